@@ -1,0 +1,58 @@
+# Helpers shared by every folder's CMakeLists.txt.
+
+# tvl_add_library(<name> SOURCES ... [LIBS ...])
+# A static library of one subsystem folder; the repository root is on its include path,
+# so headers are included as "core/input/fixed_field.h".
+function(tvl_add_library name)
+    cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+    add_library(${name} STATIC ${A_SOURCES})
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
+    if(A_LIBS)
+        target_link_libraries(${name} PUBLIC ${A_LIBS})
+    endif()
+endfunction()
+
+# tvl_add_tests(<name> SOURCES ... [LIBS ...])
+# A GoogleTest executable of a folder's tests/, registered with CTest. Tests know where the
+# built programs and the shared fixtures are through TVL_BIN_DIR and TVL_TESTDATA_DIR.
+function(tvl_add_tests name)
+    if(NOT TVL_TESTS)
+        return()
+    endif()
+    cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${A_SOURCES})
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
+    target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+    target_compile_definitions(${name} PRIVATE
+        TVL_BIN_DIR="${TVL_BIN_DIR}" TVL_TESTDATA_DIR="${TVL_TESTDATA_DIR}"
+        TVL_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+    add_dependencies(${name} ext_data)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()
+
+# The calculation core links against nothing of the rest of the system: a core_* target may
+# name only other core_* targets and plain system libraries.
+function(tvl_check_core_boundary)
+    get_property(targets DIRECTORY ${CMAKE_SOURCE_DIR} PROPERTY BUILDSYSTEM_TARGETS)
+    set(all_targets)
+    foreach(dir IN LISTS TVL_CORE_FOLDERS)
+        if(EXISTS ${CMAKE_SOURCE_DIR}/${dir}/CMakeLists.txt)
+            get_property(t DIRECTORY ${CMAKE_SOURCE_DIR}/${dir} PROPERTY BUILDSYSTEM_TARGETS)
+            list(APPEND all_targets ${t})
+        endif()
+    endforeach()
+    foreach(t IN LISTS all_targets)
+        if(t MATCHES "^core_" OR t STREQUAL "dimsolv-Q")
+            get_target_property(libs ${t} LINK_LIBRARIES)
+            if(libs)
+                foreach(l IN LISTS libs)
+                    if(TARGET ${l} AND NOT l MATCHES "^core_")
+                        message(FATAL_ERROR "${t} links ${l}: the core links only core_* targets")
+                    endif()
+                endforeach()
+            endif()
+        endif()
+    endforeach()
+endfunction()

@@ -1,0 +1,38 @@
+#!/bin/sh
+# Installs every Debian package that the build, the programs and the tests need.
+# Idempotent: run it as root on a fresh machine, or again at any time.
+set -eu
+
+PACKAGES="
+build-essential cmake ninja-build pkg-config git
+libgtest-dev libgmock-dev libbenchmark-dev
+qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-qpa-plugins libgl-dev
+libsimpleini-dev
+libgraphviz-dev graphviz
+libxlsxwriter-dev libquazip1-qt6-dev
+libcurl4-openssl-dev
+libxcb-ewmh-dev
+liblemon-dev
+shapelib
+openscad
+libreoffice-writer-nogui libreoffice-calc-nogui
+poppler-utils
+xvfb xauth
+fonts-dejavu-core
+"
+
+missing=""
+for p in $PACKAGES; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        missing="$missing $p"
+    fi
+done
+
+if [ -n "$missing" ]; then
+    SUDO=""
+    if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+    export DEBIAN_FRONTEND=noninteractive
+    $SUDO apt-get update
+    # shellcheck disable=SC2086
+    $SUDO apt-get install -y --no-install-recommends $missing
+fi
