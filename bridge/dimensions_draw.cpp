@@ -225,7 +225,7 @@ void CBrgprjApp::DrawDimensions(cad::Doc2D& doc)
         if (parse.status == DimParseStatus::dropped) continue;
         const DimRec& rec = parse.rec;
         auto refuse = [&] {
-            Show("Ошибка в строке %d файла %s: значение %s ключа %s не является числом",
+            Show("Ошибка в строке %d файла %s: значение \"%s\" ключа %s не является числом",
                  {std::to_string(lineNo), rel, parse.badValue, parse.badKey});
         };
         if (parse.badKey == "NOP") {
