@@ -107,8 +107,8 @@ RunEnd CBrgprjApp::InitInstance(const std::string& commandLine)
     if (m_cad) {
         m_cad->finishCommands();
         m_cad->finishSession();
-        m_cad.reset();
     }
+    ReleaseCad();
     return linked ? RunEnd::done : RunEnd::cadNotFound;
 }
 
@@ -122,6 +122,11 @@ void CBrgprjApp::ConnectCad()
     } else {
         Show("Таврик не найден");
     }
+}
+
+void CBrgprjApp::ReleaseCad()
+{
+    m_cad.reset();
 }
 
 bool CBrgprjApp::FindOpenDrawing(cad::Doc2D& doc, const std::string& path)

@@ -54,6 +54,7 @@ public:
 
     // Steps of the run, also called alone by tests.
     void ConnectCad();
+    void ReleaseCad();
     void BuildDrawing();
     void DrawContour(cad::Doc2D& doc);
     void DrawDimensions(cad::Doc2D& doc);
@@ -83,6 +84,8 @@ public:
                            const std::string& upper, const std::string& lower, int dtype);
     DimAttr DimToAttr(const DimRec& rec, int counter);
     SurfAttr CtrToSurfAttr(const StrCTR& r);
+    // A contour record from a surface attribute's values and a segment's end points.
+    StrCTR SetCtr(const SurfAttr& a, double x1, double y1, double x2, double y2);
 
     // A path of the project: absolute paths stay, relative ones count from the project folder.
     std::string InProject(const std::string& path) const;

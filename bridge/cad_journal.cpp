@@ -543,12 +543,14 @@ public:
         s_->types.push_back(t);
         double number = 1000.0 + double(s_->types.size());
         std::string cols;
-        for (auto& c : t.columns)
-            cols += "\n    column(" + Quote(c.header) + ", " + std::to_string(c.typeCode) + ", " +
-                    std::to_string(c.keyFlag) + ", " + Quote(c.defaultText) + ", " + Bool(c.flag) + ")";
+        for (size_t i = 0; i < t.columns.size(); ++i) {
+            const ColumnParams& c = t.columns[i];
+            cols += std::string(i ? ", " : "") + "(" + Quote(c.header) + " " + std::to_string(c.typeCode) + " " +
+                    std::to_string(c.keyFlag) + " " + Quote(c.defaultText) + " " + Bool(c.flag) + ")";
+        }
         s_->Line("attrmgr.createType(" + Quote(t.name) + ", setting=" + std::to_string(t.setting) +
                  ", flag=" + Bool(t.flag) + ", library=" + Quote(t.library) + ", keys=" + KeysText(t.keys) +
-                 ", columns=" + std::to_string(t.columns.size()) + ") -> " + Num(number));
+                 ", columns=[" + cols + "]) -> " + Num(number));
         return number;
     }
 

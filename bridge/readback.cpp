@@ -16,6 +16,18 @@ constexpr double kRotationSide = 180.0;
 
 }  // namespace
 
+StrCTR CBrgprjApp::SetCtr(const SurfAttr& a, double x1, double y1, double x2, double y2)
+{
+    StrCTR c;
+    c.sID = a.number;
+    c.coordDir = a.direction;
+    c.sContour_ID = a.contour;
+    c.stype = FromAttrSuf(a.type, messages_);
+    c.sAttr = c.sOwnerID = c.sExtAxeLineID = 0;
+    c.x1 = x1, c.y1 = y1, c.x2 = x2, c.y2 = y2;
+    return c;
+}
+
 int CBrgprjApp::ReadContourFromDrawing(cad::Doc2D& doc)
 {
     m_ctr.clear();
@@ -24,17 +36,6 @@ int CBrgprjApp::ReadContourFromDrawing(cad::Doc2D& doc)
     auto it = m_cad->newIterator();
     if (!seg || !it) return 0;
 
-    auto take = [&](cad::Ref r, double x1, double y1, double x2, double y2, const SurfAttr& a) {
-        StrCTR c;
-        c.sID = a.number;
-        c.coordDir = a.direction;
-        c.sContour_ID = a.contour;
-        c.stype = FromAttrSuf(a.type, messages_);
-        c.x1 = x1, c.y1 = y1, c.x2 = x2, c.y2 = y2;
-        (void)r;
-        m_ctr.push_back(c);
-    };
-
     // Each object's attribute is read into a fresh record, so a short row cannot carry the values
     // of the object before it.
     if (it->start(cad::kObjSegment, 0)) {
@@ -42,7 +43,7 @@ int CBrgprjApp::ReadContourFromDrawing(cad::Doc2D& doc)
             SurfAttr a = InitSurfAttr();
             if (!ReadSurfAttr(*m_cad, r, a)) continue;
             doc.objectParams(r, *seg, cad::kParSegment);
-            take(r, seg->x1, seg->y1, seg->x2, seg->y2, a);
+            m_ctr.push_back(SetCtr(a, seg->x1, seg->y1, seg->x2, seg->y2));
         }
     }
     auto curve = cad::NewParams<cad::CurveParams>(*m_cad, cad::kParCurve);
@@ -51,7 +52,7 @@ int CBrgprjApp::ReadContourFromDrawing(cad::Doc2D& doc)
             SurfAttr a = InitSurfAttr();
             if (!ReadSurfAttr(*m_cad, r, a)) continue;
             doc.objectParams(r, *curve, cad::kParCurve);
-            take(r, curve->x1, curve->y1, curve->x2, curve->y2, a);
+            m_ctr.push_back(SetCtr(a, curve->x1, curve->y1, curve->x2, curve->y2));
         }
     }
     return int(m_ctr.size());

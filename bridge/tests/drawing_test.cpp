@@ -333,7 +333,14 @@ TEST_F(Drawing, AttributeTypesAsDefined)
     auto types = Calls("attrmgr.createType(");
     ASSERT_EQ(types.size(), 1u);
     EXPECT_EQ(types[0], "attrmgr.createType(\"Object2D-CE Connection\", setting=1, flag=true, "
-                        "library=\"1111\", keys=[11 11 101 1], columns=1) -> 1001");
+                        "library=\"1111\", keys=[11 11 101 1], columns=[(\"UID \" 8 0 \"0\" false)]) -> 1001");
+    EXPECT_NE(AttachSurfAttr(*locator.app, seg, InitSurfAttr()), 0);
+    types = Calls("attrmgr.createType(\"Атрибуты поверхности\"");
+    ASSERT_EQ(types.size(), 1u);
+    EXPECT_NE(types[0].find("library=\"111\", keys=[1 10 100 0], columns=[(\"номер\" 3 0 \"0\" false), "
+                            "(\"тип\" 8 0 \"\" false), (\"направление\" 3 0 \"0\" false), "),
+              std::string::npos);
+    EXPECT_NE(types[0].find("(\"Param3\" 6 0 \"0\" false), (\"UID\" 8 0 \"\" false)])"), std::string::npos);
     EXPECT_EQ(SurfAttrType().columns.size(), 17u);
     EXPECT_EQ(DimAttrType().columns.size(), 13u);
     EXPECT_EQ(FillSurfAttrValues(InitSurfAttr()).size(), 17u);
