@@ -81,6 +81,7 @@ RunEnd CBrgprjApp::InitInstance(const std::string& commandLine)
     }
     // 11: connection; relative paths count from the project folder from here on.
     ConnectCad();
+    fs::current_path(m_projectFolder, ec);
     const bool linked = m_cad != nullptr;
     // 12-13: one drawing or those of the list file.
     if (kind == FileKind::drawing) {

@@ -23,6 +23,8 @@
 
 namespace bridge {
 
+class IniReader;
+
 // One item of the contour of a body of revolution.
 struct ForBuild3D {
     int kind = 0;  // 1 segment, 3 arc
@@ -104,7 +106,7 @@ public:
     std::vector<ForBuild3D> m_build3D;
 
 private:
-    std::string DimsParamIdentifier(int nr, int kr);
+    std::string DimsParamIdentifier(const IniReader& project, int nr, int kr);
     void Show(const std::string& pattern, const std::vector<std::string>& args = {});
 
     cad::ServerLocator& locator_;

@@ -192,10 +192,9 @@ DimAttr CBrgprjApp::DimToAttr(const DimRec& rec, int counter)
     return a;
 }
 
-std::string CBrgprjApp::DimsParamIdentifier(int nr, int kr)
+std::string CBrgprjApp::DimsParamIdentifier(const IniReader& project, int nr, int kr)
 {
-    IniReader project;
-    project.Load(m_projectFile);
+    // The model sections of a project file are in its own code page.
     CodePage cp = ProjectCodePage(project);
     for (int n = 1;; ++n) {
         auto value = project.Value("dimsPARAM", std::to_string(n), cp, kIniLongValueMax);
@@ -215,6 +214,8 @@ void CBrgprjApp::DrawDimensions(cad::Doc2D& doc)
         return;
     }
     if (!m_cad) return;
+    IniReader project;
+    project.Load(m_projectFile);
     int counter = 0;
     std::string raw;
     int lineNo = 0;
@@ -273,7 +274,7 @@ void CBrgprjApp::DrawDimensions(cad::Doc2D& doc)
                                      rec.BO, rec.HO, rec.DTYPE);
         DimAttr attr = DimToAttr(rec, counter);
         ++counter;
-        std::string identifier = DimsParamIdentifier(rec.NR, rec.KR);
+        std::string identifier = DimsParamIdentifier(project, rec.NR, rec.KR);
         // A dimension the CAD system did not make gets no attributes.
         if (ref == 0) continue;
         AttachDimAttr(*m_cad, ref, attr);
