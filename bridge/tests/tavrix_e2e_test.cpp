@@ -65,6 +65,8 @@ protected:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove("TAVRIK_JOURNAL");
         env.remove("TAVRIK_OPEN_DOCUMENTS");
+        env.insert("TMPDIR", QString::fromStdString(root));
+        env.insert("TEMP", QString::fromStdString(root));
         if (withJournal) env.insert("TAVRIK_JOURNAL", QString::fromStdString(journal));
         if (!openDocuments.empty()) env.insert("TAVRIK_OPEN_DOCUMENTS", QString::fromStdString(openDocuments));
         p.setProcessEnvironment(env);
@@ -308,6 +310,33 @@ TEST_F(Tavrix, DrawingOpenInTheCadSystemIsLeftAlone)
     EXPECT_EQ(r.messages, std::vector<std::string>{"Файл " + drawing + " нужно  закрыть"});
     EXPECT_TRUE(Calls({".segment(", "doc2d#1.create(", "doc2d#1.open("}).empty());
     EXPECT_EQ(ReadAll(drawing), "the drawing made before");
+}
+
+TEST_F(Tavrix, OpenDrawingInOtherLetterCaseIsNotRecognised)
+{
+    openDocuments = root + "/open.txt";
+    WriteFile(openDocuments, project + "/SHAFT_0010.FRW\n");
+    RunResult r = StartDrawing(drawing);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(Calls({".linearDimension("}).size(), 2u);
+}
+
+TEST_F(Tavrix, ListFileThatDoesNotOpenIsPassedOver)
+{
+    RunResult r = Start({Q("none.FRWLIST"), Q(project + "/"), Q("shaft.TVLq"), Q("-1000")});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(r.messages.empty());
+    EXPECT_TRUE(Calls({"newDocument2D"}).empty());
+}
+
+TEST_F(Tavrix, NoBodyInANewDrawing)
+{
+    // A new drawing has no contour records to turn: the drawing is made, no part.
+    Options(5, 0, "-4,1,2,3");
+    RunResult r = StartDrawing(drawing);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(r.messages.empty());
+    EXPECT_EQ(Calls({"doc2d#1.create(", ".segment(", "newDocument3D"}).size(), 1u);
 }
 
 TEST_F(Tavrix, BodyOfRevolutionFromAnExistingDrawing)
