@@ -120,8 +120,8 @@ inline constexpr const char* kContourFile = "TIRVELO.CTR";
 inline constexpr const char* kDimensionFile = "TIRVELO.DIM";
 inline constexpr const char* kOptionsSection = "NORLITH-VX";
 
-// Tolerance of the angle tests of the dimension placement, in degrees: drawings come in
-// hundredths of a millimetre, so a tenth of a degree tells a drawn horizontal from a slope.
+// Tolerance of the angle tests of the dimension placement, in degrees: wide enough for the
+// rounding of drawn coordinates, far below any slope a sketch draws on purpose.
 inline constexpr double kAngleTolerance = 0.1;
 
 bool IsVerticalAngle(double angle, double tolerance);

@@ -348,6 +348,37 @@ TEST_F(Drawing, AttributeTypesAsDefined)
 }
 
 // ---------------------------------------------------------------------------------------------
+// The journal server as a judge
+
+TEST_F(Drawing, ServerRefusesARowThatDoesNotFitItsType)
+{
+    cad::Ref seg = doc->segment(0, 0, 10, 0, 1);
+    auto mgr = locator.app->attrManager();
+    double type = CreateUidAttrType(*locator.app);
+    cad::AttrParams attr;
+    attr.keys = UidAttrType().keys;
+    attr.library = "1111";
+    attr.values.values = {5};  // an integer where the column is text
+    EXPECT_EQ(mgr->create(seg, attr, type), 0);
+    attr.values.values = {std::string("X")};
+    EXPECT_NE(mgr->create(seg, attr, type), 0);
+    EXPECT_EQ(mgr->create(seg, attr, 0), 0);  // no such type
+}
+
+TEST_F(Drawing, ServerOpensOnlyDrawingsItCanRead)
+{
+    const std::string path = folder + "/bad.FRW";
+    WriteFile(path, "segment 0 0 10 0 1\nblock 1 2\n");
+    auto other = locator.app->newDocument2D();
+    EXPECT_FALSE(other->open(path, false));
+    EXPECT_FALSE(other->open(folder + "/none.FRW", false));
+    auto lines = Calls(".open(");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find("-> false  # line 2: unknown object block"), std::string::npos);
+    EXPECT_NE(lines[1].find("-> false  # no such file"), std::string::npos);
+}
+
+// ---------------------------------------------------------------------------------------------
 // Read-back and body of revolution
 
 const char* kExisting =
