@@ -1,0 +1,97 @@
+// bridge/contour_draw.cpp: the contour step of a drawing: the operation's segments of the contour
+// file drawn with their line styles and surface attributes, cone sides joined.
+#include "bridge/bridge_app.h"
+
+#include "bridge/bridge_text.h"
+
+#include <fstream>
+
+namespace bridge {
+
+namespace {
+
+constexpr int kStyleMain = 1;
+constexpr int kStyleAxis = 3;
+constexpr int kStyleBold = 7;
+
+}  // namespace
+
+SurfAttr CBrgprjApp::CtrToSurfAttr(const StrCTR& r)
+{
+    SurfAttr a = InitSurfAttr();
+    a.number = r.sID;
+    a.direction = r.coordDir;
+    a.type = ToAttrSuf(r.stype);
+    return a;
+}
+
+void CBrgprjApp::DrawContour(cad::Doc2D& doc)
+{
+    m_ctr.clear();
+    if (m_fileMode == 1 || m_fileMode == 2) {
+        ReadContourFromDrawing(doc);
+        ReadContour3DFromDrawing(doc);
+        return;
+    }
+    if (m_exportMode != 0 && m_exportMode != 1) return;
+
+    const std::string rel = JoinPath(kWorkFolder, kContourFile);
+    std::ifstream in(InProject(rel), std::ios::binary);
+    if (!in) {
+        Show("Ошибка при открытии файла %s", {rel});
+        return;
+    }
+    CtrReader reader(in);
+    CtrHeader h;
+    while (true) {
+        ReadResult hr = reader.ReadHeader(h);
+        if (hr == ReadResult::end) {
+            Show("В файле %s  не найдены данные для операции %d ", {rel, std::to_string(m_operation)});
+            return;
+        }
+        if (hr == ReadResult::malformed) {
+            Show("Ошибка при считывании файла %s", {rel});
+            return;
+        }
+        if (h.operation == m_operation) break;
+        StrCTR skipped;
+        for (int i = 0; i < h.count; ++i)
+            if (reader.ReadCtrRecord(skipped) == ReadResult::end) break;
+    }
+
+    bool pending = false;
+    Point pendingStart;
+    for (int i = 0; i < h.count; ++i) {
+        StrCTR r;
+        // A line that does not give its eleven values is a reading error, like an early end:
+        // its fields are not taken from the line before.
+        if (reader.ReadCtrRecord(r) != ReadResult::ok) {
+            Show("Ошибка при считывании файла %s", {rel});
+            return;
+        }
+        if (r.sID > kConeSpecialAbove) {
+            m_ctr.push_back(r);
+            continue;
+        }
+        if (r.sID >= kConeOpenFirst && r.sID <= kConeOpenLast) {
+            pending = true;
+            pendingStart = Point{r.x1, r.y1};
+            m_ctr.push_back(r);
+            continue;
+        }
+        if (r.sID >= kConeCloseFirst && r.sID <= kConeCloseLast) {
+            if (!pending) continue;
+            m_ctr.push_back(r);
+            r.x1 = pendingStart.x;
+            r.y1 = pendingStart.y;
+            pending = false;
+        }
+        if (!(r.sAttr & (kAttrWithAttribute | kAttrWithoutAttribute))) continue;
+        int style = r.stype == kTypeAxis ? kStyleAxis : (r.sAttr & kAttrBold) ? kStyleBold : kStyleMain;
+        cad::Ref seg = doc.segment(r.x1, r.y1, r.x2, r.y2, style);
+        if ((r.sAttr & kAttrWithAttribute) && seg != 0 && m_cad) AttachSurfAttr(*m_cad, seg, CtrToSurfAttr(r));
+        m_ctr.push_back(r);
+    }
+}
+
+}  // namespace bridge
