@@ -1,0 +1,315 @@
+// tnvx_GraphViz_View.cpp: start-up check, drawing and export of a DOT file, the viewer window.
+#include "auxprograms/tnvx_GraphViz_View.h"
+
+#include "auxprograms/tnvx_graphviz_saveas.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
+#include <QToolButton>
+#include <QRegularExpression>
+#include <QToolTip>
+
+#include <cstdio>
+
+namespace aux {
+
+namespace {
+
+// The window was laid out at 120 pixels per inch; it is scaled to the screen's resolution.
+constexpr double kDesignDpi = 120.0;
+constexpr int kDesignWidth = 1185;
+constexpr int kDesignHeight = 792;
+// Room around the picture when the window is fitted to it (scroll box frame).
+constexpr int kPictureMargin = 13;
+
+const QString kViewerPrefix = QStringLiteral("tnvx_GraphViz_View: ");
+const QString kDefaultCaption = QStringLiteral("Визуализация графа размерной структуры");
+const QString kLayoutFailed = QStringLiteral("Ошибка. Не установлен пакет graphviz.");
+
+QString quoted(const QString& s) { return "\"" + s + "\""; }
+
+// The DOT file as bytes, or nothing when it cannot be read.
+std::optional<QByteArray> readDotFile(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+    return f.readAll();
+}
+
+QString firstLineOf(const QByteArray& bytes) {
+    const QString text = QString::fromUtf8(bytes);
+    const qsizetype end = text.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
+    return end < 0 ? text : text.left(end);
+}
+
+// Closes a graph on every path out of a drawing.
+struct GraphCloser {
+    IGVCntxGraph graph;
+    ~GraphCloser() {
+        if (graph) graph->Close();
+    }
+};
+
+}  // namespace
+
+const std::array<QString, 7>& graphvizFormats() {
+    static const std::array<QString, 7> kFormats = {"bmp", "gif", "jpg", "pdf", "png", "svg", "tiff"};
+    return kFormats;
+}
+
+QString viewerUsageText() {
+    return QStringLiteral(
+        "Параметры запуска АНАЛОГИЧНО списку утилиты dot:\n"
+        "Tirvelo_GraphViz -Tfmt gfile.dot -ogfile.pdf\n"
+        " -Tfmt        :Формат (bmp gif jpg pdf png svg tiff)\n"
+        " gfile.dot    :входной DOT-файл В КОДИРОВКЕ UTF8!\n"
+        " -ogfile.ext :выходной файл заданного Формата");
+}
+
+ViewerCommandLine ParseViewerCommandLine(const QStringList& args) {
+    ViewerCommandLine c;
+    auto refuse = [&c](const QString& message) {
+        c.ok = false;
+        c.refusal = message;
+        return c;
+    };
+    const QString first = args.value(0);
+    // The first argument must have the dot tool's form "-T<format>": anything else (empty,
+    // or a bare word that would be handed to Graphviz unchecked) gets the usage text.
+    if (first.isEmpty() || !first.startsWith("-T")) return refuse(viewerUsageText());
+    c.formatArgument = first;
+    const QString name = first.mid(2);
+    bool known = false;
+    for (const QString& f : graphvizFormats()) known = known || f == name;
+    if (!known) return refuse(kViewerPrefix + "NOT FOUND FORMAT: " + quoted(first));
+    c.format = name;
+
+    c.dotFile = args.value(1);
+    if (c.dotFile.isEmpty() || !QFileInfo(c.dotFile).isFile())
+        return refuse(kViewerPrefix + "NOT FOUND FILE: " + quoted(c.dotFile));
+
+    const QString third = args.value(2);
+    if (!third.isEmpty()) {
+        // Only "-o<file>" is an output option; "-o" alone or another word is refused.
+        if (!third.startsWith("-o") || third.size() == 2) return refuse(viewerUsageText());
+        c.outputFile = third.mid(2);
+    }
+    c.ok = true;
+    return c;
+}
+
+std::optional<QString> captionFromFirstLine(const QString& firstLine) {
+    if (!firstLine.contains("//")) return std::nullopt;
+    QString caption = firstLine;
+    caption.remove("//");
+    return caption;
+}
+
+void BoxViewerMessages::showMessage(const QString& text) {
+    std::fprintf(stderr, "%s\n", text.toUtf8().constData());
+    QMessageBox::information(nullptr, QCoreApplication::applicationName(), text);
+}
+
+void BoxViewerMessages::showError(const QString& text) {
+    std::fprintf(stderr, "%s\n", text.toUtf8().constData());
+    QMessageBox::critical(nullptr, QCoreApplication::applicationName(), text);
+}
+
+DotDrawing DrawDotFile(TGVContext* context, const QString& dotFile, const QString& format,
+                       const QString& outputFile, ViewerMessages& messages) {
+    DotDrawing d;
+    const std::optional<QByteArray> bytes = readDotFile(dotFile);
+    if (!bytes) {
+        messages.showError(kViewerPrefix + "CANNOT READ FILE: " + quoted(dotFile));
+        return d;
+    }
+    if (bytes->isEmpty()) {
+        messages.showError(kViewerPrefix + "EMPTY DOT FILE: " + quoted(dotFile));
+        return d;
+    }
+    d.caption = captionFromFirstLine(firstLineOf(*bytes));
+    if (!context || !TGVContext::LibsLoaded(context->binding())) return d;
+
+    GraphCloser graph{context->NewGraph(bytes->toStdString())};
+    if (!graph.graph->GraphHandle()) {
+        // Graphviz writes the syntax error itself on standard error.
+        messages.showError(kViewerPrefix + "NOT A DOT GRAPH: " + quoted(dotFile));
+        return d;
+    }
+    graph.graph->Layout(*context, "dot");
+    if (context->binding().lastLayoutResult < 0) {
+        messages.showError(kLayoutFailed);
+        return d;
+    }
+    if (!outputFile.isEmpty())
+        graph.graph->RenderFilename(format.toStdString(), outputFile.toStdString());
+
+    QImage picture;
+    {
+        const auto bmp = graph.graph->RenderData("bmp");
+        picture.loadFromData(reinterpret_cast<const uchar*>(bmp->bytes().data()), int(bmp->size()), "BMP");
+    }
+    {
+        const auto plain = graph.graph->RenderData("plain");
+        const IGVAttr dpi = graph.graph->Root()->AttrDef("dpi", "96");
+        const std::optional<double> resolution = dpi->AsFloat();
+        if (!resolution) {
+            messages.showError(kViewerPrefix + "\"dpi\" is not a number: " + quoted(QString::fromStdString(dpi->AsString())));
+            return d;
+        }
+        PlainParseResult parsed = TPlainTextParser::Parse(plain->bytes(), *resolution);
+        if (parsed.error)
+            messages.showMessage(kViewerPrefix + QString::fromStdString(parsed.error->message));
+        else
+            d.plain = std::move(parsed.graph);
+    }
+    d.picture = std::move(picture);
+    return d;
+}
+
+std::optional<QString> ExportDotFile(TGVContext* context, const QString& dotFile,
+                                     const QString& fileName, const QString& format) {
+    const std::optional<QByteArray> bytes = readDotFile(dotFile);
+    if (!bytes || bytes->isEmpty()) return std::nullopt;
+    const std::optional<QString> caption = captionFromFirstLine(firstLineOf(*bytes));
+    if (!context || !TGVContext::LibsLoaded(context->binding())) return caption;
+    GraphCloser graph{context->NewGraph(bytes->toStdString())};
+    if (!graph.graph->GraphHandle()) return caption;
+    graph.graph->Layout(*context, "dot");
+    // File names stay UTF-8, as the file system here takes them.
+    graph.graph->RenderFilename(format.toStdString(), fileName.toStdString());
+    return caption;
+}
+
+// ---- window ----
+
+Tfrm_GraphVizualization::Tfrm_GraphVizualization(ViewerCommandLine commandLine, ViewerMessages& messages,
+                                                 QWidget* parent)
+    : QWidget(parent), m_commandLine(std::move(commandLine)), m_messages(messages) {
+    setWindowTitle(kDefaultCaption);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+
+    m_scroll = new QScrollArea(this);
+    m_scroll->setWidgetResizable(false);
+    m_scroll->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_image = new QLabel;
+    m_image->setObjectName("img_GraphViz");
+    m_image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_image->installEventFilter(this);
+    m_scroll->setWidget(m_image);
+
+    m_copyButton = new QToolButton(this);
+    m_copyButton->setObjectName("sb_CopyClippboard");
+    m_copyButton->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    m_copyButton->setToolTip(QStringLiteral("Скопировать изображение в буфер обмена."));
+    m_exportButton = new QToolButton(this);
+    m_exportButton->setObjectName("sb_ExportSaveAs");
+    m_exportButton->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    m_exportButton->setToolTip(QStringLiteral("Сохранить файл в выбранном графическом формате."));
+    connect(m_copyButton, &QToolButton::clicked, this, [this] { sb_CopyClippboardClick(); });
+    connect(m_exportButton, &QToolButton::clicked, this, [this] { sb_ExportSaveAsClick(); });
+
+    const double dpi = screen() ? screen()->logicalDotsPerInch() : 96.0;
+    resize(int(kDesignWidth * dpi / kDesignDpi), int(kDesignHeight * dpi / kDesignDpi));
+
+    m_binding = std::make_unique<GraphvizBinding>();
+    if (TGVContext::LoadLibs(*m_binding)) {
+        m_context = std::make_unique<TGVContext>(*m_binding);
+    } else {
+        m_messages.showMessage(QCoreApplication::applicationFilePath() + ": NOT FOUND Dynami Libs: " +
+                               QString::fromStdString(graphvizLibraryNamesText()));
+    }
+}
+
+Tfrm_GraphVizualization::~Tfrm_GraphVizualization() {
+    m_context.reset();
+    m_plain.reset();
+    if (m_binding) TGVContext::UnloadLibs(*m_binding);
+}
+
+QImage Tfrm_GraphVizualization::picture() const { return m_image->pixmap().toImage(); }
+
+void Tfrm_GraphVizualization::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!m_drawn) {
+        m_drawn = true;
+        Draw_DOT_FILE();
+    }
+}
+
+void Tfrm_GraphVizualization::Draw_DOT_FILE() {
+    m_plain.reset();
+    m_lastPicked = nullptr;
+    DotDrawing d = DrawDotFile(m_context.get(), m_commandLine.dotFile, m_commandLine.format,
+                               m_commandLine.outputFile, m_messages);
+    if (d.caption) setWindowTitle(*d.caption);
+    m_plain = std::move(d.plain);
+    if (d.picture.isNull()) return;
+    m_image->setPixmap(QPixmap::fromImage(d.picture));
+    m_image->resize(d.picture.size());
+    resize(d.picture.width() + kPictureMargin, d.picture.height() + kPictureMargin);
+}
+
+void Tfrm_GraphVizualization::Export_DOT_FILE_To_Format(const QString& fileName, const QString& format) {
+    if (auto caption = ExportDotFile(m_context.get(), m_commandLine.dotFile, fileName, format))
+        setWindowTitle(*caption);
+}
+
+void Tfrm_GraphVizualization::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool Tfrm_GraphVizualization::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_image && event->type() == QEvent::MouseButtonPress) {
+        img_GraphVizMouseDown(static_cast<QMouseEvent*>(event)->position().toPoint());
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Tfrm_GraphVizualization::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // The two glyph buttons float over the picture's top-left corner.
+    m_scroll->setGeometry(rect());
+    m_copyButton->move(1, 1);
+    m_exportButton->move(1 + m_copyButton->sizeHint().width(), 1);
+    m_copyButton->raise();
+    m_exportButton->raise();
+}
+
+void Tfrm_GraphVizualization::sb_CopyClippboardClick() {
+    if (!m_image->pixmap().isNull()) QGuiApplication::clipboard()->setImage(picture());
+}
+
+void Tfrm_GraphVizualization::sb_ExportSaveAsClick() {
+    Tfrm_graphviz_saveas local(this);
+    Tfrm_graphviz_saveas* window = m_saveAs ? m_saveAs : &local;
+    window->initialFolder = saveAsInitialFolder(m_commandLine.outputFile);
+    window->baseName = saveAsBaseName(m_commandLine.outputFile);
+    if (window->exec() == QDialog::Accepted)
+        Export_DOT_FILE_To_Format(window->chosenFileName, window->chosenFormat);
+}
+
+void Tfrm_GraphVizualization::img_GraphVizMouseDown(const QPoint& pos) {
+    if (!m_plain) return;
+    m_lastPicked = m_plain->NodeAt(pos.x(), pos.y());
+    // Nothing else in the system uses the picked node; naming it under the cursor lets the
+    // user read a node whose label is cut off.
+    if (m_lastPicked)
+        QToolTip::showText(m_image->mapToGlobal(pos), QString::fromStdString(m_lastPicked->name), m_image);
+}
+
+}  // namespace aux
