@@ -256,9 +256,9 @@ void TGVCntxGraph::Layout(TGVContext& context, const std::string& engine) {
     m_binding->gvLayout(context.Handle(), m_handle, engine);
 }
 
-void TGVCntxGraph::RenderFilename(const std::string& format, const std::string& fileName) {
-    if (!m_layoutContext) return;
-    m_binding->gvRenderFilename(m_layoutContext->Handle(), m_handle, format, fileName);
+int TGVCntxGraph::RenderFilename(const std::string& format, const std::string& fileName) {
+    if (!m_layoutContext) return -1;
+    return m_binding->gvRenderFilename(m_layoutContext->Handle(), m_handle, format, fileName);
 }
 
 void TGVCntxGraph::RenderToStream(const std::string& format, std::ostream& out) {

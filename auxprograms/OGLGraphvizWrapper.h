@@ -216,7 +216,9 @@ public:
     TGVCntxGraph(GraphvizBinding& binding, GVHandle handle) : TGVGraph(binding, handle) { Init(); }
     /// Lays the graph out; the result lands in the binding's lastLayoutResult (negative: failed).
     void Layout(TGVContext& context, const std::string& engine);
-    void RenderFilename(const std::string& format, const std::string& fileName);
+    /// Graphviz's result (0 done, -1 failed or not laid out). Graphviz answers 0 even when it
+    /// could not open the file, so callers check the file too.
+    int RenderFilename(const std::string& format, const std::string& fileName);
     void RenderToStream(const std::string& format, std::ostream& out);
     /// Always a new stream, empty unless the graph is laid out and Graphviz rendered it.
     std::unique_ptr<TGVRenderStream> RenderData(const std::string& format);

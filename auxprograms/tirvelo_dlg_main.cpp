@@ -12,7 +12,8 @@
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("TIRVELO_DLG"));
-    aux::Tfrm_Dialogs_Container container;
+    // The container holds the glyphs and the countdown; it is never shown.
+    aux::Tfrm_Dialogs_Container frm_Dialogs_Container;
     // The answer is the exit status; the window loop is never entered.
-    return aux::runMessageDialogProgram(app.arguments().mid(1), container);
+    return aux::runMessageDialogProgram(app.arguments().mid(1), frm_Dialogs_Container);
 }

@@ -151,8 +151,12 @@ DotDrawing DrawDotFile(TGVContext* context, const QString& dotFile, const QStrin
         messages.showError(kLayoutFailed);
         return d;
     }
-    if (!outputFile.isEmpty())
-        graph.graph->RenderFilename(format.toStdString(), outputFile.toStdString());
+    if (!outputFile.isEmpty()) {
+        // The user asked for this file: a file Graphviz could not write is said, not passed over.
+        const int rc = graph.graph->RenderFilename(format.toStdString(), outputFile.toStdString());
+        if (rc != 0 || !QFileInfo(outputFile).isFile())
+            messages.showError(kViewerPrefix + "NOT WRITTEN FILE: " + quoted(outputFile));
+    }
 
     QImage picture;
     {
@@ -177,18 +181,21 @@ DotDrawing DrawDotFile(TGVContext* context, const QString& dotFile, const QStrin
     return d;
 }
 
-std::optional<QString> ExportDotFile(TGVContext* context, const QString& dotFile,
-                                     const QString& fileName, const QString& format) {
+DotExport ExportDotFile(TGVContext* context, const QString& dotFile, const QString& fileName,
+                        const QString& format) {
+    DotExport r;
     const std::optional<QByteArray> bytes = readDotFile(dotFile);
-    if (!bytes || bytes->isEmpty()) return std::nullopt;
-    const std::optional<QString> caption = captionFromFirstLine(firstLineOf(*bytes));
-    if (!context || !TGVContext::LibsLoaded(context->binding())) return caption;
+    if (!bytes || bytes->isEmpty()) return r;
+    r.caption = captionFromFirstLine(firstLineOf(*bytes));
+    if (!context || !TGVContext::LibsLoaded(context->binding())) return r;
     GraphCloser graph{context->NewGraph(bytes->toStdString())};
-    if (!graph.graph->GraphHandle()) return caption;
+    if (!graph.graph->GraphHandle()) return r;
     graph.graph->Layout(*context, "dot");
+    if (context->binding().lastLayoutResult < 0) return r;
     // File names stay UTF-8, as the file system here takes them.
-    graph.graph->RenderFilename(format.toStdString(), fileName.toStdString());
-    return caption;
+    const int rc = graph.graph->RenderFilename(format.toStdString(), fileName.toStdString());
+    r.written = rc == 0 && QFileInfo(fileName).isFile();
+    return r;
 }
 
 // ---- window ----
@@ -196,28 +203,32 @@ std::optional<QString> ExportDotFile(TGVContext* context, const QString& dotFile
 Tfrm_GraphVizualization::Tfrm_GraphVizualization(ViewerCommandLine commandLine, ViewerMessages& messages,
                                                  QWidget* parent)
     : QWidget(parent), m_commandLine(std::move(commandLine)), m_messages(messages) {
+    FormCreate();
+}
+
+void Tfrm_GraphVizualization::FormCreate() {
     setWindowTitle(kDefaultCaption);
     setAttribute(Qt::WA_DeleteOnClose, false);
 
-    m_scroll = new QScrollArea(this);
-    m_scroll->setWidgetResizable(false);
-    m_scroll->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_image = new QLabel;
-    m_image->setObjectName("img_GraphViz");
-    m_image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_image->installEventFilter(this);
-    m_scroll->setWidget(m_image);
+    sb_Image = new QScrollArea(this);
+    sb_Image->setWidgetResizable(false);
+    sb_Image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    img_GraphViz = new QLabel;
+    img_GraphViz->setObjectName("img_GraphViz");
+    img_GraphViz->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    img_GraphViz->installEventFilter(this);
+    sb_Image->setWidget(img_GraphViz);
 
-    m_copyButton = new QToolButton(this);
-    m_copyButton->setObjectName("sb_CopyClippboard");
-    m_copyButton->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
-    m_copyButton->setToolTip(QStringLiteral("Скопировать изображение в буфер обмена."));
-    m_exportButton = new QToolButton(this);
-    m_exportButton->setObjectName("sb_ExportSaveAs");
-    m_exportButton->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
-    m_exportButton->setToolTip(QStringLiteral("Сохранить файл в выбранном графическом формате."));
-    connect(m_copyButton, &QToolButton::clicked, this, [this] { sb_CopyClippboardClick(); });
-    connect(m_exportButton, &QToolButton::clicked, this, [this] { sb_ExportSaveAsClick(); });
+    sb_CopyClippboard = new QToolButton(this);
+    sb_CopyClippboard->setObjectName("sb_CopyClippboard");
+    sb_CopyClippboard->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    sb_CopyClippboard->setToolTip(QStringLiteral("Скопировать изображение в буфер обмена."));
+    sb_ExportSaveAs = new QToolButton(this);
+    sb_ExportSaveAs->setObjectName("sb_ExportSaveAs");
+    sb_ExportSaveAs->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    sb_ExportSaveAs->setToolTip(QStringLiteral("Сохранить файл в выбранном графическом формате."));
+    connect(sb_CopyClippboard, &QToolButton::clicked, this, [this] { sb_CopyClippboardClick(); });
+    connect(sb_ExportSaveAs, &QToolButton::clicked, this, [this] { sb_ExportSaveAsClick(); });
 
     const double dpi = screen() ? screen()->logicalDotsPerInch() : 96.0;
     resize(int(kDesignWidth * dpi / kDesignDpi), int(kDesignHeight * dpi / kDesignDpi));
@@ -231,20 +242,26 @@ Tfrm_GraphVizualization::Tfrm_GraphVizualization(ViewerCommandLine commandLine, 
     }
 }
 
-Tfrm_GraphVizualization::~Tfrm_GraphVizualization() {
+Tfrm_GraphVizualization::~Tfrm_GraphVizualization() { FormDestroy(); }
+
+void Tfrm_GraphVizualization::FormDestroy() {
+    // The context goes before the libraries that hold its code.
     m_context.reset();
     m_plain.reset();
     if (m_binding) TGVContext::UnloadLibs(*m_binding);
 }
 
-QImage Tfrm_GraphVizualization::picture() const { return m_image->pixmap().toImage(); }
+QImage Tfrm_GraphVizualization::picture() const { return img_GraphViz->pixmap().toImage(); }
 
 void Tfrm_GraphVizualization::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (!m_drawn) {
-        m_drawn = true;
-        Draw_DOT_FILE();
-    }
+    FormShow();
+}
+
+void Tfrm_GraphVizualization::FormShow() {
+    if (m_drawn) return;
+    m_drawn = true;
+    Draw_DOT_FILE();
 }
 
 void Tfrm_GraphVizualization::Draw_DOT_FILE() {
@@ -255,26 +272,32 @@ void Tfrm_GraphVizualization::Draw_DOT_FILE() {
     if (d.caption) setWindowTitle(*d.caption);
     m_plain = std::move(d.plain);
     if (d.picture.isNull()) return;
-    m_image->setPixmap(QPixmap::fromImage(d.picture));
-    m_image->resize(d.picture.size());
+    img_GraphViz->setPixmap(QPixmap::fromImage(d.picture));
+    img_GraphViz->resize(d.picture.size());
     resize(d.picture.width() + kPictureMargin, d.picture.height() + kPictureMargin);
 }
 
 void Tfrm_GraphVizualization::Export_DOT_FILE_To_Format(const QString& fileName, const QString& format) {
-    if (auto caption = ExportDotFile(m_context.get(), m_commandLine.dotFile, fileName, format))
-        setWindowTitle(*caption);
+    const DotExport r = ExportDotFile(m_context.get(), m_commandLine.dotFile, fileName, format);
+    if (r.caption) setWindowTitle(*r.caption);
+    // The user chose this file in the export window: a file that was not written is said.
+    if (!r.written) m_messages.showError(kViewerPrefix + "NOT WRITTEN FILE: " + quoted(fileName));
 }
 
 void Tfrm_GraphVizualization::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
-        close();
+        FormUTF8KeyPress(QChar(27));
         return;
     }
     QWidget::keyPressEvent(event);
 }
 
+void Tfrm_GraphVizualization::FormUTF8KeyPress(QChar key) {
+    if (key.unicode() == 27) close();
+}
+
 bool Tfrm_GraphVizualization::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_image && event->type() == QEvent::MouseButtonPress) {
+    if (watched == img_GraphViz && event->type() == QEvent::MouseButtonPress) {
         img_GraphVizMouseDown(static_cast<QMouseEvent*>(event)->position().toPoint());
     }
     return QWidget::eventFilter(watched, event);
@@ -283,15 +306,15 @@ bool Tfrm_GraphVizualization::eventFilter(QObject* watched, QEvent* event) {
 void Tfrm_GraphVizualization::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     // The two glyph buttons float over the picture's top-left corner.
-    m_scroll->setGeometry(rect());
-    m_copyButton->move(1, 1);
-    m_exportButton->move(1 + m_copyButton->sizeHint().width(), 1);
-    m_copyButton->raise();
-    m_exportButton->raise();
+    sb_Image->setGeometry(rect());
+    sb_CopyClippboard->move(1, 1);
+    sb_ExportSaveAs->move(1 + sb_CopyClippboard->sizeHint().width(), 1);
+    sb_CopyClippboard->raise();
+    sb_ExportSaveAs->raise();
 }
 
 void Tfrm_GraphVizualization::sb_CopyClippboardClick() {
-    if (!m_image->pixmap().isNull()) QGuiApplication::clipboard()->setImage(picture());
+    if (!img_GraphViz->pixmap().isNull()) QGuiApplication::clipboard()->setImage(picture());
 }
 
 void Tfrm_GraphVizualization::sb_ExportSaveAsClick() {
@@ -309,7 +332,7 @@ void Tfrm_GraphVizualization::img_GraphVizMouseDown(const QPoint& pos) {
     // Nothing else in the system uses the picked node; naming it under the cursor lets the
     // user read a node whose label is cut off.
     if (m_lastPicked)
-        QToolTip::showText(m_image->mapToGlobal(pos), QString::fromStdString(m_lastPicked->name), m_image);
+        QToolTip::showText(img_GraphViz->mapToGlobal(pos), QString::fromStdString(m_lastPicked->name), img_GraphViz);
 }
 
 }  // namespace aux

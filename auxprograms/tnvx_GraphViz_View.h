@@ -76,10 +76,15 @@ struct DotDrawing {
 DotDrawing DrawDotFile(TGVContext* context, const QString& dotFile, const QString& format,
                        const QString& outputFile, ViewerMessages& messages);
 
-/// Lays `dotFile` out anew and writes it to `fileName` in `format`. Nothing is reported: a
-/// failed layout or rendering leaves no file. Returns the caption of the file's first line.
-std::optional<QString> ExportDotFile(TGVContext* context, const QString& dotFile,
-                                     const QString& fileName, const QString& format);
+/// Result of an export.
+struct DotExport {
+    std::optional<QString> caption;  ///< from the file's first line
+    bool written = false;            ///< Graphviz wrote the file
+};
+
+/// Lays `dotFile` out anew and writes it to `fileName` in `format`.
+DotExport ExportDotFile(TGVContext* context, const QString& dotFile, const QString& fileName,
+                        const QString& format);
 
 /// The viewer window.
 class Tfrm_GraphVizualization : public QWidget {
@@ -92,6 +97,12 @@ public:
     /// False when the Graphviz libraries did not load; the program then ends with -13.
     bool libsLoaded() const { return m_context != nullptr; }
 
+    /// \name Window events
+    void FormCreate();
+    void FormDestroy();
+    void FormShow();
+    void FormUTF8KeyPress(QChar key);
+
     void Draw_DOT_FILE();
     void Export_DOT_FILE_To_Format(const QString& fileName, const QString& format);
 
@@ -99,7 +110,7 @@ public:
     const TPTGraph* plainGraph() const { return m_plain.get(); }
     const TPTNode* lastPickedNode() const { return m_lastPicked; }
     QImage picture() const;
-    QLabel* imageLabel() const { return m_image; }
+    QLabel* imageLabel() const { return img_GraphViz; }
     void setSaveAsWindow(Tfrm_graphviz_saveas* window) { m_saveAs = window; }
 
 protected:
@@ -120,10 +131,10 @@ private:
     std::unique_ptr<TPTGraph> m_plain;
     const TPTNode* m_lastPicked = nullptr;
     bool m_drawn = false;
-    QScrollArea* m_scroll = nullptr;
-    QLabel* m_image = nullptr;
-    QToolButton* m_copyButton = nullptr;
-    QToolButton* m_exportButton = nullptr;
+    QScrollArea* sb_Image = nullptr;
+    QLabel* img_GraphViz = nullptr;
+    QToolButton* sb_CopyClippboard = nullptr;
+    QToolButton* sb_ExportSaveAs = nullptr;
     Tfrm_graphviz_saveas* m_saveAs = nullptr;
 };
 

@@ -24,8 +24,7 @@ constexpr int kMargin = 30;
 // Border spacing around each button.
 constexpr int kButtonSpacing = 5;
 constexpr int kButtonMinWidth = 75;
-// Size of the button glyphs in both glyph lists.
-constexpr int kGlyphSize = 20;
+constexpr int kGlyphSize = _SIZE_via_ImageList_SCALE_;
 constexpr int kIconSize = 48;
 // Width of the hidden icon of a custom dialog.
 constexpr int kHiddenIconWidth = 8;
@@ -60,6 +59,12 @@ QString trimControls(const QString& s) {
 }
 
 }  // namespace
+
+const YesNoCancelAliases& _ALIAS_mbYes_No_Cancel_DEFAULT() {
+    static const YesNoCancelAliases kDefault{
+        {QStringLiteral("Да"), QStringLiteral("Нет"), QStringLiteral("Отмена")}, {-5, -6, -3}};
+    return kDefault;
+}
 
 QString defaultDlgCaption() { return QStringLiteral("«A'TIRVELO-Норлит ВХ»"); }
 
@@ -383,6 +388,10 @@ TLazMessageDialog::TLazMessageDialog(Tfrm_Dialogs_Container& container, QWidget*
     DialogMsgLabel->installEventFilter(this);
 }
 
+TLazMessageDialog* TLazMessageDialog::CreateDialogForm(Tfrm_Dialogs_Container& container, QWidget* owner) {
+    return new TLazMessageDialog(container, owner);
+}
+
 void TLazMessageDialog::finish(int result) {
     answer = result;
     if (isVisible()) done(result);
@@ -429,8 +438,8 @@ Tfrm_Dialogs_Container::Tfrm_Dialogs_Container(QObject* parent) : QObject(parent
         const QIcon color = style->standardIcon(sp);
         QImage gray = color.pixmap(kGlyphSize, kGlyphSize).toImage();
         GrayBitmap(gray);
-        m_colorGlyphs.push_back(color);
-        m_bwGlyphs.push_back(gray.isNull() ? QIcon() : QIcon(QPixmap::fromImage(gray)));
+        img_BitBtns_COLOR.push_back(color);
+        img_BitBtns_BW.push_back(gray.isNull() ? QIcon() : QIcon(QPixmap::fromImage(gray)));
     }
     connect(&PopUpTimer, &QTimer::timeout, this, [this] { PopUpTimerTimer(); });
     beep = &m_noBeep;
@@ -447,22 +456,39 @@ void Tfrm_Dialogs_Container::FormCreate() {
     countdown.STOP_TIMER = false;
 }
 
-void Tfrm_Dialogs_Container::Set_CURRENT_img_BitBtns_COLOR(bool color) { m_color = color; }
+void Tfrm_Dialogs_Container::Set_CURRENT_img_BitBtns_COLOR(bool color) {
+    CURRENT_img_BitBtns = color ? &img_BitBtns_COLOR : &img_BitBtns_BW;
+    CURRENT_img_BitBtns_is_color = color;
+}
 
 QIcon Tfrm_Dialogs_Container::glyph(int index) const {
-    const auto& list = m_color ? m_colorGlyphs : m_bwGlyphs;
+    const auto& list = *CURRENT_img_BitBtns;
     return index >= 0 && index < int(list.size()) ? list[std::size_t(index)] : QIcon();
 }
 
+QString Tfrm_Dialogs_Container::Set_BitBtn_RUSSIAN_caption_and_image_via_Kind(QPushButton* button, BitBtnKind kind) {
+    const ButtonSpec s = buttonSpecOfKind(kind, _ALIAS_mbYes_No_Cancel);
+    QIcon icon = glyph(s.glyph);
+    const int slot = kind == bkYes ? 0 : kind == bkNo ? 1 : kind == bkCancel ? 2 : -1;
+    if (slot >= 0) {
+        const int external = _ALIAS_mbYes_No_Cancel.externalGlyphs[std::size_t(slot)];
+        if (external >= 0 && external < int(img_BitBtns_EXTERNAL.size()))
+            icon = img_BitBtns_EXTERNAL[std::size_t(external)];
+    }
+    button->setText(s.caption + " ");
+    button->setIcon(icon);
+    return s.caption;
+}
+
 int Tfrm_Dialogs_Container::LazMessageDlg(const QString& caption, const QString& message, int type,
-                                          MsgDlgButtons buttons, std::int32_t popUpSec) {
+                                          MsgDlgButtons buttons, std::int32_t PopUpSec) {
     if (PopUpTimer.isActive() && m_dialog) m_dialog->finish(m_dialog->answer);
     if (m_dialog) m_dialog->deleteLater();
-    auto* dlg = new TLazMessageDialog(*this, nullptr);
+    auto* dlg = TLazMessageDialog::CreateDialogForm(*this, nullptr);
     m_dialog = dlg;
 
     PopUpTimer.stop();
-    countdown.start(popUpSec);
+    countdown.start(PopUpSec);
     PopUpTimer.setInterval(kTimerIntervalMs);
     if (countdown.active) PopUpTimer.start();
 
@@ -475,7 +501,7 @@ int Tfrm_Dialogs_Container::LazMessageDlg(const QString& caption, const QString&
         QStyle::SP_MessageBoxQuestion};
     if (type >= mtWarning && type <= mtConfirmation) {
         QImage icon = QApplication::style()->standardIcon(kIcons[std::size_t(type)]).pixmap(kIconSize, kIconSize).toImage();
-        if (!m_color) GrayBitmap(icon);
+        if (!CURRENT_img_BitBtns_is_color) GrayBitmap(icon);
         dlg->DialogImage->setPixmap(QPixmap::fromImage(icon));
     } else {
         dlg->DialogImage->hide();
@@ -486,7 +512,7 @@ int Tfrm_Dialogs_Container::LazMessageDlg(const QString& caption, const QString&
 
     // Buttons.
     const QFontMetrics fm(dlg->font());
-    const std::vector<ButtonSpec> specs = buttonsOfSet(buttons, aliases);
+    const std::vector<ButtonSpec> specs = buttonsOfSet(buttons, _ALIAS_mbYes_No_Cancel);
     DialogLayoutInput in;
     in.iconLeft = dlg->DialogImage->x();
     in.iconTop = dlg->DialogImage->y();
@@ -496,15 +522,9 @@ int Tfrm_Dialogs_Container::LazMessageDlg(const QString& caption, const QString&
     dlg->NumButtons = 0;
     for (const ButtonSpec& s : specs) {
         QPushButton* b = dlg->btnList[std::size_t(dlg->NumButtons++)];
-        b->setText(s.caption + " ");
-        QIcon icon = glyph(s.glyph);
-        const int slot = s.kind == bkYes ? 0 : s.kind == bkNo ? 1 : s.kind == bkCancel ? 2 : -1;
-        if (slot >= 0 && !m_externalGlyphs.empty() && aliases.externalGlyphs[std::size_t(slot)] >= 0 &&
-            aliases.externalGlyphs[std::size_t(slot)] < int(m_externalGlyphs.size()))
-            icon = m_externalGlyphs[std::size_t(aliases.externalGlyphs[std::size_t(slot)])];
-        b->setIcon(icon);
+        Set_BitBtn_RUSSIAN_caption_and_image_via_Kind(b, s.kind);
         const int answer = s.answer;
-        const bool stopsTimer = popUpSec != 0;
+        const bool stopsTimer = PopUpSec != 0;
         QObject::connect(b, &QPushButton::clicked, dlg, [this, dlg, answer, stopsTimer] {
             dlg->answer = answer;
             if (stopsTimer) PopUpTimerStopTimer();
@@ -530,12 +550,12 @@ int Tfrm_Dialogs_Container::LazMessageDlg(const QString& caption, const QString&
     CURRENT_TNVX_SHOW_CAPTION = title;
     if (dlg->NumButtons > 0) dlg->btnList[0]->setFocus();
 
-    if (popUpSec > 0) {
+    if (PopUpSec > 0) {
         countdown.STOP_TIMER = false;
         dlg->exec();
         return Last_TNVX_ModalResult;
     }
-    if (popUpSec < 0) {
+    if (PopUpSec < 0) {
         countdown.STOP_TIMER = false;
         dlg->show();
         return Default_TNVX_ModalResult;
@@ -544,26 +564,26 @@ int Tfrm_Dialogs_Container::LazMessageDlg(const QString& caption, const QString&
 }
 
 int Tfrm_Dialogs_Container::_TNVX_Show_UserAsk_ANY_SET(const QString& format, const std::vector<FormatArg>& args,
-                                                       int type, MsgDlgButtons buttons, std::int32_t popUpSec) {
-    return _TNVX_Show_UserAsk_ANY_SET(formatMessage(format, args), type, buttons, popUpSec);
+                                                       int type, MsgDlgButtons buttons, std::int32_t PopUpSec) {
+    return _TNVX_Show_UserAsk_ANY_SET(formatMessage(format, args), type, buttons, PopUpSec);
 }
 
 int Tfrm_Dialogs_Container::_TNVX_Show_UserAsk_ANY_SET(const QString& message, int type, MsgDlgButtons buttons,
-                                                       std::int32_t popUpSec) {
-    const int answer = LazMessageDlg(DEFAULT_TNVX_SHOW_CAPTION, message, type, buttons, popUpSec);
+                                                       std::int32_t PopUpSec) {
+    const int answer = LazMessageDlg(DEFAULT_TNVX_SHOW_CAPTION, message, type, buttons, PopUpSec);
     Last_TNVX_ModalResult = answer;
     debugLog(message + " mrRes= " + QString::number(answer));
     QCoreApplication::processEvents();
     return answer;
 }
 
-int Tfrm_Dialogs_Container::TNVX_Show_UserWarinig_PopUp(const QString& message, std::int32_t popUpSec) {
-    return _TNVX_Show_UserAsk_ANY_SET(QStringLiteral("%s"), {message}, mtWarning, 0, popUpSec);
+int Tfrm_Dialogs_Container::TNVX_Show_UserWarinig_PopUp(const QString& message, std::int32_t PopUpSec) {
+    return _TNVX_Show_UserAsk_ANY_SET(QStringLiteral("%s"), {message}, mtWarning, 0, PopUpSec);
 }
 
-int Tfrm_Dialogs_Container::TNVX_Show_UserAsk_YES_NO_CANCEL_PopUp(const QString& message, std::int32_t popUpSec) {
+int Tfrm_Dialogs_Container::TNVX_Show_UserAsk_YES_NO_CANCEL_PopUp(const QString& message, std::int32_t PopUpSec) {
     return _TNVX_Show_UserAsk_ANY_SET(QStringLiteral("%s"), {message}, mtConfirmation,
-                                      buttonBit(mbYes) | buttonBit(mbNo) | buttonBit(mbCancel), popUpSec);
+                                      buttonBit(mbYes) | buttonBit(mbNo) | buttonBit(mbCancel), PopUpSec);
 }
 
 int Tfrm_Dialogs_Container::TNVX_ShowError(const QString& format, const std::vector<FormatArg>& args,
@@ -610,7 +630,8 @@ void Tfrm_Dialogs_Container::DialogForm_Freeze_PopUpMode() {
     if (m_dialog) m_dialog->setWindowTitle(CURRENT_TNVX_SHOW_CAPTION);
 }
 
-int runMessageDialogProgram(const QStringList& args, Tfrm_Dialogs_Container& container) {
+int runMessageDialogProgram(const QStringList& args, Tfrm_Dialogs_Container& frm_Dialogs_Container) {
+    Tfrm_Dialogs_Container& container = frm_Dialogs_Container;
     const DlgCommandLine c = ParseDlgCommandLine(args);
     if (!c.secondsNote.isEmpty()) std::fprintf(stderr, "%s\n", c.secondsNote.toUtf8().constData());
     int answer = mrNone;

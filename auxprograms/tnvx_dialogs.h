@@ -68,11 +68,16 @@ struct ButtonSpec {
     int answer;
 };
 
-/// The builder's captions of Yes, No and Cancel (changeable by callers of the unit).
+/// The builder's captions of Yes, No and Cancel and their glyph indexes in the external glyph
+/// list (negative: the current list serves); callers of the unit may change them.
 struct YesNoCancelAliases {
-    std::array<QString, 3> captions{QStringLiteral("Да"), QStringLiteral("Нет"), QStringLiteral("Отмена")};
-    std::array<int, 3> externalGlyphs{-5, -6, -3};  ///< negative: the current glyph list serves
+    std::array<QString, 3> captions;
+    std::array<int, 3> externalGlyphs;
 };
+const YesNoCancelAliases& _ALIAS_mbYes_No_Cancel_DEFAULT();  ///< "Да", "Нет", "Отмена"; -5, -6, -3
+
+/// Width of a button glyph, answered for every screen resolution.
+inline constexpr int _SIZE_via_ImageList_SCALE_ = 20;
 
 BitBtnKind get_BitBtnKind_via_MsgDlgBtn(MsgDlgBtn button);
 int get_BitBtnModalResult_via_MsgDlgBtn(MsgDlgBtn button);
@@ -169,6 +174,8 @@ class TLazMessageDialog : public QDialog {
     Q_OBJECT
 public:
     TLazMessageDialog(Tfrm_Dialogs_Container& container, QWidget* owner);
+    /// A new dialog with its icon, message label and twelve hidden buttons.
+    static TLazMessageDialog* CreateDialogForm(Tfrm_Dialogs_Container& container, QWidget* owner);
 
     QLabel* DialogImage = nullptr;
     QLabel* DialogMsgLabel = nullptr;
@@ -209,18 +216,24 @@ public:
 
     void FormCreate();
     void Set_CURRENT_img_BitBtns_COLOR(bool color);
-    bool CURRENT_img_BitBtns_is_color() const { return m_color; }
+    bool CURRENT_img_BitBtns_is_color = false;
+    int img_BitBtns_GetWidthForPPI() const { return _SIZE_via_ImageList_SCALE_; }
+    /// The glyph at `index` of the list in use (black-and-white unless colour was chosen).
     QIcon glyph(int index) const;
+    /// Sets the button's caption (followed by one blank) and glyph by kind; answers the caption.
+    QString Set_BitBtn_RUSSIAN_caption_and_image_via_Kind(QPushButton* button, BitBtnKind kind);
 
     /// \name Showing
+    /// `PopUpSec`: 0 no countdown, > 0 seconds until the dialog answers by itself, < 0 shown
+    /// without waiting (answers Default_TNVX_ModalResult at once).
     int LazMessageDlg(const QString& caption, const QString& message, int type, MsgDlgButtons buttons,
-                      std::int32_t popUpSec);
+                      std::int32_t PopUpSec);
     int _TNVX_Show_UserAsk_ANY_SET(const QString& format, const std::vector<FormatArg>& args, int type,
-                                   MsgDlgButtons buttons, std::int32_t popUpSec);
+                                   MsgDlgButtons buttons, std::int32_t PopUpSec);
     int _TNVX_Show_UserAsk_ANY_SET(const QString& message, int type, MsgDlgButtons buttons,
-                                   std::int32_t popUpSec);
-    int TNVX_Show_UserWarinig_PopUp(const QString& message, std::int32_t popUpSec);
-    int TNVX_Show_UserAsk_YES_NO_CANCEL_PopUp(const QString& message, std::int32_t popUpSec);
+                                   std::int32_t PopUpSec);
+    int TNVX_Show_UserWarinig_PopUp(const QString& message, std::int32_t PopUpSec);
+    int TNVX_Show_UserAsk_YES_NO_CANCEL_PopUp(const QString& message, std::int32_t PopUpSec);
     int TNVX_ShowError(const QString& format, const std::vector<FormatArg>& args, bool showCode);
     int TNVX_ShowError(const QString& format, bool showCode) { return TNVX_ShowError(format, {}, showCode); }
     void TNVX_Hide_UserPopUp();
@@ -233,7 +246,7 @@ public:
     /// \name Unit state
     int Last_TNVX_ModalResult = mrNone;
     int Default_TNVX_ModalResult = mrYes;
-    YesNoCancelAliases aliases;
+    YesNoCancelAliases _ALIAS_mbYes_No_Cancel = _ALIAS_mbYes_No_Cancel_DEFAULT();
     QString DEFAULT_TNVX_SHOW_CAPTION;
     QString CURRENT_TNVX_SHOW_CAPTION;
     PopUpCountdown countdown;
@@ -242,17 +255,20 @@ public:
     std::function<void(const QString&)> debugLog;  ///< defaults to qDebug
     BeepSetting* beep = nullptr;                    ///< defaults to a no-op setting
 
+    /// \name Glyph lists (twelve glyphs each; the external one is an optional third source)
+    std::vector<QIcon> img_BitBtns_BW;
+    std::vector<QIcon> img_BitBtns_COLOR;
+    std::vector<QIcon> img_BitBtns_EXTERNAL;
+    const std::vector<QIcon>* CURRENT_img_BitBtns = &img_BitBtns_BW;
+
 private:
-    std::vector<QIcon> m_colorGlyphs;
-    std::vector<QIcon> m_bwGlyphs;
-    std::vector<QIcon> m_externalGlyphs;  ///< optional third source; empty
-    bool m_color = false;
     QPointer<TLazMessageDialog> m_dialog;
     BeepSetting m_noBeep;
 };
 
-/// The TIRVELO_DLG program after its application object exists: shows the dialog of the
+/// The TIRVELO_DLG program after its application object exists and `frm_Dialogs_Container` was
+/// created: shows the dialog of the
 /// command line and returns the exit code (the answer; 0 answered becomes the last answer).
-int runMessageDialogProgram(const QStringList& args, Tfrm_Dialogs_Container& container);
+int runMessageDialogProgram(const QStringList& args, Tfrm_Dialogs_Container& frm_Dialogs_Container);
 
 }  // namespace aux

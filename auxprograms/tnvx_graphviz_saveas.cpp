@@ -3,12 +3,14 @@
 
 #include "auxprograms/tnvx_GraphViz_View.h"
 
+#include <QAction>
 #include <QButtonGroup>
+#include <QKeyEvent>
+#include <QToolButton>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QStyle>
@@ -57,31 +59,38 @@ QString saveAsBaseName(const QString& outputFile) {
 
 Tfrm_graphviz_saveas::Tfrm_graphviz_saveas(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    FormCreate();
+}
+
+void Tfrm_graphviz_saveas::FormCreate() {
     setWindowTitle(QStringLiteral("Экспорт в файл"));
     setModal(true);
 
-    auto* group = new QGroupBox(QStringLiteral("Формат сохранения"), this);
-    auto* groupLayout = new QVBoxLayout(group);
+    rg_Formats = new QGroupBox(QStringLiteral("Формат сохранения"), this);
+    auto* groupLayout = new QVBoxLayout(rg_Formats);
     m_formats = new QButtonGroup(this);
     int index = 0;
     for (const QString& f : graphvizFormats()) {
-        auto* radio = new QRadioButton(f, group);
+        auto* radio = new QRadioButton(f, rg_Formats);
         groupLayout->addWidget(radio);
         m_formats->addButton(radio, index++);
     }
     setSelectedFormatIndex(kDefaultFormatIndex);
 
-    auto* bb_SaveAs = new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton),
-                                      QStringLiteral("Сохранить &как ..."), this);
+    ac_FileSaveAs = new QAction(style()->standardIcon(QStyle::SP_DialogSaveButton),
+                                QStringLiteral("Сохранить &как ..."), this);
+    ac_FileSaveAs->setToolTip(QStringLiteral("Сохранить как..."));
+    connect(ac_FileSaveAs, &QAction::triggered, this, [this] { ac_FileSaveAsExecute(); });
+    auto* bb_SaveAs = new QToolButton(this);
     bb_SaveAs->setObjectName("bb_SaveAs");
-    bb_SaveAs->setToolTip(QStringLiteral("Сохранить как..."));
-    connect(bb_SaveAs, &QPushButton::clicked, this, [this] { ac_FileSaveAsExecute(); });
+    bb_SaveAs->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    bb_SaveAs->setDefaultAction(ac_FileSaveAs);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(bb_SaveAs);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(group);
+    layout->addWidget(rg_Formats);
     layout->addStretch();
     layout->addLayout(buttons);
 
@@ -106,17 +115,41 @@ void Tfrm_graphviz_saveas::setSelectedFormatIndex(int index) {
 }
 
 void Tfrm_graphviz_saveas::ac_FileSaveAsExecute() {
+    ac_FileSaveAsBeforeExecute();
+    if (m_defaultExt.isEmpty()) return;
+    const QString accepted = m_fileDialog(m_defaultExt, m_filter, m_dialogFolder, m_dialogName);
+    if (!accepted.isEmpty()) ac_FileSaveAsAccept(accepted);
+}
+
+void Tfrm_graphviz_saveas::ac_FileSaveAsBeforeExecute() {
     const int index = selectedFormatIndex();
+    m_defaultExt.clear();
     if (index < 0 || index >= int(graphvizFormats().size())) return;
     const QString format = graphvizFormats()[std::size_t(index)];
-    // Before the file dialog opens: extension, filter, folder and proposed name.
-    const QString ext = saveAsDefaultExtension(format);
-    const QString accepted = m_fileDialog(ext, saveAsFilter(format), initialFolder, "Graph-" + baseName);
-    if (accepted.isEmpty()) return;
-    // After it was accepted.
-    chosenFileName = saveAsAcceptedName(accepted, format);
-    chosenFormat = format;
+    m_defaultExt = saveAsDefaultExtension(format);
+    m_filter = saveAsFilter(format);
+    m_dialogFolder = initialFolder;
+    m_dialogName = "Graph-" + baseName;
+}
+
+void Tfrm_graphviz_saveas::ac_FileSaveAsAccept(const QString& fileName) {
+    const int index = selectedFormatIndex();
+    if (index < 0 || index >= int(graphvizFormats().size())) return;
+    chosenFormat = graphvizFormats()[std::size_t(index)];
+    chosenFileName = saveAsAcceptedName(fileName, chosenFormat);
     accept();
+}
+
+void Tfrm_graphviz_saveas::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        FormUTF8KeyPress(QChar(27));
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void Tfrm_graphviz_saveas::FormUTF8KeyPress(QChar key) {
+    if (key.unicode() == 27) reject();
 }
 
 }  // namespace aux

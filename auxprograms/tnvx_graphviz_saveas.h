@@ -7,7 +7,9 @@
 
 #include <functional>
 
+class QAction;
 class QButtonGroup;
+class QGroupBox;
 
 namespace aux {
 
@@ -45,10 +47,25 @@ public:
 
     /// The save-as action: asks for a file name and closes with OK when one was accepted.
     void ac_FileSaveAsExecute();
+    /// Before the file dialog opens: its default extension, filter, folder and file name.
+    void ac_FileSaveAsBeforeExecute();
+    /// After the file dialog was accepted with `fileName`.
+    void ac_FileSaveAsAccept(const QString& fileName);
+
+    void FormCreate();
+    void FormUTF8KeyPress(QChar key);
+
+    QGroupBox* rg_Formats = nullptr;
+    QAction* ac_FileSaveAs = nullptr;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QButtonGroup* m_formats = nullptr;
     FileDialogFn m_fileDialog;
+    // The file dialog's set-up, made before it opens.
+    QString m_defaultExt, m_filter, m_dialogFolder, m_dialogName;
 };
 
 }  // namespace aux

@@ -78,7 +78,7 @@ const ButtonsCase kButtons[] = {
 class DialogButtons : public ::testing::TestWithParam<ButtonsCase> {};
 
 TEST_P(DialogButtons, CaptionsAndAnswers) {
-    const std::vector<ButtonSpec> b = buttonsOfSet(GetParam().set, YesNoCancelAliases{});
+    const std::vector<ButtonSpec> b = buttonsOfSet(GetParam().set, _ALIAS_mbYes_No_Cancel_DEFAULT());
     QStringList captions;
     std::vector<int> answers;
     for (const ButtonSpec& s : b) {

@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QAction>
 #include <QLabel>
 #include <QTest>
 #include <QThread>
@@ -132,7 +133,9 @@ TEST_F(Drawing, SyntaxErrorIsReportedAndNothingIsDrawnOrWritten) {
     EXPECT_TRUE(d.picture.isNull());
     EXPECT_EQ(d.caption.value_or(""), "Плохой");
     EXPECT_FALSE(QFileInfo::exists(out));
-    EXPECT_FALSE(aux::ExportDotFile(context.get(), dot, out, "png").value_or("").isEmpty());
+    const aux::DotExport e = aux::ExportDotFile(context.get(), dot, out, "png");
+    EXPECT_EQ(e.caption.value_or(""), "Плохой");
+    EXPECT_FALSE(e.written);
     EXPECT_FALSE(QFileInfo::exists(out));
 }
 
@@ -143,6 +146,17 @@ TEST_F(Drawing, EmptyFileAndBadDpiLeaveTheWindowEmpty) {
     EXPECT_TRUE(aux::DrawDotFile(context.get(), dpi, "png", "", messages).picture.isNull());
     ASSERT_EQ(messages.errors.size(), 2);
     EXPECT_TRUE(messages.errors[1].contains("\"dpi\" is not a number")) << messages.errors[1].toStdString();
+}
+
+// The file named by "-o" is what the user asked for: when Graphviz cannot write it, that is said.
+TEST_F(Drawing, OutputFileThatCannotBeWrittenIsReported) {
+    const QString dot = auxtest::writeFile(dir.filePath("g.dot"), auxtest::kSmallDot);
+    const QString out = dir.filePath("no-such-folder/g.png");
+    const aux::DotDrawing d = aux::DrawDotFile(context.get(), dot, "png", out, messages);
+    EXPECT_FALSE(d.picture.isNull());  // the picture is still shown
+    ASSERT_EQ(messages.errors.size(), 1);
+    EXPECT_EQ(messages.errors[0], "tnvx_GraphViz_View: NOT WRITTEN FILE: \"" + out + "\"");
+    EXPECT_FALSE(aux::ExportDotFile(context.get(), dot, out, "png").written);
 }
 
 TEST_F(Drawing, NoLibrariesMeansCaptionOnly) {
@@ -201,6 +215,22 @@ TEST_F(ViewerWindow, PressOnANodeFindsIt) {
     EXPECT_EQ(w->lastPickedNode(), nullptr);
 }
 
+TEST_F(ViewerWindow, EscInTheExportWindowClosesItWithoutExport) {
+    auto w = makeWindow({"-Tpdf", dot});
+    aux::Tfrm_graphviz_saveas saveAs(w.get());
+    w->setSaveAsWindow(&saveAs);
+    bool asked = false;
+    saveAs.setFileDialog([&](const QString&, const QString&, const QString&, const QString&) {
+        asked = true;
+        return QString();
+    });
+    QTimer::singleShot(0, &saveAs, [&saveAs] { QTest::keyClick(&saveAs, Qt::Key_Escape); });
+    QMetaObject::invokeMethod(w->findChild<QToolButton*>("sb_ExportSaveAs"), "click", Qt::DirectConnection);
+    EXPECT_FALSE(asked);
+    EXPECT_TRUE(saveAs.chosenFileName.isEmpty());
+    EXPECT_TRUE(messages.errors.isEmpty());
+}
+
 TEST_F(ViewerWindow, EscClosesTheWindow) {
     auto w = makeWindow({"-Tpdf", dot});
     w->show();
@@ -225,6 +255,7 @@ TEST_P(ViewerExport, ExportMatchesTheDotTool) {
     w->show();
     const QString out = dir.filePath("export." + format);
     w->Export_DOT_FILE_To_Format(out, format);
+    EXPECT_TRUE(messages.errors.isEmpty());
     const QByteArray ours = auxtest::readFile(out);
     const QByteArray theirs = auxtest::runDot(format, dot);
     ASSERT_FALSE(ours.isEmpty());
@@ -259,7 +290,7 @@ TEST_F(ViewerWindow, ExportWindowWritesTheChosenFormat) {
         proposedName = name;
         return dir.filePath("report");
     });
-    QTimer::singleShot(0, &saveAs, [&saveAs] { saveAs.ac_FileSaveAsExecute(); });
+    QTimer::singleShot(0, &saveAs, [&saveAs] { saveAs.ac_FileSaveAs->trigger(); });
     QMetaObject::invokeMethod(w->findChild<QToolButton*>("sb_ExportSaveAs"), "click", Qt::DirectConnection);
     EXPECT_EQ(proposedFolder, dir.path() + "/");
     EXPECT_EQ(proposedName, "Graph-g");
