@@ -23,6 +23,7 @@ struct DlgArgsCase {
     int seconds;
     bool clamped;
 };
+void PrintTo(const DlgArgsCase& c, std::ostream* os) { *os << c.name; }
 
 const DlgArgsCase kDlgArgs[] = {
     {"no_arguments", {}, "«A'TIRVELO-Норлит ВХ»", "«A'TIRVELO-Норлит ВХ»", 0, 0, false},
@@ -62,6 +63,7 @@ struct ButtonsCase {
     QStringList captions;
     std::vector<int> answers;
 };
+void PrintTo(const ButtonsCase& c, std::ostream* os) { *os << c.name; }
 
 const ButtonsCase kButtons[] = {
     {"empty_set_is_understood", 0, {"Понятно"}, {1}},
@@ -101,6 +103,7 @@ struct CodeCase {
     QString text;
     QString shown;  // with the show-code flag
 };
+void PrintTo(const CodeCase& c, std::ostream* os) { *os << c.name; }
 
 const CodeCase kCodes[] = {
     {"error_code_negated", "{E12} Деталь не найдена ", -12, "Деталь не найдена",
@@ -135,6 +138,7 @@ struct FormatCase {
     std::vector<FormatArg> args;
     QString expected;  // "$ERR" for the format-error text
 };
+void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.name; }
 
 const FormatCase kFormats[] = {
     {"string", "Файл %s", {QString("a.txt")}, "Файл a.txt"},
@@ -173,6 +177,7 @@ struct PadCase {
     int bytes;
     int padded;
 };
+void PrintTo(const PadCase& c, std::ostream* os) { *os << c.name; }
 const PadCase kPads[] = {{"short_to_40", 3, 40}, {"forty_stays", 40, 40}, {"forty_one_to_60", 41, 60},
                          {"sixty_one_to_100", 61, 100}, {"over_100_unchanged", 101, 101}};
 class Padding : public ::testing::TestWithParam<PadCase> {};
@@ -257,6 +262,7 @@ struct ExitCase {
     QString button;  // caption of the button to click
     int exitCode;
 };
+void PrintTo(const ExitCase& c, std::ostream* os) { *os << c.name; }
 
 const ExitCase kExits[] = {
     {"warning_button", {"c", "m", "0"}, Act::click, "Понятно", 1},

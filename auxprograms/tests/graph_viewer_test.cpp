@@ -30,6 +30,7 @@ struct CommandCase {
     QString refusal;   // "$USAGE" for the usage text
     QString format, output;
 };
+void PrintTo(const CommandCase& c, std::ostream* os) { *os << c.name; }
 
 const CommandCase kCommandCases[] = {
     {"no_arguments", {}, false, "$USAGE", "", ""},
@@ -88,6 +89,7 @@ struct NameCase {
     const char* name;
     QString dialogName, format, accepted;
 };
+void PrintTo(const NameCase& c, std::ostream* os) { *os << c.name; }
 const NameCase kNameCases[] = {
     {"extension_added", "/tmp/report", "png", "/tmp/report.png"},
     {"extension_kept", "/tmp/report.png", "png", "/tmp/report.png"},

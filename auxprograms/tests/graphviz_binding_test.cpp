@@ -3,6 +3,9 @@
 #include "auxprograms/OGLGraphvizWrapper.h"
 #include "auxprograms/tests/test_support.h"
 
+#include "auxprograms/OGLGraphvizObjectSeeker.h"
+
+#include <clocale>
 #include <sstream>
 
 namespace {
@@ -151,6 +154,31 @@ TEST_F(Wrapper, PlainRenderingMatchesTheDotTool) {
     const QByteArray reference = auxtest::runDot("plain", file);
     EXPECT_EQ(QByteArray(plain->bytes().data(), qsizetype(plain->size())), reference);
     EXPECT_EQ(QByteArray::fromStdString(streamed.str()), reference);
+}
+
+// Qt sets the C library's locale from the environment; under a locale with a decimal comma the
+// rendering and the parse must still read "." numbers.
+TEST_F(Wrapper, PlainRenderingParsesUnderACommaLocale) {
+    const std::string old = std::setlocale(LC_NUMERIC, nullptr);
+    QTemporaryDir locales;
+    if (!std::setlocale(LC_NUMERIC, "ru_RU.UTF-8")) {
+        // Not installed: build it from the system's locale sources into a private folder.
+        QProcess::execute("localedef", {"-i", "ru_RU", "-f", "UTF-8", locales.filePath("ru_RU.UTF-8")});
+        qputenv("LOCPATH", locales.path().toUtf8());
+    }
+    if (!std::setlocale(LC_NUMERIC, "ru_RU.UTF-8")) GTEST_SKIP() << "no ru_RU.UTF-8 locale here";
+    char probe[16];
+    std::snprintf(probe, sizeof probe, "%.1f", 1.5);
+    ASSERT_STREQ(probe, "1,5");
+    aux::TGVContext context(binding);
+    aux::IGVCntxGraph g = context.NewGraph(auxtest::kSmallDot.toStdString());
+    g->Layout(context, "dot");
+    const auto plain = g->RenderData("plain");
+    g->Close();
+    std::setlocale(LC_NUMERIC, old.c_str());
+    const aux::PlainParseResult r = aux::TPlainTextParser::Parse(plain->bytes(), 96.0);
+    ASSERT_FALSE(r.error.has_value()) << r.error->message;
+    EXPECT_GT(r.graph->width, 0.5);
 }
 
 TEST_F(Wrapper, SyntaxErrorGivesAGraphWithoutHandleAndLayoutIsNotAttempted) {

@@ -16,6 +16,7 @@ struct TokenCase {
     int kind;
     std::string error;  // the whole message, or empty
 };
+void PrintTo(const TokenCase& c, std::ostream* os) { *os << c.name; }
 
 const TokenCase kTokenCases[] = {
     {"plain_node", "node a 1 2 3 4 a solid ellipse black lightgrey",
@@ -58,6 +59,7 @@ struct ParseErrorCase {
     std::string text;
     std::string error;
 };
+void PrintTo(const ParseErrorCase& c, std::ostream* os) { *os << c.name; }
 
 const ParseErrorCase kParseErrors[] = {
     {"node_before_graph", "node a 1 1 1 1 a solid ellipse black lightgrey\n",
