@@ -18,7 +18,6 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QRegularExpression>
-#include <QToolTip>
 
 #include <cstdio>
 
@@ -208,7 +207,6 @@ Tfrm_GraphVizualization::Tfrm_GraphVizualization(ViewerCommandLine commandLine, 
 
 void Tfrm_GraphVizualization::FormCreate() {
     setWindowTitle(kDefaultCaption);
-    setAttribute(Qt::WA_DeleteOnClose, false);
 
     sb_Image = new QScrollArea(this);
     sb_Image->setWidgetResizable(false);
@@ -327,12 +325,8 @@ void Tfrm_GraphVizualization::sb_ExportSaveAsClick() {
 }
 
 void Tfrm_GraphVizualization::img_GraphVizMouseDown(const QPoint& pos) {
-    if (!m_plain) return;
-    m_lastPicked = m_plain->NodeAt(pos.x(), pos.y());
-    // Nothing else in the system uses the picked node; naming it under the cursor lets the
-    // user read a node whose label is cut off.
-    if (m_lastPicked)
-        QToolTip::showText(img_GraphViz->mapToGlobal(pos), QString::fromStdString(m_lastPicked->name), img_GraphViz);
+    // The node under the press is looked up and kept; nothing in the system acts on it yet.
+    if (m_plain) m_lastPicked = m_plain->NodeAt(pos.x(), pos.y());
 }
 
 }  // namespace aux

@@ -310,6 +310,13 @@ DialogLayout computeDialogLayout(const DialogLayoutInput& in) {
     const int lines = in.lineCount - 1;
     if (lines > 2)
         for (QRect& r : out.buttons) r.translate(0, (lines - 2) * in.lineHeight);
+    // Lines are counted at CR LF only, but a lone CR ("#" on the dialog program's command line)
+    // breaks the line on screen too; the row of buttons never covers the message.
+    if (!out.buttons.empty()) {
+        const int below = in.iconTop + in.messageHeight + kButtonSpacing - out.buttons.front().top();
+        if (below > 0)
+            for (QRect& r : out.buttons) r.translate(0, below);
+    }
     const QRect first = out.buttons.empty() ? QRect(x, top, 0, in.buttonHeight) : out.buttons.front();
     out.height = first.top() + first.height() + 10;
     const int gap = out.width - x - first.width() / 3;
@@ -540,6 +547,7 @@ int Tfrm_Dialogs_Container::LazMessageDlg(const QString& caption, const QString&
     in.lineHeight = fm.height();
     in.lineCount = lineCount;
     in.titleWidth = fm.horizontalAdvance(title + "WWW");
+    in.messageHeight = dlg->DialogMsgLabel->height();
     const DialogLayout layout = computeDialogLayout(in);
     dlg->DialogMsgLabel->move(layout.messageLeft, in.iconTop);
     for (int i = 0; i < dlg->NumButtons; ++i) {

@@ -132,6 +132,7 @@ struct DialogLayoutInput {
     int lineHeight = 0;
     int lineCount = 0;      ///< as returned by the longest-line routine (parts + 1)
     int titleWidth = 0;     ///< drawn width of the title followed by "WWW"
+    int messageHeight = 0;  ///< drawn height of the whole message as shown
 };
 struct DialogLayout {
     std::vector<QRect> buttons;

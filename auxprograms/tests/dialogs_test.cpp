@@ -250,6 +250,19 @@ TEST(MessageDialog, ThreeLinesMoveTheButtonsDownByOneLine) {
     EXPECT_EQ(two.buttons[1].right() + 1 + 5, two.width - two.buttons[0].width() / 3);
 }
 
+TEST(MessageDialog, LinesBrokenByLoneCrDoNotMoveTheButtonsByTheRuleButNeverCoverTheMessage) {
+    DialogLayoutInput in;
+    in.buttonHeight = 26;
+    in.buttonCaptionWidths = {40};
+    in.lineHeight = 17;
+    in.lineCount = 2;           // "a\rb\rc\rd" is one part for the rule
+    in.messageHeight = 4 * 17;  // but four lines on screen
+    const DialogLayout l = computeDialogLayout(in);
+    EXPECT_GE(l.buttons[0].top(), in.iconTop + in.messageHeight);
+    in.messageHeight = 2 * 17;  // two lines: the rule's place stands
+    EXPECT_EQ(computeDialogLayout(in).buttons[0].top(), 64);
+}
+
 // ---- dialogs driven by Qt Test ----
 
 // What the test does to the dialog once it is on screen.
@@ -357,6 +370,24 @@ TEST(MessageDialog, ErrorDialogShowsTheCodeLineAndLogsTheText) {
     ASSERT_EQ(log.size(), 2);
     EXPECT_EQ(log[0], "Деталь не найдена\r\nКод ошибки: 12 mrRes= 11");
     EXPECT_EQ(log[1], "Деталь не найдена mrRes= 11");
+}
+
+TEST(MessageDialog, HashLinesShowAsLinesAboveTheButtons) {
+    auxtest::app();
+    Tfrm_Dialogs_Container container;
+    QString shown;
+    int labelBottom = 0, buttonTop = 0;
+    QTimer::singleShot(50, [&] {
+        auto* d = qobject_cast<TLazMessageDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        shown = d->DialogMsgLabel->text();
+        labelBottom = d->DialogMsgLabel->geometry().bottom();
+        buttonTop = d->btnList[0]->geometry().top();
+        QTest::mouseClick(d->btnList[0], Qt::LeftButton);
+    });
+    EXPECT_EQ(runMessageDialogProgram({"c", "Строка 1#Строка 2#Строка 3#Строка 4"}, container), 1);
+    EXPECT_EQ(shown, "Строка 1\nСтрока 2\nСтрока 3\nСтрока 4");
+    EXPECT_LT(labelBottom, buttonTop);
 }
 
 TEST(MessageDialog, CountdownTitleCountsDownAndTimesOutWithYes) {
