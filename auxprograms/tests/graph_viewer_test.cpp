@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QAction>
+#include <QClipboard>
 #include <QLabel>
 #include <QTest>
 #include <QThread>
@@ -231,6 +232,15 @@ TEST_F(ViewerWindow, EscInTheExportWindowClosesItWithoutExport) {
     EXPECT_FALSE(asked);
     EXPECT_TRUE(saveAs.chosenFileName.isEmpty());
     EXPECT_TRUE(messages.errors.isEmpty());
+}
+
+TEST_F(ViewerWindow, CopyPutsThePictureOnTheClipboard) {
+    auto w = makeWindow({"-Tpdf", dot});
+    w->show();
+    QGuiApplication::clipboard()->clear();
+    QMetaObject::invokeMethod(w->findChild<QToolButton*>("sb_CopyClippboard"), "click", Qt::DirectConnection);
+    EXPECT_EQ(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32),
+              w->picture().convertToFormat(QImage::Format_RGB32));
 }
 
 TEST_F(ViewerWindow, EscClosesTheWindow) {
