@@ -37,8 +37,8 @@ TGVContext::~TGVContext() {
     if (m_handle) m_binding.gvFreeContext(m_handle);
 }
 
-bool TGVContext::LoadLibs(GraphvizBinding& binding) {
-    return binding.LoadGraphvizLibs(graphvizLibraries());
+bool TGVContext::LoadLibs(GraphvizBinding& binding, const std::vector<GraphvizLibraryName>& libraries) {
+    return binding.LoadGraphvizLibs(libraries);
 }
 
 IGVCntxGraph TGVContext::NewGraph(const std::string& dotText) {

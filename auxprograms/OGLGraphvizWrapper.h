@@ -47,7 +47,8 @@ public:
     TGVContext& operator=(const TGVContext&) = delete;
 
     /// \name Library operations (act on the binding, not on one context)
-    static bool LoadLibs(GraphvizBinding& binding);  ///< with graphvizLibraries()
+    static bool LoadLibs(GraphvizBinding& binding,
+                         const std::vector<GraphvizLibraryName>& libraries = graphvizLibraries());
     static bool LibsLoaded(const GraphvizBinding& binding) { return binding.GraphvizLibsLoaded(); }
     static bool UnloadLibs(GraphvizBinding& binding) { return binding.UnloadGraphvizLibs(); }
 

@@ -95,15 +95,6 @@ const std::vector<GraphvizLibraryName>& graphvizLibraries() {
     return kLibraries;
 }
 
-std::string graphvizLibraryNamesText() {
-    std::string out;
-    for (const GraphvizLibraryName& lib : graphvizLibraries()) {
-        if (!out.empty()) out += ", ";
-        out += lib.name;
-    }
-    return out;
-}
-
 int cgraphKindNumber(GVObjKind kind) {
     switch (kind) {
     case GVObjKind::graph: return 0;

@@ -21,9 +21,6 @@ struct GraphvizLibraryName {
 /// The libraries Debian ships, in load order: the graph library, then the rendering context.
 const std::vector<GraphvizLibraryName>& graphvizLibraries();
 
-/// Their names as the viewer's failure message lists them ("libcgraph.so.6, libgvc.so.6").
-std::string graphvizLibraryNamesText();
-
 /// Object kinds of cgraph as the wrapper names them; the binding passes cgraph's numbers.
 enum class GVObjKind { graph, node, outEdge, inEdge, edge };
 int cgraphKindNumber(GVObjKind kind);

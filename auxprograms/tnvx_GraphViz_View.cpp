@@ -160,7 +160,11 @@ DotDrawing DrawDotFile(TGVContext* context, const QString& dotFile, const QStrin
     QImage picture;
     {
         const auto bmp = graph.graph->RenderData("bmp");
-        picture.loadFromData(reinterpret_cast<const uchar*>(bmp->bytes().data()), int(bmp->size()), "BMP");
+        if (!picture.loadFromData(reinterpret_cast<const uchar*>(bmp->bytes().data()), int(bmp->size()), "BMP")) {
+            // Without the picture the window would stay empty with no word why.
+            messages.showError(kViewerPrefix + "NO PICTURE: Graphviz did not render \"bmp\"");
+            return d;
+        }
     }
     {
         const auto plain = graph.graph->RenderData("plain");
@@ -200,8 +204,9 @@ DotExport ExportDotFile(TGVContext* context, const QString& dotFile, const QStri
 // ---- window ----
 
 Tfrm_GraphVizualization::Tfrm_GraphVizualization(ViewerCommandLine commandLine, ViewerMessages& messages,
-                                                 QWidget* parent)
-    : QWidget(parent), m_commandLine(std::move(commandLine)), m_messages(messages) {
+                                                 QWidget* parent, std::vector<GraphvizLibraryName> libraries)
+    : QWidget(parent), m_commandLine(std::move(commandLine)), m_libraries(std::move(libraries)),
+      m_messages(messages) {
     FormCreate();
 }
 
@@ -232,11 +237,13 @@ void Tfrm_GraphVizualization::FormCreate() {
     resize(int(kDesignWidth * dpi / kDesignDpi), int(kDesignHeight * dpi / kDesignDpi));
 
     m_binding = std::make_unique<GraphvizBinding>();
-    if (TGVContext::LoadLibs(*m_binding)) {
+    if (TGVContext::LoadLibs(*m_binding, m_libraries)) {
         m_context = std::make_unique<TGVContext>(*m_binding);
     } else {
-        m_messages.showMessage(QCoreApplication::applicationFilePath() + ": NOT FOUND Dynami Libs: " +
-                               QString::fromStdString(graphvizLibraryNamesText()));
+        QString names;
+        for (const GraphvizLibraryName& lib : m_libraries)
+            names += (names.isEmpty() ? "" : ", ") + QString::fromStdString(lib.name);
+        m_messages.showMessage(QCoreApplication::applicationFilePath() + ": NOT FOUND Dynami Libs: " + names);
     }
 }
 

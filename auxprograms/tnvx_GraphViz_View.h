@@ -90,8 +90,10 @@ DotExport ExportDotFile(TGVContext* context, const QString& dotFile, const QStri
 class Tfrm_GraphVizualization : public QWidget {
     Q_OBJECT
 public:
+    /// Loads `libraries` (the system's Graphviz unless a test names others).
     Tfrm_GraphVizualization(ViewerCommandLine commandLine, ViewerMessages& messages,
-                            QWidget* parent = nullptr);
+                            QWidget* parent = nullptr,
+                            std::vector<GraphvizLibraryName> libraries = graphvizLibraries());
     ~Tfrm_GraphVizualization() override;
 
     /// False when the Graphviz libraries did not load; the program then ends with -13.
@@ -125,6 +127,7 @@ private:
     void img_GraphVizMouseDown(const QPoint& pos);
 
     ViewerCommandLine m_commandLine;
+    std::vector<GraphvizLibraryName> m_libraries;
     ViewerMessages& m_messages;
     std::unique_ptr<GraphvizBinding> m_binding;
     std::unique_ptr<TGVContext> m_context;

@@ -181,15 +181,24 @@ QString formatMessage(const QString& format, const std::vector<FormatArg>& args)
         if (i >= n || next >= args.size()) return failed();
         const char type = char(format[i].toLower().unicode());
         const FormatArg& arg = args[next++];
-        char buf[512];
+        // snprintf into a buffer sized by a first, measuring call: no text is ever cut.
+        const auto print = [](const std::string& f, auto value, QString* into) {
+            const int n = std::snprintf(nullptr, 0, f.c_str(), value);
+            if (n < 0) return false;
+            std::string buf(std::size_t(n) + 1, '\0');
+            std::snprintf(buf.data(), buf.size(), f.c_str(), value);
+            *into += QString::fromUtf8(buf.data(), n);
+            return true;
+        };
         switch (type) {
         case 's': {
             if (!std::holds_alternative<QString>(arg)) return failed();
             const QByteArray utf8 = std::get<QString>(arg).toUtf8();
-            const std::string f = spec + "s";
-            if (std::snprintf(buf, sizeof buf, f.c_str(), utf8.constData()) < 0) return failed();
-            // Long texts are not cut by the buffer when no width or precision asks for it.
-            out += spec == "%" ? std::get<QString>(arg) : QString::fromUtf8(buf);
+            if (spec == "%") {
+                out += std::get<QString>(arg);
+            } else if (!print(spec + "s", utf8.constData(), &out)) {
+                return failed();
+            }
             break;
         }
         case 'd':
@@ -197,18 +206,14 @@ QString formatMessage(const QString& format, const std::vector<FormatArg>& args)
         case 'x': {
             if (!std::holds_alternative<qint64>(arg)) return failed();
             const std::string f = spec + (type == 'd' ? "lld" : type == 'u' ? "llu" : "llX");
-            if (std::snprintf(buf, sizeof buf, f.c_str(), static_cast<long long>(std::get<qint64>(arg))) < 0)
-                return failed();
-            out += QString::fromLatin1(buf);
+            if (!print(f, static_cast<long long>(std::get<qint64>(arg)), &out)) return failed();
             break;
         }
         case 'f':
         case 'g':
         case 'e': {
             if (!std::holds_alternative<double>(arg)) return failed();
-            const std::string f = spec + type;
-            if (std::snprintf(buf, sizeof buf, f.c_str(), std::get<double>(arg)) < 0) return failed();
-            out += QString::fromLatin1(buf);
+            if (!print(spec + type, std::get<double>(arg), &out)) return failed();
             break;
         }
         default: return failed();

@@ -144,6 +144,7 @@ const FormatCase kFormats[] = {
     {"string", "Файл %s", {QString("a.txt")}, "Файл a.txt"},
     {"percent_percent", "100%%", {}, "100%"},
     {"integer_and_real", "%d: %5.2f", {qint64(7), 3.14159}, "7:  3.14"},
+    {"padded_long_text_is_not_cut", "[%-3s]", {QString(600, QChar('x'))}, "[" + QString(600, QChar('x')) + "]"},
     {"lone_percent_at_end", "50 %", {}, "$ERR"},
     {"missing_argument", "%s", {}, "$ERR"},
     {"wrong_type", "%d", {QString("x")}, "$ERR"},

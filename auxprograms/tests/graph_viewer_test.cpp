@@ -205,6 +205,19 @@ TEST_F(ViewerWindow, ShowDrawsThePictureOfTheDotToolAndWritesTheOutputFile) {
     EXPECT_EQ(w->plainGraph()->nodes().size(), 3u);
 }
 
+TEST_F(ViewerWindow, MissingLibrariesAreSaidAndNothingIsDrawn) {
+    const aux::ViewerCommandLine c = aux::ParseViewerCommandLine({"-Tpng", dot, "-o" + dir.filePath("g.png")});
+    aux::Tfrm_GraphVizualization w(c, messages, nullptr, {{"libcgraph.so.404", ""}, {"libgvc.so.404", ""}});
+    EXPECT_FALSE(w.libsLoaded());  // the program then ends with -13 (243)
+    ASSERT_EQ(messages.messages.size(), 1);
+    EXPECT_EQ(messages.messages[0],
+              QCoreApplication::applicationFilePath() + ": NOT FOUND Dynami Libs: libcgraph.so.404, libgvc.so.404");
+    w.Draw_DOT_FILE();
+    EXPECT_TRUE(w.picture().isNull());
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("g.png")));
+    EXPECT_EQ(w.windowTitle(), "Граф размеров");
+}
+
 TEST_F(ViewerWindow, PressOnANodeFindsIt) {
     auto w = makeWindow({"-Tpdf", dot});
     w->show();
