@@ -114,7 +114,7 @@ int get_BitBtnModalResult_via_MsgDlgBtn(MsgDlgBtn b) {
     return mrNone;
 }
 
-ButtonSpec buttonSpecOfKind(BitBtnKind kind, const YesNoCancelAliases& a) {
+DialogButton dialogButtonOfKind(BitBtnKind kind, const YesNoCancelAliases& a) {
     switch (kind) {
     case bkYes: return {kind, a.captions[0], bkYes, mrYes};
     case bkNo: return {kind, a.captions[1], bkNo, mrNo};
@@ -133,18 +133,18 @@ ButtonSpec buttonSpecOfKind(BitBtnKind kind, const YesNoCancelAliases& a) {
     return {bkCustom, QStringLiteral("Понятно"), 0, mrOk};
 }
 
-std::vector<ButtonSpec> buttonsOfSet(MsgDlgButtons set, const YesNoCancelAliases& aliases) {
+std::vector<DialogButton> buttonsOfSet(MsgDlgButtons set, const YesNoCancelAliases& aliases) {
     set &= 0xFFFu;
     if (set == buttonBit(mbHelp)) set |= buttonBit(mbOK);
-    std::vector<ButtonSpec> out;
+    std::vector<DialogButton> out;
     if (set == 0) {
-        out.push_back(buttonSpecOfKind(bkCustom, aliases));
+        out.push_back(dialogButtonOfKind(bkCustom, aliases));
         return out;
     }
     for (int bit = 0; bit < 12; ++bit) {
         if (!(set & (MsgDlgButtons(1) << bit))) continue;
         const auto b = MsgDlgBtn(bit);
-        ButtonSpec s = buttonSpecOfKind(get_BitBtnKind_via_MsgDlgBtn(b), aliases);
+        DialogButton s = dialogButtonOfKind(get_BitBtnKind_via_MsgDlgBtn(b), aliases);
         s.answer = get_BitBtnModalResult_via_MsgDlgBtn(b);
         out.push_back(s);
     }
@@ -167,16 +167,16 @@ QString formatMessage(const QString& format, const std::vector<FormatArg>& args)
             out += '%';
             continue;
         }
-        std::string spec = "%";
+        std::string conversion = "%";
         if (format[i] == '-') {
-            spec += '-';
+            conversion += '-';
             if (++i >= n) return failed();
         }
-        while (i < n && format[i].isDigit()) spec += char(format[i++].unicode());
+        while (i < n && format[i].isDigit()) conversion += char(format[i++].unicode());
         if (i < n && format[i] == '.') {
-            spec += '.';
+            conversion += '.';
             ++i;
-            while (i < n && format[i].isDigit()) spec += char(format[i++].unicode());
+            while (i < n && format[i].isDigit()) conversion += char(format[i++].unicode());
         }
         if (i >= n || next >= args.size()) return failed();
         const char type = char(format[i].toLower().unicode());
@@ -194,9 +194,9 @@ QString formatMessage(const QString& format, const std::vector<FormatArg>& args)
         case 's': {
             if (!std::holds_alternative<QString>(arg)) return failed();
             const QByteArray utf8 = std::get<QString>(arg).toUtf8();
-            if (spec == "%") {
+            if (conversion == "%") {
                 out += std::get<QString>(arg);
-            } else if (!print(spec + "s", utf8.constData(), &out)) {
+            } else if (!print(conversion + "s", utf8.constData(), &out)) {
                 return failed();
             }
             break;
@@ -205,7 +205,7 @@ QString formatMessage(const QString& format, const std::vector<FormatArg>& args)
         case 'u':
         case 'x': {
             if (!std::holds_alternative<qint64>(arg)) return failed();
-            const std::string f = spec + (type == 'd' ? "lld" : type == 'u' ? "llu" : "llX");
+            const std::string f = conversion + (type == 'd' ? "lld" : type == 'u' ? "llu" : "llX");
             if (!print(f, static_cast<long long>(std::get<qint64>(arg)), &out)) return failed();
             break;
         }
@@ -213,7 +213,7 @@ QString formatMessage(const QString& format, const std::vector<FormatArg>& args)
         case 'g':
         case 'e': {
             if (!std::holds_alternative<double>(arg)) return failed();
-            if (!print(spec + type, std::get<double>(arg), &out)) return failed();
+            if (!print(conversion + type, std::get<double>(arg), &out)) return failed();
             break;
         }
         default: return failed();
@@ -479,7 +479,7 @@ QIcon Tfrm_Dialogs_Container::glyph(int index) const {
 }
 
 QString Tfrm_Dialogs_Container::Set_BitBtn_RUSSIAN_caption_and_image_via_Kind(QPushButton* button, BitBtnKind kind) {
-    const ButtonSpec s = buttonSpecOfKind(kind, _ALIAS_mbYes_No_Cancel);
+    const DialogButton s = dialogButtonOfKind(kind, _ALIAS_mbYes_No_Cancel);
     QIcon icon = glyph(s.glyph);
     const int slot = kind == bkYes ? 0 : kind == bkNo ? 1 : kind == bkCancel ? 2 : -1;
     if (slot >= 0) {
@@ -524,7 +524,7 @@ int Tfrm_Dialogs_Container::LazMessageDlg(const QString& caption, const QString&
 
     // Buttons.
     const QFontMetrics fm(dlg->font());
-    const std::vector<ButtonSpec> specs = buttonsOfSet(buttons, _ALIAS_mbYes_No_Cancel);
+    const std::vector<DialogButton> specs = buttonsOfSet(buttons, _ALIAS_mbYes_No_Cancel);
     DialogLayoutInput in;
     in.iconLeft = dlg->DialogImage->x();
     in.iconTop = dlg->DialogImage->y();
@@ -532,7 +532,7 @@ int Tfrm_Dialogs_Container::LazMessageDlg(const QString& caption, const QString&
     in.iconHeight = dlg->DialogImage->height();
     in.buttonHeight = dlg->btnList[0]->height();
     dlg->NumButtons = 0;
-    for (const ButtonSpec& s : specs) {
+    for (const DialogButton& s : specs) {
         QPushButton* b = dlg->btnList[std::size_t(dlg->NumButtons++)];
         Set_BitBtn_RUSSIAN_caption_and_image_via_Kind(b, s.kind);
         const int answer = s.answer;

@@ -61,7 +61,7 @@ QString defaultDlgCaption();
 QString dialogTypeTitle(int type);
 
 /// One button as the builder makes it.
-struct ButtonSpec {
+struct DialogButton {
     BitBtnKind kind;
     QString caption;  ///< without the trailing blank the button shows
     int glyph;        ///< index in the glyph list in use
@@ -82,10 +82,10 @@ inline constexpr int _SIZE_via_ImageList_SCALE_ = 20;
 BitBtnKind get_BitBtnKind_via_MsgDlgBtn(MsgDlgBtn button);
 int get_BitBtnModalResult_via_MsgDlgBtn(MsgDlgBtn button);
 /// Caption and glyph of a kind, Yes/No/Cancel captions from `aliases`.
-ButtonSpec buttonSpecOfKind(BitBtnKind kind, const YesNoCancelAliases& aliases);
+DialogButton dialogButtonOfKind(BitBtnKind kind, const YesNoCancelAliases& aliases);
 /// The buttons of a set, in bit order; Help alone gets OK added; an empty set gives the single
 /// default button "Понятно" answering 1.
-std::vector<ButtonSpec> buttonsOfSet(MsgDlgButtons set, const YesNoCancelAliases& aliases);
+std::vector<DialogButton> buttonsOfSet(MsgDlgButtons set, const YesNoCancelAliases& aliases);
 
 /// \name Message texts
 /// One argument of a format text.

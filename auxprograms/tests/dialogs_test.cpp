@@ -80,10 +80,10 @@ const ButtonsCase kButtons[] = {
 class DialogButtons : public ::testing::TestWithParam<ButtonsCase> {};
 
 TEST_P(DialogButtons, CaptionsAndAnswers) {
-    const std::vector<ButtonSpec> b = buttonsOfSet(GetParam().set, _ALIAS_mbYes_No_Cancel_DEFAULT());
+    const std::vector<DialogButton> b = buttonsOfSet(GetParam().set, _ALIAS_mbYes_No_Cancel_DEFAULT());
     QStringList captions;
     std::vector<int> answers;
-    for (const ButtonSpec& s : b) {
+    for (const DialogButton& s : b) {
         captions << s.caption;
         answers.push_back(s.answer);
     }
