@@ -524,7 +524,7 @@ int Tfrm_Dialogs_Container::LazMessageDlg(const QString& caption, const QString&
 
     // Buttons.
     const QFontMetrics fm(dlg->font());
-    const std::vector<DialogButton> specs = buttonsOfSet(buttons, _ALIAS_mbYes_No_Cancel);
+    const std::vector<DialogButton> rowButtons = buttonsOfSet(buttons, _ALIAS_mbYes_No_Cancel);
     DialogLayoutInput in;
     in.iconLeft = dlg->DialogImage->x();
     in.iconTop = dlg->DialogImage->y();
@@ -532,7 +532,7 @@ int Tfrm_Dialogs_Container::LazMessageDlg(const QString& caption, const QString&
     in.iconHeight = dlg->DialogImage->height();
     in.buttonHeight = dlg->btnList[0]->height();
     dlg->NumButtons = 0;
-    for (const DialogButton& s : specs) {
+    for (const DialogButton& s : rowButtons) {
         QPushButton* b = dlg->btnList[std::size_t(dlg->NumButtons++)];
         Set_BitBtn_RUSSIAN_caption_and_image_via_Kind(b, s.kind);
         const int answer = s.answer;
