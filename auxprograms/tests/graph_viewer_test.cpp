@@ -1,0 +1,356 @@
+// graph_viewer_test.cpp: the graph viewer's start-up check, drawing, export and window, and
+// the program run end to end without a display.
+#include "auxprograms/tnvx_GraphViz_View.h"
+#include "auxprograms/tnvx_graphviz_saveas.h"
+#include "auxprograms/tests/test_support.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QAction>
+#include <QClipboard>
+#include <QLabel>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+struct Recorder : aux::ViewerMessages {
+    QStringList messages, errors;
+    void showMessage(const QString& t) override { messages << t; }
+    void showError(const QString& t) override { errors << t; }
+};
+
+// ---- command line ----
+
+struct CommandCase {
+    const char* name;
+    QStringList args;  // "$DOT" stands for an existing DOT file
+    bool ok;
+    QString refusal;   // "$USAGE" for the usage text
+    QString format, output;
+};
+void PrintTo(const CommandCase& c, std::ostream* os) { *os << c.name; }
+
+const CommandCase kCommandCases[] = {
+    {"no_arguments", {}, false, "$USAGE", "", ""},
+    {"empty_first", {"", "$DOT"}, false, "$USAGE", "", ""},
+    {"bare_format_word_is_refused", {"pdf", "$DOT"}, false, "$USAGE", "", ""},
+    {"format_is_case_sensitive", {"-TPDF", "$DOT"}, false,
+     "tnvx_GraphViz_View: NOT FOUND FORMAT: \"-TPDF\"", "", ""},
+    {"xdot_is_not_offered", {"-Txdot", "$DOT"}, false, "tnvx_GraphViz_View: NOT FOUND FORMAT: \"-Txdot\"", "", ""},
+    {"bad_format_before_missing_file", {"-Tvml", "nofile.dot"}, false,
+     "tnvx_GraphViz_View: NOT FOUND FORMAT: \"-Tvml\"", "", ""},
+    {"missing_file", {"-Tpdf", "nofile.dot"}, false, "tnvx_GraphViz_View: NOT FOUND FILE: \"nofile.dot\"", "", ""},
+    {"absent_file", {"-Tpdf"}, false, "tnvx_GraphViz_View: NOT FOUND FILE: \"\"", "", ""},
+    {"no_output", {"-Tpdf", "$DOT"}, true, "", "pdf", ""},
+    {"output_keeps_later_o", {"-Tsvg", "$DOT", "-o/tmp/a-old/g.svg"}, true, "", "svg", "/tmp/a-old/g.svg"},
+    {"third_without_o_is_refused", {"-Tpng", "$DOT", "out.png"}, false, "$USAGE", "", ""},
+    {"o_alone_is_refused", {"-Tpng", "$DOT", "-o"}, false, "$USAGE", "", ""},
+    {"cyrillic_output", {"-Ttiff", "$DOT", "-oГраф.tiff"}, true, "", "tiff", "Граф.tiff"},
+};
+
+class ViewerCommand : public ::testing::TestWithParam<CommandCase> {};
+
+TEST_P(ViewerCommand, ChecksLikeTheDotTool) {
+    const CommandCase& c = GetParam();
+    QTemporaryDir dir;
+    const QString dot = auxtest::writeFile(dir.filePath("g.dot"), auxtest::kSmallDot);
+    QStringList args = c.args;
+    args.replaceInStrings("$DOT", dot);
+    const aux::ViewerCommandLine r = aux::ParseViewerCommandLine(args);
+    EXPECT_EQ(r.ok, c.ok);
+    if (!c.ok) {
+        EXPECT_EQ(r.refusal, c.refusal == "$USAGE" ? aux::viewerUsageText() : c.refusal);
+        return;
+    }
+    EXPECT_EQ(r.format, c.format);
+    EXPECT_EQ(r.dotFile, dot);
+    EXPECT_EQ(r.outputFile, c.output);
+}
+
+INSTANTIATE_TEST_SUITE_P(GraphViewer, ViewerCommand, ::testing::ValuesIn(kCommandCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(GraphViewer, UsageTextHasFiveLines) {
+    EXPECT_EQ(aux::viewerUsageText().split('\n').size(), 5);
+    EXPECT_TRUE(aux::viewerUsageText().startsWith("Параметры запуска АНАЛОГИЧНО списку утилиты dot:"));
+}
+
+TEST(GraphViewer, CaptionRule) {
+    EXPECT_EQ(aux::captionFromFirstLine("//Граф размеров").value(), "Граф размеров");
+    EXPECT_EQ(aux::captionFromFirstLine("// a // b").value(), " a  b");
+    EXPECT_FALSE(aux::captionFromFirstLine("digraph G {").has_value());
+}
+
+// ---- export window names ----
+
+struct NameCase {
+    const char* name;
+    QString dialogName, format, accepted;
+};
+void PrintTo(const NameCase& c, std::ostream* os) { *os << c.name; }
+const NameCase kNameCases[] = {
+    {"extension_added", "/tmp/report", "png", "/tmp/report.png"},
+    {"extension_kept", "/tmp/report.png", "png", "/tmp/report.png"},
+    {"extension_case_sensitive", "/tmp/x.PNG", "png", "/tmp/x.PNG.png"},
+    {"dot_in_folder_only", "/tmp/a.b/report", "svg", "/tmp/a.b/report.svg"},
+};
+class SaveAsName : public ::testing::TestWithParam<NameCase> {};
+TEST_P(SaveAsName, AppendsTheDefaultExtension) {
+    EXPECT_EQ(aux::saveAsAcceptedName(GetParam().dialogName, GetParam().format), GetParam().accepted);
+}
+INSTANTIATE_TEST_SUITE_P(GraphViewer, SaveAsName, ::testing::ValuesIn(kNameCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(GraphViewer, SaveAsProposals) {
+    EXPECT_EQ(aux::saveAsFilter("png"), "Графический файл .png (*.png)");
+    EXPECT_EQ(aux::saveAsInitialFolder("/out/g.pdf"), "/out/");
+    EXPECT_EQ(aux::saveAsBaseName("/out/g.pdf"), "g");
+    EXPECT_EQ(aux::saveAsInitialFolder(""), "");
+    EXPECT_EQ(aux::saveAsBaseName(""), "");
+}
+
+// ---- drawing ----
+
+class Drawing : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auxtest::app();
+        ASSERT_TRUE(aux::TGVContext::LoadLibs(binding));
+        context = std::make_unique<aux::TGVContext>(binding);
+    }
+    aux::GraphvizBinding binding;
+    std::unique_ptr<aux::TGVContext> context;
+    QTemporaryDir dir;
+    Recorder messages;
+};
+
+TEST_F(Drawing, SyntaxErrorIsReportedAndNothingIsDrawnOrWritten) {
+    const QString dot = auxtest::writeFile(dir.filePath("bad.dot"), "//Плохой\ndigraph { a -> ; }\n");
+    const QString out = dir.filePath("out.png");
+    const aux::DotDrawing d = aux::DrawDotFile(context.get(), dot, "png", out, messages);
+    ASSERT_EQ(messages.errors.size(), 1);
+    EXPECT_EQ(messages.errors[0], "tnvx_GraphViz_View: NOT A DOT GRAPH: \"" + dot + "\"");
+    EXPECT_TRUE(d.picture.isNull());
+    EXPECT_EQ(d.caption.value_or(""), "Плохой");
+    EXPECT_FALSE(QFileInfo::exists(out));
+    const aux::DotExport e = aux::ExportDotFile(context.get(), dot, out, "png");
+    EXPECT_EQ(e.caption.value_or(""), "Плохой");
+    EXPECT_FALSE(e.written);
+    EXPECT_FALSE(QFileInfo::exists(out));
+}
+
+TEST_F(Drawing, EmptyFileAndBadDpiLeaveTheWindowEmpty) {
+    const QString empty = auxtest::writeFile(dir.filePath("empty.dot"), "");
+    EXPECT_TRUE(aux::DrawDotFile(context.get(), empty, "png", "", messages).picture.isNull());
+    const QString dpi = auxtest::writeFile(dir.filePath("dpi.dot"), "digraph { dpi=\"abc\"; a }\n");
+    EXPECT_TRUE(aux::DrawDotFile(context.get(), dpi, "png", "", messages).picture.isNull());
+    ASSERT_EQ(messages.errors.size(), 2);
+    EXPECT_TRUE(messages.errors[1].contains("\"dpi\" is not a number")) << messages.errors[1].toStdString();
+}
+
+// The file named by "-o" is what the user asked for: when Graphviz cannot write it, that is said.
+TEST_F(Drawing, OutputFileThatCannotBeWrittenIsReported) {
+    const QString dot = auxtest::writeFile(dir.filePath("g.dot"), auxtest::kSmallDot);
+    const QString out = dir.filePath("no-such-folder/g.png");
+    const aux::DotDrawing d = aux::DrawDotFile(context.get(), dot, "png", out, messages);
+    EXPECT_FALSE(d.picture.isNull());  // the picture is still shown
+    ASSERT_EQ(messages.errors.size(), 1);
+    EXPECT_EQ(messages.errors[0], "tnvx_GraphViz_View: NOT WRITTEN FILE: \"" + out + "\"");
+    EXPECT_FALSE(aux::ExportDotFile(context.get(), dot, out, "png").written);
+}
+
+TEST_F(Drawing, NoLibrariesMeansCaptionOnly) {
+    const QString dot = auxtest::writeFile(dir.filePath("g.dot"), auxtest::kSmallDot);
+    const aux::DotDrawing d = aux::DrawDotFile(nullptr, dot, "png", "", messages);
+    EXPECT_EQ(d.caption.value_or(""), "Граф размеров");
+    EXPECT_TRUE(d.picture.isNull());
+    EXPECT_TRUE(messages.errors.isEmpty());
+}
+
+// ---- window ----
+
+class ViewerWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auxtest::app();
+        dot = auxtest::writeFile(dir.filePath("g.dot"), auxtest::kSmallDot);
+    }
+    std::unique_ptr<aux::Tfrm_GraphVizualization> makeWindow(const QStringList& args) {
+        const aux::ViewerCommandLine c = aux::ParseViewerCommandLine(args);
+        EXPECT_TRUE(c.ok) << c.refusal.toStdString();
+        auto w = std::make_unique<aux::Tfrm_GraphVizualization>(c, messages);
+        EXPECT_TRUE(w->libsLoaded());
+        return w;
+    }
+    QTemporaryDir dir;
+    QString dot;
+    Recorder messages;
+};
+
+TEST_F(ViewerWindow, ShowDrawsThePictureOfTheDotToolAndWritesTheOutputFile) {
+    const QString out = dir.filePath("Граф.svg");
+    auto w = makeWindow({"-Tsvg", dot, "-o" + out});
+    w->show();
+    EXPECT_TRUE(messages.errors.isEmpty());
+    EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join("|").toStdString();
+    EXPECT_EQ(w->windowTitle(), "Граф размеров");
+    EXPECT_EQ(auxtest::readFile(out), auxtest::runDot("svg", dot));
+    QImage reference;
+    ASSERT_TRUE(reference.loadFromData(auxtest::runDot("bmp", dot), "BMP"));
+    EXPECT_EQ(w->picture().convertToFormat(QImage::Format_RGB32), reference.convertToFormat(QImage::Format_RGB32));
+    ASSERT_NE(w->plainGraph(), nullptr);
+    EXPECT_EQ(w->plainGraph()->nodes().size(), 3u);
+}
+
+TEST_F(ViewerWindow, MissingLibrariesAreSaidAndNothingIsDrawn) {
+    const aux::ViewerCommandLine c = aux::ParseViewerCommandLine({"-Tpng", dot, "-o" + dir.filePath("g.png")});
+    aux::Tfrm_GraphVizualization w(c, messages, nullptr, {{"libcgraph.so.404", ""}, {"libgvc.so.404", ""}});
+    EXPECT_FALSE(w.libsLoaded());  // the program then ends with -13 (243)
+    ASSERT_EQ(messages.messages.size(), 1);
+    EXPECT_EQ(messages.messages[0],
+              QCoreApplication::applicationFilePath() + ": NOT FOUND Dynami Libs: libcgraph.so.404, libgvc.so.404");
+    w.Draw_DOT_FILE();
+    EXPECT_TRUE(w.picture().isNull());
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("g.png")));
+    EXPECT_EQ(w.windowTitle(), "Граф размеров");
+}
+
+TEST_F(ViewerWindow, PressOnANodeFindsIt) {
+    auto w = makeWindow({"-Tpdf", dot});
+    w->show();
+    ASSERT_NE(w->plainGraph(), nullptr);
+    const aux::TPTNode* a2 = w->plainGraph()->NodeByName("A2");
+    const QPoint centre(int(a2->x * 96.0), w->plainGraph()->pixelHeight - int(a2->y * 96.0));
+    QTest::mouseClick(w->imageLabel(), Qt::LeftButton, {}, centre);
+    EXPECT_EQ(w->lastPickedNode(), a2);
+    // The bottom-left corner lies beside the narrow last node.
+    QTest::mouseClick(w->imageLabel(), Qt::LeftButton, {}, QPoint(1, w->plainGraph()->pixelHeight - 1));
+    EXPECT_EQ(w->lastPickedNode(), nullptr);
+}
+
+TEST_F(ViewerWindow, EscInTheExportWindowClosesItWithoutExport) {
+    auto w = makeWindow({"-Tpdf", dot});
+    aux::Tfrm_graphviz_saveas saveAs(w.get());
+    w->setSaveAsWindow(&saveAs);
+    bool asked = false;
+    saveAs.setFileDialog([&](const QString&, const QString&, const QString&, const QString&) {
+        asked = true;
+        return QString();
+    });
+    QTimer::singleShot(0, &saveAs, [&saveAs] { QTest::keyClick(&saveAs, Qt::Key_Escape); });
+    QMetaObject::invokeMethod(w->findChild<QToolButton*>("sb_ExportSaveAs"), "click", Qt::DirectConnection);
+    EXPECT_FALSE(asked);
+    EXPECT_TRUE(saveAs.chosenFileName.isEmpty());
+    EXPECT_TRUE(messages.errors.isEmpty());
+}
+
+TEST_F(ViewerWindow, CopyPutsThePictureOnTheClipboard) {
+    auto w = makeWindow({"-Tpdf", dot});
+    w->show();
+    QGuiApplication::clipboard()->clear();
+    QMetaObject::invokeMethod(w->findChild<QToolButton*>("sb_CopyClippboard"), "click", Qt::DirectConnection);
+    EXPECT_EQ(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32),
+              w->picture().convertToFormat(QImage::Format_RGB32));
+}
+
+TEST_F(ViewerWindow, EscClosesTheWindow) {
+    auto w = makeWindow({"-Tpdf", dot});
+    w->show();
+    ASSERT_TRUE(w->isVisible());
+    QTest::keyClick(w.get(), Qt::Key_Escape);
+    EXPECT_FALSE(w->isVisible());
+}
+
+// Every format of the list exports what the dot tool makes of the file. Raster pictures are
+// compared decoded; PDF without its creation date; SVG and TIFF byte for byte.
+class ViewerExport : public ViewerWindow, public ::testing::WithParamInterface<const char*> {};
+
+QByteArray withoutDates(QByteArray pdf) {
+    QList<QByteArray> lines = pdf.split('\n');
+    lines.removeIf([](const QByteArray& l) { return l.contains("CreationDate") || l.contains("ModDate"); });
+    return lines.join('\n');
+}
+
+TEST_P(ViewerExport, ExportMatchesTheDotTool) {
+    const QString format = GetParam();
+    auto w = makeWindow({"-Tpdf", dot});
+    w->show();
+    const QString out = dir.filePath("export." + format);
+    w->Export_DOT_FILE_To_Format(out, format);
+    EXPECT_TRUE(messages.errors.isEmpty());
+    const QByteArray ours = auxtest::readFile(out);
+    const QByteArray theirs = auxtest::runDot(format, dot);
+    ASSERT_FALSE(ours.isEmpty());
+    if (format == "svg" || format == "tiff") {
+        // Byte for byte (Qt here has no TIFF reader to compare pictures).
+        EXPECT_EQ(ours, theirs);
+    } else if (format == "pdf") {
+        EXPECT_TRUE(ours.startsWith("%PDF"));
+        EXPECT_EQ(withoutDates(ours), withoutDates(theirs));
+    } else {
+        QImage a, b;
+        ASSERT_TRUE(a.loadFromData(ours)) << format.toStdString();
+        ASSERT_TRUE(b.loadFromData(theirs));
+        EXPECT_EQ(a.convertToFormat(QImage::Format_RGB32), b.convertToFormat(QImage::Format_RGB32));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(GraphViewer, ViewerExport,
+                         ::testing::Values("bmp", "gif", "jpg", "pdf", "png", "svg", "tiff"));
+
+TEST_F(ViewerWindow, ExportWindowWritesTheChosenFormat) {
+    auto w = makeWindow({"-Tpdf", dot, "-o" + dir.filePath("g.pdf")});
+    aux::Tfrm_graphviz_saveas saveAs(w.get());
+    w->setSaveAsWindow(&saveAs);
+    w->show();
+    EXPECT_EQ(saveAs.selectedFormatIndex(), 2);  // jpg at creation
+    saveAs.setSelectedFormatIndex(4);            // png
+    QString proposedFolder, proposedName, filter;
+    saveAs.setFileDialog([&](const QString&, const QString& f, const QString& folder, const QString& name) {
+        filter = f;
+        proposedFolder = folder;
+        proposedName = name;
+        return dir.filePath("report");
+    });
+    QTimer::singleShot(0, &saveAs, [&saveAs] { saveAs.ac_FileSaveAs->trigger(); });
+    QMetaObject::invokeMethod(w->findChild<QToolButton*>("sb_ExportSaveAs"), "click", Qt::DirectConnection);
+    EXPECT_EQ(proposedFolder, dir.path() + "/");
+    EXPECT_EQ(proposedName, "Graph-g");
+    EXPECT_EQ(filter, "Графический файл .png (*.png)");
+    QImage exported;
+    ASSERT_TRUE(exported.load(dir.filePath("report.png")));
+    QImage reference;
+    ASSERT_TRUE(reference.loadFromData(auxtest::runDot("png", dot)));
+    EXPECT_EQ(exported.convertToFormat(QImage::Format_RGB32), reference.convertToFormat(QImage::Format_RGB32));
+}
+
+// ---- the program ----
+
+// The viewer started as the main program starts it: it writes the export named on its command
+// line as soon as it draws, then waits for the user; the test then ends it.
+TEST(GraphViewerProgram, WritesTheExportOfItsCommandLineWithoutADisplay) {
+    QTemporaryDir dir;
+    const QString dot = auxtest::writeFile(dir.filePath("Граф.dot"), auxtest::kSmallDot);
+    const QString out = dir.filePath("Граф.svg");
+    const QByteArray reference = auxtest::runDot("svg", dot);
+    QProcess viewer;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    viewer.setProcessEnvironment(env);
+    viewer.setWorkingDirectory(dir.path());
+    viewer.start(auxtest::binDir() + "/GraphViz/Tirvelo_GraphViz", {"-Tsvg", dot, "-o" + out});
+    ASSERT_TRUE(viewer.waitForStarted());
+    QElapsedTimer clock;
+    clock.start();
+    while (auxtest::readFile(out) != reference && clock.elapsed() < 20000) QThread::msleep(50);
+    EXPECT_EQ(auxtest::readFile(out), reference);
+    // It stays open for the user.
+    EXPECT_EQ(viewer.state(), QProcess::Running);
+    viewer.kill();
+    viewer.waitForFinished();
+}
+
+}  // namespace

@@ -1,0 +1,19 @@
+// tirvelo_dlg_main.cpp: the program TIRVELO_DLG: one message dialog from the command line
+//   TIRVELO_DLG [caption [message [kind [seconds]]]]
+// ("#" in the message breaks the line; kind 0 warning, 1 error, other Yes/No/Cancel; seconds
+// > 0 a countdown, < 0 shown without waiting). The exit status is the answer: 1 "Понятно",
+// 11 "Закрыть", 6 "Да", 7 "Нет", 2 "Отмена" or Esc or the close button, 6 when the countdown
+// runs out or seconds are negative, 0 when the window is closed during a countdown. Answers
+// are 0 to 11, so the 8-bit exit status carries them unchanged.
+#include "auxprograms/tnvx_dialogs.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("TIRVELO_DLG"));
+    // The container holds the glyphs and the countdown; it is never shown.
+    aux::Tfrm_Dialogs_Container frm_Dialogs_Container;
+    // The answer is the exit status; the window loop is never entered.
+    return aux::runMessageDialogProgram(app.arguments().mid(1), frm_Dialogs_Container);
+}

@@ -1,0 +1,30 @@
+// tirvelo_graphviz_main.cpp: the program Tirvelo_GraphViz. Checks its command line (in the
+// manner of the dot tool), then shows the viewer window; the window draws the DOT file, writes
+// the export named by "-o" and stays open until the user closes it.
+//
+// Exit status: 0 when the window is closed; -13 for every refusal at start (usage, unknown
+// format, missing DOT file, Graphviz libraries not found). Statuses are 8-bit, so a caller
+// (shell, QProcess) sees -13 as 243.
+#include "auxprograms/tnvx_GraphViz_View.h"
+#include "auxprograms/tnvx_graphviz_saveas.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tirvelo_GraphViz"));
+    aux::BoxViewerMessages messages;
+
+    const aux::ViewerCommandLine commandLine = aux::ParseViewerCommandLine(app.arguments().mid(1));
+    if (!commandLine.ok) {
+        messages.showMessage(commandLine.refusal);
+        return aux::kViewerRefusalExitCode;
+    }
+
+    aux::Tfrm_GraphVizualization viewer(commandLine, messages);
+    if (!viewer.libsLoaded()) return aux::kViewerRefusalExitCode;
+    aux::Tfrm_graphviz_saveas saveAs(&viewer);
+    viewer.setSaveAsWindow(&saveAs);
+    viewer.show();
+    return app.exec();
+}
