@@ -48,6 +48,8 @@ const char* kCatalogue =
     "     fatal three\n"
     "     fatal four\n"
     "@\n"
+    "TX01 Technology line [I2]\n"
+    "@\n"
     "E999 Overflow\n"
     "@\n"
     "KT01 No end of record\n";
@@ -305,6 +307,48 @@ TEST_F(Errout, NvxFileHasCp1251LinesAndTheFieldLine) {
                        "(\"DWGNAME\" . \"part.dwg" + std::string(92, ' ') + "\"))\r\n"),
               std::string::npos);
     EXPECT_NE(nvx.find("\r\n   x= 3\r\n   y= 5\r\n pos= 1\r\n"), std::string::npos);
+}
+
+TEST_F(Errout, NvxRowZeroHasTheEmptyFieldLine) {
+    ctx->errout.erroroff = 1;
+    ctx->dwg.norlithmode = 1;
+    core::errout(*ctx, "KF01", {ErrArg::I(1, 1), ErrArg::R(2, 1.0f)}, 0, 0);
+    std::string nvx = tvltest::read_file(dir / "TVL_NVX.ERR");
+    EXPECT_NE(nvx.find("@@@\r\n 0\r\n ((\"ERRTYPE\" . -1)(\"TVLSTEP\" . 0)(\"NOP\" . 0)(\"BASE\" . 0)"
+                       "(\"NR\" . 0)(\"KR\" . 0)(\"DWGNAME\" . \"\"))\r\n"),
+              std::string::npos);
+}
+
+TEST_F(Errout, NvxTechnologyRowFields) {
+    ctx->errout.erroroff = 1;
+    ctx->dwg.norlithmode = 1;
+    ctx->bin.tvlstep = core::kStepDirection;
+    ctx->dwg.nvxnop[9] = 15;
+    ctx->dwg.nvxbase(9, 1) = 3;
+    ctx->dwg.nvxbase(9, 2) = 4;
+    ctx->dwg.nvxbase(9, 3) = 5;
+    ctx->dwg.tdwg[9] = core::fit("op.dwg", core::kDwgNameLen);
+    core::errout(*ctx, "W010");
+    EXPECT_EQ(tvltest::read_file(dir / "TVL_NVX.ERR").find("@@@"), std::string::npos);  // no trailer
+    core::errout(*ctx, "TX01", {ErrArg::I(1, 9)}, 9, 11);
+    std::string nvx = tvltest::read_file(dir / "TVL_NVX.ERR");
+    EXPECT_NE(nvx.find("((\"ERRTYPE\" . 5)(\"TVLSTEP\" . 4)(\"NOP\" . 15)(\"BASE\" . 3)(\"NR\" . 4)(\"KR\" . 5)"
+                       "(\"DWGNAME\" . \"op.dwg"),
+              std::string::npos);
+}
+
+TEST_F(Errout, PrintMsgModeZeroSilencesTheProtocolOnly) {
+    ctx->prints.printmsgmode = 0;
+    core::fatalmsg1(*ctx, "to the report");
+    core::printmsg1(*ctx, "to the protocol");
+    core::fatalmsg1(*ctx, "   ");
+    EXPECT_EQ(report(), " to the report\r\n \r\n");
+    EXPECT_EQ(protocol(), "");
+    ctx->prints.printmsgmode = 1;
+    core::fatalmsg1(*ctx, "   ");
+    EXPECT_EQ(protocol(), "");  // a blank text reaches only the report
+    core::fatalmsg1(*ctx, "both");
+    EXPECT_EQ(protocol(), "both\r\n");
 }
 
 TEST_F(Errout, FontMarkers) {
