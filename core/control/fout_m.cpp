@@ -18,6 +18,12 @@ namespace {
 
 // ---- Layout parsing -----------------------------------------------------------------------
 
+// Work limits of one formatted write or read: a layout from a data file must not make the core
+// hang or exhaust memory ("(99999(99999('a')))").
+constexpr int kMaxFieldWidth = 1320;
+constexpr long kItemBudget = 2'000'000;
+constexpr std::size_t kMaxRecordLen = 1'000'000;
+
 struct Item {
     enum Kind { I, F, E, D, A, X, Lit, Group } kind = X;
     int repeat = 1;
@@ -168,8 +174,8 @@ private:
                 int w = -1;
                 if (number(w)) it.w = w;
                 if (u == 'A') {
-                    if (it.w == 0) {
-                        err_ = "A0 is not a width";
+                    if (it.w == 0 || it.w > kMaxFieldWidth) {
+                        err_ = "bad width of A";
                         return false;
                     }
                     return true;
@@ -191,7 +197,7 @@ private:
                     err_ = std::string("descriptor ") + u + " without decimals";
                     return false;
                 }
-                if (it.w > 1320 || it.d > 100) {
+                if (it.w > kMaxFieldWidth || it.d > 100) {
                     err_ = "field too wide";
                     return false;
                 }
@@ -338,6 +344,10 @@ private:
         for (std::size_t i = from; i < list.size(); ++i) {
             const Item& it = list[i];
             for (int r = 0; r < it.repeat; ++r) {
+                if (--budget_ < 0 || record_.size() + skip_ > kMaxRecordLen) {
+                    fail("layout too long");
+                    return false;
+                }
                 switch (it.kind) {
                     case Item::X:
                         skip_ += static_cast<std::size_t>(it.w);
@@ -382,6 +392,7 @@ private:
     std::size_t next_ = 0;
     std::string record_;
     std::size_t skip_ = 0;
+    long budget_ = kItemBudget;
 };
 
 constexpr std::string_view kFoutErrorPrefix = "(1x, FOUT ERROR: ";
@@ -490,6 +501,10 @@ private:
         for (std::size_t i = from; i < list.size(); ++i) {
             const Item& it = list[i];
             for (int r = 0; r < it.repeat; ++r) {
+                if (--budget_ < 0) {
+                    status_ = ReadStatus::bad;
+                    return false;
+                }
                 switch (it.kind) {
                     case Item::X:
                         pos_ += static_cast<std::size_t>(it.w);
@@ -556,6 +571,7 @@ private:
     std::string record_;
     std::size_t pos_ = 0;
     ReadStatus status_ = ReadStatus::ok;
+    long budget_ = kItemBudget;
 };
 
 std::string fmt_i(long long v, int w) { return int_field(v, w, -1); }

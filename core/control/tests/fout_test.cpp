@@ -91,6 +91,13 @@ TEST(LayoutErrors, MismatchAndSyntaxAreReportedNotWritten) {
     EXPECT_FALSE(core::format_records("('lit')", {std::int32_t{1}}).ok);  // values but no descriptor
 }
 
+TEST(LayoutErrors, HugeRepeatsEndInsteadOfHanging) {
+    EXPECT_FALSE(core::format_records("(99999(99999('abc')))", {}).ok);
+    EXPECT_FALSE(core::format_records("(99999(99999(99999X)),I2)", {std::int32_t{1}}).ok);
+    std::int16_t v = 0;
+    EXPECT_EQ(core::read_record("(99999(99999(99999X)),I2)", "12", {core::into(v)}), core::ReadStatus::bad);
+}
+
 TEST(FreeRecord, BlankFirstTextsJoinedNumbersSeparated) {
     EXPECT_EQ(core::free_record({std::string("a"), std::string("b"), std::int32_t{5}, 2.5}), " ab 5 2.5");
     EXPECT_EQ(core::free_record({std::int32_t{0}}), " 0");
