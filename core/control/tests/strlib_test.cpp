@@ -213,3 +213,30 @@ TEST(DateTime, LongRunShowsAsterisks) {
 }
 
 }  // namespace
+
+#include "core/control/formatted_io.h"
+
+namespace {
+
+TEST(FormattedIo, WritesAndReadsTableLinesOnStreams) {
+    tvltest::TempDir dir;
+    auto ctx = core::make_run_context({"prog"});
+    ASSERT_EQ(ctx->units.open(51, dir / "t", core::Units::Mode::write), 0);
+    core::write_formatted(*ctx, 51, "(I4,F7.4,A5)", {std::int32_t{12}, -0.021, std::string("ab")});
+    core::write_free(*ctx, 51, {std::string("x"), std::int32_t{3}});
+    ctx->units.close(51);
+    EXPECT_EQ(tvltest::read_file(dir / "t"), "  12-0.0210   ab\r\n x 3\r\n");
+    ASSERT_EQ(ctx->units.open(51, dir / "t", core::Units::Mode::read), 0);
+    std::int16_t i = 0;
+    float f = 0;
+    std::string a;
+    EXPECT_EQ(core::read_formatted(*ctx, 51, "(I4,F7.4,A5)", {core::into(i), core::into(f), core::into(a, 5)}),
+              core::ReadStatus::ok);
+    EXPECT_EQ(i, 12);
+    EXPECT_FLOAT_EQ(f, -0.021f);
+    EXPECT_EQ(a, "   ab");
+    EXPECT_EQ(core::read_formatted(*ctx, 51, "(A2)", {core::into(a, 2)}), core::ReadStatus::ok);
+    EXPECT_EQ(core::read_formatted(*ctx, 51, "(A2)", {core::into(a, 2)}), core::ReadStatus::end);
+}
+
+}  // namespace
