@@ -113,8 +113,9 @@ void print_info_about_myself(RunContext& ctx) {
 }
 
 void step_not_available(RunContext& ctx, const char* step, int place) {
-    static const std::string kNotAvailable = cp866(" (шаг расчета недоступен в этой сборке ядра)");
-    errout(ctx, "ESYS", {ErrArg::C(1, std::string(step) + kNotAvailable), ErrArg::I(2, place),
+    static const std::string kPrefix = cp866("расчет недоступен, шаг ");
+    static const std::string kSuffix = cp866(" не встроен в эту сборку ядра");
+    errout(ctx, "ESYS", {ErrArg::C(1, kPrefix + step + kSuffix), ErrArg::I(2, place),
                          ErrArg::C(3, compile_date())});
     halt(ctx);
 }
