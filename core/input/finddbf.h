@@ -110,4 +110,33 @@ float getnubien(std::int16_t grade);
 /// The standard runout series `rtb` (44 values).
 const std::array<float, kStandardRunouts>& rtb();
 
+// ---- Lookups of a run ----------------------------------------------------------------------
+
+struct RunContext;
+
+/// Module state of the norm tables for one run: the query engine with its three table slots
+/// and the chuck class of the run (option BIEN_PATRON_CLASS).
+struct finddbf_state {
+    Ipsfort dbf;
+    std::int16_t bien_patron_class = kDefaultChuckClass;
+};
+
+/// The tolerance of a quality at the nominal size (see finddop_query). A failure for a zero
+/// nominal issues the warning WDBF ("FINDDOP-NOERR: " and the failure text) and leaves err 0;
+/// any other failure leaves its code in err without a message.
+void finddop(RunContext& ctx, finddbf_state& st, std::int16_t& err, std::int16_t system,
+             std::int16_t quality, float nominal, std::int16_t kind, float& tolerance);
+/// The same, with "FINDDOP-Warning: " and err kFinddopWarned after the warning.
+void finddop_warning(RunContext& ctx, finddbf_state& st, std::int16_t& err, std::int16_t system,
+                     std::int16_t quality, float nominal, std::int16_t kind, float& tolerance);
+
+/// The normal sizes around a technological nominal (non-negative) of technological dimension
+/// n: the greatest not above it, the nearer of the two, the least not below it. The kind of
+/// row is "END" for a coefficient of exactly 1, "SHAFT" for an end surface among the shaft
+/// surfaces, else "HOLE". The error word is cleared before the query, so a failure left by an
+/// earlier lookup is not blamed on this table. A failed query is E431 (the three results are
+/// then the nominal itself); a row that does not bracket the nominal is E999.
+void findnormend(RunContext& ctx, finddbf_state& st, float nominal, int n, float& lower,
+                 float& nearest, float& upper);
+
 }  // namespace core

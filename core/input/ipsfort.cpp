@@ -9,7 +9,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "core/input/cp866_literal.h"
+#include "core/control/codepage.h"
 
 namespace core {
 

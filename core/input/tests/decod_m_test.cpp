@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "core/input/cp866_literal.h"
+#include "core/control/codepage.h"
 
 namespace {
 

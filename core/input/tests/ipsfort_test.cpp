@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/input/cp866_literal.h"
+#include "core/control/codepage.h"
 
 #include <unistd.h>
 
