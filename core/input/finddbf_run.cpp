@@ -68,7 +68,7 @@ void findnormend(RunContext& ctx, finddbf_state& st, float nominal, int n, float
     st.dbf.choizi(ctx.tvl.ios, "CTHOKRW.DBF", 4, 10, normlist, 3, cond);
     if (ctx.tvl.ios != 0) {
         lower = nearest = upper = nominal;
-        errout(ctx, "E431", {ErrArg::C(1, trimr(st.dbf.geterrdbf())), ErrArg::R(2, nominal)});
+        errout(ctx, "E431", {ErrArg::R(1, nominal), ErrArg::C(2, trimr(st.dbf.geterrdbf()))});
         return;
     }
     const float base = std::trunc(nominal);

@@ -80,4 +80,18 @@ void ffrbok(float& nominal, float& upper, float& lower, float coefficient);
 /// Upper-cases the Latin letters a..z; every other byte (Cyrillic CP866 included) is kept.
 std::string upperLatin(std::string_view text);
 
+// ---- Routines that report through the run's coded messages ---------------------------------
+
+struct RunContext;
+
+/// Surface kind of a 4-character code at drawing-table row `row`, column `column`. A code not
+/// in the list leaves `kind` unchanged and raises K601 (end surface and code) at that column,
+/// or K119 at the column to its left when the end surface is 0.
+void ffzls(RunContext& ctx, std::string_view code, std::int16_t endSurface, std::int16_t row,
+           std::int16_t& kind, std::int16_t column);
+
+/// Chain-matrix row of a graph edge: kind 0 for a drawing dimension (list `iv`), 1 for an
+/// allowance (list `vd`). An edge in neither list is an internal error (E999).
+std::int16_t gettmri(RunContext& ctx, std::int16_t edge, std::int16_t& kind);
+
 }  // namespace core
