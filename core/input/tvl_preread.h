@@ -34,6 +34,11 @@ inline constexpr long kContourSurfMax = 1000;        ///< `surfunicaslist`
 inline constexpr long kGroupSurfMax = 100;           ///< group surfaces of one contour sequence
 inline constexpr int kBadSurfacesShown = 21;
 inline constexpr std::int16_t kNoBase = -777;        ///< runout base not given
+inline constexpr long kConeErasedMax = 33;           ///< erased category-2 cone sides
+inline constexpr long kPrereadTkrLines = 502;        ///< surface lines of the drawing table
+inline constexpr long kTechnologyLinesRead = 8000;   ///< lines the technology reads look at
+inline constexpr int kUnitTkr = 51;                  ///< stream of the drawing table
+inline constexpr int kUnitTtr = 52;                  ///< stream of the technology table
 
 /// Runout settings of the part and the blank, and the runout base list (options of TIRVELO.OPT).
 struct runout_settings {
@@ -81,6 +86,14 @@ struct tvl_preread {
     FixedArray<std::int16_t, 1, kContourSurfMax> surfunicaslistgroup{"surfunicaslistgroup", kNoSurface};
     std::int16_t surfunicaslistsize = 1;
     bool anyContourSequence = false;  ///< a sequence was stored: the next starts after it
+
+    // Results of the drawing-table pre-read.
+    FixedArray<std::int16_t, 1, kDirections> allprereaddirs{"allprereaddirs", kNoDirectionOfSurface};
+    std::int16_t allprereaddirssize = 0;
+    FixedArray<std::int16_t, 1, kConeErasedMax> cone_cat_erased_surf{"cone_cat_erased_surf"};
+    std::int16_t cone_cat_erased_surfsize = 0;
+    FixedArray<std::int16_t, 1, kDirections> dirlist{"dirlist", kNoDirectionOfSurface};   ///< sketches
+    FixedArray<std::int16_t, 1, kDirections> saveddir{"saveddir", kNoDirectionOfSurface}; ///< sketches
 };
 
 // ---- Kind classes --------------------------------------------------------------------------
@@ -168,6 +181,19 @@ void init_surf_list(RunContext& ctx, std::string& text, FixedArray<std::int16_t,
 void check_surf_list(RunContext& ctx, const tvl_preread& pr, std::string_view code,
                      std::string_view name, std::string_view text,
                      FixedArray<std::int16_t, 1, kBaseListMax>& list, std::int16_t count, bool axes);
+
+// ---- Pre-read of the tables -----------------------------------------------------------------
+
+/// Reads "TIRVELO.TKR" once: directions, surfaces with their directions, coating and
+/// heat-treatment lists, erased cone sides, surface pairs; settles the direction list `dir`
+/// (W002 for requested directions the drawing lacks, K009 above 10 directions, GR10/GR11 for
+/// the sketch commands with one direction). A missing or unreadable table is E101.
+void prereadtkrfordirdefined(RunContext& ctx, tvl_preread& pr);
+/// Numbers the technology lines within their operations (`tmar_dimvianopsegments`), up to the
+/// first heat-treatment stage or unreadable line.
+void prereadttrfortmargenerate(RunContext& ctx);
+/// Keeps the lines of the current technology file as texts (`arrttrstrings`).
+void postreadttpafterplanmake_andloadarrttrstrings(RunContext& ctx);
 
 // ---- Bases ---------------------------------------------------------------------------------
 
