@@ -60,6 +60,20 @@ std::string box_rule(const char* left_utf8, const char* right_utf8) {
 
 }  // namespace
 
+bool init_tirvelo_dir(RunContext& ctx) {
+    ctx.filesys.ext_dir = fit(std::string(trimr(programpath(ctx))) + "EXT/", kPathLen);
+    const std::string ext(trimr(ctx.filesys.ext_dir));
+    if (load_extekvo_fmt(ctx.formats, ext + "EXTEKVO13.FMT") != 0) {
+        std::string msg = ctx.formats.fmt_errror_msg;
+        while (!msg.empty() && (msg.back() == '\r' || msg.back() == ' ')) msg.pop_back();
+        ctx.units.write_record(kUnitStdout, free_record({std::string("LOAD FORMATS ERR:"), msg}));
+        return false;
+    }
+    initerrout(ctx, ext, "ERRORS13.CNT");
+    // The norm tables are read from the same folder (ext_dir).
+    return true;
+}
+
 void gettvlargs(RunContext& ctx) {
     for (int n = 1; n <= kArgMax; ++n) {
         std::string a = getargs(ctx, n, kArgLen);
@@ -114,16 +128,7 @@ int dimsolv(RunContext& ctx) {
     ctx.bien.reset_texts();                                          // 6
     ctx.common.tkrline.fill(-7);
 
-    // 7: external data in the EXT folder beside the core.
-    ctx.filesys.ext_dir = fit(std::string(trimr(programpath(ctx))) + "EXT/", kPathLen);
-    const std::string ext(trimr(ctx.filesys.ext_dir));
-    if (load_extekvo_fmt(ctx.formats, ext + "EXTEKVO13.FMT") != 0) {
-        std::string msg = ctx.formats.fmt_errror_msg;
-        while (!msg.empty() && (msg.back() == '\r' || msg.back() == ' ')) msg.pop_back();
-        ctx.units.write_record(kUnitStdout, free_record({std::string("LOAD FORMATS ERR:"), msg}));
-        return kExitFormatsNotLoaded;
-    }
-    initerrout(ctx, ext, "ERRORS13.CNT");
+    if (!init_tirvelo_dir(ctx)) return kExitFormatsNotLoaded;        // 7
 
     ctx.filesys.temp_dir = get_temp_dir();                           // 8
     const bool info_run = is_info_run(ctx);
@@ -131,8 +136,11 @@ int dimsolv(RunContext& ctx) {
     init_tvl_options(ctx, info_run);
 
     if (ctx.common.debug_val >= 2) {                                 // 10
-        ctx.units.open(kUnitDebugFile, std::string(trimr(ctx.filesys.prjroot)) + "TIRVELO.DBG", Units::Mode::write);
-        ctx.filesys.udbg = kUnitDebugFile;
+        // A debug file that cannot be created leaves the debug lines in the report.
+        const std::string dbg = std::string(trimr(ctx.filesys.prjroot)) + "TIRVELO.DBG";
+        ctx.filesys.udbg = ctx.units.open(kUnitDebugFile, dbg, Units::Mode::write) == 0
+                               ? static_cast<std::int16_t>(kUnitDebugFile)
+                               : ctx.filesys.uout;
     } else if (ctx.common.debug_val == 1) {
         ctx.filesys.udbg = ctx.filesys.uout;
     }

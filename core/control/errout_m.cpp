@@ -83,8 +83,26 @@ void writenvxerror(RunContext& ctx, std::int16_t errtype, std::int16_t nop, std:
     ctx.units.write_record(kUnitNvxErr, line);
 }
 
+// Debug trace of the CAD-side error trailer: the row, then one record per list.
+void trace_nvx_lists(RunContext& ctx, std::int16_t row) {
+    const int u = ctx.filesys.udbg;
+    ctx.units.write_record(u, free_record({std::int32_t{row}}));
+    auto list = [&](auto get, long n) {
+        std::vector<FmtValue> v;
+        v.reserve(static_cast<std::size_t>(n));
+        for (long i = 1; i <= n; ++i) v.emplace_back(static_cast<std::int32_t>(get(i)));
+        ctx.units.write_record(u, free_record(v));
+    };
+    list([&](long i) { return ctx.dwg.nvxkh(i, 1); }, kNvxDrawingMax);
+    list([&](long i) { return ctx.dwg.nvxkh(i, 2); }, kNvxDrawingMax);
+    list([&](long i) { return ctx.dwg.nvxbase(i, 2); }, kDwgTechLineMax);
+    list([&](long i) { return ctx.dwg.nvxbase(i, 3); }, kDwgTechLineMax);
+    list([&](long i) { return ctx.dwg.nvxnop[i]; }, kDwgTechLineMax);
+}
+
 void pasnvxerrunderfile(RunContext& ctx, std::string_view own_code, std::int16_t column,
                         std::int16_t row) {
+    if (ctx.common.debug_prn != 0) trace_nvx_lists(ctx, row);
     ctx.units.write_record(kUnitNvxErr, "@@@");
     if (row == 0) {
         ctx.units.write_record(kUnitNvxErr, free_record({std::int32_t{0}}));

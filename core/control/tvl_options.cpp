@@ -167,6 +167,9 @@ void init_tvl_options(RunContext& ctx, bool info_run) {
                                              static_cast<std::int16_t>(ctx.ekvottr.usegridzminvalue));
     ctx.options.calcmodeinfo = text_key(ctx, kOptions, "CALCMODEINFO", "", 70);
     ctx.options.calcmodeopers = text_key(ctx, kOptions, "CALCMODEOPERS", "", 255);
+    // Still to be read here, with the subsystems that own their rules: the quality numbers of
+    // FREEDOP and FREEDOP_ZAG (K005), PSEUDOGRAPHICS, the debug lines "DET/ZAG ISOOCT PDOP:",
+    // BIENBASELIST, AUTOGENERBIENBASE and the runout settings BIEN_*.
     std::string version = text_key(ctx, kOptions, "SYSTEMVERSION", "", 80);
     if (!is_blank(version)) ctx.params.systemversion = version;
 
@@ -176,7 +179,10 @@ void init_tvl_options(RunContext& ctx, bool info_run) {
         fatalmsg1(ctx, kNoSection);
     }
     ctx.dwg.norlithmode = getiniint(ctx.ini, kNorlith, "NORLITHMODE", 0);
+    // Still to be read here: CONTOUR_MAKE, CONTOURASLIST, the contour sequences and the contour
+    // and dimension keys (before the command, whose GR90 check needs CONTOUR_MAKE).
     read_command(ctx);
+    // Still to be read here: the stage-plan keys and ETOPERATIONSLAYOUT.
     ctx.common.makedotfile = getiniint(ctx.ini, kNorlith, "MAKEDOTFILE", ctx.common.makedotfile);
     ctx.common.fl_prinnotes = getiniint(ctx.ini, kNorlith, "PRINNOTES", 0);
     if (ctx.common.fl_prinnotes != 0) ctx.common.s_notes = text_key(ctx, kNorlith, "NOTES", "", kLongTextLen);
