@@ -163,13 +163,21 @@ bool Ipsfort::rdbf(std::int16_t& ios, DbfTable& into, const std::string& tableNa
         fail(ios, kDbfNotFound, "DBF:" + path + kNoFile);
         return false;
     }
-    const std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)),
-                                          std::istreambuf_iterator<char>());
-    auto refuse = [&] {
+    const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    DbfTable t;
+    if (!dbf_from_bytes(data, tableName, t)) {
         fail(ios, kDbfBeyondLimits, "DBF:" + name + kRefused);
         return false;
-    };
-    if (data.size() < kHeaderBytes) return refuse();
+    }
+    into = std::move(t);
+    return true;
+}
+
+bool dbf_from_bytes(std::string_view bytes, const std::string& tableName, DbfTable& into) {
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t size = bytes.size();
+    auto refuse = [] { return false; };
+    if (size < kHeaderBytes) return refuse();
     const std::uint32_t records = le32(&data[4]);
     const std::uint16_t headerLength = le16(&data[8]);
     const std::uint16_t recordLength = le16(&data[10]);
@@ -181,7 +189,7 @@ bool Ipsfort::rdbf(std::int16_t& ios, DbfTable& into, const std::string& tableNa
         return refuse();
     if (recordLength < 2 || recordLength > kDbfMaxRecordLength) return refuse();
     if (static_cast<long long>(records) * fields > kDbfMaxCells) return refuse();
-    if (data.size() < headerLength) return refuse();
+    if (size < headerLength) return refuse();
 
     struct Descriptor {
         char type;
@@ -227,7 +235,7 @@ bool Ipsfort::rdbf(std::int16_t& ios, DbfTable& into, const std::string& tableNa
     // file without that final byte loses its last record.
     std::size_t pos = static_cast<std::size_t>(headerLength) + 1;
     for (std::uint32_t r = 0; r < records; ++r) {
-        if (pos + recordLength > data.size()) break;
+        if (pos + recordLength > size) break;
         const unsigned char* rec = &data[pos - 1];  // rec[0] is the deletion flag
         for (int f = 0; f < fields; ++f) {
             const Descriptor& x = desc[static_cast<std::size_t>(f)];
