@@ -142,3 +142,13 @@ TEST(TvlLiterals, MessageCatalogueHoldsEveryCode) {
 }
 
 }  // namespace
+
+namespace {
+
+// Indices outside the fixed tables stop the run with the bounds-check status.
+TEST(TvlLiterals, IndexOutsideATableStops) {
+    EXPECT_EXIT(core::kls(28), ::testing::ExitedWithCode(2), "kls");
+    EXPECT_EXIT(core::kls(0), ::testing::ExitedWithCode(2), "kls");
+}
+
+}  // namespace
