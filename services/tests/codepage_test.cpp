@@ -8,6 +8,8 @@
 #include <iterator>
 #include <string>
 
+#include <unistd.h>
+
 namespace {
 
 using tvl::CodePage;
@@ -15,8 +17,10 @@ using tvl::CodePage;
 /// Runs the iconv program on the bytes; nullopt when it fails.
 std::optional<std::string> runIconv(const std::string& from, const std::string& to, const std::string& bytes)
 {
-    const std::string in = testing::TempDir() + "iconv_in.bin";
-    const std::string out = testing::TempDir() + "iconv_out.bin";
+    // One pair of files per process: ctest runs the tests of this file side by side.
+    const std::string tag = std::to_string(::getpid()) + "_" + from + "_" + to;
+    const std::string in = testing::TempDir() + "iconv_in_" + tag + ".bin";
+    const std::string out = testing::TempDir() + "iconv_out_" + tag + ".bin";
     std::ofstream(in, std::ios::binary) << bytes;
     const std::string cmd = "iconv -f " + from + " -t " + to + " '" + in + "' > '" + out + "' 2>/dev/null";
     if (std::system(cmd.c_str()) != 0) return std::nullopt;
