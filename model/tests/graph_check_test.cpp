@@ -1,6 +1,6 @@
 // model/tests/graph_check_test.cpp: tree checks of dimension lists, against the exhaustive
 // simple-path search as an oracle.
-#include "model/tvl_graph_check.h"
+#include "model/tvl_tnvx_tkr_graph_check.h"
 
 #include <gtest/gtest.h>
 
