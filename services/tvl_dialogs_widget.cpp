@@ -264,6 +264,13 @@ int QtMessageWindowPort::execModal(MessagePresentation& p)
         const QPoint c = m_mainForm->geometry().center();
         w->move(c.x() - w->width() / 2, c.y() - w->height() / 2);
     }
+    // A long or wide message stays on the screen: its top and left edge are kept visible.
+    if (const QScreen* screen = m_mainForm ? m_mainForm->screen() : QGuiApplication::primaryScreen()) {
+        const QRect avail = screen->availableGeometry();
+        const int x = std::clamp(w->x(), avail.left(), std::max(avail.left(), avail.right() - w->width()));
+        const int y = std::clamp(w->y(), avail.top(), std::max(avail.top(), avail.bottom() - w->height()));
+        w->move(x, y);
+    }
     m_stack.append(w);
     QTimer::singleShot(0, this, [this, w] {
         if (w && w->isVisible()) emit modalShown(w);
