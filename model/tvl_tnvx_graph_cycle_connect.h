@@ -19,7 +19,7 @@ enum TGraphErrKind : int {
     _gerr_Diff_dir_ = 5,
 };
 
-/// The largest vertex count of the original byte-sized cycle search; this search has no such limit.
+/// The largest vertex count a byte-indexed path search could hold; the search here has no such limit.
 constexpr int _MAXTREEVERTEX_ = 250;
 
 /// Renumbers the surfaces of a dimension list: vertex 1 (or 0 with ZerroBased) for the first
