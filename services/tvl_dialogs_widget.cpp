@@ -161,7 +161,7 @@ void Tfrm_dialogs::setFontHeightDelta(int delta)
 {
     if (delta == m_fontDelta) return;
     QFont f = m_msg->font();
-    const int base = f.pixelSize() > 0 ? f.pixelSize() : QFontMetrics(f).height();
+    const int base = f.pixelSize() > 0 ? f.pixelSize() : QFontInfo(f).pixelSize();
     f.setPixelSize(std::max(4, ChangeFontHeight(base, fontMetrics().height(), delta - m_fontDelta)));
     m_msg->setFont(f);
     m_fontDelta = delta;
