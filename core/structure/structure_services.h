@@ -1,0 +1,76 @@
+// core/structure/structure_services.h: what the dimension-structure calculation asks of the
+// rest of the core (coded messages, fatal texts, report and debug lines, norm-table lookups,
+// dimension labels, the allowance test). The run passes an adapter over the real routines;
+// tests pass a recorder. A service whose subsystem has not been built stops the run with a
+// clear "not available yet" line instead of inventing an answer.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace core {
+
+struct StructureContext;
+
+/// Exit status of the core when a step calls a service that has not been built yet.
+inline constexpr int kNotAvailableExitStatus = 3;
+
+/// One parameter group of a coded message: integer I, real R, text C.
+struct MsgParam {
+    int i = 0;
+    float r = 0.0f;
+    std::string c;
+};
+
+/// Result of a norm-table lookup: the value and the status word (0 when found).
+struct NormResult {
+    float value = 0.0f;
+    int ierr = 0;
+};
+
+class StructureServices {
+public:
+    virtual ~StructureServices() = default;
+
+    // --- messages -------------------------------------------------------------------------
+    /// Issues coded message `code` with its parameter groups and the table cell (row, column).
+    /// A warning returns; an error ends the run unless the error stop is switched off, in
+    /// which case it returns and the caller goes on.
+    virtual void errout(std::string_view code, std::vector<MsgParam> params = {}, int row = 0,
+                        int column = 0) = 0;
+    /// Writes one fixed text (UTF-8 in the source; the adapter converts to the report's code
+    /// page) to the report and, when not blank, to the error unit.
+    virtual void fatalmsg1(std::string_view text) = 0;
+    /// Whether debug lines are written (option DEBUG_PRN).
+    virtual bool debugOn() const { return false; }
+    /// Writes one debug line to the debug unit.
+    virtual void debug(std::string_view /*line*/) {}
+    /// Writes one report line produced with the numbered format (level, number).
+    virtual void report(int /*level*/, int /*number*/, std::string_view /*line*/) {}
+
+    // --- norm tables and labels ------------------------------------------------------------
+    /// Standard tolerance of quality q for a nominal size (table by `kind`).
+    virtual NormResult finddop(int system, int q, float size, int kind);
+    /// Quality whose tolerance reaches upper - lower for the nominal size.
+    virtual NormResult findquell(int system, float size, float upper, float lower);
+    /// Allowance coefficient for surface s and quality q.
+    virtual float getcoprip(int s, int q);
+    /// Two-character designation of quality n in tolerance system `system`.
+    virtual std::string cquell(int system, int n);
+    /// Four-character label of technological dimension n.
+    virtual std::string dimtype(const StructureContext& ctx, int n);
+    /// The tests of the allowances of the technological dimensions.
+    virtual void ztest(StructureContext& ctx);
+
+protected:
+    /// Ends the run: "<routine>: not available yet".
+    [[noreturn]] void notAvailable(std::string_view routine);
+};
+
+/// Allowance coefficient table of qualities 1..19 (a surface above 200 gets 0.1).
+float allowanceCoefficient(int s, int q);
+
+}  // namespace core
