@@ -87,8 +87,8 @@ ButrimResult butrim(StructureContext& ctx, const ChainIncidence& inc, int nv, in
         auto [b, e] = inc.at(v);
         for (auto p = b; p != e; ++p) {
             const int edge = p->first;
-            if (label(edge) != 0) continue;
-            label(edge) = i16(lv + 1);
+            if (label[edge] != 0) continue;
+            label[edge] = i16(lv + 1);
             const int other = gr.g(edge, endver(p->second));
             if (!slot(other)) {
                 if (list.size() >= 4002) boundsStop("butrim vertex list", long(list.size()) + 1, 1, 4002);
@@ -103,7 +103,7 @@ ButrimResult butrim(StructureContext& ctx, const ChainIncidence& inc, int nv, in
     {
         auto [b, e] = inc.at(t);
         for (auto p = b; p != e; ++p) {
-            const int lab = label(p->first);
+            const int lab = label[p->first];
             if (lab <= 0) continue;
             Z = std::max(Z, lab);
             L = std::min(L, lab);
@@ -133,7 +133,7 @@ ButrimResult butrim(StructureContext& ctx, const ChainIncidence& inc, int nv, in
         {
             auto [b, e] = inc.at(t);
             for (auto p = b; p != e; ++p) {
-                if (label(p->first) != L) continue;
+                if (label[p->first] != L) continue;
                 if (int(chains.size()) + 1 > kMaxPutChains) {
                     ctx.svc->fatalmsg1(kPutsText);
                     ctx.svc->errout("E999");
@@ -158,14 +158,14 @@ ButrimResult butrim(StructureContext& ctx, const ChainIncidence& inc, int nv, in
             for (const Chain& c : chains) {
                 const int last = nodes[std::size_t(c.node)].edge;
                 const int v = gr.g(last, c.openEnd);
-                const int hl = gr.gtk(last);
+                const int hl = gr.gtk[last];
                 bool extended = false;
                 int prevEdge = 0;
                 auto [b, e] = inc.at(v);
                 for (auto p = b; p != e; ++p) {
                     const int edge = p->first;
                     if (edge == prevEdge) continue;  // a loop edge counts once
-                    if (label(edge) != lab || gr.gtk(edge) == hl) continue;
+                    if (label[edge] != lab || gr.gtk[edge] == hl) continue;
                     prevEdge = edge;
                     if (!extended) {
                         nodes.push_back({edge, c.node});

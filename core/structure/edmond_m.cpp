@@ -285,11 +285,11 @@ void edmond(StructureContext& ctx) {
     g.ttr.assign(std::size_t(ngt) + 1, 0);
     int maxV = it;
     for (int e = 1; e <= ngt; ++e) {
-        g.tail[std::size_t(e)] = gr.gth(e);
-        g.head[std::size_t(e)] = gr.gtk(e);
-        g.weight[std::size_t(e)] = w.gves(e);
-        g.ttr[std::size_t(e)] = gr.gttr(e);
-        for (int v : {int(gr.gth(e)), int(gr.gtk(e))}) {
+        g.tail[std::size_t(e)] = gr.gth[e];
+        g.head[std::size_t(e)] = gr.gtk[e];
+        g.weight[std::size_t(e)] = w.gves[e];
+        g.ttr[std::size_t(e)] = gr.gttr[e];
+        for (int v : {int(gr.gth[e]), int(gr.gtk[e])}) {
             if (v < 0 || v > 4002) boundsStop("T-graph vertex", v, 0, 4002);
             maxV = std::max(maxV, v);
         }
@@ -298,15 +298,15 @@ void edmond(StructureContext& ctx) {
     if (svc.debugOn()) {
         svc.debug(" Weighted graph for the optimum tree:");
         for (int e = 1; e <= ngt; ++e)
-            svc.debug(" EdmG-V" + std::to_string(e) + " " + std::to_string(gr.gth(e)) + " " +
-                      std::to_string(gr.gtk(e)) + " " + std::to_string(ctx.ttr.tk(gr.gth(e))) +
-                      " " + std::to_string(ctx.ttr.tk(gr.gtk(e))) + " " +
-                      std::to_string(w.gves(e)) + " " + std::to_string(ctx.ttr.nop(gr.gtk(e))));
+            svc.debug(" EdmG-V" + std::to_string(e) + " " + std::to_string(gr.gth[e]) + " " +
+                      std::to_string(gr.gtk[e]) + " " + std::to_string(ctx.ttr.tk[gr.gth[e]]) +
+                      " " + std::to_string(ctx.ttr.tk[gr.gtk[e]]) + " " +
+                      std::to_string(w.gves[e]) + " " + std::to_string(ctx.ttr.nop[gr.gtk[e]]));
     }
     // The working rows hold tail, head and edge number, as the view edmg shows them.
     for (int e = 1; e <= ngt; ++e) {
-        w.edmg(e, 1) = gr.gth(e);
-        w.edmg(e, 2) = gr.gtk(e);
+        w.edmg(e, 1) = gr.gth[e];
+        w.edmg(e, 2) = gr.gtk[e];
         w.edmg(e, 4) = i16(e);
     }
     const BranchingResult res = optimumBranching(g, it, &ctx);
@@ -322,9 +322,9 @@ void edmond(StructureContext& ctx) {
         for (std::size_t r = 0; r < res.rows.size(); ++r) {
             const TreeRow& t = res.rows[r];
             svc.debug(" EdmG-O" + std::to_string(t.edge) + " " + std::to_string(t.tail) + " " +
-                      std::to_string(t.head) + " " + std::to_string(ctx.ttr.tk(t.tail)) + " " +
-                      std::to_string(ctx.ttr.tk(t.head)) + " " +
-                      std::to_string(ctx.ttr.nop(t.head)) + "     L" + std::to_string(r + 1));
+                      std::to_string(t.head) + " " + std::to_string(ctx.ttr.tk[t.tail]) + " " +
+                      std::to_string(ctx.ttr.tk[t.head]) + " " +
+                      std::to_string(ctx.ttr.nop[t.head]) + "     L" + std::to_string(r + 1));
         }
     }
     if (int(res.rows.size()) != it) {
@@ -336,32 +336,31 @@ void edmond(StructureContext& ctx) {
 
 void frmth2(StructureContext& ctx, const std::vector<TreeRow>& tree) {
     com_tmr& gr = ctx.tmr;
-    nb::com_ttr& t = ctx.ttr;
+    com_ttr& t = ctx.ttr;
     // Each tree row goes to the dimension its edge produces (the head vertex), whatever the
     // order of the rows after contours were contracted.
     std::vector<int> chosen(std::size_t(t.it) + 1, 0);
     for (const TreeRow& r : tree) {
-        const int k = gr.gtk(r.edge);
+        const int k = gr.gtk[r.edge];
         if (k >= 1 && k <= t.it) chosen[std::size_t(k)] = r.edge;
     }
     StructureServices& svc = *ctx.svc;
-    const bool print = svc.debugOn() && ctx.tvl.step >= 0 && ctx.tvl.step < 32 &&
-                       ((ctx.tvl.debug_mask >> ctx.tvl.step) & 1) != 0;
+    const bool print = svc.debugStepOn();
     for (int k = 1; k <= t.it; ++k) {
         const int e = chosen[std::size_t(k)];
         if (e == 0) continue;
-        t.th(k) = t.tk(gr.gth(e));
-        t.boz(k) = gr.gboz(e);
-        t.hoz(k) = gr.ghoz(e);
-        t.kt(k) = gr.gkt(e);
-        t.nl(k) = ctx.qpost.nlopt(e);
-        t.tcoff(k) = gr.gtcoff(e);
-        t.ttr(k) = gr.gttr(e);
+        t.th[k] = t.tk[gr.gth[e]];
+        t.boz[k] = gr.gboz[e];
+        t.hoz[k] = gr.ghoz[e];
+        t.kt[k] = gr.gkt[e];
+        t.nl[k] = ctx.qpost.nlopt[e];
+        t.tcoff[k] = gr.gtcoff[e];
+        t.ttr[k] = gr.gttr[e];
         if (print)
-            svc.report(2, 20, std::to_string(t.nop(k)) + " " + std::to_string(t.th(k)) + " " +
-                                  std::to_string(t.tk(k)) + " " + std::to_string(t.z(k)) + " " +
-                                  std::to_string(t.wz(k)) + " " + svc.cquell(ctx.tvl.iso_oct, t.kt(k)) +
-                                  " " + std::to_string(t.boz(k)) + " " + std::to_string(t.hoz(k)) +
+            svc.report(2, 20, std::to_string(t.nop[k]) + " " + std::to_string(t.th[k]) + " " +
+                                  std::to_string(t.tk[k]) + " " + std::to_string(t.z[k]) + " " +
+                                  std::to_string(t.wz[k]) + " " + svc.cquell(ctx.tvl.iso_oct, t.kt[k]) +
+                                  " " + std::to_string(t.boz[k]) + " " + std::to_string(t.hoz[k]) +
                                   " " + svc.dimtype(ctx, k));
     }
 }

@@ -65,12 +65,12 @@ i16 ffgves(long ipost, i16& g2, i16 g3) {
 void cepgvesn(const com_wrk_1_3_2015& store, FArr<i16, 1, kMaxTEdges>& gv) {
     long s = 1;
     for (long k = 1; k <= store.ikcep; ++k) {
-        const i16 v = store.vcep(k);
-        for (long j = s; j < s + store.kcep(k); ++j) {
-            i16& g = gv(store.cep(j));
+        const i16 v = store.vcep[k];
+        for (long j = s; j < s + store.kcep[k]; ++j) {
+            i16& g = gv[store.cep[j]];
             if (v > g) g = v;
         }
-        s += store.kcep(k);
+        s += store.kcep[k];
     }
 }
 
@@ -79,13 +79,13 @@ void cepgves2(com_wrk_1_3_2015& store, FArr<i16, 1, kMaxTEdges>& gv) {
     if (n == 0) return;
     std::vector<long> start(std::size_t(n) + 2);
     start[1] = 1;
-    for (int k = 1; k <= n; ++k) start[std::size_t(k) + 1] = start[std::size_t(k)] + store.kcep(k);
+    for (int k = 1; k <= n; ++k) start[std::size_t(k) + 1] = start[std::size_t(k)] + store.kcep[k];
     // Chains through each edge (an edge may occur in a chain more than once; duplicates are
     // harmless since a chain is raised at most to the same weight).
     std::vector<std::vector<int>> onEdge(kMaxTEdges + 1);
     for (int k = 1; k <= n; ++k)
         for (long j = start[std::size_t(k)]; j < start[std::size_t(k) + 1]; ++j)
-            onEdge[std::size_t(store.cep(j))].push_back(k);
+            onEdge[std::size_t(store.cep[j])].push_back(k);
 
     std::vector<int> w(std::size_t(n) + 1);
     std::vector<char> removed(std::size_t(n) + 1, 0);
@@ -95,7 +95,7 @@ void cepgves2(com_wrk_1_3_2015& store, FArr<i16, 1, kMaxTEdges>& gv) {
     using Entry = std::pair<int, int>;  // (weight, -chain)
     std::priority_queue<Entry> heap;
     for (int k = 1; k <= n; ++k) {
-        w[std::size_t(k)] = store.vcep(k);
+        w[std::size_t(k)] = store.vcep[k];
         heap.push({w[std::size_t(k)], -k});
     }
     int remaining = n;
@@ -114,14 +114,14 @@ void cepgves2(com_wrk_1_3_2015& store, FArr<i16, 1, kMaxTEdges>& gv) {
         if (best == 0 || w[std::size_t(best)] <= 0) break;
         const int vmax = w[std::size_t(best)];
         for (long j = start[std::size_t(best)]; j < start[std::size_t(best) + 1]; ++j)
-            gv(store.cep(j)) = i16(vmax);
+            gv[store.cep[j]] = i16(vmax);
         if (remaining < 2) break;
         heap.pop();
         w[std::size_t(best)] = -1;
         // Once the chains through an edge have taken the weight of the heaviest chain on it,
         // every later chain removed through that edge has the same weight: skip it then.
         for (long j = start[std::size_t(best)]; j < start[std::size_t(best) + 1]; ++j) {
-            const int e = store.cep(j);
+            const int e = store.cep[j];
             if (edgeDone[std::size_t(e)]) continue;
             edgeDone[std::size_t(e)] = 1;
             for (int d : onEdge[std::size_t(e)]) {
@@ -140,13 +140,13 @@ void cepgves2(com_wrk_1_3_2015& store, FArr<i16, 1, kMaxTEdges>& gv) {
     for (int k = 1; k <= n; ++k) {
         if (removed[std::size_t(k)]) continue;
         vcep2.push_back(i16(w[std::size_t(k)]));
-        kcep2.push_back(store.kcep(k));
+        kcep2.push_back(store.kcep[k]);
         for (long j = start[std::size_t(k)]; j < start[std::size_t(k) + 1]; ++j)
-            cep2.push_back(store.cep(j));
+            cep2.push_back(store.cep[j]);
     }
     for (std::size_t k = 0; k < vcep2.size(); ++k) {
-        store.vcep(long(k) + 1) = vcep2[k];
-        store.kcep(long(k) + 1) = kcep2[k];
+        store.vcep[long(k) + 1] = vcep2[k];
+        store.kcep[long(k) + 1] = kcep2[k];
     }
     move(cep2.data(), store.cep.data(), long(cep2.size()));
     store.ikcep = i16(vcep2.size());

@@ -1,5 +1,5 @@
 // core/structure/fixed_array.h: fixed arrays of the dimension-structure blocks with checked
-// indices. The bounds of the data blocks are the limits of the data model: an index outside
+// indices, held inline (the blocks are large and allocated once per run). The bounds of the data blocks are the limits of the data model: an index outside
 // them ends the core with a clear line on standard error and exit status 2, never a wrap or a
 // write outside the array.
 #pragma once
@@ -8,16 +8,16 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/input/fixed_array.h"
+
 namespace core {
 
-/// Exit status of the core when an index leaves the bounds of a fixed array.
-inline constexpr int kBoundsExitStatus = 2;
+/// Ends the core through the bounds stop of the data blocks (exit status 2).
+[[noreturn]] inline void boundsStop(const char* what, long index, long lo, long hi) {
+    bounds_failure(what, index, lo, hi);
+}
 
-/// Writes "<what>: index <index> outside <lo>..<hi>" to standard error and ends the process
-/// with kBoundsExitStatus.
-[[noreturn]] void boundsStop(const char* what, long index, long lo, long hi);
-
-/// One-dimensional array with the index range Lo..Hi (inclusive), addressed as a(i).
+/// One-dimensional array with the index range Lo..Hi (inclusive), addressed as a[i].
 template <typename T, long Lo, long Hi>
 class FArr {
 public:
@@ -26,18 +26,18 @@ public:
     static constexpr long hi = Hi;
     static constexpr std::size_t size = std::size_t(Hi - Lo + 1);
 
-    T& operator()(long i) {
+    T& operator[](long i) {
         if (i < Lo || i > Hi) boundsStop("array", i, Lo, Hi);
         return v_[std::size_t(i - Lo)];
     }
-    const T& operator()(long i) const {
+    const T& operator[](long i) const {
         if (i < Lo || i > Hi) boundsStop("array", i, Lo, Hi);
         return v_[std::size_t(i - Lo)];
     }
     void fill(const T& x) { v_.fill(x); }
     /// Sets entries a..b (inclusive, checked) to x.
     void fill(long a, long b, const T& x) {
-        for (long i = a; i <= b; ++i) (*this)(i) = x;
+        for (long i = a; i <= b; ++i) (*this)[i] = x;
     }
     T* data() { return v_.data(); }
     const T* data() const { return v_.data(); }

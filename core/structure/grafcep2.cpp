@@ -15,10 +15,10 @@ constexpr int kChainStoreLimit = kMaxChainEntries;
 
 bool flagOn(int flag) { return (flag & 4) != 0; }
 
-std::string optflLine(const nb::com_tvl& tvl) {
+std::string optflLine(const com_tvl& tvl) {
     std::string line;
     for (int n = 1; n <= 7; ++n) {
-        line += flagOn(tvl.optfl(n)) ? '+' : '-';
+        line += flagOn(tvl.optfl[n]) ? '+' : '-';
         line += char('0' + n);
         line += "  ";
     }
@@ -47,16 +47,16 @@ void addcep(StructureContext& ctx, const ChainIncidence& inc, int kves, int h, i
             float& gscale) {
     StructureServices& svc = *ctx.svc;
     const ButrimResult r = butrim(ctx, inc, ctx.ttr.it + 1, h, k);
-    ctx.tvl.ierr = i16(r.ierr);
+    ctx.tvl.ios = i16(r.ierr);
     if (r.ierr > 0) return;
     if (svc.debugOn()) {
         svc.debug(" addcep: " + std::to_string(h) + " " + std::to_string(k) + " chains=" +
-                  std::to_string(r.count) + " op=" + std::to_string(ctx.ttr.nop(k)));
+                  std::to_string(r.count) + " op=" + std::to_string(ctx.ttr.nop[k]));
         for (int c = 1; c <= r.count; ++c) {
             std::string line = "  " + std::to_string(c) + ":";
             for (int j = 1; j <= r.length; ++j) {
                 const int e = getput(ctx, j, c);
-                line += " " + std::to_string(ctx.tmr.gth(e)) + "-" + std::to_string(ctx.tmr.gtk(e));
+                line += " " + std::to_string(ctx.tmr.gth[e]) + "-" + std::to_string(ctx.tmr.gtk[e]);
             }
             svc.debug(line);
         }
@@ -69,8 +69,8 @@ void addcep(StructureContext& ctx, const ChainIncidence& inc, int kves, int h, i
             return;
         }
         ++st.ikcep;
-        st.kcep(st.ikcep) = i16(r.length);
-        st.vcep(st.ikcep) = 0;
+        st.kcep[st.ikcep] = i16(r.length);
+        st.vcep[st.ikcep] = 0;
         float ts = 0.0f;
         int nn = 0;
         for (int j = 1; j <= r.length; ++j) {
@@ -81,14 +81,14 @@ void addcep(StructureContext& ctx, const ChainIncidence& inc, int kves, int h, i
             }
             ++st.icep;
             const int e = getput(ctx, j, c);
-            st.cep(st.icep) = i16(e);
-            ts = ffts(ts, ctx.ttr01.gves(e), nn);
+            st.cep[st.icep] = i16(e);
+            ts = ffts(ts, ctx.ttr01.gves[e], nn);
         }
         if (ts > kChainSumEpsilon) {
-            st.vcep(st.ikcep) = ffc(svc, ts, nn, kves, gscale, c);
+            st.vcep[st.ikcep] = ffc(svc, ts, nn, kves, gscale, c);
             if (svc.debugOn())
                 svc.debug("ikcep=" + std::to_string(st.ikcep) +
-                          "   vcep(ikcep)=" + std::to_string(st.vcep(st.ikcep)));
+                          "   vcep(ikcep)=" + std::to_string(st.vcep[st.ikcep]));
         }
     }
 }
@@ -97,35 +97,35 @@ void grafco(StructureContext& ctx) {
     StructureServices& svc = *ctx.svc;
     com_tmr& g = ctx.tmr;
     eq_ttr01& w = ctx.ttr01;
-    nb::com_tvl& tvl = ctx.tvl;
+    com_tvl& tvl = ctx.tvl;
     const int it = ctx.ttr.it;
     const int ngt = g.ngt;
 
     if (svc.debugOn()) {
         svc.debug(" KZ-graph: edge tail head weight kind surfaces");
         for (int i = 1; i <= it; ++i)
-            svc.debug(" " + std::to_string(i) + " " + std::to_string(g.gkh(i)) + " " +
-                      std::to_string(g.gkk(i)) + " " + std::to_string(g.gkves(i)) + " " +
-                      k_z(g.gkp(i)) + " " + std::to_string(ctx.ttr.tk(g.gkh(i))) + " " +
-                      std::to_string(ctx.ttr.tk(g.gkk(i))));
+            svc.debug(" " + std::to_string(i) + " " + std::to_string(g.gkh[i]) + " " +
+                      std::to_string(g.gkk[i]) + " " + std::to_string(g.gkves[i]) + " " +
+                      k_z(g.gkp[i]) + " " + std::to_string(ctx.ttr.tk[g.gkh[i]]) + " " +
+                      std::to_string(ctx.ttr.tk[g.gkk[i]]));
         svc.debug(" T-graph: tail head weight row surfaces operation");
         for (int e = 1; e <= ngt; ++e)
-            svc.debug(" " + std::to_string(g.gth(e)) + " " + std::to_string(g.gtk(e)) + " " +
-                      std::to_string(w.gves(e)) + " " + std::to_string(g.gttr(e)) + " " +
-                      std::to_string(ctx.ttr.tk(g.gth(e))) + " " +
-                      std::to_string(ctx.ttr.tk(g.gtk(e))) + " " +
-                      std::to_string(ctx.ttr.nop(g.gtk(e))));
+            svc.debug(" " + std::to_string(g.gth[e]) + " " + std::to_string(g.gtk[e]) + " " +
+                      std::to_string(w.gves[e]) + " " + std::to_string(g.gttr[e]) + " " +
+                      std::to_string(ctx.ttr.tk[g.gth[e]]) + " " +
+                      std::to_string(ctx.ttr.tk[g.gtk[e]]) + " " +
+                      std::to_string(ctx.ttr.nop[g.gtk[e]]));
         svc.debug(" Shortest chains:");
     }
     if (tvl.prindan == 1) {
-        svc.errout("W012", {MsgParam{tvl.dr, 0.0f, {}}});
+        svc.errout("W012", {MsgParam{tvl.direction, 0.0f, std::string()}});
         svc.report(4, 5, optflLine(tvl));
     }
 
     long kmax = 0;
     w.gves2.fill(0);
     w.gves3.fill(0);
-    tvl.ierr = 0;
+    tvl.ios = 0;
     // The scale of the chain weighting; it stays at its value when no chain is weighed.
     float gscale = kChainScale;
 
@@ -134,16 +134,16 @@ void grafco(StructureContext& ctx) {
     for (int pass = 0; pass <= 1; ++pass) {
         clearStore(ctx.wrk13);
         for (int i = 1; i <= it; ++i)
-            if (g.gkp(i) == pass) addcep(ctx, inc, g.gkves(i), g.gkh(i), g.gkk(i), 0, gscale);
+            if (g.gkp[i] == pass) addcep(ctx, inc, g.gkves[i], g.gkh[i], g.gkk[i], 0, gscale);
         auto& gv = pass == 0 ? w.gves2 : w.gves3;
-        const int flag = tvl.optfl(pass == 0 ? 4 : 5);
+        const int flag = tvl.optfl[pass == 0 ? 4 : 5];
         if (svc.debugOn()) {
             const auto& st = ctx.wrk13;
             for (int j = 1; j <= st.icep; ++j) {
-                std::string line = " cep " + std::to_string(j) + " " + std::to_string(st.cep(j));
+                std::string line = " cep " + std::to_string(j) + " " + std::to_string(st.cep[j]);
                 if (j <= st.ikcep)
-                    line += " kcep " + std::to_string(st.kcep(j)) + " vcep " +
-                            std::to_string(st.vcep(j));
+                    line += " kcep " + std::to_string(st.kcep[j]) + " vcep " +
+                            std::to_string(st.vcep[j]);
                 svc.debug(line);
             }
         }
@@ -152,21 +152,21 @@ void grafco(StructureContext& ctx) {
         else
             cepgvesn(ctx.wrk13, gv);
         if (pass == 1)
-            for (int e = 1; e <= ngt; ++e) kmax = std::max(kmax, long(w.gves3(e)));
+            for (int e = 1; e <= ngt; ++e) kmax = std::max(kmax, long(w.gves3[e]));
     }
     if (svc.debugOn()) {
         for (int e = 1; e <= ngt; ++e)
-            svc.debug(" " + std::to_string(g.gth(e)) + " " + std::to_string(g.gtk(e)) + " " +
-                      std::to_string(w.gves2(e)) + " " + std::to_string(w.gves3(e)));
+            svc.debug(" " + std::to_string(g.gth[e]) + " " + std::to_string(g.gtk[e]) + " " +
+                      std::to_string(w.gves2[e]) + " " + std::to_string(w.gves3[e]));
         svc.debug(" gscale=" + std::to_string(gscale) + " kmax=" + std::to_string(kmax));
     }
-    const long ipost = ffipost(gscale, kmax, tvl.optfl(6));
+    const long ipost = ffipost(gscale, kmax, tvl.optfl[6]);
     for (int e = 1; e <= ngt; ++e) {
-        w.gves(e) = ffgves(ipost, w.gves2(e), w.gves3(e));
+        w.gves[e] = ffgves(ipost, w.gves2[e], w.gves3[e]);
         if (svc.debugOn())
-            svc.debug(" " + std::to_string(g.gth(e)) + " " + std::to_string(g.gtk(e)) + " " +
-                      std::to_string(w.gves(e)) + " " + std::to_string(w.gves2(e)) + " " +
-                      std::to_string(w.gves3(e)) + " " + std::to_string(ctx.ttr.nop(g.gtk(e))));
+            svc.debug(" " + std::to_string(g.gth[e]) + " " + std::to_string(g.gtk[e]) + " " +
+                      std::to_string(w.gves[e]) + " " + std::to_string(w.gves2[e]) + " " +
+                      std::to_string(w.gves3[e]) + " " + std::to_string(ctx.ttr.nop[g.gtk[e]]));
     }
 }
 

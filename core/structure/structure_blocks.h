@@ -6,6 +6,11 @@
 
 #include "core/structure/fixed_array.h"
 #include "core/structure/neighbour_blocks.h"
+#include "core/control/tvl_filesys.h"
+#include "core/control/tvl_params.h"
+#include "core/input/com_bin.h"
+#include "core/input/com_ttr.h"
+#include "core/input/tvl_common.h"
 
 #include <cstdint>
 #include <memory>
@@ -32,7 +37,7 @@ struct com_tmr {
     FArr<i16, 1, kMaxTEdges> gnop{}, gkt{}, gttr{}, gth{}, gtk{};
     FArr<r32, 1, kMaxTEdges> gboz{}, ghoz{}, gtcoff{};
     /// View g(e, d): end d of edge e (1 tail, 2 head).
-    i16& g(long e, int d) { return d == 1 ? gth(e) : gtk(e); }
+    i16& g(long e, int d) { return d == 1 ? gth[e] : gtk[e]; }
 };
 
 /// Edge weights and the dimension-equation columns.
@@ -42,10 +47,10 @@ struct eq_ttr01 {
     /// View edmg(row, col): columns 1..4 are gves2, gves3, gves, gvesbut.
     i16& edmg(long r, int c) {
         switch (c) {
-        case 1: return gves2(r);
-        case 2: return gves3(r);
-        case 3: return gves(r);
-        case 4: return gvesbut(r);
+        case 1: return gves2[r];
+        case 2: return gves3[r];
+        case 3: return gves[r];
+        case 4: return gvesbut[r];
         default: boundsStop("edmg column", c, 1, 4);
         }
     }
@@ -137,11 +142,15 @@ struct com_wrk1_2105_3 {
 };
 
 class StructureServices;
+struct RunContext;
 
-/// Everything the dimension-structure routines share: their own blocks, the blocks of their
-/// neighbours, and the services of the neighbouring subsystems. One per run; tests build a
-/// fresh one per case. Large: create it with makeStructureContext().
+/// Everything the dimension-structure routines share: their own blocks, the blocks of the run
+/// (technology and drawing data, control card, options, files) and the services of the
+/// neighbouring subsystems. One per run; tests build a fresh one per case. Large: create it
+/// with makeStructureContext().
 struct StructureContext {
+    explicit StructureContext(RunContext& run);
+
     // Blocks of the dimension-structure calculation.
     com_tmr tmr;
     eq_ttr01 ttr01;
@@ -158,17 +167,18 @@ struct StructureContext {
     com_wrk_1_2_2015 wrk12;
     com_wrk_1_6_2015 wrk16;
     com_wrk1_2105_3 wrk2105;
-
-    // Blocks of the input and the run control.
-    nb::com_ttr ttr;
-    nb::tvl_common common;
-    nb::com_bin bin;
-    nb::com_tvl tvl;
-    nb::tvl_filesys files;
-    nb::tvl_params params;
     nb::planetdefs plan;
-    nb::save_qualitet_postfix qpost;
     nb::eq_ttr03 ttr03;
+
+    // Blocks of the run.
+    RunContext& run;
+    core::com_ttr& ttr;
+    core::tvl_common& common;
+    core::com_bin& bin;
+    core::com_tvl& tvl;
+    core::tvl_filesys& files;
+    core::tvl_params& params;
+    core::save_qualitet_postfix& qpost;
 
     /// Name of this run's scratch file of chain equations (unique per process and context).
     std::string tmr_scratch_name;
@@ -176,7 +186,7 @@ struct StructureContext {
     StructureServices* svc = nullptr;
 };
 
-/// A zeroed context on the heap, with its scratch-file name chosen and `svc` set.
-std::unique_ptr<StructureContext> makeStructureContext(StructureServices& services);
+/// A zeroed context over the run's blocks on the heap, with its scratch-file name chosen.
+std::unique_ptr<StructureContext> makeStructureContext(RunContext& run, StructureServices& services);
 
 }  // namespace core

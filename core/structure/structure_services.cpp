@@ -4,6 +4,7 @@
 
 #include "core/structure/fixed_array.h"
 #include "core/structure/structure_blocks.h"
+#include "core/control/run_context.h"
 
 #include <atomic>
 #include <cstdio>
@@ -12,11 +13,6 @@
 
 namespace core {
 
-void boundsStop(const char* what, long index, long lo, long hi) {
-    std::fprintf(stderr, "dimsolv-Q: %s index %ld outside %ld..%ld\n", what, index, lo, hi);
-    std::fflush(stderr);
-    std::exit(kBoundsExitStatus);
-}
 
 void StructureServices::notAvailable(std::string_view routine) {
     std::fprintf(stderr, "dimsolv-Q: %.*s: this step is not available yet\n", int(routine.size()),
@@ -41,9 +37,13 @@ float allowanceCoefficient(int s, int q) {
     return kCoef[q - 1];
 }
 
-std::unique_ptr<StructureContext> makeStructureContext(StructureServices& services) {
+StructureContext::StructureContext(RunContext& r)
+    : run(r), ttr(r.ttr), common(r.common), bin(r.bin), tvl(r.tvl), files(r.filesys),
+      params(r.params), qpost(r.qualities) {}
+
+std::unique_ptr<StructureContext> makeStructureContext(RunContext& run, StructureServices& services) {
     static std::atomic<int> counter{0};
-    auto ctx = std::make_unique<StructureContext>();
+    auto ctx = std::make_unique<StructureContext>(run);
     ctx->svc = &services;
     // Two runs at once (or two contexts of one process) never share the scratch file.
     ctx->tmr_scratch_name = "$TMR" + std::to_string(long(::getpid())) + "_" +

@@ -46,6 +46,9 @@ public:
     virtual void fatalmsg1(std::string_view text) = 0;
     /// Whether debug lines are written (option DEBUG_PRN).
     virtual bool debugOn() const { return false; }
+    /// Whether the detailed debug lines of the current pipeline step are written (the run
+    /// control's debug mask has the step's bit).
+    virtual bool debugStepOn() const { return debugOn(); }
     /// Writes one debug line to the debug unit.
     virtual void debug(std::string_view /*line*/) {}
     /// Writes one report line produced with the numbered format (level, number).

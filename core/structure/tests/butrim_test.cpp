@@ -179,6 +179,7 @@ void walks(const Edges& edges, const std::vector<int>& dist, int L, int pos, int
 TEST(Butrim, MatchesIndependentEnumerationOnRandomMultigraphs) {
     std::mt19937 rng(11);
     int compared = 0, longer = 0;
+    test::Fixture f;  // one context: every search relabels what it reads
     for (int round = 0; round < 3000; ++round) {
         const int nv = 2 + int(rng() % 9);
         const int ne = 1 + int(rng() % 18);
@@ -191,7 +192,6 @@ TEST(Butrim, MatchesIndependentEnumerationOnRandomMultigraphs) {
         const int s = int(rng() % nv);
         int t = int(rng() % nv);
         if (t == s) t = (t + 1) % nv;
-        test::Fixture f;
         const auto r = search(f, edges, s, t, nv + 1);
         const auto dist = distances(edges, nv, s);
         std::set<Chain> expect;

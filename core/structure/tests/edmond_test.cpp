@@ -192,21 +192,21 @@ struct TEdge {
 void setGraph(StructureContext& ctx, int it, const std::vector<TEdge>& es) {
     ctx.ttr.it = i16(it);
     for (int v = 0; v <= it; ++v) {
-        ctx.ttr.tk(v) = i16(10 + v);
-        if (v > 0) ctx.ttr.nop(v) = i16(v);
+        ctx.ttr.tk[v] = i16(10 + v);
+        if (v > 0) ctx.ttr.nop[v] = i16(v);
     }
     ctx.tmr.ngt = i16(es.size());
     for (std::size_t i = 0; i < es.size(); ++i) {
         const long e = long(i) + 1;
-        ctx.tmr.gth(e) = i16(es[i].tail);
-        ctx.tmr.gtk(e) = i16(es[i].head);
-        ctx.ttr01.gves(e) = i16(es[i].weight);
-        ctx.tmr.gttr(e) = i16(100 + e);
-        ctx.tmr.gboz(e) = es[i].boz;
-        ctx.tmr.ghoz(e) = es[i].hoz;
-        ctx.tmr.gkt(e) = i16(es[i].kt);
-        ctx.tmr.gtcoff(e) = float(es[i].tcoff);
-        ctx.qpost.nlopt(e) = i16(e % 3);
+        ctx.tmr.gth[e] = i16(es[i].tail);
+        ctx.tmr.gtk[e] = i16(es[i].head);
+        ctx.ttr01.gves[e] = i16(es[i].weight);
+        ctx.tmr.gttr[e] = i16(100 + e);
+        ctx.tmr.gboz[e] = es[i].boz;
+        ctx.tmr.ghoz[e] = es[i].hoz;
+        ctx.tmr.gkt[e] = i16(es[i].kt);
+        ctx.tmr.gtcoff[e] = float(es[i].tcoff);
+        ctx.qpost.nlopt[e] = i16(e % 3);
     }
 }
 
@@ -221,18 +221,18 @@ TEST(Edmond, Frmth2AssignsRowsByHeadAfterContraction) {
     EXPECT_TRUE(f.svc.messages.empty());
     const auto& t = f.ctx->ttr;
     // Dimension 1 from edge 2 (base vertex 2, surface 12), 2 from edge 3, 3 from edge 5.
-    EXPECT_EQ(t.th(1), 12);
-    EXPECT_EQ(t.ttr(1), 102);
-    EXPECT_FLOAT_EQ(t.boz(1), 0.2f);
-    EXPECT_EQ(t.kt(1), 8);
-    EXPECT_FLOAT_EQ(t.tcoff(1), 2.0f);
-    EXPECT_EQ(t.nl(1), 2);
-    EXPECT_EQ(t.th(2), 10);
-    EXPECT_EQ(t.ttr(2), 103);
-    EXPECT_FLOAT_EQ(t.hoz(2), -0.3f);
-    EXPECT_EQ(t.th(3), 11);
-    EXPECT_EQ(t.ttr(3), 105);
-    EXPECT_EQ(t.kt(3), 11);
+    EXPECT_EQ(t.th[1], 12);
+    EXPECT_EQ(t.ttr[1], 102);
+    EXPECT_FLOAT_EQ(t.boz[1], 0.2f);
+    EXPECT_EQ(t.kt[1], 8);
+    EXPECT_FLOAT_EQ(t.tcoff[1], 2.0f);
+    EXPECT_EQ(t.nl[1], 2);
+    EXPECT_EQ(t.th[2], 10);
+    EXPECT_EQ(t.ttr[2], 103);
+    EXPECT_FLOAT_EQ(t.hoz[2], -0.3f);
+    EXPECT_EQ(t.th[3], 11);
+    EXPECT_EQ(t.ttr[3], 105);
+    EXPECT_EQ(t.kt[3], 11);
     // The tree rows keep their edge numbers.
     EXPECT_EQ(f.ctx->ttr01.edmg(1, 4), 3);
     EXPECT_EQ(f.ctx->ttr01.edmg(2, 4), 5);
@@ -247,7 +247,7 @@ TEST(Edmond, DimensionWithoutBaseIsInternalError) {
     EXPECT_TRUE(f.svc.has("E999"));
     ASSERT_FALSE(f.svc.texts.empty());
     EXPECT_NE(f.svc.texts[0].find("EDMOND_M"), std::string::npos);
-    EXPECT_EQ(f.ctx->ttr.ttr(1), 101);  // the dimension that has a tree row still gets it
+    EXPECT_EQ(f.ctx->ttr.ttr[1], 101);  // the dimension that has a tree row still gets it
 }
 
 }  // namespace

@@ -96,9 +96,9 @@ void fillStore(com_wrk_1_3_2015& st, const std::vector<std::pair<int, std::vecto
     st.icep = st.ikcep = 0;
     for (const auto& [w, edges] : chains) {
         ++st.ikcep;
-        st.vcep(st.ikcep) = i16(w);
-        st.kcep(st.ikcep) = i16(edges.size());
-        for (int e : edges) st.cep(++st.icep) = i16(e);
+        st.vcep[st.ikcep] = i16(w);
+        st.kcep[st.ikcep] = i16(edges.size());
+        for (int e : edges) st.cep[++st.icep] = i16(e);
     }
 }
 
@@ -107,9 +107,9 @@ TEST(Spreading, MaximumRuleTakesHeaviestChainPerEdge) {
     auto gv = std::make_unique<FArr<i16, 1, kMaxTEdges>>();
     fillStore(*st, {{3, {1, 2}}, {9, {2, 3}}});
     cepgvesn(*st, *gv);
-    EXPECT_EQ((*gv)(1), 3);
-    EXPECT_EQ((*gv)(2), 9);
-    EXPECT_EQ((*gv)(3), 9);
+    EXPECT_EQ((*gv)[1], 3);
+    EXPECT_EQ((*gv)[2], 9);
+    EXPECT_EQ((*gv)[3], 9);
     EXPECT_EQ(st->ikcep, 2);  // the store is not changed
 }
 
@@ -119,8 +119,8 @@ TEST(Spreading, PropagationRuleSpreadsThroughSharedEdges) {
     // A (9) and B (4) share edge 2; C (6) shares nothing.
     fillStore(*st, {{9, {1, 2}}, {4, {2, 3}}, {6, {4, 5}}});
     cepgves2(*st, *gv);
-    for (int e : {1, 2, 3}) EXPECT_EQ((*gv)(e), 9) << e;
-    for (int e : {4, 5}) EXPECT_EQ((*gv)(e), 6) << e;
+    for (int e : {1, 2, 3}) EXPECT_EQ((*gv)[e], 9) << e;
+    for (int e : {4, 5}) EXPECT_EQ((*gv)[e], 6) << e;
 }
 
 TEST(Spreading, PropagationRuleIsTransitive) {
@@ -129,9 +129,9 @@ TEST(Spreading, PropagationRuleIsTransitive) {
     // 2 (weight 3) links to 1 (weight 8) only through chain 3 (weight 1).
     fillStore(*st, {{8, {1}}, {3, {5}}, {1, {1, 5}}, {2, {7}}});
     cepgves2(*st, *gv);
-    EXPECT_EQ((*gv)(1), 8);
-    EXPECT_EQ((*gv)(5), 8);
-    EXPECT_EQ((*gv)(7), 2);
+    EXPECT_EQ((*gv)[1], 8);
+    EXPECT_EQ((*gv)[5], 8);
+    EXPECT_EQ((*gv)[7], 2);
 }
 
 TEST(Spreading, PropagationRuleWithOneChainLeavesStore) {
@@ -139,11 +139,11 @@ TEST(Spreading, PropagationRuleWithOneChainLeavesStore) {
     auto gv = std::make_unique<FArr<i16, 1, kMaxTEdges>>();
     fillStore(*st, {{5, {3, 4}}});
     cepgves2(*st, *gv);
-    EXPECT_EQ((*gv)(3), 5);
-    EXPECT_EQ((*gv)(4), 5);
+    EXPECT_EQ((*gv)[3], 5);
+    EXPECT_EQ((*gv)[4], 5);
     EXPECT_EQ(st->ikcep, 1);
     EXPECT_EQ(st->icep, 2);
-    EXPECT_EQ(st->vcep(1), 5);
+    EXPECT_EQ(st->vcep[1], 5);
 }
 
 TEST(Spreading, PropagationRuleIgnoresWeightlessChains) {
@@ -151,8 +151,8 @@ TEST(Spreading, PropagationRuleIgnoresWeightlessChains) {
     auto gv = std::make_unique<FArr<i16, 1, kMaxTEdges>>();
     fillStore(*st, {{0, {3}}, {0, {4}}});
     cepgves2(*st, *gv);
-    EXPECT_EQ((*gv)(3), 0);
-    EXPECT_EQ((*gv)(4), 0);
+    EXPECT_EQ((*gv)[3], 0);
+    EXPECT_EQ((*gv)[4], 0);
     EXPECT_EQ(st->ikcep, 2);
 }
 
@@ -194,7 +194,7 @@ TEST(Spreading, PropagationRuleMatchesChainByChainScan) {
         auto gv = std::make_unique<FArr<i16, 1, kMaxTEdges>>();
         fillStore(*st, chains);
         cepgves2(*st, *gv);
-        for (int e = 1; e <= 15; ++e) ASSERT_EQ((*gv)(e), expect[std::size_t(e)]) << round << " " << e;
+        for (int e = 1; e <= 15; ++e) ASSERT_EQ((*gv)[e], expect[std::size_t(e)]) << round << " " << e;
     }
 }
 

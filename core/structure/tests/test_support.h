@@ -2,6 +2,7 @@
 // the tests of the dimension-structure calculation.
 #pragma once
 
+#include "core/control/run_context.h"
 #include "core/structure/structure_blocks.h"
 #include "core/structure/structure_services.h"
 
@@ -43,10 +44,11 @@ public:
     }
 };
 
-/// A fresh context over a recorder.
+/// A fresh run and context over a recorder.
 struct Fixture {
     RecordingServices svc;
-    std::unique_ptr<StructureContext> ctx = makeStructureContext(svc);
+    std::unique_ptr<RunContext> run = make_run_context();
+    std::unique_ptr<StructureContext> ctx = makeStructureContext(*run, svc);
 };
 
 /// Sets the T-graph to the given (tail, head) edges.
