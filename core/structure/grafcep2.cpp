@@ -77,6 +77,9 @@ void addcep(StructureContext& ctx, const ChainIncidence& inc, int kves, int h, i
             if (st.icep + 1 > kChainStoreLimit) {
                 svc.fatalmsg1(" GRAFCEP2: Переполнение CEP!");
                 svc.errout("E999");
+                // The chain that does not fit leaves the store: the store stays whole.
+                st.icep = i16(st.icep - (j - 1));
+                --st.ikcep;
                 return;
             }
             ++st.icep;

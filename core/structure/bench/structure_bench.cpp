@@ -1,0 +1,88 @@
+// core/structure/bench/structure_bench.cpp: the optimum tree against LEMON on the same graph, and
+// the chain weighting plus the optimum tree of one direction at the limits.
+#include "core/control/run_context.h"
+#include "core/structure/edmond_m.h"
+#include "core/structure/grafcep2.h"
+#include "core/structure/structure_services.h"
+#include "limit_graph.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+using namespace core;
+
+// Coded messages are counted, not acted on: the measurements run to the end.
+class QuietServices : public StructureServices {
+public:
+    int errors = 0;
+    void errout(std::string_view, std::vector<MsgParam>, int, int) override { ++errors; }
+    void fatalmsg1(std::string_view) override {}
+};
+
+struct Direction {
+    QuietServices svc;
+    std::unique_ptr<RunContext> run = make_run_context();
+    std::unique_ptr<StructureContext> ctx = makeStructureContext(*run, svc);
+    Direction() { bench::fillLimitDirection(*ctx); }
+};
+
+void BM_EdmondTreeSearch(benchmark::State& state) {
+    Direction d;
+    grafco(*d.ctx);
+    const WeightedEdges g = bench::edgeListOf(*d.ctx);
+    long weight = 0;
+    int contours = 0;
+    for (auto _ : state) {
+        const BranchingResult r = optimumBranching(g, d.ctx->ttr.it);
+        contours = r.contours;
+        weight = 0;
+        for (const auto& row : r.rows) weight += g.weight[std::size_t(row.edge)];
+        benchmark::DoNotOptimize(weight);
+    }
+    if (weight != bench::lemonTreeWeight(g)) state.SkipWithError("tree weight differs from LEMON");
+    state.counters["contours"] = contours;
+    state.counters["edges"] = double(g.tail.size() - 1);
+}
+BENCHMARK(BM_EdmondTreeSearch)->Unit(benchmark::kMillisecond);
+
+void BM_LemonArborescence(benchmark::State& state) {
+    Direction d;
+    grafco(*d.ctx);
+    const WeightedEdges g = bench::edgeListOf(*d.ctx);
+    for (auto _ : state) benchmark::DoNotOptimize(bench::lemonTreeWeight(g));
+}
+BENCHMARK(BM_LemonArborescence)->Unit(benchmark::kMillisecond);
+
+void BM_GrafcoPlusTreeSearch(benchmark::State& state) {
+    Direction d;
+    for (auto _ : state) {
+        state.PauseTiming();
+        bench::fillLimitDirection(*d.ctx);
+        state.ResumeTiming();
+        grafco(*d.ctx);
+        const BranchingResult r = optimumBranching(bench::edgeListOf(*d.ctx), d.ctx->ttr.it);
+        benchmark::DoNotOptimize(r.rows.data());
+    }
+    state.counters["chains"] = d.ctx->wrk13.ikcep;
+    state.counters["messages"] = d.svc.errors;
+}
+BENCHMARK(BM_GrafcoPlusTreeSearch)->Unit(benchmark::kMillisecond);
+
+void BM_Grafco(benchmark::State& state) {
+    Direction d;
+    for (auto _ : state) {
+        state.PauseTiming();
+        bench::fillLimitDirection(*d.ctx);
+        state.ResumeTiming();
+        grafco(*d.ctx);
+    }
+}
+BENCHMARK(BM_Grafco)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
