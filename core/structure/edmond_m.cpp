@@ -152,7 +152,7 @@ BranchingResult optimumBranching(const WeightedEdges& g, int it, StructureContex
     StructureServices* svc = ctx ? ctx->svc : nullptr;
     auto limit = [&](const char* text, long value, long lim) {
         if (value <= lim) return;
-        if (svc && svc->debugOn()) svc->debug(std::string(text) + std::to_string(lim) + " _optim_");
+        if (svc && svc->debugOn()) svc->debug(DebugLine() << std::string(text) << lim << " _optim_");
         boundsStop(text, value, 1, lim);
     };
 
@@ -298,10 +298,7 @@ void edmond(StructureContext& ctx) {
     if (svc.debugOn()) {
         svc.debug(" Weighted graph for the optimum tree:");
         for (int e = 1; e <= ngt; ++e)
-            svc.debug(" EdmG-V" + std::to_string(e) + " " + std::to_string(gr.gth[e]) + " " +
-                      std::to_string(gr.gtk[e]) + " " + std::to_string(ctx.ttr.tk[gr.gth[e]]) +
-                      " " + std::to_string(ctx.ttr.tk[gr.gtk[e]]) + " " +
-                      std::to_string(w.gves[e]) + " " + std::to_string(ctx.ttr.nop[gr.gtk[e]]));
+            svc.debug(DebugLine() << " EdmG-V" << e << " " << gr.gth[e] << " " << gr.gtk[e] << " " << ctx.ttr.tk[gr.gth[e]] << " " << ctx.ttr.tk[gr.gtk[e]] << " " << w.gves[e] << " " << ctx.ttr.nop[gr.gtk[e]]);
     }
     // The working rows hold tail, head and edge number, as the view edmg shows them.
     for (int e = 1; e <= ngt; ++e) {
@@ -321,10 +318,7 @@ void edmond(StructureContext& ctx) {
         svc.debug(" Optimum tree:");
         for (std::size_t r = 0; r < res.rows.size(); ++r) {
             const TreeRow& t = res.rows[r];
-            svc.debug(" EdmG-O" + std::to_string(t.edge) + " " + std::to_string(t.tail) + " " +
-                      std::to_string(t.head) + " " + std::to_string(ctx.ttr.tk[t.tail]) + " " +
-                      std::to_string(ctx.ttr.tk[t.head]) + " " +
-                      std::to_string(ctx.ttr.nop[t.head]) + "     L" + std::to_string(r + 1));
+            svc.debug(DebugLine() << " EdmG-O" << t.edge << " " << t.tail << " " << t.head << " " << ctx.ttr.tk[t.tail] << " " << ctx.ttr.tk[t.head] << " " << ctx.ttr.nop[t.head] << " L" << r + 1);
         }
     }
     if (int(res.rows.size()) != it) {
@@ -357,11 +351,7 @@ void frmth2(StructureContext& ctx, const std::vector<TreeRow>& tree) {
         t.tcoff[k] = gr.gtcoff[e];
         t.ttr[k] = gr.gttr[e];
         if (print)
-            svc.report(2, 20, std::to_string(t.nop[k]) + " " + std::to_string(t.th[k]) + " " +
-                                  std::to_string(t.tk[k]) + " " + std::to_string(t.z[k]) + " " +
-                                  std::to_string(t.wz[k]) + " " + svc.cquell(ctx.tvl.iso_oct, t.kt[k]) +
-                                  " " + std::to_string(t.boz[k]) + " " + std::to_string(t.hoz[k]) +
-                                  " " + svc.dimtype(ctx, k));
+            svc.report(2, 20, DebugLine() << t.nop[k] << " " << t.th[k] << " " << t.tk[k] << " " << t.z[k] << " " << t.wz[k] << " " << svc.cquell(ctx.tvl.iso_oct, t.kt[k]) << " " << t.boz[k] << " " << t.hoz[k] << " " << svc.dimtype(ctx, k));
     }
 }
 

@@ -50,13 +50,13 @@ void addcep(StructureContext& ctx, const ChainIncidence& inc, int kves, int h, i
     ctx.tvl.ios = i16(r.ierr);
     if (r.ierr > 0) return;
     if (svc.debugOn()) {
-        svc.debug(" addcep: " + std::to_string(h) + " " + std::to_string(k) + " chains=" +
-                  std::to_string(r.count) + " op=" + std::to_string(ctx.ttr.nop[k]));
+        svc.debug(DebugLine() << " addcep: " << h << " " << k << " chains=" << r.count << " op=" << ctx.ttr.nop[k]);
         for (int c = 1; c <= r.count; ++c) {
-            std::string line = "  " + std::to_string(c) + ":";
+            DebugLine line;
+            line << "  " << c << ":";
             for (int j = 1; j <= r.length; ++j) {
                 const int e = getput(ctx, j, c);
-                line += " " + std::to_string(ctx.tmr.gth[e]) + "-" + std::to_string(ctx.tmr.gtk[e]);
+                line << " " << ctx.tmr.gth[e] << "-" << ctx.tmr.gtk[e];
             }
             svc.debug(line);
         }
@@ -90,8 +90,7 @@ void addcep(StructureContext& ctx, const ChainIncidence& inc, int kves, int h, i
         if (ts > kChainSumEpsilon) {
             st.vcep[st.ikcep] = ffc(svc, ts, nn, kves, gscale, c);
             if (svc.debugOn())
-                svc.debug("ikcep=" + std::to_string(st.ikcep) +
-                          "   vcep(ikcep)=" + std::to_string(st.vcep[st.ikcep]));
+                svc.debug(DebugLine() << "ikcep=" << st.ikcep << " vcep(ikcep)=" << st.vcep[st.ikcep]);
         }
     }
 }
@@ -107,22 +106,15 @@ void grafco(StructureContext& ctx) {
     if (svc.debugOn()) {
         svc.debug(" KZ-graph: edge tail head weight kind surfaces");
         for (int i = 1; i <= it; ++i)
-            svc.debug(" " + std::to_string(i) + " " + std::to_string(g.gkh[i]) + " " +
-                      std::to_string(g.gkk[i]) + " " + std::to_string(g.gkves[i]) + " " +
-                      k_z(g.gkp[i]) + " " + std::to_string(ctx.ttr.tk[g.gkh[i]]) + " " +
-                      std::to_string(ctx.ttr.tk[g.gkk[i]]));
+            svc.debug(DebugLine() << " " << i << " " << g.gkh[i] << " " << g.gkk[i] << " " << g.gkves[i] << " " << k_z(g.gkp[i]) << " " << ctx.ttr.tk[g.gkh[i]] << " " << ctx.ttr.tk[g.gkk[i]]);
         svc.debug(" T-graph: tail head weight row surfaces operation");
         for (int e = 1; e <= ngt; ++e)
-            svc.debug(" " + std::to_string(g.gth[e]) + " " + std::to_string(g.gtk[e]) + " " +
-                      std::to_string(w.gves[e]) + " " + std::to_string(g.gttr[e]) + " " +
-                      std::to_string(ctx.ttr.tk[g.gth[e]]) + " " +
-                      std::to_string(ctx.ttr.tk[g.gtk[e]]) + " " +
-                      std::to_string(ctx.ttr.nop[g.gtk[e]]));
+            svc.debug(DebugLine() << " " << g.gth[e] << " " << g.gtk[e] << " " << w.gves[e] << " " << g.gttr[e] << " " << ctx.ttr.tk[g.gth[e]] << " " << ctx.ttr.tk[g.gtk[e]] << " " << ctx.ttr.nop[g.gtk[e]]);
         svc.debug(" Shortest chains:");
     }
     if (tvl.prindan == 1) {
         svc.errout("W012", {MsgParam{tvl.direction, 0.0f, std::string()}});
-        svc.report(4, 5, optflLine(tvl));
+        svc.report(4, 5,  optflLine(tvl));
     }
 
     long kmax = 0;
@@ -143,10 +135,9 @@ void grafco(StructureContext& ctx) {
         if (svc.debugOn()) {
             const auto& st = ctx.wrk13;
             for (int j = 1; j <= st.icep; ++j) {
-                std::string line = " cep " + std::to_string(j) + " " + std::to_string(st.cep[j]);
-                if (j <= st.ikcep)
-                    line += " kcep " + std::to_string(st.kcep[j]) + " vcep " +
-                            std::to_string(st.vcep[j]);
+                DebugLine line;
+                line << " cep " << j << " " << st.cep[j];
+                if (j <= st.ikcep) line << " kcep " << st.kcep[j] << " vcep " << st.vcep[j];
                 svc.debug(line);
             }
         }
@@ -159,17 +150,14 @@ void grafco(StructureContext& ctx) {
     }
     if (svc.debugOn()) {
         for (int e = 1; e <= ngt; ++e)
-            svc.debug(" " + std::to_string(g.gth[e]) + " " + std::to_string(g.gtk[e]) + " " +
-                      std::to_string(w.gves2[e]) + " " + std::to_string(w.gves3[e]));
-        svc.debug(" gscale=" + std::to_string(gscale) + " kmax=" + std::to_string(kmax));
+            svc.debug(DebugLine() << " " << g.gth[e] << " " << g.gtk[e] << " " << w.gves2[e] << " " << w.gves3[e]);
+        svc.debug(DebugLine() << " gscale=" << gscale << " kmax=" << kmax);
     }
     const long ipost = ffipost(gscale, kmax, tvl.optfl[6]);
     for (int e = 1; e <= ngt; ++e) {
         w.gves[e] = ffgves(ipost, w.gves2[e], w.gves3[e]);
         if (svc.debugOn())
-            svc.debug(" " + std::to_string(g.gth[e]) + " " + std::to_string(g.gtk[e]) + " " +
-                      std::to_string(w.gves[e]) + " " + std::to_string(w.gves2[e]) + " " +
-                      std::to_string(w.gves3[e]) + " " + std::to_string(ctx.ttr.nop[g.gtk[e]]));
+            svc.debug(DebugLine() << " " << g.gth[e] << " " << g.gtk[e] << " " << w.gves[e] << " " << w.gves2[e] << " " << w.gves3[e] << " " << ctx.ttr.nop[g.gtk[e]]);
     }
 }
 

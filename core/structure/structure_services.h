@@ -73,6 +73,31 @@ protected:
     [[noreturn]] void notAvailable(std::string_view routine);
 };
 
+/// Builds one debug or listing line from texts and numbers (numbers in their shortest form).
+class DebugLine {
+public:
+    DebugLine& operator<<(std::string_view t) {
+        s_ += t;
+        return *this;
+    }
+    DebugLine& operator<<(const char* t) { return *this << std::string_view(t); }
+    DebugLine& operator<<(const std::string& t) { return *this << std::string_view(t); }
+    DebugLine& operator<<(char c) {
+        s_ += c;
+        return *this;
+    }
+    DebugLine& operator<<(long v) { return *this << std::string_view(std::to_string(v)); }
+    DebugLine& operator<<(int v) { return *this << long(v); }
+    DebugLine& operator<<(std::int16_t v) { return *this << long(v); }
+    DebugLine& operator<<(std::size_t v) { return *this << long(v); }
+    DebugLine& operator<<(double v) { return *this << std::string_view(std::to_string(v)); }
+    DebugLine& operator<<(float v) { return *this << double(v); }
+    operator std::string_view() const { return s_; }
+
+private:
+    std::string s_;
+};
+
 /// Allowance coefficient table of qualities 1..19 (a surface above 200 gets 0.1).
 float allowanceCoefficient(int s, int q);
 
