@@ -152,7 +152,7 @@ BranchingResult optimumBranching(const WeightedEdges& g, int it, StructureContex
     StructureServices* svc = ctx ? ctx->svc : nullptr;
     auto limit = [&](const char* text, long value, long lim) {
         if (value <= lim) return;
-        if (svc && svc->debugOn()) svc->debug(DebugLine() << std::string(text) << lim << " _optim_");
+        if (svc && svc->debugOn()) svc->debug(TextLine() << std::string(text) << lim << " _optim_");
         boundsStop(text, value, 1, lim);
     };
 
@@ -298,7 +298,7 @@ void edmond(StructureContext& ctx) {
     if (svc.debugOn()) {
         svc.debug(" Weighted graph for the optimum tree:");
         for (int e = 1; e <= ngt; ++e)
-            svc.debug(DebugLine() << " EdmG-V" << e << " " << gr.gth[e] << " " << gr.gtk[e] << " " << ctx.ttr.tk[gr.gth[e]] << " " << ctx.ttr.tk[gr.gtk[e]] << " " << w.gves[e] << " " << ctx.ttr.nop[gr.gtk[e]]);
+            svc.debug(TextLine() << " EdmG-V" << e << " " << gr.gth[e] << " " << gr.gtk[e] << " " << ctx.ttr.tk[gr.gth[e]] << " " << ctx.ttr.tk[gr.gtk[e]] << " " << w.gves[e] << " " << ctx.ttr.nop[gr.gtk[e]]);
     }
     // The working rows hold tail, head and edge number, as the view edmg shows them.
     for (int e = 1; e <= ngt; ++e) {
@@ -318,7 +318,7 @@ void edmond(StructureContext& ctx) {
         svc.debug(" Optimum tree:");
         for (std::size_t r = 0; r < res.rows.size(); ++r) {
             const TreeRow& t = res.rows[r];
-            svc.debug(DebugLine() << " EdmG-O" << t.edge << " " << t.tail << " " << t.head << " " << ctx.ttr.tk[t.tail] << " " << ctx.ttr.tk[t.head] << " " << ctx.ttr.nop[t.head] << " L" << r + 1);
+            svc.debug(TextLine() << " EdmG-O" << t.edge << " " << t.tail << " " << t.head << " " << ctx.ttr.tk[t.tail] << " " << ctx.ttr.tk[t.head] << " " << ctx.ttr.nop[t.head] << " L" << r + 1);
         }
     }
     if (int(res.rows.size()) != it) {
@@ -351,7 +351,7 @@ void frmth2(StructureContext& ctx, const std::vector<TreeRow>& tree) {
         t.tcoff[k] = gr.gtcoff[e];
         t.ttr[k] = gr.gttr[e];
         if (print)
-            svc.report(2, 20, DebugLine() << t.nop[k] << " " << t.th[k] << " " << t.tk[k] << " " << t.z[k] << " " << t.wz[k] << " " << svc.cquell(ctx.tvl.iso_oct, t.kt[k]) << " " << t.boz[k] << " " << t.hoz[k] << " " << svc.dimtype(ctx, k));
+            svc.report(2, 20, TextLine() << t.nop[k] << " " << t.th[k] << " " << t.tk[k] << " " << t.z[k] << " " << t.wz[k] << " " << svc.cquell(ctx.tvl.iso_oct, t.kt[k]) << " " << t.boz[k] << " " << t.hoz[k] << " " << svc.dimtype(ctx, k));
     }
 }
 

@@ -38,7 +38,7 @@ i16 ffc(StructureServices& svc, float ts, int nn, int rkves, float& scale, int i
     scale = kChainScale;
     const float q = float(rkves) * scale / ts;
     if (svc.debugOn())
-        svc.debug(DebugLine() << " ffc: ts=" << ts << " nn=" << nn << " rkves=" << rkves << " scale=" << scale << " chain=" << ip << " quasi-sum=" << ts);
+        svc.debug(TextLine() << " ffc: ts=" << ts << " nn=" << nn << " rkves=" << rkves << " scale=" << scale << " chain=" << ip << " quasi-sum=" << ts);
     const long c = wholeHalfUp(q);
     if (c > kWeightCap) {
         svc.fatalmsg1(" FFVES_M: Переполнение по С(> 32000), функция ffc!");

@@ -50,9 +50,9 @@ void addcep(StructureContext& ctx, const ChainIncidence& inc, int kves, int h, i
     ctx.tvl.ios = i16(r.ierr);
     if (r.ierr > 0) return;
     if (svc.debugOn()) {
-        svc.debug(DebugLine() << " addcep: " << h << " " << k << " chains=" << r.count << " op=" << ctx.ttr.nop[k]);
+        svc.debug(TextLine() << " addcep: " << h << " " << k << " chains=" << r.count << " op=" << ctx.ttr.nop[k]);
         for (int c = 1; c <= r.count; ++c) {
-            DebugLine line;
+            TextLine line;
             line << "  " << c << ":";
             for (int j = 1; j <= r.length; ++j) {
                 const int e = getput(ctx, j, c);
@@ -90,7 +90,7 @@ void addcep(StructureContext& ctx, const ChainIncidence& inc, int kves, int h, i
         if (ts > kChainSumEpsilon) {
             st.vcep[st.ikcep] = ffc(svc, ts, nn, kves, gscale, c);
             if (svc.debugOn())
-                svc.debug(DebugLine() << "ikcep=" << st.ikcep << " vcep(ikcep)=" << st.vcep[st.ikcep]);
+                svc.debug(TextLine() << "ikcep=" << st.ikcep << " vcep(ikcep)=" << st.vcep[st.ikcep]);
         }
     }
 }
@@ -106,10 +106,10 @@ void grafco(StructureContext& ctx) {
     if (svc.debugOn()) {
         svc.debug(" KZ-graph: edge tail head weight kind surfaces");
         for (int i = 1; i <= it; ++i)
-            svc.debug(DebugLine() << " " << i << " " << g.gkh[i] << " " << g.gkk[i] << " " << g.gkves[i] << " " << k_z(g.gkp[i]) << " " << ctx.ttr.tk[g.gkh[i]] << " " << ctx.ttr.tk[g.gkk[i]]);
+            svc.debug(TextLine() << " " << i << " " << g.gkh[i] << " " << g.gkk[i] << " " << g.gkves[i] << " " << k_z(g.gkp[i]) << " " << ctx.ttr.tk[g.gkh[i]] << " " << ctx.ttr.tk[g.gkk[i]]);
         svc.debug(" T-graph: tail head weight row surfaces operation");
         for (int e = 1; e <= ngt; ++e)
-            svc.debug(DebugLine() << " " << g.gth[e] << " " << g.gtk[e] << " " << w.gves[e] << " " << g.gttr[e] << " " << ctx.ttr.tk[g.gth[e]] << " " << ctx.ttr.tk[g.gtk[e]] << " " << ctx.ttr.nop[g.gtk[e]]);
+            svc.debug(TextLine() << " " << g.gth[e] << " " << g.gtk[e] << " " << w.gves[e] << " " << g.gttr[e] << " " << ctx.ttr.tk[g.gth[e]] << " " << ctx.ttr.tk[g.gtk[e]] << " " << ctx.ttr.nop[g.gtk[e]]);
         svc.debug(" Shortest chains:");
     }
     if (tvl.prindan == 1) {
@@ -135,7 +135,7 @@ void grafco(StructureContext& ctx) {
         if (svc.debugOn()) {
             const auto& st = ctx.wrk13;
             for (int j = 1; j <= st.icep; ++j) {
-                DebugLine line;
+                TextLine line;
                 line << " cep " << j << " " << st.cep[j];
                 if (j <= st.ikcep) line << " kcep " << st.kcep[j] << " vcep " << st.vcep[j];
                 svc.debug(line);
@@ -150,14 +150,14 @@ void grafco(StructureContext& ctx) {
     }
     if (svc.debugOn()) {
         for (int e = 1; e <= ngt; ++e)
-            svc.debug(DebugLine() << " " << g.gth[e] << " " << g.gtk[e] << " " << w.gves2[e] << " " << w.gves3[e]);
-        svc.debug(DebugLine() << " gscale=" << gscale << " kmax=" << kmax);
+            svc.debug(TextLine() << " " << g.gth[e] << " " << g.gtk[e] << " " << w.gves2[e] << " " << w.gves3[e]);
+        svc.debug(TextLine() << " gscale=" << gscale << " kmax=" << kmax);
     }
     const long ipost = ffipost(gscale, kmax, tvl.optfl[6]);
     for (int e = 1; e <= ngt; ++e) {
         w.gves[e] = ffgves(ipost, w.gves2[e], w.gves3[e]);
         if (svc.debugOn())
-            svc.debug(DebugLine() << " " << g.gth[e] << " " << g.gtk[e] << " " << w.gves[e] << " " << w.gves2[e] << " " << w.gves3[e] << " " << ctx.ttr.nop[g.gtk[e]]);
+            svc.debug(TextLine() << " " << g.gth[e] << " " << g.gtk[e] << " " << w.gves[e] << " " << w.gves2[e] << " " << w.gves3[e] << " " << ctx.ttr.nop[g.gtk[e]]);
     }
 }
 

@@ -74,24 +74,24 @@ protected:
 };
 
 /// Builds one debug or listing line from texts and numbers (numbers in their shortest form).
-class DebugLine {
+class TextLine {
 public:
-    DebugLine& operator<<(std::string_view t) {
+    TextLine& operator<<(std::string_view t) {
         s_ += t;
         return *this;
     }
-    DebugLine& operator<<(const char* t) { return *this << std::string_view(t); }
-    DebugLine& operator<<(const std::string& t) { return *this << std::string_view(t); }
-    DebugLine& operator<<(char c) {
+    TextLine& operator<<(const char* t) { return *this << std::string_view(t); }
+    TextLine& operator<<(const std::string& t) { return *this << std::string_view(t); }
+    TextLine& operator<<(char c) {
         s_ += c;
         return *this;
     }
-    DebugLine& operator<<(long v) { return *this << std::string_view(std::to_string(v)); }
-    DebugLine& operator<<(int v) { return *this << long(v); }
-    DebugLine& operator<<(std::int16_t v) { return *this << long(v); }
-    DebugLine& operator<<(std::size_t v) { return *this << long(v); }
-    DebugLine& operator<<(double v) { return *this << std::string_view(std::to_string(v)); }
-    DebugLine& operator<<(float v) { return *this << double(v); }
+    TextLine& operator<<(long v) { return *this << std::string_view(std::to_string(v)); }
+    TextLine& operator<<(int v) { return *this << long(v); }
+    TextLine& operator<<(std::int16_t v) { return *this << long(v); }
+    TextLine& operator<<(std::size_t v) { return *this << long(v); }
+    TextLine& operator<<(double v) { return *this << std::string_view(std::to_string(v)); }
+    TextLine& operator<<(float v) { return *this << double(v); }
     operator std::string_view() const { return s_; }
 
 private:
