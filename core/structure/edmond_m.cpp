@@ -1,6 +1,7 @@
 // core/structure/edmond_m.cpp: Edmonds' optimum branching with the row-scan order of choices.
 #include "core/structure/edmond_m.h"
 
+#include "core/input/finddbf.h"
 #include "core/structure/structure_services.h"
 
 #include <algorithm>
@@ -351,7 +352,7 @@ void frmth2(StructureContext& ctx, const std::vector<TreeRow>& tree) {
         t.tcoff[k] = gr.gtcoff[e];
         t.ttr[k] = gr.gttr[e];
         if (print)
-            svc.report(2, 20, TextLine() << t.nop[k] << " " << t.th[k] << " " << t.tk[k] << " " << t.z[k] << " " << t.wz[k] << " " << svc.cquell(ctx.tvl.iso_oct, t.kt[k]) << " " << t.boz[k] << " " << t.hoz[k] << " " << svc.dimtype(ctx, k));
+            svc.report(2, 20, TextLine() << t.nop[k] << " " << t.th[k] << " " << t.tk[k] << " " << t.z[k] << " " << t.wz[k] << " " << cquell(ctx.tvl.iso_oct, t.kt[k]) << " " << t.boz[k] << " " << t.hoz[k] << " " << dimLabel(ctx, k));
     }
 }
 

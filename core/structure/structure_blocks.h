@@ -186,6 +186,9 @@ struct StructureContext {
     StructureServices* svc = nullptr;
 };
 
+/// The 4-character label of technological dimension n ("b" labels in the runout pass).
+std::string dimLabel(const StructureContext& ctx, int n);
+
 /// A zeroed context over the run's blocks on the heap, with its scratch-file name chosen.
 std::unique_ptr<StructureContext> makeStructureContext(RunContext& run, StructureServices& services);
 

@@ -5,6 +5,7 @@
 #include "core/structure/fixed_array.h"
 #include "core/structure/structure_blocks.h"
 #include "core/control/run_context.h"
+#include "core/input/tvl_literals.h"
 
 #include <atomic>
 #include <cstdio>
@@ -23,23 +24,15 @@ void StructureServices::notAvailable(std::string_view routine) {
 
 NormResult StructureServices::finddop(int, int, float, int) { notAvailable("finddop"); }
 NormResult StructureServices::findquell(int, float, float, float) { notAvailable("findquell"); }
-float StructureServices::getcoprip(int s, int q) { return allowanceCoefficient(s, q); }
-std::string StructureServices::cquell(int, int) { notAvailable("cquell"); }
-std::string StructureServices::dimtype(const StructureContext&, int) { notAvailable("dimtype"); }
 void StructureServices::ztest(StructureContext&) { notAvailable("ztest"); }
-
-float allowanceCoefficient(int s, int q) {
-    static const float kCoef[19] = {0.0025f, 0.004f, 0.006f, 0.01f, 0.016f, 0.025f, 0.04f,
-                                    0.06f,   0.1f,   0.16f,  0.25f, 0.4f,   0.6f,  1.0f,
-                                    1.6f,    2.5f,   2.5f,   2.5f,  2.5f};
-    if (s > 200) return 0.1f;
-    if (q < 1 || q > 19) boundsStop("allowance quality", q, 1, 19);
-    return kCoef[q - 1];
-}
 
 StructureContext::StructureContext(RunContext& r)
     : run(r), ttr(r.ttr), common(r.common), bin(r.bin), tvl(r.tvl), files(r.filesys),
       params(r.params), qpost(r.qualities) {}
+
+std::string dimLabel(const StructureContext& ctx, int n) {
+    return dimtype(n, ctx.ttr.tcoff[n], ctx.ttr.th[n], ctx.ttr.tk[n], ctx.tvl.prinbien == 1);
+}
 
 std::unique_ptr<StructureContext> makeStructureContext(RunContext& run, StructureServices& services) {
     static std::atomic<int> counter{0};

@@ -54,17 +54,12 @@ public:
     /// Writes one report line produced with the numbered format (level, number).
     virtual void report(int /*level*/, int /*number*/, std::string_view /*line*/) {}
 
-    // --- norm tables and labels ------------------------------------------------------------
-    /// Standard tolerance of quality q for a nominal size (table by `kind`).
+    // --- norm tables and input tests --------------------------------------------------------
+    /// Standard tolerance of quality q for a nominal size (table by `kind`); value 0 and a
+    /// non-zero status when the query fails.
     virtual NormResult finddop(int system, int q, float size, int kind);
-    /// Quality whose tolerance reaches upper - lower for the nominal size.
+    /// Quality whose tolerance reaches upper - lower for the nominal size (value = quality).
     virtual NormResult findquell(int system, float size, float upper, float lower);
-    /// Allowance coefficient for surface s and quality q.
-    virtual float getcoprip(int s, int q);
-    /// Two-character designation of quality n in tolerance system `system`.
-    virtual std::string cquell(int system, int n);
-    /// Four-character label of technological dimension n.
-    virtual std::string dimtype(const StructureContext& ctx, int n);
     /// The tests of the allowances of the technological dimensions.
     virtual void ztest(StructureContext& ctx);
 
@@ -97,8 +92,5 @@ public:
 private:
     std::string s_;
 };
-
-/// Allowance coefficient table of qualities 1..19 (a surface above 200 gets 0.1).
-float allowanceCoefficient(int s, int q);
 
 }  // namespace core
