@@ -37,6 +37,26 @@ public:
     void report(int level, int number, std::string_view line) override {
         reports.push_back({level * 1000 + number, std::string(line)});
     }
+    // Norm-table answers of the tests: a fixed tolerance and a fixed quality, with the queries.
+    float tolerance = 0.033f;
+    int quality = 11;
+    struct Query {
+        int q;
+        float size;
+        int kind;
+    };
+    std::vector<Query> dopQueries, quellQueries;
+    int ztestCalls = 0;
+    NormResult finddop(int, int q, float size, int kind) override {
+        dopQueries.push_back({q, size, kind});
+        return {tolerance, 0};
+    }
+    NormResult findquell(int, float size, float, float) override {
+        quellQueries.push_back({0, size, 0});
+        return {float(quality), 0};
+    }
+    void ztest(StructureContext&) override { ++ztestCalls; }
+
     bool has(std::string_view code) const {
         for (const auto& m : messages)
             if (m.code == code) return true;
