@@ -222,5 +222,117 @@ TEST(Butrim, MatchesIndependentEnumerationOnRandomMultigraphs) {
     EXPECT_GT(longer, 10);
 }
 
+// The search worked step by step as its steps read: scans of the whole edge list, chains
+// extended in place, branches appended, a deleted chain closing the gap. The oracle of the
+// order of the chains.
+std::vector<Chain> literalButrim(const Edges& edges, int nv, int s, int t, int& ierr) {
+    const int ne = int(edges.size());
+    auto g = [&](int e, int d) { return d == 1 ? edges[std::size_t(e - 1)].first : edges[std::size_t(e - 1)].second; };
+    std::vector<int> label(std::size_t(ne) + 1, 0);
+    std::vector<std::pair<int, int>> list{{s, 0}};
+    int lmax = 0;
+    for (std::size_t i = 0; i < list.size() && int(i) < nv; ++i) {
+        const auto [v, lv] = list[i];
+        lmax = lv;
+        for (int e = 1; e <= ne; ++e) {
+            if (label[std::size_t(e)] != 0) continue;
+            for (int d = 1; d <= 2; ++d)
+                if (g(e, d) == v) {
+                    label[std::size_t(e)] = lv + 1;
+                    const int o = g(e, endver(d));
+                    bool in = false;
+                    for (auto& [x, l] : list) in = in || x == o;
+                    if (!in) list.push_back({o, lv + 1});
+                }
+        }
+    }
+    int Z = 0, L = lmax + 1;
+    for (int e = 1; e <= ne; ++e)
+        for (int d = 1; d <= 2; ++d)
+            if (g(e, d) == t && label[std::size_t(e)] > 0) {
+                Z = std::max(Z, label[std::size_t(e)]);
+                L = std::min(L, label[std::size_t(e)]);
+            }
+    ierr = 0;
+    if (Z == 0) {
+        ierr = kChainTargetUnreached;
+        return {};
+    }
+    for (;; ++L) {
+        std::vector<Chain> put;
+        std::vector<int> ver1;
+        for (int e = 1; e <= ne; ++e)
+            for (int d = 1; d <= 2; ++d)
+                if (g(e, d) == t && label[std::size_t(e)] == L) {
+                    put.push_back({e});
+                    ver1.push_back(endver(d));
+                }
+        for (int pos = 1; pos <= L - 1; ++pos) {
+            const int lab = L - pos;
+            int count = int(put.size());
+            for (int c = 0; c < count;) {
+                const int last = put[std::size_t(c)].back();
+                const int v = g(last, ver1[std::size_t(c)]);
+                const int hl = g(last, 2);
+                bool first = true;
+                for (int e = 1; e <= ne; ++e) {
+                    for (int d = 1; d <= 2; ++d) {
+                        if (g(e, d) != v || label[std::size_t(e)] != lab || g(e, 2) == hl) continue;
+                        if (first) {
+                            put[std::size_t(c)].push_back(e);
+                            ver1[std::size_t(c)] = endver(d);
+                            first = false;
+                        } else {
+                            Chain ch(put[std::size_t(c)].begin(), put[std::size_t(c)].begin() + pos);
+                            ch.push_back(e);
+                            put.push_back(ch);
+                            ver1.push_back(endver(d));
+                        }
+                        break;  // one end per edge
+                    }
+                }
+                if (first) {
+                    put.erase(put.begin() + c);
+                    ver1.erase(ver1.begin() + c);
+                    --count;
+                } else {
+                    ++c;
+                }
+            }
+        }
+        if (!put.empty()) return put;
+        if (L >= Z) {
+            ierr = kChainNotCompleted;
+            return {};
+        }
+    }
+}
+
+TEST(Butrim, SameChainsInSameOrderAsStepByStep) {
+    std::mt19937 rng(23);
+    test::Fixture f;
+    int multi = 0;
+    for (int round = 0; round < 3000; ++round) {
+        const int nv = 2 + int(rng() % 8);
+        Edges edges;
+        for (int e = 0, ne = 1 + int(rng() % 16); e < ne; ++e) {
+            int a = int(rng() % nv), b = int(rng() % nv);
+            if (a == b) b = (b + 1) % nv;
+            edges.push_back({a, b});
+        }
+        const int s = int(rng() % nv);
+        const int t = (s + 1 + int(rng() % (nv - 1))) % nv;
+        const int limit = round % 4 == 0 ? 2 + int(rng() % 3) : nv + 1;  // also a short list
+        int ierr = 0;
+        const auto expect = literalButrim(edges, limit, s, t, ierr);
+        const auto r = search(f, edges, s, t, limit);
+        ASSERT_EQ(r.ierr, ierr) << round;
+        if (ierr != 0) continue;
+        ASSERT_EQ(chainsOf(*f.ctx, r), expect) << round;
+        if (expect.size() > 1) ++multi;
+    }
+    EXPECT_GT(multi, 300);
+}
+
 }  // namespace
 }  // namespace core

@@ -2,6 +2,7 @@
 // write-back to the technology data, and LEMON as the oracle on random graphs.
 #include "core/structure/edmond_m.h"
 #include "lemon_oracle.h"
+#include "literal_edmond.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -179,6 +180,23 @@ TEST(EdmondOracle, TreeEqualsLemonWhenOptimumIsUnique) {
         EXPECT_EQ(std::set<int>(got.begin(), got.end()), lemon.edges) << round;
     }
     EXPECT_GT(unique, 100);
+}
+
+TEST(EdmondOracle, SameRowsInSameOrderAsStepByStep) {
+    // Small weight ranges give many ties: every tie rule and the order of the rows count.
+    std::mt19937 rng(99);
+    int contoured = 0;
+    for (int round = 0; round < 2000; ++round) {
+        const int n = 2 + int(rng() % 25);
+        const auto g = randomGraph(rng, n, int(rng() % std::size_t(3 * n + 1)), round % 3);
+        const auto ours = optimumBranching(g, n - 1);
+        const auto literal = test::literalEdmond(g, n - 1);
+        ASSERT_EQ(ours.rows.size(), literal.size()) << round;
+        for (std::size_t r = 0; r < literal.size(); ++r)
+            ASSERT_EQ(ours.rows[r].edge, literal[r].edge) << "round " << round << " row " << r;
+        if (ours.contours > 0) ++contoured;
+    }
+    EXPECT_GT(contoured, 500);
 }
 
 // ---- edmond and frmth2 on the blocks --------------------------------------------------------
