@@ -374,3 +374,75 @@ TEST_F(RunoutChain, OtherDirectionIsKept) {
 
 }  // namespace
 }  // namespace core
+
+namespace core {
+namespace {
+
+TEST(ControlChains, PathOfControlDimension) {
+    Tree tr;
+    auto& ctx = tr.ctx;
+    prcepi(ctx);
+    loadtmr(ctx);
+    // Control dimension 1 at table line 103 between surfaces 14 and 13: after the first three
+    // dimensions 14 is vertex 4 (machined by 3), 13 vertex 3 (machined by 2).
+    auto& b = ctx.bin;
+    b.ttrk[1] = 103;
+    b.thk[1] = 14;
+    b.tkk[1] = 13;
+    ChainList msu{};
+    int iss = 0;
+    make_cntrlcep(ctx, 1, iss, msu);
+    ASSERT_EQ(iss, 4);
+    EXPECT_EQ(msu[2], -2);
+    EXPECT_EQ(msu[3], -1);
+    EXPECT_EQ(msu[4], 3);
+    EXPECT_TRUE(tr.f.svc.messages.empty());
+}
+
+TEST(ControlChains, LineAboveEveryDimensionHasNoChain) {
+    Tree tr;
+    auto& ctx = tr.ctx;
+    prcepi(ctx);
+    loadtmr(ctx);
+    ctx.bin.ttrk[1] = 50;  // before the first technology line
+    ctx.bin.thk[1] = 14;
+    ctx.bin.tkk[1] = 13;
+    ChainList msu{};
+    int iss = 0;
+    make_cntrlcep(ctx, 1, iss, msu);
+    EXPECT_EQ(iss, 0);
+    ASSERT_TRUE(tr.f.svc.has("T331"));
+    EXPECT_EQ(tr.f.svc.messages[0].params.at(0).i, 0);
+}
+
+TEST(RingChains, DrawingRingPairsAndRingAllowances) {
+    Tree tr;
+    auto& ctx = tr.ctx;
+    ctx.tvl.prinbien = 1;
+    // Ring pair of surfaces 11 and 14 (vertices 1 and 4: dimension 3).
+    ctx.bin.DET_RING = 1;
+    ctx.bin.kkh[1] = 11;
+    ctx.bin.kkk[1] = 14;
+    // The allowance's surface 12 is a ring entry of the drawing list.
+    ctx.common.il = 1;
+    ctx.common.lk[1] = 12;
+    ctx.common.vl[1] = -1;
+    ctx.common.dirs[1] = 1;
+    prcepi(ctx);
+    loadtmr(ctx);
+    EXPECT_TRUE(tr.f.svc.messages.empty());
+    // The ring pair's chain, then the allowance's chain in path order from vertex 4 to
+    // vertex 2 (dimensions 3, then 1).
+    EXPECT_EQ(ctx.bin.DET_K_wZ, 2);
+    const int dopur[] = {3, -1, 3, 1, -1};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(ctx.bin.dopur[i + 1], dopur[i]) << i;
+    EXPECT_EQ(ctx.bin.kkh[2], 101);  // the table line of the chain's last dimension
+    EXPECT_EQ(ctx.bin.kkk[2], 0);
+    // Runout pass: every sign of the equation text is "+", the labels are "b".
+    EXPECT_EQ(trimr(getcep(ctx, 2)), "wZ(  12/   3)=+b1  +b3");
+    EXPECT_EQ(trimr(getbien(ctx, 101, 0)), "+b3  +b1");
+    EXPECT_EQ(trimr(getbien(ctx, 11, 14)), "+b3");
+}
+
+}  // namespace
+}  // namespace core
