@@ -20,6 +20,10 @@ void gettvlargs(RunContext& ctx);
 /// Argument n (0 to 10) as read.
 std::string gettvlargstr(const RunContext& ctx, int n);
 
+/// Loads the external data of the EXT folder beside the core: the numbered formats (false when
+/// they cannot be loaded), the message catalogue's name and folder, the norm-table folder.
+bool init_tirvelo_dir(RunContext& ctx);
+
 /// Writes the information box to the error protocol.
 void print_info_about_myself(RunContext& ctx);
 

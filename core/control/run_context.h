@@ -15,6 +15,7 @@
 #include "core/control/fout_m.h"
 #include "core/control/inifile.h"
 #include "core/control/prints.h"
+#include "core/control/sets.h"
 #include "core/control/tvl_filesys.h"
 #include "core/control/tvl_params.h"
 #include "core/input/com_bin.h"
@@ -33,7 +34,7 @@ struct dimsolv_state {
 
 struct RunContext {
     std::vector<std::string> argv;  ///< the command line; argument 0 is the core's own path
-    Units units;                     ///< open streams of the run
+    Units units;                    ///< open streams of the run
 
     // Subsystem 4: run control and infrastructure.
     tvl_filesys filesys;
@@ -47,6 +48,7 @@ struct RunContext {
     fout_table formats;
     ini_state ini;
     dimsolv_state main;
+    sets_scratch sets;
 
     // Subsystem 5: drawing and technology data.
     tvl_common common;

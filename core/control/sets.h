@@ -7,7 +7,18 @@
 #include <cstdint>
 #include <span>
 
+#include "core/input/fixed_array.h"
+
 namespace core {
+
+inline constexpr long kSetScratchMax = 32000;
+
+/// Scratch lists that callers fill to build a temporary list before searching it (module data
+/// of the set searches; the searches themselves do not use them).
+struct sets_scratch {
+    FixedArray<std::int16_t, 1, kSetScratchMax> isinsettmparr{"isinsettmparr"};
+    FixedArray<std::int16_t, 1, kSetScratchMax> isinsettmparr2{"isinsettmparr2"};
+};
 
 /// First position of the value in entries 1..n, 0 when absent.
 std::int16_t isinset(std::int16_t value, std::span<const std::int16_t> list, std::int16_t n);
