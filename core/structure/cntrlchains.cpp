@@ -108,8 +108,8 @@ void make_cntrlcep(StructureContext& ctx, int k, int& iss, ChainList& msu) {
     if (iss <= 0) {
         auto npov = [&](int v) { return v >= 1 ? int(t.npov[v]) : 0; };
         auto et = [&](int v) { return v >= 1 ? int(t.et[v]) : 0; };
-        ctx.svc->errout("T331", {MsgParam{npov(vh), 0, {}}, MsgParam{et(vh), 0, {}},
-                                 MsgParam{npov(vk), 0, {}}, MsgParam{et(vk), 0, {}}});
+        ctx.svc->errout("T331", {MsgParam::I(npov(vh)), MsgParam::I(et(vh)),
+                                 MsgParam::I(npov(vk)), MsgParam::I(et(vk))});
     }
     if (ctx.tvl.prinbien > 0) udbienfromonechain(ctx, -1000 * k, 1, iss, msu, ctx.tmr02.wtmr);
 }

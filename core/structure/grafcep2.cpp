@@ -113,7 +113,7 @@ void grafco(StructureContext& ctx) {
         svc.debug(" Shortest chains:");
     }
     if (tvl.prindan == 1) {
-        svc.errout("W012", {MsgParam{tvl.direction, 0.0f, std::string()}});
+        svc.errout("W012", {MsgParam::I(tvl.direction)});
         svc.report(4, 5,  optflLine(tvl));
     }
 

@@ -37,7 +37,7 @@ void koorddet(StructureContext& ctx) {
         if (j < n) {
             t.x[n + 1] = t.x[j + 1] + c.p[n];
         } else {
-            ctx.svc->errout("K261", {MsgParam{c.kh[n], 0, {}}, MsgParam{c.kk[n], 0, {}}}, c.tkr[n],
+            ctx.svc->errout("K261", {MsgParam::I(c.kh[n]), MsgParam::I(c.kk[n])}, c.tkr[n],
                             c.kcol[1]);
             t.x[n + 1] = 0.0f;
         }
@@ -63,8 +63,8 @@ void koordprip(StructureContext& ctx) {
             int h = a - 1;
             while (h >= 1 && t.npov[h] != s) --h;
             if (h < 1) {
-                svc.errout("T141", {MsgParam{s, 0, {}}, MsgParam{t.nop[b], 0, {}},
-                                    MsgParam{ctx.tvl.direction, 0, {}}},
+                svc.errout("T141", {MsgParam::I(s), MsgParam::I(t.nop[b]),
+                                    MsgParam::I(ctx.tvl.direction)},
                            t.ttr[b], 5);
                 t.ntechcoord = i16(a);  // no state to walk back from: the records end here
                 return;
@@ -76,7 +76,7 @@ void koordprip(StructureContext& ctx) {
                 } else if (inList(c.zs, c.is, s)) {
                     t.x[a] = t.x[h] + t.z[g];
                 } else {
-                    svc.errout("K012", {MsgParam{s, 0, {}}});
+                    svc.errout("K012", {MsgParam::I(s)});
                     t.ntechcoord = i16(a);
                     return;
                 }
@@ -107,7 +107,7 @@ void koordprip(StructureContext& ctx) {
                 found = c.kh[j];
         }
         const bool stagePlan = ctx.params.norlith_vx_cmd_set_by_gui == 4 && ctx.plan.addbases <= 1;
-        svc.errout(stagePlan ? "T263" : "T262", {MsgParam{found, 0, {}}});
+        svc.errout(stagePlan ? "T263" : "T262", {MsgParam::I(found)});
     }
 }
 

@@ -113,7 +113,7 @@ void optgk(StructureContext& ctx) {
 
     // 5. Allowance test, then a root base that changed more than once.
     svc.ztest(ctx);
-    if (changes > 1) svc.errout("T051", {MsgParam{t.th[1], 0, {}}}, t.ttr[1], 4);
+    if (changes > 1) svc.errout("T051", {MsgParam::I(t.th[1])}, t.ttr[1], 4);
 
     // 6. Tails become vertices: the latest state of the base surface at the edge's row.
     for (int j = 1; j <= ngt; ++j) {
@@ -213,10 +213,10 @@ void optgk(StructureContext& ctx) {
             const ButrimResult r = butrim(ctx, inc, g.ntt1, i, j);
             ctx.tvl.ios = i16(r.ierr);
             if (r.ierr < 1) continue;
-            svc.errout("W274", {MsgParam{t.nop[j], 0, {}}, MsgParam{t.tk[i], 0, {}}, MsgParam{t.tk[j], 0, {}}},
+            svc.errout("W274", {MsgParam::I(t.nop[j]), MsgParam::I(t.tk[i]), MsgParam::I(t.tk[j])},
                        t.ttr[j], 5);
             if (r.ierr != kChainNotCompleted)
-                svc.errout("T274", {MsgParam{t.nop[j], 0, {}}, MsgParam{t.tk[j], 0, {}}}, t.ttr[j], 5);
+                svc.errout("T274", {MsgParam::I(t.nop[j]), MsgParam::I(t.tk[j])}, t.ttr[j], 5);
         }
     }
 }

@@ -122,8 +122,8 @@ void prcepi(StructureContext& ctx) {
             make_cep(ctx, n, a, b, msu, iss, it);
             for (int k = 1; k <= it; ++k) ctx.tmr03.tmr_no_ud_bien(n, k) = e2.wtmr[k];
             if (iss == 0)
-                ctx.svc->errout("T331", {MsgParam{t.npov[a], 0, {}}, MsgParam{t.et[a], 0, {}},
-                                         MsgParam{t.npov[b], 0, {}}, MsgParam{t.et[b], 0, {}}});
+                ctx.svc->errout("T331", {MsgParam::I(t.npov[a]), MsgParam::I(t.et[a]),
+                                         MsgParam::I(t.npov[b]), MsgParam::I(t.et[b])});
             if (runoutPass) udbienfromonechain(ctx, n, 0, iss, msu, e2.wtmr);
             const int closing = msu[1];
             Link& link = links[std::size_t(closing)];

@@ -99,8 +99,8 @@ void dopcepi_detail_ring_for_bien(StructureContext& ctx) {
         int iss = 0;
         make_cep(ctx, -r, a, v, list, iss, t.it);
         if (iss == 0)
-            ctx.svc->errout("T331", {MsgParam{t.npov[a], 0, {}}, MsgParam{t.et[a], 0, {}},
-                                     MsgParam{t.npov[v], 0, {}}, MsgParam{t.et[v], 0, {}}});
+            ctx.svc->errout("T331", {MsgParam::I(t.npov[a]), MsgParam::I(t.et[a]),
+                                     MsgParam::I(t.npov[v]), MsgParam::I(t.et[v])});
         udbienfromonechain(ctx, -r, 1, iss, list, ctx.tmr02.wtmr);
         for (int k = 2; k <= iss; ++k) b.dopur[++pos] = list[k];
         b.dopur[++pos] = -1;

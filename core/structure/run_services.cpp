@@ -14,9 +14,11 @@ void RunStructureServices::errout(std::string_view code, std::vector<MsgParam> p
     std::vector<ErrArg> args;
     for (std::size_t k = 0; k < params.size() && k < std::size_t(kErrParamMax); ++k) {
         const int pos = int(k) + 1;
-        args.push_back(ErrArg::I(pos, params[k].i));
-        args.push_back(ErrArg::R(pos, params[k].r));
-        if (!params[k].c.empty()) args.push_back(ErrArg::C(pos, params[k].c));
+        switch (params[k].type) {
+        case 'R': args.push_back(ErrArg::R(pos, params[k].r)); break;
+        case 'C': args.push_back(ErrArg::C(pos, params[k].c)); break;
+        default: args.push_back(ErrArg::I(pos, params[k].i)); break;
+        }
     }
     core::errout(run_, code, std::span<const ErrArg>(args.data(), args.size()),
                  std::int16_t(row), std::int16_t(column));

@@ -18,11 +18,17 @@ struct StructureContext;
 /// Exit status of the core when a step calls a service that has not been built yet.
 inline constexpr int kNotAvailableExitStatus = 3;
 
-/// One parameter group of a coded message: integer I, real R, text C.
+/// One parameter of a coded message, at the position of its placeholder: an integer (I), a
+/// real (R) or a text (C).
 struct MsgParam {
+    char type = 'I';
     int i = 0;
     float r = 0.0f;
     std::string c;
+
+    static MsgParam I(int v) { return {'I', v, 0.0f, {}}; }
+    static MsgParam R(float v) { return {'R', 0, v, {}}; }
+    static MsgParam C(std::string v) { return {'C', 0, 0.0f, std::move(v)}; }
 };
 
 /// Result of a norm-table lookup: the value and the status word (0 when found).
