@@ -90,6 +90,13 @@ void esgat(std::vector<TreeRow>& rows) {
                rows.end());
 }
 
+void dbg_print(StructureServices& svc, std::string_view text) {
+    if (!svc.debugOn()) return;
+    std::size_t n = text.size();
+    while (n > 0 && text[n - 1] == ' ') --n;
+    svc.debug(text.substr(0, n));
+}
+
 void wsw(std::vector<int>& v, int x) { v.erase(std::remove(v.begin(), v.end(), x), v.end()); }
 
 BranchingResult optimumBranching(const WeightedEdges& g, int it, StructureContext* ctx) {
@@ -153,7 +160,7 @@ BranchingResult optimumBranching(const WeightedEdges& g, int it, StructureContex
     StructureServices* svc = ctx ? ctx->svc : nullptr;
     auto limit = [&](const char* text, long value, long lim) {
         if (value <= lim) return;
-        if (svc && svc->debugOn()) svc->debug(TextLine() << std::string(text) << lim << " _optim_");
+        if (svc) dbg_print(*svc, TextLine() << std::string(text) << lim << " _optim_");
         boundsStop(text, value, 1, lim);
     };
 

@@ -14,9 +14,12 @@
 
 #include "core/structure/structure_blocks.h"
 
+#include <string_view>
 #include <vector>
 
 namespace core {
+
+class StructureServices;
 
 /// One row of the optimum tree: the chosen T-graph edge with its ends and table row.
 struct TreeRow {
@@ -52,6 +55,8 @@ void frmth2(StructureContext& ctx, const std::vector<TreeRow>& tree);
 
 /// Deletes rows first..n of a (d1 x 4 view) whose column 1 equals column 2, closing up.
 void esgat(std::vector<TreeRow>& rows);
+/// Writes the trimmed text as one debug line when debugging is on.
+void dbg_print(StructureServices& svc, std::string_view text);
 /// Deletes every occurrence of x from v, keeping the order of the rest.
 void wsw(std::vector<int>& v, int x);
 

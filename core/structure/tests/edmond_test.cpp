@@ -270,3 +270,33 @@ TEST(Edmond, DimensionWithoutBaseIsInternalError) {
 
 }  // namespace
 }  // namespace core
+
+#include "core/structure/bench/limit_graph.h"
+#include "core/structure/grafcep2.h"
+
+namespace core {
+namespace {
+
+TEST(LimitDirection, WeightsAndTreeAtTheLimits) {
+    test::Fixture f;
+    bench::fillLimitDirection(*f.ctx);
+    ASSERT_EQ(f.ctx->tmr.ngt, 20000);
+    grafco(*f.ctx);
+    EXPECT_TRUE(f.svc.messages.empty());
+    for (int e = 1; e <= f.ctx->tmr.ngt; ++e) ASSERT_GE(f.ctx->ttr01.gves[e], 1) << e;
+    const WeightedEdges g = bench::edgeListOf(*f.ctx);
+    const BranchingResult r = optimumBranching(g, f.ctx->ttr.it);
+    ASSERT_EQ(int(r.rows.size()), 400);
+    long total = 0;
+    for (const auto& row : r.rows) total += g.weight[std::size_t(row.edge)];
+    EXPECT_EQ(total, test::lemonBranching(g).weight);
+}
+
+TEST(LimitDirection, EdgeBeyondTheModelEndsTheRun) {
+    test::Fixture f;
+    f.ctx->tmr.gth[20000] = 1;
+    EXPECT_EXIT(f.ctx->tmr.gth[20001] = 1, ::testing::ExitedWithCode(2), "20001");
+}
+
+}  // namespace
+}  // namespace core
