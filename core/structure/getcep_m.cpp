@@ -106,7 +106,9 @@ std::string getcep(StructureContext& ctx, int j) {
 }
 
 std::string getcepval(StructureContext& ctx, int j) {
-    std::string s = " " + leftAdjusted(rformat(ctx.area.zamdop[j] + ctx.area.totalpogr[j], "F10.3", false, false)) + " = ";
+    std::string s(1, ' ');
+    s += leftAdjusted(rformat(ctx.area.zamdop[j] + ctx.area.totalpogr[j], "F10.3", false, false));
+    s += " = ";
     bool first = true;
     for (int k = 1; k <= ctx.ttr.it; ++k) {
         if (ctx.tmr03.tmr(j, k) == 0) continue;
@@ -117,7 +119,8 @@ std::string getcepval(StructureContext& ctx, int j) {
             if (!term.empty() && term[0] == '+') term[0] = ' ';
             first = false;
         }
-        s += term + " ";
+        s += term;
+        s += ' ';
     }
     return fit(s, kEquationTextLen);
 }

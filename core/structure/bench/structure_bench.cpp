@@ -3,6 +3,7 @@
 #include "core/control/run_context.h"
 #include "core/structure/edmond_m.h"
 #include "core/structure/grafcep2.h"
+#include "core/structure/prrascep.h"
 #include "core/structure/structure_services.h"
 #include "limit_graph.h"
 
@@ -84,5 +85,39 @@ void BM_Grafco(benchmark::State& state) {
 BENCHMARK(BM_Grafco)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// The chain equations of the limit direction: the optimum tree as the technological
+// dimensions (vertex v of the graphs is chain vertex v + 1) and its 400 drawing dimensions and
+// allowances as closing links: 400 chains written to and read from the scratch file.
+void BM_ChainEquations(benchmark::State& state) {
+    Direction d;
+    StructureContext& ctx = *d.ctx;
+    grafco(ctx);
+    const BranchingResult tree = optimumBranching(bench::edgeListOf(ctx), ctx.ttr.it);
+    for (const TreeRow& r : tree.rows) {
+        ctx.ttr.th1[r.head] = i16(r.tail + 1);
+        ctx.ttr.tk1[r.head] = i16(r.head + 1);
+    }
+    ctx.common.ik = bench::kDrawing;
+    ctx.ttr.iz = i16(bench::kIt - bench::kDrawing);
+    for (int i = 1; i <= bench::kIt; ++i) {
+        const int a = ctx.tmr.gkh[i] + 1, b = ctx.tmr.gkk[i] + 1;
+        if (i <= bench::kDrawing) {
+            ctx.ttr.kh1[i] = i16(a);
+            ctx.ttr.kk1[i] = i16(b);
+            ctx.common.p[i] = 10.0f;
+        } else {
+            ctx.ttr.zhet[i - bench::kDrawing] = i16(a);
+            ctx.ttr.zket[i - bench::kDrawing] = i16(b);
+            ctx.ttr.zt[i - bench::kDrawing] = 0.5f;
+        }
+    }
+    for (auto _ : state) {
+        prcepi(ctx);
+        loadtmr(ctx);
+    }
+    state.counters["messages"] = d.svc.errors;
+}
+BENCHMARK(BM_ChainEquations)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
