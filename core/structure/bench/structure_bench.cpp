@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 
 namespace {
 
@@ -49,6 +50,55 @@ void BM_EdmondTreeSearch(benchmark::State& state) {
     state.counters["edges"] = double(g.tail.size() - 1);
 }
 BENCHMARK(BM_EdmondTreeSearch)->Unit(benchmark::kMillisecond);
+
+// A harder graph for the tree search: 401 vertices, 20000 edges between any two vertices,
+// weights 1..32000, so that contours form and nest everywhere.
+WeightedEdges denseRandomGraph() {
+    std::mt19937 rng(3);
+    WeightedEdges g;
+    g.vertexCount = bench::kIt + 1;
+    g.tail = {0};
+    g.head = {0};
+    g.weight = {0};
+    g.ttr = {0};
+    for (int v = 1; v <= bench::kIt; ++v) {  // every vertex reachable from the root
+        g.tail.push_back(int(rng() % std::size_t(v)));
+        g.head.push_back(v);
+    }
+    while (int(g.tail.size()) <= bench::kEdges) {
+        const int a = int(rng() % (bench::kIt + 1)), b = 1 + int(rng() % bench::kIt);
+        if (a == b) continue;
+        g.tail.push_back(a);
+        g.head.push_back(b);
+    }
+    for (std::size_t e = 1; e < g.tail.size(); ++e) {
+        g.weight.push_back(1 + int(rng() % 32000));
+        g.ttr.push_back(int(e));
+    }
+    return g;
+}
+
+void BM_EdmondDenseContours(benchmark::State& state) {
+    const WeightedEdges g = denseRandomGraph();
+    long weight = 0;
+    int contours = 0;
+    for (auto _ : state) {
+        const BranchingResult r = optimumBranching(g, bench::kIt);
+        contours = r.contours;
+        weight = 0;
+        for (const auto& row : r.rows) weight += g.weight[std::size_t(row.edge)];
+        benchmark::DoNotOptimize(weight);
+    }
+    if (weight != bench::lemonTreeWeight(g)) state.SkipWithError("tree weight differs from LEMON");
+    state.counters["contours"] = contours;
+}
+BENCHMARK(BM_EdmondDenseContours)->Unit(benchmark::kMillisecond);
+
+void BM_LemonDenseContours(benchmark::State& state) {
+    const WeightedEdges g = denseRandomGraph();
+    for (auto _ : state) benchmark::DoNotOptimize(bench::lemonTreeWeight(g));
+}
+BENCHMARK(BM_LemonDenseContours)->Unit(benchmark::kMillisecond);
 
 void BM_LemonArborescence(benchmark::State& state) {
     Direction d;
