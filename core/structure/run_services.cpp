@@ -2,6 +2,7 @@
 #include "core/structure/run_services.h"
 
 #include "core/control/codepage.h"
+#include "core/control/dimsolv.h"
 #include "core/control/errout_m.h"
 #include "core/control/prints.h"
 #include "core/control/run_context.h"
@@ -50,5 +51,7 @@ NormResult RunStructureServices::findquell(int system, float size, float upper, 
     core::findquell(tables_.dbf, err, std::int16_t(system), size, upper, lower, q);
     return {float(q), err};
 }
+
+void RunStructureServices::ztest(StructureContext&) { step_not_available(run_, "ztest", 6111); }
 
 }  // namespace core

@@ -6,6 +6,7 @@
 #include "core/control/run_context.h"
 #include "core/input/finddbf.h"
 #include "core/structure/run_services.h"
+#include "core/structure/structure_blocks.h"
 
 #include <gtest/gtest.h>
 
@@ -70,6 +71,11 @@ TEST_F(RunServices, FixedTextsGoOutInCodePage866) {
 TEST_F(RunServices, ErrorCodeEndsTheRun) {
     EXPECT_EXIT(svc.errout("T331", {MsgParam::I(12), MsgParam::I(0), MsgParam::I(14), MsgParam::I(1)}, 0, 0),
                 ::testing::ExitedWithCode(243), "");
+}
+
+TEST_F(RunServices, StepNotBuiltYetStopsWithItsMessage) {
+    auto ctx = makeStructureContext(*run, svc);
+    EXPECT_EXIT(svc.ztest(*ctx), ::testing::ExitedWithCode(243), "");
 }
 
 }  // namespace
