@@ -5,6 +5,8 @@
 // clear "not available yet" line instead of inventing an answer.
 #pragma once
 
+#include "core/control/fout_m.h"
+
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -57,8 +59,8 @@ public:
     virtual bool debugStepOn() const { return debugOn(); }
     /// Writes one debug line to the debug unit.
     virtual void debug(std::string_view /*line*/) {}
-    /// Writes one report line produced with the numbered format (level, number).
-    virtual void report(int /*level*/, int /*number*/, std::string_view /*line*/) {}
+    /// Writes the values to the report with the numbered format (level, number).
+    virtual void report(int /*level*/, int /*number*/, std::vector<FmtValue> /*values*/) {}
 
     // --- norm tables and input tests --------------------------------------------------------
     /// Standard tolerance of quality q for a nominal size (table by `kind`); value 0 and a
