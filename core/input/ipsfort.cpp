@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include "core/control/codepage.h"
+#include "core/input/fixed_array.h"
 
 namespace core {
 
@@ -101,7 +102,8 @@ double DbfCell::asReal() const {
 }
 
 const DbfCell& DbfTable::cell(long r, int f) const {
-    if (r < 1 || r > numrcr || f < 1 || f > colchm) callerBug("cell outside the table");
+    if (r < 1 || r > numrcr) bounds_failure("dannai record", r, 1, numrcr);
+    if (f < 1 || f > colchm) bounds_failure("dannai field", f, 1, colchm);
     return dannai.at(static_cast<std::size_t>((r - 1) * colchm + (f - 1)));
 }
 
@@ -136,7 +138,7 @@ void Ipsfort::initipsfort(std::string_view folder) {
 }
 
 const DbfTable& Ipsfort::slot(int i) const {
-    if (i < 1 || i > kDbfSlots) callerBug("slot outside 1..3");
+    if (i < 1 || i > kDbfSlots) bounds_failure("dbf slot", i, 1, kDbfSlots);
     return slots_[static_cast<std::size_t>(i - 1)];
 }
 
@@ -163,13 +165,21 @@ bool Ipsfort::rdbf(std::int16_t& ios, DbfTable& into, const std::string& tableNa
         fail(ios, kDbfNotFound, "DBF:" + path + kNoFile);
         return false;
     }
-    const std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)),
-                                          std::istreambuf_iterator<char>());
-    auto refuse = [&] {
+    const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    DbfTable t;
+    if (!dbf_from_bytes(data, tableName, t)) {
         fail(ios, kDbfBeyondLimits, "DBF:" + name + kRefused);
         return false;
-    };
-    if (data.size() < kHeaderBytes) return refuse();
+    }
+    into = std::move(t);
+    return true;
+}
+
+bool dbf_from_bytes(std::string_view bytes, const std::string& tableName, DbfTable& into) {
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t size = bytes.size();
+    auto refuse = [] { return false; };
+    if (size < kHeaderBytes) return refuse();
     const std::uint32_t records = le32(&data[4]);
     const std::uint16_t headerLength = le16(&data[8]);
     const std::uint16_t recordLength = le16(&data[10]);
@@ -181,7 +191,7 @@ bool Ipsfort::rdbf(std::int16_t& ios, DbfTable& into, const std::string& tableNa
         return refuse();
     if (recordLength < 2 || recordLength > kDbfMaxRecordLength) return refuse();
     if (static_cast<long long>(records) * fields > kDbfMaxCells) return refuse();
-    if (data.size() < headerLength) return refuse();
+    if (size < headerLength) return refuse();
 
     struct Descriptor {
         char type;
@@ -227,7 +237,7 @@ bool Ipsfort::rdbf(std::int16_t& ios, DbfTable& into, const std::string& tableNa
     // file without that final byte loses its last record.
     std::size_t pos = static_cast<std::size_t>(headerLength) + 1;
     for (std::uint32_t r = 0; r < records; ++r) {
-        if (pos + recordLength > data.size()) break;
+        if (pos + recordLength > size) break;
         const unsigned char* rec = &data[pos - 1];  // rec[0] is the deletion flag
         for (int f = 0; f < fields; ++f) {
             const Descriptor& x = desc[static_cast<std::size_t>(f)];

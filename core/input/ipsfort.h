@@ -112,6 +112,10 @@ private:
     DebugSink debug_;
 };
 
+/// Reads a whole table from the bytes of its file (the entry point of the fuzz target). False,
+/// with `into` unchanged, for a table beyond the reader's limits or a header it cannot read.
+bool dbf_from_bytes(std::string_view bytes, const std::string& tableName, DbfTable& into);
+
 /// Converts the text of a numeric field of `length` bytes with `decimals` decimals as the
 /// tables are read: digits accumulated in 32-bit reals, every other byte (blank, sign) passed
 /// over, so the value is never negative. Exposed for tests.

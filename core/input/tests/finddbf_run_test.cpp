@@ -175,6 +175,17 @@ TEST_F(RunTest, FfzlsReadsOrReportsTheCode) {
     EXPECT_NE(slurp(dir_ / "TIRVELO.ERR").find("K119\r\n  2\r\n  5\r\n"), std::string::npos);
 }
 
+TEST_F(RunTest, LabelOfATechnologicalDimension) {
+    ctx_->ttr.tcoff[7] = 2;
+    ctx_->ttr.th[7] = 3;
+    ctx_->ttr.tk[7] = 4;
+    EXPECT_EQ(core::dimtype(*ctx_, 7), "D7  ");
+    ctx_->tvl.prinbien = 1;
+    EXPECT_EQ(core::dimtype(*ctx_, 7), "b7  ");
+    ctx_->tvl.prinbien = 2;  // the normal run after the pre-pass
+    EXPECT_EQ(core::dimtype(*ctx_, 7), "D7  ");
+}
+
 TEST_F(RunTest, GettmriFindsBothLists) {
     ctx_->common.ik = 2;
     ctx_->ttr.iv[1] = 7;
