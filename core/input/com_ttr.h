@@ -19,6 +19,9 @@ namespace core {
 /// Limits of the technology side (lists, graph rows, allowances, chain pairs).
 inline constexpr long kTtrListMax = 4000;       ///< entries of the per-dimension lists
 inline constexpr long kTtrGraphRowMax = 4002;   ///< rows of the graph lists (0..4002)
+/// Edges of the graph of possible technological dimensions: the per-edge quality lists are
+/// indexed by edge number, which runs up to the graph's own limit, not the line limit.
+inline constexpr long kTtrGraphEdgeMax = 20000;
 inline constexpr long kTtrNominalMax = 400;     ///< nominals `nomhard`
 inline constexpr long kDrawingGraphMax = 500;   ///< `kh1`, `kk1`
 inline constexpr long kAllowanceMax = 3500;     ///< allowance lists
@@ -73,10 +76,10 @@ struct com_ttr {
 
 /// Qualities as read by the technology reader.
 struct save_qualitet_postfix {
-    FixedArray<std::int16_t, 0, kTtrGraphRowMax> nlopt{"nlopt"};
-    FixedArray<std::int16_t, 0, kTtrGraphRowMax> ktopt{"ktopt", -1};
+    FixedArray<std::int16_t, 0, kTtrGraphEdgeMax> nlopt{"nlopt"};
+    FixedArray<std::int16_t, 0, kTtrGraphEdgeMax> ktopt{"ktopt", -1};
     FixedArray<std::string, 1, kTtrListMax> cktarr{"cktarr", blanks(2)};            ///< text of 2
-    FixedArray<std::string, 0, kTtrGraphRowMax> cktarropt{"cktarropt", blanks(2)};  ///< text of 2
+    FixedArray<std::string, 0, kTtrGraphEdgeMax> cktarropt{"cktarropt", blanks(2)};  ///< text of 2
 };
 
 /// Table lines and runouts kept for the output files (texts in code page 866).

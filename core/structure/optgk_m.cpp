@@ -49,7 +49,7 @@ void listTGraph(StructureContext& ctx) {
         const std::int32_t op = g.gnop[i], base = g.gth[i], surf = t.tk[g.gtk[i]];
         const std::string boz = text10(leftAdjusted(rformat(g.gboz[i], "F7.3 ", true, true)));
         const std::string hoz = text10(leftAdjusted(rformat(g.ghoz[i], "F7.3 ", true, true)));
-        const std::string prefix(trimr(ctx.qpost.cktarropt[std::min(i, 4002)]));
+        const std::string prefix(trimr(ctx.qpost.cktarropt[i]));
         if (c + 1 <= t.it && g.gttr[i] == t.ttr[c + 1]) {
             ++c;
             const std::string field = text10(rightAdjust(prefix, 2) + cquell(iso, g.gkt[i]));
@@ -61,7 +61,7 @@ void listTGraph(StructureContext& ctx) {
                         text10(leftAdjusted(rformat(t.wz[c], "F7.2 ", true, true))), field, nom, boz, hoz,
                         text10(dimLabel(ctx, c))});
         } else {
-            const std::string field = text10(fit(ctx.qpost.cktarropt[std::min(i, 4002)], 2) + cquell(iso, g.gkt[i]));
+            const std::string field = text10(fit(ctx.qpost.cktarropt[i], 2) + cquell(iso, g.gkt[i]));
             svc.report(18, 17, {op, base, surf, field, boz, hoz, text10(dimLabel(ctx, std::max(c, 1)))});
         }
         // The label is written unless the current line already holds it.
