@@ -1,0 +1,252 @@
+// exchange/tvl_core_input.cpp: grid unloading, drawing-table lists, the writers of the core's
+// input tables and the mapping of the core's row numbers back to grid rows.
+#include "exchange/tvl_core_input.h"
+
+#include "model/tvl_const.h"
+#include "model/tvl_xto_coat.h"
+#include "services/tvl_codepage.h"
+#include "services/tvl_errout.h"
+#include "services/tvl_utils.h"
+
+#include <algorithm>
+#include <fstream>
+
+namespace tvl {
+
+namespace {
+
+std::string trimBlanks(const std::string& s)
+{
+    std::size_t b = 0, e = s.size();
+    while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
+    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t')) --e;
+    return s.substr(b, e - b);
+}
+
+bool rowBlank(const TExchangeTable& t, int r)
+{
+    for (int c = 1; c <= t.maxCol && c <= kTableLastCol; ++c)
+        if (!trimBlanks(t.at(c, r)).empty()) return false;
+    return true;
+}
+
+}  // namespace
+
+void DownLoadGRIDtoTABLE(const TGridTexts& grid, TExchangeTable& arrTable, int ignoreULITinNOM)
+{
+    arrTable.clear();
+    const int rows = std::min<int>(int(grid.size()) - 1, kTableLastRow);
+    int cols = 0;
+    for (const auto& row : grid) cols = std::max<int>(cols, int(row.size()));
+    cols = std::min(cols, kTableLastCol + 1);
+    for (int r = 1; r <= rows; ++r) {
+        const auto& row = grid[std::size_t(r)];
+        std::string joined;
+        for (int c = 0; c < cols; ++c) {
+            const std::string_view text = c < int(row.size()) ? std::string_view(row[std::size_t(c)]) : std::string_view();
+            arrTable.at(c, r) = UTF8ToCP866(text);
+            if (c >= 1) joined += trimBlanks(std::string(text));
+        }
+        if (joined.empty()) arrTable.at(0, r) = kEmptyRowMark;
+        if (ignoreULITinNOM >= 0 && ignoreULITinNOM < cols) {
+            const std::string_view cell =
+                ignoreULITinNOM < int(row.size()) ? std::string_view(row[std::size_t(ignoreULITinNOM)]) : std::string_view();
+            if (cell.find('@') != std::string_view::npos) arrTable.at(0, r).assign(1, '*');
+            if (cell.find('#') != std::string_view::npos) {
+                std::string& t = arrTable.at(ignoreULITinNOM, r);
+                t.erase(std::remove(t.begin(), t.end(), '#'), t.end());
+            }
+        }
+    }
+    arrTable.maxCol = std::uint16_t(std::max(cols - 1, 0));
+    arrTable.maxRow = std::uint16_t(std::max(rows, 0));
+}
+
+void FILL_BLANK_OPERNUMs_in_TABLE_aTTR(TExchangeTable& t)
+{
+    std::string last;
+    for (int r = 1; r <= t.maxRow; ++r) {
+        if (trimBlanks(t.at(iTTR_TH, r)).empty()) continue;
+        if (trimBlanks(t.at(iTTR_NOP, r)).empty()) t.at(iTTR_NOP, r) = last;
+        last = t.at(iTTR_NOP, r);
+    }
+}
+
+bool SaveAXEsurfsID(const TExchangeTable& aTKR, TDrawingLists& lists)
+{
+    lists.axeSurfs.clear();
+    const std::string axe = UTF8ToCP866("ОСЬ");
+    for (int r = 1; r <= aTKR.maxRow; ++r) {
+        if (trimBlanks(aTKR.at(iTKR_TPov_HIDEGRID, r)) != axe) continue;
+        if (int(lists.axeSurfs.size()) >= TDrawingLists::_maxAXE_) return false;
+        lists.axeSurfs.push_back(StrToIntDefTVL(trimBlanks(aTKR.at(iTKR_KK, r)), 0));
+    }
+    return true;
+}
+
+bool isItAxe(const TDrawingLists& lists, const std::string& sID)
+{
+    const int v = StrToIntDefTVL(trimBlanks(sID), -1);
+    if (trimBlanks(sID).empty()) return false;
+    return std::find(lists.axeSurfs.begin(), lists.axeSurfs.end(), v) != lists.axeSurfs.end();
+}
+
+bool SaveXTO_COATsurfsID(const TExchangeTable& aTKR, TDrawingLists& lists)
+{
+    lists.xtoCoatSurfs.clear();
+    for (int r = 1; r <= aTKR.maxRow; ++r) {
+        const std::string kk = trimBlanks(aTKR.at(iTKR_KK, r));
+        if (kk.empty()) continue;
+        const int n = StrToIntDefTVL(kk, 0);
+        if (!IsSurfIsXTOorCOATviaDelta(n)) continue;
+        if (int(lists.xtoCoatSurfs.size()) >= TDrawingLists::_maxXTO_COAT_) return false;
+        lists.xtoCoatSurfs.push_back(n);
+    }
+    return true;
+}
+
+int isItXTO_COAT(const TDrawingLists& lists, int sID)
+{
+    for (int delta : {200, 400}) {
+        auto it = std::find(lists.xtoCoatSurfs.begin(), lists.xtoCoatSurfs.end(), sID + delta);
+        if (it != lists.xtoCoatSurfs.end()) return GetXTOorCOATprefFromFullSurfID(*it);
+    }
+    return 0;
+}
+
+int GetAbsoluteGridLineViaDimsolvDataSet(const TExchangeTable& t, int errline, bool Optimization)
+{
+    int i = errline;
+    for (int j = 1;; ++j) {
+        if (j > kTableLastRow) break;
+        if (t.isRowMarked(j))
+            ++i;
+        else if (Optimization && trimBlanks(t.at(5, j)).empty())
+            ++i;
+        if (!(j < i && j < t.maxRow)) break;
+    }
+    return i;
+}
+
+int HowManyCommentsAndEmptyLinesAboveCurrentLine(const TExchangeTable& t, int currline)
+{
+    int n = 0;
+    for (int r = 1; r <= std::min<int>(currline, t.maxRow); ++r)
+        if (t.isRowMarked(r)) ++n;
+    return n;
+}
+
+TableWriteResult writeExchangeTable(const std::string& path, TExchangeTable& t, const TFMTarr& fmt,
+                                    int indTable, int rootShift, const TCalcModeFunction& filter,
+                                    TCellMarks* marks)
+{
+    TableWriteResult res;
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    if (!f) {
+        res.code = -1;
+        return res;
+    }
+    bool any = false;
+    const int lastCol = std::min<int>(t.maxCol, kTableLastCol);
+    for (int r = 1; r <= t.maxRow; ++r) {
+        if (rowBlank(t, r)) {
+            t.at(0, r) = kEmptyRowMark;
+            continue;
+        }
+        if (t.at(0, r) == "*") continue;
+        const int gridRow = indTable == indTableTKR ? r - (rootShift + 1) : r;
+        std::string line;
+        for (int c = 1; c <= lastCol; ++c) {
+            std::string s = c == lastCol ? trimBlanks(t.at(c, r)) : _ClearBlanksBeetwenChars(t.at(c, r));
+            if (filter) s = filter(t, s, c, r);
+            const CellCheck k = checkCellValue(s, fmt, c, gridRow, true);
+            if (k.code != 0) {
+                f.close();
+                res.code = k.code;
+                res.badCheckCol = c;
+                res.badCheckRow = gridRow;
+                res.message = k.message;
+                return res;
+            }
+            if (marks && gridRow >= 1) marks->set(indTable, c, gridRow, 0);
+            line += s;
+        }
+        line += "\r\n";
+        f.write(line.data(), std::streamsize(line.size()));
+        any = true;
+    }
+    f.close();
+    if (!f) {
+        res.code = -1;
+        return res;
+    }
+    if (!any) {
+        res.code = badTableEmpty;
+        res.badCheckCol = 1;
+        res.badCheckRow = 1;
+    }
+    return res;
+}
+
+DataSetResult MakeDimsolvDATASet(TDimsolvDataSet& ds, int CalcNumber, bool OptionsOnly, bool TKRonly)
+{
+    DataSetResult res;
+    const std::string optPath = ds.workDir + kFileOPT;
+    for (int failures = 0;;) {
+        ds.options->setOption("NORLITH-VX_cmd", std::to_string(CalcNumber));
+        if (ds.options->saveOptionsFile(optPath) == 0) break;
+        if (++failures >= 3) {
+            res.code = badSaveTIRVELO_TVLx;
+            res.message = getTIRVELO_ERRMSG(badSaveTIRVELO_TVLx, QString::fromStdString(optPath));
+            return res;
+        }
+        if (ds.platformMessage)
+            ds.platformMessage(QStringLiteral("A'TIRVELO"), QStringLiteral("Попытка повторного сохранения файла...") +
+                                                                QString::fromStdString(optPath));
+    }
+    if (OptionsOnly) return res;
+
+    res.iTABLE = indTableTKR;
+    std::vector<TRootSurface> roots = TKRonly ? std::vector<TRootSurface>{} : ds.roots;
+    if (!TKRonly && roots.empty() && ds.showError) ds.showError(QStringLiteral("RARITET ERROR DEAL WITH ROOTS"));
+    const TExchangeTable& tkr = *ds.aTKR;
+    TExchangeTable tmp;
+    const int nRoots = int(roots.size());
+    if (nRoots + tkr.maxRow + 1 > kTableLastRow) {
+        res.code = badTableIsTooBig;
+        res.message = getTIRVELO_ERRMSG(badTableIsTooBig, QString());
+        return res;
+    }
+    for (int i = 0; i < nRoots; ++i) {
+        tmp.at(2, i + 1) = std::to_string(roots[std::size_t(i)].surface);
+        tmp.at(3, i + 1) = UTF8ToCP866(roots[std::size_t(i)].typeLiteral);
+        tmp.at(4, i + 1) = std::to_string(roots[std::size_t(i)].dir);
+    }
+    for (int r = 0; r <= tkr.maxRow; ++r)
+        for (int c = 0; c <= kTableLastCol; ++c) tmp.at(c, nRoots + 1 + r) = tkr.at(c, r);
+    tmp.maxRow = std::uint16_t(nRoots + tkr.maxRow + 1);
+    tmp.maxCol = tkr.maxCol;
+    TableWriteResult w = writeExchangeTable(ds.workDir + kFileTKR, tmp, fmtArrTKRTabl_13(), indTableTKR, nRoots,
+                                            nullptr, ds.marks);
+    if (w.code != 0) {
+        res.code = w.code;
+        res.badCheckCol = w.badCheckCol;
+        res.badCheckRow = w.badCheckRow;
+        res.message = w.message;
+        return res;
+    }
+    if (TKRonly) return res;
+
+    res.iTABLE = indTableTTR;
+    const bool filtered = CalcNumber == 0 || CalcNumber == 2;
+    w = writeExchangeTable(ds.workDir + kFileTTR, *ds.aTTR, fmtArrTTRTabl_13(), indTableTTR, 0,
+                           filtered ? ds.calcModeFilter : TCalcModeFunction{}, ds.marks);
+    if (w.code == badTableEmpty) return res;
+    res.code = w.code;
+    res.badCheckCol = w.badCheckCol;
+    res.badCheckRow = w.badCheckRow;
+    res.message = w.message;
+    return res;
+}
+
+}  // namespace tvl

@@ -1,0 +1,99 @@
+// exchange/tvl_core_input.h: the core's input tables. Unloads grids into grid tables, keeps the
+// small lists derived from the drawing table, writes "TIRVELO.TKR" (root rows first) and
+// "TIRVELO.TTR" as fixed-width CP866 lines with CR LF, and maps a row as the core counts rows
+// back to the row of the grid.
+#pragma once
+
+#include "exchange/tvl_cellfmt.h"
+#include "exchange/tvl_exchange_data.h"
+
+#include <QString>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace tvl {
+
+/// Exchange file names, as the core spells them.
+inline constexpr const char* kFileOPT = "TIRVELO.OPT";
+inline constexpr const char* kFileTKR = "TIRVELO.TKR";
+inline constexpr const char* kFileTTR = "TIRVELO.TTR";
+
+/// A grid's texts as the string grid holds them (UTF-8): `cells[r][c]`, row 0 the header.
+using TGridTexts = std::vector<std::vector<std::string>>;
+
+/// Unloads a grid into a table (`DownLoadGRIDtoTABLE`): rows 1.., every column, converted to
+/// CP866, untrimmed; an all-blank row gets the empty-row mark; with ignoreULITinNOM >= 0 an "@"
+/// in that column comments the row out and every "#" is removed from it.
+void DownLoadGRIDtoTABLE(const TGridTexts& grid, TExchangeTable& arrTable, int ignoreULITinNOM);
+
+/// Gives a blank operation number the operation above it (`FILL_BLANK_OPERNUMs_in_TABLE_aTTR`).
+void FILL_BLANK_OPERNUMs_in_TABLE_aTTR(TExchangeTable& arrTableTTR);
+
+/// Axis surfaces and heat-treated or coated end surfaces of the drawing table.
+struct TDrawingLists {
+    static constexpr int _maxAXE_ = 10;
+    static constexpr int _maxXTO_COAT_ = 100;
+    std::vector<int> axeSurfs;
+    std::vector<int> xtoCoatSurfs;
+};
+/// Fills the axis list; false (list kept at its limit) when the table has more axis rows.
+bool SaveAXEsurfsID(const TExchangeTable& aTKR, TDrawingLists& lists);
+bool isItAxe(const TDrawingLists& lists, const std::string& sID);
+bool SaveXTO_COATsurfsID(const TExchangeTable& aTKR, TDrawingLists& lists);
+/// 200 or 400 when sID's heat-treated or coated twin is listed, else 0.
+int isItXTO_COAT(const TDrawingLists& lists, int sID);
+
+/// Grid row of a row number counted as the core counts rows.
+int GetAbsoluteGridLineViaDimsolvDataSet(const TExchangeTable& aTKTR, int errline, bool Optimization);
+/// How many rows 1..currline carry the comment or the empty-row mark.
+int HowManyCommentsAndEmptyLinesAboveCurrentLine(const TExchangeTable& aTKTR, int currline);
+
+/// The cell filter of the calculation modes 0 and 2 (table, text, column, row) -> text.
+using TCalcModeFunction = std::function<std::string(TExchangeTable&, const std::string&, int, int)>;
+
+/// Where a table write stopped.
+struct TableWriteResult {
+    int code = 0;          ///< 0, -1 (file not created), -20 (bad cell), -27 (nothing written)
+    int badCheckCol = -1;  ///< grid column and row of the bad cell; -1 after a complete write
+    int badCheckRow = -1;
+    QString message;       ///< the coded text of a bad cell
+};
+
+/// Writes one table as fixed-width lines (CR LF), rows 1..maxRow, skipping marked rows; stops at
+/// the first bad cell. `rootShift` rows in front belong to no grid row. Marks of written cells of
+/// grid table `indTable` are cleared in `marks` (when given).
+TableWriteResult writeExchangeTable(const std::string& path, TExchangeTable& t, const TFMTarr& fmt,
+                                    int indTable, int rootShift, const TCalcModeFunction& filter,
+                                    TCellMarks* marks);
+
+/// What MakeDimsolvDATASet works on.
+struct TDimsolvDataSet {
+    std::string workDir;                 ///< with a trailing "/"
+    TExchangeTable* aTKR = nullptr;
+    TExchangeTable* aTTR = nullptr;
+    std::vector<TRootSurface> roots;     ///< `chkRoots_from_tvl_model`
+    OptionsPort* options = nullptr;
+    TCellMarks* marks = nullptr;
+    TCalcModeFunction calcModeFilter;    ///< used for modes 0 and 2
+    /// Shown before a retry of the options file, and for a missing root list.
+    std::function<void(const QString& caption, const QString& text)> platformMessage;
+    std::function<void(const QString& text)> showError;
+};
+
+/// Outcome of MakeDimsolvDATASet.
+struct DataSetResult {
+    int code = 0;        ///< 0 or a negative error code
+    int iTABLE = 0;      ///< table being written when it stopped (1 drawing, 2 technology)
+    int badCheckCol = -1;
+    int badCheckRow = -1;
+    QString message;
+};
+
+/// Writes "TIRVELO.OPT" (with `NORLITH-VX_cmd` = mode; three tries, -25 after the third failure),
+/// then unless OptionsOnly "TIRVELO.TKR" (root rows first; none with TKRonly) and unless TKRonly
+/// "TIRVELO.TTR" (an empty technology table is accepted).
+DataSetResult MakeDimsolvDATASet(TDimsolvDataSet& ds, int CalcNumber, bool OptionsOnly, bool TKRonly);
+
+}  // namespace tvl
