@@ -46,10 +46,22 @@ bool readLines(const std::string& path, std::vector<std::string>& lines)
 
 /// Columns of a technology row kept across an import, and the key that finds the row.
 constexpr int kKeptCols[] = {iTTR_Tx, iTTR_Ty, iTTR_CADid};
-std::string rowKey(const TExchangeTable& t, int r)
+std::string rowKey(const std::string& op, const TExchangeTable& t, int r)
 {
-    return trimBlanks(t.at(iTTR_NOP, r)) + '\x1f' + trimBlanks(t.at(iTTR_TH, r)) + '\x1f' +
-           trimBlanks(t.at(iTTR_TK, r));
+    return op + '\x1f' + trimBlanks(t.at(iTTR_TH, r)) + '\x1f' + trimBlanks(t.at(iTTR_TK, r));
+}
+
+/// Keys of the rows of a table; a blank operation is the operation above it, as the grid shows.
+std::vector<std::string> rowKeys(const TExchangeTable& t)
+{
+    std::vector<std::string> keys(std::size_t(t.maxRow) + 1);
+    std::string op;
+    for (int r = 1; r <= t.maxRow; ++r) {
+        const std::string own = trimBlanks(t.at(iTTR_NOP, r));
+        if (!own.empty()) op = own;
+        keys[std::size_t(r)] = rowKey(op, t, r);
+    }
+    return keys;
 }
 
 }  // namespace
@@ -61,6 +73,8 @@ TableReadResult readTABLE_TTP(const std::string& fileName, TExchangeTable& arrTa
         return {ierrBadTIRVELO_TTP, {}};
     if (marks) marks->clearTable(indTableTTR);
     const TExchangeTable old = arrTable;
+    const std::vector<std::string> oldKeys = rowKeys(old);
+    std::string newOp;
     std::vector<bool> oldTaken(std::size_t(old.maxRow) + 1, false);
     const TFMTarr& fmt = fmtArrTTRTabl_13();
     int r = 0;
@@ -85,10 +99,12 @@ TableReadResult readTABLE_TTP(const std::string& fileName, TExchangeTable& arrTa
             arrTable.at(c, r) = s;
         }
         // The text position and CAD id follow the dimension they belong to, not the row number.
-        const std::string key = rowKey(arrTable, r);
+        const std::string own = trimBlanks(arrTable.at(iTTR_NOP, r));
+        if (!own.empty()) newOp = own;
+        const std::string key = rowKey(newOp, arrTable, r);
         int match = 0;
         for (int o = 1; o <= old.maxRow && !match; ++o)
-            if (!oldTaken[std::size_t(o)] && !old.isRowMarked(o) && rowKey(old, o) == key) match = o;
+            if (!oldTaken[std::size_t(o)] && !old.isRowMarked(o) && oldKeys[std::size_t(o)] == key) match = o;
         if (match) oldTaken[std::size_t(match)] = true;
         for (int c : kKeptCols) arrTable.at(c, r) = match ? old.at(c, match) : std::string();
     }
