@@ -19,7 +19,7 @@ enum TGraphErrKind : int {
     _gerr_Diff_dir_ = 5,
 };
 
-/// The largest vertex count of the original byte-sized cycle search; this search has no such limit.
+/// The largest vertex count a byte-indexed path search could hold; the search here has no such limit.
 constexpr int _MAXTREEVERTEX_ = 250;
 
 /// Renumbers the surfaces of a dimension list: vertex 1 (or 0 with ZerroBased) for the first
@@ -65,8 +65,9 @@ public:
 private:
     int m_n = 0;
     TIntArr m_NR, m_KR;                      ///< normalised dimensions
-    std::vector<std::vector<int>> m_adj;     ///< 1-based, ascending, without repeats
-    std::vector<std::uint8_t> m_matrix;      ///< n x n, 1 where a dimension joins two vertices
+    /// The adjacency matrix kept as rows of joined vertices: 1-based, ascending, without repeats
+    /// and without loops (a loop joins no two vertices and never closes a path).
+    std::vector<std::vector<int>> m_adj;
     std::vector<bool> m_markedDFS, m_markedBFS;
     /// First dimension joining a and b (either orientation as `_getKeyArrNRKR_IndexByKey`).
     int dimensionBetween(int a, int b) const;

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QEventLoop>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -17,6 +18,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace tvl {
@@ -161,7 +163,7 @@ void Tfrm_dialogs::setFontHeightDelta(int delta)
 {
     if (delta == m_fontDelta) return;
     QFont f = m_msg->font();
-    const int base = f.pixelSize() > 0 ? f.pixelSize() : QFontMetrics(f).height();
+    const int base = f.pixelSize() > 0 ? f.pixelSize() : QFontInfo(f).pixelSize();
     f.setPixelSize(std::max(4, ChangeFontHeight(base, fontMetrics().height(), delta - m_fontDelta)));
     m_msg->setFont(f);
     m_fontDelta = delta;
@@ -264,6 +266,13 @@ int QtMessageWindowPort::execModal(MessagePresentation& p)
         const QPoint c = m_mainForm->geometry().center();
         w->move(c.x() - w->width() / 2, c.y() - w->height() / 2);
     }
+    // A long or wide message stays on the screen: its top and left edge are kept visible.
+    if (const QScreen* screen = m_mainForm ? m_mainForm->screen() : QGuiApplication::primaryScreen()) {
+        const QRect avail = screen->availableGeometry();
+        const int x = std::clamp(w->x(), avail.left(), std::max(avail.left(), avail.right() - w->width()));
+        const int y = std::clamp(w->y(), avail.top(), std::max(avail.top(), avail.bottom() - w->height()));
+        w->move(x, y);
+    }
     m_stack.append(w);
     QTimer::singleShot(0, this, [this, w] {
         if (w && w->isVisible()) emit modalShown(w);
@@ -308,7 +317,9 @@ void QtMessageWindowPort::platformMessage(const QString& caption, const QString&
 
 void ImmediateExitPort::exitProgram(int exitCode)
 {
-    std::exit(exitCode);
+    // No further clean-up: the windows and their event loops are on the stack below this call.
+    std::fflush(nullptr);
+    std::_Exit(exitCode);
 }
 
 // --- fixed-font window --------------------------------------------------------------------------

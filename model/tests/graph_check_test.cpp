@@ -12,7 +12,7 @@ namespace {
 
 using namespace tvl;
 
-/// The exhaustive cycle search over simple paths, as the original system ran it (exponential).
+/// The exhaustive cycle search over simple paths, kept here as the oracle (exponential).
 TIntArr exhaustiveCycles(const TIntArr& NR, const TIntArr& KR, int n)
 {
     std::vector<std::vector<int>> m(std::size_t(n) + 1, std::vector<int>(std::size_t(n) + 1, 0));

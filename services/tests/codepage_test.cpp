@@ -96,6 +96,19 @@ TEST(CodePage, UnmappableCharacterBecomesQuestionMarkAndIsFlagged)
     EXPECT_EQ(tvl::utf8ToCodePage("\u0098", CodePage::CP1251), "\x98");
 }
 
+TEST(CodePage, OnlyTheMissingCharacterOfARunIsReplaced)
+{
+    bool ok = true;
+    EXPECT_EQ(tvl::CP866ToUTF8(tvl::utf8ToCodePage("ДиаметрØ25мм", CodePage::CP866, &ok)), "Диаметр?25мм");
+    EXPECT_FALSE(ok);
+    // A project-sized text converts in one go.
+    std::string big;
+    for (int i = 0; i < 20000; ++i) big += "Поверхность 12, ";
+    const std::string cp = tvl::UTF8ToCP1251(big);
+    EXPECT_EQ(cp.size(), std::size_t(20000 * 16));
+    EXPECT_EQ(tvl::CP1251ToUTF8(cp), big);
+}
+
 TEST(CodePage, RecodeBetweenCodePages)
 {
     const std::string cp866 = tvl::UTF8ToCP866("ДВАЛ");
