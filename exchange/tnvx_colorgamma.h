@@ -28,6 +28,18 @@ constexpr TGraphicsColor _MACHINIG_XTO_COLOR = 255;
 constexpr TGraphicsColor _MACHINIG_COAT_COLOR = 32768;
 constexpr std::string_view _MACHINIG_COLOR = "\"RoyalBlue\"";
 
+/// Pen and brush styles of a drawn item (the board's painter maps them to its own styles).
+enum class TFPPenStyle : int { psSolid = 0, psDash, psDot, psDashDot, psDashDotDot, psClear };
+enum class TFPBrushStyle : int { bsSolid = 0, bsClear };
+/// The canvas settings of one drawn item.
+struct TentityCanvasParams {
+    TFPPenStyle Pen_Style = TFPPenStyle::psSolid;
+    TGraphicsColor Pen_Color = 0;
+    std::int32_t Pen_Wide = 1;
+    TGraphicsColor Brush_Color = 16777215;
+    TFPBrushStyle Brush_Style = TFPBrushStyle::bsClear;
+};
+
 /// The black-and-white and the colour set; nothing writes them.
 extern const TColorGamma ColorGammaBW;
 extern const TColorGamma ColorGammaColor;
@@ -41,7 +53,7 @@ public:
     TColorGamma GetCurrentKTMcolorSet() const { return ColorGamma; }
     void SetCurrentKTMcolorSet(const TColorGamma& colorSet) { ColorGamma = colorSet; }
     TEntitySize GetCurrentKTMentitySizeDef() const { return EntitySizeDef; }
-    void SetCurrentKTMentitySizeDef(const TEntitySize& s) { EntitySizeDef = s; }
+    void SetCurrentKTMentitySizeDef(const TEntitySize& EntitySizeSet) { EntitySizeDef = EntitySizeSet; }
 
     /// The colour set a text gives: the current set with the entries the text names replaced.
     TColorGamma SetStringToColorSet(std::string_view Scolor) const;

@@ -50,7 +50,7 @@ constexpr int kMarkTables = 5;
 constexpr int kMarkCols = maxGRIDCols;   ///< columns 1..42
 constexpr int kMarkRows = maxTABLERows + 1;  ///< rows 1..1601
 
-/// `CheckGRIDsCellsArr`: one byte per cell of the five table grids; 1 marks a faulty cell.
+/// `CheckGRIDsCellsArr` (five `TCheckCellsArr`): one byte per cell of the five table grids; 1 marks a faulty cell.
 class TGridCellMarks : public GridCellErrorMarks {
 public:
     TGridCellMarks();
@@ -68,6 +68,10 @@ public:
 private:
     std::vector<std::uint8_t> m_marks;
 };
+
+using TCheckCellsArr = TGridCellMarks;
+/// The cell text of a grid table.
+using TString_max_fileColWide = std::string;
 
 // --- headless string grid ------------------------------------------------------------------------
 /// The dimension record attached to a column-0 cell of the technology grid.

@@ -90,8 +90,8 @@ TTvlModel::TTvlModel(TModelPorts p) : ports(p)
     dimsPARAMarr.resize(_MAX_DIMS_ + 1);
     dimsTPARAMarr.resize(_MAX_DIMS_ + 1);
     opersPARAMarr.resize(_MAX_OPERS_ + 1);
-    SurfWeightAndDir[0].assign(maxSurfsNum4199 + 1, 0);
-    SurfWeightAndDir[1].assign(maxSurfsNum4199 + 1, 0);
+    SurfWeightAndDir[_idsurf_].assign(maxSurfsNum4199 + 1, 0);
+    SurfWeightAndDir[_surfDir_].assign(maxSurfsNum4199 + 1, 0);
     SurfCoordXYarr.resize(501);
     PovTypeNoBienModelCodePage = std::string(PovTypeNoBien);
     PovTypeBienOnlyModelCodePage = std::string(PovTypeBienOnly);
@@ -103,7 +103,7 @@ std::string TTvlModel::FromInternalCP866toModelCodePage(std::string_view s) cons
 {
     switch (ModelCodePage) {
     case _CP866_: return std::string(s);
-    case _CP1251_: return recode(s, CodePage::CP866, CodePage::CP1251);
+    case _CP1251_: return CP866ToWinCP(s);
     default: return codePageToUtf8(s, CodePage::CP866);
     }
 }
@@ -112,7 +112,7 @@ std::string TTvlModel::fromModelCodePageToInternalCP866(std::string_view s) cons
 {
     switch (ModelCodePage) {
     case _CP866_: return std::string(s);
-    case _CP1251_: return recode(s, CodePage::CP1251, CodePage::CP866);
+    case _CP1251_: return WinCPtoCP866(s);
     default: return utf8ToCodePage(s, CodePage::CP866);
     }
 }
@@ -298,6 +298,9 @@ void TTvlModel::WriteProtokolLine(std::string_view s)
     protocolRaw(s);
     protocolRaw("\n");
 }
+
+std::string WinCPtoCP866(std::string_view s) { return recode(s, CodePage::CP1251, CodePage::CP866); }
+std::string CP866ToWinCP(std::string_view s) { return recode(s, CodePage::CP866, CodePage::CP1251); }
 
 // ---- helpers ----------------------------------------------------------------------------------------
 

@@ -56,8 +56,15 @@ constexpr int indoperID = 1, indsuboperSEQ = 2, indbasesurfTID = 3, indbaseTDEV 
               inddimTCADid = 18, inddimTMIN = 1, inddimTMAX = 18;
 constexpr int indOperName = 1, indCADfileName = 2;
 
+/// A cell of the model tables: a short text (128 bytes in the files of the original program; kept
+/// whole here, so nothing is cut).
+using StringModel = std::string;
 /// One row of a model table, columns 0..30.
-using TModelRow = std::array<std::string, kModelCols>;
+using TModelRow = std::array<StringModel, kModelCols>;
+/// Rows 1..1600 of a dimension table (element 0 unused).
+using TypeDimsPARAM = std::vector<TModelRow>;
+/// The two rows of `SurfWeightAndDir`.
+enum TKind : int { _idsurf_ = 0, _surfDir_ = 1 };
 
 enum TCommonData : int {
     ISO_OCT = 0, CODEPAGE, detailQUAL, detailROUGH, detailHARD, detailID, designer, workpieceQUAL,
@@ -205,9 +212,9 @@ public:
     std::vector<std::string> dimsTHEADarr, dimsTHEADALIASarr;  ///< 1..30
     std::int32_t dimsTHEADarrSize = 0;
 
-    std::vector<TModelRow> dimsPARAMarr;  ///< 1..1600
+    TypeDimsPARAM dimsPARAMarr;  ///< 1..1600
     std::int32_t dimsPARAMarrSize = 0;
-    std::vector<TModelRow> dimsTPARAMarr;  ///< 1..1600
+    TypeDimsPARAM dimsTPARAMarr;  ///< 1..1600
     std::int32_t dimsTPARAMarrSize = 0;
 
     std::vector<std::array<std::string, 3>> opersPARAMarr;  ///< 1..500, columns 1..2
@@ -314,6 +321,7 @@ public:
     void SetTirveloModeVia_EXT_of_FileName(const std::string& fileName);
     static std::int32_t GetModelIntegrationModeViaRegistry() { return 1; }
     static bool IsItTavrikMode() { return true; }
+    static bool IsItTavrikModeProjectFile(const std::string&) { return true; }
 
     // ---- checks (2.106) ----------------------------------------------------------------------------
     int GetSurfInd(std::int32_t surf) const;
@@ -384,6 +392,10 @@ private:
     std::int32_t m_droppedErrors = 0;
     std::unique_ptr<std::ofstream> m_prot;
 };
+
+/// Windows code page (1251) to 866 and back, whatever the project code page.
+std::string WinCPtoCP866(std::string_view s);
+std::string CP866ToWinCP(std::string_view s);
 
 /// Splits at "," and trims each piece (empty pieces kept).
 std::vector<std::string> SplitFieldsTrimmed(std::string_view s, char delim = ',');

@@ -92,8 +92,8 @@ std::int32_t TTvlModel::FindBestRootInDir(std::int32_t dir) const
 {
     std::int32_t best = -1, bestW = 0;
     for (int s = 1; s <= maxSurfsNum4199; ++s) {
-        const std::int32_t w = SurfWeightAndDir[0][std::size_t(s)];
-        if (w > 0 && SurfWeightAndDir[1][std::size_t(s)] == dir && w > bestW) {
+        const std::int32_t w = SurfWeightAndDir[_idsurf_][std::size_t(s)];
+        if (w > 0 && SurfWeightAndDir[_surfDir_][std::size_t(s)] == dir && w > bestW) {
             best = s;
             bestW = w;
         }
@@ -210,8 +210,8 @@ bool TTvlModel::CheckAndLoadSurfsDirsFromSurfPARAMarr(bool MakeSurfDirsArr)
 
 void TTvlModel::CheckDimSurfsID1_ID2forTIRVELO(int Start)
 {
-    std::fill(SurfWeightAndDir[0].begin(), SurfWeightAndDir[0].end(), 0);
-    std::fill(SurfWeightAndDir[1].begin(), SurfWeightAndDir[1].end(), 0);
+    std::fill(SurfWeightAndDir[_idsurf_].begin(), SurfWeightAndDir[_idsurf_].end(), 0);
+    std::fill(SurfWeightAndDir[_surfDir_].begin(), SurfWeightAndDir[_surfDir_].end(), 0);
     TIntArr reported;
     bool reportedFull = false;
     auto report = [&](std::int32_t n) {
@@ -254,8 +254,8 @@ void TTvlModel::CheckDimSurfsID1_ID2forTIRVELO(int Start)
                 WriteError(_BadLinkDimSurfID_is_too_BIG_, {row[std::size_t(col)]}, {indTableTKR, col, i});
                 report(n);
             } else if (n >= 1) {
-                SurfWeightAndDir[0][std::size_t(n)] += IsIt_MAIN_AXE_(n, axe);
-                SurfWeightAndDir[1][std::size_t(n)] = GetSurfDIRint(n);
+                SurfWeightAndDir[_idsurf_][std::size_t(n)] += IsIt_MAIN_AXE_(n, axe);
+                SurfWeightAndDir[_surfDir_][std::size_t(n)] = GetSurfDIRint(n);
             }
         }
         // Axis exchange: a dimension to an axis starts at the axis.

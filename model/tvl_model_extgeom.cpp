@@ -16,6 +16,9 @@ const std::array<TRGB, 18> _PenColor_arr{TRGB{0, 0, 0},       {128, 0, 0},     {
                                          {0, 0, 255},         {255, 0, 255},   {0, 255, 255},   {192, 192, 192},
                                          {128, 128, 128},     {255, 255, 255}};
 
+const std::array<TPenStyle, 6> _PenStyle_arr{TPenStyle::solid,   TPenStyle::dash,       TPenStyle::dot,
+                                             TPenStyle::dashDot, TPenStyle::dashDotDot, TPenStyle::clear};
+
 bool IsValidExtNONESurfGeomParam(std::int32_t k)
 {
     return (k >= 0 && k <= 5) || k == RECTANGLE_OBJ || k == AXISLINE_OBJ || k == MIRROR_OBJ || k == RADIUSROUND_OBJ;
@@ -56,7 +59,7 @@ TPointF reflect(TPointF p, TPointF a1, TPointF a2)
 
 }  // namespace
 
-bool TExtGeometry::readModifiers(TExtNONESsurfsGeom& rec, const std::string& list) const
+bool TExtGeometry::_LoadAndCheckExtParamsModificator(TExtNONESsurfsGeom& rec, const std::string& list) const
 {
     if (rec.geomKind == 0) return true;
     rec.surfIDalien = rec.surfIDnative;
@@ -76,7 +79,7 @@ bool TExtGeometry::readModifiers(TExtNONESsurfsGeom& rec, const std::string& lis
             const int s = StrToIntDefTVL(trim(value), 0);
             // A negative index is refused like an unknown key: the list has no defined meaning.
             if (s < 0) return false;
-            rec.penStyle = TPenStyle(s > 5 ? 0 : s);
+            rec.penStyle = _PenStyle_arr[std::size_t(s > 5 ? 0 : s)];
             break;
         }
         case 'W': {
@@ -119,7 +122,7 @@ void TExtGeometry::LoadExtNONESurfsGeomParamFromSurfPARAMarr()
         if (!IsValidExtNONESurfGeomParam(rec.geomKind))
             m.WriteError(_badExtGeomKind_, {row[iSURF_ID], row[iSURF_Kind]}, {indTableSURF, iSURF_Kind, i});
         TExtNONESsurfsGeom parsed = rec;
-        if (!readModifiers(parsed, row[iSURF_Param1])) {
+        if (!_LoadAndCheckExtParamsModificator(parsed, row[iSURF_Param1])) {
             m.WriteError(_badExtGeomModificator_, {row[iSURF_ID], row[iSURF_Param1]}, {indTableSURF, iSURF_Param1, i});
         }
         rec = parsed;
@@ -133,30 +136,62 @@ void TExtGeometry::LoadExtNONESurfsGeomParamFromSurfPARAMarr()
             }
         _arrExtNONESurfsGeomParam_.push_back(rec);
     }
+    if (_CheckExtParamsAlienSurfs()) _ConvertGeomExtParamsAlienSurfs();
+}
+
+bool TExtGeometry::_CheckExtParamsAlienSurfs()
+{
     // Every alien surface must exist before any coordinate is converted.
     for (const TExtNONESsurfsGeom& r : _arrExtNONESurfsGeomParam_) {
         if (r.geomKind == 0 || surfListed(r.surfIDalien)) continue;
         const TModelRow& row = m.surfsPARAMarr[std::size_t(r.row)];
         m.WriteError(_badExtGeomAlienSurf_, {row[iSURF_ID], row[iSURF_Param1]}, {indTableSURF, iSURF_Param1, r.row});
-        return;
+        return false;
     }
-    auto ends = [&](std::int32_t surf, TPointF& p1, TPointF& p2) {
-        const int idx = m.GetSurfInd(surf);
-        if (idx == 0) return false;
-        const TModelRow& row = m.surfsPARAMarr[std::size_t(idx)];
-        auto num = [&](int c) { return float(StrToFloatDefTVL(row[std::size_t(c)], 0)); };
-        p1 = {num(iSURF_X1), num(iSURF_Y1)};
-        p2 = {num(iSURF_X2), num(iSURF_Y2)};
-        return true;
-    };
+    return true;
+}
+
+bool TExtGeometry::surfaceEnds(std::int32_t surf, TPointF& p1, TPointF& p2) const
+{
+    const int idx = m.GetSurfInd(surf);
+    if (idx == 0) return false;
+    const TModelRow& row = m.surfsPARAMarr[std::size_t(idx)];
+    auto num = [&](int c) { return float(StrToFloatDefTVL(row[std::size_t(c)], 0)); };
+    p1 = {num(iSURF_X1), num(iSURF_Y1)};
+    p2 = {num(iSURF_X2), num(iSURF_Y2)};
+    return true;
+}
+
+void TExtGeometry::_MakeCoordShift(TExtNONESsurfsGeom& r, float dx, float dy)
+{
+    auto& p = r.paramsSingle;
+    switch (r.geomKind) {
+    case LINESEG_OBJ:
+        p[3] += dx;
+        p[4] += dy;
+        [[fallthrough]];
+    case CIRCLE_OBJ:
+    case ARC_OBJ:
+    case TEXT_OBJ:
+    case POINT_OBJ:
+    case RECTANGLE_OBJ:
+        p[1] += dx;
+        p[2] += dy;
+        break;
+    default: break;
+    }
+}
+
+void TExtGeometry::_ConvertGeomExtParamsAlienSurfs()
+{
     for (TExtNONESsurfsGeom& r : _arrExtNONESurfsGeomParam_) {
         if (r.geomKind == 0) continue;
         TPointF a1, a2;
-        ends(r.surfIDalien, a1, a2);
+        surfaceEnds(r.surfIDalien, a1, a2);
         auto& p = r.paramsSingle;
         if (r.geomKind == RADIUSROUND_OBJ) {
             TPointF s1, s2;
-            if (!ends(r.surfIDnative, s1, s2)) {
+            if (!surfaceEnds(r.surfIDnative, s1, s2)) {
                 if (m.ports.messages)
                     m.ports.messages->ShowTIRVELO_Error(
                         QString::fromUtf8(_TvlNvxSignature.data(), qsizetype(_TvlNvxSignature.size())),
@@ -171,8 +206,9 @@ void TExtGeometry::LoadExtNONESurfsGeomParamFromSurfPARAMarr()
             continue;
         }
         if (r.surfAddr == _M_) {
+            // A true reflection across the alien line, whatever the angles of the two segments.
             TPointF s1, s2;
-            ends(r.surfIDnative, s1, s2);
+            surfaceEnds(r.surfIDnative, s1, s2);
             const TPointF m1 = reflect(s1, a1, a2), m2 = reflect(s2, a1, a2);
             p[1] = m1.x;
             p[2] = m1.y;
@@ -182,25 +218,9 @@ void TExtGeometry::LoadExtNONESurfsGeomParamFromSurfPARAMarr()
             r.geomKind = LINESEG_OBJ;
             continue;
         }
-        float dx = 0, dy = 0;
-        if (r.surfAddr == _A_) { dx = a1.x; dy = a1.y; }
-        if (r.surfAddr == _B_) { dx = a2.x; dy = a2.y; }
-        if (r.surfAddr == _C_) { dx = (a1.x + a2.x) / 2; dy = (a1.y + a2.y) / 2; }
-        switch (r.geomKind) {
-        case LINESEG_OBJ:
-            p[3] += dx;
-            p[4] += dy;
-            [[fallthrough]];
-        case CIRCLE_OBJ:
-        case ARC_OBJ:
-        case TEXT_OBJ:
-        case POINT_OBJ:
-        case RECTANGLE_OBJ:
-            p[1] += dx;
-            p[2] += dy;
-            break;
-        default: break;
-        }
+        if (r.surfAddr == _A_) _MakeCoordShift(r, a1.x, a1.y);
+        else if (r.surfAddr == _B_) _MakeCoordShift(r, a2.x, a2.y);
+        else if (r.surfAddr == _C_) _MakeCoordShift(r, (a1.x + a2.x) / 2, (a1.y + a2.y) / 2);
     }
 }
 

@@ -4,6 +4,7 @@
 // to a point of another ("alien") surface or mirrored across it.
 #pragma once
 
+#include "model/tvl_geom.h"
 #include "model/tvl_model.h"
 
 #include <array>
@@ -22,6 +23,7 @@ enum TSurfAddr : int { _NONE_ = 0, _A_ = 1, _B_ = 2, _C_ = 3, _M_ = 4 };
 
 /// Pen styles by index 0..5.
 enum class TPenStyle : int { solid = 0, dash, dot, dashDot, dashDotDot, clear };
+extern const std::array<TPenStyle, 6> _PenStyle_arr;
 struct TRGB {
     int r = 0, g = 0, b = 0;
     bool operator==(const TRGB&) const = default;
@@ -57,8 +59,12 @@ public:
     std::vector<TExtNONESsurfsGeom> _arrExtNONESurfsGeomParam_;
 
 private:
-    bool readModifiers(TExtNONESsurfsGeom& rec, const std::string& list) const;
+    bool _LoadAndCheckExtParamsModificator(TExtNONESsurfsGeom& rec, const std::string& list) const;
+    bool _CheckExtParamsAlienSurfs();
+    void _ConvertGeomExtParamsAlienSurfs();
+    static void _MakeCoordShift(TExtNONESsurfsGeom& rec, float x, float y);
     bool surfListed(std::int32_t surf) const;
+    bool surfaceEnds(std::int32_t surf, TPointF& p1, TPointF& p2) const;
     TTvlModel& m;
 };
 

@@ -31,7 +31,7 @@ std::string TTvlModel::MakeGroupSurfList()
         const std::int32_t n = StrToIntDefTVL(item, -999);
         bool marked = prevMarked;  // numbers outside 1..4198 keep the marking of the row before
         if (n >= 1 && n < maxSurfsNum4199) {
-            marked = SurfWeightAndDir[0][std::size_t(n)] == 0;
+            marked = SurfWeightAndDir[_idsurf_][std::size_t(n)] == 0;
         } else if (n >= maxSurfsNum4199) {
             platformMessage("ERROR 0 of too big surf:" + itos(n));
             WriteError(_BadSurfID_is_too_BIG_, {itos(n)}, {indTableSURF, iSURF_ID, i});

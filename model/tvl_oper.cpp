@@ -405,6 +405,11 @@ void TTechGridOps::Read_SelectCalcMode_groupBoxes(const TCheckGroupModel& group,
             if (item.text == acAll_NOP[std::size_t(j)]) arrSelectCalcMode[std::size_t(j)] = item.checked ? calcmodeselect_st : 0;
 }
 
+void TTechGridOps::UseCalcModeFunction()
+{
+    CalcModeFunctionAddr = [this](const TTKR_TTR& t, std::string_view v, int c, int r) { return CalcModeFunction(t, v, c, r); };
+}
+
 std::string TTechGridOps::CalcModeFunction(const TTKR_TTR& arrTable, std::string_view sVal, int jCol, int jRow)
 {
     const std::string v = trim(sVal);

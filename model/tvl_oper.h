@@ -8,6 +8,7 @@
 #include "services/tvl_utils.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +42,9 @@ extern const std::string_view msgSeqNoLimit;
 // --- calculation-mode selection -------------------------------------------------------------------
 constexpr int _empty_CalcMode_ = 0, _Nom_CalcMode_ = 1, _Tol_CalcMode_ = 2, _Zmin_CalcMode_ = 4, _IT_CalcMode_ = 8;
 
+/// The cell filter the core-input writer passes every technology cell through (modes 0 and 2).
+using TCalcModeFunction = std::function<std::string(const TTKR_TTR&, std::string_view, int, int)>;
+
 /// One item of the operation list of the calculation-mode dialog.
 struct TCheckItem {
     std::string text;
@@ -71,7 +75,10 @@ public:
     std::vector<std::int32_t> acNOP_SeqNO, aiNOP, aiIND;
     int acAll_Pure_NOPunicSize = 0, asNOPunicSize = 0, asNOPsize = 0;
     std::vector<std::int32_t> arrSelectCalcMode;  ///< rows 1..1600
-    bool calcModeActive = false;                  ///< `CalcModeFunctionAddr` holds the filter
+    /// The filter in force: empty at start; the selection dialog sets it to CalcModeFunction on
+    /// accept (UseCalcModeFunction) and clears it when the selection is dropped.
+    TCalcModeFunction CalcModeFunctionAddr;
+    void UseCalcModeFunction();
 
     /// Fills the cache from column 1 of the grid. False (after the error box) for an operation cell
     /// that is no number; the cache then covers the rows read before it.

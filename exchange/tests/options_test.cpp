@@ -177,7 +177,9 @@ TEST(OptionsFile, FreshOptFileHasTheCoreReadersByteForm)
         const TtvlOPT& r = o.table.tvlOPT[i];
         const auto v = coreGetIni(bytes, r.sec, r.key);
         ASSERT_TRUE(v.has_value()) << r.key;
-        if (r.v.find(';') == std::string::npos && r.key != "NOTES") EXPECT_EQ(CP866ToUTF8(*v), r.v) << r.key;
+        if (r.v.find(';') == std::string::npos && r.key != "NOTES") {
+            EXPECT_EQ(CP866ToUTF8(*v), r.v) << r.key;
+        }
     }
     EXPECT_EQ(*coreGetIni(bytes, "OPTIONS", "PROJECT_NAME"), "shaft");
     EXPECT_EQ(*coreGetIni(bytes, "NORLITH-VX", "NOTES"), UTF8ToCP866("Первая строка#13вторая"));
