@@ -3,6 +3,7 @@
 #include "model/tvl_oper.h"
 
 #include "model/tvl_const.h"
+#include "model/tvl_data.h"
 #include "model/tvl_xto_coat.h"
 #include "services/tvl_errout.h"
 
@@ -11,6 +12,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
+#include <memory>
 #include <map>
 #include <numeric>
 
@@ -431,6 +434,98 @@ std::string TTechGridOps::CalcModeFunction(const TTKR_TTR& arrTable, std::string
         return z.empty() ? std::string(c_Zmin_For_SPEC_PROJECT_MODE_CALC_) : z;
     }
     return m_calcModeSource->Get_ITfree_calcmodeselect(oper);
+}
+
+bool LoadDIMnamesIn0columnGTTR(TStringGridModel& GTTR, const std::string& DIMfilename, const TTKR_TTR& aTTR,
+                               TDimFileSource* source, TMessageService* messages)
+{
+    auto show = [&](const std::string& s) {
+        if (messages) messages->ShowMessage(QString::fromStdString(s));
+    };
+    if (!source) {
+        show("Имена размеров из файла расчета пока недоступны: загрузка файла размеров не подключена.");
+        return false;
+    }
+    const std::vector<TDimNameRecord> R = source->Load_ALL_TECH_Dims_and_Biens_From_expCAD_file(DIMfilename);
+    if (R.empty()) {
+        show("LoadDIMnamesIn0columnGTTR ERROR:DimFile: " + DIMfilename);
+        return false;
+    }
+    struct Rec {
+        std::string name;
+        std::int32_t dir, base, kr, raw, oper, line;
+    };
+    std::vector<Rec> recs;
+    for (const TDimNameRecord& r : R) {
+        Rec x;
+        x.name = r.DNAME;
+        constexpr std::int32_t bad = std::numeric_limits<std::int32_t>::min();
+        x.dir = StrToIntDefTVL(trim(r.DIR), bad);
+        x.kr = StrToIntDefTVL(trim(r.KR), bad);
+        x.raw = StrToIntDefTVL(trim(r.IDTTRRAW), bad);
+        x.oper = StrToIntDefTVL(trim(r.oper), bad);
+        if (x.dir == bad || x.kr == bad || x.raw == bad || x.oper == bad) {
+            show("LoadDIMnamesIn0columnGTTR ERROR:DimFile: " + DIMfilename + ": " + r.DNAME);
+            return false;
+        }
+        x.base = StrToIntDefTVL(trim(r.BIENBASE), NotFindInSet);
+        if (trim(r.BIENBASE).empty()) x.base = NotFindInSet;
+        x.line = source->GetAbsoluteGridLineViaDimsolvDataSet(aTTR, std::abs(x.raw));
+        recs.push_back(x);
+    }
+    const bool runoutPart = recs[0].base == NotFindInSet;
+    int first = 0, lastRunout = 0;
+    TIntArr runoutDims;
+    constexpr std::int32_t kNone = std::numeric_limits<std::int32_t>::min();
+    if (runoutPart) {
+        const std::int32_t blankOper = recs[0].oper;
+        int blankEnd = -1;
+        for (int i = 0; i < int(recs.size()); ++i) {
+            if (recs[std::size_t(i)].oper == blankOper) blankEnd = i;
+            if (recs[std::size_t(i)].base == NotFindInSet) lastRunout = i;
+            if (recs[std::size_t(i)].line > GTTR.lastRow()) {
+                show("LoadDIMnamesIn0columnGTTR ERROR:" + std::to_string(recs[std::size_t(i)].line));
+                return false;
+            }
+        }
+        for (int b = 0; b <= lastRunout; ++b) {
+            std::int32_t kr = recs[std::size_t(b)].kr;
+            if (IsSurfCOATviaDelta(kr)) kr -= COAT_DELTA;
+            std::int32_t found = kNone;
+            for (int j = lastRunout + 1; j <= blankEnd; ++j)
+                if (recs[std::size_t(j)].kr == kr) {
+                    found = recs[std::size_t(j)].raw;
+                    break;
+                }
+            runoutDims.push_back(found);
+        }
+        first = lastRunout + 1;
+    }
+    int c = 0;
+    for (int i = first; i < int(recs.size()); ++i) {
+        const Rec& x = recs[std::size_t(i)];
+        if (x.line > GTTR.lastRow() || x.line < 1) {
+            show("LoadDIMnamesIn0columnGTTR ERROR:" + std::to_string(x.line));
+            return false;
+        }
+        const std::string shown = ClearDirinDimName(x.name);
+        std::string label;
+        if (runoutPart) {
+            if (x.base != iNO_COORD) ++c;
+            if (c <= lastRunout + 1) {
+                const std::int32_t pos = IsInSet0(x.raw, runoutDims, 0, NotFindInSet);
+                label = pos == NotFindInSet ? "b???" : "b" + std::to_string(pos + 1);
+            } else {
+                label = "b" + std::to_string(c);
+            }
+        }
+        // A record loaded before is replaced; the grid row owns its record.
+        auto obj = std::make_shared<TGrid_dir_dim_bien_IDs>();
+        obj->Init(x.line, x.oper, x.dir, shown, label);
+        GTTR.setObject(x.line, obj);
+        GTTR.setCell(0, x.line, shown);
+    }
+    return true;
 }
 
 std::string GetContourListFromIntArr(const TIntArr& iarr, TMessageService* messages)

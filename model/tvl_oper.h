@@ -119,6 +119,28 @@ private:
     TCalcModeSource* m_calcModeSource;
 };
 
+// --- dimension names after a calculation ------------------------------------------------------------
+/// One record of the dimension file of a calculation, as the CAD link's loader hands it: the fields
+/// DNAME, DIR, BIENBASE, KR and IDTTRRAW and the record's operation (records of the part drawing
+/// left out).
+struct TDimNameRecord {
+    std::string DNAME, DIR, BIENBASE, KR, IDTTRRAW, oper;
+};
+/// What naming the technology grid's rows needs of the CAD link and of the core-input writer.
+class TDimFileSource {
+public:
+    virtual ~TDimFileSource() = default;
+    /// The dimensions and runouts of a dimension file (`Load_ALL_TECH_Dims_and_Biens_From_expCAD_file`).
+    virtual std::vector<TDimNameRecord> Load_ALL_TECH_Dims_and_Biens_From_expCAD_file(const std::string& DIMfilename) = 0;
+    /// The grid row of a core row of the technology table (`GetAbsoluteGridLineViaDimsolvDataSet`).
+    virtual int GetAbsoluteGridLineViaDimsolvDataSet(const TTKR_TTR& aTTR, int raw) = 0;
+};
+/// Puts each computed dimension's name into column 0 of its technology-grid row and attaches its
+/// dimension record. False when it stopped (empty file, a row beyond the grid, a field that is no
+/// integer, or no loader yet); rows named before a stop keep their names.
+bool LoadDIMnamesIn0columnGTTR(TStringGridModel& GTTR, const std::string& DIMfilename, const TTKR_TTR& aTTR,
+                               TDimFileSource* source, TMessageService* messages = nullptr);
+
 /// The contour list text of surface numbers, cone sides of one cone written as one group.
 std::string GetContourListFromIntArr(const TIntArr& iarr, TMessageService* messages = nullptr);
 

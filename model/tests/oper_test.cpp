@@ -310,3 +310,64 @@ INSTANTIATE_TEST_SUITE_P(Rows, ContourText,
                          [](const auto& i) { return std::string(i.param.name); });
 
 }  // namespace
+
+namespace {
+
+using namespace tvl;
+using namespace tvl::testing;
+
+class FakeDimFile : public TDimFileSource {
+public:
+    std::vector<TDimNameRecord> records;
+    std::vector<TDimNameRecord> Load_ALL_TECH_Dims_and_Biens_From_expCAD_file(const std::string&) override
+    {
+        return records;
+    }
+    int GetAbsoluteGridLineViaDimsolvDataSet(const TTKR_TTR&, int raw) override { return raw; }
+};
+
+TEST(DimNames, NamesWithoutRunoutPart)
+{
+    FakeDimFile f;
+    f.records = {{"A0.1", "0", "5", "3", "1", "0"}, {"A0.2", "0", "5", "4", "2", "10"}};
+    TStringGridModel g(18, 3);
+    TTKR_TTR t;
+    ASSERT_TRUE(LoadDIMnamesIn0columnGTTR(g, "TIRVELO.DIM", t, &f));
+    EXPECT_EQ(g.cell(0, 1), "A1");
+    EXPECT_EQ(g.cell(0, 2), "A2");
+    ASSERT_NE(g.object(2), nullptr);
+    EXPECT_EQ(g.object(2)->dimOPER, 10);
+    EXPECT_EQ(g.object(2)->bienID, "");
+}
+
+TEST(DimNames, RunoutsAreLabelledByTheirBlankDimension)
+{
+    FakeDimFile f;
+    // two runouts (no base), then the blank operation's dimensions, then operation 10
+    f.records = {{"B1", "1", "", "2", "5", "0"},   {"B2", "1", "", "404", "6", "0"},
+                 {"Z0.1", "1", "1", "4", "2", "0"}, {"Z0.2", "1", "1", "2", "1", "0"},
+                 {"A1.1", "1", "1", "2", "3", "10"}};
+    TStringGridModel g(18, 7);
+    TTKR_TTR t;
+    ASSERT_TRUE(LoadDIMnamesIn0columnGTTR(g, "x", t, &f));
+    EXPECT_EQ(g.object(2)->bienID, "b2") << "runout 2 (coated twin 404 of 4) names dimension row 2";
+    EXPECT_EQ(g.object(1)->bienID, "b1");
+    EXPECT_EQ(g.object(3)->bienID, "b3");
+}
+
+TEST(DimNames, StopsOnAnEmptyFileOrARowBeyondTheGrid)
+{
+    Messages m;
+    FakeDimFile f;
+    TStringGridModel g(18, 3);
+    TTKR_TTR t;
+    EXPECT_FALSE(LoadDIMnamesIn0columnGTTR(g, "none.DIM", t, &f, &m.service));
+    EXPECT_EQ(m.window.shown.back(), "|LoadDIMnamesIn0columnGTTR ERROR:DimFile: none.DIM");
+    f.records = {{"A0.1", "0", "5", "3", "1", "0"}, {"A0.2", "0", "5", "3", "9", "0"}};
+    EXPECT_FALSE(LoadDIMnamesIn0columnGTTR(g, "x", t, &f, &m.service));
+    EXPECT_EQ(g.cell(0, 1), "A1");
+    EXPECT_EQ(m.window.shown.back(), "|LoadDIMnamesIn0columnGTTR ERROR:9");
+    EXPECT_FALSE(LoadDIMnamesIn0columnGTTR(g, "x", t, nullptr, &m.service));
+}
+
+}  // namespace
