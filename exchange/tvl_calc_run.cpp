@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -32,8 +33,9 @@ void removeFile(const std::string& path)
 
 }  // namespace
 
-TCalcRun::TCalcRun(CalcRunHost& host, TMessageService& messages, CoreProcessPort& process, OptionsPort& options)
-    : m_host(host), m_msg(messages), m_process(process), m_options(options)
+TCalcRun::TCalcRun(CalcRunHost& host, TMessageService& messages, CoreProcessPort& process, OptionsPort& options,
+                   TWarnErrTIRVELO& warnErr)
+    : WarnErr(warnErr), m_host(host), m_msg(messages), m_process(process), m_options(options)
 {
 }
 
@@ -144,7 +146,7 @@ int TCalcRun::ExecTIRVELOprogram(const QString& ParamInfo, bool ShowMsg)
 void TCalcRun::SetGridErrorsToTIRVELOx_WarnErr(int indTable, int iErr, int iCol, int iRow, const QString& errText)
 {
     if (iErr == 0) return;
-    WarnErr.Table = indTable;
+    WarnErr.Table = std::uint16_t(indTable);
     WarnErr.errCol = iCol;
     WarnErr.errRow = iRow;
     WarnErr.errCODE = "GRID";
@@ -238,7 +240,7 @@ int TCalcRun::Exec_DIMSOLV_TIRVELOcalc(int iCalc)
     ClearTIRVELOTmpFiles_OPT_TKR_TTR_TTP_REZ_ERR_CTR_DIM_LTR_LOG();
     m_host.statusBar(QStringLiteral("Выгрузка и проверка исходных данных и параметров расчета..."));
     m_host.destroyBoard();
-    WarnErr.clear();
+    WarnErr = TWarnErrTIRVELO{};
     if (!MakeTIRVELO_OPT_TKR_TTR(iCalc, false)) return dimsolvRetNOT_RUN;
 
     const int status = ExecTIRVELOprogram(QString(), true);
@@ -298,7 +300,7 @@ QStringList TCalcRun::RunInfo()
     ds.options = &m_options;
     if (MakeDimsolvDATASet(ds, -1, true, false).code != 0) return lines;
     Collect collect(m_host, lines);
-    TCalcRun inner(collect, m_msg, m_process, m_options);
+    TCalcRun inner(collect, m_msg, m_process, m_options, WarnErr);
     inner.systemDir = systemDir;
     inner.projectDir = projectDir;
     inner.ExecTIRVELOprogram(QLatin1String(kInfoParam), false);

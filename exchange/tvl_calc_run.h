@@ -77,22 +77,24 @@ public:
 /// The state and the steps of the calculation runs of one open project.
 class TCalcRun {
 public:
-    TCalcRun(CalcRunHost& host, TMessageService& messages, CoreProcessPort& process, OptionsPort& options);
+    /// `warnErr` is the project's current error record (`TIRVELOx.WarnErr`).
+    TCalcRun(CalcRunHost& host, TMessageService& messages, CoreProcessPort& process, OptionsPort& options,
+             TWarnErrTIRVELO& warnErr);
 
     // --- the project and its tables (owned by the caller) ------------------------------------------
     std::string systemDir;   ///< the program folder, with "/"
     std::string projectDir;  ///< the project folder, with "/"
     std::string projectFile; ///< the project file (its protocol is the name + ".LOG")
-    TExchangeTable* aTKR = nullptr;
-    TExchangeTable* aTTR = nullptr;
-    TCellMarks* marks = nullptr;
+    TTKR_TTR* aTKR = nullptr;
+    TTKR_TTR* aTTR = nullptr;
+    TGridCellMarks* marks = nullptr;
     std::vector<TRootSurface> roots;    ///< `chkRoots_from_tvl_model`
     TCalcModeFunction calcModeFilter;
     QString versionText;                ///< the program's full version text
 
     // --- run state ---------------------------------------------------------------------------------
     int Last_TVL_CALC_MODE = 0;
-    TWarnErr WarnErr;
+    TWarnErrTIRVELO& WarnErr;
     TResultsView results;
     bool NoCorrectWarnErr_Row_Col_via_TIRVELO_ERR_load = false;
 

@@ -23,22 +23,22 @@ std::string trimBlanks(const std::string& s)
     return s.substr(b, e - b);
 }
 
-bool rowBlank(const TExchangeTable& t, int r)
+bool rowBlank(const TTKR_TTR& t, int r)
 {
-    for (int c = 1; c <= t.maxCol && c <= kTableLastCol; ++c)
+    for (int c = 1; c <= t.maxCol && c <= (kTableCols - 1); ++c)
         if (!trimBlanks(t.at(c, r)).empty()) return false;
     return true;
 }
 
 }  // namespace
 
-void DownLoadGRIDtoTABLE(const TGridTexts& grid, TExchangeTable& arrTable, int ignoreULITinNOM)
+void DownLoadGRIDtoTABLE(const TGridTexts& grid, TTKR_TTR& arrTable, int ignoreULITinNOM)
 {
-    arrTable.clear();
-    const int rows = std::min<int>(int(grid.size()) - 1, kTableLastRow);
+    ClearTABLEarr(arrTable);
+    const int rows = std::min<int>(int(grid.size()) - 1, (kTableRows - 1));
     int cols = 0;
     for (const auto& row : grid) cols = std::max<int>(cols, int(row.size()));
-    cols = std::min(cols, kTableLastCol + 1);
+    cols = std::min(cols, (kTableCols - 1) + 1);
     for (int r = 1; r <= rows; ++r) {
         const auto& row = grid[std::size_t(r)];
         std::string joined;
@@ -62,7 +62,7 @@ void DownLoadGRIDtoTABLE(const TGridTexts& grid, TExchangeTable& arrTable, int i
     arrTable.maxRow = std::uint16_t(std::max(rows, 0));
 }
 
-void FILL_BLANK_OPERNUMs_in_TABLE_aTTR(TExchangeTable& t)
+void FILL_BLANK_OPERNUMs_in_TABLE_aTTR(TTKR_TTR& t)
 {
     std::string last;
     for (int r = 1; r <= t.maxRow; ++r) {
@@ -72,7 +72,7 @@ void FILL_BLANK_OPERNUMs_in_TABLE_aTTR(TExchangeTable& t)
     }
 }
 
-bool SaveAXEsurfsID(const TExchangeTable& aTKR, TDrawingLists& lists)
+bool SaveAXEsurfsID(const TTKR_TTR& aTKR, TDrawingLists& lists)
 {
     lists.axeSurfs.clear();
     const std::string axe = UTF8ToCP866("ОСЬ");
@@ -91,7 +91,7 @@ bool isItAxe(const TDrawingLists& lists, const std::string& sID)
     return std::find(lists.axeSurfs.begin(), lists.axeSurfs.end(), v) != lists.axeSurfs.end();
 }
 
-bool SaveXTO_COATsurfsID(const TExchangeTable& aTKR, TDrawingLists& lists)
+bool SaveXTO_COATsurfsID(const TTKR_TTR& aTKR, TDrawingLists& lists)
 {
     lists.xtoCoatSurfs.clear();
     for (int r = 1; r <= aTKR.maxRow; ++r) {
@@ -114,12 +114,12 @@ int isItXTO_COAT(const TDrawingLists& lists, int sID)
     return 0;
 }
 
-int GetAbsoluteGridLineViaDimsolvDataSet(const TExchangeTable& t, int errline, bool Optimization)
+int GetAbsoluteGridLineViaDimsolvDataSet(const TTKR_TTR& t, int errline, bool Optimization)
 {
     int i = errline;
     for (int j = 1;; ++j) {
-        if (j > kTableLastRow) break;
-        if (t.isRowMarked(j))
+        if (j > (kTableRows - 1)) break;
+        if (isRowMarked(t, j))
             ++i;
         else if (Optimization && trimBlanks(t.at(5, j)).empty())
             ++i;
@@ -128,17 +128,17 @@ int GetAbsoluteGridLineViaDimsolvDataSet(const TExchangeTable& t, int errline, b
     return i;
 }
 
-int HowManyCommentsAndEmptyLinesAboveCurrentLine(const TExchangeTable& t, int currline)
+int HowManyCommentsAndEmptyLinesAboveCurrentLine(const TTKR_TTR& t, int currline)
 {
     int n = 0;
     for (int r = 1; r <= std::min<int>(currline, t.maxRow); ++r)
-        if (t.isRowMarked(r)) ++n;
+        if (isRowMarked(t, r)) ++n;
     return n;
 }
 
-TableWriteResult writeExchangeTable(const std::string& path, TExchangeTable& t, const TFMTarr& fmt,
+TableWriteResult writeExchangeTable(const std::string& path, TTKR_TTR& t, const TFMTarr& fmt,
                                     int indTable, int rootShift, const TCalcModeFunction& filter,
-                                    TCellMarks* marks)
+                                    TGridCellMarks* marks)
 {
     TableWriteResult res;
     std::ofstream f(path, std::ios::binary | std::ios::trunc);
@@ -147,7 +147,7 @@ TableWriteResult writeExchangeTable(const std::string& path, TExchangeTable& t, 
         return res;
     }
     bool any = false;
-    const int lastCol = std::min<int>(t.maxCol, kTableLastCol);
+    const int lastCol = std::min<int>(t.maxCol, (kTableCols - 1));
     for (int r = 1; r <= t.maxRow; ++r) {
         if (rowBlank(t, r)) {
             t.at(0, r) = kEmptyRowMark;
@@ -209,10 +209,10 @@ DataSetResult MakeDimsolvDATASet(TDimsolvDataSet& ds, int CalcNumber, bool Optio
     res.iTABLE = indTableTKR;
     std::vector<TRootSurface> roots = TKRonly ? std::vector<TRootSurface>{} : ds.roots;
     if (!TKRonly && roots.empty() && ds.showError) ds.showError(QStringLiteral("RARITET ERROR DEAL WITH ROOTS"));
-    const TExchangeTable& tkr = *ds.aTKR;
-    TExchangeTable tmp;
+    const TTKR_TTR& tkr = *ds.aTKR;
+    TTKR_TTR tmp;
     const int nRoots = int(roots.size());
-    if (nRoots + tkr.maxRow + 1 > kTableLastRow) {
+    if (nRoots + tkr.maxRow + 1 > (kTableRows - 1)) {
         res.code = badTableIsTooBig;
         res.message = getTIRVELO_ERRMSG(badTableIsTooBig, QString());
         return res;
@@ -223,7 +223,7 @@ DataSetResult MakeDimsolvDATASet(TDimsolvDataSet& ds, int CalcNumber, bool Optio
         tmp.at(4, i + 1) = std::to_string(roots[std::size_t(i)].dir);
     }
     for (int r = 0; r <= tkr.maxRow; ++r)
-        for (int c = 0; c <= kTableLastCol; ++c) tmp.at(c, nRoots + 1 + r) = tkr.at(c, r);
+        for (int c = 0; c <= (kTableCols - 1); ++c) tmp.at(c, nRoots + 1 + r) = tkr.at(c, r);
     tmp.maxRow = std::uint16_t(nRoots + tkr.maxRow + 1);
     tmp.maxCol = tkr.maxCol;
     TableWriteResult w = writeExchangeTable(ds.workDir + kFileTKR, tmp, fmtArrTKRTabl_13(), indTableTKR, nRoots,

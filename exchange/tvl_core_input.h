@@ -6,6 +6,7 @@
 
 #include "exchange/tvl_cellfmt.h"
 #include "exchange/tvl_exchange_data.h"
+#include "model/tvl_oper.h"
 
 #include <QString>
 
@@ -26,10 +27,10 @@ using TGridTexts = std::vector<std::vector<std::string>>;
 /// Unloads a grid into a table (`DownLoadGRIDtoTABLE`): rows 1.., every column, converted to
 /// CP866, untrimmed; an all-blank row gets the empty-row mark; with ignoreULITinNOM >= 0 an "@"
 /// in that column comments the row out and every "#" is removed from it.
-void DownLoadGRIDtoTABLE(const TGridTexts& grid, TExchangeTable& arrTable, int ignoreULITinNOM);
+void DownLoadGRIDtoTABLE(const TGridTexts& grid, TTKR_TTR& arrTable, int ignoreULITinNOM);
 
 /// Gives a blank operation number the operation above it (`FILL_BLANK_OPERNUMs_in_TABLE_aTTR`).
-void FILL_BLANK_OPERNUMs_in_TABLE_aTTR(TExchangeTable& arrTableTTR);
+void FILL_BLANK_OPERNUMs_in_TABLE_aTTR(TTKR_TTR& arrTableTTR);
 
 /// Axis surfaces and heat-treated or coated end surfaces of the drawing table.
 struct TDrawingLists {
@@ -39,19 +40,17 @@ struct TDrawingLists {
     std::vector<int> xtoCoatSurfs;
 };
 /// Fills the axis list; false (list kept at its limit) when the table has more axis rows.
-bool SaveAXEsurfsID(const TExchangeTable& aTKR, TDrawingLists& lists);
+bool SaveAXEsurfsID(const TTKR_TTR& aTKR, TDrawingLists& lists);
 bool isItAxe(const TDrawingLists& lists, const std::string& sID);
-bool SaveXTO_COATsurfsID(const TExchangeTable& aTKR, TDrawingLists& lists);
+bool SaveXTO_COATsurfsID(const TTKR_TTR& aTKR, TDrawingLists& lists);
 /// 200 or 400 when sID's heat-treated or coated twin is listed, else 0.
 int isItXTO_COAT(const TDrawingLists& lists, int sID);
 
 /// Grid row of a row number counted as the core counts rows.
-int GetAbsoluteGridLineViaDimsolvDataSet(const TExchangeTable& aTKTR, int errline, bool Optimization);
+int GetAbsoluteGridLineViaDimsolvDataSet(const TTKR_TTR& aTKTR, int errline, bool Optimization);
 /// How many rows 1..currline carry the comment or the empty-row mark.
-int HowManyCommentsAndEmptyLinesAboveCurrentLine(const TExchangeTable& aTKTR, int currline);
+int HowManyCommentsAndEmptyLinesAboveCurrentLine(const TTKR_TTR& aTKTR, int currline);
 
-/// The cell filter of the calculation modes 0 and 2 (table, text, column, row) -> text.
-using TCalcModeFunction = std::function<std::string(TExchangeTable&, const std::string&, int, int)>;
 
 /// Where a table write stopped.
 struct TableWriteResult {
@@ -64,18 +63,18 @@ struct TableWriteResult {
 /// Writes one table as fixed-width lines (CR LF), rows 1..maxRow, skipping marked rows; stops at
 /// the first bad cell. `rootShift` rows in front belong to no grid row. Marks of written cells of
 /// grid table `indTable` are cleared in `marks` (when given).
-TableWriteResult writeExchangeTable(const std::string& path, TExchangeTable& t, const TFMTarr& fmt,
+TableWriteResult writeExchangeTable(const std::string& path, TTKR_TTR& t, const TFMTarr& fmt,
                                     int indTable, int rootShift, const TCalcModeFunction& filter,
-                                    TCellMarks* marks);
+                                    TGridCellMarks* marks);
 
 /// What MakeDimsolvDATASet works on.
 struct TDimsolvDataSet {
     std::string workDir;                 ///< with a trailing "/"
-    TExchangeTable* aTKR = nullptr;
-    TExchangeTable* aTTR = nullptr;
+    TTKR_TTR* aTKR = nullptr;
+    TTKR_TTR* aTTR = nullptr;
     std::vector<TRootSurface> roots;     ///< `chkRoots_from_tvl_model`
     OptionsPort* options = nullptr;
-    TCellMarks* marks = nullptr;
+    TGridCellMarks* marks = nullptr;
     TCalcModeFunction calcModeFilter;    ///< used for modes 0 and 2
     /// Shown before a retry of the options file, and for a missing root list.
     std::function<void(const QString& caption, const QString& text)> platformMessage;

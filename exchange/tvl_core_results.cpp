@@ -138,9 +138,9 @@ int LoadCalcRezults(TResultsView& view, const TRezultsLoad& load)
     return 0;
 }
 
-int LoadTIRVELO_Warn_and_Err(const std::string& fn_TIRVELO_err, TWarnErr& w, const TErrRowMapping& map)
+int LoadTIRVELO_Warn_and_Err(const std::string& fn_TIRVELO_err, TWarnErrTIRVELO& w, const TErrRowMapping& map)
 {
-    w.clear();
+    w = TWarnErrTIRVELO{};
     w.errCol = 0;
     w.errRow = 0;
     w.Table = indTableTKR;
@@ -177,7 +177,7 @@ int LoadTIRVELO_Warn_and_Err(const std::string& fn_TIRVELO_err, TWarnErr& w, con
             int counted = 0;
             for (int r = 1; r <= map.aTKR->maxRow; ++r) {
                 row = r;
-                if (map.aTKR->isRowMarked(r)) continue;
+                if (isRowMarked(*map.aTKR, r)) continue;
                 if (++counted == n) break;
             }
         }
@@ -194,11 +194,11 @@ int LoadTIRVELO_Warn_and_Err(const std::string& fn_TIRVELO_err, TWarnErr& w, con
     return 1;
 }
 
-int LoadErrorsAfterFailedRun(const std::string& fn_TIRVELO_err, TWarnErr& w, const TErrRowMapping& map)
+int LoadErrorsAfterFailedRun(const std::string& fn_TIRVELO_err, TWarnErrTIRVELO& w, const TErrRowMapping& map)
 {
     if (LoadTIRVELO_Warn_and_Err(fn_TIRVELO_err, w, map) == 1) return 1;
     const std::string warnings = w.warnMSG;
-    w.clear();
+    w = TWarnErrTIRVELO{};
     w.Table = indTableTKR;
     w.errCODE = kMissingErrorDescriptionCode;
     w.errKEY = keyEerr;

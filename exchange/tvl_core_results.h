@@ -73,21 +73,21 @@ private:
 
 /// How the error file's row is mapped back to a grid row.
 struct TErrRowMapping {
-    const TExchangeTable* aTKR = nullptr;
-    const TExchangeTable* aTTR = nullptr;
+    const TTKR_TTR* aTKR = nullptr;
+    const TTKR_TTR* aTTR = nullptr;
     int rootCount = 0;  ///< roots written in front of the drawing rows
     bool NoCorrectWarnErr_Row_Col_via_TIRVELO_ERR_load = false;
 };
 
 /// Fills the error record from an error file; 1 when it has an error part, else 0 with
 /// warn_errMSG "***".
-int LoadTIRVELO_Warn_and_Err(const std::string& fn_TIRVELO_err, TWarnErr& WarnErr, const TErrRowMapping& map);
+int LoadTIRVELO_Warn_and_Err(const std::string& fn_TIRVELO_err, TWarnErrTIRVELO& WarnErr, const TErrRowMapping& map);
 
 /// Code of the record made when a failed run left no error description.
 inline constexpr const char* kMissingErrorDescriptionCode = "EERR";
 
 /// After a run that ended with errors (status 243): an error file without an error part is an
 /// error of its own, never "no error". Returns 1 when the record holds an error afterwards.
-int LoadErrorsAfterFailedRun(const std::string& fn_TIRVELO_err, TWarnErr& WarnErr, const TErrRowMapping& map);
+int LoadErrorsAfterFailedRun(const std::string& fn_TIRVELO_err, TWarnErrTIRVELO& WarnErr, const TErrRowMapping& map);
 
 }  // namespace tvl

@@ -1,49 +1,33 @@
-// exchange/tvl_exchange_data.cpp: grid table and cell marks.
+// exchange/tvl_exchange_data.cpp: row marks and the options port over the options table.
 #include "exchange/tvl_exchange_data.h"
+
+#include "services/tvl_inifile.h"
 
 namespace tvl {
 
-void TExchangeTable::clear()
+bool isRowMarked(const TTKR_TTR& t, int r)
 {
-    for (auto& col : arr)
-        for (auto& cell : col) cell.clear();
-    maxCol = 0;
-    maxRow = 0;
-}
-
-bool TExchangeTable::isRowMarked(int r) const
-{
-    const std::string& m = at(0, r);
+    const std::string& m = t.at(0, r);
     return m == "*" || m == kEmptyRowMark;
 }
 
-namespace {
-bool inRange(int table, int col, int row)
+std::string TOptionsTablePort::option(const std::string& key) const
 {
-    return table >= 0 && table < TCellMarks::kTables && col >= 1 && col <= TCellMarks::kCols && row >= 1 &&
-           row <= TCellMarks::kRows;
-}
-std::size_t index(int table, int col, int row)
-{
-    return (std::size_t(table) * TCellMarks::kCols + std::size_t(col - 1)) * TCellMarks::kRows + std::size_t(row - 1);
-}
-}  // namespace
-
-void TCellMarks::set(int table, int col, int row, std::uint8_t v)
-{
-    if (inRange(table, col, row)) cells[index(table, col, row)] = v;
+    const int i = m_table.indexOf(key);
+    return i < 0 ? std::string() : m_table.tvlOPT[std::size_t(i)].v;
 }
 
-std::uint8_t TCellMarks::get(int table, int col, int row) const
+void TOptionsTablePort::setOption(const std::string& key, const std::string& value)
 {
-    return inRange(table, col, row) ? cells[index(table, col, row)] : 0;
+    const int i = m_table.indexOf(key);
+    if (i >= 0) m_table.tvlOPT[std::size_t(i)].v = value;
 }
 
-void TCellMarks::clearTable(int table)
+int TOptionsTablePort::saveOptionsFile(const std::string& path)
 {
-    if (table < 0 || table >= kTables) return;
-    std::fill(cells.begin() + std::ptrdiff_t(index(table, 1, 1)),
-              cells.begin() + std::ptrdiff_t(index(table, 1, 1) + std::size_t(kCols) * kRows), 0);
+    TIniFile ini(path);
+    m_table.writeOptions(ini);
+    return m_table.fileWriter && m_table.fileWriter(ini, path) ? 0 : -1;
 }
 
 }  // namespace tvl

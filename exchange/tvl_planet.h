@@ -61,7 +61,7 @@ public:
 
     /// Where cell checks of loaded values put their marks (plan table, index 3) and how many
     /// failed (`checkTVLxTablesLoadRes`).
-    TCellMarks* marks = nullptr;
+    TGridCellMarks* marks = nullptr;
     int* loadErrorCount = nullptr;
     /// The global error text of a failing section read (`SetErrorMsg`).
     QString errorText;

@@ -46,13 +46,13 @@ bool readLines(const std::string& path, std::vector<std::string>& lines)
 
 /// Columns of a technology row kept across an import, and the key that finds the row.
 constexpr int kKeptCols[] = {iTTR_Tx, iTTR_Ty, iTTR_CADid};
-std::string rowKey(const std::string& op, const TExchangeTable& t, int r)
+std::string rowKey(const std::string& op, const TTKR_TTR& t, int r)
 {
     return op + '\x1f' + trimBlanks(t.at(iTTR_TH, r)) + '\x1f' + trimBlanks(t.at(iTTR_TK, r));
 }
 
 /// Keys of the rows of a table; a blank operation is the operation above it, as the grid shows.
-std::vector<std::string> rowKeys(const TExchangeTable& t)
+std::vector<std::string> rowKeys(const TTKR_TTR& t)
 {
     std::vector<std::string> keys(std::size_t(t.maxRow) + 1);
     std::string op;
@@ -66,13 +66,13 @@ std::vector<std::string> rowKeys(const TExchangeTable& t)
 
 }  // namespace
 
-TableReadResult readTABLE_TTP(const std::string& fileName, TExchangeTable& arrTable, TCellMarks* marks)
+TableReadResult readTABLE_TTP(const std::string& fileName, TTKR_TTR& arrTable, TGridCellMarks* marks)
 {
     std::vector<std::string> lines;
     if (!QFileInfo::exists(QString::fromStdString(fileName)) || !readLines(fileName, lines))
         return {ierrBadTIRVELO_TTP, {}};
-    if (marks) marks->clearTable(indTableTTR);
-    const TExchangeTable old = arrTable;
+    if (marks) marks->clear(indTableTTR);
+    const TTKR_TTR old = arrTable;
     const std::vector<std::string> oldKeys = rowKeys(old);
     std::string newOp;
     std::vector<bool> oldTaken(std::size_t(old.maxRow) + 1, false);
@@ -80,7 +80,7 @@ TableReadResult readTABLE_TTP(const std::string& fileName, TExchangeTable& arrTa
     int r = 0;
     for (std::string line : lines) {
         ++r;
-        if (r > kTableLastRow) return {badTABLEmaxrows, {}};
+        if (r > (kTableRows - 1)) return {badTABLEmaxrows, {}};
         for (unsigned char ch : line)
             if (ch < 32) return {ierrBadTIRVELO_TTP, {}};
         arrTable.at(0, r).clear();
@@ -104,7 +104,7 @@ TableReadResult readTABLE_TTP(const std::string& fileName, TExchangeTable& arrTa
         const std::string key = rowKey(newOp, arrTable, r);
         int match = 0;
         for (int o = 1; o <= old.maxRow && !match; ++o)
-            if (!oldTaken[std::size_t(o)] && !old.isRowMarked(o) && oldKeys[std::size_t(o)] == key) match = o;
+            if (!oldTaken[std::size_t(o)] && !isRowMarked(old, o) && oldKeys[std::size_t(o)] == key) match = o;
         if (match) oldTaken[std::size_t(match)] = true;
         for (int c : kKeptCols) arrTable.at(c, r) = match ? old.at(c, match) : std::string();
     }
@@ -115,7 +115,7 @@ TableReadResult readTABLE_TTP(const std::string& fileName, TExchangeTable& arrTa
     return {};
 }
 
-void _resetDimParameters(TExchangeTable& t)
+void _resetDimParameters(TTKR_TTR& t)
 {
     for (int r = 1; r <= t.maxRow; ++r) {
         for (int c : {iTTR_TBase, iTTR_DopRasp}) t.at(c, r) = "*" + t.at(c, r);
@@ -146,7 +146,7 @@ bool ImportTTPformDimsolv(const TTPImportContext& ctx, bool planMode)
     const TTPTransferChoice choice = ctx.ask ? ctx.ask(caption, question, choices) : TTPTransferChoice::no;
     if (choice == TTPTransferChoice::no) return false;
     const std::string path = ctx.workDir + kFileTTP;
-    TExchangeTable read = *ctx.aTTR;
+    TTKR_TTR read = *ctx.aTTR;
     const TableReadResult res = readTABLE_TTP(path, read, ctx.marks);
     if (res.code != 0) {
         if (ctx.showCodedError)
@@ -162,9 +162,9 @@ bool ImportTTPformDimsolv(const TTPImportContext& ctx, bool planMode)
 }
 
 int _readTABLE(const std::vector<std::string>& lines, std::size_t& pos, const std::string& s, int c,
-               TExchangeTable& table, int indTable, TClassicTables& ct)
+               TTKR_TTR& table, int indTable, TClassicTables& ct)
 {
-    table.clear();
+    ClearTABLEarr(table);
     const std::string header = "[" + s + "]";
     while (pos < lines.size() && trimBlanks(lines[pos]) != header) ++pos;
     if (pos >= lines.size()) {
@@ -183,7 +183,7 @@ int _readTABLE(const std::vector<std::string>& lines, std::size_t& pos, const st
             return 0;
         }
         ++r;
-        if (r > kTableLastRow) return badTABLEmaxrows;
+        if (r > (kTableRows - 1)) return badTABLEmaxrows;
         if (trimmed.empty()) continue;
         if (line == "=") {
             --r;
@@ -212,7 +212,7 @@ int _readTABLE(const std::vector<std::string>& lines, std::size_t& pos, const st
     return badTABLEendsec;
 }
 
-std::string _writeTABLE(const std::string& s, int c, const TExchangeTable& table, TClassicTables& ct)
+std::string _writeTABLE(const std::string& s, int c, const TTKR_TTR& table, TClassicTables& ct)
 {
     std::string out = "\r\n[" + s + "]\r\n";
     for (int r = 1; r <= table.maxRow; ++r) {

@@ -27,11 +27,11 @@ struct TableReadResult {
 /// Reads a TTP file into a technology table: 0, 9 (missing, unreadable, control characters),
 /// -16 (too many rows) or the cell check's code. Each row keeps the text position and CAD id
 /// (columns 15..17) of the row it replaces: the old row with the same operation and surfaces.
-TableReadResult readTABLE_TTP(const std::string& fileName, TExchangeTable& arrTable, TCellMarks* marks);
+TableReadResult readTABLE_TTP(const std::string& fileName, TTKR_TTR& arrTable, TGridCellMarks* marks);
 
 /// The parameters-only import: runout cells prefixed with "*", the nominal reduced to its type
 /// letter, deviations emptied.
-void _resetDimParameters(TExchangeTable& aTTR);
+void _resetDimParameters(TTKR_TTR& aTTR);
 
 /// The transfer dialog's answer.
 enum class TTPTransferChoice { no, everything, structureOnly };
@@ -39,8 +39,8 @@ enum class TTPTransferChoice { no, everything, structureOnly };
 /// What the two import commands use of the main window.
 struct TTPImportContext {
     std::string workDir;
-    TExchangeTable* aTTR = nullptr;
-    TCellMarks* marks = nullptr;
+    TTKR_TTR* aTTR = nullptr;
+    TGridCellMarks* marks = nullptr;
     /// Shows the transfer dialog (caption, question, the two choices; the second preselected).
     std::function<TTPTransferChoice(const QString& caption, const QString& question, const QStringList& choices)> ask;
     /// Shows a coded error with an addition (`ShowTIRVELO_ERRMSG`).
@@ -58,10 +58,10 @@ bool ImportTTPformDimsolv(const TTPImportContext& ctx, bool planMode);
 
 /// The tables of a classic project file.
 struct TClassicTables {
-    TExchangeTable* aTKR = nullptr;
-    TExchangeTable* aTTR = nullptr;
+    TTKR_TTR* aTKR = nullptr;
+    TTKR_TTR* aTTR = nullptr;
     TPlanTable* plan = nullptr;
-    TCellMarks* marks = nullptr;
+    TGridCellMarks* marks = nullptr;
     int checkTVLxTablesLoadRes = 0;
     QString errorText;                                   ///< the global error text of a failure
     std::function<void(const QString&)> warnLongCell;    ///< a cell cut to its width
@@ -70,9 +70,9 @@ struct TClassicTables {
 /// Reads one table section from the lines of the file, starting at `pos` (moved past the end
 /// line): 0, -15, -16, -17 or -18. The end line's row is not a row of the table.
 int _readTABLE(const std::vector<std::string>& lines, std::size_t& pos, const std::string& s, int c,
-               TExchangeTable& table, int indTable, TClassicTables& ct);
+               TTKR_TTR& table, int indTable, TClassicTables& ct);
 /// One table section as text (CR LF lines).
-std::string _writeTABLE(const std::string& s, int c, const TExchangeTable& table, TClassicTables& ct);
+std::string _writeTABLE(const std::string& s, int c, const TTKR_TTR& table, TClassicTables& ct);
 
 /// Reads the options (through `readOptions`, whose non-zero result is returned) and the three
 /// table sections of a classic project file.

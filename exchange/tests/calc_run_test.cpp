@@ -94,9 +94,10 @@ struct RunFixture : testing::Test {
     RecordingHost host;
     sample::StubOptions options;
     QtCoreProcess process{20000};
-    TExchangeTable aTKR, aTTR;
-    TCellMarks marks;
-    TCalcRun run{host, messages, process, options};
+    TTKR_TTR aTKR, aTTR;
+    TGridCellMarks marks;
+    TWarnErrTIRVELO warnErr;
+    TCalcRun run{host, messages, process, options, warnErr};
 
     void SetUp() override
     {
@@ -228,7 +229,7 @@ TEST_F(RunFixture, HangingCoreTimesOutWithAWarning)
 {
     stub({{}, "", 0, true});
     QtCoreProcess quick(300);
-    TCalcRun r(host, messages, quick, options);
+    TCalcRun r(host, messages, quick, options, warnErr);
     r.systemDir = run.systemDir;
     r.projectDir = run.projectDir;
     r.aTKR = &aTKR;

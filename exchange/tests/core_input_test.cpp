@@ -16,8 +16,8 @@ const std::string kData = std::string(TVL_SOURCE_DIR) + "/exchange/tests/data/";
 struct WriterFixture : testing::Test {
     sample::TempDir dir{"input"};
     sample::StubOptions options;
-    TExchangeTable aTKR, aTTR;
-    TCellMarks marks;
+    TTKR_TTR aTKR, aTTR;
+    TGridCellMarks marks;
     TDimsolvDataSet ds;
     void SetUp() override
     {
@@ -94,11 +94,11 @@ TEST_F(WriterFixture, BadTechnologyCellStopsAtItsGridCell)
 
 TEST_F(WriterFixture, EmptyDrawingIsRefusedEmptyTechnologyAccepted)
 {
-    aTTR.clear();
+    ClearTABLEarr(aTTR);
     aTTR.maxCol = 17;
     ds.roots.clear();
     EXPECT_EQ(MakeDimsolvDATASet(ds, 0, false, false).code, 0);
-    aTKR.clear();
+    ClearTABLEarr(aTKR);
     aTKR.maxCol = 13;
     const DataSetResult r = MakeDimsolvDATASet(ds, 0, false, false);
     EXPECT_EQ(r.code, badTableEmpty);
@@ -108,8 +108,8 @@ TEST_F(WriterFixture, EmptyDrawingIsRefusedEmptyTechnologyAccepted)
 
 TEST_F(WriterFixture, CalcModeFilterAppliesToModesZeroAndTwoOnly)
 {
-    ds.calcModeFilter = [](TExchangeTable&, const std::string& s, int c, int) {
-        return c == iTTR_NOM ? std::string("*") : s;
+    ds.calcModeFilter = [](const TTKR_TTR&, std::string_view s, int c, int) {
+        return c == iTTR_NOM ? std::string("*") : std::string(s);
     };
     ASSERT_EQ(MakeDimsolvDATASet(ds, 1, false, false).code, 0);
     EXPECT_EQ(sample::slurp(dir.path() / "TIRVELO.TTR"), sample::slurp(kData + "SAMPLE.TTR"));
@@ -121,7 +121,7 @@ TEST_F(WriterFixture, CalcModeFilterAppliesToModesZeroAndTwoOnly)
 TEST(Unload, AtSignCommentsRowAndHashIsRemoved)
 {
     TGridTexts g = {{"", "a", "b", "c", "d", "e"}, {"", "1", "2", "ЛВ", "1", "@40"}, {"", "1", "3", "ЛВ", "1", "#4#0"}};
-    TExchangeTable t;
+    TTKR_TTR t;
     DownLoadGRIDtoTABLE(g, t, iTKR_NOM);
     EXPECT_EQ(t.at(0, 1), "*");
     EXPECT_EQ(t.at(iTKR_NOM, 2), "40");
@@ -132,7 +132,7 @@ TEST(Unload, AtSignCommentsRowAndHashIsRemoved)
 
 TEST(Unload, BlankOperationNumbersInheritTheOperationAbove)
 {
-    TExchangeTable t;
+    TTKR_TTR t;
     DownLoadGRIDtoTABLE(sample::technologyGrid(), t, -1);
     FILL_BLANK_OPERNUMs_in_TABLE_aTTR(t);
     EXPECT_EQ(t.at(iTTR_NOP, 2), "005");
@@ -142,7 +142,7 @@ TEST(Unload, BlankOperationNumbersInheritTheOperationAbove)
 TEST(Lists, AxesAndCoatedTwinsOfTheDrawing)
 {
     TGridTexts g = {{}, {"", "0", "3", "ОСЬ", "1"}, {"", "5", "405", "ПОВ", "1"}, {"", "6", "206", "ПОВ", "1"}};
-    TExchangeTable t;
+    TTKR_TTR t;
     DownLoadGRIDtoTABLE(g, t, -1);
     TDrawingLists l;
     EXPECT_TRUE(SaveAXEsurfsID(t, l));
@@ -157,7 +157,7 @@ TEST(Lists, AxesAndCoatedTwinsOfTheDrawing)
 TEST(Lists, MoreAxesThanTheListHoldsAreReported)
 {
     TGridTexts g(13, {"", "0", "3", "ОСЬ", "1"});
-    TExchangeTable t;
+    TTKR_TTR t;
     DownLoadGRIDtoTABLE(g, t, -1);
     TDrawingLists l;
     EXPECT_FALSE(SaveAXEsurfsID(t, l));
@@ -176,7 +176,7 @@ class CoreRowMapping : public testing::TestWithParam<MapCase> {};
 TEST_P(CoreRowMapping, CoreRowToGridRow)
 {
     const MapCase& c = GetParam();
-    TExchangeTable t;
+    TTKR_TTR t;
     for (std::size_t i = 0; i < c.marks.size(); ++i) {
         t.at(0, int(i) + 1) = c.marks[i];
         t.at(5, int(i) + 1) = i < c.nominal.size() ? c.nominal[i] : "x";
@@ -197,7 +197,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, CoreRowMapping, testing::ValuesIn(kMaps),
 
 TEST(CoreRowMapping, CountOfMarkedRowsAbove)
 {
-    TExchangeTable t;
+    TTKR_TTR t;
     t.at(0, 1) = "*";
     t.at(0, 3) = kEmptyRowMark;
     t.maxRow = 4;

@@ -43,7 +43,7 @@ protected:
         return out;
     }
 
-    TExchangeTable aTKR_, aTTR_;
+    TTKR_TTR aTKR_, aTTR_;
     sample::StubOptions options_;
     core::tvl_preread pr_;
 };

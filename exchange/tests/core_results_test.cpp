@@ -125,8 +125,8 @@ std::string errFile(const std::string& messagesUtf8, const std::string& code, in
 
 struct ErrFixture : testing::Test {
     sample::TempDir dir{"err"};
-    TExchangeTable aTKR, aTTR;
-    TWarnErr w;
+    TTKR_TTR aTKR, aTTR;
+    TWarnErrTIRVELO w;
     TErrRowMapping map;
     std::string path;
     void SetUp() override

@@ -39,7 +39,7 @@ std::vector<std::string> gridRow(const std::string& mark, const std::string& sur
 struct PlanFixture : testing::Test {
     sample::TempDir dir{"pln"};
     TPlanTable plan;
-    TCellMarks marks;
+    TGridCellMarks marks;
     int loadErrors = 0;
     void SetUp() override
     {

@@ -27,8 +27,8 @@ std::string ttpLine(bool commented, std::vector<std::string> f)
 
 struct TTPFixture : testing::Test {
     sample::TempDir dir{"ttp"};
-    TExchangeTable aTTR;
-    TCellMarks marks;
+    TTKR_TTR aTTR;
+    TGridCellMarks marks;
     std::string path;
     void SetUp() override
     {
@@ -109,7 +109,7 @@ TEST_F(TTPFixture, StructureOnlyImportResetsTheParameters)
 
 TEST_F(TTPFixture, DeclinedOrFailedImportLeavesTheTableUnchanged)
 {
-    const TExchangeTable before = aTTR;
+    const TTKR_TTR before = aTTR;
     TTPImportContext ctx;
     ctx.workDir = dir.str();
     ctx.aTTR = &aTTR;
@@ -125,14 +125,16 @@ TEST_F(TTPFixture, DeclinedOrFailedImportLeavesTheTableUnchanged)
     EXPECT_TRUE(ImportTTPformDimsolv(ctx, false));  // no TTP file
     EXPECT_EQ(shownCode, ierrBadTIRVELO_TTP);
     EXPECT_TRUE(shownAddition.endsWith(QStringLiteral("TIRVELO.TTP")));
-    EXPECT_EQ(aTTR.arr, before.arr);
+    EXPECT_EQ(aTTR.maxRow, before.maxRow);
+    for (int r = 0; r <= before.maxRow; ++r)
+        for (int c = 0; c < kTableCols; ++c) EXPECT_EQ(aTTR.at(c, r), before.at(c, r)) << c << ":" << r;
 }
 
 struct ClassicFixture : testing::Test {
     sample::TempDir dir{"tvlx"};
-    TExchangeTable aTKR, aTTR;
+    TTKR_TTR aTKR, aTTR;
     TPlanTable plan;
-    TCellMarks marks;
+    TGridCellMarks marks;
     TClassicTables ct;
     QStringList warnings;
     void SetUp() override
@@ -160,7 +162,7 @@ TEST_F(ClassicFixture, SaveAndReadAgainGivesTheSameFile)
     const auto pos = first.find("[TABLTKR]");
     ASSERT_NE(pos, std::string::npos);
     EXPECT_NE(first.find("=*              2|              3|"), std::string::npos);
-    TExchangeTable tkr2, ttr2;
+    TTKR_TTR tkr2, ttr2;
     TPlanTable plan2;
     TClassicTables back = ct;
     back.aTKR = &tkr2;
@@ -189,7 +191,7 @@ TEST_F(ClassicFixture, LongCellWarnsAndKeepsItsFirstFifteenCharacters)
 TEST_F(ClassicFixture, SectionErrors)
 {
     std::size_t pos = 0;
-    TExchangeTable t;
+    TTKR_TTR t;
     EXPECT_EQ(_readTABLE({"[X]"}, pos, "TABLTKR", 10, t, indTableTKR, ct), badTABLEsection);
     EXPECT_EQ(ct.errorText, QStringLiteral("[TABLTKR]"));
     pos = 0;
@@ -203,7 +205,7 @@ TEST_F(ClassicFixture, SectionErrors)
 TEST_F(ClassicFixture, BadCellsAreMarkedCountedAndKept)
 {
     std::size_t pos = 0;
-    TExchangeTable t;
+    TTKR_TTR t;
     const std::string line = "=|" + std::string(14, ' ') + "x|" + std::string(14, ' ') + "2|";
     ASSERT_EQ(_readTABLE({"[TABLTKR]", line, "=", "", ";END_TABLTKR"}, pos, "TABLTKR", 10, t, indTableTKR, ct), 0);
     EXPECT_EQ(ct.checkTVLxTablesLoadRes, 1);
