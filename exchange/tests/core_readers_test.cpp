@@ -3,6 +3,8 @@
 // and the plan file through the 10-character layout both sides agree on.
 #include "core/control/fout_m.h"
 #include "core/input/tests/run_fixture.h"
+#include "core/control/run_context.h"
+#include "core/control/tvl_options.h"
 #include "core/input/tvl_preread.h"
 #include "exchange/tvl_core_input.h"
 #include "exchange/tvl_planet.h"
@@ -113,6 +115,22 @@ TEST_F(CoreReaders, TechnologyLinesReadWithFormat13_45AndNumberedByOperation)
     EXPECT_EQ(th, 5);
     EXPECT_EQ(tk, 405);
     EXPECT_EQ(nom, "=          ");
+}
+
+TEST_F(CoreReaders, OptionsFileOfTheProjectsOptionsTableReadsWithItsMode)
+{
+    TOptionsTable table;
+    // The options of a new project, as the program reads them from its template.
+    ASSERT_EQ(table.Read_ProjectOPtions(testing_run::kExt + "/TIRVELO_TVLq.INI", false), 0);
+    TOptionsTablePort port(table);
+    TDimsolvDataSet ds;
+    ds.workDir = dir_.string() + "/";
+    ds.options = &port;
+    ASSERT_EQ(MakeDimsolvDATASet(ds, 3, true, false).code, 0);
+    core::init_tvl_options(*ctx_);
+    expectNoMessage();
+    EXPECT_EQ(ctx_->params.norlith_vx_cmd, 3);
+    EXPECT_EQ(port.option("NORLITH-VX_cmd"), "3");
 }
 
 TEST_F(CoreReaders, PlanLinesReadWithTheAgreedLayout)
