@@ -75,6 +75,13 @@ void TCalcRun::ClearErrorsRezultsForms()
     m_host.setResultButtonsVisible(false, false);
 }
 
+void TCalcRun::HideLoadDimMetrixAndOpenSCADButtons() { m_host.setResultButtonsVisible(false, false); }
+
+void TCalcRun::ShowLoadDimMetrixAndOpenSCADButton()
+{
+    m_host.setResultButtonsVisible(true, m_options.option("DIM_MAKE") != "0");
+}
+
 int TCalcRun::ExecDimsolvTVLx(const QString& ParamInfo)
 {
     const QString program = q(systemDir) + QLatin1String(kCoreProgram);

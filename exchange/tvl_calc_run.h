@@ -114,6 +114,9 @@ public:
     void ClearTIRVELOTmpFiles_OPT_TKR_TTR_TTP_REZ_ERR_CTR_DIM_LTR_LOG();
     void ClearTIRVELOplnFile();
     void ClearErrorsRezultsForms();
+    void HideLoadDimMetrixAndOpenSCADButtons();
+    /// The 3-D model button always; the metrics button unless the option DIM_MAKE is "0".
+    void ShowLoadDimMetrixAndOpenSCADButton();
     void ShowDIMSOLVexeGridErrorsOrResults(int iCalc, bool NoAddErrToTVLMessageAreaAgain);
     void SetGridErrorsToTIRVELOx_WarnErr(int indTable, int iErr, int iCol, int iRow, const QString& errText);
     void ShowGridValueErrorOnTVLMessageArea(int indTable);

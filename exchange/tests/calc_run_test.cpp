@@ -3,6 +3,7 @@
 #include "exchange/tvl_calc_run.h"
 #include "model/tvl_const.h"
 #include "sample_project.h"
+#include "stub_core.h"
 #include "services/tvl_codepage.h"
 #include "services/tvl_errout.h"
 
@@ -17,35 +18,6 @@ namespace tvl {
 namespace {
 
 namespace fs = std::filesystem;
-
-class RecordingWindow : public MessageWindowPort {
-public:
-    struct Shown {
-        QString caption, text;
-    };
-    std::vector<Shown> modal, boxes, notices;
-    int execModal(MessagePresentation& p) override
-    {
-        modal.push_back({p.caption, p.text});
-        return mr::Yes;
-    }
-    void showNonModal(const MessagePresentation& p) override { notices.push_back({p.caption, p.text}); }
-    void closeNonModal() override {}
-    bool isModalOnScreen() const override { return false; }
-    void waitUntilModalClosed() override {}
-    void platformMessage(const QString& caption, const QString& msg) override { boxes.push_back({caption, msg}); }
-    bool anyModalHas(const QString& s) const
-    {
-        for (const auto& m : modal)
-            if (m.text.contains(s) || m.caption.contains(s)) return true;
-        return false;
-    }
-};
-
-class NoExit : public ProgramExitPort {
-public:
-    void exitProgram(int) override {}
-};
 
 class RecordingHost : public CalcRunHost {
 public:
@@ -69,24 +41,8 @@ public:
     }
 };
 
-/// What a stub core does: files it leaves in the work folder, console output, exit status.
-struct StubCore {
-    std::vector<std::pair<std::string, std::string>> files;  ///< name, UTF-8 content (written in CP866)
-    std::string console;                                     ///< UTF-8, written in CP866
-    int exitStatus = 0;
-    bool hang = false;
-};
-
 struct RunFixture : testing::Test {
-    static void SetUpTestSuite()
-    {
-        if (!QCoreApplication::instance()) {
-            static int argc = 1;
-            static char name[] = "tvl_exchange_tests";
-            static char* argv[] = {name, nullptr};
-            static QCoreApplication app(argc, argv);
-        }
-    }
+    static void SetUpTestSuite() { ensureQtApplication(); }
     sample::TempDir dir{"run"};
     RecordingWindow window;
     NoExit exitPort;
@@ -113,24 +69,7 @@ struct RunFixture : testing::Test {
         run.roots = sample::roots();
         run.versionText = QStringLiteral("1.0.0");
     }
-    /// Writes the stub core "dimsolv-Q": it records its arguments, leaves its files in the folder
-    /// of its first argument, writes its console and ends with its status.
-    void stub(const StubCore& s)
-    {
-        const fs::path payload = dir.path() / "payload";
-        fs::create_directories(payload / "files");
-        for (const auto& [name, text] : s.files) sample::spit(payload / "files" / name, UTF8ToCP866(text));
-        sample::spit(payload / "console", UTF8ToCP866(s.console));
-        std::string sh = "#!/bin/sh\n"
-                         "for a in \"$@\"; do printf '<%s>\\n' \"$a\"; done > '" + (dir.path() / "args.txt").string() + "'\n";
-        sh += "cp '" + (payload / "files").string() + "'/* \"$1\" 2>/dev/null\n";
-        sh += "cat '" + (payload / "console").string() + "'\n";
-        if (s.hang) sh += "exec sleep 30\n";
-        sh += "exit " + std::to_string(s.exitStatus) + "\n";
-        const fs::path exe = dir.path() / "bin" / kCoreProgram;
-        sample::spit(exe, sh);
-        ::chmod(exe.c_str(), 0755);
-    }
+    void stub(const StubCore& s) { writeStubCore(dir.path(), s); }
 };
 
 const char* const kReport = " Результаты расчета\r\n K601 ошибка\r\n~\r\n итог\r\n";

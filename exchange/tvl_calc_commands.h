@@ -1,0 +1,103 @@
+// exchange/tvl_calc_commands.h: the calculation commands of the main window, one per mode: each
+// prepares what its mode needs, hands over to the common run and goes on with the steps of its
+// mode (board, stage plan, import of the generated technology table, topology check). What the
+// commands need of the board, the CAD link and the drafting board comes through CalcCommandsHost.
+#pragma once
+
+#include "exchange/tvl_calc_run.h"
+#include "exchange/tvl_planet.h"
+#include "exchange/tvl_ttp_classic.h"
+
+#include <QString>
+
+namespace tvl {
+
+/// Edit modes of the board.
+enum class TKtmMode { ktm_Opers_ReadWrite, ktm_Opers_ReadOnly, ktm_ETAPS_MODE_RW };
+
+/// What the commands need of the main window beyond the common run.
+class CalcCommandsHost : public CalcRunHost {
+public:
+    // --- board ---------------------------------------------------------------------------------
+    virtual bool IsTirveloKTMplatoExists() { return false; }
+    virtual void ClearAllArrays_PLATONVX() {}
+    /// Builds the board from the models of the run; false when that failed.
+    virtual bool LoadAllModelsAndMakePlatoKTM(bool /*withContour*/, TKtmMode /*mode*/) { return true; }
+    // --- check boxes and locks of the main window -----------------------------------------------
+    virtual bool cbNotShowKTMafterCLASSIC() { return false; }
+    virtual bool cbTOPOLOGY_CONTROL() { return false; }
+    virtual bool CBIMPORTTTR() { return false; }
+    virtual void setCBIMPORTTTR(bool) {}
+    virtual bool CBBIEN() { return false; }
+    virtual void setCBBIEN(bool) {}
+    virtual bool CBContourAsList() { return false; }
+    virtual bool CBDim_Make() { return false; }
+    virtual void setCBDim_Make(bool) {}
+    virtual bool IsUseProjectXYcoordLOCK() { return false; }
+    virtual void enableMakeDWG() {}
+    virtual void markProjectEdited() {}
+    // --- grids -----------------------------------------------------------------------------------
+    /// Dimension names of the dimension file into column 0 of the technology grid.
+    virtual void LoadDIMnamesIn0columnGTTR(const std::string& /*dimFile*/) {}
+    /// The technology grid from aTTR, with its undo points and the technology page shown.
+    virtual void loadTechnologyGrid() {}
+    /// Column 0 of the technology grid: each tag without its direction digit.
+    virtual void tagsToColumn0() {}
+    /// The plan grid (30 columns) as the main window holds it, and its display after a change.
+    virtual TPlanGrid& planGrid() = 0;
+    virtual void planGridChanged() {}
+    virtual void showPlanPage() {}
+    /// The transfer dialog of the TTP import.
+    virtual TTPTransferChoice askTTPTransfer(const QString&, const QString&, const QStringList&)
+    {
+        return TTPTransferChoice::no;
+    }
+    // --- CAD link and drafting board -------------------------------------------------------------
+    /// Prepares "TIRVELO.CTR" of the work folder for the drawing.
+    virtual void PreProcess_CTR_for_drawing() {}
+    /// Runs the normaliser on a contour file and offers its result to the drafting board; 0 taken.
+    virtual int GeomModel_Scale(const std::string& /*fileName*/) { return -1; }
+    /// Stage template of the option ETPTABLE into its table.
+    virtual void LoadETTtablefromETPString() {}
+    /// Surfaces with usable table coordinates (`MakeSurfCoordXYarr`), after unloading the surfaces grid.
+    virtual int MakeSurfCoordXYarr() { return 0; }
+    /// Topology of the contour file; 0 when good, else the error text.
+    virtual int Check_Detail_Topology(bool /*withContour*/, bool /*withCoords*/, QString& /*err*/) { return 0; }
+    /// Elevation check of the surfaces against the dimension file: -1 nothing, 0 good, >0 a core row.
+    virtual int Check_Detail_Topology_via_SURFs_ELEVATION_in_DIM() { return -1; }
+};
+
+/// The commands of the calculation modes.
+class TCalcCommands {
+public:
+    TCalcCommands(CalcCommandsHost& host, TCalcRun& run, TMessageService& messages, OptionsPort& options,
+                  TPlanTable& plan);
+
+    /// Each returns the run status, or -1 when the command ended before or without a run.
+    int MakeCalc_0_Execute();
+    int MakeCalc_1_Execute();
+    int MakeCalc_2_Execute();
+    int MakeCalc_3_Execute();
+    int MakeCalc_4_Execute();
+    int MakeCalc_5_Execute();
+    /// `announce` when the user chose the command itself (announcement and summary shown).
+    int MakeCalc_6_Execute(bool announce);
+
+    /// Asks before a calculation would drop the board's unsaved content; true to go on.
+    bool boardGuard(int number);
+    /// Imports "TIRVELO.TTP" into the technology grid (classic or stage-plan form).
+    bool ImportTTP(bool planMode);
+
+private:
+    int contourMode(int mode);
+    /// Unloads the plan grid and writes the plan file for modes 4 and 5; false (warned) when not.
+    bool unloadAndWritePlan();
+
+    CalcCommandsHost& m_host;
+    TCalcRun& m_run;
+    TMessageService& m_msg;
+    OptionsPort& m_options;
+    TPlanTable& m_plan;
+};
+
+}  // namespace tvl
