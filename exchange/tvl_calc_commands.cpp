@@ -50,7 +50,7 @@ bool TCalcCommands::ImportTTP(bool planMode)
 int TCalcCommands::MakeCalc_0_Execute()
 {
     if (!boardGuard(1)) return dimsolvRetNOT_RUN;
-    if (m_host.cbNotShowKTMafterCLASSIC()) m_host.destroyBoard();
+    if (m_host.cbNotShowKTMafterCLASSIC()) m_host.DestroyTirveloKTMplato();
     const int status = m_run.Exec_DIMSOLV_TIRVELOcalc(NVX_TIRVELO_CLASSIC);
     if (status != dimsolvRetOK) return status;
     if (m_host.cbTOPOLOGY_CONTROL()) MakeCalc_6_Execute(false);
@@ -58,7 +58,7 @@ int TCalcCommands::MakeCalc_0_Execute()
     if (!m_host.IsUseProjectXYcoordLOCK() && !m_host.cbNotShowKTMafterCLASSIC() &&
         !m_host.LoadAllModelsAndMakePlatoKTM(false, TKtmMode::ktm_Opers_ReadWrite))
         return status;
-    if (m_host.CBIMPORTTTR()) m_host.setCBIMPORTTTR(ImportTTP(false));
+    if (m_host.CBIMPORTTTR()) m_host.setCBIMPORTTTR(ImportTTPformDimsolvCLASSICToTirvelo());
     return status;
 }
 
@@ -153,7 +153,7 @@ int TCalcCommands::MakeCalc_4_Execute()
                                     "менее, операционная технология сформирована. Продолжить работу\rс таблицей "
                                     "<Технология>?")) == mr::Yes;
     if (import) {
-        ImportTTP(true);
+        ImportTTPformDimsolvPLNToTirvelo();
         m_options.setOption("PRINBIEN", "0");
         m_host.setCBBIEN(false);
         m_run.ShowDIMSOLVexeGridErrorsOrResults(400, false);

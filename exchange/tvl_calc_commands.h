@@ -87,6 +87,8 @@ public:
     bool boardGuard(int number);
     /// Imports "TIRVELO.TTP" into the technology grid (classic or stage-plan form).
     bool ImportTTP(bool planMode);
+    bool ImportTTPformDimsolvCLASSICToTirvelo() { return ImportTTP(false); }
+    void ImportTTPformDimsolvPLNToTirvelo() { ImportTTP(true); }
 
 private:
     int contourMode(int mode);

@@ -69,7 +69,7 @@ void TCalcRun::ClearTIRVELOplnFile() { removeFile(TVLxProjectDir() + "TIRVELO.PL
 
 void TCalcRun::ClearErrorsRezultsForms()
 {
-    m_host.clearMessageArea();
+    m_host.ClearTVLMessage();
     results.lines.clear();
     m_host.clearResultsView();
     m_host.setResultButtonsVisible(false, false);
@@ -166,7 +166,7 @@ void TCalcRun::ShowGridValueErrorOnTVLMessageArea(int indTable)
 {
     const QString text = fromCp866(WarnErr.warn_errMSG).trimmed();
     if (indTable >= indTableSURF && indTable <= indTablePLN) {
-        m_host.clearMessageArea();
+        m_host.ClearTVLMessage();
         m_host.appendMessage(text, true);
     } else if (indTable == indTableETP) {
         m_host.showStageTemplateError(text);
@@ -246,7 +246,7 @@ int TCalcRun::Exec_DIMSOLV_TIRVELOcalc(int iCalc)
     }
     ClearTIRVELOTmpFiles_OPT_TKR_TTR_TTP_REZ_ERR_CTR_DIM_LTR_LOG();
     m_host.statusBar(QStringLiteral("Выгрузка и проверка исходных данных и параметров расчета..."));
-    m_host.destroyBoard();
+    m_host.DestroyTirveloKTMplato();
     WarnErr = TWarnErrTIRVELO{};
     if (!MakeTIRVELO_OPT_TKR_TTR(iCalc, false)) return dimsolvRetNOT_RUN;
 
@@ -271,25 +271,29 @@ int TCalcRun::Exec_DIMSOLV_TIRVELOcalc(int iCalc)
                                                  "открыт.\r") +
                                   q(load.fileName));
 
-    TErrRowMapping map;
-    map.aTKR = aTKR;
-    map.aTTR = aTTR;
-    map.rootCount = int(roots.size());
-    map.NoCorrectWarnErr_Row_Col_via_TIRVELO_ERR_load = NoCorrectWarnErr_Row_Col_via_TIRVELO_ERR_load;
-    const std::string errFile = TVLxProjectDir() + kFileERR;
-    if (status == dimsolvRetERROR)
-        LoadErrorsAfterFailedRun(errFile, WarnErr, map);
-    else
-        LoadTIRVELO_Warn_and_Err(errFile, WarnErr, map);
+    LoadErrorsOrWarinings(status == dimsolvRetERROR);
     m_host.enableCompareRezults();
     if (iCalc != NVX_UNLOAD_GPLN_TO_PLAN_PLN_AND_RUN_DIMSOLV_FOR_MAKE_ETAPS_PLATO)
         ShowDIMSOLVexeGridErrorsOrResults(iCalc, false);
     return status;
 }
 
+int TCalcRun::LoadErrorsOrWarinings(bool afterFailedRun)
+{
+    TErrRowMapping map;
+    map.aTKR = aTKR;
+    map.aTTR = aTTR;
+    map.rootCount = int(roots.size());
+    map.NoCorrectWarnErr_Row_Col_via_TIRVELO_ERR_load = NoCorrectWarnErr_Row_Col_via_TIRVELO_ERR_load;
+    const std::string errFile = TVLxProjectDir() + kFileERR;
+    return afterFailedRun ? LoadErrorsAfterFailedRun(errFile, WarnErr, map)
+                          : LoadTIRVELO_Warn_and_Err(errFile, WarnErr, map);
+}
+
 QStringList TCalcRun::RunInfo()
 {
-    m_host.clearMessageArea();
+    m_host.ClearTVLMessage();
+    m_host.DownLoad_All_Options();
     QStringList lines;
     struct Collect : CalcRunHost {
         CalcRunHost& outer;

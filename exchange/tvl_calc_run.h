@@ -45,6 +45,8 @@ inline constexpr const char* kInfoParam = "/INFO";
 class CalcRunHost {
 public:
     virtual ~CalcRunHost() = default;
+    /// Takes all options from the controls into the options table.
+    virtual void DownLoad_All_Options() {}
     /// Unloads grids and controls into the tables and options, with the model checks.
     virtual bool DownLoadGridsAndOptionsToTIRVELOx() { return true; }
     /// Table index of the model's last error (0..3 show that grid), or -1.
@@ -54,10 +56,10 @@ public:
     virtual void ShowGridTable(int /*indTable*/) {}
     virtual void selectCell(int /*col*/, int /*row*/) {}
     virtual void statusBar(const QString& /*text*/) {}
-    virtual void destroyBoard() {}
+    virtual void DestroyTirveloKTMplato() {}
     virtual void bringToFront() {}
     /// Message area: cleared, appended to (red for errors), scrolled.
-    virtual void clearMessageArea() {}
+    virtual void ClearTVLMessage() {}
     virtual void appendMessage(const QString& /*line*/, bool /*red*/) {}
     /// Results view and its page.
     virtual void clearResultsView() {}
@@ -110,6 +112,9 @@ public:
     /// Starts the core's process and shows its console output; the exit status.
     int ExecDimsolvTVLx(const QString& ParamInfo);
     void Loaad_TIRVELO_REZ_err_To_MTVLmessage();
+    /// Reads the work folder's error file into the current error record; after a run that ended
+    /// with errors a missing description is an error of its own. 1 when an error is on record.
+    int LoadErrorsOrWarinings(bool afterFailedRun);
     void Init_TIRVELO_WorkFiles_Dir();
     void ClearTIRVELOTmpFiles_OPT_TKR_TTR_TTP_REZ_ERR_CTR_DIM_LTR_LOG();
     void ClearTIRVELOplnFile();

@@ -51,7 +51,7 @@ CellCheck refuse(int msgCode, const QString& addition)
     return {badCellVal, getTIRVELO_ERRMSG(msgCode, addition), false};
 }
 
-CellCheck checkLimits(float v, const TFMT& f, const std::string& s, int c, int r, bool cp866Text)
+CellCheck _checkValLimits(float v, const TFMT& f, const std::string& s, int c, int r, bool cp866Text)
 {
     if (f.rMin == f.rMax) return {};
     if (v < f.rMin || v > f.rMax) {
@@ -124,7 +124,7 @@ const TFMTarr& fmtArrSURFTabl()
     return k;
 }
 
-CellCheck checkCellValue(std::string& s, const TFMTarr& fmt, int c, int r, bool cp866Text)
+CellCheck _checkCellValue(std::string& s, const TFMTarr& fmt, int c, int r, bool cp866Text)
 {
     if (c < 1 || std::size_t(c) > fmt.size()) return {};
     const TFMT& f = fmt[std::size_t(c - 1)];
@@ -147,7 +147,7 @@ CellCheck checkCellValue(std::string& s, const TFMTarr& fmt, int c, int r, bool 
                 v = 0;
             }
         }
-        CellCheck k = checkLimits(float(v), f, t, c, r, cp866Text);
+        CellCheck k = _checkValLimits(float(v), f, t, c, r, cp866Text);
         if (k.code) return k;
         return fitField(s, formatFixed(v, f.M), f, t, c, r, cp866Text);
     }
@@ -161,7 +161,7 @@ CellCheck checkCellValue(std::string& s, const TFMTarr& fmt, int c, int r, bool 
                 v = 0;
             }
         }
-        CellCheck k = checkLimits(float(v), f, t, c, r, cp866Text);
+        CellCheck k = _checkValLimits(float(v), f, t, c, r, cp866Text);
         if (k.code) return k;
         return fitField(s, std::to_string(v), f, t, c, r, cp866Text);
     }
@@ -181,7 +181,7 @@ CellCheck CheckCellValueByFMTset(std::string& sCell, int iTABLE, int iCol, int i
     case 4: set = &fmtArrETPTabl(); break;
     default: return {6, getTIRVELO_ERRMSG(badFMTtableInd, QString::number(iTABLE)), false};
     }
-    return checkCellValue(sCell, *set, iCol, iRow, false);
+    return _checkCellValue(sCell, *set, iCol, iRow, false);
 }
 
 std::string _ClearBlanksBeetwenChars(const std::string& s)

@@ -40,7 +40,7 @@ struct CellCheck {
 /// `cp866Text` is true for table text in code page 866 (widths count bytes), false for grid text
 /// in UTF-8 (widths count characters). A number whose formatted text is wider than its field is
 /// refused: written in full it would shift every later field of the line.
-CellCheck checkCellValue(std::string& s, const TFMTarr& fmt, int c, int r, bool cp866Text);
+CellCheck _checkCellValue(std::string& s, const TFMTarr& fmt, int c, int r, bool cp866Text);
 
 /// The check of a grid cell while it is edited, for table 0 surfaces, 1 drawing, 2 technology,
 /// 3 stage plan, 4 stage template (grid text in UTF-8). Another table gives code 6 with the

@@ -3,12 +3,14 @@
 #include "exchange/tvl_core_input.h"
 
 #include "model/tvl_const.h"
+#include "model/tvl_data.h"
 #include "model/tvl_xto_coat.h"
 #include "services/tvl_codepage.h"
 #include "services/tvl_errout.h"
 #include "services/tvl_utils.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 
 namespace tvl {
@@ -32,15 +34,15 @@ bool rowBlank(const TTKR_TTR& t, int r)
 
 }  // namespace
 
-void DownLoadGRIDtoTABLE(const TGridTexts& grid, TTKR_TTR& arrTable, int ignoreULITinNOM)
+void DownLoadGRIDtoTABLE(const TGridTexts& TABLEGrid, TTKR_TTR& arrTable, int ignoreULITinNOM)
 {
     ClearTABLEarr(arrTable);
-    const int rows = std::min<int>(int(grid.size()) - 1, (kTableRows - 1));
+    const int rows = std::min<int>(int(TABLEGrid.size()) - 1, (kTableRows - 1));
     int cols = 0;
-    for (const auto& row : grid) cols = std::max<int>(cols, int(row.size()));
+    for (const auto& row : TABLEGrid) cols = std::max<int>(cols, int(row.size()));
     cols = std::min(cols, (kTableCols - 1) + 1);
     for (int r = 1; r <= rows; ++r) {
-        const auto& row = grid[std::size_t(r)];
+        const auto& row = TABLEGrid[std::size_t(r)];
         std::string joined;
         for (int c = 0; c < cols; ++c) {
             const std::string_view text = c < int(row.size()) ? std::string_view(row[std::size_t(c)]) : std::string_view();
@@ -74,12 +76,12 @@ void FILL_BLANK_OPERNUMs_in_TABLE_aTTR(TTKR_TTR& t)
 
 bool SaveAXEsurfsID(const TTKR_TTR& aTKR, TDrawingLists& lists)
 {
-    lists.axeSurfs.clear();
+    lists.axeSurfsArr.clear();
     const std::string axe = UTF8ToCP866("ОСЬ");
     for (int r = 1; r <= aTKR.maxRow; ++r) {
         if (trimBlanks(aTKR.at(iTKR_TPov_HIDEGRID, r)) != axe) continue;
-        if (int(lists.axeSurfs.size()) >= TDrawingLists::_maxAXE_) return false;
-        lists.axeSurfs.push_back(StrToIntDefTVL(trimBlanks(aTKR.at(iTKR_KK, r)), 0));
+        if (int(lists.axeSurfsArr.size()) >= TDrawingLists::_maxAXE_) return false;
+        lists.axeSurfsArr.push_back(StrToIntDefTVL(trimBlanks(aTKR.at(iTKR_KK, r)), 0));
     }
     return true;
 }
@@ -88,19 +90,19 @@ bool isItAxe(const TDrawingLists& lists, const std::string& sID)
 {
     const int v = StrToIntDefTVL(trimBlanks(sID), -1);
     if (trimBlanks(sID).empty()) return false;
-    return std::find(lists.axeSurfs.begin(), lists.axeSurfs.end(), v) != lists.axeSurfs.end();
+    return std::find(lists.axeSurfsArr.begin(), lists.axeSurfsArr.end(), v) != lists.axeSurfsArr.end();
 }
 
 bool SaveXTO_COATsurfsID(const TTKR_TTR& aTKR, TDrawingLists& lists)
 {
-    lists.xtoCoatSurfs.clear();
+    lists.XTO_COATSurfsArr.clear();
     for (int r = 1; r <= aTKR.maxRow; ++r) {
         const std::string kk = trimBlanks(aTKR.at(iTKR_KK, r));
         if (kk.empty()) continue;
         const int n = StrToIntDefTVL(kk, 0);
         if (!IsSurfIsXTOorCOATviaDelta(n)) continue;
-        if (int(lists.xtoCoatSurfs.size()) >= TDrawingLists::_maxXTO_COAT_) return false;
-        lists.xtoCoatSurfs.push_back(n);
+        if (int(lists.XTO_COATSurfsArr.size()) >= TDrawingLists::_maxXTO_COAT_) return false;
+        lists.XTO_COATSurfsArr.push_back(n);
     }
     return true;
 }
@@ -108,10 +110,65 @@ bool SaveXTO_COATsurfsID(const TTKR_TTR& aTKR, TDrawingLists& lists)
 int isItXTO_COAT(const TDrawingLists& lists, int sID)
 {
     for (int delta : {200, 400}) {
-        auto it = std::find(lists.xtoCoatSurfs.begin(), lists.xtoCoatSurfs.end(), sID + delta);
-        if (it != lists.xtoCoatSurfs.end()) return GetXTOorCOATprefFromFullSurfID(*it);
+        auto it = std::find(lists.XTO_COATSurfsArr.begin(), lists.XTO_COATSurfsArr.end(), sID + delta);
+        if (it != lists.XTO_COATSurfsArr.end()) return GetXTOorCOATprefFromFullSurfID(*it);
     }
     return 0;
+}
+
+const int arrTransTable[2][10] = {{1, 2, 3, 4, 5, 6, 7, 8, 10, 0}, {4, 5, 0, 0, -7, -8, -9, 12, 0, 0}};
+const char* const Nom_PostFixes[4] = {"js", "JS", "h", "H"};
+
+TransferResult MakeTransferDetToZag(const TGridTexts& TABLEGrid, const TTKR_TTR& aTKR, TTKR_TTR& aTTR,
+                                    bool transferMode, const std::function<std::string(int)>& surfType)
+{
+    static const std::vector<std::string> kUsableTypes = {"ЛВ", "ПР", "ВАЛ", "ОТВ", "ОСЬ", "СТЫК", "ПОВ"};
+    TransferResult res;
+    ClearTABLEarr(aTTR);
+    std::vector<std::string> surfaces;
+    auto cell = [&](int c, int r) {
+        if (r < 0 || std::size_t(r) >= TABLEGrid.size() || c < 0 || std::size_t(c) >= TABLEGrid[std::size_t(r)].size())
+            return std::string();
+        return TABLEGrid[std::size_t(r)][std::size_t(c)];
+    };
+    int k = 0;
+    for (int r = 1; r <= aTKR.maxRow; ++r) {
+        const std::string kh = trimBlanks(cell(iTKR_KH, r)), kk = trimBlanks(cell(iTKR_KK, r));
+        if (cell(0, r) == "*" || kh.empty()) continue;
+        const int nr = StrToIntDefTVL(kh, 0), kr = StrToIntDefTVL(kk, 0);
+        const std::string type = surfType ? trimBlanks(surfType(nr)) : std::string();
+        if (std::find(kUsableTypes.begin(), kUsableTypes.end(), type) == kUsableTypes.end() ||
+            IsSurfIsXTOorCOATviaDelta(nr) || IsSurfIsXTOorCOATviaDelta(kr))
+            continue;
+        for (const std::string& s : {kh, kk})
+            if (!s.empty() && std::find(surfaces.begin(), surfaces.end(), s) == surfaces.end()) surfaces.push_back(s);
+        if (++k > kTableRows - 1) {
+            res.ok = false;
+            break;
+        }
+        for (int p = 0; p < 10; ++p) {
+            const int from = arrTransTable[0][p], to = std::abs(arrTransTable[1][p]);
+            if (from == 0 || to == 0) continue;
+            if ((from == iTKR_BO || from == iTKR_HO) && !transferMode) continue;
+            std::string text = cell(from, r);
+            if (from == iTKR_NOM) {
+                for (const char* post : Nom_PostFixes) {
+                    const std::size_t at = text.find(post);
+                    if (at == std::string::npos) continue;
+                    aTTR.at(iTTR_IT, k) = UTF8ToCP866(text.substr(at));
+                    text.erase(at);
+                }
+                text.erase(std::remove(text.begin(), text.end(), '-'), text.end());
+                text = trimBlanks(text);
+                if (!transferMode) text = GetOnlyDimTypePrefixOrBien(text);
+            }
+            aTTR.at(to, k) = UTF8ToCP866(text);
+        }
+    }
+    aTTR.maxRow = aTKR.maxRow;
+    aTTR.maxCol = aTKR.maxCol;
+    for (std::size_t i = 0; i < surfaces.size(); ++i) res.surfaces += (i ? "," : "") + surfaces[i];
+    return res;
 }
 
 int GetAbsoluteGridLineViaDimsolvDataSet(const TTKR_TTR& t, int errline, bool Optimization)
@@ -159,7 +216,7 @@ TableWriteResult writeExchangeTable(const std::string& path, TTKR_TTR& t, const 
         for (int c = 1; c <= lastCol; ++c) {
             std::string s = c == lastCol ? trimBlanks(t.at(c, r)) : _ClearBlanksBeetwenChars(t.at(c, r));
             if (filter) s = filter(t, s, c, r);
-            const CellCheck k = checkCellValue(s, fmt, c, gridRow, true);
+            const CellCheck k = _checkCellValue(s, fmt, c, gridRow, true);
             if (k.code != 0) {
                 f.close();
                 res.code = k.code;
@@ -210,7 +267,7 @@ DataSetResult MakeDimsolvDATASet(TDimsolvDataSet& ds, int CalcNumber, bool Optio
     std::vector<TRootSurface> roots = TKRonly ? std::vector<TRootSurface>{} : ds.roots;
     if (!TKRonly && roots.empty() && ds.showError) ds.showError(QStringLiteral("RARITET ERROR DEAL WITH ROOTS"));
     const TTKR_TTR& tkr = *ds.aTKR;
-    TTKR_TTR tmp;
+    TTKR_TTR tmp_arrTable;
     const int nRoots = int(roots.size());
     if (nRoots + tkr.maxRow + 1 > (kTableRows - 1)) {
         res.code = badTableIsTooBig;
@@ -218,15 +275,15 @@ DataSetResult MakeDimsolvDATASet(TDimsolvDataSet& ds, int CalcNumber, bool Optio
         return res;
     }
     for (int i = 0; i < nRoots; ++i) {
-        tmp.at(2, i + 1) = std::to_string(roots[std::size_t(i)].surface);
-        tmp.at(3, i + 1) = UTF8ToCP866(roots[std::size_t(i)].typeLiteral);
-        tmp.at(4, i + 1) = std::to_string(roots[std::size_t(i)].dir);
+        tmp_arrTable.at(2, i + 1) = std::to_string(roots[std::size_t(i)].surface);
+        tmp_arrTable.at(3, i + 1) = UTF8ToCP866(roots[std::size_t(i)].typeLiteral);
+        tmp_arrTable.at(4, i + 1) = std::to_string(roots[std::size_t(i)].dir);
     }
     for (int r = 0; r <= tkr.maxRow; ++r)
-        for (int c = 0; c <= (kTableCols - 1); ++c) tmp.at(c, nRoots + 1 + r) = tkr.at(c, r);
-    tmp.maxRow = std::uint16_t(nRoots + tkr.maxRow + 1);
-    tmp.maxCol = tkr.maxCol;
-    TableWriteResult w = writeExchangeTable(ds.workDir + kFileTKR, tmp, fmtArrTKRTabl_13(), indTableTKR, nRoots,
+        for (int c = 0; c <= (kTableCols - 1); ++c) tmp_arrTable.at(c, nRoots + 1 + r) = tkr.at(c, r);
+    tmp_arrTable.maxRow = std::uint16_t(nRoots + tkr.maxRow + 1);
+    tmp_arrTable.maxCol = tkr.maxCol;
+    TableWriteResult w = writeExchangeTable(ds.workDir + kFileTKR, tmp_arrTable, fmtArrTKRTabl_13(), indTableTKR, nRoots,
                                             nullptr, ds.marks);
     if (w.code != 0) {
         res.code = w.code;

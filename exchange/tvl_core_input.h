@@ -27,7 +27,7 @@ using TGridTexts = std::vector<std::vector<std::string>>;
 /// Unloads a grid into a table (`DownLoadGRIDtoTABLE`): rows 1.., every column, converted to
 /// CP866, untrimmed; an all-blank row gets the empty-row mark; with ignoreULITinNOM >= 0 an "@"
 /// in that column comments the row out and every "#" is removed from it.
-void DownLoadGRIDtoTABLE(const TGridTexts& grid, TTKR_TTR& arrTable, int ignoreULITinNOM);
+void DownLoadGRIDtoTABLE(const TGridTexts& TABLEGrid, TTKR_TTR& arrTable, int ignoreULITinNOM);
 
 /// Gives a blank operation number the operation above it (`FILL_BLANK_OPERNUMs_in_TABLE_aTTR`).
 void FILL_BLANK_OPERNUMs_in_TABLE_aTTR(TTKR_TTR& arrTableTTR);
@@ -36,8 +36,8 @@ void FILL_BLANK_OPERNUMs_in_TABLE_aTTR(TTKR_TTR& arrTableTTR);
 struct TDrawingLists {
     static constexpr int _maxAXE_ = 10;
     static constexpr int _maxXTO_COAT_ = 100;
-    std::vector<int> axeSurfs;
-    std::vector<int> xtoCoatSurfs;
+    std::vector<int> axeSurfsArr;
+    std::vector<int> XTO_COATSurfsArr;
 };
 /// Fills the axis list; false (list kept at its limit) when the table has more axis rows.
 bool SaveAXEsurfsID(const TTKR_TTR& aTKR, TDrawingLists& lists);
@@ -45,6 +45,24 @@ bool isItAxe(const TDrawingLists& lists, const std::string& sID);
 bool SaveXTO_COATsurfsID(const TTKR_TTR& aTKR, TDrawingLists& lists);
 /// 200 or 400 when sID's heat-treated or coated twin is listed, else 0.
 int isItXTO_COAT(const TDrawingLists& lists, int sID);
+
+/// Drawing column to technology column for the transfer of part dimensions to the blank (second
+/// row: the nominal and the deviations, negative; only their magnitude is used). 0: no column.
+extern const int arrTransTable[2][10];
+/// Tolerance-field endings recognised in a nominal.
+extern const char* const Nom_PostFixes[4];
+
+/// What the transfer of the part dimensions to the blank produced.
+struct TransferResult {
+    bool ok = true;
+    std::string surfaces;  ///< the surfaces taken, comma-separated (`EzagSURFACES`)
+};
+/// Builds the blank's technology table from the drawing grid (`MakeTransferDetToZag`): one row per
+/// usable part dimension; the deviations only when `transferMode`, else only the nominal's type
+/// prefix. `surfType` gives a surface's type literal (UTF-8). The caller loads aTTR into the
+/// technology grid and the surfaces into the blank-surfaces field.
+TransferResult MakeTransferDetToZag(const TGridTexts& TABLEGrid, const TTKR_TTR& aTKR, TTKR_TTR& aTTR,
+                                    bool transferMode, const std::function<std::string(int)>& surfType);
 
 /// Grid row of a row number counted as the core counts rows.
 int GetAbsoluteGridLineViaDimsolvDataSet(const TTKR_TTR& aTKTR, int errline, bool Optimization);

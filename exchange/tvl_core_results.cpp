@@ -88,7 +88,7 @@ int LoadCalcRezults(TResultsView& view, const TRezultsLoad& load)
     std::string text;
     if (!readAll(load.fileName, text)) return -1;
     const int normal = view.normalSize;
-    int colour = kDefaultColour;
+    int colour = clDefault;
     int size = normal;
     int count = 0, interval = 100;
     TProgressSpinner spinner;
@@ -109,7 +109,7 @@ int LoadCalcRezults(TResultsView& view, const TRezultsLoad& load)
             colour = kColourRed;
             break;
         case keyChar00:
-            colour = kDefaultColour;
+            colour = clDefault;
             continue;
         case keyChar64:
         case keyChar64G: {
@@ -121,7 +121,7 @@ int LoadCalcRezults(TResultsView& view, const TRezultsLoad& load)
         default:
             break;
         }
-        view.lines.push_back({QString::fromStdString(CP866ToUTF8(line)), colour, size, colour != kDefaultColour});
+        view.lines.push_back({QString::fromStdString(CP866ToUTF8(line)), colour, size, colour != clDefault});
         if (++count > interval) {
             if (load.statusBar)
                 load.statusBar(QStringLiteral("Анализ результатов расчета: ") + QChar(spinner.retProgressChar()));

@@ -33,13 +33,13 @@ const std::vector<TrezKeyWord>& rezKeyWord();
 /// trimmed text behind it; keyNotFound leaves sAfterkey unchanged.
 int ParsRezultString(const std::string& S, std::string& sAfterkey);
 
-/// Colours as RGB values of the platform (red only is 255); kDefaultColour lets the view use its own.
-constexpr int kColourRed = 255, kColourGreen = 32768, kColourYellow = 65535, kDefaultColour = -1;
+/// Colours as RGB values of the platform (red only is 255); clDefault lets the view use its own.
+constexpr int kColourRed = 255, kColourGreen = 32768, kColourYellow = 65535, clDefault = -1;
 
 /// One shown line of the results view.
 struct TRezultLine {
     QString text;
-    int colour = kDefaultColour;
+    int colour = clDefault;
     int size = 0;
     bool yellowBackground = false;
 };

@@ -145,7 +145,7 @@ void TPlanTable::checkLoaded(int row)
 {
     const TplnRec& rec = arrPLN[std::size_t(row)];
     auto check = [&](std::string text, int col) {
-        if (checkCellValue(text, fmtArrPLNTabl(), col, row, false).code == 0) return;
+        if (_checkCellValue(text, fmtArrPLNTabl(), col, row, false).code == 0) return;
         if (marks) marks->set(indTablePLN, col, row);
         if (loadErrorCount) ++*loadErrorCount;
     };

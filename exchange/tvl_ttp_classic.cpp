@@ -93,7 +93,7 @@ TableReadResult readTABLE_TTP(const std::string& fileName, TTKR_TTR& arrTable, T
             const std::size_t w = std::size_t(fmt[std::size_t(c - 1)].N);
             std::string s = pos < line.size() ? line.substr(pos, w) : std::string();
             pos += w;
-            const CellCheck k = checkCellValue(s, fmt, c, r, true);
+            const CellCheck k = _checkCellValue(s, fmt, c, r, true);
             if (k.code != 0) return {k.code, k.message};
             if (c == iTTR_Metrix && StrToFloatDefTVL(trimBlanks(s), -11111.0) == -11111.0) s.clear();
             arrTable.at(c, r) = s;
@@ -200,7 +200,7 @@ int _readTABLE(const std::vector<std::string>& lines, std::size_t& pos, const st
             }
             std::string v = trimBlanks(cell);
             table.at(col, r) = v;
-            if (checkCellValue(v, fmt, col, r, true).code != 0) {
+            if (_checkCellValue(v, fmt, col, r, true).code != 0) {
                 if (ct.marks) ct.marks->set(indTable, col, r);
                 ++ct.checkTVLxTablesLoadRes;
             }

@@ -28,7 +28,7 @@ public:
     bool downloadOk = true;
     void ShowGridTable(int t) override { gridsShown.push_back(t); }
     void selectCell(int c, int r) override { cells.emplace_back(c, r); }
-    void clearMessageArea() override { messages.clear(); }
+    void ClearTVLMessage() override { messages.clear(); }
     void appendMessage(const QString& line, bool red) override { messages.emplace_back(line, red); }
     void ShowRezultsOrPlatoNVX(int mode) override { resultsShown.push_back(mode); }
     bool DownLoadGridsAndOptionsToTIRVELOx() override { return downloadOk; }

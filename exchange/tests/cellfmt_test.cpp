@@ -25,7 +25,7 @@ TEST_P(CellCheckTable, ChecksAndFormatsTableText)
     const CellCase& c = GetParam();
     const TFMTarr& fmt = c.table == 1 ? fmtArrTKRTabl_13() : fmtArrTTRTabl_13();
     std::string s = UTF8ToCP866(c.in);
-    const CellCheck k = checkCellValue(s, fmt, c.col, 7, true);
+    const CellCheck k = _checkCellValue(s, fmt, c.col, 7, true);
     EXPECT_EQ(k.code, c.code);
     if (c.code == 0) {
         EXPECT_EQ(CP866ToUTF8(s), c.out);

@@ -161,7 +161,7 @@ TEST(Lists, MoreAxesThanTheListHoldsAreReported)
     DownLoadGRIDtoTABLE(g, t, -1);
     TDrawingLists l;
     EXPECT_FALSE(SaveAXEsurfsID(t, l));
-    EXPECT_EQ(int(l.axeSurfs.size()), TDrawingLists::_maxAXE_);
+    EXPECT_EQ(int(l.axeSurfsArr.size()), TDrawingLists::_maxAXE_);
 }
 
 struct MapCase {
@@ -203,6 +203,44 @@ TEST(CoreRowMapping, CountOfMarkedRowsAbove)
     t.maxRow = 4;
     EXPECT_EQ(HowManyCommentsAndEmptyLinesAboveCurrentLine(t, 2), 1);
     EXPECT_EQ(HowManyCommentsAndEmptyLinesAboveCurrentLine(t, 10), 2);
+}
+
+}  // namespace
+}  // namespace tvl
+
+namespace tvl {
+namespace {
+
+TEST(Transfer, PartDimensionsBecomeTheBlanksTechnology)
+{
+    const TGridTexts g = {
+        {},
+        {"", "1", "2", "ЛВ", "3", "40h12", "0", "-0.25", "40", "", "", "", "", ""},
+        {"*", "2", "3", "ЛВ", "3", "10", "", "", "", "", "", "", "", ""},
+        {"", "1", "5", "ВАЛ", "1", "D20js7", "0.01", "-0.01", "", "", "", "", "", ""},
+        {"", "5", "405", "ВАЛ", "1", "0.02", "", "", "", "", "", "", "", ""},  // coating layer
+        {"", "9", "1", "РБ", "1", "Б0.05", "", "", "", "", "", "", "", ""},   // runout: no usable type
+    };
+    TTKR_TTR aTKR, aTTR;
+    DownLoadGRIDtoTABLE(g, aTKR, -1);
+    auto type = [](int s) { return s == 9 ? std::string("РБ") : std::string("ВАЛ"); };
+    TransferResult r = MakeTransferDetToZag(g, aTKR, aTTR, true, type);
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.surfaces, "1,2,5");
+    EXPECT_EQ(aTTR.maxRow, aTKR.maxRow);
+    EXPECT_EQ(aTTR.at(iTTR_TH, 1), "1");
+    EXPECT_EQ(aTTR.at(iTTR_TK, 1), "2");
+    EXPECT_EQ(aTTR.at(iTTR_NOM, 1), "40");
+    EXPECT_EQ(aTTR.at(iTTR_IT, 1), "h12");
+    EXPECT_EQ(aTTR.at(iTTR_HO, 1), "-0.25");  // deviations keep their sign
+    EXPECT_EQ(aTTR.at(iTTR_Metrix, 1), "40");
+    EXPECT_EQ(aTTR.at(iTTR_NOM, 2), "D20");
+    EXPECT_EQ(aTTR.at(iTTR_IT, 2), "js7");
+    EXPECT_EQ(aTTR.at(iTTR_TH, 3), "");
+    r = MakeTransferDetToZag(g, aTKR, aTTR, false, type);
+    EXPECT_EQ(aTTR.at(iTTR_NOM, 2), "D");
+    EXPECT_EQ(aTTR.at(iTTR_BO, 2), "");
+    EXPECT_EQ(aTTR.at(iTTR_IT, 2), "js7");
 }
 
 }  // namespace

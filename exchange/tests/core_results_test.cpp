@@ -77,7 +77,7 @@ TEST_F(ReportFixture, ColoursSizesAndHiddenLines)
     ASSERT_EQ(LoadCalcRezults(view, load), 0);
     ASSERT_EQ(view.lines.size(), 7u);
     auto at = [&](int i) { return view.lines[std::size_t(i)]; };
-    EXPECT_EQ(at(0).colour, kDefaultColour);
+    EXPECT_EQ(at(0).colour, clDefault);
     EXPECT_FALSE(at(0).yellowBackground);
     EXPECT_EQ(at(0).text.size(), 102);  // padded to the report width
     EXPECT_EQ(at(1).colour, kColourRed);
@@ -94,7 +94,7 @@ TEST_F(ReportFixture, ColoursSizesAndHiddenLines)
 
 TEST_F(ReportFixture, MissingReportLeavesTheViewUnchanged)
 {
-    view.lines.push_back({QStringLiteral("old"), kDefaultColour, 10, false});
+    view.lines.push_back({QStringLiteral("old"), clDefault, 10, false});
     EXPECT_EQ(LoadCalcRezults(view, load), -1);
     EXPECT_EQ(view.lines.size(), 1u);
 }
