@@ -87,6 +87,13 @@ int LoadCalcRezults(TResultsView& view, const TRezultsLoad& load)
 {
     std::string text;
     if (!readAll(load.fileName, text)) return -1;
+    AppendCalcRezultsText(view, text, load);
+    return 0;
+}
+
+void AppendCalcRezultsText(TResultsView& view, std::string_view bytes, const TRezultsLoad& load)
+{
+    const std::string text(bytes);
     const int normal = view.normalSize;
     int colour = clDefault;
     int size = normal;
@@ -135,7 +142,6 @@ int LoadCalcRezults(TResultsView& view, const TRezultsLoad& load)
         last = last.trimmed() + QStringLiteral(" A'TIRVELO-Q ") + load.versionText;
     }
     if (load.statusBar) load.statusBar(QString());
-    return 0;
 }
 
 int LoadTIRVELO_Warn_and_Err(const std::string& fn_TIRVELO_err, TWarnErrTIRVELO& w, const TErrRowMapping& map)
@@ -146,6 +152,16 @@ int LoadTIRVELO_Warn_and_Err(const std::string& fn_TIRVELO_err, TWarnErrTIRVELO&
     w.Table = indTableTKR;
     std::string text;
     readAll(fn_TIRVELO_err, text);
+    return ParseTIRVELO_Warn_and_Err(text, w, map);
+}
+
+int ParseTIRVELO_Warn_and_Err(std::string_view bytes, TWarnErrTIRVELO& w, const TErrRowMapping& map)
+{
+    w = TWarnErrTIRVELO{};
+    w.errCol = 0;
+    w.errRow = 0;
+    w.Table = indTableTKR;
+    const std::string text(bytes);
     w.warnMSG = text;
     const std::size_t p26 = text.find(kChar26);
     if (p26 == std::string::npos) {

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tvl {
@@ -62,6 +63,9 @@ struct TRezultsLoad {
 /// Appends the report to the view; -1 (view unchanged) when the report cannot be opened.
 int LoadCalcRezults(TResultsView& view, const TRezultsLoad& load);
 
+/// The same on the report's bytes (the entry point of every report read).
+void AppendCalcRezultsText(TResultsView& view, std::string_view bytes, const TRezultsLoad& load);
+
 /// The next spinner character of "|/-\|/-\".
 class TProgressSpinner {
 public:
@@ -82,6 +86,9 @@ struct TErrRowMapping {
 /// Fills the error record from an error file; 1 when it has an error part, else 0 with
 /// warn_errMSG "***".
 int LoadTIRVELO_Warn_and_Err(const std::string& fn_TIRVELO_err, TWarnErrTIRVELO& WarnErr, const TErrRowMapping& map);
+
+/// The same on the error file's bytes (the entry point of every error-file read).
+int ParseTIRVELO_Warn_and_Err(std::string_view bytes, TWarnErrTIRVELO& WarnErr, const TErrRowMapping& map);
 
 /// Code of the record made when a failed run left no error description.
 inline constexpr const char* kMissingErrorDescriptionCode = "EERR";

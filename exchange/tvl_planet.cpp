@@ -179,6 +179,11 @@ int TPlanTable::LoadTIRVELOplnToArrPLN(const std::string& path)
     bool ok = false;
     const std::vector<std::string> lines = readLines(path, ok);
     if (!ok) return -1;
+    return loadPlanLines(lines);
+}
+
+int TPlanTable::loadPlanLines(const std::vector<std::string>& lines)
+{
     clear();
     int n = 0;
     for (const std::string& line : lines) {

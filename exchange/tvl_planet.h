@@ -71,6 +71,8 @@ public:
     /// Number of rows read, -1 when the file cannot be opened or a line cannot be read, -16 for
     /// more than maxTABLEPLN rows (the table is then cleared).
     int LoadTIRVELOplnToArrPLN(const std::string& path);
+    /// The same on the lines of a plan file (the entry point of every plan-file read).
+    int loadPlanLines(const std::vector<std::string>& lines);
     /// Number of rows written (commented rows are left out and not counted), -1 when the file
     /// cannot be created.
     int SaveArrPLNtoTIRVELOpln(const std::string& path);

@@ -71,6 +71,11 @@ TableReadResult readTABLE_TTP(const std::string& fileName, TTKR_TTR& arrTable, T
     std::vector<std::string> lines;
     if (!QFileInfo::exists(QString::fromStdString(fileName)) || !readLines(fileName, lines))
         return {ierrBadTIRVELO_TTP, {}};
+    return readTTPLines(lines, arrTable, marks);
+}
+
+TableReadResult readTTPLines(const std::vector<std::string>& lines, TTKR_TTR& arrTable, TGridCellMarks* marks)
+{
     if (marks) marks->clear(indTableTTR);
     const TTKR_TTR old = arrTable;
     const std::vector<std::string> oldKeys = rowKeys(old);

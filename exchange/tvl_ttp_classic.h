@@ -29,6 +29,9 @@ struct TableReadResult {
 /// (columns 15..17) of the row it replaces: the old row with the same operation and surfaces.
 TableReadResult readTABLE_TTP(const std::string& fileName, TTKR_TTR& arrTable, TGridCellMarks* marks);
 
+/// The same on the lines of a TTP file (the entry point of every TTP read).
+TableReadResult readTTPLines(const std::vector<std::string>& lines, TTKR_TTR& arrTable, TGridCellMarks* marks);
+
 /// The parameters-only import: runout cells prefixed with "*", the nominal reduced to its type
 /// letter, deviations emptied.
 void _resetDimParameters(TTKR_TTR& aTTR);
