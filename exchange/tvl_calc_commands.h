@@ -20,7 +20,6 @@ class CalcCommandsHost : public CalcRunHost {
 public:
     // --- board ---------------------------------------------------------------------------------
     virtual bool IsTirveloKTMplatoExists() { return false; }
-    virtual void ClearAllArrays_PLATONVX() {}
     /// Builds the board from the models of the run; false when that failed.
     virtual bool LoadAllModelsAndMakePlatoKTM(bool /*withContour*/, TKtmMode /*mode*/) { return true; }
     // --- check boxes and locks of the main window -----------------------------------------------

@@ -20,8 +20,6 @@ namespace {
 
 const QString kCaptionNorlith = QStringLiteral("«A'TIRVELO-Норлит ВХ»");
 const QString kCaptionTirvelo = QStringLiteral("A'TIRVELO");
-/// Index of the results page of the main window's page control.
-constexpr int kResultsPage = 4;
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 QString fromCp866(const std::string& s) { return q(CP866ToUTF8(s)); }
@@ -246,6 +244,7 @@ int TCalcRun::Exec_DIMSOLV_TIRVELOcalc(int iCalc)
     }
     ClearTIRVELOTmpFiles_OPT_TKR_TTR_TTP_REZ_ERR_CTR_DIM_LTR_LOG();
     m_host.statusBar(QStringLiteral("Выгрузка и проверка исходных данных и параметров расчета..."));
+    m_host.ClearAllArrays_PLATONVX();
     m_host.DestroyTirveloKTMplato();
     WarnErr = TWarnErrTIRVELO{};
     if (!MakeTIRVELO_OPT_TKR_TTR(iCalc, false)) return dimsolvRetNOT_RUN;

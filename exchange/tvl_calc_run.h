@@ -54,9 +54,11 @@ public:
     virtual bool isResultsPageShown() { return false; }
     virtual void ShowTKR() {}
     virtual void ShowGridTable(int /*indTable*/) {}
+    /// Selects a cell of the grid shown; a column or row of 0 selects the whole row or column.
     virtual void selectCell(int /*col*/, int /*row*/) {}
     virtual void statusBar(const QString& /*text*/) {}
     virtual void DestroyTirveloKTMplato() {}
+    virtual void ClearAllArrays_PLATONVX() {}
     virtual void bringToFront() {}
     /// Message area: cleared, appended to (red for errors), scrolled.
     virtual void ClearTVLMessage() {}

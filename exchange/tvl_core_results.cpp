@@ -216,6 +216,8 @@ int LoadErrorsAfterFailedRun(const std::string& fn_TIRVELO_err, TWarnErrTIRVELO&
     const std::string warnings = w.warnMSG;
     w = TWarnErrTIRVELO{};
     w.Table = indTableTKR;
+    w.errCol = 0;
+    w.errRow = 0;
     w.errCODE = kMissingErrorDescriptionCode;
     w.errKEY = keyEerr;
     w.warnMSG = warnings;

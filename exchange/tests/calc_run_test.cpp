@@ -119,6 +119,7 @@ TEST_F(RunFixture, StatusWithErrorsButNoErrorFileIsStillAnError)
     EXPECT_EQ(run.Exec_DIMSOLV_TIRVELOcalc(NVX_TIRVELO_CLASSIC), dimsolvRetERROR);
     EXPECT_EQ(run.WarnErr.errCODE, kMissingErrorDescriptionCode);
     EXPECT_TRUE(window.anyModalHas(QString::fromUtf8("Ошибка расчета: EERR")));
+    EXPECT_TRUE(host.cells.empty());  // no cell is named
     EXPECT_TRUE(host.resultsShown.empty());
 }
 
