@@ -240,13 +240,25 @@ TEST_F(RealCore, InformationRunShowsTheCoresBuildInformation)
 
 TEST_F(RealCore, CalculationEndsWithItsErrorOnRecord)
 {
-    const int status = run.Exec_DIMSOLV_TIRVELOcalc(NVX_TIRVELO_CLASSIC);
-    // Whatever the core of this build can do, a run ends with a defined status and, after errors,
-    // with an error on record.
+    // The options of a new project, as the program reads them from its template.
+    TOptionsTable table;
+    ASSERT_EQ(table.Read_ProjectOPtions(std::string(TVL_SOURCE_DIR) + "/data/EXT/TIRVELO_TVLq.INI", false), 0);
+    TOptionsTablePort port(table);
+    TCalcRun real(host, messages, process, port, warnErr);
+    real.systemDir = run.systemDir;
+    real.projectDir = run.projectDir;
+    real.aTKR = &aTKR;
+    real.aTTR = &aTTR;
+    real.marks = &marks;
+    real.roots = run.roots;
+    const int status = real.Exec_DIMSOLV_TIRVELOcalc(NVX_TIRVELO_CLASSIC);
+    // Whatever the core of this build can do, it reads the options file and the tables without
+    // complaint; a run ends with a defined status and, after errors, with an error on record.
     ASSERT_TRUE(status == dimsolvRetOK || status == dimsolvRetERROR) << status;
+    EXPECT_NE(warnErr.errCODE, "E999") << CP866ToUTF8(warnErr.warn_errMSG);
     if (status == dimsolvRetERROR) {
-        EXPECT_FALSE(run.WarnErr.errCODE.empty());
-        EXPECT_GT(run.WarnErr.errKEY, 100);
+        EXPECT_FALSE(warnErr.errCODE.empty());
+        EXPECT_GT(warnErr.errKEY, 100);
     }
 }
 
