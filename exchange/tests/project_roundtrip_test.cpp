@@ -260,3 +260,48 @@ INSTANTIATE_TEST_SUITE_P(Rows, Decompose,
                          [](const auto& i) { return std::string(i.param.name); });
 
 }  // namespace
+
+namespace {
+
+using namespace tvl;
+using namespace tvl::testing;
+
+TEST(ProjectLimits, RowsBeyondTheTablesAreReportedNotOverrun)
+{
+    Project p;
+    const std::string f = p.dir.file("big.TVLq");
+    std::string s = readBytes(p.model.templateFile());
+    s += "\r\n[surfsPARAM]\r\n";
+    for (int i = 1; i <= 305; ++i) s += std::to_string(i) + "=1, 0, , , 0, 0, 0, 1, , , , , , *\r\n";
+    s += "\r\n[dimsPARAM.T]\r\n";
+    for (int i = 1; i <= 1605; ++i) s += std::to_string(i) + "=10, , , , 1, 2, , , , , , , , , , , \r\n";
+    std::string ops;
+    for (int i = 1; i <= 505; ++i) ops += std::to_string(i * 5) + ", ";
+    s.replace(s.find("opersLIST=NULL"), 14, "opersLIST=" + ops);
+    writeBytes(f, s);
+    p.record.setProjectFile(f);
+    ASSERT_EQ(p.model.Read_TVLT_file(f), 0);
+    EXPECT_EQ(p.model.surfsPARAMarrSize, 300);
+    EXPECT_EQ(p.model.dimsTPARAMarrSize, 1600);
+    EXPECT_EQ(p.model.opersPARAMarrSize, 500);
+    int tooMany = 0;
+    for (const auto& e : p.model.errors())
+        if (e.err == _BadTableTooManyRows_) ++tooMany;
+    EXPECT_EQ(tooMany, 3);
+}
+
+TEST(ProjectLimits, LongOperationListIsKeptWhole)
+{
+    Project p;
+    const std::string f = p.copySample();
+    std::string s = readBytes(f);
+    std::string list;
+    for (int i = 1; i <= 60; ++i) list += std::to_string(i * 5) + ", ";
+    s.replace(s.find("opersLIST=0, 10, 20"), 19, "opersLIST=" + list);
+    writeBytes(f, s);
+    ASSERT_EQ(p.model.Read_TVLT_file(f), 0);
+    EXPECT_EQ(p.model.opersPARAMarrSize, 60);
+    EXPECT_EQ(p.model.opersPARAMarr[60][indOperName], "300");
+}
+
+}  // namespace
