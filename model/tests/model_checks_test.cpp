@@ -123,7 +123,7 @@ TEST_F(ModelFixture, SurfaceListAgainstRows)
     m.surfsLISTarr[3] = "*1";
     m.CheckSurfsListViasurfsPARAM();
     EXPECT_EQ(codes(), (std::vector<int>{_BadsurfsLISTandsurfsPARAM_}));
-    EXPECT_EQ(m.errors()[0].errParam[0], "9");
+    EXPECT_EQ(m.errors()[0].errText.errParam[0], "9");
     EXPECT_EQ(m.CheckGRIDsCellsArr.get(0, 1, 2), 1);
 }
 
@@ -430,7 +430,7 @@ TEST_F(ModelFixture, DisconnectedTreeAndUnusedSurfaceWarning)
     m.ClearErrors();
     EXPECT_TRUE(m.HorizontalSortDimNR_KRforTIRVELO(err).empty());
     ASSERT_EQ(codes(), (std::vector<int>{_WarnSurfsInDims_}));
-    EXPECT_EQ(m.errors()[0].errParam[0], " 9");
+    EXPECT_EQ(m.errors()[0].errText.errParam[0], " 9");
     locks.surfCheck = true;
     m.ClearErrors();
     m.HorizontalSortDimNR_KRforTIRVELO(err);
