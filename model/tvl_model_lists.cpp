@@ -94,6 +94,8 @@ int TTvlModel::TransfertSURFdataToGridTKR(TStringGridModel& GTKR, bool CheckAndS
         int row;
     };
     std::vector<Entry> surfs;
+    if (aSURF.maxRow > _MAX_REPORTED_SURFS_)
+        WriteError(_BadTableTooManyRows_, {"surfaces", std::to_string(_MAX_REPORTED_SURFS_)});
     for (int r = 1; r <= aSURF.maxRow && int(surfs.size()) < _MAX_REPORTED_SURFS_; ++r) {
         const bool commented = TrimTVL(aSURF.at(0, r)) == "*";
         const std::int32_t id = commented ? -999 : StrToIntDefTVL(TrimTVL(aSURF.at(iSURF_ID, r)), -999);
@@ -275,8 +277,10 @@ TIntArr TTvlModel::Check_TKR_DIM_TREE_for_CYCLE_CONNECTIVITY_and_Make_DimRoots_a
     TIntArr aNR, aKR, aGridRow, nomSign, sign;
     for (std::size_t k = 0; k < DimSetArrTKR.size(); ++k) {
         const TDimensionSet& e = DimSetArrTKR[k];
-        const std::int32_t dNR = Get_MainDETALUnicSurfList_SurfDir(GetNativeSurfIDfromXTOorCOATorClearID(e.iNR));
-        const std::int32_t dKR = Get_MainDETALUnicSurfList_SurfDir(GetNativeSurfIDfromXTOorCOATorClearID(e.iKR));
+        // Twins are not in the surface list: their direction is -1, and a dimension to a twin stays
+        // in the tree through the twin rule below.
+        const std::int32_t dNR = Get_MainDETALUnicSurfList_SurfDir(e.iNR);
+        const std::int32_t dKR = Get_MainDETALUnicSurfList_SurfDir(e.iKR);
         if (dNR != idir || IsItBien_SIGN_in_DIM_NOM(CP866ToUTF8(e.sNOM))) continue;
         if (dNR != dKR) {
             if (Is_Dim_XTO_COAT(e.iNR, e.iKR) && std::max(dNR, dKR) == idir) {

@@ -495,3 +495,24 @@ TEST_F(ModelFixture, OneOperationOnlyGivesNoBlankSet)
 }
 
 }  // namespace
+
+namespace {
+
+using namespace tvl;
+using namespace tvl::testing;
+
+TEST_F(ModelFixture, DimensionToATwinStaysInTheTree)
+{
+    surface("1", "ЛВ", "0");
+    surface("2", "ПР", "0");
+    m.CheckSurfsIDforTIRVELO();
+    m.SurfDirsArr[0] = 1;
+    dim("1", "2");
+    dim("2", "202");  // to the heat-treated twin of 2
+    std::int32_t err = 0;
+    EXPECT_TRUE(m.HorizontalSortDimNR_KRforTIRVELO(err).empty());
+    EXPECT_EQ(err, 0);
+    EXPECT_EQ(m.dimsPARAMarr[2][indsurfID2TYPE], "ПР") << "the twin takes the type of its native surface";
+}
+
+}  // namespace
