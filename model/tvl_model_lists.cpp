@@ -7,6 +7,7 @@
 #include "model/tnvx_ovek_horiz_graphsort.h"
 #include "model/tvl_data.h"
 #include "model/tvl_geom.h"
+#include "model/tvl_oper.h"
 #include "model/tvl_tnvx_tkr_graph_check.h"
 #include "model/tvl_xto_coat.h"
 
@@ -408,17 +409,8 @@ int TTvlModel::Make_HORIZONTAL_SORT_ZAG_TH_TK_NO_ZNAK(TStringGridModel& GTTR, TT
             ++dirErrors;
         }
         if (s[0] == 0 || s[1] == 0) continue;
-        std::string op = TrimTVL(CP866ToUTF8(table.at(iTTR_NOP, r)));
-        // the control mark becomes a minus sign
-        std::string cleared;
-        bool mark = false;
-        for (std::size_t i = 0; i < op.size();) {
-            if (op[i] == 'K' || op[i] == 'k') { mark = true; ++i; continue; }
-            if (op.compare(i, 2, "К") == 0 || op.compare(i, 2, "к") == 0) { mark = true; i += 2; continue; }
-            cleared += op[i++];
-        }
-        if (mark) cleared = "-" + TrimTVL(cleared);
-        const std::int32_t oper = std::int32_t(std::trunc(StrToFloatDefTVL(mark ? cleared : op, 0)));
+        const std::string op = GetClearFromCtrl_K_NOP(TrimTVL(CP866ToUTF8(table.at(iTTR_NOP, r))));
+        const std::int32_t oper = std::int32_t(std::trunc(StrToFloatDefTVL(op, 0)));
         if (first) {
             blankOper = oper;
             first = false;
