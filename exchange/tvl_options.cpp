@@ -80,6 +80,7 @@ TOptionsTable::TOptionsTable(TTirvelo* rec, TKtmColorState* col, TMessageService
     tvlOPT[imaxOPTIM_VARIANTS].v = "[*]";
     tvlOPT[iLOCKPARAMSLIST].v = "[*]";
     tvlOPT[iSYSTEMVERSION].df = "A'TIRVELO-Q " + GetTIRVELOversion();
+    if (record) record->TVLxOptions = this;
 }
 
 int TOptionsTable::indexOf(std::string_view key) const

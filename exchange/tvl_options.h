@@ -9,6 +9,7 @@
 
 #include "exchange/tnvx_colorgamma.h"
 #include "exchange/tvl_options_rows.inc"
+#include "model/tvl_data_grid.h"
 
 #include <cstdint>
 #include <functional>
@@ -55,6 +56,9 @@ struct TTirvelo {
     std::string TVLxProjectDir;    ///< its folder, ends with "/"; the work folder is this + "TVLs.tmp/"
     std::string TVLxExeVersion, TVLxPublicVersion, TVLxBuildDateInfo;
     TWarnErrTIRVELO WarnErr;
+    class TOptionsTable* TVLxOptions = nullptr;  ///< the options table (observed)
+    TTKR_TTR* TKR = nullptr;                     ///< the drawing table `aTKR` (observed)
+    TTKR_TTR* TTR = nullptr;                     ///< the technology table `aTTR` (observed)
     /// Sets the file name and the names derived from it.
     void setProjectFile(const std::string& fileName);
     /// Zeroes the error record, then Table, errRow and errCol := 1.

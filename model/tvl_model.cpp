@@ -198,13 +198,13 @@ void TTvlModel::WriteError(std::int32_t errCode, const std::vector<std::string>&
     TErrorRec rec;
     rec.err = errCode;
     const std::size_t n = std::min<std::size_t>(errMsgArr.size(), _MAX_ERR_PARAMS_);
-    rec.errCount = std::int32_t(n) - 1;
+    rec.errText.errCount = std::int32_t(n) - 1;
     std::string line = " " + _getErrMsgViaErrCode(errCode);
     if (n > 0) {
         line += ": ";
         for (std::size_t i = 0; i < n; ++i) {
-            rec.errParam[i] = errMsgArr[i].empty() ? "?" : errMsgArr[i];
-            line += "<" + rec.errParam[i] + ">";
+            rec.errText.errParam[i] = errMsgArr[i].empty() ? "?" : errMsgArr[i];
+            line += "<" + rec.errText.errParam[i] + ">";
         }
     }
     _errArr_.push_back(std::move(rec));
@@ -225,9 +225,9 @@ std::string TTvlModel::PrintAllErrors(bool ShowErr)
     for (const TErrorRec& e : _errArr_) {
         if (e.err == _BadDimTreeSegs_) has129 = true;
         std::string params;
-        for (int i = 0; i <= e.errCount && i < _MAX_ERR_PARAMS_; ++i) {
-            if (e.errParam[std::size_t(i)].empty()) break;
-            params += "<" + e.errParam[std::size_t(i)] + ">";
+        for (int i = 0; i <= e.errText.errCount && i < _MAX_ERR_PARAMS_; ++i) {
+            if (e.errText.errParam[std::size_t(i)].empty()) break;
+            params += "<" + e.errText.errParam[std::size_t(i)] + ">";
         }
         std::string line = std::to_string(e.err) + ": " + messageOf(e.err);
         if (!params.empty()) line += ": " + params;

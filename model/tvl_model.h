@@ -107,10 +107,14 @@ struct TerrorsCodeAndMessage {
 extern const std::vector<TerrorsCodeAndMessage> _ERR_MSG_;
 extern const std::string_view _BadDimTreeSegs_Recommendation;
 
-struct TErrorRec {
-    std::int32_t err = 0;
+/// The text parameters of an error.
+struct TerrRec {
     std::int32_t errCount = -1;  ///< number of parameters less one
     std::array<std::string, _MAX_ERR_PARAMS_> errParam;
+};
+struct TErrorRec {
+    std::int32_t err = 0;
+    TerrRec errText;
 };
 
 // --- ports ------------------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "model/tvl_data.h"
 #include "services/tvl_inifile.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <filesystem>

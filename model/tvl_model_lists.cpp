@@ -7,6 +7,7 @@
 #include "model/tnvx_ovek_horiz_graphsort.h"
 #include "model/tvl_data.h"
 #include "model/tvl_geom.h"
+#include "model/tvl_oper.h"
 #include "model/tvl_tnvx_tkr_graph_check.h"
 #include "model/tvl_xto_coat.h"
 
@@ -94,6 +95,8 @@ int TTvlModel::TransfertSURFdataToGridTKR(TStringGridModel& GTKR, bool CheckAndS
         int row;
     };
     std::vector<Entry> surfs;
+    if (aSURF.maxRow > _MAX_REPORTED_SURFS_)
+        WriteError(_BadTableTooManyRows_, {"surfaces", std::to_string(_MAX_REPORTED_SURFS_)});
     for (int r = 1; r <= aSURF.maxRow && int(surfs.size()) < _MAX_REPORTED_SURFS_; ++r) {
         const bool commented = TrimTVL(aSURF.at(0, r)) == "*";
         const std::int32_t id = commented ? -999 : StrToIntDefTVL(TrimTVL(aSURF.at(iSURF_ID, r)), -999);
@@ -275,8 +278,10 @@ TIntArr TTvlModel::Check_TKR_DIM_TREE_for_CYCLE_CONNECTIVITY_and_Make_DimRoots_a
     TIntArr aNR, aKR, aGridRow, nomSign, sign;
     for (std::size_t k = 0; k < DimSetArrTKR.size(); ++k) {
         const TDimensionSet& e = DimSetArrTKR[k];
-        const std::int32_t dNR = Get_MainDETALUnicSurfList_SurfDir(GetNativeSurfIDfromXTOorCOATorClearID(e.iNR));
-        const std::int32_t dKR = Get_MainDETALUnicSurfList_SurfDir(GetNativeSurfIDfromXTOorCOATorClearID(e.iKR));
+        // Twins are not in the surface list: their direction is -1, and a dimension to a twin stays
+        // in the tree through the twin rule below.
+        const std::int32_t dNR = Get_MainDETALUnicSurfList_SurfDir(e.iNR);
+        const std::int32_t dKR = Get_MainDETALUnicSurfList_SurfDir(e.iKR);
         if (dNR != idir || IsItBien_SIGN_in_DIM_NOM(CP866ToUTF8(e.sNOM))) continue;
         if (dNR != dKR) {
             if (Is_Dim_XTO_COAT(e.iNR, e.iKR) && std::max(dNR, dKR) == idir) {
@@ -404,17 +409,8 @@ int TTvlModel::Make_HORIZONTAL_SORT_ZAG_TH_TK_NO_ZNAK(TStringGridModel& GTTR, TT
             ++dirErrors;
         }
         if (s[0] == 0 || s[1] == 0) continue;
-        std::string op = TrimTVL(CP866ToUTF8(table.at(iTTR_NOP, r)));
-        // the control mark becomes a minus sign
-        std::string cleared;
-        bool mark = false;
-        for (std::size_t i = 0; i < op.size();) {
-            if (op[i] == 'K' || op[i] == 'k') { mark = true; ++i; continue; }
-            if (op.compare(i, 2, "К") == 0 || op.compare(i, 2, "к") == 0) { mark = true; i += 2; continue; }
-            cleared += op[i++];
-        }
-        if (mark) cleared = "-" + TrimTVL(cleared);
-        const std::int32_t oper = std::int32_t(std::trunc(StrToFloatDefTVL(mark ? cleared : op, 0)));
+        const std::string op = GetClearFromCtrl_K_NOP(TrimTVL(CP866ToUTF8(table.at(iTTR_NOP, r))));
+        const std::int32_t oper = std::int32_t(std::trunc(StrToFloatDefTVL(op, 0)));
         if (first) {
             blankOper = oper;
             first = false;

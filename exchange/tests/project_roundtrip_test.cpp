@@ -260,3 +260,128 @@ INSTANTIATE_TEST_SUITE_P(Rows, Decompose,
                          [](const auto& i) { return std::string(i.param.name); });
 
 }  // namespace
+
+namespace {
+
+using namespace tvl;
+using namespace tvl::testing;
+
+TEST(ProjectLimits, RowsBeyondTheTablesAreReportedNotOverrun)
+{
+    Project p;
+    const std::string f = p.dir.file("big.TVLq");
+    std::string s = readBytes(p.model.templateFile());
+    s += "\r\n[surfsPARAM]\r\n";
+    for (int i = 1; i <= 305; ++i) s += std::to_string(i) + "=1, 0, , , 0, 0, 0, 1, , , , , , *\r\n";
+    s += "\r\n[dimsPARAM.T]\r\n";
+    for (int i = 1; i <= 1605; ++i) s += std::to_string(i) + "=10, , , , 1, 2, , , , , , , , , , , \r\n";
+    std::string ops;
+    for (int i = 1; i <= 505; ++i) ops += std::to_string(i * 5) + ", ";
+    s.replace(s.find("opersLIST=NULL"), 14, "opersLIST=" + ops);
+    writeBytes(f, s);
+    p.record.setProjectFile(f);
+    ASSERT_EQ(p.model.Read_TVLT_file(f), 0);
+    EXPECT_EQ(p.model.surfsPARAMarrSize, 300);
+    EXPECT_EQ(p.model.dimsTPARAMarrSize, 1600);
+    EXPECT_EQ(p.model.opersPARAMarrSize, 500);
+    int tooMany = 0;
+    for (const auto& e : p.model.errors())
+        if (e.err == _BadTableTooManyRows_) ++tooMany;
+    EXPECT_EQ(tooMany, 3);
+}
+
+TEST(ProjectLimits, LongOperationListIsKeptWhole)
+{
+    Project p;
+    const std::string f = p.copySample();
+    std::string s = readBytes(f);
+    std::string list;
+    for (int i = 1; i <= 60; ++i) list += std::to_string(i * 5) + ", ";
+    s.replace(s.find("opersLIST=0, 10, 20"), 19, "opersLIST=" + list);
+    writeBytes(f, s);
+    ASSERT_EQ(p.model.Read_TVLT_file(f), 0);
+    EXPECT_EQ(p.model.opersPARAMarrSize, 60);
+    EXPECT_EQ(p.model.opersPARAMarr[60][indOperName], "300");
+}
+
+}  // namespace
+
+namespace {
+
+using namespace tvl;
+using namespace tvl::testing;
+
+TEST(ProjectSave, HeadsMissingEverywhereStopTheSave)
+{
+    Project p;
+    std::filesystem::remove(p.model.templateFile());
+    const std::string f = p.dir.file("nohead.TVLq");
+    writeBytes(f, "[COMMONDATA]\r\nCODEPAGE=UTF8\r\n");
+    p.record.setProjectFile(f);
+    ASSERT_EQ(p.model.Read_TVLT_file(f), 0);
+    const std::string before = readBytes(f);
+    EXPECT_EQ(p.model.SaveTVLtTables(f), -1);
+    EXPECT_EQ(readBytes(f), before);
+    ASSERT_FALSE(p.messages.window.shown.empty());
+    EXPECT_NE(p.messages.window.shown.back().find("Сохранение файла модели не выполнено"), std::string::npos);
+}
+
+TEST(ProjectSave, OptionsThatCannotBeWrittenLeaveTheModelSections)
+{
+    Project p;
+    const std::string f = p.copySample();
+    ASSERT_EQ(p.model.Read_TVLT_file(f), 0);
+    p.options.fileWriter = [](const TIniFile&, const std::string&) { return false; };
+    EXPECT_EQ(p.model.SaveTVLtTables(f), -2);
+}
+
+TEST(ProjectFiles, ExtensionsOfThisSystem)
+{
+    EXPECT_TRUE(TTvlModel::IsItTirveloProjectFile("/a/b.tvlq"));
+    EXPECT_TRUE(TTvlModel::IsItTirveloProjectFile("b.TVLt"));
+    EXPECT_FALSE(TTvlModel::IsItTirveloProjectFile("b.TVLx"));
+}
+
+TEST(ProjectFiles, SurfacesFromTheDrawing)
+{
+    TTvlModel m;
+    m.ModelCodePage = _UTF8_;
+    m.SetPovAndBienTypeListCodePage();
+    m.aTKR.maxRow = 4;
+    auto row = [&](int r, const char* mark, const char* kr, const char* type, const char* dir) {
+        m.aTKR.at(0, r) = mark;
+        m.aTKR.at(2, r) = kr;
+        m.aTKR.at(3, r) = UTF8ToCP866(type);
+        m.aTKR.at(4, r) = dir;
+    };
+    row(1, "", "5", "ПР", "0");
+    row(2, "*", "6", "ЛВ", "0");
+    row(3, "", "205", "ПР", "0");
+    row(4, "", "7", "РБ", "1");
+    EXPECT_EQ(m.TransfertDetailDimsToDetailSurfs(), 0);
+    EXPECT_EQ(m.aSURF.maxRow, 1);
+    EXPECT_EQ(m.aSURF.at(1, 1), "5");
+    EXPECT_EQ(CP866ToUTF8(m.aSURF.at(2, 1)), "ПР");
+}
+
+TEST(ProjectFiles, PreviousVersionRowsAreReadAndSavedInTheCurrentForm)
+{
+    Project p;
+    const std::string f = p.dir.file("old.TVLq");
+    std::string s = readBytes(p.model.templateFile());
+    s += "\r\n[surfsPARAM]\r\n1=ЛВ, 0, , , 0, 0, 0, 10\r\n2=ПР, 0, , , 5, 0, 5, 10\r\n";
+    s += "\r\n[dimsPARAM]\r\n1=1, 2, ПР, 0, 5, 0.1, -0.1\r\n";
+    writeBytes(f, s);
+    p.record.setProjectFile(f);
+    p.model.OLD_STYLE_FORMAT_TVLt = true;
+    ASSERT_EQ(p.model.Read_TVLT_file(f), 0);
+    EXPECT_EQ(p.model.surfsPARAMarr[2][iSURF_TYPE], "ПР");
+    EXPECT_EQ(p.model.dimsPARAMarr[1][inddimVAL], "5");
+    ASSERT_EQ(p.model.SaveTVLtTables(f), 0);
+    EXPECT_FALSE(p.model.OLD_STYLE_FORMAT_TVLt);
+    const std::string saved = readBytes(f);
+    EXPECT_NE(saved.find("2=6, 0, , , 5, 0, 5, 10, , , , , , *\r\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("1=1, 2, 5, 0.1, -0.1, , , , , , \r\n"), std::string::npos);
+}
+
+}  // namespace

@@ -123,7 +123,7 @@ TEST_F(ModelFixture, SurfaceListAgainstRows)
     m.surfsLISTarr[3] = "*1";
     m.CheckSurfsListViasurfsPARAM();
     EXPECT_EQ(codes(), (std::vector<int>{_BadsurfsLISTandsurfsPARAM_}));
-    EXPECT_EQ(m.errors()[0].errParam[0], "9");
+    EXPECT_EQ(m.errors()[0].errText.errParam[0], "9");
     EXPECT_EQ(m.CheckGRIDsCellsArr.get(0, 1, 2), 1);
 }
 
@@ -430,7 +430,7 @@ TEST_F(ModelFixture, DisconnectedTreeAndUnusedSurfaceWarning)
     m.ClearErrors();
     EXPECT_TRUE(m.HorizontalSortDimNR_KRforTIRVELO(err).empty());
     ASSERT_EQ(codes(), (std::vector<int>{_WarnSurfsInDims_}));
-    EXPECT_EQ(m.errors()[0].errParam[0], " 9");
+    EXPECT_EQ(m.errors()[0].errText.errParam[0], " 9");
     locks.surfCheck = true;
     m.ClearErrors();
     m.HorizontalSortDimNR_KRforTIRVELO(err);
@@ -492,6 +492,27 @@ TEST_F(ModelFixture, OneOperationOnlyGivesNoBlankSet)
     t.at(5, 2) = "3";
     EXPECT_EQ(m.Make_HORIZONTAL_SORT_ZAG_TH_TK_NO_ZNAK(g, t), 0);
     EXPECT_EQ(t.at(4, 1), "3");
+}
+
+}  // namespace
+
+namespace {
+
+using namespace tvl;
+using namespace tvl::testing;
+
+TEST_F(ModelFixture, DimensionToATwinStaysInTheTree)
+{
+    surface("1", "ЛВ", "0");
+    surface("2", "ПР", "0");
+    m.CheckSurfsIDforTIRVELO();
+    m.SurfDirsArr[0] = 1;
+    dim("1", "2");
+    dim("2", "202");  // to the heat-treated twin of 2
+    std::int32_t err = 0;
+    EXPECT_TRUE(m.HorizontalSortDimNR_KRforTIRVELO(err).empty());
+    EXPECT_EQ(err, 0);
+    EXPECT_EQ(m.dimsPARAMarr[2][indsurfID2TYPE], "ПР") << "the twin takes the type of its native surface";
 }
 
 }  // namespace

@@ -95,7 +95,7 @@ TEST_F(ModelErrors, EleventhParameterIsNotStored)
     std::vector<std::string> p;
     for (int i = 0; i < 12; ++i) p.push_back(std::to_string(i));
     model.WriteError(_BadSurfID_, p);
-    EXPECT_EQ(model.errors().front().errCount, 9);
+    EXPECT_EQ(model.errors().front().errText.errCount, 9);
 }
 
 TEST(ClearCommentAndTrim, CutsAtTheFirstSemicolon)
