@@ -194,6 +194,41 @@ int TCalcCommands::MakeCalc_5_Execute()
     return status;
 }
 
+int TCalcCommands::MakeCalc_DimChainExecute()
+{
+    /// Results of the chain module below this value are failures.
+    constexpr int kChainFailed = -65535;
+    if (!boardGuard(NVX_MAKE_DIMCHAIN_DETAIL)) return dimsolvRetNOT_RUN;
+    m_host.ClearAllArrays_PLATONVX();
+    m_run.Last_TVL_CALC_MODE = NVX_MAKE_DIMCHAIN_DETAIL;
+    m_msg.ShowTIRVELO_PopUp(kCaptionTirvelo,
+                            QStringLiteral("Будет выполнен запуск модуля \"Конструкторские цепи\""), popUp_period / 2);
+    m_run.prepareChainRun();
+    const std::string work = m_run.TVLxProjectDir();
+    const std::string copy = work + "#TIRVELO.TMP";
+    m_host.Save_SURF_TKR_Grids_To_TVLq(copy);
+    QString text;
+    const int r = m_host.MakeDimsChainTIRVELO_TVLQ(copy, text);
+    const bool failed = r < kChainFailed;
+    if (failed) {
+        m_host.MakeDimsChainTIRVELO_ERRORs_File(work + kFileERR);
+        if (!text.isEmpty()) text += QStringLiteral("\r\n");
+        text += m_host.Get_TIRVELO_DIMSOLV_ERROUT_CODE() + QLatin1Char(' ') + m_host.getLAST_ERR_LIST() +
+                QStringLiteral("\r\n~\r\n");
+    }
+    text = QStringLiteral("  ") + q(m_run.projectFile) + QStringLiteral("\r\n") + text;
+    m_host.MakeDimsChainTIRVELO_REZULTs_File(work + kFileREZ, text);
+    m_run.loadRunResults(failed);
+    if (failed) {
+        m_run.ShowDIMSOLVexeGridErrorsOrResults(NVX_MAKE_DIMCHAIN_DETAIL, false);
+    } else {
+        m_host.enableCompareRezults();
+        m_host.LoadAllModelsAndMakePlatoKTM(false, TKtmMode::ktm_Opers_ReadOnly);
+        m_host.showResultsPage();
+    }
+    return r;
+}
+
 int TCalcCommands::MakeCalc_6_Execute(bool announce)
 {
     const int s = m_host.MakeSurfCoordXYarr();

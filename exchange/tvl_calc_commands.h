@@ -60,6 +60,18 @@ public:
     virtual void LoadETTtablefromETPString() {}
     /// Surfaces with usable table coordinates (`MakeSurfCoordXYarr`), after unloading the surfaces grid.
     virtual int MakeSurfCoordXYarr() { return 0; }
+    // --- dimension chains --------------------------------------------------------------------------
+    /// Saves the surfaces and drawing grids as a project copy.
+    virtual void Save_SURF_TKR_Grids_To_TVLq(const std::string& /*fileName*/) {}
+    /// Runs the design dimension chain on the project copy; below -65535 it failed.
+    virtual int MakeDimsChainTIRVELO_TVLQ(const std::string& /*fileName*/, QString& /*text*/) { return 0; }
+    virtual void MakeDimsChainTIRVELO_ERRORs_File(const std::string& /*fileName*/) {}
+    /// The chain's error code and the text of its last error list.
+    virtual QString Get_TIRVELO_DIMSOLV_ERROUT_CODE() { return {}; }
+    virtual QString getLAST_ERR_LIST() { return {}; }
+    /// Writes the chain's report file.
+    virtual void MakeDimsChainTIRVELO_REZULTs_File(const std::string& /*fileName*/, const QString& /*text*/) {}
+    virtual void showResultsPage() {}
     /// Topology of the contour file; 0 when good, else the error text.
     virtual int Check_Detail_Topology(bool /*withContour*/, bool /*withCoords*/, QString& /*err*/) { return 0; }
     /// Elevation check of the surfaces against the dimension file: -1 nothing, 0 good, >0 a core row.
@@ -81,6 +93,8 @@ public:
     int MakeCalc_5_Execute();
     /// `announce` when the user chose the command itself (announcement and summary shown).
     int MakeCalc_6_Execute(bool announce);
+    /// The design dimension chain (no core run); its result code.
+    int MakeCalc_DimChainExecute();
 
     /// Asks before a calculation would drop the board's unsaved content; true to go on.
     bool boardGuard(int number);

@@ -253,6 +253,15 @@ int TCalcRun::Exec_DIMSOLV_TIRVELOcalc(int iCalc)
     m_host.bringToFront();
     if (status != dimsolvRetOK && status != dimsolvRetERROR) return status;
 
+    loadRunResults(status == dimsolvRetERROR);
+    m_host.enableCompareRezults();
+    if (iCalc != NVX_UNLOAD_GPLN_TO_PLAN_PLN_AND_RUN_DIMSOLV_FOR_MAKE_ETAPS_PLATO)
+        ShowDIMSOLVexeGridErrorsOrResults(iCalc, false);
+    return status;
+}
+
+void TCalcRun::loadRunResults(bool failed)
+{
     m_msg.ShowTIRVELO_NoModal(kCaptionNorlith, QStringLiteral("Загрузка и конвертация файла результатов расчета...\r"));
     TRezultsLoad load;
     load.fileName = TVLxProjectDir() + kFileREZ;
@@ -270,11 +279,20 @@ int TCalcRun::Exec_DIMSOLV_TIRVELOcalc(int iCalc)
                                                  "открыт.\r") +
                                   q(load.fileName));
 
-    LoadErrorsOrWarinings(status == dimsolvRetERROR);
-    m_host.enableCompareRezults();
-    if (iCalc != NVX_UNLOAD_GPLN_TO_PLAN_PLN_AND_RUN_DIMSOLV_FOR_MAKE_ETAPS_PLATO)
-        ShowDIMSOLVexeGridErrorsOrResults(iCalc, false);
-    return status;
+    LoadErrorsOrWarinings(failed);
+}
+
+void TCalcRun::prepareChainRun()
+{
+    setDateTimeFormatForTIRVELO();
+    if (m_host.isResultsPageShown()) m_host.ShowTKR();
+    Init_TIRVELO_WorkFiles_Dir();
+    ClearErrorsRezultsForms();
+    ClearTIRVELOTmpFiles_OPT_TKR_TTR_TTP_REZ_ERR_CTR_DIM_LTR_LOG();
+    m_host.statusBar(QStringLiteral("Выгрузка и проверка исходных данных и параметров расчета..."));
+    m_host.ClearAllArrays_PLATONVX();
+    m_host.DestroyTirveloKTMplato();
+    WarnErr = TWarnErrTIRVELO{};
 }
 
 int TCalcRun::LoadErrorsOrWarinings(bool afterFailedRun)

@@ -114,6 +114,11 @@ public:
     /// Starts the core's process and shows its console output; the exit status.
     int ExecDimsolvTVLx(const QString& ParamInfo);
     void Loaad_TIRVELO_REZ_err_To_MTVLmessage();
+    /// Loads the report into the results view and the error file into the error record; `failed`
+    /// when the run ended with errors.
+    void loadRunResults(bool failed);
+    /// The steps of a run that the dimension chain shares: no grids unloaded, no input written.
+    void prepareChainRun();
     /// Reads the work folder's error file into the current error record; after a run that ended
     /// with errors a missing description is an error of its own. 1 when an error is on record.
     int LoadErrorsOrWarinings(bool afterFailedRun);

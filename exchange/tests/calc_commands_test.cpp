@@ -43,6 +43,25 @@ public:
         return topologyError;
     }
     int Check_Detail_Topology_via_SURFs_ELEVATION_in_DIM() override { return elevationRow; }
+
+    int chainResult = 0;
+    std::string savedCopy;
+    void Save_SURF_TKR_Grids_To_TVLq(const std::string& f) override { savedCopy = f; }
+    int MakeDimsChainTIRVELO_TVLQ(const std::string&, QString& text) override
+    {
+        text = QString::fromUtf8("Цепь 1");
+        return chainResult;
+    }
+    void MakeDimsChainTIRVELO_ERRORs_File(const std::string& f) override
+    {
+        sample::spit(f, UTF8ToCP866(" K010 цепь не замкнута\r\n") + "\x1a\r\nK010\r\n  5\r\n  3\r\n  0\r\n");
+    }
+    QString Get_TIRVELO_DIMSOLV_ERROUT_CODE() override { return QStringLiteral("K010"); }
+    QString getLAST_ERR_LIST() override { return QString::fromUtf8("цепь не замкнута"); }
+    void MakeDimsChainTIRVELO_REZULTs_File(const std::string& f, const QString& text) override
+    {
+        sample::spit(f, UTF8ToCP866(text.toStdString()));
+    }
 };
 
 /// A plan grid row of a surface with a blank and one machining stage.
@@ -217,6 +236,27 @@ TEST_F(CommandsFixture, TopologyCheckAfterClassicIsSilentButReportsErrors)
     EXPECT_FALSE(window.anyModalHas(QString::fromUtf8("Итоги проверки")));
     EXPECT_TRUE(window.anyModalHas(QString::fromUtf8("разрыв контура")));
     EXPECT_EQ(host.gridsShown, std::vector<int>{indTableTKR});
+}
+
+TEST_F(CommandsFixture, DimensionChainFailureIsShownOnItsCell)
+{
+    run.projectFile = run.projectDir + "P.TVLq";
+    host.chainResult = -70000;
+    EXPECT_EQ(commands.MakeCalc_DimChainExecute(), -70000);
+    EXPECT_EQ(run.Last_TVL_CALC_MODE, NVX_MAKE_DIMCHAIN_DETAIL);
+    EXPECT_EQ(host.savedCopy, work() + "#TIRVELO.TMP");
+    ASSERT_GE(run.results.lines.size(), 3u);
+    EXPECT_EQ(run.results.lines[0].text.trimmed(), QString::fromStdString(run.projectFile));
+    EXPECT_EQ(warnErr.errCODE, "K010");
+    EXPECT_EQ(host.gridsShown, std::vector<int>{indTableTKR});
+    EXPECT_FALSE(host.boardBuilt);
+}
+
+TEST_F(CommandsFixture, DimensionChainSuccessBuildsTheBoard)
+{
+    EXPECT_EQ(commands.MakeCalc_DimChainExecute(), 0);
+    EXPECT_TRUE(host.boardBuilt);
+    EXPECT_TRUE(warnErr.errCODE.empty());
 }
 
 }  // namespace
