@@ -78,7 +78,7 @@ int TCalcCommands::contourMode(int mode)
                                             QStringLiteral("Провести нормализацию облика чертежа Детали для\rудобной "
                                                            "визулизации непропорциональных поверхностей?")) == mr::Yes) {
         const std::string ctr = m_run.TVLxProjectDir() + "TIRVELO.CTR";
-        if (m_host.GeomModel_Scale(ctr) != 0)
+        if (GeomModel_Scale(ctr) != 0)
             m_msg.ShowTIRVELO_Warning(kCaptionNorlith,
                                       QStringLiteral("При нормализации облика чертежа Детали возникла ошибка.\rвыходной "
                                                      "файл: ") +
@@ -192,6 +192,36 @@ int TCalcCommands::MakeCalc_5_Execute()
     m_host.enableMakeDWG();
     m_host.LoadAllModelsAndMakePlatoKTM(false, TKtmMode::ktm_ETAPS_MODE_RW);
     return status;
+}
+
+int TCalcCommands::GeomModel_Scale(const std::string& fileName)
+{
+    const QString out = q(m_host.PreProcess_CTR_via_Call_OVEK_Topology_Geom_Normalize(fileName));
+    if (out.isEmpty() || !QFileInfo::exists(out)) return -1;
+    const QString ctr = q(m_run.TVLxProjectDir() + "TIRVELO.CTR");
+    auto copyOver = [&] {
+        if (QFileInfo(out).absoluteFilePath() == QFileInfo(ctr).absoluteFilePath()) return true;
+        QFile::remove(ctr);
+        return QFile::copy(out, ctr);
+    };
+    if (!copyOver()) return -1;
+    m_host.LoadSurfacesFrom_OVEK_Topology_Geom_Normalize_TXT_file_and_Reconvert_to_CTR(fileName + ".TXT",
+                                                                                      ctr.toStdString());
+    if (!copyOver()) {
+        m_msg.ShowTIRVELO_Warning(kCaptionNorlith, QStringLiteral("При нормализации облика чертежа Детали возникла "
+                                                                  "ошибка.\rвыходной файл: ") +
+                                                       out);
+        return -1;
+    }
+    if (m_msg.ShowTIRVELO_ConfirmationYesNo(kCaptionNorlith,
+                                            QStringLiteral("Перенести нормализованный облик чертежа Детали в "
+                                                           "Чертилку?")) == mr::Yes &&
+        m_host.pupClearAllClick()) {
+        m_host.setZororaHardLINKfor_OVEK_RaduVeriz();
+        m_options.setOption("ZORORASTRETCH", "1");
+        m_host.setZororaStretchBox(true);
+    }
+    return 0;
 }
 
 int TCalcCommands::MakeCalc_DimChainExecute()

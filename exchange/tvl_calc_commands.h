@@ -54,8 +54,20 @@ public:
     // --- CAD link and drafting board -------------------------------------------------------------
     /// Prepares "TIRVELO.CTR" of the work folder for the drawing.
     virtual void PreProcess_CTR_for_drawing() {}
-    /// Runs the normaliser on a contour file and offers its result to the drafting board; 0 taken.
-    virtual int GeomModel_Scale(const std::string& /*fileName*/) { return -1; }
+    /// Runs the drawing normaliser on a contour file; the name of its output file.
+    virtual std::string PreProcess_CTR_via_Call_OVEK_Topology_Geom_Normalize(const std::string& /*fileName*/)
+    {
+        return {};
+    }
+    /// Rebuilds the contour file from the normaliser's text file.
+    virtual void LoadSurfacesFrom_OVEK_Topology_Geom_Normalize_TXT_file_and_Reconvert_to_CTR(
+        const std::string& /*txtFile*/, const std::string& /*ctrFile*/)
+    {
+    }
+    /// Drafting board: cleared (true when it was), linked to the normaliser, stretch box ticked.
+    virtual bool pupClearAllClick() { return false; }
+    virtual void setZororaHardLINKfor_OVEK_RaduVeriz() {}
+    virtual void setZororaStretchBox(bool) {}
     /// Stage template of the option ETPTABLE into its table.
     virtual void LoadETTtablefromETPString() {}
     /// Surfaces with usable table coordinates (`MakeSurfCoordXYarr`), after unloading the surfaces grid.
@@ -95,6 +107,10 @@ public:
     int MakeCalc_6_Execute(bool announce);
     /// The design dimension chain (no core run); its result code.
     int MakeCalc_DimChainExecute();
+    /// Normalises a contour file into the work folder's "TIRVELO.CTR" and offers it to the drafting
+    /// board: 0 when the normalised drawing is in place (whether or not the user took it to the
+    /// board), -1 when the normaliser made no output or it could not be copied.
+    int GeomModel_Scale(const std::string& fileName);
 
     /// Asks before a calculation would drop the board's unsaved content; true to go on.
     bool boardGuard(int number);

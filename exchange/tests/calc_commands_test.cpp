@@ -44,6 +44,12 @@ public:
     }
     int Check_Detail_Topology_via_SURFs_ELEVATION_in_DIM() override { return elevationRow; }
 
+    std::string normaliserOutput;
+    bool boardCleared = true, stretched = false;
+    std::string PreProcess_CTR_via_Call_OVEK_Topology_Geom_Normalize(const std::string&) override { return normaliserOutput; }
+    bool pupClearAllClick() override { return boardCleared; }
+    void setZororaStretchBox(bool v) override { stretched = v; }
+
     int chainResult = 0;
     std::string savedCopy;
     void Save_SURF_TKR_Grids_To_TVLq(const std::string& f) override { savedCopy = f; }
@@ -236,6 +242,21 @@ TEST_F(CommandsFixture, TopologyCheckAfterClassicIsSilentButReportsErrors)
     EXPECT_FALSE(window.anyModalHas(QString::fromUtf8("Итоги проверки")));
     EXPECT_TRUE(window.anyModalHas(QString::fromUtf8("разрыв контура")));
     EXPECT_EQ(host.gridsShown, std::vector<int>{indTableTKR});
+}
+
+TEST_F(CommandsFixture, NormalisedDrawingReplacesTheContourAndGoesToTheBoard)
+{
+    fs::create_directories(work());
+    host.normaliserOutput = dir.str() + "OUT.CTR";
+    sample::spit(host.normaliserOutput, "normalised");
+    sample::spit(work() + "TIRVELO.CTR", "original");
+    window.answers = {mr::Yes};
+    EXPECT_EQ(commands.GeomModel_Scale(work() + "TIRVELO.CTR"), 0);
+    EXPECT_EQ(sample::slurp(work() + "TIRVELO.CTR"), "normalised");
+    EXPECT_TRUE(host.stretched);
+    EXPECT_EQ(options.values["ZORORASTRETCH"], "1");
+    host.normaliserOutput = dir.str() + "MISSING.CTR";
+    EXPECT_EQ(commands.GeomModel_Scale(work() + "TIRVELO.CTR"), -1);
 }
 
 TEST_F(CommandsFixture, DimensionChainFailureIsShownOnItsCell)
