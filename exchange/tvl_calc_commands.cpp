@@ -2,6 +2,7 @@
 #include "exchange/tvl_calc_commands.h"
 
 #include "model/tvl_const.h"
+#include "model/tvl_xto_coat.h"
 #include "services/tvl_errout.h"
 
 #include <QFile>
@@ -44,6 +45,7 @@ bool TCalcCommands::ImportTTP(bool planMode)
         m_host.markProjectEdited();
     };
     ctx.tagsToColumn0 = [this] { m_host.tagsToColumn0(); };
+    ctx.RefreshUndoRedo = [this] { m_host.RefreshUndoRedo_GTTR(); };
     return ImportTTPformDimsolv(ctx, planMode);
 }
 
@@ -222,6 +224,41 @@ int TCalcCommands::GeomModel_Scale(const std::string& fileName)
         m_host.setZororaStretchBox(true);
     }
     return 0;
+}
+
+void TCalcCommands::M_RaduVerizClick()
+{
+    /// The drafting board takes at most this many segments of the part.
+    constexpr std::size_t kMaxSegments = 300;
+    m_host.showSurfacesPage();
+    if (!m_host._check_mode_for_Abris() || !m_host._check_PLATO_status_to_Prevent_Loose_Data()) return;
+    const std::string ltr = m_run.TVLxProjectDir() + "TIRVELO.LTR";
+    m_run.Init_TIRVELO_WorkFiles_Dir();
+    if (m_host.ExportSURF_table_To_CTR_file(ltr) < 2) {
+        m_msg.ShowTIRVELO_PopUp(kCaptionTirvelo,
+                                QStringLiteral("Таблица не содержит достаточно информации\rдля формирования облика "
+                                               "детали."),
+                                popUp_period);
+        return;
+    }
+    if (m_msg.ShowTIRVELO_ConfirmationYesNo(kCaptionNorlith,
+                                            QStringLiteral("Провести нормализацию облика чертежа Детали для\rудобной "
+                                                           "визулизации непропорциональных поверхностей?")) != mr::Yes)
+        return;
+    if (GeomModel_Scale(ltr) != 0) return;
+    std::vector<TCTRline> segments =
+        m_host.Read_CTR_DETAIL_PORTION_to_SurfsCTR_ONE_oper_Data(m_run.TVLxProjectDir() + "TIRVELO.CTR");
+    if (segments.size() > kMaxSegments) segments.resize(kMaxSegments);
+    if (m_msg.ShowTIRVELO_ConfirmationYesNo(kCaptionNorlith,
+                                            QStringLiteral("Провести перенос новых координат поверхностей в "
+                                                           "таблицу?")) == mr::Yes)
+        m_host.copyCoordinatesToSurfacesGrid(segments);
+    for (TCTRline s : segments) {
+        if (IsSurfCONE_CAT(s.sID) || IsSurfCONE_SPEC(s.sID)) s.sAttr |= 256;
+        m_host.AddCTRlineToZororaSet(s);
+    }
+    m_host.Prepare_NormalizeCTRviaMinZORORAcell();
+    m_host.RebuildCTRlineToZororaSet(true);
 }
 
 int TCalcCommands::MakeCalc_DimChainExecute()

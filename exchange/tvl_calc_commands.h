@@ -7,6 +7,7 @@
 #include "exchange/tvl_calc_run.h"
 #include "exchange/tvl_planet.h"
 #include "exchange/tvl_ttp_classic.h"
+#include "model/tvl_model.h"
 
 #include <QString>
 
@@ -40,6 +41,8 @@ public:
     virtual void LoadDIMnamesIn0columnGTTR(const std::string& /*dimFile*/) {}
     /// The technology grid from aTTR, with its undo points and the technology page shown.
     virtual void loadTechnologyGrid() {}
+    /// Records the technology grid in its undo history.
+    virtual void RefreshUndoRedo_GTTR() {}
     /// Column 0 of the technology grid: each tag without its direction digit.
     virtual void tagsToColumn0() {}
     /// The plan grid (30 columns) as the main window holds it, and its display after a change.
@@ -68,6 +71,23 @@ public:
     virtual bool pupClearAllClick() { return false; }
     virtual void setZororaHardLINKfor_OVEK_RaduVeriz() {}
     virtual void setZororaStretchBox(bool) {}
+    /// Whether the board's mode allows an outline and no unsaved board data would be lost.
+    virtual bool _check_mode_for_Abris() { return true; }
+    virtual bool _check_PLATO_status_to_Prevent_Loose_Data() { return true; }
+    virtual void showSurfacesPage() {}
+    /// Writes the surfaces table as a contour file; the number of lines written.
+    virtual int ExportSURF_table_To_CTR_file(const std::string& /*fileName*/) { return 0; }
+    /// The part's segments of a contour file (at most 300).
+    virtual std::vector<TCTRline> Read_CTR_DETAIL_PORTION_to_SurfsCTR_ONE_oper_Data(const std::string& /*ctrFile*/)
+    {
+        return {};
+    }
+    /// The new coordinates of the segments into the surfaces grid.
+    virtual void copyCoordinatesToSurfacesGrid(const std::vector<TCTRline>& /*segments*/) {}
+    /// Drafting board: one segment added, the pending set normalised and the board rebuilt.
+    virtual void AddCTRlineToZororaSet(const TCTRline& /*segment*/) {}
+    virtual void Prepare_NormalizeCTRviaMinZORORAcell() {}
+    virtual void RebuildCTRlineToZororaSet(bool) {}
     /// Stage template of the option ETPTABLE into its table.
     virtual void LoadETTtablefromETPString() {}
     /// Surfaces with usable table coordinates (`MakeSurfCoordXYarr`), after unloading the surfaces grid.
@@ -111,6 +131,8 @@ public:
     /// board: 0 when the normalised drawing is in place (whether or not the user took it to the
     /// board), -1 when the normaliser made no output or it could not be copied.
     int GeomModel_Scale(const std::string& fileName);
+    /// Normalises the part drawn from the surfaces table (command of the surfaces page).
+    void M_RaduVerizClick();
 
     /// Asks before a calculation would drop the board's unsaved content; true to go on.
     bool boardGuard(int number);

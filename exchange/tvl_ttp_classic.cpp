@@ -150,6 +150,7 @@ bool ImportTTPformDimsolv(const TTPImportContext& ctx, bool planMode)
                                  QStringLiteral("2- только структуру размерных связей без параметров размеров")};
     const TTPTransferChoice choice = ctx.ask ? ctx.ask(caption, question, choices) : TTPTransferChoice::no;
     if (choice == TTPTransferChoice::no) return false;
+    if (ctx.RefreshUndoRedo) ctx.RefreshUndoRedo();
     const std::string path = ctx.workDir + kFileTTP;
     TTKR_TTR read = *ctx.aTTR;
     const TableReadResult res = readTABLE_TTP(path, read, ctx.marks);
@@ -163,6 +164,7 @@ bool ImportTTPformDimsolv(const TTPImportContext& ctx, bool planMode)
     *ctx.aTTR = std::move(read);
     if (ctx.loadGrid) ctx.loadGrid();
     if (planMode && ctx.tagsToColumn0) ctx.tagsToColumn0();
+    if (ctx.RefreshUndoRedo) ctx.RefreshUndoRedo();
     return true;
 }
 

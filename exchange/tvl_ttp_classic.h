@@ -48,7 +48,10 @@ struct TTPImportContext {
     std::function<TTPTransferChoice(const QString& caption, const QString& question, const QStringList& choices)> ask;
     /// Shows a coded error with an addition (`ShowTIRVELO_ERRMSG`).
     std::function<void(int code, const QString& addition)> showCodedError;
-    /// Loads aTTR into the technology grid and shows it (undo points, repaint, page).
+    /// Records the technology grid's present content in its undo history (`RefreshUndoRedo`);
+    /// called before the import and after it.
+    std::function<void()> RefreshUndoRedo;
+    /// Loads aTTR into the technology grid and shows it.
     std::function<void()> loadGrid;
     /// The tag of a grid row without its direction digit goes to column 0 (stage-plan import).
     std::function<void()> tagsToColumn0;

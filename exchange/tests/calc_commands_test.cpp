@@ -50,6 +50,24 @@ public:
     bool pupClearAllClick() override { return boardCleared; }
     void setZororaStretchBox(bool v) override { stretched = v; }
 
+    int exportedLines = 0;
+    std::vector<TCTRline> added;
+    bool coordinatesCopied = false;
+    int ExportSURF_table_To_CTR_file(const std::string& f) override
+    {
+        sample::spit(f, "ltr");
+        return exportedLines;
+    }
+    std::vector<TCTRline> Read_CTR_DETAIL_PORTION_to_SurfsCTR_ONE_oper_Data(const std::string&) override
+    {
+        TCTRline a, b;
+        a.sID = 5;
+        b.sID = 1012;  // a cone side
+        return {a, b};
+    }
+    void copyCoordinatesToSurfacesGrid(const std::vector<TCTRline>&) override { coordinatesCopied = true; }
+    void AddCTRlineToZororaSet(const TCTRline& s) override { added.push_back(s); }
+
     int chainResult = 0;
     std::string savedCopy;
     void Save_SURF_TKR_Grids_To_TVLq(const std::string& f) override { savedCopy = f; }
@@ -257,6 +275,24 @@ TEST_F(CommandsFixture, NormalisedDrawingReplacesTheContourAndGoesToTheBoard)
     EXPECT_EQ(options.values["ZORORASTRETCH"], "1");
     host.normaliserOutput = dir.str() + "MISSING.CTR";
     EXPECT_EQ(commands.GeomModel_Scale(work() + "TIRVELO.CTR"), -1);
+}
+
+TEST_F(CommandsFixture, SurfacesTableNormalisedOntoTheDraftingBoard)
+{
+    host.exportedLines = 1;
+    commands.M_RaduVerizClick();
+    EXPECT_TRUE(window.anyModalHas(QString::fromUtf8("Таблица не содержит достаточно информации")));
+    EXPECT_TRUE(host.added.empty());
+    host.exportedLines = 4;
+    host.normaliserOutput = dir.str() + "OUT.CTR";
+    sample::spit(host.normaliserOutput, "normalised");
+    window.answers = {mr::Yes, mr::Cancel, mr::Cancel};  // normalise; not to the board; no coordinates
+    commands.M_RaduVerizClick();
+    ASSERT_EQ(host.added.size(), 2u);
+    EXPECT_EQ(host.added[0].sAttr & 256, 0);
+    EXPECT_EQ(host.added[1].sAttr & 256, 256);
+    EXPECT_FALSE(host.coordinatesCopied);
+    EXPECT_EQ(sample::slurp(work() + "TIRVELO.CTR"), "normalised");
 }
 
 TEST_F(CommandsFixture, DimensionChainFailureIsShownOnItsCell)
