@@ -73,7 +73,7 @@ int TCalcCommands::contourMode(int mode)
     if (m_host.cbTOPOLOGY_CONTROL()) MakeCalc_6_Execute(false);
     if (mode == NVX_MAKE_DETAIL_AND_TECHNOLOGY_CONTOUR && m_options.option("DIM_MAKE") == "1")
         m_host.LoadDIMnamesIn0columnGTTR(m_run.TVLxProjectDir() + "TIRVELO.DIM");
-    m_host.PreProcess_CTR_for_drawing();
+    m_host.PreProcess_CTR_for_replace_NO_CONTOUR_surf_with_NO_COORDxy_on_xy_from_GSURF_coords();
     if (mode == NVX_MAKE_DETAIL_CONTOUR && m_host.IsUseProjectXYcoordLOCK() &&
         m_options.option("ZORORAUPDATEMODE") == "1" &&
         m_msg.ShowTIRVELO_ConfirmationYesNo(kCaptionNorlith,
@@ -118,7 +118,7 @@ int TCalcCommands::MakeCalc_3_Execute()
         m_msg.ShowTIRVELO_Warning(QStringLiteral("Ошибка загрузки файла этапов обработки:\r") + q(path));
         return status;
     }
-    m_plan.LoadArrPLNtoGridPLN(m_host.planGrid());
+    m_plan.LoadArrPLNtoGridPLN(m_host.planGrid(), m_host.planGridUndo());
     m_host.planGridChanged();
     m_host.showPlanPage();
     m_host.markProjectEdited();

@@ -47,6 +47,8 @@ public:
     virtual void tagsToColumn0() {}
     /// The plan grid (30 columns) as the main window holds it, and its display after a change.
     virtual TPlanGrid& planGrid() = 0;
+    /// The plan grid's undo system (none: not switched off while the grid is filled).
+    virtual PlanGridUndoPort* planGridUndo() { return nullptr; }
     virtual void planGridChanged() {}
     virtual void showPlanPage() {}
     /// The transfer dialog of the TTP import.
@@ -56,7 +58,7 @@ public:
     }
     // --- CAD link and drafting board -------------------------------------------------------------
     /// Prepares "TIRVELO.CTR" of the work folder for the drawing.
-    virtual void PreProcess_CTR_for_drawing() {}
+    virtual void PreProcess_CTR_for_replace_NO_CONTOUR_surf_with_NO_COORDxy_on_xy_from_GSURF_coords() {}
     /// Runs the drawing normaliser on a contour file; the name of its output file.
     virtual std::string PreProcess_CTR_via_Call_OVEK_Topology_Geom_Normalize(const std::string& /*fileName*/)
     {

@@ -50,7 +50,7 @@ void TCalcRun::ClearTIRVELOTmpFiles_OPT_TKR_TTR_TTP_REZ_ERR_CTR_DIM_LTR_LOG()
     const std::string w = TVLxProjectDir();
     for (const char* f : {kFileOPT, kFileTKR, kFileTTR, "TIRVELO.TTP", kFileREZ, kFileREZerr, kFileERR, "TIRVELO.RTR"})
         removeFile(w + f);
-    removeFile(m_host.dimModelFileName());
+    removeFile(m_host.getDIMmodelFileName());
     for (const char* f : {"TIRVELO.CTR", "TIRVELO.LTR", "TIRVELO.ETR"}) removeFile(w + f);
     removeFile(projectDir + "TIRVELO.FRWLIST");
     m_msg.SetErrorMsg(QString());
@@ -272,7 +272,7 @@ void TCalcRun::loadRunResults(bool failed)
     const int loaded = LoadCalcRezults(results, load);
     m_host.resultsViewChanged();
     m_host.ErasePreviosRezultMSWord97_2003file();
-    m_host.refreshAndCompareRezults();
+    m_host.RefreshAndCompareRezults();
     m_msg.ShowTIRVELO_NoModal_Close();
     if (loaded == -1)
         m_msg.ShowTIRVELO_Warning(QStringLiteral("Ошибка открытия файла результатов расчета. Возможно файл уже "

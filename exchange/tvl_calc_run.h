@@ -67,7 +67,7 @@ public:
     virtual void clearResultsView() {}
     virtual void resultsViewChanged() {}
     virtual void setResultButtonsVisible(bool /*openScad*/, bool /*metrics*/) {}
-    virtual void refreshAndCompareRezults() {}
+    virtual void RefreshAndCompareRezults() {}
     virtual void enableCompareRezults() {}
     virtual void ShowRezultsOrPlatoNVX(int /*mode*/) {}
     /// The stage-template form's text field (errors of table 4).
@@ -75,7 +75,7 @@ public:
     /// Deletes the project's previous results document.
     virtual void ErasePreviosRezultMSWord97_2003file() {}
     /// The dimension model file of the work folder (`getDIMmodelFileName`), empty when none.
-    virtual std::string dimModelFileName() { return {}; }
+    virtual std::string getDIMmodelFileName() { return {}; }
 };
 
 /// The state and the steps of the calculation runs of one open project.

@@ -260,8 +260,10 @@ int TPlanTable::_readTABLE_PLN(const std::vector<std::string>& lines, const std:
     return badTABLEendsec;
 }
 
-int TPlanTable::LoadArrPLNtoGridPLN(TPlanGrid& grid) const
+int TPlanTable::LoadArrPLNtoGridPLN(TPlanGrid& grid, PlanGridUndoPort* undo) const
 {
+    const int undoIndex = undo ? undo->GetUndoRedoIndexViaGrid() : -1;
+    if (undoIndex >= 0) undo->setOffUndoRedoSystemViaIndex(undoIndex);
     std::vector<std::string> header = grid.empty() ? std::vector<std::string>(kPlanGridCols) : grid[0];
     header.resize(kPlanGridCols);
     grid.assign(1, header);
@@ -279,6 +281,13 @@ int TPlanTable::LoadArrPLNtoGridPLN(TPlanGrid& grid) const
         grid.push_back(row);
     }
     if (Global_PLN_Size == 0) grid.push_back(std::vector<std::string>(kPlanGridCols));
+    if (undo) {
+        if (undoIndex < 0)
+            undo->reportNoUndoSystem(QStringLiteral("«A'TIRVELO-Норлит ВХ»"),
+                                     QStringLiteral("Ошибка модуля Undo/Redo. Неверная обработка таблицы:GPLN"));
+        else
+            undo->AddTIRVELOGridToUndoRedoSystemContainer();
+    }
     return Global_PLN_Size;
 }
 

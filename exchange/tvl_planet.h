@@ -48,6 +48,19 @@ using TList_ID_IT_Zim = std::vector<TplnET>;
 /// The plan grid's texts (UTF-8), `cells[r][c]`, row 0 the header, 30 columns.
 using TPlanGrid = std::vector<std::vector<std::string>>;
 
+/// The undo system of the plan grid "GPLN", switched off while the grid is filled.
+class PlanGridUndoPort {
+public:
+    virtual ~PlanGridUndoPort() = default;
+    /// The grid's undo system, or a negative value when it has none.
+    virtual int GetUndoRedoIndexViaGrid() = 0;
+    virtual void setOffUndoRedoSystemViaIndex(int index) = 0;
+    /// Creates the grid's undo system again, with the loaded grid as its first control point.
+    virtual void AddTIRVELOGridToUndoRedoSystemContainer() = 0;
+    /// Reports a grid without an undo system (the grid is still filled).
+    virtual void reportNoUndoSystem(const QString& caption, const QString& text) = 0;
+};
+
 /// The plan table of one program (`tvl_planet` state) with its operations.
 class TPlanTable {
 public:
@@ -84,7 +97,7 @@ public:
 
     /// Table to grid: header row kept, one row per plan row (an empty table leaves one empty
     /// data row). Returns Global_PLN_Size.
-    int LoadArrPLNtoGridPLN(TPlanGrid& grid) const;
+    int LoadArrPLNtoGridPLN(TPlanGrid& grid, PlanGridUndoPort* undo = nullptr) const;
     /// Grid to table; the new Global_PLN_Size, or -16 when the grid has more rows with data than
     /// the table holds (the table is then cleared).
     int DownloadGridPLNtoArrPLN(const TPlanGrid& grid);

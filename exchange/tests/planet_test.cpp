@@ -213,6 +213,29 @@ TEST_F(PlanFixture, TableToGridAndBack)
     EXPECT_EQ(back._writeTABLE_PLN(kSectionPLN), plan._writeTABLE_PLN(kSectionPLN));
 }
 
+struct RecordingUndo : PlanGridUndoPort {
+    int index = 3;
+    std::vector<std::string> calls;
+    int GetUndoRedoIndexViaGrid() override { return index; }
+    void setOffUndoRedoSystemViaIndex(int i) override { calls.push_back("off " + std::to_string(i)); }
+    void AddTIRVELOGridToUndoRedoSystemContainer() override { calls.push_back("add"); }
+    void reportNoUndoSystem(const QString&, const QString& t) override { calls.push_back(t.toStdString()); }
+};
+
+TEST(PlanGrid, FillingMakesNoUndoStepsAndAGridWithoutUndoIsReported)
+{
+    TPlanTable plan;
+    TPlanGrid g;
+    RecordingUndo undo;
+    plan.LoadArrPLNtoGridPLN(g, &undo);
+    EXPECT_EQ(undo.calls, (std::vector<std::string>{"off 3", "add"}));
+    undo.calls.clear();
+    undo.index = -1;
+    plan.LoadArrPLNtoGridPLN(g, &undo);
+    EXPECT_EQ(undo.calls, std::vector<std::string>{"Ошибка модуля Undo/Redo. Неверная обработка таблицы:GPLN"});
+    EXPECT_EQ(g.size(), 2u);
+}
+
 TEST(PlanGrid, EmptyTableLeavesOneEmptyDataRow)
 {
     TPlanTable plan;
