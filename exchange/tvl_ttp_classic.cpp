@@ -7,7 +7,9 @@
 #include "services/tvl_errout.h"
 #include "services/tvl_utils.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 #include <fstream>
 #include <sstream>
@@ -285,12 +287,18 @@ int SaveTVLxTables(const std::string& TvlxFName, TClassicTables& ct, const std::
         const int r = saveOptions();
         if (r != 0) return r;
     }
-    std::ofstream f(TvlxFName, std::ios::binary | std::ios::app);
-    if (!f) return -1;
-    f << _writeTABLE("TABLTKR", 10, *ct.aTKR, ct) << _writeTABLE("TABLTTR", 14, *ct.aTTR, ct);
-    if (ct.plan) f << ct.plan->_writeTABLE_PLN(kSectionPLN);
-    f.close();
-    return f ? 0 : -1;
+    // The sections are appended to what the options writer left, and the file is replaced as a
+    // whole, so a failed write never leaves a project cut short.
+    QFile in(QString::fromStdString(TvlxFName));
+    if (!in.open(QIODevice::ReadOnly)) return -1;
+    QByteArray bytes = in.readAll();
+    in.close();
+    std::string tables = _writeTABLE("TABLTKR", 10, *ct.aTKR, ct) + _writeTABLE("TABLTTR", 14, *ct.aTTR, ct);
+    if (ct.plan) tables += ct.plan->_writeTABLE_PLN(kSectionPLN);
+    bytes.append(tables.data(), qsizetype(tables.size()));
+    QSaveFile out(QString::fromStdString(TvlxFName));
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size()) return -1;
+    return out.commit() ? 0 : -1;
 }
 
 QString RetPovTypeList(bool WithBien, bool TavrikMode, bool TKRfrozen)
