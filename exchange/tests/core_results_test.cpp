@@ -1,5 +1,10 @@
 // Tests of the read-back of the core's report and error file.
 #include "exchange/tvl_core_results.h"
+#include "exchange/tvl_results_document.h"
+#include "stub_core.h"
+
+#include <QTextBlock>
+#include <QTextDocument>
 #include "model/tvl_const.h"
 #include "sample_project.h"
 #include "services/tvl_codepage.h"
@@ -90,6 +95,23 @@ TEST_F(ReportFixture, ColoursSizesAndHiddenLines)
     EXPECT_EQ(at(5).size, 20);
     EXPECT_EQ(at(6).size, 12);
     EXPECT_EQ(at(6).text, QString::fromUtf8("конец A'TIRVELO-Q 1.0.0"));
+}
+
+TEST_F(ReportFixture, DocumentShowsColoursSizesAndBackgrounds)
+{
+    ensureQtApplication();
+    report(" обычная\r\nK001 ошибка\r\n~\r\n@14\r\nкрупно\r\n");
+    ASSERT_EQ(LoadCalcRezults(view, load), 0);
+    QTextDocument doc;
+    FillResultsDocument(view, doc);
+    ASSERT_EQ(doc.blockCount(), 3);
+    auto fmt = [&](int b) { return doc.findBlockByNumber(b).begin().fragment().charFormat(); };
+    EXPECT_EQ(fmt(0).foreground().style(), Qt::NoBrush);  // the view's own text colour
+    EXPECT_EQ(fmt(1).foreground().color(), QColor(255, 0, 0));
+    EXPECT_EQ(fmt(1).background().color(), QColor(255, 255, 0));
+    EXPECT_DOUBLE_EQ(fmt(2).fontPointSize(), 14.0);
+    EXPECT_EQ(doc.findBlockByNumber(0).text().trimmed(), QString::fromUtf8("обычная"));
+    EXPECT_EQ(colourFromCode(kColourGreen), QColor(0, 128, 0));
 }
 
 TEST_F(ReportFixture, MissingReportLeavesTheViewUnchanged)

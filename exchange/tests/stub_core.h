@@ -6,7 +6,7 @@
 #include "services/tvl_codepage.h"
 #include "services/tvl_errout.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 
 #include <deque>
 
@@ -17,10 +17,11 @@ namespace tvl {
 inline void ensureQtApplication()
 {
     if (!QCoreApplication::instance()) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
         static int argc = 1;
         static char name[] = "tvl_exchange_tests";
         static char* argv[] = {name, nullptr};
-        static QCoreApplication app(argc, argv);
+        static QGuiApplication app(argc, argv);
     }
 }
 
