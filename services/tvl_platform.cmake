@@ -1,0 +1,22 @@
+# Platform layer of the main program: settings store, start-up services, OS environment,
+# support e-mail and the multi-user setup. Included by this folder's CMakeLists.txt.
+find_package(CURL REQUIRED)
+
+# Version data of the program, fixed when the build is configured.
+string(TIMESTAMP TVL_BUILD_DATE "%Y/%m/%d")
+set(TVL_RELEASE_NAME "Vega")
+configure_file(${CMAKE_CURRENT_SOURCE_DIR}/tvl_version.h.in
+               ${CMAKE_BINARY_DIR}/generated/services/tvl_version.h @ONLY)
+
+target_sources(tvl_services PRIVATE
+    ${CMAKE_CURRENT_SOURCE_DIR}/tvl_os_bridge.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/tvl_settings_store.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/tvl_environment_registry.cpp
+)
+target_link_libraries(tvl_services PUBLIC Qt6::Core Qt6::Widgets Qt6::Network CURL::libcurl simpleini)
+
+tvl_add_tests(tvl_platform_tests
+    SOURCES
+        tests/tvl_settings_store_test.cpp
+        tests/tvl_environment_registry_test.cpp
+    LIBS tvl_services)

@@ -1,0 +1,2 @@
+// Keeps the services library non-empty until its first own unit arrives.
+namespace tvl { int servicesPlaceholder() { return 0; } }
