@@ -12,6 +12,7 @@ target_sources(tvl_services PRIVATE
     ${CMAKE_CURRENT_SOURCE_DIR}/tvl_os_bridge.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/tvl_settings_store.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/tvl_environment_registry.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/tvl_mail.cpp
 )
 target_link_libraries(tvl_services PUBLIC Qt6::Core Qt6::Widgets Qt6::Network CURL::libcurl simpleini)
 
@@ -19,4 +20,5 @@ tvl_add_tests(tvl_platform_tests
     SOURCES
         tests/tvl_settings_store_test.cpp
         tests/tvl_environment_registry_test.cpp
+        tests/tvl_mail_test.cpp
     LIBS tvl_services)

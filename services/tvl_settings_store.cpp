@@ -56,7 +56,8 @@ bool load(const QString& file, CSimpleIniA& ini)
     return ini.LoadData(data.constData(), size_t(data.size())) >= 0;
 }
 
-bool save(const QString& file, CSimpleIniA& ini)
+/// The user's own file may hold the support account's password: only its owner reads it.
+bool save(const QString& file, CSimpleIniA& ini, bool ownerOnly)
 {
     std::string text;
     if (ini.Save(text) < 0)
@@ -67,7 +68,9 @@ bool save(const QString& file, CSimpleIniA& ini)
     if (!out.open(QIODevice::WriteOnly))
         return false;
     out.write(text.data(), qint64(text.size()));
-    return out.commit();
+    if (!out.commit())
+        return false;
+    return !ownerOnly || QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 bool needsStringPrefix(const QByteArray& s)
@@ -189,7 +192,7 @@ bool TSettingsStore::createKey(HKey root, const QString& keyPath)
         return false;
     if (ini.SetValue(place->section.toUtf8().constData(), nullptr, nullptr) < 0)
         return false;
-    return save(place->file, ini);
+    return save(place->file, ini, root == HKey::CurrentUser);
 }
 
 std::optional<TSettingsStore::Value> TSettingsStore::readValue(HKey root, const QString& keyPath,
@@ -241,7 +244,7 @@ bool TSettingsStore::writeRaw(HKey root, const QString& keyPath, const QString& 
     } else {
         ini.Delete(section.constData(), key.constData());
     }
-    return save(place->file, ini);
+    return save(place->file, ini, root == HKey::CurrentUser);
 }
 
 bool TSettingsStore::writeString(HKey root, const QString& keyPath, const QString& name,

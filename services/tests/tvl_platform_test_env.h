@@ -13,11 +13,22 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <ostream>
 #include <optional>
 #include <string>
 #include <vector>
 
+/// Readable QStrings in failure messages.
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
 namespace tvl::test {
+
+/// Parameter rows print as their name only.
+#define TVL_PRINT_AS_NAME(Type) \
+    [[maybe_unused]] inline void PrintTo(const Type& c, std::ostream* os) { *os << c.name; }
 
 class ScopedEnv {
 public:

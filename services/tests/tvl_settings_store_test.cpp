@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace {
 
 using tvl::HKey;
@@ -16,6 +18,7 @@ struct StringCase {
     const char* name;
     QString value;
 };
+TVL_PRINT_AS_NAME(StringCase)
 
 const StringCase kStrings[] = {
     {"plain_path", QStringLiteral("/home/user/Проекты")},
@@ -58,6 +61,10 @@ TEST_F(SettingsStoreTest, UserFileLivesInTheConfigFolder)
     const QByteArray text = readAll(store.files().currentUser);
     EXPECT_TRUE(text.contains("[Software\\Велкорд (velKord)\\A'TIRVELO-Q]")) << text.constData();
     EXPECT_TRUE(text.contains("TVLxDATE=stamp")) << text.constData();
+    // It may hold the support account's password: the owner alone reads it.
+    namespace fs = std::filesystem;
+    const fs::perms p = fs::status(store.files().currentUser.toStdString()).permissions();
+    EXPECT_EQ(p & (fs::perms::group_all | fs::perms::others_all), fs::perms::none);
 }
 
 TEST_F(SettingsStoreTest, NumbersReadAsDecimalTextAndBytesAsTheirKind)
