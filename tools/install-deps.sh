@@ -17,6 +17,7 @@ shapelib
 openscad
 libreoffice-writer-nogui libreoffice-calc-nogui
 poppler-utils
+python3 openssl
 xvfb xauth
 fonts-dejavu-core
 "
