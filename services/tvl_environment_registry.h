@@ -61,6 +61,7 @@ public:
         : m_store(store), m_show(std::move(showMessage)) {}
 
     TSettingsStore& store() { return m_store; }
+    const TShowMessage& showMessage() const { return m_show; }
 
     /// Root and key path of the program-key calls (set by InitEnvRegSettings).
     HKey HK_ROOT_TVL = HKey::CurrentUser;

@@ -9,6 +9,10 @@
 #include <QTemporaryFile>
 
 #include <cstdio>
+#include <string>
+
+#define SI_NO_CONVERSION
+#include <SimpleIni.h>
 
 namespace tvl {
 
@@ -95,6 +99,38 @@ bool osForceDirWritable(const QString& dir)
         return false;
     QTemporaryFile probe(withTrailingSlash(dir) + QStringLiteral("tvl_write_test_XXXXXX"));
     return probe.open();
+}
+
+QString readIniString(const QString& file, const QString& section, const QString& key, const QString& fallback)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return fallback;
+    const QByteArray data = f.readAll();
+    CSimpleIniA ini;
+    ini.SetUnicode(true);
+    if (ini.LoadData(data.constData(), size_t(data.size())) < 0)
+        return fallback;
+    const char* v = ini.GetValue(section.toUtf8().constData(), key.toUtf8().constData(), nullptr);
+    return v ? QString::fromUtf8(v) : fallback;
+}
+
+bool writeIniStrings(const QString& file, const QString& section, const QList<QPair<QString, QString>>& values)
+{
+    CSimpleIniA ini;
+    ini.SetUnicode(true);
+    ini.SetSpaces(false);
+    for (const auto& [key, value] : values) {
+        if (ini.SetValue(section.toUtf8().constData(), key.toUtf8().constData(), value.toUtf8().constData()) < 0)
+            return false;
+    }
+    std::string text;
+    if (ini.Save(text) < 0)
+        return false;
+    QFile f(file);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    return f.write(text.data(), qint64(text.size())) == qint64(text.size()) && f.flush();
 }
 
 }  // namespace tvl

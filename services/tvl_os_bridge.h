@@ -4,6 +4,8 @@
 // would be shown.
 #pragma once
 
+#include <QList>
+#include <QPair>
 #include <QString>
 
 #include <functional>
@@ -25,5 +27,13 @@ QString osTempDir();
 bool osForceDirWritable(const QString& dir);
 /// The folder with exactly one trailing "/" (empty stays empty).
 QString withTrailingSlash(const QString& dir);
+
+/// A value of an INI file (sections and keys found whatever their case, value trimmed);
+/// `fallback` when the file, section or key is missing.
+QString readIniString(const QString& file, const QString& section, const QString& key,
+                      const QString& fallback = QString());
+/// Writes the keys of one section of an INI file, one after the other, replacing the file.
+bool writeIniStrings(const QString& file, const QString& section,
+                     const QList<QPair<QString, QString>>& values);
 
 }  // namespace tvl

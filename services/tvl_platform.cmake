@@ -13,12 +13,18 @@ target_sources(tvl_services PRIVATE
     ${CMAKE_CURRENT_SOURCE_DIR}/tvl_settings_store.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/tvl_environment_registry.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/tvl_mail.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/tvl_linux_wine.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/os_win_env.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/os_lnk.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/tvl_init.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/tvl_start.cpp
 )
-target_link_libraries(tvl_services PUBLIC Qt6::Core Qt6::Widgets Qt6::Network CURL::libcurl simpleini)
+target_link_libraries(tvl_services PUBLIC Qt6::Core Qt6::Widgets Qt6::Network CURL::libcurl simpleini xcb xcb-ewmh)
 
 tvl_add_tests(tvl_platform_tests
     SOURCES
         tests/tvl_settings_store_test.cpp
         tests/tvl_environment_registry_test.cpp
         tests/tvl_mail_test.cpp
+        tests/tvl_start_test.cpp
     LIBS tvl_services)
