@@ -27,4 +27,5 @@ tvl_add_tests(tvl_platform_tests
         tests/tvl_environment_registry_test.cpp
         tests/tvl_mail_test.cpp
         tests/tvl_start_test.cpp
+        tests/os_env_test.cpp
     LIBS tvl_services)
