@@ -18,6 +18,7 @@ target_sources(tvl_services PRIVATE
     ${CMAKE_CURRENT_SOURCE_DIR}/os_lnk.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/tvl_init.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/tvl_start.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/userselectnt.cpp
 )
 target_link_libraries(tvl_services PUBLIC Qt6::Core Qt6::Widgets Qt6::Network CURL::libcurl simpleini xcb xcb-ewmh)
 
@@ -28,4 +29,5 @@ tvl_add_tests(tvl_platform_tests
         tests/tvl_mail_test.cpp
         tests/tvl_start_test.cpp
         tests/os_env_test.cpp
+        tests/userselectnt_test.cpp
     LIBS tvl_services)
