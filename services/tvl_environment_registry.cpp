@@ -1,6 +1,8 @@
 // services/tvl_environment_registry.cpp: see the header.
 #include "services/tvl_environment_registry.h"
 
+#include "services/tnvx_os_utils.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,10 +13,8 @@ namespace tvl {
 
 namespace {
 
-const QString kRewriteErrorCaption = QStringLiteral("Критическая ошибка");
-const QString kRewriteErrorText = QStringLiteral(
-    "Ошибка обработки служебного файла системы.\r\nПроверьте права доступа (запись) к каталогу/файлу\r\n"
-    "или запустите систему с правами Администратора. Файл:");
+const QString kRewriteErrorCaption = QString::fromUtf8(kCriticalErrorCaption);
+const QString kRewriteErrorText = QString::fromUtf8(kErrWriteAccess);
 
 bool setProcessEnv(const QString& name, const QString& value)
 {

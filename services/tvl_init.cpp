@@ -2,6 +2,7 @@
 #include "services/tvl_init.h"
 
 #include "services/os_win_env.h"
+#include "services/tvl_utils.h"
 #include "services/tvl_version.h"
 
 #include <QDir>
@@ -130,6 +131,8 @@ std::optional<int> InitTIRVELOenvironment(bool ForceCopyRegister, const QString&
             break;
         }
     }
+
+    setDateTimeFormatForTIRVELO();
 
     const QString workDir = readIniString(record.TVLxSystemDir + QStringLiteral("EXT/TIRVELO.INI"),
                                           QStringLiteral("TIRVELO"), QStringLiteral("WORKDIR"))

@@ -1,16 +1,13 @@
-// services/tvl_settings_store.cpp: the settings store over SimpleIni files (UTF-8, written
-// atomically). Every call reads the file afresh, so several stores and processes see each
-// other's writes.
+// services/tvl_settings_store.cpp: the settings store over the program's INI file class (UTF-8,
+// files replaced atomically). Every call reads the file afresh, so several stores and
+// processes see each other's writes.
 #include "services/tvl_settings_store.h"
+
+#include "services/tvl_inifile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-
-// Values are UTF-8 bytes end to end: no wide-character conversion is needed.
-#define SI_NO_CONVERSION
-#include <SimpleIni.h>
 
 #include <string>
 
@@ -35,50 +32,75 @@ QString absoluteEnvPath(const char* name)
     return QDir::isAbsolutePath(v) ? withoutTrailingSlash(v) : QString();
 }
 
-void configure(CSimpleIniA& ini)
+/// Loads a file; a missing file is an empty store (new lines end with LF, as configuration
+/// files here do). False only when it exists and cannot be read.
+bool load(const QString& file, TIniFile& ini)
 {
-    ini.SetUnicode(true);
-    ini.SetSpaces(false);
-    ini.SetMultiLine(true);
-    ini.SetQuotes(true);
-}
-
-/// Loads a file; a missing file is an empty store. False only when it exists and cannot be read.
-bool load(const QString& file, CSimpleIniA& ini)
-{
-    configure(ini);
-    QFile f(file);
-    if (!f.exists())
-        return true;
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray data = f.readAll();
-    return ini.LoadData(data.constData(), size_t(data.size())) >= 0;
+    const TIniFile::LoadStatus st = ini.load(file.toStdString());
+    if (st == TIniFile::LoadStatus::missing)
+        ini.setLineEnd(TIniFile::LineEnd::LF);
+    return st != TIniFile::LoadStatus::unreadable;
 }
 
 /// The user's own file may hold the support account's password: only its owner reads it.
-bool save(const QString& file, CSimpleIniA& ini, bool ownerOnly)
+bool save(const QString& file, const TIniFile& ini, bool ownerOnly)
 {
-    std::string text;
-    if (ini.Save(text) < 0)
-        return false;
     if (!QDir().mkpath(QFileInfo(file).absolutePath()))
         return false;
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    out.write(text.data(), qint64(text.size()));
-    if (!out.commit())
+    if (!ini.saveToFile(file.toStdString()))
         return false;
     return !ownerOnly || QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
-bool needsStringPrefix(const QByteArray& s)
+/// Values are kept trimmed on one line: a string that would lose blanks or line breaks, or
+/// could be taken for another kind, is stored after the prefix sz: with the escapes \\ \r \n
+/// \t, and \s for each blank at its end.
+bool needsStringForm(const QByteArray& s)
 {
     if (s.isEmpty())
         return false;
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
     return s.startsWith(kStringPrefix) || s.startsWith(kNumberPrefix) || s.startsWith(kBytesPrefix)
-           || s.startsWith('"') || s.startsWith("<<<");
+           || blank(s.front()) || blank(s.back()) || s.contains('\r') || s.contains('\n');
+}
+
+QByteArray escapeString(const QByteArray& s)
+{
+    int trailing = 0;
+    while (trailing < s.size() && (s[s.size() - 1 - trailing] == ' ' || s[s.size() - 1 - trailing] == '\t'))
+        ++trailing;
+    QByteArray out;
+    for (int i = 0; i < s.size(); ++i) {
+        const char c = s[i];
+        const bool atEnd = i >= s.size() - trailing;
+        if (c == '\\')
+            out += "\\\\";
+        else if (c == '\r')
+            out += "\\r";
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '\t')
+            out += "\\t";
+        else if (c == ' ' && atEnd)
+            out += "\\s";
+        else
+            out += c;
+    }
+    return out;
+}
+
+QByteArray unescapeString(const QByteArray& s)
+{
+    QByteArray out;
+    for (int i = 0; i < s.size(); ++i) {
+        if (s[i] != '\\' || i + 1 >= s.size()) {
+            out += s[i];
+            continue;
+        }
+        const char c = s[++i];
+        out += c == 'r' ? '\r' : c == 'n' ? '\n' : c == 't' ? '\t' : c == 's' ? ' ' : c;
+    }
+    return out;
 }
 
 }  // namespace
@@ -122,13 +144,13 @@ QByteArray encodeSettingsValue(const TSettingsStore::Value& value, const QByteAr
         break;
     }
     const QByteArray utf8 = value.text.toUtf8();
-    return needsStringPrefix(utf8) ? kStringPrefix + utf8 : utf8;
+    return needsStringForm(utf8) ? kStringPrefix + escapeString(utf8) : utf8;
 }
 
 TSettingsStore::Value decodeSettingsValue(const QByteArray& stored)
 {
     if (stored.startsWith(kStringPrefix))
-        return {TSettingsStore::Kind::string, QString::fromUtf8(stored.mid(kStringPrefix.size()))};
+        return {TSettingsStore::Kind::string, QString::fromUtf8(unescapeString(stored.mid(kStringPrefix.size())))};
     if (stored.startsWith(kNumberPrefix)) {
         bool ok = false;
         const quint32 n = stored.mid(kNumberPrefix.size()).trimmed().toUInt(&ok, 16);
@@ -174,10 +196,10 @@ bool TSettingsStore::keyExists(HKey root, const QString& keyPath) const
     const auto place = placeOf(root, keyPath);
     if (!place)
         return false;
-    CSimpleIniA ini;
+    TIniFile ini;
     if (!load(place->file, ini))
         return false;
-    return ini.GetSectionSize(place->section.toUtf8().constData()) >= 0;
+    return ini.sectionExists(place->section.toStdString());
 }
 
 bool TSettingsStore::createKey(HKey root, const QString& keyPath)
@@ -187,11 +209,15 @@ bool TSettingsStore::createKey(HKey root, const QString& keyPath)
         return false;
     if (keyExists(root, keyPath))
         return true;
-    CSimpleIniA ini;
+    TIniFile ini;
     if (!load(place->file, ini))
         return false;
-    if (ini.SetValue(place->section.toUtf8().constData(), nullptr, nullptr) < 0)
-        return false;
+    std::string bytes = ini.toBytes();
+    const std::string eol = ini.lineEnd() == TIniFile::LineEnd::LF ? "\n" : "\r\n";
+    if (!bytes.empty() && bytes.back() != '\n')
+        bytes += eol;
+    bytes += "[" + place->section.toStdString() + "]" + eol;
+    ini.loadFromBytes(bytes);
     return save(place->file, ini, root == HKey::CurrentUser);
 }
 
@@ -201,13 +227,13 @@ std::optional<TSettingsStore::Value> TSettingsStore::readValue(HKey root, const 
     const auto place = placeOf(root, keyPath);
     if (!place)
         return std::nullopt;
-    CSimpleIniA ini;
+    TIniFile ini;
     if (!load(place->file, ini))
         return std::nullopt;
-    const char* v = ini.GetValue(place->section.toUtf8().constData(), name.toUtf8().constData(), nullptr);
-    if (!v)
+    if (!ini.valueExists(place->section.toStdString(), name.toStdString()))
         return std::nullopt;
-    return decodeSettingsValue(QByteArray(v));
+    return decodeSettingsValue(
+        QByteArray::fromStdString(ini.readString(place->section.toStdString(), name.toStdString(), "")));
 }
 
 QStringList TSettingsStore::valueNames(HKey root, const QString& keyPath) const
@@ -216,14 +242,14 @@ QStringList TSettingsStore::valueNames(HKey root, const QString& keyPath) const
     const auto place = placeOf(root, keyPath);
     if (!place)
         return names;
-    CSimpleIniA ini;
+    TIniFile ini;
     if (!load(place->file, ini))
         return names;
-    CSimpleIniA::TNamesDepend keys;
-    ini.GetAllKeys(place->section.toUtf8().constData(), keys);
-    keys.sort(CSimpleIniA::Entry::LoadOrder());
-    for (const auto& k : keys)
-        names << QString::fromUtf8(k.pItem);
+    for (const std::string& k : ini.readSection(place->section.toStdString())) {
+        const QString name = QString::fromStdString(k);
+        if (!names.contains(name, Qt::CaseInsensitive))
+            names << name;
+    }
     return names;
 }
 
@@ -233,17 +259,17 @@ bool TSettingsStore::writeRaw(HKey root, const QString& keyPath, const QString& 
     const auto place = placeOf(root, keyPath);
     if (!place || name.isEmpty())
         return false;
-    CSimpleIniA ini;
+    if (name.contains(QLatin1Char('=')) || name.contains(QLatin1Char('\n')) || name.contains(QLatin1Char('\r')))
+        return false;
+    TIniFile ini;
     if (!load(place->file, ini))
         return false;
-    const QByteArray section = place->section.toUtf8();
-    const QByteArray key = name.toUtf8();
-    if (raw) {
-        if (ini.SetValue(section.constData(), key.constData(), raw->constData()) < 0)
-            return false;
-    } else {
-        ini.Delete(section.constData(), key.constData());
-    }
+    const std::string section = place->section.toStdString();
+    const std::string key = name.toStdString();
+    if (raw)
+        ini.writeString(section, key, raw->toStdString());
+    else
+        ini.deleteKey(section, key);
     return save(place->file, ini, root == HKey::CurrentUser);
 }
 

@@ -90,7 +90,10 @@ std::optional<int> CheckInitSetup_UpDate(const QString& text, const QStringList&
 bool checkKasperskyBlock_INI_file_write()
 {
     // A name of its own per run, so that two programs starting at once do not collide.
-    const QString file = osTempDir() + QStringLiteral("$TestKaspersky_%1.tmp").arg(qint64(getpid()));
+    const QString temp = osTempDir();
+    if (temp.isEmpty())
+        return false;
+    const QString file = temp + QStringLiteral("$TestKaspersky_%1.tmp").arg(qint64(getpid()));
     QList<QPair<QString, QString>> keys;
     for (char c = 'A'; c <= 'z'; ++c)
         keys.append({QString(QLatin1Char(c)), QStringLiteral("NULL")});

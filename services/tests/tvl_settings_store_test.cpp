@@ -31,6 +31,9 @@ const StringCase kStrings[] = {
     {"multi_line", QStringLiteral("line one\nline two")},
     {"percent_reference", QStringLiteral("%USERPROFILE%/A'TIRVELO")},
     {"equals_and_semicolon", QStringLiteral("a=b;c")},
+    {"backslashes_with_blank_at_end", QStringLiteral("C:\\a\\n b\\ ")},
+    {"tab_and_carriage_return", QStringLiteral("\tx\r\ny\t")},
+    {"section_like_text", QStringLiteral("[Other]")},
 };
 
 class StoreStrings : public tvl::test::FreshHome, public ::testing::WithParamInterface<StringCase> {};
