@@ -19,6 +19,7 @@ target_sources(tvl_services PRIVATE
     ${CMAKE_CURRENT_SOURCE_DIR}/tvl_init.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/tvl_start.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/userselectnt.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/tnvx_debug.cpp
 )
 target_link_libraries(tvl_services PUBLIC Qt6::Core Qt6::Widgets Qt6::Network CURL::libcurl xcb xcb-ewmh)
 
@@ -30,4 +31,15 @@ tvl_add_tests(tvl_platform_tests
         tests/tvl_start_test.cpp
         tests/os_env_test.cpp
         tests/userselectnt_test.cpp
+        tests/tnvx_debug_test.cpp
+        tests/tvl_startup_process_test.cpp
     LIBS tvl_services)
+
+if(TVL_TESTS)
+    # The start-up services as a real process, for the process tests.
+    add_executable(tvl_platform_probe tests/tvl_platform_probe.cpp)
+    set_target_properties(tvl_platform_probe PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    target_link_libraries(tvl_platform_probe PRIVATE tvl_services)
+    add_dependencies(tvl_platform_tests tvl_platform_probe)
+    target_compile_definitions(tvl_platform_tests PRIVATE TVL_PROBE="$<TARGET_FILE:tvl_platform_probe>")
+endif()
