@@ -20,6 +20,7 @@ target_sources(tvl_services PRIVATE
     ${CMAKE_CURRENT_SOURCE_DIR}/tvl_start.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/userselectnt.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/tnvx_debug.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/tvl_sendsupportemail.cpp
 )
 target_link_libraries(tvl_services PUBLIC Qt6::Core Qt6::Widgets Qt6::Network CURL::libcurl xcb xcb-ewmh)
 

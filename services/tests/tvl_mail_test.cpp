@@ -2,9 +2,16 @@
 // loopback, started by the test with a certificate made by openssl; Python's own mail parser
 // judges what arrived.
 #include "services/tvl_mail.h"
+#include "services/tvl_sendsupportemail.h"
 #include "services/tests/tvl_platform_test_env.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QEventLoop>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -190,6 +197,111 @@ TEST_F(SupportMail, FailureReasonNeverCarriesThePassword)
     EXPECT_FALSE(SendTvlMail(settings, kSupportSubject, "text", "", "", &why));
     EXPECT_FALSE(why.isEmpty());
     EXPECT_FALSE(why.contains(settings.Password));
+}
+
+class SupportMailForm : public SupportMail {
+protected:
+    void SetUp() override
+    {
+        SupportMail::SetUp();
+        ports.settings = settings;
+        ports.versionText = "ver. 1.0.0 ωQ";
+        ports.osText = "Linux 64 6.1.0.0";
+        ports.installStamp = "1.0.0 2026/12/17";
+        ports.saveProject = [this] { ++saves; };
+        ports.connected = [] { return true; };
+        ports.notify = [this](const TMailNotice& n) { notices.push_back(n); };
+    }
+    /// Runs the main window's watcher until the outcome is in.
+    void waitForOutcome(TSupportMail& mail)
+    {
+        TSupportMailWatcher watcher(mail);
+        QEventLoop loop;
+        QObject::connect(&watcher, &TSupportMailWatcher::finished, &loop, &QEventLoop::quit);
+        watcher.start();
+        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+
+    int argc = 1;
+    char name[5] = "test";
+    char* argv[2] = {name, nullptr};
+    QApplication app{argc, argv};
+    TSupportMailPorts ports;
+    int saves = 0;
+    std::vector<TMailNotice> notices;
+};
+
+TEST_F(SupportMailForm, ProjectGoesAlongOnlyWhenTicked)
+{
+    TSupportMail mail(ports);
+    TSendEmailForm form(mail, project);
+    EXPECT_EQ(form.windowTitle(), "Обращение в техподдержку: help@tirvelo.test, copy@tirvelo.test");
+    EXPECT_FALSE(form.CBAttachTVLxFile->isChecked());
+    EXPECT_EQ(form.LbTVLxFileName->text(), "shaft.TVLq");
+    form.MEmailNotes->setPlainText("Вопрос без проекта");
+    form.BbSendEmailClick();
+    EXPECT_EQ(form.lastStep, std::optional(TSupportMail::SendStep::started));
+    waitForOutcome(mail);
+    EXPECT_EQ(saves, 0);
+    EXPECT_TRUE(receivedMessage()["attachments"].toArray().isEmpty());
+}
+
+TEST_F(SupportMailForm, TickedProjectIsSavedSentAndTheOutcomeShown)
+{
+    TSupportMail mail(ports);
+    TSendEmailForm form(mail, project);
+    form.EEmailAddress->setText("engineer@plant.test");
+    form.CBAttachTVLxFile->setChecked(true);
+    EXPECT_TRUE(form.LbTVLxFileName->isEnabled());
+    form.BbSendEmailClick();
+    ASSERT_EQ(form.lastStep, std::optional(TSupportMail::SendStep::started));
+    EXPECT_EQ(saves, 1);
+    waitForOutcome(mail);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_FALSE(notices[0].error);
+    EXPECT_EQ(notices[0].caption, "«A'TIRVELO-Норлит ВХ»");
+    EXPECT_TRUE(notices[0].text.startsWith("Письмо в техподдержку (help@tirvelo.test, copy@tirvelo.test) успешно отправлено."));
+    EXPECT_FALSE(QFile::exists(quest));
+    const QJsonObject m = receivedMessage();
+    EXPECT_EQ(m["attachments"].toArray().size(), 1);
+    EXPECT_TRUE(m["texts"].toArray()[0].toObject()["text"].toString().startsWith("engineer@plant.test\n"));
+}
+
+TEST_F(SupportMailForm, EmptyLetterWithoutProjectIsNotSent)
+{
+    TSupportMail mail(ports);
+    EXPECT_EQ(mail.BbSendEmailClick(project, " ", "\n", false), TSupportMail::SendStep::emptyLetter);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].text, "Вы пытаетесь отправить в техподдержку (help@tirvelo.test, copy@tirvelo.test)\r"
+                               "пустое письмо без вложенного файла TVLx-проекта. Это нецелесообразно");
+    EXPECT_TRUE(QFile::exists(quest));
+    EXPECT_FALSE(mail.running());
+    EXPECT_FALSE(mail.poll().has_value());
+    EXPECT_TRUE(messagesReceived().isEmpty());
+}
+
+TEST_F(SupportMailForm, NoConnectionKeepsTheQuestion)
+{
+    ports.connected = [] { return false; };
+    TSupportMail mail(ports);
+    EXPECT_EQ(mail.BbSendEmailClick(project, "", "question", true), TSupportMail::SendStep::noConnection);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_TRUE(notices[0].error);
+    EXPECT_TRUE(notices[0].text.startsWith("Системе не установить соединение"));
+    EXPECT_TRUE(QFile::exists(quest));
+    EXPECT_TRUE(messagesReceived().isEmpty());
+}
+
+TEST_F(SupportMailForm, FailedSendIsReportedFromTheWorkersResult)
+{
+    ports.settings.Password = "wrong";
+    TSupportMail mail(ports);
+    ASSERT_EQ(mail.BbSendEmailClick(project, "", "question", false), TSupportMail::SendStep::started);
+    waitForOutcome(mail);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_TRUE(notices[0].error);
+    EXPECT_TRUE(QFile::exists(quest));
 }
 
 struct QuestionCase {
