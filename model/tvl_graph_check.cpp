@@ -1,0 +1,322 @@
+// model/tvl_graph_check.cpp: connectivity and cycle checks of dimension trees.
+#include "model/tvl_graph_check.h"
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <queue>
+
+namespace tvl {
+
+TIntArr NormalizeNRKRGraphVertexes(const TIntArr& nativeNR, const TIntArr& nativeKR, TIntArr& normNR, TIntArr& normKR,
+                                   bool ZerroBased)
+{
+    TIntArr list;
+    std::map<std::int32_t, int> position;  // surface -> index in list
+    const std::size_t n = std::min(nativeNR.size(), nativeKR.size());
+    auto add = [&](std::int32_t s) {
+        if (s != 0 && position.emplace(s, int(list.size())).second) list.push_back(s);
+    };
+    for (std::size_t i = 0; i < n; ++i) {
+        add(nativeNR[i]);
+        add(nativeKR[i]);
+    }
+    const int base = ZerroBased ? 0 : 1;
+    auto norm = [&](std::int32_t s) {
+        const auto it = position.find(s);
+        return it == position.end() ? -1 : it->second + base;
+    };
+    normNR.assign(nativeNR.size(), -1);
+    normKR.assign(nativeKR.size(), -1);
+    for (std::size_t i = 0; i < nativeNR.size(); ++i) normNR[i] = norm(nativeNR[i]);
+    for (std::size_t i = 0; i < nativeKR.size(); ++i) normKR[i] = norm(nativeKR[i]);
+    return list;
+}
+
+std::int32_t _getKeyNRKR(std::int32_t a, std::int32_t b) { return -(a * 1000 + b); }
+
+std::int32_t _getKeyArrNRKR_IndexByKey(std::int32_t key, const TIntArr& keys)
+{
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        if (keys[i] == key) return std::int32_t(i);
+    // The reversed pair: key = -(a*1000+b) -> -(b*1000+a).
+    const std::int32_t v = -key;
+    const std::int32_t rev = -((v % 1000) * 1000 + v / 1000);
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        if (keys[i] == rev) return std::int32_t(i);
+    return NotFindInSet;
+}
+
+TDimGraph::TDimGraph(const TIntArr& normNR, const TIntArr& normKR, int vertexCount)
+    : m_n(std::max(0, vertexCount)), m_NR(normNR), m_KR(normKR)
+{
+    m_adj.assign(std::size_t(m_n) + 1, {});
+    m_matrix.assign(std::size_t(m_n) * std::size_t(m_n), 0);
+    m_markedDFS.assign(std::size_t(m_n), false);
+    m_markedBFS.assign(std::size_t(m_n), false);
+    const std::size_t count = std::min(normNR.size(), normKR.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        const int a = normNR[i], b = normKR[i];
+        if (a < 1 || b < 1 || a > m_n || b > m_n) continue;
+        m_matrix[std::size_t(a - 1) * m_n + std::size_t(b - 1)] = 1;
+        m_matrix[std::size_t(b - 1) * m_n + std::size_t(a - 1)] = 1;
+    }
+    for (int a = 1; a <= m_n; ++a)
+        for (int b = 1; b <= m_n; ++b)
+            if (a != b && m_matrix[std::size_t(a - 1) * m_n + std::size_t(b - 1)]) m_adj[std::size_t(a)].push_back(b);
+}
+
+bool TDimGraph::joined(int a, int b) const
+{
+    if (a < 1 || b < 1 || a > m_n || b > m_n) return false;
+    return m_matrix[std::size_t(a - 1) * m_n + std::size_t(b - 1)] != 0;
+}
+
+void TDimGraph::DFS(int index)
+{
+    if (index < 0 || index >= m_n) return;
+    // Iterative, visiting columns in ascending order as the recursive search does.
+    std::vector<std::pair<int, std::size_t>> stack{{index + 1, 0}};
+    m_markedDFS[std::size_t(index)] = true;
+    while (!stack.empty()) {
+        auto& [v, next] = stack.back();
+        const auto& nb = m_adj[std::size_t(v)];
+        if (next >= nb.size()) {
+            stack.pop_back();
+            continue;
+        }
+        const int u = nb[next++];
+        if (!m_markedDFS[std::size_t(u - 1)]) {
+            m_markedDFS[std::size_t(u - 1)] = true;
+            stack.emplace_back(u, 0);
+        }
+    }
+}
+
+void TDimGraph::BFS(int index)
+{
+    if (index < 0 || index >= m_n) return;
+    std::queue<int> q;
+    q.push(index + 1);
+    m_markedBFS[std::size_t(index)] = true;
+    while (!q.empty()) {
+        const int v = q.front();
+        q.pop();
+        for (int u : m_adj[std::size_t(v)])
+            if (!m_markedBFS[std::size_t(u - 1)]) {
+                m_markedBFS[std::size_t(u - 1)] = true;
+                q.push(u);
+            }
+    }
+}
+
+TIntArr TDimGraph::IsGraphDFSConnectivity_AloneVertexArr() const
+{
+    TIntArr out;
+    for (int v = 1; v <= m_n; ++v)
+        if (!m_markedDFS[std::size_t(v - 1)]) out.push_back(v);
+    return out;
+}
+
+TIntArr TDimGraph::IsGraphBFSConnectivity_AloneVertexArr() const
+{
+    TIntArr out;
+    for (int v = 1; v <= m_n; ++v)
+        if (!m_markedBFS[std::size_t(v - 1)]) out.push_back(v);
+    return out;
+}
+
+int TDimGraph::dimensionBetween(int a, int b) const
+{
+    const std::size_t count = std::min(m_NR.size(), m_KR.size());
+    for (std::size_t i = 0; i < count; ++i)
+        if (m_NR[i] == a && m_KR[i] == b) return int(i);
+    for (std::size_t i = 0; i < count; ++i)
+        if (m_NR[i] == b && m_KR[i] == a) return int(i);
+    return NotFindInSet;
+}
+
+TIntArr TDimGraph::CheckGraphCycles() const
+{
+    // A forest has no cycle of the matrix: decide that in linear time first.
+    {
+        std::vector<int> comp(std::size_t(m_n) + 1, 0);
+        int components = 0;
+        long long edges = 0;
+        for (int v = 1; v <= m_n; ++v) edges += (long long)m_adj[std::size_t(v)].size();
+        edges /= 2;
+        for (int v = 1; v <= m_n; ++v) {
+            if (comp[std::size_t(v)]) continue;
+            ++components;
+            std::vector<int> st{v};
+            comp[std::size_t(v)] = components;
+            while (!st.empty()) {
+                const int x = st.back();
+                st.pop_back();
+                for (int u : m_adj[std::size_t(x)])
+                    if (!comp[std::size_t(u)]) {
+                        comp[std::size_t(u)] = components;
+                        st.push_back(u);
+                    }
+            }
+        }
+        if (edges == (long long)m_n - components) return FindShortCycles(m_NR, m_KR);
+    }
+
+    // The exhaustive search extends a path from s with the first neighbour (ascending) from which
+    // the path can still be closed at s with at least three vertices, and backtracks only out of
+    // dead ends. Choosing that neighbour directly, by the components of the vertices not on the
+    // path, finds the same path without the backtracking.
+    auto cycleFrom = [this](int s) -> std::optional<TIntArr> {
+        std::vector<int> path{s};
+        std::vector<bool> onPath(std::size_t(m_n) + 1, false);
+        onPath[std::size_t(s)] = true;
+        std::vector<int> comp(std::size_t(m_n) + 1);
+        std::vector<int> sNeighbours;
+        while (true) {
+            const std::size_t k = path.size() + 1;  // the position to fill, from 1
+            const int cur = path.back();
+            // Components of the vertices not on the path, each with its number of neighbours of s.
+            std::fill(comp.begin(), comp.end(), 0);
+            sNeighbours.assign(1, 0);
+            int c = 0;
+            for (int v = 1; v <= m_n; ++v) {
+                if (onPath[std::size_t(v)] || comp[std::size_t(v)]) continue;
+                ++c;
+                sNeighbours.push_back(0);
+                std::vector<int> st{v};
+                comp[std::size_t(v)] = c;
+                while (!st.empty()) {
+                    const int x = st.back();
+                    st.pop_back();
+                    if (joined(x, s)) ++sNeighbours[std::size_t(c)];
+                    for (int u : m_adj[std::size_t(x)])
+                        if (!onPath[std::size_t(u)] && !comp[std::size_t(u)]) {
+                            comp[std::size_t(u)] = c;
+                            st.push_back(u);
+                        }
+                }
+            }
+            int chosen = 0;
+            for (int u : m_adj[std::size_t(cur)]) {
+                if (u == s) {
+                    if (k > 3) {
+                        path.push_back(s);
+                        TIntArr result;
+                        for (std::size_t j = 0; j + 1 < path.size(); ++j)
+                            result.push_back(dimensionBetween(path[j], path[j + 1]));
+                        return result;
+                    }
+                    continue;
+                }
+                if (onPath[std::size_t(u)]) continue;
+                // Right after s the closing neighbour must be another one than u itself.
+                const int need = k >= 3 ? 1 : 2;
+                if (sNeighbours[std::size_t(comp[std::size_t(u)])] >= need) {
+                    chosen = u;
+                    break;
+                }
+            }
+            if (!chosen) return std::nullopt;  // only possible for the first step: s is on no cycle
+            path.push_back(chosen);
+            onPath[std::size_t(chosen)] = true;
+        }
+    };
+    for (int s = 1; s <= m_n; ++s)
+        if (auto r = cycleFrom(s)) return *r;
+    return FindShortCycles(m_NR, m_KR);
+}
+
+TIntArr FindShortCycles(const TIntArr& normNR, const TIntArr& normKR)
+{
+    TIntArr out;
+    const std::size_t n = std::min(normNR.size(), normKR.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        if (normNR[i] == normKR[i]) {
+            out.push_back(std::int32_t(i));
+            return out;
+        }
+        for (std::size_t j = i + 1; j < n; ++j)
+            if (normNR[j] == normNR[i] && normKR[j] == normKR[i]) {
+                out.push_back(std::int32_t(i));
+                out.push_back(std::int32_t(j));
+                break;
+            }
+        for (std::size_t j = i + 1; j < n; ++j)
+            if (normKR[j] == normNR[i] && normNR[j] == normKR[i]) {
+                out.push_back(std::int32_t(i));
+                out.push_back(std::int32_t(j));
+                break;
+            }
+    }
+    return out;
+}
+
+TIntArr Check_DimTree_Native_Vertexes_Nums_graph_CYCLE_CONNECTIVITY(const TIntArr& aNR, const TIntArr& aKR,
+                                                                     TGraphErrKind& errKind)
+{
+    TIntArr nNR, nKR;
+    const TIntArr vertices = NormalizeNRKRGraphVertexes(aNR, aKR, nNR, nKR);
+    errKind = _gerr_NO_;
+    if (vertices.empty()) return {};
+    TDimGraph g(nNR, nKR, int(vertices.size()));
+
+    TIntArr alone;
+    errKind = _gerr_DFS_CONNECTIVITY_;
+    g.DFS(0);
+    alone = g.IsGraphDFSConnectivity_AloneVertexArr();
+    if (alone.empty()) {
+        errKind = _gerr_BFS_CONNECTIVITY_;
+        g.BFS(0);
+        alone = g.IsGraphBFSConnectivity_AloneVertexArr();
+    }
+    if (alone.empty()) {
+        TIntArr cycle = g.CheckGraphCycles();
+        errKind = cycle.empty() ? _gerr_NO_ : _gerr_CYCLE_;
+        return cycle;
+    }
+    // Not connected: every dimension between two unreached vertices, counted from 1.
+    std::map<std::pair<int, int>, int> firstIndex;
+    for (std::size_t i = 0; i < nNR.size() && i < nKR.size(); ++i) firstIndex.emplace(std::pair{nNR[i], nKR[i]}, int(i));
+    TIntArr out;
+    for (std::size_t p = 0; p < alone.size(); ++p)
+        for (std::size_t q = p + 1; q < alone.size(); ++q) {
+            auto it = firstIndex.find({alone[p], alone[q]});
+            if (it == firstIndex.end()) it = firstIndex.find({alone[q], alone[p]});
+            if (it != firstIndex.end()) out.push_back(it->second + 1);
+        }
+    return out;
+}
+
+TGraphErrKind _Check_DimTree_graph_CYCLE_and_CONNECT(int iTableNR, int iTableKR, int indTable, const TIntArr& aNR,
+                                                     const TIntArr& aKR, const TIntArr& aGridRow, TIntArr& arrgErr,
+                                                     GridCellErrorMarks& marks)
+{
+    TGraphErrKind kind = _gerr_NO_;
+    arrgErr = Check_DimTree_Native_Vertexes_Nums_graph_CYCLE_CONNECTIVITY(aNR, aKR, kind);
+    if (kind == _gerr_NO_) return kind;
+    const int d = (kind == _gerr_BFS_CONNECTIVITY_ || kind == _gerr_DFS_CONNECTIVITY_) ? 1 : 0;
+    for (std::int32_t e : arrgErr) {
+        const long long at = (long long)e - d;
+        if (at < 0 || at >= (long long)aGridRow.size()) continue;
+        marks.SetError_to_CheckGRIDsCellsArr(1, iTableNR, aGridRow[std::size_t(at)], indTable);
+        marks.SetError_to_CheckGRIDsCellsArr(1, iTableKR, aGridRow[std::size_t(at)], indTable);
+    }
+    return kind;
+}
+
+TIntArr Check_DETAIL_DimTree_graph_CYCLE_and_CONNECT(const TIntArr& aNR, const TIntArr& aKR, const TIntArr& aGridRow,
+                                                     TGraphErrKind& errKind, GridCellErrorMarks& marks)
+{
+    TIntArr result;
+    errKind = _Check_DimTree_graph_CYCLE_and_CONNECT(1, 2, 1, aNR, aKR, aGridRow, result, marks);
+    return result;
+}
+
+TGraphErrKind Check_ZAG_DimTree_graph_CYCLE_and_CONNECT(const TIntArr& aNR, const TIntArr& aKR, const TIntArr& aGridRow,
+                                                        TIntArr& arrgErr, GridCellErrorMarks& marks)
+{
+    return _Check_DimTree_graph_CYCLE_and_CONNECT(4, 5, 2, aNR, aKR, aGridRow, arrgErr, marks);
+}
+
+}  // namespace tvl

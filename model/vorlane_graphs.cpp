@@ -1,0 +1,101 @@
+// model/vorlane_graphs.cpp: Dijkstra and Bellman-Ford.
+#include "model/vorlane_graphs.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace tvl {
+
+namespace {
+
+constexpr std::int32_t kInfinity = std::numeric_limits<std::int32_t>::max();
+
+TPath followPredecessors(const std::vector<std::int32_t>& pred, std::int32_t finish)
+{
+    TPath p;
+    for (std::int32_t v = finish; v != -1; v = pred[std::size_t(v)]) {
+        p.push_back(v);
+        if (p.size() > pred.size()) return {};  // a predecessor loop: no path
+    }
+    std::reverse(p.begin(), p.end());
+    return p;
+}
+
+}  // namespace
+
+TPath Dijkstra(const TGraph& Graph, std::int32_t Start, std::int32_t Finish, bool* overflow)
+{
+    if (overflow) *overflow = false;
+    const std::int32_t n = std::int32_t(Graph.size());
+    if (Start < 0 || Finish < 0 || Start >= n || Finish >= n) return {};
+    std::vector<std::int32_t> dist(std::size_t(n), kInfinity), pred(std::size_t(n), -1);
+    std::vector<bool> visited(std::size_t(n), false);
+    dist[std::size_t(Start)] = 0;
+    for (std::int32_t round = 0; round < n; ++round) {
+        std::int32_t u = -1;
+        for (std::int32_t v = 0; v < n; ++v)
+            if (!visited[std::size_t(v)] && dist[std::size_t(v)] < kInfinity &&
+                (u < 0 || dist[std::size_t(v)] < dist[std::size_t(u)]))
+                u = v;
+        if (u < 0 || u == Finish) break;
+        visited[std::size_t(u)] = true;
+        const auto& row = Graph[std::size_t(u)];
+        for (std::int32_t v = 0; v < n && v < std::int32_t(row.size()); ++v) {
+            const std::int32_t w = row[std::size_t(v)];
+            if (w <= 0 || visited[std::size_t(v)]) continue;
+            const long long cand = (long long)dist[std::size_t(u)] + w;
+            if (cand >= kInfinity) {
+                if (overflow) *overflow = true;
+                return {};
+            }
+            if (cand < dist[std::size_t(v)]) {
+                dist[std::size_t(v)] = std::int32_t(cand);
+                pred[std::size_t(v)] = u;
+            }
+        }
+    }
+    if (dist[std::size_t(Finish)] == kInfinity) return {};
+    return followPredecessors(pred, Finish);
+}
+
+bool BellmanFord(const TGraphBF& Graph, std::int32_t VertexCount, std::int32_t Start, std::int32_t Finish, TPath& Path)
+{
+    Path.clear();
+    auto inRange = [VertexCount](std::int32_t v) { return v >= 0 && v < VertexCount; };
+    if (!inRange(Start) || !inRange(Finish)) return false;
+    for (const TEdge& e : Graph)
+        if (!inRange(e.Source) || !inRange(e.Destination)) return false;
+    std::vector<std::int32_t> dist(std::size_t(VertexCount), kInfinity), pred(std::size_t(VertexCount), -1);
+    dist[std::size_t(Start)] = 0;
+    auto relax = [&](const TEdge& e, bool apply, bool& bad) {
+        const std::int32_t ds = dist[std::size_t(e.Source)];
+        if (ds == kInfinity) return false;
+        const long long cand = (long long)ds + e.Weight;
+        if (cand >= kInfinity || cand < std::numeric_limits<std::int32_t>::min()) {
+            bad = true;
+            return false;
+        }
+        if (cand < dist[std::size_t(e.Destination)]) {
+            if (apply) {
+                dist[std::size_t(e.Destination)] = std::int32_t(cand);
+                pred[std::size_t(e.Destination)] = e.Source;
+            }
+            return true;
+        }
+        return false;
+    };
+    bool bad = false;
+    for (std::int32_t pass = 1; pass < VertexCount; ++pass) {
+        bool changed = false;
+        for (const TEdge& e : Graph) changed = relax(e, true, bad) || changed;
+        if (bad) return false;
+        if (!changed) break;
+    }
+    for (const TEdge& e : Graph)
+        if (relax(e, false, bad) || bad) return false;
+    if (dist[std::size_t(Finish)] == kInfinity) return false;
+    Path = followPredecessors(pred, Finish);
+    return !Path.empty();
+}
+
+}  // namespace tvl
