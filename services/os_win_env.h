@@ -19,6 +19,10 @@ struct TOSVersionInfo {
 
 bool IsWindows64();
 TOSbits getOSbits();
+/// The program is a native 64-bit process: no 32-bit layer and no redirection to switch.
+inline bool IsWow64() { return false; }
+inline bool DisableWow64Redirection() { return true; }
+inline bool RevertWow64Redirection() { return true; }
 /// The system's name: PRETTY_NAME of os-release without quotes, else "Linux".
 QString GetWinVer();
 TOSVersionInfo GetWinVerExt();

@@ -2,16 +2,7 @@
 #include "services/tnvx_debug.h"
 
 #include "services/tvl_os_bridge.h"
-#include "services/tnvx_os_utils.h"
 
-#include <QApplication>
-#include <QFileDialog>
-#include <QFileInfo>
-#include <QHBoxLayout>
-#include <QPlainTextEdit>
-#include <QPushButton>
-#include <QSaveFile>
-#include <QVBoxLayout>
 
 #include <cxxabi.h>
 #include <execinfo.h>
@@ -90,64 +81,6 @@ QStringList currentBacktrace(int skip)
     return frames;
 }
 
-Tfrm_DEBUG_GREEN_PANEL::Tfrm_DEBUG_GREEN_PANEL(QWidget* parent) : QDialog(parent)
-{
-    setWindowTitle(QStringLiteral("Панель аварийного завершения"));
-    resize(959, 512);
-    auto* layout = new QVBoxLayout(this);
-    mDebugInfo = new QPlainTextEdit(this);
-    mDebugInfo->setReadOnly(true);
-    mDebugInfo->setStyleSheet(QStringLiteral("QPlainTextEdit { background: #C0DCC0; }"));  // money green
-    layout->addWidget(mDebugInfo);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    bbClose = new QPushButton(tr("Cancel"), this);
-    bbSaveErrors = new QPushButton(QStringLiteral("Сохранить"), this);
-    bbSaveErrors->setDefault(true);
-    buttons->addWidget(bbClose);
-    buttons->addSpacing(8);
-    buttons->addWidget(bbSaveErrors);
-    buttons->setContentsMargins(0, 0, 32, 12);
-    layout->addLayout(buttons);
-    connect(bbClose, &QPushButton::clicked, this, [this] { done(2); });
-    connect(bbSaveErrors, &QPushButton::clicked, this, [this] {
-        const QString file = QFileDialog::getSaveFileName(this, QString(), QStringLiteral("tvl_ERROR.txt"),
-                                                          QStringLiteral("txt (*.txt);;err (*.err)"));
-        if (!file.isEmpty()) {
-            QString name = file;
-            if (QFileInfo(name).suffix().isEmpty())
-                name += QStringLiteral(".txt");
-            saveTo(name);
-        }
-        done(6);
-    });
-}
-
-void Tfrm_DEBUG_GREEN_PANEL::showEvent(QShowEvent* event)
-{
-    mDebugInfo->clear();
-    mDebugInfo->setPlainText(debugState().Err_Report);
-    QDialog::showEvent(event);
-}
-
-QString Tfrm_DEBUG_GREEN_PANEL::shownText() const
-{
-    return mDebugInfo->toPlainText();
-}
-
-bool Tfrm_DEBUG_GREEN_PANEL::saveTo(const QString& fileName)
-{
-    QSaveFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly) || f.write(debugState().Err_Report.toUtf8()) < 0 || !f.commit()) {
-        QtPlatformMessageBox box;
-        TOsUtils(box).ErrMsgRewriteFile(fileName.toStdString(), QString());
-        return false;
-    }
-    if (debugState()._SAVE_PROJECT_AS_AUTOSAVE_)
-        debugState()._SAVE_PROJECT_AS_AUTOSAVE_();
-    return true;
-}
-
 void DumpExceptionCallStack(std::exception_ptr e)
 {
     QString className, message;
@@ -162,9 +95,8 @@ void DumpExceptionCallStack(std::exception_ptr e)
         }
     }
     debugState().Err_Report = buildExceptionReport(className, message, currentBacktrace(1));
-    if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        Tfrm_DEBUG_GREEN_PANEL panel;
-        panel.exec();
+    if (debugState().Debug_Form) {
+        debugState().Debug_Form->exec();
     } else {
         platformMessageBox()(QStringLiteral("Панель аварийного завершения"), debugState().Err_Report);
     }
@@ -172,7 +104,7 @@ void DumpExceptionCallStack(std::exception_ptr e)
     std::_Exit(kExitExceptionPanel);
 }
 
-void installExceptionPanel()
+void installExceptionHandler()
 {
     std::set_terminate([] { DumpExceptionCallStack(std::current_exception()); });
 }

@@ -1,6 +1,6 @@
-// services/tnvx_debug.h: the exception panel. Every exception that nothing else handles ends
-// here: its report (class, message, call stack) is shown in the panel, can be saved together
-// with a backup of the open project, and the program ends with exit code 13.
+// services/tnvx_debug.h: the end of every exception that nothing else handles: its report
+// (class, message, call stack) goes to the exception panel (tnvx_debug_green_panel.h), and the
+// program ends with exit code 13.
 #pragma once
 
 #include <QDialog>
@@ -9,9 +9,6 @@
 
 #include <exception>
 #include <functional>
-
-class QPlainTextEdit;
-class QPushButton;
 
 namespace tvl {
 
@@ -31,6 +28,8 @@ QStringList currentBacktrace(int skip = 0);
 /// State of the exception panel, one per run.
 struct TDebugState {
     QString Err_Report;
+    /// The panel once created, else absent.
+    QDialog* Debug_Form = nullptr;
     /// The main window's backup save of the open project; absent until registered.
     std::function<void()> _SAVE_PROJECT_AS_AUTOSAVE_;
 };
@@ -39,29 +38,10 @@ TDebugState& debugState();
 /// Registers the routine the panel calls after saving a report.
 void INIT_TNVX_DEBUG_GREEN_PANEL_SAVE_PROJECT_AS_AUTOSAVE_MODE_(std::function<void()> routine);
 
-/// The panel: the report in a pale green memo, "Сохранить" and cancel.
-class Tfrm_DEBUG_GREEN_PANEL : public QDialog {
-    Q_OBJECT
-public:
-    explicit Tfrm_DEBUG_GREEN_PANEL(QWidget* parent = nullptr);
-    /// Writes the report into the file unchanged, then runs the registered backup save.
-    /// False (after the file message) when the file cannot be written.
-    bool saveTo(const QString& fileName);
-    QString shownText() const;
-
-protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
-    QPlainTextEdit* mDebugInfo = nullptr;
-    QPushButton* bbSaveErrors = nullptr;
-    QPushButton* bbClose = nullptr;
-};
-
-/// Builds the report of `e` (or of an unknown exception), shows it in the panel when a
-/// QApplication exists (else as a plain message) and ends the program with exit code 13.
+/// Builds the report of `e` (or of an unknown exception) and shows it in the panel when it
+/// exists (else as a plain message); the program ends with exit code 13.
 [[noreturn]] void DumpExceptionCallStack(std::exception_ptr e);
-/// Makes the panel the handler of every exception that nothing else handles.
-void installExceptionPanel();
+/// Makes DumpExceptionCallStack the handler of every exception that nothing else handles.
+void installExceptionHandler();
 
 }  // namespace tvl

@@ -76,18 +76,6 @@ TOpenSCADDefaults openSCADDefaults(const TVersionData& v)
     return d;
 }
 
-QString fnFULL_TIRVELOPreviosPRM()
-{
-    return withTrailingSlash(folderOfWindowsVar(QStringLiteral("APPDATA"))) + kSettingsFolderName
-           + QStringLiteral("/TIRVELO.PRM");
-}
-
-QString fnFULL_ETPtablesSystemFile()
-{
-    return withTrailingSlash(folderOfWindowsVar(QStringLiteral("PUBLIC"))) + kSettingsFolderName
-           + QStringLiteral("/TIRVELO.ETT");
-}
-
 QString currentUserName()
 {
     for (const char* name : {"USER", "LOGNAME"}) {
@@ -149,6 +137,7 @@ std::optional<int> InitTIRVELOenvironment(bool ForceCopyRegister, const QString&
 
     record.fnFULL_TIRVELOPreviosPRM = fnFULL_TIRVELOPreviosPRM();
     record.fnFULL_ETPtablesSystemFile = fnFULL_ETPtablesSystemFile();
+    record.TVLxSystemPRM.load(record.fnFULL_TIRVELOPreviosPRM.toStdString());
 
     if (hooks.newProjectFileName) {
         record.TVLxFileName = hooks.newProjectFileName(reg.TVLxEnvVars[2]);

@@ -4,6 +4,8 @@
 #pragma once
 
 #include "services/tvl_environment_registry.h"
+#include "services/tvl_filesystem.h"
+#include "services/tvl_inifile.h"
 
 #include <QString>
 
@@ -11,11 +13,6 @@
 #include <optional>
 
 namespace tvl {
-
-/// Extension of project files.
-inline const QString extTVLprj = QStringLiteral(".TVLq");
-/// Work folder of a calculation inside the project folder.
-inline const QString kWorkFolderName = QStringLiteral("TVLs.tmp/");
 
 /// Version data of the program file.
 struct TVersionData {
@@ -44,6 +41,7 @@ QString GetTIRVELOversion(const TVersionData& v);
 struct TOpenSCADDefaults {
     QString OpenSCADTVLNVXID;  ///< first comment line of an exported model
     QString OpenSCADHeader;    ///< the model's header line
+    QString OpenSCADLnk_ExeName;  ///< replaced only for an old system; never here
     bool _WinXP_OpenSCAD = false;
 };
 TOpenSCADDefaults openSCADDefaults(const TVersionData& v);
@@ -57,6 +55,7 @@ struct TStartupRecord {
     QString workDir;           ///< "WORKDIR" of EXT/TIRVELO.INI, or the data folder
     QString fnFULL_TIRVELOPreviosPRM;    ///< recent-projects list
     QString fnFULL_ETPtablesSystemFile;  ///< stage templates
+    TIniFile TVLxSystemPRM;              ///< the recent-projects list, opened
     TVersionData version;
     TOpenSCADDefaults openSCAD;
     int codePageCheck = 0;  ///< result of the code-page check
@@ -74,10 +73,6 @@ struct TInitHooks {
     /// Registers the main window's backup save with the exception panel.
     std::function<void()> registerAutosave;
 };
-
-/// The recent-projects list and the stage-template file.
-QString fnFULL_TIRVELOPreviosPRM();
-QString fnFULL_ETPtablesSystemFile();
 
 /// The start-up sequence. Returns the exit code when the program must end (1: no installation
 /// stamp in the template; 2: the user's settings could not be prepared), else nullopt.

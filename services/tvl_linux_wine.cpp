@@ -2,8 +2,18 @@
 #include "services/tvl_linux_wine.h"
 
 #include <QFile>
+#include <QTextEdit>
 
 namespace tvl {
+
+void ChangeRichMemoFontNameFor_Wine(QTextEdit* RichMemo, const QString& FontName)
+{
+    if (!RichMemo)
+        return;
+    QFont f = RichMemo->font();
+    f.setFamily(FontName);
+    RichMemo->setFont(f);
+}
 
 QString GetWineVersion()
 {

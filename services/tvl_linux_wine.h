@@ -4,6 +4,8 @@
 
 #include <QString>
 
+class QTextEdit;
+
 namespace tvl {
 
 /// The program runs natively; there is no Wine layer to detect.
@@ -11,6 +13,8 @@ inline bool Is_running_on_wine() { return false; }
 /// The fixed font the main window gives its rich-text memos under Wine.
 inline const QString _Wine_Mono_Font_ = QStringLiteral("Courier New");
 
+/// Sets the font family of a rich-text memo (the main window passes _Wine_Mono_Font_ under Wine).
+void ChangeRichMemoFontNameFor_Wine(QTextEdit* RichMemo, const QString& FontName);
 /// Empty: there is no Wine.
 QString GetWineVersion();
 /// The first line of `osRelease` holding "PRETTY_NAME=", from its 13th character on (quotes

@@ -12,7 +12,14 @@ target_sources(tvl_services PRIVATE
     ${CMAKE_CURRENT_SOURCE_DIR}/tvl_os_bridge.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/tvl_settings_store.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/tvl_environment_registry.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/tvl_filesystem.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/tvl_mail.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/tvl_sslprepare.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/tvl_threadunit.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/tvl_mailsend.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/tvl_antivirus.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/tvl_extapp.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/tnvx_debug_green_panel.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/tvl_linux_wine.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/os_win_env.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/os_lnk.cpp

@@ -10,9 +10,80 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QVBoxLayout>
 
 namespace tvl {
+
+namespace {
+const QString kMailCaption = QStringLiteral("«A'TIRVELO-Норлит ВХ»");
+}  // namespace
+
+QString questionFileName(const QString& projectFile)
+{
+    return projectFile + QStringLiteral("userREQUEST");
+}
+
+bool questionIsEmpty(const QString& replyAddress, const QString& notes)
+{
+    return (replyAddress + notes).trimmed().isEmpty();
+}
+
+QString buildQuestionText(const QString& replyAddress, const QString& notes, const QString& versionText,
+                          const QString& osText, const QString& installStamp)
+{
+    const QString eol = QStringLiteral("\r\n");
+    QString text;
+    if (!questionIsEmpty(replyAddress, notes)) {
+        text += replyAddress + eol;
+        QString n = notes;
+        n.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        n.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        if (!n.isEmpty()) {
+            for (const QString& line : n.split(QLatin1Char('\n')))
+                text += line + eol;
+        }
+    } else {
+        text += eol;
+    }
+    text += versionText + eol + osText + eol + installStamp + eol;
+    return text;
+}
+
+bool writeQuestionFile(const QString& fileName, const QString& text)
+{
+    QSaveFile f(fileName);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    f.write(text.toUtf8());
+    return f.commit();
+}
+
+TMailNotice mailOutcomeNotice(TSendEmailResult result, const QString& recipient)
+{
+    if (result == TSendEmailResult::sendOK)
+        return {false, kMailCaption,
+                QStringLiteral("Письмо в техподдержку (") + recipient
+                    + QStringLiteral(") успешно отправлено.\rОтвет на Ваше обращение будет обработан в течении пяти рабочих дней.")};
+    return {true, kMailCaption,
+            QStringLiteral("Системе не удалось отправить письмо в техподдержку (") + recipient
+                + QStringLiteral(").\rВы можете направить письмо со вложенным файлом TVLx-проекта самостоятельно.")};
+}
+
+TMailNotice mailNoConnectionNotice(const QString& recipient)
+{
+    return {true, kMailCaption,
+            QStringLiteral("Системе не установить соединение для отправки письма в техподдержку (") + recipient
+                + QStringLiteral(").\rВы можете направить письмо со вложенным файлом TVLx-проекта самостоятельно.")};
+}
+
+TMailNotice mailEmptyLetterNotice(const QString& recipient)
+{
+    return {false, kMailCaption,
+            QStringLiteral("Вы пытаетесь отправить в техподдержку (") + recipient
+                + QStringLiteral(")\rпустое письмо без вложенного файла TVLx-проекта. Это нецелесообразно")};
+}
+
 
 TSupportMail::SendStep TSupportMail::BbSendEmailClick(const QString& projectFile, const QString& replyAddress,
                                                       const QString& notes, bool attachProject)
@@ -35,24 +106,20 @@ TSupportMail::SendStep TSupportMail::BbSendEmailClick(const QString& projectFile
             m_ports.notify(mailEmptyLetterNotice(m_ports.settings.rcv));
         return SendStep::emptyLetter;
     }
-    if (m_ports.connected && !m_ports.connected()) {
+    if (!m_send.ThreadMailSendForUserSupport(m_questFile, attachment)) {
         if (m_ports.notify)
             m_ports.notify(mailNoConnectionNotice(m_ports.settings.rcv));
         return SendStep::noConnection;
     }
-    // The form is modal, so a second send starts only after this one's form has closed; an
-    // earlier worker still running is waited for when it is replaced.
-    m_thread = std::make_unique<TTVLxThread>(m_ports.settings, m_questFile, attachment);
     return SendStep::started;
 }
 
 std::optional<TMailNotice> TSupportMail::poll()
 {
-    if (!m_thread || !m_thread->finished())
+    const auto result = m_send.takeResult();
+    if (!result)
         return std::nullopt;
-    m_thread->wait();
-    const TMailNotice notice = mailOutcomeNotice(m_thread->result(), m_ports.settings.rcv);
-    m_thread.reset();
+    const TMailNotice notice = mailOutcomeNotice(*result, m_ports.settings.rcv);
     if (m_ports.notify)
         m_ports.notify(notice);
     return notice;
@@ -77,33 +144,33 @@ TSendEmailForm::TSendEmailForm(TSupportMail& mail, QString projectFile, QWidget*
     QFont bold = font();
     bold.setBold(true);
     auto* layout = new QVBoxLayout(this);
-    auto* lbAddress = new QLabel(QStringLiteral("Адрес электронной почты для обратной связи"), this);
-    lbAddress->setFont(bold);
+    LbEmailAddress = new QLabel(QStringLiteral("Адрес электронной почты для обратной связи"), this);
+    LbEmailAddress->setFont(bold);
     EEmailAddress = new QLineEdit(this);
     const QString addressHint = QStringLiteral("Адрес почты, на которую нужно направить ответ на обращение в техподдержку.\n"
                                                "Если ответ не требуется, поле может быть пустым.");
-    lbAddress->setToolTip(addressHint);
+    LbEmailAddress->setToolTip(addressHint);
     EEmailAddress->setToolTip(addressHint);
     CBAttachTVLxFile = new QCheckBox(QStringLiteral("Прикрепить к письму текущий файл проекта"), this);
     CBAttachTVLxFile->setToolTip(QStringLiteral("Загруженный в систему A'TIRVELO проект будет вложен в письмо"));
     LbTVLxFileName = new QLabel(QFileInfo(m_projectFile).fileName(), this);
-    auto* send = new QPushButton(QStringLiteral("Отправить"), this);
-    send->setDefault(true);
-    auto* lbNotes = new QLabel(QStringLiteral("Поле для заметок и комментариев"), this);
-    lbNotes->setFont(bold);
+    BbSendEmail = new QPushButton(QStringLiteral("Отправить"), this);
+    BbSendEmail->setDefault(true);
+    LbEmailNotes = new QLabel(QStringLiteral("Поле для заметок и комментариев"), this);
+    LbEmailNotes->setFont(bold);
     MEmailNotes = new QPlainTextEdit(this);
     const QString notesHint = QStringLiteral("Сообщение/обращение в техподдержку с описанием сути проблемы или\n"
                                              "предложениями/комментариями по работе системы A'TIRVELO - Норлит ВХ.");
-    lbNotes->setToolTip(notesHint);
+    LbEmailNotes->setToolTip(notesHint);
     MEmailNotes->setToolTip(notesHint);
-    for (QWidget* w : std::initializer_list<QWidget*>{lbAddress, EEmailAddress, CBAttachTVLxFile, LbTVLxFileName,
-                                                      send, lbNotes, MEmailNotes})
+    for (QWidget* w : std::initializer_list<QWidget*>{LbEmailAddress, EEmailAddress, CBAttachTVLxFile, LbTVLxFileName,
+                                                      BbSendEmail, LbEmailNotes, MEmailNotes})
         layout->addWidget(w);
     // The project leaves the site only when the user ticks the box for this very question.
     CBAttachTVLxFile->setChecked(false);
     LbTVLxFileName->setEnabled(false);
     connect(CBAttachTVLxFile, &QCheckBox::toggled, LbTVLxFileName, &QLabel::setEnabled);
-    connect(send, &QPushButton::clicked, this, [this] {
+    connect(BbSendEmail, &QPushButton::clicked, this, [this] {
         BbSendEmailClick();
         accept();
     });

@@ -4,7 +4,7 @@
 // own outcome.
 #pragma once
 
-#include "services/tvl_mail.h"
+#include "services/tvl_mailsend.h"
 
 #include <QDialog>
 #include <QTimer>
@@ -17,8 +17,31 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QPushButton;
 
 namespace tvl {
+
+/// The question file of a project: its full name with "userREQUEST" appended.
+QString questionFileName(const QString& projectFile);
+
+/// The question text, lines ended by CR LF: the reply address and the notes (or one empty
+/// line when both are blank), then the version line, the system line and the stamp.
+QString buildQuestionText(const QString& replyAddress, const QString& notes, const QString& versionText,
+                          const QString& osText, const QString& installStamp);
+/// Whether the reply address and notes together are blank (the question says nothing).
+bool questionIsEmpty(const QString& replyAddress, const QString& notes);
+/// Writes the question file (UTF-8), replacing an older one; false when it cannot.
+bool writeQuestionFile(const QString& fileName, const QString& text);
+
+/// Texts of the outcome and of the refusals, with the caption "«A'TIRVELO-Норлит ВХ»".
+struct TMailNotice {
+    bool error = false;
+    QString caption;
+    QString text;
+};
+TMailNotice mailOutcomeNotice(TSendEmailResult result, const QString& recipient);
+TMailNotice mailNoConnectionNotice(const QString& recipient);
+TMailNotice mailEmptyLetterNotice(const QString& recipient);
 
 /// What the send needs from the rest of the program.
 struct TSupportMailPorts {
@@ -33,7 +56,8 @@ struct TSupportMailPorts {
 
 class TSupportMail {
 public:
-    explicit TSupportMail(TSupportMailPorts ports) : m_ports(std::move(ports)) {}
+    explicit TSupportMail(TSupportMailPorts ports)
+        : m_ports(std::move(ports)), m_send(m_ports.settings, m_ports.connected) {}
 
     enum class SendStep { started, emptyLetter, noConnection, questionNotWritten };
     /// The form's "Отправить": writes the question file of `projectFile`, saves and attaches the
@@ -43,7 +67,7 @@ public:
     /// The main window's check: once the worker has ended, its notice (shown through `notify`
     /// as well); nullopt while it runs or when none was started.
     std::optional<TMailNotice> poll();
-    bool running() const { return m_thread && !m_thread->finished(); }
+    bool running() const { return m_send.running(); }
     /// The current question file.
     const QString& sUserQuestFileName() const { return m_questFile; }
     const TSupportMailPorts& ports() const { return m_ports; }
@@ -51,7 +75,7 @@ public:
 private:
     TSupportMailPorts m_ports;
     QString m_questFile;
-    std::unique_ptr<TTVLxThread> m_thread;
+    TMailSend m_send;
 };
 
 /// Polls TSupportMail from the main thread until the worker's outcome is shown.
@@ -78,9 +102,12 @@ class TSendEmailForm : public QDialog {
 public:
     TSendEmailForm(TSupportMail& mail, QString projectFile, QWidget* parent = nullptr);
 
+    QLabel* LbEmailAddress = nullptr;
     QLineEdit* EEmailAddress = nullptr;
     QCheckBox* CBAttachTVLxFile = nullptr;
     QLabel* LbTVLxFileName = nullptr;
+    QPushButton* BbSendEmail = nullptr;
+    QLabel* LbEmailNotes = nullptr;
     QPlainTextEdit* MEmailNotes = nullptr;
     /// The last send's step (nullopt before the button was pressed).
     std::optional<TSupportMail::SendStep> lastStep;

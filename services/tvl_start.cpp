@@ -16,7 +16,6 @@ namespace {
 const QString kImportSwitch = QStringLiteral("/TAVRIK_IMPORT:");
 const QString kAdminSwitch = QStringLiteral("/admin");
 const QString kSetupCaption = QStringLiteral("Служебная утилита A'TIRVELO");
-constexpr int kAntivirusTries = 100;
 
 }  // namespace
 
@@ -85,59 +84,6 @@ std::optional<int> CheckInitSetup_UpDate(const QString& text, const QStringList&
         sw.WorkMode = _UnInst_Mode_;
     }
     return ports.runSetup(sw.WorkMode, sw.sTVLxPath);
-}
-
-bool checkKasperskyBlock_INI_file_write()
-{
-    // A name of its own per run, so that two programs starting at once do not collide.
-    const QString temp = osTempDir();
-    if (temp.isEmpty())
-        return false;
-    const QString file = temp + QStringLiteral("$TestKaspersky_%1.tmp").arg(qint64(getpid()));
-    QList<QPair<QString, QString>> keys;
-    for (char c = 'A'; c <= 'z'; ++c)
-        keys.append({QString(QLatin1Char(c)), QStringLiteral("NULL")});
-    const bool written = writeIniStrings(file, QStringLiteral("TestKaspersky"), keys);
-    const bool removed = !QFile::exists(file) || QFile::remove(file);
-    return written && removed;
-}
-
-void ShowKasperskyWarinig(const TShowMessage& show)
-{
-    show(QStringLiteral("Контрольный модуль системы"), QStringLiteral("Антивирус может блокировать работу системы!"));
-}
-
-bool runAntivirusWriteTest(const TShowMessage& show)
-{
-    for (int i = 0; i < kAntivirusTries; ++i) {
-        if (checkKasperskyBlock_INI_file_write())
-            return true;
-    }
-    ShowKasperskyWarinig(show);
-    return false;
-}
-
-int CallExtApplication(const QString& programDir, const QString& sAppName)
-{
-    const QString launcher = withTrailingSlash(programDir) + QStringLiteral("EXT/TIRVELO.APP");
-    const QString value = readIniString(launcher, QStringLiteral("EXTAPP"), sAppName).trimmed();
-    if (value.isEmpty())
-        return -1;
-    const QStringList words = value.split(QLatin1Char(','));
-    const QString program = words.value(0).trimmed();
-    const QString params = words.value(1).trimmed();
-    const QString mode = words.value(2).trimmed().toUpper();
-    if (program.isEmpty())
-        return -1;
-    QStringList arguments;
-    if (!params.isEmpty())
-        arguments << params;
-    if (mode == QLatin1String("WAIT")) {
-        QProcess::execute(program, arguments);
-    } else {
-        QProcess::startDetached(program, arguments);
-    }
-    return -1;
 }
 
 TStartupResult RunStartupServices(const QStringList& args, const QString& programDir, TEnvironmentRegistry& reg,

@@ -1,9 +1,10 @@
 // services/tvl_start.h: what the main program does at start-up before its forms exist: the
-// command-line switches (project, CAD import file, service mode, multi-user setup), the
-// preparation of the environment, the antivirus write test, and the launcher of an outside
-// program configured in EXT/TIRVELO.APP.
+// command-line switches (project, CAD import file, service mode, multi-user setup), then the
+// preparation of the environment and the antivirus write test.
 #pragma once
 
+#include "services/tvl_antivirus.h"
+#include "services/tvl_extapp.h"
 #include "services/tvl_init.h"
 
 #include <QString>
@@ -52,19 +53,6 @@ QString Read_Analize_Clear_ProgramParams(const QStringList& args, TStartSwitches
 /// nullopt for any other text.
 std::optional<int> CheckInitSetup_UpDate(const QString& text, const QStringList& args, TStartSwitches& sw,
                                          TEnvironmentRegistry& reg, const TStartPorts& ports);
-
-/// One try of the antivirus test: an INI file with the keys "A".."z" written into the
-/// temporary folder and deleted again.
-bool checkKasperskyBlock_INI_file_write();
-/// The warning shown when every try failed.
-void ShowKasperskyWarinig(const TShowMessage& show);
-/// Up to 100 tries; the warning when none succeeded. Returns whether one succeeded.
-bool runAntivirusWriteTest(const TShowMessage& show);
-
-/// Starts the outside program that EXT/TIRVELO.APP of the program folder (never the current
-/// folder) names under `sAppName` in section "EXTAPP": "program, parameters[, WAIT]".
-/// Always -1.
-int CallExtApplication(const QString& programDir, const QString& sAppName);
 
 /// The program's start-up services in order: switches, environment, antivirus test.
 struct TStartupResult {

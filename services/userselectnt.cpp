@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QGridLayout>
+#include <QVBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -142,7 +143,7 @@ TUserSetup::TUserSetup(int workMode, QString sTVLxPath, TEnvironmentRegistry& re
         cu = qEnvironmentVariable("SUDO_USER");
     if (cu.isEmpty())
         cu = qEnvironmentVariable("USER");
-    m_sCU = cu.toUpper();
+    sCU = cu.toUpper();
     m_profiles = readUserProfiles(m_ports.passwdFile);
 }
 
@@ -173,8 +174,11 @@ std::optional<int> TUserSetup::prepare()
                                             + qEnvironmentVariable("USER"));
             return 52;
         }
-        for (const QString& u : std::as_const(m_users))
+        for (const QString& u : std::as_const(m_users)) {
+            if (IsCurrentUser(u) && iCU < 0)
+                iCU = int(m_checked.size());
             m_checked << IsCurrentUser(u);
+        }
         return std::nullopt;
     }
     if (m_workMode == 2) {
@@ -214,7 +218,7 @@ void TUserSetup::setChecked(int i, bool on)
 
 bool TUserSetup::IsCurrentUser(const QString& sUser) const
 {
-    return !m_sCU.isEmpty() && folderName(sUser).toUpper() == m_sCU;
+    return !sCU.isEmpty() && folderName(sUser).toUpper() == sCU;
 }
 
 bool TUserSetup::IsUserAlreadyWindowsLogin(const QString& sUserName) const
@@ -371,7 +375,8 @@ TSelectUserForm::TSelectUserForm(TUserSetup& setup, QWidget* parent) : QDialog(p
     setWindowTitle(QStringLiteral("Учетные записи пользователей системы «A'TIRVELO-Норлит ВХ»"));
     resize(839, 388);
     auto* grid = new QGridLayout(this);
-    grid->addWidget(new QLabel(QStringLiteral("Список Пользователей компьютера"), this), 0, 0);
+    lblUsersList = new QLabel(QStringLiteral("Список Пользователей компьютера"), this);
+    grid->addWidget(lblUsersList, 0, 0);
     chbUsersList = new QListWidget(this);
     grid->addWidget(chbUsersList, 1, 0, 3, 1);
     QFont bold = font();
@@ -398,11 +403,13 @@ TSelectUserForm::TSelectUserForm(TUserSetup& setup, QWidget* parent) : QDialog(p
     grid->addWidget(stInfoAboutSelectUsersAdd, 1, 1);
     grid->addWidget(stInfoAboutSelectUsersDel, 1, 1);
     auto* paths = new QVBoxLayout;
-    paths->addWidget(new QLabel(QStringLiteral("Путь до профилей Пользователей компьютера"), this));
+    lUserName = new QLabel(QStringLiteral("Путь до профилей Пользователей компьютера"), this);
+    paths->addWidget(lUserName);
     mUserName = new QPlainTextEdit(this);
     mUserName->setReadOnly(true);
     paths->addWidget(mUserName);
-    paths->addWidget(new QLabel(QStringLiteral("Идентификаторы Пользователей в реестре"), this));
+    lUserSID = new QLabel(QStringLiteral("Идентификаторы Пользователей в реестре"), this);
+    paths->addWidget(lUserSID);
     mUserSID = new QPlainTextEdit(this);
     mUserSID->setReadOnly(true);
     paths->addWidget(mUserSID);

@@ -85,6 +85,7 @@ public:
     bool goEnabled() const { return m_checked.contains(true); }
 
     bool IsCurrentUser(const QString& sUser) const;
+    int currentUserIndex() const { return iCU; }
     /// Whether a process of the user runs (the user is logged in).
     bool IsUserAlreadyWindowsLogin(const QString& sUserName) const;
     /// False, with a message, when a ticked user other than the current one is logged in.
@@ -110,7 +111,8 @@ private:
     QString m_sTVLxPath;
     TEnvironmentRegistry& m_reg;
     Ports m_ports;
-    QString m_sCU;
+    QString sCU;   ///< the current user's name, upper case
+    int iCU = -1;  ///< index of the current user's entry
     QList<TUserProfile> m_profiles;
     QStringList m_users;
     QStringList m_sids;
@@ -141,6 +143,9 @@ private:
     QPushButton* bSelectUsersAndDel = nullptr;
     QLabel* stInfoAboutSelectUsersAdd = nullptr;
     QLabel* stInfoAboutSelectUsersDel = nullptr;
+    QLabel* lblUsersList = nullptr;
+    QLabel* lUserName = nullptr;
+    QLabel* lUserSID = nullptr;
     QPlainTextEdit* mUserName = nullptr;
     QPlainTextEdit* mUserSID = nullptr;
 };

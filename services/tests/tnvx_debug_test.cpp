@@ -1,6 +1,6 @@
 // services/tests/tnvx_debug_test.cpp: the exception report, its back-trace lines and the
 // panel's save.
-#include "services/tnvx_debug.h"
+#include "services/tnvx_debug_green_panel.h"
 #include "services/tests/tvl_platform_test_env.h"
 
 #include <QApplication>

@@ -1,7 +1,6 @@
 // services/tests/tvl_mail_test.cpp: the support e-mail against an SMTP server with TLS on
 // loopback, started by the test with a certificate made by openssl; Python's own mail parser
 // judges what arrived.
-#include "services/tvl_mail.h"
 #include "services/tvl_sendsupportemail.h"
 #include "services/tests/tvl_platform_test_env.h"
 
@@ -194,7 +193,8 @@ TEST_F(SupportMail, FailureReasonNeverCarriesThePassword)
 {
     settings.Password = "wrong-" + kPassword;
     QString why;
-    EXPECT_FALSE(SendTvlMail(settings, kSupportSubject, "text", "", "", &why));
+    EXPECT_FALSE(SendTvlMail(settings.smtpHost, kSupportSubject, settings.rcv, settings.snd, "text", "", settings.login,
+                             settings.Password, "", settings, &why));
     EXPECT_FALSE(why.isEmpty());
     EXPECT_FALSE(why.contains(settings.Password));
 }

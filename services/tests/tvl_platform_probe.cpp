@@ -3,7 +3,7 @@
 // every message as "MSG|caption|text" (CR shown as "\r"); "crash REPORT MARKER" throws an
 // exception nothing handles, saves the panel's report to REPORT and closes the panel.
 #include "services/os_win_env.h"
-#include "services/tnvx_debug.h"
+#include "services/tnvx_debug_green_panel.h"
 #include "services/tvl_start.h"
 
 #include <QApplication>
@@ -65,7 +65,7 @@ int main(int argc, char** argv)
     }
     if (mode == QLatin1String("crash")) {
         QApplication app(argc, argv);
-        tvl::installExceptionPanel();
+        tvl::createExceptionPanel();
         const QString marker = args.value(1);
         tvl::INIT_TNVX_DEBUG_GREEN_PANEL_SAVE_PROJECT_AS_AUTOSAVE_MODE_([marker] {
             QFile f(marker);
