@@ -2,6 +2,7 @@
 #include "services/tvl_sendsupportemail.h"
 
 #include "services/tnvx_os_utils.h"
+#include "services/tvl_errout.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -84,6 +85,16 @@ TMailNotice mailEmptyLetterNotice(const QString& recipient)
                 + QStringLiteral(")\rпустое письмо без вложенного файла TVLx-проекта. Это нецелесообразно")};
 }
 
+
+std::function<void(const TMailNotice&)> mailNoticesThrough(TMessageService& messages)
+{
+    return [&messages](const TMailNotice& n) {
+        if (n.error)
+            messages.ShowTIRVELO_Error(n.caption, n.text);
+        else
+            messages.ShowTIRVELO_PopUp(n.caption, n.text, popUp_period);
+    };
+}
 
 TSupportMail::SendStep TSupportMail::BbSendEmailClick(const QString& projectFile, const QString& replyAddress,
                                                       const QString& notes, bool attachProject)

@@ -43,6 +43,11 @@ TMailNotice mailOutcomeNotice(TSendEmailResult result, const QString& recipient)
 TMailNotice mailNoConnectionNotice(const QString& recipient);
 TMailNotice mailEmptyLetterNotice(const QString& recipient);
 
+class TMessageService;
+/// Shows a notice through the program's message window: an error as an error message, any
+/// other as a pop-up of the standard life.
+std::function<void(const TMailNotice&)> mailNoticesThrough(TMessageService& messages);
+
 /// What the send needs from the rest of the program.
 struct TSupportMailPorts {
     TMailSettings settings;

@@ -1,6 +1,9 @@
 // services/tvl_start.cpp: see the header.
 #include "services/tvl_start.h"
 
+#include "services/os_win_env.h"
+#include "services/userselectnt.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -15,9 +18,19 @@ namespace {
 
 const QString kImportSwitch = QStringLiteral("/TAVRIK_IMPORT:");
 const QString kAdminSwitch = QStringLiteral("/admin");
-const QString kSetupCaption = QStringLiteral("Служебная утилита A'TIRVELO");
 
 }  // namespace
+
+TStartPorts programStartPorts(TEnvironmentRegistry& reg)
+{
+    TStartPorts ports;
+    ports.showMessage = platformMessageBox();
+    ports.isAdmin = [] { return IsAdmin(); };
+    ports.runSetup = [&reg](int workMode, const QString& sTVLxPath) {
+        return runMultiUserSetup(workMode, sTVLxPath, reg, platformMessageBox());
+    };
+    return ports;
+}
 
 QString Read_Analize_Clear_ProgramParams(const QStringList& args, TStartSwitches& sw, TEnvironmentRegistry& reg,
                                          const TStartPorts& ports, std::optional<int>& exitCode)

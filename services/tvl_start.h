@@ -45,6 +45,9 @@ struct TStartPorts {
     std::function<int(int workMode, const QString& sTVLxPath)> runSetup;
 };
 
+/// The program's own ports: the platform message box, the root check and the setup window.
+TStartPorts programStartPorts(TEnvironmentRegistry& reg);
+
 /// Reads the switches of `args` (without the program name). Returns the project file named
 /// on the command line (may be empty); `exitCode` is set when the program must end here.
 QString Read_Analize_Clear_ProgramParams(const QStringList& args, TStartSwitches& sw, TEnvironmentRegistry& reg,

@@ -1,6 +1,7 @@
 // services/tests/tvl_mail_test.cpp: the support e-mail against an SMTP server with TLS on
 // loopback, started by the test with a certificate made by openssl; Python's own mail parser
 // judges what arrived.
+#include "services/tvl_errout.h"
 #include "services/tvl_sendsupportemail.h"
 #include "services/tests/tvl_platform_test_env.h"
 
@@ -302,6 +303,40 @@ TEST_F(SupportMailForm, FailedSendIsReportedFromTheWorkersResult)
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_TRUE(notices[0].error);
     EXPECT_TRUE(QFile::exists(quest));
+}
+
+/// Records what the message window is asked to show.
+struct RecordingWindow : tvl::MessageWindowPort {
+    std::vector<tvl::MessagePresentation> shown;
+    int execModal(tvl::MessagePresentation& p) override
+    {
+        shown.push_back(p);
+        return tvl::mr::OK;
+    }
+    void showNonModal(const tvl::MessagePresentation& p) override { shown.push_back(p); }
+    void closeNonModal() override {}
+    bool isModalOnScreen() const override { return false; }
+    void waitUntilModalClosed() override {}
+    void platformMessage(const QString&, const QString&) override {}
+};
+struct NoExit : tvl::ProgramExitPort {
+    void exitProgram(int) override {}
+};
+
+TEST(SupportMailNotices, ErrorsAsErrorsSuccessAsATimedPopUp)
+{
+    RecordingWindow window;
+    NoExit noExit;
+    TMessageService messages(window, noExit);
+    const auto notify = mailNoticesThrough(messages);
+    notify(mailOutcomeNotice(TSendEmailResult::sendBAD, "help@x.test"));
+    notify(mailOutcomeNotice(TSendEmailResult::sendOK, "help@x.test"));
+    ASSERT_EQ(window.shown.size(), 2u);
+    EXPECT_EQ(window.shown[0].kind, dtError);
+    EXPECT_EQ(window.shown[0].caption, "«A'TIRVELO-Норлит ВХ»");
+    EXPECT_EQ(window.shown[0].msecClose, 0);
+    EXPECT_EQ(window.shown[1].msecClose, int(popUp_period));
+    EXPECT_TRUE(window.shown[1].text.startsWith("Письмо в техподдержку (help@x.test) успешно отправлено."));
 }
 
 struct QuestionCase {
