@@ -166,6 +166,10 @@ std::optional<int> TUserSetup::prepare()
     m_users.clear();
     m_sids.clear();
     m_checked.clear();
+    if (m_workMode != 1 && m_workMode != 2) {
+        // "/I" or "/U" after another switch selects no mode: nothing may be done for anyone.
+        return closedByWindow();
+    }
     if (m_workMode == 1) {
         GetHKLM_ProfileListRegistrySIDs(m_users, m_sids, m_ports.passwdFile);
         if (m_users.isEmpty()) {

@@ -145,6 +145,15 @@ TEST_F(MultiUserSetup, LoggedInUserBlocksAndTheWindowStays)
     EXPECT_FALSE(QFile::exists(userSettingsFileOf(alice)));
 }
 
+TEST_F(MultiUserSetup, NoModeDoesNothingAndEnds52)
+{
+    store->writeString(HKey::Users, register_Inst_TIRVELO_RootRecord, "TVLxUSERLIST", alice);
+    TUserSetup setup(0, programDir, *reg, ports);
+    EXPECT_EQ(setup.prepare(), std::optional<int>(52));
+    EXPECT_EQ(messages.shown.back().text, "Неверное завершение обработки списка пользователей.");
+    EXPECT_EQ(templateValue("TVLxUSERLIST"), alice);
+}
+
 TEST_F(MultiUserSetup, NoUsersInInstallModeEnds52)
 {
     ASSERT_TRUE(writeAll(root + "/passwd", "root:x:0:0:root:/root:/bin/bash\n"));
