@@ -47,7 +47,7 @@ if(TVL_TESTS)
     # The start-up services as a real process, for the process tests.
     add_executable(tvl_platform_probe tests/tvl_platform_probe.cpp)
     set_target_properties(tvl_platform_probe PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-    target_link_libraries(tvl_platform_probe PRIVATE tvl_services)
+    target_link_libraries(tvl_platform_probe PRIVATE tvl_services xcb xcb-ewmh)
     add_dependencies(tvl_platform_tests tvl_platform_probe)
     target_compile_definitions(tvl_platform_tests PRIVATE TVL_PROBE="$<TARGET_FILE:tvl_platform_probe>")
 endif()

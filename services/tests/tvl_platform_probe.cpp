@@ -10,7 +10,13 @@
 #include <QFile>
 #include <QTimer>
 
+#include <xcb/xcb.h>
+#include <xcb/xcb_ewmh.h>
+
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 
 namespace {
@@ -51,6 +57,42 @@ int startup(const QStringList& args)
     return 0;
 }
 
+/// Plays the window manager on a bare X server: two top-level windows whose titles hold
+/// "GraphViz", one of them this program's own, listed in the root's client list; then asks
+/// for the first window of another program with that title.
+int findWindow()
+{
+    int screenNo = 0;
+    xcb_connection_t* c = xcb_connect(nullptr, &screenNo);
+    if (!c || xcb_connection_has_error(c))
+        return 2;
+    xcb_ewmh_connection_t ewmh{};
+    if (!xcb_ewmh_init_atoms_replies(&ewmh, xcb_ewmh_init_atoms(c, &ewmh), nullptr))
+        return 3;
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    auto makeWindow = [&](const QByteArray& title) {
+        const xcb_window_t w = xcb_generate_id(c);
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, w, screen->root, 0, 0, 100, 100, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                          screen->root_visual, 0, nullptr);
+        xcb_ewmh_set_wm_name(&ewmh, w, uint32_t(title.size()), title.constData());
+        xcb_map_window(c, w);
+        return w;
+    };
+    const xcb_window_t own = makeWindow("Tirvelo-Q - GraphViz of my own");
+    xcb_ewmh_set_wm_pid(&ewmh, own, uint32_t(getpid()));
+    const xcb_window_t other = makeWindow("Tirvelo_GraphViz - shaft.gv");
+    xcb_window_t list[] = {own, other};
+    xcb_ewmh_set_client_list(&ewmh, screenNo, 2, list);
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));  // round trip: all is on the server
+    const quint64 found = tvl::FindApp("graphviz");
+    print(QStringLiteral("FOUND|%1").arg(found == other ? "other" : found == own ? "own" : "none"));
+    print("TITLE|" + tvl::FindFullAppWindowTitle("GRAPHVIZ"));
+    print(QStringLiteral("MISSING|%1").arg(tvl::FindApp("no such title")));
+    xcb_ewmh_connection_wipe(&ewmh);
+    xcb_disconnect(c);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -63,6 +105,8 @@ int main(int argc, char** argv)
         QCoreApplication app(argc, argv);
         return startup(args);
     }
+    if (mode == QLatin1String("findapp"))
+        return findWindow();
     if (mode == QLatin1String("crash")) {
         QApplication app(argc, argv);
         tvl::createExceptionPanel();

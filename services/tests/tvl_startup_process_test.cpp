@@ -6,6 +6,7 @@
 
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -114,6 +115,19 @@ TEST_F(StartupProcess, UnhandledExceptionReachesThePanelAndEnds13)
     EXPECT_TRUE(text.startsWith("Program exception! \r\nStacktrace:\r\n\r\n")) << text.constData();
     EXPECT_TRUE(text.contains("Exception class: std::runtime_error\r\nMessage: boom in a slot\r\n")) << text.constData();
     EXPECT_EQ(readAll(marker), "autosaved");
+}
+
+TEST(WindowSearch, FindsAnotherProgramsWindowByTitleButNeverItsOwn)
+{
+    const QString xvfb = QStandardPaths::findExecutable("xvfb-run");
+    if (xvfb.isEmpty())
+        GTEST_SKIP() << "xvfb-run is not installed";
+    QProcess p;
+    p.start(xvfb, {"-a", kProbe, "findapp"});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
+    const QStringList out = QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(out, QStringList({"FOUND|other", "TITLE|Tirvelo_GraphViz - shaft.gv", "MISSING|0"}));
 }
 
 }  // namespace
