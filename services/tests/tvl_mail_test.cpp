@@ -149,6 +149,16 @@ TEST_F(SupportMail, NulAttachmentSendsTheTextOnly)
     EXPECT_TRUE(m["texts"].toArray()[0].toObject()["text"].toString().contains("only a note"));
 }
 
+TEST_F(SupportMail, ProjectWithoutQuestionFileGoesWithAnEmptyHtmlPart)
+{
+    EXPECT_EQ(TrySendTvlSupportMail(settings, quest, project), TSendEmailResult::sendOK);
+    const QJsonObject m = receivedMessage();
+    const QJsonArray texts = m["texts"].toArray();
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_EQ(texts[0].toObject()["type"].toString(), "text/html");
+    EXPECT_EQ(m["attachments"].toArray().size(), 1);
+}
+
 TEST_F(SupportMail, NothingToSendSendsNothing)
 {
     EXPECT_EQ(TrySendTvlSupportMail(settings, quest, kNoAttachment), TSendEmailResult::emptyInfo);
