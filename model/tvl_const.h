@@ -76,23 +76,6 @@ constexpr int iNOT_SET_SURF_ID = 999;
 constexpr std::string_view NOT_SET_SURF_ID = "999";
 constexpr int NullSurfID = -777;
 
-bool IsSurfCONE_CAT(int n);
-bool IsSurfCONE_SPEC(int n);
-int GetSurfCONE_DELTA(int n);
-int GetSurfNativeCONE(int n);
-bool IsSurfXTOviaDelta(int n);
-bool IsSurfCOATviaDelta(int n);
-bool IsSurfIsXTOorCOATviaDelta(int n);
-/// n - 200 for a heat-treated twin, n - 400 for a coated twin, else 0.
-int GetNativeSurfIDfromXTOorCOAT(int n);
-/// As above, but any other number comes back unchanged.
-int GetNativeSurfIDfromXTOorCOATorClearID(int n);
-int GetXTOorCOATprefFromFullSurfID(int n);
-bool Is_Dim_XTO_COAT(int NR, int KR);
-int Get_Dim_XTO_COAT(int NR, int KR);
-/// 200 gives "C", 400 gives "P", anything else "".
-std::string get_One_Char_XTO_COAT(int offset);
-
 // --- attribute bits of a contour item ------------------------------------------------------------
 constexpr int attr_EMPTY = 0, attr_realSurf = 1, attr_extAXE = 2, attr_MIRROR = 4, attr_MACHINING = 8,
               attr_BOLD = 16, attr_DIMline = 32, attr_DIMmainline = 64, attr_Frame = 128, attr_CONESIDE = 256,
@@ -171,7 +154,5 @@ float get_Valid_Zmin(float z);
 int get_Valid_IT(int it);
 /// True when a red marker occurs anywhere in the report line.
 bool IsStringRezultHasRedColorWarning(std::string_view line);
-/// The nominal trimmed, with every byte removed that is not "+", "-", "." or a digit.
-std::string Clear_TKR_Nom(std::string_view sNOM);
 
 }  // namespace tvl

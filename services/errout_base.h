@@ -7,6 +7,7 @@
 #include "services/tvl_format.h"
 #include "services/tvl_utils.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,9 @@ constexpr int ERR_VALUE = -65535;
 constexpr int NOwarn = 0;
 constexpr int WARN_VALUE = 0;
 constexpr int WARN_LIMIT = -4095;
+
+/// A code-to-template lookup, as subclasses supply it.
+using TFuncErr = std::function<std::string(int CodeErr)>;
 
 /// The state every TErr descendant reports into (one per application; tests make their own).
 struct TErrState {

@@ -142,6 +142,24 @@ std::string GetTargetOSname_and_bits()
     return std::string("Linux") + buf;
 }
 
+bool ResetFile(std::ifstream& F, const std::string& FileName)
+{
+    F.open(FileName, std::ios::binary);
+    return F.is_open();
+}
+
+bool RewriteFile(std::ofstream& F, const std::string& FileName)
+{
+    F.open(FileName, std::ios::binary | std::ios::trunc);
+    return F.is_open();
+}
+
+bool AppendFile(std::ofstream& F, const std::string& FileName)
+{
+    F.open(FileName, std::ios::binary | std::ios::app);
+    return F.is_open();
+}
+
 int QtPlatformMessageBox::show(const QString& caption, const QString& msg, int flags)
 {
     if (flags < 0) flags = 0;
@@ -197,8 +215,7 @@ void TOsUtils::ErrMsgRewriteFile(const std::string& FileName, const QString& sEr
 bool TOsUtils::AssignResetFile(std::ifstream& F, const std::string& FileName, const QString& sErrMsg)
 {
     ClearIOResult();
-    F.open(FileName, std::ios::binary);
-    if (F.is_open()) return true;
+    if (ResetFile(F, FileName)) return true;
     _IO_ERR_ = errno ? errno : 2;
     ErrMsgResetFile(FileName, sErrMsg);
     return false;
@@ -207,8 +224,7 @@ bool TOsUtils::AssignResetFile(std::ifstream& F, const std::string& FileName, co
 bool TOsUtils::AssignRewriteFile(std::ofstream& F, const std::string& FileName, const QString& sErrMsg)
 {
     ClearIOResult();
-    F.open(FileName, std::ios::binary | std::ios::trunc);
-    if (F.is_open()) return true;
+    if (RewriteFile(F, FileName)) return true;
     _IO_ERR_ = errno ? errno : 5;
     ErrMsgRewriteFile(FileName, sErrMsg);
     return false;
@@ -217,8 +233,7 @@ bool TOsUtils::AssignRewriteFile(std::ofstream& F, const std::string& FileName, 
 bool TOsUtils::AssignAppendFile(std::ofstream& F, const std::string& FileName, const QString& sErrMsg)
 {
     ClearIOResult();
-    F.open(FileName, std::ios::binary | std::ios::app);
-    if (F.is_open()) return true;
+    if (AppendFile(F, FileName)) return true;
     _IO_ERR_ = errno ? errno : 5;
     ErrMsgRewriteFile(FileName, sErrMsg);
     return false;

@@ -73,6 +73,15 @@ extern const char* const kErrReadMissing;
 extern const char* const kErrWriteAccess;
 constexpr const char* kCriticalErrorCaption = "Критическая ошибка";
 
+/// A started program (the platform process object).
+using TProcessUTF8 = QProcess;
+
+/// Opens an assigned file for reading, creates or empties it for writing, or opens it for
+/// appending; true when that worked.
+bool ResetFile(std::ifstream& F, const std::string& FileName);
+bool RewriteFile(std::ofstream& F, const std::string& FileName);
+bool AppendFile(std::ofstream& F, const std::string& FileName);
+
 /// Options of a started program.
 struct ProcessOptions {
     bool wait = false;          ///< return after the program has ended

@@ -32,6 +32,17 @@ QByteArray encodeText(const QString& text, CodePage cp, bool* ok)
     out.reserve(text.size());
     bool good = true;
     const char* codec = codePageCodecName(cp);
+    // One character (a surrogate pair counts as one); "?" when the code page cannot hold it.
+    auto encodeOne = [&](QStringView ch) {
+        QStringEncoder encoder(codec, QStringConverter::Flag::Stateless);
+        const QByteArray b = encoder.encode(ch);
+        if (!encoder.isValid() || encoder.hasError() || b.size() != 1 || uchar(b.at(0)) < 0x80) {
+            out.append('?');
+            good = false;
+        } else {
+            out.append(b);
+        }
+    };
     qsizetype i = 0;
     while (i < text.size()) {
         if (text.at(i).unicode() < 0x80) {
@@ -39,17 +50,25 @@ QByteArray encodeText(const QString& text, CodePage cp, bool* ok)
             ++i;
             continue;
         }
-        // One character (a surrogate pair counts as one) at a time, so that a failure is exact.
-        const qsizetype n = (text.at(i).isHighSurrogate() && i + 1 < text.size()) ? 2 : 1;
+        // A run of non-ASCII characters goes through the converter at once; only a run with a
+        // character the code page lacks is redone character by character.
+        qsizetype j = i;
+        while (j < text.size() && text.at(j).unicode() >= 0x80) ++j;
+        const QStringView run = QStringView(text).mid(i, j - i);
         QStringEncoder encoder(codec, QStringConverter::Flag::Stateless);
-        const QByteArray b = encoder.encode(QStringView(text).mid(i, n));
-        if (!encoder.isValid() || encoder.hasError() || b.size() != 1 || uchar(b.at(0)) < 0x80) {
-            out.append('?');
-            good = false;
-        } else {
+        const QByteArray b = encoder.encode(run);
+        bool clean = encoder.isValid() && !encoder.hasError() && b.size() == run.size();
+        for (qsizetype k = 0; clean && k < b.size(); ++k) clean = uchar(b.at(k)) >= 0x80;
+        if (clean) {
             out.append(b);
+        } else {
+            for (qsizetype k = i; k < j;) {
+                const qsizetype n = (text.at(k).isHighSurrogate() && k + 1 < j) ? 2 : 1;
+                encodeOne(QStringView(text).mid(k, n));
+                k += n;
+            }
         }
-        i += n;
+        i = j;
     }
     if (ok) *ok = good;
     return out;

@@ -14,7 +14,7 @@ MessagePresentation presentMessage(const QString& dlgCaption, const QString& sMs
     p.kind = kind;
     p.msecClose = msecClose;
     p.modal = modal;
-    p.yesCaption = kYesDesignCaption;
+    p.yesCaption = Old_Yes;
     p.yesVisible = true;
     p.active = DialogButton::yes;
 
@@ -23,7 +23,7 @@ MessagePresentation presentMessage(const QString& dlgCaption, const QString& sMs
     case dtWarning:
         def = QStringLiteral("Предупреждение");
         p.picture = DialogPicture::warning;
-        p.yesCaption = kYasno;
+        p.yesCaption = Yasno;
         break;
     case dtError:
         def = QStringLiteral("Ошибка");
@@ -35,7 +35,7 @@ MessagePresentation presentMessage(const QString& dlgCaption, const QString& sMs
     case dtNotice:
         def = QStringLiteral("К сведению");
         p.picture = DialogPicture::information;
-        p.yesCaption = kYasno;
+        p.yesCaption = Yasno;
         break;
     case dtConfirmation:
         def = QStringLiteral("Подтверждение");
@@ -45,7 +45,7 @@ MessagePresentation presentMessage(const QString& dlgCaption, const QString& sMs
     case dtInformation255:
         def = QStringLiteral("Информация");
         p.picture = DialogPicture::information;
-        p.yesCaption = kYasno;
+        p.yesCaption = Yasno;
         break;
     case iDialogYesCancel:
         def = QStringLiteral("Сообщение");
@@ -133,7 +133,7 @@ MessageLayout layoutMessage(const MessageLayoutInput& in)
     return out;
 }
 
-int changeFontHeight(int height, int atHeight, int step)
+int ChangeFontHeight(int height, int atHeight, int step)
 {
     if (height == 0) height = atHeight;
     return height + step;

@@ -38,11 +38,11 @@ struct DialogCheckBox {
 
 /// The check boxes of the window, kept from one message to the next.
 struct DialogCheckBoxes {
-    DialogCheckBox transDetToZag;          ///< "Копировать параметры размеров"
-    DialogCheckBox tkr{false, true};       ///< "Чертеж"
-    DialogCheckBox ttr{false, true};       ///< "Технология"
-    DialogCheckBox openSCADmode;           ///< "\"Прозрачное\" моделирование"
-    DialogCheckBox tagOnly;                ///< "Только имена размеров"
+    DialogCheckBox cbTransDetToZag;        ///< "Копировать параметры размеров"
+    DialogCheckBox cbTKR{false, true};     ///< "Чертеж"
+    DialogCheckBox cbTTR{false, true};     ///< "Технология"
+    DialogCheckBox cbOpenSCADmode;         ///< "\"Прозрачное\" моделирование"
+    DialogCheckBox cbTAGonly;              ///< "Только имена размеров"
 };
 
 /// Everything the window shows for one message.
@@ -63,9 +63,9 @@ struct MessagePresentation {
 };
 
 /// The design-time caption of the Yes button, shown for unknown kinds.
-inline const QString kYesDesignCaption = QStringLiteral("&Да");
+inline const QString Old_Yes = QStringLiteral("&Да");
 /// "Понятно  " with its two trailing blanks (`Yasno`).
-inline const QString kYasno = QStringLiteral("Понятно  ");
+inline const QString Yasno = QStringLiteral("Понятно  ");
 
 /// What a message of `kind` shows: the table of kinds (default caption, picture, buttons, focus).
 MessagePresentation presentMessage(const QString& dlgCaption, const QString& sMsg, int kind, int msecClose,
@@ -123,7 +123,7 @@ struct MessageLayout {
 MessageLayout layoutMessage(const MessageLayoutInput& in);
 
 /// `ChangeFontHeight`: a height of 0 stands for the "@" height; returns height + step.
-int changeFontHeight(int height, int atHeight, int step);
+int ChangeFontHeight(int height, int atHeight, int step);
 
 /// `SetMultiLinesButton`'s wrapping: the caption broken at blanks into lines of at most
 /// `charsPerLine` characters, joined by CR LF; `lines` receives their number.

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QEventLoop>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -91,16 +92,16 @@ Tfrm_dialogs::Tfrm_dialogs(const MessagePresentation& p, QWidget* parent) : QDia
         this, QStringLiteral("Копировать параметры размеров"),
         QStringLiteral("При формировании описания ЗАГОТОВКИ на основе Чертежа детали будет скопирована\r\nне только "
                        "размерная структура, но и параметры размеров (номиналы и отклонения)."),
-        p.checks.transDetToZag);
-    m_cbTKR = makeCheck(this, QStringLiteral("Чертеж"), {}, p.checks.tkr);
-    m_cbTTR = makeCheck(this, QStringLiteral("Технология"), {}, p.checks.ttr);
+        p.checks.cbTransDetToZag);
+    m_cbTKR = makeCheck(this, QStringLiteral("Чертеж"), {}, p.checks.cbTKR);
+    m_cbTTR = makeCheck(this, QStringLiteral("Технология"), {}, p.checks.cbTTR);
     m_cbOpenSCADmode = makeCheck(
         this, QStringLiteral("\"Прозрачное\" моделирование"),
         QStringLiteral("Объединение объемов обработки с моделью вместо их вычитания из заготовки"),
-        p.checks.openSCADmode);
+        p.checks.cbOpenSCADmode);
     m_cbTAGonly = makeCheck(this, QStringLiteral("Только имена размеров"),
                             QStringLiteral("Перенести в поле Тэг таблицы идентификаторы технологических размеров"),
-                            p.checks.tagOnly);
+                            p.checks.cbTAGonly);
 
     m_yes = new QPushButton(p.yesCaption, this);
     m_yes->setObjectName(QStringLiteral("bbYes"));
@@ -149,11 +150,11 @@ Tfrm_dialogs::Tfrm_dialogs(const MessagePresentation& p, QWidget* parent) : QDia
 DialogCheckBoxes Tfrm_dialogs::checkBoxes() const
 {
     DialogCheckBoxes c = m_p.checks;
-    c.transDetToZag.checked = m_cbTransDetToZag->isChecked();
-    c.tkr.checked = m_cbTKR->isChecked();
-    c.ttr.checked = m_cbTTR->isChecked();
-    c.openSCADmode.checked = m_cbOpenSCADmode->isChecked();
-    c.tagOnly.checked = m_cbTAGonly->isChecked();
+    c.cbTransDetToZag.checked = m_cbTransDetToZag->isChecked();
+    c.cbTKR.checked = m_cbTKR->isChecked();
+    c.cbTTR.checked = m_cbTTR->isChecked();
+    c.cbOpenSCADmode.checked = m_cbOpenSCADmode->isChecked();
+    c.cbTAGonly.checked = m_cbTAGonly->isChecked();
     return c;
 }
 
@@ -161,8 +162,8 @@ void Tfrm_dialogs::setFontHeightDelta(int delta)
 {
     if (delta == m_fontDelta) return;
     QFont f = m_msg->font();
-    const int base = f.pixelSize() > 0 ? f.pixelSize() : QFontMetrics(f).height();
-    f.setPixelSize(std::max(4, changeFontHeight(base, fontMetrics().height(), delta - m_fontDelta)));
+    const int base = f.pixelSize() > 0 ? f.pixelSize() : QFontInfo(f).pixelSize();
+    f.setPixelSize(std::max(4, ChangeFontHeight(base, fontMetrics().height(), delta - m_fontDelta)));
     m_msg->setFont(f);
     m_fontDelta = delta;
     applyLayout();
@@ -263,6 +264,13 @@ int QtMessageWindowPort::execModal(MessagePresentation& p)
     if (m_mainForm) {
         const QPoint c = m_mainForm->geometry().center();
         w->move(c.x() - w->width() / 2, c.y() - w->height() / 2);
+    }
+    // A long or wide message stays on the screen: its top and left edge are kept visible.
+    if (const QScreen* screen = m_mainForm ? m_mainForm->screen() : QGuiApplication::primaryScreen()) {
+        const QRect avail = screen->availableGeometry();
+        const int x = std::clamp(w->x(), avail.left(), std::max(avail.left(), avail.right() - w->width()));
+        const int y = std::clamp(w->y(), avail.top(), std::max(avail.top(), avail.bottom() - w->height()));
+        w->move(x, y);
     }
     m_stack.append(w);
     QTimer::singleShot(0, this, [this, w] {

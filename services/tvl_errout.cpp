@@ -53,8 +53,8 @@ TMessageService::TMessageService(MessageWindowPort& window, ProgramExitPort& exi
 
 QString TMessageService::GetAndClearErrorMsg()
 {
-    QString s = m_errGlobalMSG;
-    m_errGlobalMSG.clear();
+    QString s = errGlobalMSG;
+    errGlobalMSG.clear();
     return s;
 }
 
@@ -70,10 +70,10 @@ void TMessageService::ShowTIRVELO_ERRMSG(int iErr, const QString& addErrMsg)
     default: break;
     }
     QString added = addErrMsg;
-    const QString global = m_errGlobalMSG.trimmed();
+    const QString global = errGlobalMSG.trimmed();
     if (!global.isEmpty()) added += QStringLiteral("\r <") + global + QStringLiteral(">");
     _ShowErrWarnMsg(kSystemErrorCaption, getTIRVELO_ERRMSG(iErr, added), kind, 0);
-    m_errGlobalMSG.clear();
+    errGlobalMSG.clear();
     if (act == errActionCONTINUE || act == errActionWARNING) return;
     if (act == errActionABORT) {
         _ShowErrWarnMsg(kSystemErrorCaption,

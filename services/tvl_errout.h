@@ -70,7 +70,7 @@ public:
     /// Shows the table message with the kind of its action; action 100 shows a second message and
     /// ends the program with kExitAfterAbortAction. A text left by SetErrorMsg is added and cleared.
     void ShowTIRVELO_ERRMSG(int iErr, const QString& addErrMsg);
-    void SetErrorMsg(const QString& smsg) { m_errGlobalMSG = smsg; }
+    void SetErrorMsg(const QString& smsg) { errGlobalMSG = smsg; }
     QString GetAndClearErrorMsg();
     /// Bad cells met while the project tables were read.
     int checkTVLxTablesLoadRes = 0;
@@ -100,7 +100,8 @@ public:
     void ShowTIRVELO_NoModal(const QString& caption, const QString& msg);
     void ShowTIRVELO_NoModal_Close();
     void SetTIRVELO_PopUp_ON_OFF(bool ON_OFF) { m_popUpsOn = ON_OFF; }
-    bool popUpsOn() const { return m_popUpsOn; }
+    /// Whether timed pop-ups are shown.
+    bool TIRVELO_PopUp_ON_OFF_MODE() const { return m_popUpsOn; }
 
     // --- window level ---------------------------------------------------------------------------
     /// The one engine: shows a message of `DialogType` and returns its modal result (0 for a
@@ -114,11 +115,11 @@ public:
     void _ShowTVLmsgDLG_NoModal_Close() { ShowTIRVELO_NoModal_Close(); }
     void SetToTVLDLGMomoTxtFont() { m_monoFont = true; }
     void RestoreTVLDLGnativeFont() { m_monoFont = false; }
-    void SetCheckBoxTKRandTTRVisible() { m_checks.tkr.visible = m_checks.ttr.visible = true; }
-    void SetCheckBoxTKRandTTRNonVisible() { m_checks.tkr.visible = m_checks.ttr.visible = false; }
-    void SetCheckBoxOpenSCADmodeVisible(bool visi) { m_checks.openSCADmode.visible = visi; }
-    void SetCheckBoxTransDetToZagVisible(bool visi) { m_checks.transDetToZag.visible = visi; }
-    void SetCheckBoxTAGonlyVisible(bool visi) { m_checks.tagOnly.visible = visi; }
+    void SetCheckBoxTKRandTTRVisible() { m_checks.cbTKR.visible = m_checks.cbTTR.visible = true; }
+    void SetCheckBoxTKRandTTRNonVisible() { m_checks.cbTKR.visible = m_checks.cbTTR.visible = false; }
+    void SetCheckBoxOpenSCADmodeVisible(bool visi) { m_checks.cbOpenSCADmode.visible = visi; }
+    void SetCheckBoxTransDetToZagVisible(bool visi) { m_checks.cbTransDetToZag.visible = visi; }
+    void SetCheckBoxTAGonlyVisible(bool visi) { m_checks.cbTAGonly.visible = visi; }
     /// The check boxes as the last message left them (callers read them after a question).
     DialogCheckBoxes& checkBoxes() { return m_checks; }
     /// The platform's message box with OK; the second form uses the caption "A'TIRVELO-Q".
@@ -131,7 +132,7 @@ private:
 
     MessageWindowPort& m_window;
     ProgramExitPort& m_exit;
-    QString m_errGlobalMSG;
+    QString errGlobalMSG;  ///< the extra text of the next table message
     bool m_popUpsOn = true;
     bool m_monoFont = false;
     DialogCheckBoxes m_checks;

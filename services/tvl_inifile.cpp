@@ -283,8 +283,12 @@ std::vector<std::pair<std::string, std::string>> TIniFile::readSectionValues(std
     return values;
 }
 
-void TIniFile::writeString(std::string_view section, std::string_view key, std::string_view value)
+bool TIniFile::writeString(std::string_view section, std::string_view key, std::string_view value)
 {
+    auto breaks = [](std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; };
+    if (breaks(section) || breaks(key) || breaks(value) || trimView(key).empty() ||
+        key.find('=') != std::string_view::npos || section.find(']') != std::string_view::npos)
+        return false;
     const auto ranges = sectionRanges(section);
     for (const auto& [b, e] : ranges) {
         for (std::size_t i = b; i < e; ++i) {
@@ -292,7 +296,7 @@ void TIniFile::writeString(std::string_view section, std::string_view key, std::
             if (l.kind == Kind::entry && iniSameName(l.name, key)) {
                 l.text = l.name + "=" + std::string(value);
                 l.value = std::string(trimView(value));
-                return;
+                return true;
             }
         }
     }
@@ -305,7 +309,7 @@ void TIniFile::writeString(std::string_view section, std::string_view key, std::
             if (m_lines[i].kind == Kind::entry || m_lines[i].kind == Kind::other) at = i + 1;
         if (at > 0 && m_lines[at - 1].end.empty()) m_lines[at - 1].end = newLineEnd();
         m_lines.insert(m_lines.begin() + std::ptrdiff_t(at), std::move(entry));
-        return;
+        return true;
     }
     // A new section at the end of the file, after one blank line when the file ends in data.
     if (!m_lines.empty()) {
@@ -314,19 +318,20 @@ void TIniFile::writeString(std::string_view section, std::string_view key, std::
     }
     m_lines.push_back(parseLine("[" + std::string(section) + "]", newLineEnd()));
     m_lines.push_back(std::move(entry));
+    return true;
 }
 
-void TIniFile::writeInteger(std::string_view section, std::string_view key, long value)
+bool TIniFile::writeInteger(std::string_view section, std::string_view key, long value)
 {
-    writeString(section, key, std::to_string(value));
+    return writeString(section, key, std::to_string(value));
 }
 
-void TIniFile::writeBool(std::string_view section, std::string_view key, bool value)
+bool TIniFile::writeBool(std::string_view section, std::string_view key, bool value)
 {
-    writeString(section, key, value ? "1" : "0");
+    return writeString(section, key, value ? "1" : "0");
 }
 
-void TIniFile::writeBinary(std::string_view section, std::string_view key, std::string_view bytes)
+bool TIniFile::writeBinary(std::string_view section, std::string_view key, std::string_view bytes)
 {
     static const char digits[] = "0123456789ABCDEF";
     std::string hex;
@@ -335,7 +340,7 @@ void TIniFile::writeBinary(std::string_view section, std::string_view key, std::
         hex.push_back(digits[c >> 4]);
         hex.push_back(digits[c & 15]);
     }
-    writeString(section, key, hex);
+    return writeString(section, key, hex);
 }
 
 void TIniFile::eraseSection(std::string_view section)

@@ -79,12 +79,15 @@ public:
     // --- writing ---------------------------------------------------------------------------
     /// Sets the value of the first such key (keeping the key's spelling and its line end), or
     /// adds "key=value" after the last entry of the section, or a new section at the end of the
-    /// file. The value is written as given: callers refuse or escape line breaks before.
-    void writeString(std::string_view section, std::string_view key, std::string_view value);
-    void writeInteger(std::string_view section, std::string_view key, long value);
-    void writeBool(std::string_view section, std::string_view key, bool value);
+    /// file. The value is written as given. Refused (false, nothing written) when the section,
+    /// key or value holds a line break, the key is empty or holds "=", or the section name holds
+    /// "]": such text would add lines of its own to the file (a file name with a line break
+    /// could otherwise plant options for the calculation core).
+    bool writeString(std::string_view section, std::string_view key, std::string_view value);
+    bool writeInteger(std::string_view section, std::string_view key, long value);
+    bool writeBool(std::string_view section, std::string_view key, bool value);
     /// Writes bytes as two upper-case hexadecimal digits each.
-    void writeBinary(std::string_view section, std::string_view key, std::string_view bytes);
+    bool writeBinary(std::string_view section, std::string_view key, std::string_view bytes);
     /// Removes every section of that name with all its lines.
     void eraseSection(std::string_view section);
     /// Removes every line of that key in every section of that name.

@@ -14,6 +14,7 @@ namespace tvl {
 /// A growable list of 32-bit integers (surface numbers, rows, roots), indexed from 0.
 using TIntArray = std::vector<std::int32_t>;
 using TIntArr = TIntArray;
+using TintArr = TIntArray;
 /// A growable list of short texts (entries of at most 20 bytes where the routines say so).
 using TStrArr = std::vector<std::string>;
 
@@ -36,6 +37,7 @@ struct TFormatSettingsTVL {
     int twoDigitYearCenturyWindow = 50;
 };
 inline constexpr TFormatSettingsTVL TirveloDateTimeFormatSettings{};
+inline constexpr TFormatSettingsTVL TirveloDateTimeAndDecimalFormatSettings{};
 
 // --- numbers and texts -------------------------------------------------------------------------
 /// 0 for an empty or blank text; else the trimmed text as a decimal real ("." separator, sign,

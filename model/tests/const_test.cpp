@@ -1,5 +1,7 @@
 // model/tests/const_test.cpp: surface types, numbering, twins, cones and allowed ranges.
+#include "model/tnvx_dim_nom.h"
 #include "model/tvl_const.h"
+#include "model/tvl_xto_coat.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // model/tests/graph_check_test.cpp: tree checks of dimension lists, against the exhaustive
 // simple-path search as an oracle.
-#include "model/tvl_graph_check.h"
+#include "model/tvl_tnvx_tkr_graph_check.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@ namespace {
 
 using namespace tvl;
 
-/// The exhaustive cycle search over simple paths, as the original system ran it (exponential).
+/// The exhaustive cycle search over simple paths, kept here as the oracle (exponential).
 TIntArr exhaustiveCycles(const TIntArr& NR, const TIntArr& KR, int n)
 {
     std::vector<std::vector<int>> m(std::size_t(n) + 1, std::vector<int>(std::size_t(n) + 1, 0));

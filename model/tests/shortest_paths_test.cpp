@@ -1,5 +1,6 @@
 // model/tests/shortest_paths_test.cpp: Dijkstra and Bellman-Ford with their tie-breaking.
-#include "model/vorlane_graphs.h"
+#include "model/vorlane_graphs_bellmanford.h"
+#include "model/vorlane_graphs_dijkstra.h"
 
 #include <gtest/gtest.h>
 

@@ -8,6 +8,8 @@
 #include <iterator>
 #include <string>
 
+#include <unistd.h>
+
 namespace {
 
 using tvl::CodePage;
@@ -15,8 +17,10 @@ using tvl::CodePage;
 /// Runs the iconv program on the bytes; nullopt when it fails.
 std::optional<std::string> runIconv(const std::string& from, const std::string& to, const std::string& bytes)
 {
-    const std::string in = testing::TempDir() + "iconv_in.bin";
-    const std::string out = testing::TempDir() + "iconv_out.bin";
+    // One pair of files per process: ctest runs the tests of this file side by side.
+    const std::string tag = std::to_string(::getpid()) + "_" + from + "_" + to;
+    const std::string in = testing::TempDir() + "iconv_in_" + tag + ".bin";
+    const std::string out = testing::TempDir() + "iconv_out_" + tag + ".bin";
     std::ofstream(in, std::ios::binary) << bytes;
     const std::string cmd = "iconv -f " + from + " -t " + to + " '" + in + "' > '" + out + "' 2>/dev/null";
     if (std::system(cmd.c_str()) != 0) return std::nullopt;
@@ -90,6 +94,19 @@ TEST(CodePage, UnmappableCharacterBecomesQuestionMarkAndIsFlagged)
     bool ok = false;
     EXPECT_EQ(tvl::codePageToUtf8("\x98", CodePage::CP1251, &ok), "\u0098");
     EXPECT_EQ(tvl::utf8ToCodePage("\u0098", CodePage::CP1251), "\x98");
+}
+
+TEST(CodePage, OnlyTheMissingCharacterOfARunIsReplaced)
+{
+    bool ok = true;
+    EXPECT_EQ(tvl::CP866ToUTF8(tvl::utf8ToCodePage("ДиаметрØ25мм", CodePage::CP866, &ok)), "Диаметр?25мм");
+    EXPECT_FALSE(ok);
+    // A project-sized text converts in one go.
+    std::string big;
+    for (int i = 0; i < 20000; ++i) big += "Поверхность 12, ";
+    const std::string cp = tvl::UTF8ToCP1251(big);
+    EXPECT_EQ(cp.size(), std::size_t(20000 * 16));
+    EXPECT_EQ(tvl::CP1251ToUTF8(cp), big);
 }
 
 TEST(CodePage, RecodeBetweenCodePages)

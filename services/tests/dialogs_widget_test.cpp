@@ -143,6 +143,47 @@ TEST_F(Window, AMessageAskedWhileAnotherIsUpIsShownAfterIt)
     EXPECT_EQ(order, (QStringList{"shown first", "shown later", "later answered"}));
 }
 
+TEST_F(Window, WorkInProgressNoticeStepsAsideForAWarning)
+{
+    svc.ShowTIRVELO_NoModal("", "Идет расчет...");
+    Tfrm_dialogs* notice = port.noticeWindow();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_EQ(notice->windowTitle(), "Идет выполнение");
+    EXPECT_FALSE(notice->bbYes()->isVisible());
+    EXPECT_FALSE(notice->bbCancel()->isVisible());
+    bool hiddenMeanwhile = false;
+    QObject::connect(&port, &QtMessageWindowPort::modalShown, &port, [&](Tfrm_dialogs* w) {
+        hiddenMeanwhile = !port.noticeWindow()->isVisible();
+        w->reject();
+    });
+    svc.ShowTIRVELO_Warning("Нет связи с файлом");
+    EXPECT_TRUE(hiddenMeanwhile);
+    EXPECT_TRUE(port.noticeWindow()->isVisible());
+    svc.ShowTIRVELO_NoModal_Close();
+    EXPECT_FALSE(port.noticeWindow()->isVisible());
+}
+
+TEST_F(Window, KeysChangeTheTextSizeAndItIsKept)
+{
+    int before = 0, after = 0, next = 0;
+    QObject::connect(&port, &QtMessageWindowPort::modalShown, &port, [&](Tfrm_dialogs* w) {
+        if (before == 0) {
+            before = QFontInfo(w->mMsg()->font()).pixelSize();
+            QTest::keyClick(w, Qt::Key_Equal);
+            QTest::keyClick(w, Qt::Key_Equal);
+            after = QFontInfo(w->mMsg()->font()).pixelSize();
+        } else {
+            next = QFontInfo(w->mMsg()->font()).pixelSize();
+        }
+        w->reject();
+    });
+    svc.ShowTIRVELO_Information("a");
+    svc.ShowTIRVELO_Information("b");
+    EXPECT_EQ(after, before + 2);
+    EXPECT_EQ(next, after);  // the next message keeps the size the user chose
+}
+
 TEST_F(Window, FixedFontWindowClosesOnEsc)
 {
     Tfrm_MemoFixFont w;

@@ -41,7 +41,7 @@ public:
         }
         if (m_onScreen[me]) events.push_back("close " + p.text);
         m_onScreen[me] = false;
-        p.checks.tkr.checked = false;  // the user unticked "Чертеж"
+        p.checks.cbTKR.checked = false;  // the user unticked "Чертеж"
         return answer;
     }
     void showNonModal(const MessagePresentation& p) override
@@ -206,12 +206,12 @@ TEST_F(Fixture, NoticeStepsAsideForAModalMessage)
 TEST_F(Fixture, CheckBoxesSurviveTheMessage)
 {
     svc.SetCheckBoxTKRandTTRVisible();
-    EXPECT_TRUE(svc.checkBoxes().tkr.visible);
-    EXPECT_TRUE(svc.checkBoxes().tkr.checked);
+    EXPECT_TRUE(svc.checkBoxes().cbTKR.visible);
+    EXPECT_TRUE(svc.checkBoxes().cbTKR.checked);
     svc.ShowTIRVELO_Confirmation("", "copy?");
-    EXPECT_FALSE(svc.checkBoxes().tkr.checked);  // as the user left it
+    EXPECT_FALSE(svc.checkBoxes().cbTKR.checked);  // as the user left it
     svc.SetCheckBoxTKRandTTRNonVisible();
-    EXPECT_FALSE(svc.checkBoxes().ttr.visible);
+    EXPECT_FALSE(svc.checkBoxes().cbTTR.visible);
 }
 
 TEST_F(Fixture, PlatformBoxes)
@@ -324,8 +324,8 @@ TEST(Layout, TallAndWideTextsAreBounded)
 
 TEST(Layout, FontHeightAndButtonWrap)
 {
-    EXPECT_EQ(changeFontHeight(0, 15, 1), 16);
-    EXPECT_EQ(changeFontHeight(18, 15, -1), 17);
+    EXPECT_EQ(ChangeFontHeight(0, 15, 1), 16);
+    EXPECT_EQ(ChangeFontHeight(18, 15, -1), 17);
     int lines = 0;
     EXPECT_EQ(wrapButtonCaption("Копировать параметры размеров", 12, &lines), "Копировать\r\nпараметры\r\nразмеров");
     EXPECT_EQ(lines, 3);

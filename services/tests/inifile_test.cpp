@@ -155,6 +155,20 @@ TEST(IniFile, NewLinesFollowTheFileAndAFreshFileUsesCrLf)
     EXPECT_EQ(noFinalEnd.toBytes(), "[A]\r\nk=1\r\nn=2\r\n");
 }
 
+TEST(IniFile, TextThatWouldAddLinesIsRefused)
+{
+    TIniFile ini;
+    ini.loadFromBytes("[OPTIONS]\r\nPROJECT_NAME=p\r\n");
+    // A project file named with a line break must not plant a key of its own.
+    EXPECT_FALSE(ini.writeString("OPTIONS", "PROJECT_NAME", "x\nNORLITH-VX_cmd=3"));
+    EXPECT_FALSE(ini.writeString("OPTIONS", "A=B", "1"));
+    EXPECT_FALSE(ini.writeString("OPTIONS", " ", "1"));
+    EXPECT_FALSE(ini.writeString("OPT]IONS", "K", "1"));
+    EXPECT_EQ(ini.toBytes(), "[OPTIONS]\r\nPROJECT_NAME=p\r\n");
+    EXPECT_TRUE(ini.writeString("OPTIONS", "PROJECT_NAME", "q ; not a comment to us"));
+    EXPECT_EQ(ini.readString("OPTIONS", "PROJECT_NAME", ""), "q ; not a comment to us");
+}
+
 TEST(IniFile, MissingFileIsEmptyAndUpdateCreatesIt)
 {
     const std::string path = testing::TempDir() + "fresh_options.ini";

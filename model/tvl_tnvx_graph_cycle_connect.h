@@ -1,6 +1,5 @@
-// model/tvl_graph_check.h: tests whether a list of dimensions between surfaces forms a tree (every
-// surface reachable, no closed loop) and names the offending dimensions; the model-side checks
-// flag their grid cells.
+// model/tvl_tnvx_graph_cycle_connect.h: the graph of a list of dimensions between surfaces: vertex
+// renumbering, connectivity searches and the cycle search of the dimension-tree checks.
 #pragma once
 
 #include "services/tvl_utils.h"
@@ -20,7 +19,7 @@ enum TGraphErrKind : int {
     _gerr_Diff_dir_ = 5,
 };
 
-/// The largest vertex count of the original byte-sized cycle search; this search has no such limit.
+/// The largest vertex count a byte-indexed path search could hold; the search here has no such limit.
 constexpr int _MAXTREEVERTEX_ = 250;
 
 /// Renumbers the surfaces of a dimension list: vertex 1 (or 0 with ZerroBased) for the first
@@ -37,8 +36,13 @@ std::int32_t _getKeyArrNRKR_IndexByKey(std::int32_t key, const TIntArr& keys);
 /// The undirected graph of one tree check (vertices 1..n, as renumbered).
 class TDimGraph {
 public:
-    /// Builds the graph of the normalised dimensions (`InitGraphMatrixFromEdgesArr`).
+    /// Builds the graph of the normalised dimensions.
     TDimGraph(const TIntArr& normNR, const TIntArr& normKR, int vertexCount);
+    /// The same, under the name the checks use.
+    static TDimGraph InitGraphMatrixFromEdgesArr(const TIntArr& normNR, const TIntArr& normKR, int vertexCount)
+    {
+        return TDimGraph(normNR, normKR, vertexCount);
+    }
 
     /// Marks every vertex reachable from the matrix index (vertex - 1).
     void DFS(int index);
@@ -71,30 +75,5 @@ private:
 /// Loops and doubled dimensions: indices (from 0) of the first loop, and of every dimension with a
 /// later twin of the same or of the reversed orientation.
 TIntArr FindShortCycles(const TIntArr& normNR, const TIntArr& normKR);
-
-/// The tree check on native surface numbers. For a connectivity error the result names, from 1,
-/// every dimension outside the part that holds the first dimension's start; for a cycle it names
-/// the cycle's dimensions from 0.
-TIntArr Check_DimTree_Native_Vertexes_Nums_graph_CYCLE_CONNECTIVITY(const TIntArr& aNR, const TIntArr& aKR,
-                                                                     TGraphErrKind& errKind);
-
-/// Where the model checks flag faulty grid cells (the grid-cell error marks).
-class GridCellErrorMarks {
-public:
-    virtual ~GridCellErrorMarks() = default;
-    /// Sets one cell flag; the table -65535 stands for the grid current in the main window.
-    virtual void SetError_to_CheckGRIDsCellsArr(int flagValue, int column, int row, int table) = 0;
-};
-
-/// Runs the tree check and flags both surface cells of every offending row.
-TGraphErrKind _Check_DimTree_graph_CYCLE_and_CONNECT(int iTableNR, int iTableKR, int indTable, const TIntArr& aNR,
-                                                     const TIntArr& aKR, const TIntArr& aGridRow, TIntArr& arrgErr,
-                                                     GridCellErrorMarks& marks);
-/// The part-dimension grid (table 1, columns 1 and 2); returns the offending list.
-TIntArr Check_DETAIL_DimTree_graph_CYCLE_and_CONNECT(const TIntArr& aNR, const TIntArr& aKR, const TIntArr& aGridRow,
-                                                     TGraphErrKind& errKind, GridCellErrorMarks& marks);
-/// The technology grid (table 2, columns 4 and 5); returns the error kind.
-TGraphErrKind Check_ZAG_DimTree_graph_CYCLE_and_CONNECT(const TIntArr& aNR, const TIntArr& aKR, const TIntArr& aGridRow,
-                                                        TIntArr& arrgErr, GridCellErrorMarks& marks);
 
 }  // namespace tvl
