@@ -22,39 +22,12 @@ namespace {
 // hundredths are truncated so that the minor reads 5, not 4.
 constexpr double kVersionFractionSlack = 1e-9;
 
-struct DesktopEntry {
-    bool ok = false;
-    QString exec, path;
-};
-
-/// Reads the keys "Exec" and "Path" of the group "[Desktop Entry]".
-DesktopEntry readDesktopEntry(const QString& file)
+TDesktopEntry readDesktopEntry(const QString& file)
 {
-    DesktopEntry e;
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))
-        return e;
-    bool inGroup = false;
-    while (!f.atEnd()) {
-        const QString line = QString::fromUtf8(f.readLine()).trimmed();
-        if (line.startsWith(QLatin1Char('['))) {
-            inGroup = line == QLatin1String("[Desktop Entry]");
-            e.ok = e.ok || inGroup;
-            continue;
-        }
-        if (!inGroup || line.startsWith(QLatin1Char('#')))
-            continue;
-        const int eq = line.indexOf(QLatin1Char('='));
-        if (eq < 0)
-            continue;
-        const QString key = line.left(eq).trimmed();
-        const QString value = line.mid(eq + 1).trimmed();
-        if (key == QLatin1String("Exec"))
-            e.exec = value;
-        else if (key == QLatin1String("Path"))
-            e.path = value;
-    }
-    return e;
+        return {};
+    return parseDesktopEntry(f.readAll());
 }
 
 bool isFieldCode(const QString& arg)
@@ -86,6 +59,32 @@ bool isOwnProgram(const QString& exeFile)
 }
 
 }  // namespace
+
+TDesktopEntry parseDesktopEntry(const QByteArray& bytes)
+{
+    TDesktopEntry e;
+    bool inGroup = false;
+    for (const QByteArray& raw : bytes.split('\n')) {
+        const QString line = QString::fromUtf8(raw).trimmed();
+        if (line.startsWith(QLatin1Char('['))) {
+            inGroup = line == QLatin1String("[Desktop Entry]");
+            e.ok = e.ok || inGroup;
+            continue;
+        }
+        if (!inGroup || line.startsWith(QLatin1Char('#')))
+            continue;
+        const int eq = line.indexOf(QLatin1Char('='));
+        if (eq < 0)
+            continue;
+        const QString key = line.left(eq).trimmed();
+        const QString value = line.mid(eq + 1).trimmed();
+        if (key == QLatin1String("Exec"))
+            e.exec = value;
+        else if (key == QLatin1String("Path"))
+            e.path = value;
+    }
+    return e;
+}
 
 const QStringList& ownProgramNames()
 {
@@ -132,7 +131,7 @@ QString CheckGetFileNameFromLink(const QString& lnkFile, bool& IsGoodLnk)
     IsGoodLnk = false;
     if (!QFileInfo::exists(lnkFile))
         return QString();
-    const DesktopEntry e = readDesktopEntry(lnkFile);
+    const TDesktopEntry e = readDesktopEntry(lnkFile);
     const QStringList words = splitDesktopExec(e.exec);
     if (!e.ok || words.isEmpty())
         return QString();

@@ -21,6 +21,14 @@ QString GetFileWorkingDirectoryFromLink(const QString& lnkFile);
 /// The arguments after the program in "Exec=", field codes (%f, %U ...) left out.
 QString GetFileArgumentsFromLink(const QString& lnkFile);
 
+/// The keys the program takes from a ".desktop" file: "Exec" and "Path" of "[Desktop Entry]".
+struct TDesktopEntry {
+    bool ok = false;  ///< the group "[Desktop Entry]" is there
+    QString exec, path;
+};
+/// Reads the bytes of a ".desktop" file (the one entry point for outside link files).
+TDesktopEntry parseDesktopEntry(const QByteArray& bytes);
+
 /// Splits an "Exec=" value into program and arguments (double quotes group, "\" escapes).
 QStringList splitDesktopExec(const QString& exec);
 

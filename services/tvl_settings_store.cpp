@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 
 #include <string>
 
@@ -62,6 +63,13 @@ bool needsStringForm(const QByteArray& s)
     const auto blank = [](char c) { return c == ' ' || c == '\t'; };
     return s.startsWith(kStringPrefix) || s.startsWith(kNumberPrefix) || s.startsWith(kBytesPrefix)
            || blank(s.front()) || blank(s.back()) || s.contains('\r') || s.contains('\n');
+}
+
+/// UTF-8 to text keeping a leading U+FEFF: it is part of the value, not a byte-order mark.
+QString fromUtf8Exact(const QByteArray& bytes)
+{
+    QStringDecoder decode(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return decode(bytes);
 }
 
 QByteArray escapeString(const QByteArray& s)
@@ -150,7 +158,7 @@ QByteArray encodeSettingsValue(const TSettingsStore::Value& value, const QByteAr
 TSettingsStore::Value decodeSettingsValue(const QByteArray& stored)
 {
     if (stored.startsWith(kStringPrefix))
-        return {TSettingsStore::Kind::string, QString::fromUtf8(unescapeString(stored.mid(kStringPrefix.size())))};
+        return {TSettingsStore::Kind::string, fromUtf8Exact(unescapeString(stored.mid(kStringPrefix.size())))};
     if (stored.startsWith(kNumberPrefix)) {
         bool ok = false;
         const quint32 n = stored.mid(kNumberPrefix.size()).trimmed().toUInt(&ok, 16);
@@ -160,7 +168,7 @@ TSettingsStore::Value decodeSettingsValue(const QByteArray& stored)
     }
     if (stored.startsWith(kBytesPrefix))
         return {TSettingsStore::Kind::bytes, QString()};
-    return {TSettingsStore::Kind::string, QString::fromUtf8(stored)};
+    return {TSettingsStore::Kind::string, fromUtf8Exact(stored)};
 }
 
 std::optional<TSettingsStore::Place> TSettingsStore::placeOf(HKey root, const QString& keyPath) const

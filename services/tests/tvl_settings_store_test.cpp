@@ -34,6 +34,7 @@ const StringCase kStrings[] = {
     {"backslashes_with_blank_at_end", QStringLiteral("C:\\a\\n b\\ ")},
     {"tab_and_carriage_return", QStringLiteral("\tx\r\ny\t")},
     {"section_like_text", QStringLiteral("[Other]")},
+    {"leading_byte_order_mark_character", QString(QChar(0xFEFF)) + QStringLiteral("x")},
 };
 
 class StoreStrings : public tvl::test::FreshHome, public ::testing::WithParamInterface<StringCase> {};
