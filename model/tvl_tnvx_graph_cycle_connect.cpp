@@ -51,25 +51,27 @@ TDimGraph::TDimGraph(const TIntArr& normNR, const TIntArr& normKR, int vertexCou
     : m_n(std::max(0, vertexCount)), m_NR(normNR), m_KR(normKR)
 {
     m_adj.assign(std::size_t(m_n) + 1, {});
-    m_matrix.assign(std::size_t(m_n) * std::size_t(m_n), 0);
     m_markedDFS.assign(std::size_t(m_n), false);
     m_markedBFS.assign(std::size_t(m_n), false);
     const std::size_t count = std::min(normNR.size(), normKR.size());
     for (std::size_t i = 0; i < count; ++i) {
         const int a = normNR[i], b = normKR[i];
         if (a < 1 || b < 1 || a > m_n || b > m_n) continue;
-        m_matrix[std::size_t(a - 1) * m_n + std::size_t(b - 1)] = 1;
-        m_matrix[std::size_t(b - 1) * m_n + std::size_t(a - 1)] = 1;
+        if (a == b) continue;
+        m_adj[std::size_t(a)].push_back(b);
+        m_adj[std::size_t(b)].push_back(a);
     }
-    for (int a = 1; a <= m_n; ++a)
-        for (int b = 1; b <= m_n; ++b)
-            if (a != b && m_matrix[std::size_t(a - 1) * m_n + std::size_t(b - 1)]) m_adj[std::size_t(a)].push_back(b);
+    for (auto& row : m_adj) {
+        std::sort(row.begin(), row.end());
+        row.erase(std::unique(row.begin(), row.end()), row.end());
+    }
 }
 
 bool TDimGraph::joined(int a, int b) const
 {
     if (a < 1 || b < 1 || a > m_n || b > m_n) return false;
-    return m_matrix[std::size_t(a - 1) * m_n + std::size_t(b - 1)] != 0;
+    const auto& row = m_adj[std::size_t(a)];
+    return std::binary_search(row.begin(), row.end(), b);
 }
 
 void TDimGraph::DFS(int index)

@@ -65,8 +65,9 @@ public:
 private:
     int m_n = 0;
     TIntArr m_NR, m_KR;                      ///< normalised dimensions
-    std::vector<std::vector<int>> m_adj;     ///< 1-based, ascending, without repeats
-    std::vector<std::uint8_t> m_matrix;      ///< n x n, 1 where a dimension joins two vertices
+    /// The adjacency matrix kept as rows of joined vertices: 1-based, ascending, without repeats
+    /// and without loops (a loop joins no two vertices and never closes a path).
+    std::vector<std::vector<int>> m_adj;
     std::vector<bool> m_markedDFS, m_markedBFS;
     /// First dimension joining a and b (either orientation as `_getKeyArrNRKR_IndexByKey`).
     int dimensionBetween(int a, int b) const;

@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace tvl {
@@ -316,7 +317,9 @@ void QtMessageWindowPort::platformMessage(const QString& caption, const QString&
 
 void ImmediateExitPort::exitProgram(int exitCode)
 {
-    std::exit(exitCode);
+    // No further clean-up: the windows and their event loops are on the stack below this call.
+    std::fflush(nullptr);
+    std::_Exit(exitCode);
 }
 
 // --- fixed-font window --------------------------------------------------------------------------

@@ -85,6 +85,7 @@ TIniFile::LoadStatus TIniFile::load(const std::string& fileName)
     clear();
     std::error_code ec;
     if (!std::filesystem::exists(fileName, ec)) return LoadStatus::missing;
+    if (std::filesystem::is_directory(fileName, ec)) return LoadStatus::unreadable;
     std::ifstream in(fileName, std::ios::binary);
     if (!in) return LoadStatus::unreadable;
     std::ostringstream buf;

@@ -203,6 +203,18 @@ TEST_F(Window, MultiLineButtonGrows)
     EXPECT_GT(b.height(), 30);
 }
 
+TEST(FatalMessage, EndsTheProgramWithAFailureStatus)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    p.setProcessEnvironment(env);
+    p.start(TVL_POPUP_SHOT, {"--fatal"});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), kExitAfterAbortAction);
+}
+
 TEST(Screenshot, TimedPopUpUnderXvfb)
 {
     const QString xvfb = QStandardPaths::findExecutable("xvfb-run");

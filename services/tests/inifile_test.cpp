@@ -179,6 +179,7 @@ TEST(IniFile, MissingFileIsEmptyAndUpdateCreatesIt)
     ini.writeString("S", "k", "v");
     ASSERT_TRUE(ini.updateFile());
     EXPECT_EQ(TIniFile(path).readString("s", "K", ""), "v");
+    EXPECT_EQ(TIniFile().load(testing::TempDir()), TIniFile::LoadStatus::unreadable);  // a folder
 }
 
 TEST(IniFile, OddBytesNeverBreakIt)

@@ -1,6 +1,7 @@
 // services/tests/popup_shot_main.cpp: shows the standard timed pop-up and saves a picture of it
 // while it counts down. Usage: tvl_popup_shot <out.png>. Exit 0 when the pop-up ran out by itself
-// and the picture was saved.
+// and the picture was saved. With --fatal instead of a file name it shows an error-table message
+// whose action ends the program, answering each window at once.
 #include "services/tvl_dialogs_widget.h"
 
 #include <QApplication>
@@ -14,6 +15,11 @@ int main(int argc, char** argv)
     tvl::QtMessageWindowPort port;
     tvl::ImmediateExitPort exitPort;
     tvl::TMessageService svc(port, exitPort);
+    if (out == QStringLiteral("--fatal")) {
+        QObject::connect(&port, &tvl::QtMessageWindowPort::modalShown, &port, [](tvl::Tfrm_dialogs* w) { w->reject(); });
+        svc.ShowTIRVELO_ERRMSG(tvl::ierrBadTIRVELO_INI, QStringLiteral("TIRVELO.INI"));
+        return 0;  // not reached: the message ends the program
+    }
     bool saved = false;
     QObject::connect(&port, &tvl::QtMessageWindowPort::modalShown, &port, [&](tvl::Tfrm_dialogs* w) {
         QTimer::singleShot(400, w, [&, w] { saved = w->grab().save(out, "PNG"); });
