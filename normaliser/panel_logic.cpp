@@ -405,10 +405,12 @@ void TNormaliserWindowLogic::dragSegment(TPoint mp, float dx, float dy) {
                 const TPoint end = first ? N.p1() : N.p2();
                 if (!g.PointOnSegment(end, S, onTol)) continue;
                 coord(N, first) = v;
-                if (nParallel) {
-                    coord(N, !first) = v;
+                if (!nParallel) {
+                    continue;
                 }
-                // Segments that end where this neighbour meets them follow at once.
+                // A neighbour on the same line moves whole, and the segments that end where
+                // it meets them follow at once.
+                coord(N, !first) = v;
                 for (std::size_t k = 0; k < m.SurfacesScaled.size(); ++k) {
                     if (k == j || k == s) continue;
                     TLine& K = m.SurfacesScaled[k];
