@@ -92,4 +92,12 @@ FileResult RunBatch(TNormaliserFiles& files, const CommandLine& cl) {
     return error;
 }
 
+FileResult PrepareWindowRun(TNormaliserFiles& files, const CommandLine& cl) {
+    FileResult removed = RemoveFiles({WindowTxtName(cl.SurfsFile), WindowCtrName(cl.SurfsFile)});
+    if (removed.ok()) {
+        files.SetGeomSourceFile(cl.SurfsFile);
+    }
+    return removed;
+}
+
 }  // namespace nrm

@@ -59,4 +59,9 @@ int RunUtilModel(TNormaliserFiles& files, const std::string& SurfsFile, const st
 /// old one is never taken for a new one), then RunUtilModel. Returns the failure, if any.
 FileResult RunBatch(TNormaliserFiles& files, const CommandLine& cl);
 
+/// Before the window opens: removes the answers an earlier window run left (so that closing
+/// without saving leaves nothing the caller could take for this run's answer) and makes
+/// SurfsFile the window's contour-file source.
+FileResult PrepareWindowRun(TNormaliserFiles& files, const CommandLine& cl);
+
 }  // namespace nrm

@@ -51,16 +51,12 @@ int main(int argc, char** argv) {
     }
 
     QApplication app(argc, argv);
-    // The answers of an earlier run are removed first, so that closing without saving leaves
-    // no answer that the caller could take for this run's.
-    const nrm::FileResult removed =
-        nrm::RemoveFiles({nrm::WindowTxtName(cl.SurfsFile), nrm::WindowCtrName(cl.SurfsFile)});
-    if (!removed.ok()) {
-        std::cerr << "Tirvelo_RaduVeriz: " << removed.message << '\n';
-        QMessageBox::critical(nullptr, "Error", QString::fromStdString(removed.message));
+    const nrm::FileResult prepared = nrm::PrepareWindowRun(files, cl);
+    if (!prepared.ok()) {
+        std::cerr << "Tirvelo_RaduVeriz: " << prepared.message << '\n';
+        QMessageBox::critical(nullptr, "Error", QString::fromStdString(prepared.message));
         return kExitIoFailure;
     }
-    files.SetGeomSourceFile(cl.SurfsFile);
     nrm::Tfrm_ovek_raduverizForm window(files);
     if (!window.loadResult().ok()) {
         std::cerr << "Tirvelo_RaduVeriz: " << window.loadResult().message << '\n';

@@ -57,6 +57,9 @@ void ModelPanel::paintEvent(QPaintEvent* event) {
                 painter.drawEllipse(QPoint(op.x1, op.y1), op.radius, op.radius);
                 break;
             case DrawOp::Text:
+                // The view's offsets (no surface) are a small note in the corner; the labels of
+                // the surfaces use the large font.
+                painter.setFont(op.surface < 0 ? QFont() : font);
                 painter.setPen(Qt::white);
                 painter.setBackgroundMode(Qt::OpaqueMode);
                 painter.drawText(QRect(op.x1, op.y1, width(), height()), Qt::AlignLeft | Qt::AlignTop,

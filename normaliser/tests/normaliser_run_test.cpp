@@ -95,6 +95,17 @@ TEST_F(RunChoice, RunUtilModelOnAMissingFileCreatesNothing) {
     EXPECT_FALSE(fs::exists(dir / "none.ctr.dbg.txt"));
 }
 
+TEST_F(RunChoice, WindowRunRemovesEarlierAnswersAndSetsTheSource) {
+    std::ofstream(file + ".TXT") << "old";
+    std::ofstream(file + ".CTR") << "old";
+    nrm::TNormaliserFiles files;
+    ASSERT_TRUE(nrm::PrepareWindowRun(files, nrm::ParseCommandLine({file, "--SHOW"})).ok());
+    EXPECT_FALSE(fs::exists(file + ".TXT"));
+    EXPECT_FALSE(fs::exists(file + ".CTR"));
+    EXPECT_EQ(files.GEOM_LOAD_MODE, 1);
+    EXPECT_EQ(files.GeomSourceFile, file);
+}
+
 /// Runs the built program in `folder` with the arguments; returns its exit status.
 int runProgram(const fs::path& folder, const std::vector<std::string>& args) {
     std::string cmd = "cd '" + folder.string() + "' && '" + std::string(TVL_BIN_DIR) + "/Tirvelo_RaduVeriz'";
