@@ -54,7 +54,7 @@ public:
         if (!tok.empty() && tok.front() == '+') tok.remove_prefix(1);
         double d = 0;
         const auto r = std::from_chars(tok.data(), tok.data() + tok.size(), d);
-        if (r.ec != std::errc() || r.ptr != tok.data() + tok.size() || !std::isfinite(d)) return false;
+        if (r.ec != std::errc() || r.ptr != tok.data() + tok.size() || !std::isfinite(float(d))) return false;
         v = float(d);
         return true;
     }
@@ -67,6 +67,7 @@ public:
         }
     }
     bool lastWasMissing() const { return m_missing; }
+    bool exhausted() const { return m_pos >= m_text.size(); }
 
 private:
     void skipBlanks() {
@@ -232,6 +233,12 @@ FileResult TNormaliserFiles::ReadCtrOperation(const std::string& FileName, std::
     if (!readWholeFile(FileName, text)) {
         return failure(FileCode::cannotOpen, FileName + ": the file cannot be opened");
     }
+    return ReadCtrOperationText(text, FileName, OperationID);
+}
+
+FileResult TNormaliserFiles::ReadCtrOperationText(const std::string& text, const std::string& FileName,
+                                                  std::int32_t OperationID) {
+    LoadedCtrLines.clear();
     NumberReader rd(text);
     while (!rd.atEnd()) {
         float maxX, maxY;
@@ -261,7 +268,8 @@ FileResult TNormaliserFiles::ReadCtrOperation(const std::string& FileName, std::
             r.count = n;
             return r;
         }
-        for (std::int32_t i = 0; i < n; ++i) {
+        // A count beyond the end of the file ends the skipping there, not after n steps.
+        for (std::int32_t i = 0; i < n && !rd.exhausted(); ++i) {
             rd.nextLine();
         }
     }
@@ -269,10 +277,30 @@ FileResult TNormaliserFiles::ReadCtrOperation(const std::string& FileName, std::
 }
 
 FileResult TNormaliserFiles::LoadCtrModel(const std::string& FileName) {
+    std::string text;
+    if (!readWholeFile(FileName, text)) {
+        LoadedCtrLines.clear();
+        return failure(FileCode::cannotOpen, FileName + ": the file cannot be opened");
+    }
+    std::string listing;
+    FileResult loaded = LoadCtrText(text, FileName, listing);
+    if (!loaded.ok()) {
+        return loaded;
+    }
+    FileResult written = WriteFilesAtomically({{FileName + ".dbg.txt", listing}});
+    if (!written.ok()) {
+        return written;
+    }
+    CurrentGeomModel->ProcessGeomModel();
+    return loaded;
+}
+
+FileResult TNormaliserFiles::LoadCtrText(const std::string& text, const std::string& FileName, std::string& listing) {
     ComplexConeIds.clear();
+    listing.clear();
     float counter[4] = {0.0f, 0.0f, kPlaceholderStep, 0.0f};  // x1, y1, x2, y2
 
-    FileResult read = ReadCtrOperation(FileName, kPartDrawingOperation);
+    FileResult read = ReadCtrOperationText(text, FileName, kPartDrawingOperation);
     if (!read.ok()) {
         return read;
     }
@@ -293,7 +321,6 @@ FileResult TNormaliserFiles::LoadCtrModel(const std::string& FileName) {
                            " can be loaded");
     }
 
-    std::string listing;
     TGeomModel& model = *CurrentGeomModel;
     for (std::size_t i = 0; i < LoadedCtrLines.size(); ++i) {
         const TCTRline& L = LoadedCtrLines[i];
@@ -324,11 +351,6 @@ FileResult TNormaliserFiles::LoadCtrModel(const std::string& FileName) {
         model.AddSurface(L.sID, L.stype, c[0], c[1], c[2], c[3]);
         listing += debugListingLine(L.sID, L.stype, c[0], c[1], c[2], c[3]);
     }
-    FileResult written = WriteFilesAtomically({{FileName + ".dbg.txt", listing}});
-    if (!written.ok()) {
-        return written;
-    }
-    model.ProcessGeomModel();
     return read;
 }
 
@@ -376,7 +398,7 @@ TLine TNormaliserFiles::GetRemovedConeLine(std::int32_t i) const {
     const std::size_t n = m.Surfaces.size();
     const std::size_t k = std::size_t(i);
     TLine R;
-    R.ID = m.Surfaces[k].ID + 1000;
+    R.ID = ProjectionId(m.Surfaces[k].ID, 1000);
     R.Style = (k > 0) ? m.Surfaces[k - 1].Style : m.Surfaces[k].Style;
     R.x1 = m.SurfacesScaled[k].x2;
     R.y1 = m.SurfacesScaled[k].y2;

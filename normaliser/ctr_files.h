@@ -77,9 +77,15 @@ public:
     /// Reads the first block with this operation id into LoadedCtrLines; count = its N (0 when
     /// absent). Refuses a block of more than kMaxLoadedCtrLines lines.
     FileResult ReadCtrOperation(const std::string& FileName, std::int32_t OperationID);
+    /// The same on a file's bytes; FileName only names the file in messages. Every contour
+    /// file the normaliser reads passes through here.
+    FileResult ReadCtrOperationText(const std::string& text, const std::string& FileName, std::int32_t OperationID);
     /// Loads the part block into CurrentGeomModel, writes FileName + ".dbg.txt" and runs the
     /// processing run. On a failure the model is left as it was and nothing is written.
     FileResult LoadCtrModel(const std::string& FileName);
+    /// The loading step of LoadCtrModel on a file's bytes: fills CurrentGeomModel and returns the
+    /// debug listing's text, writes nothing and does not run the processing.
+    FileResult LoadCtrText(const std::string& text, const std::string& FileName, std::string& listing);
     /// Reads "id type x1 y1 x2 y2" lines into CurrentGeomModel and runs the processing run;
     /// count 0 and no run when the file does not exist.
     FileResult LoadSegmentsFile(const std::string& FileName);

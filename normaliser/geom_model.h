@@ -43,6 +43,12 @@ constexpr std::int32_t InclBoreFalling = 10, InclBoreRising = 11;
 /// Identifiers from this on are projection surfaces (and, from 3000 on, complex-cone lines).
 constexpr std::int32_t kProjectionIdBase = 1000;
 
+/// The identifier `category` above `id` (a projection or a restored cone line). Computed without
+/// overflow; an identifier at the end of the 32-bit range wraps instead of being undefined.
+inline std::int32_t ProjectionId(std::int32_t id, std::int32_t category) {
+    return static_cast<std::int32_t>(static_cast<std::int64_t>(id) + category);
+}
+
 /// Optional veto on joining two surfaces, asked with their identifiers.
 using TCollapseVeto = std::function<bool(std::int32_t, std::int32_t)>;
 

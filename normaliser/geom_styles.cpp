@@ -204,7 +204,7 @@ void TGeomModel::BuildProjectionsForInclineSurfaces() {
                 Surfaces[std::size_t(k)].Style = hCode;
                 SurfacesScaled[std::size_t(k)].Style = hCode;
             } else {
-                AddSurface(L.ID + 1000, hCode, xmin, y0, xmax, y0);
+                AddSurface(ProjectionId(L.ID, 1000), hCode, xmin, y0, xmax, y0);
             }
         }
 
@@ -222,7 +222,7 @@ void TGeomModel::BuildProjectionsForInclineSurfaces() {
                 Surfaces[std::size_t(k)].Style = vCode;
                 SurfacesScaled[std::size_t(k)].Style = vCode;
             } else {
-                AddSurface(L.ID + 2000, vCode, x0, ymin, x0, ymax);
+                AddSurface(ProjectionId(L.ID, 2000), vCode, x0, ymin, x0, ymax);
             }
         }
     }

@@ -287,6 +287,14 @@ TEST_F(FileLayer, ExactlyTheCapacitiesAreAccepted) {
     EXPECT_EQ(files.ComplexConeCount(), 31);
 }
 
+TEST_F(FileLayer, HugeCountOfASkippedBlockStopsAtTheEndOfTheFile) {
+    const fs::path p = dir / "huge_count.ctr";
+    writeFile(p, hdr(0, 0, 7, 700000000) + "\r\n" + seg(1, 7, 1, 0, 0, 1, 0) + "\r\n");
+    const nrm::FileResult r = files.ReadCtrOperation(p.string(), -1000);
+    EXPECT_TRUE(r.ok());
+    EXPECT_EQ(r.count, 0);
+}
+
 TEST_F(FileLayer, MissingFileCannotBeOpened) {
     EXPECT_EQ(load((dir / "none.ctr").string()).code, FileCode::cannotOpen);
 }
