@@ -9,6 +9,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iostream>
 #include <sstream>
 
@@ -117,7 +118,7 @@ FileResult readFailure(NumberReader& rd, const std::string& file) {
                    file + ", line " + std::to_string(rd.line()) + ": a field is not a number", rd.line());
 }
 
-bool readCtrLine(NumberReader& rd, TCTRline& L) {
+bool ReadCtrLine(NumberReader& rd, TCTRline& L) {
     const bool ok = rd.readInt(L.sID) && rd.readInt(L.coordDir) && rd.readInt(L.sContour_ID) &&
                     rd.readInt(L.stype) && rd.readInt(L.sAttr) && rd.readInt(L.sOwnerID) &&
                     rd.readInt(L.sExtAxeLineID) && rd.readReal(L.x1) && rd.readReal(L.y1) &&
@@ -126,14 +127,30 @@ bool readCtrLine(NumberReader& rd, TCTRline& L) {
     return ok;
 }
 
+/// Joins the fields of one fixed-width line. A value that fills or overflows its width would
+/// run into the field before it and be read back as one number with it, so it gets a blank
+/// in front; values that fit are written exactly in their columns.
+std::string joinFields(std::initializer_list<std::string> fields) {
+    std::string line;
+    for (const std::string& f : fields) {
+        if (!line.empty() && !f.empty() && f.front() != ' ') {
+            line += ' ';
+        }
+        line += f;
+    }
+    return line;
+}
+
 std::string debugListingLine(std::int32_t id, std::int32_t type, float x1, float y1, float x2, float y2) {
-    return FormatInt(id, 4) + FormatInt(type, 4) + FormatFixed(x1, 12, 2) + FormatFixed(y1, 12, 2) +
-           FormatFixed(x2, 12, 2) + FormatFixed(y2, 12, 2) + kCrLf;
+    return joinFields({FormatInt(id, 4), FormatInt(type, 4), FormatFixed(x1, 12, 2), FormatFixed(y1, 12, 2),
+                       FormatFixed(x2, 12, 2), FormatFixed(y2, 12, 2)}) +
+           kCrLf;
 }
 
 std::string txtLine(std::int32_t id, std::int32_t style, const TLine& o) {
-    return FormatInt(id, 5) + FormatInt(style, 3) + FormatFixed(o.x1, 10, 2) + FormatFixed(o.y1, 10, 2) +
-           FormatFixed(o.x2, 10, 2) + FormatFixed(o.y2, 10, 2) + kCrLf;
+    return joinFields({FormatInt(id, 5), FormatInt(style, 3), FormatFixed(o.x1, 10, 2), FormatFixed(o.y1, 10, 2),
+                       FormatFixed(o.x2, 10, 2), FormatFixed(o.y2, 10, 2)}) +
+           kCrLf;
 }
 
 }  // namespace
@@ -161,17 +178,23 @@ std::string FormatFixed(double value, int width, int decimals) {
     return s;
 }
 
+
 std::string make_CTR_LTR_ETR_file_operHeader(float MAXpointX, float MAXpointY, std::int32_t operationID,
                                              std::int32_t segSize) {
-    return FormatFixed(MAXpointX, 8, 2) + FormatFixed(MAXpointY, 17, 2) + FormatInt(operationID, 16) +
-           FormatInt(segSize, 7);
+    return joinFields({FormatFixed(MAXpointX, 8, 2), FormatFixed(MAXpointY, 17, 2), FormatInt(operationID, 16),
+                       FormatInt(segSize, 7)});
 }
 
 std::string make_CTR_LTR_ETR_SurfLine(std::int32_t surfID, std::int32_t surfType, float x1, float y1,
                                       float x2, float y2) {
-    return FormatInt(surfID, 7) + FormatInt(kNotGiven, 7) + FormatInt(kNotGiven, 7) + FormatInt(surfType, 7) +
-           FormatInt(kAttrRealSurf, 7) + FormatInt(0, 7) + FormatInt(0, 7) + FormatFixed(x1, 13, 4) +
-           FormatFixed(y1, 17, 4) + FormatFixed(x2, 17, 4) + FormatFixed(y2, 17, 4);
+    return joinFields({FormatInt(surfID, 7), FormatInt(kNotGiven, 7), FormatInt(kNotGiven, 7), FormatInt(surfType, 7),
+                       FormatInt(kAttrRealSurf, 7), FormatInt(0, 7), FormatInt(0, 7), FormatFixed(x1, 13, 4),
+                       FormatFixed(y1, 17, 4), FormatFixed(x2, 17, 4), FormatFixed(y2, 17, 4)});
+}
+
+void WriteCtrOperHeader(std::string& out, std::int32_t operationID, std::int32_t segSize, float MAXpointX,
+                        float MAXpointY) {
+    out += make_CTR_LTR_ETR_file_operHeader(MAXpointX, MAXpointY, operationID, segSize) + kCrLf;
 }
 
 bool RejectComplexConeCollapse(std::int32_t IdA, std::int32_t IdB) { return IdA > 2000 || IdB > 2000; }
@@ -258,7 +281,7 @@ FileResult TNormaliserFiles::ReadCtrOperationText(const std::string& text, const
             }
             for (std::int32_t i = 0; i < n; ++i) {
                 TCTRline L;
-                if (!readCtrLine(rd, L)) {
+                if (!ReadCtrLine(rd, L)) {
                     LoadedCtrLines.clear();
                     return readFailure(rd, FileName);
                 }
@@ -441,10 +464,10 @@ std::string TNormaliserFiles::make_CTR_LTR_ETR_SurfLine_via_Loaded_CTR_file(std:
                                                                           float y1, float x2, float y2) {
     for (const TCTRline& L : LoadedCtrLines) {
         if (L.sID == surfID) {
-            return FormatInt(surfID, 7) + FormatInt(L.coordDir, 7) + FormatInt(L.sContour_ID, 7) +
-                   FormatInt(L.stype, 7) + FormatInt(L.sAttr, 7) + FormatInt(L.sOwnerID, 7) +
-                   FormatInt(L.sExtAxeLineID, 7) + FormatFixed(x1, 13, 4) + FormatFixed(y1, 17, 4) +
-                   FormatFixed(x2, 17, 4) + FormatFixed(y2, 17, 4);
+            return joinFields({FormatInt(surfID, 7), FormatInt(L.coordDir, 7), FormatInt(L.sContour_ID, 7),
+                               FormatInt(L.stype, 7), FormatInt(L.sAttr, 7), FormatInt(L.sOwnerID, 7),
+                               FormatInt(L.sExtAxeLineID, 7), FormatFixed(x1, 13, 4), FormatFixed(y1, 17, 4),
+                               FormatFixed(x2, 17, 4), FormatFixed(y2, 17, 4)});
         }
     }
     debug("ERROR!!! make_CTR_LTR_ETR_SurfLine_via_Loaded_CTR_file: NOT FOUND <> " + std::to_string(surfID));
@@ -488,8 +511,8 @@ std::string TNormaliserFiles::ModelCtrText(bool ViaLoaded, int* linesWritten) {
         }
     }
     // The header's count is the number of lines that follow it, counted from the lines themselves.
-    std::string text =
-        make_CTR_LTR_ETR_file_operHeader(maxX, maxY, kPartDrawingOperation, std::int32_t(lines.size())) + kCrLf;
+    std::string text;
+    WriteCtrOperHeader(text, kPartDrawingOperation, std::int32_t(lines.size()), maxX, maxY);
     for (const std::string& l : lines) {
         text += l + kCrLf;
     }

@@ -58,6 +58,9 @@ std::string make_CTR_LTR_ETR_file_operHeader(float MAXpointX, float MAXpointY, s
                                              std::int32_t segSize);
 std::string make_CTR_LTR_ETR_SurfLine(std::int32_t surfID, std::int32_t surfType, float x1, float y1,
                                       float x2, float y2);
+/// Appends the header line of a block and its line end to `out`.
+void WriteCtrOperHeader(std::string& out, std::int32_t operationID, std::int32_t segSize, float MAXpointX,
+                        float MAXpointY);
 /// A real right-aligned in `width` with `decimals` decimals and "."; ties round away from 0.
 std::string FormatFixed(double value, int width, int decimals);
 std::string FormatInt(std::int64_t value, int width);

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,10 @@ public:
     /// \name Life cycle
     /// Accuracy 0.5, empty lists, no selection; logs the model's name and target size.
     TGeomModel(const std::string& Name, std::int32_t WidthScaled, std::int32_t HeightScaled);
+    static std::unique_ptr<TGeomModel> CreateGeomModel(const std::string& Name, std::int32_t WidthScaled,
+                                                       std::int32_t HeightScaled) {
+        return std::make_unique<TGeomModel>(Name, WidthScaled, HeightScaled);
+    }
     TGeomModel(const TGeomModel&) = delete;
     TGeomModel& operator=(const TGeomModel&) = delete;
 

@@ -58,7 +58,7 @@ int RunUtilModel(TNormaliserFiles& files, const std::string& SurfsFile, const st
     if (!std::filesystem::is_regular_file(SurfsFile, ec)) {
         return -1;
     }
-    auto model = std::make_unique<TGeomModel>(kBatchModelName, kBatchWidthScaled, kBatchHeightScaled);
+    auto model = TGeomModel::CreateGeomModel(kBatchModelName, kBatchWidthScaled, kBatchHeightScaled);
     files.CurrentGeomModel = model.get();  // no join veto in batch runs
     FileResult r = files.LoadCtrModel(SurfsFile);
     int count = 0;

@@ -223,7 +223,7 @@ void TNormaliserWindowLogic::putCursorAt(TPoint p) {
     }
 }
 
-void TNormaliserWindowLogic::ScaledMouseDown(MouseButton b, int x, int y) {
+void TNormaliserWindowLogic::pnl_Scaled_GeomModelMouseDown(MouseButton b, int x, int y) {
     if (!m_model) {
         return;
     }
@@ -289,7 +289,7 @@ void TNormaliserWindowLogic::ScaledMouseDown(MouseButton b, int x, int y) {
     }
 }
 
-void TNormaliserWindowLogic::ScaledMouseMove(bool leftHeld, bool middleHeld, int x, int y) {
+void TNormaliserWindowLogic::pnl_Scaled_GeomModelMouseMove(bool leftHeld, bool middleHeld, int x, int y) {
     if (!m_model) {
         return;
     }
@@ -346,7 +346,7 @@ void TNormaliserWindowLogic::ScaledMouseMove(bool leftHeld, bool middleHeld, int
     }
 }
 
-void TNormaliserWindowLogic::ScaledMouseUp() {
+void TNormaliserWindowLogic::pnl_Scaled_GeomModelMouseUp() {
     DragStartX = DragStartY = DragCurrentX = DragCurrentY = kInfinity;
     LastGoodPoint = ClickPoint = {kInfinity, kInfinity};
 }

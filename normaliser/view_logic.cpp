@@ -54,7 +54,7 @@ FileResult TNormaliserWindowLogic::FormCreate(PanelSize scaledPanel, PanelSize s
     if (m_files.GEOM_LOAD_MODE == 0) {
         debug("NOT INIT GEOM_LOAD_MODE in tnvx_ovek_raduverizForm");
     }
-    m_model = std::make_unique<TGeomModel>("LoadModel", scaledPanel.width, scaledPanel.height);
+    m_model = TGeomModel::CreateGeomModel("LoadModel", scaledPanel.width, scaledPanel.height);
     m_files.SetCurrentGeomModel(m_model.get());
     FileResult loaded;
     if (m_files.GEOM_LOAD_MODE == 1) {
@@ -64,7 +64,7 @@ FileResult TNormaliserWindowLogic::FormCreate(PanelSize scaledPanel, PanelSize s
     } else {
         debug("!!!");
     }
-    ApplyStyleRule(Rule);
+    RB_StylesDefaultChange(Rule);
     m_logCopy = m_model->Log;
     m_model->SelectedSurface = -1;
 
@@ -98,7 +98,7 @@ void TNormaliserWindowLogic::FormClose() {
     m_model.reset();
 }
 
-void TNormaliserWindowLogic::ZoomAllSource() {
+void TNormaliserWindowLogic::btn_Zoom_All_SourceClick() {
     if (!m_model) {
         return;
     }
@@ -119,7 +119,7 @@ void TNormaliserWindowLogic::ZoomAllSource() {
     Source.OffsetY = RoundEven(static_cast<long double>(zoom) * minY - kViewMargin);
 }
 
-void TNormaliserWindowLogic::ZoomAllOutput() {
+void TNormaliserWindowLogic::btn_Zoom_All_OutputClick() {
     if (!m_model) {
         return;
     }
@@ -133,14 +133,14 @@ void TNormaliserWindowLogic::ZoomAllOutput() {
     Scaled.OffsetY = RoundEven(static_cast<long double>(Scaled.ZoomY) * minY - kViewMargin);
 }
 
-void TNormaliserWindowLogic::SourceMouseDown(MouseButton b, int x, int y) {
+void TNormaliserWindowLogic::pnl_SourcePlatoMouseDown(MouseButton b, int x, int y) {
     if (b == MouseButton::Middle) {
         DragStartX = float(x);
         DragStartY = float(y);
     }
 }
 
-void TNormaliserWindowLogic::SourceMouseMove(bool middleHeld, int x, int y) {
+void TNormaliserWindowLogic::pnl_SourcePlatoMouseMove(bool middleHeld, int x, int y) {
     if (!middleHeld || std::isinf(DragStartX)) {
         return;
     }
@@ -152,7 +152,7 @@ void TNormaliserWindowLogic::SourceMouseMove(bool middleHeld, int x, int y) {
     DragStartY = DragCurrentY;
 }
 
-void TNormaliserWindowLogic::SourceMouseLeave() {
+void TNormaliserWindowLogic::pnl_SourcePlatoMouseLeave() {
     DragStartX = DragStartY = kInfinity;
 }
 
@@ -171,11 +171,11 @@ void wheel(TView& v, const PanelSize& p, int delta, int mx, int my) {
 }
 }  // namespace
 
-void TNormaliserWindowLogic::SourceWheel(int delta, int mx, int my) { wheel(Source, SourceSize, delta, mx, my); }
+void TNormaliserWindowLogic::pnl_SourcePlatoMouseWheel(int delta, int mx, int my) { wheel(Source, SourceSize, delta, mx, my); }
 
-void TNormaliserWindowLogic::ScaledWheel(int delta, int mx, int my) { wheel(Scaled, ScaledSize, delta, mx, my); }
+void TNormaliserWindowLogic::pnl_Scaled_GeomModelMouseWheel(int delta, int mx, int my) { wheel(Scaled, ScaledSize, delta, mx, my); }
 
-void TNormaliserWindowLogic::ApplyStyleRule(StyleRule rule) {
+void TNormaliserWindowLogic::RB_StylesDefaultChange(StyleRule rule) {
     Rule = rule;
     if (!m_model) {
         return;
@@ -202,7 +202,7 @@ void TNormaliserWindowLogic::ApplyStyleRule(StyleRule rule) {
     }
 }
 
-void TNormaliserWindowLogic::SetAutoMainAxis(bool on) {
+void TNormaliserWindowLogic::cb_AutoMainAxisChange(bool on) {
     if (!m_model) {
         return;
     }

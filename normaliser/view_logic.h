@@ -95,24 +95,24 @@ public:
     const std::vector<std::string>& LogCopy() const { return m_logCopy; }
 
     /// \name Views
-    void ZoomAllSource();
-    void ZoomAllOutput();
-    void SourceMouseDown(MouseButton b, int x, int y);
-    void SourceMouseMove(bool middleHeld, int x, int y);
-    void SourceMouseLeave();
-    void SourceWheel(int delta, int mx, int my);
-    void ScaledWheel(int delta, int mx, int my);
+    void btn_Zoom_All_SourceClick();
+    void btn_Zoom_All_OutputClick();
+    void pnl_SourcePlatoMouseDown(MouseButton b, int x, int y);
+    void pnl_SourcePlatoMouseMove(bool middleHeld, int x, int y);
+    void pnl_SourcePlatoMouseLeave();
+    void pnl_SourcePlatoMouseWheel(int delta, int mx, int my);
+    void pnl_Scaled_GeomModelMouseWheel(int delta, int mx, int my);
     void SetPanelSizes(PanelSize scaledPanel, PanelSize sourcePanel);
 
     /// \name Styles
-    void ApplyStyleRule(StyleRule rule);
-    void SetAutoMainAxis(bool on);
+    void RB_StylesDefaultChange(StyleRule rule);
+    void cb_AutoMainAxisChange(bool on);
 
     /// \name Scaled panel: pan, pick and drag
-    void ScaledMouseDown(MouseButton b, int x, int y);
-    void ScaledMouseMove(bool leftHeld, bool middleHeld, int x, int y);
-    void ScaledMouseUp();
-    void ScaledMouseLeave() { ScaledMouseUp(); }
+    void pnl_Scaled_GeomModelMouseDown(MouseButton b, int x, int y);
+    void pnl_Scaled_GeomModelMouseMove(bool leftHeld, bool middleHeld, int x, int y);
+    void pnl_Scaled_GeomModelMouseUp();
+    void pnl_Scaled_GeomModelMouseLeave() { pnl_Scaled_GeomModelMouseUp(); }
     bool HasPick() const;
 
     /// \name Painting

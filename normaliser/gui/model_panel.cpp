@@ -73,10 +73,10 @@ void ModelPanel::paintEvent(QPaintEvent* event) {
 void ModelPanel::mousePressEvent(QMouseEvent* event) {
     const QPoint p = event->position().toPoint();
     if (m_scaled) {
-        m_logic.ScaledMouseDown(button(event->button()), p.x(), p.y());
+        m_logic.pnl_Scaled_GeomModelMouseDown(button(event->button()), p.x(), p.y());
         if (event->button() == Qt::LeftButton) emit changed();
     } else {
-        m_logic.SourceMouseDown(button(event->button()), p.x(), p.y());
+        m_logic.pnl_SourcePlatoMouseDown(button(event->button()), p.x(), p.y());
     }
 }
 
@@ -86,33 +86,33 @@ void ModelPanel::mouseMoveEvent(QMouseEvent* event) {
     const bool middle = event->buttons() & Qt::MiddleButton;
     if (m_scaled) {
         if (left || middle) {
-            m_logic.ScaledMouseMove(left, middle, p.x(), p.y());
+            m_logic.pnl_Scaled_GeomModelMouseMove(left, middle, p.x(), p.y());
             update();
         }
     } else if (middle) {
-        m_logic.SourceMouseMove(true, p.x(), p.y());
+        m_logic.pnl_SourcePlatoMouseMove(true, p.x(), p.y());
         update();
     }
 }
 
 void ModelPanel::mouseReleaseEvent(QMouseEvent*) {
-    if (m_scaled) m_logic.ScaledMouseUp();
+    if (m_scaled) m_logic.pnl_Scaled_GeomModelMouseUp();
 }
 
 void ModelPanel::leaveEvent(QEvent*) {
     if (m_scaled) {
-        m_logic.ScaledMouseLeave();
+        m_logic.pnl_Scaled_GeomModelMouseLeave();
     } else {
-        m_logic.SourceMouseLeave();
+        m_logic.pnl_SourcePlatoMouseLeave();
     }
 }
 
 void ModelPanel::wheelEvent(QWheelEvent* event) {
     const QPoint p = event->position().toPoint();
     if (m_scaled) {
-        m_logic.ScaledWheel(event->angleDelta().y(), p.x(), p.y());
+        m_logic.pnl_Scaled_GeomModelMouseWheel(event->angleDelta().y(), p.x(), p.y());
     } else {
-        m_logic.SourceWheel(event->angleDelta().y(), p.x(), p.y());
+        m_logic.pnl_SourcePlatoMouseWheel(event->angleDelta().y(), p.x(), p.y());
     }
     update();
     event->ignore();  // the wheel is not taken from the window

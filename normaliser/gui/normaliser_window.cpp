@@ -3,6 +3,7 @@
 
 #include "normaliser/gui/model_panel.h"
 
+#include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -146,8 +147,27 @@ Tfrm_ovek_raduverizForm::Tfrm_ovek_raduverizForm(TNormaliserFiles& files, QWidge
     QMenu* fileMenu = menuBar()->addMenu("Файл");
     QAction* open = fileMenu->addAction("Открыть");
     fileMenu->addAction("Сохранить");
+    // The action list of the window; its actions have no handlers of their own.
+    auto* actions = new QObject(this);
+    actions->setObjectName("ActionList1");
+    QAction* surfDisp = nullptr;
+    for (const char* name : {"Action_Change_Surf_Styles_Determ_Rules", "Action_Part_Type", "Action_Surf_Disp_Settings",
+                             "Action_Output_Disp_SID_and_SType", "Action_Output_Disp_SID", "Action_Output_Disp_none",
+                             "Action_Source_Disp_SID_and_SType", "Action_Source_Disp_SID", "Action_Source_Disp_none"}) {
+        auto* a = new QAction(name, actions);
+        a->setObjectName(name);
+        const QString n = name;
+        if (n == "Action_Output_Disp_SID" || n == "Action_Source_Disp_SID") {
+            a->setCheckable(true);
+            a->setChecked(true);
+        }
+        if (n == "Action_Surf_Disp_Settings") {
+            a->setText("Поверхности");
+            surfDisp = a;
+        }
+    }
     QMenu* settingsMenu = menuBar()->addMenu("Настройки");
-    settingsMenu->addAction("Поверхности");
+    settingsMenu->addAction(surfDisp);
     settingsMenu->addAction("MenuItem21");
 
     connect(open, &QAction::triggered, this, [this]() {
@@ -155,11 +175,11 @@ Tfrm_ovek_raduverizForm::Tfrm_ovek_raduverizForm(TNormaliserFiles& files, QWidge
         QFileDialog::getOpenFileName(this);
     });
     connect(zoomSource, &QPushButton::clicked, this, [this]() {
-        m_logic.ZoomAllSource();
+        m_logic.btn_Zoom_All_SourceClick();
         m_source->update();
     });
     connect(zoomOutput, &QPushButton::clicked, this, [this]() {
-        m_logic.ZoomAllOutput();
+        m_logic.btn_Zoom_All_OutputClick();
         m_scaled->update();
     });
     for (QRadioButton* b : {m_stylesDefault, m_stylesSemiAuto, m_stylesAuto}) {
@@ -174,7 +194,7 @@ Tfrm_ovek_raduverizForm::Tfrm_ovek_raduverizForm(TNormaliserFiles& files, QWidge
         refresh();
     });
     connect(m_autoMainAxis, &QCheckBox::toggled, this, [this](bool on) {
-        m_logic.SetAutoMainAxis(on);
+        m_logic.cb_AutoMainAxisChange(on);
         m_scaled->update();
     });
     connect(saveButton, &QPushButton::clicked, this, &Tfrm_ovek_raduverizForm::btn_SaveGeomModelClick);
@@ -200,8 +220,8 @@ void Tfrm_ovek_raduverizForm::showEvent(QShowEvent* event) {
     if (!m_shownOnce) {
         m_shownOnce = true;
         m_logic.SetPanelSizes({m_scaled->width(), m_scaled->height()}, {m_source->width(), m_source->height()});
-        m_logic.ZoomAllOutput();
-        m_logic.ZoomAllSource();
+        m_logic.btn_Zoom_All_OutputClick();
+        m_logic.btn_Zoom_All_SourceClick();
         refresh();
     }
 }
@@ -219,7 +239,7 @@ void Tfrm_ovek_raduverizForm::applyStyleRule() {
     const StyleRule rule = m_stylesDefault->isChecked()    ? StyleRule::Default
                            : m_stylesSemiAuto->isChecked() ? StyleRule::SemiAuto
                                                            : StyleRule::Auto;
-    m_logic.ApplyStyleRule(rule);
+    m_logic.RB_StylesDefaultChange(rule);
     m_scaled->update();
 }
 

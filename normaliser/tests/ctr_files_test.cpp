@@ -97,6 +97,24 @@ TEST(LineForms, WideValuesWidenTheirField) {
     EXPECT_EQ(nrm::FormatFixed(123456789.1234, 13, 4), "123456789.1234");
 }
 
+TEST(LineForms, OverflowingValuesStaySeparateWhenReadBack) {
+    // Written column by column these would run into the field before them.
+    const std::string text = hdr(0, 0, -1000, 1) + "\r\n" +
+                             nrm::make_CTR_LTR_ETR_SurfLine(12345678, 7, -123456792.0f, 2, 3, 4) + "\r\n";
+    EXPECT_NE(text.find("      0 -123456792.0000"), std::string::npos) << text;
+    TNormaliserFiles files;
+    const nrm::FileResult r = files.ReadCtrOperationText(text, "wide.ctr", -1000);
+    ASSERT_TRUE(r.ok()) << r.message;
+    ASSERT_EQ(files.LoadedCtrLineCount(), 1);
+    const nrm::TCTRline& L = files.LoadedCtrLines[0];
+    EXPECT_EQ(L.sID, 12345678);
+    EXPECT_EQ(L.sExtAxeLineID, 0);
+    EXPECT_FLOAT_EQ(L.x1, -123456792.0f);
+    EXPECT_FLOAT_EQ(L.y1, 2.0f);
+    EXPECT_FLOAT_EQ(L.y2, 4.0f);
+    EXPECT_EQ(hdr(0, 0, 7, 700000000), "    0.00             0.00               7 700000000");
+}
+
 TEST(LineForms, TiesRoundAwayFromZeroAndZeroHasNoSign) {
     EXPECT_EQ(nrm::FormatFixed(0.125, 6, 2), "  0.13");
     EXPECT_EQ(nrm::FormatFixed(-0.125, 6, 2), " -0.13");

@@ -48,11 +48,11 @@ protected:
     ScreenPoint screen(float x, float y) { return nrm::ToScreen(logic->Scaled, logic->ScaledSize, x, y); }
     void press(float x, float y) {
         const ScreenPoint s = screen(x, y);
-        logic->ScaledMouseDown(MouseButton::Left, s.x, s.y);
+        logic->pnl_Scaled_GeomModelMouseDown(MouseButton::Left, s.x, s.y);
     }
     void drag(float x, float y) {
         const ScreenPoint s = screen(x, y);
-        logic->ScaledMouseMove(true, false, s.x, s.y);
+        logic->pnl_Scaled_GeomModelMouseMove(true, false, s.x, s.y);
     }
 
     fs::path dir;
@@ -92,22 +92,22 @@ TEST_F(WindowLogic, ScreenAndModelTransformsAreInverse) {
 TEST_F(WindowLogic, WheelNotchZoomsTheSourceByATenthOnly) {
     create(kSteppedShaft);
     const float z = logic->Source.ZoomX, scaled = logic->Scaled.ZoomX;
-    logic->SourceWheel(120, 100, 100);
+    logic->pnl_SourcePlatoMouseWheel(120, 100, 100);
     EXPECT_FLOAT_EQ(logic->Source.ZoomX, z * 1.1f);
     EXPECT_FLOAT_EQ(logic->Source.ZoomY, z * 1.1f);
     EXPECT_FLOAT_EQ(logic->Scaled.ZoomX, scaled);
-    logic->SourceWheel(-120, 100, 100);
+    logic->pnl_SourcePlatoMouseWheel(-120, 100, 100);
     EXPECT_NEAR(logic->Source.ZoomX, z * 1.1f * 0.9f, 1e-5);
 }
 
 TEST_F(WindowLogic, MiddleButtonPansTheSourceView) {
     create(kSteppedShaft);
-    logic->SourceMouseDown(MouseButton::Middle, 100, 100);
-    logic->SourceMouseMove(true, 110, 95);
+    logic->pnl_SourcePlatoMouseDown(MouseButton::Middle, 100, 100);
+    logic->pnl_SourcePlatoMouseMove(true, 110, 95);
     EXPECT_EQ(logic->Source.OffsetX, 40);
     EXPECT_EQ(logic->Source.OffsetY, -35);
-    logic->SourceMouseLeave();
-    logic->SourceMouseMove(true, 200, 200);
+    logic->pnl_SourcePlatoMouseLeave();
+    logic->pnl_SourcePlatoMouseMove(true, 200, 200);
     EXPECT_EQ(logic->Source.OffsetX, 40);
 }
 
@@ -115,14 +115,14 @@ TEST_F(WindowLogic, StyleRulesChangeOnlyTheDisplayedStyles) {
     create("2 0 0 0 0 40\n3 7 0 40 30 40\n4 6 30 40 30 20\n5 7 30 20 80 20\n6 6 80 20 80 0\n1 2 0 0 80 0\n");
     // The bottom came in as a bore (2) and is classified as a bore; the left face came in as 0.
     EXPECT_EQ(out(2).Style, 1);
-    logic->ApplyStyleRule(nrm::StyleRule::Default);
+    logic->RB_StylesDefaultChange(nrm::StyleRule::Default);
     EXPECT_EQ(out(2).Style, 0);
     EXPECT_EQ(model().Surfaces[std::size_t(model().SurfaceIndexbyID(2))].Style, 1);
-    logic->ApplyStyleRule(nrm::StyleRule::SemiAuto);
+    logic->RB_StylesDefaultChange(nrm::StyleRule::SemiAuto);
     EXPECT_EQ(out(2).Style, 1);  // type 0 in an outline shows the computed kind
     // Switching the automatic axis shows computed kinds again, whatever rule is chosen.
-    logic->ApplyStyleRule(nrm::StyleRule::Default);
-    logic->SetAutoMainAxis(true);
+    logic->RB_StylesDefaultChange(nrm::StyleRule::Default);
+    logic->cb_AutoMainAxisChange(true);
     EXPECT_EQ(out(1).Style, nrm::kind::Axis);
     EXPECT_EQ(out(2).Style, 1);
 }
@@ -235,7 +235,7 @@ TEST_F(WindowLogic, ParallelSegmentMayNotComeCloseWithoutMeeting) {
     drag(480, 20 * acc);
     EXPECT_FLOAT_EQ(out(5).y1, 240);
     EXPECT_TRUE(logic->MoveBlocked);
-    logic->ScaledMouseUp();
+    logic->pnl_Scaled_GeomModelMouseUp();
     press(480, 240);
     drag(480, 40 * acc);
     EXPECT_NEAR(out(5).y1, 40 * acc, 1.2);
@@ -245,7 +245,7 @@ TEST_F(WindowLogic, ParallelSegmentMayNotComeCloseWithoutMeeting) {
 TEST_F(WindowLogic, MoveNearThePanelEdgeIsRefused) {
     create(kSteppedShaft);
     press(320, 360);
-    logic->ScaledMouseMove(true, false, 400, 3);
+    logic->pnl_Scaled_GeomModelMouseMove(true, false, 400, 3);
     EXPECT_FLOAT_EQ(out(4).x1, 320);
     EXPECT_TRUE(logic->MoveBlocked);
 }
@@ -274,7 +274,7 @@ TEST_F(WindowLogic, SaveFitsTheOutputAndWritesBothAnswersTogether) {
     create(kSteppedShaft);
     press(320, 360);
     drag(400, 360);
-    logic->ScaledMouseUp();
+    logic->pnl_Scaled_GeomModelMouseUp();
     const float x = out(4).x1;
     ASSERT_TRUE(logic->Save().ok());
     std::ifstream txt(source + ".TXT", std::ios::binary);
@@ -305,8 +305,8 @@ TEST_F(WindowLogic, UnsetLoadModeShowsAnEmptyModel) {
     EXPECT_TRUE(l.FormModel()->Surfaces.empty());
     EXPECT_EQ(debug.front(), "NOT INIT GEOM_LOAD_MODE in tnvx_ovek_raduverizForm");
     EXPECT_FLOAT_EQ(l.Scaled.ZoomX, 1.0f);  // no extent: a usable zoom instead of an infinite one
-    l.ZoomAllOutput();
-    l.ZoomAllSource();
+    l.btn_Zoom_All_OutputClick();
+    l.btn_Zoom_All_SourceClick();
     EXPECT_TRUE(std::isfinite(l.Source.ZoomX));
 }
 
