@@ -111,6 +111,22 @@ TEST_F(WindowLogic, MiddleButtonPansTheSourceView) {
     EXPECT_EQ(logic->Source.OffsetX, 40);
 }
 
+TEST_F(WindowLogic, MiddleButtonPanOfTheScaledViewStopsNearTheEdges) {
+    create(kSteppedShaft);
+    press(320, 360);
+    ASSERT_GE(model().SelectedSurface, 0);
+    logic->pnl_Scaled_GeomModelMouseDown(MouseButton::Middle, 100, 100);
+    EXPECT_EQ(model().SelectedSurface, -1);  // the press clears the pick
+    logic->pnl_Scaled_GeomModelMouseMove(false, true, 120, 90);
+    EXPECT_EQ(logic->Scaled.OffsetX, 50);
+    EXPECT_EQ(logic->Scaled.OffsetY, -40);
+    logic->pnl_Scaled_GeomModelMouseMove(false, true, 8, 90);  // within 10 pixels of the left edge
+    EXPECT_EQ(logic->Scaled.OffsetX, 50);
+    ASSERT_EQ(cursor.size(), 1u);
+    EXPECT_EQ(cursor[0].x, 120);
+    EXPECT_EQ(cursor[0].y, 90);
+}
+
 TEST_F(WindowLogic, StyleRulesChangeOnlyTheDisplayedStyles) {
     create("2 0 0 0 0 40\n3 7 0 40 30 40\n4 6 30 40 30 20\n5 7 30 20 80 20\n6 6 80 20 80 0\n1 2 0 0 80 0\n");
     // The bottom came in as a bore (2) and is classified as a bore; the left face came in as 0.
