@@ -8,6 +8,9 @@
 namespace nrm {
 
 namespace {
+/// The containment test rays reach this far beyond the drawing's box, so they leave it.
+constexpr float kRayReach = 100.0f;
+
 bool validIndex(std::int32_t i, std::size_t size) { return i >= 0 && std::size_t(i) < size; }
 }  // namespace
 
@@ -237,7 +240,7 @@ bool TGeomModel::IsPointInsideOutline(TPoint P, std::int32_t k, bool OnBoundary)
             }
         }
     }
-    const TPoint ends[3] = {{P.x, MaxY + 100}, {MaxX + 100, P.y}, {MaxX + 100, MaxY + 100}};
+    const TPoint ends[3] = {{P.x, MaxY + kRayReach}, {MaxX + kRayReach, P.y}, {MaxX + kRayReach, MaxY + kRayReach}};
     int odd = 0;
     for (const TPoint& e : ends) {
         TLine ray;

@@ -52,6 +52,10 @@ constexpr float kSnapFactor = 3.0f;
 constexpr float kCrowdFactor = 10.0f;
 /// An end of a dragged point's segment is that point within this.
 constexpr float kPointMatchTolerance = 1.0f;
+/// Ticks stand one fiftieth of the drawing's width apart.
+constexpr float kTickStepFraction = 50.0f;
+/// Size of the surface labels, and the half of it their position is corrected by.
+constexpr long double kLabelFontSize = 20.0L;
 /// Ticks along one segment, at most (a bound against a step too small for the drawing).
 constexpr int kMaxTicks = 10000;
 
@@ -143,7 +147,7 @@ std::vector<DrawOp> TNormaliserWindowLogic::PaintPanel(bool scaled) const {
 
         const std::int32_t tickCode = scaled ? L.Style : src.Style;
         if (tickCode != 0 && tickCode != kind::Axis) {
-            const float step = scaled ? (m.MaxXScaled - m.MinXScaled) / 50.0f : (m.MaxX - m.MinX) / 50.0f;
+            const float step = (scaled ? m.MaxXScaled - m.MinXScaled : m.MaxX - m.MinX) / kTickStepFraction;
             const long double d = static_cast<long double>(std::min(view.ZoomX, view.ZoomY)) * step * side;
             auto tick = [&](TPoint P) {
                 const ScreenPoint s = ToScreen(view, size, P.x, P.y);
@@ -178,7 +182,7 @@ std::vector<DrawOp> TNormaliserWindowLogic::PaintPanel(bool scaled) const {
             case DisplayItem::NoSelection: text = label; break;
         }
         if (!text.empty()) {
-            constexpr long double font = 20.0L;
+            constexpr long double font = kLabelFontSize;
             const long double midX = (static_cast<long double>(a.x) + b.x) / 2;
             const long double h1 = static_cast<long double>(view.ZoomY) * L.y1 - view.OffsetY;
             const long double h2 = static_cast<long double>(view.ZoomY) * L.y2 - view.OffsetY;

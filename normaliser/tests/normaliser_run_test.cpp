@@ -106,9 +106,12 @@ TEST_F(RunChoice, WindowRunRemovesEarlierAnswersAndSetsTheSource) {
     EXPECT_EQ(files.GeomSourceFile, file);
 }
 
-/// Runs the built program in `folder` with the arguments; returns its exit status.
-int runProgram(const fs::path& folder, const std::vector<std::string>& args) {
-    std::string cmd = "cd '" + folder.string() + "' && '" + std::string(TVL_BIN_DIR) + "/Tirvelo_RaduVeriz'";
+/// Runs the built program in `folder` with the arguments; returns its exit status. With a
+/// limit the program is stopped after that many seconds (status 124), for runs that show a
+/// window or a message box and wait for the user.
+int runProgram(const fs::path& folder, const std::vector<std::string>& args, int limit = 0) {
+    std::string cmd = "cd '" + folder.string() + "' && QT_QPA_PLATFORM=offscreen " +
+                      (limit > 0 ? "timeout " + std::to_string(limit) + " " : std::string()) + "'" + std::string(TVL_BIN_DIR) + "/Tirvelo_RaduVeriz'";
     for (const std::string& a : args) cmd += " '" + a + "'";
     cmd += " 2>stderr.txt";
     const int status = std::system(cmd.c_str());
@@ -210,6 +213,29 @@ TEST_F(BatchProgram, EmptyPartBlockGivesAnEmptyTxtAnswerAndAnEmptyBlock) {
     EXPECT_EQ(readFile(dir / "empty.ctr.out.txt"), "");
     EXPECT_EQ(readFile(dir / "empty.ctr.dbg.txt"), "");
     EXPECT_EQ(readFile(dir / "empty.ctr.out.ctr"), "-65535.00        -65535.00           -1000      0\r\n");
+}
+
+TEST_F(BatchProgram, WithoutArgumentsShowsTheUsageAndWritesNothing) {
+    EXPECT_EQ(runProgram(dir, {}, 3), 124);  // the message box waits for its OK
+    EXPECT_NE(readFile(dir / "stderr.txt").find("Tirvelo_RaduVeriz.exe SurfsFile [--SHOW]|[--CTR]"), std::string::npos);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 3);  // 2 inputs + stderr
+}
+
+TEST_F(BatchProgram, MissingFileIsReportedAndWritesNothing) {
+    EXPECT_EQ(runProgram(dir, {"none.ctr", "--CTR"}, 3), 124);
+    EXPECT_NE(readFile(dir / "stderr.txt").find("File none.ctr Not Find"), std::string::npos);
+    EXPECT_FALSE(fs::exists(dir / "none.ctr.out.ctr"));
+    EXPECT_FALSE(fs::exists(dir / "none.ctr.dbg.txt"));
+}
+
+TEST_F(BatchProgram, WindowModeRemovesOldAnswersAndListsTheLoad) {
+    std::ofstream(dir / "stepped_shaft.ctr.TXT") << "old";
+    std::ofstream(dir / "stepped_shaft.ctr.CTR") << "old";
+    EXPECT_EQ(runProgram(dir, {"stepped_shaft.ctr", "--SHOW", "--CTR"}, 3), 124);  // open until closed
+    EXPECT_FALSE(fs::exists(dir / "stepped_shaft.ctr.TXT"));
+    EXPECT_FALSE(fs::exists(dir / "stepped_shaft.ctr.CTR"));
+    EXPECT_FALSE(fs::exists(dir / "stepped_shaft.ctr.out.ctr"));
+    EXPECT_EQ(readFile(dir / "stepped_shaft.ctr.dbg.txt"), expected("stepped_shaft.ctr.dbg.txt.expected"));
 }
 
 }  // namespace
