@@ -223,6 +223,12 @@ FileResult WriteFilesAtomically(const std::vector<std::pair<std::string, std::st
         std::error_code ec;
         fs::rename(temps[k], files[k].first, ec);
         if (ec) {
+            // Together or not at all: the answers already in place go too, so a reader never
+            // finds one new answer beside a missing or old other one.
+            for (std::size_t done = 0; done < k; ++done) {
+                std::error_code ignored;
+                fs::remove(files[done].first, ignored);
+            }
             cleanup();
             return failure(FileCode::cannotWrite, files[k].first + ": the file cannot be written (" +
                                                       ec.message() + ")");

@@ -337,6 +337,15 @@ TEST_F(FileLayer, FailedWriteLeavesNoFileBehind) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 0);
 }
 
+TEST_F(FileLayer, AnswerThatCannotBePutInPlaceTakesTheOtherWithIt) {
+    fs::create_directories(dir / "b.CTR" / "inside");  // a folder where the answer should go
+    const nrm::FileResult r = nrm::WriteFilesAtomically(
+        {{(dir / "a.TXT").string(), "x"}, {(dir / "b.CTR").string(), "y"}});
+    EXPECT_EQ(r.code, FileCode::cannotWrite);
+    EXPECT_FALSE(fs::exists(dir / "a.TXT"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+}
+
 TEST_F(FileLayer, SaveReplacesAnOldAnswerWhole) {
     ASSERT_TRUE(load(fixture("stepped_shaft.ctr")).ok());
     const fs::path out = dir / "answer.txt";
