@@ -56,11 +56,7 @@ std::string seg(int id, int type, int attr, float x1, float y1, float x2, float 
 class FileLayer : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("nrm_files_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = nrm::test::FreshTestFolder("nrm_files");
         files.DebugLog = [this](const std::string& s) { debug.push_back(s); };
     }
     void TearDown() override { fs::remove_all(dir); }

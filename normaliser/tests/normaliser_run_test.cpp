@@ -1,6 +1,7 @@
 // normaliser/tests/normaliser_run_test.cpp: the command line, the choice of the run, and the
 // batch mode of the built program on fixture contour files, answers checked byte for byte.
 #include "normaliser/normaliser_run.h"
+#include "normaliser/tests/test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -53,10 +54,7 @@ INSTANTIATE_TEST_SUITE_P(CommandLine, Options, ::testing::ValuesIn(kOptions),
 class RunChoice : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("nrm_choice_" + std::string(
-            ::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = nrm::test::FreshTestFolder("nrm_choice");
         file = (dir / "TIRVELO.CTR").string();
         std::ofstream(file) << "";
     }
@@ -121,10 +119,7 @@ int runProgram(const fs::path& folder, const std::vector<std::string>& args, int
 class BatchProgram : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("nrm_batch_" + std::string(
-            ::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = nrm::test::FreshTestFolder("nrm_batch");
         for (const char* f : {"stepped_shaft.ctr", "complex_cone.ctr"}) {
             fs::copy_file(fs::path(NORMALISER_TESTDATA) / f, dir / f);
         }

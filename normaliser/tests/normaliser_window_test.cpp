@@ -5,6 +5,8 @@
 #include "normaliser/gui/model_panel.h"
 #include "normaliser/gui/normaliser_window.h"
 
+#include "normaliser/tests/test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -43,10 +45,7 @@ private:
 class NormaliserWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("nrm_window_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = nrm::test::FreshTestFolder("nrm_window");
         input = (dir / "TIRVELO.CTR").string();
         fs::copy_file(fs::path(NORMALISER_TESTDATA) / "stepped_shaft.ctr", input);
         files.DebugLog = [](const std::string&) {};

@@ -2,6 +2,8 @@
 // style rule, what the panels draw, picking and dragging with their refusal rules, and saving.
 #include "normaliser/view_logic.h"
 
+#include "normaliser/tests/test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -25,10 +27,7 @@ constexpr const char* kSteppedShaft =
 class WindowLogic : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("nrm_logic_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = nrm::test::FreshTestFolder("nrm_logic");
     }
     void TearDown() override { fs::remove_all(dir); }
 
