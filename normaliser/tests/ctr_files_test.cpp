@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -246,6 +247,8 @@ struct BadFileCase {
     FileCode code;
     int line;
 };
+
+void PrintTo(const BadFileCase& c, std::ostream* os) { *os << c.name; }
 
 std::string manyLines(int n, int firstId, int attr) {
     std::string s = hdr(0, 0, -1000, n) + "\r\n";

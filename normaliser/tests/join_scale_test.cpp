@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,8 @@ struct JoinCase {
     std::vector<Piece> pieces;
     std::vector<Piece> expected;
 };
+
+void PrintTo(const JoinCase& c, std::ostream* os) { *os << c.name; }
 
 const JoinCase kJoins[] = {
     {"end_to_end", {{1, 0, 0, 10, 0}, {2, 10, 0, 30, 0}}, {{1, 0, 0, 30, 0}}},

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -20,6 +21,8 @@ struct PointDistanceCase {
     TLine seg;
     float distance;
 };
+
+void PrintTo(const PointDistanceCase& c, std::ostream* os) { *os << c.name; }
 
 const PointDistanceCase kPointDistance[] = {
     {"perpendicular_foot_inside", {5, 3}, Seg(0, 0, 10, 0), 3.0f},
@@ -53,6 +56,8 @@ struct IntersectionCase {
     bool meets;
     TPoint p;
 };
+
+void PrintTo(const IntersectionCase& c, std::ostream* os) { *os << c.name; }
 
 const IntersectionCase kIntersections[] = {
     {"crossing", Seg(0, 0, 10, 0), Seg(5, -5, 5, 5), true, {5, 0}},

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace {
@@ -147,6 +148,8 @@ struct RebuildCase {
     std::int32_t type;
 };
 
+void PrintTo(const RebuildCase& c, std::ostream* os) { *os << c.name; }
+
 const RebuildCase kRebuild[] = {
     {"horizontal_first", true, kind::LeftFace, 0, 0, 4, 3, kind::InclShaftRising},
     {"vertical_first_runs_the_other_way", false, kind::LeftFace, 4, 3, 0, 0, kind::InclShaftRising},
@@ -199,6 +202,8 @@ struct ProjectionCase {
     float vx;
     std::int32_t vCode;
 };
+
+void PrintTo(const ProjectionCase& c, std::ostream* os) { *os << c.name; }
 
 const ProjectionCase kProjections[] = {
     {"shaft_side_rising", kind::InclShaftRising, 0, true, 0, kind::Shaft, true, 4, kind::LeftFace},
