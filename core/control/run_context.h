@@ -1,0 +1,66 @@
+// core/control/run_context.h: everything one run of the calculation core owns.
+//
+// The core's routines pass nothing but data blocks; here each block is a member of one run
+// context that `dimsolv` creates, so that a test builds a fresh context per case. Routines take
+// the context (or the blocks they use) by reference. The context is large: create it with
+// make_run_context().
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/control/datetime.h"
+#include "core/control/errout_m.h"
+#include "core/control/fout_m.h"
+#include "core/control/inifile.h"
+#include "core/control/prints.h"
+#include "core/control/sets.h"
+#include "core/control/tvl_filesys.h"
+#include "core/control/tvl_params.h"
+#include "core/input/com_bin.h"
+#include "core/input/com_dwg.h"
+#include "core/input/com_ttr.h"
+#include "core/input/tvl_common.h"
+
+namespace core {
+
+/// Saved state of the main routine.
+struct dimsolv_state {
+    bool makettp_for_classic = false;
+    bool emptytechnology = false;
+    std::string emptytechnologydirs = blanks(30);
+};
+
+struct RunContext {
+    std::vector<std::string> argv;  ///< the command line; argument 0 is the core's own path
+    Units units;                     ///< open streams of the run
+
+    // Subsystem 4: run control and infrastructure.
+    tvl_filesys filesys;
+    tvl_params params;
+    com_tvl tvl;
+    tvl_options_vars options;
+    com_err err;
+    errout_state errout;
+    prints_state prints;
+    datetime_state clock;
+    fout_table formats;
+    ini_state ini;
+    dimsolv_state main;
+    sets_scratch sets;
+
+    // Subsystem 5: drawing and technology data.
+    tvl_common common;
+    com_dwg dwg;
+    com_ttr ttr;
+    save_qualitet_postfix qualities;
+    save_bien_for_import bien;
+    ekvottr_vars ekvottr;
+    com_bin bin;
+};
+
+/// A fresh context with the given command line (argument 0 first).
+std::unique_ptr<RunContext> make_run_context(std::vector<std::string> argv = {});
+
+}  // namespace core

@@ -1,0 +1,171 @@
+// End-to-end tests of the core's start: the built dimsolv-Q on work folders copied into fresh
+// temporary folders.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "core/control/codepage.h"
+#include "core/control/dimsolv.h"
+#include "core/control/run_context.h"
+#include "core/control/tvl_options.h"
+#include "test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kCore = std::string(TVL_BIN_DIR) + "/dimsolv-Q";
+const std::string kSample = std::string(TVL_TESTDATA_DIR) + "/sample";
+
+class CoreRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        work = dir / "work";
+        fs::copy(kSample, work, fs::copy_options::recursive);
+    }
+    // A copy of the core with its own EXT folder, for broken data files.
+    std::string private_core() {
+        fs::create_directories(dir / "bin");
+        fs::copy(std::string(TVL_BIN_DIR) + "/EXT", dir / "bin/EXT", fs::copy_options::recursive);
+        fs::copy_file(kCore, dir / "bin/dimsolv-Q");
+        return dir / "bin/dimsolv-Q";
+    }
+    tvltest::TempDir dir;
+    std::string work;
+};
+
+TEST_F(CoreRun, InfoWithBlankArgumentsWritesTheBoxToStandardError) {
+    tvltest::RunResult r = tvltest::run_program(kCore, {"", "", "/INFO"}, dir.path());
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "");
+    const std::string title = core::cp866(" │ Информация о версии сборки ядра системы (");
+    EXPECT_EQ(r.err.find(title), r.err.find('\n') + 1);  // the second line, after the top rule
+    EXPECT_EQ(r.err.substr(0, 2), " " + core::cp866("┌"));
+    // Every framed line has its right border in column 68.
+    std::size_t second = r.err.find('\n') + 1;
+    EXPECT_EQ(r.err.substr(second + 67, 1), core::cp866("│"));
+}
+
+TEST_F(CoreRun, InfoInAWorkFolderGoesToTheProtocolAndLeavesTheReportEmpty) {
+    tvltest::RunResult r = tvltest::run_program(kCore, {work + "/", "TIRVELO.REZ", "/INFO"}, dir.path());
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(tvltest::read_file(work + "/TIRVELO.REZ"), "");
+    std::string protocol = tvltest::read_file(work + "/TIRVELO.REZ.err");
+    EXPECT_NE(protocol.find(core::cp866("Информация о версии сборки ядра системы")), std::string::npos);
+    EXPECT_NE(protocol.find("\r\n"), std::string::npos);
+}
+
+TEST_F(CoreRun, InfoAsFirstArgumentToo) {
+    EXPECT_EQ(tvltest::run_program(kCore, {"/INFO"}, dir.path()).status, 0);
+    tvltest::RunResult lower = tvltest::run_program(kCore, {work + "/", "TIRVELO.REZ", "/info"}, dir.path());
+    EXPECT_NE(lower.status, 0);  // case counts: an ordinary run, which stops further on
+}
+
+TEST_F(CoreRun, SampleRunEndsWithACodedMessageAndExit243) {
+    tvltest::write_file(work + "/TIRVELO.ERR", "stale");
+    tvltest::RunResult r = tvltest::run_program(kCore, {work + "/", "TIRVELO.REZ", ""}, dir.path());
+    EXPECT_EQ(r.status, 243);
+    std::string report = tvltest::read_file(work + "/TIRVELO.REZ");
+    EXPECT_EQ(report.rfind(" ESYS ", 0), 0u);
+    EXPECT_NE(report.find(core::cp866("   Ошибка. Расчет прекращен.  ") + "\r\n"), std::string::npos);
+    std::string err = tvltest::read_file(work + "/TIRVELO.ERR");
+    EXPECT_NE(err.find("\x1A\r\nESYS\r\n  0\r\n  0\r\n  0\r\n"), std::string::npos);
+    std::string protocol = tvltest::read_file(work + "/TIRVELO.REZ.err");
+    EXPECT_EQ(protocol.rfind(core::cp866("Чтение файла опций проекта TIRVELO.OPT") + "\r\n", 0), 0u);
+}
+
+TEST_F(CoreRun, BlankReportArgumentWritesToTheConsole) {
+    tvltest::RunResult r = tvltest::run_program(kCore, {work + "/", "", ""}, dir.path());
+    EXPECT_EQ(r.status, 243);
+    EXPECT_EQ(r.out.rfind(" ESYS ", 0), 0u);
+    EXPECT_NE(r.err.find(core::cp866(" При выполнении расчета возникла ошибка: ESYS")), std::string::npos);
+    EXPECT_FALSE(tvltest::file_exists(work + "/TIRVELO.REZ"));
+}
+
+TEST_F(CoreRun, ReportWithItsOwnFolderIsUsedUnchanged) {
+    fs::create_directories(dir / "out");
+    tvltest::RunResult r = tvltest::run_program(kCore, {work, dir / "out/R.REZ", ""}, dir.path());
+    EXPECT_EQ(r.status, 243);
+    EXPECT_TRUE(tvltest::file_exists(dir / "out/R.REZ"));
+    EXPECT_TRUE(tvltest::file_exists(dir / "out/R.REZ.err"));
+    EXPECT_TRUE(tvltest::file_exists(work + "/TIRVELO.ERR"));  // a slash is added to the folder
+}
+
+TEST_F(CoreRun, ReportThatCannotBeCreatedEndsWithAnIoStatus) {
+    tvltest::RunResult r = tvltest::run_program(kCore, {dir / "missing/", "TIRVELO.REZ", ""}, dir.path());
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.status, 2);
+    EXPECT_NE(r.status, 13);
+    EXPECT_NE(r.status, 243);
+    EXPECT_EQ(core::utf8_from_cp1251(r.out),
+              " Ошибка открытия для чтения/записи внутреннего файла системы: " + (dir / "missing/TIRVELO.REZ") + "\n");
+}
+
+TEST_F(CoreRun, MissingOptionsFileStopsWithE999) {
+    fs::remove(work + "/TIRVELO.OPT");
+    tvltest::RunResult r = tvltest::run_program(kCore, {work + "/", "TIRVELO.REZ", ""}, dir.path());
+    EXPECT_EQ(r.status, 243);
+    EXPECT_NE(tvltest::read_file(work + "/TIRVELO.ERR").find("\x1A\r\nE999\r\n"), std::string::npos);
+}
+
+TEST_F(CoreRun, InvalidCommandStopsWithEopt) {
+    tvltest::write_file(work + "/TIRVELO.OPT", "[OPTIONS]\r\nDEBUG_PRN=0\r\n[NORLITH-VX]\r\nNORLITH-VX_cmd=9\r\n");
+    tvltest::RunResult r = tvltest::run_program(kCore, {work + "/", "TIRVELO.REZ", ""}, dir.path());
+    EXPECT_EQ(r.status, 243);
+    std::string report = tvltest::read_file(work + "/TIRVELO.REZ");
+    EXPECT_NE(report.find(" EOPT "), std::string::npos);
+    EXPECT_NE(report.find("NORLITH-VX_cmd"), std::string::npos);
+}
+
+TEST_F(CoreRun, MissingFormatFileGivesLoadFormatsErr) {
+    std::string core_copy = private_core();
+    fs::remove(dir / "bin/EXT/EXTEKVO13.FMT");
+    tvltest::RunResult r = tvltest::run_program(core_copy, {work + "/", "TIRVELO.REZ", ""}, dir.path());
+    EXPECT_EQ(r.status, core::kExitFormatsNotLoaded);
+    EXPECT_EQ(r.out.rfind(" LOAD FORMATS ERR:READ FILE ERROR: ", 0), 0u);
+}
+
+TEST_F(CoreRun, BrokenFormatFileGivesLoadFormatsErr) {
+    std::string core_copy = private_core();
+    tvltest::write_file(dir / "bin/EXT/EXTEKVO13.FMT", "@LEVEL 1\r\nF   1#\r\nF   2#\r\n(I2)\r\n");
+    tvltest::RunResult r = tvltest::run_program(core_copy, {work + "/", "TIRVELO.REZ", ""}, dir.path());
+    EXPECT_EQ(r.status, core::kExitFormatsNotLoaded);
+    EXPECT_EQ(r.out.rfind(" LOAD FORMATS ERR:err_FORMAT:@LEVEL:     1 Format:     1", 0), 0u);
+}
+
+TEST_F(CoreRun, DebugLevelTwoOpensTheDebugFile) {
+    tvltest::write_file(work + "/TIRVELO.OPT",
+                        "[OPTIONS]\r\nDEBUG_PRN=2\r\n[NORLITH-VX]\r\nNORLITH-VX_cmd=0\r\n");
+    tvltest::RunResult r = tvltest::run_program(kCore, {work + "/", "TIRVELO.REZ", ""}, dir.path());
+    EXPECT_EQ(r.status, 243);
+    EXPECT_NE(tvltest::read_file(work + "/TIRVELO.DBG").find(" CALL ERROUT(ESYS)"), std::string::npos);
+}
+
+// ---- Options reader on the sample ---------------------------------------------------------
+
+TEST(Options, SampleOptionsAreRead) {
+    tvltest::TempDir dir;
+    auto ctx = core::make_run_context({"dimsolv-Q"});
+    ctx->filesys.prjroot = core::fit(kSample + "/", core::kPathLen);
+    ctx->filesys.uerr = core::kUnitStdout;  // the progress line is of no interest here
+    ctx->prints.printmsgmode = 0;
+    core::init_tvl_options(*ctx);
+    EXPECT_EQ(ctx->params.norlith_vx_cmd, 0);
+    EXPECT_EQ(ctx->tvl.iso_oct, 1);
+    EXPECT_FLOAT_EQ(ctx->tvl.pogr, 0.5f);
+    EXPECT_EQ(ctx->tvl.freedop_zag, "14");
+    EXPECT_EQ(ctx->tvl.dir[1], -1);
+    EXPECT_EQ(ctx->tvl.dir[2], -7);
+    EXPECT_EQ(ctx->tvl.nomdir_single, -1);
+    EXPECT_EQ(core::trimr(ctx->options.cnomdir), core::cp866(" [Все]"));
+    // OPTFL "3, 6": items 3 and 6 chosen.
+    const std::int16_t optfl[] = {3, 3, 5, 3, 3, 5, 3};
+    for (long k = 1; k <= 7; ++k) EXPECT_EQ(ctx->tvl.optfl[k], optfl[k - 1]) << k;
+    EXPECT_EQ(core::trimr(ctx->common.spartnumber), core::cp866("ТВ-001"));
+    EXPECT_EQ(ctx->errout.notprinwarnlevel[1], -1);
+    EXPECT_EQ(ctx->errout.notprinwarnlevel[2], -10000);
+}
+
+}  // namespace
