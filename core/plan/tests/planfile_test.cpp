@@ -185,7 +185,7 @@ TEST_F(PlanTest, PrintShowsEmptyAllowanceThroughTheEmptyFormat) {
     std::vector<std::string> rows;
     std::istringstream in(rep);
     for (std::string l; std::getline(in, l);)
-        if (l.size() > 100) rows.push_back(l);
+        if (l.size() > 100 && l.compare(0, 2, "  ") == 0) rows.push_back(l);
     ASSERT_EQ(rows.size(), 3u) << rep;
     // Columns: 1 blank, surface 4, blank, grade 3, then per stage: blank, grade 3, allowance 6.
     EXPECT_EQ(rows[0].substr(10, 10), "  14     -");
