@@ -188,8 +188,8 @@ TEST_F(PlanTest, PrintShowsEmptyAllowanceThroughTheEmptyFormat) {
         if (l.size() > 100 && l.compare(0, 2, "  ") == 0) rows.push_back(l);
     ASSERT_EQ(rows.size(), 3u) << rep;
     // Columns: 1 blank, surface 4, blank, grade 3, then per stage: blank, grade 3, allowance 6.
-    EXPECT_EQ(rows[0].substr(10, 10), "  14     -");
-    EXPECT_EQ(rows[1].substr(10, 10), "  14******");  // -9999.99 is a value: F6.2 overflows
+    EXPECT_EQ(rows[0].substr(9, 10), "  14     -");
+    EXPECT_EQ(rows[1].substr(9, 10), "  14******");  // -9999.99 is a value: F6.2 overflows
     EXPECT_NE(rep.find(" $-1"), std::string::npos);
     EXPECT_NE(rep.find(" @0"), std::string::npos);
 }
