@@ -758,6 +758,8 @@ void profileoperationlist(RunContext& ctx, tvl_preread& pr, planet& pl) {
 // ---- Steps of the contour subsystem ---------------------------------------------------------------
 
 void makecoord_mirror_extaxe(RunContext& ctx, std::int16_t, std::span<const std::int16_t>, std::int16_t) {
+    // A step this build does not have stops the run in every message mode.
+    ctx.params.ierrout_test = 0;
     step_not_available(ctx, "makecoord_mirror_extaxe", 1);
 }
 
