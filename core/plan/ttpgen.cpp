@@ -32,9 +32,11 @@ constexpr float kAllowanceGiven = 0.00001f;
 
 std::string ttp_path(const RunContext& ctx) { return std::string(trimr(ctx.filesys.prjroot)) + kTtpName; }
 
+/// A table of an earlier run must not pass for this run's, whatever happens next.
+void ttp_forget_old(const RunContext& ctx) { std::remove(ttp_path(ctx).c_str()); }
+
 bool ttp_open(RunContext& ctx, planet& pl) {
     const std::string path = ttp_path(ctx);
-    std::remove(path.c_str());  // a table of an earlier run must not pass for this one
     pl.ttp_tmp_path = path + ".tmp";
     pl.ttp_file = std::fopen(pl.ttp_tmp_path.c_str(), "wb");
     return pl.ttp_file != nullptr;
@@ -289,6 +291,7 @@ void clear_sequence_repetitions(planet& pl) {
 }  // namespace
 
 void writezagot_part_and_make_tirvelo_ttp(RunContext& ctx, tvl_preread& pr, planet& pl) {
+    ttp_forget_old(ctx);
     if (!ttp_open(ctx, pl)) {
         ttp_failure(ctx, pl, "TIRVELO.TTR, TIRVELO.TTP", "E999");
         return;
@@ -302,6 +305,7 @@ void writezagot_part_and_make_tirvelo_ttp(RunContext& ctx, tvl_preread& pr, plan
 }
 
 void copy_zagot_and_make_tirvelo_ttp(RunContext& ctx, tvl_preread& pr, planet& pl, std::string_view name) {
+    ttp_forget_old(ctx);
     const std::string names = std::string(trimr(name)) + ", " + kTtpName;
     std::ifstream src(std::string(trimr(ctx.filesys.prjroot)) + std::string(trimr(name)), std::ios::binary);
     if (!src) {
