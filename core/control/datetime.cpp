@@ -16,7 +16,9 @@ namespace {
 std::tm local_now(int& millis) {
     auto now = std::chrono::system_clock::now();
     std::time_t t = std::chrono::system_clock::to_time_t(now);
-    millis = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000);
+    millis = static_cast<int>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() %
+        1000);
     std::tm tm{};
     localtime_r(&t, &tm);
     return tm;
@@ -34,7 +36,8 @@ bool eqreal8(double a, double b) {
     return lb >= la - kEqReal8Tolerance && lb <= la + kEqReal8Tolerance;
 }
 
-void gettim(std::int16_t& hour, std::int16_t& minute, std::int16_t& second, std::int16_t& hundredths) {
+void gettim(std::int16_t& hour, std::int16_t& minute, std::int16_t& second,
+            std::int16_t& hundredths) {
     int ms = 0;
     std::tm tm = local_now(ms);
     hour = static_cast<std::int16_t>(tm.tm_hour);
@@ -81,13 +84,15 @@ void printdatetime(RunContext& ctx) {
     std::int16_t y, mo, d, h, mi, s, hs;
     getdat(y, mo, d);
     gettim(h, mi, s, hs);
-    FmtOutput rec = format_records(fout(ctx.formats, 1, 5),
-                                   {std::int32_t{d}, std::int32_t{mo}, std::int32_t{y}, std::int32_t{h}, std::int32_t{mi}});
+    FmtOutput rec = format_records(
+        fout(ctx.formats, 1, 5),
+        {std::int32_t{d}, std::int32_t{mo}, std::int32_t{y}, std::int32_t{h}, std::int32_t{mi}});
     for (const std::string& r : rec.records) ctx.units.write_record(ctx.filesys.uout, r);
 
     using namespace std::chrono;
     ctx.clock.tend = duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-    float seconds = static_cast<float>(ctx.clock.tend - ctx.clock.tbegin) / static_cast<float>(ctx.clock.trate);
+    float seconds =
+        static_cast<float>(ctx.clock.tend - ctx.clock.tbegin) / static_cast<float>(ctx.clock.trate);
     FmtOutput f = format_records("(F5.2)", {static_cast<double>(seconds)});
     std::string t = fit(f.records.empty() ? std::string() : f.records.front(), 10);
     static const std::string kLabel = cp866("Время расчета:");

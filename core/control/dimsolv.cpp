@@ -17,8 +17,8 @@ namespace {
 
 constexpr int kArgMax = 10;
 constexpr std::size_t kInfoCompareLen = 20;
-constexpr std::size_t kBoxWidth = 70;    ///< characters of a box line
-constexpr std::size_t kBoxBorder = 68;   ///< column of the right border
+constexpr std::size_t kBoxWidth = 70;   ///< characters of a box line
+constexpr std::size_t kBoxBorder = 68;  ///< column of the right border
 
 // "/INFO" in argument 1 or 3, compared over the first 20 characters, case counts.
 bool is_info_run(const RunContext& ctx) {
@@ -38,7 +38,8 @@ void open_report(RunContext& ctx) {
         fs.uerr = kUnitStderr;
         return;
     }
-    const std::string report = arg2.find('/') != std::string::npos ? arg2 : std::string(trimr(fs.prjroot)) + arg2;
+    const std::string report =
+        arg2.find('/') != std::string::npos ? arg2 : std::string(trimr(fs.prjroot)) + arg2;
     fs.uout = kUnitReport;
     fs.udbg = kUnitReport;
     fs.uerr = kUnitProtocol;
@@ -55,7 +56,8 @@ std::string box_line(std::string_view left, std::string_view text, std::string_v
 
 std::string box_rule(const char* left_utf8, const char* right_utf8) {
     static const std::string kH = cp866("─");
-    return fit(" " + cp866(left_utf8) + std::string(kBoxBorder - 3, kH[0]) + cp866(right_utf8), kBoxWidth);
+    return fit(" " + cp866(left_utf8) + std::string(kBoxBorder - 3, kH[0]) + cp866(right_utf8),
+               kBoxWidth);
 }
 
 }  // namespace
@@ -90,52 +92,63 @@ std::string gettvlargstr(const RunContext& ctx, int n) {
 void print_info_about_myself(RunContext& ctx) {
     const std::string v = cp866("│");
     std::string product(trimr(ctx.params.systemversion));
-    if (std::size_t q = product.find('?'); q != std::string::npos) product = std::string(trimr(product.substr(0, q)));
+    if (std::size_t q = product.find('?'); q != std::string::npos)
+        product = std::string(trimr(product.substr(0, q)));
     const std::string version = TVL_VERSION;
-    const char* components[] = {
-        "Управление расчетом и инфраструктура ядра", "Чтение таблиц чертежа и технологии",
-        "Расчет размерной структуры", "Таблицы результатов и схемы",
-        "План этапов обработки", "Контуры и эскизы"};
+    const char* components[] = {"Управление расчетом и инфраструктура ядра",
+                                "Чтение таблиц чертежа и технологии",
+                                "Расчет размерной структуры",
+                                "Таблицы результатов и схемы",
+                                "План этапов обработки",
+                                "Контуры и эскизы"};
 
     printmsg1(ctx, box_rule("┌", "┐"));
-    printmsg1(ctx, box_line(v, cp866("Информация о версии сборки ядра системы (") + compile_date() + compile_time() + ")", v));
+    printmsg1(ctx, box_line(v,
+                            cp866("Информация о версии сборки ядра системы (") + compile_date() +
+                                compile_time() + ")",
+                            v));
     printmsg1(ctx, box_line(v, product, v));
     printmsg1(ctx, box_line(v, cp866("Ядро расчета dimsolv-Q, версия ") + version, v));
-    for (const char* c : components) printmsg1(ctx, box_line(v, cp866(std::string("  ") + c + ": ") + version, v));
+    for (const char* c : components)
+        printmsg1(ctx, box_line(v, cp866(std::string("  ") + c + ": ") + version, v));
     printmsg1(ctx, box_line(v, cp866("Разработка и сопровождение: команда проекта Tirvelo-Q"), v));
     printmsg1(ctx, box_rule("├", "┤"));
-    printmsg1(ctx, box_line(v, cp866("Программное обеспечение, примененное при разработке системы"), v));
+    printmsg1(ctx,
+              box_line(v, cp866("Программное обеспечение, примененное при разработке системы"), v));
     printmsg1(ctx, box_line(v, cp866("  Компилятор C++: GCC ") + __VERSION__, v));
-    printmsg1(ctx, box_line(v, cp866("  САПР: TAVRIK, AutoCAD, BricsCAD, nanoCAD, GstarCAD, ZWCAD"), v));
+    printmsg1(ctx,
+              box_line(v, cp866("  САПР: TAVRIK, AutoCAD, BricsCAD, nanoCAD, GstarCAD, ZWCAD"), v));
     printmsg1(ctx, box_line(v, cp866("  Трехмерное моделирование: OpenSCAD"), v));
     printmsg1(ctx, box_line(v, cp866("  Визуализация графов: Graphviz"), v));
     printmsg1(ctx, box_rule("└", "┘"));
 }
 
 void step_not_available(RunContext& ctx, const char* step, int place) {
-    static const std::string kNotAvailable = cp866(" (шаг расчета недоступен в этой сборке ядра)");
-    errout(ctx, "ESYS", {ErrArg::C(1, std::string(step) + kNotAvailable), ErrArg::I(2, place),
-                         ErrArg::C(3, compile_date())});
+    static const std::string kPrefix = cp866("расчет недоступен, шаг ");
+    static const std::string kSuffix = cp866(" не встроен в эту сборку ядра");
+    errout(ctx, "ESYS",
+           {ErrArg::C(1, kPrefix + step + kSuffix), ErrArg::I(2, place),
+            ErrArg::C(3, compile_date())});
     halt(ctx);
 }
 
 int dimsolv(RunContext& ctx) {
-    start_clock(ctx.clock);                                          // 1
-    gettvlargs(ctx);                                                 // 2
+    start_clock(ctx.clock);                                                        // 1
+    gettvlargs(ctx);                                                               // 2
     ctx.filesys.prjroot = adddelimitertopath(fit(ctx.common.pgmpar[1], kArgLen));  // 3
-    open_report(ctx);                                                // 4
-    clearoutputfiles(ctx.filesys.prjroot);                           // 5
-    ctx.bien.reset_texts();                                          // 6
+    open_report(ctx);                                                              // 4
+    clearoutputfiles(ctx.filesys.prjroot);                                         // 5
+    ctx.bien.reset_texts();                                                        // 6
     ctx.common.tkrline.fill(-7);
 
-    if (!init_tirvelo_dir(ctx)) return kExitFormatsNotLoaded;        // 7
+    if (!init_tirvelo_dir(ctx)) return kExitFormatsNotLoaded;  // 7
 
-    ctx.filesys.temp_dir = get_temp_dir();                           // 8
+    ctx.filesys.temp_dir = get_temp_dir();  // 8
     const bool info_run = is_info_run(ctx);
-    ctx.bin.tvlstep = kStepStart;                                    // 9
+    ctx.bin.tvlstep = kStepStart;  // 9
     init_tvl_options(ctx, info_run);
 
-    if (ctx.common.debug_val >= 2) {                                 // 10
+    if (ctx.common.debug_val >= 2) {  // 10
         // A debug file that cannot be created leaves the debug lines in the report.
         const std::string dbg = std::string(trimr(ctx.filesys.prjroot)) + "TIRVELO.DBG";
         ctx.filesys.udbg = ctx.units.open(kUnitDebugFile, dbg, Units::Mode::write) == 0
@@ -146,7 +159,7 @@ int dimsolv(RunContext& ctx) {
     }
     if (ctx.common.debug_prn != 0 && ctx.params.ierrout_test != 0) print_all_errout(ctx);  // 11
 
-    if (info_run) {                                                  // 12
+    if (info_run) {  // 12
         print_info_about_myself(ctx);
         return 0;
     }

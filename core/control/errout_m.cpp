@@ -28,7 +28,8 @@ std::vector<std::string> split_lines(std::string_view bytes) {
     std::size_t pos = 0;
     while (pos < bytes.size()) {
         std::size_t eol = bytes.find('\n', pos);
-        std::string_view l = bytes.substr(pos, eol == std::string_view::npos ? std::string_view::npos : eol - pos);
+        std::string_view l =
+            bytes.substr(pos, eol == std::string_view::npos ? std::string_view::npos : eol - pos);
         pos = eol == std::string_view::npos ? bytes.size() : eol + 1;
         if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
         lines.push_back(fit(l, kMsgLineLen));
@@ -53,7 +54,8 @@ void open_error_files(RunContext& ctx) {
     if (ctx.units.is_open(kUnitErr)) return;
     const std::string root(trimr(ctx.filesys.prjroot));
     ctx.units.open(kUnitErr, root + "TIRVELO.ERR", Units::Mode::write);
-    if (ctx.dwg.norlithmode == 1) ctx.units.open(kUnitNvxErr, root + "TVL_NVX.ERR", Units::Mode::write);
+    if (ctx.dwg.norlithmode == 1)
+        ctx.units.open(kUnitNvxErr, root + "TVL_NVX.ERR", Units::Mode::write);
     ctx.errout.filepos = 1;
 }
 
@@ -63,7 +65,8 @@ void write_error_line(RunContext& ctx, std::string_view line) {
         ctx.units.write_record(kUnitNvxErr, trimr(dostowin(line)));
 }
 
-void paserrunderfile(RunContext& ctx, std::string_view code, std::int16_t column, std::int16_t row) {
+void paserrunderfile(RunContext& ctx, std::string_view code, std::int16_t column,
+                     std::int16_t row) {
     ctx.units.write_record(kUnitErr, std::string(1, '\x1A'));
     ctx.units.write_record(kUnitErr, fit(code, 4));
     ctx.units.write_record(kUnitErr, ifield(column, 3));
@@ -77,9 +80,10 @@ void writenvxerror(RunContext& ctx, std::int16_t errtype, std::int16_t nop, std:
         return std::string("(\"") + key + "\" . " + value + ")";
     };
     std::string line = " (" + pair("ERRTYPE", std::to_string(errtype)) +
-                       pair("TVLSTEP", std::to_string(ctx.bin.tvlstep)) + pair("NOP", std::to_string(nop)) +
-                       pair("BASE", std::to_string(base)) + pair("NR", std::to_string(nr)) +
-                       pair("KR", std::to_string(kr)) + pair("DWGNAME", "\"" + std::string(dwgname) + "\"") + ")";
+                       pair("TVLSTEP", std::to_string(ctx.bin.tvlstep)) +
+                       pair("NOP", std::to_string(nop)) + pair("BASE", std::to_string(base)) +
+                       pair("NR", std::to_string(nr)) + pair("KR", std::to_string(kr)) +
+                       pair("DWGNAME", "\"" + std::string(dwgname) + "\"") + ")";
     ctx.units.write_record(kUnitNvxErr, line);
 }
 
@@ -108,7 +112,10 @@ void pasnvxerrunderfile(RunContext& ctx, std::string_view own_code, std::int16_t
         ctx.units.write_record(kUnitNvxErr, free_record({std::int32_t{0}}));
         writenvxerror(ctx, -1, 0, 0, 0, 0, "");
     } else if (own_code[0] == 'K') {
-        std::int16_t errtype = column == 0 ? 0 : column == 1 ? 1 : (column == 2 || column == 3) ? 2 : 4;
+        std::int16_t errtype = column == 0                    ? 0
+                               : column == 1                  ? 1
+                               : (column == 2 || column == 3) ? 2
+                                                              : 4;
         // Rows beyond the lists leave the surfaces and the name empty rather than stop the run.
         std::int16_t nr = 0, kr = 0;
         std::string dwg;
@@ -119,7 +126,10 @@ void pasnvxerrunderfile(RunContext& ctx, std::string_view own_code, std::int16_t
         if (row >= 0 && row <= kDwgDrawingLineMax) dwg = fit(ctx.dwg.kdwg[row], kDwgNameLen);
         writenvxerror(ctx, errtype, -1000, -1, nr, kr, dwg);
     } else {
-        std::int16_t errtype = column == 0 ? 0 : column == 1 ? 3 : (column == 4 || column == 11) ? 5 : 4;
+        std::int16_t errtype = column == 0                     ? 0
+                               : column == 1                   ? 3
+                               : (column == 4 || column == 11) ? 5
+                                                               : 4;
         std::int16_t nop = 0, base = 0, nr = 0, kr = 0;
         std::string dwg;
         if (row >= 1 && row <= kDwgTechLineMax) {
@@ -134,7 +144,8 @@ void pasnvxerrunderfile(RunContext& ctx, std::string_view own_code, std::int16_t
     ctx.units.write_record(kUnitNvxErr, free_record({std::string(34, '=')}));
     ctx.units.write_record(kUnitNvxErr, free_record({std::string("  x="), std::int32_t{column}}));
     ctx.units.write_record(kUnitNvxErr, free_record({std::string("  y="), std::int32_t{row}}));
-    ctx.units.write_record(kUnitNvxErr, free_record({std::string("pos="), std::int32_t{ctx.errout.filepos}}));
+    ctx.units.write_record(kUnitNvxErr,
+                           free_record({std::string("pos="), std::int32_t{ctx.errout.filepos}}));
 }
 
 // ---- Output of one message ------------------------------------------------------------------
@@ -144,7 +155,8 @@ void outtxt(RunContext& ctx, const std::string& code, std::vector<std::string> l
     static const std::string kErrorLine = cp866(" При выполнении расчета возникла ошибка: ");
     static const std::string kSuppressed =
         cp866("В режиме \"Этапы обработки\" останов по ошибке связанности контура подавляется");
-    static const std::string kNotice = cp866("Включен режим подавления останова при возникновении ошибки");
+    static const std::string kNotice =
+        cp866("Включен режим подавления останова при возникновении ошибки");
 
     ctx.dwg.khandle[0] = blanks(kHandleLen);
     ctx.dwg.kdwg[0] = blanks(kDwgNameLen);
@@ -164,7 +176,8 @@ void outtxt(RunContext& ctx, const std::string& code, std::vector<std::string> l
     }
     if (!lines.empty() && isitwarningcomment(lines[0])) {
         if (trimr(ctx.errout.alreadyusedcomment).find(code) != std::string_view::npos) return;
-        ctx.errout.alreadyusedcomment = fit(std::string(trimr(ctx.errout.alreadyusedcomment)) + code, 255);
+        ctx.errout.alreadyusedcomment =
+            fit(std::string(trimr(ctx.errout.alreadyusedcomment)) + code, 255);
         lines[0].replace(0, 4, "    ");
     }
 
@@ -191,7 +204,8 @@ void outtxt(RunContext& ctx, const std::string& code, std::vector<std::string> l
         return;
     }
     int pos = ctx.errout.filepos + written - 3;
-    ctx.errout.filepos = static_cast<std::int16_t>(std::clamp(pos, 1, static_cast<int>(kFileposMax)));
+    ctx.errout.filepos =
+        static_cast<std::int16_t>(std::clamp(pos, 1, static_cast<int>(kFileposMax)));
     paserrunderfile(ctx, written_code, column, row);
     ctx.units.close(kUnitErr);
     if (ctx.dwg.norlithmode == 1 && ctx.units.is_open(kUnitNvxErr)) {
@@ -201,7 +215,9 @@ void outtxt(RunContext& ctx, const std::string& code, std::vector<std::string> l
 
     const bool erroroff = ctx.errout.erroroff == 1;
     const bool fatal_class = code[0] == 'E';
-    auto report_line = [&](const std::string& t) { ctx.units.write_record(ctx.filesys.uout, free_record({t})); };
+    auto report_line = [&](const std::string& t) {
+        ctx.units.write_record(ctx.filesys.uout, free_record({t}));
+    };
     auto notice_once = [&] {
         if (ctx.errout.firstmessageaboutturn_off_errout_halt == 1) {
             report_line(kNotice);
@@ -253,9 +269,11 @@ CatalogueRecord find_catalogue_record(std::string_view bytes, std::string_view c
         std::int16_t level = kNoLevel;
         if (std::isdigit(static_cast<unsigned char>(first[5]))) {
             std::int32_t v = 0;
-            if (read_free(std::string_view(first).substr(5), {into(v)}) == ReadStatus::ok) level = static_cast<std::int16_t>(v);
+            if (read_free(std::string_view(first).substr(5), {into(v)}) == ReadStatus::ok)
+                level = static_cast<std::int16_t>(v);
         }
-        if (std::find(suppressed_levels.begin(), suppressed_levels.end(), level) != suppressed_levels.end()) {
+        if (std::find(suppressed_levels.begin(), suppressed_levels.end(), level) !=
+            suppressed_levels.end()) {
             rec.result = CatalogueResult::suppressed;
             return rec;
         }
@@ -298,31 +316,40 @@ Substitution substitute_placeholders(std::string_view code, std::vector<std::str
             ++p;
             const std::string d = line.substr(ob + 1, cb - ob - 1);
             const std::string tag = std::string(trimr(fit(d, 5))) + "<>";
-            const char letter = d.empty() ? ' ' : static_cast<char>(std::toupper(static_cast<unsigned char>(d[0])));
-            const std::string type = p >= 1 && p <= kErrParamMax ? std::string(trimr(params.mt[p])) : std::string();
+            const char letter =
+                d.empty() ? ' ' : static_cast<char>(std::toupper(static_cast<unsigned char>(d[0])));
+            const std::string type =
+                p >= 1 && p <= kErrParamMax ? std::string(trimr(params.mt[p])) : std::string();
             std::string value;
             bool bad = false;
             const std::string layout = "(" + d + ")";
             auto write = [&](const FmtValue& v) {
                 FmtOutput o = format_records(layout, {v});
-                if (!o.ok || o.records.empty()) bad = true;
-                else value = adjustl(o.records.front());
+                if (!o.ok || o.records.empty())
+                    bad = true;
+                else
+                    value = adjustl(o.records.front());
             };
             switch (letter) {
                 case 'I':
-                    if (type.size() == 2 && type[0] == 'I') write(params.mip[p]);
-                    else bad = true;
+                    if (type.size() == 2 && type[0] == 'I')
+                        write(params.mip[p]);
+                    else
+                        bad = true;
                     break;
                 case 'D':
                 case 'E':
                 case 'F':
-                    if (type.size() == 2 && type[0] == 'R') write(static_cast<double>(params.mrp[p]));
-                    else bad = true;
+                    if (type.size() == 2 && type[0] == 'R')
+                        write(static_cast<double>(params.mrp[p]));
+                    else
+                        bad = true;
                     break;
                 case 'A':
                     if (type.size() == 2 && type[0] == 'C') {
                         std::string t(trimr(params.mcp[p]));
-                        if (t.size() > kTextParamShown) t = std::string(trimr(t.substr(0, kTextParamCut))) + " ..";
+                        if (t.size() > kTextParamShown)
+                            t = std::string(trimr(t.substr(0, kTextParamCut))) + " ..";
                         write(t);
                     } else {
                         bad = true;
@@ -364,7 +391,9 @@ void initerrout(RunContext& ctx, std::string_view folder, std::string_view name)
     ctx.err.msgfilename = fit(name, 20);
 }
 
-bool isitwarning(std::string_view code) { return !code.empty() && (code[0] == 'W' || code[0] == 'w'); }
+bool isitwarning(std::string_view code) {
+    return !code.empty() && (code[0] == 'W' || code[0] == 'w');
+}
 bool isitwarningcomment(std::string_view line) { return !line.empty() && line[0] == 'w'; }
 
 void errout(RunContext& ctx, std::string_view code, std::initializer_list<ErrArg> args,
@@ -408,17 +437,23 @@ void errout(RunContext& ctx, std::string_view code_in, std::span<const ErrArg> a
             continue;
         }
         ++c;
-        if (a.type == 'I') P.mip[c] = a.i;
-        else if (a.type == 'R') P.mrp[c] = a.r;
-        else P.mcp[c] = fit(a.c, kMsgLineLen);
+        if (a.type == 'I')
+            P.mip[c] = a.i;
+        else if (a.type == 'R')
+            P.mrp[c] = a.r;
+        else
+            P.mcp[c] = fit(a.c, kMsgLineLen);
         P.mt[c] = name;
     }
     if (debug) {
         for (int k = 1; k <= c; ++k) {
             std::string l = free_record({std::int32_t{k}}) + " T:" + P.mt[k];
-            if (P.mt[k][0] == 'I') l += " Ival=" + std::to_string(P.mip[k]);
-            else if (P.mt[k][0] == 'R') l += " Rval=" + free_record({static_cast<double>(P.mrp[k])}).substr(1);
-            else l += " Cval=" + std::string(trimr(P.mcp[k]));
+            if (P.mt[k][0] == 'I')
+                l += " Ival=" + std::to_string(P.mip[k]);
+            else if (P.mt[k][0] == 'R')
+                l += " Rval=" + free_record({static_cast<double>(P.mrp[k])}).substr(1);
+            else
+                l += " Cval=" + std::string(trimr(P.mcp[k]));
             ctx.units.write_record(ctx.filesys.udbg, l);
         }
     }
@@ -427,10 +462,13 @@ void errout(RunContext& ctx, std::string_view code_in, std::span<const ErrArg> a
 
     static const std::string kNotRecognised = cp866(" Сообщение об ошибке не распознано!");
     static const std::string kLoadFailure = cp866(" Сбой при загрузке файла описания ошибок: ");
-    const std::string path = std::string(trimr(ctx.err.msgfiledir)) + std::string(trimr(ctx.err.msgfilename));
+    const std::string path =
+        std::string(trimr(ctx.err.msgfiledir)) + std::string(trimr(ctx.err.msgfilename));
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
-        outtxt(ctx, code, {fit(code + kNotRecognised, kMsgLineLen), fit(kLoadFailure + path, kMsgLineLen)}, 0, 0, 0);
+        outtxt(ctx, code,
+               {fit(code + kNotRecognised, kMsgLineLen), fit(kLoadFailure + path, kMsgLineLen)}, 0,
+               0, 0);
         return;
     }
     std::ifstream in(path, std::ios::binary);
@@ -438,13 +476,15 @@ void errout(RunContext& ctx, std::string_view code_in, std::span<const ErrArg> a
     if (in) ss << in.rdbuf();
     std::vector<std::int16_t> levels;
     for (long k = 1; k <= 10; ++k) levels.push_back(ctx.errout.notprinwarnlevel[k]);
-    CatalogueRecord rec = in ? find_catalogue_record(ss.str(), code, levels)
-                             : CatalogueRecord{CatalogueResult::load_failure, blanks(kMsgLineLen), {}};
+    CatalogueRecord rec =
+        in ? find_catalogue_record(ss.str(), code, levels)
+           : CatalogueRecord{CatalogueResult::load_failure, blanks(kMsgLineLen), {}};
 
     auto malformed = [&](const std::vector<std::string>& read_so_far) {
         std::vector<std::string> lines;
         lines.push_back(fit(code + std::string(trimr(rec.header)), kMsgLineLen));
-        for (std::size_t k = 0; k < read_so_far.size() && k < 9; ++k) lines.push_back(read_so_far[k]);
+        for (std::size_t k = 0; k < read_so_far.size() && k < 9; ++k)
+            lines.push_back(read_so_far[k]);
         outtxt(ctx, code, lines, 0, 0, 0);
     };
     switch (rec.result) {
@@ -453,7 +493,9 @@ void errout(RunContext& ctx, std::string_view code_in, std::span<const ErrArg> a
             return;
         case CatalogueResult::load_failure:
         case CatalogueResult::missing_file:
-            outtxt(ctx, code, {fit(code + rec.header, kMsgLineLen), fit(kLoadFailure + path, kMsgLineLen)}, 0, 0, 0);
+            outtxt(ctx, code,
+                   {fit(code + rec.header, kMsgLineLen), fit(kLoadFailure + path, kMsgLineLen)}, 0,
+                   0, 0);
             return;
         case CatalogueResult::not_found:
             ctx.errout.notcall_w000 = 0;
@@ -468,21 +510,25 @@ void errout(RunContext& ctx, std::string_view code_in, std::span<const ErrArg> a
     }
     ctx.errout.notcall_w000 = 0;
     Substitution sub = substitute_placeholders(code, rec.lines, P);
-    for (std::size_t k = 0; k + 1 < sub.complaints.size(); k += 2) fatalmsg2(ctx, sub.complaints[k], sub.complaints[k + 1]);
+    for (std::size_t k = 0; k + 1 < sub.complaints.size(); k += 2)
+        fatalmsg2(ctx, sub.complaints[k], sub.complaints[k + 1]);
     if (sub.malformed) {
         malformed(sub.lines);
         return;
     }
-    if (code == "W000" && !ctx.units.is_console(ctx.filesys.uout)) ctx.units.backspace(ctx.filesys.uout);
+    if (code == "W000" && !ctx.units.is_console(ctx.filesys.uout))
+        ctx.units.backspace(ctx.filesys.uout);
     outtxt(ctx, code, sub.lines, sub.list_line, row, column);
 }
 
-void loadsurfseqtoaddlistforerrout(RunContext& ctx, std::span<const std::int16_t> itemseq, std::int16_t n) {
+void loadsurfseqtoaddlistforerrout(RunContext& ctx, std::span<const std::int16_t> itemseq,
+                                   std::int16_t n) {
     constexpr int kPerLine = 20;
     constexpr long kListLines = kAddListMax - 1;  // the last line is kept for "@@@"
     if (ctx.common.debug_prn != 0)
-        ctx.units.write_record(ctx.filesys.udbg,
-                               free_record({std::string("LoadSurfSeqToAddListForERROUT"), std::int32_t{n}}));
+        ctx.units.write_record(
+            ctx.filesys.udbg,
+            free_record({std::string("LoadSurfSeqToAddListForERROUT"), std::int32_t{n}}));
     long count = std::min<long>(std::max<long>(n, 0), static_cast<long>(itemseq.size()));
     count = std::min(count, kListLines * kPerLine);
     long line = 0;
@@ -494,7 +540,9 @@ void loadsurfseqtoaddlistforerrout(RunContext& ctx, std::span<const std::int16_t
             text.clear();
         }
         std::string num = ifield(itemseq[static_cast<std::size_t>(j)], 4);
-        text += "," + num.substr(num.find_first_not_of(' ') == std::string::npos ? 0 : num.find_first_not_of(' '));
+        text += "," + num.substr(num.find_first_not_of(' ') == std::string::npos
+                                     ? 0
+                                     : num.find_first_not_of(' '));
     }
     if (line > 0) ctx.err.addlist[line] = fit("  " + text.substr(1), 255);
     ctx.err.addlist[line + 1] = fit("@@@", 255);
@@ -505,7 +553,8 @@ void changefontsizeinrezults(RunContext& ctx, std::int32_t n) {
 }
 
 void changefontsizegraphchemeinrezults(RunContext& ctx, std::int32_t n) {
-    ctx.units.write_record(ctx.filesys.uout, n == 0 ? std::string(" @0") : " $" + std::to_string(n));
+    ctx.units.write_record(ctx.filesys.uout,
+                           n == 0 ? std::string(" @0") : " $" + std::to_string(n));
 }
 
 void print_all_errout(RunContext& ctx) { ctx.params.ierrout_test = 0; }

@@ -22,11 +22,11 @@ namespace core {
 
 struct RunContext;
 
-inline constexpr int kErrParamMax = 9;          ///< parameter positions of one message
-inline constexpr std::size_t kMsgLineLen = 132; ///< length of a message line
-inline constexpr int kMsgLinesMax = 10;         ///< lines of a record, its "@" line included
-inline constexpr long kAddListMax = 40;         ///< lines of the extra list
-inline constexpr int kAddListShown = 19;        ///< extra-list lines shown by one message
+inline constexpr int kErrParamMax = 9;           ///< parameter positions of one message
+inline constexpr std::size_t kMsgLineLen = 132;  ///< length of a message line
+inline constexpr int kMsgLinesMax = 10;          ///< lines of a record, its "@" line included
+inline constexpr long kAddListMax = 40;          ///< lines of the extra list
+inline constexpr int kAddListShown = 19;         ///< extra-list lines shown by one message
 inline constexpr std::int16_t kFileposMax = 75;
 
 /// The message state shared with the whole core (`com_err`).
@@ -72,8 +72,8 @@ void initerrout(RunContext& ctx, std::string_view folder, std::string_view name)
 /// cell (0: none). May end the process through halt().
 void errout(RunContext& ctx, std::string_view code, std::initializer_list<ErrArg> args = {},
             std::int16_t row = 0, std::int16_t column = 0);
-void errout(RunContext& ctx, std::string_view code, std::span<const ErrArg> args,
-            std::int16_t row, std::int16_t column);
+void errout(RunContext& ctx, std::string_view code, std::span<const ErrArg> args, std::int16_t row,
+            std::int16_t column);
 
 /// Writes the first n numbers into the extra list, 20 per line ("  5,12,104"), then "@@@".
 void loadsurfseqtoaddlistforerrout(RunContext& ctx, std::span<const std::int16_t> itemseq,

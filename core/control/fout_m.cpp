@@ -168,8 +168,11 @@ private:
             case 'E':
             case 'D':
             case 'A': {
-                it.kind = u == 'I' ? Item::I : u == 'F' ? Item::F : u == 'E' ? Item::E
-                        : u == 'D' ? Item::D : Item::A;
+                it.kind = u == 'I'   ? Item::I
+                          : u == 'F' ? Item::F
+                          : u == 'E' ? Item::E
+                          : u == 'D' ? Item::D
+                                     : Item::A;
                 it.repeat = has_n ? n : 1;
                 int w = -1;
                 if (number(w)) it.w = w;
@@ -248,12 +251,15 @@ std::string int_field(long long v, int w, int m) {
 // Drops the optional leading zero of "0.x" / "-0.x" when the field is one column short.
 void drop_leading_zero(std::string& s, int w) {
     if (w <= 0 || static_cast<int>(s.size()) != w + 1) return;
-    if (s.rfind("0.", 0) == 0) s.erase(0, 1);
-    else if (s.rfind("-0.", 0) == 0) s.erase(1, 1);
+    if (s.rfind("0.", 0) == 0)
+        s.erase(0, 1);
+    else if (s.rfind("-0.", 0) == 0)
+        s.erase(1, 1);
 }
 
 std::string real_f(double x, int w, int d) {
-    if (!std::isfinite(x)) return right(std::isnan(x) ? "NaN" : (x < 0 ? "-Infinity" : "Infinity"), w);
+    if (!std::isfinite(x))
+        return right(std::isnan(x) ? "NaN" : (x < 0 ? "-Infinity" : "Infinity"), w);
     char buf[400];
     std::snprintf(buf, sizeof buf, "%.*f", d, x);
     std::string s = buf;
@@ -263,7 +269,8 @@ std::string real_f(double x, int w, int d) {
 }
 
 std::string real_e(double x, int w, int d, char letter) {
-    if (!std::isfinite(x)) return right(std::isnan(x) ? "NaN" : (x < 0 ? "-Infinity" : "Infinity"), w);
+    if (!std::isfinite(x))
+        return right(std::isnan(x) ? "NaN" : (x < 0 ? "-Infinity" : "Infinity"), w);
     std::string s;
     if (x < 0) s = "-";
     int exp10 = 0;
@@ -283,8 +290,11 @@ std::string real_e(double x, int w, int d, char letter) {
     }
     s += "0." + digits;
     char ebuf[16];
-    if (std::abs(exp10) <= 99) std::snprintf(ebuf, sizeof ebuf, "%c%c%02d", letter, exp10 < 0 ? '-' : '+', std::abs(exp10));
-    else std::snprintf(ebuf, sizeof ebuf, "%c%03d", exp10 < 0 ? '-' : '+', std::abs(exp10));
+    if (std::abs(exp10) <= 99)
+        std::snprintf(ebuf, sizeof ebuf, "%c%c%02d", letter, exp10 < 0 ? '-' : '+',
+                      std::abs(exp10));
+    else
+        std::snprintf(ebuf, sizeof ebuf, "%c%03d", exp10 < 0 ? '-' : '+', std::abs(exp10));
     s += ebuf;
     drop_leading_zero(s, w);
     return right(s, w);
@@ -310,7 +320,7 @@ public:
         std::size_t start = 0;
         for (;;) {
             std::size_t used_before = next_;
-            if (!items(l.items, start)) break;  // stopped for want of a value, or an error
+            if (!items(l.items, start)) break;   // stopped for want of a value, or an error
             if (next_ >= values_.size()) break;  // ended exactly at the end of the layout
             if (next_ == used_before) {
                 fail("values left but the layout takes none");
@@ -368,22 +378,30 @@ private:
     }
     bool value(const Item& it, const FmtValue& v) {
         if (it.kind == Item::I) {
-            if (!std::holds_alternative<std::int32_t>(v)) return fail("I descriptor for a non-integer"), false;
+            if (!std::holds_alternative<std::int32_t>(v))
+                return fail("I descriptor for a non-integer"), false;
             put(int_field(std::get<std::int32_t>(v), it.w, it.d));
             return true;
         }
         if (it.kind == Item::A) {
-            if (!std::holds_alternative<std::string>(v)) return fail("A descriptor for a non-text"), false;
+            if (!std::holds_alternative<std::string>(v))
+                return fail("A descriptor for a non-text"), false;
             const std::string& t = std::get<std::string>(v);
-            if (it.w < 0) put(t);
-            else if (static_cast<int>(t.size()) >= it.w) put(t.substr(0, static_cast<std::size_t>(it.w)));
-            else put(std::string(static_cast<std::size_t>(it.w) - t.size(), ' ') + t);
+            if (it.w < 0)
+                put(t);
+            else if (static_cast<int>(t.size()) >= it.w)
+                put(t.substr(0, static_cast<std::size_t>(it.w)));
+            else
+                put(std::string(static_cast<std::size_t>(it.w) - t.size(), ' ') + t);
             return true;
         }
-        if (!std::holds_alternative<double>(v)) return fail("real descriptor for a non-real"), false;
+        if (!std::holds_alternative<double>(v))
+            return fail("real descriptor for a non-real"), false;
         double x = std::get<double>(v);
-        if (it.kind == Item::F) put(real_f(x, it.w, it.d));
-        else put(real_e(x, it.w, it.d, it.kind == Item::D ? 'D' : 'E'));
+        if (it.kind == Item::F)
+            put(real_f(x, it.w, it.d));
+        else
+            put(real_e(x, it.w, it.d, it.kind == Item::D ? 'D' : 'E'));
         return true;
     }
 
@@ -455,8 +473,10 @@ bool parse_real(std::string_view field, int d, double& v) {
     long exp = 0;
     if (i < s.size()) {
         char c = s[i];
-        if (c == 'E' || c == 'e' || c == 'D' || c == 'd' || c == 'Q' || c == 'q') ++i;
-        else if (c != '+' && c != '-') return false;
+        if (c == 'E' || c == 'e' || c == 'D' || c == 'd' || c == 'Q' || c == 'q')
+            ++i;
+        else if (c != '+' && c != '-')
+            return false;
         long long e = 0;
         if (i >= s.size() || !parse_int(s.substr(i), e)) return false;
         if (s[i] != '+' && s[i] != '-' && (s[i] < '0' || s[i] > '9')) return false;
@@ -536,8 +556,10 @@ private:
             std::size_t w = it.w < 0 ? len : static_cast<std::size_t>(it.w);
             std::string field = fit(take(w), w);
             auto* s = static_cast<std::string*>(t.p);
-            if (len < w) *s = field.substr(w - len);
-            else *s = fit(field, len);
+            if (len < w)
+                *s = field.substr(w - len);
+            else
+                *s = fit(field, len);
             return true;
         }
         std::string_view field = take(static_cast<std::size_t>(it.w));
@@ -559,9 +581,12 @@ private:
         }
         double v = 0.0;
         if (!parse_real(field, it.d, v)) return false;
-        if (t.kind == K::r32) *static_cast<float*>(t.p) = static_cast<float>(v);
-        else if (t.kind == K::r64) *static_cast<double*>(t.p) = v;
-        else return false;
+        if (t.kind == K::r32)
+            *static_cast<float*>(t.p) = static_cast<float>(v);
+        else if (t.kind == K::r64)
+            *static_cast<double*>(t.p) = v;
+        else
+            return false;
         return true;
     }
 
@@ -620,8 +645,10 @@ std::string free_record(std::span<const FmtValue> values) {
             prev_text = true;
         } else {
             if (!first) r += ' ';
-            if (std::holds_alternative<std::int32_t>(v)) r += std::to_string(std::get<std::int32_t>(v));
-            else r += shortest_real(std::get<double>(v));
+            if (std::holds_alternative<std::int32_t>(v))
+                r += std::to_string(std::get<std::int32_t>(v));
+            else
+                r += shortest_real(std::get<double>(v));
             prev_text = false;
         }
         first = false;
@@ -635,7 +662,8 @@ std::string free_record(std::initializer_list<FmtValue> values) {
 
 // ---- Public input -------------------------------------------------------------------------
 
-ReadStatus read_records(std::string_view layout, const std::function<bool(std::string&)>& next_record,
+ReadStatus read_records(std::string_view layout,
+                        const std::function<bool(std::string&)>& next_record,
                         std::span<const FmtTarget> targets) {
     Layout l = Parser(trimr(layout)).parse();
     if (!l.ok) return ReadStatus::bad;
@@ -663,7 +691,9 @@ ReadStatus read_free(std::string_view text, std::span<const FmtTarget> targets) 
     using K = FmtTarget::Kind;
     std::size_t pos = 0;
     const std::size_t n = text.size();
-    auto blank = [&](char c) { return c == ' ' || c == '\t' || c == '\0' || c == '\r' || c == '\n'; };
+    auto blank = [&](char c) {
+        return c == ' ' || c == '\t' || c == '\0' || c == '\r' || c == '\n';
+    };
     for (const FmtTarget& t : targets) {
         while (pos < n && blank(text[pos])) ++pos;
         if (pos >= n || text[pos] == '/') return ReadStatus::end;
@@ -700,8 +730,10 @@ ReadStatus read_free(std::string_view text, std::span<const FmtTarget> targets) 
             case K::r64: {
                 double v = 0.0;
                 if (token.empty() || !parse_real(token, 0, v)) return ReadStatus::bad;
-                if (t.kind == K::r32) *static_cast<float*>(t.p) = static_cast<float>(v);
-                else *static_cast<double*>(t.p) = v;
+                if (t.kind == K::r32)
+                    *static_cast<float*>(t.p) = static_cast<float>(v);
+                else
+                    *static_cast<double*>(t.p) = v;
                 break;
             }
             case K::text:
@@ -739,7 +771,8 @@ std::int16_t load_extekvo_fmt_text(fout_table& t, std::string_view bytes) {
     std::size_t pos = 0;
     while (pos < bytes.size() && errors < kFmtMaxErrors) {
         std::size_t eol = bytes.find('\n', pos);
-        std::string_view raw = bytes.substr(pos, eol == std::string_view::npos ? std::string_view::npos : eol - pos);
+        std::string_view raw =
+            bytes.substr(pos, eol == std::string_view::npos ? std::string_view::npos : eol - pos);
         pos = eol == std::string_view::npos ? bytes.size() : eol + 1;
         ++line_no;
         if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
@@ -792,7 +825,8 @@ std::int16_t load_extekvo_fmt_text(fout_table& t, std::string_view bytes) {
     }
     for (long k = 1; k <= t.max_formats_loaded && errors < kFmtMaxErrors; ++k) {
         if (t.arr_beg[k] < 0)
-            message("err_FORMAT:@LEVEL:" + fmt_i(t.arr_level[k], 6) + " Format:" + fmt_i(t.arr_format[k], 6));
+            message("err_FORMAT:@LEVEL:" + fmt_i(t.arr_level[k], 6) +
+                    " Format:" + fmt_i(t.arr_format[k], 6));
     }
     return static_cast<std::int16_t>(errors);
 }
@@ -817,16 +851,20 @@ std::string fout(const fout_table& t, std::int32_t level, std::int32_t number) {
             return fit(std::string_view(t.all_fmt).substr(b, e - b), kFoutLen);
         }
     }
-    return fit(std::string(kFoutErrorPrefix) + fmt_i(level, 11) + " : " + fmt_i(number, 11) + ")", kFoutLen);
+    return fit(std::string(kFoutErrorPrefix) + fmt_i(level, 11) + " : " + fmt_i(number, 11) + ")",
+               kFoutLen);
 }
 
 std::string sfout(const fout_table& t, std::int32_t level, std::int32_t number,
                   std::optional<std::string_view> text, std::optional<std::int16_t> ivalue,
                   std::optional<float> rvalue) {
     std::vector<FmtValue> values;
-    if (text) values.emplace_back(std::string(*text));
-    else if (ivalue) values.emplace_back(static_cast<std::int32_t>(*ivalue));
-    else if (rvalue) values.emplace_back(static_cast<double>(*rvalue));
+    if (text)
+        values.emplace_back(std::string(*text));
+    else if (ivalue)
+        values.emplace_back(static_cast<std::int32_t>(*ivalue));
+    else if (rvalue)
+        values.emplace_back(static_cast<double>(*rvalue));
     FmtOutput out = format_records(fout(t, level, number), values);
     return fit(out.records.empty() ? std::string() : out.records.front(), kSfoutLen);
 }

@@ -93,8 +93,8 @@ struct fout_table {
     FixedArray<std::int16_t, 1, kMaxFormats> arr_format{"arr_format"};
     FixedArray<std::int16_t, 1, kMaxFormats> arr_beg{"arr_beg", -1};
     FixedArray<std::int16_t, 1, kMaxFormats> arr_end{"arr_end", -1};
-    std::string all_fmt;        ///< the texts of all formats, one after the other
-    std::string fmt_errror_msg; ///< loader messages, each ended by CR (code 13)
+    std::string all_fmt;         ///< the texts of all formats, one after the other
+    std::string fmt_errror_msg;  ///< loader messages, each ended by CR (code 13)
 };
 
 /// Loads the formats file: -1 when it cannot be read, else the number of errors (0 = good).

@@ -29,7 +29,8 @@ std::int32_t loadini_text(ini_state& ini, std::string_view bytes, std::string_vi
     std::size_t pos = 0;
     while (pos < bytes.size()) {
         std::size_t eol = bytes.find('\n', pos);
-        std::string_view raw = bytes.substr(pos, eol == std::string_view::npos ? std::string_view::npos : eol - pos);
+        std::string_view raw =
+            bytes.substr(pos, eol == std::string_view::npos ? std::string_view::npos : eol - pos);
         pos = eol == std::string_view::npos ? bytes.size() : eol + 1;
         if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
         std::string_view line = raw.substr(0, kIniLineLen);

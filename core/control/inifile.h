@@ -12,9 +12,9 @@
 
 namespace core {
 
-inline constexpr std::size_t kIniLineLen = 20000;    ///< a line is cut at this length
-inline constexpr std::size_t kIniValueLen = 20000;   ///< length of a returned value
-inline constexpr char kIniSep = '\xFF';              ///< ends every stored line
+inline constexpr std::size_t kIniLineLen = 20000;   ///< a line is cut at this length
+inline constexpr std::size_t kIniValueLen = 20000;  ///< length of a returned value
+inline constexpr char kIniSep = '\xFF';             ///< ends every stored line
 
 /// The section buffer and the name of the file last loaded.
 struct ini_state {

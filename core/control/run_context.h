@@ -34,7 +34,7 @@ struct dimsolv_state {
 
 struct RunContext {
     std::vector<std::string> argv;  ///< the command line; argument 0 is the core's own path
-    Units units;                     ///< open streams of the run
+    Units units;                    ///< open streams of the run
 
     // Subsystem 4: run control and infrastructure.
     tvl_filesys filesys;

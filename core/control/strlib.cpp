@@ -121,7 +121,8 @@ std::string removeallch(std::string_view text, char ch) {
     return r;
 }
 
-std::string replacestr(std::string_view text, std::string_view old_text, std::string_view new_text) {
+std::string replacestr(std::string_view text, std::string_view old_text,
+                       std::string_view new_text) {
     std::string r(text);
     if (old_text.empty()) return r;
     std::size_t limit = text.size();
@@ -134,7 +135,8 @@ std::string replacestr(std::string_view text, std::string_view old_text, std::st
     return r;
 }
 
-std::string replacechar1bychar2(std::string_view text, std::string_view set1, std::string_view set2) {
+std::string replacechar1bychar2(std::string_view text, std::string_view set1,
+                                std::string_view set2) {
     std::string r(text);
     std::size_t n = trimr(text).size();
     for (std::size_t i = 0; i < n; ++i) {
@@ -192,7 +194,8 @@ std::string dostowin(std::string_view text) {
     return r;
 }
 
-void get_intarr_from_strlist(std::string_view text, std::span<std::int16_t> arr, std::int16_t& count) {
+void get_intarr_from_strlist(std::string_view text, std::span<std::int16_t> arr,
+                             std::int16_t& count) {
     constexpr std::int16_t kUnset = -32767;
     std::fill(arr.begin(), arr.end(), kUnset);
     std::vector<FmtTarget> targets;
@@ -209,7 +212,8 @@ void get_intarr_from_strlist(std::string_view text, std::span<std::int16_t> arr,
 
 std::string set_intarr_to_strlist(std::span<const std::int16_t> arr, std::int16_t n) {
     std::string list;
-    for (long i = 0; i < n && i < static_cast<long>(arr.size()); ++i) list += "," + std::to_string(arr[i]);
+    for (long i = 0; i < n && i < static_cast<long>(arr.size()); ++i)
+        list += "," + std::to_string(arr[i]);
     list = fit(list, 255);
     return fit(list.substr(1), 1000);
 }

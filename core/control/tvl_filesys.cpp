@@ -37,8 +37,10 @@ int Units::open(int unit, const std::string& path, Mode mode) {
     switch (mode) {
         case Mode::readwrite:
             f = std::fopen(path.c_str(), "r+b");
-            if (f) truncate_pending = true;
-            else if (errno == ENOENT) f = std::fopen(path.c_str(), "w+b");
+            if (f)
+                truncate_pending = true;
+            else if (errno == ENOENT)
+                f = std::fopen(path.c_str(), "w+b");
             break;
         case Mode::write:
             f = std::fopen(path.c_str(), "wb");
@@ -85,7 +87,8 @@ void Units::write_record(int unit, std::string_view text) {
     long cut = s.truncate_pending ? 0 : s.rewrite_at;
     if (cut >= 0) {
         std::fflush(s.f);
-        if (ftruncate(fileno(s.f), cut) != 0) { /* the records below still overwrite */ }
+        if (ftruncate(fileno(s.f), cut) != 0) { /* the records below still overwrite */
+        }
         std::fseek(s.f, cut, SEEK_SET);
         s.truncate_pending = false;
         s.rewrite_at = -1;
@@ -187,7 +190,9 @@ std::string programpath(const RunContext& ctx) {
         // Started through the search path: take the folder of the running executable.
         char buf[4096];
         ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-        if (n > 0) dir = std::string(trimr(justpathname(std::string_view(buf, static_cast<std::size_t>(n)))));
+        if (n > 0)
+            dir = std::string(
+                trimr(justpathname(std::string_view(buf, static_cast<std::size_t>(n)))));
     }
     if (dir.empty()) dir = "./";
     return fit(dir, kPathLen);
@@ -195,7 +200,8 @@ std::string programpath(const RunContext& ctx) {
 
 std::int16_t appendfile(RunContext& ctx, int unit, std::string_view name) {
     ctx.units.close(unit);
-    return static_cast<std::int16_t>(ctx.units.open(unit, std::string(trimr(name)), Units::Mode::append));
+    return static_cast<std::int16_t>(
+        ctx.units.open(unit, std::string(trimr(name)), Units::Mode::append));
 }
 
 void deletefile(std::string_view name) {

@@ -37,7 +37,8 @@ void read_direction_list(RunContext& ctx) {
     for (std::int16_t& w : work) targets.push_back(into(w));
     ReadStatus st = read_free(nomdir, targets);
     if (st == ReadStatus::end) {
-        for (long k = 1; k <= kDirectionMax; ++k) ctx.tvl.dir[k] = work[static_cast<std::size_t>(k - 1)];
+        for (long k = 1; k <= kDirectionMax; ++k)
+            ctx.tvl.dir[k] = work[static_cast<std::size_t>(k - 1)];
     } else {
         errout(ctx, "W001", {ErrArg::C(1, trimr(nomdir))});
     }
@@ -55,7 +56,8 @@ void read_optimisation_items(RunContext& ctx) {
     std::string optfl = text_key(ctx, kOptions, "OPTFL", "!", 130);
     ctx.tvl.optfl.fill(2);
     if (trimr(optfl) == "!") {
-        for (long k = 1; k <= 7; ++k) ctx.tvl.optfl[k] = ctx.params.optimizationdefaultset[static_cast<std::size_t>(k - 1)];
+        for (long k = 1; k <= 7; ++k)
+            ctx.tvl.optfl[k] = ctx.params.optimizationdefaultset[static_cast<std::size_t>(k - 1)];
     } else {
         std::array<std::int16_t, 7> items{};
         std::int16_t count = 0;
@@ -64,17 +66,20 @@ void read_optimisation_items(RunContext& ctx) {
             if (items[static_cast<std::size_t>(i)] >= 1 && items[static_cast<std::size_t>(i)] <= 7)
                 ctx.tvl.optfl[items[static_cast<std::size_t>(i)]] = 4;
     }
-    for (long k = 1; k <= 7; ++k) ctx.tvl.optfl[k] = static_cast<std::int16_t>(ctx.tvl.optfl[k] + 1);
+    for (long k = 1; k <= 7; ++k)
+        ctx.tvl.optfl[k] = static_cast<std::int16_t>(ctx.tvl.optfl[k] + 1);
 }
 
 void read_warning_levels(RunContext& ctx) {
     ctx.errout.snotprinwarnlevel = text_key(ctx, kOptions, "NOTPRINWARNLEVEL", "-1", 100);
     std::array<std::int16_t, 10> levels;
-    for (long k = 1; k <= 10; ++k) levels[static_cast<std::size_t>(k - 1)] = ctx.errout.notprinwarnlevel[k];
+    for (long k = 1; k <= 10; ++k)
+        levels[static_cast<std::size_t>(k - 1)] = ctx.errout.notprinwarnlevel[k];
     std::vector<FmtTarget> targets;
     for (std::int16_t& l : levels) targets.push_back(into(l));
     read_free(ctx.errout.snotprinwarnlevel, targets);  // a failed read keeps what was read
-    for (long k = 1; k <= 10; ++k) ctx.errout.notprinwarnlevel[k] = levels[static_cast<std::size_t>(k - 1)];
+    for (long k = 1; k <= 10; ++k)
+        ctx.errout.notprinwarnlevel[k] = levels[static_cast<std::size_t>(k - 1)];
 }
 
 // Characters of the drafting-board dump and their code page 866 drawing characters.
@@ -111,7 +116,8 @@ void init_tvl_options(RunContext& ctx, bool info_run) {
     const std::string file = std::string(trimr(ctx.filesys.prjroot)) + "TIRVELO.OPT";
     if (loadini(ctx.ini, file, kOptions) <= 0) {
         if (info_run) return;  // the information box needs no project options
-        static const std::string kNoFile = cp866(" Ошибка открытия или чтения файла опций проекта: ");
+        static const std::string kNoFile =
+            cp866(" Ошибка открытия или чтения файла опций проекта: ");
         fatalmsg1(ctx, kNoFile + file);
         errout(ctx, "E999");
         return;
@@ -134,7 +140,8 @@ void init_tvl_options(RunContext& ctx, bool info_run) {
     ctx.ekvottr.zcheme = getiniint(ctx.ini, kOptions, "ZCHEME", ctx.ekvottr.zcheme);
     ctx.tvl.aproxdop = getiniint(ctx.ini, kOptions, "APROXDOP", 1);
     ctx.tvl.aproxnom = getiniint(ctx.ini, kOptions, "APROXNOM", 1);
-    ctx.common.nomformatsize = getiniint(ctx.ini, kOptions, "NOMFORMATSIZE", ctx.common.nomformatsize);
+    ctx.common.nomformatsize =
+        getiniint(ctx.ini, kOptions, "NOMFORMATSIZE", ctx.common.nomformatsize);
     if (ctx.common.nomformatsize >= 0 && ctx.common.nomformatsize <= 9)
         ctx.params.fmt_nomout = "F9." + std::to_string(ctx.common.nomformatsize) + " ";
 
@@ -163,8 +170,9 @@ void init_tvl_options(RunContext& ctx, bool info_run) {
     ctx.common.sproject_name = text_key(ctx, kOptions, "PROJECT_NAME", "", 132);
     ctx.tvl.control_card_switch = 1;
     ctx.tvl.optimization = getiniint(ctx.ini, kOptions, "OPTIMIZATION", 1);
-    ctx.ekvottr.usegridzminvalue = getiniint(ctx.ini, kOptions, "USEGRIDZMINVALUE",
-                                             static_cast<std::int16_t>(ctx.ekvottr.usegridzminvalue));
+    ctx.ekvottr.usegridzminvalue =
+        getiniint(ctx.ini, kOptions, "USEGRIDZMINVALUE",
+                  static_cast<std::int16_t>(ctx.ekvottr.usegridzminvalue));
     ctx.options.calcmodeinfo = text_key(ctx, kOptions, "CALCMODEINFO", "", 70);
     ctx.options.calcmodeopers = text_key(ctx, kOptions, "CALCMODEOPERS", "", 255);
     // Still to be read here, with the subsystems that own their rules: the quality numbers of
@@ -175,7 +183,8 @@ void init_tvl_options(RunContext& ctx, bool info_run) {
 
     if (loadini(ctx.ini, file, kNorlith) <= 0) {
         static const std::string kNoSection = cp866(
-            " В файле опций проекта: TIRVELO.OPT не задана секция [NORLITH-VX]. Будут использованы умолчания.");
+            " В файле опций проекта: TIRVELO.OPT не задана секция [NORLITH-VX]. Будут использованы "
+            "умолчания.");
         fatalmsg1(ctx, kNoSection);
     }
     ctx.dwg.norlithmode = getiniint(ctx.ini, kNorlith, "NORLITHMODE", 0);
@@ -185,10 +194,12 @@ void init_tvl_options(RunContext& ctx, bool info_run) {
     // Still to be read here: the stage-plan keys and ETOPERATIONSLAYOUT.
     ctx.common.makedotfile = getiniint(ctx.ini, kNorlith, "MAKEDOTFILE", ctx.common.makedotfile);
     ctx.common.fl_prinnotes = getiniint(ctx.ini, kNorlith, "PRINNOTES", 0);
-    if (ctx.common.fl_prinnotes != 0) ctx.common.s_notes = text_key(ctx, kNorlith, "NOTES", "", kLongTextLen);
+    if (ctx.common.fl_prinnotes != 0)
+        ctx.common.s_notes = text_key(ctx, kNorlith, "NOTES", "", kLongTextLen);
     ctx.common.fl_kulmanprn = getiniint(ctx.ini, kNorlith, "ZORORAPRN", 0);
     if (ctx.common.fl_kulmanprn != 0)
-        ctx.common.s_kulmanprndump = map_board_dump(text_key(ctx, kNorlith, "ZORORAPRNDUMP", "", kLongTextLen));
+        ctx.common.s_kulmanprndump =
+            map_board_dump(text_key(ctx, kNorlith, "ZORORAPRNDUMP", "", kLongTextLen));
 }
 
 }  // namespace core

@@ -14,10 +14,10 @@
 
 namespace core {
 
-inline constexpr int kCommandCount = 7;      ///< commands 0..6
-inline constexpr int kCommandInfoRun = -1;   ///< information run of the main program's about box
+inline constexpr int kCommandCount = 7;     ///< commands 0..6
+inline constexpr int kCommandInfoRun = -1;  ///< information run of the main program's about box
 inline constexpr std::size_t kCommandNameLen = 66;
-inline constexpr long kDirectionMax = 10;    ///< entries of the direction list
+inline constexpr long kDirectionMax = 10;  ///< entries of the direction list
 inline constexpr std::int16_t kNoDirection = -7;
 
 /// UTF-8 names of the commands 0..6; `nvx_cmd_name` holds them in code page 866.

@@ -25,7 +25,7 @@ struct com_dwg {
     FixedArray<std::string, 0, kDwgTechLineMax> tdwg{"tdwg", blanks(kDwgNameLen)};
     FixedArray<std::string, 0, kDwgTechLineMax> ttag{"ttag", blanks(kHandleLen)};
     std::int16_t norlithmode = 0;  ///< option NORLITHMODE: 1 = write TVL_NVX.ERR too
-    FixedArray2<std::int16_t, 1, kNvxDrawingMax, 1, 2> nvxkh{"nvxkh"};  ///< KH, KK per line
+    FixedArray2<std::int16_t, 1, kNvxDrawingMax, 1, 2> nvxkh{"nvxkh"};       ///< KH, KK per line
     FixedArray2<std::int16_t, 1, kDwgTechLineMax, 1, 3> nvxbase{"nvxbase"};  ///< base, NR, KR
     FixedArray<std::int16_t, 1, kDwgTechLineMax> nvxnop{"nvxnop"};
 };

@@ -65,8 +65,8 @@ struct com_ttr {
     std::int16_t ntechcoord = 0;
 
     com_ttr() {
-        static constexpr std::array<std::int16_t, 14> kTcol = {1, 2, 5, 6, 11, 10, 3,
-                                                                9, 10, 11, 7, 4, 8, 0};
+        static constexpr std::array<std::int16_t, 14> kTcol = {1, 2,  5,  6, 11, 10, 3,
+                                                               9, 10, 11, 7, 4,  8,  0};
         for (long i = 0; i < static_cast<long>(kTcol.size()); ++i) tcol[i + 1] = kTcol[i];
     }
 };
@@ -75,7 +75,7 @@ struct com_ttr {
 struct save_qualitet_postfix {
     FixedArray<std::int16_t, 0, kTtrGraphRowMax> nlopt{"nlopt"};
     FixedArray<std::int16_t, 0, kTtrGraphRowMax> ktopt{"ktopt", -1};
-    FixedArray<std::string, 1, kTtrListMax> cktarr{"cktarr", blanks(2)};       ///< text of 2
+    FixedArray<std::string, 1, kTtrListMax> cktarr{"cktarr", blanks(2)};            ///< text of 2
     FixedArray<std::string, 0, kTtrGraphRowMax> cktarropt{"cktarropt", blanks(2)};  ///< text of 2
 };
 

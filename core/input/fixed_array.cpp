@@ -7,8 +7,8 @@
 namespace core {
 
 void bounds_failure(const char* name, long index, long lo, long hi) {
-    std::fprintf(stderr, "Run-time error: index %ld outside %ld..%ld of array %s\n", index, lo,
-                 hi, name ? name : "?");
+    std::fprintf(stderr, "Run-time error: index %ld outside %ld..%ld of array %s\n", index, lo, hi,
+                 name ? name : "?");
     std::exit(kExitBoundsCheck);
 }
 

@@ -13,15 +13,15 @@
 
 namespace core {
 
-inline constexpr long kDrawingLineMax = 501;   ///< `kh`, `kk`, `kcoff`
-inline constexpr long kDrawingListMax = 502;   ///< `tkr`, `tkrline`, groups, runout pass lists
-inline constexpr long kDrawingNomMax = 500;    ///< `p`, `krcoff1`
-inline constexpr long kDrawingDevMax = 100;    ///< `bo`, `ho`: dimensions per direction
-inline constexpr long kSurfListMax = 500;      ///< coating and heat-treatment lists
-inline constexpr long kChainTextMax = 400;     ///< `wz_ud_bien`, `a11_wz`
-inline constexpr long kRunoutTermMax = 200;    ///< `thkkobien`
-inline constexpr long kTagMax = 8000;          ///< `ktag` (0..8000)
-inline constexpr std::size_t kArgLen = 130;    ///< one command-line argument
+inline constexpr long kDrawingLineMax = 501;  ///< `kh`, `kk`, `kcoff`
+inline constexpr long kDrawingListMax = 502;  ///< `tkr`, `tkrline`, groups, runout pass lists
+inline constexpr long kDrawingNomMax = 500;   ///< `p`, `krcoff1`
+inline constexpr long kDrawingDevMax = 100;   ///< `bo`, `ho`: dimensions per direction
+inline constexpr long kSurfListMax = 500;     ///< coating and heat-treatment lists
+inline constexpr long kChainTextMax = 400;    ///< `wz_ud_bien`, `a11_wz`
+inline constexpr long kRunoutTermMax = 200;   ///< `thkkobien`
+inline constexpr long kTagMax = 8000;         ///< `ktag` (0..8000)
+inline constexpr std::size_t kArgLen = 130;   ///< one command-line argument
 inline constexpr std::size_t kLongTextLen = 20000;
 
 struct tvl_common {

@@ -15,14 +15,17 @@
 namespace {
 
 void exercise_layout(std::string_view layout, std::string_view record) {
-    std::vector<core::FmtValue> values = {std::int32_t{-12}, 3.25, std::string("text"), std::int32_t{7}};
+    std::vector<core::FmtValue> values = {std::int32_t{-12}, 3.25, std::string("text"),
+                                          std::int32_t{7}};
     core::format_records(layout, values);
     std::int16_t i = 0;
     std::int32_t j = 0;
     float f = 0;
     double d = 0;
     std::string s;
-    core::read_record(layout, record, {core::into(i), core::into(f), core::into(s, 12), core::into(j), core::into(d)});
+    core::read_record(
+        layout, record,
+        {core::into(i), core::into(f), core::into(s, 12), core::into(j), core::into(d)});
     core::read_free(record, {core::into(i), core::into(f), core::into(s, 5)});
 }
 
@@ -52,7 +55,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     p.mip[k] = k * 7;
                     p.mrp[k] = 1.5f * static_cast<float>(k);
                     p.mcp[k] = "[I3][A][*] text";
-                    p.mt[k] = k % 3 == 0 ? "I" + std::to_string(k) : k % 3 == 1 ? "R" + std::to_string(k) : "C" + std::to_string(k);
+                    p.mt[k] = k % 3 == 0   ? "I" + std::to_string(k)
+                              : k % 3 == 1 ? "R" + std::to_string(k)
+                                           : "C" + std::to_string(k);
                 }
                 core::substitute_placeholders(code, rec.lines, p);
             }
@@ -71,7 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         default: {
             std::size_t cut = bytes.find('\n');
             if (cut == std::string_view::npos) cut = bytes.size();
-            exercise_layout(bytes.substr(0, cut), cut < bytes.size() ? bytes.substr(cut + 1) : std::string_view());
+            exercise_layout(bytes.substr(0, cut),
+                            cut < bytes.size() ? bytes.substr(cut + 1) : std::string_view());
             break;
         }
     }

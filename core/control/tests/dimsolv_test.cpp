@@ -1,12 +1,13 @@
 // End-to-end tests of the core's start: the built dimsolv-Q on work folders copied into fresh
 // temporary folders.
+#include "core/control/dimsolv.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
 #include "core/control/codepage.h"
-#include "core/control/dimsolv.h"
 #include "core/control/run_context.h"
 #include "core/control/tvl_options.h"
 #include "test_support.h"
@@ -48,18 +49,21 @@ TEST_F(CoreRun, InfoWithBlankArgumentsWritesTheBoxToStandardError) {
 }
 
 TEST_F(CoreRun, InfoInAWorkFolderGoesToTheProtocolAndLeavesTheReportEmpty) {
-    tvltest::RunResult r = tvltest::run_program(kCore, {work + "/", "TIRVELO.REZ", "/INFO"}, dir.path());
+    tvltest::RunResult r =
+        tvltest::run_program(kCore, {work + "/", "TIRVELO.REZ", "/INFO"}, dir.path());
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(tvltest::read_file(work + "/TIRVELO.REZ"), "");
     std::string protocol = tvltest::read_file(work + "/TIRVELO.REZ.err");
-    EXPECT_NE(protocol.find(core::cp866("Информация о версии сборки ядра системы")), std::string::npos);
+    EXPECT_NE(protocol.find(core::cp866("Информация о версии сборки ядра системы")),
+              std::string::npos);
     EXPECT_NE(protocol.find("\r\n"), std::string::npos);
 }
 
 TEST_F(CoreRun, InfoAsFirstArgumentToo) {
     EXPECT_EQ(tvltest::run_program(kCore, {"/INFO"}, dir.path()).status, 0);
-    tvltest::RunResult lower = tvltest::run_program(kCore, {work + "/", "TIRVELO.REZ", "/info"}, dir.path());
+    tvltest::RunResult lower =
+        tvltest::run_program(kCore, {work + "/", "TIRVELO.REZ", "/info"}, dir.path());
     EXPECT_NE(lower.status, 0);  // case counts: an ordinary run, which stops further on
 }
 
@@ -69,18 +73,21 @@ TEST_F(CoreRun, SampleRunEndsWithACodedMessageAndExit243) {
     EXPECT_EQ(r.status, 243);
     std::string report = tvltest::read_file(work + "/TIRVELO.REZ");
     EXPECT_EQ(report.rfind(" ESYS ", 0), 0u);
-    EXPECT_NE(report.find(core::cp866("   Ошибка. Расчет прекращен.  ") + "\r\n"), std::string::npos);
+    EXPECT_NE(report.find(core::cp866("   Ошибка. Расчет прекращен.  ") + "\r\n"),
+              std::string::npos);
     std::string err = tvltest::read_file(work + "/TIRVELO.ERR");
     EXPECT_NE(err.find("\x1A\r\nESYS\r\n  0\r\n  0\r\n  0\r\n"), std::string::npos);
     std::string protocol = tvltest::read_file(work + "/TIRVELO.REZ.err");
-    EXPECT_EQ(protocol.rfind(core::cp866("Чтение файла опций проекта TIRVELO.OPT") + "\r\n", 0), 0u);
+    EXPECT_EQ(protocol.rfind(core::cp866("Чтение файла опций проекта TIRVELO.OPT") + "\r\n", 0),
+              0u);
 }
 
 TEST_F(CoreRun, BlankReportArgumentWritesToTheConsole) {
     tvltest::RunResult r = tvltest::run_program(kCore, {work + "/", "", ""}, dir.path());
     EXPECT_EQ(r.status, 243);
     EXPECT_EQ(r.out.rfind(" ESYS ", 0), 0u);
-    EXPECT_NE(r.err.find(core::cp866(" При выполнении расчета возникла ошибка: ESYS")), std::string::npos);
+    EXPECT_NE(r.err.find(core::cp866(" При выполнении расчета возникла ошибка: ESYS")),
+              std::string::npos);
     EXPECT_FALSE(tvltest::file_exists(work + "/TIRVELO.REZ"));
 }
 
@@ -94,24 +101,28 @@ TEST_F(CoreRun, ReportWithItsOwnFolderIsUsedUnchanged) {
 }
 
 TEST_F(CoreRun, ReportThatCannotBeCreatedEndsWithAnIoStatus) {
-    tvltest::RunResult r = tvltest::run_program(kCore, {dir / "missing/", "TIRVELO.REZ", ""}, dir.path());
+    tvltest::RunResult r =
+        tvltest::run_program(kCore, {dir / "missing/", "TIRVELO.REZ", ""}, dir.path());
     EXPECT_NE(r.status, 0);
     EXPECT_NE(r.status, 2);
     EXPECT_NE(r.status, 13);
     EXPECT_NE(r.status, 243);
     EXPECT_EQ(core::utf8_from_cp1251(r.out),
-              " Ошибка открытия для чтения/записи внутреннего файла системы: " + (dir / "missing/TIRVELO.REZ") + "\n");
+              " Ошибка открытия для чтения/записи внутреннего файла системы: " +
+                  (dir / "missing/TIRVELO.REZ") + "\n");
 }
 
 TEST_F(CoreRun, MissingOptionsFileStopsWithE999) {
     fs::remove(work + "/TIRVELO.OPT");
     tvltest::RunResult r = tvltest::run_program(kCore, {work + "/", "TIRVELO.REZ", ""}, dir.path());
     EXPECT_EQ(r.status, 243);
-    EXPECT_NE(tvltest::read_file(work + "/TIRVELO.ERR").find("\x1A\r\nE999\r\n"), std::string::npos);
+    EXPECT_NE(tvltest::read_file(work + "/TIRVELO.ERR").find("\x1A\r\nE999\r\n"),
+              std::string::npos);
 }
 
 TEST_F(CoreRun, InvalidCommandStopsWithEopt) {
-    tvltest::write_file(work + "/TIRVELO.OPT", "[OPTIONS]\r\nDEBUG_PRN=0\r\n[NORLITH-VX]\r\nNORLITH-VX_cmd=9\r\n");
+    tvltest::write_file(work + "/TIRVELO.OPT",
+                        "[OPTIONS]\r\nDEBUG_PRN=0\r\n[NORLITH-VX]\r\nNORLITH-VX_cmd=9\r\n");
     tvltest::RunResult r = tvltest::run_program(kCore, {work + "/", "TIRVELO.REZ", ""}, dir.path());
     EXPECT_EQ(r.status, 243);
     std::string report = tvltest::read_file(work + "/TIRVELO.REZ");
@@ -122,7 +133,8 @@ TEST_F(CoreRun, InvalidCommandStopsWithEopt) {
 TEST_F(CoreRun, MissingFormatFileGivesLoadFormatsErr) {
     std::string core_copy = private_core();
     fs::remove(dir / "bin/EXT/EXTEKVO13.FMT");
-    tvltest::RunResult r = tvltest::run_program(core_copy, {work + "/", "TIRVELO.REZ", ""}, dir.path());
+    tvltest::RunResult r =
+        tvltest::run_program(core_copy, {work + "/", "TIRVELO.REZ", ""}, dir.path());
     EXPECT_EQ(r.status, core::kExitFormatsNotLoaded);
     EXPECT_EQ(r.out.rfind(" LOAD FORMATS ERR:READ FILE ERROR: ", 0), 0u);
 }
@@ -130,7 +142,8 @@ TEST_F(CoreRun, MissingFormatFileGivesLoadFormatsErr) {
 TEST_F(CoreRun, BrokenFormatFileGivesLoadFormatsErr) {
     std::string core_copy = private_core();
     tvltest::write_file(dir / "bin/EXT/EXTEKVO13.FMT", "@LEVEL 1\r\nF   1#\r\nF   2#\r\n(I2)\r\n");
-    tvltest::RunResult r = tvltest::run_program(core_copy, {work + "/", "TIRVELO.REZ", ""}, dir.path());
+    tvltest::RunResult r =
+        tvltest::run_program(core_copy, {work + "/", "TIRVELO.REZ", ""}, dir.path());
     EXPECT_EQ(r.status, core::kExitFormatsNotLoaded);
     EXPECT_EQ(r.out.rfind(" LOAD FORMATS ERR:err_FORMAT:@LEVEL:     1 Format:     1", 0), 0u);
 }
@@ -140,7 +153,8 @@ TEST_F(CoreRun, DebugLevelTwoOpensTheDebugFile) {
                         "[OPTIONS]\r\nDEBUG_PRN=2\r\n[NORLITH-VX]\r\nNORLITH-VX_cmd=0\r\n");
     tvltest::RunResult r = tvltest::run_program(kCore, {work + "/", "TIRVELO.REZ", ""}, dir.path());
     EXPECT_EQ(r.status, 243);
-    EXPECT_NE(tvltest::read_file(work + "/TIRVELO.DBG").find(" CALL ERROUT(ESYS)"), std::string::npos);
+    EXPECT_NE(tvltest::read_file(work + "/TIRVELO.DBG").find(" CALL ERROUT(ESYS)"),
+              std::string::npos);
 }
 
 // ---- Options reader on the sample ---------------------------------------------------------

@@ -57,8 +57,10 @@ const char* kCatalogue =
 std::string cp866_crlf(const std::string& utf8) {
     std::string t = core::cp866(utf8), r;
     for (char c : t) {
-        if (c == '\n') r += "\r\n";
-        else r += c;
+        if (c == '\n')
+            r += "\r\n";
+        else
+            r += c;
     }
     return r;
 }
@@ -68,8 +70,11 @@ protected:
     void SetUp() override {
         ctx = core::make_run_context({"dimsolv-Q"});
         ctx->filesys.prjroot = core::fit(dir.path() + "/", core::kPathLen);
-        ASSERT_EQ(ctx->units.open(core::kUnitReport, dir / "TIRVELO.REZ", core::Units::Mode::write), 0);
-        ASSERT_EQ(ctx->units.open(core::kUnitProtocol, dir / "TIRVELO.REZ.err", core::Units::Mode::write), 0);
+        ASSERT_EQ(ctx->units.open(core::kUnitReport, dir / "TIRVELO.REZ", core::Units::Mode::write),
+                  0);
+        ASSERT_EQ(
+            ctx->units.open(core::kUnitProtocol, dir / "TIRVELO.REZ.err", core::Units::Mode::write),
+            0);
         tvltest::write_file(dir / "ERRORS13.CNT", cp866_crlf(kCatalogue));
         core::initerrout(*ctx, dir.path(), "ERRORS13.CNT");
     }
@@ -93,7 +98,8 @@ protected:
 using ErroutDeathTest = Errout;
 
 TEST_F(ErroutDeathTest, ErrorWritesTheExactErrorFileAndExits243) {
-    EXPECT_EXIT(core::errout(*ctx, "K053", {ErrArg::I(1, 7)}, 12, 2), ::testing::ExitedWithCode(243), "");
+    EXPECT_EXIT(core::errout(*ctx, "K053", {ErrArg::I(1, 7)}, 12, 2),
+                ::testing::ExitedWithCode(243), "");
     EXPECT_EQ(tvltest::read_file(dir / "TIRVELO.ERR"),
               "K053 Bad value 7   here\r\n"
               "     second line\r\n"
@@ -118,9 +124,10 @@ TEST_F(ErroutDeathTest, WarningThenErrorKeepBothInTheErrorFile) {
             core::errout(*ctx, "K053", {ErrArg::I(1, 5)}, 7, 2);
         },
         ::testing::ExitedWithCode(243), "");
-    EXPECT_EQ(tvltest::read_file(dir / "TIRVELO.ERR"),
-              "W010 Warning one\r\n     warning two\r\nK053 Bad value 5   here\r\n     second line\r\n"
-              "\x1A\r\nK053\r\n  2\r\n  7\r\n  0\r\n");
+    EXPECT_EQ(
+        tvltest::read_file(dir / "TIRVELO.ERR"),
+        "W010 Warning one\r\n     warning two\r\nK053 Bad value 5   here\r\n     second line\r\n"
+        "\x1A\r\nK053\r\n  2\r\n  7\r\n  0\r\n");
 }
 
 TEST_F(ErroutDeathTest, ErrorOffStillStopsOnAnEError) {
@@ -140,12 +147,15 @@ TEST_F(ErroutDeathTest, E999StopsEvenInStopSuppressionMode) {
 
 TEST_F(ErroutDeathTest, CodeNotInTheCatalogueStillStops) {
     EXPECT_EXIT(core::errout(*ctx, "K999"), ::testing::ExitedWithCode(243), "");
-    EXPECT_EQ(tvltest::read_file(dir / "TIRVELO.ERR").rfind("K999 HEADER: message not in the catalogue\r\n", 0), 0u);
+    EXPECT_EQ(tvltest::read_file(dir / "TIRVELO.ERR")
+                  .rfind("K999 HEADER: message not in the catalogue\r\n", 0),
+              0u);
 }
 
 TEST_F(ErroutDeathTest, MissingCatalogueGivesTheTwoLineForm) {
     core::initerrout(*ctx, dir.path() + "/nothing", "ERRORS13.CNT");
-    EXPECT_EXIT(core::errout(*ctx, "K053", {ErrArg::I(1, 1)}, 3, 3), ::testing::ExitedWithCode(243), "");
+    EXPECT_EXIT(core::errout(*ctx, "K053", {ErrArg::I(1, 1)}, 3, 3), ::testing::ExitedWithCode(243),
+                "");
     std::string e = tvltest::read_file(dir / "TIRVELO.ERR");
     EXPECT_EQ(e.rfind(core::cp866("K053 Сообщение об ошибке не распознано!") + "\r\n" +
                           core::cp866(" Сбой при загрузке файла описания ошибок: ") + dir.path() +
@@ -158,16 +168,21 @@ TEST_F(Errout, StopSuppressionModeMarksTheErrorAsWarningAndGoesOn) {
     ctx->params.ierrout_test = 1;
     core::errout(*ctx, "K053", {ErrArg::I(1, 1)}, 4, 1);
     EXPECT_EQ(err_file(), "WK053\r\n     second line\r\n\x1A\r\nWK05\r\n  1\r\n  4\r\n  0\r\n");
-    EXPECT_NE(report().find(core::cp866(" В режиме \"Этапы обработки\" останов по ошибке связанности контура подавляется")),
-              std::string::npos);
+    EXPECT_NE(
+        report().find(core::cp866(
+            " В режиме \"Этапы обработки\" останов по ошибке связанности контура подавляется")),
+        std::string::npos);
 }
 
 TEST_F(Errout, ErrorOffKeepsOnlyTheLastErrorAndNoticesOnce) {
     ctx->errout.erroroff = 1;
     core::errout(*ctx, "K053", {ErrArg::I(1, 1)}, 1, 1);
     core::errout(*ctx, "K053", {ErrArg::I(1, 2)}, 2, 1);
-    EXPECT_EQ(err_file(), "K053 Bad value 2   here\r\n     second line\r\n\x1A\r\nK053\r\n  1\r\n  2\r\n  0\r\n");
-    const std::string notice = core::cp866("Включен режим подавления останова при возникновении ошибки");
+    EXPECT_EQ(
+        err_file(),
+        "K053 Bad value 2   here\r\n     second line\r\n\x1A\r\nK053\r\n  1\r\n  2\r\n  0\r\n");
+    const std::string notice =
+        core::cp866("Включен режим подавления останова при возникновении ошибки");
     std::string r = report();
     std::size_t first = r.find(notice);
     ASSERT_NE(first, std::string::npos);
@@ -186,7 +201,8 @@ TEST_F(Errout, WrongTypesGiveTheBadParameterTextAndComplaints) {
     std::string r = report();
     EXPECT_NE(r.find(" ERROUT bad parm: type:\r\n KF01:I3<>:R1\r\n"), std::string::npos);
     EXPECT_NE(r.find(" ERROUT bad parm: type:\r\n KF01:F6.2<>:I2\r\n"), std::string::npos);
-    EXPECT_NE(r.find(" KF01 Ints ERR:KF01:I3<>:R1 and reals ERR:KF01:F6.2<>:I2\r\n"), std::string::npos);
+    EXPECT_NE(r.find(" KF01 Ints ERR:KF01:I3<>:R1 and reals ERR:KF01:F6.2<>:I2\r\n"),
+              std::string::npos);
 }
 
 TEST_F(Errout, BracketsInATextParameterAreNotPlaceholders) {
@@ -210,26 +226,33 @@ TEST_F(Errout, ParameterOutOfSequenceIsComplainedAbout) {
     core::errout(*ctx, "K053", {ErrArg::I(2, 9)});
     std::string r = report();
     EXPECT_NE(r.find(" ERROUT bad sequence of params:K053:I2\r\n"), std::string::npos);
-    EXPECT_NE(r.find(" K053 Bad value 9   here"), std::string::npos);  // stored at the next position
+    EXPECT_NE(r.find(" K053 Bad value 9   here"),
+              std::string::npos);  // stored at the next position
 }
 
 TEST_F(Errout, LongTextParameterIsShortened) {
     ctx->errout.erroroff = 1;
     std::string text(120, 'x');
     core::errout(*ctx, "KA01", {ErrArg::C(1, text)});
-    EXPECT_NE(report().find(" KA01 Text: " + std::string(93, 'x') + " .. end\r\n"), std::string::npos);
+    EXPECT_NE(report().find(" KA01 Text: " + std::string(93, 'x') + " .. end\r\n"),
+              std::string::npos);
 }
 
 TEST_F(Errout, BadPlaceholderLetterGivesTheMalformedForm) {
     ctx->errout.erroroff = 1;
     core::errout(*ctx, "KB01");
-    EXPECT_EQ(report().rfind(" KB01 HEADER: message not in the catalogue\r\n KB01 Bad [Q3] placeholder\r\n~\r\n", 0), 0u);
+    EXPECT_EQ(
+        report().rfind(
+            " KB01 HEADER: message not in the catalogue\r\n KB01 Bad [Q3] placeholder\r\n~\r\n", 0),
+        0u);
 }
 
 TEST_F(Errout, RecordWithoutItsEndLineIsMalformed) {
     ctx->errout.erroroff = 1;
     core::errout(*ctx, "KT01");
-    EXPECT_EQ(report().rfind(" KT01 HEADER: message not in the catalogue\r\n KT01 No end of record\r\n", 0), 0u);
+    EXPECT_EQ(report().rfind(
+                  " KT01 HEADER: message not in the catalogue\r\n KT01 No end of record\r\n", 0),
+              0u);
 }
 
 TEST_F(Errout, ListPlaceholderShowsTheExtraList) {
@@ -253,7 +276,8 @@ TEST_F(Errout, LongListShowsNineteenLines) {
     core::errout(*ctx, "KL01");
     std::string r = report();
     std::size_t lines = 0;
-    for (std::size_t k = r.find("   7,7"); k != std::string::npos; k = r.find("   7,7", k + 1)) ++lines;
+    for (std::size_t k = r.find("   7,7"); k != std::string::npos; k = r.find("   7,7", k + 1))
+        ++lines;
     EXPECT_EQ(lines, 19u);
 }
 
@@ -302,9 +326,13 @@ TEST_F(Errout, NvxFileHasCp1251LinesAndTheFieldLine) {
     ctx->dwg.kdwg[5] = core::fit("part.dwg", core::kDwgNameLen);
     core::errout(*ctx, "KC01", {ErrArg::I(1, 5)}, 5, 3);
     std::string nvx = tvltest::read_file(dir / "TVL_NVX.ERR");
-    EXPECT_EQ(core::utf8_from_cp1251(nvx.substr(0, nvx.find('\r'))), "KC01 Ошибка в строке таблицы ¦ 5");
-    EXPECT_NE(nvx.find("@@@\r\n (" "(\"ERRTYPE\" . 2)(\"TVLSTEP\" . 0)(\"NOP\" . -1000)(\"BASE\" . -1)(\"NR\" . 11)(\"KR\" . 12)"
-                       "(\"DWGNAME\" . \"part.dwg" + std::string(92, ' ') + "\"))\r\n"),
+    EXPECT_EQ(core::utf8_from_cp1251(nvx.substr(0, nvx.find('\r'))),
+              "KC01 Ошибка в строке таблицы ¦ 5");
+    EXPECT_NE(nvx.find("@@@\r\n ("
+                       "(\"ERRTYPE\" . 2)(\"TVLSTEP\" . 0)(\"NOP\" . -1000)(\"BASE\" . -1)(\"NR\" "
+                       ". 11)(\"KR\" . 12)"
+                       "(\"DWGNAME\" . \"part.dwg" +
+                       std::string(92, ' ') + "\"))\r\n"),
               std::string::npos);
     EXPECT_NE(nvx.find("\r\n   x= 3\r\n   y= 5\r\n pos= 1\r\n"), std::string::npos);
 }
@@ -314,9 +342,10 @@ TEST_F(Errout, NvxRowZeroHasTheEmptyFieldLine) {
     ctx->dwg.norlithmode = 1;
     core::errout(*ctx, "KF01", {ErrArg::I(1, 1), ErrArg::R(2, 1.0f)}, 0, 0);
     std::string nvx = tvltest::read_file(dir / "TVL_NVX.ERR");
-    EXPECT_NE(nvx.find("@@@\r\n 0\r\n ((\"ERRTYPE\" . -1)(\"TVLSTEP\" . 0)(\"NOP\" . 0)(\"BASE\" . 0)"
-                       "(\"NR\" . 0)(\"KR\" . 0)(\"DWGNAME\" . \"\"))\r\n"),
-              std::string::npos);
+    EXPECT_NE(
+        nvx.find("@@@\r\n 0\r\n ((\"ERRTYPE\" . -1)(\"TVLSTEP\" . 0)(\"NOP\" . 0)(\"BASE\" . 0)"
+                 "(\"NR\" . 0)(\"KR\" . 0)(\"DWGNAME\" . \"\"))\r\n"),
+        std::string::npos);
 }
 
 TEST_F(Errout, NvxTechnologyRowFields) {
@@ -329,10 +358,12 @@ TEST_F(Errout, NvxTechnologyRowFields) {
     ctx->dwg.nvxbase(9, 3) = 5;
     ctx->dwg.tdwg[9] = core::fit("op.dwg", core::kDwgNameLen);
     core::errout(*ctx, "W010");
-    EXPECT_EQ(tvltest::read_file(dir / "TVL_NVX.ERR").find("@@@"), std::string::npos);  // no trailer
+    EXPECT_EQ(tvltest::read_file(dir / "TVL_NVX.ERR").find("@@@"),
+              std::string::npos);  // no trailer
     core::errout(*ctx, "TX01", {ErrArg::I(1, 9)}, 9, 11);
     std::string nvx = tvltest::read_file(dir / "TVL_NVX.ERR");
-    EXPECT_NE(nvx.find("((\"ERRTYPE\" . 5)(\"TVLSTEP\" . 4)(\"NOP\" . 15)(\"BASE\" . 3)(\"NR\" . 4)(\"KR\" . 5)"
+    EXPECT_NE(nvx.find("((\"ERRTYPE\" . 5)(\"TVLSTEP\" . 4)(\"NOP\" . 15)(\"BASE\" . 3)(\"NR\" . "
+                       "4)(\"KR\" . 5)"
                        "(\"DWGNAME\" . \"op.dwg"),
               std::string::npos);
 }

@@ -42,8 +42,14 @@ const OutCase kOutCases[] = {
     {"blanks_and_literals", "(1x,'KH=',I3,3x,\"X\")", {std::int32_t{5}}, " KH=  5   X"},
     {"repeat_count", "(3I3)", {std::int32_t{1}, std::int32_t{2}, std::int32_t{3}}, "  1  2  3"},
     {"group_repeat", "(2(A,F5.1))", {std::string("a"), 1.0, std::string("b"), 2.0}, "a  1.0b  2.0"},
-    {"lower_case_descriptors", "(1x,i2,f5.1,a)", {std::int32_t{3}, 1.5, std::string("z")}, "  3  1.5z"},
-    {"stops_at_first_descriptor_without_value", "(1x,'A=',I2,' B=',I2)", {std::int32_t{1}}, " A= 1 B="},
+    {"lower_case_descriptors",
+     "(1x,i2,f5.1,a)",
+     {std::int32_t{3}, 1.5, std::string("z")},
+     "  3  1.5z"},
+    {"stops_at_first_descriptor_without_value",
+     "(1x,'A=',I2,' B=',I2)",
+     {std::int32_t{1}},
+     " A= 1 B="},
     {"no_values_writes_leading_literals", "(1x,'only',I3,'never')", {}, " only"},
     {"empty_layout", "()", {}, ""},
     {"trailing_blanks_of_layout_ignored", "(I2)     ", {std::int32_t{4}}, " 4"},
@@ -64,9 +70,9 @@ INSTANTIATE_TEST_SUITE_P(Fout, LayoutOutput, ::testing::ValuesIn(kOutCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LayoutReversion, RestartsAtTheLastTopLevelGroup) {
-    core::FmtOutput o = core::format_records("(1x,'H',2(I2))",
-                                             {std::int32_t{1}, std::int32_t{2}, std::int32_t{3},
-                                              std::int32_t{4}, std::int32_t{5}});
+    core::FmtOutput o = core::format_records(
+        "(1x,'H',2(I2))",
+        {std::int32_t{1}, std::int32_t{2}, std::int32_t{3}, std::int32_t{4}, std::int32_t{5}});
     ASSERT_TRUE(o.ok);
     ASSERT_EQ(o.records.size(), 3u);
     EXPECT_EQ(o.records[0], " H 1 2");
@@ -88,18 +94,21 @@ TEST(LayoutErrors, MismatchAndSyntaxAreReportedNotWritten) {
     EXPECT_FALSE(core::format_records("(Q5)", {}).ok);
     EXPECT_FALSE(core::format_records("(I3", {std::int32_t{1}}).ok);
     EXPECT_FALSE(core::format_records("(F5)", {1.0}).ok);
-    EXPECT_FALSE(core::format_records("('lit')", {std::int32_t{1}}).ok);  // values but no descriptor
+    EXPECT_FALSE(
+        core::format_records("('lit')", {std::int32_t{1}}).ok);  // values but no descriptor
 }
 
 TEST(LayoutErrors, HugeRepeatsEndInsteadOfHanging) {
     EXPECT_FALSE(core::format_records("(99999(99999('abc')))", {}).ok);
     EXPECT_FALSE(core::format_records("(99999(99999(99999X)),I2)", {std::int32_t{1}}).ok);
     std::int16_t v = 0;
-    EXPECT_EQ(core::read_record("(99999(99999(99999X)),I2)", "12", {core::into(v)}), core::ReadStatus::bad);
+    EXPECT_EQ(core::read_record("(99999(99999(99999X)),I2)", "12", {core::into(v)}),
+              core::ReadStatus::bad);
 }
 
 TEST(FreeRecord, BlankFirstTextsJoinedNumbersSeparated) {
-    EXPECT_EQ(core::free_record({std::string("a"), std::string("b"), std::int32_t{5}, 2.5}), " ab 5 2.5");
+    EXPECT_EQ(core::free_record({std::string("a"), std::string("b"), std::int32_t{5}, 2.5}),
+              " ab 5 2.5");
     EXPECT_EQ(core::free_record({std::int32_t{0}}), " 0");
     EXPECT_EQ(core::free_record({}), " ");
 }
@@ -108,7 +117,9 @@ TEST(FreeRecord, BlankFirstTextsJoinedNumbersSeparated) {
 
 TEST(LayoutInput, IntegersIgnoreBlanksAndReadBlankAsZero) {
     std::int16_t a = -1, b = -1, c = -1;
-    EXPECT_EQ(core::read_record("(I4,I4,I4)", " 1 2  -3    ", {core::into(a), core::into(b), core::into(c)}), ReadStatus::ok);
+    EXPECT_EQ(core::read_record("(I4,I4,I4)", " 1 2  -3    ",
+                                {core::into(a), core::into(b), core::into(c)}),
+              ReadStatus::ok);
     EXPECT_EQ(a, 12);
     EXPECT_EQ(b, -3);
     EXPECT_EQ(c, 0);
@@ -148,19 +159,21 @@ TEST(LayoutInput, BadFieldsGiveBadStatus) {
     std::int16_t i = 0;
     float f = 0.0f;
     EXPECT_EQ(core::read_record("(I4)", "12a4", {core::into(i)}), ReadStatus::bad);
-    EXPECT_EQ(core::read_record("(I6)", " 40000", {core::into(i)}), ReadStatus::bad);  // beyond 16 bits
+    EXPECT_EQ(core::read_record("(I6)", " 40000", {core::into(i)}),
+              ReadStatus::bad);  // beyond 16 bits
     EXPECT_EQ(core::read_record("(F5.2)", "1.2.3", {core::into(f)}), ReadStatus::bad);
     EXPECT_EQ(core::read_record("(F5.2)", "  -  ", {core::into(f)}), ReadStatus::bad);
 }
 
 TEST(LayoutInput, TextFieldsKeepLastCharactersOrPad) {
     std::string shorter, longer, whole;
-    ASSERT_EQ(core::read_record("(A6,A3,A)", "abcdefXYZrest",
-                                {core::into(shorter, 4), core::into(longer, 5), core::into(whole, 4)}),
-              ReadStatus::ok);
-    EXPECT_EQ(shorter, "cdef");   // receiver of 4 from a field of 6: the last 4
-    EXPECT_EQ(longer, "XYZ  ");   // receiver of 5 from a field of 3: left-adjusted, padded
-    EXPECT_EQ(whole, "rest");     // A takes as many characters as the receiver holds
+    ASSERT_EQ(
+        core::read_record("(A6,A3,A)", "abcdefXYZrest",
+                          {core::into(shorter, 4), core::into(longer, 5), core::into(whole, 4)}),
+        ReadStatus::ok);
+    EXPECT_EQ(shorter, "cdef");  // receiver of 4 from a field of 6: the last 4
+    EXPECT_EQ(longer, "XYZ  ");  // receiver of 5 from a field of 3: left-adjusted, padded
+    EXPECT_EQ(whole, "rest");    // A takes as many characters as the receiver holds
 }
 
 TEST(LayoutInput, SkipsAndStopsWhenTargetsRunOut) {
@@ -187,7 +200,8 @@ TEST(LayoutInput, ReversionAsksForTheNextRecord) {
 
 TEST(FreeInput, SeparatorsNullValuesAndEnd) {
     std::int16_t a = 9, b = 9, c = 9;
-    EXPECT_EQ(core::read_free(" 1 , ,3", {core::into(a), core::into(b), core::into(c)}), ReadStatus::ok);
+    EXPECT_EQ(core::read_free(" 1 , ,3", {core::into(a), core::into(b), core::into(c)}),
+              ReadStatus::ok);
     EXPECT_EQ(a, 1);
     EXPECT_EQ(b, 9);  // the empty value leaves it unchanged
     EXPECT_EQ(c, 3);
@@ -199,14 +213,17 @@ TEST(FreeInput, SeparatorsNullValuesAndEnd) {
 
 TEST(NumberedFormats, ContinuationLinesAreJoinedTrimmed) {
     core::fout_table t;
-    ASSERT_EQ(core::load_extekvo_fmt_text(t, "@LEVEL 1\r\nF   3#\r\n(1x,'a b',   \r\n\r\n  I2,\r\n  'c')\r\n"), 0);
+    ASSERT_EQ(core::load_extekvo_fmt_text(
+                  t, "@LEVEL 1\r\nF   3#\r\n(1x,'a b',   \r\n\r\n  I2,\r\n  'c')\r\n"),
+              0);
     EXPECT_EQ(std::string(core::trimr(core::fout(t, 1, 3))), "(1x,'a b',  I2,  'c')");
     EXPECT_EQ(core::fout(t, 1, 3).size(), core::kFoutLen);
 }
 
 TEST(NumberedFormats, FirstOfTwoEqualPairsWins) {
     core::fout_table t;
-    ASSERT_EQ(core::load_extekvo_fmt_text(t, "@LEVEL 7\nF   1#\n('first')\nF   1#\n('second')\n"), 0);
+    ASSERT_EQ(core::load_extekvo_fmt_text(t, "@LEVEL 7\nF   1#\n('first')\nF   1#\n('second')\n"),
+              0);
     EXPECT_EQ(std::string(core::trimr(core::fout(t, 7, 1))), "('first')");
 }
 
@@ -254,9 +271,11 @@ TEST(NumberedFormats, MissingFileIsMinusOne) {
 
 TEST(NumberedFormats, SfoutTakesTheTextBeforeTheInteger) {
     core::fout_table t;
-    ASSERT_EQ(core::load_extekvo_fmt_text(t, "@LEVEL 7\nF   2#\n(1x,'v=',A)\nF   3#\n(1x,'n=',I3)\n"), 0);
+    ASSERT_EQ(
+        core::load_extekvo_fmt_text(t, "@LEVEL 7\nF   2#\n(1x,'v=',A)\nF   3#\n(1x,'n=',I3)\n"), 0);
     EXPECT_EQ(std::string(core::trimr(core::sfout(t, 7, 2, "txt", std::int16_t{5}))), " v=txt");
-    EXPECT_EQ(std::string(core::trimr(core::sfout(t, 7, 3, std::nullopt, std::int16_t{5}))), " n=  5");
+    EXPECT_EQ(std::string(core::trimr(core::sfout(t, 7, 3, std::nullopt, std::int16_t{5}))),
+              " n=  5");
     EXPECT_EQ(core::sfout(t, 7, 3, std::nullopt, std::int16_t{5}).size(), core::kSfoutLen);
 }
 
@@ -265,7 +284,8 @@ TEST(NumberedFormats, SfoutTakesTheTextBeforeTheInteger) {
 class ShippedFormats : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_EQ(core::load_extekvo_fmt(t, std::string(TVL_SOURCE_DIR) + "/data/EXT/EXTEKVO13.FMT"), 0)
+        ASSERT_EQ(
+            core::load_extekvo_fmt(t, std::string(TVL_SOURCE_DIR) + "/data/EXT/EXTEKVO13.FMT"), 0)
             << t.fmt_errror_msg;
     }
     core::fout_table t;
@@ -274,17 +294,19 @@ protected:
 // A drawing-table line exactly as the main program writes it: I4, I4, A4, I2, A30, F7.4,
 // F7.4, F10.2, A10, A50, F8.2, F8.2, A128.
 TEST_F(ShippedFormats, DrawingLineReadsEveryColumn) {
-    std::string line = std::string("   1   2") + "\x82\x80\x8B " + " 0" + std::string("25h7") + std::string(26, ' ') +
-                       " 0.0000" + "-0.0210" + "  12345.00" + "TAG1      " + std::string("part.dwg") +
-                       std::string(42, ' ') + "   10.00" + "  -20.00" + "ID";
+    std::string line = std::string("   1   2") + "\x82\x80\x8B " + " 0" + std::string("25h7") +
+                       std::string(26, ' ') + " 0.0000" + "-0.0210" + "  12345.00" + "TAG1      " +
+                       std::string("part.dwg") + std::string(42, ' ') + "   10.00" + "  -20.00" +
+                       "ID";
     std::int16_t kh = 0, kk = 0, dir = -1;
     std::string type, nom, metric, tag, dwg;
     float bo = 1, ho = 1;
-    ASSERT_EQ(core::read_record(core::fout(t, 13, 7), line,
-                                {core::into(kh), core::into(kk), core::into(type, 4), core::into(dir),
-                                 core::into(nom, 30), core::into(bo), core::into(ho), core::into(metric, 10),
-                                 core::into(tag, 10), core::into(dwg, 100)}),
-              ReadStatus::ok);
+    ASSERT_EQ(
+        core::read_record(core::fout(t, 13, 7), line,
+                          {core::into(kh), core::into(kk), core::into(type, 4), core::into(dir),
+                           core::into(nom, 30), core::into(bo), core::into(ho),
+                           core::into(metric, 10), core::into(tag, 10), core::into(dwg, 100)}),
+        ReadStatus::ok);
     EXPECT_EQ(kh, 1);
     EXPECT_EQ(kk, 2);
     EXPECT_EQ(type, "\x82\x80\x8B ");
@@ -301,10 +323,11 @@ TEST_F(ShippedFormats, DrawingLineReadsEveryColumn) {
     std::int16_t kh1 = 0, kk1 = 0, dir1 = 0;
     std::string type1, nom1;
     float bo1 = 1, ho1 = 1;
-    ASSERT_EQ(core::read_record(core::fout(t, 1, 7), line,
-                                {core::into(kh1), core::into(kk1), core::into(type1, 4), core::into(dir1),
-                                 core::into(nom1, 30), core::into(bo1), core::into(ho1)}),
-              ReadStatus::ok);
+    ASSERT_EQ(
+        core::read_record(core::fout(t, 1, 7), line,
+                          {core::into(kh1), core::into(kk1), core::into(type1, 4), core::into(dir1),
+                           core::into(nom1, 30), core::into(bo1), core::into(ho1)}),
+        ReadStatus::ok);
     EXPECT_EQ(kh1, kh);
     EXPECT_EQ(kk1, kk);
     EXPECT_EQ(type1, type);
@@ -315,18 +338,20 @@ TEST_F(ShippedFormats, DrawingLineReadsEveryColumn) {
 // A technology-table line as the main program writes it: A10, I4, A10, I4, I4, I2, A11, F7.4,
 // F7.4, A4, A11, A10, A10, A50, F8.2, F8.2, A128.
 TEST_F(ShippedFormats, TechnologyLineReadsEveryColumn) {
-    std::string line = std::string("005.1     ") + "   3" + "0.05*     " + "   1" + "   2" + " 0" + "L40.5      " +
-                       " 0.1000" + "-0.1000" + "h12 " + "0.2+0.1    " + "ABC       " + "T1        " +
-                       std::string("op.dwg") + std::string(44, ' ') + "    0.00" + "    0.00";
+    std::string line = std::string("005.1     ") + "   3" + "0.05*     " + "   1" + "   2" + " 0" +
+                       "L40.5      " + " 0.1000" + "-0.1000" + "h12 " + "0.2+0.1    " +
+                       "ABC       " + "T1        " + std::string("op.dwg") + std::string(44, ' ') +
+                       "    0.00" + "    0.00";
     std::string rnop, sb, snom, ckt, rz, handle, tag, dwg;
     std::int16_t br = 0, nr = 0, kr = 0, rdr = -1;
     float rbo = 0, rho = 0;
-    ASSERT_EQ(core::read_record(core::fout(t, 13, 45), line,
-                                {core::into(rnop, 10), core::into(br), core::into(sb, 10), core::into(nr),
-                                 core::into(kr), core::into(rdr), core::into(snom, 12), core::into(rbo),
-                                 core::into(rho), core::into(ckt, 4), core::into(rz, 12), core::into(handle, 10),
-                                 core::into(tag, 10), core::into(dwg, 100)}),
-              ReadStatus::ok);
+    ASSERT_EQ(
+        core::read_record(core::fout(t, 13, 45), line,
+                          {core::into(rnop, 10), core::into(br), core::into(sb, 10), core::into(nr),
+                           core::into(kr), core::into(rdr), core::into(snom, 12), core::into(rbo),
+                           core::into(rho), core::into(ckt, 4), core::into(rz, 12),
+                           core::into(handle, 10), core::into(tag, 10), core::into(dwg, 100)}),
+        ReadStatus::ok);
     EXPECT_EQ(rnop, "005.1     ");
     EXPECT_EQ(br, 3);
     EXPECT_EQ(sb, "0.05*     ");

@@ -1,10 +1,11 @@
 // Tests of the options-file reader on fixture options files.
+#include "core/control/inifile.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "core/control/codepage.h"
-#include "core/control/inifile.h"
 #include "core/input/fixed_text.h"
 
 namespace {
@@ -24,7 +25,9 @@ protected:
 TEST_F(OptionsReader, StoredFormOfTheSection) {
     // The lines before the first header and the matching section, each ended by byte 255.
     const std::string& b = ini.com_wrk_1_1_2015;
-    EXPECT_EQ(b.rfind(std::string("BEFORE=0\xFF") + '\0' + "[OPTIONS]\xFF" + "A=1\xFF" + "KEY=5\xFF", 0), 0u);
+    EXPECT_EQ(
+        b.rfind(std::string("BEFORE=0\xFF") + '\0' + "[OPTIONS]\xFF" + "A=1\xFF" + "KEY=5\xFF", 0),
+        0u);
     EXPECT_EQ(b.back(), '\0');
     EXPECT_EQ(stored, static_cast<std::int32_t>(b.size()) - 1);
     EXPECT_EQ(core::trimr(ini.currentoptonsfilename), kEdge);
@@ -68,16 +71,22 @@ struct IntCase {
 };
 
 const IntCase kIntCases[] = {
-    {"plain", "A", 1},          {"empty_reads_zero", "EMPTY", 0}, {"star_gives_default", "STAR", -5},
-    {"missing_gives_default", "NONE", -5}, {"real_gives_default", "REAL", -5},
-    {"beyond_16_bits_gives_default", "BIG", -5}, {"blanks_inside_ignored", "SPLIT", 12},
+    {"plain", "A", 1},
+    {"empty_reads_zero", "EMPTY", 0},
+    {"star_gives_default", "STAR", -5},
+    {"missing_gives_default", "NONE", -5},
+    {"real_gives_default", "REAL", -5},
+    {"beyond_16_bits_gives_default", "BIG", -5},
+    {"blanks_inside_ignored", "SPLIT", 12},
     {"six_characters_only", "LONG", -5},  // 123456 does not fit 16 bits: the default
     {"letters_give_default", "ABC", -5},
 };
 
 class OptionsInt : public OptionsReader, public ::testing::WithParamInterface<IntCase> {};
 
-TEST_P(OptionsInt, Value) { EXPECT_EQ(core::getiniint(ini, "OPTIONS", GetParam().key, -5), GetParam().value); }
+TEST_P(OptionsInt, Value) {
+    EXPECT_EQ(core::getiniint(ini, "OPTIONS", GetParam().key, -5), GetParam().value);
+}
 
 INSTANTIATE_TEST_SUITE_P(Inifile, OptionsInt, ::testing::ValuesIn(kIntCases),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -89,8 +98,11 @@ struct RealCase {
 };
 
 const RealCase kRealCases[] = {
-    {"no_point_is_whole", "R25", 25.0f}, {"exponent", "REXP", 25.0f}, {"decimal", "REAL", 12.5f},
-    {"empty_reads_zero", "EMPTY", 0.0f}, {"star_gives_default", "STAR", -1.5f},
+    {"no_point_is_whole", "R25", 25.0f},
+    {"exponent", "REXP", 25.0f},
+    {"decimal", "REAL", 12.5f},
+    {"empty_reads_zero", "EMPTY", 0.0f},
+    {"star_gives_default", "STAR", -1.5f},
     {"letters_give_default", "ABC", -1.5f},
 };
 
@@ -109,7 +121,8 @@ TEST_F(OptionsReader, TextIsTakenByteForByte) {
 
 TEST(OptionsReaderFiles, SectionsMissingOrFileMissing) {
     core::ini_state ini;
-    EXPECT_EQ(core::loadini(ini, std::string(TVL_TESTDATA_DIR) + "/options/NOOPTIONS.OPT", "OPTIONS"), 0);
+    EXPECT_EQ(
+        core::loadini(ini, std::string(TVL_TESTDATA_DIR) + "/options/NOOPTIONS.OPT", "OPTIONS"), 0);
     EXPECT_EQ(core::getiniint(ini, "OPTIONS", "NORLITH-VX_cmd", 7), 7);
     EXPECT_EQ(core::loadini(ini, "/nonexistent/TIRVELO.OPT", "OPTIONS"), -1);
 }
@@ -123,7 +136,8 @@ TEST(OptionsReaderFiles, AllSectionsWithNulName) {
 
 TEST(OptionsReaderFiles, LongSectionsAreNotLimitedToSixteenBitPositions) {
     std::string file = "[NORLITH-VX]\n";
-    for (int k = 0; k < 5; ++k) file += "NOTE" + std::to_string(k) + "=" + std::string(15000, 'n') + "\n";
+    for (int k = 0; k < 5; ++k)
+        file += "NOTE" + std::to_string(k) + "=" + std::string(15000, 'n') + "\n";
     file += "NORLITH-VX_cmd=3\n";
     core::ini_state ini;
     EXPECT_GT(core::loadini_text(ini, file, "NORLITH-VX"), 32767);

@@ -1,9 +1,9 @@
 // Tests of the set searches over 16-bit lists.
+#include "core/control/sets.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
-
-#include "core/control/sets.h"
 
 namespace {
 

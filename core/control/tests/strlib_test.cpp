@@ -1,4 +1,6 @@
 // Tests of the string library, the path helpers and the environment helpers.
+#include "core/control/strlib.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -9,7 +11,6 @@
 #include "core/control/codepage.h"
 #include "core/control/datetime.h"
 #include "core/control/run_context.h"
-#include "core/control/strlib.h"
 #include "core/control/tvl_filesys.h"
 #include "test_support.h"
 
@@ -134,8 +135,10 @@ TEST(Filesys, TempDirFromTheEnvironment) {
     std::string keep = saved ? saved : "";
     setenv("TEMP", "/some/tmp", 1);
     EXPECT_EQ(trimr(core::get_temp_dir()), "/some/tmp/");
-    if (saved) setenv("TEMP", keep.c_str(), 1);
-    else unsetenv("TEMP");
+    if (saved)
+        setenv("TEMP", keep.c_str(), 1);
+    else
+        unsetenv("TEMP");
 }
 
 TEST(Filesys, ClearOutputFilesDeletesOnlyItsList) {
@@ -144,8 +147,10 @@ TEST(Filesys, ClearOutputFilesDeletesOnlyItsList) {
                           "TIRVELO.TTP", "TIRVELO.GV1", "TIRVELO.TKR"})
         tvltest::write_file(dir / f, "x");
     core::clearoutputfiles(dir.path() + "/");
-    for (const char* f : {"TIRVELO.ERR", "TIRVELO.DIM", "TIRVELO.ETR"}) EXPECT_FALSE(tvltest::file_exists(dir / f)) << f;
-    for (const char* f : {"TIRVELO.REZ", "TIRVELO.PLN", "TIRVELO.TTP", "TIRVELO.GV1", "TIRVELO.TKR"})
+    for (const char* f : {"TIRVELO.ERR", "TIRVELO.DIM", "TIRVELO.ETR"})
+        EXPECT_FALSE(tvltest::file_exists(dir / f)) << f;
+    for (const char* f :
+         {"TIRVELO.REZ", "TIRVELO.PLN", "TIRVELO.TTP", "TIRVELO.GV1", "TIRVELO.TKR"})
         EXPECT_TRUE(tvltest::file_exists(dir / f)) << f;
     core::clearoutputfiles(dir.path() + "/");  // nothing left to delete: no complaint
 }
@@ -209,7 +214,8 @@ TEST(DateTime, LongRunShowsAsterisks) {
     ctx->clock.tbegin -= 125 * ctx->clock.trate;
     core::printdatetime(*ctx);
     ctx->units.flush(core::kUnitProtocol);
-    EXPECT_EQ(tvltest::read_file(dir / "p"), " " + core::cp866("Время расчета:") + "*****     windows\r\n");
+    EXPECT_EQ(tvltest::read_file(dir / "p"),
+              " " + core::cp866("Время расчета:") + "*****     windows\r\n");
 }
 
 }  // namespace
@@ -230,7 +236,8 @@ TEST(FormattedIo, WritesAndReadsTableLinesOnStreams) {
     std::int16_t i = 0;
     float f = 0;
     std::string a;
-    EXPECT_EQ(core::read_formatted(*ctx, 51, "(I4,F7.4,A5)", {core::into(i), core::into(f), core::into(a, 5)}),
+    EXPECT_EQ(core::read_formatted(*ctx, 51, "(I4,F7.4,A5)",
+                                   {core::into(i), core::into(f), core::into(a, 5)}),
               core::ReadStatus::ok);
     EXPECT_EQ(i, 12);
     EXPECT_FLOAT_EQ(f, -0.021f);

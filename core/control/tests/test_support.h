@@ -1,6 +1,8 @@
 // Helpers of the core's tests: scratch folders, file bytes, running the built program.
 #pragma once
 
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,9 +12,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <spawn.h>
-#include <fcntl.h>
 
 namespace tvltest {
 
