@@ -28,6 +28,10 @@ void ffzls(RunContext& ctx, std::string_view code, std::int16_t endSurface, std:
     }
 }
 
+std::string dimtype(const RunContext& ctx, int n) {
+    return dimtype(n, ctx.ttr.tcoff[n], ctx.ttr.th[n], ctx.ttr.tk[n], ctx.tvl.prinbien == 1);
+}
+
 std::int16_t gettmri(RunContext& ctx, std::int16_t edge, std::int16_t& kind) {
     for (long k = 1; k <= ctx.common.ik; ++k) {
         if (ctx.ttr.iv[2 * k - 1] == edge) {

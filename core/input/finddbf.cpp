@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "core/control/codepage.h"
+#include "core/input/fixed_array.h"
 
 namespace core {
 
@@ -22,10 +23,7 @@ constexpr float kZeroDeviation = 1e-5f;
 /// Largest deviation a technology line may carry (mm).
 constexpr float kMaxDeviation = 61.0f;
 
-[[noreturn]] void callerBug(const char* what, long v) {
-    std::fprintf(stderr, "Run-time error: finddbf: %s (%ld)\n", what, v);
-    std::exit(2);
-}
+
 
 /// One tolerance column of the size row holding the query nominal.
 void querySizeRow(Ipsfort& dbf, std::int16_t& err, const char* table, int column, double qn,
@@ -37,31 +35,33 @@ void querySizeRow(Ipsfort& dbf, std::int16_t& err, const char* table, int column
     value = out[0];
 }
 
-struct Designations {
-    std::array<std::string, kQualityDesignations> iso;
-    std::array<std::string, kQualityDesignations> ost;
+/// Quality designations of the two systems (`isooctliter`, CP866, trailing blanks dropped) and
+/// their quality numbers (`isooctindex`), in the order they are compared; index 0 ISO, 1 older.
+struct IsoOctTables {
+    std::array<std::array<std::string, kQualityDesignations>, 2> isooctliter;
+    std::array<std::array<std::int16_t, kQualityDesignations>, 2> isooctindex;
 };
 
-const Designations& designations() {
-    static const Designations d = [] {
-        Designations x;
+const IsoOctTables& isooct_tables() {
+    static const IsoOctTables d = [] {
+        IsoOctTables x;
         const char* iso[] = {"01", "0", "1", "2", "3", "4", "5", "6", "7", "8",
                              "9", "10", "11", "12", "13", "14", "15", "16", "17"};
         const char* ost[] = {"1", "2", "2а", "3", "3а", "4", "5", "7", "8", "9",
                              "10", "02", "03", "04", "05", "06", "07", "08", "09"};
         for (int i = 0; i < kQualityDesignations; ++i) {
-            x.iso[static_cast<std::size_t>(i)] = iso[i];
-            x.ost[static_cast<std::size_t>(i)] = cp866(ost[i]);
+            const auto k = static_cast<std::size_t>(i);
+            x.isooctliter[0][k] = iso[i];
+            x.isooctliter[1][k] = cp866(ost[i]);
+            x.isooctindex[0][k] = static_cast<std::int16_t>(i - 1);
+            x.isooctindex[1][k] = static_cast<std::int16_t>(i + 1);
         }
         return x;
     }();
     return d;
 }
 
-std::int16_t designationQuality(std::int16_t system, int position) {
-    return system == kIsoSystem ? static_cast<std::int16_t>(position - 2)
-                                : static_cast<std::int16_t>(position);
-}
+std::size_t systemIndex(std::int16_t system) { return system == kIsoSystem ? 0 : 1; }
 
 std::string_view trimRight(std::string_view s) {
     while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
@@ -129,11 +129,12 @@ bool checkboho(float bo, float ho) {
 void isooct(std::int16_t& err, std::int16_t system, std::string_view designation,
             std::int16_t& quality) {
     err = 0;
-    const auto& table = system == kIsoSystem ? designations().iso : designations().ost;
+    const IsoOctTables& t = isooct_tables();
+    const std::size_t sys = systemIndex(system);
     const std::string_view d = trimRight(designation);
-    for (int i = 0; i < kQualityDesignations; ++i) {
-        if (table[static_cast<std::size_t>(i)] == d) {
-            quality = designationQuality(system, i + 1);
+    for (std::size_t i = 0; i < kQualityDesignations; ++i) {
+        if (t.isooctliter[sys][i] == d) {
+            quality = t.isooctindex[sys][i];
             return;
         }
     }
@@ -144,8 +145,8 @@ std::string cquell(std::int16_t system, std::int16_t quality) {
     if (quality == 0) return "  ";
     const bool iso = system == kIsoSystem;
     const int position = iso ? quality + 2 : quality;
-    if (position < 1 || position > kQualityDesignations) callerBug("quality outside its system", quality);
-    std::string d = (iso ? designations().iso : designations().ost)[static_cast<std::size_t>(position - 1)];
+    if (position < 1 || position > kQualityDesignations) bounds_failure("isooctliter", position, 1, kQualityDesignations);
+    std::string d = isooct_tables().isooctliter[systemIndex(system)][static_cast<std::size_t>(position - 1)];
     d.resize(2, ' ');
     return d;
 }
@@ -180,17 +181,17 @@ float getcoprip(std::int16_t surface, std::int16_t quality) {
                                                       0.25f,   0.4f,   0.6f,   1.0f,  1.6f,
                                                       2.5f,    2.5f,   2.5f,   2.5f};
     if (surface > 200) return 0.1f;
-    if (quality < 1 || quality > 19) callerBug("quality outside 1..19", quality);
+    if (quality < 1 || quality > 19) bounds_failure("colprip", quality, 1, 19);
     return colprip[static_cast<std::size_t>(quality - 1)];
 }
 
 // ---- Runouts --------------------------------------------------------------------------------
 
 namespace {
-constexpr std::array<float, 3> kHklRunout = {0.1f, 0.2f, 0.5f};
-constexpr std::array<const char*, 3> kHklText = {"H=0.1", "K=0.2", "L=0.5"};
+constexpr std::array<float, 3> neu_rb_tb_hkl = {0.1f, 0.2f, 0.5f};
+constexpr std::array<const char*, 3> hkl_char_class_and_value = {"H=0.1", "K=0.2", "L=0.5"};
 constexpr std::array<float, 4> kChuckRunout = {0.02f, 0.03f, 0.05f, 0.08f};
-constexpr std::array<float, 19> kNeurtb = {0.0025f, 0.004f, 0.006f, 0.01f, 0.016f, 0.025f, 0.04f,
+constexpr std::array<float, 19> neurtb = {0.0025f, 0.004f, 0.006f, 0.01f, 0.016f, 0.025f, 0.04f,
                                            0.06f,   0.1f,   0.16f,  0.25f, 0.4f,   0.6f,   1.0f,
                                            1.6f,    2.5f,   2.5f,   2.5f,  2.5f};
 constexpr std::array<float, kStandardRunouts> kRtb = {
@@ -212,14 +213,14 @@ const std::array<float, kStandardRunouts>& rtb() { return kRtb; }
 
 float get_neubien_hkl_class(std::int16_t cls) {
     const int c = cls < 0 ? 0 : (cls > 2 ? 2 : cls);
-    return kHklRunout[static_cast<std::size_t>(c)];
+    return neu_rb_tb_hkl[static_cast<std::size_t>(c)];
 }
 
 std::string get_neubien_hkl_char_class_and_value(std::int16_t cls, float value) {
     static const std::string kClass = cp866("Класс ");
     std::string r;
     if (cls >= 0 && cls <= 2) {
-        r = kClass + kHklText[static_cast<std::size_t>(cls)] + " ";
+        r = kClass + hkl_char_class_and_value[static_cast<std::size_t>(cls)] + " ";
     } else {
         char b[64];
         std::snprintf(b, sizeof b, "%5.2f", static_cast<double>(value));
@@ -242,7 +243,7 @@ float get_bien_patron_via_class(std::int16_t cls) {
 
 char get_bien_patron_class_char(std::int16_t cls) {
     static const std::string kLetters = cp866("АВПН");
-    if (cls < 0 || cls > 3) callerBug("chuck class outside 0..3", cls);
+    if (cls < 0 || cls > 3) bounds_failure("bien_patron_class", cls, 0, 3);
     return kLetters[static_cast<std::size_t>(cls)];
 }
 
@@ -278,8 +279,8 @@ void neabien(float value, float& lower, float& upper) {
 }
 
 float getnubien(std::int16_t grade) {
-    if (grade < 1 || grade > 19) callerBug("runout grade outside 1..19", grade);
-    return kNeurtb[static_cast<std::size_t>(grade - 1)];
+    if (grade < 1 || grade > 19) bounds_failure("neurtb", grade, 1, 19);
+    return neurtb[static_cast<std::size_t>(grade - 1)];
 }
 
 }  // namespace core

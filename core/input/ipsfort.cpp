@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include "core/control/codepage.h"
+#include "core/input/fixed_array.h"
 
 namespace core {
 
@@ -21,7 +22,7 @@ constexpr std::size_t kDescriptorBytes = 32;
 constexpr int kMaxFieldPosition = 255;
 
 /// Relation names in table order; the code of a relation is its 1-based position.
-constexpr std::array<std::string_view, 5> kRelations = {".LT.", ".LE.", ".EQ.", ".GE.", ".GN."};
+constexpr std::array<std::string_view, 5> datrel = {".LT.", ".LE.", ".EQ.", ".GE.", ".GN."};
 enum Relation { kLT = 1, kLE, kEQ, kGE, kGN };
 
 std::string fitText(std::string_view s, std::size_t n) {
@@ -36,7 +37,7 @@ std::string_view trimRight(std::string_view s) {
 }
 
 /// `fortci`: the key name as 8 bytes with every blank turned into a NUL byte.
-std::array<char, 8> keyName(std::string_view name) {
+std::array<char, 8> fortci(std::string_view name) {
     std::array<char, 8> k{};
     const std::string s = fitText(name, 8);
     for (std::size_t i = 0; i < 8; ++i) k[i] = s[i] == ' ' ? '\0' : s[i];
@@ -44,16 +45,16 @@ std::array<char, 8> keyName(std::string_view name) {
 }
 
 /// `index4`: 0 when the relation is not in the table.
-int relationCode(std::string_view relation) {
+int index4(std::string_view relation) {
     const std::string r = fitText(relation, 4);
-    for (std::size_t i = 0; i < kRelations.size(); ++i) {
-        if (r == kRelations[i]) return static_cast<int>(i) + 1;
+    for (std::size_t i = 0; i < datrel.size(); ++i) {
+        if (r == datrel[i]) return static_cast<int>(i) + 1;
     }
     return 0;
 }
 
 /// `compare`: one condition, cell <relation> value.
-bool holds(const DbfCell& cell, int relation, const DbfCell& value) {
+bool compare(const DbfCell& cell, int relation, const DbfCell& value) {
     const double c = cell.asReal();
     const double v = value.asReal();
     switch (relation) {
@@ -101,8 +102,9 @@ double DbfCell::asReal() const {
 }
 
 const DbfCell& DbfTable::cell(long r, int f) const {
-    if (r < 1 || r > records || f < 1 || f > fields) callerBug("cell outside the table");
-    return cells.at(static_cast<std::size_t>((r - 1) * fields + (f - 1)));
+    if (r < 1 || r > numrcr) bounds_failure("dannai record", r, 1, numrcr);
+    if (f < 1 || f > colchm) bounds_failure("dannai field", f, 1, colchm);
+    return dannai.at(static_cast<std::size_t>((r - 1) * colchm + (f - 1)));
 }
 
 double dbfNumber(std::string_view field, int decimals) {
@@ -136,7 +138,7 @@ void Ipsfort::initipsfort(std::string_view folder) {
 }
 
 const DbfTable& Ipsfort::slot(int i) const {
-    if (i < 1 || i > kDbfSlots) callerBug("slot outside 1..3");
+    if (i < 1 || i > kDbfSlots) bounds_failure("dbf slot", i, 1, kDbfSlots);
     return slots_[static_cast<std::size_t>(i - 1)];
 }
 
@@ -153,7 +155,7 @@ void Ipsfort::fail(std::int16_t& ios, std::int16_t code, std::string_view messag
     seterrdbf(message);
 }
 
-bool Ipsfort::readTable(std::int16_t& ios, DbfTable& into, const std::string& tableName) {
+bool Ipsfort::rdbf(std::int16_t& ios, DbfTable& into, const std::string& tableName) {
     static const std::string kNoFile = cp866(" Не найден файл");
     static const std::string kRefused = cp866(" Таблица вне пределов чтения");
     const std::string name(trimRight(tableName));
@@ -163,13 +165,21 @@ bool Ipsfort::readTable(std::int16_t& ios, DbfTable& into, const std::string& ta
         fail(ios, kDbfNotFound, "DBF:" + path + kNoFile);
         return false;
     }
-    const std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)),
-                                          std::istreambuf_iterator<char>());
-    auto refuse = [&] {
+    const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    DbfTable t;
+    if (!dbf_from_bytes(data, tableName, t)) {
         fail(ios, kDbfBeyondLimits, "DBF:" + name + kRefused);
         return false;
-    };
-    if (data.size() < kHeaderBytes) return refuse();
+    }
+    into = std::move(t);
+    return true;
+}
+
+bool dbf_from_bytes(std::string_view bytes, const std::string& tableName, DbfTable& into) {
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t size = bytes.size();
+    auto refuse = [] { return false; };
+    if (size < kHeaderBytes) return refuse();
     const std::uint32_t records = le32(&data[4]);
     const std::uint16_t headerLength = le16(&data[8]);
     const std::uint16_t recordLength = le16(&data[10]);
@@ -181,7 +191,7 @@ bool Ipsfort::readTable(std::int16_t& ios, DbfTable& into, const std::string& ta
         return refuse();
     if (recordLength < 2 || recordLength > kDbfMaxRecordLength) return refuse();
     if (static_cast<long long>(records) * fields > kDbfMaxCells) return refuse();
-    if (data.size() < headerLength) return refuse();
+    if (size < headerLength) return refuse();
 
     struct Descriptor {
         char type;
@@ -191,14 +201,14 @@ bool Ipsfort::readTable(std::int16_t& ios, DbfTable& into, const std::string& ta
     };
     std::vector<Descriptor> desc(static_cast<std::size_t>(fields));
     DbfTable t;
-    t.name = tableName;
-    t.fields = fields;
-    t.records = static_cast<std::int32_t>(records);
-    t.names.resize(static_cast<std::size_t>(fields));
+    t.courtb = tableName;
+    t.colchm = fields;
+    t.numrcr = static_cast<std::int32_t>(records);
+    t.ncham.resize(static_cast<std::size_t>(fields));
     int expected = 1;  // where the field lies when the fields follow each other
     for (int f = 0; f < fields; ++f) {
         const unsigned char* d = &data[kHeaderBytes + kDescriptorBytes * static_cast<std::size_t>(f)];
-        std::memcpy(t.names[static_cast<std::size_t>(f)].data(), d, 8);
+        std::memcpy(t.ncham[static_cast<std::size_t>(f)].data(), d, 8);
         Descriptor& x = desc[static_cast<std::size_t>(f)];
         x.type = static_cast<char>(d[11]);
         x.position = d[12];
@@ -214,10 +224,10 @@ bool Ipsfort::readTable(std::int16_t& ios, DbfTable& into, const std::string& ta
         expected += x.length;
     }
     // Cells that a file cut short does not deliver hold 0 (numbers) or blanks (texts).
-    t.cells.resize(static_cast<std::size_t>(records) * static_cast<std::size_t>(fields));
+    t.dannai.resize(static_cast<std::size_t>(records) * static_cast<std::size_t>(fields));
     for (std::uint32_t r = 0; r < records; ++r) {
         for (int f = 0; f < fields; ++f) {
-            t.cells[r * static_cast<std::size_t>(fields) + static_cast<std::size_t>(f)] =
+            t.dannai[r * static_cast<std::size_t>(fields) + static_cast<std::size_t>(f)] =
                 desc[static_cast<std::size_t>(f)].type == 'N' ? DbfCell::number(0.0)
                                                               : DbfCell::text("");
         }
@@ -227,13 +237,13 @@ bool Ipsfort::readTable(std::int16_t& ios, DbfTable& into, const std::string& ta
     // file without that final byte loses its last record.
     std::size_t pos = static_cast<std::size_t>(headerLength) + 1;
     for (std::uint32_t r = 0; r < records; ++r) {
-        if (pos + recordLength > data.size()) break;
+        if (pos + recordLength > size) break;
         const unsigned char* rec = &data[pos - 1];  // rec[0] is the deletion flag
         for (int f = 0; f < fields; ++f) {
             const Descriptor& x = desc[static_cast<std::size_t>(f)];
             const std::string_view text(reinterpret_cast<const char*>(rec + x.position),
                                         static_cast<std::size_t>(x.length));
-            t.cells[r * static_cast<std::size_t>(fields) + static_cast<std::size_t>(f)] =
+            t.dannai[r * static_cast<std::size_t>(fields) + static_cast<std::size_t>(f)] =
                 x.type == 'N' ? DbfCell::number(dbfNumber(text, x.decimals)) : DbfCell::text(text);
         }
         pos += recordLength;
@@ -264,8 +274,8 @@ void Ipsfort::choizi(std::int16_t& ios, std::string_view table, std::int32_t fir
     std::array<int, kDbfMaxKeys> relat{};
     for (int k = nkeys - 1; k >= 0; --k) {
         const DbfCondition& c = conditions[static_cast<std::size_t>(k)];
-        keys[static_cast<std::size_t>(k)] = keyName(c.name);
-        relat[static_cast<std::size_t>(k)] = relationCode(c.relation);
+        keys[static_cast<std::size_t>(k)] = fortci(c.name);
+        relat[static_cast<std::size_t>(k)] = index4(c.relation);
         if (relat[static_cast<std::size_t>(k)] == 0) {
             fail(ios, kDbfBadRelation, "RELATION:" + fitText(c.relation, 4) + kRelation);
             return;
@@ -274,20 +284,20 @@ void Ipsfort::choizi(std::int16_t& ios, std::string_view table, std::int32_t fir
 
     DbfTable* t = nullptr;
     for (DbfTable& s : slots_) {
-        if (!s.name.empty() && s.name == tableName) t = &s;
+        if (!s.courtb.empty() && s.courtb == tableName) t = &s;
     }
     if (t == nullptr) {
         lastSlot_ = lastSlot_ % kDbfSlots + 1;
         DbfTable& s = slots_[static_cast<std::size_t>(lastSlot_ - 1)];
-        if (!readTable(ios, s, tableName)) return;
+        if (!rdbf(ios, s, tableName)) return;
         t = &s;
     }
 
     std::array<int, kDbfMaxKeys> indchm{};
     for (int k = 0; k < nkeys; ++k) {
         int found = 0;
-        for (int f = 0; f < t->fields && found == 0; ++f) {
-            if (t->names[static_cast<std::size_t>(f)] == keys[static_cast<std::size_t>(k)]) found = f + 1;
+        for (int f = 0; f < t->colchm && found == 0; ++f) {
+            if (t->ncham[static_cast<std::size_t>(f)] == keys[static_cast<std::size_t>(k)]) found = f + 1;
         }
         if (found == 0) {
             fail(ios, kDbfNotFound,
@@ -297,20 +307,20 @@ void Ipsfort::choizi(std::int16_t& ios, std::string_view table, std::int32_t fir
         indchm[static_cast<std::size_t>(k)] = found;
     }
 
-    if (first < 1 || first > t->fields) {
+    if (first < 1 || first > t->colchm) {
         fail(ios, kDbfBadFirstField, "DBF:" + shortName + kFirst);
         return;
     }
-    if (static_cast<long>(first) + count - 1 > t->fields) {
+    if (static_cast<long>(first) + count - 1 > t->colchm) {
         fail(ios, kDbfTooManyResults, "DBF:" + shortName + kCount);
         return;
     }
     if (count > 0 && results.size() < static_cast<std::size_t>(count)) callerBug("result array too small");
 
-    for (long r = 1; r <= t->records; ++r) {
+    for (long r = 1; r <= t->numrcr; ++r) {
         bool all = true;
         for (int k = 0; k < nkeys && all; ++k) {
-            all = holds(t->cell(r, indchm[static_cast<std::size_t>(k)]),
+            all = compare(t->cell(r, indchm[static_cast<std::size_t>(k)]),
                         relat[static_cast<std::size_t>(k)],
                         conditions[static_cast<std::size_t>(k)].value);
         }
@@ -330,7 +340,7 @@ void Ipsfort::choizi(std::int16_t& ios, std::string_view table, std::int32_t fir
             return std::string(b);
         };
         std::string line = "ERR:" + tableName.substr(0, 10) + " Dannai:";
-        for (std::size_t i = 0; i < 2 && i < t->cells.size(); ++i) line += real(t->cells[i].asReal());
+        for (std::size_t i = 0; i < 2 && i < t->dannai.size(); ++i) line += real(t->dannai[i].asReal());
         line += " Comb:" + std::to_string(nkeys) + " Quell:" + std::to_string(first) +
                 " Combien:" + std::to_string(count) + " Qoit:";
         for (std::int32_t h = 0; h < 2 && h < count; ++h) line += real(results[static_cast<std::size_t>(h)]);

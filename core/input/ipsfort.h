@@ -61,11 +61,11 @@ struct DbfCondition {
 
 /// One loaded table (exposed for tests and diagnostics).
 struct DbfTable {
-    std::string name;                         ///< as the caller gave it, 20 characters
-    int fields = 0;                           ///< `colchm`
-    std::int32_t records = 0;                 ///< `numrcr`
-    std::vector<std::array<char, 8>> names;   ///< `ncham`, NUL-padded as in the file
-    std::vector<DbfCell> cells;               ///< `dannai`, row-major, records x fields
+    std::string courtb;                       ///< table name as the caller gave it, 20 characters
+    int colchm = 0;                           ///< field count
+    std::int32_t numrcr = 0;                  ///< record count (the header's)
+    std::vector<std::array<char, 8>> ncham;   ///< field names, NUL-padded as in the file
+    std::vector<DbfCell> dannai;              ///< cells, row-major, records x fields
 
     /// Cell of record r and field f, both 1-based.
     const DbfCell& cell(long r, int f) const;
@@ -102,7 +102,7 @@ public:
     const DbfTable& slot(int i) const;
 
 private:
-    bool readTable(std::int16_t& ios, DbfTable& into, const std::string& tableName);
+    bool rdbf(std::int16_t& ios, DbfTable& into, const std::string& tableName);
     void fail(std::int16_t& ios, std::int16_t code, std::string_view message);
 
     std::string folder_;
@@ -111,6 +111,10 @@ private:
     std::string errdbf_msg_ = std::string(kDbfMessageLength, ' ');
     DebugSink debug_;
 };
+
+/// Reads a whole table from the bytes of its file (the entry point of the fuzz target). False,
+/// with `into` unchanged, for a table beyond the reader's limits or a header it cannot read.
+bool dbf_from_bytes(std::string_view bytes, const std::string& tableName, DbfTable& into);
 
 /// Converts the text of a numeric field of `length` bytes with `decimals` decimals as the
 /// tables are read: digits accumulated in 32-bit reals, every other byte (blank, sign) passed

@@ -90,6 +90,10 @@ struct RunContext;
 void ffzls(RunContext& ctx, std::string_view code, std::int16_t endSurface, std::int16_t row,
            std::int16_t& kind, std::int16_t column);
 
+/// Label of technological dimension n (1..4000) of the run: its coefficient and surfaces from
+/// the technology data, "b" during the runout pre-pass (PRINBIEN 1).
+std::string dimtype(const RunContext& ctx, int n);
+
 /// Chain-matrix row of a graph edge: kind 0 for a drawing dimension (list `iv`), 1 for an
 /// allowance (list `vd`). An edge in neither list is an internal error (E999).
 std::int16_t gettmri(RunContext& ctx, std::int16_t edge, std::int16_t& kind);

@@ -1,6 +1,7 @@
 // core/input/tvl_preread.cpp: surface numbering, predicates, surface lists and bases.
 #include "core/input/tvl_preread.h"
 
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -207,10 +208,10 @@ bool isit_alien_dir_for_prefixed_dir_and_bien_mode(const com_tvl& t, std::int16_
 }
 
 bool isittooperationid(std::string_view text) {
-    static const std::string kTo1 = cp866("ТО1");
-    static const std::string kTo2 = cp866("ТО2");
+    // Names of the two heat-treatment stages, in Latin and in Cyrillic letters.
+    static const std::array<std::string, 4> tonames = {"TO1", "TO2", cp866("ТО1"), cp866("ТО2")};
     const std::string up = strupcase(text);
-    for (const std::string& name : {std::string("TO1"), std::string("TO2"), kTo1, kTo2}) {
+    for (const std::string& name : tonames) {
         if (up.find(name) != std::string::npos) return true;
     }
     return false;

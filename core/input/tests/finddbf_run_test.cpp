@@ -27,6 +27,18 @@ TEST_F(RunTest, FinddopOfZeroNominalWarns) {
     EXPECT_NE(report().find("FINDDOP-Warning: "), std::string::npos);
 }
 
+TEST_F(RunTest, QueryDiagnosticsGoToTheDebugStream) {
+    core::finddbf_state st;
+    core::init_finddbf(*ctx_, st, testing_run::kExt);
+    std::int16_t err = 0;
+    float t = 0;
+    core::finddop(*ctx_, st, err, 1, 7, 4000.0f, 0, t);
+    EXPECT_EQ(report().find("ERR:CTDOP0.DBF"), std::string::npos);  // debugging off
+    ctx_->common.debug_prn = 1;
+    core::finddop(*ctx_, st, err, 1, 7, 4000.0f, 0, t);
+    EXPECT_NE(report().find("ERR:CTDOP0.DBF Dannai:"), std::string::npos) << report();
+}
+
 TEST_F(RunTest, FinddopBeyondTheTableLeavesTheCodeSilently) {
     std::int16_t err = 0;
     float t = -1;
@@ -173,6 +185,17 @@ TEST_F(RunTest, FfzlsReadsOrReportsTheCode) {
     core::ffzls(*ctx_, "XX  ", 0, 5, kind, 3);
     EXPECT_NE(report().find("K119"), std::string::npos);
     EXPECT_NE(slurp(dir_ / "TIRVELO.ERR").find("K119\r\n  2\r\n  5\r\n"), std::string::npos);
+}
+
+TEST_F(RunTest, LabelOfATechnologicalDimension) {
+    ctx_->ttr.tcoff[7] = 2;
+    ctx_->ttr.th[7] = 3;
+    ctx_->ttr.tk[7] = 4;
+    EXPECT_EQ(core::dimtype(*ctx_, 7), "D7  ");
+    ctx_->tvl.prinbien = 1;
+    EXPECT_EQ(core::dimtype(*ctx_, 7), "b7  ");
+    ctx_->tvl.prinbien = 2;  // the normal run after the pre-pass
+    EXPECT_EQ(core::dimtype(*ctx_, 7), "D7  ");
 }
 
 TEST_F(RunTest, GettmriFindsBothLists) {

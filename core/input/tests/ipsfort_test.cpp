@@ -180,11 +180,11 @@ TEST_F(IpsfortTest, FourTablesRotateThroughThreeSlots) {
     for (const char* n : {"A.DBF", "B.DBF", "C.DBF", "D.DBF"}) writeSizes(n, threeRows());
     float out[2] = {};
     for (const char* n : {"A.DBF", "B.DBF", "C.DBF", "D.DBF"}) ASSERT_EQ(sizeQuery(n, 1, out), 0);
-    EXPECT_EQ(trimr(engine_.slot(1).name), "D.DBF");
-    EXPECT_EQ(trimr(engine_.slot(2).name), "B.DBF");
+    EXPECT_EQ(trimr(engine_.slot(1).courtb), "D.DBF");
+    EXPECT_EQ(trimr(engine_.slot(2).courtb), "B.DBF");
     ASSERT_EQ(sizeQuery("A.DBF", 1, out), 0);
-    EXPECT_EQ(trimr(engine_.slot(2).name), "A.DBF");
-    EXPECT_EQ(trimr(engine_.slot(3).name), "C.DBF");
+    EXPECT_EQ(trimr(engine_.slot(2).courtb), "A.DBF");
+    EXPECT_EQ(trimr(engine_.slot(3).courtb), "C.DBF");
     // A table in a slot is not read again: removing its file does not matter.
     fs::remove(dir_ / "C.DBF");
     EXPECT_EQ(sizeQuery("C.DBF", 1, out), 0);
@@ -194,7 +194,7 @@ TEST_F(IpsfortTest, MissingFileIsCode93AndAdvancesTheRotation) {
     float out[2] = {};
     EXPECT_EQ(sizeQuery("NONE.DBF", 1, out), core::kDbfNotFound);
     EXPECT_EQ(engine_.lastSlot(), 1);
-    EXPECT_TRUE(engine_.slot(1).name.empty());
+    EXPECT_TRUE(engine_.slot(1).courtb.empty());
     const std::string msg(trimr(engine_.geterrdbf()));
     EXPECT_EQ(msg, "DBF:" + (dir_ / "NONE.DBF").string() + core::cp866(" Не найден файл"));
     EXPECT_TRUE(trimr(engine_.geterrdbf()).empty());  // fetched once
@@ -259,7 +259,7 @@ TEST_F(IpsfortTest, WithoutTheEndByteTheLastRecordIsLost) {
     float out[2] = {};
     EXPECT_EQ(sizeQuery("T.DBF", 4.0, out), 0);
     EXPECT_EQ(sizeQuery("T.DBF", 7.0, out), core::kDbfNoRecord);
-    EXPECT_EQ(engine_.slot(1).records, 3);  // the header's count is kept
+    EXPECT_EQ(engine_.slot(1).numrcr, 3);  // the header's count is kept
 }
 
 TEST_F(IpsfortTest, DeletedRecordCanBeFound) {
@@ -305,7 +305,7 @@ TEST_P(DbfRefused, WithCode95AndMessage) {
     EXPECT_EQ(ios, core::kDbfBeyondLimits);
     EXPECT_EQ(std::string(trimr(engine_.geterrdbf())),
               "DBF:X.DBF" + core::cp866(" Таблица вне пределов чтения"));
-    EXPECT_TRUE(engine_.slot(1).name.empty());
+    EXPECT_TRUE(engine_.slot(1).courtb.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Ipsfort, DbfRefused, ::testing::ValuesIn(refuseCases()),

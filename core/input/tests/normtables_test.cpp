@@ -50,7 +50,7 @@ const core::DbfTable& load(core::Ipsfort& e, const std::string& name) {
     e.choizi(ios, name, 2, 1, out, 1, c);
     EXPECT_EQ(ios, 0) << name;
     for (int s = 1; s <= core::kDbfSlots; ++s) {
-        const std::string& n = e.slot(s).name;
+        const std::string& n = e.slot(s).courtb;
         if (n.substr(0, name.size()) == name) return e.slot(s);
     }
     ADD_FAILURE() << name << " not loaded";
@@ -95,7 +95,7 @@ TEST_P(DbfdumpAgrees, CellByCell) {
         ++field;
         std::string value = line.substr(colon + 1);
         value.erase(0, value.find_first_not_of(' '));
-        std::string fname(t.names.at(static_cast<std::size_t>(field - 1)).data(), 8);
+        std::string fname(t.ncham.at(static_cast<std::size_t>(field - 1)).data(), 8);
         fname.resize(fname.find('\0') == std::string::npos ? 8 : fname.find('\0'));
         ASSERT_EQ(line.substr(0, colon), fname) << "record " << record;
         const core::DbfCell& cell = t.cell(record, field);
@@ -110,7 +110,7 @@ TEST_P(DbfdumpAgrees, CellByCell) {
         }
         ++checked;
     }
-    EXPECT_EQ(checked, t.records * t.fields);
+    EXPECT_EQ(checked, t.numrcr * t.colchm);
 }
 
 INSTANTIATE_TEST_SUITE_P(NormTables, DbfdumpAgrees, ::testing::ValuesIn(kTables),
@@ -167,11 +167,11 @@ TEST(NormTables, IsoTablePassesTheStandardsOwnRules) {
     core::Ipsfort e;
     e.initipsfort(kExt.string());
     const core::DbfTable& t = load(e, "CTDOP0.DBF");
-    ASSERT_EQ(t.fields, 22);
-    ASSERT_EQ(t.records, 22);
+    ASSERT_EQ(t.colchm, 22);
+    ASSERT_EQ(t.numrcr, 22);
     EXPECT_EQ(t.cell(1, 1).asReal(), 0.0);
-    EXPECT_EQ(t.cell(t.records, 2).asReal(), 3150.0);
-    for (long r = 1; r <= t.records; ++r) {
+    EXPECT_EQ(t.cell(t.numrcr, 2).asReal(), 3150.0);
+    for (long r = 1; r <= t.numrcr; ++r) {
         if (r > 1) {
             EXPECT_EQ(t.cell(r, 1).asReal(), t.cell(r - 1, 2).asReal()) << "row " << r;
         }
@@ -201,9 +201,9 @@ TEST(NormTables, ClassTablesFollowTheirDocumentedGrades) {
     const core::DbfTable& iso = load(e, "CTDOP0.DBF");
     for (const auto& [name, grades] : {std::pair{"CKLTOS.DBF", holeGrade}, std::pair{"CKLTWW.DBF", shaftGrade}}) {
         const core::DbfTable& t = load(e, name);
-        ASSERT_EQ(t.fields, 13) << name;
-        ASSERT_EQ(t.records, iso.records) << name;
-        for (long r = 1; r <= t.records; ++r) {
+        ASSERT_EQ(t.colchm, 13) << name;
+        ASSERT_EQ(t.numrcr, iso.numrcr) << name;
+        for (long r = 1; r <= t.numrcr; ++r) {
             EXPECT_EQ(t.cell(r, 1), iso.cell(r, 1));
             EXPECT_EQ(t.cell(r, 2), iso.cell(r, 2));
             for (int c = 1; c <= 11; ++c) {
@@ -218,9 +218,9 @@ TEST(NormTables, NormalSizesCoverEveryNominalOfEachKind) {
     core::Ipsfort e;
     e.initipsfort(kExt.string());
     const core::DbfTable& t = load(e, "CTHOKRW.DBF");
-    ASSERT_EQ(t.fields, 13);
+    ASSERT_EQ(t.colchm, 13);
     std::map<std::string, double> reach;
-    for (long r = 1; r <= t.records; ++r) {
+    for (long r = 1; r <= t.numrcr; ++r) {
         std::string kind(t.cell(r, 1).bytes.data(), 8);
         kind.erase(kind.find_last_not_of(' ') + 1);
         const double lo = t.cell(r, 2).asReal();
