@@ -49,9 +49,9 @@ void collect_directions(RunContext& ctx, finddbf_state& st, tvl_preread& pr, pla
 
 }  // namespace
 
-void make_plan_pln(RunContext& ctx, finddbf_state& st, tvl_preread& pr, planet& pl, std::int32_t flag,
-                   const PlanCommandSteps& steps) {
-    init_plan_options(ctx, pl);
+void make_plan_pln(RunContext& ctx, finddbf_state& st, tvl_preread& pr, planet& pl, const nvx_options& opts,
+                   std::int32_t flag, const PlanCommandSteps& steps) {
+    take_plan_options(pl, opts);
     if (pl.ctr.contour_make != 0) progress(ctx, 59);
     collect_directions(ctx, st, pr, pl, flag, steps);
     if (pl.ctr.contour_make != 0) steps.make_part_contours(ctx, pr, pl);
@@ -65,9 +65,9 @@ void make_plan_pln(RunContext& ctx, finddbf_state& st, tvl_preread& pr, planet& 
     if (pl.plan_draw != 0) printplan(ctx, pr, pl);
 }
 
-void load_plan_pln(RunContext& ctx, finddbf_state& st, tvl_preread& pr, planet& pl, std::int32_t flag,
-                   const PlanCommandSteps& steps) {
-    init_plan_options(ctx, pl);
+void load_plan_pln(RunContext& ctx, finddbf_state& st, tvl_preread& pr, planet& pl, const nvx_options& opts,
+                   std::int32_t flag, const PlanCommandSteps& steps) {
+    take_plan_options(pl, opts);
     progress(ctx, 59);
     collect_directions(ctx, st, pr, pl, flag, steps);
     pl.detailsurfitsizeviatkr = pr.detailsurfitsize;

@@ -31,12 +31,12 @@ struct PlanCommandSteps {
 /// The steps of this build: each stops the run (ESYS) as not available yet.
 PlanCommandSteps default_plan_command_steps();
 
-/// Command 3. `flag` is 1 when PLAN_USETTRZAG is 0 (the blank from the drawing only).
-void make_plan_pln(RunContext& ctx, finddbf_state& st, tvl_preread& pr, planet& pl, std::int32_t flag,
-                   const PlanCommandSteps& steps = default_plan_command_steps());
+/// Command 3, with the options as the options reader left them. `flag` is 1 when PLAN_USETTRZAG is 0 (the blank from the drawing only).
+void make_plan_pln(RunContext& ctx, finddbf_state& st, tvl_preread& pr, planet& pl, const nvx_options& opts,
+                   std::int32_t flag, const PlanCommandSteps& steps = default_plan_command_steps());
 /// Commands 4 and 5, up to the generated technology table and the plan warnings; the caller
 /// then switches the technology file to "TIRVELO.TTP" and runs the calculation as command 0.
-void load_plan_pln(RunContext& ctx, finddbf_state& st, tvl_preread& pr, planet& pl, std::int32_t flag,
-                   const PlanCommandSteps& steps = default_plan_command_steps());
+void load_plan_pln(RunContext& ctx, finddbf_state& st, tvl_preread& pr, planet& pl, const nvx_options& opts,
+                   std::int32_t flag, const PlanCommandSteps& steps = default_plan_command_steps());
 
 }  // namespace core

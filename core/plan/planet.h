@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/input/nvx_options.h"
 #include "core/plan/planetdefs.h"
 
 namespace core {
@@ -24,12 +25,9 @@ inline constexpr int kExitPlanNotWritten = 13;
 
 // ---- Options, stage table, bases --------------------------------------------------------------
 
-/// Reads the plan keys of section NORLITH-VX of the work folder's "TIRVELO.OPT" (the plan
-/// options, dSHERR/zSHERR, CONTOUR_MAKE, CONTOURASLIST); a missing key keeps its value.
-/// ETOPERATIONSLAYOUT becomes `plan_etoperationnumbers` (exactly 12 numbers, else the defaults).
-void init_plan_options(RunContext& ctx, planet& pl);
-/// Converts the ETOPERATIONSLAYOUT text into the 13 first operation numbers of the stages.
-void set_plan_etoperationnumbers(planet& pl);
+/// Takes the plan options of the options file as the options reader left them (the plan
+/// keys, dSHERR/zSHERR, and the contour switches CONTOUR_MAKE and CONTOURASLIST).
+void take_plan_options(planet& pl, const nvx_options& o);
 /// Checks the plan options and sets up the stage table (flag 0: the option checks only).
 void init_plandefs(RunContext& ctx, planet& pl, std::int32_t flag);
 void init_bases(RunContext& ctx, tvl_preread& pr, planet& pl);

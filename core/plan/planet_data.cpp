@@ -6,7 +6,6 @@
 #include "core/control/codepage.h"
 #include "core/control/errout_m.h"
 #include "core/control/fout_m.h"
-#include "core/control/inifile.h"
 #include "core/control/prints.h"
 #include "core/control/run_context.h"
 #include "core/control/strlib.h"
@@ -18,8 +17,6 @@
 namespace core {
 
 namespace {
-
-constexpr std::string_view kNorlith = "NORLITH-VX";
 
 void debug_line(RunContext& ctx, const std::string& text) {
     if (ctx.common.debug_prn != 0) ctx.units.write_record(ctx.filesys.udbg, text);
@@ -60,56 +57,31 @@ bool ptestset(std::int16_t value, std::int16_t mask) { return (value & mask) == 
 
 // ---- Options ----------------------------------------------------------------------------------
 
-void set_plan_etoperationnumbers(planet& pl) {
-    auto defaults = [&] {
-        for (long i = 1; i <= 13; ++i) pl.plan_etoperationnumbers[i] = defaultplan_etoperationnumbers[i - 1];
-    };
-    defaults();
-    if (is_blank(pl.etoperationslayout)) return;
-    std::vector<std::int16_t> values;
-    for (const plan_text::FreeItem& item : plan_text::split_free(trimr(pl.etoperationslayout))) {
-        if (item.null) continue;
-        auto v = plan_text::to_int(item.text);
-        if (!v || *v < -32768 || *v > 32767) return;  // unreadable: the defaults stand
-        values.push_back(static_cast<std::int16_t>(*v));
-    }
-    // Exactly twelve numbers replace stages 1 to 12; stage 13 keeps its number.
-    if (values.size() != 12) return;
-    for (long i = 1; i <= 12; ++i) pl.plan_etoperationnumbers[i] = values[static_cast<std::size_t>(i - 1)];
-}
-
-void init_plan_options(RunContext& ctx, planet& pl) {
-    const std::string file = std::string(trimr(ctx.filesys.prjroot)) + "TIRVELO.OPT";
-    if (loadini(ctx.ini, file, kNorlith) <= 0) {
-        set_plan_etoperationnumbers(pl);
-        return;
-    }
-    auto text = [&](std::string_view key, const std::string& current, std::size_t len) {
-        std::string v = getini(ctx.ini, kNorlith, key, "\x01");
-        if (!v.empty() && v[0] == '\x01') return current;
-        return fit(trimr(v), len);
-    };
-    auto num = [&](std::string_view key, std::int16_t def) { return getiniint(ctx.ini, kNorlith, key, def); };
-    pl.plan_usettrzag = num("PLAN_USETTRZAG", pl.plan_usettrzag);
-    pl.plan_draw = num("PLAN_DRAW", pl.plan_draw);
-    pl.s_plan_diffprof = text("PLAN_DIFFPROF", pl.s_plan_diffprof, kPlanLongText);
-    pl.plan_cutitstep = num("PLAN_CUTITSTEP", pl.plan_cutitstep);
-    pl.plan_operstep = num("PLAN_OPERSTEP", pl.plan_operstep);
-    pl.plan_leftside = num("PLAN_LEFTSIDE", pl.plan_leftside);
-    pl.s_dimbases = text("dimBASES", pl.s_dimbases, kPlanLongText);
-    pl.addbases = num("addBASES", pl.addbases);
-    pl.s_zagsurfaces = text("zagSURFACES", pl.s_zagsurfaces, kPlanLongText);
-    pl.maxoptim_variants = num("maxOPTIM_VARIANTS", pl.maxoptim_variants);
-    pl.etpsystemuse = num("ETPSYSTEMUSE", pl.etpsystemuse);
-    pl.etptable = text("ETPTABLE", pl.etptable, kPlanLongText);
-    pl.etptablename = text("ETPTABLENAME", pl.etptablename, 100);
-    pl.etpaddzagturning = num("ETPADDZAGTURNING", pl.etpaddzagturning);
-    pl.etoperationslayout = text("ETOPERATIONSLAYOUT", pl.etoperationslayout, 1000);
-    pl.sherr.s_detailsherr = text("dSHERR", pl.sherr.s_detailsherr, kPlanLongText);
-    pl.sherr.s_zagotsherr = text("zSHERR", pl.sherr.s_zagotsherr, kPlanLongText);
-    pl.ctr.contour_make = num("CONTOUR_MAKE", pl.ctr.contour_make);
-    pl.ctr.contouraslist = num("CONTOURASLIST", pl.ctr.contouraslist);
-    set_plan_etoperationnumbers(pl);
+void take_plan_options(planet& pl, const nvx_options& o) {
+    const plan_options& p = o.plan;
+    pl.plan_usettrzag = p.plan_usettrzag;
+    pl.plan_draw = p.plan_draw;
+    pl.s_plan_diffprof = p.s_plan_diffprof;
+    pl.plan_cutitstep = p.plan_cutitstep;
+    pl.plan_operstep = p.plan_operstep;
+    pl.plan_leftside = p.plan_leftside;
+    pl.s_dimbases = p.s_dimbases;
+    pl.addbases = p.addbases;
+    pl.s_zagsurfaces = p.s_zagsurfaces;
+    pl.maxoptim_variants = p.maxoptim_variants;
+    pl.etpsystemuse = p.etpsystemuse;
+    pl.etptable = p.etptable;
+    pl.etptablename = p.etptablename;
+    pl.etpaddzagturning = p.etpaddzagturning;
+    pl.etoperationslayout = p.etoperationslayout;
+    for (long i = 1; i <= 13; ++i) pl.plan_etoperationnumbers[i] = p.plan_etoperationnumbers[static_cast<std::size_t>(i - 1)];
+    // Twelve numbers of ETOPERATIONSLAYOUT set stages 1 to 12; the final stage keeps its own
+    // number rather than the list reader's fill value.
+    if (pl.plan_etoperationnumbers[13] < 0) pl.plan_etoperationnumbers[13] = defaultplan_etoperationnumbers[12];
+    pl.sherr.s_detailsherr = p.s_detailsherr;
+    pl.sherr.s_zagotsherr = p.s_zagotsherr;
+    pl.ctr.contour_make = o.contour.contour_make;
+    pl.ctr.contouraslist = o.contour.contouraslist;
 }
 
 // ---- Stage table and option checks -------------------------------------------------------------

@@ -78,15 +78,18 @@ protected:
         ctx_->params.norlith_vx_cmd_set_by_gui = static_cast<std::int16_t>(command);
         ctx_->tvl.freedop_zag_quality = 14;  // FREEDOP_ZAG as the options reader gives it
         prereadtkrfordirdefined(*ctx_, pr_);
+        opts_ = nvx_options{};
+        init_nvx_options(*ctx_, pr_, opts_);
     }
 
     finddbf_state st_;
+    nvx_options opts_;
     PlanCommandSteps steps_;
 };
 
 TEST_F(Commands, Command3WritesAPlanThatReadsBackIdentically) {
     new_run(3);
-    make_plan_pln(*ctx_, st_, pr_, *pl_, 1, steps_);
+    make_plan_pln(*ctx_, st_, pr_, *pl_, opts_, 1, steps_);
     ASSERT_EQ(pr_.detailsurfitsize, 5);
     const std::vector<std::string> lines = plantest::lines_of(dir_ / "TIRVELO.PLN");
     ASSERT_EQ(lines.size(), 5u);
@@ -119,9 +122,9 @@ TEST_F(Commands, Command3WritesAPlanThatReadsBackIdentically) {
 
 TEST_F(Commands, Command4GeneratesATableThatTheMainProgramAndTheCoreRead) {
     new_run(3);
-    make_plan_pln(*ctx_, st_, pr_, *pl_, 1, steps_);
+    make_plan_pln(*ctx_, st_, pr_, *pl_, opts_, 1, steps_);
     new_run(4);
-    load_plan_pln(*ctx_, st_, pr_, *pl_, 1, steps_);
+    load_plan_pln(*ctx_, st_, pr_, *pl_, opts_, 1, steps_);
     const std::vector<std::string> lines = plantest::lines_of(dir_ / "TIRVELO.TTP");
     ASSERT_GE(lines.size(), 6u);
     const std::string layout = fout(ctx_->formats, 13, 45);
@@ -156,7 +159,7 @@ TEST_F(Commands, Command4GeneratesATableThatTheMainProgramAndTheCoreRead) {
 
 TEST_F(Commands, WithoutTheDrawingReaderTheCommandStopsClearly) {
     new_run(3);
-    EXPECT_EXIT(make_plan_pln(*ctx_, st_, pr_, *pl_, 1), ::testing::ExitedWithCode(243), "");
+    EXPECT_EXIT(make_plan_pln(*ctx_, st_, pr_, *pl_, opts_, 1), ::testing::ExitedWithCode(243), "");
     EXPECT_NE(report().find("ekvotkr"), std::string::npos);
     EXPECT_FALSE(plantest::fs::exists(dir_ / "TIRVELO.PLN"));
 }

@@ -140,32 +140,14 @@ TEST_F(PlanTest, CutitstepOutOfRangeBecomesFour) {
     EXPECT_NE(report().find("WP04"), std::string::npos);
 }
 
-struct LayoutCase {
-    const char* name;
-    const char* text;
-    int stage2;
-    int stage12;
-    int stage13;
-};
-
-class Layout : public PlanTest, public ::testing::WithParamInterface<LayoutCase> {};
-
-TEST_P(Layout, OperationNumbersOfTheStages) {
-    const LayoutCase& c = GetParam();
-    pl_->etoperationslayout = c.text;
-    core::set_plan_etoperationnumbers(*pl_);
-    EXPECT_EQ(pl_->plan_etoperationnumbers[2], c.stage2);
-    EXPECT_EQ(pl_->plan_etoperationnumbers[12], c.stage12);
-    EXPECT_EQ(pl_->plan_etoperationnumbers[13], c.stage13);
+TEST_F(PlanTest, TwelveStageNumbersKeepTheFinalStagesNumber) {
+    core::nvx_options o;
+    o.plan.plan_etoperationnumbers = {0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, -32767};
+    core::take_plan_options(*pl_, o);
+    EXPECT_EQ(pl_->plan_etoperationnumbers[2], 10);
+    EXPECT_EQ(pl_->plan_etoperationnumbers[12], 110);
+    EXPECT_EQ(pl_->plan_etoperationnumbers[13], 250);
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Plan, Layout,
-    ::testing::Values(LayoutCase{"blank", " ", 5, 235, 250},
-                      LayoutCase{"twelve", "0,10,20,30,40,50,60,70,80,90,100,110", 10, 110, 250},
-                      LayoutCase{"eleven", "0,10,20,30,40,50,60,70,80,90,100", 5, 235, 250},
-                      LayoutCase{"thirteen", "0,10,20,30,40,50,60,70,80,90,100,110,120", 5, 235, 250}),
-    [](const auto& i) { return std::string(i.param.name); });
 
 // ---- Base lists ---------------------------------------------------------------------------------
 
@@ -228,12 +210,14 @@ TEST_F(PlanTest, ContourListFromRealContourItemsWithoutRepeats) {
 
 // ---- Options file --------------------------------------------------------------------------------
 
-TEST_F(PlanTest, PlanOptionsAreReadFromSectionNorlith) {
+TEST_F(PlanTest, PlanOptionsComeFromSectionNorlith) {
     plantest::spit(dir_ / "TIRVELO.OPT",
                    "[OPTIONS]\r\nPLAN_DRAW=5\r\n[NORLITH-VX]\r\nPLAN_USETTRZAG=0\r\nPLAN_DIFFPROF=2,2,2\r\n"
                    "PLAN_LEFTSIDE=12\r\nmaxOPTIM_VARIANTS=3\r\ndSHERR=0 Ra3.2 5 Rz20\r\n"
                    "ETOPERATIONSLAYOUT=0,10,20,30,40,50,60,70,80,90,100,110\r\n");
-    core::init_plan_options(*ctx_, *pl_);
+    core::nvx_options o;
+    core::init_nvx_options(*ctx_, pr_, o);
+    core::take_plan_options(*pl_, o);
     EXPECT_EQ(pl_->plan_usettrzag, 0);
     EXPECT_EQ(pl_->plan_draw, 0);  // the key of another section does not count
     EXPECT_EQ(pl_->plan_leftside, 12);
@@ -241,7 +225,10 @@ TEST_F(PlanTest, PlanOptionsAreReadFromSectionNorlith) {
     EXPECT_EQ(std::string(core::trimr(pl_->s_plan_diffprof)), "2,2,2");
     EXPECT_EQ(pl_->plan_cutitstep, 4);  // missing key keeps its default
     EXPECT_EQ(pl_->plan_etoperationnumbers[2], 10);
+    EXPECT_EQ(pl_->plan_etoperationnumbers[13], 250);
     EXPECT_EQ(std::string(core::trimr(pl_->sherr.s_detailsherr)), "0 Ra3.2 5 Rz20");
+    core::init_sherr(*ctx_, *pl_);
+    EXPECT_FLOAT_EQ(core::getdetailsherr(*pl_, 5), -20.0f);
 }
 
 // ---- Roughness ------------------------------------------------------------------------------------
