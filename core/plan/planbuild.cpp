@@ -66,10 +66,10 @@ void makedraftplan(RunContext&, tvl_preread& pr, planet& pl) {
         pl.arrplan[etDET].ra[r] = getdetailsherr(pl, s);
         pl.arrplan[etZAG].zmin[r] = 0.0f;
         for (long g = 1; g <= pl.zagotsurfitsize; ++g) {
-            if (pl.zagotsurfit_sid[g] != s) continue;
-            pl.arrplan[etZAG].sid[r] = pl.zagotsurfit_sid[g];
-            pl.arrplan[etZAG].it[r] = pl.zagotsurfit_it[g];
-            pl.arrplan[etZAG].ra[r] = getzagotsherr(pl, pl.zagotsurfit_sid[g]);
+            if (pl.zagotsurfit[g].sID != s) continue;
+            pl.arrplan[etZAG].sid[r] = pl.zagotsurfit[g].sID;
+            pl.arrplan[etZAG].it[r] = pl.zagotsurfit[g].IT;
+            pl.arrplan[etZAG].ra[r] = getzagotsherr(pl, pl.zagotsurfit[g].sID);
             break;
         }
         if (pl.arrplan[etZAG].sid[r] != kPlanEmpty) {
@@ -137,6 +137,7 @@ void make_plan_and_write_pln(RunContext& ctx, tvl_preread& pr, planet& pl, bool 
     init_sherr(ctx, pl);
     init_bases(ctx, pr, pl);
     check_bases(ctx, pr, pl);
+    printdebugdet_zag(ctx, pr, pl, "make_plan_and_write_pln");
     if (drawingonly) makezagotdata_by_tkronly(ctx, pr, pl);
     makedraftplan(ctx, pr, pl);
     printdebugplan(ctx, pr, pl, "makedraftplan");
@@ -195,6 +196,7 @@ void initplanenvironment(RunContext& ctx, tvl_preread& pr, planet& pl, bool draw
     init_sherr(ctx, pl);
     init_bases(ctx, pr, pl);
     check_bases(ctx, pr, pl);
+    printdebugdet_zag(ctx, pr, pl, label);
     pl.tkthbasesarr.fill(kPlanEmpty);
     make_zagexistbases(ctx, pr, pl, label);
     make_surfuniclistbycontourorgroupaslist(ctx, pr, pl);
@@ -220,19 +222,19 @@ void savezagot_it(RunContext& ctx, finddbf_state& st, tvl_preread& pr, planet& p
         if (t.nop[i] > t.nop[1]) break;
         bool known = false;
         for (long g = 1; g <= pl.zagotsurfitsize; ++g)
-            if (pl.zagotsurfit_sid[g] == t.tk[i]) known = true;
+            if (pl.zagotsurfit[g].sID == t.tk[i]) known = true;
         if (!known) {
             ++pl.zagotsurfitsize;
-            pl.zagotsurfit_sid[pl.zagotsurfitsize] = t.tk[i];
-            pl.zagotsurfit_it[pl.zagotsurfitsize] = grade;
+            pl.zagotsurfit[pl.zagotsurfitsize].sID = t.tk[i];
+            pl.zagotsurfit[pl.zagotsurfitsize].IT = grade;
         }
         ++pl.savedzagksize;
         pl.savedzagh[pl.savedzagksize] = t.th[i];
         pl.savedzagk[pl.savedzagksize] = t.tk[i];
     }
     if (t.it < 1) return;
-    pl.zagotsurfit_sid[root_slot] = t.th[1];
-    pl.zagotsurfit_it[root_slot] = pl.zagotsurfit_it[root_slot + 1];
+    pl.zagotsurfit[root_slot].sID = t.th[1];
+    pl.zagotsurfit[root_slot].IT = pl.zagotsurfit[root_slot + 1].IT;
     ++pl.zagotsurfitsize;
     ++pl.savedzagksize;
     pl.savedzagh[pl.savedzagksize] = t.tk[1];
@@ -244,8 +246,8 @@ void makezagotdata_by_tkronly(RunContext& ctx, tvl_preread& pr, planet& pl) {
     check_surf_list(ctx, pr, "*TPZ1", "zagSURFACES", pl.s_zagsurfaces, pl.zagsurfaces, pl.zagsurfacessize, false);
     if (pl.zagsurfacessize != 0) {
         for (long j = 1; j <= pl.zagsurfacessize; ++j) {
-            pl.zagotsurfit_sid[j] = pl.zagsurfaces[j];
-            pl.zagotsurfit_it[j] = default_blank_grade(ctx);
+            pl.zagotsurfit[j].sID = pl.zagsurfaces[j];
+            pl.zagotsurfit[j].IT = default_blank_grade(ctx);
         }
         pl.zagotsurfitsize = pl.zagsurfacessize;
         if (pl.ctr.contour_make != 0 && pl.zagsurfacessize <= 3)
@@ -256,10 +258,21 @@ void makezagotdata_by_tkronly(RunContext& ctx, tvl_preread& pr, planet& pl) {
             const std::int16_t s = pr.detailsurfit_surf[r];
             if (is_layer_twin(ctx, s)) continue;
             ++n;
-            pl.zagotsurfit_sid[n] = s;
-            pl.zagotsurfit_it[n] = std::min<std::int16_t>(default_blank_grade(ctx), 17);
+            pl.zagotsurfit[n].sID = s;
+            pl.zagotsurfit[n].IT = std::min<std::int16_t>(default_blank_grade(ctx), 17);
         }
         pl.zagotsurfitsize = n;
+    }
+    printdebugdet_zag(ctx, pr, pl, "makezagotdata_by_tkronly");
+}
+
+void printdebugdet_zag(RunContext& ctx, const tvl_preread& pr, const planet& pl, std::string_view label) {
+    if (ctx.common.debug_prn == 0) return;
+    debug_line(ctx, " DETAIL/ZAGOT surfaces: " + std::string(label));
+    for (long i = 1; i <= pr.detailsurfitsize; ++i) {
+        debug_line(ctx, free_record({std::int32_t(i), std::int32_t{pr.detailsurfit_surf[i]}, std::int32_t{pl.detailsurfit_it[i]},
+                                     double{getdetailsherr(pl, pr.detailsurfit_surf[i])}, std::int32_t{pl.zagotsurfit[i].sID},
+                                     std::int32_t{pl.zagotsurfit[i].IT}, double{getzagotsherr(pl, pl.zagotsurfit[i].sID)}}));
     }
 }
 
@@ -418,9 +431,23 @@ std::int16_t get_etmindex(const planet& pl, std::int16_t grade) {
     return 1;
 }
 
+bool isctrinmaincontour(std::int16_t c) { return c == 1 || c == 10; }
+
+bool is_etm_is_empty(const planet& pl, std::int16_t c) {
+    if (c < 1 || c > kCtrEtmMax) return true;
+    for (long j = 0; j <= 4; ++j)
+        if (pl.ctr_etm_set(c, j) != 0) return false;
+    return true;
+}
+
+std::int16_t isinpuremaincontour(const planet& pl, std::int16_t surface) {
+    for (long p = 1; p <= pl.ctr.surfseqforplanpuremainctrsize; ++p)
+        if (pl.ctr.surfseqforplan[p] == surface) return surface;
+    return 0;
+}
+
 namespace {
 
-bool isctrinmaincontour(std::int16_t c) { return c == 1 || c == 10; }
 bool ctr_has_slots(std::int16_t c) { return c >= 1 && c <= kCtrEtmMax; }
 std::int16_t stage_of_index(long j) { return etmindexes[static_cast<std::size_t>(j - 1)]; }
 
@@ -497,6 +524,7 @@ void make_etm1_etm4_part(RunContext& ctx, tvl_preread& pr, planet& pl) {
                             pl.arrplan[etDET].it[r], pl.arrplan[etZAG].it[r], pl.arrplan[etZAG].sid[r]);
         }
         for (long c = 2; c <= kCtrEtmMax; ++c) {
+            if (is_etm_is_empty(pl, static_cast<std::int16_t>(c))) continue;
             std::int16_t least = 9999;
             for (long i = 1; i <= 4; ++i)
                 if (pl.ctr_etm_set(c, i) != 0) least = std::min(least, pl.ctr_etm_set(c, i));
@@ -519,7 +547,7 @@ void makexto_coating_part(RunContext& ctx, tvl_preread& pr, planet& pl) {
     const tvl_common& cm = ctx.common;
     auto on_blank = [&](std::int16_t s) {
         for (long g = 1; g <= pl.zagotsurfitsize; ++g)
-            if (pl.zagotsurfit_sid[g] == s) return true;
+            if (pl.zagotsurfit[g].sID == s) return true;
         return false;
     };
     bool xto_mark = false, coat_mark = false;
@@ -676,11 +704,7 @@ void checkmainsurfsinsubcontours(RunContext& ctx, tvl_preread& pr, planet& pl) {
     for (long r = 1; r <= pl.surfuniclistbycontoursize; ++r)
         if (pl.surfuniclistbycontourcnt[r] == 2) any_sub = true;
     if (!any_sub) return;
-    auto in_main = [&](std::int16_t s) {
-        for (long p = 1; p <= c.surfseqforplanpuremainctrsize; ++p)
-            if (c.surfseqforplan[p] == s) return true;
-        return false;
-    };
+    auto in_main = [&](std::int16_t s) { return isinpuremaincontour(pl, s) != 0; };
     long subnum = 1, first = 0, length = 0;
     std::int16_t minleft = kPlanEmpty;
     for (long p = c.surfseqforplanpuremainctrsize + 1; p <= c.surfseqforplansize; ++p) {

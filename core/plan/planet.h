@@ -78,6 +78,8 @@ void initplanenvironment(RunContext& ctx, tvl_preread& pr, planet& pl, bool draw
 void savezagot_it(RunContext& ctx, finddbf_state& st, tvl_preread& pr, planet& pl);
 void makezagotdata_by_tkronly(RunContext& ctx, tvl_preread& pr, planet& pl);
 void cleanzagotroots(RunContext& ctx, tvl_preread& pr, planet& pl);
+/// Debug print of the part and blank surface items (debug option on only).
+void printdebugdet_zag(RunContext& ctx, const tvl_preread& pr, const planet& pl, std::string_view label);
 
 // ---- Checks and profiles ----------------------------------------------------------------------
 
@@ -85,6 +87,12 @@ void checkplanviacontour(RunContext& ctx, tvl_preread& pr, planet& pl, std::int3
 void checkemptyandmove(RunContext& ctx, planet& pl, std::int16_t jet, std::int16_t jetcorrect,
                        std::int16_t isurf, std::int32_t checkempty);
 std::int16_t get_etmindex(const planet& pl, std::int16_t grade);
+/// True when contour value c has no machining stage in `ctr_etm_set` (or no slots at all).
+bool is_etm_is_empty(const planet& pl, std::int16_t c);
+/// Contour values 1 and 10 stand for the main contour.
+bool isctrinmaincontour(std::int16_t c);
+/// The surface when it stands among the positions of the main contour, else 0.
+std::int16_t isinpuremaincontour(const planet& pl, std::int16_t surface);
 void make_etm1_etm4_part(RunContext& ctx, tvl_preread& pr, planet& pl);
 void makexto_coating_part(RunContext& ctx, tvl_preread& pr, planet& pl);
 void profile_plan_by_leftaxes(RunContext& ctx, tvl_preread& pr, planet& pl);

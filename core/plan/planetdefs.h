@@ -68,6 +68,18 @@ inline constexpr std::array<std::int16_t, 4> etmindexes = {etM4, etM3, etM2, etM
 inline constexpr std::array<std::int16_t, 13> defaultplan_etoperationnumbers = {
     0, 5, 55, 60, 110, 115, 120, 125, 175, 180, 185, 235, 250};
 
+/// A surface item of the part or of the blank.
+struct Tsurfit {
+    std::int16_t sID = kPlanEmpty;
+    std::int16_t IT = 0;
+    std::int16_t stype = 0;
+    float coord = 0.0f;
+};
+
+/// Names of the heat-treatment operations: "TO1", "TO2" in Latin letters and "ТО1", "ТО2" in
+/// Cyrillic ones (UTF-8 here).
+inline constexpr std::array<const char*, 4> tonames = {"TO1", "TO2", "ТО1", "ТО2"};
+
 /// One stage column of the plan.
 struct Tplansurf {
     FixedArray<std::int16_t, 1, kPlanRowMax> sid{"arrplan.sid", kPlanEmpty};
@@ -145,8 +157,7 @@ struct planet {
     FixedArray<float, 1, kPlanRowMax> detailsurfit_coord{"detailsurfit.coord"};
     std::int16_t detailsurfitsizeviatkr = 1;
     std::int16_t detailsurfitbegin = 0;
-    FixedArray<std::int16_t, 1, kPlanRowMax> zagotsurfit_sid{"zagotsurfit.sID", kPlanEmpty};
-    FixedArray<std::int16_t, 1, kPlanRowMax> zagotsurfit_it{"zagotsurfit.IT"};
+    FixedArray<Tsurfit, 1, kPlanRowMax> zagotsurfit{"zagotsurfit"};
     std::int16_t zagotsurfitsize = 1;
     std::int16_t absentsurfitzag = 1;
     FixedArray<std::int16_t, 1, kZagPairMax> savedzagh{"savedzagh", kPlanEmpty};

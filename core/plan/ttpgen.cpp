@@ -79,6 +79,22 @@ std::string join_records(const FmtOutput& out) {
     return r;
 }
 
+/// Trace only: the contour index of a surface (CONTOUR_MAKE + 1 when it is on no contour).
+std::int16_t get_surfcoutourid(const planet& pl, std::int16_t s) {
+    for (long j = 1; j <= pl.surfuniclistbycontoursize; ++j)
+        if (pl.surfuniclistbycontour[j] == s) return pl.surfuniclistbycontourcnt[j];
+    return static_cast<std::int16_t>(pl.ctr.contour_make + 1);
+}
+
+/// Trace only: an estimate of the operation number by stage, contour and sub-step.
+std::int32_t get_opernumber(const planet& pl, std::int16_t stage, std::int16_t s, long seqpos) {
+    if (stage == etZAG) return 0;
+    std::int32_t ctr = get_surfcoutourid(pl, s);
+    if (ctr > 10) ctr /= 10;
+    const std::int32_t sub = seqpos >= 1 && seqpos <= pl.ctr.surfseqforplansize ? pl.ctr.opersubstepforplan[seqpos] : 0;
+    return stage * pl.plan_operstep + pl.plan_cntinc * (ctr - 1) + sub;
+}
+
 bool in_notdimbases(const planet& pl, std::int16_t s) {
     for (long i = 1; i <= pl.notdimbasessize; ++i)
         if (pl.notdimbases[i] == s) return true;
@@ -167,12 +183,12 @@ bool add_lines_to_tirvelo_ttp(RunContext& ctx, tvl_preread& pr, planet& pl, std:
         }
 
         // Machining stage (or a heat-treatment stage without surfaces).
-        std::vector<std::int16_t> handled;
+        std::vector<std::int16_t> etapunicsurflist;  // surfaces handled in this stage
         const long seqsize = pl.ctr.surfseqforplansize;
         for (long k = 1; k <= seqsize + 1; ++k) {
             for (long r = 1; r <= pr.detailsurfitsize; ++r) {
                 const std::int16_t surf = pl.arrplan[iet].sid[r];
-                if (surf == kPlanEmpty || std::find(handled.begin(), handled.end(), surf) != handled.end()) continue;
+                if (surf == kPlanEmpty || std::find(etapunicsurflist.begin(), etapunicsurflist.end(), surf) != etapunicsurflist.end()) continue;
                 if (seqsize > 0) {
                     const std::int16_t s = k <= seqsize ? pl.ctr.surfseqforplan[k] : std::int16_t{0};
                     if (s == 0) break;
@@ -199,6 +215,12 @@ bool add_lines_to_tirvelo_ttp(RunContext& ctx, tvl_preread& pr, planet& pl, std:
                                                        : plan_text::fmt1("F6.2", double{zmin});
                 if (iet == etGLV) allowance = plan_text::fmt1("F7.3", 0.001);
                 allowance = fit(allowance, 100);
+                if (ctx.common.debug_prn != 0)
+                    ctx.units.write_record(ctx.filesys.udbg,
+                                           free_record({std::string(" SURF"), std::int32_t{surf}, std::string("CTR"),
+                                                        std::int32_t{get_surfcoutourid(pl, surf)}, std::string("NOP"),
+                                                        std::int32_t{opnum}, std::string("ESTIMATE"),
+                                                        get_opernumber(pl, iet, surf, k)}));
                 // 7. Number of variants.
                 long limbases = kTkthBases;
                 if (r <= kTkthRows) {
@@ -253,7 +275,7 @@ bool add_lines_to_tirvelo_ttp(RunContext& ctx, tvl_preread& pr, planet& pl, std:
                     first_write = false;
                 }
                 // 9. The surface is handled; it may become a base of the following lines.
-                handled.push_back(surf);
+                etapunicsurflist.push_back(surf);
                 if (pl.addbases >= 2 && fl_add_bases) {
                     if (!twin && !in_notdimbases(pl, surf)) {
                         const std::int16_t one[1] = {surf};

@@ -25,8 +25,8 @@ protected:
         std::int16_t n = 0;
         for (const auto& [s, g] : surf_grade) {
             ++n;
-            pl_->zagotsurfit_sid[n] = static_cast<std::int16_t>(s);
-            pl_->zagotsurfit_it[n] = static_cast<std::int16_t>(g);
+            pl_->zagotsurfit[n].sID = static_cast<std::int16_t>(s);
+            pl_->zagotsurfit[n].IT = static_cast<std::int16_t>(g);
         }
         pl_->zagotsurfitsize = n;
     }
@@ -394,10 +394,10 @@ TEST_F(Build, BlankOperationCollectsItsMeasuredSurfacesAndTheRoot) {
     ctx_->tvl.freedop_zag_quality = 16;
     savezagot_it(*ctx_, st, pr_, *pl_);
     EXPECT_EQ(pl_->zagotsurfitsize, 5);  // the next direction starts at slot 5
-    EXPECT_EQ(pl_->zagotsurfit_sid[1], 1);
-    EXPECT_EQ(pl_->zagotsurfit_it[1], 14);
-    EXPECT_EQ(pl_->zagotsurfit_sid[4], 4);
-    EXPECT_EQ(pl_->zagotsurfit_it[4], 16);  // no grade given: the default blank grade
+    EXPECT_EQ(pl_->zagotsurfit[1].sID, 1);
+    EXPECT_EQ(pl_->zagotsurfit[1].IT, 14);
+    EXPECT_EQ(pl_->zagotsurfit[4].sID, 4);
+    EXPECT_EQ(pl_->zagotsurfit[4].IT, 16);  // no grade given: the default blank grade
     EXPECT_EQ(pl_->savedzagksize, 4);       // three rows and the reversed root pair
     EXPECT_EQ(pl_->savedzagh[4], 2);
     EXPECT_EQ(pl_->savedzagk[4], 1);
@@ -410,7 +410,7 @@ TEST_F(Build, BlankFromTheDrawingOnly) {
     ctx_->tvl.freedop_zag_quality = 18;
     makezagotdata_by_tkronly(*ctx_, pr_, *pl_);
     EXPECT_EQ(pl_->zagotsurfitsize, 3);  // the layer twin is no blank surface
-    EXPECT_EQ(pl_->zagotsurfit_it[1], 17);
+    EXPECT_EQ(pl_->zagotsurfit[1].IT, 17);
 }
 
 TEST_F(Build, ThreeBlankSurfacesWithContoursWarn) {
@@ -420,8 +420,94 @@ TEST_F(Build, ThreeBlankSurfacesWithContoursWarn) {
     pl_->s_zagsurfaces = fit("1,2,3", 20000);
     makezagotdata_by_tkronly(*ctx_, pr_, *pl_);
     EXPECT_EQ(pl_->zagotsurfitsize, 3);
-    EXPECT_EQ(pl_->zagotsurfit_it[2], 18);
+    EXPECT_EQ(pl_->zagotsurfit[2].IT, 18);
     EXPECT_NE(report().find("WPZG"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace core;
+
+// ---- Sub-contours ---------------------------------------------------------------------------------
+
+class SubContour : public plantest::PlanTest {
+protected:
+    void row(long r, int stage, int grade) {
+        pl_->arrplan[stage].sid[r] = pl_->arrplan[etDET].sid[r];
+        pl_->arrplan[stage].it[r] = static_cast<std::int16_t>(grade);
+        pl_->arrplan[stage].zmin[r] = 0.5f;
+    }
+};
+
+struct SubCase {
+    const char* name;
+    int contour;
+    int m1_grade;  ///< -10000: no etM1 entry
+};
+
+class SubProtection : public SubContour, public ::testing::WithParamInterface<SubCase> {};
+
+TEST_P(SubProtection, SurfaceOfASubContourIsHeldToItsEarliestStage) {
+    pl_->s_plan_diffprof = "2,2,2";
+    init_plandefs(*ctx_, *pl_, 1);
+    // Row 1 opens the sub-contour down to etM1; row 2 is on the blank, grade 10.
+    part({{{1, 1, 7}}, {{2, 1, 9}}});
+    makedraftplan(*ctx_, pr_, *pl_);
+    pl_->arrplan[etZAG].it[1] = 14;
+    pl_->arrplan[etZAG].sid[2] = 2;
+    pl_->arrplan[etZAG].it[2] = 10;
+    pl_->surfuniclistbycontourcnt[1] = 20;
+    pl_->surfuniclistbycontourcnt[2] = static_cast<std::int16_t>(GetParam().contour);
+    pl_->surfuniclistbycontoursize = 2;
+    make_etm1_etm4_part(*ctx_, pr_, *pl_);
+    EXPECT_EQ(pl_->ctr_etm_set(20, 0), etM1);
+    EXPECT_EQ(pl_->arrplan[etM3].it[2], 9);
+    EXPECT_EQ(pl_->arrplan[etM2].it[2], -10000);
+    EXPECT_EQ(pl_->arrplan[etM1].it[2], GetParam().m1_grade);
+}
+
+INSTANTIATE_TEST_SUITE_P(Plan, SubProtection,
+                         ::testing::Values(SubCase{"subContour", 20, 13}, SubCase{"mainContour", 10, -10000}),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+TEST_F(SubContour, OwnSurfacesWaitForTheMainSurfaceTheyTouch) {
+    // Main contour 1, 2, 3; sub-contour 3, 7, 8 (3 belongs to the main contour).
+    part({{{1, 1, 9}}, {{2, 1, 9}}, {{3, 1, 9}}, {{7, 1, 9}}, {{8, 1, 9}}});
+    makedraftplan(*ctx_, pr_, *pl_);
+    const std::int16_t seq[8] = {1, 2, 3, 0, 3, 7, 8, 0};
+    for (long i = 1; i <= 8; ++i) pl_->ctr.surfseqforplan[i] = seq[i - 1];
+    pl_->ctr.surfseqforplansize = 8;
+    pl_->ctr.surfseqforplanpuremainctrsize = 3;
+    const std::int16_t cnt[5] = {1, 1, 1, 2, 2};
+    for (long r = 1; r <= 5; ++r) pl_->surfuniclistbycontourcnt[r] = cnt[r - 1];
+    pl_->surfuniclistbycontoursize = 5;
+    pl_->ctr_etm_set(2, 0) = etM1;
+    row(3, etM3, 9);   // the main surface is first machined at etM3
+    row(4, etM1, 12);  // own surface 7: etM1 only
+    row(5, etM1, 12);  // own surface 8: etM1 and etM3
+    row(5, etM3, 9);
+    profile_plan_by_shify_subctrs_via_mainsurfs(*ctx_, pr_, *pl_);
+    EXPECT_EQ(pl_->arrplan[etM1].it[4], -10000);
+    EXPECT_EQ(pl_->arrplan[etM3].it[4], 12);  // moved
+    EXPECT_EQ(pl_->arrplan[etM1].it[5], -10000);
+    EXPECT_EQ(pl_->arrplan[etM3].it[5], 9);   // only removed from etM1
+    EXPECT_EQ(pl_->arrplan[etM3].it[3], 9);   // the main surface stays
+}
+
+TEST_F(SubContour, PartWithOneContourIsLeftAlone) {
+    part({{{1, 1, 9}}, {{2, 1, 9}}});
+    makedraftplan(*ctx_, pr_, *pl_);
+    const std::int16_t seq[3] = {1, 2, 0};
+    for (long i = 1; i <= 3; ++i) pl_->ctr.surfseqforplan[i] = seq[i - 1];
+    pl_->ctr.surfseqforplansize = 3;
+    pl_->ctr.surfseqforplanpuremainctrsize = 2;
+    pl_->surfuniclistbycontourcnt[1] = pl_->surfuniclistbycontourcnt[2] = 1;
+    pl_->surfuniclistbycontoursize = 2;
+    row(2, etM1, 12);
+    checkmainsurfsinsubcontours(*ctx_, pr_, *pl_);
+    EXPECT_EQ(pl_->arrplan[etM1].it[2], 12);
 }
 
 }  // namespace
