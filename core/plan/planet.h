@@ -58,6 +58,15 @@ std::string plan_record(RunContext& ctx, const planet& pl, long r);
 /// Writes "TIRVELO.PLN"; a file that cannot be written ends the run with exit status 13.
 void writeplan_to_pln(RunContext& ctx, tvl_preread& pr, planet& pl);
 void readplan_from_pln(RunContext& ctx, tvl_preread& pr, planet& pl);
+/// Outcome of reading the records of a plan file: false for a record that does not read;
+/// the rows counted (records whose first value is -10000 do not count).
+struct PlanFileRead {
+    bool ok = true;
+    std::int16_t rows = 0;
+};
+/// Reads the records of a plan file's bytes with the layout into the plan (at most 500
+/// records; the entry point of the fuzz target).
+PlanFileRead read_plan_records(std::string_view layout, std::string_view bytes, planet& pl);
 void printplan(RunContext& ctx, const tvl_preread& pr, const planet& pl);
 void printdebugplan(RunContext& ctx, const tvl_preread& pr, const planet& pl, std::string_view label);
 

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 
 #include "core/control/codepage.h"
 #include "core/control/errout_m.h"
@@ -84,19 +85,14 @@ void writeplan_to_pln(RunContext& ctx, tvl_preread& pr, planet& pl) {
     if (std::fclose(f) != 0) plan_not_written(ctx);
 }
 
-void readplan_from_pln(RunContext& ctx, tvl_preread& pr, planet& pl) {
-    for (long k = 1; k <= kPlanStages; ++k) pl.arrplan[k].sid.fill(kPlanEmpty);
-    const std::string path = std::string(trimr(ctx.filesys.prjroot)) + kPlanFile;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        errout(ctx, "EPLN");
-        return;
-    }
-    const std::string layout = fout(ctx.formats, 13, 1);
+PlanFileRead read_plan_records(std::string_view layout, std::string_view bytes, planet& pl) {
     long n = 1;
-    std::string line;
-    for (long rec = 1; rec <= kPlanFileRowsMax && std::getline(in, line); ++rec) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::size_t pos = 0;
+    for (long rec = 1; rec <= kPlanFileRowsMax && pos < bytes.size(); ++rec) {
+        const std::size_t eol = bytes.find('\n', pos);
+        std::string_view line = bytes.substr(pos, eol == std::string_view::npos ? std::string_view::npos : eol - pos);
+        pos = eol == std::string_view::npos ? bytes.size() : eol + 1;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (n > kPlanRowMax) break;
         std::int16_t first = 0, it14 = 0, sid14 = 0;
         std::vector<FmtTarget> t;
@@ -108,19 +104,34 @@ void readplan_from_pln(RunContext& ctx, tvl_preread& pr, planet& pl) {
         }
         t.push_back(into(it14));
         t.push_back(into(sid14));
-        if (read_record(layout, line, t) != ReadStatus::ok) {
-            errout(ctx, "EPLN");
-            return;
-        }
+        if (read_record(layout, line, t) != ReadStatus::ok) return {false, static_cast<std::int16_t>(n - 1)};
         pl.arrplan[etDET].it[n] = it14;
         pl.arrplan[etDET].sid[n] = sid14;
         if (first != kPlanEmpty) ++n;
     }
+    return {true, static_cast<std::int16_t>(n - 1)};
+}
+
+void readplan_from_pln(RunContext& ctx, tvl_preread& pr, planet& pl) {
+    for (long k = 1; k <= kPlanStages; ++k) pl.arrplan[k].sid.fill(kPlanEmpty);
+    const std::string path = std::string(trimr(ctx.filesys.prjroot)) + kPlanFile;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        errout(ctx, "EPLN");
+        return;
+    }
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
     if (in.bad()) {
         errout(ctx, "EPLN");
         return;
     }
-    pr.detailsurfitsize = static_cast<std::int16_t>(n - 1);
+    const PlanFileRead read = read_plan_records(fout(ctx.formats, 13, 1), bytes.str(), pl);
+    if (!read.ok) {
+        errout(ctx, "EPLN");
+        return;
+    }
+    pr.detailsurfitsize = read.rows;
     if (pr.detailsurfitsize <= 1) errout(ctx, "TPL0");
     if (pr.detailsurfitsize != pl.detailsurfitsizeviatkr) errout(ctx, "WETK");
     const long count = std::max<long>(pr.detailsurfitsize, pl.detailsurfitsizeviatkr);
