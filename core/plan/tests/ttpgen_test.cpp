@@ -192,6 +192,27 @@ TEST_F(Ttp, SequenceOrdersTheLinesContourByContour) {
     EXPECT_EQ(main_fields(lines[2])[4], "2");
 }
 
+TEST_F(Ttp, MachinedSurfaceBecomesABaseOfTheFollowingLinesWithAddBases2) {
+    pl_->addbases = 2;
+    entry(etM2, 1, 11, 0.7f);  // face 1 has no base of its own yet
+    writezagot_part_and_make_tirvelo_ttp(*ctx_, pr_, *pl_);
+    EXPECT_TRUE(isin_existbases(pr_, 2));
+    // At etM2 face 1 is cut from face 2, machined at etM1 in the same direction.
+    bool found = false;
+    for (const std::string& l : ttp()) {
+        const auto f = main_fields(l);
+        if (f[0] == "60" && f[4] == "1") found = f[3] == "2";
+    }
+    EXPECT_TRUE(found);
+}
+
+TEST_F(Ttp, WithoutAddBasesTheFaceGetsNoLine) {
+    entry(etM2, 1, 11, 0.7f);
+    writezagot_part_and_make_tirvelo_ttp(*ctx_, pr_, *pl_);
+    for (const std::string& l : ttp()) EXPECT_NE(main_fields(l)[4], "1") << l;
+    EXPECT_FALSE(isin_existbases(pr_, 2));
+}
+
 // ---- Operation numbering --------------------------------------------------------------------------
 
 TEST_F(Ttp, OperationNumbersFollowTheProfileAndPushTheNextStage) {
