@@ -268,3 +268,34 @@ INSTANTIATE_TEST_SUITE_P(Plan, RzToRa,
                          [](const auto& i) { return std::string(i.param.name); });
 
 }  // namespace
+
+namespace {
+
+// ---- Stage names as code page 866 bytes ------------------------------------------------------------
+
+struct AliasCase {
+    const char* name;
+    int stage;
+    const char* bytes;  ///< 8 bytes, code page 866
+};
+
+class Alias : public ::testing::TestWithParam<AliasCase> {};
+
+TEST_P(Alias, Bytes) { EXPECT_EQ(core::etpalias(static_cast<std::int16_t>(GetParam().stage)), std::string(GetParam().bytes, 8)); }
+
+INSTANTIATE_TEST_SUITE_P(Plan, Alias,
+                         ::testing::Values(AliasCase{"blankCyrillic", 1, "\x87\xA0\xA3     "},
+                                           AliasCase{"machiningLatin", 2, "MO1     "},
+                                           AliasCase{"heatTreatmentLatin", 3, "TO1     "},
+                                           AliasCase{"latinMThenCyrillic", 6, "M\x95\x92     "},
+                                           AliasCase{"coatingCyrillic", 9, "\x8F\x8E\x8A     "},
+                                           AliasCase{"afterCoatingCyrillic", 10, "\x8C\x8F\x8E     "},
+                                           AliasCase{"galvanicCyrillic", 12, "\x83\x80\x8B     "}),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+TEST(PlanNames, HeatTreatmentOperationNamesInBothAlphabets) {
+    EXPECT_EQ(core::cp866(core::tonames[0]), "TO1");
+    EXPECT_EQ(core::cp866(core::tonames[3]), "\x92\x8E" "2");
+}
+
+}  // namespace
