@@ -11,6 +11,8 @@
 
 #include <array>
 #include <cstdio>
+#include <functional>
+#include <span>
 #include <cstdint>
 #include <string>
 
@@ -142,6 +144,9 @@ struct plan_contour_view {
     FixedArray<std::int16_t, 1, kPlanSeqMax> item_contour{"surfseqdetail.sContour_ID"};
     FixedArray<std::int16_t, 1, kPlanSeqMax> item_attr{"surfseqdetail.sAttr"};
     std::int16_t surfseqdetailsize = 0;
+    /// The contour builder's check of a surface sequence (contour id, surfaces, operation);
+    /// empty: the builder of this build (`makecoord_mirror_extaxe`), which is not available yet.
+    std::function<void(std::int16_t, std::span<const std::int16_t>, std::int16_t)> contour_check;
 };
 
 /// Plan data, options, and the module state of the plan routines (`planetdefs`, `planet`).
