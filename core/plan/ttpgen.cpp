@@ -350,7 +350,7 @@ void copy_zagot_and_make_tirvelo_ttp(RunContext& ctx, tvl_preread& pr, planet& p
         if (ctx.common.debug_prn != 0)
             ctx.units.write_record(ctx.filesys.udbg, " COPY TTR: " + std::to_string(nop) + " <= " + std::to_string(first_nop));
         if (nop > first_nop) break;
-        if (!ttp_write(pl, std::string(trimr(line)))) {
+        if (!ttp_write(pl, line)) {
             ttp_failure(ctx, pl, names, "EFS1");
             return;
         }

@@ -253,8 +253,8 @@ TEST_F(Ttp, CopiedModeTakesTheBlankLinesOfTheTechnologyUnchanged) {
     copy_zagot_and_make_tirvelo_ttp(*ctx_, pr_, *pl_, "TIRVELO.TTR");
     const std::vector<std::string> lines = ttp();
     ASSERT_EQ(lines.size(), 7u);
-    EXPECT_EQ(lines[0], "0           0             1   2 0");  // CR gone, nothing else changed
-    EXPECT_EQ(lines[1], "0           0             1   3 0");
+    EXPECT_EQ(lines[0], "0           0             1   2 0 ");  // CR gone, nothing else changed
+    EXPECT_EQ(lines[1], "0           0             1   3 0 ");
     EXPECT_EQ(main_fields(lines[2])[0], "5");
     EXPECT_EQ(report().find("WP11"), std::string::npos);
 }
