@@ -69,6 +69,15 @@ TEST_F(PlanTest, UnreadableStageTableFallsBackToBuiltIn) {
     EXPECT_EQ(pl_->technologyet[core::etM1].ITmin, 13);
 }
 
+TEST_F(PlanTest, StageTableInForceIsPrintedWhenThePlanIsDrawn) {
+    pl_->plan_draw = 1;
+    core::init_plandefs(*ctx_, *pl_, 1);
+    const std::string rep = report();
+    EXPECT_NE(rep.find("WP22"), std::string::npos);
+    EXPECT_NE(rep.find(" IT 13 - 17   Ra 12.500 - 25.000   Zmin  1.50"), std::string::npos);
+    EXPECT_NE(rep.find(" IT  5 -  7   Ra  0.100 -  0.200   Zmin  0.10"), std::string::npos);
+}
+
 TEST_F(PlanTest, BuiltInStageTableValues) {
     const auto t = core::t_technologyet();
     EXPECT_EQ(t[core::etM2].ITmin, 9);

@@ -260,12 +260,14 @@ TEST_F(Ttp, CopiedModeTakesTheBlankLinesOfTheTechnologyUnchanged) {
 }
 
 TEST_F(Ttp, CopiedModeStopsAtFiveHundredLines) {
-    std::string ttr;
-    for (int i = 0; i < 600; ++i) ttr += "0           0             1   2 0\r\n";
+    std::string ttr = "0           0             1   2 0" + std::string(300, 'x') + "\r\n";
+    for (int i = 1; i < 600; ++i) ttr += "0           0             1   2 0\r\n";
     plantest::spit(dir_ / "TIRVELO.TTR", ttr);
     ctx_->ttr.nop[1] = 0;
     copy_zagot_and_make_tirvelo_ttp(*ctx_, pr_, *pl_, "TIRVELO.TTR");
-    EXPECT_EQ(ttp().size(), 505u);
+    const std::vector<std::string> lines = ttp();
+    EXPECT_EQ(lines.size(), 505u);
+    EXPECT_EQ(lines[0].size(), 255u);  // a longer line is cut
 }
 
 TEST_F(Ttp, EmptyTechnologyGivesGeneratedBlankLines) {
