@@ -2,6 +2,8 @@
 // tables.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "core/control/strlib.h"
 #include "plan_fixture.h"
 
@@ -29,6 +31,8 @@ struct EtpCase {
     int last;
     bool accepted;
 };
+/// Test output names the row, not its bytes.
+inline void PrintTo(const EtpCase& c, std::ostream* os) { *os << c.name; }
 
 class EtpTable : public PlanTest, public ::testing::WithParamInterface<EtpCase> {};
 
@@ -95,6 +99,8 @@ struct DiffprofCase {
     std::array<int, 5> expected;
     bool warned;
 };
+/// Test output names the row, not its bytes.
+inline void PrintTo(const DiffprofCase& c, std::ostream* os) { *os << c.name; }
 
 class Diffprof : public PlanTest, public ::testing::WithParamInterface<DiffprofCase> {};
 
@@ -122,6 +128,8 @@ struct OperstepCase {
     int expected_cntinc;
     bool warned;
 };
+/// Test output names the row, not its bytes.
+inline void PrintTo(const OperstepCase& c, std::ostream* os) { *os << c.name; }
 
 class Operstep : public PlanTest, public ::testing::WithParamInterface<OperstepCase> {};
 
@@ -266,6 +274,8 @@ struct RzCase {
     float rz;
     float ra;
 };
+/// Test output names the row, not its bytes.
+inline void PrintTo(const RzCase& c, std::ostream* os) { *os << c.name; }
 
 class RzToRa : public ::testing::TestWithParam<RzCase> {};
 
@@ -287,6 +297,8 @@ struct AliasCase {
     int stage;
     const char* bytes;  ///< 8 bytes, code page 866
 };
+/// Test output names the row, not its bytes.
+inline void PrintTo(const AliasCase& c, std::ostream* os) { *os << c.name; }
 
 class Alias : public ::testing::TestWithParam<AliasCase> {};
 

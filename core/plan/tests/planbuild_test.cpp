@@ -3,6 +3,8 @@
 // the operation profile and the blank surface data.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "core/input/finddbf.h"
 #include "plan_fixture.h"
 
@@ -103,6 +105,8 @@ struct ChainCase {
     int zag_grade;
     Entry m1, m2, m3, m4;
 };
+/// Test output names the row, not its bytes.
+inline void PrintTo(const ChainCase& c, std::ostream* os) { *os << c.name; }
 
 class Chain : public Build, public ::testing::WithParamInterface<ChainCase> {};
 
@@ -159,6 +163,8 @@ struct XtoCase {
     int zag_grade;
     Entry m1;
 };
+/// Test output names the row, not its bytes.
+inline void PrintTo(const XtoCase& c, std::ostream* os) { *os << c.name; }
 
 class Xto : public Build, public ::testing::WithParamInterface<XtoCase> {};
 
@@ -446,6 +452,8 @@ struct SubCase {
     int contour;
     int m1_grade;  ///< -10000: no etM1 entry
 };
+/// Test output names the row, not its bytes.
+inline void PrintTo(const SubCase& c, std::ostream* os) { *os << c.name; }
 
 class SubProtection : public SubContour, public ::testing::WithParamInterface<SubCase> {};
 
