@@ -1,0 +1,115 @@
+// core/input/finddbf_run.cpp: the lookups that report through the run's coded messages.
+#include <cmath>
+#include <cstdio>
+
+#include "core/control/codepage.h"
+#include "core/control/errout_m.h"
+#include "core/control/prints.h"
+#include "core/control/run_context.h"
+#include "core/input/finddbf.h"
+
+namespace core {
+
+namespace {
+
+void finddopWarned(RunContext& ctx, finddbf_state& st, std::int16_t& err, std::int16_t system,
+                   std::int16_t quality, float nominal, std::int16_t kind, float& tolerance,
+                   std::string_view label, std::int16_t errAfter) {
+    if (finddop_query(st.dbf, err, system, quality, nominal, kind, tolerance) !=
+        FinddopResult::zeroNominal)
+        return;
+    errout(ctx, "WDBF", {ErrArg::C(1, std::string(label) + std::string(trimr(st.dbf.geterrdbf())))});
+    err = errAfter;
+    tolerance = 0;
+}
+
+void debugLine(RunContext& ctx, const std::string& line) {
+    if (ctx.common.debug_prn != 0) ctx.units.write_record(ctx.filesys.udbg, line);
+}
+
+std::string real(double v) {
+    char b[40];
+    std::snprintf(b, sizeof b, " %.6g", v);
+    return b;
+}
+
+}  // namespace
+
+void finddop(RunContext& ctx, finddbf_state& st, std::int16_t& err, std::int16_t system,
+             std::int16_t quality, float nominal, std::int16_t kind, float& tolerance) {
+    finddopWarned(ctx, st, err, system, quality, nominal, kind, tolerance, "FINDDOP-NOERR: ", 0);
+}
+
+void finddop_warning(RunContext& ctx, finddbf_state& st, std::int16_t& err, std::int16_t system,
+                     std::int16_t quality, float nominal, std::int16_t kind, float& tolerance) {
+    finddopWarned(ctx, st, err, system, quality, nominal, kind, tolerance, "FINDDOP-Warning: ",
+                  kFinddopWarned);
+}
+
+void findnormend(RunContext& ctx, finddbf_state& st, float nominal, int n, float& lower,
+                 float& nearest, float& upper) {
+    std::string kind = "HOLE    ";
+    if (ctx.ttr.tcoff[n] == 1.0f) {
+        kind = "END     ";
+    } else {
+        for (long i = 1; i <= ctx.common.is; ++i) {
+            if (ctx.common.zs[i] == ctx.ttr.tk[n]) {
+                kind = "SHAFT   ";
+                break;
+            }
+        }
+    }
+    const double qn = queryNominal(nominal);
+    const DbfCondition cond[] = {{"VIDPOV", ".EQ.", DbfCell::text(kind)},
+                                 {"NOMMIN", ".LT.", DbfCell::number(qn)},
+                                 {"NOMMAX", ".GE.", DbfCell::number(qn)}};
+    std::array<float, 10> normlist{};
+    ctx.tvl.ios = 0;
+    st.dbf.choizi(ctx.tvl.ios, "CTHOKRW.DBF", 4, 10, normlist, 3, cond);
+    if (ctx.tvl.ios != 0) {
+        lower = nearest = upper = nominal;
+        errout(ctx, "E431", {ErrArg::R(1, nominal), ErrArg::C(2, trimr(st.dbf.geterrdbf()))});
+        return;
+    }
+    const float base = std::trunc(nominal);
+    lower = -1;
+    for (std::size_t i = 0; i < normlist.size(); ++i) {
+        if (nominal < base + normlist[i]) {
+            if (i > 0) lower = base + normlist[i - 1];
+            break;
+        }
+    }
+    upper = -1;
+    for (float v : normlist) {
+        if (base + v >= nominal) {
+            upper = base + v;
+            break;
+        }
+    }
+    if (lower < 0) {
+        static const std::string kNoLower =
+            cp866(" FINDDBF: Ошибка обработки запроса нормализации номиналов NormEnd Dir = -1!");
+        fatalmsg1(ctx, kNoLower);
+        errout(ctx, "E999");
+    }
+    if (upper < 0) {
+        static const std::string kNoUpper =
+            cp866(" FINDDBF: Ошибка обработки запроса нормализации номиналов NormEnd Dir = +1!");
+        fatalmsg1(ctx, kNoUpper);
+        errout(ctx, "E999");
+    }
+    const bool upperNearer = std::fabs(nominal - lower) > std::fabs(nominal - upper);
+    nearest = upperNearer ? upper : lower;
+    if (ctx.common.debug_prn != 0) {
+        std::string values;
+        for (float v : normlist) values += real(v);
+        debugLine(ctx, values);
+        debugLine(ctx, " NomRound,NomLE,NomGE:" + real(nominal) + real(lower) + real(upper));
+        debugLine(ctx, " ABS(NomRound-NomLE).GT.ABS(NomRound-NomGE)):" +
+                           real(std::fabs(nominal - lower)) + real(std::fabs(nominal - upper)) +
+                           (upperNearer ? " T" : " F"));
+        debugLine(ctx, std::string(upperNearer ? " NomNea=NomGE:" : " NomNea=NomLE:") + real(nearest));
+    }
+}
+
+}  // namespace core

@@ -1,0 +1,224 @@
+// core/input/preread.cpp: the one quick read of the drawing and technology tables.
+#include <cmath>
+
+#include "core/control/codepage.h"
+#include "core/control/errout_m.h"
+#include "core/control/fout_m.h"
+#include "core/control/prints.h"
+#include "core/control/run_context.h"
+#include "core/input/decod_m.h"
+#include "core/input/tvl_literals.h"
+#include "core/input/tvl_preread.h"
+
+namespace core {
+
+namespace {
+
+constexpr std::int16_t kAllDirections = -1;
+constexpr long kSurfDirRows = kSurfDirRowMax;
+constexpr long kTtrTextLines = kTtrListMax;  ///< lines kept or numbered (the stores hold 4000)
+
+void trace(RunContext& ctx, const std::string& label, const FixedArray<std::int16_t, 1, kDirections>& d) {
+    if (ctx.common.debug_prn == 0) return;
+    std::string t = " " + label;
+    for (long i = 1; i <= kDirections; ++i) t += " " + std::to_string(d[i]);
+    ctx.units.write_record(ctx.filesys.udbg, t);
+}
+
+template <long Hi>
+void traceList(RunContext& ctx, const std::string& label, const FixedArray<std::int16_t, 1, Hi>& l, long n) {
+    if (ctx.common.debug_prn == 0) return;
+    std::string t = " " + label;
+    for (long i = 1; i <= n; ++i) t += " " + std::to_string(l[i]);
+    ctx.units.write_record(ctx.filesys.udbg, t);
+}
+
+[[noreturn]] void tkrUnreadable(RunContext& ctx) {
+    static const std::string kText = cp866(" EKVOTKR_M: Ошибка чтения файла TIRVELO.TKR");
+    ctx.units.close(kUnitTkr);
+    fatalmsg1(ctx, kText);
+    errout(ctx, "E101", {ErrArg::C(1, "TIRVELO.TKR")});
+    halt(ctx);  // E101 is an error that always ends the run
+}
+
+bool inDirs(const FixedArray<std::int16_t, 1, kDirections>& d, std::int16_t v) {
+    for (long i = 1; i <= kDirections; ++i) {
+        if (d[i] == v) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void prereadtkrfordirdefined(RunContext& ctx, tvl_preread& pr) {
+    tvl_common& c = ctx.common;
+    pr.detailsurfitsize = 1;
+    for (long i = 1; i <= kSurfDirRows; ++i) pr.savedsurflistcurrdir(i, 1) = pr.savedsurflistcurrdir(i, 2) = 0;
+    pr.savedsurflistcurrdirsize = 0;
+    c.coatinglist.fill(0);
+    c.coatinglistsize = 0;
+    c.xtolist.fill(0);
+    c.xtolistsize = 0;
+    pr.allprereaddirs.fill(kNoDirectionOfSurface);
+    pr.allprereaddirssize = 0;
+    long found = 0;
+    long surfaceLines = 0;
+
+    const std::string path = std::string(trimr(ctx.filesys.prjroot)) + "TIRVELO.TKR";
+    if (ctx.units.open(kUnitTkr, path, Units::Mode::read) != 0) tkrUnreadable(ctx);
+    const std::string layout = fout(ctx.formats, 13, 7);
+    std::string record;
+    for (long line = 1;; ++line) {
+        const int st = ctx.units.read_line(kUnitTkr, record);
+        if (st == 1) break;
+        if (st != 0) tkrUnreadable(ctx);
+        std::int16_t nr = 0, kr = 0, dir = 0;
+        float bo = 0, ho = 0;
+        std::string kindText, nominal, eighth, ninth;
+        const ReadStatus rs = read_record(layout, record,
+                                          {into(nr), into(kr), into(kindText, 20), into(dir), into(nominal, 40),
+                                           into(bo), into(ho), into(eighth, 100), into(ninth, 20)});
+        if (rs == ReadStatus::bad) tkrUnreadable(ctx);
+        if (line <= kDwgDrawingLineMax) ctx.dwg.kdwg[line] = fit(eighth, kDwgNameLen);
+        if (ctx.dwg.norlithmode != 0 && line <= kNvxDrawingMax) {
+            ctx.dwg.nvxkh(line, 1) = nr;
+            ctx.dwg.nvxkh(line, 2) = kr;
+        }
+        const int akr = std::abs(kr);
+        if (akr > 3000 && akr <= 4000) {
+            pr.cone_cat_erased_surf[++pr.cone_cat_erased_surfsize] = static_cast<std::int16_t>(kr - 1000);
+            if (c.debug_prn != 0)
+                ctx.units.write_record(ctx.filesys.udbg, " CONE_SPEC: " + std::to_string(kr - 3000));
+        }
+        std::string nominalOut, runoutKind;
+        if (isitbien_sign_in_dim_nom(nominal, nominalOut, runoutKind)) continue;
+        std::int16_t kind = 0;
+        ffzls(ctx, kindText.substr(0, 4), kr, static_cast<std::int16_t>(line), kind, 3);
+        if (kind >= 15 && kind <= 26) continue;
+        ++surfaceLines;
+        c.lk[surfaceLines] = kr;
+        c.vl[surfaceLines] = getsurf_axe_rotate_flat_type(kind);
+        c.all_detail_surfs_num = static_cast<std::int16_t>(surfaceLines);
+        if (isit_alien_dir_for_prefixed_dir_and_bien_mode(ctx.tvl, dir)) continue;
+        if (ctx.tvl.prinbien == 1) {
+            pr.detailsurfit_surf[pr.detailsurfitsize] = kr;
+            pr.detailsurfit_kind[pr.detailsurfitsize] = kind;
+            ++pr.detailsurfitsize;
+        }
+        if (ctx.params.norlith_vx_cmd != 0) load_tkrbases(pr, nr, kr);
+        ++pr.savedsurflistcurrdirsize;
+        pr.savedsurflistcurrdir(pr.savedsurflistcurrdirsize, 1) = kr;
+        pr.savedsurflistcurrdir(pr.savedsurflistcurrdirsize, 2) = dir;
+        if (!inDirs(pr.allprereaddirs, dir)) {
+            ++found;
+            if (found > kDirections) {
+                ctx.units.close(kUnitTkr);
+                errout(ctx, "K009");
+                halt(ctx);  // more directions than the run can hold
+            }
+            ++pr.allprereaddirssize;
+            pr.allprereaddirs[found] = dir;
+        }
+        if (nr == std::abs(kr - 400)) c.coatinglist[++c.coatinglistsize] = nr;
+        if (std::abs(nr - kr) == 200) {
+            c.xtolist[++c.xtolistsize] = nr > 400 && nr <= 1000 ? static_cast<std::int16_t>(nr - 400) : nr;
+        }
+    }
+    for (long i = 1; i <= kSurfListMax; ++i) c.coatinglistcopy[i] = c.coatinglist[i];
+    const std::int16_t cmd = ctx.params.norlith_vx_cmd;
+    const bool sketches = cmd == 1 || cmd == 2;
+    if (sketches && found == 1) errout(ctx, "GR11", {ErrArg::I(1, pr.allprereaddirs[1])});
+    ctx.units.close(kUnitTkr);
+    trace(ctx, "allPreREADdirs:", pr.allprereaddirs);
+    trace(ctx, "PreRead Dir:", ctx.tvl.dir);
+
+    FixedArray<std::int16_t, 1, kDirections>& dir = ctx.tvl.dir;
+    if (dir[1] == kAllDirections || dir[1] == kNoDirectionOfSurface) {
+        for (long i = 1; i <= kDirections; ++i) dir[i] = pr.allprereaddirs[i];
+    }
+    std::string text = blanks(40);
+    int removed = 0;
+    for (long i = 1; i <= kDirections && dir[i] != kNoDirectionOfSurface;) {
+        if (inDirs(pr.allprereaddirs, dir[i])) {
+            ++i;
+            continue;
+        }
+        ++removed;
+        const std::string number = std::string(trimr(format_records("(I3)", {std::int32_t{dir[i]}}).records.at(0)));
+        text = fit(std::string(trimr(text)) + "," + number, 40);
+        for (long k = i; k < kDirections; ++k) dir[k] = dir[k + 1];
+        dir[kDirections] = kNoDirectionOfSurface;
+    }
+    if (removed > 0) {
+        text[0] = ' ';
+        errout(ctx, "W002", {ErrArg::C(1, text)});
+    }
+    int n = 0;
+    while (n < kDirections && dir[n + 1] != kNoDirectionOfSurface) ++n;
+    if (sketches && n == 1) errout(ctx, "GR10", {ErrArg::I(1, pr.allprereaddirs[1])});
+    trace(ctx, "preSort FINAL Dir:", dir);
+    std::array<std::int16_t, kDirections> sorted{};
+    for (long i = 1; i <= kDirections; ++i) sorted[static_cast<std::size_t>(i - 1)] = dir[i];
+    bublesort2(sorted, n);
+    for (long i = 1; i <= kDirections; ++i) {
+        dir[i] = sorted[static_cast<std::size_t>(i - 1)];
+        pr.dirlist[i] = dir[i];
+        pr.saveddir[i] = dir[i];
+    }
+    trace(ctx, "FINAL Dir:", dir);
+    trace(ctx, "DIRlist  :", pr.dirlist);
+    traceList(ctx, "PRER COAT:", c.coatinglist, c.coatinglistsize);
+    traceList(ctx, "PRER  XTO:", c.xtolist, c.xtolistsize);
+}
+
+void prereadttrfortmargenerate(RunContext& ctx) {
+    const std::string path = std::string(trimr(ctx.filesys.prjroot)) +
+                             std::string(trimr(ctx.filesys.tirvelo_ttr_or_ttp));
+    if (ctx.units.open(kUnitTtr, path, Units::Mode::read) != 0) return;
+    const std::string layout = fout(ctx.formats, 13, 45);
+    std::int16_t current = 0;
+    std::int16_t count = 0;
+    std::string record;
+    // The numbers are kept for 4000 lines, the size of the technology lists.
+    for (long line = 1; line <= std::min(kTechnologyLinesRead, kTtrTextLines); ++line) {
+        const int st = ctx.units.read_line(kUnitTtr, record);
+        ctx.filesys.ioresult = st;
+        if (st != 0) break;
+        std::string op, t2, t3, t4, t5, t6, t7, t8;
+        std::int16_t i1 = 0, i2 = 0, i3 = 0, i4 = 0;
+        float r1 = 0, r2 = 0;
+        const ReadStatus rs = read_record(layout, record,
+                                          {into(op, 12), into(i1), into(t2, 12), into(i2), into(i3), into(i4),
+                                           into(t3, 12), into(r1), into(r2), into(t4, 12), into(t5, 12),
+                                           into(t6, 12), into(t7, 12), into(t8, 12)});
+        if (rs == ReadStatus::bad) break;
+        std::int16_t nop = 0, control = 0, sub = 0;
+        if (!decodnop(op, nop, control, sub)) break;
+        if (isittooperationid(op)) break;
+        if (nop == 0) nop = current;
+        if (nop != current) {
+            current = nop;
+            count = 0;
+        }
+        ++count;
+        ctx.ttr.tmar_dimvianopsegments[line] = count;
+    }
+    ctx.units.close(kUnitTtr);
+}
+
+void postreadttpafterplanmake_andloadarrttrstrings(RunContext& ctx) {
+    save_bien_for_import& b = ctx.bien;
+    b.arrttrstrings_size = 0;
+    const std::string path = std::string(trimr(ctx.filesys.prjroot)) +
+                             std::string(trimr(ctx.filesys.tirvelo_ttr_or_ttp));
+    if (ctx.units.open(kUnitTtr, path, Units::Mode::read) != 0) return;
+    std::string record;
+    for (long i = 1; i <= std::min(kTechnologyLinesRead, kTtrTextLines); ++i) {
+        if (ctx.units.read_line(kUnitTtr, record) != 0) break;
+        b.arrttrstrings[i] = fit(record, save_bien_for_import::kTtrLineLen);
+        b.arrttrstrings_size = static_cast<std::int16_t>(i);
+    }
+    ctx.units.close(kUnitTtr);
+}
+
+}  // namespace core
