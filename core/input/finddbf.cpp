@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "core/control/codepage.h"
+#include "core/input/fixed_array.h"
 
 namespace core {
 
@@ -22,10 +23,7 @@ constexpr float kZeroDeviation = 1e-5f;
 /// Largest deviation a technology line may carry (mm).
 constexpr float kMaxDeviation = 61.0f;
 
-[[noreturn]] void callerBug(const char* what, long v) {
-    std::fprintf(stderr, "Run-time error: finddbf: %s (%ld)\n", what, v);
-    std::exit(2);
-}
+
 
 /// One tolerance column of the size row holding the query nominal.
 void querySizeRow(Ipsfort& dbf, std::int16_t& err, const char* table, int column, double qn,
@@ -147,7 +145,7 @@ std::string cquell(std::int16_t system, std::int16_t quality) {
     if (quality == 0) return "  ";
     const bool iso = system == kIsoSystem;
     const int position = iso ? quality + 2 : quality;
-    if (position < 1 || position > kQualityDesignations) callerBug("quality outside its system", quality);
+    if (position < 1 || position > kQualityDesignations) bounds_failure("isooctliter", position, 1, kQualityDesignations);
     std::string d = isooct_tables().isooctliter[systemIndex(system)][static_cast<std::size_t>(position - 1)];
     d.resize(2, ' ');
     return d;
@@ -183,7 +181,7 @@ float getcoprip(std::int16_t surface, std::int16_t quality) {
                                                       0.25f,   0.4f,   0.6f,   1.0f,  1.6f,
                                                       2.5f,    2.5f,   2.5f,   2.5f};
     if (surface > 200) return 0.1f;
-    if (quality < 1 || quality > 19) callerBug("quality outside 1..19", quality);
+    if (quality < 1 || quality > 19) bounds_failure("colprip", quality, 1, 19);
     return colprip[static_cast<std::size_t>(quality - 1)];
 }
 
@@ -245,7 +243,7 @@ float get_bien_patron_via_class(std::int16_t cls) {
 
 char get_bien_patron_class_char(std::int16_t cls) {
     static const std::string kLetters = cp866("АВПН");
-    if (cls < 0 || cls > 3) callerBug("chuck class outside 0..3", cls);
+    if (cls < 0 || cls > 3) bounds_failure("bien_patron_class", cls, 0, 3);
     return kLetters[static_cast<std::size_t>(cls)];
 }
 
@@ -281,7 +279,7 @@ void neabien(float value, float& lower, float& upper) {
 }
 
 float getnubien(std::int16_t grade) {
-    if (grade < 1 || grade > 19) callerBug("runout grade outside 1..19", grade);
+    if (grade < 1 || grade > 19) bounds_failure("neurtb", grade, 1, 19);
     return neurtb[static_cast<std::size_t>(grade - 1)];
 }
 

@@ -121,6 +121,11 @@ struct finddbf_state {
     std::int16_t bien_patron_class = kDefaultChuckClass;
 };
 
+/// Sets the folder of the norm tables (the EXT folder beside the core) and sends the query
+/// engine's diagnostics to the run's debug stream while DEBUG_PRN is set. `st` must live as
+/// long as `ctx`.
+void init_finddbf(RunContext& ctx, finddbf_state& st, std::string_view folder);
+
 /// The tolerance of a quality at the nominal size (see finddop_query). A failure for a zero
 /// nominal issues the warning WDBF ("FINDDOP-NOERR: " and the failure text) and leaves err 0;
 /// any other failure leaves its code in err without a message.

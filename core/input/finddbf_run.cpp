@@ -35,6 +35,11 @@ std::string real(double v) {
 
 }  // namespace
 
+void init_finddbf(RunContext& ctx, finddbf_state& st, std::string_view folder) {
+    st.dbf.initipsfort(folder);
+    st.dbf.setDebug([&ctx](const std::string& line) { debugLine(ctx, line); });
+}
+
 void finddop(RunContext& ctx, finddbf_state& st, std::int16_t& err, std::int16_t system,
              std::int16_t quality, float nominal, std::int16_t kind, float& tolerance) {
     finddopWarned(ctx, st, err, system, quality, nominal, kind, tolerance, "FINDDOP-NOERR: ", 0);

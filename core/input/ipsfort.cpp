@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include "core/control/codepage.h"
+#include "core/input/fixed_array.h"
 
 namespace core {
 
@@ -101,7 +102,8 @@ double DbfCell::asReal() const {
 }
 
 const DbfCell& DbfTable::cell(long r, int f) const {
-    if (r < 1 || r > numrcr || f < 1 || f > colchm) callerBug("cell outside the table");
+    if (r < 1 || r > numrcr) bounds_failure("dannai record", r, 1, numrcr);
+    if (f < 1 || f > colchm) bounds_failure("dannai field", f, 1, colchm);
     return dannai.at(static_cast<std::size_t>((r - 1) * colchm + (f - 1)));
 }
 
@@ -136,7 +138,7 @@ void Ipsfort::initipsfort(std::string_view folder) {
 }
 
 const DbfTable& Ipsfort::slot(int i) const {
-    if (i < 1 || i > kDbfSlots) callerBug("slot outside 1..3");
+    if (i < 1 || i > kDbfSlots) bounds_failure("dbf slot", i, 1, kDbfSlots);
     return slots_[static_cast<std::size_t>(i - 1)];
 }
 

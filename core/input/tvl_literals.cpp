@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "core/control/codepage.h"
+#include "core/input/fixed_array.h"
 
 namespace core {
 
@@ -43,10 +44,7 @@ const TvlLiterals& tvl_literals() {
 }
 
 const std::string& kls(int kind) {
-    if (kind < 1 || kind > kSurfaceKinds) {
-        std::fprintf(stderr, "Run-time error: index %d outside 1..%d of kls\n", kind, kSurfaceKinds);
-        std::exit(2);
-    }
+    if (kind < 1 || kind > kSurfaceKinds) bounds_failure("kls", kind, 1, kSurfaceKinds);
     return tvl_literals().kls[static_cast<std::size_t>(kind - 1)];
 }
 

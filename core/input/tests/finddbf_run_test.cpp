@@ -27,6 +27,18 @@ TEST_F(RunTest, FinddopOfZeroNominalWarns) {
     EXPECT_NE(report().find("FINDDOP-Warning: "), std::string::npos);
 }
 
+TEST_F(RunTest, QueryDiagnosticsGoToTheDebugStream) {
+    core::finddbf_state st;
+    core::init_finddbf(*ctx_, st, testing_run::kExt);
+    std::int16_t err = 0;
+    float t = 0;
+    core::finddop(*ctx_, st, err, 1, 7, 4000.0f, 0, t);
+    EXPECT_EQ(report().find("ERR:CTDOP0.DBF"), std::string::npos);  // debugging off
+    ctx_->common.debug_prn = 1;
+    core::finddop(*ctx_, st, err, 1, 7, 4000.0f, 0, t);
+    EXPECT_NE(report().find("ERR:CTDOP0.DBF Dannai:"), std::string::npos) << report();
+}
+
 TEST_F(RunTest, FinddopBeyondTheTableLeavesTheCodeSilently) {
     std::int16_t err = 0;
     float t = -1;

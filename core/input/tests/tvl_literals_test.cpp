@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "core/control/codepage.h"
+#include "core/control/errout_m.h"
+#include "core/input/tvl_preread.h"
 
 namespace {
 
@@ -109,6 +113,42 @@ TEST(TvlLiterals, ScalingUsesTheAbsoluteCoefficient) {
     EXPECT_FLOAT_EQ(n, 20);
     EXPECT_FLOAT_EQ(up, 0.2f);
     EXPECT_FLOAT_EQ(lo, -0.4f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TvlLiterals, HeatTreatmentStageNamesAreBytes) {
+    EXPECT_TRUE(core::isittooperationid("  25 \x92\x8E" "1"));  // ТО1 in code page 866
+    EXPECT_TRUE(core::isittooperationid("  25 \x92\x8E" "2"));
+    EXPECT_TRUE(core::isittooperationid("  25 TO1"));
+    EXPECT_FALSE(core::isittooperationid("  25 \xE2\xAE" "1"));  // то1 in lower case
+}
+
+// Every code the input routines raise has its record in the installed message catalogue, and
+// each record's first placeholders fit the parameters the routines pass.
+TEST(TvlLiterals, MessageCatalogueHoldsEveryCode) {
+    std::ifstream in(std::string(TVL_SOURCE_DIR) + "/data/EXT/ERRORS13.CNT", std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    const std::string bytes = s.str();
+    for (const char* code : {"WDBF", "E431", "K010", "K601", "K119", "ER03", "WR03", "GR03", "K014",
+                             "WK53", "TPGR", "sWAR", "WPBZ", "WPZ1", "E101", "K009", "GR11", "W002",
+                             "GR10", "GR90", "K005", "E999", "WP12"}) {
+        const auto r = core::find_catalogue_record(bytes, code, {});
+        EXPECT_EQ(r.result, core::CatalogueResult::found) << code;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Indices outside the fixed tables stop the run with the bounds-check status.
+TEST(TvlLiterals, IndexOutsideATableStops) {
+    EXPECT_EXIT(core::kls(28), ::testing::ExitedWithCode(2), "kls");
+    EXPECT_EXIT(core::kls(0), ::testing::ExitedWithCode(2), "kls");
 }
 
 }  // namespace

@@ -258,6 +258,23 @@ TEST_F(RunTest, CheckSurfListStopsAfter21BadSurfaces) {
     EXPECT_EQ(report().find("****"), std::string::npos);
 }
 
+TEST_F(RunTest, SingleDirectionRunNamesTheListOnce) {
+    core::tvl_preread pr;
+    smallPart(pr);
+    ctx_->tvl.nomdir_single = 2;
+    core::FixedArray<std::int16_t, 1, core::kBaseListMax> list{"l", core::kNoSurface};
+    list[1] = 9;
+    core::check_surf_list(*ctx_, pr, "****", "BIENBASELIST", "9", list, 1, true);
+    std::string r = report();
+    EXPECT_NE(r.find("WPZ1"), std::string::npos) << r;
+    EXPECT_EQ(r.find("****"), std::string::npos) << r;
+    list[1] = 9;
+    core::check_surf_list(*ctx_, pr, "WP08", "dimBASES", "9", list, 1, false);
+    r = report();
+    EXPECT_EQ(r.find("WPZ1"), r.rfind("WPZ1")) << r;  // a warning code gets no WPZ1
+    EXPECT_NE(r.find("WP08"), std::string::npos) << r;
+}
+
 TEST_F(RunTest, ContourSequencesWithGroups) {
     core::tvl_preread pr;
     std::string result;
