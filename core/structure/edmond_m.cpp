@@ -1,7 +1,9 @@
 // core/structure/edmond_m.cpp: Edmonds' optimum branching with the row-scan order of choices.
 #include "core/structure/edmond_m.h"
 
+#include "core/control/strlib.h"
 #include "core/input/finddbf.h"
+#include "core/input/fixed_text.h"
 #include "core/structure/structure_services.h"
 
 #include <algorithm>
@@ -359,7 +361,14 @@ void frmth2(StructureContext& ctx, const std::vector<TreeRow>& tree) {
         t.tcoff[k] = gr.gtcoff[e];
         t.ttr[k] = gr.gttr[e];
         if (print)
-            svc.report(2, 20, TextLine() << t.nop[k] << " " << t.th[k] << " " << t.tk[k] << " " << t.z[k] << " " << t.wz[k] << " " << cquell(ctx.tvl.iso_oct, t.kt[k]) << " " << t.boz[k] << " " << t.hoz[k] << " " << dimLabel(ctx, k));
+            svc.report(2, 20,
+                       {FmtValue(std::int32_t(t.nop[k])), FmtValue(std::int32_t(t.th[k])),
+                        FmtValue(std::int32_t(t.tk[k])), rformat(t.z[k], "F7.2 ", false, true),
+                        rformat(t.wz[k], "F7.2 ", false, true), cquell(ctx.tvl.iso_oct, t.kt[k]),
+                        k <= 400 ? rformat(t.nomhard[k], trimr(ctx.params.fmt_nomout), false, true)
+                                 : std::string(20, ' '),
+                        rformat(t.boz[k], "F7.3 ", false, true), rformat(t.hoz[k], "F7.3 ", false, true),
+                        dimLabel(ctx, k)});
     }
 }
 

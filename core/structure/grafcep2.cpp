@@ -15,14 +15,16 @@ constexpr int kChainStoreLimit = kMaxChainEntries;
 
 bool flagOn(int flag) { return (flag & 4) != 0; }
 
-std::string optflLine(const com_tvl& tvl) {
-    std::string line;
+/// The seven flag states, four characters each: "+1  " for a flag that is on, "-3  " off.
+std::vector<FmtValue> optflStates(const com_tvl& tvl) {
+    std::vector<FmtValue> v;
     for (int n = 1; n <= 7; ++n) {
-        line += flagOn(tvl.optfl[n]) ? '+' : '-';
-        line += char('0' + n);
-        line += "  ";
+        std::string s(1, flagOn(tvl.optfl[n]) ? '+' : '-');
+        s += char('0' + n);
+        s += "  ";
+        v.emplace_back(s);
     }
-    return line;
+    return v;
 }
 
 void clearStore(com_wrk_1_3_2015& st) {
@@ -114,7 +116,7 @@ void grafco(StructureContext& ctx) {
     }
     if (tvl.prindan == 1) {
         svc.errout("W012", {MsgParam::I(tvl.direction)});
-        svc.report(4, 5,  optflLine(tvl));
+        svc.report(4, 5, optflStates(tvl));
     }
 
     long kmax = 0;

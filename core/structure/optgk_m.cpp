@@ -25,9 +25,10 @@ std::string rightAdjust(std::string_view s, std::size_t n) {
     return std::string(n - r.size(), ' ') + r;
 }
 
-std::string i4(int v) {
-    std::string s = std::to_string(v);
-    return s.size() >= 4 ? s : std::string(4 - s.size(), ' ') + s;
+std::string leftAdjusted(std::string_view s) {
+    std::size_t i = 0;
+    while (i < s.size() && s[i] == ' ') ++i;
+    return std::string(trimr(s.substr(i)));
 }
 
 // Step 2: the listing of the T-graph, and the labels of dimensions with alternatives in the
@@ -37,28 +38,31 @@ void listTGraph(StructureContext& ctx) {
     com_ttr& t = ctx.ttr;
     com_tmr& g = ctx.tmr;
     auto& addlist = ctx.run.err.addlist;
-    svc.report(18, 2, " Graph of possible technological dimensions");
+    svc.report(18, 2, {});
     for (long i = 1; i <= kAddListMax; ++i) addlist[i] = std::string(kAddListLineLen, ' ');
     long line = 1;
     int col = kLabelColumnFirst;
     int c = 0;
     const int iso = ctx.tvl.iso_oct;
+    auto text10 = [](std::string s) { return fit(s.substr(0, std::min<std::size_t>(s.size(), 10)), 10); };
     for (int i = 1; i <= g.ngt; ++i) {
-        const std::string head = i4(g.gnop[i]) + i4(g.gth[i]) + i4(t.tk[g.gtk[i]]);
-        const std::string boz = rformat(g.gboz[i], "F7.3 ", true, true);
-        const std::string hoz = rformat(g.ghoz[i], "F7.3 ", true, true);
+        const std::int32_t op = g.gnop[i], base = g.gth[i], surf = t.tk[g.gtk[i]];
+        const std::string boz = text10(leftAdjusted(rformat(g.gboz[i], "F7.3 ", true, true)));
+        const std::string hoz = text10(leftAdjusted(rformat(g.ghoz[i], "F7.3 ", true, true)));
+        const std::string prefix(trimr(ctx.qpost.cktarropt[std::min(i, 4002)]));
         if (c + 1 <= t.it && g.gttr[i] == t.ttr[c + 1]) {
             ++c;
-            const std::string field =
-                rightAdjust(trimr(ctx.qpost.cktarropt[std::min(i, 4002)]), 2) + cquell(iso, g.gkt[i]);
-            const std::string nom = c <= 400 ? rformat(t.nomhard[c], trimr(ctx.params.fmt_nomout), false, true)
-                                             : std::string(10, ' ');
+            const std::string field = text10(rightAdjust(prefix, 2) + cquell(iso, g.gkt[i]));
+            const std::string nom =
+                c <= 400 ? text10(leftAdjusted(rformat(t.nomhard[c], trimr(ctx.params.fmt_nomout), false, true)))
+                         : std::string(10, ' ');
             svc.report(18, 20,
-                       head + rformat(t.z[c], "F7.2 ", false, true) + rformat(t.wz[c], "F7.2 ", true, true) +
-                           field + nom + boz + hoz + dimLabel(ctx, c));
+                       {op, base, surf, text10(leftAdjusted(rformat(t.z[c], "F7.2 ", false, true))),
+                        text10(leftAdjusted(rformat(t.wz[c], "F7.2 ", true, true))), field, nom, boz, hoz,
+                        text10(dimLabel(ctx, c))});
         } else {
-            const std::string field = ctx.qpost.cktarropt[std::min(i, 4002)].substr(0, 2) + cquell(iso, g.gkt[i]);
-            svc.report(18, 17, head + field + boz + hoz + dimLabel(ctx, c));
+            const std::string field = text10(fit(ctx.qpost.cktarropt[std::min(i, 4002)], 2) + cquell(iso, g.gkt[i]));
+            svc.report(18, 17, {op, base, surf, field, boz, hoz, text10(dimLabel(ctx, std::max(c, 1)))});
         }
         // The label is written unless the current line already holds it.
         const std::string label = fit(dimLabel(ctx, std::max(c, 1)), 4) + std::string(6, ' ');

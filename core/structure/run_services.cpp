@@ -2,7 +2,9 @@
 #include "core/structure/run_services.h"
 
 #include "core/control/codepage.h"
+#include "core/control/dimsolv.h"
 #include "core/control/errout_m.h"
+#include "core/control/fout_m.h"
 #include "core/control/prints.h"
 #include "core/control/run_context.h"
 #include "core/input/finddbf.h"
@@ -32,8 +34,10 @@ void RunStructureServices::debug(std::string_view line) {
     run_.units.write_record(run_.filesys.udbg, line);
 }
 
-void RunStructureServices::report(int, int, std::string_view line) {
-    run_.units.write_record(run_.filesys.uout, line);
+void RunStructureServices::report(int level, int number, std::vector<FmtValue> values) {
+    const FmtOutput out = format_records(fout(run_.formats, level, number),
+                                         std::span<const FmtValue>(values.data(), values.size()));
+    for (const std::string& r : out.records) run_.units.write_record(run_.filesys.uout, r);
 }
 
 NormResult RunStructureServices::finddop(int system, int q, float size, int kind) {
@@ -50,5 +54,7 @@ NormResult RunStructureServices::findquell(int system, float size, float upper, 
     core::findquell(tables_.dbf, err, std::int16_t(system), size, upper, lower, q);
     return {float(q), err};
 }
+
+void RunStructureServices::ztest(StructureContext&) { step_not_available(run_, "ztest", 6111); }
 
 }  // namespace core

@@ -19,9 +19,11 @@ public:
     void fatalmsg1(std::string_view text) override;
     bool debugOn() const override;
     void debug(std::string_view line) override;
-    void report(int level, int number, std::string_view line) override;
+    void report(int level, int number, std::vector<FmtValue> values) override;
     NormResult finddop(int system, int q, float size, int kind) override;
     NormResult findquell(int system, float size, float upper, float lower) override;
+    /// Not built yet: the run stops with the core's "step not available" message.
+    void ztest(StructureContext& ctx) override;
 
 private:
     RunContext& run_;

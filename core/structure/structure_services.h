@@ -1,12 +1,13 @@
 // core/structure/structure_services.h: what the dimension-structure calculation asks of the
-// rest of the core (coded messages, fatal texts, report and debug lines, norm-table lookups,
-// dimension labels, the allowance test). The run passes an adapter over the real routines;
-// tests pass a recorder. A service whose subsystem has not been built stops the run with a
-// clear "not available yet" line instead of inventing an answer.
+// rest of the core (coded messages, fixed texts, report and debug lines, norm-table lookups,
+// the allowance test). The run passes RunStructureServices over the real routines; tests pass
+// a recorder. A service whose subsystem has not been built stops the run with a clear "not
+// available yet" line instead of inventing an answer.
 #pragma once
 
+#include "core/control/fout_m.h"
+
 #include <cstdint>
-#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,8 +58,8 @@ public:
     virtual bool debugStepOn() const { return debugOn(); }
     /// Writes one debug line to the debug unit.
     virtual void debug(std::string_view /*line*/) {}
-    /// Writes one report line produced with the numbered format (level, number).
-    virtual void report(int /*level*/, int /*number*/, std::string_view /*line*/) {}
+    /// Writes the values to the report with the numbered format (level, number).
+    virtual void report(int /*level*/, int /*number*/, std::vector<FmtValue> /*values*/) {}
 
     // --- norm tables and input tests --------------------------------------------------------
     /// Standard tolerance of quality q for a nominal size (table by `kind`); value 0 and a

@@ -83,6 +83,16 @@ TEST(Butrim, LongerChainWhenShortestAreBarred) {
     EXPECT_EQ(chainsOf(*f.ctx, r), (std::vector<Chain>{{5, 4, 3}}));
 }
 
+TEST(Butrim, UnlabelledEdgeAtTargetCarriesNoChain) {
+    test::Fixture f;
+    // Only two list entries are processed: the target 2 is reached but not processed, so edge
+    // 3 (3-2) stays unlabelled. It is no chain of length 0; the chain is 2-1-0.
+    const auto r = search(f, {{0, 1}, {1, 2}, {3, 2}}, 0, 2, 2);
+    EXPECT_EQ(r.ierr, 0);
+    EXPECT_EQ(r.length, 2);
+    EXPECT_EQ(chainsOf(*f.ctx, r), (std::vector<Chain>{{2, 1}}));
+}
+
 Edges pathGraph(int n) {
     Edges e;
     for (int v = 0; v < n; ++v) e.push_back({v, v + 1});

@@ -147,7 +147,8 @@ TEST(EdmondOracle, TotalWeightEqualsLemonOnRandomGraphs) {
     std::mt19937 rng(2026);
     int withContours = 0;
     for (int round = 0; round < 3000; ++round) {
-        const int n = round < 2990 ? 2 + int(rng() % 60) : 401;
+        // Mostly small graphs, a tenth up to the limit of 401 vertices.
+        const int n = round % 10 != 0 ? 2 + int(rng() % 60) : 62 + int(rng() % 340);
         const int extra = int(rng() % std::size_t(4 * n + 1));
         const auto g = randomGraph(rng, n, extra, round % 3);
         const auto r = optimumBranching(g, n - 1);

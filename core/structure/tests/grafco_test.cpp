@@ -101,7 +101,7 @@ TEST(Grafco, ListingFlagsAfterW012) {
     EXPECT_EQ(f.svc.messages[0].params.at(0).i, 2);
     ASSERT_EQ(f.svc.reports.size(), 1u);
     EXPECT_EQ(f.svc.reports[0].first, 4005);
-    EXPECT_EQ(f.svc.reports[0].second, "+1  +2  -3  -4  -5  -6  -7  ");
+    EXPECT_EQ(f.svc.reports[0].second, " +1  +2  -3  -4  -5  -6  -7  ");
 }
 
 }  // namespace

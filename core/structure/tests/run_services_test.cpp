@@ -6,6 +6,7 @@
 #include "core/control/run_context.h"
 #include "core/input/finddbf.h"
 #include "core/structure/run_services.h"
+#include "core/structure/structure_blocks.h"
 
 #include <gtest/gtest.h>
 
@@ -70,6 +71,25 @@ TEST_F(RunServices, FixedTextsGoOutInCodePage866) {
 TEST_F(RunServices, ErrorCodeEndsTheRun) {
     EXPECT_EXIT(svc.errout("T331", {MsgParam::I(12), MsgParam::I(0), MsgParam::I(14), MsgParam::I(1)}, 0, 0),
                 ::testing::ExitedWithCode(243), "");
+}
+
+TEST_F(RunServices, ReportLinesThroughTheNumberedFormats) {
+    ASSERT_EQ(load_extekvo_fmt(run->formats, std::string(TVL_SOURCE_DIR) + "/data/EXT/EXTEKVO13.FMT"), 0);
+    std::vector<FmtValue> flags;
+    for (const char* f : {"+1  ", "+2  ", "-3  ", "-4  ", "-5  ", "-6  ", "-7  "}) flags.emplace_back(f);
+    svc.report(4, 5, flags);
+    svc.report(18, 20, {std::int32_t(2), std::int32_t(0), std::int32_t(12), std::string("0.50"),
+                        std::string(), std::string(" H7"), std::string(), std::string("+0.100"),
+                        std::string(), std::string("L3")});
+    const std::string rez = report();
+    EXPECT_NE(rez.find(cp866(" Флаги весов OPTFL: +1  +2  -3  -4  -5  -6  -7")), std::string::npos);
+    EXPECT_NE(rez.find("    2    0   12"), std::string::npos);
+    EXPECT_EQ(rez.find("FOUT ERROR"), std::string::npos);
+}
+
+TEST_F(RunServices, StepNotBuiltYetStopsWithItsMessage) {
+    auto ctx = makeStructureContext(*run, svc);
+    EXPECT_EXIT(svc.ztest(*ctx), ::testing::ExitedWithCode(243), "");
 }
 
 }  // namespace

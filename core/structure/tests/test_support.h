@@ -34,8 +34,9 @@ public:
     void fatalmsg1(std::string_view text) override { texts.emplace_back(text); }
     bool debugOn() const override { return debug_; }
     void debug(std::string_view line) override { debugLines.emplace_back(line); }
-    void report(int level, int number, std::string_view line) override {
-        reports.push_back({level * 1000 + number, std::string(line)});
+    /// Reports as (level * 1000 + number, the values as a free-format record).
+    void report(int level, int number, std::vector<FmtValue> values) override {
+        reports.push_back({level * 1000 + number, free_record(std::span<const FmtValue>(values.data(), values.size()))});
     }
     // Norm-table answers of the tests: a fixed tolerance and a fixed quality, with the queries.
     float tolerance = 0.033f;
