@@ -17,9 +17,11 @@ const std::string kExt = std::string(TVL_SOURCE_DIR) + "/data/EXT";
 }
 
 void ReaderTest::SetUp() {
-    dir_ = fs::temp_directory_path() /
-           ("tvl_reader_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    for (char& ch : name) {
+        if (ch == '/') ch = '_';
+    }
+    dir_ = fs::temp_directory_path() / ("tvl_reader_" + std::to_string(::getpid()) + "_" + name);
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     ctx_ = core::make_run_context({"dimsolv-Q"});
