@@ -231,3 +231,58 @@ TEST_F(Ekvottr, AllowanceSchemeAndDefaultAllowance) {
 
 }  // namespace
 }  // namespace reader_test
+
+namespace reader_test {
+namespace {
+
+TEST_F(Ekvottr, RunoutSettingKeepsBasesValuesAndStars) {
+    ctx_->tvl.prinbien = 1;
+    ctx_->tvl.direction = 99;
+    pr_->bien.autogenerbienbase = 0;
+    auto& c = ctx_->common;
+    for (std::int16_t s : {1, 2, 3}) {
+        c.lk[++c.il] = s;
+        c.vl[c.il] = 1;
+    }
+    read({{"", "1", "0.05*", "1", "2"},
+          {"", "1", "", "1", "3"},
+          {"10", "2", "0.02", "2", "3", "", "", "", "", "", "0.2"},
+          {"", "", "0.03", "2", "3", "", "", "", "", "", "0.2"}});
+    EXPECT_EQ(errTrailer().code, "");
+    const auto& t = ctx_->ttr;
+    ASSERT_EQ(t.it, 4);
+    EXPECT_EQ(t.th[1], 1);
+    EXPECT_FLOAT_EQ(t.boz[1], 0.05f);
+    EXPECT_FLOAT_EQ(t.hoz[1], 555.0f);
+    EXPECT_EQ(t.kh1[1], 1);
+    // A blank runout of the blank takes the blank's quality.
+    EXPECT_EQ(t.kt[2], 14);
+    // Within operation 10 the base of its first line carries over.
+    EXPECT_EQ(t.th[3], 2);
+    EXPECT_EQ(t.th[4], 2);
+    EXPECT_FLOAT_EQ(t.hoz[3], 0.0f);
+}
+
+TEST_F(Ekvottr, OptimisationSettingBuildsTheGraphRows) {
+    ctx_->tvl.optimization = 1;
+    read({{"", "", "", "1", "2", "", "20", "0.2", "-0.2"},
+          {"10", "", "", "1", "3", "", "", "", "", "", "0.3"},
+          {"10", "", "", "2", "0", "", "", "0.1", "-0.1"}});
+    EXPECT_EQ(errTrailer().code, "");
+    const auto& t = ctx_->ttr;
+    const auto& g = sc_->tmr;
+    EXPECT_EQ(t.it, 2);
+    ASSERT_EQ(g.ngt, 3);
+    EXPECT_EQ(g.gtk[1], 1);
+    EXPECT_EQ(g.gtk[2], 2);
+    EXPECT_EQ(g.gtk[3], 2);  // the free row is an alternative of the dimension above it
+    EXPECT_EQ(g.gth[3], 2);
+    EXPECT_EQ(g.gnop[3], 10);
+    EXPECT_EQ(g.gttr[3], 3);
+    EXPECT_FLOAT_EQ(g.gboz[3], 0.1f);
+    EXPECT_EQ(t.tk[2], 3);
+    EXPECT_EQ(t.ttr[2], 2);
+}
+
+}  // namespace
+}  // namespace reader_test

@@ -39,6 +39,7 @@ void ReaderTest::SetUp() {
     ctx_->tvl.iso_oct = 1;
     ctx_->tvl.freedop_quality = 14;
     ctx_->tvl.prindan = 1;
+    ctx_->tvl.nomdir_single = -1;  // NOMDIR=-1: every direction
     ctx_->common.currentdirection = 1;
 }
 

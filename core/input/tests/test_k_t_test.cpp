@@ -1,6 +1,8 @@
 // Consistency tests: the loop search, the graph-structure test and the allowance test.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "core/input/test_k_t.h"
 #include "core/input/tests/reader_fixture.h"
 
@@ -114,6 +116,101 @@ TEST_F(Ztest, AxisSurfaceGetsItsTinyAllowanceSilently) {
     core::ztest(*ctx_, nullptr);
     EXPECT_EQ(errTrailer().code, "");
     EXPECT_FLOAT_EQ(t.z[2], 0.000001f);
+}
+
+}  // namespace
+}  // namespace reader_test
+
+namespace reader_test {
+namespace {
+
+/// Drawing 1 -> 2, 1 -> 3 of direction 1 (rows 2 and 3) and the technology given per test.
+class TkTests : public ReaderTest {
+protected:
+    void SetUp() override {
+        ReaderTest::SetUp();
+        auto& c = ctx_->common;
+        c.ik = 2;
+        c.kh[1] = 1, c.kk[1] = 2, c.tkrline[1] = 2;
+        c.kh[2] = 1, c.kk[2] = 3, c.tkrline[2] = 3;
+        ctx_->tvl.direction = 1;
+    }
+    void technology(std::initializer_list<std::array<std::int16_t, 4>> dims) {
+        auto& t = ctx_->ttr;
+        t.it = 0;
+        for (const auto& d : dims) {
+            ++t.it;
+            t.nop[t.it] = d[0], t.th[t.it] = d[1], t.tk[t.it] = d[2], t.ttr[t.it] = d[3];
+        }
+    }
+};
+
+TEST_F(TkTests, DrawingSurfaceNotProducedStopsAtItsDrawingRow) {
+    technology({{0, 1, 2, 1}});
+    EXPECT_EXIT(core::tktest1(*ctx_), ::testing::ExitedWithCode(243), "");
+    const ErrTrailer e = errTrailer();
+    EXPECT_EQ(e.code, "K265");
+    EXPECT_EQ(e.row, 3);
+    EXPECT_EQ(e.column, 0);
+}
+
+TEST_F(TkTests, TechnologicalSurfaceNotOnTheDrawingStopsAtItsLine) {
+    technology({{0, 1, 2, 1}, {0, 1, 3, 2}, {10, 2, 5, 4}});
+    core::tktest1(*ctx_);
+    EXPECT_EXIT(core::tktest2(*ctx_), ::testing::ExitedWithCode(243), "");
+    const ErrTrailer e = errTrailer();
+    EXPECT_EQ(e.code, "T141");
+    EXPECT_EQ(e.row, 4);
+    EXPECT_EQ(e.column, 5);
+}
+
+TEST_F(TkTests, ControlCardSurfaceNeverMachinedBeforeItsLine) {
+    technology({{0, 1, 2, 1}, {0, 1, 3, 2}});
+    auto& b = ctx_->bin;
+    b.CNTRL_K_ALL = 1;
+    b.drk[1] = 1, b.thk[1] = 2, b.tkk[1] = 3, b.nopk[1] = 25, b.ttrk[1] = 2;
+    EXPECT_EXIT(core::test1kk(*ctx_), ::testing::ExitedWithCode(243), "");
+    const ErrTrailer e = errTrailer();
+    EXPECT_EQ(e.code, "T150");
+    EXPECT_EQ(e.row, 2);
+    EXPECT_EQ(e.column, 5);
+}
+
+TEST_F(TkTests, ControlCardOfAnotherDirectionIsNotComparedWithTheDrawing) {
+    technology({{0, 1, 2, 1}, {0, 1, 3, 2}});
+    auto& b = ctx_->bin;
+    b.CNTRL_K_ALL = 1;
+    b.drk[1] = 2, b.thk[1] = 7, b.tkk[1] = 8, b.nopk[1] = 25, b.ttrk[1] = 3;
+    core::test1kk(*ctx_);
+    EXPECT_EQ(errTrailer().code, "");
+}
+
+TEST_F(TkTests, RunoutSurfaceOnAnAxisRaisesTheCallersCode) {
+    auto& c = ctx_->common;
+    c.il = 2;
+    c.lk[1] = 4, c.vl[1] = 0;
+    c.lk[2] = 5, c.vl[2] = 1;
+    core::bientest(*ctx_, "T050", 5, 1, 5, 10, 3, 5);
+    core::bientest(*ctx_, "T050", 9, 1, 9, 10, 3, 5);
+    EXPECT_EQ(errTrailer().code, "");
+    EXPECT_EXIT(core::bientest(*ctx_, "T050", 4, 1, 4, 10, 3, 5), ::testing::ExitedWithCode(243), "");
+    const ErrTrailer e = errTrailer();
+    EXPECT_EQ(e.code, "T050");
+    EXPECT_EQ(e.row, 3);
+    EXPECT_EQ(e.column, 5);
+}
+
+TEST_F(TkTests, RunoutPassSurfacesMustEndARunoutDimension) {
+    ctx_->tvl.prinbien = 1;
+    auto& c = ctx_->common;
+    c.il = 1;
+    c.lk[1] = 2, c.vl[1] = 1;
+    technology({{0, 0, 2, 1}, {10, 2, 6, 3}});
+    EXPECT_EXIT(core::testbb(*ctx_), ::testing::ExitedWithCode(243), "");
+    const ErrTrailer e = errTrailer();
+    EXPECT_EQ(e.code, "T142");
+    EXPECT_EQ(e.row, 3);
+    EXPECT_EQ(e.column, 5);
 }
 
 }  // namespace
