@@ -333,7 +333,7 @@ void ekvotkr(ReaderContext& rc, bool print) {
     // 20-21. After the loop.
     ctx.units.close(kUnitTkr);
     if (k < 1) errout(ctx, "K004", {ErrArg::I(1, rootKk), ErrArg::I(2, cur)}, row, c.kcol[2]);
-    else if (!rootStartsDimension)
+    if (!rootStartsDimension)
         errout(ctx, "K115", {ErrArg::I(1, lastKh), ErrArg::I(2, cur)}, row, c.kcol[1]);
     c.mzls[k + 1] = rootKind;
     c.tkr[k + 1] = row;

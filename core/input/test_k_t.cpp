@@ -226,7 +226,6 @@ void tktest2(RunContext& ctx) {
 
 void ztest(RunContext& ctx, const com_tmr* graph) {
     com_ttr& t = ctx.ttr;
-    const bool pass = runoutPass(ctx);
     const std::int16_t startCol = ctx.tvl.prinbien != 0 ? t.tcol[2] : t.tcol[12];
     auto firstKh1End = [&](std::int16_t s) -> std::int16_t {
         for (long j = 1; j <= kKh1Searched; ++j) {
@@ -289,7 +288,6 @@ void ztest(RunContext& ctx, const com_tmr* graph) {
             t.z[i] = 0.0f;
         }
     }
-    (void)pass;
 }
 
 void testbb(RunContext& ctx) {

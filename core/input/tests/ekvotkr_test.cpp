@@ -118,6 +118,27 @@ TEST_F(Ekvotkr, WarningForImplausibleNominalDoesNotStop) {
     EXPECT_NE(report().find("W122"), std::string::npos);
 }
 
+TEST_F(Ekvotkr, DebugTraceListsTheGraphBeforeAndAfterTheWalk) {
+    ctx_->common.debug_prn = 1;
+    writeFolder({{"2", "4", "ПР", "1", "30", "0.1", "-0.1"}, {"1", "2", "ПР", "1", "D40", "0.2", "-0.2"}});
+    core::ekvotkr(*rc_, true);
+    const std::string rez = report();
+    EXPECT_NE(rez.find("-2-  KH    KK    MZLS   P     BO     HO   TKR before"), std::string::npos);
+    EXPECT_NE(rez.find("Quell"), std::string::npos);
+    EXPECT_NE(rez.find("DIMDETAILSEQ"), std::string::npos);
+}
+
+TEST_F(Ekvotkr, GraphNotConnectedWithErrorsOffKeepsEveryDimension) {
+    errorsDoNotStop();
+    writeFolder({{"1", "2", "ПР", "1", "20", "0.1", "-0.1"}, {"3", "4", "ПР", "1", "5", "0.1", "-0.1"}});
+    core::ekvotkr(*rc_, false);
+    EXPECT_NE(report().find("K138"), std::string::npos);
+    ASSERT_EQ(ctx_->common.ik, 2);
+    EXPECT_EQ(sc_->ttr06.myindex[1], 1);
+    EXPECT_EQ(sc_->ttr06.myindex[2], 2);
+    EXPECT_EQ(cd_->dimdetailseqsize, 2);
+}
+
 struct FaultCase {
     const char* name;
     std::vector<TkrRow> rows;
