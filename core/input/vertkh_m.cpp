@@ -117,8 +117,9 @@ void vertkh(ReaderContext& rc) {
     const std::int16_t reached = ffvert(ctx, kh, kk, walk);
     sc.wrk1.nmy = reached;
     if (reached != n) {
-        makegraphviztkr(ctx, cp866("Ошибка связности чертежного графа по направлению: ") +
-                                 directionDigit(dir), dir);
+        makegraphviztkr(
+            ctx, cp866("Ошибка связности чертежного графа по направлению: ") + directionDigit(dir),
+            dir);
         errout(ctx, "K138", {ErrArg::I(1, dir)});
     }
     // With errors switched off the run goes on: the dimensions the walk missed keep their
@@ -136,9 +137,8 @@ void vertkh(ReaderContext& rc) {
     };
     std::vector<Dim> copy(static_cast<std::size_t>(n) + 1);
     for (long i = 1; i <= n; ++i) {
-        copy[static_cast<std::size_t>(i)] = {c.kh[i], c.kk[i],     c.mzls[i], c.tkr[i],
-                                             c.tkrline[i], c.p[i], c.bo[i],   c.ho[i],
-                                             t.tcoff[i],   c.kcoff[i]};
+        copy[static_cast<std::size_t>(i)] = {c.kh[i], c.kk[i], c.mzls[i], c.tkr[i],   c.tkrline[i],
+                                             c.p[i],  c.bo[i], c.ho[i],   t.tcoff[i], c.kcoff[i]};
         t.kh1[i] = c.kh[i];
         t.kk1[i] = c.kk[i];
         c.krcoff1[i] = c.kcoff[i];

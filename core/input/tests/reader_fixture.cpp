@@ -1,9 +1,9 @@
 #include "core/input/tests/reader_fixture.h"
 
+#include <unistd.h>
+
 #include <fstream>
 #include <sstream>
-
-#include <unistd.h>
 
 #include "core/control/codepage.h"
 #include "core/control/errout_m.h"

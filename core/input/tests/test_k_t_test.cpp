@@ -1,9 +1,10 @@
 // Consistency tests: the loop search, the graph-structure test and the allowance test.
+#include "core/input/test_k_t.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
 
-#include "core/input/test_k_t.h"
 #include "core/input/tests/reader_fixture.h"
 
 namespace reader_test {
@@ -31,7 +32,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LoopCase{"self_loop", {3}, {3}, 1, core::kKtest1Loop, {888}},
                       LoopCase{"triangle", {1, 2, 3}, {2, 3, 1}, 1, core::kKtest1Loop, {1, 2, 3}},
                       LoopCase{"dead_end", {1, 2}, {2, 3}, 1, 0, {1, core::kKtest1DeadEnd}},
-                      LoopCase{"loop_not_through_start", {1, 2, 3}, {2, 3, 2}, 1, 0,
+                      LoopCase{"loop_not_through_start",
+                               {1, 2, 3},
+                               {2, 3, 2},
+                               1,
+                               0,
                                {1, core::kKtest1DeadEnd, core::kKtest1DeadEnd}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -193,7 +198,8 @@ TEST_F(TkTests, RunoutSurfaceOnAnAxisRaisesTheCallersCode) {
     core::bientest(*ctx_, "T050", 5, 1, 5, 10, 3, 5);
     core::bientest(*ctx_, "T050", 9, 1, 9, 10, 3, 5);
     EXPECT_EQ(errTrailer().code, "");
-    EXPECT_EXIT(core::bientest(*ctx_, "T050", 4, 1, 4, 10, 3, 5), ::testing::ExitedWithCode(243), "");
+    EXPECT_EXIT(core::bientest(*ctx_, "T050", 4, 1, 4, 10, 3, 5), ::testing::ExitedWithCode(243),
+                "");
     const ErrTrailer e = errTrailer();
     EXPECT_EQ(e.code, "T050");
     EXPECT_EQ(e.row, 3);
