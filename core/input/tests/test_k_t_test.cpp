@@ -221,3 +221,77 @@ TEST_F(TkTests, RunoutPassSurfacesMustEndARunoutDimension) {
 
 }  // namespace
 }  // namespace reader_test
+
+#include "core/structure/ffvert.h"
+#include "core/structure/getktype.h"
+
+namespace reader_test {
+namespace {
+
+struct WalkCase {
+    const char* name;
+    std::vector<std::int16_t> start, end;
+    std::vector<std::int16_t> order;
+};
+
+class Ffvert : public ::testing::TestWithParam<WalkCase> {};
+
+TEST_P(Ffvert, ListsTheDimensionsInWalkOrder) {
+    const auto& c = GetParam();
+    std::vector<std::int16_t> order(core::kFfvertListMax, 0);
+    const core::FfvertResult r = core::ffvert_walk(c.start, c.end, order);
+    EXPECT_EQ(r.end, core::FfvertEnd::done);
+    order.resize(static_cast<std::size_t>(r.reached));
+    EXPECT_EQ(order, c.order);
+}
+
+// Surfaces r=1, a=2, b=3, c=4, d=5.
+INSTANTIATE_TEST_SUITE_P(
+    Graphs, Ffvert,
+    ::testing::Values(
+        WalkCase{"last_reached_expanded_first", {1, 1, 2, 3}, {2, 3, 4, 5}, {1, 2, 4, 3}},
+        WalkCase{"root_from_a_later_line", {2, 1}, {4, 2}, {2, 1}},
+        WalkCase{"part_not_reached", {1, 3}, {2, 4}, {1}},
+        WalkCase{"every_start_is_an_end", {1, 2}, {2, 1}, {}},
+        WalkCase{"no_dimension", {}, {}, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FfvertLimits, LoopReachedFromTheRootFillsTheListAndStops) {
+    std::vector<std::int16_t> order(core::kFfvertListMax, 0);
+    const std::vector<std::int16_t> start{1, 2, 3}, end{2, 3, 2};
+    const core::FfvertResult r = core::ffvert_walk(start, end, order);
+    EXPECT_EQ(r.end, core::FfvertEnd::listFull);
+    EXPECT_EQ(r.reached, core::kFfvertListMax);
+}
+
+TEST(Getktype, KindOfTheDimensionEndingThereOrOfTheRoot) {
+    auto ctx = core::make_run_context({"dimsolv-Q"});
+    auto& c = ctx->common;
+    c.ik = 2;
+    c.kk[1] = 5, c.mzls[1] = 4;
+    c.kk[2] = 6, c.mzls[2] = 7;
+    c.mzls[3] = 1;
+    EXPECT_EQ(core::getktype(c, 6), 7);
+    EXPECT_EQ(core::getktype(c, 5), 4);
+    EXPECT_EQ(core::getktype(c, 9), 1);
+}
+
+}  // namespace
+}  // namespace reader_test
+
+namespace reader_test {
+namespace {
+
+using FfvertRun = ReaderTest;
+
+TEST_F(FfvertRun, OverflowOfTheListStopsWithE999) {
+    std::vector<std::int16_t> order(core::kFfvertListMax, 0);
+    const std::vector<std::int16_t> start{1, 2, 3}, end{2, 3, 2};
+    EXPECT_EXIT(core::ffvert(*ctx_, start, end, order), ::testing::ExitedWithCode(243), "");
+    EXPECT_EQ(errTrailer().code, "E999");
+    EXPECT_NE(report().find("SORT_M: Переполнение массива MyINDEX(ITs) в FFVERT!"),
+              std::string::npos);
+}
+
+}  // namespace
+}  // namespace reader_test
