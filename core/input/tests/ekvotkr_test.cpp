@@ -140,6 +140,17 @@ TEST_F(Ekvotkr, GraphNotConnectedWithErrorsOffKeepsEveryDimension) {
     EXPECT_EQ(cd_->dimdetailseqsize, 2);
 }
 
+TEST_F(Ekvotkr, CadErrorFileNamesTheLineOfTheMessage) {
+    ctx_->dwg.norlithmode = 1;
+    writeFolder({{"1", "2", "ПР", "1", "20", "0.1", "-0.1", "", "", "FIRST.DWG"},
+                 {"1", "3", "ПР", "1", "30", "-0.1", "0.1", "", "", "SECOND.DWG"}});
+    EXPECT_EXIT(core::ekvotkr(*rc_, false), ::testing::ExitedWithCode(243), "");
+    const std::string nvx = slurp("TVL_NVX.ERR");
+    EXPECT_NE(nvx.find("(\"NR\" . 1)(\"KR\" . 3)(\"DWGNAME\" . \"SECOND.DWG"), std::string::npos)
+        << nvx;
+    EXPECT_NE(nvx.find("y= 3\r\n"), std::string::npos);
+}
+
 struct FaultCase {
     const char* name;
     std::vector<TkrRow> rows;
