@@ -300,3 +300,24 @@ TEST_F(Ekvottr, OptimisationSettingBuildsTheGraphRows) {
 
 }  // namespace
 }  // namespace reader_test
+
+namespace reader_test {
+namespace {
+
+TEST_F(Ekvottr, CadErrorFileNamesTheTechnologyLineOfTheMessage) {
+    ctx_->dwg.norlithmode = 1;
+    writeFolder({{"1", "2", "ПР", "1", "20", "0.1", "-0.1"}}, {{1, "ЛВ", 1}},
+                {{"", "", "", "1", "2", "", "20", "0.2", "-0.2", "", "", "", "", "BLANK.DWG"},
+                 {"ТО1", "", "", "1", "4"},
+                 {"10", "", "", "3", "3", "", "", "", "", "", "", "", "", "OP10.DWG"}});
+    EXPECT_EXIT(core::ekvottr_read_lines(*rc_), ::testing::ExitedWithCode(243), "");
+    const std::string nvx = slurp("TVL_NVX.ERR");
+    EXPECT_NE(
+        nvx.find("(\"NOP\" . 10)(\"BASE\" . 0)(\"NR\" . 3)(\"KR\" . 3)(\"DWGNAME\" . \"OP10.DWG"),
+        std::string::npos)
+        << nvx;
+    EXPECT_NE(nvx.find("y= 3\r\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace reader_test
