@@ -1,0 +1,387 @@
+// exchange/tests/project_roundtrip_test.cpp: a sample project (model sections in code page 1251,
+// option sections in 866) read and saved again, the load protocol, the template, and the transfers.
+#include "exchange/tvl_modelconfig.h"
+#include "exchange/tvl_options.h"
+#include "model/tests/model_test_support.h"
+#include "model/tvl_model.h"
+#include "services/tvl_codepage.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace tvl;
+using namespace tvl::testing;
+
+const std::string kSample = std::string(TVL_TESTDATA_DIR) + "/projects/shaft_1251.TVLq";
+
+/// One application's worth of project state around a scratch copy of the program folder.
+struct Project {
+    ScratchDir dir{"project"};
+    TTirvelo record;
+    TKtmColorState colors;
+    Messages messages;
+    TOptionsTable options{&record, &colors, &messages.service};
+    TModelConfig locks{options};
+    TProjectOptions projectOptions{options, locks};
+    RecordingView view;
+    TTvlModel model{{&messages.service, &locks, &projectOptions, &view, nullptr}};
+
+    Project()
+    {
+        std::filesystem::create_directories(dir.path / "EXT");
+        std::filesystem::copy_file(std::string(TVL_SOURCE_DIR) + "/data/EXT/TIRVELO_TVLq.INI",
+                                   dir.file("EXT/TIRVELO_TVLq.INI"));
+        model.TVLxSystemDir = dir.path.string() + "/";
+    }
+    std::string copySample(const std::string& name = "shaft_1251.TVLq")
+    {
+        const std::string f = dir.file(name);
+        std::filesystem::copy_file(kSample, f);
+        record.setProjectFile(f);
+        return f;
+    }
+};
+
+std::string withCurrentVersion(std::string bytes)
+{
+    const std::string key = "SYSTEMVERSION=A'TIRVELO-Q ";
+    const auto p = bytes.find(key);
+    const auto e = bytes.find("\r\n", p);
+    return bytes.replace(p + key.size(), e - p - key.size(), GetTIRVELOversion());
+}
+
+TEST(ProjectRoundTrip, ReadAndSavedAgainIsByteIdentical)
+{
+    Project p;
+    const std::string f = p.copySample();
+    const std::string before = withCurrentVersion(readBytes(f));
+    ASSERT_EQ(p.model.Read_TVLT_file(f), 0);
+    EXPECT_EQ(readBytes(f), readBytes(kSample)) << "reading must not rewrite the file";
+    EXPECT_EQ(p.model.errorCount(), 0) << p.model.PrintAllErrors();
+    ASSERT_EQ(p.model.SaveTVLtTables(f), 0);
+    EXPECT_EQ(readBytes(f), before);
+    // and once more, from the saved file
+    Project q;
+    q.record.setProjectFile(f);
+    ASSERT_EQ(q.model.Read_TVLT_file(f), 0);
+    ASSERT_EQ(q.model.SaveTVLtTables(f), 0);
+    EXPECT_EQ(readBytes(f), before);
+}
+
+TEST(ProjectRoundTrip, ModelHoldsTheRowsAsTheFileHasThem)
+{
+    Project p;
+    const std::string f = p.copySample();
+    ASSERT_EQ(p.model.Read_TVLT_file(f), 0);
+    TTvlModel& m = p.model;
+    EXPECT_EQ(m.ModelCodePage, _CP1251_);
+    EXPECT_EQ(m.surfsPARAMarrSize, 6);
+    EXPECT_EQ(m.FromModelCodePageToUTF8(m.surfsPARAMarr[2][iSURF_TYPE]), "ВАЛ");
+    EXPECT_EQ(m.surfsPARAMarr[3][iSURF_ROUGH], "10..20;35");
+    EXPECT_EQ(m.dimsPARAMarrSize, 5);
+    EXPECT_EQ(m.dimsPARAMarr[5][0], "*");
+    EXPECT_EQ(CP866ToUTF8(m.dimsPARAMarr[1][indTAG]), "А1");
+    EXPECT_EQ(m.dimsPARAMarr[3][inddimDIR], "1");
+    EXPECT_EQ(m.dimsTPARAMarrSize, 6);
+    EXPECT_EQ(m.dimsTPARAMarr[4][indsuboperSEQ], "1");
+    EXPECT_EQ(m.dimsTPARAMarr[6][0], "*");
+    EXPECT_EQ(m._roots, (TIntArr{1, 100}));
+    EXPECT_EQ(m.opersPARAMarrSize, 3);
+    EXPECT_EQ(m.surfsGROUPlist, "1,(2,3,4),5,100");
+    EXPECT_EQ(m.SurfDirsArr[0], 1);
+    EXPECT_EQ(m.SurfDirsArr[1], 100);
+    // grid tables in 866
+    EXPECT_EQ(CP866ToUTF8(m.aSURF.at(iSURF_TYPE, 4)), "ВАЛ");
+    EXPECT_EQ(m.aTKR.at(3, 1), "?");
+    EXPECT_EQ(m.aTTR.at(iTTR_NOP, 4), "10.1");
+    EXPECT_EQ(m.aTTR.at(iTTR_IT, 4), "12");
+    // the contour list goes into the option and the main window's fields
+    EXPECT_EQ(p.options.value(iCONTOUR_SEQ0), "1,(2,3,4),5,100");
+    EXPECT_EQ(p.view.surfListField, "1,(2,3,4),5,100");
+    // custom board colours and sizes survive the load
+    EXPECT_EQ(p.colors.GetCurrentKTMcolorSet()[_coneDiag], 255);
+    EXPECT_EQ(p.colors.GetCurrentKTMentitySizeDef()[_dimArrow], 12);
+    EXPECT_EQ(p.options.value(iNOTES), "Заметки");
+    EXPECT_EQ(p.options.value(iPARTNUMBER), "ВАЛ-01");
+}
+
+TEST(ProjectRoundTrip, MissingHeadsComeFromTheTemplateAndAreLogged)
+{
+    Project p;
+    const std::string f = p.copySample();
+    std::string bytes = readBytes(f);
+    const std::string cut = "[DIMS]\r\n";
+    const auto a = bytes.find(cut);
+    const auto b = bytes.find("[DIMS.T]");
+    bytes.erase(a, b - a);
+    // one error on top, so that the protocol stays beside the project
+    bytes.replace(bytes.find("2=7, 1, A"), 9, "2=7, 12, A");
+    writeBytes(f, bytes);
+    ASSERT_EQ(p.model.Read_TVLT_file(f), 0);
+    EXPECT_EQ(p.model.dimsHEADarrSize, 11);
+    EXPECT_EQ(p.model.dimsHEADALIASarr[3], "Номинал");
+    const std::string prot = readBytes(f + ".LOG");
+    EXPECT_NE(prot.find("ERROR:  RELOAD dimsHEAD from SysEtalon: " + p.model.templateFile()), std::string::npos);
+    EXPECT_EQ(prot.find("RELOAD surfsHEAD"), std::string::npos);
+    for (const char* line : {"------BEGIN MODEL DATA LOAD  -----", "ProjectModelFile: ", "surfsLIST=1, 2, 3, 4, 5, 100",
+                             "surfsROOT=NULL A'TIRVELO-Q-util style1,100", "dirLIST=  0  1",
+                             "------  END MODEL DATA LOAD  -----", "------BEGIN MODEL DATA TRANS -----",
+                             "------  END MODEL DATA TRANS -----", "OpersList=0, 10, 20, ",
+                             " 110: Поверхность. Неверное направление: <2><12>"})
+        EXPECT_NE(prot.find(line), std::string::npos) << line;
+    // The save writes the heads the model took from the template; the project keeps its code page.
+    ASSERT_EQ(p.model.SaveTVLtTables(f), 0);
+    const std::string saved = readBytes(f);
+    EXPECT_NE(saved.find("dimsHEAD=NR, KR, NOM,"), std::string::npos);
+    EXPECT_NE(saved.find("CODEPAGE=1251\r\n"), std::string::npos);
+    EXPECT_NE(saved.find("dimsHEADALIAS=" + UTF8ToCP1251("Нач., Кон., Номинал")), std::string::npos);
+}
+
+TEST(ProjectRoundTrip, CodePageFollowedByCommentIsReadAsItsValue)
+{
+    Project p;
+    const std::string f = p.copySample();
+    std::string bytes = readBytes(f);
+    bytes.replace(bytes.find("CODEPAGE=1251"), 13, "CODEPAGE=1251 ; Windows");
+    writeBytes(f, bytes);
+    ASSERT_EQ(p.model.Read_TVLT_file(f), 0);
+    EXPECT_EQ(p.model.ModelCodePage, _CP1251_);
+    ASSERT_EQ(p.model.SaveTVLtTables(f), 0);
+    EXPECT_NE(readBytes(f).find("CODEPAGE=1251\r\n"), std::string::npos);
+}
+
+TEST(ProjectRoundTrip, MissingFileGivesFourAndLeavesTheModel)
+{
+    Project p;
+    EXPECT_EQ(p.model.Read_TVLT_file(p.dir.file("none.TVLq")), 4);
+    EXPECT_EQ(p.model.surfsPARAMarrSize, 0);
+}
+
+TEST(ProjectRoundTrip, NewProjectFromTheTemplateSavesItsTables)
+{
+    Project p;
+    const std::string f = p.dir.file("new.TVLq");
+    std::filesystem::copy_file(p.model.templateFile(), f);
+    p.record.setProjectFile(f);
+    ASSERT_EQ(p.model.Read_TVLT_file(f), 0);
+    EXPECT_EQ(p.model.ModelCodePage, _UTF8_);
+    EXPECT_EQ(p.model.surfsHEADALIASarr[1], "Тип");
+    // The main window's grids handed back one surface and one drawing row.
+    TTvlModel& m = p.model;
+    ClearTABLEarr(m.aSURF);
+    m.aSURF.maxRow = 1;
+    m.aSURF.at(1, 1) = "7";
+    m.aSURF.at(2, 1) = UTF8ToCP866("ОТВ");
+    m.aSURF.at(3, 1) = "1";
+    ClearTABLEarr(m.aTKR);
+    m.aTKR.maxRow = 2;
+    m.aTKR.at(2, 1) = "7";  // a root
+    m.aTKR.at(1, 2) = "7";
+    m.aTKR.at(2, 2) = "7";
+    m.aTKR.at(5, 2) = UTF8ToCP866("D20");
+    m.aTKR.at(9, 2) = UTF8ToCP866("Ж1");
+    ASSERT_EQ(m.SaveTVLtTables(f), 0);
+    const std::string saved = readBytes(f);
+    EXPECT_NE(saved.find("[surfsPARAM]\r\n7=2, 1, , , , , , , , , , , , *\r\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("[dimsPARAM]\r\n1=7, 7, D20, , , , Ж1, , , , \r\n"), std::string::npos);
+    EXPECT_NE(saved.find("surfsROOT=7\r\n"), std::string::npos);
+    EXPECT_NE(saved.find("[OPTIONS]\r\nPROJECT_NAME=new\r\n"), std::string::npos);
+}
+
+TEST(Transfers, RangeNominalWhenNominalEqualsUpperDeviation)
+{
+    TTvlModel m;
+    m.dimsPARAMarrSize = 2;
+    m.dimsPARAMarr[1][5] = "20";
+    m.dimsPARAMarr[1][6] = "20";
+    m.dimsPARAMarr[1][7] = "0.1";
+    m.dimsPARAMarr[2][5] = "-20";
+    m.dimsPARAMarr[2][6] = "20";
+    m.dimsPARAMarr[2][7] = "0.1";
+    m.TransferModelToTKRarr();
+    EXPECT_EQ(m.aTKR.at(5, 1), "20.1..40");
+    EXPECT_EQ(m.aTKR.at(6, 1), "*20");
+    EXPECT_EQ(m.aTKR.at(7, 1), "*0.1");
+    EXPECT_EQ(m.aTKR.at(5, 2), "-20.1..40");
+}
+
+TEST(Transfers, TechnologyOperationJoinsItsSubOperation)
+{
+    TTvlModel m;
+    m.dimsTPARAMarrSize = 2;
+    m.dimsTPARAMarr[1][indoperID] = "10";
+    m.dimsTPARAMarr[1][indsuboperSEQ] = "2";
+    m.dimsTPARAMarr[2][indoperID] = "10";
+    EXPECT_EQ(m.TransferModelToTTRarrViaNOP(m.aTTR), 2);
+    EXPECT_EQ(m.aTTR.at(1, 1), "10.2");
+    EXPECT_EQ(m.aTTR.at(1, 2), "10");
+}
+
+TEST(Transfers, EmptyModelGivesOneBlankRow)
+{
+    TTvlModel m;
+    m.TransferModelToSURFarr();
+    EXPECT_EQ(m.aSURF.maxRow, 1);
+    EXPECT_EQ(m.aSURF.at(14, 1), " ");
+}
+
+TEST(Transfers, ContourLockKeepsTheOptionButFillsTheListField)
+{
+    Project p;
+    FakeLocks locks;
+    locks.contour = true;
+    p.model.ports.locks = &locks;
+    p.options.setValue(iCONTOUR_SEQ0, "kept");
+    p.model.RegenCONTOUR_SEQ0("1,2");
+    EXPECT_EQ(p.options.value(iCONTOUR_SEQ0), "kept");
+    EXPECT_EQ(p.view.contourField, "");
+    EXPECT_EQ(p.view.surfListField, "1,2");
+}
+
+struct DecomposeRow {
+    const char* name;
+    const char* in;
+    const char* oper;
+    const char* sub;
+};
+class Decompose : public ::testing::TestWithParam<DecomposeRow> {};
+TEST_P(Decompose, SplitsAtTheFirstPoint)
+{
+    std::string o, s;
+    TTvlModel::_decomposeOper(GetParam().in, o, s);
+    EXPECT_EQ(o, GetParam().oper);
+    EXPECT_EQ(s, GetParam().sub);
+}
+INSTANTIATE_TEST_SUITE_P(Rows, Decompose,
+                         ::testing::Values(DecomposeRow{"sub", "10.2", "10", "2"}, DecomposeRow{"plain", "10", "10", ""},
+                                           DecomposeRow{"empty", "", "0", ""},
+                                           DecomposeRow{"keeps_zeros", "10.05", "10", "05"}),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+}  // namespace
+
+namespace {
+
+using namespace tvl;
+using namespace tvl::testing;
+
+TEST(ProjectLimits, RowsBeyondTheTablesAreReportedNotOverrun)
+{
+    Project p;
+    const std::string f = p.dir.file("big.TVLq");
+    std::string s = readBytes(p.model.templateFile());
+    s += "\r\n[surfsPARAM]\r\n";
+    for (int i = 1; i <= 305; ++i) s += std::to_string(i) + "=1, 0, , , 0, 0, 0, 1, , , , , , *\r\n";
+    s += "\r\n[dimsPARAM.T]\r\n";
+    for (int i = 1; i <= 1605; ++i) s += std::to_string(i) + "=10, , , , 1, 2, , , , , , , , , , , \r\n";
+    std::string ops;
+    for (int i = 1; i <= 505; ++i) ops += std::to_string(i * 5) + ", ";
+    s.replace(s.find("opersLIST=NULL"), 14, "opersLIST=" + ops);
+    writeBytes(f, s);
+    p.record.setProjectFile(f);
+    ASSERT_EQ(p.model.Read_TVLT_file(f), 0);
+    EXPECT_EQ(p.model.surfsPARAMarrSize, 300);
+    EXPECT_EQ(p.model.dimsTPARAMarrSize, 1600);
+    EXPECT_EQ(p.model.opersPARAMarrSize, 500);
+    int tooMany = 0;
+    for (const auto& e : p.model.errors())
+        if (e.err == _BadTableTooManyRows_) ++tooMany;
+    EXPECT_EQ(tooMany, 3);
+}
+
+TEST(ProjectLimits, LongOperationListIsKeptWhole)
+{
+    Project p;
+    const std::string f = p.copySample();
+    std::string s = readBytes(f);
+    std::string list;
+    for (int i = 1; i <= 60; ++i) list += std::to_string(i * 5) + ", ";
+    s.replace(s.find("opersLIST=0, 10, 20"), 19, "opersLIST=" + list);
+    writeBytes(f, s);
+    ASSERT_EQ(p.model.Read_TVLT_file(f), 0);
+    EXPECT_EQ(p.model.opersPARAMarrSize, 60);
+    EXPECT_EQ(p.model.opersPARAMarr[60][indOperName], "300");
+}
+
+}  // namespace
+
+namespace {
+
+using namespace tvl;
+using namespace tvl::testing;
+
+TEST(ProjectSave, HeadsMissingEverywhereStopTheSave)
+{
+    Project p;
+    std::filesystem::remove(p.model.templateFile());
+    const std::string f = p.dir.file("nohead.TVLq");
+    writeBytes(f, "[COMMONDATA]\r\nCODEPAGE=UTF8\r\n");
+    p.record.setProjectFile(f);
+    ASSERT_EQ(p.model.Read_TVLT_file(f), 0);
+    const std::string before = readBytes(f);
+    EXPECT_EQ(p.model.SaveTVLtTables(f), -1);
+    EXPECT_EQ(readBytes(f), before);
+    ASSERT_FALSE(p.messages.window.shown.empty());
+    EXPECT_NE(p.messages.window.shown.back().find("Сохранение файла модели не выполнено"), std::string::npos);
+}
+
+TEST(ProjectSave, OptionsThatCannotBeWrittenLeaveTheModelSections)
+{
+    Project p;
+    const std::string f = p.copySample();
+    ASSERT_EQ(p.model.Read_TVLT_file(f), 0);
+    p.options.fileWriter = [](const TIniFile&, const std::string&) { return false; };
+    EXPECT_EQ(p.model.SaveTVLtTables(f), -2);
+}
+
+TEST(ProjectFiles, ExtensionsOfThisSystem)
+{
+    EXPECT_TRUE(TTvlModel::IsItTirveloProjectFile("/a/b.tvlq"));
+    EXPECT_TRUE(TTvlModel::IsItTirveloProjectFile("b.TVLt"));
+    EXPECT_FALSE(TTvlModel::IsItTirveloProjectFile("b.TVLx"));
+}
+
+TEST(ProjectFiles, SurfacesFromTheDrawing)
+{
+    TTvlModel m;
+    m.ModelCodePage = _UTF8_;
+    m.SetPovAndBienTypeListCodePage();
+    m.aTKR.maxRow = 4;
+    auto row = [&](int r, const char* mark, const char* kr, const char* type, const char* dir) {
+        m.aTKR.at(0, r) = mark;
+        m.aTKR.at(2, r) = kr;
+        m.aTKR.at(3, r) = UTF8ToCP866(type);
+        m.aTKR.at(4, r) = dir;
+    };
+    row(1, "", "5", "ПР", "0");
+    row(2, "*", "6", "ЛВ", "0");
+    row(3, "", "205", "ПР", "0");
+    row(4, "", "7", "РБ", "1");
+    EXPECT_EQ(m.TransfertDetailDimsToDetailSurfs(), 0);
+    EXPECT_EQ(m.aSURF.maxRow, 1);
+    EXPECT_EQ(m.aSURF.at(1, 1), "5");
+    EXPECT_EQ(CP866ToUTF8(m.aSURF.at(2, 1)), "ПР");
+}
+
+TEST(ProjectFiles, PreviousVersionRowsAreReadAndSavedInTheCurrentForm)
+{
+    Project p;
+    const std::string f = p.dir.file("old.TVLq");
+    std::string s = readBytes(p.model.templateFile());
+    s += "\r\n[surfsPARAM]\r\n1=ЛВ, 0, , , 0, 0, 0, 10\r\n2=ПР, 0, , , 5, 0, 5, 10\r\n";
+    s += "\r\n[dimsPARAM]\r\n1=1, 2, ПР, 0, 5, 0.1, -0.1\r\n";
+    writeBytes(f, s);
+    p.record.setProjectFile(f);
+    p.model.OLD_STYLE_FORMAT_TVLt = true;
+    ASSERT_EQ(p.model.Read_TVLT_file(f), 0);
+    EXPECT_EQ(p.model.surfsPARAMarr[2][iSURF_TYPE], "ПР");
+    EXPECT_EQ(p.model.dimsPARAMarr[1][inddimVAL], "5");
+    ASSERT_EQ(p.model.SaveTVLtTables(f), 0);
+    EXPECT_FALSE(p.model.OLD_STYLE_FORMAT_TVLt);
+    const std::string saved = readBytes(f);
+    EXPECT_NE(saved.find("2=6, 0, , , 5, 0, 5, 10, , , , , , *\r\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("1=1, 2, 5, 0.1, -0.1, , , , , , \r\n"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,518 @@
+// model/tests/model_checks_test.cpp: the model checks before a calculation, the surface lists, the
+// drawing-grid relink and the horizontal ordering of the dimension trees.
+#include "model/tests/model_test_support.h"
+#include "model/tvl_model.h"
+#include "services/tvl_codepage.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace tvl;
+using namespace tvl::testing;
+
+/// A model in the UTF-8 code page with an open protocol and recorders.
+class ModelFixture : public ::testing::Test {
+protected:
+    ScratchDir dir{"checks"};
+    Messages messages;
+    FakeLocks locks;
+    TTvlModel m{{&messages.service, &locks, nullptr, nullptr, nullptr}};
+
+    void SetUp() override
+    {
+        m.ModelCodePage = _UTF8_;
+        m.SetPovAndBienTypeListCodePage();
+        m.OpenProtokolFile(dir.file("m.TVLq"));
+    }
+    void surface(const std::string& id, const std::string& type, const std::string& dir, const std::string& group = "",
+                 const std::string& mark = "")
+    {
+        TModelRow& r = m.surfsPARAMarr[std::size_t(++m.surfsPARAMarrSize)];
+        r[0] = mark;
+        r[iSURF_ID] = id;
+        r[iSURF_TYPE] = type;
+        r[iSURF_DIR] = dir;
+        r[iSURF_GROUP] = group;
+    }
+    void dim(const std::string& nr, const std::string& kr, const std::string& nom = "10", const std::string& mark = "")
+    {
+        TModelRow& r = m.dimsPARAMarr[std::size_t(++m.dimsPARAMarrSize)];
+        r[0] = mark;
+        r[indsurfID1] = nr;
+        r[indsurfID2] = kr;
+        r[inddimVAL] = nom;
+    }
+    std::vector<int> codes() const
+    {
+        std::vector<int> c;
+        for (const auto& e : m.errors()) c.push_back(e.err);
+        return c;
+    }
+    std::string protocol()
+    {
+        m.CloseProtokolFile();
+        return readBytes(m.fnProtokol);
+    }
+    /// A turned part: faces 1, 3, 5 in direction 0, shafts 2, 4 and the axis 100 in direction 1.
+    void shaft()
+    {
+        surface("1", "ЛВ", "0");
+        surface("2", "ВАЛ", "1", "A");
+        surface("3", "ПР", "0", "A");
+        surface("4", "ВАЛ", "1", "A");
+        surface("5", "ПР", "0");
+        surface("100", "ОСЬ", "1");
+        m.CheckSurfsIDforTIRVELO();
+        m.CheckAndLoadSurfsDirsFromSurfPARAMarr(true);
+    }
+};
+
+// ---- surfaces ---------------------------------------------------------------------------------------
+
+TEST_F(ModelFixture, DuplicateSurfaceIsSwitchedOffAndReported)
+{
+    surface("1", "ЛВ", "0");
+    surface("1", "ПР", "0");
+    surface("2", "ВАЛ", "1", "", "*");
+    m.CheckSurfsIDforTIRVELO();
+    EXPECT_EQ(codes(), (std::vector<int>{_WarnTwiseSurfID_}));
+    EXPECT_EQ(m.surfsPARAMarr[2][0], "*");
+    EXPECT_EQ(m.CheckGRIDsCellsArr.get(0, 1, 2), 1);
+    EXPECT_EQ(m.surfsLISTarrInt[3], -999);
+}
+
+TEST_F(ModelFixture, DuplicateUnderTheWarningLockIsStillListedAsSwitchedOff)
+{
+    locks.warnTwice = true;
+    surface("1", "ЛВ", "0");
+    surface("1", "ПР", "0");
+    m.CheckSurfsIDforTIRVELO();
+    EXPECT_EQ(codes(), (std::vector<int>{_WarnRowSwitchedOff_}));
+    EXPECT_EQ(m.surfsPARAMarr[2][0], "*");
+}
+
+struct TypeRow {
+    const char* name;
+    const char* type;
+    const char* dir;
+    std::vector<int> codes;
+};
+class SurfaceRows : public ModelFixture, public ::testing::WithParamInterface<TypeRow> {};
+TEST_P(SurfaceRows, TypeAndDirection)
+{
+    surface("7", GetParam().type, GetParam().dir);
+    m.CheckSurfsIDforTIRVELO();
+    EXPECT_EQ(codes(), GetParam().codes);
+}
+INSTANTIATE_TEST_SUITE_P(Rows, SurfaceRows,
+                         ::testing::Values(TypeRow{"shaft", "ВАЛ", "1", {}}, TypeRow{"empty_type", "", "0", {-101}},
+                                           TypeRow{"part_of_item", "В", "0", {-101}},
+                                           TypeRow{"two_items", "ПР,ВАЛ", "0", {-101}},
+                                           TypeRow{"empty_dir_is_0", "ЛВ", "", {}},
+                                           TypeRow{"dir_10", "ЛВ", "10", {-110}},
+                                           TypeRow{"dir_word", "ЛВ", "x", {-110}}),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+TEST_F(ModelFixture, SurfaceListAgainstRows)
+{
+    surface("1", "ЛВ", "0");
+    m.surfsLISTarrSize = 3;
+    m.surfsLISTarr[1] = "1";
+    m.surfsLISTarr[2] = "9";
+    m.surfsLISTarr[3] = "*1";
+    m.CheckSurfsListViasurfsPARAM();
+    EXPECT_EQ(codes(), (std::vector<int>{_BadsurfsLISTandsurfsPARAM_}));
+    EXPECT_EQ(m.errors()[0].errText.errParam[0], "9");
+    EXPECT_EQ(m.CheckGRIDsCellsArr.get(0, 1, 2), 1);
+}
+
+TEST_F(ModelFixture, RootsGiveDirectionsLaterOneWins)
+{
+    shaft();
+    m._roots = {1, 5, 100, 77};
+    m.CheckAndLoadSurfsDirsFromSurfsROOT();
+    EXPECT_EQ(m.SurfDirsArr[0], 5);
+    EXPECT_EQ(m.SurfDirsArr[1], 100);
+    EXPECT_EQ(codes(), (std::vector<int>{_badRootDIR_}));
+}
+
+TEST_F(ModelFixture, FirstSurfaceOfADirectionIsItsRoot)
+{
+    shaft();
+    EXPECT_EQ(m.SurfDirsArr[0], 1);
+    EXPECT_EQ(m.SurfDirsArr[1], 2);
+}
+
+// ---- part dimensions ----------------------------------------------------------------------------
+
+TEST_F(ModelFixture, UnknownSurfaceReportedOnceBothRowsSwitchedOff)
+{
+    shaft();
+    dim("1", "7");
+    dim("3", "7");
+    m.CheckDimSurfsID1_ID2forTIRVELO(1);
+    EXPECT_EQ(codes(), (std::vector<int>{_BadLinkDimSurfID_, _WarnRowSwitchedOff_}));
+    EXPECT_EQ(m.dimsPARAMarr[1][0], "*");
+    EXPECT_EQ(m.dimsPARAMarr[2][0], "*");
+    EXPECT_EQ(m.CheckGRIDsCellsArr.get(1, 2, 1), 1);
+    EXPECT_EQ(m.CheckGRIDsCellsArr.get(1, 2, 2), 1);
+}
+
+TEST_F(ModelFixture, AxisExchangeForTurnedSurfaces)
+{
+    shaft();
+    dim("2", "100");
+    dim("1", "100");
+    m.CheckDimSurfsID1_ID2forTIRVELO(1);
+    EXPECT_EQ(m.dimsPARAMarr[1][indsurfID1], "100");
+    EXPECT_EQ(m.dimsPARAMarr[1][indsurfID2], "2");
+    EXPECT_EQ(m.dimsPARAMarr[2][indsurfID1], "1");
+    const std::string prot = protocol();
+    EXPECT_NE(prot.find("Выполнена перестановка ОСИ 100\r"), std::string::npos);
+    EXPECT_NE(prot.find("Перестановка ОСИ 100 отброшена.\r"), std::string::npos);
+}
+
+TEST_F(ModelFixture, MainAxisWeighsAHundredAndBecomesTheBestRoot)
+{
+    shaft();
+    dim("100", "2");
+    dim("100", "4");
+    dim("2", "4");  // a shaft-to-shaft dimension (twin-free)
+    m.CheckDimSurfsID1_ID2forTIRVELO(1);
+    EXPECT_EQ(m.SurfWeightAndDir[0][100], 200);
+    EXPECT_EQ(m.SurfWeightAndDir[0][2], 2);
+    EXPECT_EQ(m.FindBestRootInDir(1), 100);
+    EXPECT_EQ(m.FindBestRootInDir(5), -1);
+}
+
+TEST_F(ModelFixture, BestRootAmongEqualsIsTheSmallerNumber)
+{
+    shaft();
+    dim("3", "1");
+    dim("5", "1");
+    dim("3", "5");
+    m.CheckDimSurfsID1_ID2forTIRVELO(1);
+    EXPECT_EQ(m.FindBestRootInDir(0), 1) << "1, 3 and 5 weigh 2 each: the smallest number wins";
+}
+
+TEST_F(ModelFixture, TwinCountsForItsNativeSurface)
+{
+    shaft();
+    dim("205", "1");
+    m.CheckDimSurfsID1_ID2forTIRVELO(1);
+    EXPECT_TRUE(codes().empty());
+    EXPECT_EQ(m.SurfWeightAndDir[0][5], 1);
+}
+
+TEST_F(ModelFixture, DimensionDirections)
+{
+    shaft();
+    dim("1", "3");
+    dim("1", "2");
+    m.dimsPARAMarr[1][inddimDIR] = "5";
+    m.GetDimKRsurtTypeforTIRVELO(1);
+    m.CheckDimsDirs(1);
+    EXPECT_EQ(codes(), (std::vector<int>{_badDimDIR_, _badDimPairSurfDIR_}));
+    EXPECT_EQ(m.dimsPARAMarr[1][inddimDIR], "0");
+    EXPECT_EQ(m.dimsPARAMarr[1][indsurfID2TYPE], "ПР");
+    EXPECT_EQ(m.CheckGRIDsCellsArr.get(1, 1, 2), 1);
+}
+
+TEST_F(ModelFixture, TechnologyRowsWithDifferentDirections)
+{
+    shaft();
+    m.dimsTPARAMarrSize = 2;
+    m.dimsTPARAMarr[1][indsurfTID1] = "1";
+    m.dimsTPARAMarr[1][indsurfTID2] = "2";
+    m.dimsTPARAMarr[2][indsurfTID1] = "1";
+    m.CheckDimTSurfsID1_ID2forTIRVELO();
+    EXPECT_EQ(codes(), (std::vector<int>{_badDimDIR_}));
+    EXPECT_EQ(m.CheckGRIDsCellsArr.get(2, 4, 1), 1);
+    ASSERT_EQ(messages.window.shown.size(), 1u);
+    EXPECT_EQ(messages.window.shown[0], "A'TIRVELO-Q|ERROR! TechDIR:1 2");
+}
+
+TEST_F(ModelFixture, GridCopiesCountEmptyRowsAndMarkLeftOutOnes)
+{
+    TStringGridModel g(15, 4);
+    g.setCell(1, 1, "1");
+    g.setCell(2, 1, "ЛВ");
+    g.setCell(0, 3, "*");
+    g.setCell(1, 3, "3");
+    EXPECT_EQ(m.CopyGridSURFtosurfsPARAMarr(g), "1,*3,");
+    EXPECT_EQ(m.surfsPARAMarrSize, 3);
+}
+
+// ---- lists ---------------------------------------------------------------------------------------------
+
+TEST_F(ModelFixture, ContourListGroupsAndMarksUntouchedSurfaces)
+{
+    surface("1", "ЛВ", "0");
+    surface("2", "ВАЛ", "1");
+    surface("3", "ПР", "0", "A");
+    surface("4", "ВАЛ", "1", "A");
+    m.SurfWeightAndDir[0][1] = m.SurfWeightAndDir[0][2] = m.SurfWeightAndDir[0][3] = m.SurfWeightAndDir[0][4] = 1;
+    EXPECT_EQ(m.MakeGroupSurfList(), "1,2,(3,4)");
+    surface("5", "ПР", "0", "B");
+    surface("6", "ЛВ", "0");
+    m.SurfWeightAndDir[0][5] = 1;
+    EXPECT_EQ(m.MakeGroupSurfList(), "1,2,(3,4),(5),*6");
+}
+
+TEST_F(ModelFixture, ContourListIsNotCut)
+{
+    for (int i = 1; i <= 60; ++i) {
+        surface(std::to_string(i), "ЛВ", "0");
+        m.SurfWeightAndDir[0][std::size_t(i)] = 1;
+    }
+    EXPECT_GT(m.MakeGroupSurfList().size(), 128u);
+}
+
+TEST(HiddenSurfaces, RangesOfOperations)
+{
+    TTvlModel m;
+    m.aSURF.maxRow = 2;
+    m.aSURF.at(1, 1) = "7";
+    m.aSURF.at(5, 1) = "10..20;35";
+    m.aSURF.at(1, 2) = "8";
+    m.aSURF.at(5, 2) = "-1";
+    EXPECT_EQ(m.Make_ALL_Surfs_NON_KTM_VISIBLE_OperPairs_via_SurfGrid_RzRa(), 2);
+    EXPECT_EQ(m.Get_attr_NON_KTM_VISIBLE_via_surfID_and_Oper(7, 15), attr_NON_KTM_VISIBLE);
+    EXPECT_EQ(m.Get_attr_NON_KTM_VISIBLE_via_surfID_and_Oper(7, 35), attr_NON_KTM_VISIBLE);
+    EXPECT_EQ(m.Get_attr_NON_KTM_VISIBLE_via_surfID_and_Oper(7, -15), attr_NON_KTM_VISIBLE) << "control operation K15";
+    EXPECT_EQ(m.Get_attr_NON_KTM_VISIBLE_via_surfID_and_Oper(7, 30), 0);
+    EXPECT_EQ(m.Get_attr_NON_KTM_VISIBLE_via_surfID_and_Oper(8, -1000), attr_NON_KTM_VISIBLE);
+    EXPECT_EQ(m.Get_attr_NON_KTM_VISIBLE_via_surfID_and_Oper(9, 15), 0);
+    EXPECT_TRUE(TTvlModel::Make_ONE_Surf_NON_KTM_VISIBLE_OpersPairs("").empty());
+}
+
+TEST(Coordinates, EmptyCellIsNotGiven)
+{
+    TTvlModel m;
+    m.aSURF.maxRow = 2;
+    m.aSURF.at(1, 1) = "1";
+    for (int c = 6; c <= 9; ++c) m.aSURF.at(c, 1) = std::to_string(c);
+    m.aSURF.at(1, 2) = "2";
+    m.aSURF.at(6, 2) = "0";
+    m.aSURF.at(7, 2) = "0";
+    m.aSURF.at(8, 2) = "";
+    m.aSURF.at(9, 2) = "5";
+    EXPECT_EQ(m.MakeSurfCoordXYarr(false), 2);
+    EXPECT_EQ(m.SurfCoordXYarr[2].x2, double(iNO_COORD));
+    EXPECT_EQ(m.MakeSurfCoordXYarr(true), -2);
+    EXPECT_EQ(m.CheckGRIDsCellsArr.get(0, 8, 2), 1);
+    float x1, y1, x2, y2;
+    EXPECT_TRUE(m.GetSurfCoordXY(1, x1, y1, x2, y2));
+    EXPECT_EQ(x2, 8.0f);
+    EXPECT_FALSE(m.GetSurfCoordXY(2, x1, y1, x2, y2));
+}
+
+TEST_F(ModelFixture, RelinkFillsHiddenColumnsAndReportsMissingSurfaces)
+{
+    m.aSURF.maxRow = 3;
+    m.aSURF.at(1, 1) = "5";
+    m.aSURF.at(2, 1) = UTF8ToCP866("ПР");
+    m.aSURF.at(3, 1) = "0";
+    m.aSURF.at(1, 2) = "7";
+    m.aSURF.at(2, 2) = UTF8ToCP866("ВАЛ");
+    m.aSURF.at(3, 2) = "1";
+    m.aSURF.at(1, 3) = "1";
+    m.aSURF.at(2, 3) = UTF8ToCP866("ЛВ");
+    m.aSURF.at(3, 3) = "0";
+    TStringGridModel g(14, 5);
+    g.setCell(1, 1, "1");
+    g.setCell(2, 1, "5");
+    g.setCell(1, 2, "1");
+    g.setCell(2, 2, "9");
+    g.setCell(1, 3, "1");
+    g.setCell(2, 3, "207");
+    g.setCell(5, 4, "Б0.1");
+    g.setCell(1, 4, "1");
+    g.setCell(2, 4, "7");
+    g.setCell(3, 4, "keep");
+    EXPECT_EQ(m.TransfertSURFdataToGridTKR(g, true), -2);
+    EXPECT_EQ(g.cell(3, 1), "ПР");
+    EXPECT_EQ(g.cell(4, 1), "0");
+    EXPECT_EQ(g.cell(3, 3), "ВАЛ") << "the twin 207 takes surface 7";
+    EXPECT_EQ(g.cell(3, 4), "keep") << "a runout row (Cyrillic sign) keeps its hidden columns";
+    EXPECT_EQ(m.CheckGRIDsCellsArr.get(1, 2, 2), 1);
+    ASSERT_EQ(messages.window.shown.size(), 1u);
+    EXPECT_NE(messages.window.shown[0].find("заданы поверхности, которых нет в таблице \"Поверхности\".\rСписок: 9\r"
+                                            "Опорные поверхности размера имеют разное направление: 1 - 207\r"),
+              std::string::npos)
+        << messages.window.shown[0];
+}
+
+TEST_F(ModelFixture, RelinkOneMissingSurface)
+{
+    m.aSURF.maxRow = 1;
+    m.aSURF.at(1, 1) = "5";
+    TStringGridModel g(14, 2);
+    g.setCell(1, 1, "5");
+    g.setCell(2, 1, "7");
+    EXPECT_EQ(m.TransfertSURFdataToGridTKR(g, true), -1);
+    ASSERT_EQ(messages.window.shown.size(), 1u);
+    EXPECT_EQ(messages.window.shown[0], "«A'TIRVELO-Норлит ВХ»|В таблице \"Чертеж\" задана поверхность, которой нет в "
+                                        "таблице \"Поверхности\":7");
+}
+
+// ---- horizontal ordering ---------------------------------------------------------------------------
+
+TEST_F(ModelFixture, TreeIsOrientedFromItsMainPoint)
+{
+    surface("1", "ЛВ", "0");
+    surface("2", "ПР", "0");
+    surface("3", "ЛВ", "0");
+    surface("4", "ПР", "0");
+    m.CheckSurfsIDforTIRVELO();
+    m.SurfDirsArr[0] = 3;
+    dim("1", "2", "10");
+    dim("2", "3", "5");
+    dim("4", "3", "12");
+    std::int32_t err = 99;
+    EXPECT_TRUE(m.HorizontalSortDimNR_KRforTIRVELO(err).empty());
+    EXPECT_EQ(err, 0);
+    EXPECT_EQ(m.dimsPARAMarr[3][indsurfID1], "3");
+    EXPECT_EQ(m.dimsPARAMarr[3][indsurfID2], "4");
+    EXPECT_EQ(m.dimsPARAMarr[3][inddimVAL], "-12");
+    EXPECT_EQ(m.chkRoots_from_tvl_model, (TIntArr{1}));
+}
+
+TEST_F(ModelFixture, TurnedNegativeNominalBecomesPositive)
+{
+    surface("1", "ЛВ", "0");
+    surface("2", "ПР", "0");
+    surface("3", "ЛВ", "0");
+    surface("4", "ПР", "0");
+    m.CheckSurfsIDforTIRVELO();
+    m.SurfDirsArr[0] = 1;
+    dim("1", "2");
+    dim("2", "3");
+    dim("4", "3", "-12");
+    dim("1", "4", "@5");  // at sign: not part of the ordering
+    std::int32_t err = 0;
+    m.HorizontalSortDimNR_KRforTIRVELO(err);
+    EXPECT_EQ(m.dimsPARAMarr[3][inddimVAL], "12");
+    EXPECT_EQ(m.dimsPARAMarr[4][indsurfID1], "1");
+}
+
+TEST_F(ModelFixture, TwoDirectionsInOneDimensionStopTheOrdering)
+{
+    shaft();
+    dim("1", "3");
+    dim("1", "2");
+    m.dimsPARAMarr[2][inddimDIR] = "0";
+    std::int32_t err = 0;
+    EXPECT_FALSE(m.HorizontalSortDimNR_KRforTIRVELO(err).empty());
+    EXPECT_EQ(err, -5);
+    EXPECT_EQ(codes().back(), _BadDimTreeSurfs_);
+    EXPECT_EQ(m.CheckGRIDsCellsArr.get(1, 2, 2), 1);
+}
+
+TEST_F(ModelFixture, DisconnectedTreeAndUnusedSurfaceWarning)
+{
+    surface("1", "ЛВ", "0");
+    surface("2", "ПР", "0");
+    surface("3", "ЛВ", "0");
+    surface("4", "ПР", "0");
+    surface("9", "ЛВ", "0");
+    m.CheckSurfsIDforTIRVELO();
+    m.SurfDirsArr[0] = 1;
+    dim("1", "2");
+    dim("3", "4");
+    std::int32_t err = 0;
+    EXPECT_EQ(m.HorizontalSortDimNR_KRforTIRVELO(err), (TIntArr{2}));
+    EXPECT_EQ(err, -4);
+    m.dimsPARAMarr[2][indsurfID1] = "2";
+    m.dimsPARAMarr[2][indsurfID2] = "3";
+    dim("3", "4");
+    m.ClearErrors();
+    EXPECT_TRUE(m.HorizontalSortDimNR_KRforTIRVELO(err).empty());
+    ASSERT_EQ(codes(), (std::vector<int>{_WarnSurfsInDims_}));
+    EXPECT_EQ(m.errors()[0].errText.errParam[0], " 9");
+    locks.surfCheck = true;
+    m.ClearErrors();
+    m.HorizontalSortDimNR_KRforTIRVELO(err);
+    EXPECT_TRUE(codes().empty());
+}
+
+TEST_F(ModelFixture, BlankDimensionsOfTheFirstOperationAreTurned)
+{
+    shaft();
+    TTKR_TTR t;
+    TStringGridModel g(18, 4);
+    auto row = [&](int r, const char* op, const char* th, const char* tk) {
+        t.at(1, r) = op;
+        t.at(4, r) = th;
+        t.at(5, r) = tk;
+        g.setCell(1, r, op);
+        g.setCell(4, r, th);
+        g.setCell(5, r, tk);
+    };
+    t.maxRow = 3;
+    row(1, "0", "1", "3");
+    row(2, "0", "5", "3");
+    row(3, "10", "1", "5");
+    EXPECT_EQ(m.Make_HORIZONTAL_SORT_ZAG_TH_TK_NO_ZNAK(g, t), 1);
+    EXPECT_EQ(t.at(4, 2), "3");
+    EXPECT_EQ(t.at(5, 2), "5");
+    EXPECT_EQ(g.cell(4, 2), "3");
+    ASSERT_EQ(messages.window.shown.size(), 1u);
+    EXPECT_NE(messages.window.shown[0].find("Перестановка размера Заготовки: 5 <> 3\r"), std::string::npos);
+}
+
+TEST_F(ModelFixture, BlankRowsAcrossDirectionsStopBeforeOrdering)
+{
+    shaft();
+    TTKR_TTR t;
+    TStringGridModel g(18, 3);
+    t.maxRow = 2;
+    t.at(1, 1) = "0";
+    t.at(4, 1) = "1";
+    t.at(5, 1) = "2";
+    t.at(1, 2) = "10";
+    t.at(4, 2) = "1";
+    t.at(5, 2) = "3";
+    EXPECT_EQ(m.Make_HORIZONTAL_SORT_ZAG_TH_TK_NO_ZNAK(g, t), -1);
+    EXPECT_EQ(codes(), (std::vector<int>{_badDimDIR_}));
+}
+
+TEST_F(ModelFixture, OneOperationOnlyGivesNoBlankSet)
+{
+    shaft();
+    TTKR_TTR t;
+    TStringGridModel g(18, 3);
+    t.maxRow = 2;
+    t.at(1, 1) = "0";
+    t.at(4, 1) = "3";
+    t.at(5, 1) = "1";
+    t.at(1, 2) = "0";
+    t.at(4, 2) = "5";
+    t.at(5, 2) = "3";
+    EXPECT_EQ(m.Make_HORIZONTAL_SORT_ZAG_TH_TK_NO_ZNAK(g, t), 0);
+    EXPECT_EQ(t.at(4, 1), "3");
+}
+
+}  // namespace
+
+namespace {
+
+using namespace tvl;
+using namespace tvl::testing;
+
+TEST_F(ModelFixture, DimensionToATwinStaysInTheTree)
+{
+    surface("1", "ЛВ", "0");
+    surface("2", "ПР", "0");
+    m.CheckSurfsIDforTIRVELO();
+    m.SurfDirsArr[0] = 1;
+    dim("1", "2");
+    dim("2", "202");  // to the heat-treated twin of 2
+    std::int32_t err = 0;
+    EXPECT_TRUE(m.HorizontalSortDimNR_KRforTIRVELO(err).empty());
+    EXPECT_EQ(err, 0);
+    EXPECT_EQ(m.dimsPARAMarr[2][indsurfID2TYPE], "ПР") << "the twin takes the type of its native surface";
+}
+
+}  // namespace

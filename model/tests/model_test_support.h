@@ -1,0 +1,119 @@
+// model/tests/model_test_support.h: recorders standing in for the message window, the main window's
+// parts and the lock dialog in the model's tests; a scratch folder per test.
+#pragma once
+
+#include "model/tvl_model.h"
+#include "services/tvl_errout.h"
+
+#include <QString>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace tvl::testing {
+
+/// Records every message shown; modal questions answer Yes.
+class RecordingWindow : public MessageWindowPort {
+public:
+    std::vector<std::string> shown;  ///< "caption|text" (UTF-8)
+    int execModal(MessagePresentation& p) override
+    {
+        shown.push_back((p.caption + "|" + p.text).toStdString());
+        return mr::Yes;
+    }
+    void showNonModal(const MessagePresentation&) override {}
+    void closeNonModal() override {}
+    bool isModalOnScreen() const override { return false; }
+    void waitUntilModalClosed() override {}
+    void platformMessage(const QString& caption, const QString& msg) override
+    {
+        shown.push_back((caption + "|" + msg).toStdString());
+    }
+};
+
+class RecordingExit : public ProgramExitPort {
+public:
+    int code = -1;
+    void exitProgram(int c) override { code = c; }
+};
+
+struct Messages {
+    RecordingWindow window;
+    RecordingExit exit;
+    TMessageService service{window, exit};
+};
+
+class FakeLocks : public TModelLocksQuery {
+public:
+    bool contour = false, surfCheck = false, warnTwice = false, wrtStruct = false, extGeom = false;
+    bool IsContourLOCK() const override { return contour; }
+    bool IsSurfCheckLOCK() const override { return surfCheck; }
+    bool IsWarnSurfTwiseLOCK() const override { return warnTwice; }
+    bool IsWrtModelStructLOCK() const override { return wrtStruct; }
+    bool IsDrawExtGeomLOCK() const override { return extGeom; }
+};
+
+class RecordingView : public TModelView {
+public:
+    std::string results, contourField, surfListField, fixedFontCaption, fixedFontText, resultsFileText;
+    int modelConfigCalls = 0;
+    void appendResults(const std::string& t) override { results += t; }
+    void replaceResultsWithFile(const std::string& path) override
+    {
+        std::ifstream f(path, std::ios::binary);
+        std::stringstream ss;
+        ss << f.rdbuf();
+        resultsFileText = ss.str();
+    }
+    void showFixedFontText(const std::string& c, const std::string& t) override
+    {
+        fixedFontCaption = c;
+        fixedFontText = t;
+    }
+    void modelConfigExecute() override { ++modelConfigCalls; }
+    void setContourSeq0Field(const std::string& t) override { contourField = t; }
+    void setSurfListField(const std::string& t) override { surfListField = t; }
+};
+
+/// A fresh folder below the temporary folder, removed with the object.
+class ScratchDir {
+public:
+    explicit ScratchDir(const std::string& name)
+    {
+        path = std::filesystem::temp_directory_path() /
+               ("tvl_" + name + "_" + std::to_string(::getpid()) + "_" + std::to_string(counter()++));
+        std::filesystem::remove_all(path);
+        std::filesystem::create_directories(path);
+    }
+    ~ScratchDir() { std::filesystem::remove_all(path); }
+    std::string file(const std::string& n) const { return (path / n).string(); }
+    std::filesystem::path path;
+
+private:
+    static int& counter()
+    {
+        static int c = 0;
+        return c;
+    }
+};
+
+inline std::string readBytes(const std::string& path)
+{
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+inline void writeBytes(const std::string& path, const std::string& bytes)
+{
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    f << bytes;
+}
+
+}  // namespace tvl::testing

@@ -1,0 +1,809 @@
+// model/tvl_model_file.cpp: the model sections of the ".TVLq" project file (common data, operation
+// list, surfaces, part dimensions, technology rows, table heads), the load and save of a whole
+// project and the transfers of the model into the grid tables.
+#include "model/tvl_model.h"
+
+#include "model/tvl_data.h"
+#include "services/tvl_inifile.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+
+namespace tvl {
+
+namespace {
+
+std::string replaceDoubleCommas(std::string v)
+{
+    std::size_t p;
+    while ((p = v.find(",,")) != std::string::npos) v.replace(p, 2, ", ,");
+    return v;
+}
+
+bool hasStar(std::string_view s) { return s.find('*') != std::string_view::npos; }
+
+std::string removeStars(std::string_view s)
+{
+    std::string out;
+    for (char c : s)
+        if (c != '*') out += c;
+    return out;
+}
+
+std::string upperAscii(std::string s)
+{
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    return s;
+}
+
+/// The code page a file names in COMMONDATA/CODEPAGE (its comment ignored); 1251 when none.
+int fileCodePage(const TIniFile& ini)
+{
+    const std::string v = upperAscii(TTvlModel::ClearCommentAndTrim(ini.readString("COMMONDATA", "CODEPAGE", "")));
+    for (std::size_t i = 0; i < _MODEL_CODEPAGE_.size(); ++i)
+        if (v == _MODEL_CODEPAGE_[i]) return int(i) + 1;
+    return ModelCodePageDEFAULT;
+}
+
+CodePage toCodePage(int modelCp)
+{
+    switch (modelCp) {
+    case _CP866_: return CodePage::CP866;
+    case _CP1251_: return CodePage::CP1251;
+    default: return CodePage::UTF8;
+    }
+}
+
+/// Words of a head: the ","-separated pieces trimmed; the empty piece after a closing ", " does not count.
+std::vector<std::string> headWords(std::string_view s)
+{
+    std::vector<std::string> w = SplitFieldsTrimmed(s);
+    if (w.size() > 1 && w.back().empty()) w.pop_back();
+    return w;
+}
+
+std::string shortestNumber(double v)
+{
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+}
+
+std::string joinFields(const std::vector<std::string>& f)
+{
+    std::string s;
+    for (std::size_t i = 0; i < f.size(); ++i) {
+        if (i) s += ", ";
+        s += f[i];
+    }
+    return s;
+}
+
+}  // namespace
+
+// ---- common data and operations --------------------------------------------------------------------
+
+void TTvlModel::LoadDetailCommonData(const std::string& fileName)
+{
+    const TIniFile ini(fileName.empty() ? TvlModelTVLtFile : fileName);
+    for (int i = 0; i < kCommonDataCount; ++i)
+        CommonDataValues[std::size_t(i)] = ClearCommentAndTrim(ini.readString("COMMONDATA", CommonDataNames[std::size_t(i)], ""));
+    // The code page is read without its comment: "866 ; note" is code page 866.
+    const std::string cp = upperAscii(CommonDataValues[CODEPAGE]);
+    ModelCodePage = ModelCodePageDEFAULT;
+    for (std::size_t i = 0; i < _MODEL_CODEPAGE_.size(); ++i)
+        if (cp == _MODEL_CODEPAGE_[i]) ModelCodePage = std::int32_t(i) + 1;
+    CommonDataValues[CODEPAGE] = std::string(_MODEL_CODEPAGE_[std::size_t(ModelCodePage - 1)]);
+    SetPovAndBienTypeListCodePage();
+}
+
+void TTvlModel::SavedDetailCommonData()
+{
+    TIniFile ini(TvlModelTVLtFile);
+    for (int i = 0; i < kCommonDataCount; ++i)
+        ini.writeString("COMMONDATA", CommonDataNames[std::size_t(i)], CommonDataValues[std::size_t(i)]);
+    ini.updateFile();
+}
+
+void TTvlModel::LoadOpersAndCADfileList()
+{
+    const TIniFile ini(TvlModelTVLtFile);
+    // The whole list is kept: 500 operations do not fit in 128 characters.
+    const std::string list = ClearCommentAndTrim(ini.readString("OPERS", "opersLIST", "NULL"));
+    for (auto& r : opersPARAMarr) r = {};
+    opersPARAMarrSize = 0;
+    std::string prot = "OpersList=";
+    if (list != "NULL") {
+        for (const std::string& piece : SplitFieldsTrimmed(list)) {
+            if (piece.empty()) continue;
+            if (opersPARAMarrSize >= _MAX_OPERS_) {
+                WriteError(_BadTableTooManyRows_, {"OPERS/opersLIST", std::to_string(_MAX_OPERS_)});
+                break;
+            }
+            opersPARAMarr[std::size_t(++opersPARAMarrSize)][indOperName] = piece;
+            prot += piece + ", ";
+        }
+    }
+    WriteProtokolLine(prot);
+}
+
+// ---- surfaces ---------------------------------------------------------------------------------------
+
+int TTvlModel::LoadDetailSurfs_TVLq(bool /*notTemplate*/)
+{
+    const TIniFile ini(TvlModelTVLtFile);
+    // 1. the surface list
+    const std::string list = ini.readString("SURFS", "surfsLIST", "NULL");
+    for (auto& s : surfsLISTarr) s.clear();
+    surfsLISTarrSize = 0;
+    for (const std::string& piece : SplitFieldsTrimmed(list)) {
+        if (surfsLISTarrSize >= _MAX_SURFS_) {
+            WriteError(_BadTableTooManyRows_, {"SURFS/surfsLIST", std::to_string(_MAX_SURFS_)});
+            break;
+        }
+        bool repeated = false;
+        for (int i = 1; i <= surfsLISTarrSize; ++i)
+            if (surfsLISTarr[std::size_t(i)] == piece) repeated = true;
+        surfsLISTarr[std::size_t(++surfsLISTarrSize)] = repeated ? "*" + piece : piece;
+    }
+    WriteProtokolLine("surfsLIST=" + list);
+
+    // 2. the roots
+    _roots.clear();
+    const std::string roots = ini.readString("SURFS", "surfsROOT", "NULL");
+    for (const std::string& piece : SplitFieldsTrimmed(roots)) {
+        const std::int32_t r = StrToIntDefTVL(piece, 0);
+        if (r == 0) continue;
+        if (int(_roots.size()) >= _MAX_ROOTS_) {
+            WriteError(_BadTableTooManyRows_, {"SURFS/surfsROOT", std::to_string(_MAX_ROOTS_)});
+            break;
+        }
+        _roots.push_back(r);
+    }
+    WriteProtokolLine("surfsROOT=NULL A'TIRVELO-Q-util style" + roots);
+
+    // 3., 4. the surface rows
+    for (auto& r : surfsPARAMarr) r = {};
+    surfsPARAMarrSize = 0;
+    const auto rows = ini.readSectionValues("surfsPARAM");
+    for (const auto& [key0, value] : rows) {
+        if (surfsPARAMarrSize >= _MAX_SURFS_) {
+            WriteError(_BadTableTooManyRows_, {"surfsPARAM", std::to_string(_MAX_SURFS_)});
+            break;
+        }
+        const int i = ++surfsPARAMarrSize;
+        TModelRow& row = surfsPARAMarr[std::size_t(i)];
+        std::string key = TrimTVL(key0);
+        if (hasStar(key)) {
+            key = removeStars(key);
+            row[iGrid_COMMENT] = "*";
+        }
+        row[iSURF_ID] = key;
+        const std::vector<std::string> f = SplitFieldsTrimmed(replaceDoubleCommas(value));
+        for (int j = 1; j <= _MAX_HEADS_SURFS && j <= int(f.size()); ++j) {
+            const std::string& v = f[std::size_t(j - 1)];
+            if (j == 1) {
+                const std::int32_t code = StrToIntDefTVL(v, -1);
+                if (code == -1) continue;
+                row[iSURF_TYPE] = FromUTF8toModelCodePage(GetSURFliteralType(code));
+                if (code != iLV && code != iOTV && code != iCEN && code != iPR && code != iVAL && code != iSTK &&
+                    code != iNONESURF)
+                    CheckGRIDsCellsArr.set(indTableSURF, iSURF_TYPE, i);
+                continue;
+            }
+            row[std::size_t(j + 1)] = v;
+        }
+    }
+
+    // 5. checks
+    CheckSurfsListViasurfsPARAM();
+    CheckSurfsIDforTIRVELO();
+    CheckAndLoadSurfsDirsFromSurfPARAMarr(_roots.empty());
+    if (!_roots.empty()) CheckAndLoadSurfsDirsFromSurfsROOT();
+
+    // 6. directions with a root
+    std::string dirs = "dirLIST=";
+    for (int d = _MIN_DIR_; d <= _MAX_DIR_; ++d)
+        if (SurfDirsArr[std::size_t(d)] != 0) dirs += LeftPad(std::to_string(d), 3);
+    WriteProtokolLine(dirs);
+    return surfsPARAMarrSize;
+}
+
+int TTvlModel::SaveDetailSurfs_TVLq()
+{
+    TIniFile ini(TvlModelTVLtFile);
+    std::vector<std::string> list;
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (int r = 1; r <= aSURF.maxRow; ++r) {
+        // A row without any text (the one blank row of an empty table) is no surface.
+        bool blank = true;
+        for (int c = 0; c <= iSURF_CADid && blank; ++c) blank = TrimTVL(aSURF.at(c, r)).empty();
+        if (blank) continue;
+        const bool commented = TrimTVL(aSURF.at(0, r)) == "*";
+        if (!commented) list.push_back(aSURF.at(iSURF_ID, r));
+        std::vector<std::string> f;
+        for (int c = iSURF_TYPE; c <= iSURF_CADid; ++c) {
+            if (c == iSURF_TYPE) {
+                f.push_back(std::to_string(GetSURFcodeType(TrimTVL(CP866ToUTF8(aSURF.at(c, r))))));
+                continue;
+            }
+            f.push_back(FromInternalCP866toModelCodePage(aSURF.at(c, r)));
+        }
+        f.push_back("*");
+        entries.emplace_back((commented ? "*" : "") + aSURF.at(iSURF_ID, r), joinFields(f));
+    }
+    ini.writeString("SURFS", "surfsLIST", joinFields(list));
+    ReplaceSectionBody(ini, "surfsPARAM", entries);
+    ini.updateFile();
+    return 0;
+}
+
+// ---- part dimensions -------------------------------------------------------------------------------
+
+int TTvlModel::LoadDetailDims_TVLq()
+{
+    const TIniFile ini(TvlModelTVLtFile);
+    for (auto& r : dimsPARAMarr) r = {};
+    dimsPARAMarrSize = 0;
+    const std::string axe = FromUTF8toModelCodePage("ОСЬ");
+    for (const auto& [key, value0] : ini.readSectionValues("dimsPARAM")) {
+        if (dimsPARAMarrSize >= _MAX_DIMS_) {
+            WriteError(_BadTableTooManyRows_, {"dimsPARAM", std::to_string(_MAX_DIMS_)});
+            break;
+        }
+        const int i = ++dimsPARAMarrSize;
+        TModelRow& row = dimsPARAMarr[std::size_t(i)];
+        std::string value = fromModelCodePageToInternalCP866(" " + value0);
+        if (IsCommaValueStr_IsEmpty(value)) {
+            row[0] = "*";
+            continue;
+        }
+        value = replaceDoubleCommas(value);
+        row[0] = hasStar(key) ? "*" : key;
+        const std::vector<std::string> f = SplitFieldsTrimmed(value);
+        for (int j = 1; j <= dimsHEADarrSize + 1 && j <= int(f.size()); ++j) {
+            const std::string& v = f[std::size_t(j - 1)];
+            if (j == 1) {
+                row[indsurfID1] = v;
+            } else if (j == 2) {
+                row[indsurfID2] = v;
+                const std::int32_t kr = StrToIntDefTVL(v, -999);
+                row[indsurfID2TYPE] = GetSurfType(kr);
+                row[inddimDIR] = GetSurfDIR(kr);
+            } else if (j == 3) {
+                std::string nom = v;
+                const std::int32_t nr = StrToIntDefTVL(row[indsurfID1], -999);
+                const std::int32_t kr = StrToIntDefTVL(row[indsurfID2], -999);
+                if (IsItBien_SIGN_in_DIM_NOM(CP866ToUTF8(nom))) {
+                    row[indsurfID2TYPE] = Get_BienLiteralTypeVia2surfs(nr, kr);
+                } else if (IsItSurfTypeAXE(kr, axe) && !IsItSurfTypeAXE(nr, axe) && IsItSurfTypeMetalROTATE(nr)) {
+                    nom.erase(std::remove(nom.begin(), nom.end(), '-'), nom.end());
+                }
+                row[inddimVAL] = nom;
+            } else if (j + 2 < kModelCols) {
+                row[std::size_t(j + 2)] = v;
+            }
+        }
+    }
+    CheckDimSurfsID1_ID2forTIRVELO(1);
+    GetDimKRsurtTypeforTIRVELO(1);
+    CheckDimsDirs(1);
+    surfsGROUPlist = MakeGroupSurfList();
+    WriteProtokolLine("surfsGROUPlist=" + surfsGROUPlist);
+    return dimsPARAMarrSize;
+}
+
+void TTvlModel::SaveDetailDims_TVLq()
+{
+    TIniFile ini(TvlModelTVLtFile);
+    std::vector<std::string> roots;
+    std::vector<std::pair<std::string, std::string>> entries;
+    int n = 0;
+    for (int r = 1; r <= aTKR.maxRow; ++r) {
+        const bool commented = TrimTVL(aTKR.at(0, r)) == "*";
+        if (TrimTVL(aTKR.at(iTKR_KH, r)).empty() && !commented) {
+            const std::string kr = TrimTVL(aTKR.at(iTKR_KK, r));
+            if (!kr.empty()) roots.push_back(FromInternalCP866toModelCodePage(kr));
+            continue;
+        }
+        ++n;
+        std::vector<std::string> f;
+        for (int c : {1, 2, 5, 6, 7, 8, 9, 10, 11, 12, 13}) f.push_back(FromInternalCP866toModelCodePage(aTKR.at(c, r)));
+        entries.emplace_back(std::to_string(n) + (commented ? "*" : ""), joinFields(f));
+    }
+    ReplaceSectionBody(ini, "dimsPARAM", entries);
+    std::string rootList;
+    for (std::size_t i = 0; i < roots.size(); ++i) rootList += (i ? "," : "") + roots[i];
+    ini.writeString("SURFS", "surfsROOT", rootList);
+    ini.updateFile();
+}
+
+// ---- technology rows --------------------------------------------------------------------------------
+
+int TTvlModel::LoadTechDims_TVLq()
+{
+    const TIniFile ini(TvlModelTVLtFile);
+    for (auto& r : dimsTPARAMarr) r = {};
+    dimsTPARAMarrSize = 0;
+    for (const auto& [key, value0] : ini.readSectionValues("dimsPARAM.T")) {
+        if (dimsTPARAMarrSize >= _MAX_DIMS_) {
+            WriteError(_BadTableTooManyRows_, {"dimsPARAM.T", std::to_string(_MAX_DIMS_)});
+            break;
+        }
+        const int i = ++dimsTPARAMarrSize;
+        TModelRow& row = dimsTPARAMarr[std::size_t(i)];
+        const std::string value = fromModelCodePageToInternalCP866(value0);
+        if (!key.empty() && key[0] == '*') row[0] = "*";
+        // Two commas in a row give no field here: the writer never produces them.
+        std::vector<std::string> f;
+        std::size_t start = 0;
+        while (true) {
+            const auto p = value.find(',', start);
+            const std::string piece = value.substr(start, p == std::string::npos ? std::string::npos : p - start);
+            if (!piece.empty()) f.push_back(TrimTVL(piece));
+            if (p == std::string::npos) break;
+            start = p + 1;
+        }
+        for (int j = 1; j <= dimsTHEADarrSize + 2 && j <= int(f.size()); ++j) {
+            const int col = j <= 6 ? j : j + 1;
+            if (col < kModelCols) row[std::size_t(col)] = f[std::size_t(j - 1)];
+        }
+    }
+    CheckDimTSurfsID1_ID2forTIRVELO();
+    return dimsTPARAMarrSize;
+}
+
+void TTvlModel::_decomposeOper(std::string_view sOper, std::string& oper, std::string& subOper)
+{
+    const auto p = sOper.find('.');
+    if (p == std::string_view::npos) {
+        oper = sOper.empty() ? "0" : std::string(sOper);
+        subOper.clear();
+        return;
+    }
+    oper = std::string(sOper.substr(0, p));
+    subOper = std::string(sOper.substr(p + 1));
+}
+
+void TTvlModel::SaveTechDims_TVLq()
+{
+    TIniFile ini(TvlModelTVLtFile);
+    std::vector<std::pair<std::string, std::string>> entries;
+    // Every column of the technology row is written, whatever column count the table was marked
+    // with: the text position and CAD identifier (columns 15 to 17) must not be lost.
+    const int lastCol = std::max<int>(aTTR.maxCol, iTTR_CADid);
+    for (int r = 1; r <= aTTR.maxRow; ++r) {
+        std::vector<std::string> f;
+        for (int c = 1; c <= lastCol && c < kTableCols; ++c) {
+            if (c == iTTR_DIR_HIDEGRID) continue;
+            const std::string v = FromInternalCP866toModelCodePage(aTTR.at(c, r));
+            if (c == iTTR_NOP) {
+                std::string op, sub;
+                _decomposeOper(TrimTVL(v), op, sub);
+                f.push_back(op);
+                f.push_back(sub);
+                continue;
+            }
+            f.push_back(v);
+        }
+        const bool commented = TrimTVL(aTTR.at(0, r)) == "*";
+        entries.emplace_back((commented ? "*" : "") + std::to_string(r), joinFields(f));
+    }
+    ReplaceSectionBody(ini, "dimsPARAM.T", entries);
+    ini.updateFile();
+}
+
+// ---- heads -----------------------------------------------------------------------------------------
+
+bool TTvlModel::readHead(const std::string& iniFile, std::string_view section, std::string_view headKey,
+                         std::string_view aliasKey, bool useSystemModelOnly866, int errCode, bool surfaces,
+                         std::vector<std::string>& head, std::vector<std::string>& alias, std::int32_t& headSize,
+                         TModelStatusItem status)
+{
+    const TIniFile ini(iniFile);
+    const std::string headText = ini.readString(section, headKey, "NULL");
+    std::string aliasText = ini.readString(section, aliasKey, "NULL");
+    // The alias is in the code page of the file it comes from: the project's, or the template's own.
+    const int cp = useSystemModelOnly866 ? _CP866_ : (iniFile == TvlModelTVLtFile && ModelCodePage != 0)
+                                                          ? int(ModelCodePage)
+                                                          : fileCodePage(ini);
+    aliasText = codePageToUtf8(aliasText, toCodePage(cp));
+    if (!surfaces && aliasText == "NULL") aliasText = headText;
+    const bool ok = headText != "NULL";
+    if (ok) ModelStatus |= int(status);
+    std::vector<std::string> hw = headWords(headText);
+    std::vector<std::string> aw = headWords(aliasText);
+    if (hw.size() != aw.size()) {
+        WriteError(errCode, {headText, aliasText});
+        aw = hw;
+    }
+    const std::size_t limit = surfaces ? _MAX_HEADS_SURFS : _MAX_HEADS_;
+    if (hw.size() > limit) {
+        WriteError(errCode + 2, {headText});  // -1, -11, -21: the head is too long for the tables
+        hw.resize(limit);
+        aw.resize(limit);
+    }
+    for (auto& s : head) s.clear();
+    for (auto& s : alias) s.clear();
+    for (std::size_t i = 0; i < hw.size(); ++i) {
+        head[i + 1] = hw[i];
+        alias[i + 1] = aw[i];
+    }
+    headSize = surfaces ? _MAX_HEADS_SURFS : std::int32_t(hw.size());
+    return ok;
+}
+
+bool TTvlModel::InitTIRVELO_INTEGRATION_MODEL_surfs(const std::string& iniFile, bool only866)
+{
+    return readHead(iniFile, "SURFS", "surfsHEAD", "surfsHEADALIAS", only866, _BadStructuresurfsHeadAndAlias_, true,
+                    surfsHEADarr, surfsHEADALIASarr, surfsHEADarrSize, TModelStatusItem::surfsHEAD_OK);
+}
+
+bool TTvlModel::InitTIRVELO_INTEGRATION_MODEL_dims(const std::string& iniFile, bool only866)
+{
+    return readHead(iniFile, "DIMS", "dimsHEAD", "dimsHEADALIAS", only866, _BadStructureDimsHeadAndAlias_, false,
+                    dimsHEADarr, dimsHEADALIASarr, dimsHEADarrSize, TModelStatusItem::dimsHEAD_OK);
+}
+
+bool TTvlModel::InitTIRVELO_INTEGRATION_MODEL_dimsT(const std::string& iniFile, bool only866)
+{
+    return readHead(iniFile, "DIMS.T", "dimsHEAD", "dimsHEADALIAS", only866, _BadStructureDimsTHeadAndAlias_, false,
+                    dimsTHEADarr, dimsTHEADALIASarr, dimsTHEADarrSize, TModelStatusItem::dimsTHEAD_OK);
+}
+
+void TTvlModel::InitTIRVELO_INTEGRATION_MODEL_environment(const std::string& iniFile)
+{
+    InitTIRVELO_INTEGRATION_MODEL_surfs(iniFile, false);
+    InitTIRVELO_INTEGRATION_MODEL_dims(iniFile, false);
+    InitTIRVELO_INTEGRATION_MODEL_dimsT(iniFile, false);
+}
+
+void TTvlModel::writeHead(const std::string& projectFile, std::string_view section, std::string_view headKey,
+                          std::string_view aliasKey, const std::vector<std::string>& head,
+                          const std::vector<std::string>& alias, std::int32_t size)
+{
+    TIniFile ini(projectFile);
+    std::string h, a;
+    for (int i = 1; i <= size && i < int(head.size()); ++i) {
+        if (head[std::size_t(i)].empty() && alias[std::size_t(i)].empty()) continue;
+        h += head[std::size_t(i)] + ", ";
+        a += FromUTF8toModelCodePage(alias[std::size_t(i)]) + ", ";
+    }
+    ini.writeString(section, headKey, h);
+    ini.writeString(section, aliasKey, a);
+    ini.updateFile();
+}
+
+void TTvlModel::WtiteInitTIRVELO_INTEGRATION_MODEL_surfs(const std::string& f)
+{
+    writeHead(f, "SURFS", "surfsHEAD", "surfsHEADALIAS", surfsHEADarr, surfsHEADALIASarr, surfsHEADarrSize);
+}
+
+void TTvlModel::WtiteInitTIRVELO_INTEGRATION_MODEL_dims(const std::string& f)
+{
+    writeHead(f, "DIMS", "dimsHEAD", "dimsHEADALIAS", dimsHEADarr, dimsHEADALIASarr, dimsHEADarrSize);
+}
+
+void TTvlModel::WtiteInitTIRVELO_INTEGRATION_MODEL_dimsT(const std::string& f)
+{
+    writeHead(f, "DIMS.T", "dimsHEAD", "dimsHEADALIAS", dimsTHEADarr, dimsTHEADALIASarr, dimsTHEADarrSize);
+}
+
+// ---- previous version's readers -------------------------------------------------------------------
+
+int TTvlModel::LoadDetailSurfs(bool /*notTemplate*/)
+{
+    const TIniFile ini(TvlModelTVLtFile);
+    const std::string list = ini.readString("SURFS", "surfsLIST", "NULL");
+    for (auto& s : surfsLISTarr) s.clear();
+    surfsLISTarrSize = 0;
+    for (const std::string& piece : SplitFieldsTrimmed(list)) {
+        if (surfsLISTarrSize >= _MAX_SURFS_) break;
+        bool repeated = false;
+        for (int i = 1; i <= surfsLISTarrSize; ++i)
+            if (surfsLISTarr[std::size_t(i)] == piece) repeated = true;
+        surfsLISTarr[std::size_t(++surfsLISTarrSize)] = repeated ? "*" + piece : piece;
+    }
+    WriteProtokolLine("surfsLIST=" + list);
+    _roots.clear();
+    WriteProtokolLine("surfsROOT=NULL A'TIRVELO-Q-util style conversion" + list);
+    for (auto& r : surfsPARAMarr) r = {};
+    surfsPARAMarrSize = 0;
+    for (const auto& [key0, value] : ini.readSectionValues("surfsPARAM")) {
+        if (surfsPARAMarrSize >= _MAX_SURFS_) {
+            WriteError(_BadTableTooManyRows_, {"surfsPARAM", std::to_string(_MAX_SURFS_)});
+            break;
+        }
+        TModelRow& row = surfsPARAMarr[std::size_t(++surfsPARAMarrSize)];
+        std::string key = TrimTVL(key0);
+        if (hasStar(key)) {
+            key = removeStars(key);
+            row[0] = "*";
+        }
+        row[iSURF_ID] = key;
+        const auto f = SplitFieldsTrimmed(replaceDoubleCommas(value));
+        for (int j = 1; j <= _MAX_HEADS_SURFS && j <= int(f.size()); ++j) row[std::size_t(j + 1)] = f[std::size_t(j - 1)];
+    }
+    CheckSurfsListViasurfsPARAM();
+    CheckSurfsIDforTIRVELO();
+    CheckAndLoadSurfsDirsFromSurfPARAMarr(true);
+    return surfsPARAMarrSize;
+}
+
+int TTvlModel::LoadDetailDims()
+{
+    const TIniFile ini(TvlModelTVLtFile);
+    for (auto& r : dimsPARAMarr) r = {};
+    dimsPARAMarrSize = 0;
+    std::string prevPrefix;
+    for (const auto& [key, value0] : ini.readSectionValues("dimsPARAM")) {
+        if (dimsPARAMarrSize >= _MAX_DIMS_) {
+            WriteError(_BadTableTooManyRows_, {"dimsPARAM", std::to_string(_MAX_DIMS_)});
+            break;
+        }
+        TModelRow& row = dimsPARAMarr[std::size_t(++dimsPARAMarrSize)];
+        row[0] = hasStar(key) ? "*" : key;
+        const auto f = SplitFieldsTrimmed(replaceDoubleCommas(" " + value0));
+        for (int j = 1; j <= dimsHEADarrSize && j <= int(f.size()) && j < kModelCols; ++j)
+            row[std::size_t(j)] = f[std::size_t(j - 1)];
+        if (IsItSurfTypeBIEN(row[indsurfID2TYPE])) {
+            const std::string nomUtf8 = FromModelCodePageToUTF8(row[inddimVAL]);
+            if (!IsItBien_SIGN_in_DIM_NOM(nomUtf8)) row[inddimVAL] = "B" + row[inddimVAL];
+        }
+    }
+    CheckDimSurfsID1_ID2forTIRVELO(1);
+    GetDimKRsurtTypeforTIRVELO(1);
+    CheckDimsDirs(1);
+    surfsGROUPlist = MakeGroupSurfList();
+    WriteProtokolLine("surfsGROUPlist=" + surfsGROUPlist);
+    return dimsPARAMarrSize;
+}
+
+int TTvlModel::LoadTechDims()
+{
+    const TIniFile ini(TvlModelTVLtFile);
+    for (auto& r : dimsTPARAMarr) r = {};
+    dimsTPARAMarrSize = 0;
+    for (const auto& [key, value] : ini.readSectionValues("dimsPARAM.T")) {
+        if (dimsTPARAMarrSize >= _MAX_DIMS_) {
+            WriteError(_BadTableTooManyRows_, {"dimsPARAM.T", std::to_string(_MAX_DIMS_)});
+            break;
+        }
+        TModelRow& row = dimsTPARAMarr[std::size_t(++dimsTPARAMarrSize)];
+        if (!key.empty() && key[0] == '*') row[0] = "*";
+        const auto f = SplitFieldsTrimmed(value);
+        for (int j = 1; j <= dimsTHEADarrSize && j <= int(f.size()) && j < kModelCols; ++j)
+            row[std::size_t(j)] = f[std::size_t(j - 1)];
+    }
+    CheckDimTSurfsID1_ID2forTIRVELO();
+    return dimsTPARAMarrSize;
+}
+
+// ---- stage plan ----------------------------------------------------------------------------------
+
+void TTvlModel::LoadTVLtPLN()
+{
+    if (ports.plan) ports.plan->LoadTVLtPLN(TvlModelTVLtFile);
+}
+
+void TTvlModel::SaveTVLtPLN()
+{
+    // Without the stage plan the section TABLPLN is left in the file exactly as it stands.
+    if (ports.plan) ports.plan->SaveTVLtPLN(TvlModelTVLtFile);
+}
+
+// ---- load and save of a project ---------------------------------------------------------------------
+
+std::int32_t TTvlModel::Read_TVLT_file(const std::string& fileName)
+{
+    SetTirveloTo_Tavrik_TVLt_mode();
+    std::int32_t r = 0;
+    if (ports.options) {
+        r = ports.options->Read_ProjectOPtions(fileName, false);
+        ports.options->ReloadModelConfigFrom_tvlOPT(false);
+    } else {
+        r = std::filesystem::exists(fileName) ? 0 : 4;
+    }
+    if (r != 0) return r;
+    LoadTIRVELO_TAVRIK_MODEL(fileName, templateFile());
+    return 0;
+}
+
+void TTvlModel::LoadTIRVELO_TAVRIK_MODEL(const std::string& fileName, const std::string& templateFileName)
+{
+    TvlModelTVLtFile = fileName;
+    if (!std::filesystem::exists(fileName)) return;
+    OpenProtokolFile(fileName);
+    ClearTVLtModelDATA();
+    LoadDetailCommonData();
+    InitTIRVELO_INTEGRATION_MODEL_environment(fileName);
+    if (!hasStatus(TModelStatusItem::surfsHEAD_OK)) {
+        WriteProtokolLine("ERROR:  RELOAD surfsHEAD from SysEtalon: " + templateFileName);
+        InitTIRVELO_INTEGRATION_MODEL_surfs(templateFileName, false);
+    }
+    if (!hasStatus(TModelStatusItem::dimsHEAD_OK)) {
+        WriteProtokolLine("ERROR:  RELOAD dimsHEAD from SysEtalon: " + templateFileName);
+        InitTIRVELO_INTEGRATION_MODEL_dims(templateFileName, false);
+    }
+    if (!hasStatus(TModelStatusItem::dimsTHEAD_OK)) {
+        WriteProtokolLine("ERROR:  RELOAD dimsTHEAD from SysEtalon: " + templateFileName);
+        InitTIRVELO_INTEGRATION_MODEL_dimsT(templateFileName, false);
+    }
+    WriteProtokolLine("------BEGIN MODEL DATA LOAD  -----");
+    WriteProtokolLine("ProjectModelFile: " + fileName);
+    const bool notTemplate = std::filesystem::path(fileName).lexically_normal() !=
+                             std::filesystem::path(templateFileName).lexically_normal();
+    if (OLD_STYLE_FORMAT_TVLt) {
+        LoadDetailSurfs(notTemplate);
+        LoadDetailDims();
+        LoadTechDims();
+    } else {
+        LoadDetailSurfs_TVLq(notTemplate);
+        LoadDetailDims_TVLq();
+        LoadTechDims_TVLq();
+    }
+    LoadTVLtPLN();
+    LoadOpersAndCADfileList();
+    WriteProtokolLine("------  END MODEL DATA LOAD  -----");
+    WriteProtokolLine("------BEGIN MODEL DATA TRANS -----");
+    ClearTABLEarr(aSURF);
+    TransferModelToSURFarr();
+    ClearTABLEarr(aTKR);
+    TransferModelToTKRarr();
+    TransferModelToTTRarrViaNOP(aTTR, {});
+    WriteProtokolLine("------  END MODEL DATA TRANS -----");
+    CloseProtokolFile();
+    IsNeedPrepareAndShowModelErrors(true, true);
+}
+
+bool TTvlModel::SystemEtalonModelLoad(const std::string& templateFileName)
+{
+    const bool s = hasStatus(TModelStatusItem::surfsHEAD_OK), d = hasStatus(TModelStatusItem::dimsHEAD_OK),
+               t = hasStatus(TModelStatusItem::dimsTHEAD_OK);
+    if (s && d && t) return true;
+    // The missing heads come from the template; the project keeps its own common data and code page.
+    bool any = false;
+    if (!s) any = InitTIRVELO_INTEGRATION_MODEL_surfs(templateFileName, false) || any;
+    if (!d) any = InitTIRVELO_INTEGRATION_MODEL_dims(templateFileName, false) || any;
+    if (!t) any = InitTIRVELO_INTEGRATION_MODEL_dimsT(templateFileName, false) || any;
+    return any;
+}
+
+std::int32_t TTvlModel::SaveTVLtTables(const std::string& fileName)
+{
+    const std::string remembered = TvlModelTVLtFile;
+    if (!SystemEtalonModelLoad(templateFile())) {
+        errorBox("Неожиданная ошибка загрузки структуры модели интеграции с Таврик\rСохранение файла модели не выполнено");
+        return -1;
+    }
+    TvlModelTVLtFile = fileName;
+    // A project file that does not exist yet starts as an empty file with CR LF line ends.
+    if (!std::filesystem::exists(fileName)) {
+        TIniFile empty;
+        if (!empty.saveToFile(fileName)) {
+            errorBox("Ошибка записи файла проекта:\r" + fileName);
+            return -2;
+        }
+    }
+    WtiteInitTIRVELO_INTEGRATION_MODEL_surfs(fileName);
+    WtiteInitTIRVELO_INTEGRATION_MODEL_dims(fileName);
+    WtiteInitTIRVELO_INTEGRATION_MODEL_dimsT(fileName);
+    if (ports.options && ports.options->SaveOptionsAndClearTVLxSECTIONS(fileName) != 0) return -2;
+    SavedDetailCommonData();
+    SaveDetailSurfs_TVLq();
+    SaveDetailDims_TVLq();
+    SaveTechDims_TVLq();
+    SaveTVLtPLN();
+    // The file now holds the current format: a reopen reads it with the current readers.
+    OLD_STYLE_FORMAT_TVLt = false;
+    TvlModelTVLtFile = remembered;
+    return 0;
+}
+
+// ---- transfers --------------------------------------------------------------------------------------
+
+void TTvlModel::TransferModelToSURFarr()
+{
+    aSURF.maxCol = maxSURFCols;
+    aSURF.maxRow = std::uint16_t(surfsPARAMarrSize);
+    for (int r = 1; r <= surfsPARAMarrSize; ++r) {
+        aSURF.at(0, r) = surfsPARAMarr[std::size_t(r)][0];
+        for (int c = 1; c <= maxSURFCols; ++c)
+            aSURF.at(c, r) = fromModelCodePageToInternalCP866(surfsPARAMarr[std::size_t(r)][std::size_t(c)]);
+    }
+    if (surfsPARAMarrSize == 0) {
+        aSURF.maxRow = 1;
+        for (int c = 1; c <= maxSURFCols; ++c) aSURF.at(c, 1) = " ";
+    }
+    RegenCONTOUR_SEQ0(surfsGROUPlist);
+}
+
+void TTvlModel::TransferModelToTKRarr()
+{
+    aTKR.maxCol = maxTKRCols;
+    aTKR.maxRow = std::uint16_t(dimsPARAMarrSize);
+    constexpr double kNotNumber = 1048575;
+    for (int r = 1; r <= dimsPARAMarrSize; ++r) {
+        const TModelRow& m = dimsPARAMarr[std::size_t(r)];
+        for (int c : {0, 1, 2, 4, 8, 9, 10, 11, 12, 13}) aTKR.at(c, r) = m[std::size_t(c)];
+        aTKR.at(3, r) = "?";
+        const double nom = StrToFloatDefTVL(m[5], kNotNumber), up = StrToFloatDefTVL(m[6], kNotNumber),
+                     low = StrToFloatDefTVL(m[7], kNotNumber);
+        const bool numbers = nom != kNotNumber && up != kNotNumber && low != kNotNumber;
+        if (numbers && std::fabs(std::fabs(nom) - std::fabs(up)) < _About_Zerro_ && std::fabs(up) > _About_Zerro_) {
+            aTKR.at(5, r) = std::string(nom < 0 ? "-" : "") + shortestNumber(std::fabs(nom) + low) + ".." +
+                            shortestNumber(std::fabs(nom) + up);
+            aTKR.at(6, r) = "*" + m[6];
+            aTKR.at(7, r) = "*" + m[7];
+        } else {
+            for (int c : {5, 6, 7}) aTKR.at(c, r) = m[std::size_t(c)];
+        }
+    }
+    // The roots of the file come back as drawing rows without a start surface, the form in which the
+    // grid holds a root and the writer stores it in surfsROOT again: a load and save keeps them.
+    int n = dimsPARAMarrSize;
+    for (std::int32_t root : _roots) {
+        if (n >= _MAX_DIMS_) {
+            WriteError(_BadTableTooManyRows_, {"dimsPARAM", std::to_string(_MAX_DIMS_)});
+            break;
+        }
+        ++n;
+        aTKR.at(iTKR_KK, n) = std::to_string(root);
+        aTKR.at(iTKR_TPov_HIDEGRID, n) = "?";
+    }
+    aTKR.maxRow = std::uint16_t(n);
+    if (n == 0) {
+        aTKR.maxRow = 1;
+        for (int c = 1; c <= maxTKRCols; ++c) aTKR.at(c, 1) = " ";
+    }
+}
+
+int TTvlModel::TransferModelToTTRarrViaNOP(TTKR_TTR& table, const std::string& /*operFilter*/)
+{
+    table.maxCol = maxTTRCols;
+    table.maxRow = std::uint16_t(dimsTPARAMarrSize);
+    for (int r = 1; r <= dimsTPARAMarrSize; ++r) {
+        const TModelRow& m = dimsTPARAMarr[std::size_t(r)];
+        table.at(0, r) = m[0];
+        table.at(1, r) = m[indoperID] + (m[indsuboperSEQ].empty() ? "" : "." + m[indsuboperSEQ]);
+        for (int c = 2; c <= iTTR_CADid; ++c) table.at(c, r) = m[std::size_t(c + 1)];
+    }
+    if (dimsTPARAMarrSize == 0) {
+        table.maxRow = 1;
+        for (int c = 1; c <= maxTTRCols; ++c) table.at(c, 1) = " ";
+    }
+    return dimsTPARAMarrSize;
+}
+
+void TTvlModel::RegenCONTOUR_SEQ0(const std::string& contourList)
+{
+    const std::string utf8 = FromModelCodePageToUTF8(contourList);
+    if (!contourList.empty() && !lockOn(&TModelLocksQuery::IsContourLOCK)) {
+        if (ports.options) ports.options->SetContourSeq0(utf8);
+        if (ports.view) ports.view->setContourSeq0Field(utf8);
+    }
+    if (ports.view) ports.view->setSurfListField(utf8);
+}
+
+bool TTvlModel::IsItTirveloProjectFile(const std::string& fileName)
+{
+    const std::string ext = upperAscii(std::filesystem::path(fileName).extension().string());
+    return ext == ".TVLQ" || ext == ".TVLT";
+}
+
+void TTvlModel::SetTirveloTo_Classic_or_Tavrik_mode(int mode)
+{
+    if (mode == 0) SetTirveloTo_Standard_TVLx_mode();
+    else if (mode == 1) SetTirveloTo_Tavrik_TVLt_mode();
+}
+
+void TTvlModel::SetTirveloModeVia_EXT_of_FileName(const std::string& fileName)
+{
+    TvlModelTVLtFile = fileName;
+    SetTirveloTo_Tavrik_TVLt_mode();
+}
+
+}  // namespace tvl
