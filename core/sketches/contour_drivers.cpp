@@ -315,7 +315,7 @@ void makealltechnologicalcontours(SketchRun& s, std::int16_t contour_draw, std::
     // 1. Files to append to.
     auto append = [&](int unit, const char* name) {
         const std::string path = work_file(ctx, name);
-        if (!fs::exists(path) || appendfile(ctx, unit, path) != 0) errout(ctx, "EFS2", {ErrArg::C(1, name)});
+        if (!fs::exists(path) || appendfile(ctx, unit, path) != 0) errout(ctx, "EFS2");
     };
     append(kUnitCtr, "TIRVELO.CTR");
     if (o.dim_make != 0) append(kUnitDim, "TIRVELO.DIM");
