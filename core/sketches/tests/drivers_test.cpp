@@ -4,9 +4,11 @@
 
 #include <cmath>
 #include <filesystem>
+#include <sstream>
 
 #include "core/sketches/contour_drivers.h"
 #include "core/sketches/contour_files.h"
+#include "core/sketches/dim_file.h"
 #include "core/sketches/machining.h"
 #include "core/sketches/sketch_tables.h"
 #include "core/sketches/tests/sketch_fixture.h"
@@ -111,8 +113,66 @@ TEST_F(Drivers, PartAndOperationSketches) {
     const CtrFile tmp = parse_ctr_file(slurp(dir_ / "TIRVELO-1.TMP"));
     ASSERT_TRUE(tmp.complete);
     ASSERT_EQ(tmp.portions.size(), 2u);
-    EXPECT_EQ(tmp.portions[1].header.count, 8);
+    expect_portion(tmp.portions[0], 10, contour);
+    expect_portion(tmp.portions[1], 20, op20);
     EXPECT_FALSE(std::filesystem::exists(dir_ / "TIRVELO.DIM"));
+}
+
+TEST_F(Drivers, DimensionsOfThePartAndTheOperations) {
+    pr_->dirlist[1] = 0;
+    pr_->dirlist[2] = 1;
+    opt_->contour.dim_make = 1;
+    ctx_->params.norlith_vx_cmd_set_by_gui = 2;
+    Tdim_item& d = cd_->dimdetailseq[++cd_->dimdetailseqsize];
+    d.dKTOper = kDetailOper;
+    d.dType = 3;
+    d.NR = 2;
+    d.KR = 4;
+    d.rdNom = 50.0f;
+    d.dName = fit("A1", 6);
+    d.Znak = 1;
+    d.idttrraw = 1;
+    makeallcontoursondetail(*s_, 0, 0);
+    // Frame step 21 / 5.6 cells, level step 3 / 5.6: the length 2-4 goes above the part, on
+    // the first free level of the grid: 39 steps.
+    const float level = 39.0f * (3.0f / 5.6f);
+    EXPECT_NEAR(d.measure.y1, level, 1e-4);
+    EXPECT_NEAR(d.measure.x1, 0.0f, 1e-4);
+    EXPECT_NEAR(d.measure.x2, 50.0f, 1e-4);
+    EXPECT_NEAR(d.line1.y1, 20.0f, 1e-4);
+    EXPECT_NEAR(d.METRIX, level, 1e-4);
+    EXPECT_NEAR(d.ABSMETRIX, level, 1e-4);
+    generatemachiningset(*s_);
+    makealltechnologicalcontours(*s_, 0, 0);
+
+    std::vector<std::string> lines;
+    {
+        std::istringstream in(slurp(dir_ / "TIRVELO.DIM"));
+        for (std::string l; std::getline(in, l);) {
+            ASSERT_FALSE(l.empty());
+            ASSERT_EQ(l.back(), '\r');
+            l.pop_back();
+            lines.push_back(l);
+        }
+    }
+    ASSERT_EQ(lines.size(), 1u + 4u + 3u);  // part, operation 10, operation 20
+    EXPECT_EQ(dim_field(lines[0], "NOP"), "-1000");
+    EXPECT_EQ(dim_field(lines[0], "DIR"), "0");
+    EXPECT_EQ(dim_field(lines[0], "METRIX"), "20.9");
+    EXPECT_EQ(dim_field(lines[0], "ABSMETRIX"), "20.9");
+    EXPECT_EQ(dim_field(lines[0], "MOD"), "CONTOUR");
+    EXPECT_EQ(dim_field(lines[0], "CMD"), "2");
+    for (std::size_t k = 1; k < lines.size(); ++k) {
+        SCOPED_TRACE(lines[k]);
+        EXPECT_EQ(dim_field(lines[k], "NOP"), k < 5 ? "10" : "20");
+        EXPECT_EQ(dim_field(lines[k], "IDTTRRAW"), std::to_string(k));
+        const std::string dir = dim_field(lines[k], "DIR");
+        EXPECT_TRUE(dir == "0" || dir == "1");
+    }
+    // The technological length 2-4 takes the drawing's metric on each operation sketch.
+    EXPECT_EQ(dim_field(lines[1], "METRIX"), "20.9");
+    EXPECT_EQ(dim_field(lines[1], "DIMPREFIXED"), "1");
+    EXPECT_EQ(dim_field(lines[5], "METRIX"), "20.9");
 }
 
 TEST_F(Drivers, NoContourInUse) {
