@@ -27,7 +27,7 @@ bool in_list(const SurfSeqList& list, std::int16_t n, std::int16_t v) {
     return false;
 }
 
-bool is_cone_side(const contourdefs& cd, std::int16_t v) {
+bool is_cone_side(const sketchdefs& cd, std::int16_t v) {
     return in_list(cd.ConeSideSurf, cd.ConeSideSurfSize, v);
 }
 
@@ -51,7 +51,7 @@ std::int32_t to_or_from_axe(const contour_item& it) {
 void makecoord_mirror_extaxe(SketchRun& s, std::int16_t contour, const SurfSeqList& seq,
                              std::int16_t oper) {
     RunContext& ctx = s.ctx;
-    contourdefs& cd = s.cd;
+    sketchdefs& cd = s.cd;
     const bool build_stages = ctx.params.norlith_vx_cmd == kCommandBuildStages;
     const bool revolution = ctx.tvl.detail_3d_type == 1;
 
@@ -218,7 +218,7 @@ void makecoord_mirror_extaxe(SketchRun& s, std::int16_t contour, const SurfSeqLi
 }
 
 void add_axis_extension_lines(SketchRun& s) {
-    contourdefs& cd = s.cd;
+    sketchdefs& cd = s.cd;
     const contour_item axis = cd.surfSeq[1];
     const std::int16_t a = axis.CoordDir;
     const long n = cd.surfSeqSize;
@@ -298,7 +298,7 @@ void add_axis_extension_lines(SketchRun& s) {
 }
 
 void add_mirrored_half(SketchRun& s) {
-    contourdefs& cd = s.cd;
+    sketchdefs& cd = s.cd;
     const long n = cd.surfSeqSize;
     if (2 * n - 1 > kItemMax) {
         errout(s.ctx, "E999");

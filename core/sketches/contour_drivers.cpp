@@ -145,7 +145,7 @@ std::string operation_label(std::int16_t o) {
 
 void makeallcontoursondetail(SketchRun& s, std::int16_t contour_draw, std::int16_t dim_draw) {
     RunContext& ctx = s.ctx;
-    contourdefs& cd = s.cd;
+    sketchdefs& cd = s.cd;
     const contour_options& o = s.opt.contour;
 
     // 1. Reset and open the contour file.
@@ -284,10 +284,10 @@ void makeallcontoursondetail(SketchRun& s, std::int16_t contour_draw, std::int16
     // 7. Dimensions of the part.
     if (o.dim_make != 0) {
         progress(ctx, kFmtPartDims);
-        makedimensions(s, cd.surfSeqDETAIL, cd.surfSeqDETAILSize, cd.dimdetailseq, cd.dimdetailseqsize,
+        makedimensions(s, cd.surfSeqDETAIL, cd.surfSeqDETAILSize, s.dd.dimdetailseq, s.dd.dimdetailseqsize,
                        kDetailOper);
         if (!ctx.units.is_open(kUnitDim)) open_readwrite_check(ctx, kUnitDim, work_file(ctx, "TIRVELO.DIM"));
-        writeitempartdimensionstofile(s, cd.dimdetailseq, cd.dimdetailseqsize, kDetailOper, kUnitDim);
+        writeitempartdimensionstofile(s, s.dd.dimdetailseq, s.dd.dimdetailseqsize, kDetailOper, kUnitDim);
         ctx.units.close(kUnitDim);
     }
 
@@ -308,7 +308,7 @@ void makeallcontoursondetail(SketchRun& s, std::int16_t contour_draw, std::int16
 
 void makealltechnologicalcontours(SketchRun& s, std::int16_t contour_draw, std::int16_t dim_draw) {
     RunContext& ctx = s.ctx;
-    contourdefs& cd = s.cd;
+    sketchdefs& cd = s.cd;
     const contour_options& o = s.opt.contour;
     namespace fs = std::filesystem;
 

@@ -35,7 +35,7 @@ long first_with(const Items& items, long n, std::int16_t v) {
 /// the lines of the items after and before it.
 template <class Items>
 void glue_axis(SketchRun& s, Items& items, long n, std::int16_t oper) {
-    contourdefs& cd = s.cd;
+    sketchdefs& cd = s.cd;
     const std::int16_t axis_id = cd.mainAXE_or_FLATBOTTOM;
     const long i = first_with(items, n, axis_id);
     if (i == 0 || i + 1 > n) return;
@@ -84,7 +84,7 @@ void append_lines(SketchRun& s, const SurfSeqList& surfs, const SurfSeqList& dir
                   std::int16_t count, int unit, std::int16_t oper, bool technology) {
     static const std::string kNoList = cp866(" CONTOUR: Ошибка обработки внеконтурной поверхности: ");
     RunContext& ctx = s.ctx;
-    contourdefs& cd = s.cd;
+    sketchdefs& cd = s.cd;
     for (long i = 1; i <= count; ++i) {
         const std::int16_t surf = surfs[i];
         const std::int16_t d = dirs[i];
@@ -124,7 +124,7 @@ template <class Items>
 void writeitempartcontourtofile(SketchRun& s, Items& items, std::int16_t n, std::int16_t extra,
                                 int unit, std::int16_t oper) {
     RunContext& ctx = s.ctx;
-    contourdefs& cd = s.cd;
+    sketchdefs& cd = s.cd;
     auto in_main = [&](std::int16_t v) {
         for (long i = 1; i <= cd.surfseqdetailmaincontoursize; ++i)
             if (cd.surfSeqDETAIL[i].sID == v) return true;
@@ -167,7 +167,7 @@ template <class Items>
 void readitempartcontourfile(SketchRun& s, const std::string& file, std::int16_t oper, Items& items,
                              long from, std::int16_t& count) {
     RunContext& ctx = s.ctx;
-    contourdefs& cd = s.cd;
+    sketchdefs& cd = s.cd;
     count = 0;
     if (cd.readerfile != file || !ctx.units.is_open(kUnitTmpRead)) {
         ctx.units.close(kUnitTmpRead);

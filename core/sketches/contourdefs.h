@@ -1,4 +1,4 @@
-// core/sketches/contourdefs.h: the data block of the sketches (`contourdefs`).
+// core/sketches/contourdefs.h: the data blocks of the sketches.
 //
 // Contour items (one segment of a sketch each), sketch dimension items, and the tables the
 // sketch drivers build and read during one run: the part's contours, the surfaces on no
@@ -15,6 +15,7 @@
 #include "core/input/fixed_array.h"
 #include "core/input/fixed_text.h"
 #include "core/input/tvl_preread.h"
+#include "core/sketches/sketch_items.h"
 
 namespace core {
 
@@ -71,34 +72,6 @@ struct contour_item {
     std::int16_t sExtAxeLineID = 0;
 };
 
-/// A line of a sketch (two end points), as the dimension items carry them.
-struct sketch_line {
-    float x1 = kNoCoord, y1 = kNoCoord, x2 = kNoCoord, y2 = kNoCoord;
-};
-
-/// A sketch dimension item (`Tdim_item`). Texts are CP866, blank-padded to their widths.
-struct Tdim_item {
-    std::int16_t dKTOper = 0;
-    std::int16_t dType = 0;
-    std::int16_t CoordDir = 0;  ///< 0..9 as the tables give it; 1..10 after the placement
-    std::string dName = blanks(6);
-    std::int16_t Znak = 0;
-    std::int16_t NR = 0, KR = 0;
-    float rdNom = 0.0f;
-    std::string dNOM = blanks(12);
-    std::string dBO = blanks(10), dHO = blanks(10);
-    std::string dIT = blanks(2);
-    std::string dZmin = blanks(12);
-    float dX = kNoCoord, dy = kNoCoord;
-    sketch_line line1, line2, measure;
-    std::string fn_CAD = blanks(100);
-    float METRIX = kNoCoord;
-    float ABSMETRIX = kNoCoord;
-    std::int16_t dimPREFIXED = 0;
-    std::int16_t seqno = 0;
-    std::int16_t idttrraw = 0;
-};
-
 /// Surface sequence of contour 1 at one operation.
 struct Tmaincontourbyoperset {
     std::int16_t oper = 0;
@@ -111,7 +84,8 @@ using SurfSeqList = FixedArray<std::int16_t, 1, kItemMax>;
 
 // ---- The block -----------------------------------------------------------------------------
 
-struct contourdefs {
+/// The sketch tables of the run; the drawing dimension items are `contourdefs` (sketch_items.h).
+struct sketchdefs {
     // Current contour and its saved copy.
     ItemTable surfSeq{"surfSeq"};
     std::int16_t surfSeqSize = 0;
@@ -148,8 +122,6 @@ struct contourdefs {
     float WPaper = 0.0f, HPaper = 0.0f;
 
     // Sketch item tables.
-    FixedArray<Tdim_item, 1, kDimDetailMax> dimdetailseq{"dimdetailseq"};
-    std::int16_t dimdetailseqsize = 0;
     FixedArray<Tdim_item, 1, kDimTechMax> dimtechnologyseq{"dimtechnologyseq"};
     std::int16_t dimtechnologyseqsize = 0;
     FixedArray<std::int16_t, 1, kOperationMax> operationSeq{"operationSeq", -1000};
@@ -188,12 +160,13 @@ struct contourdefs {
 };
 
 /// What every routine of the sketches works on: the run, the pre-read surface data, the
-/// options and the sketch block.
+/// options, the drawing dimension items and the sketch tables.
 struct SketchRun {
     RunContext& ctx;
     tvl_preread& pr;
     nvx_options& opt;
-    contourdefs& cd;
+    contourdefs& dd;
+    sketchdefs& cd;
 };
 
 }  // namespace core

@@ -62,19 +62,19 @@ std::string dim_real(float v, int width, int decimals) {
 
 std::string dim_contour_line(SketchRun& s, Tdim_item& it) {
     RunContext& ctx = s.ctx;
-    if (it.dKTOper == ctx.common.zag_oper_number) it.seqno = kNoSeqno;
+    if (it.dKTOper == ctx.common.zag_oper_number) it.seqNo = kNoSeqno;
     TtpBien bien;
-    if (it.idttrraw >= 1 && it.idttrraw <= kTtrListMax) bien = load_calculated_ttp_bien(ctx, it.idttrraw);
+    if (it.tableRow >= 1 && it.tableRow <= kTtrListMax) bien = load_calculated_ttp_bien(ctx, it.tableRow);
     std::string bienvalue = dim_real(bien.value, 9, 3);
     bienvalue.erase(bienvalue.find_last_not_of(' ') + 1);
     reconvertxtocoating(it.NR);
     reconvertxtocoating(it.KR);
     bool excluded = false;
     for (long k = 1; k <= s.cd.excludeparallelsdimviaidttrrawsize; ++k)
-        if (s.cd.excludeparallelsdimviaidttrraw[k] == it.idttrraw) excluded = true;
+        if (s.cd.excludeparallelsdimviaidttrraw[k] == it.tableRow) excluded = true;
     const std::string name = excluded ? "*" + trim(it.dName) : it.dName;
     std::int32_t tmar = 0;
-    if (it.idttrraw >= 1 && it.idttrraw <= kTtrListMax) tmar = ctx.ttr.tmar_dimvianopsegments[it.idttrraw];
+    if (it.tableRow >= 1 && it.tableRow <= kTtrListMax) tmar = ctx.ttr.tmar_dimvianopsegments[it.tableRow];
     std::string l = " (";
     l += pair("NOP", num(it.dKTOper));
     l += pair("DNAME", dim_text_value(name));
@@ -89,14 +89,14 @@ std::string dim_contour_line(SketchRun& s, Tdim_item& it) {
     l += pair("BO", dim_text_value(it.dBO));
     l += pair("HO", dim_text_value(it.dHO));
     l += pair("IT", dim_text_value(it.dIT));
-    l += pair("SEQNO", num(it.seqno));
+    l += pair("SEQNO", num(it.seqNo));
     l += pair("TMAR", num(tmar));
-    l += pair("ZMIN", dim_text_value(it.dZmin));
+    l += pair("ZMIN", dim_text_value(it.zmin));
     l += pair("METRIX", dim_real(it.METRIX, 10, 1));
-    l += pair("ABSMETRIX", dim_real(it.ABSMETRIX, 10, 1));
+    l += pair("ABSMETRIX", dim_real(it.absMetrix, 10, 1));
     l += pair("DIMPREFIXED", num(it.dimPREFIXED));
     l += pair("DWGNAME", dim_text_value(it.fn_CAD));
-    l += pair("IDTTRRAW", num(it.idttrraw));
+    l += pair("IDTTRRAW", num(it.tableRow));
     l += pair("CMD", num(ctx.params.norlith_vx_cmd_set_by_gui));
     l += pair("MOD", "CONTOUR");
     l += ")";
@@ -113,7 +113,7 @@ void writeitempartdimensionstofile(SketchRun& s, Items& items, std::int16_t n, s
     std::vector<long> order(static_cast<std::size_t>(std::max<std::int16_t>(n, 0)));
     std::iota(order.begin(), order.end(), 1L);
     std::stable_sort(order.begin(), order.end(),
-                     [&](long a, long b) { return items[a].idttrraw < items[b].idttrraw; });
+                     [&](long a, long b) { return items[a].tableRow < items[b].tableRow; });
     for (long i = 1; i <= n; ++i) {
         Tdim_item& it = items[i];
         for (long k = 1; k <= s.pr.cone_cat_erased_surfsize; ++k)

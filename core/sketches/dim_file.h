@@ -2,7 +2,7 @@
 //
 // One record a line: "(" then pairs ("KEY" . value) then ")". Readers take the first occurrence
 // of a key (the CAD bridge searches the key's letters alone) and the text after the next dot up
-// to the next ")": so the keys keep their order, METRIX stands before ABSMETRIX, and no text
+// to the next ")": so the keys keep their order, METRIX stands before absMetrix, and no text
 // value may hold ")" or a double quote (such characters are replaced when written).
 #pragma once
 

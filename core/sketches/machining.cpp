@@ -23,7 +23,7 @@ long find_in(const auto& list, long n, std::int16_t v) {
 }  // namespace
 
 void generatemachiningset(SketchRun& s) {
-    contourdefs& cd = s.cd;
+    sketchdefs& cd = s.cd;
     const com_ttr& t = s.ctx.ttr;
     const std::int16_t first = cd.operationSeq[1];
     for (long i = 1; i <= t.it; ++i) {
@@ -45,7 +45,7 @@ void generatemachiningset(SketchRun& s) {
 }
 
 void makeoperseq(SketchRun& s, std::int16_t oper, SurfSeqList& seq, std::int16_t& n) {
-    contourdefs& cd = s.cd;
+    sketchdefs& cd = s.cd;
     const int a = std::abs(oper);
     seq.fill(0);
     n = 0;
@@ -70,7 +70,7 @@ void makeoperseq(SketchRun& s, std::int16_t oper, SurfSeqList& seq, std::int16_t
 }
 
 void makeopernotctr(SketchRun& s, std::int16_t oper, SurfSeqList& seq, std::int16_t& n) {
-    contourdefs& cd = s.cd;
+    sketchdefs& cd = s.cd;
     const int a = std::abs(oper);
     for (long j = 1; j <= cd.ListTSize; ++j) {
         if (cd.nopListT[j] > a) continue;
@@ -106,7 +106,7 @@ bool isitinmaincontourset(SketchRun& s, std::int16_t oper, const SurfSeqList& se
 }
 
 void setmachiningsurfbold(SketchRun& s, std::int16_t oper) {
-    contourdefs& cd = s.cd;
+    sketchdefs& cd = s.cd;
     for (long m = 1; m <= cd.MachinigListSize; ++m) {
         if (cd.nopMachinigList[m] != oper) continue;
         const std::int16_t nr = cd.surfMachinigListNR[m];
@@ -132,12 +132,12 @@ void setmachiningsurfbold(SketchRun& s, std::int16_t oper) {
     }
 }
 
-void save_surfseq_contour(contourdefs& cd) {
+void save_surfseq_contour(sketchdefs& cd) {
     for (long i = 1; i <= kItemMax; ++i) cd.surfseqonecontour[i] = cd.surfSeq[i];
     cd.surfseqonecontoursize = cd.surfSeqSize;
 }
 
-void rest_surfseq_contour(contourdefs& cd) {
+void rest_surfseq_contour(sketchdefs& cd) {
     for (long i = 1; i <= kItemMax; ++i) cd.surfSeq[i] = cd.surfseqonecontour[i];
     cd.surfSeqSize = cd.surfseqonecontoursize;
 }

@@ -26,8 +26,8 @@ bool isitinmaincontourset(SketchRun& s, std::int16_t oper, const SurfSeqList& se
 /// Marks the items of `surfSeq` that the operation machines.
 void setmachiningsurfbold(SketchRun& s, std::int16_t oper);
 
-void save_surfseq_contour(contourdefs& cd);
-void rest_surfseq_contour(contourdefs& cd);
+void save_surfseq_contour(sketchdefs& cd);
+void rest_surfseq_contour(sketchdefs& cd);
 
 /// The native surface of a heat-treated (201..399) or coated (401..599) twin.
 void reconvertxtocoating(std::int16_t& surf);

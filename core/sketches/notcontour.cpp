@@ -30,7 +30,7 @@ long find_in(const auto& list, long n, std::int16_t v) {
 }  // namespace
 
 void notcontourgenerate_ctr_no_coord(SketchRun& s) {
-    contourdefs& cd = s.cd;
+    sketchdefs& cd = s.cd;
     const long n = cd.ListTSize;
     if (n > kOrderMax) {
         errout(s.ctx, "E999");
@@ -101,7 +101,7 @@ bool detail_coord(const SketchRun& s, std::int16_t surf, float& coord) {
 
 void writenotcontoursurfstofile(SketchRun& s, const ItemTable& items, std::int16_t n) {
     RunContext& ctx = s.ctx;
-    contourdefs& cd = s.cd;
+    sketchdefs& cd = s.cd;
     const tvl_common& c = ctx.common;
     open_write_check(ctx, kUnitLtr, std::string(trimr(ctx.filesys.prjroot)) + "TIRVELO.LTR");
     auto line = [&](std::int16_t sid, std::int32_t dir, std::int16_t type, std::int16_t attr,

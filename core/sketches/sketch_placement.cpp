@@ -132,12 +132,12 @@ void merge_into(std::vector<std::int32_t>& into, const std::vector<std::int32_t>
 
 }  // namespace
 
-std::int32_t getcanvasx(const contourdefs& cd, float v) {
+std::int32_t getcanvasx(const sketchdefs& cd, float v) {
     const float p = v * cd.coeffXY;
     return static_cast<std::int32_t>(round_half_away(p));
 }
 
-bool isoverlay2dlines(const contourdefs& cd, float x1, float y1, float x2, float y2, float x3,
+bool isoverlay2dlines(const sketchdefs& cd, float x1, float y1, float x2, float y2, float x3,
                       float y3, float x4, float y4, bool given_order_only) {
     auto test = [&](std::int32_t a1, std::int32_t b1, std::int32_t a2, std::int32_t b2,
                     std::int32_t a3, std::int32_t b3, std::int32_t a4, std::int32_t b4) {
@@ -210,7 +210,7 @@ template <class Items, class Dims>
 void makedimensions(SketchRun& s, Items& items, std::int16_t n, Dims& dims, std::int16_t ndims,
                     std::int16_t oper) {
     RunContext& ctx = s.ctx;
-    contourdefs& cd = s.cd;
+    sketchdefs& cd = s.cd;
     contour_options& o = s.opt.contour;
     Placement P{s, oper};
 
@@ -369,8 +369,8 @@ void makedimensions(SketchRun& s, Items& items, std::int16_t n, Dims& dims, std:
                     if ((eqdims[q] == a && eqdims[q + 1] == b) || (eqdims[q] == b && eqdims[q + 1] == a)) return true;
                 return false;
             };
-            for (long j = 1; j <= cd.dimdetailseqsize; ++j) {
-                const Tdim_item& dd = cd.dimdetailseq[j];
+            for (long j = 1; j <= s.dd.dimdetailseqsize; ++j) {
+                const Tdim_item& dd = s.dd.dimdetailseq[j];
                 const bool match = (dd.NR == w.NR && dd.KR == w.KR) || (dd.NR == w.KR && dd.KR == w.NR);
                 if (!match || used(w.NR, w.KR) || eqreal(dd.METRIX, kNoCoord)) continue;
                 if (eqdims.size() + 2 > kEqDimsMax) break;
@@ -508,9 +508,9 @@ void makedimensions(SketchRun& s, Items& items, std::int16_t n, Dims& dims, std:
         w.line2 = {ext2.x1, ext2.y1, ext2.x2, ext2.y2};
         w.measure = {main.x1, main.y1, main.x2, main.y2};
         w.CoordDir = static_cast<std::int16_t>(s.pr.dirlist[dim2] + 1);
-        w.ABSMETRIX = kNoCoord;
-        if (eqreal(main.x1, main.x2)) w.ABSMETRIX = main.x1;
-        if (eqreal(main.y1, main.y2)) w.ABSMETRIX = main.y1;
+        w.absMetrix = kNoCoord;
+        if (eqreal(main.x1, main.x2)) w.absMetrix = main.x1;
+        if (eqreal(main.y1, main.y2)) w.absMetrix = main.y1;
         dims[idx] = w;
     }
     // The dimensions left out (NR not a part surface) keep their records; the writer still

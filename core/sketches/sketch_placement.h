@@ -5,7 +5,7 @@
 // their nominal: each gets a main line on the side with fewer crossings (option DIM_MODE), at
 // the first level on the grid of the level step clear of what is already drawn, or exactly at
 // its given metric; the lines placed become obstacles for the next ones. The results are the
-// dimension item's lines, METRIX, ABSMETRIX and its direction 1..10.
+// dimension item's lines, METRIX, absMetrix and its direction 1..10.
 #pragma once
 
 #include <cstdint>
@@ -33,10 +33,10 @@ void drawdetailoncanvas(SketchRun& s, Items& items, std::int16_t n, std::int16_t
 // ---- Pieces of the placement (also used by the tests) ---------------------------------------
 
 /// Canvas unit of a drawing coordinate: nearest(v x coeffXY), halves away from zero.
-std::int32_t getcanvasx(const contourdefs& cd, float v);
+std::int32_t getcanvasx(const sketchdefs& cd, float v);
 /// Overlap of two segments in canvas units; without `given_order_only` the swapped test is
 /// made first. Touching ends overlap.
-bool isoverlay2dlines(const contourdefs& cd, float x1, float y1, float x2, float y2, float x3,
+bool isoverlay2dlines(const sketchdefs& cd, float x1, float y1, float x2, float y2, float x3,
                       float y3, float x4, float y4, bool given_order_only = false);
 /// Moves the shared end of range a to the other end of range b; false when no end is shared.
 bool join2lines(float& a1, float& a2, float& b1, float& b2);

@@ -14,6 +14,7 @@
 #include "core/input/tvl_literals.h"
 #include "core/input/tvl_preread.h"
 #include "core/sketches/sketch_geometry.h"
+#include "core/sketches/sketch_items.h"
 
 namespace core {
 
@@ -24,13 +25,6 @@ std::string fit_text(std::string_view text, std::size_t n) {
 }
 
 namespace {
-
-std::string trimmed(std::string_view t) {
-    const auto b = t.find_first_not_of(' ');
-    if (b == std::string_view::npos) return {};
-    const auto e = t.find_last_not_of(' ');
-    return std::string(t.substr(b, e - b + 1));
-}
 
 /// Appends a value to a 1-based list when absent; the run stops at the list's capacity.
 template <class List>
@@ -49,7 +43,7 @@ void add_unique(RunContext& ctx, List& list, std::int16_t& size, std::int16_t v,
 
 void savedetailcoord(SketchRun& s, Ipsfort& dbf) {
     RunContext& ctx = s.ctx;
-    contourdefs& cd = s.cd;
+    sketchdefs& cd = s.cd;
     tvl_preread& pr = s.pr;
     const tvl_common& c = ctx.common;
     const std::int16_t ik = c.ik;
@@ -101,7 +95,7 @@ void savedetailcoord(SketchRun& s, Ipsfort& dbf) {
 
 void savetechnologicaldata_i(SketchRun& s, const TechDimension& d) {
     RunContext& ctx = s.ctx;
-    contourdefs& cd = s.cd;
+    sketchdefs& cd = s.cd;
     const std::int16_t kind = getdimtypecode(d.type_letter);
     for (const std::int16_t surf : {d.nr, d.kr}) {
         bool found = false;
@@ -136,19 +130,12 @@ void savetechnologicaldata_i(SketchRun& s, const TechDimension& d) {
     it.dBO = fit_text(d.bo_text, 10);
     it.dHO = fit_text(d.ho_text, 10);
     it.dIT = fit_text(d.it_text, 2);
-    it.dZmin = fit_text(d.zmin_text, 12);
+    it.zmin = fit_text(d.zmin_text, 12);
     it.fn_CAD = fit_text(d.cad_file, 100);
     it.METRIX = checkmetrixvalue(d.metric_text);
-    it.ABSMETRIX = kNoCoord;
-    it.seqno = d.seqno;
-    it.idttrraw = d.row;
-}
-
-float checkmetrixvalue(std::string_view text) {
-    if (trimmed(text).empty()) return kNoCoord;
-    const float v = strfloat(text);
-    if (eqreal(v, kUnreadableReal) || eqreal(v, 0.0f)) return kNoCoord;
-    return v;
+    it.absMetrix = kNoCoord;
+    it.seqNo = d.seqno;
+    it.tableRow = d.row;
 }
 
 TtpBien load_calculated_ttp_bien(const RunContext& ctx, long n) {
@@ -161,7 +148,7 @@ TtpBien load_calculated_ttp_bien(const RunContext& ctx, long n) {
 void printdumptechnologicaldata(SketchRun& s) {
     RunContext& ctx = s.ctx;
     if (ctx.common.debug_prn == 0) return;
-    const contourdefs& cd = s.cd;
+    const sketchdefs& cd = s.cd;
     const int u = ctx.filesys.udbg;
     std::string line = " operationSeq:";
     for (long i = 1; i <= cd.operationSeqSize; ++i) line += " " + std::to_string(cd.operationSeq[i]);
@@ -179,8 +166,8 @@ void printdumptechnologicaldata(SketchRun& s) {
         const Tdim_item& it = cd.dimtechnologyseq[i];
         char buf[160];
         std::snprintf(buf, sizeof buf, " %6d %5d %3d %-6s %5d %5d %10.3f %5d %5d", it.dKTOper,
-                      it.dType, it.CoordDir, it.dName.c_str(), it.NR, it.KR, it.rdNom, it.seqno,
-                      it.idttrraw);
+                      it.dType, it.CoordDir, it.dName.c_str(), it.NR, it.KR, it.rdNom, it.seqNo,
+                      it.tableRow);
         ctx.units.write_record(u, buf);
     }
 }

@@ -35,9 +35,6 @@ struct TechDimension {
 /// Appends one technological dimension item and keeps the operation and surface lists.
 void savetechnologicaldata_i(SketchRun& s, const TechDimension& d);
 
-/// A CAD metric text as a value: -11111.0 for a blank, unreadable or zero text.
-float checkmetrixvalue(std::string_view text);
-
 /// Calculated runout of technology line n (1..4000): base (-11111: none) and value.
 struct TtpBien {
     std::int16_t base = kNoBienBase;

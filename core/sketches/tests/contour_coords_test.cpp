@@ -15,7 +15,7 @@ struct Seg {
     std::int16_t attr;
 };
 
-void expect_items(const contourdefs& cd, const std::vector<Seg>& want) {
+void expect_items(const sketchdefs& cd, const std::vector<Seg>& want) {
     ASSERT_EQ(cd.surfSeqSize, static_cast<std::int16_t>(want.size()));
     for (std::size_t k = 0; k < want.size(); ++k) {
         SCOPED_TRACE("item " + std::to_string(k + 1));

@@ -23,10 +23,10 @@ protected:
         d.dBO = fit("+0.1", 10);
         d.dHO = fit("", 10);
         d.dIT = fit("12", 2);
-        d.dZmin = fit("0.3", 12);
+        d.zmin = fit("0.3", 12);
         d.fn_CAD = fit("A'TIRVELO-Q", 100);
-        d.seqno = 4;
-        d.idttrraw = row;
+        d.seqNo = 4;
+        d.tableRow = row;
         return d;
     }
     std::vector<std::string> write(FixedArray<Tdim_item, 1, kDimTechMax>& items, std::int16_t n) {

@@ -123,7 +123,7 @@ TEST_F(Drivers, DimensionsOfThePartAndTheOperations) {
     pr_->dirlist[2] = 1;
     opt_->contour.dim_make = 1;
     ctx_->params.norlith_vx_cmd_set_by_gui = 2;
-    Tdim_item& d = cd_->dimdetailseq[++cd_->dimdetailseqsize];
+    Tdim_item& d = dd_->dimdetailseq[++dd_->dimdetailseqsize];
     d.dKTOper = kDetailOper;
     d.dType = 3;
     d.NR = 2;
@@ -131,7 +131,7 @@ TEST_F(Drivers, DimensionsOfThePartAndTheOperations) {
     d.rdNom = 50.0f;
     d.dName = fit("A1", 6);
     d.Znak = 1;
-    d.idttrraw = 1;
+    d.tableRow = 1;
     makeallcontoursondetail(*s_, 0, 0);
     // Frame step 21 / 5.6 cells, level step 3 / 5.6: the length 2-4 goes above the part, on
     // the first free level of the grid: 39 steps.
@@ -141,7 +141,7 @@ TEST_F(Drivers, DimensionsOfThePartAndTheOperations) {
     EXPECT_NEAR(d.measure.x2, 50.0f, 1e-4);
     EXPECT_NEAR(d.line1.y1, 20.0f, 1e-4);
     EXPECT_NEAR(d.METRIX, level, 1e-4);
-    EXPECT_NEAR(d.ABSMETRIX, level, 1e-4);
+    EXPECT_NEAR(d.absMetrix, level, 1e-4);
     generatemachiningset(*s_);
     makealltechnologicalcontours(*s_, 0, 0);
 

@@ -131,7 +131,7 @@ TEST_F(TwoSegments, GivenMetricPlacesTheLineThere) {
     EXPECT_FLOAT_EQ(d.line1.x1, 40.0f);
     EXPECT_FLOAT_EQ(d.line2.x1, 30.0f);
     EXPECT_FLOAT_EQ(d.METRIX, 45.0f);
-    EXPECT_FLOAT_EQ(d.ABSMETRIX, 45.0f);
+    EXPECT_FLOAT_EQ(d.absMetrix, 45.0f);
     EXPECT_EQ(d.dimPREFIXED, 1);
     EXPECT_EQ(d.CoordDir, 2);  // the listed direction of the segments plus one
 }
@@ -146,7 +146,7 @@ TEST_F(TwoSegments, FreePlacementOnTheRight) {
     EXPECT_FLOAT_EQ(d.measure.y2, 5.0f);
     EXPECT_FLOAT_EQ(d.measure.x1, d.measure.x2);
     EXPECT_FLOAT_EQ(d.METRIX, 31.0f);
-    EXPECT_FLOAT_EQ(d.ABSMETRIX, d.measure.x1);
+    EXPECT_FLOAT_EQ(d.absMetrix, d.measure.x1);
     EXPECT_FLOAT_EQ(d.line1.x1, 40.0f);
     EXPECT_FLOAT_EQ(d.line2.x1, 30.0f);
     EXPECT_EQ(d.dimPREFIXED, 0);
@@ -172,10 +172,10 @@ TEST_F(TwoSegments, MissingSurfaceWarnsOnlyWhenDrawn) {
 }
 
 TEST_F(TwoSegments, OperationSketchAdoptsTheDrawingMetricOnce) {
-    cd_->dimdetailseq[1].NR = 5;
-    cd_->dimdetailseq[1].KR = 3;
-    cd_->dimdetailseq[1].METRIX = 20.0f;
-    cd_->dimdetailseqsize = 1;
+    dd_->dimdetailseq[1].NR = 5;
+    dd_->dimdetailseq[1].KR = 3;
+    dd_->dimdetailseq[1].METRIX = 20.0f;
+    dd_->dimdetailseqsize = 1;
     dims_[1].dKTOper = 20;
     dims_[2] = dims_[1];
     dims_[2].rdNom = 16.0f;

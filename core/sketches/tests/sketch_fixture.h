@@ -44,8 +44,9 @@ protected:
         ctx_->tvl.detail_3d_type = 1;
         pr_ = std::make_unique<core::tvl_preread>();
         opt_ = std::make_unique<core::nvx_options>();
-        cd_ = std::make_unique<core::contourdefs>();
-        s_ = std::make_unique<core::SketchRun>(core::SketchRun{*ctx_, *pr_, *opt_, *cd_});
+        dd_ = std::make_unique<core::contourdefs>();
+        cd_ = std::make_unique<core::sketchdefs>();
+        s_ = std::make_unique<core::SketchRun>(core::SketchRun{*ctx_, *pr_, *opt_, *dd_, *cd_});
     }
     void TearDown() override {
         s_.reset();
@@ -102,7 +103,8 @@ protected:
     std::unique_ptr<core::RunContext> ctx_;
     std::unique_ptr<core::tvl_preread> pr_;
     std::unique_ptr<core::nvx_options> opt_;
-    std::unique_ptr<core::contourdefs> cd_;
+    std::unique_ptr<core::contourdefs> dd_;
+    std::unique_ptr<core::sketchdefs> cd_;
     std::unique_ptr<core::SketchRun> s_;
 };
 
