@@ -155,6 +155,11 @@ struct sketchdefs {
     FixedArray<std::int16_t, 1, kDimTechMax> excludeparallelsdimviaidttrraw{"excludeparallelsdimviaidttrraw"};
     std::int16_t excludeparallelsdimviaidttrrawsize = 0;
 
+    // The dimensions of the last placement in the order placed (`dimseqset`), for the canvas.
+    std::vector<Tdim_item> dimseqset;
+    // The character canvas (`canvas`), allocated at the first drawing.
+    std::vector<unsigned char> canvas;
+
     // Reader of the per-contour files: the file now open on its unit.
     std::string readerfile;
 };

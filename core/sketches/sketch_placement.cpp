@@ -275,9 +275,19 @@ void makedimensions(SketchRun& s, Items& items, std::int16_t n, Dims& dims, std:
     }
 
     if (o.dim_ext != 0 && o.dim_ext != 1) o.dim_ext = 0;
+    cd.dimseqset.clear();
+    struct Keep {
+        SketchRun& s;
+        Dims& dims;
+        long idx = 0;
+        ~Keep() {
+            if (idx != 0) s.cd.dimseqset.push_back(dims[idx]);
+        }
+    };
     std::vector<std::int16_t> EQdims;
 
     for (const long idx : order) {
+        const Keep keep{s, dims, idx};  // the item as left by this step joins `dimseqset`
         Tdim_item w = dims[idx];
         std::int16_t NRsurf = w.NR;
         const std::int16_t KRsurf = w.KR;
@@ -519,20 +529,10 @@ void makedimensions(SketchRun& s, Items& items, std::int16_t n, Dims& dims, std:
         if (std::find(order.begin(), order.end(), k) == order.end()) ++dims[k].CoordDir;
 }
 
-template <class Items>
-void drawdetailoncanvas(SketchRun& s, Items&, std::int16_t, std::int16_t, std::int16_t) {
-    step_not_available(s.ctx, "drawdetailoncanvas", 9111);
-}
-
 template void makedimensions<ItemTable, FixedArray<Tdim_item, 1, kDimDetailMax>>(
     SketchRun&, ItemTable&, std::int16_t, FixedArray<Tdim_item, 1, kDimDetailMax>&, std::int16_t,
     std::int16_t);
 template void makedimensions<FixedArray<contour_item, 1, kOperItemMax>, FixedArray<Tdim_item, 1, kDimTechMax>>(
     SketchRun&, FixedArray<contour_item, 1, kOperItemMax>&, std::int16_t,
     FixedArray<Tdim_item, 1, kDimTechMax>&, std::int16_t, std::int16_t);
-template void drawdetailoncanvas<ItemTable>(SketchRun&, ItemTable&, std::int16_t, std::int16_t,
-                                            std::int16_t);
-template void drawdetailoncanvas<FixedArray<contour_item, 1, kOperItemMax>>(
-    SketchRun&, FixedArray<contour_item, 1, kOperItemMax>&, std::int16_t, std::int16_t, std::int16_t);
-
 }  // namespace core
