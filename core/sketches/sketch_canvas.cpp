@@ -22,8 +22,8 @@ constexpr std::int32_t kRows = kCanvasRowMax - kCanvasRowMin + 1;
 
 // Code page 866 characters of the canvas.
 constexpr unsigned char kBlank = 32, kDoubleH = 205, kDoubleV = 186, kFull = 219, kFrameH = '-',
-                        kFrameV = ':', kCone = '#', kThinH = 196, kThinV = 179, kUp = '^', kDown = 'v',
-                        kLeft = '<', kRight = '>', kLowerHalf = 220, kUpperHalf = 223;
+                        kFrameV = ':', kCone = '#', kThinH = 196, kThinV = 179, kUp = '^',
+                        kDown = 'v', kLeft = '<', kRight = '>', kLowerHalf = 220, kUpperHalf = 223;
 constexpr unsigned char kJunction[10] = {0, 206, 203, 202, 185, 204, 201, 187, 188, 200};
 /// Connection sets: to the right (left neighbour), to the left (right neighbour), downwards
 /// (upper neighbour), upwards (lower neighbour).
@@ -113,19 +113,22 @@ void drawanylineoncanvas(sketchdefs& cd, std::int32_t x1, std::int32_t& y1, std:
     y1 = compress(y1);
     y2 = compress(y2);
     const float a = static_cast<float>(y1 - y2), b = static_cast<float>(x2 - x1);
-    const float c = static_cast<float>(x1) * static_cast<float>(y2) - static_cast<float>(y1) * static_cast<float>(x2);
+    const float c = static_cast<float>(x1) * static_cast<float>(y2) -
+                    static_cast<float>(y1) * static_cast<float>(x2);
     if (std::fabs(b) >= std::fabs(a)) {
         if (b == 0.0f) {  // both ends in one cell
             if (unsigned char* p = cell(cd, x1, y1)) *p = kFull;
             return;
         }
         for (std::int32_t x = std::min(x1, x2); x <= std::max(x1, x2); ++x) {
-            const auto row = static_cast<std::int32_t>(std::trunc(-(a * static_cast<float>(x) + c) / b));
+            const auto row =
+                static_cast<std::int32_t>(std::trunc(-(a * static_cast<float>(x) + c) / b));
             if (unsigned char* p = cell(cd, x, row)) *p = kFull;
         }
     } else {
         for (std::int32_t y = std::min(y1, y2); y <= std::max(y1, y2); ++y) {
-            const auto col = static_cast<std::int32_t>(std::trunc(-(b * static_cast<float>(y) + c) / a));
+            const auto col =
+                static_cast<std::int32_t>(std::trunc(-(b * static_cast<float>(y) + c) / a));
             if (unsigned char* p = cell(cd, col, y)) *p = kFull;
         }
     }
@@ -147,7 +150,8 @@ int changecanvascrosspoint(sketchdefs& cd, std::int32_t x, std::int32_t y) {
                                               {true, false, true, false},
                                               {false, true, true, false}};
     for (int k = 1; k <= 9; ++k)
-        if (kPatterns[k][0] == l && kPatterns[k][1] == r && kPatterns[k][2] == u && kPatterns[k][3] == d) {
+        if (kPatterns[k][0] == l && kPatterns[k][1] == r && kPatterns[k][2] == u &&
+            kPatterns[k][3] == d) {
             *p = kJunction[k];
             return k;
         }
@@ -157,7 +161,8 @@ int changecanvascrosspoint(sketchdefs& cd, std::int32_t x, std::int32_t y) {
 void changecanvascrosspointt(sketchdefs& cd, std::int32_t x, std::int32_t y) {
     unsigned char* p = cell(cd, x, y);
     if (!p || *p != kFull) return;
-    const bool side = canvas_cell(cd, x - 1, y) == kDoubleH || canvas_cell(cd, x + 1, y) == kDoubleH;
+    const bool side =
+        canvas_cell(cd, x - 1, y) == kDoubleH || canvas_cell(cd, x + 1, y) == kDoubleH;
     if (canvas_cell(cd, x, y - 1) == kBlank && side) *p = kLowerHalf;
     if (canvas_cell(cd, x, y + 1) == kBlank && side) *p = kUpperHalf;
 }
@@ -167,12 +172,15 @@ void drawdetailoncanvas(SketchRun& s, Items& items, std::int16_t n, std::int16_t
                         std::int16_t line_style) {
     sketchdefs& cd = s.cd;
     const float c = cd.coeffXY;
-    const std::int32_t r1 = nearest(c * (cd.drawFrame[2] - 1.0f)), r2 = nearest(c * (cd.drawFrame[10] + 1.0f));
-    const std::int32_t c1 = nearest(c * (cd.drawFrame[1] - 1.0f)), c2 = nearest(c * (cd.drawFrame[9] + 1.0f));
+    const std::int32_t r1 = nearest(c * (cd.drawFrame[2] - 1.0f)),
+                       r2 = nearest(c * (cd.drawFrame[10] + 1.0f));
+    const std::int32_t c1 = nearest(c * (cd.drawFrame[1] - 1.0f)),
+                       c2 = nearest(c * (cd.drawFrame[9] + 1.0f));
     for (std::int32_t y = r1; y <= r2; ++y)
         for (std::int32_t x = c1; x <= c2; ++x)
             if (unsigned char* p = cell(cd, x, y)) *p = kBlank;
-    auto ends = [&](const contour_item& it, std::int32_t& x1, std::int32_t& y1, std::int32_t& x2, std::int32_t& y2) {
+    auto ends = [&](const contour_item& it, std::int32_t& x1, std::int32_t& y1, std::int32_t& x2,
+                    std::int32_t& y2) {
         x1 = getcanvasx(cd, it.x1);
         y1 = getcanvasy(cd, it.y1);
         x2 = getcanvasx(cd, it.x2);
@@ -182,7 +190,9 @@ void drawdetailoncanvas(SketchRun& s, Items& items, std::int16_t n, std::int16_t
     float cone_x = 0.0f, cone_y = 0.0f;
     for (long k = 1; k <= n; ++k) {
         const contour_item& it = items[k];
-        const std::int16_t attr = testset(it.sAttr, attr_CONESIDE) ? static_cast<std::int16_t>(attr_CONESIDE) : line_style;
+        const std::int16_t attr = testset(it.sAttr, attr_CONESIDE)
+                                      ? static_cast<std::int16_t>(attr_CONESIDE)
+                                      : line_style;
         std::int32_t x1, y1, x2, y2;
         ends(it, x1, y1, x2, y2);
         drawlineoncanvas(cd, x1, y1, x2, y2, attr, istypeisaxe(it.sType));
@@ -222,8 +232,10 @@ void drawdetailoncanvas(SketchRun& s, Items& items, std::int16_t n, std::int16_t
     }
     // Frame.
     for (long side = 0; side < 4; ++side) {
-        std::int32_t x1 = getcanvasx(cd, cd.drawFrame[side * 4 + 1]), y1 = getcanvasy(cd, cd.drawFrame[side * 4 + 2]);
-        std::int32_t x2 = getcanvasx(cd, cd.drawFrame[side * 4 + 3]), y2 = getcanvasy(cd, cd.drawFrame[side * 4 + 4]);
+        std::int32_t x1 = getcanvasx(cd, cd.drawFrame[side * 4 + 1]),
+                     y1 = getcanvasy(cd, cd.drawFrame[side * 4 + 2]);
+        std::int32_t x2 = getcanvasx(cd, cd.drawFrame[side * 4 + 3]),
+                     y2 = getcanvasy(cd, cd.drawFrame[side * 4 + 4]);
         drawlineoncanvas(cd, x1, y1, x2, y2, attr_Frame, false);
     }
     // Dimensions.
@@ -234,7 +246,8 @@ void drawdetailoncanvas(SketchRun& s, Items& items, std::int16_t n, std::int16_t
             for (int q = 0; q < 3; ++q) {
                 std::int32_t x1 = getcanvasx(cd, lines[q]->x1), y1 = getcanvasy(cd, lines[q]->y1);
                 std::int32_t x2 = getcanvasx(cd, lines[q]->x2), y2 = getcanvasy(cd, lines[q]->y2);
-                drawlineoncanvas(cd, x1, y1, x2, y2, q < 2 ? attr_DIMline : attr_DIMmainline, false);
+                drawlineoncanvas(cd, x1, y1, x2, y2, q < 2 ? attr_DIMline : attr_DIMmainline,
+                                 false);
             }
         }
     }
@@ -249,6 +262,7 @@ void drawdetailoncanvas(SketchRun& s, Items& items, std::int16_t n, std::int16_t
 template void drawdetailoncanvas<ItemTable>(SketchRun&, ItemTable&, std::int16_t, std::int16_t,
                                             std::int16_t);
 template void drawdetailoncanvas<FixedArray<contour_item, 1, kOperItemMax>>(
-    SketchRun&, FixedArray<contour_item, 1, kOperItemMax>&, std::int16_t, std::int16_t, std::int16_t);
+    SketchRun&, FixedArray<contour_item, 1, kOperItemMax>&, std::int16_t, std::int16_t,
+    std::int16_t);
 
 }  // namespace core

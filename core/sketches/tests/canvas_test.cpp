@@ -37,7 +37,8 @@ TEST_F(Canvas, VerticalSegmentWithCompressedRows) {
 TEST_F(Canvas, AxisIsDashedBeyondItsEnds) {
     std::int32_t y1 = 0, y2 = 0;
     drawlineoncanvas(*cd_, 2, y1, 6, y2, 0, true);
-    for (std::int32_t x = 1; x <= 7; ++x) EXPECT_EQ(canvas_cell(*cd_, x, 0), x % 2 == 1 ? kThinH : 0) << x;
+    for (std::int32_t x = 1; x <= 7; ++x)
+        EXPECT_EQ(canvas_cell(*cd_, x, 0), x % 2 == 1 ? kThinH : 0) << x;
 }
 
 TEST_F(Canvas, DimensionLinesKeepContourCellsButArrowsDoNot) {
@@ -85,7 +86,7 @@ TEST_F(Canvas, PartSketchInTheReport) {
     ASSERT_NE(at, std::string::npos);
     EXPECT_NE(r.find("@-1", at), std::string::npos);
     EXPECT_NE(r.find("@0", at), std::string::npos);
-    EXPECT_NE(r.find("████", at), std::string::npos);  // bold contour lines
+    EXPECT_NE(r.find("████", at), std::string::npos);   // bold contour lines
     EXPECT_NE(r.find("-----", at), std::string::npos);  // the frame
 }
 

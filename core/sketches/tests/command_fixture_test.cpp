@@ -3,7 +3,6 @@
 // then the part sketch writes "TIRVELO.CTR" and its dimensions follow the drawing-table
 // reader's lines in "TIRVELO.DIM".
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>
@@ -52,7 +51,8 @@ protected:
         dd_ = std::make_unique<contourdefs>();
         cd_ = std::make_unique<sketchdefs>();
         opt_ = std::make_unique<nvx_options>();
-        rc_ = std::unique_ptr<ReaderContext>(new ReaderContext{*ctx_, *pr_, *sc_, st_, *dd_, {}, {}, {}});
+        rc_ = std::unique_ptr<ReaderContext>(
+            new ReaderContext{*ctx_, *pr_, *sc_, st_, *dd_, {}, {}, {}});
         s_ = std::make_unique<SketchRun>(SketchRun{*ctx_, *pr_, *opt_, *dd_, *cd_});
         ctx_->params.norlith_vx_cmd = 1;
         ctx_->params.norlith_vx_cmd_set_by_gui = 1;
@@ -130,8 +130,9 @@ TEST_F(CommandOne, BoredPartSketchAndDimensions) {
         int sid, dir, attr;
         float x1, y1, x2, y2;
     };
-    const Want want[] = {{1, 1, 1, 50, 0, 0, 0},  {2, 0, 1, 0, 0, 0, 20}, {3, 1, 1, 0, 20, 50, 20},
-                         {4, 0, 1, 50, 20, 50, 5}, {5, 1, 1, 50, 5, 10, 5}, {6, 0, 1, 10, 5, 10, 0},
+    const Want want[] = {{1, 1, 1, 50, 0, 0, 0},   {2, 0, 1, 0, 0, 0, 20},
+                         {3, 1, 1, 0, 20, 50, 20}, {4, 0, 1, 50, 20, 50, 5},
+                         {5, 1, 1, 50, 5, 10, 5},  {6, 0, 1, 10, 5, 10, 0},
                          {4, 0, 2, 50, 5, 50, 0}};
     ASSERT_EQ(p.segments.size(), std::size(want));
     for (std::size_t k = 0; k < std::size(want); ++k) {

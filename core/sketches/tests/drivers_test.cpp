@@ -95,7 +95,7 @@ TEST_F(Drivers, PartAndOperationSketches) {
         EXPECT_FLOAT_EQ(p.header.maxx, 50.0f);
         EXPECT_FLOAT_EQ(p.header.maxy, 20.0f);
     }
-    const std::vector<Want> contour = {{1, 1, 1, 1, 50, 0, 0, 0},  {2, 0, 1, 1, 0, 0, 0, 20},
+    const std::vector<Want> contour = {{1, 1, 1, 1, 50, 0, 0, 0},   {2, 0, 1, 1, 0, 0, 0, 20},
                                        {3, 1, 1, 1, 0, 20, 50, 20}, {4, 0, 1, 1, 50, 20, 50, 5},
                                        {5, 1, 1, 1, 50, 5, 10, 5},  {6, 0, 1, 1, 10, 5, 10, 0},
                                        {4, 0, 1, 2, 50, 5, 50, 0}};
