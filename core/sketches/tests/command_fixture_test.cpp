@@ -112,6 +112,12 @@ TEST_F(CommandOne, BoredPartSketchAndDimensions) {
     }
     ASSERT_EQ(cd_->surfListDir, 2);
     ASSERT_EQ(dd_->dimdetailseqsize, 4);
+    EXPECT_EQ(cd_->surfListIKXY[1], 3);
+    EXPECT_EQ(cd_->surfListIKXY[2], 3);
+    EXPECT_EQ(getsurfind(*pr_, 4, 1), 2);
+    EXPECT_FLOAT_EQ(pr_->surfcoordxy(getsurfind(*pr_, 4, 1), 1), 50.0f);
+    EXPECT_FLOAT_EQ(pr_->surfcoordxy(getsurfind(*pr_, 5, 2), 2), 5.0f);
+    EXPECT_FLOAT_EQ(cd_->MAXpointXY[2], 20.0f);
 
     opt_->contour.contour_make = 1;
     opt_->contour.contour_seq[1] = fit("1,2,3,4,5,6", kContourSeqLen);

@@ -78,6 +78,24 @@ TEST_F(ContourIo, AxisClosedBetweenItsNeighbours) {
     EXPECT_FLOAT_EQ(items[1].y1, 0.0f);
 }
 
+TEST_F(ContourIo, AxisInsideTheListClosesItsOwnContour) {
+    // The axis is the third item: the contour after it starts at item 6, and the items of the
+    // main contour end at item 5 (contour numbers are compared with contour numbers).
+    cd_->mainAXE_or_FLATBOTTOM = 1;
+    ItemTable items{"items"};
+    items[1] = item(3, 2, 1, attr_realSurf, 0, 20, 50, 20);
+    items[2] = item(4, 1, 1, attr_realSurf, 50, 20, 50, 0);
+    items[3] = item(1, 2, 1, attr_realSurf, 10, 0, 0, 0);
+    items[4] = item(2, 1, 1, attr_realSurf, 0, 0, 0, 20);
+    items[5] = item(7, 1, 1, attr_realSurf, 30, 20, 30, 0);
+    items[6] = item(9, 1, 2, attr_realSurf, 5, 5, 5, 8);
+    items[7] = item(8, 2, 2, attr_realSurf, 5, 8, 6, 8);
+    ctx_->units.open(kUnitTmpWrite, path("I.TMP"), Units::Mode::write);
+    writeitempartcontourtofile(*s_, items, 7, 0, kUnitTmpWrite, -1000);
+    EXPECT_FLOAT_EQ(items[3].x2, 0.0f);   // with the after-surface 2
+    EXPECT_FLOAT_EQ(items[3].x1, 30.0f);  // with the before-surface 7, not contour 2's 8
+}
+
 TEST_F(ContourIo, AxisWithParallelNeighbourWarns) {
     cd_->mainAXE_or_FLATBOTTOM = 1;
     ItemTable items{"items"};
