@@ -7,7 +7,6 @@
 #include <numeric>
 
 #include "core/control/datetime.h"
-#include "core/control/dimsolv.h"
 #include "core/control/errout_m.h"
 #include "core/control/run_context.h"
 #include "core/input/nvx_options.h"
