@@ -175,6 +175,17 @@ TEST_F(Drivers, DimensionsOfThePartAndTheOperations) {
     EXPECT_EQ(dim_field(lines[5], "METRIX"), "20.9");
 }
 
+TEST_F(Drivers, SecondPartSketchOfTheRunKeepsTheMarks) {
+    // The stage board runs the part sketch twice: the mark of a surface on no contour is set
+    // once (a second +32000 would not fit 16 bits), and the surface is found again.
+    makeallcontoursondetail(*s_, 0, 0);
+    makeallcontoursondetail(*s_, 0, 0);
+    EXPECT_EQ(pr_->surflistxy(4, 1), 7 + 32000);
+    EXPECT_EQ(cd_->iNONctrPartSize, 1);
+    EXPECT_EQ(cd_->surfListNOTctr[1], 7);
+    EXPECT_EQ(cd_->surfSeqDETAILSize, 7);
+}
+
 TEST_F(Drivers, NoContourInUse) {
     opt_->contour.contour_make = 0;
     makeallcontoursondetail(*s_, 0, 0);
