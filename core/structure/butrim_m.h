@@ -1,0 +1,63 @@
+// core/structure/butrim_m.h: shortest chains between two vertices of the graph of possible
+// technological dimensions by Butrimenko's method: a breadth-first labelling of the edges from
+// the start, then a backward enumeration of every labelled chain from the target. Edge
+// direction is ignored. Chains land in the path store `put`, one column per chain, in the order
+// the enumeration fixes (by edge at the target, then end; branches appended; gaps closed).
+#pragma once
+
+#include "core/structure/structure_blocks.h"
+
+#include <utility>
+#include <vector>
+
+namespace core {
+
+/// Error words of the search.
+inline constexpr int kChainTargetUnreached = 272;
+inline constexpr int kChainNotCompleted = 273;
+/// Mode of both callers: return the chains of the first length that has any.
+inline constexpr int kButrimFirstLength = 999;
+
+/// Incidence lists of edges 1..ne of the view g: for every vertex its (edge, end) pairs in
+/// ascending edge order, end 1 before end 2 — the order in which a scan of all edges meets
+/// them. Build once per graph and reuse it for many searches.
+class ChainIncidence {
+public:
+    void build(com_tmr& graph, int ne);
+    int edgeCount() const { return ne_; }
+    /// (edge, end) pairs at vertex v; empty for a vertex no edge touches.
+    std::pair<const std::pair<int, int>*, const std::pair<int, int>*> at(int v) const;
+    /// Smallest vertex number and the number of vertex slots from it.
+    int minVertex() const { return minV_; }
+    int vertexLimit() const { return int(start_.size()) - 1; }
+
+private:
+    int ne_ = 0;
+    int minV_ = 0;
+    std::vector<int> start_;
+    std::vector<std::pair<int, int>> inc_;
+};
+
+/// Result of one search.
+struct ButrimResult {
+    int length = 0;  ///< L: edges per chain (valid when ierr is 0 or 273)
+    int count = 0;   ///< K: chains found
+    int ierr = 0;    ///< 0, kChainTargetUnreached or kChainNotCompleted
+};
+
+/// Searches the shortest chains from s to t over edges 1..ne, processing at most nv entries of
+/// the vertex list. Relabels gvesbut(1..ne); put(1..L, 1..K) hold the chains.
+ButrimResult butrim(StructureContext& ctx, const ChainIncidence& inc, int nv, int s, int t,
+                    int mode = kButrimFirstLength);
+/// The same with incidence lists built for this one search.
+ButrimResult butrim(StructureContext& ctx, int nv, int ne, int s, int t,
+                    int mode = kButrimFirstLength);
+
+/// put(p, c) of the path store (checked bounds).
+i16 getput(const StructureContext& ctx, int p, int c);
+/// Stores put(p, c) = e; 999 with the overflow text when p > 100 or c > 1200, else 0.
+int setput(StructureContext& ctx, int p, int c, int e);
+/// The other end of an edge: 2 for end 1, otherwise 1.
+inline int endver(int d) { return d == 1 ? 2 : 1; }
+
+}  // namespace core

@@ -1,0 +1,375 @@
+// core/structure/edmond_m.cpp: Edmonds' optimum branching with the row-scan order of choices.
+#include "core/structure/edmond_m.h"
+
+#include "core/control/strlib.h"
+#include "core/input/finddbf.h"
+#include "core/input/fixed_text.h"
+#include "core/structure/structure_services.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <queue>
+#include <string>
+
+namespace core {
+
+namespace {
+
+constexpr int kMaxBouquet = 4000;   // the bouquet and its scratch copy share 8000 rows
+constexpr int kMaxContourRows = 8000;
+constexpr int kMaxContours = 400;
+constexpr int kMaxProcessed = 1200;
+constexpr char kTreeSizeText[] =
+    " EDMOND_M: Кол-во полученных размеров после оптимизации не равно заданному!";
+
+// Leftist heaps over the rows, one pool per ordering. `better(a, b)` decides the top.
+template <typename Better>
+class LeftistPool {
+public:
+    LeftistPool(std::size_t n, Better better) : l_(n, 0), r_(n, 0), d_(n, 1), better_(better) {}
+    // Row numbers are >= 1; 0 is the empty heap.
+    int merge(int a, int b) {
+        if (a == 0) return b;
+        if (b == 0) return a;
+        better_.push(a);
+        better_.push(b);
+        if (better_(b, a)) std::swap(a, b);
+        r_[std::size_t(a)] = merge(r_[std::size_t(a)], b);
+        if (dist(l_[std::size_t(a)]) < dist(r_[std::size_t(a)]))
+            std::swap(l_[std::size_t(a)], r_[std::size_t(a)]);
+        d_[std::size_t(a)] = dist(r_[std::size_t(a)]) + 1;
+        return a;
+    }
+    int pop(int a) {
+        better_.push(a);
+        return merge(l_[std::size_t(a)], r_[std::size_t(a)]);
+    }
+    int left(int a) const { return l_[std::size_t(a)]; }
+    int right(int a) const { return r_[std::size_t(a)]; }
+
+private:
+    int dist(int a) const { return a == 0 ? 0 : d_[std::size_t(a)]; }
+    std::vector<int> l_, r_, d_;
+
+public:
+    Better better_;
+};
+
+// Order of the weight heaps: greater effective weight first, then the earlier row. Weights
+// carry a lazy addition that moves down when a node is opened.
+struct WeightOrder {
+    std::vector<std::int32_t>* w = nullptr;
+    std::vector<std::int32_t>* lazy = nullptr;
+    LeftistPool<WeightOrder>* pool = nullptr;
+    bool operator()(int a, int b) const {
+        const auto wa = (*w)[std::size_t(a)], wb = (*w)[std::size_t(b)];
+        return wa > wb || (wa == wb && a < b);
+    }
+    void apply(int a, std::int32_t d) const {
+        if (a == 0) return;
+        (*w)[std::size_t(a)] += d;
+        (*lazy)[std::size_t(a)] += d;
+    }
+    void push(int a) const {
+        const std::int32_t d = (*lazy)[std::size_t(a)];
+        if (d == 0) return;
+        apply(pool->left(a), d);
+        apply(pool->right(a), d);
+        (*lazy)[std::size_t(a)] = 0;
+    }
+};
+
+struct IndexOrder {
+    bool operator()(int a, int b) const { return a < b; }
+    void push(int) const {}
+};
+
+}  // namespace
+
+void esgat(std::vector<TreeRow>& rows) {
+    rows.erase(std::remove_if(rows.begin(), rows.end(),
+                              [](const TreeRow& r) { return r.tail == r.head; }),
+               rows.end());
+}
+
+void dbg_print(StructureServices& svc, std::string_view text) {
+    if (!svc.debugOn()) return;
+    std::size_t n = text.size();
+    while (n > 0 && text[n - 1] == ' ') --n;
+    svc.debug(text.substr(0, n));
+}
+
+void wsw(std::vector<int>& v, int x) { v.erase(std::remove(v.begin(), v.end(), x), v.end()); }
+
+BranchingResult optimumBranching(const WeightedEdges& g, int it, StructureContext* ctx) {
+    const int m = int(g.tail.size()) - 1;
+    const int maxContracted = kMaxContours + 1;
+    const int nv = std::max(g.vertexCount, it + 1) + maxContracted + 2;
+    BranchingResult out;
+
+    // Union-find over vertices: a contracted contour becomes one vertex.
+    std::vector<int> parent(static_cast<std::size_t>(nv));
+    for (int v = 0; v < nv; ++v) parent[std::size_t(v)] = v;
+    auto find = [&](int v) {
+        int r = v;
+        while (parent[std::size_t(r)] != r) r = parent[std::size_t(r)];
+        while (parent[std::size_t(v)] != r) {
+            const int n = parent[std::size_t(v)];
+            parent[std::size_t(v)] = r;
+            v = n;
+        }
+        return r;
+    };
+
+    std::vector<std::int32_t> w(std::size_t(m) + 1), lazy(std::size_t(m) + 1, 0);
+    WeightOrder wo{&w, &lazy, nullptr};
+    LeftistPool<WeightOrder> wpool(std::size_t(m) + 1, wo);
+    wpool.better_.pool = &wpool;
+    LeftistPool<IndexOrder> ipool(std::size_t(m) + 1, IndexOrder{});
+    std::vector<int> wheap(std::size_t(nv), 0), iheap(std::size_t(nv), 0);
+    for (int r = 1; r <= m; ++r) {
+        w[std::size_t(r)] = g.weight[std::size_t(r)];
+        // A loop edge can never be a base: it is left out from the start.
+        if (g.tail[std::size_t(r)] == g.head[std::size_t(r)]) continue;
+        const int h = g.head[std::size_t(r)];
+        wheap[std::size_t(h)] = wpool.merge(wheap[std::size_t(h)], r);
+        iheap[std::size_t(h)] = ipool.merge(iheap[std::size_t(h)], r);
+    }
+    auto live = [&](int r, int v) { return find(g.tail[std::size_t(r)]) != v; };
+
+    // Unprocessed vertices by their first live incoming row.
+    using QE = std::pair<int, int>;  // (row, vertex)
+    std::priority_queue<QE, std::vector<QE>, std::greater<QE>> next;
+    auto firstLiveRow = [&](int v) {
+        int& h = iheap[std::size_t(v)];
+        while (h != 0 && !live(h, v)) h = ipool.pop(h);
+        return h;
+    };
+    for (int v = 0; v < nv; ++v)
+        if (iheap[std::size_t(v)] != 0) next.push({iheap[std::size_t(v)], v});
+
+    std::vector<char> processed(std::size_t(nv), 0);
+    std::vector<int> inArc(std::size_t(nv), 0), inW(std::size_t(nv), 0);
+    std::vector<long> inSeq(std::size_t(nv), 0);
+    long seq = 0;
+    int bouquet = 0, processedCount = 0, contracted = it + 1, contourRows = 0;
+    struct Contour {
+        std::vector<int> edges, weights;
+        int minPos = 0;
+        bool expanded = false;
+    };
+    std::vector<Contour> contours;
+    StructureServices* svc = ctx ? ctx->svc : nullptr;
+    auto limit = [&](const char* text, long value, long lim) {
+        if (value <= lim) return;
+        if (svc) dbg_print(*svc, TextLine() << std::string(text) << lim << " _optim_");
+        boundsStop(text, value, 1, lim);
+    };
+
+    while (!next.empty()) {
+        const auto [row, v] = next.top();
+        next.pop();
+        if (find(v) != v || processed[std::size_t(v)]) continue;
+        const int first = firstLiveRow(v);
+        if (first == 0) continue;
+        if (first != row) {
+            next.push({first, v});
+            continue;
+        }
+        // The first live row with an unprocessed head: v is processed now.
+        processed[std::size_t(v)] = 1;
+        limit("IVLoc > OptVs=", ++processedCount, kMaxProcessed);
+        int& wh = wheap[std::size_t(v)];
+        while (wh != 0 && !live(wh, v)) wh = wpool.pop(wh);
+        const int best = wh;  // live, since v has a live row
+        wpool.better_.push(best);
+        wh = wpool.pop(best);
+        inArc[std::size_t(v)] = best;
+        inW[std::size_t(v)] = w[std::size_t(best)];
+        inSeq[std::size_t(v)] = ++seq;
+        limit("IA > IAs=", ++bouquet, kMaxBouquet);
+
+        // Does the new arc close a contour? Follow the bases up from its tail.
+        bool cycle = false;
+        for (int x = find(g.tail[std::size_t(best)]);;) {
+            if (x == v) {
+                cycle = true;
+                break;
+            }
+            if (!processed[std::size_t(x)] || inArc[std::size_t(x)] == 0) break;
+            x = find(g.tail[std::size_t(inArc[std::size_t(x)])]);
+        }
+        if (!cycle) continue;
+
+        std::vector<int> members;
+        for (int x = v;;) {
+            members.push_back(x);
+            x = find(g.tail[std::size_t(inArc[std::size_t(x)])]);
+            if (x == v) break;
+        }
+        std::sort(members.begin(), members.end(),
+                  [&](int a, int b) { return inSeq[std::size_t(a)] < inSeq[std::size_t(b)]; });
+        Contour c;
+        for (int x : members) {
+            c.edges.push_back(inArc[std::size_t(x)]);
+            c.weights.push_back(inW[std::size_t(x)]);
+        }
+        for (std::size_t k = 1; k < c.weights.size(); ++k)
+            if (c.weights[k] < c.weights[std::size_t(c.minPos)]) c.minPos = int(k);
+        contourRows += int(members.size());
+        limit("KCY > IAs=", contourRows, kMaxContourRows);
+        limit("ICYCL > ITs=", long(contours.size()) + 1, kMaxContours);
+        const int wmin = c.weights[std::size_t(c.minPos)];
+        const int M = ++contracted;
+        if (M >= nv) boundsStop("contracted vertex", M, 0, nv - 1);
+        // Re-weight every row into a contour vertex, then merge the contour into M.
+        for (std::size_t k = 0; k < members.size(); ++k) {
+            const int x = members[k];
+            wpool.better_.apply(wheap[std::size_t(x)], wmin - c.weights[k]);
+            wheap[std::size_t(M)] = wpool.merge(wheap[std::size_t(M)], wheap[std::size_t(x)]);
+            iheap[std::size_t(M)] = ipool.merge(iheap[std::size_t(M)], iheap[std::size_t(x)]);
+            wheap[std::size_t(x)] = iheap[std::size_t(x)] = 0;
+            parent[std::size_t(x)] = M;
+            processed[std::size_t(x)] = 0;
+            inArc[std::size_t(x)] = 0;
+        }
+        bouquet -= int(members.size());
+        processedCount -= int(members.size());
+        contours.push_back(std::move(c));
+        if (const int f = firstLiveRow(M); f != 0) next.push({f, M});
+    }
+
+    // Restore the T-graph ends of the bouquet, in the order its arcs entered it.
+    std::vector<std::pair<long, int>> order;
+    for (int v = 0; v < nv; ++v)
+        if (find(v) == v && processed[std::size_t(v)] && inArc[std::size_t(v)] != 0)
+            order.push_back({inSeq[std::size_t(v)], inArc[std::size_t(v)]});
+    std::sort(order.begin(), order.end());
+    std::vector<int> headCount(std::size_t(nv), 0), tailCount(std::size_t(nv), 0);
+    auto addRow = [&](int e) {
+        out.rows.push_back({g.tail[std::size_t(e)], g.head[std::size_t(e)], g.ttr[std::size_t(e)], e});
+        ++headCount[std::size_t(g.head[std::size_t(e)])];
+        ++tailCount[std::size_t(g.tail[std::size_t(e)])];
+    };
+    for (const auto& [s, e] : order) addRow(e);
+
+    // Expand the contours: an entered contour drops the arc into the entered vertex; a contour
+    // only left drops its lightest arc. Start again from the first contour after each one.
+    for (bool again = true; again;) {
+        again = false;
+        for (int pass = 1; pass <= 2 && !again; ++pass) {
+            for (Contour& c : contours) {
+                if (c.expanded) continue;
+                int drop = -1;
+                for (std::size_t k = 0; k < c.edges.size(); ++k) {
+                    const int h = g.head[std::size_t(c.edges[k])];
+                    if ((pass == 1 ? headCount : tailCount)[std::size_t(h)] > 0) {
+                        drop = pass == 1 ? int(k) : c.minPos;
+                        break;
+                    }
+                }
+                if (drop < 0) continue;
+                for (std::size_t k = 0; k < c.edges.size(); ++k)
+                    if (int(k) != drop) addRow(c.edges[k]);
+                c.expanded = true;
+                again = true;
+                break;
+            }
+        }
+    }
+    out.contours = int(contours.size());
+    return out;
+}
+
+void edmond(StructureContext& ctx) {
+    StructureServices& svc = *ctx.svc;
+    com_tmr& gr = ctx.tmr;
+    eq_ttr01& w = ctx.ttr01;
+    const int ngt = gr.ngt;
+    const int it = ctx.ttr.it;
+
+    WeightedEdges g;
+    g.tail.assign(std::size_t(ngt) + 1, 0);
+    g.head.assign(std::size_t(ngt) + 1, 0);
+    g.weight.assign(std::size_t(ngt) + 1, 0);
+    g.ttr.assign(std::size_t(ngt) + 1, 0);
+    int maxV = it;
+    for (int e = 1; e <= ngt; ++e) {
+        g.tail[std::size_t(e)] = gr.gth[e];
+        g.head[std::size_t(e)] = gr.gtk[e];
+        g.weight[std::size_t(e)] = w.gves[e];
+        g.ttr[std::size_t(e)] = gr.gttr[e];
+        for (int v : {int(gr.gth[e]), int(gr.gtk[e])}) {
+            if (v < 0 || v > 4002) boundsStop("T-graph vertex", v, 0, 4002);
+            maxV = std::max(maxV, v);
+        }
+    }
+    g.vertexCount = maxV + 1;
+    if (svc.debugOn()) {
+        svc.debug(" Weighted graph for the optimum tree:");
+        for (int e = 1; e <= ngt; ++e)
+            svc.debug(TextLine() << " EdmG-V" << e << " " << gr.gth[e] << " " << gr.gtk[e] << " " << ctx.ttr.tk[gr.gth[e]] << " " << ctx.ttr.tk[gr.gtk[e]] << " " << w.gves[e] << " " << ctx.ttr.nop[gr.gtk[e]]);
+    }
+    // The working rows hold tail, head and edge number, as the view edmg shows them.
+    for (int e = 1; e <= ngt; ++e) {
+        w.edmg(e, 1) = gr.gth[e];
+        w.edmg(e, 2) = gr.gtk[e];
+        w.edmg(e, 4) = i16(e);
+    }
+    const BranchingResult res = optimumBranching(g, it, &ctx);
+    for (std::size_t r = 0; r < res.rows.size(); ++r) {
+        const TreeRow& t = res.rows[r];
+        w.edmg(long(r) + 1, 1) = i16(t.tail);
+        w.edmg(long(r) + 1, 2) = i16(t.head);
+        w.edmg(long(r) + 1, 3) = i16(t.ttr);
+        w.edmg(long(r) + 1, 4) = i16(t.edge);
+    }
+    if (svc.debugOn()) {
+        svc.debug(" Optimum tree:");
+        for (std::size_t r = 0; r < res.rows.size(); ++r) {
+            const TreeRow& t = res.rows[r];
+            svc.debug(TextLine() << " EdmG-O" << t.edge << " " << t.tail << " " << t.head << " " << ctx.ttr.tk[t.tail] << " " << ctx.ttr.tk[t.head] << " " << ctx.ttr.nop[t.head] << " L" << r + 1);
+        }
+    }
+    if (int(res.rows.size()) != it) {
+        svc.fatalmsg1(kTreeSizeText);
+        svc.errout("E999");
+    }
+    frmth2(ctx, res.rows);
+}
+
+void frmth2(StructureContext& ctx, const std::vector<TreeRow>& tree) {
+    com_tmr& gr = ctx.tmr;
+    com_ttr& t = ctx.ttr;
+    // Each tree row goes to the dimension its edge produces (the head vertex), whatever the
+    // order of the rows after contours were contracted.
+    std::vector<int> chosen(std::size_t(t.it) + 1, 0);
+    for (const TreeRow& r : tree) {
+        const int k = gr.gtk[r.edge];
+        if (k >= 1 && k <= t.it) chosen[std::size_t(k)] = r.edge;
+    }
+    StructureServices& svc = *ctx.svc;
+    const bool print = svc.debugStepOn();
+    for (int k = 1; k <= t.it; ++k) {
+        const int e = chosen[std::size_t(k)];
+        if (e == 0) continue;
+        t.th[k] = t.tk[gr.gth[e]];
+        t.boz[k] = gr.gboz[e];
+        t.hoz[k] = gr.ghoz[e];
+        t.kt[k] = gr.gkt[e];
+        t.nl[k] = ctx.qpost.nlopt[e];
+        t.tcoff[k] = gr.gtcoff[e];
+        t.ttr[k] = gr.gttr[e];
+        if (print)
+            svc.report(2, 20,
+                       {FmtValue(std::int32_t(t.nop[k])), FmtValue(std::int32_t(t.th[k])),
+                        FmtValue(std::int32_t(t.tk[k])), rformat(t.z[k], "F7.2 ", false, true),
+                        rformat(t.wz[k], "F7.2 ", false, true), cquell(ctx.tvl.iso_oct, t.kt[k]),
+                        k <= 400 ? rformat(t.nomhard[k], trimr(ctx.params.fmt_nomout), false, true)
+                                 : std::string(20, ' '),
+                        rformat(t.boz[k], "F7.3 ", false, true), rformat(t.hoz[k], "F7.3 ", false, true),
+                        dimLabel(ctx, k)});
+    }
+}
+
+}  // namespace core

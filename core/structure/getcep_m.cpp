@@ -1,0 +1,161 @@
+// core/structure/getcep_m.cpp: chain accessors.
+#include "core/structure/getcep_m.h"
+
+#include "core/control/run_context.h"
+#include "core/control/strlib.h"
+#include "core/input/fixed_text.h"
+#include "core/input/tvl_literals.h"
+
+#include <cmath>
+
+namespace core {
+
+namespace {
+
+/// "оп." in code page 866: the operation of a chain that has no member.
+const std::string kNoOperation = "\xAE\xAF.";
+constexpr float kHalfCoefficient = 1.9f;  // |tcoff| above this: the dimension is held at half
+constexpr int kRunoutTermsMax = 16;
+constexpr std::size_t kRunoutLineLen = 80;
+constexpr std::size_t kEquationBuffer = 2000;
+
+std::string i4(int v) {
+    std::string s = std::to_string(v);
+    return s.size() >= 4 ? s.substr(s.size() - 4) : std::string(4 - s.size(), ' ') + s;
+}
+
+int lastMember(const FArr2<i16, 400, 400>& m, int it, int j) {
+    for (int k = it; k >= 1; --k)
+        if (m(j, k) != 0) return k;
+    return 0;
+}
+
+std::string leftAdjusted(std::string_view s) {
+    std::size_t i = 0;
+    while (i < s.size() && s[i] == ' ') ++i;
+    return std::string(trimr(s.substr(i)));
+}
+
+}  // namespace
+
+int getlastmember(const StructureContext& ctx, int j) { return lastMember(ctx.tmr03.tmr, ctx.ttr.it, j); }
+
+int getlastmember_no_ud_bien(const StructureContext& ctx, int j) {
+    return lastMember(ctx.tmr03.tmr_no_ud_bien, ctx.ttr.it, j);
+}
+
+std::string getzam(StructureContext& ctx, int j) {
+    std::int16_t kind = 0;
+    const int h = gettmri(ctx.run, std::int16_t(j), kind);
+    const bool runoutPass = ctx.tvl.prinbien == 1;
+    const int it = ctx.ttr.it;
+    std::string s;
+    if (kind == 1) {
+        const int a = h - it - ctx.common.ik;
+        const int last = getlastmember(ctx, j);
+        s = (runoutPass ? "wZ(" : " Z(") + i4(ctx.ttr.zh[a]) + "/" +
+            (last > 0 ? i4(ctx.ttr.nop[last]) : kNoOperation + " ") + ")";
+    } else {
+        const int i = h - it;
+        const int kk = ctx.common.kk[i];
+        s = std::string(runoutPass ? " B(" : " K(") + i4(ctx.common.kh[i]) + "-" +
+            (kk != 0 ? i4(kk) : kNoOperation + " ") + ")";
+    }
+    return fit(s, kClosingNameLen);
+}
+
+int getzamkindex(StructureContext& ctx, int j) {
+    std::int16_t kind = 0;
+    const int h = gettmri(ctx.run, std::int16_t(j), kind);
+    return kind == 1 ? h - ctx.common.ik - ctx.ttr.it : h - ctx.ttr.it;
+}
+
+void getz_nop_tk(StructureContext& ctx, int j, int& operation, int& surface, int& member) {
+    operation = -2;
+    surface = -1;
+    std::int16_t kind = 0;
+    const int h = gettmri(ctx.run, std::int16_t(j), kind);
+    if (kind != 1) return;
+    surface = ctx.ttr.zh[h - ctx.ttr.it - ctx.common.ik];
+    const int last = getlastmember(ctx, j);
+    if (last > 0) {
+        operation = ctx.ttr.nop[last];
+        member = last;
+    }
+}
+
+std::string getzstr_via_nop_tk(int operation, int surface) {
+    return fit(" Z(" + i4(surface) + "/" + i4(operation) + ")", kClosingNameLen);
+}
+
+std::string getcep(StructureContext& ctx, int j) {
+    std::string s = getzam(ctx, j) + "= 0";
+    const bool runoutPass = ctx.tvl.prinbien == 1;
+    bool first = true;
+    for (int k = 1; k <= ctx.ttr.it && s.size() < kEquationBuffer; ++k) {
+        const int c = ctx.tmr03.tmr(j, k);
+        if (c == 0) continue;
+        if (first) {
+            s.resize(kClosingNameLen + 1);  // the terms start over the blank and the "0"
+            first = false;
+        }
+        s += (c < 0 && !runoutPass) ? '-' : '+';
+        s += fit(dimLabel(ctx, k), 4);
+    }
+    return fit(s, kEquationTextLen);
+}
+
+std::string getcepval(StructureContext& ctx, int j) {
+    std::string s(1, ' ');
+    s += leftAdjusted(rformat(ctx.area.zamdop[j] + ctx.area.totalpogr[j], "F10.3", false, false));
+    s += " = ";
+    bool first = true;
+    for (int k = 1; k <= ctx.ttr.it; ++k) {
+        if (ctx.tmr03.tmr(j, k) == 0) continue;
+        std::string term = leftAdjusted(
+            rformat(std::fabs(ctx.area.texdop[k] * ctx.ttr.tcoff[k]), "F10.3", true, false));
+        if (std::fabs(ctx.ttr.tcoff[k]) > kHalfCoefficient) term += "/2";
+        if (first) {
+            if (!term.empty() && term[0] == '+') term[0] = ' ';
+            first = false;
+        }
+        s += term;
+        s += ' ';
+    }
+    return fit(s, kEquationTextLen);
+}
+
+std::string getbien(const StructureContext& ctx, int p, int q) {
+    const com_bin& b = ctx.bin;
+    int r = 0;
+    if (q != 0) {
+        for (int i = 1; i <= b.DET_RING; ++i)
+            if (b.kkh[i] == p && b.kkk[i] == q) r = i;
+    } else {
+        // Ring chains of allowances follow the ring pairs of the drawing; a ring pair's kkh
+        // is a surface, not a technology line, so the search starts after them.
+        for (int i = b.DET_RING + 1; i <= b.DET_K_wZ; ++i)
+            if (b.kkh[i] == p) r = i;
+    }
+    if (r == 0) return blanks(kEquationTextLen);
+    int pos = 1;
+    for (int marks = 0; marks < r - 1;)
+        if (b.dopur[pos++] == -1) ++marks;
+    std::string line;
+    for (int terms = 0; b.dopur[pos] != -1 && terms < kRunoutTermsMax; ++pos, ++terms) {
+        const int m = b.dopur[pos];
+        const std::string num = (m >= 0 && m <= 998) ? std::to_string(m) : std::string(3, ' ');
+        line += fit("+b" + num, 5);
+    }
+    if (line.empty()) return blanks(kEquationTextLen);
+    return fit(fit(line, kRunoutLineLen), kEquationTextLen);
+}
+
+int getktype(const StructureContext& ctx, int s) {
+    const tvl_common& c = ctx.common;
+    for (int i = 1; i <= c.ik; ++i)
+        if (c.kk[i] == s) return c.mzls[i];
+    return c.mzls[c.ik + 1];
+}
+
+}  // namespace core

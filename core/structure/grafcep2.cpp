@@ -1,0 +1,166 @@
+// core/structure/grafcep2.cpp: chain weighting of the T-graph.
+#include "core/structure/grafcep2.h"
+
+#include "core/structure/ffves_m.h"
+#include "core/structure/structure_services.h"
+
+#include <algorithm>
+#include <string>
+
+namespace core {
+
+namespace {
+
+constexpr int kChainStoreLimit = kMaxChainEntries;
+
+bool flagOn(int flag) { return (flag & 4) != 0; }
+
+/// The seven flag states, four characters each: "+1  " for a flag that is on, "-3  " off.
+std::vector<FmtValue> optflStates(const com_tvl& tvl) {
+    std::vector<FmtValue> v;
+    for (int n = 1; n <= 7; ++n) {
+        std::string s(1, flagOn(tvl.optfl[n]) ? '+' : '-');
+        s += char('0' + n);
+        s += "  ";
+        v.emplace_back(s);
+    }
+    return v;
+}
+
+void clearStore(com_wrk_1_3_2015& st) {
+    st.icep = 0;
+    st.ikcep = 0;
+    st.cep.fill(0);
+    st.vcep.fill(0);
+    st.kcep.fill(0);
+}
+
+}  // namespace
+
+char k_z(int kind) { return kind == 0 ? 'K' : 'Z'; }
+
+void addcep(StructureContext& ctx, int kves, int h, int k, int lead, float& gscale) {
+    ChainIncidence inc;
+    inc.build(ctx.tmr, ctx.tmr.ngt);
+    addcep(ctx, inc, kves, h, k, lead, gscale);
+}
+
+void addcep(StructureContext& ctx, const ChainIncidence& inc, int kves, int h, int k, int /*lead*/,
+            float& gscale) {
+    StructureServices& svc = *ctx.svc;
+    const ButrimResult r = butrim(ctx, inc, ctx.ttr.it + 1, h, k);
+    ctx.tvl.ios = i16(r.ierr);
+    if (r.ierr > 0) return;
+    if (svc.debugOn()) {
+        svc.debug(TextLine() << " addcep: " << h << " " << k << " chains=" << r.count << " op=" << ctx.ttr.nop[k]);
+        for (int c = 1; c <= r.count; ++c) {
+            TextLine line;
+            line << "  " << c << ":";
+            for (int j = 1; j <= r.length; ++j) {
+                const int e = getput(ctx, j, c);
+                line << " " << ctx.tmr.gth[e] << "-" << ctx.tmr.gtk[e];
+            }
+            svc.debug(line);
+        }
+    }
+    com_wrk_1_3_2015& st = ctx.wrk13;
+    for (int c = 1; c <= r.count; ++c) {
+        if (st.ikcep + 1 > kChainStoreLimit) {
+            svc.fatalmsg1(" GRAFCEP2: Переполнение KCEP!");
+            svc.errout("E999");
+            return;
+        }
+        ++st.ikcep;
+        st.kcep[st.ikcep] = i16(r.length);
+        st.vcep[st.ikcep] = 0;
+        float ts = 0.0f;
+        int nn = 0;
+        for (int j = 1; j <= r.length; ++j) {
+            if (st.icep + 1 > kChainStoreLimit) {
+                svc.fatalmsg1(" GRAFCEP2: Переполнение CEP!");
+                svc.errout("E999");
+                // The chain that does not fit leaves the store: the store stays whole.
+                st.icep = i16(st.icep - (j - 1));
+                --st.ikcep;
+                return;
+            }
+            ++st.icep;
+            const int e = getput(ctx, j, c);
+            st.cep[st.icep] = i16(e);
+            ts = ffts(ts, ctx.ttr01.gves[e], nn);
+        }
+        if (ts > kChainSumEpsilon) {
+            st.vcep[st.ikcep] = ffc(svc, ts, nn, kves, gscale, c);
+            if (svc.debugOn())
+                svc.debug(TextLine() << "ikcep=" << st.ikcep << " vcep(ikcep)=" << st.vcep[st.ikcep]);
+        }
+    }
+}
+
+void grafco(StructureContext& ctx) {
+    StructureServices& svc = *ctx.svc;
+    com_tmr& g = ctx.tmr;
+    eq_ttr01& w = ctx.ttr01;
+    com_tvl& tvl = ctx.tvl;
+    const int it = ctx.ttr.it;
+    const int ngt = g.ngt;
+
+    if (svc.debugOn()) {
+        svc.debug(" KZ-graph: edge tail head weight kind surfaces");
+        for (int i = 1; i <= it; ++i)
+            svc.debug(TextLine() << " " << i << " " << g.gkh[i] << " " << g.gkk[i] << " " << g.gkves[i] << " " << k_z(g.gkp[i]) << " " << ctx.ttr.tk[g.gkh[i]] << " " << ctx.ttr.tk[g.gkk[i]]);
+        svc.debug(" T-graph: tail head weight row surfaces operation");
+        for (int e = 1; e <= ngt; ++e)
+            svc.debug(TextLine() << " " << g.gth[e] << " " << g.gtk[e] << " " << w.gves[e] << " " << g.gttr[e] << " " << ctx.ttr.tk[g.gth[e]] << " " << ctx.ttr.tk[g.gtk[e]] << " " << ctx.ttr.nop[g.gtk[e]]);
+        svc.debug(" Shortest chains:");
+    }
+    if (tvl.prindan == 1) {
+        svc.errout("W012", {MsgParam::I(tvl.direction)});
+        svc.report(4, 5, optflStates(tvl));
+    }
+
+    long kmax = 0;
+    w.gves2.fill(0);
+    w.gves3.fill(0);
+    tvl.ios = 0;
+    // The scale of the chain weighting; it stays at its value when no chain is weighed.
+    float gscale = kChainScale;
+
+    ChainIncidence inc;
+    inc.build(g, ngt);
+    for (int pass = 0; pass <= 1; ++pass) {
+        clearStore(ctx.wrk13);
+        for (int i = 1; i <= it; ++i)
+            if (g.gkp[i] == pass) addcep(ctx, inc, g.gkves[i], g.gkh[i], g.gkk[i], 0, gscale);
+        auto& gv = pass == 0 ? w.gves2 : w.gves3;
+        const int flag = tvl.optfl[pass == 0 ? 4 : 5];
+        if (svc.debugOn()) {
+            const auto& st = ctx.wrk13;
+            for (int j = 1; j <= st.icep; ++j) {
+                TextLine line;
+                line << " cep " << j << " " << st.cep[j];
+                if (j <= st.ikcep) line << " kcep " << st.kcep[j] << " vcep " << st.vcep[j];
+                svc.debug(line);
+            }
+        }
+        if (flagOn(flag))
+            cepgves2(ctx.wrk13, gv);
+        else
+            cepgvesn(ctx.wrk13, gv);
+        if (pass == 1)
+            for (int e = 1; e <= ngt; ++e) kmax = std::max(kmax, long(w.gves3[e]));
+    }
+    if (svc.debugOn()) {
+        for (int e = 1; e <= ngt; ++e)
+            svc.debug(TextLine() << " " << g.gth[e] << " " << g.gtk[e] << " " << w.gves2[e] << " " << w.gves3[e]);
+        svc.debug(TextLine() << " gscale=" << gscale << " kmax=" << kmax);
+    }
+    const long ipost = ffipost(gscale, kmax, tvl.optfl[6]);
+    for (int e = 1; e <= ngt; ++e) {
+        w.gves[e] = ffgves(ipost, w.gves2[e], w.gves3[e]);
+        if (svc.debugOn())
+            svc.debug(TextLine() << " " << g.gth[e] << " " << g.gtk[e] << " " << w.gves[e] << " " << w.gves2[e] << " " << w.gves3[e] << " " << ctx.ttr.nop[g.gtk[e]]);
+    }
+}
+
+}  // namespace core

@@ -1,0 +1,228 @@
+// core/structure/optgk_m.cpp: weights and graphs for the optimisation of one direction.
+#include "core/structure/optgk_m.h"
+
+#include "core/control/run_context.h"
+#include "core/control/strlib.h"
+#include "core/input/finddbf.h"
+#include "core/structure/butrim_m.h"
+#include "core/structure/ffves_m.h"
+#include "core/structure/koord.h"
+#include "core/structure/structure_services.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace core {
+
+namespace {
+
+constexpr int kAddListLineLen = 255;
+constexpr int kLabelColumnFirst = 6;
+constexpr int kLabelColumnLast = 133;  // a label starting here moves to the next line
+
+std::string rightAdjust(std::string_view s, std::size_t n) {
+    std::string r(s.substr(0, n));
+    return std::string(n - r.size(), ' ') + r;
+}
+
+std::string leftAdjusted(std::string_view s) {
+    std::size_t i = 0;
+    while (i < s.size() && s[i] == ' ') ++i;
+    return std::string(trimr(s.substr(i)));
+}
+
+// Step 2: the listing of the T-graph, and the labels of dimensions with alternatives in the
+// extra lines of the next coded message.
+void listTGraph(StructureContext& ctx) {
+    StructureServices& svc = *ctx.svc;
+    com_ttr& t = ctx.ttr;
+    com_tmr& g = ctx.tmr;
+    auto& addlist = ctx.run.err.addlist;
+    svc.report(18, 2, {});
+    for (long i = 1; i <= kAddListMax; ++i) addlist[i] = std::string(kAddListLineLen, ' ');
+    long line = 1;
+    int col = kLabelColumnFirst;
+    int c = 0;
+    const int iso = ctx.tvl.iso_oct;
+    auto text10 = [](std::string s) { return fit(s.substr(0, std::min<std::size_t>(s.size(), 10)), 10); };
+    for (int i = 1; i <= g.ngt; ++i) {
+        const std::int32_t op = g.gnop[i], base = g.gth[i], surf = t.tk[g.gtk[i]];
+        const std::string boz = text10(leftAdjusted(rformat(g.gboz[i], "F7.3 ", true, true)));
+        const std::string hoz = text10(leftAdjusted(rformat(g.ghoz[i], "F7.3 ", true, true)));
+        const std::string prefix(trimr(ctx.qpost.cktarropt[std::min(i, 4002)]));
+        if (c + 1 <= t.it && g.gttr[i] == t.ttr[c + 1]) {
+            ++c;
+            const std::string field = text10(rightAdjust(prefix, 2) + cquell(iso, g.gkt[i]));
+            const std::string nom =
+                c <= 400 ? text10(leftAdjusted(rformat(t.nomhard[c], trimr(ctx.params.fmt_nomout), false, true)))
+                         : std::string(10, ' ');
+            svc.report(18, 20,
+                       {op, base, surf, text10(leftAdjusted(rformat(t.z[c], "F7.2 ", false, true))),
+                        text10(leftAdjusted(rformat(t.wz[c], "F7.2 ", true, true))), field, nom, boz, hoz,
+                        text10(dimLabel(ctx, c))});
+        } else {
+            const std::string field = text10(fit(ctx.qpost.cktarropt[std::min(i, 4002)], 2) + cquell(iso, g.gkt[i]));
+            svc.report(18, 17, {op, base, surf, field, boz, hoz, text10(dimLabel(ctx, std::max(c, 1)))});
+        }
+        // The label is written unless the current line already holds it.
+        const std::string label = fit(dimLabel(ctx, std::max(c, 1)), 4) + std::string(6, ' ');
+        if (addlist[line].find(label) == std::string::npos) {
+            addlist[line].replace(std::size_t(col - 1), label.size(), label);
+            col += 5;
+            if (col >= kLabelColumnLast) {
+                ++line;
+                col = kLabelColumnFirst;
+            }
+        }
+    }
+    if (line + 1 <= kAddListMax) addlist[line + 1] = fit("@@@", kAddListLineLen);
+}
+
+}  // namespace
+
+void optgk(StructureContext& ctx) {
+    StructureServices& svc = *ctx.svc;
+    com_ttr& t = ctx.ttr;
+    com_tmr& g = ctx.tmr;
+    tvl_common& dw = ctx.common;
+    const int it = t.it;
+    const int ngt = g.ngt;
+    const int iso = ctx.tvl.iso_oct;
+
+    // 1-2. Debug header and listing.
+    if (svc.debugOn()) svc.debug(" Weights of drawing dimensions, allowances and technological dimensions");
+    if (ctx.tvl.prindan != 0) listTGraph(ctx);
+
+    // 3. The first operation: its leading edges and lines.
+    g.ngt1 = i16(ngt);
+    for (int e = 1; e <= ngt; ++e)
+        if (g.gnop[e] != g.gnop[1]) {
+            g.ngt1 = i16(e - 1);
+            break;
+        }
+    g.ntt1 = 0;
+    for (int e = 1; e <= g.ngt1; ++e)
+        if (g.ntt1 + 1 <= it && g.gttr[e] == t.ttr[g.ntt1 + 1]) ++g.ntt1;
+
+    // 4. The root base: the unmachined base of the first operation.
+    int changes = 0;
+    for (int j = 1; j <= g.ngt1; ++j) {
+        bool machined = false;
+        for (int i = 1; i <= g.ntt1 && !machined; ++i) machined = t.tk[i] == g.gth[j];
+        if (machined) continue;
+        if (g.gth[j] != t.tk[0]) ++changes;
+        t.tk[0] = g.gth[j];
+        t.th[1] = g.gth[j];
+    }
+
+    // 5. Allowance test, then a root base that changed more than once.
+    svc.ztest(ctx);
+    if (changes > 1) svc.errout("T051", {MsgParam::I(t.th[1])}, t.ttr[1], 4);
+
+    // 6. Tails become vertices: the latest state of the base surface at the edge's row.
+    for (int j = 1; j <= ngt; ++j) {
+        for (int i = it; i >= 0; --i) {
+            if (i > g.ntt1 && t.ttr[i] > g.gttr[j]) continue;
+            if (t.tk[i] == g.gth[j]) {
+                g.gth[j] = i16(i);
+                break;
+            }
+        }
+    }
+
+    // 7. Coordinates; from here on nl holds the tolerance kind of each T-graph edge.
+    koorddet(ctx);
+    koordprip(ctx);
+    koordtec(ctx);
+    for (long i = 0; i <= 4002; ++i) t.nl[i] = ctx.qpost.nlopt[i];
+
+    // 8. Weights of the T-graph edges.
+    auto& pt = ctx.ttr04.pt;
+    int c = 0;
+    for (int k = 1; k <= ngt; ++k) {
+        float tol = g.gboz[k] - g.ghoz[k];
+        const float n = std::max(std::fabs(pt[g.gtk[k]] - pt[g.gth[k]]), kMinQueryNominal);
+        if (tol < kToleranceEpsilon) {
+            const NormResult r = svc.finddop(iso, g.gkt[k], n, t.nl[k]);
+            tol = r.value;
+            ctx.tvl.ios = i16(r.ierr);
+        }
+        if (c + 1 <= it && g.gttr[k] == t.ttr[c + 1]) {
+            ++c;
+            if (t.kt[c] == 0) {
+                const NormResult q = svc.findquell(iso, n, g.gboz[k], g.ghoz[k]);
+                ctx.tvl.ios = i16(q.ierr);
+                t.kt[c] = i16(q.value);
+            }
+        }
+        ctx.ttr01.gves[k] = ffves(tol, t.kt[std::max(c, 1)], ctx.tvl.optfl[3]);
+        if (svc.debugOn())
+            svc.debug(TextLine() << " " << g.gth[k] << " " << g.gtk[k] << " " << ctx.ttr01.gves[k]
+                                 << " " << n << " " << tol << " " << t.kt[std::max(c, 1)]);
+    }
+
+    // 9. Allowance edges of the KZ-graph (the blank's lines carry none).
+    int l = dw.ik;
+    for (int k = g.ntt1 + 1; k <= it; ++k) {
+        if (t.z[k] < kToleranceEpsilon) continue;
+        ++l;
+        g.gkk[l] = i16(k);
+        float f = 0.0f;
+        if (t.kt[k] == 0) {
+            svc.fatalmsg1(" OPTGK_M: Получено неожиданное нулевое значение колебания припуска!");
+            svc.errout("E999");
+        } else {
+            f = getcoprip(t.tk[k], t.kt[k]);
+        }
+        g.gkves[l] = ffves(f, t.kt[k], ctx.tvl.optfl[2]);
+        g.gkp[l] = 1;
+        int prev = k - 1;
+        while (prev > 0 && t.tk[prev] != t.tk[k]) --prev;
+        g.gkh[l] = i16(prev);
+        if (svc.debugOn())
+            svc.debug(TextLine() << " " << g.gkh[l] << " " << g.gkk[l] << " " << g.gkves[l] << " 0 " << f
+                                 << " " << t.kt[k]);
+    }
+
+    // 10. Drawing-dimension edges of the KZ-graph, between the final states of their surfaces.
+    auto finalState = [&](int s) {
+        for (int i = it; i >= 0; --i)
+            if (t.tk[i] == s) return i;
+        return 0;
+    };
+    for (int m = 1; m <= dw.ik; ++m) {
+        g.gkh[m] = i16(finalState(dw.kh[m]));
+        g.gkk[m] = i16(finalState(dw.kk[m]));
+        g.gkp[m] = 0;
+        const float tol = dw.bo[m] - dw.ho[m];
+        if (std::fabs(tol) < kToleranceEpsilon) {
+            dw.kv[m] = ctx.tvl.freedop_quality;
+        } else {
+            const NormResult q = svc.findquell(iso, dw.p[m], dw.bo[m], dw.ho[m]);
+            ctx.tvl.ios = i16(q.ierr);
+            dw.kv[m] = i16(q.value);
+        }
+        g.gkves[m] = ffves(tol, dw.kv[m], ctx.tvl.optfl[1]);
+        if (svc.debugOn())
+            svc.debug(TextLine() << " " << g.gkh[m] << " " << g.gkk[m] << " " << g.gkves[m] << " "
+                                 << dw.p[m] << " " << tol << " " << dw.kv[m]);
+    }
+
+    // 11. The blank's dimensions must join all its vertices.
+    ctx.tvl.ios = 0;
+    ChainIncidence inc;
+    inc.build(g, g.ngt1);
+    for (int i = 0; i <= g.ntt1; ++i) {
+        for (int j = 1; j <= g.ntt1 && j != i; ++j) {
+            const ButrimResult r = butrim(ctx, inc, g.ntt1, i, j);
+            ctx.tvl.ios = i16(r.ierr);
+            if (r.ierr < 1) continue;
+            svc.errout("W274", {MsgParam::I(t.nop[j]), MsgParam::I(t.tk[i]), MsgParam::I(t.tk[j])},
+                       t.ttr[j], 5);
+            if (r.ierr != kChainNotCompleted)
+                svc.errout("T274", {MsgParam::I(t.nop[j]), MsgParam::I(t.tk[j])}, t.ttr[j], 5);
+        }
+    }
+}
+
+}  // namespace core

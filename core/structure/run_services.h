@@ -1,0 +1,33 @@
+// core/structure/run_services.h: the services of the dimension-structure calculation over the
+// run's own routines: coded messages and fixed texts, the report and debug units, and the
+// norm-table lookups.
+#pragma once
+
+#include "core/structure/structure_services.h"
+
+namespace core {
+
+struct RunContext;
+struct finddbf_state;
+
+class RunStructureServices : public StructureServices {
+public:
+    RunStructureServices(RunContext& run, finddbf_state& tables) : run_(run), tables_(tables) {}
+
+    void errout(std::string_view code, std::vector<MsgParam> params, int row, int column) override;
+    /// The text is UTF-8 in the source; it goes out in code page 866.
+    void fatalmsg1(std::string_view text) override;
+    bool debugOn() const override;
+    void debug(std::string_view line) override;
+    void report(int level, int number, std::vector<FmtValue> values) override;
+    NormResult finddop(int system, int q, float size, int kind) override;
+    NormResult findquell(int system, float size, float upper, float lower) override;
+    /// Not built yet: the run stops with the core's "step not available" message.
+    void ztest(StructureContext& ctx) override;
+
+private:
+    RunContext& run_;
+    finddbf_state& tables_;
+};
+
+}  // namespace core

@@ -1,0 +1,195 @@
+// core/structure/structure_blocks.h: the data blocks of the dimension-structure calculation
+// (dimension graphs, weights, path and chain stores, coordinates, chain matrix, tolerance and
+// nominal work areas) and the context through which its routines reach them and the blocks of
+// their neighbours. Bounds are the limits of the data model; every index is checked.
+#pragma once
+
+#include "core/structure/fixed_array.h"
+#include "core/structure/neighbour_blocks.h"
+#include "core/control/tvl_filesys.h"
+#include "core/control/tvl_params.h"
+#include "core/input/com_bin.h"
+#include "core/input/com_ttr.h"
+#include "core/input/tvl_common.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace core {
+
+using i16 = std::int16_t;
+using i8 = std::int8_t;
+using r32 = float;
+
+/// Limits of the data model.
+inline constexpr int kMaxTEdges = 20000;     ///< edges of the graph of possible tech. dimensions
+inline constexpr int kMaxKZEdges = 400;      ///< edges of the graph of drawing dims and allowances
+inline constexpr int kMaxPutPositions = 100; ///< positions of one shortest chain
+inline constexpr int kMaxPutChains = 1200;   ///< shortest chains of one search
+inline constexpr int kMaxChainEntries = 20000;
+inline constexpr int kMaxChainLinks = 400;   ///< technological dimensions in the chain matrix
+
+/// The two dimension graphs.
+struct com_tmr {
+    FArr<i16, 1, kMaxKZEdges> gkh{}, gkk{}, gkp{}, gkves{};
+    i16 ngt = 0, ntt1 = 0, ngt1 = 0;
+    FArr<i16, 1, kMaxTEdges> gnop{}, gkt{}, gttr{}, gth{}, gtk{};
+    FArr<r32, 1, kMaxTEdges> gboz{}, ghoz{}, gtcoff{};
+    /// View g(e, d): end d of edge e (1 tail, 2 head).
+    i16& g(long e, int d) { return d == 1 ? gth[e] : gtk[e]; }
+};
+
+/// Edge weights and the dimension-equation columns.
+struct eq_ttr01 {
+    FArr<r32, 1, 8000> a5{}, a6{}, a7{}, a11{}, a12{};
+    FArr<i16, 1, kMaxTEdges> gves2{}, gves3{}, gves{}, gvesbut{};
+    /// View edmg(row, col): columns 1..4 are gves2, gves3, gves, gvesbut.
+    i16& edmg(long r, int c) {
+        switch (c) {
+        case 1: return gves2[r];
+        case 2: return gves3[r];
+        case 3: return gves[r];
+        case 4: return gvesbut[r];
+        default: boundsStop("edmg column", c, 1, 4);
+        }
+    }
+};
+
+/// Path store of the shortest-chain search.
+struct com_tmk {
+    FArr2<i16, kMaxPutPositions, kMaxPutChains> put{};
+};
+
+/// Chain store of the graph weighting.
+struct com_wrk_1_3_2015 {
+    FArr<i16, 1, kMaxChainEntries> cep{}, vcep{}, kcep{};
+    i16 icep = 0, ikcep = 0;
+};
+
+/// Technological coordinates of the vertices.
+struct eq_ttr04 {
+    FArr<r32, 0, 4002> pt{};
+};
+
+/// Reordering of the blank's lines.
+struct eq_ttr06 {
+    FArr<i16, 1, 4000> kt_copy{}, ttr1{}, nop1{}, myindex{};
+    FArr<r32, 1, 4000> wz_copy{};
+};
+
+/// The chain matrix.
+struct eq_tmr03 {
+    FArr2<i16, 400, 400> tmr{};
+    FArr<i16, 1, 160000> tmk{};
+    FArr2<i16, 400, 400> tmr_no_ud_bien{};
+};
+
+/// Chain bookkeeping of the equations.
+struct eq_tmr02 {
+    FArr<i16, 1, 401> znakkznom{};
+    FArr<i16, 1, 400> wtmr{};
+    FArr2<i16, 401, 401> kg{};
+};
+
+/// Vertex adjacency of the technological dimensions.
+struct eq_tmr04 {
+    FArr2<i16, 401, 401> lg{};
+};
+
+/// The tolerance and nominal calculation.
+struct area {
+    FArr<r32, 1, 400> texnom{}, texdop{}, zamdop{}, zamdoppretmnnn{}, worknom{}, texnommid{},
+        dnmargin{}, upmargin{}, totalpogr{};
+    FArr<i8, 1, 400> normal{};
+    FArr<i8, 1, 400> numberl{};
+    FArr<i16, 1, 400> klist{};
+};
+
+/// Nominals from the chain equations.
+struct com_wrk_1_4_2015_simqnom {
+    FArr<r32, 1, 8000> simqnom{};
+};
+
+/// Work area of the ordering of the blank's lines.
+struct com_wrk1 {
+    i16 nmy = 0, loop1 = 0, ktab = 0, kdirw = 0, itz = 0, missing = 0, loop2 = 0;
+    FArr<r32, 1, 4000> boz_copy{}, hoz_copy{}, z_copy{}, tcoff_copy{};
+    FArr<i16, 1, 4000> flagr{};
+    FArr<r32, 1, 400> nomhard_copy{};
+};
+
+/// Work area of the optimum tree: bouquet, contours, contour arcs, processed vertices.
+struct com_wrk_1_2_2015 {
+    FArr2<i16, 8000, 4> a{};
+    FArr2<i16, 400, 3> cycl{};
+    FArr2<i16, 8000, 3> c{};
+    FArr<i16, 1, 1200> ver{};
+    i16 ia = 0, ic = 0, iver = 0, icycl = 0;
+};
+
+/// Work area of the chain equations.
+struct com_wrk_1_6_2015 {
+    FArr<r32, 1, 8000> vk{};
+    FArr2<r32, 4, 8000> td{};
+    FArr<i16, 1, 401> msu{};
+};
+
+/// Work area of the tolerance calculation.
+struct com_wrk1_2105_3 {
+    FArr<r32, 1, 400> lams{}, lami{}, kpr{}, kprcep{}, lamn{};
+    FArr<i8, 1, 400> lamnimage{};
+};
+
+class StructureServices;
+struct RunContext;
+
+/// Everything the dimension-structure routines share: their own blocks, the blocks of the run
+/// (technology and drawing data, control card, options, files) and the services of the
+/// neighbouring subsystems. One per run; tests build a fresh one per case. Large: create it
+/// with makeStructureContext().
+struct StructureContext {
+    explicit StructureContext(RunContext& run);
+
+    // Blocks of the dimension-structure calculation.
+    com_tmr tmr;
+    eq_ttr01 ttr01;
+    com_tmk tmk;
+    com_wrk_1_3_2015 wrk13;
+    eq_ttr04 ttr04;
+    eq_ttr06 ttr06;
+    eq_tmr03 tmr03;
+    eq_tmr02 tmr02;
+    eq_tmr04 tmr04;
+    core::area area;
+    com_wrk_1_4_2015_simqnom simq;
+    com_wrk1 wrk1;
+    com_wrk_1_2_2015 wrk12;
+    com_wrk_1_6_2015 wrk16;
+    com_wrk1_2105_3 wrk2105;
+    nb::planetdefs plan;
+    nb::eq_ttr03 ttr03;
+
+    // Blocks of the run.
+    RunContext& run;
+    core::com_ttr& ttr;
+    core::tvl_common& common;
+    core::com_bin& bin;
+    core::com_tvl& tvl;
+    core::tvl_filesys& files;
+    core::tvl_params& params;
+    core::save_qualitet_postfix& qpost;
+
+    /// Name of this run's scratch file of chain equations (unique per process and context).
+    std::string tmr_scratch_name;
+
+    StructureServices* svc = nullptr;
+};
+
+/// The 4-character label of technological dimension n ("b" labels in the runout pass).
+std::string dimLabel(const StructureContext& ctx, int n);
+
+/// A zeroed context over the run's blocks on the heap, with its scratch-file name chosen.
+std::unique_ptr<StructureContext> makeStructureContext(RunContext& run, StructureServices& services);
+
+}  // namespace core

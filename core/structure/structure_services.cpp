@@ -1,0 +1,47 @@
+// core/structure/structure_services.cpp: default services (stops for unbuilt neighbours), the
+// bounds stop and the context factory.
+#include "core/structure/structure_services.h"
+
+#include "core/structure/fixed_array.h"
+#include "core/structure/structure_blocks.h"
+#include "core/control/run_context.h"
+#include "core/input/tvl_literals.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+namespace core {
+
+
+void StructureServices::notAvailable(std::string_view routine) {
+    std::fprintf(stderr, "dimsolv-Q: %.*s: this step is not available yet\n", int(routine.size()),
+                 routine.data());
+    std::fflush(stderr);
+    std::exit(kNotAvailableExitStatus);
+}
+
+NormResult StructureServices::finddop(int, int, float, int) { notAvailable("finddop"); }
+NormResult StructureServices::findquell(int, float, float, float) { notAvailable("findquell"); }
+void StructureServices::ztest(StructureContext&) { notAvailable("ztest"); }
+
+StructureContext::StructureContext(RunContext& r)
+    : run(r), ttr(r.ttr), common(r.common), bin(r.bin), tvl(r.tvl), files(r.filesys),
+      params(r.params), qpost(r.qualities) {}
+
+std::string dimLabel(const StructureContext& ctx, int n) {
+    return dimtype(n, ctx.ttr.tcoff[n], ctx.ttr.th[n], ctx.ttr.tk[n], ctx.tvl.prinbien == 1);
+}
+
+std::unique_ptr<StructureContext> makeStructureContext(RunContext& run, StructureServices& services) {
+    static std::atomic<int> counter{0};
+    auto ctx = std::make_unique<StructureContext>(run);
+    ctx->svc = &services;
+    // Two runs at once (or two contexts of one process) never share the scratch file.
+    ctx->tmr_scratch_name = "$TMR" + std::to_string(long(::getpid())) + "_" +
+                            std::to_string(counter.fetch_add(1)) + ".TMP";
+    return ctx;
+}
+
+}  // namespace core

@@ -1,0 +1,448 @@
+// core/structure/tests/chains_test.cpp: tree paths, chain equations and their scratch file,
+// runout pairs, and the chain accessors on a small worked tree.
+#include "core/input/fixed_text.h"
+#include "core/structure/cntrlchains.h"
+#include "core/structure/getcep_m.h"
+#include "core/structure/prrascep.h"
+#include "core/structure/prudbien.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace core {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Technological dimensions 1: 1-2, 2: 2-3, 3: 1-4 over vertices 1..4 (vertex v is surface
+// 10 + v). Drawing dimensions 1: 1-3 (30), 2: 4-3 (5, against the vertex order); allowance 1
+// between vertices 2 and 4 (0.5).
+struct Tree {
+    test::Fixture f;
+    StructureContext& ctx = *f.ctx;
+    fs::path dir;
+
+    Tree() {
+        dir = fs::temp_directory_path() / ("tvl_chains_" + std::to_string(::getpid()) + "_" +
+                                           std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+        fs::create_directories(dir);
+        ctx.files.temp_dir = fit(dir.string() + "/", 260);
+        auto& t = ctx.ttr;
+        t.it = 3;
+        const int th1[] = {0, 1, 2, 1}, tk1[] = {0, 2, 3, 4};
+        for (int i = 1; i <= 3; ++i) {
+            t.th1[i] = i16(th1[i]);
+            t.tk1[i] = i16(tk1[i]);
+            t.nop[i] = i16(i);
+            t.tcoff[i] = 1.0f;
+            t.tk[i] = i16(10 + tk1[i]);
+            t.th[i] = i16(10 + th1[i]);
+            t.ttr[i] = i16(100 + i);
+        }
+        for (int v = 1; v <= 4; ++v) {
+            t.npov[v] = i16(10 + v);
+            t.et[v] = 0;
+        }
+        auto& d = ctx.common;
+        d.ik = 2;
+        t.kh1[1] = 1; t.kk1[1] = 3; d.p[1] = 30.0f; d.kh[1] = 11; d.kk[1] = 13;
+        t.kh1[2] = 4; t.kk1[2] = 3; d.p[2] = 5.0f;  d.kh[2] = 14; d.kk[2] = 13;
+        t.iz = 1;
+        t.zhet[1] = 2; t.zket[1] = 4; t.zt[1] = 0.5f; t.zh[1] = 12; t.zk[1] = 12;
+    }
+    ~Tree() {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+};
+
+TEST(MakeCep, PathWithSignsFromVertexOrder) {
+    Tree tr;
+    auto& ctx = tr.ctx;
+    for (int i = 1; i <= 3; ++i) {
+        ctx.tmr04.lg(ctx.ttr.th1[i], ctx.ttr.tk1[i]) = i16(i);
+        ctx.tmr04.lg(ctx.ttr.tk1[i], ctx.ttr.th1[i]) = i16(i);
+    }
+    ChainList msu{};
+    int iss = 0;
+    make_cep(ctx, 1, 4, 3, msu, iss, 3);  // from 3 to 4: 3-2-1-4
+    ASSERT_EQ(iss, 4);
+    EXPECT_EQ(msu[2], 2);
+    EXPECT_EQ(msu[3], 1);
+    EXPECT_EQ(msu[4], 3);
+    EXPECT_EQ(msu[1], 0);  // no closing dimension between 4 and 3 yet
+    EXPECT_EQ(ctx.tmr02.wtmr[1], -1);
+    EXPECT_EQ(ctx.tmr02.wtmr[2], -1);
+    EXPECT_EQ(ctx.tmr02.wtmr[3], 1);
+    // Control mode: the same path with signed links, closing link left as set.
+    msu[1] = 77;
+    iss = kControlMode;
+    make_cep(ctx, -1, 4, 3, msu, iss, 3);
+    ASSERT_EQ(iss, 4);
+    EXPECT_EQ(msu[1], 77);
+    EXPECT_EQ(msu[2], -2);
+    EXPECT_EQ(msu[3], -1);
+    EXPECT_EQ(msu[4], 3);
+    // One link; start equal to target.
+    iss = 0;
+    make_cep(ctx, 1, 2, 1, msu, iss, 3);
+    EXPECT_EQ(iss, 2);
+    EXPECT_EQ(ctx.tmr02.wtmr[1], 1);
+    iss = 0;
+    make_cep(ctx, 1, 2, 2, msu, iss, 3);
+    EXPECT_EQ(iss, 0);
+}
+
+TEST(MakeCep, KkversPrefersMachinedVersion) {
+    test::Fixture f;
+    auto& t = f.ctx->ttr;
+    t.it = 10;
+    for (int j = 1; j <= 10; ++j) {
+        t.tk[j] = i16(50 + j);
+        t.th[j] = 1;
+        t.tk1[j] = i16(j + 1);
+        t.th1[j] = 1;
+    }
+    t.tk[3] = 7;  // surface 7 machined at line 3 ...
+    t.th[7] = 7;  // ... and used as base at line 7
+    t.th1[7] = 9;
+    EXPECT_EQ(kkvers(*f.ctx, 10, 7), 4);
+    EXPECT_EQ(kkvers(*f.ctx, 2, 7), 0);   // not named by the first two lines
+    EXPECT_EQ(kkvers(*f.ctx, 10, 1), 1);  // only a base
+}
+
+TEST(Prcepi, ChainsNumberedByVertexPairAndLoaded) {
+    Tree tr;
+    auto& ctx = tr.ctx;
+    prcepi(ctx);
+    EXPECT_TRUE(tr.f.svc.messages.empty());
+    const std::string path = tmrScratchPath(ctx);
+    ASSERT_TRUE(fs::exists(path));
+    // Three records of 4 + 800 + 4 bytes.
+    EXPECT_EQ(fs::file_size(path), 3u * 808u);
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::vector<unsigned char> b((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_EQ(b[0], 0x20);  // 800 = 0x320, little-endian
+        EXPECT_EQ(b[1], 0x03);
+        // Chain 1 (vertices 1-3): dimensions 1 and 2, both traversed downwards: -1 = 0xFFFF.
+        EXPECT_EQ(b[4], 0xFF);
+        EXPECT_EQ(b[5], 0xFF);
+        EXPECT_EQ(b[804], 0x20);
+    }
+    // Pairs: drawing chains 1 (1-3) and 3 (4-3), the allowance chain 2 (2-4).
+    EXPECT_EQ(ctx.ttr.iv[1], 1);
+    EXPECT_EQ(ctx.ttr.iv[2], 4);
+    EXPECT_EQ(ctx.ttr.iv[3], 3);
+    EXPECT_EQ(ctx.ttr.iv[4], 5);
+    EXPECT_EQ(ctx.ttr.vd[1], 2);
+    EXPECT_EQ(ctx.ttr.vd[2], 6);
+    EXPECT_EQ(ctx.tmr02.znakkznom[1], 1);
+    EXPECT_EQ(ctx.tmr02.znakkznom[2], 1);
+    EXPECT_EQ(ctx.tmr02.znakkznom[3], -1);  // kh1 > kk1
+    EXPECT_FLOAT_EQ(ctx.common.p[2], -5.0f);
+    EXPECT_FLOAT_EQ(ctx.ttr.zt[1], 0.5f);
+
+    ctx.tmr03.tmr(3 + 1, 1) = 9;  // a row beyond the chains keeps what it held (negated)
+    loadtmr(ctx);
+    EXPECT_FALSE(fs::exists(path));
+    const int expect[3][3] = {{1, 1, 0}, {-1, 0, 1}, {-1, -1, 1}};
+    for (int c = 1; c <= 3; ++c)
+        for (int k = 1; k <= 3; ++k)
+            EXPECT_EQ(ctx.tmr03.tmr(c, k), expect[c - 1][k - 1]) << c << "," << k;
+    // The rows as first found keep the signs of the search.
+    EXPECT_EQ(ctx.tmr03.tmr_no_ud_bien(1, 1), -1);
+    EXPECT_EQ(ctx.tmr03.tmr_no_ud_bien(3, 3), 1);
+}
+
+TEST(Prcepi, ZeroNominalAgainstVertexOrderCountsNegative) {
+    Tree tr;
+    tr.ctx.common.p[2] = 0.0f;
+    prcepi(tr.ctx);
+    EXPECT_EQ(tr.ctx.tmr02.znakkznom[3], -1);
+    loadtmr(tr.ctx);
+}
+
+TEST(Prcepi, SamePairLaterLinkOverwrites) {
+    Tree tr;
+    tr.ctx.ttr.zhet[1] = 1;
+    tr.ctx.ttr.zket[1] = 3;  // the allowance closes the same pair as drawing dimension 1
+    prcepi(tr.ctx);
+    EXPECT_EQ(tr.ctx.ttr.vd[2], 6);  // chain 1 belongs to the allowance
+    EXPECT_EQ(tr.ctx.ttr.vd[1], 1);
+    loadtmr(tr.ctx);
+}
+
+TEST(Prcepi, ClosingLinkWithoutChainIsT331) {
+    Tree tr;
+    tr.ctx.ttr.th1[3] = 4;  // dimension 3 becomes a loop at vertex 4: 4 joins nothing
+    prcepi(tr.ctx);
+    ASSERT_TRUE(tr.f.svc.has("T331"));
+    const auto& m = tr.f.svc.messages[0];
+    EXPECT_EQ(m.params.at(0).i, 12);
+    EXPECT_EQ(m.params.at(2).i, 14);
+    loadtmr(tr.ctx);
+}
+
+TEST(Prcepi, ScratchNamesDifferBetweenRuns) {
+    Tree a, b;
+    EXPECT_NE(tmrScratchPath(a.ctx), tmrScratchPath(b.ctx));
+    EXPECT_EQ(fs::path(tmrScratchPath(a.ctx)).parent_path(), a.dir);
+}
+
+TEST(Loadtmr, MissingFileLeavesMatrix) {
+    Tree tr;
+    tr.ctx.tmr03.tmr(1, 1) = 5;
+    tr.ctx.tmr02.znakkznom[1] = -1;
+    loadtmr(tr.ctx);
+    EXPECT_EQ(tr.ctx.tmr03.tmr(1, 1), 5);
+    EXPECT_FALSE(fs::exists(tmrScratchPath(tr.ctx)));
+    EXPECT_TRUE(tr.f.svc.messages.empty());
+}
+
+TEST(Loadtmr, DamagedFileIsInternalError) {
+    Tree tr;
+    std::ofstream(tmrScratchPath(tr.ctx), std::ios::binary) << "short";
+    loadtmr(tr.ctx);
+    EXPECT_TRUE(tr.f.svc.has("E999"));
+    EXPECT_NE(tr.f.svc.texts.at(0).find("$TMR.TMP"), std::string::npos);
+}
+
+// ---- accessors ------------------------------------------------------------------------------
+
+TEST(Accessors, NamesAndEquations) {
+    Tree tr;
+    auto& ctx = tr.ctx;
+    prcepi(ctx);
+    loadtmr(ctx);
+    EXPECT_EQ(getzam(ctx, 1), " K(  11-  13)");
+    EXPECT_EQ(getzam(ctx, 3), " K(  14-  13)");
+    EXPECT_EQ(getzam(ctx, 2), " Z(  12/   3)");  // last member 3, operation 3
+    EXPECT_EQ(getzamkindex(ctx, 2), 1);
+    EXPECT_EQ(getzamkindex(ctx, 3), 2);
+    EXPECT_EQ(getlastmember(ctx, 1), 2);
+    EXPECT_EQ(trimr(getcep(ctx, 1)), " K(  11-  13)=+L1  +L2");
+    EXPECT_EQ(trimr(getcep(ctx, 2)), " Z(  12/   3)=-L1  +L3");
+    EXPECT_EQ(getcep(ctx, 1).size(), kEquationTextLen);
+    int op = 0, surf = 0, member = 0;
+    getz_nop_tk(ctx, 2, op, surf, member);
+    EXPECT_EQ(op, 3);
+    EXPECT_EQ(surf, 12);
+    EXPECT_EQ(member, 3);
+    getz_nop_tk(ctx, 1, op, surf, member);
+    EXPECT_EQ(op, -2);
+    EXPECT_EQ(surf, -1);
+    EXPECT_EQ(getzstr_via_nop_tk(5, 12), " Z(  12/   5)");
+}
+
+TEST(Accessors, AllowanceChainWithoutMembers) {
+    Tree tr;
+    auto& ctx = tr.ctx;
+    prcepi(ctx);
+    loadtmr(ctx);
+    for (int k = 1; k <= 3; ++k) ctx.tmr03.tmr(2, k) = 0;
+    EXPECT_EQ(getlastmember(ctx, 2), 0);
+    EXPECT_EQ(getzam(ctx, 2), " Z(  12/\xAE\xAF. )");
+    EXPECT_EQ(trimr(getcep(ctx, 2)), " Z(  12/\xAE\xAF. )= 0");
+}
+
+TEST(Accessors, EquationWithTolerances) {
+    Tree tr;
+    auto& ctx = tr.ctx;
+    prcepi(ctx);
+    loadtmr(ctx);
+    ctx.area.zamdop[1] = 0.1f;
+    ctx.area.totalpogr[1] = 0.02f;
+    ctx.area.texdop[1] = 0.05f;
+    ctx.area.texdop[2] = 0.03f;
+    ctx.ttr.tcoff[2] = 2.0f;
+    EXPECT_EQ(trimr(getcepval(ctx, 1)), " 0.120 =  0.050 +0.060/2");
+}
+
+TEST(Accessors, RunoutTermsOfRingChains) {
+    test::Fixture f;
+    auto& b = f.ctx->bin;
+    b.DET_RING = 1;
+    b.kkh[1] = 7;
+    b.kkk[1] = 8;
+    b.DET_K_wZ = 2;
+    b.kkh[2] = 7;  // a ring chain of allowances of technology line 7
+    const int dopur[] = {3, 12, -1, 150, 999, -1};
+    for (int i = 0; i < 6; ++i) b.dopur[i + 1] = i16(dopur[i]);
+    EXPECT_EQ(trimr(getbien(*f.ctx, 7, 8)), "+b3  +b12");
+    EXPECT_EQ(trimr(getbien(*f.ctx, 7, 0)), "+b150+b");
+    EXPECT_TRUE(is_blank(getbien(*f.ctx, 9, 0)));
+    EXPECT_EQ(getbien(*f.ctx, 7, 8).size(), kEquationTextLen);
+}
+
+TEST(Accessors, SurfaceType) {
+    test::Fixture f;
+    auto& c = f.ctx->common;
+    c.ik = 2;
+    c.kk[1] = 5;
+    c.kk[2] = 6;
+    c.mzls[1] = 2;
+    c.mzls[2] = 7;
+    c.mzls[3] = 1;
+    EXPECT_EQ(getktype(*f.ctx, 6), 7);
+    EXPECT_EQ(getktype(*f.ctx, 9), 1);
+}
+
+// ---- runout pairs ---------------------------------------------------------------------------
+
+struct RunoutChain : ::testing::Test {
+    test::Fixture f;
+    StructureContext& ctx = *f.ctx;
+    void SetUp() override {
+        auto& t = ctx.ttr;
+        t.it = 6;
+        // Line 1 is the blank; lines 2, 3, 5 in operation 2 from base 40; 4 from base 41; 6 op 3.
+        const int nop[] = {0, 1, 2, 2, 2, 2, 3};
+        const int th[] = {0, 40, 40, 40, 41, 40, 40};
+        for (int i = 1; i <= 6; ++i) {
+            t.nop[i] = i16(nop[i]);
+            t.th[i] = i16(th[i]);
+            t.tk[i] = i16(20 + i);
+        }
+        auto& c = ctx.common;
+        c.il = 6;
+        for (int e = 1; e <= 6; ++e) {
+            c.lk[e] = i16(20 + e);
+            c.dirs[e] = 1;
+        }
+    }
+    ChainList list(std::vector<int> links) {
+        ChainList m{};
+        for (std::size_t i = 0; i < links.size(); ++i) m[long(i) + 2] = i16(links[i]);
+        return m;
+    }
+};
+
+TEST_F(RunoutChain, ClearsPairCoefficientsAndRecordsThem) {
+    ChainList m = list({2, 3, 5});
+    auto& w = ctx.tmr02.wtmr;
+    w[2] = w[3] = w[5] = 1;
+    int iss = 4;
+    EXPECT_EQ(udbienfromonechain(ctx, 1, 0, iss, m, w), 0);
+    EXPECT_EQ(iss, 4);
+    EXPECT_EQ(w[2], 0);
+    EXPECT_EQ(w[3], 0);
+    EXPECT_EQ(w[5], 0);
+    // 2 pairs with 3 and with 5, then 3 with 5: the terms follow each other, cut at 40.
+    EXPECT_EQ(trimr(ctx.common.wz_ud_bien[1]), "[b3,b2][b5,b2][b5,b3]");
+}
+
+TEST_F(RunoutChain, DifferentBasesAndBlankAreKept) {
+    ChainList m = list({2, 4});
+    int iss = 3;
+    EXPECT_EQ(udbienfromonechain(ctx, 2, 1, iss, m, ctx.tmr02.wtmr), 0);
+    ChainList blank = list({1, 2, 3});
+    iss = 4;
+    EXPECT_EQ(udbienfromonechain(ctx, 2, 1, iss, blank, ctx.tmr02.wtmr), 0);
+    EXPECT_EQ(iss, 4);
+}
+
+TEST_F(RunoutChain, RemovesAdjacentPair) {
+    ChainList m = list({2, -3, 6});
+    int iss = 4;
+    EXPECT_EQ(udbienfromonechain(ctx, -1, 1, iss, m, ctx.tmr02.wtmr), 2);
+    EXPECT_EQ(iss, 2);
+    EXPECT_EQ(m[2], 6);
+}
+
+TEST_F(RunoutChain, RemovesNonAdjacentPairItself) {
+    // 2 and 5 cancel; 4 (another base) between them stays.
+    ChainList m = list({2, 4, 5, 6});
+    int iss = 5;
+    EXPECT_EQ(udbienfromonechain(ctx, -1, 1, iss, m, ctx.tmr02.wtmr), 2);
+    EXPECT_EQ(iss, 3);
+    EXPECT_EQ(m[2], 4);
+    EXPECT_EQ(m[3], 6);
+}
+
+TEST_F(RunoutChain, OtherDirectionIsKept) {
+    ctx.common.dirs[3] = 2;  // surface of line 3 lies in another direction
+    ChainList m = list({2, 3});
+    int iss = 3;
+    EXPECT_EQ(udbienfromonechain(ctx, -1, 1, iss, m, ctx.tmr02.wtmr), 0);
+}
+
+}  // namespace
+}  // namespace core
+
+namespace core {
+namespace {
+
+TEST(ControlChains, PathOfControlDimension) {
+    Tree tr;
+    auto& ctx = tr.ctx;
+    prcepi(ctx);
+    loadtmr(ctx);
+    // Control dimension 1 at table line 103 between surfaces 14 and 13: after the first three
+    // dimensions 14 is vertex 4 (machined by 3), 13 vertex 3 (machined by 2).
+    auto& b = ctx.bin;
+    b.ttrk[1] = 103;
+    b.thk[1] = 14;
+    b.tkk[1] = 13;
+    ChainList msu{};
+    int iss = 0;
+    make_cntrlcep(ctx, 1, iss, msu);
+    ASSERT_EQ(iss, 4);
+    EXPECT_EQ(msu[2], -2);
+    EXPECT_EQ(msu[3], -1);
+    EXPECT_EQ(msu[4], 3);
+    EXPECT_TRUE(tr.f.svc.messages.empty());
+}
+
+TEST(ControlChains, LineAboveEveryDimensionHasNoChain) {
+    Tree tr;
+    auto& ctx = tr.ctx;
+    prcepi(ctx);
+    loadtmr(ctx);
+    ctx.bin.ttrk[1] = 50;  // before the first technology line
+    ctx.bin.thk[1] = 14;
+    ctx.bin.tkk[1] = 13;
+    ChainList msu{};
+    int iss = 0;
+    make_cntrlcep(ctx, 1, iss, msu);
+    EXPECT_EQ(iss, 0);
+    ASSERT_TRUE(tr.f.svc.has("T331"));
+    EXPECT_EQ(tr.f.svc.messages[0].params.at(0).i, 0);
+}
+
+TEST(RingChains, DrawingRingPairsAndRingAllowances) {
+    Tree tr;
+    auto& ctx = tr.ctx;
+    ctx.tvl.prinbien = 1;
+    // Ring pair of surfaces 11 and 14 (vertices 1 and 4: dimension 3).
+    ctx.bin.DET_RING = 1;
+    ctx.bin.kkh[1] = 11;
+    ctx.bin.kkk[1] = 14;
+    // The allowance's surface 12 is a ring entry of the drawing list.
+    ctx.common.il = 1;
+    ctx.common.lk[1] = 12;
+    ctx.common.vl[1] = -1;
+    ctx.common.dirs[1] = 1;
+    prcepi(ctx);
+    loadtmr(ctx);
+    EXPECT_TRUE(tr.f.svc.messages.empty());
+    // The ring pair's chain, then the allowance's chain in path order from vertex 4 to
+    // vertex 2 (dimensions 3, then 1).
+    EXPECT_EQ(ctx.bin.DET_K_wZ, 2);
+    const int dopur[] = {3, -1, 3, 1, -1};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(ctx.bin.dopur[i + 1], dopur[i]) << i;
+    EXPECT_EQ(ctx.bin.kkh[2], 101);  // the table line of the chain's last dimension
+    EXPECT_EQ(ctx.bin.kkk[2], 0);
+    // Runout pass: every sign of the equation text is "+", the labels are "b".
+    EXPECT_EQ(trimr(getcep(ctx, 2)), "wZ(  12/   3)=+b1  +b3");
+    EXPECT_EQ(trimr(getbien(ctx, 101, 0)), "+b3  +b1");
+    EXPECT_EQ(trimr(getbien(ctx, 11, 14)), "+b3");
+}
+
+}  // namespace
+}  // namespace core

@@ -1,0 +1,201 @@
+// core/structure/tests/optgk_test.cpp: the preparation of the graphs for the optimisation on a
+// small technology: root base, tails, coordinates, weights, the KZ-graph and the checks.
+#include "core/structure/optgk_m.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace core {
+namespace {
+
+struct TEdge {
+    int op, baseSurface, vertex, row;
+    float boz, hoz;
+    int kt;
+};
+
+// Surfaces 1 (root), 2, 3. Drawing: 1-2 (40, +-0.1), 1-3 (10, free). The blank makes 2 and 3
+// from 1; operation 2 machines 2 again (allowance 0.5) from 3, or from 1.
+void smallTechnology(StructureContext& ctx, std::vector<TEdge> edges = {}) {
+    auto& t = ctx.ttr;
+    auto& d = ctx.common;
+    d.ik = 2;
+    d.kh[1] = 1; d.kk[1] = 2; d.p[1] = 40.0f; d.bo[1] = 0.1f; d.ho[1] = -0.1f;
+    d.kh[2] = 1; d.kk[2] = 3; d.p[2] = 10.0f;
+    d.il = 3;
+    for (int s = 1; s <= 3; ++s) d.zl[s] = i16(s);
+    t.it = 3;
+    const int tk[4] = {0, 2, 3, 2};
+    const int op[4] = {0, 1, 1, 2};
+    for (int i = 1; i <= 3; ++i) {
+        t.tk[i] = i16(tk[i]);
+        t.nop[i] = i16(op[i]);
+        t.ttr[i] = i16(i);
+        t.tcoff[i] = 1.0f;
+    }
+    t.z[3] = 0.5f;
+    t.kt[1] = 0;  // not given: from the deviations
+    t.kt[2] = 7;
+    t.kt[3] = 9;
+    if (edges.empty())
+        edges = {{1, 1, 1, 1, 0.1f, -0.1f, 0}, {1, 1, 2, 2, 0.05f, 0.0f, 7},
+                 {2, 3, 3, 3, 0.0f, 0.0f, 9}, {2, 1, 3, 3, 0.2f, 0.0f, 9}};
+    ctx.tmr.ngt = i16(edges.size());
+    for (std::size_t k = 0; k < edges.size(); ++k) {
+        const long e = long(k) + 1;
+        ctx.tmr.gnop[e] = i16(edges[k].op);
+        ctx.tmr.gth[e] = i16(edges[k].baseSurface);
+        ctx.tmr.gtk[e] = i16(edges[k].vertex);
+        ctx.tmr.gttr[e] = i16(edges[k].row);
+        ctx.tmr.gboz[e] = edges[k].boz;
+        ctx.tmr.ghoz[e] = edges[k].hoz;
+        ctx.tmr.gkt[e] = i16(edges[k].kt);
+    }
+    const int flags[7] = {5, 5, 3, 3, 3, 3, 3};
+    for (int n = 1; n <= 7; ++n) ctx.tvl.optfl[n] = i16(flags[n - 1]);
+    ctx.tvl.freedop_quality = 14;
+}
+
+TEST(Optgk, SmallTechnology) {
+    test::Fixture f;
+    auto& ctx = *f.ctx;
+    smallTechnology(ctx);
+    optgk(ctx);
+    EXPECT_TRUE(f.svc.messages.empty());
+    EXPECT_EQ(f.svc.ztestCalls, 1);
+    // First operation and root.
+    EXPECT_EQ(ctx.tmr.ngt1, 2);
+    EXPECT_EQ(ctx.tmr.ntt1, 2);
+    EXPECT_EQ(ctx.ttr.tk[0], 1);
+    EXPECT_EQ(ctx.ttr.th[1], 1);
+    // Tails as vertices: the latest state of the base surface at the edge's row.
+    EXPECT_EQ(ctx.tmr.gth[1], 0);
+    EXPECT_EQ(ctx.tmr.gth[2], 0);
+    EXPECT_EQ(ctx.tmr.gth[3], 2);
+    EXPECT_EQ(ctx.tmr.gth[4], 0);
+    // Coordinates: 2 at 40 finished and 39.5 before operation 2; 3 at 10.
+    EXPECT_FLOAT_EQ(ctx.ttr04.pt[1], 39.5f);
+    EXPECT_FLOAT_EQ(ctx.ttr04.pt[2], 10.0f);
+    EXPECT_FLOAT_EQ(ctx.ttr04.pt[3], 40.0f);
+    // T-edge weights: tolerance in thousandths; edge 3 has no deviations and asks the norm
+    // table with the distance of its vertices (30).
+    EXPECT_EQ(ctx.ttr01.gves[1], 200);
+    EXPECT_EQ(ctx.ttr01.gves[2], 50);
+    EXPECT_EQ(ctx.ttr01.gves[3], 33);
+    EXPECT_EQ(ctx.ttr01.gves[4], 200);
+    ASSERT_EQ(f.svc.dopQueries.size(), 1u);
+    EXPECT_EQ(f.svc.dopQueries[0].q, 9);
+    EXPECT_FLOAT_EQ(f.svc.dopQueries[0].size, 30.0f);
+    // Line 1 had no quality: it comes from its deviations.
+    EXPECT_EQ(ctx.ttr.kt[1], 11);
+    // KZ-graph: drawing dimensions between final states, then the allowance of line 3.
+    EXPECT_EQ(ctx.tmr.gkh[1], 0);
+    EXPECT_EQ(ctx.tmr.gkk[1], 3);
+    EXPECT_EQ(ctx.tmr.gkp[1], 0);
+    EXPECT_EQ(ctx.common.kv[1], 11);
+    EXPECT_EQ(ctx.tmr.gkves[1], 1100);
+    EXPECT_EQ(ctx.tmr.gkk[2], 2);
+    EXPECT_EQ(ctx.common.kv[2], 14);  // free dimension: the quality of FREEDOP
+    EXPECT_EQ(ctx.tmr.gkves[2], 1400);
+    EXPECT_EQ(ctx.tmr.gkh[3], 1);
+    EXPECT_EQ(ctx.tmr.gkk[3], 3);
+    EXPECT_EQ(ctx.tmr.gkp[3], 1);
+    EXPECT_EQ(ctx.tmr.gkves[3], 900);  // quality 9 by quality
+}
+
+TEST(Optgk, AllowanceWeightByCoefficientWhenFlagOff) {
+    test::Fixture f;
+    smallTechnology(*f.ctx);
+    f.ctx->tvl.optfl[2] = 3;
+    optgk(*f.ctx);
+    EXPECT_EQ(f.ctx->tmr.gkves[3], 100);  // coefficient 0.1 of quality 9, in thousandths
+}
+
+struct RootCase {
+    const char* name;
+    int rootOnEntry;
+    std::vector<int> bases;  // unmachined bases of the blank's edges, in order
+    bool t051;
+    int root;
+};
+
+class RootBase : public ::testing::TestWithParam<RootCase> {};
+
+TEST_P(RootBase, ChangesOfTheUnmachinedBase) {
+    const auto& c = GetParam();
+    test::Fixture f;
+    std::vector<TEdge> edges;
+    for (std::size_t k = 0; k < c.bases.size(); ++k)
+        edges.push_back({1, c.bases[k], k == 0 ? 1 : 2, k == 0 ? 1 : 2, 0.1f, 0.0f, 7});
+    edges.push_back({2, 3, 3, 3, 0.1f, 0.0f, 9});
+    smallTechnology(*f.ctx, edges);
+    f.ctx->ttr.tk[0] = i16(c.rootOnEntry);
+    f.ctx->common.ik = 0;
+    optgk(*f.ctx);
+    EXPECT_EQ(f.svc.has("T051"), c.t051);
+    if (c.t051) {
+        EXPECT_EQ(f.svc.messages[0].params.at(0).i, c.root);
+        EXPECT_EQ(f.svc.messages[0].row, 1);
+        EXPECT_EQ(f.svc.messages[0].column, 4);
+    }
+    EXPECT_EQ(f.ctx->ttr.tk[0], c.root);
+}
+
+INSTANTIATE_TEST_SUITE_P(Optgk, RootBase,
+                         ::testing::Values(RootCase{"one_change", 5, {5, 1}, false, 1},
+                                           RootCase{"back_and_forth", 5, {5, 1, 5}, true, 5},
+                                           RootCase{"from_nothing", 0, {5, 1}, true, 1}),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+TEST(Optgk, UnconnectedBlankVertex) {
+    test::Fixture f;
+    // Line 2 of the blank is based on its own surface: vertex 2 joins nothing.
+    smallTechnology(*f.ctx, {{1, 1, 1, 1, 0.1f, -0.1f, 7}, {1, 3, 2, 2, 0.05f, 0.0f, 7},
+                             {2, 3, 3, 3, 0.1f, 0.0f, 9}});
+    optgk(*f.ctx);
+    // Pairs (0, 2) and (2, 1): each a warning naming both surfaces, then the error of an
+    // unreached target naming the target's surface, at the target's row, column 5.
+    std::vector<std::string> seen;
+    for (const auto& m : f.svc.messages) {
+        std::string s = m.code;
+        for (const auto& p : m.params) s += " " + std::to_string(p.i);
+        s += " @" + std::to_string(m.row) + "," + std::to_string(m.column);
+        seen.push_back(s);
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"W274 1 1 3 @2,5", "T274 1 3 @2,5", "W274 1 3 2 @1,5",
+                                              "T274 1 2 @1,5"}));
+}
+
+TEST(Optgk, AllowanceWithoutQualityIsInternalError) {
+    test::Fixture f;
+    smallTechnology(*f.ctx);
+    f.ctx->ttr.kt[3] = 0;
+    f.svc.quality = 0;
+    optgk(*f.ctx);
+    EXPECT_TRUE(f.svc.has("E999"));
+    EXPECT_NE(f.svc.texts.at(0).find("OPTGK_M"), std::string::npos);
+}
+
+TEST(Optgk, ListingPutsLabelsOfAlternativesInExtraLines) {
+    test::Fixture f;
+    smallTechnology(*f.ctx);
+    f.ctx->tvl.prindan = 1;
+    f.ctx->tvl.iso_oct = 1;
+    optgk(*f.ctx);
+    int own = 0, alternative = 0;
+    for (const auto& [code, line] : f.svc.reports) {
+        if (code == 18020) ++own;
+        if (code == 18017) ++alternative;
+    }
+    EXPECT_EQ(own, 3);
+    EXPECT_EQ(alternative, 1);
+    const auto& addlist = f.ctx->run.err.addlist;
+    EXPECT_EQ(addlist[1].substr(5, 4), "L1  ");
+    EXPECT_EQ(addlist[1].substr(10, 4), "L2  ");
+    EXPECT_EQ(addlist[1].substr(15, 4), "L3  ");
+    EXPECT_EQ(addlist[1].substr(20, 4), "    ");  // the alternative repeats the last label
+    EXPECT_EQ(addlist[2].substr(0, 3), "@@@");
+}
+
+}  // namespace
+}  // namespace core
