@@ -291,8 +291,9 @@ void addReached(ffbien_module& m, int s) {
     m.existbbases[m.existbbasessize] = i16(s);
 }
 
-/// Step 8: the part's records in tree order from the root.
-void orderRecords(StructureContext& ctx, RunoutTable& t) {
+}  // namespace
+
+void ffbien_order(StructureContext& ctx, RunoutTable& t) {
     auto& m = ctx.mod.ffbien;
     if (m.bienroot == -1) {
         ctx.svc->fatalmsg1(" FFBIEN: Неожиданная ситуация с поиском корня для неуказанных биений. FFBIEN");
@@ -378,8 +379,6 @@ void orderRecords(StructureContext& ctx, RunoutTable& t) {
         if (!placed[std::size_t(q)]) copyTo(iik + q, ++next);
     m.firstcall = i16(m.firstcall * m.firstcall);
 }
-
-}  // namespace
 
 void setRunoutOptions(StructureContext& ctx, const runout_settings& s) {
     runout_options& o = ctx.mod.bien;
@@ -574,7 +573,7 @@ void ffbien(StructureContext& ctx, int tab, RunoutTable& t, bool& fullset) {
     chooseRoot(ctx, tab, t, *w);  // step 5
     complete(ctx, tab, t, *w);    // step 6
     kindsAndValues(ctx, tab, t, *w);  // step 7
-    if (tab == 1) orderRecords(ctx, t);  // step 8
+    if (tab == 1) ffbien_order(ctx, t);  // step 8
     if (ctx.svc->debugOn()) {
         for (int i = 1; i <= t.iik; ++i)
             ctx.svc->debug(TextLine() << m.detzag << " record " << i << ": " << int(at(t.bbkh, i))
