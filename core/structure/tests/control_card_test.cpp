@@ -59,7 +59,8 @@ struct CardTree {
         b.drk[1] = 1;
         b.tcoffk[1] = 1.0f;
         ctx.tvl.direction = 1;
-        ctx.mod.dimkkseq[1] = {1, 0};  // symmetric profile given
+        ctx.mod.dimkkseq[1].RKT_KK = 1;  // symmetric profile given
+        ctx.mod.dimkkseq[1].NIL_KK = 0;
     }
 };
 

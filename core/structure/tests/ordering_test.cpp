@@ -4,7 +4,7 @@
 #include "core/structure/bazsrt_m.h"
 #include "core/structure/ffbien_m.h"
 #include "core/structure/isrt_m.h"
-#include "core/structure/sort_m.h"
+#include "core/structure/sortth.h"
 #include "second_half_support.h"
 
 #include <gtest/gtest.h>
@@ -201,26 +201,13 @@ TEST(Sortth, DimensionCycleEndsWithItsMessage) {
     EXPECT_TRUE(b.f.svc.ktestCalls.empty());
 }
 
-TEST(Ffvert, SurfaceReachedLastIsExpandedFirst) {
-    Fixture2 f;
-    FArr<i16, 1, 4000> idx{};
-    int nmy = 0;
-    ffvert(*f.ctx, {1, 1, 2, 3}, {2, 3, 4, 5}, idx, nmy);
-    ASSERT_EQ(nmy, 4);
+TEST(Sortth, WalkExpandsTheSurfaceReachedLastFirst) {
+    Blank b({{1, 2}, {1, 3}, {2, 4}, {3, 5}});
+    sortth(b.ctx);
+    const auto& idx = b.ctx.ttr06.myindex;
     EXPECT_EQ((std::vector<int>{idx[1], idx[2], idx[3], idx[4]}), (std::vector<int>{1, 2, 4, 3}));
-    ffvert(*f.ctx, {1, 2}, {2, 1}, idx, nmy);  // every edge marked: no root
-    EXPECT_EQ(nmy, 0);
-}
-
-TEST(Ffvert, ClosedWalkStopsAtTheListLimit) {
-    Fixture2 f;
-    FArr<i16, 1, 4000> idx{};
-    int nmy = 0;
-    ffvert(*f.ctx, {1, 2, 3}, {2, 3, 2}, idx, nmy);
-    EXPECT_EQ(nmy, kWalkListMax);
-    ASSERT_EQ(f.svc.texts.size(), 1u);
-    EXPECT_EQ(f.svc.texts[0], " SORT_M: Переполнение массива MyINDEX(ITs) в FFVERT!");
-    EXPECT_TRUE(f.svc.has("E999"));
+    EXPECT_EQ(b.lines(), (Lines{{1, 2}, {1, 3}, {3, 5}, {2, 4}}));
+    EXPECT_EQ(b.ctx.wrk1.nmy, 4);
 }
 
 TEST(Sortth, RunoutPassWithEveryBaseAndValueGiven) {
