@@ -27,7 +27,7 @@ constexpr float kCloseRatio = 0.999f;
 constexpr float kLowerRatio = 0.95f;
 constexpr float kThird = 0.33333334f;
 constexpr float kLambdaTerm = 0.183f;
-constexpr int kPassLimit = 1;  // nimax, shown in the debug listing
+constexpr int nimax = 1;  // nimax, shown in the debug listing
 constexpr std::size_t kLinkText = 33;
 
 int linksOf(const StructureContext& ctx, int k) {
@@ -400,7 +400,7 @@ void tmnnn(StructureContext& ctx) {
         tdnn04_print(ctx, "end");
         ctx.svc->debug(TextLine() << " passes " << npass);
         ctx.svc->debug("LGAUSS NIMAX   POGR");
-        ctx.svc->debug(TextLine() << " " << int(o.lgauss) << " " << kPassLimit << " " << o.pogr);
+        ctx.svc->debug(TextLine() << " " << int(o.lgauss) << " " << nimax << " " << o.pogr);
     }
 }
 
