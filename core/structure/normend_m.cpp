@@ -197,7 +197,8 @@ void normend(StructureContext& ctx) {
         if (jComp != 0) {
             ar.normal[jComp] = -1;
             first = jComp + 1;
-            const float DCoff = std::fabs(t.tcoff[jComp]);
+            // A dimension without a type coefficient counts in table units as they stand.
+            const float DCoff = eqreal(t.tcoff[jComp], 0.0f) ? 1.0f : std::fabs(t.tcoff[jComp]);
             const float NomR = t.nomhard[jComp] / DCoff;
             // The divisor keeps its sign; a computed nominal of 0 makes any given one (above a
             // hundredth) far off, reported rather than divided by.
