@@ -28,11 +28,12 @@ public:
     NormResult finddop_warning(int system, int q, float size, int kind) override;
     std::string lookupMessage() override;
     NormalSizes findnormend(StructureContext& ctx, float nominal, int n) override;
-    /// The structure tests and the surface types of the input side are not built yet: the run
-    /// stops with the core's "step not available" message.
+    /// The structure tests of the input side.
     void ktest(StructureContext& ctx, int p, const std::vector<int>& kh, const std::vector<int>& kk,
                const std::vector<int>& rows, int column, int kind) override;
     int ktest1(const std::vector<int>& bases, const std::vector<int>& surfaces, int q) override;
+    /// The pre-read surface list is not handed to these services: the run stops with the
+    /// core's "step not available" message.
     int getsurftype(int s) override;
 
 private:

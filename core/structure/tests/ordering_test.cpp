@@ -553,3 +553,21 @@ INSTANTIATE_TEST_SUITE_P(Table, GoodZagBase,
 
 }  // namespace
 }  // namespace core
+
+#include "core/input/finddbf.h"
+#include "core/structure/run_services.h"
+
+namespace core {
+namespace {
+
+TEST(RunStructureServicesTol, CycleTestOfTheRecordsIsTheInputSidesOwn) {
+    auto run = make_run_context();
+    finddbf_state tables;
+    RunStructureServices svc(*run, tables);
+    EXPECT_EQ(svc.ktest1({1, 2, 3}, {2, 3, 1}, 3), 777);
+    EXPECT_EQ(svc.ktest1({1, 2}, {2, 3}, 2), 0);
+    EXPECT_EQ(svc.ktest1({4}, {4}, 1), 777);
+}
+
+}  // namespace
+}  // namespace core
