@@ -1,7 +1,6 @@
 // core/structure/run_services_tol.cpp: the services of the tolerance, nominal, runout and
-// control-card routines over the run's norm tables and the structure tests of the input side;
-// the surface types, whose pre-read list the run does not hand over here, stop the run with the
-// core's "step not available" message.
+// control-card routines over the run's norm tables, the structure tests and the surface types of
+// the input side.
 #include "core/structure/run_services.h"
 
 #include "core/control/dimsolv.h"
@@ -9,6 +8,7 @@
 #include "core/input/finddbf.h"
 #include "core/input/fixed_text.h"
 #include "core/input/test_k_t.h"
+#include "core/input/tvl_preread.h"
 
 #include <vector>
 
@@ -55,6 +55,9 @@ int RunStructureServices::ktest1(const std::vector<int>& bases, const std::vecto
     return core::ktest1(start, end, marks, q);
 }
 
-int RunStructureServices::getsurftype(int) { step_not_available(run_, "getsurftype", 6171); }
+int RunStructureServices::getsurftype(int s) {
+    if (preread_ == nullptr) step_not_available(run_, "getsurftype", 6171);
+    return core::getsurftype(run_, *preread_, std::int16_t(s));
+}
 
 }  // namespace core

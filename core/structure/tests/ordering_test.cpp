@@ -555,6 +555,7 @@ INSTANTIATE_TEST_SUITE_P(Table, GoodZagBase,
 }  // namespace core
 
 #include "core/input/finddbf.h"
+#include "core/input/tvl_preread.h"
 #include "core/structure/run_services.h"
 
 namespace core {
@@ -567,6 +568,18 @@ TEST(RunStructureServicesTol, CycleTestOfTheRecordsIsTheInputSidesOwn) {
     EXPECT_EQ(svc.ktest1({1, 2, 3}, {2, 3, 1}, 3), 777);
     EXPECT_EQ(svc.ktest1({1, 2}, {2, 3}, 2), 0);
     EXPECT_EQ(svc.ktest1({4}, {4}, 1), 777);
+}
+
+TEST(RunStructureServicesTol, SurfaceTypeFromThePreReadList) {
+    auto run = make_run_context();
+    finddbf_state tables;
+    RunStructureServices svc(*run, tables);
+    auto pr = std::make_unique<tvl_preread>();
+    pr->detailsurfit_surf[1] = 14;
+    pr->detailsurfit_kind[1] = 7;
+    pr->detailsurfitsize = 1;
+    svc.setPreread(pr.get());
+    EXPECT_EQ(svc.getsurftype(14), 7);
 }
 
 }  // namespace
