@@ -1,5 +1,5 @@
-// core/structure/colrazm_m.cpp: ring pairs and ring records of runouts.
-#include "core/structure/colrazm_m.h"
+// core/structure/colrazm.cpp: ring pairs and ring records of runouts.
+#include "core/structure/colrazm.h"
 
 #include "core/control/run_context.h"
 #include "core/input/fixed_text.h"
@@ -8,6 +8,28 @@
 #include <cmath>
 
 namespace core {
+namespace {
+
+constexpr std::int16_t kRingEntry = -1;  ///< `vl` of an entry between surfaces of revolution
+
+}  // namespace
+
+void colrazm(RunContext& ctx) {
+    tvl_common& c = ctx.common;
+    com_bin& b = ctx.bin;
+    long pairs = 0;
+    for (long n = 1; n <= c.il; ++n) {
+        if (c.vl[n] != kRingEntry) continue;
+        for (long m = 1; m <= c.il; ++m) {
+            if (c.vl[m] != kRingEntry || c.lk[m] != c.lh[n]) continue;
+            ++pairs;
+            b.kkh[pairs] = c.lh[n];  // more pairs than the list holds stop the run (bounds)
+            b.kkk[pairs] = c.lk[n];
+            ++c.colrazm_dim_exist_via_dir[c.dirs[n]];
+        }
+    }
+    b.DET_RING = static_cast<std::int16_t>(pairs);
+}
 
 namespace {
 
@@ -18,23 +40,6 @@ constexpr std::size_t kRingText = 40;
 constexpr int kRunoutDirection = 99;
 
 }  // namespace
-
-void colrazm(StructureContext& ctx) {
-    auto& c = ctx.common;
-    auto& b = ctx.bin;
-    int pairs = 0;
-    for (int i = 1; i <= c.il; ++i) {
-        if (c.vl[i] != -1) continue;
-        for (int j = 1; j <= c.il; ++j) {
-            if (c.vl[j] != -1 || c.lk[j] != c.lh[i]) continue;
-            ++pairs;
-            b.kkh[pairs] = c.lh[i];
-            b.kkk[pairs] = c.lk[i];
-            ++c.colrazm_dim_exist_via_dir[c.dirs[i]];
-        }
-    }
-    b.DET_RING = i16(pairs);
-}
 
 int get_prev_metall_oper_ttrline_above_ttrkline(const StructureContext& ctx, int line) {
     int n = 0;

@@ -1,22 +1,33 @@
-// core/structure/colrazm_m.h: rings of surfaces of revolution: the ring pairs of the drawing
-// table, the ring records of the control card with their runout terms and sums, and the sums
-// over a chain's links that the control card uses.
+// core/structure/colrazm.h: ring pairs of the drawing's runout table, the ring records of the
+// control card with their runout terms and sums, and the sums over a chain's links.
+//
+// In the runout pass every drawing entry joins two surfaces; entries between surfaces of
+// revolution (`vl` = -1) that follow one another form rings, whose runouts add up along the
+// ring. `colrazm` collects the pairs of such entries for the runout chains.
 #pragma once
 
+#include "core/input/fixed_array.h"
 #include "core/structure/cntrlchains.h"
 #include "core/structure/structure_blocks.h"
-#include "core/input/fixed_array.h"
 
 #include <cmath>
 #include <cstdlib>
 
 namespace core {
 
+struct RunContext;
+
+/// For every ring entry n and every ring entry m that ends where n starts, appends the pair
+/// (start, end) of n to `kkh`, `kkk` (one pair per such m) and counts it for n's direction in
+/// `colrazm_dim_exist_via_dir`; `DET_RING` receives the number of pairs.
+void colrazm(RunContext& ctx);
+
+// ---- Ring records of the control card and the sums over a chain's links ---------------------
+
+
 /// Ring records of the control card (the text and value arrays hold 200).
 inline constexpr int kRingRecordsMax = 200;
 
-/// Collects the ring pairs of the drawing table read as a runout table.
-void colrazm(StructureContext& ctx);
 /// Collects the ring records of the control card with their runout chains and sums.
 void colrazmk(StructureContext& ctx);
 /// Number of leading technological dimensions whose table line is below `line`.
@@ -35,5 +46,6 @@ float gaussBienSum(int iss, const ChainList& msu, const Arr& b) {
         if (msu[j] != 0) s += b[std::abs(msu[j])] * b[std::abs(msu[j])];
     return std::sqrt(s);
 }
+
 
 }  // namespace core
