@@ -42,7 +42,7 @@ float toleranceOverCoefficient(ResultsContext& rc, int i) {
 
 }  // namespace
 
-SetotklResult setotkl(float t, float b, float h, float& bo, float& ho, float k) {
+SetotklResult prdop_m::setotkl(float t, float b, float h, float& bo, float& ho, float k) {
     if (isZero(b)) {
         bo = 0.0f;
         ho = -t;
@@ -284,7 +284,7 @@ void prdop(ResultsContext& rc) {
     // 17. Deviations after the pattern.
     for (int i = 1; i <= it; ++i) {
         float bo = 0.0f, ho = 0.0f;
-        if (setotkl(std::fabs(ar.texdop[i]), q.a6[i], q.a7[i], bo, ho, std::fabs(t.tcoff[i])) !=
+        if (prdop_m::setotkl(std::fabs(ar.texdop[i]), q.a6[i], q.a7[i], bo, ho, std::fabs(t.tcoff[i])) !=
             SetotklResult::ok)
             svc.errout("T358", {MsgParam::C(dimLabel(sc, i)), MsgParam::I(t.th[i]),
                                 MsgParam::I(t.tk[i]), MsgParam::I(t.nop[i])},
@@ -372,7 +372,7 @@ void prdop_bien_outputs(ResultsContext& rc) {
                 note = std::string(trimr(sc.common.a11_wz[rc.wzdopur[k]]));
             } else {
                 // No entry for the dimension's line: the value is 0 and no chain note follows.
-                svc.errout("W417", {MsgParam::I(t.nop[h]), MsgParam::I(t.tk[h]), MsgParam::C(label)},
+                svc.errout("WRB1", {MsgParam::I(t.nop[h]), MsgParam::I(t.tk[h]), MsgParam::C(label)},
                            t.ttr[h], 0);
             }
             s2 = rformat(v, "F7.2 ", true, true).substr(0, 10);

@@ -126,8 +126,9 @@ struct TechDimItem {
 struct ResultsContext;
 
 /// What the results ask of the tolerance calculation and of the sketches. The run passes the
-/// real routines as their subsystems land; every default here that stands for a routine not
-/// built yet stops the run with the core's "step not available" message.
+/// real routines as their subsystems land; every default here stands for a routine not built
+/// in this branch and stops the run with the core's "step not available" message. Tests pass
+/// their own answers.
 class ResultsNeighbours {
 public:
     virtual ~ResultsNeighbours() = default;
