@@ -118,6 +118,7 @@ struct ResultsRun {
     /// The lines of a file of the work folder (line ends removed).
     std::vector<std::string> lines(const std::string& name) {
         run->units.flush(kUnitReport);
+        run->units.flush(101);
         std::ifstream in(dir / name, std::ios::binary);
         std::vector<std::string> out;
         std::string l;
