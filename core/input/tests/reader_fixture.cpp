@@ -1,9 +1,9 @@
 #include "core/input/tests/reader_fixture.h"
 
+#include <unistd.h>
+
 #include <fstream>
 #include <sstream>
-
-#include <unistd.h>
 
 #include "core/control/codepage.h"
 #include "core/control/errout_m.h"
@@ -17,9 +17,11 @@ const std::string kExt = std::string(TVL_SOURCE_DIR) + "/data/EXT";
 }
 
 void ReaderTest::SetUp() {
-    dir_ = fs::temp_directory_path() /
-           ("tvl_reader_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    for (char& ch : name) {
+        if (ch == '/') ch = '_';
+    }
+    dir_ = fs::temp_directory_path() / ("tvl_reader_" + std::to_string(::getpid()) + "_" + name);
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     ctx_ = core::make_run_context({"dimsolv-Q"});
@@ -37,6 +39,7 @@ void ReaderTest::SetUp() {
     ctx_->tvl.iso_oct = 1;
     ctx_->tvl.freedop_quality = 14;
     ctx_->tvl.prindan = 1;
+    ctx_->tvl.nomdir_single = -1;  // NOMDIR=-1: every direction
     ctx_->common.currentdirection = 1;
 }
 
