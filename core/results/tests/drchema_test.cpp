@@ -66,8 +66,9 @@ TEST_P(Stroy, Spacing) {
     const StroyCase& c = GetParam();
     std::vector<float> xx = c.in;
     EXPECT_EQ(core::stroy(xx, c.right, 1, 1), c.flag);
-    if (c.flag == 0)
+    if (c.flag == 0) {
         for (std::size_t j = 0; j < xx.size(); ++j) EXPECT_EQ(std::lround(xx[j]), c.out[j]) << j;
+    }
 }
 INSTANTIATE_TEST_SUITE_P(Results, Stroy, ::testing::ValuesIn(kStroy),
                          [](const auto& i) { return std::string(i.param.name); });
@@ -81,8 +82,9 @@ TEST(Drchema, PicturesOfBothKinds) {
     // lines, marker.
     ASSERT_EQ(p.size(), 1u + 5 + 5 + 1 + 5 + 2 + 5 + 1);
     EXPECT_EQ(p.back(), " @0");
-    for (std::size_t k = 1; k + 1 < p.size(); ++k)
+    for (std::size_t k = 1; k + 1 < p.size(); ++k) {
         if (k != 11) EXPECT_EQ(p[k].size(), 133u) << k;
+    }
     // Columns at positions 1, 46 and 113 (output columns 11, 56, 123).
     const std::string& colLine = p[1];
     EXPECT_EQ(colLine[10], '\xB3');
