@@ -573,7 +573,7 @@ void printrez_chain_check(ResultsContext& rc) {
                 spreadGiven = false;
             }
         }
-        const float wb = rc.w420_bien_warn[k] / 2.0f;
+        const float wb = rc.sc.mod.w420_bien_warn[k] / 2.0f;
         const float mmLo = lower - wb, mmUp = upper + wb;
         const float q1 = getqualitymesaure(a, c, b, mmLo, mmUp);
         const bool gauss = members >= sc.tvl.lgauss;

@@ -83,7 +83,8 @@ TEST(Drchema, PicturesOfBothKinds) {
     ASSERT_EQ(p.size(), 1u + 5 + 5 + 1 + 5 + 2 + 5 + 1);
     EXPECT_EQ(p.back(), " @0");
     for (std::size_t k = 1; k + 1 < p.size(); ++k) {
-        if (k != 11) EXPECT_EQ(p[k].size(), 133u) << k;
+        if (k == 11) continue;  // the heading of the second picture
+        EXPECT_EQ(p[k].size(), 133u) << k;
     }
     // Columns at positions 1, 46 and 113 (output columns 11, 56, 123).
     const std::string& colLine = p[1];
