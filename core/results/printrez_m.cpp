@@ -615,6 +615,17 @@ void printrez_chain_check(ResultsContext& rc) {
             }
         }
 
+        if (svc.debugOn()) {
+            auto listLine = [&](const char* key, auto value) {
+                std::vector<FmtValue> v = {std::string("R:"), double(kc), std::string(key)};
+                for (long d = 1; d <= cm.ik; ++d) v.push_back(value(d));
+                svc.debug(free_record(std::span<const FmtValue>(v.data(), v.size())));
+            };
+            listLine("KH:", [&](long d) { return FmtValue(std::int32_t(cm.kh[d])); });
+            listLine("KK:", [&](long d) { return FmtValue(std::int32_t(cm.kk[d])); });
+            listLine("KC:", [&](long d) { return FmtValue(double(cm.kcoff[d])); });
+        }
+
         // Report values; the max-min interval of a probabilistic chain is kept for W000.
         const std::string name = fit(getzam(sc, k), 13) + "   ";
         std::string lowText, upText;

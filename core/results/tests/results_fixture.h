@@ -41,6 +41,10 @@ public:
         messages.push_back({std::string(code), std::move(params), row});
     }
     void fatalmsg1(std::string_view text) override { texts.emplace_back(text); }
+    bool debugOn() const override { return debugging; }
+    void debug(std::string_view line) override { debugLines.emplace_back(line); }
+    bool debugging = false;
+    std::vector<std::string> debugLines;
     void report(int level, int number, std::vector<FmtValue> values) override {
         const FmtOutput out = format_records(fout(run_.formats, level, number),
                                              std::span<const FmtValue>(values.data(), values.size()));
