@@ -631,7 +631,8 @@ void printrez_chain_check(ResultsContext& rc) {
         std::string lowText, upText;
         auto f92 = [](float v) { return text13(v, "F9.2 ", false, false); };
         if (gauss)
-            interval[std::size_t(k)] = trimboth(f92(kc * lower - hw - wb)) + ".." + f92(kc * upper + hw + wb);
+            interval[std::size_t(k)] =
+                fit(trimboth(f92(kc * lower - hw - wb)) + ".." + f92(kc * upper + hw + wb), 40);
         if (gauss && drawing) {
             lowText = f92(probLo - wb);
             upText = f92(probUp + wb);

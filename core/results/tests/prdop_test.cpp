@@ -9,6 +9,7 @@
 
 #include "core/control/errout_m.h"
 #include "core/results/prdop_m.h"
+#include "core/structure/getcep_m.h"
 #include "core/results/tests/results_fixture.h"
 
 namespace {
@@ -254,6 +255,48 @@ TEST(Catalogues, EveryFormatAndMessageOfTheResultsIsThere) {
         const core::CatalogueRecord rec = core::find_catalogue_record(ss.str(), code, {});
         EXPECT_EQ(rec.result, core::CatalogueResult::found) << code;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Listings, EquationsPaddedWithTheirAnnotation) {
+    core::test::ResultsRun f;
+    core::RunContext& r = *f.run;
+    r.tvl.direction = 1;
+    r.tvl.prinbien = 2;
+    r.common.ik = 1;
+    r.common.kh[1] = 1, r.common.kk[1] = 2;
+    r.common.colrazm_dim_exist_via_dir[1] = 1;
+    core::com_ttr& t = r.ttr;
+    t.it = 1;
+    t.nop[1] = 10, t.th[1] = 1, t.tk[1] = 2, t.tcoff[1] = 1.0f;
+    t.iv[1] = 1, t.iv[2] = 2;
+    f.sc->tmr03.tmr(1, 1) = 1;
+    r.bin.DET_RING = 2;
+    r.bin.kkh[1] = 1, r.bin.kkk[1] = 2, r.bin.kkh[2] = 1, r.bin.kkk[2] = 2;
+    r.bin.dopur[1] = -1, r.bin.dopur[2] = -1;  // two empty runout groups
+    core::printbien_and_dim_equotions(*f.rc);
+    const auto title = reportOf(f, 36661);
+    ASSERT_EQ(title.size(), 1u);
+    EXPECT_NE(title[0].find(core::cp866("[Влияние биений на кольцевые размеры]")), std::string::npos);
+    const std::vector<std::string> rez = f.lines("TIRVELO.REZ");
+    ASSERT_EQ(rez.size(), 2u);
+    const std::string eq(core::trimr(core::getcep(*f.sc, 1)));
+    ASSERT_LT(eq.size(), 60u);
+    EXPECT_EQ(rez[1].substr(0, 4 + 60), "    " + eq + std::string(60 - eq.size(), ' '));
+    EXPECT_EQ(rez[1].substr(64, 3), " +[");
+    EXPECT_EQ(rez[1].back(), ']');
+}
+
+TEST(Listings, NormalPassWithoutRingsHasBlankTitle) {
+    core::test::ResultsRun f;
+    f.run->tvl.prinbien = 0;
+    core::printbien_and_dim_equotions(*f.rc);
+    const auto title = reportOf(f, 36661);
+    ASSERT_EQ(title.size(), 1u);
+    EXPECT_EQ(title[0], std::string(64, ' '));
 }
 
 }  // namespace
