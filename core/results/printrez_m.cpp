@@ -398,11 +398,12 @@ void printwarning_about_cone_cat_erased_surfs(ResultsContext& rc) {
     if (!is_blank(text)) rc.sc.svc->errout("W650", {MsgParam::C(trimboth(text.substr(1)))});
 }
 
-void printrez_allowance_limits(ResultsContext& rc, bool& wzNote) {
+void printrez_allowance_limits(ResultsContext& rc, bool& wzNote, long& w543) {
     StructureContext& sc = rc.sc;
     const com_ttr& t = sc.ttr;
     eq_ttr01& q = sc.ttr01;
     Pass pass;
+    pass.w543 = w543;
     for (int a = 1; a <= t.it; ++a) {
         std::int16_t kind = 0;
         const int r = gettmri(sc.run, std::int16_t(a), kind);
@@ -441,7 +442,8 @@ void printrez_allowance_limits(ResultsContext& rc, bool& wzNote) {
             break;
         }
     }
-    issueW543(rc, pass);
+    // The list is issued with the summary after the rows.
+    w543 = pass.w543;
 }
 
 void printrez(ResultsContext& rc) {
@@ -451,7 +453,7 @@ void printrez(ResultsContext& rc) {
     Pass pass;
 
     sc.area.worknom.fill(0.0f);
-    printrez_allowance_limits(rc, pass.wzNote);
+    printrez_allowance_limits(rc, pass.wzNote, pass.w543);
     if (sc.common.prinrez != 0) {
         printwarning_about_cone_cat_erased_surfs(rc);
         svc.report(5, 90, {});
@@ -493,6 +495,7 @@ void printrez(ResultsContext& rc) {
 
     if (!is_blank(pass.wgrg)) svc.errout("WGRG", {MsgParam::C(pass.wgrg)});
     if (pass.wzNote && sc.common.prinrez != 0) svc.report(5, 97, {std::string("Zmin..Zmax -> Zmin-wZ/2..Zmax+wZ/2")});
+    issueW543(rc, pass);
     if (sc.tvl.princontr != 0 && sc.common.prinrez != 0) {
         svc.report(5, 200, {});
         if (sc.common.yescommentinfo != 0) svc.report(5, 100, {});

@@ -68,9 +68,11 @@ TEST(Capacities, W543ListIssuedBeforeItOverflows) {
         r.bin.wzadr[a] = a, r.bin.wzbien[a] = 0.01f;
     }
     bool note = false;
-    core::printrez_allowance_limits(*f.rc, note);
+    long pending = 0;
+    core::printrez_allowance_limits(*f.rc, note, pending);
     EXPECT_TRUE(note);
-    EXPECT_EQ(f.svc.count("W543"), 2);
+    EXPECT_EQ(f.svc.count("W543"), 1);  // the first 39 names at once
+    EXPECT_EQ(pending, 2);              // the others wait for the summary after the rows
     EXPECT_LT(f.sc->area.worknom[n], 0.0f);
     EXPECT_FLOAT_EQ(f.sc->ttr01.a7[1], -0.01f);
 }
