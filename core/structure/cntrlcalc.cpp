@@ -4,7 +4,7 @@
 #include "core/control/datetime.h"
 #include "core/control/run_context.h"
 #include "core/input/fixed_text.h"
-#include "core/structure/colrazm_m.h"
+#include "core/structure/colrazm.h"
 #include "core/structure/flagnl2.h"
 #include "core/structure/flagnl_m.h"
 #include "core/structure/koord.h"

@@ -1,12 +1,16 @@
 // core/structure/run_services_tol.cpp: the services of the tolerance, nominal, runout and
-// control-card routines over the run's norm tables; the input-side tests not built yet stop the
-// run with the core's "step not available" message.
+// control-card routines over the run's norm tables, the structure tests and the surface types of
+// the input side.
 #include "core/structure/run_services.h"
 
 #include "core/control/dimsolv.h"
 #include "core/control/run_context.h"
 #include "core/input/finddbf.h"
 #include "core/input/fixed_text.h"
+#include "core/input/test_k_t.h"
+#include "core/input/tvl_preread.h"
+
+#include <vector>
 
 namespace core {
 
@@ -29,15 +33,31 @@ StructureServices::NormalSizes RunStructureServices::findnormend(StructureContex
     return r;
 }
 
-void RunStructureServices::ktest(StructureContext&, int, const std::vector<int>&,
-                                 const std::vector<int>&, const std::vector<int>&, int, int) {
-    step_not_available(run_, "ktest", 6151);
+namespace {
+
+std::vector<std::int16_t> narrow(const std::vector<int>& v) {
+    return std::vector<std::int16_t>(v.begin(), v.end());
 }
 
-int RunStructureServices::ktest1(const std::vector<int>&, const std::vector<int>&, int) {
-    step_not_available(run_, "ktest1", 6163);
+}  // namespace
+
+void RunStructureServices::ktest(StructureContext&, int p, const std::vector<int>& kh,
+                                 const std::vector<int>& kk, const std::vector<int>& rows,
+                                 int column, int kind) {
+    const std::vector<std::int16_t> start = narrow(kh), end = narrow(kk), lines = narrow(rows);
+    core::ktest(run_, std::int16_t(p), start, end, lines, std::int16_t(column), kind);
 }
 
-int RunStructureServices::getsurftype(int) { step_not_available(run_, "getsurftype", 6171); }
+int RunStructureServices::ktest1(const std::vector<int>& bases, const std::vector<int>& surfaces,
+                                 int q) {
+    const std::vector<std::int16_t> start = narrow(bases), end = narrow(surfaces);
+    std::vector<int> marks;
+    return core::ktest1(start, end, marks, q);
+}
+
+int RunStructureServices::getsurftype(int s) {
+    if (preread_ == nullptr) step_not_available(run_, "getsurftype", 6171);
+    return core::getsurftype(run_, *preread_, std::int16_t(s));
+}
 
 }  // namespace core

@@ -2,7 +2,7 @@
 // deviations after a pattern, and the control-card dimensions on a small tree.
 #include "core/input/fixed_text.h"
 #include "core/structure/cntrlcalc.h"
-#include "core/structure/colrazm_m.h"
+#include "core/structure/colrazm.h"
 #include "core/structure/setotkl.h"
 #include "second_half_support.h"
 
@@ -77,7 +77,7 @@ TEST(Colrazm, EntryEndingOnTheStartOfAnotherMakesAPair) {
         c.vl[e] = i16(vl[e]);
         c.dirs[e] = i16(dirs[e]);
     }
-    colrazm(*f.ctx);
+    colrazm(f.ctx->run);
     EXPECT_EQ(f.ctx->bin.DET_RING, 1);
     EXPECT_EQ(f.ctx->bin.kkh[1], 2);
     EXPECT_EQ(f.ctx->bin.kkk[1], 3);

@@ -2,6 +2,7 @@
 // solve, the nominal checks and rounding, and the nominals of small chain systems.
 #include "core/input/fixed_text.h"
 #include "core/structure/normend_m.h"
+#include "core/structure/tmnnn_m.h"
 #include "second_half_support.h"
 
 #include <gtest/gtest.h>
@@ -308,6 +309,66 @@ TEST(Normend, NoDimensionsLeavesEverythingCleared) {
     normend(*f.ctx);
     EXPECT_EQ(f.ctx->area.texnommid[1], 0.0f);
     EXPECT_TRUE(f.svc.messages.empty());
+}
+
+}  // namespace
+}  // namespace core
+
+namespace core {
+namespace {
+
+// Tolerances then nominals of one direction: x1 + x2 = 30 (+-0.1), allowance x3 - x1 >= 0.5,
+// x3 - x1 - x2 = -5 (+-0.05), the chain matrix as the chain equations leave it.
+TEST(TolerancesThenNominals, ChainsKeepTheirMarginsAfterRounding) {
+    Fixture2 f;
+    auto& ctx = *f.ctx;
+    auto& o = ctx.tvl;
+    o.lgauss = 5, o.pogr = 0.5f, o.zkpr = 1.0f, o.aproxdop = 1, o.iso_oct = 1, o.aproxnom = 1;
+    ctx.common.prinrez = 0;
+    f.svc.normalStep = 0.1f;
+    setChains(ctx, {{{1, 1, 0}}, {{-1, 0, 1}, true}, {{-1, -1, 1}}});
+    auto& ar = ctx.area;
+    for (int j = 1; j <= 3; ++j) {
+        ar.texdop[j] = 0.1f;
+        ar.texnom[j] = 20.0f;
+    }
+    ar.zamdop[1] = 0.2f;
+    ar.zamdop[2] = 0.0f;
+    ar.zamdop[3] = 0.1f;
+    ar.zamdoppretmnnn = ar.zamdop;
+    tmnnn(ctx);
+    // Each drawing chain closes within its tolerance; the allowance gets the sum of its links.
+    EXPECT_LE(ar.texdop[1] + ar.texdop[2], 0.2f * 1.005f);
+    EXPECT_LE(ar.texdop[1] + ar.texdop[2] + ar.texdop[3], 0.1f * 1.005f);
+    EXPECT_NEAR(ar.zamdop[2], ar.texdop[1] + ar.texdop[3], 1e-6);
+    // What the tolerance table leaves for the nominals.
+    auto& e = ctx.ttr01;
+    for (int j = 1; j <= 3; ++j) {
+        e.a11[j] = ar.texdop[j] / 2;
+        e.a12[j] = -ar.texdop[j] / 2;
+    }
+    e.a5[4] = 30.0f, e.a6[4] = 0.1f, e.a7[4] = -0.1f, e.a11[4] = 0.1f, e.a12[4] = -0.1f;
+    e.a5[5] = -5.0f, e.a6[5] = 0.05f, e.a7[5] = -0.05f, e.a11[5] = 0.05f, e.a12[5] = -0.05f;
+    e.a5[6] = 0.5f, e.a11[6] = ar.zamdop[2], e.a12[6] = 0.0f;
+    normend(ctx);
+    for (int t = 1; t <= 3; ++t) {
+        EXPECT_NE(ar.normal[t], 0) << t;
+        EXPECT_GT(ar.texnom[t], 0.0f) << t;
+    }
+    for (int c = 1; c <= 3; ++c) {
+        EXPECT_EQ(ar.numberl[c], 0) << c;
+        EXPECT_GE(ar.totalpogr[c], ar.dnmargin[c] - 1e-4f) << c;
+        EXPECT_LE(ar.totalpogr[c], ar.upmargin[c] + 1e-4f) << c;
+    }
+    // The closing links as the rounded middle values give them.
+    auto closing = [&](int c) {
+        float s = 0;
+        for (int t = 1; t <= 3; ++t) s += float(ctx.tmr03.tmr(c, t)) * ar.texnommid[t];
+        return s;
+    };
+    EXPECT_NEAR(closing(1), 30.0f, 0.1f);
+    EXPECT_NEAR(closing(3), -5.0f, 0.05f);
+    EXPECT_GE(closing(2), 0.5f);
 }
 
 }  // namespace

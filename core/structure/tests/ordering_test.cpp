@@ -233,6 +233,48 @@ TEST(Sortth, RunoutBaseNotInTheBlankIsT148) {
     EXPECT_EQ(m.column, 2);
 }
 
+TEST(Sgatbien, LinesWithoutBaseAreRemovedFromEveryList) {
+    Blank b({{-1, 20}, {10, 30}, {-1, 40}});
+    int itz = 3;
+    sgatbien(b.ctx, itz);
+    EXPECT_EQ(itz, 1);
+    EXPECT_EQ(b.ctx.ttr.it, 2);
+    EXPECT_EQ(b.ctx.ttr.th[1], 10);
+    EXPECT_EQ(b.ctx.ttr.tk[1], 30);
+    EXPECT_EQ(b.ctx.ttr.ttr[1], 12);
+    EXPECT_EQ(b.ctx.ttr.nop[2], 2);  // the next operation's line moved up
+    EXPECT_EQ(b.ctx.ttr.ttr[2], 90);
+}
+
+TEST(Sortth, RunoutPassCompletesTheBlankRecordsFirst) {
+    // Part dimensions: 10 (the root face), 20 and 30 (faces); blank records 10 -> 20 given and
+    // 0 -> 30 without base or value.
+    Blank b({{10, 20}, {0, 30}}, true);
+    auto& c = b.ctx.common;
+    c.il = 3;
+    const int lk[] = {0, 10, 20, 30};
+    for (int e = 1; e <= 3; ++e) {
+        c.lk[e] = i16(lk[e]);
+        c.lh[e] = 10;
+        c.vl[e] = 1;
+        c.lp[e] = 10.0f * float(e);
+        c.dirs[e] = 1;
+    }
+    b.ctx.ttr.boz[2] = 0.0f;
+    b.ctx.ttr.kh1[1] = 10;
+    b.ctx.ttr.kh1[2] = 10;
+    b.ctx.mod.bien.bien_zag_base = 0;
+    b.ctx.mod.bien.bien_zag_mode = 1;
+    b.ctx.mod.bien.bien_zag_value = 0.04f;
+    sortth(b.ctx);
+    EXPECT_FALSE(b.f.svc.has("T148"));
+    ASSERT_EQ(b.ctx.wrk1.itz, 2);
+    // The blank's root is 20: both candidates have the runout 0.05, 20 the larger nominal.
+    EXPECT_EQ(b.lines(), (Lines{{10, 20}, {20, 30}}));
+    EXPECT_FLOAT_EQ(b.ctx.ttr.boz[2], -0.04f);  // computed runouts of the blank are negative
+    EXPECT_EQ(b.ctx.mod.ffbien.detzag, "ZAG ");
+}
+
 // ---- radial and linear nominals, direction order ---------------------------------------------
 
 struct Dim {
@@ -550,6 +592,37 @@ INSTANTIATE_TEST_SUITE_P(Table, GoodZagBase,
                                            ZagBaseCase{"fallback", 1, 1, 9, {1}, 9},
                                            ZagBaseCase{"fallbackIsTheRoot", 1, 1, 1, {1}, 0}),
                          [](const auto& i) { return std::string(i.param.name); });
+
+}  // namespace
+}  // namespace core
+
+#include "core/input/finddbf.h"
+#include "core/input/tvl_preread.h"
+#include "core/structure/run_services.h"
+
+namespace core {
+namespace {
+
+TEST(RunStructureServicesTol, CycleTestOfTheRecordsIsTheInputSidesOwn) {
+    auto run = make_run_context();
+    finddbf_state tables;
+    RunStructureServices svc(*run, tables);
+    EXPECT_EQ(svc.ktest1({1, 2, 3}, {2, 3, 1}, 3), 777);
+    EXPECT_EQ(svc.ktest1({1, 2}, {2, 3}, 2), 0);
+    EXPECT_EQ(svc.ktest1({4}, {4}, 1), 777);
+}
+
+TEST(RunStructureServicesTol, SurfaceTypeFromThePreReadList) {
+    auto run = make_run_context();
+    finddbf_state tables;
+    RunStructureServices svc(*run, tables);
+    auto pr = std::make_unique<tvl_preread>();
+    pr->detailsurfit_surf[1] = 14;
+    pr->detailsurfit_kind[1] = 7;
+    pr->detailsurfitsize = 1;
+    svc.setPreread(pr.get());
+    EXPECT_EQ(svc.getsurftype(14), 7);
+}
 
 }  // namespace
 }  // namespace core
