@@ -42,37 +42,6 @@ float toleranceOverCoefficient(ResultsContext& rc, int i) {
 
 }  // namespace
 
-SetotklResult prdop_m::setotkl(float t, float b, float h, float& bo, float& ho, float k) {
-    if (isZero(b)) {
-        bo = 0.0f;
-        ho = -t;
-        return SetotklResult::ok;
-    }
-    if (isZero(h)) {
-        bo = t;
-        ho = 0.0f;
-        return SetotklResult::ok;
-    }
-    if (isZero(b + h)) {
-        bo = t / 2.0f;
-        ho = -t / 2.0f;
-        return SetotklResult::ok;
-    }
-    SetotklResult r = SetotklResult::ok;
-    if (isZero(k)) {
-        r = SetotklResult::zeroScale;
-        k = 1.0f;
-    }
-    if (b <= 0.0f) {
-        bo = b / k;
-        ho = b / k - t;
-    } else {
-        ho = h / k;
-        bo = h / k + t;
-    }
-    return r;
-}
-
 void prdop(ResultsContext& rc) {
     StructureContext& sc = rc.sc;
     com_ttr& t = sc.ttr;
@@ -284,7 +253,7 @@ void prdop(ResultsContext& rc) {
     // 17. Deviations after the pattern.
     for (int i = 1; i <= it; ++i) {
         float bo = 0.0f, ho = 0.0f;
-        if (prdop_m::setotkl(std::fabs(ar.texdop[i]), q.a6[i], q.a7[i], bo, ho, std::fabs(t.tcoff[i])) !=
+        if (setotkl(std::fabs(ar.texdop[i]), q.a6[i], q.a7[i], bo, ho, std::fabs(t.tcoff[i])) !=
             SetotklResult::ok)
             svc.errout("T358", {MsgParam::C(dimLabel(sc, i)), MsgParam::I(t.th[i]),
                                 MsgParam::I(t.tk[i]), MsgParam::I(t.nop[i])},

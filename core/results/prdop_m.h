@@ -7,6 +7,8 @@
 // the runout table of the report and "TIRVELO.RTB".
 #pragma once
 
+#include "core/structure/setotkl.h"
+
 #include <cstdint>
 #include <string>
 
@@ -25,15 +27,6 @@ inline constexpr float kSizeMax = 9990.0f;
 inline constexpr float kRunoutGivenMark = 555.0f;
 inline constexpr float kRunoutTakenOverMark = 556.0f;
 
-/// How setotkl ended.
-enum class SetotklResult { ok, zeroScale };
-
-namespace prdop_m {
-/// Splits tolerance t into (bo, ho) keeping the shape of the pattern (b, h) given at scale k.
-/// A pattern wholly on one side of the nominal (cases 4 and 5) is divided by k; with k zero
-/// there it gives zeroScale and the pattern unscaled (k taken as 1).
-SetotklResult setotkl(float t, float b, float h, float& bo, float& ho, float k);
-}  // namespace prdop_m
 
 /// The whole step (no arguments in the pipeline).
 void prdop(ResultsContext& rc);

@@ -41,7 +41,7 @@ class Setotkl : public ::testing::TestWithParam<PatternCase> {};
 TEST_P(Setotkl, SplitsAfterThePattern) {
     const PatternCase& c = GetParam();
     float bo = 99.0f, ho = 99.0f;
-    EXPECT_EQ(core::prdop_m::setotkl(c.t, c.b, c.h, bo, ho, c.k), c.result);
+    EXPECT_EQ(core::setotkl(c.t, c.b, c.h, bo, ho, c.k), c.result);
     EXPECT_NEAR(bo, c.bo, 1e-6f);
     EXPECT_NEAR(ho, c.ho, 1e-6f);
 }
