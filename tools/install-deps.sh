@@ -18,6 +18,7 @@ shapelib
 openscad
 libreoffice-writer-nogui libreoffice-calc-nogui
 poppler-utils
+python3 openssl
 xvfb xauth
 fonts-dejavu-core
 "

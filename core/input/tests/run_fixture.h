@@ -2,6 +2,7 @@
 // message catalogue and norm tables of the source tree's EXT folder.
 #pragma once
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -27,9 +28,11 @@ inline const std::string kExt = std::string(TVL_SOURCE_DIR) + "/data/EXT";
 class RunTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("tvl_run_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        // Parameterised test names hold "/": flatten them so the folder is one level deep
+        // and TearDown removes all of it.
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '_');
+        dir_ = fs::temp_directory_path() / ("tvl_run_" + std::to_string(::getpid()) + "_" + name);
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         ctx_ = core::make_run_context({"dimsolv-Q"});

@@ -1,0 +1,256 @@
+// normaliser/gui/normaliser_window.cpp: layout and wiring of the normaliser window.
+#include "normaliser/gui/normaliser_window.h"
+
+#include "normaliser/gui/model_panel.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include <iostream>
+
+namespace nrm {
+
+namespace {
+QRadioButton* radio(QGroupBox* box, const char* name, const QString& text) {
+    auto* b = new QRadioButton(text, box);
+    b->setObjectName(name);
+    box->layout()->addWidget(b);
+    return b;
+}
+QGroupBox* group(QWidget* parent, const char* name, const QString& title, int width) {
+    auto* g = new QGroupBox(title, parent);
+    g->setObjectName(name);
+    g->setFixedWidth(width);
+    new QVBoxLayout(g);
+    return g;
+}
+}  // namespace
+
+Tfrm_ovek_raduverizForm::Tfrm_ovek_raduverizForm(TNormaliserFiles& files, QWidget* parent)
+    : QMainWindow(parent), m_logic(files) {
+    setObjectName("frm_ovek_raduverizForm");
+    setWindowTitle("frm_ovek_raduverizForm");
+    m_logic.DebugLog = [](const std::string& s) { std::cerr << s << '\n'; };
+
+    auto* central = new QWidget(this);
+    auto* top = new QHBoxLayout(central);
+    top->setContentsMargins(0, 0, 0, 0);
+
+    auto* panel1 = new QWidget(central);
+    panel1->setObjectName("Panel1");
+    auto* p1 = new QVBoxLayout(panel1);
+    p1->setContentsMargins(0, 0, 0, 0);
+
+    auto* view = new QWidget(panel1);
+    view->setObjectName("Panel_View");
+    auto* pv = new QVBoxLayout(view);
+    pv->setContentsMargins(0, 0, 0, 0);
+    auto* panels = new QHBoxLayout;
+    m_source = new ModelPanel(m_logic, false, view);
+    m_source->setObjectName("pnl_SourcePlato");
+    m_source->setFixedWidth(kSourceWidth);
+    m_source->setMinimumHeight(kPanelHeight);
+    m_scaled = new ModelPanel(m_logic, true, view);
+    m_scaled->setObjectName("pnl_Scaled_GeomModel");
+    m_scaled->setMinimumSize(kScaledWidth, kPanelHeight);
+    panels->addWidget(m_source);
+    panels->addWidget(m_scaled, 1);
+    pv->addLayout(panels, 1);
+
+    auto* panel2 = new QWidget(view);
+    panel2->setObjectName("Panel2");
+    panel2->setFixedHeight(34);
+    auto* p2 = new QHBoxLayout(panel2);
+    p2->setContentsMargins(0, 0, 0, 0);
+    auto* panel3 = new QWidget(panel2);
+    panel3->setObjectName("Panel3");
+    panel3->setFixedWidth(kSourceWidth);
+    auto* zoomSource = new QPushButton("[<->]", panel3);
+    zoomSource->setObjectName("btn_Zoom_All_Source");
+    zoomSource->setGeometry(0, 2, 54, 30);
+    auto* panel4 = new QWidget(panel2);
+    panel4->setObjectName("Panel4");
+    auto* zoomOutput = new QPushButton("[<->]", panel4);
+    zoomOutput->setObjectName("btn_Zoom_All_Output");
+    zoomOutput->setGeometry(0, 2, 46, 30);
+    p2->addWidget(panel3);
+    p2->addWidget(panel4, 1);
+    pv->addWidget(panel2);
+    p1->addWidget(view, 1);
+
+    auto* settings = new QWidget(panel1);
+    settings->setObjectName("Panel_Settings");
+    settings->setFixedHeight(162);
+    auto* ps = new QHBoxLayout(settings);
+    ps->setContentsMargins(0, 0, 0, 0);
+    QGroupBox* rules = group(settings, "RG_StyleDeterminationRules", "Surface styles determination rules", 286);
+    m_stylesDefault = radio(rules, "RB_StylesDefault", "Default styles");
+    m_stylesSemiAuto = radio(rules, "RB_StylesSemiAuto", "Semi auto styles");
+    m_stylesAuto = radio(rules, "RB_StylesAuto", "Auto styles");
+    m_stylesAuto->setChecked(true);
+    QGroupBox* partType = group(settings, "RG_PartType", "Part type", 278);
+    radio(partType, "RB_Rotary", "Rotary");
+    radio(partType, "RB_Housing", "Housing");
+    QRadioButton* partAuto = radio(partType, "RB_PartAuto", "Auto");
+    partAuto->setChecked(true);
+    QGroupBox* display = group(settings, "RG_Surf_Disp_Settings", "Output display", 278);
+    m_display = new QButtonGroup(display);
+    const char* items[] = {"ID and types", "ID only", "None"};
+    for (int k = 0; k < 3; ++k) {
+        auto* b = new QRadioButton(items[k], display);
+        display->layout()->addWidget(b);
+        m_display->addButton(b, k);
+    }
+    m_display->button(int(DisplayItem::None))->setChecked(true);
+    m_logic.Display = DisplayItem::None;
+    m_autoMainAxis = new QCheckBox("Auto main axis", settings);
+    m_autoMainAxis->setObjectName("cb_AutoMainAxis");
+    auto* saveButton = new QPushButton("btn_SaveGeomModel", settings);
+    saveButton->setObjectName("btn_SaveGeomModel");
+    auto* okBox = new QDialogButtonBox(QDialogButtonBox::Ok, settings);
+    okBox->setObjectName("BitBtn1");
+    okBox->button(QDialogButtonBox::Ok)->setDefault(true);
+    ps->addWidget(rules);
+    ps->addWidget(partType);
+    ps->addWidget(display);
+    auto* right = new QVBoxLayout;
+    auto* row = new QHBoxLayout;
+    row->addWidget(m_autoMainAxis);
+    row->addWidget(saveButton);
+    row->addStretch(1);
+    right->addLayout(row);
+    right->addStretch(1);
+    right->addWidget(okBox, 0, Qt::AlignRight | Qt::AlignBottom);
+    ps->addLayout(right, 1);
+    p1->addWidget(settings);
+
+    m_list = new QListWidget(central);
+    m_list->setObjectName("ListBox1");
+    m_list->setFixedWidth(550);
+    top->addWidget(panel1, 1);
+    top->addWidget(m_list);
+    setCentralWidget(central);
+
+    QMenu* fileMenu = menuBar()->addMenu("Файл");
+    QAction* open = fileMenu->addAction("Открыть");
+    fileMenu->addAction("Сохранить");
+    // The action list of the window; its actions have no handlers of their own.
+    auto* actions = new QObject(this);
+    actions->setObjectName("ActionList1");
+    QAction* surfDisp = nullptr;
+    for (const char* name : {"Action_Change_Surf_Styles_Determ_Rules", "Action_Part_Type", "Action_Surf_Disp_Settings",
+                             "Action_Output_Disp_SID_and_SType", "Action_Output_Disp_SID", "Action_Output_Disp_none",
+                             "Action_Source_Disp_SID_and_SType", "Action_Source_Disp_SID", "Action_Source_Disp_none"}) {
+        auto* a = new QAction(name, actions);
+        a->setObjectName(name);
+        const QString n = name;
+        if (n == "Action_Output_Disp_SID" || n == "Action_Source_Disp_SID") {
+            a->setCheckable(true);
+            a->setChecked(true);
+        }
+        if (n == "Action_Surf_Disp_Settings") {
+            a->setText("Поверхности");
+            surfDisp = a;
+        }
+    }
+    QMenu* settingsMenu = menuBar()->addMenu("Настройки");
+    settingsMenu->addAction(surfDisp);
+    settingsMenu->addAction("MenuItem21");
+
+    connect(open, &QAction::triggered, this, [this]() {
+        // The chosen name is not used: the window works on the file it was started with.
+        QFileDialog::getOpenFileName(this);
+    });
+    connect(zoomSource, &QPushButton::clicked, this, [this]() {
+        m_logic.btn_Zoom_All_SourceClick();
+        m_source->update();
+    });
+    connect(zoomOutput, &QPushButton::clicked, this, [this]() {
+        m_logic.btn_Zoom_All_OutputClick();
+        m_scaled->update();
+    });
+    for (QRadioButton* b : {m_stylesDefault, m_stylesSemiAuto, m_stylesAuto}) {
+        connect(b, &QRadioButton::toggled, this, [this](bool on) {
+            if (on) applyStyleRule();
+        });
+    }
+    connect(partAuto, &QRadioButton::toggled, this, [this]() { m_scaled->update(); });
+    connect(m_display, &QButtonGroup::idToggled, this, [this](int id, bool on) {
+        if (!on) return;
+        m_logic.Display = DisplayItem(id);
+        refresh();
+    });
+    connect(m_autoMainAxis, &QCheckBox::toggled, this, [this](bool on) {
+        m_logic.cb_AutoMainAxisChange(on);
+        m_scaled->update();
+    });
+    connect(saveButton, &QPushButton::clicked, this, &Tfrm_ovek_raduverizForm::btn_SaveGeomModelClick);
+    connect(okBox, &QDialogButtonBox::accepted, this, &Tfrm_ovek_raduverizForm::btn_SaveGeomModelClick);
+    for (ModelPanel* p : {m_source, m_scaled}) {
+        connect(p, &ModelPanel::changed, this, &Tfrm_ovek_raduverizForm::refresh);
+    }
+    m_logic.PutCursor = [this](int x, int y) { QCursor::setPos(m_scaled->mapToGlobal(QPoint(x, y))); };
+
+    move(348, 160);
+    resize(1634, 694 + menuBar()->sizeHint().height());
+
+    m_loadResult = m_logic.FormCreate({kScaledWidth, kPanelHeight}, {kSourceWidth, kPanelHeight});
+    for (const std::string& line : m_logic.LogCopy()) {
+        m_list->addItem(QString::fromStdString(line));
+    }
+}
+
+Tfrm_ovek_raduverizForm::~Tfrm_ovek_raduverizForm() { m_logic.FormClose(); }
+
+void Tfrm_ovek_raduverizForm::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!m_shownOnce) {
+        m_shownOnce = true;
+        m_logic.SetPanelSizes({m_scaled->width(), m_scaled->height()}, {m_source->width(), m_source->height()});
+        m_logic.btn_Zoom_All_OutputClick();
+        m_logic.btn_Zoom_All_SourceClick();
+        refresh();
+    }
+}
+
+void Tfrm_ovek_raduverizForm::closeEvent(QCloseEvent* event) {
+    QMainWindow::closeEvent(event);
+}
+
+void Tfrm_ovek_raduverizForm::refresh() {
+    m_source->update();
+    m_scaled->update();
+}
+
+void Tfrm_ovek_raduverizForm::applyStyleRule() {
+    const StyleRule rule = m_stylesDefault->isChecked()    ? StyleRule::Default
+                           : m_stylesSemiAuto->isChecked() ? StyleRule::SemiAuto
+                                                           : StyleRule::Auto;
+    m_logic.RB_StylesDefaultChange(rule);
+    m_scaled->update();
+}
+
+void Tfrm_ovek_raduverizForm::btn_SaveGeomModelClick() {
+    const FileResult r = m_logic.Save();
+    if (!r.ok()) {
+        QMessageBox::critical(this, "Error", QString::fromStdString(r.message));
+        return;
+    }
+    m_saved = true;
+    close();
+}
+
+}  // namespace nrm

@@ -1,0 +1,239 @@
+// normaliser/tests/normaliser_run_test.cpp: the command line, the choice of the run, and the
+// batch mode of the built program on fixture contour files, answers checked byte for byte.
+#include "normaliser/normaliser_run.h"
+#include "normaliser/tests/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+struct OptionCase {
+    const char* name;
+    const char* arg;
+    const char* option;
+    bool is;
+};
+
+void PrintTo(const OptionCase& c, std::ostream* os) { *os << c.name; }
+
+const OptionCase kOptions[] = {
+    {"two_dashes", "--SHOW", "SHOW", true},
+    {"one_dash", "-SHOW", "SHOW", true},
+    {"lower_case_is_no_option", "--show", "SHOW", false},
+    {"two_dashes_value_after_equals_ignored", "--CTR=yes", "CTR", true},
+    {"one_dash_with_equals_is_no_option", "-CTR=yes", "CTR", false},
+    {"no_dash", "CTR", "CTR", false},
+    {"longer_name", "--CTRX", "CTR", false},
+};
+
+class Options : public ::testing::TestWithParam<OptionCase> {};
+
+TEST_P(Options, Recognised) {
+    EXPECT_EQ(nrm::IsOption(GetParam().arg, GetParam().option), GetParam().is);
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandLine, Options, ::testing::ValuesIn(kOptions),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class RunChoice : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = nrm::test::FreshTestFolder("nrm_choice");
+        file = (dir / "TIRVELO.CTR").string();
+        std::ofstream(file) << "";
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    nrm::RunKind decide(std::vector<std::string> args) { return nrm::DecideRun(nrm::ParseCommandLine(args)); }
+    fs::path dir;
+    std::string file;
+};
+
+TEST_F(RunChoice, InTheProgramsOrder) {
+    EXPECT_EQ(decide({}), nrm::RunKind::usage);
+    EXPECT_EQ(decide({(dir / "none.ctr").string()}), nrm::RunKind::fileNotFound);
+    EXPECT_EQ(decide({dir.string()}), nrm::RunKind::fileNotFound);  // a folder is no file
+    EXPECT_EQ(decide({file}), nrm::RunKind::batchTxt);
+    EXPECT_EQ(decide({file, "--SHOW", "--CTR"}), nrm::RunKind::window);
+    EXPECT_EQ(decide({file, "-SHOW"}), nrm::RunKind::window);
+    EXPECT_EQ(decide({file, "--show"}), nrm::RunKind::batchTxt);
+    EXPECT_EQ(decide({file, "--CTR=1"}), nrm::RunKind::batchCtr);
+    EXPECT_EQ(decide({"--CTR", file}), nrm::RunKind::fileNotFound);  // the file always comes first
+}
+
+TEST_F(RunChoice, MessagesAndAnswerNames) {
+    EXPECT_STREQ(nrm::kUsageText, "Tirvelo_RaduVeriz.exe SurfsFile [--SHOW]|[--CTR]");
+    EXPECT_EQ(nrm::NotFindText("a/b.ctr"), "File a/b.ctr Not Find");
+    EXPECT_EQ(nrm::WindowTxtName("x/TIRVELO.CTR"), "x/TIRVELO.CTR.TXT");
+    EXPECT_EQ(nrm::WindowCtrName("x/TIRVELO.CTR"), "x/TIRVELO.CTR.CTR");
+    EXPECT_EQ(nrm::BatchTxtName("x/TIRVELO.CTR"), "x/TIRVELO.CTR.out.txt");
+    EXPECT_EQ(nrm::BatchCtrName("x/TIRVELO.CTR"), "x/TIRVELO.CTR.out.ctr");
+    EXPECT_EQ(nrm::DebugListingName("x/TIRVELO.CTR"), "x/TIRVELO.CTR.dbg.txt");
+}
+
+TEST_F(RunChoice, RunUtilModelOnAMissingFileCreatesNothing) {
+    nrm::TNormaliserFiles files;
+    EXPECT_EQ(nrm::RunUtilModel(files, (dir / "none.ctr").string(), (dir / "out").string(), nrm::kBatchModeTxt), -1);
+    EXPECT_FALSE(fs::exists(dir / "out"));
+    EXPECT_FALSE(fs::exists(dir / "none.ctr.dbg.txt"));
+}
+
+TEST_F(RunChoice, WindowRunRemovesEarlierAnswersAndSetsTheSource) {
+    std::ofstream(file + ".TXT") << "old";
+    std::ofstream(file + ".CTR") << "old";
+    nrm::TNormaliserFiles files;
+    ASSERT_TRUE(nrm::PrepareWindowRun(files, nrm::ParseCommandLine({file, "--SHOW"})).ok());
+    EXPECT_FALSE(fs::exists(file + ".TXT"));
+    EXPECT_FALSE(fs::exists(file + ".CTR"));
+    EXPECT_EQ(files.GEOM_LOAD_MODE, 1);
+    EXPECT_EQ(files.GeomSourceFile, file);
+}
+
+/// Runs the built program in `folder` with the arguments; returns its exit status. With a
+/// limit the program is stopped after that many seconds (status 124), for runs that show a
+/// window or a message box and wait for the user.
+int runProgram(const fs::path& folder, const std::vector<std::string>& args, int limit = 0) {
+    std::string cmd = "cd '" + folder.string() + "' && QT_QPA_PLATFORM=offscreen " +
+                      (limit > 0 ? "timeout " + std::to_string(limit) + " " : std::string()) + "'" + std::string(TVL_BIN_DIR) + "/Tirvelo_RaduVeriz'";
+    for (const std::string& a : args) cmd += " '" + a + "'";
+    cmd += " 2>stderr.txt";
+    const int status = std::system(cmd.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class BatchProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = nrm::test::FreshTestFolder("nrm_batch");
+        for (const char* f : {"stepped_shaft.ctr", "complex_cone.ctr"}) {
+            fs::copy_file(fs::path(NORMALISER_TESTDATA) / f, dir / f);
+        }
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    std::string expected(const char* name) { return readFile(fs::path(NORMALISER_TESTDATA) / name); }
+    fs::path dir;
+};
+
+TEST_F(BatchProgram, TxtAnswerAndDebugListingByteForByte) {
+    ASSERT_EQ(runProgram(dir, {"stepped_shaft.ctr"}), 0) << readFile(dir / "stderr.txt");
+    EXPECT_EQ(readFile(dir / "stepped_shaft.ctr.out.txt"), expected("stepped_shaft.ctr.out.txt.expected"));
+    EXPECT_EQ(readFile(dir / "stepped_shaft.ctr.dbg.txt"), expected("stepped_shaft.ctr.dbg.txt.expected"));
+    EXPECT_FALSE(fs::exists(dir / "stepped_shaft.ctr.out.ctr"));
+}
+
+TEST_F(BatchProgram, CtrAnswerByteForByteAndFieldByField) {
+    ASSERT_EQ(runProgram(dir, {"stepped_shaft.ctr", "--CTR"}), 0) << readFile(dir / "stderr.txt");
+    EXPECT_EQ(readFile(dir / "stepped_shaft.ctr.out.ctr"), expected("stepped_shaft.ctr.out.ctr.expected"));
+    EXPECT_FALSE(fs::exists(dir / "stepped_shaft.ctr.out.txt"));
+
+    // Read back as any contour reader would: one block, count = lines, fields of the input kept.
+    nrm::TNormaliserFiles reader;
+    const nrm::FileResult r = reader.ReadCtrOperation((dir / "stepped_shaft.ctr.out.ctr").string(), -1000);
+    ASSERT_TRUE(r.ok()) << r.message;
+    ASSERT_EQ(r.count, 6);
+    struct Want { int id, dir, contour, type, attr; float x1, y1, x2, y2; };
+    const Want want[] = {{2, 0, 1, 1, 1, 0, 0, 0, 600},     {3, 1, 1, 7, 1, 0, 600, 400, 600},
+                         {4, 0, 1, 6, 1, 400, 600, 400, 300}, {5, 1, 3, 7, 1, 400, 300, 800, 300},
+                         {6, 0, 1, 6, 1, 800, 300, 800, 0},   {1, 1, 1, 4, 1, 800, 0, 0, 0}};
+    for (int k = 0; k < 6; ++k) {
+        const nrm::TCTRline& L = reader.LoadedCtrLines[std::size_t(k)];
+        SCOPED_TRACE(k);
+        EXPECT_EQ(L.sID, want[k].id);
+        EXPECT_EQ(L.coordDir, want[k].dir);
+        EXPECT_EQ(L.sContour_ID, want[k].contour);
+        EXPECT_EQ(L.stype, want[k].type);
+        EXPECT_EQ(L.sAttr, want[k].attr);
+        EXPECT_EQ(L.sOwnerID, 0);
+        EXPECT_EQ(L.sExtAxeLineID, 0);
+        EXPECT_FLOAT_EQ(L.x1, want[k].x1);
+        EXPECT_FLOAT_EQ(L.y1, want[k].y1);
+        EXPECT_FLOAT_EQ(L.x2, want[k].x2);
+        EXPECT_FLOAT_EQ(L.y2, want[k].y2);
+    }
+}
+
+TEST_F(BatchProgram, ComplexConeComesBackInBothAnswers) {
+    ASSERT_EQ(runProgram(dir, {"complex_cone.ctr"}), 0);
+    ASSERT_EQ(runProgram(dir, {"complex_cone.ctr", "-CTR"}), 0);
+    const std::string txt = readFile(dir / "complex_cone.ctr.out.txt");
+    EXPECT_NE(txt.find(" 2005  0    800.00      0.00    800.00    300.00\r\n"
+                       " 3005  6    800.00    300.00      0.00    600.00\r\n"),
+              std::string::npos)
+        << txt;
+    nrm::TNormaliserFiles reader;
+    ASSERT_EQ(reader.ReadCtrOperation((dir / "complex_cone.ctr.out.ctr").string(), -1000).count, 6);
+    EXPECT_EQ(reader.LoadedCtrLines[3].sID, 3005);
+    EXPECT_EQ(reader.LoadedCtrLines[3].sAttr, 257);
+}
+
+TEST_F(BatchProgram, SecondRunOverwritesTheAnswer) {
+    ASSERT_EQ(runProgram(dir, {"stepped_shaft.ctr"}), 0);
+    ASSERT_EQ(runProgram(dir, {"stepped_shaft.ctr"}), 0);
+    EXPECT_EQ(readFile(dir / "stepped_shaft.ctr.out.txt"), expected("stepped_shaft.ctr.out.txt.expected"));
+}
+
+TEST_F(BatchProgram, RefusedInputLeavesNoOldAnswerBehind) {
+    {
+        std::ofstream big(dir / "big.ctr", std::ios::binary);
+        big << nrm::make_CTR_LTR_ETR_file_operHeader(0, 0, -1000, 301) << "\r\n";
+        for (int k = 0; k < 301; ++k) {
+            big << nrm::make_CTR_LTR_ETR_SurfLine(k + 1, 7, float(k), 0, float(k + 1), 0) << "\r\n";
+        }
+    }
+    std::ofstream(dir / "big.ctr.out.txt") << "an answer of an earlier run\r\n";
+    EXPECT_NE(runProgram(dir, {"big.ctr"}), 0);
+    EXPECT_FALSE(fs::exists(dir / "big.ctr.out.txt"));
+    EXPECT_NE(readFile(dir / "stderr.txt").find("at most 300"), std::string::npos);
+}
+
+TEST_F(BatchProgram, EmptyPartBlockGivesAnEmptyTxtAnswerAndAnEmptyBlock) {
+    std::ofstream(dir / "empty.ctr", std::ios::binary) << nrm::make_CTR_LTR_ETR_file_operHeader(1, 1, 3, 0) << "\r\n";
+    ASSERT_EQ(runProgram(dir, {"empty.ctr"}), 0);
+    ASSERT_EQ(runProgram(dir, {"empty.ctr", "--CTR"}), 0);
+    EXPECT_EQ(readFile(dir / "empty.ctr.out.txt"), "");
+    EXPECT_EQ(readFile(dir / "empty.ctr.dbg.txt"), "");
+    EXPECT_EQ(readFile(dir / "empty.ctr.out.ctr"), "-65535.00        -65535.00           -1000      0\r\n");
+}
+
+TEST_F(BatchProgram, WithoutArgumentsShowsTheUsageAndWritesNothing) {
+    EXPECT_EQ(runProgram(dir, {}, 3), 124);  // the message box waits for its OK
+    EXPECT_NE(readFile(dir / "stderr.txt").find("Tirvelo_RaduVeriz.exe SurfsFile [--SHOW]|[--CTR]"), std::string::npos);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 3);  // 2 inputs + stderr
+}
+
+TEST_F(BatchProgram, MissingFileIsReportedAndWritesNothing) {
+    EXPECT_EQ(runProgram(dir, {"none.ctr", "--CTR"}, 3), 124);
+    EXPECT_NE(readFile(dir / "stderr.txt").find("File none.ctr Not Find"), std::string::npos);
+    EXPECT_FALSE(fs::exists(dir / "none.ctr.out.ctr"));
+    EXPECT_FALSE(fs::exists(dir / "none.ctr.dbg.txt"));
+}
+
+TEST_F(BatchProgram, WindowModeRemovesOldAnswersAndListsTheLoad) {
+    std::ofstream(dir / "stepped_shaft.ctr.TXT") << "old";
+    std::ofstream(dir / "stepped_shaft.ctr.CTR") << "old";
+    EXPECT_EQ(runProgram(dir, {"stepped_shaft.ctr", "--SHOW", "--CTR"}, 3), 124);  // open until closed
+    EXPECT_FALSE(fs::exists(dir / "stepped_shaft.ctr.TXT"));
+    EXPECT_FALSE(fs::exists(dir / "stepped_shaft.ctr.CTR"));
+    EXPECT_FALSE(fs::exists(dir / "stepped_shaft.ctr.out.ctr"));
+    EXPECT_EQ(readFile(dir / "stepped_shaft.ctr.dbg.txt"), expected("stepped_shaft.ctr.dbg.txt.expected"));
+}
+
+}  // namespace

@@ -1,0 +1,150 @@
+// normaliser/tests/normaliser_window_test.cpp: the normaliser window under Qt Test: it loads a
+// contour file, its controls reach the logic, a segment is picked and dragged with the mouse
+// on the scaled panel, and saving writes both answers and closes the window.
+// With TVL_SCREENSHOT_DIR set, the loaded window is saved there as normaliser_window.png.
+#include "normaliser/gui/model_panel.h"
+#include "normaliser/gui/normaliser_window.h"
+
+#include "normaliser/tests/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+/// The application object lives from before the first test to after the last, and is gone
+/// before the program's static objects are destroyed.
+class QtEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override { m_app = std::make_unique<QApplication>(m_argc, m_argv); }
+    void TearDown() override { m_app.reset(); }
+
+private:
+    int m_argc = 1;
+    char m_name[21] = "normaliser_gui_tests";
+    char* m_argv[2] = {m_name, nullptr};
+    std::unique_ptr<QApplication> m_app;
+};
+
+[[maybe_unused]] ::testing::Environment* const kQtEnvironment =
+    ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+
+class NormaliserWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = nrm::test::FreshTestFolder("nrm_window");
+        input = (dir / "TIRVELO.CTR").string();
+        fs::copy_file(fs::path(NORMALISER_TESTDATA) / "stepped_shaft.ctr", input);
+        files.DebugLog = [](const std::string&) {};
+        files.SetGeomSourceFile(input);
+        window = std::make_unique<nrm::Tfrm_ovek_raduverizForm>(files);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+    void TearDown() override {
+        window.reset();
+        fs::remove_all(dir);
+    }
+    nrm::TNormaliserWindowLogic& logic() { return window->logic(); }
+    nrm::TGeomModel& model() { return *logic().FormModel(); }
+    const nrm::TLine& out(std::int32_t id) {
+        return model().SurfacesScaled[std::size_t(model().SurfaceIndexbyID(id))];
+    }
+    QPoint at(float x, float y) {
+        const nrm::ScreenPoint s = nrm::ToScreen(logic().Scaled, logic().ScaledSize, x, y);
+        return {s.x, s.y};
+    }
+    void moveWithLeftHeld(QWidget* w, QPoint p) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(p), QPointF(w->mapToGlobal(p)), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(w, &move);
+    }
+
+    fs::path dir;
+    std::string input;
+    nrm::TNormaliserFiles files;
+    std::unique_ptr<nrm::Tfrm_ovek_raduverizForm> window;
+};
+
+TEST_F(NormaliserWindow, LoadsTheContourAndShowsItsLog) {
+    ASSERT_TRUE(window->loadResult().ok());
+    EXPECT_EQ(window->windowTitle(), "frm_ovek_raduverizForm");
+    EXPECT_EQ(model().Surfaces.size(), 6u);
+    auto* list = window->findChild<QListWidget*>("ListBox1");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->item(0)->text(), "Add new model:LoadModel Scaled width:640 Scaled height:480");
+    EXPECT_TRUE(window->findChild<QRadioButton*>("RB_StylesAuto")->isChecked());
+    EXPECT_FALSE(window->findChild<QCheckBox*>("cb_AutoMainAxis")->isChecked());
+    EXPECT_EQ(logic().Display, nrm::DisplayItem::None);
+    // The panels draw the model: the image is not blank.
+    const QImage image = window->scaledPanel()->grab().toImage();
+    EXPECT_NE(image.pixelColor(logic().Scaled.OffsetX, image.height() / 2), image.pixelColor(5, 5));
+    if (const char* shots = std::getenv("TVL_SCREENSHOT_DIR")) {
+        for (QRadioButton* b : window->findChildren<QRadioButton*>()) {
+            if (b->text() == "ID and types") b->setChecked(true);
+        }
+        EXPECT_EQ(logic().Display, nrm::DisplayItem::IdAndTypes);
+        QTest::qWait(50);
+        EXPECT_TRUE(window->grab().save(QString::fromUtf8(shots) + "/normaliser_window.png"));
+    }
+}
+
+TEST_F(NormaliserWindow, PicksAndDragsAVerticalSegmentWithTheMouse) {
+    nrm::ModelPanel* panel = window->scaledPanel();
+    const float faceX = out(4).x1;
+    const QPoint press = at(faceX, (out(4).y1 + out(4).y2) / 2);
+    QTest::mousePress(panel, Qt::LeftButton, Qt::NoModifier, press);
+    ASSERT_EQ(model().SelectedSurface, model().SurfaceIndexbyID(4));
+    const QPoint target = press + QPoint(60, 0);
+    moveWithLeftHeld(panel, press + QPoint(30, 0));
+    moveWithLeftHeld(panel, target);
+    QTest::mouseRelease(panel, Qt::LeftButton, Qt::NoModifier, target);
+    const float moved = out(4).x1;
+    EXPECT_GT(moved, faceX + 40);
+    EXPECT_FLOAT_EQ(out(3).x2, moved);
+    EXPECT_FLOAT_EQ(out(5).x1, moved);
+    EXPECT_TRUE(std::isinf(logic().LastGoodPoint.x));  // released
+    EXPECT_EQ(model().SelectedSurface, model().SurfaceIndexbyID(4));  // the pick stays
+}
+
+TEST_F(NormaliserWindow, ControlsReachTheLogic) {
+    window->findChild<QCheckBox*>("cb_AutoMainAxis")->setChecked(true);
+    EXPECT_TRUE(model().AutoMainAxis);
+    window->findChild<QRadioButton*>("RB_StylesDefault")->setChecked(true);
+    EXPECT_EQ(logic().Rule, nrm::StyleRule::Default);
+    EXPECT_EQ(out(5).Style, 7);
+    const float zoom = logic().Source.ZoomX;
+    QWheelEvent wheel(QPointF(100, 100), QPointF(window->sourcePanel()->mapToGlobal(QPoint(100, 100))), QPoint(),
+                      QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(window->sourcePanel(), &wheel);
+    EXPECT_FLOAT_EQ(logic().Source.ZoomX, zoom * 1.1f);
+}
+
+TEST_F(NormaliserWindow, SaveWritesBothAnswersAndCloses) {
+    auto* save = window->findChild<QPushButton*>("btn_SaveGeomModel");
+    ASSERT_NE(save, nullptr);
+    QTest::mouseClick(save, Qt::LeftButton);
+    EXPECT_TRUE(window->saved());
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(fs::exists(input + ".TXT"));
+    nrm::TNormaliserFiles reader;
+    const nrm::FileResult r = reader.ReadCtrOperation(input + ".CTR", -1000);
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(r.count, 6);
+    EXPECT_EQ(reader.LoadedCtrLines[3].sContour_ID, 3);  // loaded form: the input's fields are kept
+}
+
+}  // namespace
