@@ -64,6 +64,19 @@ void DownLoadGRIDtoTABLE(const TGridTexts& TABLEGrid, TTKR_TTR& arrTable, int ig
     arrTable.maxRow = std::uint16_t(std::max(rows, 0));
 }
 
+TGridTexts gridTexts(const TStringGridModel& grid)
+{
+    TGridTexts t(std::size_t(grid.rowCount()));
+    for (int r = 0; r < grid.rowCount(); ++r)
+        for (int c = 0; c < grid.colCount(); ++c) t[std::size_t(r)].push_back(grid.cell(c, r));
+    return t;
+}
+
+void DownLoadGRIDtoTABLE(const TStringGridModel& TABLEGrid, TTKR_TTR& arrTable, int ignoreULITinNOM)
+{
+    DownLoadGRIDtoTABLE(gridTexts(TABLEGrid), arrTable, ignoreULITinNOM);
+}
+
 void FILL_BLANK_OPERNUMs_in_TABLE_aTTR(TTKR_TTR& t)
 {
     std::string last;

@@ -28,6 +28,10 @@ using TGridTexts = std::vector<std::vector<std::string>>;
 /// CP866, untrimmed; an all-blank row gets the empty-row mark; with ignoreULITinNOM >= 0 an "@"
 /// in that column comments the row out and every "#" is removed from it.
 void DownLoadGRIDtoTABLE(const TGridTexts& TABLEGrid, TTKR_TTR& arrTable, int ignoreULITinNOM);
+/// The same from the model's string grid.
+void DownLoadGRIDtoTABLE(const TStringGridModel& TABLEGrid, TTKR_TTR& arrTable, int ignoreULITinNOM);
+/// The texts of a string grid, row by row.
+TGridTexts gridTexts(const TStringGridModel& grid);
 
 /// Gives a blank operation number the operation above it (`FILL_BLANK_OPERNUMs_in_TABLE_aTTR`).
 void FILL_BLANK_OPERNUMs_in_TABLE_aTTR(TTKR_TTR& arrTableTTR);

@@ -130,6 +130,21 @@ TEST(Unload, AtSignCommentsRowAndHashIsRemoved)
     EXPECT_EQ(t.maxRow, 2);
 }
 
+TEST(Unload, FromTheModelsStringGrid)
+{
+    const TGridTexts texts = sample::drawingGrid();
+    TStringGridModel grid(int(texts[0].size()), int(texts.size()));
+    for (std::size_t r = 0; r < texts.size(); ++r)
+        for (std::size_t c = 0; c < texts[r].size(); ++c) grid.setCell(int(c), int(r), texts[r][c]);
+    TTKR_TTR a, b;
+    DownLoadGRIDtoTABLE(grid, a, -1);
+    DownLoadGRIDtoTABLE(texts, b, -1);
+    EXPECT_EQ(a.maxCol, 13);
+    EXPECT_EQ(a.maxRow, b.maxRow);
+    for (int r = 0; r <= b.maxRow; ++r)
+        for (int c = 0; c < kTableCols; ++c) EXPECT_EQ(a.at(c, r), b.at(c, r));
+}
+
 TEST(Unload, BlankOperationNumbersInheritTheOperationAbove)
 {
     TTKR_TTR t;
