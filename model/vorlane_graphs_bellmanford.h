@@ -5,14 +5,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "model/vorlane_graphs_path.h"
+
 namespace tvl {
 
 struct TEdge {
     std::int32_t Source = 0, Destination = 0, Weight = 0;
 };
 using TGraphBF = std::vector<TEdge>;
-/// Vertices of a path from start to finish, both included.
-using TPath = std::vector<std::int32_t>;
 
 /// True with the path in `Path`; false with an empty path when a negative cycle is reachable from
 /// Start, when no path leads to Finish, when a vertex lies outside 0..VertexCount-1, or when a

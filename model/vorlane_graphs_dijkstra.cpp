@@ -10,17 +10,6 @@ namespace {
 
 constexpr std::int32_t kInfinity = std::numeric_limits<std::int32_t>::max();
 
-TPath followPredecessors(const std::vector<std::int32_t>& pred, std::int32_t finish)
-{
-    TPath p;
-    for (std::int32_t v = finish; v != -1; v = pred[std::size_t(v)]) {
-        p.push_back(v);
-        if (p.size() > pred.size()) return {};  // a predecessor loop: no path
-    }
-    std::reverse(p.begin(), p.end());
-    return p;
-}
-
 }  // namespace
 
 TPath Dijkstra(const TGraph& Graph, std::int32_t Start, std::int32_t Finish, bool* overflow)

@@ -5,12 +5,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "model/vorlane_graphs_path.h"
+
 namespace tvl {
 
 /// Weight matrix: entry [u][v] > 0 is an edge from u to v; 0 and negative entries are no edge.
 using TGraph = std::vector<std::vector<std::int32_t>>;
-/// Vertices of a path from start to finish, both included.
-using TPath = std::vector<std::int32_t>;
 
 /// The path of least total weight; among equal lengths the one settled first (lowest vertex
 /// numbers first). Empty when there is none, when Start or Finish is outside 0..n-1, or when a
