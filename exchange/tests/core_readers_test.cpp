@@ -1,6 +1,6 @@
 // The core's own readers read the files the main program writes, without a message: the drawing
 // and technology tables through the core's pre-read and its numbered formats (13,7) and (13,45),
-// and the plan file through the 10-character layout both sides agree on.
+// and the plan file through the plan format (13,1).
 #include "core/control/fout_m.h"
 #include "core/input/tests/run_fixture.h"
 #include "core/control/run_context.h"
@@ -158,7 +158,8 @@ TEST_F(CoreReaders, PlanLinesReadWithTheAgreedLayout)
     }
     t.push_back(core::into(itdet));
     t.push_back(core::into(last));
-    ASSERT_EQ(core::read_record("(I10,13(2I10,F10.2),2I10)", ls[0], t), core::ReadStatus::ok);
+    // The core reads and writes the plan with its numbered format (13,1).
+    ASSERT_EQ(core::read_record(core::fout(ctx_->formats, 13, 1), ls[0], t), core::ReadStatus::ok);
     EXPECT_EQ(first, 5);
     EXPECT_EQ(id[0], 5);
     EXPECT_EQ(grade[0], 14);
