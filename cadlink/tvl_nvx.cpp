@@ -381,7 +381,7 @@ bool TNvx::get_nvxOperationArrLAST_LIST_OPERS_and_MAKEfileLIST(const std::vector
     const std::string listFile = nvxOperationArr.back().DWGfilename;
     std::string body;
     const std::size_t n = nvxOperationArr.size();
-    for (std::size_t k = 2; k + 1 <= n - 1; ++k) {
+    for (std::size_t k = 2; k + 1 <= n; ++k) {
         TOperDWGFile& e = nvxOperationArr[k - 1];
         const bool chosen = k - 1 < ind.size() && ind[k - 1] != 0;
         if (!chosen) {
