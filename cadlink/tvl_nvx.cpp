@@ -148,6 +148,19 @@ TProcessPorts DefaultProcessPorts()
 // --- TNvx -------------------------------------------------------------------------------------------
 TNvx::TNvx(TCadSelect& c, TProjectPaths p, TProcessPorts ports) : cad(c), project(std::move(p)), m_ports(std::move(ports)) {}
 
+bool TNvx::IsCTRorLTRmodelFileExists() const
+{
+    const std::string f = getCTRorLTRmodelFileName(project.TVLxProjectDir, Last_TVL_CALC_MODE, contourMakeNotZero);
+    std::error_code ec;
+    return !f.empty() && fs::exists(f, ec);
+}
+
+bool TNvx::IsDIMmodelFileExists(const std::string& FName) const
+{
+    std::error_code ec;
+    return fs::exists(FName.empty() ? getDIMmodelFileName(project.TVLxProjectDir) : FName, ec);
+}
+
 std::string TNvx::getCADfileNameByOperNativeName(const std::string& sOper) const
 {
     if (sOper == "-1000") return project.TVLxRootFileName + cad.extCAD;
@@ -238,9 +251,8 @@ bool TNvx::LoadOperationArr_DIM(bool RealFindDWG, std::vector<std::string>* unre
         const std::string ctr =
             getCTRorLTRmodelFileName(project.TVLxProjectDir, Last_TVL_CALC_MODE, contourMakeNotZero);
         const std::string dim = getDIMmodelFileName(project.TVLxProjectDir);
-        std::error_code ec;
-        nvxCTRfileExist = !ctr.empty() && fs::exists(ctr, ec);
-        nvxDIMfileExist = fs::exists(dim, ec);
+        nvxCTRfileExist = IsCTRorLTRmodelFileExists();
+        nvxDIMfileExist = IsDIMmodelFileExists();
         if (!nvxCTRfileExist && !nvxDIMfileExist) return false;
         if (nvxDIMfileExist) {
             std::string previous = "@";

@@ -34,6 +34,8 @@ struct TOperDWGFile {
 };
 constexpr int kMaxOperationEntries = 500;
 
+inline const std::string CADEnvVarNVX = "NORLITH-VX", CADEnvVarNVXvalue = "LOAD", fmtBAK = "%.2d";
+
 enum class TCAD_dwg_prepare : int { DWGisAbsent = 0, DWGisOriginal = 1, DWGisDWT = 2, DWGisUserAbort = 3, DWGisErrorBackup = 4 };
 
 /// The message of a text that cannot go into a script, list file or quoted argument, or
@@ -77,6 +79,10 @@ public:
     /// Last calculation mode and the CONTOUR_MAKE option, for the model file names.
     int Last_TVL_CALC_MODE = 0;
     bool contourMakeNotZero = false;
+
+    /// Whether the model files of the last run exist.
+    bool IsCTRorLTRmodelFileExists() const;
+    bool IsDIMmodelFileExists(const std::string& FName = "") const;
 
     // --- names ---------------------------------------------------------------------------------
     std::string getCADfileNameByOperNativeName(const std::string& sOper) const;
