@@ -2,6 +2,7 @@
 #include "cadlink/tvl_cadinterface.h"
 
 #include "cadlink/tvl_cad_utils.h"
+#include "services/os_win_env.h"
 
 #include <QString>
 
@@ -33,6 +34,20 @@ const std::string kNoModelFiles =
     "интеграции размерного каркаса) для формирования эскизов.";
 
 }  // namespace
+
+void UsePlatformProbes(TCADinterfacePorts& ports)
+{
+    ports.isRunning = [](const std::string& exe) {
+        // The table names Windows executables ("ACAD.EXE"); a process here runs without ".EXE".
+        std::string name = fs::path(exe).filename().string();
+        if (name.size() > 4 && QString::fromStdString(name.substr(name.size() - 4)).toUpper() == ".EXE")
+            name.resize(name.size() - 4);
+        return FindAppByExe(QString::fromStdString(name));
+    };
+    ports.windowTitleWith = [](const std::string& part) {
+        return FindFullAppWindowTitle(QString::fromStdString(part)).toStdString();
+    };
+}
 
 TCADinterface::TCADinterface(TNvx& n, TCADinterfacePorts ports) : nvx(n), m_ports(std::move(ports)) {}
 

@@ -40,6 +40,10 @@ struct TCADinterfacePorts {
     std::function<bool(const std::vector<std::string>& aliases, std::vector<int>& ticks)> pickBatch;
 };
 
+/// Sets the running-program and window probes of the ports to the platform's (/proc and the
+/// window titles of the display).
+void UsePlatformProbes(TCADinterfacePorts& ports);
+
 /// Which export modes and controls an entry allows.
 struct TExportEnables {
     bool mode[kExportModeCount] = {};
