@@ -546,6 +546,17 @@ int TNvx::ExecOpenSCADsystem(const std::string& OpenSCADsystem, const std::strin
         warn(kCaptionDariz, err + OpenSCADsystem);
         return -1;
     }
+    const bool running = m_ports.isRunning && m_ports.isRunning(OpenSCADsystem);
+    const bool shown = m_ports.hasWindowWith && m_ports.hasWindowWith(fs::path(SCADmodelFile).filename().string());
+    if (running && shown) {
+        // OpenSCAD reloads a changed model itself; a second instance only on request.
+        const bool yes = !m_ports.askYes ||
+                         m_ports.askYes(kCaptionDariz,
+                                        "Система OpenSCAD уже запущена и в ней открыт экспорт-файл 3D-модели.\rДля "
+                                        "запуска отдельного экземпляра OpenSCAD и повторной загрузки выберите \"Да\".\r"
+                                        "Для обновления ранее загруженной модели выберите \"Нет\" или нажмите ESC.");
+        if (!yes) return -1;
+    }
     std::vector<std::string> args;
     if (!SCADmodelFile.empty()) args.push_back(SCADmodelFile);
     args.insert(args.end(), params.begin(), params.end());

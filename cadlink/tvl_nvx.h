@@ -60,6 +60,11 @@ struct TProcessPorts {
     /// Opens a shortcut (.desktop) with a parameter text and working folder.
     std::function<bool(const std::string& lnk, const std::string& params, const std::string& workDir)> startLink;
     std::function<void(const std::string& caption, const std::string& text)> warn;
+    /// Is a program with this executable running, and is a window showing this file (may be empty).
+    std::function<bool(const std::string& exe)> isRunning;
+    std::function<bool(const std::string& titlePart)> hasWindowWith;
+    /// The timed Yes/No question; true for Yes.
+    std::function<bool(const std::string& caption, const std::string& text)> askYes;
 };
 
 /// Ports that start real processes (QProcess, detached) and open shortcuts; `warn` left empty.

@@ -207,3 +207,18 @@ TEST(Normaliser, StartedWithTheFileAndShowAndWaitedFor)
 
 }  // namespace
 }  // namespace tvl::cad
+
+namespace tvl::cad {
+namespace {
+
+TEST(PlatformProbes, RunningProgramIsFoundWithOrWithoutExe)
+{
+    TCADinterfacePorts p;
+    UsePlatformProbes(p);
+    EXPECT_TRUE(p.isRunning("tvl_cadlink_tests.EXE"));
+    EXPECT_TRUE(p.isRunning("/somewhere/tvl_cadlink_tests"));
+    EXPECT_FALSE(p.isRunning("NO_SUCH_CAD_PROGRAM.EXE"));
+}
+
+}  // namespace
+}  // namespace tvl::cad

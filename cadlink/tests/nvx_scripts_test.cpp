@@ -339,3 +339,33 @@ TEST(Metrics, ChangeMetrixRewritesOnlyTheMatchingLine)
 
 }  // namespace
 }  // namespace tvl::cad
+
+namespace tvl::cad {
+namespace {
+
+TEST(ExecOpenSCAD, RunningWithTheModelAsksAndNoKeepsTheOpenOne)
+{
+    Recorded r;
+    std::vector<std::string> w;
+    TProcessPorts p = recordingPorts(r, w);
+    bool answer = false;
+    int asked = 0;
+    p.isRunning = [](const std::string&) { return true; };
+    p.hasWindowWith = [](const std::string& t) { return t == "3D-rotate-model_DET.scad"; };
+    p.askYes = [&](const std::string&, const std::string&) {
+        ++asked;
+        return answer;
+    };
+    TCadSelect cad = cadOf("/opt/tvl/", TsetOfCAD::AutoCAD);
+    TNvx nvx(cad, TProjectPaths::fromProjectFile("/parts/shaft.TVLq"), p);
+    const std::string model = "/parts/TVLs.tmp/3D-rotate-model_DET.scad";
+    EXPECT_EQ(nvx.ExecOpenSCADsystem("/usr/bin/openscad", model, {"--viewall", "--autocenter"}), -1);
+    EXPECT_EQ(r.calls, 0);
+    answer = true;
+    EXPECT_EQ(nvx.ExecOpenSCADsystem("/usr/bin/openscad", model, {"--viewall", "--autocenter"}), 0);
+    EXPECT_EQ(r.args, (std::vector<std::string>{model, "--viewall", "--autocenter"}));
+    EXPECT_EQ(asked, 2);
+}
+
+}  // namespace
+}  // namespace tvl::cad
