@@ -58,6 +58,14 @@ bool TCADinterface::copyTemplate(const std::string& templ, const std::string& ta
     return false;
 }
 
+int TCADinterface::MaxDwgBackupOption() const
+{
+    const std::string v = option("MAXDWGBACKUP");
+    int n = 0;
+    auto r = std::from_chars(v.data(), v.data() + v.size(), n);
+    return (r.ec == std::errc() && r.ptr == v.data() + v.size() && n >= 0) ? n : 0;
+}
+
 int TCADinterface::PrepareCADexport_importForm(int Model_MODE)
 {
     TCadSelect& cad = nvx.cad;

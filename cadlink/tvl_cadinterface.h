@@ -84,6 +84,12 @@ public:
     int CopyTVLxProjectCADfiles(const std::string& sTVLxName, const std::string& sTargetTVLxName,
                                 const std::vector<std::string>& ticked);
 
+    /// Project options as the window shows and stores them.
+    std::string optionValue(const std::string& k) const { return option(k); }
+    void setOptionValue(const std::string& k, const std::string& v) const { setOption(k, v); }
+    /// "MAXDWGBACKUP" as a number (0 when not a number).
+    int MaxDwgBackupOption() const;
+
 private:
     TCADinterfacePorts m_ports;
     int ask(const std::string& t, bool withCancel) const { return m_ports.ask ? m_ports.ask("Dariz AZO", t, withCancel) : mrYes; }

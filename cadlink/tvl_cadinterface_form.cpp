@@ -78,7 +78,7 @@ Tfrm_CADinterface::Tfrm_CADinterface(TCADinterface& logic, QWidget* parent) : QD
     });
     connect(CbUseProjectDWT, &QCheckBox::toggled, this, [this](bool on) {
         _setExportControlsEnables(m_logic.selected);
-        (void)on;
+        m_logic.setOptionValue("USEPROJECTDWT", on ? "1" : "0");
     });
     connect(BExportToCAD, &QPushButton::clicked, this, [this] {
         Change_maxBak();
@@ -118,14 +118,20 @@ void Tfrm_CADinterface::_setExportControlsEnables(int rbIndex)
     lbDWGfileInfo->setText(q(GetFileDateTimeSizeStr(dwg)) + QStringLiteral(" "));
 }
 
-void Tfrm_CADinterface::Change_maxBak() { m_logic.nvx.maxDWGBACKUP = SE_maxDWGbak->value(); }
+void Tfrm_CADinterface::Change_maxBak()
+{
+    m_logic.nvx.maxDWGBACKUP = SE_maxDWGbak->value();
+    m_logic.setOptionValue("MAXDWGBACKUP", std::to_string(SE_maxDWGbak->value()));
+}
 
 void Tfrm_CADinterface::showEvent(QShowEvent* e)
 {
     const std::string w = m_logic.RootNameWarning();
     if (!w.empty()) QMessageBox::warning(this, QStringLiteral("Dariz AZO"), q(w).replace('\r', '\n'));
     UpdateImage_on_Panel_Import_ExportToCAD();
-    SE_maxDWGbak->setValue(m_logic.nvx.maxDWGBACKUP);
+    SE_maxDWGbak->setValue(m_logic.MaxDwgBackupOption());
+    CbUseProjectDWT->setChecked(m_logic.optionValue("USEPROJECTDWT") == "1");
+    lbDWTfile->setText(QString::fromStdString(m_logic.optionValue("PROJECTDWTFILE")));
     QDialog::showEvent(e);
 }
 

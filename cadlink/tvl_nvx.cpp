@@ -577,7 +577,6 @@ std::string TMetrix::LoadMetrixFromDIM(const std::string& FNameDIM, bool LoadInT
         if (trim(line).empty()) continue;
         std::string m = ClearStartEndQuotes(fld(line, fldMETRIX));
         if (m == "-11111.0") continue;
-        if (int(arrMetrixSet.size()) >= kMaxMetrix) break;
         TmetrixSet e;
         e.sNOP = ClearStartEndQuotes(fld(line, fldNOP));
         e.sNR = ClearStartEndQuotes(fld(line, fldNR));

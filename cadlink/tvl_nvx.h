@@ -146,7 +146,6 @@ struct TmetrixSet {
     std::string sNOP, sNR, sKR, sMetrix, SdimTextX, SdimTextY;
     bool alreadySet = false;
 };
-constexpr int kMaxMetrix = 1600;
 constexpr int iTKR_Metrix = 8, iTTR_Metrix = 12;
 
 class TMetrix {
