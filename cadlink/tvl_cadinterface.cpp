@@ -4,7 +4,9 @@
 #include "cadlink/tvl_cad_utils.h"
 #include "services/os_win_env.h"
 
+#include <QProcess>
 #include <QString>
+#include <QStringList>
 
 #include <algorithm>
 #include <cctype>
@@ -384,6 +386,18 @@ int TCADinterface::CopyTVLxProjectCADfiles(const std::string& sTVLxName, const s
         m_ports.popUp("«A'TIRVELO-Норлит ВХ»", "Асоциированные CAD-файлы были скопированы в каталог размещения проекта:\r" +
                                                   newDir + "\r" + copied);
     return mrYes;
+}
+
+bool RunProgramAndWait(const std::string& program, const std::vector<std::string>& args)
+{
+    QProcess p;
+    QStringList a;
+    for (const std::string& s : args) a << QString::fromStdString(s);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QString::fromStdString(program), a);
+    if (!p.waitForStarted(-1)) return false;
+    p.waitForFinished(-1);
+    return true;
 }
 
 std::string PreProcess_CTR_via_Call_OVEK_Topology_Geom_Normalize(

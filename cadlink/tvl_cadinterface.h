@@ -105,6 +105,10 @@ private:
     bool copyTemplate(const std::string& templ, const std::string& target) const;
 };
 
+/// Starts a program with an argument list and waits until it has ended; false when it could
+/// not be started. Its exit code is not looked at.
+bool RunProgramAndWait(const std::string& program, const std::vector<std::string>& args);
+
 /// Starts the drawing normaliser on a contour file and waits for it; the name of its contour
 /// answer (`fNameCTR` + ".CTR"). `runAndWait` starts a program with arguments and waits.
 std::string PreProcess_CTR_via_Call_OVEK_Topology_Geom_Normalize(

@@ -222,3 +222,20 @@ TEST(PlatformProbes, RunningProgramIsFoundWithOrWithoutExe)
 
 }  // namespace
 }  // namespace tvl::cad
+
+namespace tvl::cad {
+namespace {
+
+TEST(Normaliser, RealStartWaitsForTheProgram)
+{
+    testing::ScratchDir d;
+    testing::writeFile(d.file("Tirvelo_RaduVeriz"), "#!/bin/sh\nsleep 0.3\nprintf '%s|' \"$@\" > \"$1.args\"\n");
+    std::filesystem::permissions(d.file("Tirvelo_RaduVeriz"), std::filesystem::perms::owner_all);
+    const std::string ctr = d.file("TIRVELO.CTR");
+    EXPECT_EQ(PreProcess_CTR_via_Call_OVEK_Topology_Geom_Normalize(ctr, d.dir(), RunProgramAndWait), ctr + ".CTR");
+    EXPECT_EQ(testing::readFile(ctr + ".args"), ctr + "|--SHOW|");  // written before the call returned
+    EXPECT_FALSE(RunProgramAndWait(d.file("missing_program"), {}));
+}
+
+}  // namespace
+}  // namespace tvl::cad
