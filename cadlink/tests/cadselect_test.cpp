@@ -115,3 +115,24 @@ TEST(CadSelect, EmptySettingWithOverrideMakesTavrikCurrentWithEmptyPath)
 
 }  // namespace
 }  // namespace tvl::cad
+
+namespace tvl::cad {
+namespace {
+
+TEST(CadSelect, ShortcutMapsByTheProgramItStarts)
+{
+    ScratchDir d;
+    writeFile(d.file("bin/acad"), "#!/bin/sh\n");
+    writeFile(d.file("Мой чертёжник.desktop"), "[Desktop Entry]\nType=Application\nExec=" + d.file("bin/acad") +
+                                                   " /p profile\nPath=" + d.file("work") + "\n");
+    Settings s;
+    TCadSelect c(d.dir(), s.ports());
+    EXPECT_EQ(c.SetCADsystemDefinition(d.file("Мой чертёжник.desktop")), TsetOfCAD::AutoCAD);
+    EXPECT_EQ(c.current().CADlnk, d.file("Мой чертёжник.desktop"));
+    EXPECT_EQ(c.current().CADfullExeFileName, d.file("bin/acad"));
+    EXPECT_EQ(c.current().CADlnkWorkDir, d.file("work"));
+    EXPECT_EQ(s.values["CAD-system"], d.file("Мой чертёжник.desktop"));
+}
+
+}  // namespace
+}  // namespace tvl::cad
