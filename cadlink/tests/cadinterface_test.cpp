@@ -1,0 +1,241 @@
+// Tests of the CAD export and import logic: an export of one drawing and of a batch, the reuse
+// question, the drawings that go with a project on "save as", and the normaliser call.
+#include "cadlink/tvl_cadinterface.h"
+#include "cadlink/tests/cadlink_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace tvl::cad {
+namespace {
+
+using testing::readFile;
+using testing::ScratchDir;
+using testing::writeFile;
+
+struct Fixture : public ::testing::Test {
+    ScratchDir d;
+    std::vector<std::string> warnings, questions, popups;
+    std::map<std::string, std::string> options;
+    std::string savedOpt;
+    std::string startedProgram;
+    std::vector<std::string> startedArgs;
+    int answer = mrYes;
+    bool running = false;
+    std::string windowTitle;
+    std::vector<int> batchTicks;
+    bool batchOk = true;
+
+    TCadSelect cad{d.file("sys/"), {}};
+    std::unique_ptr<TNvx> nvx;
+    std::unique_ptr<TCADinterface> ui;
+
+    void SetUp() override
+    {
+        writeFile(d.file("sys/NVX/TVL-NVX-Loader.LSP"), "(princ)");
+        writeFile(d.file("sys/NVX/AutoCAD.DWT"), "template");
+        cad.currCADsystem = TsetOfCAD::AutoCAD;
+        cad.ReInit_extCAD_viaCurrCADsystem(TsetOfCAD::AutoCAD);
+        cad.CADlist[0].CADfullExeFileName = "/opt/acad/acad";
+        TProcessPorts pp;
+        pp.startDetached = [this](const std::string& p, const std::vector<std::string>& a, const std::string&) {
+            startedProgram = p;
+            startedArgs = a;
+            return true;
+        };
+        pp.warn = [this](const std::string&, const std::string& t) { warnings.push_back(t); };
+        nvx = std::make_unique<TNvx>(cad, TProjectPaths::fromProjectFile(d.file("proj/shaft.TVLq")), pp);
+        nvx->Last_TVL_CALC_MODE = 2;
+        TCADinterfacePorts ports;
+        ports.ask = [this](const std::string&, const std::string& t, bool) {
+            questions.push_back(t);
+            return answer;
+        };
+        ports.warn = [this](const std::string&, const std::string& t) { warnings.push_back(t); };
+        ports.popUp = [this](const std::string&, const std::string& t) { popups.push_back(t); };
+        ports.getOption = [this](const std::string& k) { return options[k]; };
+        ports.setOption = [this](const std::string& k, const std::string& v) { options[k] = v; };
+        ports.saveOptionsFile = [this](const std::string& f) {
+            savedOpt = f;
+            return true;
+        };
+        ports.isRunning = [this](const std::string&) { return running; };
+        ports.windowTitleWith = [this](const std::string&) { return windowTitle; };
+        ports.pickBatch = [this](const std::vector<std::string>&, std::vector<int>& t) {
+            t = batchTicks;
+            return batchOk;
+        };
+        ui = std::make_unique<TCADinterface>(*nvx, ports);
+        std::string dim;
+        for (const char* nop : {"-1000", "10", "20"}) dim += std::string(" ((\"NOP\" . ") + nop + " ))\r\n";
+        writeFile(d.file("proj/TVLs.tmp/TIRVELO.DIM"), dim);
+        writeFile(d.file("proj/TVLs.tmp/TIRVELO.CTR"), "");
+    }
+};
+
+TEST_F(Fixture, NoCadLinkedRefusesTheWindow)
+{
+    cad.currCADsystem = TsetOfCAD::emptyCAD;
+    EXPECT_EQ(ui->PrepareCADexport_importForm(ModelExportMODE), -1);
+    ASSERT_EQ(warnings.size(), 1u);
+}
+
+TEST_F(Fixture, ExportOfAnOperationWithoutDrawingCopiesTheTemplateAndStartsTheCad)
+{
+    ASSERT_EQ(ui->PrepareCADexport_importForm(ModelExportMODE), 0);
+    ASSERT_EQ(nvx->nvxOperationArr.size(), 4u);  // part, 10, 20, batch
+    ui->selected = 1;
+    ui->exportMode = irbContourAndDims;
+    ASSERT_TRUE(ui->LoadCADfileToCADsystem(""));
+    EXPECT_EQ(readFile(d.file("proj/shaft_0010.DWG")), "template");
+    EXPECT_EQ(options["CADFILEMODE"], "0");
+    EXPECT_EQ(options["CADEXPORTMODE"], "0");
+    EXPECT_EQ(savedOpt, d.file("proj/TVLs.tmp/TIRVELO.OPT"));
+    EXPECT_TRUE(std::filesystem::exists(d.file("proj/$NVX.SCR")));
+    EXPECT_NE(readFile(d.file("proj/$NVX.LSP")).find("(nvxSCR_MODE 0 10)"), std::string::npos);
+    EXPECT_EQ(startedProgram, "/opt/acad/acad");
+    EXPECT_EQ(startedArgs, (std::vector<std::string>{"/nologo", d.file("proj/shaft_0010"), "/b", d.file("proj/$NVX.SCR")}));
+    EXPECT_EQ(popups.size(), 1u);
+}
+
+TEST_F(Fixture, ReuseQuestionNoMakesAFreshDrawingAndRunningCadWithTheDrawingAborts)
+{
+    ASSERT_EQ(ui->PrepareCADexport_importForm(ModelExportMODE), 0);
+    writeFile(d.file("proj/shaft_0010.DWG"), "user work");
+    nvx->LoadOperationArr_DIM(true);
+    ui->selected = 1;
+    answer = mrNo;
+    ASSERT_TRUE(ui->LoadCADfileToCADsystem(""));
+    EXPECT_EQ(readFile(d.file("proj/shaft_0010.DWG")), "template");
+    EXPECT_EQ(questions.size(), 1u);
+
+    running = true;
+    windowTitle = "ACAD - [shaft_0010.DWG]";
+    answer = mrYes;
+    startedArgs.clear();
+    EXPECT_FALSE(ui->LoadCADfileToCADsystem(""));
+    EXPECT_TRUE(startedArgs.empty());
+}
+
+TEST_F(Fixture, ExportModesTwoToFourReuseWithoutAsking)
+{
+    writeFile(d.file("proj/shaft_0010.DWG"), "user work");
+    ASSERT_EQ(ui->PrepareCADexport_importForm(ModelExportMODE), 0);
+    ui->selected = 1;
+    ui->exportMode = irbOnlyDims;
+    ASSERT_TRUE(ui->LoadCADfileToCADsystem(""));
+    EXPECT_TRUE(questions.empty());
+    EXPECT_EQ(options["CADFILEMODE"], "1");
+    EXPECT_EQ(readFile(d.file("proj/shaft_0010.DWG")), "user work");
+}
+
+TEST_F(Fixture, BatchWithNothingTickedWritesAnEmptyListAndStillAsks)
+{
+    ASSERT_EQ(ui->PrepareCADexport_importForm(ModelExportMODE), 0);
+    ui->selected = 3;
+    ui->exportMode = irbContourAndDims;
+    batchTicks = {0, 0, 0, 0};
+    answer = mrNo;
+    EXPECT_FALSE(ui->LoadCADfileToCADsystem(""));
+    EXPECT_EQ(readFile(d.file("proj/shaft.DWGLIST")), "");
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0].rfind("Будет проведена пакетная загрузка", 0), 0u);
+}
+
+TEST_F(Fixture, EnablesFollowDrawingAndModelFiles)
+{
+    ASSERT_EQ(ui->PrepareCADexport_importForm(ModelExportMODE), 0);
+    TExportEnables e = ui->EnablesFor(1);
+    EXPECT_TRUE(e.mode[0]);
+    EXPECT_FALSE(e.mode[2]);  // no drawing yet
+    EXPECT_FALSE(e.mode[6]);
+    nvx->nvxDIMfileExist = false;
+    e = ui->EnablesFor(1);
+    EXPECT_FALSE(e.mode[0]);
+    EXPECT_TRUE(e.mode[4]);
+}
+
+TEST_F(Fixture, RootNameOfFortyFiveCharactersIsFine)
+{
+    nvx->project = TProjectPaths::fromProjectFile("/p/" + std::string(45, 'a') + ".TVLq");
+    EXPECT_EQ(ui->RootNameWarning(), "");
+    nvx->project = TProjectPaths::fromProjectFile("/p/" + std::string(44, 'a') + "Ж.TVLq");
+    EXPECT_EQ(ui->RootNameWarning(), "");
+    nvx->project = TProjectPaths::fromProjectFile("/p/" + std::string(46, 'a') + ".TVLq");
+    EXPECT_NE(ui->RootNameWarning(), "");
+}
+
+TEST_F(Fixture, SaveAsListsNumberedDrawingsAndCopiesThemToTheNewRoot)
+{
+    for (const char* f : {"proj.DWG", "proj_0010.DWG", "proj_0010K.DWG", "proj_Чертеж.DWG", "proj_00a0.DWG"})
+        writeFile(d.file("old/") + f, f);
+    auto files = ui->ProjectCADfiles(d.file("old/proj"));
+    ASSERT_EQ(files.size(), 3u);
+    std::filesystem::create_directories(d.file("new"));
+    EXPECT_EQ(ui->CopyTVLxProjectCADfiles(d.file("old/proj"), d.file("new/axle"), files), mrYes);
+    EXPECT_EQ(readFile(d.file("new/axle_0010K.DWG")), "proj_0010K.DWG");
+    EXPECT_EQ(readFile(d.file("new/axle.DWG")), "proj.DWG");
+    ASSERT_EQ(popups.size(), 1u);
+}
+
+TEST_F(Fixture, ImportWritesTheOptionsFileFromTheProjectBesideTheDrawing)
+{
+    writeFile(d.file("other/part.TVLq"), "[NORLITH-VX]\r\nX=1\r\n");
+    writeFile(d.file("other/part_0010.DWG"), "dwg");
+    ASSERT_TRUE(ui->ImportModelFromCAD(d.file("other/part_0010.DWG")));
+    EXPECT_EQ(readFile(d.file("other/TVLs.tmp/TIRVELO.OPT")), "[NORLITH-VX]\r\nX=1\r\n");
+    EXPECT_NE(readFile(d.file("proj/$NVX.LSP")).find("(setq $TVLx-LoadMode NIL)"), std::string::npos);
+    EXPECT_NE(readFile(d.file("proj/$NVX.LSP")).find("\"TVL_DWGNAME\" \"***\""), std::string::npos);
+    EXPECT_EQ(options["CADEXPORTMODE"], "4");
+}
+
+TEST(Normaliser, StartedWithTheFileAndShowAndWaitedFor)
+{
+    std::string prog;
+    std::vector<std::string> args;
+    auto answer = PreProcess_CTR_via_Call_OVEK_Topology_Geom_Normalize(
+        "/p/TVLs.tmp/TIRVELO.CTR", "/opt/tvl/", [&](const std::string& p, const std::vector<std::string>& a) {
+            prog = p;
+            args = a;
+            return true;
+        });
+    EXPECT_EQ(answer, "/p/TVLs.tmp/TIRVELO.CTR.CTR");
+    EXPECT_EQ(prog, "/opt/tvl/Tirvelo_RaduVeriz");
+    EXPECT_EQ(args, (std::vector<std::string>{"/p/TVLs.tmp/TIRVELO.CTR", "--SHOW"}));
+}
+
+}  // namespace
+}  // namespace tvl::cad
+
+namespace tvl::cad {
+namespace {
+
+TEST(PlatformProbes, RunningProgramIsFoundWithOrWithoutExe)
+{
+    TCADinterfacePorts p;
+    UsePlatformProbes(p);
+    EXPECT_TRUE(p.isRunning("tvl_cadlink_tests.EXE"));
+    EXPECT_TRUE(p.isRunning("/somewhere/tvl_cadlink_tests"));
+    EXPECT_FALSE(p.isRunning("NO_SUCH_CAD_PROGRAM.EXE"));
+}
+
+}  // namespace
+}  // namespace tvl::cad
+
+namespace tvl::cad {
+namespace {
+
+TEST(Normaliser, RealStartWaitsForTheProgram)
+{
+    testing::ScratchDir d;
+    testing::writeFile(d.file("Tirvelo_RaduVeriz"), "#!/bin/sh\nsleep 0.3\nprintf '%s|' \"$@\" > \"$1.args\"\n");
+    std::filesystem::permissions(d.file("Tirvelo_RaduVeriz"), std::filesystem::perms::owner_all);
+    const std::string ctr = d.file("TIRVELO.CTR");
+    EXPECT_EQ(PreProcess_CTR_via_Call_OVEK_Topology_Geom_Normalize(ctr, d.dir(), RunProgramAndWait), ctr + ".CTR");
+    EXPECT_EQ(testing::readFile(ctr + ".args"), ctr + "|--SHOW|");  // written before the call returned
+    EXPECT_FALSE(RunProgramAndWait(d.file("missing_program"), {}));
+}
+
+}  // namespace
+}  // namespace tvl::cad

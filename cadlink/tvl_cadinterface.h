@@ -1,0 +1,118 @@
+// cadlink/tvl_cadinterface.h: the logic of the CAD export and import window: preparing the
+// operation list, which export modes a drawing allows, the question and backup before an
+// existing drawing is reused, the template copies, the start of the CAD with its scripts and
+// the options file, the import start, the copy of a project's drawings on "save as", and the
+// start of the drawing normaliser. The window is a thin layer over TCADinterface.
+#pragma once
+
+#include "cadlink/tvl_nvx.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace tvl::cad {
+
+constexpr int ModelExportMODE = 1, ModelImportMODE = 2, ModelBathMODE = 3;
+constexpr int irbContourAndDims = 0, irbOnlyContour = 1, irbOnlyDims = 2, irbOnlyDimParams = 3, irbCADloadOnly = 4,
+              irbCAD3D = 5, irbCADAPI = 6;
+constexpr int kExportModeCount = 7;
+/// The longest project root name that the CAD side carries unchanged (in characters).
+constexpr int kMaxRootNameChars = 45;
+/// Modal results of the questions.
+constexpr int mrYes = 6, mrNo = 7, mrCancel = 2;
+
+/// What the window asks of the user and of the rest of the program.
+struct TCADinterfacePorts {
+    /// Question with Yes/No/Cancel or Yes/No; returns mrYes, mrNo or mrCancel.
+    std::function<int(const std::string& caption, const std::string& text, bool withCancel)> ask;
+    std::function<void(const std::string& caption, const std::string& text)> warn;
+    std::function<void(const std::string& caption, const std::string& text)> popUp;
+    /// Project option of section "NORLITH-VX" (read, write).
+    std::function<std::string(const std::string& key)> getOption;
+    std::function<void(const std::string& key, const std::string& value)> setOption;
+    /// Takes every option from the main window and writes the options file; false on failure.
+    std::function<bool(const std::string& optFile)> saveOptionsFile;
+    /// Is the executable running / a window title holding the name shown (platform probes).
+    std::function<bool(const std::string& exe)> isRunning;
+    std::function<std::string(const std::string& titlePart)> windowTitleWith;
+    /// The batch picker: the aliases of all entries in, one tick flag per entry out; false when cancelled.
+    std::function<bool(const std::vector<std::string>& aliases, std::vector<int>& ticks)> pickBatch;
+};
+
+/// Sets the running-program and window probes of the ports to the platform's (/proc and the
+/// window titles of the display).
+void UsePlatformProbes(TCADinterfacePorts& ports);
+
+/// Which export modes and controls an entry allows.
+struct TExportEnables {
+    bool mode[kExportModeCount] = {};
+    bool openSCAD = false, useProjectDWT = false;
+};
+
+class TCADinterface {
+public:
+    TCADinterface(TNvx& nvx, TCADinterfacePorts ports);
+    TNvx& nvx;
+
+    int selected = 0;  ///< selected item (entry selected + 1)
+    int exportMode = irbContourAndDims;
+    int CADEXPORTMODE = 4, CADFILEMODE = 0;
+
+    int PrepareCADexport_importForm(int Model_MODE);
+    /// The enables of the selected entry; `ctrExists`/`dimExists` of the last run.
+    TExportEnables EnablesFor(int item) const;
+    /// The warning text for a long project root name, or empty.
+    std::string RootNameWarning() const;
+
+    /// -1 when `CheckCADAlreadyExec` finds the program and a window of the drawing, 1 the program
+    /// only, 2 a window only (its title in `title`), 0 neither.
+    int CheckCADAlreadyExec(const std::string& DWGfile, const std::string& CADapp, std::string* title = nullptr) const;
+    TCAD_dwg_prepare AskAboutEraseDWG(int Oper, int exportMode);
+    std::string AskUserMakeBackUpAndCopyDWT(int exportMode, const std::string& oper);
+    /// With an empty name the selected entry in the selected mode; else that file in mode 4.
+    /// True when the CAD was started.
+    bool LoadCADfileToCADsystem(const std::string& CADfile);
+    bool ImportModelFromCAD(const std::string& CADfile);
+
+    /// Drawings of a project (root without extension) matching root + mask, numbered names only for
+    /// the operation masks.
+    std::vector<std::string> FindTVLxProjectDWGfiles(const std::string& TVLxName, const std::string& DWGmask) const;
+    /// The drawings of the old project that go with it (the list "save as" offers).
+    std::vector<std::string> ProjectCADfiles(const std::string& sTVLxName) const;
+    /// Copies the ticked drawings to the new project's names; mrYes (go on) or mrCancel.
+    int CopyTVLxProjectCADfiles(const std::string& sTVLxName, const std::string& sTargetTVLxName,
+                                const std::vector<std::string>& ticked);
+
+    /// Project options as the window shows and stores them.
+    std::string optionValue(const std::string& k) const { return option(k); }
+    void setOptionValue(const std::string& k, const std::string& v) const { setOption(k, v); }
+    /// "MAXDWGBACKUP" as a number (0 when not a number).
+    int MaxDwgBackupOption() const;
+
+private:
+    TCADinterfacePorts m_ports;
+    int ask(const std::string& t, bool withCancel) const { return m_ports.ask ? m_ports.ask("Dariz AZO", t, withCancel) : mrYes; }
+    void warn(const std::string& t) const
+    {
+        if (m_ports.warn) m_ports.warn("Dariz AZO", t);
+    }
+    std::string option(const std::string& k) const { return m_ports.getOption ? m_ports.getOption(k) : std::string(); }
+    void setOption(const std::string& k, const std::string& v) const
+    {
+        if (m_ports.setOption) m_ports.setOption(k, v);
+    }
+    bool copyTemplate(const std::string& templ, const std::string& target) const;
+};
+
+/// Starts a program with an argument list and waits until it has ended; false when it could
+/// not be started. Its exit code is not looked at.
+bool RunProgramAndWait(const std::string& program, const std::vector<std::string>& args);
+
+/// Starts the drawing normaliser on a contour file and waits for it; the name of its contour
+/// answer (`fNameCTR` + ".CTR"). `runAndWait` starts a program with arguments and waits.
+std::string PreProcess_CTR_via_Call_OVEK_Topology_Geom_Normalize(
+    const std::string& fNameCTR, const std::string& programDir,
+    const std::function<bool(const std::string&, const std::vector<std::string>&)>& runAndWait);
+
+}  // namespace tvl::cad

@@ -1,0 +1,163 @@
+// cadlink/tvl_cadinterface_form.cpp: the CAD export window and the batch picker.
+#include "cadlink/tvl_cadinterface_form.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShowEvent>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include <filesystem>
+
+namespace tvl::cad {
+
+namespace {
+const char* const kModeCaptions[kExportModeCount] = {"КОНТУР и РАЗМЕРЫ",         "Только КОНТУР",          "Только РАЗМЕРЫ",
+                                                     "Только параметры РАЗМЕРОВ", "Загрузить без экспорта", "Загрузить 3D-облик",
+                                                     "Использовать API"};
+QString q(const std::string& s) { return QString::fromStdString(s); }
+}  // namespace
+
+Tfrm_CADinterface::Tfrm_CADinterface(TCADinterface& logic, QWidget* parent) : QDialog(parent), m_logic(logic)
+{
+    setWindowTitle(QStringLiteral("Передача модели в CAD-систему"));
+    auto* top = new QHBoxLayout;
+    auto* opsBox = new QGroupBox(QStringLiteral("Состав Проекта: Чертеж, Заготовка и операционные эскизы"));
+    RGOperations = new QListWidget;
+    (new QVBoxLayout(opsBox))->addWidget(RGOperations);
+    auto* modeBox = new QGroupBox(QStringLiteral("Режим экспорта модели"));
+    auto* modeLay = new QVBoxLayout(modeBox);
+    RGExportMode = new QButtonGroup(this);
+    for (int i = 0; i < kExportModeCount; ++i) {
+        auto* rb = new QRadioButton(QString::fromUtf8(kModeCaptions[i]));
+        RGExportMode->addButton(rb, i);
+        modeLay->addWidget(rb);
+    }
+    top->addWidget(opsBox);
+    top->addWidget(modeBox);
+
+    lbDWGname = new QLabel;
+    lbDWGfileInfo = new QLabel;
+    CbUseProjectDWT = new QCheckBox(QStringLiteral("Использовать файл шаблона CAD"));
+    lbDWTfile = new QLabel;
+    SE_maxDWGbak = new QSpinBox;
+    SE_maxDWGbak->setRange(0, 99);
+    SE_maxDWGbak->setToolTip(QStringLiteral("Количество резервных копий CAD-файлов проекта"));
+    BExportToCAD = new QPushButton(QStringLiteral("Загрузить в CAD"));
+    auto* BClearModel = new QPushButton(QStringLiteral("Сброс модели"));
+    bb3DopenSCADload = new QPushButton(QStringLiteral("Вызов OpenSCAD"));
+    auto* BCancel = new QPushButton(QStringLiteral("Отмена"));
+
+    auto* info = new QVBoxLayout;
+    info->addWidget(lbDWGname);
+    info->addWidget(lbDWGfileInfo);
+    info->addWidget(CbUseProjectDWT);
+    info->addWidget(lbDWTfile);
+    info->addWidget(SE_maxDWGbak);
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {BExportToCAD, BClearModel, bb3DopenSCADload, BCancel}) buttons->addWidget(b);
+    auto* main = new QVBoxLayout(this);
+    main->addLayout(top);
+    main->addLayout(info);
+    main->addLayout(buttons);
+
+    connect(RGOperations, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0) _setExportControlsEnables(row);
+    });
+    connect(RGExportMode, &QButtonGroup::idClicked, this, [this](int id) {
+        m_logic.exportMode = id;
+        _setExportControlsEnables(m_logic.selected);
+    });
+    connect(CbUseProjectDWT, &QCheckBox::toggled, this, [this](bool on) {
+        _setExportControlsEnables(m_logic.selected);
+        m_logic.setOptionValue("USEPROJECTDWT", on ? "1" : "0");
+    });
+    connect(BExportToCAD, &QPushButton::clicked, this, [this] {
+        Change_maxBak();
+        m_logic.LoadCADfileToCADsystem("");
+    });
+    connect(BClearModel, &QPushButton::clicked, this, [this] {
+        if (clearModel) clearModel();
+    });
+    connect(bb3DopenSCADload, &QPushButton::clicked, this, [this] {
+        if (openSCAD) openSCAD();
+    });
+    connect(BCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void Tfrm_CADinterface::LoadOperationList()
+{
+    RGOperations->clear();
+    for (const TOperDWGFile& e : m_logic.nvx.nvxOperationArr) RGOperations->addItem(q(e.OperNumAlias));
+    if (RGOperations->count() > 0) RGOperations->setCurrentRow(0);
+}
+
+void Tfrm_CADinterface::UpdateImage_on_Panel_Import_ExportToCAD()
+{
+    BExportToCAD->setText(QStringLiteral("Загрузка в ") + q(m_logic.nvx.cad.current().CADbrandName));
+}
+
+void Tfrm_CADinterface::_setExportControlsEnables(int rbIndex)
+{
+    m_logic.selected = rbIndex;
+    const TExportEnables e = m_logic.EnablesFor(rbIndex);
+    for (int i = 0; i < kExportModeCount; ++i) RGExportMode->button(i)->setEnabled(e.mode[i]);
+    if (auto* b = RGExportMode->button(m_logic.exportMode)) b->setChecked(true);
+    bb3DopenSCADload->setEnabled(e.openSCAD);
+    CbUseProjectDWT->setEnabled(e.useProjectDWT);
+    const std::string dwg = m_logic.nvx.getCADfileName(rbIndex + 1);
+    lbDWGname->setText(QStringLiteral(" ") + q(std::filesystem::path(dwg).filename().string()));
+    lbDWGfileInfo->setText(q(GetFileDateTimeSizeStr(dwg)) + QStringLiteral(" "));
+}
+
+void Tfrm_CADinterface::Change_maxBak()
+{
+    m_logic.nvx.maxDWGBACKUP = SE_maxDWGbak->value();
+    m_logic.setOptionValue("MAXDWGBACKUP", std::to_string(SE_maxDWGbak->value()));
+}
+
+void Tfrm_CADinterface::showEvent(QShowEvent* e)
+{
+    const std::string w = m_logic.RootNameWarning();
+    if (!w.empty()) QMessageBox::warning(this, QStringLiteral("Dariz AZO"), q(w).replace('\r', '\n'));
+    UpdateImage_on_Panel_Import_ExportToCAD();
+    SE_maxDWGbak->setValue(m_logic.MaxDwgBackupOption());
+    CbUseProjectDWT->setChecked(m_logic.optionValue("USEPROJECTDWT") == "1");
+    lbDWTfile->setText(QString::fromStdString(m_logic.optionValue("PROJECTDWTFILE")));
+    QDialog::showEvent(e);
+}
+
+bool INIT_LIST_OPRES(QWidget* parent, const std::vector<std::string>& LIST_OPERS, std::vector<int>& LIST_OPRES_IND)
+{
+    QDialog dlg(parent);
+    dlg.setWindowTitle(QStringLiteral("Список операций для экспорта в CAD"));
+    auto* box = new QGroupBox(QStringLiteral("Список операций для экспорта"));
+    auto* lay = new QVBoxLayout(box);
+    std::vector<QCheckBox*> checks;
+    for (const std::string& s : LIST_OPERS) {
+        checks.push_back(new QCheckBox(q(s)));
+        lay->addWidget(checks.back());
+    }
+    auto* bb = new QDialogButtonBox;
+    bb->addButton(QStringLiteral("Экспортировать"), QDialogButtonBox::AcceptRole);
+    bb->addButton(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole);
+    QObject::connect(bb, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
+    QObject::connect(bb, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+    auto* main = new QVBoxLayout(&dlg);
+    main->addWidget(box);
+    main->addWidget(bb);
+    LIST_OPRES_IND.clear();
+    if (dlg.exec() != QDialog::Accepted) return false;
+    for (QCheckBox* c : checks) LIST_OPRES_IND.push_back(c->isChecked() ? 1 : 0);
+    return true;
+}
+
+}  // namespace tvl::cad
