@@ -1,0 +1,320 @@
+// Tests of the calculation commands of the modes with stub cores.
+#include "exchange/tvl_calc_commands.h"
+#include "model/tvl_const.h"
+#include "sample_project.h"
+#include "stub_core.h"
+
+#include <gtest/gtest.h>
+
+namespace tvl {
+namespace {
+
+namespace fs = std::filesystem;
+
+class CommandsHost : public CalcCommandsHost {
+public:
+    TPlanGrid grid{std::vector<std::string>(kPlanGridCols)};
+    bool boardExists = false, importBox = false, bienBox = false, contourAsList = false;
+    bool technologyLoaded = false, planShown = false, edited = false, boardBuilt = false;
+    std::vector<int> resultsShown, gridsShown;
+    TTPTransferChoice transfer = TTPTransferChoice::everything;
+    int topologyError = 0;
+    int elevationRow = -1;
+    int surfacesWithCoords = 0;
+
+    TPlanGrid& planGrid() override { return grid; }
+    void showPlanPage() override { planShown = true; }
+    void markProjectEdited() override { edited = true; }
+    bool IsTirveloKTMplatoExists() override { return boardExists; }
+    bool LoadAllModelsAndMakePlatoKTM(bool, TKtmMode) override { return boardBuilt = true; }
+    bool CBIMPORTTTR() override { return importBox; }
+    void setCBIMPORTTTR(bool v) override { importBox = v; }
+    bool CBBIEN() override { return bienBox; }
+    void setCBBIEN(bool v) override { bienBox = v; }
+    bool CBContourAsList() override { return contourAsList; }
+    void loadTechnologyGrid() override { technologyLoaded = true; }
+    void ShowRezultsOrPlatoNVX(int mode) override { resultsShown.push_back(mode); }
+    void ShowGridTable(int t) override { gridsShown.push_back(t); }
+    TTPTransferChoice askTTPTransfer(const QString&, const QString&, const QStringList&) override { return transfer; }
+    int MakeSurfCoordXYarr() override { return surfacesWithCoords; }
+    int Check_Detail_Topology(bool, bool, QString& err) override
+    {
+        if (topologyError) err = QStringLiteral("разрыв контура");
+        return topologyError;
+    }
+    int Check_Detail_Topology_via_SURFs_ELEVATION_in_DIM() override { return elevationRow; }
+
+    std::string normaliserOutput;
+    bool boardCleared = true, stretched = false;
+    std::string PreProcess_CTR_via_Call_OVEK_Topology_Geom_Normalize(const std::string&) override { return normaliserOutput; }
+    bool pupClearAllClick() override { return boardCleared; }
+    void setZororaStretchBox(bool v) override { stretched = v; }
+
+    int exportedLines = 0;
+    std::vector<TCTRline> added;
+    bool coordinatesCopied = false;
+    int ExportSURF_table_To_CTR_file(const std::string& f) override
+    {
+        sample::spit(f, "ltr");
+        return exportedLines;
+    }
+    std::vector<TCTRline> Read_CTR_DETAIL_PORTION_to_SurfsCTR_ONE_oper_Data(const std::string&) override
+    {
+        TCTRline a, b;
+        a.sID = 5;
+        b.sID = 1012;  // a cone side
+        return {a, b};
+    }
+    void copyCoordinatesToSurfacesGrid(const std::vector<TCTRline>&) override { coordinatesCopied = true; }
+    void AddCTRlineToZororaSet(const TCTRline& s) override { added.push_back(s); }
+
+    int chainResult = 0;
+    std::string savedCopy;
+    void Save_SURF_TKR_Grids_To_TVLq(const std::string& f) override { savedCopy = f; }
+    int MakeDimsChainTIRVELO_TVLQ(const std::string&, QString& text) override
+    {
+        text = QString::fromUtf8("Цепь 1");
+        return chainResult;
+    }
+    void MakeDimsChainTIRVELO_ERRORs_File(const std::string& f) override
+    {
+        sample::spit(f, UTF8ToCP866(" K010 цепь не замкнута\r\n") + "\x1a\r\nK010\r\n  5\r\n  3\r\n  0\r\n");
+    }
+    QString Get_TIRVELO_DIMSOLV_ERROUT_CODE() override { return QStringLiteral("K010"); }
+    QString getLAST_ERR_LIST() override { return QString::fromUtf8("цепь не замкнута"); }
+    void MakeDimsChainTIRVELO_REZULTs_File(const std::string& f, const QString& text) override
+    {
+        sample::spit(f, UTF8ToCP866(text.toStdString()));
+    }
+};
+
+/// A plan grid row of a surface with a blank and one machining stage.
+std::vector<std::string> planRow(const std::string& surf)
+{
+    std::vector<std::string> r(kPlanGridCols);
+    r[1] = surf;
+    r[2] = "14";
+    r[4] = "12";
+    r[5] = "0.5";
+    r[28] = "12";
+    r[29] = surf;
+    return r;
+}
+
+std::string ttp(const std::string& op, const std::string& nr, const std::string& kr)
+{
+    std::string s = op + std::string(10 - op.size(), ' ') + std::string(14, ' ');
+    s += std::string(4 - nr.size(), ' ') + nr + std::string(4 - kr.size(), ' ') + kr + " 1" + "D20";
+    return s + std::string(144 - s.size(), ' ') + "\r\n";
+}
+
+struct CommandsFixture : testing::Test {
+    static void SetUpTestSuite() { ensureQtApplication(); }
+    sample::TempDir dir{"cmd"};
+    RecordingWindow window;
+    NoExit exitPort;
+    TMessageService messages{window, exitPort};
+    CommandsHost host;
+    sample::StubOptions options;
+    QtCoreProcess process{20000};
+    TTKR_TTR aTKR, aTTR;
+    TGridCellMarks marks;
+    TWarnErrTIRVELO warnErr;
+    TPlanTable plan;
+    TCalcRun run{host, messages, process, options, warnErr};
+    TCalcCommands commands{host, run, messages, options, plan};
+
+    void SetUp() override
+    {
+        fs::create_directories(dir.path() / "project");
+        DownLoadGRIDtoTABLE(sample::drawingGrid(), aTKR, -1);
+        DownLoadGRIDtoTABLE(sample::technologyGrid(), aTTR, -1);
+        run.systemDir = dir.str() + "bin/";
+        run.projectDir = dir.str() + "project/";
+        run.aTKR = &aTKR;
+        run.aTTR = &aTTR;
+        run.marks = &marks;
+        run.roots = sample::roots();
+    }
+    std::string work() const { return run.TVLxProjectDir(); }
+};
+
+TEST_F(CommandsFixture, StagePlanBuiltByTheCoreIsLoadedIntoTheGrid)
+{
+    TplnRec r;
+    r.NPov0 = r.NPov = 5;
+    r.arrET[1] = {5, 14, kPlanZminNotGiven};
+    r.ITdet = 9;
+    writeStubCore(dir.path(), {{{"TIRVELO.PLN", TPlanTable::planLine(r, false) + "\r\n"}}, "", 0});
+    EXPECT_EQ(commands.MakeCalc_3_Execute(), dimsolvRetOK);
+    ASSERT_EQ(host.grid.size(), 2u);
+    EXPECT_EQ(host.grid[1][1], "5");
+    EXPECT_EQ(host.grid[1][2], "14");
+    EXPECT_EQ(host.grid[1][28], "9");
+    EXPECT_TRUE(host.planShown);
+    EXPECT_TRUE(host.edited);
+}
+
+TEST_F(CommandsFixture, EmptyStagePlanIsReportedAndRemoved)
+{
+    writeStubCore(dir.path(), {{{"TIRVELO.PLN", ""}}, "", 0});
+    commands.MakeCalc_3_Execute();
+    EXPECT_TRUE(window.anyModalHas(QString::fromUtf8("Файл этапов обработки не сформирован")));
+    EXPECT_FALSE(fs::exists(work() + "TIRVELO.PLN"));
+    EXPECT_FALSE(host.planShown);
+}
+
+TEST_F(CommandsFixture, DesignFromPlanWithErrorsAsksThenImportsTheGeneratedTechnology)
+{
+    host.grid = {std::vector<std::string>(kPlanGridCols), planRow("5"), planRow("6")};
+    host.bienBox = true;
+    writeStubCore(dir.path(), {{{"TIRVELO.TTP", ttp("005", "1", "5") + ttp("", "5", "405")},
+                                {"TIRVELO.ERR", " T001 x\r\n\x1a\r\nT001\r\n  4\r\n  3\r\n  0\r\n"}},
+                               "",
+                               dimsolvRetERROR});
+    window.answers = {mr::Yes};
+    EXPECT_EQ(commands.MakeCalc_4_Execute(), dimsolvRetERROR);
+    EXPECT_TRUE(window.anyModalHas(QString::fromUtf8("Тем не менее, операционная технология сформирована")));
+    EXPECT_EQ(sample::slurp(dir.path() / "args.txt").substr(0, 1), "<");
+    EXPECT_TRUE(host.technologyLoaded);
+    EXPECT_EQ(aTTR.maxRow, 2);
+    EXPECT_EQ(options.values["PRINBIEN"], "0");
+    EXPECT_FALSE(host.bienBox);
+    EXPECT_EQ(warnErr.errRow, 3);  // the core's own row during stage-plan runs
+    EXPECT_FALSE(run.NoCorrectWarnErr_Row_Col_via_TIRVELO_ERR_load);
+}
+
+TEST_F(CommandsFixture, DesignFromPlanFailedWithoutTechnologyShowsResults)
+{
+    host.grid = {std::vector<std::string>(kPlanGridCols), planRow("5"), planRow("6")};
+    writeStubCore(dir.path(), {{}, "", dimsolvRetERROR});
+    commands.MakeCalc_4_Execute();
+    EXPECT_FALSE(host.technologyLoaded);
+    EXPECT_FALSE(fs::exists(work() + "TIRVELO.PLN"));
+    EXPECT_EQ(host.resultsShown, std::vector<int>{-1});
+}
+
+TEST_F(CommandsFixture, PlanWithOnlyOneWrittenRowIsRefusedBeforeTheRun)
+{
+    auto commented = planRow("6");
+    commented[0] = "*";
+    host.grid = {std::vector<std::string>(kPlanGridCols), planRow("5"), commented};
+    writeStubCore(dir.path(), {{}, "", 0});
+    EXPECT_EQ(commands.MakeCalc_4_Execute(), dimsolvRetNOT_RUN);
+    EXPECT_TRUE(window.anyModalHas(QString::fromUtf8("Ошибка записи этапов обработки в файл:")));
+    EXPECT_FALSE(fs::exists(dir.path() / "args.txt"));
+}
+
+TEST_F(CommandsFixture, StagesBoardRunRestoresTheRunoutOptionAfterAFailure)
+{
+    host.grid = {std::vector<std::string>(kPlanGridCols), planRow("5"), planRow("6")};
+    host.bienBox = true;
+    options.values["PRINBIEN"] = "1";
+    writeStubCore(dir.path(), {{}, "", dimsolvRetERROR});
+    EXPECT_EQ(commands.MakeCalc_5_Execute(), dimsolvRetERROR);
+    EXPECT_TRUE(host.bienBox);
+    EXPECT_EQ(options.values["PRINBIEN"], "1");
+    EXPECT_TRUE(window.anyModalHas(QString::fromUtf8("Использовать КОНТУР только как перечень поверхностей")));
+    EXPECT_FALSE(host.boardBuilt);
+}
+
+TEST_F(CommandsFixture, ClassicCalculationDeclinedImportClearsTheImportBox)
+{
+    host.importBox = true;
+    host.transfer = TTPTransferChoice::no;
+    writeStubCore(dir.path(), {{{"TIRVELO.TTP", ttp("005", "1", "5")}}, "", 0});
+    EXPECT_EQ(commands.MakeCalc_0_Execute(), dimsolvRetOK);
+    EXPECT_TRUE(host.boardBuilt);
+    EXPECT_FALSE(host.importBox);
+    EXPECT_FALSE(host.technologyLoaded);
+}
+
+TEST_F(CommandsFixture, BoardGuardDeclinedRunsNothing)
+{
+    host.boardExists = true;
+    window.answers = {mr::Cancel};
+    writeStubCore(dir.path(), {{}, "", 0});
+    EXPECT_EQ(commands.MakeCalc_0_Execute(), dimsolvRetNOT_RUN);
+    EXPECT_TRUE(window.anyModalHas(QString::fromUtf8("При выполнении расчета номер 1")));
+    EXPECT_FALSE(fs::exists(dir.path() / "args.txt"));
+}
+
+TEST_F(CommandsFixture, TopologyCheckFromTheMenuAnnouncesAndSums)
+{
+    host.surfacesWithCoords = 3;
+    host.elevationRow = 0;
+    writeStubCore(dir.path(), {{}, "", 0});
+    EXPECT_EQ(commands.MakeCalc_6_Execute(true), dimsolvRetOK);
+    EXPECT_TRUE(window.anyModalHas(QString::fromUtf8("Проверка топологии детали будет проводится")));
+    EXPECT_TRUE(window.anyModalHas(QString::fromUtf8("по Табличным и Расчетным координатам нет.")));
+}
+
+TEST_F(CommandsFixture, TopologyCheckAfterClassicIsSilentButReportsErrors)
+{
+    host.surfacesWithCoords = 3;
+    host.topologyError = 5;
+    host.elevationRow = 3;  // core row 3: the first drawing row after the two roots
+    writeStubCore(dir.path(), {{}, "", 0});
+    EXPECT_EQ(commands.MakeCalc_6_Execute(false), dimsolvRetOK);
+    EXPECT_FALSE(window.anyModalHas(QString::fromUtf8("будет проводится")));
+    EXPECT_FALSE(window.anyModalHas(QString::fromUtf8("Итоги проверки")));
+    EXPECT_TRUE(window.anyModalHas(QString::fromUtf8("разрыв контура")));
+    EXPECT_EQ(host.gridsShown, std::vector<int>{indTableTKR});
+}
+
+TEST_F(CommandsFixture, NormalisedDrawingReplacesTheContourAndGoesToTheBoard)
+{
+    fs::create_directories(work());
+    host.normaliserOutput = dir.str() + "OUT.CTR";
+    sample::spit(host.normaliserOutput, "normalised");
+    sample::spit(work() + "TIRVELO.CTR", "original");
+    window.answers = {mr::Yes};
+    EXPECT_EQ(commands.GeomModel_Scale(work() + "TIRVELO.CTR"), 0);
+    EXPECT_EQ(sample::slurp(work() + "TIRVELO.CTR"), "normalised");
+    EXPECT_TRUE(host.stretched);
+    EXPECT_EQ(options.values["ZORORASTRETCH"], "1");
+    host.normaliserOutput = dir.str() + "MISSING.CTR";
+    EXPECT_EQ(commands.GeomModel_Scale(work() + "TIRVELO.CTR"), -1);
+}
+
+TEST_F(CommandsFixture, SurfacesTableNormalisedOntoTheDraftingBoard)
+{
+    host.exportedLines = 1;
+    commands.M_RaduVerizClick();
+    EXPECT_TRUE(window.anyModalHas(QString::fromUtf8("Таблица не содержит достаточно информации")));
+    EXPECT_TRUE(host.added.empty());
+    host.exportedLines = 4;
+    host.normaliserOutput = dir.str() + "OUT.CTR";
+    sample::spit(host.normaliserOutput, "normalised");
+    window.answers = {mr::Yes, mr::Cancel, mr::Cancel};  // normalise; not to the board; no coordinates
+    commands.M_RaduVerizClick();
+    ASSERT_EQ(host.added.size(), 2u);
+    EXPECT_EQ(host.added[0].sAttr & 256, 0);
+    EXPECT_EQ(host.added[1].sAttr & 256, 256);
+    EXPECT_FALSE(host.coordinatesCopied);
+    EXPECT_EQ(sample::slurp(work() + "TIRVELO.CTR"), "normalised");
+}
+
+TEST_F(CommandsFixture, DimensionChainFailureIsShownOnItsCell)
+{
+    run.projectFile = run.projectDir + "P.TVLq";
+    host.chainResult = -70000;
+    EXPECT_EQ(commands.MakeCalc_DimChainExecute(), -70000);
+    EXPECT_EQ(run.Last_TVL_CALC_MODE, NVX_MAKE_DIMCHAIN_DETAIL);
+    EXPECT_EQ(host.savedCopy, work() + "#TIRVELO.TMP");
+    ASSERT_GE(run.results.lines.size(), 3u);
+    EXPECT_EQ(run.results.lines[0].text.trimmed(), QString::fromStdString(run.projectFile));
+    EXPECT_EQ(warnErr.errCODE, "K010");
+    EXPECT_EQ(host.gridsShown, std::vector<int>{indTableTKR});
+    EXPECT_FALSE(host.boardBuilt);
+}
+
+TEST_F(CommandsFixture, DimensionChainSuccessBuildsTheBoard)
+{
+    EXPECT_EQ(commands.MakeCalc_DimChainExecute(), 0);
+    EXPECT_TRUE(host.boardBuilt);
+    EXPECT_TRUE(warnErr.errCODE.empty());
+}
+
+}  // namespace
+}  // namespace tvl

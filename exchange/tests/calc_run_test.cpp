@@ -1,0 +1,266 @@
+// Tests of the calculation run with stub core executables: what the program shows and loads for
+// each way a core run can end, and the run of the real core built beside the tests.
+#include "exchange/tvl_calc_run.h"
+#include "model/tvl_const.h"
+#include "sample_project.h"
+#include "stub_core.h"
+#include "services/tvl_codepage.h"
+#include "services/tvl_errout.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace tvl {
+namespace {
+
+namespace fs = std::filesystem;
+
+class RecordingHost : public CalcRunHost {
+public:
+    std::vector<int> gridsShown;
+    std::vector<std::pair<int, int>> cells;
+    std::vector<std::pair<QString, bool>> messages;
+    std::vector<int> resultsShown;
+    bool downloadOk = true;
+    void ShowGridTable(int t) override { gridsShown.push_back(t); }
+    void selectCell(int c, int r) override { cells.emplace_back(c, r); }
+    void ClearTVLMessage() override { messages.clear(); }
+    void appendMessage(const QString& line, bool red) override { messages.emplace_back(line, red); }
+    void ShowRezultsOrPlatoNVX(int mode) override { resultsShown.push_back(mode); }
+    bool DownLoadGridsAndOptionsToTIRVELOx() override { return downloadOk; }
+    int lastModelErrorTable() override { return indTableTTR; }
+    bool hasMessage(const QString& s) const
+    {
+        for (const auto& m : messages)
+            if (m.first.contains(s)) return true;
+        return false;
+    }
+};
+
+struct RunFixture : testing::Test {
+    static void SetUpTestSuite() { ensureQtApplication(); }
+    sample::TempDir dir{"run"};
+    RecordingWindow window;
+    NoExit exitPort;
+    TMessageService messages{window, exitPort};
+    RecordingHost host;
+    sample::StubOptions options;
+    QtCoreProcess process{20000};
+    TTKR_TTR aTKR, aTTR;
+    TGridCellMarks marks;
+    TWarnErrTIRVELO warnErr;
+    TCalcRun run{host, messages, process, options, warnErr};
+
+    void SetUp() override
+    {
+        fs::create_directories(dir.path() / "bin");
+        fs::create_directories(dir.path() / "project");
+        DownLoadGRIDtoTABLE(sample::drawingGrid(), aTKR, -1);
+        DownLoadGRIDtoTABLE(sample::technologyGrid(), aTTR, -1);
+        run.systemDir = dir.str() + "bin/";
+        run.projectDir = dir.str() + "project/";
+        run.aTKR = &aTKR;
+        run.aTTR = &aTTR;
+        run.marks = &marks;
+        run.roots = sample::roots();
+        run.versionText = QStringLiteral("1.0.0");
+    }
+    void stub(const StubCore& s) { writeStubCore(dir.path(), s); }
+};
+
+const char* const kReport = " Результаты расчета\r\n K601 ошибка\r\n~\r\n итог\r\n";
+
+TEST_F(RunFixture, SuccessLoadsResultsMessagesAndShowsConsoleOutput)
+{
+    stub({{{"TIRVELO.REZ", kReport}, {"TIRVELO.REZ.err", " Расчет выполнен\r\n"}}, "Предупреждение ядра\n", 0});
+    EXPECT_EQ(run.Exec_DIMSOLV_TIRVELOcalc(NVX_TIRVELO_CLASSIC), dimsolvRetOK);
+    // The core was started with the work folder (trailing "/"), the report name and an empty text.
+    EXPECT_EQ(sample::slurp(dir.path() / "args.txt"),
+              "<" + run.TVLxProjectDir() + ">\n<TIRVELO.REZ>\n<>\n");
+    EXPECT_EQ(sample::slurp(dir.path() / "project/TVLs.tmp/TIRVELO.TKR"),
+              sample::slurp(std::string(TVL_SOURCE_DIR) + "/exchange/tests/data/SAMPLE.TKR"));
+    ASSERT_EQ(window.boxes.size(), 1u);
+    EXPECT_EQ(window.boxes[0].caption, QString::fromUtf8("<war 0: Предупреждение модуля расчета>"));
+    EXPECT_EQ(window.boxes[0].text, QString::fromUtf8("Предупреждение ядра\n"));
+    EXPECT_TRUE(host.hasMessage(QString::fromUtf8("Расчет выполнен")));
+    ASSERT_EQ(run.results.lines.size(), 3u);
+    EXPECT_EQ(run.results.lines[1].colour, kColourRed);
+    EXPECT_TRUE(run.results.lines[2].text.endsWith(QStringLiteral("A'TIRVELO-Q 1.0.0")));
+    EXPECT_EQ(run.WarnErr.warn_errMSG, "***");
+    EXPECT_EQ(host.resultsShown, std::vector<int>{NVX_TIRVELO_CLASSIC});
+    EXPECT_FALSE(window.anyModalHas(QString::fromUtf8("Ошибка системы при запуске")));
+}
+
+TEST_F(RunFixture, StatusWithErrorsPlacesTheFirstErrorOnItsGridCell)
+{
+    stub({{{"TIRVELO.REZ", kReport},
+           {"TIRVELO.ERR", " K601 Поверхность 5: неизвестный тип\r\n\x1a\r\nK601\r\n  3\r\n  5\r\n  0\r\n"}},
+          "",
+          dimsolvRetERROR});
+    EXPECT_EQ(run.Exec_DIMSOLV_TIRVELOcalc(NVX_TIRVELO_CLASSIC), dimsolvRetERROR);
+    EXPECT_EQ(run.results.lines.size(), 3u);
+    EXPECT_EQ(run.WarnErr.errCODE, "K601");
+    EXPECT_EQ(host.gridsShown, std::vector<int>{indTableTKR});
+    ASSERT_EQ(host.cells.size(), 1u);
+    EXPECT_EQ(host.cells[0], std::make_pair(3, 5));  // core row 5 after two roots: grid row 5
+    EXPECT_EQ(marks.get(indTableTKR, 3, 5), 1);
+    EXPECT_TRUE(window.anyModalHas(QString::fromUtf8("Ошибка расчета: K601")));
+    EXPECT_TRUE(host.hasMessage(QString::fromUtf8("неизвестный тип")));
+    EXPECT_TRUE(host.resultsShown.empty());
+}
+
+TEST_F(RunFixture, StatusWithErrorsButNoErrorFileIsStillAnError)
+{
+    stub({{{"TIRVELO.REZ", kReport}}, "", dimsolvRetERROR});
+    EXPECT_EQ(run.Exec_DIMSOLV_TIRVELOcalc(NVX_TIRVELO_CLASSIC), dimsolvRetERROR);
+    EXPECT_EQ(run.WarnErr.errCODE, kMissingErrorDescriptionCode);
+    EXPECT_TRUE(window.anyModalHas(QString::fromUtf8("Ошибка расчета: EERR")));
+    EXPECT_TRUE(host.cells.empty());  // no cell is named
+    EXPECT_TRUE(host.resultsShown.empty());
+}
+
+struct FailCase {
+    const char* name;
+    int status;
+    const char* errorOff;
+    bool ignoreWarning;
+};
+class RunFailure : public RunFixture, public testing::WithParamInterface<FailCase> {};
+TEST_P(RunFailure, CoreFailureShowsErrorSevenAndLoadsNothing)
+{
+    stub({{{"TIRVELO.REZ", kReport}}, "Ошибка ввода-вывода\n", GetParam().status});
+    options.values["ERROROFF"] = GetParam().errorOff;
+    EXPECT_EQ(run.Exec_DIMSOLV_TIRVELOcalc(NVX_TIRVELO_CLASSIC), GetParam().status);
+    EXPECT_TRUE(window.anyModalHas(QString::fromUtf8("Ошибка системы при запуске модуля выполнения расчетов")));
+    EXPECT_TRUE(window.anyModalHas(QString::fromStdString(run.systemDir) + QLatin1String(kCoreProgram)));
+    EXPECT_EQ(window.anyModalHas(QString::fromUtf8("режим игнорирования ошибок")), GetParam().ignoreWarning);
+    ASSERT_EQ(window.boxes.size(), 1u);
+    EXPECT_EQ(window.boxes[0].caption,
+              QString::fromUtf8("<err ") + QString::number(GetParam().status) + QString::fromUtf8(": Внутренняя ошибка расчета>"));
+    EXPECT_TRUE(run.results.lines.empty());
+    EXPECT_TRUE(host.resultsShown.empty());
+}
+const FailCase kFails[] = {{"Status13", 13, "0", false}, {"Status2", 2, "1", true}};
+INSTANTIATE_TEST_SUITE_P(Statuses, RunFailure, testing::ValuesIn(kFails),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+TEST_F(RunFixture, MissingCoreIsAFailure)
+{
+    EXPECT_EQ(run.Exec_DIMSOLV_TIRVELOcalc(NVX_TIRVELO_CLASSIC), dimsolvRetNOT_STARTED);
+    EXPECT_TRUE(window.anyModalHas(QString::fromUtf8("Ошибка системы при запуске модуля выполнения расчетов")));
+}
+
+TEST_F(RunFixture, HangingCoreCancelledEndsTheRunWithoutResults)
+{
+    stub({{{"TIRVELO.REZ", kReport}}, "", 0, true});
+    int asked = 0;
+    process.setCancelCheck([&] { return ++asked > 3; });
+    EXPECT_EQ(run.Exec_DIMSOLV_TIRVELOcalc(NVX_TIRVELO_CLASSIC), dimsolvRetSTILL_RUNNING);
+    EXPECT_TRUE(host.hasMessage(QString::fromUtf8("Расчет прерван")));
+    EXPECT_FALSE(window.anyModalHas(QString::fromUtf8("Ошибка системы при запуске")));
+    EXPECT_TRUE(run.results.lines.empty());
+}
+
+TEST_F(RunFixture, HangingCoreTimesOutWithAWarning)
+{
+    stub({{}, "", 0, true});
+    QtCoreProcess quick(300);
+    TCalcRun r(host, messages, quick, options, warnErr);
+    r.systemDir = run.systemDir;
+    r.projectDir = run.projectDir;
+    r.aTKR = &aTKR;
+    r.aTTR = &aTTR;
+    r.roots = run.roots;
+    EXPECT_EQ(r.Exec_DIMSOLV_TIRVELOcalc(NVX_TIRVELO_CLASSIC), dimsolvRetSTILL_RUNNING);
+    EXPECT_TRUE(window.anyModalHas(QString::fromUtf8("не завершил работу за отведенное время")));
+}
+
+TEST_F(RunFixture, BadCellStopsBeforeTheCoreStarts)
+{
+    stub({{}, "", 0});
+    aTTR.at(iTTR_TK, 2) = "abc";
+    EXPECT_EQ(run.Exec_DIMSOLV_TIRVELOcalc(NVX_TIRVELO_CLASSIC), dimsolvRetNOT_RUN);
+    EXPECT_FALSE(fs::exists(dir.path() / "args.txt"));
+    EXPECT_EQ(run.WarnErr.errCODE, "GRID");
+    EXPECT_EQ(run.WarnErr.Table, indTableTTR);
+    EXPECT_EQ(host.cells, (std::vector<std::pair<int, int>>{{iTTR_TK, 2}}));
+    EXPECT_EQ(marks.get(indTableTTR, iTTR_TK, 2), 1);
+    ASSERT_FALSE(host.messages.empty());
+    EXPECT_TRUE(host.messages.back().second);
+    EXPECT_TRUE(host.messages.back().first.contains(QString::fromUtf8("требуется целое число <abc> (5:2)")));
+}
+
+TEST_F(RunFixture, FailedModelChecksShowTheirGrid)
+{
+    stub({{}, "", 0});
+    host.downloadOk = false;
+    EXPECT_EQ(run.Exec_DIMSOLV_TIRVELOcalc(NVX_TIRVELO_CLASSIC), dimsolvRetNOT_RUN);
+    EXPECT_EQ(host.gridsShown, std::vector<int>{indTableTTR});
+}
+
+TEST_F(RunFixture, CleanUpRemovesTheLastRunsFiles)
+{
+    run.projectFile = run.projectDir + "P.TVLq";
+    const fs::path w = run.TVLxProjectDir();
+    fs::create_directories(w);
+    for (const char* f : {"TIRVELO.OPT", "TIRVELO.ERR", "TIRVELO.gv3U", "TIRVELO.PLN"}) sample::spit(w / f, "x");
+    sample::spit(run.projectFile + ".LOG", "x");
+    run.ClearTIRVELOTmpFiles_OPT_TKR_TTR_TTP_REZ_ERR_CTR_DIM_LTR_LOG();
+    EXPECT_FALSE(fs::exists(w / "TIRVELO.OPT"));
+    EXPECT_FALSE(fs::exists(w / "TIRVELO.gv3U"));
+    EXPECT_FALSE(fs::exists(run.projectFile + ".LOG"));
+    EXPECT_TRUE(fs::exists(w / "TIRVELO.PLN"));
+    run.ClearTIRVELOplnFile();
+    EXPECT_FALSE(fs::exists(w / "TIRVELO.PLN"));
+}
+
+/// The real core built beside the tests.
+class RealCore : public RunFixture {
+protected:
+    void SetUp() override
+    {
+        RunFixture::SetUp();
+        run.systemDir = std::string(TVL_BIN_DIR) + "/";
+        if (!fs::exists(run.systemDir + kCoreProgram)) GTEST_SKIP() << "dimsolv-Q is not built";
+    }
+};
+
+TEST_F(RealCore, InformationRunShowsTheCoresBuildInformation)
+{
+    const QStringList lines = run.RunInfo();
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_TRUE(lines[0].isEmpty());
+    EXPECT_TRUE(lines.join('\n').contains(QString::fromUtf8("Информация о версии сборки ядра системы")));
+    EXPECT_TRUE(window.boxes.empty());
+}
+
+TEST_F(RealCore, CalculationEndsWithItsErrorOnRecord)
+{
+    // The options of a new project, as the program reads them from its template.
+    TOptionsTable table;
+    ASSERT_EQ(table.Read_ProjectOPtions(std::string(TVL_SOURCE_DIR) + "/data/EXT/TIRVELO_TVLq.INI", false), 0);
+    TOptionsTablePort port(table);
+    TCalcRun real(host, messages, process, port, warnErr);
+    real.systemDir = run.systemDir;
+    real.projectDir = run.projectDir;
+    real.aTKR = &aTKR;
+    real.aTTR = &aTTR;
+    real.marks = &marks;
+    real.roots = run.roots;
+    const int status = real.Exec_DIMSOLV_TIRVELOcalc(NVX_TIRVELO_CLASSIC);
+    // Whatever the core of this build can do, it reads the options file and the tables without
+    // complaint; a run ends with a defined status and, after errors, with an error on record.
+    ASSERT_TRUE(status == dimsolvRetOK || status == dimsolvRetERROR) << status;
+    EXPECT_NE(warnErr.errCODE, "E999") << CP866ToUTF8(warnErr.warn_errMSG);
+    if (status == dimsolvRetERROR) {
+        EXPECT_FALSE(warnErr.errCODE.empty());
+        EXPECT_GT(warnErr.errKEY, 100);
+    }
+}
+
+}  // namespace
+}  // namespace tvl

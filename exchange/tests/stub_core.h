@@ -1,0 +1,90 @@
+// Stub core executables and a recording message window for the run tests.
+#pragma once
+
+#include "exchange/tvl_calc_run.h"
+#include "sample_project.h"
+#include "services/tvl_codepage.h"
+#include "services/tvl_errout.h"
+
+#include <QGuiApplication>
+
+#include <deque>
+
+#include <sys/stat.h>
+
+namespace tvl {
+
+inline void ensureQtApplication()
+{
+    if (!QCoreApplication::instance()) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "tvl_exchange_tests";
+        static char* argv[] = {name, nullptr};
+        static QGuiApplication app(argc, argv);
+    }
+}
+
+class RecordingWindow : public MessageWindowPort {
+public:
+    struct Shown {
+        QString caption, text;
+    };
+    std::vector<Shown> modal, boxes, notices;
+    std::deque<int> answers;  ///< answers of the next questions (Yes when none); notices take none
+    int execModal(MessagePresentation& p) override
+    {
+        modal.push_back({p.caption, p.text});
+        if (answers.empty() || !(p.noVisible || p.cancelVisible)) return mr::Yes;
+        const int a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    void showNonModal(const MessagePresentation& p) override { notices.push_back({p.caption, p.text}); }
+    void closeNonModal() override {}
+    bool isModalOnScreen() const override { return false; }
+    void waitUntilModalClosed() override {}
+    void platformMessage(const QString& caption, const QString& msg) override { boxes.push_back({caption, msg}); }
+    bool anyModalHas(const QString& s) const
+    {
+        for (const auto& m : modal)
+            if (m.text.contains(s) || m.caption.contains(s)) return true;
+        return false;
+    }
+};
+
+class NoExit : public ProgramExitPort {
+public:
+    void exitProgram(int) override {}
+};
+
+/// What a stub core does: files it leaves in the work folder, console output, exit status.
+struct StubCore {
+    std::vector<std::pair<std::string, std::string>> files;  ///< name, UTF-8 content (written in CP866)
+    std::string console;                                     ///< UTF-8, written in CP866
+    int exitStatus = 0;
+    bool hang = false;
+};
+
+/// Writes the stub core "dimsolv-Q" into <root>/bin: it records its arguments in <root>/args.txt,
+/// leaves its files in the folder of its first argument, writes its console and ends with its status.
+inline void writeStubCore(const std::filesystem::path& root, const StubCore& s)
+{
+    const std::filesystem::path payload = root / "payload";
+    std::filesystem::remove_all(payload);
+    std::filesystem::create_directories(payload / "files");
+    std::filesystem::create_directories(root / "bin");
+    for (const auto& [name, text] : s.files) sample::spit(payload / "files" / name, UTF8ToCP866(text));
+    sample::spit(payload / "console", UTF8ToCP866(s.console));
+    std::string sh = "#!/bin/sh\n"
+                     "for a in \"$@\"; do printf '<%s>\\n' \"$a\"; done > '" + (root / "args.txt").string() + "'\n";
+    sh += "cp '" + (payload / "files").string() + "'/* \"$1\" 2>/dev/null\n";
+    sh += "cat '" + (payload / "console").string() + "'\n";
+    if (s.hang) sh += "exec sleep 30\n";
+    sh += "exit " + std::to_string(s.exitStatus) + "\n";
+    const std::filesystem::path exe = root / "bin" / kCoreProgram;
+    sample::spit(exe, sh);
+    ::chmod(exe.c_str(), 0755);
+}
+
+}  // namespace tvl

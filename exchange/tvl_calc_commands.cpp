@@ -1,0 +1,345 @@
+// exchange/tvl_calc_commands.cpp: the calculation commands of the modes.
+#include "exchange/tvl_calc_commands.h"
+
+#include "model/tvl_const.h"
+#include "model/tvl_xto_coat.h"
+#include "services/tvl_errout.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace tvl {
+
+namespace {
+const QString kCaptionNorlith = QStringLiteral("«A'TIRVELO-Норлит ВХ»");
+const QString kCaptionPlan = QStringLiteral("A'TIRVELO (этапы обработки)");
+const QString kCaptionTirvelo = QStringLiteral("A'TIRVELO");
+QString q(const std::string& s) { return QString::fromStdString(s); }
+}  // namespace
+
+TCalcCommands::TCalcCommands(CalcCommandsHost& host, TCalcRun& run, TMessageService& messages, OptionsPort& options,
+                             TPlanTable& plan)
+    : m_host(host), m_run(run), m_msg(messages), m_options(options), m_plan(plan)
+{
+}
+
+bool TCalcCommands::boardGuard(int number)
+{
+    if (!m_host.IsTirveloKTMplatoExists()) return true;
+    const QString text = QStringLiteral("Плато активно и содержит информацию. При выполнении расчета номер %1\rранее "
+                                        "созданная, но несохраненная на плато информация будет сброшена.")
+                             .arg(number);
+    return m_msg.ShowTIRVELO_ConfirmationYesNo(QStringLiteral("Dariz AZO"), text) == mr::Yes;
+}
+
+bool TCalcCommands::ImportTTP(bool planMode)
+{
+    TTPImportContext ctx;
+    ctx.workDir = m_run.TVLxProjectDir();
+    ctx.aTTR = m_run.aTTR;
+    ctx.marks = m_run.marks;
+    ctx.ask = [this](const QString& c, const QString& qn, const QStringList& ch) { return m_host.askTTPTransfer(c, qn, ch); };
+    ctx.showCodedError = [this](int code, const QString& add) { m_msg.ShowTIRVELO_ERRMSG(code, add); };
+    ctx.loadGrid = [this] {
+        m_host.loadTechnologyGrid();
+        m_host.markProjectEdited();
+    };
+    ctx.tagsToColumn0 = [this] { m_host.tagsToColumn0(); };
+    ctx.RefreshUndoRedo = [this] { m_host.RefreshUndoRedo_GTTR(); };
+    return ImportTTPformDimsolv(ctx, planMode);
+}
+
+int TCalcCommands::MakeCalc_0_Execute()
+{
+    if (!boardGuard(1)) return dimsolvRetNOT_RUN;
+    if (m_host.cbNotShowKTMafterCLASSIC()) m_host.DestroyTirveloKTMplato();
+    const int status = m_run.Exec_DIMSOLV_TIRVELOcalc(NVX_TIRVELO_CLASSIC);
+    if (status != dimsolvRetOK) return status;
+    if (m_host.cbTOPOLOGY_CONTROL()) MakeCalc_6_Execute(false);
+    m_host.LoadDIMnamesIn0columnGTTR(m_run.TVLxProjectDir() + "TIRVELO.DIM");
+    if (!m_host.IsUseProjectXYcoordLOCK() && !m_host.cbNotShowKTMafterCLASSIC() &&
+        !m_host.LoadAllModelsAndMakePlatoKTM(false, TKtmMode::ktm_Opers_ReadWrite))
+        return status;
+    if (m_host.CBIMPORTTTR()) m_host.setCBIMPORTTTR(ImportTTPformDimsolvCLASSICToTirvelo());
+    return status;
+}
+
+int TCalcCommands::contourMode(int mode)
+{
+    if (!boardGuard(mode == NVX_MAKE_DETAIL_CONTOUR ? 2 : 3)) return dimsolvRetNOT_RUN;
+    m_host.ClearAllArrays_PLATONVX();
+    const int status = m_run.Exec_DIMSOLV_TIRVELOcalc(mode);
+    if (status != dimsolvRetOK) return status;
+    if (m_host.cbTOPOLOGY_CONTROL()) MakeCalc_6_Execute(false);
+    if (mode == NVX_MAKE_DETAIL_AND_TECHNOLOGY_CONTOUR && m_options.option("DIM_MAKE") == "1")
+        m_host.LoadDIMnamesIn0columnGTTR(m_run.TVLxProjectDir() + "TIRVELO.DIM");
+    m_host.PreProcess_CTR_for_replace_NO_CONTOUR_surf_with_NO_COORDxy_on_xy_from_GSURF_coords();
+    if (mode == NVX_MAKE_DETAIL_CONTOUR && m_host.IsUseProjectXYcoordLOCK() &&
+        m_options.option("ZORORAUPDATEMODE") == "1" &&
+        m_msg.ShowTIRVELO_ConfirmationYesNo(kCaptionNorlith,
+                                            QStringLiteral("Провести нормализацию облика чертежа Детали для\rудобной "
+                                                           "визулизации непропорциональных поверхностей?")) == mr::Yes) {
+        const std::string ctr = m_run.TVLxProjectDir() + "TIRVELO.CTR";
+        if (GeomModel_Scale(ctr) != 0)
+            m_msg.ShowTIRVELO_Warning(kCaptionNorlith,
+                                      QStringLiteral("При нормализации облика чертежа Детали возникла ошибка.\rвыходной "
+                                                     "файл: ") +
+                                          q(ctr));
+    }
+    m_host.enableMakeDWG();
+    m_run.ShowLoadDimMetrixAndOpenSCADButton();
+    if (!m_host.LoadAllModelsAndMakePlatoKTM(true, TKtmMode::ktm_Opers_ReadWrite))
+        m_run.HideLoadDimMetrixAndOpenSCADButtons();
+    return status;
+}
+
+int TCalcCommands::MakeCalc_1_Execute() { return contourMode(NVX_MAKE_DETAIL_CONTOUR); }
+int TCalcCommands::MakeCalc_2_Execute() { return contourMode(NVX_MAKE_DETAIL_AND_TECHNOLOGY_CONTOUR); }
+
+int TCalcCommands::MakeCalc_3_Execute()
+{
+    m_run.ClearTIRVELOplnFile();
+    const int status = m_run.Exec_DIMSOLV_TIRVELOcalc(NVX_MAKE_PLAN_PLN);
+    if (status != dimsolvRetOK && status != dimsolvRetERROR) return status;
+    const std::string path = m_run.TVLxProjectDir() + kFilePLN;
+    const QFileInfo fi(q(path));
+    if (!fi.exists() || fi.size() == 0) {
+        m_msg.ShowTIRVELO_Warning(QStringLiteral("Файл этапов обработки не сформирован:\r") + q(path));
+        if (fi.exists()) QFile::remove(q(path));
+        return status;
+    }
+    if (m_msg.ShowTIRVELO_ConfirmationYesNo(kCaptionPlan,
+                                            QStringLiteral("Загрузить и включить файл этапов обработки в состав "
+                                                           "проекта?")) != mr::Yes)
+        return status;
+    if (m_run.marks) m_run.marks->clear(indTablePLN);
+    m_plan.marks = m_run.marks;
+    if (m_plan.LoadTIRVELOplnToArrPLN(path) < 1) {
+        m_msg.ShowTIRVELO_Warning(QStringLiteral("Ошибка загрузки файла этапов обработки:\r") + q(path));
+        return status;
+    }
+    m_plan.LoadArrPLNtoGridPLN(m_host.planGrid(), m_host.planGridUndo());
+    m_host.planGridChanged();
+    m_host.showPlanPage();
+    m_host.markProjectEdited();
+    return status;
+}
+
+bool TCalcCommands::unloadAndWritePlan()
+{
+    if (m_plan.DownloadGridPLNtoArrPLN(m_host.planGrid()) < 2) {
+        m_msg.ShowTIRVELO_Warning(QStringLiteral("Ошибка формирования модели и выгрузки этапов обработки.\rВозможно "
+                                                 "этапы обработки содержат недостаточно информации"));
+        return false;
+    }
+    const std::string path = m_run.TVLxProjectDir() + kFilePLN;
+    if (m_plan.SaveArrPLNtoTIRVELOpln(path) < 2) {
+        m_msg.ShowTIRVELO_Warning(QStringLiteral("Ошибка записи этапов обработки в файл:") + q(path));
+        return false;
+    }
+    return true;
+}
+
+int TCalcCommands::MakeCalc_4_Execute()
+{
+    m_run.Init_TIRVELO_WorkFiles_Dir();
+    if (!unloadAndWritePlan()) return dimsolvRetNOT_RUN;
+    m_run.NoCorrectWarnErr_Row_Col_via_TIRVELO_ERR_load = true;
+    const int status = m_run.Exec_DIMSOLV_TIRVELOcalc(NVX_LOAD_PLAN_AND_TIRVELO_TTP);
+    m_run.NoCorrectWarnErr_Row_Col_via_TIRVELO_ERR_load = false;
+    bool import = status == dimsolvRetOK;
+    if (!import && QFileInfo::exists(q(m_run.TVLxProjectDir() + kFileTTP)))
+        import = m_msg.ShowTIRVELO_ConfirmationYesNo(
+                     kCaptionPlan,
+                     QStringLiteral("Технологический расчет на основе этапов обработки завершился с ошибками.\rТем не "
+                                    "менее, операционная технология сформирована. Продолжить работу\rс таблицей "
+                                    "<Технология>?")) == mr::Yes;
+    if (import) {
+        ImportTTPformDimsolvPLNToTirvelo();
+        m_options.setOption("PRINBIEN", "0");
+        m_host.setCBBIEN(false);
+        m_run.ShowDIMSOLVexeGridErrorsOrResults(400, false);
+    } else {
+        m_run.ClearTIRVELOplnFile();
+        m_host.ShowRezultsOrPlatoNVX(-1);
+    }
+    return status;
+}
+
+int TCalcCommands::MakeCalc_5_Execute()
+{
+    m_run.Init_TIRVELO_WorkFiles_Dir();
+    if (!unloadAndWritePlan()) return dimsolvRetNOT_RUN;
+    m_host.LoadETTtablefromETPString();
+    const bool bien = m_host.CBBIEN();
+    m_host.setCBBIEN(false);
+    if (bien) m_options.setOption("PRINBIEN", "0");
+    m_run.NoCorrectWarnErr_Row_Col_via_TIRVELO_ERR_load = true;
+    const int status = m_run.Exec_DIMSOLV_TIRVELOcalc(NVX_UNLOAD_GPLN_TO_PLAN_PLN_AND_RUN_DIMSOLV_FOR_MAKE_ETAPS_PLATO);
+    m_run.NoCorrectWarnErr_Row_Col_via_TIRVELO_ERR_load = false;
+    if (bien) {
+        m_options.setOption("PRINBIEN", "1");
+        m_host.setCBBIEN(true);
+    }
+    if (status != dimsolvRetOK) {
+        QString text = QStringLiteral("Технологический расчет для подготовки плато Этапов обработки\rдля построения "
+                                      "облика операционной технологии завершился с ошибками.");
+        if (!m_host.CBContourAsList())
+            text += QStringLiteral("\rЕсли ошибки связаны с контуром, то на вкладке <Параметры Норлит ВХ>\rвключите "
+                                   "опцию \"Использовать КОНТУР только как перечень поверхностей\".");
+        m_msg.ShowTIRVELO_PopUp(kCaptionPlan, text, popUp_period / 2);
+        m_host.ShowRezultsOrPlatoNVX(-1);
+        return status;
+    }
+    m_host.enableMakeDWG();
+    m_host.LoadAllModelsAndMakePlatoKTM(false, TKtmMode::ktm_ETAPS_MODE_RW);
+    return status;
+}
+
+int TCalcCommands::GeomModel_Scale(const std::string& fileName)
+{
+    const QString out = q(m_host.PreProcess_CTR_via_Call_OVEK_Topology_Geom_Normalize(fileName));
+    if (out.isEmpty() || !QFileInfo::exists(out)) return -1;
+    const QString ctr = q(m_run.TVLxProjectDir() + "TIRVELO.CTR");
+    auto copyOver = [&] {
+        if (QFileInfo(out).absoluteFilePath() == QFileInfo(ctr).absoluteFilePath()) return true;
+        QFile::remove(ctr);
+        return QFile::copy(out, ctr);
+    };
+    if (!copyOver()) return -1;
+    m_host.LoadSurfacesFrom_OVEK_Topology_Geom_Normalize_TXT_file_and_Reconvert_to_CTR(fileName + ".TXT",
+                                                                                      ctr.toStdString());
+    if (!copyOver()) {
+        m_msg.ShowTIRVELO_Warning(kCaptionNorlith, QStringLiteral("При нормализации облика чертежа Детали возникла "
+                                                                  "ошибка.\rвыходной файл: ") +
+                                                       out);
+        return -1;
+    }
+    if (m_msg.ShowTIRVELO_ConfirmationYesNo(kCaptionNorlith,
+                                            QStringLiteral("Перенести нормализованный облик чертежа Детали в "
+                                                           "Чертилку?")) == mr::Yes &&
+        m_host.pupClearAllClick()) {
+        m_host.setZororaHardLINKfor_OVEK_RaduVeriz();
+        m_options.setOption("ZORORASTRETCH", "1");
+        m_host.setZororaStretchBox(true);
+    }
+    return 0;
+}
+
+void TCalcCommands::M_RaduVerizClick()
+{
+    /// The drafting board takes at most this many segments of the part.
+    constexpr std::size_t kMaxSegments = 300;
+    m_host.showSurfacesPage();
+    if (!m_host._check_mode_for_Abris() || !m_host._check_PLATO_status_to_Prevent_Loose_Data()) return;
+    const std::string ltr = m_run.TVLxProjectDir() + "TIRVELO.LTR";
+    m_run.Init_TIRVELO_WorkFiles_Dir();
+    if (m_host.ExportSURF_table_To_CTR_file(ltr) < 2) {
+        m_msg.ShowTIRVELO_PopUp(kCaptionTirvelo,
+                                QStringLiteral("Таблица не содержит достаточно информации\rдля формирования облика "
+                                               "детали."),
+                                popUp_period);
+        return;
+    }
+    if (m_msg.ShowTIRVELO_ConfirmationYesNo(kCaptionNorlith,
+                                            QStringLiteral("Провести нормализацию облика чертежа Детали для\rудобной "
+                                                           "визулизации непропорциональных поверхностей?")) != mr::Yes)
+        return;
+    if (GeomModel_Scale(ltr) != 0) return;
+    std::vector<TCTRline> segments =
+        m_host.Read_CTR_DETAIL_PORTION_to_SurfsCTR_ONE_oper_Data(m_run.TVLxProjectDir() + "TIRVELO.CTR");
+    if (segments.size() > kMaxSegments) segments.resize(kMaxSegments);
+    if (m_msg.ShowTIRVELO_ConfirmationYesNo(kCaptionNorlith,
+                                            QStringLiteral("Провести перенос новых координат поверхностей в "
+                                                           "таблицу?")) == mr::Yes)
+        m_host.copyCoordinatesToSurfacesGrid(segments);
+    for (TCTRline s : segments) {
+        if (IsSurfCONE_CAT(s.sID) || IsSurfCONE_SPEC(s.sID)) s.sAttr |= 256;
+        m_host.AddCTRlineToZororaSet(s);
+    }
+    m_host.Prepare_NormalizeCTRviaMinZORORAcell();
+    m_host.RebuildCTRlineToZororaSet(true);
+}
+
+int TCalcCommands::MakeCalc_DimChainExecute()
+{
+    /// Results of the chain module below this value are failures.
+    constexpr int kChainFailed = -65535;
+    if (!boardGuard(NVX_MAKE_DIMCHAIN_DETAIL)) return dimsolvRetNOT_RUN;
+    m_host.ClearAllArrays_PLATONVX();
+    m_run.Last_TVL_CALC_MODE = NVX_MAKE_DIMCHAIN_DETAIL;
+    m_msg.ShowTIRVELO_PopUp(kCaptionTirvelo,
+                            QStringLiteral("Будет выполнен запуск модуля \"Конструкторские цепи\""), popUp_period / 2);
+    m_run.prepareChainRun();
+    const std::string work = m_run.TVLxProjectDir();
+    const std::string copy = work + "#TIRVELO.TMP";
+    m_host.Save_SURF_TKR_Grids_To_TVLq(copy);
+    QString text;
+    const int r = m_host.MakeDimsChainTIRVELO_TVLQ(copy, text);
+    const bool failed = r < kChainFailed;
+    if (failed) {
+        m_host.MakeDimsChainTIRVELO_ERRORs_File(work + kFileERR);
+        if (!text.isEmpty()) text += QStringLiteral("\r\n");
+        text += m_host.Get_TIRVELO_DIMSOLV_ERROUT_CODE() + QLatin1Char(' ') + m_host.getLAST_ERR_LIST() +
+                QStringLiteral("\r\n~\r\n");
+    }
+    text = QStringLiteral("  ") + q(m_run.projectFile) + QStringLiteral("\r\n") + text;
+    m_host.MakeDimsChainTIRVELO_REZULTs_File(work + kFileREZ, text);
+    m_run.loadRunResults(failed);
+    if (failed) {
+        m_run.ShowDIMSOLVexeGridErrorsOrResults(NVX_MAKE_DIMCHAIN_DETAIL, false);
+    } else {
+        m_host.enableCompareRezults();
+        m_host.LoadAllModelsAndMakePlatoKTM(false, TKtmMode::ktm_Opers_ReadOnly);
+        m_host.showResultsPage();
+    }
+    return r;
+}
+
+int TCalcCommands::MakeCalc_6_Execute(bool announce)
+{
+    const int s = m_host.MakeSurfCoordXYarr();
+    const bool contour = m_options.option("CONTOUR_MAKE") == "1";
+    if (announce)
+        m_msg.ShowTIRVELO_PopUp(
+            kCaptionTirvelo,
+            QStringLiteral("Проверка топологии детали будет проводится:\r") +
+                (s < 1 ? QStringLiteral(" 1) без учета координат из таблицы \"Поверхности\".")
+                       : QStringLiteral(" 1) с учетом координат из таблицы \"Поверхности\".")) +
+                QStringLiteral("\r") +
+                (contour ? QStringLiteral(" 2) с учетом заданного контура.") : QStringLiteral(" 2) без использования контура.")),
+            popUp_period);
+    m_host.ClearAllArrays_PLATONVX();
+    const bool dimMake = m_host.CBDim_Make();
+    m_host.setCBDim_Make(true);
+    const int status = m_run.Exec_DIMSOLV_TIRVELOcalc(NVX_CHECK_DETAIL_TOPOLOGY_ONLY);
+    m_host.setCBDim_Make(dimMake);
+    if (status != dimsolvRetOK) {
+        m_msg.ShowTIRVELO_Error(QStringLiteral("BAD CALC!!! in 6"));
+        return status;
+    }
+    QString err, summary;
+    const bool topologyGood = m_host.Check_Detail_Topology(contour, s > 1, err) == 0;
+    if (!topologyGood)
+        m_msg.ShowTIRVELO_PopUp(kCaptionTirvelo, err, popUp_period);
+    else
+        summary = QStringLiteral("Ошибок общей связности и расположения нет.\r");
+    if (s > 1) {
+        const int r = m_host.Check_Detail_Topology_via_SURFs_ELEVATION_in_DIM();
+        if (r == 0 && topologyGood) {
+            summary += QStringLiteral("Ошибок сопоставления поверхностей размерного каркаса\rпо Табличным и Расчетным "
+                                      "координатам нет.");
+        } else if (r > 0 && m_run.aTKR) {
+            const int row = GetAbsoluteGridLineViaDimsolvDataSet(*m_run.aTKR, r, false);
+            if (row >= 1 && row <= m_run.aTKR->maxRow) {
+                if (m_run.marks) m_run.marks->set(indTableTKR, iTKR_NOM, row);
+                m_host.ShowGridTable(indTableTKR);
+            }
+        }
+    }
+    if (announce && !summary.isEmpty())
+        m_msg.ShowTIRVELO_PopUp(kCaptionTirvelo, QStringLiteral("Итоги проверки:\r") + summary, 2 * popUp_period);
+    return status;
+}
+
+}  // namespace tvl

@@ -1,0 +1,339 @@
+// exchange/tvl_calc_run.cpp: the common calculation run and its steps.
+#include "exchange/tvl_calc_run.h"
+
+#include "model/tvl_const.h"
+#include "services/tvl_codepage.h"
+#include "services/tvl_errout.h"
+#include "services/tvl_utils.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace tvl {
+
+namespace {
+
+const QString kCaptionNorlith = QStringLiteral("«A'TIRVELO-Норлит ВХ»");
+const QString kCaptionTirvelo = QStringLiteral("A'TIRVELO");
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+QString fromCp866(const std::string& s) { return q(CP866ToUTF8(s)); }
+
+void removeFile(const std::string& path)
+{
+    if (!path.empty()) QFile::remove(q(path));
+}
+
+}  // namespace
+
+TCalcRun::TCalcRun(CalcRunHost& host, TMessageService& messages, CoreProcessPort& process, OptionsPort& options,
+                   TWarnErrTIRVELO& warnErr)
+    : WarnErr(warnErr), m_host(host), m_msg(messages), m_process(process), m_options(options)
+{
+}
+
+void TCalcRun::Init_TIRVELO_WorkFiles_Dir()
+{
+    const QString dir = q(TVLxProjectDir());
+    QFileInfo fi(dir);
+    if (fi.isDir() && fi.isWritable()) return;
+    if (!QDir().mkpath(dir)) m_msg.TNVX_ErrorMessage(QStringLiteral("ERROR CREATE DIR\r") + dir);
+}
+
+void TCalcRun::ClearTIRVELOTmpFiles_OPT_TKR_TTR_TTP_REZ_ERR_CTR_DIM_LTR_LOG()
+{
+    const std::string w = TVLxProjectDir();
+    for (const char* f : {kFileOPT, kFileTKR, kFileTTR, "TIRVELO.TTP", kFileREZ, kFileREZerr, kFileERR, "TIRVELO.RTR"})
+        removeFile(w + f);
+    removeFile(m_host.getDIMmodelFileName());
+    for (const char* f : {"TIRVELO.CTR", "TIRVELO.LTR", "TIRVELO.ETR"}) removeFile(w + f);
+    removeFile(projectDir + "TIRVELO.FRWLIST");
+    m_msg.SetErrorMsg(QString());
+    removeFile(w + "TIRVELO.gv");
+    removeFile(w + "TIRVELO.gvU");
+    for (char d = '0'; d <= '9'; ++d) {
+        removeFile(w + "TIRVELO.gv" + d);
+        removeFile(w + "TIRVELO.gv" + d + "U");
+    }
+    if (!projectFile.empty()) removeFile(projectFile + ".LOG");
+}
+
+void TCalcRun::ClearTIRVELOplnFile() { removeFile(TVLxProjectDir() + "TIRVELO.PLN"); }
+
+void TCalcRun::ClearErrorsRezultsForms()
+{
+    m_host.ClearTVLMessage();
+    results.lines.clear();
+    m_host.clearResultsView();
+    m_host.setResultButtonsVisible(false, false);
+}
+
+void TCalcRun::HideLoadDimMetrixAndOpenSCADButtons() { m_host.setResultButtonsVisible(false, false); }
+
+void TCalcRun::ShowLoadDimMetrixAndOpenSCADButton()
+{
+    m_host.setResultButtonsVisible(true, m_options.option("DIM_MAKE") != "0");
+}
+
+int TCalcRun::ExecDimsolvTVLx(const QString& ParamInfo)
+{
+    const QString program = q(systemDir) + QLatin1String(kCoreProgram);
+    const QStringList args = {q(TVLxProjectDir()), QLatin1String(kFileREZ), ParamInfo};
+    const CoreProcessResult r = m_process.run(program, args);
+    int status = dimsolvRetOK;
+    switch (r.end) {
+    case CoreProcessResult::End::finished: status = r.exitCode; break;
+    case CoreProcessResult::End::failedToStart: status = dimsolvRetNOT_STARTED; break;
+    case CoreProcessResult::End::crashed: status = dimsolvRetCRASHED; break;
+    case CoreProcessResult::End::cancelled:
+        status = dimsolvRetSTILL_RUNNING;
+        m_host.appendMessage(QStringLiteral("Расчет прерван пользователем."), true);
+        break;
+    case CoreProcessResult::End::timedOut:
+        status = dimsolvRetSTILL_RUNNING;
+        m_msg.ShowTIRVELO_Warning(kCaptionTirvelo,
+                                  QStringLiteral("Модуль расчета не завершил работу за отведенное время и был "
+                                                 "остановлен.\r") + program);
+        break;
+    }
+    // The core writes its console in code page 866, as all its texts.
+    if (!r.output.isEmpty()) {
+        const QString text = decodeText(r.output, CodePage::CP866);
+        const QString caption = status != dimsolvRetOK
+                                    ? QStringLiteral("<err ") + QString::number(status) +
+                                          QStringLiteral(": Внутренняя ошибка расчета>")
+                                    : QStringLiteral("<war ") + QString::number(status) +
+                                          QStringLiteral(": Предупреждение модуля расчета>");
+        m_msg.TNVX_ErrorMessage(caption, text);
+    }
+    return status;
+}
+
+void TCalcRun::Loaad_TIRVELO_REZ_err_To_MTVLmessage()
+{
+    std::ifstream f(TVLxProjectDir() + kFileREZerr, std::ios::binary);
+    if (!f) return;
+    std::ostringstream ss;
+    ss << f.rdbuf();
+    const std::string text = ss.str();
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t nl = text.find('\n', start);
+        std::string line = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        m_host.appendMessage(fromCp866(line), false);
+        if (nl == std::string::npos) break;
+        start = nl + 1;
+    }
+}
+
+int TCalcRun::ExecTIRVELOprogram(const QString& ParamInfo, bool ShowMsg)
+{
+    if (ShowMsg) m_msg.ShowTIRVELO_NoModal(kCaptionTirvelo, QStringLiteral("Идет расчет размерной структуры и моделей...\r"));
+    const int status = ExecDimsolvTVLx(ParamInfo);
+    Loaad_TIRVELO_REZ_err_To_MTVLmessage();
+    if (ShowMsg) m_msg.ShowTIRVELO_NoModal_Close();
+    if (status != dimsolvRetOK && status != dimsolvRetERROR && status != dimsolvRetSTILL_RUNNING) {
+        m_msg.ShowTIRVELO_ERRMSG(ierrBadTIRVELO_CALC, q(systemDir) + QLatin1String(kCoreProgram));
+        if (m_options.option("ERROROFF") == "1")
+            m_msg.ShowTIRVELO_Warning(kCaptionTirvelo,
+                                      QStringLiteral("В <Параметрах A'TIRVELO> установлен режим игнорирования "
+                                                     "ошибок,\rчто может привести к сбою модуля проектного расчета.\r"));
+    }
+    return status;
+}
+
+void TCalcRun::SetGridErrorsToTIRVELOx_WarnErr(int indTable, int iErr, int iCol, int iRow, const QString& errText)
+{
+    if (iErr == 0) return;
+    WarnErr.Table = std::uint16_t(indTable);
+    WarnErr.errCol = iCol;
+    WarnErr.errRow = iRow;
+    WarnErr.errCODE = "GRID";
+    WarnErr.errKEY = std::abs(iErr) + 100;
+    WarnErr.warn_errMSG = UTF8ToCP866(getTIRVELO_ERRMSG(iErr, errText).toStdString());
+    if (iCol >= 0 && iRow >= 0 && marks) marks->set(indTable, iCol, iRow);
+}
+
+void TCalcRun::ShowGridValueErrorOnTVLMessageArea(int indTable)
+{
+    const QString text = fromCp866(WarnErr.warn_errMSG).trimmed();
+    if (indTable >= indTableSURF && indTable <= indTablePLN) {
+        m_host.ClearTVLMessage();
+        m_host.appendMessage(text, true);
+    } else if (indTable == indTableETP) {
+        m_host.showStageTemplateError(text);
+    }
+}
+
+bool TCalcRun::MakeTIRVELO_OPT_TKR_TTR(int iCalc, bool TKRonly)
+{
+    TDimsolvDataSet ds;
+    ds.workDir = TVLxProjectDir();
+    ds.aTKR = aTKR;
+    ds.aTTR = aTTR;
+    ds.roots = roots;
+    ds.options = &m_options;
+    ds.marks = marks;
+    ds.calcModeFilter = calcModeFilter;
+    ds.platformMessage = [this](const QString& c, const QString& t) { m_msg.TNVX_ErrorMessage(c, t); };
+    ds.showError = [this](const QString& t) { m_msg.ShowTIRVELO_Error(t); };
+    const DataSetResult r = MakeDimsolvDATASet(ds, iCalc, false, TKRonly);
+    if (r.code != 0 && r.badCheckCol > 0 && r.badCheckRow > 0) {
+        SetGridErrorsToTIRVELOx_WarnErr(r.iTABLE, r.code, r.badCheckCol, r.badCheckRow, r.message);
+        m_host.ShowGridTable(r.iTABLE);
+        m_host.selectCell(r.badCheckCol, r.badCheckRow);
+        m_msg.SetErrorMsg(r.message);
+        m_msg.ShowTIRVELO_ERRMSG(r.code, QString());
+        ShowGridValueErrorOnTVLMessageArea(r.iTABLE);
+    } else if (r.code != 0) {
+        m_msg.ShowTIRVELO_ERRMSG(r.code, r.message.isEmpty() ? q(ds.workDir) : QString());
+    }
+    return r.code == 0;
+}
+
+void TCalcRun::PopUpLastDIMSOLV_exeError()
+{
+    if (WarnErr.errCODE.empty()) {
+        m_msg.ShowTIRVELO_PopUp(QStringLiteral(" A'TIRVELO "), QStringLiteral("Ошибки нет или она уже сброшена"),
+                                popUp_period);
+        return;
+    }
+    if (WarnErr.errCODE == "GRID") return;
+    m_msg.ShowTIRVELO_PopUp(QStringLiteral(" A'TIRVELO Ошибка расчета: ") + q(WarnErr.errCODE),
+                            fromCp866(WarnErr.errMSGonly), popUp_period);
+}
+
+void TCalcRun::ShowDIMSOLVexeGridErrorsOrResults(int iCalc, bool NoAddErrToTVLMessageAreaAgain)
+{
+    if (WarnErr.errCODE == "GRID") return;
+    if (WarnErr.errKEY > 100) {
+        if (iCalc == NVX_LOAD_PLAN_AND_TIRVELO_TTP) {
+            PopUpLastDIMSOLV_exeError();
+            return;
+        }
+        m_host.ShowGridTable(WarnErr.Table);
+        PopUpLastDIMSOLV_exeError();
+        if (!NoAddErrToTVLMessageAreaAgain) m_host.appendMessage(fromCp866(WarnErr.warn_errMSG).trimmed(), true);
+        const int c = WarnErr.errCol, r = WarnErr.errRow;
+        if (c != 0 || r != 0) m_host.selectCell(c, r);
+        if (c != 0 && r != 0 && marks) marks->set(WarnErr.Table, c, r);
+        return;
+    }
+    if (!NoAddErrToTVLMessageAreaAgain) m_host.ShowRezultsOrPlatoNVX(iCalc);
+}
+
+int TCalcRun::Exec_DIMSOLV_TIRVELOcalc(int iCalc)
+{
+    Last_TVL_CALC_MODE = iCalc;
+    setDateTimeFormatForTIRVELO();
+    if (m_host.isResultsPageShown()) m_host.ShowTKR();
+    m_host.statusBar(QStringLiteral("Первичная проверка исходных данных, удаление предыдущих моделей и "
+                                    "сообщений об ошибках..."));
+    Init_TIRVELO_WorkFiles_Dir();
+    ClearErrorsRezultsForms();
+    if (!m_host.DownLoadGridsAndOptionsToTIRVELOx()) {
+        const int t = m_host.lastModelErrorTable();
+        if (t >= indTableSURF && t <= indTablePLN) m_host.ShowGridTable(t);
+        return dimsolvRetNOT_RUN;
+    }
+    ClearTIRVELOTmpFiles_OPT_TKR_TTR_TTP_REZ_ERR_CTR_DIM_LTR_LOG();
+    m_host.statusBar(QStringLiteral("Выгрузка и проверка исходных данных и параметров расчета..."));
+    m_host.ClearAllArrays_PLATONVX();
+    m_host.DestroyTirveloKTMplato();
+    WarnErr = TWarnErrTIRVELO{};
+    if (!MakeTIRVELO_OPT_TKR_TTR(iCalc, false)) return dimsolvRetNOT_RUN;
+
+    const int status = ExecTIRVELOprogram(QString(), true);
+    m_host.bringToFront();
+    if (status != dimsolvRetOK && status != dimsolvRetERROR) return status;
+
+    loadRunResults(status == dimsolvRetERROR);
+    m_host.enableCompareRezults();
+    if (iCalc != NVX_UNLOAD_GPLN_TO_PLAN_PLN_AND_RUN_DIMSOLV_FOR_MAKE_ETAPS_PLATO)
+        ShowDIMSOLVexeGridErrorsOrResults(iCalc, false);
+    return status;
+}
+
+void TCalcRun::loadRunResults(bool failed)
+{
+    m_msg.ShowTIRVELO_NoModal(kCaptionNorlith, QStringLiteral("Загрузка и конвертация файла результатов расчета...\r"));
+    TRezultsLoad load;
+    load.fileName = TVLxProjectDir() + kFileREZ;
+    load.canvasDecValue = StrToIntDefTVL(m_options.option("CANVASDECVALUE"), 1);
+    load.grChemeDecValue = StrToIntDefTVL(m_options.option("GRCHEMEDECVALUE"), 1);
+    load.versionText = versionText;
+    load.statusBar = [this](const QString& s) { m_host.statusBar(s); };
+    const int loaded = LoadCalcRezults(results, load);
+    m_host.resultsViewChanged();
+    m_host.ErasePreviosRezultMSWord97_2003file();
+    m_host.RefreshAndCompareRezults();
+    m_msg.ShowTIRVELO_NoModal_Close();
+    if (loaded == -1)
+        m_msg.ShowTIRVELO_Warning(QStringLiteral("Ошибка открытия файла результатов расчета. Возможно файл уже "
+                                                 "открыт.\r") +
+                                  q(load.fileName));
+
+    LoadErrorsOrWarinings(failed);
+}
+
+void TCalcRun::prepareChainRun()
+{
+    setDateTimeFormatForTIRVELO();
+    if (m_host.isResultsPageShown()) m_host.ShowTKR();
+    Init_TIRVELO_WorkFiles_Dir();
+    ClearErrorsRezultsForms();
+    ClearTIRVELOTmpFiles_OPT_TKR_TTR_TTP_REZ_ERR_CTR_DIM_LTR_LOG();
+    m_host.statusBar(QStringLiteral("Выгрузка и проверка исходных данных и параметров расчета..."));
+    m_host.ClearAllArrays_PLATONVX();
+    m_host.DestroyTirveloKTMplato();
+    WarnErr = TWarnErrTIRVELO{};
+}
+
+int TCalcRun::LoadErrorsOrWarinings(bool afterFailedRun)
+{
+    TErrRowMapping map;
+    map.aTKR = aTKR;
+    map.aTTR = aTTR;
+    map.rootCount = int(roots.size());
+    map.NoCorrectWarnErr_Row_Col_via_TIRVELO_ERR_load = NoCorrectWarnErr_Row_Col_via_TIRVELO_ERR_load;
+    const std::string errFile = TVLxProjectDir() + kFileERR;
+    return afterFailedRun ? LoadErrorsAfterFailedRun(errFile, WarnErr, map)
+                          : LoadTIRVELO_Warn_and_Err(errFile, WarnErr, map);
+}
+
+QStringList TCalcRun::RunInfo()
+{
+    m_host.ClearTVLMessage();
+    m_host.DownLoad_All_Options();
+    QStringList lines;
+    struct Collect : CalcRunHost {
+        CalcRunHost& outer;
+        QStringList& lines;
+        Collect(CalcRunHost& o, QStringList& l) : outer(o), lines(l) {}
+        void appendMessage(const QString& line, bool red) override
+        {
+            lines << line;
+            outer.appendMessage(line, red);
+        }
+    };
+    Init_TIRVELO_WorkFiles_Dir();
+    TDimsolvDataSet ds;
+    ds.workDir = TVLxProjectDir();
+    ds.options = &m_options;
+    if (MakeDimsolvDATASet(ds, -1, true, false).code != 0) return lines;
+    Collect collect(m_host, lines);
+    TCalcRun inner(collect, m_msg, m_process, m_options, WarnErr);
+    inner.systemDir = systemDir;
+    inner.projectDir = projectDir;
+    inner.ExecTIRVELOprogram(QLatin1String(kInfoParam), false);
+    lines.prepend(QString());
+    return lines;
+}
+
+}  // namespace tvl

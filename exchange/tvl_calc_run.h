@@ -1,0 +1,146 @@
+// exchange/tvl_calc_run.h: one calculation run: check and unload the grids, write the core's input
+// files into the work folder, start dimsolv-Q, read back its messages, report and errors, and show
+// the first error on its grid cell or the results. The main window supplies its part through
+// CalcRunHost; the run itself holds no widgets.
+#pragma once
+
+#include "exchange/tvl_core_input.h"
+#include "exchange/tvl_core_process.h"
+#include "exchange/tvl_core_results.h"
+#include "exchange/tvl_exchange_data.h"
+
+#include <QString>
+
+#include <string>
+#include <vector>
+
+namespace tvl {
+
+class TMessageService;
+
+/// Calculation modes (written as `NORLITH-VX_cmd`).
+constexpr int NVX_TIRVELO_CLASSIC = 0, NVX_MAKE_DETAIL_CONTOUR = 1, NVX_MAKE_DETAIL_AND_TECHNOLOGY_CONTOUR = 2,
+              NVX_MAKE_PLAN_PLN = 3, NVX_LOAD_PLAN_AND_TIRVELO_TTP = 4,
+              NVX_UNLOAD_GPLN_TO_PLAN_PLN_AND_RUN_DIMSOLV_FOR_MAKE_ETAPS_PLATO = 5,
+              NVX_CHECK_DETAIL_TOPOLOGY_ONLY = 6, NVX_MAKE_DIMCHAIN_DETAIL = 7, NVX_MAKE_ABRIS_PLATO_DETAIL = 101;
+
+/// Run statuses. The core's exit status is 8 bits here: its -13 arrives as 243.
+constexpr int dimsolvRetOK = 0;
+constexpr int dimsolvRetERROR = 243;
+/// The wait ended while the core still ran (cancelled or timed out): no results are read.
+constexpr int dimsolvRetSTILL_RUNNING = 259;
+/// The core could not be started, or crashed: a failure.
+constexpr int dimsolvRetNOT_STARTED = -2;
+constexpr int dimsolvRetCRASHED = -3;
+/// The run stopped before the core was started.
+constexpr int dimsolvRetNOT_RUN = -1;
+
+/// The core program's name in the program folder, and the work folder under the project folder.
+inline constexpr const char* kCoreProgram = "dimsolv-Q";
+inline constexpr const char* kWorkDirName = "TVLs.tmp/";
+inline constexpr const char* kInfoParam = "/INFO";
+
+/// What the run needs of the main window. Every step has a harmless default, so a test overrides
+/// only what it looks at.
+class CalcRunHost {
+public:
+    virtual ~CalcRunHost() = default;
+    /// Takes all options from the controls into the options table.
+    virtual void DownLoad_All_Options() {}
+    /// Unloads grids and controls into the tables and options, with the model checks.
+    virtual bool DownLoadGridsAndOptionsToTIRVELOx() { return true; }
+    /// Table index of the model's last error (0..3 show that grid), or -1.
+    virtual int lastModelErrorTable() { return -1; }
+    virtual bool isResultsPageShown() { return false; }
+    virtual void ShowTKR() {}
+    virtual void ShowGridTable(int /*indTable*/) {}
+    /// Selects a cell of the grid shown; a column or row of 0 selects the whole row or column.
+    virtual void selectCell(int /*col*/, int /*row*/) {}
+    virtual void statusBar(const QString& /*text*/) {}
+    virtual void DestroyTirveloKTMplato() {}
+    virtual void ClearAllArrays_PLATONVX() {}
+    virtual void bringToFront() {}
+    /// Message area: cleared, appended to (red for errors), scrolled.
+    virtual void ClearTVLMessage() {}
+    virtual void appendMessage(const QString& /*line*/, bool /*red*/) {}
+    /// Results view and its page.
+    virtual void clearResultsView() {}
+    virtual void resultsViewChanged() {}
+    virtual void setResultButtonsVisible(bool /*openScad*/, bool /*metrics*/) {}
+    virtual void RefreshAndCompareRezults() {}
+    virtual void enableCompareRezults() {}
+    virtual void ShowRezultsOrPlatoNVX(int /*mode*/) {}
+    /// The stage-template form's text field (errors of table 4).
+    virtual void showStageTemplateError(const QString& /*text*/) {}
+    /// Deletes the project's previous results document.
+    virtual void ErasePreviosRezultMSWord97_2003file() {}
+    /// The dimension model file of the work folder (`getDIMmodelFileName`), empty when none.
+    virtual std::string getDIMmodelFileName() { return {}; }
+};
+
+/// The state and the steps of the calculation runs of one open project.
+class TCalcRun {
+public:
+    /// `warnErr` is the project's current error record (`TIRVELOx.WarnErr`).
+    TCalcRun(CalcRunHost& host, TMessageService& messages, CoreProcessPort& process, OptionsPort& options,
+             TWarnErrTIRVELO& warnErr);
+
+    // --- the project and its tables (owned by the caller) ------------------------------------------
+    std::string systemDir;   ///< the program folder, with "/"
+    std::string projectDir;  ///< the project folder, with "/"
+    std::string projectFile; ///< the project file (its protocol is the name + ".LOG")
+    TTKR_TTR* aTKR = nullptr;
+    TTKR_TTR* aTTR = nullptr;
+    TGridCellMarks* marks = nullptr;
+    std::vector<TRootSurface> roots;    ///< `chkRoots_from_tvl_model`
+    TCalcModeFunction calcModeFilter;
+    QString versionText;                ///< the program's full version text
+
+    // --- run state ---------------------------------------------------------------------------------
+    int Last_TVL_CALC_MODE = 0;
+    TWarnErrTIRVELO& WarnErr;
+    TResultsView results;
+    bool NoCorrectWarnErr_Row_Col_via_TIRVELO_ERR_load = false;
+
+    /// The work folder: project folder + "TVLs.tmp/".
+    std::string TVLxProjectDir() const { return projectDir + kWorkDirName; }
+
+    /// One run of modes 0..6; the run status, or -1 when it stopped before the core started.
+    int Exec_DIMSOLV_TIRVELOcalc(int iCalc);
+    /// Writes the core's input and shows the first bad cell; true when all was written.
+    bool MakeTIRVELO_OPT_TKR_TTR(int iCalc, bool TKRonly);
+    /// Starts the core (with the notice when ShowMsg), appends its messages, reports a failure.
+    int ExecTIRVELOprogram(const QString& ParamInfo, bool ShowMsg);
+    /// Starts the core's process and shows its console output; the exit status.
+    int ExecDimsolvTVLx(const QString& ParamInfo);
+    void Loaad_TIRVELO_REZ_err_To_MTVLmessage();
+    /// Loads the report into the results view and the error file into the error record; `failed`
+    /// when the run ended with errors.
+    void loadRunResults(bool failed);
+    /// The steps of a run that the dimension chain shares: no grids unloaded, no input written.
+    void prepareChainRun();
+    /// Reads the work folder's error file into the current error record; after a run that ended
+    /// with errors a missing description is an error of its own. 1 when an error is on record.
+    int LoadErrorsOrWarinings(bool afterFailedRun);
+    void Init_TIRVELO_WorkFiles_Dir();
+    void ClearTIRVELOTmpFiles_OPT_TKR_TTR_TTP_REZ_ERR_CTR_DIM_LTR_LOG();
+    void ClearTIRVELOplnFile();
+    void ClearErrorsRezultsForms();
+    void HideLoadDimMetrixAndOpenSCADButtons();
+    /// The 3-D model button always; the metrics button unless the option DIM_MAKE is "0".
+    void ShowLoadDimMetrixAndOpenSCADButton();
+    void ShowDIMSOLVexeGridErrorsOrResults(int iCalc, bool NoAddErrToTVLMessageAreaAgain);
+    void SetGridErrorsToTIRVELOx_WarnErr(int indTable, int iErr, int iCol, int iRow, const QString& errText);
+    void ShowGridValueErrorOnTVLMessageArea(int indTable);
+    void PopUpLastDIMSOLV_exeError();
+    /// The information run of the about box: the lines the core left in its message file.
+    QStringList RunInfo();
+
+private:
+    CalcRunHost& m_host;
+    TMessageService& m_msg;
+    CoreProcessPort& m_process;
+    OptionsPort& m_options;
+};
+
+}  // namespace tvl

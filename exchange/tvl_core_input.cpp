@@ -1,0 +1,322 @@
+// exchange/tvl_core_input.cpp: grid unloading, drawing-table lists, the writers of the core's
+// input tables and the mapping of the core's row numbers back to grid rows.
+#include "exchange/tvl_core_input.h"
+
+#include "model/tvl_const.h"
+#include "model/tvl_data.h"
+#include "model/tvl_xto_coat.h"
+#include "services/tvl_codepage.h"
+#include "services/tvl_errout.h"
+#include "services/tvl_utils.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+
+namespace tvl {
+
+namespace {
+
+std::string trimBlanks(const std::string& s)
+{
+    std::size_t b = 0, e = s.size();
+    while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
+    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t')) --e;
+    return s.substr(b, e - b);
+}
+
+bool rowBlank(const TTKR_TTR& t, int r)
+{
+    for (int c = 1; c <= t.maxCol && c <= (kTableCols - 1); ++c)
+        if (!trimBlanks(t.at(c, r)).empty()) return false;
+    return true;
+}
+
+}  // namespace
+
+void DownLoadGRIDtoTABLE(const TGridTexts& TABLEGrid, TTKR_TTR& arrTable, int ignoreULITinNOM)
+{
+    ClearTABLEarr(arrTable);
+    const int rows = std::min<int>(int(TABLEGrid.size()) - 1, (kTableRows - 1));
+    int cols = 0;
+    for (const auto& row : TABLEGrid) cols = std::max<int>(cols, int(row.size()));
+    cols = std::min(cols, (kTableCols - 1) + 1);
+    for (int r = 1; r <= rows; ++r) {
+        const auto& row = TABLEGrid[std::size_t(r)];
+        std::string joined;
+        for (int c = 0; c < cols; ++c) {
+            const std::string_view text = c < int(row.size()) ? std::string_view(row[std::size_t(c)]) : std::string_view();
+            arrTable.at(c, r) = UTF8ToCP866(text);
+            if (c >= 1) joined += trimBlanks(std::string(text));
+        }
+        if (joined.empty()) arrTable.at(0, r) = kEmptyRowMark;
+        if (ignoreULITinNOM >= 0 && ignoreULITinNOM < cols) {
+            const std::string_view cell =
+                ignoreULITinNOM < int(row.size()) ? std::string_view(row[std::size_t(ignoreULITinNOM)]) : std::string_view();
+            if (cell.find('@') != std::string_view::npos) arrTable.at(0, r).assign(1, '*');
+            if (cell.find('#') != std::string_view::npos) {
+                std::string& t = arrTable.at(ignoreULITinNOM, r);
+                t.erase(std::remove(t.begin(), t.end(), '#'), t.end());
+            }
+        }
+    }
+    arrTable.maxCol = std::uint16_t(std::max(cols - 1, 0));
+    arrTable.maxRow = std::uint16_t(std::max(rows, 0));
+}
+
+TGridTexts gridTexts(const TStringGridModel& grid)
+{
+    TGridTexts t(std::size_t(grid.rowCount()));
+    for (int r = 0; r < grid.rowCount(); ++r)
+        for (int c = 0; c < grid.colCount(); ++c) t[std::size_t(r)].push_back(grid.cell(c, r));
+    return t;
+}
+
+void DownLoadGRIDtoTABLE(const TStringGridModel& TABLEGrid, TTKR_TTR& arrTable, int ignoreULITinNOM)
+{
+    DownLoadGRIDtoTABLE(gridTexts(TABLEGrid), arrTable, ignoreULITinNOM);
+}
+
+void FILL_BLANK_OPERNUMs_in_TABLE_aTTR(TTKR_TTR& t)
+{
+    std::string last;
+    for (int r = 1; r <= t.maxRow; ++r) {
+        if (trimBlanks(t.at(iTTR_TH, r)).empty()) continue;
+        if (trimBlanks(t.at(iTTR_NOP, r)).empty()) t.at(iTTR_NOP, r) = last;
+        last = t.at(iTTR_NOP, r);
+    }
+}
+
+bool SaveAXEsurfsID(const TTKR_TTR& aTKR, TDrawingLists& lists)
+{
+    lists.axeSurfsArr.clear();
+    const std::string axe = UTF8ToCP866("ОСЬ");
+    for (int r = 1; r <= aTKR.maxRow; ++r) {
+        if (trimBlanks(aTKR.at(iTKR_TPov_HIDEGRID, r)) != axe) continue;
+        if (int(lists.axeSurfsArr.size()) >= TDrawingLists::_maxAXE_) return false;
+        lists.axeSurfsArr.push_back(StrToIntDefTVL(trimBlanks(aTKR.at(iTKR_KK, r)), 0));
+    }
+    return true;
+}
+
+bool isItAxe(const TDrawingLists& lists, const std::string& sID)
+{
+    const int v = StrToIntDefTVL(trimBlanks(sID), -1);
+    if (trimBlanks(sID).empty()) return false;
+    return std::find(lists.axeSurfsArr.begin(), lists.axeSurfsArr.end(), v) != lists.axeSurfsArr.end();
+}
+
+bool SaveXTO_COATsurfsID(const TTKR_TTR& aTKR, TDrawingLists& lists)
+{
+    lists.XTO_COATSurfsArr.clear();
+    for (int r = 1; r <= aTKR.maxRow; ++r) {
+        const std::string kk = trimBlanks(aTKR.at(iTKR_KK, r));
+        if (kk.empty()) continue;
+        const int n = StrToIntDefTVL(kk, 0);
+        if (!IsSurfIsXTOorCOATviaDelta(n)) continue;
+        if (int(lists.XTO_COATSurfsArr.size()) >= TDrawingLists::_maxXTO_COAT_) return false;
+        lists.XTO_COATSurfsArr.push_back(n);
+    }
+    return true;
+}
+
+int isItXTO_COAT(const TDrawingLists& lists, int sID)
+{
+    for (int delta : {200, 400}) {
+        auto it = std::find(lists.XTO_COATSurfsArr.begin(), lists.XTO_COATSurfsArr.end(), sID + delta);
+        if (it != lists.XTO_COATSurfsArr.end()) return GetXTOorCOATprefFromFullSurfID(*it);
+    }
+    return 0;
+}
+
+const int arrTransTable[2][10] = {{1, 2, 3, 4, 5, 6, 7, 8, 10, 0}, {4, 5, 0, 0, -7, -8, -9, 12, 0, 0}};
+const char* const Nom_PostFixes[4] = {"js", "JS", "h", "H"};
+
+TransferResult MakeTransferDetToZag(const TGridTexts& TABLEGrid, const TTKR_TTR& aTKR, TTKR_TTR& aTTR,
+                                    bool transferMode, const std::function<std::string(int)>& surfType)
+{
+    static const std::vector<std::string> kUsableTypes = {"ЛВ", "ПР", "ВАЛ", "ОТВ", "ОСЬ", "СТЫК", "ПОВ"};
+    TransferResult res;
+    ClearTABLEarr(aTTR);
+    std::vector<std::string> surfaces;
+    auto cell = [&](int c, int r) {
+        if (r < 0 || std::size_t(r) >= TABLEGrid.size() || c < 0 || std::size_t(c) >= TABLEGrid[std::size_t(r)].size())
+            return std::string();
+        return TABLEGrid[std::size_t(r)][std::size_t(c)];
+    };
+    int k = 0;
+    for (int r = 1; r <= aTKR.maxRow; ++r) {
+        const std::string kh = trimBlanks(cell(iTKR_KH, r)), kk = trimBlanks(cell(iTKR_KK, r));
+        if (cell(0, r) == "*" || kh.empty()) continue;
+        const int nr = StrToIntDefTVL(kh, 0), kr = StrToIntDefTVL(kk, 0);
+        const std::string type = surfType ? trimBlanks(surfType(nr)) : std::string();
+        if (std::find(kUsableTypes.begin(), kUsableTypes.end(), type) == kUsableTypes.end() ||
+            IsSurfIsXTOorCOATviaDelta(nr) || IsSurfIsXTOorCOATviaDelta(kr))
+            continue;
+        for (const std::string& s : {kh, kk})
+            if (!s.empty() && std::find(surfaces.begin(), surfaces.end(), s) == surfaces.end()) surfaces.push_back(s);
+        if (++k > kTableRows - 1) {
+            res.ok = false;
+            break;
+        }
+        for (int p = 0; p < 10; ++p) {
+            const int from = arrTransTable[0][p], to = std::abs(arrTransTable[1][p]);
+            if (from == 0 || to == 0) continue;
+            if ((from == iTKR_BO || from == iTKR_HO) && !transferMode) continue;
+            std::string text = cell(from, r);
+            if (from == iTKR_NOM) {
+                for (const char* post : Nom_PostFixes) {
+                    const std::size_t at = text.find(post);
+                    if (at == std::string::npos) continue;
+                    aTTR.at(iTTR_IT, k) = UTF8ToCP866(text.substr(at));
+                    text.erase(at);
+                }
+                text.erase(std::remove(text.begin(), text.end(), '-'), text.end());
+                text = trimBlanks(text);
+                if (!transferMode) text = GetOnlyDimTypePrefixOrBien(text);
+            }
+            aTTR.at(to, k) = UTF8ToCP866(text);
+        }
+    }
+    aTTR.maxRow = aTKR.maxRow;
+    aTTR.maxCol = aTKR.maxCol;
+    for (std::size_t i = 0; i < surfaces.size(); ++i) res.surfaces += (i ? "," : "") + surfaces[i];
+    return res;
+}
+
+int GetAbsoluteGridLineViaDimsolvDataSet(const TTKR_TTR& t, int errline, bool Optimization)
+{
+    int i = errline;
+    for (int j = 1;; ++j) {
+        if (j > (kTableRows - 1)) break;
+        if (isRowMarked(t, j))
+            ++i;
+        else if (Optimization && trimBlanks(t.at(5, j)).empty())
+            ++i;
+        if (!(j < i && j < t.maxRow)) break;
+    }
+    return i;
+}
+
+int HowManyCommentsAndEmptyLinesAboveCurrentLine(const TTKR_TTR& t, int currline)
+{
+    int n = 0;
+    for (int r = 1; r <= std::min<int>(currline, t.maxRow); ++r)
+        if (isRowMarked(t, r)) ++n;
+    return n;
+}
+
+TableWriteResult writeExchangeTable(const std::string& path, TTKR_TTR& t, const TFMTarr& fmt,
+                                    int indTable, int rootShift, const TCalcModeFunction& filter,
+                                    TGridCellMarks* marks)
+{
+    TableWriteResult res;
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    if (!f) {
+        res.code = -1;
+        return res;
+    }
+    bool any = false;
+    const int lastCol = std::min<int>(t.maxCol, (kTableCols - 1));
+    for (int r = 1; r <= t.maxRow; ++r) {
+        if (rowBlank(t, r)) {
+            t.at(0, r) = kEmptyRowMark;
+            continue;
+        }
+        if (t.at(0, r) == "*") continue;
+        const int gridRow = indTable == indTableTKR ? r - (rootShift + 1) : r;
+        std::string line;
+        for (int c = 1; c <= lastCol; ++c) {
+            std::string s = c == lastCol ? trimBlanks(t.at(c, r)) : _ClearBlanksBeetwenChars(t.at(c, r));
+            if (filter) s = filter(t, s, c, r);
+            const CellCheck k = _checkCellValue(s, fmt, c, gridRow, true);
+            if (k.code != 0) {
+                f.close();
+                res.code = k.code;
+                res.badCheckCol = c;
+                res.badCheckRow = gridRow;
+                res.message = k.message;
+                return res;
+            }
+            if (marks && gridRow >= 1) marks->set(indTable, c, gridRow, 0);
+            line += s;
+        }
+        line += "\r\n";
+        f.write(line.data(), std::streamsize(line.size()));
+        any = true;
+    }
+    f.close();
+    if (!f) {
+        res.code = -1;
+        return res;
+    }
+    if (!any) {
+        res.code = badTableEmpty;
+        res.badCheckCol = 1;
+        res.badCheckRow = 1;
+    }
+    return res;
+}
+
+DataSetResult MakeDimsolvDATASet(TDimsolvDataSet& ds, int CalcNumber, bool OptionsOnly, bool TKRonly)
+{
+    DataSetResult res;
+    const std::string optPath = ds.workDir + kFileOPT;
+    for (int failures = 0;;) {
+        ds.options->setOption("NORLITH-VX_cmd", std::to_string(CalcNumber));
+        if (ds.options->saveOptionsFile(optPath) == 0) break;
+        if (++failures >= 3) {
+            res.code = badSaveTIRVELO_TVLx;
+            res.message = getTIRVELO_ERRMSG(badSaveTIRVELO_TVLx, QString::fromStdString(optPath));
+            return res;
+        }
+        if (ds.platformMessage)
+            ds.platformMessage(QStringLiteral("A'TIRVELO"), QStringLiteral("Попытка повторного сохранения файла...") +
+                                                                QString::fromStdString(optPath));
+    }
+    if (OptionsOnly) return res;
+
+    res.iTABLE = indTableTKR;
+    std::vector<TRootSurface> roots = TKRonly ? std::vector<TRootSurface>{} : ds.roots;
+    if (!TKRonly && roots.empty() && ds.showError) ds.showError(QStringLiteral("RARITET ERROR DEAL WITH ROOTS"));
+    const TTKR_TTR& tkr = *ds.aTKR;
+    TTKR_TTR tmp_arrTable;
+    const int nRoots = int(roots.size());
+    if (nRoots + tkr.maxRow + 1 > (kTableRows - 1)) {
+        res.code = badTableIsTooBig;
+        res.message = getTIRVELO_ERRMSG(badTableIsTooBig, QString());
+        return res;
+    }
+    for (int i = 0; i < nRoots; ++i) {
+        tmp_arrTable.at(2, i + 1) = std::to_string(roots[std::size_t(i)].surface);
+        tmp_arrTable.at(3, i + 1) = UTF8ToCP866(roots[std::size_t(i)].typeLiteral);
+        tmp_arrTable.at(4, i + 1) = std::to_string(roots[std::size_t(i)].dir);
+    }
+    for (int r = 0; r <= tkr.maxRow; ++r)
+        for (int c = 0; c <= (kTableCols - 1); ++c) tmp_arrTable.at(c, nRoots + 1 + r) = tkr.at(c, r);
+    tmp_arrTable.maxRow = std::uint16_t(nRoots + tkr.maxRow + 1);
+    tmp_arrTable.maxCol = tkr.maxCol;
+    TableWriteResult w = writeExchangeTable(ds.workDir + kFileTKR, tmp_arrTable, fmtArrTKRTabl_13(), indTableTKR, nRoots,
+                                            nullptr, ds.marks);
+    if (w.code != 0) {
+        res.code = w.code;
+        res.badCheckCol = w.badCheckCol;
+        res.badCheckRow = w.badCheckRow;
+        res.message = w.message;
+        return res;
+    }
+    if (TKRonly) return res;
+
+    res.iTABLE = indTableTTR;
+    const bool filtered = CalcNumber == 0 || CalcNumber == 2;
+    w = writeExchangeTable(ds.workDir + kFileTTR, *ds.aTTR, fmtArrTTRTabl_13(), indTableTTR, 0,
+                           filtered ? ds.calcModeFilter : TCalcModeFunction{}, ds.marks);
+    if (w.code == badTableEmpty) return res;
+    res.code = w.code;
+    res.badCheckCol = w.badCheckCol;
+    res.badCheckRow = w.badCheckRow;
+    res.message = w.message;
+    return res;
+}
+
+}  // namespace tvl
