@@ -1,12 +1,15 @@
 // services/tnvx_helpchm.cpp: help topics opened by number.
 #include "services/tnvx_helpchm.h"
 
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 
 #include <cstdlib>
 
 namespace tvl {
+
+bool TDesktopHelpViewer::openUrl(const QUrl& url) { return QDesktopServices::openUrl(url); }
 
 bool _CheckHelpID(std::int64_t context)
 {

@@ -43,6 +43,12 @@ public:
     virtual bool openUrl(const QUrl& url) = 0;
 };
 
+/// Opens help pages in the desktop's browser.
+class TDesktopHelpViewer : public HelpViewerPort {
+public:
+    bool openUrl(const QUrl& url) override;
+};
+
 /// True when the topic's magnitude is one the help has: 205, 410..418, 422..425, 450, 480, 620.
 bool _CheckHelpID(std::int64_t context);
 

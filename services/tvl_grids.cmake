@@ -12,6 +12,7 @@ tvl_add_library(tvl_gridsvc
         tvl_gridgeometry.cpp
         tvl_filterttrdims.cpp
         tnvx_grid_columns.cpp
+        tvl_stringgrid_view.cpp
     LIBS tvl_model tvl_services Qt6::Core Qt6::Gui Qt6::Widgets)
 
 if(TVL_TESTS)
@@ -23,5 +24,6 @@ if(TVL_TESTS)
             tests/helpchm_test.cpp
             tests/gridutils_test.cpp
             tests/grid_dialogs_test.cpp
+            tests/stringgrid_view_test.cpp
         LIBS tvl_gridsvc Qt6::Test)
 endif()
