@@ -274,8 +274,7 @@ bool InsertCopyedOneGridRowUpdate(const TGridCommState& st, const TStringGrid& g
 char Digits_And_Dot_Comma_charsOnly(char key)
 {
     if (key == ',') key = '.';
-    const bool allowed = key == 8 || key == '+' || key == '-' || key == '.' || (key >= '0' && key <= '9');
-    return allowed ? key : '\0';
+    return key != '\0' && DigitSet.find(key) != std::string_view::npos ? key : '\0';
 }
 
 QString Digits_And_Dot_Comma_UTF8charsOnly(const QString& key)

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -145,6 +146,8 @@ void InsertCopyedOneGridRow(const TGridCommState& st, TStringGrid& grid);
 bool InsertCopyedOneGridRowUpdate(const TGridCommState& st, const TStringGrid& grid);
 
 // --- key filters ------------------------------------------------------------------------------
+/// Characters the one-byte key filter lets through: backspace, "+", "-", ".", "0".."9".
+inline constexpr std::string_view DigitSet{"\b+-.0123456789"};
 /// "," becomes "."; anything outside backspace, "+", "-", ".", "0".."9" becomes character 0.
 char Digits_And_Dot_Comma_charsOnly(char key);
 /// ",", "ю" and "б" become "."; any key not in "-+.0123456789" plus backspace becomes character 0.

@@ -68,18 +68,36 @@ Tfrm_grid_columns::Tfrm_grid_columns(QWidget* parent) : QDialog(parent)
     buttons->addWidget(bbOK);
     buttons->addWidget(sbHeader);
     top->addLayout(buttons);
-    connect(bbOK, &QPushButton::clicked, this, [this] {
-        syncToLogic();
-        m_logic.MakeChangesAndFormClose();
-        if (m_logic._TargetGrid) m_logic._TargetGrid->repaint();
-        done(mr::OK);
-    });
-    connect(sbHeader, &QPushButton::clicked, this, [this] {
-        syncToLogic();
-        m_logic.sbHeaderClick();
-        if (m_logic._TargetGrid) m_logic._TargetGrid->repaint();
-        done(mr::OK);
-    });
+    m_sbHeader = sbHeader;
+    sbHeader->installEventFilter(this);
+    connect(bbOK, &QPushButton::clicked, this, &Tfrm_grid_columns::bbOKClick);
+    connect(sbHeader, &QPushButton::clicked, this, &Tfrm_grid_columns::sbHeaderClick);
+}
+
+void Tfrm_grid_columns::bbOKClick()
+{
+    syncToLogic();
+    m_logic.MakeChangesAndFormClose();
+    if (m_logic._TargetGrid) m_logic._TargetGrid->repaint();
+    done(mr::OK);
+}
+
+void Tfrm_grid_columns::sbHeaderClick()
+{
+    syncToLogic();
+    m_logic.sbHeaderClick();
+    done(mr::OK);
+}
+
+void Tfrm_grid_columns::sbHeaderMouseLeave()
+{
+    if (m_logic._TargetGrid) m_logic._TargetGrid->repaint();
+}
+
+bool Tfrm_grid_columns::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == m_sbHeader && e->type() == QEvent::Leave) sbHeaderMouseLeave();
+    return QDialog::eventFilter(watched, e);
 }
 
 void Tfrm_grid_columns::rebuild()

@@ -42,14 +42,24 @@ public:
     int Change_Grid_ColsVisible(GridGeometryPort& grid);
     TGridColumnsLogic& logic() { return m_logic; }
 
+    /// OK: applies the choice, repaints the grid and closes.
+    void bbOKClick();
+    /// "Высота заголовка": applies the choice, frees the title row and closes.
+    void sbHeaderClick();
+    /// Leaving the header button repaints the grid.
+    void sbHeaderMouseLeave();
+
 protected:
+    /// `FormKeyPress`: Esc closes without applying.
     void keyPressEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void rebuild();
     void syncToLogic();
     TGridColumnsLogic m_logic;
     QGroupBox* cgColsVisible;
+    QWidget* m_sbHeader;
     std::vector<QCheckBox*> m_boxes;
 };
 

@@ -21,7 +21,7 @@ bool Tfrm_helpchm::InitHelpSystem(const QString& helpFolder, std::function<int()
 {
     if (!QFileInfo(helpFolder).isDir()) return false;
     m_folder = helpFolder;
-    m_AppPageControl = std::move(activePageContext);
+    _AppPageControl = std::move(activePageContext);
     return true;
 }
 
@@ -33,7 +33,7 @@ QUrl Tfrm_helpchm::topicUrl(int context) const
 bool Tfrm_helpchm::HelpHandler(int /*command*/, std::int64_t data, bool& callHelp)
 {
     if (m_folder.isEmpty() || !_CheckHelpID(data)) return false;
-    if ((data == HELP_CUI_tabs || data == -HELP_CUI_tabs) && m_AppPageControl) data = m_AppPageControl();
+    if ((data == HELP_CUI_tabs || data == -HELP_CUI_tabs) && _AppPageControl) data = _AppPageControl();
     m_LastHelpID = int(data < 0 ? -data : data);
     m_viewer.openUrl(topicUrl(m_LastHelpID));
     callHelp = false;

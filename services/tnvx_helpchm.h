@@ -74,7 +74,7 @@ public:
 private:
     HelpViewerPort& m_viewer;
     QString m_folder;
-    std::function<int()> m_AppPageControl;
+    std::function<int()> _AppPageControl;
     int m_LastHelpID = 0;
 };
 

@@ -158,21 +158,30 @@ TFilterForTTRdims::TFilterForTTRdims(TFilterTTRdimsLogic& logic, QWidget* parent
         syncToLogic();
         done(mr::Ignore);
     });
-    connect(bbClearFilter, &QPushButton::clicked, this, [this] {
-        m_logic.SetOperFilterSelectOnOff(false);
-        syncFromLogic();
-    });
-    connect(bbSelectAllOpers, &QPushButton::clicked, this, [this] {
-        m_logic.SetOperFilterSelectOnOff(true);
-        syncFromLogic();
-    });
-    connect(bbTTRcolumns, &QPushButton::clicked, this, [this] {
-        syncToLogic();
-        const bool close = m_logic.bbTTRcolumnsClick();
-        syncFromLogic();
-        if (close) done(mr::None);
-    });
+    connect(bbClearFilter, &QPushButton::clicked, this, &TFilterForTTRdims::bbClearFilterClick);
+    connect(bbSelectAllOpers, &QPushButton::clicked, this, &TFilterForTTRdims::bbSelectAllOpersClick);
+    connect(bbTTRcolumns, &QPushButton::clicked, this, &TFilterForTTRdims::bbTTRcolumnsClick);
     syncFromLogic();
+}
+
+void TFilterForTTRdims::bbSelectAllOpersClick()
+{
+    m_logic.SetOperFilterSelectOnOff(true);
+    syncFromLogic();
+}
+
+void TFilterForTTRdims::bbClearFilterClick()
+{
+    m_logic.SetOperFilterSelectOnOff(false);
+    syncFromLogic();
+}
+
+void TFilterForTTRdims::bbTTRcolumnsClick()
+{
+    syncToLogic();
+    const bool close = m_logic.bbTTRcolumnsClick();
+    syncFromLogic();
+    if (close) done(mr::None);
 }
 
 void TFilterForTTRdims::syncFromLogic()

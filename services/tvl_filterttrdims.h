@@ -68,8 +68,13 @@ public:
     /// Rebuilds the check boxes from the logic's state.
     void syncFromLogic();
 
+    void bbSelectAllOpersClick();
+    void bbClearFilterClick();
+    void bbTTRcolumnsClick();
+
 protected:
     void showEvent(QShowEvent* e) override;
+    /// `FormKeyPress`: Esc closes the dialog.
     void keyPressEvent(QKeyEvent* e) override;
 
 private:

@@ -19,7 +19,7 @@ TStringGridItemModel::TStringGridItemModel(TStringGrid& grid, const TGridCellMar
 
 QVariant TStringGridItemModel::data(const QModelIndex& index, int role) const
 {
-    if (role == Qt::ToolTipRole && index.isValid()) {
+    if (role == Qt::ToolTipRole && index.isValid() && cellHints) {
         QString hint;
         m_hints.CellHint(m_sgrid, index.column(), index.row() + 1, hint);
         return hint.isEmpty() ? QVariant() : QVariant(hint);
@@ -29,7 +29,7 @@ QVariant TStringGridItemModel::data(const QModelIndex& index, int role) const
 
 QVariant TStringGridItemModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (role == Qt::ToolTipRole && orientation == Qt::Horizontal) {
+    if (role == Qt::ToolTipRole && orientation == Qt::Horizontal && cellHints) {
         QString hint;
         m_hints.CellHint(m_sgrid, section, 0, hint);
         return hint.isEmpty() ? QVariant() : QVariant(hint);
@@ -61,7 +61,15 @@ TStringGridView::TStringGridView(TStringGridItemModel& model, TGridCommState& st
     : QTableView(parent), m_model(model), m_state(state), m_ask(ask)
 {
     setModel(&model);
-    setToolTip(TGridsHint::GridHint(model.grid()));
+}
+
+void GridsInitHintSystem(TStringGridView* GSURF, TStringGridView* GTKR, TStringGridView* GTTR, TStringGridView* GPLN)
+{
+    for (TStringGridView* v : {GSURF, GTKR, GTTR, GPLN}) {
+        if (!v) continue;
+        v->setToolTip(TGridsHint::GridHint(v->gridModel().grid()));
+        v->gridModel().cellHints = true;
+    }
 }
 
 void TStringGridView::syncToGrid()

@@ -24,6 +24,8 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     TStringGrid& grid() { return m_sgrid; }
+    /// While set, every cell answers the tool-tip request with its hint.
+    bool cellHints = false;
 
 private:
     TStringGrid& m_sgrid;
@@ -57,6 +59,7 @@ public:
     /// question port are shared by all grids of a window and must outlive the view.
     TStringGridView(TStringGridItemModel& model, TGridCommState& state, GridQuestionPort& ask,
                     QWidget* parent = nullptr);
+    TStringGridItemModel& gridModel() { return m_model; }
     /// Copies the view's cursor and selection into the grid.
     void syncToGrid();
     /// Shows the grid's rows again and puts the view's cursor where the grid's is.
@@ -73,5 +76,9 @@ private:
     TGridCommState& m_state;
     GridQuestionPort& m_ask;
 };
+
+/// `TGridsHint.GridsInitHintSystem`: gives each of the four main grids (none allowed) its table's
+/// hint and switches its per-cell hints on.
+void GridsInitHintSystem(TStringGridView* GSURF, TStringGridView* GTKR, TStringGridView* GTTR, TStringGridView* GPLN);
 
 }  // namespace tvl

@@ -77,8 +77,10 @@ TEST_F(ViewFixture, CtrlVPastesTheClipboardBlockAtTheCursor)
     EXPECT_EQ(cells.cell(2, 3), "b");
 }
 
-TEST_F(ViewFixture, HintsAreToolTips)
+TEST_F(ViewFixture, HintsAreToolTipsOnceSwitchedOn)
 {
+    EXPECT_FALSE(model.headerData(4, Qt::Horizontal, Qt::ToolTipRole).isValid());
+    GridsInitHintSystem(nullptr, &view, nullptr, nullptr);
     EXPECT_EQ(model.headerData(4, Qt::Horizontal, Qt::ToolTipRole).toString(),
               QString::fromUtf8(hint_TKR[4]));
     EXPECT_EQ(model.data(model.index(0, 0), Qt::ToolTipRole).toString(), QString::fromUtf8(hint_TKR_TTR_COL_0));
