@@ -27,3 +27,12 @@ if(TVL_TESTS)
             tests/stringgrid_view_test.cpp
         LIBS tvl_gridsvc Qt6::Test)
 endif()
+
+if(TVL_FUZZ)
+    target_compile_options(tvl_gridsvc PRIVATE -fsanitize=fuzzer-no-link,address)
+    add_executable(fuzz_gridcsv ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/fuzz_gridcsv.cpp)
+    set_target_properties(fuzz_gridcsv PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+    target_compile_options(fuzz_gridcsv PRIVATE -fsanitize=fuzzer,address)
+    target_link_options(fuzz_gridcsv PRIVATE -fsanitize=fuzzer,address)
+    target_link_libraries(fuzz_gridcsv PRIVATE tvl_gridsvc)
+endif()

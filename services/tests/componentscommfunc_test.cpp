@@ -4,6 +4,8 @@
 
 #include "services/tests/gridsvc_test_support.h"
 
+#include <QImage>
+#include <QPainter>
 #include <QTextEdit>
 
 #include <gtest/gtest.h>
@@ -398,6 +400,45 @@ TEST(Memo, TextViewSelectsTheFoundLine)
     EXPECT_EQ(memo.textCursor().selectedText(), QStringLiteral("два"));
     QTextEdit empty;
     EXPECT_EQ(FindStrInRichMemoAndRetLineNumber(empty, QStringLiteral("x"), 1), -1);
+}
+
+}  // namespace
+}  // namespace tvl
+
+namespace tvl {
+namespace {
+
+// --- cell drawing and window helpers (offscreen) -----------------------------------------------
+
+TEST(DrawCell, WrappedTitleGrowsTheHeaderRowAndNeverShrinksIt)
+{
+    testing::app();
+    QImage image(200, 200, QImage::Format_RGB32);
+    QPainter painter(&image);
+    painter.setBrush(Qt::white);
+    TGridCommState st;
+    const QString longTitle = QStringLiteral("Минимальный припуск, снимаемый на первом этапе механообработки");
+    const int lineHeight = painter.fontMetrics().height();
+    const int grown = StringGridDrawCell(st, painter, longTitle, 3, 0, QRect(0, 0, 60, lineHeight), lineHeight);
+    EXPECT_GT(grown, 2 * lineHeight);
+    EXPECT_EQ(StringGridDrawCell(st, painter, QStringLiteral("N"), 3, 0, QRect(0, 0, 60, grown), grown), grown);
+    // A long data cell stays on one line: the row height is not touched.
+    EXPECT_EQ(StringGridDrawCell(st, painter, longTitle, 3, 2, QRect(0, 0, 60, lineHeight), lineHeight), lineHeight);
+}
+
+TEST(Windows, ToolWindowTogglesAndControlFitsItsText)
+{
+    testing::app();
+    QWidget tool;
+    CloseOpenFormWindow(tool);
+    EXPECT_TRUE(tool.isVisible());
+    CloseOpenFormWindow(tool);
+    EXPECT_FALSE(tool.isVisible());
+    QWidget label;
+    SetControlWidth_and_HeightViaText(&label, QStringLiteral("Размер"));
+    EXPECT_EQ(label.width(), label.fontMetrics().horizontalAdvance(QStringLiteral("Размер")) + 1);
+    EXPECT_EQ(label.height(), label.fontMetrics().height());
+    SetControlWidth_and_HeightViaText(nullptr, QStringLiteral("x"));
 }
 
 }  // namespace
