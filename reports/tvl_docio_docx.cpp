@@ -497,6 +497,7 @@ bool WriteDocx(const DocxDocument& docx, const QString& fileName, QString* error
     bool ok = true;
     {
         QuaZip zip(&out);
+        zip.setAutoClose(false);  // the save file is committed below
         if (!zip.open(QuaZip::mdCreate)) {
             if (error) *error = QStringLiteral("zip %1").arg(zip.getZipError());
             out.cancelWriting();

@@ -400,7 +400,7 @@ QByteArray WriteDocumentToRtf(const QTextDocument& doc)
             body.append(' ').append(escapeRtf(frag.text().remove(QChar(QChar::ObjectReplacementCharacter)), enc)).append('}');
         }
         if (b.next().isValid())
-            body.append("\\par\r\n");
+            body.append("\\par\r\n");  // the last paragraph ends with the text
     }
     QByteArray out("{\\rtf1\\ansi\\ansicpg1251\\deff0\\uc1{\\fonttbl");
     for (int k = 0; k < fonts.size(); ++k)
@@ -410,7 +410,7 @@ QByteArray WriteDocumentToRtf(const QTextDocument& doc)
     for (const QColor& c : colors)
         out.append("\\red").append(QByteArray::number(c.red())).append("\\green").append(QByteArray::number(c.green()))
             .append("\\blue").append(QByteArray::number(c.blue())).append(';');
-    out.append("}\r\n\\pard\\plain ").append(body).append("\\par\r\n}");
+    out.append("}\r\n\\pard\\plain ").append(body).append("\r\n}");
     return out;
 }
 
