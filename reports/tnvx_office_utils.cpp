@@ -14,7 +14,7 @@
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 
-#include <xlsxwriter.h>
+#include "reports/tvl_xlsxwriter_rt.h"
 
 #include <map>
 #include <memory>
@@ -194,25 +194,20 @@ bool readWorkbook(const QString& fileName, std::vector<KeptSheet>& sheets, QStri
     return true;
 }
 
-struct WorkbookCloser {
-    void operator()(lxw_workbook* wb) const { workbook_close(wb); }
-};
-
-void writeKeptSheet(lxw_workbook* wb, lxw_worksheet* ws, const KeptSheet& s)
+void writeKeptSheet(const LxwApi& lxw, lxw_worksheet* ws, const KeptSheet& s)
 {
-    (void)wb;
     for (const KeptColumn& c : s.columns)
-        worksheet_set_column(ws, lxw_col_t(c.first), lxw_col_t(c.last), c.width, nullptr);
+        lxw.worksheet_set_column(ws, lxw_col_t(c.first), lxw_col_t(c.last), c.width, nullptr);
     for (const auto& [pos, cell] : s.cells) {
         const auto r = lxw_row_t(pos.first);
         const auto c = lxw_col_t(pos.second);
         switch (cell.kind) {
-        case KeptCell::Kind::Number: worksheet_write_number(ws, r, c, cell.number, nullptr); break;
-        case KeptCell::Kind::Bool: worksheet_write_boolean(ws, r, c, int(cell.number), nullptr); break;
+        case KeptCell::Kind::Number: lxw.worksheet_write_number(ws, r, c, cell.number, nullptr); break;
+        case KeptCell::Kind::Bool: lxw.worksheet_write_boolean(ws, r, c, int(cell.number), nullptr); break;
         case KeptCell::Kind::Formula:
-            worksheet_write_formula_num(ws, r, c, cell.text.toUtf8().constData(), nullptr, cell.number);
+            lxw.worksheet_write_formula_num(ws, r, c, cell.text.toUtf8().constData(), nullptr, cell.number);
             break;
-        case KeptCell::Kind::Text: worksheet_write_string(ws, r, c, cell.text.toUtf8().constData(), nullptr); break;
+        case KeptCell::Kind::Text: lxw.worksheet_write_string(ws, r, c, cell.text.toUtf8().constData(), nullptr); break;
         }
     }
 }
@@ -228,6 +223,10 @@ bool saveGrid(const TExportGrid& grid, const QString& xlsFileName, const QString
             return false;
         std::erase_if(kept, [&](const KeptSheet& s) { return s.name == workSheetName; });
     }
+    const LxwApi* api = xlsxWriterApi(error);
+    if (!api)
+        return false;
+    const LxwApi& lxw = *api;
     // The workbook is written beside the target and renamed over it when complete.
     const QFileInfo target(xlsFileName);
     QTemporaryFile tmp(target.absolutePath() + QStringLiteral("/.xlsx-XXXXXX"));
@@ -237,43 +236,43 @@ bool saveGrid(const TExportGrid& grid, const QString& xlsFileName, const QString
     }
     const QByteArray tmpName = QFile::encodeName(tmp.fileName());
     tmp.close();
-    lxw_workbook* wbRaw = workbook_new(tmpName.constData());
+    lxw_workbook* wbRaw = lxw.workbook_new(tmpName.constData());
     if (!wbRaw) {
         if (error) *error = QStringLiteral("cannot create the workbook");
         return false;
     }
     for (const KeptSheet& s : kept) {
-        lxw_worksheet* ws = workbook_add_worksheet(wbRaw, s.name.toUtf8().constData());
+        lxw_worksheet* ws = lxw.workbook_add_worksheet(wbRaw, s.name.toUtf8().constData());
         if (ws)
-            writeKeptSheet(wbRaw, ws, s);
+            writeKeptSheet(lxw, ws, s);
     }
     QString sheetName = workSheetName;
-    for (int k = 2; workbook_validate_sheet_name(wbRaw, sheetName.toUtf8().constData()) != LXW_NO_ERROR && k < 1000; ++k)
+    for (int k = 2; lxw.workbook_validate_sheet_name(wbRaw, sheetName.toUtf8().constData()) != LXW_NO_ERROR && k < 1000; ++k)
         sheetName = workSheetName.left(28) + QStringLiteral("(%1)").arg(k);
-    lxw_worksheet* ws = workbook_add_worksheet(wbRaw, sheetName.toUtf8().constData());
+    lxw_worksheet* ws = lxw.workbook_add_worksheet(wbRaw, sheetName.toUtf8().constData());
     if (!ws) {
-        workbook_close(wbRaw);
+        lxw.workbook_close(wbRaw);
         if (error) *error = QStringLiteral("invalid sheet name: ") + workSheetName;
         return false;
     }
-    worksheet_freeze_panes(ws, 1, 1);
+    lxw.worksheet_freeze_panes(ws, 1, 1);
 
     auto baseFormat = [&](lxw_format* f) {
         if (font) {
-            format_set_font_name(f, font->name.toUtf8().constData());
-            format_set_font_size(f, font->pointSize);
+            lxw.format_set_font_name(f, font->name.toUtf8().constData());
+            lxw.format_set_font_size(f, font->pointSize);
         }
         return f;
     };
-    lxw_format* fmtWrap = baseFormat(workbook_add_format(wbRaw));
-    format_set_text_wrap(fmtWrap);
-    lxw_format* fmtPlain = baseFormat(workbook_add_format(wbRaw));
+    lxw_format* fmtWrap = baseFormat(lxw.workbook_add_format(wbRaw));
+    lxw.format_set_text_wrap(fmtWrap);
+    lxw_format* fmtPlain = baseFormat(lxw.workbook_add_format(wbRaw));
     std::array<lxw_format*, 4> fmtRight{};
     for (int k = 0; k < 4; ++k) {
-        fmtRight[k] = baseFormat(workbook_add_format(wbRaw));
-        format_set_align(fmtRight[k], LXW_ALIGN_RIGHT);
+        fmtRight[k] = baseFormat(lxw.workbook_add_format(wbRaw));
+        lxw.format_set_align(fmtRight[k], LXW_ALIGN_RIGHT);
         if (kOfficeMarkColors[k].isValid())
-            format_set_bg_color(fmtRight[k], lxw_color_t(kOfficeMarkColors[k].rgb() & 0xFFFFFF));
+            lxw.format_set_bg_color(fmtRight[k], lxw_color_t(kOfficeMarkColors[k].rgb() & 0xFFFFFF));
     }
 
     auto writeCell = [&](lxw_row_t r, lxw_col_t c, const QString& t, lxw_format* f) {
@@ -281,10 +280,10 @@ bool saveGrid(const TExportGrid& grid, const QString& xlsFileName, const QString
         switch (v.kind) {
         case TCellValue::Kind::Blank:
             if (f != fmtPlain || font)
-                worksheet_write_blank(ws, r, c, f);
+                lxw.worksheet_write_blank(ws, r, c, f);
             break;
-        case TCellValue::Kind::Number: worksheet_write_number(ws, r, c, v.number, f); break;
-        case TCellValue::Kind::Text: worksheet_write_string(ws, r, c, v.text.toUtf8().constData(), f); break;
+        case TCellValue::Kind::Number: lxw.worksheet_write_number(ws, r, c, v.number, f); break;
+        case TCellValue::Kind::Text: lxw.worksheet_write_string(ws, r, c, v.text.toUtf8().constData(), f); break;
         }
     };
 
@@ -292,9 +291,9 @@ bool saveGrid(const TExportGrid& grid, const QString& xlsFileName, const QString
     const int rows = int(grid.cells.size());
     for (int c = 0; c < cols; ++c) {
         const int px = c < int(grid.colWidthsPx.size()) ? grid.colWidthsPx[c] : 64;
-        worksheet_set_column_pixels(ws, lxw_col_t(c), lxw_col_t(c), lxw_col_t(px), nullptr);
+        lxw.worksheet_set_column_pixels(ws, lxw_col_t(c), lxw_col_t(c), lxw_col_t(px), nullptr);
     }
-    worksheet_set_row_pixels(ws, 0, uint32_t(grid.row0HeightPx), nullptr);
+    lxw.worksheet_set_row_pixels(ws, 0, uint32_t(grid.row0HeightPx), nullptr);
     if (kind == ExportKind::Plain) {
         for (int r = 0; r < rows; ++r)
             for (int c = 0; c < cols; ++c)
@@ -311,10 +310,10 @@ bool saveGrid(const TExportGrid& grid, const QString& xlsFileName, const QString
                 writeCell(lxw_row_t(r + 1), lxw_col_t(c), t, fmtRight[mark]);
             }
     }
-    const lxw_error err = workbook_close(wbRaw);
+    const lxw_error err = lxw.workbook_close(wbRaw);
     if (err != LXW_NO_ERROR) {
         QFile::remove(QString::fromLocal8Bit(tmpName));
-        if (error) *error = QString::fromUtf8(lxw_strerror(err));
+        if (error) *error = QString::fromUtf8(lxw.lxw_strerror(err));
         return false;
     }
     QFile::remove(xlsFileName);

@@ -1,11 +1,14 @@
 // reports/tests/reports_test_support.cpp: helpers of the reports tests.
 #include "reports_test_support.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QUuid>
+
+#include <gtest/gtest.h>
 
 namespace tvl::reports::test {
 
@@ -51,3 +54,23 @@ QString MakePng(const QString& dir, const QString& name, int w, int h, Qt::Globa
 }
 
 }  // namespace tvl::reports::test
+
+namespace {
+
+/// One QApplication for the whole test program (fonts, printing, pictures and widgets need it).
+/// Left to the end of the process on purpose: destroyed by the exit handlers it would outlive the
+/// platform plugin it needs.
+class ApplicationEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        static int argc = 1;
+        static char name[] = "reports_tests";
+        static char* argv[] = {name, nullptr};
+        if (!QApplication::instance())
+            new QApplication(argc, argv);
+    }
+};
+[[maybe_unused]] const auto* const kAppEnvironment = ::testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
+
+}  // namespace

@@ -21,7 +21,7 @@ QString sheetCsv(const QString& xlsx, const QString& dir)
     const QString csv = ConvertWithLibreOffice(xlsx, QStringLiteral("csv"), dir,
                                                QStringLiteral("Text - txt - csv (StarCalc):44,34,76,1"));
     QFile f(csv);
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).remove(QLatin1Char('"')) : QString();
 }
 
 QByteArray zipPart(const QString& file, const QString& part)
