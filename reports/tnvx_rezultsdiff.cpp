@@ -247,6 +247,35 @@ QColor TRezultsDiffModel::cellBackground(int col, int row) const
     return kDiffKindColors[0];
 }
 
+void TRezultsDiffModel::ExecCompareRezults(const TRezultText& rm1, const TRezultText& rm2)
+{
+    LoadRezult1(rm1.lines);
+    LoadRezult2(rm2.lines);
+    Compare();
+}
+
+void TRezultsDiffModel::RefreshAndCompareRezults(const TRezultText& current)
+{
+    _RMRezults.lines = current.lines;
+    _RMRezults.rtf = current.rtf;
+    ExecCompareRezults(_RMRezults, _rmSavedRezult);
+}
+
+void TRezultsDiffModel::sbLoadCurrentRezultsClick()
+{
+    _rmSavedRezult.lines = _RMRezults.lines;
+    _rmSavedRezult.rtf = _RMRezults.rtf;
+    ExecCompareRezults(_RMRezults, _rmSavedRezult);
+}
+
+void TRezultsDiffModel::FormActivate()
+{
+    if (!FormActivateFirst || _rmSavedRezult.tag == rm__FromRepositoryLoadedResults_TAG)
+        return;
+    sbLoadCurrentRezultsClick();
+    FormActivateFirst = false;
+}
+
 int TRezultsDiffModel::NextChange(int currentRow, int& topRow, int visibleRows) const
 {
     const int last = m_diff.Count() - 1;

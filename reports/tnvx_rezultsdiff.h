@@ -106,6 +106,21 @@ public:
     /// The DOCX of differences: A4 landscape, one table row per entry.
     DocxDocument makeDiffDocx(const QString& caption) const;
 
+    // --- the window's two memos -----------------------------------------------------------------
+    /// The window's copy of the current results ("**" until first filled).
+    TRezultText _RMRezults{QStringList{QStringLiteral("**")}, {}, 0};
+    /// The saved side ("*" until first filled); its tag tells where it came from.
+    TRezultText _rmSavedRezult{QStringList{QStringLiteral("*")}, {}, 0};
+    bool FormActivateFirst = true;
+    /// Loads both sides and compares (`ExecCompareRezults`).
+    void ExecCompareRezults(const TRezultText& rm1, const TRezultText& rm2);
+    /// After every calculation: the current results are copied and compared with the saved side.
+    void RefreshAndCompareRezults(const TRezultText& current);
+    /// The current results become the saved side (tag kept) and are compared.
+    void sbLoadCurrentRezultsClick();
+    /// The first activation rule: without repository results the current results become saved.
+    void FormActivate();
+
     const QStringList& source1() const { return m_source1; }
     const QStringList& source2() const { return m_source2; }
 
