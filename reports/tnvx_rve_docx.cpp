@@ -14,6 +14,7 @@
 #include <QStringEncoder>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QAbstractTextDocumentLayout>
 #include <QTextDocument>
 #include <QTextDocumentWriter>
 #include <QTextFragment>
@@ -279,7 +280,11 @@ int PrintDocument(const QTextDocument& doc, QPagedPaintDevice& device)
                           QPageLayout::Millimeter);
     std::unique_ptr<QTextDocument> copy(doc.clone());
     copy->print(&device);
-    return copy->pageCount();
+    // The pages as laid out on the device (what print produced).
+    std::unique_ptr<QTextDocument> counted(doc.clone());
+    counted->documentLayout()->setPaintDevice(&device);
+    counted->setPageSize(QSizeF(device.width(), device.height()));
+    return counted->pageCount();
 }
 
 }  // namespace tvl::reports
