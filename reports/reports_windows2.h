@@ -1,0 +1,90 @@
+// reports/reports_windows2.h: the repository window and the project-notes window, thin over
+// TTableVariants and TNotesImgRtf.
+#pragma once
+
+#include "reports/notes_img_rtf.h"
+#include "reports/tnvx_tablevariants.h"
+
+#include <QDialog>
+
+#include <array>
+
+class QButtonGroup;
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QTabWidget;
+class QTableWidget;
+class QTextEdit;
+class QTimer;
+
+namespace tvl::reports {
+
+class Tfrm_RezultsDiff;
+
+class Tfrm_TableVariants : public QDialog {
+    Q_OBJECT
+public:
+    Tfrm_TableVariants(TTableVariants& repo, Tfrm_RezultsDiff* compareWindow, ReportsUiPort& ui,
+                       QWidget* parent = nullptr);
+    /// Shows the compartments, the saved results and the choice as the repository holds them.
+    void refresh();
+    void rgSelectTablesSelectionChanged();
+    void pcTablesChange();
+    void bbCompareRezultsClick();
+    QTabWidget* pages() const { return m_pages; }
+    QButtonGroup* choice() const { return m_choice; }
+    QTableWidget* compartmentView(int kind, int item) const { return m_views[std::size_t(kind - 1)][std::size_t(item - 1)]; }
+    std::array<QPushButton*, 4> compartmentButtons() const { return m_buttons; }
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void command(int which);
+    TTableVariants& m_repo;
+    Tfrm_RezultsDiff* m_compare;
+    ReportsUiPort& m_ui;
+    QTabWidget* m_pages;
+    std::array<std::array<QTableWidget*, 3>, 3> m_views{};
+    QButtonGroup* m_choice;
+    std::array<QPushButton*, 4> m_buttons{};
+    QWidget* m_left;
+    QWidget* m_bottom;
+    QTextEdit* m_saved;
+};
+
+class Tfrm_Notes_IMG_RTF : public QDialog {
+    Q_OBJECT
+public:
+    Tfrm_Notes_IMG_RTF(TNotesImgRtf& notes, ReportsUiPort& ui, QWidget* parent = nullptr);
+    /// Shows the picture and text the state holds.
+    void refresh();
+    /// Shows the form for a moment after a project load (the timer closes it).
+    void showBriefly(int msec);
+    void actClearIMGExecute();
+    void actCopyFromClipExecute();
+    void actCopyToClipExecute();
+    void actPasteRTFExecute();
+    void actSaveAllToINIExecute();
+    QTextEdit* rmNotes() const { return m_text; }
+    QLabel* imgReflect() const { return m_picture; }
+    QTimer* Timer_ShowPNG() const { return m_timer; }
+    /// The main window's notes text after "save all" (empty when the notes were not changed).
+    QString returnedNotes;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void changeEvent(QEvent* e) override;
+
+private:
+    TNotesImgRtf& m_notes;
+    ReportsUiPort& m_ui;
+    QLabel* m_picture;
+    QTextEdit* m_text;
+    QCheckBox* m_cbNoneHide;
+    QTimer* m_timer;
+    bool m_filling = false;
+};
+
+}  // namespace tvl::reports
