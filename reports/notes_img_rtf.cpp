@@ -77,8 +77,8 @@ void TNotesImgRtf::ClearIMG()
 {
     m_source = QImage();
     QFile::remove(lastSavedImg());
-    m_xString.clear();
-    m_modifyImg = true;
+    _imgOut_X_String.clear();
+    Modify_IMG = true;
 }
 
 void TNotesImgRtf::Clear_RTF_IMG()
@@ -89,17 +89,17 @@ void TNotesImgRtf::Clear_RTF_IMG()
 
 void TNotesImgRtf::Set_RTF_Notes(const QString& notes)
 {
-    m_modifyRtf = false;
+    Modify_RTF = false;
     m_notes = notes;
 }
 
 void TNotesImgRtf::setNotesText(const QString& text)
 {
     m_notes = text;
-    m_modifyRtf = true;
+    Modify_RTF = true;
 }
 
-bool TNotesImgRtf::loadPngFile(const QString& fileName, bool fromProject)
+bool TNotesImgRtf::_Load_PNG_file(const QString& fileName, bool fromProject)
 {
     QImage img;
     if (!img.load(fileName)) {
@@ -108,25 +108,25 @@ bool TNotesImgRtf::loadPngFile(const QString& fileName, bool fromProject)
         QFile::remove(lastSavedImg());
         // A stored picture that cannot be shown stays stored: marking it changed would save an
         // empty picture over it.
-        m_modifyImg = !fromProject;
+        Modify_IMG = !fromProject;
         if (!fromProject)
-            m_xString.clear();
+            _imgOut_X_String.clear();
         return false;
     }
     m_source = img;
     img.save(tempName0(), "PNG");
     FlexPictureSaveToPNGFile(img, lastSavedImg());
-    m_modifyImg = true;
+    Modify_IMG = true;
     return true;
 }
 
 bool TNotesImgRtf::Set_PNG_IMG_from_X_string(const QString& X_PNG_string)
 {
-    m_modifyImg = false;
+    Modify_IMG = false;
     if (!X_String_To_NormalFile(X_PNG_string, tempNameX()))
         return false;
-    m_xString = X_PNG_string;
-    loadPngFile(tempNameX(), true);
+    _imgOut_X_String = X_PNG_string;
+    _Load_PNG_file(tempNameX(), true);
     return true;
 }
 
@@ -135,9 +135,9 @@ bool TNotesImgRtf::Set_PNG_IMG_X_string_from_INI(const std::string& INIfileName,
 {
     m_currentTVLq = QString::fromStdString(INIfileName);
     const TIniFile ini(INIfileName);
-    m_xString = QString::fromStdString(ini.readString(section, valueID, ""));
-    if (!m_xString.isEmpty())
-        return Set_PNG_IMG_from_X_string(m_xString);
+    _imgOut_X_String = QString::fromStdString(ini.readString(section, valueID, ""));
+    if (!_imgOut_X_String.isEmpty())
+        return Set_PNG_IMG_from_X_string(_imgOut_X_String);
     ClearIMG();
     return false;
 }
@@ -146,22 +146,22 @@ bool TNotesImgRtf::Save_PNG_IMG_X_string_to_INI(const std::string& INIfileName, 
                                                 const std::string& valueID)
 {
     TIniFile ini(INIfileName);
-    ini.writeString(section, valueID, m_xString.toStdString());
+    ini.writeString(section, valueID, _imgOut_X_String.toStdString());
     ini.updateFile();
-    if (m_xString.isEmpty())
+    if (_imgOut_X_String.isEmpty())
         return false;
-    return Set_PNG_IMG_from_X_string(m_xString);
+    return Set_PNG_IMG_from_X_string(_imgOut_X_String);
 }
 
 void TNotesImgRtf::Return_RTF_Notes_and_IMG_X_string(QString* notes)
 {
-    if (m_modifyRtf && notes)
+    if (Modify_RTF && notes)
         *notes = m_notes;
-    if (m_modifyImg) {
-        m_xString = NormalFile_To_X_String(lastSavedImg());
-        if (m_xString.startsWith(_ERR_X_string_)) {
-            m_ui.message(QStringLiteral("PNG-файл заметок слишком большой: ") + m_xString.mid(4));
-            m_xString.clear();
+    if (Modify_IMG) {
+        _imgOut_X_String = NormalFile_To_X_String(lastSavedImg());
+        if (_imgOut_X_String.startsWith(_ERR_X_string_)) {
+            m_ui.message(QStringLiteral("PNG-файл заметок слишком большой: ") + _imgOut_X_String.mid(4));
+            _imgOut_X_String.clear();
         }
     }
 }
@@ -170,14 +170,14 @@ bool TNotesImgRtf::LoadPictureFile(const QString& fileName)
 {
     if (!QFileInfo::exists(fileName))
         return false;
-    return loadPngFile(fileName, false);
+    return _Load_PNG_file(fileName, false);
 }
 
 void TNotesImgRtf::PastePicture(const QImage& image)
 {
     m_source = image;
     FlexPictureSaveToPNGFile(image, lastSavedImg());
-    m_modifyImg = true;
+    Modify_IMG = true;
 }
 
 }  // namespace tvl::reports

@@ -57,26 +57,26 @@ public:
     /// The edited notes and picture made ready for saving: the notes text when changed (returned
     /// through *notes), the X-string of the working picture when changed.
     void Return_RTF_Notes_and_IMG_X_string(QString* notes);
-    bool Is_Notes_RTF_IMG_modify() const { return m_modifyRtf || m_modifyImg; }
+    bool Is_Notes_RTF_IMG_modify() const { return Modify_RTF || Modify_IMG; }
 
     /// Load picture / paste picture commands.
     bool LoadPictureFile(const QString& fileName);
     void PastePicture(const QImage& image);
     const QImage& picture() const { return m_source; }
-    const QString& xString() const { return m_xString; }
-    bool modifyImg() const { return m_modifyImg; }
+    const QString& xString() const { return _imgOut_X_String; }
+    bool modifyImg() const { return Modify_IMG; }
 
 private:
-    bool loadPngFile(const QString& fileName, bool fromProject);
+    bool _Load_PNG_file(const QString& fileName, bool fromProject);
 
     QString m_tempDir;
     ReportsUiPort& m_ui;
     QImage m_source;
-    QString m_xString;
+    QString _imgOut_X_String;
     QString m_currentTVLq;
     QString m_notes;
-    bool m_modifyRtf = false;
-    bool m_modifyImg = false;
+    bool Modify_RTF = false;
+    bool Modify_IMG = false;
 };
 
 }  // namespace tvl::reports

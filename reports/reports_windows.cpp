@@ -305,7 +305,7 @@ Tfrm_RezultsPageSetting::Tfrm_RezultsPageSetting(TRezultsPageSetting& layout, QW
             b->setToolTip(QString::fromUtf8(set[k].hint));
             b->setAutoRaise(true);
             connect(b, &QToolButton::clicked, this, [this, tag] {
-                m_layout.ApplyPanelTag(tag, m_paper->checkedId() > 0 ? 1 : 0);
+                m_layout.ApplyPanelTag(tag, m_rgA4_A3->checkedId() > 0 ? 1 : 0);
                 RefreshPageSettingFormData();
             });
             m_panels[tag] = b;
@@ -315,15 +315,15 @@ Tfrm_RezultsPageSetting::Tfrm_RezultsPageSetting(TRezultsPageSetting& layout, QW
     }
     auto* rg = new QGroupBox(QStringLiteral("Размер страницы протокола"), this);
     auto* rh = new QHBoxLayout(rg);
-    m_paper = new QButtonGroup(this);
+    m_rgA4_A3 = new QButtonGroup(this);
     auto* a4 = new QRadioButton(QStringLiteral("A4"), rg);
     auto* a3 = new QRadioButton(QStringLiteral("A3"), rg);
-    m_paper->addButton(a4, 0);
-    m_paper->addButton(a3, 1);
+    m_rgA4_A3->addButton(a4, 0);
+    m_rgA4_A3->addButton(a3, 1);
     (m_layout.GetValidPaperName_A4_A3() == QLatin1String("A3") ? a3 : a4)->setChecked(true);
     rh->addWidget(a4);
     rh->addWidget(a3);
-    connect(m_paper, &QButtonGroup::idClicked, this, [this](int id) {
+    connect(m_rgA4_A3, &QButtonGroup::idClicked, this, [this](int id) {
         m_layout.ApplyPaperIndex(id);
         RefreshPageSettingFormData();
     });
@@ -342,7 +342,7 @@ Tfrm_RezultsPageSetting::Tfrm_RezultsPageSetting(TRezultsPageSetting& layout, QW
     RefreshPageSettingFormData();
 }
 
-QToolButton* Tfrm_RezultsPageSetting::panelByTag(int tag) const
+QToolButton* Tfrm_RezultsPageSetting::GetPanelViaTag(int tag) const
 {
     const auto it = m_panels.find(tag);
     return it == m_panels.end() ? nullptr : it->second;
@@ -357,7 +357,7 @@ bool Tfrm_RezultsPageSetting::RefreshPageSettingFormData()
     QString caption;
     if (!m_layout.LayoutCaption(caption))
         return false;
-    if (QToolButton* b = panelByTag(m_layout.CurrentPanelTag())) {
+    if (QToolButton* b = GetPanelViaTag(m_layout.CurrentPanelTag())) {
         setBackground(b, kSkyBlue);
         b->setAutoRaise(false);
     }
@@ -450,7 +450,7 @@ Tfrm_RezultsDiff::Tfrm_RezultsDiff(TRezultsDiffModel& model, ReportsUiPort& ui, 
     QAction* open = add(QStringLiteral("Открыть RTF-файл результатов"), QStyle::SP_DialogOpenButton, [this] {
         const QString f = QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral(".RTF (*.RTF *.rtf)"));
         if (!f.isEmpty())
-            CompareWithRtfFile(f);
+            RTFfileOpenAccept(f);
     });
     open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     add(QStringLiteral("Сохранить Результаты расчетов в RFT-файл"), QStyle::SP_DialogSaveButton, [this] {
@@ -458,7 +458,7 @@ Tfrm_RezultsDiff::Tfrm_RezultsDiff(TRezultsDiffModel& model, ReportsUiPort& ui, 
         const QString f = QFileDialog::getSaveFileName(this, QString(), root + QStringLiteral(".RTF"),
                                                        QStringLiteral("RTF-файл (*.RTF)"));
         if (!f.isEmpty())
-            SaveCurrentAsRtf(f);
+            RTFfileSaveAsAccept(f);
     });
     add(QStringLiteral("Запись сравнения результатов текущего расчета и ранее сохраненных результатов в DOCx-файл"),
         QStyle::SP_FileIcon, [this] { sbDOCxRezultsDiffClick(); });
@@ -562,7 +562,7 @@ void Tfrm_RezultsDiff::sbLoadCurrentRezultsClick()
     refresh();
 }
 
-void Tfrm_RezultsDiff::CompareWithRtfFile(const QString& fileName)
+void Tfrm_RezultsDiff::RTFfileOpenAccept(const QString& fileName)
 {
     QFile f(fileName);
     if (!f.open(QIODevice::ReadOnly)) {
@@ -584,7 +584,7 @@ void Tfrm_RezultsDiff::CompareWithRtfFile(const QString& fileName)
     refresh();
 }
 
-bool Tfrm_RezultsDiff::SaveCurrentAsRtf(const QString& fileName)
+bool Tfrm_RezultsDiff::RTFfileSaveAsAccept(const QString& fileName)
 {
     if (!ChangeAndSaveRTF(m_model._RMRezults.rtf, fileName, false, m_ui)) {
         m_ui.message(QStringLiteral("ERROR RTFfileSaveAsAccept: ") + fileName);

@@ -97,14 +97,14 @@ public:
     /// Colours the panel of the current layout and states it in the label; false for an
     /// orientation that is neither portrait nor landscape.
     bool RefreshPageSettingFormData();
-    QToolButton* panelByTag(int tag) const;
-    QButtonGroup* paperGroup() const { return m_paper; }
+    QToolButton* GetPanelViaTag(int tag) const;
+    QButtonGroup* rgA4_A3() const { return m_rgA4_A3; }
     QLabel* label() const { return m_label; }
 
 private:
     TRezultsPageSetting& m_layout;
     std::map<int, QToolButton*> m_panels;
-    QButtonGroup* m_paper;
+    QButtonGroup* m_rgA4_A3;
     QLabel* m_label;
 };
 
@@ -139,9 +139,9 @@ public:
     void sbDOCxRezultsDiffClick();
     void sbLoadCurrentRezultsClick();
     /// Compares the current results with an RTF file (the saved side stays).
-    void CompareWithRtfFile(const QString& fileName);
+    void RTFfileOpenAccept(const QString& fileName);
     /// Saves the current results as RTF.
-    bool SaveCurrentAsRtf(const QString& fileName);
+    bool RTFfileSaveAsAccept(const QString& fileName);
 
 protected:
     void showEvent(QShowEvent* e) override;

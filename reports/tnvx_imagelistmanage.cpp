@@ -36,8 +36,8 @@ int TIconSizeManager::IconSizeFromSetting(const QString& text)
 
 void TIconSizeManager::FormShow()
 {
-    m_setNewIconSize = false;
-    m_iconSizeRGindex = Get_RGindex_via_IconsSize(m_res);
+    m_SetNewIconSize = false;
+    IconSizeRGindex = Get_RGindex_via_IconsSize(m_res);
 }
 
 void TIconSizeManager::RadioClick(int index)
@@ -53,7 +53,7 @@ void TIconSizeManager::RadioClick(int index)
 
 int TIconSizeManager::SampleWidth(int proposedWidth)
 {
-    m_iconSizeModify = false;
+    IconSizeModify = false;
     const int w = m_editFlag == 1 ? m_res : proposedWidth;
     m_caption = QStringLiteral("Выходной размер:") + QString::number(w);
     return w;
@@ -61,9 +61,9 @@ int TIconSizeManager::SampleWidth(int proposedWidth)
 
 void TIconSizeManager::ApplyToSystem(int radioIndex)
 {
-    m_iconSizeModify = true;
-    m_setNewIconSize = true;
-    m_iconSizeRGindex = radioIndex;
+    IconSizeModify = true;
+    m_SetNewIconSize = true;
+    IconSizeRGindex = radioIndex;
 }
 
 void TIconSizeManager::ToolButtonSize(int borderSpacing, int iconSize, int& w, int& h)

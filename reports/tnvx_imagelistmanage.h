@@ -35,8 +35,8 @@ public:
     /// The apply button: the caller then regenerates all open windows and closes the form.
     void ApplyToSystem(int radioIndex);
     /// The radio index to show after closing (restored unless the size was applied).
-    int FormCloseRadioIndex(int currentIndex) const { return m_iconSizeModify ? currentIndex : m_iconSizeRGindex; }
-    bool SetNewIconSize() const { return m_setNewIconSize; }
+    int FormCloseRadioIndex(int currentIndex) const { return IconSizeModify ? currentIndex : IconSizeRGindex; }
+    bool SetNewIconSize() const { return m_SetNewIconSize; }
     const QString& sButtonCaption() const { return m_caption; }
 
     /// Tool-bar button size for a border spacing: width = spacing + size, height = width + spacing.
@@ -45,9 +45,9 @@ public:
 private:
     int m_res = tnvx_imagelistManage_Res_DEFAULT;
     int m_editFlag = 1;
-    bool m_setNewIconSize = false;
-    bool m_iconSizeModify = false;
-    int m_iconSizeRGindex = -1;
+    bool m_SetNewIconSize = false;
+    bool IconSizeModify = false;
+    int IconSizeRGindex = -1;
     QString m_caption;
 };
 

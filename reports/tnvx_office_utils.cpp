@@ -5,6 +5,7 @@
 #include "services/tvl_utils.h"
 
 #include <QDir>
+#include <QPaintDevice>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -341,6 +342,12 @@ QString TExportGrid::cell(int col, int row) const
     if (row < 0 || row >= int(cells.size()) || col < 0 || col >= int(cells[row].size()))
         return {};
     return cells[row][col];
+}
+
+void PixelsToMM(const QPaintDevice& device, double& x, double& y)
+{
+    x = device.widthMM() > 0 ? double(device.width()) / device.widthMM() : 96.0 / 25.4;
+    y = device.heightMM() > 0 ? double(device.height()) / device.heightMM() : 96.0 / 25.4;
 }
 
 TCellValue CellValueOf(const QString& t)

@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QPaintDevice>
 #include <QString>
 
 #include <array>
@@ -45,6 +46,9 @@ struct TExportFont {
     QString name;
     double pointSize = 10;
 };
+
+/// Pixels per millimetre of a device, horizontally (x) and vertically (y).
+void PixelsToMM(const QPaintDevice& device, double& x, double& y);
 
 /// A cell value by the cell rule: empty (blank), a number, or a text.
 struct TCellValue {

@@ -151,16 +151,29 @@ void TRezultsDiffModel::Clear(bool left, bool right)
 {
     if (left) { m_source1.clear(); m_hash1.clear(); }
     if (right) { m_source2.clear(); m_hash2.clear(); }
-    m_diff.Clear();
+    Diff.Clear();
     m_countsShown = false;
+}
+
+void TRezultsDiffModel::BuildHashList(bool left, bool right)
+{
+    if (left) {
+        m_hash1.clear();
+        for (const QString& l : m_source1)
+            m_hash1.push_back(HashLine(l));
+    }
+    if (right) {
+        m_hash2.clear();
+        for (const QString& l : m_source2)
+            m_hash2.push_back(HashLine(l));
+    }
 }
 
 void TRezultsDiffModel::LoadRezult1(const QStringList& lines)
 {
     Clear(true, false);
     m_source1 = lines;
-    for (const QString& l : lines)
-        m_hash1.push_back(HashLine(l));
+    BuildHashList(true, false);
     resizeGrid();
     for (int i = 0; i < int(m_grid.size()); ++i) {
         m_grid[i][0] = i < m_source1.size() ? QString::number(i + 1) : QString();
@@ -172,8 +185,7 @@ void TRezultsDiffModel::LoadRezult2(const QStringList& lines)
 {
     Clear(false, true);
     m_source2 = lines;
-    for (const QString& l : lines)
-        m_hash2.push_back(HashLine(l));
+    BuildHashList(false, true);
     resizeGrid();
     for (int i = 0; i < int(m_grid.size()); ++i) {
         m_grid[i][2] = i < m_source2.size() ? QString::number(i + 1) : QString();
@@ -185,10 +197,10 @@ void TRezultsDiffModel::Compare()
 {
     if (m_source1.isEmpty() || m_source2.isEmpty())
         return;
-    m_diff.Execute(m_hash1, m_hash2);
-    m_grid.assign(std::size_t(m_diff.Count()), {});
-    for (int i = 0; i < m_diff.Count(); ++i) {
-        const TCompareRec& r = m_diff.Compares(i);
+    Diff.Execute(m_hash1, m_hash2);
+    m_grid.assign(std::size_t(Diff.Count()), {});
+    for (int i = 0; i < Diff.Count(); ++i) {
+        const TCompareRec& r = Diff.Compares(i);
         if (r.Kind != TChangeKind::ckAdd) {
             m_grid[i][0] = QString::number(r.oldIndex1 + 1);
             m_grid[i][1] = m_source1[r.oldIndex1];
@@ -201,7 +213,7 @@ void TRezultsDiffModel::Compare()
     m_countsShown = true;
 }
 
-void TRezultsDiffModel::ClearCells()
+void TRezultsDiffModel::ClearCompareRezults()
 {
     for (auto& row : m_grid)
         row = {};
@@ -222,14 +234,14 @@ void TRezultsDiffModel::setCell(int col, int row, const QString& text)
 
 TChangeKind TRezultsDiffModel::rowKind(int row) const
 {
-    return row >= 0 && row < m_diff.Count() ? m_diff.Compares(row).Kind : TChangeKind::ckNone;
+    return row >= 0 && row < Diff.Count() ? Diff.Compares(row).Kind : TChangeKind::ckNone;
 }
 
 std::array<QString, 4> TRezultsDiffModel::statusTexts() const
 {
     if (!m_countsShown)
         return {};
-    const TDiffStats s = m_diff.DiffStats();
+    const TDiffStats s = Diff.DiffStats();
     return {QStringLiteral(" Равных: ") + QString::number(s.matches),
             QStringLiteral(" Измененных: ") + QString::number(s.modifies),
             QStringLiteral(" Добавленных: ") + QString::number(s.deletes),
@@ -240,7 +252,7 @@ QColor TRezultsDiffModel::cellBackground(int col, int row) const
 {
     if (!hasEntries())
         return Qt::white;
-    if ((col == 1 || col == 3) && row < m_diff.Count()) {
+    if ((col == 1 || col == 3) && row < Diff.Count()) {
         const TChangeKind k = rowKind(row);
         return k == TChangeKind::ckNone ? QColor(Qt::white) : kDiffKindColors[int(k)];
     }
@@ -278,7 +290,7 @@ void TRezultsDiffModel::FormActivate()
 
 int TRezultsDiffModel::NextChange(int currentRow, int& topRow, int visibleRows) const
 {
-    const int last = m_diff.Count() - 1;
+    const int last = Diff.Count() - 1;
     if (last < 0 || currentRow >= last)
         return currentRow;
     int r = std::max(currentRow, 0);
@@ -289,15 +301,15 @@ int TRezultsDiffModel::NextChange(int currentRow, int& topRow, int visibleRows) 
         while (r < last && rowKind(r) == TChangeKind::ckNone)
             ++r;
     if (r > topRow + visibleRows - 1)
-        topRow = std::max(std::min(r, m_diff.Count() - visibleRows), 0);
+        topRow = std::max(std::min(r, Diff.Count() - visibleRows), 0);
     return r;
 }
 
 int TRezultsDiffModel::PreviousChange(int currentRow, int& topRow, int visibleRows) const
 {
-    if (m_diff.Count() == 0 || currentRow <= 0)
+    if (Diff.Count() == 0 || currentRow <= 0)
         return currentRow;
-    int r = std::min(currentRow, m_diff.Count() - 1);
+    int r = std::min(currentRow, Diff.Count() - 1);
     const TChangeKind k = rowKind(r);
     while (r > 0 && rowKind(r) == k)
         --r;
@@ -312,12 +324,12 @@ int TRezultsDiffModel::PreviousChange(int currentRow, int& topRow, int visibleRo
 void TRezultsDiffModel::MakeChanhesInCols0()
 {
     // Rows beyond the table's capacity keep their plain numbers.
-    const int n = std::min(m_diff.Count(), kMaxMarkedRows);
-    m_pchng.assign(std::size_t(n), {});
+    const int n = std::min(Diff.Count(), kMaxMarkedRows);
+    Pchng.assign(std::size_t(n), {});
     for (int i = 0; i < n; ++i) {
         const QString num = m_grid[i][0];
-        m_pchng[i] = num;
-        switch (m_diff.Compares(i).Kind) {
+        Pchng[i] = num;
+        switch (Diff.Compares(i).Kind) {
         case TChangeKind::ckNone: m_grid[i][0] = QStringLiteral(" ") + num + QStringLiteral(" "); break;
         case TChangeKind::ckModify: m_grid[i][0] = QStringLiteral("*") + num + QStringLiteral("*"); break;
         case TChangeKind::ckDelete: m_grid[i][0] = QStringLiteral("+") + num + QStringLiteral("+"); break;
@@ -328,9 +340,9 @@ void TRezultsDiffModel::MakeChanhesInCols0()
 
 void TRezultsDiffModel::RestoreChanhesInCols0()
 {
-    for (std::size_t i = 0; i < m_pchng.size() && i < m_grid.size(); ++i)
-        m_grid[i][0] = m_pchng[i];
-    m_pchng.clear();
+    for (std::size_t i = 0; i < Pchng.size() && i < m_grid.size(); ++i)
+        m_grid[i][0] = Pchng[i];
+    Pchng.clear();
 }
 
 TExportGrid TRezultsDiffModel::exportGrid(const std::vector<int>& colWidthsPx, int rowHeightPx) const
@@ -344,7 +356,7 @@ TExportGrid TRezultsDiffModel::exportGrid(const std::vector<int>& colWidthsPx, i
     return g;
 }
 
-DocxDocument TRezultsDiffModel::makeDiffDocx(const QString& caption) const
+DocxDocument TRezultsDiffModel::Make_DIFF_DOCx_from_Grid(const QString& caption) const
 {
     DocxDocument d;
     d.page.widthTw = mmToTwips(297);
@@ -372,8 +384,8 @@ DocxDocument TRezultsDiffModel::makeDiffDocx(const QString& caption) const
     t.innerBorders = true;
     t.borderColor = QColor(192, 192, 192);
     t.cellMarginTw = 0;
-    for (int i = 0; i < m_diff.Count(); ++i) {
-        const TChangeKind k = m_diff.Compares(i).Kind;
+    for (int i = 0; i < Diff.Count(); ++i) {
+        const TChangeKind k = Diff.Compares(i).Kind;
         const QColor shade = k == TChangeKind::ckNone ? QColor(Qt::white) : kDiffKindColors[int(k)];
         QVector<DocxCell> row;
         for (int col : {1, 3}) {
@@ -396,7 +408,7 @@ DocxDocument TRezultsDiffModel::makeDiffDocx(const QString& caption) const
 
 bool WriteDiffDocx(const TRezultsDiffModel& model, const QString& caption, const QString& fileName, QString* error)
 {
-    return WriteDocx(model.makeDiffDocx(caption), fileName, error);
+    return WriteDocx(model.Make_DIFF_DOCx_from_Grid(caption), fileName, error);
 }
 
 QString TRezultsDiffCommands::ExportXls(const QString& rootFileName, const std::vector<int>& colWidthsPx,

@@ -76,16 +76,18 @@ public:
     void LoadRezult2(const QStringList& lines);
     /// Empties the lines and hashes of the chosen sides and the entries; the counts go blank.
     void Clear(bool left, bool right);
+    /// Fills the hash lists of the chosen sides from their lines.
+    void BuildHashList(bool left, bool right);
     /// Compares the loaded sides; nothing when either is empty.
     void Compare();
     /// Empties every grid cell; rows, entries and counts stay.
-    void ClearCells();
+    void ClearCompareRezults();
 
     int rowCount() const { return int(m_grid.size()); }
     QString cell(int col, int row) const;
     void setCell(int col, int row, const QString& text);
-    bool hasEntries() const { return m_diff.Count() > 0; }
-    const TDiff& diff() const { return m_diff; }
+    bool hasEntries() const { return Diff.Count() > 0; }
+    const TDiff& diff() const { return Diff; }
     /// The kind of a grid row, or ckNone beyond the entries.
     TChangeKind rowKind(int row) const;
     /// The four status texts, empty while blank.
@@ -104,7 +106,7 @@ public:
     /// The grid as the spreadsheet export takes it (no fixed rows).
     TExportGrid exportGrid(const std::vector<int>& colWidthsPx, int rowHeightPx) const;
     /// The DOCX of differences: A4 landscape, one table row per entry.
-    DocxDocument makeDiffDocx(const QString& caption) const;
+    DocxDocument Make_DIFF_DOCx_from_Grid(const QString& caption) const;
 
     // --- the window's two memos -----------------------------------------------------------------
     /// The window's copy of the current results ("**" until first filled).
@@ -128,10 +130,10 @@ private:
     void resizeGrid();
     QStringList m_source1, m_source2;
     std::vector<std::uint32_t> m_hash1, m_hash2;
-    TDiff m_diff;
+    TDiff Diff;
     bool m_countsShown = false;
     std::vector<std::array<QString, 4>> m_grid;
-    std::vector<QString> m_pchng;
+    std::vector<QString> Pchng;
 };
 
 /// Writes the DOCX of differences; false with the reason in *error.

@@ -130,17 +130,22 @@ QStringList RtfLines(const QByteArray& rtf)
 void TTableVariants::InitRepositTablesAndRezult(TRepositGrid* gtkr, TRepositGrid* gttr, TRepositGrid* gpln,
                                                 TRezultText* mainRezult)
 {
-    m_project = {gtkr, gttr, gpln};
-    m_mainRezult = mainRezult;
+    SetTirveloGridsToRepository(gtkr, gttr, gpln);
+    SetTirveloRezultToRepository(mainRezult);
     ReInitRepositTablesAndRezult(true);
+}
+
+void TTableVariants::SetTirveloGridsToRepository(TRepositGrid* gtkr, TRepositGrid* gttr, TRepositGrid* gpln)
+{
+    ProjectTables = {gtkr, gttr, gpln};
 }
 
 TRepositGrid* TTableVariants::project(int kind) const
 {
-    return kind >= 1 && kind <= 3 ? m_project[std::size_t(kind - 1)] : nullptr;
+    return kind >= 1 && kind <= 3 ? ProjectTables[std::size_t(kind - 1)] : nullptr;
 }
 
-void TTableVariants::initTables()
+void TTableVariants::Init_RepositTables()
 {
     for (int k = 1; k <= 3; ++k)
         for (int i = 1; i <= 3; ++i) {
@@ -154,15 +159,15 @@ void TTableVariants::initTables()
 void TTableVariants::ReInitRepositTablesAndRezult(bool ResetReinit)
 {
     if (ResetReinit)
-        m_alreadyCreate = false;
-    if (m_alreadyCreate)
+        AlreadyCreate = false;
+    if (AlreadyCreate)
         return;
     m_savedRezult = TRezultText{};
     m_item = 0;
     m_notes.clear();
-    initTables();
-    m_compare.ClearCells();
-    m_alreadyCreate = true;
+    Init_RepositTables();
+    m_compare.ClearCompareRezults();
+    AlreadyCreate = true;
 }
 
 bool TTableVariants::LoadCompartment(const QString& pageCaption)
@@ -258,7 +263,7 @@ bool TTableVariants::LoadSavedRezultFromRtf(const QString& fileName)
 
 bool TTableVariants::SaveRepositTablesToTVLxProjectFileIni(const std::string& iniFileName)
 {
-    if (!m_alreadyCreate)
+    if (!AlreadyCreate)
         return true;
     TIniFile ini(iniFileName);
     for (int k = 1; k <= 3; ++k)

@@ -49,10 +49,12 @@ public:
     /// Binds the project grids and the main results text (`InitRepositTablesAndRezult`).
     void InitRepositTablesAndRezult(TRepositGrid* gtkr, TRepositGrid* gttr, TRepositGrid* gpln,
                                     TRezultText* mainRezult);
+    void SetTirveloGridsToRepository(TRepositGrid* gtkr, TRepositGrid* gttr, TRepositGrid* gpln);
+    void SetTirveloRezultToRepository(TRezultText* rezult) { m_mainRezult = rezult; }
     void ReInitRepositTablesAndRezult(bool ResetReinit);
-    bool alreadyCreated() const { return m_alreadyCreate; }
+    bool alreadyCreated() const { return AlreadyCreate; }
 
-    TRepositGrid& compartment(int kind, int item) { return m_tables.at(kind - 1).at(item - 1); }
+    TRepositGrid& compartment(int kind, int item) { return RepositTables.at(kind - 1).at(item - 1); }
     TRezultText& savedRezult() { return m_savedRezult; }
     QStringList& notes() { return m_notes; }
     /// The compartment choice: kind 1..3, item 1..3 or 0 for none.
@@ -78,18 +80,18 @@ public:
     bool LoadRepositRezultFromTVLxProjectFileIni(const std::string& iniFileName);
 
 private:
-    void initTables();
+    void Init_RepositTables();
     TRepositGrid* project(int kind) const;
 
     TRezultsDiffModel& m_compare;
     ReportsUiPort& m_ui;
-    std::array<std::array<TRepositGrid, 3>, 3> m_tables;
-    std::array<TRepositGrid*, 3> m_project{};
+    std::array<std::array<TRepositGrid, 3>, 3> RepositTables;
+    std::array<TRepositGrid*, 3> ProjectTables{};
     TRezultText* m_mainRezult = nullptr;
     TRezultText m_savedRezult;
     QStringList m_notes;
     int m_kind = 1, m_item = 0;
-    bool m_alreadyCreate = false;
+    bool AlreadyCreate = false;
 };
 
 /// The lines of an RTF text (its paragraphs).

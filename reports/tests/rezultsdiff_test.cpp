@@ -166,7 +166,7 @@ TEST(Comparison, DiffDocxFillsEmptyCellsWithBlanks)
     m.LoadRezult1(lines({"same", "only current"}));
     m.LoadRezult2(lines({"same"}));
     m.Compare();
-    const DocxDocument d = m.makeDiffDocx(QStringLiteral("caption"));
+    const DocxDocument d = m.Make_DIFF_DOCx_from_Grid(QStringLiteral("caption"));
     const auto& t = std::get<DocxTable>(d.body[1]);
     ASSERT_EQ(t.rows.size(), 2);
     EXPECT_EQ(t.rows[1][1].paragraphs[0].runs[0].text, QString(lenREZstr, QLatin1Char(' ')));

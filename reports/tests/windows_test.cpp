@@ -94,8 +94,8 @@ TEST(PageSettingWindow, PanelClickSetsLayout)
     TRezultsPageSetting layout;
     Tfrm_RezultsPageSetting form(layout);
     EXPECT_EQ(form.label()->text(), QStringLiteral("A4-портрет, 1 эскиз на лист"));
-    form.paperGroup()->button(1)->click();
-    form.panelByTag(20032)->click();
+    form.rgA4_A3()->button(1)->click();
+    form.GetPanelViaTag(20032)->click();
     EXPECT_EQ(layout.GetPageAndPicturesLayOutStr(), QStringLiteral("A3A32"));
     EXPECT_EQ(form.label()->text(), QStringLiteral("A3-альбом, 6 эскизов на лист"));
 }
