@@ -1,6 +1,6 @@
 // reports/tests/windows2_test.cpp: the repository and notes windows (offscreen).
-#include "reports/reports_windows.h"
-#include "reports/reports_windows2.h"
+#include "reports/notes_img_rtf_form.h"
+#include "reports/tnvx_tablevariants_form.h"
 #include "reports_test_support.h"
 
 #include <QAbstractButton>

@@ -1,5 +1,9 @@
 // reports/tests/windows_test.cpp: the thin windows over the reports logic (offscreen).
-#include "reports/reports_windows.h"
+#include "reports/tnvx_preview.h"
+#include "reports/tnvx_results_view.h"
+#include "reports/tnvx_rezultsdiff_form.h"
+#include "reports/tnvx_rezultspagesetting_form.h"
+#include "reports/tvl_errout_cfg.h"
 #include "reports_test_support.h"
 
 #include <QAbstractButton>

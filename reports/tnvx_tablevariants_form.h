@@ -1,6 +1,6 @@
-// reports/reports_windows2.h: the repository window and the project-notes window, thin over
-// TTableVariants and TNotesImgRtf.
+// reports/tnvx_tablevariants_form.h: the repository window: compartments of the three tables, saved results and notes.
 #pragma once
+
 
 #include "reports/notes_img_rtf.h"
 #include "reports/tnvx_tablevariants.h"
@@ -17,6 +17,7 @@ class QTabWidget;
 class QTableWidget;
 class QTextEdit;
 class QTimer;
+
 
 namespace tvl::reports {
 
@@ -52,39 +53,6 @@ private:
     QWidget* m_left;
     QWidget* m_bottom;
     QTextEdit* m_saved;
-};
-
-class Tfrm_Notes_IMG_RTF : public QDialog {
-    Q_OBJECT
-public:
-    Tfrm_Notes_IMG_RTF(TNotesImgRtf& notes, ReportsUiPort& ui, QWidget* parent = nullptr);
-    /// Shows the picture and text the state holds.
-    void refresh();
-    /// Shows the form for a moment after a project load (the timer closes it).
-    void showBriefly(int msec);
-    void actClearIMGExecute();
-    void actCopyFromClipExecute();
-    void actCopyToClipExecute();
-    void actPasteRTFExecute();
-    void actSaveAllToINIExecute();
-    QTextEdit* rmNotes() const { return m_text; }
-    QLabel* imgReflect() const { return m_picture; }
-    QTimer* Timer_ShowPNG() const { return m_timer; }
-    /// The main window's notes text after "save all" (empty when the notes were not changed).
-    QString returnedNotes;
-
-protected:
-    void keyPressEvent(QKeyEvent* e) override;
-    void changeEvent(QEvent* e) override;
-
-private:
-    TNotesImgRtf& m_notes;
-    ReportsUiPort& m_ui;
-    QLabel* m_picture;
-    QTextEdit* m_text;
-    QCheckBox* m_cbNoneHide;
-    QTimer* m_timer;
-    bool m_filling = false;
 };
 
 }  // namespace tvl::reports

@@ -1,7 +1,7 @@
-// reports/reports_windows2.cpp: the repository window and the project-notes window.
-#include "reports/reports_windows2.h"
+// reports/tnvx_tablevariants_form.cpp: the repository window: compartments of the three tables, saved results and notes.
+#include "reports/tnvx_tablevariants_form.h"
 
-#include "reports/reports_windows.h"
+#include "reports/tnvx_rezultsdiff_form.h"
 #include "reports/tvl_docio.h"
 
 #include <QApplication>
@@ -24,8 +24,8 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
-
 namespace tvl::reports {
+
 
 namespace {
 
@@ -51,9 +51,6 @@ void fillView(QTableWidget* v, const TRepositGrid& g, const QColor& background)
 }
 
 }  // namespace
-
-// --- repository ---------------------------------------------------------------------------------------
-
 Tfrm_TableVariants::Tfrm_TableVariants(TTableVariants& repo, Tfrm_RezultsDiff* compareWindow, ReportsUiPort& ui,
                                        QWidget* parent)
     : QDialog(parent), m_repo(repo), m_compare(compareWindow), m_ui(ui)
@@ -227,171 +224,6 @@ void Tfrm_TableVariants::showEvent(QShowEvent* e)
     QDialog::showEvent(e);
     m_repo.ReInitRepositTablesAndRezult(false);
     pcTablesChange();
-}
-
-// --- notes --------------------------------------------------------------------------------------------
-
-Tfrm_Notes_IMG_RTF::Tfrm_Notes_IMG_RTF(TNotesImgRtf& notes, ReportsUiPort& ui, QWidget* parent)
-    : QDialog(parent, Qt::WindowStaysOnTopHint), m_notes(notes), m_ui(ui)
-{
-    setWindowTitle(QStringLiteral("Панель заметок к проекту"));
-    auto* upper = new QGroupBox(QStringLiteral("Место для картинки"), this);
-    auto* uh = new QHBoxLayout(upper);
-    m_picture = new QLabel(upper);
-    m_picture->setMinimumSize(200, 150);
-    m_picture->setAlignment(Qt::AlignCenter);
-    uh->addWidget(m_picture, 1);
-    auto* tools = new QToolBar(upper);
-    tools->setOrientation(Qt::Vertical);
-    auto add = [&](QToolBar* bar, const QString& hint, QStyle::StandardPixmap icon, std::function<void()> f) {
-        QAction* a = bar->addAction(style()->standardIcon(icon), hint);
-        a->setToolTip(hint);
-        connect(a, &QAction::triggered, this, f);
-    };
-    add(tools, QStringLiteral("Очистить картинку"), QStyle::SP_TrashIcon, [this] { actClearIMGExecute(); });
-    add(tools, QStringLiteral("Загрузить картинку из файла"), QStyle::SP_DialogOpenButton, [this] {
-        const QStringList files = QFileDialog::getOpenFileNames(this, QString(), QString(),
-                                                                QStringLiteral("Картинки (*.png *.jpg *.jpeg *.bmp *.gif)"));
-        if (files.size() == 1 && m_notes.LoadPictureFile(files.first()))
-            refresh();
-    });
-    add(tools, QStringLiteral("Вставить картинку из буфера обмена"), QStyle::SP_ArrowDown, [this] { actCopyFromClipExecute(); });
-    add(tools, QStringLiteral("Сохранить картинку в файл"), QStyle::SP_DialogSaveButton, [this] {
-        if (!QFileInfo::exists(m_notes.lastSavedImg())) {
-            m_ui.message(QStringLiteral("Картинка пуста"));
-            return;
-        }
-        const QString f = QFileDialog::getSaveFileName(this, QString(), QString(), QStringLiteral("PNG (*.png);;JPEG (*.jpg)"));
-        if (!f.isEmpty())
-            m_notes.picture().save(f);
-    });
-    add(tools, QStringLiteral("Скопировать картинку в буфер"), QStyle::SP_ArrowUp, [this] { actCopyToClipExecute(); });
-    uh->addWidget(tools);
-    auto* right = new QVBoxLayout;
-    auto* saveAll = new QPushButton(QStringLiteral("Сохранить"), upper);
-    saveAll->setToolTip(QStringLiteral("Сохранить картинку и заметки в файле проекта"));
-    connect(saveAll, &QPushButton::clicked, this, [this] { actSaveAllToINIExecute(); });
-    m_cbNoneHide = new QCheckBox(upper);
-    m_cbNoneHide->setToolTip(QStringLiteral("Зафиксировать видимость окна"));
-    right->addWidget(saveAll);
-    right->addWidget(m_cbNoneHide);
-    right->addStretch();
-    uh->addLayout(right);
-
-    auto* lower = new QWidget(this);
-    auto* lv = new QVBoxLayout(lower);
-    auto* textTools = new QToolBar(lower);
-    add(textTools, QStringLiteral("Загрузить из RTF-файла"), QStyle::SP_FileIcon, [this] {
-        const QString f = QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("RTF (*.rtf *.RTF)"));
-        if (f.isEmpty())
-            return;
-        QTextDocument doc;
-        if (!LoadRtfFileIntoDocument(f, doc)) {
-            m_ui.message(QStringLiteral("Ошибка загрузка содержимого файла: ") + f);
-            return;
-        }
-        m_text->setPlainText(doc.toPlainText());
-    });
-    add(textTools, QStringLiteral("Вставить текст из буфера обмена"), QStyle::SP_DialogYesButton, [this] { actPasteRTFExecute(); });
-    lv->addWidget(textTools);
-    m_text = new QTextEdit(lower);
-    QFont mono(QStringLiteral("Courier New"));
-    mono.setStyleHint(QFont::Monospace);
-    m_text->setFont(mono);
-    m_text->setLineWrapMode(QTextEdit::NoWrap);
-    connect(m_text, &QTextEdit::textChanged, this, [this] {
-        if (!m_filling)
-            m_notes.setNotesText(m_text->toPlainText());
-    });
-    lv->addWidget(m_text);
-    auto* lay = new QVBoxLayout(this);
-    lay->addWidget(upper, 1);
-    lay->addWidget(lower, 1);
-    m_timer = new QTimer(this);
-    m_timer->setInterval(2000);
-    connect(m_timer, &QTimer::timeout, this, [this] {
-        m_timer->stop();
-        close();
-    });
-    resize(700, 600);
-}
-
-void Tfrm_Notes_IMG_RTF::refresh()
-{
-    if (m_notes.picture().isNull())
-        m_picture->clear();
-    else
-        m_picture->setPixmap(QPixmap::fromImage(m_notes.picture()).scaled(m_picture->size(), Qt::KeepAspectRatio,
-                                                                          Qt::SmoothTransformation));
-    m_filling = true;
-    if (m_text->toPlainText() != m_notes.notesText())
-        m_text->setPlainText(m_notes.notesText());
-    m_filling = false;
-}
-
-void Tfrm_Notes_IMG_RTF::showBriefly(int msec)
-{
-    refresh();
-    show();
-    m_timer->start(msec);
-}
-
-void Tfrm_Notes_IMG_RTF::actClearIMGExecute()
-{
-    m_notes.ClearIMG();
-    refresh();
-}
-
-void Tfrm_Notes_IMG_RTF::actCopyFromClipExecute()
-{
-    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
-    if (!mime || !mime->hasImage()) {
-        m_ui.message(QStringLiteral("Буфер обмена не содержит приемлемой графики."));
-        return;
-    }
-    m_notes.PastePicture(qvariant_cast<QImage>(mime->imageData()));
-    refresh();
-}
-
-void Tfrm_Notes_IMG_RTF::actCopyToClipExecute()
-{
-    if (!m_notes.picture().isNull())
-        QGuiApplication::clipboard()->setImage(m_notes.picture());
-}
-
-void Tfrm_Notes_IMG_RTF::actPasteRTFExecute()
-{
-    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
-    if (mime && mime->hasImage()) {
-        m_ui.message(QStringLiteral("Буфер обмена не содержит текст."));
-        return;
-    }
-    m_text->paste();
-}
-
-void Tfrm_Notes_IMG_RTF::actSaveAllToINIExecute()
-{
-    if (!m_notes.Is_Notes_RTF_IMG_modify())
-        return;
-    m_notes.Return_RTF_Notes_and_IMG_X_string(&returnedNotes);
-    close();
-}
-
-void Tfrm_Notes_IMG_RTF::keyPressEvent(QKeyEvent* e)
-{
-    if (e->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
-    QDialog::keyPressEvent(e);
-}
-
-void Tfrm_Notes_IMG_RTF::changeEvent(QEvent* e)
-{
-    QDialog::changeEvent(e);
-    if (e->type() == QEvent::ActivationChange && !isActiveWindow() && isVisible() && !m_cbNoneHide->isChecked()
-        && !m_timer->isActive())
-        close();
 }
 
 }  // namespace tvl::reports
