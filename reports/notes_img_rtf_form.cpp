@@ -32,10 +32,10 @@ Tfrm_Notes_IMG_RTF::Tfrm_Notes_IMG_RTF(TNotesImgRtf& notes, ReportsUiPort& ui, Q
     setWindowTitle(QStringLiteral("Панель заметок к проекту"));
     auto* upper = new QGroupBox(QStringLiteral("Место для картинки"), this);
     auto* uh = new QHBoxLayout(upper);
-    m_picture = new QLabel(upper);
-    m_picture->setMinimumSize(200, 150);
-    m_picture->setAlignment(Qt::AlignCenter);
-    uh->addWidget(m_picture, 1);
+    imgReflect_ = new QLabel(upper);
+    imgReflect_->setMinimumSize(200, 150);
+    imgReflect_->setAlignment(Qt::AlignCenter);
+    uh->addWidget(imgReflect_, 1);
     auto* tools = new QToolBar(upper);
     tools->setOrientation(Qt::Vertical);
     auto add = [&](QToolBar* bar, const QString& hint, QStyle::StandardPixmap icon, std::function<void()> f) {
@@ -66,10 +66,10 @@ Tfrm_Notes_IMG_RTF::Tfrm_Notes_IMG_RTF(TNotesImgRtf& notes, ReportsUiPort& ui, Q
     auto* saveAll = new QPushButton(QStringLiteral("Сохранить"), upper);
     saveAll->setToolTip(QStringLiteral("Сохранить картинку и заметки в файле проекта"));
     connect(saveAll, &QPushButton::clicked, this, [this] { actSaveAllToINIExecute(); });
-    m_cbNoneHide = new QCheckBox(upper);
-    m_cbNoneHide->setToolTip(QStringLiteral("Зафиксировать видимость окна"));
+    cbNoneHide = new QCheckBox(upper);
+    cbNoneHide->setToolTip(QStringLiteral("Зафиксировать видимость окна"));
     right->addWidget(saveAll);
-    right->addWidget(m_cbNoneHide);
+    right->addWidget(cbNoneHide);
     right->addStretch();
     uh->addLayout(right);
 
@@ -85,27 +85,27 @@ Tfrm_Notes_IMG_RTF::Tfrm_Notes_IMG_RTF(TNotesImgRtf& notes, ReportsUiPort& ui, Q
             m_ui.message(QStringLiteral("Ошибка загрузка содержимого файла: ") + f);
             return;
         }
-        m_text->setPlainText(doc.toPlainText());
+        rmNotes_->setPlainText(doc.toPlainText());
     });
     add(textTools, QStringLiteral("Вставить текст из буфера обмена"), QStyle::SP_DialogYesButton, [this] { actPasteRTFExecute(); });
     lv->addWidget(textTools);
-    m_text = new QTextEdit(lower);
+    rmNotes_ = new QTextEdit(lower);
     QFont mono(QStringLiteral("Courier New"));
     mono.setStyleHint(QFont::Monospace);
-    m_text->setFont(mono);
-    m_text->setLineWrapMode(QTextEdit::NoWrap);
-    connect(m_text, &QTextEdit::textChanged, this, [this] {
+    rmNotes_->setFont(mono);
+    rmNotes_->setLineWrapMode(QTextEdit::NoWrap);
+    connect(rmNotes_, &QTextEdit::textChanged, this, [this] {
         if (!m_filling)
-            m_notes.setNotesText(m_text->toPlainText());
+            m_notes.setNotesText(rmNotes_->toPlainText());
     });
-    lv->addWidget(m_text);
+    lv->addWidget(rmNotes_);
     auto* lay = new QVBoxLayout(this);
     lay->addWidget(upper, 1);
     lay->addWidget(lower, 1);
-    m_timer = new QTimer(this);
-    m_timer->setInterval(2000);
-    connect(m_timer, &QTimer::timeout, this, [this] {
-        m_timer->stop();
+    Timer_ShowPNG_ = new QTimer(this);
+    Timer_ShowPNG_->setInterval(2000);
+    connect(Timer_ShowPNG_, &QTimer::timeout, this, [this] {
+        Timer_ShowPNG_->stop();
         close();
     });
     resize(700, 600);
@@ -114,13 +114,13 @@ Tfrm_Notes_IMG_RTF::Tfrm_Notes_IMG_RTF(TNotesImgRtf& notes, ReportsUiPort& ui, Q
 void Tfrm_Notes_IMG_RTF::refresh()
 {
     if (m_notes.picture().isNull())
-        m_picture->clear();
+        imgReflect_->clear();
     else
-        m_picture->setPixmap(QPixmap::fromImage(m_notes.picture()).scaled(m_picture->size(), Qt::KeepAspectRatio,
+        imgReflect_->setPixmap(QPixmap::fromImage(m_notes.picture()).scaled(imgReflect_->size(), Qt::KeepAspectRatio,
                                                                           Qt::SmoothTransformation));
     m_filling = true;
-    if (m_text->toPlainText() != m_notes.notesText())
-        m_text->setPlainText(m_notes.notesText());
+    if (rmNotes_->toPlainText() != m_notes.notesText())
+        rmNotes_->setPlainText(m_notes.notesText());
     m_filling = false;
 }
 
@@ -128,7 +128,7 @@ void Tfrm_Notes_IMG_RTF::showBriefly(int msec)
 {
     refresh();
     show();
-    m_timer->start(msec);
+    Timer_ShowPNG_->start(msec);
 }
 
 void Tfrm_Notes_IMG_RTF::actClearIMGExecute()
@@ -161,7 +161,7 @@ void Tfrm_Notes_IMG_RTF::actPasteRTFExecute()
         m_ui.message(QStringLiteral("Буфер обмена не содержит текст."));
         return;
     }
-    m_text->paste();
+    rmNotes_->paste();
 }
 
 void Tfrm_Notes_IMG_RTF::actSaveAllToINIExecute()
@@ -184,8 +184,8 @@ void Tfrm_Notes_IMG_RTF::keyPressEvent(QKeyEvent* e)
 void Tfrm_Notes_IMG_RTF::changeEvent(QEvent* e)
 {
     QDialog::changeEvent(e);
-    if (e->type() == QEvent::ActivationChange && !isActiveWindow() && isVisible() && !m_cbNoneHide->isChecked()
-        && !m_timer->isActive())
+    if (e->type() == QEvent::ActivationChange && !isActiveWindow() && isVisible() && !cbNoneHide->isChecked()
+        && !Timer_ShowPNG_->isActive())
         close();
 }
 

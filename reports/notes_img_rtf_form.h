@@ -1,7 +1,6 @@
 // reports/notes_img_rtf_form.h: the project-notes window: notes text and one picture.
 #pragma once
 
-
 #include "reports/notes_img_rtf.h"
 #include "reports/tnvx_tablevariants.h"
 
@@ -34,9 +33,9 @@ public:
     void actCopyToClipExecute();
     void actPasteRTFExecute();
     void actSaveAllToINIExecute();
-    QTextEdit* rmNotes() const { return m_text; }
-    QLabel* imgReflect() const { return m_picture; }
-    QTimer* Timer_ShowPNG() const { return m_timer; }
+    QTextEdit* rmNotes() const { return rmNotes_; }
+    QLabel* imgReflect() const { return imgReflect_; }
+    QTimer* Timer_ShowPNG() const { return Timer_ShowPNG_; }
     /// The main window's notes text after "save all" (empty when the notes were not changed).
     QString returnedNotes;
 
@@ -47,10 +46,10 @@ protected:
 private:
     TNotesImgRtf& m_notes;
     ReportsUiPort& m_ui;
-    QLabel* m_picture;
-    QTextEdit* m_text;
-    QCheckBox* m_cbNoneHide;
-    QTimer* m_timer;
+    QLabel* imgReflect_;
+    QTextEdit* rmNotes_;
+    QCheckBox* cbNoneHide;
+    QTimer* Timer_ShowPNG_;
     bool m_filling = false;
 };
 

@@ -48,15 +48,15 @@ Tfrm_ImageListManage::Tfrm_ImageListManage(TIconSizeManager& sizes, QWidget* par
     lay->addWidget(m_sample);
     auto* box = new QGroupBox(QStringLiteral("Размер иконок"), this);
     auto* bl = new QHBoxLayout(box);
-    m_group = new QButtonGroup(this);
+    RadioGroup1 = new QButtonGroup(this);
     const char* items[] = {"Auto", "20", "24", "32", "40", "48"};
     for (int k = 0; k < 6; ++k) {
         auto* r = new QRadioButton(QString::fromLatin1(items[k]), box);
-        m_group->addButton(r, k);
+        RadioGroup1->addButton(r, k);
         bl->addWidget(r);
     }
-    m_group->button(TIconSizeManager::Get_RGindex_via_IconsSize(m_sizes.Get_TIRVELO_System_IconsSize()))->setChecked(true);
-    connect(m_group, &QButtonGroup::idClicked, this, [this](int id) {
+    RadioGroup1->button(TIconSizeManager::Get_RGindex_via_IconsSize(m_sizes.Get_TIRVELO_System_IconsSize()))->setChecked(true);
+    connect(RadioGroup1, &QButtonGroup::idClicked, this, [this](int id) {
         m_sizes.RadioClick(id);
         _RegenOneFormComponents(this, m_sizes.SampleWidth(style()->pixelMetric(QStyle::PM_ToolBarIconSize)));
         refreshInfo();
@@ -64,9 +64,9 @@ Tfrm_ImageListManage::Tfrm_ImageListManage(TIconSizeManager& sizes, QWidget* par
     lay->addWidget(box);
     m_info = new QLabel(this);
     lay->addWidget(m_info);
-    auto* apply = new QPushButton(QStringLiteral("Установить размер для всей системы"), this);
-    connect(apply, &QPushButton::clicked, this, &Tfrm_ImageListManage::apply);
-    lay->addWidget(apply);
+    auto* bbSetToTirvelo = new QPushButton(QStringLiteral("Установить размер для всей системы"), this);
+    connect(bbSetToTirvelo, &QPushButton::clicked, this, &Tfrm_ImageListManage::SetNewIconsSizeTo_TIRVELO_System);
+    lay->addWidget(bbSetToTirvelo);
 }
 
 void Tfrm_ImageListManage::refreshInfo() { m_info->setText(m_sizes.sButtonCaption()); }
@@ -78,16 +78,16 @@ void Tfrm_ImageListManage::showEvent(QShowEvent* e)
     refreshInfo();
 }
 
-void Tfrm_ImageListManage::apply()
+void Tfrm_ImageListManage::SetNewIconsSizeTo_TIRVELO_System()
 {
-    m_sizes.ApplyToSystem(m_group->checkedId());
+    m_sizes.ApplyToSystem(RadioGroup1->checkedId());
     _RegenAllImageListComponents(m_sizes.Get_TIRVELO_System_IconsSize());
     close();
 }
 
 void Tfrm_ImageListManage::closeEvent(QCloseEvent* e)
 {
-    if (QAbstractButton* b = m_group->button(m_sizes.FormCloseRadioIndex(m_group->checkedId())))
+    if (QAbstractButton* b = RadioGroup1->button(m_sizes.FormCloseRadioIndex(RadioGroup1->checkedId())))
         b->setChecked(true);
     QDialog::closeEvent(e);
 }

@@ -1,7 +1,6 @@
 // reports/tnvx_imagelistmanage_form.h: the icon-size form: trying a size on sample controls and applying it to all windows.
 #pragma once
 
-
 #include "reports/tnvx_imagelistmanage.h"
 #include "reports/tnvx_reports_ports.h"
 #include "reports/tnvx_rezultsdiff.h"
@@ -32,8 +31,8 @@ class Tfrm_ImageListManage : public QDialog {
     Q_OBJECT
 public:
     Tfrm_ImageListManage(TIconSizeManager& sizes, QWidget* parent = nullptr);
-    QButtonGroup* sizesGroup() const { return m_group; }
-    void apply();
+    QButtonGroup* sizesGroup() const { return RadioGroup1; }
+    void SetNewIconsSizeTo_TIRVELO_System();
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -42,7 +41,7 @@ protected:
 private:
     void refreshInfo();
     TIconSizeManager& m_sizes;
-    QButtonGroup* m_group;
+    QButtonGroup* RadioGroup1;
     QLabel* m_info;
     QWidget* m_sample;
 };

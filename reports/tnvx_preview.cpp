@@ -43,14 +43,14 @@ Tfrm_Preview::Tfrm_Preview(QPrinter* printer, const QTextDocument* doc, ReportsU
     setWindowTitle(QStringLiteral("Print Preview"));
     auto* top = new QWidget(this);
     auto* row = new QHBoxLayout(top);
-    m_cmb = new QComboBox(top);
-    m_cmb->setEditable(true);
-    m_cmb->addItems({QStringLiteral("200%"), QStringLiteral("150%"), QStringLiteral("100%"), QStringLiteral("75%"),
+    cmb_ = new QComboBox(top);
+    cmb_->setEditable(true);
+    cmb_->addItems({QStringLiteral("200%"), QStringLiteral("150%"), QStringLiteral("100%"), QStringLiteral("75%"),
                      QStringLiteral("50%"), QStringLiteral("25%"), QStringLiteral("10%"), QStringLiteral("Page width"),
                      QStringLiteral("Full page")});
-    m_cmb->setMaxVisibleItems(20);
-    m_cmb->installEventFilter(this);
-    row->addWidget(m_cmb);
+    cmb_->setMaxVisibleItems(20);
+    cmb_->installEventFilter(this);
+    row->addWidget(cmb_);
     const char* captions[] = {"Первый", "Предыдущий", "Следующий", "Последний"};
     std::array<void (Tfrm_Preview::*)(), 4> actions = {&Tfrm_Preview::Button1Click, &Tfrm_Preview::Button2Click,
                                                        &Tfrm_Preview::Button3Click, &Tfrm_Preview::Button4Click};
@@ -59,48 +59,51 @@ Tfrm_Preview::Tfrm_Preview(QPrinter* printer, const QTextDocument* doc, ReportsU
         connect(b, &QPushButton::clicked, this, actions[std::size_t(k)]);
         row->addWidget(b);
     }
-    m_label = new QLabel(QStringLiteral("Label1"), top);
-    row->addWidget(m_label);
+    Label1 = new QLabel(QStringLiteral("Label1"), top);
+    row->addWidget(Label1);
     row->addStretch();
-    m_rvpp = new QPrintPreviewWidget(printer, this);
-    connect(m_rvpp, &QPrintPreviewWidget::paintRequested, this, [doc](QPrinter* pr) {
+    rvpp_ = new QPrintPreviewWidget(printer, this);
+    connect(rvpp_, &QPrintPreviewWidget::paintRequested, this, [doc](QPrinter* pr) {
         if (doc)
             PrintDocument(*doc, *pr);
     });
-    connect(m_rvpp, &QPrintPreviewWidget::previewChanged, this, [this] {
-        m_cmb->setEditText(QString::number(qRound(m_rvpp->zoomFactor() * 100)) + QLatin1Char('%'));
-    });
-    connect(m_cmb, &QComboBox::activated, this, [this] { UpdateZoom(); });
+    connect(rvpp_, &QPrintPreviewWidget::previewChanged, this, &Tfrm_Preview::rvppZoomChanged);
+    connect(cmb_, &QComboBox::activated, this, &Tfrm_Preview::cmbExit);
     auto* lay = new QVBoxLayout(this);
     lay->addWidget(top);
-    lay->addWidget(m_rvpp, 1);
+    lay->addWidget(rvpp_, 1);
     resize(900, 700);
-    m_rvpp->updatePreview();
+    rvpp_->updatePreview();
 }
 
 void Tfrm_Preview::showPosition()
 {
-    m_label->setText(QString::asprintf("%d of %d", m_rvpp->currentPage(), m_rvpp->pageCount()));
+    Label1->setText(QString::asprintf("%d of %d", rvpp_->currentPage(), rvpp_->pageCount()));
 }
 
-void Tfrm_Preview::Button1Click() { m_rvpp->setCurrentPage(1); showPosition(); }
-void Tfrm_Preview::Button2Click() { m_rvpp->setCurrentPage(std::max(1, m_rvpp->currentPage() - 1)); showPosition(); }
+void Tfrm_Preview::Button1Click() { rvpp_->setCurrentPage(1); showPosition(); }
+void Tfrm_Preview::Button2Click() { rvpp_->setCurrentPage(std::max(1, rvpp_->currentPage() - 1)); showPosition(); }
 void Tfrm_Preview::Button3Click()
 {
-    m_rvpp->setCurrentPage(std::min(m_rvpp->pageCount(), m_rvpp->currentPage() + 1));
+    rvpp_->setCurrentPage(std::min(rvpp_->pageCount(), rvpp_->currentPage() + 1));
     showPosition();
 }
-void Tfrm_Preview::Button4Click() { m_rvpp->setCurrentPage(m_rvpp->pageCount()); showPosition(); }
+void Tfrm_Preview::Button4Click() { rvpp_->setCurrentPage(rvpp_->pageCount()); showPosition(); }
+
+void Tfrm_Preview::rvppZoomChanged()
+{
+    cmb_->setEditText(QString::number(qRound(rvpp_->zoomFactor() * 100)) + QLatin1Char('%'));
+}
 
 void Tfrm_Preview::UpdateZoom()
 {
-    const TZoomChoice z = ParseZoomText(m_cmb->currentText());
+    const TZoomChoice z = ParseZoomText(cmb_->currentText());
     switch (z.mode) {
-    case TZoomChoice::Mode::PageWidth: m_rvpp->fitToWidth(); break;
-    case TZoomChoice::Mode::FullPage: m_rvpp->fitInView(); break;
+    case TZoomChoice::Mode::PageWidth: rvpp_->fitToWidth(); break;
+    case TZoomChoice::Mode::FullPage: rvpp_->fitInView(); break;
     case TZoomChoice::Mode::Percent:
-        m_rvpp->setZoomMode(QPrintPreviewWidget::CustomZoom);
-        m_rvpp->setZoomFactor(z.percent / 100.0);
+        rvpp_->setZoomMode(QPrintPreviewWidget::CustomZoom);
+        rvpp_->setZoomFactor(z.percent / 100.0);
         break;
     case TZoomChoice::Mode::Invalid:
         m_ui.message(QStringLiteral("Please enter number from 10 to 500"));
@@ -110,15 +113,15 @@ void Tfrm_Preview::UpdateZoom()
 
 bool Tfrm_Preview::eventFilter(QObject* o, QEvent* e)
 {
-    if (o == m_cmb && e->type() == QEvent::KeyPress) {
+    if (o == cmb_ && e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
             UpdateZoom();
             return true;
         }
     }
-    if (o == m_cmb && e->type() == QEvent::FocusOut)
-        UpdateZoom();
+    if (o == cmb_ && e->type() == QEvent::FocusOut)
+        cmbExit();
     return QDialog::eventFilter(o, e);
 }
 

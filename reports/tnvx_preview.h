@@ -1,7 +1,6 @@
 // reports/tnvx_preview.h: the print preview form: page navigation and zoom over QPrintPreviewWidget.
 #pragma once
 
-
 #include "reports/tnvx_imagelistmanage.h"
 #include "reports/tnvx_reports_ports.h"
 #include "reports/tnvx_rezultsdiff.h"
@@ -33,23 +32,27 @@ class Tfrm_Preview : public QDialog {
 public:
     /// Shows the pages of the document as printed on the printer.
     Tfrm_Preview(QPrinter* printer, const QTextDocument* doc, ReportsUiPort& ui, QWidget* parent = nullptr);
-    QPrintPreviewWidget* rvpp() const { return m_rvpp; }
-    QComboBox* cmb() const { return m_cmb; }
-    QLabel* label() const { return m_label; }
+    QPrintPreviewWidget* rvpp() const { return rvpp_; }
+    QComboBox* cmb() const { return cmb_; }
+    QLabel* label() const { return Label1; }
     void Button1Click();
     void Button2Click();
     void Button3Click();
     void Button4Click();
     void UpdateZoom();
+    /// The combo's exit and item selection.
+    void cmbExit() { UpdateZoom(); }
+    /// The preview's zoom changed: the combo shows the new percentage.
+    void rvppZoomChanged();
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     void showPosition();
-    QPrintPreviewWidget* m_rvpp;
-    QComboBox* m_cmb;
-    QLabel* m_label;
+    QPrintPreviewWidget* rvpp_;
+    QComboBox* cmb_;
+    QLabel* Label1;
     ReportsUiPort& m_ui;
 };
 

@@ -55,14 +55,14 @@ Tfrm_Results_view::Tfrm_Results_view(TRezultsPageSetting& layout, ReportsUiPort&
     add(QStringLiteral("Печать документа"), QStyle::SP_DialogApplyButton, &Tfrm_Results_view::tbtnPrintClick);
     add(QStringLiteral("Настройка принтера"), QStyle::SP_FileDialogDetailedView,
         &Tfrm_Results_view::tbtnPrinterConfigClick);
-    m_edit = new QTextEdit(this);
-    m_edit->setDocument(&m_doc);
-    m_edit->setReadOnly(true);
-    m_edit->setLineWrapMode(QTextEdit::NoWrap);
+    RichViewEdit1 = new QTextEdit(this);
+    RichViewEdit1->setDocument(&m_doc);
+    RichViewEdit1->setReadOnly(true);
+    RichViewEdit1->setLineWrapMode(QTextEdit::NoWrap);
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
     lay->addWidget(tb);
-    lay->addWidget(m_edit, 1);
+    lay->addWidget(RichViewEdit1, 1);
     m_doc.setMetaInformation(QTextDocument::DocumentTitle, QStringLiteral("Demo File"));
     setWindowState(Qt::WindowMinimized);
     resize(900, 700);
@@ -71,9 +71,9 @@ Tfrm_Results_view::Tfrm_Results_view(TRezultsPageSetting& layout, ReportsUiPort&
 QString Tfrm_Results_view::InitMode_Names_and_Prepare_RVplato(bool viewMode, const QString& rtfFileName,
                                                              const QStringList& pngFiles, const QString& layoutStr)
 {
-    m_viewMode = viewMode;
-    m_rtfFileName = rtfFileName;
-    m_layoutStr = layoutStr;
+    MakeAndViewMode = viewMode;
+    RezultRTFfileName = rtfFileName;
+    RezultPNGLayOut = layoutStr;
     const QString docx = DocxNameForRtf(rtfFileName);
     setWindowTitle(docx);
     const QString written = RVE_plato_FormCreate(m_doc, rtfFileName, docx, pngFiles, layoutStr, m_layout, m_ui);
@@ -86,7 +86,7 @@ QString Tfrm_Results_view::InitMode_Names_and_Prepare_RVplato(bool viewMode, con
 
 void Tfrm_Results_view::FormShow()
 {
-    if (m_viewMode) {
+    if (MakeAndViewMode) {
         setWindowState(Qt::WindowNoState);
         show();
     } else {
@@ -97,7 +97,7 @@ void Tfrm_Results_view::FormShow()
 bool Tfrm_Results_view::SaveAsFile(const QString& fileName, int filterIndex)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool ok = SaveDocumentAs(m_doc, fileName, filterIndex, m_layoutStr);
+    const bool ok = SaveDocumentAs(m_doc, fileName, filterIndex, RezultPNGLayOut);
     QApplication::restoreOverrideCursor();
     if (!ok) {
         m_ui.message(QStringLiteral("Ошибка сохранения файла: ") + fileName);
@@ -125,7 +125,7 @@ int Tfrm_Results_view::PrintConfirmed()
 {
     if (!m_printer)
         return 0;
-    m_printer->setDocName(m_rtfFileName);
+    m_printer->setDocName(RezultRTFfileName);
     m_printer->setCopyCount(1);
     m_printer->setCollateCopies(false);
     return PrintDocument(m_doc, *m_printer);

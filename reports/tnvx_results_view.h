@@ -1,7 +1,6 @@
 // reports/tnvx_results_view.h: the results viewer: assembles the results document, shows it, saves it in other formats, prints and previews it.
 #pragma once
 
-
 #include "reports/tnvx_imagelistmanage.h"
 #include "reports/tnvx_reports_ports.h"
 #include "reports/tnvx_rezultsdiff.h"
@@ -54,11 +53,11 @@ private:
     TRezultsPageSetting& m_layout;
     ReportsUiPort& m_ui;
     QTextDocument m_doc;
-    QTextEdit* m_edit;
+    QTextEdit* RichViewEdit1;
     QPrinter* m_printer = nullptr;
-    QString m_rtfFileName;
-    QString m_layoutStr = _LAYOUTSTR_;
-    bool m_viewMode = false;
+    QString RezultRTFfileName;
+    QString RezultPNGLayOut = _LAYOUTSTR_;
+    bool MakeAndViewMode = false;
 };
 
 }  // namespace tvl::reports

@@ -144,7 +144,7 @@ std::uint32_t HashLine(const QString& line)
 void TRezultsDiffModel::resizeGrid()
 {
     const std::size_t n = std::size_t(std::max(m_source1.size(), m_source2.size()));
-    m_grid.resize(n);
+    ResultGrid.resize(n);
 }
 
 void TRezultsDiffModel::Clear(bool left, bool right)
@@ -175,9 +175,9 @@ void TRezultsDiffModel::LoadRezult1(const QStringList& lines)
     m_source1 = lines;
     BuildHashList(true, false);
     resizeGrid();
-    for (int i = 0; i < int(m_grid.size()); ++i) {
-        m_grid[i][0] = i < m_source1.size() ? QString::number(i + 1) : QString();
-        m_grid[i][1] = i < m_source1.size() ? m_source1[i] : QString();
+    for (int i = 0; i < int(ResultGrid.size()); ++i) {
+        ResultGrid[i][0] = i < m_source1.size() ? QString::number(i + 1) : QString();
+        ResultGrid[i][1] = i < m_source1.size() ? m_source1[i] : QString();
     }
 }
 
@@ -187,9 +187,9 @@ void TRezultsDiffModel::LoadRezult2(const QStringList& lines)
     m_source2 = lines;
     BuildHashList(false, true);
     resizeGrid();
-    for (int i = 0; i < int(m_grid.size()); ++i) {
-        m_grid[i][2] = i < m_source2.size() ? QString::number(i + 1) : QString();
-        m_grid[i][3] = i < m_source2.size() ? m_source2[i] : QString();
+    for (int i = 0; i < int(ResultGrid.size()); ++i) {
+        ResultGrid[i][2] = i < m_source2.size() ? QString::number(i + 1) : QString();
+        ResultGrid[i][3] = i < m_source2.size() ? m_source2[i] : QString();
     }
 }
 
@@ -198,16 +198,16 @@ void TRezultsDiffModel::Compare()
     if (m_source1.isEmpty() || m_source2.isEmpty())
         return;
     Diff.Execute(m_hash1, m_hash2);
-    m_grid.assign(std::size_t(Diff.Count()), {});
+    ResultGrid.assign(std::size_t(Diff.Count()), {});
     for (int i = 0; i < Diff.Count(); ++i) {
         const TCompareRec& r = Diff.Compares(i);
         if (r.Kind != TChangeKind::ckAdd) {
-            m_grid[i][0] = QString::number(r.oldIndex1 + 1);
-            m_grid[i][1] = m_source1[r.oldIndex1];
+            ResultGrid[i][0] = QString::number(r.oldIndex1 + 1);
+            ResultGrid[i][1] = m_source1[r.oldIndex1];
         }
         if (r.Kind != TChangeKind::ckDelete) {
-            m_grid[i][2] = QString::number(r.oldIndex2 + 1);
-            m_grid[i][3] = m_source2[r.oldIndex2];
+            ResultGrid[i][2] = QString::number(r.oldIndex2 + 1);
+            ResultGrid[i][3] = m_source2[r.oldIndex2];
         }
     }
     m_countsShown = true;
@@ -215,21 +215,21 @@ void TRezultsDiffModel::Compare()
 
 void TRezultsDiffModel::ClearCompareRezults()
 {
-    for (auto& row : m_grid)
+    for (auto& row : ResultGrid)
         row = {};
 }
 
 QString TRezultsDiffModel::cell(int col, int row) const
 {
-    if (row < 0 || row >= int(m_grid.size()) || col < 0 || col > 3)
+    if (row < 0 || row >= int(ResultGrid.size()) || col < 0 || col > 3)
         return {};
-    return m_grid[row][col];
+    return ResultGrid[row][col];
 }
 
 void TRezultsDiffModel::setCell(int col, int row, const QString& text)
 {
-    if (row >= 0 && row < int(m_grid.size()) && col >= 0 && col <= 3)
-        m_grid[row][col] = text;
+    if (row >= 0 && row < int(ResultGrid.size()) && col >= 0 && col <= 3)
+        ResultGrid[row][col] = text;
 }
 
 TChangeKind TRezultsDiffModel::rowKind(int row) const
@@ -327,28 +327,28 @@ void TRezultsDiffModel::MakeChanhesInCols0()
     const int n = std::min(Diff.Count(), kMaxMarkedRows);
     Pchng.assign(std::size_t(n), {});
     for (int i = 0; i < n; ++i) {
-        const QString num = m_grid[i][0];
+        const QString num = ResultGrid[i][0];
         Pchng[i] = num;
         switch (Diff.Compares(i).Kind) {
-        case TChangeKind::ckNone: m_grid[i][0] = QStringLiteral(" ") + num + QStringLiteral(" "); break;
-        case TChangeKind::ckModify: m_grid[i][0] = QStringLiteral("*") + num + QStringLiteral("*"); break;
-        case TChangeKind::ckDelete: m_grid[i][0] = QStringLiteral("+") + num + QStringLiteral("+"); break;
-        case TChangeKind::ckAdd: m_grid[i][0] = QStringLiteral("-@-"); break;
+        case TChangeKind::ckNone: ResultGrid[i][0] = QStringLiteral(" ") + num + QStringLiteral(" "); break;
+        case TChangeKind::ckModify: ResultGrid[i][0] = QStringLiteral("*") + num + QStringLiteral("*"); break;
+        case TChangeKind::ckDelete: ResultGrid[i][0] = QStringLiteral("+") + num + QStringLiteral("+"); break;
+        case TChangeKind::ckAdd: ResultGrid[i][0] = QStringLiteral("-@-"); break;
         }
     }
 }
 
 void TRezultsDiffModel::RestoreChanhesInCols0()
 {
-    for (std::size_t i = 0; i < Pchng.size() && i < m_grid.size(); ++i)
-        m_grid[i][0] = Pchng[i];
+    for (std::size_t i = 0; i < Pchng.size() && i < ResultGrid.size(); ++i)
+        ResultGrid[i][0] = Pchng[i];
     Pchng.clear();
 }
 
 TExportGrid TRezultsDiffModel::exportGrid(const std::vector<int>& colWidthsPx, int rowHeightPx) const
 {
     TExportGrid g;
-    for (const auto& row : m_grid)
+    for (const auto& row : ResultGrid)
         g.cells.push_back({row[0], row[1], row[2], row[3]});
     g.colWidthsPx = colWidthsPx;
     g.colWidthsPx.resize(4, 64);

@@ -83,7 +83,7 @@ public:
     /// Empties every grid cell; rows, entries and counts stay.
     void ClearCompareRezults();
 
-    int rowCount() const { return int(m_grid.size()); }
+    int rowCount() const { return int(ResultGrid.size()); }
     QString cell(int col, int row) const;
     void setCell(int col, int row, const QString& text);
     bool hasEntries() const { return Diff.Count() > 0; }
@@ -132,7 +132,7 @@ private:
     std::vector<std::uint32_t> m_hash1, m_hash2;
     TDiff Diff;
     bool m_countsShown = false;
-    std::vector<std::array<QString, 4>> m_grid;
+    std::vector<std::array<QString, 4>> ResultGrid;
     std::vector<QString> Pchng;
 };
 

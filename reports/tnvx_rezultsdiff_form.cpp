@@ -58,9 +58,9 @@ Tfrm_RezultsDiff::Tfrm_RezultsDiff(TRezultsDiffModel& model, ReportsUiPort& ui, 
     h->addWidget(prev);
     h->addWidget(next);
     m_lblFile2Caption = QStringLiteral("  Ранее сохраненные результаты");
-    m_lblFile2 = new QLabel(m_lblFile2Caption, top);
-    m_lblFile2->setToolTip(QStringLiteral("Ранее сохраненные результаты расчета"));
-    h->addWidget(m_lblFile2, 1);
+    lblFile2 = new QLabel(m_lblFile2Caption, top);
+    lblFile2->setToolTip(QStringLiteral("Ранее сохраненные результаты расчета"));
+    h->addWidget(lblFile2, 1);
     auto* tb = new QToolBar(top);
     auto add = [&](const QString& hint, QStyle::StandardPixmap icon, std::function<void()> f) {
         QAction* a = tb->addAction(style()->standardIcon(icon), hint);
@@ -89,22 +89,22 @@ Tfrm_RezultsDiff::Tfrm_RezultsDiff(TRezultsDiffModel& model, ReportsUiPort& ui, 
         QStyle::SP_DriveHDIcon, [this] { sbXLSExportClick(); });
     h->addWidget(tb);
 
-    m_grid = new QTableWidget(this);
-    m_grid->setColumnCount(4);
-    m_grid->horizontalHeader()->hide();
-    m_grid->verticalHeader()->hide();
-    m_grid->verticalHeader()->setDefaultSectionSize(18);
-    m_grid->setShowGrid(false);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ResultGrid = new QTableWidget(this);
+    ResultGrid->setColumnCount(4);
+    ResultGrid->horizontalHeader()->hide();
+    ResultGrid->verticalHeader()->hide();
+    ResultGrid->verticalHeader()->setDefaultSectionSize(18);
+    ResultGrid->setShowGrid(false);
+    ResultGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ResultGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    ResultGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     QFont mono(QStringLiteral("Courier New"));
     mono.setStyleHint(QFont::Monospace);
     mono.setPixelSize(10);
-    m_grid->setFont(mono);
-    m_grid->setColumnWidth(0, 20);
-    m_grid->setColumnWidth(2, 20);
-    m_grid->viewport()->installEventFilter(this);
+    ResultGrid->setFont(mono);
+    ResultGrid->setColumnWidth(0, 20);
+    ResultGrid->setColumnWidth(2, 20);
+    ResultGrid->viewport()->installEventFilter(this);
 
     auto* status = new QWidget(this);
     auto* sh = new QHBoxLayout(status);
@@ -119,23 +119,23 @@ Tfrm_RezultsDiff::Tfrm_RezultsDiff(TRezultsDiffModel& model, ReportsUiPort& ui, 
     sh->addStretch();
     auto* lay = new QVBoxLayout(this);
     lay->addWidget(top);
-    lay->addWidget(m_grid, 1);
+    lay->addWidget(ResultGrid, 1);
     lay->addWidget(status);
     resize(1000, 600);
 }
 
 void Tfrm_RezultsDiff::refresh()
 {
-    m_grid->setUpdatesEnabled(false);
-    m_grid->clearContents();
-    m_grid->setRowCount(m_model.rowCount());
+    ResultGrid->setUpdatesEnabled(false);
+    ResultGrid->clearContents();
+    ResultGrid->setRowCount(m_model.rowCount());
     for (int r = 0; r < m_model.rowCount(); ++r)
         for (int c = 0; c < 4; ++c) {
             auto* item = new QTableWidgetItem(m_model.cell(c, r));
             item->setBackground(m_model.cellBackground(c, r));
-            m_grid->setItem(r, c, item);
+            ResultGrid->setItem(r, c, item);
         }
-    m_grid->setUpdatesEnabled(true);
+    ResultGrid->setUpdatesEnabled(true);
     const auto texts = m_model.statusTexts();
     for (int k = 0; k < 4; ++k)
         m_status[std::size_t(k)]->setText(texts[std::size_t(k)].isEmpty() ? QString() : QLatin1Char(' ') + texts[std::size_t(k)] + QLatin1Char(' '));
@@ -145,20 +145,20 @@ QString Tfrm_RezultsDiff::statusText(int panel) const { return m_status.at(std::
 
 void Tfrm_RezultsDiff::NextChanges1Click()
 {
-    const int visible = std::max(1, m_grid->viewport()->height() / 18);
-    int top = m_grid->rowAt(0) < 0 ? 0 : m_grid->rowAt(0);
-    const int r = m_model.NextChange(std::max(0, m_grid->currentRow()), top, visible);
-    m_grid->verticalScrollBar()->setValue(top);
-    m_grid->setCurrentCell(r, 1);
+    const int visible = std::max(1, ResultGrid->viewport()->height() / 18);
+    int top = ResultGrid->rowAt(0) < 0 ? 0 : ResultGrid->rowAt(0);
+    const int r = m_model.NextChange(std::max(0, ResultGrid->currentRow()), top, visible);
+    ResultGrid->verticalScrollBar()->setValue(top);
+    ResultGrid->setCurrentCell(r, 1);
 }
 
 void Tfrm_RezultsDiff::PreviousChanges1Click()
 {
-    const int visible = std::max(1, m_grid->viewport()->height() / 18);
-    int top = m_grid->rowAt(0) < 0 ? 0 : m_grid->rowAt(0);
-    const int r = m_model.PreviousChange(std::max(0, m_grid->currentRow()), top, visible);
-    m_grid->verticalScrollBar()->setValue(top);
-    m_grid->setCurrentCell(r, 1);
+    const int visible = std::max(1, ResultGrid->viewport()->height() / 18);
+    int top = ResultGrid->rowAt(0) < 0 ? 0 : ResultGrid->rowAt(0);
+    const int r = m_model.PreviousChange(std::max(0, ResultGrid->currentRow()), top, visible);
+    ResultGrid->verticalScrollBar()->setValue(top);
+    ResultGrid->setCurrentCell(r, 1);
 }
 
 void Tfrm_RezultsDiff::sbXLSExportClick()
@@ -166,9 +166,9 @@ void Tfrm_RezultsDiff::sbXLSExportClick()
     TRezultsDiffCommands cmd(m_model, m_ui);
     std::vector<int> widths;
     for (int c = 0; c < 4; ++c)
-        widths.push_back(m_grid->columnWidth(c));
+        widths.push_back(ResultGrid->columnWidth(c));
     cmd.ExportXls(m_root ? m_root() : QString(), widths, 18,
-                  TExportFont{m_grid->font().family(), m_grid->font().pointSizeF() > 0 ? m_grid->font().pointSizeF() : 8});
+                  TExportFont{ResultGrid->font().family(), ResultGrid->font().pointSizeF() > 0 ? ResultGrid->font().pointSizeF() : 8});
     refresh();
 }
 
@@ -181,7 +181,7 @@ void Tfrm_RezultsDiff::sbDOCxRezultsDiffClick()
 void Tfrm_RezultsDiff::sbLoadCurrentRezultsClick()
 {
     m_model.sbLoadCurrentRezultsClick();
-    m_lblFile2->setText(m_lblFile2Caption);
+    lblFile2->setText(m_lblFile2Caption);
     refresh();
 }
 
@@ -203,7 +203,7 @@ void Tfrm_RezultsDiff::RTFfileOpenAccept(const QString& fileName)
     if (!side.lines.isEmpty() && side.lines.back().isEmpty())
         side.lines.removeLast();
     m_model.ExecCompareRezults(m_model._RMRezults, side);
-    m_lblFile2->setText(QStringLiteral("Результаты из RTF-файла"));
+    lblFile2->setText(QStringLiteral("Результаты из RTF-файла"));
     refresh();
 }
 
@@ -226,20 +226,20 @@ void Tfrm_RezultsDiff::showEvent(QShowEvent* e)
 void Tfrm_RezultsDiff::resizeEvent(QResizeEvent* e)
 {
     QDialog::resizeEvent(e);
-    const int w = (m_grid->viewport()->width() - 80) / 2;
-    m_grid->setColumnWidth(1, std::max(w, 40));
-    m_grid->setColumnWidth(3, std::max(w, 40));
+    const int w = (ResultGrid->viewport()->width() - 80) / 2;
+    ResultGrid->setColumnWidth(1, std::max(w, 40));
+    ResultGrid->setColumnWidth(3, std::max(w, 40));
 }
 
 bool Tfrm_RezultsDiff::eventFilter(QObject* o, QEvent* e)
 {
-    if (o == m_grid->viewport() && e->type() == QEvent::Wheel) {
+    if (o == ResultGrid->viewport() && e->type() == QEvent::Wheel) {
         auto* w = static_cast<QWheelEvent*>(e);
         if (w->modifiers() & Qt::ControlModifier) {
-            QFont f = m_grid->font();
+            QFont f = ResultGrid->font();
             const int size = std::clamp(QFontInfo(f).pointSize() + (w->angleDelta().y() > 0 ? 1 : -1), 5, 16);
             f.setPointSize(size);
-            m_grid->setFont(f);
+            ResultGrid->setFont(f);
             return true;
         }
     }

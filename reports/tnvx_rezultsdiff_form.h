@@ -1,7 +1,6 @@
 // reports/tnvx_rezultsdiff_form.h: the comparison window: the four-column grid, its counts, navigation and exports.
 #pragma once
 
-
 #include "reports/tnvx_imagelistmanage.h"
 #include "reports/tnvx_reports_ports.h"
 #include "reports/tnvx_rezultsdiff.h"
@@ -36,7 +35,7 @@ public:
                      std::function<QString()> tempDir, QWidget* parent = nullptr);
     /// Fills the grid from the model.
     void refresh();
-    QTableWidget* grid() const { return m_grid; }
+    QTableWidget* grid() const { return ResultGrid; }
     QString statusText(int panel) const;
     void NextChanges1Click();
     void PreviousChanges1Click();
@@ -57,8 +56,8 @@ private:
     TRezultsDiffModel& m_model;
     ReportsUiPort& m_ui;
     std::function<QString()> m_root, m_tempDir;
-    QTableWidget* m_grid;
-    QLabel* m_lblFile2;
+    QTableWidget* ResultGrid;
+    QLabel* lblFile2;
     std::array<QLabel*, 4> m_status{};
     QString m_lblFile2Caption;
 };

@@ -104,13 +104,13 @@ Tfrm_RezultsPageSetting::Tfrm_RezultsPageSetting(TRezultsPageSetting& layout, QW
         RefreshPageSettingFormData();
     });
     lay->addWidget(rg);
-    m_label = new QLabel(this);
-    m_label->setAutoFillBackground(true);
-    setBackground(m_label, kSkyBlue);
-    QFont f = m_label->font();
+    Label1 = new QLabel(this);
+    Label1->setAutoFillBackground(true);
+    setBackground(Label1, kSkyBlue);
+    QFont f = Label1->font();
     f.setPointSize(14);
-    m_label->setFont(f);
-    lay->addWidget(m_label);
+    Label1->setFont(f);
+    lay->addWidget(Label1);
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
@@ -137,7 +137,7 @@ bool Tfrm_RezultsPageSetting::RefreshPageSettingFormData()
         setBackground(b, kSkyBlue);
         b->setAutoRaise(false);
     }
-    m_label->setText(caption);
+    Label1->setText(caption);
     return true;
 }
 

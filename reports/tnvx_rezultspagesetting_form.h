@@ -1,7 +1,6 @@
 // reports/tnvx_rezultspagesetting_form.h: the page-setting form: eight layout sketches and the paper size.
 #pragma once
 
-
 #include "reports/tnvx_imagelistmanage.h"
 #include "reports/tnvx_reports_ports.h"
 #include "reports/tnvx_rezultsdiff.h"
@@ -37,13 +36,13 @@ public:
     bool RefreshPageSettingFormData();
     QToolButton* GetPanelViaTag(int tag) const;
     QButtonGroup* rgA4_A3() const { return m_rgA4_A3; }
-    QLabel* label() const { return m_label; }
+    QLabel* label() const { return Label1; }
 
 private:
     TRezultsPageSetting& m_layout;
     std::map<int, QToolButton*> m_panels;
     QButtonGroup* m_rgA4_A3;
-    QLabel* m_label;
+    QLabel* Label1;
 };
 
 }  // namespace tvl::reports

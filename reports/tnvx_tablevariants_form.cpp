@@ -56,10 +56,10 @@ Tfrm_TableVariants::Tfrm_TableVariants(TTableVariants& repo, Tfrm_RezultsDiff* c
     : QDialog(parent), m_repo(repo), m_compare(compareWindow), m_ui(ui)
 {
     setWindowTitle(QStringLiteral("Сохраненные варианты таблиц (репозиторий) и результат расчета"));
-    m_pages = new QTabWidget(this);
+    pcTables = new QTabWidget(this);
     const char* captions[] = {"Чертеж", "Технология", "Этапы обработки"};
     for (int k = 0; k < 3; ++k) {
-        auto* page = new QWidget(m_pages);
+        auto* page = new QWidget(pcTables);
         auto* h = new QHBoxLayout(page);
         for (int i = 0; i < 3; ++i) {
             auto* v = new QTableWidget(page);
@@ -67,26 +67,26 @@ Tfrm_TableVariants::Tfrm_TableVariants(TTableVariants& repo, Tfrm_RezultsDiff* c
             m_views[std::size_t(k)][std::size_t(i)] = v;
             h->addWidget(v);
         }
-        m_pages->addTab(page, QString::fromUtf8(captions[k]));
+        pcTables->addTab(page, QString::fromUtf8(captions[k]));
     }
-    m_saved = new QTextEdit(m_pages);
-    m_saved->setReadOnly(true);
-    m_saved->setLineWrapMode(QTextEdit::NoWrap);
-    m_pages->addTab(m_saved, QStringLiteral("Сохраненные результаты"));
-    connect(m_pages, &QTabWidget::currentChanged, this, [this] { pcTablesChange(); });
+    rmSavedRezult = new QTextEdit(pcTables);
+    rmSavedRezult->setReadOnly(true);
+    rmSavedRezult->setLineWrapMode(QTextEdit::NoWrap);
+    pcTables->addTab(rmSavedRezult, QStringLiteral("Сохраненные результаты"));
+    connect(pcTables, &QTabWidget::currentChanged, this, [this] { pcTablesChange(); });
 
-    m_left = new QWidget(this);
-    auto* lv = new QVBoxLayout(m_left);
-    auto* rg = new QGroupBox(m_left);
+    pnlLeft = new QWidget(this);
+    auto* lv = new QVBoxLayout(pnlLeft);
+    auto* rg = new QGroupBox(pnlLeft);
     rg->setToolTip(QStringLiteral("Выбор отсека хранимых таблиц репозитория "));
     auto* rgl = new QVBoxLayout(rg);
-    m_choice = new QButtonGroup(this);
+    rgSelectTables = new QButtonGroup(this);
     for (int i = 0; i < 3; ++i) {
         auto* r = new QRadioButton(QString::number(i + 1), rg);
-        m_choice->addButton(r, i);
+        rgSelectTables->addButton(r, i);
         rgl->addWidget(r);
     }
-    connect(m_choice, &QButtonGroup::idClicked, this, [this] { rgSelectTablesSelectionChanged(); });
+    connect(rgSelectTables, &QButtonGroup::idClicked, this, [this] { rgSelectTablesSelectionChanged(); });
     lv->addWidget(rg);
     struct B { const char* caption; const char* hint; };
     const B buttons[] = {{"Обменять", "Обменять таблицы из проекта и выбранного отсека репозитория"},
@@ -94,7 +94,7 @@ Tfrm_TableVariants::Tfrm_TableVariants(TTableVariants& repo, Tfrm_RezultsDiff* c
                          {"Выгрузить  ", "Выгрузить таблицу из выбранного отсека репозитория в проект"},
                          {"Очистить ", "Очистить таблицу выбранного отсека репозитория"}};
     for (int k = 0; k < 4; ++k) {
-        auto* b = new QPushButton(QString::fromUtf8(buttons[k].caption), m_left);
+        auto* b = new QPushButton(QString::fromUtf8(buttons[k].caption), pnlLeft);
         b->setToolTip(QString::fromUtf8(buttons[k].hint));
         connect(b, &QPushButton::clicked, this, [this, k] { command(k); });
         m_buttons[std::size_t(k)] = b;
@@ -102,10 +102,10 @@ Tfrm_TableVariants::Tfrm_TableVariants(TTableVariants& repo, Tfrm_RezultsDiff* c
     }
     lv->addStretch();
 
-    m_bottom = new QWidget(this);
-    auto* bh = new QHBoxLayout(m_bottom);
+    pnlBottom = new QWidget(this);
+    auto* bh = new QHBoxLayout(pnlBottom);
     auto addBottom = [&](const QString& caption, const QString& hint, std::function<void()> f) {
-        auto* b = new QPushButton(caption, m_bottom);
+        auto* b = new QPushButton(caption, pnlBottom);
         b->setToolTip(hint);
         connect(b, &QPushButton::clicked, this, f);
         bh->addWidget(b);
@@ -146,15 +146,15 @@ Tfrm_TableVariants::Tfrm_TableVariants(TTableVariants& repo, Tfrm_RezultsDiff* c
     connect(close, &QPushButton::clicked, this, &QDialog::close);
 
     auto* mid = new QHBoxLayout;
-    mid->addWidget(m_left);
-    mid->addWidget(m_pages, 1);
+    mid->addWidget(pnlLeft);
+    mid->addWidget(pcTables, 1);
     auto* foot = new QHBoxLayout;
     foot->addWidget(notes);
     foot->addStretch();
     foot->addWidget(close);
     auto* lay = new QVBoxLayout(this);
     lay->addLayout(mid, 1);
-    lay->addWidget(m_bottom);
+    lay->addWidget(pnlBottom);
     lay->addLayout(foot);
     resize(1100, 600);
     pcTablesChange();
@@ -164,20 +164,20 @@ void Tfrm_TableVariants::refresh()
 {
     for (int k = 1; k <= 3; ++k)
         for (int i = 1; i <= 3; ++i) {
-            const bool chosen = m_repo.chosen() && m_pages->currentIndex() + 1 == k && m_choice->checkedId() + 1 == i;
+            const bool chosen = m_repo.chosen() && pcTables->currentIndex() + 1 == k && rgSelectTables->checkedId() + 1 == i;
             fillView(compartmentView(k, i), m_repo.compartment(k, i), chosen ? SelectionRepositTableColor : QColor(Qt::white));
         }
     QTextDocument doc;
     if (ReadRtfIntoDocument(m_repo.savedRezult().rtf, doc))
-        m_saved->setDocument(doc.clone(m_saved));
+        rmSavedRezult->setDocument(doc.clone(rmSavedRezult));
     else
-        m_saved->setPlainText(m_repo.savedRezult().lines.join(QLatin1Char('\n')));
+        rmSavedRezult->setPlainText(m_repo.savedRezult().lines.join(QLatin1Char('\n')));
 }
 
 void Tfrm_TableVariants::rgSelectTablesSelectionChanged()
 {
-    const int item = m_choice->checkedId() + 1;
-    m_repo.choose(m_pages->currentIndex() + 1, item);
+    const int item = rgSelectTables->checkedId() + 1;
+    m_repo.choose(pcTables->currentIndex() + 1, item);
     for (QPushButton* b : m_buttons)
         b->setEnabled(m_repo.chosen());
     refresh();
@@ -185,19 +185,19 @@ void Tfrm_TableVariants::rgSelectTablesSelectionChanged()
 
 void Tfrm_TableVariants::pcTablesChange()
 {
-    m_choice->setExclusive(false);
-    for (QAbstractButton* b : m_choice->buttons())
+    rgSelectTables->setExclusive(false);
+    for (QAbstractButton* b : rgSelectTables->buttons())
         b->setChecked(false);
-    m_choice->setExclusive(true);
+    rgSelectTables->setExclusive(true);
     rgSelectTablesSelectionChanged();
-    const bool results = m_pages->currentIndex() == tabREZULTS;
-    m_left->setVisible(!results);
-    m_bottom->setVisible(results);
+    const bool results = pcTables->currentIndex() == tabREZULTS;
+    pnlLeft->setVisible(!results);
+    pnlBottom->setVisible(results);
 }
 
 void Tfrm_TableVariants::command(int which)
 {
-    const QString page = m_pages->tabText(m_pages->currentIndex());
+    const QString page = pcTables->tabText(pcTables->currentIndex());
     switch (which) {
     case 0: m_repo.ExchangeCompartment(page); break;
     case 1: m_repo.LoadCompartment(page); break;

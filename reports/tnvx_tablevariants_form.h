@@ -1,7 +1,6 @@
 // reports/tnvx_tablevariants_form.h: the repository window: compartments of the three tables, saved results and notes.
 #pragma once
 
-
 #include "reports/notes_img_rtf.h"
 #include "reports/tnvx_tablevariants.h"
 
@@ -33,8 +32,8 @@ public:
     void rgSelectTablesSelectionChanged();
     void pcTablesChange();
     void bbCompareRezultsClick();
-    QTabWidget* pages() const { return m_pages; }
-    QButtonGroup* choice() const { return m_choice; }
+    QTabWidget* pages() const { return pcTables; }
+    QButtonGroup* choice() const { return rgSelectTables; }
     QTableWidget* compartmentView(int kind, int item) const { return m_views[std::size_t(kind - 1)][std::size_t(item - 1)]; }
     std::array<QPushButton*, 4> compartmentButtons() const { return m_buttons; }
 
@@ -46,13 +45,13 @@ private:
     TTableVariants& m_repo;
     Tfrm_RezultsDiff* m_compare;
     ReportsUiPort& m_ui;
-    QTabWidget* m_pages;
+    QTabWidget* pcTables;
     std::array<std::array<QTableWidget*, 3>, 3> m_views{};
-    QButtonGroup* m_choice;
+    QButtonGroup* rgSelectTables;
     std::array<QPushButton*, 4> m_buttons{};
-    QWidget* m_left;
-    QWidget* m_bottom;
-    QTextEdit* m_saved;
+    QWidget* pnlLeft;
+    QWidget* pnlBottom;
+    QTextEdit* rmSavedRezult;
 };
 
 }  // namespace tvl::reports

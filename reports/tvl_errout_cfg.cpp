@@ -50,8 +50,8 @@ Tfrm_Errout_Cfg::Tfrm_Errout_Cfg(QWidget* parent) : QDialog(parent)
                            "2 - Тревожные предупреждения, предвосхищающие ошибочную ситуацию",
                            "3 - Рекомендации, связанные с парированием ошибочной ситуации"};
     for (int k = 0; k < 4; ++k) {
-        m_items[std::size_t(k)] = new QCheckBox(QString::fromUtf8(items[k]), group);
-        g->addWidget(m_items[std::size_t(k)]);
+        cgNotPrintWarningLevel[std::size_t(k)] = new QCheckBox(QString::fromUtf8(items[k]), group);
+        g->addWidget(cgNotPrintWarningLevel[std::size_t(k)]);
     }
     lay->addWidget(group);
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
@@ -65,20 +65,20 @@ QString Tfrm_Errout_Cfg::checkedLevels() const
 {
     QStringList l;
     for (int k = 0; k < 4; ++k)
-        if (m_items[std::size_t(k)]->isChecked())
+        if (cgNotPrintWarningLevel[std::size_t(k)]->isChecked())
             l << QString::number(k);
     return l.join(QLatin1Char(','));
 }
 
 void Tfrm_Errout_Cfg::setCheckedLevels(const QString& option)
 {
-    for (QCheckBox* c : m_items)
+    for (QCheckBox* c : cgNotPrintWarningLevel)
         c->setChecked(false);
     for (const QString& s : option.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         bool ok = false;
         const int v = s.trimmed().toInt(&ok);
         if (ok && v >= 0 && v <= 3)
-            m_items[std::size_t(v)]->setChecked(true);
+            cgNotPrintWarningLevel[std::size_t(v)]->setChecked(true);
     }
 }
 

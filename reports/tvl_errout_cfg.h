@@ -1,7 +1,6 @@
 // reports/tvl_errout_cfg.h: the warning output dialog: the warning levels left out of the calculation report.
 #pragma once
 
-
 #include "reports/tnvx_imagelistmanage.h"
 #include "reports/tnvx_reports_ports.h"
 #include "reports/tnvx_rezultsdiff.h"
@@ -35,10 +34,10 @@ public:
     /// The option text of the ticked levels ("0,2").
     QString checkedLevels() const;
     void setCheckedLevels(const QString& option);
-    QCheckBox* item(int level) const { return m_items[std::size_t(level)]; }
+    QCheckBox* item(int level) const { return cgNotPrintWarningLevel[std::size_t(level)]; }
 
 private:
-    std::array<QCheckBox*, 4> m_items{};
+    std::array<QCheckBox*, 4> cgNotPrintWarningLevel{};
 };
 
 }  // namespace tvl::reports
