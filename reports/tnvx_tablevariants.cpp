@@ -152,8 +152,30 @@ void TTableVariants::Init_RepositTables()
             TRepositGrid& c = compartment(k, i);
             if (TRepositGrid* p = project(k))
                 copyGrid(c, *p);
+            if (c.columnTitles.empty() && c.fixedRows > 0)
+                for (int col = c.fixedCols; col < c.grid.colCount(); ++col)
+                    c.columnTitles.push_back(c.grid.cell(col, 0));
             ClearRepositGrid(c);
         }
+    RestorePLNcolumnsCaptions();
+}
+
+void TTableVariants::RestorePLNcolumnsCaptions()
+{
+    const TRepositGrid* pln = project(PLN_kind);
+    if (!pln)
+        return;
+    for (int i = 1; i <= 3; ++i) {
+        TRepositGrid& c = compartment(PLN_kind, i);
+        const int n = std::max(0, pln->grid.colCount() - 1);
+        c.columnTitles.assign(std::size_t(n), {});
+        c.columnVisible.assign(std::size_t(n), true);
+        for (int col = 1; col <= n; ++col) {
+            c.columnTitles[std::size_t(col - 1)] = pln->grid.cell(col, 0);
+            if (std::size_t(col - 1) < pln->columnVisible.size())
+                c.columnVisible[std::size_t(col - 1)] = pln->columnVisible[std::size_t(col - 1)];
+        }
+    }
 }
 
 void TTableVariants::ReInitRepositTablesAndRezult(bool ResetReinit)

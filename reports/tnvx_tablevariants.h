@@ -29,6 +29,10 @@ struct TRepositGrid {
     TStringGridModel grid{1, 1};
     int fixedRows = 1;
     int fixedCols = 1;
+    /// Column definitions: titles and visibility (index = column - fixedCols). The titles are
+    /// shown in place of the title row's cells when set, so they survive a clearing.
+    std::vector<std::string> columnTitles;
+    std::vector<bool> columnVisible;
 };
 
 /// The grid's data rows as text: cells joined by "|", quoted when they hold a character of code 32
@@ -78,6 +82,9 @@ public:
     bool SaveRepositRezultToTVLxProjectFileIni(const std::string& iniFileName);
     bool LoadRepositTablesFromTVLxProjectFileIni(const std::string& iniFileName);
     bool LoadRepositRezultFromTVLxProjectFileIni(const std::string& iniFileName);
+
+    /// The stage compartments take the project stage grid's column titles and visibility.
+    void RestorePLNcolumnsCaptions();
 
 private:
     void Init_RepositTables();

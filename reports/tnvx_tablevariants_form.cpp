@@ -35,9 +35,18 @@ void fillView(QTableWidget* v, const TRepositGrid& g, const QColor& background)
     v->setRowCount(std::max(0, g.grid.rowCount() - g.fixedRows));
     v->setColumnCount(std::max(0, g.grid.colCount() - g.fixedCols));
     QStringList heads;
-    for (int c = g.fixedCols; c < g.grid.colCount(); ++c)
-        heads << (g.fixedRows > 0 ? QString::fromStdString(g.grid.cell(c, 0)) : QString());
+    for (int c = g.fixedCols; c < g.grid.colCount(); ++c) {
+        const std::size_t d = std::size_t(c - g.fixedCols);
+        if (d < g.columnTitles.size())
+            heads << QString::fromStdString(g.columnTitles[d]);
+        else
+            heads << (g.fixedRows > 0 ? QString::fromStdString(g.grid.cell(c, 0)) : QString());
+    }
     v->setHorizontalHeaderLabels(heads);
+    for (int c = g.fixedCols; c < g.grid.colCount(); ++c) {
+        const std::size_t d = std::size_t(c - g.fixedCols);
+        v->setColumnHidden(c - g.fixedCols, d < g.columnVisible.size() && !g.columnVisible[d]);
+    }
     QStringList rows;
     for (int r = g.fixedRows; r < g.grid.rowCount(); ++r)
         rows << (g.fixedCols > 0 ? QString::fromStdString(g.grid.cell(0, r)) : QString());

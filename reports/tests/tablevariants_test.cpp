@@ -146,6 +146,18 @@ TEST_F(Repository, NoSectionGivesEmptyCompartmentsAndNothingSavedBeforeInit)
     EXPECT_FALSE(TIniFile(ini).valueExists(_REPOSITTABLES_, "11"));
 }
 
+TEST_F(Repository, StageCompartmentsShowProjectTitlesAndHiddenColumns)
+{
+    gpln.grid.setCell(1, 0, "Этап 1");
+    gpln.columnVisible = {true, false};
+    repo.ReInitRepositTablesAndRezult(true);
+    const TRepositGrid& c = repo.compartment(PLN_kind, 3);
+    ASSERT_EQ(c.columnTitles.size(), 2u);
+    EXPECT_EQ(c.columnTitles[0], "Этап 1");
+    EXPECT_FALSE(c.columnVisible[1]);
+    EXPECT_EQ(c.grid.cell(1, 0), "");  // the title row's cells are cleared, the titles stay
+}
+
 TEST_F(Repository, RtfFileAsSavedResults)
 {
     const QString rtf = dir.path() + QStringLiteral("/r.rtf");
