@@ -2,6 +2,7 @@
 // checked by reading the written DOCX back through LibreOffice.
 #include "reports/tnvx_office_utils.h"
 #include "reports/tnvx_rve_docx.h"
+#include "reports/tnvx_tablevariants.h"
 #include "reports/tvl_docio.h"
 #include "reports_test_support.h"
 
@@ -14,6 +15,8 @@
 #include <QTextTable>
 
 #include <gtest/gtest.h>
+
+#include <random>
 
 using namespace tvl::reports;
 using namespace tvl::reports::test;
@@ -279,4 +282,20 @@ TEST(TextWrap, BreaksLongLinesAtEightyColumns)
     ASSERT_EQ(lines.size(), 3);
     EXPECT_EQ(lines[0], QString(50, QLatin1Char('a')));
     EXPECT_EQ(lines[1], QString(50, QLatin1Char('b')));
+}
+
+TEST(Rtf, ArbitraryBytesNeverBreakTheReader)
+{
+    std::mt19937 rng(7);
+    const char alphabet[] = "{}\\'0123456789abcdefuparbinfsclrtx -;*\r\n";
+    for (int round = 0; round < 2000; ++round) {
+        QByteArray s = "{\\rtf1";
+        const int n = int(rng() % 200);
+        for (int k = 0; k < n; ++k)
+            s.append(rng() % 4 == 0 ? char(rng() % 256) : alphabet[rng() % (sizeof alphabet - 1)]);
+        QTextDocument doc;
+        ReadRtfIntoDocument(s, doc);
+        ParseRepositText(s);
+    }
+    SUCCEED();
 }
