@@ -344,6 +344,21 @@ QString TExportGrid::cell(int col, int row) const
     return cells[row][col];
 }
 
+TExportGrid ExportGridFromModel(const TStringGridModel& grid, const std::vector<int>& colWidthsPx, int row0HeightPx)
+{
+    TExportGrid g;
+    for (int r = 0; r < grid.rowCount(); ++r) {
+        std::vector<QString> row;
+        for (int c = 0; c < grid.colCount(); ++c)
+            row.push_back(QString::fromStdString(grid.cell(c, r)));
+        g.cells.push_back(std::move(row));
+    }
+    g.colWidthsPx = colWidthsPx;
+    g.colWidthsPx.resize(std::size_t(grid.colCount()), 64);
+    g.row0HeightPx = row0HeightPx;
+    return g;
+}
+
 void PixelsToMM(const QPaintDevice& device, double& x, double& y)
 {
     x = device.widthMM() > 0 ? double(device.width()) / device.widthMM() : 96.0 / 25.4;

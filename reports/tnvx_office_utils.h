@@ -4,6 +4,7 @@
 // font replacement. Also the office setting chosen in the settings dialog.
 #pragma once
 
+#include "model/tvl_data_grid.h"
 #include "reports/tnvx_reports_ports.h"
 
 #include <QByteArray>
@@ -42,6 +43,7 @@ struct TExportGrid {
     int colCount() const;
     QString cell(int col, int row) const;
 };
+/// A headless string grid (UTF-8 cells) as the exports take it.
 struct TExportFont {
     QString name;
     double pointSize = 10;
@@ -49,6 +51,9 @@ struct TExportFont {
 
 /// Pixels per millimetre of a device, horizontally (x) and vertically (y).
 void PixelsToMM(const QPaintDevice& device, double& x, double& y);
+
+/// The cells of a headless string grid with the column widths and first-row height on screen.
+TExportGrid ExportGridFromModel(const TStringGridModel& grid, const std::vector<int>& colWidthsPx, int row0HeightPx);
 
 /// A cell value by the cell rule: empty (blank), a number, or a text.
 struct TCellValue {

@@ -66,7 +66,13 @@ Tfrm_Results_view::Tfrm_Results_view(TRezultsPageSetting& layout, ReportsUiPort&
     m_doc.setMetaInformation(QTextDocument::DocumentTitle, QStringLiteral("Demo File"));
     setWindowState(Qt::WindowMinimized);
     resize(900, 700);
+    if (!QPrinterInfo::defaultPrinter().isNull()) {
+        m_systemPrinter = std::make_unique<QPrinter>(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
+        m_printer = m_systemPrinter.get();
+    }
 }
+
+Tfrm_Results_view::~Tfrm_Results_view() = default;
 
 QString Tfrm_Results_view::InitMode_Names_and_Prepare_RVplato(bool viewMode, const QString& rtfFileName,
                                                              const QStringList& pngFiles, const QString& layoutStr)

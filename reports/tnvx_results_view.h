@@ -11,6 +11,7 @@
 #include <QTextDocument>
 
 #include <functional>
+#include <memory>
 #include <map>
 
 class QButtonGroup;
@@ -31,6 +32,7 @@ class Tfrm_Results_view : public QDialog {
     Q_OBJECT
 public:
     Tfrm_Results_view(TRezultsPageSetting& layout, ReportsUiPort& ui, QWidget* parent = nullptr);
+    ~Tfrm_Results_view() override;
     /// Assembles the document and writes the DOCX; the DOCX name or empty (after "MAKE DOCx ERROR!: ").
     QString InitMode_Names_and_Prepare_RVplato(bool viewMode, const QString& rtfFileName, const QStringList& pngFiles,
                                                const QString& layoutStr);
@@ -55,6 +57,7 @@ private:
     QTextDocument m_doc;
     QTextEdit* RichViewEdit1;
     QPrinter* m_printer = nullptr;
+    std::unique_ptr<QPrinter> m_systemPrinter;  ///< the system's default printer, when one exists
     QString RezultRTFfileName;
     QString RezultPNGLayOut = _LAYOUTSTR_;
     bool MakeAndViewMode = false;

@@ -96,6 +96,16 @@ TEST(XlsxExport, KeepsOtherSheetsAndReplacesItsOwn)
     EXPECT_TRUE(sheet2.contains("<pane xSplit=\"1\" ySplit=\"1\"")) << sheet2.constData();
 }
 
+TEST(XlsxExport, FromHeadlessGrid)
+{
+    tvl::TStringGridModel m(3, 2);
+    m.setCell(1, 1, "7");
+    const TExportGrid g = ExportGridFromModel(m, {30}, 20);
+    EXPECT_EQ(g.colCount(), 3);
+    EXPECT_EQ(g.colWidthsPx, (std::vector<int>{30, 64, 64}));
+    EXPECT_EQ(g.cell(1, 1), QStringLiteral("7"));
+}
+
 TEST(XlsxExport, ValuesByCellRule)
 {
     QTemporaryDir dir;
