@@ -106,7 +106,7 @@ void Tfrm_Preview::UpdateZoom()
         rvpp_->setZoomFactor(z.percent / 100.0);
         break;
     case TZoomChoice::Mode::Invalid:
-        m_ui.message(QStringLiteral("Please enter number from 10 to 500"));
+        m_ui.warning(QStringLiteral("Scale"), QStringLiteral("Please enter number from 10 to 500"));
         break;
     }
 }

@@ -106,7 +106,7 @@ bool Tfrm_Results_view::SaveAsFile(const QString& fileName, int filterIndex)
     const bool ok = SaveDocumentAs(m_doc, fileName, filterIndex, RezultPNGLayOut);
     QApplication::restoreOverrideCursor();
     if (!ok) {
-        m_ui.message(QStringLiteral("Ошибка сохранения файла: ") + fileName);
+        m_ui.warning(QStringLiteral("Сохранение"), QStringLiteral("Ошибка сохранения файла: ") + fileName);
         return false;
     }
     m_ui.openDocument(fileName);
