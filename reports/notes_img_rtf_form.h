@@ -1,0 +1,56 @@
+// reports/notes_img_rtf_form.h: the project-notes window: notes text and one picture.
+#pragma once
+
+#include "reports/notes_img_rtf.h"
+#include "reports/tnvx_tablevariants.h"
+
+#include <QDialog>
+
+#include <array>
+
+class QButtonGroup;
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QTabWidget;
+class QTableWidget;
+class QTextEdit;
+class QTimer;
+
+
+namespace tvl::reports {
+
+class Tfrm_Notes_IMG_RTF : public QDialog {
+    Q_OBJECT
+public:
+    Tfrm_Notes_IMG_RTF(TNotesImgRtf& notes, ReportsUiPort& ui, QWidget* parent = nullptr);
+    /// Shows the picture and text the state holds.
+    void refresh();
+    /// Shows the form for a moment after a project load (the timer closes it).
+    void showBriefly(int msec);
+    void actClearIMGExecute();
+    void actCopyFromClipExecute();
+    void actCopyToClipExecute();
+    void actPasteRTFExecute();
+    void actSaveAllToINIExecute();
+    QTextEdit* rmNotes() const { return rmNotes_; }
+    QLabel* imgReflect() const { return imgReflect_; }
+    QTimer* Timer_ShowPNG() const { return Timer_ShowPNG_; }
+    /// The main window's notes text after "save all" (empty when the notes were not changed).
+    QString returnedNotes;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void changeEvent(QEvent* e) override;
+
+private:
+    TNotesImgRtf& m_notes;
+    ReportsUiPort& m_ui;
+    QLabel* imgReflect_;
+    QTextEdit* rmNotes_;
+    QCheckBox* cbNoneHide;
+    QTimer* Timer_ShowPNG_;
+    bool m_filling = false;
+};
+
+}  // namespace tvl::reports

@@ -1,0 +1,170 @@
+// reports/tnvx_results_view.cpp: the results viewer: assembles the results document, shows it, saves it in other formats, prints and previews it.
+#include "reports/tnvx_results_view.h"
+
+#include "reports/tnvx_preview.h"
+
+#include "reports/tnvx_rve_docx.h"
+#include "reports/tnvx_office_utils.h"
+#include "reports/tvl_docio.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+#include "reports/reports_widgets_common.h"
+
+namespace tvl::reports {
+
+Tfrm_Results_view::Tfrm_Results_view(TRezultsPageSetting& layout, ReportsUiPort& ui, QWidget* parent)
+    : QDialog(parent), m_layout(layout), m_ui(ui)
+{
+    auto* tb = new QToolBar(this);
+    auto add = [&](const QString& hint, QStyle::StandardPixmap icon, void (Tfrm_Results_view::*slot)()) {
+        QAction* a = tb->addAction(style()->standardIcon(icon), hint);
+        a->setToolTip(hint);
+        connect(a, &QAction::triggered, this, slot);
+    };
+    add(QStringLiteral("Сохранить/экспортировать документ в популярном формате."), QStyle::SP_DialogSaveButton,
+        &Tfrm_Results_view::SaveAs);
+    add(QStringLiteral("Предварительный просмотр печати"), QStyle::SP_FileDialogContentsView,
+        &Tfrm_Results_view::tbtnPrintPreviewClick);
+    add(QStringLiteral("Печать документа"), QStyle::SP_DialogApplyButton, &Tfrm_Results_view::tbtnPrintClick);
+    add(QStringLiteral("Настройка принтера"), QStyle::SP_FileDialogDetailedView,
+        &Tfrm_Results_view::tbtnPrinterConfigClick);
+    RichViewEdit1 = new QTextEdit(this);
+    RichViewEdit1->setDocument(&m_doc);
+    RichViewEdit1->setReadOnly(true);
+    RichViewEdit1->setLineWrapMode(QTextEdit::NoWrap);
+    auto* lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->addWidget(tb);
+    lay->addWidget(RichViewEdit1, 1);
+    m_doc.setMetaInformation(QTextDocument::DocumentTitle, QStringLiteral("Demo File"));
+    setWindowState(Qt::WindowMinimized);
+    resize(900, 700);
+    if (!QPrinterInfo::defaultPrinter().isNull()) {
+        m_systemPrinter = std::make_unique<QPrinter>(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
+        m_printer = m_systemPrinter.get();
+    }
+}
+
+Tfrm_Results_view::~Tfrm_Results_view() = default;
+
+QString Tfrm_Results_view::InitMode_Names_and_Prepare_RVplato(bool viewMode, const QString& rtfFileName,
+                                                             const QStringList& pngFiles, const QString& layoutStr)
+{
+    MakeAndViewMode = viewMode;
+    RezultRTFfileName = rtfFileName;
+    RezultPNGLayOut = layoutStr;
+    const QString docx = DocxNameForRtf(rtfFileName);
+    setWindowTitle(docx);
+    const QString written = RVE_plato_FormCreate(m_doc, rtfFileName, docx, pngFiles, layoutStr, m_layout, m_ui);
+    if (written.isEmpty()) {
+        m_ui.message(QStringLiteral("MAKE DOCx ERROR!: ") + docx);
+        close();
+    }
+    return written;
+}
+
+void Tfrm_Results_view::FormShow()
+{
+    if (MakeAndViewMode) {
+        setWindowState(Qt::WindowNoState);
+        show();
+    } else {
+        close();
+    }
+}
+
+bool Tfrm_Results_view::SaveAsFile(const QString& fileName, int filterIndex)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool ok = SaveDocumentAs(m_doc, fileName, filterIndex, RezultPNGLayOut);
+    QApplication::restoreOverrideCursor();
+    if (!ok) {
+        m_ui.warning(QStringLiteral("Сохранение"), QStringLiteral("Ошибка сохранения файла: ") + fileName);
+        return false;
+    }
+    m_ui.openDocument(fileName);
+    close();
+    return true;
+}
+
+void Tfrm_Results_view::SaveAs()
+{
+    QFileDialog dlg(this, QStringLiteral("Сохранение/экспорт"));
+    dlg.setAcceptMode(QFileDialog::AcceptSave);
+    dlg.setOption(QFileDialog::DontUseNativeDialog);
+    dlg.setNameFilters(kSaveAsFilter.split(QStringLiteral(";;")));
+    dlg.setDefaultSuffix(QStringLiteral("docx"));
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        return;
+    const int index = int(dlg.nameFilters().indexOf(dlg.selectedNameFilter())) + 1;
+    SaveAsFile(dlg.selectedFiles().first(), index);
+}
+
+int Tfrm_Results_view::PrintConfirmed()
+{
+    if (!m_printer)
+        return 0;
+    m_printer->setDocName(RezultRTFfileName);
+    m_printer->setCopyCount(1);
+    m_printer->setCollateCopies(false);
+    return PrintDocument(m_doc, *m_printer);
+}
+
+void Tfrm_Results_view::tbtnPrintClick()
+{
+    if (!m_printer)
+        return;
+    QPrintDialog dlg(m_printer, this);
+    dlg.setWindowTitle(QStringLiteral("Печать документа"));
+    if (dlg.exec() == QDialog::Accepted)
+        PrintConfirmed();
+}
+
+void Tfrm_Results_view::tbtnPrintPreviewClick()
+{
+    if (!m_printer)
+        return;
+    Tfrm_Preview preview(m_printer, &m_doc, m_ui, this);
+    preview.Button1Click();
+    preview.exec();
+}
+
+void Tfrm_Results_view::tbtnPrinterConfigClick()
+{
+    if (!m_printer) {
+        m_ui.message(QStringLiteral("PRINT ERROR!"));
+        return;
+    }
+    QPageSetupDialog dlg(m_printer, this);
+    dlg.setWindowTitle(QStringLiteral("Настройка принтера"));
+    dlg.exec();
+}
+
+}  // namespace tvl::reports

@@ -1,0 +1,66 @@
+// reports/tnvx_results_view.h: the results viewer: assembles the results document, shows it, saves it in other formats, prints and previews it.
+#pragma once
+
+#include "reports/tnvx_imagelistmanage.h"
+#include "reports/tnvx_reports_ports.h"
+#include "reports/tnvx_rezultsdiff.h"
+#include "reports/tnvx_rezultspagesetting.h"
+
+#include <QDialog>
+#include <QStringList>
+#include <QTextDocument>
+
+#include <functional>
+#include <memory>
+#include <map>
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPrinter;
+class QPrintPreviewWidget;
+class QRadioButton;
+class QStatusBar;
+class QTableWidget;
+class QTextEdit;
+class QToolButton;
+
+
+namespace tvl::reports {
+class Tfrm_Results_view : public QDialog {
+    Q_OBJECT
+public:
+    Tfrm_Results_view(TRezultsPageSetting& layout, ReportsUiPort& ui, QWidget* parent = nullptr);
+    ~Tfrm_Results_view() override;
+    /// Assembles the document and writes the DOCX; the DOCX name or empty (after "MAKE DOCx ERROR!: ").
+    QString InitMode_Names_and_Prepare_RVplato(bool viewMode, const QString& rtfFileName, const QStringList& pngFiles,
+                                               const QString& layoutStr);
+    /// View mode: shown; make-only mode: closed.
+    void FormShow();
+    QTextDocument& document() { return m_doc; }
+    /// Saves in the format of the filter index (1..6); on success opens the file and closes.
+    bool SaveAsFile(const QString& fileName, int filterIndex);
+    /// The printer to use; none (the default when no printer is installed) makes print and
+    /// preview do nothing.
+    void setPrinter(QPrinter* printer) { m_printer = printer; }
+    /// Prints without the dialog (the dialog's confirmation is the caller's); pages printed.
+    int PrintConfirmed();
+    void tbtnPrintClick();
+    void tbtnPrintPreviewClick();
+    void tbtnPrinterConfigClick();
+    void SaveAs();
+
+private:
+    TRezultsPageSetting& m_layout;
+    ReportsUiPort& m_ui;
+    QTextDocument m_doc;
+    QTextEdit* RichViewEdit1;
+    QPrinter* m_printer = nullptr;
+    std::unique_ptr<QPrinter> m_systemPrinter;  ///< the system's default printer, when one exists
+    QString RezultRTFfileName;
+    QString RezultPNGLayOut = _LAYOUTSTR_;
+    bool MakeAndViewMode = false;
+};
+
+}  // namespace tvl::reports

@@ -1,0 +1,249 @@
+// reports/tnvx_rezultsdiff_form.cpp: the comparison window: the four-column grid, its counts, navigation and exports.
+#include "reports/tnvx_rezultsdiff_form.h"
+
+#include "reports/tnvx_rve_docx.h"
+#include "reports/tnvx_office_utils.h"
+#include "reports/tvl_docio.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+#include "reports/reports_widgets_common.h"
+
+namespace tvl::reports {
+
+Tfrm_RezultsDiff::Tfrm_RezultsDiff(TRezultsDiffModel& model, ReportsUiPort& ui, std::function<QString()> root,
+                                   std::function<QString()> tempDir, QWidget* parent)
+    : QDialog(parent), m_model(model), m_ui(ui), m_root(std::move(root)), m_tempDir(std::move(tempDir))
+{
+    setWindowTitle(QStringLiteral("Сравнение результатов расчета (текущих и сохраненных)"));
+    auto* top = new QWidget(this);
+    auto* h = new QHBoxLayout(top);
+    auto* lbl1 = new QLabel(QStringLiteral("  Результаты текущего расчета"), top);
+    lbl1->setToolTip(QStringLiteral("Результат выполненного в текущем сеансе расчета"));
+    h->addWidget(lbl1, 1);
+    auto* prev = new QToolButton(top);
+    prev->setArrowType(Qt::UpArrow);
+    prev->setToolTip(QStringLiteral("Вернуться к предыдущему несовпадению"));
+    connect(prev, &QToolButton::clicked, this, &Tfrm_RezultsDiff::PreviousChanges1Click);
+    auto* next = new QToolButton(top);
+    next->setArrowType(Qt::DownArrow);
+    next->setToolTip(QStringLiteral("Перейти к следующему несовпадению"));
+    connect(next, &QToolButton::clicked, this, &Tfrm_RezultsDiff::NextChanges1Click);
+    h->addWidget(prev);
+    h->addWidget(next);
+    m_lblFile2Caption = QStringLiteral("  Ранее сохраненные результаты");
+    lblFile2 = new QLabel(m_lblFile2Caption, top);
+    lblFile2->setToolTip(QStringLiteral("Ранее сохраненные результаты расчета"));
+    h->addWidget(lblFile2, 1);
+    auto* tb = new QToolBar(top);
+    auto add = [&](const QString& hint, QStyle::StandardPixmap icon, std::function<void()> f) {
+        QAction* a = tb->addAction(style()->standardIcon(icon), hint);
+        a->setToolTip(hint);
+        connect(a, &QAction::triggered, this, f);
+        return a;
+    };
+    add(QStringLiteral("Загрузить результаты текущего расчета в репозиторий"), QStyle::SP_ArrowRight,
+        [this] { sbLoadCurrentRezultsClick(); });
+    QAction* open = add(QStringLiteral("Открыть RTF-файл результатов"), QStyle::SP_DialogOpenButton, [this] {
+        const QString f = QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral(".RTF (*.RTF *.rtf)"));
+        if (!f.isEmpty())
+            RTFfileOpenAccept(f);
+    });
+    open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    add(QStringLiteral("Сохранить Результаты расчетов в RFT-файл"), QStyle::SP_DialogSaveButton, [this] {
+        const QString root = m_root ? m_root() : QString();
+        const QString f = QFileDialog::getSaveFileName(this, QString(), root + QStringLiteral(".RTF"),
+                                                       QStringLiteral("RTF-файл (*.RTF)"));
+        if (!f.isEmpty())
+            RTFfileSaveAsAccept(f);
+    });
+    add(QStringLiteral("Запись сравнения результатов текущего расчета и ранее сохраненных результатов в DOCx-файл"),
+        QStyle::SP_FileIcon, [this] { sbDOCxRezultsDiffClick(); });
+    add(QStringLiteral("Экспорт текущей таблицы данных в файл формата Excel 97-2003 для \r\nпоследующей загрузки в среду MS Excel или Open Office Calc."),
+        QStyle::SP_DriveHDIcon, [this] { sbXLSExportClick(); });
+    h->addWidget(tb);
+
+    ResultGrid = new QTableWidget(this);
+    ResultGrid->setColumnCount(4);
+    ResultGrid->horizontalHeader()->hide();
+    ResultGrid->verticalHeader()->hide();
+    ResultGrid->verticalHeader()->setDefaultSectionSize(18);
+    ResultGrid->setShowGrid(false);
+    ResultGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ResultGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    ResultGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    QFont mono(QStringLiteral("Courier New"));
+    mono.setStyleHint(QFont::Monospace);
+    mono.setPixelSize(10);
+    ResultGrid->setFont(mono);
+    ResultGrid->setColumnWidth(0, 20);
+    ResultGrid->setColumnWidth(2, 20);
+    ResultGrid->viewport()->installEventFilter(this);
+
+    auto* status = new QWidget(this);
+    auto* sh = new QHBoxLayout(status);
+    sh->setContentsMargins(0, 0, 0, 0);
+    for (int k = 0; k < 4; ++k) {
+        m_status[std::size_t(k)] = new QLabel(status);
+        m_status[std::size_t(k)]->setFixedWidth(112);
+        m_status[std::size_t(k)]->setAlignment(Qt::AlignCenter);
+        setBackground(m_status[std::size_t(k)], _colors_[std::size_t(k)]);
+        sh->addWidget(m_status[std::size_t(k)]);
+    }
+    sh->addStretch();
+    auto* lay = new QVBoxLayout(this);
+    lay->addWidget(top);
+    lay->addWidget(ResultGrid, 1);
+    lay->addWidget(status);
+    resize(1000, 600);
+}
+
+void Tfrm_RezultsDiff::refresh()
+{
+    ResultGrid->setUpdatesEnabled(false);
+    ResultGrid->clearContents();
+    ResultGrid->setRowCount(m_model.rowCount());
+    for (int r = 0; r < m_model.rowCount(); ++r)
+        for (int c = 0; c < 4; ++c) {
+            auto* item = new QTableWidgetItem(m_model.cell(c, r));
+            item->setBackground(m_model.cellBackground(c, r));
+            ResultGrid->setItem(r, c, item);
+        }
+    ResultGrid->setUpdatesEnabled(true);
+    const auto texts = m_model.statusTexts();
+    for (int k = 0; k < 4; ++k)
+        m_status[std::size_t(k)]->setText(texts[std::size_t(k)].isEmpty() ? QString() : QLatin1Char(' ') + texts[std::size_t(k)] + QLatin1Char(' '));
+}
+
+QString Tfrm_RezultsDiff::statusText(int panel) const { return m_status.at(std::size_t(panel))->text(); }
+
+void Tfrm_RezultsDiff::NextChanges1Click()
+{
+    const int visible = std::max(1, ResultGrid->viewport()->height() / 18);
+    int top = ResultGrid->rowAt(0) < 0 ? 0 : ResultGrid->rowAt(0);
+    const int r = m_model.NextChange(std::max(0, ResultGrid->currentRow()), top, visible);
+    ResultGrid->verticalScrollBar()->setValue(top);
+    ResultGrid->setCurrentCell(r, 1);
+}
+
+void Tfrm_RezultsDiff::PreviousChanges1Click()
+{
+    const int visible = std::max(1, ResultGrid->viewport()->height() / 18);
+    int top = ResultGrid->rowAt(0) < 0 ? 0 : ResultGrid->rowAt(0);
+    const int r = m_model.PreviousChange(std::max(0, ResultGrid->currentRow()), top, visible);
+    ResultGrid->verticalScrollBar()->setValue(top);
+    ResultGrid->setCurrentCell(r, 1);
+}
+
+void Tfrm_RezultsDiff::sbXLSExportClick()
+{
+    TRezultsDiffCommands cmd(m_model, m_ui);
+    std::vector<int> widths;
+    for (int c = 0; c < 4; ++c)
+        widths.push_back(ResultGrid->columnWidth(c));
+    cmd.ExportXls(m_root ? m_root() : QString(), widths, 18,
+                  TExportFont{ResultGrid->font().family(), ResultGrid->font().pointSizeF() > 0 ? ResultGrid->font().pointSizeF() : 8});
+    refresh();
+}
+
+void Tfrm_RezultsDiff::sbDOCxRezultsDiffClick()
+{
+    TRezultsDiffCommands cmd(m_model, m_ui);
+    cmd.ExportDiffDocx(m_tempDir ? m_tempDir() : QString(), windowTitle());
+}
+
+void Tfrm_RezultsDiff::sbLoadCurrentRezultsClick()
+{
+    m_model.sbLoadCurrentRezultsClick();
+    lblFile2->setText(m_lblFile2Caption);
+    refresh();
+}
+
+void Tfrm_RezultsDiff::RTFfileOpenAccept(const QString& fileName)
+{
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly)) {
+        m_ui.message(QStringLiteral("_LoadFromRTF:") + fileName);
+        m_ui.message(QStringLiteral("ERROR @@@@@@@"));
+        return;
+    }
+    const QByteArray rtf = f.readAll();
+    QTextDocument doc;
+    TRezultText side;
+    if (!ReadRtfIntoDocument(rtf, doc))
+        m_ui.message(QStringLiteral("ERROR RTFfileOpenAccept: ") + fileName);
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        side.lines << b.text();
+    if (!side.lines.isEmpty() && side.lines.back().isEmpty())
+        side.lines.removeLast();
+    m_model.ExecCompareRezults(m_model._RMRezults, side);
+    lblFile2->setText(QStringLiteral("Результаты из RTF-файла"));
+    refresh();
+}
+
+bool Tfrm_RezultsDiff::RTFfileSaveAsAccept(const QString& fileName)
+{
+    if (!ChangeAndSaveRTF(m_model._RMRezults.rtf, fileName, false, m_ui)) {
+        m_ui.message(QStringLiteral("ERROR RTFfileSaveAsAccept: ") + fileName);
+        return false;
+    }
+    return true;
+}
+
+void Tfrm_RezultsDiff::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    m_model.FormActivate();
+    refresh();
+}
+
+void Tfrm_RezultsDiff::resizeEvent(QResizeEvent* e)
+{
+    QDialog::resizeEvent(e);
+    const int w = (ResultGrid->viewport()->width() - 80) / 2;
+    ResultGrid->setColumnWidth(1, std::max(w, 40));
+    ResultGrid->setColumnWidth(3, std::max(w, 40));
+}
+
+bool Tfrm_RezultsDiff::eventFilter(QObject* o, QEvent* e)
+{
+    if (o == ResultGrid->viewport() && e->type() == QEvent::Wheel) {
+        auto* w = static_cast<QWheelEvent*>(e);
+        if (w->modifiers() & Qt::ControlModifier) {
+            QFont f = ResultGrid->font();
+            const int size = std::clamp(QFontInfo(f).pointSize() + (w->angleDelta().y() > 0 ? 1 : -1), 5, 16);
+            f.setPointSize(size);
+            ResultGrid->setFont(f);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(o, e);
+}
+
+}  // namespace tvl::reports

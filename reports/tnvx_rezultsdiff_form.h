@@ -1,0 +1,65 @@
+// reports/tnvx_rezultsdiff_form.h: the comparison window: the four-column grid, its counts, navigation and exports.
+#pragma once
+
+#include "reports/tnvx_imagelistmanage.h"
+#include "reports/tnvx_reports_ports.h"
+#include "reports/tnvx_rezultsdiff.h"
+#include "reports/tnvx_rezultspagesetting.h"
+
+#include <QDialog>
+#include <QStringList>
+#include <QTextDocument>
+
+#include <functional>
+#include <map>
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPrinter;
+class QPrintPreviewWidget;
+class QRadioButton;
+class QStatusBar;
+class QTableWidget;
+class QTextEdit;
+class QToolButton;
+
+
+namespace tvl::reports {
+class Tfrm_RezultsDiff : public QDialog {
+    Q_OBJECT
+public:
+    /// `root` gives the project's root file name and folder when asked.
+    Tfrm_RezultsDiff(TRezultsDiffModel& model, ReportsUiPort& ui, std::function<QString()> root,
+                     std::function<QString()> tempDir, QWidget* parent = nullptr);
+    /// Fills the grid from the model.
+    void refresh();
+    QTableWidget* grid() const { return ResultGrid; }
+    QString statusText(int panel) const;
+    void NextChanges1Click();
+    void PreviousChanges1Click();
+    void sbXLSExportClick();
+    void sbDOCxRezultsDiffClick();
+    void sbLoadCurrentRezultsClick();
+    /// Compares the current results with an RTF file (the saved side stays).
+    void RTFfileOpenAccept(const QString& fileName);
+    /// Saves the current results as RTF.
+    bool RTFfileSaveAsAccept(const QString& fileName);
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    TRezultsDiffModel& m_model;
+    ReportsUiPort& m_ui;
+    std::function<QString()> m_root, m_tempDir;
+    QTableWidget* ResultGrid;
+    QLabel* lblFile2;
+    std::array<QLabel*, 4> m_status{};
+    QString m_lblFile2Caption;
+};
+
+}  // namespace tvl::reports

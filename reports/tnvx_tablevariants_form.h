@@ -1,0 +1,57 @@
+// reports/tnvx_tablevariants_form.h: the repository window: compartments of the three tables, saved results and notes.
+#pragma once
+
+#include "reports/notes_img_rtf.h"
+#include "reports/tnvx_tablevariants.h"
+
+#include <QDialog>
+
+#include <array>
+
+class QButtonGroup;
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QTabWidget;
+class QTableWidget;
+class QTextEdit;
+class QTimer;
+
+
+namespace tvl::reports {
+
+class Tfrm_RezultsDiff;
+
+class Tfrm_TableVariants : public QDialog {
+    Q_OBJECT
+public:
+    Tfrm_TableVariants(TTableVariants& repo, Tfrm_RezultsDiff* compareWindow, ReportsUiPort& ui,
+                       QWidget* parent = nullptr);
+    /// Shows the compartments, the saved results and the choice as the repository holds them.
+    void refresh();
+    void rgSelectTablesSelectionChanged();
+    void pcTablesChange();
+    void bbCompareRezultsClick();
+    QTabWidget* pages() const { return pcTables; }
+    QButtonGroup* choice() const { return rgSelectTables; }
+    QTableWidget* compartmentView(int kind, int item) const { return m_views[std::size_t(kind - 1)][std::size_t(item - 1)]; }
+    std::array<QPushButton*, 4> compartmentButtons() const { return m_buttons; }
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void command(int which);
+    TTableVariants& m_repo;
+    Tfrm_RezultsDiff* m_compare;
+    ReportsUiPort& m_ui;
+    QTabWidget* pcTables;
+    std::array<std::array<QTableWidget*, 3>, 3> m_views{};
+    QButtonGroup* rgSelectTables;
+    std::array<QPushButton*, 4> m_buttons{};
+    QWidget* pnlLeft;
+    QWidget* pnlBottom;
+    QTextEdit* rmSavedRezult;
+};
+
+}  // namespace tvl::reports
