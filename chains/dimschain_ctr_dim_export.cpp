@@ -36,23 +36,27 @@ int TDimsChain::Export_dimchain_to_TIRVELO_SURF_DIM(const std::string& ctrFile, 
     if (!os.AssignRewriteFile(f, dimFile)) return errDC.getERRORmsg(errWriteDIMfile);
     negativeMETRIX = -float(rMETRIX_STEP);
     positiveMETRIX = float(rMETRIX_STEP);
-    for (const T_DimensionChain& l : arrDimensionChain) {
-        float m;
-        if (l.znak < 0) {
-            negativeMETRIX -= float(rMETRIX_STEP);
-            m = negativeMETRIX;
-        } else {
-            positiveMETRIX += float(rMETRIX_STEP);
-            m = positiveMETRIX;
-        }
-        f << Make_ONE_DIMline(dir, l, m, false) << "\r\n";
-    }
+    for (const T_DimensionChain& l : arrDimensionChain) Write_ONE_DIMline(f, dir, l, false);
+    // The closing link comes out one step below the lowest decreasing link, whatever its sign.
     positiveMETRIX = negativeMETRIX - 2.0f * float(rMETRIX_STEP);
-    // The closing link takes the next step below the lowest decreasing link, whatever its sign.
-    f << Make_ONE_DIMline(dir, zamDimensionChain, negativeMETRIX - float(rMETRIX_STEP), true) << "\r\n";
+    Write_ONE_DIMline(f, dir, zamDimensionChain, true);
     f.flush();
     if (!f) return errDC.getERRORmsg(errWriteDIMfile);
     return 0;
+}
+
+void TDimsChain::Write_ONE_DIMline(std::ostream& f, std::int32_t dir, const T_DimensionChain& link, bool closing)
+{
+    // Increasing links stack above the part, the others below it, one step apart.
+    float m;
+    if (link.znak < 0) {
+        negativeMETRIX -= float(rMETRIX_STEP);
+        m = negativeMETRIX;
+    } else {
+        positiveMETRIX += float(rMETRIX_STEP);
+        m = positiveMETRIX;
+    }
+    f << Make_ONE_DIMline(dir, link, m, closing) << "\r\n";
 }
 
 }  // namespace tvl

@@ -14,6 +14,7 @@
 #include "services/tvl_utils.h"
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -133,6 +134,8 @@ public:
 
     // --- export ----------------------------------------------------------------------------------
     int Export_dimchain_to_TIRVELO_SURF_DIM(const std::string& ctrFile, const std::string& dimFile);
+    /// Writes the link's dimension line at the next offset above (increasing) or below the part.
+    void Write_ONE_DIMline(std::ostream& f, std::int32_t dir, const T_DimensionChain& link, bool closing);
 
     // --- results ---------------------------------------------------------------------------------
     /// " Z0=+A1-A2+C3".

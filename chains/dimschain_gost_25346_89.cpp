@@ -33,18 +33,20 @@ constexpr float kTableAsWritten[21][20] = {
 constexpr int kLastMicrometreColumn = 12;  // IT11
 
 // The whole table in millimetres, converted once.
-struct MillimetreTable {
+struct TToleranceTable {
     float v[21][20];
-    MillimetreTable()
-    {
-        for (int r = 0; r < 21; ++r)
-            for (int c = 0; c < 20; ++c)
-                v[r][c] = c <= kLastMicrometreColumn ? kTableAsWritten[r][c] / 1000.0f : kTableAsWritten[r][c];
-    }
 };
-const MillimetreTable& table()
+TToleranceTable INIT_recalc_TOLERANCE_via_dimNOM_and_IT_GOST_25346_89_table_to_mm()
 {
-    static const MillimetreTable t;
+    TToleranceTable t{};
+    for (int r = _0_3; r <= _2500_3150; ++r)
+        for (int c = 0; c < 20; ++c)
+            t.v[r][c] = c <= kLastMicrometreColumn ? kTableAsWritten[r][c] / 1000.0f : kTableAsWritten[r][c];
+    return t;
+}
+const TToleranceTable& _TOLERANCE_via_dimNOM_and_IT_GOST_25346_89()
+{
+    static const TToleranceTable t = INIT_recalc_TOLERANCE_via_dimNOM_and_IT_GOST_25346_89_table_to_mm();
     return t;
 }
 
@@ -97,7 +99,7 @@ float GetTOLERANCE_via_dimNom_and_IT_25346_89(float x, int g)
     const int r = GetINDEX_of_dim_Normal_NOM_Table(x);
     const int c = GetINDEX_of_dim_IT_Table(g);
     if (r == kNoValue || c == kNoValue) return kNoValueF;
-    return table().v[r][c + 1];
+    return _TOLERANCE_via_dimNOM_and_IT_GOST_25346_89().v[r][c + 1];
 }
 
 }  // namespace tvl

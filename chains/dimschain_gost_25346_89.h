@@ -13,6 +13,11 @@ constexpr int kNoValue = -11111;
 /// Upper limits of the 21 size ranges in mm; row r covers (limit r-1, limit r], row 0 up to 3.
 constexpr std::array<float, 21> _dim_Normal_NOM{3,   6,   10,  18,  30,  50,   80,   120,  180,  250, 315,
                                                 400, 500, 630, 800, 1000, 1250, 1600, 2000, 2500, 3150};
+/// Rows of the table by size range.
+enum TDimNormalRange : int {
+    _0_3 = 0, _3_6, _6_10, _10_18, _18_30, _30_50, _50_80, _80_120, _120_180, _180_250, _250_315,
+    _315_400, _400_500, _500_630, _630_800, _800_1000, _1000_1250, _1250_1600, _1600_2000, _2000_2500, _2500_3150
+};
 /// Grades of the 20 table columns: -1 stands for IT01, 0 for IT0.
 constexpr std::array<int, 20> _dim_IT{-1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18};
 /// Number of tolerance units of the grades IT2..IT18.

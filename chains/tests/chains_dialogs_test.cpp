@@ -9,6 +9,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDoubleSpinBox>
+#include <QLabel>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -89,15 +90,17 @@ TEST_F(Dialogs, ProbabilisticChoicesReachTheChain)
 TEST_F(Dialogs, RunoutPanelsFollowTheirToggles)
 {
     tvl::Tfrm_BIEN_DET_ZAG form;
-    form.BIEN_DET.mode->setChecked(true);
-    form.BIEN_ZAG.mode->setChecked(false);
+    form.BIEN_DET_MODE->setChecked(true);
+    form.BIEN_ZAG_MODE->setChecked(false);
     form.show();
-    EXPECT_EQ(form.BIEN_DET.mode->text(), "Значение");
-    EXPECT_TRUE(form.BIEN_DET.value->isEnabled());
-    EXPECT_FALSE(form.BIEN_DET.classGroup->isEnabled());
-    EXPECT_EQ(form.BIEN_ZAG.mode->text(), "Класс HKL");
-    EXPECT_FALSE(form.BIEN_ZAG.value->isEnabled());
-    EXPECT_TRUE(form.BIEN_ZAG.classGroup->isEnabled());
+    EXPECT_EQ(form.BIEN_DET_MODE->text(), "Значение");
+    EXPECT_TRUE(form.BIEN_DET_VALUE->isEnabled());
+    EXPECT_FALSE(form.BIEN_DET_CLASS_HKL->isEnabled());
+    EXPECT_EQ(form.BIEN_ZAG_MODE->text(), "Класс HKL");
+    EXPECT_FALSE(form.BIEN_ZAG_VALUE->isEnabled());
+    EXPECT_TRUE(form.BIEN_ZAG_CLASS_HKL->isEnabled());
+    EXPECT_FALSE(form.lbl_BIEN_ZAG_VALUE->isEnabled());
+    EXPECT_EQ(form.BIEN_ZAG_CLASS_HKL_items->checkedId(), 1);
     EXPECT_EQ(form.BIEN_PATRON_CLASS->checkedId(), 3);
     form.close();
 }
