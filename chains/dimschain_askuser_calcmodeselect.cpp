@@ -8,6 +8,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -73,15 +74,20 @@ Tfrm_dimschain_askuser_calcmodeselect::Tfrm_dimschain_askuser_calcmodeselect(QWi
     top->addLayout(groups);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
-    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
+    BitBtn1 = buttons->button(QDialogButtonBox::Ok);
+    BitBtn1->setDefault(true);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     top->addWidget(buttons);
+    FormCreate();
+}
 
+void Tfrm_dimschain_askuser_calcmodeselect::FormCreate()
+{
     rgCalcMode->button(_LimValues_MINMAX)->setChecked(true);
     riskButtons->button(state.laplasRisk)->setChecked(true);
     lambdaButtons->button(state.lambdaType)->setChecked(true);
-    connect(rgCalcMode, &QButtonGroup::idClicked, this, [this] { syncFromControls(); });
-    connect(cbGAUSS, &QCheckBox::toggled, this, [this] { syncFromControls(); });
+    connect(rgCalcMode, &QButtonGroup::idClicked, this, [this] { rgCalcModeClick(); });
+    connect(cbGAUSS, &QCheckBox::toggled, this, [this] { cbGAUSSClick(); });
     connect(riskButtons, &QButtonGroup::idClicked, this, [this] { syncFromControls(); });
     connect(lambdaButtons, &QButtonGroup::idClicked, this, [this] { syncFromControls(); });
     syncFromControls();
@@ -97,6 +103,17 @@ void Tfrm_dimschain_askuser_calcmodeselect::syncFromControls()
     cbGAUSS->setEnabled(state.gaussBoxEnabled());
     rgLaplasRisk->setEnabled(state.probabilityGroupsEnabled());
     rgLambdaType->setEnabled(state.probabilityGroupsEnabled());
+}
+
+void Tfrm_dimschain_askuser_calcmodeselect::FormKeyPress(int key)
+{
+    if (key == Qt::Key_Escape) close();
+}
+
+void Tfrm_dimschain_askuser_calcmodeselect::keyPressEvent(QKeyEvent* e)
+{
+    FormKeyPress(e->key());
+    if (e->key() != Qt::Key_Escape) QDialog::keyPressEvent(e);
 }
 
 TDimChainCalcKind Tfrm_dimschain_askuser_calcmodeselect::askuser_calcmodeselect(TDimsChain& chain)

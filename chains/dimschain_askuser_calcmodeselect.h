@@ -10,6 +10,8 @@
 class QButtonGroup;
 class QCheckBox;
 class QGroupBox;
+class QKeyEvent;
+class QPushButton;
 
 namespace tvl {
 
@@ -51,8 +53,18 @@ public:
     QButtonGroup* riskButtons = nullptr;
     QButtonGroup* lambdaButtons = nullptr;
 
+    QPushButton* BitBtn1 = nullptr;
+
     /// Reads the controls into the state and sets their enabled states.
     void syncFromControls();
+    void FormCreate();
+    void rgCalcModeClick() { syncFromControls(); }
+    void cbGAUSSClick() { syncFromControls(); }
+    /// Esc closes the form; the selection counts as with OK.
+    void FormKeyPress(int key);
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
 };
 
 /// The chain's default way of asking: the program's one dialog.

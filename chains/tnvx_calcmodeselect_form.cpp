@@ -26,7 +26,7 @@ public:
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& o, const QModelIndex& i) const override
     {
         QWidget* w = QStyledItemDelegate::createEditor(parent, o, i);
-        if (auto* e = qobject_cast<QLineEdit*>(w)) e->setInputMask(i.column() == 1 ? "9.99" : "99");
+        if (auto* e = qobject_cast<QLineEdit*>(w)) e->setInputMask(Tfrm_calcmodeselect::sgSelectOpersGetEditMask(i.column()));
         return w;
     }
 };
@@ -38,7 +38,8 @@ Tfrm_calcmodeselect::Tfrm_calcmodeselect(TCalcModeSelect& logic, QWidget* parent
     setWindowTitle(QStringLiteral("Управление режимом проектного расчета"));
     setMinimumSize(749, 380);
     auto* top = new QVBoxLayout(this);
-    top->addWidget(new QLabel(QStringLiteral("Включить режим игнорирования следующих параметров расчета"), this));
+    lbIgnore = new QLabel(QStringLiteral("Включить режим игнорирования следующих параметров расчета"), this);
+    top->addWidget(lbIgnore);
     auto* boxes = new QHBoxLayout;
     cbNomFree = new QCheckBox(QString::fromUtf8(TCalcModeSelect::kBoxCaptions[0]), this);
     cbNomFree->setToolTip(QStringLiteral("Значение номинала игнорируется; префиксы D, R и = номинала учитываются"));
@@ -76,22 +77,33 @@ Tfrm_calcmodeselect::Tfrm_calcmodeselect(TCalcModeSelect& logic, QWidget* parent
     top->addLayout(bottom);
 
     connect(bbSetCalcMode, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
-    connect(bbClearCalcModeSet, &QPushButton::clicked, this, [this] {
-        takeState();
-        m_logic.SetSelectOnOff(false);
-        showState();
-    });
-    connect(bbSelectAllOpers, &QPushButton::clicked, this, [this] {
-        takeState();
-        m_logic.SetSelectOnOff(true);
-        showState();
-    });
+    connect(bbClearCalcModeSet, &QPushButton::clicked, this, &Tfrm_calcmodeselect::bbClearCalcModeSetClick);
+    connect(bbSelectAllOpers, &QPushButton::clicked, this, &Tfrm_calcmodeselect::bbSelectAllOpersClick);
     for (QCheckBox* b : {cbZminFree, cbITfree})
-        connect(b, &QCheckBox::toggled, this, [this] {
-            if (m_filling) return;
-            takeState();
-            applyColumnRule();
-        });
+        connect(b, &QCheckBox::toggled, this, &Tfrm_calcmodeselect::cbZmin_or_IT_FreeClick);
+}
+
+void Tfrm_calcmodeselect::cbZmin_or_IT_FreeClick()
+{
+    if (m_filling) return;
+    takeState();
+    SG_PrepareCanvas();
+}
+
+void Tfrm_calcmodeselect::cgSelectOpersItemClick() { cbZmin_or_IT_FreeClick(); }
+
+void Tfrm_calcmodeselect::bbClearCalcModeSetClick()
+{
+    takeState();
+    m_logic.SetSelectOnOff(false);
+    showState();
+}
+
+void Tfrm_calcmodeselect::bbSelectAllOpersClick()
+{
+    takeState();
+    m_logic.SetSelectOnOff(true);
+    showState();
 }
 
 void Tfrm_calcmodeselect::showEvent(QShowEvent* e)
@@ -125,11 +137,7 @@ void Tfrm_calcmodeselect::showState()
     for (int i = 0; i < n; ++i) {
         auto* b = new QCheckBox(QString::fromStdString(m_logic.cgSelectOpers[std::size_t(i)].text), cgSelectOpers);
         b->setChecked(m_logic.cgSelectOpers[std::size_t(i)].checked);
-        connect(b, &QCheckBox::toggled, this, [this] {
-            if (m_filling) return;
-            takeState();
-            applyColumnRule();
-        });
+        connect(b, &QCheckBox::toggled, this, &Tfrm_calcmodeselect::cgSelectOpersItemClick);
         m_operLayout->addWidget(b, i % std::max(perColumn, 1), i / std::max(perColumn, 1));
         m_operBoxes.push_back(b);
     }
@@ -142,7 +150,7 @@ void Tfrm_calcmodeselect::showState()
             sgSelectOpers->setItem(int(r) - 1, c, item);
         }
     m_filling = false;
-    applyColumnRule();
+    SG_PrepareCanvas();
 }
 
 void Tfrm_calcmodeselect::takeState()
@@ -161,7 +169,7 @@ void Tfrm_calcmodeselect::takeState()
                 m_logic.sgSelectOpers[std::size_t(r) + 1][std::size_t(c)] = it->text().toStdString();
 }
 
-void Tfrm_calcmodeselect::applyColumnRule()
+void Tfrm_calcmodeselect::SG_PrepareCanvas()
 {
     m_filling = true;
     sgSelectOpers->setEnabled(m_logic.gridEnabled());

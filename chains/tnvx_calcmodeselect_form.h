@@ -9,6 +9,7 @@
 class QCheckBox;
 class QGridLayout;
 class QGroupBox;
+class QLabel;
 class QPushButton;
 class QTableWidget;
 
@@ -31,12 +32,22 @@ public:
     /// Takes the controls back into the logic.
     void takeState();
 
+    QLabel* lbIgnore = nullptr;
+
+    void cbZmin_or_IT_FreeClick();
+    void cgSelectOpersItemClick();
+    void bbClearCalcModeSetClick();
+    void bbSelectAllOpersClick();
+    /// The edit mask of a grid column: "9.99" for Zmin, "99" for IT.
+    static QString sgSelectOpersGetEditMask(int col) { return col == 1 ? QStringLiteral("9.99") : QStringLiteral("99"); }
+
 protected:
     void showEvent(QShowEvent* e) override;
     void done(int r) override;
 
 private:
-    void applyColumnRule();
+    /// `SG_PrepareCanvas` and the column rule: row colours, editable columns, green titles.
+    void SG_PrepareCanvas();
     TCalcModeSelect& m_logic;
     QGridLayout* m_operLayout = nullptr;
     std::vector<QCheckBox*> m_operBoxes;

@@ -45,7 +45,8 @@ Tfrm_GraphViz::Tfrm_GraphViz(TGraphVizLauncher& launcher, QWidget* parent) : QDi
     top->addWidget(formats);
 
     auto* bottom = new QHBoxLayout;
-    auto* label = new QLabel(QStringLiteral("<a href=\"%1\">GraphViz</a>").arg(kGraphvizLicenceUrl), this);
+    lGraphViz = new QLabel(QStringLiteral("<a href=\"%1\">GraphViz</a>").arg(kGraphvizLicenceUrl), this);
+    auto* label = lGraphViz;
     label->setToolTip(QStringLiteral("Graphviz: программы визуализации графов (Eclipse Public License)"));
     connect(label, &QLabel::linkActivated, this, [](const QString& url) { QDesktopServices::openUrl(QUrl(url)); });
     bottom->addWidget(label);
@@ -64,8 +65,11 @@ Tfrm_GraphViz::Tfrm_GraphViz(TGraphVizLauncher& launcher, QWidget* parent) : QDi
     bottom->addWidget(btCancel);
     top->addLayout(bottom);
 
+    // odSelectGraphVizUtil: the program must exist.
     chooseProgram = [this](const QString& start) {
-        return QFileDialog::getOpenFileName(this, QStringLiteral("Выбор утилиты пакета GraphViz"), start);
+        QFileDialog odSelectGraphVizUtil(this, QStringLiteral("Выбор утилиты пакета GraphViz"), start);
+        odSelectGraphVizUtil.setFileMode(QFileDialog::ExistingFile);
+        return odSelectGraphVizUtil.exec() == QDialog::Accepted ? odSelectGraphVizUtil.selectedFiles().value(0) : QString();
     };
     m_launcher.InitGraphVizApp();
     sbConfig->setToolTip(m_launcher.configHint(m_configHint));

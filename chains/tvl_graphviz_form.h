@@ -8,6 +8,7 @@
 
 class QButtonGroup;
 class QGroupBox;
+class QLabel;
 class QPushButton;
 class QToolButton;
 class QVBoxLayout;
@@ -33,6 +34,7 @@ public:
     QToolButton* sbConfig = nullptr;
     QPushButton* btLoad = nullptr;
     QPushButton* btCancel = nullptr;
+    QLabel* lGraphViz = nullptr;  ///< also stands for the picture: a click opens the Graphviz licence page
 
     void sbConfigClick();
 
