@@ -158,7 +158,21 @@ int TDimsChain::Read_TIRVELO_TVLq_file_GSURF_GTKR(const std::string& fileName)
     if (!os.AssignResetFile(f, fileName)) return errDC.getERRORmsg(errReadTVLqfile, {fileName});
     std::stringstream ss;
     ss << f.rdbuf();
-    const std::vector<std::string> lines = splitLines(ss.str());
+    return ReadProjectCopyBytes(ss.str());
+}
+
+int TDimsChain::ReadProjectCopyBytes(const std::string& bytes)
+{
+    aNR.clear();
+    aKR.clear();
+    arrSURFlines.clear();
+    arrDIMlines.clear();
+    aUnicSURFs.clear();
+    zamDimensionChain = Reset_DimensionChain();
+    zamDimensionChainfind = false;
+    compensDimensionChainfind = false;
+    compensDimensionChainNR = compensDimensionChainKR = kNoValue;
+    const std::vector<std::string> lines = splitLines(bytes);
     const CodePage tagCodePage = modelCodePage(lines);
 
     // Surfaces.

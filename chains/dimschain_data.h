@@ -106,6 +106,8 @@ public:
 
     // --- reading the project copy ----------------------------------------------------------------
     int Read_TIRVELO_TVLq_file_GSURF_GTKR(const std::string& fileName);
+    /// The same on the bytes of a project copy (the entry point of the fuzz target).
+    int ReadProjectCopyBytes(const std::string& bytes);
     int _get_surf_index_arrSURFlines(std::int32_t surf) const;
     std::int32_t GetSurfType_via_arrSURFlines(std::int32_t surf) const;
 

@@ -495,3 +495,69 @@ TEST_F(ChainFixture, AskedKindOutsideTheMethods)
 }
 
 }  // namespace
+
+namespace {
+
+// Copies no editor would write: each is read without a crash and gives a code.
+struct OddCopy {
+    const char* name;
+    std::string bytes;
+};
+
+std::string manySurfaces(int n)
+{
+    std::string s = "[surfsPARAM]\n";
+    for (int i = 1; i <= n; ++i) s += std::to_string(i) + "=1, 0\n";
+    return s;
+}
+
+std::string manyRows(int n)
+{
+    std::string s = manySurfaces(2) + "[dimsPARAM]\n";
+    for (int i = 1; i <= n; ++i) s += std::to_string(i) + "=1, 2, 5\n";
+    return s;
+}
+
+const OddCopy kOddCopies[] = {
+    {"empty", ""},
+    {"only_separators", "[surfsPARAM]\n,,,,==,,\n=,\n[dimsPARAM]\n,,,\n=,=\n"},
+    {"huge_numbers", "[surfsPARAM]\n99999999999=1, 0\n1=99999999999, 0\n"},
+    {"huge_nominal", "[surfsPARAM]\n1=1, 0\n2=6, 0\n[dimsPARAM]\n1=1, 2, 1e38\n2=1, 2, @1e38\n"},
+    {"negative_surfaces", "[surfsPARAM]\n-1=1, 0\n-2=6, 0\n[dimsPARAM]\n1=-1, -2, 5\n2=-1, -2, @5\n"},
+    {"no_line_end_lf_only", "[surfsPARAM]\n1=1, 0\n2=1, 0\n[dimsPARAM]\n1=1, 2, @#"},
+    {"too_many_surfaces", manySurfaces(501)},
+    {"too_many_rows", manyRows(501)},
+};
+
+class OddCopies : public ::testing::TestWithParam<OddCopy> {};
+
+TEST_P(OddCopies, ReadWithoutCrash)
+{
+    RecordingBox box;
+    tvl::TErrState state;
+    tvl::TDimsChain chain(state, box);
+    const int r = chain.ReadProjectCopyBytes(GetParam().bytes);
+    if (r == 0 && chain._Use_Loaded_SURF_DIM_arrs_and_Make_DimsChainsNativePath() == 0 &&
+        chain.Make_arrDimensionChain_DimensionSet_and_arrCOORDsurfs(chain.DimChainsNativePath) == 0) {
+        chain.DimChainCalc_DirectTask_MINMAX_Qualitet_EQ(tvl::kNoValue, tvl::kNoValue);
+        EXPECT_FALSE(chain.GetDimChain().empty());
+    }
+    EXPECT_LE(chain.aUnicSURFs.size(), std::size_t(tvl::_MAX_SURFS_));
+    EXPECT_LE(chain.arrDIMlines.size(), std::size_t(tvl::_MAX_DIMS_));
+}
+
+INSTANTIATE_TEST_SUITE_P(Chain, OddCopies, ::testing::ValuesIn(kOddCopies),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+TEST(ChainLimits, TooManySurfacesIsRefused)
+{
+    RecordingBox box;
+    tvl::TErrState state;
+    tvl::TDimsChain chain(state, box);
+    EXPECT_EQ(chain.ReadProjectCopyBytes(manySurfaces(501)), tvl::errBadTVLqfileTooManyRows);
+    EXPECT_EQ(state.LAST_ERR_LIST.back().rfind("errBadTVLqfileTooManyRows surfsPARAM > 500", 0), 0u);
+    EXPECT_EQ(chain.ReadProjectCopyBytes(manyRows(501)), tvl::errBadTVLqfileTooManyRows);
+    EXPECT_EQ(state.iTableRow, 501);
+}
+
+}  // namespace
