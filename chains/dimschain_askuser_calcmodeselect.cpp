@@ -133,4 +133,9 @@ TDimChainCalcKind Func_NeedUserAskAbout_DimCalc(Tfrm_dimschain_askuser_calcmodes
     return form.askuser_calcmodeselect(chain);
 }
 
+void SetDialogAsker(TKDimsChainRun& run, Tfrm_dimschain_askuser_calcmodeselect& form, TDimsChain& chain)
+{
+    run.ptrFunc_NeedUserAskAbout_DimCalc = [&form, &chain] { return Func_NeedUserAskAbout_DimCalc(form, chain); };
+}
+
 }  // namespace tvl

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "chains/dimschain_data.h"
+#include "chains/tnvx_kdimschain.h"
 
 #include <QDialog>
 
@@ -69,5 +70,8 @@ protected:
 
 /// The chain's default way of asking: the program's one dialog.
 TDimChainCalcKind Func_NeedUserAskAbout_DimCalc(Tfrm_dimschain_askuser_calcmodeselect& form, TDimsChain& chain);
+
+/// Makes the form the run's way of asking for the kind.
+void SetDialogAsker(TKDimsChainRun& run, Tfrm_dimschain_askuser_calcmodeselect& form, TDimsChain& chain);
 
 }  // namespace tvl

@@ -126,6 +126,12 @@ int TKDimsChainRun::MakeDimsChainFiles(const std::string& workDir, const std::st
 {
     std::string dir = workDir;
     if (!dir.empty() && dir.back() != '/') dir += '/';
+    // Files of an earlier run must not pass for this run's: an old error file after a success,
+    // or an old board model after a failure.
+    for (const char* name : {"TIRVELO.ERR", "TIRVELO.REZ", "TIRVELO.CTR", "TIRVELO.DIM"}) {
+        std::error_code ec;
+        std::filesystem::remove(dir + name, ec);
+    }
     std::string text;
     const int r = MakeDimsChainTIRVELO_TVLQ(copyFileName, text, kind);
     if (r <= kFirstChainFailure) {

@@ -3,6 +3,8 @@
 
 #include "services/tvl_codepage.h"
 
+#include <QProcess>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -13,6 +15,11 @@ const QStringList& GraphVizFormats()
 {
     static const QStringList f{"pdf", "svg", "tiff", "png", "jpg", "xdot", "bmp", "gif", "vml"};
     return f;
+}
+
+bool StartDetachedProgram(const QString& program, const QStringList& args)
+{
+    return QProcess::startDetached(program, args);
 }
 
 std::vector<TGraphFile> ListCoreGraphFiles(const std::string& root)

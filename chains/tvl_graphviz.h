@@ -40,6 +40,9 @@ std::vector<TGraphFile> ListCoreGraphFiles(const std::string& sRootGVfileName);
 bool FileDOStoUTF8(const std::string& sDOSfileName, const std::string& sUTF8fileName, const std::string& oldS,
                    const QString& newS);
 
+/// Starts a program with its arguments, no shell, without waiting; false when it cannot start.
+bool StartDetachedProgram(const QString& program, const QStringList& args);
+
 /// What the launcher needs of the program around it.
 struct TGraphVizPorts {
     std::function<QString(const QString& name)> readSetting;
@@ -75,6 +78,9 @@ public:
     /// Starts the system's viewer on a DOT file ("-Tpdf", the file, "-o" + export or an empty
     /// argument) without waiting; 0 in every case.
     int Run_LITE_TIRVELO_GraphViz(const QString& sGraphFileName, const QString& sExportFileName);
+
+    /// The ports, to bind the dialog after both exist.
+    TGraphVizPorts& ports() { return m_ports; }
 
     /// Program and arguments of the last start (for the caller's log and the tests).
     QString lastProgram;

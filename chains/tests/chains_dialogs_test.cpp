@@ -82,7 +82,9 @@ TEST_F(Dialogs, ProbabilisticChoicesReachTheChain)
     form.riskButtons->button(tvl::_0_1)->click();
     form.lambdaButtons->button(tvl::_EQPROBABILITY_)->click();
     escapeSoon(form);
-    EXPECT_EQ(form.askuser_calcmodeselect(chain), tvl::ReverseTask_DeviationValuesprobability);
+    tvl::TKDimsChainRun run(chain);
+    tvl::SetDialogAsker(run, form, chain);
+    EXPECT_EQ(run.ptrFunc_NeedUserAskAbout_DimCalc(), tvl::ReverseTask_DeviationValuesprobability);
     EXPECT_EQ(chain.defaultLaplasRisk, tvl::_0_1);
     EXPECT_EQ(chain.defaultLambdaType, tvl::_EQPROBABILITY_);
 }

@@ -2,6 +2,9 @@
 #include "chains/dimschain_tvlq_ctr_dim.h"
 #include "chains/tnvx_kdimschain.h"
 #include "services/tvl_codepage.h"
+#include "chains_test_util.h"
+
+using chains_test::writeAll;
 
 #include <gtest/gtest.h>
 
@@ -414,6 +417,7 @@ TEST_F(ChainFixture, ResultLine)
 
 TEST_F(ChainFixture, SuccessfulRunFiles)
 {
+    writeAll(dir / "TIRVELO.ERR", "KDCD an error of an earlier run");
     tvl::TKDimsChainRun run(chain);
     ASSERT_EQ(run.MakeDimsChainFiles(dir.string(), writeCopy(kTwoLinks), "PART.TVLq", tvl::ReverseTask_LimValues_MINMAX), 0);
     EXPECT_FALSE(fs::exists(dir / "TIRVELO.ERR"));
@@ -475,6 +479,7 @@ TEST_F(ChainFixture, FailureRunFiles)
 // message, not a result file of one line and a board on missing files.
 TEST_F(ChainFixture, UntouchedEndSurfaceIsAFailure)
 {
+    writeAll(dir / "TIRVELO.CTR", "old board model");
     const std::string copy = std::string(kSurfs3) + "[dimsPARAM]\r\n1=1, 2, 10\r\n2=1, 3, @10\r\n";
     tvl::TKDimsChainRun run(chain);
     EXPECT_EQ(run.MakeDimsChainFiles(dir.string(), writeCopy(copy), "P", tvl::ReverseTask_LimValues_MINMAX),
