@@ -246,9 +246,11 @@ int TDimsChain::ReadProjectCopyBytes(const std::string& bytes)
             errDC.getERRORmsg(warnDimChainXTO_COAT_dim, {(long long)NR, (long long)KR});
             continue;
         }
-        if (IsInSet0(NR, aUnicSURFs, 0, NotFindInSet) == NotFindInSet)
+        // 0 is never a surface of a dimension (the graph of the dimensions has no vertex for it),
+        // even when a surface row is keyed 0.
+        if (NR == 0 || IsInSet0(NR, aUnicSURFs, 0, NotFindInSet) == NotFindInSet)
             return errDC.getERRORmsg(errBadTVLqfileGTKR, {(long long)NR}, {_TKR_GRID_, dataRow});
-        if (IsInSet0(KR, aUnicSURFs, 0, NotFindInSet) == NotFindInSet)
+        if (KR == 0 || IsInSet0(KR, aUnicSURFs, 0, NotFindInSet) == NotFindInSet)
             return errDC.getERRORmsg(errBadTVLqfileGTKR, {(long long)KR}, {_TKR_GRID_, dataRow});
         if (int(arrDIMlines.size()) >= _MAX_DIMS_)
             return errDC.getERRORmsg(errBadTVLqfileTooManyRows, {std::string("dimsPARAM"), (long long)_MAX_DIMS_},
@@ -338,6 +340,9 @@ int TDimsChain::_Use_Loaded_SURF_DIM_arrs_and_Make_DimsChainsNativePath()
     if (vS == NotFindInSet) return -S;
     if (vE == NotFindInSet) return -E;
 
+    for (std::size_t k = 0; k < aNR_norm.size(); ++k)
+        if (aNR_norm[k] < 0 || aNR_norm[k] >= V || aKR_norm[k] < 0 || aKR_norm[k] >= V)
+            return errDC.getERRORmsg(errBadALGORITHM);  // the reader lets no such row through
     TGraph g(std::size_t(V), std::vector<std::int32_t>(std::size_t(V), 0));
     for (std::size_t k = 0; k < aNR_norm.size(); ++k) {
         g[std::size_t(aNR_norm[k])][std::size_t(aKR_norm[k])] = 1;

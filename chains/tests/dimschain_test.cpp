@@ -530,6 +530,7 @@ const OddCopy kOddCopies[] = {
     {"huge_nominal", "[surfsPARAM]\n1=1, 0\n2=6, 0\n[dimsPARAM]\n1=1, 2, 1e38\n2=1, 2, @1e38\n"},
     {"negative_surfaces", "[surfsPARAM]\n-1=1, 0\n-2=6, 0\n[dimsPARAM]\n1=-1, -2, 5\n2=-1, -2, @5\n"},
     {"no_line_end_lf_only", "[surfsPARAM]\n1=1, 0\n2=1, 0\n[dimsPARAM]\n1=1, 2, @#"},
+    {"surface_zero", "[surfsPARAM]\n0=1, 0\n1=6, 0\n[dimsPARAM]\n1=0, 1, 5\n2=0, 1, @5\n"},
     {"too_many_surfaces", manySurfaces(501)},
     {"too_many_rows", manyRows(501)},
 };
