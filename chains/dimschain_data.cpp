@@ -29,9 +29,13 @@ std::string trimmed(std::string_view s)
     return std::string(s.substr(b, e - b + 1));
 }
 
+/// At most 50 bytes, cut before a character's continuation bytes so that UTF-8 stays whole.
 std::string cut50(std::string s)
 {
-    if (s.size() > kModelString) s.resize(kModelString);
+    if (s.size() <= kModelString) return s;
+    std::size_t n = kModelString;
+    while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) --n;
+    s.resize(n);
     return s;
 }
 

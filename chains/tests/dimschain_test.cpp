@@ -166,6 +166,18 @@ TEST_F(ChainFixture, TagInProjectCodePage)
     EXPECT_EQ(chain.zamDimensionChain.dimTAG, "Паз");  // the first row joining the two surfaces
 }
 
+// A long tag is cut to 50 bytes without splitting a letter.
+TEST_F(ChainFixture, LongTagCutOnALetter)
+{
+    std::string tag;
+    for (int i = 0; i < 30; ++i) tag += "Ж";
+    const std::string copy = "[surfsPARAM]\r\n1=1, 0\r\n2=6, 0\r\n[dimsPARAM]\r\n1=1, 2, 10, , , 0, x" +
+                             tvl::UTF8ToCP1251(tag) + "\r\n2=1, 2, @10, , , 0\r\n";
+    chain.errDC.resetLAST_ERR();
+    ASSERT_EQ(chain.Read_TIRVELO_TVLq_file_GSURF_GTKR(writeCopy(copy)), 0);
+    EXPECT_EQ(chain.arrDIMlines[0].sTAG, "x" + tag.substr(0, 48));
+}
+
 TEST_F(ChainFixture, MissingCopyFailsWithOwnMessage)
 {
     tvl::TKDimsChainRun run(chain);

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -92,5 +95,35 @@ TEST_P(GradeForUnits, CoarsestNotAbove)
 }
 INSTANTIATE_TEST_SUITE_P(Gost, GradeForUnits, ::testing::ValuesIn(kGradeCases),
                          [](const auto& i) { return std::string(i.param.name); });
+
+}  // namespace
+
+namespace {
+
+// The table up to 500 mm against the norm-table sources of the calculation core (the same
+// standard, kept apart): a mistyped cell in either shows here.
+TEST(StandardTolerance, AgreesWithTheCoreSourcesUpTo500)
+{
+    std::ifstream f(std::string(TVL_SOURCE_DIR) + "/tools/normtables/iso286_grades.csv");
+    ASSERT_TRUE(f.is_open());
+    std::string line;
+    int rows = 0;
+    while (std::getline(f, line)) {
+        if (line.empty() || line[0] == '#' || line.rfind("nommin", 0) == 0) continue;
+        std::vector<std::string> cells;
+        std::stringstream ss(line);
+        for (std::string c; std::getline(ss, c, ',');) cells.push_back(c);
+        const float nommax = std::stof(cells.at(1));
+        if (nommax > 500.0f) continue;
+        ++rows;
+        for (int g = -1; g <= 18; ++g) {
+            const std::string& cell = cells.at(std::size_t(g + 3));
+            if (cell.empty()) continue;
+            EXPECT_NEAR(tvl::GetTOLERANCE_via_dimNom_and_IT_25346_89(nommax, g), std::stof(cell) / 1000.0f, 1e-6)
+                << "size " << nommax << " grade " << g;
+        }
+    }
+    EXPECT_EQ(rows, 14);
+}
 
 }  // namespace
