@@ -90,7 +90,8 @@ std::optional<std::vector<std::string>> TGridsGraphViz::Make_TKR_DOT_data_For_Gr
     std::vector<std::string> e{"//Размерная структура Детали", _GRAPH_ATTR_beg};
     for (const TDimsFrameItem& d : DIMSFRAME) {
         const char* tail = _EDGE_ATTR_end;
-        if (IsItBien_SIGN_in_DIM_NOM(d.sNOM))
+        // The runout letter counts in either case: "б" as well as "Б", "b" and "B".
+        if (IsItBien_SIGN_in_DIM_NOM(d.sNOM) || d.sNOM.find("б") != std::string::npos)
             tail = _EDGE_ATTR_end_BIEN;
         else if (Is_Dim_XTO_COAT(d.iNR, d.iKR))
             tail = _EDGE_ATTR_end_XTO_COAT;

@@ -579,3 +579,42 @@ TEST(ChainLimits, TooManySurfacesIsRefused)
 }
 
 }  // namespace
+
+namespace {
+
+class DirectTaskBoxes : public ChainFixture {
+protected:
+    void load(const std::string& copy)
+    {
+        ASSERT_EQ(chain.Load_SURF_DIM_and_Make_DimChainsNativePath_via_TIRVELO_TVLq_file_GSURF_GTKR(writeCopy(copy)), 0);
+        ASSERT_EQ(chain.Make_arrDimensionChain_DimensionSet_and_arrCOORDsurfs(chain.DimChainsNativePath), 0);
+    }
+};
+
+// A decreasing compensating link is reported and then computed as if it were increasing.
+TEST_F(DirectTaskBoxes, DecreasingCompensatingLink)
+{
+    load(std::string(kSurfs3) + "[dimsPARAM]\r\n1=1, 2, 50\r\n2=2, 3, -20#\r\n3=1, 3, @30, 0.2, -0.1\r\n");
+    EXPECT_EQ(chain.DimChainCalc_DirectTask_MINMAX_Tolerance_EQ(tvl::kNoValue, tvl::kNoValue), 0);
+    EXPECT_EQ(box.texts, (std::vector<std::string>{"COMPES ZNAK ERROR!!! DimChainCalc_DirectTask_MINMAX_Tolerance_EQ"}));
+    EXPECT_FLOAT_EQ(chain.arrDimensionChain[0].rBO, 0.15f);
+}
+
+// A given pair that no route step joins is reported; without a compensating link the links keep
+// their shares.
+TEST_F(DirectTaskBoxes, GivenPairOffTheRoute)
+{
+    load(std::string(kSurfs3) + "[dimsPARAM]\r\n1=1, 2, 50\r\n2=2, 3, -20\r\n3=1, 3, @30, 0.2, -0.1\r\n");
+    EXPECT_EQ(chain.DimChainCalc_DirectTask_MINMAX_Qualitet_EQ(1, 3), 0);
+    ASSERT_EQ(box.texts.size(), 2u);
+    EXPECT_EQ(box.texts[0], "COMPES NR-KR ERROR!!! DimChainCalc_DirectTask_MINMAX_Qualitet_EQ");
+    EXPECT_EQ(box.texts[1], "WARNING!!! Not Find Compensation UNIT!DimChainCalc_DirectTask_MINMAX_Qualitet_EQ");
+    // A given pair on the route makes that link the compensating one, its own deviations dropped.
+    box.texts.clear();
+    chain.arrDimensionChain[0].PrefixedTolerance = true;
+    EXPECT_EQ(chain.DimChainCalc_DirectTask_MINMAX_Tolerance_EQ(2, 1), 0);
+    EXPECT_TRUE(box.texts.empty());
+    EXPECT_FALSE(chain.arrDimensionChain[0].PrefixedTolerance);
+}
+
+}  // namespace

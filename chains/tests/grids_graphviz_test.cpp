@@ -88,13 +88,14 @@ TEST_F(DotFiles, EdgeKindsOfThePartGraph)
                             {"", "5", "305", "1 0 h 7"},
                             {"", "2", "3", "b0.05"},
                             {"", "2", "4", "Б0,1"},
+                            {"", "3", "4", "б0.2"},
                             {"*", "2", "5", "9"},
                             {"", "x", "5", "9"},
                             {"", "6", "", "9"}});
-    EXPECT_EQ(writer.GraphViz_Get_GTKR_DimFrame_And_Make_DOTfile_For_GraphViz(g, file()), 7);
+    EXPECT_EQ(writer.GraphViz_Get_GTKR_DimFrame_And_Make_DOTfile_For_GraphViz(g, file()), 8);
     EXPECT_EQ(readAll(file()), "//Размерная структура Детали\r\n" + kHead + "5->205[label=\" 0.3" + kRed +
                                    "5->305[label=\" 10h7" + kBlue + "2->3[label=\" b0.05" + kGreen +
-                                   "2->4[label=\" Б0,1" + kGreen + kTail);
+                                   "2->4[label=\" Б0,1" + kGreen + "3->4[label=\" б0.2" + kGreen + kTail);
     expectDotAccepts();
 }
 
