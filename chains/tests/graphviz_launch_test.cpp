@@ -150,3 +150,43 @@ TEST_F(GraphLaunch, CopyRendersWithDot)
 }
 
 }  // namespace
+
+#include "chains/tvl_grids_graphviz.h"
+
+#include <csignal>
+
+namespace {
+
+// The table's DOT file shown and exported by the system's own viewer, started as the main window
+// starts it.
+TEST_F(GraphLaunch, ViewerExportsTheTablesGraph)
+{
+    const std::string viewer = std::string(TVL_BIN_DIR) + "/" + tvl::_GraphVizUtil_;
+    if (!fs::exists(viewer)) GTEST_SKIP() << "viewer not built";
+    tvl::TStringGridModel g(tvl::kTableCols, 3);
+    g.setCell(tvl::iTKR_KH, 1, "1");
+    g.setCell(tvl::iTKR_KK, 1, "12");
+    g.setCell(tvl::iTKR_NOM, 1, "25h7");
+    g.setCell(tvl::iTKR_KH, 2, "12");
+    g.setCell(tvl::iTKR_KK, 2, "3");
+    g.setCell(tvl::iTKR_NOM, 2, "Ø40\"");
+    tvl::TGridsGraphViz writer(box);
+    const std::string dot = (work / "TIRVELO.DOT").string();
+    ASSERT_EQ(writer.GraphViz_Get_GTKR_DimFrame_And_Make_DOTfile_For_GraphViz(g, dot), 5);
+
+    qint64 pid = 0;
+    ports.startDetached = [&pid](const QString& p, const QStringList& a) {
+        return QProcess::startDetached(p, a, QString(), &pid);
+    };
+    tvl::TGraphVizLauncher l(TVL_BIN_DIR, ports, box);
+    const fs::path out = work / "graph.pdf";
+    EXPECT_EQ(l.Run_LITE_TIRVELO_GraphViz(QString::fromStdString(dot), QString::fromStdString(out.string())), 0);
+    ASSERT_GT(pid, 0);
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 30000 && readAll(out).size() < 100) QThread::msleep(50);
+    ::kill(pid_t(pid), SIGTERM);  // the viewer stays open; this test started it and ends it
+    EXPECT_EQ(readAll(out).rfind("%PDF", 0), 0u);
+}
+
+}  // namespace
