@@ -1,0 +1,51 @@
+// drafting/tests/zorora_fake_host.h: a host that records the board's messages and answers OK/Cancel
+// from a script.
+#pragma once
+
+#include "drafting/tvl_zorora.h"
+
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace tvl::test {
+
+struct RecordingZororaHost : ZororaHost {
+    struct Msg {
+        std::string kind, caption, text;
+    };
+    std::vector<Msg> messages;
+    std::deque<bool> okAnswers;  ///< empty: OK
+    bool mainWindowClosed = false;
+    TContourSeqs seqs;
+    std::string boardWarning;
+    int exports = 0;
+
+    void warning(std::string_view c, std::string_view t) override { messages.push_back({"warning", std::string(c), std::string(t)}); }
+    void error(std::string_view c, std::string_view t) override { messages.push_back({"error", std::string(c), std::string(t)}); }
+    bool okCancel(std::string_view c, std::string_view t) override
+    {
+        messages.push_back({"okcancel", std::string(c), std::string(t)});
+        if (okAnswers.empty()) return true;
+        const bool a = okAnswers.front();
+        okAnswers.pop_front();
+        return a;
+    }
+    void plainMessage(std::string_view c, std::string_view t) override { messages.push_back({"plain", std::string(c), std::string(t)}); }
+    void closeMainWindow() override { mainWindowClosed = true; }
+    TContourSeqs contourDescriptions() override { return seqs; }
+    void showBoardWarning(std::string_view t) override { boardWarning = t; }
+    void setRootsAndSurfListToSURFandTKR(bool, bool) override { ++exports; }
+};
+
+/// Puts a pair with its number field into slot i and marks its nodes.
+inline void addPair(TZororaModel& m, int i, TGridPoint a, TGridPoint b, std::string number, int kind = surfType_NORMAL,
+                    TGridPoint edit = {NOVAL, NOVAL})
+{
+    m.AllNodesPair[i].P = {a, b};
+    m.MakeEditField(i, number, kind, edit.X, edit.Y);
+    m.DispGrid[a.X][a.Y] = cSTAR;
+    m.DispGrid[b.X][b.Y] = cSTAR;
+}
+
+}  // namespace tvl::test
