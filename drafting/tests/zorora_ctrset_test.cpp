@@ -49,7 +49,7 @@ TEST_F(CtrSetFixture, RectangleIsFittedTurnedAndNumbered)
 {
     set.SetLoadCTRlineToZororaSet();
     addRectangle(200, 50);
-    set.AddCTRlineToZororaSet(9, 0, 0, 0, 0, 0, 3, 3);  // temporary: takes part, then dropped
+    set.AddCTRlineToZororaSet(9, 0, 0, 2, 0, 0, 3, 3);  // temporary: takes part, then dropped
     ASSERT_TRUE(set.Prepare_NormalizeCTRviaMinZORORAcell());
     EXPECT_EQ(set.inodeAdd, 4);
     ASSERT_TRUE(set.RebuildCTRlineToZororaSet(false, false));
@@ -98,7 +98,7 @@ TEST_F(CtrSetFixture, ZeroLengthLineClearsTheBoard)
 {
     set.SetLoadCTRlineToZororaSet();
     addRectangle(200, 50);
-    set.AddCTRlineToZororaSet(5, 0, 1, 0, 100, 25, 100, 25);
+    set.AddCTRlineToZororaSet(5, 0, 1, 1, 100, 25, 100, 25);
     ASSERT_TRUE(set.Prepare_NormalizeCTRviaMinZORORAcell());
     EXPECT_FALSE(set.RebuildCTRlineToZororaSet(false, false));
     ASSERT_EQ(host.messages.size(), 1u);

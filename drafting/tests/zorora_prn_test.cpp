@@ -70,11 +70,13 @@ TEST(ZororaPrnDump, NumbersAreCutToTenAndCoefficientTwoLeavesNoGaps)
 {
     RecordingZororaHost host;
     TZororaModel m(host);
-    addPair(m, 1, {2, 10}, {6, 10}, "123456789012", surfType_NORMAL, {2, 14});
+    addPair(m, 1, {2, 10}, {6, 10}, "1", surfType_NORMAL, {2, 14});
+    m.AllNodesPairEdits[1] = "000000000123";  // a text longer than a field holds
     const auto r1 = rows(MakeZororaPrnDump(m, "1"));
-    EXPECT_EQ(r1.back(), "   1234567890");
+    ASSERT_FALSE(r1.empty());
+    EXPECT_EQ(r1.back(), "  0000000001");
     const auto r2 = rows(MakeZororaPrnDump(m, "2"));
-    EXPECT_NE(r2[1].find("*---------*"), std::string::npos);  // columns 6..14 all drawn
+    EXPECT_EQ(r2[1], "     *-------*");  // columns 6..14 all drawn
 }
 
 TEST(ZororaPrnDump, UnknownKindIsReported)
