@@ -146,6 +146,8 @@ public:
     virtual void showBoardWarning(std::string_view text) = 0;
     /// The main window fills its surfaces table from the board's export table.
     virtual void setRootsAndSurfListToSURFandTKR(bool clearTable, bool surfsOnly) = 0;
+    /// Marks the project as edited (`setGRIDEDITFLAG_ON`).
+    virtual void markProjectEdited() {}
 };
 
 /// Working arrays of the pair ordering; filled by SortAllNodes (1-based, index 0 unused).
