@@ -1,0 +1,88 @@
+// drafting/tests/zorora_widget_test.cpp: offscreen smoke test of the board window and the preview.
+#include "drafting/tvl_zorora_widget.h"
+#include "drafting/tests/zorora_fake_host.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+using namespace tvl;
+using tvl::test::addPair;
+using tvl::test::RecordingZororaHost;
+
+QApplication& app()
+{
+    static int argc = 1;
+    static char name[] = "zorora_widget_test";
+    static char* argv[] = {name, nullptr};
+    // Left to the end of the process: destroying it from the exit handlers is not safe.
+    static QApplication* a = new QApplication(argc, argv);
+    return *a;
+}
+
+TEST(ZororaWidget, PaintsTheSketchAndDrawsWithTheMouse)
+{
+    app();
+    RecordingZororaHost host;
+    TZororaModel model(host);
+    TZororaBoard board(model);
+    addPair(model, 1, {10, 10}, {40, 10}, "1");
+    TZorora w(board);
+    w.resize(1000, 720);
+    w.show();
+    QApplication::processEvents();
+    const int G = board.grid.GridCellSize;
+    ASSERT_GE(G, 3);
+    ASSERT_NE(w.panel()->editField(1), nullptr);
+    EXPECT_EQ(w.panel()->editField(1)->text(), "1");
+
+    const QImage img = w.panel()->grab().toImage();
+    EXPECT_EQ(img.pixelColor(20 * G, 10 * G), QColor(0, 0, 0));              // the segment
+    EXPECT_EQ(img.pixelColor(10 * G + G / 2, 10 * G + G + 1), QColor(0, 128, 0));  // a node box
+    EXPECT_EQ(img.pixelColor(50 * G, 30 * G), QColor(192, 220, 192));         // the panel
+
+    QWidget* panel = w.panel();
+    QTest::mousePress(panel, Qt::LeftButton, Qt::ControlModifier, QPoint(40 * G, 10 * G));
+    QMouseEvent move1(QEvent::MouseMove, QPointF(40 * G, 20 * G), panel->mapToGlobal(QPointF(40 * G, 20 * G)),
+                      Qt::NoButton, Qt::LeftButton, Qt::ControlModifier);
+    QApplication::sendEvent(panel, &move1);
+    QMouseEvent move2(QEvent::MouseMove, QPointF(40 * G, 30 * G), panel->mapToGlobal(QPointF(40 * G, 30 * G)),
+                      Qt::NoButton, Qt::LeftButton, Qt::ControlModifier);
+    QApplication::sendEvent(panel, &move2);
+    QTest::mouseRelease(panel, Qt::LeftButton, Qt::ControlModifier, QPoint(40 * G, 30 * G));
+    EXPECT_EQ(model.AllNodesPair[2].P2(), (TGridPoint{40, 30}));
+    ASSERT_NE(w.panel()->editField(2), nullptr);
+    EXPECT_EQ(w.panel()->editField(2)->text(), "2");
+
+    // Typing in a number field changes the model.
+    QTest::keyClicks(w.panel()->editField(2), "5");
+    EXPECT_EQ(model.AllNodesPairEdits[2], "25");
+}
+
+TEST(ZororaWidget, PreviewPictureOfAProjectFile)
+{
+    app();
+    const auto dir = std::filesystem::temp_directory_path() / "zorora_widget_preview";
+    std::filesystem::create_directories(dir);
+    const auto file = (dir / "p.TVLq").string();
+    {
+        std::ofstream f(file, std::ios::binary);
+        TNodesLink p{0, {20, 6}, {TGridPoint{10, 5}, TGridPoint{60, 5}}};
+        f << "[NORLITH-VX]\r\nZORORA=2  " << MakePairRecord(p, std::string("1")) << "\r\n";
+    }
+    TZororaPreview pv;
+    bool show = false;
+    const QImage img = RenderZororaPreview(pv, file, 200, 150, &show);
+    std::filesystem::remove_all(dir);
+    EXPECT_TRUE(show);
+    EXPECT_EQ(img.pixelColor(100, pv.GetZororaCoordY(5)), QColor(0, 0, 0));
+    EXPECT_EQ(img.pixelColor(100, 100), QColor(192, 220, 192));
+}
+
+}  // namespace

@@ -1,0 +1,242 @@
+// drafting/tvl_zorora_widget.cpp: thin Qt widgets over the drafting board logic.
+#include "drafting/tvl_zorora_widget.h"
+
+#include <QFontMetrics>
+#include <QIntValidator>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+namespace tvl {
+
+namespace {
+const QString kHelpText = QStringLiteral(
+    "Щелчок левой кнопкой мыши -  удалить существующий узел и все связи от него.\r\nНажать Ctrl, затем левую кнопку "
+    "мыши и удерживая ее тянуть прямую линию до следующего узла - создать поверхность между узлами.\r\nНажать Alt, "
+    "затем левую кнопку мыши и удерживая ее тянуть наклонную линию до следующего узла - создать пару, задающую "
+    "коническую поверхность.\r\nВвести номер поверхности в индикатор соединительной линии или оставить автоматом "
+    "сформированный номер.\r\nСочетание клавиш Ctrl+Del на индикаторе номера - удаление поверхности (соединительной "
+    "линии). Узлы остаются.\r\nПравая клавиша мыши на индикаторе или на поле Duvavora - вызов меню управления "
+    "индикатором поверхности.\r\nДля центрирования контура в поле \"Duvavora\" используется сочетание клавиши Ctrl с "
+    "соответствующими клавишами стрелок.\r\nУдерживать клавишу Ctrl и вращать колесико мыши - "
+    "уменьшать/увеличивать размер индикаторов поверхностей.\r\nДля изображения неортогональных неконтурных "
+    "поверхностей нажать Ctrl-Shift, затем левую кнопку мыши и удерживая ее тянуть прямую линию. ");
+
+ZororaKeys keysOf(Qt::KeyboardModifiers m)
+{
+    return {m.testFlag(Qt::ControlModifier), m.testFlag(Qt::ShiftModifier), m.testFlag(Qt::AltModifier)};
+}
+ZororaButton buttonOf(Qt::MouseButton b)
+{
+    return b == Qt::RightButton ? ZororaButton::right : b == Qt::LeftButton ? ZororaButton::left : ZororaButton::middle;
+}
+}  // namespace
+
+QColor toQColor(TRgb c, QColor panel) { return c.background ? panel : QColor(c.r, c.g, c.b); }
+
+QPen QtZororaCanvas::pen(const TLineAttr& a) const
+{
+    Qt::PenStyle s = Qt::SolidLine;
+    switch (a.style) {
+    case TLineStyle::solid: s = Qt::SolidLine; break;
+    case TLineStyle::dash: s = Qt::DashLine; break;
+    case TLineStyle::dot: s = Qt::DotLine; break;
+    case TLineStyle::dashDot: s = Qt::DashDotLine; break;
+    case TLineStyle::dashDotDot: s = Qt::DashDotDotLine; break;
+    }
+    return QPen(toQColor(a.colour, m_panel), a.width, s);
+}
+
+void QtZororaCanvas::line(int x1, int y1, int x2, int y2, const TLineAttr& a)
+{
+    m_p.setPen(pen(a));
+    m_p.drawLine(x1, y1, x2, y2);
+}
+
+void QtZororaCanvas::fillRect(int l, int t, int r, int b, TRgb brush)
+{
+    m_p.fillRect(QRect(QPoint(l, t), QPoint(r - 1, b - 1)), toQColor(brush, m_panel));
+}
+
+void QtZororaCanvas::frameRect(int l, int t, int r, int b, const TLineAttr& a)
+{
+    m_p.setPen(pen(a));
+    m_p.setBrush(Qt::NoBrush);
+    m_p.drawRect(QRect(QPoint(l, t), QPoint(r - 1, b - 1)));
+}
+
+void QtZororaCanvas::text(int l, int t, int r, int b, const std::string& s, TRgb font, TRgb brush)
+{
+    const QRect rect(QPoint(l, t), QPoint(r - 1, b - 1));
+    m_p.fillRect(rect, toQColor(brush, m_panel));
+    m_p.setPen(toQColor(font, m_panel));
+    QString txt = QString::fromStdString(s);
+    txt.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    m_p.drawText(rect, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, txt);
+}
+
+// --- panel ---------------------------------------------------------------------------------------
+
+TZororaPanel::TZororaPanel(TZororaBoard& board, QWidget* parent) : QWidget(parent), m_board(board)
+{
+    setObjectName(QStringLiteral("pZorora"));
+    setMinimumSize(500, 375);
+    setMouseTracking(false);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, toQColor(clMoneyGreen));
+    setPalette(pal);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void TZororaPanel::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    QtZororaCanvas c(p);
+    m_board.pZororaPaint(c);
+}
+
+void TZororaPanel::mousePressEvent(QMouseEvent* e)
+{
+    const auto r = m_board.pZororaMouseDown(buttonOf(e->button()), keysOf(e->modifiers()), e->position().toPoint().x(),
+                                            e->position().toPoint().y());
+    if (r.warp) QCursor::setPos(mapToGlobal(QPoint(r.warp->first, r.warp->second)));
+    syncEditFields();
+    emit statusHintChanged(QString::fromStdString(m_board.statusHint));
+    if (r.openPopup) emit popupRequested(e->globalPosition().toPoint());
+    update();
+}
+
+void TZororaPanel::mouseMoveEvent(QMouseEvent* e)
+{
+    m_board.pZororaMouseMove(keysOf(e->modifiers()), e->position().toPoint().x(), e->position().toPoint().y());
+    update();
+}
+
+void TZororaPanel::mouseReleaseEvent(QMouseEvent* e)
+{
+    m_board.pZororaMouseUp(buttonOf(e->button()), keysOf(e->modifiers()), e->position().toPoint().x(),
+                           e->position().toPoint().y());
+    syncEditFields();
+    update();
+}
+
+void TZororaPanel::wheelEvent(QWheelEvent* e)
+{
+    m_board.pZororaMouseWheel(e->angleDelta().y());
+    syncEditFields();
+}
+
+void TZororaPanel::resizeEvent(QResizeEvent*)
+{
+    syncEditFields();
+}
+
+void TZororaPanel::editChanged(int i, const QString& text)
+{
+    TZororaModel& m = m_board.model();
+    if (m.AllNodesPairEdits[i]) m.AllNodesPairEdits[i] = text.toStdString();
+    update();
+}
+
+void TZororaPanel::syncEditFields()
+{
+    TZororaModel& m = m_board.model();
+    const int G = m_board.grid.GridCellSize;
+    QFont font(QStringLiteral("Calibri"));
+    font.setPixelSize(m_board.EditFontSize);
+    for (int i = 1; i <= maxNodesPairCount; ++i) {
+        QLineEdit*& e = m_edits[std::size_t(i)];
+        const bool wanted = m.AllNodesPairEdits[i].has_value() && !IsNodeEmpty(m.AllNodesPair[i]);
+        if (!wanted) {
+            delete e;
+            e = nullptr;
+            continue;
+        }
+        if (!e) {
+            e = new QLineEdit(this);
+            e->setObjectName(QStringLiteral("SURF"));
+            e->setProperty("tag", i);
+            e->setMaxLength(length_surf_ID);
+            e->setAlignment(Qt::AlignCenter);
+            e->setValidator(new QIntValidator(0, 2147483647, e));
+            connect(e, &QLineEdit::textEdited, this, [this, i](const QString& t) { editChanged(i, t); });
+            e->show();
+        }
+        const QString text = QString::fromStdString(*m.AllNodesPairEdits[i]);
+        if (e->text() != text) e->setText(text);
+        e->setFont(font);
+        e->setToolTip(text + QStringLiteral(": ") + QString::fromStdString(GetSurfAliastViaSurfType(m.AllNodesPair[i].surfType)));
+        const QFontMetrics fm(font);
+        const QString pad = m_board.EditFontSize < 7 ? QStringLiteral("@@@@") : QStringLiteral("@@@");
+        e->setGeometry(m.AllNodesPair[i].editPos.X * G, m.AllNodesPair[i].editPos.Y * G,
+                       fm.horizontalAdvance(text + pad), fm.height() + 4);
+    }
+}
+
+// --- window --------------------------------------------------------------------------------------
+
+TZorora::TZorora(TZororaBoard& board, QWidget* parent) : QWidget(parent), m_board(board)
+{
+    setObjectName(QStringLiteral("Rirevi"));
+    setWindowTitle(QStringLiteral("Чертилка для зарисовки облика детали"));
+    setWindowFlag(Qt::WindowStaysOnTopHint);
+    setMinimumSize(500, 400);
+    resize(500, 401);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_panel = new TZororaPanel(board, this);
+    m_status = new QStatusBar(this);
+    m_status->setObjectName(QStringLiteral("ZororaStatusBar"));
+    auto* help = new QLabel(QStringLiteral("?"), m_panel);
+    help->setObjectName(QStringLiteral("lHelp"));
+    help->setToolTip(kHelpText);
+    help->move(m_panel->minimumWidth() - 16, 2);
+    layout->addWidget(m_panel, 1);
+    layout->addWidget(m_status);
+    connect(m_panel, &TZororaPanel::statusHintChanged, m_status, [this](const QString& t) { m_status->showMessage(t); });
+}
+
+void TZorora::RefreshSemantic()
+{
+    m_panel->syncEditFields();
+    m_panel->update();
+}
+
+void TZorora::keyPressEvent(QKeyEvent* e)
+{
+    const bool ctrl = e->modifiers().testFlag(Qt::ControlModifier);
+    bool handled = false;
+    switch (e->key()) {
+    case Qt::Key_Left: handled = m_board.FormKeyDown(ZororaArrow::left, ctrl); break;
+    case Qt::Key_Right: handled = m_board.FormKeyDown(ZororaArrow::right, ctrl); break;
+    case Qt::Key_Up: handled = m_board.FormKeyDown(ZororaArrow::up, ctrl); break;
+    case Qt::Key_Down: handled = m_board.FormKeyDown(ZororaArrow::down, ctrl); break;
+    case Qt::Key_Escape: showMinimized(); return;
+    default: QWidget::keyPressEvent(e); return;
+    }
+    if (handled) RefreshSemantic();
+}
+
+void TZorora::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    m_board.grid.ReCalcGridSize(width(), height() - m_status->sizeHint().height());
+    RefreshSemantic();
+}
+
+QImage RenderZororaPreview(TZororaPreview& preview, const std::string& fileName, int width, int height, bool* show)
+{
+    QImage img(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32);
+    img.fill(toQColor(clZororaColor));
+    const int n = preview.LoadZororaForPreview(width, height, fileName);
+    QPainter p(&img);
+    QtZororaCanvas c(p, toQColor(clZororaColor));
+    const int r = preview.DrawOnImagePreview(n, c, width, height);
+    if (show) *show = r >= 1;
+    return img;
+}
+
+}  // namespace tvl

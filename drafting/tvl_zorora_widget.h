@@ -1,0 +1,87 @@
+// drafting/tvl_zorora_widget.h: the drafting board window ("Чертилка") and the preview picture as
+// thin Qt widgets over the board logic: a QPainter canvas, the drawing panel that forwards mouse,
+// key and wheel events, and the number fields as line edits kept in step with the model.
+#pragma once
+
+#include "drafting/tvl_kulmanpreview.h"
+#include "drafting/tvl_zorora_board.h"
+#include "drafting/tvl_zorora_canvas.h"
+
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QStatusBar>
+#include <QWidget>
+
+#include <array>
+
+namespace tvl {
+
+QColor toQColor(TRgb c, QColor panel = QColor(192, 220, 192));
+
+/// Draws the canvas primitives with a QPainter.
+class QtZororaCanvas : public ZororaCanvas {
+public:
+    explicit QtZororaCanvas(QPainter& p, QColor panel = QColor(192, 220, 192)) : m_p(p), m_panel(panel) {}
+    void line(int x1, int y1, int x2, int y2, const TLineAttr& pen) override;
+    void fillRect(int left, int top, int right, int bottom, TRgb brush) override;
+    void frameRect(int left, int top, int right, int bottom, const TLineAttr& pen) override;
+    void text(int left, int top, int right, int bottom, const std::string& utf8, TRgb font, TRgb brush) override;
+
+private:
+    QPen pen(const TLineAttr& a) const;
+    QPainter& m_p;
+    QColor m_panel;
+};
+
+/// The drawing panel `pZorora`: paints the board and forwards the mouse to it.
+class TZororaPanel : public QWidget {
+    Q_OBJECT
+public:
+    TZororaPanel(TZororaBoard& board, QWidget* parent = nullptr);
+    /// Makes the line edits match the model's number fields (create, move, resize, free).
+    void syncEditFields();
+    QLineEdit* editField(int i) const { return m_edits.at(std::size_t(i)); }
+
+signals:
+    void popupRequested(QPoint globalPos);
+    void statusHintChanged(const QString& text);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    void editChanged(int i, const QString& text);
+    TZororaBoard& m_board;
+    std::array<QLineEdit*, maxNodesPairCount + 1> m_edits{};
+};
+
+/// The board window `Rirevi`.
+class TZorora : public QWidget {
+    Q_OBJECT
+public:
+    explicit TZorora(TZororaBoard& board, QWidget* parent = nullptr);
+    TZororaPanel* panel() const { return m_panel; }
+    /// Repaints the panel after the model changed from outside (`RefreshSemantic`).
+    void RefreshSemantic();
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    TZororaBoard& m_board;
+    TZororaPanel* m_panel;
+    QStatusBar* m_status;
+};
+
+/// The preview picture of a project file as an image (for the open dialog and the recent menu).
+QImage RenderZororaPreview(TZororaPreview& preview, const std::string& fileName, int width, int height, bool* show);
+
+}  // namespace tvl
