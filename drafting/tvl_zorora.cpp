@@ -443,7 +443,7 @@ void TZororaModel::pupExportSurfsOnlyClick()
         row[kulY2] = FloatToStrTVL(yShift - p.P2().Y * scale);
     }
     ZororaDataSize = maxNodesPairCount;
-    m_host.setRootsAndSurfListToSURFandTKR(false, true);
+    m_host.setRootsAndSurfListToSURFandTKR(false, true, {}, {});
 }
 
 bool TZororaModel::_setNodePairDispGrid(int i, char mark)

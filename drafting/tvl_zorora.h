@@ -144,8 +144,23 @@ public:
     virtual TContourSeqs contourDescriptions() = 0;
     /// The board's warning label (an empty text clears it).
     virtual void showBoardWarning(std::string_view text) = 0;
-    /// The main window fills its surfaces table from the board's export table.
-    virtual void setRootsAndSurfListToSURFandTKR(bool clearTable, bool surfsOnly) = 0;
+    /// The main window fills its surfaces (and, unless surfsOnly, drawing) table from the board's
+    /// export table; mainCTR and subCTRs are the contour lists of a build (empty for an export).
+    virtual void setRootsAndSurfListToSURFandTKR(bool clearTable, bool surfsOnly, const std::vector<int>& mainCTR,
+                                                 const std::vector<int>& subCTRs) = 0;
+    /// A question with Yes (6), No (7) and Cancel (2).
+    virtual int confirmation(std::string_view caption, std::string_view text) { (void)caption; (void)text; return 2; }
+    /// A Yes/No notice that closes itself after msec (counted as not Yes); 6 for Yes.
+    virtual int confirmationYesNoPopUp(std::string_view caption, std::string_view text, int msec)
+    {
+        (void)caption; (void)text; (void)msec;
+        return 2;
+    }
+    /// Writes a contour description (0 main, 1..4 sub-contours) into the options page.
+    virtual void setContourToParameters_Norlith_VX(int k, std::string_view text) { (void)k; (void)text; }
+    /// Stores the part's 3-D type option and clears the calculation's temporary files.
+    virtual void DownLoad_opt_DETAIL_3D_TYPE(bool rotation) { (void)rotation; }
+    virtual void ClearTIRVELOTmpFiles() {}
     /// Marks the project as edited (`setGRIDEDITFLAG_ON`).
     virtual void markProjectEdited() {}
 };

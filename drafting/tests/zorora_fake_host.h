@@ -35,7 +35,39 @@ struct RecordingZororaHost : ZororaHost {
     void closeMainWindow() override { mainWindowClosed = true; }
     TContourSeqs contourDescriptions() override { return seqs; }
     void showBoardWarning(std::string_view t) override { boardWarning = t; }
-    void setRootsAndSurfListToSURFandTKR(bool, bool) override { ++exports; }
+    std::deque<int> answers;  ///< confirmations; empty: Yes
+    std::vector<std::string> contours = std::vector<std::string>(5);
+    std::vector<int> mainList, subList;
+    bool lastReplace = false, lastSurfsOnly = false;
+    bool rotationOption = false;
+    void setRootsAndSurfListToSURFandTKR(bool clear, bool surfsOnly, const std::vector<int>& m,
+                                         const std::vector<int>& s) override
+    {
+        ++exports;
+        lastReplace = clear;
+        lastSurfsOnly = surfsOnly;
+        mainList = m;
+        subList = s;
+    }
+    int nextAnswer()
+    {
+        if (answers.empty()) return 6;
+        const int a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    int confirmation(std::string_view c, std::string_view t) override
+    {
+        messages.push_back({"question", std::string(c), std::string(t)});
+        return nextAnswer();
+    }
+    int confirmationYesNoPopUp(std::string_view c, std::string_view t, int) override
+    {
+        messages.push_back({"popup", std::string(c), std::string(t)});
+        return nextAnswer();
+    }
+    void setContourToParameters_Norlith_VX(int k, std::string_view t) override { contours.at(std::size_t(k)) = t; }
+    void DownLoad_opt_DETAIL_3D_TYPE(bool r) override { rotationOption = r; }
 };
 
 /// Puts a pair with its number field into slot i and marks its nodes.
