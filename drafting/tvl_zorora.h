@@ -161,6 +161,11 @@ public:
     /// Stores the part's 3-D type option and clears the calculation's temporary files.
     virtual void DownLoad_opt_DETAIL_3D_TYPE(bool rotation) { (void)rotation; }
     virtual void ClearTIRVELOTmpFiles() {}
+    /// The blank-surface list of the main window (`EzagSURFACES`), and writing it back.
+    virtual std::string zagSurfacesText() { return {}; }
+    virtual void setZagSurfacesText(std::string_view text) { (void)text; }
+    /// The main window's radio group of the blank plan (`RGPLAN_USETTRZAG`): 1 with a blank, else 0.
+    virtual void setPlanUseZag(int itemIndex) { (void)itemIndex; }
     /// Marks the project as edited (`setGRIDEDITFLAG_ON`).
     virtual void markProjectEdited() {}
 };

@@ -68,6 +68,9 @@ struct RecordingZororaHost : ZororaHost {
     }
     void setContourToParameters_Norlith_VX(int k, std::string_view t) override { contours.at(std::size_t(k)) = t; }
     void DownLoad_opt_DETAIL_3D_TYPE(bool r) override { rotationOption = r; }
+    std::string zagText;
+    std::string zagSurfacesText() override { return zagText; }
+    void setZagSurfacesText(std::string_view t) override { zagText = t; }
 };
 
 /// Puts a pair with its number field into slot i and marks its nodes.
