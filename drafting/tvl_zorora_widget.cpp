@@ -156,6 +156,12 @@ void TZororaPanel::syncEditFields()
         }
         if (!e) {
             e = new QLineEdit(this);
+            e->installEventFilter(this);
+            e->setContextMenuPolicy(Qt::NoContextMenu);
+            connect(e, &QLineEdit::returnPressed, this, [this] {
+                m_board.highlighted = 0;
+                update();
+            });
             e->setObjectName(QStringLiteral("SURF"));
             e->setProperty("tag", i);
             e->setMaxLength(length_surf_ID);
@@ -167,6 +173,7 @@ void TZororaPanel::syncEditFields()
         const QString text = QString::fromStdString(*m.AllNodesPairEdits[i]);
         if (e->text() != text) e->setText(text);
         e->setFont(font);
+        colourField(i);
         e->setToolTip(text + QStringLiteral(": ") + QString::fromStdString(GetSurfAliastViaSurfType(m.AllNodesPair[i].surfType)));
         const QFontMetrics fm(font);
         const QString pad = m_board.EditFontSize < 7 ? QStringLiteral("@@@@") : QStringLiteral("@@@");
@@ -175,9 +182,63 @@ void TZororaPanel::syncEditFields()
     }
 }
 
+void TZororaPanel::colourField(int i)
+{
+    QLineEdit* e = m_edits[std::size_t(i)];
+    const std::string text = m_board.model().AllNodesPairEdits[i].value_or(std::string());
+    QPalette pal = e->palette();
+    const QColor base = QLineEdit().palette().color(QPalette::Base);
+    switch (SurfIDColourClass(text)) {
+    case crOK: {
+        const bool zag = m_commands && m_commands->_IsInZAGset(text) > 0;
+        pal.setColor(QPalette::Base, zag ? QColor(192, 192, 192) : base);
+        break;
+    }
+    case crWarning: pal.setColor(QPalette::Base, QColor(255, 255, 0)); break;
+    case crSpecial: pal.setColor(QPalette::Base, QColor(0, 255, 255)); break;
+    case crError: pal.setColor(QPalette::Base, QColor(255, 0, 0)); break;
+    default: break;
+    }
+    e->setPalette(pal);
+}
+
+bool TZororaPanel::eventFilter(QObject* o, QEvent* ev)
+{
+    auto* e = qobject_cast<QLineEdit*>(o);
+    const int i = e ? e->property("tag").toInt() : 0;
+    if (i < 1) return QWidget::eventFilter(o, ev);
+    if (ev->type() == QEvent::MouseButtonPress) {
+        auto* me = static_cast<QMouseEvent*>(ev);
+        if (me->button() == Qt::RightButton) {
+            emit fieldPopupRequested(i, me->globalPosition().toPoint());
+            return true;
+        }
+        if (me->button() == Qt::LeftButton && me->modifiers().testFlag(Qt::ShiftModifier) && m_commands) {
+            m_commands->pupZagSurfON_OFFClick(i);
+            m_board.model().host().setPlanUseZag(m_commands->stateZagSurfON_OFF ? 1 : 0);
+            syncEditFields();
+            return false;
+        }
+        m_board.highlighted = i;
+        update();
+    } else if (ev->type() == QEvent::KeyPress) {
+        auto* ke = static_cast<QKeyEvent*>(ev);
+        if (ke->key() == Qt::Key_Delete && ke->modifiers().testFlag(Qt::ControlModifier)) {
+            m_board.pupDeleteNodesLinkClick(i);
+            QMetaObject::invokeMethod(this, [this] {
+                syncEditFields();
+                update();
+            }, Qt::QueuedConnection);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(o, ev);
+}
+
 // --- window --------------------------------------------------------------------------------------
 
-TZorora::TZorora(TZororaBoard& board, QWidget* parent) : QWidget(parent), m_board(board)
+TZorora::TZorora(TZororaBoard& board, TZororaContourBuilder& builder, TZororaCommands& commands, QWidget* parent)
+    : QWidget(parent), m_board(board), m_builder(builder), m_commands(commands)
 {
     setObjectName(QStringLiteral("Rirevi"));
     setWindowTitle(QStringLiteral("Чертилка для зарисовки облика детали"));
@@ -197,6 +258,97 @@ TZorora::TZorora(TZororaBoard& board, QWidget* parent) : QWidget(parent), m_boar
     layout->addWidget(m_panel, 1);
     layout->addWidget(m_status);
     connect(m_panel, &TZororaPanel::statusHintChanged, m_status, [this](const QString& t) { m_status->showMessage(t); });
+    m_panel->setCommands(&commands);
+    m_builder.markFaulty = [this](const TNodesLink& p) { m_board.DrawOneNodesLinkERROR(p); };
+    buildMenu();
+    connect(m_panel, &TZororaPanel::popupRequested, this, [this](QPoint at) {
+        preparePopup(0);
+        m_menu->exec(at);
+    });
+    connect(m_panel, &TZororaPanel::fieldPopupRequested, this, [this](int i, QPoint at) {
+        preparePopup(i);
+        m_menu->exec(at);
+    });
+}
+
+void TZorora::buildMenu()
+{
+    m_menu = new QMenu(this);
+    m_menu->setObjectName(QStringLiteral("ZororaPopupMenu"));
+    const char* captions[15] = {"&Удалить поверхность (связь)",
+                                "&Задать поверхность как Нормальная",
+                                "Задать поверхность как &ОСЬ",
+                                "Задать как НИЗ  плоской детали",
+                                "Задать поверхность как &ЦЕМЕНТАЦИЯ",
+                                "Задать поверхность как &ПОКРЫТИЕ",
+                                "Задать поверхность как &часть Конуса",
+                                "ЗАГОТОВКА вкл/выкл",
+                                "Проверка уникальности номеров",
+                                "Сформировать &модель размерного каркаса",
+                                "Обновить модель размерного каркаса",
+                                "Экспортировать только поверхности",
+                                "Сортировка: По возрастанию номеров поверхн.",
+                                "&Очистить чертилку",
+                                "Конфигурация Duvavora"};
+    for (int k = 0; k < 15; ++k) m_items[std::size_t(k)] = m_menu->addAction(QString::fromUtf8(captions[k]));
+    m_items[0]->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    m_items[0]->setShortcutContext(Qt::WidgetShortcut);
+    const int kinds[6] = {surfType_NORMAL, surfType_AXE, surfType_PSEUDO_AXE_FLAT_BOTTOM, surfType_XTO, surfType_COAT,
+                          surfType_CONESIDE};
+    for (int k = 1; k <= 6; ++k) m_items[std::size_t(k)]->setCheckable(true);
+    auto refresh = [this] {
+        m_panel->syncEditFields();
+        m_panel->update();
+    };
+    connect(m_items[0], &QAction::triggered, this, [this, refresh] {
+        m_board.pupDeleteNodesLinkClick(m_popupField);
+        refresh();
+    });
+    for (int k = 1; k <= 6; ++k)
+        connect(m_items[std::size_t(k)], &QAction::triggered, this, [this, refresh, kind = kinds[k - 1]] {
+            m_board.SetSurfAsDefinedType(m_popupField, kind);
+            refresh();
+        });
+    connect(m_items[7], &QAction::triggered, this, [this, refresh] {
+        m_commands.pupZagSurfON_OFFClick(m_popupField);
+        refresh();
+    });
+    connect(m_items[8], &QAction::triggered, this, [this, refresh] {
+        Check_Surf_ID_Unic(m_board.model(), true);
+        refresh();
+    });
+    connect(m_items[9], &QAction::triggered, this, [this, refresh] {
+        m_builder.SHELL_pupMakeContourClick();
+        refresh();
+    });
+    connect(m_items[10], &QAction::triggered, this, [this, refresh] {
+        m_builder.pupMakeContourClick(kAddChangesContourTag);
+        refresh();
+    });
+    connect(m_items[11], &QAction::triggered, this, [this] { m_board.model().pupExportSurfsOnlyClick(); });
+    connect(m_items[12], &QAction::triggered, this, [this, refresh] {
+        m_items[12]->setText(QString::fromStdString(m_commands.pupSortModeClick()));
+        refresh();
+    });
+    connect(m_items[13], &QAction::triggered, this, [this, refresh] {
+        m_commands.pupClearAllClick();
+        refresh();
+    });
+    m_items[14]->setEnabled(false);  // the configuration panel is not part of this window yet
+}
+
+void TZorora::preparePopup(int i)
+{
+    m_popupField = i;
+    const int kinds[6] = {surfType_NORMAL, surfType_AXE, surfType_PSEUDO_AXE_FLAT_BOTTOM, surfType_XTO, surfType_COAT,
+                          surfType_CONESIDE};
+    for (int k = 0; k <= 7; ++k) m_items[std::size_t(k)]->setEnabled(i > 0);
+    for (int k = 1; k <= 6; ++k)
+        m_items[std::size_t(k)]->setChecked(i > 0 && m_board.model().AllNodesPair[i].surfType == kinds[k - 1]);
+    m_items[7]->setText(QStringLiteral("ЗАГОТОВКА вкл/выкл"));
+    if (i > 0 && m_board.model().AllNodesPairEdits[i])
+        m_items[7]->setText(QString::fromStdString(m_commands.zagItemCaption(*m_board.model().AllNodesPairEdits[i])));
+    m_items[12]->setText(QString::fromStdString(m_board.model().sortModeCaption()));
 }
 
 void TZorora::RefreshSemantic()

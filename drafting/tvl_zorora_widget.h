@@ -4,12 +4,15 @@
 #pragma once
 
 #include "drafting/tvl_kulmanpreview.h"
+#include "drafting/tvl_zorora_build.h"
+#include "drafting/tvl_zorora_commands.h"
 #include "drafting/tvl_zorora_board.h"
 #include "drafting/tvl_zorora_canvas.h"
 
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QStatusBar>
 #include <QWidget>
@@ -44,8 +47,13 @@ public:
     void syncEditFields();
     QLineEdit* editField(int i) const { return m_edits.at(std::size_t(i)); }
 
+    /// The blank list used for the field colours (may be null).
+    void setCommands(TZororaCommands* c) { m_commands = c; }
+
 signals:
     void popupRequested(QPoint globalPos);
+    /// A number field asked for the menu (right button) for pair i.
+    void fieldPopupRequested(int i, QPoint globalPos);
     void statusHintChanged(const QString& text);
 
 protected:
@@ -55,10 +63,13 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
     void wheelEvent(QWheelEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     void editChanged(int i, const QString& text);
+    void colourField(int i);
     TZororaBoard& m_board;
+    TZororaCommands* m_commands = nullptr;
     std::array<QLineEdit*, maxNodesPairCount + 1> m_edits{};
 };
 
@@ -66,8 +77,12 @@ private:
 class TZorora : public QWidget {
     Q_OBJECT
 public:
-    explicit TZorora(TZororaBoard& board, QWidget* parent = nullptr);
+    TZorora(TZororaBoard& board, TZororaContourBuilder& builder, TZororaCommands& commands, QWidget* parent = nullptr);
     TZororaPanel* panel() const { return m_panel; }
+    /// The board menu `ZororaPopupMenu`; items 0..7 act on the field it was opened for.
+    QMenu* popupMenu() const { return m_menu; }
+    /// Opens the menu for pair i (0: the board itself, items 0..7 disabled).
+    void preparePopup(int i);
     /// Repaints the panel after the model changed from outside (`RefreshSemantic`).
     void RefreshSemantic();
 
@@ -76,9 +91,15 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    void buildMenu();
     TZororaBoard& m_board;
+    TZororaContourBuilder& m_builder;
+    TZororaCommands& m_commands;
     TZororaPanel* m_panel;
     QStatusBar* m_status;
+    QMenu* m_menu = nullptr;
+    std::array<QAction*, 15> m_items{};
+    int m_popupField = 0;
 };
 
 /// The preview picture of a project file as an image (for the open dialog and the recent menu).

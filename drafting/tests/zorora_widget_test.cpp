@@ -32,8 +32,11 @@ TEST(ZororaWidget, PaintsTheSketchAndDrawsWithTheMouse)
     RecordingZororaHost host;
     TZororaModel model(host);
     TZororaBoard board(model);
+    TZororaContourBuilder builder(model);
+    TZororaCtrSet set(model);
+    TZororaCommands commands(model, set);
     addPair(model, 1, {10, 10}, {40, 10}, "1");
-    TZorora w(board);
+    TZorora w(board, builder, commands);
     w.resize(1000, 720);
     w.show();
     QApplication::processEvents();
@@ -63,6 +66,22 @@ TEST(ZororaWidget, PaintsTheSketchAndDrawsWithTheMouse)
     // Typing in a number field changes the model.
     QTest::keyClicks(w.panel()->editField(2), "5");
     EXPECT_EQ(model.AllNodesPairEdits[2], "25");
+
+    // The menu for a field checks its kind; setting the axis kind changes the pair.
+    w.preparePopup(2);
+    const auto actions = w.popupMenu()->actions();
+    ASSERT_EQ(actions.size(), 15);
+    EXPECT_TRUE(actions[1]->isChecked());
+    actions[2]->trigger();
+    EXPECT_EQ(model.AllNodesPair[2].surfType, surfType_AXE);
+    w.preparePopup(0);
+    EXPECT_FALSE(actions[0]->isEnabled());
+    // Ctrl+Del in a number field deletes its surface; the nodes stay.
+    QTest::keyClick(w.panel()->editField(2), Qt::Key_Delete, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_TRUE(IsNodeEmpty(model.AllNodesPair[2]));
+    EXPECT_EQ(w.panel()->editField(2), nullptr);
+    EXPECT_EQ(model.DispGrid[40][30], cSTAR);
 }
 
 TEST(ZororaWidget, PreviewPictureOfAProjectFile)
