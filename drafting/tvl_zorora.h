@@ -103,6 +103,9 @@ std::string GetSurfAliastViaSurfType(int kind);
 /// How a segment of `kind` is drawn on the board, and in the previews.
 TLineAttr GetLineAttrViaSurfType(int kind);
 TLineAttr GetLineAttrViaSurfTypePreview(int kind);
+inline int GetLineWidthViaSurfTypePreview(int kind) { return GetLineAttrViaSurfTypePreview(kind).width; }
+inline TLineStyle GetLineStyleViaSurfTypePreview(int kind) { return GetLineAttrViaSurfTypePreview(kind).style; }
+inline TRgb GetLineColorViaSurfTypePreview(int kind) { return GetLineAttrViaSurfTypePreview(kind).colour; }
 
 inline bool IsAXE_or_FLAT_BOTTOM(int kind) { return kind == surfType_AXE || kind == surfType_PSEUDO_AXE_FLAT_BOTTOM; }
 inline bool IsAXE_ONLY(int kind) { return kind == surfType_AXE; }

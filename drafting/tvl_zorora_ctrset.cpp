@@ -108,20 +108,25 @@ bool TZororaCtrSet::Prepare_NormalizeCTRviaMinZORORAcell()
         _ctrArr[k] = 0;
     }
     inodeAdd = kept;
+    Prepare_NormalizeCTRviaZORORAxyScales();
+    for (int k = 1; k <= kept; ++k) {
+        const T2FloatPoints& l = LoadedMainContourList[k - 1];
+        m_model.AllNodesPair[k].P = {TGridPoint{GetTransZororaCoordX(l.p1.x), GetTransZororaCoordY(l.p1.y)},
+                                     TGridPoint{GetTransZororaCoordX(l.p2.x), GetTransZororaCoordY(l.p2.y)}};
+    }
+    arrTemporarySurf.clear();
+    return true;
+}
+
+void TZororaCtrSet::Prepare_NormalizeCTRviaZORORAxyScales()
+{
     float xmax = 0, ymax = 0;
-    for (int k = 0; k < kept; ++k) {
-        const T2FloatPoints& l = LoadedMainContourList[k];
+    for (int k = 0; k < inodeAdd; ++k) {
+        const T2FloatPoints& l = LoadedMainContourList[std::size_t(k)];
         xmax = std::max({xmax, l.p1.x, l.p2.x});
         ymax = std::max({ymax, l.p1.y, l.p2.y});
     }
     setFrameCTRlineToZororaSet(xmax, ymax, false);
-    for (int k = 1; k <= kept; ++k) {
-        const T2FloatPoints& l = LoadedMainContourList[k - 1];
-        m_model.AllNodesPair[k].P = {TGridPoint{roundEven(l.p1.x), roundEven(l.p1.y)},
-                                     TGridPoint{roundEven(l.p2.x), roundEven(l.p2.y)}};
-    }
-    arrTemporarySurf.clear();
-    return true;
 }
 
 bool TZororaCtrSet::fail()

@@ -6,6 +6,7 @@
 #include "drafting/tvl_normalizectr.h"
 #include "drafting/tvl_zorora.h"
 
+#include <cmath>
 #include <functional>
 #include <string_view>
 
@@ -51,6 +52,12 @@ public:
     std::array<int, maxNodesPairCount + 1> _surfArr{};
     std::array<int, maxNodesPairCount + 1> _ctrArr{};
     std::vector<int> arrTemporarySurf;
+    int arrTemporarySurfSize() const { return static_cast<int>(arrTemporarySurf.size()); }
+    /// Grid coordinates of a set's point: rounded, halves to the even neighbour.
+    static int GetTransZororaCoordX(float x) { return static_cast<int>(std::nearbyint(x)); }
+    static int GetTransZororaCoordY(float y) { return static_cast<int>(std::nearbyint(y)); }
+    /// The frame of the kept lines: their largest x and y.
+    void Prepare_NormalizeCTRviaZORORAxyScales();
     int xmaxAdd = 0, ymaxAdd = 0;
 
 private:
