@@ -364,6 +364,89 @@ void TZororaBoard::pZororaMouseUp(ZororaButton b, ZororaKeys k, int X, int Y)
     finishRelease();
 }
 
+void TZororaBoard::MoveSegments(int i, int dx, int dy)
+{
+    using C = TNodesPairContactType90;
+    if (i < 1 || i > maxNodesPairCount || IsNodeEmpty(m_model.AllNodesPair[i])) return;
+    TNodesLink& pi = m_model.AllNodesPair[i];
+    TNodesLink ordered = pi;
+    if (ordered.P2().X < ordered.P1().X || (ordered.P2().X == ordered.P1().X && ordered.P2().Y < ordered.P1().Y))
+        std::swap(ordered.P[0], ordered.P[1]);
+    constexpr int kMaxContacts = 20;
+    std::vector<TGridPoint*> arrPPP;
+    bool haveNext = false, havePrev = false;
+    for (int j = 1; j <= maxNodesPairCount && static_cast<int>(arrPPP.size()) < kMaxContacts; ++j) {
+        if (j == i || IsNodeEmpty(m_model.AllNodesPair[j])) continue;
+        TNodesLink& pj = m_model.AllNodesPair[j];
+        const C c = GetNodesPairContactType90(pi, pj, true);
+        auto touchingEnd = [&]() -> TGridPoint* {
+            return (pj.P1() == ordered.P1() || pj.P1() == ordered.P2()) ? &pj.P[0] : &pj.P[1];
+        };
+        if (c == C::npctABBC || c == C::npctABCB) {
+            if (!haveNext) arrPPP.push_back(touchingEnd());
+            haveNext = true;
+        } else if (c == C::npctBABC || c == C::npctBACB) {
+            if (!havePrev) arrPPP.push_back(touchingEnd());
+            havePrev = true;
+        } else if (c == C::npctTtype12 || c == C::npctTtype21) {
+            const bool horizontal = ordered.P1().Y == ordered.P2().Y;
+            for (TGridPoint& e : pj.P) {
+                const bool inside = horizontal ? (e.Y == ordered.P1().Y && ordered.P1().X < e.X && e.X < ordered.P2().X)
+                                               : (e.X == ordered.P1().X && std::min(ordered.P1().Y, ordered.P2().Y) < e.Y &&
+                                                  e.Y < std::max(ordered.P1().Y, ordered.P2().Y));
+                if (inside) {
+                    arrPPP.push_back(&e);
+                    break;
+                }
+            }
+        }
+    }
+    const int dir = GetIntNodesDir(pi);
+    if (dir < 0) return;
+    const int d = dir == 0 ? grid.GetAdr(dx) : grid.GetAdr(dy);
+    auto shift = [&](TGridPoint& q) {
+        SetBoxOnOffViaMouseCoord(q.X, q.Y, false);
+        (dir == 0 ? q.X : q.Y) += d;
+    };
+    for (TGridPoint& e : pi.P) shift(e);
+    for (TGridPoint* q : arrPPP) {
+        shift(*q);
+        SetBoxOnOffViaMouseCoord(q->X, q->Y, true);
+    }
+    for (TGridPoint& e : pi.P) SetBoxOnOffViaMouseCoord(e.X, e.Y, true);
+}
+
+bool TZororaBoard::EditMouseDown(ZororaButton b, ZororaKeys k, int fieldLeft, int fieldTop, int mouseX, int mouseY)
+{
+    if (b == ZororaButton::left && k.ctrl) {
+        EditTemplateMouseFlag = true;
+        Xe0 = fieldLeft;
+        Ye0 = fieldTop;
+        X0 = mouseX;
+        Y0 = mouseY;
+        return false;
+    }
+    EditTemplateMouseFlag = false;
+    return k.shift;
+}
+
+std::optional<std::pair<int, int>> TZororaBoard::EditMouseMove(ZororaKeys k, int fieldLeft, int fieldTop, int mouseX,
+                                                               int mouseY)
+{
+    if (!EditTemplateMouseFlag || !k.ctrl) return std::nullopt;
+    int x = fieldLeft + mouseX - X0, y = fieldTop + mouseY - Y0;
+    grid.CheckAndSetBounds(x, y);
+    return std::make_pair(grid.GetAdr(x) * grid.GridCellSize, grid.GetAdr(y) * grid.GridCellSize);
+}
+
+void TZororaBoard::EditMouseUp(int i, ZororaKeys k, int fieldLeft, int fieldTop)
+{
+    if (i < 1 || i > maxNodesPairCount) return;
+    m_model.AllNodesPair[i].editPos = {grid.GetAdr(fieldLeft), grid.GetAdr(fieldTop)};
+    EditTemplateMouseFlag = false;
+    if (k.ctrl && k.shift) MoveSegments(i, fieldLeft - Xe0, fieldTop - Ye0);
+}
+
 void TZororaBoard::pupDeleteNodesLinkClick(int inode)
 {
     if (inode < 1 || inode > maxNodesPairCount) return;

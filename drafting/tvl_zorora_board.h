@@ -84,6 +84,18 @@ public:
     void pZororaMouseMove(ZororaKeys k, int X, int Y);
     void pZororaMouseUp(ZororaButton b, ZororaKeys k, int X, int Y);
 
+    // --- number fields: dragging a field, and its segment with Ctrl+Shift ----------------------------
+    /// Moves pair i across its direction by the pixel offset, with the ends of the pairs touching it.
+    void MoveSegments(int i, int dx, int dy);
+    /// Mouse down on the field of pair i; true when Shift asks to toggle the pair's blank membership.
+    bool EditMouseDown(ZororaButton b, ZororaKeys k, int fieldLeft, int fieldTop, int mouseX, int mouseY);
+    /// Mouse move (mouse inside the field); the field's new top-left pixel while a Ctrl drag runs.
+    std::optional<std::pair<int, int>> EditMouseMove(ZororaKeys k, int fieldLeft, int fieldTop, int mouseX, int mouseY);
+    /// Mouse up: the field's node becomes the pair's number position; Ctrl+Shift moves the segment.
+    void EditMouseUp(int i, ZororaKeys k, int fieldLeft, int fieldTop);
+    bool EditTemplateMouseFlag = false;
+    int X0 = 0, Y0 = 0, Xe0 = 0, Ye0 = 0;
+
     // --- field commands ----------------------------------------------------------------------------
     void pupDeleteNodesLinkClick(int inode);
     void SetSurfAsDefinedType(int inode, int surfDefinedType);

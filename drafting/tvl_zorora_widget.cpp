@@ -213,7 +213,9 @@ bool TZororaPanel::eventFilter(QObject* o, QEvent* ev)
             emit fieldPopupRequested(i, me->globalPosition().toPoint());
             return true;
         }
-        if (me->button() == Qt::LeftButton && me->modifiers().testFlag(Qt::ShiftModifier) && m_commands) {
+        const QPoint at = me->position().toPoint();
+        if (m_board.EditMouseDown(buttonOf(me->button()), keysOf(me->modifiers()), e->x(), e->y(), at.x(), at.y()) &&
+            m_commands) {
             m_commands->pupZagSurfON_OFFClick(i);
             m_board.model().host().setPlanUseZag(m_commands->stateZagSurfON_OFF ? 1 : 0);
             syncEditFields();
@@ -221,6 +223,22 @@ bool TZororaPanel::eventFilter(QObject* o, QEvent* ev)
         }
         m_board.highlighted = i;
         update();
+        if (m_board.EditTemplateMouseFlag) return true;  // a Ctrl drag of the field begins
+    } else if (ev->type() == QEvent::MouseMove) {
+        auto* me = static_cast<QMouseEvent*>(ev);
+        const QPoint at = me->position().toPoint();
+        if (const auto to = m_board.EditMouseMove(keysOf(me->modifiers()), e->x(), e->y(), at.x(), at.y())) {
+            e->move(to->first, to->second);
+            return true;
+        }
+    } else if (ev->type() == QEvent::MouseButtonRelease) {
+        auto* me = static_cast<QMouseEvent*>(ev);
+        if (m_board.EditTemplateMouseFlag) {
+            m_board.EditMouseUp(i, keysOf(me->modifiers()), e->x(), e->y());
+            syncEditFields();
+            update();
+            return true;
+        }
     } else if (ev->type() == QEvent::KeyPress) {
         auto* ke = static_cast<QKeyEvent*>(ev);
         if (ke->key() == Qt::Key_Delete && ke->modifiers().testFlag(Qt::ControlModifier)) {

@@ -176,3 +176,37 @@ TEST_F(BoardFixture, DragWithoutModifiersIsCancelled)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BoardFixture, CtrlShiftFieldDragMovesTheSegmentWithItsContacts)
+{
+    addPair(model, 1, {10, 50}, {10, 30}, "1");
+    addPair(model, 2, {10, 30}, {40, 30}, "2", surfType_NORMAL, {20, 28});
+    addPair(model, 3, {40, 30}, {40, 50}, "3");
+    addPair(model, 4, {25, 30}, {25, 10}, "4");  // stands on surface 2
+    const ZororaKeys cs{true, true, false};
+    EXPECT_FALSE(board.EditMouseDown(ZororaButton::left, cs, px(20), px(28), 3, 4));
+    const auto to = board.EditMouseMove(cs, px(20), px(28), 3 + 14, 4 - 25);
+    ASSERT_TRUE(to);
+    EXPECT_EQ(*to, std::make_pair(px(21), px(25)));
+    board.EditMouseUp(2, cs, to->first, to->second);
+    EXPECT_EQ(model.AllNodesPair[2].editPos, (TGridPoint{21, 25}));
+    // A horizontal segment moves by the vertical part of the drag only.
+    EXPECT_EQ(model.AllNodesPair[2].P, (std::array<TGridPoint, 2>{TGridPoint{10, 27}, TGridPoint{40, 27}}));
+    EXPECT_EQ(model.AllNodesPair[1].P2(), (TGridPoint{10, 27}));
+    EXPECT_EQ(model.AllNodesPair[3].P1(), (TGridPoint{40, 27}));
+    EXPECT_EQ(model.AllNodesPair[4].P1(), (TGridPoint{25, 27}));
+    EXPECT_EQ(model.AllNodesPair[1].P1(), (TGridPoint{10, 50}));
+    EXPECT_EQ(model.DispGrid[10][27], cSTAR);
+    EXPECT_EQ(model.DispGrid[10][30], cNULL);
+}
+
+TEST_F(BoardFixture, ShiftClickOnAFieldAsksForTheBlankToggle)
+{
+    EXPECT_TRUE(board.EditMouseDown(ZororaButton::left, {false, true, false}, 0, 0, 1, 1));
+    EXPECT_FALSE(board.EditTemplateMouseFlag);
+    EXPECT_FALSE(board.EditMouseMove({true, false, false}, 0, 0, 5, 5));
+}
+
+}  // namespace
