@@ -140,6 +140,7 @@ public:
     virtual void error(std::string_view caption, std::string_view text) = 0;
     /// A message with OK and Cancel; true for OK.
     virtual bool okCancel(std::string_view caption, std::string_view text) = 0;
+    virtual void information(std::string_view caption, std::string_view text) { (void)caption; (void)text; }
     /// The platform's plain message box with one OK button.
     virtual void plainMessage(std::string_view caption, std::string_view text) = 0;
     /// Ends the program by closing the main window.

@@ -235,6 +235,7 @@ int TZororaBoard::pZororaMouseWheel(int delta)
 TZororaBoard::PressResult TZororaBoard::pZororaMouseDown(ZororaButton b, ZororaKeys k, int X, int Y)
 {
     PressResult r;
+    ctrlKEYstatus = k.ctrl;
     drawAuxLineMode = TdrawAuxLineMode::noAuxLine;
     grid.CheckAndSetBounds(X, Y);
     IsDown = true;

@@ -108,6 +108,7 @@ public:
     } MouseRect;
     TdrawAuxLineMode drawAuxLineMode = TdrawAuxLineMode::noAuxLine;
     int currSurfID = kNoFieldSurfID;
+    bool ctrlKEYstatus = false;  ///< Ctrl was held at the last press on the panel
     int iDiagNode1 = 0, iDiagNode2 = 0;
     int xFirstNodeRound = 0, yFirstNodeRound = 0;
 

@@ -18,6 +18,10 @@ bool TZororaMessageHost::okCancel(std::string_view c, std::string_view t)
 {
     return m_messages.ShowTIRVELO_ConfirmationYesNo(q(c), q(t)) == mr::Yes;
 }
+void TZororaMessageHost::information(std::string_view c, std::string_view t)
+{
+    m_messages.ShowTIRVELO_Information(q(c), q(t));
+}
 void TZororaMessageHost::plainMessage(std::string_view c, std::string_view t) { m_messages.TNVX_ErrorMessage(q(c), q(t)); }
 
 void TZororaMessageHost::closeMainWindow()

@@ -29,6 +29,7 @@ public:
     void warning(std::string_view caption, std::string_view text) override;
     void error(std::string_view caption, std::string_view text) override;
     bool okCancel(std::string_view caption, std::string_view text) override;
+    void information(std::string_view caption, std::string_view text) override;
     void plainMessage(std::string_view caption, std::string_view text) override;
     void closeMainWindow() override;
     TContourSeqs contourDescriptions() override;

@@ -5,6 +5,10 @@
 #include <QIntValidator>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QSpinBox>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -120,6 +124,7 @@ void TZororaPanel::mouseReleaseEvent(QMouseEvent* e)
                            e->position().toPoint().y());
     syncEditFields();
     update();
+    emit panelPressed();  // a click: after the press has noted whether Ctrl was held
 }
 
 void TZororaPanel::wheelEvent(QWheelEvent* e)
@@ -269,10 +274,58 @@ TZorora::TZorora(TZororaBoard& board, TZororaContourBuilder& builder, TZororaCom
     m_panel = new TZororaPanel(board, this);
     m_status = new QStatusBar(this);
     m_status->setObjectName(QStringLiteral("ZororaStatusBar"));
-    auto* help = new QLabel(QStringLiteral("?"), m_panel);
+    auto* help = new QLabel(QStringLiteral("<b>?</b>"), m_panel);
     help->setObjectName(QStringLiteral("lHelp"));
     help->setToolTip(kHelpText);
     help->move(m_panel->minimumWidth() - 16, 2);
+    help->installEventFilter(this);
+    m_warn = new QLabel(QStringLiteral("??"), m_panel);
+    m_warn->setObjectName(QStringLiteral("lWarnings"));
+    m_warn->setToolTip(QStringLiteral("Заметки"));
+    m_warn->setAutoFillBackground(true);
+    m_warn->move(m_panel->minimumWidth() - 24, m_panel->minimumHeight() - 20);
+
+    m_config = new QWidget(m_panel);
+    m_config->setObjectName(QStringLiteral("pZororaConfig"));
+    m_config->setAutoFillBackground(true);
+    auto* form = new QFormLayout(m_config);
+    auto* title = new QLabel(QStringLiteral("<b><font color=green>Конфигурация Duvavora</font></b>"), m_config);
+    form->addRow(title);
+    auto* step = new QSpinBox(m_config);
+    step->setObjectName(QStringLiteral("SEsurfIDstep"));
+    step->setRange(kSurfIDstepMin, kSurfIDstepMax);
+    step->setToolTip(QStringLiteral("Шаг автоматического приращения номеров поверхностей при отрисовке облика Детали"));
+    form->addRow(QStringLiteral("Шаг приращения номеров поверхностей"), step);
+    auto* scale = new QDoubleSpinBox(m_config);
+    scale->setObjectName(QStringLiteral("FSEkulmanScale"));
+    scale->setRange(kZororaScaleMin, kZororaScaleMax);
+    scale->setSingleStep(0.1);
+    scale->setDecimals(1);
+    scale->setToolTip(QStringLiteral("Коэффициент масштабирования при переносе контурной модели из \"Duvavora\" в таблицу \"Чертеж\""));
+    form->addRow(QStringLiteral("Коэффициент масштабирования"), scale);
+    auto* link = new QCheckBox(QStringLiteral("Автоматическая связь с <Плато Норлит ВХ>"), m_config);
+    link->setObjectName(QStringLiteral("CBautoLinkPlatoNVX"));
+    auto* stretch = new QCheckBox(QStringLiteral("Изменение пропорций контура по размеру Duvavora"), m_config);
+    stretch->setObjectName(QStringLiteral("CBStretchZORORA"));
+    auto* gap = new QCheckBox(QStringLiteral("Подбор горизонтальной полосы разрыва Duvavora"), m_config);
+    gap->setObjectName(QStringLiteral("CBTryFindGapBandHorizontalZORORA"));
+    form->addRow(link);
+    form->addRow(stretch);
+    form->addRow(gap);
+    m_config->hide();
+    connect(step, &QSpinBox::valueChanged, this, [this](int v) { m_cfg.SEsurfIDstep = v; });
+    connect(scale, &QDoubleSpinBox::valueChanged, this, [this](double v) {
+        m_cfg.FSEkulmanScale = v;
+        m_board.model().ZororaScale = v;
+    });
+    connect(link, &QCheckBox::toggled, this, [this, stretch, gap](bool on) {
+        m_cfg.CBautoLinkPlatoNVX = on;
+        stretch->setEnabled(on);
+        gap->setEnabled(on);
+    });
+    connect(stretch, &QCheckBox::toggled, this, [this](bool on) { m_cfg.CBStretchZORORA = on; });
+    connect(gap, &QCheckBox::toggled, this, [this](bool on) { m_cfg.CBTryFindGapBandHorizontalZORORA = on; });
+    link->setChecked(m_cfg.CBautoLinkPlatoNVX);
     layout->addWidget(m_panel, 1);
     layout->addWidget(m_status);
     connect(m_panel, &TZororaPanel::statusHintChanged, m_status, [this](const QString& t) { m_status->showMessage(t); });
@@ -352,7 +405,82 @@ void TZorora::buildMenu()
         m_commands.pupClearAllClick();
         refresh();
     });
-    m_items[14]->setEnabled(false);  // the configuration panel is not part of this window yet
+    connect(m_items[14], &QAction::triggered, this, [this] { pupZororaConfigClick(); });
+    connect(m_panel, &TZororaPanel::panelPressed, this, [this] {
+        if (m_config->isVisible()) pZororaConfigClose();
+    });
+}
+
+void TZorora::pupZororaConfigClick()
+{
+    const int n = SortAllNodes(m_board.model(), m_board.model().CurrentNodesSortMode, true);
+    iZororaConfiginodes = n;
+    for (int i = 1; i <= n; ++i)
+        if (QLineEdit* e = m_panel->editField(i)) e->hide();
+    m_config->findChild<QSpinBox*>(QStringLiteral("SEsurfIDstep"))->setValue(m_board.model().ZororaSurfIDstep);
+    m_config->findChild<QDoubleSpinBox*>(QStringLiteral("FSEkulmanScale"))->setValue(m_board.model().ZororaScale);
+    m_config->adjustSize();
+    m_config->move(20, 20);
+    m_config->show();
+    m_config->raise();
+}
+
+void TZorora::pZororaConfigClose()
+{
+    if (m_board.ctrlKEYstatus) return;
+    m_config->hide();
+    m_cfg.pZororaConfigClose(m_board.model());
+    for (int i = 1; i <= iZororaConfiginodes; ++i)
+        if (QLineEdit* e = m_panel->editField(i)) e->show();
+}
+
+void TZorora::UpdateZororaWaringAndHint(const QString& sWarn)
+{
+    m_warn->setToolTip(sWarn);
+    QPalette pal = m_warn->palette();
+    pal.setColor(QPalette::Window, sWarn.isEmpty() ? toQColor(clMoneyGreen) : QColor(255, 255, 0));
+    m_warn->setPalette(pal);
+    m_warn->setText(sWarn.isEmpty() ? QString() : QStringLiteral(" ! "));
+}
+
+bool TZorora::eventFilter(QObject* o, QEvent* e)
+{
+    if (o->objectName() == QLatin1String("lHelp") && e->type() == QEvent::MouseButtonPress) {
+        m_board.model().host().information(kZororaCaption, kHelpText.toStdString());
+        return true;
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+TZororaPreviewWindow::TZororaPreviewWindow(QWidget* parent) : QLabel(parent)
+{
+    setObjectName(QStringLiteral("ZororaPreview"));
+    setWindowTitle(QStringLiteral("ZororaPreview"));
+    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool);
+    resize(338, 251);
+}
+
+bool TZororaPreviewWindow::DrawTVLxFileOnZororaPreviewViaOpenDialog(const std::string& fileName, int xMouse)
+{
+    const PreviewWindowRect r = OpenDialogPreviewRect(xMouse);
+    if (r.empty() || !CheckTVLxExt(fileName)) {
+        CloseZororaPreview();
+        return false;
+    }
+    setGeometry(r.left, r.top, r.width, r.height);
+    bool show = false;
+    setPixmap(QPixmap::fromImage(RenderZororaPreview(preview, fileName, r.width, r.height, &show)));
+    if (show)
+        ShowZororaPreview();
+    else
+        CloseZororaPreview();
+    return show;
+}
+
+void TZororaPreviewWindow::CloseZororaPreview()
+{
+    clear();
+    hide();
 }
 
 void TZorora::preparePopup(int i)
@@ -373,6 +501,12 @@ void TZorora::RefreshSemantic()
 {
     m_panel->syncEditFields();
     m_panel->update();
+}
+
+void TZorora::mousePressEvent(QMouseEvent* e)
+{
+    if (m_config->isVisible()) pZororaConfigClose();
+    QWidget::mousePressEvent(e);
 }
 
 void TZorora::keyPressEvent(QKeyEvent* e)

@@ -6,6 +6,7 @@
 #include "drafting/tvl_kulmanpreview.h"
 #include "drafting/tvl_zorora_build.h"
 #include "drafting/tvl_zorora_commands.h"
+#include "drafting/tvl_zorora_config.h"
 #include "drafting/tvl_zorora_board.h"
 #include "drafting/tvl_zorora_canvas.h"
 
@@ -55,6 +56,8 @@ signals:
     /// A number field asked for the menu (right button) for pair i.
     void fieldPopupRequested(int i, QPoint globalPos);
     void statusHintChanged(const QString& text);
+    /// A click on the panel (it closes the configuration panel).
+    void panelPressed();
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -83,12 +86,22 @@ public:
     QMenu* popupMenu() const { return m_menu; }
     /// Opens the menu for pair i (0: the board itself, items 0..7 disabled).
     void preparePopup(int i);
+    /// The configuration panel: shown over the board; closing it takes the number step.
+    void pupZororaConfigClick();
+    void pZororaConfigClose();
+    QWidget* configPanel() const { return m_config; }
+    TZororaConfig& config() { return m_cfg; }
+    /// The warning label: " ! " on yellow with the text as its hint, or cleared.
+    void UpdateZororaWaringAndHint(const QString& sWarn);
+    QLabel* warningLabel() const { return m_warn; }
     /// Repaints the panel after the model changed from outside (`RefreshSemantic`).
     void RefreshSemantic();
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     void buildMenu();
@@ -98,8 +111,24 @@ private:
     TZororaPanel* m_panel;
     QStatusBar* m_status;
     QMenu* m_menu = nullptr;
+    QWidget* m_config = nullptr;
+    QLabel* m_warn = nullptr;
+    TZororaConfig m_cfg;
+    int iZororaConfiginodes = 0;
     std::array<QAction*, 15> m_items{};
     int m_popupField = 0;
+};
+
+/// The borderless stay-on-top window that shows a project's preview beside the open dialog.
+class TZororaPreviewWindow : public QLabel {
+    Q_OBJECT
+public:
+    explicit TZororaPreviewWindow(QWidget* parent = nullptr);
+    /// Draws the file's preview beside the open dialog for the mouse at screen x; shows or closes.
+    bool DrawTVLxFileOnZororaPreviewViaOpenDialog(const std::string& fileName, int xMouse);
+    void ShowZororaPreview() { show(); }
+    void CloseZororaPreview();
+    TZororaPreview preview;
 };
 
 /// The preview picture of a project file as an image (for the open dialog and the recent menu).

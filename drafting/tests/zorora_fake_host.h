@@ -33,6 +33,7 @@ struct RecordingZororaHost : ZororaHost {
     }
     void plainMessage(std::string_view c, std::string_view t) override { messages.push_back({"plain", std::string(c), std::string(t)}); }
     void closeMainWindow() override { mainWindowClosed = true; }
+    void information(std::string_view c, std::string_view t) override { messages.push_back({"info", std::string(c), std::string(t)}); }
     TContourSeqs contourDescriptions() override { return seqs; }
     void showBoardWarning(std::string_view t) override { boardWarning = t; }
     std::deque<int> answers;  ///< confirmations; empty: Yes

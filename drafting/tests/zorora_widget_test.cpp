@@ -3,6 +3,7 @@
 #include "drafting/tests/zorora_fake_host.h"
 
 #include <QApplication>
+#include <QSpinBox>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -82,6 +83,24 @@ TEST(ZororaWidget, PaintsTheSketchAndDrawsWithTheMouse)
     EXPECT_TRUE(IsNodeEmpty(model.AllNodesPair[2]));
     EXPECT_EQ(w.panel()->editField(2), nullptr);
     EXPECT_EQ(model.DispGrid[40][30], cSTAR);
+
+    // The configuration panel: open from the menu, close by a click on the board.
+    actions[14]->trigger();
+    ASSERT_TRUE(w.configPanel()->isVisible());
+    w.configPanel()->findChild<QSpinBox*>("SEsurfIDstep")->setValue(3);
+    QTest::mouseClick(panel, Qt::LeftButton, Qt::NoModifier, QPoint(90 * G, 60 * G));
+    EXPECT_FALSE(w.configPanel()->isVisible());
+    EXPECT_EQ(model.ZororaSurfIDstep, 3);
+
+    // The help label shows its text as a message; the warning label shows " ! ".
+    QTest::mouseClick(w.findChild<QLabel*>("lHelp"), Qt::LeftButton);
+    ASSERT_FALSE(host.messages.empty());
+    EXPECT_EQ(host.messages.back().kind, "info");
+    EXPECT_EQ(host.messages.back().text.rfind("Щелчок левой кнопкой мыши -  удалить", 0), 0u);
+    w.UpdateZororaWaringAndHint("В Чертилке есть");
+    EXPECT_EQ(w.warningLabel()->text(), " ! ");
+    w.UpdateZororaWaringAndHint("");
+    EXPECT_EQ(w.warningLabel()->text(), "");
 }
 
 TEST(ZororaWidget, PreviewPictureOfAProjectFile)
@@ -102,6 +121,10 @@ TEST(ZororaWidget, PreviewPictureOfAProjectFile)
     EXPECT_TRUE(show);
     EXPECT_EQ(img.pixelColor(100, pv.GetZororaCoordY(5)), QColor(0, 0, 0));
     EXPECT_EQ(img.pixelColor(100, 100), QColor(192, 220, 192));
+
+    TZororaPreviewWindow win;
+    EXPECT_FALSE(win.DrawTVLxFileOnZororaPreviewViaOpenDialog(file, 40));  // the file is gone
+    EXPECT_FALSE(win.isVisible());
 }
 
 }  // namespace
