@@ -47,6 +47,17 @@ PreviewWindowRect OpenDialogPreviewRect(int xMouse, int dlgLeft, int dlgTop, int
     return {FRMleft - FrameWidth, FRMtop, FRMw, FRMh};
 }
 
+std::optional<std::pair<int, int>> TRecentMenuPreviewPlace::place(int i, int mCount, int atHeight, int mouseX,
+                                                                  int mouseY)
+{
+    if (mCount < 1 || mCount > 7) return std::nullopt;
+    const int mHeight = atHeight + menuMargins;
+    const int mAllItemsHeight = mHeight * mCount, mCurrItemHeight = mHeight * i;
+    if (menuItemsPos[std::size_t(mCount)] == 0)
+        menuItemsPos[std::size_t(mCount)] = mouseY + mAllItemsHeight - mCurrItemHeight;
+    return std::make_pair(mouseX + menuMargins, menuItemsPos[std::size_t(mCount)] + 8);
+}
+
 std::string TZororaPreview::LoadZororaFromIni(const std::string& fileName)
 {
     TIniFile ini;

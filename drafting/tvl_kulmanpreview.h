@@ -6,6 +6,7 @@
 #include "drafting/tvl_zorora.h"
 #include "drafting/tvl_zorora_canvas.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,17 @@ struct PreviewWindowRect {
 /// The placement beside the open dialog for the mouse at screen x `xMouse`, for a dialog rectangle.
 PreviewWindowRect OpenDialogPreviewRect(int xMouse, int dlgLeft = 0, int dlgTop = 0, int dlgRight = 100,
                                         int dlgBottom = 100);
+
+/// Where the preview panel goes beside the recent-projects menu (`DrawTVLxFilePreviewViaMenuLoadPrevios`).
+class TRecentMenuPreviewPlace {
+public:
+    /// i: the item under the mouse (from 1); mCount: leading visible items among the first 7;
+    /// atHeight: height of "@" in the main window's font; mouse in the main window's client
+    /// coordinates. The first hover for a given item count fixes the panel's top. Nothing for a
+    /// menu whose first item is hidden.
+    std::optional<std::pair<int, int>> place(int i, int mCount, int atHeight, int mouseX, int mouseY);
+    std::array<int, 8> menuItemsPos{};  ///< [1..7]; 0 = not yet known
+};
 
 class TZororaPreview {
 public:

@@ -100,6 +100,16 @@ TEST_F(PreviewFixture, ProjectExtensionIgnoresLetterCase)
     EXPECT_FALSE(CheckTVLxExt((dir / "none.TVLq").string()));
 }
 
+TEST(PreviewPlacement, BesideTheRecentMenuTheFirstHoverFixesTheTop)
+{
+    TRecentMenuPreviewPlace p;
+    // "@" 15 px high: items 20 px apart; hovering item 2 of 5 at y 100 puts the menu's end at 160.
+    EXPECT_EQ(p.place(2, 5, 15, 300, 100), std::make_pair(305, 168));
+    EXPECT_EQ(p.place(4, 5, 15, 320, 140), std::make_pair(325, 168));
+    EXPECT_EQ(p.place(1, 3, 15, 300, 50), std::make_pair(305, 50 + 40 + 8));
+    EXPECT_FALSE(p.place(1, 0, 15, 300, 50));
+}
+
 TEST(PreviewPlacement, BesideTheOpenDialog)
 {
     const auto a = OpenDialogPreviewRect(40);
