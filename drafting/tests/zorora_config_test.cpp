@@ -66,3 +66,32 @@ TEST(ZororaOptions, AutoLinkBoxDrivesTheOptionAndTheOtherBoxes)
 }
 
 }  // namespace
+
+#include "drafting/tvl_kulmanpreview.h"
+#include "services/tvl_inifile.h"
+
+#include <filesystem>
+
+namespace {
+
+// The preview reads the board text straight from the project file: what the options writer stores
+// must come back byte for byte.
+TEST(ZororaOptions, BoardTextSurvivesTheProjectFileForThePreview)
+{
+    RecordingZororaHost host;
+    TZororaModel model(host);
+    addPair(model, 1, {10, 5}, {60, 5}, "1", surfType_NORMAL, {30, 6});
+    addPair(model, 2, {60, 5}, {60, 40}, "2");
+    TOptionsTable options;
+    ZororaOptionsUpload(model, TZororaConfig{}, options, false, "1");
+    TIniFile ini;
+    options.writeOptions(ini);
+    const auto file = std::filesystem::temp_directory_path() / "zorora_options_roundtrip.TVLq";
+    ASSERT_TRUE(ini.saveToFile(file.string()));
+    TZororaPreview pv;
+    EXPECT_EQ(pv.LoadZororaFromIni(file.string()), options.value(iZORORA));
+    EXPECT_EQ(pv.LoadZororaForPreview(200, 150, file.string()), 2);
+    std::filesystem::remove(file);
+}
+
+}  // namespace
