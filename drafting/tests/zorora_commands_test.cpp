@@ -1,0 +1,102 @@
+// drafting/tests/zorora_commands_test.cpp: clearing, sort mode and the blank-surface list.
+#include "drafting/tvl_zorora_commands.h"
+#include "drafting/tests/zorora_fake_host.h"
+#include "services/tvl_dialogs.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace tvl;
+using tvl::test::addPair;
+using tvl::test::RecordingZororaHost;
+
+struct CommandsFixture : ::testing::Test {
+    RecordingZororaHost host;
+    TZororaModel model{host};
+    TZororaCtrSet set{model};
+    TZororaCommands cmd{model, set};
+    void contour()
+    {
+        addPair(model, 1, {10, 50}, {90, 50}, "1", surfType_AXE);
+        addPair(model, 2, {10, 50}, {10, 30}, "2");
+        addPair(model, 3, {10, 30}, {90, 30}, "3");
+        addPair(model, 4, {90, 30}, {90, 50}, "4");
+    }
+};
+
+struct ZagCase {
+    const char* name;
+    const char* text;
+    std::vector<std::int32_t> list;
+    const char* error;  // nullptr: none
+};
+class ZagList : public CommandsFixture, public ::testing::WithParamInterface<ZagCase> {};
+TEST_P(ZagList, Reads)
+{
+    host.zagText = GetParam().text;
+    model.zagSURFACESarr = {99};
+    EXPECT_EQ(cmd.UpDateZororaEdits_zagSURFACES(), GetParam().error == nullptr);
+    EXPECT_EQ(model.zagSURFACESarr, GetParam().list);
+    if (GetParam().error) {
+        ASSERT_EQ(host.messages.size(), 1u);
+        EXPECT_EQ(host.messages[0].text, GetParam().error);
+    }
+}
+INSTANTIATE_TEST_SUITE_P(Blank, ZagList,
+                         ::testing::Values(ZagCase{"plain", "3,1005,5", {3, 1005, 5}, nullptr},
+                                           ZagCase{"star_entry_skipped", "3, *7 ,5", {3, 5}, nullptr},
+                                           ZagCase{"double_comma", "3,,5", {3, 5}, nullptr},
+                                           ZagCase{"empty", "  ", {}, nullptr},
+                                           ZagCase{"letter", "3,x", {}, "Заготовка: 3,x: [x]"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CommandsFixture, ToggleRemovesAndPutsBackInContourOrder)
+{
+    contour();
+    host.zagText = "2,3,4";
+    ASSERT_TRUE(cmd.UpDateZororaEdits_zagSURFACES());
+    cmd.pupZagSurfON_OFFClick(3);
+    EXPECT_EQ(host.zagText, "2,4");
+    EXPECT_EQ(cmd.zagItemCaption("3"), "Включить поверхность в состав ЗАГОТОВКИ");
+    cmd.pupZagSurfON_OFFClick(3);
+    EXPECT_EQ(host.zagText, "2,3,4");
+    EXPECT_TRUE(cmd.stateZagSurfON_OFF);
+    cmd.pupZagSurfON_OFFClick(2);
+    cmd.pupZagSurfON_OFFClick(3);
+    cmd.pupZagSurfON_OFFClick(4);
+    EXPECT_EQ(host.zagText, "");
+    EXPECT_FALSE(cmd.stateZagSurfON_OFF);
+}
+
+TEST_F(CommandsFixture, ClearAsksFirst)
+{
+    contour();
+    host.answers = {mr::No};
+    cmd.pupClearAllClick();
+    EXPECT_FALSE(cmd.ClearAllZorora);
+    EXPECT_EQ(model.nonEmptyPairCount(), 4);
+    cmd.pupClearAllClick();
+    EXPECT_TRUE(cmd.ClearAllZorora);
+    EXPECT_EQ(model.nonEmptyPairCount(), 0);
+    EXPECT_TRUE(set.needLoadCTRlineToZororaSet);
+    EXPECT_EQ(host.messages[0].text, "Полностью очистить рабочее поле чертилки?");
+}
+
+TEST_F(CommandsFixture, SortModeByDescriptionWithoutOneWarns)
+{
+    contour();
+    host.answers = {mr::Yes};
+    EXPECT_EQ(cmd.pupSortModeClick(), "Сортировка: По возрастанию номеров поверхн.");
+    EXPECT_TRUE(cmd.sortModeChecked);
+    host.answers = {mr::No};
+    EXPECT_EQ(cmd.pupSortModeClick(), "Сортировка: По контуру в Параметрах Норлит ВХ");
+    EXPECT_EQ(model.CurrentNodesSortMode, nsmSortViaNVXplatoCTR);
+    EXPECT_FALSE(cmd.sortModeChecked);
+    EXPECT_EQ(host.messages.back().text.rfind("Выбран режим сортировки", 0), 0u);
+    host.answers = {mr::Cancel};
+    cmd.pupSortModeClick();
+    EXPECT_EQ(model.CurrentNodesSortMode, nsmSortViaNVXplatoCTR);
+}
+
+}  // namespace

@@ -1,0 +1,130 @@
+// drafting/tests/zorora_widget_test.cpp: offscreen smoke test of the board window and the preview.
+#include "drafting/tvl_zorora_widget.h"
+#include "drafting/tests/zorora_fake_host.h"
+
+#include <QApplication>
+#include <QSpinBox>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+using namespace tvl;
+using tvl::test::addPair;
+using tvl::test::RecordingZororaHost;
+
+QApplication& app()
+{
+    static int argc = 1;
+    static char name[] = "zorora_widget_test";
+    static char* argv[] = {name, nullptr};
+    // Left to the end of the process: destroying it from the exit handlers is not safe.
+    static QApplication* a = new QApplication(argc, argv);
+    return *a;
+}
+
+TEST(ZororaWidget, PaintsTheSketchAndDrawsWithTheMouse)
+{
+    app();
+    RecordingZororaHost host;
+    TZororaModel model(host);
+    TZororaBoard board(model);
+    TZororaContourBuilder builder(model);
+    TZororaCtrSet set(model);
+    TZororaCommands commands(model, set);
+    addPair(model, 1, {10, 10}, {40, 10}, "1");
+    TZorora w(board, builder, commands);
+    w.resize(1000, 720);
+    w.show();
+    QApplication::processEvents();
+    const int G = board.grid.GridCellSize;
+    ASSERT_GE(G, 3);
+    ASSERT_NE(w.panel()->editField(1), nullptr);
+    EXPECT_EQ(w.panel()->editField(1)->text(), "1");
+
+    const QImage img = w.panel()->grab().toImage();
+    EXPECT_EQ(img.pixelColor(20 * G, 10 * G), QColor(0, 0, 0));              // the segment
+    EXPECT_EQ(img.pixelColor(10 * G + G / 2, 10 * G + G + 1), QColor(0, 128, 0));  // a node box
+    EXPECT_EQ(img.pixelColor(50 * G, 30 * G), QColor(192, 220, 192));         // the panel
+
+    QWidget* panel = w.panel();
+    QTest::mousePress(panel, Qt::LeftButton, Qt::ControlModifier, QPoint(40 * G, 10 * G));
+    QMouseEvent move1(QEvent::MouseMove, QPointF(40 * G, 20 * G), panel->mapToGlobal(QPointF(40 * G, 20 * G)),
+                      Qt::NoButton, Qt::LeftButton, Qt::ControlModifier);
+    QApplication::sendEvent(panel, &move1);
+    QMouseEvent move2(QEvent::MouseMove, QPointF(40 * G, 30 * G), panel->mapToGlobal(QPointF(40 * G, 30 * G)),
+                      Qt::NoButton, Qt::LeftButton, Qt::ControlModifier);
+    QApplication::sendEvent(panel, &move2);
+    QTest::mouseRelease(panel, Qt::LeftButton, Qt::ControlModifier, QPoint(40 * G, 30 * G));
+    EXPECT_EQ(model.AllNodesPair[2].P2(), (TGridPoint{40, 30}));
+    ASSERT_NE(w.panel()->editField(2), nullptr);
+    EXPECT_EQ(w.panel()->editField(2)->text(), "2");
+
+    // Typing in a number field changes the model.
+    QTest::keyClicks(w.panel()->editField(2), "5");
+    EXPECT_EQ(model.AllNodesPairEdits[2], "25");
+
+    // The menu for a field checks its kind; setting the axis kind changes the pair.
+    w.preparePopup(2);
+    const auto actions = w.popupMenu()->actions();
+    ASSERT_EQ(actions.size(), 15);
+    EXPECT_TRUE(actions[1]->isChecked());
+    actions[2]->trigger();
+    EXPECT_EQ(model.AllNodesPair[2].surfType, surfType_AXE);
+    w.preparePopup(0);
+    EXPECT_FALSE(actions[0]->isEnabled());
+    // Ctrl+Del in a number field deletes its surface; the nodes stay.
+    QTest::keyClick(w.panel()->editField(2), Qt::Key_Delete, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_TRUE(IsNodeEmpty(model.AllNodesPair[2]));
+    EXPECT_EQ(w.panel()->editField(2), nullptr);
+    EXPECT_EQ(model.DispGrid[40][30], cSTAR);
+
+    // The configuration panel: open from the menu, close by a click on the board.
+    actions[14]->trigger();
+    ASSERT_TRUE(w.configPanel()->isVisible());
+    w.configPanel()->findChild<QSpinBox*>("SEsurfIDstep")->setValue(3);
+    QTest::mouseClick(panel, Qt::LeftButton, Qt::NoModifier, QPoint(90 * G, 60 * G));
+    EXPECT_FALSE(w.configPanel()->isVisible());
+    EXPECT_EQ(model.ZororaSurfIDstep, 3);
+
+    // The help label shows its text as a message; the warning label shows " ! ".
+    QTest::mouseClick(w.findChild<QLabel*>("lHelp"), Qt::LeftButton);
+    ASSERT_FALSE(host.messages.empty());
+    EXPECT_EQ(host.messages.back().kind, "info");
+    EXPECT_EQ(host.messages.back().text.rfind("Щелчок левой кнопкой мыши -  удалить", 0), 0u);
+    w.UpdateZororaWaringAndHint("В Чертилке есть");
+    EXPECT_EQ(w.warningLabel()->text(), " ! ");
+    w.UpdateZororaWaringAndHint("");
+    EXPECT_EQ(w.warningLabel()->text(), "");
+}
+
+TEST(ZororaWidget, PreviewPictureOfAProjectFile)
+{
+    app();
+    const auto dir = std::filesystem::temp_directory_path() / "zorora_widget_preview";
+    std::filesystem::create_directories(dir);
+    const auto file = (dir / "p.TVLq").string();
+    {
+        std::ofstream f(file, std::ios::binary);
+        TNodesLink p{0, {20, 6}, {TGridPoint{10, 5}, TGridPoint{60, 5}}};
+        f << "[NORLITH-VX]\r\nZORORA=2  " << MakePairRecord(p, std::string("1")) << "\r\n";
+    }
+    TZororaPreview pv;
+    bool show = false;
+    const QImage img = RenderZororaPreview(pv, file, 200, 150, &show);
+    std::filesystem::remove_all(dir);
+    EXPECT_TRUE(show);
+    EXPECT_EQ(img.pixelColor(100, pv.GetZororaCoordY(5)), QColor(0, 0, 0));
+    EXPECT_EQ(img.pixelColor(100, 100), QColor(192, 220, 192));
+
+    TZororaPreviewWindow win;
+    EXPECT_FALSE(win.DrawTVLxFileOnZororaPreviewViaOpenDialog(file, 40));  // the file is gone
+    EXPECT_FALSE(win.isVisible());
+}
+
+}  // namespace

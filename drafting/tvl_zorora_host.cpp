@@ -1,0 +1,78 @@
+// drafting/tvl_zorora_host.cpp: the board's host over the message service.
+#include "drafting/tvl_zorora_host.h"
+
+namespace tvl {
+
+namespace {
+QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+}  // namespace
+
+void TZororaMessageHost::notAvailable(const char* step)
+{
+    m_messages.ShowTIRVELO_Error(q(kZororaCaption), kZororaStepNotAvailable + QString::fromUtf8(step));
+}
+
+void TZororaMessageHost::warning(std::string_view c, std::string_view t) { m_messages.ShowTIRVELO_Warning(q(c), q(t)); }
+void TZororaMessageHost::error(std::string_view c, std::string_view t) { m_messages.ShowTIRVELO_Error(q(c), q(t)); }
+bool TZororaMessageHost::okCancel(std::string_view c, std::string_view t)
+{
+    return m_messages.ShowTIRVELO_ConfirmationYesNo(q(c), q(t)) == mr::Yes;
+}
+void TZororaMessageHost::information(std::string_view c, std::string_view t)
+{
+    m_messages.ShowTIRVELO_Information(q(c), q(t));
+}
+void TZororaMessageHost::plainMessage(std::string_view c, std::string_view t) { m_messages.TNVX_ErrorMessage(q(c), q(t)); }
+
+void TZororaMessageHost::closeMainWindow()
+{
+    if (closeMainWindowHook) closeMainWindowHook();
+}
+
+TContourSeqs TZororaMessageHost::contourDescriptions()
+{
+    return contourDescriptionsHook ? contourDescriptionsHook() : TContourSeqs{};
+}
+
+void TZororaMessageHost::showBoardWarning(std::string_view text)
+{
+    if (boardWarningHook) boardWarningHook(text);
+}
+
+void TZororaMessageHost::setRootsAndSurfListToSURFandTKR(bool clearTable, bool surfsOnly,
+                                                         const std::vector<int>& mainCTR,
+                                                         const std::vector<int>& subCTRs)
+{
+    if (!tablesHook) return notAvailable("setRootsAndSurfListToSURFandTKR");
+    tablesHook(clearTable, surfsOnly, mainCTR, subCTRs);
+}
+
+int TZororaMessageHost::confirmation(std::string_view c, std::string_view t)
+{
+    return m_messages.ShowTIRVELO_Confirmation(q(c), q(t));
+}
+
+int TZororaMessageHost::confirmationYesNoPopUp(std::string_view c, std::string_view t, int msec)
+{
+    return m_messages.ShowTIRVELO_ConfirmationYesNo_PopUp(q(c), q(t), static_cast<std::uint16_t>(msec));
+}
+
+void TZororaMessageHost::setContourToParameters_Norlith_VX(int k, std::string_view text)
+{
+    if (!contourHook) return notAvailable("setContourToParameters_Norlith_VX");
+    contourHook(k, text);
+}
+
+void TZororaMessageHost::DownLoad_opt_DETAIL_3D_TYPE(bool rotation)
+{
+    if (detailTypeHook) detailTypeHook(rotation);
+}
+
+std::string TZororaMessageHost::zagSurfacesText() { return zagTextHook ? zagTextHook() : std::string(); }
+
+void TZororaMessageHost::setZagSurfacesText(std::string_view text)
+{
+    if (setZagTextHook) setZagTextHook(text);
+}
+
+}  // namespace tvl

@@ -1,0 +1,546 @@
+// drafting/tvl_zorora_widget.cpp: thin Qt widgets over the drafting board logic.
+#include "drafting/tvl_zorora_widget.h"
+
+#include <QFontMetrics>
+#include <QIntValidator>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QSpinBox>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+namespace tvl {
+
+namespace {
+const QString kHelpText = QStringLiteral(
+    "Щелчок левой кнопкой мыши -  удалить существующий узел и все связи от него.\r\nНажать Ctrl, затем левую кнопку "
+    "мыши и удерживая ее тянуть прямую линию до следующего узла - создать поверхность между узлами.\r\nНажать Alt, "
+    "затем левую кнопку мыши и удерживая ее тянуть наклонную линию до следующего узла - создать пару, задающую "
+    "коническую поверхность.\r\nВвести номер поверхности в индикатор соединительной линии или оставить автоматом "
+    "сформированный номер.\r\nСочетание клавиш Ctrl+Del на индикаторе номера - удаление поверхности (соединительной "
+    "линии). Узлы остаются.\r\nПравая клавиша мыши на индикаторе или на поле Duvavora - вызов меню управления "
+    "индикатором поверхности.\r\nДля центрирования контура в поле \"Duvavora\" используется сочетание клавиши Ctrl с "
+    "соответствующими клавишами стрелок.\r\nУдерживать клавишу Ctrl и вращать колесико мыши - "
+    "уменьшать/увеличивать размер индикаторов поверхностей.\r\nДля изображения неортогональных неконтурных "
+    "поверхностей нажать Ctrl-Shift, затем левую кнопку мыши и удерживая ее тянуть прямую линию. ");
+
+ZororaKeys keysOf(Qt::KeyboardModifiers m)
+{
+    return {m.testFlag(Qt::ControlModifier), m.testFlag(Qt::ShiftModifier), m.testFlag(Qt::AltModifier)};
+}
+ZororaButton buttonOf(Qt::MouseButton b)
+{
+    return b == Qt::RightButton ? ZororaButton::right : b == Qt::LeftButton ? ZororaButton::left : ZororaButton::middle;
+}
+}  // namespace
+
+QColor toQColor(TRgb c, QColor panel) { return c.background ? panel : QColor(c.r, c.g, c.b); }
+
+QPen QtZororaCanvas::pen(const TLineAttr& a) const
+{
+    Qt::PenStyle s = Qt::SolidLine;
+    switch (a.style) {
+    case TLineStyle::solid: s = Qt::SolidLine; break;
+    case TLineStyle::dash: s = Qt::DashLine; break;
+    case TLineStyle::dot: s = Qt::DotLine; break;
+    case TLineStyle::dashDot: s = Qt::DashDotLine; break;
+    case TLineStyle::dashDotDot: s = Qt::DashDotDotLine; break;
+    }
+    return QPen(toQColor(a.colour, m_panel), a.width, s);
+}
+
+void QtZororaCanvas::line(int x1, int y1, int x2, int y2, const TLineAttr& a)
+{
+    m_p.setPen(pen(a));
+    m_p.drawLine(x1, y1, x2, y2);
+}
+
+void QtZororaCanvas::fillRect(int l, int t, int r, int b, TRgb brush)
+{
+    m_p.fillRect(QRect(QPoint(l, t), QPoint(r - 1, b - 1)), toQColor(brush, m_panel));
+}
+
+void QtZororaCanvas::frameRect(int l, int t, int r, int b, const TLineAttr& a)
+{
+    m_p.setPen(pen(a));
+    m_p.setBrush(Qt::NoBrush);
+    m_p.drawRect(QRect(QPoint(l, t), QPoint(r - 1, b - 1)));
+}
+
+void QtZororaCanvas::text(int l, int t, int r, int b, const std::string& s, TRgb font, TRgb brush)
+{
+    const QRect rect(QPoint(l, t), QPoint(r - 1, b - 1));
+    m_p.fillRect(rect, toQColor(brush, m_panel));
+    m_p.setPen(toQColor(font, m_panel));
+    QString txt = QString::fromStdString(s);
+    txt.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    m_p.drawText(rect, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, txt);
+}
+
+// --- panel ---------------------------------------------------------------------------------------
+
+TZororaPanel::TZororaPanel(TZororaBoard& board, QWidget* parent) : QWidget(parent), m_board(board)
+{
+    setObjectName(QStringLiteral("pZorora"));
+    setMinimumSize(500, 375);
+    setMouseTracking(false);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, toQColor(clMoneyGreen));
+    setPalette(pal);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void TZororaPanel::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    QtZororaCanvas c(p);
+    m_board.pZororaPaint(c);
+}
+
+void TZororaPanel::mousePressEvent(QMouseEvent* e)
+{
+    const auto r = m_board.pZororaMouseDown(buttonOf(e->button()), keysOf(e->modifiers()), e->position().toPoint().x(),
+                                            e->position().toPoint().y());
+    if (r.warp) QCursor::setPos(mapToGlobal(QPoint(r.warp->first, r.warp->second)));
+    syncEditFields();
+    emit statusHintChanged(QString::fromStdString(m_board.statusHint));
+    if (r.openPopup) emit popupRequested(e->globalPosition().toPoint());
+    update();
+}
+
+void TZororaPanel::mouseMoveEvent(QMouseEvent* e)
+{
+    m_board.pZororaMouseMove(keysOf(e->modifiers()), e->position().toPoint().x(), e->position().toPoint().y());
+    update();
+}
+
+void TZororaPanel::mouseReleaseEvent(QMouseEvent* e)
+{
+    m_board.pZororaMouseUp(buttonOf(e->button()), keysOf(e->modifiers()), e->position().toPoint().x(),
+                           e->position().toPoint().y());
+    syncEditFields();
+    update();
+    emit panelPressed();  // a click: after the press has noted whether Ctrl was held
+}
+
+void TZororaPanel::wheelEvent(QWheelEvent* e)
+{
+    m_board.pZororaMouseWheel(e->angleDelta().y());
+    syncEditFields();
+}
+
+void TZororaPanel::resizeEvent(QResizeEvent*)
+{
+    syncEditFields();
+}
+
+void TZororaPanel::editChanged(int i, const QString& text)
+{
+    TZororaModel& m = m_board.model();
+    if (m.AllNodesPairEdits[i]) m.AllNodesPairEdits[i] = text.toStdString();
+    update();
+}
+
+void TZororaPanel::syncEditFields()
+{
+    TZororaModel& m = m_board.model();
+    const int G = m_board.grid.GridCellSize;
+    QFont font(QStringLiteral("Calibri"));
+    font.setPixelSize(m_board.EditFontSize);
+    for (int i = 1; i <= maxNodesPairCount; ++i) {
+        QLineEdit*& e = m_edits[std::size_t(i)];
+        const bool wanted = m.AllNodesPairEdits[i].has_value() && !IsNodeEmpty(m.AllNodesPair[i]);
+        if (!wanted) {
+            delete e;
+            e = nullptr;
+            continue;
+        }
+        if (!e) {
+            e = new QLineEdit(this);
+            e->installEventFilter(this);
+            e->setContextMenuPolicy(Qt::NoContextMenu);
+            connect(e, &QLineEdit::returnPressed, this, [this] {
+                m_board.highlighted = 0;
+                update();
+            });
+            e->setObjectName(QStringLiteral("SURF"));
+            e->setProperty("tag", i);
+            e->setMaxLength(length_surf_ID);
+            e->setAlignment(Qt::AlignCenter);
+            e->setValidator(new QIntValidator(0, 2147483647, e));
+            connect(e, &QLineEdit::textEdited, this, [this, i](const QString& t) { editChanged(i, t); });
+            e->show();
+        }
+        const QString text = QString::fromStdString(*m.AllNodesPairEdits[i]);
+        if (e->text() != text) e->setText(text);
+        e->setFont(font);
+        colourField(i);
+        e->setToolTip(text + QStringLiteral(": ") + QString::fromStdString(GetSurfAliastViaSurfType(m.AllNodesPair[i].surfType)));
+        const QFontMetrics fm(font);
+        const QString pad = m_board.EditFontSize < 7 ? QStringLiteral("@@@@") : QStringLiteral("@@@");
+        e->setGeometry(m.AllNodesPair[i].editPos.X * G, m.AllNodesPair[i].editPos.Y * G,
+                       fm.horizontalAdvance(text + pad), fm.height() + 4);
+    }
+}
+
+void TZororaPanel::colourField(int i)
+{
+    QLineEdit* e = m_edits[std::size_t(i)];
+    const std::string text = m_board.model().AllNodesPairEdits[i].value_or(std::string());
+    QPalette pal = e->palette();
+    const QColor base = QLineEdit().palette().color(QPalette::Base);
+    switch (SurfIDColourClass(text)) {
+    case crOK: {
+        const bool zag = m_commands && m_commands->_IsInZAGset(text) > 0;
+        pal.setColor(QPalette::Base, zag ? QColor(192, 192, 192) : base);
+        break;
+    }
+    case crWarning: pal.setColor(QPalette::Base, QColor(255, 255, 0)); break;
+    case crSpecial: pal.setColor(QPalette::Base, QColor(0, 255, 255)); break;
+    case crError: pal.setColor(QPalette::Base, QColor(255, 0, 0)); break;
+    default: break;
+    }
+    e->setPalette(pal);
+}
+
+bool TZororaPanel::eventFilter(QObject* o, QEvent* ev)
+{
+    auto* e = qobject_cast<QLineEdit*>(o);
+    const int i = e ? e->property("tag").toInt() : 0;
+    if (i < 1) return QWidget::eventFilter(o, ev);
+    if (ev->type() == QEvent::MouseButtonPress) {
+        auto* me = static_cast<QMouseEvent*>(ev);
+        if (me->button() == Qt::RightButton) {
+            emit fieldPopupRequested(i, me->globalPosition().toPoint());
+            return true;
+        }
+        const QPoint at = me->position().toPoint();
+        if (m_board.EditMouseDown(buttonOf(me->button()), keysOf(me->modifiers()), e->x(), e->y(), at.x(), at.y()) &&
+            m_commands) {
+            m_commands->pupZagSurfON_OFFClick(i);
+            m_board.model().host().setPlanUseZag(m_commands->stateZagSurfON_OFF ? 1 : 0);
+            syncEditFields();
+            return false;
+        }
+        m_board.highlighted = i;
+        update();
+        if (m_board.EditTemplateMouseFlag) return true;  // a Ctrl drag of the field begins
+    } else if (ev->type() == QEvent::MouseMove) {
+        auto* me = static_cast<QMouseEvent*>(ev);
+        const QPoint at = me->position().toPoint();
+        if (const auto to = m_board.EditMouseMove(keysOf(me->modifiers()), e->x(), e->y(), at.x(), at.y())) {
+            e->move(to->first, to->second);
+            return true;
+        }
+    } else if (ev->type() == QEvent::MouseButtonRelease) {
+        auto* me = static_cast<QMouseEvent*>(ev);
+        if (m_board.EditTemplateMouseFlag) {
+            m_board.EditMouseUp(i, keysOf(me->modifiers()), e->x(), e->y());
+            syncEditFields();
+            update();
+            return true;
+        }
+    } else if (ev->type() == QEvent::KeyPress) {
+        auto* ke = static_cast<QKeyEvent*>(ev);
+        if (ke->key() == Qt::Key_Delete && ke->modifiers().testFlag(Qt::ControlModifier)) {
+            m_board.pupDeleteNodesLinkClick(i);
+            QMetaObject::invokeMethod(this, [this] {
+                syncEditFields();
+                update();
+            }, Qt::QueuedConnection);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(o, ev);
+}
+
+// --- window --------------------------------------------------------------------------------------
+
+TZorora::TZorora(TZororaBoard& board, TZororaContourBuilder& builder, TZororaCommands& commands, QWidget* parent)
+    : QWidget(parent), m_board(board), m_builder(builder), m_commands(commands)
+{
+    setObjectName(QStringLiteral("Rirevi"));
+    setWindowTitle(QStringLiteral("Чертилка для зарисовки облика детали"));
+    setWindowFlag(Qt::WindowStaysOnTopHint);
+    setMinimumSize(500, 400);
+    resize(500, 401);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_panel = new TZororaPanel(board, this);
+    m_status = new QStatusBar(this);
+    m_status->setObjectName(QStringLiteral("ZororaStatusBar"));
+    auto* help = new QLabel(QStringLiteral("<b>?</b>"), m_panel);
+    help->setObjectName(QStringLiteral("lHelp"));
+    help->setToolTip(kHelpText);
+    help->move(m_panel->minimumWidth() - 16, 2);
+    help->installEventFilter(this);
+    m_warn = new QLabel(QStringLiteral("??"), m_panel);
+    m_warn->setObjectName(QStringLiteral("lWarnings"));
+    m_warn->setToolTip(QStringLiteral("Заметки"));
+    m_warn->setAutoFillBackground(true);
+    m_warn->move(m_panel->minimumWidth() - 24, m_panel->minimumHeight() - 20);
+
+    m_config = new QWidget(m_panel);
+    m_config->setObjectName(QStringLiteral("pZororaConfig"));
+    m_config->setAutoFillBackground(true);
+    auto* form = new QFormLayout(m_config);
+    auto* title = new QLabel(QStringLiteral("<b><font color=green>Конфигурация Duvavora</font></b>"), m_config);
+    form->addRow(title);
+    auto* step = new QSpinBox(m_config);
+    step->setObjectName(QStringLiteral("SEsurfIDstep"));
+    step->setRange(kSurfIDstepMin, kSurfIDstepMax);
+    step->setToolTip(QStringLiteral("Шаг автоматического приращения номеров поверхностей при отрисовке облика Детали"));
+    form->addRow(QStringLiteral("Шаг приращения номеров поверхностей"), step);
+    auto* scale = new QDoubleSpinBox(m_config);
+    scale->setObjectName(QStringLiteral("FSEkulmanScale"));
+    scale->setRange(kZororaScaleMin, kZororaScaleMax);
+    scale->setSingleStep(0.1);
+    scale->setDecimals(1);
+    scale->setToolTip(QStringLiteral("Коэффициент масштабирования при переносе контурной модели из \"Duvavora\" в таблицу \"Чертеж\""));
+    form->addRow(QStringLiteral("Коэффициент масштабирования"), scale);
+    auto* link = new QCheckBox(QStringLiteral("Автоматическая связь с <Плато Норлит ВХ>"), m_config);
+    link->setObjectName(QStringLiteral("CBautoLinkPlatoNVX"));
+    auto* stretch = new QCheckBox(QStringLiteral("Изменение пропорций контура по размеру Duvavora"), m_config);
+    stretch->setObjectName(QStringLiteral("CBStretchZORORA"));
+    auto* gap = new QCheckBox(QStringLiteral("Подбор горизонтальной полосы разрыва Duvavora"), m_config);
+    gap->setObjectName(QStringLiteral("CBTryFindGapBandHorizontalZORORA"));
+    form->addRow(link);
+    form->addRow(stretch);
+    form->addRow(gap);
+    m_config->hide();
+    connect(step, &QSpinBox::valueChanged, this, [this](int v) { m_cfg.SEsurfIDstep = v; });
+    connect(scale, &QDoubleSpinBox::valueChanged, this, [this](double v) {
+        m_cfg.FSEkulmanScale = v;
+        m_board.model().ZororaScale = v;
+    });
+    connect(link, &QCheckBox::toggled, this, [this, stretch, gap](bool on) {
+        m_cfg.CBautoLinkPlatoNVX = on;
+        stretch->setEnabled(on);
+        gap->setEnabled(on);
+    });
+    connect(stretch, &QCheckBox::toggled, this, [this](bool on) { m_cfg.CBStretchZORORA = on; });
+    connect(gap, &QCheckBox::toggled, this, [this](bool on) { m_cfg.CBTryFindGapBandHorizontalZORORA = on; });
+    link->setChecked(m_cfg.CBautoLinkPlatoNVX);
+    layout->addWidget(m_panel, 1);
+    layout->addWidget(m_status);
+    connect(m_panel, &TZororaPanel::statusHintChanged, m_status, [this](const QString& t) { m_status->showMessage(t); });
+    m_panel->setCommands(&commands);
+    m_builder.markFaulty = [this](const TNodesLink& p) { m_board.DrawOneNodesLinkERROR(p); };
+    buildMenu();
+    connect(m_panel, &TZororaPanel::popupRequested, this, [this](QPoint at) {
+        preparePopup(0);
+        m_menu->exec(at);
+    });
+    connect(m_panel, &TZororaPanel::fieldPopupRequested, this, [this](int i, QPoint at) {
+        preparePopup(i);
+        m_menu->exec(at);
+    });
+}
+
+void TZorora::buildMenu()
+{
+    m_menu = new QMenu(this);
+    m_menu->setObjectName(QStringLiteral("ZororaPopupMenu"));
+    const char* captions[15] = {"&Удалить поверхность (связь)",
+                                "&Задать поверхность как Нормальная",
+                                "Задать поверхность как &ОСЬ",
+                                "Задать как НИЗ  плоской детали",
+                                "Задать поверхность как &ЦЕМЕНТАЦИЯ",
+                                "Задать поверхность как &ПОКРЫТИЕ",
+                                "Задать поверхность как &часть Конуса",
+                                "ЗАГОТОВКА вкл/выкл",
+                                "Проверка уникальности номеров",
+                                "Сформировать &модель размерного каркаса",
+                                "Обновить модель размерного каркаса",
+                                "Экспортировать только поверхности",
+                                "Сортировка: По возрастанию номеров поверхн.",
+                                "&Очистить чертилку",
+                                "Конфигурация Duvavora"};
+    for (int k = 0; k < 15; ++k) m_items[std::size_t(k)] = m_menu->addAction(QString::fromUtf8(captions[k]));
+    m_items[0]->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    m_items[0]->setShortcutContext(Qt::WidgetShortcut);
+    const int kinds[6] = {surfType_NORMAL, surfType_AXE, surfType_PSEUDO_AXE_FLAT_BOTTOM, surfType_XTO, surfType_COAT,
+                          surfType_CONESIDE};
+    for (int k = 1; k <= 6; ++k) m_items[std::size_t(k)]->setCheckable(true);
+    auto refresh = [this] {
+        m_panel->syncEditFields();
+        m_panel->update();
+    };
+    connect(m_items[0], &QAction::triggered, this, [this, refresh] {
+        m_board.pupDeleteNodesLinkClick(m_popupField);
+        refresh();
+    });
+    for (int k = 1; k <= 6; ++k)
+        connect(m_items[std::size_t(k)], &QAction::triggered, this, [this, refresh, kind = kinds[k - 1]] {
+            m_board.SetSurfAsDefinedType(m_popupField, kind);
+            refresh();
+        });
+    connect(m_items[7], &QAction::triggered, this, [this, refresh] {
+        m_commands.pupZagSurfON_OFFClick(m_popupField);
+        refresh();
+    });
+    connect(m_items[8], &QAction::triggered, this, [this, refresh] {
+        Check_Surf_ID_Unic(m_board.model(), true);
+        refresh();
+    });
+    connect(m_items[9], &QAction::triggered, this, [this, refresh] {
+        m_builder.SHELL_pupMakeContourClick();
+        refresh();
+    });
+    connect(m_items[10], &QAction::triggered, this, [this, refresh] {
+        m_builder.pupMakeContourClick(kAddChangesContourTag);
+        refresh();
+    });
+    connect(m_items[11], &QAction::triggered, this, [this] { m_board.model().pupExportSurfsOnlyClick(); });
+    connect(m_items[12], &QAction::triggered, this, [this, refresh] {
+        m_items[12]->setText(QString::fromStdString(m_commands.pupSortModeClick()));
+        refresh();
+    });
+    connect(m_items[13], &QAction::triggered, this, [this, refresh] {
+        m_commands.pupClearAllClick();
+        refresh();
+    });
+    connect(m_items[14], &QAction::triggered, this, [this] { pupZororaConfigClick(); });
+    connect(m_panel, &TZororaPanel::panelPressed, this, [this] {
+        if (m_config->isVisible()) pZororaConfigClose();
+    });
+}
+
+void TZorora::pupZororaConfigClick()
+{
+    const int n = SortAllNodes(m_board.model(), m_board.model().CurrentNodesSortMode, true);
+    iZororaConfiginodes = n;
+    for (int i = 1; i <= n; ++i)
+        if (QLineEdit* e = m_panel->editField(i)) e->hide();
+    m_config->findChild<QSpinBox*>(QStringLiteral("SEsurfIDstep"))->setValue(m_board.model().ZororaSurfIDstep);
+    m_config->findChild<QDoubleSpinBox*>(QStringLiteral("FSEkulmanScale"))->setValue(m_board.model().ZororaScale);
+    m_config->adjustSize();
+    m_config->move(20, 20);
+    m_config->show();
+    m_config->raise();
+}
+
+void TZorora::pZororaConfigClose()
+{
+    if (m_board.ctrlKEYstatus) return;
+    m_config->hide();
+    m_cfg.pZororaConfigClose(m_board.model());
+    for (int i = 1; i <= iZororaConfiginodes; ++i)
+        if (QLineEdit* e = m_panel->editField(i)) e->show();
+}
+
+void TZorora::UpdateZororaWaringAndHint(const QString& sWarn)
+{
+    m_warn->setToolTip(sWarn);
+    QPalette pal = m_warn->palette();
+    pal.setColor(QPalette::Window, sWarn.isEmpty() ? toQColor(clMoneyGreen) : QColor(255, 255, 0));
+    m_warn->setPalette(pal);
+    m_warn->setText(sWarn.isEmpty() ? QString() : QStringLiteral(" ! "));
+}
+
+bool TZorora::eventFilter(QObject* o, QEvent* e)
+{
+    if (o->objectName() == QLatin1String("lHelp") && e->type() == QEvent::MouseButtonPress) {
+        m_board.model().host().information(kZororaCaption, kHelpText.toStdString());
+        return true;
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+TZororaPreviewWindow::TZororaPreviewWindow(QWidget* parent) : QLabel(parent)
+{
+    setObjectName(QStringLiteral("ZororaPreview"));
+    setWindowTitle(QStringLiteral("ZororaPreview"));
+    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool);
+    resize(338, 251);
+}
+
+bool TZororaPreviewWindow::DrawTVLxFileOnZororaPreviewViaOpenDialog(const std::string& fileName, int xMouse)
+{
+    const PreviewWindowRect r = OpenDialogPreviewRect(xMouse);
+    if (r.empty() || !CheckTVLxExt(fileName)) {
+        CloseZororaPreview();
+        return false;
+    }
+    setGeometry(r.left, r.top, r.width, r.height);
+    bool show = false;
+    setPixmap(QPixmap::fromImage(RenderZororaPreview(preview, fileName, r.width, r.height, &show)));
+    if (show)
+        ShowZororaPreview();
+    else
+        CloseZororaPreview();
+    return show;
+}
+
+void TZororaPreviewWindow::CloseZororaPreview()
+{
+    clear();
+    hide();
+}
+
+void TZorora::preparePopup(int i)
+{
+    m_popupField = i;
+    const int kinds[6] = {surfType_NORMAL, surfType_AXE, surfType_PSEUDO_AXE_FLAT_BOTTOM, surfType_XTO, surfType_COAT,
+                          surfType_CONESIDE};
+    for (int k = 0; k <= 7; ++k) m_items[std::size_t(k)]->setEnabled(i > 0);
+    for (int k = 1; k <= 6; ++k)
+        m_items[std::size_t(k)]->setChecked(i > 0 && m_board.model().AllNodesPair[i].surfType == kinds[k - 1]);
+    m_items[7]->setText(QStringLiteral("ЗАГОТОВКА вкл/выкл"));
+    if (i > 0 && m_board.model().AllNodesPairEdits[i])
+        m_items[7]->setText(QString::fromStdString(m_commands.zagItemCaption(*m_board.model().AllNodesPairEdits[i])));
+    m_items[12]->setText(QString::fromStdString(m_board.model().sortModeCaption()));
+}
+
+void TZorora::RefreshSemantic()
+{
+    m_panel->syncEditFields();
+    m_panel->update();
+}
+
+void TZorora::mousePressEvent(QMouseEvent* e)
+{
+    if (m_config->isVisible()) pZororaConfigClose();
+    QWidget::mousePressEvent(e);
+}
+
+void TZorora::keyPressEvent(QKeyEvent* e)
+{
+    const bool ctrl = e->modifiers().testFlag(Qt::ControlModifier);
+    bool handled = false;
+    switch (e->key()) {
+    case Qt::Key_Left: handled = m_board.FormKeyDown(ZororaArrow::left, ctrl); break;
+    case Qt::Key_Right: handled = m_board.FormKeyDown(ZororaArrow::right, ctrl); break;
+    case Qt::Key_Up: handled = m_board.FormKeyDown(ZororaArrow::up, ctrl); break;
+    case Qt::Key_Down: handled = m_board.FormKeyDown(ZororaArrow::down, ctrl); break;
+    case Qt::Key_Escape: showMinimized(); return;
+    default: QWidget::keyPressEvent(e); return;
+    }
+    if (handled) RefreshSemantic();
+}
+
+void TZorora::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    m_board.grid.ReCalcGridSize(width(), height() - m_status->sizeHint().height());
+    RefreshSemantic();
+}
+
+QImage RenderZororaPreview(TZororaPreview& preview, const std::string& fileName, int width, int height, bool* show)
+{
+    QImage img(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32);
+    img.fill(toQColor(clZororaColor));
+    const int n = preview.LoadZororaForPreview(width, height, fileName);
+    QPainter p(&img);
+    QtZororaCanvas c(p, toQColor(clZororaColor));
+    const int r = preview.DrawOnImagePreview(n, c, width, height);
+    if (show) *show = r >= 1;
+    return img;
+}
+
+}  // namespace tvl

@@ -1,0 +1,137 @@
+// drafting/tvl_zorora_widget.h: the drafting board window ("Чертилка") and the preview picture as
+// thin Qt widgets over the board logic: a QPainter canvas, the drawing panel that forwards mouse,
+// key and wheel events, and the number fields as line edits kept in step with the model.
+#pragma once
+
+#include "drafting/tvl_kulmanpreview.h"
+#include "drafting/tvl_zorora_build.h"
+#include "drafting/tvl_zorora_commands.h"
+#include "drafting/tvl_zorora_config.h"
+#include "drafting/tvl_zorora_board.h"
+#include "drafting/tvl_zorora_canvas.h"
+
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QStatusBar>
+#include <QWidget>
+
+#include <array>
+
+namespace tvl {
+
+QColor toQColor(TRgb c, QColor panel = QColor(192, 220, 192));
+
+/// Draws the canvas primitives with a QPainter.
+class QtZororaCanvas : public ZororaCanvas {
+public:
+    explicit QtZororaCanvas(QPainter& p, QColor panel = QColor(192, 220, 192)) : m_p(p), m_panel(panel) {}
+    void line(int x1, int y1, int x2, int y2, const TLineAttr& pen) override;
+    void fillRect(int left, int top, int right, int bottom, TRgb brush) override;
+    void frameRect(int left, int top, int right, int bottom, const TLineAttr& pen) override;
+    void text(int left, int top, int right, int bottom, const std::string& utf8, TRgb font, TRgb brush) override;
+
+private:
+    QPen pen(const TLineAttr& a) const;
+    QPainter& m_p;
+    QColor m_panel;
+};
+
+/// The drawing panel `pZorora`: paints the board and forwards the mouse to it.
+class TZororaPanel : public QWidget {
+    Q_OBJECT
+public:
+    TZororaPanel(TZororaBoard& board, QWidget* parent = nullptr);
+    /// Makes the line edits match the model's number fields (create, move, resize, free).
+    void syncEditFields();
+    QLineEdit* editField(int i) const { return m_edits.at(std::size_t(i)); }
+
+    /// The blank list used for the field colours (may be null).
+    void setCommands(TZororaCommands* c) { m_commands = c; }
+
+signals:
+    void popupRequested(QPoint globalPos);
+    /// A number field asked for the menu (right button) for pair i.
+    void fieldPopupRequested(int i, QPoint globalPos);
+    void statusHintChanged(const QString& text);
+    /// A click on the panel (it closes the configuration panel).
+    void panelPressed();
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    void editChanged(int i, const QString& text);
+    void colourField(int i);
+    TZororaBoard& m_board;
+    TZororaCommands* m_commands = nullptr;
+    std::array<QLineEdit*, maxNodesPairCount + 1> m_edits{};
+};
+
+/// The board window `Rirevi`.
+class TZorora : public QWidget {
+    Q_OBJECT
+public:
+    TZorora(TZororaBoard& board, TZororaContourBuilder& builder, TZororaCommands& commands, QWidget* parent = nullptr);
+    TZororaPanel* panel() const { return m_panel; }
+    /// The board menu `ZororaPopupMenu`; items 0..7 act on the field it was opened for.
+    QMenu* popupMenu() const { return m_menu; }
+    /// Opens the menu for pair i (0: the board itself, items 0..7 disabled).
+    void preparePopup(int i);
+    /// The configuration panel: shown over the board; closing it takes the number step.
+    void pupZororaConfigClick();
+    void pZororaConfigClose();
+    QWidget* configPanel() const { return m_config; }
+    TZororaConfig& config() { return m_cfg; }
+    /// The warning label: " ! " on yellow with the text as its hint, or cleared.
+    void UpdateZororaWaringAndHint(const QString& sWarn);
+    QLabel* warningLabel() const { return m_warn; }
+    /// Repaints the panel after the model changed from outside (`RefreshSemantic`).
+    void RefreshSemantic();
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    void buildMenu();
+    TZororaBoard& m_board;
+    TZororaContourBuilder& m_builder;
+    TZororaCommands& m_commands;
+    TZororaPanel* m_panel;
+    QStatusBar* m_status;
+    QMenu* m_menu = nullptr;
+    QWidget* m_config = nullptr;
+    QLabel* m_warn = nullptr;
+    TZororaConfig m_cfg;
+    int iZororaConfiginodes = 0;
+    std::array<QAction*, 15> m_items{};
+    int m_popupField = 0;
+};
+
+/// The borderless stay-on-top window that shows a project's preview beside the open dialog.
+class TZororaPreviewWindow : public QLabel {
+    Q_OBJECT
+public:
+    explicit TZororaPreviewWindow(QWidget* parent = nullptr);
+    /// Draws the file's preview beside the open dialog for the mouse at screen x; shows or closes.
+    bool DrawTVLxFileOnZororaPreviewViaOpenDialog(const std::string& fileName, int xMouse);
+    void ShowZororaPreview() { show(); }
+    void CloseZororaPreview();
+    TZororaPreview preview;
+};
+
+/// The preview picture of a project file as an image (for the open dialog and the recent menu).
+QImage RenderZororaPreview(TZororaPreview& preview, const std::string& fileName, int width, int height, bool* show);
+
+}  // namespace tvl
