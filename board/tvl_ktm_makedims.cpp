@@ -1,10 +1,6 @@
 // board/tvl_ktm_makedims.cpp: the make-dimensions dialog's rules and its window.
 #include "board/tvl_ktm_makedims.h"
 
-#include "model/tvl_const.h"
-#include "model/tvl_data.h"
-#include "services/tvl_utils.h"
-
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QGridLayout>
@@ -17,6 +13,10 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "model/tvl_const.h"
+#include "model/tvl_data.h"
+#include "services/tvl_utils.h"
+
 namespace tvl {
 
 // --- rules --------------------------------------------------------------------------------------
@@ -26,7 +26,8 @@ void TMakeDimsLogic::ClearNewDimsArray(const std::string& operID) {
     CurrOperID = operID;
 }
 
-void TMakeDimsLogic::SetSurfsForMakeDims(const std::vector<std::string>& list, const std::vector<int>& dirs) {
+void TMakeDimsLogic::SetSurfsForMakeDims(const std::vector<std::string>& list,
+                                         const std::vector<int>& dirs) {
     SurfDirs = dirs;
     SurfDirs.resize(list.size(), -1);
     surfs = list;
@@ -93,7 +94,8 @@ bool TMakeDimsLogic::bbMakeDimClick() {
 bool TMakeDimsLogic::SetOneDimValuesToArray(int ind, const TDimEditValues& v) {
     if (ind < 0 || ind >= int(NewDimsValues.size())) return false;
     const bool detail = CurrOperID == DETAILname;
-    const std::string prefix = Get_DIAM_RAD_SIMM_T_XTO_COAT_Char_Via_DimType(Get_DimTypeCode_Via_First_Char(v.sDimID));
+    const std::string prefix =
+        Get_DIAM_RAD_SIMM_T_XTO_COAT_Char_Via_DimType(Get_DimTypeCode_Via_First_Char(v.sDimID));
     const std::string nom = prefix + v.sNOM;
     auto& e = NewDimsValues[std::size_t(ind)];
     e.OneDimValue.assign(_Dim_Param_List_Size_, TColValue{});

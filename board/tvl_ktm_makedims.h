@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QDialog>
-
 #include <functional>
 #include <string>
 #include <vector>
@@ -25,8 +24,8 @@ struct TColValue {
 };
 using TRowValues = std::vector<TColValue>;
 
-constexpr int _OPER = 0, _NR = 1, _KR = 2, _Nom = 3, _BO = 4, _HO = 5, _Zmin = 6, _IT = 7, _TYPE = 8,
-              _Dim_Param_List_Size_ = 9;
+constexpr int _OPER = 0, _NR = 1, _KR = 2, _Nom = 3, _BO = 4, _HO = 5, _Zmin = 6, _IT = 7,
+              _TYPE = 8, _Dim_Param_List_Size_ = 9;
 
 struct TOneDimValue {
     int cgItemIndex = 0;
@@ -51,8 +50,8 @@ public:
 
     std::string CurrOperID;
     std::vector<int> SurfDirs;
-    std::vector<std::string> surfs;            ///< items of both surface groups
-    std::vector<bool> krEnabled;               ///< enabled items of the machined group
+    std::vector<std::string> surfs;  ///< items of both surface groups
+    std::vector<bool> krEnabled;     ///< enabled items of the machined group
     int nrIndex = -1, krIndex = -1;
     std::string lbSurfNR = "0", lbSurfKR = "0";
     bool askDimParams = false;

@@ -2,11 +2,6 @@
 // its solid-model feed, the lookups on the definition, and the contour-file lines it rewrites.
 #include "board/tvl_nvxplato.h"
 
-#include "board/tvl_openscad.h"
-#include "model/tvl_const.h"
-#include "model/tvl_xto_coat.h"
-#include "services/tvl_utils.h"
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -15,6 +10,11 @@
 #include <optional>
 #include <sstream>
 #include <system_error>
+
+#include "board/tvl_openscad.h"
+#include "model/tvl_const.h"
+#include "model/tvl_xto_coat.h"
+#include "services/tvl_utils.h"
 
 namespace tvl {
 
@@ -27,7 +27,9 @@ constexpr double kMinHeaderExtent = 0.01;
 /// An axis whose end lies less than this above its start counts as horizontal.
 constexpr double kHorizontalAxe = 0.0001;
 
-bool inList(const std::vector<std::int32_t>& l, std::int32_t v) { return std::find(l.begin(), l.end(), v) != l.end(); }
+bool inList(const std::vector<std::int32_t>& l, std::int32_t v) {
+    return std::find(l.begin(), l.end(), v) != l.end();
+}
 
 /// Free-format numbers of one line, as the reader's Pascal-style read takes them: blank- or
 /// tab-separated; integers must read as integers. The rest of the line is ignored.
@@ -35,10 +37,12 @@ struct Tokens {
     std::string_view line;
     std::size_t pos = 0;
     std::optional<std::string_view> next() {
-        while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t' || line[pos] == '\r')) ++pos;
+        while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t' || line[pos] == '\r'))
+            ++pos;
         if (pos >= line.size()) return std::nullopt;
         const std::size_t a = pos;
-        while (pos < line.size() && line[pos] != ' ' && line[pos] != '\t' && line[pos] != '\r') ++pos;
+        while (pos < line.size() && line[pos] != ' ' && line[pos] != '\t' && line[pos] != '\r')
+            ++pos;
         return line.substr(a, pos - a);
     }
     bool integer(std::int32_t& v) {
@@ -60,7 +64,8 @@ struct Tokens {
 };
 
 bool isBlank(std::string_view s) {
-    return std::all_of(s.begin(), s.end(), [](char c) { return c == ' ' || c == '\t' || c == '\r'; });
+    return std::all_of(s.begin(), s.end(),
+                       [](char c) { return c == ' ' || c == '\t' || c == '\r'; });
 }
 
 std::string fixedField(double v, int width, int decimals) {
@@ -91,10 +96,13 @@ struct SolidFeed {
     bool on() const { return m.OpenSCAD_STATUS; }
     bool reverse() const { return firstDir == 1; }
 
-    static std::string contourName(int n) { return n == 0 ? "Главный контур: " : "Подконтур " + std::to_string(n) + ": "; }
+    static std::string contourName(int n) {
+        return n == 0 ? "Главный контур: " : "Подконтур " + std::to_string(n) + ": ";
+    }
     static std::string listText(const std::vector<std::int32_t>& l, std::size_t k) {
         std::string s;
-        for (std::size_t i = 0; i < l.size() && i < k; ++i) s += (i ? ", " : "") + std::to_string(l[i]);
+        for (std::size_t i = 0; i < l.size() && i < k; ++i)
+            s += (i ? ", " : "") + std::to_string(l[i]);
         return s;
     }
 
@@ -108,15 +116,18 @@ struct SolidFeed {
     }
     void closeContour(bool atEnd) {
         const std::string first = surfs.empty() ? std::string("0") : std::to_string(surfs.front());
-        m.addSegToArrOpenSCAD(modelIndex, lastX, lastY, first + (atEnd ? scadtext::cSubOS : scadtext::cMainOS), -10000,
-                              false, reverse(), "");
+        m.addSegToArrOpenSCAD(modelIndex, lastX, lastY,
+                              first + (atEnd ? scadtext::cSubOS : scadtext::cMainOS), -10000, false,
+                              reverse(), "");
         const std::size_t k = atEnd ? surfs.size() : (surfs.empty() ? 0 : surfs.size() - 1);
-        m.AddSolidModuleEndOpenSCAD(modelIndex, contourCount,
-                                    (atEnd ? "//V " : "//H ") + contourName(contourCount - 1) + listText(surfs, k));
+        m.AddSolidModuleEndOpenSCAD(
+            modelIndex, contourCount,
+            (atEnd ? "//V " : "//H ") + contourName(contourCount - 1) + listText(surfs, k));
     }
     void segment(const TCTRline& l, bool machining) {
         if (!on()) return;
-        const bool visible = (l.sAttr & attr_realSurf) != 0 || l.sAttr == 0 || l.sAttr == attr_NON_KTM_VISIBLE;
+        const bool visible =
+            (l.sAttr & attr_realSurf) != 0 || l.sAttr == 0 || l.sAttr == attr_NON_KTM_VISIBLE;
         if (!(visible && (!inList(surfs, l.sID) || l.stype == iCEN))) return;
         surfs.push_back(l.sID);
         if (firstDir == -1) firstDir = l.coordDir;
@@ -146,30 +157,34 @@ struct SolidFeed {
                 rsub = float(std::fabs(l.y2 - l.y1));
                 rmain = float(std::fabs(l.x1));
             }
-            const float h = rsub > rmain ? rmain : rmain - std::sqrt(std::fabs(rmain * rmain - rsub * rsub));
+            const float h =
+                rsub > rmain ? rmain : rmain - std::sqrt(std::fabs(rmain * rmain - rsub * rsub));
             (horizontal ? ry : rx) = h;
             corrected = true;
-            m.addStrOpenSCAD(modelIndex, scadtext::NeedVrenaALGA + " rx=" + FloatToStrTVL(rx, "0.00") +
+            m.addStrOpenSCAD(modelIndex, scadtext::NeedVrenaALGA +
+                                             " rx=" + FloatToStrTVL(rx, "0.00") +
                                              " ry=" + FloatToStrTVL(ry, "0.00"));
         }
         std::string xc;
         if (l.sAttr & attr_XTO_MAKE) xc = "XTO";
         if (l.sAttr & attr_COAT_MAKE) xc = "COAT";
-        m.addSegToArrOpenSCAD(modelIndex, float(l.x1 - dx - rx), float(l.y1 - dy - ry), std::to_string(l.sID), l.stype,
-                              machining, reverse(), xc);
+        m.addSegToArrOpenSCAD(modelIndex, float(l.x1 - dx - rx), float(l.y1 - dy - ry),
+                              std::to_string(l.sID), l.stype, machining, reverse(), xc);
         lastX = float(l.x2 - dx - rx);
         lastY = float(l.y2 - dy - ry);
         if (corrected)
-            m.addSegToArrOpenSCAD(modelIndex, lastX, lastY, std::to_string(l.sID) + scadtext::vrenaALGA, l.stype,
-                                  machining, reverse(), xc);
+            m.addSegToArrOpenSCAD(modelIndex, lastX, lastY,
+                                  std::to_string(l.sID) + scadtext::vrenaALGA, l.stype, machining,
+                                  reverse(), xc);
     }
     void coneSide(const TCTRline& l) {
         if (!on()) return;
         if (!((l.sAttr & attr_realSurf) && (l.sAttr & attr_CONESIDE))) return;
         const auto it = std::find(def.CONESIDEsurfList.begin(), def.CONESIDEsurfList.end(), l.sID);
-        if (it == def.CONESIDEsurfList.end() || (it - def.CONESIDEsurfList.begin()) % 2 == 0) return;
+        if (it == def.CONESIDEsurfList.end() || (it - def.CONESIDEsurfList.begin()) % 2 == 0)
+            return;
         m.delSegFromArrOpenSCAD(modelIndex, l.sContour_ID == 1 ? scadtext::ItIsConeSide + "(-)"
-                                                                : scadtext::ItIsConeSide + "(=)");
+                                                               : scadtext::ItIsConeSide + "(=)");
     }
     void blockEnd() {
         if (!on()) return;
@@ -183,7 +198,8 @@ struct SolidFeed {
 }  // namespace
 
 // --- lookups -----------------------------------------------------------------------------------
-int getAllLinesViaOperationsLimits(const TSurfAndCTRdef& def, std::int32_t OperNumber, int& iFirst, int& iLast) {
+int getAllLinesViaOperationsLimits(const TSurfAndCTRdef& def, std::int32_t OperNumber, int& iFirst,
+                                   int& iLast) {
     iFirst = iLast = 0;
     for (int i = 1; i <= def.AllLinesViaOperationsSize(); ++i)
         if (std::abs(def.line(i).operationID) == std::abs(OperNumber)) {
@@ -193,11 +209,12 @@ int getAllLinesViaOperationsLimits(const TSurfAndCTRdef& def, std::int32_t OperN
     return iFirst;
 }
 
-int getAllCTRLinesViaOperationsLimits(const TSurfAndCTRdef& def, std::int32_t OperNumber, std::int32_t ctrID,
-                                      int& iFirst, int& iLast) {
+int getAllCTRLinesViaOperationsLimits(const TSurfAndCTRdef& def, std::int32_t OperNumber,
+                                      std::int32_t ctrID, int& iFirst, int& iLast) {
     iFirst = iLast = 0;
     for (int i = 1; i <= def.AllLinesViaOperationsSize(); ++i)
-        if (std::abs(def.line(i).operationID) == std::abs(OperNumber) && def.line(i).sContour_ID == ctrID) {
+        if (std::abs(def.line(i).operationID) == std::abs(OperNumber) &&
+            def.line(i).sContour_ID == ctrID) {
             if (iFirst == 0) iFirst = i;
             iLast = i;
         }
@@ -210,14 +227,16 @@ int TNvxPlatoModel::GetSurfIndexFromDimOperSet(std::int32_t SurfID, std::int32_t
     getAllLinesViaOperationsLimits(SurfAndCTRdef, OperID, a, b);
     if (a == 0) return -65535;
     for (int i = a; i <= b; ++i)
-        if (SurfAndCTRdef.line(i).sID == SurfID && !(SurfAndCTRdef.line(i).sAttr & attr_extAXE)) return i;
+        if (SurfAndCTRdef.line(i).sID == SurfID && !(SurfAndCTRdef.line(i).sAttr & attr_extAXE))
+            return i;
     return -65535;
 }
 
 bool IsIsSetValue(float Value) { return double(Value) - 0.1 > -11111.0; }
 
 bool IsPointsSetValue(const std::vector<TPointF>& points) {
-    return std::all_of(points.begin(), points.end(), [](TPointF p) { return IsIsSetValue(p.x) && IsIsSetValue(p.y); });
+    return std::all_of(points.begin(), points.end(),
+                       [](TPointF p) { return IsIsSetValue(p.x) && IsIsSetValue(p.y); });
 }
 
 float GetRealNomValueFromStr(const std::string& sNOM) {
@@ -227,21 +246,25 @@ float GetRealNomValueFromStr(const std::string& sNOM) {
     return float(std::fabs(StrToFloatDefTVL(s, 1.0)));
 }
 
-std::string CtrHeaderLineFixed(float maxX, float maxY, std::int32_t operationID, std::int32_t segSize) {
-    return fixedField(maxX, 8, 2) + fixedField(maxY, 17, 2) + intField(operationID, 16) + intField(segSize, 7);
+std::string CtrHeaderLineFixed(float maxX, float maxY, std::int32_t operationID,
+                               std::int32_t segSize) {
+    return fixedField(maxX, 8, 2) + fixedField(maxY, 17, 2) + intField(operationID, 16) +
+           intField(segSize, 7);
 }
 
 std::string CtrSurfLineFixed(const TCTRline& l) {
-    return intField(l.sID, 7) + intField(l.coordDir, 7) + intField(l.sContour_ID, 7) + intField(l.stype, 7) +
-           intField(l.sAttr, 7) + intField(l.sOwnerID, 7) + intField(l.sExtAxeLineID, 7) +
-           fixedField(float(l.x1), 13, 4) + fixedField(float(l.y1), 17, 4) + fixedField(float(l.x2), 17, 4) +
+    return intField(l.sID, 7) + intField(l.coordDir, 7) + intField(l.sContour_ID, 7) +
+           intField(l.stype, 7) + intField(l.sAttr, 7) + intField(l.sOwnerID, 7) +
+           intField(l.sExtAxeLineID, 7) + fixedField(float(l.x1), 13, 4) +
+           fixedField(float(l.y1), 17, 4) + fixedField(float(l.x2), 17, 4) +
            fixedField(float(l.y2), 17, 4);
 }
 
 void TNvxPlatoModel::clear() {
     SurfAndCTRdef = TSurfAndCTRdef{};
     arrDimensionSet = TarrDimensionSet{};
-    arrDimensionSet.MINpointX = arrDimensionSet.MINpointY = arrDimensionSet.MAXpointX = arrDimensionSet.MAXpointY = 0;
+    arrDimensionSet.MINpointX = arrDimensionSet.MINpointY = arrDimensionSet.MAXpointX =
+        arrDimensionSet.MAXpointY = 0;
 }
 
 // --- the contour reader --------------------------------------------------------------------------
@@ -253,7 +276,8 @@ int TNvxPlatoModel::preprocess(int i, float xMin, float yMin, const TPlatoPorts&
     };
     if (IsSurfIsXTOorCOATviaDelta(l.sID)) return fail(platotext::preprocTwin, -2);
     TPointF p1, p2;
-    if (!ports.surfCoord || !ports.surfCoord(l.sID, p1, p2)) return fail(platotext::preprocCoord, -1);
+    if (!ports.surfCoord || !ports.surfCoord(l.sID, p1, p2))
+        return fail(platotext::preprocCoord, -1);
     if (l.sAttr & attr_extAXE) {
         std::int32_t axe = 0;
         for (const auto& o : SurfAndCTRdef.AllLinesViaOperations)
@@ -284,8 +308,8 @@ bool TNvxPlatoModel::rewrite(const std::filesystem::path& file) {
     for (std::size_t a = 0; a < all.size();) {
         std::size_t b = a;
         while (b < all.size() && all[b].operationID == all[a].operationID) ++b;
-        text += CtrHeaderLineFixed(float(SurfAndCTRdef.MAXpointX), float(SurfAndCTRdef.MAXpointY), all[a].operationID,
-                                   std::int32_t(b - a)) +
+        text += CtrHeaderLineFixed(float(SurfAndCTRdef.MAXpointX), float(SurfAndCTRdef.MAXpointY),
+                                   all[a].operationID, std::int32_t(b - a)) +
                 "\r\n";
         for (std::size_t k = a; k < b; ++k) text += CtrSurfLineFixed(all[k]) + "\r\n";
         a = b;
@@ -307,7 +331,8 @@ bool TNvxPlatoModel::rewrite(const std::filesystem::path& file) {
     return !ec;
 }
 
-int TNvxPlatoModel::LoadSurfaceseAndContourListFromCTRorLTRFile(bool CheckTIRVELO_CTR, TKTM_EDIT_MODE,
+int TNvxPlatoModel::LoadSurfaceseAndContourListFromCTRorLTRFile(bool CheckTIRVELO_CTR,
+                                                                TKTM_EDIT_MODE,
                                                                 const TPlatoLoadSettings& settings,
                                                                 const TPlatoPorts& ports) {
     std::error_code ec;
@@ -333,7 +358,8 @@ int TNvxPlatoModel::LoadSurfaceseAndContourListFromCTRorLTRFile(bool CheckTIRVEL
     SurfAndCTRdef = TSurfAndCTRdef{};
     auto& def = SurfAndCTRdef;
 
-    const bool NOTuseSurfTableCoordXY = settings.useProjectXYcoordLock || settings.lastCalcMode == 7;
+    const bool NOTuseSurfTableCoordXY =
+        settings.useProjectXYcoordLock || settings.lastCalcMode == 7;
     TOpenSCADModels* scad = ports.openscad;
     if (scad) {
         scad->OpenSCAD_STATUS = CheckTIRVELO_CTR && settings.contourMakeOption;
@@ -363,21 +389,24 @@ int TNvxPlatoModel::LoadSurfaceseAndContourListFromCTRorLTRFile(bool CheckTIRVEL
         Tokens t{line};
         double maxX, maxY;
         std::int32_t operID, segSize;
-        if (!t.real(maxX) || !t.real(maxY) || !t.integer(operID) || !t.integer(segSize) || segSize < 0)
+        if (!t.real(maxX) || !t.real(maxY) || !t.integer(operID) || !t.integer(segSize) ||
+            segSize < 0)
             return inputError();
         def.MAXpointX = headerX = maxX;
         def.MAXpointY = headerY = maxY;
         feed.blockStart(operID);
-        if (operID == iDETAIL_PREF && boardLoad) zorora.setFrameCTRlineToZororaSet(maxX, maxY, true);
+        if (operID == iDETAIL_PREF && boardLoad)
+            zorora.setFrameCTRlineToZororaSet(maxX, maxY, true);
         if (def.OperationsUnicListSize() >= MaxOperations) return inputError();
         def.OperationsUnicList.push_back(operID);
         for (std::int32_t n = 0; n < segSize; ++n) {
             if (!readLine(line)) return inputError();
             Tokens s{line};
             TCTRline l;
-            if (!s.integer(l.sID) || !s.integer(l.coordDir) || !s.integer(l.sContour_ID) || !s.integer(l.stype) ||
-                !s.integer(l.sAttr) || !s.integer(l.sOwnerID) || !s.integer(l.sExtAxeLineID) || !s.real(l.x1) ||
-                !s.real(l.y1) || !s.real(l.x2) || !s.real(l.y2))
+            if (!s.integer(l.sID) || !s.integer(l.coordDir) || !s.integer(l.sContour_ID) ||
+                !s.integer(l.stype) || !s.integer(l.sAttr) || !s.integer(l.sOwnerID) ||
+                !s.integer(l.sExtAxeLineID) || !s.real(l.x1) || !s.real(l.y1) || !s.real(l.x2) ||
+                !s.real(l.y2))
                 return inputError();
             if (def.AllLinesViaOperationsSize() >= maxCTRlines) return inputError();
             l.operationID = operID;
@@ -400,7 +429,8 @@ int TNvxPlatoModel::LoadSurfaceseAndContourListFromCTRorLTRFile(bool CheckTIRVEL
                     if (l.stype == iCEN) {
                         MAIN_DETAIL_AXE_OR_FLAT_SURF = l.sID;
                     } else if (zorora.rotationDetail()) {
-                        if (settings.lastCalcMode != 7) ports.messages->errorBox(platotext::capLoadCtr, platotext::noMainAxe);
+                        if (settings.lastCalcMode != 7)
+                            ports.messages->errorBox(platotext::capLoadCtr, platotext::noMainAxe);
                         if (scad) {
                             scad->ResetOpenSCAD();
                         }
@@ -424,7 +454,8 @@ int TNvxPlatoModel::LoadSurfaceseAndContourListFromCTRorLTRFile(bool CheckTIRVEL
                     def.CONESIDEsurfList.push_back(l.sID);
                 }
                 if (boardLoad)
-                    zorora.AddCTRlineToZororaSet(l.sID, l.stype, l.sAttr, l.sContour_ID, l.x1, l.y1, l.x2, l.y2);
+                    zorora.AddCTRlineToZororaSet(l.sID, l.stype, l.sAttr, l.sContour_ID, l.x1, l.y1,
+                                                 l.x2, l.y2);
             }
             def.AllLinesViaOperations.push_back(l);
             feed.coneSide(l);
@@ -454,7 +485,8 @@ int TNvxPlatoModel::LoadSurfaceseAndContourListFromCTRorLTRFile(bool CheckTIRVEL
                 xMax = std::max(xMax, p2.x);
                 yMax = std::max(yMax, p2.y);
             } else {
-                ports.messages->popUp(platotext::capPreproc, platotext::preprocCoord + std::to_string(l.sID),
+                ports.messages->popUp(platotext::capPreproc,
+                                      platotext::preprocCoord + std::to_string(l.sID),
                                       popUp_period / 2);
                 if (l.sContour_ID == iNO_COORD)
                     SurfCoordState.not_ctr_good = false;
@@ -469,7 +501,8 @@ int TNvxPlatoModel::LoadSurfaceseAndContourListFromCTRorLTRFile(bool CheckTIRVEL
             }
     }
     for (const auto& l : def.AllLinesViaOperations) {
-        if (l.x1 == iNO_COORD || l.y1 == iNO_COORD || l.x2 == iNO_COORD || l.y2 == iNO_COORD) continue;
+        if (l.x1 == iNO_COORD || l.y1 == iNO_COORD || l.x2 == iNO_COORD || l.y2 == iNO_COORD)
+            continue;
         minX = std::min({minX, l.x1, l.x2});
         minY = std::min({minY, l.y1, l.y2});
         maxX = std::max({maxX, l.x1, l.x2});
@@ -488,13 +521,14 @@ int TNvxPlatoModel::LoadSurfaceseAndContourListFromCTRorLTRFile(bool CheckTIRVEL
             return def.MainDETALUnicSurfListSize();
         }
     }
-    if (boardLoad && NOTuseSurfTableCoordXY && zorora.ClearAllZorora()) zorora.pupExportSurfsOnlyClick();
+    if (boardLoad && NOTuseSurfTableCoordXY && zorora.ClearAllZorora())
+        zorora.pupExportSurfsOnlyClick();
 
     if (headerX >= kMinHeaderExtent && headerY >= kMinHeaderExtent) {
         DIR_METRIX_COEFF_GSURF_via_CALC_DIMs[0] = float(def.MAXpointX / headerX);
         DIR_METRIX_COEFF_GSURF_via_CALC_DIMs[1] = float(def.MAXpointY / headerY);
-        MIN_DIR_METRIX_COEFF_GSURF_via_CALC_DIMs =
-            std::min(DIR_METRIX_COEFF_GSURF_via_CALC_DIMs[0], DIR_METRIX_COEFF_GSURF_via_CALC_DIMs[1]);
+        MIN_DIR_METRIX_COEFF_GSURF_via_CALC_DIMs = std::min(
+            DIR_METRIX_COEFF_GSURF_via_CALC_DIMs[0], DIR_METRIX_COEFF_GSURF_via_CALC_DIMs[1]);
     } else {
         MIN_DIR_METRIX_COEFF_GSURF_via_CALC_DIMs = 1.0f;
     }

@@ -7,14 +7,14 @@
 // in the program and in tests. No Qt widget here.
 #pragma once
 
-#include "model/tvl_const.h"
-#include "model/tvl_geom.h"
-
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "model/tvl_const.h"
+#include "model/tvl_geom.h"
 
 namespace tvl {
 
@@ -121,9 +121,9 @@ public:
 };
 
 struct TPlatoPorts {
-    TPlatoMessages* messages = nullptr;       ///< required
-    TDraftingBoardPort* zorora = nullptr;     ///< none: the drafting board takes nothing
-    TOpenSCADModels* openscad = nullptr;      ///< none: no solid model is collected
+    TPlatoMessages* messages = nullptr;    ///< required
+    TDraftingBoardPort* zorora = nullptr;  ///< none: the drafting board takes nothing
+    TOpenSCADModels* openscad = nullptr;   ///< none: no solid model is collected
     /// Surface-table coordinates of a surface (GetSurfCoordXY); false when the table lacks it.
     std::function<bool(std::int32_t, TPointF&, TPointF&)> surfCoord;
     /// 16384 when the surface is hidden on the board for the operation, else 0.
@@ -135,13 +135,12 @@ struct TPlatoPorts {
 
 /// The settings of one load, taken from the options and the project by the caller.
 struct TPlatoLoadSettings {
-    std::filesystem::path contourFile;        ///< getCTRorLTRmodelFileName (stages file in stages mode)
-    std::filesystem::path dimensionFile;      ///< getDIMmodelFileName
-    bool useProjectXYcoordLock = true;        ///< IsUseProjectXYcoordLOCK
-    int lastCalcMode = 0;                     ///< Last_TVL_CALC_MODE
-    bool contourMakeOption = false;           ///< option CONTOUR_MAKE is exactly "1"
+    std::filesystem::path contourFile;    ///< getCTRorLTRmodelFileName (stages file in stages mode)
+    std::filesystem::path dimensionFile;  ///< getDIMmodelFileName
+    bool useProjectXYcoordLock = true;    ///< IsUseProjectXYcoordLOCK
+    int lastCalcMode = 0;                 ///< Last_TVL_CALC_MODE
+    bool contourMakeOption = false;       ///< option CONTOUR_MAKE is exactly "1"
 };
-
 
 // --- the model of one run ----------------------------------------------------------------------
 /// The contour definition, the dimension set and the reader state that lives between loads.
@@ -182,10 +181,11 @@ private:
 };
 
 /// Segment range (1-based, both 0 when none) of the operation; compares absolute identifiers.
-int getAllLinesViaOperationsLimits(const TSurfAndCTRdef& def, std::int32_t OperNumber, int& iFirst, int& iLast);
+int getAllLinesViaOperationsLimits(const TSurfAndCTRdef& def, std::int32_t OperNumber, int& iFirst,
+                                   int& iLast);
 /// The same, counting only segments of the contour.
-int getAllCTRLinesViaOperationsLimits(const TSurfAndCTRdef& def, std::int32_t OperNumber, std::int32_t ctrID,
-                                      int& iFirst, int& iLast);
+int getAllCTRLinesViaOperationsLimits(const TSurfAndCTRdef& def, std::int32_t OperNumber,
+                                      std::int32_t ctrID, int& iFirst, int& iLast);
 
 /// Marks the first later extension segment of each real surface, per operation, by negating its
 /// identifier.
@@ -200,8 +200,10 @@ bool IsPointsSetValue(const std::vector<TPointF>& points);
 /// "d20", "R5", "=12" read as 20, 5, 12; absolute value; 1.0 for an unreadable text.
 float GetRealNomValueFromStr(const std::string& sNOM);
 
-/// The contour-file lines in the main program's fixed widths (an overflowing value widens its field).
-std::string CtrHeaderLineFixed(float maxX, float maxY, std::int32_t operationID, std::int32_t segSize);
+/// The contour-file lines in the main program's fixed widths (an overflowing value widens its
+/// field).
+std::string CtrHeaderLineFixed(float maxX, float maxY, std::int32_t operationID,
+                               std::int32_t segSize);
 std::string CtrSurfLineFixed(const TCTRline& l);
 
 /// Message texts of the readers.
@@ -210,16 +212,22 @@ inline const std::string capTirvelo = "«A'TIRVELO-Норлит ВХ»";
 inline const std::string capPreproc = "Dariz AZO <Препроцессор>";
 inline const std::string capLoadCtr = "Загрузка модели контура.";
 inline const std::string inputWarning =
-    "Ошибка интерпретации файла-модели описания Контура детали!\rВыполните повторную генерацию эскиза ДЕТАЛИ или "
+    "Ошибка интерпретации файла-модели описания Контура детали!\rВыполните повторную генерацию "
+    "эскиза ДЕТАЛИ или "
     "технологических эскизов.";
-inline const std::string noMainAxe = "Предупреждение: Главная ОСЬ детали не обнаружена. Это не тело вращения.";
-inline const std::string flatNotLV = "Предупреждение: Для плоской детали тип 1-ой поверхности не ЛВ.";
+inline const std::string noMainAxe =
+    "Предупреждение: Главная ОСЬ детали не обнаружена. Это не тело вращения.";
+inline const std::string flatNotLV =
+    "Предупреждение: Для плоской детали тип 1-ой поверхности не ЛВ.";
 inline const std::string coneSeq = "Неверная последовательность поверхностей конуса:";
-inline const std::string preprocModel = "Неверная модель списка поверхностей.\rФормирование графики отключено.";
-inline const std::string preprocTwin = "Ошибка вхождения псевдоповерхности ХТО/ПОКРЫТИЯ в модель списка поверхностей: ";
+inline const std::string preprocModel =
+    "Неверная модель списка поверхностей.\rФормирование графики отключено.";
+inline const std::string preprocTwin =
+    "Ошибка вхождения псевдоповерхности ХТО/ПОКРЫТИЯ в модель списка поверхностей: ";
 inline const std::string preprocCoord = "Ошибка обработки координат для поверхности: ";
 inline const std::string preprocAxe = "Ошибка обработки поиска оси для экстента поверхности: ";
-inline const std::string preprocCross = "Ошибка поиска точки пересечения с осью для экстента поверхности: ";
+inline const std::string preprocCross =
+    "Ошибка поиска точки пересечения с осью для экстента поверхности: ";
 inline const std::string rewriteFailed = "Ошибка обработки служебного файла системы.";
 }  // namespace platotext
 

@@ -1,16 +1,15 @@
 // board/tvl_nvxplato_dim.cpp: the dimension-file reader with its two metric fillers.
-#include "board/tvl_nvxplato.h"
+#include <algorithm>
+#include <charconv>
+#include <fstream>
+#include <system_error>
 
+#include "board/tvl_nvxplato.h"
 #include "model/tvl_const.h"
 #include "model/tvl_data.h"
 #include "model/tvl_xto_coat.h"
 #include "services/tvl_codepage.h"
 #include "services/tvl_utils.h"
-
-#include <algorithm>
-#include <charconv>
-#include <fstream>
-#include <system_error>
 
 namespace tvl {
 
@@ -24,7 +23,8 @@ constexpr float kNominalAboutZero = 0.0001f;
 std::string trim(std::string_view s) {
     std::size_t a = 0, b = s.size();
     while (a < b && (s[a] == ' ' || s[a] == '\t' || s[a] == '\r' || s[a] == '\n')) ++a;
-    while (b > a && (s[b - 1] == ' ' || s[b - 1] == '\t' || s[b - 1] == '\r' || s[b - 1] == '\n')) --b;
+    while (b > a && (s[b - 1] == ' ' || s[b - 1] == '\t' || s[b - 1] == '\r' || s[b - 1] == '\n'))
+        --b;
     return std::string(s.substr(a, b - a));
 }
 
@@ -49,11 +49,14 @@ float realField(std::string_view line, std::string_view key) {
     return float(StrToFloatDefTVL(ClearStartEndQuotes(fld(line, key)), NO_VALUE));
 }
 
-std::string textField(std::string_view line, std::string_view key) { return ClearStartEndQuotes(fld(line, key)); }
+std::string textField(std::string_view line, std::string_view key) {
+    return ClearStartEndQuotes(fld(line, key));
+}
 
 }  // namespace
 
-int TNvxPlatoModel::LoadDimensionsFromFileDIM(const TPlatoLoadSettings& settings, const TPlatoPorts& ports) {
+int TNvxPlatoModel::LoadDimensionsFromFileDIM(const TPlatoLoadSettings& settings,
+                                              const TPlatoPorts& ports) {
     std::vector<float> arrDimrNom;
     std::error_code ec;
     if (!std::filesystem::is_regular_file(settings.dimensionFile, ec)) return 0;
@@ -80,9 +83,11 @@ int TNvxPlatoModel::LoadDimensionsFromFileDIM(const TPlatoLoadSettings& settings
         const std::string line = trim(CP866ToUTF8(raw));
         if (line.empty()) break;
         if (int(dims.size()) >= maxTABLERows) {
-            // The set holds 1600 dimensions: a longer file is refused whole, with the lines read so far.
-            ports.messages->warning(platotext::capTirvelo,
-                                    "Файл размеров содержит более " + std::to_string(maxTABLERows) + " размеров.");
+            // The set holds 1600 dimensions: a longer file is refused whole, with the lines read so
+            // far.
+            ports.messages->warning(
+                platotext::capTirvelo,
+                "Файл размеров содержит более " + std::to_string(maxTABLERows) + " размеров.");
             return 0;
         }
         TDimensionSet d;
@@ -107,7 +112,8 @@ int TNvxPlatoModel::LoadDimensionsFromFileDIM(const TPlatoLoadSettings& settings
         d.rMETRIX = realField(line, fldMETRIX);
         d.rABSMETRIX = realField(line, fldABSMETRIX);
 
-        if (IsItDimTypeBIEN(d.iDTYPE) && (d.iNOP == iDETAIL_PREF || PrevNOP == iDETAIL_PREF)) continue;
+        if (IsItDimTypeBIEN(d.iDTYPE) && (d.iNOP == iDETAIL_PREF || PrevNOP == iDETAIL_PREF))
+            continue;
         if (d.iIDTTRRAW != NO_VALUE && ports.dimTextPos) {
             float tx = 0, ty = 0;
             if (ports.dimTextPos(d.iNOP, d.iIDTTRRAW, tx, ty)) {
@@ -126,7 +132,8 @@ int TNvxPlatoModel::LoadDimensionsFromFileDIM(const TPlatoLoadSettings& settings
                 auto dirOf = [&](std::int32_t s) {
                     const std::int32_t n = GetNativeSurfIDfromXTOorCOATorClearID(s);
                     const auto& l = SurfAndCTRdef.AllLinesViaOperations;
-                    if (!std::count(SurfAndCTRdef.MainDETALUnicSurfList.begin(), SurfAndCTRdef.MainDETALUnicSurfList.end(), n))
+                    if (!std::count(SurfAndCTRdef.MainDETALUnicSurfList.begin(),
+                                    SurfAndCTRdef.MainDETALUnicSurfList.end(), n))
                         return -1;
                     for (const auto& c : l)
                         if (c.operationID == iDETAIL_PREF && c.sID == n) return int(c.coordDir);
@@ -139,14 +146,16 @@ int TNvxPlatoModel::LoadDimensionsFromFileDIM(const TPlatoLoadSettings& settings
                 if (d.iDIR == 0 || d.iDIR == 1)
                     d.rMETRIX *= coeff;
                 else
-                    ports.messages->errorBox("A'TIRVELO-Q", "ERROR in DIM DIR: " + std::to_string(d.iDIR));
+                    ports.messages->errorBox("A'TIRVELO-Q",
+                                             "ERROR in DIM DIR: " + std::to_string(d.iDIR));
             }
         } else {
             if (d.iNOP != PrevNOP) {
                 if (PrevNOP == iDETAIL_PREF && !arrDimrNom.empty()) calibrate();
                 PrevNOP = d.iNOP;
             }
-            arrDimrNom.push_back(IsSurfIsXTOorCOATviaDelta(d.iDTYPE + 1) ? 10.0f : GetRealNomValueFromStr(d.sNOM));
+            arrDimrNom.push_back(
+                IsSurfIsXTOorCOATviaDelta(d.iDTYPE + 1) ? 10.0f : GetRealNomValueFromStr(d.sNOM));
         }
         dims.push_back(d);
     }
@@ -174,7 +183,9 @@ int TNvxPlatoModel::LoadDimensionsFromFileDIM(const TPlatoLoadSettings& settings
         float offset[MaxDIR + 1];
         std::fill(std::begin(offset), std::end(offset), -1.0f);
         for (auto& d : dims) {
-            if (IsMetrixSetValue(d.rMETRIX) || d.iDIR == NO_VALUE || d.iDIR < MinDIR || d.iDIR > MaxDIR) continue;
+            if (IsMetrixSetValue(d.rMETRIX) || d.iDIR == NO_VALUE || d.iDIR < MinDIR ||
+                d.iDIR > MaxDIR)
+                continue;
             offset[d.iDIR] += deltametrixSTEP;
             d.rMETRIX = offset[d.iDIR];
         }

@@ -1,11 +1,10 @@
 // board/tvl_nvxplato_link.cpp: gluing of extension segments and linking of contour rings, done by
 // the board on its own copy of the contour definition.
-#include "board/tvl_nvxplato.h"
-
-#include "model/tvl_const.h"
-
 #include <algorithm>
 #include <cmath>
+
+#include "board/tvl_nvxplato.h"
+#include "model/tvl_const.h"
 
 namespace tvl {
 
@@ -51,7 +50,9 @@ void LinkCTRsegmentsForXYcoords(TSurfAndCTRdef& def) {
             const int iLast = iFirst + n - 1;
             for (int i = iFirst; i <= iLast; ++i) {
                 int next = i + 1;
-                if (i == iLast) next = def.line(iLast).coordDir != def.line(iFirst).coordDir ? iFirst : iFirst + 1;
+                if (i == iLast)
+                    next =
+                        def.line(iLast).coordDir != def.line(iFirst).coordDir ? iFirst : iFirst + 1;
                 if (next > iEnd || next == i) continue;
                 auto& s = def.line(i);
                 auto& t = def.line(next);

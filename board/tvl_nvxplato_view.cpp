@@ -1,14 +1,14 @@
 // board/tvl_nvxplato_view.cpp: the plato's frame, shapes, operation view, load and metric change.
 #include "board/tvl_nvxplato_view.h"
 
-#include "model/tvl_const.h"
-#include "model/tvl_data.h"
-#include "services/tvl_utils.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <system_error>
+
+#include "model/tvl_const.h"
+#include "model/tvl_data.h"
+#include "services/tvl_utils.h"
 
 namespace tvl {
 
@@ -70,14 +70,16 @@ int TNvxPlato::getDispCoordRealToPixY(double y) const {
 
 // The exact inverses of the two transforms above: a marker's move converts to the same model
 // distance wherever it starts.
-double TNvxPlato::getDispCoordPixToRealX(int px) const { return (px + offsetX) / DispFrame.coeffRealToDisp; }
+double TNvxPlato::getDispCoordPixToRealX(int px) const {
+    return (px + offsetX) / DispFrame.coeffRealToDisp;
+}
 
 double TNvxPlato::getDispCoordPixToRealY(int py) const {
     return DispFrame.MINpointY - (py - DispFrame.DispHeight - 2) / DispFrame.coeffRealToDisp;
 }
 
-void TNvxPlato::ReCalculateRealToIntcoords(double xr1, double yr1, double xr2, double yr2, int& xi1, int& yi1,
-                                           int& xi2, int& yi2) const {
+void TNvxPlato::ReCalculateRealToIntcoords(double xr1, double yr1, double xr2, double yr2, int& xi1,
+                                           int& yi1, int& xi2, int& yi2) const {
     xi1 = getDispCoordRealToPixX(xr1);
     xi2 = getDispCoordRealToPixX(xr2);
     yi1 = getDispCoordRealToPixY(yr1);
@@ -96,14 +98,22 @@ TNVXShape TNvxPlato::Make_SHAPE(const std::string& sHint, TShapeKind kind) const
     return s;
 }
 
-void TNvxPlato::Draw_SHAPE(int x1, int y1, int x2, int y2, TNVXShape& shp, int wide, int frmColor, int fonColor) {
+void TNvxPlato::Draw_SHAPE(int x1, int y1, int x2, int y2, TNVXShape& shp, int wide, int frmColor,
+                           int fonColor) {
     if (DontDrawSHAPE) return;
     int aW = 0, aH = 0;
     switch (shp.DirXY) {
-    case 1: aW = wide == No_Wide ? shp.Width : wide; break;
-    case 2: aH = wide == No_Wide ? shp.Height : wide; break;
-    case 3: aW = aH = wide; break;
-    default: m_messages.errorBox("Draw_SHAPE", "dirXY1");
+        case 1:
+            aW = wide == No_Wide ? shp.Width : wide;
+            break;
+        case 2:
+            aH = wide == No_Wide ? shp.Height : wide;
+            break;
+        case 3:
+            aW = aH = wide;
+            break;
+        default:
+            m_messages.errorBox("Draw_SHAPE", "dirXY1");
     }
     shp.Left = x1;
     shp.Top = y1;
@@ -116,15 +126,16 @@ void TNvxPlato::Draw_SHAPE(int x1, int y1, int x2, int y2, TNVXShape& shp, int w
 
 void TNvxPlato::Change_SHAPE(TNVXShape& shp, int wide, int frmColor) {
     switch (shp.DirXY) {
-    case 1:
-        if (wide == No_Wide) wide = shp.Width;
-        shp.Width = wide;
-        break;
-    case 2:
-        if (wide == No_Wide) wide = shp.Height;
-        shp.Height = wide;
-        break;
-    default: m_messages.errorBox("Draw_SHAPE", "dirXY2");
+        case 1:
+            if (wide == No_Wide) wide = shp.Width;
+            shp.Width = wide;
+            break;
+        case 2:
+            if (wide == No_Wide) wide = shp.Height;
+            shp.Height = wide;
+            break;
+        default:
+            m_messages.errorBox("Draw_SHAPE", "dirXY2");
     }
     if (frmColor != No_Color) shp.Pen.color = frmColor;
     shp.Pen.width = wide;
@@ -139,10 +150,23 @@ void TNvxPlato::Set_SHAPE_surfLineType(TNVXShape& shp, TsurfLineType surfLT) {
         shp.surfLineType = surfLT;
     int thick;
     switch (surfLT) {
-    case TsurfLineType::sltNORMALSurf: shp.Pen.color = shpSURFnormalColor; shp.Pen.style = TPenStyle::solid; thick = shapeWide_SURF; break;
-    case TsurfLineType::sltAXEsurf: shp.Pen.color = shpSURFaxeColor; shp.Pen.style = TPenStyle::dashDot; thick = shapeWide_AXE; break;
-    case TsurfLineType::sltBOLDsurf: shp.Pen.color = shpSURFBOLDColor; shp.Pen.style = TPenStyle::solid; thick = shapeWide_BOLD; break;
-    default: return;
+        case TsurfLineType::sltNORMALSurf:
+            shp.Pen.color = shpSURFnormalColor;
+            shp.Pen.style = TPenStyle::solid;
+            thick = shapeWide_SURF;
+            break;
+        case TsurfLineType::sltAXEsurf:
+            shp.Pen.color = shpSURFaxeColor;
+            shp.Pen.style = TPenStyle::dashDot;
+            thick = shapeWide_AXE;
+            break;
+        case TsurfLineType::sltBOLDsurf:
+            shp.Pen.color = shpSURFBOLDColor;
+            shp.Pen.style = TPenStyle::solid;
+            thick = shapeWide_BOLD;
+            break;
+        default:
+            return;
     }
     if (shp.ConeSide != 0) {
         shp.Pen.color = shpSURFConeSideLinesColor;
@@ -170,10 +194,14 @@ TNVXShape& TNvxPlato::Set_DIM_Shape_Color(TNVXShape& shp, TWinColor c) {
 
 int TNvxPlato::GetSurfWideViaSurfLineType(TsurfLineType t) {
     switch (t) {
-    case TsurfLineType::sltNORMALSurf: return shapeWide_SURF;
-    case TsurfLineType::sltAXEsurf: return shapeWide_AXE;
-    case TsurfLineType::sltBOLDsurf: return shapeWide_BOLD;
-    default: return 0;
+        case TsurfLineType::sltNORMALSurf:
+            return shapeWide_SURF;
+        case TsurfLineType::sltAXEsurf:
+            return shapeWide_AXE;
+        case TsurfLineType::sltBOLDsurf:
+            return shapeWide_BOLD;
+        default:
+            return 0;
     }
 }
 
@@ -184,7 +212,8 @@ void TNvxPlato::Destroy_shpSURFarr() {
 
 void TNvxPlato::Destroy_shpDIMarr() { shpDIMarr.clear(); }
 
-void TNvxPlato::Draw_CONESIDEsSHAPE(int i, int L1, int T1, int W1, int H1, int L2, int T2, int W2, int H2) {
+void TNvxPlato::Draw_CONESIDEsSHAPE(int i, int L1, int T1, int W1, int H1, int L2, int T2, int W2,
+                                    int H2) {
     if (i < 0 || i >= int(coneDiag.size())) return;
     int m = (T2 < T1 && L1 < L2) ? 1 : -1;
     if (T1 == T2 && L1 == L2) m = 1;
@@ -239,9 +268,11 @@ void TNvxPlato::fillLists() {
     const auto& d = m_model.SurfAndCTRdef;
     rgOPER.clear();
     for (int op : d.OperationsUnicList)
-        rgOPER.push_back({op == iDETAIL_PREF ? std::string("DET") : std::to_string(op), false, true});
+        rgOPER.push_back(
+            {op == iDETAIL_PREF ? std::string("DET") : std::to_string(op), false, true});
     rgCTR.assign(1, {"Все", true, true});
-    for (const auto& c : d.MainDETALUnicCTRlist) rgCTR.push_back({std::to_string(c.ctrID), false, true});
+    for (const auto& c : d.MainDETALUnicCTRlist)
+        rgCTR.push_back({std::to_string(c.ctrID), false, true});
     cgSURF.clear();
     for (int s : d.MainDETALUnicSurfList) cgSURF.push_back({std::to_string(s), false, true});
 }
@@ -264,7 +295,8 @@ int TNvxPlato::QQQMakeDIMcheckGroup(int OperNumber) {
     for (const auto& d : m_model.arrDimensionSet.DIMs) {
         if (std::abs(d.iNOP) != std::abs(OperNumber)) continue;
         if (d.iDTYPE == d_C || d.iDTYPE == d_P)
-            cgDIM.push_back({std::to_string(d.iNR) + "-" + std::to_string(d.iKR + d.iDTYPE), false, true});
+            cgDIM.push_back(
+                {std::to_string(d.iNR) + "-" + std::to_string(d.iKR + d.iDTYPE), false, true});
         else
             cgDIM.push_back({std::to_string(d.iNR) + "-" + std::to_string(d.iKR), false, true});
     }
@@ -277,7 +309,8 @@ void TNvxPlato::ModifySURFlistViaOPER(int OperNumber) {
     getAllLinesViaOperationsLimits(d, OperNumber, a, b);
     for (int i = 0; i < d.MainDETALUnicSurfListSize() && i < int(cgSURF.size()); ++i) {
         bool found = false;
-        for (int k = a; a != 0 && k <= b && !found; ++k) found = d.line(k).sID == d.MainDETALUnicSurfList[std::size_t(i)];
+        for (int k = a; a != 0 && k <= b && !found; ++k)
+            found = d.line(k).sID == d.MainDETALUnicSurfList[std::size_t(i)];
         cgSURF[std::size_t(i)].enabled = found;
     }
 }
@@ -302,18 +335,22 @@ int TNvxPlato::MakeAll_SURF_Shapes(int idOPER) {
     for (const auto& l : d.AllLinesViaOperations) {
         if (l.operationID != idOPER || l.sAttr == 0) continue;
         if (int(shpSURFarr.size()) >= maxSurfShapes) {
-            m_messages.popUp("Dariz AZO", "На плато более " + std::to_string(maxSurfShapes) +
-                                              " поверхностей: показаны первые из них.", popUp_period);
+            m_messages.popUp("Dariz AZO",
+                             "На плато более " + std::to_string(maxSurfShapes) +
+                                 " поверхностей: показаны первые из них.",
+                             popUp_period);
             break;
         }
-        TNVXShape s = Make_SHAPE(std::to_string(l.sID) + " " + GetSURFliteralType(l.stype), TShapeKind::rectangle);
+        TNVXShape s = Make_SHAPE(std::to_string(l.sID) + " " + GetSURFliteralType(l.stype),
+                                 TShapeKind::rectangle);
         s.Color = 0;
         s.brushClear = false;
         s.DirXY = l.coordDir;
         s.Tag = l.sID;
         s.Number = int(shpSURFarr.size()) + 1;
-        TsurfLineType t = (l.stype == iCEN || l.stype == iDCEN || l.stype == iCENN) ? TsurfLineType::sltAXEsurf
-                                                                                   : TsurfLineType::sltNORMALSurf;
+        TsurfLineType t = (l.stype == iCEN || l.stype == iDCEN || l.stype == iCENN)
+                              ? TsurfLineType::sltAXEsurf
+                              : TsurfLineType::sltNORMALSurf;
         if (l.sAttr & attr_BOLD) t = TsurfLineType::sltBOLDsurf;
         if (l.sAttr & attr_CONESIDE) {
             const auto& c = d.CONESIDEsurfList;
@@ -345,7 +382,8 @@ void TNvxPlato::DrawAll_SURF_Shapes(int idOPER) {
         if (s.ConeSide == 1) {
             cL = x1, cT = y1, cW = std::abs(x2 - x1), cH = std::abs(y2 - y1);
         } else if (s.ConeSide == 2) {
-            Draw_CONESIDEsSHAPE(s.Number, cL, cT, cW, cH, x1, y1, std::abs(x2 - x1), std::abs(y2 - y1));
+            Draw_CONESIDEsSHAPE(s.Number, cL, cT, cW, cH, x1, y1, std::abs(x2 - x1),
+                                std::abs(y2 - y1));
         }
     }
 }
@@ -361,13 +399,16 @@ void TNvxPlato::MakeAll_DIM_Shapes(int idOPER) {
     for (const auto& d : m_model.arrDimensionSet.DIMs) {
         if (!belongs(d, idOPER)) continue;
         if (int(shpDIMarr.size()) + shpDIMsetSize > maxDimShapes) {
-            m_messages.popUp("Dariz AZO", "На плато более " + std::to_string(maxDimShapes / shpDIMsetSize) +
-                                              " размеров: показаны первые из них.", popUp_period);
+            m_messages.popUp("Dariz AZO",
+                             "На плато более " + std::to_string(maxDimShapes / shpDIMsetSize) +
+                                 " размеров: показаны первые из них.",
+                             popUp_period);
             break;
         }
         const int root = int(shpDIMarr.size()) + 1;
         for (int k = 0; k < shpDIMsetSize; ++k) {
-            TNVXShape s = Make_SHAPE("", (k == 3 || k == 4) ? TShapeKind::squareDiamond : TShapeKind::rectangle);
+            TNVXShape s = Make_SHAPE(
+                "", (k == 3 || k == 4) ? TShapeKind::squareDiamond : TShapeKind::rectangle);
             if (k == 0) {
                 s.DirXY = d.iDIR == 0 ? 2 : 1;
                 s.Tag = d.iDIR;
@@ -405,7 +446,7 @@ void TNvxPlato::QQQDrawAll_DIM_Shapes(int idOPER) {
         for (int i = a; i <= b; ++i) {
             const auto& l = def.line(i);
             if (!(l.sAttr & attr_realSurf) || (l.sAttr & attr_MIRROR) || l.sAttr == 0) continue;
-            auto consider = [&](double (&ends)[4], double& best, double& ext) {
+            auto consider = [&](double(&ends)[4], double& best, double& ext) {
                 ends[0] = l.x1, ends[1] = l.y1, ends[2] = l.x2, ends[3] = l.y2;
                 const double e1 = d.iDIR == 0 ? l.y1 : l.x1, e2 = d.iDIR == 0 ? l.y2 : l.x2;
                 if (d.iDIR != 0 && d.iDIR != 1) return;
@@ -433,12 +474,14 @@ void TNvxPlato::QQQDrawAll_DIM_Shapes(int idOPER) {
             E2[0] = extKR, E2[1] = kr[1], E2[2] = L[2], E2[3] = L[3];
         }
         const std::string sign = trim(Get_DIAM_RAD_SIMM_T_XTO_COAT_Char_Via_DimType(d.iDTYPE));
-        const std::string ends = std::to_string(d.iNR) + " - " + std::to_string(d.iKR) + " (" + sign;
+        const std::string ends =
+            std::to_string(d.iNR) + " - " + std::to_string(d.iKR) + " (" + sign;
         int x1, y1, x2, y2;
         if (d.rMETRIX != float(iNO_COORD)) {
             if (d.sBO.empty()) d.sBO = "0";
             if (d.sHO.empty()) d.sHO = "0";
-            const std::string hint = ends + ClearLast0inFloatStr(d.sNOM) + " <" + ClearLast0inFloatStr(d.sBO) + ".." +
+            const std::string hint = ends + ClearLast0inFloatStr(d.sNOM) + " <" +
+                                     ClearLast0inFloatStr(d.sBO) + ".." +
                                      ClearLast0inFloatStr(d.sHO) + ">)";
             ReCalculateRealToIntcoords(L[0], L[1], L[2], L[3], x1, y1, x2, y2);
             Draw_SHAPE(x1, y1, x2, y2, s[0], 1, No_Color, No_Color);
@@ -450,24 +493,45 @@ void TNvxPlato::QQQDrawAll_DIM_Shapes(int idOPER) {
             // End marks at the converted ends of the dimension line (unordered, as converted).
             const int ax = getDispCoordRealToPixX(L[0]), ay = getDispCoordRealToPixY(L[1]);
             const int bx = getDispCoordRealToPixX(L[2]), by = getDispCoordRealToPixY(L[3]);
-            Draw_SHAPE(ax - 1, ay - 1, ax - 1, ay - 1, s[3], shpDIMcrossingsSize, No_Color, No_Color);
-            Draw_SHAPE(bx - 1, by - 1, bx - 1, by - 1, s[4], shpDIMcrossingsSize, No_Color, No_Color);
+            Draw_SHAPE(ax - 1, ay - 1, ax - 1, ay - 1, s[3], shpDIMcrossingsSize, No_Color,
+                       No_Color);
+            Draw_SHAPE(bx - 1, by - 1, bx - 1, by - 1, s[4], shpDIMcrossingsSize, No_Color,
+                       No_Color);
             const int xm = (x1 + x2) / 2, ym = (y1 + y2) / 2;
             Draw_SHAPE(xm - 1, ym - 1, xm - 1, ym - 1, s[5], shpDIMmarkerSize, No_Color, No_Color);
-            if (s[5].Pen.color != shpDIMnormalColor) s[5].Width = s[5].Height = shpDIMmarkerSelectSize;
+            if (s[5].Pen.color != shpDIMnormalColor)
+                s[5].Width = s[5].Height = shpDIMmarkerSelectSize;
             for (int k = 0; k < 5; ++k) s[k].Hint = hint;
             s[5].Hint = hint + kMarkerHelp;
         } else {
-            const std::string hint = ends + ClearLast0inFloatStr(d.sNOM) + " " + ClearLast0inFloatStr(d.sBO) + ")";
+            const std::string hint =
+                ends + ClearLast0inFloatStr(d.sNOM) + " " + ClearLast0inFloatStr(d.sBO) + ")";
             ReCalculateRealToIntcoords(nr[0], nr[1], nr[2], nr[3], x1, y1, x2, y2);
             const int dx[5] = {0, -1, 1, 1, -1}, dy[5] = {0, -1, -1, 1, 1};
             for (int k = 0; k < 5; ++k)
-                Draw_SHAPE(x1 + dx[k], y1 + dy[k], x2 + dx[k], y2 + dy[k], s[k], 2, No_Color, No_Color);
+                Draw_SHAPE(x1 + dx[k], y1 + dy[k], x2 + dx[k], y2 + dy[k], s[k], 2, No_Color,
+                           No_Color);
             const int xm = (x1 + x2) / 2, ym = (y1 + y2) / 2;
             Draw_SHAPE(xm - 1, ym - 1, xm - 1, ym - 1, s[5], 2, No_Color, No_Color);
             for (int k = 0; k < 6; ++k) s[k].Hint = hint;
         }
     }
+}
+
+int TNvxPlato::dimMarkerAt(int x, int y) const {
+    for (std::size_t i = shpDIMmarkerIndex; i < shpDIMarr.size(); i += shpDIMsetSize) {
+        const auto& m = shpDIMarr[i];
+        if (x >= m.Left && x < m.Left + m.Width && y >= m.Top && y < m.Top + m.Height)
+            return int(i);
+    }
+    return -1;
+}
+
+void TNvxPlato::moveMarker(int index, int dx, int dy) {
+    if (index < 0 || index >= int(shpDIMarr.size()) || index % shpDIMsetSize != shpDIMmarkerIndex)
+        return;
+    shpDIMarr[std::size_t(index)].Left += dx;
+    shpDIMarr[std::size_t(index)].Top += dy;
 }
 
 void TNvxPlato::cgDIMItemClick(int index) {
@@ -481,17 +545,21 @@ void TNvxPlato::cgDIMItemClick(int index) {
     m.Width = m.Height = on ? shpDIMmarkerSelectSize : shpDIMmarkerSize;
 }
 
-// --- load and clear -------------------------------------------------------------------------------
+// --- load and clear
+// -------------------------------------------------------------------------------
 int TNvxPlato::LoadCTRorLTRandDIMfilesAndSetCoordParams(bool& allReadyLoad, bool CheckTIRVELO_CTR,
-                                                       TKTM_EDIT_MODE mode, const TPlatoLoadSettings& settings,
-                                                       const TPlatoPorts& ports) {
+                                                        TKTM_EDIT_MODE mode,
+                                                        const TPlatoLoadSettings& settings,
+                                                        const TPlatoPorts& ports) {
     allReadyLoad = false;
     std::error_code ec;
     const auto tCtr = std::filesystem::last_write_time(settings.contourFile, ec);
     if (ec) return -1;
     // A definition emptied by a clear is read again even when the file has not changed.
-    if (!LastDateTimeCTR_LTR || *LastDateTimeCTR_LTR != tCtr || m_model.SurfAndCTRdef.AllLinesViaOperations.empty()) {
-        const int r = m_model.LoadSurfaceseAndContourListFromCTRorLTRFile(CheckTIRVELO_CTR, mode, settings, ports);
+    if (!LastDateTimeCTR_LTR || *LastDateTimeCTR_LTR != tCtr ||
+        m_model.SurfAndCTRdef.AllLinesViaOperations.empty()) {
+        const int r = m_model.LoadSurfaceseAndContourListFromCTRorLTRFile(CheckTIRVELO_CTR, mode,
+                                                                          settings, ports);
         if (m_model.SurfAndCTRdef.AllLinesViaOperations.empty()) {
             m_messages.errorBox("A'TIRVELO-Q", "ERROR-LoadCTRorLTRandDIMfilesAndSetCoordParams");
             return -1;
@@ -510,7 +578,8 @@ int TNvxPlato::LoadCTRorLTRandDIMfilesAndSetCoordParams(bool& allReadyLoad, bool
         LastDateTimeDIM = tDim;
     }
     if (m_model.SurfAndCTRdef.AllLinesViaOperations.empty()) {
-        m_messages.error("Dariz AZO <Препроцессор>", "Произошел сбой формирования модели.\rФормирование графики отключено.");
+        m_messages.error("Dariz AZO <Препроцессор>",
+                         "Произошел сбой формирования модели.\rФормирование графики отключено.");
         return -1;
     }
     fillLists();
@@ -526,17 +595,20 @@ void TNvxPlato::ClearAllArrays_PLATONVX() {
     DontDrawSHAPE = false;
 }
 
-// --- metric change ----------------------------------------------------------------------------------
+// --- metric change
+// ----------------------------------------------------------------------------------
 void TNvxPlato::QQQChangeMetrixByButtonClick(TPlatoViewPorts& ports) {
     arrMetrixSet.clear();
     bool modified = false;
     auto& dims = m_model.arrDimensionSet.DIMs;
-    const auto first = std::find_if(dims.begin(), dims.end(),
-                                    [&](const auto& d) { return std::abs(d.iNOP) == std::abs(shapeLAST_OPERATION); });
+    const auto first = std::find_if(dims.begin(), dims.end(), [&](const auto& d) {
+        return std::abs(d.iNOP) == std::abs(shapeLAST_OPERATION);
+    });
     if (first == dims.end()) return;
     const int firstNOP = first->iNOP;
     int jdim = 0;
-    for (auto it = first; it != dims.end() && std::abs(it->iNOP) == std::abs(shapeLAST_OPERATION); ++it, ++jdim) {
+    for (auto it = first; it != dims.end() && std::abs(it->iNOP) == std::abs(shapeLAST_OPERATION);
+         ++it, ++jdim) {
         // The list bound first: past the last item there is no item to test.
         if (jdim >= int(cgDIM.size())) break;
         auto& d = *it;
@@ -546,7 +618,8 @@ void TNvxPlato::QQQChangeMetrixByButtonClick(TPlatoViewPorts& ports) {
         const TNVXShape& root = shpDIMarr[r];
         const TNVXShape& m = shpDIMarr[r + shpDIMmarkerIndex];
         const int x = m.Left, y = m.Top;
-        const int xm = (root.Left + (root.Left + root.Width)) / 2, ym = (root.Top + (root.Top + root.Height)) / 2;
+        const int xm = (root.Left + (root.Left + root.Width)) / 2,
+                  ym = (root.Top + (root.Top + root.Height)) / 2;
         double delta;
         if (d.iDIR == 0) {
             if (std::abs(y - ym) < mimPixMterix) continue;
@@ -555,30 +628,39 @@ void TNvxPlato::QQQChangeMetrixByButtonClick(TPlatoViewPorts& ports) {
             if (std::abs(x - xm) < mimPixMterix) continue;
             delta = getDispCoordPixToRealX(x) - getDispCoordPixToRealX(xm);
         } else {
-            m_messages.popUp(kCap, "Неожиданная ошибка интерпретации Метрики размера", popUp_period);
+            m_messages.popUp(kCap, "Неожиданная ошибка интерпретации Метрики размера",
+                             popUp_period);
             continue;
         }
         d.rMETRIX = float(d.rMETRIX + delta);
         char buf[64];
         std::snprintf(buf, sizeof buf, "%.2f", double(d.rMETRIX));
-        arrMetrixSet.push_back({std::to_string(d.iNOP), std::to_string(d.iNR), std::to_string(d.iKR), buf, "", "", false});
+        arrMetrixSet.push_back({std::to_string(d.iNOP), std::to_string(d.iNR),
+                                std::to_string(d.iKR), buf, "", "", false});
         cgDIM[std::size_t(jdim)].checked = false;
         cgDIMItemClick(jdim);
-        if (ports.ChangeMetrixInDIM) ports.ChangeMetrixInDIM(std::to_string(d.iNOP), std::to_string(d.iSEQNO), buf);
+        if (ports.ChangeMetrixInDIM)
+            ports.ChangeMetrixInDIM(std::to_string(d.iNOP), std::to_string(d.iSEQNO), buf);
         modified = true;
     }
-    const std::string report = ports.SetMetrixToTables ? ports.SetMetrixToTables(arrMetrixSet, firstNOP) : std::string();
+    const std::string report =
+        ports.SetMetrixToTables ? ports.SetMetrixToTables(arrMetrixSet, firstNOP) : std::string();
     if (!report.empty())
-        m_messages.warning(kCap, "При импорте метрик не все размеры в таблицах были найдены.\rЧерт-/Опер.   Начало   "
-                                 "Конец   Метрика\r" + report);
+        m_messages.warning(
+            kCap,
+            "При импорте метрик не все размеры в таблицах были найдены.\rЧерт-/Опер.   Начало   "
+            "Конец   Метрика\r" +
+                report);
     else if (modified)
         m_messages.popUp(kCap,
-                         "Изменение метрик выполнено успешно. Размеры в таблице описания\rбыли обновлены, в колонку "
+                         "Изменение метрик выполнено успешно. Размеры в таблице описания\rбыли "
+                         "обновлены, в колонку "
                          "\"Метрика размера\" записаны новые значения.",
                          popUp_period);
     else
-        m_messages.popUp(kCap, "Положение маркеров размеров не изменено.\rПеренос метрик в таблицы не выполнен.",
-                         popUp_period);
+        m_messages.popUp(
+            kCap, "Положение маркеров размеров не изменено.\rПеренос метрик в таблицы не выполнен.",
+            popUp_period);
 }
 
 }  // namespace tvl

@@ -4,9 +4,6 @@
 // change from moved dimension markers. Logic only: a widget paints it through TPlatoCanvas.
 #pragma once
 
-#include "board/tvl_nvxplato.h"
-#include "board/tvl_plato_canvas.h"
-
 #include <array>
 #include <filesystem>
 #include <functional>
@@ -14,20 +11,30 @@
 #include <string>
 #include <vector>
 
+#include "board/tvl_nvxplato.h"
+#include "board/tvl_plato_canvas.h"
+
 namespace tvl {
 
-enum class TsurfLineType { sltNO_VALUE = 0, sltNORMALSurf = 1, sltAXEsurf = 2, sltBOLDsurf = 3, sltDIMsurf = 4 };
+enum class TsurfLineType {
+    sltNO_VALUE = 0,
+    sltNORMALSurf = 1,
+    sltAXEsurf = 2,
+    sltBOLDsurf = 3,
+    sltDIMsurf = 4
+};
 enum class TShapeKind { rectangle, squareDiamond };
 
 /// Colours (stored order) and widths of the plato.
 constexpr TWinColor shpSURFnormalColor = 0, shpSURFaxeColor = 0x808080, shpSURFBOLDColor = 0x800000,
                     shpSURFConeSideLinesColor = 0xC0C0C0, shpSURFConeDiagColor = 0x808000,
-                    shpSURFselectColor = 255, shpDIMnormalColor = 0x8000, shpDIMselectColor = 0xFF0000;
+                    shpSURFselectColor = 255, shpDIMnormalColor = 0x8000,
+                    shpDIMselectColor = 0xFF0000;
 constexpr int shapeWide_SURF = 2, shapeWide_AXE = 1, shapeWide_BOLD = 4, shapeWide_CONEPAIR = 1,
               shpSURFselectWide = 6;
 constexpr int No_Color = -10000, No_Wide = -10000;
-constexpr int shpDIMsetSize = 6, shpDIMmarkerIndex = 5, shpDIMcrossingsSize = 3, shpDIMmarkerSize = 5,
-              shpDIMmarkerSelectSize = 12;
+constexpr int shpDIMsetSize = 6, shpDIMmarkerIndex = 5, shpDIMcrossingsSize = 3,
+              shpDIMmarkerSize = 5, shpDIMmarkerSelectSize = 12;
 constexpr int maxSurfShapes = 300, maxDimShapes = 1800;
 /// Smallest marker move in pixels that counts as a move.
 constexpr int mimPixMterix = 4;
@@ -41,7 +48,7 @@ struct TNVXShape {
     int TableLine = 0;
     int Tag = 0;
     std::string Hint;
-    TWinColor Color = 0;    ///< brush colour
+    TWinColor Color = 0;  ///< brush colour
     bool brushClear = true;
     TPen Pen;
 };
@@ -65,8 +72,11 @@ struct TCheckItem {
 
 /// What the plato needs from the program besides the readers' ports.
 struct TPlatoViewPorts {
-    /// Writes the new METRIX of the operation's line with that sequence number into the dimension file.
-    std::function<void(const std::string& sNOP, const std::string& sSEQNO, const std::string& sMetrix)> ChangeMetrixInDIM;
+    /// Writes the new METRIX of the operation's line with that sequence number into the dimension
+    /// file.
+    std::function<void(const std::string& sNOP, const std::string& sSEQNO,
+                       const std::string& sMetrix)>
+        ChangeMetrixInDIM;
     /// Entry of the metric list for the table writer.
     struct TMetrixSet {
         std::string sNOP, sNR, sKR, sMetrix, SdimTextX, SdimTextY;
@@ -78,7 +88,8 @@ struct TPlatoViewPorts {
 
 class TNvxPlato {
 public:
-    TNvxPlato(TNvxPlatoModel& model, TPlatoMessages& messages) : m_model(model), m_messages(messages) {}
+    TNvxPlato(TNvxPlatoModel& model, TPlatoMessages& messages)
+        : m_model(model), m_messages(messages) {}
 
     // --- display frame ---------------------------------------------------------------------------
     TDispFrame DispFrame;
@@ -91,14 +102,15 @@ public:
     int getDispCoordRealToPixY(double y) const;
     double getDispCoordPixToRealX(int px) const;
     double getDispCoordPixToRealY(int py) const;
-    void ReCalculateRealToIntcoords(double xr1, double yr1, double xr2, double yr2, int& xi1, int& yi1, int& xi2,
-                                    int& yi2) const;
+    void ReCalculateRealToIntcoords(double xr1, double yr1, double xr2, double yr2, int& xi1,
+                                    int& yi1, int& xi2, int& yi2) const;
 
     // --- shapes ----------------------------------------------------------------------------------
-    std::vector<TNVXShape> shpSURFarr, shpDIMarr;   ///< 0-based; Number is the 1-based position
+    std::vector<TNVXShape> shpSURFarr, shpDIMarr;  ///< 0-based; Number is the 1-based position
     std::array<TDiagBox, maxSurfShapes + 2> coneDiag{};  ///< indexed by shape number (1..)
     TNVXShape Make_SHAPE(const std::string& sHint, TShapeKind kind) const;
-    void Draw_SHAPE(int x1, int y1, int x2, int y2, TNVXShape& shp, int wide, int frmColor, int fonColor);
+    void Draw_SHAPE(int x1, int y1, int x2, int y2, TNVXShape& shp, int wide, int frmColor,
+                    int fonColor);
     void Change_SHAPE(TNVXShape& shp, int wide, int frmColor);
     void Set_SHAPE_surfLineType(TNVXShape& shp, TsurfLineType surfLT);
     void Change_SHAPE_Mode(TNVXShape& shp, bool selectMode);
@@ -106,7 +118,8 @@ public:
     static int GetSurfWideViaSurfLineType(TsurfLineType t);
     void Destroy_shpSURFarr();
     void Destroy_shpDIMarr();
-    void Draw_CONESIDEsSHAPE(int ConeDiagInd, int L1, int T1, int W1, int H1, int L2, int T2, int W2, int H2);
+    void Draw_CONESIDEsSHAPE(int ConeDiagInd, int L1, int T1, int W1, int H1, int L2, int T2,
+                             int W2, int H2);
     void PaintConeSideShape(TPlatoCanvas& canvas, int icone) const;
     /// Paints every shape (surfaces, cone diagonals, dimensions) on the canvas.
     void paint(TPlatoCanvas& canvas);
@@ -125,14 +138,21 @@ public:
     void DrawAll_SURF_Shapes(int idOPER);
     void MakeAll_DIM_Shapes(int idOPER);
     void QQQDrawAll_DIM_Shapes(int idOPER);
+    /// Index in shpDIMarr of the dimension marker under the pixel, -1 when none.
+    int dimMarkerAt(int x, int y) const;
+    /// Moves a marker by a pixel offset (a Ctrl drag on the panel).
+    void moveMarker(int index, int dx, int dy);
     /// The dimension list item was (un)checked: colours and marker size.
     void cgDIMItemClick(int index);
 
-    // --- load and clear ---------------------------------------------------------------------------
+    // --- load and clear
+    // ---------------------------------------------------------------------------
     /// Reads the files whose time changed (or all of them when the definition is empty); result
     /// as the load step: -1 on failure, 2 when the board can be built.
-    int LoadCTRorLTRandDIMfilesAndSetCoordParams(bool& allReadyLoad, bool CheckTIRVELO_CTR, TKTM_EDIT_MODE mode,
-                                                 const TPlatoLoadSettings& settings, const TPlatoPorts& ports);
+    int LoadCTRorLTRandDIMfilesAndSetCoordParams(bool& allReadyLoad, bool CheckTIRVELO_CTR,
+                                                 TKTM_EDIT_MODE mode,
+                                                 const TPlatoLoadSettings& settings,
+                                                 const TPlatoPorts& ports);
     void ClearAllArrays_PLATONVX();
 
     // --- metric change ---------------------------------------------------------------------------

@@ -1,10 +1,6 @@
 // board/tvl_openscad.cpp: the OpenSCAD model builder and writer.
 #include "board/tvl_openscad.h"
 
-#include "board/tvl_nvxplato.h"
-#include "services/tvl_codepage.h"
-#include "services/tvl_utils.h"
-
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -12,12 +8,16 @@
 #include <fstream>
 #include <system_error>
 
+#include "board/tvl_nvxplato.h"
+#include "services/tvl_codepage.h"
+#include "services/tvl_utils.h"
+
 namespace tvl {
 
 namespace {
 
 constexpr int kBegin = 0, kEnd = 1;
-const char* const kSolidColor[10] = {"LightGrey", "Yellow",    "LimeGreen",   "DarkRed", "DarkBlue",
+const char* const kSolidColor[10] = {"LightGrey", "Yellow",      "LimeGreen", "DarkRed", "DarkBlue",
                                      "DarkGrey",  "LightYellow", "Lime",      "Red",     "Blue"};
 const std::string kCRLF = "\r\n";
 const std::string kMachining = "MACHINING";
@@ -42,7 +42,8 @@ std::string two(float v) {
 }
 
 /// Replaces the first occurrence of `what` (ASCII, any case) by `by`.
-std::string replaceFirstNoCase(const std::string& s, const std::string& what, const std::string& by) {
+std::string replaceFirstNoCase(const std::string& s, const std::string& what,
+                               const std::string& by) {
     std::string low = s;
     std::string w = what;
     for (auto& c : low) c = char(std::tolower(static_cast<unsigned char>(c)));
@@ -84,12 +85,13 @@ std::string GetAngleAndNumberVars(const std::string& v, int n) {
     std::int32_t c = count.empty() ? 1 : StrToIntDefTVL(count, 1);
     if (count.empty()) c = 1;
     c = std::abs(c);
-    return "startAng" + std::to_string(n) + "=" + angle + "; " + "nItems" + std::to_string(n) + "=" +
-           std::to_string(c) + ";" + "//@Начальный угол и Количество экземпляров.";
+    return "startAng" + std::to_string(n) + "=" + angle + "; " + "nItems" + std::to_string(n) +
+           "=" + std::to_string(c) + ";" + "//@Начальный угол и Количество экземпляров.";
 }
 
 TOpenSCADModels::TOpenSCADModels()
-    : scadArr(kOpenSCADModels), scadBoldSurfArr(kOpenSCADModels, {0, 0}),
+    : scadArr(kOpenSCADModels),
+      scadBoldSurfArr(kOpenSCADModels, {0, 0}),
       ctrIDviaOperArr(kOpenSCADModels, std::array<int, kOpenSCADContours>{}) {
     settings.dateTimeText = defaultDateTime;
 }
@@ -115,8 +117,9 @@ bool TOpenSCADModels::addStrOpenSCAD(int operind, const std::string& s) {
     return true;
 }
 
-bool TOpenSCADModels::addSegToArrOpenSCAD(int operind, float x, float y, const std::string& sSurf, int surftype,
-                                          bool Machinig, bool reverse, const std::string& sXTO_COAT) {
+bool TOpenSCADModels::addSegToArrOpenSCAD(int operind, float x, float y, const std::string& sSurf,
+                                          int surftype, bool Machinig, bool reverse,
+                                          const std::string& sXTO_COAT) {
     if (!validIndex(operind)) return false;
     std::string tag;
     if (reverse) {
@@ -142,15 +145,17 @@ bool TOpenSCADModels::delSegFromArrOpenSCAD(int operind, const std::string& comm
 bool TOpenSCADModels::adddXdYToArrOpenSCAD(int operind, int c, float x, float y) {
     if (!validIndex(operind) || c < 1 || c > kOpenSCADContours) return false;
     const std::string n = std::to_string(c);
-    scadArr[std::size_t(operind - 1)].push_back("dX" + n + "=" + two(x) + ";" + "dY" + n + "=" + two(y) + ";");
+    scadArr[std::size_t(operind - 1)].push_back("dX" + n + "=" + two(x) + ";" + "dY" + n + "=" +
+                                                two(y) + ";");
     return true;
 }
 
-bool TOpenSCADModels::AddSolidModuleBeginOpenSCAD(int operind, int c, int operID, bool ModuleAxeDirFlag) {
+bool TOpenSCADModels::AddSolidModuleBeginOpenSCAD(int operind, int c, int operID,
+                                                  bool ModuleAxeDirFlag) {
     if (!validIndex(operind) || c < 1 || c > kOpenSCADContours) return false;
     auto& l = scadArr[std::size_t(operind - 1)];
-    l.push_back("module " + getSolidModuleName(c, operID) + "{" + kCRLF + "color(\"" + kSolidColor[c - 1] + "\") " +
-                "rotate_extrude()  polygon(points=[");
+    l.push_back("module " + getSolidModuleName(c, operID) + "{" + kCRLF + "color(\"" +
+                kSolidColor[c - 1] + "\") " + "rotate_extrude()  polygon(points=[");
     ctrIDviaOperArr[std::size_t(operind - 1)][std::size_t(c - 1)] = ModuleAxeDirFlag ? -c : c;
     scadBoldSurfArr[std::size_t(operind - 1)][kBegin] = int(l.size());
     return true;
@@ -165,12 +170,29 @@ std::string TOpenSCADModels::bandPoints(int operind, int ind, int type) const {
     std::string sign;
     bool extraBefore = false, extraAfter = false;
     switch (type) {
-    case 0: sign = "-$Z"; break;
-    case 1: sign = "-$Z"; extraAfter = true; break;
-    case 2: sign = "-$Z"; firstCoord = true; extraBefore = true; break;
-    case 6: sign = "+$Z"; extraAfter = true; break;
-    case 7: sign = "+$Z"; firstCoord = true; extraAfter = true; break;
-    default: return {};
+        case 0:
+            sign = "-$Z";
+            break;
+        case 1:
+            sign = "-$Z";
+            extraAfter = true;
+            break;
+        case 2:
+            sign = "-$Z";
+            firstCoord = true;
+            extraBefore = true;
+            break;
+        case 6:
+            sign = "+$Z";
+            extraAfter = true;
+            break;
+        case 7:
+            sign = "+$Z";
+            firstCoord = true;
+            extraAfter = true;
+            break;
+        default:
+            return {};
     }
     const std::string& following = l[std::size_t(next)];
     auto shifted = [&](const std::string& line) {
@@ -178,7 +200,8 @@ std::string TOpenSCADModels::bandPoints(int operind, int ind, int type) const {
         std::size_t start = 0;
         for (;;) {
             const auto c = line.find(',', start);
-            pieces.push_back(line.substr(start, c == std::string::npos ? std::string::npos : c - start));
+            pieces.push_back(
+                line.substr(start, c == std::string::npos ? std::string::npos : c - start));
             if (c == std::string::npos) break;
             start = c + 1;
         }
@@ -190,8 +213,9 @@ std::string TOpenSCADModels::bandPoints(int operind, int ind, int type) const {
         if (br != std::string::npos) s += line.substr(br + 1);
         return s;
     };
-    std::string r = (extraBefore ? following : std::string()) + kCRLF + shifted(l[std::size_t(ind)]) + kCRLF +
-                    shifted(following) + kCRLF + (extraAfter ? following : std::string()) + ",";
+    std::string r = (extraBefore ? following : std::string()) + kCRLF +
+                    shifted(l[std::size_t(ind)]) + kCRLF + shifted(following) + kCRLF +
+                    (extraAfter ? following : std::string()) + ",";
     if (startsWith(r, kCRLF)) r.erase(0, 2);
     return r;
 }
@@ -210,12 +234,15 @@ bool TOpenSCADModels::AddSolidModuleEndOpenSCAD(int operind, int c, const std::s
             if (m == std::string::npos) continue;
             const int type = StrToIntDefTVL(trim(t.substr(m + kMachining.size())), 0);
             if (type == 4) {
-                if (messages) messages->errorBox("Неожиданная ошибка OpenSCAD", "ОСЬ не может иметь атрибут BOLD: " + t);
+                if (messages)
+                    messages->errorBox("Неожиданная ошибка OpenSCAD",
+                                       "ОСЬ не может иметь атрибут BOLD: " + t);
                 continue;
             }
             if (type != 0 && type != 1 && type != 2 && type != 6 && type != 7) {
                 if (messages)
-                    messages->errorBox("Неожиданная ошибка OpenSCAD", "Неверный тип поверхности: " + std::to_string(type));
+                    messages->errorBox("Неожиданная ошибка OpenSCAD",
+                                       "Неверный тип поверхности: " + std::to_string(type));
                 continue;
             }
             std::string colour = "\"RoyalBlue\"";
@@ -250,8 +277,8 @@ bool TOpenSCADModels::makeSolidAssembleOpenSCAD(int operind, int operID) {
     }
     const std::string mainRot = mainAxeIsHorizontal ? "(a=[ 0,90,0])" : "(a=[90, 0,180])";
     const std::string copyRot = mainAxeIsHorizontal ? "(a=[ang,0,0]) " : "(a=[0,ang,0]) ";
-    l.push_back("difference(){" + kCRLF + " translate([dX1,dY1,0]) rotate" + mainRot + getSolidModuleName(1, operID) +
-                ";");
+    l.push_back("difference(){" + kCRLF + " translate([dX1,dY1,0]) rotate" + mainRot +
+                getSolidModuleName(1, operID) + ";");
     for (int k = 2; k <= kOpenSCADContours; ++k) {
         const int v = ctr[std::size_t(k - 1)];
         if (v == 0) continue;
@@ -262,9 +289,10 @@ bool TOpenSCADModels::makeSolidAssembleOpenSCAD(int operind, int operID) {
         if (o.empty() || o[0] == '*' || o.find('@') == std::string::npos) continue;
         const std::string turn = v < 0 ? "[0,90,0]" : "[-90,0,0]";
         const std::string from = "startAng" + s, step = "360/nItems" + s, to = "360+startAng" + s;
-        l.push_back(" for(ang=[" + from + ":" + step + ":" + to + "])" + kCRLF + " " + "rotate" + copyRot +
-                    "translate" + "([" + "dX" + s + "," + "dY" + s + ",0])" + "rotate" + "(a=" + turn + ")" + kCRLF +
-                    "   " + getSolidModuleName(std::abs(v), operID) + ";");
+        l.push_back(" for(ang=[" + from + ":" + step + ":" + to + "])" + kCRLF + " " + "rotate" +
+                    copyRot + "translate" + "([" + "dX" + s + "," + "dY" + s + ",0])" + "rotate" +
+                    "(a=" + turn + ")" + kCRLF + "   " + getSolidModuleName(std::abs(v), operID) +
+                    ";");
     }
     l.push_back(";}");
     return true;
@@ -281,13 +309,16 @@ std::string TOpenSCADModels::fileText(int ioper, bool OpenSCADmode) const {
         }
         body += kCRLF + line;
     }
-    const std::string header = "$fn=" + settings.fn + ";  // число фрагментов (точность сглаживания)";
+    const std::string header =
+        "$fn=" + settings.fn + ";  // число фрагментов (точность сглаживания)";
     return settings.signature + kCRLF + "//Имя файла проекта:" + settings.projectFileName + kCRLF +
-           "//Дата/время генерации модели:" + (settings.dateTimeText ? settings.dateTimeText() : std::string()) +
-           kCRLF + header + kCRLF + "$Z=0.1;// Визуальная толщина припуска" + kCRLF + body;
+           "//Дата/время генерации модели:" +
+           (settings.dateTimeText ? settings.dateTimeText() : std::string()) + kCRLF + header +
+           kCRLF + "$Z=0.1;// Визуальная толщина припуска" + kCRLF + body;
 }
 
-std::string TOpenSCADModels::MakeOpenSCADfile(int ioper, const std::string& part, bool OpenSCADmode) {
+std::string TOpenSCADModels::MakeOpenSCADfile(int ioper, const std::string& part,
+                                              bool OpenSCADmode) {
     if (!validIndex(ioper)) return {};
     openSCADheader = "$fn=" + settings.fn + ";  // число фрагментов (точность сглаживания)";
     const std::filesystem::path file = settings.projectDir / part;
@@ -319,18 +350,21 @@ std::string TOpenSCADModels::MakeOpenSCADfile(int ioper, const std::string& part
 bool openSCAD_3D_ROTATE_CHECK(const TOpenSCADModels& models, bool rotationDetail, int lastCalcMode,
                               TPlatoMessages& messages) {
     const std::string abris =
-        "В режиме визуализации  <Абрис> модель рассматривается без контура.\rПостроение 3D-модели в этом случае "
+        "В режиме визуализации  <Абрис> модель рассматривается без контура.\rПостроение 3D-модели "
+        "в этом случае "
         "невозможно.";
     if (rotationDetail) {
         const bool ok = models.Is_OpenSCAD_exists();
         if (!ok) messages.popUp("Dariz AZO", abris, 3333);
         return ok;
     }
-    messages.popUp("Норлит ВХ",
-                   lastCalcMode == 101 ? abris
-                                       : "Данная ДЕТАЛЬ определена, как ПЛОСКАЯ.\rПостроение 3D-модели в этом случае "
-                                         "невозможно.",
-                   3333);
+    messages.popUp(
+        "Норлит ВХ",
+        lastCalcMode == 101
+            ? abris
+            : "Данная ДЕТАЛЬ определена, как ПЛОСКАЯ.\rПостроение 3D-модели в этом случае "
+              "невозможно.",
+        3333);
     return false;
 }
 

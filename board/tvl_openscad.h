@@ -20,11 +20,11 @@ constexpr int kOpenSCADContours = 5;
 
 /// Options and project data the builder and the writer read.
 struct TOpenSCADSettings {
-    std::array<std::string, 4> contourSeq;    ///< CONTOUR_SEQ1 .. CONTOUR_SEQ4
-    std::string fn = "72";                    ///< OPENSCAD$FN
-    std::filesystem::path projectDir;         ///< TVLxProjectDir
-    std::string projectFileName;              ///< TVLxFileName
-    std::string signature;                    ///< openSCADtvlnvxID
+    std::array<std::string, 4> contourSeq;  ///< CONTOUR_SEQ1 .. CONTOUR_SEQ4
+    std::string fn = "72";                  ///< OPENSCAD$FN
+    std::filesystem::path projectDir;       ///< TVLxProjectDir
+    std::string projectFileName;            ///< TVLxFileName
+    std::string signature;                  ///< openSCADtvlnvxID
     /// Date and time texts of the program's formats; the clock is injectable for tests.
     std::function<std::string()> dateTimeText;
 };
@@ -34,10 +34,10 @@ public:
     TOpenSCADModels();
 
     bool OpenSCAD_STATUS = true;
-    bool mainAxeIsHorizontal = false;         ///< set by the contour reader
+    bool mainAxeIsHorizontal = false;  ///< set by the contour reader
     TOpenSCADSettings settings;
-    TPlatoMessages* messages = nullptr;       ///< error boxes of the band rules
-    TDraftingBoardPort* zorora = nullptr;     ///< takes the part's 3-D type
+    TPlatoMessages* messages = nullptr;    ///< error boxes of the band rules
+    TDraftingBoardPort* zorora = nullptr;  ///< takes the part's 3-D type
 
     // --- building -------------------------------------------------------------------------------
     void InitOpenSCAD();
@@ -46,16 +46,19 @@ public:
     /// Each operation returns false (and changes nothing) for an index outside 1..500 or a
     /// contour number outside 1..5: the model could not hold it.
     bool addStrOpenSCAD(int operind, const std::string& s);
-    bool addSegToArrOpenSCAD(int operind, float x, float y, const std::string& sSurf, int surftype, bool Machinig,
-                             bool reverse, const std::string& sXTO_COAT);
+    bool addSegToArrOpenSCAD(int operind, float x, float y, const std::string& sSurf, int surftype,
+                             bool Machinig, bool reverse, const std::string& sXTO_COAT);
     bool delSegFromArrOpenSCAD(int operind, const std::string& comment);
     bool adddXdYToArrOpenSCAD(int operind, int currsContour_ID, float x, float y);
-    bool AddSolidModuleBeginOpenSCAD(int operind, int currsContour_ID, int operID, bool ModuleAxeDirFlag);
+    bool AddSolidModuleBeginOpenSCAD(int operind, int currsContour_ID, int operID,
+                                     bool ModuleAxeDirFlag);
     bool AddSolidModuleEndOpenSCAD(int operind, int currsContour_ID, const std::string& comment);
     bool makeSolidAssembleOpenSCAD(int operind, int operID);
 
     // --- reading ---------------------------------------------------------------------------------
-    const std::vector<std::string>& lines(int operind) const { return scadArr.at(std::size_t(operind - 1)); }
+    const std::vector<std::string>& lines(int operind) const {
+        return scadArr.at(std::size_t(operind - 1));
+    }
     int ctrIDviaOper(int operind, int contour) const {
         return ctrIDviaOperArr.at(std::size_t(operind - 1)).at(std::size_t(contour - 1));
     }
@@ -63,7 +66,8 @@ public:
     std::string fileText(int ioper, bool OpenSCADmode) const;
     /// Writes the model as projectDir / OpenSCADmodelFilePart in code page 866, CR LF, no line
     /// end after the last line; returns the full name, empty when the file cannot be written.
-    std::string MakeOpenSCADfile(int ioper, const std::string& OpenSCADmodelFilePart, bool OpenSCADmode);
+    std::string MakeOpenSCADfile(int ioper, const std::string& OpenSCADmodelFilePart,
+                                 bool OpenSCADmode);
     std::string openSCADheader;
 
 private:
@@ -89,8 +93,10 @@ inline const std::string cMainOS = " ОСЬ";
 inline const std::string cSubOS = " ось";
 inline const std::string ItIsConeSide = " вторая сторона конуса";
 inline const std::string vrenaALGA = " коррекция пересечения тел";
-inline const std::string NeedVrenaALGA = "//Необходима коррекция пересечения м телом главного контура (VrenaALG):";
-inline const std::string signaturePrefix = "//Модель интерфейса OpenSCAD и системы «A'TIRVELO-Норлит ВХ» ";
+inline const std::string NeedVrenaALGA =
+    "//Необходима коррекция пересечения м телом главного контура (VrenaALG):";
+inline const std::string signaturePrefix =
+    "//Модель интерфейса OpenSCAD и системы «A'TIRVELO-Норлит ВХ» ";
 }  // namespace scadtext
 
 /// Whether a 3-D model of the part can be made; shows the reason through the messages when not.

@@ -1,9 +1,9 @@
 // board/tvl_openscad_exec.cpp: the start of OpenSCAD on an exported model.
-#include "board/tvl_openscad.h"
-
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+
+#include "board/tvl_openscad.h"
 
 namespace tvl {
 

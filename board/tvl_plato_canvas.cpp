@@ -16,10 +16,18 @@ QPen qpen(const TPen& p) {
     q.setWidth(p.width);
     q.setCapStyle(Qt::SquareCap);
     switch (p.style) {
-    case TPenStyle::solid: q.setStyle(Qt::SolidLine); break;
-    case TPenStyle::dash: q.setStyle(Qt::DashLine); break;
-    case TPenStyle::dot: q.setStyle(Qt::DotLine); break;
-    case TPenStyle::dashDot: q.setStyle(Qt::DashDotLine); break;
+        case TPenStyle::solid:
+            q.setStyle(Qt::SolidLine);
+            break;
+        case TPenStyle::dash:
+            q.setStyle(Qt::DashLine);
+            break;
+        case TPenStyle::dot:
+            q.setStyle(Qt::DotLine);
+            break;
+        case TPenStyle::dashDot:
+            q.setStyle(Qt::DashDotLine);
+            break;
     }
     return q;
 }
@@ -39,7 +47,8 @@ void TQPainterCanvas::box(const TPen& pen, TWinColor fill, bool clear, int l, in
 void TQPainterCanvas::diamond(const TPen& pen, TWinColor fill, int l, int t, int w, int h) {
     m_p.setPen(qpen(pen));
     m_p.setBrush(QBrush(WinColorToQColor(fill)));
-    const QPolygon poly({QPoint(l + w / 2, t), QPoint(l + w, t + h / 2), QPoint(l + w / 2, t + h), QPoint(l, t + h / 2)});
+    const QPolygon poly({QPoint(l + w / 2, t), QPoint(l + w, t + h / 2), QPoint(l + w / 2, t + h),
+                         QPoint(l, t + h / 2)});
     m_p.drawPolygon(poly);
 }
 

@@ -30,9 +30,11 @@ public:
     virtual ~TPlatoCanvas() = default;
     virtual void line(const TPen& pen, int x1, int y1, int x2, int y2) = 0;
     /// A box with its outline; filled with `fill` unless `clear` is set.
-    virtual void box(const TPen& pen, TWinColor fill, bool clear, int left, int top, int width, int height) = 0;
+    virtual void box(const TPen& pen, TWinColor fill, bool clear, int left, int top, int width,
+                     int height) = 0;
     /// A diamond inscribed in the box.
-    virtual void diamond(const TPen& pen, TWinColor fill, int left, int top, int width, int height) = 0;
+    virtual void diamond(const TPen& pen, TWinColor fill, int left, int top, int width,
+                         int height) = 0;
 };
 
 /// Records the primitives, for tests and for picking.

@@ -1,18 +1,17 @@
 // board/tests/contour_reader_test.cpp: the contour-file reader on files the core writes, on
 // hand-made bytes, and on the file it rewrites itself.
-#include "board/tests/plato_fixture.h"
+#include <map>
 
+#include "board/tests/plato_fixture.h"
 #include "core/sketches/contour_files.h"
 #include "model/tvl_const.h"
-
-#include <map>
 
 namespace {
 
 using boardtest::RecordingMessages;
 using boardtest::TempDir;
-using tvl::TNvxPlatoModel;
 using tvl::TKTM_EDIT_MODE;
+using tvl::TNvxPlatoModel;
 
 constexpr auto kRW = TKTM_EDIT_MODE::ktm_Opers_ReadWrite;
 
@@ -22,13 +21,14 @@ struct Seg {
 };
 
 /// A contour file in the core's own form, as the core's writer produces it.
-std::string coreFile(float maxx, float maxy, const std::vector<std::pair<int, std::vector<Seg>>>& blocks) {
+std::string coreFile(float maxx, float maxy,
+                     const std::vector<std::pair<int, std::vector<Seg>>>& blocks) {
     std::string s;
     for (const auto& [oper, segs] : blocks) {
         s += core::ctr_header_line(maxx, maxy, oper, int(segs.size())) + "\r\n";
         for (const auto& g : segs)
-            s += core::ctr_segment_line(g.sid, g.dir, g.contour, g.type, g.attr, g.owner, g.ext, g.x1, g.y1, g.x2,
-                                        g.y2) +
+            s += core::ctr_segment_line(g.sid, g.dir, g.contour, g.type, g.attr, g.owner, g.ext,
+                                        g.x1, g.y1, g.x2, g.y2) +
                  "\r\n";
     }
     return s;
@@ -60,7 +60,8 @@ struct Loaded {
     Loaded() { ports.messages = &messages; }
     int load(const std::string& bytes, bool check = true) {
         settings.contourFile = dir.write("TIRVELO.CTR", bytes);
-        return result = model.LoadSurfaceseAndContourListFromCTRorLTRFile(check, kRW, settings, ports);
+        return result =
+                   model.LoadSurfaceseAndContourListFromCTRorLTRFile(check, kRW, settings, ports);
     }
 };
 
@@ -93,7 +94,8 @@ TEST(ContourReader, LookupsCompareAbsoluteOperations) {
     EXPECT_EQ(b, 8);
     EXPECT_EQ(tvl::getAllLinesViaOperationsLimits(l.model.SurfAndCTRdef, 1000, a, b), 1);
     EXPECT_EQ(b, 5);
-    EXPECT_EQ(tvl::getAllCTRLinesViaOperationsLimits(l.model.SurfAndCTRdef, -1000, -11111, a, b), 5);
+    EXPECT_EQ(tvl::getAllCTRLinesViaOperationsLimits(l.model.SurfAndCTRdef, -1000, -11111, a, b),
+              5);
     EXPECT_EQ(tvl::getAllLinesViaOperationsLimits(l.model.SurfAndCTRdef, 20, a, b), 0);
     EXPECT_EQ(a, 0);
     EXPECT_EQ(l.model.GetSurfIndexFromDimOperSet(3, 10), 7);
@@ -103,7 +105,9 @@ TEST(ContourReader, LookupsCompareAbsoluteOperations) {
 
 TEST(ContourReader, HiddenSurfaceKeepsOnlyTheHiddenBit) {
     Loaded l;
-    l.ports.boardVisibility = [](int sid, int oper) { return sid == 3 && oper == -1000 ? 16384 : 0; };
+    l.ports.boardVisibility = [](int sid, int oper) {
+        return sid == 3 && oper == -1000 ? 16384 : 0;
+    };
     ASSERT_GT(l.load(partFile()), 0);
     EXPECT_EQ(l.model.SurfAndCTRdef.line(3).sAttr, 16384);
     EXPECT_EQ(l.model.SurfAndCTRdef.line(7).sAttr, 1);
@@ -147,14 +151,17 @@ std::string seg(int sid, int contour) {
 }
 
 const BadCase kBad[] = {
-    {"field_not_a_number", header(-1000, 1) + "      1      1      1      4      1      0      x  0.0 0.0 1.0 1.0\r\n"},
-    {"integer_field_holds_a_real", header(-1000, 1) + "  1.5  1  1  4  1  0  0  0.0 0.0 1.0 1.0\r\n"},
+    {"field_not_a_number",
+     header(-1000, 1) + "      1      1      1      4      1      0      x  0.0 0.0 1.0 1.0\r\n"},
+    {"integer_field_holds_a_real",
+     header(-1000, 1) + "  1.5  1  1  4  1  0  0  0.0 0.0 1.0 1.0\r\n"},
     {"short_segment_line", header(-1000, 1) + "  1  1  1  4  1  0  0  0.0 0.0 1.0\r\n"},
     {"fewer_lines_than_the_header_counts", header(-1000, 2) + seg(1, 1)},
     {"header_not_numbers", "abc def\r\n"},
     {"negative_count", header(-1000, -1)},
     {"blank_line_inside", header(-1000, 1) + seg(1, 1) + "\r\n" + header(10, 1) + seg(1, 1)},
-    {"sixth_contour", header(-1000, 6) + seg(1, 1) + seg(2, 2) + seg(3, 3) + seg(4, 4) + seg(5, 5) + seg(6, 6)},
+    {"sixth_contour",
+     header(-1000, 6) + seg(1, 1) + seg(2, 2) + seg(3, 3) + seg(4, 4) + seg(5, 5) + seg(6, 6)},
 };
 
 class RefusedFile : public ::testing::TestWithParam<BadCase> {};
@@ -180,15 +187,20 @@ TEST(ContourReader, MissingFileLeavesThePreviousDefinition) {
     Loaded l;
     ASSERT_EQ(l.load(partFile()), 8);
     l.settings.contourFile = l.dir.path / "NONE.CTR";
-    EXPECT_EQ(l.model.LoadSurfaceseAndContourListFromCTRorLTRFile(true, kRW, l.settings, l.ports), 0);
+    EXPECT_EQ(l.model.LoadSurfaceseAndContourListFromCTRorLTRFile(true, kRW, l.settings, l.ports),
+              0);
     EXPECT_EQ(l.model.SurfAndCTRdef.AllLinesViaOperationsSize(), 8);
     EXPECT_TRUE(l.messages.all.empty());
 }
 
-// --- table coordinates and the rewritten file -----------------------------------------------------
+// --- table coordinates and the rewritten file
+// -----------------------------------------------------
 std::map<int, std::pair<tvl::TPointF, tvl::TPointF>> surfaceTable() {
-    return {{1, {{10, 5}, {110, 5}}},  {2, {{10, 5}, {10, 25}}},  {3, {{10, 25}, {110, 25}}},
-            {4, {{110, 25}, {110, 5}}}, {9, {{50, 5}, {50, 15}}}};
+    return {{1, {{10, 5}, {110, 5}}},
+            {2, {{10, 5}, {10, 25}}},
+            {3, {{10, 25}, {110, 25}}},
+            {4, {{110, 25}, {110, 5}}},
+            {9, {{50, 5}, {50, 15}}}};
 }
 
 void useTable(Loaded& l) {
@@ -206,13 +218,14 @@ void useTable(Loaded& l) {
 /// Surface 2 is an extension segment in operation 10 whose axis is found through its real
 /// surface's extension-axis line (1).
 std::string tableFile() {
-    return coreFile(100.0f, 40.0f,
-                    {{-1000,
-                      {{1, 1, 1, 4, 1, 0, 0, 0, 0, 100, 0},
-                       {2, 0, 1, 1, 1, 0, 1, 0, 0, 0, 20},
-                       {3, 1, 1, 7, 1 + 8 + 16, 0, 0, 0, 20, 100, 20},
-                       {4, 0, 1, 6, 1, 0, 0, 100, 20, 100, 0}}},
-                     {10, {{1, 1, 1, 4, 1, 0, 0, 0, 0, 100, 0}, {2, 0, 1, 1, 2, 0, 0, 0, 0, 0, 0}}}});
+    return coreFile(
+        100.0f, 40.0f,
+        {{-1000,
+          {{1, 1, 1, 4, 1, 0, 0, 0, 0, 100, 0},
+           {2, 0, 1, 1, 1, 0, 1, 0, 0, 0, 20},
+           {3, 1, 1, 7, 1 + 8 + 16, 0, 0, 0, 20, 100, 20},
+           {4, 0, 1, 6, 1, 0, 0, 100, 20, 100, 0}}},
+         {10, {{1, 1, 1, 4, 1, 0, 0, 0, 0, 100, 0}, {2, 0, 1, 1, 2, 0, 0, 0, 0, 0, 0}}}});
 }
 
 TEST(ContourReader, TableCoordinatesShiftToTheOriginAndExtendToTheAxis) {
@@ -237,17 +250,22 @@ TEST(ContourReader, TableCoordinatesShiftToTheOriginAndExtendToTheAxis) {
 TEST(ContourReader, SurfaceMissingFromTheTableStopsTheLoad) {
     Loaded l;
     useTable(l);
-    const std::string f = coreFile(10, 10, {{-1000, {{1, 1, 1, 4, 1, 0, 0, 0, 0, 100, 0}, {77, 0, 1, 1, 1, 0, 0, 0, 0, 0, 1}}}});
+    const std::string f = coreFile(
+        10, 10,
+        {{-1000, {{1, 1, 1, 4, 1, 0, 0, 0, 0, 100, 0}, {77, 0, 1, 1, 1, 0, 0, 0, 0, 0, 1}}}});
     EXPECT_EQ(l.load(f), -1);
     ASSERT_GE(l.messages.all.size(), 2u);
-    EXPECT_EQ(l.messages.all[l.messages.all.size() - 2].text, "Ошибка обработки координат для поверхности: 77");
+    EXPECT_EQ(l.messages.all[l.messages.all.size() - 2].text,
+              "Ошибка обработки координат для поверхности: 77");
     EXPECT_EQ(l.messages.all.back().text, tvl::platotext::preprocModel);
 }
 
 TEST(ContourReader, TwinSurfaceInTheModelStopsTheLoad) {
     Loaded l;
     useTable(l);
-    const std::string f = coreFile(10, 10, {{-1000, {{1, 1, 1, 4, 1, 0, 0, 0, 0, 100, 0}, {203, 0, 1, 1, 1, 0, 0, 0, 0, 0, 1}}}});
+    const std::string f = coreFile(
+        10, 10,
+        {{-1000, {{1, 1, 1, 4, 1, 0, 0, 0, 0, 100, 0}, {203, 0, 1, 1, 1, 0, 0, 0, 0, 0, 1}}}});
     EXPECT_EQ(l.load(f), -1);
     bool seen = false;
     for (const auto& m : l.messages.all)
@@ -264,7 +282,9 @@ TEST(ContourReader, RewrittenFileHasTheFixedWidthsAndReadsBackTheSame) {
     const std::string first = once.substr(0, once.find("\r\n"));
     EXPECT_EQ(first, "  100.00            20.00           -1000      4");
     EXPECT_EQ(first, core::ctr_header_line_fixed(100, 20, -1000, 4));
-    EXPECT_NE(once.find(core::ctr_segment_line_fixed(3, 1, 1, 7, 25, 0, 0, 0, 20, 100, 20) + "\r\n"), std::string::npos);
+    EXPECT_NE(
+        once.find(core::ctr_segment_line_fixed(3, 1, 1, 7, 25, 0, 0, 0, 20, 100, 20) + "\r\n"),
+        std::string::npos);
 
     Loaded again;
     again.settings.useProjectXYcoordLock = false;
@@ -272,7 +292,9 @@ TEST(ContourReader, RewrittenFileHasTheFixedWidthsAndReadsBackTheSame) {
     const auto before = l.model.SurfAndCTRdef.AllLinesViaOperations;
     ASSERT_EQ(again.load(once, false), 6);
     EXPECT_EQ(again.dir.read("TIRVELO.CTR"), once);
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(again.model.SurfAndCTRdef.AllLinesViaOperations[std::size_t(i)].x2, before[std::size_t(i)].x2);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(again.model.SurfAndCTRdef.AllLinesViaOperations[std::size_t(i)].x2,
+                  before[std::size_t(i)].x2);
 }
 
 struct FixedCase {
@@ -291,8 +313,9 @@ TEST_P(FixedHeader, MatchesTheMainProgramsWidths) {
     EXPECT_EQ(tvl::CtrHeaderLineFixed(c.maxx, c.maxy, c.oper, c.count),
               core::ctr_header_line_fixed(c.maxx, c.maxy, c.oper, c.count));
     tvl::TCTRline s{c.count, 1, 2, 7, 25, 0, 0, c.maxx, c.maxy, -c.maxx, 0.0001};
-    EXPECT_EQ(tvl::CtrSurfLineFixed(s),
-              core::ctr_segment_line_fixed(c.count, 1, 2, 7, 25, 0, 0, c.maxx, c.maxy, -c.maxx, 0.0001f));
+    EXPECT_EQ(
+        tvl::CtrSurfLineFixed(s),
+        core::ctr_segment_line_fixed(c.count, 1, 2, 7, 25, 0, 0, c.maxx, c.maxy, -c.maxx, 0.0001f));
 }
 // An integer wider than its field keeps a blank before it, so a free-format reader still
 // separates it from the value before it.

@@ -1,6 +1,5 @@
 // board/tests/dimension_reader_test.cpp: the dimension-file reader on lines in the core's form.
 #include "board/tests/plato_fixture.h"
-
 #include "services/tvl_codepage.h"
 
 namespace {
@@ -9,13 +8,16 @@ using boardtest::RecordingMessages;
 using boardtest::TempDir;
 
 /// One line as the core writes it (keys in its order, text values quoted).
-std::string dimLine(int nop, const std::string& name, int type, int nr, int kr, int dir, const std::string& nom,
-                    const std::string& metrix, const std::string& extra = "") {
+std::string dimLine(int nop, const std::string& name, int type, int nr, int kr, int dir,
+                    const std::string& nom, const std::string& metrix,
+                    const std::string& extra = "") {
     return "((\"NOP\" . " + std::to_string(nop) + ")(\"DNAME\" . \"" + name + "\")(\"DTYPE\" . " +
-           std::to_string(type) + ")(\"NR\" . " + std::to_string(nr) + ")(\"KR\" . " + std::to_string(kr) +
-           ")(\"DIR\" . " + std::to_string(dir) + ")(\"NOM\" . \"" + nom +
-           "\")(\"BO\" . \"+0.1\")(\"HO\" . \"\")(\"IT\" . \"12\")(\"SEQNO\" . 4)(\"ZMIN\" . \"0.3\")" +
-           (metrix.empty() ? std::string() : "(\"METRIX\" .   " + metrix + ")(\"ABSMETRIX\" .   " + metrix + ")") +
+           std::to_string(type) + ")(\"NR\" . " + std::to_string(nr) + ")(\"KR\" . " +
+           std::to_string(kr) + ")(\"DIR\" . " + std::to_string(dir) + ")(\"NOM\" . \"" + nom +
+           "\")(\"BO\" . \"+0.1\")(\"HO\" . \"\")(\"IT\" . \"12\")(\"SEQNO\" . 4)(\"ZMIN\" . "
+           "\"0.3\")" +
+           (metrix.empty() ? std::string()
+                           : "(\"METRIX\" .   " + metrix + ")(\"ABSMETRIX\" .   " + metrix + ")") +
            extra + "(\"DWGNAME\" . \"A'TIRVELO-Q\")(\"IDTTRRAW\" . 7))";
 }
 
@@ -30,7 +32,9 @@ struct DimLoad {
         settings.dimensionFile = dir.write("TIRVELO.DIM", bytes);
         return model.LoadDimensionsFromFileDIM(settings, ports);
     }
-    const tvl::TDimensionSet& at(int i) const { return model.arrDimensionSet.DIMs.at(std::size_t(i)); }
+    const tvl::TDimensionSet& at(int i) const {
+        return model.arrDimensionSet.DIMs.at(std::size_t(i));
+    }
 };
 
 TEST(DimensionReader, ReadsEveryFieldOfTheCoresLine) {
@@ -43,8 +47,8 @@ TEST(DimensionReader, ReadsEveryFieldOfTheCoresLine) {
         return true;
     };
     // The name in code page 866, as the core writes it.
-    const std::string line =
-        dimLine(-1000, tvl::UTF8ToCP866("Б1"), 3, 2, 4, 0, "1 00.5", "12.0", "(\"DIMPREFIXED\" . 0)(\"GARANTGAUSS\" . 1)");
+    const std::string line = dimLine(-1000, tvl::UTF8ToCP866("Б1"), 3, 2, 4, 0, "1 00.5", "12.0",
+                                     "(\"DIMPREFIXED\" . 0)(\"GARANTGAUSS\" . 1)");
     ASSERT_EQ(l.load(line + "\r\n"), 1);
     const auto& d = l.at(0);
     EXPECT_EQ(d.iNOP, -1000);
@@ -78,11 +82,12 @@ TEST(DimensionReader, EmptyLineEndsTheFile) {
 
 TEST(DimensionReader, DroppedRecords) {
     DimLoad l;
-    const std::string f = dimLine(-1000, "L*1", 3, 2, 4, 0, "10", "5.0") + "\r\n" +   // commented
-                          dimLine(-1000, "B1", 7, 2, 4, 0, "0.1", "5.0") + "\r\n" +    // runout of the part
-                          dimLine(10, "B2", 7, 2, 4, 0, "0.1", "5.0") + "\r\n" +       // runout, part before
-                          dimLine(10, "A1", 3, 2, 4, 0, "10", "-11111.0") + "\r\n" +   // no metric: PrevNOP 10
-                          dimLine(10, "B3", 7, 2, 4, 0, "0.1", "5.0") + "\r\n";        // runout kept now
+    const std::string f =
+        dimLine(-1000, "L*1", 3, 2, 4, 0, "10", "5.0") + "\r\n" +   // commented
+        dimLine(-1000, "B1", 7, 2, 4, 0, "0.1", "5.0") + "\r\n" +   // runout of the part
+        dimLine(10, "B2", 7, 2, 4, 0, "0.1", "5.0") + "\r\n" +      // runout, part before
+        dimLine(10, "A1", 3, 2, 4, 0, "10", "-11111.0") + "\r\n" +  // no metric: PrevNOP 10
+        dimLine(10, "B3", 7, 2, 4, 0, "0.1", "5.0") + "\r\n";       // runout kept now
     ASSERT_EQ(l.load(f), 2);
     EXPECT_EQ(l.at(0).sDNAME, "A1");
     EXPECT_EQ(l.at(1).sDNAME, "B3");
@@ -98,7 +103,8 @@ TEST(DimensionReader, MissingMetricKeyCountsAsSetAndIsScaled) {
 TEST(DimensionReader, FixedMetricIsNotScaled) {
     DimLoad l;
     l.model.MIN_DIR_METRIX_COEFF_GSURF_via_CALC_DIMs = 2.0f;
-    ASSERT_EQ(l.load(dimLine(-1000, "L1", 3, 2, 4, 0, "10", "7.0", "(\"DIMPREFIXED\" . 1)") + "\r\n"), 1);
+    ASSERT_EQ(
+        l.load(dimLine(-1000, "L1", 3, 2, 4, 0, "10", "7.0", "(\"DIMPREFIXED\" . 1)") + "\r\n"), 1);
     EXPECT_FLOAT_EQ(l.at(0).rMETRIX, 7.0f);
 }
 
@@ -174,10 +180,13 @@ struct NomCase {
     const char* text;
     float value;
 };
-const NomCase kNoms[] = {{"diameter", "d20", 20}, {"radius", "R5", 5},  {"symmetric", "=12", 12},
-                         {"negative", "-7.5", 7.5f}, {"unreadable", "abc", 1}, {"empty", "", 0}};
+const NomCase kNoms[] = {{"diameter", "d20", 20},  {"radius", "R5", 5},
+                         {"symmetric", "=12", 12}, {"negative", "-7.5", 7.5f},
+                         {"unreadable", "abc", 1}, {"empty", "", 0}};
 class NominalValue : public ::testing::TestWithParam<NomCase> {};
-TEST_P(NominalValue, Reads) { EXPECT_FLOAT_EQ(tvl::GetRealNomValueFromStr(GetParam().text), GetParam().value); }
+TEST_P(NominalValue, Reads) {
+    EXPECT_FLOAT_EQ(tvl::GetRealNomValueFromStr(GetParam().text), GetParam().value);
+}
 INSTANTIATE_TEST_SUITE_P(DimensionReader, NominalValue, ::testing::ValuesIn(kNoms),
                          [](const auto& i) { return std::string(i.param.name); });
 

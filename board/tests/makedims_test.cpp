@@ -1,6 +1,4 @@
 // board/tests/makedims_test.cpp: the make-dimensions rules, and the window offscreen.
-#include "board/tvl_ktm_makedims.h"
-
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -9,6 +7,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+
+#include "board/tests/qt_app.h"
+#include "board/tvl_ktm_makedims.h"
 
 namespace {
 
@@ -31,7 +32,9 @@ TEST(MakeDims, DifferentDirectionsAddNothing) {
     d.l.clickSurfNR(0);
     d.l.krIndex = 1;  // chosen before the start surface changed the enabled set
     EXPECT_FALSE(d.l.bbMakeDimClick());
-    EXPECT_EQ(d.errors, (std::vector<std::string>{"Поверхности конца и начала размера имеют разные направления."}));
+    EXPECT_EQ(
+        d.errors,
+        (std::vector<std::string>{"Поверхности конца и начала размера имеют разные направления."}));
     EXPECT_TRUE(d.l.cgSelectedDims.empty());
 }
 
@@ -46,7 +49,8 @@ TEST(MakeDims, SameSurfaceTwiceAddsNothing) {
     Dialog d;
     d.l.nrIndex = d.l.krIndex = 2;
     EXPECT_FALSE(d.l.bbMakeDimClick());
-    EXPECT_EQ(d.errors, (std::vector<std::string>{"Поверхности конца и начала размера совпадают."}));
+    EXPECT_EQ(d.errors,
+              (std::vector<std::string>{"Поверхности конца и начала размера совпадают."}));
 }
 
 TEST(MakeDims, DefaultsOfAnOperationsDimension) {
@@ -113,10 +117,7 @@ TEST(MakeDims, EditsKeepTheirTextAcrossShowings) {
 }
 
 TEST(MakeDimsWindow, ClicksMakeAnEntryOffscreen) {
-    int argc = 1;
-    char name[] = "makedims_test";
-    char* argv[] = {name, nullptr};
-    QApplication app(argc, argv);
+    boardtest::qtApp();
     tvl::Ttvl_KTMMakeDimsForm form;
     form.logic.ClearNewDimsArray("010");
     form.logic.SetSurfsForMakeDims({"3", "7", "9"}, {1, 2, 1});

@@ -1,14 +1,13 @@
 // board/tests/openscad_test.cpp: the OpenSCAD models built while a contour file is read, their
 // file, and Debian's openscad rendering it without an error or a warning.
-#include "board/tests/plato_fixture.h"
-
-#include "board/tvl_openscad.h"
-#include "core/sketches/contour_files.h"
-#include "services/tvl_codepage.h"
-
 #include <chrono>
 #include <cstdlib>
 #include <thread>
+
+#include "board/tests/plato_fixture.h"
+#include "board/tvl_openscad.h"
+#include "core/sketches/contour_files.h"
+#include "services/tvl_codepage.h"
 
 namespace {
 
@@ -23,7 +22,9 @@ struct Seg {
 std::string coreBlock(int oper, const std::vector<Seg>& segs) {
     std::string s = core::ctr_header_line(100, 40, oper, int(segs.size())) + "\r\n";
     for (const auto& g : segs)
-        s += core::ctr_segment_line(g.sid, g.dir, g.contour, g.type, g.attr, 0, 0, g.x1, g.y1, g.x2, g.y2) + "\r\n";
+        s += core::ctr_segment_line(g.sid, g.dir, g.contour, g.type, g.attr, 0, 0, g.x1, g.y1, g.x2,
+                                    g.y2) +
+             "\r\n";
     return s;
 }
 
@@ -60,8 +61,8 @@ struct Export {
     }
     int load(const std::string& bytes) {
         settings.contourFile = dir.write("TIRVELO.CTR", bytes);
-        return model.LoadSurfaceseAndContourListFromCTRorLTRFile(true, tvl::TKTM_EDIT_MODE::ktm_Opers_ReadWrite,
-                                                                 settings, ports);
+        return model.LoadSurfaceseAndContourListFromCTRorLTRFile(
+            true, tvl::TKTM_EDIT_MODE::ktm_Opers_ReadWrite, settings, ports);
     }
 };
 
@@ -70,8 +71,8 @@ struct Export {
 /// many of them.
 void expectRenders(const std::filesystem::path& scad, const std::filesystem::path& dir) {
     const auto log = dir / "openscad.log";
-    const std::string cmd = "xvfb-run -a openscad -o '" + (dir / "out.png").string() + "' '" + scad.string() +
-                            "' > '" + log.string() + "' 2>&1";
+    const std::string cmd = "xvfb-run -a openscad -o '" + (dir / "out.png").string() + "' '" +
+                            scad.string() + "' > '" + log.string() + "' 2>&1";
     const int rc = std::system(cmd.c_str());
     std::ifstream in(log);
     const std::string out(std::istreambuf_iterator<char>(in), {});
@@ -93,35 +94,38 @@ TEST(OpenSCADExport, ModelOfTheContourFileRendersInOpenSCAD) {
     const std::string text = tvl::CP866ToUTF8(bytes);
     EXPECT_EQ(text.rfind(";}"), text.size() - 2);  // no line end after the last line
     // Guillemets and the edition mark have no place in code page 866.
-    const std::string head = "//Модель интерфейса OpenSCAD и системы ?A'TIRVELO-Норлит ВХ? 1.0.0 ?Q\r\n"
-                             "//Имя файла проекта:Вал.tvlx\r\n"
-                             "//Дата/время генерации модели:17.12.2026/12:00:00\r\n"
-                             "$fn=72;  // число фрагментов (точность сглаживания)\r\n"
-                             "$Z=0.1;// Визуальная толщина припуска\r\n"
-                             "\r\n"
-                             "dX1=0.00;dY1=0.00;\r\n"
-                             "module ModuleSolid_1_DET(){\r\n"
-                             "color(\"LightGrey\") rotate_extrude()  polygon(points=[\r\n"
-                             "[  0.000,  0.000], // 2 reverse\r\n"
-                             "[ 20.000,  0.000], // 3 reverse  MACHINING 7\r\n"
-                             "[ 20.000,100.000], // 4 reverse\r\n"
-                             "[  0.000,100.000], // 1 ОСЬ reverse\r\n"
-                             "]);\r\n"
-                             "\r\n"
-                             "//MACHINIG VIEW\r\n"
-                             "color(\"RoyalBlue\") rotate_extrude()  polygon(points=[\r\n"
-                             "[ 20.000+$Z,   0.000], // Z-view, // 3 reverse  MACHINING 7\r\n"
-                             "[ 20.000+$Z, 100.000], // Z-view, // 4 reverse\r\n"
-                             "[ 20.000,100.000], // 4 reverse,\r\n"
-                             "]);\r\n";
+    const std::string head =
+        "//Модель интерфейса OpenSCAD и системы ?A'TIRVELO-Норлит ВХ? 1.0.0 ?Q\r\n"
+        "//Имя файла проекта:Вал.tvlx\r\n"
+        "//Дата/время генерации модели:17.12.2026/12:00:00\r\n"
+        "$fn=72;  // число фрагментов (точность сглаживания)\r\n"
+        "$Z=0.1;// Визуальная толщина припуска\r\n"
+        "\r\n"
+        "dX1=0.00;dY1=0.00;\r\n"
+        "module ModuleSolid_1_DET(){\r\n"
+        "color(\"LightGrey\") rotate_extrude()  polygon(points=[\r\n"
+        "[  0.000,  0.000], // 2 reverse\r\n"
+        "[ 20.000,  0.000], // 3 reverse  MACHINING 7\r\n"
+        "[ 20.000,100.000], // 4 reverse\r\n"
+        "[  0.000,100.000], // 1 ОСЬ reverse\r\n"
+        "]);\r\n"
+        "\r\n"
+        "//MACHINIG VIEW\r\n"
+        "color(\"RoyalBlue\") rotate_extrude()  polygon(points=[\r\n"
+        "[ 20.000+$Z,   0.000], // Z-view, // 3 reverse  MACHINING 7\r\n"
+        "[ 20.000+$Z, 100.000], // Z-view, // 4 reverse\r\n"
+        "[ 20.000,100.000], // 4 reverse,\r\n"
+        "]);\r\n";
     EXPECT_EQ(text.substr(0, head.size()), head);
     EXPECT_NE(text.find("startAng2=0; nItems2=1;//@Начальный угол и Количество экземпляров.\r\n"),
               std::string::npos);
-    EXPECT_NE(text.find("difference(){\r\n translate([dX1,dY1,0]) rotate(a=[ 0,90,0])ModuleSolid_1_DET();\r\n"
-                        " for(ang=[startAng2:360/nItems2:360+startAng2])\r\n"
-                        " rotate(a=[ang,0,0]) translate([dX2,dY2,0])rotate(a=[-90,0,0])\r\n"
-                        "   ModuleSolid_2_DET();\r\n;}"),
-              std::string::npos)
+    EXPECT_NE(
+        text.find(
+            "difference(){\r\n translate([dX1,dY1,0]) rotate(a=[ 0,90,0])ModuleSolid_1_DET();\r\n"
+            " for(ang=[startAng2:360/nItems2:360+startAng2])\r\n"
+            " rotate(a=[ang,0,0]) translate([dX2,dY2,0])rotate(a=[-90,0,0])\r\n"
+            "   ModuleSolid_2_DET();\r\n;}"),
+        std::string::npos)
         << text;
     expectRenders(name, e.dir.path);
 }
@@ -150,7 +154,9 @@ TEST(OpenSCADExport, SubContourWithoutPlacementIsLeftOutOfTheAssembly) {
 
 TEST(OpenSCADExport, PartNotABodyOfRotationDropsTheModel) {
     Export e;
-    ASSERT_GT(e.load(coreBlock(-1000, {{2, 0, 1, 1, 1, 0, 0, 0, 20}, {3, 1, 1, 7, 1, 0, 20, 100, 20}})), 0);
+    ASSERT_GT(
+        e.load(coreBlock(-1000, {{2, 0, 1, 1, 1, 0, 0, 0, 20}, {3, 1, 1, 7, 1, 0, 20, 100, 20}})),
+        0);
     EXPECT_FALSE(e.scad.OpenSCAD_STATUS);
     EXPECT_FALSE(e.scad.Is_OpenSCAD_exists());
     RecordingMessages m;
@@ -169,7 +175,8 @@ TEST(OpenSCADExport, ConeSecondLegIsTakenBack) {
               0);
     const auto& l = e.scad.lines(1);
     bool taken = false;
-    for (const auto& s : l) taken = taken || s == "//[ 20.000, 20.000], // 4 reverse вторая сторона конуса(-)";
+    for (const auto& s : l)
+        taken = taken || s == "//[ 20.000, 20.000], // 4 reverse вторая сторона конуса(-)";
     EXPECT_TRUE(taken);
     expectRenders(e.scad.MakeOpenSCADfile(1, "c.scad", false), e.dir.path);
 }
@@ -186,7 +193,8 @@ struct PointCase {
 const PointCase kPoints[] = {
     {"plain", 1.5f, 2.25f, "5", 7, false, false, "", "[  1.500,  2.250], // 5 "},
     {"reversed", 1.5f, 2.25f, "5", 7, false, true, "", "[  2.250,  1.500], // 5 reverse"},
-    {"machined_coated", 1, 2, "6", 2, true, false, "COAT", "[  1.000,  2.000], // 6  COAT MACHINING 2"},
+    {"machined_coated", 1, 2, "6", 2, true, false, "COAT",
+     "[  1.000,  2.000], // 6  COAT MACHINING 2"},
     {"wide_value_widens", 12345.5f, -1, "7", 1, false, false, "", "[12345.500, -1.000], // 7 "},
 };
 class PointLine : public ::testing::TestWithParam<PointCase> {};
@@ -205,13 +213,18 @@ struct AngleCase {
     const char* line;
 };
 const AngleCase kAngles[] = {
-    {"count_and_angle", "3,4@6 30", "startAng2=30; nItems2=6;//@Начальный угол и Количество экземпляров."},
-    {"no_blank_after_at", "5@3", "startAng2=3; nItems2=1;//@Начальный угол и Количество экземпляров."},
-    {"negative_count", "@-4 15", "startAng2=15; nItems2=4;//@Начальный угол и Количество экземпляров."},
+    {"count_and_angle", "3,4@6 30",
+     "startAng2=30; nItems2=6;//@Начальный угол и Количество экземпляров."},
+    {"no_blank_after_at", "5@3",
+     "startAng2=3; nItems2=1;//@Начальный угол и Количество экземпляров."},
+    {"negative_count", "@-4 15",
+     "startAng2=15; nItems2=4;//@Начальный угол и Количество экземпляров."},
     {"no_at_sign", "3,4", ""},
 };
 class AngleLine : public ::testing::TestWithParam<AngleCase> {};
-TEST_P(AngleLine, Form) { EXPECT_EQ(tvl::GetAngleAndNumberVars(GetParam().option, 2), GetParam().line); }
+TEST_P(AngleLine, Form) {
+    EXPECT_EQ(tvl::GetAngleAndNumberVars(GetParam().option, 2), GetParam().line);
+}
 INSTANTIATE_TEST_SUITE_P(OpenSCADExport, AngleLine, ::testing::ValuesIn(kAngles),
                          [](const auto& i) { return std::string(i.param.name); });
 
@@ -238,7 +251,8 @@ TEST(OpenSCADExport, StartsTheConfiguredProgramWithTheModel) {
     const auto log = d.path / "args.txt";
     setenv("OPENSCAD_STUB_LOG", log.c_str(), 1);
     const std::string model = (d.path / "a b;c.scad").string();
-    ASSERT_TRUE(tvl::ExecOpenSCADsystem(std::string(OPENSCAD_STUB_DIR) + "/openscad_stub.sh", model));
+    ASSERT_TRUE(
+        tvl::ExecOpenSCADsystem(std::string(OPENSCAD_STUB_DIR) + "/openscad_stub.sh", model));
     for (int i = 0; i < 100 && !std::filesystem::exists(log); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(d.read("args.txt"), "--viewall\n--autocenter\n" + model + "\n");

@@ -1,14 +1,14 @@
 // board/tests/plato_fixture.h: a message recorder and a fresh temporary folder for the board tests.
 #pragma once
 
-#include "board/tvl_nvxplato.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "board/tvl_nvxplato.h"
 
 namespace boardtest {
 
@@ -19,10 +19,18 @@ struct Message {
 class RecordingMessages : public tvl::TPlatoMessages {
 public:
     std::vector<Message> all;
-    void warning(const std::string& c, const std::string& t) override { all.push_back({"warning", c, t}); }
-    void error(const std::string& c, const std::string& t) override { all.push_back({"error", c, t}); }
-    void errorBox(const std::string& c, const std::string& t) override { all.push_back({"box", c, t}); }
-    void popUp(const std::string& c, const std::string& t, int) override { all.push_back({"popup", c, t}); }
+    void warning(const std::string& c, const std::string& t) override {
+        all.push_back({"warning", c, t});
+    }
+    void error(const std::string& c, const std::string& t) override {
+        all.push_back({"error", c, t});
+    }
+    void errorBox(const std::string& c, const std::string& t) override {
+        all.push_back({"box", c, t});
+    }
+    void popUp(const std::string& c, const std::string& t, int) override {
+        all.push_back({"popup", c, t});
+    }
 };
 
 class TempDir {

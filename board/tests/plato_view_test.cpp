@@ -1,11 +1,10 @@
 // board/tests/plato_view_test.cpp: the plato's frame, shapes, operation view, segment linking,
 // file-time load and the metric change from moved markers.
-#include "board/tests/plato_fixture.h"
+#include <thread>
 
+#include "board/tests/plato_fixture.h"
 #include "board/tvl_nvxplato_view.h"
 #include "core/sketches/contour_files.h"
-
-#include <thread>
 
 namespace {
 
@@ -28,7 +27,9 @@ TEST(PlatoFrame, ModelToPixels) {
     EXPECT_EQ(p.plato.getDispCoordRealToPixY(15), 302 - 20);
     EXPECT_EQ(p.plato.getDispCoordRealToPixX(10.7), 21);
     // The inverse is exact, so a move converts to the same distance anywhere (across 0 too).
-    for (int py : {0, 150, 302, 400}) EXPECT_DOUBLE_EQ(p.plato.getDispCoordPixToRealY(py) - p.plato.getDispCoordPixToRealY(py + 10), 5.0);
+    for (int py : {0, 150, 302, 400})
+        EXPECT_DOUBLE_EQ(
+            p.plato.getDispCoordPixToRealY(py) - p.plato.getDispCoordPixToRealY(py + 10), 5.0);
     EXPECT_DOUBLE_EQ(p.plato.getDispCoordPixToRealX(21), 10.5);
 }
 
@@ -105,7 +106,9 @@ struct Seg {
 std::string block(int oper, const std::vector<Seg>& segs) {
     std::string s = core::ctr_header_line(100, 40, oper, int(segs.size())) + "\r\n";
     for (const auto& g : segs)
-        s += core::ctr_segment_line(g.sid, g.dir, g.contour, g.type, g.attr, 0, 0, g.x1, g.y1, g.x2, g.y2) + "\r\n";
+        s += core::ctr_segment_line(g.sid, g.dir, g.contour, g.type, g.attr, 0, 0, g.x1, g.y1, g.x2,
+                                    g.y2) +
+             "\r\n";
     return s;
 }
 const std::string kCtr = block(-1000, {{1, 2, 1, 4, 1, 0, 0, 100, 0},
@@ -119,9 +122,11 @@ const std::string kCtr = block(-1000, {{1, 2, 1, 4, 1, 0, 0, 100, 0},
                                     {5, 1, 1, 1, 0, 50, 0, 50, 20}});
 std::string dim(int nop, int type, int nr, int kr, int dir, const char* metrix, const char* bo = "",
                 const char* ho = "-0.10") {
-    return "((\"NOP\" . " + std::to_string(nop) + ")(\"DNAME\" . \"A\")(\"DTYPE\" . " + std::to_string(type) +
-           ")(\"NR\" . " + std::to_string(nr) + ")(\"KR\" . " + std::to_string(kr) + ")" +
-           (dir < 0 ? std::string() : "(\"DIR\" . " + std::to_string(dir) + ")") + "(\"NOM\" . \"100.500\")(\"BO\" . \"" + bo + "\")(\"HO\" . \"" + ho +
+    return "((\"NOP\" . " + std::to_string(nop) + ")(\"DNAME\" . \"A\")(\"DTYPE\" . " +
+           std::to_string(type) + ")(\"NR\" . " + std::to_string(nr) + ")(\"KR\" . " +
+           std::to_string(kr) + ")" +
+           (dir < 0 ? std::string() : "(\"DIR\" . " + std::to_string(dir) + ")") +
+           "(\"NOM\" . \"100.500\")(\"BO\" . \"" + bo + "\")(\"HO\" . \"" + ho +
            "\")(\"SEQNO\" . 3)(\"METRIX\" . " + metrix + ")(\"ABSMETRIX\" . 0.0))\r\n";
 }
 
@@ -135,8 +140,8 @@ struct Loaded : Plato {
         settings.contourFile = dir.write("TIRVELO.CTR", kCtr);
         settings.dimensionFile = dir.write("TIRVELO.DIM", dims);
         bool ready;
-        EXPECT_EQ(plato.LoadCTRorLTRandDIMfilesAndSetCoordParams(ready, false, TKTM_EDIT_MODE::ktm_Opers_ReadWrite,
-                                                                 settings, ports),
+        EXPECT_EQ(plato.LoadCTRorLTRandDIMfilesAndSetCoordParams(
+                      ready, false, TKTM_EDIT_MODE::ktm_Opers_ReadWrite, settings, ports),
                   2);
         plato.DispFrame.coeffRealToDisp = 2;
         plato.DispFrame.DispHeight = 100;
@@ -203,7 +208,8 @@ TEST(PlatoView, MarkerDragChangesTheMetric) {
     l.plato.QQQReMakeDIMandSURFcontrolsViaOPER("15");
     std::vector<std::string> written;
     TPlatoViewPorts ports;
-    ports.ChangeMetrixInDIM = [&](const std::string& nop, const std::string& seq, const std::string& m) {
+    ports.ChangeMetrixInDIM = [&](const std::string& nop, const std::string& seq,
+                                  const std::string& m) {
         written.push_back(nop + "/" + seq + "/" + m);
     };
     ports.SetMetrixToTables = [](auto&, int) { return std::string(); };
@@ -212,11 +218,13 @@ TEST(PlatoView, MarkerDragChangesTheMetric) {
     EXPECT_EQ(l.plato.shpDIMarr[5].Width, 12);
     l.plato.shpDIMarr[5].Top += 10;  // dragged 10 pixels down
     l.plato.QQQChangeMetrixByButtonClick(ports);
-    EXPECT_FLOAT_EQ(l.model.arrDimensionSet.DIMs[0].rMETRIX, 5.5f);  // a counted move of 9 pixels, k = 2
+    EXPECT_FLOAT_EQ(l.model.arrDimensionSet.DIMs[0].rMETRIX,
+                    5.5f);  // a counted move of 9 pixels, k = 2
     EXPECT_EQ(written, (std::vector<std::string>{"-15/3/5.50"}));
     EXPECT_FALSE(l.plato.cgDIM[0].checked);
     EXPECT_EQ(l.plato.shpDIMarr[5].Width, 5);
-    EXPECT_NE(l.messages.all.back().text.find("Изменение метрик выполнено успешно."), std::string::npos);
+    EXPECT_NE(l.messages.all.back().text.find("Изменение метрик выполнено успешно."),
+              std::string::npos);
 }
 
 TEST(PlatoView, SmallDragKeepsTheMetric) {
@@ -238,21 +246,22 @@ TEST(PlatoLoad, UnchangedFilesAreReadOnceAndAClearReadsAgain) {
     Loaded l;
     bool ready = false;
     l.model.SurfAndCTRdef.MainDETALUnicSurfList.push_back(99);  // a mark a reread would drop
-    EXPECT_EQ(l.plato.LoadCTRorLTRandDIMfilesAndSetCoordParams(ready, false, TKTM_EDIT_MODE::ktm_Opers_ReadWrite,
-                                                                l.settings, l.ports),
+    EXPECT_EQ(l.plato.LoadCTRorLTRandDIMfilesAndSetCoordParams(
+                  ready, false, TKTM_EDIT_MODE::ktm_Opers_ReadWrite, l.settings, l.ports),
               2);
     EXPECT_TRUE(ready);
     EXPECT_EQ(l.model.SurfAndCTRdef.MainDETALUnicSurfList.back(), 99);
     l.plato.ClearAllArrays_PLATONVX();
-    EXPECT_EQ(l.plato.LoadCTRorLTRandDIMfilesAndSetCoordParams(ready, false, TKTM_EDIT_MODE::ktm_Opers_ReadWrite,
-                                                                l.settings, l.ports),
+    EXPECT_EQ(l.plato.LoadCTRorLTRandDIMfilesAndSetCoordParams(
+                  ready, false, TKTM_EDIT_MODE::ktm_Opers_ReadWrite, l.settings, l.ports),
               2);
     EXPECT_FALSE(ready);
     EXPECT_EQ(l.model.SurfAndCTRdef.AllLinesViaOperationsSize(), 9);
     EXPECT_EQ(l.model.arrDimensionSetSize(), 3);
 }
 
-// --- gluing and linking ------------------------------------------------------------------------------
+// --- gluing and linking
+// ------------------------------------------------------------------------------
 TSurfAndCTRdef ring(std::vector<TCTRline> lines) {
     TSurfAndCTRdef d;
     d.OperationsUnicList = {-1000};
@@ -266,7 +275,8 @@ TSurfAndCTRdef ring(std::vector<TCTRline> lines) {
 }
 
 TEST(SegmentLinking, GlueMarksOnlyTheFirstLaterExtension) {
-    auto d = ring({{5, 0, 1, 1, 1}, {5, 0, 1, 1, 2}, {5, 0, 1, 1, 2}, {6, 0, 1, 1, 2}, {6, 0, 1, 1, 1}});
+    auto d =
+        ring({{5, 0, 1, 1, 1}, {5, 0, 1, 1, 2}, {5, 0, 1, 1, 2}, {6, 0, 1, 1, 2}, {6, 0, 1, 1, 1}});
     GluePrimaryAndExtSurfSegments(d);
     EXPECT_EQ(d.line(2).sID, -5);
     EXPECT_EQ(d.line(3).sID, 5);
