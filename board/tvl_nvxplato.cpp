@@ -332,11 +332,15 @@ bool TNvxPlatoModel::rewrite(const std::filesystem::path& file) {
 }
 
 int TNvxPlatoModel::LoadSurfaceseAndContourListFromCTRorLTRFile(bool CheckTIRVELO_CTR,
-                                                                TKTM_EDIT_MODE,
+                                                                TKTM_EDIT_MODE mode,
                                                                 const TPlatoLoadSettings& settings,
                                                                 const TPlatoPorts& ports) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(settings.contourFile, ec)) return 0;
+    const std::filesystem::path file =
+        mode == TKTM_EDIT_MODE::ktm_ETAPS_MODE_RW && !settings.stagesFile.empty()
+            ? settings.stagesFile
+            : settings.contourFile;
     TDraftingBoardPort noBoard;
     TDraftingBoardPort& zorora = ports.zorora ? *ports.zorora : noBoard;
     bool boardLoad = zorora.CheckZororaSetreadyToLoad();
@@ -345,7 +349,7 @@ int TNvxPlatoModel::LoadSurfaceseAndContourListFromCTRorLTRFile(bool CheckTIRVEL
     else
         zorora.SetPreventLoadCTRlineToZororaSet();
 
-    std::ifstream in(settings.contourFile, std::ios::binary);
+    std::ifstream in(file, std::ios::binary);
     auto inputError = [&] {
         ports.messages->warning(platotext::capTirvelo, platotext::inputWarning);
         return 0;
@@ -514,7 +518,7 @@ int TNvxPlatoModel::LoadSurfaceseAndContourListFromCTRorLTRFile(bool CheckTIRVEL
     def.MAXpointY = maxY;
 
     if (!CheckTIRVELO_CTR && !NOTuseSurfTableCoordXY) {
-        std::filesystem::path out = settings.contourFile;
+        std::filesystem::path out = file;
         out.replace_extension(".CTR");
         if (!rewrite(out)) {
             ports.messages->error("", platotext::rewriteFailed + "\r" + out.string());

@@ -114,6 +114,8 @@ public:
     virtual bool Prepare_NormalizeCTRviaMinZORORAcell() { return false; }
     virtual void RebuildCTRlineToZororaSet(bool) {}
     virtual bool ClearAllZorora() { return false; }
+    virtual bool IsReadyLoadDIMlineToZororaSet() { return false; }
+    virtual void QQQAddDIM_XTO_COAT_lineToZororaSet(int, int) {}
     virtual void pupExportSurfsOnlyClick() {}
     /// The part is a body of rotation (option DETAIL_3D_TYPE = 1).
     virtual bool rotationDetail() { return true; }
@@ -135,7 +137,8 @@ struct TPlatoPorts {
 
 /// The settings of one load, taken from the options and the project by the caller.
 struct TPlatoLoadSettings {
-    std::filesystem::path contourFile;    ///< getCTRorLTRmodelFileName (stages file in stages mode)
+    std::filesystem::path contourFile;    ///< getCTRorLTRmodelFileName(false)
+    std::filesystem::path stagesFile;     ///< getCTRorLTRmodelFileName(true): read in stages mode
     std::filesystem::path dimensionFile;  ///< getDIMmodelFileName
     bool useProjectXYcoordLock = true;    ///< IsUseProjectXYcoordLOCK
     int lastCalcMode = 0;                 ///< Last_TVL_CALC_MODE

@@ -586,6 +586,69 @@ int TNvxPlato::LoadCTRorLTRandDIMfilesAndSetCoordParams(bool& allReadyLoad, bool
     return 2;
 }
 
+void CalculateShapeCONESIDECords(int x1, int y1, int x2, int y2, int& csLeft, int& csTop,
+                                 int& csWidth, int& csHeight) {
+    csLeft = x1;
+    csTop = y1;
+    csWidth = std::abs(x2 - x1);
+    csHeight = std::abs(y2 - y1);
+}
+
+bool TNvxPlato::LoadAllModelsAndMakePlatoKTM(bool CheckTIRVELO_CTR, TKTM_EDIT_MODE mode,
+                                             const TPlatoLoadSettings& settings,
+                                             const TPlatoPorts& ports, TBoardBuildPorts& board) {
+    if (board.Save_BACKUP_Project) board.Save_BACKUP_Project();
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(settings.contourFile, ec)) {
+        m_messages.popUp(
+            kCap,
+            CheckTIRVELO_CTR
+                ? "Выходные файлы описания контура и/или размеров отсутствуют. Для "
+                  "генерации\rмодели Детали или "
+                  "Технологии выполните расчет с генерацией Чертежа или \rЭскизов. В режиме "
+                  "размерного "
+                  "технологического расчета снимите запрет на \rиспользование координат "
+                  "поверхностей из таблицы "
+                  "\"Поверхности\" (панель\rнастройки модели интеграции размерного каркаса) для "
+                  "формирования "
+                  "эскизов."
+                : "Выходные файлы описания поверхностей и/или размеров отсутствуют. Для "
+                  "генерации\rмодели Детали "
+                  "или Технологии установите в конфигурации модели параметр,\rразрешающий "
+                  "использование координат "
+                  "поверхностей в таблице \"Поверхности\",\rи выполните проектный расчет для "
+                  "формирования "
+                  "размерного каркаса или расчет\rс генерацией Чертежа или Эскизов.\r.",
+            popUp_period);
+        return false;
+    }
+    TPlatoLoadSettings s = settings;
+    if (mode == TKTM_EDIT_MODE::ktm_ETAPS_MODE_RW) {
+        s.stagesFile = std::filesystem::path(settings.contourFile).replace_extension(".ETR");
+        if (board.PreProcess_CTR_LTR_file_to_ETR_added_file)
+            board.PreProcess_CTR_LTR_file_to_ETR_added_file(settings.contourFile, s.stagesFile, 12);
+    }
+    bool ready = false;
+    if (LoadCTRorLTRandDIMfilesAndSetCoordParams(ready, CheckTIRVELO_CTR, mode, s, ports) <= 0)
+        return false;
+    if (!board.MakeTirveloKTMplatoWithScrollBoxAndRichMemo) {
+        m_messages.error("Dariz AZO",
+                         "Доска технологической модели в этой сборке программы недоступна.");
+        return false;
+    }
+    board.MakeTirveloKTMplatoWithScrollBoxAndRichMemo(mode);
+    if (settings.lastCalcMode == 0 && board.cbNotShowKTMafterCLASSIC) return true;
+    if (mode == TKTM_EDIT_MODE::ktm_ETAPS_MODE_RW) {
+        const int stage = board.REORGANAIZE_ETAPS_PLATO ? board.REORGANAIZE_ETAPS_PLATO() : 0;
+        if (stage > 0 && board.ShowKTMplatoForm) board.ShowKTMplatoForm(stage);
+    } else {
+        m_messages.popUp("Dariz AZO", "Модель dariz AZO обновлена данными из таблиц.",
+                         popUp_period / 2);
+        if (board.ShowKTMplatoForm) board.ShowKTMplatoForm(-1);
+    }
+    return true;
+}
+
 void TNvxPlato::ClearAllArrays_PLATONVX() {
     DontDrawSHAPE = true;
     Destroy_shpSURFarr();

@@ -86,6 +86,26 @@ struct TPlatoViewPorts {
     std::function<std::string(std::vector<TMetrixSet>& list, int idOper)> SetMetrixToTables;
 };
 
+/// The board window and the rest of the main window that the board's load calls.
+struct TBoardBuildPorts {
+    std::function<void()> Save_BACKUP_Project;
+    /// Writes the stages file from the contour file up to the stage.
+    std::function<void(const std::filesystem::path& ctr, const std::filesystem::path& etr,
+                       int lastETAP)>
+        PreProcess_CTR_LTR_file_to_ETR_added_file;
+    /// Builds the board window from the loaded model.
+    std::function<void(TKTM_EDIT_MODE)> MakeTirveloKTMplatoWithScrollBoxAndRichMemo;
+    /// Rebuilds and shows the stages board modally; the stage picked, 0 or less for none.
+    std::function<int()> REORGANAIZE_ETAPS_PLATO;
+    /// Shows the board window for a stage (-1 = none).
+    std::function<void(int stage)> ShowKTMplatoForm;
+    bool cbNotShowKTMafterCLASSIC = false;
+};
+
+/// x1, y1 and the extents of a converted segment: the box of a cone leg.
+void CalculateShapeCONESIDECords(int x1, int y1, int x2, int y2, int& csLeft, int& csTop,
+                                 int& csWidth, int& csHeight);
+
 class TNvxPlato {
 public:
     TNvxPlato(TNvxPlatoModel& model, TPlatoMessages& messages)
@@ -154,6 +174,13 @@ public:
                                                  const TPlatoLoadSettings& settings,
                                                  const TPlatoPorts& ports);
     void ClearAllArrays_PLATONVX();
+    /// Reloads the changed model files and hands the model to the board window; true when the
+    /// board was built.
+    bool LoadAllModelsAndMakePlatoKTM(bool CheckTIRVELO_CTR, TKTM_EDIT_MODE mode,
+                                      const TPlatoLoadSettings& settings, const TPlatoPorts& ports,
+                                      TBoardBuildPorts& board);
+    /// The drafting board, which takes the heat-treatment and coating dimension lines.
+    TDraftingBoardPort* zorora = nullptr;
 
     // --- metric change ---------------------------------------------------------------------------
     void QQQChangeMetrixByButtonClick(TPlatoViewPorts& ports);

@@ -299,3 +299,83 @@ TEST(SegmentLinking, GapsCloseAtTheCrossings) {
 }
 
 }  // namespace
+
+namespace {
+
+struct BoardRun : Plato {
+    TempDir dir;
+    TPlatoLoadSettings settings;
+    TPlatoPorts ports;
+    TBoardBuildPorts board;
+    std::vector<std::string> calls;
+    BoardRun() {
+        ports.messages = &messages;
+        settings.contourFile = dir.path / "TIRVELO.CTR";
+        settings.dimensionFile = dir.path / "TIRVELO.DIM";
+        board.Save_BACKUP_Project = [this] { calls.push_back("backup"); };
+        board.MakeTirveloKTMplatoWithScrollBoxAndRichMemo = [this](TKTM_EDIT_MODE) {
+            calls.push_back("build");
+        };
+        board.ShowKTMplatoForm = [this](int stage) {
+            calls.push_back("show " + std::to_string(stage));
+        };
+    }
+};
+
+TEST(PlatoBoard, MissingContourFileExplainsAndBuildsNothing) {
+    BoardRun r;
+    EXPECT_FALSE(r.plato.LoadAllModelsAndMakePlatoKTM(true, TKTM_EDIT_MODE::ktm_Opers_ReadWrite,
+                                                      r.settings, r.ports, r.board));
+    EXPECT_EQ(r.calls, (std::vector<std::string>{"backup"}));
+    ASSERT_EQ(r.messages.all.size(), 1u);
+    EXPECT_EQ(r.messages.all[0].text.rfind(
+                  "Выходные файлы описания контура и/или размеров отсутствуют.", 0),
+              0u);
+}
+
+TEST(PlatoBoard, BuildsAndShowsTheBoard) {
+    BoardRun r;
+    r.dir.write("TIRVELO.CTR", kCtr);
+    EXPECT_TRUE(r.plato.LoadAllModelsAndMakePlatoKTM(false, TKTM_EDIT_MODE::ktm_Opers_ReadWrite,
+                                                     r.settings, r.ports, r.board));
+    EXPECT_EQ(r.calls, (std::vector<std::string>{"backup", "build", "show -1"}));
+    EXPECT_EQ(r.messages.all.back().text, "Модель dariz AZO обновлена данными из таблиц.");
+}
+
+TEST(PlatoBoard, ClassicRunWithTheBoxCheckedBuildsWithoutShowing) {
+    BoardRun r;
+    r.dir.write("TIRVELO.CTR", kCtr);
+    r.board.cbNotShowKTMafterCLASSIC = true;
+    EXPECT_TRUE(r.plato.LoadAllModelsAndMakePlatoKTM(false, TKTM_EDIT_MODE::ktm_Opers_ReadWrite,
+                                                     r.settings, r.ports, r.board));
+    EXPECT_EQ(r.calls, (std::vector<std::string>{"backup", "build"}));
+}
+
+TEST(PlatoBoard, StagesModeReadsTheStagesFileAndShowsThePickedStage) {
+    BoardRun r;
+    r.dir.write("TIRVELO.CTR", kCtr);
+    r.board.PreProcess_CTR_LTR_file_to_ETR_added_file = [&](const auto& ctr, const auto& etr,
+                                                            int last) {
+        r.calls.push_back(ctr.filename().string() + ">" + etr.filename().string() + " " +
+                          std::to_string(last));
+        r.dir.write("TIRVELO.ETR", block(-1000, {{1, 2, 1, 4, 1, 0, 0, 100, 0}}));
+    };
+    r.board.REORGANAIZE_ETAPS_PLATO = [] { return 3; };
+    EXPECT_TRUE(r.plato.LoadAllModelsAndMakePlatoKTM(false, TKTM_EDIT_MODE::ktm_ETAPS_MODE_RW,
+                                                     r.settings, r.ports, r.board));
+    EXPECT_EQ(r.calls, (std::vector<std::string>{"backup", "TIRVELO.CTR>TIRVELO.ETR 12", "build",
+                                                 "show 3"}));
+    EXPECT_EQ(r.model.SurfAndCTRdef.AllLinesViaOperationsSize(), 1);
+}
+
+TEST(PlatoBoard, WithoutTheBoardWindowTheStepSaysSo) {
+    BoardRun r;
+    r.dir.write("TIRVELO.CTR", kCtr);
+    r.board.MakeTirveloKTMplatoWithScrollBoxAndRichMemo = nullptr;
+    EXPECT_FALSE(r.plato.LoadAllModelsAndMakePlatoKTM(false, TKTM_EDIT_MODE::ktm_Opers_ReadWrite,
+                                                      r.settings, r.ports, r.board));
+    EXPECT_EQ(r.messages.all.back().text,
+              "Доска технологической модели в этой сборке программы недоступна.");
+}
+
+}  // namespace
