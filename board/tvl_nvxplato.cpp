@@ -69,9 +69,8 @@ bool isBlank(std::string_view s) {
 }
 
 std::string fixedField(double v, int width, int decimals) {
-    char buf[64];
-    const int n = std::snprintf(buf, sizeof buf, "%*.*f", width, decimals, v);
-    return n > width ? " " + std::string(buf) : std::string(buf);
+    const std::string t = FixedPointText(v, width, decimals);
+    return int(t.size()) > width ? " " + t : t;
 }
 
 std::string intField(std::int32_t v, int width) {
@@ -196,6 +195,14 @@ struct SolidFeed {
 };
 
 }  // namespace
+
+std::string FixedPointText(double v, int width, int decimals) {
+    char buf[400];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
+    std::string t(buf, r.ec == std::errc() ? r.ptr : buf);
+    if (int(t.size()) < width) t.insert(0, std::size_t(width) - t.size(), ' ');
+    return t;
+}
 
 // --- lookups -----------------------------------------------------------------------------------
 int getAllLinesViaOperationsLimits(const TSurfAndCTRdef& def, std::int32_t OperNumber, int& iFirst,

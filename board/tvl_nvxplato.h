@@ -203,6 +203,10 @@ bool IsPointsSetValue(const std::vector<TPointF>& points);
 /// "d20", "R5", "=12" read as 20, 5, 12; absolute value; 1.0 for an unreadable text.
 float GetRealNomValueFromStr(const std::string& sNOM);
 
+/// A real in fixed-point form with a decimal point whatever the process locale, right-aligned in
+/// `width` (a wider value is written whole).
+std::string FixedPointText(double v, int width, int decimals);
+
 /// The contour-file lines in the main program's fixed widths (an overflowing value widens its
 /// field).
 std::string CtrHeaderLineFixed(float maxX, float maxY, std::int32_t operationID,

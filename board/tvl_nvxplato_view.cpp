@@ -696,8 +696,7 @@ void TNvxPlato::QQQChangeMetrixByButtonClick(TPlatoViewPorts& ports) {
             continue;
         }
         d.rMETRIX = float(d.rMETRIX + delta);
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "%.2f", double(d.rMETRIX));
+        const std::string buf = FixedPointText(double(d.rMETRIX), 0, 2);
         arrMetrixSet.push_back({std::to_string(d.iNOP), std::to_string(d.iNR),
                                 std::to_string(d.iKR), buf, "", "", false});
         cgDIM[std::size_t(jdim)].checked = false;

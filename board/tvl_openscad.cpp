@@ -64,11 +64,7 @@ std::string defaultDateTime() {
 
 }  // namespace
 
-std::string scadCoord(float v) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%7.3f", double(v));
-    return buf;
-}
+std::string scadCoord(float v) { return FixedPointText(double(v), 7, 3); }
 
 std::string getSolidModuleName(int contour, int operID) {
     return "ModuleSolid_" + std::to_string(std::abs(contour)) + "_" +

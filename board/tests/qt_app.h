@@ -9,8 +9,9 @@ inline QApplication& qtApp() {
     static int argc = 1;
     static char name[] = "tvl_board_tests";
     static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
+    // Never destroyed: tearing Qt down among the process's static destructors can crash at exit.
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
 }
 
 }  // namespace boardtest
