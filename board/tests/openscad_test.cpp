@@ -260,3 +260,42 @@ TEST(OpenSCADExport, StartsTheConfiguredProgramWithTheModel) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(OpenSCADExport, FeedRulesOfTheContourReader) {
+    Export e;
+    e.ports.boardVisibility = [](int sid, int) { return sid == 4 ? 16384 : 0; };
+    ASSERT_GT(
+        e.load(coreBlock(-1000, {{1, 1, 1, 4, 1, 0, 0, 100, 0},
+                                 {2, 0, 1, 1, 1, 0, 0, 0, 20},
+                                 {2, 0, 1, 1, 2, 0, 20, 0, 30},  // extension segment: no point
+                                 {3, 1, 1, 7, 1, 0, 20, 100, 20},
+                                 {4, 0, 1, 6, 1, 100, 20, 100, 0},  // hidden on the board: a point
+                                 {10, 0, 2, 4, 1, 50, 0, 50, 25},
+                                 {3, 1, 2, 2, 1, 50, 25, 53, 25}})),
+        0);
+    const auto& l = e.scad.lines(1);
+    auto has = [&](const std::string& s) { return std::find(l.begin(), l.end(), s) != l.end(); };
+    EXPECT_TRUE(has("[ 20.000,100.000], // 4 reverse"));
+    EXPECT_FALSE(has("[ 20.000,  0.000], // 2 reverse"));
+    // Surface 3 of sub-contour 2 also bounds the main contour: 25 - sqrt(25² - 3²) = 0.18.
+    EXPECT_TRUE(has(
+        "//Необходима коррекция пересечения м телом главного контура (VrenaALG): rx=0.00 ry=0.18"));
+    EXPECT_TRUE(has("[  0.000, 24.819], // 3 "));  // a vertical axis: not turned
+    EXPECT_TRUE(has("[  3.000, 24.819], // 3 коррекция пересечения тел "));
+    EXPECT_TRUE(has("}//H Главный контур: 1, 2, 3, 4"));
+}
+
+TEST(OpenSCADExport, FlatPartHasNoModel) {
+    tvl::TOpenSCADModels m;
+    RecordingMessages msg;
+    EXPECT_FALSE(tvl::openSCAD_3D_ROTATE_CHECK(m, false, 0, msg));
+    ASSERT_EQ(msg.all.size(), 1u);
+    EXPECT_EQ(msg.all[0].caption, "Норлит ВХ");
+    EXPECT_EQ(
+        msg.all[0].text,
+        "Данная ДЕТАЛЬ определена, как ПЛОСКАЯ.\rПостроение 3D-модели в этом случае невозможно.");
+}
+
+}  // namespace
