@@ -198,3 +198,35 @@ TEST(DimensionReader, SetTest) {
 }
 
 }  // namespace
+
+namespace {
+
+// The line exactly as the core's dimension writer puts it (a leading blank, the runout and
+// run keys between the ones read here), with the guarantee pair the core appends at the end.
+TEST(DimensionReader, ReadsTheCoresLineByteForByte) {
+    DimLoad l;
+    const std::string line =
+        " ((\"NOP\" . 20)(\"DNAME\" . \"A1\")(\"DTYPE\" . 3)(\"BIENBASE\" . 3)"
+        "(\"BIENVALUE\" . 0.050)(\"NR\" . 7)(\"KR\" . 9)(\"DIR\" . 0)(\"NOM\" . \"12.50\")"
+        "(\"ZNAK\" . 0)(\"BO\" . \"+0.1\")(\"HO\" . \"\")(\"IT\" . \"12\")(\"SEQNO\" . 4)"
+        "(\"TMAR\" . 2)(\"ZMIN\" . \"0.3\")(\"METRIX\" .   -11111.0)(\"ABSMETRIX\" .   -11111.0)"
+        "(\"DIMPREFIXED\" . 0)(\"DWGNAME\" . \"A'TIRVELO-Q\")(\"IDTTRRAW\" . 7)(\"CMD\" . 2)"
+        "(\"MOD\" . CONTOUR)(\"GARANTGAUSS\" . 1)(\"GARANTMINMAX\" . 0))\r\n";
+    ASSERT_EQ(l.load(line), 1);
+    const auto& d = l.at(0);
+    EXPECT_EQ(d.iNOP, 20);
+    EXPECT_EQ(d.sDNAME, "A1");
+    EXPECT_EQ(d.iNR, 7);
+    EXPECT_EQ(d.iKR, 9);
+    EXPECT_EQ(d.sNOM, "12.50");
+    EXPECT_EQ(d.sBO, "+0.1");
+    EXPECT_EQ(d.sZMIN, "0.3");
+    EXPECT_EQ(d.iSEQNO, 4);
+    EXPECT_EQ(d.iIDTTRRAW, 7);
+    EXPECT_EQ(d.iGARANTGAUSS, 1);
+    EXPECT_EQ(d.iGARANTMINMAX, 0);
+    EXPECT_FLOAT_EQ(d.rABSMETRIX, -11111.0f);
+    EXPECT_FLOAT_EQ(d.rMETRIX, -3.0f);  // no metric: the first made-up offset of direction 0
+}
+
+}  // namespace
