@@ -299,3 +299,24 @@ TEST(OpenSCADExport, FlatPartHasNoModel) {
 }
 
 }  // namespace
+
+namespace {
+
+// A bushing: every machined kind of surface (left face, shaft, right face, bore) gets its band.
+TEST(OpenSCADExport, BandsOfEveryMachinedKindRender) {
+    Export e;
+    ASSERT_GT(e.load(coreBlock(-1000, {{1, 1, 1, 4, 1, 0, 0, 100, 0},
+                                       {2, 0, 1, 1, 1 + 8, 0, 5, 0, 20},
+                                       {3, 1, 1, 7, 1 + 8 + 1024, 0, 20, 100, 20},
+                                       {4, 0, 1, 6, 1 + 8 + 2048, 100, 20, 100, 5},
+                                       {5, 1, 1, 2, 1 + 8, 100, 5, 0, 5}})),
+              0);
+    const std::string name = e.scad.MakeOpenSCADfile(1, "b.scad", false);
+    const std::string text = tvl::CP866ToUTF8(e.dir.read("b.scad"));
+    EXPECT_NE(text.find("color(\"Red\")"), std::string::npos);    // heat-treated shaft
+    EXPECT_NE(text.find("color(\"Green\")"), std::string::npos);  // coated face
+    EXPECT_EQ(std::count(text.begin(), text.end(), '$') - 2, 8);  // two shifted points per band
+    expectRenders(name, e.dir.path);
+}
+
+}  // namespace
