@@ -1,0 +1,232 @@
+// board/tests/dimension_reader_test.cpp: the dimension-file reader on lines in the core's form.
+#include "board/tests/plato_fixture.h"
+#include "services/tvl_codepage.h"
+
+namespace {
+
+using boardtest::RecordingMessages;
+using boardtest::TempDir;
+
+/// One line as the core writes it (keys in its order, text values quoted).
+std::string dimLine(int nop, const std::string& name, int type, int nr, int kr, int dir,
+                    const std::string& nom, const std::string& metrix,
+                    const std::string& extra = "") {
+    return "((\"NOP\" . " + std::to_string(nop) + ")(\"DNAME\" . \"" + name + "\")(\"DTYPE\" . " +
+           std::to_string(type) + ")(\"NR\" . " + std::to_string(nr) + ")(\"KR\" . " +
+           std::to_string(kr) + ")(\"DIR\" . " + std::to_string(dir) + ")(\"NOM\" . \"" + nom +
+           "\")(\"BO\" . \"+0.1\")(\"HO\" . \"\")(\"IT\" . \"12\")(\"SEQNO\" . 4)(\"ZMIN\" . "
+           "\"0.3\")" +
+           (metrix.empty() ? std::string()
+                           : "(\"METRIX\" .   " + metrix + ")(\"ABSMETRIX\" .   " + metrix + ")") +
+           extra + "(\"DWGNAME\" . \"A'TIRVELO-Q\")(\"IDTTRRAW\" . 7))";
+}
+
+struct DimLoad {
+    TempDir dir;
+    RecordingMessages messages;
+    tvl::TNvxPlatoModel model;
+    tvl::TPlatoLoadSettings settings;
+    tvl::TPlatoPorts ports;
+    DimLoad() { ports.messages = &messages; }
+    int load(const std::string& bytes) {
+        settings.dimensionFile = dir.write("TIRVELO.DIM", bytes);
+        return model.LoadDimensionsFromFileDIM(settings, ports);
+    }
+    const tvl::TDimensionSet& at(int i) const {
+        return model.arrDimensionSet.DIMs.at(std::size_t(i));
+    }
+};
+
+TEST(DimensionReader, ReadsEveryFieldOfTheCoresLine) {
+    DimLoad l;
+    l.model.MIN_DIR_METRIX_COEFF_GSURF_via_CALC_DIMs = 0.5f;
+    l.ports.dimTextPos = [](int oper, int row, float& tx, float& ty) {
+        if (oper != -1000 || row != 7) return false;
+        tx = 1.5f;
+        ty = -2.0f;
+        return true;
+    };
+    // The name in code page 866, as the core writes it.
+    const std::string line = dimLine(-1000, tvl::UTF8ToCP866("Б1"), 3, 2, 4, 0, "1 00.5", "12.0",
+                                     "(\"DIMPREFIXED\" . 0)(\"GARANTGAUSS\" . 1)");
+    ASSERT_EQ(l.load(line + "\r\n"), 1);
+    const auto& d = l.at(0);
+    EXPECT_EQ(d.iNOP, -1000);
+    EXPECT_EQ(d.sDNAME, "Б1");
+    EXPECT_EQ(d.iDTYPE, 3);
+    EXPECT_EQ(d.iNR, 2);
+    EXPECT_EQ(d.iKR, 4);
+    EXPECT_EQ(d.iDIR, 0);
+    EXPECT_EQ(d.sNOM, "100.5");  // blanks removed
+    EXPECT_EQ(d.sBO, "+0.1");
+    EXPECT_EQ(d.sHO, "");
+    EXPECT_EQ(d.sIT, "12");
+    EXPECT_EQ(d.iSEQNO, 4);
+    EXPECT_EQ(d.sZMIN, "0.3");
+    EXPECT_FLOAT_EQ(d.rMETRIX, 6.0f);  // scaled by the contour's coefficient
+    EXPECT_FLOAT_EQ(d.rABSMETRIX, 12.0f);
+    EXPECT_EQ(d.sDWGNAME, "A'TIRVELO-Q");
+    EXPECT_EQ(d.iIDTTRRAW, 7);
+    EXPECT_EQ(d.iGARANTGAUSS, 1);
+    EXPECT_EQ(d.iGARANTMINMAX, -10000);
+    EXPECT_FLOAT_EQ(d.rDimTx, 1.5f);
+    EXPECT_FLOAT_EQ(d.rDimTy, -2.0f);
+}
+
+TEST(DimensionReader, EmptyLineEndsTheFile) {
+    DimLoad l;
+    EXPECT_EQ(l.load(dimLine(-1000, "L1", 3, 2, 4, 0, "10", "5.0") + "\r\n\r\n" +
+                     dimLine(-1000, "L2", 3, 2, 3, 0, "10", "5.0") + "\r\n"),
+              1);
+}
+
+TEST(DimensionReader, DroppedRecords) {
+    DimLoad l;
+    const std::string f =
+        dimLine(-1000, "L*1", 3, 2, 4, 0, "10", "5.0") + "\r\n" +   // commented
+        dimLine(-1000, "B1", 7, 2, 4, 0, "0.1", "5.0") + "\r\n" +   // runout of the part
+        dimLine(10, "B2", 7, 2, 4, 0, "0.1", "5.0") + "\r\n" +      // runout, part before
+        dimLine(10, "A1", 3, 2, 4, 0, "10", "-11111.0") + "\r\n" +  // no metric: PrevNOP 10
+        dimLine(10, "B3", 7, 2, 4, 0, "0.1", "5.0") + "\r\n";       // runout kept now
+    ASSERT_EQ(l.load(f), 2);
+    EXPECT_EQ(l.at(0).sDNAME, "A1");
+    EXPECT_EQ(l.at(1).sDNAME, "B3");
+}
+
+TEST(DimensionReader, MissingMetricKeyCountsAsSetAndIsScaled) {
+    DimLoad l;
+    l.model.MIN_DIR_METRIX_COEFF_GSURF_via_CALC_DIMs = 2.0f;
+    ASSERT_EQ(l.load(dimLine(-1000, "L1", 3, 2, 4, 0, "10", "") + "\r\n"), 1);
+    EXPECT_FLOAT_EQ(l.at(0).rMETRIX, -20000.0f);
+}
+
+TEST(DimensionReader, FixedMetricIsNotScaled) {
+    DimLoad l;
+    l.model.MIN_DIR_METRIX_COEFF_GSURF_via_CALC_DIMs = 2.0f;
+    ASSERT_EQ(
+        l.load(dimLine(-1000, "L1", 3, 2, 4, 0, "10", "7.0", "(\"DIMPREFIXED\" . 1)") + "\r\n"), 1);
+    EXPECT_FLOAT_EQ(l.at(0).rMETRIX, 7.0f);
+}
+
+TEST(DimensionReader, MetricsAreCopiedBetweenTheSameSurfacesThenMadeUp) {
+    DimLoad l;
+    const std::string f = dimLine(-1000, "L1", 3, 5, 9, 0, "10", "4.0") + "\r\n" +
+                          dimLine(10, "A1", 3, 9, 5, 0, "10", "-11111.0") + "\r\n" +
+                          dimLine(10, "A2", 3, 2, 9, 0, "20", "-11111.0") + "\r\n" +
+                          dimLine(10, "A3", 3, 2, 7, 0, "30", "-11111.0") + "\r\n" +
+                          dimLine(10, "A4", 3, 2, 8, 1, "30", "-11111.0") + "\r\n";
+    ASSERT_EQ(l.load(f), 5);
+    EXPECT_FLOAT_EQ(l.at(1).rMETRIX, 4.0f);
+    EXPECT_FLOAT_EQ(l.at(2).rMETRIX, -3.0f);
+    EXPECT_FLOAT_EQ(l.at(3).rMETRIX, -5.0f);
+    EXPECT_FLOAT_EQ(l.at(4).rMETRIX, -3.0f);  // its own direction's offsets
+}
+
+TEST(DimensionReader, CalibrationFromThePartsNominals) {
+    DimLoad l;
+    const std::string f = dimLine(-1000, "L1", 3, 2, 4, 0, "0.00005", "-11111.0") + "\r\n" +
+                          dimLine(-1000, "L2", 3, 2, 5, 0, "50", "-11111.0") + "\r\n" +
+                          dimLine(10, "A1", 3, 2, 6, 0, "10", "-11111.0") + "\r\n";
+    ASSERT_EQ(l.load(f), 3);
+    EXPECT_FLOAT_EQ(l.model.deltametrixSTEP, -1.0f);  // 50 / 0.1 > 100
+    EXPECT_FLOAT_EQ(l.at(0).rMETRIX, -2.0f);
+    EXPECT_FLOAT_EQ(l.at(1).rMETRIX, -3.0f);
+    EXPECT_FLOAT_EQ(l.at(2).rMETRIX, -4.0f);
+}
+
+TEST(DimensionReader, MissingDirectionKeepsNoMetric) {
+    DimLoad l;
+    std::string line = dimLine(10, "A1", 3, 2, 6, 0, "10", "-11111.0");
+    line.replace(line.find("(\"DIR\" . 0)"), 11, "");
+    ASSERT_EQ(l.load(line + "\r\n"), 1);
+    EXPECT_EQ(l.at(0).iDIR, -10000);
+    EXPECT_FLOAT_EQ(l.at(0).rMETRIX, -11111.0f);
+}
+
+TEST(DimensionReader, InvalidDirectionIsReportedAndKept) {
+    DimLoad l;
+    ASSERT_EQ(l.load(dimLine(10, "A1", 3, 2, 6, 12, "10", "3.0") + "\r\n"), 1);
+    ASSERT_EQ(l.messages.all.size(), 1u);
+    EXPECT_EQ(l.messages.all[0].text, "CheckSurfDir(iDIR):12");
+}
+
+TEST(DimensionReader, MetricOfAnotherDirectionStaysUnscaled) {
+    DimLoad l;
+    l.model.MIN_DIR_METRIX_COEFF_GSURF_via_CALC_DIMs = 2.0f;
+    ASSERT_EQ(l.load(dimLine(10, "A1", 3, 2, 6, 3, "10", "3.0") + "\r\n"), 1);
+    EXPECT_FLOAT_EQ(l.at(0).rMETRIX, 3.0f);
+    ASSERT_EQ(l.messages.all.size(), 1u);
+    EXPECT_EQ(l.messages.all[0].text, "ERROR in DIM DIR: 3");
+}
+
+TEST(DimensionReader, TooManyDimensionsAreRefused) {
+    DimLoad l;
+    std::string f;
+    for (int i = 0; i < 1601; ++i) f += dimLine(10, "A", 3, 2, 6, 0, "10", "3.0") + "\r\n";
+    EXPECT_EQ(l.load(f), 0);
+    EXPECT_EQ(l.messages.all.size(), 1u);
+}
+
+TEST(DimensionReader, MissingFileLeavesTheSet) {
+    DimLoad l;
+    ASSERT_EQ(l.load(dimLine(10, "A1", 3, 2, 6, 0, "10", "3.0") + "\r\n"), 1);
+    l.settings.dimensionFile = l.dir.path / "NONE.DIM";
+    EXPECT_EQ(l.model.LoadDimensionsFromFileDIM(l.settings, l.ports), 0);
+    EXPECT_EQ(l.model.arrDimensionSetSize(), 1);
+}
+
+struct NomCase {
+    const char* name;
+    const char* text;
+    float value;
+};
+const NomCase kNoms[] = {{"diameter", "d20", 20},  {"radius", "R5", 5},
+                         {"symmetric", "=12", 12}, {"negative", "-7.5", 7.5f},
+                         {"unreadable", "abc", 1}, {"empty", "", 0}};
+class NominalValue : public ::testing::TestWithParam<NomCase> {};
+TEST_P(NominalValue, Reads) {
+    EXPECT_FLOAT_EQ(tvl::GetRealNomValueFromStr(GetParam().text), GetParam().value);
+}
+INSTANTIATE_TEST_SUITE_P(DimensionReader, NominalValue, ::testing::ValuesIn(kNoms),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+TEST(DimensionReader, SetTest) {
+    EXPECT_FALSE(tvl::IsMetrixSetValue(-11111.0f));
+    EXPECT_TRUE(tvl::IsMetrixSetValue(-10000.0f));
+    EXPECT_TRUE(tvl::IsPointsSetValue({}));
+    EXPECT_FALSE(tvl::IsPointsSetValue({{1, 2}, {3, -11111}}));
+}
+
+}  // namespace
+
+namespace {
+
+// The line exactly as the core's dimension writer puts it (a leading blank, the runout and
+// run keys between the ones read here), with the guarantee pair the core appends at the end.
+TEST(DimensionReader, ReadsTheCoresLineByteForByte) {
+    DimLoad l;
+    const std::string line =
+        " ((\"NOP\" . 20)(\"DNAME\" . \"A1\")(\"DTYPE\" . 3)(\"BIENBASE\" . 3)"
+        "(\"BIENVALUE\" . 0.050)(\"NR\" . 7)(\"KR\" . 9)(\"DIR\" . 0)(\"NOM\" . \"12.50\")"
+        "(\"ZNAK\" . 0)(\"BO\" . \"+0.1\")(\"HO\" . \"\")(\"IT\" . \"12\")(\"SEQNO\" . 4)"
+        "(\"TMAR\" . 2)(\"ZMIN\" . \"0.3\")(\"METRIX\" .   -11111.0)(\"ABSMETRIX\" .   -11111.0)"
+        "(\"DIMPREFIXED\" . 0)(\"DWGNAME\" . \"A'TIRVELO-Q\")(\"IDTTRRAW\" . 7)(\"CMD\" . 2)"
+        "(\"MOD\" . CONTOUR)(\"GARANTGAUSS\" . 1)(\"GARANTMINMAX\" . 0))\r\n";
+    ASSERT_EQ(l.load(line), 1);
+    const auto& d = l.at(0);
+    EXPECT_EQ(d.iNOP, 20);
+    EXPECT_EQ(d.sDNAME, "A1");
+    EXPECT_EQ(d.iNR, 7);
+    EXPECT_EQ(d.iKR, 9);
+    EXPECT_EQ(d.sNOM, "12.50");
+    EXPECT_EQ(d.sBO, "+0.1");
+    EXPECT_EQ(d.sZMIN, "0.3");
+    EXPECT_EQ(d.iSEQNO, 4);
+    EXPECT_EQ(d.iIDTTRRAW, 7);
+    EXPECT_EQ(d.iGARANTGAUSS, 1);
+    EXPECT_EQ(d.iGARANTMINMAX, 0);
+    EXPECT_FLOAT_EQ(d.rABSMETRIX, -11111.0f);
+    EXPECT_FLOAT_EQ(d.rMETRIX, -3.0f);  // no metric: the first made-up offset of direction 0
+}
+
+}  // namespace

@@ -1,0 +1,322 @@
+// board/tests/openscad_test.cpp: the OpenSCAD models built while a contour file is read, their
+// file, and Debian's openscad rendering it without an error or a warning.
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "board/tests/plato_fixture.h"
+#include "board/tvl_openscad.h"
+#include "core/sketches/contour_files.h"
+#include "services/tvl_codepage.h"
+
+namespace {
+
+using boardtest::RecordingMessages;
+using boardtest::TempDir;
+
+struct Seg {
+    int sid, dir, contour, type, attr;
+    float x1, y1, x2, y2;
+};
+
+std::string coreBlock(int oper, const std::vector<Seg>& segs) {
+    std::string s = core::ctr_header_line(100, 40, oper, int(segs.size())) + "\r\n";
+    for (const auto& g : segs)
+        s += core::ctr_segment_line(g.sid, g.dir, g.contour, g.type, g.attr, 0, 0, g.x1, g.y1, g.x2,
+                                    g.y2) +
+             "\r\n";
+    return s;
+}
+
+/// A shaft along X (radius 20, length 100) with a machined outer surface, and a radial hole of
+/// radius 3 as sub-contour 2 whose axis stands at x = 50.
+std::string shaftWithHole() {
+    return coreBlock(-1000, {{1, 1, 1, 4, 1, 0, 0, 100, 0},
+                             {2, 0, 1, 1, 1, 0, 0, 0, 20},
+                             {3, 1, 1, 7, 1 + 8 + 16, 0, 20, 100, 20},
+                             {4, 0, 1, 6, 1, 100, 20, 100, 0},
+                             {10, 0, 2, 4, 1, 50, 0, 50, 25},
+                             {12, 1, 2, 1, 1, 50, 25, 53, 25},
+                             {11, 0, 2, 2, 1, 53, 25, 53, 0},
+                             {13, 1, 2, 6, 1, 53, 0, 50, 0}});
+}
+
+struct Export {
+    TempDir dir;
+    RecordingMessages messages;
+    tvl::TNvxPlatoModel model;
+    tvl::TOpenSCADModels scad;
+    tvl::TPlatoLoadSettings settings;
+    tvl::TPlatoPorts ports;
+    Export() {
+        ports.messages = &messages;
+        ports.openscad = &scad;
+        scad.messages = &messages;
+        settings.contourMakeOption = true;
+        scad.settings.projectDir = dir.path;
+        scad.settings.projectFileName = "Вал.tvlx";
+        scad.settings.signature = tvl::scadtext::signaturePrefix + "1.0.0 ωQ";
+        scad.settings.dateTimeText = [] { return std::string("17.12.2026/12:00:00"); };
+        scad.settings.contourSeq = {"11,12@1 0", "*", "*", "*"};
+    }
+    int load(const std::string& bytes) {
+        settings.contourFile = dir.write("TIRVELO.CTR", bytes);
+        return model.LoadSurfaceseAndContourListFromCTRorLTRFile(
+            true, tvl::TKTM_EDIT_MODE::ktm_Opers_ReadWrite, settings, ports);
+    }
+};
+
+/// Runs Debian's openscad on the file as the user sees it (the preview, drawn into a picture on
+/// a virtual display); its output must hold no ERROR and no WARNING, since openscad exits 0 on
+/// many of them.
+void expectRenders(const std::filesystem::path& scad, const std::filesystem::path& dir) {
+    const auto log = dir / "openscad.log";
+    const std::string cmd = "xvfb-run -a openscad -o '" + (dir / "out.png").string() + "' '" +
+                            scad.string() + "' > '" + log.string() + "' 2>&1";
+    const int rc = std::system(cmd.c_str());
+    std::ifstream in(log);
+    const std::string out(std::istreambuf_iterator<char>(in), {});
+    EXPECT_EQ(rc, 0) << out;
+    EXPECT_EQ(out.find("ERROR"), std::string::npos) << out;
+    EXPECT_EQ(out.find("WARNING"), std::string::npos) << out;
+    EXPECT_GT(std::filesystem::file_size(dir / "out.png"), 0u);
+}
+
+TEST(OpenSCADExport, ModelOfTheContourFileRendersInOpenSCAD) {
+    Export e;
+    ASSERT_EQ(e.load(shaftWithHole()), 8);
+    ASSERT_TRUE(e.scad.Is_OpenSCAD_exists());
+    EXPECT_EQ(e.scad.ctrIDviaOper(1, 1), -1);  // horizontal axis: points are turned
+    EXPECT_EQ(e.scad.ctrIDviaOper(1, 2), 2);
+    const std::string name = e.scad.MakeOpenSCADfile(1, "3D-rotate-model_DET.scad", false);
+    ASSERT_EQ(name, (e.dir.path / "3D-rotate-model_DET.scad").string());
+    const std::string bytes = e.dir.read("3D-rotate-model_DET.scad");
+    const std::string text = tvl::CP866ToUTF8(bytes);
+    EXPECT_EQ(text.rfind(";}"), text.size() - 2);  // no line end after the last line
+    // Guillemets and the edition mark have no place in code page 866.
+    const std::string head =
+        "//Модель интерфейса OpenSCAD и системы ?A'TIRVELO-Норлит ВХ? 1.0.0 ?Q\r\n"
+        "//Имя файла проекта:Вал.tvlx\r\n"
+        "//Дата/время генерации модели:17.12.2026/12:00:00\r\n"
+        "$fn=72;  // число фрагментов (точность сглаживания)\r\n"
+        "$Z=0.1;// Визуальная толщина припуска\r\n"
+        "\r\n"
+        "dX1=0.00;dY1=0.00;\r\n"
+        "module ModuleSolid_1_DET(){\r\n"
+        "color(\"LightGrey\") rotate_extrude()  polygon(points=[\r\n"
+        "[  0.000,  0.000], // 2 reverse\r\n"
+        "[ 20.000,  0.000], // 3 reverse  MACHINING 7\r\n"
+        "[ 20.000,100.000], // 4 reverse\r\n"
+        "[  0.000,100.000], // 1 ОСЬ reverse\r\n"
+        "]);\r\n"
+        "\r\n"
+        "//MACHINIG VIEW\r\n"
+        "color(\"RoyalBlue\") rotate_extrude()  polygon(points=[\r\n"
+        "[ 20.000+$Z,   0.000], // Z-view, // 3 reverse  MACHINING 7\r\n"
+        "[ 20.000+$Z, 100.000], // Z-view, // 4 reverse\r\n"
+        "[ 20.000,100.000], // 4 reverse,\r\n"
+        "]);\r\n";
+    EXPECT_EQ(text.substr(0, head.size()), head);
+    EXPECT_NE(text.find("startAng2=0; nItems2=1;//@Начальный угол и Количество экземпляров.\r\n"),
+              std::string::npos);
+    EXPECT_NE(
+        text.find(
+            "difference(){\r\n translate([dX1,dY1,0]) rotate(a=[ 0,90,0])ModuleSolid_1_DET();\r\n"
+            " for(ang=[startAng2:360/nItems2:360+startAng2])\r\n"
+            " rotate(a=[ang,0,0]) translate([dX2,dY2,0])rotate(a=[-90,0,0])\r\n"
+            "   ModuleSolid_2_DET();\r\n;}"),
+        std::string::npos)
+        << text;
+    expectRenders(name, e.dir.path);
+}
+
+TEST(OpenSCADExport, DisplayModeUnitesAndHighlightsTheMainSolid) {
+    Export e;
+    ASSERT_GT(e.load(shaftWithHole()), 0);
+    const std::string name = e.scad.MakeOpenSCADfile(1, "m.scad", true);
+    const std::string text = tvl::CP866ToUTF8(e.dir.read("m.scad"));
+    EXPECT_NE(text.find("union(){\r\n #translate([dX1,dY1,0])"), std::string::npos);
+    EXPECT_EQ(text.find("difference"), std::string::npos);
+    expectRenders(name, e.dir.path);
+}
+
+TEST(OpenSCADExport, SubContourWithoutPlacementIsLeftOutOfTheAssembly) {
+    Export e;
+    e.scad.settings.contourSeq = {"*", "1,2@1 0", "*", "*"};
+    ASSERT_GT(e.load(shaftWithHole()), 0);
+    const std::string name = e.scad.MakeOpenSCADfile(1, "m.scad", false);
+    const std::string text = tvl::CP866ToUTF8(e.dir.read("m.scad"));
+    // The option of sub-contour 3 names its own variables; contour 2 has none and is not used.
+    EXPECT_NE(text.find("startAng3=0; nItems3=1;"), std::string::npos);
+    EXPECT_EQ(text.find("startAng2"), std::string::npos);
+    expectRenders(name, e.dir.path);
+}
+
+TEST(OpenSCADExport, PartNotABodyOfRotationDropsTheModel) {
+    Export e;
+    ASSERT_GT(
+        e.load(coreBlock(-1000, {{2, 0, 1, 1, 1, 0, 0, 0, 20}, {3, 1, 1, 7, 1, 0, 20, 100, 20}})),
+        0);
+    EXPECT_FALSE(e.scad.OpenSCAD_STATUS);
+    EXPECT_FALSE(e.scad.Is_OpenSCAD_exists());
+    RecordingMessages m;
+    EXPECT_FALSE(tvl::openSCAD_3D_ROTATE_CHECK(e.scad, true, 0, m));
+    ASSERT_EQ(m.all.size(), 1u);
+    EXPECT_EQ(m.all[0].caption, "Dariz AZO");
+}
+
+TEST(OpenSCADExport, ConeSecondLegIsTakenBack) {
+    Export e;
+    ASSERT_GT(e.load(coreBlock(-1000, {{1, 1, 1, 4, 1, 0, 0, 100, 0},
+                                       {2, 0, 1, 1, 1, 0, 0, 0, 10},
+                                       {3, 0, 1, 7, 257, 0, 10, 20, 20},
+                                       {4, 0, 1, 7, 257, 20, 20, 100, 20},
+                                       {5, 0, 1, 6, 1, 100, 20, 100, 0}})),
+              0);
+    const auto& l = e.scad.lines(1);
+    bool taken = false;
+    for (const auto& s : l)
+        taken = taken || s == "//[ 20.000, 20.000], // 4 reverse вторая сторона конуса(-)";
+    EXPECT_TRUE(taken);
+    expectRenders(e.scad.MakeOpenSCADfile(1, "c.scad", false), e.dir.path);
+}
+
+struct PointCase {
+    const char* name;
+    float x, y;
+    const char* surf;
+    int type;
+    bool machining, reverse;
+    const char* xto;
+    const char* line;
+};
+const PointCase kPoints[] = {
+    {"plain", 1.5f, 2.25f, "5", 7, false, false, "", "[  1.500,  2.250], // 5 "},
+    {"reversed", 1.5f, 2.25f, "5", 7, false, true, "", "[  2.250,  1.500], // 5 reverse"},
+    {"machined_coated", 1, 2, "6", 2, true, false, "COAT",
+     "[  1.000,  2.000], // 6  COAT MACHINING 2"},
+    {"wide_value_widens", 12345.5f, -1, "7", 1, false, false, "", "[12345.500, -1.000], // 7 "},
+};
+class PointLine : public ::testing::TestWithParam<PointCase> {};
+TEST_P(PointLine, Form) {
+    const auto& c = GetParam();
+    tvl::TOpenSCADModels m;
+    ASSERT_TRUE(m.addSegToArrOpenSCAD(3, c.x, c.y, c.surf, c.type, c.machining, c.reverse, c.xto));
+    EXPECT_EQ(m.lines(3).back(), c.line);
+}
+INSTANTIATE_TEST_SUITE_P(OpenSCADExport, PointLine, ::testing::ValuesIn(kPoints),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+struct AngleCase {
+    const char* name;
+    const char* option;
+    const char* line;
+};
+const AngleCase kAngles[] = {
+    {"count_and_angle", "3,4@6 30",
+     "startAng2=30; nItems2=6;//@Начальный угол и Количество экземпляров."},
+    {"no_blank_after_at", "5@3",
+     "startAng2=3; nItems2=1;//@Начальный угол и Количество экземпляров."},
+    {"negative_count", "@-4 15",
+     "startAng2=15; nItems2=4;//@Начальный угол и Количество экземпляров."},
+    {"no_at_sign", "3,4", ""},
+};
+class AngleLine : public ::testing::TestWithParam<AngleCase> {};
+TEST_P(AngleLine, Form) {
+    EXPECT_EQ(tvl::GetAngleAndNumberVars(GetParam().option, 2), GetParam().line);
+}
+INSTANTIATE_TEST_SUITE_P(OpenSCADExport, AngleLine, ::testing::ValuesIn(kAngles),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+TEST(OpenSCADExport, RefusesWhatTheModelCannotHold) {
+    tvl::TOpenSCADModels m;
+    EXPECT_FALSE(m.addStrOpenSCAD(0, "x"));
+    EXPECT_FALSE(m.addStrOpenSCAD(501, "x"));
+    EXPECT_FALSE(m.AddSolidModuleBeginOpenSCAD(1, 6, -1000, false));
+    EXPECT_TRUE(m.lines(1).empty());
+    EXPECT_EQ(tvl::getSolidModuleName(2, 15), "ModuleSolid_2_15()");
+    EXPECT_EQ(tvl::getSolidModuleName(-3, -1000), "ModuleSolid_3_DET()");
+}
+
+TEST(OpenSCADExport, UnwritableFileGivesNoName) {
+    Export e;
+    ASSERT_GT(e.load(shaftWithHole()), 0);
+    e.scad.settings.projectDir = e.dir.path / "no" / "such";
+    EXPECT_EQ(e.scad.MakeOpenSCADfile(1, "m.scad", false), "");
+    EXPECT_FALSE(e.messages.all.empty());
+}
+
+TEST(OpenSCADExport, StartsTheConfiguredProgramWithTheModel) {
+    TempDir d;
+    const auto log = d.path / "args.txt";
+    setenv("OPENSCAD_STUB_LOG", log.c_str(), 1);
+    const std::string model = (d.path / "a b;c.scad").string();
+    ASSERT_TRUE(
+        tvl::ExecOpenSCADsystem(std::string(OPENSCAD_STUB_DIR) + "/openscad_stub.sh", model));
+    for (int i = 0; i < 100 && !std::filesystem::exists(log); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(d.read("args.txt"), "--viewall\n--autocenter\n" + model + "\n");
+    EXPECT_FALSE(tvl::ExecOpenSCADsystem((d.path / "missing").string(), model));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(OpenSCADExport, FeedRulesOfTheContourReader) {
+    Export e;
+    e.ports.boardVisibility = [](int sid, int) { return sid == 4 ? 16384 : 0; };
+    ASSERT_GT(
+        e.load(coreBlock(-1000, {{1, 1, 1, 4, 1, 0, 0, 100, 0},
+                                 {2, 0, 1, 1, 1, 0, 0, 0, 20},
+                                 {2, 0, 1, 1, 2, 0, 20, 0, 30},  // extension segment: no point
+                                 {3, 1, 1, 7, 1, 0, 20, 100, 20},
+                                 {4, 0, 1, 6, 1, 100, 20, 100, 0},  // hidden on the board: a point
+                                 {10, 0, 2, 4, 1, 50, 0, 50, 25},
+                                 {3, 1, 2, 2, 1, 50, 25, 53, 25}})),
+        0);
+    const auto& l = e.scad.lines(1);
+    auto has = [&](const std::string& s) { return std::find(l.begin(), l.end(), s) != l.end(); };
+    EXPECT_TRUE(has("[ 20.000,100.000], // 4 reverse"));
+    EXPECT_FALSE(has("[ 20.000,  0.000], // 2 reverse"));
+    // Surface 3 of sub-contour 2 also bounds the main contour: 25 - sqrt(25² - 3²) = 0.18.
+    EXPECT_TRUE(has(
+        "//Необходима коррекция пересечения м телом главного контура (VrenaALG): rx=0.00 ry=0.18"));
+    EXPECT_TRUE(has("[  0.000, 24.819], // 3 "));  // a vertical axis: not turned
+    EXPECT_TRUE(has("[  3.000, 24.819], // 3 коррекция пересечения тел "));
+    EXPECT_TRUE(has("}//H Главный контур: 1, 2, 3, 4"));
+}
+
+TEST(OpenSCADExport, FlatPartHasNoModel) {
+    tvl::TOpenSCADModels m;
+    RecordingMessages msg;
+    EXPECT_FALSE(tvl::openSCAD_3D_ROTATE_CHECK(m, false, 0, msg));
+    ASSERT_EQ(msg.all.size(), 1u);
+    EXPECT_EQ(msg.all[0].caption, "Норлит ВХ");
+    EXPECT_EQ(
+        msg.all[0].text,
+        "Данная ДЕТАЛЬ определена, как ПЛОСКАЯ.\rПостроение 3D-модели в этом случае невозможно.");
+}
+
+}  // namespace
+
+namespace {
+
+// A bushing: every machined kind of surface (left face, shaft, right face, bore) gets its band.
+TEST(OpenSCADExport, BandsOfEveryMachinedKindRender) {
+    Export e;
+    ASSERT_GT(e.load(coreBlock(-1000, {{1, 1, 1, 4, 1, 0, 0, 100, 0},
+                                       {2, 0, 1, 1, 1 + 8, 0, 5, 0, 20},
+                                       {3, 1, 1, 7, 1 + 8 + 1024, 0, 20, 100, 20},
+                                       {4, 0, 1, 6, 1 + 8 + 2048, 100, 20, 100, 5},
+                                       {5, 1, 1, 2, 1 + 8, 100, 5, 0, 5}})),
+              0);
+    const std::string name = e.scad.MakeOpenSCADfile(1, "b.scad", false);
+    const std::string text = tvl::CP866ToUTF8(e.dir.read("b.scad"));
+    EXPECT_NE(text.find("color(\"Red\")"), std::string::npos);    // heat-treated shaft
+    EXPECT_NE(text.find("color(\"Green\")"), std::string::npos);  // coated face
+    EXPECT_EQ(std::count(text.begin(), text.end(), '$') - 2, 8);  // two shifted points per band
+    expectRenders(name, e.dir.path);
+}
+
+}  // namespace

@@ -1,0 +1,58 @@
+// board/tests/plato_fixture.h: a message recorder and a fresh temporary folder for the board tests.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "board/tvl_nvxplato.h"
+
+namespace boardtest {
+
+struct Message {
+    std::string kind, caption, text;
+};
+
+class RecordingMessages : public tvl::TPlatoMessages {
+public:
+    std::vector<Message> all;
+    void warning(const std::string& c, const std::string& t) override {
+        all.push_back({"warning", c, t});
+    }
+    void error(const std::string& c, const std::string& t) override {
+        all.push_back({"error", c, t});
+    }
+    void errorBox(const std::string& c, const std::string& t) override {
+        all.push_back({"box", c, t});
+    }
+    void popUp(const std::string& c, const std::string& t, int) override {
+        all.push_back({"popup", c, t});
+    }
+};
+
+class TempDir {
+public:
+    TempDir() {
+        char tmpl[] = "/tmp/tvl_board_XXXXXX";
+        path = mkdtemp(tmpl);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+    std::filesystem::path write(const std::string& name, const std::string& bytes) const {
+        const auto p = path / name;
+        std::ofstream(p, std::ios::binary) << bytes;
+        return p;
+    }
+    std::string read(const std::string& name) const {
+        std::ifstream in(path / name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    std::filesystem::path path;
+};
+
+}  // namespace boardtest

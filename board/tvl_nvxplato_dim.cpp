@@ -1,0 +1,196 @@
+// board/tvl_nvxplato_dim.cpp: the dimension-file reader with its two metric fillers.
+#include <algorithm>
+#include <charconv>
+#include <fstream>
+#include <system_error>
+
+#include "board/tvl_nvxplato.h"
+#include "model/tvl_const.h"
+#include "model/tvl_data.h"
+#include "model/tvl_xto_coat.h"
+#include "services/tvl_codepage.h"
+#include "services/tvl_utils.h"
+
+namespace tvl {
+
+namespace {
+
+/// Outline board built without a core run.
+constexpr int kCalcModeOutline = 101;
+/// Part nominals at or below this are no nominal for the calibration of the made-up metrics.
+constexpr float kNominalAboutZero = 0.0001f;
+
+std::string trim(std::string_view s) {
+    std::size_t a = 0, b = s.size();
+    while (a < b && (s[a] == ' ' || s[a] == '\t' || s[a] == '\r' || s[a] == '\n')) ++a;
+    while (b > a && (s[b - 1] == ' ' || s[b - 1] == '\t' || s[b - 1] == '\r' || s[b - 1] == '\n'))
+        --b;
+    return std::string(s.substr(a, b - a));
+}
+
+bool hasKey(std::string_view line, std::string_view key) {
+    return line.find("\"" + std::string(key) + "\"") != std::string_view::npos;
+}
+
+/// The platform's string-to-integer with default: an empty or unreadable text gives the default.
+std::int32_t intField(std::string_view line, std::string_view key, std::int32_t def) {
+    const std::string v = trim(ClearStartEndQuotes(fld(line, key)));
+    if (v.empty()) return def;
+    std::string_view s = v;
+    if (s[0] == '+') s.remove_prefix(1);
+    std::int32_t r = 0;
+    const auto res = std::from_chars(s.data(), s.data() + s.size(), r);
+    return res.ec == std::errc() && res.ptr == s.data() + s.size() ? r : def;
+}
+
+/// A real of the line: -10000 when the key is missing, 0 when it is empty.
+float realField(std::string_view line, std::string_view key) {
+    if (!hasKey(line, key)) return float(NO_VALUE);
+    return float(StrToFloatDefTVL(ClearStartEndQuotes(fld(line, key)), NO_VALUE));
+}
+
+std::string textField(std::string_view line, std::string_view key) {
+    return ClearStartEndQuotes(fld(line, key));
+}
+
+}  // namespace
+
+int TNvxPlatoModel::LoadDimensionsFromFileDIM(const TPlatoLoadSettings& settings,
+                                              const TPlatoPorts& ports) {
+    std::vector<float> arrDimrNom;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(settings.dimensionFile, ec)) return 0;
+    std::ifstream in(settings.dimensionFile, std::ios::binary);
+    if (!in) return 0;
+
+    auto& dims = arrDimensionSet.DIMs;
+    dims.clear();
+    std::int32_t PrevNOP = iDETAIL_PREF;
+    const float coeff = MIN_DIR_METRIX_COEFF_GSURF_via_CALC_DIMs;
+
+    auto calibrate = [&] {
+        std::vector<float> v = arrDimrNom;
+        std::sort(v.begin(), v.end());
+        float rMin = v.front();
+        if (rMin <= kNominalAboutZero) rMin = 0.1f;
+        const float rMax = v.back();
+        deltametrixSTEP = rMax / rMin > 100.0f ? -1.0f : -2.0f;
+    };
+
+    std::string raw;
+    while (std::getline(in, raw)) {
+        // The core writes the file in code page 866; the set holds UTF-8 texts.
+        const std::string line = trim(CP866ToUTF8(raw));
+        if (line.empty()) break;
+        if (int(dims.size()) >= maxTABLERows) {
+            // The set holds 1600 dimensions: a longer file is refused whole, with the lines read so
+            // far.
+            ports.messages->warning(
+                platotext::capTirvelo,
+                "Файл размеров содержит более " + std::to_string(maxTABLERows) + " размеров.");
+            return 0;
+        }
+        TDimensionSet d;
+        d.iNOP = intField(line, fldNOP, NO_VALUE);
+        d.iDTYPE = intField(line, fldDTYPE, NO_VALUE);
+        d.iNR = intField(line, fldNR, NO_VALUE);
+        d.iKR = intField(line, fldKR, NO_VALUE);
+        d.iDIR = intField(line, fldDIR, NO_VALUE);
+        d.iSEQNO = intField(line, fldSEQNO, NO_VALUE);
+        d.iIDTTRRAW = intField(line, fldIDTTRRAW, NO_VALUE);
+        d.iGARANTGAUSS = intField(line, fldGARANTGAUSS, NO_VALUE);
+        d.iGARANTMINMAX = intField(line, fldGARANTMINMAX, NO_VALUE);
+        d.dimPREFIXED = intField(line, fldDIMPREFIXED, 0);
+        d.sDNAME = textField(line, fldDNAME);
+        d.sNOM = textField(line, fldNOM);
+        d.sNOM.erase(std::remove(d.sNOM.begin(), d.sNOM.end(), ' '), d.sNOM.end());
+        d.sBO = textField(line, fldBO);
+        d.sHO = textField(line, fldHO);
+        d.sIT = textField(line, fldIT);
+        d.sZMIN = textField(line, fldZMIN);
+        d.sDWGNAME = textField(line, fldDWGNAME);
+        d.rMETRIX = realField(line, fldMETRIX);
+        d.rABSMETRIX = realField(line, fldABSMETRIX);
+
+        if (IsItDimTypeBIEN(d.iDTYPE) && (d.iNOP == iDETAIL_PREF || PrevNOP == iDETAIL_PREF))
+            continue;
+        if (d.iIDTTRRAW != NO_VALUE && ports.dimTextPos) {
+            float tx = 0, ty = 0;
+            if (ports.dimTextPos(d.iNOP, d.iIDTTRRAW, tx, ty)) {
+                d.rDimTx = tx;
+                d.rDimTy = ty;
+            }
+        }
+        if (d.iDIR != NO_VALUE && !(d.iDIR >= MinDIR && d.iDIR <= MaxDIR)) {
+            ports.messages->errorBox("A'TIRVELO-Q", "CheckSurfDir(iDIR):" + std::to_string(d.iDIR));
+            dims.push_back(d);
+            continue;
+        }
+        if (d.sDNAME.find('*') != std::string::npos) continue;
+        if (IsMetrixSetValue(d.rMETRIX)) {
+            if (settings.lastCalcMode == kCalcModeOutline && d.iNOP != iDETAIL_PREF) {
+                auto dirOf = [&](std::int32_t s) {
+                    const std::int32_t n = GetNativeSurfIDfromXTOorCOATorClearID(s);
+                    const auto& l = SurfAndCTRdef.AllLinesViaOperations;
+                    if (!std::count(SurfAndCTRdef.MainDETALUnicSurfList.begin(),
+                                    SurfAndCTRdef.MainDETALUnicSurfList.end(), n))
+                        return -1;
+                    for (const auto& c : l)
+                        if (c.operationID == iDETAIL_PREF && c.sID == n) return int(c.coordDir);
+                    return -1;
+                };
+                const int a = dirOf(d.iNR), b = dirOf(d.iKR);
+                if (a == b) d.iDIR = a;
+            }
+            if (d.dimPREFIXED == 0) {
+                if (d.iDIR == 0 || d.iDIR == 1)
+                    d.rMETRIX *= coeff;
+                else
+                    ports.messages->errorBox("A'TIRVELO-Q",
+                                             "ERROR in DIM DIR: " + std::to_string(d.iDIR));
+            }
+        } else {
+            if (d.iNOP != PrevNOP) {
+                if (PrevNOP == iDETAIL_PREF && !arrDimrNom.empty()) calibrate();
+                PrevNOP = d.iNOP;
+            }
+            arrDimrNom.push_back(
+                IsSurfIsXTOorCOATviaDelta(d.iDTYPE + 1) ? 10.0f : GetRealNomValueFromStr(d.sNOM));
+        }
+        dims.push_back(d);
+    }
+    if (in.bad()) return 0;
+
+    if (!arrDimrNom.empty()) {
+        // Copy the metric of another dimension between the same two surfaces.
+        struct Triple {
+            std::int32_t nr, kr;
+            float m;
+        };
+        std::vector<Triple> known;
+        for (const auto& d : dims)
+            if (IsMetrixSetValue(d.rMETRIX)) known.push_back({d.iNR, d.iKR, d.rMETRIX});
+        for (auto& d : dims) {
+            if (IsMetrixSetValue(d.rMETRIX)) continue;
+            d.rMETRIX = float(iNO_COORD);
+            for (const auto& t : known)
+                if ((t.nr == d.iNR && t.kr == d.iKR) || (t.nr == d.iKR && t.kr == d.iNR)) {
+                    d.rMETRIX = t.m;
+                    break;
+                }
+        }
+        // Made-up metrics: a running offset per direction.
+        float offset[MaxDIR + 1];
+        std::fill(std::begin(offset), std::end(offset), -1.0f);
+        for (auto& d : dims) {
+            if (IsMetrixSetValue(d.rMETRIX) || d.iDIR == NO_VALUE || d.iDIR < MinDIR ||
+                d.iDIR > MaxDIR)
+                continue;
+            offset[d.iDIR] += deltametrixSTEP;
+            d.rMETRIX = offset[d.iDIR];
+        }
+    }
+    return arrDimensionSetSize();
+}
+
+}  // namespace tvl
