@@ -22,8 +22,11 @@ const std::string kSample = std::string(TVL_TESTDATA_DIR) + "/sample";
 class CoreRun : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The options of the sample without its tables: a run stops where the drawing
+        // table is first read.
         work = dir / "work";
-        fs::copy(kSample, work, fs::copy_options::recursive);
+        fs::create_directories(work);
+        fs::copy_file(kSample + "/TIRVELO.OPT", work + "/TIRVELO.OPT");
     }
     // A copy of the core with its own EXT folder, for broken data files.
     std::string private_core() {
@@ -67,16 +70,16 @@ TEST_F(CoreRun, InfoAsFirstArgumentToo) {
     EXPECT_NE(lower.status, 0);  // case counts: an ordinary run, which stops further on
 }
 
-TEST_F(CoreRun, SampleRunEndsWithACodedMessageAndExit243) {
+TEST_F(CoreRun, RunWithoutDrawingTableEndsWithE101AndExit243) {
     tvltest::write_file(work + "/TIRVELO.ERR", "stale");
     tvltest::RunResult r = tvltest::run_program(kCore, {work + "/", "TIRVELO.REZ", ""}, dir.path());
     EXPECT_EQ(r.status, 243);
     std::string report = tvltest::read_file(work + "/TIRVELO.REZ");
-    EXPECT_EQ(report.rfind(" ESYS ", 0), 0u);
+    EXPECT_NE(report.find("\r\n E101 "), std::string::npos);
     EXPECT_NE(report.find(core::cp866("   Ошибка. Расчет прекращен.  ") + "\r\n"),
               std::string::npos);
     std::string err = tvltest::read_file(work + "/TIRVELO.ERR");
-    EXPECT_NE(err.find("\x1A\r\nESYS\r\n  0\r\n  0\r\n  0\r\n"), std::string::npos);
+    EXPECT_NE(err.find("\x1A\r\nE101\r\n  0\r\n  0\r\n  0\r\n"), std::string::npos);
     std::string protocol = tvltest::read_file(work + "/TIRVELO.REZ.err");
     EXPECT_EQ(protocol.rfind(core::cp866("Чтение файла опций проекта TIRVELO.OPT") + "\r\n", 0),
               0u);
@@ -85,8 +88,8 @@ TEST_F(CoreRun, SampleRunEndsWithACodedMessageAndExit243) {
 TEST_F(CoreRun, BlankReportArgumentWritesToTheConsole) {
     tvltest::RunResult r = tvltest::run_program(kCore, {work + "/", "", ""}, dir.path());
     EXPECT_EQ(r.status, 243);
-    EXPECT_EQ(r.out.rfind(" ESYS ", 0), 0u);
-    EXPECT_NE(r.err.find(core::cp866(" При выполнении расчета возникла ошибка: ESYS")),
+    EXPECT_NE(r.out.find("\n E101 "), std::string::npos);
+    EXPECT_NE(r.err.find(core::cp866(" При выполнении расчета возникла ошибка: E101")),
               std::string::npos);
     EXPECT_FALSE(tvltest::file_exists(work + "/TIRVELO.REZ"));
 }
@@ -153,7 +156,7 @@ TEST_F(CoreRun, DebugLevelTwoOpensTheDebugFile) {
                         "[OPTIONS]\r\nDEBUG_PRN=2\r\n[NORLITH-VX]\r\nNORLITH-VX_cmd=0\r\n");
     tvltest::RunResult r = tvltest::run_program(kCore, {work + "/", "TIRVELO.REZ", ""}, dir.path());
     EXPECT_EQ(r.status, 243);
-    EXPECT_NE(tvltest::read_file(work + "/TIRVELO.DBG").find(" CALL ERROUT(ESYS)"),
+    EXPECT_NE(tvltest::read_file(work + "/TIRVELO.DBG").find(" CALL ERROUT(E101)"),
               std::string::npos);
 }
 

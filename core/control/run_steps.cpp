@@ -1,0 +1,88 @@
+// core/control/run_steps.cpp: the entry points of the calculation steps whose routines are
+// part of this build (the others are in pending_steps.cpp), and the run's steps object.
+#include "core/control/run_steps.h"
+
+#include "core/control/fout_m.h"
+#include "core/control/run_context.h"
+#include "core/input/ekvobien.h"
+#include "core/structure/edmond_m.h"
+#include "core/structure/grafcep2.h"
+#include "core/structure/koord.h"
+#include "core/structure/prrascep.h"
+#include "core/structure/run_services.h"
+#include "core/structure/structure_blocks.h"
+
+namespace core {
+
+RunSteps::RunSteps(RunContext& run)
+    : ctx(run),
+      services(std::make_unique<RunStructureServices>(run, run.tables)),
+      sc(makeStructureContext(run, *services)) {}
+
+RunSteps::~RunSteps() = default;
+
+namespace step {
+
+namespace {
+
+// Level-1 formats of the banner lines.
+enum BannerLine : int {
+    kBannerProduct = 90,
+    kBannerCalculation = 91,
+    kBannerContours = 92,
+    kBannerDimensions = 93,
+    kBannerStages = 94,
+    kBannerMaker = 95,
+};
+
+void report_format(RunContext& ctx, int level, int number) {
+    for (const std::string& r : format_records(trimr(fout(ctx.formats, level, number)), {}).records)
+        ctx.units.write_record(ctx.filesys.uout, r);
+}
+
+}  // namespace
+
+void ekvobienread(RunSteps& s) {
+    EkvobienCalls calls;
+    calls.colrazm = [&s] { colrazm(s); };
+    calls.ffbien = [&s](std::int32_t& error) { return ffbien(s, error); };
+    calls.bientest = [&s](std::string_view code, std::int16_t surface, std::int16_t kh, std::int16_t kk,
+                          std::int16_t row, std::int16_t column) {
+        bientest(s, code, surface, kh, kk, row, column);
+    };
+    calls.ktest = [&s](std::int16_t p, std::span<const std::int16_t> start, std::span<const std::int16_t> end,
+                       std::span<const std::int16_t> rows, std::int16_t column, int mode) {
+        ktest(s, p, start, end, rows, column, mode);
+    };
+    core::ekvobienread(s.ctx, calls);
+}
+
+void koorddet(RunSteps& s) { core::koorddet(*s.sc); }
+void grafco(RunSteps& s) { core::grafco(*s.sc); }
+void edmond(RunSteps& s) { core::edmond(*s.sc); }
+void prcepi(RunSteps& s) { core::prcepi(*s.sc); }
+void loadtmr(RunSteps& s) { core::loadtmr(*s.sc); }
+
+void print_tirvelo_norlith_contour_dim_plan_logo(RunSteps& s) {
+    RunContext& ctx = s.ctx;
+    const std::int16_t cmd = ctx.params.norlith_vx_cmd;
+    report_format(ctx, 1, kBannerProduct);
+    bool parts = false;
+    if (cmd != 0) {
+        report_format(ctx, 1, kBannerCalculation);
+        if (ctx.nvx.contour.contour_make != 0) report_format(ctx, 1, kBannerContours);
+        if (ctx.nvx.contour.dim_make != 0) report_format(ctx, 1, kBannerDimensions);
+        parts = true;
+    }
+    if (cmd == 3 || cmd == 4) {
+        report_format(ctx, 1, kBannerStages);
+        parts = true;
+    }
+    if (parts) {
+        report_format(ctx, 1, kBannerMaker);
+        ctx.units.write_record(ctx.filesys.uout, "");
+    }
+}
+
+}  // namespace step
+}  // namespace core
