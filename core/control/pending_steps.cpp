@@ -16,27 +16,10 @@ std::vector<std::int16_t> ffbien(RunSteps& s, std::int32_t&) {
     step_not_available(s.ctx, "ffbien", 41);
 }
 
-void bientest(RunSteps& s, std::string_view, std::int16_t, std::int16_t, std::int16_t, std::int16_t,
-              std::int16_t) {
-    step_not_available(s.ctx, "bientest", 42);
-}
 
-void ktest(RunSteps& s, std::int16_t, std::span<const std::int16_t>, std::span<const std::int16_t>,
-           std::span<const std::int16_t>, std::int16_t, int) {
-    step_not_available(s.ctx, "ktest", 43);
-}
 
-void ekvotkr(RunSteps& s, bool) {
-    step_not_available(s.ctx, "ekvotkr", 1);
-}
 
-void ekvottr(RunSteps& s) {
-    step_not_available(s.ctx, "ekvottr", 2);
-}
 
-float zvalueviausegridzminvalue(RunSteps& s) {
-    step_not_available(s.ctx, "zvalueviausegridzminvalue", 3);
-}
 
 std::string checkall_not_turningsurfs(RunSteps& s) {
     step_not_available(s.ctx, "checkall_not_turningsurfs", 6);

@@ -5,6 +5,11 @@
 #include "core/control/fout_m.h"
 #include "core/control/run_context.h"
 #include "core/input/ekvobien.h"
+#include "core/input/ekvotkr_m.h"
+#include "core/input/ekvottr_m.h"
+#include "core/input/input_readers.h"
+#include "core/input/test_k_t.h"
+#include "core/sketches/sketch_items.h"
 #include "core/structure/edmond_m.h"
 #include "core/structure/grafcep2.h"
 #include "core/structure/koord.h"
@@ -17,7 +22,9 @@ namespace core {
 RunSteps::RunSteps(RunContext& run)
     : ctx(run),
       services(std::make_unique<RunStructureServices>(run, run.tables)),
-      sc(makeStructureContext(run, *services)) {}
+      sc(makeStructureContext(run, *services)),
+      cd(std::make_unique<contourdefs>()),
+      rc(std::make_unique<ReaderContext>(ReaderContext{run, run.preread, *sc, run.tables, *cd, {}, {}, {}})) {}
 
 RunSteps::~RunSteps() = default;
 
@@ -55,6 +62,21 @@ void ekvobienread(RunSteps& s) {
         ktest(s, p, start, end, rows, column, mode);
     };
     core::ekvobienread(s.ctx, calls);
+}
+
+void ekvotkr(RunSteps& s, bool print) { core::ekvotkr(*s.rc, print); }
+void ekvottr(RunSteps& s) { core::ekvottr(*s.rc); }
+float zvalueviausegridzminvalue(RunSteps& s) { return core::zvalueviausegridzminvalue(*s.rc); }
+
+void bientest(RunSteps& s, std::string_view code, std::int16_t surface, std::int16_t kh,
+              std::int16_t kk, std::int16_t row, std::int16_t column) {
+    core::bientest(s.ctx, code, surface, kh, kk, 0, row, column);
+}
+
+void ktest(RunSteps& s, std::int16_t p, std::span<const std::int16_t> start,
+           std::span<const std::int16_t> end, std::span<const std::int16_t> rows,
+           std::int16_t column, int mode) {
+    core::ktest(s.ctx, p, start, end, rows, column, mode);
 }
 
 void koorddet(RunSteps& s) { core::koorddet(*s.sc); }

@@ -22,6 +22,8 @@ namespace core {
 
 struct RunContext;
 struct StructureContext;
+struct ReaderContext;
+struct contourdefs;
 class RunStructureServices;
 
 inline constexpr long kGuaranteeMax = 200;  ///< entries of the guarantee list
@@ -48,6 +50,8 @@ struct RunSteps {
     RunContext& ctx;
     std::unique_ptr<RunStructureServices> services;  ///< messages and lookups of the structure
     std::unique_ptr<StructureContext> sc;            ///< blocks of the dimension structure
+    std::unique_ptr<contourdefs> cd;                 ///< sketch items of the drawing dimensions
+    std::unique_ptr<ReaderContext> rc;               ///< module data of the table readers
     iarrgaranty garanty;
     std::int16_t sdc = 0;  ///< result of the last savedetailcoord
 };

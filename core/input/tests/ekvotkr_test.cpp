@@ -1,0 +1,179 @@
+// The drawing-table reader on fixture work folders: clean tables, the coded message of each
+// faulty line with its row and column, the dimension-file lines and the graph file.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "core/control/codepage.h"
+#include "core/input/ekvotkr_m.h"
+#include "core/input/tests/reader_fixture.h"
+
+namespace reader_test {
+namespace {
+
+using tvl_fixtures::TkrRoot;
+using tvl_fixtures::TkrRow;
+
+using Ekvotkr = ReaderTest;
+
+TEST_F(Ekvotkr, CleanTableReadsWithoutMessage) {
+    writeFolder({{"1", "2", "ПР", "1", "20", "0.1", "-0.1", "125.5", "T1", "PART.DWG"},
+                 {"1", "3", "ВАЛ", "1", "D40", "0", "-0.2", "", "T2", "PART.DWG"},
+                 {"3", "4", "ПР", "1", "15.5..15.7"}});
+    core::ekvotkr(*rc_, true);
+    const auto& c = ctx_->common;
+    EXPECT_EQ(errTrailer().code, "");
+    ASSERT_EQ(c.ik, 3);
+    // The diameter is held as half values.
+    EXPECT_FLOAT_EQ(c.p[2], 20.0f);
+    EXPECT_FLOAT_EQ(c.ho[2], -0.1f);
+    EXPECT_FLOAT_EQ(ctx_->ttr.tcoff[2], 2.0f);
+    // min..max: the middle with symmetric deviations.
+    EXPECT_NEAR(c.p[3], 15.6f, 1e-5);
+    EXPECT_NEAR(c.bo[3], 0.1f, 1e-5);
+    EXPECT_NEAR(c.ho[3], -0.1f, 1e-5);
+    // Rows count the root line; groups hold faces, shafts and the root last.
+    EXPECT_EQ(c.tkrline[1], 2);
+    EXPECT_EQ(c.mzls[4], 1);
+    EXPECT_EQ(c.is, 3);
+    EXPECT_EQ(c.il, 1);
+    EXPECT_EQ(cd_->dimdetailseqsize, 3);
+    EXPECT_EQ(cd_->dimdetailseq[2].dType, 4);
+    EXPECT_EQ(cd_->dimdetailseq[2].tableRow, 2);
+    EXPECT_FLOAT_EQ(cd_->dimdetailseq[1].METRIX, 125.5f);
+}
+
+TEST_F(Ekvotkr, DimensionFileLinesFollowTheReadingOrder) {
+    writeFolder({{"2", "4", "ПР", "1", "30", "0.1", "-0.1", "12.5"},
+                 {"1", "2", "ПР", "1", "D40", "0.2", "-0.2"}});
+    core::ekvotkr(*rc_, false);
+    ctx_->units.close(core::kUnitDimFile);
+    // The graph lists are in walk order, (1 to 2) first ...
+    EXPECT_EQ(ctx_->common.kh[1], 1);
+    EXPECT_EQ(ctx_->common.kk[1], 2);
+    EXPECT_FLOAT_EQ(ctx_->common.krcoff1[2], 2.0f);
+    // ... but the lines keep the order of the table.
+    EXPECT_EQ(slurp("TIRVELO.DIM"),
+              " ((\"NOP\" . -1000)(\"DNAME\" . \"\")(\"DTYPE\" . 3)(\"NR\" . 2)(\"KR\" . 4)"
+              "(\"DIR\" . 1)(\"NOM\" . \"+30.000\")(\"ZNAK\" . 1)(\"BO\" . \"+0.100\")"
+              "(\"HO\" . \"-0.100\")(\"SEQNO\" . 0)(\"TMAR\" . 1)(\"ZMIN\" . \"\")"
+              "(\"METRIX\" . 12.5)(\"ABSMETRIX\" . -11111)(\"DIMPREFIXED\" . 1)"
+              "(\"DWGNAME\" . \"A'TIRVELO-Q\")(\"IDTTRRAW\" . 1)(\"CMD\" . 0)(\"MOD\" . EKVOTKR))\r\n"
+              " ((\"NOP\" . -1000)(\"DNAME\" . \"D\")(\"DTYPE\" . 4)(\"NR\" . 1)(\"KR\" . 2)"
+              "(\"DIR\" . 1)(\"NOM\" . \"+40.000\")(\"ZNAK\" . 1)(\"BO\" . \"+0.200\")"
+              "(\"HO\" . \"-0.200\")(\"SEQNO\" . 0)(\"TMAR\" . 2)(\"ZMIN\" . \"\")"
+              "(\"METRIX\" . -11111.0)(\"ABSMETRIX\" . -11111)(\"DIMPREFIXED\" . 1)"
+              "(\"DWGNAME\" . \"A'TIRVELO-Q\")(\"IDTTRRAW\" . 2)(\"CMD\" . 0)(\"MOD\" . EKVOTKR))\r\n");
+}
+
+TEST_F(Ekvotkr, GraphFileHoldsTheCheckedGraphAndPassesDot) {
+    writeFolder({{"1", "2", "ПР", "1", "20", "0.1", "-0.1"},
+                 {"1", "3", "ПР", "1", "30", "0.1", "-0.1"},
+                 {"2", "4", "ПР", "1", "10", "0.1", "-0.1"}});
+    core::ekvotkr(*rc_, false);
+    const std::string gv = core::utf8_from_cp866(slurp("TIRVELO.GV1"));
+    EXPECT_NE(gv.find(" label=\"Чертежный граф по направлению: 1\";"), std::string::npos);
+    EXPECT_NE(gv.find("  2           -> 4          [label=\" 2-4\""), std::string::npos);
+    std::ofstream(dir_ / "g.dot", std::ios::binary) << gv;
+    const std::string cmd = "dot -Tplain " + (dir_ / "g.dot").string() + " > " +
+                            (dir_ / "g.txt").string() + " 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << slurp("g.txt");
+    const std::string plain = slurp("g.txt");
+    for (const char* edge : {"edge 1 2", "edge 1 3", "edge 2 4"})
+        EXPECT_NE(plain.find(edge), std::string::npos) << edge;
+}
+
+TEST_F(Ekvotkr, FreeDimensionGetsItsToleranceAndSource) {
+    writeFolder({{"1", "2", "ПР", "1", "20"}, {"1", "3", "ВАЛ", "1", "20h7", "0.1", "-0.1"}});
+    core::ekvotkr(*rc_, true);
+    EXPECT_EQ(errTrailer().code, "");
+    const auto& c = ctx_->common;
+    // IT14 from 18 to 30 mm is 0.52 mm; the field is symmetric between two faces.
+    EXPECT_NEAR(c.bo[1] - c.ho[1], 0.52f, 1e-4);
+    // 20h7: 0 / -IT7 (0.021) replace the table's deviations, the source says so.
+    EXPECT_NEAR(c.bo[2], 0.0f, 1e-6);
+    EXPECT_NEAR(c.ho[2], -0.021f, 1e-5);
+    EXPECT_EQ(std::string(core::trimr(rc_->tkr.ssource[2])),
+              core::cp866("Из поля номинала  : 20h7 ?откл: +0.100..-0.100"));
+    EXPECT_EQ(std::string(core::trimr(rc_->tkr.ssource[1])),
+              core::cp866("Из неук.отклонений: 14"));
+}
+
+TEST_F(Ekvotkr, LayerGivenByLimitsIsHeldAsItsLowerLimit) {
+    writeFolder({{"1", "2", "ПР", "1", "20", "0.1", "-0.1"},
+                 {"2", "202", "ПР", "1", "0.5..0.8"}});
+    core::ekvotkr(*rc_, false);
+    const auto& c = ctx_->common;
+    ASSERT_EQ(c.ik, 2);
+    EXPECT_NEAR(std::abs(c.p[2]), 0.5f, 1e-5);
+    EXPECT_NEAR(c.bo[2], 0.3f, 1e-5);
+    EXPECT_FLOAT_EQ(c.ho[2], 0.0f);
+}
+
+TEST_F(Ekvotkr, WarningForImplausibleNominalDoesNotStop) {
+    writeFolder({{"1", "2", "ПР", "1", "0.001", "0.1", "-0.1"}});
+    core::ekvotkr(*rc_, false);
+    EXPECT_EQ(ctx_->common.ik, 1);
+    EXPECT_NE(report().find("W122"), std::string::npos);
+}
+
+struct FaultCase {
+    const char* name;
+    std::vector<TkrRow> rows;
+    const char* code;
+    int row;
+    int column;
+    std::int16_t direction = 1;
+};
+
+class EkvotkrFault : public ReaderTest, public ::testing::WithParamInterface<FaultCase> {};
+
+TEST_P(EkvotkrFault, StopsWithTheCodeOfTheLine) {
+    const FaultCase& f = GetParam();
+    writeFolder(f.rows);
+    ctx_->common.currentdirection = f.direction;
+    EXPECT_EXIT(core::ekvotkr(*rc_, true), ::testing::ExitedWithCode(243), "");
+    const ErrTrailer t = errTrailer();
+    EXPECT_EQ(t.code, f.code);
+    EXPECT_EQ(t.row, f.row);
+    EXPECT_EQ(t.column, f.column);
+}
+
+std::vector<TkrRow> manyDimensions(int n) {
+    std::vector<TkrRow> rows;
+    for (int i = 1; i <= n; ++i)
+        rows.push_back({"1", std::to_string(i + 1), "ПР", "1", "10", "0.1", "-0.1"});
+    return rows;
+}
+
+const TkrRow kGood{"1", "2", "ПР", "1", "20", "0.1", "-0.1"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, EkvotkrFault,
+    ::testing::Values(
+        FaultCase{"no_root_of_direction", {kGood}, "K001", 0, 0, 2},
+        FaultCase{"no_dimension", {}, "K004", 1, 2},
+        FaultCase{"ends_at_root", {kGood, {"2", "1", "ПР", "1", "5", "0.1", "-0.1"}}, "K051", 3, 2},
+        FaultCase{"no_start_surface", {kGood, {"0", "3", "ПР", "1", "5", "0.1", "-0.1"}}, "K117", 3, 1},
+        FaultCase{"start_equals_end", {kGood, {"2", "2", "ПР", "1", "5", "0.1", "-0.1"}}, "K118", 3, 2},
+        FaultCase{"lower_not_below_upper", {{"1", "2", "ПР", "1", "20", "0.1", "0.1"}}, "K123", 2, 6},
+        FaultCase{"lower_above_upper", {{"1", "2", "ПР", "1", "20", "-0.1", "0.1"}}, "K123", 2, 6},
+        FaultCase{"nominal_not_decoded", {{"1", "2", "ПР", "1", "q7q", "0.1", "-0.1"}}, "K201", 2, 5},
+        FaultCase{"root_starts_nothing", {{"2", "3", "ПР", "1", "5", "0.1", "-0.1"}}, "K115", 2, 1},
+        FaultCase{"unknown_kind", {kGood, {"1", "3", "XX", "1", "5", "0.1", "-0.1"}}, "K601", 3, 3},
+        FaultCase{"not_connected",
+                  {kGood, {"3", "4", "ПР", "1", "5", "0.1", "-0.1"}}, "K138", 0, 0},
+        FaultCase{"closed_loop",
+                  {kGood, {"3", "4", "ПР", "1", "5", "0.1", "-0.1"},
+                   {"4", "3", "ПР", "1", "5", "0.1", "-0.1"}},
+                  "K066", 0, 0},
+        FaultCase{"two_dimensions_to_one_surface",
+                  {kGood, {"1", "3", "ПР", "1", "5", "0.1", "-0.1"},
+                   {"2", "3", "ПР", "1", "5", "0.1", "-0.1"}},
+                  "K051", 4, 2},
+        FaultCase{"more_than_100_dimensions", manyDimensions(101), "K157", 102, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace reader_test

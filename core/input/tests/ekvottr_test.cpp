@@ -1,0 +1,233 @@
+// The technology-table reader on fixture work folders: the dimensions it stores, the coded
+// message of each faulty line with its row and column, the end of the read, the quality of a
+// line and the control-card dimensions.
+#include <gtest/gtest.h>
+
+#include "core/control/codepage.h"
+#include "core/input/decod_m.h"
+#include "core/input/ekvokk_m.h"
+#include "core/input/ekvottr_m.h"
+#include "core/input/tests/reader_fixture.h"
+
+namespace reader_test {
+namespace {
+
+using tvl_fixtures::TtrRow;
+
+/// Surfaces 1..6 in direction 1, 7..8 in direction 2.
+class Ekvottr : public ReaderTest {
+protected:
+    void SetUp() override {
+        ReaderTest::SetUp();
+        const std::pair<int, int> surfaces[] = {{1, 1}, {2, 1}, {3, 1}, {4, 1},
+                                                {5, 1}, {6, 1}, {7, 2}, {8, 2}};
+        for (const auto& [s, d] : surfaces) {
+            const long i = ++pr_->savedsurflistcurrdirsize;
+            pr_->savedsurflistcurrdir(i, 1) = static_cast<std::int16_t>(s);
+            pr_->savedsurflistcurrdir(i, 2) = static_cast<std::int16_t>(d);
+        }
+        ctx_->tvl.direction = 1;
+        ctx_->tvl.control_card_switch = 1;
+        ctx_->tvl.freedop_zag_quality = 14;
+        ctx_->ekvottr.usegridzminvalue = 1;
+    }
+    void read(const std::vector<TtrRow>& rows) {
+        writeFolder({{"1", "2", "ПР", "1", "20", "0.1", "-0.1"}}, {{1, "ЛВ", 1}}, rows);
+        core::ekvottr_read_lines(*rc_);
+    }
+};
+
+TEST_F(Ekvottr, CleanTableStoresTheDimensionsOfTheDirection) {
+    read({{"", "", "", "1", "2", "", "20", "0.2", "-0.2", "", ""},
+          {"", "", "", "1", "3", "", "30", "0.2", "-0.2"},
+          {"10", "", "", "1", "2", "", "", "", "", "h12", "0.3"},
+          {"", "", "", "2", "3", "", "", "", "", "", "0.2+0.1"},
+          {"ТО1", "", "", "1", "4"},
+          {"20", "", "", "7", "8", "", "5"},
+          {"20", "", "", "2", "4", "", "", "0.05", "-0.05"}});
+    EXPECT_EQ(errTrailer().code, "");
+    const auto& t = ctx_->ttr;
+    ASSERT_EQ(t.it, 5);
+    const std::int16_t nop[] = {0, 0, 10, 10, 20}, th[] = {1, 1, 1, 2, 2}, tk[] = {2, 3, 2, 3, 4};
+    const std::int16_t rows[] = {1, 2, 3, 4, 7};
+    for (long i = 1; i <= 5; ++i) {
+        EXPECT_EQ(t.nop[i], nop[i - 1]) << i;
+        EXPECT_EQ(t.th[i], th[i - 1]) << i;
+        EXPECT_EQ(t.tk[i], tk[i - 1]) << i;
+        EXPECT_EQ(t.ttr[i], rows[i - 1]) << i;
+    }
+    EXPECT_FLOAT_EQ(t.nomhard[1], 20.0f);
+    EXPECT_FLOAT_EQ(t.z[3], 0.3f);
+    EXPECT_FLOAT_EQ(t.z[4], 0.2f);
+    EXPECT_FLOAT_EQ(t.wz[4], 0.1f);
+    // Blank quality and no deviations: the blank's quality; "h12": grade 12 of the shaft field.
+    EXPECT_EQ(t.kt[1], 0);
+    EXPECT_EQ(t.kt[3], 12);
+    EXPECT_EQ(ctx_->qualities.cktarr[3], "h ");
+    EXPECT_EQ(t.kt[4], 14);
+    EXPECT_EQ(t.nop[6], -1);
+    EXPECT_EQ(t.subnop[6], -77);
+    EXPECT_EQ(ctx_->common.zag_oper_number, 0);
+    EXPECT_EQ(ctx_->dwg.tdwg[1].size(), 100u);
+}
+
+TEST_F(Ekvottr, EmptyMinimumAllowanceTakesTheDefaultWhenTheGridValuesAreOff) {
+    ctx_->ekvottr.usegridzminvalue = 0;
+    read({{"", "", "", "1", "2", "", "20", "0.2", "-0.2"}, {"10", "", "", "1", "2"}});
+    EXPECT_FLOAT_EQ(ctx_->ttr.z[2], 0.01f);
+}
+
+TEST_F(Ekvottr, ControlLineGoesToTheControlCard) {
+    read({{"", "", "", "1", "2", "", "20", "0.2", "-0.2"},
+          {"25К", "", "", "3", "5", "", "D40", "0", "-0.1"},
+          {"25К", "", "", "3", "6", "", "12", "0.1", "-0.1"},
+          {"30К", "", "", "2", "3", "", "12", "0.1", "-0.1"}});
+    EXPECT_EQ(errTrailer().code, "");
+    const auto& b = ctx_->bin;
+    ASSERT_EQ(b.CNTRL_K_ALL, 3);
+    EXPECT_EQ(ctx_->tvl.control_card_count, 3);
+    EXPECT_EQ(ctx_->ttr.it, 1);
+    EXPECT_EQ(b.drk[1], 1);
+    EXPECT_FLOAT_EQ(b.pk[1], 40.0f);
+    EXPECT_FLOAT_EQ(b.tcoffk[1], 2.0f);
+    EXPECT_EQ(b.ttrk[1], 2);
+    EXPECT_EQ(rc_->kk.dimkkseq[1].DIMCHAR_KK, 'D');
+    EXPECT_EQ(rc_->kk.dimkkseq[1].DIMTYPE_KK, 4);
+    EXPECT_EQ(core::dimtypectrl(*rc_, 1), "Dk1  ");
+    EXPECT_EQ(ctx_->ttr.tmar_dimvianopsegments[2], 1);
+    EXPECT_EQ(ctx_->ttr.tmar_dimvianopsegments[3], 2);
+    EXPECT_EQ(ctx_->ttr.tmar_dimvianopsegments[4], 1);
+    std::int16_t first = 0, last = 0;
+    core::ekvokk_get_source_data(*rc_, 1, 1, 3, first, last);
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(last, 2);
+    core::ekvokk_get_source_data(*rc_, 2, 0, 10000, first, last);
+    EXPECT_EQ(first, 10000);
+    EXPECT_EQ(last, 0);
+}
+
+TEST_F(Ekvottr, DirectionWithoutLinesIsMarkedEmpty) {
+    read({{"", "", "", "7", "8", "", "20", "0.2", "-0.2"}});
+    EXPECT_EQ(ctx_->ttr.it, 0);
+    core::ekvottr_end(*rc_);
+    EXPECT_EQ(ctx_->tvl.direction, 8888);
+    EXPECT_NE(report().find("W216"), std::string::npos);
+}
+
+TEST_F(Ekvottr, OrderingStepNotInThisBuildStopsClearly) {
+    read({{"", "", "", "1", "2", "", "20", "0.2", "-0.2"}, {"10", "", "", "1", "2", "", "", "", "", "", "0.3"}});
+    EXPECT_EXIT(core::ekvottr_end(*rc_), ::testing::ExitedWithCode(243), "");
+    EXPECT_EQ(errTrailer().code, "ESYS");
+}
+
+TEST_F(Ekvottr, EmptyFileReportsT214) {
+    writeFolder({{"1", "2", "ПР", "1", "20", "0.1", "-0.1"}}, {{1, "ЛВ", 1}}, {});
+    EXPECT_EXIT(core::ekvottr(*rc_), ::testing::ExitedWithCode(243), "");
+    EXPECT_EQ(errTrailer().code, "T214");
+}
+
+struct TtrFault {
+    const char* name;
+    std::vector<TtrRow> rows;
+    const char* code;
+    int row;
+    int column;
+};
+
+class EkvottrFault : public Ekvottr, public ::testing::WithParamInterface<TtrFault> {};
+
+TEST_P(EkvottrFault, StopsWithTheCodeOfTheLine) {
+    const TtrFault& f = GetParam();
+    writeFolder({{"1", "2", "ПР", "1", "20", "0.1", "-0.1"}}, {{1, "ЛВ", 1}}, f.rows);
+    EXPECT_EXIT(core::ekvottr_read_lines(*rc_), ::testing::ExitedWithCode(243), "");
+    const ErrTrailer t = errTrailer();
+    EXPECT_EQ(t.code, f.code);
+    EXPECT_EQ(t.row, f.row);
+    EXPECT_EQ(t.column, f.column);
+}
+
+const TtrRow kBlank{"", "", "", "1", "2", "", "20", "0.2", "-0.2"};
+
+std::vector<TtrRow> manyLines(int n) {
+    std::vector<TtrRow> rows{kBlank};
+    for (int i = 1; i < n; ++i) rows.push_back({"10", "", "", "1", "2", "", "", "", "", "", "0.3"});
+    return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, EkvottrFault,
+    ::testing::Values(
+        TtrFault{"no_start_surface", {kBlank, {"10", "", "", "0", "2"}}, "T441", 2, 4},
+        TtrFault{"start_not_on_drawing", {kBlank, {"10", "", "", "9", "2"}}, "T442", 2, 4},
+        TtrFault{"end_not_on_drawing", {kBlank, {"10", "", "", "1", "9"}}, "T443", 2, 5},
+        TtrFault{"blank_end_not_on_drawing", {{"", "", "", "1", "9"}}, "T445", 1, 5},
+        TtrFault{"surfaces_of_two_directions", {kBlank, {"10", "", "", "1", "7"}}, "T444", 2, 4},
+        TtrFault{"operation_not_decoded", {kBlank, {"1x0", "", "", "1", "2"}}, "T001", 2, 1},
+        TtrFault{"operation_goes_back",
+                 {kBlank, {"20", "", "", "1", "2"}, {"15", "", "", "1", "2"}}, "T002", 3, 1},
+        TtrFault{"allowance_not_decoded",
+                 {kBlank, {"10", "", "", "1", "2", "", "", "", "", "", "x"}}, "T004", 2, 11},
+        TtrFault{"deviations_implausible",
+                 {kBlank, {"10", "", "", "1", "3", "", "", "-0.1", "0.1"}}, "T213", 2, 8},
+        TtrFault{"quality_not_decoded",
+                 {kBlank, {"10", "", "", "1", "3", "", "", "", "", "99"}}, "T393", 2, 10},
+        TtrFault{"start_equals_end", {kBlank, {"10", "", "", "2", "2"}}, "T659", 2, 5},
+        TtrFault{"nominal_not_decoded", {{"", "", "", "1", "2", "", "q"}}, "T201", 1, 7},
+        TtrFault{"more_than_400_dimensions", manyLines(401), "T158", 401, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Ekvottr, HeatTreatmentLineStillCountsInLaterRows) {
+    EXPECT_EXIT(read({kBlank, {"ТО1", "", "", "1", "4"}, {"10", "", "", "0", "2"}}),
+                ::testing::ExitedWithCode(243), "");
+    const ErrTrailer t = errTrailer();
+    EXPECT_EQ(t.code, "T441");
+    EXPECT_EQ(t.row, 3);
+}
+
+struct QualityCase {
+    const char* name;
+    const char* text;
+    float upper, lower;
+    std::int16_t quality;  ///< -1: as the decoder gives for the grade
+    std::int16_t profile;
+    const char* letters;
+};
+
+class GetTtrIt : public Ekvottr, public ::testing::WithParamInterface<QualityCase> {};
+
+TEST_P(GetTtrIt, QualityProfileAndFieldLetters) {
+    const auto& q = GetParam();
+    std::int16_t profile = 55;
+    const std::int16_t r = core::get_ttr_it(*rc_, 3, q.text, q.upper, q.lower, profile);
+    EXPECT_EQ(r, q.quality);
+    EXPECT_EQ(profile, q.profile);
+    EXPECT_EQ(ctx_->qualities.cktarr[3], q.letters);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, GetTtrIt,
+    ::testing::Values(
+        QualityCase{"field_and_grade", "h7", 0, 0, 7, -1, "h "},
+        QualityCase{"deviations_decide", "h7", 0.1f, -0.1f, 0, -1, "h "},
+        QualityCase{"field_without_grade", "h", 0, 0, 14, -1, "h "},
+        QualityCase{"not_a_designation", "99", 0, 0, core::kQualityNotDecoded, core::kNotGiven, "  "},
+        QualityCase{"blank_no_deviations", "", 0, 0, 14, core::kNotGiven, "  "},
+        QualityCase{"blank_with_deviations", "", 0.05f, 0, 0, core::kNotGiven, "  "},
+        QualityCase{"lower_above_upper", "h7", -0.1f, 0.1f, core::kDeviationsImplausible, 55, "  "}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Ekvottr, AllowanceSchemeAndDefaultAllowance) {
+    EXPECT_FLOAT_EQ(core::zvalueviazcheme(*rc_, 0.3f, -2.0f), 0.3f);
+    ctx_->ekvottr.zcheme = 1;
+    EXPECT_FLOAT_EQ(core::zvalueviazcheme(*rc_, 0.3f, -2.0f), 0.15f);
+    EXPECT_FLOAT_EQ(core::zvalueviausegridzminvalue(*rc_), 0.01f);
+    ctx_->common.ik = 1;
+    ctx_->common.kk[1] = 4;
+    ctx_->common.mzls[1] = 4;
+    ctx_->common.mzls[2] = 1;
+    EXPECT_FLOAT_EQ(core::zvalueviausegridzminvalue(*rc_, std::int16_t{4}), 0.0f);
+    EXPECT_FLOAT_EQ(core::zvalueviausegridzminvalue(*rc_, std::int16_t{5}), 0.01f);
+}
+
+}  // namespace
+}  // namespace reader_test

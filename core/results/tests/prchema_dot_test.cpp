@@ -1,0 +1,68 @@
+// Tests of the DOT pieces of the drawing graph: exact lines and acceptance by Graphviz.
+#include "core/results/prchema_dot.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <unistd.h>
+
+#include "core/control/codepage.h"
+#include "core/control/run_context.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(DotNames, NodeNamesAndDrawingLabels) {
+    EXPECT_EQ(core::gettdimnodename(12, 0), "12         ");
+    EXPECT_EQ(core::gettdimnodename(5, -1), "5.-1       ");
+    EXPECT_EQ(core::getkedgename(5, 12), "\" 5-12\"");
+    EXPECT_EQ(core::getkedgename(5, 12, "k   "), "\" k5-12\"");
+}
+
+TEST(DotFile, DrawingGraphLinesAreExactAndAcceptedByDot) {
+    const fs::path dir = fs::temp_directory_path() / ("tvl_dot_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    auto ctx = core::make_run_context({"dimsolv-Q"});
+    ctx->common.ik = 2;
+    ctx->common.kh[1] = 1;
+    ctx->common.kk[1] = 2;
+    ctx->common.kh[2] = 2;
+    ctx->common.kk[2] = 14;
+    const fs::path file = dir / "TIRVELO.GV1";
+    ASSERT_EQ(ctx->units.open(core::kUnitGraphFile, file.string(), core::Units::Mode::write), 0);
+    core::generateheadportion(*ctx);
+    core::generatekh_kkportion(*ctx);
+    core::generateendportion(*ctx, core::cp866("Чертежный граф по направлению: 1"));
+    ctx->units.close(core::kUnitGraphFile);
+
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    const std::string expected =
+        " digraph TIRVELO {\r\n graph [fontsize=14]\r\n edge  [fontsize=12]\r\n"
+        " node  [fontsize=14]\r\n"
+        "  1           -> 2          [label=\" 1-2\", penwidth=2.0, color=\"blue\", "
+        "arrowhead=empty,fontcolor=blue];\r\n"
+        "  2           -> 14         [label=\" 2-14\", penwidth=2.0, color=\"blue\", "
+        "arrowhead=empty,fontcolor=blue];\r\n"
+        " label=\"" + core::cp866("Чертежный граф по направлению: 1") + "\";\r\n labelloc=t;\r\n }\r\n";
+    EXPECT_EQ(ss.str(), expected);
+
+    // Graphviz reads the file once it is in UTF-8, as the main program hands it over.
+    const fs::path utf8 = dir / "graph.dot";
+    std::ofstream(utf8, std::ios::binary) << core::utf8_from_cp866(ss.str());
+    const std::string cmd = "dot -Tplain " + utf8.string() + " > " + (dir / "out.txt").string() + " 2>&1";
+    EXPECT_EQ(std::system(cmd.c_str()), 0);
+    std::ifstream plain(dir / "out.txt");
+    std::stringstream ps;
+    ps << plain.rdbuf();
+    EXPECT_NE(ps.str().find("edge 2 14"), std::string::npos) << ps.str();
+    fs::remove_all(dir);
+}
+
+}  // namespace

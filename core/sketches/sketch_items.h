@@ -1,0 +1,74 @@
+// core/sketches/sketch_items.h: the dimension items that the sketches are drawn from.
+//
+// While the tables are read, every drawing dimension becomes a sketch dimension item; the
+// sketch builders later place and write them. The items of the current direction run from
+// `dimdetailseqbegin` to `dimdetailseqsize`.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/input/fixed_array.h"
+#include "core/input/fixed_text.h"
+
+namespace core {
+
+struct RunContext;
+
+inline constexpr float kNotGivenMetric = -11111.0f;  ///< a coordinate or metric not given
+inline constexpr std::int16_t kDrawingOperation = -1000;
+inline constexpr long kDimDetailSeqMax = 1000;
+
+/// A segment of a sketch (two points).
+struct SketchLine {
+    float x1 = kNotGivenMetric, y1 = kNotGivenMetric, x2 = kNotGivenMetric, y2 = kNotGivenMetric;
+};
+
+/// One dimension of a sketch.
+struct Tdim_item {
+    std::int16_t dKTOper = 0;   ///< operation; -1000 for a drawing dimension
+    std::int16_t dType = 0;     ///< dimension kind code
+    std::int16_t CoordDir = 0;  ///< coordinate direction
+    std::string dName = blanks(6);
+    std::int16_t Znak = 0;  ///< sign of the nominal: -1 or 1 (0 for technological dimensions)
+    std::int16_t NR = 0, KR = 0;
+    float rdNom = 0.0f;
+    std::string dNOM = blanks(12);
+    std::string dBO = blanks(10), dHO = blanks(10);
+    std::string dIT = blanks(2);
+    std::string zmin = blanks(12);
+    float dX = kNotGivenMetric, dy = kNotGivenMetric;
+    SketchLine line1, line2, measure;
+    std::string fn_CAD = blanks(100);
+    float METRIX = kNotGivenMetric;
+    float absMetrix = kNotGivenMetric;
+    std::int16_t dimPREFIXED = 0;
+    std::int16_t seqNo = 0;
+    std::int16_t tableRow = 0;
+};
+
+/// The sketch dimension tables of the run (part of the module data of the sketches).
+struct contourdefs {
+    FixedArray<Tdim_item, 1, kDimDetailSeqMax> dimdetailseq{"dimdetailseq"};
+    std::int16_t dimdetailseqsize = 0;
+    std::int16_t dimdetailseqbegin = 1;
+};
+
+/// The metric written in a CAD metric text; -11111 for a blank or unreadable text and for 0.
+float checkmetrixvalue(std::string_view text);
+
+/// Appends one drawing dimension item (operation -1000). The kind is that of a layer between a
+/// surface and its heat-treated (200) or coated (400) twin, else the code of the name's first
+/// letter; the sign comes from the nominal text.
+void savedetaildimension_i(RunContext& ctx, contourdefs& cd, std::string_view name,
+                           std::int16_t direction, std::int16_t nr, std::int16_t kr,
+                           std::int16_t kind, float nominal, std::string_view nominalText,
+                           std::string_view upperText, std::string_view lowerText,
+                           std::string_view drawingName, std::string_view metricText,
+                           std::int16_t tableRow);
+
+/// With debug printing on: a header and one line per drawing dimension item on the debug stream.
+void printdetaildata(RunContext& ctx, const contourdefs& cd);
+
+}  // namespace core
