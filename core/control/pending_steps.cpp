@@ -53,53 +53,17 @@ void printrez(RunSteps& s) {
     step_not_available(s.ctx, "printrez", 13);
 }
 
-void savezagot_it(RunSteps& s) {
-    step_not_available(s.ctx, "savezagot_it", 14);
-}
 
-void make_plan_and_write_pln(RunSteps& s, std::int16_t) {
-    step_not_available(s.ctx, "make_plan_and_write_pln", 15);
-}
 
-void printplan(RunSteps& s) {
-    step_not_available(s.ctx, "printplan", 16);
-}
 
-void readplan_from_pln(RunSteps& s) {
-    step_not_available(s.ctx, "readplan_from_pln", 17);
-}
 
-void initplanenvironment(RunSteps& s, std::int16_t, std::string_view) {
-    step_not_available(s.ctx, "initplanenvironment", 18);
-}
 
-void profileoperationlist(RunSteps& s) {
-    step_not_available(s.ctx, "profileoperationlist", 19);
-}
 
-void checkplanviacontour(RunSteps& s, std::int16_t) {
-    step_not_available(s.ctx, "checkplanviacontour", 20);
-}
 
-void writezagot_part_and_make_tirvelo_ttp(RunSteps& s) {
-    step_not_available(s.ctx, "writezagot_part_and_make_tirvelo_ttp", 21);
-}
 
-void copy_zagot_and_make_tirvelo_ttp(RunSteps& s, std::string_view) {
-    step_not_available(s.ctx, "copy_zagot_and_make_tirvelo_ttp", 22);
-}
 
-void printwarnigs_wp06_wp07(RunSteps& s) {
-    step_not_available(s.ctx, "printwarnigs_wp06_wp07", 23);
-}
 
-void lower_surface_item_counts(RunSteps& s) {
-    step_not_available(s.ctx, "zagotsurfitsize", 24);
-}
 
-void keep_detailsurfitsize_viatkr(RunSteps& s) {
-    step_not_available(s.ctx, "detailsurfitsizeviatkr", 25);
-}
 
 std::int16_t savedetailcoord(RunSteps& s) {
     step_not_available(s.ctx, "savedetailcoord", 26);

@@ -9,6 +9,7 @@
 #include "core/input/ekvottr_m.h"
 #include "core/input/input_readers.h"
 #include "core/input/test_k_t.h"
+#include "core/plan/planet.h"
 #include "core/sketches/sketch_items.h"
 #include "core/structure/edmond_m.h"
 #include "core/structure/grafcep2.h"
@@ -24,7 +25,10 @@ RunSteps::RunSteps(RunContext& run)
       services(std::make_unique<RunStructureServices>(run, run.tables)),
       sc(makeStructureContext(run, *services)),
       cd(std::make_unique<contourdefs>()),
-      rc(std::make_unique<ReaderContext>(ReaderContext{run, run.preread, *sc, run.tables, *cd, {}, {}, {}})) {}
+      rc(std::make_unique<ReaderContext>(ReaderContext{run, run.preread, *sc, run.tables, *cd, {}, {}, {}})),
+      pl(std::make_unique<planet>()) {
+    take_plan_options(*pl, run.nvx);
+}
 
 RunSteps::~RunSteps() = default;
 
@@ -84,6 +88,32 @@ void grafco(RunSteps& s) { core::grafco(*s.sc); }
 void edmond(RunSteps& s) { core::edmond(*s.sc); }
 void prcepi(RunSteps& s) { core::prcepi(*s.sc); }
 void loadtmr(RunSteps& s) { core::loadtmr(*s.sc); }
+
+void savezagot_it(RunSteps& s) { core::savezagot_it(s.ctx, s.ctx.tables, s.ctx.preread, *s.pl); }
+void make_plan_and_write_pln(RunSteps& s, std::int16_t flag) {
+    core::make_plan_and_write_pln(s.ctx, s.ctx.preread, *s.pl, flag == 1);
+}
+void printplan(RunSteps& s) { core::printplan(s.ctx, s.ctx.preread, *s.pl); }
+void readplan_from_pln(RunSteps& s) { core::readplan_from_pln(s.ctx, s.ctx.preread, *s.pl); }
+void initplanenvironment(RunSteps& s, std::int16_t flag, std::string_view caller) {
+    core::initplanenvironment(s.ctx, s.ctx.preread, *s.pl, flag == 1, caller);
+}
+void profileoperationlist(RunSteps& s) { core::profileoperationlist(s.ctx, s.ctx.preread, *s.pl); }
+void checkplanviacontour(RunSteps& s, std::int16_t stage) {
+    core::checkplanviacontour(s.ctx, s.ctx.preread, *s.pl, stage);
+}
+void writezagot_part_and_make_tirvelo_ttp(RunSteps& s) {
+    core::writezagot_part_and_make_tirvelo_ttp(s.ctx, s.ctx.preread, *s.pl);
+}
+void copy_zagot_and_make_tirvelo_ttp(RunSteps& s, std::string_view name) {
+    core::copy_zagot_and_make_tirvelo_ttp(s.ctx, s.ctx.preread, *s.pl, name);
+}
+void printwarnigs_wp06_wp07(RunSteps& s) { core::printwarnigs_wp06_wp07(s.ctx, *s.pl); }
+void lower_surface_item_counts(RunSteps& s) {
+    --s.ctx.preread.detailsurfitsize;
+    --s.pl->zagotsurfitsize;
+}
+void keep_detailsurfitsize_viatkr(RunSteps& s) { s.pl->detailsurfitsizeviatkr = s.ctx.preread.detailsurfitsize; }
 
 void print_tirvelo_norlith_contour_dim_plan_logo(RunSteps& s) {
     RunContext& ctx = s.ctx;

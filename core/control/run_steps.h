@@ -24,6 +24,7 @@ struct RunContext;
 struct StructureContext;
 struct ReaderContext;
 struct contourdefs;
+struct planet;
 class RunStructureServices;
 
 inline constexpr long kGuaranteeMax = 200;  ///< entries of the guarantee list
@@ -52,6 +53,7 @@ struct RunSteps {
     std::unique_ptr<StructureContext> sc;            ///< blocks of the dimension structure
     std::unique_ptr<contourdefs> cd;                 ///< sketch items of the drawing dimensions
     std::unique_ptr<ReaderContext> rc;               ///< module data of the table readers
+    std::unique_ptr<planet> pl;                      ///< the stage plan and its options
     iarrgaranty garanty;
     std::int16_t sdc = 0;  ///< result of the last savedetailcoord
 };

@@ -1,0 +1,233 @@
+// core/plan/planetdefs.h: the data of the processing-stage plan.
+//
+// The plan says, per part surface (row), in which of the fourteen stages the surface is
+// machined, treated or coated, with which grade, roughness and minimum allowance. Beside it
+// live the blank's surface items, the base lists of the generated technology, the stage table
+// and the plan options, the roughness tables of part and blank, and the module state of the
+// plan routines. One `planet` instance belongs to one run; tests build a fresh one per case.
+// The part's surface numbers and kinds, the existing bases, the runout base lists and the
+// drawing's root pairs are kept by the pre-read (`tvl_preread`) and shared with it.
+#pragma once
+
+#include <array>
+#include <cstdio>
+#include <cstdint>
+#include <string>
+
+#include "core/input/fixed_array.h"
+#include "core/input/fixed_text.h"
+#include "core/input/tvl_preread.h"
+
+namespace core {
+
+// ---- Stages --------------------------------------------------------------------------------
+
+/// Fixed stage indices of the plan.
+enum PlanStage : std::int16_t {
+    etZAG = 1,   ///< the blank
+    etM1 = 2,    ///< machining stage 1
+    etTO1 = 3,   ///< heat treatment 1
+    etM2 = 4,    ///< machining stage 2
+    etXTO = 5,   ///< chemical-heat treatment
+    etMxto = 6,  ///< machining after the chemical-heat treatment
+    etTO2 = 7,   ///< heat treatment 2
+    etM3 = 8,    ///< machining stage 3
+    etCOAT = 9,  ///< coating
+    etMc = 10,   ///< machining after coating
+    etM4 = 11,   ///< machining stage 4
+    etGLV = 12,  ///< galvanic coating
+    etFin = 13,  ///< final stage
+    etDET = 14,  ///< the finished part
+};
+
+inline constexpr long kPlanStages = 14;
+inline constexpr long kPlanRowMax = 1000;        ///< rows (surfaces) of a stage column
+inline constexpr std::int16_t kPlanEmpty = -10000;
+inline constexpr float kPlanEmptyReal = -10000.0f;
+inline constexpr float kZagRowAllowance = -777.0f;
+inline constexpr long kPlanListMax = 500;        ///< base and surface lists of the plan
+inline constexpr long kZagPairMax = 400;         ///< blank dimension pairs
+inline constexpr long kTkthRows = 500;           ///< rows with a technology base list
+inline constexpr long kTkthBases = 100;          ///< bases per row
+inline constexpr long kCtrEtmMax = 100;          ///< contour values with machining slots
+inline constexpr long kSherrMax = 500;           ///< entries of a roughness table
+inline constexpr long kPlanSeqMax = 4200;        ///< positions of the plan's surface sequence
+inline constexpr long kPlanFileRowsMax = 500;    ///< records read from the plan file
+inline constexpr long kWarnedOnceMax = 500;
+inline constexpr std::size_t kPlanLongText = 20000;
+
+/// Short names of stages 1 to 12 (UTF-8; "MO1".."MO4", "TO1", "TO2", "XTO" and the "M" of
+/// "MХТ" are Latin letters). Stored in code page 866, blank-padded to 8.
+inline constexpr std::array<const char*, 12> kEtpAliasUtf8 = {
+    "Заг", "MO1", "TO1", "MO2", "XTO", "MХТ", "TO2", "MO3", "ПОК", "МПО", "MO4", "ГАЛ"};
+/// Name used for stage 13 in messages (the stage has no short name of its own).
+inline constexpr const char* kEtFinAliasUtf8 = "Фин";
+
+inline constexpr std::array<std::int16_t, 5> etzag_mindexes = {etZAG, etM1, etM2, etM3, etM4};
+inline constexpr std::array<std::int16_t, 4> etmindexes = {etM4, etM3, etM2, etM1};
+inline constexpr std::array<std::int16_t, 13> defaultplan_etoperationnumbers = {
+    0, 5, 55, 60, 110, 115, 120, 125, 175, 180, 185, 235, 250};
+
+/// A surface item of the part or of the blank.
+struct Tsurfit {
+    std::int16_t sID = kPlanEmpty;
+    std::int16_t IT = 0;
+    std::int16_t stype = 0;
+    float coord = 0.0f;
+};
+
+/// Names of the heat-treatment operations: "TO1", "TO2" in Latin letters and "ТО1", "ТО2" in
+/// Cyrillic ones (UTF-8 here).
+inline constexpr std::array<const char*, 4> tonames = {"TO1", "TO2", "ТО1", "ТО2"};
+
+/// One stage column of the plan.
+struct Tplansurf {
+    FixedArray<std::int16_t, 1, kPlanRowMax> sid{"arrplan.sid", kPlanEmpty};
+    FixedArray<std::int16_t, 1, kPlanRowMax> it{"arrplan.it", kPlanEmpty};
+    FixedArray<float, 1, kPlanRowMax> ra{"arrplan.ra", kPlanEmptyReal};
+    FixedArray<float, 1, kPlanRowMax> zmin{"arrplan.zmin", kPlanEmptyReal};
+
+    /// Empties entry r: surface and grade -10000, allowance -10000.0 (roughness untouched).
+    void clear_entry(long r) {
+        sid[r] = kPlanEmpty;
+        it[r] = kPlanEmpty;
+        zmin[r] = kPlanEmptyReal;
+    }
+};
+
+/// One row of the stage table.
+struct Tettable {
+    std::int32_t ITmin = 0, ITmax = 0;
+    float RAmin = 0.0f, RAmax = 0.0f, Zmin = 0.0f;
+};
+
+/// The built-in stage table (rows not listed are zero).
+std::array<Tettable, kPlanStages + 1> t_technologyet();
+
+/// One entry of a roughness table.
+struct Tsherr {
+    std::int16_t sID = kPlanEmpty;
+    std::string notation = blanks(10);
+    float value = 0.0f;
+};
+
+/// Roughness tables of the part (dSHERR) and the blank (zSHERR).
+struct sherr_tables {
+    std::string s_detailsherr = blanks(1);
+    std::string s_zagotsherr = blanks(1);
+    FixedArray<Tsherr, 1, kSherrMax> detailsherr{"detailsherr"};
+    std::int16_t detailsherrsize = 0;
+    FixedArray<Tsherr, 1, kSherrMax> zagotsherr{"zagotsherr"};
+    std::int16_t zagotsherrsize = 0;
+    FixedArray<std::int16_t, 1, kSherrMax> detid_sherr{"detid_sherr"};
+    FixedArray<std::int16_t, 1, kSherrMax> zagid_sherr{"zagid_sherr"};
+};
+
+/// The surface sequence of the part's contours as the plan reads it. The contour builder of
+/// the sketches fills it; without contours (CONTOUR_MAKE 0) it stays empty.
+struct plan_contour_view {
+    std::int16_t contour_make = 0;   ///< option CONTOUR_MAKE
+    std::int16_t contouraslist = 0;  ///< option CONTOURASLIST
+    /// Surfaces contour by contour, 0 after each contour, then the surfaces on no contour.
+    FixedArray<std::int16_t, 1, kPlanSeqMax> surfseqforplan{"surfseqforplan"};
+    std::int16_t surfseqforplansize = 0;
+    FixedArray<std::int16_t, 1, kPlanSeqMax> surfdirforplan{"surfdirforplan"};
+    FixedArray<std::int16_t, 1, kPlanSeqMax> opersubstepforplan{"opersubstepforplan"};
+    std::int16_t surfseqforplanpuremainctrsize = 0;
+    /// Cone sides in pairs (positions 1 and 2, 3 and 4, ...).
+    FixedArray<std::int16_t, 1, kPlanSeqMax> conesidesurf{"conesidesurf"};
+    std::int16_t conesidesurfsize = 0;
+    /// Contour items of the part in contour order: surface, contour number, attribute word.
+    FixedArray<std::int16_t, 1, kPlanSeqMax> item_sid{"surfseqdetail.sID"};
+    FixedArray<std::int16_t, 1, kPlanSeqMax> item_contour{"surfseqdetail.sContour_ID"};
+    FixedArray<std::int16_t, 1, kPlanSeqMax> item_attr{"surfseqdetail.sAttr"};
+    std::int16_t surfseqdetailsize = 0;
+};
+
+/// Plan data, options, and the module state of the plan routines (`planetdefs`, `planet`).
+struct planet {
+    // The plan.
+    FixedArray<Tplansurf, 1, kPlanStages> arrplan{"arrplan"};
+    Tplansurf buffarrplan;
+    std::int16_t bsid = 0, bit = 0;
+    float bra = 0.0f;
+
+    // Surface items: the part's numbers and kinds are in tvl_preread; grade and coordinate here.
+    FixedArray<std::int16_t, 1, kPlanRowMax> detailsurfit_it{"detailsurfit.IT"};
+    FixedArray<float, 1, kPlanRowMax> detailsurfit_coord{"detailsurfit.coord"};
+    std::int16_t detailsurfitsizeviatkr = 1;
+    std::int16_t detailsurfitbegin = 0;
+    FixedArray<Tsurfit, 1, kPlanRowMax> zagotsurfit{"zagotsurfit"};
+    std::int16_t zagotsurfitsize = 1;
+    std::int16_t absentsurfitzag = 1;
+    FixedArray<std::int16_t, 1, kZagPairMax> savedzagh{"savedzagh", kPlanEmpty};
+    FixedArray<std::int16_t, 1, kZagPairMax> savedzagk{"savedzagk", kPlanEmpty};
+    std::int16_t savedzagksize = 0;
+
+    // Base lists of the options.
+    FixedArray<std::int16_t, 1, kPlanListMax> dimbases{"dimbases", kPlanEmpty};
+    std::int16_t dimbasessize = 0;
+    FixedArray<std::int16_t, 1, kPlanListMax> notdimbases{"notdimbases", kPlanEmpty};
+    std::int16_t notdimbasessize = 0;
+    FixedArray<std::int16_t, 1, kPlanListMax> notexistbases{"notexistbases", kPlanEmpty};
+    std::int16_t notexistbasessize = 0;
+    std::int16_t maxbaseslimit = 100;
+    FixedArray<std::int16_t, 1, kPlanListMax> zagsurfaces{"zagsurfaces", kPlanEmpty};
+    std::int16_t zagsurfacessize = 0;
+
+    // Surfaces in contour order.
+    FixedArray<std::int16_t, 1, kPlanRowMax> surfuniclistbycontour{"surfuniclistbycontour", kPlanEmpty};
+    FixedArray<std::int16_t, 1, kPlanRowMax> surfuniclistbycontourcnt{"surfuniclistbycontourcnt", kPlanEmpty};
+    std::int16_t surfuniclistbycontoursize = 0;
+
+    // Technology base lists, machining slots per contour, operation profile.
+    FixedArray2<std::int16_t, 1, kTkthRows, 1, kTkthBases> tkthbasesarr{"tkthbasesarr", kPlanEmpty};
+    FixedArray2<std::int16_t, 1, kCtrEtmMax, 0, 4> ctr_etm_set{"ctr_etm_set"};
+    FixedArray<std::int16_t, 1, kPlanRowMax> noper_profile{"noper_profile"};
+    FixedArray<float, 1, kPlanRowMax> inheritedzmin{"inheritedzmin"};
+
+    // Stage table.
+    std::array<Tettable, kPlanStages + 1> technologyet = t_technologyet();
+
+    // Plan options (section NORLITH-VX).
+    std::int16_t plan_usettrzag = 1;
+    std::int16_t plan_draw = 0;
+    std::string s_plan_diffprof = "3,2,1,1";
+    FixedArray<std::int16_t, 1, 8> plan_diffprof{"plan_diffprof", kPlanEmpty};
+    std::int16_t plan_cutitstep = 4;
+    std::int16_t plan_operstep = 30;
+    std::int16_t plan_leftside = 0;
+    std::string s_dimbases = blanks(1);
+    std::int16_t addbases = 0;
+    std::string s_zagsurfaces = blanks(1);
+    std::int16_t maxoptim_variants = 10;
+    std::int16_t etpsystemuse = 1;
+    std::string etptable = blanks(1);
+    std::string etptablename = fit("DEFAULT", 100);
+    std::int16_t etpaddzagturning = 0;
+    std::string etoperationslayout = blanks(1);
+    FixedArray<std::int16_t, 1, 13> plan_etoperationnumbers{"plan_etoperationnumbers"};
+    std::int16_t plan_suboperstep = 5, plan_leftsidestep = 5, plan_groupstep = 5;
+    std::int16_t plan_cntinc = 0;
+
+    // Roughness and contour sequence.
+    sherr_tables sherr;
+    plan_contour_view ctr;
+
+    // Module state of the plan routines.
+    FixedArray<std::int16_t, 1, kWarnedOnceMax> onlyonewarning{"onlyonewarning", kPlanEmpty};
+    std::string surflistwp06 = blanks(80);
+    std::string surfbaseslist = blanks(80);
+    std::int16_t numwp06 = 0, numwp07 = 0;
+    std::int16_t summaopernumber = 0;
+    FixedArray<std::int16_t, 1, kTkthBases> buftkthbasesarr{"buftkthbasesarr", kPlanEmpty};
+    std::string level13f4545 = "*";
+    bool drawingonly_trace = false;
+    /// The generated technology table while it is written (a temporary name beside it).
+    std::FILE* ttp_file = nullptr;
+    std::string ttp_tmp_path;
+
+    planet();
+};
+
+}  // namespace core
