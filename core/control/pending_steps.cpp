@@ -8,34 +8,16 @@
 
 namespace core::step {
 
-void colrazm(RunSteps& s) {
-    step_not_available(s.ctx, "colrazm", 40);
-}
-
-std::vector<std::int16_t> ffbien(RunSteps& s, std::int32_t&) {
-    step_not_available(s.ctx, "ffbien", 41);
-}
 
 
 
 
 
 
-std::string checkall_not_turningsurfs(RunSteps& s) {
-    step_not_available(s.ctx, "checkall_not_turningsurfs", 6);
-}
 
-void normend(RunSteps& s) {
-    step_not_available(s.ctx, "normend", 7);
-}
 
-void colrazmk(RunSteps& s) {
-    step_not_available(s.ctx, "colrazmk", 8);
-}
 
-void cntrlcalc_dim_and_bien_kk(RunSteps& s) {
-    step_not_available(s.ctx, "cntrlcalc_dim_and_bien_kk", 9);
-}
+
 
 void prchem(RunSteps& s) {
     step_not_available(s.ctx, "prchem", 10);

@@ -11,7 +11,12 @@
 #include "core/input/test_k_t.h"
 #include "core/plan/planet.h"
 #include "core/sketches/sketch_items.h"
+#include "core/structure/checkturningsurfs.h"
+#include "core/structure/cntrlcalc.h"
+#include "core/structure/colrazm_m.h"
 #include "core/structure/edmond_m.h"
+#include "core/structure/ffbien_m.h"
+#include "core/structure/normend_m.h"
 #include "core/structure/grafcep2.h"
 #include "core/structure/koord.h"
 #include "core/structure/prrascep.h"
@@ -28,6 +33,7 @@ RunSteps::RunSteps(RunContext& run)
       rc(std::make_unique<ReaderContext>(ReaderContext{run, run.preread, *sc, run.tables, *cd, {}, {}, {}})),
       pl(std::make_unique<planet>()) {
     take_plan_options(*pl, run.nvx);
+    setRunoutOptions(*sc, run.preread.bien);
 }
 
 RunSteps::~RunSteps() = default;
@@ -81,6 +87,48 @@ void ktest(RunSteps& s, std::int16_t p, std::span<const std::int16_t> start,
            std::span<const std::int16_t> end, std::span<const std::int16_t> rows,
            std::int16_t column, int mode) {
     core::ktest(s.ctx, p, start, end, rows, column, mode);
+}
+
+std::string checkall_not_turningsurfs(RunSteps& s) { return core::checkall_not_turningsurfs(*s.sc); }
+void normend(RunSteps& s) { core::normend(*s.sc); }
+void colrazmk(RunSteps& s) { core::colrazmk(*s.sc); }
+void cntrlcalc_dim_and_bien_kk(RunSteps& s) {
+    // The calculation takes the given tolerance profile of each control-card dimension.
+    for (long k = 1; k <= std::min<long>(s.ctx.bin.CNTRL_K_ALL, kControlDimMax); ++k) {
+        s.sc->mod.dimkkseq[k].RKT_KK = s.rc->kk.dimkkseq[k].RKT_KK;
+        s.sc->mod.dimkkseq[k].NIL_KK = s.rc->kk.dimkkseq[k].NIL_KK;
+    }
+    core::cntrlcalc_dim_and_bien_kk(*s.sc);
+}
+void colrazm(RunSteps& s) { core::colrazm(*s.sc); }
+
+std::vector<std::int16_t> ffbien(RunSteps& s, std::int32_t& error) {
+    tvl_common& c = s.ctx.common;
+    RunoutTable t;
+    t.iik = c.ik;
+    t.reserveRecords(std::max<int>(c.ik, c.il));
+    for (int i = 1; i <= c.ik; ++i) {
+        t.bbkh[i] = c.kh[i];
+        t.bbkk[i] = c.kk[i];
+        t.kp[i] = c.p[i];
+        t.ktkr[i] = c.tkr[i];
+    }
+    for (int d = 1; d <= c.il; ++d) t.bbkv[d] = c.kv[d];
+    bool fullset = false;
+    core::ffbien(*s.sc, 1, t, fullset);
+    if (t.iik > kDrawingNomMax) boundsStop("runout records", t.iik, 1, kDrawingNomMax);
+    c.ik = static_cast<std::int16_t>(t.iik);
+    for (int i = 1; i <= t.iik; ++i) {
+        c.kh[i] = t.bbkh[i];
+        c.kk[i] = t.bbkk[i];
+        c.p[i] = t.kp[i];
+        c.tkr[i] = t.ktkr[i];
+    }
+    // The calculation reports its faults through its own coded messages.
+    error = 0;
+    std::vector<std::int16_t> nums;
+    for (int j = 1; j <= t.iik; ++j) nums.push_back(s.sc->mod.ffbien.nums[j]);
+    return nums;
 }
 
 void koorddet(RunSteps& s) { core::koorddet(*s.sc); }

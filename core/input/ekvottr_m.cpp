@@ -20,7 +20,7 @@
 #include "core/input/tvl_preread.h"
 #include "core/structure/getktype.h"
 #include "core/structure/optgk_m.h"
-#include "core/structure/sortth.h"
+#include "core/structure/sort_m.h"
 #include "core/structure/structure_blocks.h"
 
 namespace core {
@@ -642,7 +642,7 @@ void ekvottr_end(ReaderContext& rc) {
         if (runout) testbb(ctx);
         // The qualities keep the order of the file: the ordering moves the other lists only.
         for (long i = 1; i <= kTtrListMax; ++i) ctx.ekvottr.kt_save[i] = t.kt[i];
-        sortth(ctx);
+        sortth(rc.sc);
         for (long i = 1; i <= kTtrListMax; ++i) t.kt[i] = ctx.ekvottr.kt_save[i];
 
         // 8. The blank's runouts for the dimension file.

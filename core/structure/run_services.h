@@ -23,6 +23,16 @@ public:
     NormResult finddop(int system, int q, float size, int kind) override;
     NormResult findquell(int system, float size, float upper, float lower) override;
     void ztest(StructureContext& ctx) override;
+    // Tolerances, nominals, runouts and the control card (run_services_tol.cpp).
+    NormResult finddop_warning(int system, int q, float size, int kind) override;
+    std::string lookupMessage() override;
+    NormalSizes findnormend(StructureContext& ctx, float nominal, int n) override;
+    /// The structure tests and the surface types of the input side are not built yet: the run
+    /// stops with the core's "step not available" message.
+    void ktest(StructureContext& ctx, int p, const std::vector<int>& kh, const std::vector<int>& kk,
+               const std::vector<int>& rows, int column, int kind) override;
+    int ktest1(const std::vector<int>& bases, const std::vector<int>& surfaces, int q) override;
+    int getsurftype(int s) override;
 
 private:
     RunContext& run_;

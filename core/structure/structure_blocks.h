@@ -6,6 +6,7 @@
 
 #include "core/structure/fixed_array.h"
 #include "core/structure/neighbour_blocks.h"
+#include "core/structure/module_state.h"
 #include "core/control/tvl_filesys.h"
 #include "core/control/tvl_params.h"
 #include "core/input/com_bin.h"
@@ -184,6 +185,9 @@ struct StructureContext {
     std::string tmr_scratch_name;
 
     StructureServices* svc = nullptr;
+
+    /// Whole-run module data of the tolerance, nominal, runout and control-card routines.
+    structure_module_state mod;
 };
 
 /// The 4-character label of technological dimension n ("b" labels in the runout pass).

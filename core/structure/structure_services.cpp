@@ -25,6 +25,20 @@ void StructureServices::notAvailable(std::string_view routine) {
 NormResult StructureServices::finddop(int, int, float, int) { notAvailable("finddop"); }
 NormResult StructureServices::findquell(int, float, float, float) { notAvailable("findquell"); }
 void StructureServices::ztest(StructureContext&) { notAvailable("ztest"); }
+NormResult StructureServices::finddop_warning(int, int, float, int) {
+    notAvailable("finddop_warning");
+}
+StructureServices::NormalSizes StructureServices::findnormend(StructureContext&, float, int) {
+    notAvailable("findnormend");
+}
+void StructureServices::ktest(StructureContext&, int, const std::vector<int>&,
+                              const std::vector<int>&, const std::vector<int>&, int, int) {
+    notAvailable("ktest");
+}
+int StructureServices::ktest1(const std::vector<int>&, const std::vector<int>&, int) {
+    notAvailable("ktest1");
+}
+int StructureServices::getsurftype(int) { notAvailable("getsurftype"); }
 
 StructureContext::StructureContext(RunContext& r)
     : run(r), ttr(r.ttr), common(r.common), bin(r.bin), tvl(r.tvl), files(r.filesys),

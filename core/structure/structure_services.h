@@ -70,6 +70,30 @@ public:
     /// The tests of the allowances of the technological dimensions.
     virtual void ztest(StructureContext& ctx);
 
+    // --- services of the tolerances, nominals, runouts and the control card -----------------
+    /// The tolerance of quality q as the chain tolerance calculation asks for it: a failure
+    /// for a zero nominal warns (WDBF) and gives status -7; any other failure gives the
+    /// query's code without a message.
+    virtual NormResult finddop_warning(int system, int q, float size, int kind);
+    /// The failure text of the last norm-table lookup (blank when none).
+    virtual std::string lookupMessage() { return {}; }
+    /// Normal sizes around a nominal (table units) of technological dimension n: the greatest
+    /// not above it, the nearer of the two, the least not below it.
+    struct NormalSizes {
+        float lower = 0.0f, nearest = 0.0f, upper = 0.0f;
+    };
+    virtual NormalSizes findnormend(StructureContext& ctx, float nominal, int n);
+    /// Structure test of the graph kh(i) -> kk(i) (duplicate heads, closed loops), messages
+    /// placed on rows(i) at the given column; kind selects the codes.
+    virtual void ktest(StructureContext& ctx, int p, const std::vector<int>& kh,
+                       const std::vector<int>& kk, const std::vector<int>& rows, int column,
+                       int kind);
+    /// 777 when record q (1-based) has equal base and surface or closes a loop of records
+    /// (each from its base to its surface), else 0.
+    virtual int ktest1(const std::vector<int>& bases, const std::vector<int>& surfaces, int q);
+    /// Surface-type code of surface s from the pre-read surface list (ER03 when absent).
+    virtual int getsurftype(int s);
+
 protected:
     /// Ends the run: "<routine>: not available yet".
     [[noreturn]] void notAvailable(std::string_view routine);

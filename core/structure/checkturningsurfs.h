@@ -1,0 +1,29 @@
+// core/structure/checkturningsurfs.h: small services of the tolerance calculation: which
+// surfaces no operation after the blank machines, whether a link's base is machined before it,
+// the extra message lines of a failing chain, and the warn-once marks of the final check.
+#pragma once
+
+#include "core/structure/structure_blocks.h"
+
+#include <string>
+
+namespace core {
+
+/// Surfaces of the part that no technological dimension after the blank's operation machines,
+/// as a trimmed list of numbers (132 characters at most; blank when none).
+std::string checkall_not_turningsurfs(StructureContext& ctx);
+/// Blank when the link's base is machined or used as a base after the blank's operation up to
+/// row j; otherwise the base's number (always the number for a link of the blank's operation).
+std::string checkturningsurfsbefore(StructureContext& ctx, int op, int base, int surf, int j);
+/// The larger of the first positions of surf among tk(1..row-1) and th(1..row-1); 0 when in
+/// neither.
+int issurfturningbeforeorexistinzag(const StructureContext& ctx, int row, int surf);
+/// Writes the equation of chain k and its values (with the runout part when runout is not 0)
+/// as the extra lines of the next coded message. h, k2 are the closing link's surfaces, or
+/// become the row of the chain's last link and 0 for an allowance with a runout part.
+void msg_chain_err_1_line(StructureContext& ctx, int& h, int& k2, int k, float sum, float runout,
+                          bool isallowance);
+/// True when pass is 0 or chain k was not warned yet; a true answer marks the chain.
+bool checkfirsttimewarn(StructureContext& ctx, int pass, int k);
+
+}  // namespace core

@@ -1,0 +1,209 @@
+// core/structure/cntrlcalc.cpp: control-card dimensions.
+#include "core/structure/cntrlcalc.h"
+
+#include "core/control/datetime.h"
+#include "core/control/run_context.h"
+#include "core/input/fixed_text.h"
+#include "core/structure/colrazm_m.h"
+#include "core/structure/flagnl2.h"
+#include "core/structure/flagnl_m.h"
+#include "core/structure/koord.h"
+#include "core/structure/setotkl.h"
+#include "core/structure/structure_services.h"
+
+#include <cmath>
+
+namespace core {
+
+namespace {
+
+constexpr std::size_t kChainText = 255;
+constexpr float kMatch = 0.00001f;
+constexpr int kRunoutDirection = 99;
+
+std::string i3(int v) {
+    std::string s = std::to_string(v);
+    return s.size() > 3 ? "***" : std::string(3 - s.size(), ' ') + s;
+}
+
+bool isZero(float v) { return eqreal(v, 0.0f); }
+
+}  // namespace
+
+std::string getcntrl(StructureContext& ctx, int k, int iss, const ChainList& msu) {
+    const auto& b = ctx.bin;
+    const bool runoutPass = ctx.tvl.prinbien == 1;
+    std::string s = blanks(kChainText);
+    s[1] = runoutPass ? 'B' : 'K';
+    s[2] = '(';
+    s.replace(3, 3, i3(b.thk[k]));
+    s[7] = '-';
+    s.replace(8, 3, i3(b.tkk[k]));
+    s.replace(11, 2, ")=");
+    // Link j takes five places from 5 (j + 1); a link that does not fit whole ends the text
+    // with "..." in the last slot written.
+    for (int j = 2; j <= iss; ++j) {
+        const std::size_t at = std::size_t(5 * (j + 1) - 1);
+        if (at + 5 > kChainText) {
+            s.replace(at - 5, 5, "  ...");
+            break;
+        }
+        const char sign = runoutPass ? '+' : (msu[j] < 0 ? '-' : '+');
+        s[at] = sign;
+        s.replace(at + 1, 4, fit(dimLabel(ctx, std::abs(int(msu[j]))), 4));
+    }
+    return s;
+}
+
+void cntrlcalc_dim_and_bien_kk(StructureContext& ctx) {
+    auto& b = ctx.bin;
+    const auto& t = ctx.ttr;
+    const auto& e = ctx.ttr01;
+    const auto& ar = ctx.area;
+    const auto& o = ctx.tvl;
+    const bool debug = ctx.svc->debugOn();
+    koordtec(ctx);
+    ChainList& msu = ctx.wrk16.msu;
+    FArr<r32, 1, 400> tol{};
+    for (int i = 1; i <= b.CNTRL_K_ALL; ++i) {
+        // 1. Selection.
+        if (!(b.drk[i] == o.direction || (o.prinbien == 1 && b.drk[i] == kRunoutDirection))) continue;
+        // 2. Chain.
+        msu.fill(0);
+        int iss = 0;
+        make_cntrlcep(ctx, i, iss, msu);
+        for (int j = 2; j <= iss; ++j) msu[j] = i16(-msu[j]);
+        // 3. Orientation.
+        const float xth = getteccoordviaoperandsurf(ctx, b.nopk[i], b.thk[i]);
+        const float xtk = getteccoordviaoperandsurf(ctx, b.nopk[i], b.tkk[i]);
+        bool invert = false;
+        if (xth > xtk) {
+            invert = true;
+        } else if (!(xtk > xth)) {
+            ctx.svc->errout("W605", {MsgParam::I(b.thk[i]), MsgParam::I(b.tkk[i]), MsgParam::I(b.nopk[i]),
+                                     MsgParam::R(b.pk[i])});
+            ctx.svc->getsurftype(b.thk[i]);
+            ctx.svc->getsurftype(b.tkk[i]);
+            invert = true;
+        }
+        if (invert)
+            for (int j = 2; j <= iss; ++j) msu[j] = i16(-msu[j]);
+        // 4. Report of the chain.
+        if (iss >= 3) {
+            std::string ring;
+            if (o.prinbien == 2 && b.CNTRL_K_RING >= 1)
+                for (int j = 1; j <= b.CNTRL_K_RING; ++j)
+                    if (b.koh[j] == b.thk[i] && b.kok[j] == b.tkk[i] && b.nopko[j] == b.nopk[i])
+                        ring = std::string(trimr(ring)) + std::string(trimr(ctx.common.thkkobien[j]));
+            ring = ring.substr(0, std::min<std::size_t>(ring.size(), kChainText));
+            std::string_view rv = trimr(ring);
+            while (!rv.empty() && rv.front() == ' ') rv.remove_prefix(1);
+            if (!rv.empty()) ring = fit(" + {" + std::string(rv) + "}", kChainText);
+            else ring.clear();
+            ctx.svc->errout("W600", {MsgParam::I(b.thk[i]), MsgParam::I(b.tkk[i]), MsgParam::I(b.nopk[i]),
+                                     MsgParam::C(std::string(trimr(getcntrl(ctx, i, iss, msu))) +
+                                                 std::string(trimr(ring)))});
+        }
+        // 5. Sums over the links.
+        float up = 0.0f, dn = 0.0f;
+        for (int j = 2; j <= iss; ++j) {
+            const int r = std::abs(int(msu[j]));
+            tol[r] = e.a11[r] - e.a12[r];
+            const float sign = o.prinbien == 1 ? 1.0f : (msu[j] < 0 ? -1.0f : 1.0f);
+            up += sign * ar.texnommid[r] + tol[r] / 2.0f;
+            dn += sign * ar.texnommid[r] - tol[r] / 2.0f;
+        }
+        const float texDopR = up - dn;
+        const float g = get_gauss_sum_via_msu1(iss, msu, tol);
+        // A coefficient that is not given counts as 1.
+        const float tc = isZero(b.tcoffk[i]) ? 1.0f : b.tcoffk[i];
+        // 6. Nominal and deviations.
+        if (b.drk[i] == kRunoutDirection) {
+            if (isZero(b.pk[i]))
+                b.pk[i] = texDopR;
+            else if (texDopR > b.pk[i])
+                ctx.svc->errout("W603", {MsgParam::I(b.thk[i]), MsgParam::I(b.tkk[i]), MsgParam::I(b.nopk[i]),
+                                         MsgParam::R(b.pk[i]), MsgParam::R(texDopR)});
+        } else if (!isZero(b.bok[i]) || !isZero(b.hok[i])) {
+            if (std::fabs(texDopR - (b.bok[i] - b.hok[i]) / tc) > kMatch) {
+                ctx.svc->errout("W601", {MsgParam::I(b.thk[i]), MsgParam::I(b.tkk[i]), MsgParam::I(b.nopk[i])});
+                float nu = 0.0f, nl = 0.0f;
+                setotkl(texDopR, b.bok[i], b.hok[i], nu, nl, std::fabs(tc));
+                b.bok[i] = nu;
+                b.hok[i] = nl;
+            } else {
+                b.bok[i] /= tc;
+                b.hok[i] /= tc;
+            }
+            if (isZero(b.pk[i])) {
+                b.pk[i] = up - b.bok[i];
+            } else {
+                const float nom = b.pk[i] / tc;
+                if (std::fabs(up - (nom + b.bok[i])) > kMatch || std::fabs(dn - (nom + b.hok[i])) > kMatch) {
+                    ctx.svc->errout("W602", {MsgParam::I(b.thk[i]), MsgParam::I(b.tkk[i]), MsgParam::I(b.nopk[i])});
+                    b.pk[i] = up - b.bok[i];
+                } else {
+                    b.pk[i] = nom;
+                }
+            }
+        } else {
+            const int l = [&] {
+                int n = 0;
+                while (n < t.it && t.ttr[n + 1] <= b.ttrk[i]) ++n;
+                return n;
+            }();
+            int jb = -1, jc = -1;
+            for (int j = l; j >= 0 && (jb < 0 || jc < 0); --j) {
+                if (jb < 0 && t.tk[j] == b.thk[i]) {
+                    jb = j;
+                    continue;
+                }
+                if (jc < 0 && t.tk[j] == b.tkk[i]) jc = j;
+            }
+            if (jb < 0 || jc < 0 || jb == jc) {
+                ctx.svc->fatalmsg1(
+                    " CNTRLCHAINS: Поверхности с контрольной карты нет выше в технологии. Ошибка TESTKK/CNTRL!");
+                ctx.svc->errout("E999");
+                continue;
+            }
+            const Tdim_kk_profile& item = ctx.mod.dimkkseq[i];
+            const int flagNL = flagnl3(ctx, b.thk[i], b.tkk[i], ctx.ttr04.pt[jb], ctx.ttr04.pt[jc],
+                                       item.RKT_KK, item.NIL_KK);
+            float bo = 0.0f, ho = 0.0f;
+            otklprof(std::int16_t(flagNL), texDopR, bo, ho);
+            b.bok[i] = bo;
+            b.hok[i] = ho;
+            const float texNomR = isZero(bo) ? up : isZero(ho) ? dn : up - bo;
+            if (isZero(b.pk[i])) {
+                b.pk[i] = texNomR;
+            } else if (eqreal(b.pk[i] / tc, texNomR)) {
+                b.pk[i] = b.pk[i] / tc;
+            } else if (dn <= b.pk[i] && b.pk[i] <= up) {
+                b.bok[i] = up - b.pk[i];
+                b.hok[i] = dn - b.pk[i];
+            } else {
+                ctx.svc->errout("W604", {MsgParam::I(b.thk[i]), MsgParam::I(b.tkk[i]), MsgParam::I(b.nopk[i])});
+                b.pk[i] = texNomR;
+            }
+        }
+        // 7. Probabilistic narrowing (a chain of zero tolerance has nothing to narrow).
+        if (iss > o.lgauss && !isZero(texDopR)) {
+            b.bok[i] = b.bok[i] / texDopR * g;
+            b.hok[i] = b.hok[i] / texDopR * g;
+        }
+        // 8. Runout ring.
+        if (o.prinbien != 0) {
+            const int k = get_cntrl_ring_dim_index(ctx, b.nopk[i], b.thk[i], b.tkk[i], b.CNTRL_K_RING);
+            if (k >= 1 && ctx.common.thkkobienvalue[k] > 0.0f) {
+                b.bok[i] += ctx.common.thkkobienvalue[k] / 2.0f;
+                b.hok[i] -= ctx.common.thkkobienvalue[k] / 2.0f;
+            }
+        }
+        if (debug)
+            ctx.svc->debug(TextLine() << " CNTRLCHAINS.CntrlCalc_DIM_and_BIEN_KK " << i << " up=" << up
+                                      << " dn=" << dn << " pk=" << b.pk[i] << " bok=" << b.bok[i]
+                                      << " hok=" << b.hok[i]);
+    }
+}
+
+}  // namespace core

@@ -1,0 +1,32 @@
+// core/structure/normend_m.h: nominals of the technological dimensions: one solve of the
+// chain equations in middle values, then one dimension fixed at a time (given nominals first),
+// rounded to a normal size or a short decimal within the margins of its chains; plus the
+// helpers that turn middle values into nominals, find short decimals and report chains whose
+// nominals cannot be settled.
+#pragma once
+
+#include "core/structure/structure_blocks.h"
+
+namespace core {
+
+/// Nominals of the current direction (no arguments; works on the blocks).
+void normend(StructureContext& ctx);
+/// The nominal of middle value m with deviations up, lo: m - (up - lo)/2 - lo in single
+/// precision, moved to the next single-precision value toward +infinity.
+float getnormalnom(float m, float up, float lo);
+/// A value with few decimals between lo and hi.
+float roundvalue(float lo, float hi);
+/// Reports chain kt whose nominals cannot be settled, with the given nominals that contradict
+/// the solved middle values x; fm '-' (component q below zero), 'K', or any other character.
+void gennomerr(StructureContext& ctx, const FArr<i8, 1, 400>& normal,
+               const FArr<r32, 1, 8000>& x, int q, int kt, char fm);
+
+/// The chain system Σ tmr(r, s) x(s) = b(r), r = 1..n, solved into x (b unchanged); E001 when
+/// it is singular.
+void datasimq(StructureContext& ctx, int n, FArr<r32, 1, 8000>& x, const FArr<r32, 1, 400>& b);
+/// Gaussian elimination with partial pivoting on the column-major n x n matrix a of 16-bit
+/// coefficients (destroyed) and the right-hand side b (the solution on return); ks = 1 on a
+/// zero pivot.
+void gsim(std::int16_t* a, float* b, int n, int& ks);
+
+}  // namespace core

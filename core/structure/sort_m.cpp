@@ -1,0 +1,281 @@
+// core/structure/sort_m.cpp: orientation, walk and reordering of the blank's lines.
+#include "core/structure/sort_m.h"
+
+#include "core/control/run_context.h"
+#include "core/input/fixed_text.h"
+#include "core/structure/ffbien_m.h"
+#include "core/structure/structure_services.h"
+
+namespace core {
+
+namespace {
+
+constexpr float kNoRunoutValue = 1.0e-6f;
+constexpr int kStructureColumn = 5;
+constexpr int kRunoutDirection = 99;
+constexpr int kTableBlank = 2;
+constexpr int kTableBlankRunouts = 22;
+
+}  // namespace
+
+bool rileft(StructureContext& ctx, const std::vector<int>& kh, const std::vector<int>& kk,
+            std::vector<int>& flag) {
+    const int n = int(kh.size());
+    flag.assign(std::size_t(n), 1);
+    auto right = [&](int i) { return flag[std::size_t(i)] == -1 ? kh[std::size_t(i)] : kk[std::size_t(i)]; };
+    auto trace = [&](const char* head) {
+        if (!ctx.svc->debugOn()) return;
+        ctx.svc->debug(head);
+        for (int i = 0; i < n; ++i)
+            ctx.svc->debug(TextLine() << " " << kh[std::size_t(i)] << " " << kk[std::size_t(i)] << " "
+                                      << flag[std::size_t(i)] << " " << (i + 1));
+    };
+    bool changed = false;
+    for (int i = 0; i < n; ++i) {
+        flag[std::size_t(i)] = 1;
+        for (int j = 0; j < i; ++j)
+            if (right(j) == kk[std::size_t(i)]) {
+                flag[std::size_t(i)] = -1;
+                changed = true;
+                break;
+            }
+    }
+    trace(" RILEFT pass 1");
+    // The passes settle within a few cycles when the edges form a tree; a bound ends them
+    // when they do not.
+    const int maxCycles = kOrientationCyclesPerEdge * n + 4;
+    for (int cycle = 0; changed; ++cycle) {
+        if (cycle >= maxCycles) return false;
+        bool negated = false;
+        for (int r = n - 1; r >= 0; --r) {
+            const int a = right(r);
+            for (int k = n - 1; k >= r + 1; --k)
+                if (right(k) == a) {
+                    flag[std::size_t(r)] = -flag[std::size_t(r)];
+                    negated = true;
+                }
+        }
+        trace(" RILEFT backward");
+        if (!negated) break;
+        negated = false;
+        for (int r = 0; r < n; ++r) {
+            const int a = right(r);
+            for (int k = 0; k <= r - 1; ++k)
+                if (right(k) == a) {
+                    flag[std::size_t(r)] = -flag[std::size_t(r)];
+                    negated = true;
+                }
+        }
+        trace(" RILEFT forward");
+        changed = negated;
+    }
+    return true;
+}
+
+void ffvert(StructureContext& ctx, const std::vector<int>& kh, const std::vector<int>& kk,
+            FArr<i16, 1, 4000>& myindex, int& nmy) {
+    const int n = int(kh.size());
+    nmy = 0;
+    int root = 0;
+    bool haveRoot = false;
+    for (int k = 0; k < n && !haveRoot; ++k) {
+        bool marked = false;
+        for (int i = 0; i < n && !marked; ++i) marked = kh[std::size_t(k)] == kk[std::size_t(i)];
+        if (!marked) {
+            root = kh[std::size_t(k)];
+            haveRoot = true;
+        }
+    }
+    if (!haveRoot) return;
+    std::vector<int> stack{root};
+    while (!stack.empty()) {
+        const int v = stack.back();
+        stack.pop_back();
+        for (int k = 0; k < n; ++k) {
+            if (kh[std::size_t(k)] != v) continue;
+            if (int(stack.size()) >= kWalkStackMax) {
+                ctx.svc->fatalmsg1(" SORT_M: Переполнение массива VER(TVERs) в FFVERT!");
+                ctx.svc->errout("E999");
+                return;
+            }
+            if (nmy >= kWalkListMax) {
+                ctx.svc->fatalmsg1(" SORT_M: Переполнение массива MyINDEX(ITs) в FFVERT!");
+                ctx.svc->errout("E999");
+                return;
+            }
+            stack.push_back(kk[std::size_t(k)]);
+            myindex[++nmy] = i16(k + 1);
+        }
+    }
+}
+
+void sgatbien(StructureContext& ctx, int& itz) {
+    auto& t = ctx.ttr;
+    int i = 1;
+    while (i <= t.it) {
+        if (t.th[i] != -1) {
+            ++i;
+            continue;
+        }
+        for (int j = i; j < t.it; ++j) {
+            t.nop[j] = t.nop[j + 1];
+            t.th[j] = t.th[j + 1];
+            t.tk[j] = t.tk[j + 1];
+            t.z[j] = t.z[j + 1];
+            t.wz[j] = t.wz[j + 1];
+            t.kt[j] = t.kt[j + 1];
+            t.boz[j] = t.boz[j + 1];
+            t.hoz[j] = t.hoz[j + 1];
+            t.ttr[j] = t.ttr[j + 1];
+            t.tcoff[j] = t.tcoff[j + 1];
+        }
+        if (itz >= i) --itz;
+        --t.it;
+    }
+}
+
+void sortth(StructureContext& ctx) {
+    auto& t = ctx.ttr;
+    auto& w = ctx.wrk1;
+    auto& o = ctx.ttr06;
+    const bool runoutPass = ctx.tvl.prinbien == 1;
+    const bool debug = ctx.svc->debugOn();
+    // 1. The blank's lines.
+    w.ktab = kTableBlank;
+    int itz = 0;
+    bool missing = false;
+    for (int i = 1; i <= t.it; ++i) {
+        if (t.nop[i] != t.nop[1]) break;
+        itz = i;
+        if (!runoutPass) {
+            t.th1[i] = t.th[i];
+            t.tk1[i] = t.tk[i];
+        } else if (t.th[i] == 0 || t.boz[i] < kNoRunoutValue) {
+            missing = true;
+        }
+    }
+    w.missing = missing ? 1 : 0;
+    w.kdirw = ctx.tvl.direction;
+    if (!runoutPass) {
+        // 2. Orientation.
+        std::vector<int> kh(static_cast<std::size_t>(itz)), kk(static_cast<std::size_t>(itz)), flag;
+        for (int i = 1; i <= itz; ++i) {
+            kh[std::size_t(i - 1)] = t.th1[i];
+            kk[std::size_t(i - 1)] = t.tk1[i];
+        }
+        if (!rileft(ctx, kh, kk, flag)) {
+            // The blank's dimensions close a loop: name them and stop.
+            std::string lines;
+            for (int i = 1; i <= itz; ++i)
+                lines += " " + std::to_string(t.th1[i]) + "-" + std::to_string(t.tk1[i]);
+            ctx.svc->errout("T169", {MsgParam::I(t.nop[1]), MsgParam::C(fit(lines, 132))},
+                            t.ttr[1], 0);
+            return;
+        }
+        for (int i = 1; i <= itz; ++i) {
+            w.flagr[i] = i16(flag[std::size_t(i - 1)]);
+            if (w.flagr[i] == -1) {
+                t.th[i] = t.tk1[i];
+                t.tk[i] = t.th1[i];
+            }
+        }
+    } else {
+        // 3. Runout pass: the given bases, then the missing bases and values.
+        for (int i = 1; i <= itz; ++i) {
+            if (t.th[i] == 0) continue;
+            bool found = false;
+            for (int j = 1; j <= itz && !found; ++j) found = t.kh1[j] == t.th[i] || t.tk[j] == t.th[i];
+            if (!found) ctx.svc->errout("T148", {MsgParam::I(t.th[i]), MsgParam::I(t.nop[i])}, t.ttr[i], 2);
+        }
+        if (missing) {
+            RunoutTable rt;
+            rt.iik = itz;
+            rt.reserveRecords(itz);
+            for (int i = 1; i <= itz; ++i) {
+                rt.bbkh[std::size_t(i)] = t.th[i];
+                rt.bbkk[std::size_t(i)] = t.tk[i];
+                rt.kp[std::size_t(i)] = t.boz[i];
+                rt.bbkv[std::size_t(i)] = t.kt[i];
+                rt.ktkr[std::size_t(i)] = t.ttr[i];
+                rt.lhh[std::size_t(i)] = t.kh1[i];
+            }
+            if (debug) ctx.svc->debug(TextLine() << " SORTTH runouts of the blank, lines " << itz);
+            bool fullset = false;
+            ffbien(ctx, kTableBlank, rt, fullset);
+            for (int i = 1; i <= itz; ++i) {
+                t.th[i] = rt.bbkh[std::size_t(i)];
+                t.tk[i] = rt.bbkk[std::size_t(i)];
+                t.boz[i] = rt.kp[std::size_t(i)];
+                t.kt[i] = rt.bbkv[std::size_t(i)];
+                t.ttr[i] = rt.ktkr[std::size_t(i)];
+                t.kh1[i] = rt.lhh[std::size_t(i)];
+            }
+            sgatbien(ctx, itz);
+        }
+        w.ktab = kTableBlankRunouts;
+        w.kdirw = kRunoutDirection;
+    }
+    w.itz = i16(itz);
+    // 4. Structure test of the blank's lines.
+    std::vector<int> kh(static_cast<std::size_t>(itz)), kk(static_cast<std::size_t>(itz)), rows(static_cast<std::size_t>(itz));
+    for (int i = 1; i <= itz; ++i) {
+        kh[std::size_t(i - 1)] = t.th[i];
+        kk[std::size_t(i - 1)] = t.tk[i];
+        rows[std::size_t(i - 1)] = t.ttr[i];
+    }
+    ctx.svc->ktest(ctx, w.kdirw, kh, kk, rows, kStructureColumn, w.ktab);
+    // 5. Walk.
+    int nmy = 0;
+    ffvert(ctx, kh, kk, o.myindex, nmy);
+    w.nmy = i16(nmy);
+    if (nmy != itz) {
+        if (ctx.tvl.direction != kRunoutDirection)
+            ctx.svc->errout("T168", {MsgParam::I(ctx.tvl.direction)});
+        else
+            ctx.svc->errout("T178");
+        // Only with the error stop switched off: the lines the walk did not reach follow the
+        // listed ones in their table order, so no line is lost.
+        std::vector<bool> listed(std::size_t(itz) + 1, false);
+        for (int i = 1; i <= nmy; ++i) listed[std::size_t(o.myindex[i])] = true;
+        for (int i = 1; i <= itz; ++i)
+            if (!listed[std::size_t(i)]) o.myindex[++nmy] = i16(i);
+    }
+    // 6. Save.
+    for (int i = 1; i <= itz; ++i) {
+        o.nop1[i] = t.nop[i];
+        t.th1[i] = t.th[i];
+        t.tk1[i] = t.tk[i];
+        w.z_copy[i] = t.z[i];
+        o.wz_copy[i] = t.wz[i];
+        o.kt_copy[i] = t.kt[i];
+        w.boz_copy[i] = t.boz[i];
+        w.hoz_copy[i] = t.hoz[i];
+        w.tcoff_copy[i] = t.tcoff[i];
+        o.ttr1[i] = t.ttr[i];
+        if (!runoutPass) w.nomhard_copy[i] = t.nomhard[i];
+    }
+    // 7. Reorder.
+    for (int i = 1; i <= itz; ++i) {
+        const int k = o.myindex[i];
+        t.nop[i] = o.nop1[k];
+        t.th[i] = t.th1[k];
+        t.tk[i] = t.tk1[k];
+        t.z[i] = w.z_copy[k];
+        t.wz[i] = o.wz_copy[k];
+        t.kt[i] = o.kt_copy[k];
+        t.boz[i] = w.boz_copy[k];
+        t.hoz[i] = w.hoz_copy[k];
+        t.tcoff[i] = w.tcoff_copy[k];
+        t.ttr[i] = o.ttr1[k];
+        if (!runoutPass) t.nomhard[i] = w.nomhard_copy[k];
+    }
+    // 8. The root surface.
+    if (itz > 0) t.tk[0] = t.th[1];
+    if (debug)
+        for (int i = 1; i <= itz; ++i)
+            ctx.svc->debug(TextLine() << " SORTTH " << int(t.nop[i]) << " " << int(t.th[i]) << " "
+                                      << int(t.tk[i]) << " " << t.z[i] << " " << int(t.kt[i]) << " "
+                                      << t.boz[i] << " " << t.hoz[i] << " " << int(t.ttr[i]));
+}
+
+}  // namespace core

@@ -1,0 +1,181 @@
+// core/structure/tdnn06.cpp: check of every constrained chain against its closing tolerance,
+// with the chain lines, the links that could be tightened and a suggested standard tolerance
+// for each.
+#include "core/structure/tmnnn_m.h"
+
+#include "core/control/datetime.h"
+#include "core/control/errout_m.h"
+#include "core/control/fout_m.h"
+#include "core/control/run_context.h"
+#include "core/control/strlib.h"
+#include "core/input/finddbf.h"
+#include "core/input/fixed_text.h"
+#include "core/input/tvl_literals.h"
+#include "core/structure/checkturningsurfs.h"
+#include "core/structure/getcep_m.h"
+#include "core/structure/structure_services.h"
+
+#include <cmath>
+#include <vector>
+
+namespace core {
+
+namespace {
+
+constexpr float kRunoutPartWarn = 0.0011f;
+/// Given links listed per failing chain: the extra list holds 40 lines, one is the end line.
+constexpr int kSuggestedLinksMax = int(kAddListMax) - 1;
+
+std::string f103(float x) { return rformat(x, "F10.3", false, false).substr(0, 10); }
+
+}  // namespace
+
+int tdnn06(StructureContext& ctx, int pass) {
+    const auto& t = ctx.ttr;
+    const auto& c = ctx.common;
+    const auto& ar = ctx.area;
+    const auto& w = ctx.wrk2105;
+    const auto& o = ctx.tvl;
+    auto& add = ctx.run.err.addlist;
+    const int it = t.it;
+    const bool runoutPass = o.prinbien == 1;
+    const int qmax = runoutPass ? 19 : (o.iso_oct == 1 ? 17 : 11);
+    std::vector<int> list;
+    for (int k = 1; k <= it; ++k) {
+        const float z = ar.zamdop[k];
+        if (!(z > 0.0f)) continue;
+        // 1. Sums.
+        list.clear();
+        float f1 = 0.0f, f2 = 0.0f, s1 = 0.0f, s2 = 0.0f;
+        for (int j = 1; j <= it; ++j) {
+            const int cf = ctx.tmr03.tmr(k, j);
+            if (cf == 0) continue;
+            const float v = float(cf) * ar.texdop[j];
+            const bool given = eqreal(w.lamn[j], kGiven);
+            if (pass == 0 && !given) continue;
+            if (given) {
+                list.push_back(j);
+                f2 += std::fabs(v);
+                f1 += (v * w.lami[j]) * (v * w.lami[j]);
+            }
+            s1 += std::fabs(v);
+            s2 += (v * w.lami[j]) * (v * w.lami[j]);
+        }
+        if (eqreal(s1, 0.0f) && eqreal(s2, 0.0f)) continue;
+        // 2. Ratio.
+        const bool maxmin = eqreal(w.lams[k], kMaxMinChain);
+        float r = maxmin ? std::fabs(z) / s1 : std::sqrt((z * w.lams[k]) * (z * w.lams[k]) / s2);
+        bool ok = r >= down_total_pogr(ctx);
+        // Equal after rounding to three decimals passes: the texts as written are compared.
+        if (maxmin && f103(z) >= f103(s1)) ok = true;
+        if (ok) continue;
+        // 3. Closing link.
+        std::int16_t kind = 0;
+        const int jk = gettmri(ctx.run, std::int16_t(k), kind);
+        const bool allowance = kind == 1;
+        int wIndex = 0, wh = 0, wk = 0;
+        if (!allowance) {
+            wIndex = jk - it;
+            wh = c.kh[wIndex];
+            wk = c.kk[wIndex];
+        }
+        int op = 0, surf = 0, last = 0;
+        if (allowance) getz_nop_tk(ctx, k, op, surf, last);
+        // 4. Closing link out of reach.
+        const float d = s1 - f2, cc = s2 - f1;
+        const float e = (std::fabs(z) * w.lams[k]) * (std::fabs(z) * w.lams[k]);
+        if (pass == 999 && ((maxmin && std::fabs(z) <= d) || (!maxmin && e <= cc))) {
+            if (!maxmin) s1 = up_total_pogr(ctx) * std::sqrt(s2) / w.lams[k];
+            msg_chain_err_1_line(ctx, wh, wk, k, s1, ar.totalpogr[k], allowance);
+            if (!eqreal(ar.totalpogr[k], 0.0f) && o.prinbien == 2)
+                ctx.svc->errout("W415", {MsgParam::R(ar.totalpogr[k])});
+            // The messages about an allowance point at the chain's last link (its row of the
+            // technology table); 0 when the chain has none.
+            const int lt = last;
+            const int ltk = lt > 0 ? t.tk[lt] : 0, lnop = lt > 0 ? t.nop[lt] : 0;
+            const int lrow = lt > 0 ? t.ttr[lt] : 0;
+            if (runoutPass) {
+                if (allowance) {
+                    ctx.svc->errout("W417", {MsgParam::I(100), MsgParam::R(z), MsgParam::R(z)});
+                    ctx.svc->errout("T417", {MsgParam::I(ltk), MsgParam::I(lnop)}, lrow, 0);
+                } else {
+                    ctx.svc->errout("K415", {MsgParam::I(wh), MsgParam::I(wk)}, c.tkr[wIndex], 0);
+                }
+            } else if (allowance) {
+                ctx.svc->errout("T416", {MsgParam::I(ltk), MsgParam::I(lnop)}, lrow, 11);
+            } else {
+                ctx.svc->errout("K414", {MsgParam::I(wh), MsgParam::I(wk)}, c.tkr[wIndex], 0);
+            }
+        }
+        // 5. Scale of the suggestions.
+        if (pass == 999) {
+            if (maxmin)
+                r = f2 > 0.0f ? (std::fabs(z) - d) / f2 : 0.0f;
+            else
+                r = f1 > 0.0f ? ((z * w.lams[k]) * (z * w.lams[k]) - cc) / f1 : 0.0f;
+        }
+        // 6. Chain lines and the first warning.
+        msg_chain_err_1_line(ctx, wh, wk, k, s1, ar.totalpogr[k], allowance);
+        if (checkfirsttimewarn(ctx, pass, k)) {
+            std::string bases, labels;
+            for (int j : list) {
+                const std::string answer =
+                    checkturningsurfsbefore(ctx, t.nop[j], t.th[j], t.tk[j], j);
+                if (!is_blank(answer)) {
+                    bases += " " + std::string(trimr(answer));
+                    labels += " " + dimLabel(ctx, j);
+                }
+            }
+            if (!is_blank(bases))
+                ctx.svc->errout(runoutPass ? "W422" : "W421", {MsgParam::C(fit(labels, 132))});
+            else if (runoutPass)
+                ctx.svc->errout(ar.totalpogr[k] > kRunoutPartWarn ? "W420" : "W418");
+            else
+                ctx.svc->errout("W419");
+        }
+        // 7. Runout warning.
+        if (!eqreal(ar.totalpogr[k], 0.0f) && checkfirsttimewarn(ctx, pass, k))
+            ctx.svc->errout("W415", {MsgParam::R(ar.totalpogr[k])});
+        // 8. Suggested tolerances of the given links.
+        int column = 0, row = 0, m = 0;
+        for (int j : list) {
+            if (m == kSuggestedLinksMax) break;
+            const float cur = std::fabs(float(ctx.tmr03.tmr(k, j)) * ar.texdop[j]);
+            const float target = cur * r * up_total_pogr(ctx);
+            float kept = -1.0f, tol = 0.0f;
+            for (int grade = 1; grade <= qmax; ++grade) {
+                if (runoutPass) {
+                    tol = getnubien(std::int16_t(grade));
+                } else {
+                    const NormResult q =
+                        ctx.svc->finddop(o.iso_oct, grade, std::fabs(ar.texnom[j]), t.nl[j]);
+                    tol = q.value;
+                    if (q.ierr != 0) ctx.svc->errout("E355");
+                }
+                if (tol > target) break;
+                kept = tol;
+            }
+            const float f = std::fabs(t.tcoff[j]);
+            const float suggestion = (kept >= 0.0f ? kept : tol) * f;
+            const std::vector<FmtValue> values = {
+                dimLabel(ctx, j), std::int32_t{t.th[j]}, std::int32_t{t.tk[j]},
+                std::int32_t{t.nop[j]}, double(cur * f), double(suggestion)};
+            const FmtOutput out = format_records(
+                fout(ctx.run.formats, 5, 421), std::span<const FmtValue>(values.data(), values.size()));
+            add[++m] = fit(out.records.empty() ? std::string() : out.records.front(), 255);
+            column = eqreal(t.boz[j], 0.0f) ? 9 : 8;
+            row = t.ttr[j];
+        }
+        add[m + 1] = fit("@@@", 255);
+        // 9. Closing warning.
+        if (checkfirsttimewarn(ctx, pass, k)) {
+            if (runoutPass)
+                ctx.svc->errout("WR42", {}, row, list.empty() ? 0 : 3);
+            else
+                ctx.svc->errout("WR41", {MsgParam::C(getzam(ctx, k))}, row, column);
+        }
+    }
+    return 0;
+}
+
+}  // namespace core

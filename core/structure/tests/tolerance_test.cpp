@@ -1,0 +1,380 @@
+// core/structure/tests/tolerance_test.cpp: tolerance calculation of the chains, their check and
+// the turning checks: probabilistic sums, scale factors, the grade walk, allowance chains, and
+// the distribution on random chain systems.
+#include "core/input/fixed_text.h"
+#include "core/structure/checkturningsurfs.h"
+#include "core/structure/colrazm_m.h"
+#include "core/structure/tmnnn_m.h"
+#include "second_half_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+namespace core {
+namespace {
+
+using test::ChainRow;
+using test::Fixture2;
+using test::setChains;
+
+void defaults(StructureContext& ctx) {
+    auto& o = ctx.tvl;
+    o.lgauss = 5;
+    o.pogr = 0.5f;
+    o.zkpr = 1.0f;
+    o.aproxdop = 1;
+    o.iso_oct = 1;
+    o.prinbien = 0;
+    ctx.common.prinrez = 0;
+}
+
+// ---- probabilistic sums -----------------------------------------------------------------
+
+struct GaussCase {
+    const char* name;
+    int links;
+    float expected;
+};
+
+class GaussSum : public ::testing::TestWithParam<GaussCase> {};
+
+TEST_P(GaussSum, EqualLinksOfOneTenth) {
+    const GaussCase& c = GetParam();
+    Fixture2 f;
+    auto& ctx = *f.ctx;
+    ctx.ttr.it = i16(c.links);
+    ChainList msu{};
+    FArr<r32, 1, 400> t{};
+    for (int j = 1; j <= c.links; ++j) {
+        ctx.tmr03.tmr(1, j) = j % 2 ? 1 : -1;
+        ctx.ttr01.a11[j] = 0.05f;
+        ctx.ttr01.a12[j] = -0.05f;
+        msu[j + 1] = i16(j % 2 ? j : -j);
+        t[j] = 0.1f;
+    }
+    EXPECT_NEAR(get_gauss_sum_via_tmr_bo_ho(ctx, c.links, 1, ctx.ttr01.a11, ctx.ttr01.a12), c.expected, 2e-5);
+    EXPECT_NEAR(get_gauss_sum_via_msu1(c.links + 1, msu, t), c.expected, 2e-5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, GaussSum,
+                         ::testing::Values(GaussCase{"one", 1, 0.1f}, GaussCase{"two", 2, 0.15291f},
+                                           GaussCase{"three", 3, 0.18906f},
+                                           GaussCase{"four", 4, 0.21956f},
+                                           GaussCase{"five", 5, 0.24644f}),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+TEST(GaussSum, ChainWithoutLinksIsZeroNotNaN) {
+    Fixture2 f;
+    f.ctx->ttr.it = 3;
+    EXPECT_EQ(get_gauss_sum_via_tmr_bo_ho(*f.ctx, 3, 1, f.ctx->ttr01.a11, f.ctx->ttr01.a12), 0.0f);
+}
+
+TEST(ClosingCoefficient, ChainWithoutLinksStopsWithItsMessage) {
+    Fixture2 f;
+    auto& ctx = *f.ctx;
+    setChains(ctx, {{{0, 0}}, {{1, 1}}});
+    ctx.wrk2105.lami.fill(kLinkLambda);
+    tdnn01(ctx, ctx.wrk2105.lams, 1);
+    ASSERT_EQ(f.svc.texts.size(), 1u);
+    EXPECT_EQ(f.svc.texts[0], " TMNNN_M: Не найден ни один компонент для уравнения!");
+    EXPECT_TRUE(f.svc.has("E999"));
+    EXPECT_FALSE(std::isnan(ctx.wrk2105.lams[1]));
+}
+
+// ---- scale factors ------------------------------------------------------------------------
+
+struct FactorCase {
+    const char* name;
+    float t0, z;
+};
+
+class MaxMinFactor : public ::testing::TestWithParam<FactorCase> {};
+
+TEST_P(MaxMinFactor, TwoEqualFreeLinks) {
+    const FactorCase& c = GetParam();
+    Fixture2 f;
+    auto& ctx = *f.ctx;
+    defaults(ctx);
+    setChains(ctx, {{{1, -1}}, {{0, 0}}});
+    auto& w = ctx.wrk2105;
+    w.lami.fill(kLinkLambda);
+    w.lams[1] = kMaxMinChain;
+    ctx.area.texdop[1] = ctx.area.texdop[2] = c.t0;
+    ctx.area.zamdop[1] = c.z;
+    w.kprcep.fill(10.0f);
+    int kmin = 0;
+    ASSERT_EQ(tdnn02(ctx, kmin), 0);
+    EXPECT_EQ(kmin, 1);
+    EXPECT_NEAR(w.kprcep[1], c.z / (2 * c.t0), 1e-5);
+    EXPECT_NEAR(w.kpr[1], c.z / (2 * c.t0), 1e-5);
+    EXPECT_NEAR(w.kpr[2], c.z / (2 * c.t0), 1e-5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, MaxMinFactor,
+                         ::testing::Values(FactorCase{"widen", 0.02f, 0.1f},
+                                           FactorCase{"narrow", 0.2f, 0.1f},
+                                           FactorCase{"exact", 0.05f, 0.1f}),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+TEST(ScaleFactors, NoFreeLinkAnswersOne) {
+    Fixture2 f;
+    auto& ctx = *f.ctx;
+    defaults(ctx);
+    setChains(ctx, {{{1, 1}}, {{0, 0}}});
+    ctx.wrk2105.lamn[1] = ctx.wrk2105.lamn[2] = kGiven;
+    ctx.area.zamdop[1] = 0.1f;
+    ctx.area.texdop.fill(0.05f);
+    int kmin = 0;
+    EXPECT_EQ(tdnn02(ctx, kmin), 1);
+}
+
+// ---- the choice of tolerances ------------------------------------------------------------
+
+TEST(Tmnnn, ChainLengthSelectsTheMethod) {
+    Fixture2 f;
+    auto& ctx = *f.ctx;
+    defaults(ctx);
+    // Chain 1 has four links (max-min), chain 2 five (probabilistic).
+    std::vector<ChainRow> rows = {{{1, 1, 1, 1, 0}}, {{1, 1, 1, 1, 1}}, {{}}, {{}}, {{}}};
+    setChains(ctx, rows);
+    ctx.area.texdop.fill(0.1f);
+    tmnnn(ctx);
+    EXPECT_EQ(ctx.wrk2105.lams[1], kMaxMinChain);
+    EXPECT_GT(ctx.wrk2105.lams[2], 0.3f);
+    EXPECT_EQ(ctx.mod.ngauss, 5);
+}
+
+TEST(Tmnnn, OptionsAreClamped) {
+    Fixture2 f;
+    auto& ctx = *f.ctx;
+    defaults(ctx);
+    ctx.tvl.pogr = 0.0f;
+    ctx.tvl.zkpr = 0.5f;
+    setChains(ctx, {{{1}}});
+    tmnnn(ctx);
+    EXPECT_FLOAT_EQ(ctx.tvl.pogr, 0.1f);
+    EXPECT_FLOAT_EQ(ctx.tvl.zkpr, 1.0f);
+}
+
+TEST(Tmnnn, GivenToleranceIsKeptAndOthersChosenFromTheGrades) {
+    Fixture2 f;
+    auto& ctx = *f.ctx;
+    defaults(ctx);
+    setChains(ctx, {{{1, 1}}, {{0, 0}}});
+    ctx.area.texdop[1] = 0.03f;
+    ctx.area.texnom[1] = -10.0f;  // given
+    ctx.area.texdop[2] = 0.5f;
+    ctx.area.texnom[2] = 10.0f;
+    ctx.area.zamdop[1] = 0.1f;
+    tmnnn(ctx);
+    EXPECT_FLOAT_EQ(ctx.area.texdop[1], 0.03f);
+    // Room left for link 2: 0.07; the largest grade tolerance not above it.
+    float best = 0;
+    for (int q = 4; q <= 17; ++q)
+        if (test::gradeTolerance(q) <= 0.07f) best = test::gradeTolerance(q);
+    EXPECT_FLOAT_EQ(ctx.area.texdop[2], best);
+    EXPECT_FALSE(f.svc.has("W419"));
+}
+
+struct WalkFailure {
+    const char* name;
+    int failFrom;   // first grade whose lookup fails
+    int status;     // the lookup's status
+    float kept;     // tolerance given to the dimension after the error
+};
+
+class GradeWalk : public ::testing::TestWithParam<WalkFailure> {};
+
+TEST_P(GradeWalk, FailedLookupIsAnErrorAndNeverLeavesZero) {
+    const WalkFailure& c = GetParam();
+    Fixture2 f;
+    auto& ctx = *f.ctx;
+    defaults(ctx);
+    f.svc.dop = [&](int q, float) {
+        return q >= c.failFrom ? NormResult{0.0f, c.status} : NormResult{test::gradeTolerance(q), 0};
+    };
+    setChains(ctx, {{{1, 1}}, {{0, 0}}});
+    ctx.area.texdop.fill(0.5f);
+    ctx.area.texnom.fill(10.0f);
+    ctx.area.zamdop[1] = 1.0f;
+    tmnnn(ctx);
+    ASSERT_TRUE(f.svc.has("E411"));
+    EXPECT_FALSE(f.svc.has("W413"));
+    EXPECT_NEAR(ctx.area.texdop[1], c.kept, 1e-6);
+    EXPECT_GT(ctx.area.texdop[1], 0.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, GradeWalk,
+                         ::testing::Values(WalkFailure{"zeroNominalAtFirstGrade", 4, -7, 0.5f},
+                                           WalkFailure{"tableEndsAtGrade6", 6, 93, 0.0104858f}),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+TEST(Tmnnn, AllowanceChainGetsItsToleranceAndLinkList) {
+    Fixture2 f;
+    auto& ctx = *f.ctx;
+    defaults(ctx);
+    setChains(ctx, {{{1, 0}}, {{1, -1}, true}});
+    ctx.area.texdop[1] = 0.1f;
+    ctx.area.texdop[2] = 0.05f;
+    ctx.area.texnom[1] = ctx.area.texnom[2] = -10.0f;  // both given
+    tmnnn(ctx);
+    EXPECT_NEAR(ctx.area.zamdop[2], 0.15f, 1e-6);
+    EXPECT_EQ(ctx.common.a11_wz[2], fit(":<b1+b2>", 40));
+    EXPECT_EQ(ctx.common.a11_wz[1], blanks(40));
+}
+
+TEST(Tdnn06, GivenLinksBreakingAChainAreWarnedOnce) {
+    Fixture2 f;
+    auto& ctx = *f.ctx;
+    defaults(ctx);
+    setChains(ctx, {{{1, 1}}, {{0, 0}}});
+    ctx.area.texdop[1] = 0.04f;
+    ctx.area.texdop[2] = 0.03f;
+    ctx.area.texnom[1] = ctx.area.texnom[2] = -10.0f;
+    ctx.area.zamdop[1] = 0.05f;
+    tmnnn(ctx);
+    // Link 1 belongs to the blank's operation: its base is named.
+    EXPECT_EQ(f.svc.codes(), (std::vector<std::string>{"W421", "WR41"}));
+    EXPECT_EQ(ctx.mod.alreadywarn[1], 1);
+    const auto& add = ctx.run.err.addlist;
+    EXPECT_EQ(add[3].substr(0, 3), "@@@");
+}
+
+TEST(Tdnn06, MaxMinChainOverOnlyInTheFourthDecimalPasses) {
+    Fixture2 f;
+    auto& ctx = *f.ctx;
+    defaults(ctx);
+    ctx.tvl.pogr = 0.1f;
+    setChains(ctx, {{{1, 1}}, {{0, 0}}});
+    ctx.area.texdop[1] = 0.05f;
+    ctx.area.texdop[2] = 0.1003f;
+    ctx.area.texnom[1] = ctx.area.texnom[2] = -10.0f;
+    ctx.wrk2105.lami.fill(kLinkLambda);
+    ctx.wrk2105.lams[1] = kMaxMinChain;
+    ctx.wrk2105.lamn.fill(kGiven);
+    ctx.area.zamdop[1] = 0.15f;  // sum 0.1503: 0.150 as written
+    tdnn06(ctx, 0);
+    EXPECT_TRUE(f.svc.messages.empty());
+}
+
+// ---- the distribution on random systems ---------------------------------------------------
+
+TEST(TmnnnOracle, EveryConstrainedChainMeetsItsToleranceOrIsWarned) {
+    std::mt19937 rng(20261217);
+    std::uniform_int_distribution<int> coef(-1, 1), size(2, 8), lg(2, 6);
+    std::uniform_real_distribution<float> start(0.02f, 0.5f), close(0.03f, 0.4f), u(0, 1);
+    int warned = 0, met = 0;
+    for (int round = 0; round < 300; ++round) {
+        Fixture2 f;
+        auto& ctx = *f.ctx;
+        defaults(ctx);
+        ctx.tvl.lgauss = i16(lg(rng));
+        const int n = size(rng);
+        std::vector<ChainRow> rows(static_cast<std::size_t>(n));
+        for (int k = 0; k < n; ++k) {
+            rows[std::size_t(k)].allowance = u(rng) < 0.3f;
+            rows[std::size_t(k)].coef.resize(std::size_t(n));
+            bool any = false;
+            for (int j = 0; j < n; ++j) {
+                int c = u(rng) < 0.5f ? coef(rng) : 0;
+                rows[std::size_t(k)].coef[std::size_t(j)] = c;
+                any = any || c != 0;
+            }
+            if (!any) rows[std::size_t(k)].coef[std::size_t(k)] = 1;
+        }
+        setChains(ctx, rows);
+        std::vector<float> z(std::size_t(n) + 1, 0.0f);
+        for (int j = 1; j <= n; ++j) {
+            ctx.area.texdop[j] = start(rng);
+            ctx.area.texnom[j] = u(rng) < 0.15f ? -20.0f : 20.0f;
+        }
+        for (int k = 1; k <= n; ++k) {
+            z[std::size_t(k)] = rows[std::size_t(k - 1)].allowance && u(rng) < 0.5f ? 0.0f : close(rng);
+            ctx.area.zamdop[k] = z[std::size_t(k)];
+        }
+        tmnnn(ctx);
+        for (int k = 1; k <= n; ++k) {
+            if (!(z[std::size_t(k)] > 0.0f)) continue;
+            float s1 = 0, s2 = 0;
+            for (int j = 1; j <= n; ++j) {
+                const float t = std::fabs(ctx.tmr03.tmr(k, j) * ctx.area.texdop[j]);
+                s1 += t;
+                s2 += (0.38f * t) * (0.38f * t);
+            }
+            const float lams = ctx.wrk2105.lams[k];
+            const float sum = lams == kMaxMinChain ? s1 : std::sqrt(s2) / lams;
+            const bool meets = sum <= z[std::size_t(k)] * (1.0f + ctx.tvl.pogr / 100.0f) * (1.0f + 1e-5f);
+            if (meets) ++met;
+            if (!meets) ++warned;
+            EXPECT_TRUE(meets || ctx.mod.alreadywarn[k] == 1)
+                << "round " << round << " chain " << k << " sum " << sum << " Z " << z[std::size_t(k)];
+            EXPECT_GT(ctx.area.texdop[k], 0.0f);
+        }
+    }
+    EXPECT_GT(met, 100);
+}
+
+// ---- turning checks -------------------------------------------------------------------------
+
+struct TurningFixture {
+    Fixture2 f;
+    StructureContext& ctx = *f.ctx;
+    TurningFixture() {
+        auto& t = ctx.ttr;
+        // Blank: rows 1, 2 (operation 5) machine 20 and 30 from 10; row 3 (operation 10)
+        // machines 40 from 20; row 4 (operation 20) machines 50 from 40.
+        const int nop[] = {0, 5, 5, 10, 20}, th[] = {0, 10, 10, 20, 40}, tk[] = {0, 20, 30, 40, 50};
+        t.it = 4;
+        for (int i = 1; i <= 4; ++i) {
+            t.nop[i] = i16(nop[i]);
+            t.th[i] = i16(th[i]);
+            t.tk[i] = i16(tk[i]);
+        }
+        auto& c = ctx.common;
+        c.ik = 3;
+        c.kh[1] = 10;
+        c.kk[1] = 30;  // only the blank's operation, not in zc: listed
+        c.kk[2] = 40;  // machined later: not listed
+        c.kk[3] = 60;  // in zc: not listed
+        c.zc[1] = 60;
+        c.zc[4] = 10;  // kh(1) is looked up in zc(1..ik+1)
+    }
+};
+
+TEST(TurningChecks, SurfacesNotMachinedAfterTheBlank) {
+    TurningFixture tf;
+    EXPECT_EQ(checkall_not_turningsurfs(tf.ctx), "30");
+    tf.ctx.common.zc[4] = 0;
+    EXPECT_EQ(checkall_not_turningsurfs(tf.ctx), "10 30");
+}
+
+TEST(TurningChecks, BaseMachinedBefore) {
+    TurningFixture tf;
+    auto& ctx = tf.ctx;
+    // A link of the blank's operation answers its base, even when the blank has it.
+    EXPECT_EQ(checkturningsurfsbefore(ctx, 5, 10, 20, 1), "10");
+    EXPECT_EQ(checkturningsurfsbefore(ctx, 20, 40, 50, 4), "");
+    EXPECT_EQ(checkturningsurfsbefore(ctx, 20, 70, 50, 4), "70");
+}
+
+TEST(TurningChecks, PositionBeforeARow) {
+    TurningFixture tf;
+    EXPECT_EQ(issurfturningbeforeorexistinzag(tf.ctx, 1, 10), 0);
+    EXPECT_EQ(issurfturningbeforeorexistinzag(tf.ctx, 4, 20), 3);
+    EXPECT_EQ(issurfturningbeforeorexistinzag(tf.ctx, 3, 10), 1);
+    EXPECT_EQ(issurfturningbeforeorexistinzag(tf.ctx, 4, 99), 0);
+}
+
+TEST(TurningChecks, WarnedOncePerChainAfterTheDistribution) {
+    Fixture2 f;
+    EXPECT_TRUE(checkfirsttimewarn(*f.ctx, 0, 3));
+    EXPECT_TRUE(checkfirsttimewarn(*f.ctx, 0, 3));
+    EXPECT_FALSE(checkfirsttimewarn(*f.ctx, 999, 3));
+    EXPECT_TRUE(checkfirsttimewarn(*f.ctx, 999, 4));
+    EXPECT_FALSE(checkfirsttimewarn(*f.ctx, 999, 4));
+}
+
+}  // namespace
+}  // namespace core

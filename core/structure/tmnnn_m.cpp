@@ -1,0 +1,407 @@
+// core/structure/tmnnn_m.cpp: tolerance calculation of the dimension chains.
+//
+// Every chain with a positive closing tolerance scales the starting tolerances of its free
+// links by a common factor; the link whose chains leave the smallest factor is fixed first, at
+// its scaled tolerance rounded through the norm tables, until no free link is left.
+#include "core/structure/tmnnn_m.h"
+
+#include "core/control/datetime.h"
+#include "core/control/run_context.h"
+#include "core/input/finddbf.h"
+#include "core/input/fixed_text.h"
+#include "core/input/tvl_literals.h"
+#include "core/structure/structure_services.h"
+
+#include <cmath>
+
+namespace core {
+
+namespace {
+
+constexpr float kSumFloor = 1e-6f;
+constexpr float kSearchBound = 9999999.0f;
+constexpr float kFirstChoiceBound = 1e8f;
+constexpr float kDefaultScale = 999.0f;
+constexpr float kPresetChainScale = 10.0f;
+constexpr float kCloseRatio = 0.999f;
+constexpr float kLowerRatio = 0.95f;
+constexpr float kThird = 0.33333334f;
+constexpr float kLambdaTerm = 0.183f;
+constexpr int kPassLimit = 1;  // nimax, shown in the debug listing
+constexpr std::size_t kLinkText = 33;
+
+int linksOf(const StructureContext& ctx, int k) {
+    int n = 0;
+    for (int j = 1; j <= ctx.ttr.it; ++j)
+        if (ctx.tmr03.tmr(k, j) != 0) ++n;
+    return n;
+}
+
+bool isZero(float x) { return eqreal(x, 0.0f); }
+
+}  // namespace
+
+float down_total_pogr(const StructureContext& ctx) { return 1.0f - ctx.tvl.pogr / 100.0f; }
+float up_total_pogr(const StructureContext& ctx) { return 1.0f + ctx.tvl.pogr / 100.0f; }
+
+void tdnn01(StructureContext& ctx, FArr<r32, 1, 400>& lam, int k) {
+    const auto& w = ctx.wrk2105;
+    float a = 0.0f, b = 0.0f, c = 0.0f;
+    int n = 0, only = 0;
+    for (int j = 1; j <= ctx.ttr.it; ++j) {
+        if (ctx.tmr03.tmr(k, j) == 0) continue;
+        const float t = ctx.area.texdop[j];
+        a += std::fabs(t);
+        b += t * t;
+        c += (t * w.lami[j]) * (t * w.lami[j]);
+        ++n;
+        only = j;
+    }
+    if (n == 0) {
+        ctx.svc->fatalmsg1(" TMNNN_M: Не найден ни один компонент для уравнения!");
+        ctx.svc->errout("E999");
+        lam[k] = kLinkLambda;  // the run goes on only with the error stop switched off
+        return;
+    }
+    if (n == 1) {
+        lam[k] = w.lami[only];
+        return;
+    }
+    a = std::max(a, kSumFloor);
+    b = std::max(b, kSumFloor);
+    c = std::max(c, kSumFloor);
+    lam[k] = (3.0f * std::sqrt(c) - std::sqrt(b)) * kLambdaTerm / a + kThird;
+}
+
+float get_gauss_sum_via_tmr_bo_ho(const StructureContext& ctx, int n, int k,
+                                  const FArr<r32, 1, 8000>& a11, const FArr<r32, 1, 8000>& a12) {
+    float s = 0.0f, a = 0.0f, b = 0.0f;
+    int links = 0;
+    for (int j = 1; j <= n; ++j) {
+        const int c = ctx.tmr03.tmr(k, j);
+        if (c == 0) continue;
+        const float t = std::fabs((a11[j] - a12[j]) * float(c));
+        s += (kLinkLambda * t) * (kLinkLambda * t);
+        a += t;
+        b += t * t;
+        ++links;
+    }
+    if (links == 0 || a <= 0.0f) return 0.0f;  // nothing to sum (the formula would divide by 0)
+    const float lambda =
+        links == 1 ? kLinkLambda : (3.0f * std::sqrt(s) - std::sqrt(b)) * kLambdaTerm / a + kThird;
+    return std::sqrt(s) / lambda;
+}
+
+int tdnn02(StructureContext& ctx, int& kmin) {
+    auto& w = ctx.wrk2105;
+    const auto& ar = ctx.area;
+    const int it = ctx.ttr.it;
+    kmin = 0;
+    float best = kSearchBound;
+    bool anyFree = false;
+    for (int k = 1; k <= it; ++k) {
+        const float z = ar.zamdop[k];
+        if (!(z > 0.0f)) continue;
+        float l = 0.0f, o = 0.0f, g = 0.0f, m = 0.0f;
+        bool hasFree = false;
+        for (int j = 1; j <= it; ++j) {
+            const int c = ctx.tmr03.tmr(k, j);
+            if (c == 0) continue;
+            const float t = std::fabs(float(c) * ar.texdop[j]);
+            const float q = (t * w.lami[j]) * (t * w.lami[j]);
+            l += q;
+            o += t;
+            if (!isZero(w.lamn[j])) {
+                g += q;
+                m += t;
+            } else if (!isZero(t)) {
+                hasFree = true;
+            }
+        }
+        if (!hasFree) continue;
+        anyFree = true;
+        const float h = (z * w.lams[k]) * (z * w.lams[k]);
+        if (g > h) g = kCloseRatio * h;
+        const float v = eqreal(w.lams[k], kMaxMinChain) ? (z - m) / (o - m)
+                                                         : std::sqrt((h - g) / (l - g));
+        w.kprcep[k] = v;
+        if (v < best) {
+            best = v;
+            kmin = k;
+        }
+    }
+    if (!anyFree) return 1;
+    if (kmin == 0) {
+        ctx.svc->errout("E412", {MsgParam::C("DOPL")});
+        return 1;  // no usable factor: nothing can be chosen (the run goes on only in test mode)
+    }
+    for (int j = 1; j <= it; ++j) {
+        w.kpr[j] = kDefaultScale;
+        float running = kSearchBound;
+        for (int k = 1; k <= it; ++k) {
+            if (!(ar.zamdop[k] > 0.0f) || ctx.tmr03.tmr(k, j) == 0) continue;
+            if (w.kprcep[k] <= running) {
+                running = w.kprcep[k];
+                w.kpr[j] = running;
+            }
+        }
+    }
+    return 0;
+}
+
+void tdnn03(StructureContext& ctx, int kmin, int i) {
+    auto& w = ctx.wrk2105;
+    auto& ar = ctx.area;
+    const auto& t = ctx.ttr;
+    const auto& o = ctx.tvl;
+    const int isme = o.iso_oct == 1 ? 17 : 11;
+    const int kon = isme;
+    const int lenCep = linksOf(ctx, kmin);
+    const float atmr = ar.texdop[i];
+    const float tr = w.kpr[i] <= o.zkpr ? w.kpr[i] * atmr : o.zkpr * atmr;
+    float trl = 0.0f, trg = 0.0f;
+    const int nci = std::max(t.kt[i] - isme, 4);
+    const std::string label = dimLabel(ctx, i);
+    if (o.prinbien == 1) {
+        neabien(tr, trl, trg);
+    } else {
+        const float f = std::fabs(t.tcoff[i]);
+        const float size = f * std::fabs(ar.texnom[i]);
+        if (lenCep == 1) {
+            trg = tr;
+            trl = kLowerRatio * tr;
+        } else if (o.aproxdop != 1) {
+            trg = tr;
+            const NormResult q = ctx.svc->findquell(o.iso_oct, size, trg, 0.0f);
+            const NormResult d = ctx.svc->finddop(o.iso_oct, int(q.value), size, t.nl[i]);
+            if (q.value >= 12) trg = d.value;
+            trl = kLowerRatio * trg;
+        } else {
+            int last = 0;
+            bool failed = false;
+            for (int grade = nci; grade <= kon; ++grade) {
+                const NormResult d = ctx.svc->finddop_warning(o.iso_oct, grade, size, t.nl[i]);
+                if (d.ierr != 0) {
+                    // Any failed lookup ends the walk as an error naming the lookup's failure:
+                    // a zero tolerance is never passed on with only a warning.
+                    ctx.svc->errout("E411", {MsgParam::C(label), MsgParam::I(grade),
+                                             MsgParam::R(size),
+                                             MsgParam::C(ctx.svc->lookupMessage())});
+                    failed = true;
+                    break;
+                }
+                trg = f > 0.0f ? d.value / f : d.value;
+                last = grade;
+                if (trg > tr) break;
+                trl = trg;
+            }
+            if (nci > kon) {
+                trg = tr;  // no grade to walk: the scaled tolerance stands
+            } else if (failed) {
+                // Only with the error stop switched off: keep the last standard tolerance
+                // reached, else the scaled one.
+                trg = trl > 0.0f ? trl : tr;
+            } else if (last == kon) {
+                ctx.svc->errout("W413", {MsgParam::C(label), MsgParam::R(trl)});
+                trg *= 999.0f;
+            } else if (last == nci) {
+                ctx.svc->errout("W414", {MsgParam::C(label), MsgParam::I(nci), MsgParam::R(trg)});
+            }
+        }
+    }
+    if (isZero(trl)) trl = trg;
+    if (up_total_pogr(ctx) * tr < trg) trg = trl;
+    ar.texdop[i] = std::fabs(trg);
+    w.lamn[i] = float(i);
+    if (ctx.svc->debugOn())
+        ctx.svc->debug(TextLine() << " TDNN03 " << label << " KMIN=" << kmin << " TR=" << tr
+                                  << " TRL=" << trl << " TRG=" << trg);
+}
+
+void biensharing(StructureContext& ctx, int i) {
+    const auto& t = ctx.ttr;
+    auto& ar = ctx.area;
+    auto& image = ctx.wrk2105.lamnimage;
+    int r = 1;
+    while (r <= t.it && t.nop[r] != t.nop[i]) ++r;
+    for (; r <= t.it && t.nop[r] == t.nop[i]; ++r) {
+        if (t.th[r] != t.th[i]) continue;
+        if (image[r] != 0 && ar.texdop[r] >= ar.texdop[i]) {
+            ar.texdop[r] = ar.texdop[i];
+            image[r] = 0;
+        } else if (ar.texdop[r] <= ar.texdop[i]) {
+            ar.texdop[i] = ar.texdop[r];
+        }
+    }
+}
+
+void tdnn05(StructureContext& ctx) {
+    auto& ar = ctx.area;
+    const auto& w = ctx.wrk2105;
+    const int it = ctx.ttr.it;
+    for (int k = 1; k <= it; ++k) {
+        ar.zamdop[k] = std::fabs(ar.zamdop[k]);
+        std::int16_t kind = 0;
+        gettmri(ctx.run, std::int16_t(k), kind);
+        if (kind != 1) continue;
+        float s = 0.0f, a = 0.0f, tmax = -1.0f;
+        int jmax = 0;
+        std::string text;
+        for (int j = 1; j <= it; ++j) {
+            const int c = ctx.tmr03.tmr(k, j);
+            if (c == 0) continue;
+            const float t = std::fabs(float(c) * ar.texdop[j]);
+            s += (t * w.lami[j]) * (t * w.lami[j]);
+            a += t;
+            if (t > tmax) {
+                tmax = t;
+                jmax = j;
+            }
+            text = fit(std::string(trimr(text)) + "+" + getbienname(j), kLinkText);
+        }
+        std::string names(trimr(text));
+        if (!names.empty()) names[0] = '<';
+        names = fit(names + ">", kLinkText);
+        ctx.common.a11_wz[k] = fit(":" + names, 40);
+        if (eqreal(w.lams[k], kMaxMinChain) || jmax == 0) {
+            ar.zamdop[k] = a;
+            continue;
+        }
+        ar.zamdop[k] = std::sqrt(s) / w.lams[k];
+        if (ar.zamdop[k] > a) {
+            const float v = (tmax * w.lami[jmax]) * (tmax * w.lami[jmax]);
+            if (v >= s) s = v;
+            ar.zamdop[k] = tmax + std::sqrt(s - v) / w.lams[k];
+            if (ar.zamdop[k] > a) ar.zamdop[k] = a;
+        }
+        if (ctx.svc->debugOn())
+            ctx.svc->debug(TextLine() << " TDNN05 chain " << k << " S=" << s << " A=" << a
+                                      << " Z=" << ar.zamdop[k]);
+    }
+}
+
+void tdnn04_print(StructureContext& ctx, const char* head) {
+    if (!ctx.svc->debugOn()) return;
+    const int it = ctx.ttr.it;
+    ctx.svc->debug(TextLine() << " TDNN04 " << head);
+    for (int k = 1; k <= it; ++k) {
+        TextLine line;
+        line << " " << k << ":";
+        for (int j = 1; j <= it; ++j) line << " " << int(ctx.tmr03.tmr(k, j));
+        line << "  Z=" << ctx.area.zamdop[k];
+        ctx.svc->debug(line);
+    }
+    TextLine dop, nom;
+    dop << " TEXDOP";
+    nom << " TEXNOM";
+    for (int j = 1; j <= it; ++j) {
+        dop << " " << ctx.area.texdop[j];
+        nom << " " << ctx.area.texnom[j];
+    }
+    ctx.svc->debug(dop);
+    ctx.svc->debug(nom);
+}
+
+void tmnnn(StructureContext& ctx) {
+    auto& w = ctx.wrk2105;
+    auto& ar = ctx.area;
+    auto& o = ctx.tvl;
+    auto& mod = ctx.mod;
+    const int it = ctx.ttr.it;
+    const bool runoutPass = o.prinbien == 1;
+    if (it > kMaxChainLinks) boundsStop("chains of the tolerance calculation", it, 0, kMaxChainLinks);
+
+    // 3. Set-up.
+    for (int k = 1; k <= 400; ++k) ctx.common.a11_wz[k] = blanks(40);
+    if (o.pogr < 0.1f) o.pogr = 0.1f;
+    if (o.zkpr < 1.0f) o.zkpr = 1.0f;
+    mod.ngauss = 0;
+    int npass = 1;
+    w.lami.fill(kLinkLambda);
+    for (int k = 1; k <= it; ++k) {
+        const int n = linksOf(ctx, k);
+        if (n < o.lgauss) {
+            w.lams[k] = kMaxMinChain;
+        } else {
+            tdnn01(ctx, w.lams, k);
+            mod.ngauss = std::int16_t(n);
+        }
+    }
+    tdnn04_print(ctx, "start");
+
+    // 4. Marking.
+    w.lamn.fill(0.0f);
+    for (int i = 1; i <= it; ++i) {
+        float sum = 0.0f;
+        for (int k = 1; k <= it; ++k)
+            if (!isZero(ar.zamdop[k])) sum += std::fabs(float(ctx.tmr03.tmr(k, i)) * ar.texdop[i]);
+        if (sum < 1e-6f) w.lamn[i] = kUnconstrained;
+        if (ar.texnom[i] < 0.0f) w.lamn[i] = kGiven;
+    }
+    tdnn06(ctx, 0);
+
+    // 6. Choice loop: one dimension per pass.
+    bool distributed = false;
+    for (int guard = 0; guard <= it; ++guard) {
+        w.kprcep.fill(kPresetChainScale);
+        int kmin = 0;
+        if (tdnn02(ctx, kmin) == 1) break;
+        if (runoutPass)
+            for (int i = 1; i <= it; ++i)
+                w.lamnimage[i] = (isZero(w.lamn[i]) || eqreal(w.lamn[i], kUnconstrained)) ? 1 : 0;
+        int inmin = 0;
+        float best = kFirstChoiceBound;
+        for (int i = 1; i <= it; ++i)
+            if (isZero(w.lamn[i]) && w.kpr[i] < best) {
+                best = w.kpr[i];
+                inmin = i;
+            }
+        if (inmin == 0) {
+            ctx.svc->fatalmsg1(" TMNNN_M: Не найден INMIN!");
+            ctx.svc->errout("E999");
+            break;
+        }
+        tdnn03(ctx, kmin, inmin);
+        if (runoutPass)
+            for (int i = 1; i <= it; ++i)
+                if (w.lamnimage[i] != 0 && eqreal(w.lamn[i], float(i))) biensharing(ctx, i);
+        bool anyFree = false;
+        for (int i = 1; i <= it && !anyFree; ++i) anyFree = isZero(w.lamn[i]);
+        if (!anyFree) {
+            distributed = true;
+            break;
+        }
+    }
+    if (distributed) {
+        tdnn06(ctx, 999);
+        // 8. Closing coefficients after the choice (debug listing only).
+        for (int k = 1; k <= it; ++k) {
+            if (eqreal(w.lams[k], kMaxMinChain))
+                w.lamn[k] = kMaxMinChain;
+            else
+                tdnn01(ctx, w.lamn, k);
+            if (std::fabs((w.lams[k] - w.lamn[k]) / w.lams[k]) * 100.0f > o.pogr) ++npass;
+        }
+    }
+
+    // 9. Allowance tolerances and link lists.
+    tdnn05(ctx);
+
+    // 10. Report and debug.
+    if (ctx.common.prinrez != 0) {
+        if (mod.ngauss < o.lgauss)
+            ctx.svc->report(3, 9996, {});
+        else if (o.lgauss >= 2)
+            ctx.svc->report(3, 9998, {FmtValue(std::int32_t{o.lgauss})});
+        else
+            ctx.svc->report(3, 9994, {});
+    }
+    if (ctx.svc->debugOn()) {
+        tdnn04_print(ctx, "end");
+        ctx.svc->debug(TextLine() << " passes " << npass);
+        ctx.svc->debug("LGAUSS NIMAX   POGR");
+        ctx.svc->debug(TextLine() << " " << int(o.lgauss) << " " << kPassLimit << " " << o.pogr);
+    }
+}
+
+}  // namespace core
