@@ -13,6 +13,7 @@
 #include "core/control/run_context.h"
 #include "core/control/run_steps.h"
 #include "core/input/option_prints.h"
+#include "core/results/results_blocks.h"
 
 namespace core {
 namespace {
@@ -157,7 +158,7 @@ int dimsolv_dispatch(RunContext& ctx) {
     step::print_tirvelo_norlith_contour_dim_plan_logo(s);  // 13
     if (ctx.tvl.version != 0) print_info_about_myself(ctx);  // 14
     ctx.bien.arrttpstrings_num.fill(0);                     // 15
-    s.garanty.count = 0;
+    s.garanty().count = 0;
 
     const std::string title = " " + std::string(trimr(run_title(ctx)));  // 16
     printmsg1(ctx, title);

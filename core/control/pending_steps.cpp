@@ -19,21 +19,12 @@ namespace core::step {
 
 
 
-void prchem(RunSteps& s) {
-    step_not_available(s.ctx, "prchem", 10);
-}
 
 void drchema(RunSteps& s, std::int16_t, std::int16_t) {
     step_not_available(s.ctx, "drchema", 11);
 }
 
-void prdop(RunSteps& s) {
-    step_not_available(s.ctx, "prdop", 12);
-}
 
-void printrez(RunSteps& s) {
-    step_not_available(s.ctx, "printrez", 13);
-}
 
 
 

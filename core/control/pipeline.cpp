@@ -15,6 +15,7 @@
 #include "core/control/run_context.h"
 #include "core/control/run_steps.h"
 #include "core/control/strlib.h"
+#include "core/results/results_blocks.h"
 
 namespace core {
 namespace {
@@ -176,13 +177,13 @@ void write_guarantees_into_dimension_file(RunSteps& s) {
             const std::int32_t nr = fld_int("NR", line);
             std::int32_t kr = fld_int("KR", line);
             if (nr == kr) kr += is_realsurffor_xto_coating(ctx.common, static_cast<std::int16_t>(kr));
-            for (long g = 1; g <= s.garanty.count; ++g) {
-                const iarrgaranty::Entry& e = s.garanty.entries[g];
-                if (e.dim_nr != nr || e.dim_kr != kr) continue;
+            const Tarrgaranty& gl = s.garanty();
+            for (long g = 1; g <= gl.count; ++g) {
+                if (gl.dim_nr[g] != nr || gl.dim_kr[g] != kr) continue;
                 std::string body(trimr(line));
                 body.pop_back();  // its closing parenthesis
-                const std::string gauss = format_records("(I6)", {std::int32_t{e.dim_gauss}}).records.at(0);
-                const std::string minmax = format_records("(I6)", {std::int32_t{e.dim_minmax}}).records.at(0);
+                const std::string gauss = format_records("(I6)", {std::int32_t{gl.dim_gauss[g]}}).records.at(0);
+                const std::string minmax = format_records("(I6)", {std::int32_t{gl.dim_minmax[g]}}).records.at(0);
                 kept = fit(body + "(\"GARANTGAUSS\" . " + gauss + ")(\"GARANTMINMAX\" . " + minmax + "))",
                            kDimLineLen);
                 debug_line(ctx, {std::string("DIMSOLV: guarantee"), std::string(trimr(kept))});

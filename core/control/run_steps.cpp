@@ -9,7 +9,12 @@
 #include "core/input/ekvottr_m.h"
 #include "core/input/input_readers.h"
 #include "core/input/test_k_t.h"
+#include "core/input/ekvokk_m.h"
 #include "core/plan/planet.h"
+#include "core/results/prchema.h"
+#include "core/results/prdop_m.h"
+#include "core/results/printrez_m.h"
+#include "core/results/results_blocks.h"
 #include "core/sketches/sketch_items.h"
 #include "core/structure/checkturningsurfs.h"
 #include "core/structure/cntrlcalc.h"
@@ -22,8 +27,55 @@
 #include "core/structure/prrascep.h"
 #include "core/structure/run_services.h"
 #include "core/structure/structure_blocks.h"
+#include "core/structure/tmnnn_m.h"
 
 namespace core {
+
+namespace {
+
+/// The results' neighbours over the run's routines (those of the sketches stay with the
+/// defaults, which stop the run as not available, until the sketches join the build).
+class RunResultsNeighbours : public ResultsNeighbours {
+public:
+    explicit RunResultsNeighbours(RunSteps& s) : s_(s) {}
+
+    void tmnnn(ResultsContext&) override { core::tmnnn(*s_.sc); }
+    int issurfturningbeforeorexistinzag(ResultsContext&, int i, int surf) override {
+        return core::issurfturningbeforeorexistinzag(*s_.sc, i, surf);
+    }
+    float get_gauss_sum_via_tmr_bo_ho(ResultsContext&, int it, int chain) override {
+        return core::get_gauss_sum_via_tmr_bo_ho(*s_.sc, it, chain, s_.sc->ttr01.a11, s_.sc->ttr01.a12);
+    }
+    void gennomerr(ResultsContext&, int chain, char mark) override {
+        core::gennomerr(*s_.sc, s_.sc->area.normal, s_.sc->simq.simqnom, 0, chain, mark);
+    }
+    std::string dimtypectrl(ResultsContext&, int c) override {
+        return core::dimtypectrl(*s_.rc, static_cast<std::int16_t>(c));
+    }
+
+private:
+    RunSteps& s_;
+};
+
+/// Hands the results the options and the lists of the other subsystems before each call.
+void sync_results(RunSteps& s) {
+    RunContext& ctx = s.ctx;
+    ResultsContext& r = *s.res;
+    r.sketch.dim_make = ctx.nvx.contour.dim_make;
+    r.sketch.dim_data = ctx.nvx.contour.dim_data;
+    r.runout.bien_patron_class = ctx.tables.bien_patron_class;
+    r.runout.bien_zag_class_hkl = ctx.preread.bien.bien_zag_class_hkl;
+    r.runout.bien_zag_value = ctx.preread.bien.bien_zag_value;
+    r.cone_cat_erased_surf.clear();
+    for (long i = 1; i <= ctx.preread.cone_cat_erased_surfsize; ++i)
+        r.cone_cat_erased_surf.push_back(ctx.preread.cone_cat_erased_surf[i]);
+    for (long k = 1; k <= kResultChainMax; ++k) r.w420_bien_warn[k] = s.sc->mod.w420_bien_warn[k];
+    r.sdc = s.sdc;
+}
+
+}  // namespace
+
+Tarrgaranty& RunSteps::garanty() { return res->iarrgaranty; }
 
 RunSteps::RunSteps(RunContext& run)
     : ctx(run),
@@ -31,7 +83,9 @@ RunSteps::RunSteps(RunContext& run)
       sc(makeStructureContext(run, *services)),
       cd(std::make_unique<contourdefs>()),
       rc(std::make_unique<ReaderContext>(ReaderContext{run, run.preread, *sc, run.tables, *cd, {}, {}, {}})),
-      pl(std::make_unique<planet>()) {
+      pl(std::make_unique<planet>()),
+      results_nb(std::make_unique<RunResultsNeighbours>(*this)),
+      res(makeResultsContext(*sc, *results_nb)) {
     take_plan_options(*pl, run.nvx);
     setRunoutOptions(*sc, run.preread.bien);
 }
@@ -129,6 +183,19 @@ std::vector<std::int16_t> ffbien(RunSteps& s, std::int32_t& error) {
     std::vector<std::int16_t> nums;
     for (int j = 1; j <= t.iik; ++j) nums.push_back(s.sc->mod.ffbien.nums[j]);
     return nums;
+}
+
+void prchem(RunSteps& s) {
+    sync_results(s);
+    core::prchem(*s.res);
+}
+void prdop(RunSteps& s) {
+    sync_results(s);
+    core::prdop(*s.res);
+}
+void printrez(RunSteps& s) {
+    sync_results(s);
+    core::printrez(*s.res);
 }
 
 void koorddet(RunSteps& s) { core::koorddet(*s.sc); }

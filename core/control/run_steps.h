@@ -16,7 +16,6 @@
 #include <string_view>
 #include <vector>
 
-#include "core/input/fixed_array.h"
 
 namespace core {
 
@@ -25,21 +24,10 @@ struct StructureContext;
 struct ReaderContext;
 struct contourdefs;
 struct planet;
+struct ResultsContext;
+class ResultsNeighbours;
+struct Tarrgaranty;
 class RunStructureServices;
-
-inline constexpr long kGuaranteeMax = 200;  ///< entries of the guarantee list
-
-/// The guarantee list of the results: per part-drawing dimension (its two surfaces) the
-/// guarantee values of the probabilistic and of the max-min calculation. The start clears it,
-/// the results fill it, the pipeline writes it into the dimension file.
-struct iarrgaranty {
-    struct Entry {
-        std::int16_t dim_nr = 0, dim_kr = 0;
-        std::int16_t dim_gauss = 0, dim_minmax = 0;
-    };
-    std::int16_t count = 0;
-    FixedArray<Entry, 1, kGuaranteeMax> entries{"iarrgaranty"};
-};
 
 /// What the calculation steps keep for one run besides the run context.
 struct RunSteps {
@@ -54,7 +42,11 @@ struct RunSteps {
     std::unique_ptr<contourdefs> cd;                 ///< sketch items of the drawing dimensions
     std::unique_ptr<ReaderContext> rc;               ///< module data of the table readers
     std::unique_ptr<planet> pl;                      ///< the stage plan and its options
-    iarrgaranty garanty;
+    std::unique_ptr<ResultsNeighbours> results_nb;   ///< what the results ask of the others
+    std::unique_ptr<ResultsContext> res;             ///< blocks of the result tables
+
+    /// The guarantee list of the results (cleared at the start, written into the dimension file).
+    Tarrgaranty& garanty();
     std::int16_t sdc = 0;  ///< result of the last savedetailcoord
 };
 

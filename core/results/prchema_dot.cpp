@@ -15,6 +15,9 @@ void line(RunContext& ctx, std::string_view items) {
 std::string gettdimnodename(std::int16_t surface, std::int16_t stage) {
     std::string name = std::to_string(surface);
     if (stage != 0) name += "." + std::to_string(stage);
+    // "12" and "12.2" are DOT numerals; "5.-1" (a surface no row reached yet) is not and would
+    // be read as two nodes, so such a name goes in quotes.
+    if (stage < 0 || surface < 0) name = "\"" + name + "\"";
     if (name.size() < kDotNodeNameLen) name.resize(kDotNodeNameLen, ' ');
     return name;
 }
@@ -42,7 +45,13 @@ void generatekh_kkportion(RunContext& ctx) {
 }
 
 void generateendportion(RunContext& ctx, std::string_view title) {
-    line(ctx, "label=\"" + std::string(title) + "\";");
+    // A double quote of the title would end the DOT string early: it is escaped.
+    std::string t;
+    for (char ch : title) {
+        if (ch == '"') t += '\\';
+        t += ch;
+    }
+    line(ctx, "label=\"" + t + "\";");
     line(ctx, "labelloc=t;");
     line(ctx, "}");
 }

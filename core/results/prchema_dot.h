@@ -2,7 +2,7 @@
 //
 // Every line goes to the graph file stream (205) as one free-format record: a leading blank and
 // the items without separators. Node names are surface numbers (with ".stage" for a surface
-// before its final state) left-adjusted in 11 characters; these are DOT numerals.
+// before its final state) left-adjusted in 11 characters.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +15,8 @@ struct RunContext;
 
 inline constexpr std::size_t kDotNodeNameLen = 11;
 
-/// Node name of a surface in a processing state (stage 0: the finished surface).
+/// Node name of a surface in a processing state (stage 0: the finished surface); a name that is
+/// not a DOT numeral (a negative stage) is quoted.
 std::string gettdimnodename(std::int16_t surface, std::int16_t stage);
 /// Label of a drawing or control-card dimension: a double quote, a blank, the prefix (trailing
 /// blanks removed), start "-" end, a double quote.
@@ -25,7 +26,7 @@ std::string getkedgename(std::int16_t start, std::int16_t end, std::string_view 
 void generateheadportion(RunContext& ctx);
 /// One blue edge line per drawing dimension 1..ik of the current direction.
 void generatekh_kkportion(RunContext& ctx);
-/// The three end lines with the graph's title (CP866, inserted unchanged).
+/// The three end lines with the graph's title (CP866; a double quote in it is escaped).
 void generateendportion(RunContext& ctx, std::string_view title);
 
 }  // namespace core

@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 
 TEST(DotNames, NodeNamesAndDrawingLabels) {
     EXPECT_EQ(core::gettdimnodename(12, 0), "12         ");
-    EXPECT_EQ(core::gettdimnodename(5, -1), "5.-1       ");
+    EXPECT_EQ(core::gettdimnodename(5, -1), "\"5.-1\"     ");
     EXPECT_EQ(core::getkedgename(5, 12), "\" 5-12\"");
     EXPECT_EQ(core::getkedgename(5, 12, "k   "), "\" k5-12\"");
 }

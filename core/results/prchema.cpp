@@ -1,0 +1,321 @@
+// core/results/prchema.cpp: the dimension scheme of a direction and its Graphviz file.
+#include "core/results/prchema.h"
+
+#include <cstdlib>
+
+#include "core/control/run_context.h"
+#include "core/control/strlib.h"
+#include "core/results/results_text.h"
+#include "core/structure/flagnl2.h"
+#include "core/structure/koord.h"
+
+namespace core {
+namespace {
+
+/// An allowance is removed when the smallest allowance exceeds this.
+constexpr float kAllowanceGiven = 1e-8f;
+/// A technological dimension enters the allowance index of the graph above this.
+constexpr float kIndexAllowance = 1e-6f;
+
+std::int16_t subop(const com_ttr& t, long i) { return t.subnop[i] > 0 ? t.subnop[i] : 0; }
+
+/// Index of the last vertex of surface s (searched from the end), 0 when none.
+long lastVertex(const com_ttr& t, long count, std::int16_t s) {
+    for (long k = count; k >= 1; --k)
+        if (t.npov[k] == s) return k;
+    return 0;
+}
+
+void fatalStop(ResultsContext& rc, std::string_view text) {
+    rc.sc.svc->fatalmsg1(text);
+    rc.sc.svc->errout("E999");
+}
+
+void bodyLine(RunContext& run, const std::string& items) {
+    run.units.write_record(kUnitGraphFile, "  " + items);
+}
+
+}  // namespace
+
+std::int16_t etnew(ResultsContext& rc, std::int16_t count, std::int16_t surface, std::int16_t stage) {
+    const com_ttr& t = rc.sc.ttr;
+    for (long k = 1; k <= count; ++k)
+        if (t.npov[k] == surface && t.et[k] == stage) return std::int16_t(k);
+    if (rc.sc.svc->debugOn()) {
+        const FmtOutput out = format_records(
+            "(1X,'ДЛЯ ВЕРШИНЫ ',I4,' - ',I4,' НЕ НАЙДЕН НОВЫЙ НОМЕР Т.К. НЕПРАВИЛЬНО НАЙДЕН ЭТАП "
+            "ОБРАБОТКИ. PRCHEMA ')",
+            {std::int32_t(surface), std::int32_t(stage)});
+        for (const std::string& r : out.records) rc.run.units.write_record(rc.run.filesys.uout, cp866s(r));
+    }
+    fatalStop(rc, " PRCHEMA: Для вершин не найден новый номер т.к. неверно найден этап обработки!");
+    return -1;
+}
+
+void prchem_stages(ResultsContext& rc) {
+    com_ttr& t = rc.sc.ttr;
+    StructureServices& svc = *rc.sc.svc;
+    eq_ttr03_stages& st = rc.stages;
+    const long it = t.it;
+    const long count = t.ntechcoord;
+    auto lastStage = [&](std::int16_t s) -> std::int16_t {
+        const long k = lastVertex(t, count, s);
+        return k > 0 ? t.et[k] : std::int16_t(0);
+    };
+    auto t606 = [&](long i) {
+        svc.errout("T606", {MsgParam::I(t.tk[i]), MsgParam::I(t.nop[i])}, t.ttr[i], t.tcol[3]);
+    };
+
+    // Blank rows: the leading rows of the first operation, unless one of them removes an allowance.
+    long izag = 0;
+    while (izag < it && t.nop[izag + 1] == t.nop[1]) ++izag;
+    for (long i = 1; i <= izag; ++i)
+        if (t.z[i] > kAllowanceGiven) {
+            izag = 0;
+            break;
+        }
+    if (svc.debugOn()) svc.debug(TextLine() << " PRCHEMA izag begin: 1 " << izag);
+
+    for (long i = 1; i <= izag; ++i) {
+        if (lastVertex(t, count, t.th[i]) == 0 || lastVertex(t, count, t.tk[i]) == 0) {
+            t606(i);
+            return;
+        }
+        st.the[i] = lastStage(t.th[i]);
+        st.tke[i] = lastStage(t.tk[i]);
+    }
+    long first = 1;
+    if (izag > 0) {
+        if (izag == it) return;
+        const long i = izag + 1;
+        bool known = false;
+        for (long j = 1; j < i && !known; ++j) known = t.tk[j] == t.th[i] || t.th[j] == t.th[i];
+        if (!known) {
+            svc.errout("T605", {MsgParam::I(t.nop[i])}, t.ttr[i], t.tcol[12]);
+            t606(i);
+            return;
+        }
+        first = izag + 1;
+    }
+    for (long i = first; i <= it; ++i) {
+        // Start stage.
+        long j = i - 1;
+        while (j >= 1 && t.tk[j] != t.th[i]) --j;
+        if (j >= 1) {
+            st.the[i] = st.tke[j];
+        } else {
+            long b = 1;
+            while (b <= izag && t.th[b] != t.th[i]) ++b;
+            if (b <= izag) {
+                st.the[i] = st.the[b];
+            } else {
+                if (lastVertex(t, count, t.th[i]) == 0) {
+                    t606(i);
+                    return;
+                }
+                st.the[i] = lastStage(t.th[i]);
+            }
+        }
+        // End stage: one allowance later than the surface's previous machining.
+        auto fromBlankOrVertex = [&](bool& found) -> std::int16_t {
+            long b = 1;
+            while (b <= izag && t.th[b] != t.tk[i]) ++b;
+            found = true;
+            if (b <= izag) return std::int16_t(st.the[b] - 1);
+            if (lastVertex(t, count, t.tk[i]) == 0) {
+                found = false;
+                return 0;
+            }
+            return lastStage(t.tk[i]);
+        };
+        j = i - 1;
+        while (j >= 1 && t.tk[j] != t.tk[i]) --j;
+        bool found = true;
+        std::int16_t e = j >= 1 ? std::int16_t(st.tke[j] - 1) : fromBlankOrVertex(found);
+        if (!found) {
+            t606(i);
+            return;
+        }
+        if (e < 0) {
+            svc.errout("T604", {MsgParam::I(t.tk[i])}, t.ttr[i], t.tcol[5]);
+            // Taken afresh once from the blank or the vertex list; a second negative stage is
+            // not retried (it would give the same answer for ever) but held at 0.
+            e = fromBlankOrVertex(found);
+            if (!found) {
+                t606(i);
+                return;
+            }
+            if (e < 0) e = 0;
+        }
+        st.tke[i] = e;
+    }
+    if (svc.debugOn()) svc.debug(TextLine() << " PRCHEMA izag end: " << it << " " << izag);
+    for (long i = 1; i <= izag; ++i) t.z[i] = kBlankRowAllowance;
+}
+
+std::string getzedgename(std::int16_t surface, std::int16_t operation, std::int16_t suboperation,
+                         std::string_view prefix) {
+    std::string s = "\"" + std::string(trimr(prefix)) + std::to_string(surface) + ":" +
+                    std::to_string(operation);
+    if (suboperation != 0) s += "." + std::to_string(suboperation);
+    return s + "\"";
+}
+
+std::int16_t getoperforz(const dot_allowance_index& ix, std::int16_t surface, std::int16_t stage) {
+    for (long k = 1; k <= ix.izz; ++k)
+        if (ix.zsurf[k] == surface && ix.zcount[k] == stage) return ix.zoper[k];
+    return -1;
+}
+
+std::int16_t getoperforzdot(const dot_allowance_index& ix, std::int16_t surface, std::int16_t stage) {
+    for (long k = 1; k <= ix.izz; ++k)
+        if (ix.zsurf[k] == surface && ix.zcount[k] == stage) return ix.zdotoper[k];
+    return -1;
+}
+
+void getoperforctrl(const ResultsContext& rc, std::int16_t surface, std::int16_t operation,
+                    std::int16_t& opOut, std::int16_t& stageOut) {
+    const com_ttr& t = rc.sc.ttr;
+    opOut = -1;
+    stageOut = -1;
+    for (long i = 1; i <= t.it && i <= kSchemeDimMax; ++i) {
+        if (t.nop[i] > operation) break;
+        if (t.tk[i] == surface) {
+            opOut = t.nop[i];
+            stageOut = rc.stages.tke[i];
+        }
+        if (t.th[i] == surface) {
+            opOut = t.nop[i];
+            stageOut = rc.stages.the[i];
+        }
+    }
+}
+
+void generatedotforgraphviz(ResultsContext& rc, std::string_view title, std::string_view prefix) {
+    RunContext& run = rc.run;
+    com_ttr& t = rc.sc.ttr;
+    dot_allowance_index& ix = rc.zindex;
+    generateheadportion(run);
+    for (long i = 1; i <= t.it; ++i) {
+        if (t.z[i] > kIndexAllowance) {
+            if (ix.izz >= kDotAllowanceIndexMax)
+                return fatalStop(rc, " PRCHEMA: Переполнение внутреннего массива припусков графа!");
+            ++ix.izz;
+            ix.zsurf[ix.izz] = t.tk[i];
+            ix.zcount[ix.izz] = rc.stages.tke[i];
+            ix.zoper[ix.izz] = t.nop[i];
+            ix.zdotoper[ix.izz] = subop(t, i);
+        }
+        bodyLine(run, gettdimnodename(t.th[i], rc.stages.the[i]) + " -> " +
+                          gettdimnodename(t.tk[i], rc.stages.tke[i]) + "[label=" +
+                          fit(dimLabel(rc.sc, int(i)), 4) + "];");
+    }
+    for (long j = 1; j <= t.iz; ++j) {
+        const std::int16_t zhe = rc.sc.ttr03.zhe[j], zke = rc.sc.ttr03.zke[j];
+        const std::int16_t op = getoperforz(ix, t.zh[j], zhe);
+        const std::int16_t sub = getoperforzdot(ix, t.zh[j], zhe);
+        bodyLine(run, gettdimnodename(t.zh[j], zhe) + " -> " + gettdimnodename(t.zk[j], zke) +
+                          "[label=" + getzedgename(t.zh[j], op, sub, prefix) +
+                          ", arrowhead=tee, style=dotted];");
+    }
+    generatekh_kkportion(run);
+    const com_bin& b = rc.sc.bin;
+    for (long j = 1; j <= b.CNTRL_K_ALL; ++j) {
+        if (b.drk[j] != rc.sc.tvl.direction) continue;
+        std::int16_t op = 0, s1 = 0, s2 = 0;
+        getoperforctrl(rc, b.thk[j], b.nopk[j], op, s1);
+        getoperforctrl(rc, b.tkk[j], b.nopk[j], op, s2);
+        bodyLine(run, gettdimnodename(b.thk[j], s1) + " -> " + gettdimnodename(b.tkk[j], s2) +
+                          "[label=" + getkedgename(b.thk[j], b.tkk[j], "k") +
+                          ", penwidth=2.0, color=\"red\", arrowhead=empty,fontcolor=\"red\"];");
+    }
+    const tvl_common& c = rc.sc.common;
+    if (c.ik > 0) bodyLine(run, gettdimnodename(c.kh[1], 0) + "[style=filled];");
+    for (long i = 1; i <= c.ik; ++i) bodyLine(run, gettdimnodename(c.kk[i], 0) + "[style=filled];");
+    generateendportion(run, title);
+}
+
+std::string graphFileName(const ResultsContext& rc) {
+    std::string name = std::string(trimr(rc.sc.files.prjroot)) + "TIRVELO.GV";
+    if (rc.sc.tvl.prinbien != 1) name += char('0' + rc.sc.tvl.direction % 10);
+    return name;
+}
+
+void prchem(ResultsContext& rc) {
+    StructureContext& sc = rc.sc;
+    com_ttr& t = sc.ttr;
+    const bool pass1 = sc.tvl.prinbien == 1;
+
+    // The scheme's stage arrays hold fewer rows than the technology table.
+    if (t.it > kSchemeDimMax)
+        return fatalStop(rc, " PRCHEMA: Переполнение внутренних массивов по количеству технологических размеров схемы!");
+    long allowances = 0;
+    for (long i = 1; i <= t.it; ++i)
+        if (t.z[i] > kAllowanceGiven) ++allowances;
+    if (allowances > kSchemeAllowanceMax)
+        return fatalStop(rc, " PRCHEMA: Переполнение внутренних массивов по количеству припусков схемы!");
+
+    // 1. Coordinates.
+    koorddet(sc);
+    if (sc.tvl.direction != 99 && sc.params.norlith_vx_cmd == 0) rc.sdc = rc.nb.savedetailcoord(rc);
+    koordprip(sc);
+
+    // 2, 3. Blank rows and stages.
+    prchem_stages(rc);
+
+    // 4. Vertices in the order of their coordinates (a stable bubble sort).
+    const long count = t.ntechcoord;
+    if (!pass1) {
+        bool swapped = true;
+        while (swapped) {
+            swapped = false;
+            for (long k = 1; k < count; ++k) {
+                if (t.x[k + 1] < t.x[k]) {
+                    std::swap(t.x[k], t.x[k + 1]);
+                    std::swap(t.npov[k], t.npov[k + 1]);
+                    std::swap(t.et[k], t.et[k + 1]);
+                    swapped = true;
+                }
+            }
+        }
+    }
+
+    // 5. Vertex numbers.
+    const std::int16_t n = std::int16_t(count);
+    for (long i = 1; i <= sc.common.ik; ++i) {
+        t.kh1[i] = etnew(rc, n, sc.common.kh[i], 0);
+        t.kk1[i] = etnew(rc, n, sc.common.kk[i], 0);
+    }
+    for (long i = 1; i <= t.it; ++i) {
+        t.th1[i] = etnew(rc, n, t.th[i], rc.stages.the[i]);
+        t.tk1[i] = etnew(rc, n, t.tk[i], rc.stages.tke[i]);
+    }
+    for (long j = 1; j <= t.iz; ++j) {
+        t.zhet[j] = etnew(rc, n, t.zh[j], sc.ttr03.zhe[j]);
+        t.zket[j] = etnew(rc, n, t.zk[j], sc.ttr03.zke[j]);
+    }
+
+    // 6. Allowance-location flags not given.
+    if (!pass1)
+        for (long i = 1; i <= t.it; ++i) {
+            const int flag = flagnl2(sc, t.th[i], t.tk[i], float(t.th1[i]), float(t.tk1[i]));
+            if (t.nl[i] == -10000) t.nl[i] = std::int16_t(flag);
+        }
+
+    // 7. Graph file.
+    if (sc.common.makedotfile != 0) {
+        rc.zindex.clear();
+        open_write_check(rc.run, kUnitGraphFile, graphFileName(rc));
+        std::string title;
+        if (pass1) {
+            title = replacestr(trimr(sfout(rc.run.formats, 4, 1000)), "#13", std::string(1, '\r'));
+        } else {
+            title = replacestr(trimr(sfout(rc.run.formats, 4, 1001)), "#DIR",
+                               std::string(1, char('0' + sc.tvl.direction % 10)));
+        }
+        generatedotforgraphviz(rc, trimr(title), pass1 ? "wZ" : "Z");
+        rc.run.units.close(kUnitGraphFile);
+    }
+}
+
+}  // namespace core

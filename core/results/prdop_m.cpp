@@ -1,0 +1,488 @@
+// core/results/prdop_m.cpp: tolerances and runouts of the technological dimensions, the runout
+// table of the runout pass and the runout and equation listings.
+#include "core/results/prdop_m.h"
+
+#include <cmath>
+
+#include "core/control/datetime.h"
+#include "core/control/run_context.h"
+#include "core/control/strlib.h"
+#include "core/input/finddbf.h"
+#include "core/input/tvl_literals.h"
+#include "core/results/results_text.h"
+#include "core/structure/flagnl_m.h"
+#include "core/structure/getcep_m.h"
+
+namespace core {
+namespace {
+
+bool given(float v) { return !eqreal(v, 0.0f); }
+bool isZero(float v) { return std::fabs(v) <= kPatternZero; }
+bool runoutPass(const ResultsContext& rc) { return rc.sc.tvl.prinbien == 1; }
+bool holeOrShaft(int kind) { return kind == 2 || kind == 3 || kind == 7 || kind == 8; }
+
+/// A fatal text followed by E999 (the capacity and internal-error stops of this step).
+void fatalStop(ResultsContext& rc, std::string_view text) {
+    rc.sc.svc->fatalmsg1(text);
+    rc.sc.svc->errout("E999");
+}
+
+/// Member tolerance over its coefficient; a zero coefficient is reported and taken as 1.
+float toleranceOverCoefficient(ResultsContext& rc, int i) {
+    const com_ttr& t = rc.sc.ttr;
+    const float d = rc.sc.ttr01.a6[i] - rc.sc.ttr01.a7[i];
+    if (isZero(t.tcoff[i])) {
+        rc.sc.svc->errout("T357", {MsgParam::C(dimLabel(rc.sc, i)), MsgParam::I(t.th[i]),
+                                   MsgParam::I(t.tk[i]), MsgParam::I(t.nop[i])},
+                          t.ttr[i], 0);
+        return std::fabs(d);
+    }
+    return std::fabs(d / t.tcoff[i]);
+}
+
+}  // namespace
+
+SetotklResult prdop_m::setotkl(float t, float b, float h, float& bo, float& ho, float k) {
+    if (isZero(b)) {
+        bo = 0.0f;
+        ho = -t;
+        return SetotklResult::ok;
+    }
+    if (isZero(h)) {
+        bo = t;
+        ho = 0.0f;
+        return SetotklResult::ok;
+    }
+    if (isZero(b + h)) {
+        bo = t / 2.0f;
+        ho = -t / 2.0f;
+        return SetotklResult::ok;
+    }
+    SetotklResult r = SetotklResult::ok;
+    if (isZero(k)) {
+        r = SetotklResult::zeroScale;
+        k = 1.0f;
+    }
+    if (b <= 0.0f) {
+        bo = b / k;
+        ho = b / k - t;
+    } else {
+        ho = h / k;
+        bo = h / k + t;
+    }
+    return r;
+}
+
+void prdop(ResultsContext& rc) {
+    StructureContext& sc = rc.sc;
+    com_ttr& t = sc.ttr;
+    eq_ttr01& q = sc.ttr01;
+    area& ar = sc.area;
+    StructureServices& svc = *sc.svc;
+    const int it = t.it;
+    const int ik = sc.common.ik;
+    const int iz = t.iz;
+    const bool pass1 = runoutPass(rc);
+    if (it > kResultChainMax)
+        return fatalStop(rc, " PRDOP_M: Переполнение внутренних массивов по количеству технологических параметров!");
+
+    FixedArray<std::int16_t, 1, kResultChainMax> iw351{"iw351"};
+    auto w351 = [&](int i, float size) {
+        svc.errout("W351", {MsgParam::R(size), MsgParam::C(dimLabel(sc, i)), MsgParam::I(t.th[i]),
+                            MsgParam::I(t.tk[i]), MsgParam::I(t.nop[i])},
+                   t.ttr[i], 0);
+        iw351[i] = 1;
+    };
+
+    // 1. Columns of the technological dimensions.
+    for (int i = 1; i <= it; ++i) {
+        iw351[i] = 0;
+        if (t.th1[i] > 4000 || t.tk1[i] > 4000)
+            return fatalStop(rc, " PRDOP_M: Переполнение внутренних массивов по количеству биений");
+        q.a5[i] = pass1 ? 777.0f : std::fabs(t.x[t.th1[i]] - t.x[t.tk1[i]]);
+        const bool anyGiven = given(t.boz[i]) || given(t.hoz[i]);
+        if (!pass1) {
+            if (anyGiven) {
+                q.a6[i] = t.boz[i];
+                q.a7[i] = t.hoz[i];
+            } else {
+                float s = q.a5[i];
+                if (s < kSizeMin || s > kSizeMax) {
+                    w351(i, s);
+                    s = kSizeMin;
+                }
+                const NormResult r =
+                    svc.finddop(sc.tvl.iso_oct, t.kt[i], std::fabs(t.tcoff[i]) * s, t.nl[i]);
+                if (r.ierr != 0) svc.errout("E355");
+                float up = 0.0f, lo = 0.0f;
+                otklprof(t.nl[i], r.value, up, lo);
+                q.a6[i] = up;
+                q.a7[i] = lo;
+            }
+        } else if (anyGiven && t.hoz[i] < kRunoutGivenMark) {
+            q.a6[i] = t.boz[i];
+            q.a7[i] = t.hoz[i];
+        } else if (t.hoz[i] >= kRunoutGivenMark) {
+            q.a6[i] = t.boz[i];
+            q.a7[i] = 0.0f;
+        } else {
+            const int dist = std::abs(t.tk[i] - t.th[i]);
+            if (dist == 200 || dist == 400) {
+                q.a6[i] = 0.0001f;
+                t.boz[i] = -0.0001f;
+            } else {
+                q.a6[i] = get_bien_patron_via_class(rc.runout.bien_patron_class);
+                if (i > 1 && t.th[i] == t.th[i - 1] && t.nop[i] == t.nop[i - 1]) {
+                    q.a6[i] = q.a6[i - 1];
+                    t.hoz[i] = kRunoutTakenOverMark;
+                }
+            }
+            q.a7[i] = 0.0f;
+        }
+    }
+
+    // 2. Listings.
+    if (pass1 && sc.tvl.prindan != 0) printallbiens(rc);
+    if (sc.tvl.prineqv != 0) printbien_and_dim_equotions(rc);
+
+    // 3. Sizes out of range that step 1 did not report.
+    for (int i = 1; i <= it; ++i)
+        if ((q.a5[i] < kSizeMin || q.a5[i] > kSizeMax) && iw351[i] == 0) w351(i, q.a5[i]);
+
+    // 4. Drawing dimensions.
+    for (int d = 1; d <= ik; ++d) {
+        const int e = it + d;
+        q.a5[e] = std::fabs(sc.common.p[d]);
+        q.a6[e] = pass1 ? sc.common.p[d] : sc.common.bo[d];
+        q.a7[e] = pass1 ? 0.0f : sc.common.ho[d];
+    }
+
+    // 5, 6. Tolerances and signed sizes handed to the calculation.
+    for (int i = 1; i <= it; ++i) ar.texdop[i] = toleranceOverCoefficient(rc, i);
+    for (int i = 1; i <= it; ++i) {
+        const bool anyGiven = given(t.boz[i]) || given(t.hoz[i]);
+        if (t.kt[i] != 0 && !anyGiven)
+            ar.texnom[i] = q.a5[i];
+        else if (!pass1)
+            ar.texnom[i] = -q.a5[i];
+        else
+            ar.texnom[i] = t.hoz[i] < kRunoutGivenMark ? -q.a5[i] : q.a5[i];
+    }
+
+    // 7-9. Closing-link tolerances.
+    ar.zamdop.fill(0.0f);
+    ar.totalpogr.fill(0.0f);
+    for (int k = 1; k <= ik; ++k) {
+        const int c = t.iv[2 * k - 1], e = t.iv[2 * k];
+        if (c < 1) continue;
+        ar.zamdop[c] = std::fabs(q.a6[e] - q.a7[e]);
+    }
+    for (int k = 1; k <= iz; ++k) {
+        const int c = t.vd[2 * k - 1], e = t.vd[2 * k];
+        if (c < 1) continue;
+        const int f = getlastmember(sc, c);
+        if (f == 0) continue;
+        const int r = e - it - ik;
+        if (sc.tvl.prinbien == 2) {
+            if (t.wz[f] > 0.0f) ar.zamdop[c] = t.wz[f];
+            if (holeOrShaft(getktype(sc, t.tk[f]))) {
+                for (long j = 1; j <= sc.bin.wz_count; ++j) {
+                    if (sc.bin.wzadr[j] != t.ttr[f]) continue;
+                    ar.zamdop[c] -= sc.bin.wzbien[j];
+                    ar.totalpogr[c] = sc.bin.wzbien[j];
+                    t.zt[r] += sc.bin.wzbien[j] * 0.5f;
+                    break;
+                }
+            }
+        } else {
+            ar.zamdop[c] = t.wz[f];
+        }
+    }
+
+    // 10. Allowances.
+    for (int j = 1; j <= iz; ++j) {
+        const int e = it + ik + j;
+        q.a5[e] = t.zt[j];
+        q.a6[e] = 0.0f;
+        q.a7[e] = 0.0f;
+    }
+
+    // 11. Options of the calculation.
+    const std::int16_t savedLgauss = sc.tvl.lgauss;
+    const float savedZkpr = sc.tvl.zkpr;
+    if (pass1) {
+        sc.tvl.lgauss = 1;
+        sc.tvl.zkpr = 1.0f;
+    }
+
+    // 12. Ring dimensions: their runouts come off the closing tolerance.
+    bool ringFlag = false;
+    if (!pass1 && sc.bin.DET_RING > 0) {
+        for (int d = 1; d <= ik; ++d) {
+            int tpair = 0;
+            for (int r = 1; r <= sc.bin.DET_RING; ++r)
+                if (sc.bin.kkh[r] == sc.common.kh[d] && sc.bin.kkk[r] == sc.common.kk[d]) {
+                    tpair = r;
+                    break;
+                }
+            if (tpair == 0) continue;
+            int pos = 1;
+            for (int g = 1; g < tpair; ++g) {
+                while (pos <= 1000 && sc.bin.dopur[pos] != -1) ++pos;
+                ++pos;
+            }
+            if (pos > 1000)
+                return fatalStop(rc, " PRDOP_M: Переполнение внутренних массивов по количеству дополнительных уравнений!");
+            double sum = 0.0;
+            int entries = 0;
+            for (; pos <= 1000 && sc.bin.dopur[pos] != -1; ++pos) {
+                const int m = sc.bin.dopur[pos];
+                if (m > 400)
+                    return fatalStop(rc, " PRDOP_M: Переполнение внутренних массивов по количеству технологических параметров!");
+                const float v = sc.bin.texdopb[m];
+                sum += float(v * v * 0.11111112f);
+                ++entries;
+            }
+            float s = 0.0f;
+            if (entries > 0) {
+                s = 3.0f * std::sqrt(float(sum));
+                ringFlag = true;
+            }
+            int chain = 0;
+            for (int c = 1; c <= it && chain == 0; ++c) {
+                std::int16_t kind = 0;
+                if (gettmri(sc.run, std::int16_t(c), kind) == it + d && kind == 0) chain = c;
+            }
+            if (chain == 0)
+                return fatalStop(rc, " PRDOP_M: Внутрення ошибка при поиске замыкающего звена!");
+            ar.totalpogr[chain] = s;
+            ar.zamdop[chain] -= s;
+            if (ar.zamdop[chain] <= 0.0f) {
+                com_err& e = sc.run.err;
+                e.addlist[1] = fit(getcep(sc, chain), 255);
+                e.addlist[2] = fit(blanks(14) + getbien(sc, sc.common.kh[d], sc.common.kk[d]), 255);
+                e.addlist[3] = fit("@@@", 255);
+                svc.errout("K420", {MsgParam::R(ar.totalpogr[chain]), MsgParam::I(sc.common.kh[d]),
+                                    MsgParam::I(sc.common.kk[d])},
+                           sc.common.tkrline[d], 0);
+            }
+        }
+    }
+
+    // 13. The tolerance calculation of the chains.
+    for (int c = 1; c <= kResultChainMax; ++c) ar.zamdoppretmnnn[c] = ar.zamdop[c];
+    rc.nb.tmnnn(rc);
+
+    // 14, 15.
+    if (!pass1 && ringFlag) svc.report(3, 9997, {});
+    sc.tvl.lgauss = savedLgauss;
+    sc.tvl.zkpr = savedZkpr;
+
+    // 16. Runout-pass outputs.
+    if (pass1) prdop_bien_outputs(rc);
+
+    // 17. Deviations after the pattern.
+    for (int i = 1; i <= it; ++i) {
+        float bo = 0.0f, ho = 0.0f;
+        if (prdop_m::setotkl(std::fabs(ar.texdop[i]), q.a6[i], q.a7[i], bo, ho, std::fabs(t.tcoff[i])) !=
+            SetotklResult::ok)
+            svc.errout("T358", {MsgParam::C(dimLabel(sc, i)), MsgParam::I(t.th[i]),
+                                MsgParam::I(t.tk[i]), MsgParam::I(t.nop[i])},
+                       t.ttr[i], 0);
+        q.a11[i] = bo;
+        q.a12[i] = ho;
+    }
+
+    // 18. Allowances in the normal pass.
+    if (!pass1)
+        for (int k = 1; k <= iz; ++k) {
+            const int c = t.vd[2 * k - 1], e = t.vd[2 * k];
+            if (c < 1) continue;
+            q.a11[e] = std::fabs(ar.zamdop[c]);
+            q.a12[e] = 0.0f;
+        }
+
+    // 19. Limits the chains reach for their drawing dimensions.
+    for (int k = 1; k <= ik; ++k) {
+        const int c = t.iv[2 * k - 1], e = t.iv[2 * k];
+        if (c < 1) continue;
+        float s = 0.0f;
+        for (int l = 1; l <= it; ++l)
+            if (sc.tmr03.tmr(c, l) != 0) s += std::fabs(ar.texdop[l]);
+        const float m = (q.a6[e] + q.a7[e]) / 2.0f;
+        q.a11[e] = m + s / 2.0f;
+        q.a12[e] = m - s / 2.0f;
+    }
+}
+
+void prdop_bien_outputs(ResultsContext& rc) {
+    StructureContext& sc = rc.sc;
+    com_ttr& t = sc.ttr;
+    com_bin& b = sc.bin;
+    eq_ttr01& q = sc.ttr01;
+    StructureServices& svc = *sc.svc;
+    RunContext& run = sc.run;
+    const int it = t.it;
+
+    // 1, 2. Runout entries of the allowance chains.
+    for (int k = 1; k <= t.iz && k <= kWzMax; ++k) b.wzbien[k] = -777.0f;
+    b.wz_count = 0;
+    rc.wzdopur.fill(0);
+    for (int k = 1; k <= t.iz; ++k) {
+        const int c = t.vd[2 * k - 1], e = t.vd[2 * k];
+        if (c < 1) continue;
+        q.a11[e] = std::fabs(sc.area.zamdop[c]);
+        q.a12[e] = 0.0f;
+        const int m = getlastmember_no_ud_bien(sc, c);
+        if (m == 0) continue;
+        if (b.wz_count >= kWzMax)
+            return fatalStop(rc, " PRDOP_M: Переполнение внутренних массивов по количеству биений припусков!");
+        ++b.wz_count;
+        b.wzbien[b.wz_count] = q.a11[e];
+        b.wzadr[b.wz_count] = t.ttr[m];
+        rc.wzdopur[b.wz_count] = std::int16_t(c);
+    }
+
+    // 3, 4. Report heading and the export file.
+    svc.report(5, 94, {});
+    const bool exportFile = sc.tvl.exporttables == 1;
+    if (exportFile) {
+        const std::string name = std::string(trimr(sc.files.prjroot)) + "TIRVELO.RTB";
+        open_write_check(run, kUnitResultTable, name);
+    }
+
+    // 5. One line per runout.
+    for (int h = 1; h <= it; ++h) {
+        sc.area.texdop[h] = std::fabs(t.tcoff[h]) * sc.area.texdop[h];
+        b.texdopb[h] = sc.area.texdop[h];
+        const std::string label = fit(dimLabel(sc, h), 4);
+        std::string s1, s2;
+        float v = 0.0f;
+        if (t.z[h] > 1e-6f) {
+            int k = 0;
+            for (long j = 1; j <= b.wz_count; ++j)
+                if (b.wzadr[j] == t.ttr[h]) {
+                    k = int(j);
+                    break;
+                }
+            s1 = rformat(sc.area.texdop[h], "F10.3", false, false).substr(0, 10);
+            std::string note;
+            if (k > 0) {
+                v = b.wzbien[k];
+                note = std::string(trimr(sc.common.a11_wz[rc.wzdopur[k]]));
+            } else {
+                // No entry for the dimension's line: the value is 0 and no chain note follows.
+                svc.errout("WRB1", {MsgParam::I(t.nop[h]), MsgParam::I(t.tk[h]), MsgParam::C(label)},
+                           t.ttr[h], 0);
+            }
+            s2 = rformat(v, "F7.2 ", true, true).substr(0, 10);
+            svc.report(5, 95, {std::int32_t(t.nop[h]), std::int32_t(t.th[h]), std::int32_t(t.tk[h]),
+                               label, s1, std::string(trimr(s2)) + note});
+        } else {
+            s1 = sc.area.texdop[h] > 0.0001f
+                     ? rformat(sc.area.texdop[h], "F10.3", false, false).substr(0, 10)
+                     : blanks(10);
+            s2 = blanks(10);
+            svc.report(5, 96, {std::int32_t(t.nop[h]), std::int32_t(t.th[h]), std::int32_t(t.tk[h]),
+                               label, s1});
+        }
+        run.bien.arrsbnom[t.ttr[h]] = s1;
+        run.bien.arrbr[t.ttr[h]] = first_record("(I4)", std::int32_t(t.th[h]));
+        if (exportFile) {
+            const FmtOutput out = format_records(
+                fout(run.formats, 5, 95),
+                {std::int32_t(t.nop[h]), std::int32_t(t.th[h]), std::int32_t(t.tk[h]), label, s1, s2});
+            for (const std::string& r : out.records) run.units.write_record(kUnitResultTable, r);
+        }
+        if (t.wz[h] > 0.0f && t.wz[h] <= v) {
+            svc.errout("W416", {MsgParam::I(t.nop[h]), MsgParam::I(t.tk[h]), MsgParam::R(v),
+                                MsgParam::R(t.wz[h])});
+            t.wz[h] = 0.0f;
+        }
+    }
+    if (exportFile) run.units.close(kUnitResultTable);
+
+    // 7. Runout per technology line.
+    run.bien.arrttpbien_base.fill(kNoRunoutBase);
+    run.bien.arrttpbien_value.fill(kNoCoord);
+    for (int i = 1; i <= it; ++i) {
+        run.bien.arrttpbien_base[t.ttr[i]] = t.th[i];
+        run.bien.arrttpbien_value[t.ttr[i]] = b.texdopb[i];
+    }
+}
+
+void printallbiens(ResultsContext& rc) {
+    StructureContext& sc = rc.sc;
+    com_ttr& t = sc.ttr;
+    StructureServices& svc = *sc.svc;
+    svc.report(2, 23, {});
+    int counted = 0;
+    for (int j = 1; j <= t.it; ++j) {
+        std::string value;
+        if (t.nop[j] == t.nop[1] && t.boz[j] < 0.0f) {
+            value = std::string(trimr(rformat(std::fabs(t.boz[j]), "F9.3", true, true))) + cp866s(" з");
+            t.boz[j] = -t.boz[j];
+        } else if (t.boz[j] > 0.0001f) {
+            value = rformat(t.boz[j], "F9.3", true, true);
+            if (t.hoz[j] + 0.001f > kRunoutGivenMark) value = std::string(trimr(value)) + " *";
+        } else if (t.boz[j] <= -0.0001f) {
+            value = blanks(12);
+        } else {
+            value = std::string(trimr(rformat(sc.ttr01.a6[j], "F9.3", true, true))) +
+                    (t.hoz[j] + 0.001f > kRunoutTakenOverMark ? " ^" : " #");
+            ++counted;
+        }
+        svc.report(2, 24, {std::int32_t(t.nop[j]), std::int32_t(t.th[j]), std::int32_t(t.tk[j]),
+                           fit(value, 12), fit(fit(dimLabel(sc, j), 4), 12),
+                           rformat(t.wz[j], "F7.2 ", false, true).substr(0, 12)});
+    }
+    if (counted > 0)
+        svc.report(2, 222, {fit(get_neubien_hkl_char_class_and_value(rc.runout.bien_zag_class_hkl,
+                                                                     rc.runout.bien_zag_value),
+                                12),
+                            std::string(1, get_bien_patron_class_char(
+                                               normalize_bien_patron_class(rc.runout.bien_patron_class)))});
+}
+
+void printbien_and_dim_equotions(ResultsContext& rc) {
+    StructureContext& sc = rc.sc;
+    com_ttr& t = sc.ttr;
+    const bool pass1 = runoutPass(rc);
+    const int dir = sc.tvl.direction;
+    const bool rings = sc.bin.DET_RING > 0 && sc.tvl.prinbien == 2 && dir >= 0 && dir <= 9 &&
+                       sc.common.colrazm_dim_exist_via_dir[dir] != 0;
+    std::string title = blanks(60);
+    if (pass1) {
+        for (int i = 1; i <= t.it; ++i)
+            if (!is_blank(getcep(sc, i))) {
+                title = fit(cp866s("      [Удаленные из уравнений]"), 60);
+                break;
+            }
+        sc.svc->report(3, 6660, {title});
+    } else {
+        if (rings) title = fit(cp866s("[Влияние биений на кольцевые размеры]"), 60);
+        sc.svc->report(3, 6661, {title});
+    }
+    for (int i = 1; i <= t.it; ++i) {
+        std::int16_t kind = 0;
+        gettmri(sc.run, std::int16_t(i), kind);
+        const int k = getzamkindex(sc, i);
+        const std::int16_t end = kind == 0 ? sc.common.kk[k] : t.zk[k];
+        if (isConeCatErased(rc, end)) continue;
+        const std::string eq(trimr(getcep(sc, i)));
+        std::string note;
+        if (pass1 && !is_blank(sc.common.wz_ud_bien[i])) note = std::string(trimr(sc.common.wz_ud_bien[i]));
+        if (sc.tvl.prinbien == 2 && sc.bin.DET_RING > 0 && kind == 0) {
+            for (int r = 1; r <= sc.bin.DET_RING; ++r)
+                if (sc.bin.kkh[r] == sc.common.kh[k] && sc.bin.kkk[r] == sc.common.kk[k]) {
+                    const std::string terms(trimr(getbien(sc, sc.bin.kkh[r], sc.bin.kkk[r])));
+                    note = " +[" + (terms.empty() ? std::string() : terms.substr(1)) + "]";
+                }
+        }
+        std::string line = eq;
+        if (line.size() < 60) line += blanks(60 - line.size());
+        sc.run.units.write_record(sc.files.uout, "    " + line + note);
+    }
+}
+
+}  // namespace core

@@ -1,0 +1,49 @@
+// core/results/prdop_m.h: tolerances and runouts of the technological dimensions.
+//
+// prdop fills the equation columns a5..a12 of every member (technological dimensions, drawing
+// dimensions, allowances), derives the closing-link tolerances net of runouts, runs the
+// tolerance calculation of the chains and splits the results into deviations after the pattern
+// of the given ones. In the runout pass it also leaves the runout entries for the normal pass,
+// the runout table of the report and "TIRVELO.RTB".
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/results/results_blocks.h"
+
+namespace core {
+
+/// Deviations are given when they differ from 0 by more than this (the `eqreal` tolerance).
+inline constexpr float kDeviationGiven = 1e-8f;
+/// "Zero" of the pattern tests of setotkl.
+inline constexpr float kPatternZero = 1e-6f;
+/// Sizes outside [kSizeMin, kSizeMax] are looked up as kSizeMin (with W351).
+inline constexpr float kSizeMin = 0.01f;
+inline constexpr float kSizeMax = 9990.0f;
+/// Runout marks of `hoz` in the runout pass: a value given in the table, taken over.
+inline constexpr float kRunoutGivenMark = 555.0f;
+inline constexpr float kRunoutTakenOverMark = 556.0f;
+
+/// How setotkl ended.
+enum class SetotklResult { ok, zeroScale };
+
+namespace prdop_m {
+/// Splits tolerance t into (bo, ho) keeping the shape of the pattern (b, h) given at scale k.
+/// A pattern wholly on one side of the nominal (cases 4 and 5) is divided by k; with k zero
+/// there it gives zeroScale and the pattern unscaled (k taken as 1).
+SetotklResult setotkl(float t, float b, float h, float& bo, float& ho, float k);
+}  // namespace prdop_m
+
+/// The whole step (no arguments in the pipeline).
+void prdop(ResultsContext& rc);
+
+/// Runout-pass outputs: runout entries, the report table, "TIRVELO.RTB", per-line runouts.
+void prdop_bien_outputs(ResultsContext& rc);
+
+/// Runout listing (option PRINDAN) of the runout pass.
+void printallbiens(ResultsContext& rc);
+/// Equation listing (option PRINEQV).
+void printbien_and_dim_equotions(ResultsContext& rc);
+
+}  // namespace core

@@ -1,0 +1,669 @@
+// core/results/printrez_m.cpp: results of a direction, records of a result row and the check
+// of the dimension chains.
+#include "core/results/printrez_m.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "core/control/datetime.h"
+#include "core/control/run_context.h"
+#include "core/control/strlib.h"
+#include "core/input/decod_m.h"
+#include "core/input/finddbf.h"
+#include "core/input/tvl_literals.h"
+#include "core/input/tvl_preread.h"
+#include "core/results/results_text.h"
+#include "core/results/tdim_metrix.h"
+#include "core/sketches/sketch_items.h"
+#include "core/structure/getcep_m.h"
+
+namespace core {
+namespace {
+
+constexpr std::size_t kWgrgLen = 132;
+constexpr float kBlankZero = 4e-7f;
+/// Mark of a drawing dimension that fails although the probabilistic method was used.
+constexpr std::uint8_t kMarkGaussFail = 243;
+
+bool holeOrShaft(int kind) { return kind == 2 || kind == 3 || kind == 7 || kind == 8; }
+std::int16_t subop(const com_ttr& t, long i) { return t.subnop[i] > 0 ? t.subnop[i] : 0; }
+char dirDigit(const ResultsContext& rc) { return char('0' + (rc.sc.tvl.direction % 10 + 10) % 10); }
+
+void fatalStop(ResultsContext& rc, std::string_view text) {
+    rc.sc.svc->fatalmsg1(text);
+    rc.sc.svc->errout("E999");
+}
+
+std::string text13(float v, std::string_view d, bool plus, bool blankZero) {
+    return rformat(v, d, plus, blankZero).substr(0, 13);
+}
+
+/// The values of one result row.
+struct Row {
+    int kind = 0;
+    int idx = 0;
+    std::int16_t nop = 0, sub = 0, th = 0, tk = 0, line = 0, seg = 0;
+    float nom = 0.0f, up = 0.0f, lo = 0.0f;
+    std::int16_t grade = 0;
+    std::string label = blanks(4), typetext = blanks(10), optext = blanks(10);
+    std::string nomtext, uptext, lotext, gradetext = blanks(13), given = blanks(13), fine = blanks(2);
+    bool allowance = false;
+    float zmin = 0.0f, v = 0.0f;
+    std::string zmin6 = blanks(13), v6 = blanks(13), zmin7 = blanks(13), v7 = blanks(13);
+    std::string wz = blanks(4), name = blanks(10);
+};
+
+/// Run-wide state of one printrez call.
+struct Pass {
+    std::string wgrg = blanks(kWgrgLen);
+    bool wzNote = false;
+    long w543 = 0;
+};
+
+void rowCommon(ResultsContext& rc, Row& r) {
+    r.optext = getnop_dotnopstr(r.nop, r.sub);
+    r.nomtext = text13(r.nom, "F9.2 ", false, false);
+    r.uptext = text13(r.up, "F7.3 ", true, true);
+    r.lotext = text13(r.lo, "F7.3 ", true, true);
+    r.name = fit(std::string(1, r.typetext[0]) + dirDigit(rc) + "." + r.typetext.substr(1, 7), 10);
+    r.seg = rc.sc.ttr.tmar_dimvianopsegments[r.line];
+}
+
+void techRow(ResultsContext& rc, Row& r) {
+    StructureContext& sc = rc.sc;
+    const com_ttr& t = sc.ttr;
+    const int i = r.idx;
+    r.nop = t.nop[i];
+    r.sub = subop(t, i);
+    r.th = t.th[i];
+    r.tk = t.tk[i];
+    r.line = t.ttr[i];
+    r.nom = sc.area.texnom[i];
+    r.up = sc.ttr01.a11[i];
+    r.lo = sc.ttr01.a12[i];
+    ffrbok(r.nom, r.up, r.lo, t.tcoff[i]);
+    r.label = fit(dimLabel(sc, i), 4);
+    r.typetext = fit(r.label, 10);
+    rowCommon(rc, r);
+
+    // Grade of the computed tolerance, with its sign against the table tolerance.
+    const NormResult q = sc.svc->findquell(sc.tvl.iso_oct, r.nom, r.up, r.lo);
+    r.grade = std::int16_t(q.value);
+    const NormResult d = sc.svc->finddop(sc.tvl.iso_oct, r.grade, r.nom, 0);
+    std::string sign;
+    if (r.up - r.lo >= d.value + 0.00001f)
+        sign = "+";
+    else if (r.up - r.lo <= d.value - 0.00001f)
+        sign = "-";
+    if (q.ierr > 0 || d.ierr > 0) {
+        sc.svc->errout("W003", {MsgParam::R(r.nom), MsgParam::R(r.up), MsgParam::R(r.lo), MsgParam::C(r.label)},
+                       t.ttr[i], 0);
+        r.grade = 7;
+    }
+    r.gradetext = fit(sign + std::string(trimr(cquell(sc.tvl.iso_oct, r.grade))), 13);
+    r.given = fit(trimboth(cquell(sc.tvl.iso_oct, t.kt[i])), 13);
+    if (r.grade <= 4) r.fine = "??";
+
+    r.allowance = !eqreal(t.z[i], kBlankRowAllowance) &&
+                  rc.nb.issurfturningbeforeorexistinzag(rc, i, r.tk) != 0;
+    if (r.allowance) {
+        r.zmin = sc.area.worknom[i];
+        r.v = std::fabs(sc.ttr01.a7[i]);
+        if (sc.ttr01.a7[i] < 0.0f) r.wz = "  wZ";
+        r.zmin6 = text13(r.zmin, "F6.2 ", false, true);
+        r.v6 = text13(r.v, "F6.2 ", true, true);
+        r.zmin7 = text13(r.zmin, "F7.2 ", false, true);
+        r.v7 = text13(r.v, "F7.2 ", true, true);
+    }
+}
+
+void controlRow(ResultsContext& rc, Row& r) {
+    StructureContext& sc = rc.sc;
+    const com_bin& b = sc.bin;
+    const int c = r.idx;
+    r.kind = 1;
+    r.nop = b.nopk[c];
+    r.sub = b.dotnopk[c];
+    r.th = b.thk[c];
+    r.tk = b.tkk[c];
+    r.line = b.ttrk[c];
+    r.nom = b.pk[c];
+    r.up = b.bok[c];
+    r.lo = b.hok[c];
+    ffrbok(r.nom, r.up, r.lo, b.tcoffk[c]);
+    r.typetext = fit(rc.nb.dimtypectrl(rc, c), 10);
+    r.label = fit(r.typetext, 4);
+    rowCommon(rc, r);
+    if (r.nom + r.lo < 0.0f) r.gradetext = fit("?-", 13);
+    if (sc.svc->debugOn()) {
+        sc.svc->debug(TextLine() << " NTO,NTR,KTR: " << r.nop << " " << r.th << " " << r.tk << " Lxx: "
+                                 << std::string(r.typetext));
+        sc.svc->debug(TextLine() << " 2KONTRR: " << std::string(r.typetext) << " ! " << c << " "
+                                 << b.tcoffk[c] << " " << r.th << " - " << r.tk);
+    }
+}
+
+/// The operation text with "K" after its last non-blank character.
+std::string withK(std::string_view optext) { return fit(std::string(trimr(optext)) + "K", 10); }
+
+void reportRow(ResultsContext& rc, const Row& r) {
+    StructureServices& svc = *rc.sc.svc;
+    if (rc.sc.common.prinrez == 0) return;
+    if (r.kind == 1) {
+        svc.report(5, 93, {withK(r.optext), std::int32_t(r.th), std::int32_t(r.tk), r.gradetext, r.nomtext,
+                           r.uptext, r.lotext});
+        return;
+    }
+    if (isConeCatErased(rc, r.tk)) return;
+    const std::string g = trimboth(r.gradetext.substr(0, 3));
+    const std::string grade3 = std::string(3 - std::min<std::size_t>(3, g.size()), ' ') + g;
+    const std::string given2 = r.given.substr(0, 2);
+    if (r.allowance) {
+        const std::string type =
+            r.nom + r.lo < 0.0f ? fit("?-" + r.typetext, 10) : r.typetext;
+        svc.report(5, 91, {r.optext, std::int32_t(r.th), std::int32_t(r.tk), type, r.nomtext, r.uptext,
+                           r.lotext, grade3, given2, r.zmin7, r.v7, r.wz, r.fine});
+    } else {
+        svc.report(5, 92, {r.optext, std::int32_t(r.th), std::int32_t(r.tk), r.typetext, r.nomtext,
+                           r.uptext, r.lotext, grade3, given2, r.fine});
+    }
+}
+
+void allowanceWarnings(ResultsContext& rc, const Row& r) {
+    if (!r.allowance) return;
+    const com_ttr& t = rc.sc.ttr;
+    const float zmax = get_zmin_zmax_mesaure(r.zmin, r.v);
+    std::vector<MsgParam> p = {MsgParam::C(r.label), MsgParam::I(r.th), MsgParam::I(r.tk), MsgParam::I(r.nop),
+                               MsgParam::C(getzstr_via_nop_tk(r.nop, r.tk)), MsgParam::R(r.zmin),
+                               MsgParam::R(zmax)};
+    if (r.zmin < -0.001f) {
+        rc.sc.svc->errout(zmax < -0.001f ? "W400" : "W399", p, t.ttr[r.idx], 0);
+    } else if (r.zmin + 0.006f < t.z[r.idx] - 0.001f) {
+        p.push_back(MsgParam::R(t.z[r.idx]));
+        rc.sc.svc->errout("W398", p, t.ttr[r.idx], 0);
+    }
+}
+
+void parallelTest(ResultsContext& rc, const Row& r, bool& repeat) {
+    repeat = false;
+    if (r.kind != 0 || r.sub == 0) return;
+    if (isdimparallel(rc, r.nop, r.th, r.sub, r.nomtext)) {
+        repeat = true;
+        if (rc.excludeparallelsdimviaidttrrawsize >= kExcludeParallelMax)
+            return fatalStop(rc, " PRINTREZ_M: Переполнение внутреннего массива параллельных размеров!");
+        ++rc.excludeparallelsdimviaidttrrawsize;
+        rc.excludeparallelsdimviaidttrraw[rc.excludeparallelsdimviaidttrrawsize] = r.line;
+    } else {
+        Tparalleldims& p = rc.paralleldimsset;
+        if (p.count >= kParallelMax)
+            return fatalStop(rc, " PRINTREZ_M: Переполнение внутреннего массива групп параллельных размеров!");
+        ++p.count;
+        p.dimnop[p.count] = r.nop;
+        p.dimth[p.count] = r.th;
+        p.dimseqno[p.count] = r.sub;
+        p.dimnom[p.count] = fit(trimboth(r.nomtext), 16);
+    }
+}
+
+void writeRtr(ResultsContext& rc, const Row& r) {
+    if (rc.sc.tvl.exporttables != 1) return;
+    const std::string wz9 = blanks(5) + r.wz;
+    const FmtOutput out = format_records(
+        "(A10,I4,I4,I2,1x,A6,8A9)",
+        {r.optext, std::int32_t(r.th), std::int32_t(r.tk), std::int32_t(rc.sc.tvl.direction), r.name,
+         r.nomtext, r.uptext, r.lotext, r.gradetext, r.given, r.zmin6, r.v6, wz9});
+    for (const std::string& rec : out.records) rc.run.units.write_record(kUnitResultTable, rec);
+}
+
+void rowRecords(ResultsContext& rc, Row r, bool repeat, Pass& pass) {
+    StructureContext& sc = rc.sc;
+    RunContext& run = rc.run;
+    const std::int16_t m = r.line;
+
+    // 1. Derived texts.
+    const std::string ttpZmin = fit(trimboth(r.zmin6), 11);
+    std::string ttpNom = r.nomtext;
+    if (r.typetext[0] == 'D') ttpNom[0] = 'D';
+    if (r.typetext[0] == 'T') ttpNom[0] = '=';
+    std::string ttpGrade = r.gradetext;
+    if (r.kind == 0 && !is_blank(r.gradetext))
+        ttpGrade = fit(getstrit_octprefandvalue(sc.tvl.iso_oct, r.grade, sc.ttr.nl[r.idx]), 13);
+    std::string handle = fit(run.dwg.thandle[m], 10);
+    const std::string kindText = fit(trimboth(r.typetext) + "." + dirDigit(rc), 10);
+    const std::int16_t seqno = r.sub != 0 ? r.sub : r.seg;
+
+    // 2. Parallel repeat.
+    if (repeat) {
+        r.name = fit("*" + trimboth(r.name), 10);
+        std::string w = std::string(trimr(pass.wgrg)) + " <" + trimboth(int2_to_str(r.nop)) + "." +
+                        trimboth(int2_to_str(r.sub)) + "=" + trimboth(r.label) + ">";
+        pass.wgrg = fit(w, kWgrgLen);
+    }
+
+    // 3. The dimension-file line (the dimensional calculation only).
+    if (sc.params.norlith_vx_cmd == 0 || sc.params.norlith_vx_cmd_set_by_gui == 4) {
+        float metric = checkmetrixvalue(handle);
+        if (rc.metrix.ittrmetrix >= kMetrixTMax)
+            return fatalStop(rc, " PRINTREZ_M: Переполнение внутреннего массива метрик технологических размеров!");
+        const std::vector<MetrixDrawingDim> drawing = rc.nb.drawingDimItems(rc);
+        const std::vector<MetrixSurface> surfaces = rc.nb.detailSurfaces(rc);
+        metric = generatetdimmetrix_no_coord(rc.metrix, drawing, surfaces, rc.nb.dimDist(rc), r.nop, r.th,
+                                             r.tk, metric);
+        if (is_dim_xto_coating(run, r.th, r.tk, 1, 0) == 0 && is_blank(handle))
+            handle = fit(first_record("(F10.2)", double(metric)), 10);
+        const std::int16_t dtype = getdimtypecode(kindText[0]);
+        const std::int16_t fileOp = r.kind == 1 ? std::int16_t(-r.nop) : r.nop;
+        const std::int16_t nr = std::int16_t(r.th - is_surf_xto_coating(sc.common, r.th));
+        const std::int16_t kr = std::int16_t(r.tk - is_surf_xto_coating(sc.common, r.tk));
+        if (isConeCatErased(rc, kr)) r.name = fit("*" + trimboth(r.name), 10);
+        const std::int32_t fileSeq =
+            r.nop == sc.common.zag_oper_number ? -11111 : (r.sub != 0 ? r.sub : r.seg);
+        std::int16_t base = run.bien.arrttpbien_base[m];
+        float value = run.bien.arrttpbien_value[m];
+        if (base == kNoRunoutBase) value = 0.0f;
+        const std::string valueText = trimboth(rformat(value, "F9.3 ", false, false));
+        if (rc.sketch.dim_make != 0 || rc.sketch.dim_data == 0) {
+            auto q = [](std::string_view s) { return std::string(trimr(retnvxstrvalue(s))); };
+            std::string l = "(";
+            l += dimField("NOP", std::to_string(fileOp));
+            l += dimField("DNAME", q(r.name));
+            l += dimField("DTYPE", std::to_string(dtype));
+            l += dimField("BIENBASE", std::to_string(base));
+            l += dimField("BIENVALUE", valueText);
+            l += dimField("NR", std::to_string(nr));
+            l += dimField("KR", std::to_string(kr));
+            l += dimField("DIR", std::to_string(sc.tvl.direction));
+            l += dimField("NOM", q(r.nomtext));
+            l += dimField("BO", q(r.uptext));
+            l += dimField("HO", q(r.lotext));
+            l += dimField("IT", q(r.gradetext));
+            l += dimField("SEQNO", std::to_string(fileSeq));
+            l += dimField("TMAR", std::to_string(r.seg));
+            l += dimField("TMAR", std::to_string(r.seg));
+            l += dimField("ZMIN", q(r.zmin6));
+            l += dimField("METRIX", trimboth(first_record("(F10.1)", double(metric))));
+            l += dimField("ABSMETRIX", "-11111");
+            l += dimField("DIMPREFIXED", "1");
+            l += dimField("DWGNAME", "\"A'TIRVELO-Q\"");
+            l += dimField("IDTTRRAW", std::to_string(m));
+            l += dimField("CMD", std::to_string(sc.params.norlith_vx_cmd_set_by_gui));
+            l += dimField("MOD", "PRINTREZ");
+            l += ")";
+            run.bien.arrdimstrings[m] = fit(l, save_bien_for_import::kDimLineLen);
+        }
+    }
+
+    // 4. The generated technology line.
+    const std::string ttpOp = r.kind == 1 ? withK(r.optext) : r.optext;
+    const FmtOutput out = format_records(
+        fout(run.formats, 13, 4545),
+        {ttpOp, fit(run.bien.arrbr[m], 4), fit(run.bien.arrsbnom[m], 10), std::int32_t(r.th),
+         std::int32_t(r.tk), std::int32_t(sc.tvl.direction), ttpNom, r.uptext, r.lotext, ttpGrade, ttpZmin,
+         handle, r.name, fit(run.dwg.tdwg[m], 100)});
+    run.bien.arrttpstrings[m] = fit(out.records.empty() ? std::string() : out.records.front(),
+                                    save_bien_for_import::kTtrLineLen);
+    run.bien.arrttpstrings_num[m] = kTtpLineReplaced;
+
+    // 5. The item of the sketches.
+    TechDimItem item;
+    item.control = r.kind == 1;
+    item.operation = std::int16_t(std::abs(r.nop));
+    item.c1type = kindText[0];
+    item.direction = sc.tvl.direction;
+    item.dname = r.name;
+    item.nr = r.th;
+    item.kr = r.tk;
+    item.nominal = r.nom;
+    item.dnom = ttpNom;
+    item.dbo = r.uptext;
+    item.dho = r.lotext;
+    item.dit = ttpGrade.substr(0, 2);
+    item.szmin = r.zmin6;
+    item.dwg = fit(run.dwg.tdwg[m], 100);
+    item.handle = fit(run.dwg.thandle[m], 10);
+    item.seqno = seqno;
+    item.line = m;
+    rc.nb.savetechnologicaldata_i(rc, item);
+}
+
+void issueW543(ResultsContext& rc, Pass& pass) {
+    if (pass.w543 == 0) return;
+    rc.run.err.addlist[pass.w543 + 1] = fit("@@@", 255);
+    rc.sc.svc->errout("W543");
+    pass.w543 = 0;
+}
+
+}  // namespace
+
+std::string dimField(std::string_view key, std::string_view value) {
+    return "(\"" + std::string(key) + "\" . " + std::string(value) + ")";
+}
+
+std::int16_t ret_tech_ctrl(const ResultsContext& rc, RowCursor& cur, std::int16_t& kind) {
+    if (kind == -1) cur = RowCursor{};
+    const com_bin& b = rc.sc.bin;
+    const com_ttr& t = rc.sc.ttr;
+    while (cur.c <= b.CNTRL_K_ALL && b.drk[cur.c] != rc.sc.tvl.direction) ++cur.c;
+    if (cur.c > b.CNTRL_K_ALL) {
+        if (cur.t > t.it) {
+            kind = -2;
+            return 0;
+        }
+        kind = 0;
+        return std::int16_t(cur.t++);
+    }
+    if (cur.t > t.it || t.ttr[cur.t] >= b.ttrk[cur.c]) {
+        kind = 1;
+        return std::int16_t(cur.c++);
+    }
+    kind = 0;
+    return std::int16_t(cur.t++);
+}
+
+float get_zmin_zmax_mesaure(float zmin, float v) { return zmin + v; }
+
+float getqualitymesaure(float a, float c, float b, float g, float e) {
+    const float lo = a + b, up = a + c;
+    if (lo > e || g > up) return 0.0f;
+    if (g >= lo && e <= up) return 1.0f;
+    float w = up - lo;
+    if (g - lo >= 0.0f)
+        w -= g - lo;
+    else if (up - e >= 0.0f)
+        w -= up - e;
+    return w / (e - g);
+}
+
+bool isdimparallel(const ResultsContext& rc, std::int16_t nop, std::int16_t th, std::int16_t seqno,
+                   std::string_view nomtext) {
+    const Tparalleldims& p = rc.paralleldimsset;
+    const std::string n = trimboth(nomtext);
+    for (long k = 1; k <= p.count; ++k)
+        if (p.dimnop[k] == nop && p.dimth[k] == th && p.dimseqno[k] == seqno && trimboth(p.dimnom[k]) == n)
+            return true;
+    return false;
+}
+
+void printwarning_about_cone_cat_erased_surfs(ResultsContext& rc) {
+    if (rc.cone_cat_erased_surf.empty()) return;
+    const com_ttr& t = rc.sc.ttr;
+    std::string text;
+    for (long i = 1; i <= t.it; ++i) {
+        if (!isConeCatErased(rc, t.tk[i])) continue;
+        text += ", " + trimboth(dimLabel(rc.sc, int(i))) + cp866s("(оп.") + trimboth(int2_to_str(t.nop[i])) +
+                " " + std::to_string(t.tk[i]) + ")";
+        if (text.size() > kWgrgLen) text.resize(kWgrgLen);
+    }
+    if (!is_blank(text)) rc.sc.svc->errout("W650", {MsgParam::C(trimboth(text.substr(1)))});
+}
+
+void printrez_allowance_limits(ResultsContext& rc, bool& wzNote) {
+    StructureContext& sc = rc.sc;
+    const com_ttr& t = sc.ttr;
+    eq_ttr01& q = sc.ttr01;
+    Pass pass;
+    for (int a = 1; a <= t.it; ++a) {
+        std::int16_t kind = 0;
+        const int r = gettmri(sc.run, std::int16_t(a), kind);
+        if (kind != 1) continue;
+        float lower = 0.0f, upper = 0.0f, mean = 0.0f;
+        int members = 0, m = 0;
+        for (int j = 1; j <= t.it; ++j) {
+            const std::int16_t coef = sc.tmr03.tmr(a, j);
+            if (coef == 0) continue;
+            const float x = (coef > 0 ? 1.0f : -1.0f) * sc.area.texnommid[j];
+            const float h = (q.a11[j] - q.a12[j]) / 2.0f;
+            lower += x - h;
+            upper += x + h;
+            mean += x;
+            ++members;
+            m = j;
+        }
+        // A chain without members has no dimension that removes its allowance: nothing to set.
+        if (members == 0) continue;
+        q.a7[m] = members < sc.tvl.lgauss ? upper - lower : q.a11[r];
+        sc.area.worknom[m] = mean - q.a7[m] / 2.0f;
+        if (!holeOrShaft(getktype(sc, t.tk[m]))) continue;
+        for (long j = 1; j <= sc.bin.wz_count; ++j) {
+            if (sc.bin.wzadr[j] != t.ttr[m]) continue;
+            const float w = sc.bin.wzbien[j];
+            sc.area.worknom[m] -= w / 2.0f;
+            q.a7[m] = -(q.a7[m] + w);
+            wzNote = true;
+            if (sc.area.worknom[m] <= 0.0f) {
+                if (sc.svc->debugOn()) sc.svc->debug(TextLine() << " 1===============GetZam(int2(J)..: " << a);
+                // The list has room for 39 names and its end line: a full list is issued at once.
+                if (pass.w543 >= kW543Lines) issueW543(rc, pass);
+                ++pass.w543;
+                sc.run.err.addlist[pass.w543] = fit(getzam(sc, a), 255);
+            }
+            break;
+        }
+    }
+    issueW543(rc, pass);
+}
+
+void printrez(ResultsContext& rc) {
+    StructureContext& sc = rc.sc;
+    StructureServices& svc = *sc.svc;
+    RunContext& run = rc.run;
+    Pass pass;
+
+    sc.area.worknom.fill(0.0f);
+    printrez_allowance_limits(rc, pass.wzNote);
+    if (sc.common.prinrez != 0) {
+        printwarning_about_cone_cat_erased_surfs(rc);
+        svc.report(5, 90, {});
+    }
+    RowCursor cur;
+    std::int16_t kind = -1;
+    for (;;) {
+        const std::int16_t idx = ret_tech_ctrl(rc, cur, kind);
+        if (idx == 0) break;
+        if (kind != 0 && kind != 1) {
+            fatalStop(rc, " PRINTREZ_M: Внутренняя ошибка при поиске типа размера!");
+            return;
+        }
+    }
+    if (sc.tvl.exporttables == 1 && !run.units.is_open(kUnitResultTable))
+        open_readwrite_check(run, kUnitResultTable,
+                             std::string(trimr(sc.files.prjroot)) + "TIRVELO.RTR");
+    rc.metrix.ittrmetrix = 0;
+
+    kind = -1;
+    for (;;) {
+        const std::int16_t idx = ret_tech_ctrl(rc, cur, kind);
+        if (idx == 0) break;
+        Row r;
+        r.idx = idx;
+        bool repeat = false;
+        if (kind == 0) {
+            techRow(rc, r);
+            reportRow(rc, r);
+            allowanceWarnings(rc, r);
+            parallelTest(rc, r, repeat);
+        } else {
+            controlRow(rc, r);
+            reportRow(rc, r);
+        }
+        writeRtr(rc, r);
+        rowRecords(rc, r, repeat, pass);
+    }
+
+    if (!is_blank(pass.wgrg)) svc.errout("WGRG", {MsgParam::C(pass.wgrg)});
+    if (pass.wzNote && sc.common.prinrez != 0) svc.report(5, 97, {std::string("Zmin..Zmax -> Zmin-wZ/2..Zmax+wZ/2")});
+    if (sc.tvl.princontr != 0 && sc.common.prinrez != 0) {
+        svc.report(5, 200, {});
+        if (sc.common.yescommentinfo != 0) svc.report(5, 100, {});
+    }
+    printrez_chain_check(rc);
+}
+
+void printrez_chain_check(ResultsContext& rc) {
+    StructureContext& sc = rc.sc;
+    StructureServices& svc = *sc.svc;
+    com_ttr& t = sc.ttr;
+    eq_ttr01& q = sc.ttr01;
+    const tvl_common& cm = sc.common;
+    const int it = t.it;
+    const bool printing = cm.prinrez != 0 && sc.tvl.princontr != 0;
+    std::vector<char> skipped(std::size_t(it) + 1, 0);
+    std::vector<std::string> interval(std::size_t(it) + 1);
+    bool w540 = false;
+
+    for (int k = 1; k <= it; ++k) {
+        const int dk = getzamkindex(sc, k);
+        std::int16_t kind = 0;
+        const int r = gettmri(sc.run, std::int16_t(k), kind);
+        const bool drawing = kind == 0;
+        if (isConeCatErased(rc, drawing ? cm.kk[dk] : t.zk[dk])) {
+            skipped[std::size_t(k)] = 1;
+            continue;
+        }
+        sc.area.numberl[k] = 0;
+        sc.area.klist[k] = 0;
+
+        int members = 0, m = 0;
+        float lower = 0.0f, upper = 0.0f, mean = 0.0f, tolsum = 0.0f;
+        for (int j = 1; j <= it; ++j) {
+            const std::int16_t coef = sc.tmr03.tmr(k, j);
+            if (coef == 0) continue;
+            const float x = (coef > 0 ? 1.0f : -1.0f) * sc.area.texnommid[j];
+            const float tj = q.a11[j] - q.a12[j];
+            lower += x - tj / 2.0f;
+            upper += x + tj / 2.0f;
+            mean += x;
+            tolsum += tj;
+            ++members;
+            m = j;
+        }
+        const float g = rc.nb.get_gauss_sum_via_tmr_bo_ho(rc, it, k);
+        const float probLo = mean - g / 2.0f, probUp = mean + g / 2.0f;
+        if (it == 1) {
+            lower = q.a5[r] + q.a7[r];
+            upper = q.a5[r] + q.a6[r];
+        }
+        float a = 0.0f, b = 0.0f, c = 0.0f, kc = 1.0f, hw = 0.0f;
+        bool spreadGiven = true;
+        const char mark = drawing ? 'K' : 'Z';
+        if (drawing) {
+            a = q.a5[r];
+            b = q.a7[r];
+            c = q.a6[r];
+            kc = std::fabs(cm.kcoff[dk]);
+        } else {
+            if (m > 0) {
+                lower = sc.area.worknom[m];
+                upper = sc.area.worknom[m] + std::fabs(q.a7[m]);
+            }
+            const int l = getlastmember(sc, k);
+            a = l > 0 ? t.z[l] : 0.0f;
+            q.a5[r] = a;
+            if (l > 0 && t.wz[l] > 0.0f) {
+                c = t.wz[l];
+                if (sc.tvl.prinbien == 2 && q.a7[l] < 0.0f)
+                    for (long j = 1; j <= sc.bin.wz_count; ++j)
+                        if (sc.bin.wzadr[j] == t.ttr[l]) {
+                            hw = sc.bin.wzbien[j] / 2.0f;
+                            break;
+                        }
+            } else {
+                c = -a;
+                spreadGiven = false;
+            }
+        }
+        const float wb = rc.w420_bien_warn[k] / 2.0f;
+        const float mmLo = lower - wb, mmUp = upper + wb;
+        const float q1 = getqualitymesaure(a, c, b, mmLo, mmUp);
+        const bool gauss = members >= sc.tvl.lgauss;
+        const float q2 = gauss ? getqualitymesaure(a, c, b, probLo - wb, probUp + wb) : q1;
+
+        const float lo = a + b, up = a + c;
+        const bool inside = upper <= up + kChainDelta && lower >= lo - kChainDelta;
+        std::string markText = blanks(10);
+        bool marking = !inside || (!drawing && lower > lo - kChainDelta);
+        if (marking) {
+            if (!drawing) {
+                if ((lo - kChainDelta) - 0.005f > lower + 0.03f)
+                    markText = kc * upper + hw < 0.0f ? "??? z-    " : "?   z-    ";
+                else if (lower > lo + kChainDelta + 0.005f)
+                    markText = "?   z+    ";
+            } else {
+                if (q2 < kQualityLimit) markText = "??? k     ";
+                sc.area.klist[k] = 1;
+            }
+            if (svc.debugOn()) {
+                svc.debug(first_record("(1x,A,4F8.4)", std::string("TotalPogr(J), DnMargin(J), UpMargin(J), DeltaR:")) +
+                          std::string(std::string_view(TextLine() << " " << sc.area.totalpogr[k] << " "
+                                                                  << sc.area.dnmargin[k] << " " << sc.area.upmargin[k]
+                                                                  << " " << kChainDelta)));
+            }
+            const bool fails = sc.area.totalpogr[k] < sc.area.dnmargin[k] - kChainDelta ||
+                               sc.area.totalpogr[k] > sc.area.upmargin[k] + kChainDelta || q1 < kQualityLimit;
+            if (fails) {
+                if (lower <= 0.0f) {
+                    sc.area.numberl[k] = std::int8_t(mark);
+                    if (svc.debugOn() && !drawing)
+                        svc.debug(TextLine() << " zMIN???? SummaDn SummaUp: " << lower << " " << upper);
+                } else if (drawing && !gauss) {
+                    sc.area.numberl[k] = std::int8_t('K');
+                } else if (drawing) {
+                    sc.area.numberl[k] = std::int8_t(kMarkGaussFail);
+                    w540 = true;
+                }
+            }
+        }
+
+        // Report values; the max-min interval of a probabilistic chain is kept for W000.
+        const std::string name = fit(getzam(sc, k), 13) + "   ";
+        std::string lowText, upText;
+        auto f92 = [](float v) { return text13(v, "F9.2 ", false, false); };
+        if (gauss)
+            interval[std::size_t(k)] = trimboth(f92(kc * lower - hw - wb)) + ".." + f92(kc * upper + hw + wb);
+        if (gauss && drawing) {
+            lowText = f92(probLo - wb);
+            upText = f92(probUp + wb);
+        } else {
+            lowText = f92(kc * lower - hw - wb);
+            upText = f92(kc * upper + hw + wb);
+        }
+        const std::string reqLo = f92((a + b) * kc);
+        const std::string reqUp = (!drawing && !spreadGiven) ? blanks(13) : f92((a + c) * kc);
+        if (printing) {
+            std::vector<FmtValue> v = {name, lowText, upText, reqLo, reqUp, markText};
+            if (drawing) {
+                v.push_back(std::int32_t(std::lround(100.0f * std::max(q1, q2))));
+                v.push_back(std::int32_t(std::lround(100.0f * q1)));
+            }
+            svc.report(5, 101, v);
+        }
+        if (drawing) {
+            Tarrgaranty& gl = rc.iarrgaranty;
+            if (gl.count >= kGarantyMax)
+                return fatalStop(rc, " PRINTREZ_M: Переполнение внутреннего массива гарантий размеров чертежа!");
+            ++gl.count;
+            gl.dim_nr[gl.count] = cm.kh[dk];
+            gl.dim_kr[gl.count] = cm.kk[dk];
+            gl.dim_gauss[gl.count] = std::int16_t(std::trunc(100.0f * std::max(q1, q2)));
+            gl.dim_minmax[gl.count] = std::int16_t(std::trunc(100.0f * q1));
+        }
+    }
+
+    if (cm.prinrez != 0) rc.run.units.write_record(sc.files.uout, " ");
+    if (w540) svc.errout("W540");
+    for (int k = 1; k <= it; ++k) {
+        if (skipped[std::size_t(k)]) continue;
+        const std::uint8_t mark = std::uint8_t(sc.area.numberl[k]);
+        if (mark == 'Z' || mark == 'K') {
+            rc.nb.gennomerr(rc, k, char(mark));
+        } else if (mark == kMarkGaussFail) {
+            rc.run.err.addlist[1] =
+                fit(getcep(sc, k).substr(0, 55) + " =" + trimboth(interval[std::size_t(k)]), 255);
+            rc.run.err.addlist[2] = fit("@@@", 255);
+            svc.errout("W000");
+        }
+    }
+}
+
+}  // namespace core

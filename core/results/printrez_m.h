@@ -1,0 +1,53 @@
+// core/results/printrez_m.h: the results of one coordinate direction: allowance limits, one
+// result row per technological and control-card dimension (report line, "TIRVELO.RTR" record,
+// dimension-file line, generated technology line, sketch item), parallel repeats, and the check
+// of every dimension chain with the guarantee list.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/results/results_blocks.h"
+
+namespace core {
+
+/// Tolerance of the chain limit tests (mm).
+inline constexpr float kChainDelta = 0.0005f;
+/// Quality measure below which a chain is marked.
+inline constexpr float kQualityLimit = 0.98f;
+/// Lines of the W543 list before the list is issued (the end line takes the last of the 40).
+inline constexpr long kW543Lines = 39;
+
+/// The step of the pipeline (no arguments).
+void printrez(ResultsContext& rc);
+
+/// Next row in technology-line order: kind 0 a technological dimension, 1 a control-card
+/// dimension, -2 none left (index 0). A call with kind -1 restarts.
+struct RowCursor {
+    long t = 1, c = 1;
+};
+std::int16_t ret_tech_ctrl(const ResultsContext& rc, RowCursor& cur, std::int16_t& kind);
+
+/// The largest allowance from the smallest and its variation.
+float get_zmin_zmax_mesaure(float zmin, float v);
+
+/// Share of the computed interval [g, e] inside the required one [a + b, a + c].
+float getqualitymesaure(float a, float c, float b, float g, float e);
+
+/// True when a group (operation, start surface, sub-operation, trimmed nominal) is registered.
+bool isdimparallel(const ResultsContext& rc, std::int16_t nop, std::int16_t th, std::int16_t seqno,
+                   std::string_view nomtext);
+
+/// Allowance limits of every allowance chain: `worknom` and `a7` of their last members.
+void printrez_allowance_limits(ResultsContext& rc, bool& wzNote);
+
+/// W650 for the technological dimensions that end at an erased cone-category surface.
+void printwarning_about_cone_cat_erased_surfs(ResultsContext& rc);
+
+/// The chain check and its closing steps.
+void printrez_chain_check(ResultsContext& rc);
+
+/// One field pair of a dimension-file line: ("KEY" . value).
+std::string dimField(std::string_view key, std::string_view value);
+
+}  // namespace core

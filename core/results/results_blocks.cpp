@@ -1,0 +1,61 @@
+// core/results/results_blocks.cpp: the results context and the stops of neighbours not built yet.
+#include "core/results/results_blocks.h"
+
+#include <algorithm>
+
+#include "core/control/dimsolv.h"
+#include "core/control/run_context.h"
+
+namespace core {
+
+void ResultsNeighbours::tmnnn(ResultsContext& rc) { step_not_available(rc.run, "tmnnn", 7111); }
+
+int ResultsNeighbours::issurfturningbeforeorexistinzag(ResultsContext& rc, int, int) {
+    step_not_available(rc.run, "issurfturningbeforeorexistinzag", 7101);
+}
+
+float ResultsNeighbours::get_gauss_sum_via_tmr_bo_ho(ResultsContext& rc, int, int) {
+    step_not_available(rc.run, "get_gauss_sum_via_tmr_bo_ho", 7103);
+}
+
+void ResultsNeighbours::gennomerr(ResultsContext& rc, int, char) {
+    step_not_available(rc.run, "gennomerr", 7104);
+}
+
+std::string ResultsNeighbours::dimtypectrl(ResultsContext& rc, int) {
+    step_not_available(rc.run, "dimtypectrl", 7105);
+}
+
+float ResultsNeighbours::savedetailcoord(ResultsContext& rc) {
+    step_not_available(rc.run, "savedetailcoord", 7121);
+}
+
+void ResultsNeighbours::savetechnologicaldata_i(ResultsContext& rc, const TechDimItem&) {
+    step_not_available(rc.run, "savetechnologicaldata_i", 7102);
+}
+
+std::vector<MetrixDrawingDim> ResultsNeighbours::drawingDimItems(ResultsContext& rc) {
+    step_not_available(rc.run, "dimdetailseq", 9113);
+}
+
+std::vector<MetrixSurface> ResultsNeighbours::detailSurfaces(ResultsContext& rc) {
+    step_not_available(rc.run, "detailsurfit", 9114);
+}
+
+float ResultsNeighbours::dimDist(ResultsContext& rc) {
+    step_not_available(rc.run, "dim_dist", 9115);
+}
+
+ResultsContext::ResultsContext(StructureContext& s, ResultsNeighbours& n)
+    : sc(s), run(s.run), nb(n) {}
+
+std::unique_ptr<ResultsContext> makeResultsContext(StructureContext& s, ResultsNeighbours& n) {
+    return std::make_unique<ResultsContext>(s, n);
+}
+
+bool isConeCatErased(const ResultsContext& rc, std::int16_t s) {
+    return std::find(rc.cone_cat_erased_surf.begin(), rc.cone_cat_erased_surf.end(), s) !=
+           rc.cone_cat_erased_surf.end();
+}
+
+}  // namespace core

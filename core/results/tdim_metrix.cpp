@@ -1,0 +1,125 @@
+// core/results/tdim_metrix.cpp: metrics of technological dimensions without coordinates.
+#include "core/results/tdim_metrix.h"
+
+#include <cmath>
+#include <optional>
+#include <vector>
+
+namespace core {
+namespace {
+
+/// A metric above this is given.
+constexpr float kMetricGiven = kNoCoord;
+/// A drawing metric at or above this is a real metric.
+constexpr float kMetricReal = kNoCoord + 1.0f;
+
+std::optional<float> coordOf(std::span<const MetrixSurface> surfaces, std::int16_t s) {
+    for (const MetrixSurface& m : surfaces)
+        if (m.id == s) return m.coord;
+    return std::nullopt;
+}
+
+struct Compare {
+    float cl, cr, metrix, delta;
+};
+
+}  // namespace
+
+std::int16_t getdimpairk(std::span<const MetrixDrawingDim> drawing, std::int16_t a, std::int16_t b) {
+    for (std::size_t k = 0; k < drawing.size(); ++k)
+        if ((drawing[k].nr == a && drawing[k].kr == b) || (drawing[k].nr == b && drawing[k].kr == a))
+            return std::int16_t(k + 1);
+    return 0;
+}
+
+std::int16_t getdimpairt(const tdim_metrix_list& list, std::int16_t a, std::int16_t b) {
+    for (long k = 1; k <= list.ittrmetrix - 1; ++k)
+        if ((list.ttrmextrix_th[k] == a && list.ttrmextrix_tk[k] == b) ||
+            (list.ttrmextrix_th[k] == b && list.ttrmextrix_tk[k] == a))
+            return std::int16_t(k);
+    return 0;
+}
+
+float generatetdimmetrix_no_coord(tdim_metrix_list& list, std::span<const MetrixDrawingDim> drawing,
+                                  std::span<const MetrixSurface> surfaces, float dimDist,
+                                  std::int16_t nop, std::int16_t nr, std::int16_t kr, float metric) {
+    // 2. The list has a fixed room; the caller issues the limit's message before it is full.
+    const long me = ++list.ittrmetrix;
+    list.ttrmextrix_nop[me] = nop;
+    list.ttrmextrix_th[me] = nr;
+    list.ttrmextrix_tk[me] = kr;
+    list.ttrmextrix_metrix[me] = metric;
+    auto result = [&](float m) {
+        list.ttrmextrix_metrix[me] = m;
+        return m;
+    };
+
+    // 3-5. Given, same pair in the drawing, same pair handled before.
+    if (metric > kMetricGiven) return metric;
+    if (const std::int16_t k = getdimpairk(drawing, nr, kr); k > 0 && drawing[k - 1].metrix > kMetricGiven)
+        return result(drawing[k - 1].metrix);
+    if (const std::int16_t k = getdimpairt(list, nr, kr); k > 0 && list.ttrmextrix_metrix[k] > kMetricGiven)
+        return result(list.ttrmextrix_metrix[k]);
+
+    // 1. Span of the dimension; without coordinates there is nothing to compare.
+    const std::optional<float> cn = coordOf(surfaces, nr), ck = coordOf(surfaces, kr);
+    if (!cn || !ck) return metric;
+    const float left = std::min(*cn, *ck), right = std::max(*cn, *ck);
+
+    // 6. Drawing dimensions touching the start surface, then the end surface.
+    std::vector<MetrixDrawingDim> refs;
+    for (std::int16_t s : {nr, kr})
+        for (const MetrixDrawingDim& d : drawing)
+            if (d.nr == s || d.kr == s) {
+                if (refs.size() >= std::size_t(kMetrixRefMax)) break;
+                refs.push_back(d);
+            }
+    if (refs.empty()) return metric;
+
+    // 7. Candidates from the drawing references.
+    std::vector<std::optional<Compare>> cands;
+    for (const MetrixDrawingDim& d : refs) {
+        const std::optional<float> a = coordOf(surfaces, d.nr), b = coordOf(surfaces, d.kr);
+        if (!a || !b) {
+            cands.push_back(std::nullopt);
+            continue;
+        }
+        const float cl = std::min(*a, *b), cr = std::max(*a, *b);
+        float delta = -dimDist;
+        if (left <= cl && cr <= right)
+            delta = dimDist;
+        else if (cr <= left || cl >= right)
+            delta = 0.0f;
+        cands.push_back(Compare{cl, cr, d.metrix, delta});
+    }
+
+    // 8. Earlier technological dimensions of the same operation whose spans overlap.
+    std::vector<float> taken;
+    for (long j = 1; j <= list.ittrmetrix - 1; ++j) {
+        if (!(list.ttrmextrix_metrix[j] > kMetricGiven) || list.ttrmextrix_nop[j] != nop) continue;
+        const std::optional<float> a = coordOf(surfaces, list.ttrmextrix_th[j]),
+                                   b = coordOf(surfaces, list.ttrmextrix_tk[j]);
+        if (!a || !b) continue;
+        const float cl = std::min(*a, *b), cr = std::max(*a, *b);
+        if (cl <= right && left <= cr) taken.push_back(list.ttrmextrix_metrix[j]);
+        if (cands.size() + taken.size() >= std::size_t(kMetrixRefMax)) break;
+    }
+
+    // 9. The first candidate that does not run onto a line already taken on its side.
+    for (const std::optional<Compare>& c : cands) {
+        if (!c) continue;
+        const float shifted = std::fabs(c->metrix + c->delta);
+        const float v = c->metrix < 0.0f ? -shifted : shifted;
+        bool collides = false;
+        for (float mt : taken) {
+            const float whole = std::trunc(mt);
+            if ((whole >= 0.0f && v >= mt) || (whole < 0.0f && v <= mt)) collides = true;
+        }
+        if (collides) continue;
+        if (c->metrix >= kMetricReal) return result(v);
+        return metric;
+    }
+    return metric;
+}
+
+}  // namespace core

@@ -1,0 +1,133 @@
+// Tests of the pure rules of the results: deviations after a pattern, the quality measure of a
+// chain and the metric of a technological dimension without coordinates.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "core/results/prdop_m.h"
+#include "core/results/printrez_m.h"
+#include "core/results/tdim_metrix.h"
+
+namespace {
+
+using core::SetotklResult;
+
+// ---- Deviations after a pattern -----------------------------------------------------------
+
+struct PatternCase {
+    const char* name;
+    float t, b, h, k;
+    float bo, ho;
+    SetotklResult result;
+};
+
+const PatternCase kPatterns[] = {
+    {"both_zero_lies_below", 0.1f, 0.0f, 0.0f, 1.0f, 0.0f, -0.1f, SetotklResult::ok},
+    {"tiny_upper_counts_as_zero", 0.1f, 0.0000005f, -0.05f, 1.0f, 0.0f, -0.1f, SetotklResult::ok},
+    {"small_upper_is_given", 0.1f, 0.000002f, 0.0f, 1.0f, 0.1f, 0.0f, SetotklResult::ok},
+    {"no_lower_lies_above", 0.1f, 0.05f, 0.0f, 1.0f, 0.1f, 0.0f, SetotklResult::ok},
+    {"symmetric_ignores_scale", 0.1f, 0.02f, -0.02f, 7.0f, 0.05f, -0.05f, SetotklResult::ok},
+    {"below_scaled", 0.1f, -0.01f, -0.05f, 2.0f, -0.005f, -0.105f, SetotklResult::ok},
+    {"above_unscaled", 0.1f, 0.05f, 0.01f, 1.0f, 0.11f, 0.01f, SetotklResult::ok},
+    {"both_sides_positive_upper_is_case_5", 0.1f, 0.03f, -0.01f, 2.0f, 0.095f, -0.005f, SetotklResult::ok},
+    // A zero scale would divide by zero: the pattern is taken unscaled and the caller told.
+    {"zero_scale_reported", 0.1f, -0.01f, -0.05f, 0.0f, -0.01f, -0.11f, SetotklResult::zeroScale},
+    {"zero_scale_symmetric_needs_no_scale", 0.1f, 0.02f, -0.02f, 0.0f, 0.05f, -0.05f, SetotklResult::ok},
+};
+
+class Setotkl : public ::testing::TestWithParam<PatternCase> {};
+
+TEST_P(Setotkl, SplitsAfterThePattern) {
+    const PatternCase& c = GetParam();
+    float bo = 99.0f, ho = 99.0f;
+    EXPECT_EQ(core::prdop_m::setotkl(c.t, c.b, c.h, bo, ho, c.k), c.result);
+    EXPECT_NEAR(bo, c.bo, 1e-6f);
+    EXPECT_NEAR(ho, c.ho, 1e-6f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Results, Setotkl, ::testing::ValuesIn(kPatterns),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+// ---- Quality measure of a chain -------------------------------------------------------------
+
+struct QualityCase {
+    const char* name;
+    float a, c, b, g, e;
+    float q;
+};
+
+const QualityCase kQualities[] = {
+    // Nominal 10 with deviations 0 / -0.1: required 9.9 .. 10.
+    {"reaches_beyond_upper_limit", 10.0f, 0.0f, -0.1f, 9.95f, 10.02f, 0.05f / 0.07f},
+    {"wholly_inside", 10.0f, 0.0f, -0.1f, 9.92f, 9.98f, 1.0f},
+    {"wholly_outside_above", 10.0f, 0.0f, -0.1f, 10.01f, 10.05f, 0.0f},
+    {"wholly_outside_below", 10.0f, 0.0f, -0.1f, 9.7f, 9.85f, 0.0f},
+    {"reaches_below_lower_limit", 10.0f, 0.0f, -0.1f, 9.88f, 9.98f, 0.08f / 0.1f},
+    {"encloses_the_required_interval", 10.0f, 0.0f, -0.1f, 9.8f, 10.1f, 0.1f / 0.3f},
+};
+
+class QualityMeasure : public ::testing::TestWithParam<QualityCase> {};
+
+TEST_P(QualityMeasure, ShareInsideTheLimits) {
+    const QualityCase& c = GetParam();
+    EXPECT_NEAR(core::getqualitymesaure(c.a, c.c, c.b, c.g, c.e), c.q, 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Results, QualityMeasure, ::testing::ValuesIn(kQualities),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+// ---- Metrics without coordinates -------------------------------------------------------------
+
+struct MetrixCase {
+    const char* name;
+    std::vector<core::MetrixDrawingDim> drawing;
+    /// Earlier technological dimensions (operation, start, end, metric) of the same direction.
+    std::vector<std::array<float, 4>> earlier;
+    std::int16_t nop, nr, kr;
+    float metric;
+    float expected;
+};
+
+constexpr float kNo = core::kNoCoord;
+// Surfaces: 1 at 10, 2 at 30, 3 at 20, 4 at 40, 5 at 5, 6 at 50.
+const std::vector<core::MetrixSurface> kSurfaces = {{1, 10.0f}, {2, 30.0f}, {3, 20.0f},
+                                                    {4, 40.0f}, {5, 5.0f},  {6, 50.0f}};
+
+const MetrixCase kMetrics[] = {
+    {"given_metric_is_kept", {{1, 3, 20.0f, 20.0f}}, {}, 10, 1, 2, 12.5f, 12.5f},
+    {"same_pair_in_drawing_either_order", {{2, 1, 20.0f, 15.0f}}, {}, 10, 1, 2, kNo, 15.0f},
+    {"same_pair_handled_before", {}, {{5, 2, 1, 18.0f}}, 10, 1, 2, kNo, 18.0f},
+    {"drawing_span_inside_steps_out", {{1, 3, 10.0f, 20.0f}}, {}, 10, 1, 2, kNo, 23.0f},
+    {"drawing_beyond_end_touches", {{2, 4, 10.0f, 20.0f}}, {}, 10, 1, 2, kNo, 20.0f},
+    {"drawing_before_start_touches", {{5, 1, 5.0f, 20.0f}}, {}, 10, 1, 2, kNo, 20.0f},
+    {"drawing_encloses_steps_in", {{1, 6, 40.0f, 20.0f}}, {}, 10, 1, 2, kNo, 17.0f},
+    {"step_added_before_the_sign", {{1, 3, 10.0f, -20.0f}}, {}, 10, 1, 2, kNo, -17.0f},
+    {"collision_tries_next_candidate", {{1, 3, 10.0f, 20.0f}, {2, 4, 10.0f, -20.0f}},
+     {{10, 3, 2, 22.0f}}, 10, 1, 2, kNo, -20.0f},
+    {"first_free_candidate_without_metric_decides", {{1, 3, 10.0f, kNo}, {2, 4, 10.0f, 30.0f}}, {},
+     10, 1, 2, kNo, kNo},
+    {"no_drawing_dimension_touches", {{3, 4, 20.0f, 20.0f}}, {}, 10, 1, 2, kNo, kNo},
+    {"other_operation_does_not_collide", {{1, 3, 10.0f, 20.0f}}, {{20, 3, 2, 22.0f}}, 10, 1, 2, kNo, 23.0f},
+    {"surface_without_coordinate_keeps_metric", {{1, 3, 10.0f, 20.0f}}, {}, 10, 1, 99, kNo, kNo},
+};
+
+class Metrix : public ::testing::TestWithParam<MetrixCase> {};
+
+TEST_P(Metrix, ChoosesTheMetric) {
+    const MetrixCase& c = GetParam();
+    core::tdim_metrix_list list;
+    for (const auto& e : c.earlier)
+        core::generatetdimmetrix_no_coord(list, {}, kSurfaces, 3.0f, std::int16_t(e[0]), std::int16_t(e[1]),
+                                          std::int16_t(e[2]), e[3]);
+    const float m =
+        core::generatetdimmetrix_no_coord(list, c.drawing, kSurfaces, 3.0f, c.nop, c.nr, c.kr, c.metric);
+    EXPECT_FLOAT_EQ(m, c.expected);
+    ASSERT_EQ(list.ittrmetrix, std::int16_t(c.earlier.size() + 1));
+    EXPECT_FLOAT_EQ(list.ttrmextrix_metrix[list.ittrmetrix], c.expected);
+    EXPECT_EQ(list.ttrmextrix_th[list.ittrmetrix], c.nr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Results, Metrix, ::testing::ValuesIn(kMetrics),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+}  // namespace

@@ -1,0 +1,132 @@
+// core/results/tests/results_fixture.h: a run in a fresh temporary work folder with the real
+// numbered formats, a services port that records messages and writes report lines through the
+// formats, and neighbours that answer from the test's data.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "core/control/codepage.h"
+#include "core/control/fout_m.h"
+#include "core/control/run_context.h"
+#include "core/results/results_blocks.h"
+
+namespace core::test {
+
+/// Records messages; report lines go through the loaded formats into the report stream.
+class ResultsRecorder : public StructureServices {
+public:
+    explicit ResultsRecorder(RunContext& run) : run_(run) {}
+    struct Msg {
+        std::string code;
+        std::vector<MsgParam> params;
+        int row = 0;
+    };
+    std::vector<Msg> messages;
+    std::vector<std::string> texts;
+    std::vector<std::pair<int, std::vector<std::string>>> reports;  ///< level*10000+number
+    float tolerance = 0.1f;
+    int quality = 9;
+    int quellErr = 0;
+
+    void errout(std::string_view code, std::vector<MsgParam> params, int row, int) override {
+        messages.push_back({std::string(code), std::move(params), row});
+    }
+    void fatalmsg1(std::string_view text) override { texts.emplace_back(text); }
+    void report(int level, int number, std::vector<FmtValue> values) override {
+        const FmtOutput out = format_records(fout(run_.formats, level, number),
+                                             std::span<const FmtValue>(values.data(), values.size()));
+        for (const std::string& r : out.records) run_.units.write_record(run_.filesys.uout, r);
+        reports.push_back({level * 10000 + number, out.records});
+    }
+    NormResult finddop(int, int, float, int) override { return {tolerance, 0}; }
+    NormResult findquell(int, float, float, float) override { return {float(quality), quellErr}; }
+
+    int count(std::string_view code) const {
+        int n = 0;
+        for (const Msg& m : messages) n += m.code == code;
+        return n;
+    }
+    const Msg* find(std::string_view code) const {
+        for (const Msg& m : messages)
+            if (m.code == code) return &m;
+        return nullptr;
+    }
+
+private:
+    RunContext& run_;
+};
+
+/// Neighbours answering from the test's data.
+class FakeNeighbours : public ResultsNeighbours {
+public:
+    int tmnnnCalls = 0;
+    int turning = 1;  ///< answer of issurfturningbeforeorexistinzag
+    float gauss = 0.0f;
+    std::vector<std::pair<int, char>> nomErrors;
+    std::vector<TechDimItem> items;
+    std::vector<MetrixDrawingDim> drawing;
+    std::vector<MetrixSurface> surfaces;
+    float dist = 3.0f;
+
+    void tmnnn(ResultsContext&) override { ++tmnnnCalls; }
+    int issurfturningbeforeorexistinzag(ResultsContext&, int, int) override { return turning; }
+    float get_gauss_sum_via_tmr_bo_ho(ResultsContext&, int, int) override { return gauss; }
+    void gennomerr(ResultsContext&, int chain, char mark) override { nomErrors.push_back({chain, mark}); }
+    std::string dimtypectrl(ResultsContext&, int c) override { return "K" + std::to_string(c) + "   "; }
+    float savedetailcoord(ResultsContext&) override { return 0.0f; }
+    void savetechnologicaldata_i(ResultsContext&, const TechDimItem& item) override { items.push_back(item); }
+    std::vector<MetrixDrawingDim> drawingDimItems(ResultsContext&) override { return drawing; }
+    std::vector<MetrixSurface> detailSurfaces(ResultsContext&) override { return surfaces; }
+    float dimDist(ResultsContext&) override { return dist; }
+};
+
+/// A run over a fresh work folder with the formats of data/EXT loaded.
+struct ResultsRun {
+    std::filesystem::path dir;
+    std::unique_ptr<RunContext> run = make_run_context({"dimsolv-Q"});
+    ResultsRecorder svc{*run};
+    FakeNeighbours nb;
+    std::unique_ptr<StructureContext> sc = makeStructureContext(*run, svc);
+    std::unique_ptr<ResultsContext> rc = makeResultsContext(*sc, nb);
+
+    ResultsRun() {
+        static int serial = 0;
+        dir = std::filesystem::temp_directory_path() /
+              ("tvl_results_" + std::to_string(::getpid()) + "_" + std::to_string(serial++));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        const std::string ext = std::string(TVL_SOURCE_DIR) + "/data/EXT/";
+        EXPECT_EQ(load_extekvo_fmt(run->formats, ext + "EXTEKVO13.FMT"), 0) << run->formats.fmt_errror_msg;
+        run->filesys.prjroot = fit(dir.string() + "/", kPathLen);
+        EXPECT_EQ(run->units.open(kUnitReport, (dir / "TIRVELO.REZ").string(), Units::Mode::write), 0);
+    }
+    ~ResultsRun() {
+        run->units.close(kUnitReport);
+        run->units.close(101);
+        std::filesystem::remove_all(dir);
+    }
+
+    /// The lines of a file of the work folder (line ends removed).
+    std::vector<std::string> lines(const std::string& name) {
+        run->units.flush(kUnitReport);
+        std::ifstream in(dir / name, std::ios::binary);
+        std::vector<std::string> out;
+        std::string l;
+        while (std::getline(in, l)) {
+            if (!l.empty() && l.back() == '\r') l.pop_back();
+            out.push_back(l);
+        }
+        return out;
+    }
+};
+
+}  // namespace core::test
