@@ -38,32 +38,11 @@ void drchema(RunSteps& s, std::int16_t, std::int16_t) {
 
 
 
-std::int16_t savedetailcoord(RunSteps& s) {
-    step_not_available(s.ctx, "savedetailcoord", 26);
-}
 
-void makeallcontoursondetail(RunSteps& s, std::int16_t, std::int16_t) {
-    step_not_available(s.ctx, "makeallcontoursondetail", 27);
-}
 
-void makealltechnologicalcontours(RunSteps& s, std::int16_t, std::int16_t) {
-    step_not_available(s.ctx, "makealltechnologicalcontours", 28);
-}
 
-void generatemachiningset(RunSteps& s) {
-    step_not_available(s.ctx, "generatemachiningset", 29);
-}
 
-void notcontourgenerate_ctr_no_coord(RunSteps& s, std::int16_t) {
-    step_not_available(s.ctx, "notcontourgenerate_ctr_no_coord", 30);
-}
 
-void writenotcontoursurfstofile(RunSteps& s, std::int16_t) {
-    step_not_available(s.ctx, "writenotcontoursurfstofile", 31);
-}
 
-void clear_surflistdir(RunSteps& s) {
-    step_not_available(s.ctx, "surflistdir", 32);
-}
 
 }  // namespace core::step

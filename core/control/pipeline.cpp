@@ -16,6 +16,7 @@
 #include "core/control/run_steps.h"
 #include "core/control/strlib.h"
 #include "core/results/results_blocks.h"
+#include "core/sketches/dim_file.h"
 
 namespace core {
 namespace {
@@ -149,56 +150,26 @@ void write_generated_technology(RunSteps& s) {
     ctx.units.close(kUnitDimFile);
 }
 
-// Step 10: the blank's runout lines before the first line of their operation, and the
-// guarantee values of the part-drawing dimensions.
+// Step 10: the dimension file rewritten with the blank's runout lines and the guarantee values
+// of the part-drawing dimensions.
 void write_guarantees_into_dimension_file(RunSteps& s) {
     RunContext& ctx = s.ctx;
-    const std::string path = std::string(trimr(ctx.filesys.prjroot)) + "TIRVELO.DIM";
     if (ctx.units.is_open(kUnitDimFile)) {
         // The writers left the file open: it is finished now, so it is closed and read anew.
         ctx.units.write_record(kUnitStderr,
                                free_record({std::string("Internal FileSystem Warning. A.DIMSOLV:TIRVELO.DIM")}));
         ctx.units.close(kUnitDimFile);
     }
-    if (ctx.units.open(kUnitDimFile, path, Units::Mode::read) != 0) return;
-
-    std::vector<std::string> lines;
-    std::string line;
-    auto keep = [&lines](std::string text) {
-        if (static_cast<long>(lines.size()) < kDimLinesMax) lines.push_back(fit(text, kDimLineLen));
-    };
-    while (static_cast<long>(lines.size()) < kDimLinesMax && ctx.units.read_line(kUnitDimFile, line) == 0) {
-        if (fld_int("NOP", line) == ctx.common.zag_oper_via_bien) {
-            for (long k = 1; k <= ctx.common.arrzag_bienstrings_size; ++k) keep(ctx.bien.arrzag_bienstrings[k]);
-            ctx.common.zag_oper_via_bien = -1;
-        }
-        std::string kept = fit(line, kDimLineLen);
-        if (fld_int("NOP", line) == kDrawingDimensionOperation) {
-            const std::int32_t nr = fld_int("NR", line);
-            std::int32_t kr = fld_int("KR", line);
-            if (nr == kr) kr += is_realsurffor_xto_coating(ctx.common, static_cast<std::int16_t>(kr));
-            const Tarrgaranty& gl = s.garanty();
-            for (long g = 1; g <= gl.count; ++g) {
-                if (gl.dim_nr[g] != nr || gl.dim_kr[g] != kr) continue;
-                std::string body(trimr(line));
-                body.pop_back();  // its closing parenthesis
-                const std::string gauss = format_records("(I6)", {std::int32_t{gl.dim_gauss[g]}}).records.at(0);
-                const std::string minmax = format_records("(I6)", {std::int32_t{gl.dim_minmax[g]}}).records.at(0);
-                kept = fit(body + "(\"GARANTGAUSS\" . " + gauss + ")(\"GARANTMINMAX\" . " + minmax + "))",
-                           kDimLineLen);
-                debug_line(ctx, {std::string("DIMSOLV: guarantee"), std::string(trimr(kept))});
-                break;
-            }
-        }
-        keep(kept);
+    const Tarrgaranty& gl = s.garanty();
+    std::vector<DimGuarantee> guarantees;
+    for (long g = 1; g <= gl.count; ++g)
+        guarantees.push_back({gl.dim_nr[g], gl.dim_kr[g], gl.dim_gauss[g], gl.dim_minmax[g]});
+    if (ctx.common.debug_prn != 0) {
+        for (const DimGuarantee& g : guarantees)
+            debug_line(ctx, {std::string("DIMSOLV: guarantee"), std::int32_t{g.nr}, std::int32_t{g.kr},
+                             g.gauss, g.minmax});
     }
-    ctx.units.close(kUnitDimFile);
-    if (ctx.units.open(kUnitDimFile, path, Units::Mode::write) != 0) return;
-    for (const std::string& l : lines) {
-        if (is_blank(l)) break;
-        ctx.units.write_record(kUnitDimFile, trimr(l));
-    }
-    ctx.units.close(kUnitDimFile);
+    rewritedimfile_at_end(ctx, guarantees);
 }
 
 }  // namespace

@@ -15,7 +15,12 @@
 #include "core/results/prdop_m.h"
 #include "core/results/printrez_m.h"
 #include "core/results/results_blocks.h"
+#include "core/sketches/contour_drivers.h"
+#include "core/sketches/contourdefs.h"
+#include "core/sketches/machining.h"
+#include "core/sketches/notcontour.h"
 #include "core/sketches/sketch_items.h"
+#include "core/sketches/sketch_tables.h"
 #include "core/structure/checkturningsurfs.h"
 #include "core/structure/cntrlcalc.h"
 #include "core/structure/colrazm_m.h"
@@ -52,6 +57,46 @@ public:
     std::string dimtypectrl(ResultsContext&, int c) override {
         return core::dimtypectrl(*s_.rc, static_cast<std::int16_t>(c));
     }
+    float savedetailcoord(ResultsContext&) override { return step::savedetailcoord(s_); }
+    void savetechnologicaldata_i(ResultsContext&, const TechDimItem& item) override {
+        TechDimension d;
+        d.negate = item.control;
+        d.oper = item.operation;
+        d.type_letter = item.c1type;
+        d.dir = item.direction;
+        d.name = item.dname;
+        d.nom_text = item.dnom;
+        d.bo_text = item.dbo;
+        d.ho_text = item.dho;
+        d.it_text = item.dit;
+        d.zmin_text = item.szmin;
+        d.cad_file = item.dwg;
+        d.metric_text = item.handle;
+        d.nr = item.nr;
+        d.kr = item.kr;
+        d.nominal = item.nominal;
+        d.seqno = item.seqno;
+        d.row = item.line;
+        SketchRun sr = s_.sketch();
+        core::savetechnologicaldata_i(sr, d);
+    }
+    std::vector<MetrixDrawingDim> drawingDimItems(ResultsContext&) override {
+        std::vector<MetrixDrawingDim> v;
+        const contourdefs& dd = *s_.cd;
+        for (long i = dd.dimdetailseqbegin; i <= dd.dimdetailseqsize; ++i) {
+            const Tdim_item& it = dd.dimdetailseq[i];
+            v.push_back({it.NR, it.KR, it.rdNom, it.METRIX});
+        }
+        return v;
+    }
+    std::vector<MetrixSurface> detailSurfaces(ResultsContext&) override {
+        std::vector<MetrixSurface> v;
+        const tvl_preread& pr = s_.ctx.preread;
+        for (long k = std::max<long>(1, s_.sk->detailsurfitbegin); k < pr.detailsurfitsize; ++k)
+            v.push_back({pr.detailsurfit_surf[k], s_.sk->detailsurfit_coord[k]});
+        return v;
+    }
+    float dimDist(ResultsContext&) override { return s_.ctx.nvx.contour.dim_dist; }
 
 private:
     RunSteps& s_;
@@ -76,6 +121,7 @@ void sync_results(RunSteps& s) {
 }  // namespace
 
 Tarrgaranty& RunSteps::garanty() { return res->iarrgaranty; }
+SketchRun RunSteps::sketch() { return SketchRun{ctx, ctx.preread, ctx.nvx, *cd, *sk}; }
 
 RunSteps::RunSteps(RunContext& run)
     : ctx(run),
@@ -84,6 +130,7 @@ RunSteps::RunSteps(RunContext& run)
       cd(std::make_unique<contourdefs>()),
       rc(std::make_unique<ReaderContext>(ReaderContext{run, run.preread, *sc, run.tables, *cd, {}, {}, {}})),
       pl(std::make_unique<planet>()),
+      sk(std::make_unique<sketchdefs>()),
       results_nb(std::make_unique<RunResultsNeighbours>(*this)),
       res(makeResultsContext(*sc, *results_nb)) {
     take_plan_options(*pl, run.nvx);
@@ -197,6 +244,35 @@ void printrez(RunSteps& s) {
     sync_results(s);
     core::printrez(*s.res);
 }
+
+std::int16_t savedetailcoord(RunSteps& s) {
+    const std::int16_t before = s.sk->surfListDir;
+    SketchRun sr = s.sketch();
+    core::savedetailcoord(sr, s.ctx.tables.dbf);
+    // All ten direction slots taken: nothing was saved.
+    return s.sk->surfListDir > before ? 1 : 0;
+}
+void makeallcontoursondetail(RunSteps& s, std::int16_t contour_draw, std::int16_t dim_draw) {
+    SketchRun sr = s.sketch();
+    core::makeallcontoursondetail(sr, contour_draw, dim_draw);
+}
+void makealltechnologicalcontours(RunSteps& s, std::int16_t contour_draw, std::int16_t dim_draw) {
+    SketchRun sr = s.sketch();
+    core::makealltechnologicalcontours(sr, contour_draw, dim_draw);
+}
+void generatemachiningset(RunSteps& s) {
+    SketchRun sr = s.sketch();
+    core::generatemachiningset(sr);
+}
+void notcontourgenerate_ctr_no_coord(RunSteps& s, std::int16_t) {
+    SketchRun sr = s.sketch();
+    core::notcontourgenerate_ctr_no_coord(sr);
+}
+void writenotcontoursurfstofile(RunSteps& s, std::int16_t) {
+    SketchRun sr = s.sketch();
+    core::writenotcontoursurfstofile(sr, s.sk->surfSeq, s.sk->surfSeqSize);
+}
+void clear_surflistdir(RunSteps& s) { s.sk->surfListDir = 0; }
 
 void koorddet(RunSteps& s) { core::koorddet(*s.sc); }
 void grafco(RunSteps& s) { core::grafco(*s.sc); }

@@ -23,6 +23,8 @@ struct RunContext;
 struct StructureContext;
 struct ReaderContext;
 struct contourdefs;
+struct sketchdefs;
+struct SketchRun;
 struct planet;
 struct ResultsContext;
 class ResultsNeighbours;
@@ -42,9 +44,12 @@ struct RunSteps {
     std::unique_ptr<contourdefs> cd;                 ///< sketch items of the drawing dimensions
     std::unique_ptr<ReaderContext> rc;               ///< module data of the table readers
     std::unique_ptr<planet> pl;                      ///< the stage plan and its options
+    std::unique_ptr<sketchdefs> sk;                  ///< the sketch tables
     std::unique_ptr<ResultsNeighbours> results_nb;   ///< what the results ask of the others
     std::unique_ptr<ResultsContext> res;             ///< blocks of the result tables
 
+    /// The view of the sketch routines on the run.
+    SketchRun sketch();
     /// The guarantee list of the results (cleared at the start, written into the dimension file).
     Tarrgaranty& garanty();
     std::int16_t sdc = 0;  ///< result of the last savedetailcoord

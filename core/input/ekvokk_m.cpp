@@ -39,11 +39,11 @@ void ekvokk(ReaderContext& rc, std::int16_t& count, const ControlLine& l) {
     const com_ttr& t = ctx.ttr;
     const bool debug = ctx.common.debug_prn != 0;
     if (debug)
-        ctx.units.write_record(ctx.filesys.udbg,
-                               free_record({std::string("EKVOKK:"), std::int32_t{l.nop},
-                                            std::int32_t{l.base}, std::int32_t{l.nr},
-                                            std::int32_t{l.kr}, std::int32_t{l.dir}, l.nominal,
-                                            double{l.bo}, double{l.ho}, std::int32_t{l.line}}));
+        ctx.units.write_record(
+            ctx.filesys.udbg,
+            free_record({std::string("EKVOKK:"), std::int32_t{l.nop}, std::int32_t{l.base},
+                         std::int32_t{l.nr}, std::int32_t{l.kr}, std::int32_t{l.dir}, l.nominal,
+                         double{l.bo}, double{l.ho}, std::int32_t{l.line}}));
     count = b.CNTRL_K_ALL;
     if (b.CNTRL_K_ALL >= kControlCardMax) {
         errout(ctx, "T155", {I(1, l.dir), I(2, kControlCardMax)}, l.line, 0);
@@ -75,7 +75,8 @@ void ekvokk(ReaderContext& rc, std::int16_t& count, const ControlLine& l) {
         b.pk[k] = ok ? value : 0.0f;
         b.tcoffk[k] = coef;
         if (debug) {
-            ctx.units.write_record(ctx.filesys.udbg, "   IKK  DrK NopK  THK  TKK  PK  TcoffK  TTRk");
+            ctx.units.write_record(ctx.filesys.udbg,
+                                   "   IKK  DrK NopK  THK  TKK  PK  TcoffK  TTRk");
             const FmtOutput o = format_records(
                 "(1x,5I5,2F10.4,I5)",
                 {static_cast<std::int32_t>(k), std::int32_t{b.drk[k]}, std::int32_t{b.nopk[k]},
@@ -87,8 +88,7 @@ void ekvokk(ReaderContext& rc, std::int16_t& count, const ControlLine& l) {
 
     // Measured dimension.
     if (l.nr < 1) return;
-    if (l.nr == l.kr)
-        errout(ctx, "T659", {I(1, l.nop), I(2, l.nr), I(3, l.kr)}, l.line, t.tcol[3]);
+    if (l.nr == l.kr) errout(ctx, "T659", {I(1, l.nop), I(2, l.nr), I(3, l.kr)}, l.line, t.tcol[3]);
     if (!newEntry(ctx, l)) return;
     const long k = b.CNTRL_K_ALL;
     count = b.CNTRL_K_ALL;
@@ -118,8 +118,8 @@ void ekvokk(ReaderContext& rc, std::int16_t& count, const ControlLine& l) {
     b.hok[k] = l.ho;
 
     const bool bothZero = l.bo == 0.0f && l.ho == 0.0f;
-    if (!bothZero && (l.bo <= l.ho || std::fabs(l.bo) > kDeviationMax ||
-                      std::fabs(l.ho) > kDeviationMax))
+    if (!bothZero &&
+        (l.bo <= l.ho || std::fabs(l.bo) > kDeviationMax || std::fabs(l.ho) > kDeviationMax))
         errout(ctx, "T213",
                {I(1, l.nr), I(2, l.kr), I(3, l.nop), ErrArg::R(4, l.ho), ErrArg::R(5, l.bo)},
                l.line, t.tcol[13]);

@@ -26,11 +26,11 @@
 namespace core {
 namespace {
 
-constexpr long kFirstPassMax = 501;     ///< drawing lines of one direction in the first pass
-constexpr long kLastReadIndex = 500;    ///< read indexes after the root line: 2..500
-constexpr long kDimensionsMax = 100;    ///< drawing dimensions of one direction
-constexpr float kOwnDeviations = 0.00001f;  ///< BO - HO above this: the line gives deviations
-constexpr float kZeroDeviation = 0.000001f; ///< |BO|, |HO| below this: no deviation given
+constexpr long kFirstPassMax = 501;          ///< drawing lines of one direction in the first pass
+constexpr long kLastReadIndex = 500;         ///< read indexes after the root line: 2..500
+constexpr long kDimensionsMax = 100;         ///< drawing dimensions of one direction
+constexpr float kOwnDeviations = 0.00001f;   ///< BO - HO above this: the line gives deviations
+constexpr float kZeroDeviation = 0.000001f;  ///< |BO|, |HO| below this: no deviation given
 constexpr float kDeviationMax = 61.0f;
 constexpr float kNominalMin = 0.01f, kNominalMax = 9990.0f;
 constexpr std::int16_t kNotGivenQuality = -10000;
@@ -118,8 +118,8 @@ void ekvotkr(ReaderContext& rc, bool print) {
     if (debug) {
         ctx.units.write_record(ctx.filesys.udbg, free_record({std::string("TKR COAT:"),
                                                               std::int32_t{c.coatinglistsize}}));
-        ctx.units.write_record(ctx.filesys.udbg, free_record({std::string("TKR  XTO:"),
-                                                              std::int32_t{c.xtolistsize}}));
+        ctx.units.write_record(
+            ctx.filesys.udbg, free_record({std::string("TKR  XTO:"), std::int32_t{c.xtolistsize}}));
     }
 
     // 2-3. First pass: the unchecked graph of the direction.
@@ -200,10 +200,10 @@ void ekvotkr(ReaderContext& rc, bool print) {
         dwg.kdwg[row] = fit(l.dwg, kDwgNameLen);
         lastKh = l.kh;
         if (debug)
-            ctx.units.write_record(ctx.filesys.udbg,
-                                   free_record({std::string("TKR:"), std::int32_t{row},
-                                                std::int32_t{l.kh}, std::int32_t{l.kk}, l.type,
-                                                std::int32_t{l.dir}, l.nom}));
+            ctx.units.write_record(
+                ctx.filesys.udbg,
+                free_record({std::string("TKR:"), std::int32_t{row}, std::int32_t{l.kh},
+                             std::int32_t{l.kk}, l.type, std::int32_t{l.dir}, l.nom}));
         std::string nomOut, runoutKind;
         if (l.dir != cur || isitbien_sign_in_dim_nom(l.nom, nomOut, runoutKind)) continue;
         if (dwg.norlithmode != 0 && row <= kNvxDrawingMax) {
@@ -224,7 +224,8 @@ void ekvotkr(ReaderContext& rc, bool print) {
         if (l.kh == 0) errout(ctx, "K117", {}, row, c.kcol[1]);
         if (l.kk == 0) errout(ctx, "K119", {}, row, c.kcol[2]);
         if (l.kk == rootKk) errout(ctx, "K051", {ErrArg::I(1, l.kk)}, row, c.kcol[2]);
-        if (l.kh == l.kk) errout(ctx, "K118", {ErrArg::I(1, l.kh), ErrArg::I(2, l.kk)}, row, c.kcol[2]);
+        if (l.kh == l.kk)
+            errout(ctx, "K118", {ErrArg::I(1, l.kh), ErrArg::I(2, l.kk)}, row, c.kcol[2]);
 
         // 13. Source of the deviations.
         std::string& source = rc.tkr.ssource[k];
@@ -302,7 +303,8 @@ void ekvotkr(ReaderContext& rc, bool print) {
         if (layer == 0) layer = is_dim_xto_coating(ctx, l.kh, l.kk, kind, row);
         if (layer != 0) {
             nominal = layer < 0 ? -std::fabs(nominal) : std::fabs(nominal);
-            if (std::abs(layer) == 200 && add_coating_400(c, kh) != 0) kh = static_cast<std::int16_t>(kh + 400);
+            if (std::abs(layer) == 200 && add_coating_400(c, kh) != 0)
+                kh = static_cast<std::int16_t>(kh + 400);
         }
 
         // 18. Deviations.
@@ -310,8 +312,8 @@ void ekvotkr(ReaderContext& rc, bool print) {
             withoutDeviations = true;
         } else if (ho >= bo || std::fabs(bo) > kDeviationMax || std::fabs(ho) > kDeviationMax) {
             errout(ctx, "K123",
-                   {ErrArg::I(1, l.kh), ErrArg::I(2, l.kk), ErrArg::R(3, ho), ErrArg::R(4, bo)}, row,
-                   c.kcol[6]);
+                   {ErrArg::I(1, l.kh), ErrArg::I(2, l.kk), ErrArg::R(3, ho), ErrArg::R(4, bo)},
+                   row, c.kcol[6]);
         }
 
         // 19. Store.
@@ -333,7 +335,7 @@ void ekvotkr(ReaderContext& rc, bool print) {
     // 20-21. After the loop.
     ctx.units.close(kUnitTkr);
     if (k < 1) errout(ctx, "K004", {ErrArg::I(1, rootKk), ErrArg::I(2, cur)}, row, c.kcol[2]);
-    else if (!rootStartsDimension)
+    if (!rootStartsDimension)
         errout(ctx, "K115", {ErrArg::I(1, lastKh), ErrArg::I(2, cur)}, row, c.kcol[1]);
     c.mzls[k + 1] = rootKind;
     c.tkr[k + 1] = row;
@@ -388,8 +390,9 @@ void ekvotkr(ReaderContext& rc, bool print) {
                              nomText, boText, hoText, rc.tkr.ssource[n], c.ktag[line]});
         }
         const std::int16_t idttrraw = static_cast<std::int16_t>(line - rc.pr.allprereaddirssize);
-        savedetaildimension_i(ctx, rc.cd, name, cur, c.kh[j], c.kk[j], c.mzls[j], std::fabs(nominal),
-                              nomText, boText, hoText, dwg.kdwg[line], metric, idttrraw);
+        savedetaildimension_i(ctx, rc.cd, name, cur, c.kh[j], c.kk[j], c.mzls[j],
+                              std::fabs(nominal), nomText, boText, hoText, dwg.kdwg[line], metric,
+                              idttrraw);
         if (!writeDim || ctx.params.norlith_vx_cmd_set_by_gui == kGuiStageBoard) continue;
 
         ++rc.tkr.tmar;

@@ -27,10 +27,10 @@ namespace core {
 namespace {
 
 constexpr long kReadIndexMax = 8000;
-constexpr long kRowsMax = 4002;            ///< J: rows of one read
-constexpr long kFreeRowsStop = 3600;       ///< graph rows after which free rows are dropped
+constexpr long kRowsMax = 4002;       ///< J: rows of one read
+constexpr long kFreeRowsStop = 3600;  ///< graph rows after which free rows are dropped
 constexpr long kGraphRowsMax = 20000;
-constexpr long kGraphRowsChoice = 4000;    ///< graph rows that remain after dropping free rows
+constexpr long kGraphRowsChoice = 4000;  ///< graph rows that remain after dropping free rows
 constexpr long kDimensionsMax = 400;
 constexpr long kRunoutDimensionsMax = 500;
 constexpr long kAllowancesMax = 300;
@@ -77,7 +77,9 @@ struct TtrLine {
     float rbo = 0.0f, rho = 0.0f;
 };
 
-std::string ttrName(const RunContext& ctx) { return std::string(trimr(ctx.filesys.tirvelo_ttr_or_ttp)); }
+std::string ttrName(const RunContext& ctx) {
+    return std::string(trimr(ctx.filesys.tirvelo_ttr_or_ttp));
+}
 
 /// State of one read, kept for the end of the read.
 struct ReadState {
@@ -110,23 +112,23 @@ std::int16_t get_ttr_it(ReaderContext& rc, std::int16_t index, std::string_view 
         if (index >= 1 && index <= kTtrListMax) ctx.qualities.cktarr[index] = fit(letters, 2);
     };
     switch (code) {
-    case -4:
-        fieldLetters();
-        return given ? std::int16_t{0} : value;
-    case -3:
-        return testandfindqualitet(ctx.tvl.ios, ctx.tvl.iso_oct, ctx.tvl.prinbien, blankQuality,
-                                   fit(text, 2), upper, lower);
-    case -2:
-        fieldLetters();
-        return blankQuality;
-    case -1:
-        if (!given) return blankQuality;
-        if (runoutSetting(ctx))
+        case -4:
+            fieldLetters();
+            return given ? std::int16_t{0} : value;
+        case -3:
             return testandfindqualitet(ctx.tvl.ios, ctx.tvl.iso_oct, ctx.tvl.prinbien, blankQuality,
-                                       "  ", upper, lower);
-        return 0;
-    default:
-        return kQualityNotDecoded;
+                                       fit(text, 2), upper, lower);
+        case -2:
+            fieldLetters();
+            return blankQuality;
+        case -1:
+            if (!given) return blankQuality;
+            if (runoutSetting(ctx))
+                return testandfindqualitet(ctx.tvl.ios, ctx.tvl.iso_oct, ctx.tvl.prinbien,
+                                           blankQuality, "  ", upper, lower);
+            return 0;
+        default:
+            return kQualityNotDecoded;
     }
 }
 
@@ -321,7 +323,8 @@ void ekvottr_read_lines(ReaderContext& rc) {
         }
         // 16. Quality.
         std::int16_t profile = t.nl[t.it + 1];
-        const std::int16_t rkt = get_ttr_it(rc, static_cast<std::int16_t>(t.it + 1), l.ckt4, l.rbo, l.rho, profile);
+        const std::int16_t rkt =
+            get_ttr_it(rc, static_cast<std::int16_t>(t.it + 1), l.ckt4, l.rbo, l.rho, profile);
         t.nl[t.it + 1] = profile;
         if (rkt == kDeviationsImplausible) {
             errout(ctx, "T213",
@@ -336,7 +339,8 @@ void ekvottr_read_lines(ReaderContext& rc) {
         }
         // 17. Classification.
         if (control != 0) {
-            if (ctx.tvl.control_card_switch != 0 && (ctx.tvl.prinbien == 0 || ctx.tvl.prinbien == 1)) {
+            if (ctx.tvl.control_card_switch != 0 &&
+                (ctx.tvl.prinbien == 0 || ctx.tvl.prinbien == 1)) {
                 ControlLine cl;
                 cl.nop = nop;
                 cl.subnop = subnop;
@@ -404,10 +408,12 @@ void ekvottr_read_lines(ReaderContext& rc) {
             if (isit_prefixed_dir_mode(ctx.tvl) && l.br != 0 &&
                 getdirbysurf(pr, l.br) != ctx.tvl.nomdir_single) {
                 if (nop == (dwg.norlithmode != 0 ? dwg.nvxnop[1] : std::int16_t{0}))
-                    errout(ctx, "WZ01", {I(1, l.br), I(2, l.kr), I(3, ctx.tvl.nomdir_single)}, row, 2);
+                    errout(ctx, "WZ01", {I(1, l.br), I(2, l.kr), I(3, ctx.tvl.nomdir_single)}, row,
+                           2);
                 else
                     errout(ctx, "WT01",
-                           {I(1, l.br), I(2, l.kr), I(3, ctx.tvl.nomdir_single), I(4, nop)}, row, 2);
+                           {I(1, l.br), I(2, l.kr), I(3, ctx.tvl.nomdir_single), I(4, nop)}, row,
+                           2);
                 l.br = 0;
             }
         } else if (l.nr == l.kr) {
@@ -555,7 +561,9 @@ std::string blankRunoutLine(const RunContext& ctx, long i) {
 }
 
 /// A value as the listings write it: the field of the descriptor, blank for zero.
-std::string field(float v, std::string_view descriptor) { return rformat(v, descriptor, false, true); }
+std::string field(float v, std::string_view descriptor) {
+    return rformat(v, descriptor, false, true);
+}
 
 /// The technological dimensions of the direction with the control-card dimensions between
 /// their lines.
@@ -568,13 +576,14 @@ void printInputData(ReaderContext& rc, bool plan) {
     for (long i = 1; i <= t.it; ++i) {
         if (plan && t.nop[i] != t.nop[1]) break;
         bool erased = false;
-        for (long e = 1; e <= rc.pr.cone_cat_erased_surfsize; ++e) erased |= rc.pr.cone_cat_erased_surf[e] == t.tk[i];
+        for (long e = 1; e <= rc.pr.cone_cat_erased_surfsize; ++e)
+            erased |= rc.pr.cone_cat_erased_surf[e] == t.tk[i];
         if (erased) continue;
         std::string quality = blanks(4);
         if (t.kt[i] != 0) {
             const std::string letters(trimr(ctx.qualities.cktarr[i]));
-            quality = std::string(2 - std::min<std::size_t>(2, letters.size()), ' ') + letters.substr(0, 2) +
-                      fit(cquell(ctx.tvl.iso_oct, t.kt[i]), 2);
+            quality = std::string(2 - std::min<std::size_t>(2, letters.size()), ' ') +
+                      letters.substr(0, 2) + fit(cquell(ctx.tvl.iso_oct, t.kt[i]), 2);
         }
         const float nomhard = i <= kTtrNominalMax ? t.nomhard[i] : 0.0f;
         write_formatted(ctx, u, fout(ctx.formats, 2, 20),
@@ -589,11 +598,11 @@ void printInputData(ReaderContext& rc, bool plan) {
             const Tdim_kk& d = rc.kk.dimkkseq[k];
             if (d.DR_KK != ctx.tvl.direction) continue;
             const std::string q(trimr(d.CKT4_KK));
-            write_formatted(ctx, u, fout(ctx.formats, 2, 19),
-                            {std::int32_t{d.NOP_KK}, std::int32_t{d.TH_KK}, std::int32_t{d.TK_KK},
-                             blanks(10), blanks(10), std::string(4 - std::min<std::size_t>(4, q.size()), ' ') + q,
-                             field(d.NOM_KK, nomFormat), field(d.BO_KK, "F7.3 "),
-                             field(d.HO_KK, "F7.3 ")});
+            write_formatted(
+                ctx, u, fout(ctx.formats, 2, 19),
+                {std::int32_t{d.NOP_KK}, std::int32_t{d.TH_KK}, std::int32_t{d.TK_KK}, blanks(10),
+                 blanks(10), std::string(4 - std::min<std::size_t>(4, q.size()), ' ') + q,
+                 field(d.NOM_KK, nomFormat), field(d.BO_KK, "F7.3 "), field(d.HO_KK, "F7.3 ")});
         }
     }
 }
@@ -662,7 +671,8 @@ void ekvottr_end(ReaderContext& rc) {
         ztest(ctx, &g);
         // 10. Dimensional balance: technological dimensions = drawing dimensions + allowances.
         if (runout) {
-            if (t.iz > kRunoutAllowancesMax) errout(ctx, "T164", {I(1, t.iz), I(2, kRunoutAllowancesMax)});
+            if (t.iz > kRunoutAllowancesMax)
+                errout(ctx, "T164", {I(1, t.iz), I(2, kRunoutAllowancesMax)});
             if (t.iz + c.ik != t.it) errout(ctx, "T156", {I(1, c.ik), I(2, t.iz), I(3, t.it)});
             rc.pr.detailsurfitsize = 1;
             rc.pr.detailsurfit_surf.fill(kNoSurface);

@@ -56,9 +56,9 @@ struct ekvokk_vars {
 
 /// Working state the technology reader leaves for the end of its read.
 struct ekvottr_work {
-    long readIndex = 0;         ///< L
+    long readIndex = 0;  ///< L
     bool freeRowsStopped = false;
-    std::int16_t dirKR = -7;    ///< direction of the end surface of the last line that had one
+    std::int16_t dirKR = -7;  ///< direction of the end surface of the last line that had one
 };
 
 struct ReaderContext {

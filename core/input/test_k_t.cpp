@@ -218,15 +218,13 @@ void tktest2(RunContext& ctx) {
         const std::int16_t s = i == 0 ? t.th[1] : t.tk[i];
         const long dim = i == 0 ? 1 : i;
         if (onDrawing(s)) continue;
-        const std::int16_t col =
-            i == 0 ? (runoutPass(ctx) ? t.tcol[2] : t.tcol[12]) : t.tcol[3];
+        const std::int16_t col = i == 0 ? (runoutPass(ctx) ? t.tcol[2] : t.tcol[12]) : t.tcol[3];
         errout(ctx, "T141", {I(1, s), I(2, t.nop[dim]), I(3, ctx.tvl.direction)}, t.ttr[dim], col);
     }
 }
 
 void ztest(RunContext& ctx, const com_tmr* graph) {
     com_ttr& t = ctx.ttr;
-    const bool pass = runoutPass(ctx);
     const std::int16_t startCol = ctx.tvl.prinbien != 0 ? t.tcol[2] : t.tcol[12];
     auto firstKh1End = [&](std::int16_t s) -> std::int16_t {
         for (long j = 1; j <= kKh1Searched; ++j) {
@@ -289,7 +287,6 @@ void ztest(RunContext& ctx, const com_tmr* graph) {
             t.z[i] = 0.0f;
         }
     }
-    (void)pass;
 }
 
 void testbb(RunContext& ctx) {
@@ -322,8 +319,7 @@ void test1kk(RunContext& ctx) {
         const bool ownDirection = pass || b.drk[k] == dir;
         for (int which = 0; which < 2; ++which) {
             const std::int16_t s = which == 0 ? b.thk[k] : b.tkk[k];
-            const std::int16_t col =
-                which == 0 ? (pass ? t.tcol[2] : t.tcol[12]) : t.tcol[3];
+            const std::int16_t col = which == 0 ? (pass ? t.tcol[2] : t.tcol[12]) : t.tcol[3];
             const std::int16_t row = b.ttrk[k];
             auto full = [&](const char* code) {
                 errout(ctx, code, {I(1, s), I(2, b.thk[k]), I(3, b.tkk[k]), I(4, b.nopk[k])}, row,

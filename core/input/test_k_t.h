@@ -34,9 +34,9 @@ struct KtestMode {
 /// The entry of a mode; nullptr for a mode no caller passes.
 const KtestMode* ktest_mode(int mode);
 
-inline constexpr int kKtest1Loop = 777;       ///< a directed loop runs through the start edge
-inline constexpr int kKtest1SelfLoop = 888;   ///< mark of a start edge with equal ends
-inline constexpr int kKtest1DeadEnd = -777;   ///< mark of an edge that leads nowhere
+inline constexpr int kKtest1Loop = 777;      ///< a directed loop runs through the start edge
+inline constexpr int kKtest1SelfLoop = 888;  ///< mark of a start edge with equal ends
+inline constexpr int kKtest1DeadEnd = -777;  ///< mark of an edge that leads nowhere
 
 /// Loop search from edge `startEdge` (1-based) over start[k] -> end[k]: kKtest1Loop or 0;
 /// `marks` (one per edge) receives the walk depth of each edge on the loop, kKtest1DeadEnd for

@@ -7,6 +7,7 @@
 #include "core/control/errout_m.h"
 #include "core/control/fout_m.h"
 #include "core/control/run_context.h"
+#include "core/input/finddbf.h"
 #include "core/input/input_readers.h"
 #include "core/input/test_k_t.h"
 #include "core/results/prchema_dot.h"
@@ -39,7 +40,8 @@ std::vector<std::int16_t> completeOrder(const std::vector<std::int16_t>& walk, s
     return order;
 }
 
-void debugList(RunContext& ctx, const std::string& header, long rows, bool withQuality) {
+void debugList(ReaderContext& rc, const std::string& header, long rows, bool withQuality) {
+    RunContext& ctx = rc.run;
     tvl_common& c = ctx.common;
     const int u = ctx.filesys.udbg;
     ctx.units.write_record(u, header);
@@ -54,7 +56,16 @@ void debugList(RunContext& ctx, const std::string& header, long rows, bool withQ
         v.push_back(double{dim ? c.bo[i] : 0.0f});
         v.push_back(double{dim ? c.ho[i] : 0.0f});
         v.push_back(std::int32_t{c.tkr[i]});
-        if (withQuality) v.push_back(std::int32_t{0});
+        if (withQuality) {
+            // The quality the norm tables give for the full-size nominal and deviations.
+            std::int16_t err = 0, quality = 0;
+            if (dim) {
+                const float f = ctx.ttr.tcoff[i];
+                findquell(rc.st.dbf, err, ctx.tvl.iso_oct, c.p[i] * f, c.bo[i] * f, c.ho[i] * f,
+                          quality);
+            }
+            v.push_back(std::int32_t{quality});
+        }
         const FmtOutput o = format_records(withQuality ? "(3I5,4F10.4,2I5)" : "(3I5,3F10.4,I5)", v);
         for (const auto& r : o.records) ctx.units.write_record(u, r);
     }
@@ -106,8 +117,9 @@ void vertkh(ReaderContext& rc) {
     const std::int16_t reached = ffvert(ctx, kh, kk, walk);
     sc.wrk1.nmy = reached;
     if (reached != n) {
-        makegraphviztkr(ctx, cp866("Ошибка связности чертежного графа по направлению: ") +
-                                 directionDigit(dir), dir);
+        makegraphviztkr(
+            ctx, cp866("Ошибка связности чертежного графа по направлению: ") + directionDigit(dir),
+            dir);
         errout(ctx, "K138", {ErrArg::I(1, dir)});
     }
     // With errors switched off the run goes on: the dimensions the walk missed keep their
@@ -116,7 +128,7 @@ void vertkh(ReaderContext& rc) {
     for (long i = 1; i <= n; ++i) sc.ttr06.myindex[i] = order[static_cast<std::size_t>(i - 1)];
 
     if (c.debug_prn != 0)
-        debugList(ctx, "-2-  KH    KK    MZLS   P     BO     HO   TKR before", n + 1, false);
+        debugList(rc, "-2-  KH    KK    MZLS   P     BO     HO   TKR before", n + 1, false);
 
     // 5. Copies in the order before the reordering.
     struct Dim {
@@ -125,9 +137,8 @@ void vertkh(ReaderContext& rc) {
     };
     std::vector<Dim> copy(static_cast<std::size_t>(n) + 1);
     for (long i = 1; i <= n; ++i) {
-        copy[static_cast<std::size_t>(i)] = {c.kh[i], c.kk[i],     c.mzls[i], c.tkr[i],
-                                             c.tkrline[i], c.p[i], c.bo[i],   c.ho[i],
-                                             t.tcoff[i],   c.kcoff[i]};
+        copy[static_cast<std::size_t>(i)] = {c.kh[i], c.kk[i], c.mzls[i], c.tkr[i],   c.tkrline[i],
+                                             c.p[i],  c.bo[i], c.ho[i],   t.tcoff[i], c.kcoff[i]};
         t.kh1[i] = c.kh[i];
         t.kk1[i] = c.kk[i];
         c.krcoff1[i] = c.kcoff[i];
@@ -147,7 +158,7 @@ void vertkh(ReaderContext& rc) {
         c.tkrline[i] = d.tkrline;
     }
     if (c.debug_prn != 0)
-        debugList(ctx, "-2-  KH    KK    MZLS   P    Tcoff  BO     HO   TKR  Quell", n + 1, true);
+        debugList(rc, "-2-  KH    KK    MZLS   P    Tcoff  BO     HO   TKR  Quell", n + 1, true);
 
     // 8. The checked graph.
     makegraphviztkr(ctx, cp866("Чертежный граф по направлению: ") + directionDigit(dir), dir);

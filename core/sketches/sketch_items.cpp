@@ -63,15 +63,16 @@ void savedetaildimension_i(RunContext& ctx, contourdefs& cd, std::string_view na
 void printdetaildata(RunContext& ctx, const contourdefs& cd) {
     if (ctx.common.debug_prn == 0) return;
     const int u = ctx.filesys.udbg;
-    ctx.units.write_record(u, " DIMDETAILSEQ:  OPER TYPE DIR NAME    ZNAK   NR   KR        NOM"
-                              " NOMTXT       BO         HO         METRIX     ROW");
+    ctx.units.write_record(u,
+                           " DIMDETAILSEQ:  OPER TYPE DIR NAME    ZNAK   NR   KR        NOM"
+                           " NOMTXT       BO         HO         METRIX     ROW");
     for (long i = 1; i <= cd.dimdetailseqsize; ++i) {
         const Tdim_item& d = cd.dimdetailseq[i];
         const FmtOutput o = format_records(
             "(1x,I5,I5,I4,1x,A6,I5,2I5,F11.4,1x,A12,1x,A10,1x,A10,F11.2,I5)",
             {std::int32_t{d.dKTOper}, std::int32_t{d.dType}, std::int32_t{d.CoordDir}, d.dName,
-             std::int32_t{d.Znak}, std::int32_t{d.NR}, std::int32_t{d.KR}, double{d.rdNom},
-             d.dNOM, d.dBO, d.dHO, double{d.METRIX}, std::int32_t{d.tableRow}});
+             std::int32_t{d.Znak}, std::int32_t{d.NR}, std::int32_t{d.KR}, double{d.rdNom}, d.dNOM,
+             d.dBO, d.dHO, double{d.METRIX}, std::int32_t{d.tableRow}});
         for (const auto& r : o.records) ctx.units.write_record(u, r);
     }
 }

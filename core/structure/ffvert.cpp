@@ -44,7 +44,8 @@ FfvertResult ffvert_walk(std::span<const std::int16_t> start, std::span<const st
                 r.end = FfvertEnd::stackFull;
                 return r;
             }
-            if (r.reached >= kFfvertListMax || static_cast<std::size_t>(r.reached) >= order.size()) {
+            if (r.reached >= kFfvertListMax ||
+                static_cast<std::size_t>(r.reached) >= order.size()) {
                 r.end = FfvertEnd::listFull;
                 return r;
             }

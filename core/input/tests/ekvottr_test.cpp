@@ -115,7 +115,8 @@ TEST_F(Ekvottr, DirectionWithoutLinesIsMarkedEmpty) {
 }
 
 TEST_F(Ekvottr, OrderingStepNotInThisBuildStopsClearly) {
-    read({{"", "", "", "1", "2", "", "20", "0.2", "-0.2"}, {"10", "", "", "1", "2", "", "", "", "", "", "0.3"}});
+    read({{"", "", "", "1", "2", "", "20", "0.2", "-0.2"},
+          {"10", "", "", "1", "2", "", "", "", "", "", "0.3"}});
     EXPECT_EXIT(core::ekvottr_end(*rc_), ::testing::ExitedWithCode(243), "");
     EXPECT_EQ(errTrailer().code, "ESYS");
 }
@@ -164,13 +165,25 @@ INSTANTIATE_TEST_SUITE_P(
         TtrFault{"surfaces_of_two_directions", {kBlank, {"10", "", "", "1", "7"}}, "T444", 2, 4},
         TtrFault{"operation_not_decoded", {kBlank, {"1x0", "", "", "1", "2"}}, "T001", 2, 1},
         TtrFault{"operation_goes_back",
-                 {kBlank, {"20", "", "", "1", "2"}, {"15", "", "", "1", "2"}}, "T002", 3, 1},
+                 {kBlank, {"20", "", "", "1", "2"}, {"15", "", "", "1", "2"}},
+                 "T002",
+                 3,
+                 1},
         TtrFault{"allowance_not_decoded",
-                 {kBlank, {"10", "", "", "1", "2", "", "", "", "", "", "x"}}, "T004", 2, 11},
+                 {kBlank, {"10", "", "", "1", "2", "", "", "", "", "", "x"}},
+                 "T004",
+                 2,
+                 11},
         TtrFault{"deviations_implausible",
-                 {kBlank, {"10", "", "", "1", "3", "", "", "-0.1", "0.1"}}, "T213", 2, 8},
+                 {kBlank, {"10", "", "", "1", "3", "", "", "-0.1", "0.1"}},
+                 "T213",
+                 2,
+                 8},
         TtrFault{"quality_not_decoded",
-                 {kBlank, {"10", "", "", "1", "3", "", "", "", "", "99"}}, "T393", 2, 10},
+                 {kBlank, {"10", "", "", "1", "3", "", "", "", "", "99"}},
+                 "T393",
+                 2,
+                 10},
         TtrFault{"start_equals_end", {kBlank, {"10", "", "", "2", "2"}}, "T659", 2, 5},
         TtrFault{"nominal_not_decoded", {{"", "", "", "1", "2", "", "q"}}, "T201", 1, 7},
         TtrFault{"more_than_400_dimensions", manyLines(401), "T158", 401, 0}),
@@ -206,14 +219,15 @@ TEST_P(GetTtrIt, QualityProfileAndFieldLetters) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, GetTtrIt,
-    ::testing::Values(
-        QualityCase{"field_and_grade", "h7", 0, 0, 7, -1, "h "},
-        QualityCase{"deviations_decide", "h7", 0.1f, -0.1f, 0, -1, "h "},
-        QualityCase{"field_without_grade", "h", 0, 0, 14, -1, "h "},
-        QualityCase{"not_a_designation", "99", 0, 0, core::kQualityNotDecoded, core::kNotGiven, "  "},
-        QualityCase{"blank_no_deviations", "", 0, 0, 14, core::kNotGiven, "  "},
-        QualityCase{"blank_with_deviations", "", 0.05f, 0, 0, core::kNotGiven, "  "},
-        QualityCase{"lower_above_upper", "h7", -0.1f, 0.1f, core::kDeviationsImplausible, 55, "  "}),
+    ::testing::Values(QualityCase{"field_and_grade", "h7", 0, 0, 7, -1, "h "},
+                      QualityCase{"deviations_decide", "h7", 0.1f, -0.1f, 0, -1, "h "},
+                      QualityCase{"field_without_grade", "h", 0, 0, 14, -1, "h "},
+                      QualityCase{"not_a_designation", "99", 0, 0, core::kQualityNotDecoded,
+                                  core::kNotGiven, "  "},
+                      QualityCase{"blank_no_deviations", "", 0, 0, 14, core::kNotGiven, "  "},
+                      QualityCase{"blank_with_deviations", "", 0.05f, 0, 0, core::kNotGiven, "  "},
+                      QualityCase{"lower_above_upper", "h7", -0.1f, 0.1f,
+                                  core::kDeviationsImplausible, 55, "  "}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Ekvottr, AllowanceSchemeAndDefaultAllowance) {
@@ -227,6 +241,61 @@ TEST_F(Ekvottr, AllowanceSchemeAndDefaultAllowance) {
     ctx_->common.mzls[2] = 1;
     EXPECT_FLOAT_EQ(core::zvalueviausegridzminvalue(*rc_, std::int16_t{4}), 0.0f);
     EXPECT_FLOAT_EQ(core::zvalueviausegridzminvalue(*rc_, std::int16_t{5}), 0.01f);
+}
+
+}  // namespace
+}  // namespace reader_test
+
+namespace reader_test {
+namespace {
+
+TEST_F(Ekvottr, RunoutSettingKeepsBasesValuesAndStars) {
+    ctx_->tvl.prinbien = 1;
+    ctx_->tvl.direction = 99;
+    pr_->bien.autogenerbienbase = 0;
+    auto& c = ctx_->common;
+    for (std::int16_t s : {1, 2, 3}) {
+        c.lk[++c.il] = s;
+        c.vl[c.il] = 1;
+    }
+    read({{"", "1", "0.05*", "1", "2"},
+          {"", "1", "", "1", "3"},
+          {"10", "2", "0.02", "2", "3", "", "", "", "", "", "0.2"},
+          {"", "", "0.03", "2", "3", "", "", "", "", "", "0.2"}});
+    EXPECT_EQ(errTrailer().code, "");
+    const auto& t = ctx_->ttr;
+    ASSERT_EQ(t.it, 4);
+    EXPECT_EQ(t.th[1], 1);
+    EXPECT_FLOAT_EQ(t.boz[1], 0.05f);
+    EXPECT_FLOAT_EQ(t.hoz[1], 555.0f);
+    EXPECT_EQ(t.kh1[1], 1);
+    // A blank runout of the blank takes the blank's quality.
+    EXPECT_EQ(t.kt[2], 14);
+    // Within operation 10 the base of its first line carries over.
+    EXPECT_EQ(t.th[3], 2);
+    EXPECT_EQ(t.th[4], 2);
+    EXPECT_FLOAT_EQ(t.hoz[3], 0.0f);
+}
+
+TEST_F(Ekvottr, OptimisationSettingBuildsTheGraphRows) {
+    ctx_->tvl.optimization = 1;
+    read({{"", "", "", "1", "2", "", "20", "0.2", "-0.2"},
+          {"10", "", "", "1", "3", "", "", "", "", "", "0.3"},
+          {"10", "", "", "2", "0", "", "", "0.1", "-0.1"}});
+    EXPECT_EQ(errTrailer().code, "");
+    const auto& t = ctx_->ttr;
+    const auto& g = sc_->tmr;
+    EXPECT_EQ(t.it, 2);
+    ASSERT_EQ(g.ngt, 3);
+    EXPECT_EQ(g.gtk[1], 1);
+    EXPECT_EQ(g.gtk[2], 2);
+    EXPECT_EQ(g.gtk[3], 2);  // the free row is an alternative of the dimension above it
+    EXPECT_EQ(g.gth[3], 2);
+    EXPECT_EQ(g.gnop[3], 10);
+    EXPECT_EQ(g.gttr[3], 3);
+    EXPECT_FLOAT_EQ(g.gboz[3], 0.1f);
+    EXPECT_EQ(t.tk[2], 3);
+    EXPECT_EQ(t.ttr[2], 2);
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 #include "core/input/tests/reader_fixture.h"
 
+#include <unistd.h>
+
 #include <fstream>
 #include <sstream>
-
-#include <unistd.h>
 
 #include "core/control/codepage.h"
 #include "core/control/errout_m.h"
@@ -39,6 +39,7 @@ void ReaderTest::SetUp() {
     ctx_->tvl.iso_oct = 1;
     ctx_->tvl.freedop_quality = 14;
     ctx_->tvl.prindan = 1;
+    ctx_->tvl.nomdir_single = -1;  // NOMDIR=-1: every direction
     ctx_->common.currentdirection = 1;
 }
 

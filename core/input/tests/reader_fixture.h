@@ -41,6 +41,8 @@ protected:
     std::string slurp(const std::string& name) const;
     /// The trailer of TIRVELO.ERR (empty code when the file holds none).
     ErrTrailer errTrailer() const;
+    /// Errors are reported and the run goes on (ERROROFF=1).
+    void errorsDoNotStop() { ctx_->errout.erroroff = 1; }
     /// Report text in UTF-8.
     std::string report();
 

@@ -1,7 +1,10 @@
 // Consistency tests: the loop search, the graph-structure test and the allowance test.
+#include "core/input/test_k_t.h"
+
 #include <gtest/gtest.h>
 
-#include "core/input/test_k_t.h"
+#include <array>
+
 #include "core/input/tests/reader_fixture.h"
 
 namespace reader_test {
@@ -29,7 +32,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LoopCase{"self_loop", {3}, {3}, 1, core::kKtest1Loop, {888}},
                       LoopCase{"triangle", {1, 2, 3}, {2, 3, 1}, 1, core::kKtest1Loop, {1, 2, 3}},
                       LoopCase{"dead_end", {1, 2}, {2, 3}, 1, 0, {1, core::kKtest1DeadEnd}},
-                      LoopCase{"loop_not_through_start", {1, 2, 3}, {2, 3, 2}, 1, 0,
+                      LoopCase{"loop_not_through_start",
+                               {1, 2, 3},
+                               {2, 3, 2},
+                               1,
+                               0,
                                {1, core::kKtest1DeadEnd, core::kKtest1DeadEnd}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -114,6 +121,176 @@ TEST_F(Ztest, AxisSurfaceGetsItsTinyAllowanceSilently) {
     core::ztest(*ctx_, nullptr);
     EXPECT_EQ(errTrailer().code, "");
     EXPECT_FLOAT_EQ(t.z[2], 0.000001f);
+}
+
+}  // namespace
+}  // namespace reader_test
+
+namespace reader_test {
+namespace {
+
+/// Drawing 1 -> 2, 1 -> 3 of direction 1 (rows 2 and 3) and the technology given per test.
+class TkTests : public ReaderTest {
+protected:
+    void SetUp() override {
+        ReaderTest::SetUp();
+        auto& c = ctx_->common;
+        c.ik = 2;
+        c.kh[1] = 1, c.kk[1] = 2, c.tkrline[1] = 2;
+        c.kh[2] = 1, c.kk[2] = 3, c.tkrline[2] = 3;
+        ctx_->tvl.direction = 1;
+    }
+    void technology(std::initializer_list<std::array<std::int16_t, 4>> dims) {
+        auto& t = ctx_->ttr;
+        t.it = 0;
+        for (const auto& d : dims) {
+            ++t.it;
+            t.nop[t.it] = d[0], t.th[t.it] = d[1], t.tk[t.it] = d[2], t.ttr[t.it] = d[3];
+        }
+    }
+};
+
+TEST_F(TkTests, DrawingSurfaceNotProducedStopsAtItsDrawingRow) {
+    technology({{0, 1, 2, 1}});
+    EXPECT_EXIT(core::tktest1(*ctx_), ::testing::ExitedWithCode(243), "");
+    const ErrTrailer e = errTrailer();
+    EXPECT_EQ(e.code, "K265");
+    EXPECT_EQ(e.row, 3);
+    EXPECT_EQ(e.column, 0);
+}
+
+TEST_F(TkTests, TechnologicalSurfaceNotOnTheDrawingStopsAtItsLine) {
+    technology({{0, 1, 2, 1}, {0, 1, 3, 2}, {10, 2, 5, 4}});
+    core::tktest1(*ctx_);
+    EXPECT_EXIT(core::tktest2(*ctx_), ::testing::ExitedWithCode(243), "");
+    const ErrTrailer e = errTrailer();
+    EXPECT_EQ(e.code, "T141");
+    EXPECT_EQ(e.row, 4);
+    EXPECT_EQ(e.column, 5);
+}
+
+TEST_F(TkTests, ControlCardSurfaceNeverMachinedBeforeItsLine) {
+    technology({{0, 1, 2, 1}, {0, 1, 3, 2}});
+    auto& b = ctx_->bin;
+    b.CNTRL_K_ALL = 1;
+    b.drk[1] = 1, b.thk[1] = 2, b.tkk[1] = 3, b.nopk[1] = 25, b.ttrk[1] = 2;
+    EXPECT_EXIT(core::test1kk(*ctx_), ::testing::ExitedWithCode(243), "");
+    const ErrTrailer e = errTrailer();
+    EXPECT_EQ(e.code, "T150");
+    EXPECT_EQ(e.row, 2);
+    EXPECT_EQ(e.column, 5);
+}
+
+TEST_F(TkTests, ControlCardOfAnotherDirectionIsNotComparedWithTheDrawing) {
+    technology({{0, 1, 2, 1}, {0, 1, 3, 2}});
+    auto& b = ctx_->bin;
+    b.CNTRL_K_ALL = 1;
+    b.drk[1] = 2, b.thk[1] = 7, b.tkk[1] = 8, b.nopk[1] = 25, b.ttrk[1] = 3;
+    core::test1kk(*ctx_);
+    EXPECT_EQ(errTrailer().code, "");
+}
+
+TEST_F(TkTests, RunoutSurfaceOnAnAxisRaisesTheCallersCode) {
+    auto& c = ctx_->common;
+    c.il = 2;
+    c.lk[1] = 4, c.vl[1] = 0;
+    c.lk[2] = 5, c.vl[2] = 1;
+    core::bientest(*ctx_, "T050", 5, 1, 5, 10, 3, 5);
+    core::bientest(*ctx_, "T050", 9, 1, 9, 10, 3, 5);
+    EXPECT_EQ(errTrailer().code, "");
+    EXPECT_EXIT(core::bientest(*ctx_, "T050", 4, 1, 4, 10, 3, 5), ::testing::ExitedWithCode(243),
+                "");
+    const ErrTrailer e = errTrailer();
+    EXPECT_EQ(e.code, "T050");
+    EXPECT_EQ(e.row, 3);
+    EXPECT_EQ(e.column, 5);
+}
+
+TEST_F(TkTests, RunoutPassSurfacesMustEndARunoutDimension) {
+    ctx_->tvl.prinbien = 1;
+    auto& c = ctx_->common;
+    c.il = 1;
+    c.lk[1] = 2, c.vl[1] = 1;
+    technology({{0, 0, 2, 1}, {10, 2, 6, 3}});
+    EXPECT_EXIT(core::testbb(*ctx_), ::testing::ExitedWithCode(243), "");
+    const ErrTrailer e = errTrailer();
+    EXPECT_EQ(e.code, "T142");
+    EXPECT_EQ(e.row, 3);
+    EXPECT_EQ(e.column, 5);
+}
+
+}  // namespace
+}  // namespace reader_test
+
+#include "core/structure/ffvert.h"
+#include "core/structure/getktype.h"
+
+namespace reader_test {
+namespace {
+
+struct WalkCase {
+    const char* name;
+    std::vector<std::int16_t> start, end;
+    std::vector<std::int16_t> order;
+};
+
+class Ffvert : public ::testing::TestWithParam<WalkCase> {};
+
+TEST_P(Ffvert, ListsTheDimensionsInWalkOrder) {
+    const auto& c = GetParam();
+    std::vector<std::int16_t> order(core::kFfvertListMax, 0);
+    const core::FfvertResult r = core::ffvert_walk(c.start, c.end, order);
+    EXPECT_EQ(r.end, core::FfvertEnd::done);
+    order.resize(static_cast<std::size_t>(r.reached));
+    EXPECT_EQ(order, c.order);
+}
+
+// Surfaces r=1, a=2, b=3, c=4, d=5.
+INSTANTIATE_TEST_SUITE_P(
+    Graphs, Ffvert,
+    ::testing::Values(
+        WalkCase{"last_reached_expanded_first", {1, 1, 2, 3}, {2, 3, 4, 5}, {1, 2, 4, 3}},
+        WalkCase{"root_from_a_later_line", {2, 1}, {4, 2}, {2, 1}},
+        WalkCase{"part_not_reached", {1, 3}, {2, 4}, {1}},
+        WalkCase{"every_start_is_an_end", {1, 2}, {2, 1}, {}},
+        WalkCase{"no_dimension", {}, {}, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FfvertLimits, LoopReachedFromTheRootFillsTheListAndStops) {
+    std::vector<std::int16_t> order(core::kFfvertListMax, 0);
+    const std::vector<std::int16_t> start{1, 2, 3}, end{2, 3, 2};
+    const core::FfvertResult r = core::ffvert_walk(start, end, order);
+    EXPECT_EQ(r.end, core::FfvertEnd::listFull);
+    EXPECT_EQ(r.reached, core::kFfvertListMax);
+}
+
+TEST(Getktype, KindOfTheDimensionEndingThereOrOfTheRoot) {
+    auto ctx = core::make_run_context({"dimsolv-Q"});
+    auto& c = ctx->common;
+    c.ik = 2;
+    c.kk[1] = 5, c.mzls[1] = 4;
+    c.kk[2] = 6, c.mzls[2] = 7;
+    c.mzls[3] = 1;
+    EXPECT_EQ(core::getktype(c, 6), 7);
+    EXPECT_EQ(core::getktype(c, 5), 4);
+    EXPECT_EQ(core::getktype(c, 9), 1);
+}
+
+}  // namespace
+}  // namespace reader_test
+
+namespace reader_test {
+namespace {
+
+using FfvertRun = ReaderTest;
+
+TEST_F(FfvertRun, OverflowOfTheListStopsWithE999) {
+    std::vector<std::int16_t> order(core::kFfvertListMax, 0);
+    const std::vector<std::int16_t> start{1, 2, 3}, end{2, 3, 2};
+    EXPECT_EXIT(core::ffvert(*ctx_, start, end, order), ::testing::ExitedWithCode(243), "");
+    EXPECT_EQ(errTrailer().code, "E999");
+    EXPECT_NE(report().find("SORT_M: Переполнение массива MyINDEX(ITs) в FFVERT!"),
+              std::string::npos);
 }
 
 }  // namespace

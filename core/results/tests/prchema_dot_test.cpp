@@ -2,13 +2,12 @@
 #include "core/results/prchema_dot.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-
-#include <unistd.h>
 
 #include "core/control/codepage.h"
 #include "core/control/run_context.h"
@@ -50,13 +49,15 @@ TEST(DotFile, DrawingGraphLinesAreExactAndAcceptedByDot) {
         "arrowhead=empty,fontcolor=blue];\r\n"
         "  2           -> 14         [label=\" 2-14\", penwidth=2.0, color=\"blue\", "
         "arrowhead=empty,fontcolor=blue];\r\n"
-        " label=\"" + core::cp866("Чертежный граф по направлению: 1") + "\";\r\n labelloc=t;\r\n }\r\n";
+        " label=\"" +
+        core::cp866("Чертежный граф по направлению: 1") + "\";\r\n labelloc=t;\r\n }\r\n";
     EXPECT_EQ(ss.str(), expected);
 
     // Graphviz reads the file once it is in UTF-8, as the main program hands it over.
     const fs::path utf8 = dir / "graph.dot";
     std::ofstream(utf8, std::ios::binary) << core::utf8_from_cp866(ss.str());
-    const std::string cmd = "dot -Tplain " + utf8.string() + " > " + (dir / "out.txt").string() + " 2>&1";
+    const std::string cmd =
+        "dot -Tplain " + utf8.string() + " > " + (dir / "out.txt").string() + " 2>&1";
     EXPECT_EQ(std::system(cmd.c_str()), 0);
     std::ifstream plain(dir / "out.txt");
     std::stringstream ps;

@@ -20,14 +20,13 @@ TEST_P(Metric, ReadsTheCadMetricOrNotGiven) {
     EXPECT_FLOAT_EQ(core::checkmetrixvalue(GetParam().text), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, Metric,
-    ::testing::Values(MetricCase{"value", "  125.50  ", 125.5f},
-                      MetricCase{"negative", "-3.25", -3.25f},
-                      MetricCase{"blank", "          ", core::kNotGivenMetric},
-                      MetricCase{"zero", "0.00", core::kNotGivenMetric},
-                      MetricCase{"unreadable", "abc", core::kNotGivenMetric}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Texts, Metric,
+                         ::testing::Values(MetricCase{"value", "  125.50  ", 125.5f},
+                                           MetricCase{"negative", "-3.25", -3.25f},
+                                           MetricCase{"blank", "          ", core::kNotGivenMetric},
+                                           MetricCase{"zero", "0.00", core::kNotGivenMetric},
+                                           MetricCase{"unreadable", "abc", core::kNotGivenMetric}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct ItemCase {
     const char* name;

@@ -1,0 +1,168 @@
+// core/sketches/contour_files.cpp: line forms of the contour files.
+#include "core/sketches/contour_files.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace core {
+
+namespace {
+
+/// Significant digits of a real in the core's free form.
+constexpr int kSignificant = 9;
+constexpr double kExponentBelow = 0.1;
+constexpr double kExponentFrom = 1.0e9;
+
+/// A value right-aligned in its field; one that does not fit widens the field and keeps a
+/// blank before it, so it never runs into the value before it.
+std::string fixed(double v, int width, int decimals) {
+    char buf[64];
+    const int n = std::snprintf(buf, sizeof buf, "%*.*f", width, decimals, v);
+    return n > width ? " " + std::string(buf) : std::string(buf);
+}
+
+}  // namespace
+
+std::string ctr_real(float value) {
+    const double v = value;
+    const double a = std::fabs(v);
+    char buf[64];
+    if (a != 0.0 && (a < kExponentBelow || a >= kExponentFrom)) {
+        std::snprintf(buf, sizeof buf, " %.*E", kSignificant - 1, v);
+        return buf;
+    }
+    int int_digits = 0;
+    for (double t = a; t >= 1.0; t /= 10.0) ++int_digits;
+    std::snprintf(buf, sizeof buf, " %.*f", std::max(kSignificant - int_digits, 1), v);
+    return buf;
+}
+
+std::string ctr_int(std::int32_t v) { return " " + std::to_string(v); }
+
+std::string ctr_header_line(float maxx, float maxy, std::int32_t oper, std::int32_t count) {
+    return ctr_real(maxx) + ctr_real(maxy) + ctr_int(oper) + ctr_int(count);
+}
+
+std::string ctr_segment_line(std::int32_t sid, std::int32_t dir_in_file, std::int32_t contour,
+                             std::int32_t type, std::int32_t attr, std::int32_t owner,
+                             std::int32_t extaxe, float x1, float y1, float x2, float y2) {
+    return ctr_int(sid) + ctr_int(dir_in_file) + ctr_int(contour) + ctr_int(type) + ctr_int(attr) +
+           ctr_int(owner) + ctr_int(extaxe) + ctr_real(x1) + ctr_real(y1) + ctr_real(x2) +
+           ctr_real(y2);
+}
+
+std::string ctr_header_line_fixed(float maxx, float maxy, std::int32_t oper, std::int32_t count) {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "%16d%7d", oper, count);
+    return fixed(maxx, 8, 2) + fixed(maxy, 17, 2) + buf;
+}
+
+std::string ctr_segment_line_fixed(std::int32_t sid, std::int32_t dir_in_file, std::int32_t contour,
+                                   std::int32_t type, std::int32_t attr, std::int32_t owner,
+                                   std::int32_t extaxe, float x1, float y1, float x2, float y2) {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "%7d%7d%7d%7d%7d%7d%7d", sid, dir_in_file, contour, type, attr,
+                  owner, extaxe);
+    return buf + fixed(x1, 13, 4) + fixed(y1, 17, 4) + fixed(x2, 17, 4) + fixed(y2, 17, 4);
+}
+
+std::optional<std::vector<double>> read_numbers(std::string_view line, std::size_t n) {
+    std::vector<double> out;
+    std::size_t i = 0;
+    while (out.size() < n) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == ',' ||
+                                   line[i] == '\r'))
+            ++i;
+        if (i >= line.size()) return std::nullopt;
+        std::size_t j = i;
+        while (j < line.size() && line[j] != ' ' && line[j] != '\t' && line[j] != ',' &&
+               line[j] != '\r')
+            ++j;
+        std::string token(line.substr(i, j - i));
+        for (char& c : token)
+            if (c == 'D' || c == 'd') c = 'E';  // Fortran double exponent
+        char* end = nullptr;
+        const double v = std::strtod(token.c_str(), &end);
+        if (end == token.c_str() || *end != '\0' || !std::isfinite(v)) return std::nullopt;
+        out.push_back(v);
+        i = j;
+    }
+    return out;
+}
+
+namespace {
+
+bool as_int(double v, std::int32_t& out) {
+    if (v != std::trunc(v) || v < -2147483648.0 || v > 2147483647.0) return false;
+    out = static_cast<std::int32_t>(v);
+    return true;
+}
+
+}  // namespace
+
+std::optional<CtrHeader> parse_ctr_header(std::string_view line) {
+    const auto v = read_numbers(line, 4);
+    if (!v) return std::nullopt;
+    CtrHeader h;
+    h.maxx = static_cast<float>((*v)[0]);
+    h.maxy = static_cast<float>((*v)[1]);
+    if (!as_int((*v)[2], h.oper) || !as_int((*v)[3], h.count) || h.count < 0) return std::nullopt;
+    return h;
+}
+
+std::optional<CtrSegment> parse_ctr_segment(std::string_view line) {
+    const auto v = read_numbers(line, 11);
+    if (!v) return std::nullopt;
+    CtrSegment s;
+    std::int32_t* ints[7] = {&s.sid, &s.dir, &s.contour, &s.type, &s.attr, &s.owner, &s.extaxe};
+    for (int k = 0; k < 7; ++k)
+        if (!as_int((*v)[k], *ints[k])) return std::nullopt;
+    s.x1 = static_cast<float>((*v)[7]);
+    s.y1 = static_cast<float>((*v)[8]);
+    s.x2 = static_cast<float>((*v)[9]);
+    s.y2 = static_cast<float>((*v)[10]);
+    return s;
+}
+
+CtrFile parse_ctr_file(std::string_view text) {
+    CtrFile f;
+    std::vector<std::string_view> lines;
+    for (std::size_t pos = 0; pos < text.size();) {
+        std::size_t e = text.find('\n', pos);
+        if (e == std::string_view::npos) e = text.size();
+        std::string_view l = text.substr(pos, e - pos);
+        if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
+        lines.push_back(l);
+        pos = e + 1;
+    }
+    std::size_t i = 0;
+    while (i < lines.size()) {
+        if (lines[i].find_first_not_of(' ') == std::string_view::npos) {
+            ++i;
+            continue;
+        }
+        const auto h = parse_ctr_header(lines[i++]);
+        if (!h) {
+            f.complete = false;
+            return f;
+        }
+        CtrPortion p;
+        p.header = *h;
+        for (std::int32_t k = 0; k < h->count; ++k) {
+            const auto s = i < lines.size() ? parse_ctr_segment(lines[i]) : std::nullopt;
+            if (!s) {
+                f.complete = false;
+                f.portions.push_back(std::move(p));
+                return f;
+            }
+            p.segments.push_back(*s);
+            ++i;
+        }
+        f.portions.push_back(std::move(p));
+    }
+    return f;
+}
+
+}  // namespace core

@@ -1,0 +1,217 @@
+// core/sketches/dim_file.cpp: the dimension file.
+#include "core/sketches/dim_file.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <numeric>
+#include <sstream>
+
+#include "core/control/errout_m.h"
+#include "core/control/run_context.h"
+#include "core/control/strlib.h"
+#include "core/control/tvl_filesys.h"
+#include "core/input/tvl_preread.h"
+#include "core/sketches/machining.h"
+#include "core/sketches/sketch_tables.h"
+
+namespace core {
+
+namespace {
+
+constexpr std::int16_t kNoSeqno = -11111;
+/// The main program's value for the processing-stage board.
+constexpr std::int16_t kGuiStageBoard = 5;
+
+std::string trim(std::string_view t) {
+    const auto b = t.find_first_not_of(' ');
+    if (b == std::string_view::npos) return {};
+    const auto e = t.find_last_not_of(' ');
+    return std::string(t.substr(b, e - b + 1));
+}
+
+std::string pair(std::string_view key, std::string_view value) {
+    std::string p = "(\"";
+    p += key;
+    p += "\" . ";
+    p += value;
+    p += ")";
+    return p;
+}
+
+std::string num(std::int32_t v) { return std::to_string(v); }
+
+}  // namespace
+
+std::string dim_text_value(std::string_view text) {
+    std::string v = trim(text);
+    for (char& c : v) {
+        if (c == '"') c = '\'';
+        else if (c == ')') c = ']';
+        else if (static_cast<unsigned char>(c) < 32) c = ' ';
+    }
+    return "\"" + v + "\"";
+}
+
+std::string dim_real(float v, int width, int decimals) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%*.*f", width, decimals, static_cast<double>(v));
+    return buf;
+}
+
+std::string dim_contour_line(SketchRun& s, Tdim_item& it) {
+    RunContext& ctx = s.ctx;
+    if (it.dKTOper == ctx.common.zag_oper_number) it.seqNo = kNoSeqno;
+    TtpBien bien;
+    if (it.tableRow >= 1 && it.tableRow <= kTtrListMax) bien = load_calculated_ttp_bien(ctx, it.tableRow);
+    std::string bienvalue = dim_real(bien.value, 9, 3);
+    bienvalue.erase(bienvalue.find_last_not_of(' ') + 1);
+    reconvertxtocoating(it.NR);
+    reconvertxtocoating(it.KR);
+    bool excluded = false;
+    for (long k = 1; k <= s.cd.excludeparallelsdimviaidttrrawsize; ++k)
+        if (s.cd.excludeparallelsdimviaidttrraw[k] == it.tableRow) excluded = true;
+    const std::string name = excluded ? "*" + trim(it.dName) : it.dName;
+    std::int32_t tmar = 0;
+    if (it.tableRow >= 1 && it.tableRow <= kTtrListMax) tmar = ctx.ttr.tmar_dimvianopsegments[it.tableRow];
+    std::string l = " (";
+    l += pair("NOP", num(it.dKTOper));
+    l += pair("DNAME", dim_text_value(name));
+    l += pair("DTYPE", num(it.dType));
+    l += pair("BIENBASE", num(bien.base));
+    l += pair("BIENVALUE", trim(bienvalue));
+    l += pair("NR", num(it.NR));
+    l += pair("KR", num(it.KR));
+    l += pair("DIR", num(it.CoordDir - 1));
+    l += pair("NOM", dim_text_value(trim(dim_real(it.rdNom, 9, 2))));
+    l += pair("ZNAK", num(it.Znak));
+    l += pair("BO", dim_text_value(it.dBO));
+    l += pair("HO", dim_text_value(it.dHO));
+    l += pair("IT", dim_text_value(it.dIT));
+    l += pair("SEQNO", num(it.seqNo));
+    l += pair("TMAR", num(tmar));
+    l += pair("ZMIN", dim_text_value(it.zmin));
+    l += pair("METRIX", dim_real(it.METRIX, 10, 1));
+    l += pair("ABSMETRIX", dim_real(it.absMetrix, 10, 1));
+    l += pair("DIMPREFIXED", num(it.dimPREFIXED));
+    l += pair("DWGNAME", dim_text_value(it.fn_CAD));
+    l += pair("IDTTRRAW", num(it.tableRow));
+    l += pair("CMD", num(ctx.params.norlith_vx_cmd_set_by_gui));
+    l += pair("MOD", "CONTOUR");
+    l += ")";
+    return l;
+}
+
+template <class Items>
+void writeitempartdimensionstofile(SketchRun& s, Items& items, std::int16_t n, std::int16_t, int unit) {
+    RunContext& ctx = s.ctx;
+    if (n > kDimWriterMax) {
+        errout(ctx, "E999");
+        n = static_cast<std::int16_t>(kDimWriterMax);
+    }
+    std::vector<long> order(static_cast<std::size_t>(std::max<std::int16_t>(n, 0)));
+    std::iota(order.begin(), order.end(), 1L);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](long a, long b) { return items[a].tableRow < items[b].tableRow; });
+    for (long i = 1; i <= n; ++i) {
+        Tdim_item& it = items[i];
+        for (long k = 1; k <= s.pr.cone_cat_erased_surfsize; ++k)
+            if (s.pr.cone_cat_erased_surf[k] == it.KR) {
+                it.dName = fit("*" + it.dName.substr(0, 5), 6);
+                break;
+            }
+    }
+    std::vector<std::string> store(static_cast<std::size_t>(std::max<std::int16_t>(n, 0)));
+    for (long i = 1; i <= n; ++i) store[static_cast<std::size_t>(i - 1)] = dim_contour_line(s, items[i]);
+    for (const long i : order) ctx.units.write_record(unit, store[static_cast<std::size_t>(i - 1)]);
+}
+
+template void writeitempartdimensionstofile<FixedArray<Tdim_item, 1, kDimDetailMax>>(
+    SketchRun&, FixedArray<Tdim_item, 1, kDimDetailMax>&, std::int16_t, std::int16_t, int);
+template void writeitempartdimensionstofile<FixedArray<Tdim_item, 1, kDimTechMax>>(
+    SketchRun&, FixedArray<Tdim_item, 1, kDimTechMax>&, std::int16_t, std::int16_t, int);
+
+std::string dim_field(std::string_view line, std::string_view key) {
+    const std::string quoted = "\"" + std::string(key) + "\"";
+    const auto at = line.find(quoted);
+    if (at == std::string_view::npos) return {};
+    const auto dot = line.find('.', at + quoted.size());
+    if (dot == std::string_view::npos) return {};
+    const auto close = line.find(')', dot + 1);
+    if (close == std::string_view::npos) return {};
+    return trim(line.substr(dot + 1, close - dot - 1));
+}
+
+std::vector<std::string> rewrite_dim_lines(const RunContext& ctx, const std::vector<std::string>& lines,
+                                           const std::vector<DimGuarantee>& guarantees) {
+    const tvl_common& c = ctx.common;
+    std::vector<std::string> out;
+    bool inserted = false;
+    auto int_of = [](const std::string& v, std::int32_t& r) { return str2int(v, r) == 0; };
+    for (const std::string& line : lines) {
+        std::int32_t nop = 0;
+        const bool has_nop = int_of(dim_field(line, "NOP"), nop);
+        if (!inserted && has_nop && nop == c.zag_oper_via_bien) {
+            for (long k = 1; k <= c.arrzag_bienstrings_size; ++k)
+                out.emplace_back(trimr(ctx.bien.arrzag_bienstrings[k]));
+            inserted = true;
+        }
+        std::string l = line;
+        std::int32_t nr = 0, kr = 0;
+        if (has_nop && nop == kDetailOper && int_of(dim_field(line, "NR"), nr) &&
+            int_of(dim_field(line, "KR"), kr)) {
+            if (nr == kr) {
+                if (is_surf_xto_coating(c, static_cast<std::int16_t>(kr + 200)) == 200) kr += 200;
+                else if (is_surf_xto_coating(c, static_cast<std::int16_t>(kr + 400)) == 400) kr += 400;
+            }
+            for (const DimGuarantee& g : guarantees) {
+                if (g.nr != nr || g.kr != kr) continue;
+                const auto last = l.find_last_of(')');
+                if (last != std::string::npos) {
+                    l.erase(last);
+                    l += pair("GARANTGAUSS", num(g.gauss)) + pair("GARANTMINMAX", num(g.minmax)) + ")";
+                }
+                break;
+            }
+        }
+        out.push_back(std::move(l));
+    }
+    return out;
+}
+
+void rewritedimfile_at_end(RunContext& ctx, const std::vector<DimGuarantee>& guarantees) {
+    namespace fs = std::filesystem;
+    const std::string path = std::string(trimr(ctx.filesys.prjroot)) + "TIRVELO.DIM";
+    if (ctx.params.norlith_vx_cmd_set_by_gui == kGuiStageBoard) {
+        deletefile(path);
+        return;
+    }
+    if (static_cast<long>(guarantees.size()) > kGuaranteeMax) errout(ctx, "E999");
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return;
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);) {
+        if (!l.empty() && l.back() == '\r') l.pop_back();
+        lines.push_back(l);
+    }
+    in.close();
+    const std::vector<std::string> out = rewrite_dim_lines(ctx, lines, guarantees);
+    const std::string tmp = path + ".new";
+    {
+        std::ofstream o(tmp, std::ios::binary | std::ios::trunc);
+        for (const std::string& l : out) o << l << "\r\n";
+        o.flush();
+        if (!o) {
+            std::error_code ec;
+            fs::remove(tmp, ec);
+            open_write_check(ctx, kUnitDim, tmp);  // reports the failure and ends the run
+            return;
+        }
+    }
+    std::error_code ec;
+    fs::rename(tmp, path, ec);
+    if (ec) open_write_check(ctx, kUnitDim, path);
+}
+
+}  // namespace core

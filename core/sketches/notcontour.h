@@ -1,0 +1,40 @@
+// core/sketches/notcontour.h: surfaces that lie on no contour.
+//
+// The surface sequence of the not-contour file, the segment without extent of a surface on no
+// contour, the count of such surfaces that exist at an operation, and the writer of
+// "TIRVELO.LTR" (a part portion, then one portion per operation in the order of the
+// operations' absolute numbers).
+#pragma once
+
+#include <cstdint>
+
+#include "core/sketches/contourdefs.h"
+
+namespace core {
+
+inline constexpr int kUnitLtr = 206;
+inline constexpr long kLtrListMax = 777;  ///< coating list and surfaces of one operation
+
+/// Orders `surfListT`/`nopListT` (ordinary surfaces first, then cone sides by native surface and
+/// category) and leaves that order in the sIDs of `surfSeq`.
+void notcontourgenerate_ctr_no_coord(SketchRun& s);
+
+/// The segment of a surface on no contour: its coordinate in its own direction, -11111.0 in the
+/// other; other directions leave the four values unchanged.
+void makenotcontoursurfscoords(std::int16_t surf, std::int16_t dir, float coord, float& x1,
+                               float& y1, float& x2, float& y2);
+
+/// Number of the listed surfaces that exist at the operation.
+std::int16_t calctechoitempartnotcontoursurfs(SketchRun& s, const SurfSeqList& surfs,
+                                              std::int16_t count, std::int16_t oper);
+
+/// Items of `surfSeq` whose surface is a heat-treatment or coating layer surface.
+std::int16_t check_xto_coat_items(SketchRun& s);
+
+/// Writes "TIRVELO.LTR" from the sIDs of the first n items.
+void writenotcontoursurfstofile(SketchRun& s, const ItemTable& items, std::int16_t n);
+
+/// Coordinate of a detail surface item with that surface; nullopt-like -11111.0 when none.
+bool detail_coord(const SketchRun& s, std::int16_t surf, float& coord);
+
+}  // namespace core

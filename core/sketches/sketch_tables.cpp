@@ -1,0 +1,175 @@
+// core/sketches/sketch_tables.cpp: the sketch item tables.
+#include "core/sketches/sketch_tables.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "core/control/errout_m.h"
+#include "core/control/formatted_io.h"
+#include "core/control/run_context.h"
+#include "core/control/sets.h"
+#include "core/control/strlib.h"
+#include "core/input/finddbf.h"
+#include "core/input/tvl_literals.h"
+#include "core/input/tvl_preread.h"
+#include "core/sketches/sketch_geometry.h"
+#include "core/sketches/sketch_items.h"
+
+namespace core {
+
+std::string fit_text(std::string_view text, std::size_t n) {
+    std::string t(text.substr(0, std::min(text.size(), n)));
+    t.resize(n, ' ');
+    return t;
+}
+
+namespace {
+
+/// Appends a value to a 1-based list when absent; the run stops at the list's capacity.
+template <class List>
+void add_unique(RunContext& ctx, List& list, std::int16_t& size, std::int16_t v, long cap,
+                const char*) {
+    for (long i = 1; i <= size; ++i)
+        if (list[i] == v) return;
+    if (size >= cap) {
+        errout(ctx, "E999");
+        return;
+    }
+    list[++size] = v;
+}
+
+}  // namespace
+
+void savedetailcoord(SketchRun& s, Ipsfort& dbf) {
+    RunContext& ctx = s.ctx;
+    sketchdefs& cd = s.cd;
+    tvl_preread& pr = s.pr;
+    const tvl_common& c = ctx.common;
+    const std::int16_t ik = c.ik;
+    const std::int16_t start = pr.detailsurfitsize;
+    cd.detailsurfitbegin = start;
+    auto grade = [&](long i) {
+        std::int16_t err = 0, q = 0;
+        const float t = ctx.ttr.tcoff[i];
+        findquell(dbf, err, ctx.tvl.iso_oct, c.p[i] * t, c.bo[i] * t, c.ho[i] * t, q);
+        char buf[8];
+        std::snprintf(buf, sizeof buf, "%2d", static_cast<int>(q));
+        return std::string(buf).substr(0, 2);
+    };
+    for (long i = 1; i <= ik; ++i) {
+        pr.detailsurfit_surf[start + i] = c.kk[i];
+        pr.detailsurfit_kind[start + i] = c.mzls[i];
+        cd.detailsurfit_it[start + i] = grade(i);
+    }
+    pr.detailsurfit_surf[start] = c.kh[1];
+    cd.detailsurfit_it[start] = ik >= 1 ? cd.detailsurfit_it[start + 1] : std::string(2, ' ');
+    pr.detailsurfit_kind[start] = c.rootsurftype[std::clamp<long>(c.currentdirection, 0, 9)];
+    for (long i = 1; i <= ik + 1; ++i) cd.detailsurfit_coord[start - 1 + i] = ctx.ttr.x[i];
+    pr.detailsurfitsize = static_cast<std::int16_t>(start + ik + 1);
+    const std::int16_t d = ++cd.surfListDir;
+    if (d > kDirections) {
+        --cd.surfListDir;
+        return;
+    }
+    for (long i = 1; i <= ik + 1; ++i) {
+        const std::int16_t surf = ctx.ttr.npov[i];
+        const float x = ctx.ttr.x[i];
+        pr.surflistxy(i, d) = surf;
+        pr.surfcoordxy(i, d) = x;
+        std::int16_t kind = 0;
+        for (long k = start; k < pr.detailsurfitsize; ++k)
+            if (pr.detailsurfit_surf[k] == surf) {
+                kind = pr.detailsurfit_kind[k];
+                break;
+            }
+        cd.surfTypeXY(i, d) = kind;
+        cd.MAXpointXY[d] = std::max(cd.MAXpointXY[d], x);
+    }
+    cd.surfListIKXY[d] = static_cast<std::int16_t>(ik + 1);
+    for (long i = 2; i <= ik + 1; ++i) {
+        cd.minsurfacelength = std::min(cd.minsurfacelength, ctx.ttr.x[i]);
+        cd.maxsurfacelength = std::max(cd.maxsurfacelength, ctx.ttr.x[i]);
+    }
+}
+
+void savetechnologicaldata_i(SketchRun& s, const TechDimension& d) {
+    RunContext& ctx = s.ctx;
+    sketchdefs& cd = s.cd;
+    const std::int16_t kind = getdimtypecode(d.type_letter);
+    for (const std::int16_t surf : {d.nr, d.kr}) {
+        bool found = false;
+        for (long i = 1; i <= cd.ListTSize; ++i)
+            if (cd.surfListT[i] == surf) found = true;
+        if (found) continue;
+        if (cd.ListTSize >= kListTMax) {
+            errout(ctx, "E999");
+            continue;
+        }
+        ++cd.ListTSize;
+        cd.surfListT[cd.ListTSize] = surf;
+        cd.nopListT[cd.ListTSize] = d.oper;
+    }
+    const std::int16_t o = d.negate ? static_cast<std::int16_t>(-d.oper) : d.oper;
+    add_unique(ctx, cd.operationSeq, cd.operationSeqSize, o, kOperationMax, "operationSeq");
+    if (cd.dimtechnologyseqsize >= kDimTechMax) {
+        errout(ctx, "E999");
+        return;
+    }
+    Tdim_item& it = cd.dimtechnologyseq[++cd.dimtechnologyseqsize];
+    it = Tdim_item{};
+    it.dKTOper = o;
+    it.dType = kind;
+    it.CoordDir = d.dir;
+    it.dName = fit_text(d.name, 6);
+    it.Znak = 0;
+    it.NR = d.nr;
+    it.KR = d.kr;
+    it.rdNom = d.nominal;
+    it.dNOM = fit_text(d.nom_text, 12);
+    it.dBO = fit_text(d.bo_text, 10);
+    it.dHO = fit_text(d.ho_text, 10);
+    it.dIT = fit_text(d.it_text, 2);
+    it.zmin = fit_text(d.zmin_text, 12);
+    it.fn_CAD = fit_text(d.cad_file, 100);
+    it.METRIX = checkmetrixvalue(d.metric_text);
+    it.absMetrix = kNoCoord;
+    it.seqNo = d.seqno;
+    it.tableRow = d.row;
+}
+
+TtpBien load_calculated_ttp_bien(const RunContext& ctx, long n) {
+    TtpBien b;
+    b.base = ctx.bien.arrttpbien_base[n];
+    if (b.base != kNoBienBase) b.value = ctx.bien.arrttpbien_value[n];
+    return b;
+}
+
+void printdumptechnologicaldata(SketchRun& s) {
+    RunContext& ctx = s.ctx;
+    if (ctx.common.debug_prn == 0) return;
+    const sketchdefs& cd = s.cd;
+    const int u = ctx.filesys.udbg;
+    std::string line = " operationSeq:";
+    for (long i = 1; i <= cd.operationSeqSize; ++i) line += " " + std::to_string(cd.operationSeq[i]);
+    ctx.units.write_record(u, line);
+    line = " surfListT/nopListT:";
+    for (long i = 1; i <= cd.ListTSize; ++i)
+        line += " " + std::to_string(cd.surfListT[i]) + "/" + std::to_string(cd.nopListT[i]);
+    ctx.units.write_record(u, line);
+    line = " machining (surf/base/oper):";
+    for (long i = 1; i <= cd.MachinigListSize; ++i)
+        line += " " + std::to_string(cd.surfMachinigList[i]) + "/" +
+                std::to_string(cd.surfMachinigListNR[i]) + "/" + std::to_string(cd.nopMachinigList[i]);
+    ctx.units.write_record(u, line);
+    for (long i = 1; i <= cd.dimtechnologyseqsize; ++i) {
+        const Tdim_item& it = cd.dimtechnologyseq[i];
+        char buf[160];
+        std::snprintf(buf, sizeof buf, " %6d %5d %3d %-6s %5d %5d %10.3f %5d %5d", it.dKTOper,
+                      it.dType, it.CoordDir, it.dName.c_str(), it.NR, it.KR, it.rdNom, it.seqNo,
+                      it.tableRow);
+        ctx.units.write_record(u, buf);
+    }
+}
+
+}  // namespace core

@@ -1,0 +1,150 @@
+// Tests of the dimension file: the CONTOUR lines, their order and the end-of-run rewrite.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "core/sketches/dim_file.h"
+#include "core/sketches/tests/sketch_fixture.h"
+
+namespace core {
+namespace {
+
+class DimFile : public sketchtest::SketchTest {
+protected:
+    Tdim_item dim(std::int16_t nr, std::int16_t kr, std::int16_t row, const char* name = "A1") {
+        Tdim_item d;
+        d.dKTOper = 20;
+        d.dType = 3;
+        d.CoordDir = 1;  // after the placement
+        d.dName = fit(name, 6);
+        d.NR = nr;
+        d.KR = kr;
+        d.rdNom = 12.5f;
+        d.dBO = fit("+0.1", 10);
+        d.dHO = fit("", 10);
+        d.dIT = fit("12", 2);
+        d.zmin = fit("0.3", 12);
+        d.fn_CAD = fit("A'TIRVELO-Q", 100);
+        d.seqNo = 4;
+        d.tableRow = row;
+        return d;
+    }
+    std::vector<std::string> write(FixedArray<Tdim_item, 1, kDimTechMax>& items, std::int16_t n) {
+        const std::string p = (dir_ / "TIRVELO.DIM").string();
+        ctx_->units.open(kUnitDim, p, Units::Mode::write);
+        writeitempartdimensionstofile(*s_, items, n, 20, kUnitDim);
+        ctx_->units.close(kUnitDim);
+        std::vector<std::string> lines;
+        std::ifstream in(p, std::ios::binary);
+        for (std::string l; std::getline(in, l);) {
+            EXPECT_FALSE(l.empty());
+            EXPECT_EQ(l.back(), '\r');
+            l.pop_back();
+            lines.push_back(l);
+        }
+        return lines;
+    }
+};
+
+TEST_F(DimFile, ContourLineKeysInOrder) {
+    ctx_->params.norlith_vx_cmd_set_by_gui = 2;
+    ctx_->bien.arrttpbien_base[7] = 3;
+    ctx_->bien.arrttpbien_value[7] = 0.05f;
+    ctx_->ttr.tmar_dimvianopsegments[7] = 2;
+    FixedArray<Tdim_item, 1, kDimTechMax> items{"items"};
+    items[1] = dim(7, 407, 7);
+    const auto lines = write(items, 1);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0],
+              " ((\"NOP\" . 20)(\"DNAME\" . \"A1\")(\"DTYPE\" . 3)(\"BIENBASE\" . 3)"
+              "(\"BIENVALUE\" . 0.050)(\"NR\" . 7)(\"KR\" . 7)(\"DIR\" . 0)(\"NOM\" . \"12.50\")"
+              "(\"ZNAK\" . 0)(\"BO\" . \"+0.1\")(\"HO\" . \"\")(\"IT\" . \"12\")(\"SEQNO\" . 4)"
+              "(\"TMAR\" . 2)(\"ZMIN\" . \"0.3\")(\"METRIX\" .   -11111.0)(\"ABSMETRIX\" .   -11111.0)"
+              "(\"DIMPREFIXED\" . 0)(\"DWGNAME\" . \"A'TIRVELO-Q\")(\"IDTTRRAW\" . 7)(\"CMD\" . 2)"
+              "(\"MOD\" . CONTOUR))");
+    EXPECT_EQ(dim_field(lines[0], "KR"), "7");
+    EXPECT_EQ(dim_field(lines[0], "METRIX"), "-11111.0");
+    EXPECT_EQ(dim_field(lines[0], "ABSMETRIX"), "-11111.0");
+    EXPECT_EQ(items[1].KR, 7);  // the item keeps the native surface
+}
+
+TEST_F(DimFile, OrderByTableRowAndNameMarks) {
+    FixedArray<Tdim_item, 1, kDimTechMax> items{"items"};
+    items[1] = dim(1, 2, 7, "B");
+    items[2] = dim(1, 3, 3, "C");
+    items[3] = dim(1, 1004, 3, "A12345");  // on an erased cone surface
+    items[4] = dim(1, 5, 9, "P");
+    pr_->cone_cat_erased_surf[1] = 1004;
+    pr_->cone_cat_erased_surfsize = 1;
+    cd_->excludeparallelsdimviaidttrraw[1] = 9;
+    cd_->excludeparallelsdimviaidttrrawsize = 1;
+    ctx_->common.zag_oper_number = 20;
+    const auto lines = write(items, 4);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(dim_field(lines[0], "DNAME"), "\"C\"");
+    EXPECT_EQ(dim_field(lines[1], "DNAME"), "\"*A1234\"");
+    EXPECT_EQ(dim_field(lines[2], "DNAME"), "\"B\"");
+    EXPECT_EQ(dim_field(lines[3], "DNAME"), "\"*P\"");
+    EXPECT_EQ(dim_field(lines[0], "SEQNO"), "-11111");  // the blank's operation
+}
+
+TEST_F(DimFile, TextValuesCannotBreakTheLine) {
+    FixedArray<Tdim_item, 1, kDimTechMax> items{"items"};
+    items[1] = dim(1, 2, 1, "A)\"1");
+    items[1].fn_CAD = fit("C:\\dr (1)\".dwg", 100);
+    items[1].METRIX = 0.5f;
+    const auto lines = write(items, 1);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(dim_field(lines[0], "DNAME"), "\"A]'1\"");
+    EXPECT_EQ(dim_field(lines[0], "DWGNAME"), "\"C:\\dr (1]'.dwg\"");
+    EXPECT_EQ(dim_field(lines[0], "IDTTRRAW"), "1");
+    EXPECT_EQ(dim_field(lines[0], "METRIX"), "0.5");
+}
+
+TEST_F(DimFile, MoreItemsThanTheOldSortTable) {
+    FixedArray<Tdim_item, 1, kDimTechMax> items{"items"};
+    for (long i = 1; i <= 1200; ++i) items[i] = dim(1, 2, static_cast<std::int16_t>(1201 - i));
+    const auto lines = write(items, 1200);
+    ASSERT_EQ(lines.size(), 1200u);
+    EXPECT_EQ(dim_field(lines.front(), "IDTTRRAW"), "1");
+    EXPECT_EQ(dim_field(lines.back(), "IDTTRRAW"), "1200");
+}
+
+TEST_F(DimFile, EndOfRunRewrite) {
+    ctx_->common.zag_oper_via_bien = 0;
+    ctx_->bien.arrzag_bienstrings[1] = fit(" ((\"NOP\" . 0)(\"MOD\" . EKVOTTR))", 255);
+    ctx_->common.arrzag_bienstrings_size = 1;
+    ctx_->common.xtolist[1] = 3;
+    ctx_->common.xtolistsize = 1;
+    std::vector<std::string> in = {
+        " ((\"NOP\" . -1000)(\"NR\" . 1)(\"KR\" . 2)(\"MOD\" . EKVOTKR))",
+        " ((\"NOP\" . -1000)(\"NR\" . 3)(\"KR\" . 3)(\"MOD\" . EKVOTKR))",
+        " ((\"NOP\" . 0)(\"NR\" . 1)(\"KR\" . 5)(\"MOD\" . PRINTREZ))",
+        " ((\"NOP\" . 0)(\"NR\" . 1)(\"KR\" . 6)(\"MOD\" . PRINTREZ))"};
+    const auto out = rewrite_dim_lines(*ctx_, in, {{1, 2, 1, 0}, {3, 203, 0, 1}});
+    ASSERT_EQ(out.size(), 5u);
+    EXPECT_EQ(out[0], " ((\"NOP\" . -1000)(\"NR\" . 1)(\"KR\" . 2)(\"MOD\" . EKVOTKR)"
+                      "(\"GARANTGAUSS\" . 1)(\"GARANTMINMAX\" . 0))");
+    EXPECT_NE(out[1].find("(\"GARANTMINMAX\" . 1))"), std::string::npos);  // 3-3 made 3-203
+    EXPECT_EQ(out[2], " ((\"NOP\" . 0)(\"MOD\" . EKVOTTR))");
+    EXPECT_EQ(out[3], in[2]);
+}
+
+TEST_F(DimFile, EndOfRunRewriteReadsTheWholeFile) {
+    const std::string p = (dir_ / "TIRVELO.DIM").string();
+    {
+        std::ofstream o(p, std::ios::binary);
+        for (int i = 1; i <= 5000; ++i)
+            o << " ((\"NOP\" . -1000)(\"NR\" . 1)(\"KR\" . " << i << "))\r\n";
+    }
+    rewritedimfile_at_end(*ctx_, {{1, 4999, 1, 1}});
+    const std::string text = slurp(p);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 5000);
+    EXPECT_NE(text.find("(\"KR\" . 4999)(\"GARANTGAUSS\" . 1)(\"GARANTMINMAX\" . 1))\r\n"), std::string::npos);
+    ctx_->params.norlith_vx_cmd_set_by_gui = 5;
+    rewritedimfile_at_end(*ctx_, {});
+    EXPECT_FALSE(std::filesystem::exists(p));
+}
+
+}  // namespace
+}  // namespace core

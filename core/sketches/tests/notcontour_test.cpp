@@ -1,0 +1,208 @@
+// Tests of the machining sets, the not-contour surfaces and "TIRVELO.LTR".
+#include <gtest/gtest.h>
+
+#include "core/sketches/contour_files.h"
+#include "core/sketches/machining.h"
+#include "core/sketches/notcontour.h"
+#include "core/sketches/sketch_tables.h"
+#include "core/sketches/tests/sketch_fixture.h"
+
+namespace core {
+namespace {
+
+class NotContour : public sketchtest::SketchTest {
+protected:
+    void listed(std::initializer_list<std::pair<std::int16_t, std::int16_t>> pairs) {
+        for (auto [s, op] : pairs) {
+            cd_->surfListT[++cd_->ListTSize] = s;
+            cd_->nopListT[cd_->ListTSize] = op;
+        }
+    }
+    void machined(std::int16_t s, std::int16_t base, std::int16_t op) {
+        ++cd_->MachinigListSize;
+        cd_->surfMachinigList[cd_->MachinigListSize] = s;
+        cd_->surfMachinigListNR[cd_->MachinigListSize] = base;
+        cd_->nopMachinigList[cd_->MachinigListSize] = op;
+    }
+};
+
+TEST_F(NotContour, OrderOfTheNotContourSequence) {
+    listed({{5, 10}, {1003, 10}, {7, 20}, {2003, 20}, {1002, 30}, {2002, 30}});
+    notcontourgenerate_ctr_no_coord(*s_);
+    const std::int16_t want_s[] = {5, 7, 1002, 2002, 1003, 2003};
+    const std::int16_t want_n[] = {10, 20, 30, 30, 10, 20};
+    ASSERT_EQ(cd_->surfSeqSize, 6);
+    for (long i = 1; i <= 6; ++i) {
+        EXPECT_EQ(cd_->surfListT[i], want_s[i - 1]);
+        EXPECT_EQ(cd_->nopListT[i], want_n[i - 1]);
+        EXPECT_EQ(cd_->surfSeq[i].sID, want_s[i - 1]);
+    }
+}
+
+TEST_F(NotContour, SegmentWithoutExtent) {
+    float x1 = 1, y1 = 1, x2 = 1, y2 = 1;
+    makenotcontoursurfscoords(4, 1, 35.0f, x1, y1, x2, y2);
+    EXPECT_FLOAT_EQ(x1, 35.0f);
+    EXPECT_FLOAT_EQ(x2, 35.0f);
+    EXPECT_FLOAT_EQ(y1, kNoCoord);
+    makenotcontoursurfscoords(4, 2, 12.0f, x1, y1, x2, y2);
+    EXPECT_FLOAT_EQ(x1, kNoCoord);
+    EXPECT_FLOAT_EQ(y2, 12.0f);
+    makenotcontoursurfscoords(4, 3, 99.0f, x1, y1, x2, y2);
+    EXPECT_FLOAT_EQ(y2, 12.0f);
+}
+
+TEST_F(NotContour, CountAtAControlOperation) {
+    listed({{4, 10}, {6, 20}});
+    SurfSeqList s{"s"};
+    s[1] = 4;
+    s[2] = 6;
+    s[3] = 99;
+    EXPECT_EQ(calctechoitempartnotcontoursurfs(*s_, s, 3, -15), 1);
+    EXPECT_EQ(calctechoitempartnotcontoursurfs(*s_, s, 2, 20), 2);
+}
+
+TEST_F(NotContour, OperationSequences) {
+    listed({{1, 5}, {2, 5}, {3, 20}, {7, 10}, {407, 60}});
+    for (std::int16_t sid : {1, 2, 3, 7}) {
+        contour_item it;
+        it.sID = sid;
+        it.sAttr = attr_realSurf;
+        cd_->surfSeq[++cd_->surfSeqSize] = it;
+    }
+    SurfSeqList seq{"seq"};
+    std::int16_t n = 0;
+    makeoperseq(*s_, 15, seq, n);
+    EXPECT_EQ(n, 2);  // 3 from 20 on, 7 through its coating twin from 60 on
+    makeoperseq(*s_, -25, seq, n);
+    EXPECT_EQ(n, 3);
+    EXPECT_EQ(seq[3], 3);
+    makeoperseq(*s_, 60, seq, n);
+    EXPECT_EQ(n, 4);
+    makeopernotctr(*s_, 60, seq, n);
+    EXPECT_EQ(n, 5);
+    EXPECT_EQ(seq[5], 407);
+}
+
+TEST_F(NotContour, MachinedSurfacesMarked) {
+    bored_part();
+    for (std::int16_t sid : {1, 3, 4}) {
+        contour_item it;
+        it.sID = sid;
+        it.sAttr = attr_realSurf;
+        it.sType = sid == 1 ? 4 : 7;
+        cd_->surfSeq[++cd_->surfSeqSize] = it;
+    }
+    machined(203, 3, 30);  // heat-treated layer of 3
+    machined(1, 2, 30);    // the axis
+    machined(404, 4, 40);  // coating of 4, the twin not on the contour
+    setmachiningsurfbold(*s_, 30);
+    EXPECT_EQ(cd_->surfSeq[2].sAttr, attr_realSurf + attr_MACHINING + attr_BOLD + attr_XTO_MAKE);
+    EXPECT_EQ(cd_->surfSeq[1].sAttr, attr_realSurf + attr_MACHINING);
+    setmachiningsurfbold(*s_, 40);
+    EXPECT_EQ(cd_->surfSeq[3].sAttr, attr_realSurf + attr_MACHINING + attr_BOLD + attr_COAT_MAKE);
+}
+
+TEST(Reconvert, TwinsBecomeNative) {
+    for (auto [in, out] : {std::pair<int, int>{201, 1}, {399, 199}, {401, 1}, {599, 199}, {200, 200},
+                           {400, 400}, {600, 600}, {7, 7}}) {
+        std::int16_t s = static_cast<std::int16_t>(in);
+        reconvertxtocoating(s);
+        EXPECT_EQ(s, out) << in;
+    }
+}
+
+TEST_F(NotContour, TechnologicalItemsAndLists) {
+    TechDimension d;
+    d.oper = 20;
+    d.type_letter = 'D';
+    d.nr = 5;
+    d.kr = 7;
+    d.name = "A1";
+    d.metric_text = "12.5";
+    savetechnologicaldata_i(*s_, d);
+    d.kr = 8;
+    d.metric_text = "0";
+    savetechnologicaldata_i(*s_, d);
+    d.negate = true;
+    d.oper = 35;
+    d.metric_text = "x";
+    savetechnologicaldata_i(*s_, d);
+    EXPECT_EQ(cd_->ListTSize, 3);
+    EXPECT_EQ(cd_->surfListT[1], 5);
+    EXPECT_EQ(cd_->nopListT[1], 20);
+    EXPECT_EQ(cd_->operationSeqSize, 2);
+    EXPECT_EQ(cd_->operationSeq[2], -35);
+    EXPECT_EQ(cd_->dimtechnologyseq[3].dKTOper, -35);
+    EXPECT_EQ(cd_->dimtechnologyseq[1].dType, 4);
+    EXPECT_FLOAT_EQ(cd_->dimtechnologyseq[1].METRIX, 12.5f);
+    EXPECT_FLOAT_EQ(cd_->dimtechnologyseq[2].METRIX, kNoCoord);
+    EXPECT_FLOAT_EQ(cd_->dimtechnologyseq[3].METRIX, kNoCoord);
+    ctx_->bien.arrttpbien_base[4] = kNoBienBase;
+    ctx_->bien.arrttpbien_value[4] = 3.0f;
+    EXPECT_FLOAT_EQ(load_calculated_ttp_bien(*ctx_, 4).value, 0.0f);
+}
+
+TEST_F(NotContour, GenerateMachiningSetSkipsTheFirstOperation) {
+    cd_->operationSeq[1] = 20;
+    cd_->operationSeq[2] = -10;
+    cd_->operationSeqSize = 2;
+    ctx_->ttr.it = 2;
+    ctx_->ttr.nop[1] = 20; ctx_->ttr.th[1] = 1; ctx_->ttr.tk[1] = 2;
+    ctx_->ttr.nop[2] = -10; ctx_->ttr.th[2] = 1; ctx_->ttr.tk[2] = 3;
+    generatemachiningset(*s_);
+    ASSERT_EQ(cd_->MachinigListSize, 1);
+    EXPECT_EQ(cd_->surfMachinigList[1], 3);
+    EXPECT_EQ(cd_->operationSeq[1], -10);
+    EXPECT_EQ(cd_->operationSeq[2], 20);
+}
+
+TEST_F(NotContour, NotContourFile) {
+    surface(1, 1, 0.0f, 1);
+    surface(2, 2, 8.0f, 7);
+    surface(3, 1, 50.0f, 4);
+    surface(1004, 2, 3.0f, 7);
+    close_items();
+    ctx_->common.xtolist[1] = 3;
+    ctx_->common.xtolistsize = 1;
+    for (std::int16_t sid : {1, 2, 3, 203, 1004}) {
+        contour_item it;
+        it.sID = sid;
+        cd_->surfSeq[++cd_->surfSeqSize] = it;
+    }
+    listed({{1, 5}, {2, 5}, {3, 20}, {203, 20}, {1004, 20}});
+    cd_->operationSeq[1] = 20;
+    cd_->operationSeq[2] = 5;
+    cd_->operationSeqSize = 2;
+    machined(2, 1, 5);
+    machined(2, 1, 20);
+    machined(3, 1, 20);
+    machined(1004, 1, 20);
+    EXPECT_EQ(check_xto_coat_items(*s_), 1);
+    writenotcontoursurfstofile(*s_, cd_->surfSeq, cd_->surfSeqSize);
+    const CtrFile f = parse_ctr_file(slurp(dir_ / "TIRVELO.LTR"));
+    ASSERT_TRUE(f.complete);
+    ASSERT_EQ(f.portions.size(), 3u);
+    EXPECT_EQ(f.portions[0].header.oper, -1000);
+    EXPECT_FLOAT_EQ(f.portions[0].header.maxx, kNoCoord);
+    ASSERT_EQ(f.portions[0].header.count, 4);  // 203 is not written
+    EXPECT_EQ(f.portions[0].segments[3].attr, 257);
+    EXPECT_FLOAT_EQ(f.portions[0].segments[1].x1, 8.0f);
+    EXPECT_EQ(f.portions[1].header.oper, 5);  // operations by absolute value
+    ASSERT_EQ(f.portions[1].header.count, 2);
+    EXPECT_EQ(f.portions[1].segments[1].attr, 1);  // the first operation is never machined
+    EXPECT_EQ(f.portions[2].header.oper, 20);
+    ASSERT_EQ(f.portions[2].header.count, 4);
+    EXPECT_EQ(f.portions[2].segments[1].attr, 25);
+    EXPECT_EQ(f.portions[2].segments[2].attr, 1);    // kind 4 never machined
+    EXPECT_EQ(f.portions[2].segments[3].attr, 281);  // a machined cone side
+    for (const auto& p : f.portions)
+        for (const auto& s : p.segments) {
+            EXPECT_EQ(s.contour, kNoContour);
+            EXPECT_EQ(s.owner, 0);
+            EXPECT_EQ(s.extaxe, 0);
+        }
+}
+
+}  // namespace
+}  // namespace core

@@ -1,0 +1,81 @@
+// Tests of the geometry, set and sort routines of the sketches.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "core/sketches/contourdefs.h"
+#include "core/sketches/sketch_geometry.h"
+
+namespace core {
+namespace {
+
+TEST(SketchGeometry, TestsetAndAddset) {
+    EXPECT_TRUE(testset(0, 0));
+    EXPECT_TRUE(testset(123, 0));
+    EXPECT_TRUE(testset(48, 48));
+    EXPECT_FALSE(testset(16, 48));
+    EXPECT_EQ(addset(1, 4), 5);
+}
+
+TEST(SketchGeometry, AttributeTexts) {
+    EXPECT_EQ(getattr(0), "*     ");
+    EXPECT_EQ(getattr(3), "E     ");
+    EXPECT_EQ(getattr(1 + 8 + 16 + 256), "R TBC ");
+    EXPECT_EQ(gettype(4), "CEN");
+    EXPECT_EQ(gettype(0), "???");
+}
+
+TEST(SketchGeometry, LineIntersection) {
+    const Point2 a = lines_intersection2d({2, 0}, {2, 9}, {0, 5}, {7, 5});
+    EXPECT_FLOAT_EQ(a.x, 2.0f);
+    EXPECT_FLOAT_EQ(a.y, 5.0f);
+    const Point2 b = lines_intersection2d({0, 5}, {7, 5}, {2, 0}, {2, 9});
+    EXPECT_FLOAT_EQ(b.x, 2.0f);
+    EXPECT_FLOAT_EQ(b.y, 5.0f);
+    const Point2 c = lines_intersection2d({0, 0}, {1, 1}, {0, 1}, {1, 2});
+    EXPECT_FLOAT_EQ(c.x, kNoLineMarker);
+    EXPECT_FLOAT_EQ(c.y, kNoLineMarker);
+}
+
+TEST(SketchGeometry, SegmentCrossing) {
+    float x = 0, y = 0;
+    EXPECT_TRUE(issegmiintersect(0, 0, 2, 2, 0, 2, 2, 0, &x, &y));
+    EXPECT_FLOAT_EQ(x, 1.0f);
+    EXPECT_FLOAT_EQ(y, 1.0f);
+    EXPECT_FALSE(issegmiintersect(0, 0, 2, 0, 2, 0, 2, 5, &x, &y));  // touching end point
+    EXPECT_FLOAT_EQ(x, kNoLineMarker);
+    EXPECT_FALSE(issegmiintersect(0, 0, 2, 0, 0, 1, 2, 1));  // parallel
+}
+
+TEST(SketchGeometry, SegmentEquality) {
+    EXPECT_TRUE(issegmequal(0, 0, 1, 2, 1, 2, 0, 0));
+    EXPECT_TRUE(issegmequal(0, 0, 1, 2, 0, 2, 1, 0));
+    EXPECT_FALSE(issegmequal(0, 0, 1, 2, 0, 0, 1, 3));
+}
+
+TEST(SketchGeometry, SortByAbsoluteValueKeepsTies) {
+    std::vector<std::int16_t> v = {5, -3, 3, -1};
+    bublesortabs(v, 4);
+    EXPECT_EQ(v, (std::vector<std::int16_t>{-1, -3, 3, 5}));
+}
+
+TEST(SketchGeometry, ConeKeysOrderConeSidesBehind) {
+    const std::vector<std::int16_t> surf = {5, 1003, 7, 2003, 1002, 2002};
+    std::vector<std::int32_t> keys;
+    std::vector<std::int16_t> index;
+    for (std::size_t i = 0; i < surf.size(); ++i) {
+        keys.push_back(getconeindexvalue(static_cast<std::int32_t>(i + 1), surf[i]));
+        index.push_back(static_cast<std::int16_t>(i + 1));
+    }
+    EXPECT_EQ(keys, (std::vector<std::int32_t>{1, 3001, 3, 3002, 2001, 2002}));
+    bublesort_index(keys, index, 6);
+    std::vector<std::int16_t> order;
+    for (auto i : index) order.push_back(surf[static_cast<std::size_t>(i - 1)]);
+    EXPECT_EQ(order, (std::vector<std::int16_t>{5, 7, 1002, 2002, 1003, 2003}));
+    EXPECT_GT(getconeindexvalue(1, 1150), getconeindexvalue(1, 2040));
+    EXPECT_EQ(getconeindexvalue(1, 2199), 199002);
+}
+
+}  // namespace
+}  // namespace core
