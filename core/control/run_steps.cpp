@@ -15,6 +15,7 @@
 #include "core/results/prdop_m.h"
 #include "core/results/printrez_m.h"
 #include "core/results/results_blocks.h"
+#include "core/sketches/contour_coords.h"
 #include "core/sketches/contour_drivers.h"
 #include "core/sketches/contourdefs.h"
 #include "core/sketches/machining.h"
@@ -134,6 +135,16 @@ RunSteps::RunSteps(RunContext& run)
       results_nb(std::make_unique<RunResultsNeighbours>(*this)),
       res(makeResultsContext(*sc, *results_nb)) {
     take_plan_options(*pl, run.nvx);
+    pl->contour_check = [this](std::int16_t contour, std::span<const std::int16_t> seq, std::int16_t oper) {
+        auto list = std::make_unique<SurfSeqList>("surfseq", 0);
+        long n = 0;
+        for (std::int16_t v : seq) {
+            if (n >= SurfSeqList::size() - 1) break;  // the list keeps its ending 0
+            (*list)[++n] = v;
+        }
+        SketchRun sr = sketch();
+        core::makecoord_mirror_extaxe(sr, contour, *list, oper);
+    };
     setRunoutOptions(*sc, run.preread.bien);
 }
 

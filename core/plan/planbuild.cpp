@@ -361,7 +361,11 @@ void checkplanviacontour(RunContext& ctx, tvl_preread& pr, planet& pl, std::int3
                 if (s == 0) break;
                 seq.push_back(s);
             }
-            makecoord_mirror_extaxe(ctx, 0, seq, 0);
+            if (pl.contour_check) {
+                pl.contour_check(0, seq, 0);
+            } else {
+                makecoord_mirror_extaxe(ctx, 0, seq, 0);
+            }
             ctx.params.ierrout_test = saved;
         }
         if (c.surfseqforplansize < 1 || c.surfseqforplan[1] == 0) continue;

@@ -12,6 +12,8 @@
 #include <array>
 #include <cstdio>
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <string>
 
 #include "core/input/fixed_array.h"
@@ -226,6 +228,9 @@ struct planet {
     /// The generated technology table while it is written (a temporary name beside it).
     std::FILE* ttp_file = nullptr;
     std::string ttp_tmp_path;
+    /// The contour check of the sketches over a surface sequence (contour, surfaces, operation);
+    /// the run sets it, so that the plan reaches the sketch tables it does not own.
+    std::function<void(std::int16_t, std::span<const std::int16_t>, std::int16_t)> contour_check;
 
     planet();
 };
