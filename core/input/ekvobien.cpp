@@ -78,6 +78,9 @@ std::string left_trimmed(std::string_view s) {
     return b == std::string_view::npos ? std::string() : std::string(trimr(s.substr(b)));
 }
 
+/// A text value of a dimension-file pair: trimmed and quoted.
+std::string quoted(std::string_view text) { return std::string(trimr(retnvxstrvalue(text))); }
+
 void write_report(RunContext& ctx, int number, std::initializer_list<FmtValue> v) {
     for (const std::string& r : format_records(trimr(fout(ctx.formats, 1, number)), v).records)
         ctx.units.write_record(ctx.filesys.uout, r);
@@ -390,12 +393,12 @@ void ekvobienread(RunContext& ctx, const EkvobienCalls& calls) {
         const std::int16_t idttrraw = j <= kDrawingListMax && j <= accepted ? c.tkrline[j] : 0;
         std::string line = "(";
         line += "(\"NOP\" . -1000)";
-        line += "(\"DNAME\" . " + retnvxstrvalue("b" + std::to_string(c.mzls[j])) + ")";
+        line += "(\"DNAME\" . " + quoted("b" + std::to_string(c.mzls[j])) + ")";
         line += "(\"DTYPE\" . " + std::to_string(n <= readCount ? kReadRunout : kAddedRunout) + ")";
         line += "(\"NR\" . " + std::to_string(c.kh[j]) + ")";
         line += "(\"KR\" . " + std::to_string(c.kk[j]) + ")";
         line += "(\"DIR\" . -11111)";
-        line += "(\"NOM\" . " + retnvxstrvalue(value_text(c.p[j])) + ")";
+        line += "(\"NOM\" . " + quoted(value_text(c.p[j])) + ")";
         line += "(\"DWGNAME\" . " + kProduct + ")";
         line += "(\"IDTTRRAW\" . " + std::to_string(idttrraw) + ")";
         line += "(\"CMD\" . " + std::to_string(ctx.params.norlith_vx_cmd_set_by_gui) + ")";

@@ -17,16 +17,17 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string kCore = std::string(TVL_BIN_DIR) + "/dimsolv-Q";
-const std::string kSample = std::string(TVL_TESTDATA_DIR) + "/sample";
+/// The options file of a project (hand-written, with project texts and an OPTFL list).
+const std::string kProjectOpt = std::string(TVL_TESTDATA_DIR) + "/options/PROJECT.OPT";
 
 class CoreRun : public ::testing::Test {
 protected:
     void SetUp() override {
-        // The options of the sample without its tables: a run stops where the drawing
-        // table is first read.
+        // A project's options without its tables: a run stops where the drawing table is
+        // first read.
         work = dir / "work";
         fs::create_directories(work);
-        fs::copy_file(kSample + "/TIRVELO.OPT", work + "/TIRVELO.OPT");
+        fs::copy_file(kProjectOpt, work + "/TIRVELO.OPT");
     }
     // A copy of the core with its own EXT folder, for broken data files.
     std::string private_core() {
@@ -160,12 +161,13 @@ TEST_F(CoreRun, DebugLevelTwoOpensTheDebugFile) {
               std::string::npos);
 }
 
-// ---- Options reader on the sample ---------------------------------------------------------
+// ---- Options reader on a project's options file -------------------------------------------
 
-TEST(Options, SampleOptionsAreRead) {
+TEST(Options, ProjectOptionsAreRead) {
     tvltest::TempDir dir;
     auto ctx = core::make_run_context({"dimsolv-Q"});
-    ctx->filesys.prjroot = core::fit(kSample + "/", core::kPathLen);
+    fs::copy_file(kProjectOpt, dir.path() + "/TIRVELO.OPT");
+    ctx->filesys.prjroot = core::fit(dir.path() + "/", core::kPathLen);
     ctx->filesys.uerr = core::kUnitStdout;  // the progress line is of no interest here
     ctx->prints.printmsgmode = 0;
     core::init_tvl_options(*ctx);
