@@ -609,6 +609,47 @@ void printInputData(ReaderContext& rc, bool plan) {
 
 }  // namespace
 
+void ekvottr_after_ordering(ReaderContext& rc) {
+    RunContext& ctx = rc.run;
+    tvl_common& c = ctx.common;
+    com_ttr& t = ctx.ttr;
+    const com_tmr& g = rc.sc.tmr;
+    const bool runout = runoutSetting(ctx);
+    const bool plan = planCommand(ctx);
+    const std::int16_t dir = ctx.tvl.direction;
+
+    // 8. The blank's runouts for the dimension file.
+    if (runout) {
+        c.zag_oper_via_bien = t.nop[1];
+        c.arrzag_bienstrings_size = 0;
+        for (long i = 1; i <= t.it && t.nop[i] == t.nop[1]; ++i) {
+            if (c.arrzag_bienstrings_size >= save_bien_for_import::kZagBienMax) break;
+            ++c.arrzag_bienstrings_size;
+            ctx.bien.arrzag_bienstrings[c.arrzag_bienstrings_size] =
+                fit(blankRunoutLine(ctx, i), 255);
+        }
+    }
+    // 9. Tests.
+    if (!plan) tktest1(ctx);
+    tktest2(ctx);
+    ztest(ctx, &g);
+    // 10. Dimensional balance: technological dimensions = drawing dimensions + allowances.
+    if (runout) {
+        if (t.iz > kRunoutAllowancesMax)
+            errout(ctx, "T164", {I(1, t.iz), I(2, kRunoutAllowancesMax)});
+        if (t.iz + c.ik != t.it) errout(ctx, "T156", {I(1, c.ik), I(2, t.iz), I(3, t.it)});
+        rc.pr.detailsurfitsize = 1;
+        rc.pr.detailsurfit_surf.fill(kNoSurface);
+        rc.pr.existbases.fill(0);
+        rc.pr.existbasessize = 0;
+    } else if (!plan) {
+        if (t.iz > kAllowancesMax) errout(ctx, "T165", {I(1, dir), I(2, kAllowancesMax)});
+        if (t.iz + c.ik != t.it) errout(ctx, "T159", {I(1, c.ik), I(2, t.iz), I(3, t.it)});
+    }
+    // 11-12. Input data.
+    if (ctx.tvl.prindan != 0 && !runout) printInputData(rc, plan);
+}
+
 void ekvottr_end(ReaderContext& rc) {
     RunContext& ctx = rc.run;
     tvl_common& c = ctx.common;
@@ -654,36 +695,7 @@ void ekvottr_end(ReaderContext& rc) {
         sortth(rc.sc);
         for (long i = 1; i <= kTtrListMax; ++i) t.kt[i] = ctx.ekvottr.kt_save[i];
 
-        // 8. The blank's runouts for the dimension file.
-        if (runout) {
-            c.zag_oper_via_bien = t.nop[1];
-            c.arrzag_bienstrings_size = 0;
-            for (long i = 1; i <= t.it && t.nop[i] == t.nop[1]; ++i) {
-                if (c.arrzag_bienstrings_size >= save_bien_for_import::kZagBienMax) break;
-                ++c.arrzag_bienstrings_size;
-                ctx.bien.arrzag_bienstrings[c.arrzag_bienstrings_size] =
-                    fit(blankRunoutLine(ctx, i), 255);
-            }
-        }
-        // 9. Tests.
-        if (!plan) tktest1(ctx);
-        tktest2(ctx);
-        ztest(ctx, &g);
-        // 10. Dimensional balance: technological dimensions = drawing dimensions + allowances.
-        if (runout) {
-            if (t.iz > kRunoutAllowancesMax)
-                errout(ctx, "T164", {I(1, t.iz), I(2, kRunoutAllowancesMax)});
-            if (t.iz + c.ik != t.it) errout(ctx, "T156", {I(1, c.ik), I(2, t.iz), I(3, t.it)});
-            rc.pr.detailsurfitsize = 1;
-            rc.pr.detailsurfit_surf.fill(kNoSurface);
-            rc.pr.existbases.fill(0);
-            rc.pr.existbasessize = 0;
-        } else if (!plan) {
-            if (t.iz > kAllowancesMax) errout(ctx, "T165", {I(1, dir), I(2, kAllowancesMax)});
-            if (t.iz + c.ik != t.it) errout(ctx, "T159", {I(1, c.ik), I(2, t.iz), I(3, t.it)});
-        }
-        // 11-12. Input data.
-        if (ctx.tvl.prindan != 0 && !runout) printInputData(rc, plan);
+        ekvottr_after_ordering(rc);
     }
     if (ctx.tvl.control_card_count >= 1) test1kk(ctx);
     restore_coating(c);

@@ -40,5 +40,8 @@ void ekvottr(ReaderContext& rc);
 void ekvottr_read_lines(ReaderContext& rc);
 /// The steps after the last line.
 void ekvottr_end(ReaderContext& rc);
+/// The steps after the ordering: the blank's runout lines of the dimension file, the tests,
+/// the dimensional balance and the print of the input data.
+void ekvottr_after_ordering(ReaderContext& rc);
 
 }  // namespace core

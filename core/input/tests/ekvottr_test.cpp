@@ -6,6 +6,7 @@
 #include "core/control/codepage.h"
 #include "core/input/decod_m.h"
 #include "core/input/ekvokk_m.h"
+#include "core/input/ekvotkr_m.h"
 #include "core/input/ekvottr_m.h"
 #include "core/input/tests/reader_fixture.h"
 
@@ -298,6 +299,94 @@ TEST_F(Ekvottr, OptimisationSettingBuildsTheGraphRows) {
     EXPECT_FLOAT_EQ(g.gboz[3], 0.1f);
     EXPECT_EQ(t.tk[2], 3);
     EXPECT_EQ(t.ttr[2], 2);
+}
+
+}  // namespace
+}  // namespace reader_test
+
+namespace reader_test {
+namespace {
+
+TEST_F(Ekvottr, CadErrorFileNamesTheTechnologyLineOfTheMessage) {
+    ctx_->dwg.norlithmode = 1;
+    writeFolder({{"1", "2", "ПР", "1", "20", "0.1", "-0.1"}}, {{1, "ЛВ", 1}},
+                {{"", "", "", "1", "2", "", "20", "0.2", "-0.2", "", "", "", "", "BLANK.DWG"},
+                 {"ТО1", "", "", "1", "4"},
+                 {"10", "", "", "3", "3", "", "", "", "", "", "", "", "", "OP10.DWG"}});
+    EXPECT_EXIT(core::ekvottr_read_lines(*rc_), ::testing::ExitedWithCode(243), "");
+    const std::string nvx = slurp("TVL_NVX.ERR");
+    EXPECT_NE(
+        nvx.find("(\"NOP\" . 10)(\"BASE\" . 0)(\"NR\" . 3)(\"KR\" . 3)(\"DWGNAME\" . \"OP10.DWG"),
+        std::string::npos)
+        << nvx;
+    EXPECT_NE(nvx.find("y= 3\r\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace reader_test
+
+namespace reader_test {
+namespace {
+
+/// The drawing 1 -> 2, 1 -> 3 of direction 1 read by the drawing reader first.
+class AfterOrdering : public Ekvottr {
+protected:
+    void readBoth(const std::vector<TtrRow>& rows) {
+        writeFolder({{"1", "2", "ПР", "1", "20", "0.1", "-0.1"},
+                     {"1", "3", "ПР", "1", "30", "0.1", "-0.1"}},
+                    {{1, "ЛВ", 1}}, rows);
+        core::ekvotkr(*rc_, false);
+        core::ekvottr_read_lines(*rc_);
+    }
+};
+
+TEST_F(AfterOrdering, BalancedDirectionPrintsItsInputData) {
+    readBoth({{"", "", "", "1", "2", "", "20", "0.2", "-0.2"},
+              {"", "", "", "1", "3", "", "30", "0.2", "-0.2"},
+              {"10", "", "", "1", "3", "", "", "", "", "h12", "0.3"},
+              {"15К", "", "", "2", "3", "", "10", "0.1", "-0.1"}});
+    core::ekvottr_after_ordering(*rc_);
+    EXPECT_EQ(errTrailer().code, "");
+    EXPECT_EQ(ctx_->ttr.iz, 1);
+    const std::string rez = report();
+    EXPECT_NE(rez.find("Технологические размеры."), std::string::npos);
+    EXPECT_NE(rez.find("   10    1    3"), std::string::npos) << rez;
+    EXPECT_NE(rez.find(" h12"), std::string::npos);
+    EXPECT_NE(rez.find("контроль"), std::string::npos);
+}
+
+TEST_F(AfterOrdering, UnbalancedDirectionReportsT159WithErrorsOff) {
+    errorsDoNotStop();
+    readBoth({{"", "", "", "1", "2", "", "20", "0.2", "-0.2"}});
+    core::ekvottr_after_ordering(*rc_);
+    const std::string rez = report();
+    EXPECT_NE(rez.find("K265"), std::string::npos);
+    EXPECT_NE(rez.find("T159"), std::string::npos);
+    EXPECT_NE(
+        rez.find("T159 Размеров чертежа 2   , припусков 0   , технологических размеров 1   :"),
+        std::string::npos)
+        << rez;
+}
+
+TEST_F(AfterOrdering, BlankRunoutsBecomeDimensionFileLines) {
+    errorsDoNotStop();
+    ctx_->tvl.prinbien = 1;
+    pr_->bien.autogenerbienbase = 0;
+    writeFolder(
+        {{"1", "2", "ПР", "1", "20", "0.1", "-0.1"}}, {{1, "ЛВ", 1}},
+        {{"", "1", "0.05", "1", "2"}, {"10", "1", "0.02", "1", "2", "", "", "", "", "", "0.2"}});
+    auto& c = ctx_->common;
+    c.lk[++c.il] = 2;
+    c.vl[c.il] = 1;
+    ctx_->tvl.direction = 99;
+    core::ekvottr_read_lines(*rc_);
+    core::ekvottr_after_ordering(*rc_);
+    ASSERT_EQ(c.arrzag_bienstrings_size, 1);
+    EXPECT_EQ(std::string(core::trimr(ctx_->bien.arrzag_bienstrings[1])),
+              " ((\"NOP\" . 0)(\"DNAME\" . \"b1\")(\"DTYPE\" . 7)(\"NR\" . 1)(\"KR\" . 2)"
+              "(\"DIR\" . -11111)(\"NOM\" . \"0.050\")(\"DWGNAME\" . \"A'TIRVELO-Q\")"
+              "(\"IDTTRRAW\" . 1)(\"CMD\" . 0)(\"MOD\" . EKVOTTR))");
+    EXPECT_EQ(c.zag_oper_via_bien, 0);
 }
 
 }  // namespace

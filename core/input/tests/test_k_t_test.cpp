@@ -295,3 +295,30 @@ TEST_F(FfvertRun, OverflowOfTheListStopsWithE999) {
 
 }  // namespace
 }  // namespace reader_test
+
+#include "core/structure/colrazm.h"
+
+namespace reader_test {
+namespace {
+
+TEST(Colrazm, PairsOfRingEntriesThatFollowOneAnother) {
+    auto ctx = core::make_run_context({"dimsolv-Q"});
+    auto& c = ctx->common;
+    // A: 1 -> 2, B: 2 -> 3 (both ring entries, direction 1), C: 2 -> 4 a face entry.
+    const std::int16_t lh[] = {1, 2, 2}, lk[] = {2, 3, 4}, vl[] = {-1, -1, 1};
+    c.il = 3;
+    for (long i = 1; i <= 3; ++i) {
+        c.lh[i] = lh[i - 1];
+        c.lk[i] = lk[i - 1];
+        c.vl[i] = vl[i - 1];
+        c.dirs[i] = 1;
+    }
+    core::colrazm(*ctx);
+    ASSERT_EQ(ctx->bin.DET_RING, 1);
+    EXPECT_EQ(ctx->bin.kkh[1], 2);
+    EXPECT_EQ(ctx->bin.kkk[1], 3);
+    EXPECT_EQ(c.colrazm_dim_exist_via_dir[1], 1);
+}
+
+}  // namespace
+}  // namespace reader_test
