@@ -24,7 +24,7 @@
 #include "core/sketches/sketch_tables.h"
 #include "core/structure/checkturningsurfs.h"
 #include "core/structure/cntrlcalc.h"
-#include "core/structure/colrazm_m.h"
+#include "core/structure/colrazm.h"
 #include "core/structure/edmond_m.h"
 #include "core/structure/ffbien_m.h"
 #include "core/structure/normend_m.h"
@@ -134,6 +134,7 @@ RunSteps::RunSteps(RunContext& run)
       sk(std::make_unique<sketchdefs>()),
       results_nb(std::make_unique<RunResultsNeighbours>(*this)),
       res(makeResultsContext(*sc, *results_nb)) {
+    services->setPreread(&run.preread);
     take_plan_options(*pl, run.nvx);
     pl->contour_check = [this](std::int16_t contour, std::span<const std::int16_t> seq, std::int16_t oper) {
         auto list = std::make_unique<SurfSeqList>("surfseq", 0);
@@ -205,14 +206,12 @@ std::string checkall_not_turningsurfs(RunSteps& s) { return core::checkall_not_t
 void normend(RunSteps& s) { core::normend(*s.sc); }
 void colrazmk(RunSteps& s) { core::colrazmk(*s.sc); }
 void cntrlcalc_dim_and_bien_kk(RunSteps& s) {
-    // The calculation takes the given tolerance profile of each control-card dimension.
-    for (long k = 1; k <= std::min<long>(s.ctx.bin.CNTRL_K_ALL, kControlDimMax); ++k) {
-        s.sc->mod.dimkkseq[k].RKT_KK = s.rc->kk.dimkkseq[k].RKT_KK;
-        s.sc->mod.dimkkseq[k].NIL_KK = s.rc->kk.dimkkseq[k].NIL_KK;
-    }
+    // The calculation takes the control-card items as the control-card builder read them.
+    for (long k = 1; k <= std::min<long>(s.ctx.bin.CNTRL_K_ALL, kControlDimMax); ++k)
+        s.sc->mod.dimkkseq[k] = s.rc->kk.dimkkseq[k];
     core::cntrlcalc_dim_and_bien_kk(*s.sc);
 }
-void colrazm(RunSteps& s) { core::colrazm(*s.sc); }
+void colrazm(RunSteps& s) { core::colrazm(s.ctx); }
 
 std::vector<std::int16_t> ffbien(RunSteps& s, std::int32_t& error) {
     tvl_common& c = s.ctx.common;

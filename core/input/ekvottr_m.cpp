@@ -20,7 +20,7 @@
 #include "core/input/tvl_preread.h"
 #include "core/structure/getktype.h"
 #include "core/structure/optgk_m.h"
-#include "core/structure/sort_m.h"
+#include "core/structure/sortth.h"
 #include "core/structure/structure_blocks.h"
 
 namespace core {

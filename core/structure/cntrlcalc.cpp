@@ -4,7 +4,7 @@
 #include "core/control/datetime.h"
 #include "core/control/run_context.h"
 #include "core/input/fixed_text.h"
-#include "core/structure/colrazm_m.h"
+#include "core/structure/colrazm.h"
 #include "core/structure/flagnl2.h"
 #include "core/structure/flagnl_m.h"
 #include "core/structure/koord.h"
@@ -74,12 +74,12 @@ void cntrlcalc_dim_and_bien_kk(StructureContext& ctx) {
         make_cntrlcep(ctx, i, iss, msu);
         for (int j = 2; j <= iss; ++j) msu[j] = i16(-msu[j]);
         // 3. Orientation.
-        const float xth = getteccoordviaoperandsurf(ctx, b.nopk[i], b.thk[i]);
-        const float xtk = getteccoordviaoperandsurf(ctx, b.nopk[i], b.tkk[i]);
+        const float xTH = getteccoordviaoperandsurf(ctx, b.nopk[i], b.thk[i]);
+        const float xTK = getteccoordviaoperandsurf(ctx, b.nopk[i], b.tkk[i]);
         bool invert = false;
-        if (xth > xtk) {
+        if (xTH > xTK) {
             invert = true;
-        } else if (!(xtk > xth)) {
+        } else if (!(xTK > xTH)) {
             ctx.svc->errout("W605", {MsgParam::I(b.thk[i]), MsgParam::I(b.tkk[i]), MsgParam::I(b.nopk[i]),
                                      MsgParam::R(b.pk[i])});
             ctx.svc->getsurftype(b.thk[i]);
@@ -105,30 +105,30 @@ void cntrlcalc_dim_and_bien_kk(StructureContext& ctx) {
                                                  std::string(trimr(ring)))});
         }
         // 5. Sums over the links.
-        float up = 0.0f, dn = 0.0f;
+        float SummaUp = 0.0f, SummaDn = 0.0f;
         for (int j = 2; j <= iss; ++j) {
             const int r = std::abs(int(msu[j]));
             tol[r] = e.a11[r] - e.a12[r];
             const float sign = o.prinbien == 1 ? 1.0f : (msu[j] < 0 ? -1.0f : 1.0f);
-            up += sign * ar.texnommid[r] + tol[r] / 2.0f;
-            dn += sign * ar.texnommid[r] - tol[r] / 2.0f;
+            SummaUp += sign * ar.texnommid[r] + tol[r] / 2.0f;
+            SummaDn += sign * ar.texnommid[r] - tol[r] / 2.0f;
         }
-        const float texDopR = up - dn;
+        const float TexDopR = SummaUp - SummaDn;
         const float g = get_gauss_sum_via_msu1(iss, msu, tol);
         // A coefficient that is not given counts as 1.
         const float tc = isZero(b.tcoffk[i]) ? 1.0f : b.tcoffk[i];
         // 6. Nominal and deviations.
         if (b.drk[i] == kRunoutDirection) {
             if (isZero(b.pk[i]))
-                b.pk[i] = texDopR;
-            else if (texDopR > b.pk[i])
+                b.pk[i] = TexDopR;
+            else if (TexDopR > b.pk[i])
                 ctx.svc->errout("W603", {MsgParam::I(b.thk[i]), MsgParam::I(b.tkk[i]), MsgParam::I(b.nopk[i]),
-                                         MsgParam::R(b.pk[i]), MsgParam::R(texDopR)});
+                                         MsgParam::R(b.pk[i]), MsgParam::R(TexDopR)});
         } else if (!isZero(b.bok[i]) || !isZero(b.hok[i])) {
-            if (std::fabs(texDopR - (b.bok[i] - b.hok[i]) / tc) > kMatch) {
+            if (std::fabs(TexDopR - (b.bok[i] - b.hok[i]) / tc) > kMatch) {
                 ctx.svc->errout("W601", {MsgParam::I(b.thk[i]), MsgParam::I(b.tkk[i]), MsgParam::I(b.nopk[i])});
                 float nu = 0.0f, nl = 0.0f;
-                setotkl(texDopR, b.bok[i], b.hok[i], nu, nl, std::fabs(tc));
+                setotkl(TexDopR, b.bok[i], b.hok[i], nu, nl, std::fabs(tc));
                 b.bok[i] = nu;
                 b.hok[i] = nl;
             } else {
@@ -136,12 +136,12 @@ void cntrlcalc_dim_and_bien_kk(StructureContext& ctx) {
                 b.hok[i] /= tc;
             }
             if (isZero(b.pk[i])) {
-                b.pk[i] = up - b.bok[i];
+                b.pk[i] = SummaUp - b.bok[i];
             } else {
                 const float nom = b.pk[i] / tc;
-                if (std::fabs(up - (nom + b.bok[i])) > kMatch || std::fabs(dn - (nom + b.hok[i])) > kMatch) {
+                if (std::fabs(SummaUp - (nom + b.bok[i])) > kMatch || std::fabs(SummaDn - (nom + b.hok[i])) > kMatch) {
                     ctx.svc->errout("W602", {MsgParam::I(b.thk[i]), MsgParam::I(b.tkk[i]), MsgParam::I(b.nopk[i])});
-                    b.pk[i] = up - b.bok[i];
+                    b.pk[i] = SummaUp - b.bok[i];
                 } else {
                     b.pk[i] = nom;
                 }
@@ -166,30 +166,30 @@ void cntrlcalc_dim_and_bien_kk(StructureContext& ctx) {
                 ctx.svc->errout("E999");
                 continue;
             }
-            const Tdim_kk_profile& item = ctx.mod.dimkkseq[i];
+            const Tdim_kk& item = ctx.mod.dimkkseq[i];
             const int flagNL = flagnl3(ctx, b.thk[i], b.tkk[i], ctx.ttr04.pt[jb], ctx.ttr04.pt[jc],
                                        item.RKT_KK, item.NIL_KK);
             float bo = 0.0f, ho = 0.0f;
-            otklprof(std::int16_t(flagNL), texDopR, bo, ho);
+            otklprof(std::int16_t(flagNL), TexDopR, bo, ho);
             b.bok[i] = bo;
             b.hok[i] = ho;
-            const float texNomR = isZero(bo) ? up : isZero(ho) ? dn : up - bo;
+            const float TexNomR = isZero(bo) ? SummaUp : isZero(ho) ? SummaDn : SummaUp - bo;
             if (isZero(b.pk[i])) {
-                b.pk[i] = texNomR;
-            } else if (eqreal(b.pk[i] / tc, texNomR)) {
+                b.pk[i] = TexNomR;
+            } else if (eqreal(b.pk[i] / tc, TexNomR)) {
                 b.pk[i] = b.pk[i] / tc;
-            } else if (dn <= b.pk[i] && b.pk[i] <= up) {
-                b.bok[i] = up - b.pk[i];
-                b.hok[i] = dn - b.pk[i];
+            } else if (SummaDn <= b.pk[i] && b.pk[i] <= SummaUp) {
+                b.bok[i] = SummaUp - b.pk[i];
+                b.hok[i] = SummaDn - b.pk[i];
             } else {
                 ctx.svc->errout("W604", {MsgParam::I(b.thk[i]), MsgParam::I(b.tkk[i]), MsgParam::I(b.nopk[i])});
-                b.pk[i] = texNomR;
+                b.pk[i] = TexNomR;
             }
         }
         // 7. Probabilistic narrowing (a chain of zero tolerance has nothing to narrow).
-        if (iss > o.lgauss && !isZero(texDopR)) {
-            b.bok[i] = b.bok[i] / texDopR * g;
-            b.hok[i] = b.hok[i] / texDopR * g;
+        if (iss > o.lgauss && !isZero(TexDopR)) {
+            b.bok[i] = b.bok[i] / TexDopR * g;
+            b.hok[i] = b.hok[i] / TexDopR * g;
         }
         // 8. Runout ring.
         if (o.prinbien != 0) {
@@ -200,8 +200,8 @@ void cntrlcalc_dim_and_bien_kk(StructureContext& ctx) {
             }
         }
         if (debug)
-            ctx.svc->debug(TextLine() << " CNTRLCHAINS.CntrlCalc_DIM_and_BIEN_KK " << i << " up=" << up
-                                      << " dn=" << dn << " pk=" << b.pk[i] << " bok=" << b.bok[i]
+            ctx.svc->debug(TextLine() << " CNTRLCHAINS.CntrlCalc_DIM_and_BIEN_KK " << i << " SummaUp=" << SummaUp
+                                      << " SummaDn=" << SummaDn << " pk=" << b.pk[i] << " bok=" << b.bok[i]
                                       << " hok=" << b.hok[i]);
     }
 }

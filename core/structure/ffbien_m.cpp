@@ -46,10 +46,10 @@ float& at(std::vector<float>& v, int i) {
 struct Work {
     RunoutList16 indbaz{}, indbaz1{}, bkv{}, flagb{};
     RunoutListR bienvalue{};
-    FArr<i16, 1, kBlankBasedRecordsMax> zagH{}, zagK{};
-    int ibaz = 0, ibaz1 = 0, zagNums = 0, noBase = 0;
+    FArr<i16, 1, kBlankBasedRecordsMax> zag_setbienh{}, zag_setbienk{};
+    int ibaz = 0, ibaz1 = 0, zag_setbien_nums = 0, noBase = 0;
     int nbaz = kNotSet;
-    bool noSetBien = false;
+    bool no_set_bien = false;
 };
 
 void addCandidate(RunoutList16& list, int& count, int j) {
@@ -120,7 +120,7 @@ bool candidates(StructureContext& ctx, int tab, RunoutTable& t, Work& w, bool& f
         pass = d3 != 0 ? -1 : 1;
     }
     // Fallback: every dimension not covered, the preferred kind first.
-    w.noSetBien = true;
+    w.no_set_bien = true;
     for (int i = 1; i <= il; ++i) {
         if (w.flagb[i] == 1) continue;
         const bool flat = c.vl[i] == 1;
@@ -143,7 +143,7 @@ void chooseRoot(StructureContext& ctx, int tab, RunoutTable& t, Work& w) {
     const auto& opt = ctx.mod.runoutOptions();
     const auto& plan = ctx.plan;
     w.nbaz = kNotSet;
-    if (tab == 2 && (t.iik < w.ibaz || w.noSetBien) && plan.dopbasessize > 0) {
+    if (tab == 2 && (t.iik < w.ibaz || w.no_set_bien) && plan.dopbasessize > 0) {
         // The surfaces of the base list are looked up among the dimensioned surfaces, so that
         // the root is always an entry of the dimension list.
         for (int b = 1; b <= plan.dopbasessize && w.nbaz == kNotSet; ++b) {
@@ -216,15 +216,15 @@ void complete(StructureContext& ctx, int tab, RunoutTable& t, Work& w) {
     }
     const auto& opt = ctx.mod.runoutOptions();
     auto inGiven = [&](int s) {
-        for (int h = 1; h <= w.zagNums; ++h)
-            if (s == w.zagH[h] || s == w.zagK[h]) return true;
+        for (int h = 1; h <= w.zag_setbien_nums; ++h)
+            if (s == w.zag_setbienh[h] || s == w.zag_setbienk[h]) return true;
         return false;
     };
     for (int g = 1; g <= t.iik; ++g) {
         if (at(t.bbkh, g) > 0) continue;
         const int s = at(t.bbkk, g);
         at(t.bbkh, g) = i16(get_good_zag_base(ctx, s, root, kor, w.indbaz, w.ibaz));
-        if (opt.bien_zag_base == 0 && w.zagNums > 0) {
+        if (opt.bien_zag_base == 0 && w.zag_setbien_nums > 0) {
             if (inGiven(s)) at(t.bbkh, g) = i16(kor);
         } else {
             if (root == s) at(t.bbkh, g) = i16(kor);
@@ -291,8 +291,9 @@ void addReached(ffbien_module& m, int s) {
     m.existbbases[m.existbbasessize] = i16(s);
 }
 
-/// Step 8: the part's records in tree order from the root.
-void orderRecords(StructureContext& ctx, RunoutTable& t) {
+}  // namespace
+
+void ffbien_order(StructureContext& ctx, RunoutTable& t) {
     auto& m = ctx.mod.ffbien;
     if (m.bienroot == -1) {
         ctx.svc->fatalmsg1(" FFBIEN: Неожиданная ситуация с поиском корня для неуказанных биений. FFBIEN");
@@ -378,8 +379,6 @@ void orderRecords(StructureContext& ctx, RunoutTable& t) {
         if (!placed[std::size_t(q)]) copyTo(iik + q, ++next);
     m.firstcall = i16(m.firstcall * m.firstcall);
 }
-
-}  // namespace
 
 void setRunoutOptions(StructureContext& ctx, const runout_settings& s) {
     runout_options& o = ctx.mod.bien;
@@ -545,9 +544,9 @@ void ffbien(StructureContext& ctx, int tab, RunoutTable& t, bool& fullset) {
         };
         for (int b = 1; b <= t.iik; ++b) {
             if (at(t.bbkh, b) > 0) {
-                ++w->zagNums;
-                w->zagH[w->zagNums] = at(t.bbkh, b);
-                w->zagK[w->zagNums] = at(t.bbkk, b);
+                ++w->zag_setbien_nums;
+                w->zag_setbienh[w->zag_setbien_nums] = at(t.bbkh, b);
+                w->zag_setbienk[w->zag_setbien_nums] = at(t.bbkk, b);
             }
             if (at(t.bbkh, b) != 0) {
                 for (int d = 1; d <= il; ++d)
@@ -574,7 +573,7 @@ void ffbien(StructureContext& ctx, int tab, RunoutTable& t, bool& fullset) {
     chooseRoot(ctx, tab, t, *w);  // step 5
     complete(ctx, tab, t, *w);    // step 6
     kindsAndValues(ctx, tab, t, *w);  // step 7
-    if (tab == 1) orderRecords(ctx, t);  // step 8
+    if (tab == 1) ffbien_order(ctx, t);  // step 8
     if (ctx.svc->debugOn()) {
         for (int i = 1; i <= t.iik; ++i)
             ctx.svc->debug(TextLine() << m.detzag << " record " << i << ": " << int(at(t.bbkh, i))

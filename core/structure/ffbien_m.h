@@ -39,6 +39,12 @@ void setRunoutOptions(StructureContext& ctx, const runout_settings& settings);
 /// records cover all dimensions but one (the part's call then returns at once).
 void ffbien(StructureContext& ctx, int tab, RunoutTable& t, bool& fullset);
 
+/// The part's records in tree order from the root `bienroot`: records hanging on the root or on
+/// reached surfaces keep their order at the front, the others follow as their bases become
+/// reachable (reversed where their surface is the one reached); records that never become
+/// reachable stay at the end of the list.
+void ffbien_order(StructureContext& ctx, RunoutTable& t);
+
 /// Base surface for a blank record on surface s: the root r when s is not the root, else the
 /// first candidate surface other than s, else the fallback k when it is not s, else 0.
 int get_good_zag_base(StructureContext& ctx, int s, int r, int k, const RunoutList16& c, int n);

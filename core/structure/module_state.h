@@ -5,18 +5,12 @@
 #pragma once
 
 #include "core/structure/fixed_array.h"
+#include "core/input/input_readers.h"
 
 #include <cstdint>
 #include <string>
 
 namespace core {
-
-/// The given tolerance profile of one control-card dimension (of the control-card items
-/// `Tdim_kk`, copied in by the run before the control-card calculation).
-struct Tdim_kk_profile {
-    std::int16_t RKT_KK = 0;       ///< 1: the profile is given
-    std::int16_t NIL_KK = -10000;  ///< the given profile, -10000 for none
-};
 
 /// Runout options of the part and the blank as the runout calculation reads and clears them
 /// (taken from the pre-read's settings at the start of the runout pass).
@@ -57,8 +51,9 @@ struct structure_module_state {
     /// Runout options; a given base that cannot be used is cleared here for the rest of the run.
     runout_options bien;
     runout_options& runoutOptions() { return bien; }
-    // Control card: the given tolerance profile of each dimension.
-    FArr<Tdim_kk_profile, 1, 400> dimkkseq{};
+    // Control card: the items of the control-card dimensions as read (the given tolerance
+    // profile `RKT_KK`, `NIL_KK` of each).
+    FArr<Tdim_kk, 1, 400> dimkkseq{};
 };
 
 }  // namespace core

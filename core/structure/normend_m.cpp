@@ -163,16 +163,16 @@ void normend(StructureContext& ctx) {
         ar.worknom[ch] = e.a5[jk] + (e.a11[jk] + e.a12[jk]) / 2.0f;
         if (kind == 1) {
             isAllowance[std::size_t(ch)] = true;
-            const float step = ar.zamdoppretmnnn[ch] <= kNoPriorTolerance ? kAllowanceGrowth : 0.0f;
+            const float MaxZstep = ar.zamdoppretmnnn[ch] <= kNoPriorTolerance ? kAllowanceGrowth : 0.0f;
             ar.dnmargin[ch] = 0.0f;
-            ar.upmargin[ch] = std::max(step * e.a5[jk], kMinAllowanceMargin);
+            ar.upmargin[ch] = std::max(MaxZstep * e.a5[jk], kMinAllowanceMargin);
         } else {
             drawing[std::size_t(ch)] = jk - it;
-            const float bo = e.a11[jk] > e.a6[jk] ? e.a6[jk] : e.a11[jk];
-            const float ho = e.a7[jk] > e.a12[jk] ? e.a7[jk] : e.a12[jk];
-            const float f = ctx.tvl.pogr / 100.0f * (bo - ho);
-            ar.dnmargin[ch] = -std::fabs(e.a7[jk] - ho) - f;
-            ar.upmargin[ch] = std::fabs(e.a6[jk] - bo) + f;
+            const float BOk = e.a11[jk] > e.a6[jk] ? e.a6[jk] : e.a11[jk];
+            const float HOk = e.a7[jk] > e.a12[jk] ? e.a7[jk] : e.a12[jk];
+            const float f = ctx.tvl.pogr / 100.0f * (BOk - HOk);
+            ar.dnmargin[ch] = -std::fabs(e.a7[jk] - HOk) - f;
+            ar.upmargin[ch] = std::fabs(e.a6[jk] - BOk) + f;
         }
         if (debug)
             ctx.svc->debug(TextLine() << " NORMEND chain " << ch << " work=" << ar.worknom[ch]
@@ -191,27 +191,28 @@ void normend(StructureContext& ctx) {
     // Iterations: one component fixed per iteration.
     int first = 1;
     for (int guard = 0; guard < it; ++guard) {
-        int comp = 0;
-        for (int d = first; d <= it && comp == 0; ++d)
-            if (t.nomhard[d] > 0.0f) comp = d;
-        if (comp != 0) {
-            ar.normal[comp] = -1;
-            first = comp + 1;
-            const float dcoff = std::fabs(t.tcoff[comp]);
-            const float nomR = t.nomhard[comp] / dcoff;
+        int jComp = 0;
+        for (int d = first; d <= it && jComp == 0; ++d)
+            if (t.nomhard[d] > 0.0f) jComp = d;
+        if (jComp != 0) {
+            ar.normal[jComp] = -1;
+            first = jComp + 1;
+            // A dimension without a type coefficient counts in table units as they stand.
+            const float DCoff = eqreal(t.tcoff[jComp], 0.0f) ? 1.0f : std::fabs(t.tcoff[jComp]);
+            const float NomR = t.nomhard[jComp] / DCoff;
             // The divisor keeps its sign; a computed nominal of 0 makes any given one (above a
             // hundredth) far off, reported rather than divided by.
-            const float tn = ar.texnom[comp];
-            const bool far = eqreal(tn, 0.0f) ? true : std::fabs(nomR - tn) / tn > kGivenNominalRatio;
-            if (far && nomR > 0.01f)
+            const float tn = ar.texnom[jComp];
+            const bool far = eqreal(tn, 0.0f) ? true : std::fabs(NomR - tn) / tn > kGivenNominalRatio;
+            if (far && NomR > 0.01f)
                 ctx.svc->errout("WR40",
-                                {MsgParam::R(t.nomhard[comp]), MsgParam::C(dimLabel(ctx, comp)),
-                                 MsgParam::I(t.th[comp]), MsgParam::I(t.tk[comp]),
-                                 MsgParam::I(t.nop[comp]), MsgParam::R(tn * dcoff)},
-                                t.ttr[comp], 7);
-            ar.texnom[comp] = nomR;
-            ar.texnommid[comp] = nomR + (e.a11[comp] + e.a12[comp]) / 2.0f;
-            if (debug) ctx.svc->debug(TextLine() << " NORMEND given " << comp << " " << nomR);
+                                {MsgParam::R(t.nomhard[jComp]), MsgParam::C(dimLabel(ctx, jComp)),
+                                 MsgParam::I(t.th[jComp]), MsgParam::I(t.tk[jComp]),
+                                 MsgParam::I(t.nop[jComp]), MsgParam::R(tn * DCoff)},
+                                t.ttr[jComp], 7);
+            ar.texnom[jComp] = NomR;
+            ar.texnommid[jComp] = NomR + (e.a11[jComp] + e.a12[jComp]) / 2.0f;
+            if (debug) ctx.svc->debug(TextLine() << " NORMEND given " << jComp << " " << NomR);
         } else {
             // Choice of the chain and the component.
             int bestD = it, chD = 0, bestA = it, chA = 0;
@@ -239,7 +240,7 @@ void normend(StructureContext& ctx) {
                     if (d == 0) continue;
                     const int k = drawing[std::size_t(cand)];
                     chosen = cand;
-                    comp = d;
+                    jComp = d;
                     if ((t.th[d] == c.kh[k] && t.tk[d] == c.kk[k]) ||
                         (t.th[d] == c.kk[k] && t.tk[d] == c.kh[k]))
                         break;
@@ -247,17 +248,17 @@ void normend(StructureContext& ctx) {
             } else {
                 if (it == 1) break;
                 chosen = chA;
-                comp = lastOpenMember(ctx, chA);
+                jComp = lastOpenMember(ctx, chA);
             }
-            if (comp == 0) {
+            if (jComp == 0) {
                 ctx.svc->fatalmsg1(" NORMEND_M: Внутренняя ошибка в модуле NORMEND!");
                 ctx.svc->errout("E999");
                 return;
             }
-            ar.normal[comp] = 1;
+            ar.normal[jComp] = 1;
             float rDn = -kShiftBound, rUp = kShiftBound;
             for (int ch = 1; ch <= it; ++ch) {
-                const int k = ctx.tmr03.tmr(ch, comp);
+                const int k = ctx.tmr03.tmr(ch, jComp);
                 if (k == 0) continue;
                 const float tp = ar.totalpogr[ch];
                 if (k > 0) {
@@ -270,54 +271,57 @@ void normend(StructureContext& ctx) {
             }
             const bool marginWarn = rDn > rUp;
             if (!rounding) {
-                ar.texnommid[comp] = simq[comp];
+                ar.texnommid[jComp] = simq[jComp];
             } else {
-                const float s = ctx.tmr03.tmr(chosen, comp) < 0 ? -1.0f : 1.0f;
+                const float s = ctx.tmr03.tmr(chosen, jComp) < 0 ? -1.0f : 1.0f;
                 const float m = ar.totalpogr[chosen];
-                float nomR = getnormalnom(simq[comp], e.a11[comp], e.a12[comp]) - s * m;
-                if (e.a12[comp] + nomR < -kLowerLimitSlack) {
-                    gennomerr(ctx, ar.normal, simq, comp, chosen, '-');
-                    nomR = kStartNominal;
+                const float CurrentPogr = s * m;
+                float NomR = getnormalnom(simq[jComp], e.a11[jComp], e.a12[jComp]) - CurrentPogr;
+                if (e.a12[jComp] + NomR < -kLowerLimitSlack) {
+                    gennomerr(ctx, ar.normal, simq, jComp, chosen, '-');
+                    NomR = kStartNominal;
                 }
-                const float dcoff = std::fabs(t.tcoff[comp]);
-                StructureServices::NormalSizes ns =
-                    ctx.svc->findnormend(ctx, std::fabs(nomR * dcoff), comp);
-                if (eqreal(dcoff, 2.0f)) {
-                    ns.lower /= dcoff;
-                    ns.nearest /= dcoff;
-                    ns.upper /= dcoff;
+                const float DCoff = std::fabs(t.tcoff[jComp]);
+                const StructureServices::NormalSizes ns =
+                    ctx.svc->findnormend(ctx, std::fabs(NomR * DCoff), jComp);
+                float NomLE = ns.lower, NomNea = ns.nearest, NomGE = ns.upper;
+                if (eqreal(DCoff, 2.0f)) {
+                    NomLE /= DCoff;
+                    NomNea /= DCoff;
+                    NomGE /= DCoff;
                 }
-                const float rLE = ns.lower - nomR, rGE = ns.upper - nomR;
+                const float rLE = NomLE - NomR, rGE = NomGE - NomR;
                 const bool fitsLE = rLE >= rDn - m;
                 const bool fitsGE = rUp - m >= rGE;
-                float nomNew;
+                float NomNew;
                 if (fitsLE && fitsGE)
-                    nomNew = std::fabs(rLE) < std::fabs(rGE) ? ns.lower : ns.upper;
+                    NomNew = std::fabs(rLE) < std::fabs(rGE) ? NomLE : NomGE;
                 else if (fitsLE)
-                    nomNew = ns.lower;
+                    NomNew = NomLE;
                 else if (fitsGE)
-                    nomNew = ns.upper;
+                    NomNew = NomGE;
                 else if (marginWarn)
-                    nomNew = roundvalue(nomR - kCosmeticSpan, nomR + kCosmeticSpan);
+                    NomNew = roundvalue(NomR - kCosmeticSpan, NomR + kCosmeticSpan);
                 else {
-                    nomNew = roundvalue(nomR + rDn - m, nomR + rUp - m);
-                    if (std::fabs(ns.nearest - nomNew) <= kCosmeticSpan) nomNew = ns.nearest;
+                    NomNew = roundvalue(NomR + rDn - m, NomR + rUp - m);
+                    if (std::fabs(NomNea - NomNew) <= kCosmeticSpan) NomNew = NomNea;
                 }
-                ar.texnom[comp] = nomNew;
-                ar.texnommid[comp] = nomNew + (e.a11[comp] + e.a12[comp]) / 2.0f;
+                ar.texnom[jComp] = NomNew;
+                const float NomRr = NomNew + (e.a11[jComp] + e.a12[jComp]) / 2.0f;
+                ar.texnommid[jComp] = NomRr;
                 if (debug)
-                    ctx.svc->debug(TextLine() << " NORMEND chain " << chosen << " comp " << comp
-                                              << " rDn=" << rDn << " rUp=" << rUp << " NomR=" << nomR
-                                              << " LE=" << ns.lower << " GE=" << ns.upper
-                                              << " New=" << nomNew);
+                    ctx.svc->debug(TextLine() << " NORMEND chain " << chosen << " jComp " << jComp
+                                              << " rDn=" << rDn << " rUp=" << rUp << " NomR=" << NomR
+                                              << " LE=" << NomLE << " GE=" << NomGE
+                                              << " New=" << NomNew);
             }
         }
         // Carry the fixed component into its chains.
         for (int ch = 1; ch <= it; ++ch) {
-            const int k = ctx.tmr03.tmr(ch, comp);
+            const int k = ctx.tmr03.tmr(ch, jComp);
             if (k == 0) continue;
-            ar.worknom[ch] -= float(k) * ar.texnommid[comp];
-            ar.totalpogr[ch] += (k > 0 ? 1.0f : -1.0f) * (ar.texnommid[comp] - simq[comp]);
+            ar.worknom[ch] -= float(k) * ar.texnommid[jComp];
+            ar.totalpogr[ch] += (k > 0 ? 1.0f : -1.0f) * (ar.texnommid[jComp] - simq[jComp]);
             --open[std::size_t(ch)];
             setCount(ch);
         }

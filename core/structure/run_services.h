@@ -9,6 +9,7 @@ namespace core {
 
 struct RunContext;
 struct finddbf_state;
+struct tvl_preread;
 
 class RunStructureServices : public StructureServices {
 public:
@@ -27,16 +28,20 @@ public:
     NormResult finddop_warning(int system, int q, float size, int kind) override;
     std::string lookupMessage() override;
     NormalSizes findnormend(StructureContext& ctx, float nominal, int n) override;
-    /// The structure tests and the surface types of the input side are not built yet: the run
-    /// stops with the core's "step not available" message.
+    /// The structure tests of the input side.
     void ktest(StructureContext& ctx, int p, const std::vector<int>& kh, const std::vector<int>& kk,
                const std::vector<int>& rows, int column, int kind) override;
     int ktest1(const std::vector<int>& bases, const std::vector<int>& surfaces, int q) override;
+    /// The surface type from the pre-read list handed over with setPreread; without it the run
+    /// stops with the core's "step not available" message.
     int getsurftype(int s) override;
+    /// The pre-read data of the run (surface list of the surface types).
+    void setPreread(const tvl_preread* preread) { preread_ = preread; }
 
 private:
     RunContext& run_;
     finddbf_state& tables_;
+    const tvl_preread* preread_ = nullptr;
 };
 
 }  // namespace core

@@ -1,15 +1,16 @@
 // core/structure/run_services_tol.cpp: the services of the tolerance, nominal, runout and
-// control-card routines over the run's norm tables, the input-side tests and the pre-read
-// surface list.
+// control-card routines over the run's norm tables, the structure tests and the surface types of
+// the input side.
 #include "core/structure/run_services.h"
-
-#include "core/input/test_k_t.h"
-#include "core/input/tvl_preread.h"
 
 #include "core/control/dimsolv.h"
 #include "core/control/run_context.h"
 #include "core/input/finddbf.h"
 #include "core/input/fixed_text.h"
+#include "core/input/test_k_t.h"
+#include "core/input/tvl_preread.h"
+
+#include <vector>
 
 namespace core {
 
@@ -32,24 +33,31 @@ StructureServices::NormalSizes RunStructureServices::findnormend(StructureContex
     return r;
 }
 
-void RunStructureServices::ktest(StructureContext&, int p, const std::vector<int>& kh,
-                                 const std::vector<int>& kk, const std::vector<int>& rows, int column,
-                                 int kind) {
-    auto narrow = [](const std::vector<int>& v) { return std::vector<std::int16_t>(v.begin(), v.end()); };
-    const std::vector<std::int16_t> h = narrow(kh), k = narrow(kk), r = narrow(rows);
-    core::ktest(run_, static_cast<std::int16_t>(p), h, k, r, static_cast<std::int16_t>(column), kind);
+namespace {
+
+std::vector<std::int16_t> narrow(const std::vector<int>& v) {
+    return std::vector<std::int16_t>(v.begin(), v.end());
 }
 
-int RunStructureServices::ktest1(const std::vector<int>& bases, const std::vector<int>& surfaces, int q) {
-    if (q >= 1 && static_cast<std::size_t>(q) <= bases.size() && bases[std::size_t(q - 1)] == surfaces[std::size_t(q - 1)])
-        return kKtest1Loop;
-    const std::vector<std::int16_t> b(bases.begin(), bases.end()), s(surfaces.begin(), surfaces.end());
+}  // namespace
+
+void RunStructureServices::ktest(StructureContext&, int p, const std::vector<int>& kh,
+                                 const std::vector<int>& kk, const std::vector<int>& rows,
+                                 int column, int kind) {
+    const std::vector<std::int16_t> start = narrow(kh), end = narrow(kk), lines = narrow(rows);
+    core::ktest(run_, std::int16_t(p), start, end, lines, std::int16_t(column), kind);
+}
+
+int RunStructureServices::ktest1(const std::vector<int>& bases, const std::vector<int>& surfaces,
+                                 int q) {
+    const std::vector<std::int16_t> start = narrow(bases), end = narrow(surfaces);
     std::vector<int> marks;
-    return core::ktest1(b, s, marks, q);
+    return core::ktest1(start, end, marks, q);
 }
 
 int RunStructureServices::getsurftype(int s) {
-    return core::getsurftype(run_, run_.preread, static_cast<std::int16_t>(s));
+    if (preread_ == nullptr) step_not_available(run_, "getsurftype", 6171);
+    return core::getsurftype(run_, *preread_, std::int16_t(s));
 }
 
 }  // namespace core

@@ -27,7 +27,7 @@ constexpr float kCloseRatio = 0.999f;
 constexpr float kLowerRatio = 0.95f;
 constexpr float kThird = 0.33333334f;
 constexpr float kLambdaTerm = 0.183f;
-constexpr int kPassLimit = 1;  // nimax, shown in the debug listing
+constexpr int nimax = 1;  // nimax, shown in the debug listing
 constexpr std::size_t kLinkText = 33;
 
 int linksOf(const StructureContext& ctx, int k) {
@@ -92,7 +92,26 @@ float get_gauss_sum_via_tmr_bo_ho(const StructureContext& ctx, int n, int k,
     return std::sqrt(s) / lambda;
 }
 
-int tdnn02(StructureContext& ctx, int& kmin) {
+ChainLinks chainLinks(const StructureContext& ctx) {
+    const int it = ctx.ttr.it;
+    ChainLinks cl;
+    cl.ofChain.resize(std::size_t(it) + 1);
+    cl.ofDim.resize(std::size_t(it) + 1);
+    for (int j = 1; j <= it; ++j)
+        for (int k = 1; k <= it; ++k)
+            if (ctx.tmr03.tmr(k, j) != 0) {
+                cl.ofChain[std::size_t(k)].push_back(j);
+                cl.ofDim[std::size_t(j)].push_back(k);
+            }
+    return cl;
+}
+
+int tdnn02(StructureContext& ctx, int& kmin, const ChainLinks* links) {
+    ChainLinks own;
+    if (links == nullptr) {
+        own = chainLinks(ctx);
+        links = &own;
+    }
     auto& w = ctx.wrk2105;
     const auto& ar = ctx.area;
     const int it = ctx.ttr.it;
@@ -104,9 +123,8 @@ int tdnn02(StructureContext& ctx, int& kmin) {
         if (!(z > 0.0f)) continue;
         float l = 0.0f, o = 0.0f, g = 0.0f, m = 0.0f;
         bool hasFree = false;
-        for (int j = 1; j <= it; ++j) {
+        for (int j : links->ofChain[std::size_t(k)]) {
             const int c = ctx.tmr03.tmr(k, j);
-            if (c == 0) continue;
             const float t = std::fabs(float(c) * ar.texdop[j]);
             const float q = (t * w.lami[j]) * (t * w.lami[j]);
             l += q;
@@ -138,8 +156,8 @@ int tdnn02(StructureContext& ctx, int& kmin) {
     for (int j = 1; j <= it; ++j) {
         w.kpr[j] = kDefaultScale;
         float running = kSearchBound;
-        for (int k = 1; k <= it; ++k) {
-            if (!(ar.zamdop[k] > 0.0f) || ctx.tmr03.tmr(k, j) == 0) continue;
+        for (int k : links->ofDim[std::size_t(j)]) {
+            if (!(ar.zamdop[k] > 0.0f)) continue;
             if (w.kprcep[k] <= running) {
                 running = w.kprcep[k];
                 w.kpr[j] = running;
@@ -340,12 +358,13 @@ void tmnnn(StructureContext& ctx) {
     }
     tdnn06(ctx, 0);
 
-    // 6. Choice loop: one dimension per pass.
+    // 6. Choice loop: one dimension per pass (the chain matrix does not change meanwhile).
+    const ChainLinks links = chainLinks(ctx);
     bool distributed = false;
     for (int guard = 0; guard <= it; ++guard) {
         w.kprcep.fill(kPresetChainScale);
         int kmin = 0;
-        if (tdnn02(ctx, kmin) == 1) break;
+        if (tdnn02(ctx, kmin, &links) == 1) break;
         if (runoutPass)
             for (int i = 1; i <= it; ++i)
                 w.lamnimage[i] = (isZero(w.lamn[i]) || eqreal(w.lamn[i], kUnconstrained)) ? 1 : 0;
@@ -400,7 +419,7 @@ void tmnnn(StructureContext& ctx) {
         tdnn04_print(ctx, "end");
         ctx.svc->debug(TextLine() << " passes " << npass);
         ctx.svc->debug("LGAUSS NIMAX   POGR");
-        ctx.svc->debug(TextLine() << " " << int(o.lgauss) << " " << kPassLimit << " " << o.pogr);
+        ctx.svc->debug(TextLine() << " " << int(o.lgauss) << " " << nimax << " " << o.pogr);
     }
 }
 

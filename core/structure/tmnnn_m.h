@@ -5,6 +5,8 @@
 
 #include "core/structure/structure_blocks.h"
 
+#include <vector>
+
 namespace core {
 
 /// Link coefficient of the probabilistic sum.
@@ -15,13 +17,21 @@ inline constexpr float kGiven = 88.0f;
 /// Closing coefficient of a chain summed by the maximum-minimum method.
 inline constexpr float kMaxMinChain = -1.0f;
 
+/// The links of every chain (ascending technological dimension) and the chains of every
+/// technological dimension (ascending chain) of the chain matrix, 1-based.
+struct ChainLinks {
+    std::vector<std::vector<int>> ofChain, ofDim;
+};
+ChainLinks chainLinks(const StructureContext& ctx);
+
 /// The whole tolerance calculation of the current pass and direction.
 void tmnnn(StructureContext& ctx);
 /// Closing coefficient of chain k into lam(k) from the current tolerances.
 void tdnn01(StructureContext& ctx, FArr<r32, 1, 400>& lam, int k);
 /// Scale factors of the chains and dimensions; 1 when no chain has a free link, else 0 with
 /// kmin the chain of the smallest factor.
-int tdnn02(StructureContext& ctx, int& kmin);
+/// `links` (of the current chain matrix) spares the scan of the whole matrix.
+int tdnn02(StructureContext& ctx, int& kmin, const ChainLinks* links = nullptr);
 /// Chooses the tolerance of technological dimension inmin through chain kmin.
 void tdnn03(StructureContext& ctx, int kmin, int inmin);
 /// Spreads the tolerance of runout i over the runouts of its operation and base.

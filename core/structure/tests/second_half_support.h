@@ -22,6 +22,13 @@ public:
     };
     float normalStep = 0.5f;  ///< normal sizes lie on this grid
     std::vector<std::vector<int>> ktestCalls;
+    RunContext* run = nullptr;            ///< when set, W000 snapshots the first extra line
+    std::vector<std::string> w000Lines;
+
+    void errout(std::string_view code, std::vector<MsgParam> params, int row, int column) override {
+        if (run && code == "W000") w000Lines.push_back(run->err.addlist[1]);
+        RecordingServices::errout(code, std::move(params), row, column);
+    }
     std::vector<int> surfTypeQueries;
 
     NormResult finddop(int, int q, float size, int) override {
@@ -72,6 +79,7 @@ struct Fixture2 {
     Recorder2 svc;
     std::unique_ptr<RunContext> run = make_run_context();
     std::unique_ptr<StructureContext> ctx = makeStructureContext(*run, svc);
+    Fixture2() { svc.run = run.get(); }
 };
 
 /// One chain of a system: its coefficients over the technological dimensions and whether its

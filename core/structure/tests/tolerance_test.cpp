@@ -3,7 +3,7 @@
 // the distribution on random chain systems.
 #include "core/input/fixed_text.h"
 #include "core/structure/checkturningsurfs.h"
-#include "core/structure/colrazm_m.h"
+#include "core/structure/colrazm.h"
 #include "core/structure/tmnnn_m.h"
 #include "second_half_support.h"
 

@@ -1,5 +1,8 @@
-// core/structure/sort_m.cpp: orientation, walk and reordering of the blank's lines.
-#include "core/structure/sort_m.h"
+// core/structure/sortth.cpp: orientation, walk and reordering of the blank's lines.
+#include "core/structure/sortth.h"
+
+#include "core/control/dimsolv.h"
+#include "core/structure/ffvert.h"
 
 #include "core/control/run_context.h"
 #include "core/input/fixed_text.h"
@@ -15,6 +18,29 @@ constexpr int kStructureColumn = 5;
 constexpr int kRunoutDirection = 99;
 constexpr int kTableBlank = 2;
 constexpr int kTableBlankRunouts = 22;
+
+}  // namespace
+
+void sortth(RunContext& ctx) { step_not_available(ctx, "sortth", 0); }
+
+namespace {
+
+/// The walk of the blank's lines into myindex; the overflow texts and E999 through the
+/// structure services. Returns the number of lines listed.
+int walkBlank(StructureContext& ctx, const std::vector<int>& kh, const std::vector<int>& kk) {
+    std::vector<std::int16_t> start(kh.begin(), kh.end()), end(kk.begin(), kk.end());
+    std::vector<std::int16_t> order(kFfvertListMax);
+    const FfvertResult r = ffvert_walk(start, end, order);
+    if (r.end == FfvertEnd::stackFull) {
+        ctx.svc->fatalmsg1(" SORT_M: Переполнение массива VER(TVERs) в FFVERT!");
+        ctx.svc->errout("E999");
+    } else if (r.end == FfvertEnd::listFull) {
+        ctx.svc->fatalmsg1(" SORT_M: Переполнение массива MyINDEX(ITs) в FFVERT!");
+        ctx.svc->errout("E999");
+    }
+    for (int i = 1; i <= r.reached; ++i) ctx.ttr06.myindex[i] = order[std::size_t(i - 1)];
+    return r.reached;
+}
 
 }  // namespace
 
@@ -70,43 +96,6 @@ bool rileft(StructureContext& ctx, const std::vector<int>& kh, const std::vector
         changed = negated;
     }
     return true;
-}
-
-void ffvert(StructureContext& ctx, const std::vector<int>& kh, const std::vector<int>& kk,
-            FArr<i16, 1, 4000>& myindex, int& nmy) {
-    const int n = int(kh.size());
-    nmy = 0;
-    int root = 0;
-    bool haveRoot = false;
-    for (int k = 0; k < n && !haveRoot; ++k) {
-        bool marked = false;
-        for (int i = 0; i < n && !marked; ++i) marked = kh[std::size_t(k)] == kk[std::size_t(i)];
-        if (!marked) {
-            root = kh[std::size_t(k)];
-            haveRoot = true;
-        }
-    }
-    if (!haveRoot) return;
-    std::vector<int> stack{root};
-    while (!stack.empty()) {
-        const int v = stack.back();
-        stack.pop_back();
-        for (int k = 0; k < n; ++k) {
-            if (kh[std::size_t(k)] != v) continue;
-            if (int(stack.size()) >= kWalkStackMax) {
-                ctx.svc->fatalmsg1(" SORT_M: Переполнение массива VER(TVERs) в FFVERT!");
-                ctx.svc->errout("E999");
-                return;
-            }
-            if (nmy >= kWalkListMax) {
-                ctx.svc->fatalmsg1(" SORT_M: Переполнение массива MyINDEX(ITs) в FFVERT!");
-                ctx.svc->errout("E999");
-                return;
-            }
-            stack.push_back(kk[std::size_t(k)]);
-            myindex[++nmy] = i16(k + 1);
-        }
-    }
 }
 
 void sgatbien(StructureContext& ctx, int& itz) {
@@ -225,8 +214,7 @@ void sortth(StructureContext& ctx) {
     }
     ctx.svc->ktest(ctx, w.kdirw, kh, kk, rows, kStructureColumn, w.ktab);
     // 5. Walk.
-    int nmy = 0;
-    ffvert(ctx, kh, kk, o.myindex, nmy);
+    int nmy = walkBlank(ctx, kh, kk);
     w.nmy = i16(nmy);
     if (nmy != itz) {
         if (ctx.tvl.direction != kRunoutDirection)

@@ -1,0 +1,375 @@
+// core/structure/tests/nominal_test.cpp: the linear-equation solver against an exact rational
+// solve, the nominal checks and rounding, and the nominals of small chain systems.
+#include "core/input/fixed_text.h"
+#include "core/structure/normend_m.h"
+#include "core/structure/tmnnn_m.h"
+#include "second_half_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <numeric>
+#include <random>
+
+namespace core {
+namespace {
+
+using test::ChainRow;
+using test::Fixture2;
+using test::setChains;
+
+// ---- roundvalue and getnormalnom ----------------------------------------------------------
+
+struct RoundCase {
+    const char* name;
+    float lo, hi, expected;
+};
+
+class RoundValue : public ::testing::TestWithParam<RoundCase> {};
+
+TEST_P(RoundValue, WorkedCases) {
+    const RoundCase& c = GetParam();
+    EXPECT_FLOAT_EQ(roundvalue(c.lo, c.hi), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RoundValue,
+                         ::testing::Values(RoundCase{"endingInFive", 12.31f, 12.38f, 12.35f},
+                                           RoundCase{"truncatedHigh", 12.31f, 12.34f, 12.34f},
+                                           RoundCase{"lowIsShort", 12.3f, 12.38f, 12.3f},
+                                           RoundCase{"equalEnds", 5.0f, 5.0f, 5.0f},
+                                           RoundCase{"reversedEnds", 6.0f, 5.0f, 5.0f},
+                                           RoundCase{"highJustBelowItsText", 12.0f, 12.9f, 12.8f}),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+TEST(GetNormalNom, NextValueAboveTheNominal) {
+    EXPECT_EQ(getnormalnom(25.05f, 0.1f, 0.0f), std::nextafter(25.0f, 100.0f));
+    EXPECT_GT(getnormalnom(25.05f, 0.1f, 0.0f), 25.0f);
+}
+
+// ---- gsim against an exact rational solve ---------------------------------------------------
+
+struct Q {
+    __int128 p = 0, q = 1;
+    static __int128 gcd(__int128 a, __int128 b) {
+        if (a < 0) a = -a;
+        if (b < 0) b = -b;
+        while (b != 0) {
+            const __int128 t = a % b;
+            a = b;
+            b = t;
+        }
+        return a == 0 ? 1 : a;
+    }
+    Q norm() const {
+        Q r = *this;
+        if (r.q < 0) r.p = -r.p, r.q = -r.q;
+        const __int128 g = gcd(r.p, r.q);
+        r.p /= g;
+        r.q /= g;
+        return r;
+    }
+    Q operator-(const Q& o) const { return Q{p * o.q - o.p * q, q * o.q}.norm(); }
+    Q operator*(const Q& o) const { return Q{p * o.p, q * o.q}.norm(); }
+    Q operator/(const Q& o) const { return Q{p * o.q, q * o.p}.norm(); }
+    bool zero() const { return p == 0; }
+    double value() const { return double(p) / double(q); }
+};
+
+/// Exact solution of a x = b (row-major a), empty when singular.
+std::vector<double> exactSolve(std::vector<std::vector<Q>> a, std::vector<Q> b) {
+    const std::size_t n = b.size();
+    for (std::size_t j = 0; j < n; ++j) {
+        std::size_t piv = n;
+        for (std::size_t i = j; i < n && piv == n; ++i)
+            if (!a[i][j].zero()) piv = i;
+        if (piv == n) return {};
+        std::swap(a[j], a[piv]);
+        std::swap(b[j], b[piv]);
+        for (std::size_t i = 0; i < n; ++i) {
+            if (i == j || a[i][j].zero()) continue;
+            const Q f = a[i][j] / a[j][j];
+            for (std::size_t l = j; l < n; ++l) a[i][l] = a[i][l] - f * a[j][l];
+            b[i] = b[i] - f * b[j];
+        }
+    }
+    std::vector<double> x(n);
+    for (std::size_t i = 0; i < n; ++i) x[i] = (b[i] / a[i][i]).value();
+    return x;
+}
+
+TEST(GsimOracle, TreePathSystemsMatchTheExactSolve) {
+    std::mt19937 rng(17122026);
+    int solved = 0, singular = 0;
+    for (int round = 0; round < 400; ++round) {
+        const int n = 1 + int(rng() % 12);
+        // A tree over vertices 0..n: dimension j joins parent(j) to j.
+        std::vector<int> parent(std::size_t(n) + 1, -1);
+        for (int v = 1; v <= n; ++v) parent[std::size_t(v)] = int(rng() % std::uint32_t(v));
+        auto pathToRoot = [&](int v) {
+            std::vector<int> p;
+            for (; v != 0; v = parent[std::size_t(v)]) p.push_back(v);
+            return p;
+        };
+        std::vector<std::vector<int>> rows(std::size_t(n), std::vector<int>(std::size_t(n), 0));
+        for (int r = 0; r < n; ++r) {
+            int a = int(rng() % std::uint32_t(n + 1)), b = int(rng() % std::uint32_t(n + 1));
+            if (a == b) b = (a + 1) % (n + 1);
+            // Path a -> b: up from a (-1 per dimension), down to b (+1), common part cancels.
+            for (int v : pathToRoot(a)) rows[std::size_t(r)][std::size_t(v - 1)] -= 1;
+            for (int v : pathToRoot(b)) rows[std::size_t(r)][std::size_t(v - 1)] += 1;
+        }
+        std::vector<std::int16_t> a(std::size_t(n * n));
+        std::vector<float> b(static_cast<std::size_t>(n));
+        std::vector<std::vector<Q>> qa(static_cast<std::size_t>(n), std::vector<Q>(static_cast<std::size_t>(n)));
+        std::vector<Q> qb(static_cast<std::size_t>(n));
+        for (int r = 0; r < n; ++r) {
+            const int rhs = int(rng() % 2001) - 1000;  // hundredths
+            b[std::size_t(r)] = float(rhs) / 100.0f;
+            qb[std::size_t(r)] = Q{rhs, 100};
+            for (int s = 0; s < n; ++s) {
+                a[std::size_t(s * n + r)] = std::int16_t(rows[std::size_t(r)][std::size_t(s)]);
+                qa[std::size_t(r)][std::size_t(s)] = Q{rows[std::size_t(r)][std::size_t(s)], 1};
+            }
+        }
+        const std::vector<double> exact = exactSolve(qa, qb);
+        int ks = 0;
+        gsim(a.data(), b.data(), n, ks);
+        if (exact.empty()) {
+            EXPECT_EQ(ks, 1) << "round " << round;
+            ++singular;
+            continue;
+        }
+        ASSERT_EQ(ks, 0) << "round " << round;
+        ++solved;
+        for (int i = 0; i < n; ++i)
+            EXPECT_NEAR(b[std::size_t(i)], exact[std::size_t(i)], 1e-3) << "round " << round << " x" << i + 1;
+    }
+    EXPECT_GT(solved, 50);
+    EXPECT_GT(singular, 10);
+}
+
+TEST(Datasimq, SingularSystemIsE001) {
+    Fixture2 f;
+    auto& ctx = *f.ctx;
+    setChains(ctx, {{{1, 1}}, {{1, 1}}});
+    FArr<r32, 1, 400> b{};
+    b[1] = 1;
+    b[2] = 2;
+    datasimq(ctx, 2, ctx.simq.simqnom, b);
+    EXPECT_EQ(f.svc.codes(), std::vector<std::string>{"E001"});
+}
+
+TEST(Datasimq, OneEquationAndNone) {
+    Fixture2 f;
+    auto& ctx = *f.ctx;
+    setChains(ctx, {{{-1}}});
+    FArr<r32, 1, 400> b{};
+    b[1] = 7.5f;
+    ctx.simq.simqnom[1] = 99.0f;
+    datasimq(ctx, 0, ctx.simq.simqnom, b);
+    EXPECT_EQ(ctx.simq.simqnom[1], 99.0f);
+    datasimq(ctx, 1, ctx.simq.simqnom, b);
+    EXPECT_FLOAT_EQ(ctx.simq.simqnom[1], -7.5f);
+    EXPECT_TRUE(f.svc.messages.empty());
+}
+
+// ---- gennomerr --------------------------------------------------------------------------------
+
+struct NomErr {
+    Fixture2 f;
+    StructureContext& ctx = *f.ctx;
+    explicit NomErr(int n, bool inChain) {
+        std::vector<ChainRow> rows(static_cast<std::size_t>(n));
+        rows[0].coef.assign(std::size_t(n), inChain ? 1 : 0);
+        if (!inChain) rows[0].coef[0] = 0;
+        setChains(ctx, rows);
+        for (int t = 1; t <= n; ++t) {
+            ctx.area.normal[t] = -1;
+            ctx.simq.simqnom[t] = 10.0f;
+            ctx.ttr.nomhard[t] = 500.0f;  // far from the solved 10
+        }
+    }
+};
+
+TEST(Gennomerr, SevenDeviationsMakeThreeLines) {
+    NomErr e(7, true);
+    gennomerr(e.ctx, e.ctx.area.normal, e.ctx.simq.simqnom, 0, 1, 'K');
+    EXPECT_EQ(e.f.svc.codes(), (std::vector<std::string>{"W530", "W000", "W000", "W000", "W000", "W401"}));
+    ASSERT_EQ(e.f.svc.w000Lines.size(), 4u);
+    const std::string& first = e.f.svc.w000Lines[0];
+    EXPECT_EQ(first.substr(0, 2), "  ");
+    EXPECT_EQ(first.substr(2, 4), "L1  ");
+    EXPECT_EQ(first.substr(28, 4), "L2  ");
+    EXPECT_EQ(first.substr(54, 4), "L3  ");
+    EXPECT_NE(e.f.svc.w000Lines[2].find("L7"), std::string::npos);
+    EXPECT_EQ(e.f.svc.w000Lines[2].find("L8"), std::string::npos);
+    EXPECT_TRUE(is_blank(e.f.svc.w000Lines[3]));
+}
+
+TEST(Gennomerr, NoDeviationEndsWithTheSecondPassMessage) {
+    NomErr e(2, true);
+    e.ctx.ttr.nomhard[1] = e.ctx.ttr.nomhard[2] = 10.0f;
+    gennomerr(e.ctx, e.ctx.area.normal, e.ctx.simq.simqnom, 2, 1, '-');
+    EXPECT_EQ(e.f.svc.codes(), (std::vector<std::string>{"W000", "W404"}));
+    EXPECT_EQ(e.f.svc.messages.back().params.at(0).c, "L2  ");
+}
+
+TEST(Gennomerr, W531OnlyOncePerRun) {
+    NomErr e(3, false);
+    e.ctx.tmr03.tmr(1, 1) = 0;
+    gennomerr(e.ctx, e.ctx.area.normal, e.ctx.simq.simqnom, 0, 1, 'Z');
+    gennomerr(e.ctx, e.ctx.area.normal, e.ctx.simq.simqnom, 0, 1, 'Z');
+    int w531 = 0;
+    for (const auto& c : e.f.svc.codes()) w531 += c == "W531";
+    EXPECT_EQ(w531, 1);
+    EXPECT_EQ(e.f.svc.codes().back(), "W406");
+}
+
+// ---- normend --------------------------------------------------------------------------------
+
+/// Dimensions 1, 2; chain 1: x1 = 40 (drawing, +-0.1), chain 2: x1 - x2 = 15 (drawing, +-0.05).
+struct TwoDims {
+    Fixture2 f;
+    StructureContext& ctx = *f.ctx;
+    TwoDims() {
+        ctx.tvl.pogr = 0.5f;
+        ctx.tvl.aproxnom = 1;
+        setChains(ctx, {{{1, 0}}, {{1, -1}}});
+        auto& e = ctx.ttr01;
+        e.a11[1] = 0.05f, e.a12[1] = -0.05f;
+        e.a11[2] = 0.02f, e.a12[2] = -0.02f;
+        e.a5[3] = 40.0f, e.a6[3] = 0.1f, e.a7[3] = -0.1f, e.a11[3] = 0.1f, e.a12[3] = -0.1f;
+        e.a5[4] = 15.0f, e.a6[4] = 0.05f, e.a7[4] = -0.05f, e.a11[4] = 0.05f, e.a12[4] = -0.05f;
+    }
+};
+
+TEST(Normend, SolvesAndRoundsToNormalSizes) {
+    TwoDims d;
+    normend(d.ctx);
+    EXPECT_FLOAT_EQ(d.ctx.simq.simqnom[1], 40.0f);
+    EXPECT_FLOAT_EQ(d.ctx.simq.simqnom[2], 25.0f);
+    EXPECT_FLOAT_EQ(d.ctx.area.texnom[1], 40.0f);
+    EXPECT_FLOAT_EQ(d.ctx.area.texnom[2], 25.0f);
+    EXPECT_EQ(d.ctx.area.normal[1], 1);
+    EXPECT_EQ(d.ctx.area.normal[2], 1);
+    EXPECT_EQ(d.ctx.area.numberl[1], 0);
+    EXPECT_EQ(d.ctx.area.numberl[2], 0);
+    EXPECT_NEAR(d.ctx.area.dnmargin[1], -0.001f, 1e-6);
+    EXPECT_NEAR(d.ctx.area.upmargin[1], 0.001f, 1e-6);
+    EXPECT_TRUE(d.f.svc.messages.empty());
+}
+
+TEST(Normend, RoundingOffKeepsTheSolvedMiddleValues) {
+    TwoDims d;
+    d.ctx.tvl.aproxnom = 0;
+    d.ctx.ttr01.a5[3] = 40.013f;
+    normend(d.ctx);
+    EXPECT_FLOAT_EQ(d.ctx.area.texnommid[1], d.ctx.simq.simqnom[1]);
+    EXPECT_FLOAT_EQ(d.ctx.area.texnom[1], getnormalnom(d.ctx.simq.simqnom[1], 0.05f, -0.05f));
+}
+
+TEST(Normend, GivenNominalFarFromTheComputedOneIsWarnedAndUsed) {
+    TwoDims d;
+    d.ctx.ttr.nomhard[2] = 40.0f;  // computed 25
+    normend(d.ctx);
+    ASSERT_TRUE(d.f.svc.has("WR40"));
+    const auto& m = d.f.svc.messages[0];
+    EXPECT_EQ(m.row, 2);
+    EXPECT_EQ(m.column, 7);
+    EXPECT_FLOAT_EQ(d.ctx.area.texnom[2], 40.0f);
+    EXPECT_EQ(d.ctx.area.normal[2], -1);
+}
+
+TEST(Normend, ZeroComputedNominalIsWarnedNotDividedBy) {
+    TwoDims d;
+    d.ctx.ttr01.a5[4] = 40.0f;  // x2 = 0
+    d.ctx.ttr01.a11[2] = d.ctx.ttr01.a12[2] = 0.0f;
+    d.ctx.ttr.nomhard[2] = 5.0f;
+    normend(d.ctx);
+    EXPECT_TRUE(d.f.svc.has("WR40"));
+    EXPECT_FLOAT_EQ(d.ctx.area.texnom[2], 5.0f);
+}
+
+TEST(Normend, SingleDimensionWithoutGivenNominalEndsAtOnce) {
+    Fixture2 f;
+    auto& ctx = *f.ctx;
+    ctx.tvl.aproxnom = 1;
+    setChains(ctx, {{{1}}});
+    ctx.ttr01.a5[2] = 12.0f;
+    normend(ctx);
+    EXPECT_FLOAT_EQ(ctx.area.texnommid[1], 12.0f);
+    EXPECT_EQ(ctx.area.normal[1], 0);
+}
+
+TEST(Normend, NoDimensionsLeavesEverythingCleared) {
+    Fixture2 f;
+    f.ctx->ttr.it = 0;
+    f.ctx->area.texnommid[1] = 5.0f;
+    normend(*f.ctx);
+    EXPECT_EQ(f.ctx->area.texnommid[1], 0.0f);
+    EXPECT_TRUE(f.svc.messages.empty());
+}
+
+}  // namespace
+}  // namespace core
+
+namespace core {
+namespace {
+
+// Tolerances then nominals of one direction: x1 + x2 = 30 (+-0.1), allowance x3 - x1 >= 0.5,
+// x3 - x1 - x2 = -5 (+-0.05), the chain matrix as the chain equations leave it.
+TEST(TolerancesThenNominals, ChainsKeepTheirMarginsAfterRounding) {
+    Fixture2 f;
+    auto& ctx = *f.ctx;
+    auto& o = ctx.tvl;
+    o.lgauss = 5, o.pogr = 0.5f, o.zkpr = 1.0f, o.aproxdop = 1, o.iso_oct = 1, o.aproxnom = 1;
+    ctx.common.prinrez = 0;
+    f.svc.normalStep = 0.1f;
+    setChains(ctx, {{{1, 1, 0}}, {{-1, 0, 1}, true}, {{-1, -1, 1}}});
+    auto& ar = ctx.area;
+    for (int j = 1; j <= 3; ++j) {
+        ar.texdop[j] = 0.1f;
+        ar.texnom[j] = 20.0f;
+    }
+    ar.zamdop[1] = 0.2f;
+    ar.zamdop[2] = 0.0f;
+    ar.zamdop[3] = 0.1f;
+    ar.zamdoppretmnnn = ar.zamdop;
+    tmnnn(ctx);
+    // Each drawing chain closes within its tolerance; the allowance gets the sum of its links.
+    EXPECT_LE(ar.texdop[1] + ar.texdop[2], 0.2f * 1.005f);
+    EXPECT_LE(ar.texdop[1] + ar.texdop[2] + ar.texdop[3], 0.1f * 1.005f);
+    EXPECT_NEAR(ar.zamdop[2], ar.texdop[1] + ar.texdop[3], 1e-6);
+    // What the tolerance table leaves for the nominals.
+    auto& e = ctx.ttr01;
+    for (int j = 1; j <= 3; ++j) {
+        e.a11[j] = ar.texdop[j] / 2;
+        e.a12[j] = -ar.texdop[j] / 2;
+    }
+    e.a5[4] = 30.0f, e.a6[4] = 0.1f, e.a7[4] = -0.1f, e.a11[4] = 0.1f, e.a12[4] = -0.1f;
+    e.a5[5] = -5.0f, e.a6[5] = 0.05f, e.a7[5] = -0.05f, e.a11[5] = 0.05f, e.a12[5] = -0.05f;
+    e.a5[6] = 0.5f, e.a11[6] = ar.zamdop[2], e.a12[6] = 0.0f;
+    normend(ctx);
+    for (int t = 1; t <= 3; ++t) {
+        EXPECT_NE(ar.normal[t], 0) << t;
+        EXPECT_GT(ar.texnom[t], 0.0f) << t;
+    }
+    for (int c = 1; c <= 3; ++c) {
+        EXPECT_EQ(ar.numberl[c], 0) << c;
+        EXPECT_GE(ar.totalpogr[c], ar.dnmargin[c] - 1e-4f) << c;
+        EXPECT_LE(ar.totalpogr[c], ar.upmargin[c] + 1e-4f) << c;
+    }
+    // The closing links as the rounded middle values give them.
+    auto closing = [&](int c) {
+        float s = 0;
+        for (int t = 1; t <= 3; ++t) s += float(ctx.tmr03.tmr(c, t)) * ar.texnommid[t];
+        return s;
+    };
+    EXPECT_NEAR(closing(1), 30.0f, 0.1f);
+    EXPECT_NEAR(closing(3), -5.0f, 0.05f);
+    EXPECT_GE(closing(2), 0.5f);
+}
+
+}  // namespace
+}  // namespace core
