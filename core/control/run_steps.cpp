@@ -115,7 +115,6 @@ void sync_results(RunSteps& s) {
     r.cone_cat_erased_surf.clear();
     for (long i = 1; i <= ctx.preread.cone_cat_erased_surfsize; ++i)
         r.cone_cat_erased_surf.push_back(ctx.preread.cone_cat_erased_surf[i]);
-    for (long k = 1; k <= kResultChainMax; ++k) r.w420_bien_warn[k] = s.sc->mod.w420_bien_warn[k];
     r.sdc = s.sdc;
 }
 

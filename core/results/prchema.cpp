@@ -7,6 +7,7 @@
 #include "core/control/strlib.h"
 #include "core/results/results_text.h"
 #include "core/structure/flagnl2.h"
+#include "core/structure/getcep_m.h"
 #include "core/structure/koord.h"
 
 namespace core {
@@ -33,6 +34,65 @@ void fatalStop(ResultsContext& rc, std::string_view text) {
 
 void bodyLine(RunContext& run, const std::string& items) {
     run.units.write_record(kUnitGraphFile, "  " + items);
+}
+
+void debugLine(ResultsContext& rc, std::initializer_list<FmtValue> v) { rc.sc.svc->debug(free_record(v)); }
+
+void debugFormat(ResultsContext& rc, std::string_view layout, std::initializer_list<FmtValue> v) {
+    for (const std::string& r : format_records(layout, v).records) rc.sc.svc->debug(r);
+}
+
+/// The vertices of the finished part around the coordinate step.
+void debugKoorddet(ResultsContext& rc, bool before) {
+    const StructureContext& sc = rc.sc;
+    const com_ttr& t = sc.ttr;
+    debugLine(rc, {std::string("PRCHEMA KoordDet****************************************** IK IT: "),
+                   std::int32_t(sc.common.ik), std::int32_t(t.it)});
+    std::string dirs;
+    for (long d = 1; d <= kDirectionMax; ++d) dirs += " " + std::to_string(sc.tvl.dir[d]);
+    debugLine(rc, {std::string("OptDrI, OptDr, Dr, Dir ")});
+    debugLine(rc, {std::int32_t(sc.tvl.optimization), std::int32_t(sc.tvl.optimization_work),
+                   std::int32_t(sc.tvl.direction), dirs, std::string("PrinBien:"), std::int32_t(sc.tvl.prinbien)});
+    debugLine(rc, {std::string("NPOV(k), ET(k), X(k), MZLs(k)=GetKType(NPov(k)) ")});
+    for (long k = 1; k <= sc.common.ik + 1; ++k)
+        debugLine(rc, {std::string(before ? "0KoordDet:" : "KoordDet:"), std::int32_t(t.npov[k]),
+                       std::int32_t(t.et[k]), double(t.x[k]), std::int32_t(getktype(sc, t.npov[k]))});
+    if (sc.tvl.direction != 99) debugLine(rc, {std::string(before ? "0KOORDDET CALL" : "KOORDDET CALL")});
+}
+
+/// The table of the technological dimensions with their stages and the allowances.
+void debugStages(ResultsContext& rc, std::string_view title, std::string_view allowanceHead) {
+    const com_ttr& t = rc.sc.ttr;
+    const tvl_common& c = rc.sc.common;
+    debugLine(rc, {});
+    rc.sc.svc->debug(blanks(10) + cp866s(title));
+    rc.sc.svc->debug(blanks(10) + cp866s("БАЗОВАЯ  ОБРАБАТ. ИДЕНТ МИН.ЗН.  КВАЛИТЕТ  ВЕРХН. НИЖН."));
+    rc.sc.svc->debug(blanks(10) + cp866s("ПОВЕРХН. ПОВЕРХН.       ПРИПУСКА ТОЧНОСТИ  ОТКЛ.  ОТКЛ."));
+    for (long i = 1; i <= t.it; ++i)
+        for (const std::string& r :
+             format_records("(' ОП.',2I4,' -',2I4,' -',I2,'  L',I3,F9.3,I6,F10.3,F7.3)",
+                            {std::int32_t(t.nop[i]), std::int32_t(t.th[i]), std::int32_t(rc.stages.the[i]),
+                             std::int32_t(t.tk[i]), std::int32_t(rc.stages.tke[i]), std::int32_t(i),
+                             double(t.z[i]), std::int32_t(t.kt[i]), double(t.boz[i]), double(t.hoz[i])})
+                 .records)
+            rc.sc.svc->debug(cp866s(r));
+    debugLine(rc, {});
+    rc.sc.svc->debug(cp866s("             ОПЕРАЦИОННЫЕ ПРИПУСКИ"));
+    rc.sc.svc->debug(cp866s(allowanceHead));
+    for (long j = 1; j <= t.iz; ++j)
+        debugFormat(rc, "('  Z',I3,I5,' -',I3,I5,' -',I3,F8.3)",
+                    {std::int32_t(j), std::int32_t(t.zh[j]), std::int32_t(rc.sc.ttr03.zhe[j]), std::int32_t(t.zk[j]),
+                     std::int32_t(rc.sc.ttr03.zke[j]), double(t.zt[j])});
+    auto list = [&](const char* name, const auto& l, long n) {
+        std::vector<FmtValue> v;
+        for (long k = 1; k <= n; ++k) v.emplace_back(std::int32_t(l[k]));
+        rc.sc.svc->debug(name);
+        for (const std::string& r : format_records("(1x,20I4)", std::span<const FmtValue>(v.data(), v.size())).records)
+            rc.sc.svc->debug(r);
+    };
+    list("ZL=", c.zl, c.il);
+    list("ZS=", c.zs, c.is);
+    debugLine(rc, {});
 }
 
 }  // namespace
@@ -256,12 +316,16 @@ void prchem(ResultsContext& rc) {
         return fatalStop(rc, " PRCHEMA: Переполнение внутренних массивов по количеству припусков схемы!");
 
     // 1. Coordinates.
+    const bool debug = sc.svc->debugOn();
+    if (debug) debugKoorddet(rc, true);
     koorddet(sc);
+    if (debug) debugKoorddet(rc, false);
     if (sc.tvl.direction != 99 && sc.params.norlith_vx_cmd == 0) rc.sdc = rc.nb.savedetailcoord(rc);
     koordprip(sc);
 
     // 2, 3. Blank rows and stages.
     prchem_stages(rc);
+    if (debug) debugStages(rc, "      ТЕХНОЛОГИЧЕСКИЕ БИЕНИЯ", "          НАЧАЛО   КОНЕЦ   МИН.ЗНАЧЕНИЕ");
 
     // 4. Vertices in the order of their coordinates (a stable bubble sort).
     const long count = t.ntechcoord;
@@ -280,6 +344,14 @@ void prchem(ResultsContext& rc) {
         }
     }
 
+    if (debug) {
+        rc.sc.svc->debug(cp866s("РАСПЕЧАТКА КООРДИНАТ ВЕРШИН"));
+        rc.sc.svc->debug(cp866s("НОМЕРА     КООРДИНАТЫ   НОМЕРА"));
+        rc.sc.svc->debug(cp866s("ПОВ-СТЕЙ                ВЕРШИН"));
+        for (long k = 1; k <= count; ++k)
+            debugLine(rc, {std::int32_t(t.npov[k]), std::int32_t(t.et[k]), double(t.x[k]), std::int32_t(k)});
+    }
+
     // 5. Vertex numbers.
     const std::int16_t n = std::int16_t(count);
     for (long i = 1; i <= sc.common.ik; ++i) {
@@ -294,6 +366,9 @@ void prchem(ResultsContext& rc) {
         t.zhet[j] = etnew(rc, n, t.zh[j], sc.ttr03.zhe[j]);
         t.zket[j] = etnew(rc, n, t.zk[j], sc.ttr03.zke[j]);
     }
+
+    if (debug)
+        debugStages(rc, "      ТЕХНОЛОГИЧЕСКИЕ РАЗМЕРЫ С ЭТАПАМИ ОБРАБОТКИ", "     НАЧАЛО   КОНЕЦ   МИН.ЗНАЧЕНИЕ");
 
     // 6. Allowance-location flags not given.
     if (!pass1)

@@ -402,6 +402,21 @@ void prdop_bien_outputs(ResultsContext& rc) {
     }
     if (exportFile) run.units.close(kUnitResultTable);
 
+    if (svc.debugOn()) {
+        svc.debug("begin  TK       TexDop   Z              wZBien");
+        for (int h = 1; h <= it; ++h) {
+            float v = 0.0f;
+            for (long j = 1; j <= b.wz_count; ++j)
+                if (b.wzadr[j] == t.ttr[h]) {
+                    v = b.wzbien[j];
+                    break;
+                }
+            svc.debug(free_record({std::int32_t(t.nop[h]), std::int32_t(t.tk[h]), double(sc.area.texdop[h]),
+                                   double(t.z[h]), double(v)}));
+        }
+        svc.debug("end --------------------------------");
+    }
+
     // 7. Runout per technology line.
     run.bien.arrttpbien_base.fill(kNoRunoutBase);
     run.bien.arrttpbien_value.fill(kNoCoord);

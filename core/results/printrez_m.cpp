@@ -398,11 +398,12 @@ void printwarning_about_cone_cat_erased_surfs(ResultsContext& rc) {
     if (!is_blank(text)) rc.sc.svc->errout("W650", {MsgParam::C(trimboth(text.substr(1)))});
 }
 
-void printrez_allowance_limits(ResultsContext& rc, bool& wzNote) {
+void printrez_allowance_limits(ResultsContext& rc, bool& wzNote, long& w543) {
     StructureContext& sc = rc.sc;
     const com_ttr& t = sc.ttr;
     eq_ttr01& q = sc.ttr01;
     Pass pass;
+    pass.w543 = w543;
     for (int a = 1; a <= t.it; ++a) {
         std::int16_t kind = 0;
         const int r = gettmri(sc.run, std::int16_t(a), kind);
@@ -441,7 +442,8 @@ void printrez_allowance_limits(ResultsContext& rc, bool& wzNote) {
             break;
         }
     }
-    issueW543(rc, pass);
+    // The list is issued with the summary after the rows.
+    w543 = pass.w543;
 }
 
 void printrez(ResultsContext& rc) {
@@ -451,7 +453,7 @@ void printrez(ResultsContext& rc) {
     Pass pass;
 
     sc.area.worknom.fill(0.0f);
-    printrez_allowance_limits(rc, pass.wzNote);
+    printrez_allowance_limits(rc, pass.wzNote, pass.w543);
     if (sc.common.prinrez != 0) {
         printwarning_about_cone_cat_erased_surfs(rc);
         svc.report(5, 90, {});
@@ -493,6 +495,7 @@ void printrez(ResultsContext& rc) {
 
     if (!is_blank(pass.wgrg)) svc.errout("WGRG", {MsgParam::C(pass.wgrg)});
     if (pass.wzNote && sc.common.prinrez != 0) svc.report(5, 97, {std::string("Zmin..Zmax -> Zmin-wZ/2..Zmax+wZ/2")});
+    issueW543(rc, pass);
     if (sc.tvl.princontr != 0 && sc.common.prinrez != 0) {
         svc.report(5, 200, {});
         if (sc.common.yescommentinfo != 0) svc.report(5, 100, {});
@@ -573,7 +576,7 @@ void printrez_chain_check(ResultsContext& rc) {
                 spreadGiven = false;
             }
         }
-        const float wb = rc.w420_bien_warn[k] / 2.0f;
+        const float wb = rc.sc.mod.w420_bien_warn[k] / 2.0f;
         const float mmLo = lower - wb, mmUp = upper + wb;
         const float q1 = getqualitymesaure(a, c, b, mmLo, mmUp);
         const bool gauss = members >= sc.tvl.lgauss;
@@ -615,12 +618,24 @@ void printrez_chain_check(ResultsContext& rc) {
             }
         }
 
+        if (svc.debugOn()) {
+            auto listLine = [&](const char* key, auto value) {
+                std::vector<FmtValue> v = {std::string("R:"), double(kc), std::string(key)};
+                for (long d = 1; d <= cm.ik; ++d) v.push_back(value(d));
+                svc.debug(free_record(std::span<const FmtValue>(v.data(), v.size())));
+            };
+            listLine("KH:", [&](long d) { return FmtValue(std::int32_t(cm.kh[d])); });
+            listLine("KK:", [&](long d) { return FmtValue(std::int32_t(cm.kk[d])); });
+            listLine("KC:", [&](long d) { return FmtValue(double(cm.kcoff[d])); });
+        }
+
         // Report values; the max-min interval of a probabilistic chain is kept for W000.
         const std::string name = fit(getzam(sc, k), 13) + "   ";
         std::string lowText, upText;
         auto f92 = [](float v) { return text13(v, "F9.2 ", false, false); };
         if (gauss)
-            interval[std::size_t(k)] = trimboth(f92(kc * lower - hw - wb)) + ".." + f92(kc * upper + hw + wb);
+            interval[std::size_t(k)] =
+                fit(trimboth(f92(kc * lower - hw - wb)) + ".." + f92(kc * upper + hw + wb), 40);
         if (gauss && drawing) {
             lowText = f92(probLo - wb);
             upText = f92(probUp + wb);

@@ -38,8 +38,10 @@ float getqualitymesaure(float a, float c, float b, float g, float e);
 bool isdimparallel(const ResultsContext& rc, std::int16_t nop, std::int16_t th, std::int16_t seqno,
                    std::string_view nomtext);
 
-/// Allowance limits of every allowance chain: `worknom` and `a7` of their last members.
-void printrez_allowance_limits(ResultsContext& rc, bool& wzNote);
+/// Allowance limits of every allowance chain: `worknom` and `a7` of their last members. The
+/// closing links whose smallest allowance falls to 0 or below go to the W543 list of the extra
+/// lines (`w543` counts them; a full list is issued at once and starts again).
+void printrez_allowance_limits(ResultsContext& rc, bool& wzNote, long& w543);
 
 /// W650 for the technological dimensions that end at an erased cone-category surface.
 void printwarning_about_cone_cat_erased_surfs(ResultsContext& rc);

@@ -5,21 +5,24 @@
 
 #include "core/control/dimsolv.h"
 #include "core/control/run_context.h"
+#include "core/structure/checkturningsurfs.h"
+#include "core/structure/normend_m.h"
+#include "core/structure/tmnnn_m.h"
 
 namespace core {
 
-void ResultsNeighbours::tmnnn(ResultsContext& rc) { step_not_available(rc.run, "tmnnn", 7111); }
+void ResultsNeighbours::tmnnn(ResultsContext& rc) { core::tmnnn(rc.sc); }
 
-int ResultsNeighbours::issurfturningbeforeorexistinzag(ResultsContext& rc, int, int) {
-    step_not_available(rc.run, "issurfturningbeforeorexistinzag", 7101);
+int ResultsNeighbours::issurfturningbeforeorexistinzag(ResultsContext& rc, int i, int s) {
+    return core::issurfturningbeforeorexistinzag(rc.sc, i, s);
 }
 
-float ResultsNeighbours::get_gauss_sum_via_tmr_bo_ho(ResultsContext& rc, int, int) {
-    step_not_available(rc.run, "get_gauss_sum_via_tmr_bo_ho", 7103);
+float ResultsNeighbours::get_gauss_sum_via_tmr_bo_ho(ResultsContext& rc, int it, int chain) {
+    return core::get_gauss_sum_via_tmr_bo_ho(rc.sc, it, chain, rc.sc.ttr01.a11, rc.sc.ttr01.a12);
 }
 
-void ResultsNeighbours::gennomerr(ResultsContext& rc, int, char) {
-    step_not_available(rc.run, "gennomerr", 7104);
+void ResultsNeighbours::gennomerr(ResultsContext& rc, int chain, char mark) {
+    core::gennomerr(rc.sc, rc.sc.area.normal, rc.sc.simq.simqnom, 0, chain, mark);
 }
 
 std::string ResultsNeighbours::dimtypectrl(ResultsContext& rc, int) {

@@ -125,10 +125,11 @@ struct TechDimItem {
 
 struct ResultsContext;
 
-/// What the results ask of the tolerance calculation and of the sketches. The run passes the
-/// real routines as their subsystems land; every default here stands for a routine not built
-/// in this branch and stops the run with the core's "step not available" message. Tests pass
-/// their own answers.
+/// What the results ask of the tolerance calculation, the control-card reader and the sketches.
+/// The defaults of the tolerance calculation call its routines; the others stand for routines
+/// the run control must hand over (the control-card labels live with the reader's context) or
+/// that are not built yet (the sketches), and stop the run with the core's "step not
+/// available" message. Tests pass their own answers.
 class ResultsNeighbours {
 public:
     virtual ~ResultsNeighbours() = default;
@@ -189,8 +190,6 @@ struct ResultsContext {
     std::int16_t excludeparallelsdimviaidttrrawsize = 0;
     /// Surfaces whose cone category the contours erased (filled by the sketches).
     std::vector<std::int16_t> cone_cat_erased_surf;
-    /// Runout widening of each chain, left by the tolerance calculation.
-    FixedArray<float, 1, kResultChainMax> w420_bien_warn{"w420_bien_warn"};
     /// Result of `savedetailcoord` of the current direction.
     float sdc = 0.0f;
     /// Runout entries: the chain of each entry (working table of the runout pass).

@@ -5,6 +5,8 @@
 #include <optional>
 #include <vector>
 
+#include "core/sketches/sketch_items.h"
+
 namespace core {
 namespace {
 
@@ -24,6 +26,15 @@ struct Compare {
 };
 
 }  // namespace
+
+std::vector<MetrixDrawingDim> drawingDimItemsOf(const contourdefs& cd) {
+    std::vector<MetrixDrawingDim> out;
+    for (long k = std::max<long>(cd.dimdetailseqbegin, 1); k <= cd.dimdetailseqsize; ++k) {
+        const Tdim_item& d = cd.dimdetailseq[k];
+        out.push_back({d.NR, d.KR, d.rdNom, d.METRIX});
+    }
+    return out;
+}
 
 std::int16_t getdimpairk(std::span<const MetrixDrawingDim> drawing, std::int16_t a, std::int16_t b) {
     for (std::size_t k = 0; k < drawing.size(); ++k)

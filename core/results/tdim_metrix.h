@@ -6,10 +6,13 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "core/results/results_blocks.h"
 
 namespace core {
+
+struct contourdefs;
 
 /// Appends the dimension to the list and returns its metric (`metric` comes in as given, NO_COORD
 /// when empty, and is returned unchanged when no rule yields one). `dimDist` is the distance
@@ -18,6 +21,10 @@ namespace core {
 float generatetdimmetrix_no_coord(tdim_metrix_list& list, std::span<const MetrixDrawingDim> drawing,
                                   std::span<const MetrixSurface> surfaces, float dimDist,
                                   std::int16_t nop, std::int16_t nr, std::int16_t kr, float metric);
+
+/// The drawing dimension items of the current direction (`dimdetailseqbegin` to
+/// `dimdetailseqsize` of the sketch tables) as the metric search reads them.
+std::vector<MetrixDrawingDim> drawingDimItemsOf(const contourdefs& cd);
 
 /// First drawing item (1-based) between a and b in either order; 0 when none.
 std::int16_t getdimpairk(std::span<const MetrixDrawingDim> drawing, std::int16_t a, std::int16_t b);

@@ -146,6 +146,25 @@ TEST(Prchem, EndStageBelowZeroIsReportedOnceAndHeld) {
     EXPECT_EQ(g.rc->stages.tke[6], 1);
 }
 
+TEST(Prchem, DebugListingsOfTheScheme) {
+    ResultsRun f;
+    setupScheme(f);
+    f.run->common.makedotfile = 0;
+    f.svc.debugging = true;
+    core::prchem(*f.rc);
+    auto has = [&](const std::string& needle) {
+        for (const std::string& l : f.svc.debugLines)
+            if (l.find(needle) != std::string::npos) return true;
+        return false;
+    };
+    EXPECT_TRUE(has("0KOORDDET CALL"));
+    EXPECT_TRUE(has(core::cp866("ТЕХНОЛОГИЧЕСКИЕ БИЕНИЯ")));
+    EXPECT_TRUE(has(core::cp866(" ОП.  10   2 -   1   1 - 0  L  3    0.500     0     0.000  0.000")));
+    EXPECT_TRUE(has(core::cp866("  Z  3    1 -  0    1 -  1   0.500")));
+    EXPECT_TRUE(has(core::cp866("РАСПЕЧАТКА КООРДИНАТ ВЕРШИН")));
+    EXPECT_TRUE(has(core::cp866("ТЕХНОЛОГИЧЕСКИЕ РАЗМЕРЫ С ЭТАПАМИ ОБРАБОТКИ")));
+}
+
 TEST(GraphFile, DirectionFileIsValidDotWithTheSchemeNodesAndEdges) {
     ResultsRun f;
     setupScheme(f);

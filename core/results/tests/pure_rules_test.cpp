@@ -7,6 +7,7 @@
 #include "core/results/prdop_m.h"
 #include "core/results/printrez_m.h"
 #include "core/results/tdim_metrix.h"
+#include "core/sketches/sketch_items.h"
 
 namespace {
 
@@ -129,5 +130,22 @@ TEST_P(Metrix, ChoosesTheMetric) {
 
 INSTANTIATE_TEST_SUITE_P(Results, Metrix, ::testing::ValuesIn(kMetrics),
                          [](const auto& i) { return std::string(i.param.name); });
+
+TEST(MetrixItems, DrawingItemsOfTheCurrentDirection) {
+    core::contourdefs cd;
+    for (int k = 1; k <= 3; ++k) {
+        cd.dimdetailseq[k].NR = std::int16_t(k);
+        cd.dimdetailseq[k].KR = std::int16_t(k + 1);
+        cd.dimdetailseq[k].rdNom = float(10 * k);
+        cd.dimdetailseq[k].METRIX = float(k);
+    }
+    cd.dimdetailseqbegin = 2;
+    cd.dimdetailseqsize = 3;
+    const std::vector<core::MetrixDrawingDim> d = core::drawingDimItemsOf(cd);
+    ASSERT_EQ(d.size(), 2u);
+    EXPECT_EQ(d[0].nr, 2);
+    EXPECT_FLOAT_EQ(d[1].nominal, 30.0f);
+    EXPECT_FLOAT_EQ(d[1].metrix, 3.0f);
+}
 
 }  // namespace

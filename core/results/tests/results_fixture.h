@@ -41,6 +41,10 @@ public:
         messages.push_back({std::string(code), std::move(params), row});
     }
     void fatalmsg1(std::string_view text) override { texts.emplace_back(text); }
+    bool debugOn() const override { return debugging; }
+    void debug(std::string_view line) override { debugLines.emplace_back(line); }
+    bool debugging = false;
+    std::vector<std::string> debugLines;
     void report(int level, int number, std::vector<FmtValue> values) override {
         const FmtOutput out = format_records(fout(run_.formats, level, number),
                                              std::span<const FmtValue>(values.data(), values.size()));
@@ -118,6 +122,7 @@ struct ResultsRun {
     /// The lines of a file of the work folder (line ends removed).
     std::vector<std::string> lines(const std::string& name) {
         run->units.flush(kUnitReport);
+        run->units.flush(101);
         std::ifstream in(dir / name, std::ios::binary);
         std::vector<std::string> out;
         std::string l;

@@ -1,0 +1,302 @@
+// Tests of the tolerances and runouts: the runout pass's entries, report table, "TIRVELO.RTB"
+// and per-line runouts; the columns of the normal pass; the listings; and the presence of
+// every format and message the results use.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "core/control/errout_m.h"
+#include "core/results/prdop_m.h"
+#include "core/structure/getcep_m.h"
+#include "core/results/tests/results_fixture.h"
+
+namespace {
+
+using core::test::ResultsRun;
+
+/// Runout pass with three runouts: h1 without allowance and a negligible runout, h2 on
+/// technology line 7 whose allowance chain 1 bears a runout of 0.02, h3 on line 8 with an
+/// allowance but no entry; one allowance (entry it + 1).
+void setupRunouts(ResultsRun& f, int exportTables) {
+    core::RunContext& r = *f.run;
+    r.tvl.prinbien = 1;
+    r.tvl.exporttables = std::int16_t(exportTables);
+    core::com_ttr& t = r.ttr;
+    t.it = 3, t.iz = 1;
+    struct H { int op, th, tk, line; float z, wz, texdop; };
+    const H hs[] = {{5, 1, 2, 6, 0.0f, 0.0f, 0.00005f}, {10, 1, 3, 7, 0.5f, 0.015f, 0.03f}, {20, 2, 4, 8, 0.2f, 0.0f, 0.05f}};
+    for (int h = 1; h <= 3; ++h) {
+        const H& x = hs[h - 1];
+        t.nop[h] = std::int16_t(x.op), t.th[h] = std::int16_t(x.th), t.tk[h] = std::int16_t(x.tk);
+        t.ttr[h] = std::int16_t(x.line), t.z[h] = x.z, t.wz[h] = x.wz, t.tcoff[h] = 1.0f;
+        f.sc->area.texdop[h] = x.texdop;
+    }
+    t.vd[1] = 1, t.vd[2] = 4;
+    f.sc->area.zamdop[1] = -0.02f;
+    f.sc->tmr03.tmr_no_ud_bien(1, 2) = 1;
+    r.common.a11_wz[1] = core::fit(" (Z3)", 40);
+}
+
+std::vector<std::string> reportOf(const ResultsRun& f, int key) {
+    for (const auto& [k, recs] : f.svc.reports)
+        if (k == key) return recs;
+    return {};
+}
+
+TEST(RunoutExchange, EntriesTableFileAndLineRunouts) {
+    ResultsRun f;
+    setupRunouts(f, 1);
+    core::prdop_bien_outputs(*f.rc);
+    const core::com_bin& b = f.run->bin;
+
+    // One entry: the allowance chain's runout on the line of its last member.
+    ASSERT_EQ(b.wz_count, 1);
+    EXPECT_FLOAT_EQ(b.wzbien[1], 0.02f);
+    EXPECT_EQ(b.wzadr[1], 7);
+    EXPECT_FLOAT_EQ(f.sc->ttr01.a11[4], 0.02f);
+
+    // Report: heading, then 96 for the runout without allowance, 95 for the others.
+    EXPECT_EQ(reportOf(f, 50094).size(), 1u);
+    const std::vector<std::string> r96 = reportOf(f, 50096);
+    ASSERT_EQ(r96.size(), 1u);
+    EXPECT_EQ(r96[0], "    5    1    2  b1              ");
+    std::vector<std::string> r95;
+    for (const auto& [k, recs] : f.svc.reports)
+        if (k == 50095) r95.push_back(recs.at(0));
+    ASSERT_EQ(r95.size(), 2u);
+    // The runout entry with the allowance note of its chain; none for the line without entry.
+    EXPECT_EQ(r95[0], "   10    1    3  b2         0.030    +0.02 (Z3)");
+    EXPECT_EQ(r95[1], "   20    2    4  b3         0.050  ");
+
+    // W416: the runout uses up the allowance variation of h2, which becomes 0; h3 has no entry.
+    ASSERT_EQ(f.svc.count("W416"), 1);
+    EXPECT_EQ(f.svc.find("W416")->params[0].i, 10);
+    EXPECT_FLOAT_EQ(f.run->ttr.wz[2], 0.0f);
+    EXPECT_EQ(f.svc.count("WRB1"), 1);
+
+    // Per line: the value text, the base in I4, the runout and its base.
+    EXPECT_EQ(f.run->bien.arrsbnom[6], core::blanks(10));
+    EXPECT_EQ(f.run->bien.arrsbnom[7], "     0.030");
+    EXPECT_EQ(f.run->bien.arrbr[8], "   2");
+    EXPECT_EQ(f.run->bien.arrttpbien_base[7], 1);
+    EXPECT_FLOAT_EQ(f.run->bien.arrttpbien_value[8], 0.05f);
+    EXPECT_EQ(f.run->bien.arrttpbien_base[9], core::kNoRunoutBase);
+    EXPECT_FLOAT_EQ(f.run->bien.arrttpbien_value[9], core::kNoCoord);
+    EXPECT_FLOAT_EQ(f.run->bin.texdopb[3], 0.05f);
+
+    // The export file: one record per runout, s2 with its plus sign.
+    const std::vector<std::string> rtb = f.lines("TIRVELO.RTB");
+    ASSERT_EQ(rtb.size(), 3u);
+    EXPECT_EQ(rtb[1], "   10    1    3  b2         0.030    +0.02   ");
+    EXPECT_EQ(rtb[2], "   20    2    4  b3         0.050            ");
+}
+
+TEST(RunoutExchange, NoFileWithoutExportAndEmptyFileWithoutRunouts) {
+    {
+        ResultsRun f;
+        setupRunouts(f, 0);
+        core::prdop_bien_outputs(*f.rc);
+        EXPECT_FALSE(std::filesystem::exists(f.dir / "TIRVELO.RTB"));
+    }
+    ResultsRun f;
+    setupRunouts(f, 1);
+    f.run->ttr.it = 0;
+    f.run->ttr.iz = 0;
+    core::prdop_bien_outputs(*f.rc);
+    ASSERT_TRUE(std::filesystem::exists(f.dir / "TIRVELO.RTB"));
+    EXPECT_EQ(std::filesystem::file_size(f.dir / "TIRVELO.RTB"), 0u);
+    EXPECT_EQ(reportOf(f, 50094).size(), 1u);
+}
+
+/// Normal pass: one dimension with a quality, one with given deviations, one drawing dimension
+/// and one allowance.
+void setupNormal(ResultsRun& f) {
+    core::RunContext& r = *f.run;
+    r.tvl.prinbien = 0;
+    r.tvl.lgauss = 5;
+    r.tvl.zkpr = 1.0f;
+    r.common.ik = 1;
+    r.common.kh[1] = 1, r.common.kk[1] = 2, r.common.p[1] = 40.0f, r.common.bo[1] = 0.1f, r.common.ho[1] = -0.1f;
+    core::com_ttr& t = r.ttr;
+    t.it = 2, t.iz = 1;
+    t.x[1] = 0.0f, t.x[2] = 40.0f, t.x[3] = 40.005f;
+    t.nop[1] = 10, t.th[1] = 1, t.tk[1] = 3, t.th1[1] = 1, t.tk1[1] = 3, t.kt[1] = 9, t.nl[1] = 0;
+    t.nop[2] = 20, t.th[2] = 3, t.tk[2] = 2, t.th1[2] = 3, t.tk1[2] = 2, t.boz[2] = 0.0f, t.hoz[2] = -0.02f;
+    t.tcoff[1] = t.tcoff[2] = 1.0f;
+    t.ttr[1] = 1, t.ttr[2] = 2;
+    t.zt[1] = 0.3f, t.wz[2] = 0.2f;
+    t.iv[1] = 1, t.iv[2] = 3;
+    t.vd[1] = 2, t.vd[2] = 4;
+    f.sc->tmr03.tmr(1, 1) = 1, f.sc->tmr03.tmr(1, 2) = 1;
+    f.sc->tmr03.tmr(2, 2) = 1;
+    f.svc.tolerance = 0.062f;
+}
+
+TEST(Prdop, ColumnsOfTheNormalPass) {
+    ResultsRun f;
+    setupNormal(f);
+    core::prdop(*f.rc);
+    const core::eq_ttr01& q = f.sc->ttr01;
+    EXPECT_EQ(f.nb.tmnnnCalls, 1);
+    EXPECT_FLOAT_EQ(q.a5[1], 40.005f);
+    EXPECT_FLOAT_EQ(q.a6[1], 0.031f);  // symmetric profile of the table tolerance
+    EXPECT_FLOAT_EQ(q.a7[1], -0.031f);
+    EXPECT_FLOAT_EQ(q.a6[2], 0.0f);
+    EXPECT_FLOAT_EQ(q.a7[2], -0.02f);
+    // The 0.005 size of the second dimension is out of range: W351 once, in the late check.
+    ASSERT_EQ(f.svc.count("W351"), 1);
+    EXPECT_EQ(f.svc.find("W351")->row, 2);
+    EXPECT_FLOAT_EQ(f.sc->area.texnom[1], 40.005f);   // quality, nothing given: +size
+    EXPECT_FLOAT_EQ(f.sc->area.texnom[2], -q.a5[2]);  // given deviations: -size
+    EXPECT_FLOAT_EQ(f.sc->area.zamdop[1], 0.2f);      // drawing dimension's tolerance
+    EXPECT_FLOAT_EQ(f.sc->area.zamdop[2], 0.2f);      // allowance variation of its last member
+    EXPECT_FLOAT_EQ(q.a5[4], 0.3f);
+    // Deviations after the pattern and the limits the chain reaches: (0.1 - 0.1) / 2 +- 0.0415.
+    EXPECT_FLOAT_EQ(q.a11[2], 0.0f);
+    EXPECT_FLOAT_EQ(q.a12[2], -0.02f);
+    EXPECT_NEAR(q.a11[3], (0.062f + 0.02f) / 2.0f, 1e-6f);
+    EXPECT_NEAR(q.a12[3], -(0.062f + 0.02f) / 2.0f, 1e-6f);
+    EXPECT_FLOAT_EQ(q.a11[4], 0.2f);
+}
+
+TEST(Prdop, ZeroCoefficientIsReportedNotDividedBy) {
+    ResultsRun f;
+    setupNormal(f);
+    f.run->ttr.tcoff[2] = 0.0f;
+    f.run->ttr.boz[2] = -0.01f;
+    f.run->ttr.hoz[2] = -0.03f;
+    core::prdop(*f.rc);
+    EXPECT_EQ(f.svc.count("T357"), 1);
+    EXPECT_EQ(f.svc.count("T358"), 1);
+    EXPECT_FLOAT_EQ(f.sc->area.texdop[2], 0.02f);
+    EXPECT_TRUE(std::isfinite(f.sc->ttr01.a11[2]));
+    EXPECT_TRUE(std::isfinite(f.sc->ttr01.a12[2]));
+}
+
+TEST(Prdop, RunoutPassColumns) {
+    ResultsRun f;
+    core::RunContext& r = *f.run;
+    r.tvl.prinbien = 1;
+    r.tvl.lgauss = 5;
+    r.tvl.zkpr = 0.8f;
+    f.rc->runout.bien_patron_class = 1;
+    core::com_ttr& t = r.ttr;
+    t.it = 4;
+    struct H { int op, th, tk; float boz, hoz; };
+    const H hs[] = {{10, 1, 2, 0.0f, 555.0f}, {10, 1, 3, 0.03f, 0.0f}, {10, 1, 4, 0.0f, 0.0f}, {10, 5, 205, 0.0f, 0.0f}};
+    for (int h = 1; h <= 4; ++h) {
+        t.nop[h] = std::int16_t(hs[h - 1].op), t.th[h] = std::int16_t(hs[h - 1].th), t.tk[h] = std::int16_t(hs[h - 1].tk);
+        t.boz[h] = hs[h - 1].boz, t.hoz[h] = hs[h - 1].hoz, t.tcoff[h] = 1.0f, t.ttr[h] = std::int16_t(h);
+        t.th1[h] = 1, t.tk1[h] = 1;
+    }
+    t.boz[1] = 0.04f;
+    // The third has nothing given and the same base and operation as the second: it takes the
+    // second's runout and is marked as taken over.
+    core::prdop(*f.rc);
+    const core::eq_ttr01& q = f.sc->ttr01;
+    EXPECT_FLOAT_EQ(q.a5[1], 777.0f);
+    EXPECT_FLOAT_EQ(q.a6[1], 0.04f);
+    EXPECT_FLOAT_EQ(q.a7[1], 0.0f);
+    EXPECT_FLOAT_EQ(f.sc->area.texnom[1], 777.0f);
+    EXPECT_FLOAT_EQ(q.a6[2], 0.03f);
+    EXPECT_FLOAT_EQ(f.sc->area.texnom[2], -777.0f);
+    EXPECT_FLOAT_EQ(q.a6[3], 0.03f);
+    EXPECT_FLOAT_EQ(t.hoz[3], core::kRunoutTakenOverMark);
+    EXPECT_FLOAT_EQ(q.a6[4], 0.0001f);  // a surface and its heat-treated twin
+    EXPECT_FLOAT_EQ(t.boz[4], -0.0001f);
+    // LGAUSS and ZKPR are back to their option values.
+    EXPECT_EQ(r.tvl.lgauss, 5);
+    EXPECT_FLOAT_EQ(r.tvl.zkpr, 0.8f);
+}
+
+TEST(Listings, RunoutValueMarks) {
+    ResultsRun f;
+    core::RunContext& r = *f.run;
+    r.tvl.prinbien = 1;
+    core::com_ttr& t = r.ttr;
+    t.it = 4;
+    struct H { int op; float boz, hoz, a6; };
+    const H hs[] = {{5, -0.05f, 0.0f, 0.0f}, {10, 0.05f, 555.0f, 0.0f}, {10, 0.0f, 556.0f, 0.03f}, {10, 0.0f, 0.0f, 0.08f}};
+    for (int h = 1; h <= 4; ++h) {
+        t.nop[h] = std::int16_t(hs[h - 1].op), t.th[h] = 1, t.tk[h] = std::int16_t(h + 1);
+        t.boz[h] = hs[h - 1].boz, t.hoz[h] = hs[h - 1].hoz, t.tcoff[h] = 1.0f;
+        f.sc->ttr01.a6[h] = hs[h - 1].a6;
+    }
+    core::printallbiens(*f.rc);
+    std::vector<std::string> lines;
+    for (const auto& [k, recs] : f.svc.reports)
+        if (k == 20024) lines.push_back(recs.at(0));
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0].substr(17, 12), core::fit("   +0.050" + core::cp866(" з"), 12));
+    EXPECT_FLOAT_EQ(t.boz[1], 0.05f);
+    EXPECT_EQ(lines[1].substr(17, 12), "   +0.050 * ");
+    EXPECT_EQ(lines[2].substr(17, 12), "   +0.030 ^ ");
+    EXPECT_EQ(lines[3].substr(17, 12), "   +0.080 # ");
+    EXPECT_EQ(reportOf(f, 20222).size(), 1u);  // the class line after counted lines
+}
+
+TEST(Catalogues, EveryFormatAndMessageOfTheResultsIsThere) {
+    ResultsRun f;
+    const int formats[][2] = {{2, 23},   {2, 24},   {2, 222},  {3, 6660}, {3, 6661}, {3, 6664}, {3, 6667},
+                              {3, 9997}, {4, 1000}, {4, 1001}, {5, 90},   {5, 91},   {5, 92},   {5, 93},
+                              {5, 94},   {5, 95},   {5, 96},   {5, 97},   {5, 100},  {5, 101},  {5, 200},
+                              {13, 4545}};
+    for (const auto& lv : formats)
+        EXPECT_EQ(core::fout(f.run->formats, lv[0], lv[1]).find("FOUT ERROR"), std::string::npos)
+            << lv[0] << ":" << lv[1];
+    std::ifstream in(std::string(TVL_SOURCE_DIR) + "/data/EXT/ERRORS13.CNT", std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    for (const char* code : {"W003", "W398", "W399", "W400", "W543", "W650", "WGRG", "W000", "W540", "W351",
+                             "E355", "K420", "W416", "T604", "T605", "T606", "W301", "W252", "W302", "T357",
+                             "T358", "WRB1", "E999"}) {
+        const core::CatalogueRecord rec = core::find_catalogue_record(ss.str(), code, {});
+        EXPECT_EQ(rec.result, core::CatalogueResult::found) << code;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Listings, EquationsPaddedWithTheirAnnotation) {
+    core::test::ResultsRun f;
+    core::RunContext& r = *f.run;
+    r.tvl.direction = 1;
+    r.tvl.prinbien = 2;
+    r.common.ik = 1;
+    r.common.kh[1] = 1, r.common.kk[1] = 2;
+    r.common.colrazm_dim_exist_via_dir[1] = 1;
+    core::com_ttr& t = r.ttr;
+    t.it = 1;
+    t.nop[1] = 10, t.th[1] = 1, t.tk[1] = 2, t.tcoff[1] = 1.0f;
+    t.iv[1] = 1, t.iv[2] = 2;
+    f.sc->tmr03.tmr(1, 1) = 1;
+    r.bin.DET_RING = 2;
+    r.bin.kkh[1] = 1, r.bin.kkk[1] = 2, r.bin.kkh[2] = 1, r.bin.kkk[2] = 2;
+    r.bin.dopur[1] = -1, r.bin.dopur[2] = -1;  // two empty runout groups
+    core::printbien_and_dim_equotions(*f.rc);
+    const auto title = reportOf(f, 36661);
+    ASSERT_EQ(title.size(), 1u);
+    EXPECT_NE(title[0].find(core::cp866("[Влияние биений на кольцевые размеры]")), std::string::npos);
+    const std::vector<std::string> rez = f.lines("TIRVELO.REZ");
+    ASSERT_EQ(rez.size(), 2u);
+    const std::string eq(core::trimr(core::getcep(*f.sc, 1)));
+    ASSERT_LT(eq.size(), 60u);
+    EXPECT_EQ(rez[1].substr(0, 4 + 60), "    " + eq + std::string(60 - eq.size(), ' '));
+    EXPECT_EQ(rez[1].substr(64, 3), " +[");
+    EXPECT_EQ(rez[1].back(), ']');
+}
+
+TEST(Listings, NormalPassWithoutRingsHasBlankTitle) {
+    core::test::ResultsRun f;
+    f.run->tvl.prinbien = 0;
+    core::printbien_and_dim_equotions(*f.rc);
+    const auto title = reportOf(f, 36661);
+    ASSERT_EQ(title.size(), 1u);
+    EXPECT_EQ(title[0], std::string(64, ' '));
+}
+
+}  // namespace

@@ -1,0 +1,357 @@
+// Tests of the results of a direction: merged row order, allowance limits and warnings,
+// parallel repeats, the chain check, and a fixture run that writes "TIRVELO.RTR", the report
+// lines and the dimension-file lines.
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "core/results/printrez_m.h"
+#include "core/results/tests/results_fixture.h"
+
+namespace {
+
+using core::test::ResultsRun;
+
+/// Direction 1: drawing dimension 1-2 (50, 0/-0.1); technology line 1 a blank row (op 10,
+/// 2->1), line 2 the facing of surface 2 in op 20.1 (1->2) removing allowance 1; a control-card
+/// dimension on line 2; chain 1 closes over the drawing dimension, chain 2 over the allowance.
+void setupResults(ResultsRun& f) {
+    core::RunContext& r = *f.run;
+    core::StructureContext& sc = *f.sc;
+    r.tvl.direction = 1;
+    r.tvl.lgauss = 5;
+    r.tvl.iso_oct = 1;
+    r.tvl.princontr = 1;
+    r.tvl.exporttables = 1;
+    r.common.ik = 1;
+    r.common.kh[1] = 1, r.common.kk[1] = 2, r.common.p[1] = 50.0f, r.common.kcoff[1] = 1.0f;
+    r.common.bo[1] = 0.0f, r.common.ho[1] = -0.1f;
+    core::com_ttr& t = r.ttr;
+    t.it = 2, t.iz = 1;
+    t.nop[1] = 10, t.subnop[1] = 0, t.th[1] = 2, t.tk[1] = 1, t.ttr[1] = 1, t.z[1] = core::kBlankRowAllowance;
+    t.nop[2] = 20, t.subnop[2] = 1, t.th[2] = 1, t.tk[2] = 2, t.ttr[2] = 2, t.z[2] = 0.3f, t.wz[2] = 0.4f;
+    t.tcoff[1] = t.tcoff[2] = 1.0f;
+    t.kt[1] = 12, t.kt[2] = 9;
+    t.nl[1] = t.nl[2] = 1;
+    t.tmar_dimvianopsegments[1] = 1, t.tmar_dimvianopsegments[2] = 3;
+    t.zh[1] = t.zk[1] = 2;
+    t.iv[1] = 1, t.iv[2] = 3;  // chain 1 -> drawing dimension 1 (entry it + 1)
+    t.vd[1] = 2, t.vd[2] = 4;  // chain 2 -> allowance 1 (entry it + ik + 1)
+    sc.tmr03.tmr(1, 2) = 1;
+    sc.tmr03.tmr(2, 1) = 1, sc.tmr03.tmr(2, 2) = -1;
+    sc.area.texnom[1] = 50.8f, sc.area.texnommid[1] = 50.8f;
+    sc.area.texnom[2] = 50.0f, sc.area.texnommid[2] = 49.95f;
+    sc.ttr01.a11[1] = 0.1f, sc.ttr01.a12[1] = -0.1f;
+    sc.ttr01.a11[2] = 0.0f, sc.ttr01.a12[2] = -0.1f;
+    sc.ttr01.a5[3] = 50.0f, sc.ttr01.a6[3] = 0.0f, sc.ttr01.a7[3] = -0.1f;
+    r.common.mzls[1] = 1, r.common.mzls[2] = 1;
+    core::com_bin& b = r.bin;
+    b.CNTRL_K_ALL = 2;
+    b.nopk[1] = 20, b.dotnopk[1] = 0, b.thk[1] = 1, b.tkk[1] = 2, b.drk[1] = 1, b.ttrk[1] = 2;
+    b.pk[1] = 0.02f, b.bok[1] = 0.0f, b.hok[1] = -0.05f, b.tcoffk[1] = 1.0f;
+    b.nopk[2] = 20, b.thk[2] = 1, b.tkk[2] = 2, b.drk[2] = 2, b.ttrk[2] = 1;  // direction 2
+    r.dwg.thandle[2] = core::fit("2A4F", 10);
+    r.bien.arrttpbien_base.fill(core::kNoRunoutBase);
+    r.bien.arrttpbien_value.fill(core::kNoCoord);
+    f.nb.surfaces = {{1, 0.0f}, {2, 50.0f}};
+    f.nb.drawing = {{1, 2, 50.0f, 15.0f}};
+}
+
+TEST(RowOrder, ControlCardFirstOnEqualLineOtherDirectionsLeftOut) {
+    ResultsRun f;
+    setupResults(f);
+    core::RowCursor cur;
+    std::int16_t kind = -1;
+    std::vector<std::pair<int, int>> rows;
+    for (;;) {
+        const std::int16_t idx = core::ret_tech_ctrl(*f.rc, cur, kind);
+        if (idx == 0) break;
+        rows.push_back({kind, idx});
+    }
+    EXPECT_EQ(kind, -2);
+    const std::vector<std::pair<int, int>> expected = {{0, 1}, {1, 1}, {0, 2}};
+    EXPECT_EQ(rows, expected);
+}
+
+TEST(PrintrezRun, WritesResultTableReportAndDimensionLines) {
+    ResultsRun f;
+    setupResults(f);
+    core::printrez(*f.rc);
+
+    // Result table: one record per row, 99 columns, rows of direction 1 in line order.
+    const std::vector<std::string> rtr = f.lines("TIRVELO.RTR");
+    ASSERT_EQ(rtr.size(), 3u);
+    for (const std::string& l : rtr) EXPECT_EQ(l.size(), 99u) << '"' << l << '"';
+    EXPECT_EQ(rtr[0].substr(0, 27), "  10         2   1 1 L1.1  ");
+    EXPECT_EQ(rtr[1].substr(0, 27), "  20         1   2 1 K1.1  ");
+    EXPECT_EQ(rtr[2].substr(0, 27), "  20.1       1   2 1 L1.2  ");
+    EXPECT_EQ(rtr[2].substr(27, 9), "    50.00");
+    EXPECT_EQ(rtr[2].substr(45, 9), " -0.100  ");   // lower deviation
+    EXPECT_EQ(rtr[2].substr(36, 9), "         ");   // a zero upper deviation is blank
+    EXPECT_EQ(rtr[2].substr(54, 9), "9        ");   // computed grade (no sign: equal to table)
+    EXPECT_EQ(rtr[2].substr(63, 9), "9        ");   // given grade
+    EXPECT_EQ(rtr[2].substr(72, 9), "  0.70   ");   // Zmin
+    EXPECT_EQ(rtr[2].substr(81, 9), " +0.30   ");   // variation
+    EXPECT_EQ(rtr[1].substr(54, 9), "?-       ");   // control row below zero
+    EXPECT_EQ(rtr[0].substr(72, 27), std::string(27, ' '));  // blank row: no allowance data
+
+    // Report: heading, one line per row, the chain check with its heading.
+    const std::vector<std::string> rez = f.lines("TIRVELO.REZ");
+    auto has = [&](const std::string& needle) {
+        for (const std::string& l : rez)
+            if (l.find(needle) != std::string::npos) return true;
+        return false;
+    };
+    EXPECT_TRUE(has(core::cp866("Операция   Нач Кон Размер")));
+    EXPECT_TRUE(has("   20K        1   2 ?-             0.02                  -0.050      "));
+    EXPECT_TRUE(has("   20.1       1   2 L2            50.00                  -0.100        9 9 "
+                    "   0.70        +0.30            "));
+    EXPECT_TRUE(has(core::cp866("Проверка размерных цепей:")));
+    EXPECT_TRUE(has("  K(   1-   2)       49.90        50.00        49.90        50.00                "
+                    "100  100"));
+    EXPECT_TRUE(has("  Z(   2/  20)        0.70         1.00         0.30         0.70    ?   z+    "));
+
+    // Dimension-file lines: keys in their order; the control row's operation negated; a blank
+    // handle takes the metric of the drawing dimension between the same surfaces.
+    const std::string d1(core::trimr(f.run->bien.arrdimstrings[1]));
+    const std::string d2(core::trimr(f.run->bien.arrdimstrings[2]));
+    std::vector<std::string> keys;
+    const std::regex key("\\(\"([A-Z]+)\" \\. ");
+    for (auto it = std::sregex_iterator(d2.begin(), d2.end(), key); it != std::sregex_iterator(); ++it)
+        keys.push_back((*it)[1]);
+    const std::vector<std::string> order = {"NOP", "DNAME", "DTYPE", "BIENBASE", "BIENVALUE", "NR", "KR",
+                                            "DIR", "NOM", "BO", "HO", "IT", "SEQNO", "TMAR", "TMAR",
+                                            "ZMIN", "METRIX", "ABSMETRIX", "DIMPREFIXED", "DWGNAME",
+                                            "IDTTRRAW", "CMD", "MOD"};
+    EXPECT_EQ(keys, order);
+    EXPECT_EQ(d2,
+              "((\"NOP\" . 20)(\"DNAME\" . \"L1.2\")(\"DTYPE\" . 3)(\"BIENBASE\" . -11111)"
+              "(\"BIENVALUE\" . 0.000)(\"NR\" . 1)(\"KR\" . 2)(\"DIR\" . 1)(\"NOM\" . \"50.00\")"
+              "(\"BO\" . \"\")(\"HO\" . \"-0.100\")(\"IT\" . \"9\")(\"SEQNO\" . 1)(\"TMAR\" . 3)"
+              "(\"TMAR\" . 3)(\"ZMIN\" . \"0.70\")(\"METRIX\" . 15.0)(\"ABSMETRIX\" . -11111)"
+              "(\"DIMPREFIXED\" . 1)(\"DWGNAME\" . \"A'TIRVELO-Q\")(\"IDTTRRAW\" . 2)(\"CMD\" . 0)"
+              "(\"MOD\" . PRINTREZ))");
+    EXPECT_NE(d1.find("(\"NOP\" . 10)"), std::string::npos);
+    EXPECT_NE(d1.find("(\"METRIX\" . 15.0)"), std::string::npos);
+
+    // Generated technology lines and sketch items.
+    EXPECT_EQ(f.run->bien.arrttpstrings_num[2], core::kTtpLineReplaced);
+    const std::string ttp1 = f.run->bien.arrttpstrings[1];
+    EXPECT_EQ(ttp1.substr(0, 10), "  10      ");
+    EXPECT_EQ(ttp1.substr(74, 10), "     15.00");  // the metric in place of the blank handle
+    ASSERT_EQ(f.nb.items.size(), 3u);
+    EXPECT_TRUE(f.nb.items[1].control);
+    EXPECT_EQ(f.nb.items[2].handle, core::fit("2A4F", 10));
+    EXPECT_EQ(f.nb.items[2].seqno, 1);
+
+    // Guarantee list and the chain marks.
+    ASSERT_EQ(f.rc->iarrgaranty.count, 1);
+    EXPECT_EQ(f.rc->iarrgaranty.dim_nr[1], 1);
+    EXPECT_EQ(f.rc->iarrgaranty.dim_gauss[1], 100);
+    EXPECT_EQ(f.svc.messages.size(), 0u) << f.svc.messages[0].code;
+}
+
+TEST(PrintrezRun, NoResultTableWithoutExport) {
+    ResultsRun f;
+    setupResults(f);
+    f.run->tvl.exporttables = 0;
+    core::printrez(*f.rc);
+    EXPECT_FALSE(std::filesystem::exists(f.dir / "TIRVELO.RTR"));
+}
+
+TEST(PrintrezRun, ResultTableGrowsOverDirections) {
+    ResultsRun f;
+    setupResults(f);
+    core::printrez(*f.rc);
+    f.run->tvl.direction = 2;  // the second direction has the second control-card row
+    f.run->ttr.it = 0;
+    f.run->ttr.iz = 0;
+    f.run->common.ik = 0;
+    core::printrez(*f.rc);
+    const std::vector<std::string> rtr = f.lines("TIRVELO.RTR");
+    ASSERT_EQ(rtr.size(), 4u);
+    EXPECT_EQ(rtr[3].substr(18, 2), " 2");
+}
+
+// ---- Allowance warnings --------------------------------------------------------------------
+
+struct AllowanceCase {
+    const char* name;
+    float mid;    ///< mid-tolerance nominal of the one member
+    float tol;    ///< its tolerance
+    float zgiven;
+    const char* code;  ///< expected warning, "" for none
+};
+
+// One allowance chain of one member: Zmin = mid - tol/2, V = tol.
+const AllowanceCase kAllowances[] = {
+    {"slightly_negative_is_tolerated", 0.0045f, 0.01f, 0.0f, ""},
+    {"negative_smallest", 0.003f, 0.01f, 0.0f, "W399"},
+    {"negative_everywhere", -0.015f, 0.01f, 0.0f, "W400"},
+    {"much_larger_than_given", 0.105f, 0.01f, 0.108f, "W398"},
+    {"close_to_given", 0.105f, 0.01f, 0.106f, ""},
+};
+
+class AllowanceWarnings : public ::testing::TestWithParam<AllowanceCase> {};
+
+TEST_P(AllowanceWarnings, FromTheSmallestAllowance) {
+    const AllowanceCase& c = GetParam();
+    ResultsRun f;
+    core::RunContext& r = *f.run;
+    r.tvl.direction = 1;
+    r.tvl.lgauss = 5;
+    core::com_ttr& t = r.ttr;
+    t.it = 1, t.iz = 1;
+    t.nop[1] = 10, t.subnop[1] = 0, t.th[1] = 1, t.tk[1] = 2, t.ttr[1] = 1, t.z[1] = c.zgiven, t.tcoff[1] = 1.0f;
+    t.zh[1] = t.zk[1] = 2;
+    t.vd[1] = 1, t.vd[2] = 2;
+    f.sc->tmr03.tmr(1, 1) = 1;
+    f.sc->area.texnommid[1] = c.mid;
+    f.sc->area.texnom[1] = c.mid;
+    f.sc->ttr01.a11[1] = c.tol / 2.0f, f.sc->ttr01.a12[1] = -c.tol / 2.0f;
+    f.nb.surfaces = {{1, 0.0f}, {2, 1.0f}};
+    core::printrez(*f.rc);
+    for (const char* code : {"W398", "W399", "W400"})
+        EXPECT_EQ(f.svc.count(code), std::string(code) == c.code ? 1 : 0) << code;
+    if (*c.code) {
+        const auto* m = f.svc.find(c.code);
+        EXPECT_EQ(m->row, 1);
+        EXPECT_NEAR(m->params[5].r, c.mid - c.tol / 2.0f, 1e-5f);
+        EXPECT_EQ(m->params[4].c, " Z(   2/  10)");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Results, AllowanceWarnings, ::testing::ValuesIn(kAllowances),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+// ---- Parallel repeats ----------------------------------------------------------------------
+
+struct ParallelCase {
+    const char* name;
+    std::int16_t op2, sub, th2;
+    float nom2;
+    bool repeat;
+};
+
+const ParallelCase kParallels[] = {
+    {"same_group_is_repeat", 60, 1, 3, 45.0f, true},
+    {"suboperation_zero_not_compared", 60, 0, 3, 45.0f, false},
+    {"other_operation", 70, 1, 3, 45.0f, false},
+    {"other_start_surface", 60, 1, 4, 45.0f, false},
+    {"other_nominal", 60, 1, 3, 45.5f, false},
+};
+
+class ParallelRepeats : public ::testing::TestWithParam<ParallelCase> {};
+
+TEST_P(ParallelRepeats, SecondOfAGroupIsMarked) {
+    const ParallelCase& c = GetParam();
+    ResultsRun f;
+    core::RunContext& r = *f.run;
+    r.tvl.direction = 1;
+    r.tvl.lgauss = 5;
+    core::com_ttr& t = r.ttr;
+    t.it = 2;
+    const std::int16_t ops[] = {60, c.op2}, ths[] = {3, c.th2};
+    const float noms[] = {45.0f, c.nom2};
+    for (int i = 1; i <= 2; ++i) {
+        t.nop[i] = ops[i - 1], t.subnop[i] = c.sub, t.th[i] = ths[i - 1], t.tk[i] = 5;
+        t.ttr[i] = std::int16_t(i), t.z[i] = core::kBlankRowAllowance, t.tcoff[i] = 1.0f;
+        f.sc->area.texnom[i] = noms[i - 1];
+    }
+    // Each chain closes over a drawing dimension of its own.
+    r.common.ik = 2;
+    for (int k = 1; k <= 2; ++k) {
+        r.common.kh[k] = 3, r.common.kk[k] = 5, r.common.kcoff[k] = 1.0f;
+        t.iv[2 * k - 1] = std::int16_t(k), t.iv[2 * k] = std::int16_t(2 + k);
+    }
+    f.nb.surfaces = {{3, 0.0f}, {4, 1.0f}, {5, 45.0f}};
+    core::printrez(*f.rc);
+    EXPECT_EQ(f.rc->excludeparallelsdimviaidttrrawsize, c.repeat ? 1 : 0);
+    const std::string d2(core::trimr(f.run->bien.arrdimstrings[2]));
+    EXPECT_EQ(d2.find("(\"DNAME\" . \"*L1.2\")") != std::string::npos, c.repeat) << d2;
+    EXPECT_EQ(d2.find("(\"DNAME\" . \"L1.2\")") != std::string::npos, !c.repeat) << d2;
+    if (c.repeat) {
+        EXPECT_EQ(f.rc->excludeparallelsdimviaidttrraw[1], 2);
+        ASSERT_EQ(f.svc.count("WGRG"), 1);
+        EXPECT_EQ(std::string(core::trimr(f.svc.find("WGRG")->params[0].c)), " <60.1=L2>");
+    } else {
+        EXPECT_EQ(f.svc.count("WGRG"), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Results, ParallelRepeats, ::testing::ValuesIn(kParallels),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+// ---- Chain check -----------------------------------------------------------------------------
+
+struct ChainCase {
+    const char* name;
+    float mid, tol;     ///< the one member of the drawing chain (coefficient +1)
+    int members;        ///< extra zero-tolerance members (LGAUSS is 3)
+    float gauss;        ///< probabilistic sum of the members
+    int klist;
+    std::uint8_t numberl;
+    int w540, w000;
+    std::int16_t gaussPct, minmaxPct;
+};
+
+// Drawing dimension 10 with deviations 0 / -0.1.
+const ChainCase kChains[] = {
+    {"inside", 9.95f, 0.06f, 1, 0.0f, 0, 0, 0, 0, 100, 100},
+    // With a single technological dimension the chain takes the drawing dimension's limits.
+    {"single_dimension_takes_drawing_limits", 9.985f, 0.07f, 0, 0.0f, 0, 0, 0, 0, 100, 100},
+    {"beyond_upper_few_members", 9.985f, 0.07f, 1, 0.0f, 1, 'K', 0, 0, 71, 71},
+    {"beyond_upper_probabilistic_fails", 9.985f, 0.07f, 2, 0.04f, 1, 243, 1, 1, 87, 71},
+};
+
+class ChainCheck : public ::testing::TestWithParam<ChainCase> {};
+
+TEST_P(ChainCheck, MarksAndGuarantees) {
+    const ChainCase& c = GetParam();
+    ResultsRun f;
+    core::RunContext& r = *f.run;
+    r.tvl.direction = 1;
+    r.tvl.lgauss = 3;
+    r.common.ik = 1;
+    r.common.kh[1] = 1, r.common.kk[1] = 2, r.common.kcoff[1] = 1.0f;
+    core::com_ttr& t = r.ttr;
+    const int it = 1 + c.members;
+    t.it = std::int16_t(it);
+    for (int i = 1; i <= it; ++i) {
+        t.nop[i] = 10, t.subnop[i] = 0, t.th[i] = 1, t.tk[i] = 2, t.ttr[i] = std::int16_t(i);
+        t.z[i] = core::kBlankRowAllowance, t.tcoff[i] = 1.0f;
+        f.sc->tmr03.tmr(1, i) = 1;
+    }
+    // Chains 2.. close over further drawing dimensions of their own, away from the test.
+    for (int k = 1; k <= it; ++k) t.iv[2 * k - 1] = std::int16_t(k), t.iv[2 * k] = std::int16_t(it + k);
+    r.common.ik = std::int16_t(it);
+    for (int d = 2; d <= it; ++d) {
+        r.common.kh[d] = 1, r.common.kk[d] = std::int16_t(10 + d), r.common.kcoff[d] = 1.0f;
+        f.sc->tmr03.tmr(d, d) = 1;
+        f.sc->ttr01.a5[it + d] = 0.0f, f.sc->ttr01.a6[it + d] = 1.0f, f.sc->ttr01.a7[it + d] = -1.0f;
+    }
+    f.sc->area.texnommid[1] = c.mid;
+    f.sc->ttr01.a11[1] = c.tol / 2.0f, f.sc->ttr01.a12[1] = -c.tol / 2.0f;
+    f.sc->ttr01.a5[it + 1] = 10.0f, f.sc->ttr01.a6[it + 1] = 0.0f, f.sc->ttr01.a7[it + 1] = -0.1f;
+    f.nb.gauss = c.gauss;
+    core::printrez_chain_check(*f.rc);
+    EXPECT_EQ(f.sc->area.klist[1], c.klist);
+    EXPECT_EQ(std::uint8_t(f.sc->area.numberl[1]), c.numberl);
+    EXPECT_EQ(f.svc.count("W540"), c.w540);
+    EXPECT_EQ(f.svc.count("W000"), c.w000);
+    EXPECT_EQ(f.rc->iarrgaranty.dim_gauss[1], c.gaussPct);
+    EXPECT_EQ(f.rc->iarrgaranty.dim_minmax[1], c.minmaxPct);
+    if (c.numberl == 'K') {
+        ASSERT_EQ(f.nb.nomErrors.size(), 1u);
+        EXPECT_EQ(f.nb.nomErrors[0], std::make_pair(1, 'K'));
+    }
+    if (c.w000) {
+        EXPECT_EQ(std::string(f.run->err.addlist[2].substr(0, 3)), "@@@");
+        EXPECT_NE(f.run->err.addlist[1].find(" =9.95..    10.02"), std::string::npos) << f.run->err.addlist[1];
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Results, ChainCheck, ::testing::ValuesIn(kChains),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+}  // namespace
