@@ -135,7 +135,7 @@ RunSteps::RunSteps(RunContext& run)
       res(makeResultsContext(*sc, *results_nb)) {
     services->setPreread(&run.preread);
     take_plan_options(*pl, run.nvx);
-    pl->contour_check = [this](std::int16_t contour, std::span<const std::int16_t> seq, std::int16_t oper) {
+    pl->ctr.contour_check = [this](std::int16_t contour, std::span<const std::int16_t> seq, std::int16_t oper) {
         auto list = std::make_unique<SurfSeqList>("surfseq", 0);
         long n = 0;
         for (std::int16_t v : seq) {
@@ -264,6 +264,24 @@ std::int16_t savedetailcoord(RunSteps& s) {
 void makeallcontoursondetail(RunSteps& s, std::int16_t contour_draw, std::int16_t dim_draw) {
     SketchRun sr = s.sketch();
     core::makeallcontoursondetail(sr, contour_draw, dim_draw);
+    // The stage plan reads the part's contours in contour order.
+    const sketchdefs& k = *s.sk;
+    plan_contour_view& c = s.pl->ctr;
+    c.surfseqforplansize = k.surfSeqForPLANsize;
+    for (long i = 1; i <= k.surfSeqForPLANsize; ++i) {
+        c.surfseqforplan[i] = k.surfSeqForPLAN[i];
+        c.surfdirforplan[i] = k.surfDirForPLAN[i];
+        c.opersubstepforplan[i] = k.operSubStepForPLAN[i];
+    }
+    c.surfseqforplanpuremainctrsize = k.surfseqforplanpuremainctrsize;
+    c.conesidesurfsize = k.ConeSideSurfSize;
+    for (long i = 1; i <= k.ConeSideSurfSize; ++i) c.conesidesurf[i] = k.ConeSideSurf[i];
+    c.surfseqdetailsize = k.surfSeqDETAILSize;
+    for (long i = 1; i <= k.surfSeqDETAILSize; ++i) {
+        c.item_sid[i] = k.surfSeqDETAIL[i].sID;
+        c.item_contour[i] = k.surfSeqDETAIL[i].sContour_ID;
+        c.item_attr[i] = k.surfSeqDETAIL[i].sAttr;
+    }
 }
 void makealltechnologicalcontours(RunSteps& s, std::int16_t contour_draw, std::int16_t dim_draw) {
     SketchRun sr = s.sketch();

@@ -20,6 +20,8 @@ namespace core {
 namespace {
 
 constexpr const char* kBuildDate = __DATE__;
+/// A blank row whose deviations differ by no more than this carries no tolerance of its own.
+constexpr float kNoToleranceGiven = 0.0001f;
 
 void debug_line(RunContext& ctx, const std::string& text) {
     if (ctx.common.debug_prn != 0) ctx.units.write_record(ctx.filesys.udbg, text);
@@ -218,7 +220,7 @@ void savezagot_it(RunContext& ctx, finddbf_state& st, tvl_preread& pr, planet& p
         const float nominal = static_cast<float>(std::abs(getsurfcoord(ctx, pr, t.th[i]) - getsurfcoord(ctx, pr, t.tk[i])));
         std::int16_t err = 0, grade = 0;
         findquell(st.dbf, err, 1, nominal, t.boz[i], t.hoz[i], grade);
-        if (t.boz[i] - t.hoz[i] <= 0.0001f) grade = t.kt[i] != 0 ? t.kt[i] : default_blank_grade(ctx);
+        if (t.boz[i] - t.hoz[i] <= kNoToleranceGiven) grade = t.kt[i] != 0 ? t.kt[i] : default_blank_grade(ctx);
         if (t.nop[i] > t.nop[1]) break;
         bool known = false;
         for (long g = 1; g <= pl.zagotsurfitsize; ++g)
@@ -361,11 +363,8 @@ void checkplanviacontour(RunContext& ctx, tvl_preread& pr, planet& pl, std::int3
                 if (s == 0) break;
                 seq.push_back(s);
             }
-            if (pl.contour_check) {
-                pl.contour_check(0, seq, 0);
-            } else {
-                makecoord_mirror_extaxe(ctx, 0, seq, 0);
-            }
+            if (c.contour_check) c.contour_check(0, seq, 0);
+            else makecoord_mirror_extaxe(ctx, 0, seq, 0);
             ctx.params.ierrout_test = saved;
         }
         if (c.surfseqforplansize < 1 || c.surfseqforplan[1] == 0) continue;

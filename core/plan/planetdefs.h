@@ -11,9 +11,9 @@
 
 #include <array>
 #include <cstdio>
-#include <cstdint>
 #include <functional>
 #include <span>
+#include <cstdint>
 #include <string>
 
 #include "core/input/fixed_array.h"
@@ -144,6 +144,9 @@ struct plan_contour_view {
     FixedArray<std::int16_t, 1, kPlanSeqMax> item_contour{"surfseqdetail.sContour_ID"};
     FixedArray<std::int16_t, 1, kPlanSeqMax> item_attr{"surfseqdetail.sAttr"};
     std::int16_t surfseqdetailsize = 0;
+    /// The contour builder's check of a surface sequence (contour id, surfaces, operation);
+    /// empty: the builder of this build (`makecoord_mirror_extaxe`), which is not available yet.
+    std::function<void(std::int16_t, std::span<const std::int16_t>, std::int16_t)> contour_check;
 };
 
 /// Plan data, options, and the module state of the plan routines (`planetdefs`, `planet`).
@@ -228,9 +231,6 @@ struct planet {
     /// The generated technology table while it is written (a temporary name beside it).
     std::FILE* ttp_file = nullptr;
     std::string ttp_tmp_path;
-    /// The contour check of the sketches over a surface sequence (contour, surfaces, operation);
-    /// the run sets it, so that the plan reaches the sketch tables it does not own.
-    std::function<void(std::int16_t, std::span<const std::int16_t>, std::int16_t)> contour_check;
 
     planet();
 };

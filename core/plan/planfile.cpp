@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "core/control/codepage.h"
+#include "core/control/datetime.h"
 #include "core/control/errout_m.h"
 #include "core/control/formatted_io.h"
 #include "core/control/fout_m.h"
@@ -30,11 +31,6 @@ std::string retintval(std::int16_t v, const std::string& value_fmt, const std::s
     FmtOutput out = v == kPlanEmpty ? format_records(empty_fmt, std::span<const FmtValue>{})
                                     : format_records(value_fmt, {FmtValue{std::int32_t{v}}});
     return fit(out.records.empty() ? std::string() : out.records.front(), 132);
-}
-
-bool eqreal(float a, float b) {
-    const long double lo = static_cast<long double>(a) - 1e-8L, hi = static_cast<long double>(a) + 1e-8L;
-    return static_cast<long double>(b) >= lo && static_cast<long double>(b) <= hi;
 }
 
 std::string retrealval(float v, const std::string& value_fmt, const std::string& empty_fmt) {

@@ -28,7 +28,8 @@ constexpr const char* kTtpName = "TIRVELO.TTP";
 constexpr long kCopiedLinesMax = 500;
 constexpr std::size_t kCopiedLineLen = 255;
 constexpr long kWp10RecordsMax = 39;  ///< message lines: 39 records and the closing "@@@"
-constexpr float kAllowanceGiven = 0.00001f;
+constexpr float kAllowanceGiven = 0.00001f;  ///< a heat-treatment allowance above this counts
+constexpr float kAllowanceNotGivenBelow = -9999.0f;  ///< -10000.0 marks an allowance not given
 
 std::string ttp_path(const RunContext& ctx) { return std::string(trimr(ctx.filesys.prjroot)) + kTtpName; }
 
@@ -206,7 +207,7 @@ bool add_lines_to_tirvelo_ttp(RunContext& ctx, tvl_preread& pr, planet& pl, std:
                 if (!twin && kind >= 1 && kind <= 27) nominal[0] = tvl_literals().prefkls[static_cast<std::size_t>(kind - 1)];
                 // 6. Allowance.
                 float& zmin = pl.arrplan[iet].zmin[r];
-                if (grade != kPlanEmpty && zmin < -9999.0f) zmin = 0.0f;
+                if (grade != kPlanEmpty && zmin < kAllowanceNotGivenBelow) zmin = 0.0f;
                 if (pl.inheritedzmin[r] > kAllowanceGiven && !istypeisaxe(kind)) {
                     zmin += pl.inheritedzmin[r];
                     pl.inheritedzmin[r] = 0.0f;
@@ -349,7 +350,7 @@ void copy_zagot_and_make_tirvelo_ttp(RunContext& ctx, tvl_preread& pr, planet& p
         if (ctx.common.debug_prn != 0)
             ctx.units.write_record(ctx.filesys.udbg, " COPY TTR: " + std::to_string(nop) + " <= " + std::to_string(first_nop));
         if (nop > first_nop) break;
-        if (!ttp_write(pl, std::string(trimr(line)))) {
+        if (!ttp_write(pl, line)) {
             ttp_failure(ctx, pl, names, "EFS1");
             return;
         }

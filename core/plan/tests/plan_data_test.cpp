@@ -2,6 +2,8 @@
 // tables.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "core/control/strlib.h"
 #include "plan_fixture.h"
 
@@ -29,6 +31,8 @@ struct EtpCase {
     int last;
     bool accepted;
 };
+/// Test output names the row, not its bytes.
+inline void PrintTo(const EtpCase& c, std::ostream* os) { *os << c.name; }
 
 class EtpTable : public PlanTest, public ::testing::WithParamInterface<EtpCase> {};
 
@@ -69,6 +73,15 @@ TEST_F(PlanTest, UnreadableStageTableFallsBackToBuiltIn) {
     EXPECT_EQ(pl_->technologyet[core::etM1].ITmin, 13);
 }
 
+TEST_F(PlanTest, StageTableInForceIsPrintedWhenThePlanIsDrawn) {
+    pl_->plan_draw = 1;
+    core::init_plandefs(*ctx_, *pl_, 1);
+    const std::string rep = report();
+    EXPECT_NE(rep.find("WP22"), std::string::npos);
+    EXPECT_NE(rep.find(" IT 13 - 17   Ra 12.500 - 25.000   Zmin  1.50"), std::string::npos);
+    EXPECT_NE(rep.find(" IT  5 -  7   Ra  0.100 -  0.200   Zmin  0.10"), std::string::npos);
+}
+
 TEST_F(PlanTest, BuiltInStageTableValues) {
     const auto t = core::t_technologyet();
     EXPECT_EQ(t[core::etM2].ITmin, 9);
@@ -86,6 +99,8 @@ struct DiffprofCase {
     std::array<int, 5> expected;
     bool warned;
 };
+/// Test output names the row, not its bytes.
+inline void PrintTo(const DiffprofCase& c, std::ostream* os) { *os << c.name; }
 
 class Diffprof : public PlanTest, public ::testing::WithParamInterface<DiffprofCase> {};
 
@@ -113,6 +128,8 @@ struct OperstepCase {
     int expected_cntinc;
     bool warned;
 };
+/// Test output names the row, not its bytes.
+inline void PrintTo(const OperstepCase& c, std::ostream* os) { *os << c.name; }
 
 class Operstep : public PlanTest, public ::testing::WithParamInterface<OperstepCase> {};
 
@@ -257,6 +274,8 @@ struct RzCase {
     float rz;
     float ra;
 };
+/// Test output names the row, not its bytes.
+inline void PrintTo(const RzCase& c, std::ostream* os) { *os << c.name; }
 
 class RzToRa : public ::testing::TestWithParam<RzCase> {};
 
@@ -266,5 +285,38 @@ INSTANTIATE_TEST_SUITE_P(Plan, RzToRa,
                          ::testing::Values(RzCase{"twenty", 20.0f, 5.0f}, RzCase{"sixPointThree", 6.3f, 1.26f},
                                            RzCase{"minusTwenty", -20.0f, -5.0f}, RzCase{"ten", 10.0f, 2.5f}),
                          [](const auto& i) { return std::string(i.param.name); });
+
+}  // namespace
+
+namespace {
+
+// ---- Stage names as code page 866 bytes ------------------------------------------------------------
+
+struct AliasCase {
+    const char* name;
+    int stage;
+    const char* bytes;  ///< 8 bytes, code page 866
+};
+/// Test output names the row, not its bytes.
+inline void PrintTo(const AliasCase& c, std::ostream* os) { *os << c.name; }
+
+class Alias : public ::testing::TestWithParam<AliasCase> {};
+
+TEST_P(Alias, Bytes) { EXPECT_EQ(core::etpalias(static_cast<std::int16_t>(GetParam().stage)), std::string(GetParam().bytes, 8)); }
+
+INSTANTIATE_TEST_SUITE_P(Plan, Alias,
+                         ::testing::Values(AliasCase{"blankCyrillic", 1, "\x87\xA0\xA3     "},
+                                           AliasCase{"machiningLatin", 2, "MO1     "},
+                                           AliasCase{"heatTreatmentLatin", 3, "TO1     "},
+                                           AliasCase{"latinMThenCyrillic", 6, "M\x95\x92     "},
+                                           AliasCase{"coatingCyrillic", 9, "\x8F\x8E\x8A     "},
+                                           AliasCase{"afterCoatingCyrillic", 10, "\x8C\x8F\x8E     "},
+                                           AliasCase{"galvanicCyrillic", 12, "\x83\x80\x8B     "}),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+TEST(PlanNames, HeatTreatmentOperationNamesInBothAlphabets) {
+    EXPECT_EQ(core::cp866(core::tonames[0]), "TO1");
+    EXPECT_EQ(core::cp866(core::tonames[3]), "\x92\x8E" "2");
+}
 
 }  // namespace

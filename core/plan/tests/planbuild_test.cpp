@@ -3,6 +3,8 @@
 // the operation profile and the blank surface data.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "core/input/finddbf.h"
 #include "plan_fixture.h"
 
@@ -103,6 +105,8 @@ struct ChainCase {
     int zag_grade;
     Entry m1, m2, m3, m4;
 };
+/// Test output names the row, not its bytes.
+inline void PrintTo(const ChainCase& c, std::ostream* os) { *os << c.name; }
 
 class Chain : public Build, public ::testing::WithParamInterface<ChainCase> {};
 
@@ -159,6 +163,8 @@ struct XtoCase {
     int zag_grade;
     Entry m1;
 };
+/// Test output names the row, not its bytes.
+inline void PrintTo(const XtoCase& c, std::ostream* os) { *os << c.name; }
 
 class Xto : public Build, public ::testing::WithParamInterface<XtoCase> {};
 
@@ -446,6 +452,8 @@ struct SubCase {
     int contour;
     int m1_grade;  ///< -10000: no etM1 entry
 };
+/// Test output names the row, not its bytes.
+inline void PrintTo(const SubCase& c, std::ostream* os) { *os << c.name; }
 
 class SubProtection : public SubContour, public ::testing::WithParamInterface<SubCase> {};
 
@@ -508,6 +516,101 @@ TEST_F(SubContour, PartWithOneContourIsLeftAlone) {
     row(2, etM1, 12);
     checkmainsurfsinsubcontours(*ctx_, pr_, *pl_);
     EXPECT_EQ(pl_->arrplan[etM1].it[2], 12);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace core;
+
+// ---- Walk along the first contour ------------------------------------------------------------------
+
+class Walk : public plantest::PlanTest {
+protected:
+    void SetUp() override {
+        PlanTest::SetUp();
+        part({{{1, 1, 9}}, {{2, 6, 9}}, {{3, 1, 9}}});
+        makedraftplan(*ctx_, pr_, *pl_);
+        pl_->ctr.contour_check = [this](std::int16_t, std::span<const std::int16_t> seq, std::int16_t) {
+            checked_.assign(seq.begin(), seq.end());
+            mode_during_ = ctx_->params.ierrout_test;
+        };
+    }
+    void sequence(std::initializer_list<std::pair<int, int>> surf_dir) {
+        long i = 0;
+        for (const auto& [s, d] : surf_dir) {
+            ++i;
+            pl_->ctr.surfseqforplan[i] = static_cast<std::int16_t>(s);
+            pl_->ctr.surfdirforplan[i] = static_cast<std::int16_t>(d);
+        }
+        pl_->ctr.surfseqforplansize = static_cast<std::int16_t>(i);
+    }
+    void put(long stage, long row, int grade) {
+        pl_->arrplan[stage].sid[row] = pl_->arrplan[etDET].sid[row];
+        pl_->arrplan[stage].it[row] = static_cast<std::int16_t>(grade);
+        pl_->arrplan[stage].zmin[row] = 0.5f;
+    }
+    std::vector<std::int16_t> checked_;
+    std::int16_t mode_during_ = -1;
+};
+
+TEST_F(Walk, LoneSurfaceWithALinkErrorMovesToTheNextStageAndWarns) {
+    sequence({{1, 0}, {2, 1}, {3, 0}, {0, 0}});
+    pl_->arrplan[etZAG].sid.fill(kPlanEmpty);
+    pl_->arrplan[etZAG].it.fill(kPlanEmpty);
+    put(etM1, 1, 13);
+    put(etM1, 3, 13);
+    checkplanviacontour(*ctx_, pr_, *pl_, 0);
+    // The link error stays at every stage, so the entry moves on stage by stage up to etM4.
+    EXPECT_EQ(pl_->arrplan[etM1].sid[3], kPlanEmpty);
+    EXPECT_EQ(pl_->arrplan[etM2].sid[3], kPlanEmpty);
+    EXPECT_EQ(pl_->arrplan[etM4].sid[3], 3);
+    EXPECT_EQ(pl_->arrplan[etM4].it[3], 13);
+    EXPECT_NE(report().find("WP13"), std::string::npos);
+}
+
+TEST_F(Walk, LoneSurfaceAtTheLastStageStays) {
+    sequence({{1, 0}, {2, 1}, {3, 0}, {0, 0}});
+    pl_->arrplan[etZAG].sid.fill(kPlanEmpty);
+    pl_->arrplan[etZAG].it.fill(kPlanEmpty);
+    put(etM4, 1, 7);
+    put(etM4, 3, 7);
+    checkplanviacontour(*ctx_, pr_, *pl_, 0);
+    EXPECT_EQ(pl_->arrplan[etM4].sid[3], 3);
+    EXPECT_EQ(report().find("WP13"), std::string::npos);
+}
+
+TEST_F(Walk, PresentPreviousSurfaceIsPulledFromItsNextMachiningStage) {
+    sequence({{1, 0}, {2, 0}, {0, 0}});
+    pl_->arrplan[etZAG].sid.fill(kPlanEmpty);
+    pl_->arrplan[etZAG].it.fill(kPlanEmpty);
+    put(etM1, 1, 13);
+    put(etM3, 1, 9);
+    put(etM2, 2, 11);
+    checkplanviacontour(*ctx_, pr_, *pl_, 0);
+    EXPECT_EQ(pl_->arrplan[etM2].sid[1], 1);
+    EXPECT_EQ(pl_->arrplan[etM2].it[1], 9);
+    EXPECT_EQ(pl_->arrplan[etM3].sid[1], kPlanEmpty);
+    EXPECT_EQ(report().find("WP13"), std::string::npos);  // only the walk of etM1 reports
+}
+
+TEST_F(Walk, BlankSurfacesAreCheckedAsAContourAndErrorsDoNotStop) {
+    sequence({{1, 0}, {2, 1}, {0, 0}});
+    for (long r = 1; r <= 3; ++r) put(etZAG, r, 14);
+    checkplanviacontour(*ctx_, pr_, *pl_, 0);
+    EXPECT_EQ(checked_, (std::vector<std::int16_t>{1, 2, 3}));
+    EXPECT_EQ(mode_during_, 1);                // contour errors are shown as warnings
+    EXPECT_EQ(ctx_->params.ierrout_test, 0);  // and the message mode is given back
+}
+
+TEST_F(Walk, SequenceStartingWithASeparatorIsNotChecked) {
+    sequence({{0, 0}, {1, 0}, {3, 0}});
+    put(etM1, 1, 13);
+    put(etM1, 3, 13);
+    checkplanviacontour(*ctx_, pr_, *pl_, 0);
+    EXPECT_EQ(pl_->arrplan[etM1].sid[3], 3);
+    EXPECT_EQ(report().find("WP13"), std::string::npos);
 }
 
 }  // namespace

@@ -100,6 +100,28 @@ TEST_F(Bases, FullListWarnsOnceAndEndsThePhase) {
     EXPECT_TRUE(isalreadywarn(*pl_, 1));
 }
 
+TEST_F(Bases, FullListsAreCollectedForWp07AndReportedOnce) {
+    for (long b = 1; b <= kTkthBases; ++b) pl_->tkthbasesarr(5, b) = static_cast<std::int16_t>(100 + b);
+    const std::int16_t one[1] = {3};
+    add_base_tkthlist(*ctx_, pr_, *pl_, one, 1, "full");
+    add_base_tkthlist(*ctx_, pr_, *pl_, one, 1, "full");
+    EXPECT_EQ(pl_->numwp07, 1);  // the second offer finds the face warned already
+    printwarnigs_wp06_wp07(*ctx_, *pl_);
+    const std::string rep = report();
+    EXPECT_NE(rep.find("WP07"), std::string::npos);
+    EXPECT_NE(rep.find("     5,"), std::string::npos);
+    EXPECT_EQ(pl_->numwp07, 0);
+}
+
+TEST_F(Bases, MoreThanHundredCandidatesOfTheDirectionAreCollectedForWp06) {
+    std::vector<std::int16_t> many(101, 3);
+    add_base_tkthlist(*ctx_, pr_, *pl_, many, 101, "many");
+    EXPECT_EQ(pl_->numwp06, 8);  // every face of direction 0 but 3 itself
+    EXPECT_EQ(std::string(trimr(pl_->surflistwp06)), "1,2,4,5,6,7,8,9,");
+    printwarnigs_wp06_wp07(*ctx_, *pl_);
+    EXPECT_NE(report().find("WP06"), std::string::npos);
+}
+
 TEST_F(Bases, PairWithoutStartGetsASurfaceDimensionedFromIt) {
     // Pairs (start, end): (0, 5), (5, 7), (5, 8); the contour list holds 8.
     const std::int16_t h[3] = {0, 5, 5}, k[3] = {5, 7, 8};

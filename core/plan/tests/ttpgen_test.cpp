@@ -192,6 +192,27 @@ TEST_F(Ttp, SequenceOrdersTheLinesContourByContour) {
     EXPECT_EQ(main_fields(lines[2])[4], "2");
 }
 
+TEST_F(Ttp, MachinedSurfaceBecomesABaseOfTheFollowingLinesWithAddBases2) {
+    pl_->addbases = 2;
+    entry(etM2, 1, 11, 0.7f);  // face 1 has no base of its own yet
+    writezagot_part_and_make_tirvelo_ttp(*ctx_, pr_, *pl_);
+    EXPECT_TRUE(isin_existbases(pr_, 2));
+    // At etM2 face 1 is cut from face 2, machined at etM1 in the same direction.
+    bool found = false;
+    for (const std::string& l : ttp()) {
+        const auto f = main_fields(l);
+        if (f[0] == "60" && f[4] == "1") found = f[3] == "2";
+    }
+    EXPECT_TRUE(found);
+}
+
+TEST_F(Ttp, WithoutAddBasesTheFaceGetsNoLine) {
+    entry(etM2, 1, 11, 0.7f);
+    writezagot_part_and_make_tirvelo_ttp(*ctx_, pr_, *pl_);
+    for (const std::string& l : ttp()) EXPECT_NE(main_fields(l)[4], "1") << l;
+    EXPECT_FALSE(isin_existbases(pr_, 2));
+}
+
 // ---- Operation numbering --------------------------------------------------------------------------
 
 TEST_F(Ttp, OperationNumbersFollowTheProfileAndPushTheNextStage) {
@@ -232,19 +253,21 @@ TEST_F(Ttp, CopiedModeTakesTheBlankLinesOfTheTechnologyUnchanged) {
     copy_zagot_and_make_tirvelo_ttp(*ctx_, pr_, *pl_, "TIRVELO.TTR");
     const std::vector<std::string> lines = ttp();
     ASSERT_EQ(lines.size(), 7u);
-    EXPECT_EQ(lines[0], "0           0             1   2 0");  // CR gone, nothing else changed
-    EXPECT_EQ(lines[1], "0           0             1   3 0");
+    EXPECT_EQ(lines[0], "0           0             1   2 0 ");  // CR gone, nothing else changed
+    EXPECT_EQ(lines[1], "0           0             1   3 0 ");
     EXPECT_EQ(main_fields(lines[2])[0], "5");
     EXPECT_EQ(report().find("WP11"), std::string::npos);
 }
 
 TEST_F(Ttp, CopiedModeStopsAtFiveHundredLines) {
-    std::string ttr;
-    for (int i = 0; i < 600; ++i) ttr += "0           0             1   2 0\r\n";
+    std::string ttr = "0           0             1   2 0" + std::string(300, 'x') + "\r\n";
+    for (int i = 1; i < 600; ++i) ttr += "0           0             1   2 0\r\n";
     plantest::spit(dir_ / "TIRVELO.TTR", ttr);
     ctx_->ttr.nop[1] = 0;
     copy_zagot_and_make_tirvelo_ttp(*ctx_, pr_, *pl_, "TIRVELO.TTR");
-    EXPECT_EQ(ttp().size(), 505u);
+    const std::vector<std::string> lines = ttp();
+    EXPECT_EQ(lines.size(), 505u);
+    EXPECT_EQ(lines[0].size(), 255u);  // a longer line is cut
 }
 
 TEST_F(Ttp, EmptyTechnologyGivesGeneratedBlankLines) {
