@@ -233,7 +233,8 @@ void add_axis_extension_lines(SketchRun& s) {
         float lx1, ly1, lx2, ly2;
         if (a == 2) {
             lx1 = lx2 = face.x1;
-            ly1 = is_cone_side(cd, face.sID) ? std::max(face.y1, face.y2) : std::min(face.y1, face.y2);
+            ly1 = is_cone_side(cd, face.sID) ? std::max(face.y1, face.y2)
+                                             : std::min(face.y1, face.y2);
             ly2 = axis.y1;
         } else {
             lx1 = std::min(face.x1, face.x2);
@@ -247,7 +248,8 @@ void add_axis_extension_lines(SketchRun& s) {
         for (long j = 3; j <= n; j += 2) {
             const contour_item& other = cd.surfSeq[j];
             float px, py;
-            if (!issegmiintersect(lx1, ly1, lx2, ly2, other.x1, other.y1, other.x2, other.y2, &px, &py))
+            if (!issegmiintersect(lx1, ly1, lx2, ly2, other.x1, other.y1, other.x2, other.y2, &px,
+                                  &py))
                 continue;
             ++count;
             if (other.sType == 7) shaft = true;

@@ -99,7 +99,8 @@ ParsedSequence parse_contour_sequence(std::string_view raw) {
     std::size_t pos = 0;
     while (pos <= t.size()) {
         const auto comma = t.find(',', pos);
-        const std::string field = t.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
+        const std::string field =
+            t.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
         if (comma == std::string::npos && field.empty()) break;
         ++place;
         if (place >= kItemMax) {
@@ -159,7 +160,8 @@ void makeallcontoursondetail(SketchRun& s, std::int16_t contour_draw, std::int16
     const long contours = std::clamp<long>(o.contour_make, 0, kContourSeqMax);
     for (long icont = 1; icont <= contours; ++icont) {
         ParsedSequence p = parse_contour_sequence(o.contour_seq[icont]);
-        for (const std::int16_t c : p.cone_sides) push(ctx, cd.ConeSideSurf, cd.ConeSideSurfSize, c);
+        for (const std::int16_t c : p.cone_sides)
+            push(ctx, cd.ConeSideSurf, cd.ConeSideSurfSize, c);
         if (!p.error && cd.ConeSideSurfSize % 2 != 0) errout(ctx, "WGR7", {ErrArg::C(1, p.text)});
         set_addlist(ctx, sequence_text_lines(p.text));
         if (p.error) errout(ctx, "GR00");
@@ -168,7 +170,8 @@ void makeallcontoursondetail(SketchRun& s, std::int16_t contour_draw, std::int16
             push(ctx, cd.surfSeqForPLAN, cd.surfSeqForPLANsize, p.seq[i]);
             cd.surfDirForPLAN[cd.surfSeqForPLANsize] = getcoorddir(ctx, s.pr, p.seq[i]);
         }
-        if (cd.surfseqforplanpuremainctrsize == -10000) cd.surfseqforplanpuremainctrsize = cd.surfSeqForPLANsize;
+        if (cd.surfseqforplanpuremainctrsize == -10000)
+            cd.surfseqforplanpuremainctrsize = cd.surfSeqForPLANsize;
         push(ctx, cd.surfSeqForPLAN, cd.surfSeqForPLANsize, 0);
         cd.surfDirForPLAN[cd.surfSeqForPLANsize] = 0;
         {
@@ -196,7 +199,8 @@ void makeallcontoursondetail(SketchRun& s, std::int16_t contour_draw, std::int16
     for (long d = 1; d <= kDirections; ++d) {
         for (long i = 1; i <= cd.surfListIKXY[d]; ++i) {
             const std::int16_t entry = s.pr.surflistxy(i, d);
-            const std::int16_t surf = entry >= kNotCtrMark ? static_cast<std::int16_t>(entry - kNotCtrMark) : entry;
+            const std::int16_t surf =
+                entry >= kNotCtrMark ? static_cast<std::int16_t>(entry - kNotCtrMark) : entry;
             bool on_contour = false;
             for (long k = 1; k <= cd.surfSeqDETAILSize && !on_contour; ++k)
                 on_contour = cd.surfSeqDETAIL[k].sID == surf;
@@ -265,7 +269,8 @@ void makeallcontoursondetail(SketchRun& s, std::int16_t contour_draw, std::int16
     cd.extDIM = o.dim_dist / cd.coeffXY;
     cd.extdimzone = kZoneShare * cd.extDIM;
     const float fx1 = minx - step, fy1 = miny - step, fx2 = maxx + step, fy2 = maxy + step;
-    const float frame[16] = {fx1, fy1, fx1, fy2, fx1, fy2, fx2, fy2, fx2, fy2, fx2, fy1, fx2, fy1, fx1, fy1};
+    const float frame[16] = {fx1, fy1, fx1, fy2, fx1, fy2, fx2, fy2,
+                             fx2, fy2, fx2, fy1, fx2, fy1, fx1, fy1};
     for (long k = 1; k <= 16; ++k) cd.drawFrame[k] = frame[k - 1];
     cd.xDimMinL = minx - step - cd.extDIM;
     cd.xDimMaxR = maxx + step + cd.extDIM;
@@ -275,19 +280,21 @@ void makeallcontoursondetail(SketchRun& s, std::int16_t contour_draw, std::int16
     cd.HPaper = fy2 - fy1;
 
     // 6. The part portion of the contour file.
-    writeitempartcontourtofile(s, cd.surfSeqDETAIL, cd.surfSeqDETAILSize, cd.iNONctrPartSize, kUnitCtr,
-                               kDetailOper);
+    writeitempartcontourtofile(s, cd.surfSeqDETAIL, cd.surfSeqDETAILSize, cd.iNONctrPartSize,
+                               kUnitCtr, kDetailOper);
     if (cd.iNONctrPartBegin != 0)
-        appenddetail_notcontoursurfstofile(s, cd.surfListNOTctr, cd.surfdirnotctr, cd.surflistnotctrsize,
-                                           kUnitCtr, kDetailOper);
+        appenddetail_notcontoursurfstofile(s, cd.surfListNOTctr, cd.surfdirnotctr,
+                                           cd.surflistnotctrsize, kUnitCtr, kDetailOper);
 
     // 7. Dimensions of the part.
     if (o.dim_make != 0) {
         progress(ctx, kFmtPartDims);
-        makedimensions(s, cd.surfSeqDETAIL, cd.surfSeqDETAILSize, s.dd.dimdetailseq, s.dd.dimdetailseqsize,
-                       kDetailOper);
-        if (!ctx.units.is_open(kUnitDim)) open_readwrite_check(ctx, kUnitDim, work_file(ctx, "TIRVELO.DIM"));
-        writeitempartdimensionstofile(s, s.dd.dimdetailseq, s.dd.dimdetailseqsize, kDetailOper, kUnitDim);
+        makedimensions(s, cd.surfSeqDETAIL, cd.surfSeqDETAILSize, s.dd.dimdetailseq,
+                       s.dd.dimdetailseqsize, kDetailOper);
+        if (!ctx.units.is_open(kUnitDim))
+            open_readwrite_check(ctx, kUnitDim, work_file(ctx, "TIRVELO.DIM"));
+        writeitempartdimensionstofile(s, s.dd.dimdetailseq, s.dd.dimdetailseqsize, kDetailOper,
+                                      kUnitDim);
         ctx.units.close(kUnitDim);
     }
 
@@ -350,19 +357,21 @@ void makealltechnologicalcontours(SketchRun& s, std::int16_t contour_draw, std::
                 loadsurfseqtoaddlistforerrout(ctx, list, n);
             }
             if (n < 4) {
-                if (!isitinmaincontourset(s, oper, seq, n)) errout(ctx, "GR30", {ErrArg::I(1, oper)});
+                if (!isitinmaincontourset(s, oper, seq, n))
+                    errout(ctx, "GR30", {ErrArg::I(1, oper)});
             } else {
                 if (std::abs(cd.contour_SEQ_Attr[d]) == seq[1]) seq[1] = cd.contour_SEQ_Attr[d];
                 makecoord_mirror_extaxe(s, static_cast<std::int16_t>(d), seq, oper);
                 if (seq[1] < 0) seq[1] = static_cast<std::int16_t>(-seq[1]);
                 makeopernotctr(s, oper, seq, n);
                 setmachiningsurfbold(s, oper);
-                const std::int16_t add =
-                    calctechoitempartnotcontoursurfs(s, cd.surfListNOTctr, cd.surflistnotctrsize, oper);
+                const std::int16_t add = calctechoitempartnotcontoursurfs(
+                    s, cd.surfListNOTctr, cd.surflistnotctrsize, oper);
                 writeitempartcontourtofile(s, cd.surfSeq, cd.surfSeqSize, add, kUnitTmpWrite, oper);
                 if (cd.iNONctrPartBegin != 0)
                     appendtechoitempartnotcontoursurfstofile(s, cd.surfListNOTctr, cd.surfdirnotctr,
-                                                             cd.surflistnotctrsize, kUnitTmpWrite, oper);
+                                                             cd.surflistnotctrsize, kUnitTmpWrite,
+                                                             oper);
             }
             if (d == 1) {
                 if (static_cast<long>(cd.maincontourbyoperset.size()) >= kOperationMax) {
@@ -372,7 +381,8 @@ void makealltechnologicalcontours(SketchRun& s, std::int16_t contour_draw, std::
                     e.oper = oper;
                     e.size = n;
                     e.seq.resize(kItemMax);
-                    for (long i = 1; i <= kItemMax; ++i) e.seq[static_cast<std::size_t>(i - 1)] = seq[i];
+                    for (long i = 1; i <= kItemMax; ++i)
+                        e.seq[static_cast<std::size_t>(i - 1)] = seq[i];
                     cd.maincontourbyoperset.push_back(std::move(e));
                 }
             }
@@ -386,8 +396,8 @@ void makealltechnologicalcontours(SketchRun& s, std::int16_t contour_draw, std::
         long pos = 1;
         for (long d = 1; d <= contours; ++d) {
             std::int16_t count = 0;
-            readitempartcontourfile(s, work_file(ctx, "TIRVELO-" + std::to_string(d) + ".TMP"), oper,
-                                    cd.surfseqbyoperitem, pos, count);
+            readitempartcontourfile(s, work_file(ctx, "TIRVELO-" + std::to_string(d) + ".TMP"),
+                                    oper, cd.surfseqbyoperitem, pos, count);
             pos += count;
         }
         ctx.units.close(kUnitTmpRead);
@@ -397,18 +407,23 @@ void makealltechnologicalcontours(SketchRun& s, std::int16_t contour_draw, std::
         writeitempartcontourtofile(s, cd.surfseqbyoperitem, total, 0, kUnitCtr, oper);
         cd.dimoperationseqsize = 0;
         for (long i = 1; i <= cd.dimtechnologyseqsize; ++i)
-            if (cd.dimtechnologyseq[i].dKTOper == oper) cd.dimoperationseq[++cd.dimoperationseqsize] = cd.dimtechnologyseq[i];
+            if (cd.dimtechnologyseq[i].dKTOper == oper)
+                cd.dimoperationseq[++cd.dimoperationseqsize] = cd.dimtechnologyseq[i];
         if (o.dim_make != 0) {
-            makedimensions(s, cd.surfseqbyoperitem, total, cd.dimoperationseq, cd.dimoperationseqsize, oper);
-            writeitempartdimensionstofile(s, cd.dimoperationseq, cd.dimoperationseqsize, oper, kUnitDim);
+            makedimensions(s, cd.surfseqbyoperitem, total, cd.dimoperationseq,
+                           cd.dimoperationseqsize, oper);
+            writeitempartdimensionstofile(s, cd.dimoperationseq, cd.dimoperationseqsize, oper,
+                                          kUnitDim);
         }
-        const std::int16_t last = cd.dimoperationseqsize > 0 ? cd.dimoperationseq[cd.dimoperationseqsize].dKTOper : oper;
+        const std::int16_t last =
+            cd.dimoperationseqsize > 0 ? cd.dimoperationseq[cd.dimoperationseqsize].dKTOper : oper;
         const std::string label = operation_label(last);
         progress(ctx, last > 0 ? kFmtOper : (last < 0 ? kFmtControlOper : kFmtBlankOper), label);
         if (contour_draw != 0 && o.pseudographics == 1) {
             static const std::string kTitle = cp866("Операционный эскиз:(оп.");
             const auto b = label.find_first_not_of(' ');
-            ctx.units.write_record(ctx.filesys.uout, kTitle + label.substr(b == std::string::npos ? 0 : b) + ")");
+            ctx.units.write_record(ctx.filesys.uout,
+                                   kTitle + label.substr(b == std::string::npos ? 0 : b) + ")");
             changefontsizeinrezults(ctx, -1);
             drawdetailoncanvas(s, cd.surfseqbyoperitem, total, dim_draw,
                                static_cast<std::int16_t>(last == 0 ? attr_BOLD : 0));

@@ -20,11 +20,11 @@ void makealltechnologicalcontours(SketchRun& s, std::int16_t contour_draw, std::
 
 /// Result of reading a contour sequence text.
 struct ParsedSequence {
-    SurfSeqList seq{"surfSeq_sID"};  ///< numbers with their signs, the rest 0
-    std::int16_t size = 0;           ///< leading non-zero entries
+    SurfSeqList seq{"surfSeq_sID"};        ///< numbers with their signs, the rest 0
+    std::int16_t size = 0;                 ///< leading non-zero entries
     std::vector<std::int16_t> cone_sides;  ///< numbers marked with "+", in order
-    bool error = false;              ///< a number (or a cone-side number) does not read
-    std::string text;                ///< the text as read: "@" tail and blanks removed
+    bool error = false;                    ///< a number (or a cone-side number) does not read
+    std::string text;                      ///< the text as read: "@" tail and blanks removed
 };
 /// Reads one contour sequence (the part after "@" and every blank are ignored; "+" marks a
 /// cone side; an empty field or a 0 ends the sequence).

@@ -72,8 +72,8 @@ std::optional<std::vector<double>> read_numbers(std::string_view line, std::size
     std::vector<double> out;
     std::size_t i = 0;
     while (out.size() < n) {
-        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == ',' ||
-                                   line[i] == '\r'))
+        while (i < line.size() &&
+               (line[i] == ' ' || line[i] == '\t' || line[i] == ',' || line[i] == '\r'))
             ++i;
         if (i >= line.size()) return std::nullopt;
         std::size_t j = i;

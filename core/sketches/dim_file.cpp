@@ -47,9 +47,12 @@ std::string num(std::int32_t v) { return std::to_string(v); }
 std::string dim_text_value(std::string_view text) {
     std::string v = trim(text);
     for (char& c : v) {
-        if (c == '"') c = '\'';
-        else if (c == ')') c = ']';
-        else if (static_cast<unsigned char>(c) < 32) c = ' ';
+        if (c == '"')
+            c = '\'';
+        else if (c == ')')
+            c = ']';
+        else if (static_cast<unsigned char>(c) < 32)
+            c = ' ';
     }
     return "\"" + v + "\"";
 }
@@ -64,7 +67,8 @@ std::string dim_contour_line(SketchRun& s, Tdim_item& it) {
     RunContext& ctx = s.ctx;
     if (it.dKTOper == ctx.common.zag_oper_number) it.seqNo = kNoSeqno;
     TtpBien bien;
-    if (it.tableRow >= 1 && it.tableRow <= kTtrListMax) bien = load_calculated_ttp_bien(ctx, it.tableRow);
+    if (it.tableRow >= 1 && it.tableRow <= kTtrListMax)
+        bien = load_calculated_ttp_bien(ctx, it.tableRow);
     std::string bienvalue = dim_real(bien.value, 9, 3);
     bienvalue.erase(bienvalue.find_last_not_of(' ') + 1);
     reconvertxtocoating(it.NR);
@@ -74,7 +78,8 @@ std::string dim_contour_line(SketchRun& s, Tdim_item& it) {
         if (s.cd.excludeparallelsdimviaidttrraw[k] == it.tableRow) excluded = true;
     const std::string name = excluded ? "*" + trim(it.dName) : it.dName;
     std::int32_t tmar = 0;
-    if (it.tableRow >= 1 && it.tableRow <= kTtrListMax) tmar = ctx.ttr.tmar_dimvianopsegments[it.tableRow];
+    if (it.tableRow >= 1 && it.tableRow <= kTtrListMax)
+        tmar = ctx.ttr.tmar_dimvianopsegments[it.tableRow];
     std::string l = " (";
     l += pair("NOP", num(it.dKTOper));
     l += pair("DNAME", dim_text_value(name));
@@ -104,7 +109,8 @@ std::string dim_contour_line(SketchRun& s, Tdim_item& it) {
 }
 
 template <class Items>
-void writeitempartdimensionstofile(SketchRun& s, Items& items, std::int16_t n, std::int16_t, int unit) {
+void writeitempartdimensionstofile(SketchRun& s, Items& items, std::int16_t n, std::int16_t,
+                                   int unit) {
     RunContext& ctx = s.ctx;
     if (n > kDimWriterMax) {
         errout(ctx, "E999");
@@ -123,7 +129,8 @@ void writeitempartdimensionstofile(SketchRun& s, Items& items, std::int16_t n, s
             }
     }
     std::vector<std::string> store(static_cast<std::size_t>(std::max<std::int16_t>(n, 0)));
-    for (long i = 1; i <= n; ++i) store[static_cast<std::size_t>(i - 1)] = dim_contour_line(s, items[i]);
+    for (long i = 1; i <= n; ++i)
+        store[static_cast<std::size_t>(i - 1)] = dim_contour_line(s, items[i]);
     for (const long i : order) ctx.units.write_record(unit, store[static_cast<std::size_t>(i - 1)]);
 }
 
@@ -143,7 +150,8 @@ std::string dim_field(std::string_view line, std::string_view key) {
     return trim(line.substr(dot + 1, close - dot - 1));
 }
 
-std::vector<std::string> rewrite_dim_lines(const RunContext& ctx, const std::vector<std::string>& lines,
+std::vector<std::string> rewrite_dim_lines(const RunContext& ctx,
+                                           const std::vector<std::string>& lines,
                                            const std::vector<DimGuarantee>& guarantees) {
     const tvl_common& c = ctx.common;
     std::vector<std::string> out;
@@ -162,15 +170,18 @@ std::vector<std::string> rewrite_dim_lines(const RunContext& ctx, const std::vec
         if (has_nop && nop == kDetailOper && int_of(dim_field(line, "NR"), nr) &&
             int_of(dim_field(line, "KR"), kr)) {
             if (nr == kr) {
-                if (is_surf_xto_coating(c, static_cast<std::int16_t>(kr + 200)) == 200) kr += 200;
-                else if (is_surf_xto_coating(c, static_cast<std::int16_t>(kr + 400)) == 400) kr += 400;
+                if (is_surf_xto_coating(c, static_cast<std::int16_t>(kr + 200)) == 200)
+                    kr += 200;
+                else if (is_surf_xto_coating(c, static_cast<std::int16_t>(kr + 400)) == 400)
+                    kr += 400;
             }
             for (const DimGuarantee& g : guarantees) {
                 if (g.nr != nr || g.kr != kr) continue;
                 const auto last = l.find_last_of(')');
                 if (last != std::string::npos) {
                     l.erase(last);
-                    l += pair("GARANTGAUSS", num(g.gauss)) + pair("GARANTMINMAX", num(g.minmax)) + ")";
+                    l += pair("GARANTGAUSS", num(g.gauss)) + pair("GARANTMINMAX", num(g.minmax)) +
+                         ")";
                 }
                 break;
             }

@@ -46,7 +46,8 @@ inline constexpr long kGuaranteeMax = 200;
 /// The file's lines rewritten at the end of a run: the blank's runout lines inserted before the
 /// first line of the runout pass's blank operation, the guarantee pairs appended to the
 /// part-drawing lines of guaranteed dimensions.
-std::vector<std::string> rewrite_dim_lines(const RunContext& ctx, const std::vector<std::string>& lines,
+std::vector<std::string> rewrite_dim_lines(const RunContext& ctx,
+                                           const std::vector<std::string>& lines,
                                            const std::vector<DimGuarantee>& guarantees);
 /// Reads "TIRVELO.DIM" of the work folder whole and writes it again (through a temporary file
 /// renamed over it) with rewrite_dim_lines; deletes it when the main program ran value 5.

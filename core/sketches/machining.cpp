@@ -58,7 +58,8 @@ void makeoperseq(SketchRun& s, std::int16_t oper, SurfSeqList& seq, std::int16_t
             errout(s.ctx, "GR32", {ErrArg::I(1, a), ErrArg::I(2, surf)});
             continue;  // the surface is named by no technological dimension: left out
         }
-        if (const long twin = find_in(cd.surfListT, cd.ListTSize, static_cast<std::int16_t>(surf + 400)))
+        if (const long twin =
+                find_in(cd.surfListT, cd.ListTSize, static_cast<std::int16_t>(surf + 400)))
             ip = twin;
         if (a < cd.nopListT[ip]) continue;
         if (n >= kItemMax) {
@@ -111,7 +112,8 @@ void setmachiningsurfbold(SketchRun& s, std::int16_t oper) {
         if (cd.nopMachinigList[m] != oper) continue;
         const std::int16_t nr = cd.surfMachinigListNR[m];
         std::int16_t surf = cd.surfMachinigList[m];
-        const std::int16_t dp = static_cast<std::int16_t>(std::abs(is_dim_xto_coating(s.ctx, nr, surf, 1, 0)));
+        const std::int16_t dp =
+            static_cast<std::int16_t>(std::abs(is_dim_xto_coating(s.ctx, nr, surf, 1, 0)));
         if (dp == 200) surf = static_cast<std::int16_t>(surf - 200);
         bool found = false;
         for (long k = 1; k <= cd.surfSeqSize && !found; ++k) found = cd.surfSeq[k].sID == surf;
@@ -143,8 +145,10 @@ void rest_surfseq_contour(sketchdefs& cd) {
 }
 
 void reconvertxtocoating(std::int16_t& surf) {
-    if (surf >= 201 && surf <= 399) surf = static_cast<std::int16_t>(surf - 200);
-    else if (surf >= 401 && surf <= 599) surf = static_cast<std::int16_t>(surf - 400);
+    if (surf >= 201 && surf <= 399)
+        surf = static_cast<std::int16_t>(surf - 200);
+    else if (surf >= 401 && surf <= 599)
+        surf = static_cast<std::int16_t>(surf - 400);
 }
 
 }  // namespace core

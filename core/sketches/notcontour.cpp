@@ -39,13 +39,15 @@ void notcontourgenerate_ctr_no_coord(SketchRun& s) {
     std::vector<std::int32_t> keys(static_cast<std::size_t>(n));
     std::vector<std::int16_t> index(static_cast<std::size_t>(n));
     for (long i = 1; i <= n; ++i) {
-        keys[static_cast<std::size_t>(i - 1)] = getconeindexvalue(static_cast<std::int32_t>(i), cd.surfListT[i]);
+        keys[static_cast<std::size_t>(i - 1)] =
+            getconeindexvalue(static_cast<std::int32_t>(i), cd.surfListT[i]);
         index[static_cast<std::size_t>(i - 1)] = static_cast<std::int16_t>(i);
     }
     bublesort_index(keys, index, static_cast<int>(n));
     std::vector<std::int16_t> surf(static_cast<std::size_t>(n)), nop(static_cast<std::size_t>(n));
     for (long i = 1; i <= n; ++i) {
-        surf[static_cast<std::size_t>(i - 1)] = cd.surfListT[index[static_cast<std::size_t>(i - 1)]];
+        surf[static_cast<std::size_t>(i - 1)] =
+            cd.surfListT[index[static_cast<std::size_t>(i - 1)]];
         nop[static_cast<std::size_t>(i - 1)] = cd.nopListT[index[static_cast<std::size_t>(i - 1)]];
     }
     for (long i = 1; i <= n; ++i) {
@@ -125,7 +127,8 @@ void writenotcontoursurfstofile(SketchRun& s, const ItemTable& items, std::int16
     }
     // Operation portions, in the order of the absolute operation numbers.
     std::vector<std::int16_t> ops(static_cast<std::size_t>(cd.operationSeqSize));
-    for (long i = 1; i <= cd.operationSeqSize; ++i) ops[static_cast<std::size_t>(i - 1)] = cd.operationSeq[i];
+    for (long i = 1; i <= cd.operationSeqSize; ++i)
+        ops[static_cast<std::size_t>(i - 1)] = cd.operationSeq[i];
     bublesortabs(ops, static_cast<int>(ops.size()));
     std::vector<std::int16_t> coating(static_cast<std::size_t>(kLtrListMax + 1), 0);
     for (std::size_t k = 0; k < ops.size(); ++k) {

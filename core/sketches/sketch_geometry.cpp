@@ -33,12 +33,27 @@ std::string getattr(std::int16_t set) {
 
 std::string gettype(std::int16_t type) {
     switch (type) {
-        case 1: case 9: return "LV ";
-        case 2: case 3: case 10: return "OTV";
-        case 4: case 5: case 11: return "CEN";
-        case 6: case 12: return "PR ";
-        case 7: case 8: case 13: case 14: return "VAL";
-        default: return "???";
+        case 1:
+        case 9:
+            return "LV ";
+        case 2:
+        case 3:
+        case 10:
+            return "OTV";
+        case 4:
+        case 5:
+        case 11:
+            return "CEN";
+        case 6:
+        case 12:
+            return "PR ";
+        case 7:
+        case 8:
+        case 13:
+        case 14:
+            return "VAL";
+        default:
+            return "???";
     }
 }
 
@@ -81,8 +96,8 @@ Point2 lines_intersection2d(Point2 p1, Point2 p2, Point2 p3, Point2 p4) {
     return out;
 }
 
-bool issegmiintersect(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4,
-                      float* xs, float* ys) {
+bool issegmiintersect(float x1, float y1, float x2, float y2, float x3, float y3, float x4,
+                      float y4, float* xs, float* ys) {
     const double ax = x1, ay = y1, bx = x2, by = y2, cx = x3, cy = y3, dx = x4, dy = y4;
     const double ux = bx - ax, uy = by - ay, vx = dx - cx, vy = dy - cy;
     const double n1x = -uy, n1y = ux, n2x = -vy, n2y = vx;
@@ -103,8 +118,10 @@ bool issegmiintersect(float x1, float y1, float x2, float y2, float x3, float y3
 }
 
 bool issegmequal(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4) {
-    return eqreal8(std::min(x1, x2), std::min(x3, x4)) && eqreal8(std::max(x1, x2), std::max(x3, x4)) &&
-           eqreal8(std::min(y1, y2), std::min(y3, y4)) && eqreal8(std::max(y1, y2), std::max(y3, y4));
+    return eqreal8(std::min(x1, x2), std::min(x3, x4)) &&
+           eqreal8(std::max(x1, x2), std::max(x3, x4)) &&
+           eqreal8(std::min(y1, y2), std::min(y3, y4)) &&
+           eqreal8(std::max(y1, y2), std::max(y3, y4));
 }
 
 float get_x_or_y(const tvl_preread& pr, std::int16_t surf, std::int16_t dir) {

@@ -15,7 +15,6 @@ namespace core {
 
 struct tvl_preread;
 
-
 /// True when every bit of the mask is in the set (mask 0: always true).
 bool testset(std::int16_t set, std::int16_t mask);
 /// The set OR the mask.
@@ -33,8 +32,8 @@ struct Point2 {
 /// lines are parallel (the console then gets the line "lines are not intersecting!!! ...").
 Point2 lines_intersection2d(Point2 p1, Point2 p2, Point2 p3, Point2 p4);
 /// Proper crossing of two segments, worked out in double; the point is -1e9 when none.
-bool issegmiintersect(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4,
-                      float* xs = nullptr, float* ys = nullptr);
+bool issegmiintersect(float x1, float y1, float x2, float y2, float x3, float y3, float x4,
+                      float y4, float* xs = nullptr, float* ys = nullptr);
 /// Same extents (smallest and largest x and y) of the two segments.
 bool issegmequal(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4);
 

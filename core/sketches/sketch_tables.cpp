@@ -151,7 +151,8 @@ void printdumptechnologicaldata(SketchRun& s) {
     const sketchdefs& cd = s.cd;
     const int u = ctx.filesys.udbg;
     std::string line = " operationSeq:";
-    for (long i = 1; i <= cd.operationSeqSize; ++i) line += " " + std::to_string(cd.operationSeq[i]);
+    for (long i = 1; i <= cd.operationSeqSize; ++i)
+        line += " " + std::to_string(cd.operationSeq[i]);
     ctx.units.write_record(u, line);
     line = " surfListT/nopListT:";
     for (long i = 1; i <= cd.ListTSize; ++i)
@@ -160,7 +161,8 @@ void printdumptechnologicaldata(SketchRun& s) {
     line = " machining (surf/base/oper):";
     for (long i = 1; i <= cd.MachinigListSize; ++i)
         line += " " + std::to_string(cd.surfMachinigList[i]) + "/" +
-                std::to_string(cd.surfMachinigListNR[i]) + "/" + std::to_string(cd.nopMachinigList[i]);
+                std::to_string(cd.surfMachinigListNR[i]) + "/" +
+                std::to_string(cd.nopMachinigList[i]);
     ctx.units.write_record(u, line);
     for (long i = 1; i <= cd.dimtechnologyseqsize; ++i) {
         const Tdim_item& it = cd.dimtechnologyseq[i];

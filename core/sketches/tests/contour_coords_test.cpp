@@ -1,7 +1,8 @@
 // Tests of the contour coordinates, the extension lines to the axis and the mirrored half.
+#include "core/sketches/contour_coords.h"
+
 #include <gtest/gtest.h>
 
-#include "core/sketches/contour_coords.h"
 #include "core/sketches/tests/sketch_fixture.h"
 
 namespace core {
@@ -44,7 +45,9 @@ protected:
 TEST_F(ContourCoords, RectangleOfAFlatPart) {
     rectangle();
     makecoord_mirror_extaxe(*s_, 1, sequence({10, 20, 30, 40}), kDetailOper);
-    expect_items(*cd_, {{10, 0, 0, 0, 8, 1}, {20, 0, 8, 50, 8, 1}, {30, 50, 8, 50, 0, 1}, {40, 50, 0, 0, 0, 1}});
+    expect_items(
+        *cd_,
+        {{10, 0, 0, 0, 8, 1}, {20, 0, 8, 50, 8, 1}, {30, 50, 8, 50, 0, 1}, {40, 50, 0, 0, 0, 1}});
     EXPECT_EQ(cd_->surfSeq[1].CoordDir, 1);
     EXPECT_EQ(cd_->surfSeq[2].CoordDir, 2);
     EXPECT_EQ(cd_->surfSeq[1].sContour_ID, 1);

@@ -1,9 +1,9 @@
 // Tests of the contour-file line forms and their reader.
+#include "core/sketches/contour_files.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "core/sketches/contour_files.h"
 
 namespace core {
 namespace {
@@ -20,15 +20,16 @@ TEST_P(CoreRealForm, NineSignificantDigits) {
     EXPECT_EQ(ctr_real(GetParam().value), GetParam().text);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, CoreRealForm,
-    ::testing::Values(RealCase{"fifty", 50.0f, " 50.0000000"}, RealCase{"zero", 0.0f, " 0.000000000"},
-                      RealCase{"not_given", -11111.0f, " -11111.0000"},
-                      RealCase{"half", 0.5f, " 0.500000000"},
-                      RealCase{"small", 0.05f, " 5.00000007E-02"},
-                      RealCase{"billion", 2.0e9f, " 2.00000000E+09"},
-                      RealCase{"negative_small", -0.0625f, " -6.25000000E-02"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Values, CoreRealForm,
+                         ::testing::Values(RealCase{"fifty", 50.0f, " 50.0000000"},
+                                           RealCase{"zero", 0.0f, " 0.000000000"},
+                                           RealCase{"not_given", -11111.0f, " -11111.0000"},
+                                           RealCase{"half", 0.5f, " 0.500000000"},
+                                           RealCase{"small", 0.05f, " 5.00000007E-02"},
+                                           RealCase{"billion", 2.0e9f, " 2.00000000E+09"},
+                                           RealCase{"negative_small", -0.0625f,
+                                                    " -6.25000000E-02"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ContourLines, CoreSegmentLineBeginsWithBlankAndRoundTrips) {
     const std::string l = ctr_segment_line(7, 0, 1, 4, 25, 0, 1, 0.0f, 8.0f, 50.0f, 0.05f);
@@ -54,7 +55,8 @@ TEST(ContourLines, CoreAndFixedHeadersReadAlike) {
 }
 
 TEST(ContourLines, FixedWidthsAndWideValues) {
-    EXPECT_EQ(ctr_header_line_fixed(50.0f, 20.0f, 10, 3), "   50.00            20.00              10      3");
+    EXPECT_EQ(ctr_header_line_fixed(50.0f, 20.0f, 10, 3),
+              "   50.00            20.00              10      3");
     const std::string l = ctr_segment_line_fixed(1, 1, 1, 4, 1, 0, 0, 123456789.1234f, 0, 0, 0);
     const auto s = parse_ctr_segment(l);
     ASSERT_TRUE(s);
@@ -63,14 +65,15 @@ TEST(ContourLines, FixedWidthsAndWideValues) {
 }
 
 TEST(ContourLines, PortionsWithEmptyPortionAndShortFile) {
-    std::string text = ctr_header_line(1, 2, -1000, 0) + "\r\n" + ctr_header_line(1, 2, 10, 1) + "\r\n" +
-                       ctr_segment_line(3, 1, 1, 1, 1, 0, 0, 0, 0, 0, 5) + "\r\n";
+    std::string text = ctr_header_line(1, 2, -1000, 0) + "\r\n" + ctr_header_line(1, 2, 10, 1) +
+                       "\r\n" + ctr_segment_line(3, 1, 1, 1, 1, 0, 0, 0, 0, 0, 5) + "\r\n";
     CtrFile f = parse_ctr_file(text);
     ASSERT_TRUE(f.complete);
     ASSERT_EQ(f.portions.size(), 2u);
     EXPECT_EQ(f.portions[0].segments.size(), 0u);
     EXPECT_EQ(f.portions[1].header.oper, 10);
-    text += ctr_header_line(1, 2, 20, 2) + "\n" + ctr_segment_line(3, 1, 1, 1, 1, 0, 0, 0, 0, 0, 5) + "\n";
+    text += ctr_header_line(1, 2, 20, 2) + "\n" +
+            ctr_segment_line(3, 1, 1, 1, 1, 0, 0, 0, 0, 0, 5) + "\n";
     f = parse_ctr_file(text);
     EXPECT_FALSE(f.complete);
     EXPECT_EQ(f.portions.size(), 3u);

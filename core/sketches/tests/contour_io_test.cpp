@@ -1,8 +1,9 @@
 // Tests of the core's contour-file writer and reader.
+#include "core/sketches/contour_io.h"
+
 #include <gtest/gtest.h>
 
 #include "core/sketches/contour_files.h"
-#include "core/sketches/contour_io.h"
 #include "core/sketches/tests/sketch_fixture.h"
 
 namespace core {
@@ -58,7 +59,7 @@ TEST_F(ContourIo, ConeSidesAndRepeatedMainSurfaces) {
     EXPECT_EQ(p.segments[2].attr, attr_realSurf + attr_CONESIDE);
     EXPECT_EQ(p.segments[3].attr, attr_realSurf);
     EXPECT_EQ(p.segments[4].attr, attr_EMPTY);
-    EXPECT_EQ(p.segments[0].dir, 0);  // direction 1 in memory
+    EXPECT_EQ(p.segments[0].dir, 0);                           // direction 1 in memory
     EXPECT_EQ(items[1].sAttr, attr_realSurf + attr_CONESIDE);  // the caller's item changes
 }
 
@@ -75,6 +76,24 @@ TEST_F(ContourIo, AxisClosedBetweenItsNeighbours) {
     EXPECT_FLOAT_EQ(items[1].x2, 0.0f);   // P1: with the after-surface 2
     EXPECT_FLOAT_EQ(items[1].x1, 50.0f);  // P2: with the before-surface 4
     EXPECT_FLOAT_EQ(items[1].y1, 0.0f);
+}
+
+TEST_F(ContourIo, AxisInsideTheListClosesItsOwnContour) {
+    // The axis is the third item: the contour after it starts at item 6, and the items of the
+    // main contour end at item 5 (contour numbers are compared with contour numbers).
+    cd_->mainAXE_or_FLATBOTTOM = 1;
+    ItemTable items{"items"};
+    items[1] = item(3, 2, 1, attr_realSurf, 0, 20, 50, 20);
+    items[2] = item(4, 1, 1, attr_realSurf, 50, 20, 50, 0);
+    items[3] = item(1, 2, 1, attr_realSurf, 10, 0, 0, 0);
+    items[4] = item(2, 1, 1, attr_realSurf, 0, 0, 0, 20);
+    items[5] = item(7, 1, 1, attr_realSurf, 30, 20, 30, 0);
+    items[6] = item(9, 1, 2, attr_realSurf, 5, 5, 5, 8);
+    items[7] = item(8, 2, 2, attr_realSurf, 5, 8, 6, 8);
+    ctx_->units.open(kUnitTmpWrite, path("I.TMP"), Units::Mode::write);
+    writeitempartcontourtofile(*s_, items, 7, 0, kUnitTmpWrite, -1000);
+    EXPECT_FLOAT_EQ(items[3].x2, 0.0f);   // with the after-surface 2
+    EXPECT_FLOAT_EQ(items[3].x1, 30.0f);  // with the before-surface 7, not contour 2's 8
 }
 
 TEST_F(ContourIo, AxisWithParallelNeighbourWarns) {
@@ -96,8 +115,10 @@ TEST_F(ContourIo, ReadsThePortionOfOneOperation) {
     ctx_->units.open(kUnitTmpWrite, path("TIRVELO-1.TMP"), Units::Mode::write);
     for (std::int16_t op : {10, 20, 30}) {
         ItemTable items{"items"};
-        for (long i = 1; i <= op / 10; ++i) items[i] = item(static_cast<std::int16_t>(op + i), 1, 1, 1, 1, 2, 3, 4);
-        writeitempartcontourtofile(*s_, items, static_cast<std::int16_t>(op / 10), 0, kUnitTmpWrite, op);
+        for (long i = 1; i <= op / 10; ++i)
+            items[i] = item(static_cast<std::int16_t>(op + i), 1, 1, 1, 1, 2, 3, 4);
+        writeitempartcontourtofile(*s_, items, static_cast<std::int16_t>(op / 10), 0, kUnitTmpWrite,
+                                   op);
     }
     ctx_->units.close(kUnitTmpWrite);
     FixedArray<contour_item, 1, kOperItemMax> got{"got"};
@@ -121,18 +142,27 @@ TEST_F(ContourIo, NotContourLinesOfAnOperation) {
     surface(8, 2, 12.0f, 4);
     surface(9, 2, 7.0f, 7);
     close_items();
-    cd_->surfListT[1] = 5; cd_->nopListT[1] = 10;
-    cd_->surfListT[2] = 8; cd_->nopListT[2] = 10;
-    cd_->surfListT[3] = 9; cd_->nopListT[3] = 40;
+    cd_->surfListT[1] = 5;
+    cd_->nopListT[1] = 10;
+    cd_->surfListT[2] = 8;
+    cd_->nopListT[2] = 10;
+    cd_->surfListT[3] = 9;
+    cd_->nopListT[3] = 40;
     cd_->ListTSize = 3;
-    cd_->surfMachinigList[1] = 5; cd_->nopMachinigList[1] = 20;
-    cd_->surfMachinigList[2] = 8; cd_->nopMachinigList[2] = 20;
+    cd_->surfMachinigList[1] = 5;
+    cd_->nopMachinigList[1] = 20;
+    cd_->surfMachinigList[2] = 8;
+    cd_->nopMachinigList[2] = 20;
     cd_->MachinigListSize = 2;
     SurfSeqList surfs{"s"}, dirs{"d"};
-    surfs[1] = 5; dirs[1] = 1;
-    surfs[2] = 8; dirs[2] = 2;
-    surfs[3] = 9; dirs[3] = 2;
-    surfs[4] = 77; dirs[4] = 2;  // named by no technological dimension
+    surfs[1] = 5;
+    dirs[1] = 1;
+    surfs[2] = 8;
+    dirs[2] = 2;
+    surfs[3] = 9;
+    dirs[3] = 2;
+    surfs[4] = 77;
+    dirs[4] = 2;  // named by no technological dimension
     ctx_->units.open(kUnitTmpWrite, path("N.TMP"), Units::Mode::write);
     ctx_->units.write_record(kUnitTmpWrite, ctr_header_line(0, 0, 20, 2));
     appendtechoitempartnotcontoursurfstofile(*s_, surfs, dirs, 4, kUnitTmpWrite, 20);

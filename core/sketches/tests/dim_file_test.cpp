@@ -1,9 +1,10 @@
 // Tests of the dimension file: the CONTOUR lines, their order and the end-of-run rewrite.
+#include "core/sketches/dim_file.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 
-#include "core/sketches/dim_file.h"
 #include "core/sketches/tests/sketch_fixture.h"
 
 namespace core {
@@ -55,13 +56,14 @@ TEST_F(DimFile, ContourLineKeysInOrder) {
     items[1] = dim(7, 407, 7);
     const auto lines = write(items, 1);
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0],
-              " ((\"NOP\" . 20)(\"DNAME\" . \"A1\")(\"DTYPE\" . 3)(\"BIENBASE\" . 3)"
-              "(\"BIENVALUE\" . 0.050)(\"NR\" . 7)(\"KR\" . 7)(\"DIR\" . 0)(\"NOM\" . \"12.50\")"
-              "(\"ZNAK\" . 0)(\"BO\" . \"+0.1\")(\"HO\" . \"\")(\"IT\" . \"12\")(\"SEQNO\" . 4)"
-              "(\"TMAR\" . 2)(\"ZMIN\" . \"0.3\")(\"METRIX\" .   -11111.0)(\"ABSMETRIX\" .   -11111.0)"
-              "(\"DIMPREFIXED\" . 0)(\"DWGNAME\" . \"A'TIRVELO-Q\")(\"IDTTRRAW\" . 7)(\"CMD\" . 2)"
-              "(\"MOD\" . CONTOUR))");
+    EXPECT_EQ(
+        lines[0],
+        " ((\"NOP\" . 20)(\"DNAME\" . \"A1\")(\"DTYPE\" . 3)(\"BIENBASE\" . 3)"
+        "(\"BIENVALUE\" . 0.050)(\"NR\" . 7)(\"KR\" . 7)(\"DIR\" . 0)(\"NOM\" . \"12.50\")"
+        "(\"ZNAK\" . 0)(\"BO\" . \"+0.1\")(\"HO\" . \"\")(\"IT\" . \"12\")(\"SEQNO\" . 4)"
+        "(\"TMAR\" . 2)(\"ZMIN\" . \"0.3\")(\"METRIX\" .   -11111.0)(\"ABSMETRIX\" .   -11111.0)"
+        "(\"DIMPREFIXED\" . 0)(\"DWGNAME\" . \"A'TIRVELO-Q\")(\"IDTTRRAW\" . 7)(\"CMD\" . 2)"
+        "(\"MOD\" . CONTOUR))");
     EXPECT_EQ(dim_field(lines[0], "KR"), "7");
     EXPECT_EQ(dim_field(lines[0], "METRIX"), "-11111.0");
     EXPECT_EQ(dim_field(lines[0], "ABSMETRIX"), "-11111.0");
@@ -123,8 +125,9 @@ TEST_F(DimFile, EndOfRunRewrite) {
         " ((\"NOP\" . 0)(\"NR\" . 1)(\"KR\" . 6)(\"MOD\" . PRINTREZ))"};
     const auto out = rewrite_dim_lines(*ctx_, in, {{1, 2, 1, 0}, {3, 203, 0, 1}});
     ASSERT_EQ(out.size(), 5u);
-    EXPECT_EQ(out[0], " ((\"NOP\" . -1000)(\"NR\" . 1)(\"KR\" . 2)(\"MOD\" . EKVOTKR)"
-                      "(\"GARANTGAUSS\" . 1)(\"GARANTMINMAX\" . 0))");
+    EXPECT_EQ(out[0],
+              " ((\"NOP\" . -1000)(\"NR\" . 1)(\"KR\" . 2)(\"MOD\" . EKVOTKR)"
+              "(\"GARANTGAUSS\" . 1)(\"GARANTMINMAX\" . 0))");
     EXPECT_NE(out[1].find("(\"GARANTMINMAX\" . 1))"), std::string::npos);  // 3-3 made 3-203
     EXPECT_EQ(out[2], " ((\"NOP\" . 0)(\"MOD\" . EKVOTTR))");
     EXPECT_EQ(out[3], in[2]);
@@ -140,7 +143,8 @@ TEST_F(DimFile, EndOfRunRewriteReadsTheWholeFile) {
     rewritedimfile_at_end(*ctx_, {{1, 4999, 1, 1}});
     const std::string text = slurp(p);
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 5000);
-    EXPECT_NE(text.find("(\"KR\" . 4999)(\"GARANTGAUSS\" . 1)(\"GARANTMINMAX\" . 1))\r\n"), std::string::npos);
+    EXPECT_NE(text.find("(\"KR\" . 4999)(\"GARANTGAUSS\" . 1)(\"GARANTMINMAX\" . 1))\r\n"),
+              std::string::npos);
     ctx_->params.norlith_vx_cmd_set_by_gui = 5;
     rewritedimfile_at_end(*ctx_, {});
     EXPECT_FALSE(std::filesystem::exists(p));

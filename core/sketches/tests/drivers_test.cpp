@@ -95,7 +95,7 @@ TEST_F(Drivers, PartAndOperationSketches) {
         EXPECT_FLOAT_EQ(p.header.maxx, 50.0f);
         EXPECT_FLOAT_EQ(p.header.maxy, 20.0f);
     }
-    const std::vector<Want> contour = {{1, 1, 1, 1, 50, 0, 0, 0},  {2, 0, 1, 1, 0, 0, 0, 20},
+    const std::vector<Want> contour = {{1, 1, 1, 1, 50, 0, 0, 0},   {2, 0, 1, 1, 0, 0, 0, 20},
                                        {3, 1, 1, 1, 0, 20, 50, 20}, {4, 0, 1, 1, 50, 20, 50, 5},
                                        {5, 1, 1, 1, 50, 5, 10, 5},  {6, 0, 1, 1, 10, 5, 10, 0},
                                        {4, 0, 1, 2, 50, 5, 50, 0}};
@@ -173,6 +173,17 @@ TEST_F(Drivers, DimensionsOfThePartAndTheOperations) {
     EXPECT_EQ(dim_field(lines[1], "METRIX"), "20.9");
     EXPECT_EQ(dim_field(lines[1], "DIMPREFIXED"), "1");
     EXPECT_EQ(dim_field(lines[5], "METRIX"), "20.9");
+}
+
+TEST_F(Drivers, SecondPartSketchOfTheRunKeepsTheMarks) {
+    // The stage board runs the part sketch twice: the mark of a surface on no contour is set
+    // once (a second +32000 would not fit 16 bits), and the surface is found again.
+    makeallcontoursondetail(*s_, 0, 0);
+    makeallcontoursondetail(*s_, 0, 0);
+    EXPECT_EQ(pr_->surflistxy(4, 1), 7 + 32000);
+    EXPECT_EQ(cd_->iNONctrPartSize, 1);
+    EXPECT_EQ(cd_->surfListNOTctr[1], 7);
+    EXPECT_EQ(cd_->surfSeqDETAILSize, 7);
 }
 
 TEST_F(Drivers, NoContourInUse) {

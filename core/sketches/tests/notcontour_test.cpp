@@ -1,9 +1,10 @@
 // Tests of the machining sets, the not-contour surfaces and "TIRVELO.LTR".
+#include "core/sketches/notcontour.h"
+
 #include <gtest/gtest.h>
 
 #include "core/sketches/contour_files.h"
 #include "core/sketches/machining.h"
-#include "core/sketches/notcontour.h"
 #include "core/sketches/sketch_tables.h"
 #include "core/sketches/tests/sketch_fixture.h"
 
@@ -104,8 +105,14 @@ TEST_F(NotContour, MachinedSurfacesMarked) {
 }
 
 TEST(Reconvert, TwinsBecomeNative) {
-    for (auto [in, out] : {std::pair<int, int>{201, 1}, {399, 199}, {401, 1}, {599, 199}, {200, 200},
-                           {400, 400}, {600, 600}, {7, 7}}) {
+    for (auto [in, out] : {std::pair<int, int>{201, 1},
+                           {399, 199},
+                           {401, 1},
+                           {599, 199},
+                           {200, 200},
+                           {400, 400},
+                           {600, 600},
+                           {7, 7}}) {
         std::int16_t s = static_cast<std::int16_t>(in);
         reconvertxtocoating(s);
         EXPECT_EQ(s, out) << in;
@@ -148,8 +155,12 @@ TEST_F(NotContour, GenerateMachiningSetSkipsTheFirstOperation) {
     cd_->operationSeq[2] = -10;
     cd_->operationSeqSize = 2;
     ctx_->ttr.it = 2;
-    ctx_->ttr.nop[1] = 20; ctx_->ttr.th[1] = 1; ctx_->ttr.tk[1] = 2;
-    ctx_->ttr.nop[2] = -10; ctx_->ttr.th[2] = 1; ctx_->ttr.tk[2] = 3;
+    ctx_->ttr.nop[1] = 20;
+    ctx_->ttr.th[1] = 1;
+    ctx_->ttr.tk[1] = 2;
+    ctx_->ttr.nop[2] = -10;
+    ctx_->ttr.th[2] = 1;
+    ctx_->ttr.tk[2] = 3;
     generatemachiningset(*s_);
     ASSERT_EQ(cd_->MachinigListSize, 1);
     EXPECT_EQ(cd_->surfMachinigList[1], 3);

@@ -30,7 +30,8 @@ class GridSnap : public Placement, public ::testing::WithParamInterface<SnapCase
 TEST_P(GridSnap, OnTheLevelGrid) {
     cd_->extDIM = 2.0f;
     std::int32_t flag = -1;
-    EXPECT_FLOAT_EQ(getdimgrid(*s_, GetParam().position, 2.0f, 1, 1, 100.0f, flag), GetParam().want);
+    EXPECT_FLOAT_EQ(getdimgrid(*s_, GetParam().position, 2.0f, 1, 1, 100.0f, flag),
+                    GetParam().want);
     EXPECT_EQ(flag, 0);
 }
 INSTANTIATE_TEST_SUITE_P(Cases, GridSnap,
@@ -55,7 +56,8 @@ TEST_F(Placement, GridSnapAvoidsSurfacesAndFlagsTheLimit) {
 
 TEST_F(Placement, ZeroLevelStepStopsInsteadOfLooping) {
     std::int32_t flag = 0;
-    EXPECT_EXIT(getdimgrid(*s_, 3.0f, 0.0f, 1, 1, 100.0f, flag), ::testing::ExitedWithCode(243), "");
+    EXPECT_EXIT(getdimgrid(*s_, 3.0f, 0.0f, 1, 1, 100.0f, flag), ::testing::ExitedWithCode(243),
+                "");
     errorsDoNotStop();
     EXPECT_FLOAT_EQ(getdimgrid(*s_, 3.0f, 0.0f, 1, 1, 100.0f, flag), 3.0f);
     EXPECT_EQ(flag, 1);
@@ -80,7 +82,7 @@ TEST(DimMetric, OffsetFromTheSmallestEnd) {
 }
 
 TEST_F(Placement, OverlayInCanvasUnits) {
-    EXPECT_TRUE(isoverlay2dlines(*cd_, 0, 0, 0, 5, 0, 5, 0, 9));    // touching ends
+    EXPECT_TRUE(isoverlay2dlines(*cd_, 0, 0, 0, 5, 0, 5, 0, 9));     // touching ends
     EXPECT_TRUE(isoverlay2dlines(*cd_, 0, 0, 0, 10, 0, -1, 0, 20));  // second covers first
     EXPECT_FALSE(isoverlay2dlines(*cd_, 0, 0, 0, 10, 0, -1, 0, 20, true));
     EXPECT_FALSE(isoverlay2dlines(*cd_, 0, 0, 0, 5, 1, 0, 1, 5));

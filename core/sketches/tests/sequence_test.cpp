@@ -59,3 +59,51 @@ TEST(OperationLabel, ControlOperationsCarryK) {
 
 }  // namespace
 }  // namespace core
+
+#include <fstream>
+#include <sstream>
+
+#include "core/control/errout_m.h"
+
+namespace core {
+namespace {
+
+TEST(SketchMessages, EveryCodeHasItsCatalogueRecord) {
+    std::ifstream in(std::string(TVL_SOURCE_DIR) + "/data/EXT/ERRORS13.CNT", std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    for (const char* code :
+         {"E999", "EFS2", "ESYS", "GR00", "GR01", "GR02", "GR05", "GR06", "GR07", "GR08",
+          "GR21", "GR25", "GR26", "GR27", "GR30", "GR31", "GR32", "GR40", "WG02", "WG03",
+          "WGR2", "WGR3", "WGR4", "WGR5", "WGR6", "WGR7", "WGRA", "WGRB", "WSYS"}) {
+        EXPECT_EQ(find_catalogue_record(bytes.str(), code, {}).result, CatalogueResult::found)
+            << code;
+    }
+}
+
+}  // namespace
+}  // namespace core
+
+#include "core/control/codepage.h"
+#include "core/control/fout_m.h"
+
+namespace core {
+namespace {
+
+TEST(SketchMessages, ProgressFormatsOfTheSketches) {
+    fout_table t;
+    ASSERT_EQ(load_extekvo_fmt(t, std::string(TVL_SOURCE_DIR) + "/data/EXT/EXTEKVO13.FMT"), 0);
+    for (int number : {59, 60, 61, 64})
+        EXPECT_EQ(sfout(t, 7, number).find("FOUT ERROR"), std::string::npos);
+    EXPECT_NE(utf8_from_cp866(sfout(t, 7, 62, std::nullopt, std::int16_t{3})).find("Контур  3"),
+              std::string::npos);
+    EXPECT_NE(utf8_from_cp866(sfout(t, 7, 263, operation_label(-15))).find("оп.K  15"),
+              std::string::npos);
+    EXPECT_NE(utf8_from_cp866(sfout(t, 7, 163, operation_label(115))).find("оп.  115"),
+              std::string::npos);
+    EXPECT_NE(utf8_from_cp866(sfout(t, 7, 63, operation_label(0))).find("оп.    0"),
+              std::string::npos);
+}
+
+}  // namespace
+}  // namespace core

@@ -4,14 +4,13 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
-
-#include <unistd.h>
 
 #include "core/control/codepage.h"
 #include "core/control/errout_m.h"
@@ -38,7 +37,8 @@ protected:
         fs::create_directories(dir_);
         ctx_ = core::make_run_context({"dimsolv-Q"});
         ctx_->filesys.prjroot = core::adddelimitertopath(dir_.string());
-        ctx_->units.open(core::kUnitReport, (dir_ / "TIRVELO.REZ").string(), core::Units::Mode::write);
+        ctx_->units.open(core::kUnitReport, (dir_ / "TIRVELO.REZ").string(),
+                         core::Units::Mode::write);
         core::initerrout(*ctx_, kExt + "/", "ERRORS13.CNT");
         core::load_extekvo_fmt(ctx_->formats, kExt + "/EXTEKVO13.FMT");
         ctx_->tvl.detail_3d_type = 1;
@@ -63,10 +63,14 @@ protected:
         pr_->surflistxy(i, d) = s;
         pr_->surfcoordxy(i, d) = coord;
         pr_->savedsurflistcurrdir(++pr_->savedsurflistcurrdirsize, 1) = s;
-        pr_->savedsurflistcurrdir(pr_->savedsurflistcurrdirsize, 2) = static_cast<std::int16_t>(d - 1);
+        pr_->savedsurflistcurrdir(pr_->savedsurflistcurrdirsize, 2) =
+            static_cast<std::int16_t>(d - 1);
     }
     /// Closes the detail surface items as the table readers leave them (next free index).
-    void close_items() { pr_->detailsurfit_surf[pr_->detailsurfitsize + 1] = 0; ++pr_->detailsurfitsize; }
+    void close_items() {
+        pr_->detailsurfit_surf[pr_->detailsurfitsize + 1] = 0;
+        ++pr_->detailsurfitsize;
+    }
 
     /// The bored part: axis 1 (y 0), left face 2 (x 0), outer diameter 3 (y 20), right face 4
     /// (x 50), bore 5 (y 5), inner face 6 (x 10).

@@ -1,11 +1,12 @@
 // Tests of the geometry, set and sort routines of the sketches.
+#include "core/sketches/sketch_geometry.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
 
 #include "core/sketches/contourdefs.h"
-#include "core/sketches/sketch_geometry.h"
 
 namespace core {
 namespace {
