@@ -11,6 +11,7 @@
 #include "core/input/test_k_t.h"
 #include "core/input/ekvokk_m.h"
 #include "core/plan/planet.h"
+#include "core/results/drchema_m.h"
 #include "core/results/prchema.h"
 #include "core/results/prdop_m.h"
 #include "core/results/printrez_m.h"
@@ -244,6 +245,10 @@ std::vector<std::int16_t> ffbien(RunSteps& s, std::int32_t& error) {
 void prchem(RunSteps& s) {
     sync_results(s);
     core::prchem(*s.res);
+}
+void drchema(RunSteps& s, std::int16_t width, std::int16_t second) {
+    sync_results(s);
+    core::drchema(*s.res, width, second);
 }
 void prdop(RunSteps& s) {
     sync_results(s);

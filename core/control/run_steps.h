@@ -3,10 +3,9 @@
 //
 // The start (commands 1, 3, 6 and the plan half of 4 and 5) and the pipeline reach the
 // routines of the table readers, the dimension-structure calculation, the result tables, the
-// stage plan and the sketches only through the entry points below. Each takes the run's steps
-// object, which owns the blocks those subsystems keep for the whole run. An entry point is
-// either the real routine (run_steps.cpp) or, while its subsystem is not part of this build,
-// a stop with the coded message that names the step as not available (pending_steps.cpp).
+// stage plan and the sketches only through the entry points below (run_steps.cpp). Each takes
+// the run's steps object, which owns the blocks those subsystems keep for the whole run and
+// hands each subsystem what it needs of the others.
 #pragma once
 
 #include <cstdint>

@@ -330,14 +330,18 @@ TEST(E2ePlan, Command4WithoutPlanStopsWithEpln) {
     EXPECT_EQ(trailer_code(r.file("TIRVELO.ERR")), "EPLN");
 }
 
-// The pseudo-graphic dimension schemes (option PRINCHEM) are not part of this build yet: the
-// run stops there with the coded message that names the step, never with a silent skip.
-TEST(E2eNotAvailableYet, PseudoGraphicSchemesStopWithEsysNamingDrchema) {
+// With the pseudo-graphic dimension schemes switched on (option PRINCHEM) the report holds a
+// scheme of every operation, each after its scheme font marker, and the run ends normally.
+TEST(E2eShaft, PseudoGraphicSchemesGoToTheReport) {
     SampleRun r("shaft");
     r.set_option("PRINCHEM", "1");
-    EXPECT_EQ(r.run().status, kCodedStop);
-    EXPECT_EQ(trailer_code(r.file("TIRVELO.ERR")), "ESYS");
-    EXPECT_NE(r.file("TIRVELO.REZ").find("drchema"), std::string::npos);
+    ASSERT_EQ(r.run().status, 0);
+    const std::string rez = r.file("TIRVELO.REZ");
+    const std::size_t open = rez.find("\r\n $-1\r\n");
+    ASSERT_NE(open, std::string::npos);
+    EXPECT_NE(rez.find("\r\n @0\r\n", open), std::string::npos);  // the scheme font is closed
+    EXPECT_TRUE(trailer_code(r.file("TIRVELO.ERR")).empty());
+    expect_report_keys(rez);
 }
 
 // ---- The samples are what the fixture writer writes ----------------------------------------
