@@ -244,6 +244,23 @@ TEST(E2eShaft, ReportHoldsTheTitleTheChainsAndTheResults) {
     }
 }
 
+// Command -1 runs the calculation with coordinates per direction but without machining sets,
+// surfaces outside the contours, sketches or generated technology table; its title is the
+// title of command 0.
+TEST(E2eShaft, CommandMinus1CalculatesWithoutSketchesOrGeneratedTable) {
+    SampleRun r("shaft");
+    r.set_option("NORLITH-VX_cmd", "-1");
+    ASSERT_EQ(r.run().status, 0);
+    EXPECT_FALSE(r.has("TIRVELO.TTP"));
+    EXPECT_FALSE(r.has("TIRVELO.LTR"));
+    EXPECT_FALSE(r.has("TIRVELO.CTR"));
+    EXPECT_TRUE(trailer_code(r.file("TIRVELO.ERR")).empty());
+    const std::string rez = r.file("TIRVELO.REZ");
+    EXPECT_NE(rez.find(core::cp866(" Проектный расчет операционных размеров и отклонений расположения.")),
+              std::string::npos);
+    EXPECT_NE(rez.find(core::cp866(" Расчет по координатному направлению    2 завершен.")), std::string::npos);
+}
+
 TEST(E2eShaft, ReportArgumentBlankWritesReportAndProtocolToTheConsole) {
     SampleRun r("shaft");
     const tvltest::RunResult res = tvltest::run_program(kCore, {r.work() + "/", "", ""}, r.dir().path());
