@@ -46,6 +46,9 @@ void make_detail_contour(RunSteps& s) {
     step::makeallcontoursondetail(s, ctx.nvx.contour.contour_draw, ctx.nvx.contour.dim_draw);
 }
 
+// Command 6 builds the same contours: a contour that does not close is the finding.
+void check_detail_topology(RunSteps& s) { make_detail_contour(s); }
+
 // The direction loop of the plan commands: drawing table, coordinates, the part's surfaces and,
 // when the blank comes from the technology table, that table and the blank's surfaces.
 void plan_direction_loop(RunSteps& s, std::int16_t flag) {
@@ -183,6 +186,9 @@ int dimsolv_dispatch(RunContext& ctx) {
 
     switch (cmd) {  // 23
     case 6:
+        check_detail_topology(s);
+        printdatetime(ctx);
+        return 0;
     case 1:
         make_detail_contour(s);
         printdatetime(ctx);
