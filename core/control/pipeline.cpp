@@ -14,19 +14,15 @@
 #include "core/control/prints.h"
 #include "core/control/run_context.h"
 #include "core/control/run_steps.h"
-#include "core/control/strlib.h"
 #include "core/results/results_blocks.h"
 #include "core/sketches/dim_file.h"
 
 namespace core {
 namespace {
 
-constexpr long kDimLinesMax = 4000;         ///< lines of the dimension file kept for the rewrite
-constexpr std::size_t kDimLineLen = 1000;   ///< characters of one dimension-file line
 constexpr std::size_t kEmptyDirsLen = 30;   ///< the list of directions without technology
 constexpr std::int16_t kNoTechnology = 8888;
 constexpr std::int16_t kControlCardDirection = 99;
-constexpr std::int16_t kDrawingDimensionOperation = -1000;
 constexpr int kSchemeWidth = 132;
 constexpr int kSchemeNarrowDims = 28;  ///< up to this many drawing dimensions fit 132 columns
 constexpr int kSchemeSecond = 30;
