@@ -259,6 +259,25 @@ TEST(Tdnn06, MaxMinChainOverOnlyInTheFourthDecimalPasses) {
     EXPECT_TRUE(f.svc.messages.empty());
 }
 
+TEST(Tdnn06, ClosingToleranceBelowTheFinestGradeIsOutOfReach) {
+    Fixture2 f;
+    auto& ctx = *f.ctx;
+    defaults(ctx);
+    setChains(ctx, {{{1, 1}}, {{0, 0}}});
+    ctx.area.texdop.fill(0.1f);
+    ctx.area.texnom.fill(10.0f);
+    ctx.area.zamdop[1] = 0.005f;  // below twice the tolerance of the finest grade walked (4)
+    tmnnn(ctx);
+    ASSERT_TRUE(f.svc.has("K414"));
+    for (const auto& m : f.svc.messages)
+        if (m.code == "K414") {
+            EXPECT_EQ(m.params.at(0).i, 201);
+            EXPECT_EQ(m.params.at(1).i, 301);
+            EXPECT_EQ(m.row, 51);
+        }
+    EXPECT_TRUE(f.svc.has("W419"));
+}
+
 // ---- the distribution on random systems ---------------------------------------------------
 
 TEST(TmnnnOracle, EveryConstrainedChainMeetsItsToleranceOrIsWarned) {
