@@ -112,6 +112,16 @@ TEST(Drchema, PicturesOfBothKinds) {
     EXPECT_EQ(p[18][54], '>');
 }
 
+TEST(Drchema, WidthBeyondTheBuffersIsDrawnAtTheirWidth) {
+    ResultsRun f;
+    setupPicture(f, 5);
+    core::drchema(*f.rc, core::drchemaWidth(120), 30);  // 261 characters asked for
+    const std::vector<std::string> p = picture(f);
+    ASSERT_EQ(p.size(), 1u + 5 + 5 + 1 + 5 + 2 + 5 + 1);
+    EXPECT_EQ(p[1].size(), 256u);
+    EXPECT_EQ(p.back(), " @0");
+}
+
 TEST(Drchema, HeadRepeatedEveryRLines) {
     ResultsRun f;
     setupPicture(f, 5);

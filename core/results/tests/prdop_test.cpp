@@ -300,3 +300,30 @@ TEST(Listings, NormalPassWithoutRingsHasBlankTitle) {
 }
 
 }  // namespace
+
+namespace {
+
+/// The tolerance calculation of the structure step behind prdop (the sketches stay fakes).
+class RealTolerance : public core::test::FakeNeighbours {
+public:
+    void tmnnn(core::ResultsContext& rc) override { ResultsNeighbours::tmnnn(rc); }
+};
+
+TEST(Prdop, WithTheStructureToleranceCalculation) {
+    core::test::ResultsRun f;
+    RealTolerance nb;
+    auto rc = core::makeResultsContext(*f.sc, nb);
+    setupNormal(f);
+    f.run->tvl.pogr = 0.0f;
+    core::prdop(*rc);
+    // The drawing chain 1 closes over 0.2 with links of 0.062 and 0.02: nothing to widen, and
+    // its limits follow from the distributed tolerances.
+    const core::eq_ttr01& q = f.sc->ttr01;
+    EXPECT_GT(f.sc->area.texdop[1], 0.0f);
+    EXPECT_LE(f.sc->area.texdop[1] + f.sc->area.texdop[2], 0.2f + 1e-6f);
+    EXPECT_NEAR(q.a11[3] - q.a12[3], f.sc->area.texdop[1] + f.sc->area.texdop[2], 1e-6f);
+    for (const auto& m : f.svc.messages)
+        if (m.code != "W351") ADD_FAILURE() << m.code;  // W351: the 0.005 size of the second
+}
+
+}  // namespace

@@ -355,3 +355,32 @@ INSTANTIATE_TEST_SUITE_P(Results, ChainCheck, ::testing::ValuesIn(kChains),
                          [](const auto& i) { return std::string(i.param.name); });
 
 }  // namespace
+
+namespace {
+
+/// The structure step's answers for the allowance test and the probabilistic sum.
+class RealStructure : public core::test::FakeNeighbours {
+public:
+    int issurfturningbeforeorexistinzag(core::ResultsContext& rc, int i, int s) override {
+        return ResultsNeighbours::issurfturningbeforeorexistinzag(rc, i, s);
+    }
+    float get_gauss_sum_via_tmr_bo_ho(core::ResultsContext& rc, int it, int k) override {
+        return ResultsNeighbours::get_gauss_sum_via_tmr_bo_ho(rc, it, k);
+    }
+};
+
+TEST(PrintrezRun, WithTheStructureAnswers) {
+    ResultsRun f;
+    RealStructure nb;
+    nb.surfaces = {{1, 0.0f}, {2, 50.0f}};
+    nb.drawing = {{1, 2, 50.0f, 15.0f}};
+    auto rc = core::makeResultsContext(*f.sc, nb);
+    setupResults(f);
+    core::printrez(*rc);
+    EXPECT_EQ(f.lines("TIRVELO.RTR").size(), 3u);
+    EXPECT_NE(f.run->bien.arrdimstrings[2].find("(\"ZMIN\" . \"0.70\")"), std::string::npos);
+    EXPECT_EQ(rc->iarrgaranty.count, 1);
+    EXPECT_EQ(f.svc.messages.size(), 0u) << f.svc.messages[0].code;
+}
+
+}  // namespace
