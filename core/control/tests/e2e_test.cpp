@@ -340,6 +340,24 @@ TEST(E2ePlan, Command3ThenCommand4OnTheSameFolder) {
               std::string::npos);
 }
 
+// A faulty drawing line stops the run with its coded message; the error file names the line
+// (its row in the file, root rows included) and the column for the main program's grid.
+TEST(E2eFaults, FaultyDrawingLineStopsWithRowAndColumn) {
+    tvltest::TempDir dir;
+    tvl_fixtures::WorkFolder w = tvl_fixtures::sampleProjects().front().folder;
+    w.tkr.insert(w.tkr.begin() + 1, {"2", "2", "ПР", "1", "40"});  // a dimension from 2 to 2
+    ASSERT_FALSE(tvl_fixtures::writeWorkFolder(dir / "work", w));
+    const tvltest::RunResult res = tvltest::run_program(kCore, {dir / "work/", "TIRVELO.REZ", ""}, dir.path());
+    EXPECT_EQ(res.status, kCodedStop);
+    const std::string err = tvltest::read_file(dir / "work/TIRVELO.ERR");
+    const std::size_t t = err.find(std::string(1, kErrTrailer) + "\r\n");
+    ASSERT_NE(t, std::string::npos);
+    EXPECT_EQ(err.substr(t + 3), "K118\r\n  2\r\n  4\r\n  0\r\n");
+    const std::string rez = tvltest::read_file(dir / "work/TIRVELO.REZ");
+    EXPECT_NE(rez.find("\r\n K118 "), std::string::npos);
+    EXPECT_NE(rez.find(core::cp866("   Ошибка. Расчет прекращен.  ")), std::string::npos);
+}
+
 TEST(E2ePlan, Command4WithoutPlanStopsWithEpln) {
     SampleRun r("cmd4_plan_calculation");
     fs::remove(r.work() + "/TIRVELO.PLN");
