@@ -5,7 +5,7 @@ set -eu
 cd "$(dirname "$0")/.."
 ./tools/install-deps.sh
 ./tools/build.sh
-rm -rf build/run && mkdir -p build/run && cp -R testdata/sample build/run/sample
+rm -rf build/run && mkdir -p build/run && cp -R testdata/samples/shaft build/run/sample
 status=0
 build/bin/dimsolv-Q "$PWD/build/run/sample/" TIRVELO.REZ "" || status=$?
 echo "dimsolv-Q finished with exit status $status; results in build/run/sample/"

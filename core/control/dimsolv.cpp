@@ -8,9 +8,11 @@
 #include "core/control/datetime.h"
 #include "core/control/errout_m.h"
 #include "core/control/fout_m.h"
+#include "core/control/pipeline.h"
 #include "core/control/prints.h"
 #include "core/control/run_context.h"
 #include "core/control/tvl_options.h"
+#include "core/input/input_options.h"
 
 namespace core {
 namespace {
@@ -72,7 +74,7 @@ bool init_tirvelo_dir(RunContext& ctx) {
         return false;
     }
     initerrout(ctx, ext, "ERRORS13.CNT");
-    // The norm tables are read from the same folder (ext_dir).
+    init_finddbf(ctx, ctx.tables, ext);
     return true;
 }
 
@@ -147,6 +149,8 @@ int dimsolv(RunContext& ctx) {
     const bool info_run = is_info_run(ctx);
     ctx.bin.tvlstep = kStepStart;  // 9
     init_tvl_options(ctx, info_run);
+    init_input_options(ctx, ctx.tables, ctx.preread);
+    init_nvx_options(ctx, ctx.preread, ctx.nvx);
 
     if (ctx.common.debug_val >= 2) {  // 10
         // A debug file that cannot be created leaves the debug lines in the report.
@@ -163,7 +167,7 @@ int dimsolv(RunContext& ctx) {
         print_info_about_myself(ctx);
         return 0;
     }
-    step_not_available(ctx, "print_tirvelo_norlith_contour_dim_plan_logo", 13);
+    return dimsolv_dispatch(ctx);  // 13 to the end
 }
 
 }  // namespace core

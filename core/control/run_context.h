@@ -21,6 +21,9 @@
 #include "core/input/com_bin.h"
 #include "core/input/com_dwg.h"
 #include "core/input/com_ttr.h"
+#include "core/input/finddbf.h"
+#include "core/input/nvx_options.h"
+#include "core/input/tvl_preread.h"
 #include "core/input/tvl_common.h"
 
 namespace core {
@@ -58,6 +61,9 @@ struct RunContext {
     save_bien_for_import bien;
     ekvottr_vars ekvottr;
     com_bin bin;
+    finddbf_state tables;  ///< norm tables and the chuck class
+    tvl_preread preread;   ///< pre-read surfaces, lists, bases and runout settings
+    nvx_options nvx;       ///< contour, dimension and stage-plan options
 };
 
 /// A fresh context with the given command line (argument 0 first).

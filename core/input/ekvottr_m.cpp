@@ -692,7 +692,7 @@ void ekvottr_end(ReaderContext& rc) {
         if (runout) testbb(ctx);
         // The qualities keep the order of the file: the ordering moves the other lists only.
         for (long i = 1; i <= kTtrListMax; ++i) ctx.ekvottr.kt_save[i] = t.kt[i];
-        sortth(ctx);
+        sortth(rc.sc);
         for (long i = 1; i <= kTtrListMax; ++i) t.kt[i] = ctx.ekvottr.kt_save[i];
 
         ekvottr_after_ordering(rc);

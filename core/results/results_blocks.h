@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/input/not_given.h"
 #include "core/input/fixed_array.h"
 #include "core/input/fixed_text.h"
 #include "core/structure/structure_blocks.h"
@@ -29,7 +30,6 @@ inline constexpr long kMetrixRefMax = 100; ///< drawing references and compariso
 inline constexpr long kResultChainMax = 400;
 
 /// A value or coordinate not given (metric, runout base).
-inline constexpr float kNoCoord = -11111.0f;
 inline constexpr std::int16_t kNoRunoutBase = -11111;
 /// The smallest allowance of a blank row.
 inline constexpr float kBlankRowAllowance = -777.0f;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/input/not_given.h"
 #include "core/input/fixed_array.h"
 #include "core/input/fixed_text.h"
 #include "core/input/tvl_preread.h"
@@ -35,7 +36,6 @@ inline constexpr long kDimWriterMax = 4000;  ///< items the dimension writer sor
 inline constexpr long kContourSeqMax = 10;   ///< contour sequences
 inline constexpr std::int16_t kDetailOper = -1000;   ///< operation of the part drawing
 inline constexpr std::int16_t kNoContour = -11111;   ///< `sContour_ID` of a surface on no contour
-inline constexpr float kNoCoord = -11111.0f;         ///< coordinate not given
 inline constexpr std::int16_t kNoBienBase = -11111;  ///< no calculated runout base
 inline constexpr float kNoLineMarker = -1.0e9f;      ///< no intersection point
 

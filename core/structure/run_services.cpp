@@ -8,6 +8,8 @@
 #include "core/control/prints.h"
 #include "core/control/run_context.h"
 #include "core/input/finddbf.h"
+#include "core/input/test_k_t.h"
+#include "core/structure/structure_blocks.h"
 
 namespace core {
 
@@ -55,6 +57,6 @@ NormResult RunStructureServices::findquell(int system, float size, float upper, 
     return {float(q), err};
 }
 
-void RunStructureServices::ztest(StructureContext&) { step_not_available(run_, "ztest", 6111); }
+void RunStructureServices::ztest(StructureContext& ctx) { core::ztest(run_, &ctx.tmr); }
 
 }  // namespace core

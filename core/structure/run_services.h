@@ -23,7 +23,6 @@ public:
     void report(int level, int number, std::vector<FmtValue> values) override;
     NormResult finddop(int system, int q, float size, int kind) override;
     NormResult findquell(int system, float size, float upper, float lower) override;
-    /// Not built yet: the run stops with the core's "step not available" message.
     void ztest(StructureContext& ctx) override;
     // Tolerances, nominals, runouts and the control card (run_services_tol.cpp).
     NormResult finddop_warning(int system, int q, float size, int kind) override;

@@ -17,13 +17,17 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string kCore = std::string(TVL_BIN_DIR) + "/dimsolv-Q";
-const std::string kSample = std::string(TVL_TESTDATA_DIR) + "/sample";
+/// The options file of a project (hand-written, with project texts and an OPTFL list).
+const std::string kProjectOpt = std::string(TVL_TESTDATA_DIR) + "/options/PROJECT.OPT";
 
 class CoreRun : public ::testing::Test {
 protected:
     void SetUp() override {
+        // A project's options without its tables: a run stops where the drawing table is
+        // first read.
         work = dir / "work";
-        fs::copy(kSample, work, fs::copy_options::recursive);
+        fs::create_directories(work);
+        fs::copy_file(kProjectOpt, work + "/TIRVELO.OPT");
     }
     // A copy of the core with its own EXT folder, for broken data files.
     std::string private_core() {
@@ -67,16 +71,16 @@ TEST_F(CoreRun, InfoAsFirstArgumentToo) {
     EXPECT_NE(lower.status, 0);  // case counts: an ordinary run, which stops further on
 }
 
-TEST_F(CoreRun, SampleRunEndsWithACodedMessageAndExit243) {
+TEST_F(CoreRun, RunWithoutDrawingTableEndsWithE101AndExit243) {
     tvltest::write_file(work + "/TIRVELO.ERR", "stale");
     tvltest::RunResult r = tvltest::run_program(kCore, {work + "/", "TIRVELO.REZ", ""}, dir.path());
     EXPECT_EQ(r.status, 243);
     std::string report = tvltest::read_file(work + "/TIRVELO.REZ");
-    EXPECT_EQ(report.rfind(" ESYS ", 0), 0u);
+    EXPECT_NE(report.find("\r\n E101 "), std::string::npos);
     EXPECT_NE(report.find(core::cp866("   Ошибка. Расчет прекращен.  ") + "\r\n"),
               std::string::npos);
     std::string err = tvltest::read_file(work + "/TIRVELO.ERR");
-    EXPECT_NE(err.find("\x1A\r\nESYS\r\n  0\r\n  0\r\n  0\r\n"), std::string::npos);
+    EXPECT_NE(err.find("\x1A\r\nE101\r\n  0\r\n  0\r\n  0\r\n"), std::string::npos);
     std::string protocol = tvltest::read_file(work + "/TIRVELO.REZ.err");
     EXPECT_EQ(protocol.rfind(core::cp866("Чтение файла опций проекта TIRVELO.OPT") + "\r\n", 0),
               0u);
@@ -85,8 +89,8 @@ TEST_F(CoreRun, SampleRunEndsWithACodedMessageAndExit243) {
 TEST_F(CoreRun, BlankReportArgumentWritesToTheConsole) {
     tvltest::RunResult r = tvltest::run_program(kCore, {work + "/", "", ""}, dir.path());
     EXPECT_EQ(r.status, 243);
-    EXPECT_EQ(r.out.rfind(" ESYS ", 0), 0u);
-    EXPECT_NE(r.err.find(core::cp866(" При выполнении расчета возникла ошибка: ESYS")),
+    EXPECT_NE(r.out.find("\n E101 "), std::string::npos);
+    EXPECT_NE(r.err.find(core::cp866(" При выполнении расчета возникла ошибка: E101")),
               std::string::npos);
     EXPECT_FALSE(tvltest::file_exists(work + "/TIRVELO.REZ"));
 }
@@ -153,16 +157,17 @@ TEST_F(CoreRun, DebugLevelTwoOpensTheDebugFile) {
                         "[OPTIONS]\r\nDEBUG_PRN=2\r\n[NORLITH-VX]\r\nNORLITH-VX_cmd=0\r\n");
     tvltest::RunResult r = tvltest::run_program(kCore, {work + "/", "TIRVELO.REZ", ""}, dir.path());
     EXPECT_EQ(r.status, 243);
-    EXPECT_NE(tvltest::read_file(work + "/TIRVELO.DBG").find(" CALL ERROUT(ESYS)"),
+    EXPECT_NE(tvltest::read_file(work + "/TIRVELO.DBG").find(" CALL ERROUT(E101)"),
               std::string::npos);
 }
 
-// ---- Options reader on the sample ---------------------------------------------------------
+// ---- Options reader on a project's options file -------------------------------------------
 
-TEST(Options, SampleOptionsAreRead) {
+TEST(Options, ProjectOptionsAreRead) {
     tvltest::TempDir dir;
     auto ctx = core::make_run_context({"dimsolv-Q"});
-    ctx->filesys.prjroot = core::fit(kSample + "/", core::kPathLen);
+    fs::copy_file(kProjectOpt, dir.path() + "/TIRVELO.OPT");
+    ctx->filesys.prjroot = core::fit(dir.path() + "/", core::kPathLen);
     ctx->filesys.uerr = core::kUnitStdout;  // the progress line is of no interest here
     ctx->prints.printmsgmode = 0;
     core::init_tvl_options(*ctx);

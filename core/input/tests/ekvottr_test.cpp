@@ -115,11 +115,13 @@ TEST_F(Ekvottr, DirectionWithoutLinesIsMarkedEmpty) {
     EXPECT_NE(report().find("W216"), std::string::npos);
 }
 
-TEST_F(Ekvottr, OrderingStepNotInThisBuildStopsClearly) {
+// The end of the read orders the dimensions and then runs the surface tests: here the drawing
+// data of the direction is empty, so the technological surfaces are not on the drawing.
+TEST_F(Ekvottr, EndOfReadOrdersAndThenTestsTheSurfaces) {
     read({{"", "", "", "1", "2", "", "20", "0.2", "-0.2"},
           {"10", "", "", "1", "2", "", "", "", "", "", "0.3"}});
     EXPECT_EXIT(core::ekvottr_end(*rc_), ::testing::ExitedWithCode(243), "");
-    EXPECT_EQ(errTrailer().code, "ESYS");
+    EXPECT_EQ(errTrailer().code, "T141");
 }
 
 TEST_F(Ekvottr, EmptyFileReportsT214) {

@@ -87,10 +87,5 @@ TEST_F(RunServices, ReportLinesThroughTheNumberedFormats) {
     EXPECT_EQ(rez.find("FOUT ERROR"), std::string::npos);
 }
 
-TEST_F(RunServices, StepNotBuiltYetStopsWithItsMessage) {
-    auto ctx = makeStructureContext(*run, svc);
-    EXPECT_EXIT(svc.ztest(*ctx), ::testing::ExitedWithCode(243), "");
-}
-
 }  // namespace
 }  // namespace core

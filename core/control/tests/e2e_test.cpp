@@ -1,0 +1,396 @@
+// End-to-end tests of the calculation core: the built dimsolv-Q on copies of the sample work
+// folders (testdata/samples) in fresh temporary folders, checked through the files the main
+// program, the boards, the bridge and the graph viewer read.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <ostream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "core/control/codepage.h"
+#include "core/control/fout_m.h"
+#include "core/input/fixed_text.h"
+#include "test_support.h"
+#include "tools/fixtures/sample_projects.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kCore = std::string(TVL_BIN_DIR) + "/dimsolv-Q";
+const std::string kSamples = std::string(TVL_TESTDATA_DIR) + "/samples";
+constexpr int kCodedStop = 243;
+constexpr char kErrTrailer = '\x1A';
+constexpr std::size_t kPlanLineLength = 420;
+
+std::vector<std::string> lines_of(const std::string& bytes) {
+    std::vector<std::string> lines;
+    std::size_t from = 0;
+    while (from < bytes.size()) {
+        std::size_t nl = bytes.find('\n', from);
+        if (nl == std::string::npos) nl = bytes.size();
+        std::string l = bytes.substr(from, nl - from);
+        if (!l.empty() && l.back() == '\r') l.pop_back();
+        lines.push_back(l);
+        from = nl + 1;
+    }
+    return lines;
+}
+
+/// The code of the error trailer of "TIRVELO.ERR" (0x1A, code, column, row), blank when none.
+std::string trailer_code(const std::string& err) {
+    const std::size_t p = err.find(std::string(1, kErrTrailer) + "\r\n");
+    return p == std::string::npos ? std::string() : err.substr(p + 3, 4);
+}
+
+/// A run of the core on a copy of a sample.
+class SampleRun {
+public:
+    explicit SampleRun(const std::string& sample) : work_(dir_ / "work") {
+        fs::copy(kSamples + "/" + sample, work_, fs::copy_options::recursive);
+    }
+    tvltest::RunResult run() { return tvltest::run_program(kCore, {work_ + "/", "TIRVELO.REZ", ""}, dir_.path()); }
+    std::string file(const std::string& name) const { return tvltest::read_file(work_ + "/" + name); }
+    bool has(const std::string& name) const { return tvltest::file_exists(work_ + "/" + name); }
+    const std::string& work() const { return work_; }
+    const tvltest::TempDir& dir() const { return dir_; }
+    /// Sets one key of the options file (the line "KEY=value" must exist).
+    void set_option(const std::string& key, const std::string& value) {
+        std::string opt = file("TIRVELO.OPT");
+        const std::size_t p = opt.find("\r\n" + key + "=");
+        ASSERT_NE(p, std::string::npos) << key;
+        const std::size_t e = opt.find("\r\n", p + 2);
+        opt.replace(p + 2, e - p - 2, key + "=" + value);
+        tvltest::write_file(work_ + "/TIRVELO.OPT", opt);
+    }
+
+private:
+    tvltest::TempDir dir_;
+    std::string work_;
+};
+
+// ---- Checks of the output files ------------------------------------------------------------
+
+/// Every report line is keyed for the main program's reader by its first character: a blank
+/// (free-format record), "~" (end of a message), "@" or "$" (font markers), the letter of a
+/// message code, or the asterisks of the plan banner; empty records are allowed.
+void expect_report_keys(const std::string& rez) {
+    for (const std::string& l : lines_of(rez)) {
+        if (l.empty()) continue;
+        const char c = l[0];
+        EXPECT_TRUE(c == ' ' || c == '~' || c == '@' || c == '$' || c == '*' || (c >= 'A' && c <= 'Z'))
+            << "report line: " << l;
+    }
+}
+
+/// Every line of the dimension file is a field line: "(" pairs ("KEY" . value) ")", the key
+/// NOP first, one blank around the dot, no parenthesis inside a value.
+void expect_field_lines(const std::string& dim) {
+    static const std::regex kLine(R"re(^ ?\(\("NOP" \. -?\d+\)(\("[A-Za-z_]+" \. [^()]*\))+\)$)re");
+    const std::vector<std::string> lines = lines_of(dim);
+    ASSERT_FALSE(lines.empty());
+    for (const std::string& l : lines) {
+        EXPECT_TRUE(std::regex_match(l, kLine)) << "dimension line: " << l;
+        EXPECT_NE(l.find("(\"NR\" . "), std::string::npos) << l;
+        EXPECT_NE(l.find("(\"KR\" . "), std::string::npos) << l;
+    }
+}
+
+/// Graphviz accepts the file after conversion to UTF-8, as the main program shows it.
+void expect_dot_accepts(const SampleRun& r, const std::string& name) {
+    const std::string utf8 = core::utf8_from_cp866(r.file(name));
+    const std::string converted = r.dir() / (name + ".utf8.gv");
+    tvltest::write_file(converted, utf8);
+    const tvltest::RunResult dot = tvltest::run_program("/usr/bin/dot", {"-Tplain", converted}, r.dir().path());
+    EXPECT_EQ(dot.status, 0) << name << ": " << dot.err;
+    EXPECT_NE(dot.out.find("graph "), std::string::npos) << name;
+}
+
+/// The contour file: portions of a header (two reals, operation, line count) and that many
+/// segment lines (seven integers, four reals).
+void expect_contour_file(const std::string& ctr) {
+    const std::vector<std::string> lines = lines_of(ctr);
+    ASSERT_FALSE(lines.empty());
+    std::size_t i = 0;
+    int portions = 0;
+    while (i < lines.size()) {
+        float w = 0, h = 0;
+        std::int32_t oper = 0, count = 0;
+        ASSERT_EQ(core::read_free(lines[i], {core::into(w), core::into(h), core::into(oper), core::into(count)}),
+                  core::ReadStatus::ok)
+            << "header: " << lines[i];
+        ASSERT_GE(count, 0);
+        ++portions;
+        for (std::int32_t k = 1; k <= count; ++k) {
+            ASSERT_LT(i + k, lines.size()) << "portion of operation " << oper << " is cut";
+            std::int32_t n[7];
+            float x[4];
+            std::vector<core::FmtTarget> t;
+            for (auto& v : n) t.push_back(core::into(v));
+            for (auto& v : x) t.push_back(core::into(v));
+            EXPECT_EQ(core::read_free(lines[i + k], t), core::ReadStatus::ok) << lines[i + k];
+        }
+        i += static_cast<std::size_t>(count) + 1;
+    }
+    EXPECT_GE(portions, 1);
+}
+
+/// Every line of a generated technology table reads with the core's own technology layout.
+void expect_technology_lines(const std::string& ttp) {
+    core::fout_table formats;
+    ASSERT_EQ(core::load_extekvo_fmt(formats, std::string(TVL_BIN_DIR) + "/EXT/EXTEKVO13.FMT"), 0);
+    const std::string layout(core::trimr(core::fout(formats, 13, 45)));
+    const std::vector<std::string> lines = lines_of(ttp);
+    ASSERT_FALSE(lines.empty());
+    for (const std::string& l : lines) {
+        if (!l.empty() && l[0] == '*') continue;  // a line the calculation did not choose
+        std::string nop, runout, nom, quality, zmin, metric, tag, dwg;
+        std::int16_t base = 0, nr = 0, kr = 0, dir = 0;
+        float bo = 0, ho = 0;
+        EXPECT_EQ(core::read_record(layout, l,
+                                    {core::into(nop, 10), core::into(base), core::into(runout, 10), core::into(nr),
+                                     core::into(kr), core::into(dir), core::into(nom, 11), core::into(bo),
+                                     core::into(ho), core::into(quality, 4), core::into(zmin, 11),
+                                     core::into(metric, 10), core::into(tag, 10), core::into(dwg, 50)}),
+                  core::ReadStatus::ok)
+            << l;
+        EXPECT_GT(kr, 0) << l;
+    }
+}
+
+// ---- Every sample, one row each ------------------------------------------------------------
+
+struct SampleCase {
+    const char* name;
+    int command;
+    std::vector<std::string> files;    ///< written by the run
+    std::vector<std::string> missing;  ///< not there after the run
+};
+
+const SampleCase kSampleCases[] = {
+    {"shaft", 0, {"TIRVELO.DIM", "TIRVELO.GV1", "TIRVELO.GV2", "TIRVELO.LTR", "TIRVELO.TTP"}, {"TIRVELO.CTR"}},
+    {"bush", 0, {"TIRVELO.DIM", "TIRVELO.GV1", "TIRVELO.GV2", "TIRVELO.TTP"}, {}},
+    {"treated_coated", 0, {"TIRVELO.DIM", "TIRVELO.GV2", "TIRVELO.TTP"}, {}},
+    {"cone", 0, {"TIRVELO.DIM", "TIRVELO.GV1", "TIRVELO.TTP"}, {}},
+    {"cone_sketch", 1, {"TIRVELO.CTR", "TIRVELO.DIM"}, {"TIRVELO.TTP"}},
+    {"runout", 0,
+     {"TIRVELO.DIM", "TIRVELO.GV", "TIRVELO.GV1", "TIRVELO.RTB", "TIRVELO.RTR", "TIRVELO.NDB", "TIRVELO.TTP"},
+     {}},
+    {"control_card", 0, {"TIRVELO.DIM", "TIRVELO.TTP"}, {}},
+    {"cmd1_part_sketch", 1, {"TIRVELO.CTR", "TIRVELO.DIM"}, {"TIRVELO.TTP", "TIRVELO.LTR"}},
+    {"cmd2_sketches", 2, {"TIRVELO.CTR", "TIRVELO.DIM", "TIRVELO-1.TMP"}, {"TIRVELO.TTP"}},
+    {"cmd3_plan", 3, {"TIRVELO.PLN", "TIRVELO.CTR"}, {"TIRVELO.TTP"}},
+    {"cmd4_plan_calculation", 4, {"TIRVELO.TTP", "TIRVELO.DIM", "TIRVELO.LTR", "TIRVELO.PLN"}, {}},
+    // The stage board writes no dimensions: its dimension file is removed at the end.
+    {"cmd5_stage_board", 5, {"TIRVELO.TTP", "TIRVELO.CTR", "TIRVELO.LTR"}, {"TIRVELO.DIM"}},
+    {"cmd6_topology", 6, {"TIRVELO.CTR", "TIRVELO.DIM"}, {"TIRVELO.TTP"}},
+};
+
+void PrintTo(const SampleCase& c, std::ostream* os) { *os << c.name; }
+
+class Samples : public ::testing::TestWithParam<SampleCase> {};
+
+TEST_P(Samples, RunToTheEndWithTheirFiles) {
+    const SampleCase& c = GetParam();
+    SampleRun r(c.name);
+    const tvltest::RunResult res = r.run();
+    EXPECT_EQ(res.status, 0) << res.out << res.err;
+
+    // No error stopped the run: the error file holds no trailer, or (the plan's contour check
+    // shows its findings as warnings) only the trailer of a warning.
+    const std::string code = trailer_code(r.file("TIRVELO.ERR"));
+    EXPECT_TRUE(code.empty() || code[0] == 'W') << "trailer " << code;
+
+    const std::string rez = r.file("TIRVELO.REZ");
+    expect_report_keys(rez);
+    EXPECT_NE(rez.find(core::cp866(" Дата расчета: ")), std::string::npos);
+    const std::string protocol = r.file("TIRVELO.REZ.err");
+    EXPECT_EQ(protocol.rfind(core::cp866("Чтение файла опций проекта TIRVELO.OPT") + "\r\n", 0), 0u);
+    EXPECT_NE(protocol.find(core::cp866(" Время расчета:")), std::string::npos);
+
+    for (const std::string& f : c.files) EXPECT_TRUE(r.has(f)) << f;
+    for (const std::string& f : c.missing) EXPECT_FALSE(r.has(f)) << f;
+
+    if (r.has("TIRVELO.DIM")) expect_field_lines(r.file("TIRVELO.DIM"));
+    for (const std::string g : {"TIRVELO.GV", "TIRVELO.GV1", "TIRVELO.GV2"})
+        if (r.has(g)) expect_dot_accepts(r, g);
+    if (r.has("TIRVELO.CTR")) expect_contour_file(r.file("TIRVELO.CTR"));
+    if (r.has("TIRVELO.TTP") && c.command != 3) expect_technology_lines(r.file("TIRVELO.TTP"));
+}
+
+INSTANTIATE_TEST_SUITE_P(E2e, Samples, ::testing::ValuesIn(kSampleCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Particular results ----------------------------------------------------------------------
+
+TEST(E2eShaft, ReportHoldsTheTitleTheChainsAndTheResults) {
+    SampleRun r("shaft");
+    ASSERT_EQ(r.run().status, 0);
+    const std::string rez = r.file("TIRVELO.REZ");
+    EXPECT_NE(rez.find(core::cp866(" Проектный расчет операционных размеров и отклонений расположения.")),
+              std::string::npos);
+    EXPECT_NE(rez.find(core::cp866(" Расчет по координатному направлению    1 завершен.")), std::string::npos);
+    EXPECT_NE(rez.find(core::cp866(" Расчет по координатному направлению    2 завершен.")), std::string::npos);
+    EXPECT_NE(rez.find("K(   1-   2)=+L5"), std::string::npos);
+    EXPECT_NE(rez.find(" W124 "), std::string::npos);
+    // Every part-drawing dimension of the dimension file carries its guarantee values.
+    for (const std::string& l : lines_of(r.file("TIRVELO.DIM"))) {
+        if (l.find("(\"NOP\" . -1000)") == std::string::npos || l.find("EKVOTKR") == std::string::npos) continue;
+        EXPECT_NE(l.find("(\"GARANTGAUSS\" . "), std::string::npos) << l;
+        EXPECT_NE(l.find("(\"GARANTMINMAX\" . "), std::string::npos) << l;
+    }
+}
+
+// Command -1 runs the calculation with coordinates per direction but without machining sets,
+// surfaces outside the contours, sketches or generated technology table; its title is the
+// title of command 0.
+TEST(E2eShaft, CommandMinus1CalculatesWithoutSketchesOrGeneratedTable) {
+    SampleRun r("shaft");
+    r.set_option("NORLITH-VX_cmd", "-1");
+    ASSERT_EQ(r.run().status, 0);
+    EXPECT_FALSE(r.has("TIRVELO.TTP"));
+    EXPECT_FALSE(r.has("TIRVELO.LTR"));
+    EXPECT_FALSE(r.has("TIRVELO.CTR"));
+    EXPECT_TRUE(trailer_code(r.file("TIRVELO.ERR")).empty());
+    const std::string rez = r.file("TIRVELO.REZ");
+    EXPECT_NE(rez.find(core::cp866(" Проектный расчет операционных размеров и отклонений расположения.")),
+              std::string::npos);
+    EXPECT_NE(rez.find(core::cp866(" Расчет по координатному направлению    2 завершен.")), std::string::npos);
+}
+
+TEST(E2eShaft, ReportArgumentBlankWritesReportAndProtocolToTheConsole) {
+    SampleRun r("shaft");
+    const tvltest::RunResult res = tvltest::run_program(kCore, {r.work() + "/", "", ""}, r.dir().path());
+    EXPECT_EQ(res.status, 0);
+    EXPECT_NE(res.out.find(core::cp866(" Дата расчета: ")), std::string::npos);
+    EXPECT_NE(res.err.find(core::cp866(" Время расчета:")), std::string::npos);
+    EXPECT_FALSE(r.has("TIRVELO.REZ"));
+}
+
+TEST(E2eRunout, RunoutLinesComeFirstAndTheAddedRunoutsAreExported) {
+    SampleRun r("runout");
+    ASSERT_EQ(r.run().status, 0);
+    const std::string rez = r.file("TIRVELO.REZ");
+    const std::size_t pass = rez.find(core::cp866(" Предварительный расчет биений детали и заготовки."));
+    const std::size_t done = rez.find(core::cp866(" Предварительный расчет биений завершен."));
+    ASSERT_NE(pass, std::string::npos);
+    ASSERT_NE(done, std::string::npos);
+    EXPECT_LT(pass, done);
+    EXPECT_NE(rez.find(core::cp866(" Биение     5 -     6:   +0.030")), std::string::npos);
+
+    const std::vector<std::string> dim = lines_of(r.file("TIRVELO.DIM"));
+    const auto first_drawing = std::find_if(dim.begin(), dim.end(), [](const std::string& l) {
+        return l.find("EKVOTKR") != std::string::npos;
+    });
+    ASSERT_NE(first_drawing, dim.end());
+    int read = 0, added = 0;
+    for (auto it = dim.begin(); it != first_drawing; ++it) {
+        if (it->find("(\"MOD\" . \"EKVOBIEN\")") == std::string::npos) continue;
+        if (it->find("(\"DTYPE\" . 7)") != std::string::npos) ++read;
+        if (it->find("(\"DTYPE\" . 77)") != std::string::npos) ++added;
+    }
+    EXPECT_EQ(read, 1);
+    EXPECT_GE(added, 1);
+    EXPECT_NE(dim.front().find("(\"NR\" . 5)(\"KR\" . 6)(\"DIR\" . -11111)(\"NOM\" . \"+0.030\")"),
+              std::string::npos)
+        << dim.front();
+
+    // One record per added runout, read back with the drawing-table layout.
+    const std::vector<std::string> ndb = lines_of(r.file("TIRVELO.NDB"));
+    EXPECT_EQ(static_cast<int>(ndb.size()), added);
+    for (const std::string& l : ndb) {
+        std::int16_t kh = 0, kk = 0, dir = -1;
+        std::string type, nom;
+        float bo = 1, ho = 1;
+        ASSERT_EQ(core::read_record("(I4,I4,A4,I2,A30,F7.4,F7.4)", l,
+                                    {core::into(kh), core::into(kk), core::into(type, 4), core::into(dir),
+                                     core::into(nom, 30), core::into(bo), core::into(ho)}),
+                  core::ReadStatus::ok);
+        EXPECT_EQ(kh, 5);
+        EXPECT_EQ(dir, 0);
+        EXPECT_FLOAT_EQ(bo, 0.0f);
+    }
+    EXPECT_FALSE(lines_of(r.file("TIRVELO.RTB")).empty());
+    EXPECT_FALSE(lines_of(r.file("TIRVELO.RTR")).empty());
+}
+
+TEST(E2ePlan, PlanLinesHaveTheMainProgramsWidth) {
+    SampleRun r("cmd3_plan");
+    ASSERT_EQ(r.run().status, 0);
+    const std::vector<std::string> pln = lines_of(r.file("TIRVELO.PLN"));
+    ASSERT_FALSE(pln.empty());
+    for (const std::string& l : pln) EXPECT_EQ(l.size(), kPlanLineLength);
+    EXPECT_NE(r.file("TIRVELO.REZ").find("*****************" + core::cp866("ПЛАН ЭТАПОВ ОБРАБОТКИ") + " "),
+              std::string::npos);
+}
+
+// The main program's sequence: command 3 builds the plan, command 4 calculates on it.
+TEST(E2ePlan, Command3ThenCommand4OnTheSameFolder) {
+    SampleRun r("cmd3_plan");
+    ASSERT_EQ(r.run().status, 0);
+    const std::string plan = r.file("TIRVELO.PLN");
+    r.set_option("NORLITH-VX_cmd", "4");
+    ASSERT_EQ(r.run().status, 0);
+    EXPECT_EQ(r.file("TIRVELO.PLN"), plan);  // the plan is read, not rewritten
+    expect_technology_lines(r.file("TIRVELO.TTP"));
+    EXPECT_NE(r.file("TIRVELO.REZ").find(core::cp866(" Проектный расчет на основе этапов обработки.")),
+              std::string::npos);
+}
+
+// A faulty drawing line stops the run with its coded message; the error file names the line
+// (its row in the file, root rows included) and the column for the main program's grid.
+TEST(E2eFaults, FaultyDrawingLineStopsWithRowAndColumn) {
+    tvltest::TempDir dir;
+    tvl_fixtures::WorkFolder w = tvl_fixtures::sampleProjects().front().folder;
+    w.tkr.insert(w.tkr.begin() + 1, {"2", "2", "ПР", "1", "40"});  // a dimension from 2 to 2
+    ASSERT_FALSE(tvl_fixtures::writeWorkFolder(dir / "work", w));
+    const tvltest::RunResult res = tvltest::run_program(kCore, {dir / "work/", "TIRVELO.REZ", ""}, dir.path());
+    EXPECT_EQ(res.status, kCodedStop);
+    const std::string err = tvltest::read_file(dir / "work/TIRVELO.ERR");
+    const std::size_t t = err.find(std::string(1, kErrTrailer) + "\r\n");
+    ASSERT_NE(t, std::string::npos);
+    EXPECT_EQ(err.substr(t + 3), "K118\r\n  2\r\n  4\r\n  0\r\n");
+    const std::string rez = tvltest::read_file(dir / "work/TIRVELO.REZ");
+    EXPECT_NE(rez.find("\r\n K118 "), std::string::npos);
+    EXPECT_NE(rez.find(core::cp866("   Ошибка. Расчет прекращен.  ")), std::string::npos);
+}
+
+TEST(E2ePlan, Command4WithoutPlanStopsWithEpln) {
+    SampleRun r("cmd4_plan_calculation");
+    fs::remove(r.work() + "/TIRVELO.PLN");
+    EXPECT_EQ(r.run().status, kCodedStop);
+    EXPECT_EQ(trailer_code(r.file("TIRVELO.ERR")), "EPLN");
+}
+
+// With the pseudo-graphic dimension schemes switched on (option PRINCHEM) the report holds a
+// scheme of every operation, each after its scheme font marker, and the run ends normally.
+TEST(E2eShaft, PseudoGraphicSchemesGoToTheReport) {
+    SampleRun r("shaft");
+    r.set_option("PRINCHEM", "1");
+    ASSERT_EQ(r.run().status, 0);
+    const std::string rez = r.file("TIRVELO.REZ");
+    const std::size_t open = rez.find("\r\n $-1\r\n");
+    ASSERT_NE(open, std::string::npos);
+    EXPECT_NE(rez.find("\r\n @0\r\n", open), std::string::npos);  // the scheme font is closed
+    EXPECT_TRUE(trailer_code(r.file("TIRVELO.ERR")).empty());
+    expect_report_keys(rez);
+}
+
+// ---- The samples are what the fixture writer writes ----------------------------------------
+
+TEST(E2eSamples, CommittedSamplesMatchTheFixtureWriter) {
+    tvltest::TempDir dir;
+    ASSERT_FALSE(tvl_fixtures::writeSamples(dir.path()));
+    for (const tvl_fixtures::Sample& s : tvl_fixtures::sampleProjects()) {
+        for (const std::string f : {"TIRVELO.OPT", "TIRVELO.TKR", "TIRVELO.TTR"}) {
+            EXPECT_EQ(tvltest::read_file(dir / (s.name + "/" + f)), tvltest::read_file(kSamples + "/" + s.name + "/" + f))
+                << s.name << "/" << f << ": run tools/make-samples.sh";
+        }
+    }
+    EXPECT_EQ(tvltest::read_file(dir / "README.md"), tvltest::read_file(kSamples + "/README.md"));
+}
+
+}  // namespace
