@@ -166,3 +166,46 @@ TEST(Program, StartsWithTheSampleAndQuitsCleanly)
 }
 
 }  // namespace
+
+namespace {
+
+using namespace tvl;
+using namespace tvl::testing;
+
+TEST(Splash, TitleCarriesTheVersionAndTheCadPictureFollowsTheImportSwitch)
+{
+    app();
+    Tfrm_Zastavka plain(QStringLiteral("1.0.0 ωQ"), false);
+    EXPECT_EQ(plain.titleText(), "«A'TIRVELO-Норлит ВХ» 1.0.0 ωQ");
+    EXPECT_FALSE(plain.tavrikPictureVisible());
+    Tfrm_Zastavka import(QStringLiteral("1.0.0 ωQ"), true);
+    EXPECT_TRUE(import.tavrikPictureVisible());
+}
+
+TEST(MainForm, InvalidGridIndexIsReportedAndThePageStays)
+{
+    Window w("badindex");
+    w.form.ShowGridTable(2);
+    EXPECT_EQ(w.form.pageControl()->currentIndex(), 2);
+    w.form.ShowGridTable(5);
+    EXPECT_EQ(w.form.pageControl()->currentIndex(), 2);
+    EXPECT_TRUE(w.window.saw("Internal Error of select grid!\rВнутренняя ошибка системы : 5"));
+}
+
+TEST(MainForm, SaveAsAddsTheExtensionAndAsksBeforeOverwriting)
+{
+    Window w("saveas");
+    ASSERT_TRUE(w.form.FormShow({}));
+    const std::string target = w.dir.project("copy");
+    w.form.saveDialog = [&](const QString&, const QString&) { return QString::fromStdString(target); };
+    w.form.actSaveAs->trigger();
+    EXPECT_TRUE(std::filesystem::exists(target + ".TVLq"));
+    EXPECT_EQ(w.form.controller().TIRVELOx.TVLxFileName, target + ".TVLq");
+    const auto written = std::filesystem::last_write_time(target + ".TVLq");
+    w.window.answers = {mr::No};
+    w.form.actSaveAs->trigger();
+    EXPECT_TRUE(w.window.saw("Проект с таким именем существует. Перезаписать?\r"));
+    EXPECT_EQ(std::filesystem::last_write_time(target + ".TVLq"), written);
+}
+
+}  // namespace
