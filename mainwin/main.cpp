@@ -1,0 +1,11 @@
+// mainwin/main.cpp: the main program Tirvelo-Q.
+#include "mainwin/tvl_program.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tirvelo-Q"));
+    return tvl::RunTirveloQ(QApplication::arguments().mid(1), QApplication::applicationDirPath());
+}

@@ -1,0 +1,211 @@
+// mainwin/tests/mainform_test.cpp: the main window on the offscreen platform: the sample project
+// opened into the grids and saved again, the about box, and the whole program started and closed.
+#include "mainwin/tests/mainwin_test_support.h"
+#include "mainwin/tvl_mainform.h"
+#include "mainwin/tvl_program.h"
+#include "model/tvl_grid_itemmodel.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+using namespace tvl;
+using namespace tvl::testing;
+namespace fs = std::filesystem;
+
+struct Window {
+    Scratch dir;
+    ScriptedWindow window;
+    RecordedExit exit;
+    TMessageService messages{window, exit};
+    TIniFile prm;
+    TTVLMainForm form;
+    int exitCode = -1;
+    explicit Window(const std::string& name) : dir(name), form((app(), messages), dir.systemDir(), &prm)
+    {
+        form.controller().TVLxUSETMPDIRFORNEW = (dir.path / "projects").string();
+        form.exitProgram = [this](int c) { exitCode = c; };
+    }
+};
+
+TEST(MainForm, HasTheEightPagesAndTheGridHeaders)
+{
+    Window w("pages");
+    ASSERT_EQ(w.form.pageControl()->count(), kMainPageCount);
+    EXPECT_EQ(w.form.pageControl()->tabText(0), "Поверхности");
+    EXPECT_EQ(w.form.pageControl()->tabText(7), "Dariz AZO");
+    EXPECT_EQ(w.form.gridModel(1)->headerData(5, Qt::Horizontal).toString(), "Номинальное значение");
+    EXPECT_EQ(w.form.gridModel(3)->columnCount(), 30);
+    EXPECT_TRUE(w.form.gridView(2)->isColumnHidden(6)) << "the old direction column is never shown";
+    EXPECT_TRUE(w.form.gridView(3)->isColumnHidden(27));
+    EXPECT_TRUE(w.form.messageArea()->isReadOnly());
+}
+
+TEST(MainForm, OpensTheSampleFillsTheGridsAndSavesARoundTrip)
+{
+    Window w("sample");
+    const std::string file = w.dir.copySample();
+    w.form.openDialog = [&](const QString&, bool) { return QString::fromStdString(file); };
+    w.form.show();
+    ASSERT_TRUE(w.form.FormShow({}));
+    w.form.actOpen->trigger();
+    EXPECT_TRUE(w.form.windowTitle().endsWith(QString::fromStdString(file)));
+    EXPECT_EQ(w.form.pageControl()->currentIndex(), indPageTKR);
+    TGridItemModel* surf = w.form.gridModel(0);
+    ASSERT_EQ(surf->rowCount(), 6);
+    EXPECT_EQ(surf->data(surf->index(3, iSURF_TYPE)).toString(), "ВАЛ");
+    TGridItemModel* tkr = w.form.gridModel(1);
+    const int tkrRows = w.form.controller().model.aTKR.maxRow;
+    EXPECT_GE(tkrRows, 5);
+    EXPECT_EQ(tkr->rowCount(), tkrRows);
+    EXPECT_GT(w.form.gridModel(2)->rowCount(), 0);
+
+    ASSERT_TRUE(tkr->setData(tkr->index(0, 5), QStringLiteral("12.5")));
+    EXPECT_TRUE(w.form.controller().GRIDEDITFLAG);
+    w.form.actSave->trigger();
+    EXPECT_FALSE(w.form.controller().GRIDEDITFLAG);
+    EXPECT_EQ(w.form.recentActions()[0]->text(), QString::fromStdString(file));
+    EXPECT_TRUE(w.form.recentActions()[0]->isVisible());
+
+    Window again("sample2");
+    again.form.openDialog = [&](const QString&, bool) { return QString::fromStdString(file); };
+    again.form.actOpen->trigger();
+    TGridItemModel* tkr2 = again.form.gridModel(1);
+    ASSERT_EQ(tkr2->rowCount(), tkrRows);
+    for (int r = 0; r < tkrRows; ++r)
+        for (int c = 0; c < tkr->columnCount(); ++c)
+            EXPECT_EQ(tkr2->data(tkr2->index(r, c)).toString(), tkr->data(tkr->index(r, c)).toString()) << r << "," << c;
+    EXPECT_EQ(tkr2->data(tkr2->index(0, 5)).toString(), "12.5");
+}
+
+TEST(MainForm, ClosingAskedAndCancelledKeepsTheWindow)
+{
+    Window w("close");
+    w.form.show();
+    ASSERT_TRUE(w.form.FormShow({}));
+    w.form.controller().setGRIDEDITFLAG_ON();
+    w.window.answers = {mr::Cancel};
+    EXPECT_FALSE(w.form.close());
+    EXPECT_TRUE(w.form.isVisible());
+    EXPECT_EQ(w.exitCode, -1);
+    w.form.controller().setGRIDEDITFLAG_OFF();
+    EXPECT_TRUE(w.form.close());
+    EXPECT_EQ(w.exitCode, 0);
+}
+
+TEST(AboutBox, HiddenPanelFollowsTheTypedLetter)
+{
+    app();
+    Tfrm_abouttirvelo about(QStringLiteral("1.0"));
+    about.show();
+    EXPECT_EQ(about.windowTitle(), "О проекте «A'TIRVELO-Норлит ВХ»");
+    EXPECT_TRUE(about.MVersion->isReadOnly());
+    QTest::keyClicks(about.MVersion, QStringLiteral("f"));
+    EXPECT_TRUE(about.hiddenPanel->isVisible());
+    QTest::keyClicks(about.MVersion, QStringLiteral("g"));
+    EXPECT_FALSE(about.hiddenPanel->isVisible());
+    QKeyEvent cyrillic(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("ф"));
+    QApplication::sendEvent(about.MVersion, &cyrillic);
+    EXPECT_TRUE(about.hiddenPanel->isVisible());
+    QTest::keyClick(&about, Qt::Key_Escape);
+    EXPECT_FALSE(about.isVisible());
+}
+
+TEST(AboutBox, ShowsTheCoreInformationRun)
+{
+    Window w("about");
+    ASSERT_TRUE(w.form.FormShow({}));
+    // The core lies in the built program folder.
+    w.form.controller().calc.systemDir = std::string(TVL_BIN_DIR) + "/";
+    QString text;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (auto* a = qobject_cast<Tfrm_abouttirvelo*>(t); a && a->isVisible()) {
+                text = a->MVersion->toPlainText();
+                a->close();
+            }
+    });
+    w.form.AboutExecute();
+    EXPECT_FALSE(text.trimmed().isEmpty());
+}
+
+TEST(Program, StartsWithTheSampleAndQuitsCleanly)
+{
+    Scratch dir("program");
+    fs::create_directories(dir.path / "home");
+    qputenv("HOME", QByteArray::fromStdString((dir.path / "home").string()));
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((dir.path / "home/.config").string()));
+    qputenv("XDG_DATA_HOME", QByteArray::fromStdString((dir.path / "home/.local/share").string()));
+    const std::string file = dir.copySample();
+    app();
+    ScriptedWindow window;
+    TProgramOptions o;
+    o.messageWindow = &window;
+    std::vector<std::string> startMessages;
+    o.startPorts.showMessage = [&](const QString& c, const QString& t) { startMessages.push_back((c + "|" + t).toStdString()); };
+    int surfRows = -1;
+    o.onShown = [&](TTVLMainForm& form) {
+        surfRows = form.gridModel(0)->rowCount();
+        QTimer::singleShot(0, &form, [&form] { form.actExit->trigger(); });
+    };
+    const int code = RunTirveloQ({QString::fromStdString(file)}, QStringLiteral(TVL_BIN_DIR), o);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(surfRows, 6);
+    for (const auto& m : window.shown) ADD_FAILURE() << m;
+}
+
+}  // namespace
+
+namespace {
+
+using namespace tvl;
+using namespace tvl::testing;
+
+TEST(Splash, TitleCarriesTheVersionAndTheCadPictureFollowsTheImportSwitch)
+{
+    app();
+    Tfrm_Zastavka plain(QStringLiteral("1.0.0 ωQ"), false);
+    EXPECT_EQ(plain.titleText(), "«A'TIRVELO-Норлит ВХ» 1.0.0 ωQ");
+    EXPECT_FALSE(plain.tavrikPictureVisible());
+    Tfrm_Zastavka import(QStringLiteral("1.0.0 ωQ"), true);
+    EXPECT_TRUE(import.tavrikPictureVisible());
+}
+
+TEST(MainForm, InvalidGridIndexIsReportedAndThePageStays)
+{
+    Window w("badindex");
+    w.form.ShowGridTable(2);
+    EXPECT_EQ(w.form.pageControl()->currentIndex(), 2);
+    w.form.ShowGridTable(5);
+    EXPECT_EQ(w.form.pageControl()->currentIndex(), 2);
+    EXPECT_TRUE(w.window.saw("Internal Error of select grid!\rВнутренняя ошибка системы : 5"));
+}
+
+TEST(MainForm, SaveAsAddsTheExtensionAndAsksBeforeOverwriting)
+{
+    Window w("saveas");
+    ASSERT_TRUE(w.form.FormShow({}));
+    const std::string target = w.dir.project("copy");
+    w.form.saveDialog = [&](const QString&, const QString&) { return QString::fromStdString(target); };
+    w.form.actSaveAs->trigger();
+    EXPECT_TRUE(std::filesystem::exists(target + ".TVLq"));
+    EXPECT_EQ(w.form.controller().TIRVELOx.TVLxFileName, target + ".TVLq");
+    const auto written = std::filesystem::last_write_time(target + ".TVLq");
+    w.window.answers = {mr::No};
+    w.form.actSaveAs->trigger();
+    EXPECT_TRUE(w.window.saw("Проект с таким именем существует. Перезаписать?\r"));
+    EXPECT_EQ(std::filesystem::last_write_time(target + ".TVLq"), written);
+}
+
+}  // namespace

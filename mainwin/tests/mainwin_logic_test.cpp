@@ -1,0 +1,324 @@
+// mainwin/tests/mainwin_logic_test.cpp: the main window's logic without widgets: tables into
+// grids, the recent list, the project lifecycle and the exit sequence.
+#include "mainwin/tests/mainwin_test_support.h"
+#include "mainwin/tvl_mainwin.h"
+#include "services/tvl_codepage.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+using namespace tvl;
+using namespace tvl::testing;
+namespace fs = std::filesystem;
+
+struct ZeroCase {
+    const char* name;
+    const char* in;
+    const char* out;
+};
+class ZeroBlank : public ::testing::TestWithParam<ZeroCase> {};
+TEST_P(ZeroBlank, ZerosBecomeBlankOtherTextsStay) { EXPECT_EQ(ReplaceDigitalZerrobyBlank(GetParam().in), GetParam().out); }
+INSTANTIATE_TEST_SUITE_P(Cells, ZeroBlank,
+                         ::testing::Values(ZeroCase{"zero", "0", ""}, ZeroCase{"twoDecimals", "0.00", ""},
+                                           ZeroCase{"minusZero", "-0", ""}, ZeroCase{"padded", "  0.0 ", ""},
+                                           ZeroCase{"hundredth", "0.01", "0.01"}, ZeroCase{"text", " ВАЛ ", "ВАЛ"},
+                                           ZeroCase{"list", "10..20;35", "10..20;35"}, ZeroCase{"empty", "", ""}),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+TEST(UndoIndex, ByGridName)
+{
+    EXPECT_EQ(getUndoRedoIndexViaGrid("GSURF"), 0);
+    EXPECT_EQ(getUndoRedoIndexViaGrid("GTKR"), 1);
+    EXPECT_EQ(getUndoRedoIndexViaGrid("GTTR"), 2);
+    EXPECT_EQ(getUndoRedoIndexViaGrid("GPLN"), 3);
+    EXPECT_EQ(getUndoRedoIndexViaGrid("GETT"), -1);
+}
+
+struct Fixture {
+    Scratch dir;
+    ScriptedWindow window;
+    RecordedExit exit;
+    TMessageService messages{window, exit};
+    TIniFile prm;
+    int exitCode = -1;
+    std::vector<std::string> recent;
+    TMainWinController ctl;
+    explicit Fixture(const std::string& name)
+        : dir(name), ctl(messages, dir.systemDir(), &prm)
+    {
+        ctl.TVLxUSETMPDIRFORNEW = (dir.path / "projects").string();
+        ctl.ports.exitProgram = [this](int c) { exitCode = c; };
+        ctl.ports.recentChanged = [this](const std::vector<std::string>& n) { recent = n; };
+    }
+};
+
+TEST(LoadTableToGrid, FillsConvertsBlanksAndRenumbers)
+{
+    Fixture f("load");
+    TTKR_TTR t;
+    t.maxCol = 3;
+    t.maxRow = 2;
+    t.at(0, 1) = "*";
+    t.at(1, 1) = "5";
+    t.at(2, 1) = UTF8ToCP866("ВАЛ");
+    t.at(1, 2) = "0.00";
+    t.at(2, 2) = "0.01";
+    f.ctl.LoadTABLEtoGrid(f.ctl.grid(0), t, false);
+    const TStringGridModel& g = f.ctl.gridCells[0];
+    ASSERT_EQ(g.rowCount(), 3);
+    EXPECT_EQ(g.cell(1, 0), "Номер") << "the header row stays";
+    EXPECT_EQ(g.cell(0, 1), "*") << "a commented row keeps its mark";
+    EXPECT_EQ(g.cell(2, 1), "ВАЛ");
+    EXPECT_EQ(g.cell(0, 2), "2");
+    EXPECT_EQ(g.cell(1, 2), "");
+    EXPECT_EQ(g.cell(2, 2), "0.01");
+}
+
+TEST(LoadTableToGrid, EmptyTableLeavesTheHeaderOnly)
+{
+    Fixture f("empty");
+    TTKR_TTR t;
+    f.ctl.LoadTABLEtoGrid(f.ctl.grid(1), t, false);
+    EXPECT_EQ(f.ctl.gridCells[1].rowCount(), 1);
+}
+
+TEST(LoadTableToGrid, FreezeKeepsTheHistoryAndAFreshLoadStartsANewOne)
+{
+    Fixture f("undo");
+    TTKR_TTR t;
+    t.maxCol = 2;
+    t.maxRow = 1;
+    t.at(1, 1) = "1";
+    f.ctl.LoadTABLEtoGrid(f.ctl.grid(2), t, false);
+    TGridUndoRedo* h = f.ctl.undo.getUndoRedoSystemContainer(2);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(h->pointCount(), 1);
+    f.ctl.grid(2).confirmEdit(2, 1, "7");
+    EXPECT_EQ(h->pointCount(), 2);
+    f.ctl.LoadTABLEtoGrid(f.ctl.grid(2), t, true);
+    EXPECT_EQ(f.ctl.undo.getUndoRedoSystemContainer(2), h);
+    EXPECT_EQ(h->pointCount(), 2) << "a frozen reload is not recorded";
+    EXPECT_FALSE(h->UndoRedoFreezeState);
+    f.ctl.LoadTABLEtoGrid(f.ctl.grid(2), t, false);
+    EXPECT_EQ(f.ctl.undo.getUndoRedoSystemContainer(2)->pointCount(), 1);
+}
+
+TEST(LoadTableToGrid, UnknownGridIsFilledAfterTheMessage)
+{
+    Fixture f("unknown");
+    TStringGridModel cells(5, 2);
+    TStringGrid other(cells, "GETT");
+    TTKR_TTR t;
+    t.maxRow = 1;
+    t.at(1, 1) = "3";
+    f.ctl.LoadTABLEtoGrid(other, t, false);
+    EXPECT_TRUE(f.window.saw("Ошибка модуля Undo/Redo. Неверная обработка таблицы:GETT"));
+    EXPECT_EQ(cells.cell(1, 1), "3");
+}
+
+TEST(RecentList, ListedNameMovesToTheTop)
+{
+    TIniFile prm;
+    for (int i = 7; i >= 1; --i) AddPreviosProjectFileName(prm, "p" + std::to_string(i));
+    AddPreviosProjectFileName(prm, "p3");
+    EXPECT_EQ(ReadAllPreviosProjectFileNames(prm),
+              (std::vector<std::string>{"p3", "p1", "p2", "p4", "p5", "p6", "p7"}));
+    AddPreviosProjectFileName(prm, "p8");
+    EXPECT_EQ(ReadAllPreviosProjectFileNames(prm),
+              (std::vector<std::string>{"p8", "p3", "p1", "p2", "p4", "p5", "p6"}));
+}
+
+TEST(RecentList, ShortListIsWrittenInFull)
+{
+    TIniFile prm;
+    prm.writeString("PREV_TVLx", "TVLx1", "a");
+    prm.writeString("PREV_TVLx", "TVLx2", "b");
+    AddPreviosProjectFileName(prm, "c");
+    EXPECT_EQ(ReadAllPreviosProjectFileNames(prm), (std::vector<std::string>{"c", "a", "b", "", "", "", ""}));
+    EXPECT_EQ(prm.readString("PREV_TVLx", "TVLx7", "@"), "");
+}
+
+TEST(RecentList, HintNumber)
+{
+    EXPECT_EQ(GetMenuLoadPreviosViaHint("3"), 3);
+    EXPECT_EQ(GetMenuLoadPreviosViaHint("8"), 0);
+    EXPECT_EQ(GetMenuLoadPreviosViaHint("0"), 0);
+    EXPECT_EQ(GetMenuLoadPreviosViaHint("abc"), 0);
+}
+
+TEST(Lifecycle, OpenFillsTheGridsMakesTheBackupAndSaveRoundTrips)
+{
+    Fixture f("open");
+    const std::string file = f.dir.copySample();
+    ASSERT_TRUE(f.ctl.OpenTVLxOrTVLtProject(file, false));
+    EXPECT_EQ(f.ctl.TIRVELOx.TVLxFileName, file);
+    EXPECT_TRUE(fs::exists(f.dir.project("shaft_1251.TVLq.BAK")));
+    EXPECT_EQ(f.ctl.gridCells[0].rowCount(), 7);
+    EXPECT_EQ(f.ctl.gridCells[0].cell(iSURF_TYPE, 4), "ВАЛ");
+    EXPECT_EQ(f.ctl.gridCells[2].cell(1, 4), "10.1");
+    EXPECT_FALSE(f.ctl.GRIDEDITFLAG);
+
+    std::array<std::vector<std::vector<std::string>>, 3> before;
+    for (int g = 0; g < 3; ++g)
+        for (int r = 0; r < f.ctl.gridCells[g].rowCount(); ++r) {
+            before[g].emplace_back();
+            for (int c = 0; c < f.ctl.gridCells[g].colCount(); ++c) before[g].back().push_back(f.ctl.gridCells[g].cell(c, r));
+        }
+    f.ctl.grid(1).confirmEdit(5, 1, "33.5");
+    before[1][1][5] = "33.5";
+    f.ctl.setGRIDEDITFLAG_ON();
+    ASSERT_EQ(f.ctl.SaveTVLxOrTVLtProject(false), 0);
+    EXPECT_FALSE(f.ctl.GRIDEDITFLAG);
+    EXPECT_EQ(f.recent.at(0), file);
+
+    Fixture g("reopen");
+    ASSERT_TRUE(g.ctl.OpenTVLxOrTVLtProject(file, false));
+    for (int t = 0; t < 3; ++t)
+        for (int r = 0; r < int(before[t].size()); ++r)
+            for (int c = 0; c < int(before[t][r].size()); ++c)
+                EXPECT_EQ(g.ctl.gridCells[t].cell(c, r), before[t][r][c]) << "grid " << t << " cell " << c << "," << r;
+}
+
+TEST(Lifecycle, OldFormatIsConvertedOnlyWhenAccepted)
+{
+    Fixture f("tvlt");
+    const std::string old = f.dir.copySample("shaft.tvlt");
+    const std::string oldBytes = readBytes(old);
+    f.window.answers = {mr::Cancel};
+    EXPECT_FALSE(f.ctl.OpenTVLxOrTVLtProject(old, false));
+    EXPECT_FALSE(fs::exists(f.dir.project("shaft.TVLq")));
+    f.window.answers = {mr::Yes};
+    ASSERT_TRUE(f.ctl.OpenTVLxOrTVLtProject(old, false));
+    EXPECT_EQ(readBytes(old), oldBytes) << "the old file stays as it was";
+    EXPECT_EQ(f.ctl.TIRVELOx.TVLxFileName, f.dir.project("shaft.TVLq"));
+    EXPECT_EQ(readBytes(f.dir.project("shaft.TVLq")).find("[GRID_"), std::string::npos);
+    EXPECT_TRUE(fs::exists(f.dir.project("shaft.TVLq.BAK")));
+}
+
+TEST(Lifecycle, MissingCommandLineProjectBecomesAStartProjectUnderItsName)
+{
+    Fixture f("missing");
+    const std::string name = f.dir.project("new_one.TVLq");
+    EXPECT_TRUE(f.ctl.OpenProjectFromCommandLine(name));
+    EXPECT_EQ(f.ctl.TIRVELOx.TVLxFileName, name);
+    EXPECT_FALSE(fs::exists(name)) << "nothing is written until it is saved";
+    ASSERT_EQ(f.ctl.SaveTVLxOrTVLtProject(false), 0);
+    EXPECT_TRUE(fs::exists(name));
+}
+
+TEST(Lifecycle, UnknownFileTypeIsRefused)
+{
+    Fixture f("txt");
+    EXPECT_FALSE(f.ctl.OpenProjectFromCommandLine(f.dir.project("notes.TXT")));
+    EXPECT_TRUE(f.window.saw("Ошибка открытия проекта. Неизвестный тип файла:\r"));
+}
+
+TEST(Lifecycle, EmptyCommandLineGivesANewProjectName)
+{
+    Fixture f("start");
+    ASSERT_TRUE(f.ctl.OpenProjectFromCommandLine({}));
+    const std::string name = fs::path(f.ctl.TIRVELOx.TVLxFileName).filename().string();
+    EXPECT_EQ(name.rfind("TVL_", 0), 0u) << name;
+    EXPECT_EQ(fs::path(name).extension(), ".TVLq");
+    EXPECT_EQ(fs::path(f.ctl.TIRVELOx.TVLxFileName).parent_path(), f.dir.path / "projects");
+    EXPECT_FALSE(fs::exists(f.ctl.TIRVELOx.TVLxFileName));
+}
+
+TEST(Lifecycle, StartProjectOverAnExistingUnreadableFileKeepsTheFile)
+{
+    Fixture f("keep");
+    const std::string name = f.dir.project("broken.TVLq");
+    std::ofstream(name) << "not a project\n";
+    fs::remove(f.dir.path / "EXT/TIRVELO_TVLq.INI");
+    f.ctl.CreateStartPureTVLxOrTVLtProject(name);
+    EXPECT_TRUE(fs::exists(name)) << "a file that was there before is never deleted";
+}
+
+TEST(Lifecycle, AutosaveOfAnAutosaveWritesNothing)
+{
+    Fixture f("autosave");
+    const std::string file = f.dir.copySample();
+    ASSERT_TRUE(f.ctl.OpenTVLxOrTVLtProject(file, false));
+    f.ctl.setGRIDEDITFLAG_ON();
+    f.ctl.Save_BACKUP_Project();
+    EXPECT_TRUE(fs::exists(f.dir.project("TVLs.tmp/AUTOSAVE.shaft_1251.TVLq")));
+    EXPECT_TRUE(f.ctl.GRIDEDITFLAG);
+    f.ctl.SetTVLxOrTVLtName(f.dir.project("TVLs.tmp/AUTOSAVE.shaft_1251.TVLq"));
+    fs::remove(f.dir.project("TVLs.tmp/AUTOSAVE.shaft_1251.TVLq"));
+    f.ctl.Save_BACKUP_Project();
+    EXPECT_FALSE(fs::exists(f.dir.project("TVLs.tmp/TVLs.tmp/AUTOSAVE.AUTOSAVE.shaft_1251.TVLq")));
+    EXPECT_TRUE(fs::is_empty(f.dir.project("TVLs.tmp")));
+}
+
+TEST(Exit, UnchangedProjectEndsWithZeroAndTidiesTheWorkFolder)
+{
+    Fixture f("exit");
+    const std::string file = f.dir.copySample();
+    ASSERT_TRUE(f.ctl.OpenTVLxOrTVLtProject(file, false));
+    fs::copy_file(file, file + ".BAK", fs::copy_options::overwrite_existing);
+    fs::last_write_time(file + ".BAK", fs::last_write_time(file));
+    fs::create_directories(f.ctl.workDir());
+    for (const char* w : {"TIRVELO.PLN", "TIRVELO.REZ", "TIRVELO.OPT"}) std::ofstream(f.ctl.workDir() + w) << "x";
+    EXPECT_EQ(f.ctl.ExitTIRVELOExecute(), 0);
+    EXPECT_EQ(f.exitCode, 0);
+    EXPECT_TRUE(f.window.shown.empty()) << "an unchanged project asks nothing";
+    EXPECT_FALSE(fs::exists(file + ".BAK"));
+    for (const char* w : {"TIRVELO.PLN", "TIRVELO.REZ", "TIRVELO.OPT"}) EXPECT_FALSE(fs::exists(f.ctl.workDir() + w)) << w;
+}
+
+TEST(Exit, BackupOfAnotherTimeStays)
+{
+    Fixture f("bak");
+    const std::string file = f.dir.copySample();
+    ASSERT_TRUE(f.ctl.OpenTVLxOrTVLtProject(file, false));
+    std::ofstream(file + ".BAK") << "older";
+    fs::last_write_time(file + ".BAK", fs::last_write_time(file) - std::chrono::hours(1));
+    f.ctl.ExitTIRVELOExecute();
+    EXPECT_TRUE(fs::exists(file + ".BAK"));
+}
+
+TEST(Exit, CancelKeepsTheProgramAndTheChanges)
+{
+    Fixture f("cancel");
+    const std::string file = f.dir.copySample();
+    ASSERT_TRUE(f.ctl.OpenTVLxOrTVLtProject(file, false));
+    f.ctl.setGRIDEDITFLAG_ON();
+    f.window.answers = {mr::Cancel};
+    EXPECT_EQ(f.ctl.ExitTIRVELOExecute(), kAnswerCancel);
+    EXPECT_EQ(f.exitCode, -1);
+    EXPECT_TRUE(f.ctl.GRIDEDITFLAG);
+    EXPECT_TRUE(f.window.saw("Сохранить текущий файл проекта?"));
+}
+
+TEST(Exit, FailedSaveDoesNotEndTheProgram)
+{
+    Fixture f("failsave");
+    const std::string file = f.dir.copySample();
+    ASSERT_TRUE(f.ctl.OpenTVLxOrTVLtProject(file, false));
+    f.ctl.setGRIDEDITFLAG_ON();
+    f.ctl.options.fileWriter = [](const TIniFile&, const std::string&) { return false; };
+    f.window.answers = {mr::Yes};
+    EXPECT_EQ(f.ctl.ExitTIRVELOExecute(), kAnswerCancel);
+    EXPECT_EQ(f.exitCode, -1) << "the edits are not lost";
+    EXPECT_TRUE(f.ctl.GRIDEDITFLAG);
+}
+
+TEST(Exit, YesSavesThenEnds)
+{
+    Fixture f("yes");
+    const std::string file = f.dir.copySample();
+    ASSERT_TRUE(f.ctl.OpenTVLxOrTVLtProject(file, false));
+    f.ctl.grid(1).confirmEdit(5, 1, "44");
+    f.ctl.setGRIDEDITFLAG_ON();
+    f.window.answers = {mr::Yes};
+    EXPECT_EQ(f.ctl.ExitTIRVELOExecute(), 0);
+    EXPECT_EQ(f.exitCode, 0);
+    Fixture g("yes2");
+    ASSERT_TRUE(g.ctl.OpenTVLxOrTVLtProject(file, false));
+    EXPECT_EQ(g.ctl.gridCells[1].cell(5, 1), "44");
+}
+
+}  // namespace

@@ -1,0 +1,99 @@
+// mainwin/tests/mainwin_test_support.h: a message window that records and answers as told, a
+// scratch folder with a copy of the program's EXT data, and the sample project.
+#pragma once
+
+#include "services/tvl_dialogs.h"
+#include "services/tvl_errout.h"
+
+#include <QApplication>
+#include <QString>
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace tvl::testing {
+
+/// Records every message; modal questions take the queued answers, then `defaultAnswer`.
+class ScriptedWindow : public MessageWindowPort {
+public:
+    std::vector<std::string> shown;  ///< "caption|text"
+    std::deque<int> answers;
+    int defaultAnswer = mr::Yes;
+    int execModal(MessagePresentation& p) override
+    {
+        shown.push_back((p.caption + "|" + p.text).toStdString());
+        if (answers.empty()) return defaultAnswer;
+        const int a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    void showNonModal(const MessagePresentation&) override {}
+    void closeNonModal() override {}
+    bool isModalOnScreen() const override { return false; }
+    void waitUntilModalClosed() override {}
+    void platformMessage(const QString& caption, const QString& msg) override
+    {
+        shown.push_back((caption + "|" + msg).toStdString());
+    }
+    bool saw(const std::string& part) const
+    {
+        for (const auto& s : shown)
+            if (s.find(part) != std::string::npos) return true;
+        return false;
+    }
+};
+
+class RecordedExit : public ProgramExitPort {
+public:
+    int code = -1;
+    void exitProgram(int c) override { code = c; }
+};
+
+/// A fresh folder with EXT/TIRVELO_TVLq.INI as the program folder and a projects folder.
+class Scratch {
+public:
+    std::filesystem::path path;
+    explicit Scratch(const std::string& name)
+    {
+        path = std::filesystem::temp_directory_path() / ("tvl_mainwin_" + name + "_" + std::to_string(getpid()));
+        std::filesystem::remove_all(path);
+        std::filesystem::create_directories(path / "EXT");
+        std::filesystem::create_directories(path / "projects");
+        std::filesystem::copy_file(std::string(TVL_SOURCE_DIR) + "/data/EXT/TIRVELO_TVLq.INI",
+                                   path / "EXT/TIRVELO_TVLq.INI");
+    }
+    ~Scratch() { std::filesystem::remove_all(path); }
+    std::string systemDir() const { return path.string() + "/"; }
+    std::string project(const std::string& name) const { return (path / "projects" / name).string(); }
+    std::string copySample(const std::string& name = "shaft_1251.TVLq") const
+    {
+        const std::string f = project(name);
+        std::filesystem::copy_file(std::string(TVL_TESTDATA_DIR) + "/projects/shaft_1251.TVLq", f);
+        return f;
+    }
+};
+
+inline std::string readBytes(const std::string& f)
+{
+    std::ifstream in(f, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+inline QApplication& app()
+{
+    static int argc = 1;
+    static char name[] = "tvl_mainwin_tests";
+    static char* argv[] = {name, nullptr};
+    static QApplication* a = new QApplication(argc, argv);
+    return *a;
+}
+
+}  // namespace tvl::testing

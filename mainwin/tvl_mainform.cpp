@@ -1,0 +1,379 @@
+// mainwin/tvl_mainform.cpp: the main window, the about box and the splash window.
+#include "mainwin/tvl_mainform.h"
+
+#include "model/tvl_grid_itemmodel.h"
+#include "services/tvl_errout.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace tvl {
+
+// --- splash ---------------------------------------------------------------------------------------
+Tfrm_Zastavka::Tfrm_Zastavka(const QString& versionText, bool tavrikImport, QWidget* parent)
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
+{
+    setFixedSize(368, 332);
+    auto* lay = new QVBoxLayout(this);
+    lay->setContentsMargins(2, 2, 2, 2);
+    m_title = new QLabel(kTvlCaption + " " + versionText, this);
+    m_title->setAlignment(Qt::AlignCenter);
+    QFont f(QStringLiteral("Calibri"));
+    f.setBold(true);
+    m_title->setFont(f);
+    m_title->setStyleSheet(QStringLiteral("color: #3399FF;"));
+    m_title->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    lay->addWidget(m_title);
+    auto* picture = new QLabel(this);
+    picture->setFixedSize(364, 228);
+    picture->setAlignment(Qt::AlignCenter);
+    picture->setText(QStringLiteral("A'TIRVELO-Q"));
+    lay->addWidget(picture);
+    m_tavrik = new QLabel(QStringLiteral("TAVRIK"), picture);
+    m_tavrik->move(4, 4);
+    m_tavrik->setVisible(tavrikImport);
+    lay->addStretch();
+}
+
+QString Tfrm_Zastavka::titleText() const { return m_title->text(); }
+bool Tfrm_Zastavka::tavrikPictureVisible() const { return !m_tavrik->isHidden(); }
+
+void DrawTirveloPublicVersionOnImageZASTAVKAorABOUT(QLabel* picture, const QString& publicVersion, int pointSize)
+{
+    QPixmap pm(picture->size().isEmpty() ? QSize(200, 24) : picture->size());
+    pm.fill(QApplication::palette().color(QPalette::Window));
+    QPainter p(&pm);
+    QFont f = picture->font();
+    f.setBold(true);
+    if (pointSize > 0) f.setPointSize(pointSize);
+    p.setFont(f);
+    p.setPen(QColor(0, 0, 255));
+    p.drawText(pm.rect(), Qt::AlignHCenter | Qt::AlignVCenter, publicVersion);
+    p.end();
+    picture->setPixmap(pm);
+}
+
+// --- about box ------------------------------------------------------------------------------------
+Tfrm_abouttirvelo::Tfrm_abouttirvelo(const QString& publicVersion, QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("О проекте ") + kTvlCaption);
+    auto* lay = new QVBoxLayout(this);
+    PCAboutTIRVELO = new QTabWidget(this);
+    auto* page = new QWidget;
+    PCAboutTIRVELO->addTab(page, QStringLiteral("Версия"));
+    lay->addWidget(PCAboutTIRVELO);
+    auto* pl = new QVBoxLayout(page);
+    LWinMode = new QLabel(QStringLiteral("Hello, A'TIRVELO 13"), page);
+    imgVersion = new QLabel(page);
+    imgVersion->setFixedSize(260, 28);
+    pl->addWidget(imgVersion);
+    pl->addWidget(LWinMode);
+    MVersion = new QPlainTextEdit(page);
+    MVersion->setReadOnly(true);
+    MVersion->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    MVersion->setCursorWidth(0);
+    MVersion->installEventFilter(this);
+    pl->addWidget(MVersion);
+    hiddenPanel = new QLabel(QStringLiteral("A'TIRVELO-Q"), page);
+    hiddenPanel->hide();
+    pl->addWidget(hiddenPanel);
+    m_makerButton = new QPushButton(page);
+    m_makerButton->setEnabled(false);
+    connect(m_makerButton, &QPushButton::clicked, this, [this] {
+        if (!m_makerUrl.isEmpty()) QDesktopServices::openUrl(QUrl(m_makerUrl));
+    });
+    pl->addWidget(m_makerButton);
+    DrawTirveloPublicVersionOnImageZASTAVKAorABOUT(imgVersion, publicVersion, LWinMode->font().pointSize());
+    resize(520, 420);
+}
+
+void Tfrm_abouttirvelo::setMakerAddress(const QString& url)
+{
+    m_makerUrl = url;
+    m_makerButton->setText(url);
+    m_makerButton->setEnabled(!url.isEmpty());
+}
+
+bool Tfrm_abouttirvelo::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == MVersion && event->type() == QEvent::KeyPress) {
+        const auto* k = static_cast<QKeyEvent*>(event);
+        const QString t = k->text().toUpper();
+        if (!t.isEmpty() && t.at(0).isPrint()) {
+            const QChar c = t.at(0);
+            hiddenPanel->setVisible(c == QLatin1Char('A') || c == QLatin1Char('F') || c == QChar(0x0410) ||
+                                    c == QChar(0x0424));
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+// --- main window ----------------------------------------------------------------------------------
+TTVLMainForm::TTVLMainForm(TMessageService& messages, const std::string& systemDir, TIniFile* prm, QWidget* parent)
+    : QMainWindow(parent), m_ctl(std::make_unique<TMainWinController>(messages, systemDir, prm))
+{
+    setObjectName(QStringLiteral("TVLMainForm"));
+    setWindowTitle(kTvlCaption);
+    buildActions();
+    buildPages();
+    bindPorts();
+    resize(1100, 720);
+}
+
+TTVLMainForm::~TTVLMainForm()
+{
+    // The views and their item models observe the controller's grids: they go first.
+    delete takeCentralWidget();
+}
+
+void TTVLMainForm::buildActions()
+{
+    auto make = [this](const QString& text, QKeySequence key = {}) {
+        auto* a = new QAction(text, this);
+        if (!key.isEmpty()) a->setShortcut(key);
+        return a;
+    };
+    actNew = make(QStringLiteral("Новый"), QKeySequence::New);
+    actOpen = make(QStringLiteral("Открыть..."), QKeySequence::Open);
+    actSave = make(QStringLiteral("Сохранить"), QKeySequence::Save);
+    actSaveAs = make(QStringLiteral("Сохранить как..."));
+    actExit = make(QStringLiteral("Выход"));
+    actAbout = make(QStringLiteral("О проекте..."));
+    actExit->setObjectName(QStringLiteral("ExitTIRVELO"));
+    connect(actNew, &QAction::triggered, this, [this] { m_ctl->CreateNewTVLxOrTVLtProject(); });
+    connect(actOpen, &QAction::triggered, this, [this] { m_ctl->OpenTVLxOrTVLtProject({}, false); });
+    connect(actSave, &QAction::triggered, this, [this] { m_ctl->SaveTVLxOrTVLtProject(false); });
+    connect(actSaveAs, &QAction::triggered, this, [this] { m_ctl->SaveAsTVLxOrTVLtProject(); });
+    connect(actExit, &QAction::triggered, this, [this] { close(); });
+    connect(actAbout, &QAction::triggered, this, [this] { AboutExecute(); });
+
+    QMenu* file = menuBar()->addMenu(QStringLiteral("Файл"));
+    file->addAction(actNew);
+    file->addAction(actOpen);
+    file->addAction(actSave);
+    file->addAction(actSaveAs);
+    m_recentMenu = file->addMenu(QStringLiteral("Последние проекты"));
+    for (int i = 0; i < kPrevCount; ++i) {
+        auto* a = new QAction(this);
+        a->setToolTip(QString::number(i + 1));
+        a->setVisible(false);
+        connect(a, &QAction::triggered, this, [this, a] {
+            if (GetMenuLoadPreviosViaHint(a->toolTip()) > 0) m_ctl->OpenTVLxOrTVLtProject(a->text().toStdString(), false);
+        });
+        m_recentMenu->addAction(a);
+        m_recent[std::size_t(i)] = a;
+    }
+    file->addSeparator();
+    file->addAction(actExit);
+    QMenu* help = menuBar()->addMenu(QStringLiteral("Справка"));
+    help->addAction(actAbout);
+
+    TVLToolBar = addToolBar(QStringLiteral("TVLToolBar"));
+    TVLToolBar->addAction(actNew);
+    TVLToolBar->addAction(actOpen);
+    TVLToolBar->addAction(actSave);
+}
+
+void TTVLMainForm::buildPages()
+{
+    auto* split = new QSplitter(Qt::Vertical, this);
+    TVLPageControl = new QTabWidget(split);
+    static const char* captions[kMainPageCount] = {"Поверхности", "Чертеж", "Технология", "Этапы обработки",
+                                                   "Результаты", "Параметры A'TIRVELO", "Параметры Норлит ВХ",
+                                                   "Dariz AZO"};
+    for (int i = 0; i < kMainGridCount; ++i) {
+        auto* view = new QTableView;
+        view->setObjectName(QString::fromLatin1(kGridNames[std::size_t(i)].data(), int(kGridNames[std::size_t(i)].size())));
+        auto* model = new TGridItemModel(m_ctl->gridCells[std::size_t(i)], &m_ctl->model.CheckGRIDsCellsArr, i, view);
+        view->setModel(model);
+        view->verticalHeader()->setVisible(false);
+        const auto& cols = gridColumns(i);
+        for (int c = 0; c < int(cols.size()); ++c) {
+            const int w = cols[std::size_t(c)].width;
+            if (w <= 2)
+                view->setColumnHidden(c, true);
+            else
+                view->setColumnWidth(c, w);
+        }
+        if (i == 3)
+            for (int c : kHiddenPlnColumns) view->setColumnHidden(c, true);
+        m_views[std::size_t(i)] = view;
+        m_models[std::size_t(i)] = model;
+        connect(model, &QAbstractItemModel::dataChanged, this, [this] { m_ctl->setGRIDEDITFLAG_ON(); });
+        TVLPageControl->addTab(view, QString::fromUtf8(captions[i]));
+    }
+    RMRezults = new QTextEdit;
+    RMRezults->setReadOnly(true);
+    TVLPageControl->addTab(RMRezults, QString::fromUtf8(captions[indPageREZ]));
+    for (int i = indPageTVLOptions; i < kMainPageCount; ++i)
+        TVLPageControl->addTab(new QWidget, QString::fromUtf8(captions[i]));
+    MTVLmessage = new QPlainTextEdit(split);
+    MTVLmessage->setReadOnly(true);
+    MTVLmessage->setCursorWidth(0);
+    MTVLmessage->setFont(QFont(QStringLiteral("Lucida Console")));
+    MTVLmessage->setEnabled(false);
+    connect(MTVLmessage, &QPlainTextEdit::textChanged, this, [this] { MTVLmessage->setEnabled(true); });
+    split->setStretchFactor(0, 5);
+    split->setStretchFactor(1, 1);
+    setCentralWidget(split);
+    statusBar();
+}
+
+void TTVLMainForm::bindPorts()
+{
+    TMainWinPorts& p = m_ctl->ports;
+    p.askOpenName = [this](const QString& dir, bool oldFormat) {
+        if (openDialog) return openDialog(dir, oldFormat);
+        QFileDialog d(this, QStringLiteral("Открыть файл проекта ") + kTvlCaption + QStringLiteral(" - TVLq"), dir);
+        d.setOption(QFileDialog::DontUseNativeDialog);
+        d.setNameFilters({QStringLiteral("Новая графическая модель - TVLq (*.TVLq)"),
+                          QStringLiteral("Старый формат - TVLt (*.TVLt)")});
+        if (oldFormat) d.selectNameFilter(QStringLiteral("Старый формат - TVLt (*.TVLt)"));
+        d.setDefaultSuffix(QStringLiteral("TVLq"));
+        d.setFileMode(QFileDialog::ExistingFile);
+        return d.exec() == QDialog::Accepted && !d.selectedFiles().isEmpty() ? d.selectedFiles().first() : QString();
+    };
+    p.askSaveName = [this](const QString& dir, const QString& root) {
+        if (saveDialog) return saveDialog(dir, root);
+        QFileDialog d(this, QStringLiteral("Сохранить файл проекта как"), dir);
+        d.setOption(QFileDialog::DontUseNativeDialog);
+        d.setAcceptMode(QFileDialog::AcceptSave);
+        d.setNameFilter(QStringLiteral("Новая графическая модель - TVLq (*.TVLq)"));
+        d.setDefaultSuffix(QStringLiteral("TVLq"));
+        d.selectFile(root);
+        return d.exec() == QDialog::Accepted && !d.selectedFiles().isEmpty() ? d.selectedFiles().first() : QString();
+    };
+    p.setCaption = [this](const QString& c) {
+        setWindowTitle(c);
+        QApplication::setApplicationDisplayName(QString());
+    };
+    p.showPage = [this](int page) { TVLPageControl->setCurrentIndex(page); };
+    p.gridsReloaded = [this] {
+        for (auto* m : m_models)
+            if (m) m->reload();
+    };
+    p.clearMessages = [this] {
+        ClearTVLMessage();
+        RMRezults->clear();
+    };
+    p.recentChanged = [this](const std::vector<std::string>& names) {
+        for (int i = 0; i < kPrevCount; ++i) {
+            const QString n = i < int(names.size()) ? QString::fromStdString(names[std::size_t(i)]) : QString();
+            m_recent[std::size_t(i)]->setText(n);
+            m_recent[std::size_t(i)]->setVisible(!n.isEmpty());
+        }
+    };
+    p.saveGridWidths = [this](TIniFile& ini) { saveGridWidths(ini); };
+    p.restoreGridWidths = [this](const TIniFile& ini) { restoreGridWidths(ini); };
+    p.exitProgram = [this](int code) {
+        m_exiting = true;
+        if (exitProgram)
+            exitProgram(code);
+        else
+            QCoreApplication::exit(code);
+    };
+}
+
+void TTVLMainForm::saveGridWidths(TIniFile& ini)
+{
+    // Order of the stored grids: drawing, technology, stages, surfaces.
+    for (int i : {1, 2, 3, 0}) {
+        const std::string sec = "GRID_" + std::string(kGridNames[std::size_t(i)]);
+        QTableView* v = m_views[std::size_t(i)];
+        for (int c = 0; c < v->model()->columnCount(); ++c)
+            ini.writeString(sec, "Col" + std::to_string(c), std::to_string(v->isColumnHidden(c) ? 0 : v->columnWidth(c)));
+    }
+}
+
+void TTVLMainForm::restoreGridWidths(const TIniFile& ini)
+{
+    for (int i : {1, 2, 3, 0}) {
+        const std::string sec = "GRID_" + std::string(kGridNames[std::size_t(i)]);
+        QTableView* v = m_views[std::size_t(i)];
+        for (int c = 0; c < v->model()->columnCount(); ++c) {
+            const std::string s = ini.readString(sec, "Col" + std::to_string(c), "");
+            if (s.empty()) continue;
+            bool ok = false;
+            const int w = QString::fromStdString(s).toInt(&ok);
+            if (!ok) continue;
+            v->setColumnHidden(c, w <= 2);
+            if (w > 2) v->setColumnWidth(c, w);
+        }
+    }
+    // The old-style direction column of the technology grid is never shown.
+    m_views[2]->setColumnHidden(6, true);
+}
+
+bool TTVLMainForm::FormShow(const QString& fileNameFromParams)
+{
+    m_ctl->SetPreviosProjectFileSubMenus();
+    if (!m_ctl->OpenProjectFromCommandLine(fileNameFromParams.toStdString())) {
+        m_exiting = true;
+        close();
+        return false;
+    }
+    raise();
+    activateWindow();
+    return true;
+}
+
+void TTVLMainForm::ShowGridTable(int iTable)
+{
+    if (iTable < 0 || iTable > indPagePLN) {
+        m_ctl->messages.ShowTIRVELO_Error(kTvlCaption, QStringLiteral("Internal Error of select grid!\rВнутренняя ошибка системы : ") +
+                                                           QString::number(iTable));
+        return;
+    }
+    TVLPageControl->setCurrentIndex(iTable);
+}
+
+void TTVLMainForm::ClearTVLMessage()
+{
+    MTVLmessage->clear();
+    MTVLmessage->setStyleSheet(QString());
+}
+
+void TTVLMainForm::AboutExecute()
+{
+    Tfrm_abouttirvelo about(m_ctl->publicVersion, this);
+    about.setMakerAddress(makerAddress);
+    about.LWinMode->setText(QString::fromStdString(GetTIRVELOversion()));
+    m_ctl->calc.projectDir = m_ctl->TIRVELOx.TVLxProjectDir;
+    about.MVersion->setPlainText(m_ctl->calc.RunInfo().join(QLatin1Char('\n')));
+    about.exec();
+}
+
+void TTVLMainForm::closeEvent(QCloseEvent* event)
+{
+    if (m_exiting) {
+        event->accept();
+        return;
+    }
+    if (m_ctl->ExitTIRVELOExecute() == kAnswerCancel) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+}  // namespace tvl

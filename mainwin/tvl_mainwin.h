@@ -1,0 +1,192 @@
+// mainwin/tvl_mainwin.h: the main window's logic without widgets: the open project (record,
+// options, model, the four table grids with their undo histories), the tables-into-grids load,
+// the project lifecycle (start project, open, load, save, save as, recent list, modified flag)
+// and the exit sequence. The window talks to it through TMainWinPorts; tests use fakes.
+#pragma once
+
+#include "exchange/tnvx_colorgamma.h"
+#include "exchange/tvl_calc_run.h"
+#include "exchange/tvl_core_process.h"
+#include "exchange/tvl_exchange_data.h"
+#include "exchange/tvl_modelconfig.h"
+#include "exchange/tvl_options.h"
+#include "model/tvl_data_grid.h"
+#include "model/tvl_model.h"
+#include "services/componentscommfunc.h"
+#include "services/tvl_gridundo.h"
+#include "services/tvl_inifile.h"
+
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tvl {
+
+class TMessageService;
+
+/// The caption of the program's windows and messages.
+inline const QString kTvlCaption = QStringLiteral("«A'TIRVELO-Норлит ВХ»");
+inline const QString kTvlShortCaption = QStringLiteral("A'TIRVELO");
+
+/// Page indices of the main window.
+constexpr int indPageSURF = 0, indPageTKR = 1, indPageTTR = 2, indPagePLN = 3, indPageREZ = 4,
+              indPageTVLOptions = 5, indPageNVXOptions = 6, indPagePlato = 7;
+constexpr int kMainPageCount = 8;
+/// The four table grids in page order.
+constexpr int kMainGridCount = 4;
+inline constexpr std::array<std::string_view, kMainGridCount> kGridNames{"GSURF", "GTKR", "GTTR", "GPLN"};
+/// Column counts of the four grids.
+inline constexpr std::array<int, kMainGridCount> kGridColCounts{15, 14, 18, 30};
+
+/// A grid column: header text and design width in pixels (0 or 2 keeps it out of sight).
+struct TGridColumnDef {
+    const char* header;
+    int width;
+};
+/// The header texts and widths of the four grids, column 0 (the row number) first.
+const std::vector<TGridColumnDef>& gridColumns(int gridIndex);
+/// Columns of the stages grid hidden at first show.
+inline constexpr std::array<int, 8> kHiddenPlnColumns{3, 7, 11, 15, 19, 25, 26, 27};
+
+/// Default of the numeric test of a cell: a text that is not a number never counts as zero.
+constexpr double NO_VALID_VALUE = -999999999.0;
+
+/// The recent-projects list: section and key stem of TIRVELO.PRM, and its length.
+inline constexpr std::string_view kPrevSection = "PREV_TVLx";
+inline constexpr std::string_view kPrevKey = "TVLx";
+constexpr int kPrevCount = 7;
+
+/// Result codes of the yes/no/cancel questions.
+constexpr int kAnswerCancel = 2, kAnswerYes = 6, kAnswerNo = 7;
+
+// --- tables into grids ---------------------------------------------------------------------------
+/// The trimmed text, or empty when it reads as the number 0.
+std::string ReplaceDigitalZerrobyBlank(std::string_view sVal);
+/// The undo/redo slot of a grid by its name: GSURF 0, GTKR 1, GTTR 2, GPLN 3, else -1.
+int getUndoRedoIndexViaGrid(std::string_view gridName);
+/// Gives every data row its number in column 0; a row mark ("*" or "+") stays.
+void GridNumeringFirstColsRow(TStringGridModel& grid);
+
+// --- recent projects -------------------------------------------------------------------------------
+/// Puts the name at key 1 of the list and moves the others down (a listed name moves to the top).
+void AddPreviosProjectFileName(TIniFile& prm, const std::string& fileName);
+/// The seven names of keys 1..7 (empty when missing).
+std::vector<std::string> ReadAllPreviosProjectFileNames(const TIniFile& prm);
+/// The recent-list number a menu item's hint carries: 1..7, else 0.
+int GetMenuLoadPreviosViaHint(const QString& hint);
+
+/// What the controller asks of the window.
+struct TMainWinPorts {
+    /// The open dialog: the chosen file, or empty.
+    std::function<QString(const QString& dir, bool oldFormat)> askOpenName;
+    /// The save dialog: the chosen file, or empty.
+    std::function<QString(const QString& dir, const QString& rootName)> askSaveName;
+    std::function<void(const QString& caption)> setCaption;
+    /// Shows a page of the page control.
+    std::function<void(int page)> showPage;
+    /// The grids' content changed as a whole.
+    std::function<void()> gridsReloaded;
+    /// Empties the message area and the results view.
+    std::function<void()> clearMessages;
+    /// The recent list changed (seven names, empty ones hidden).
+    std::function<void(const std::vector<std::string>& names)> recentChanged;
+    /// The column widths of the grids into / from the project file.
+    std::function<void(TIniFile& ini)> saveGridWidths;
+    std::function<void(const TIniFile& ini)> restoreGridWidths;
+    /// Ends the program with the exit code.
+    std::function<void(int exitCode)> exitProgram;
+};
+
+/// The open project and the main window's commands on it.
+class TMainWinController {
+public:
+    /// `systemDir` is the program folder with a trailing "/"; `prm` the recent-projects file (may
+    /// be null: then the list is not kept and adding to it reports an error).
+    TMainWinController(TMessageService& messages, std::string systemDir, TIniFile* prm, TMainWinPorts ports = {});
+    TMainWinController(const TMainWinController&) = delete;
+    TMainWinController& operator=(const TMainWinController&) = delete;
+
+    TMessageService& messages;
+    TMainWinPorts ports;
+    TIniFile* TVLxSystemPRM;
+    TTirvelo TIRVELOx;
+    TKtmColorState colors;
+    TOptionsTable options;
+    TModelConfig locks;
+    TProjectOptions projectOptions;
+    TTvlModel model;
+    std::array<TStringGridModel, kMainGridCount> gridCells;
+    std::array<std::unique_ptr<TStringGrid>, kMainGridCount> grids;
+    TGridUndoRedoContainer undo;
+    CalcRunHost calcHost;
+    QtCoreProcess coreProcess;
+    TOptionsTablePort optionsPort;
+    /// The calculation runs of the project (work files, the core's information run).
+    TCalcRun calc;
+    ActionPort* actionUndo = nullptr;
+    ActionPort* actionRedo = nullptr;
+
+    /// The project has unsaved changes.
+    bool GRIDEDITFLAG = false;
+    void setGRIDEDITFLAG_ON() { GRIDEDITFLAG = true; }
+    void setGRIDEDITFLAG_OFF() { GRIDEDITFLAG = false; }
+
+    TStringGrid& grid(int index) { return *grids[std::size_t(index)]; }
+
+    /// Fills a grid from a grid table (866 to UTF-8, zeros blanked), keeping the undo history
+    /// consistent: frozen keeps it, otherwise the loaded content starts a new one.
+    void LoadTABLEtoGrid(TStringGrid& TABLEGrid, const TTKR_TTR& arrTable, bool FreezeGridUndoRedo);
+
+    // --- project lifecycle -------------------------------------------------------------------------
+    int AskSavePreviosProject();
+    void CreateNewTVLxOrTVLtProject();
+    /// False when the template could not be read (then the error-table message 1 was shown).
+    bool CreateStartPureTVLxOrTVLtProject(const std::string& TVLxTVLtNewName);
+    std::string SetTVLxOrTVLtName(const std::string& TVLxName);
+    void SetTVLxOrTVLtProject();
+    int ReadExistTVLxOrTVLtToTIRVELOx(const std::string& FileNameToLoad);
+    bool OpenTVLxOrTVLtProject(std::string TVLxName, bool OnClickOpen, const QString& sDir = {},
+                               bool OLD_TVLt_MODE = false);
+    bool LoadTVLxOrTVLtProjectFile(const std::string& TVLxName);
+    /// 0 saved, -1 not saved.
+    int SaveTVLxOrTVLtProject(bool flSaveAs = false);
+    void DownLoadGridsToTables();
+    int SaveTIRVELOxToTVLxOrTVLtProjectFile(bool flSaveAs);
+    void SaveAsTVLxOrTVLtProject();
+    /// Writes the grids into "AUTOSAVE.<name>" in the work folder; the modified flag stays.
+    void Save_BACKUP_Project();
+    void SetPreviosProjectFileSubMenus();
+
+    /// The project named on the command line, at first show: none gives a start project; a
+    /// ".TVLq"/".TVLt" name is opened (a missing one becomes a start project under that name);
+    /// any other name is refused with a warning and false is returned (the program then ends).
+    bool OpenProjectFromCommandLine(const std::string& fileName);
+
+    // --- exit --------------------------------------------------------------------------------------
+    /// kAnswerCancel when the user cancelled; otherwise the program is ended with exit code 0
+    /// (through the port) and 0 is returned; with a failed save the exit stops, see the report.
+    int ExitTIRVELOExecute();
+    /// Deletes the project's ".BAK" copy when its file time equals the project file's.
+    void _ClearTVLxBAK();
+    /// The project backup name: the file name with ".BAK" appended.
+    std::string backupName() const { return TIRVELOx.TVLxFileName + ".BAK"; }
+    /// The work folder of the project.
+    std::string workDir() const { return TIRVELOx.TVLxProjectDir + "TVLs.tmp/"; }
+    /// Deletes the exchange files of the last run in the work folder (and, with `plan`, TIRVELO.PLN).
+    void ClearWorkFiles(bool plan);
+
+    /// The setting of the folder for new projects (empty: the temporary folder).
+    std::string TVLxUSETMPDIRFORNEW;
+    /// The public version text put into the captions.
+    QString publicVersion = QStringLiteral("1.0");
+
+private:
+    void captionUpdate();
+};
+
+}  // namespace tvl
