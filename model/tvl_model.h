@@ -376,6 +376,7 @@ public:
         int idir, TGraphErrKind& errKind, TIntArr& arrgErr);
 
 private:
+    void ReadSurfsList(const std::string& list);
     bool lockOn(bool (TModelLocksQuery::*q)() const) const { return ports.locks && (ports.locks->*q)(); }
     void errorBox(std::string_view text);
     void platformMessage(std::string_view text);

@@ -132,11 +132,10 @@ void TTvlModel::LoadOpersAndCADfileList()
 
 // ---- surfaces ---------------------------------------------------------------------------------------
 
-int TTvlModel::LoadDetailSurfs_TVLq(bool /*notTemplate*/)
+// The surface list of both file versions: a repeated name is kept marked with "*", and a list
+// longer than the table is reported rather than cut silently.
+void TTvlModel::ReadSurfsList(const std::string& list)
 {
-    const TIniFile ini(TvlModelTVLtFile);
-    // 1. the surface list
-    const std::string list = ini.readString("SURFS", "surfsLIST", "NULL");
     for (auto& s : surfsLISTarr) s.clear();
     surfsLISTarrSize = 0;
     for (const std::string& piece : SplitFieldsTrimmed(list)) {
@@ -149,6 +148,14 @@ int TTvlModel::LoadDetailSurfs_TVLq(bool /*notTemplate*/)
             if (surfsLISTarr[std::size_t(i)] == piece) repeated = true;
         surfsLISTarr[std::size_t(++surfsLISTarrSize)] = repeated ? "*" + piece : piece;
     }
+}
+
+int TTvlModel::LoadDetailSurfs_TVLq(bool /*notTemplate*/)
+{
+    const TIniFile ini(TvlModelTVLtFile);
+    // 1. the surface list
+    const std::string list = ini.readString("SURFS", "surfsLIST", "NULL");
+    ReadSurfsList(list);
     WriteProtokolLine("surfsLIST=" + list);
 
     // 2. the roots
@@ -498,15 +505,7 @@ int TTvlModel::LoadDetailSurfs(bool /*notTemplate*/)
 {
     const TIniFile ini(TvlModelTVLtFile);
     const std::string list = ini.readString("SURFS", "surfsLIST", "NULL");
-    for (auto& s : surfsLISTarr) s.clear();
-    surfsLISTarrSize = 0;
-    for (const std::string& piece : SplitFieldsTrimmed(list)) {
-        if (surfsLISTarrSize >= _MAX_SURFS_) break;
-        bool repeated = false;
-        for (int i = 1; i <= surfsLISTarrSize; ++i)
-            if (surfsLISTarr[std::size_t(i)] == piece) repeated = true;
-        surfsLISTarr[std::size_t(++surfsLISTarrSize)] = repeated ? "*" + piece : piece;
-    }
+    ReadSurfsList(list);
     WriteProtokolLine("surfsLIST=" + list);
     _roots.clear();
     WriteProtokolLine("surfsROOT=NULL A'TIRVELO-Q-util style conversion" + list);
