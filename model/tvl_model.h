@@ -253,14 +253,14 @@ public:
     /// The program folder with a trailing "/" (where EXT/TIRVELO_TVLq.INI lies).
     std::string TVLxSystemDir;
 
-    // ---- code pages (2.102) -------------------------------------------------------------------------
+    // ---- code pages -------------------------------------------------------------------------------
     std::string FromInternalCP866toModelCodePage(std::string_view s) const;
     std::string fromModelCodePageToInternalCP866(std::string_view s) const;
     std::string FromUTF8toModelCodePage(std::string_view s) const;
     std::string FromModelCodePageToUTF8(std::string_view s) const;
     void SetPovAndBienTypeListCodePage();
 
-    // ---- error list and protocol (2.102) ------------------------------------------------------------
+    // ---- error list and protocol ------------------------------------------------------------------
     void ClearErrors();
     std::string _getErrMsgViaErrCode(std::int32_t errCode) const;
     /// Appends an error; at the limit of 1000 entries the list stops growing, the protocol and the
@@ -282,7 +282,7 @@ public:
     /// Errors that arrived after the list was full.
     std::int32_t droppedErrors() const { return m_droppedErrors; }
 
-    // ---- project file (2.103) -----------------------------------------------------------------------
+    // ---- project file -----------------------------------------------------------------------------
     void LoadDetailCommonData(const std::string& fileName = {});
     void SavedDetailCommonData();
     void LoadOpersAndCADfileList();
@@ -308,7 +308,7 @@ public:
     /// The template file: TVLxSystemDir + "EXT/TIRVELO_TVLq.INI".
     std::string templateFile() const { return TVLxSystemDir + "EXT/TIRVELO_TVLq.INI"; }
 
-    // ---- project load and save (2.104) ---------------------------------------------------------------
+    // ---- project load and save ---------------------------------------------------------------------
     std::int32_t Read_TVLT_file(const std::string& fileName);
     void LoadTIRVELO_TAVRIK_MODEL(const std::string& fileName, const std::string& templateFileName);
     std::int32_t SaveTVLtTables(const std::string& fileName);
@@ -327,7 +327,7 @@ public:
     static bool IsItTavrikMode() { return true; }
     static bool IsItTavrikModeProjectFile(const std::string&) { return true; }
 
-    // ---- checks (2.106) ----------------------------------------------------------------------------
+    // ---- checks ----------------------------------------------------------------------------------
     int GetSurfInd(std::int32_t surf) const;
     std::string GetSurfType(std::int32_t surf) const;
     static bool CheckSurfDIR(std::int32_t dir) { return dir >= _MIN_DIR_ && dir <= _MAX_DIR_; }
@@ -357,7 +357,7 @@ public:
     void CopyGridTKRtodimsPARAMarr(const TStringGridModel& grid);
     void CopydimsPARAMarrToGridTKR(TStringGridModel& grid) const;
 
-    // ---- surface lists and relink (2.105) ----------------------------------------------------------
+    // ---- surface lists and relink ----------------------------------------------------------------
     std::string MakeGroupSurfList();
     int TransfertDetailDimsToDetailSurfs();
     int TransfertSURFdataToGridTKR(TStringGridModel& GTKR, bool CheckAndShowError);
@@ -369,7 +369,7 @@ public:
     void Make_arrNONE_DIM_FRAME_SurfIDs_();
     void Clear_arrNONE_DIM_FRAME_SurfIDs_() { _arrNONE_DIM_FRAME_SurfIDs_.clear(); }
 
-    // ---- horizontal ordering (2.108) -----------------------------------------------------------------
+    // ---- horizontal ordering -----------------------------------------------------------------------
     TIntArr HorizontalSortDimNR_KRforTIRVELO(std::int32_t& errCode);
     int Make_HORIZONTAL_SORT_ZAG_TH_TK_NO_ZNAK(TStringGridModel& GTTR, TTKR_TTR& table);
     TIntArr Check_TKR_DIM_TREE_for_CYCLE_CONNECTIVITY_and_Make_DimRoots_and_HORIZONTAL_SORT_NR_KR_ZNAK(
