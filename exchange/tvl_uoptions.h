@@ -41,6 +41,7 @@ public:
     /// The class name ("TCheckBox", "TPanel", "TGroupBox", "TTabSheet" ...).
     virtual std::string className() const = 0;
     virtual bool enabled() const { return true; }
+    virtual void setEnabled(bool) {}
     /// Child controls in child order (containers only).
     virtual std::vector<TUIControl*> children() const { return {}; }
 
@@ -77,7 +78,7 @@ public:
 
     std::string className() const override { return m_class; }
     bool enabled() const override { return m_enabled; }
-    void setEnabled(bool on) { m_enabled = on; }
+    void setEnabled(bool on) override { m_enabled = on; }
     std::vector<TUIControl*> children() const override;
     /// Adds a child owned by this control and answers it.
     TUIPlainControl& add(std::unique_ptr<TUIPlainControl> child);
