@@ -1,11 +1,17 @@
 // exchange/tests/config_form_test.cpp: the settings dialog on the offscreen platform: shown
 // modally, a cancel puts back the office choice, a confirm stores it.
 #include "exchange/tvl_config_form.h"
+#include "exchange/tvl_option_groups.h"
+#include "exchange/tvl_uoptions_qt.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QPlainTextEdit>
+#include <QTableWidget>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -90,6 +96,44 @@ TEST_F(ConfigForm, RefusedFolderKeepsDialogOpen)
     EXPECT_TRUE(stillVisible);
     EXPECT_EQ(r, mrCancel);
     EXPECT_EQ(env.TVLxEnvVars[2], dir.path());
+}
+
+TEST(QtControls, BindingsAndGroupsWorkOnWidgets)
+{
+    app();
+    QGroupBox group;
+    for (int i = 0; i < 12; ++i) new QCheckBox(QString::number(i), &group);
+    TQtUIControl cg(&group, _TCHECKGROUP);
+    TOPT set({TModelOPT{"NORLITH-VX", "LOCKPARAMSLIST", &cg, "", "", "LOCK_DS,LOCK_EG", _TCHECKCOMBOBOX,
+                        "LOCK_SL,LOCK_RL,LOCK_DS,LOCK_SC,LOCK_WD,LOCK_WS,LOCK_SP,LOCK_MS,LOCK_DG,LOCK_XY,LOCK_EX,LOCK_EG"}});
+    EXPECT_EQ(UpLoadOptionValuesToUI(&set).err, 0);
+    EXPECT_EQ(set.GetValueFromUIedit("NORLITH-VX", "LOCKPARAMSLIST"), "LOCK_DS,LOCK_EG");
+    group.setEnabled(false);
+    EXPECT_EQ(set.GetValueFromUIedit(0).Res, "*LOCK_DS,LOCK_EG");
+
+    QPlainTextEdit memo;
+    QCheckBox notes;
+    TQtUIControl m(&memo, _TMEMO), n(&notes, _TCHECKBOX);
+    TOptionsTable opt;
+    opt.setValue(iNOTES, "a#13b");
+    opt.setValue(iPRINNOTES, "1");
+    UpLoad_NVX_opt_NOTES(opt, m, n);
+    EXPECT_EQ(memo.toPlainText(), "a\nb");
+    EXPECT_TRUE(notes.isChecked());
+    memo.setPlainText("x\ny");
+    DownLoad_NVX_opt_NOTES(opt, m, 0, n);
+    EXPECT_EQ(opt.value(iNOTES), "x#13y");
+
+    QComboBox dir;
+    dir.addItems({"Все", "0", "1", "2", "3", "4"});
+    TQtUIControl d(&dir, _TCOMBOBOX);
+    d.setText("4");
+    EXPECT_EQ(dir.currentIndex(), 5);
+
+    QTableWidget table(0, 2);
+    TQtUIControl vle(&table, _TVALUELISTEDITOR);
+    vle.setRows({{"Заготовка", "0"}, {"Мех.обр.1", "5"}});
+    EXPECT_EQ(vle.rows()[1].second, "5");
 }
 
 }  // namespace
