@@ -395,6 +395,33 @@ std::int32_t UpLoad_NVX_opt_NOTES(const TOptionsTable& opt, TUIControl& mNotes, 
     return StrToIntDefTVL(val(opt, iNOTESFNT), 0);
 }
 
+void DownLoad_NVX_opt_ZORORA(TOptionsTable& opt, const TUIControl& cbZororaPrint, const TUIControl& fseZororaPrint,
+                             const TZororaPort& z)
+{
+    opt.setValue(iZORORA, z.SaveSemanticToStr ? z.SaveSemanticToStr() : std::string{});
+    opt.setValue(iZORORAUPDATEMODE, RetOne_or_Zerro(z.CBautoLinkPlatoNVX.checked()));
+    opt.setValue(iZORORASTRETCH, RetOne_or_Zerro(z.CBStretchZORORA.checked()));
+    opt.setValue(iZORORAGAPBANDHOR, RetOne_or_Zerro(z.CBTryFindGapBandHorizontalZORORA.checked()));
+    opt.setValue(iZORORASCALE, real2(z.FSEkulmanScale.floatValue()));
+    const bool prn = cbZororaPrint.checked();
+    opt.setValue(iZORORAPRN, prn ? "1" : "0");
+    opt.setValue(iZORORAPRNDUMP, prn && z.MakeZororaPrnDump ? z.MakeZororaPrnDump() : std::string{});
+    opt.setValue(iZORORAPRNCOEF, real2(fseZororaPrint.floatValue()));
+}
+
+void UpLoad_NVX_opt_ZORORA(const TOptionsTable& opt, TUIControl& cbZororaPrint, TUIControl& fseZororaPrint, const TZororaPort& z)
+{
+    if (z.RestoreSemanticFromStr) z.RestoreSemanticFromStr(val(opt, iZORORA));
+    z.CBautoLinkPlatoNVX.setChecked(RetViaOne_or_Zerro(val(opt, iZORORAUPDATEMODE)));
+    z.CBStretchZORORA.setChecked(RetViaOne_or_Zerro(val(opt, iZORORASTRETCH)));
+    z.CBTryFindGapBandHorizontalZORORA.setChecked(RetViaOne_or_Zerro(val(opt, iZORORAGAPBANDHOR)));
+    z.FSEkulmanScale.setEnabled(z.CBautoLinkPlatoNVX.checked());
+    z.FSEkulmanScale.setFloatValue(StrToFloatDefTVL(val(opt, iZORORASCALE), 1));
+    if (z.repaint) z.repaint();
+    cbZororaPrint.setChecked(val(opt, iZORORAPRN) == "1");
+    fseZororaPrint.setFloatValue(StrToFloatDefTVL(val(opt, iZORORAPRNCOEF), 1));
+}
+
 void DownLoad_KTMFrame_GapBandSettings(TOptionsTable& opt, const TGapBandSettings& s)
 {
     opt.setValue(iGAPBANDHORYSHIFT, real2(s.gapbandHorizontalYshift));

@@ -106,6 +106,18 @@ void DownLoad_NVX_opt_NOTES(TOptionsTable& opt, const TUIControl& mNotes, std::i
 /// Answers the font height to give the memo.
 std::int32_t UpLoad_NVX_opt_NOTES(const TOptionsTable& opt, TUIControl& mNotes, TUIControl& cbNotes);
 
+/// The drafting board as its option group reaches it.
+struct TZororaPort {
+    std::function<std::string()> SaveSemanticToStr;
+    std::function<std::int32_t(const std::string&)> RestoreSemanticFromStr;
+    std::function<std::string()> MakeZororaPrnDump;
+    std::function<void()> repaint;
+    TUIControl& CBautoLinkPlatoNVX, &CBStretchZORORA, &CBTryFindGapBandHorizontalZORORA, &FSEkulmanScale;
+};
+void DownLoad_NVX_opt_ZORORA(TOptionsTable& opt, const TUIControl& cbZororaPrint, const TUIControl& fseZororaPrint,
+                             const TZororaPort& ZORORA);
+void UpLoad_NVX_opt_ZORORA(const TOptionsTable& opt, TUIControl& cbZororaPrint, TUIControl& fseZororaPrint, const TZororaPort& ZORORA);
+
 /// The board's gap-band settings.
 struct TGapBandSettings {
     float gapbandHorizontalYshift = 0, gapbandHorizontalHeight = 0, gapbandVerticalXshift = 0, gapbandVerticalWidth = 0;

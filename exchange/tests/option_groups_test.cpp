@@ -341,6 +341,38 @@ TEST_F(OptionGroups, GapBandsAndRootsAndDirectValues)
     EXPECT_EQ(opt.value(imaxOPTIM_VARIANTS), "3");
 }
 
+TEST_F(OptionGroups, DraftingBoardTextsPassUnchanged)
+{
+    Ctl link("TCheckBox"), stretch("TCheckBox"), gap("TCheckBox"), scale("TFloatSpinEdit"), prn("TCheckBox"), coef("TFloatSpinEdit");
+    scale.setFloatRange(0.1, 10, 2);
+    coef.setFloatRange(1, 3, 1);
+    std::string restored;
+    int repaints = 0;
+    TZororaPort z{[] { return std::string("(model)"); }, [&](const std::string& s) {
+                      restored = s;
+                      return 0;
+                  },
+                  [] { return std::string("dump"); }, [&] { ++repaints; }, link, stretch, gap, scale};
+    prn.setChecked(true);
+    scale.setFloatValue(2);
+    DownLoad_NVX_opt_ZORORA(opt, prn, coef, z);
+    EXPECT_EQ(opt.value(iZORORA), "(model)");
+    EXPECT_EQ(opt.value(iZORORAPRNDUMP), "dump");
+    EXPECT_EQ(opt.value(iZORORASCALE), "2.00");
+    prn.setChecked(false);
+    DownLoad_NVX_opt_ZORORA(opt, prn, coef, z);
+    EXPECT_EQ(opt.value(iZORORAPRN), "0");
+    EXPECT_EQ(opt.value(iZORORAPRNDUMP), "");
+    opt.setValue(iZORORAUPDATEMODE, "");
+    opt.setValue(iZORORASCALE, "bad");
+    UpLoad_NVX_opt_ZORORA(opt, prn, coef, z);
+    EXPECT_EQ(restored, "(model)");
+    EXPECT_TRUE(link.checked());
+    EXPECT_TRUE(scale.enabled());
+    EXPECT_DOUBLE_EQ(scale.floatValue(), 1.0);
+    EXPECT_EQ(repaints, 1);
+}
+
 TEST_F(OptionGroups, BoardSwitchesReadAnyTextButZeroAsOn)
 {
     TKtmColorState colors;
