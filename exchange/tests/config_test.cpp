@@ -171,6 +171,30 @@ TEST_F(ConfigDialog, AutosaveOnlyWhenModified)
     EXPECT_EQ(captions, QStringList({"Автосохранение..1", "Main"}));
 }
 
+TEST(ConfigDialogStore, UnstoredEnvironmentVariableIsReported)
+{
+    QTemporaryDir dir;
+    QFile blocker(dir.path() + "/file");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    // The settings file would lie below a plain file: nothing can be stored.
+    TSettingsStore store{TSettingsStore::Files{dir.path() + "/file/user.ini", dir.path() + "/file/tmpl.ini", QString()}};
+    TEnvironmentRegistry env{store, [](const QString&, const QString&) {}};
+    env.register_TIRVELO_RootRecord_CP1251 = register_TIRVELO_RootRecord;
+    env.TVLxEnvVars = {dir.path(), dir.path(), dir.path()};
+    QDir().mkpath(dir.path() + "/other");
+    QStringList warnings;
+    TConfigPorts p;
+    p.showWarning = [&](const QString&, const QString& t) { warnings << t; };
+    TConfigDialogModel dlg(env, p);
+    dlg.FormCreate();
+    dlg.EnableConfigChange = true;
+    dlg.FormShow();
+    dlg.folderEdits[1]->setText((dir.path() + "/other").toStdString());
+    EXPECT_TRUE(dlg.FormClose(mrYes));
+    EXPECT_EQ(warnings, QStringList{"Не удалось сохранить переменную окружения пользователя:\rTVLxPROJECTS"});
+}
+
 // --- column widths ---------------------------------------------------------------------------------
 TEST(GridColumnWidths, SevenKeysAndAbsentWidthsKept)
 {
