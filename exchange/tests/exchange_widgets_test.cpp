@@ -1,0 +1,139 @@
+// exchange/tests/exchange_widgets_test.cpp: the technology-import transfer dialog, the results view
+// and the cancel hook on the offscreen platform.
+#include "exchange/tvl_cancel_hook.h"
+#include "exchange/tvl_results_view.h"
+#include "exchange/tvl_trans_ttp_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+using namespace tvl;
+
+QApplication& app()
+{
+    static int argc = 1;
+    static char name[] = "exchange_widgets_test";
+    static char* argv[] = {name, nullptr};
+    static QApplication* a = new QApplication(argc, argv);  // left to the end of the process
+    return *a;
+}
+
+const QString kCaption = QString::fromUtf8("Перенос результатов в таблицу \"Технология\"");
+const QString kQuestion = QString::fromUtf8("Загрузить файл?");
+const QStringList kChoices = {QString::fromUtf8("1- все технологические размерные связи и параметры"),
+                              QString::fromUtf8("2- только структуру размерных связей без параметров размеров")};
+
+/// Runs `act` on the modal dialog once it is on screen, then shows it through the `ask` port.
+TTPTransferChoice askWith(const std::function<void(Ttvl_TransTTP_dialog&)>& act)
+{
+    app();
+    QTimer poll;  // waits for the dialog to be on screen
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&poll, act] {
+        if (auto* d = qobject_cast<Ttvl_TransTTP_dialog*>(QApplication::activeModalWidget())) {
+            poll.stop();
+            act(*d);
+        }
+    });
+    poll.start();
+    return askTransTTP(nullptr, kCaption, kQuestion, kChoices);
+}
+
+TEST(TransTTPDialog, ShowsCaptionQuestionAndModesWithTheSecondPreselected)
+{
+    app();
+    Ttvl_TransTTP_dialog d(kCaption, kQuestion, kChoices);
+    EXPECT_EQ(d.windowTitle(), kCaption);
+    EXPECT_EQ(d.lbQuestion->text(), kQuestion);
+    EXPECT_EQ(d.rgTransMode->title(), QString::fromUtf8("Режимы переноса данных"));
+    EXPECT_EQ(d.rbModes[0]->text(), kChoices[0]);
+    EXPECT_EQ(d.rbModes[1]->text(), kChoices[1]);
+    EXPECT_FALSE(d.rbModes[0]->isChecked());
+    EXPECT_TRUE(d.rbModes[1]->isChecked());
+    EXPECT_EQ(d.bbYes->text(), QString::fromUtf8("&Да"));
+    EXPECT_EQ(d.bbNo->text(), QString::fromUtf8("&Нет"));
+}
+
+struct AnswerCase {
+    const char* name;
+    int mode;   ///< radio button to select, -1 keeps the preselection
+    bool yes;   ///< Yes, else No
+    TTPTransferChoice expected;
+};
+
+class TransTTPAnswer : public testing::TestWithParam<AnswerCase> {};
+
+TEST_P(TransTTPAnswer, ReturnsTheChosenMode)
+{
+    const AnswerCase c = GetParam();
+    const TTPTransferChoice got = askWith([c](Ttvl_TransTTP_dialog& d) {
+        if (c.mode >= 0) d.rbModes[static_cast<std::size_t>(c.mode)]->click();
+        (c.yes ? d.bbYes : d.bbNo)->click();
+    });
+    EXPECT_EQ(got, c.expected);
+}
+
+const AnswerCase kAnswers[] = {
+    {"YesKeepsStructureOnly", -1, true, TTPTransferChoice::structureOnly},
+    {"YesWithFirstModeTransfersEverything", 0, true, TTPTransferChoice::everything},
+    {"NoDeclinesWhateverTheMode", 0, false, TTPTransferChoice::no},
+};
+INSTANTIATE_TEST_SUITE_P(Answers, TransTTPAnswer, testing::ValuesIn(kAnswers),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+TEST(TransTTPDialog, EscapeDeclines)
+{
+    EXPECT_EQ(askWith([](Ttvl_TransTTP_dialog& d) { d.reject(); }), TTPTransferChoice::no);
+}
+
+TEST(ResultsView, ShowsTheReportLinesReadOnly)
+{
+    app();
+    TResultsView view;
+    TRezultsLoad load;
+    AppendCalcRezultsText(view, " first line\r\nK001 failure\r\n~\r\n@14\r\nlarge\r\n", load);
+    RMRezults memo;
+    memo.showResults(view);
+    EXPECT_TRUE(memo.isReadOnly());
+    const QStringList shown = memo.toPlainText().split(QChar('\n'));
+    ASSERT_EQ(shown.size(), 3);
+    EXPECT_EQ(shown[0].trimmed(), "first line");
+    EXPECT_TRUE(shown[1].contains("failure"));
+    EXPECT_TRUE(shown[2].startsWith("large"));  // the last line carries the version mark
+
+    view.lines.resize(1);  // a new report replaces the old text
+    memo.showResults(view);
+    EXPECT_EQ(memo.toPlainText().trimmed(), "first line");
+}
+
+TEST(CancelHook, ButtonClickEndsAHangingRun)
+{
+    app();
+    QPushButton button;
+    TCancelHook hook;
+    hook.bindButton(&button);
+    QtCoreProcess process(20000);
+    hook.bindProcess(process);
+    QTimer::singleShot(200, &button, &QPushButton::click);
+    QElapsedTimer clock;
+    clock.start();
+    const CoreProcessResult r = process.run(QStringLiteral("/bin/sleep"), {QStringLiteral("30")});
+    EXPECT_EQ(r.end, CoreProcessResult::End::cancelled);
+    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_TRUE(hook.cancelRequested());
+    hook.reset();
+    EXPECT_FALSE(hook.cancelRequested());
+}
+
+}  // namespace
