@@ -13,20 +13,10 @@ namespace {
 
 using boardtest::RecordingMessages;
 using boardtest::TempDir;
+using boardtest::coreBlock;
+using boardtest::Seg;
 
-struct Seg {
-    int sid, dir, contour, type, attr;
-    float x1, y1, x2, y2;
-};
 
-std::string coreBlock(int oper, const std::vector<Seg>& segs) {
-    std::string s = core::ctr_header_line(100, 40, oper, int(segs.size())) + "\r\n";
-    for (const auto& g : segs)
-        s += core::ctr_segment_line(g.sid, g.dir, g.contour, g.type, g.attr, 0, 0, g.x1, g.y1, g.x2,
-                                    g.y2) +
-             "\r\n";
-    return s;
-}
 
 /// A shaft along X (radius 20, length 100) with a machined outer surface, and a radial hole of
 /// radius 3 as sub-contour 2 whose axis stands at x = 50.

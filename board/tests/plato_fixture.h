@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "board/tvl_nvxplato.h"
+#include "core/sketches/contour_files.h"
 
 namespace boardtest {
 
@@ -54,5 +55,21 @@ public:
     }
     std::filesystem::path path;
 };
+
+/// One segment of a contour block as the core writes it.
+struct Seg {
+    int sid, dir, contour, type, attr;
+    float x1, y1, x2, y2;
+};
+
+/// A contour-file block of operation `oper` in the core's own line form (CR LF ends).
+inline std::string coreBlock(int oper, const std::vector<Seg>& segs) {
+    std::string s = core::ctr_header_line(100, 40, oper, int(segs.size())) + "\r\n";
+    for (const auto& g : segs)
+        s += core::ctr_segment_line(g.sid, g.dir, g.contour, g.type, g.attr, 0, 0, g.x1, g.y1, g.x2,
+                                    g.y2) +
+             "\r\n";
+    return s;
+}
 
 }  // namespace boardtest

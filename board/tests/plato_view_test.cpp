@@ -10,6 +10,8 @@ namespace {
 
 using boardtest::RecordingMessages;
 using boardtest::TempDir;
+using boardtest::coreBlock;
+using boardtest::Seg;
 using namespace tvl;
 
 struct Plato {
@@ -99,23 +101,11 @@ INSTANTIATE_TEST_SUITE_P(PlatoShapes, ConeDiagonal, ::testing::ValuesIn(kDiag),
                          [](const auto& i) { return std::string(i.param.name); });
 
 // --- an operation on the plato -------------------------------------------------------------------
-struct Seg {
-    int sid, dir, contour, type, attr;
-    float x1, y1, x2, y2;
-};
-std::string block(int oper, const std::vector<Seg>& segs) {
-    std::string s = core::ctr_header_line(100, 40, oper, int(segs.size())) + "\r\n";
-    for (const auto& g : segs)
-        s += core::ctr_segment_line(g.sid, g.dir, g.contour, g.type, g.attr, 0, 0, g.x1, g.y1, g.x2,
-                                    g.y2) +
-             "\r\n";
-    return s;
-}
-const std::string kCtr = block(-1000, {{1, 2, 1, 4, 1, 0, 0, 100, 0},
+const std::string kCtr = coreBlock(-1000, {{1, 2, 1, 4, 1, 0, 0, 100, 0},
                                        {2, 1, 1, 1, 1, 0, 0, 0, 20},
                                        {3, 2, 1, 7, 1 + 16, 0, 20, 100, 20},
                                        {4, 1, 1, 6, 1, 100, 20, 100, 0}}) +
-                         block(15, {{1, 2, 1, 4, 1, 0, 0, 100, 0},
+                         coreBlock(15, {{1, 2, 1, 4, 1, 0, 0, 100, 0},
                                     {2, 1, 1, 1, 1, 0, 0, 0, 20},
                                     {3, 2, 1, 7, 1, 0, 20, 100, 20},
                                     {4, 1, 1, 6, 1, 100, 20, 100, 0},
@@ -358,7 +348,7 @@ TEST(PlatoBoard, StagesModeReadsTheStagesFileAndShowsThePickedStage) {
                                                             int last) {
         r.calls.push_back(ctr.filename().string() + ">" + etr.filename().string() + " " +
                           std::to_string(last));
-        r.dir.write("TIRVELO.ETR", block(-1000, {{1, 2, 1, 4, 1, 0, 0, 100, 0}}));
+        r.dir.write("TIRVELO.ETR", coreBlock(-1000, {{1, 2, 1, 4, 1, 0, 0, 100, 0}}));
     };
     r.board.REORGANAIZE_ETAPS_PLATO = [] { return 3; };
     EXPECT_TRUE(r.plato.LoadAllModelsAndMakePlatoKTM(false, TKTM_EDIT_MODE::ktm_ETAPS_MODE_RW,
