@@ -137,6 +137,10 @@ TTVLMainForm::TTVLMainForm(TMessageService& messages, const std::string& systemD
     buildActions();
     buildPages();
     bindPorts();
+    installEditCommands(*this);
+    installCalcCommands(*this);
+    installCadCommands(*this);
+    m_commands->updateEnabled();
     resize(1100, 720);
 }
 
@@ -148,33 +152,23 @@ TTVLMainForm::~TTVLMainForm()
 
 void TTVLMainForm::buildActions()
 {
-    auto make = [this](const QString& text, QKeySequence key = {}) {
-        auto* a = new QAction(text, this);
-        if (!key.isEmpty()) a->setShortcut(key);
-        return a;
-    };
-    actNew = make(QStringLiteral("Новый"), QKeySequence::New);
-    actOpen = make(QStringLiteral("Открыть..."), QKeySequence::Open);
-    actSave = make(QStringLiteral("Сохранить"), QKeySequence::Save);
-    actSaveAs = make(QStringLiteral("Сохранить как..."));
-    actExit = make(QStringLiteral("Выход"));
-    actAbout = make(QStringLiteral("О проекте..."));
-    actExit->setObjectName(QStringLiteral("ExitTIRVELO"));
-    connect(actNew, &QAction::triggered, this, [this] { m_ctl->CreateNewTVLxOrTVLtProject(); });
-    connect(actOpen, &QAction::triggered, this, [this] { m_ctl->OpenTVLxOrTVLtProject({}, false); });
-    connect(actSave, &QAction::triggered, this, [this] { m_ctl->SaveTVLxOrTVLtProject(false); });
-    connect(actSaveAs, &QAction::triggered, this, [this] { m_ctl->SaveAsTVLxOrTVLtProject(); });
-    connect(actExit, &QAction::triggered, this, [this] { close(); });
-    connect(actAbout, &QAction::triggered, this, [this] { AboutExecute(); });
-
-    QMenu* file = menuBar()->addMenu(QStringLiteral("Файл"));
-    file->addAction(actNew);
-    file->addAction(actOpen);
-    file->addAction(actSave);
-    file->addAction(actSaveAs);
-    m_recentMenu = file->addMenu(QStringLiteral("Последние проекты"));
+    m_commands = new TCommandTable(this);
+    TCommandTable& t = *m_commands;
+    const QString file = QStringLiteral("Файл");
+    const QString help = QStringLiteral("Справка");
+    const QString bar = QStringLiteral("TVLToolBar");
+    actNew = t.add({QStringLiteral("NewTVLx"), QStringLiteral("Создать"),
+                    [this] { m_ctl->CreateNewTVLxOrTVLtProject(); }, {}, file, bar, QKeySequence::New});
+    actOpen = t.add({QStringLiteral("OpenTVLx"), QStringLiteral("Открыть..."),
+                     [this] { m_ctl->OpenTVLxOrTVLtProject({}, false); }, {}, file, bar, QKeySequence::Open});
+    actSave = t.add({QStringLiteral("SaveTVLx"), QStringLiteral("Сохранить"),
+                     [this] { m_ctl->SaveTVLxOrTVLtProject(false); }, {}, file, bar, QKeySequence::Save});
+    actSaveAs = t.add({QStringLiteral("SaveAsTVLx"), QStringLiteral("Сохранить как"),
+                       [this] { m_ctl->SaveAsTVLxOrTVLtProject(); }, {}, file});
+    m_recentMenu = t.menu(file + QStringLiteral("/Последние проекты"));
     for (int i = 0; i < kPrevCount; ++i) {
         auto* a = new QAction(this);
+        a->setObjectName(QStringLiteral("M_LoadP") + QString::number(i + 1));
         a->setToolTip(QString::number(i + 1));
         a->setVisible(false);
         connect(a, &QAction::triggered, this, [this, a] {
@@ -183,15 +177,11 @@ void TTVLMainForm::buildActions()
         m_recentMenu->addAction(a);
         m_recent[std::size_t(i)] = a;
     }
-    file->addSeparator();
-    file->addAction(actExit);
-    QMenu* help = menuBar()->addMenu(QStringLiteral("Справка"));
-    help->addAction(actAbout);
-
-    TVLToolBar = addToolBar(QStringLiteral("TVLToolBar"));
-    TVLToolBar->addAction(actNew);
-    TVLToolBar->addAction(actOpen);
-    TVLToolBar->addAction(actSave);
+    t.addSeparator(file);
+    actExit = t.add({QStringLiteral("ExitTIRVELO"), QStringLiteral("Выход"), [this] { close(); }, {}, file});
+    actAbout = t.add({QStringLiteral("ShowAboutTIRVELO"), QStringLiteral("О системе «A'TIRVELO-Норлит ВХ»"),
+                      [this] { AboutExecute(); }, {}, help});
+    TVLToolBar = t.toolBar(bar);
 }
 
 void TTVLMainForm::buildPages()
@@ -220,13 +210,24 @@ void TTVLMainForm::buildPages()
         m_views[std::size_t(i)] = view;
         m_models[std::size_t(i)] = model;
         connect(model, &QAbstractItemModel::dataChanged, this, [this] { m_ctl->setGRIDEDITFLAG_ON(); });
-        TVLPageControl->addTab(view, QString::fromUtf8(captions[i]));
+        auto* pageWidget = new QWidget;
+        auto* pl = new QVBoxLayout(pageWidget);
+        pl->setContentsMargins(0, 0, 0, 0);
+        pl->addWidget(view);
+        m_pages[std::size_t(i)] = pageWidget;
+        TVLPageControl->addTab(pageWidget, QString::fromUtf8(captions[i]));
+    }
+    for (int i = indPageREZ; i < kMainPageCount; ++i) {
+        auto* pageWidget = new QWidget;
+        auto* pl = new QVBoxLayout(pageWidget);
+        pl->setContentsMargins(0, 0, 0, 0);
+        m_pages[std::size_t(i)] = pageWidget;
+        TVLPageControl->addTab(pageWidget, QString::fromUtf8(captions[i]));
     }
     RMRezults = new QTextEdit;
+    RMRezults->setObjectName(QStringLiteral("RMRezults"));
     RMRezults->setReadOnly(true);
-    TVLPageControl->addTab(RMRezults, QString::fromUtf8(captions[indPageREZ]));
-    for (int i = indPageTVLOptions; i < kMainPageCount; ++i)
-        TVLPageControl->addTab(new QWidget, QString::fromUtf8(captions[i]));
+    m_pages[indPageREZ]->layout()->addWidget(RMRezults);
     MTVLmessage = new QPlainTextEdit(split);
     MTVLmessage->setReadOnly(true);
     MTVLmessage->setCursorWidth(0);

@@ -3,6 +3,7 @@
 // about box and the splash window. The logic lives in TMainWinController.
 #pragma once
 
+#include "mainwin/tvl_commands.h"
 #include "mainwin/tvl_mainwin.h"
 
 #include <QDialog>
@@ -95,6 +96,13 @@ public:
 
     QAction *actNew, *actOpen, *actSave, *actSaveAs, *actExit, *actAbout;
 
+    /// The window's command table: every menu entry and tool button.
+    TCommandTable& commands() { return *m_commands; }
+    /// The container widget of a page (0..7); grid pages hold their view, the others a layout
+    /// that the page's module fills.
+    QWidget* page(int index) const { return m_pages[std::size_t(index)]; }
+    QTextEdit* resultsView() const { return RMRezults; }
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -106,6 +114,8 @@ private:
     void restoreGridWidths(const TIniFile& ini);
 
     std::unique_ptr<TMainWinController> m_ctl;
+    TCommandTable* m_commands = nullptr;
+    std::array<QWidget*, kMainPageCount> m_pages{};
     QToolBar* TVLToolBar;
     QTabWidget* TVLPageControl;
     QPlainTextEdit* MTVLmessage;
@@ -116,5 +126,14 @@ private:
     std::array<TGridItemModel*, kMainGridCount> m_models{};
     bool m_exiting = false;
 };
+
+// The window's command modules. Each adds its commands to the table and fills its pages; they run
+// once, at the end of the window's construction, in this order.
+/// Calculation, results, reports, documents, graphs and chains; results page and board page.
+void installCalcCommands(TTVLMainForm& form);
+/// Grid editing, option pages and option controls, tool bars of the tables.
+void installEditCommands(TTVLMainForm& form);
+/// CAD link, drafting board, outline board, relink and activation.
+void installCadCommands(TTVLMainForm& form);
 
 }  // namespace tvl

@@ -6,6 +6,7 @@
 #include "model/tvl_grid_itemmodel.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QTabWidget>
@@ -209,3 +210,27 @@ TEST(MainForm, SaveAsAddsTheExtensionAndAsksBeforeOverwriting)
 }
 
 }  // namespace
+
+TEST(MainFormCommands, TableBuildsMenusAndTriggersByName)
+{
+    Window w("commands");
+    tvl::TCommandTable& t = w.form.commands();
+    for (const char* n : {"NewTVLx", "OpenTVLx", "SaveTVLx", "SaveAsTVLx", "ExitTIRVELO", "ShowAboutTIRVELO"})
+        EXPECT_NE(t.action(QString::fromLatin1(n)), nullptr) << n;
+    EXPECT_FALSE(t.trigger(QStringLiteral("NoSuchCommand")));
+    int runs = 0;
+    bool allowed = false;
+    t.add({QStringLiteral("Probe"), QStringLiteral("Проба"), [&runs] { ++runs; }, [&allowed] { return allowed; },
+           QStringLiteral("Сервис/Проба")});
+    EXPECT_FALSE(t.action(QStringLiteral("Probe"))->isEnabled());
+    EXPECT_FALSE(t.trigger(QStringLiteral("Probe")));
+    allowed = true;
+    t.updateEnabled();
+    EXPECT_TRUE(t.action(QStringLiteral("Probe"))->isEnabled());
+    EXPECT_TRUE(t.trigger(QStringLiteral("Probe")));
+    EXPECT_EQ(runs, 1);
+    ASSERT_NE(t.menu(QStringLiteral("Сервис/Проба")), nullptr);
+    EXPECT_TRUE(t.menu(QStringLiteral("Сервис/Проба"))->actions().contains(t.action(QStringLiteral("Probe"))));
+    // A second command of the same name is refused; the first stays.
+    EXPECT_EQ(t.add({QStringLiteral("Probe"), QStringLiteral("x"), [] {}}), nullptr);
+}

@@ -1,0 +1,68 @@
+// mainwin/tvl_commands.h: the command table of a window. Each menu entry, tool button and pop-up
+// entry is one command: its name (the action name), caption, shortcut, icon, hint, the menu and
+// tool bar it appears in, what it does and when it is enabled. Menus and tool bars are built from
+// the table; tests trigger commands by name.
+#pragma once
+
+#include <QKeySequence>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <map>
+#include <vector>
+
+class QAction;
+class QMainWindow;
+class QMenu;
+class QToolBar;
+class QWidget;
+
+namespace tvl {
+
+struct TCommand {
+    QString name = {};                      ///< action name, unique in the table ("NewTVLx", "MakeCalc_0" ...)
+    QString caption = {};                   ///< menu text
+    std::function<void()> run = {};         ///< what the command does
+    std::function<bool()> enabled = {};     ///< enablement from the model's state (empty: always enabled)
+    QString menu = {};                      ///< menu path, "/" between levels ("Файл", "Расчет/Режимы"); empty: none
+    QString toolBar = {};                   ///< tool bar name; empty: none
+    QKeySequence shortcut = {};
+    QString hint = {};
+    QString icon = {};                 ///< icon name under EXT/ICONS (without extension); empty: none
+    bool checkable = false;
+};
+
+class TCommandTable : public QObject {
+    Q_OBJECT
+public:
+    /// Menus and tool bars are created in `window` as commands name them.
+    explicit TCommandTable(QMainWindow* window);
+
+    /// Adds a command (a name already in the table is an internal error: the old one stays).
+    QAction* add(const TCommand& c);
+    /// Adds a separator to a menu path or tool bar.
+    void addSeparator(const QString& menu, const QString& toolBar = {});
+
+    /// The command's action, or null when the table has no such command.
+    QAction* action(const QString& name) const;
+    const TCommand* command(const QString& name) const;
+    /// Runs the command when it exists and is enabled; false otherwise.
+    bool trigger(const QString& name);
+    QStringList names() const;
+    QMenu* menu(const QString& path);
+    QToolBar* toolBar(const QString& name);
+
+    /// Recomputes every command's enablement; call after each change of the model's state.
+    void updateEnabled();
+
+private:
+    QMainWindow* m_window;
+    std::vector<TCommand> m_commands;
+    std::map<QString, QAction*> m_actions;
+    std::map<QString, QMenu*> m_menus;
+    std::map<QString, QToolBar*> m_toolBars;
+};
+
+}  // namespace tvl
