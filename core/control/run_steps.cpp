@@ -2,8 +2,8 @@
 // part of this build (the others are in pending_steps.cpp), and the run's steps object.
 #include "core/control/run_steps.h"
 
-#include "core/control/fout_m.h"
-#include "core/control/run_context.h"
+#include "core/base/fout_m.h"
+#include "core/base/run_context.h"
 #include "core/input/ekvobien.h"
 #include "core/input/ekvotkr_m.h"
 #include "core/input/ekvottr_m.h"
@@ -32,7 +32,7 @@
 #include "core/structure/grafcep2.h"
 #include "core/structure/koord.h"
 #include "core/structure/prrascep.h"
-#include "core/structure/run_services.h"
+#include "core/input/run_services.h"
 #include "core/structure/structure_blocks.h"
 #include "core/structure/tmnnn_m.h"
 

@@ -1,9 +1,9 @@
 // core/structure/cntrlcalc.cpp: control-card dimensions.
 #include "core/structure/cntrlcalc.h"
 
-#include "core/control/datetime.h"
-#include "core/control/run_context.h"
-#include "core/input/fixed_text.h"
+#include "core/base/datetime.h"
+#include "core/base/run_context.h"
+#include "core/base/fixed_text.h"
 #include "core/structure/colrazm.h"
 #include "core/structure/flagnl2.h"
 #include "core/structure/flagnl_m.h"

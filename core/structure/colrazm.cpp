@@ -1,8 +1,8 @@
 // core/structure/colrazm.cpp: ring pairs and ring records of runouts.
 #include "core/structure/colrazm.h"
 
-#include "core/control/run_context.h"
-#include "core/input/fixed_text.h"
+#include "core/base/run_context.h"
+#include "core/base/fixed_text.h"
 #include "core/structure/structure_services.h"
 
 #include <cmath>

@@ -6,7 +6,7 @@
 // ring. `colrazm` collects the pairs of such entries for the runout chains.
 #pragma once
 
-#include "core/input/fixed_array.h"
+#include "core/base/fixed_array.h"
 #include "core/structure/cntrlchains.h"
 #include "core/structure/structure_blocks.h"
 

@@ -1,9 +1,9 @@
 // core/structure/edmond_m.cpp: Edmonds' optimum branching with the row-scan order of choices.
 #include "core/structure/edmond_m.h"
 
-#include "core/control/strlib.h"
-#include "core/input/finddbf.h"
-#include "core/input/fixed_text.h"
+#include "core/base/strlib.h"
+#include "core/base/finddbf.h"
+#include "core/base/fixed_text.h"
 #include "core/structure/structure_services.h"
 
 #include <algorithm>

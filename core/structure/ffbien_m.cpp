@@ -1,12 +1,12 @@
 // core/structure/ffbien_m.cpp: runouts of the part and the blank.
 #include "core/structure/ffbien_m.h"
 
-#include "core/control/datetime.h"
-#include "core/control/run_context.h"
-#include "core/control/strlib.h"
-#include "core/input/finddbf.h"
-#include "core/input/fixed_text.h"
-#include "core/input/tvl_preread.h"
+#include "core/base/datetime.h"
+#include "core/base/run_context.h"
+#include "core/base/strlib.h"
+#include "core/base/finddbf.h"
+#include "core/base/fixed_text.h"
+#include "core/base/tvl_preread.h"
 #include "core/structure/isrt_m.h"
 #include "core/structure/structure_services.h"
 

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/input/fixed_array.h"
+#include "core/base/fixed_array.h"
 
 namespace core {
 

@@ -1,10 +1,10 @@
 // core/structure/getcep_m.cpp: chain accessors.
 #include "core/structure/getcep_m.h"
 
-#include "core/control/run_context.h"
-#include "core/control/strlib.h"
-#include "core/input/fixed_text.h"
-#include "core/input/tvl_literals.h"
+#include "core/base/run_context.h"
+#include "core/base/strlib.h"
+#include "core/base/fixed_text.h"
+#include "core/base/tvl_literals.h"
 
 #include <cmath>
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "core/structure/fixed_array.h"
-#include "core/input/input_readers.h"
+#include "core/base/tdim_kk.h"
 
 #include <cstdint>
 #include <string>

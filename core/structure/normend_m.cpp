@@ -2,12 +2,12 @@
 // the report of chains whose nominals cannot be settled.
 #include "core/structure/normend_m.h"
 
-#include "core/control/datetime.h"
-#include "core/control/errout_m.h"
-#include "core/control/fout_m.h"
-#include "core/control/run_context.h"
-#include "core/input/fixed_text.h"
-#include "core/input/tvl_literals.h"
+#include "core/base/datetime.h"
+#include "core/base/errout_m.h"
+#include "core/base/fout_m.h"
+#include "core/base/run_context.h"
+#include "core/base/fixed_text.h"
+#include "core/base/tvl_literals.h"
 #include "core/structure/getcep_m.h"
 #include "core/structure/structure_services.h"
 

@@ -4,7 +4,7 @@
 // signed 16-bit little-endian coefficients, and the length again.
 #include "core/structure/prrascep.h"
 
-#include "core/input/fixed_text.h"
+#include "core/base/fixed_text.h"
 #include "core/structure/cntrlchains.h"
 #include "core/structure/prudbien.h"
 #include "core/structure/structure_services.h"

@@ -1,7 +1,7 @@
 // core/structure/prudbien.cpp: runout pairs of a chain and the ring chains of the drawing.
 #include "core/structure/prudbien.h"
 
-#include "core/input/fixed_text.h"
+#include "core/base/fixed_text.h"
 #include "core/structure/structure_services.h"
 
 #include <cstdlib>

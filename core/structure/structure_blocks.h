@@ -7,11 +7,11 @@
 #include "core/structure/fixed_array.h"
 #include "core/structure/neighbour_blocks.h"
 #include "core/structure/module_state.h"
-#include "core/control/tvl_filesys.h"
-#include "core/control/tvl_params.h"
-#include "core/input/com_bin.h"
-#include "core/input/com_ttr.h"
-#include "core/input/tvl_common.h"
+#include "core/base/tvl_filesys.h"
+#include "core/base/tvl_params.h"
+#include "core/base/com_bin.h"
+#include "core/base/com_ttr.h"
+#include "core/base/tvl_common.h"
 
 #include <cstdint>
 #include <memory>

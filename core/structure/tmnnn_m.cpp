@@ -5,11 +5,11 @@
 // its scaled tolerance rounded through the norm tables, until no free link is left.
 #include "core/structure/tmnnn_m.h"
 
-#include "core/control/datetime.h"
-#include "core/control/run_context.h"
-#include "core/input/finddbf.h"
-#include "core/input/fixed_text.h"
-#include "core/input/tvl_literals.h"
+#include "core/base/datetime.h"
+#include "core/base/run_context.h"
+#include "core/base/finddbf.h"
+#include "core/base/fixed_text.h"
+#include "core/base/tvl_literals.h"
 #include "core/structure/structure_services.h"
 
 #include <cmath>

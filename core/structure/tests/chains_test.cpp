@@ -1,6 +1,6 @@
 // core/structure/tests/chains_test.cpp: tree paths, chain equations and their scratch file,
 // runout pairs, and the chain accessors on a small worked tree.
-#include "core/input/fixed_text.h"
+#include "core/base/fixed_text.h"
 #include "core/structure/cntrlchains.h"
 #include "core/structure/getcep_m.h"
 #include "core/structure/prrascep.h"

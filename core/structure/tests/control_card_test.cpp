@@ -1,6 +1,6 @@
 // core/structure/tests/control_card_test.cpp: ring pairs and ring records of runouts, the
 // deviations after a pattern, and the control-card dimensions on a small tree.
-#include "core/input/fixed_text.h"
+#include "core/base/fixed_text.h"
 #include "core/structure/cntrlcalc.h"
 #include "core/structure/colrazm.h"
 #include "core/structure/setotkl.h"

@@ -1,6 +1,6 @@
 // core/structure/tests/nominal_test.cpp: the linear-equation solver against an exact rational
 // solve, the nominal checks and rounding, and the nominals of small chain systems.
-#include "core/input/fixed_text.h"
+#include "core/base/fixed_text.h"
 #include "core/structure/normend_m.h"
 #include "core/structure/tmnnn_m.h"
 #include "second_half_support.h"

@@ -1,6 +1,6 @@
 // core/structure/tests/ordering_test.cpp: key sort, ranking of runout bases, the order of the
 // blank's lines, the part's nominals and directions, and the runouts of the part and the blank.
-#include "core/input/fixed_text.h"
+#include "core/base/fixed_text.h"
 #include "core/structure/bazsrt_m.h"
 #include "core/structure/ffbien_m.h"
 #include "core/structure/isrt_m.h"
@@ -596,9 +596,9 @@ INSTANTIATE_TEST_SUITE_P(Table, GoodZagBase,
 }  // namespace
 }  // namespace core
 
-#include "core/input/finddbf.h"
-#include "core/input/tvl_preread.h"
-#include "core/structure/run_services.h"
+#include "core/base/finddbf.h"
+#include "core/base/tvl_preread.h"
+#include "core/input/run_services.h"
 
 namespace core {
 namespace {

@@ -1,7 +1,7 @@
 // core/structure/tests/tolerance_test.cpp: tolerance calculation of the chains, their check and
 // the turning checks: probabilistic sums, scale factors, the grade walk, allowance chains, and
 // the distribution on random chain systems.
-#include "core/input/fixed_text.h"
+#include "core/base/fixed_text.h"
 #include "core/structure/checkturningsurfs.h"
 #include "core/structure/colrazm.h"
 #include "core/structure/tmnnn_m.h"
