@@ -1,8 +1,10 @@
 // core/base/fixed_array.h: checked fixed-size arrays for the core's data blocks.
 //
 // The core's data blocks have fixed bounds (1-based, some 0-based). An index outside them is a
-// bug of the calling routine; the run then ends at once with exit status 2 and one line on
-// standard error, never with a wrap or an out-of-bounds write.
+// bug of the calling routine; the run then stops at once with exit status 2 and one line on
+// standard error naming the array, never with a wrap or an out-of-bounds write. Every fixed
+// array of the core is one of these two templates; the elements live on the heap, so a block
+// of large arrays stays small itself.
 #pragma once
 
 #include <cstddef>
@@ -13,8 +15,8 @@ namespace core {
 /// Exit status of a run stopped by an index outside a fixed array's bounds.
 inline constexpr int kExitBoundsCheck = 2;
 
-/// Writes "Run-time error: index I outside LO..HI of NAME" to standard error and ends the
-/// process with kExitBoundsCheck (C streams are flushed by the exit).
+/// Writes "Run-time error: index I outside LO..HI of array NAME" to standard error and stops
+/// the run with kExitBoundsCheck (RunStop).
 [[noreturn]] void bounds_failure(const char* name, long index, long lo, long hi);
 
 /// One-dimensional array with index bounds Lo..Hi (inclusive), as the data blocks declare them.
@@ -39,15 +41,23 @@ public:
     }
 
     void fill(const T& value) { v_.assign(v_.size(), value); }
+    /// Sets entries a..b (inclusive, each checked) to the value.
+    void fill(long a, long b, const T& value) {
+        for (long i = a; i <= b; ++i) (*this)[i] = value;
+    }
     static constexpr long size() { return Hi - Lo + 1; }
     const char* name() const { return name_; }
+    /// The elements Lo..Hi in order, for routines that take a plain array.
+    T* data() { return v_.data(); }
+    const T* data() const { return v_.data(); }
 
 private:
     const char* name_;
     std::vector<T> v_;
 };
 
-/// Two-dimensional array with bounds Lo1..Hi1 by Lo2..Hi2, indexed as a(i, j).
+/// Two-dimensional array with bounds Lo1..Hi1 by Lo2..Hi2, indexed as a(i, j); a stop names the
+/// array and the index out of its bounds.
 template <class T, long Lo1, long Hi1, long Lo2, long Hi2>
 class FixedArray2 {
     static_assert(Hi1 >= Lo1 && Hi2 >= Lo2, "empty bounds");

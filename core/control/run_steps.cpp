@@ -227,7 +227,7 @@ std::vector<std::int16_t> ffbien(RunSteps& s, std::int32_t& error) {
     for (int d = 1; d <= c.il; ++d) t.bbkv[d] = c.kv[d];
     bool fullset = false;
     core::ffbien(*s.sc, 1, t, fullset);
-    if (t.iik > kDrawingNomMax) boundsStop("runout records", t.iik, 1, kDrawingNomMax);
+    if (t.iik > kDrawingNomMax) bounds_failure("runout records", t.iik, 1, kDrawingNomMax);
     c.ik = static_cast<std::int16_t>(t.iik);
     for (int i = 1; i <= t.iik; ++i) {
         c.kh[i] = t.bbkh[i];

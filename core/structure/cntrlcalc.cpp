@@ -64,7 +64,7 @@ void cntrlcalc_dim_and_bien_kk(StructureContext& ctx) {
     const bool debug = ctx.svc->debugOn();
     koordtec(ctx);
     ChainList& msu = ctx.wrk16.msu;
-    FArr<r32, 1, 400> tol{};
+    FixedArray<r32, 1, 400> tol{"tol"};
     for (int i = 1; i <= b.CNTRL_K_ALL; ++i) {
         // 1. Selection.
         if (!(b.drk[i] == o.direction || (o.prinbien == 1 && b.drk[i] == kRunoutDirection))) continue;

@@ -24,7 +24,7 @@ std::string i4(int v) {
     return s.size() >= 4 ? s.substr(s.size() - 4) : std::string(4 - s.size(), ' ') + s;
 }
 
-int lastMember(const FArr2<i16, 400, 400>& m, int it, int j) {
+int lastMember(const FixedArray2<i16, 1, 400, 1, 400>& m, int it, int j) {
     for (int k = it; k >= 1; --k)
         if (m(j, k) != 0) return k;
     return 0;

@@ -72,8 +72,8 @@ float roundvalue(float lo, float hi) {
     return float(b);
 }
 
-void gennomerr(StructureContext& ctx, const FArr<i8, 1, 400>& normal,
-               const FArr<r32, 1, 8000>& x, int q, int kt, char fm) {
+void gennomerr(StructureContext& ctx, const FixedArray<i8, 1, 400>& normal,
+               const FixedArray<r32, 1, 8000>& x, int q, int kt, char fm) {
     auto& add = ctx.run.err.addlist;
     const auto& t = ctx.ttr;
     const auto& e = ctx.ttr01;
@@ -137,7 +137,7 @@ void normend(StructureContext& ctx) {
     const auto& e = ctx.ttr01;
     auto& simq = ctx.simq.simqnom;
     const int it = t.it;
-    if (it > kMaxChainLinks) boundsStop("chains of the nominal calculation", it, 0, kMaxChainLinks);
+    if (it > kMaxChainLinks) bounds_failure("chains of the nominal calculation", it, 0, kMaxChainLinks);
     const bool rounding = ctx.tvl.aproxnom != 0;
     const bool debug = ctx.svc->debugOn();
 

@@ -3,7 +3,7 @@
 #include "core/structure/structure_services.h"
 #include "core/base/run_stop.h"
 
-#include "core/structure/fixed_array.h"
+#include "core/base/fixed_array.h"
 #include "core/structure/structure_blocks.h"
 #include "core/base/run_context.h"
 #include "core/base/tvl_literals.h"

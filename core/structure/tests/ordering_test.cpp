@@ -87,8 +87,8 @@ class PartBase : public ::testing::TestWithParam<BaseCase> {};
 TEST_P(PartBase, BestGradeThenLargerNominal) {
     const BaseCase& c = GetParam();
     Fixture2 f;
-    RunoutList16 bazind{}, bkv{};
-    RunoutListR values{};
+    RunoutList16 bazind{"bazind"}, bkv{"bkv"};
+    RunoutListR values{"values"};
     setCandidates(*f.ctx, c, bazind, bkv, values);
     EXPECT_EQ(bazsrt_det(*f.ctx, bazind, bkv, int(c.nominals.size())), c.expected);
 }
@@ -106,8 +106,8 @@ class BlankBase : public ::testing::TestWithParam<BaseCase> {};
 TEST_P(BlankBase, SmallestRunoutThenLargestNominal) {
     const BaseCase& c = GetParam();
     Fixture2 f;
-    RunoutList16 bazind{}, bkv{};
-    RunoutListR values{};
+    RunoutList16 bazind{"bazind"}, bkv{"bkv"};
+    RunoutListR values{"values"};
     setCandidates(*f.ctx, c, bazind, bkv, values);
     EXPECT_EQ(bazsrt_zag_abs_bien_values(*f.ctx, bazind, bkv, values, int(c.nominals.size())), c.expected);
 }
@@ -578,7 +578,7 @@ class GoodZagBase : public ::testing::TestWithParam<ZagBaseCase> {};
 TEST_P(GoodZagBase, Rules) {
     const ZagBaseCase& c = GetParam();
     Fixture2 f;
-    RunoutList16 list{};
+    RunoutList16 list{"list"};
     for (std::size_t i = 0; i < c.candidates.size(); ++i) {
         list[long(i) + 1] = i16(i + 1);
         f.ctx->common.lk[long(i) + 1] = i16(c.candidates[i]);
