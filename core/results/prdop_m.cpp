@@ -42,6 +42,12 @@ float toleranceOverCoefficient(ResultsContext& rc, int i) {
 
 using W351Marks = FixedArray<std::int16_t, 1, kResultChainMax>;
 
+/// The counts of the step as they stand when it starts: technological dimensions, drawing
+/// dimensions, allowances.
+struct PrdopCounts {
+    int it = 0, ik = 0, iz = 0;
+};
+
 void reportSizeOutOfRange(ResultsContext& rc, W351Marks& iw351, int i, float size) {
     const com_ttr& t = rc.sc.ttr;
     rc.sc.svc->errout("W351", {MsgParam::R(size), MsgParam::C(dimLabel(rc.sc, i)), MsgParam::I(t.th[i]),
@@ -80,12 +86,12 @@ void runoutMemberDeviations(ResultsContext& rc, int i) {
 
 /// 1. Columns of the technological dimensions: sizes and deviations (given, or from the norm
 /// table by grade); false when the run stopped.
-bool takeMemberDeviations(ResultsContext& rc, W351Marks& iw351) {
+bool takeMemberDeviations(ResultsContext& rc, W351Marks& iw351, const PrdopCounts& n) {
     StructureContext& sc = rc.sc;
     com_ttr& t = sc.ttr;
     eq_ttr01& q = sc.ttr01;
     const bool pass1 = runoutPass(rc);
-    for (int i = 1; i <= t.it; ++i) {
+    for (int i = 1; i <= n.it; ++i) {
         iw351[i] = 0;
         if (t.th1[i] > 4000 || t.tk1[i] > 4000) {
             fatalStop(rc, " PRDOP_M: Переполнение внутренних массивов по количеству биений");
@@ -117,12 +123,12 @@ bool takeMemberDeviations(ResultsContext& rc, W351Marks& iw351) {
 }
 
 /// 4. Drawing dimensions.
-void takeDrawingDimensions(ResultsContext& rc) {
+void takeDrawingDimensions(ResultsContext& rc, const PrdopCounts& n) {
     StructureContext& sc = rc.sc;
     eq_ttr01& q = sc.ttr01;
     const bool pass1 = runoutPass(rc);
-    for (int d = 1; d <= sc.common.ik; ++d) {
-        const int e = sc.ttr.it + d;
+    for (int d = 1; d <= n.ik; ++d) {
+        const int e = n.it + d;
         q.a5[e] = std::fabs(sc.common.p[d]);
         q.a6[e] = pass1 ? sc.common.p[d] : sc.common.bo[d];
         q.a7[e] = pass1 ? 0.0f : sc.common.ho[d];
@@ -130,13 +136,13 @@ void takeDrawingDimensions(ResultsContext& rc) {
 }
 
 /// 5, 6. Tolerances and signed sizes handed to the calculation.
-void takeTolerancesAndSizes(ResultsContext& rc) {
+void takeTolerancesAndSizes(ResultsContext& rc, const PrdopCounts& n) {
     StructureContext& sc = rc.sc;
     com_ttr& t = sc.ttr;
     area& ar = sc.area;
     const bool pass1 = runoutPass(rc);
-    for (int i = 1; i <= t.it; ++i) ar.texdop[i] = toleranceOverCoefficient(rc, i);
-    for (int i = 1; i <= t.it; ++i) {
+    for (int i = 1; i <= n.it; ++i) ar.texdop[i] = toleranceOverCoefficient(rc, i);
+    for (int i = 1; i <= n.it; ++i) {
         const bool anyGiven = given(t.boz[i]) || given(t.hoz[i]);
         if (t.kt[i] != 0 && !anyGiven)
             ar.texnom[i] = sc.ttr01.a5[i];
@@ -148,11 +154,11 @@ void takeTolerancesAndSizes(ResultsContext& rc) {
 }
 
 /// 7-9. Closing-link tolerances of the drawing dimensions and the allowances.
-void takeClosingTolerances(ResultsContext& rc) {
+void takeClosingTolerances(ResultsContext& rc, const PrdopCounts& n) {
     StructureContext& sc = rc.sc;
     com_ttr& t = sc.ttr;
     area& ar = sc.area;
-    const int it = t.it, ik = sc.common.ik;
+    const int it = n.it, ik = n.ik;
     ar.zamdop.fill(0.0f);
     ar.totalpogr.fill(0.0f);
     for (int k = 1; k <= ik; ++k) {
@@ -160,7 +166,7 @@ void takeClosingTolerances(ResultsContext& rc) {
         if (c < 1) continue;
         ar.zamdop[c] = std::fabs(sc.ttr01.a6[e] - sc.ttr01.a7[e]);
     }
-    for (int k = 1; k <= t.iz; ++k) {
+    for (int k = 1; k <= n.iz; ++k) {
         const int c = t.vd[2 * k - 1], e = t.vd[2 * k];
         if (c < 1) continue;
         const int f = getlastmember(sc, c);
@@ -183,10 +189,10 @@ void takeClosingTolerances(ResultsContext& rc) {
 }
 
 /// 10. Allowances.
-void takeAllowances(ResultsContext& rc) {
+void takeAllowances(ResultsContext& rc, const PrdopCounts& n) {
     StructureContext& sc = rc.sc;
-    const int base = sc.ttr.it + sc.common.ik;
-    for (int j = 1; j <= sc.ttr.iz; ++j) {
+    const int base = n.it + n.ik;
+    for (int j = 1; j <= n.iz; ++j) {
         const int e = base + j;
         sc.ttr01.a5[e] = sc.ttr.zt[j];
         sc.ttr01.a6[e] = 0.0f;
@@ -196,11 +202,11 @@ void takeAllowances(ResultsContext& rc) {
 
 /// 12, one ring dimension d: the runouts of its additional equation come off the closing
 /// tolerance of its chain (K420 when nothing is left); false when the run stopped.
-bool takeRingRunout(ResultsContext& rc, int d, bool& ringFlag) {
+bool takeRingRunout(ResultsContext& rc, int d, bool& ringFlag, const PrdopCounts& n) {
     StructureContext& sc = rc.sc;
     com_ttr& t = sc.ttr;
     area& ar = sc.area;
-    const int it = t.it;
+    const int it = n.it;
     int tpair = 0;
     for (int r = 1; r <= sc.bin.DET_RING; ++r)
         if (sc.bin.kkh[r] == sc.common.kh[d] && sc.bin.kkk[r] == sc.common.kk[d]) {
@@ -258,11 +264,11 @@ bool takeRingRunout(ResultsContext& rc, int d, bool& ringFlag) {
 }
 
 /// 17. Deviations after the pattern.
-void takePatternDeviations(ResultsContext& rc) {
+void takePatternDeviations(ResultsContext& rc, const PrdopCounts& n) {
     StructureContext& sc = rc.sc;
     com_ttr& t = sc.ttr;
     eq_ttr01& q = sc.ttr01;
-    for (int i = 1; i <= t.it; ++i) {
+    for (int i = 1; i <= n.it; ++i) {
         float bo = 0.0f, ho = 0.0f;
         if (setotkl(std::fabs(sc.area.texdop[i]), q.a6[i], q.a7[i], bo, ho, std::fabs(t.tcoff[i])) !=
             SetotklResult::ok)
@@ -276,23 +282,23 @@ void takePatternDeviations(ResultsContext& rc) {
 
 /// 18-19. Allowances in the normal pass; the limits the chains reach for their drawing
 /// dimensions.
-void takeReachedLimits(ResultsContext& rc) {
+void takeReachedLimits(ResultsContext& rc, const PrdopCounts& n) {
     StructureContext& sc = rc.sc;
     com_ttr& t = sc.ttr;
     eq_ttr01& q = sc.ttr01;
     area& ar = sc.area;
     if (!runoutPass(rc))
-        for (int k = 1; k <= t.iz; ++k) {
+        for (int k = 1; k <= n.iz; ++k) {
             const int c = t.vd[2 * k - 1], e = t.vd[2 * k];
             if (c < 1) continue;
             q.a11[e] = std::fabs(ar.zamdop[c]);
             q.a12[e] = 0.0f;
         }
-    for (int k = 1; k <= sc.common.ik; ++k) {
+    for (int k = 1; k <= n.ik; ++k) {
         const int c = t.iv[2 * k - 1], e = t.iv[2 * k];
         if (c < 1) continue;
         float s = 0.0f;
-        for (int l = 1; l <= t.it; ++l)
+        for (int l = 1; l <= n.it; ++l)
             if (sc.tmr03.tmr(c, l) != 0) s += std::fabs(ar.texdop[l]);
         const float m = (q.a6[e] + q.a7[e]) / 2.0f;
         q.a11[e] = m + s / 2.0f;
@@ -304,13 +310,14 @@ void takeReachedLimits(ResultsContext& rc) {
 
 void prdop(ResultsContext& rc) {
     StructureContext& sc = rc.sc;
-    const int it = sc.ttr.it;
+    const PrdopCounts n{sc.ttr.it, sc.common.ik, sc.ttr.iz};
+    const int it = n.it;
     const bool pass1 = runoutPass(rc);
     if (it > kResultChainMax)
         return fatalStop(rc, " PRDOP_M: Переполнение внутренних массивов по количеству технологических параметров!");
 
     W351Marks iw351{"iw351"};
-    if (!takeMemberDeviations(rc, iw351)) return;  // 1
+    if (!takeMemberDeviations(rc, iw351, n)) return;  // 1
 
     // 2. Listings.
     if (pass1 && sc.tvl.prindan != 0) printallbiens(rc);
@@ -321,10 +328,10 @@ void prdop(ResultsContext& rc) {
         if ((sc.ttr01.a5[i] < kSizeMin || sc.ttr01.a5[i] > kSizeMax) && iw351[i] == 0)
             reportSizeOutOfRange(rc, iw351, i, sc.ttr01.a5[i]);
 
-    takeDrawingDimensions(rc);   // 4
-    takeTolerancesAndSizes(rc);  // 5, 6
-    takeClosingTolerances(rc);   // 7-9
-    takeAllowances(rc);          // 10
+    takeDrawingDimensions(rc, n);   // 4
+    takeTolerancesAndSizes(rc, n);  // 5, 6
+    takeClosingTolerances(rc, n);   // 7-9
+    takeAllowances(rc, n);          // 10
 
     // 11. Options of the calculation.
     const std::int16_t savedLgauss = sc.tvl.lgauss;
@@ -337,8 +344,8 @@ void prdop(ResultsContext& rc) {
     // 12. Ring dimensions: their runouts come off the closing tolerance.
     bool ringFlag = false;
     if (!pass1 && sc.bin.DET_RING > 0) {
-        for (int d = 1; d <= sc.common.ik; ++d)
-            if (!takeRingRunout(rc, d, ringFlag)) return;
+        for (int d = 1; d <= n.ik; ++d)
+            if (!takeRingRunout(rc, d, ringFlag, n)) return;
     }
 
     // 13. The tolerance calculation of the chains.
@@ -351,8 +358,8 @@ void prdop(ResultsContext& rc) {
     sc.tvl.zkpr = savedZkpr;
 
     if (pass1) prdop_bien_outputs(rc);  // 16
-    takePatternDeviations(rc);          // 17
-    takeReachedLimits(rc);              // 18-19
+    takePatternDeviations(rc, n);          // 17
+    takeReachedLimits(rc, n);              // 18-19
 }
 
 void prdop_bien_outputs(ResultsContext& rc) {

@@ -522,10 +522,9 @@ struct ChainCheck {
 };
 
 /// The max-min limits of chain k from its members, and its probabilistic limits.
-void sumChain(ResultsContext& rc, int k, ChainCheck& cc) {
+void sumChain(ResultsContext& rc, int it, int k, ChainCheck& cc) {
     StructureContext& sc = rc.sc;
     const eq_ttr01& q = sc.ttr01;
-    const int it = sc.ttr.it;
     float tolsum = 0.0f;
     for (int j = 1; j <= it; ++j) {
         const std::int16_t coef = sc.tmr03.tmr(k, j);
@@ -685,10 +684,10 @@ bool reportChain(ResultsContext& rc, int k, const ChainCheck& cc, std::string& i
 
 /// After the check: the nominal messages of the marked chains, W000 with the interval of a
 /// probabilistic chain that fails.
-void reportMarkedChains(ResultsContext& rc, const std::vector<char>& skipped,
+void reportMarkedChains(ResultsContext& rc, int it, const std::vector<char>& skipped,
                         const std::vector<std::string>& interval) {
     StructureContext& sc = rc.sc;
-    for (int k = 1; k <= sc.ttr.it; ++k) {
+    for (int k = 1; k <= it; ++k) {
         if (skipped[std::size_t(k)]) continue;
         const std::uint8_t mark = std::uint8_t(sc.area.numberl[k]);
         if (mark == 'Z' || mark == 'K') {
@@ -724,7 +723,7 @@ void printrez_chain_check(ResultsContext& rc) {
         }
         sc.area.numberl[k] = 0;
         sc.area.klist[k] = 0;
-        sumChain(rc, k, cc);
+        sumChain(rc, it, k, cc);
         takeRequirement(rc, k, cc);
         markChain(rc, k, cc, w540);
         if (sc.svc->debugOn()) debugDrawingLists(rc, cc.kc);
@@ -733,7 +732,7 @@ void printrez_chain_check(ResultsContext& rc) {
 
     if (cm.prinrez != 0) rc.run.units.write_record(sc.files.uout, " ");
     if (w540) sc.svc->errout("W540");
-    reportMarkedChains(rc, skipped, interval);
+    reportMarkedChains(rc, it, skipped, interval);
 }
 
 }  // namespace core
