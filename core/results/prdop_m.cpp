@@ -204,7 +204,6 @@ void takeAllowances(ResultsContext& rc, const PrdopCounts& n) {
 /// tolerance of its chain (K420 when nothing is left); false when the run stopped.
 bool takeRingRunout(ResultsContext& rc, int d, bool& ringFlag, const PrdopCounts& n) {
     StructureContext& sc = rc.sc;
-    com_ttr& t = sc.ttr;
     area& ar = sc.area;
     const int it = n.it;
     int tpair = 0;
