@@ -159,7 +159,8 @@ struct TKTMSettings {
     float gapbandVerticalXshift = 0, gapbandVerticalWidth = 0;
     int dimsPanelHeight = 15, dimsPanelWidth = 10;
     std::string freeDopZag;              ///< option FREEDOP_ZAG
-    TKtmColorState colors;               ///< ColorGamma, EntitySizeDef and the two switches
+    /// ColorGamma, EntitySizeDef and the two switches; the board works on its copy in dc.colors.
+    TKtmColorState colors;
     bool idButtonShowsLabels = true;     ///< sbShowHideSurfID shows image 47
     std::string projectDir;              ///< TVLxProjectDir, ending with "/"
     std::string rootFileName;            ///< TVLxRootFileName

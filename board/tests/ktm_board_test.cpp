@@ -456,7 +456,7 @@ TEST(KtmPaint, RedLinesShowWhatTheOperationHasNotProducedYet) {
         }
     }
     EXPECT_EQ(shown, 1);
-    k.settings.colors.DrawDETAILlinesMode = false;
+    k.dc.colors.DrawDETAILlinesMode = false;
     TRecordingBoardCanvas none;
     k.MainFrameEntityPaint(none);
     for (const auto& i : none.of("line")) EXPECT_NE(i.pen.color, _DETAIL_LINE_RED_COLOR_);
