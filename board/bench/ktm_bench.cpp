@@ -12,6 +12,7 @@
 #include <map>
 #include <unistd.h>
 
+#include "board/tests/ktm_generated_project.h"
 #include "board/tvl_nvxplato.h"
 #include "board/tvl_surf_and_dim_drawcontrol.h"
 
@@ -34,7 +35,8 @@ struct Loaded {
     TKTM_EDIT_MODE mode = TKTM_EDIT_MODE::ktm_Opers_ReadWrite;
 };
 
-/// The core run on a copy of a sample, and the model files read back.
+/// The core run on a copy of a sample (or on the generated 100-operation project, "shaft100"),
+/// and the model files read back.
 Loaded loadSample(const std::string& sample, TKTM_EDIT_MODE mode) {
     static std::map<std::string, Loaded> cache;
     if (auto it = cache.find(sample); it != cache.end()) return it->second;
@@ -43,7 +45,10 @@ Loaded loadSample(const std::string& sample, TKTM_EDIT_MODE mode) {
     fs::remove_all(dir);
     fs::create_directories(dir);
     const fs::path work = dir / "work";
-    fs::copy(fs::path(TVL_TESTDATA_DIR) / "samples" / sample, work, fs::copy_options::recursive);
+    if (sample == "shaft100")
+        ktmtest::writeHundredOperationShaft(work);
+    else
+        fs::copy(fs::path(TVL_TESTDATA_DIR) / "samples" / sample, work, fs::copy_options::recursive);
     QProcess core;
     core.setWorkingDirectory(QString::fromStdString(dir.string()));
     core.start(QString::fromStdString(std::string(TVL_BIN_DIR) + "/dimsolv-Q"),
@@ -64,7 +69,8 @@ Loaded loadSample(const std::string& sample, TKTM_EDIT_MODE mode) {
     return l;
 }
 
-/// A stepped shaft of 12 steps machined in 100 operations, each with 12 dimensions.
+/// A stepped shaft of 12 steps machined in 100 operations, each with 12 dimensions (a denser
+/// board than the core-made one).
 Loaded generated100() {
     Loaded l;
     auto seg = [&](int oper, int sid, int attr, int type, double x1, double y1, double x2,
@@ -138,7 +144,10 @@ void BM_BuildBoard_cmd2_sketches(benchmark::State& st) {
 void BM_BuildBoard_cmd5_stage_board(benchmark::State& st) {
     BuildBoard(st, loadSample("cmd5_stage_board", TKTM_EDIT_MODE::ktm_ETAPS_MODE_RW));
 }
-void BM_BuildBoard_generated_100_operations(benchmark::State& st) {
+void BM_BuildBoard_core_100_operations(benchmark::State& st) {
+    BuildBoard(st, loadSample("shaft100", TKTM_EDIT_MODE::ktm_Opers_ReadWrite));
+}
+void BM_BuildBoard_dense_100_operations(benchmark::State& st) {
     static const Loaded l = generated100();
     BuildBoard(st, l);
 }
@@ -165,7 +174,8 @@ void BM_PaintSketch(benchmark::State& state) {
 
 BENCHMARK(BM_BuildBoard_cmd2_sketches)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildBoard_cmd5_stage_board)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BuildBoard_generated_100_operations)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildBoard_core_100_operations)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildBoard_dense_100_operations)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintSketch)->Unit(benchmark::kMillisecond);
 
 }  // namespace

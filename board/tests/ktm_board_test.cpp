@@ -11,6 +11,7 @@
 #include <set>
 
 #include "board/tests/ktm_fixture.h"
+#include "board/tests/ktm_generated_project.h"
 #include "board/tests/ktm_mini_board.h"
 #include "board/tests/qt_app.h"
 #include "model/tvl_data.h"
@@ -153,6 +154,28 @@ INSTANTIATE_TEST_SUITE_P(
                       SampleCase{"cmd6_topology", TKTM_EDIT_MODE::ktm_Opers_ReadOnly},
                       SampleCase{"cmd5_stage_board", TKTM_EDIT_MODE::ktm_ETAPS_MODE_RW}),
     [](const auto& i) { return std::string(i.param.sample); });
+
+// A hundred operations as the core writes them: one sketch each, every dimension on its sketch.
+TEST(KtmSampleBoardLarge, HundredOperationShaft) {
+    ktmtest::SampleModel s("shaft100", ktmtest::writeHundredOperationShaft);
+    ASSERT_TRUE(s.written);
+    ASSERT_TRUE(s.coreFinished);
+    ASSERT_GT(s.loaded, 0);
+    boardtest::RecordingMessages msgs;
+    auto k = ktmtest::buildBoard(s.model, msgs);
+    ASSERT_TRUE(k);
+    EXPECT_TRUE(msgs.all.empty()) << msgs.all.front().text;
+    ASSERT_EQ(k->OperCount(), 101);
+    EXPECT_EQ(k->OperFramesList[100]->operAlias, "0990");
+    std::size_t dims = 0;
+    for (const auto& o : k->OperFramesList) {
+        dims += o->TvlDimsDC.size();
+        EXPECT_EQ(o->TvlSurfsArr.size(), o->TvlSurfsDC.size());
+        EXPECT_EQ(o->arrExtDrawTMARlines.size(), o->OperInd >= 2 ? 1 + o->TvlDimsDC.size() : 1u);
+    }
+    EXPECT_EQ(dims, s.model.arrDimensionSet.DIMs.size());
+    EXPECT_EQ(k->OperFramesList[50]->TvlDimsDC.size(), 4u);
+}
 
 // --- hand-made definitions ----------------------------------------------------------------------------------
 struct Def {
