@@ -142,6 +142,21 @@ TEST_P(KtmSampleBoard, EverySketchHasItsSurfacesDimensionsAndLabels) {
             for (int x = 0; x < 1000; x += 2)
                 coloured += img.pixelColor(x, y) != QColor(Qt::white) ? 1 : 0;
         EXPECT_GT(coloured, 50) << name;
+        // plain surfaces are drawn in the surface colour (checked three quarters along them, off
+        // their labels, 3 rows down)
+        int plain = 0, shown = 0;
+        for (const auto& srf : o.TvlSurfsDC) {
+            if (srf->SurfAttr != attr_realSurf || srf->SurfType == 4 || c.pointsOnly) continue;
+            const TPoint a = srf->P1(), e = srf->P2();
+            ++plain;
+            shown += img.pixelColor((a.X + 3 * e.X) / 4, (a.Y + 3 * e.Y) / 4 + 3) ==
+                             WinColorToQColor(k->dc.CG(_surfTrace))
+                         ? 1
+                         : 0;
+        }
+        if (plain) {
+            EXPECT_GT(shown, 0) << name;
+        }
     }
 }
 
