@@ -320,6 +320,7 @@ public:
     /// dimensions referring to it are kept in step (see the .cpp).
     std::int32_t RemoveSurf(TSurfTvlDC*& surf);
     std::int32_t RemoveSurf(const std::string& surfID);
+    /// The new dimension's IndexInList; -1 (nothing added) when a surface is missing.
     std::int32_t AddDim(const std::string& dimID, const std::string& dimIDhint,
                         const std::string& dimTMAR, const std::string& dimTMARhint,
                         TSurfTvlDC* surfNR, TSurfTvlDC* surfKR, float Metrix, std::int32_t dimType,

@@ -470,6 +470,9 @@ TEST(KtmSketch, NoTmarOnDrawingAndBlankNorForLayerDimensions) {
     EXPECT_EQ(b.op(2).arrExtDrawTMARlines.size(), 1u);
     b.op(2).AddDim("L", "", "1", "", a, c, -11111, 3, 0, 0);
     EXPECT_FLOAT_EQ(b.op(2).TvlDimsDC.back()->DimGeomSet.Metrix, 1.0f);
+    const std::size_t n = b.op(2).TvlDimsDC.size();
+    EXPECT_EQ(b.op(2).AddDim("L", "", "1", "", a, nullptr, 4, 3, 0, 0), -1);
+    EXPECT_EQ(b.op(2).TvlDimsDC.size(), n);
 }
 
 TEST(KtmSketch, RemovedDimensionTakesOnlyItsOwnLeaderLine) {
