@@ -199,8 +199,16 @@ void TMainWinController::LoadTABLEtoGrid(TStringGrid& TABLEGrid, const TTKR_TTR&
     const int rows = std::min<int>(arrTable.maxRow, kTableRows - 1);
     for (int j = 1; j <= rows; ++j) {
         g.insertRowAfter(j);
-        for (int i = 0; i < cols; ++i)
-            g.setCell(i, j, TTKR_TTR::inside(i, j) ? ReplaceDigitalZerrobyBlank(CP866ToUTF8(arrTable.at(i, j))) : std::string());
+        for (int i = 0; i < cols; ++i) {
+            if (!TTKR_TTR::inside(i, j)) {
+                g.setCell(i, j, std::string());
+                continue;
+            }
+            const std::string text = CP866ToUTF8(arrTable.at(i, j));
+            // Operation 0 is the blank; a blank operation cell means "the operation above", so
+            // the technology grid's operation column keeps its zero.
+            g.setCell(i, j, k == indTableTTR && i == iTTR_NOP ? trimmed(text) : ReplaceDigitalZerrobyBlank(text));
+        }
     }
     g.deleteRow(g.lastRow());
     GridNumeringFirstColsRow(g);
@@ -306,6 +314,7 @@ int TMainWinController::ReadExistTVLxOrTVLtToTIRVELOx(const std::string& FileNam
     LoadTABLEtoGrid(grid(0), model.aSURF, false);
     LoadTABLEtoGrid(grid(1), model.aTKR, false);
     LoadTABLEtoGrid(grid(2), model.aTTR, false);
+    if (ports.optionsToControls) ports.optionsToControls();
     SetTVLxOrTVLtName(FileNameToLoad);
     SetTVLxOrTVLtProject();
     if (ports.restoreGridWidths) ports.restoreGridWidths(TIniFile(FileNameToLoad));
@@ -379,6 +388,7 @@ bool TMainWinController::LoadTVLxOrTVLtProjectFile(const std::string& TVLxName)
 
 void TMainWinController::DownLoadGridsToTables()
 {
+    if (ports.controlsToOptions) ports.controlsToOptions();
     DownLoadGRIDtoTABLE(gridCells[0], model.aSURF, -1);
     DownLoadGRIDtoTABLE(gridCells[1], model.aTKR, -1);
     DownLoadGRIDtoTABLE(gridCells[2], model.aTTR, -1);

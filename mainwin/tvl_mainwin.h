@@ -100,6 +100,10 @@ struct TMainWinPorts {
     std::function<void(const TIniFile& ini)> restoreGridWidths;
     /// Ends the program with the exit code.
     std::function<void(int exitCode)> exitProgram;
+    /// The options table into the option controls (after a project was read) and back (before the
+    /// tables are written).
+    std::function<void()> optionsToControls;
+    std::function<void()> controlsToOptions;
 };
 
 /// The open project and the main window's commands on it.

@@ -65,6 +65,10 @@ public:
     /// Shows the grid's rows again and puts the view's cursor where the grid's is.
     void syncFromGrid();
 
+signals:
+    /// Cells changed outside the cell editor (the switch-off mark of Ctrl+C, a paste).
+    void cellsChanged();
+
 protected:
     void keyPressEvent(QKeyEvent* e) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;

@@ -1,0 +1,87 @@
+// mainwin/tvl_mainform_edit.h: the editing side of the main window: the grid commands with their
+// tool buttons, menu entries and pop-up menu, the grids' mouse, key and header events, undo and
+// redo with the suppression of double-triggered actions, the two parameter pages and the
+// model-configuration dialog.
+#pragma once
+
+#include "mainwin/tvl_gridcommands.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <array>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class QMenu;
+class QTableView;
+class QToolButton;
+
+namespace tvl {
+
+class TTVLMainForm;
+class TOptionPages;
+class Tfrm_ModelConfig;
+class TFilterForTTRdims;
+class TFilterTTRdimsLogic;
+class TStringGridView;
+
+class TEditModule : public QObject {
+    Q_OBJECT
+public:
+    explicit TEditModule(TTVLMainForm& form);
+    ~TEditModule() override;
+
+    TTVLMainForm& form;
+    TGridCommands cmds;
+    TActionDebounce debounce;
+    /// Milliseconds of the clock the debounce reads (tests replace it).
+    std::function<std::uint32_t()> clock;
+    /// Runs `fn` after `ms` milliseconds (tests replace it).
+    std::function<void(int ms, std::function<void()> fn)> defer;
+    TOptionPages* pages = nullptr;
+    Tfrm_ModelConfig* modelConfig = nullptr;
+    QMenu* PopupMenuGridEdit = nullptr;
+    /// Runs the model-configuration dialog modally (tests replace it).
+    std::function<int(Tfrm_ModelConfig&)> execModelConfig;
+
+    TStringGridView* view(int gridIndex) const;
+    /// `PopupMenuGridEditPopup`: the sort entry only over column 1 of the technology grid.
+    void PopupMenuGridEditPopup(int gridIndex, int column);
+    /// `TVLActionListExecute` for a command the user triggered: true when it may run now. An undo
+    /// or redo that comes too soon is not lost: it runs when the pause is over.
+    bool guard(const QString& name);
+    /// Undo and redo clicks kept until the pause is over.
+    int pendingUndo = 0, pendingRedo = 0;
+    /// `ModelConfigExecute`.
+    void ModelConfigExecute();
+    /// The filter of the technology rows (`FilterForGTTR`); `exec` runs the dialog modally.
+    void FilterForGTTR();
+    std::function<int(TFilterForTTRdims&)> execFilter;
+    TFilterTTRdimsLogic& filterLogic();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void addCommands();
+    void fillDrawingTypes();
+    void wireViews();
+    void syncCurrentView();
+    void refreshView(int gridIndex);
+    void runPending();
+    void placeZmin();
+    std::array<QPointer<TStringGridView>, kMainGridCount> m_views{};
+    std::unique_ptr<TFilterTTRdimsLogic> m_filterLogic;
+    std::unique_ptr<class GridGeometryPort> m_ttrGeometry;
+    QToolButton* m_filterButton = nullptr;
+    std::unique_ptr<class ActionPort> m_undoPort, m_redoPort;
+    std::uint64_t m_deferGeneration = 0;
+};
+
+/// The editing module of a window made by `installEditCommands`.
+TEditModule* editModule(TTVLMainForm& form);
+
+}  // namespace tvl
