@@ -264,6 +264,7 @@ void TTVLMainForm::bindPorts()
         if (oldFormat) d.selectNameFilter(QStringLiteral("Старый формат - TVLt (*.TVLt)"));
         d.setDefaultSuffix(QStringLiteral("TVLq"));
         d.setFileMode(QFileDialog::ExistingFile);
+        d.selectFile(QStringLiteral("Файл проекта"));
         return d.exec() == QDialog::Accepted && !d.selectedFiles().isEmpty() ? d.selectedFiles().first() : QString();
     };
     p.askSaveName = [this](const QString& dir, const QString& root) {

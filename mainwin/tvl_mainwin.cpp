@@ -327,10 +327,10 @@ bool TMainWinController::OpenTVLxOrTVLtProject(std::string TVLxName, bool OnClic
                                                bool OLD_TVLt_MODE)
 {
     if (TVLxName.empty()) {
-        QString dir = sDir;
-        if (dir.isEmpty()) dir = q(TIRVELOx.TVLxProjectDir);
+        const QString dir = q(openDialogDir(sDir));
         if (ports.askOpenName) TVLxName = ports.askOpenName(dir, OLD_TVLt_MODE).toStdString();
         if (TVLxName.empty()) return false;
+        lastOpenDialogDir = fs::path(TVLxName).parent_path().string();
     }
     if (extensionUpper(TVLxName) == ".TVLT") {
         model.OLD_STYLE_FORMAT_TVLt = true;
@@ -425,8 +425,10 @@ int TMainWinController::SaveTIRVELOxToTVLxOrTVLtProjectFile(bool /*flSaveAs*/)
 void TMainWinController::SaveAsTVLxOrTVLtProject()
 {
     std::string name;
-    if (ports.askSaveName) name = ports.askSaveName(q(TIRVELOx.TVLxProjectDir), q(TIRVELOx.TVLxRootFileName)).toStdString();
+    if (ports.askSaveName)
+        name = ports.askSaveName(q(saveDialogDir()), q(fs::path(TIRVELOx.TVLxRootFileName).filename().string())).toStdString();
     if (name.empty()) return;
+    TVLxPROJECTS = fs::path(name).parent_path().string();
     const std::string ext = extensionUpper(name);
     if (ext != ".TVLQ" && ext != ".TVLT") name += ".TVLq";
     if (fs::exists(name) &&
@@ -443,6 +445,26 @@ void TMainWinController::SaveAsTVLxOrTVLtProject()
         return;
     }
     ClearWorkFiles(false);
+}
+
+std::string TMainWinController::openDialogDir(const QString& sDir) const
+{
+    if (!sDir.isEmpty()) return sDir.toStdString();
+    if (trimmed(TVLxPROJECTS).empty()) return TIRVELOx.TVLxProjectDir;
+    return lastOpenDialogDir.empty() ? TVLxPROJECTS : lastOpenDialogDir;
+}
+
+std::string TMainWinController::saveDialogDir() const
+{
+    // A project that still lies in the folder of new projects is saved into the projects folder.
+    const auto norm = [](const std::string& d) {
+        std::string s = fs::path(d).lexically_normal().string();
+        while (s.size() > 1 && s.back() == '/') s.pop_back();
+        return s;
+    };
+    const bool inNewFolder = norm(TIRVELOx.TVLxProjectDir) == norm(GetTirveloNewFileDir(TVLxUSETMPDIRFORNEW));
+    if (inNewFolder && !trimmed(TVLxPROJECTS).empty()) return TVLxPROJECTS;
+    return TIRVELOx.TVLxProjectDir;
 }
 
 void TMainWinController::Save_BACKUP_Project()

@@ -507,6 +507,32 @@ TEST(TablesIntoGrids, TheDrawingGridShowsTheSurfaceTypesOfTheSample)
     EXPECT_FALSE(w.edit.cmds.canUndo()) << "the loaded content is the first point of the history";
 }
 
+TEST(FileDialogs, StartInTheProjectsFolderWithTheirPresetNames)
+{
+    Window w("dialogs");
+    const std::string projects = (w.dir.path / "mine").string();
+    std::filesystem::create_directories(projects);
+    w.ctl().TVLxPROJECTS = projects;
+    ASSERT_TRUE(w.form.FormShow({}));
+    QString saveDir, saveName;
+    w.form.saveDialog = [&](const QString& dir, const QString& name) {
+        saveDir = dir;
+        saveName = name;
+        return QString::fromStdString(projects + "/shaft.TVLq");
+    };
+    w.form.actSaveAs->trigger();
+    EXPECT_EQ(saveDir.toStdString(), projects) << "a new project is saved into the projects folder";
+    EXPECT_TRUE(saveName.startsWith("TVL_")) << saveName.toStdString();
+    EXPECT_FALSE(saveName.contains('/')) << "the preset is the file's name, not its path";
+    QString openDir;
+    w.form.openDialog = [&](const QString& dir, bool) {
+        openDir = dir;
+        return QString();
+    };
+    w.form.commands().trigger(QStringLiteral("OpenTVLx"));
+    EXPECT_EQ(openDir.toStdString(), projects);
+}
+
 // --- headers -----------------------------------------------------------------------------------------
 TEST(GridHeaders, EveryTitleCanBeReadAndTheDeviationsAreTellable)
 {
