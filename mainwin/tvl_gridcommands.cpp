@@ -47,6 +47,43 @@ QString FilterGridText(int table, int col, const QString& text)
     return out;
 }
 
+// --- duplicate surfaces ------------------------------------------------------------------------------
+int FindDuplicateSurfRow(const TStringGridModel& GSURF)
+{
+    std::vector<std::string> seen;
+    for (int r = 1; r < GSURF.rowCount(); ++r) {
+        const std::string id = trimmed(GSURF.cell(iSURF_ID, r));
+        if (id.empty()) continue;
+        const std::string key = (trimmed(GSURF.cell(0, r)) == "*" ? "*" : "") + id;
+        if (std::find(seen.begin(), seen.end(), key) != seen.end()) return r;
+        seen.push_back(key);
+    }
+    return 0;
+}
+
+int MarkDuplicateSurf(TStringGridModel& GSURF, TGridCellMarks& marks)
+{
+    const int r = FindDuplicateSurfRow(GSURF);
+    if (r == 0) return 0;
+    marks.set(indTableSURF, iSURF_ID, r, 1);
+    if (trimmed(GSURF.cell(0, r)) != "*") GSURF.setCell(iSURF_ID, r, "*" + GSURF.cell(iSURF_ID, r));
+    return r;
+}
+
+bool CheckSurfNumbersBeforeSave(TMainWinController& ctl)
+{
+    const int r = FindDuplicateSurfRow(ctl.gridCells[indTableSURF]);
+    if (r == 0) return true;
+    ctl.model.CheckGRIDsCellsArr.set(indTableSURF, iSURF_ID, r, 1);
+    if (ctl.ports.showPage) ctl.ports.showPage(indPageSURF);
+    if (ctl.ports.gridsReloaded) ctl.ports.gridsReloaded();
+    ctl.messages.ShowTIRVELO_Warning(QStringLiteral("Dariz AZO <Препроцессор>"),
+                                     QStringLiteral("ERROR!!! Surf is NOT UNIC: ") + QString::number(r) +
+                                         QStringLiteral("\rНомер поверхности в строке ") + QString::number(r) +
+                                         QStringLiteral(" таблицы <Поверхности> уже задан. Проект не сохранен."));
+    return false;
+}
+
 // --- debounce ---------------------------------------------------------------------------------------
 TActionDebounce::TActionDebounce(Clock clock) : m_clock(std::move(clock)) {}
 

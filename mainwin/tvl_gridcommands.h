@@ -46,6 +46,17 @@ QString OnGridUTF8KeyPress(int table, int col, const QString& key);
 /// The same filter over a whole text (a text put into a cell at once).
 QString FilterGridText(int table, int col, const QString& text);
 
+/// The grid row of the second occurrence of a surface number in the surfaces grid, or 0 when every
+/// number occurs once. Numbers are compared trimmed, a commented row's as "*" and its number, so a
+/// row left out of the model never duplicates a used one; empty rows are skipped but counted.
+int FindDuplicateSurfRow(const TStringGridModel& GSURF);
+/// The duplicate check of the relink: the duplicate's grid row is flagged (column 1) and, unless the
+/// row is commented, its number is commented out with a leading "*". The grid row, or 0.
+int MarkDuplicateSurf(TStringGridModel& GSURF, TGridCellMarks& marks);
+/// The same check before a project is saved: a duplicate flags its cell, shows its page and a
+/// message naming its row, and answers false (the save stops); true when every number is unique.
+bool CheckSurfNumbersBeforeSave(TMainWinController& ctl);
+
 /// The 1-second suppression of an action triggered twice (`TVLActionListExecute`).
 class TActionDebounce {
 public:

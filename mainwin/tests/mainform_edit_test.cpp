@@ -533,6 +533,40 @@ TEST(FileDialogs, StartInTheProjectsFolderWithTheirPresetNames)
     EXPECT_EQ(openDir.toStdString(), projects);
 }
 
+TEST(DuplicateSurfaces, TheGridRowIsMarkedNotThePositionInTheList)
+{
+    TStringGridModel g(15, 6);
+    g.setCell(iSURF_ID, 1, "1");
+    // Row 2 is empty: the second "1" is the fourth grid row but the third number of the list.
+    g.setCell(iSURF_ID, 3, "7");
+    g.setCell(iSURF_ID, 4, "1");
+    g.setCell(0, 5, "*");
+    g.setCell(iSURF_ID, 5, "7");
+    EXPECT_EQ(FindDuplicateSurfRow(g), 4) << "a commented 7 is no duplicate of a used 7";
+    TGridCellMarks marks;
+    EXPECT_EQ(MarkDuplicateSurf(g, marks), 4);
+    EXPECT_EQ(marks.get(indTableSURF, iSURF_ID, 4), 1);
+    EXPECT_EQ(marks.get(indTableSURF, iSURF_ID, 3), 0);
+    EXPECT_EQ(g.cell(iSURF_ID, 4), "*1");
+    EXPECT_EQ(FindDuplicateSurfRow(g), 0);
+}
+
+TEST(DuplicateSurfaces, ADuplicateStopsTheSaveWithAMessage)
+{
+    Window w("dupsave");
+    ASSERT_TRUE(w.form.FormShow({}));
+    TStringGridModel& g = w.cells(0);
+    g.setRowCount(4);
+    g.setCell(iSURF_ID, 1, "5");
+    g.setCell(iSURF_ID, 3, "5");
+    EXPECT_FALSE(CheckSurfNumbersBeforeSave(w.ctl()));
+    EXPECT_TRUE(w.window.saw("ERROR!!! Surf is NOT UNIC: 3"));
+    EXPECT_EQ(w.ctl().model.CheckGRIDsCellsArr.get(indTableSURF, iSURF_ID, 3), 1);
+    EXPECT_EQ(w.form.pageControl()->currentIndex(), indPageSURF);
+    g.setCell(iSURF_ID, 3, "6");
+    EXPECT_TRUE(CheckSurfNumbersBeforeSave(w.ctl()));
+}
+
 // --- headers -----------------------------------------------------------------------------------------
 TEST(GridHeaders, EveryTitleCanBeReadAndTheDeviationsAreTellable)
 {
