@@ -2,6 +2,7 @@
 // commands and pages of this area.
 #include "mainwin/tvl_mainform_edit.h"
 
+#include "cadlink/tvl_nvx.h"
 #include "mainwin/tvl_griddelegate.h"
 #include "mainwin/tvl_mainform.h"
 #include "mainwin/tvl_modelconfig_form.h"
@@ -27,6 +28,8 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
+
+#include <filesystem>
 
 namespace tvl {
 
@@ -239,6 +242,12 @@ void TEditModule::addCommands()
            onGrid});
     t.add({QStringLiteral("ActionUnCommentSelection"), QStringLiteral("Раскомментировать выделенное"), selection(2),
            onGrid});
+    t.add({QStringLiteral("LoadMetrixToTables"), QStringLiteral("Перенос метрик размеров в таблицы"),
+           [this] {
+               int tag = 1000;
+               LoadMetrixToTablesExecute(tag);
+           },
+           {}, {}, {}, {}, QStringLiteral("Перенос метрик размеров в таблицы")});
     t.add({QStringLiteral("ModelConfig"), QStringLiteral("Конфигурация модели интеграции размерного каркаса"),
            [this] { ModelConfigExecute(); }, [] { return TTvlModel::IsItTavrikMode(); }, QStringLiteral("Конфигурация"),
            bar, {}, QStringLiteral("Конфигурация модели интеграции размерного каркаса")});
@@ -383,6 +392,86 @@ void TEditModule::FilterForGTTR()
         m_filterButton->setStyleSheet(QString());
     }
     placeZmin();
+}
+
+void TEditModule::LoadMetrixToTablesExecute(int& tag)
+{
+    TMainWinController& ctl = form.controller();
+    TMessageService& msg = ctl.messages;
+    const int kind = std::abs(tag);
+    const int origTag = tag;
+    std::string file;
+    int n = 0;
+    if (kind == 1000) {
+        file = cad::getDIMmodelFileName(ctl.TIRVELOx.TVLxProjectDir, true);
+    } else if (kind == 2000) {
+        if (tag == -2000) tag = 2000;
+        if (!MakeMETRIX_KDM_fileForLoadToTables) {
+            msg.ShowTIRVELO_Warning(kTvlCaption, QStringLiteral("Перенос метрик с доски Dariz AZO пока не доступен."));
+            return;
+        }
+        n = MakeMETRIX_KDM_fileForLoadToTables(origTag == -2000 ? -65535 : 0);
+        if (n < 0) return;
+        file = cad::getDIMmodelFileName(ctl.TIRVELOx.TVLxProjectDir, false);
+    } else {
+        msg.ShowTIRVELO_Error(kTvlCaption, QStringLiteral("Ошибка значения Tag при обработке МЕТРИК:") + QString::number(tag));
+        return;
+    }
+    if (!std::filesystem::exists(file)) {
+        msg.ShowTIRVELO_Warning(kTvlCaption, QStringLiteral("Ошибка загрузки файла описания размеров, сгенерированного системой:\r") +
+                                                 QString::fromStdString(file));
+        return;
+    }
+    const int mode = ctl.calc.Last_TVL_CALC_MODE;
+    bool toTKR = false, toTTR = false;
+    int answer = kAnswerNo;
+    const QString drawingOnly = QStringLiteral(
+        "Будет произведен импорт метрик размеров в таблицу описания детали <Чертеж>.\rДля загрузки измененных метрик нажмите \"Да\".");
+    if ((mode == 0 || mode == 2) && kind == 1000) {
+        msg.SetCheckBoxTKRandTTRVisible();
+        answer = msg.ShowTIRVELO_ConfirmationYesNo(
+            kTvlCaption,
+            QStringLiteral("Будет произведен перенос метрик размеров в таблицы <Чертеж> и <Технология>.\rПри необходимости "
+                           "частичного импорта снимите/установите соответствующие \"галочки\".\rДля загрузки измененных "
+                           "метрик нажмите \"Да\"."));
+        toTKR = msg.checkBoxes().cbTKR.checked;
+        toTTR = msg.checkBoxes().cbTTR.checked;
+        msg.SetCheckBoxTKRandTTRNonVisible();
+    } else if (mode == 0 || mode == 2) {
+        if (n == 0)
+            answer = msg.ShowTIRVELO_ConfirmationYesNo(kTvlCaption, drawingOnly);
+        else if (origTag == -2000)
+            answer = msg.ShowTIRVELO_ConfirmationYesNo(
+                kTvlCaption, QStringLiteral("Будет произведен перенос метрик размеров в таблицы <Чертеж> и <Технология>.\rДля "
+                                            "загрузки измененных метрик и координат размерного текста нажмите \"Да\"."));
+        else
+            answer = msg.ShowTIRVELO_Confirmation(
+                kTvlCaption, QStringLiteral("Будет произведен перенос метрик размеров в таблицу <Технология>.\rДля загрузки "
+                                            "измененных метрик нажмите \"Да\"."));
+        toTKR = n == 0 || origTag == -2000;
+        toTTR = n != 0;
+    } else if (mode == 1 || mode == 101) {
+        answer = msg.ShowTIRVELO_ConfirmationYesNo(kTvlCaption, drawingOnly);
+        toTKR = true;
+    } else {
+        return;
+    }
+    if (answer != kAnswerYes) return;
+    cad::TMetrix metrix;
+    const std::string missing =
+        metrix.LoadMetrixFromDIM(file, toTKR, toTTR, &ctl.gridCells[indTableTKR], &ctl.gridCells[indTableTTR]);
+    cmds.RefreshUndoRedo(indTableTKR);
+    cmds.RefreshUndoRedo(indTableTTR);
+    ctl.setGRIDEDITFLAG_ON();
+    refreshView(indTableTKR);
+    refreshView(indTableTTR);
+    if (!missing.empty()) {
+        msg.SetToTVLDLGMomoTxtFont();
+        msg.ShowTIRVELO_Warning(kTvlCaption, QStringLiteral("При импорте метрик не все размеры в таблицах были найдены.\rЧерт-/Опер.   "
+                                                            "Начало   Конец   Метрика\r") +
+                                                 QString::fromStdString(missing));
+        msg.RestoreTVLDLGnativeFont();
+    }
 }
 
 bool TEditModule::eventFilter(QObject* watched, QEvent* event)

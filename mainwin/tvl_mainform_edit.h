@@ -62,6 +62,14 @@ public:
     std::function<int(TFilterForTTRdims&)> execFilter;
     TFilterTTRdimsLogic& filterLogic();
 
+    /// `LoadMetrixToTablesExecute`: the metrics of the model's dimension file (tag 1000, the
+    /// results page) or of the board's metric file (2000 and -2000, the board; a -2000 button then
+    /// carries 2000) into the drawing and technology grids. `tag` is the starting component's.
+    void LoadMetrixToTablesExecute(int& tag);
+    /// The board writes its metric file for the operation argument and answers the count n, or a
+    /// negative value when it could not (`MakeMETRIX_KDM_fileForLoadToTables`).
+    std::function<int(int oper)> MakeMETRIX_KDM_fileForLoadToTables;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -567,6 +567,38 @@ TEST(DuplicateSurfaces, ADuplicateStopsTheSaveWithAMessage)
     EXPECT_TRUE(CheckSurfNumbersBeforeSave(w.ctl()));
 }
 
+TEST(MetricImport, AsksByTheLastCalculationModeAndReportsAMissingFile)
+{
+    Window w("metrics");
+    ASSERT_TRUE(w.form.FormShow({}));
+    int tag = 1000;
+    w.ctl().calc.Last_TVL_CALC_MODE = 0;
+    w.edit.LoadMetrixToTablesExecute(tag);
+    EXPECT_TRUE(w.window.saw("Ошибка загрузки файла описания размеров, сгенерированного системой:\r"));
+    std::filesystem::create_directories(w.ctl().workDir());
+    { std::ofstream(w.ctl().workDir() + "TIRVELO.DIM") << ""; }
+    w.window.shown.clear();
+    w.ctl().calc.Last_TVL_CALC_MODE = 3;
+    w.edit.LoadMetrixToTablesExecute(tag);
+    EXPECT_TRUE(w.window.shown.empty()) << "after the stage plan nothing is asked";
+    w.ctl().calc.Last_TVL_CALC_MODE = 0;
+    w.ctl().setGRIDEDITFLAG_OFF();
+    w.window.answers = {mr::Yes};
+    w.edit.LoadMetrixToTablesExecute(tag);
+    EXPECT_TRUE(w.window.saw("Будет произведен перенос метрик размеров в таблицы <Чертеж> и <Технология>."));
+    EXPECT_TRUE(w.ctl().GRIDEDITFLAG);
+    int board = -2000;
+    w.edit.MakeMETRIX_KDM_fileForLoadToTables = [&](int oper) {
+        EXPECT_EQ(oper, -65535);
+        return -1;
+    };
+    w.edit.LoadMetrixToTablesExecute(board);
+    EXPECT_EQ(board, 2000) << "a board button of -2000 carries 2000 after its first use";
+    tag = 7;
+    w.edit.LoadMetrixToTablesExecute(tag);
+    EXPECT_TRUE(w.window.saw("Ошибка значения Tag при обработке МЕТРИК:7"));
+}
+
 // --- headers -----------------------------------------------------------------------------------------
 TEST(GridHeaders, EveryTitleCanBeReadAndTheDeviationsAreTellable)
 {
