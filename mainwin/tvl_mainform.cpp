@@ -1,6 +1,7 @@
 // mainwin/tvl_mainform.cpp: the main window, the about box and the splash window.
 #include "mainwin/tvl_mainform.h"
 
+#include "exchange/tvl_prop.h"
 #include "mainwin/tvl_griddelegate.h"
 #include "model/tvl_grid_itemmodel.h"
 #include "services/tvl_errout.h"
@@ -310,26 +311,27 @@ void TTVLMainForm::bindPorts()
 
 void TTVLMainForm::saveGridWidths(TIniFile& ini)
 {
-    // Order of the stored grids: drawing, technology, stages, surfaces.
+    // The widths go with the project only while it is modified; the order of the stored grids is
+    // drawing, technology, stages, surfaces.
+    if (!m_ctl->GRIDEDITFLAG) return;
     for (int i : {1, 2, 3, 0}) {
-        const std::string sec = "GRID_" + std::string(kGridNames[std::size_t(i)]);
         QTableView* v = m_views[std::size_t(i)];
-        for (int c = 0; c < v->model()->columnCount(); ++c)
-            ini.writeString(sec, "Col" + std::to_string(c), std::to_string(v->isColumnHidden(c) ? 0 : v->columnWidth(c)));
+        TGridColumns g{std::string(kGridNames[std::size_t(i)]), {}};
+        for (int c = 0; c < v->model()->columnCount(); ++c) g.widths.push_back(v->isColumnHidden(c) ? 0 : v->columnWidth(c));
+        SaveStringGridColWidthToIni(g, ini);
     }
 }
 
 void TTVLMainForm::restoreGridWidths(const TIniFile& ini)
 {
     for (int i : {1, 2, 3, 0}) {
-        const std::string sec = "GRID_" + std::string(kGridNames[std::size_t(i)]);
         QTableView* v = m_views[std::size_t(i)];
-        for (int c = 0; c < v->model()->columnCount(); ++c) {
-            const std::string s = ini.readString(sec, "Col" + std::to_string(c), "");
-            if (s.empty()) continue;
-            bool ok = false;
-            const int w = QString::fromStdString(s).toInt(&ok);
-            if (!ok) continue;
+        TGridColumns g{std::string(kGridNames[std::size_t(i)]), {}};
+        for (int c = 0; c < v->model()->columnCount(); ++c) g.widths.push_back(kNoStoredWidth);
+        RestoreStringGridColWidthFromIni(g, ini);
+        for (int c = 0; c < int(g.widths.size()); ++c) {
+            const int w = g.widths[std::size_t(c)];
+            if (w == kNoStoredWidth) continue;
             v->setColumnHidden(c, w <= 2);
             if (w > 2) v->setColumnWidth(c, w);
         }

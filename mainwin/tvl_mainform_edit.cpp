@@ -3,6 +3,7 @@
 #include "mainwin/tvl_mainform_edit.h"
 
 #include "cadlink/tvl_nvx.h"
+#include "exchange/tvl_core_input.h"
 #include "mainwin/tvl_griddelegate.h"
 #include "mainwin/tvl_mainform.h"
 #include "mainwin/tvl_modelconfig_form.h"
@@ -18,6 +19,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -111,6 +115,8 @@ TEditModule::TEditModule(TTVLMainForm& f)
     };
     cmds.messagesArea.clearCellError = [this] { form.ClearTVLMessage(); };
 
+    connect(pages->bTransDetToZag, &QPushButton::clicked, this, [this] { bTransDetToZagClick(); });
+    pages->EsurfList->installEventFilter(this);
     modelConfig = new Tfrm_ModelConfig(ctl.locks, &form);
     modelConfig->showHelp = [&ctl](const QString& text) { ctl.messages.ShowTIRVELO_Information(kTvlCaption, text); };
 
@@ -394,6 +400,51 @@ void TEditModule::FilterForGTTR()
     placeZmin();
 }
 
+void TEditModule::bTransDetToZagClick()
+{
+    TMainWinController& ctl = form.controller();
+    TMessageService& msg = ctl.messages;
+    msg.SetCheckBoxTransDetToZagVisible(true);
+    const int answer = msg.ShowTIRVELO_ConfirmationYesNo(
+        kTvlCaption,
+        QStringLiteral("Будет произведено копирование модели размерной структуры детали из таблицы <Чертеж>\rв таблицу "
+                       "<Технология> и формирование модели ЗАГОТОВКИ, полностью повторяющей деталь.\rОтклонения "
+                       "расположения не переносятся. Для переноса номинальных значений и отклонений\rразмеров установите "
+                       "\"галочку\". Все текущие данные в таблице <Технология> будут сброшены."));
+    const bool TransDetToZagMode = msg.checkBoxes().cbTransDetToZag.checked;
+    msg.SetCheckBoxTransDetToZagVisible(false);
+    if (answer != kAnswerYes) return;
+    DownLoadGRIDtoTABLE(ctl.gridCells[indTableTKR], ctl.model.aTKR, -1);
+    ctl.model.CopyGridSURFtosurfsPARAMarr(ctl.gridCells[indTableSURF]);
+    cmds.RefreshUndoRedo(indTableTTR);
+    const TStringGridModel& surf = ctl.gridCells[indTableSURF];
+    const TransferResult r = MakeTransferDetToZag(
+        gridTexts(ctl.gridCells[indTableTKR]), ctl.model.aTKR, ctl.model.aTTR, TransDetToZagMode, [&surf](int id) {
+            for (int row = 1; row < surf.rowCount(); ++row)
+                if (TrimTVL(surf.cell(iSURF_ID, row)) == std::to_string(id)) return TrimTVL(surf.cell(iSURF_TYPE, row));
+            return std::string();
+        });
+    ctl.LoadTABLEtoGrid(ctl.grid(indTableTTR), ctl.model.aTTR, true);
+    pages->EzagSURFACES->setText(QString::fromStdString(r.surfaces));
+    cmds.RefreshUndoRedo(indTableTTR);
+    ctl.setGRIDEDITFLAG_ON();
+    refreshView(indTableTTR);
+    msg.ShowTIRVELO_PopUp(kTvlCaption,
+                          QStringLiteral("Произведено копирование модели размерной структуры детали из таблицы\r<Чертеж> в "
+                                         "таблицу <Технология> и формирование модели ЗАГОТОВКИ."),
+                          popUp_period);
+    form.ShowGridTable(indTableTTR);
+}
+
+void TEditModule::EsurfListClick()
+{
+    pages->EsurfList->selectAll();
+    QApplication::clipboard()->setText(pages->EsurfList->text());
+    form.controller().messages.ShowTIRVELO_PopUp(
+        kTvlCaption, QStringLiteral("Содержимое поля скопировано в буфер обмена:\r") + pages->EsurfList->text(),
+        popUp_period / 2);
+}
+
 void TEditModule::LoadMetrixToTablesExecute(int& tag)
 {
     TMainWinController& ctl = form.controller();
@@ -476,6 +527,10 @@ void TEditModule::LoadMetrixToTablesExecute(int& tag)
 
 bool TEditModule::eventFilter(QObject* watched, QEvent* event)
 {
+    if (pages && watched == pages->EsurfList && event->type() == QEvent::MouseButtonDblClick) {
+        EsurfListClick();
+        return true;
+    }
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::MouseButtonPress)
         return QObject::eventFilter(watched, event);
     for (int i = 0; i < kMainGridCount; ++i) {

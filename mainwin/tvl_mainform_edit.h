@@ -62,6 +62,11 @@ public:
     std::function<int(TFilterForTTRdims&)> execFilter;
     TFilterTTRdimsLogic& filterLogic();
 
+    /// `bTransDetToZagClick`: the blank built from the part drawing into the technology grid.
+    void bTransDetToZagClick();
+    /// `EsurfListClick`: the surface list into the clipboard, with a short pop-up.
+    void EsurfListClick();
+
     /// `LoadMetrixToTablesExecute`: the metrics of the model's dimension file (tag 1000, the
     /// results page) or of the board's metric file (2000 and -2000, the board; a -2000 button then
     /// carries 2000) into the drawing and technology grids. `tag` is the starting component's.

@@ -895,6 +895,42 @@ TEST(OptionPages, AProjectsOptionsSurviveOpenAndSave)
     EXPECT_EQ(reread.value(iWORKSHOP), "Цех 12");
 }
 
+TEST(OptionPages, TheBlankIsBuiltFromThePartDrawingAfterTheQuestion)
+{
+    Window w("dettozag");
+    const std::string file = w.dir.copySample();
+    w.form.openDialog = [&](const QString&, bool) { return QString::fromStdString(file); };
+    ASSERT_TRUE(w.form.FormShow({}));
+    w.form.actOpen->trigger();
+    const int before = w.cells(2).rowCount();
+    w.window.answers = {mr::No};
+    w.edit.bTransDetToZagClick();
+    EXPECT_EQ(w.cells(2).rowCount(), before) << "no: the technology grid stays";
+    w.window.answers = {mr::Yes};
+    w.edit.bTransDetToZagClick();
+    EXPECT_TRUE(w.window.saw("Будет произведено копирование модели размерной структуры детали"));
+    EXPECT_TRUE(w.ctl().GRIDEDITFLAG);
+    EXPECT_EQ(w.form.pageControl()->currentIndex(), indPageTTR);
+    EXPECT_TRUE(w.edit.cmds.canUndo()) << "the transfer can be undone";
+}
+
+TEST(GridWidths, AModifiedProjectKeepsItsColumnWidths)
+{
+    Window w("widths");
+    const std::string file = w.dir.copySample();
+    w.form.openDialog = [&](const QString&, bool) { return QString::fromStdString(file); };
+    ASSERT_TRUE(w.form.FormShow({}));
+    w.form.actOpen->trigger();
+    w.form.gridView(2)->setColumnWidth(7, 123);
+    ASSERT_TRUE(w.ctl().GRIDEDITFLAG) << "a column width change marks the project";
+    w.form.actSave->trigger();
+    EXPECT_EQ(TIniFile(file).readString("GRID_GTTR", "cw7", ""), "123");
+    w.form.gridView(2)->setColumnWidth(7, 40);
+    w.ctl().setGRIDEDITFLAG_OFF();
+    w.form.commands().trigger(QStringLiteral("OpenTVLx"));
+    EXPECT_EQ(w.form.gridView(2)->columnWidth(7), 123);
+}
+
 // --- model-configuration dialog ----------------------------------------------------------------
 TEST(ModelConfigDialog, ShowsTheLocksHidesTheUnusedAndCancelPutsThemBack)
 {
