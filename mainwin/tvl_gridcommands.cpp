@@ -84,6 +84,31 @@ bool CheckSurfNumbersBeforeSave(TMainWinController& ctl)
     return false;
 }
 
+int FindTKRDimLineInResults(const QStringList& lines, const QString& surfType, const QString& startSurf,
+                            const QString& endSurf)
+{
+    bool ok1 = false, ok2 = false;
+    const int nr = startSurf.trimmed().toInt(&ok1), kr = endSurf.trimmed().toInt(&ok2);
+    if (!ok1 || !ok2) return -1;
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString& l = lines[i];
+        if (!l.contains(surfType)) continue;
+        std::vector<int> ints;
+        for (int p = 0; p < l.size() && ints.size() < 2;) {
+            if (!l[p].isDigit()) {
+                ++p;
+                continue;
+            }
+            int q = p;
+            while (q < l.size() && l[q].isDigit()) ++q;
+            ints.push_back(l.mid(p, q - p).toInt());
+            p = q;
+        }
+        if (ints.size() == 2 && ints[0] == nr && ints[1] == kr) return i;
+    }
+    return -1;
+}
+
 // --- debounce ---------------------------------------------------------------------------------------
 TActionDebounce::TActionDebounce(Clock clock) : m_clock(std::move(clock)) {}
 

@@ -57,6 +57,12 @@ int MarkDuplicateSurf(TStringGridModel& GSURF, TGridCellMarks& marks);
 /// message naming its row, and answers false (the save stops); true when every number is unique.
 bool CheckSurfNumbersBeforeSave(TMainWinController& ctl);
 
+/// The line of a results text that shows a drawing dimension (`FindTKRDimPositionInMemoRezult`): the
+/// first line that contains `surfType` and whose first two integers are the start and end surface;
+/// -1 when the surface texts are no integers or no line matches.
+int FindTKRDimLineInResults(const QStringList& lines, const QString& surfType, const QString& startSurf,
+                            const QString& endSurf);
+
 /// The 1-second suppression of an action triggered twice (`TVLActionListExecute`).
 class TActionDebounce {
 public:

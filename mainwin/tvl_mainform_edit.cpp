@@ -5,6 +5,8 @@
 #include "cadlink/tvl_nvx.h"
 #include "exchange/tvl_core_input.h"
 #include "mainwin/tvl_griddelegate.h"
+#include "model/tvl_data.h"
+#include "model/tvl_xto_coat.h"
 #include "mainwin/tvl_mainform.h"
 #include "mainwin/tvl_modelconfig_form.h"
 #include "mainwin/tvl_optionpages.h"
@@ -30,6 +32,7 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
 
@@ -400,6 +403,51 @@ void TEditModule::FilterForGTTR()
     placeZmin();
 }
 
+int TEditModule::AltClickRow(int gridIndex, int row)
+{
+    TMainWinController& ctl = form.controller();
+    const TStringGridModel& g = ctl.gridCells[std::size_t(gridIndex)];
+    if (row < 1 || row >= g.rowCount()) return -1;
+    if (findOnBoard) {
+        // The row key counts the rows as the core does: commented and empty rows above are left out.
+        const TTKR_TTR& table = gridIndex == indTableTKR ? ctl.model.aTKR : ctl.model.aTTR;
+        const int key = row - HowManyCommentsAndEmptyLinesAboveCurrentLine(table, row);
+        if (findOnBoard(gridIndex, gridIndex == indTableTKR ? -key : key)) return -1;
+    }
+    QTextEdit* results = form.resultsView();
+    const QStringList lines = results->toPlainText().split(QLatin1Char('\n'));
+    int line = -1;
+    if (gridIndex == indTableTKR) {
+        QString type;
+        if (!IsItBien_SIGN_in_DIM_NOM(g.cell(iTKR_NOM, row))) {
+            std::int32_t kr = StrToIntDefTVL(TrimTVL(g.cell(iTKR_KK, row)), 0);
+            if (IsSurfIsXTOorCOATviaDelta(kr)) kr = GetNativeSurfIDfromXTOorCOAT(kr);
+            const TTKR_TTR& surf = ctl.model.aSURF;
+            for (int s = 1; s <= surf.maxRow; ++s)
+                if (TrimTVL(surf.at(iSURF_ID, s)) == std::to_string(kr)) {
+                    type = QString::fromStdString(TrimTVL(CP866ToUTF8(surf.at(iSURF_TYPE, s))));
+                    break;
+                }
+        } else {
+            type = QStringLiteral(" ");
+        }
+        line = FindTKRDimLineInResults(lines, type, QString::fromStdString(g.cell(iTKR_KH, row)),
+                                       QString::fromStdString(g.cell(iTKR_KK, row)));
+    } else if (gridIndex == indTableTTR) {
+        if (const auto obj = g.object(row)) {
+            form.pageControl()->setCurrentIndex(indPageREZ);
+            line = FindStrInRichMemoAndSelectRetLineNumber(*results, QString::fromStdString(obj->dimID), 1);
+            return line;
+        }
+        return -1;
+    }
+    if (line >= 0) {
+        form.pageControl()->setCurrentIndex(indPageREZ);
+        SelectLineNumberInMemo(*results, line);
+    }
+    return line;
+}
+
 void TEditModule::bTransDetToZagClick()
 {
     TMainWinController& ctl = form.controller();
@@ -552,6 +600,11 @@ bool TEditModule::eventFilter(QObject* watched, QEvent* event)
         if (watched == v->viewport() && event->type() == QEvent::MouseButtonPress) {
             auto* m = static_cast<QMouseEvent*>(event);
             const QModelIndex idx = v->indexAt(m->position().toPoint());
+            if ((m->modifiers() & Qt::AltModifier) && idx.isValid() && idx.column() == 0 &&
+                (i == indTableTKR || i == indTableTTR)) {
+                AltClickRow(i, idx.row() + 1);
+                return true;
+            }
             if ((m->modifiers() & Qt::ControlModifier) && idx.isValid() && idx.column() == 0) {
                 cmds._SwithComment(form.controller().grid(i), 0, idx.row() + 1);
                 form.controller().setGRIDEDITFLAG_ON();

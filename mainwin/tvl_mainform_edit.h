@@ -62,6 +62,14 @@ public:
     std::function<int(TFilterForTTRdims&)> execFilter;
     TFilterTTRdimsLogic& filterLogic();
 
+    /// Alt+click on a row number (`GTKR_GTTR_MouseDown` without a board): the dimension of the
+    /// row is sought in the results text; the line found is selected on the results page.
+    /// Answers the line, or -1.
+    int AltClickRow(int gridIndex, int row);
+    /// The board's search of a dimension (`FindOperFrameAndDimViaIDTTRRAW`); while no board exists
+    /// the results text is searched.
+    std::function<bool(int gridIndex, int rowKey)> findOnBoard;
+
     /// `bTransDetToZagClick`: the blank built from the part drawing into the technology grid.
     void bTransDetToZagClick();
     /// `EsurfListClick`: the surface list into the clipboard, with a short pop-up.

@@ -599,6 +599,26 @@ TEST(MetricImport, AsksByTheLastCalculationModeAndReportsAMissingFile)
     EXPECT_TRUE(w.window.saw("Ошибка значения Tag при обработке МЕТРИК:7"));
 }
 
+TEST(ResultsLookup, ADrawingRowFindsItsLineInTheResults)
+{
+    const QStringList lines{QStringLiteral("Размер  ПР  1  5  60.00"), QStringLiteral("  ВАЛ   100  2  D40"),
+                            QStringLiteral("  ПР    1   3  30.00")};
+    EXPECT_EQ(FindTKRDimLineInResults(lines, QStringLiteral("ПР"), QStringLiteral("1"), QStringLiteral("3")), 2);
+    EXPECT_EQ(FindTKRDimLineInResults(lines, QStringLiteral("ВАЛ"), QStringLiteral("100"), QStringLiteral("2")), 1);
+    EXPECT_EQ(FindTKRDimLineInResults(lines, QStringLiteral("ПР"), QStringLiteral("x"), QStringLiteral("3")), -1);
+    EXPECT_EQ(FindTKRDimLineInResults(lines, QStringLiteral("ОТВ"), QStringLiteral("1"), QStringLiteral("3")), -1);
+
+    Window w("altclick");
+    const std::string file = w.dir.copySample();
+    w.form.openDialog = [&](const QString&, bool) { return QString::fromStdString(file); };
+    ASSERT_TRUE(w.form.FormShow({}));
+    w.form.actOpen->trigger();
+    w.form.resultsView()->setPlainText(lines.join('\n'));
+    // Row 1 of the sample's drawing: surfaces 1 and 3, the end surface a right face.
+    EXPECT_EQ(w.edit.AltClickRow(indTableTKR, 1), 2);
+    EXPECT_EQ(w.form.pageControl()->currentIndex(), indPageREZ);
+}
+
 // --- headers -----------------------------------------------------------------------------------------
 TEST(GridHeaders, EveryTitleCanBeReadAndTheDeviationsAreTellable)
 {
