@@ -125,7 +125,7 @@ bool TActionDebounce::TVLActionListExecute(const QString& actionName)
 
 // --- commands ---------------------------------------------------------------------------------------
 TGridCommands::TGridCommands(TMainWinController& c, TGridCommState& st)
-    : ctl(c), state(st), techOps(&c.messages, &c.model.CheckGRIDsCellsArr, nullptr)
+    : ctl(c), state(st), techOps(&c.messages, &c.model.CheckGRIDsCellsArr, &calcModeSelect)
 {
     for (int i = 0; i < kMainGridCount; ++i) {
         TStringGrid& g = ctl.grid(i);

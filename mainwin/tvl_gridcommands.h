@@ -6,6 +6,7 @@
 // here and repaint from the grids.
 #pragma once
 
+#include "chains/tnvx_calcmodeselect.h"
 #include "mainwin/tvl_mainwin.h"
 #include "model/tvl_oper.h"
 #include "services/componentscommfunc.h"
@@ -96,7 +97,10 @@ public:
     TMainWinController& ctl;
     /// Unit state of the grid routines, shared by the four views.
     TGridCommState& state;
-    /// The operation cache and the sorts of the technology grid.
+    /// The per-operation calculation modes chosen on the parameter page; the calculation writer's
+    /// row filter (`techOps.CalcModeFunctionAddr`) asks it for substitute values.
+    TCalcModeSelect calcModeSelect;
+    /// The operation cache, the sorts of the technology grid and the calculation writer's row filter.
     TTechGridOps techOps;
     TGridMessagePort messagesArea;
     /// Called after a command changed a grid's rows or cells (the views reload).

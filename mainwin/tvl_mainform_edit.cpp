@@ -3,6 +3,7 @@
 #include "mainwin/tvl_mainform_edit.h"
 
 #include "cadlink/tvl_nvx.h"
+#include "chains/tnvx_calcmodeselect_form.h"
 #include "exchange/tvl_core_input.h"
 #include "mainwin/tvl_griddelegate.h"
 #include "model/tvl_data.h"
@@ -100,7 +101,11 @@ TEditModule::TEditModule(TTVLMainForm& f)
         for (const char* n : {"MakeCalc_1", "MakeCalc_2"})
             if (QAction* a = form.commands().action(QString::fromLatin1(n))) a->setEnabled(on);
     };
-    ctl.ports.optionsToControls = [this] { pages->UpLoad_All_Options(); };
+    ctl.ports.optionsToControls = [this] {
+        ClearSelectCalcModeViaOpers();
+        cmds.calcModeSelect.set_calcmodeselect_firsttimeload_from_ini(form.controller().TIRVELOx.TVLxFileName);
+        pages->UpLoad_All_Options();
+    };
     ctl.ports.controlsToOptions = [this] { pages->DownLoad_All_Options(); };
     auto reloaded = ctl.ports.gridsReloaded;
     ctl.ports.gridsReloaded = [this, reloaded] {
@@ -119,6 +124,7 @@ TEditModule::TEditModule(TTVLMainForm& f)
     cmds.messagesArea.clearCellError = [this] { form.ClearTVLMessage(); };
 
     connect(pages->bTransDetToZag, &QPushButton::clicked, this, [this] { bTransDetToZagClick(); });
+    connect(pages->bbSelectCalcMode, &QPushButton::clicked, this, [this] { bbSelectCalcModeClick(); });
     pages->EsurfList->installEventFilter(this);
     modelConfig = new Tfrm_ModelConfig(ctl.locks, &form);
     modelConfig->showHelp = [&ctl](const QString& text) { ctl.messages.ShowTIRVELO_Information(kTvlCaption, text); };
@@ -446,6 +452,39 @@ int TEditModule::AltClickRow(int gridIndex, int row)
         SelectLineNumberInMemo(*results, line);
     }
     return line;
+}
+
+void TEditModule::bbSelectCalcModeClick()
+{
+    TMainWinController& ctl = form.controller();
+    TCalcModeSelect& sel = cmds.calcModeSelect;
+    cmds.techOps.GetTTR_NOPlist(ctl.gridCells[indTableTTR], false, false);
+    cmds.techOps.Make_SelectOperList_groupBoxes(sel.cgSelectOpers);
+    Tfrm_calcmodeselect dlg(sel, &form);
+    const int r = execCalcMode ? execCalcMode(dlg) : dlg.exec();
+    if (r == 5) {
+        cmds.techOps.asNOPunicSize = 0;
+        cmds.techOps.CalcModeFunctionAddr = {};
+        ctl.options.setValue(iERROROFF, "0");
+        pages->foreign("cbErrorOff")->setChecked(false);
+    } else if (r == 6) {
+        cmds.techOps.Read_SelectCalcMode_groupBoxes(sel.cgSelectOpers, sel.calcmodeselect_STATUS);
+        cmds.techOps.UseCalcModeFunction();
+        pages->foreign("cbErrorOff")->setChecked(sel.cbErrorOff);
+        pages->calcmodeselect_OPERS_msg = sel.calcmodeselect_OPERS_msg;
+        pages->calcmodeselect_STATUS_msg = sel.calcmodeselect_STATUS_msg;
+        DownLoadOnly_CALCMODESELECT_PARAMS(ctl.options, *pages->foreign("cbErrorOff"), sel.calcmodeselect_OPERS_msg,
+                                           sel.calcmodeselect_STATUS_msg);
+    } else {
+        return;
+    }
+    ctl.setGRIDEDITFLAG_ON();
+}
+
+void TEditModule::ClearSelectCalcModeViaOpers()
+{
+    cmds.techOps.asNOPunicSize = 0;
+    cmds.calcModeSelect.cgSelectOpers.clear();
 }
 
 void TEditModule::bTransDetToZagClick()

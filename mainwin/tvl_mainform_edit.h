@@ -27,6 +27,7 @@ class Tfrm_ModelConfig;
 class TFilterForTTRdims;
 class TFilterTTRdimsLogic;
 class TStringGridView;
+class Tfrm_calcmodeselect;
 
 class TEditModule : public QObject {
     Q_OBJECT
@@ -69,6 +70,13 @@ public:
     /// The board's search of a dimension (`FindOperFrameAndDimViaIDTTRRAW`); while no board exists
     /// the results text is searched.
     std::function<bool(int gridIndex, int rowKey)> findOnBoard;
+
+    /// `bbSelectCalcModeClick`: the calculation modes per operation; `execCalcMode` runs the
+    /// dialog modally (tests replace it).
+    void bbSelectCalcModeClick();
+    std::function<int(Tfrm_calcmodeselect&)> execCalcMode;
+    /// `ClearSelectCalcModeViaOpers`: a project was read, the selection is dropped.
+    void ClearSelectCalcModeViaOpers();
 
     /// `bTransDetToZagClick`: the blank built from the part drawing into the technology grid.
     void bTransDetToZagClick();

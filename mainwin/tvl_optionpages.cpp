@@ -192,6 +192,9 @@ void TOptionPages::buildPage5(QWidget* page)
     cf->addRow(QStringLiteral("Число вариантов оптимизации:"), seMAXOPTIM);
     cb_DETAIL_3D_TYPE = new QCheckBox(QStringLiteral("Тело вращения"), calc);
     cf->addRow(cb_DETAIL_3D_TYPE);
+    bbSelectCalcMode = new QPushButton(QStringLiteral("Режимы расчета по операциям"), calc);
+    bbSelectCalcMode->setObjectName(QStringLiteral("bbSelectCalcMode"));
+    cf->addRow(bbSelectCalcMode);
     lay->addWidget(calc, 0, 0);
 
     auto* tol = new QGroupBox(QStringLiteral("Допуски и биения"), body);

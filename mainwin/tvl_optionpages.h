@@ -94,6 +94,7 @@ public:
     QCheckBox *cbSaveTTR_Z_use_Flag, *cbZmin;
     QGroupBox* CGPRIN;
     QSpinBox *seGrChemaDecCoef, *seMAXOPTIM;
+    QPushButton* bbSelectCalcMode;
 
     // --- page 6 -----------------------------------------------------------------------------------
     QCheckBox *CBContour_Make, *CBContourAsList;

@@ -3,6 +3,7 @@
 // filter, the cell marks, undo and redo with the double-trigger pause, the grid headers, the row
 // limit, the two parameter pages with every option group and the model-configuration dialog.
 #include "mainwin/tests/mainwin_test_support.h"
+#include "chains/tnvx_calcmodeselect_form.h"
 #include "mainwin/tvl_griddelegate.h"
 #include "mainwin/tvl_mainform.h"
 #include "mainwin/tvl_mainform_edit.h"
@@ -949,6 +950,37 @@ TEST(GridWidths, AModifiedProjectKeepsItsColumnWidths)
     w.ctl().setGRIDEDITFLAG_OFF();
     w.form.commands().trigger(QStringLiteral("OpenTVLx"));
     EXPECT_EQ(w.form.gridView(2)->columnWidth(7), 123);
+}
+
+TEST(OptionPages, CalculationModesPerOperationSetOrResetTheRowFilter)
+{
+    Window w("calcmode");
+    const std::string file = w.dir.copySample();
+    w.form.openDialog = [&](const QString&, bool) { return QString::fromStdString(file); };
+    ASSERT_TRUE(w.form.FormShow({}));
+    w.form.actOpen->trigger();
+    std::size_t offered = 0;
+    w.edit.execCalcMode = [&](Tfrm_calcmodeselect&) {
+        TCalcModeSelect& s = w.edit.cmds.calcModeSelect;
+        offered = s.cgSelectOpers.size();
+        if (!s.cgSelectOpers.empty()) s.cgSelectOpers[0].checked = true;
+        s.cbErrorOff = true;
+        s.FormClose();
+        return 6;
+    };
+    w.edit.bbSelectCalcModeClick();
+    EXPECT_GE(offered, 2u) << "the sample's operations are offered";
+    EXPECT_TRUE(bool(w.edit.cmds.techOps.CalcModeFunctionAddr));
+    EXPECT_EQ(w.ctl().options.value(iERROROFF), "1");
+    w.edit.execCalcMode = [](Tfrm_calcmodeselect&) { return 2; };
+    w.edit.bbSelectCalcModeClick();
+    EXPECT_TRUE(bool(w.edit.cmds.techOps.CalcModeFunctionAddr)) << "cancel keeps the selection";
+    w.edit.execCalcMode = [](Tfrm_calcmodeselect&) { return 5; };
+    w.edit.bbSelectCalcModeClick();
+    EXPECT_FALSE(bool(w.edit.cmds.techOps.CalcModeFunctionAddr));
+    EXPECT_EQ(w.ctl().options.value(iERROROFF), "0");
+    w.edit.pages->DownLoad_All_Options();
+    EXPECT_EQ(w.ctl().options.value(iERROROFF), "0") << "a save keeps the reset";
 }
 
 // --- model-configuration dialog ----------------------------------------------------------------
