@@ -12,7 +12,9 @@
 #include "mainwin/tvl_translations.h"
 #include "model/tvl_grid_itemmodel.h"
 #include "services/tvl_codepage.h"
+#include "services/tnvx_grid_columns.h"
 #include "services/tvl_stringgrid_view.h"
+#include "testsupport/tvl_test_dialogs.h"
 
 #include <QAction>
 #include <QApplication>
@@ -308,6 +310,42 @@ TEST(GridCommands, SortByOperationAsksAndCanBeUndone)
     EXPECT_EQ(g.cell(1, 1), "10");
     ASSERT_TRUE(w.run("Grid_Undo"));
     EXPECT_EQ(g.cell(1, 1), "20");
+}
+
+TEST(GridCommands, ClearSelectionByNameAndGroupSortOfTheSurfaces)
+{
+    Window w("clearsel");
+    w.startOn(indTableSURF);
+    TStringGridModel& g = w.cells(0);
+    g.setRowCount(3);
+    g.setCell(1, 1, "5");
+    g.setCell(4, 1, "2");
+    g.setCell(1, 2, "7");
+    g.setCell(4, 2, "1");
+    w.edit.cmds.ensureHistories();
+    w.window.answers = {mr::Yes};
+    ASSERT_TRUE(w.run("ActionGirdSURF_GroupSort"));
+    EXPECT_TRUE(w.window.saw("Будет проведена сортировка таблицы <Поверхности> по группам"));
+    EXPECT_EQ(g.cell(1, 1), "7");
+    w.select(0, 1, 1);
+    ASSERT_TRUE(w.run("ActionClearSelection"));
+    EXPECT_EQ(g.cell(1, 1), "");
+    EXPECT_EQ(g.cell(4, 1), "1") << "only the selected cell";
+}
+
+TEST(GridCommands, ColumnDialogHidesAColumnOfTheCurrentGrid)
+{
+    Window w("columns");
+    w.startOn(indTableTKR);
+    w.form.show();
+    ASSERT_FALSE(w.form.gridView(1)->isColumnHidden(9));
+    answerNextDialog<Tfrm_grid_columns>([](Tfrm_grid_columns* d) {
+        for (QCheckBox* b : d->findChildren<QCheckBox*>())
+            if (b->text() == QStringLiteral("Тэг")) b->setChecked(false);  // column 9
+        d->bbOKClick();
+    });
+    ASSERT_TRUE(w.run("Grid_Columns"));
+    EXPECT_TRUE(w.form.gridView(1)->isColumnHidden(9) || w.form.gridView(1)->columnWidth(9) == 0);
 }
 
 // --- undo, redo, the double-trigger pause -------------------------------------------------------
