@@ -47,6 +47,32 @@ QString FilterGridText(int table, int col, const QString& text)
     return out;
 }
 
+QString FilterGridBlockText(int table, int leftCol, const QString& text)
+{
+    QString out;
+    int col = leftCol;
+    QString cell;
+    const auto flush = [&] {
+        out += FilterGridText(table, col, cell);
+        cell.clear();
+    };
+    for (const QChar ch : text) {
+        if (ch == QLatin1Char('\t')) {
+            flush();
+            out += ch;
+            ++col;
+        } else if (ch == QLatin1Char('\n') || ch == QLatin1Char('\r')) {
+            flush();
+            out += ch;
+            col = leftCol;
+        } else {
+            cell += ch;
+        }
+    }
+    flush();
+    return out;
+}
+
 // --- duplicate surfaces ------------------------------------------------------------------------------
 int FindDuplicateSurfRow(const TStringGridModel& GSURF)
 {

@@ -46,6 +46,9 @@ int getCurrentGridViaPageControl(int pageIndex);
 QString OnGridUTF8KeyPress(int table, int col, const QString& key);
 /// The same filter over a whole text (a text put into a cell at once).
 QString FilterGridText(int table, int col, const QString& text);
+/// The same over a pasted block: cells separated by tabs, rows by line ends, the first cell in
+/// column `leftCol`.
+QString FilterGridBlockText(int table, int leftCol, const QString& text);
 
 /// The grid row of the second occurrence of a surface number in the surfaces grid, or 0 when every
 /// number occurs once. Numbers are compared trimmed, a commented row's as "*" and its number, so a

@@ -301,6 +301,7 @@ void TEditModule::wireViews()
             form.commands().updateEnabled();
             PopupMenuGridEdit->popup(v->viewport()->mapToGlobal(p));
         });
+        v->pasteFilter = [i](int leftCol, const QString& text) { return FilterGridBlockText(i, leftCol, text); };
         connect(v, &TStringGridView::cellsChanged, this, [this, i, &ctl] {
             cmds.RefreshUndoRedo(i);
             ctl.setGRIDEDITFLAG_ON();
@@ -395,18 +396,36 @@ void TEditModule::FilterForGTTR()
     TFilterForTTRdims dlg(*m_filterLogic, &form);
     const int r = execFilter ? execFilter(dlg) : dlg.exec();
     if (r == 6) {
-        QStringList rows;
-        for (int i = 1; i < ctl.gridCells[indTableTTR].rowCount() && i < int(cmds.techOps.acAll_Pure_NOP.size()); ++i)
-            rows << QString::fromStdString(cmds.techOps.acAll_Pure_NOP[std::size_t(i)]);
-        m_filterLogic->ApplyOperFilter(rows);
-        int hidden = 0;
-        for (int i = 1; i <= rows.size(); ++i) hidden += m_filterLogic->arrSelectOpers[std::size_t(i)] == 0;
-        m_filterButton->setStyleSheet(hidden > 0 ? QStringLiteral("background: yellow;") : QString());
+        ChangeFilterButtonColor(MakeFilterViaSelectOperList() > 0);
     } else if (r == 5) {
         m_filterLogic->ShowAllTTRrows(*m_ttrGeometry);
-        m_filterButton->setStyleSheet(QString());
+        ChangeFilterButtonColor(false);
     }
     placeZmin();
+}
+
+int TEditModule::MakeFilterViaSelectOperList()
+{
+    // Each row's operation, a blank cell repeating the operation above.
+    const TStringGridModel& g = form.controller().gridCells[indTableTTR];
+    QStringList rows;
+    QString last;
+    for (int i = 1; i < g.rowCount(); ++i) {
+        const QString op = QString::fromStdString(TrimTVL(g.cell(iTTR_NOP, i)));
+        if (!op.isEmpty()) last = op;
+        rows << last;
+    }
+    m_filterLogic->ApplyOperFilter(rows);
+    int hidden = 0;
+    for (int i = 1; i <= rows.size() && i < int(m_filterLogic->arrSelectOpers.size()); ++i)
+        hidden += m_filterLogic->arrSelectOpers[std::size_t(i)] == 0;
+    return hidden;
+}
+
+void TEditModule::ChangeFilterButtonColor(bool SetYellow)
+{
+    m_filterYellow = SetYellow;
+    if (m_filterButton) m_filterButton->setStyleSheet(SetYellow ? QStringLiteral("background: yellow;") : QString());
 }
 
 int TEditModule::AltClickRow(int gridIndex, int row)

@@ -60,6 +60,11 @@ public:
     void ModelConfigExecute();
     /// The filter of the technology rows (`FilterForGTTR`); `exec` runs the dialog modally.
     void FilterForGTTR();
+    /// Row heights from the ticked operations (`MakeFilterViaSelectOperList`); the hidden rows.
+    int MakeFilterViaSelectOperList();
+    /// The filter button's look: yellow while rows are hidden.
+    void ChangeFilterButtonColor(bool SetYellow);
+    bool filterButtonYellow() const { return m_filterYellow; }
     std::function<int(TFilterForTTRdims&)> execFilter;
     TFilterTTRdimsLogic& filterLogic();
 
@@ -108,6 +113,7 @@ private:
     QToolButton* m_filterButton = nullptr;
     std::unique_ptr<class ActionPort> m_undoPort, m_redoPort;
     std::uint64_t m_deferGeneration = 0;
+    bool m_filterYellow = false;
 };
 
 /// The editing module of a window made by `installEditCommands`.

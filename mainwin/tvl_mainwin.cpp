@@ -388,7 +388,6 @@ bool TMainWinController::LoadTVLxOrTVLtProjectFile(const std::string& TVLxName)
 
 void TMainWinController::DownLoadGridsToTables()
 {
-    if (ports.controlsToOptions) ports.controlsToOptions();
     DownLoadGRIDtoTABLE(gridCells[0], model.aSURF, -1);
     DownLoadGRIDtoTABLE(gridCells[1], model.aTKR, -1);
     DownLoadGRIDtoTABLE(gridCells[2], model.aTTR, -1);
@@ -397,6 +396,8 @@ void TMainWinController::DownLoadGridsToTables()
 
 int TMainWinController::SaveTVLxOrTVLtProject(bool flSaveAs)
 {
+    // The autosave writes the options table as it is; a save takes the controls first.
+    if (ports.controlsToOptions) ports.controlsToOptions();
     DownLoadGridsToTables();
     if (SaveTIRVELOxToTVLxOrTVLtProjectFile(flSaveAs) != 0) return -1;
     if (TVLxSystemPRM) {

@@ -164,8 +164,9 @@ void TStringGridView::copyBlock()
 
 void TStringGridView::pasteBlock()
 {
-    const QString text = QApplication::clipboard()->text();
+    QString text = QApplication::clipboard()->text();
     if (text.isEmpty()) return;
+    if (pasteFilter) text = pasteFilter(m_model.grid().selection().left, text);
     PasteClipboardTextToGrid(m_model.grid(), text.toStdString());
     m_model.reload();
     const TStringGrid& g = m_model.grid();

@@ -5,6 +5,7 @@
 #include "mainwin/tests/mainwin_test_support.h"
 #include "chains/tnvx_calcmodeselect_form.h"
 #include "mainwin/tvl_griddelegate.h"
+#include "mainwin/tvl_help.h"
 #include "mainwin/tvl_mainform.h"
 #include "mainwin/tvl_mainform_edit.h"
 #include "mainwin/tvl_modelconfig_form.h"
@@ -13,6 +14,7 @@
 #include "model/tvl_grid_itemmodel.h"
 #include "services/tvl_codepage.h"
 #include "services/tnvx_grid_columns.h"
+#include "services/tvl_filterttrdims.h"
 #include "services/tvl_stringgrid_view.h"
 #include "testsupport/tvl_test_dialogs.h"
 
@@ -348,6 +350,40 @@ TEST(GridCommands, ColumnDialogHidesAColumnOfTheCurrentGrid)
     EXPECT_TRUE(w.form.gridView(1)->isColumnHidden(9) || w.form.gridView(1)->columnWidth(9) == 0);
 }
 
+TEST(RowFilter, ATickedOperationHidesItsRowsAndTurnsTheButtonYellow)
+{
+    Window w("filter");
+    w.startOn(indTableTTR);
+    TStringGridModel& g = w.cells(2);
+    g.setRowCount(5);
+    g.setCell(iTTR_NOP, 1, "10");
+    g.setCell(iTTR_NOP, 2, "");  // the operation above
+    g.setCell(iTTR_NOP, 3, "20");
+    g.setCell(iTTR_NOP, 4, "30");
+    w.form.gridModel(2)->reload();
+    w.edit.execFilter = [&](TFilterForTTRdims&) {
+        TFilterTTRdimsLogic& l = w.edit.filterLogic();
+        for (int i = 0; i < l.opers.size(); ++i) l.operChecked[std::size_t(i)] = l.opers[i] == QStringLiteral("10");
+        return 6;
+    };
+    w.edit.FilterForGTTR();
+    QTableView* v = w.form.gridView(2);
+    EXPECT_EQ(v->rowHeight(0), 0);
+    EXPECT_EQ(v->rowHeight(1), 0) << "a blank operation cell belongs to the operation above";
+    EXPECT_GT(v->rowHeight(2), 0);
+    EXPECT_TRUE(w.edit.filterButtonYellow());
+    w.edit.execFilter = [](TFilterForTTRdims&) { return 5; };
+    w.edit.FilterForGTTR();
+    EXPECT_GT(v->rowHeight(0), 0);
+    EXPECT_FALSE(w.edit.filterButtonYellow());
+}
+
+TEST(Help, SixSectionHeadingsInAngleBrackets)
+{
+    for (std::string_view h : HelpSearchArr) EXPECT_TRUE(h.front() == '<' && h.back() == '>') << h;
+    EXPECT_EQ(HelpSearchArr[3], "<Пример задания контуров>");
+}
+
 // --- undo, redo, the double-trigger pause -------------------------------------------------------
 TEST(GridCommands, UndoAndRedoOfAnInsert)
 {
@@ -425,6 +461,13 @@ TEST(CellEditing, SeparatorsTypedIntoAnyCellNeverReachTheTables)
     w.ctl().DownLoadGridsToTables();
     for (const TTKR_TTR* t : {&w.ctl().model.aSURF, &w.ctl().model.aTKR, &w.ctl().model.aTTR})
         for (int c = 0; c < kTableCols; ++c) EXPECT_EQ(t->at(c, 1).find(','), std::string::npos) << c;
+}
+
+TEST(CellEditing, APastedBlockPassesTheSameFilter)
+{
+    EXPECT_EQ(FilterGridBlockText(indTableTTR, 8, QStringLiteral("0,1\t-0б1\t12\t0,3\r\n1ю5\t2,0")),
+              QStringLiteral("0.1\t-0.1\t12\t0;3\r\n1.5\t2.0"));
+    EXPECT_EQ(FilterGridBlockText(indTableSURF, 11, QStringLiteral("1,2")), QStringLiteral("1.2"));
 }
 
 TEST(CellEditing, TheSurfaceTypeColumnOffersItsKinds)
