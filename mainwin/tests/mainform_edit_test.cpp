@@ -701,6 +701,37 @@ TEST(ResultsLookup, ADrawingRowFindsItsLineInTheResults)
     EXPECT_EQ(w.form.pageControl()->currentIndex(), indPageREZ);
 }
 
+TEST(Workflow, ANewProjectGetsRowsTypedSavedAndReopened)
+{
+    Window w("newrows");
+    w.startOn(indTableTKR);
+    w.form.show();
+    w.type(1, 1, 1, QStringLiteral("1"));
+    w.type(1, 2, 1, QStringLiteral("3"));
+    w.type(1, 5, 1, QStringLiteral("30"));
+    w.type(1, 6, 1, QStringLiteral("0,1"));
+    w.type(1, 7, 1, QStringLiteral("-0б1"));
+    ASSERT_TRUE(w.run("Grid_Insert"));
+    w.type(1, 1, 2, QStringLiteral("1"));
+    w.type(1, 2, 2, QStringLiteral("5"));
+    w.type(1, 5, 2, QStringLiteral("60"));
+    const std::string file = w.dir.project("rows.TVLq");
+    w.form.saveDialog = [&](const QString&, const QString&) { return QString::fromStdString(file); };
+    w.form.actSaveAs->trigger();
+    ASSERT_TRUE(std::filesystem::exists(file));
+    w.form.openDialog = [&](const QString&, bool) { return QString::fromStdString(file); };
+    w.form.commands().trigger(QStringLiteral("NewTVLx"));
+    EXPECT_EQ(w.cells(1).rowCount(), 2);
+    w.form.commands().trigger(QStringLiteral("OpenTVLx"));
+    TStringGridModel& g = w.cells(1);
+    ASSERT_GE(g.rowCount(), 3);
+    EXPECT_EQ(g.cell(2, 1), "3");
+    EXPECT_EQ(g.cell(6, 1), "0.1");
+    EXPECT_EQ(g.cell(7, 1), "-0.1");
+    EXPECT_EQ(g.cell(2, 2), "5");
+    EXPECT_EQ(g.cell(5, 2), "60");
+}
+
 // --- headers -----------------------------------------------------------------------------------------
 TEST(GridHeaders, EveryTitleCanBeReadAndTheDeviationsAreTellable)
 {
