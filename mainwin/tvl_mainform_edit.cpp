@@ -34,7 +34,9 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QPainter>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 
 #include <filesystem>
@@ -63,6 +65,29 @@ std::uint32_t monotonicMs()
     // The tick count starts above 0, as the system's does, so the first action never looks repeated.
     return std::uint32_t(t.elapsed() + 100000);
 }
+
+/// The look of a disabled sketch, undo or redo button (`SB_PaintViaActionEnable`): its face is
+/// hatched in grey, so a command that cannot run now is told apart at a glance.
+class THatchWhenDisabled : public QObject {
+public:
+    explicit THatchWhenDisabled(QObject* parent) : QObject(parent) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (!w || event->type() != QEvent::Paint || w->isEnabled() || m_painting) return false;
+        m_painting = true;
+        QApplication::sendEvent(w, event);
+        m_painting = false;
+        QPainter p(w);
+        p.fillRect(w->rect().adjusted(1, 1, -1, -1), QBrush(colorFromBGR(clGray), Qt::DiagCrossPattern));
+        return true;
+    }
+
+private:
+    bool m_painting = false;
+};
 
 /// Commands of the grid action list: they repeat freely (a row inserted twice is two rows).
 bool isGridListCommand(const QString& n)
@@ -132,6 +157,9 @@ TEditModule::TEditModule(TTVLMainForm& f)
     addCommands();
     wireViews();
     form.commands().actionGuard = [this](const QString& n) { return guard(n); };
+    hatchDisabledButtons();
+    // The sketch commands come from the calculation module, installed after this one.
+    QTimer::singleShot(0, this, [this] { hatchDisabledButtons(); });
     connect(form.pageControl(), &QTabWidget::currentChanged, this, [this](int i) {
         cmds.pageChanged(i);
         form.commands().updateEnabled();
@@ -276,6 +304,20 @@ void TEditModule::addCommands()
             PopupMenuGridEdit->addSeparator();
         else
             PopupMenuGridEdit->addAction(t.action(QString::fromLatin1(n)));
+    }
+}
+
+void TEditModule::hatchDisabledButtons()
+{
+    QToolBar* bar = form.commands().toolBar(QStringLiteral("TVLToolBar"));
+    if (!m_hatch) m_hatch = new THatchWhenDisabled(this);
+    for (const char* n : {"MakeCalc_1", "MakeCalc_2", "Grid_Undo", "Grid_Redo"}) {
+        QAction* a = form.commands().action(QString::fromLatin1(n));
+        QWidget* b = a && bar ? bar->widgetForAction(a) : nullptr;
+        if (b) {
+            b->removeEventFilter(m_hatch);
+            b->installEventFilter(m_hatch);
+        }
     }
 }
 

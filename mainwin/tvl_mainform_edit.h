@@ -102,6 +102,8 @@ protected:
 private:
     void addCommands();
     void fillDrawingTypes();
+    void hatchDisabledButtons();
+    QObject* m_hatch = nullptr;
     void wireViews();
     void syncCurrentView();
     void refreshView(int gridIndex);

@@ -35,6 +35,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QToolBar>
 #include <QTableWidget>
 #include <QTest>
 #include <QTextEdit>
@@ -376,6 +377,27 @@ TEST(RowFilter, ATickedOperationHidesItsRowsAndTurnsTheButtonYellow)
     w.edit.FilterForGTTR();
     EXPECT_GT(v->rowHeight(0), 0);
     EXPECT_FALSE(w.edit.filterButtonYellow());
+}
+
+TEST(ToolBar, ADisabledUndoButtonIsHatched)
+{
+    Window w("hatch");
+    w.startOn(indTableTKR);
+    w.form.show();
+    QAction* undo = w.form.commands().action(QStringLiteral("Grid_Undo"));
+    QWidget* button = w.form.commands().toolBar(QStringLiteral("TVLToolBar"))->widgetForAction(undo);
+    ASSERT_TRUE(button);
+    ASSERT_FALSE(undo->isEnabled());
+    const auto greyPixels = [](const QImage& img) {
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) n += img.pixelColor(x, y) == colorFromBGR(clGray);
+        return n;
+    };
+    const int hatched = greyPixels(button->grab().toImage());
+    ASSERT_TRUE(w.run("Grid_Insert"));
+    ASSERT_TRUE(undo->isEnabled());
+    EXPECT_GT(hatched, greyPixels(button->grab().toImage()) + 10) << "only the disabled face is hatched";
 }
 
 TEST(Help, SixSectionHeadingsInAngleBrackets)
