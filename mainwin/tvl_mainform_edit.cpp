@@ -116,12 +116,15 @@ TEditModule::TEditModule(TTVLMainForm& f)
     pages = new TOptionPages(ctl, form.page(indPageTVLOptions), form.page(indPageNVXOptions),
                              form.gridView(indTableTTR)->horizontalHeader());
     pages->modified = [this] { form.commands().updateEnabled(); };
-    pages->runoutColumns = [this](bool on) {
-        // The runout columns of the technology grid: base and positional tolerance.
+    {
+        // The runout columns' widths at first show; a width of 0 takes that of column 4.
         QTableView* v = form.gridView(indTableTTR);
-        v->setColumnHidden(2, !on);
-        v->setColumnHidden(3, !on);
-    };
+        const auto width = [v](int c) { return v->isColumnHidden(c) ? 0 : v->columnWidth(c); };
+        width_GTTR_bienBases = width(2) > 0 ? width(2) : width(4);
+        width_GTTR_bienValues = width(3) > 0 ? width(3) : width(4);
+    }
+    pages->runoutColumns = [this](bool on) { ShowOrHide_TKR_tpov_dir_and_TTR_biens_columns(on); };
+    ShowOrHide_TKR_tpov_dir_and_TTR_biens_columns(pages->CBBIEN->isChecked());
     pages->sketchCommandsEnabled = [this](bool on) {
         for (const char* n : {"MakeCalc_1", "MakeCalc_2"})
             if (QAction* a = form.commands().action(QString::fromLatin1(n))) a->setEnabled(on);
@@ -305,6 +308,18 @@ void TEditModule::addCommands()
         else
             PopupMenuGridEdit->addAction(t.action(QString::fromLatin1(n)));
     }
+}
+
+void TEditModule::ShowOrHide_TKR_tpov_dir_and_TTR_biens_columns(bool WithBien)
+{
+    QTableView* v = form.gridView(indTableTTR);
+    v->setColumnHidden(2, !WithBien);
+    v->setColumnHidden(3, !WithBien);
+    if (WithBien) {
+        v->setColumnWidth(2, width_GTTR_bienBases);
+        v->setColumnWidth(3, width_GTTR_bienValues);
+    }
+    if (auto* h = qobject_cast<TGridHeaderView*>(v->horizontalHeader())) h->fitTitles();
 }
 
 void TEditModule::hatchDisabledButtons()

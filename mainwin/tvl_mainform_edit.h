@@ -83,6 +83,11 @@ public:
     /// `ClearSelectCalcModeViaOpers`: a project was read, the selection is dropped.
     void ClearSelectCalcModeViaOpers();
 
+    /// The technology grid's runout columns 2 and 3: the widths remembered at first show with
+    /// runouts, width 0 without (`ShowOrHide_TKR_tpov_dir_and_TTR_biens_columns`).
+    void ShowOrHide_TKR_tpov_dir_and_TTR_biens_columns(bool WithBien);
+    int width_GTTR_bienBases = 0, width_GTTR_bienValues = 0;
+
     /// `bTransDetToZagClick`: the blank built from the part drawing into the technology grid.
     void bTransDetToZagClick();
     /// `EsurfListClick`: the surface list into the clipboard, with a short pop-up.

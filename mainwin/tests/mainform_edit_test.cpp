@@ -1020,6 +1020,24 @@ TEST(OptionPages, DependentControlsFollowTheirSwitches)
     EXPECT_TRUE(p.cbZmin->isHidden()) << "a Zmin column of 9 pixels hides its box";
 }
 
+TEST(OptionPages, RunoutsShowTheRunoutColumnsWithTheirRememberedWidths)
+{
+    Window w("runouts");
+    QTableView* ttr = w.form.gridView(indTableTTR);
+    EXPECT_TRUE(ttr->isColumnHidden(2)) << "runouts are off by default";
+    EXPECT_FALSE(w.edit.pages->bt_ZAG_BIEN->isEnabled());
+    w.edit.pages->CBBIEN->setChecked(true);
+    w.edit.pages->CBBIENClick();
+    EXPECT_FALSE(ttr->isColumnHidden(2));
+    EXPECT_EQ(ttr->columnWidth(3), w.edit.width_GTTR_bienValues);
+    EXPECT_GT(w.edit.width_GTTR_bienValues, 0);
+    EXPECT_TRUE(w.edit.pages->bt_ZAG_BIEN->isEnabled());
+    EXPECT_TRUE(w.ctl().GRIDEDITFLAG);
+    w.edit.pages->CBBIEN->setChecked(false);
+    w.edit.pages->CBBIENClick();
+    EXPECT_TRUE(ttr->isColumnHidden(3));
+}
+
 TEST(OptionPages, ZminBoxFollowsTheSavedFlag)
 {
     Window w("zmin");
