@@ -701,6 +701,16 @@ bool TEditModule::eventFilter(QObject* watched, QEvent* event)
         if (!v) continue;
         if (watched == v && event->type() == QEvent::KeyPress) {
             auto* k = static_cast<QKeyEvent*>(event);
+            // Rows are added at the end: Down on a last row that holds data appends an empty one.
+            if (k->key() == Qt::Key_Down && k->modifiers() == Qt::NoModifier && cmds.current == i) {
+                TStringGrid& g = form.controller().grid(i);
+                const QModelIndex cur = v->currentIndex();
+                if (cur.isValid() && cur.row() + 1 == g.cells.lastRow() && !IsGridRowEmpty(g, g.cells.lastRow())) {
+                    v->syncToGrid();
+                    cmds.Grid_InsertExecute();
+                    return true;
+                }
+            }
             if (k->key() == Qt::Key_Delete) {
                 v->syncToGrid();
                 const TGridRect r = form.controller().grid(i).selection();

@@ -151,6 +151,20 @@ TEST(GridCommands, NewProjectRowsAreInsertedCopiedCommentedClearedAndDeleted)
     EXPECT_EQ(w.cells(1).rowCount(), 2) << "the last data row is never deleted";
 }
 
+TEST(GridCommands, DownOnAFilledLastRowAppendsARow)
+{
+    Window w("autoadd");
+    w.startOn(indTableTKR);
+    QTableView* v = w.form.gridView(1);
+    QTest::keyClick(v, Qt::Key_Down);
+    EXPECT_EQ(w.cells(1).rowCount(), 2) << "an empty last row gets no other";
+    w.cells(1).setCell(1, 1, "1");
+    QTest::keyClick(v, Qt::Key_Down);
+    ASSERT_EQ(w.cells(1).rowCount(), 3);
+    EXPECT_EQ(v->currentIndex().row(), 1) << "the cursor goes to the new row";
+    EXPECT_EQ(w.cells(1).cell(0, 2), "2");
+}
+
 TEST(GridCommands, TechnologyGridKeepsPlainNumbersAndRenumbersAddedRows)
 {
     Window w("ttrnum");
