@@ -154,6 +154,14 @@ TGridHeaderView::TGridHeaderView(QWidget* parent) : QHeaderView(Qt::Horizontal, 
     setDefaultAlignment(Qt::AlignHCenter | Qt::AlignTop);
     setSectionsClickable(true);
     setHighlightSections(false);
+    // A column the user narrows may need more title lines: the header grows with it.
+    connect(this, &QHeaderView::sectionResized, this, [this] {
+        const int h = titlesHeight();
+        if (h != height()) {
+            setMinimumHeight(h);
+            setMaximumHeight(h);
+        }
+    });
 }
 
 QString TGridHeaderView::title(int logicalIndex) const

@@ -787,6 +787,11 @@ TEST(GridHeaders, EveryTitleCanBeReadAndTheDeviationsAreTellable)
     }
     QAbstractItemModel* tkr = w.form.gridView(1)->model();
     EXPECT_NE(tkr->headerData(6, Qt::Horizontal).toString(), tkr->headerData(7, Qt::Horizontal).toString());
+    // The header keeps the height its titles need when a column is narrowed.
+    auto* h = qobject_cast<TGridHeaderView*>(w.form.gridView(1)->horizontalHeader());
+    ASSERT_TRUE(h);
+    h->resizeSection(5, 40);
+    EXPECT_EQ(h->minimumHeight(), h->titlesHeight());
 }
 
 // --- parameter pages -----------------------------------------------------------------------------
