@@ -956,6 +956,35 @@ TEST_P(OptionGroups, ValuesGoToTheControlsAndBackUnchanged)
 INSTANTIATE_TEST_SUITE_P(MainWindow, OptionGroups, ::testing::ValuesIn(kGroups),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(OptionPages, AControlOfAnotherFormBoundLaterTakesTheHeldValue)
+{
+    Window w("bind");
+    TOptionsTable& t = w.ctl().options;
+    t.setValue(iMAXDWGBACKUP, "5");
+    w.edit.pages->UpLoad_All_Options();
+    TUIPlainControl spin("TSpinEdit");
+    spin.setIntRange(0, 100);
+    ASSERT_TRUE(w.edit.pages->bind("SE_maxDWGbak", &spin));
+    EXPECT_EQ(spin.intValue(), 5);
+    spin.setIntValue(9);
+    w.edit.pages->DownLoad_All_Options();
+    EXPECT_EQ(t.value(iMAXDWGBACKUP), "9");
+    EXPECT_FALSE(w.edit.pages->bind("NoSuchControl", &spin));
+}
+
+TEST(GridCommands, ClearingTheMarksOfAllTablesIncludesTheStageTemplate)
+{
+    Window w("clearmarks");
+    TGridCellMarks& m = w.ctl().model.CheckGRIDsCellsArr;
+    m.set(indTableETP, 2, 2, 1);
+    m.set(indTableTKR, 2, 2, 1);
+    w.edit.cmds.ClearGridsCellsErrors(indTableTKR);
+    EXPECT_EQ(m.get(indTableTKR, 2, 2), 0);
+    EXPECT_EQ(m.get(indTableETP, 2, 2), 1);
+    w.edit.cmds.ClearGridsCellsErrors(0);
+    EXPECT_EQ(m.get(indTableETP, 2, 2), 0);
+}
+
 TEST(OptionPages, ContourMakingDrivesTheRowsAndTheSketchCommands)
 {
     Window w("contours");
