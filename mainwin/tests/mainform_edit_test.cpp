@@ -151,6 +151,25 @@ TEST(GridCommands, NewProjectRowsAreInsertedCopiedCommentedClearedAndDeleted)
     EXPECT_EQ(w.cells(1).rowCount(), 2) << "the last data row is never deleted";
 }
 
+TEST(GridCommands, CtrlClickOnARowNumberSwitchesTheRowOnAndOff)
+{
+    Window w("ctrlclick");
+    w.startOn(indTableTKR);
+    w.form.show();
+    w.cells(1).setRowCount(3);
+    w.cells(1).setCell(0, 2, "2");
+    w.form.gridModel(1)->reload();
+    QTableView* v = w.form.gridView(1);
+    const QPoint p = v->visualRect(v->model()->index(1, 0)).center();
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, Qt::ControlModifier, p);
+    EXPECT_EQ(w.cells(1).cell(0, 2), "*");
+    EXPECT_TRUE(w.ctl().GRIDEDITFLAG);
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, Qt::ControlModifier, p);
+    EXPECT_EQ(w.cells(1).cell(0, 2), "2") << "a commented row gets its number back";
+    EXPECT_TRUE(w.run("Grid_Undo"));
+    EXPECT_EQ(w.cells(1).cell(0, 2), "*") << "each switch is a step of the history";
+}
+
 TEST(GridCommands, DownOnAFilledLastRowAppendsARow)
 {
     Window w("autoadd");
