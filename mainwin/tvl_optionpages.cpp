@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QEvent>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -373,6 +374,7 @@ void TOptionPages::buildPage6(QWidget* page)
     for (QCheckBox* b : {CBDim_Mode, CBDim_Ext, CBDim_Ovr})
         connect(b, &QCheckBox::clicked, this, [this] { CBContour_SeqClick(0); });
     connect(CBContour_Make, &QCheckBox::clicked, this, [this] { CBContour_MakeClick(); });
+    CBContour_Make->installEventFilter(this);
     connect(CBContourAsList, &QCheckBox::clicked, this, [this] { CBContourAsListClick(); });
 
     auto* plan = new QGroupBox(QStringLiteral("Этапы обработки"), body);
@@ -842,6 +844,13 @@ void TOptionPages::vleOperationsLayoutValidateEntry(int row)
     }
     m_layoutBefore[std::size_t(row)] = it->text().trimmed().toStdString();
     setModified();
+}
+
+bool TOptionPages::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == CBContour_Make && (event->type() == QEvent::Enter || event->type() == QEvent::Leave))
+        HintPanelForContour->setVisible(event->type() == QEvent::Enter);
+    return QObject::eventFilter(watched, event);
 }
 
 void TOptionPages::placeZminBox(int x, int y, int column11Width)

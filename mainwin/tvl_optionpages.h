@@ -144,6 +144,12 @@ public:
     /// wider than 9 pixels.
     void placeZminBox(int x, int y, int column11Width);
 
+protected:
+    /// The contour box shows its hint panel while the mouse is over it.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+public:
+
     /// Runs the runout dialog modally (tests replace it).
     std::function<int(Tfrm_BIEN_DET_ZAG&)> execRunoutDialog;
 

@@ -1028,6 +1028,12 @@ TEST(OptionPages, ContourMakingDrivesTheRowsAndTheSketchCommands)
     EXPECT_TRUE(p.EContour_Seq[2]->isEnabled());
     EXPECT_FALSE(p.EContour_Seq[3]->isEnabled()) << "only the rows whose boxes are ticked";
 
+    QEvent enter(QEvent::Enter), leave(QEvent::Leave);
+    QApplication::sendEvent(p.CBContour_Make, &enter);
+    EXPECT_TRUE(p.HintPanelForContour->isVisibleTo(p.HintPanelForContour->parentWidget()));
+    QApplication::sendEvent(p.CBContour_Make, &leave);
+    EXPECT_FALSE(p.HintPanelForContour->isVisibleTo(p.HintPanelForContour->parentWidget()));
+
     p.CBContourAsList->setChecked(true);
     p.CBContourAsListClick();
     EXPECT_FALSE(p.CBContour_Make->isChecked());
