@@ -4,6 +4,10 @@
 #include "services/os_win_env.h"
 #include "services/tnvx_os_utils.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
 namespace tvl {
 
 bool IsTirveloExecWith_TVL_KEY_ADMIN(const QStringList& args) { return args.contains(TVL_KEY_ADMIN, Qt::CaseSensitive); }
@@ -147,6 +151,84 @@ void TConfigDialogModel::TVL_ConfigDLG_TimerTimer()
     if (m_ports.setMainCaption) m_ports.setMainCaption(kAutoSaveCaption + QString::number(itt));
     if (m_ports.saveBackupProject) m_ports.saveBackupProject();
     if (m_ports.setMainCaption) m_ports.setMainCaption(caption);
+}
+
+// --- the desktop's program for DOCX documents ------------------------------------------------------
+namespace {
+
+/// The value of `key` in group `group` of a desktop or MIME-list file; empty when missing.
+QString desktopValue(const QString& file, const QString& group, const QString& key)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return {};
+    bool inGroup = false;
+    while (!f.atEnd()) {
+        const QString line = QString::fromUtf8(f.readLine()).trimmed();
+        if (line.startsWith(QLatin1Char('['))) {
+            inGroup = line == QLatin1Char('[') + group + QLatin1Char(']');
+            continue;
+        }
+        if (!inGroup) continue;
+        const int eq = line.indexOf(QLatin1Char('='));
+        if (eq > 0 && line.left(eq).trimmed() == key) return line.mid(eq + 1).trimmed();
+    }
+    return {};
+}
+
+QString programName(const QString& desktopId, const QStringList& dataDirs)
+{
+    for (const QString& d : dataDirs) {
+        const QString file = d + QStringLiteral("/applications/") + desktopId;
+        if (!QFileInfo::exists(file)) continue;
+        const QString name = desktopValue(file, QStringLiteral("Desktop Entry"), QStringLiteral("Name"));
+        return name.isEmpty() ? desktopId : name;
+    }
+    return {};
+}
+
+}  // namespace
+
+QString SystemOfficeText(const QStringList& configDirs, const QStringList& dataDirs)
+{
+    const QString none = QStringLiteral("программа для документов DOCX не найдена");
+    QStringList lists;
+    for (const QString& d : configDirs) lists << d + QStringLiteral("/mimeapps.list");
+    for (const QString& d : dataDirs)
+        lists << d + QStringLiteral("/applications/mimeapps.list") << d + QStringLiteral("/applications/defaults.list");
+    for (const QString& list : lists) {
+        for (const QString& group : {QStringLiteral("Default Applications"), QStringLiteral("Added Associations")}) {
+            const QString ids = desktopValue(list, group, kDocxMimeType);
+            for (const QString& id : ids.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+                const QString name = programName(id.trimmed(), dataDirs);
+                if (!name.isEmpty()) return name;
+            }
+        }
+    }
+    for (const QString& d : dataDirs) {
+        const QDir apps(d + QStringLiteral("/applications"));
+        for (const QString& f : apps.entryList({QStringLiteral("*.desktop")}, QDir::Files, QDir::Name)) {
+            const QString types = desktopValue(apps.filePath(f), QStringLiteral("Desktop Entry"), QStringLiteral("MimeType"));
+            if (types.split(QLatin1Char(';'), Qt::SkipEmptyParts).contains(kDocxMimeType)) {
+                const QString name = desktopValue(apps.filePath(f), QStringLiteral("Desktop Entry"), QStringLiteral("Name"));
+                return name.isEmpty() ? f : name;
+            }
+        }
+    }
+    return none;
+}
+
+QString SystemOfficeText()
+{
+    const auto env = [](const char* name, const QString& fallback) {
+        const QString v = qEnvironmentVariable(name);
+        return v.isEmpty() ? fallback : v;
+    };
+    const QString home = QDir::homePath();
+    QStringList config{env("XDG_CONFIG_HOME", home + QStringLiteral("/.config"))};
+    config << env("XDG_CONFIG_DIRS", QStringLiteral("/etc/xdg")).split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    QStringList data{env("XDG_DATA_HOME", home + QStringLiteral("/.local/share"))};
+    data << env("XDG_DATA_DIRS", QStringLiteral("/usr/local/share:/usr/share")).split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    return SystemOfficeText(config, data);
 }
 
 }  // namespace tvl

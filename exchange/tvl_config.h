@@ -40,6 +40,16 @@ inline const QString kAutoSaveCaption = QStringLiteral("Автосохранен
 /// True when one argument is exactly "/admin".
 bool IsTirveloExecWith_TVL_KEY_ADMIN(const QStringList& args);
 
+/// The MIME type of the results document the office setting is about.
+inline const QString kDocxMimeType = QStringLiteral("application/vnd.openxmlformats-officedocument.wordprocessingml.document");
+/// The desktop's program for DOCX documents as the settings dialog shows it under the system
+/// choice: the default of the freedesktop MIME lists (`configDirs` then `dataDirs`/applications),
+/// else the first installed program that declares the type; the text names it, or says none was found.
+QString SystemOfficeText(const QStringList& configDirs, const QStringList& dataDirs);
+/// The same for the folders of this desktop ($XDG_CONFIG_HOME, $XDG_CONFIG_DIRS, $XDG_DATA_HOME,
+/// $XDG_DATA_DIRS with their defaults).
+QString SystemOfficeText();
+
 /// What the settings dialog needs of the rest of the program.
 struct TConfigPorts {
     std::function<void(const QString& caption, const QString& text)> showWarning;

@@ -133,6 +133,8 @@ void Tfrm_config::showEvent(QShowEvent* e)
 {
     m_model.FormShow();
     toWidgets();
+    // Which program the desktop opens results documents with, for the system choice.
+    lbSystemOffice->setText(SystemOfficeText());
     QDialog::showEvent(e);
 }
 

@@ -62,7 +62,10 @@ QAction* TCommandTable::add(const TCommand& c)
     a->setCheckable(c.checkable);
     m_window->addAction(a);
     const QString name = c.name;
-    connect(a, &QAction::triggered, this, [this, name] { trigger(name); });
+    connect(a, &QAction::triggered, this, [this, name] {
+        if (actionGuard && !actionGuard(name)) return;
+        trigger(name);
+    });
     if (QMenu* m = menu(c.menu)) m->addAction(a);
     if (QToolBar* t = toolBar(c.toolBar)) t->addAction(a);
     m_commands.push_back(c);

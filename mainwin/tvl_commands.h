@@ -56,6 +56,9 @@ public:
 
     /// Recomputes every command's enablement; call after each change of the model's state.
     void updateEnabled();
+    /// Asked before a command that the user triggered (menu, tool button, shortcut) runs; false
+    /// stops it. `trigger` itself is not guarded.
+    std::function<bool(const QString& name)> actionGuard;
 
 private:
     QMainWindow* m_window;

@@ -1,8 +1,11 @@
 // mainwin/tvl_mainform.cpp: the main window, the about box and the splash window.
 #include "mainwin/tvl_mainform.h"
 
+#include "exchange/tvl_prop.h"
+#include "mainwin/tvl_griddelegate.h"
 #include "model/tvl_grid_itemmodel.h"
 #include "services/tvl_errout.h"
+#include "services/tvl_stringgrid_view.h"
 
 #include <QAction>
 #include <QApplication>
@@ -191,12 +194,21 @@ void TTVLMainForm::buildPages()
     static const char* captions[kMainPageCount] = {"Поверхности", "Чертеж", "Технология", "Этапы обработки",
                                                    "Результаты", "Параметры A'TIRVELO", "Параметры Норлит ВХ",
                                                    "Dariz AZO"};
+    m_gridState = std::make_unique<TGridCommState>();
+    m_gridAsk = std::make_unique<TMessageBoxQuestion>(this);
     for (int i = 0; i < kMainGridCount; ++i) {
-        auto* view = new QTableView;
+        auto* model = new TStringGridItemModel(m_ctl->grid(i), &m_ctl->model.CheckGRIDsCellsArr, i, this);
+        auto* view = new TStringGridView(*model, *m_gridState, *m_gridAsk);
+        model->setParent(view);
         view->setObjectName(QString::fromLatin1(kGridNames[std::size_t(i)].data(), int(kGridNames[std::size_t(i)].size())));
-        auto* model = new TGridItemModel(m_ctl->gridCells[std::size_t(i)], &m_ctl->model.CheckGRIDsCellsArr, i, view);
-        view->setModel(model);
         view->verticalHeader()->setVisible(false);
+        view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
+        auto* header = new TGridHeaderView(view);
+        view->setHorizontalHeader(header);
+        auto* delegate = new TGridCellDelegate(m_ctl->gridCells[std::size_t(i)], &m_ctl->model.CheckGRIDsCellsArr, i,
+                                               *m_gridState, view);
+        delegate->cadMode = [] { return TTvlModel::IsItTavrikMode(); };
+        view->setItemDelegate(delegate);
         const auto& cols = gridColumns(i);
         for (int c = 0; c < int(cols.size()); ++c) {
             const int w = cols[std::size_t(c)].width;
@@ -207,6 +219,7 @@ void TTVLMainForm::buildPages()
         }
         if (i == 3)
             for (int c : kHiddenPlnColumns) view->setColumnHidden(c, true);
+        header->fitTitles();
         m_views[std::size_t(i)] = view;
         m_models[std::size_t(i)] = model;
         connect(model, &QAbstractItemModel::dataChanged, this, [this] { m_ctl->setGRIDEDITFLAG_ON(); });
@@ -252,6 +265,7 @@ void TTVLMainForm::bindPorts()
         if (oldFormat) d.selectNameFilter(QStringLiteral("Старый формат - TVLt (*.TVLt)"));
         d.setDefaultSuffix(QStringLiteral("TVLq"));
         d.setFileMode(QFileDialog::ExistingFile);
+        d.selectFile(QStringLiteral("Файл проекта"));
         return d.exec() == QDialog::Accepted && !d.selectedFiles().isEmpty() ? d.selectedFiles().first() : QString();
     };
     p.askSaveName = [this](const QString& dir, const QString& root) {
@@ -297,32 +311,35 @@ void TTVLMainForm::bindPorts()
 
 void TTVLMainForm::saveGridWidths(TIniFile& ini)
 {
-    // Order of the stored grids: drawing, technology, stages, surfaces.
+    // The widths go with the project only while it is modified; the order of the stored grids is
+    // drawing, technology, stages, surfaces.
+    if (!m_ctl->GRIDEDITFLAG) return;
     for (int i : {1, 2, 3, 0}) {
-        const std::string sec = "GRID_" + std::string(kGridNames[std::size_t(i)]);
         QTableView* v = m_views[std::size_t(i)];
-        for (int c = 0; c < v->model()->columnCount(); ++c)
-            ini.writeString(sec, "Col" + std::to_string(c), std::to_string(v->isColumnHidden(c) ? 0 : v->columnWidth(c)));
+        TGridColumns g{std::string(kGridNames[std::size_t(i)]), {}};
+        for (int c = 0; c < v->model()->columnCount(); ++c) g.widths.push_back(v->isColumnHidden(c) ? 0 : v->columnWidth(c));
+        SaveStringGridColWidthToIni(g, ini);
     }
 }
 
 void TTVLMainForm::restoreGridWidths(const TIniFile& ini)
 {
     for (int i : {1, 2, 3, 0}) {
-        const std::string sec = "GRID_" + std::string(kGridNames[std::size_t(i)]);
         QTableView* v = m_views[std::size_t(i)];
-        for (int c = 0; c < v->model()->columnCount(); ++c) {
-            const std::string s = ini.readString(sec, "Col" + std::to_string(c), "");
-            if (s.empty()) continue;
-            bool ok = false;
-            const int w = QString::fromStdString(s).toInt(&ok);
-            if (!ok) continue;
+        TGridColumns g{std::string(kGridNames[std::size_t(i)]), {}};
+        for (int c = 0; c < v->model()->columnCount(); ++c) g.widths.push_back(kNoStoredWidth);
+        RestoreStringGridColWidthFromIni(g, ini);
+        for (int c = 0; c < int(g.widths.size()); ++c) {
+            const int w = g.widths[std::size_t(c)];
+            if (w == kNoStoredWidth) continue;
             v->setColumnHidden(c, w <= 2);
             if (w > 2) v->setColumnWidth(c, w);
         }
     }
     // The old-style direction column of the technology grid is never shown.
     m_views[2]->setColumnHidden(6, true);
+    for (QTableView* v : m_views)
+        if (auto* h = qobject_cast<TGridHeaderView*>(v->horizontalHeader())) h->fitTitles();
 }
 
 bool TTVLMainForm::FormShow(const QString& fileNameFromParams)

@@ -26,6 +26,8 @@ class QToolBar;
 namespace tvl {
 
 class TGridItemModel;
+struct TGridCommState;
+class GridQuestionPort;
 
 /// The splash window shown while the program starts.
 class Tfrm_Zastavka : public QWidget {
@@ -102,6 +104,8 @@ public:
     /// that the page's module fills.
     QWidget* page(int index) const { return m_pages[std::size_t(index)]; }
     QTextEdit* resultsView() const { return RMRezults; }
+    /// The unit state of the grid routines, shared by the four grid views.
+    TGridCommState& gridState() { return *m_gridState; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -114,6 +118,8 @@ private:
     void restoreGridWidths(const TIniFile& ini);
 
     std::unique_ptr<TMainWinController> m_ctl;
+    std::unique_ptr<TGridCommState> m_gridState;
+    std::unique_ptr<GridQuestionPort> m_gridAsk;
     TCommandTable* m_commands = nullptr;
     std::array<QWidget*, kMainPageCount> m_pages{};
     QToolBar* TVLToolBar;

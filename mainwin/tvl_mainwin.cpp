@@ -199,8 +199,16 @@ void TMainWinController::LoadTABLEtoGrid(TStringGrid& TABLEGrid, const TTKR_TTR&
     const int rows = std::min<int>(arrTable.maxRow, kTableRows - 1);
     for (int j = 1; j <= rows; ++j) {
         g.insertRowAfter(j);
-        for (int i = 0; i < cols; ++i)
-            g.setCell(i, j, TTKR_TTR::inside(i, j) ? ReplaceDigitalZerrobyBlank(CP866ToUTF8(arrTable.at(i, j))) : std::string());
+        for (int i = 0; i < cols; ++i) {
+            if (!TTKR_TTR::inside(i, j)) {
+                g.setCell(i, j, std::string());
+                continue;
+            }
+            const std::string text = CP866ToUTF8(arrTable.at(i, j));
+            // Operation 0 is the blank; a blank operation cell means "the operation above", so
+            // the technology grid's operation column keeps its zero.
+            g.setCell(i, j, k == indTableTTR && i == iTTR_NOP ? trimmed(text) : ReplaceDigitalZerrobyBlank(text));
+        }
     }
     g.deleteRow(g.lastRow());
     GridNumeringFirstColsRow(g);
@@ -306,6 +314,7 @@ int TMainWinController::ReadExistTVLxOrTVLtToTIRVELOx(const std::string& FileNam
     LoadTABLEtoGrid(grid(0), model.aSURF, false);
     LoadTABLEtoGrid(grid(1), model.aTKR, false);
     LoadTABLEtoGrid(grid(2), model.aTTR, false);
+    if (ports.optionsToControls) ports.optionsToControls();
     SetTVLxOrTVLtName(FileNameToLoad);
     SetTVLxOrTVLtProject();
     if (ports.restoreGridWidths) ports.restoreGridWidths(TIniFile(FileNameToLoad));
@@ -318,10 +327,10 @@ bool TMainWinController::OpenTVLxOrTVLtProject(std::string TVLxName, bool OnClic
                                                bool OLD_TVLt_MODE)
 {
     if (TVLxName.empty()) {
-        QString dir = sDir;
-        if (dir.isEmpty()) dir = q(TIRVELOx.TVLxProjectDir);
+        const QString dir = q(openDialogDir(sDir));
         if (ports.askOpenName) TVLxName = ports.askOpenName(dir, OLD_TVLt_MODE).toStdString();
         if (TVLxName.empty()) return false;
+        lastOpenDialogDir = fs::path(TVLxName).parent_path().string();
     }
     if (extensionUpper(TVLxName) == ".TVLT") {
         model.OLD_STYLE_FORMAT_TVLt = true;
@@ -387,6 +396,8 @@ void TMainWinController::DownLoadGridsToTables()
 
 int TMainWinController::SaveTVLxOrTVLtProject(bool flSaveAs)
 {
+    // The autosave writes the options table as it is; a save takes the controls first.
+    if (ports.controlsToOptions) ports.controlsToOptions();
     DownLoadGridsToTables();
     if (SaveTIRVELOxToTVLxOrTVLtProjectFile(flSaveAs) != 0) return -1;
     if (TVLxSystemPRM) {
@@ -415,8 +426,10 @@ int TMainWinController::SaveTIRVELOxToTVLxOrTVLtProjectFile(bool /*flSaveAs*/)
 void TMainWinController::SaveAsTVLxOrTVLtProject()
 {
     std::string name;
-    if (ports.askSaveName) name = ports.askSaveName(q(TIRVELOx.TVLxProjectDir), q(TIRVELOx.TVLxRootFileName)).toStdString();
+    if (ports.askSaveName)
+        name = ports.askSaveName(q(saveDialogDir()), q(fs::path(TIRVELOx.TVLxRootFileName).filename().string())).toStdString();
     if (name.empty()) return;
+    TVLxPROJECTS = fs::path(name).parent_path().string();
     const std::string ext = extensionUpper(name);
     if (ext != ".TVLQ" && ext != ".TVLT") name += ".TVLq";
     if (fs::exists(name) &&
@@ -433,6 +446,26 @@ void TMainWinController::SaveAsTVLxOrTVLtProject()
         return;
     }
     ClearWorkFiles(false);
+}
+
+std::string TMainWinController::openDialogDir(const QString& sDir) const
+{
+    if (!sDir.isEmpty()) return sDir.toStdString();
+    if (trimmed(TVLxPROJECTS).empty()) return TIRVELOx.TVLxProjectDir;
+    return lastOpenDialogDir.empty() ? TVLxPROJECTS : lastOpenDialogDir;
+}
+
+std::string TMainWinController::saveDialogDir() const
+{
+    // A project that still lies in the folder of new projects is saved into the projects folder.
+    const auto norm = [](const std::string& d) {
+        std::string s = fs::path(d).lexically_normal().string();
+        while (s.size() > 1 && s.back() == '/') s.pop_back();
+        return s;
+    };
+    const bool inNewFolder = norm(TIRVELOx.TVLxProjectDir) == norm(GetTirveloNewFileDir(TVLxUSETMPDIRFORNEW));
+    if (inNewFolder && !trimmed(TVLxPROJECTS).empty()) return TVLxPROJECTS;
+    return TIRVELOx.TVLxProjectDir;
 }
 
 void TMainWinController::Save_BACKUP_Project()

@@ -100,6 +100,10 @@ struct TMainWinPorts {
     std::function<void(const TIniFile& ini)> restoreGridWidths;
     /// Ends the program with the exit code.
     std::function<void(int exitCode)> exitProgram;
+    /// The options table into the option controls (after a project was read) and back (before the
+    /// tables are written).
+    std::function<void()> optionsToControls;
+    std::function<void()> controlsToOptions;
 };
 
 /// The open project and the main window's commands on it.
@@ -182,6 +186,14 @@ public:
 
     /// The setting of the folder for new projects (empty: the temporary folder).
     std::string TVLxUSETMPDIRFORNEW;
+    /// The projects folder (setting TVLxPROJECTS; empty: the open dialog starts in the project's
+    /// own folder). A confirmed save dialog makes its folder the projects folder of this run.
+    std::string TVLxPROJECTS;
+    /// The open dialog's last folder.
+    std::string lastOpenDialogDir;
+    /// The folders the open and save dialogs start in.
+    std::string openDialogDir(const QString& sDir) const;
+    std::string saveDialogDir() const;
     /// The public version text put into the captions.
     QString publicVersion = QStringLiteral("1.0");
 

@@ -49,6 +49,9 @@ int RunTirveloQ(const QStringList& args, const QString& programDir, const TProgr
     if (!systemDir.endsWith(QLatin1Char('/'))) systemDir += QLatin1Char('/');
     TTVLMainForm form(messages, systemDir.toStdString(), &start.record.TVLxSystemPRM);
     form.controller().publicVersion = GetTIRVELOPublicVersion(start.record.version);
+    // The folder settings: projects (the dialogs' folder) and new projects.
+    form.controller().TVLxPROJECTS = reg.TVLxEnvVars[1].toStdString();
+    form.controller().TVLxUSETMPDIRFORNEW = reg.TVLxEnvVars[2].toStdString();
     if (qtWindow) qtWindow->setMainForm(&form);
     form.show();
     splash.hide();

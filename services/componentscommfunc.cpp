@@ -186,6 +186,8 @@ void GridCellKeyDown_Ctrl_C(TGridCommState& st, TStringGrid& grid, int key)
     st.ir_GRID = sel.bottom - sel.top;
     std::string text = trimBlanks(grid.cells.cell(grid.col(), grid.row()));
     if (text.empty() || (sel.right - sel.left) + st.ir_GRID > 0 || key == 0) return;
+    // Column 0 holds the row's number or its comment mark: a copy never switches a row on or off.
+    if (grid.col() < grid.fixedCols) return;
     // The switch-off mark: a value holding "*" goes to the calculation as an empty value.
     if (const auto star = text.find('*'); star != std::string::npos)
         text[star] = ' ';

@@ -40,6 +40,8 @@ QVariant TStringGridItemModel::headerData(int section, Qt::Orientation orientati
 bool TStringGridItemModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
     if (!index.isValid() || role != Qt::EditRole) return false;
+    // The same text again is no edit: no point in the history, the project stays unmodified.
+    if (value.toString().toStdString() == m_sgrid.cells.cell(index.column(), index.row() + 1)) return true;
     const int rowsBefore = m_sgrid.cells.rowCount();
     m_sgrid.confirmEdit(index.column(), index.row() + 1, value.toString().toStdString());
     if (m_sgrid.cells.rowCount() != rowsBefore)
@@ -115,9 +117,16 @@ void TStringGridView::keyPressEvent(QKeyEvent* e)
         GridCellKeyDown_ESC(m_state, m_model.grid(), kKeyEsc);
     } else if (ctrl && e->key() == Qt::Key_C) {
         syncToGrid();
-        GridCellKeyDown_Ctrl_C(m_state, m_model.grid(), 'C');
+        const TStringGrid& g = m_model.grid();
+        const std::string before = g.cells.cell(g.col(), g.row());
+        // On the row-number column the key only copies: the grid's cursor never stands there, so
+        // the switch-off toggle would hit the row's first value.
+        if (currentIndex().column() >= g.fixedCols) GridCellKeyDown_Ctrl_C(m_state, m_model.grid(), 'C');
+        const bool toggled = g.cells.cell(g.col(), g.row()) != before;
         m_model.reload();
+        setCurrentIndex(m_model.index(g.row() - 1, g.col()));
         copyBlock();
+        if (toggled) emit cellsChanged();
         e->accept();
         return;
     } else if (ctrl && e->key() == Qt::Key_V) {
@@ -127,6 +136,7 @@ void TStringGridView::keyPressEvent(QKeyEvent* e)
         if (m_model.grid().cells.rowCount() != rowsBefore) syncFromGrid();
         syncToGrid();
         pasteBlock();
+        emit cellsChanged();
         e->accept();
         return;
     }
@@ -154,8 +164,9 @@ void TStringGridView::copyBlock()
 
 void TStringGridView::pasteBlock()
 {
-    const QString text = QApplication::clipboard()->text();
+    QString text = QApplication::clipboard()->text();
     if (text.isEmpty()) return;
+    if (pasteFilter) text = pasteFilter(m_model.grid().selection().left, text);
     PasteClipboardTextToGrid(m_model.grid(), text.toStdString());
     m_model.reload();
     const TStringGrid& g = m_model.grid();

@@ -12,6 +12,8 @@
 
 #include <QTableView>
 
+#include <functional>
+
 class QAction;
 
 namespace tvl {
@@ -64,6 +66,13 @@ public:
     void syncToGrid();
     /// Shows the grid's rows again and puts the view's cursor where the grid's is.
     void syncFromGrid();
+    /// Applied to a pasted block (its left column and its text) before it goes into the cells;
+    /// none leaves the text as it is.
+    std::function<QString(int leftCol, const QString& text)> pasteFilter;
+
+signals:
+    /// Cells changed outside the cell editor (the switch-off mark of Ctrl+C, a paste).
+    void cellsChanged();
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <fstream>
@@ -230,6 +231,32 @@ TEST(GridColumnWidths, StorageKeepsTheProjectsOtherSections)
     TIniFile back;
     ASSERT_EQ(back.load(file), TIniFile::LoadStatus::ok);
     EXPECT_EQ(back.readString("OPTIONS", "PROJECT_NAME", ""), "p");
+}
+
+}  // namespace
+
+namespace {
+
+void writeFile(const QString& path, const QString& text)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text.toUtf8());
+}
+
+TEST(SystemOffice, TheDefaultOfTheMimeListsIsNamed)
+{
+    QTemporaryDir tmp;
+    const QString config = tmp.path() + "/config", data = tmp.path() + "/data";
+    EXPECT_EQ(tvl::SystemOfficeText({config}, {data}), "программа для документов DOCX не найдена");
+    writeFile(data + "/applications/writer.desktop",
+              "[Desktop Entry]\nName=Office Writer\nMimeType=text/plain;" + tvl::kDocxMimeType + ";\n");
+    writeFile(data + "/applications/other.desktop", "[Desktop Entry]\nName=Other Editor\nMimeType=text/plain;\n");
+    EXPECT_EQ(tvl::SystemOfficeText({config}, {data}), "Office Writer") << "an installed program that declares the type";
+    writeFile(data + "/applications/words.desktop", "[Desktop Entry]\nName=Words\n");
+    writeFile(config + "/mimeapps.list", "[Default Applications]\n" + tvl::kDocxMimeType + "=words.desktop;\n");
+    EXPECT_EQ(tvl::SystemOfficeText({config}, {data}), "Words") << "the user's default comes first";
 }
 
 }  // namespace

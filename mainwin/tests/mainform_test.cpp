@@ -204,7 +204,8 @@ TEST(MainForm, SaveAsAddsTheExtensionAndAsksBeforeOverwriting)
     EXPECT_EQ(w.form.controller().TIRVELOx.TVLxFileName, target + ".TVLq");
     const auto written = std::filesystem::last_write_time(target + ".TVLq");
     w.window.answers = {mr::No};
-    w.form.actSaveAs->trigger();
+    // A second click within a second would be taken for a double trigger: run it by name.
+    w.form.commands().trigger(QStringLiteral("SaveAsTVLx"));
     EXPECT_TRUE(w.window.saw("Проект с таким именем существует. Перезаписать?\r"));
     EXPECT_EQ(std::filesystem::last_write_time(target + ".TVLq"), written);
 }

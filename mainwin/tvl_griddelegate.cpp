@@ -1,0 +1,229 @@
+// mainwin/tvl_griddelegate.cpp: cell drawing, cell editors and the wrapping header of the grids.
+#include "mainwin/tvl_griddelegate.h"
+
+#include "mainwin/tvl_gridcommands.h"
+#include "services/componentscommfunc.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+
+namespace tvl {
+
+namespace {
+
+bool blank(const std::string& s) { return s.find_first_not_of(" \t") == std::string::npos; }
+
+std::string trimmed(const std::string& s)
+{
+    const auto b = s.find_first_not_of(" \t");
+    if (b == std::string::npos) return {};
+    return s.substr(b, s.find_last_not_of(" \t") - b + 1);
+}
+
+constexpr int kTitleMargin = 4;
+
+}  // namespace
+
+QColor colorFromBGR(std::uint32_t bgr) { return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF)); }
+
+bool _IsIt_CAD_File_made_Row(const TStringGridModel& grid, int table, int row)
+{
+    const int col = table == indTableTKR ? 10 : table == indTableTTR ? 14 : -1;
+    return col >= 0 && col < grid.colCount() && !blank(grid.cell(col, row));
+}
+
+std::optional<QColor> GridCellBackground(const TStringGridModel& grid, const TGridCellMarks* marks, int table, int col,
+                                         int row)
+{
+    std::optional<QColor> c;
+    const std::string& first = grid.cell(0, row);
+    if (col == 0 && first.find('+') != std::string::npos) c = colorFromBGR(clMoneyGreen);
+    if (col == 0 && row >= 1 && _IsIt_CAD_File_made_Row(grid, table, row)) c = colorFromBGR(clSkyBlue);
+    if (trimmed(first) == "*") c = colorFromBGR(clSilver);
+    if (col > 0 && row > 0 && grid.cell(col, row).find('*') != std::string::npos) c = colorFromBGR(clSilver);
+    if (table == indTableTKR && col == 9) {
+        const std::string& nominal = grid.cell(5, row);
+        if (nominal.find('@') != std::string::npos)
+            c = colorFromBGR(clSkyBlue);
+        else if (nominal.find('#') != std::string::npos)
+            c = colorFromBGR(clAqua);
+    }
+    if (col > 0 && row > 0 && marks && marks->get(table, col, row) == 1) c = colorFromBGR(clYellow);
+    return c;
+}
+
+TGridCellDelegate::TGridCellDelegate(const TStringGridModel& grid, const TGridCellMarks* marks, int table,
+                                     const TGridCommState& state, QObject* parent)
+    : QStyledItemDelegate(parent), m_grid(grid), m_marks(marks), m_table(table), m_state(state)
+{
+}
+
+void TGridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const int col = index.column(), row = index.row() + 1;
+    painter->save();
+    QColor back = option.palette.color(QPalette::Base);
+    if (option.state & QStyle::State_Selected) back = option.palette.color(QPalette::Highlight).lighter(170);
+    if (const auto c = GridCellBackground(m_grid, m_marks, m_table, col, row)) back = *c;
+    painter->setBrush(back);
+    QColor pen = option.palette.color(QPalette::Text);
+    if (m_table == indTableTKR && (col == 3 || col == 4) && cadMode && cadMode()) pen = colorFromBGR(clGray);
+    painter->setPen(pen);
+    painter->setFont(option.font);
+    StringGridDrawCell(m_state, *painter, QString::fromStdString(m_grid.cell(col, row)), col, row, option.rect, 0);
+    if (option.state & QStyle::State_HasFocus) {
+        painter->setBrush(Qt::NoBrush);
+        painter->setPen(QPen(option.palette.color(QPalette::Highlight), 1, Qt::DotLine));
+        painter->drawRect(option.rect.adjusted(0, 0, -1, -1));
+    }
+    painter->restore();
+}
+
+QWidget* TGridCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QWidget* w = nullptr;
+    // The type column of the surfaces grid offers its kinds; every other cell a plain text editor.
+    if (m_table == indTableSURF && index.column() == 2) {
+        auto* box = new QComboBox(parent);
+        box->setEditable(true);
+        box->addItems(kSurfTypePickList);
+        w = box;
+        if (box->lineEdit()) box->lineEdit()->installEventFilter(const_cast<TGridCellDelegate*>(this));
+    } else {
+        w = QStyledItemDelegate::createEditor(parent, option, index);
+    }
+    if (w) {
+        w->setProperty("tvlColumn", index.column());
+        w->installEventFilter(const_cast<TGridCellDelegate*>(this));
+    }
+    return w;
+}
+
+void TGridCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
+{
+    if (auto* box = qobject_cast<QComboBox*>(editor)) {
+        box->setCurrentText(index.data(Qt::EditRole).toString());
+        return;
+    }
+    QStyledItemDelegate::setEditorData(editor, index);
+}
+
+void TGridCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
+{
+    const QString before = index.data(Qt::EditRole).toString();
+    QString after;
+    if (auto* box = qobject_cast<QComboBox*>(editor))
+        after = box->currentText();
+    else if (auto* line = qobject_cast<QLineEdit*>(editor))
+        after = line->text();
+    else
+        after = editor->property("text").toString();
+    // A text pasted into the editor passes the same filter as typed keys.
+    after = FilterGridText(m_table, index.column(), after);
+    if (after != before) model->setData(index, after, Qt::EditRole);
+    if (editingDone) editingDone(index.column(), index.row() + 1, before, after);
+}
+
+bool TGridCellDelegate::eventFilter(QObject* object, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(event);
+        QWidget* w = qobject_cast<QWidget*>(object);
+        int col = w ? w->property("tvlColumn").toInt() : 0;
+        if (w && !w->property("tvlColumn").isValid() && w->parentWidget())
+            col = w->parentWidget()->property("tvlColumn").toInt();
+        const QString text = k->text();
+        if (text.size() == 1) {
+            const QString t = OnGridUTF8KeyPress(m_table, col, text);
+            if (t != text) {
+                QKeyEvent translated(QEvent::KeyPress, 0, k->modifiers(), t);
+                QApplication::sendEvent(object, &translated);
+                return true;
+            }
+        }
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
+}
+
+// --- header ---------------------------------------------------------------------------------------
+TGridHeaderView::TGridHeaderView(QWidget* parent) : QHeaderView(Qt::Horizontal, parent)
+{
+    setDefaultAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    setSectionsClickable(true);
+    setHighlightSections(false);
+    // A column the user narrows may need more title lines: the header grows with it.
+    connect(this, &QHeaderView::sectionResized, this, [this] {
+        const int h = titlesHeight();
+        if (h != height()) {
+            setMinimumHeight(h);
+            setMaximumHeight(h);
+        }
+    });
+}
+
+QString TGridHeaderView::title(int logicalIndex) const
+{
+    return model() ? model()->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString() : QString();
+}
+
+int TGridHeaderView::titlesHeight() const
+{
+    const QFontMetrics fm(font());
+    int h = fm.height();
+    if (!model()) return h + 2 * kTitleMargin;
+    for (int i = 0; i < count(); ++i) {
+        if (isSectionHidden(i)) continue;
+        const int w = std::max(sectionSize(i) - 2 * kTitleMargin, 1);
+        const QRect r = fm.boundingRect(QRect(0, 0, w, 10000), int(Qt::AlignHCenter | Qt::TextWordWrap), title(i));
+        h = std::max(h, r.height());
+    }
+    return h + 2 * kTitleMargin;
+}
+
+void TGridHeaderView::fitTitles()
+{
+    if (!model()) return;
+    const QFontMetrics fm(font());
+    for (int i = 0; i < count(); ++i) {
+        if (isSectionHidden(i)) continue;
+        int word = 0;
+        for (const QString& w : title(i).split(QLatin1Char(' '), Qt::SkipEmptyParts)) word = std::max(word, fm.horizontalAdvance(w));
+        const int need = word + 2 * kTitleMargin + 2;
+        if (sectionSize(i) < need) resizeSection(i, need);
+    }
+    setMinimumHeight(titlesHeight());
+    setMaximumHeight(titlesHeight());
+    updateGeometry();
+}
+
+QSize TGridHeaderView::sizeHint() const
+{
+    QSize s = QHeaderView::sizeHint();
+    s.setHeight(titlesHeight());
+    return s;
+}
+
+QSize TGridHeaderView::sectionSizeFromContents(int logicalIndex) const
+{
+    QSize s = QHeaderView::sectionSizeFromContents(logicalIndex);
+    s.setHeight(titlesHeight());
+    return s;
+}
+
+void TGridHeaderView::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const
+{
+    if (!rect.isValid()) return;
+    painter->save();
+    painter->fillRect(rect, palette().color(QPalette::Button));
+    painter->setPen(palette().color(QPalette::Mid));
+    painter->drawRect(rect.adjusted(0, 0, -1, -1));
+    painter->setPen(palette().color(QPalette::ButtonText));
+    painter->drawText(rect.adjusted(kTitleMargin, kTitleMargin, -kTitleMargin, -kTitleMargin),
+                      int(Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap), title(logicalIndex));
+    painter->restore();
+}
+
+}  // namespace tvl

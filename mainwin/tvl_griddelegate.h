@@ -1,0 +1,80 @@
+// mainwin/tvl_griddelegate.h: how the main window's table grids draw and edit a cell: the cell
+// colours of the row and cell marks (commented rows and values, rows made by the CAD side, rows
+// added by the user, CAD-linked drawing rows, faulty cells), the text through the shared cell
+// drawing, the surface-type pick list, the character filter of typed keys; and a header that
+// wraps its titles so that every title can be read.
+#pragma once
+
+#include "model/tvl_data_grid.h"
+
+#include <QColor>
+#include <QHeaderView>
+#include <QStyledItemDelegate>
+
+#include <functional>
+#include <optional>
+
+namespace tvl {
+
+struct TGridCommState;
+
+/// Windows colour values (0xBBGGRR) as the grids name them.
+QColor colorFromBGR(std::uint32_t bgr);
+inline constexpr std::uint32_t clMoneyGreen = 0xC0DCC0, clSkyBlue = 0xF0CAA6, clSilver = 0xC0C0C0,
+                               clAqua = 0xFFFF00, clYellow = 0x00FFFF, clGray = 0x808080;
+
+/// The background the cell drawing gives a cell (`GridDrawCell`), or none for the default;
+/// `table` is the grid's table number (0..3), `cadMode` the CAD-integration mode.
+std::optional<QColor> GridCellBackground(const TStringGridModel& grid, const TGridCellMarks* marks, int table,
+                                         int col, int row);
+/// True when the row came from a CAD import (its CAD-file cell is not blank).
+bool _IsIt_CAD_File_made_Row(const TStringGridModel& grid, int table, int row);
+
+class TGridCellDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    /// `grid` and `marks` are those the view shows; `table` its table number.
+    TGridCellDelegate(const TStringGridModel& grid, const TGridCellMarks* marks, int table, const TGridCommState& state,
+                      QObject* parent = nullptr);
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+
+    /// The CAD-integration mode greys columns 3 and 4 of the drawing grid.
+    std::function<bool()> cadMode;
+    /// Called after an edit was written: (column, row, text before, text after); rows count from 1.
+    std::function<void(int col, int row, const QString& before, const QString& after)> editingDone;
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override;
+
+private:
+    const TStringGridModel& m_grid;
+    const TGridCellMarks* m_marks;
+    int m_table;
+    const TGridCommState& m_state;
+};
+
+/// A horizontal header that wraps its titles over several lines and is as high as the tallest
+/// wrapped title needs; a section is never narrower than the longest word of its title.
+class TGridHeaderView : public QHeaderView {
+    Q_OBJECT
+public:
+    explicit TGridHeaderView(QWidget* parent = nullptr);
+    /// Widens the visible sections to their longest title word and sets the height.
+    void fitTitles();
+    /// The height the titles need at the current widths.
+    int titlesHeight() const;
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
+    QSize sizeHint() const override;
+    QSize sectionSizeFromContents(int logicalIndex) const override;
+
+private:
+    QString title(int logicalIndex) const;
+};
+
+}  // namespace tvl

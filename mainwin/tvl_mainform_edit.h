@@ -1,0 +1,129 @@
+// mainwin/tvl_mainform_edit.h: the editing side of the main window: the grid commands with their
+// tool buttons, menu entries and pop-up menu, the grids' mouse, key and header events, undo and
+// redo with the suppression of double-triggered actions, the two parameter pages and the
+// model-configuration dialog.
+#pragma once
+
+#include "mainwin/tvl_gridcommands.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <array>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class QMenu;
+class QTableView;
+class QToolButton;
+
+namespace tvl {
+
+class TTVLMainForm;
+class TOptionPages;
+class Tfrm_ModelConfig;
+class TFilterForTTRdims;
+class TFilterTTRdimsLogic;
+class TStringGridView;
+class Tfrm_calcmodeselect;
+
+class TEditModule : public QObject {
+    Q_OBJECT
+public:
+    explicit TEditModule(TTVLMainForm& form);
+    ~TEditModule() override;
+
+    TTVLMainForm& form;
+    TGridCommands cmds;
+    TActionDebounce debounce;
+    /// Milliseconds of the clock the debounce reads (tests replace it).
+    std::function<std::uint32_t()> clock;
+    /// Runs `fn` after `ms` milliseconds (tests replace it).
+    std::function<void(int ms, std::function<void()> fn)> defer;
+    TOptionPages* pages = nullptr;
+    Tfrm_ModelConfig* modelConfig = nullptr;
+    QMenu* PopupMenuGridEdit = nullptr;
+    /// Runs the model-configuration dialog modally (tests replace it).
+    std::function<int(Tfrm_ModelConfig&)> execModelConfig;
+
+    TStringGridView* view(int gridIndex) const;
+    /// `PopupMenuGridEditPopup`: the sort entry only over column 1 of the technology grid.
+    void PopupMenuGridEditPopup(int gridIndex, int column);
+    /// `TVLActionListExecute` for a command the user triggered: true when it may run now. An undo
+    /// or redo that comes too soon is not lost: it runs when the pause is over.
+    bool guard(const QString& name);
+    /// Undo and redo clicks kept until the pause is over.
+    int pendingUndo = 0, pendingRedo = 0;
+    /// `ModelConfigExecute`.
+    void ModelConfigExecute();
+    /// The filter of the technology rows (`FilterForGTTR`); `exec` runs the dialog modally.
+    void FilterForGTTR();
+    /// Row heights from the ticked operations (`MakeFilterViaSelectOperList`); the hidden rows.
+    int MakeFilterViaSelectOperList();
+    /// The filter button's look: yellow while rows are hidden.
+    void ChangeFilterButtonColor(bool SetYellow);
+    bool filterButtonYellow() const { return m_filterYellow; }
+    std::function<int(TFilterForTTRdims&)> execFilter;
+    TFilterTTRdimsLogic& filterLogic();
+
+    /// Alt+click on a row number (`GTKR_GTTR_MouseDown` without a board): the dimension of the
+    /// row is sought in the results text; the line found is selected on the results page.
+    /// Answers the line, or -1.
+    int AltClickRow(int gridIndex, int row);
+    /// The board's search of a dimension (`FindOperFrameAndDimViaIDTTRRAW`); while no board exists
+    /// the results text is searched.
+    std::function<bool(int gridIndex, int rowKey)> findOnBoard;
+
+    /// `bbSelectCalcModeClick`: the calculation modes per operation; `execCalcMode` runs the
+    /// dialog modally (tests replace it).
+    void bbSelectCalcModeClick();
+    std::function<int(Tfrm_calcmodeselect&)> execCalcMode;
+    /// `ClearSelectCalcModeViaOpers`: a project was read, the selection is dropped.
+    void ClearSelectCalcModeViaOpers();
+
+    /// The technology grid's runout columns 2 and 3: the widths remembered at first show with
+    /// runouts, width 0 without (`ShowOrHide_TKR_tpov_dir_and_TTR_biens_columns`).
+    void ShowOrHide_TKR_tpov_dir_and_TTR_biens_columns(bool WithBien);
+    int width_GTTR_bienBases = 0, width_GTTR_bienValues = 0;
+
+    /// `bTransDetToZagClick`: the blank built from the part drawing into the technology grid.
+    void bTransDetToZagClick();
+    /// `EsurfListClick`: the surface list into the clipboard, with a short pop-up.
+    void EsurfListClick();
+
+    /// `LoadMetrixToTablesExecute`: the metrics of the model's dimension file (tag 1000, the
+    /// results page) or of the board's metric file (2000 and -2000, the board; a -2000 button then
+    /// carries 2000) into the drawing and technology grids. `tag` is the starting component's.
+    void LoadMetrixToTablesExecute(int& tag);
+    /// The board writes its metric file for the operation argument and answers the count n, or a
+    /// negative value when it could not (`MakeMETRIX_KDM_fileForLoadToTables`).
+    std::function<int(int oper)> MakeMETRIX_KDM_fileForLoadToTables;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void addCommands();
+    void fillDrawingTypes();
+    void hatchDisabledButtons();
+    QObject* m_hatch = nullptr;
+    void wireViews();
+    void syncCurrentView();
+    void refreshView(int gridIndex);
+    void runPending();
+    void placeZmin();
+    std::array<QPointer<TStringGridView>, kMainGridCount> m_views{};
+    std::unique_ptr<TFilterTTRdimsLogic> m_filterLogic;
+    std::unique_ptr<class GridGeometryPort> m_ttrGeometry;
+    QToolButton* m_filterButton = nullptr;
+    std::unique_ptr<class ActionPort> m_undoPort, m_redoPort;
+    std::uint64_t m_deferGeneration = 0;
+    bool m_filterYellow = false;
+};
+
+/// The editing module of a window made by `installEditCommands`.
+TEditModule* editModule(TTVLMainForm& form);
+
+}  // namespace tvl

@@ -1,0 +1,863 @@
+// mainwin/tvl_optionpages.cpp: the parameter pages and the transfer of the option groups.
+#include "mainwin/tvl_optionpages.h"
+
+#include "chains/tvl_bien_det_zag.h"
+#include "mainwin/tvl_mainwin.h"
+#include "services/tvl_errout.h"
+#include "services/tvl_utils.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QEvent>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+namespace tvl {
+
+namespace {
+
+/// A radio group over a button group (the chuck class of the runout dialog).
+class TButtonGroupControl : public TUIControl {
+public:
+    explicit TButtonGroupControl(QButtonGroup* g) : m_g(g) {}
+    std::string className() const override { return "TRadioGroup"; }
+    int itemCount() const override { return int(m_g->buttons().size()); }
+    int itemIndex() const override { return m_g->checkedButton() ? m_g->buttons().indexOf(m_g->checkedButton()) : -1; }
+    void setItemIndex(int i) override
+    {
+        const auto b = m_g->buttons();
+        if (i >= 0 && i < b.size()) b[i]->setChecked(true);
+    }
+
+private:
+    QButtonGroup* m_g;
+};
+
+QGroupBox* itemGroup(const QString& caption, const QStringList& items, bool radio, int columns, QWidget* parent)
+{
+    auto* box = new QGroupBox(caption, parent);
+    auto* lay = new QGridLayout(box);
+    for (int i = 0; i < items.size(); ++i) {
+        QAbstractButton* b = radio ? static_cast<QAbstractButton*>(new QRadioButton(items[i], box))
+                                   : static_cast<QAbstractButton*>(new QCheckBox(items[i], box));
+        lay->addWidget(b, i / columns, i % columns);
+    }
+    return box;
+}
+
+QStringList numbers(int from, int to)
+{
+    QStringList l;
+    for (int i = from; i <= to; ++i) l << QString::number(i);
+    return l;
+}
+
+QSpinBox* spin(int lo, int hi, QWidget* parent)
+{
+    auto* s = new QSpinBox(parent);
+    s->setRange(lo, hi);
+    return s;
+}
+
+QDoubleSpinBox* fspin(double lo, double hi, double step, int decimals, QWidget* parent)
+{
+    auto* s = new QDoubleSpinBox(parent);
+    // Numbers are written with "." whatever the desktop's language.
+    s->setLocale(QLocale::c());
+    s->setRange(lo, hi);
+    s->setSingleStep(step);
+    s->setDecimals(decimals);
+    return s;
+}
+
+QComboBox* combo(const QStringList& items, QWidget* parent)
+{
+    auto* c = new QComboBox(parent);
+    c->addItems(items);
+    // A stored text outside the list is shown as it is, so it is written back unchanged.
+    c->setEditable(true);
+    return c;
+}
+
+const QStringList kOstClasses{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("2а"), QStringLiteral("3"),
+                              QStringLiteral("3а"), QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("7"),
+                              QStringLiteral("8"), QStringLiteral("9"), QStringLiteral("10")};
+
+const std::array<std::pair<const char*, const char*>, 12> kStageLayout{{{"Заготовка", "0"},
+                                                                          {"Мех.обр.1", "5"},
+                                                                          {"ТО1", "55"},
+                                                                          {"Мех.обр.2", "60"},
+                                                                          {"ХТО", "110"},
+                                                                          {"Мех.обр.ХТО", "115"},
+                                                                          {"ТО2", "120"},
+                                                                          {"Мех.обр.3", "125"},
+                                                                          {"Покрытие", "175"},
+                                                                          {"Мех.обр.Покр.", "180"},
+                                                                          {"Мех.обр.4", "185"},
+                                                                          {"Гальваника", "235"}}};
+
+}  // namespace
+
+TOptionPages::TOptionPages(TMainWinController& ctl, QWidget* page5, QWidget* page6, QWidget* cbZminParent)
+    : QObject(page5), m_ctl(ctl)
+{
+    m_loading = true;
+    cbZmin = new QCheckBox(cbZminParent);
+    cbZmin->setObjectName(QStringLiteral("cbZmin"));
+    cbZmin->setToolTip(QStringLiteral("Учет заданного припуска"));
+    buildPage5(page5);
+    buildPage6(page6);
+    buildForeign();
+    watchForEdits(page5);
+    watchForEdits(page6);
+    connect(cbZmin, &QCheckBox::toggled, this, [this] { setModified(); });
+    // Every control starts with its option's default: the defaults go through the same upload as
+    // a project's values.
+    TOptionsTable defaults = m_ctl.options;
+    for (auto& row : defaults.tvlOPT) row.v = row.df;
+    TOptionsTable& live = m_ctl.options;
+    std::swap(live.tvlOPT, defaults.tvlOPT);
+    UpLoad_All_Options();
+    std::swap(live.tvlOPT, defaults.tvlOPT);
+    m_loading = false;
+}
+
+TOptionPages::~TOptionPages() = default;
+
+TUIControl& TOptionPages::ui(QWidget* w, TUIlist kind)
+{
+    auto it = m_byWidget.find(w);
+    if (it != m_byWidget.end()) return *it->second;
+    m_adapters.push_back(std::make_unique<TQtUIControl>(w, kind));
+    m_byWidget[w] = m_adapters.back().get();
+    return *m_adapters.back();
+}
+
+TUIPlainControl& TOptionPages::standIn(const std::string& name, const std::string& cls, std::vector<std::string> items)
+{
+    auto c = std::make_unique<TUIPlainControl>(cls, std::move(items));
+    TUIPlainControl& ref = *c;
+    m_standIns[name] = std::move(c);
+    m_foreign[name] = &ref;
+    return ref;
+}
+
+void TOptionPages::setModified()
+{
+    if (m_loading) return;
+    m_ctl.setGRIDEDITFLAG_ON();
+    if (modified) modified();
+}
+
+// --- page 5 -----------------------------------------------------------------------------------------
+void TOptionPages::buildPage5(QWidget* page)
+{
+    auto* scroll = new QScrollArea(page);
+    scroll->setWidgetResizable(true);
+    auto* body = new QWidget;
+    scroll->setWidget(body);
+    page->layout()->addWidget(scroll);
+    auto* lay = new QGridLayout(body);
+
+    auto* calc = new QGroupBox(QStringLiteral("Параметры расчета"), body);
+    auto* cf = new QFormLayout(calc);
+    SELGAUSS = spin(2, 20, calc);
+    cf->addRow(QStringLiteral("Коэффициент риска (LGAUSS):"), SELGAUSS);
+    FSEPOGR = fspin(0.5, 3, 0.1, 1, calc);
+    cf->addRow(QStringLiteral("Погрешность (POGR):"), FSEPOGR);
+    FSEZKPR = fspin(1, 1.3, 0.1, 1, calc);
+    cf->addRow(QStringLiteral("Коэффициент припуска (ZKPR):"), FSEZKPR);
+    CBAPROXDOP = new QCheckBox(QStringLiteral("Округление допусков"), calc);
+    CBAPROXNOM = new QCheckBox(QStringLiteral("Округление номиналов"), calc);
+    cf->addRow(CBAPROXDOP);
+    cf->addRow(CBAPROXNOM);
+    seNomFormatSize = spin(1, 3, calc);
+    cf->addRow(QStringLiteral("Знаков после точки в номинале:"), seNomFormatSize);
+    cbSaveTTR_Z_use_Flag = new QCheckBox(QStringLiteral("Сохранение флага \"Учет заданного припуска\" в проекте"), calc);
+    cf->addRow(cbSaveTTR_Z_use_Flag);
+    seMAXOPTIM = spin(1, 10, calc);
+    cf->addRow(QStringLiteral("Число вариантов оптимизации:"), seMAXOPTIM);
+    cb_DETAIL_3D_TYPE = new QCheckBox(QStringLiteral("Тело вращения"), calc);
+    cf->addRow(cb_DETAIL_3D_TYPE);
+    bbSelectCalcMode = new QPushButton(QStringLiteral("Режимы расчета по операциям"), calc);
+    bbSelectCalcMode->setObjectName(QStringLiteral("bbSelectCalcMode"));
+    cf->addRow(bbSelectCalcMode);
+    lay->addWidget(calc, 0, 0);
+
+    auto* tol = new QGroupBox(QStringLiteral("Допуски и биения"), body);
+    auto* tl = new QGridLayout(tol);
+    RGISO_OCT = itemGroup(QStringLiteral("Неуказанные отклонения размеров"), {QStringLiteral("ISO"), QStringLiteral("ОСТ")},
+                          true, 2, tol);
+    tl->addWidget(RGISO_OCT, 0, 0, 1, 4);
+    CBISO = combo(numbers(1, 17), tol);
+    CBISO_ZAG = combo(numbers(1, 17), tol);
+    CBOCT = combo(kOstClasses, tol);
+    CBOCT_ZAG = combo(kOstClasses, tol);
+    CBOCT->setCurrentText(QStringLiteral("5"));
+    CBOCT_ZAG->setCurrentText(QStringLiteral("10"));
+    tl->addWidget(new QLabel(QStringLiteral("Деталь:"), tol), 1, 0);
+    tl->addWidget(CBISO, 1, 1);
+    tl->addWidget(CBOCT, 1, 2);
+    tl->addWidget(new QLabel(QStringLiteral("Заготовка:"), tol), 2, 0);
+    tl->addWidget(CBISO_ZAG, 2, 1);
+    tl->addWidget(CBOCT_ZAG, 2, 2);
+    CBBIEN = new QCheckBox(QStringLiteral("Учет биений"), tol);
+    bt_ZAG_BIEN = new QPushButton(QStringLiteral("Параметры"), tol);
+    tl->addWidget(CBBIEN, 3, 0);
+    tl->addWidget(bt_ZAG_BIEN, 3, 1);
+    CBDIR = new QComboBox(tol);
+    CBDIR->addItems(QStringList{QStringLiteral("Все")} + numbers(0, 9));
+    tl->addWidget(new QLabel(QStringLiteral("Направление:"), tol), 4, 0);
+    tl->addWidget(CBDIR, 4, 1);
+    rgZcheme = itemGroup(QStringLiteral("Схема учета задаваемого припуска"),
+                         {QStringLiteral("Припуск на сторону"), QStringLiteral("Припуск по технологии")}, true, 1, tol);
+    tl->addWidget(rgZcheme, 5, 0, 1, 4);
+    lay->addWidget(tol, 0, 1);
+
+    CBOptim = new QCheckBox(QStringLiteral("Оптимизация размерных связей"), body);
+    lay->addWidget(CBOptim, 1, 0);
+    CGOptim = itemGroup(QStringLiteral("Оптимизация размерных связей. Параметры:"),
+                        {QStringLiteral("1. Вес чертежного размера определяется квалитетом, а не допуском"),
+                         QStringLiteral("2. Вес технологического размера определяется квалитетом"),
+                         QStringLiteral("3. Учет минимальных припусков"),
+                         QStringLiteral("4. Учет отклонений расположения"),
+                         QStringLiteral("5. Предпочтение размеров от баз"),
+                         QStringLiteral("6. Минимизация числа звеньев размерных цепей"),
+                         QStringLiteral("7. Оптимизация по кратчайшим цепям, замыкаемым чертежными размерами")},
+                        false, 1, body);
+    lay->addWidget(CGOptim, 2, 0);
+
+    CGPRIN = itemGroup(QStringLiteral("Включить в состав файла результатов для печати:"),
+                       {QStringLiteral("Данные чертежа и технологии"), QStringLiteral("Графическую схему"),
+                        QStringLiteral("Размерные цепи"), QStringLiteral("Поверочные расчеты"),
+                        QStringLiteral("Цех, шифр, разработчик"), QStringLiteral("Предупреждения системы"),
+                        QStringLiteral("Параметры расчета")},
+                       false, 2, body);
+    auto* prn = new QWidget(body);
+    auto* pl = new QVBoxLayout(prn);
+    pl->addWidget(CGPRIN);
+    auto* gc = new QFormLayout;
+    seGrChemaDecCoef = spin(1, 3, prn);
+    gc->addRow(QStringLiteral("Масштаб графической схемы:"), seGrChemaDecCoef);
+    pl->addLayout(gc);
+    lay->addWidget(prn, 1, 1, 2, 1);
+
+    auto* who = new QGroupBox(QStringLiteral("Цех, шифр, разработчик"), body);
+    auto* wf = new QFormLayout(who);
+    EDTPDESIGNER = new QLineEdit(who);
+    EDWORKSHOP = new QLineEdit(who);
+    EDPARTNUMBER = new QLineEdit(who);
+    wf->addRow(QStringLiteral("Разработчик:"), EDTPDESIGNER);
+    wf->addRow(QStringLiteral("Цех:"), EDWORKSHOP);
+    wf->addRow(QStringLiteral("Шифр детали:"), EDPARTNUMBER);
+    lay->addWidget(who, 3, 0, 1, 2);
+    lay->setRowStretch(4, 1);
+
+    const std::pair<QWidget*, const char*> names[] = {
+        {cb_DETAIL_3D_TYPE, "cb_DETAIL_3D_TYPE"}, {CBOptim, "CBOptim"}, {CGOptim, "CGOptim"}, {RGISO_OCT, "RGISO_OCT"},
+        {CBISO, "CBISO"}, {CBISO_ZAG, "CBISO_ZAG"}, {CBOCT, "CBOCT"}, {CBOCT_ZAG, "CBOCT_ZAG"},
+        {EDTPDESIGNER, "EDTPDESIGNER"}, {EDWORKSHOP, "EDWORKSHOP"}, {EDPARTNUMBER, "EDPARTNUMBER"}, {CBBIEN, "CBBIEN"},
+        {bt_ZAG_BIEN, "bt_ZAG_BIEN"}, {CBDIR, "CBDIR"}, {rgZcheme, "rgZcheme"}, {SELGAUSS, "SELGAUSS"},
+        {FSEPOGR, "FSEPOGR"}, {FSEZKPR, "FSEZKPR"}, {CBAPROXDOP, "CBAPROXDOP"}, {CBAPROXNOM, "CBAPROXNOM"},
+        {seNomFormatSize, "seNomFormatSize"}, {cbSaveTTR_Z_use_Flag, "cbSaveTTR_Z_use_Flag"}, {CGPRIN, "CGPRIN"},
+        {seGrChemaDecCoef, "seGrChemaDecCoef"}, {seMAXOPTIM, "seMAXOPTIM"}};
+    for (const auto& [w, n] : names) w->setObjectName(QString::fromLatin1(n));
+
+    connect(RGISO_OCT->findChildren<QRadioButton*>().value(0), &QRadioButton::clicked, this, [this] { RGISO_OCTClick(); });
+    connect(RGISO_OCT->findChildren<QRadioButton*>().value(1), &QRadioButton::clicked, this, [this] { RGISO_OCTClick(); });
+    connect(CBBIEN, &QCheckBox::clicked, this, [this] { CBBIENClick(); });
+    connect(bt_ZAG_BIEN, &QPushButton::clicked, this, [this] { bt_ZAG_BIENClick(); });
+    connect(cb_DETAIL_3D_TYPE, &QCheckBox::clicked, this, [this] { cb_DETAIL_3D_TYPEClick(); });
+    connect(cbZmin, &QCheckBox::clicked, this, [this] { cbZminClick(); });
+    connect(CBOptim, &QCheckBox::clicked, this, [this] { CBOptimClick(); });
+}
+
+// --- page 6 -----------------------------------------------------------------------------------------
+void TOptionPages::buildPage6(QWidget* page)
+{
+    auto* scroll = new QScrollArea(page);
+    scroll->setWidgetResizable(true);
+    auto* body = new QWidget;
+    scroll->setWidget(body);
+    page->layout()->addWidget(scroll);
+    auto* lay = new QGridLayout(body);
+
+    auto* contours = new QGroupBox(QStringLiteral("Контуры детали"), body);
+    auto* cl = new QGridLayout(contours);
+    CBContour_Make =
+        new QCheckBox(QStringLiteral("Использовать описание КОНТУРОВ детали (список поверхностей через запятые)"), contours);
+    CBContourAsList = new QCheckBox(QStringLiteral("Перечень поверхностей вместо контура"), contours);
+    cl->addWidget(CBContour_Make, 0, 0, 1, 4);
+    cl->addWidget(CBContourAsList, 1, 0, 1, 4);
+    cl->addWidget(new QLabel(QStringLiteral("Поверхности"), contours), 2, 1);
+    cl->addWidget(new QLabel(QStringLiteral("Копий"), contours), 2, 2);
+    cl->addWidget(new QLabel(QStringLiteral("Угол"), contours), 2, 3);
+    for (int k = 0; k < kContours; ++k) {
+        CBContour_Seq[std::size_t(k)] = new QCheckBox(QString::number(k), contours);
+        CBContour_Seq[std::size_t(k)]->setObjectName(QStringLiteral("CBContour_Seq%1").arg(k));
+        EContour_Seq[std::size_t(k)] = new QLineEdit(contours);
+        EContour_Seq[std::size_t(k)]->setObjectName(QStringLiteral("EContour_Seq%1").arg(k));
+        cl->addWidget(CBContour_Seq[std::size_t(k)], 3 + k, 0);
+        cl->addWidget(EContour_Seq[std::size_t(k)], 3 + k, 1);
+        if (k > 0) {
+            ECount_Seq[std::size_t(k)] = new QLineEdit(QStringLiteral("-1"), contours);
+            ECount_Seq[std::size_t(k)]->setObjectName(QStringLiteral("ECount_Seq%1").arg(k));
+            EAngle_Seq[std::size_t(k)] = new QLineEdit(QStringLiteral("0"), contours);
+            EAngle_Seq[std::size_t(k)]->setObjectName(QStringLiteral("EAngle_Seq%1").arg(k));
+            ECount_Seq[std::size_t(k)]->setMaximumWidth(60);
+            EAngle_Seq[std::size_t(k)]->setMaximumWidth(60);
+            cl->addWidget(ECount_Seq[std::size_t(k)], 3 + k, 2);
+            cl->addWidget(EAngle_Seq[std::size_t(k)], 3 + k, 3);
+            connect(ECount_Seq[std::size_t(k)], &QLineEdit::editingFinished, this, [this, k] { ECount_SeqEditingDone(k); });
+        }
+        connect(CBContour_Seq[std::size_t(k)], &QCheckBox::clicked, this, [this, k] { CBContour_SeqClick(k); });
+    }
+    HintPanelForContour = new QLabel(
+        QStringLiteral("Контур: номера поверхностей через запятые; \"-\" перед первым номером - зеркальное отражение,\n"
+                       "\"+\" перед номером - сторона конуса. Копии и угол: число и расположение вырезов вокруг оси."),
+        contours);
+    HintPanelForContour->setVisible(false);
+    cl->addWidget(HintPanelForContour, 8, 0, 1, 4);
+    EsurfList = new QLineEdit(contours);
+    EsurfList->setReadOnly(true);
+    EsurfList->setObjectName(QStringLiteral("EsurfList"));
+    cl->addWidget(new QLabel(QStringLiteral("Список поверхностей модели:"), contours), 9, 0);
+    cl->addWidget(EsurfList, 9, 1, 1, 3);
+    lay->addWidget(contours, 0, 0);
+
+    auto* dims = new QGroupBox(QStringLiteral("Размеры эскизов"), body);
+    auto* dl = new QGridLayout(dims);
+    CBDim_Make = new QCheckBox(QStringLiteral("Формировать графическую структуру РАЗМЕРОВ"), dims);
+    CBDim_Mode = new QCheckBox(QStringLiteral("Разнесенная простановка размеров"), dims);
+    CBDim_Ext = new QCheckBox(QStringLiteral("Размещать размеры за пределами контура"), dims);
+    CBDim_Ovr = new QCheckBox(QStringLiteral("Допускать перекрытие размерной линией поверхностей детали"), dims);
+    dl->addWidget(CBDim_Make, 0, 0, 1, 2);
+    dl->addWidget(CBDim_Mode, 1, 0, 1, 2);
+    dl->addWidget(CBDim_Ext, 2, 0, 1, 2);
+    dl->addWidget(CBDim_Ovr, 3, 0, 1, 2);
+    SEDim_Txt = fspin(0.1, 10, 0.2, 1, dims);
+    SEDim_Lay = spin(5, 25, dims);
+    SECanvasDecValue = spin(1, 8, dims);
+    LDim_Txt = new QLabel(QStringLiteral("Высота текста:"), dims);
+    LDim_Lay = new QLabel(QStringLiteral("Число слоев размерных линий:"), dims);
+    LCanvasDecValue = new QLabel(QStringLiteral("Масштаб поля размещения:"), dims);
+    dl->addWidget(LDim_Txt, 4, 0);
+    dl->addWidget(SEDim_Txt, 4, 1);
+    dl->addWidget(LDim_Lay, 5, 0);
+    dl->addWidget(SEDim_Lay, 5, 1);
+    dl->addWidget(LCanvasDecValue, 6, 0);
+    dl->addWidget(SECanvasDecValue, 6, 1);
+    CBContour_Draw_OBSOLETE = new QCheckBox(QStringLiteral("Рисовать контур"), dims);
+    CBDim_Draw_OBSOLETE = new QCheckBox(QStringLiteral("Рисовать размеры"), dims);
+    CBPlan_Draw = new QCheckBox(QStringLiteral("Рисовать этапы обработки"), dims);
+    CBContour_Draw_OBSOLETE->setEnabled(false);
+    CBDim_Draw_OBSOLETE->setEnabled(false);
+    dl->addWidget(CBContour_Draw_OBSOLETE, 7, 0);
+    dl->addWidget(CBDim_Draw_OBSOLETE, 7, 1);
+    dl->addWidget(CBPlan_Draw, 8, 0);
+    lay->addWidget(dims, 0, 1);
+    connect(CBDim_Make, &QCheckBox::clicked, this, [this] { CBDim_MakeClick(); });
+    for (QCheckBox* b : {CBDim_Mode, CBDim_Ext, CBDim_Ovr})
+        connect(b, &QCheckBox::clicked, this, [this] { CBContour_SeqClick(0); });
+    connect(CBContour_Make, &QCheckBox::clicked, this, [this] { CBContour_MakeClick(); });
+    CBContour_Make->installEventFilter(this);
+    connect(CBContourAsList, &QCheckBox::clicked, this, [this] { CBContourAsListClick(); });
+
+    auto* plan = new QGroupBox(QStringLiteral("Этапы обработки"), body);
+    auto* pl = new QGridLayout(plan);
+    CBPLAN_DIFFPROF = combo({QStringLiteral("1,2,3,4"), QStringLiteral("2,3,3,4"), QStringLiteral("1,1,2,3"),
+                             QStringLiteral("3,4,4,4")},
+                            plan);
+    CBPLAN_CUTITSTEP = combo(numbers(1, 4), plan);
+    pl->addWidget(new QLabel(QStringLiteral("Профили точности:"), plan), 0, 0);
+    pl->addWidget(CBPLAN_DIFFPROF, 0, 1);
+    pl->addWidget(new QLabel(QStringLiteral("Шаг квалитета:"), plan), 1, 0);
+    pl->addWidget(CBPLAN_CUTITSTEP, 1, 1);
+    LEdimBASES = new QLineEdit(plan);
+    pl->addWidget(new QLabel(QStringLiteral("Базы размеров:"), plan), 2, 0);
+    pl->addWidget(LEdimBASES, 2, 1);
+    RGPLAN_USETTRZAG = itemGroup(QStringLiteral("Возможные начала технолог. размеров: "),
+                                 {QStringLiteral("из таблицы <Технология>"), QStringLiteral("поверхности заготовки:")},
+                                 true, 1, plan);
+    pl->addWidget(RGPLAN_USETTRZAG, 3, 0, 1, 2);
+    EzagSURFACES = new QLineEdit(plan);
+    pl->addWidget(EzagSURFACES, 4, 0, 1, 2);
+    bTransDetToZag = new QPushButton(QStringLiteral("Задать ЗАГОТОВКУ по Чертежу детали"), plan);
+    pl->addWidget(bTransDetToZag, 5, 0, 1, 2);
+    ELeftSide = new QLineEdit(plan);
+    pl->addWidget(new QLabel(QStringLiteral("Левый торец:"), plan), 6, 0);
+    pl->addWidget(ELeftSide, 6, 1);
+    CBaddBASES = new QCheckBox(QStringLiteral("Дополнительные базы"), plan);
+    cbETtemplate = new QCheckBox(QStringLiteral("Использовать шаблон этапов обработки"), plan);
+    cbAddZagotTurning = new QCheckBox(QStringLiteral("Добавить обработку заготовки"), plan);
+    pl->addWidget(CBaddBASES, 7, 0, 1, 2);
+    pl->addWidget(cbETtemplate, 8, 0, 1, 2);
+    pl->addWidget(cbAddZagotTurning, 9, 0, 1, 2);
+    bbOpeationsLayout = new QPushButton(QStringLiteral("Номера операций этапов"), plan);
+    pl->addWidget(bbOpeationsLayout, 10, 0, 1, 2);
+    vleOperationsLayout = new QTableWidget(int(kStageLayout.size()), 2, plan);
+    vleOperationsLayout->setHorizontalHeaderLabels({QStringLiteral("Этап"), QStringLiteral("Номер")});
+    vleOperationsLayout->verticalHeader()->setVisible(false);
+    for (int r = 0; r < int(kStageLayout.size()); ++r) {
+        auto* name = new QTableWidgetItem(QString::fromUtf8(kStageLayout[std::size_t(r)].first));
+        name->setFlags(name->flags() & ~Qt::ItemIsEditable);
+        vleOperationsLayout->setItem(r, 0, name);
+        vleOperationsLayout->setItem(r, 1, new QTableWidgetItem(QString::fromUtf8(kStageLayout[std::size_t(r)].second)));
+        m_layoutBefore.push_back(kStageLayout[std::size_t(r)].second);
+    }
+    vleOperationsLayout->setVisible(false);
+    pl->addWidget(vleOperationsLayout, 11, 0, 1, 2);
+    lay->addWidget(plan, 1, 0);
+    connect(RGPLAN_USETTRZAG->findChildren<QRadioButton*>().value(0), &QRadioButton::clicked, this,
+            [this] { RGPLAN_USETTRZAGClick(); });
+    connect(RGPLAN_USETTRZAG->findChildren<QRadioButton*>().value(1), &QRadioButton::clicked, this,
+            [this] { RGPLAN_USETTRZAGClick(); });
+    connect(bbOpeationsLayout, &QPushButton::clicked, this, [this] { bbOpeationsLayoutClick(); });
+    connect(vleOperationsLayout, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* it) {
+        if (it->column() == 1) vleOperationsLayoutValidateEntry(it->row());
+    });
+
+    auto* notes = new QGroupBox(QStringLiteral("Заметки"), body);
+    auto* nl = new QVBoxLayout(notes);
+    mNotes = new QTextEdit(notes);
+    mNotes->setAcceptRichText(false);
+    cbNotes = new QCheckBox(QStringLiteral("Печатать заметки"), notes);
+    cbZororaPrint = new QCheckBox(QStringLiteral("Печатать Чертилку"), notes);
+    fseZororaPrint = fspin(1, 3, 0.1, 1, notes);
+    nl->addWidget(mNotes);
+    nl->addWidget(cbNotes);
+    auto* zl = new QHBoxLayout;
+    zl->addWidget(cbZororaPrint);
+    zl->addWidget(fseZororaPrint);
+    nl->addLayout(zl);
+    lay->addWidget(notes, 1, 1);
+    connect(fseZororaPrint, &QDoubleSpinBox::editingFinished, this, [this] { fseZororaPrintEditingDone(); });
+
+    const std::pair<QWidget*, const char*> names[] = {
+        {CBContour_Make, "CBContour_Make"}, {CBContourAsList, "CBContourAsList"}, {CBDim_Make, "CBDim_Make"},
+        {CBDim_Mode, "CBDim_Mode"}, {CBDim_Ext, "CBDim_Ext"}, {CBDim_Ovr, "CBDim_Ovr"}, {SEDim_Txt, "SEDim_Txt"},
+        {SEDim_Lay, "SEDim_Lay"}, {SECanvasDecValue, "SECanvasDecValue"}, {CBPlan_Draw, "CBPlan_Draw"},
+        {CBContour_Draw_OBSOLETE, "CBContour_Draw_OBSOLETE"}, {CBDim_Draw_OBSOLETE, "CBDim_Draw_OBSOLETE"},
+        {CBPLAN_DIFFPROF, "CBPLAN_DIFFPROF"}, {CBPLAN_CUTITSTEP, "CBPLAN_CUTITSTEP"}, {LEdimBASES, "LEdimBASES"},
+        {RGPLAN_USETTRZAG, "RGPLAN_USETTRZAG"}, {EzagSURFACES, "EzagSURFACES"}, {ELeftSide, "ELeftSide"},
+        {bTransDetToZag, "bTransDetToZag"}, {CBaddBASES, "CBaddBASES"}, {cbETtemplate, "cbETtemplate"},
+        {cbAddZagotTurning, "cbAddZagotTurning"}, {vleOperationsLayout, "vleOperationsLayout"}, {mNotes, "mNotes"},
+        {cbNotes, "cbNotes"}, {cbZororaPrint, "cbZororaPrint"}, {fseZororaPrint, "fseZororaPrint"},
+        {HintPanelForContour, "HintPanelForContour"}};
+    for (const auto& [w, n] : names) w->setObjectName(QString::fromLatin1(n));
+}
+
+void TOptionPages::watchForEdits(QWidget* root)
+{
+    // Any change a user makes on the pages marks the project modified.
+    for (auto* b : root->findChildren<QAbstractButton*>())
+        if (b->isCheckable()) connect(b, &QAbstractButton::toggled, this, [this] { setModified(); });
+    for (auto* e : root->findChildren<QLineEdit*>())
+        connect(e, &QLineEdit::textEdited, this, [this] { setModified(); });
+    for (auto* s : root->findChildren<QSpinBox*>())
+        connect(s, &QSpinBox::valueChanged, this, [this] { setModified(); });
+    for (auto* s : root->findChildren<QDoubleSpinBox*>())
+        connect(s, &QDoubleSpinBox::valueChanged, this, [this] { setModified(); });
+    for (auto* c : root->findChildren<QComboBox*>())
+        connect(c, &QComboBox::currentTextChanged, this, [this] { setModified(); });
+    for (auto* t : root->findChildren<QTextEdit*>())
+        connect(t, &QTextEdit::textChanged, this, [this] { setModified(); });
+}
+
+// --- controls of other forms ------------------------------------------------------------------------
+void TOptionPages::buildForeign()
+{
+    m_bien = new Tfrm_BIEN_DET_ZAG(qobject_cast<QWidget*>(parent()));
+    m_bien->setObjectName(QStringLiteral("frm_BIEN_DET_ZAG"));
+    for (QDoubleSpinBox* s : {m_bien->BIEN_DET_VALUE, m_bien->BIEN_ZAG_VALUE}) s->setLocale(QLocale::c());
+    m_foreign["cbAutoGenerBienBase"] = &ui(m_bien->cbAutoGenerBienBase, _TCHECKBOX);
+    m_foreign["edBienBaseList"] = &ui(m_bien->edBienBaseList, _TLABELEDEDIT);
+    m_adapters.push_back(std::make_unique<TButtonGroupControl>(m_bien->BIEN_PATRON_CLASS));
+    m_foreign["BIEN_PATRON_CLASS"] = m_adapters.back().get();
+    m_foreign["BIEN_DET_BASE"] = &ui(m_bien->BIEN_DET_BASE, _TLABELEDEDIT);
+    m_foreign["BIEN_ZAG_BASE"] = &ui(m_bien->BIEN_ZAG_BASE, _TLABELEDEDIT);
+    m_foreign["BIEN_DET_MODE"] = &ui(m_bien->BIEN_DET_MODE, _TCHECKBOX);
+    m_foreign["BIEN_ZAG_MODE"] = &ui(m_bien->BIEN_ZAG_MODE, _TCHECKBOX);
+    m_adapters.push_back(std::make_unique<TButtonGroupControl>(m_bien->BIEN_DET_CLASS_HKL_items));
+    m_foreign["BIEN_DET_CLASS_HKL"] = m_adapters.back().get();
+    m_adapters.push_back(std::make_unique<TButtonGroupControl>(m_bien->BIEN_ZAG_CLASS_HKL_items));
+    m_foreign["BIEN_ZAG_CLASS_HKL"] = m_adapters.back().get();
+    m_foreign["BIEN_DET_VALUE"] = &ui(m_bien->BIEN_DET_VALUE, _TFLOATSPINEDIT);
+    m_foreign["BIEN_ZAG_VALUE"] = &ui(m_bien->BIEN_ZAG_VALUE, _TFLOATSPINEDIT);
+
+    standIn("cgNotPrintWarningLevel", "TCheckGroup", {"0", "1", "2", "3"});
+    standIn("CbUseProjectDWT", "TCheckBox");
+    standIn("lbDWTfile", "TLabeledEdit");
+    standIn("SE_maxDWGbak", "TSpinEdit").setIntRange(0, 1000);
+    standIn("seScaleOpenSCAD", "TSpinEdit").setIntRange(0, 100000);
+    standIn("CBautoLinkPlatoNVX", "TCheckBox");
+    standIn("CBStretchZORORA", "TCheckBox");
+    standIn("CBTryFindGapBandHorizontalZORORA", "TCheckBox");
+    standIn("FSEkulmanScale", "TFloatSpinEdit").setFloatRange(0.0, 100000.0, 2);
+    standIn("cbErrorOff", "TCheckBox");
+}
+
+bool TOptionPages::bind(const std::string& name, TUIControl* control)
+{
+    auto it = m_foreign.find(name);
+    if (it == m_foreign.end() || !control) return false;
+    // The value held so far goes into the bound control.
+    const TCompData held = TSaveRestoreFormOptions::GetComponentDataCopy(it->second);
+    TCompData into = held;
+    into.UIedit = control;
+    TSaveRestoreFormOptions::RestoreComponentDataCopy(into);
+    it->second = control;
+    return true;
+}
+
+TUIControl* TOptionPages::foreign(const std::string& name)
+{
+    auto it = m_foreign.find(name);
+    return it == m_foreign.end() ? nullptr : it->second;
+}
+
+// --- the groups -------------------------------------------------------------------------------------
+TRunoutControls TOptionPages::runout()
+{
+    return TRunoutControls{ui(CBBIEN, _TCHECKBOX),
+                           ui(CBDIR, _TCOMBOBOX),
+                           ui(rgZcheme, _TRADIOGROUP),
+                           *foreign("cbAutoGenerBienBase"),
+                           *foreign("edBienBaseList"),
+                           *foreign("BIEN_PATRON_CLASS"),
+                           *foreign("BIEN_DET_BASE"),
+                           *foreign("BIEN_DET_MODE"),
+                           *foreign("BIEN_DET_CLASS_HKL"),
+                           *foreign("BIEN_DET_VALUE"),
+                           *foreign("BIEN_ZAG_BASE"),
+                           *foreign("BIEN_ZAG_MODE"),
+                           *foreign("BIEN_ZAG_CLASS_HKL"),
+                           *foreign("BIEN_ZAG_VALUE")};
+}
+
+TCalcControls TOptionPages::calcControls()
+{
+    return TCalcControls{ui(SELGAUSS, _TSPINEDIT),           ui(FSEPOGR, _TFLOATSPINEDIT),    ui(FSEZKPR, _TFLOATSPINEDIT),
+                         ui(CBAPROXDOP, _TCHECKBOX),         ui(CBAPROXNOM, _TCHECKBOX),      ui(seNomFormatSize, _TSPINEDIT),
+                         ui(cbSaveTTR_Z_use_Flag, _TCHECKBOX), ui(cbZmin, _TCHECKBOX)};
+}
+
+TContourControls TOptionPages::contourControls()
+{
+    TContourControls c{ui(CBContour_Make, _TCHECKBOX), ui(CBContourAsList, _TCHECKBOX), {}, {}, {}, {}};
+    for (std::size_t k = 0; k < kContours; ++k) {
+        c.CBContour_Seqi[k] = &ui(CBContour_Seq[k], _TCHECKBOX);
+        c.EContour_Seqi[k] = &ui(EContour_Seq[k], _TLABELEDEDIT);
+        c.ECount_Seqi[k] = k ? &ui(ECount_Seq[k], _TLABELEDEDIT) : nullptr;
+        c.EAngle_Seqi[k] = k ? &ui(EAngle_Seq[k], _TLABELEDEDIT) : nullptr;
+    }
+    return c;
+}
+
+TDimControls TOptionPages::dimControls()
+{
+    return TDimControls{ui(CBDim_Make, _TCHECKBOX), ui(CBDim_Mode, _TCHECKBOX),       ui(CBDim_Ext, _TCHECKBOX),
+                        ui(CBDim_Ovr, _TCHECKBOX),  ui(SEDim_Txt, _TFLOATSPINEDIT), ui(SEDim_Lay, _TSPINEDIT),
+                        ui(SECanvasDecValue, _TSPINEDIT)};
+}
+
+TPlanControls TOptionPages::planControls()
+{
+    return TPlanControls{ui(LEdimBASES, _TLABELEDEDIT), ui(RGPLAN_USETTRZAG, _TRADIOGROUP), ui(EzagSURFACES, _TLABELEDEDIT),
+                         ui(ELeftSide, _TLABELEDEDIT),  ui(CBaddBASES, _TCHECKBOX),        ui(cbETtemplate, _TCHECKBOX),
+                         ui(cbAddZagotTurning, _TCHECKBOX), ui(vleOperationsLayout, _TVALUELISTEDITOR)};
+}
+
+TZororaPort TOptionPages::zorora()
+{
+    return TZororaPort{[this] { return zororaSemantic; },
+                       [this](const std::string& s) {
+                           zororaSemantic = s;
+                           return std::int32_t(0);
+                       },
+                       [this] { return zororaPrnDump; },
+                       {},
+                       *foreign("CBautoLinkPlatoNVX"),
+                       *foreign("CBStretchZORORA"),
+                       *foreign("CBTryFindGapBandHorizontalZORORA"),
+                       *foreign("FSEkulmanScale")};
+}
+
+void TOptionPages::UpLoad_All_Options()
+{
+    const bool wasLoading = m_loading;
+    m_loading = true;
+    TOptionsTable& t = m_ctl.options;
+    UpLoad_opt_DETAIL_3D_TYPE(t, ui(cb_DETAIL_3D_TYPE, _TCHECKBOX), {});
+    UpLoad_opt_OPTIMIZATION(t, ui(CBOptim, _TCHECKBOX), ui(CGOptim, _TCHECKGROUP));
+    UpLoad_opt_ISO_OCT_FreeDop(t, ui(RGISO_OCT, _TRADIOGROUP), ui(CBISO, _TCOMBOBOX), ui(CBOCT, _TCOMBOBOX),
+                               ui(CBISO_ZAG, _TCOMBOBOX), ui(CBOCT_ZAG, _TCOMBOBOX));
+    UpLoad_opt_DESINER_WORKSHOP_PARTNUMBER(t, ui(EDTPDESIGNER, _TLABELEDEDIT), ui(EDWORKSHOP, _TLABELEDEDIT),
+                                           ui(EDPARTNUMBER, _TLABELEDEDIT));
+    UpLoad_opt_PRINBIEN_ZAG_MODE_DIR_AND_ZCHEME(t, runout());
+    UpLoad_opt_LGAUSS_POGR_ZKPR_APROXDOP(t, calcControls());
+    UpLoad_opt_PRIN(t, ui(CGPRIN, _TCHECKGROUP), ui(seGrChemaDecCoef, _TSPINEDIT), *foreign("cgNotPrintWarningLevel"));
+    // The two plan combo boxes have no upload of their own; they show the project's values too, so
+    // that a save writes back what was read.
+    ui(CBPLAN_DIFFPROF, _TCOMBOBOX).setText(t.value(iPLAN_DIFFPROF));
+    ui(CBPLAN_CUTITSTEP, _TCOMBOBOX).setText(t.value(iPLAN_CUTITSTEP));
+    UpLoad_NVX_opt_CONTOUR(t, contourControls());
+    UpLoad_NVX_opt_DIM(t, dimControls());
+    UpLoad_NVX_opt_PLAN(t, planControls());
+    UpLoad_NVX_opt_DRAW(t, ui(CBContour_Draw_OBSOLETE, _TCHECKBOX), ui(CBDim_Draw_OBSOLETE, _TCHECKBOX),
+                        ui(CBPlan_Draw, _TCHECKBOX));
+    UpLoad_NVX_opt_USEPROJECTDWT(t, *foreign("CbUseProjectDWT"), *foreign("lbDWTfile"));
+    const std::int32_t fnt = UpLoad_NVX_opt_NOTES(t, ui(mNotes, _TMEMO), ui(cbNotes, _TCHECKBOX));
+    if (fnt > 0) {
+        QFont f = mNotes->font();
+        f.setPixelSize(fnt);
+        mNotes->setFont(f);
+    }
+    UpLoad_NVX_opt_ZORORA(t, ui(cbZororaPrint, _TCHECKBOX), ui(fseZororaPrint, _TFLOATSPINEDIT), zorora());
+    UpLoad_KTMFrame_GapBandSettings(t, gapBand);
+    pageLayout = UpLoad_PageAndPicturesLayOutSettings(t);
+    UpLoad_NVX_opt_maxCADbackup(t, *foreign("SE_maxDWGbak"));
+    UpLoad_OPENSCAD_FN(t, *foreign("seScaleOpenSCAD"));
+    UpLoad_KTM_CONFIG(t, m_ctl.colors);
+    UpLoad_GENERIC_ROOTS(t, m_ctl.model._roots);
+    genericRoots = t.value(iGENERIC_ROOTS);
+    MAIN_DETAIL_AXE_OR_FLAT_SURF = std::int32_t(StrToFloatDefTVL(t.value(iMAIN_DETAIL_AXE_OR_FLAT_SURF), -11111));
+    // The values that have only a download step are shown too, for the same reason.
+    CADEXPORTMODE = StrToIntDefTVL(t.value(iCADEXPORTMODE), CADEXPORTMODE);
+    CADFILEMODE = StrToIntDefTVL(t.value(iCADFILEMODE), CADFILEMODE);
+    foreign("cbErrorOff")->setChecked(t.value(iERROROFF) == "1");
+    calcmodeselect_OPERS_msg = t.value(iCALCMODEOPERS);
+    calcmodeselect_STATUS_msg = t.value(iCALCMODEINFO);
+    seMAXOPTIM->setValue(StrToIntDefTVL(t.value(imaxOPTIM_VARIANTS), 1));
+    m_layoutBefore.clear();
+    for (int r = 0; r < vleOperationsLayout->rowCount(); ++r)
+        m_layoutBefore.push_back(vleOperationsLayout->item(r, 1) ? vleOperationsLayout->item(r, 1)->text().toStdString() : "");
+    // The dependent controls follow the loaded options.
+    RGISO_OCTClick();
+    CBOptimClick();
+    CBBIENClick();
+    RGPLAN_USETTRZAGClick();
+    CBContour_MakeClick();
+    m_loading = wasLoading;
+}
+
+void TOptionPages::DownLoad_All_Options()
+{
+    TOptionsTable& t = m_ctl.options;
+    DownLoad_opt_DETAIL_3D_TYPE(t, cb_DETAIL_3D_TYPE->isChecked(), MAIN_DETAIL_AXE_OR_FLAT_SURF);
+    DownLoad_opt_OPTIMIZATION(t, ui(CBOptim, _TCHECKBOX), ui(CGOptim, _TCHECKGROUP));
+    DownLoad_opt_ISO_OCT_FreeDop(t, ui(RGISO_OCT, _TRADIOGROUP), ui(CBISO, _TCOMBOBOX), ui(CBOCT, _TCOMBOBOX),
+                                 ui(CBISO_ZAG, _TCOMBOBOX), ui(CBOCT_ZAG, _TCOMBOBOX));
+    DownLoad_opt_DESINER_WORKSHOP_PARTNUMBER(t, ui(EDTPDESIGNER, _TLABELEDEDIT), ui(EDWORKSHOP, _TLABELEDEDIT),
+                                             ui(EDPARTNUMBER, _TLABELEDEDIT));
+    DownLoad_opt_PRINBIEN_ZAG_MODE_DIR_AND_ZCHEME(t, runout());
+    DownLoad_opt_LGAUSS_POGR_ZKPR_APROXDOP(t, calcControls());
+    DownLoad_opt_PRIN(t, ui(CGPRIN, _TCHECKGROUP), ui(seGrChemaDecCoef, _TSPINEDIT), *foreign("cgNotPrintWarningLevel"));
+    DownLoad_opt_Sys(t, &m_ctl.TIRVELOx, 1);
+    DownLoad_NVX_opt_System_PLAN(t, ui(CBPLAN_DIFFPROF, _TCOMBOBOX), ui(CBPLAN_CUTITSTEP, _TCOMBOBOX));
+    DownLoad_NVX_opt_CONTOUR(t, contourControls());
+    DownLoad_NVX_opt_DIM(t, dimControls());
+    DownLoad_NVX_opt_PLAN(t, planControls());
+    DownLoad_NVX_opt_DRAW(t, ui(CBContour_Draw_OBSOLETE, _TCHECKBOX), ui(CBDim_Draw_OBSOLETE, _TCHECKBOX),
+                          ui(CBPlan_Draw, _TCHECKBOX));
+    DownLoad_NVX_opt_USEPROJECTDWT(t, *foreign("CbUseProjectDWT"), *foreign("lbDWTfile"));
+    DownLoad_NVX_opt_NOTES(t, ui(mNotes, _TMEMO), mNotes->font().pixelSize() > 0 ? mNotes->font().pixelSize() : 0,
+                           ui(cbNotes, _TCHECKBOX));
+    DownLoad_NVX_opt_ZORORA(t, ui(cbZororaPrint, _TCHECKBOX), ui(fseZororaPrint, _TFLOATSPINEDIT), zorora());
+    DownLoad_KTMFrame_GapBandSettings(t, gapBand);
+    DownLoad_PageAndPicturesLayOutSettings(t, pageLayout);
+    DownLoad_NVX_opt_maxCADbackup(t, *foreign("SE_maxDWGbak"));
+    DownLoad_OPENSCAD_FN(t, *foreign("seScaleOpenSCAD"));
+    t.DownLoad_KTM_CONFIG();
+    // Without a calculation the generated roots are unknown: the project's list stays as it was.
+    if (!m_ctl.model.chkRoots_from_tvl_model.empty())
+        DownLoad_GENERIC_ROOTS(t, m_ctl.model.chkRoots_from_tvl_model);
+    else
+        t.setValue(iGENERIC_ROOTS, genericRoots);
+    DownLoadOnly_CADexportANDfileMODE(t, CADEXPORTMODE, CADFILEMODE);
+    DownLoadOnly_CALCMODESELECT_PARAMS(t, *foreign("cbErrorOff"), calcmodeselect_OPERS_msg, calcmodeselect_STATUS_msg);
+    DownLoadOnly_MAXOPTIM(t, seMAXOPTIM->value());
+    DownLoadOnly_USEGRIDZMINVALUE(t, cbZmin->isChecked());
+}
+
+// --- handlers ---------------------------------------------------------------------------------------
+void TOptionPages::RGISO_OCTClick()
+{
+    const bool iso = ui(RGISO_OCT, _TRADIOGROUP).itemIndex() == 0;
+    CBISO->setVisible(iso);
+    CBISO_ZAG->setVisible(iso);
+    CBOCT->setVisible(!iso);
+    CBOCT_ZAG->setVisible(!iso);
+    setModified();
+}
+
+void TOptionPages::CBBIENClick()
+{
+    if (runoutColumns) runoutColumns(CBBIEN->isChecked());
+    bt_ZAG_BIEN->setEnabled(CBBIEN->isChecked());
+    setModified();
+}
+
+void TOptionPages::bt_ZAG_BIENClick()
+{
+    UpLoad_opt_DETAIL_3D_TYPE(m_ctl.options, ui(cb_DETAIL_3D_TYPE, _TCHECKBOX), {});
+    if (execRunoutDialog)
+        execRunoutDialog(*m_bien);
+    else
+        m_bien->exec();
+    DownLoad_opt_DETAIL_3D_TYPE(m_ctl.options, cb_DETAIL_3D_TYPE->isChecked(), MAIN_DETAIL_AXE_OR_FLAT_SURF);
+}
+
+void TOptionPages::cb_DETAIL_3D_TYPEClick()
+{
+    m_ctl.options.setValue(iDETAIL_3D_TYPE, RetOne_or_Zerro(cb_DETAIL_3D_TYPE->isChecked()));
+    setModified();
+}
+
+void TOptionPages::cbZminClick()
+{
+    m_ctl.options.setValue(iUSEGRIDZMINVALUE, RetOne_or_Zerro(cbZmin->isChecked()));
+    setModified();
+}
+
+void TOptionPages::CBOptimClick()
+{
+    CGOptim->setEnabled(CBOptim->isChecked());
+    setModified();
+}
+
+void TOptionPages::RGPLAN_USETTRZAGClick()
+{
+    EzagSURFACES->setEnabled(ui(RGPLAN_USETTRZAG, _TRADIOGROUP).itemIndex() == 1);
+    bTransDetToZag->setEnabled(!EzagSURFACES->isEnabled());
+    setModified();
+}
+
+void TOptionPages::CBContour_MakeClick()
+{
+    const bool m = CBContour_Make->isChecked();
+    for (QCheckBox* b : CBContour_Seq) b->setEnabled(m);
+    CBContour_Draw_OBSOLETE->setEnabled(false);
+    CBDim_Draw_OBSOLETE->setEnabled(false);
+    if (sketchCommandsEnabled) sketchCommandsEnabled(m);
+    for (int k = 0; k < kContours; ++k) {
+        const bool on = CBContour_Seq[std::size_t(k)]->isChecked() && CBContour_Seq[std::size_t(k)]->isEnabled();
+        EContour_Seq[std::size_t(k)]->setEnabled(on);
+        if (k > 0) {
+            ECount_Seq[std::size_t(k)]->setEnabled(on);
+            EAngle_Seq[std::size_t(k)]->setEnabled(on);
+        }
+    }
+    CBDim_MakeClick();
+    HintPanelForContour->setVisible(false);
+    setModified();
+}
+
+void TOptionPages::CBContourAsListClick()
+{
+    const bool asList = CBContourAsList->isChecked();
+    CBContour_Make->setChecked(!asList);
+    CBContour_Make->setEnabled(!asList);
+    if (asList) {
+        CBContour_Draw_OBSOLETE->setEnabled(false);
+        CBDim_Draw_OBSOLETE->setEnabled(false);
+        for (QCheckBox* b : CBContour_Seq) b->setEnabled(true);
+        if (sketchCommandsEnabled) sketchCommandsEnabled(false);
+        for (int k = 0; k < kContours; ++k) {
+            const bool on = CBContour_Seq[std::size_t(k)]->isChecked();
+            EContour_Seq[std::size_t(k)]->setEnabled(on);
+        }
+    } else {
+        const bool m = CBContour_Make->isChecked();
+        CBContour_Draw_OBSOLETE->setEnabled(m);
+        CBDim_Draw_OBSOLETE->setEnabled(m);
+        if (sketchCommandsEnabled) sketchCommandsEnabled(m);
+    }
+    setModified();
+}
+
+void TOptionPages::CBContour_SeqClick(int k)
+{
+    QCheckBox* b = CBContour_Seq[std::size_t(k)];
+    const bool on = b->isChecked() && b->isEnabled();
+    EContour_Seq[std::size_t(k)]->setEnabled(on);
+    if (k > 0) {
+        ECount_Seq[std::size_t(k)]->setEnabled(on);
+        EAngle_Seq[std::size_t(k)]->setEnabled(on);
+    }
+    setModified();
+}
+
+void TOptionPages::CBDim_MakeClick()
+{
+    const bool d = CBDim_Make->isChecked();
+    for (QWidget* w : std::initializer_list<QWidget*>{CBDim_Mode, CBDim_Ext, CBDim_Ovr, SEDim_Txt, SEDim_Lay, SECanvasDecValue})
+        w->setEnabled(d);
+    LDim_Txt->setEnabled(SEDim_Txt->isEnabled());
+    LDim_Lay->setEnabled(SEDim_Lay->isEnabled());
+    LCanvasDecValue->setEnabled(SECanvasDecValue->isEnabled());
+    setModified();
+}
+
+void TOptionPages::ECount_SeqEditingDone(int k)
+{
+    QLineEdit* e = ECount_Seq[std::size_t(k)];
+    bool ok = false;
+    const int v = e->text().trimmed().toInt(&ok);
+    if (!ok || v == 65535) e->setText(QStringLiteral("1"));
+    setModified();
+}
+
+void TOptionPages::bbOpeationsLayoutClick() { vleOperationsLayout->setVisible(!vleOperationsLayout->isVisible()); }
+
+void TOptionPages::fseZororaPrintEditingDone()
+{
+    m_ctl.options.setValue(iZORORAPRNCOEF, FloatToStrTVL(fseZororaPrint->value(), "0.00"));
+    setModified();
+}
+
+void TOptionPages::vleOperationsLayoutValidateEntry(int row)
+{
+    QTableWidgetItem* it = vleOperationsLayout->item(row, 1);
+    if (!it || row < 0) return;
+    bool ok = false;
+    const int v = it->text().trimmed().toInt(&ok);
+    if (std::size_t(row) >= m_layoutBefore.size()) m_layoutBefore.resize(std::size_t(row) + 1);
+    if (!ok || v < 0) {
+        const QSignalBlocker block(vleOperationsLayout);
+        it->setText(QString::fromStdString(m_layoutBefore[std::size_t(row)]));
+        return;
+    }
+    m_layoutBefore[std::size_t(row)] = it->text().trimmed().toStdString();
+    setModified();
+}
+
+bool TOptionPages::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == CBContour_Make && (event->type() == QEvent::Enter || event->type() == QEvent::Leave))
+        HintPanelForContour->setVisible(event->type() == QEvent::Enter);
+    return QObject::eventFilter(watched, event);
+}
+
+void TOptionPages::placeZminBox(int x, int y, int column11Width)
+{
+    cbZmin->move(x + 3, y + 3);
+    cbZmin->setVisible(column11Width > 9);
+    cbZmin->raise();
+}
+
+}  // namespace tvl

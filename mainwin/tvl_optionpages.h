@@ -1,0 +1,181 @@
+// mainwin/tvl_optionpages.h: the two parameter pages of the main window ("Параметры A'TIRVELO"
+// and "Параметры Норлит ВХ") with their option controls, the option controls of other forms that
+// travel with them, the transfer of every option group between the controls and the options table
+// (`UpLoad_All_Options`, `DownLoad_All_Options`) and the handlers by which single controls depend
+// on each other.
+//
+// Controls of other forms (the runout dialog, the warning levels, the CAD export window, the CAD
+// choice, the calculation-mode form, the drafting board, the board) are reached through
+// `TUIControl` ports. Until the module that owns such a form binds its widget (`bind`), a control
+// kept in memory holds the value, so a project's options always come back as they were read.
+#pragma once
+
+#include "exchange/tvl_option_groups.h"
+#include "exchange/tvl_uoptions_qt.h"
+
+#include <QObject>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QAbstractButton;
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+class QTableWidget;
+class QTextEdit;
+class QWidget;
+
+namespace tvl {
+
+class TMainWinController;
+class Tfrm_BIEN_DET_ZAG;
+
+class TOptionPages : public QObject {
+    Q_OBJECT
+public:
+    /// Fills `page5` and `page6`; `cbZminParent` is the widget the allowance check box sits on (the
+    /// technology grid's header). Every control starts with its option's default.
+    TOptionPages(TMainWinController& ctl, QWidget* page5, QWidget* page6, QWidget* cbZminParent);
+    ~TOptionPages() override;
+
+    /// Table to controls, every group in its order; then the dependent controls follow.
+    void UpLoad_All_Options();
+    /// Controls to table, every group in its order, then the download-only options.
+    void DownLoad_All_Options();
+
+    /// Binds a control of another form by its name ("cbAutoGenerBienBase", "SE_maxDWGbak" ...);
+    /// the value held so far goes into it. Unknown names are ignored (false).
+    bool bind(const std::string& name, TUIControl* control);
+    /// The control (bound or held in memory) of a name of another form; none for an unknown name.
+    TUIControl* foreign(const std::string& name);
+
+    /// The drafting board's semantic text, print dump and the board's gap-band settings and the
+    /// results page layout, while their modules have not bound them.
+    std::string zororaSemantic, zororaPrnDump, pageLayout = "A4P11";
+    TGapBandSettings gapBand;
+    /// The export and file modes of the CAD export window.
+    std::int32_t CADEXPORTMODE = 4, CADFILEMODE = 0;
+    /// The texts of the calculation-mode form.
+    std::string calcmodeselect_OPERS_msg = "0", calcmodeselect_STATUS_msg = "0";
+    /// The drafting board's main axis or flat surface, and the project's generated roots while no
+    /// calculation has made new ones.
+    std::int32_t MAIN_DETAIL_AXE_OR_FLAT_SURF = -11111;
+    std::string genericRoots;
+    /// Set when a control changed an option (the project is modified).
+    std::function<void()> modified;
+    /// Sketch commands of modes 1 and 2 enabled or not (`MakeCalc_1`, `MakeCalc_2`).
+    std::function<void(bool)> sketchCommandsEnabled;
+    /// The runout columns of the drawing and technology grids shown or hidden.
+    std::function<void(bool)> runoutColumns;
+
+    // --- page 5 -----------------------------------------------------------------------------------
+    QCheckBox *cb_DETAIL_3D_TYPE, *CBOptim;
+    QGroupBox *CGOptim, *RGISO_OCT;
+    QComboBox *CBISO, *CBISO_ZAG, *CBOCT, *CBOCT_ZAG;
+    QLineEdit *EDTPDESIGNER, *EDWORKSHOP, *EDPARTNUMBER;
+    QCheckBox* CBBIEN;
+    QPushButton* bt_ZAG_BIEN;
+    QComboBox* CBDIR;
+    QGroupBox* rgZcheme;
+    QSpinBox* SELGAUSS;
+    QDoubleSpinBox *FSEPOGR, *FSEZKPR;
+    QCheckBox *CBAPROXDOP, *CBAPROXNOM;
+    QSpinBox* seNomFormatSize;
+    QCheckBox *cbSaveTTR_Z_use_Flag, *cbZmin;
+    QGroupBox* CGPRIN;
+    QSpinBox *seGrChemaDecCoef, *seMAXOPTIM;
+    QPushButton* bbSelectCalcMode;
+
+    // --- page 6 -----------------------------------------------------------------------------------
+    QCheckBox *CBContour_Make, *CBContourAsList;
+    std::array<QCheckBox*, kContours> CBContour_Seq{};
+    std::array<QLineEdit*, kContours> EContour_Seq{};
+    std::array<QLineEdit*, kContours> ECount_Seq{}, EAngle_Seq{};  ///< element 0 none
+    QLabel* HintPanelForContour;
+    QCheckBox *CBDim_Make, *CBDim_Mode, *CBDim_Ext, *CBDim_Ovr;
+    QDoubleSpinBox* SEDim_Txt;
+    QSpinBox *SEDim_Lay, *SECanvasDecValue;
+    QLabel *LDim_Txt, *LDim_Lay, *LCanvasDecValue;
+    QCheckBox *CBContour_Draw_OBSOLETE, *CBDim_Draw_OBSOLETE, *CBPlan_Draw;
+    QComboBox *CBPLAN_DIFFPROF, *CBPLAN_CUTITSTEP;
+    QLineEdit* LEdimBASES;
+    QGroupBox* RGPLAN_USETTRZAG;
+    QLineEdit *EzagSURFACES, *ELeftSide;
+    QPushButton* bTransDetToZag;
+    QCheckBox *CBaddBASES, *cbETtemplate, *cbAddZagotTurning;
+    QPushButton* bbOpeationsLayout;
+    QTableWidget* vleOperationsLayout;
+    QLineEdit* EsurfList;
+    QTextEdit* mNotes;
+    QCheckBox *cbNotes, *cbZororaPrint;
+    QDoubleSpinBox* fseZororaPrint;
+
+    /// The runout settings of part and blank (shown by `bt_ZAG_BIEN`).
+    Tfrm_BIEN_DET_ZAG* runoutDialog() const { return m_bien; }
+
+    // --- handlers ---------------------------------------------------------------------------------
+    void RGISO_OCTClick();
+    void CBBIENClick();
+    void bt_ZAG_BIENClick();
+    void cb_DETAIL_3D_TYPEClick();
+    void cbZminClick();
+    void CBOptimClick();
+    void RGPLAN_USETTRZAGClick();
+    void CBContour_MakeClick();
+    void CBContourAsListClick();
+    void CBContour_SeqClick(int k);
+    void CBDim_MakeClick();
+    void ECount_SeqEditingDone(int k);
+    void bbOpeationsLayoutClick();
+    void fseZororaPrintEditingDone();
+    /// Restores an operation number that is no integer or negative (`vleOperationsLayoutValidateEntry`).
+    void vleOperationsLayoutValidateEntry(int row);
+    /// Places the allowance box over the header of technology column 11; visible while it is
+    /// wider than 9 pixels.
+    void placeZminBox(int x, int y, int column11Width);
+
+protected:
+    /// The contour box shows its hint panel while the mouse is over it.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+public:
+
+    /// Runs the runout dialog modally (tests replace it).
+    std::function<int(Tfrm_BIEN_DET_ZAG&)> execRunoutDialog;
+
+private:
+    TUIControl& ui(QWidget* w, TUIlist kind);
+    TUIPlainControl& standIn(const std::string& name, const std::string& cls, std::vector<std::string> items = {});
+    void buildPage5(QWidget* page);
+    void buildPage6(QWidget* page);
+    void buildForeign();
+    TRunoutControls runout();
+    TCalcControls calcControls();
+    TContourControls contourControls();
+    TDimControls dimControls();
+    TPlanControls planControls();
+    TZororaPort zorora();
+    void setModified();
+    void watchForEdits(QWidget* root);
+
+    TMainWinController& m_ctl;
+    Tfrm_BIEN_DET_ZAG* m_bien = nullptr;
+    std::vector<std::unique_ptr<TUIControl>> m_adapters;
+    std::map<QWidget*, TUIControl*> m_byWidget;
+    std::map<std::string, std::unique_ptr<TUIPlainControl>> m_standIns;
+    std::map<std::string, TUIControl*> m_foreign;
+    std::vector<std::string> m_layoutBefore;
+    bool m_loading = false;
+};
+
+}  // namespace tvl
