@@ -9,7 +9,6 @@
 #include <system_error>
 
 #include "board/tvl_nvxplato.h"
-#include "services/tvl_codepage.h"
 #include "services/tvl_utils.h"
 
 namespace tvl {
@@ -318,7 +317,8 @@ std::string TOpenSCADModels::MakeOpenSCADfile(int ioper, const std::string& part
     if (!validIndex(ioper)) return {};
     openSCADheader = "$fn=" + settings.fn + ";  // число фрагментов (точность сглаживания)";
     const std::filesystem::path file = settings.projectDir / part;
-    const std::string bytes = utf8ToCodePage(fileText(ioper, OpenSCADmode), CodePage::CP866);
+    // OpenSCAD reads its files as UTF-8; the program's text is UTF-8 already.
+    const std::string bytes = fileText(ioper, OpenSCADmode);
     std::error_code ec;
     const std::filesystem::path tmp = file.string() + ".tmp";
     {
