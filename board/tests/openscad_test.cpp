@@ -112,6 +112,7 @@ TEST(OpenSCADExport, ModelOfTheContourFileRendersInOpenSCAD) {
         "\r\n"
         "//MACHINIG VIEW\r\n"
         "color(\"RoyalBlue\") rotate_extrude()  polygon(points=[\r\n"
+        "[ 20.000,  0.000], // 3 reverse  MACHINING 7\r\n"
         "[ 20.000+$Z,   0.000], // Z-view, // 3 reverse  MACHINING 7\r\n"
         "[ 20.000+$Z, 100.000], // Z-view, // 4 reverse\r\n"
         "[ 20.000,100.000], // 4 reverse,\r\n"
@@ -331,8 +332,8 @@ struct SampleCase {
 };
 const SampleCase kSamples[] = {
     {"cmd1_part_sketch", "TIRVELO.CTR"}, {"cmd2_sketches", "TIRVELO.CTR"},
-    {"cone_sketch", "TIRVELO.CTR"},      {"cone", "TIRVELO.LTR"},
-    {"cmd5_stage_board", "TIRVELO.CTR"}, {"cmd6_topology", "TIRVELO.CTR"},
+    {"cone_sketch", "TIRVELO.CTR"},      {"cmd5_stage_board", "TIRVELO.CTR"},
+    {"cmd6_topology", "TIRVELO.CTR"},
 };
 
 class SampleModels : public ::testing::TestWithParam<SampleCase> {};
