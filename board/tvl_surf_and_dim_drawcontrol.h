@@ -1,0 +1,500 @@
+// board/tvl_surf_and_dim_drawcontrol.h: the technological model board: one operation sketch per
+// operation or processing stage (TOperFrame) with its surface entities (TSurfTvlDC) and dimension
+// entities (TDimTvlDC), built from the board's private copies of the contour definition and the
+// dimension set, scaled to one frame, painted on the board canvas, and the board services the
+// board window and the tables call.
+//
+// Plain classes, no widget: the board window forwards its scroll box's paint, wheel, resize and
+// label mouse events here and implements TKTMHost for what the board asks of it. Messages go
+// through TPlatoMessages; everything the board reads of the rest of the program comes in through
+// TKTMSettings and TKTMPorts.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "board/tvl_drawcontrol.h"
+#include "board/tvl_ktm_extgeom.h"
+#include "board/tvl_nvxplato.h"
+
+class QImage;
+
+namespace tvl {
+
+class TKTMFrame;
+class TOperFrame;
+class TSurfTvlDC;
+class TDimTvlDC;
+
+// --- constants ---------------------------------------------------------------------------------
+constexpr float _DefaultFrameRange_X_ = 30.0f, _DefaultFrameRange_Y_ = 20.0f;
+constexpr int KTM_PrintWidth = 3000, KTM_PrintHeight = 2000;
+constexpr float Default_X_ScaleDecrement = 0.9f, Default_Y_ScaleDecrement = 0.9f;
+constexpr float DefaultScaleDecrement = 1.0f;
+constexpr int _STEP_BETWEEN_OPERS_ = 5;
+constexpr TWinColor _DETAIL_LINE_RED_COLOR_ = 255;
+constexpr int _shift_NOM_BO_HO_ = 5;
+constexpr int minEditTemplateFontSize = 4, maxEditTemplateFontSize = 44;
+constexpr int KTM_DrawingWidth = 6000, KTM_DrawingHeight = 4000;
+constexpr int NO_OPER_NUMBER = -10000;
+constexpr int NullSurfNumber = -777;
+/// Caption of the board's plain message boxes.
+inline const std::string capKTM = "Dariz AZO";
+inline const std::string capKTMWarn = "«A'TIRVELO-Норлит ВХ»";
+inline const std::string hintCtrlMouse = "Ctrl+Мышь - изменение позиции поля на эскизе";
+
+// --- records of the board ------------------------------------------------------------------------
+/// One red part-drawing line: a surface of the part drawing shown on the sketches that have not
+/// produced it yet.
+struct TExtDrawDETAILlineGeom {
+    T2FloatPoints fpnts;
+    T2Points ipnts;
+    std::int32_t id = 0;
+    std::string sid;
+    std::int32_t iType = 0, iDir = 0;
+    std::unique_ptr<TTvlLabel> idED;
+};
+using TExtDrawDETAILlines = std::vector<TExtDrawDETAILlineGeom>;
+/// Leader lines of the TMAR labels: the touch point on the dimension line, then the label centre.
+using TExtDrawTMARlines = std::vector<T2Points>;
+using TextDrawNONEsurfs = std::vector<ktm::TExtNONESsurfsGeom>;
+
+enum class TKTMStatus { _ktmNew_ = 0, _ktmReOpen_ = 1 };
+
+enum TGapBandKind { _GapBand_Horizontal_ = 0, _GapBand_VertiCal_ = 1 };
+/// The board's part of a break band: the pixel rectangle it covers and its visibility. The band's
+/// own painting, dragging and dialog belong to the break band window.
+class TGapBand {
+public:
+    explicit TGapBand(TGapBandKind kind) : GapBandKind(kind) {}
+    TGapBandKind GapBandKind;
+    int Left = 0, Top = 0, Width = 0, Height = 0;
+    bool Visible = false;
+    /// Horizontal: Top := p1, Height := p2; vertical: Left := p1, Width := p2.
+    void SetGeomParams(int GapBandPar1, int GapBandPar2);
+    void SetVisibleON_OFF(bool v) { Visible = v; }
+};
+
+// --- what the board needs from the program ---------------------------------------------------------
+/// The board window, as the board and its entities call it. Every call has a default that does
+/// nothing, for a board built without a window (pictures, tests, benchmarks).
+class TKTMHost {
+public:
+    virtual ~TKTMHost() = default;
+    /// DestroyTirveloKTMplato: stop the blink timer and close the window.
+    virtual void StopTimerAndClose() {}
+    /// Shift+wheel: Scale_KTM_via_MouseWheel(factor).
+    virtual void Scale_KTM_via_MouseWheel(float /*factor*/) {}
+    /// The window's own resize handler, chained after the dimension panel layout.
+    virtual void ScrollBoxResized() {}
+    /// The scroll box must be repainted.
+    virtual void Invalidate() {}
+    /// Press on a surface's ID label (EditMouseDown).
+    virtual void EditMouseDown(TTvlLabel* /*Sender*/, TMouseButton, TShiftState, int, int) {}
+    /// Double click on a surface label (EditOneSurf) and on a dimension label (EditOneDim).
+    virtual void EditOneSurf(TSurfTvlDC& /*surf*/) {}
+    virtual void EditOneDim(TDimTvlDC& /*dim*/) {}
+    /// After a dimension edit: show or hide the dimension panel.
+    virtual void SetVisibleDimsPanel() {}
+    /// Alt-release on a dimension label: show the source row (table 1 part dimensions, 2
+    /// technology) at that grid row (the board computes the row key, the window the grid row).
+    virtual void ShowSourceTableGrid(int /*table*/, int /*rowKey*/) {}
+    /// FindOperFrameAndDimViaIDTTRRAW: select the sketch in the operation list and blink a label.
+    virtual void SelectOperAndBlink(int /*operIndex*/, TTvlLabel* /*label*/) {}
+    /// ShowKTMplatoForm: fill the operation list, select an item, show the window.
+    virtual void ShowForm(const std::vector<std::string>& /*names*/, int /*selected*/,
+                          bool /*modal*/) {}
+};
+
+/// The stage board and the stage tables, fed while a stage board is built.
+class TKTMStagePort {
+public:
+    virtual ~TKTMStagePort() = default;
+    virtual void Clear_etaps_plato_and_set_ratio(float /*width*/, float /*height*/) {}
+    virtual void Load_etap_to_checkedArr(int /*stageIndex*/, bool /*checked*/) {}
+    virtual void Add_etap_line_to_plato(int /*stageIndex*/, const T2FloatPoints&, bool /*bold*/,
+                                        bool /*axe*/) {}
+    /// Grade and allowance of a surface at a stage (stage 1..13, surface 1..300).
+    virtual int getETAPS_TABLE_IT(int /*stage*/, int /*surface*/) { return -10000; }
+    virtual float getETAPS_TABLE_Zmin(int /*stage*/, int /*surface*/) { return -10000; }
+    /// The stage template's grade and allowance of a sketch position.
+    virtual int GetETT_TEMPLATE_IT(int /*operInd*/) { return 12; }
+    virtual float GetETT_TEMPLATE_Zmin(int /*operInd*/) { return 0.5f; }
+};
+
+/// The stage alias of an operation number ("Заг", "MO.1" ... "ГАЛ"); empty when it has none.
+std::string getETAPS_PLATO_ALIAS(int oper);
+
+struct TKTMPorts {
+    TPlatoMessages* messages = nullptr;  ///< required
+    TKTMHost* host = nullptr;            ///< none: no window
+    TKTMStagePort* stages = nullptr;     ///< none: nothing fed, template values
+    /// Label metrics; none: TFixedTextMetrics.
+    std::shared_ptr<TBoardTextMetrics> metrics;
+    /// Extension geometry of a surface on the part drawing (GetExtNONESurfGeomParamViaSurfID).
+    std::function<std::optional<ktm::TExtNONESsurfsGeom>(std::int32_t surf)> extGeom;
+    /// Surfaces outside the dimension frame (_arrNONE_DIM_FRAME_SurfIDs_).
+    std::vector<std::int32_t> noneDimFrameSurfIDs;
+    /// Surface-table coordinates (GetSurfCoordXY); false when the table lacks the surface.
+    std::function<bool(std::int32_t, TPointF&, TPointF&)> surfCoord;
+    /// 16384 when the surface is hidden on the board for the operation, else 0.
+    std::function<int(std::int32_t surf, std::int32_t oper)> boardVisibility;
+    /// The alias of a surface number after a calculation in mode 7 (Get_Alias_DOT_SurfID).
+    std::function<std::string(std::int32_t)> aliasName;
+};
+
+struct TKTMSettings {
+    TKTM_EDIT_MODE mode = TKTM_EDIT_MODE::ktm_Opers_ReadWrite;
+    /// Client size of the scroll box and the height of its font.
+    int clientWidth = 1200, clientHeight = 800;
+    int scrollBoxFontHeight = 13;
+    bool drawExtentsToAxeLock = false;   ///< IsDrawExtentsToAXELOCK
+    bool useProjectXYcoordLock = true;   ///< IsUseProjectXYcoordLOCK
+    int lastCalcMode = 0;                ///< Last_TVL_CALC_MODE
+    float gapbandHorizontalYshift = 0, gapbandHorizontalHeight = 0;
+    float gapbandVerticalXshift = 0, gapbandVerticalWidth = 0;
+    int dimsPanelHeight = 15, dimsPanelWidth = 10;
+    std::string freeDopZag;              ///< option FREEDOP_ZAG
+    TKtmColorState colors;               ///< ColorGamma, EntitySizeDef and the two switches
+    bool idButtonShowsLabels = true;     ///< sbShowHideSurfID shows image 47
+    std::string projectDir;              ///< TVLxProjectDir, ending with "/"
+    std::string rootFileName;            ///< TVLxRootFileName
+};
+
+// --- the surface entity --------------------------------------------------------------------------
+class TSurfTvlDC : public TTvlRealCoordLineEntity {
+public:
+    TSurfTvlDC(TOperFrame* OwnerOperFrame, TTvlItemKind Kind, const std::string& surfID,
+               const std::string& idTmar);
+    ~TSurfTvlDC() override;
+
+    TOperFrame* operFrame = nullptr;
+    T2FloatPoints surfFloatPoints2;
+    std::int32_t IndexInList = -1;
+    std::int32_t SurfNativeID = 0;
+    std::int32_t SurfAttr = 0;
+    std::int32_t SurfType = 0;
+    std::int32_t SurfDir = -1;
+    std::string AliasedVisibleID;
+    TPoint IDcanvasPoint;
+    TPointF IDuserRealPoint{-65535.0f, -65535.0f};
+    TPoint TMARcanvasPoint;
+    TPointF TMARuserRealPoint{-65535.0f, -65535.0f};
+    std::int32_t surf_IT_on_etap_only = -99;
+    float surf_Zmin_on_etap_only = -88.0f;
+
+    void FreeSurf();
+    bool Check_and_if_need_RenameSurf(std::int32_t newSurfID);
+    void SetGeomParams(const T2Points& Points, TPoint offsetX0Y0Point, int TraceWide) override;
+    void SetEtaps_IT_Zmin_Params(std::int32_t etp_IT, float etp_Zmin);
+    void GetEtaps_IT_Zmin_Params(std::int32_t& etp_IT, float& etp_Zmin) const;
+    std::int32_t GetTirveloNativeSurfDir() const { return SurfDir; }
+    int GetWideAndSetColorAndStyleViaAttrAndType(std::int32_t sattr, std::int32_t stype);
+    virtual void UpDateIDpoint();
+    virtual void UpDateTMARpoint();
+    bool IsTMARuserPointNULL() const;
+    void SetTMARuserPointToNULL();
+    void SurfMouseDown(TTvlLabel* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    virtual void MouseUpID_TMAR(TTvlLabel* Sender, TMouseButton Button, TShiftState Shift, int X,
+                                int Y);
+    void OnIDSurfDblClick(TTvlLabel* Sender);
+    void SurfEdit_and_AllViewsRefresh();
+    void EntityPaint(TBoardCanvas& c) override;
+    virtual void VisibleID_ON_OFF(bool visMode);
+    virtual void PaintOnAlienCanvas(TBoardCanvas* alienCanvas);
+    void PaintIDandTMAROnAlienCanvas(TBoardCanvas* alienCanvas, const TTvlLabel* ED) const;
+
+    void LabelMouseDown(TTvlLabel* Sender, TMouseButton Button, TShiftState Shift, int X,
+                        int Y) override;
+    void LabelMouseUp(TTvlLabel* Sender, TMouseButton Button, TShiftState Shift, int X,
+                      int Y) override;
+    void LabelDblClick(TTvlLabel* Sender) override;
+
+protected:
+    void ShowSourceTableGrid(std::int32_t tableLine);
+};
+
+// --- the dimension entity --------------------------------------------------------------------------
+class TDimTvlDC : public TSurfTvlDC {
+public:
+    TDimTvlDC(TOperFrame* OwnerOperFrame, const std::string& dimID, const std::string& dimMAR,
+              TSurfTvlDC* surfNR, TSurfTvlDC* surfKR);
+    ~TDimTvlDC() override;
+
+    TSurfTvlDC* dimSurfNR = nullptr;
+    TSurfTvlDC* dimSurfKR = nullptr;
+    std::int32_t dimSurfNativeNR = 0, dimSurfNativeKR = 0;
+    float dimZmin = 0;
+    std::int32_t dimIT = 0;
+    TDimGeom DimGeomSet;
+    std::string sdimNOM, sdimBO, sdimHO;
+    std::int32_t DimTypeKind = 0;
+    std::int32_t GarantyLevel = 0;
+    std::unique_ptr<TTvlPixelCoordLineEntity> dimSurfLine1, dimSurfLine2;
+    std::int32_t TableLine = 0;
+    bool JustMarried = false;
+    /// The entry of the sketch's arrExtDrawTMARlines that is this dimension's leader line; -1
+    /// without one. Kept in step by the sketch when dimensions are removed.
+    int TMARlineIndex = -1;
+
+    void FreeDim();
+    void SetGeomParams(const T2Points& Points, TPoint offsetX0Y0Point, int TraceWide) override;
+    void SetDimNOM_BO_HO(const std::string& sNOM, const std::string& sBO, const std::string& sHO);
+    void SetDimJustMarried(bool On_Off) { JustMarried = On_Off; }
+    std::string GetDim_sZmin() const;
+    void SetDim_Zmin(const std::string& sZmin);
+    std::string GetDim_sIT() const;
+    void SetDim_IT(const std::string& sIT);
+    bool Is_DimType_Diam_Radius_Simm() const { return DimTypeKind >= 4 && DimTypeKind <= 6; }
+    bool Is_DimType_XTO() const { return DimTypeKind == 200; }
+    bool Is_DimType_COAT() const { return DimTypeKind == 400; }
+    bool Is_DimType_XTO_COAT() const { return Is_DimType_XTO() || Is_DimType_COAT(); }
+    void UpDateIDpoint() override;
+    void UpDateTMARpoint() override;
+    void OnIDdimDblClick(TTvlLabel* Sender);
+    virtual void MouseUpIDdim(TTvlLabel* Sender, TMouseButton Button, TShiftState Shift, int X,
+                              int Y);
+    virtual void MouseUpTMARdim(TTvlLabel* Sender, TMouseButton Button, TShiftState Shift, int X,
+                                int Y);
+    void dimEdit_and_AllViewsRefresh();
+    void EntityPaint(TBoardCanvas& c) override;
+    void VisibleON_OFF(bool visMode) override;
+    void FreeRegions() {}
+    int IndicateGarantyLevelViaColor(bool visMode);
+    void PaintOnAlienCanvas(TBoardCanvas* alienCanvas) override;
+
+    void LabelMouseUp(TTvlLabel* Sender, TMouseButton Button, TShiftState Shift, int X,
+                      int Y) override;
+    void LabelDblClick(TTvlLabel* Sender) override;
+};
+
+/// Clips a dimension geometry into the model range; 1 when something changed (Metrix shrinks
+/// towards 0 by the move of the main line's start), else 0.
+int _CheckAndCutDimGeomCoords(TDimGeom& DimGeomSet, TPointF CutFrameMin, TPointF CutFrameMax,
+                              float coeff);
+
+// --- the operation sketch ----------------------------------------------------------------------------
+using TAliasNameFunction = std::function<std::string(std::int32_t AliasedSurfID)>;
+
+class TOperFrame {
+public:
+    TOperFrame(TKTMFrame* OwnerKTM, const std::string& operFrameID, int xMaxSize, int yMaxSize);
+    ~TOperFrame();
+    TOperFrame(const TOperFrame&) = delete;
+    TOperFrame& operator=(const TOperFrame&) = delete;
+
+    TKTMFrame* KTM = nullptr;
+    std::int32_t OperInd = 0;
+    std::string operID;
+    std::string operAlias;
+    float OperZmin = 0.5f;
+    std::int32_t OperIT = 12;
+    std::int32_t maxOperWidth = 0, maxOperHeight = 0;
+    TPoint OperPrintFrame;
+    float OperFrameScale = 1.0f;
+    TWinColor OperFrameColor = 0xC0C0C0, OperFrameFon = 0;
+    TWinColor LinesColor = 0x00FFFF, LinesFon = 0;
+    TWinColor SurfsColor = 0, SurfsFon = 0;
+    TWinColor DimsColor = 0, DimsFon = 0;
+    std::vector<std::unique_ptr<TTvlPixelCoordLineEntity>> TvlLinesDC;
+    std::vector<std::unique_ptr<TSurfTvlDC>> TvlSurfsDC;
+    std::vector<std::int32_t> TvlSurfsArr;
+    std::vector<std::unique_ptr<TDimTvlDC>> TvlDimsDC;
+    TextDrawNONEsurfs arrExtDrawNONEsurfs;
+    /// Entry 0 exists from creation; one more per TMAR-labelled dimension on an operation sketch.
+    TExtDrawTMARlines arrExtDrawTMARlines;
+    bool Visible = false;
+
+    void FreeOperFrame();
+    bool IsOperZAGOTOVKA() const;
+    bool IsOperDETAIL() const { return OperInd == 0; }
+    std::int32_t AddSurf(const T2FloatPoints& FloatPoints2, std::int32_t sattr, std::int32_t stype,
+                         std::int32_t sdir, const std::string& sid, const std::string& idTmar,
+                         const std::string& sHint, const std::string& sExtHint);
+    /// The removed position, -1 when the surface is not on the sketch. Surfaces behind it and
+    /// dimensions referring to it are kept in step (see the .cpp).
+    std::int32_t RemoveSurf(TSurfTvlDC*& surf);
+    std::int32_t RemoveSurf(const std::string& surfID);
+    std::int32_t AddDim(const std::string& dimID, const std::string& dimIDhint,
+                        const std::string& dimTMAR, const std::string& dimTMARhint,
+                        TSurfTvlDC* surfNR, TSurfTvlDC* surfKR, float Metrix, std::int32_t dimType,
+                        float rDimTx, float rDimTy);
+    std::int32_t RemoveDim(TDimTvlDC* dimO);
+    TTvlPixelCoordLineEntity* GetLineTvlDC(int index) const;
+    TSurfTvlDC* GetSurfTvlDC(int index) const;
+    TSurfTvlDC* GetSurfTvlDC(const std::string& sid) const;
+    TDimTvlDC* GetDimTvlDC(int index) const;
+    std::string GetOper_sZmin() const;
+    void SetOper_Zmin(const std::string& s);
+    std::string GetOper_sIT() const;
+    void SetOper_IT(const std::string& s);
+    void OperRefresh(int operIndex);
+    void VisibleON_OFF(bool visMode);
+    void AllSURFsIDSetAliasedModeVisible(bool AliasMode);
+    void AllSURFsIDSetAliasName(const TAliasNameFunction& f);
+    virtual void VisibleID_ON_OFF(bool visMode);
+    /// The picture of the sketch as the board paints it: cw by ch + dy pixels, white, the sketch
+    /// drawn dy pixels down, a dotted border in OperFrameColor and operAlias at (5, 5). An empty
+    /// file name means "no picture": nothing is written and the result is false.
+    bool MakeOperPictureFileViaFrameControl(const std::string& FileName, int cw, int ch, int dy);
+    /// The same picture in memory (the sketch is painted as the active one would be).
+    QImage MakeOperPicture(int cw, int ch, int dy);
+
+    // scaling and extension geometry
+    bool ScaleAllSurfsAndDims(float xScale, float yScale, bool LockUnLock);
+    bool SafetyScaleAllSurfsAndDims(float Scale, bool LockUnLock);
+    void SetExtDrawNONESurfGeomParams(float scale, TPoint offsetX0Y0Point);
+    void SetExtDrawDETAILlinesGeomParams(float scale, TPoint offsetX0Y0Point);
+
+    TDrawContext& dc() const;
+    TPoint ScaledGlobalOffset() const;
+};
+
+std::string GetShortOperAlias(std::int32_t oper = -1000);
+
+// --- the board -------------------------------------------------------------------------------------
+class TKTMFrame {
+public:
+    TKTMFrame(const TKTMSettings& settings, const TKTMPorts& ports, int width, int height,
+              TKTM_EDIT_MODE ETAPS_mode);
+    ~TKTMFrame();
+    TKTMFrame(const TKTMFrame&) = delete;
+    TKTMFrame& operator=(const TKTMFrame&) = delete;
+
+    TDrawContext dc;
+    TKTMSettings settings;
+    TKTMPorts ports;
+
+    TKTM_EDIT_MODE KTM_ETAPS_mode;
+    bool ReSizeKTMOnShow = true;
+    int FrameFontHeight = 0;  ///< FrameFont: height of the surface labels
+    TPoint ScrollClientFrame;
+    TPoint MaxKTMFrame;
+    TPoint MaxPrintFrame;
+    struct TRectI {
+        int left = 0, top = 0, right = 0, bottom = 0;
+    } dimsNOM_BO_HO_Frame;
+    TPoint ColsRowsNOM_BO_HO;
+    TPoint lblNOM_BO_HO;
+    TExtDrawDETAILlines* ptrExtDrawDETAILlines = nullptr;
+    TExtDrawTMARlines* ptrExtDrawTMARlines = nullptr;
+    TextDrawNONEsurfs* ptrExtDrawNONEsurfs = nullptr;
+    int TMARsCircleRadius = 0;
+    bool AllOperFramesIDsVisible = true;
+    bool AllOperFramesRED_SURFS_IDsVisible = true;
+    TKTMStatus Status = TKTMStatus::_ktmNew_;
+    float FrameScale = 1.0f;
+    float xFrameScale = 1.0f, yFrameScale = 1.0f;
+    float SurfsAndDimsMaxX = 0, SurfsAndDimsMaxY = 0;
+    std::string TVL_RezultFileName;
+    std::vector<std::string> OperImageFileNames;
+    std::vector<std::unique_ptr<TOperFrame>> OperFramesList;
+    std::unique_ptr<TGapBand> FrameGapBandHorizontal, FrameGapBandVertical;
+    float hText = 1.0f;
+    TExtDrawDETAILlines arrExtDrawDETAILlines;
+    std::int32_t ActiveOperIndex = 0;
+    bool FreezeState = false;
+    bool Visible = false;
+    int templateLabelFontHeight = 0;  ///< templateLabel: measures label texts
+
+    // the board's copies of its inputs and the state of its building
+    TSurfAndCTRdef ktmSurfAndCTRdef;
+    std::vector<TDimensionSet> ktmDimensionSet;
+    int ktmDimensionSetSize() const { return int(ktmDimensionSet.size()); }
+    TPointF FrameRangeMIN, FrameRangeMAX;
+    std::int32_t DELTA_iIDTTRRAW_OLD_ROOTS_TKR = 0;
+    int dimsPanelHeight = 15, dimsPanelWidth = 10;
+    bool lockScrollViaDimsPanelFontResize = false;
+    TPoint pVisualKTMFrame1, pVisualKTMFrame2;
+
+    // lifetime (14.101)
+    void FreeAll();
+    void RemoveOperFrame(TOperFrame* operO);
+    void SetSurfsCTRdef(const TSurfAndCTRdef& def, const std::string& rezultFileName);
+    void SetDimsDIMdef(const TarrDimensionSet& set);
+    void SelectActiveOperIndex(int OperIndex);
+    TOperFrame* ActiveOper() const;
+    int OperCount() const { return int(OperFramesList.size()); }
+
+    // building (14.105)
+    TRectFloat GetSurfsAndDimsFrame();
+    void SetScaleViaSurfsAndDimsFrame(int dimsPanelH);
+    void SetF9ScalePlatoFrame(int dimsPanelH);
+    void CreateOperFramesList();
+    bool CreateHorizontalGapBand();
+    bool CreateVerticalGapBand();
+    /// Puts the existing break bands at the sketch scale s.
+    void PlaceGapBands(float s);
+
+    // painting, label zoom, dimension panel (14.103)
+    void MainFrameEntityPaint(TBoardCanvas& c);
+    /// What the scroll box's child controls show over the painting: the arrows and the visible
+    /// labels of the active sketch and the red lines' labels (pictures and label-less views).
+    void PaintControls(TBoardCanvas& c);
+    void _FrameControlPaint_RED_DETAIL_LINES(TBoardCanvas* c);
+    void DrawExt_RED_DETAIL_lines(TOperFrame* tmpOper, TExtDrawDETAILlineGeom& line,
+                                  TBoardCanvas* c);
+    void DrawExtDrawNONEsurfs(TBoardCanvas& c, const ktm::TExtNONESsurfsGeom& g);
+    static void AngleTextOut(TBoardCanvas& c, float angle, int x, int y, const std::string& text,
+                             int fontHeight, TWinColor color);
+    virtual void TVLScrollBoxMouseWheel(TShiftState Shift, int WheelDelta, bool& Handled);
+    virtual void TVLScrollBoxResizeForDim_NOM_BO_HO_panel(int clientWidth, int clientHeight,
+                                                          int vScrollBarWidth = 0,
+                                                          bool vScrollBarVisible = false);
+    int GetEditTextWidth(const std::string& sText) const;
+
+    // services (14.104)
+    std::string GetOperAlias(const std::string& oper = "-1000") const;
+    std::vector<std::string> GetOpersNameStringList() const;
+    std::int32_t GetNewOperNumber(int currOperIndex = -65535) const;
+    std::string GetNewOperName(int currOperIndex = -65535) const;
+    void ShowKTMplatoForm(int currIndex, bool KTMplato_Modal);
+    void FindOperFrameAndDimViaIDTTRRAW(std::int32_t idTTRraw, std::int32_t skipOper);
+    TPoint SetKTMPrintFrame(int sizeX, int sizeY);
+    void Add_or_Remove_MACHINING(const std::string& surfID, bool machining);
+    void SetNewWideToSurf(const std::string& surfID, int ioperIndex, bool machining);
+    std::int32_t _Get_NewMaked_Surf_Number(std::int32_t surfInternalDir) const;
+
+    /// Every label of the active sketch and the red lines, for the window and the pictures.
+    std::vector<const TTvlLabel*> VisibleLabels() const;
+    /// Messages go here (never null after construction).
+    TPlatoMessages& msg() const { return *ports.messages; }
+    TKTMHost& host() const { return *m_host; }
+    TKTMStagePort& stages() const { return *m_stages; }
+
+private:
+    void addRedLine(const TSurfTvlDC& s, int& counter);
+    void buildOperFrame(int k, std::int32_t id);
+    void addDimensionsTo(TOperFrame& oper, std::int32_t id);
+    void moveAcrossGapBands(TCTRline& l) const;
+    std::unique_ptr<TKTMHost> m_nullHost;
+    std::unique_ptr<TKTMStagePort> m_nullStages;
+    TKTMHost* m_host = nullptr;
+    TKTMStagePort* m_stages = nullptr;
+    int m_redCounter = 0;
+};
+
+// --- the factory -------------------------------------------------------------------------------------
+/// Builds a new board from the loaded model into aKTM (the previous board is destroyed first).
+/// With no contour line nothing happens but the error message; aKTM keeps its value.
+void MakeTirveloKTMplatoWithScrollBoxAndRichMemo(std::unique_ptr<TKTMFrame>& aKTM,
+                                                 const TSurfAndCTRdef& def,
+                                                 const TarrDimensionSet& dims,
+                                                 const TKTMSettings& settings,
+                                                 const TKTMPorts& ports);
+bool IsTirveloKTMplatoExists(const std::unique_ptr<TKTMFrame>& aKTM);
+void DestroyTirveloKTMplato(std::unique_ptr<TKTMFrame>& aKTM);
+
+/// MakeDimHint: "25(+0.1 -0.2)  [3-7]  metrix: 12.5".
+std::string MakeDimHint(const std::string& sNOM, const std::string& sBO, const std::string& sHO,
+                        std::int32_t NR, std::int32_t KR, float rMETRIX);
+TRectFloat GetDimFrame(const TDimGeom& GeomSet);
+
+/// Message of a surface number outside the tables' ranges.
+std::string SurfNumberOutOfRangeText(std::int32_t n, std::int32_t lo, std::int32_t hi);
+
+}  // namespace tvl
