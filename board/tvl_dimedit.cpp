@@ -135,7 +135,7 @@ Ttvl_KTM_DimEditForm::Ttvl_KTM_DimEditForm(TKtmMessages& messages, QWidget* pare
     setFieldColor(edSurfKR, Good_surfID_color);
 
     connect(rgDimTypeButtons, &QButtonGroup::idClicked, this, [this](int) { rgDimTypeClick(); });
-    connect(bbCancel, &QPushButton::clicked, this, [this] { done(kAnswerCancel); });
+    connect(bbCancel, &QPushButton::clicked, this, [this] { done(kKtmCancel); });
     connect(bbSetParams, &QPushButton::clicked, this, [this] {
         // The window takes the button's modal result as its own before the handler runs.
         const int windowResult = bbSetParamsModalResult;
@@ -216,11 +216,11 @@ void Ttvl_KTM_DimEditForm::bbSetParamsClick() {
 }
 
 void Ttvl_KTM_DimEditForm::done(int r) {
-    if (r != kAnswerCancel && bbSetParamsModalResult == 4) return;
+    if (r != kKtmCancel && bbSetParamsModalResult == 4) return;
     QDialog::done(r);
 }
 
-void Ttvl_KTM_DimEditForm::reject() { done(kAnswerCancel); }
+void Ttvl_KTM_DimEditForm::reject() { done(kKtmCancel); }
 
 void Ttvl_KTM_DimEditForm::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);

@@ -15,6 +15,8 @@ const std::int32_t kColor[13] = {0x808080, 0x008000, 0xFF0000, 0x0000FF, 0xFF000
                                  0xFF0000, 0xFF0000, 0xFF00FF};
 }  // namespace
 
+namespace etaps {
+
 int getETAPS_PLATO_MAX() { return _ETAPS_PLATO_MAX_DEFAULT_; }
 
 std::string getETAPS_PLATO_ALIAS(int EtapNum) {
@@ -32,5 +34,7 @@ std::int32_t getETAPS_PLATO_COLOR(int EtapNum) {
 }
 
 bool check_Etap_index(int ietap, int maxPos) { return ietap >= 0 && ietap <= maxPos; }
+
+}  // namespace etaps
 
 }  // namespace tvl

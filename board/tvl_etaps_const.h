@@ -34,6 +34,7 @@ struct TEtapsConst {
     std::string ETPlistInfoNameOnComboBox;
 };
 
+namespace etaps {
 /// 11.
 int getETAPS_PLATO_MAX();
 /// Alias of positions 0..11 ("Заг", "MO.1", ...); "ERROR: " and the value otherwise.
@@ -44,5 +45,6 @@ std::string getETAPS_PLATO_ALIAS(const std::string& EtapNum);
 std::int32_t getETAPS_PLATO_COLOR(int EtapNum);
 /// 0 <= ietap <= maxPos.
 bool check_Etap_index(int ietap, int maxPos = _ETAPS_PLATO_MAX_DEFAULT_);
+}  // namespace etaps
 
 }  // namespace tvl

@@ -104,7 +104,7 @@ void TETAPS_KTM::Create_etaps_plato() {
     for (auto* c : cgEtapsItems) delete c;
     cgEtapsItems.clear();
     for (int i = 0; i <= etapsConst._ETAPS_PLATO_MAX_; ++i) {
-        auto* cb = new QCheckBox(QString::fromStdString(getETAPS_PLATO_ALIAS(i)), cgEtaps);
+        auto* cb = new QCheckBox(QString::fromStdString(etaps::getETAPS_PLATO_ALIAS(i)), cgEtaps);
         cgEtaps->layout()->addWidget(cb);
         connect(cb, &QCheckBox::clicked, this, [this, i](bool) { cgEtapsItemClick(i); });
         cgEtapsItems.push_back(cb);
@@ -134,7 +134,7 @@ void TETAPS_KTM::Clear_etaps_plato_and_set_ratio(float SurfsAndDimsMaxX, float S
 }
 
 void TETAPS_KTM::Load_etap_to_checkedArr(int ietap, bool etapExists) {
-    if (!check_Etap_index(ietap, etapsConst._ETAPS_PLATO_MAX_)) {
+    if (!etaps::check_Etap_index(ietap, etapsConst._ETAPS_PLATO_MAX_)) {
         m_messages.popUp(kCaption, _etaps_index_error_, kPopUpPeriod);
         return;
     }
@@ -166,7 +166,7 @@ void TETAPS_KTM::Clear_checkedArr() { checkedArr.fill(false); }
 void TETAPS_KTM::Load_etaps_to_checkedArr(const std::vector<int>& positions) {
     Clear_checkedArr();
     for (int p : positions)
-        if (check_Etap_index(p, etapsConst._ETAPS_PLATO_MAX_)) checkedArr[std::size_t(p)] = true;
+        if (etaps::check_Etap_index(p, etapsConst._ETAPS_PLATO_MAX_)) checkedArr[std::size_t(p)] = true;
 }
 
 void TETAPS_KTM::Get_checkedArr_via_cbEtaps_Items() {
@@ -181,7 +181,7 @@ void TETAPS_KTM::Set_cbEtaps_Items_via_checkedArr() {
 }
 
 bool TETAPS_KTM::Set_cbEtaps_Etap(int ietap, bool mode) {
-    if (!check_Etap_index(ietap, etapsConst._ETAPS_PLATO_MAX_)) return false;
+    if (!etaps::check_Etap_index(ietap, etapsConst._ETAPS_PLATO_MAX_)) return false;
     checkedArr[std::size_t(ietap)] = mode;
     if (std::size_t(ietap) < cgEtapsItems.size()) cgEtapsItems[std::size_t(ietap)]->setChecked(mode);
     return true;
@@ -263,7 +263,7 @@ void TETAPS_KTM::Set_etap_Image_place_and_attr(int iImg, int ietap) {
     img->bitmap.fill(Qt::white);
     {
         QPainter p(&img->bitmap);
-        QPen pen(WinColorToQColor(getETAPS_PLATO_COLOR(ietap)));
+        QPen pen(WinColorToQColor(etaps::getETAPS_PLATO_COLOR(ietap)));
         pen.setWidth(_ETAP_FRAME_WIDTH_);
         p.setPen(pen);
         p.setBrush(Qt::white);
@@ -283,7 +283,7 @@ QToolButton* TETAPS_KTM::_makeSpeedButton(TEtapImage* img) {
     const int tag = img->tag;
     if (g_buttonWidth == 0)
         g_buttonWidth = QFontMetrics(b->font()).horizontalAdvance(QStringLiteral("#MOб.покр#")) + 1;
-    b->setText(QString::fromStdString(getETAPS_PLATO_ALIAS(tag)));
+    b->setText(QString::fromStdString(etaps::getETAPS_PLATO_ALIAS(tag)));
     b->setProperty("tag", tag);
     const int h = b->sizeHint().height();
     const QRect g = img->geometry();
@@ -320,13 +320,13 @@ void drawLines(QImage& bitmap, const TEtapLines& lines, std::int32_t colour, boo
 void TETAPS_KTM::Draw_ETAPS_DETAIL_Image(int iImg) {
     if (!check_Images_(iImg)) return;
     drawLines(arrEtapImages[std::size_t(iImg)]->bitmap, lines(_ETAPS_DETAIL_PREF_),
-              getETAPS_PLATO_COLOR(_ETAPS_DETAIL_PREF_), true, *this);
+              etaps::getETAPS_PLATO_COLOR(_ETAPS_DETAIL_PREF_), true, *this);
 }
 
 void TETAPS_KTM::Draw_etap_Image(int iImg) {
     if (!check_Images_(iImg)) return;
     TEtapImage* img = arrEtapImages[std::size_t(iImg)];
-    drawLines(img->bitmap, lines(img->tag), getETAPS_PLATO_COLOR(img->tag), false, *this);
+    drawLines(img->bitmap, lines(img->tag), etaps::getETAPS_PLATO_COLOR(img->tag), false, *this);
 }
 
 void TETAPS_KTM::cgEtapsItemClick(int Index) {

@@ -21,7 +21,7 @@ namespace tvl {
 
 // --- shape ------------------------------------------------------------------------------------
 
-TShapeGap::TShapeGap(QWidget* parent, TGapBand* band) : QWidget(parent), pGapBand(band) {
+TShapeGap::TShapeGap(QWidget* parent, TGapBandView* band) : QWidget(parent), pGapBand(band) {
     setMouseTracking(true);
 }
 
@@ -45,45 +45,60 @@ void TShapeGap::mouseReleaseEvent(QMouseEvent*) { pGapBand->MouseUp(); }
 
 // --- band -------------------------------------------------------------------------------------
 
-TGapBand::TGapBand(QWidget* AOwner, TGapBandKind GapKind) : GapBandKind(GapKind) {
+TGapBandView::TGapBandView(QWidget* AOwner, TGapBand& m) : model(m), GapBandKind(m.GapBandKind) {
     GapBand = new TShapeGap(AOwner, this);
     GapBand->hide();
-    GapBand->setGeometry(0, 0, AOwner->width(), AOwner->height());
     const QRect c = AOwner->contentsRect();
-    if (GapKind == _GapBand_Horizontal_) {
-        GapBand->setGeometry(0, c.height() / 4, c.width(), c.height() / 2);
+    if (GapBandKind == _GapBand_Horizontal_) {
         GapCursor = Qt::SizeVerCursor;
+        if (m.Height > 0)
+            setRect(0, m.Top, c.width(), m.Height);
+        else
+            setRect(0, c.height() / 4, c.width(), c.height() / 2);
     } else {
-        GapBand->setGeometry(c.width() / 4, 0, c.width() / 2, c.height());
         GapCursor = Qt::SizeHorCursor;
+        if (m.Width > 0)
+            setRect(m.Left, 0, m.Width, c.height());
+        else
+            setRect(c.width() / 4, 0, c.width() / 2, c.height());
     }
+    GapBand->setVisible(m.Visible);
     State = 0;
 }
 
-TGapBand::~TGapBand() { delete GapBand; }
+TGapBandView::~TGapBandView() { delete GapBand; }
 
-int TGapBand::Top() const { return GapBand->y(); }
-int TGapBand::Left() const { return GapBand->x(); }
-int TGapBand::Width() const { return GapBand->width(); }
-int TGapBand::Height() const { return GapBand->height(); }
+int TGapBandView::Top() const { return GapBand->y(); }
+int TGapBandView::Left() const { return GapBand->x(); }
+int TGapBandView::Width() const { return GapBand->width(); }
+int TGapBandView::Height() const { return GapBand->height(); }
 
-void TGapBand::SetGeomParams(int Par1, int Par2) {
-    if (GapBandKind == _GapBand_Horizontal_)
-        GapBand->setGeometry(Left(), Par1, Width(), Par2);
-    else
-        GapBand->setGeometry(Par1, Top(), Par2, Height());
+void TGapBandView::setRect(int left, int top, int width, int height) {
+    GapBand->setGeometry(left, top, width, height);
+    model.Left = left;
+    model.Top = top;
+    model.Width = width;
+    model.Height = height;
 }
 
-void TGapBand::SetVisibleON_OFF(bool VisMode) {
+void TGapBandView::SetGeomParams(int Par1, int Par2) {
+    if (GapBandKind == _GapBand_Horizontal_)
+        setRect(Left(), Par1, Width(), Par2);
+    else
+        setRect(Par1, Top(), Par2, Height());
+}
+
+void TGapBandView::SetVisibleON_OFF(bool VisMode) {
+    model.SetVisibleON_OFF(VisMode);
     GapBand->setVisible(VisMode);
     if (VisMode) GapBand->raise();
 }
 
-bool TGapBand::IfGapBandBorderUnderMouse(const TGapRect& R, int x, int y, int Tol) {
+bool TGapBandView::IfGapBandBorderUnderMouse(const TGapRect& R, int x, int y, int Tol) {
     return x >= R.Left - Tol && x < R.Right + Tol && y >= R.Top - Tol && y < R.Bottom + Tol;
 }
 
-void TGapBand::MouseEnter() {
+void TGapBandView::MouseEnter() {
     const int w = Width(), h = Height();
     aRect1 = {0, 0, w, h};
     aRect2 = {0, 0, w, h};
@@ -97,7 +112,7 @@ void TGapBand::MouseEnter() {
     GapBand->update();
 }
 
-void TGapBand::GapBandLinesDraw(QPainter& p) const {
+void TGapBandView::GapBandLinesDraw(QPainter& p) const {
     const int w = Width(), h = Height();
     const QColor red = WinColorToQColor(0x0000FF), blue = WinColorToQColor(0xFF0000);
     if (GapBandKind == _GapBand_Horizontal_) {
@@ -109,26 +124,26 @@ void TGapBand::GapBandLinesDraw(QPainter& p) const {
     }
 }
 
-void TGapBand::SetMouseCursor() { GapBand->setCursor(GapCursor); }
+void TGapBandView::SetMouseCursor() { GapBand->setCursor(GapCursor); }
 
-void TGapBand::MouseLeave() {
+void TGapBandView::MouseLeave() {
     GapBand->setCursor(prevCursor);
     GapBand->update();
 }
 
-void TGapBand::MouseDown(int X, int Y) {
+void TGapBandView::MouseDown(int X, int Y) {
     State = 1;
     xx = X;
     yy = Y;
     GapBand->raise();
 }
 
-void TGapBand::MouseUp() {
+void TGapBandView::MouseUp() {
     State = 0;
     GapBand->update();
 }
 
-void TGapBand::MouseMove(int X, int Y) {
+void TGapBandView::MouseMove(int X, int Y) {
     bool b1 = IfGapBandBorderUnderMouse(aRect1, X, Y, _GapTrace_);
     bool b2 = IfGapBandBorderUnderMouse(aRect2, X, Y, _GapTrace_);
     if (!b1 && !b2) {
@@ -167,7 +182,7 @@ void TGapBand::MouseMove(int X, int Y) {
                 yy = Y;
             }
         }
-        GapBand->setGeometry(left, top, width, height);
+        setRect(left, top, width, height);
         ilevel = top + height;
         isize = _init_shift_ - height;
     } else {
@@ -192,7 +207,7 @@ void TGapBand::MouseMove(int X, int Y) {
                 xx = X;
             }
         }
-        GapBand->setGeometry(left, top, width, height);
+        setRect(left, top, width, height);
         ilevel = left;
         isize = _init_shift_ + width;
     }
@@ -246,23 +261,16 @@ TGapBandSetting::TGapBandSetting(TGapBandHost& host, QWidget* parent)
 }
 
 void TGapBandSetting::writeSettingsToEdits() {
-    const TGapBandSettings& s = m_host.gapBandSettings();
-    const bool h = CurrentGapBandKind == _GapBand_Horizontal_;
-    edPar1->setText(QString::fromStdString(fmt(h ? s.gapbandHorizontalYshift : s.gapbandVerticalXshift)));
-    edPar2->setText(QString::fromStdString(fmt(h ? s.gapbandHorizontalHeight : s.gapbandVerticalWidth)));
+    float shift = 0, size = 0;
+    m_host.getGapBandSettings(CurrentGapBandKind, shift, size);
+    edPar1->setText(QString::fromStdString(fmt(shift)));
+    edPar2->setText(QString::fromStdString(fmt(size)));
 }
 
 void TGapBandSetting::readEditsIntoSettings() {
-    TGapBandSettings& s = m_host.gapBandSettings();
     const float a = float(StrToFloatDefTVL(edPar1->text().toStdString(), 0));
     const float b = float(StrToFloatDefTVL(edPar2->text().toStdString(), 0));
-    if (CurrentGapBandKind == _GapBand_Horizontal_) {
-        s.gapbandHorizontalYshift = a;
-        s.gapbandHorizontalHeight = b;
-    } else {
-        s.gapbandVerticalXshift = a;
-        s.gapbandVerticalWidth = b;
-    }
+    m_host.setGapBandSettings(CurrentGapBandKind, a, b);
 }
 
 void TGapBandSetting::showEvent(QShowEvent* e) {
@@ -301,21 +309,14 @@ void TGapBandSetting::ShowGapBandParamsOn2Edits(int iParam1, int iParam2, TGapBa
 }
 
 void TGapBandSetting::bbGapBandCreateClick() {
-    TGapBandSettings& s = m_host.gapBandSettings();
     const float shift = float(StrToFloatDefTVL(edPar1->text().toStdString(), 0));
     float size = float(StrToFloatDefTVL(edPar2->text().toStdString(), 0));
     const TRectFloat f = m_host.surfsAndDimsFrame();
     const bool h = CurrentGapBandKind == _GapBand_Horizontal_;
     if (size == 0)
         size = float(std::nearbyint(h ? (double(f.yMax) - f.yMin) / 3 : (double(f.xMax) - f.xMin) / 3));
-    if (h) {
-        s.gapbandHorizontalYshift = shift;
-        s.gapbandHorizontalHeight = size;
-    } else {
-        s.gapbandVerticalXshift = shift;
-        s.gapbandVerticalWidth = size;
-    }
-    if (TGapBand* band = m_host.createGapBand(CurrentGapBandKind)) {
+    m_host.setGapBandSettings(CurrentGapBandKind, shift, size);
+    if (TGapBandView* band = m_host.createGapBand(CurrentGapBandKind)) {
         band->SetVisibleON_OFF(true);
         band->ShowGapBandParamOnGapBandSettingForm = [this](int a, int b, TGapBandKind k) {
             ShowGapBandParamsOn2Edits(a, b, k);
@@ -329,7 +330,7 @@ void TGapBandSetting::bbGapBandCreateClick() {
 }
 
 void TGapBandSetting::bbGapBandSetClick() {
-    if (TGapBand* band = m_host.gapBand(CurrentGapBandKind)) {
+    if (TGapBandView* band = m_host.gapBand(CurrentGapBandKind)) {
         readEditsIntoSettings();
         band->SetVisibleON_OFF(false);
     }
@@ -344,17 +345,13 @@ void TGapBandSetting::bbGapBandChangeClick() {
 }
 
 void TGapBandSetting::bbGapBandEraseClick() {
-    TGapBandSettings& s = m_host.gapBandSettings();
-    if (CurrentGapBandKind == _GapBand_Horizontal_)
-        s.gapbandHorizontalYshift = s.gapbandHorizontalHeight = 0;
-    else
-        s.gapbandVerticalXshift = s.gapbandVerticalWidth = 0;
+    m_host.setGapBandSettings(CurrentGapBandKind, 0, 0);
     m_host.rebuildAndShow();
     close();
 }
 
 void TGapBandSetting::closeEvent(QCloseEvent* e) {
-    if (TGapBand* band = m_host.gapBand(CurrentGapBandKind)) {
+    if (TGapBandView* band = m_host.gapBand(CurrentGapBandKind)) {
         band->SetVisibleON_OFF(false);
         band->ShowGapBandParamOnGapBandSettingForm = nullptr;
         if (!gbWasSetAfterCreate) m_host.freeGapBand(CurrentGapBandKind);

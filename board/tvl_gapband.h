@@ -1,8 +1,9 @@
 // board/tvl_gapband.h: break bands of the board. A band marks a model interval (Y for a
-// horizontal band, X for a vertical one) that the board cuts out of its sketches. TGapBand is the
-// on-screen band, a hatched rectangle over the board's drawing area whose two edge strips the user
-// drags; TGapBandSetting is the non-modal dialog that creates, applies, changes or erases the
-// band settings and rebuilds the board.
+// horizontal band, X for a vertical one) that the board cuts out of its sketches. The board keeps
+// each band's pixel rectangle (TGapBand); TGapBandView is that band on screen, a hatched rectangle
+// over the board's drawing area whose two edge strips the user drags; TGapBandSetting is the
+// non-modal dialog that creates, applies, changes or erases the band settings and rebuilds the
+// board.
 #pragma once
 
 #include <QDialog>
@@ -11,6 +12,7 @@
 #include <functional>
 #include <string>
 
+#include "board/tvl_surf_and_dim_drawcontrol.h"
 #include "model/tvl_geom.h"
 
 class QLabel;
@@ -19,7 +21,6 @@ class QPushButton;
 
 namespace tvl {
 
-enum TGapBandKind : int { _GapBand_Horizontal_ = 0, _GapBand_VertiCal_ = 1 };
 /// How a band reports its position (pixel level and size) while it is dragged.
 using TProcShowGapBandParams = std::function<void(int iParam1, int iParam2, TGapBandKind gbKind)>;
 /// Width in pixels of each edge strip and of the mouse tolerance around it.
@@ -32,14 +33,14 @@ struct TGapRect {
     int Left = 0, Top = 0, Right = 0, Bottom = 0;
 };
 
-class TGapBand;
+class TGapBandView;
 
 /// The visible rectangle of a band; paints itself and hands its mouse events to the band.
 class TShapeGap : public QWidget {
     Q_OBJECT
 public:
-    TShapeGap(QWidget* parent, TGapBand* band);
-    TGapBand* pGapBand;
+    TShapeGap(QWidget* parent, TGapBandView* band);
+    TGapBandView* pGapBand;
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -50,13 +51,16 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
 };
 
-class TGapBand {
+/// A band on screen. The board's band record follows every change of the shape's rectangle.
+class TGapBandView {
 public:
-    /// CreateGapBand: a hidden band over a quarter-to-three-quarters of the owner's client area.
-    TGapBand(QWidget* AOwner, TGapBandKind GapKind);
-    ~TGapBand();
-    TGapBand(const TGapBand&) = delete;
-    TGapBand& operator=(const TGapBand&) = delete;
+    /// CreateGapBand: a hidden band over a quarter-to-three-quarters of the owner's client area;
+    /// a band the board has placed already (a non-zero size) keeps its place on its own axis.
+    TGapBandView(QWidget* AOwner, TGapBand& model);
+    ~TGapBandView();
+    TGapBandView(const TGapBandView&) = delete;
+    TGapBandView& operator=(const TGapBandView&) = delete;
+    TGapBand& model;
 
     /// Horizontal: Top and Height; vertical: Left and Width (pixels of the shape).
     void SetGeomParams(int GapBandPar1, int GapBandPar2);
@@ -86,23 +90,24 @@ public:
     int Left() const;
     int Width() const;
     int Height() const;
-};
 
-/// The four band settings in model millimetres; a height or width of 0 means no band.
-struct TGapBandSettings {
-    float gapbandHorizontalYshift = 0, gapbandHorizontalHeight = 0;
-    float gapbandVerticalXshift = 0, gapbandVerticalWidth = 0;
+private:
+    void setRect(int left, int top, int width, int height);
 };
 
 /// What the settings dialog needs of the board and its window.
 class TGapBandHost {
 public:
     virtual ~TGapBandHost() = default;
-    virtual TGapBandSettings& gapBandSettings() = 0;
-    /// The board's band of that kind (FrameGapBandHorizontal / FrameGapBandVertical), or none.
-    virtual TGapBand* gapBand(TGapBandKind kind) = 0;
+    /// The band settings of a kind in model millimetres (shift and height or width; a size of 0
+    /// means no band), as the project options keep them.
+    virtual void getGapBandSettings(TGapBandKind kind, float& shift, float& size) = 0;
+    virtual void setGapBandSettings(TGapBandKind kind, float shift, float size) = 0;
+    /// The board's band of that kind on screen (FrameGapBandHorizontal / FrameGapBandVertical),
+    /// or none.
+    virtual TGapBandView* gapBand(TGapBandKind kind) = 0;
     /// The board creates the band of that kind from the settings and keeps it.
-    virtual TGapBand* createGapBand(TGapBandKind kind) = 0;
+    virtual TGapBandView* createGapBand(TGapBandKind kind) = 0;
     /// The board frees its band of that kind and clears its field.
     virtual void freeGapBand(TGapBandKind kind) = 0;
     /// The board's extent of everything drawn (SurfsAndDimsFrame).

@@ -21,6 +21,9 @@ void TKtmMessageServiceAdapter::warning(const std::string& caption, const std::s
 void TKtmMessageServiceAdapter::errorBox(const std::string& caption, const std::string& text) {
     m_s.TNVX_ErrorMessage(q(caption), q(text));
 }
+void TKtmMessageServiceAdapter::error(const std::string& caption, const std::string& text) {
+    m_s.ShowTIRVELO_Error(q(caption), q(text));
+}
 int TKtmMessageServiceAdapter::question(const std::string& caption, const std::string& text) {
     return m_s.ShowTIRVELO_Confirmation(q(caption), q(text));
 }

@@ -6,25 +6,22 @@
 #include <string>
 #include <vector>
 
+#include "board/tvl_nvxplato.h"
+
 namespace tvl {
 
 class TMessageService;
 
 /// The program's message window as the board window uses it. Texts are UTF-8; "\r" inside a text
 /// is a line break.
-class TKtmMessages {
+/// Beyond the readers' messages (timed notices, warnings, errors, plain boxes) it asks questions.
+class TKtmMessages : public TPlatoMessages {
 public:
-    virtual ~TKtmMessages() = default;
-    /// A timed notice (ShowTIRVELO_PopUp); 0 ms means a notice that does not close by itself.
-    virtual void popUp(const std::string& caption, const std::string& text, int milliseconds) = 0;
-    virtual void warning(const std::string& caption, const std::string& text) = 0;
-    /// The platform's plain message box with OK (TNVX_ErrorMessage / ShowErrMessage).
-    virtual void errorBox(const std::string& caption, const std::string& text) = 0;
     /// A question with Yes (6), No (7) and Cancel (2).
     virtual int question(const std::string& caption, const std::string& text) = 0;
 };
 
-constexpr int kAnswerYes = 6, kAnswerNo = 7, kAnswerCancel = 2;
+constexpr int kKtmYes = 6, kKtmNo = 7, kKtmCancel = 2;
 /// The standard life of a timed notice.
 constexpr int kPopUpPeriod = 3333;
 
@@ -35,6 +32,7 @@ public:
     void popUp(const std::string& caption, const std::string& text, int milliseconds) override;
     void warning(const std::string& caption, const std::string& text) override;
     void errorBox(const std::string& caption, const std::string& text) override;
+    void error(const std::string& caption, const std::string& text) override;
     int question(const std::string& caption, const std::string& text) override;
 
 private:
@@ -59,9 +57,12 @@ public:
     void errorBox(const std::string& c, const std::string& t) override {
         all.push_back({"errorBox", c, t, 0});
     }
+    void error(const std::string& c, const std::string& t) override {
+        all.push_back({"error", c, t, 0});
+    }
     int question(const std::string& c, const std::string& t) override {
         all.push_back({"question", c, t, 0});
-        if (answers.empty()) return kAnswerYes;
+        if (answers.empty()) return kKtmYes;
         const int a = answers.front();
         answers.pop_front();
         return a;

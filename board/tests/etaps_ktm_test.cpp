@@ -36,28 +36,28 @@ const AliasCase kAliases[] = {{"blank", 0, "Заг"},          {"galvanic", 11, 
                               {"beyond_last", 12, "ERROR: 12"}, {"drawing", -1, "ERROR: -1"}};
 class StageAlias : public ::testing::TestWithParam<AliasCase> {};
 TEST_P(StageAlias, ByPosition) {
-    EXPECT_EQ(tvl::getETAPS_PLATO_ALIAS(GetParam().pos), GetParam().alias);
+    EXPECT_EQ(tvl::etaps::getETAPS_PLATO_ALIAS(GetParam().pos), GetParam().alias);
 }
 INSTANTIATE_TEST_SUITE_P(Stages, StageAlias, ::testing::ValuesIn(kAliases),
                          [](const auto& i) { return std::string(i.param.name); });
 
 TEST(Stages, AliasByStageNumberText) {
-    EXPECT_EQ(tvl::getETAPS_PLATO_ALIAS(std::string("1")), "Заг");
-    EXPECT_EQ(tvl::getETAPS_PLATO_ALIAS(std::string("5")), "ХТО");
-    EXPECT_EQ(tvl::getETAPS_PLATO_ALIAS(std::string("12")), "ГАЛ");
-    EXPECT_EQ(tvl::getETAPS_PLATO_ALIAS(std::string("13")), "ERROR: 12");
-    EXPECT_EQ(tvl::getETAPS_PLATO_ALIAS(std::string("0")), "ERROR: -1");
-    EXPECT_EQ(tvl::getETAPS_PLATO_ALIAS(std::string("abc")), "MO.4");
+    EXPECT_EQ(tvl::etaps::getETAPS_PLATO_ALIAS(std::string("1")), "Заг");
+    EXPECT_EQ(tvl::etaps::getETAPS_PLATO_ALIAS(std::string("5")), "ХТО");
+    EXPECT_EQ(tvl::etaps::getETAPS_PLATO_ALIAS(std::string("12")), "ГАЛ");
+    EXPECT_EQ(tvl::etaps::getETAPS_PLATO_ALIAS(std::string("13")), "ERROR: 12");
+    EXPECT_EQ(tvl::etaps::getETAPS_PLATO_ALIAS(std::string("0")), "ERROR: -1");
+    EXPECT_EQ(tvl::etaps::getETAPS_PLATO_ALIAS(std::string("abc")), "MO.4");
     // Latin M, O and T in the machining and heat-treatment aliases.
-    EXPECT_EQ(tvl::getETAPS_PLATO_ALIAS(1), std::string("M") + "O.1");
+    EXPECT_EQ(tvl::etaps::getETAPS_PLATO_ALIAS(1), std::string("M") + "O.1");
 }
 
 TEST(Stages, Colours) {
-    EXPECT_EQ(tvl::getETAPS_PLATO_COLOR(-1), 0x808080);
-    EXPECT_EQ(tvl::getETAPS_PLATO_COLOR(0), 0x008000);
-    EXPECT_EQ(tvl::getETAPS_PLATO_COLOR(8), 0x800080);
-    EXPECT_EQ(tvl::getETAPS_PLATO_COLOR(12), 0);
-    EXPECT_EQ(tvl::getETAPS_PLATO_COLOR(-2), 0);
+    EXPECT_EQ(tvl::etaps::getETAPS_PLATO_COLOR(-1), 0x808080);
+    EXPECT_EQ(tvl::etaps::getETAPS_PLATO_COLOR(0), 0x008000);
+    EXPECT_EQ(tvl::etaps::getETAPS_PLATO_COLOR(8), 0x800080);
+    EXPECT_EQ(tvl::etaps::getETAPS_PLATO_COLOR(12), 0);
+    EXPECT_EQ(tvl::etaps::getETAPS_PLATO_COLOR(-2), 0);
 }
 
 struct StageBoard : ::testing::Test {

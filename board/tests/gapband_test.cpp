@@ -21,25 +21,44 @@ namespace {
 
 using tvl::TGapBand;
 using tvl::TGapBandKind;
+using tvl::TGapBandView;
+
+struct Settings {
+    float gapbandHorizontalYshift = 0, gapbandHorizontalHeight = 0;
+    float gapbandVerticalXshift = 0, gapbandVerticalWidth = 0;
+};
 
 /// A board area of 800 x 600 and a sketch whose scale is 2 pixels per millimetre, Y up.
 struct Host : tvl::TGapBandHost {
     AppFirst app;
     QWidget area;
-    tvl::TGapBandSettings settings;
-    std::unique_ptr<TGapBand> bands[2];
+    Settings settings;
+    std::unique_ptr<TGapBand> models[2];
+    std::unique_ptr<TGapBandView> bands[2];
     int rebuilds = 0;
     Host() {
         area.resize(800, 600);
         area.show();
     }
-    tvl::TGapBandSettings& gapBandSettings() override { return settings; }
-    TGapBand* gapBand(TGapBandKind k) override { return bands[k].get(); }
-    TGapBand* createGapBand(TGapBandKind k) override {
-        bands[k] = std::make_unique<TGapBand>(&area, k);
+    void getGapBandSettings(TGapBandKind k, float& shift, float& size) override {
+        shift = k == tvl::_GapBand_Horizontal_ ? settings.gapbandHorizontalYshift : settings.gapbandVerticalXshift;
+        size = k == tvl::_GapBand_Horizontal_ ? settings.gapbandHorizontalHeight : settings.gapbandVerticalWidth;
+    }
+    void setGapBandSettings(TGapBandKind k, float shift, float size) override {
+        (k == tvl::_GapBand_Horizontal_ ? settings.gapbandHorizontalYshift : settings.gapbandVerticalXshift) = shift;
+        (k == tvl::_GapBand_Horizontal_ ? settings.gapbandHorizontalHeight : settings.gapbandVerticalWidth) = size;
+    }
+    TGapBandView* gapBand(TGapBandKind k) override { return bands[k].get(); }
+    TGapBandView* createGapBand(TGapBandKind k) override {
+        bands[k].reset();
+        models[k] = std::make_unique<TGapBand>(k);
+        bands[k] = std::make_unique<TGapBandView>(&area, *models[k]);
         return bands[k].get();
     }
-    void freeGapBand(TGapBandKind k) override { bands[k].reset(); }
+    void freeGapBand(TGapBandKind k) override {
+        bands[k].reset();
+        models[k].reset();
+    }
     tvl::TRectFloat surfsAndDimsFrame() override { return {0, 0, 200, 90}; }
     tvl::TPointF modelPointOfCanvas(int x, int y) override {
         return {float(x) / 2, float(600 - y) / 2};
@@ -50,18 +69,19 @@ struct Host : tvl::TGapBandHost {
 struct GapBandTest : ::testing::Test {
     GapBandTest() { boardtest::qtApp(); }
     Host host;
+    TGapBand hModel{tvl::_GapBand_Horizontal_}, vModel{tvl::_GapBand_VertiCal_};
 };
 
 TEST_F(GapBandTest, FreshBandsCoverTheMiddleOfTheArea) {
-    TGapBand h(&host.area, tvl::_GapBand_Horizontal_);
+    TGapBandView h(&host.area, hModel);
     EXPECT_EQ(QRect(h.Left(), h.Top(), h.Width(), h.Height()), QRect(0, 150, 800, 300));
     EXPECT_FALSE(h.GapBand->isVisible());
-    TGapBand v(&host.area, tvl::_GapBand_VertiCal_);
+    TGapBandView v(&host.area, vModel);
     EXPECT_EQ(QRect(v.Left(), v.Top(), v.Width(), v.Height()), QRect(200, 0, 400, 600));
 }
 
 TEST_F(GapBandTest, PressFarFromTheStripsChangesNothing) {
-    TGapBand h(&host.area, tvl::_GapBand_Horizontal_);
+    TGapBandView h(&host.area, hModel);
     h.SetVisibleON_OFF(true);
     h.MouseEnter();
     h.MouseDown(100, 150);
@@ -72,7 +92,7 @@ TEST_F(GapBandTest, PressFarFromTheStripsChangesNothing) {
 }
 
 TEST_F(GapBandTest, DraggingTheUpperStripAboveTheTopPinsItAtZero) {
-    TGapBand h(&host.area, tvl::_GapBand_Horizontal_);
+    TGapBandView h(&host.area, hModel);
     h.SetGeomParams(3, 300);
     h.MouseEnter();
     h.MouseDown(100, 2);
@@ -82,16 +102,19 @@ TEST_F(GapBandTest, DraggingTheUpperStripAboveTheTopPinsItAtZero) {
 }
 
 TEST_F(GapBandTest, DraggingTheUpperStripMovesTheTopEdge) {
-    TGapBand h(&host.area, tvl::_GapBand_Horizontal_);
+    TGapBandView h(&host.area, hModel);
     h.MouseEnter();
     h.MouseDown(100, 2);
     h.MouseMove(100, 7);
     EXPECT_EQ(h.Top(), 155);
     EXPECT_EQ(h.Height(), 295);
+    // The board's record of the band follows the shape.
+    EXPECT_EQ(hModel.Top, 155);
+    EXPECT_EQ(hModel.Height, 295);
 }
 
 TEST_F(GapBandTest, LowerStripNearTheUpperOneGrowsTheBand) {
-    TGapBand h(&host.area, tvl::_GapBand_Horizontal_);
+    TGapBandView h(&host.area, hModel);
     h.SetGeomParams(150, 32);  // strips 0..5 and 27..32: closer than 25 pixels
     h.MouseEnter();
     h.MouseDown(100, 30);
@@ -100,7 +123,7 @@ TEST_F(GapBandTest, LowerStripNearTheUpperOneGrowsTheBand) {
 }
 
 TEST_F(GapBandTest, DraggingTheLowerStripReportsTheLevelAndSize) {
-    TGapBand h(&host.area, tvl::_GapBand_Horizontal_);
+    TGapBandView h(&host.area, hModel);
     h._init_shift_ = 450;
     int level = 0, size = 0;
     h.ShowGapBandParamOnGapBandSettingForm = [&](int a, int b, TGapBandKind) {
@@ -117,7 +140,7 @@ TEST_F(GapBandTest, DraggingTheLowerStripReportsTheLevelAndSize) {
 }
 
 TEST_F(GapBandTest, DragThroughRealMouseEvents) {
-    TGapBand v(&host.area, tvl::_GapBand_VertiCal_);
+    TGapBandView v(&host.area, vModel);
     v.SetVisibleON_OFF(true);
     QTest::mouseMove(v.GapBand, QPoint(2, 100));
     v.MouseEnter();
@@ -132,7 +155,7 @@ TEST_F(GapBandTest, DragThroughRealMouseEvents) {
 }
 
 TEST_F(GapBandTest, StripsArePaintedRedAndBlue) {
-    TGapBand h(&host.area, tvl::_GapBand_Horizontal_);
+    TGapBandView h(&host.area, hModel);
     const QImage img = h.GapBand->grab().toImage();
     EXPECT_EQ(QColor(img.pixel(10, 2)), QColor(255, 0, 0));
     EXPECT_EQ(QColor(img.pixel(10, h.Height() - 2)), QColor(0, 0, 255));
@@ -185,7 +208,7 @@ TEST_F(GapBandDialog, CreateWithATextSizeUsesTheDefaultThird) {
 TEST_F(GapBandDialog, DraggingTheCreatedBandShowsModelValues) {
     open(tvl::_GapBand_Horizontal_);
     dlg.bbGapBandCreate->click();
-    TGapBand& b = *host.bands[0];
+    TGapBandView& b = *host.bands[0];
     b.MouseEnter();
     b.MouseDown(100, 297);
     b.MouseMove(100, 302);  // lower edge at 455 px, size 145 px
