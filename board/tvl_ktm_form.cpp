@@ -23,6 +23,8 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include <functional>
+
 #include <cmath>
 
 #include "board/tvl_dimedit.h"
@@ -580,42 +582,42 @@ void Ttvl_KTMplatoForm::createActions() {
                          "Нарисовать на dariz AZO поверхность, задать ее атрибуты \nс возможностью ее "
                          "экспорта в таблицу \"Технология\"");
     actMakeXTO_COAT = act("Создать ХТО или ПОКРЫТИЕ", "Добавить размер ХТО или ПОКРЫТИЯ на выбранную поверхность");
+    // The menu items of a field are their own actions: a command must know whether it came
+    // from the field's menu (it works on that field) or from a tool button (the active field).
+    auto menuItem = [this](QMenu* m, QAction* a, std::function<void(const TKtmSender&)> run) {
+        QAction* mi = m->addAction(a->text());
+        mi->setToolTip(a->toolTip());
+        connect(a, &QAction::changed, mi, [a, mi] {
+            mi->setEnabled(a->isEnabled());
+            mi->setVisible(a->isVisible());
+        });
+        connect(mi, &QAction::triggered, this, [this, run] { run({TKtmSender::menu, popupLabel}); });
+        return mi;
+    };
     puSurfEditMenu = new QMenu(this);
-    for (QAction* a : {actAddMACHINING, actRemoveMACHINING, actEditSurf, actAddRealSurf,
-                       actRemoveRealSurf, actMakeNewDim})
-        puSurfEditMenu->addAction(a);
+    menuItem(puSurfEditMenu, actAddMACHINING, [this](const TKtmSender& s) { actAddMACHININGExecute(s); });
+    menuItem(puSurfEditMenu, actRemoveMACHINING, [this](const TKtmSender& s) { actRemoveMACHININGExecute(s); });
+    menuItem(puSurfEditMenu, actEditSurf, [this](const TKtmSender& s) { actEditSurfExecute(s); });
+    menuItem(puSurfEditMenu, actAddRealSurf, [this](const TKtmSender& s) { actAddRealSurfExecute(s); });
+    menuItem(puSurfEditMenu, actRemoveRealSurf, [this](const TKtmSender& s) { actRemoveRealSurfExecute(s); });
+    menuItem(puSurfEditMenu, actMakeNewDim, [this](const TKtmSender& s) { actMakeNewDimExecute(s); });
     puDimEditMenu = new QMenu(this);
-    puDimEditMenu->addAction(actRemoveDim);
-    puDimEditMenu->addAction(actEditDim);
+    menuItem(puDimEditMenu, actRemoveDim, [this](const TKtmSender& s) { actRemoveDimExecute(s); });
+    menuItem(puDimEditMenu, actEditDim, [this](const TKtmSender& s) { actEditDimExecute(s); });
     for (QAction* a : {actMakeNewDim, actMakeNewDims, actMakeNewSurf, actMakeXTO_COAT})
         tbarSurfAndDims->addAction(a);
-    // A command knows where it came from: the menu on a field, or the tool bar.
-    auto sender = [this](QAction* a) {
-        TKtmSender s;
-        QObject* from = a->property("firedFromMenu").toBool() ? nullptr : a;
-        if (!from) {
-            s.kind = TKtmSender::menu;
-            s.label = popupLabel;
-        } else {
-            s.kind = TKtmSender::toolButton;
-            s.label = activeLabel;
-        }
-        a->setProperty("firedFromMenu", false);
-        return s;
-    };
-    for (QMenu* m : {puSurfEditMenu, puDimEditMenu})
-        connect(m, &QMenu::triggered, this, [](QAction* a) { a->setProperty("firedFromMenu", true); });
-    connect(actAddMACHINING, &QAction::triggered, this, [=, this] { actAddMACHININGExecute(sender(actAddMACHINING)); });
-    connect(actRemoveMACHINING, &QAction::triggered, this, [=, this] { actRemoveMACHININGExecute(sender(actRemoveMACHINING)); });
-    connect(actEditSurf, &QAction::triggered, this, [=, this] { actEditSurfExecute(sender(actEditSurf)); });
-    connect(actAddRealSurf, &QAction::triggered, this, [=, this] { actAddRealSurfExecute(sender(actAddRealSurf)); });
-    connect(actRemoveRealSurf, &QAction::triggered, this, [=, this] { actRemoveRealSurfExecute(sender(actRemoveRealSurf)); });
-    connect(actMakeNewDim, &QAction::triggered, this, [=, this] { actMakeNewDimExecute(sender(actMakeNewDim)); });
-    connect(actRemoveDim, &QAction::triggered, this, [=, this] { actRemoveDimExecute(sender(actRemoveDim)); });
-    connect(actEditDim, &QAction::triggered, this, [=, this] { actEditDimExecute(sender(actEditDim)); });
+    auto tool = [this] { return TKtmSender{TKtmSender::toolButton, activeLabel}; };
+    connect(actAddMACHINING, &QAction::triggered, this, [=, this] { actAddMACHININGExecute(tool()); });
+    connect(actRemoveMACHINING, &QAction::triggered, this, [=, this] { actRemoveMACHININGExecute(tool()); });
+    connect(actEditSurf, &QAction::triggered, this, [=, this] { actEditSurfExecute(tool()); });
+    connect(actAddRealSurf, &QAction::triggered, this, [=, this] { actAddRealSurfExecute(tool()); });
+    connect(actRemoveRealSurf, &QAction::triggered, this, [=, this] { actRemoveRealSurfExecute(tool()); });
+    connect(actMakeNewDim, &QAction::triggered, this, [=, this] { actMakeNewDimExecute(tool()); });
+    connect(actRemoveDim, &QAction::triggered, this, [=, this] { actRemoveDimExecute(tool()); });
+    connect(actEditDim, &QAction::triggered, this, [=, this] { actEditDimExecute(tool()); });
     connect(actMakeNewDims, &QAction::triggered, this, [this] { actMakeNewDimsExecute(); });
     connect(actMakeNewSurf, &QAction::triggered, this, [this] { actMakeNewSurfExecute(); });
-    connect(actMakeXTO_COAT, &QAction::triggered, this, [=, this] { actMakeXTO_COATExecute(sender(actMakeXTO_COAT)); });
+    connect(actMakeXTO_COAT, &QAction::triggered, this, [=, this] { actMakeXTO_COATExecute(tool()); });
 
     // operation list
     actAddEmptyOper = act("Вставить операцию", "Вставить пустую операцию.");

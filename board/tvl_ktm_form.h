@@ -19,6 +19,7 @@
 
 #include "board/tvl_gapband.h"
 #include "board/tvl_ktm_ports.h"
+#include "board/tvl_ktm_tables.h"
 #include "board/tvl_surf_and_dim_drawcontrol.h"
 
 class QAction;
@@ -42,28 +43,6 @@ class Ttvl_KTMMakeDimsForm;
 class Ttvl_KTMconfig;
 class TETAPS_KTM;
 class Ttvl_KTMplatoForm;
-
-/// The main window's tables as the board window changes them.
-struct TKtmTables {
-    TStringGridModel* GSURF = nullptr;
-    TStringGridModel* GTKR = nullptr;
-    TStringGridModel* GTTR = nullptr;
-    TStringGridModel* GPLN = nullptr;
-    /// Undo snapshot of a grid (RefreshUndoRedo): 0 surfaces, 1 drawing, 2 technology, 3 plan.
-    std::function<void(int grid)> RefreshUndoRedo;
-    /// ReBuildIntegrationModelViaReLinkSurGridAndDimsGrid; negative when the check failed.
-    std::function<int(bool showGoodPopUp)> ReBuildIntegrationModel;
-    std::function<void()> setGRIDEDITFLAG_ON;
-    /// IsShowConfigPanelLOCK of the model configuration.
-    bool showConfigPanelLock = false;
-    /// The stage export into the plan grid (stage index, the stage column's items: surface,
-    /// grade, allowance); false when the plan is not available.
-    std::function<bool(int stage, const std::vector<std::tuple<int, int, float>>& items,
-                       bool blank)>
-        exportStageColumn;
-    /// getZAG_IT of the stage plan: the blank grade of a surface, -10000 when none.
-    std::function<int(int surf)> getZAG_IT;
-};
 
 /// The main window's commands and settings the board window uses.
 struct TKtmWindowLinks {
