@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "board/tvl_etaps_const.h"
+#include "board/tvl_surf_and_dim_drawcontrol.h"
 #include "model/tvl_geom.h"
 
 class QButtonGroup;
@@ -134,6 +135,25 @@ public:
 private:
     QToolButton* _makeSpeedButton(TEtapImage* img);
     TKtmMessages& m_messages;
+};
+
+/// The stage board as the board of operation sketches feeds it while it is built in stage mode;
+/// the stage tables' grades and allowances come from the program's stage plan.
+class TEtapsKtmStagePort : public TKTMStagePort {
+public:
+    explicit TEtapsKtmStagePort(TETAPS_KTM& w) : m_w(w) {}
+    void Clear_etaps_plato_and_set_ratio(float width, float height) override {
+        m_w.Clear_etaps_plato_and_set_ratio(width, height);
+    }
+    void Load_etap_to_checkedArr(int stageIndex, bool checked) override {
+        m_w.Load_etap_to_checkedArr(stageIndex, checked);
+    }
+    void Add_etap_line_to_plato(int stageIndex, const T2FloatPoints& l, bool bold, bool axe) override {
+        m_w.Add_etap_line_to_plato(stageIndex, l, bold, axe);
+    }
+
+private:
+    TETAPS_KTM& m_w;
 };
 
 }  // namespace tvl

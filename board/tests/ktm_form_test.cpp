@@ -349,6 +349,21 @@ TEST_F(BoardWindow, ResultsDocumentOpensInLibreOffice) {
     ASSERT_TRUE(lo.waitForFinished(120000));
     const std::string txt = tvl::testing::readFileBytes(out.path() / "part.txt");
     EXPECT_NE(txt.find("Results of the calculation"), std::string::npos) << lo.readAll().toStdString();
+    // LibreOffice lays the document out with one picture per sketch.
+    QProcess pdf;
+    pdf.setEnvironment(env);
+    pdf.start(QStringLiteral("soffice"), {QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+                                          QStringLiteral("pdf"), QStringLiteral("--outdir"),
+                                          QString::fromStdString(out.dir()), QString::fromStdString(docx)});
+    ASSERT_TRUE(pdf.waitForFinished(120000));
+    QProcess images;
+    images.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), QString::fromStdString(out.file("part.pdf"))});
+    ASSERT_TRUE(images.waitForFinished(60000));
+    const QStringList rows = QString::fromUtf8(images.readAll()).split('\n', Qt::SkipEmptyParts);
+    int pictures = 0;
+    for (const QString& r : rows)
+        if (r.contains(QStringLiteral(" image "))) ++pictures;
+    EXPECT_GE(pictures, w->TvlKTM->OperCount());
 }
 
 TEST_F(BoardWindow, OwnViewerReportsADocumentThatWasNotWritten) {
@@ -402,6 +417,126 @@ TEST_F(BoardWindow, EscapeEndsEveryDrawingMode) {
     QTest::keyClick(w.get(), Qt::Key_Escape);
     EXPECT_FALSE(w->LineDrawing);
     EXPECT_FALSE(w->BeginMakeSurfLine);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace tvl;
+
+TEST_F(BoardWindow, BlinkOfAFieldEndsAtItsLimit) {
+    const int op = operationWithDims();
+    select(op);
+    TTvlLabel* f = w->activeOper()->TvlDimsDC.front()->ID.get();
+    const TWinColor own = f->color;
+    w->KTMTimer->SetDimIDBlinkMode(true, f, 3);
+    std::vector<TWinColor> seen;
+    for (int tick = 1; tick <= 4; ++tick) {
+        w->KTMTimer->KTMTimerActivate();
+        seen.push_back(f->color);
+    }
+    EXPECT_EQ(seen, (std::vector<TWinColor>{0x0000FF, 0xF0CAA6, 0x0000FF, 0xF0CAA6}));
+    w->KTMTimer->KTMTimerActivate();  // tick 5 ends the blink
+    EXPECT_EQ(f->color, own);
+    EXPECT_EQ(w->KTMTimer->mode, TKTMPlatoTimer::_timer_off_);
+}
+
+TEST_F(BoardWindow, CtrlArrowMovesTheDrawing) {
+    const int step = RoundEven(w->TvlKTM->SurfsAndDimsMaxY / 20.0);
+    QTest::keyClick(w.get(), Qt::Key_Left, Qt::ControlModifier);
+    EXPECT_EQ(w->_HORIZONTAL_MOVE_DRAWING_ON_KTM_, step);
+    EXPECT_EQ(w->TvlKTM->dc.GlobalOffsetPoint.x, float(-step));
+    // F9 fits the sketch again and forgets the moves.
+    QTest::keyClick(w.get(), Qt::Key_F9);
+    EXPECT_EQ(w->_HORIZONTAL_MOVE_DRAWING_ON_KTM_, 0);
+}
+
+TEST_F(BoardWindow, DoubleClickOnTheDimensionPanelEditsThatDimension) {
+    const int op = operationWithDims();
+    select(op);
+    w->pnlDimsInfo->show();
+    TDimTvlDC& d = *w->activeOper()->TvlDimsDC.front();
+    answerNextDialog<Ttvl_KTM_DimEditForm>([](Ttvl_KTM_DimEditForm* f) {
+        f->edDimHO->setText("-0.3");
+        f->bbSetParams->click();
+    });
+    QTest::mouseDClick(w->pnlDimsInfo, Qt::LeftButton, {}, QPoint(4, 4));
+    EXPECT_EQ(d.sdimHO, "-0.3");
+}
+
+TEST_F(BoardWindow, HeatTreatmentDimensionOnAPreselectedField) {
+    const int op = operationWithDims();
+    select(op);
+    TOperFrame& o = *w->activeOper();
+    TSurfTvlDC* s = nullptr;
+    for (auto& x : o.TvlSurfsDC)
+        if (!s && x->ID && x->ID->visible) s = x.get();
+    ASSERT_TRUE(s);
+    const std::size_t before = o.TvlDimsDC.size();
+    QTest::mouseClick(w->TVLScrollBox, Qt::LeftButton, {}, centre(*s->ID));
+    answerNextDialog<Ttvl_KTM_DimEditForm>([](Ttvl_KTM_DimEditForm* f) {
+        EXPECT_EQ(f->selectedTypeIndex(), 4);  // "Цементация"
+        f->bbSetParams->click();
+    });
+    w->actMakeXTO_COAT->trigger();
+    ASSERT_EQ(o.TvlDimsDC.size(), before + 1);
+    EXPECT_EQ(o.TvlDimsDC.back()->DimTypeKind, 200);
+}
+
+TEST_F(BoardWindow, CommandWithoutAFieldWaitsForOne) {
+    const int op = operationWithDims();
+    select(op);
+    w->activeLabel = nullptr;
+    w->actMakeNewDim->trigger();
+    EXPECT_TRUE(w->ErrorSurfSelectMode_actMakeNewDim);
+    EXPECT_TRUE(w->lblSurfIDerror->isVisible());
+    EXPECT_EQ(w->lblSurfIDerror->text().toStdString(),
+              "Выберите поле иденитификатора поверхности начала размера.");
+    // The next press on a surface field runs the command on it.
+    TSurfTvlDC* s = nullptr;
+    for (auto& x : w->activeOper()->TvlSurfsDC)
+        if (!s && x->ID && x->ID->visible) s = x.get();
+    ASSERT_TRUE(s);
+    QTest::mousePress(w->TVLScrollBox, Qt::LeftButton, {}, centre(*s->ID));
+    QTest::mouseRelease(w->TVLScrollBox, Qt::LeftButton, {}, centre(*s->ID));
+    EXPECT_TRUE(w->LineDrawing);
+    EXPECT_FALSE(w->ErrorSurfSelectMode_actMakeNewDim);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace tvl;
+
+TEST_F(BoardWindow, RenameWithTechnologyRowsAsksAndTakesAnUndoSnapshot) {
+    const int op = operationWithDims();
+    select(op);
+    const std::string alias = w->activeOper()->operAlias;
+    grids.addTTRRow(std::to_string(GetPureOperNumberSign(alias)), "3");
+    grids.startHistory(2);
+    const auto before = grids.ttrOps();
+    messages.answers.push_back(kKtmYes);
+    w->actRenameCurrentOper->trigger();
+    w->edRenameOper->setText("17");
+    w->sbExecRenameOper->click();
+    EXPECT_EQ(messages.all.back().kind, "question");
+    EXPECT_EQ(w->rgOpersItem(op), "0017");
+    EXPECT_EQ(grids.ttrOps(), std::vector<std::string>{"0017"});
+    grids.undo(2);
+    EXPECT_EQ(grids.ttrOps(), before);
+}
+
+TEST_F(BoardWindow, RenameToANameTheTableHoldsIsRefused) {
+    const int op = operationWithDims();
+    select(op);
+    grids.addTTRRow("17", "3");
+    w->actRenameCurrentOper->trigger();
+    w->edRenameOper->setText("17");
+    w->sbExecRenameOper->click();
+    EXPECT_TRUE(messages.has("Ошибка! Операция с таким именем уже существует: 0017"));
+    EXPECT_TRUE(w->pnlRenameOper->isVisible());
 }
 
 }  // namespace
