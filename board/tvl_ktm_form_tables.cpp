@@ -275,7 +275,10 @@ bool Ttvl_KTMplatoForm::Export_ETAP_FROM_PLATO_to_ETAPS_TABLE() {
             items.emplace_back(num, it, z);
         }
     }
-    if (tables.exportStageColumn) tables.exportStageColumn(TvlKTM->ActiveOperIndex, items, blank);
+    // The column is the sketch's own stage number: with a stage missing from the plan the sketch
+    // position would name the column of another stage.
+    const int stage = StrToIntDefTVL(o->operID, TvlKTM->ActiveOperIndex);
+    if (tables.exportStageColumn) tables.exportStageColumn(stage, items, blank);
     if (tables.RefreshUndoRedo) tables.RefreshUndoRedo(gPLN);
     return true;
 }

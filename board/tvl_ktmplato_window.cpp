@@ -4,6 +4,8 @@
 #include <filesystem>
 
 #include "board/tvl_ktm_form.h"
+#include "exchange/tvl_planet.h"
+#include "model/tvl_data_grid.h"
 
 namespace tvl {
 
@@ -65,6 +67,34 @@ bool OpenKtmPlatoWindow(Ttvl_KTMplatoForm& window, const TKtmOpenRequest& r, std
     }
     window.TvlKTM->ShowKTMplatoForm(-1, false);
     return true;
+}
+
+std::function<bool(int, const std::vector<std::tuple<int, int, float>>&, bool)>
+KtmStageColumnExport(TPlanTable& plan, TStringGridModel& GPLN, TKtmMessages& messages) {
+    return [&plan, &GPLN, &messages](int stage, const std::vector<std::tuple<int, int, float>>& items,
+                                     bool blank) {
+        if (blank) plan.saveZAG_ID_IT();
+        plan.saveDETAIL_ID_IT();
+        TList_ID_IT_Zim list;
+        for (const auto& [id, it, zmin] : items) list.push_back(TplnET{id, it, zmin});
+        plan.AddOneETAPtoarrPLN(stage, list, [&messages](int surface) {
+            messages.popUp("Графическое плато этапов",
+                           "Неожиданная ошибка при записи этапов в таблицу. Поверхность:" +
+                               std::to_string(surface),
+                           kPopUpPeriod);
+        });
+        TPlanGrid grid(1, std::vector<std::string>(std::size_t(GPLN.colCount())));
+        for (int c = 0; c < GPLN.colCount(); ++c) grid[0][std::size_t(c)] = GPLN.cell(c, 0);
+        plan.LoadArrPLNtoGridPLN(grid);
+        GPLN.setRowCount(std::max<int>(2, int(grid.size())));
+        for (int r = 1; r < GPLN.rowCount(); ++r)
+            for (int c = 0; c < GPLN.colCount(); ++c)
+                GPLN.setCell(c, r,
+                             r < int(grid.size()) && c < int(grid[std::size_t(r)].size())
+                                 ? grid[std::size_t(r)][std::size_t(c)]
+                                 : std::string());
+        return true;
+    };
 }
 
 }  // namespace tvl

@@ -3,13 +3,19 @@
 // the window is shown at the first sketch.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "board/tvl_nvxplato.h"
 
 namespace tvl {
 
 class Ttvl_KTMplatoForm;
+class TKtmMessages;
+class TPlanTable;
+class TStringGridModel;
 
 /// What the main window knows of the project and its last calculation.
 struct TKtmOpenRequest {
@@ -32,5 +38,12 @@ bool OpenKtmPlatoWindow(Ttvl_KTMplatoForm& window, const TKtmOpenRequest& reques
 /// The contour file the last calculation mode names ("TIRVELO.LTR", "TIRVELO.CTR"); empty for
 /// a mode with none.
 std::string KtmContourFileName(int lastCalcMode, bool contourMakeOption);
+
+/// The stage export of the board window (TKtmTables::exportStageColumn) over the program's
+/// stage plan: the blank's and the part's lists are refreshed from the plan, the stage column is
+/// replaced by the items and the plan is loaded into the plan grid. A surface the part list does
+/// not hold is reported and skipped.
+std::function<bool(int, const std::vector<std::tuple<int, int, float>>&, bool)>
+KtmStageColumnExport(TPlanTable& plan, TStringGridModel& GPLN, TKtmMessages& messages);
 
 }  // namespace tvl

@@ -540,3 +540,31 @@ TEST_F(BoardWindow, RenameToANameTheTableHoldsIsRefused) {
 }
 
 }  // namespace
+
+#include "exchange/tvl_planet.h"
+
+namespace {
+
+using namespace tvl;
+
+TEST(KtmStageExport, StageColumnReplacesThePlanColumnAndFillsTheGrid) {
+    TPlanTable plan;
+    ASSERT_GT(plan.LoadTIRVELOplnToArrPLN(std::string(TVL_TESTDATA_DIR) +
+                                          "/samples/cmd5_stage_board/TIRVELO.PLN"),
+              0);
+    const int surf = plan.arrPLN[1].NPov;
+    TStringGridModel GPLN(30, 2);
+    TKtmRecordingMessages messages;
+    auto exportColumn = KtmStageColumnExport(plan, GPLN, messages);
+    ASSERT_TRUE(exportColumn(2, {{surf, 9, 0.25f}, {4199, 7, 0.1f}}, false));
+    EXPECT_EQ(plan.arrPLN[1].arrET[2].IT, 9);
+    EXPECT_FLOAT_EQ(plan.arrPLN[1].arrET[2].Zmin, 0.25f);
+    // A surface the part list does not hold is reported and skipped.
+    ASSERT_EQ(messages.all.size(), 1u);
+    EXPECT_EQ(messages.all[0].text, "Неожиданная ошибка при записи этапов в таблицу. Поверхность:4199");
+    EXPECT_EQ(GPLN.rowCount(), plan.Global_PLN_Size + 1);
+    EXPECT_EQ(GPLN.cell(4, 1), "9");
+    EXPECT_EQ(GPLN.cell(29, 1), std::to_string(surf));
+}
+
+}  // namespace
