@@ -223,7 +223,7 @@ std::vector<const TTvlLabel*> TKTMFrame::VisibleLabels() const {
         add(d->ID.get());
         add(d->TMAR.get());
     }
-    if (ptrExtDrawDETAILlines && settings.colors.DrawDETAILlinesMode)
+    if (ptrExtDrawDETAILlines && dc.colors.DrawDETAILlinesMode)
         for (auto& l : *ptrExtDrawDETAILlines) add(l.idED.get());
     return r;
 }
@@ -267,7 +267,7 @@ void TKTMFrame::DrawExtDrawNONEsurfs(TBoardCanvas& c, const ktm::TExtNONESsurfsG
 }
 
 void TKTMFrame::_FrameControlPaint_RED_DETAIL_LINES(TBoardCanvas* c) {
-    if (!ptrExtDrawDETAILlines || !settings.colors.DrawDETAILlinesMode) return;
+    if (!ptrExtDrawDETAILlines || !dc.colors.DrawDETAILlinesMode) return;
     TOperFrame* o = ActiveOper();
     if (!o) return;
     for (auto& l : *ptrExtDrawDETAILlines) DrawExt_RED_DETAIL_lines(o, l, c);

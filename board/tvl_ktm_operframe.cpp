@@ -118,6 +118,7 @@ std::int32_t TOperFrame::AddDim(const std::string& dimID, const std::string& dim
                                 const std::string& dimTMAR, const std::string& dimTMARhint,
                                 TSurfTvlDC* surfNR, TSurfTvlDC* surfKR, float Metrix,
                                 std::int32_t dimType, float rDimTx, float rDimTy) {
+    if (!surfNR || !surfKR) return -1;  // a dimension needs both its surfaces on the sketch
     TDrawContext& d = dc();
     int tmarOwners = 0;
     for (const auto& x : TvlDimsDC)

@@ -159,7 +159,8 @@ struct TKTMSettings {
     float gapbandVerticalXshift = 0, gapbandVerticalWidth = 0;
     int dimsPanelHeight = 15, dimsPanelWidth = 10;
     std::string freeDopZag;              ///< option FREEDOP_ZAG
-    TKtmColorState colors;               ///< ColorGamma, EntitySizeDef and the two switches
+    /// ColorGamma, EntitySizeDef and the two switches; the board works on its copy in dc.colors.
+    TKtmColorState colors;
     bool idButtonShowsLabels = true;     ///< sbShowHideSurfID shows image 47
     std::string projectDir;              ///< TVLxProjectDir, ending with "/"
     std::string rootFileName;            ///< TVLxRootFileName
@@ -319,6 +320,7 @@ public:
     /// dimensions referring to it are kept in step (see the .cpp).
     std::int32_t RemoveSurf(TSurfTvlDC*& surf);
     std::int32_t RemoveSurf(const std::string& surfID);
+    /// The new dimension's IndexInList; -1 (nothing added) when a surface is missing.
     std::int32_t AddDim(const std::string& dimID, const std::string& dimIDhint,
                         const std::string& dimTMAR, const std::string& dimTMARhint,
                         TSurfTvlDC* surfNR, TSurfTvlDC* surfKR, float Metrix, std::int32_t dimType,

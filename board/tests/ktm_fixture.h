@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,9 +26,15 @@ namespace fs = std::filesystem;
 /// the contour and dimension files read as the main program reads them.
 struct SampleModel {
     explicit SampleModel(const std::string& sample)
-        : dir("ktm_" + sample), work(dir.path() / "work") {
-        fs::copy(fs::path(TVL_TESTDATA_DIR) / "samples" / sample, work,
-                 fs::copy_options::recursive);
+        : SampleModel(sample, [&](const fs::path& work) {
+              fs::copy(fs::path(TVL_TESTDATA_DIR) / "samples" / sample, work,
+                       fs::copy_options::recursive);
+              return true;
+          }) {}
+    /// A work folder written by `write` instead of a sample.
+    SampleModel(const std::string& name, const std::function<bool(const fs::path&)>& write)
+        : dir("ktm_" + name), work(dir.path() / "work") {
+        written = write(work);
         QProcess core;
         core.setWorkingDirectory(QString::fromStdString(dir.path().string()));
         core.start(QString::fromStdString(std::string(TVL_BIN_DIR) + "/dimsolv-Q"),
@@ -43,6 +50,7 @@ struct SampleModel {
     }
     tvl::testing::ScratchDir dir;
     fs::path work;
+    bool written = false;
     bool coreFinished = false;
     int loaded = 0;
     boardtest::RecordingMessages messages;
