@@ -168,7 +168,7 @@ void TKTMPlatoTimer::SetDimIDBlinkMode(bool b, TTvlLabel* field, int n) {
             ED->color = currEDcolor;
             ED = nullptr;
         }
-        m_form->MaxnumBlinks = 10;
+        m_form->MaxnumBlinks = _MaxnumBlinks_;
         m_form->lblSurfIDerror->hide();
         m_form->TVLScrollBox->update();
     }
@@ -586,6 +586,7 @@ void Ttvl_KTMplatoForm::createActions() {
     // from the field's menu (it works on that field) or from a tool button (the active field).
     auto menuItem = [this](QMenu* m, QAction* a, std::function<void(const TKtmSender&)> run) {
         QAction* mi = m->addAction(a->text());
+        mi->setObjectName(a->property("menuItem").toString());
         mi->setToolTip(a->toolTip());
         connect(a, &QAction::changed, mi, [a, mi] {
             mi->setEnabled(a->isEnabled());
@@ -594,6 +595,14 @@ void Ttvl_KTMplatoForm::createActions() {
         connect(mi, &QAction::triggered, this, [this, run] { run({TKtmSender::menu, popupLabel}); });
         return mi;
     };
+    actAddMACHINING->setProperty("menuItem", "miAddMACHINING");
+    actRemoveMACHINING->setProperty("menuItem", "miRemoveMACHINING");
+    actEditSurf->setProperty("menuItem", "miEditSurf");
+    actAddRealSurf->setProperty("menuItem", "miSetSurfReal");
+    actRemoveRealSurf->setProperty("menuItem", "miRemoveRealSurf");
+    actMakeNewDim->setProperty("menuItem", "miAddNewDim");
+    actRemoveDim->setProperty("menuItem", "miRemoveSelectedDim");
+    actEditDim->setProperty("menuItem", "miEditDim");
     puSurfEditMenu = new QMenu(this);
     menuItem(puSurfEditMenu, actAddMACHINING, [this](const TKtmSender& s) { actAddMACHININGExecute(s); });
     menuItem(puSurfEditMenu, actRemoveMACHINING, [this](const TKtmSender& s) { actRemoveMACHININGExecute(s); });
@@ -604,8 +613,13 @@ void Ttvl_KTMplatoForm::createActions() {
     puDimEditMenu = new QMenu(this);
     menuItem(puDimEditMenu, actRemoveDim, [this](const TKtmSender& s) { actRemoveDimExecute(s); });
     menuItem(puDimEditMenu, actEditDim, [this](const TKtmSender& s) { actEditDimExecute(s); });
-    for (QAction* a : {actMakeNewDim, actMakeNewDims, actMakeNewSurf, actMakeXTO_COAT})
+    const char* surfButtons[4] = {"sbMakeNewDim", "sbMakeNewDims", "sbMakeNewSurf", "sbMakeXTO_COAT"};
+    int k = 0;
+    for (QAction* a : {actMakeNewDim, actMakeNewDims, actMakeNewSurf, actMakeXTO_COAT}) {
         tbarSurfAndDims->addAction(a);
+        if (QWidget* b = tbarSurfAndDims->widgetForAction(a)) b->setObjectName(QString::fromLatin1(surfButtons[k]));
+        ++k;
+    }
     auto tool = [this] { return TKtmSender{TKtmSender::toolButton, activeLabel}; };
     connect(actAddMACHINING, &QAction::triggered, this, [=, this] { actAddMACHININGExecute(tool()); });
     connect(actRemoveMACHINING, &QAction::triggered, this, [=, this] { actRemoveMACHININGExecute(tool()); });
@@ -625,8 +639,13 @@ void Ttvl_KTMplatoForm::createActions() {
     actCopyCurrentOper = act("Скопировать операцию", "Скопировать текущую операцию в новую.");
     actRenameCurrentOper = act("Переименовать операцию", "Переименовать операцию.");
     puOpersMenu = new QMenu(this);
+    // The images of the program-wide list GridImageList48: 0, 1, 2 and 10.
+    const char* operButtons[4] = {"sbAddOper", "sbRemoveOper", "sbCopyOper", "sbRenameOper"};
+    int j = 0;
     for (QAction* a : {actAddEmptyOper, actRemoveCurrentOper, actCopyCurrentOper, actRenameCurrentOper}) {
         tbOpersTools->addAction(a);
+        if (QWidget* b = tbOpersTools->widgetForAction(a)) b->setObjectName(QString::fromLatin1(operButtons[j]));
+        ++j;
         puOpersMenu->addAction(a);
     }
     rgOpers->setProperty("popup", true);
@@ -988,11 +1007,11 @@ void Ttvl_KTMplatoForm::actGapBandExecute(TGapBandKind kind) {
     if (h) {
         const int top = TvlKTM->dc._GetTvlDCpointFromRealModel({0, s.gapbandHorizontalYshift}, sc).Y;
         const int left = a.X - 34;
-        pnlGapBand->setGeometry(left, top, b.X - left - 1, 10);
+        pnlGapBand->setGeometry(left, top, b.X - left - 1, _pnlGapBandSize_);
     } else {
         const int left = TvlKTM->dc._GetTvlDCpointFromRealModel({s.gapbandVerticalXshift, 0}, sc).X;
         const int top = b.Y - 35;
-        pnlGapBand->setGeometry(left, top, 10, a.Y - top - 1);
+        pnlGapBand->setGeometry(left, top, _pnlGapBandSize_, a.Y - top - 1);
     }
     pnlGapBand->show();
     KTMTimer->SetGapBandBlinkMode(true);

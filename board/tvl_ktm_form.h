@@ -76,6 +76,12 @@ struct TKtmWindowLinks {
     std::function<bool(int stageIndex)> isETTlineIsMOonly;
 };
 
+/// Limit a blink returns to; thickness of the break-band marker; metric of dimensions made with
+/// the multi-dimension dialog.
+constexpr int _MaxnumBlinks_ = 10;
+constexpr int _pnlGapBandSize_ = 10;
+constexpr float _rMETRIX_ = 10.0f;
+
 /// TKTMPlatoTimer: blinks an identifier field or shows a timed board message, one tick a second.
 class TKTMPlatoTimer : public QTimer {
     Q_OBJECT
@@ -280,7 +286,7 @@ public:
     TKtmMessages& messages;
     TKtmTables tables;
     TKtmWindowLinks links;
-    int MaxnumBlinks = 10;
+    int MaxnumBlinks = _MaxnumBlinks_;
     bool ErrorSurfSelectMode_actMakeNewDim = false;
     bool ErrorSurfSelectMode_actMakeNewDim_XTO_COAT = false;
     bool Make_Dim_Mode = false;

@@ -226,10 +226,10 @@ void Ttvl_KTMplatoForm::actMakeNewDimsExecute() {
         }
         const std::string hint = kNewDimHint + "\r" +
                                  MakeDimHint(v.sNOM, v.sBO, v.sHO, StrToIntDefTVL(v.sNR, 0),
-                                             StrToIntDefTVL(v.sKR, 0), 10.0f) +
+                                             StrToIntDefTVL(v.sKR, 0), _rMETRIX_) +
                                  kMouseHints;
         o->AddDim(v.sDimID, hint, v.sSeqNO, "Порядковый номер нового размера, проставленного на плато",
-                  o->GetSurfTvlDC(v.sNR), o->GetSurfTvlDC(v.sKR), 10.0f, v.dimType, 0, 0);
+                  o->GetSurfTvlDC(v.sNR), o->GetSurfTvlDC(v.sKR), _rMETRIX_, v.dimType, 0, 0);
         TDimTvlDC* d = o->TvlDimsDC.back().get();
         d->SetDimNOM_BO_HO(o->IsOperDETAIL() ? v.sDimID : v.sDimID + "=" + v.sNOM, v.sBO, v.sHO);
         d->sdimNOM = v.sNOM;

@@ -177,7 +177,7 @@ bool pointOf(const std::string& line, double& x, double& y) {
 constexpr double kMinBandSpan = 1.0e-4;
 }  // namespace
 
-std::string TOpenSCADModels::bandPoints(int operind, int ind, int type) const {
+std::string TOpenSCADModels::_getCoordStringModify(int operind, int ind, int type) const {
     const auto& l = scadArr[std::size_t(operind - 1)];
     int next = ind + 1;
     if (next < int(l.size()) && startsWith(trim(l[std::size_t(next)]), "//")) next = ind + 2;
@@ -261,7 +261,7 @@ bool TOpenSCADModels::AddSolidModuleEndOpenSCAD(int operind, int c, const std::s
             std::string colour = "\"RoyalBlue\"";
             if (t.find("XTO") != std::string::npos) colour = "\"Red\"";
             if (t.find("COAT") != std::string::npos) colour = "\"Green\"";
-            const std::string band = bandPoints(operind, i, type);
+            const std::string band = _getCoordStringModify(operind, i, type);
             if (band.empty()) continue;
             l.push_back(kCRLF + "//MACHINIG VIEW");
             l.push_back("color(" + colour + ") rotate_extrude()  polygon(points=[");

@@ -73,7 +73,7 @@ public:
 
 private:
     static bool validIndex(int operind) { return operind >= 1 && operind <= kOpenSCADModels; }
-    std::string bandPoints(int operind, int ind, int type) const;
+    std::string _getCoordStringModify(int operind, int ind, int type) const;
 
     std::vector<std::vector<std::string>> scadArr;
     std::vector<std::array<int, 2>> scadBoldSurfArr;

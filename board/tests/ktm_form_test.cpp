@@ -568,3 +568,42 @@ TEST(KtmStageExport, StageColumnReplacesThePlanColumnAndFillsTheGrid) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace tvl;
+
+TEST_F(BoardWindow, OperationRowsFollowTheSequenceNumbers) {
+    const int op = operationWithDims();
+    select(op);
+    TOperFrame& o = *w->activeOper();
+    // Three dimensions made on the board, whose sequence fields read 2, 1 and "?" (no number):
+    // with the sample's own dimensions (no sequence field, counted as 0) they give the rows op
+    // ..., op.1, op.2.
+    TSurfTvlDC *a = nullptr, *b = nullptr;
+    for (auto& s1 : o.TvlSurfsDC)
+        for (auto& s2 : o.TvlSurfsDC)
+            if (!a && s1 != s2 && s1->ID && s2->ID && s1->ID->text != s2->ID->text) {
+                a = s1.get();
+                b = s2.get();
+            }
+    ASSERT_TRUE(a && b);
+    const std::vector<std::string> seq = {"2", "1", "?"};
+    for (const auto& sq : seq) {
+        w->edSourceNR = a->ID.get();
+        w->edSourceKR = b->ID.get();
+        TDimTvlDC* d = w->AddNewDimExecuteToKTM(3);
+        ASSERT_TRUE(d && d->TMAR);
+        d->TMAR->text = sq;
+        d->SetDimNOM_BO_HO("*=12", "", "");
+        d->sdimNOM = "*=12";
+    }
+    w->btExportToETAPS_TABLE->click();
+    const auto rows = grids.ttrOps();
+    ASSERT_GE(rows.size(), 3u);
+    EXPECT_EQ(rows[0], o.operAlias);
+    EXPECT_EQ(rows[rows.size() - 2], o.operAlias + ".1");
+    EXPECT_EQ(rows.back(), o.operAlias + ".2");
+}
+
+}  // namespace
