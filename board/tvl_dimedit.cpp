@@ -26,8 +26,8 @@ struct TypeItem {
     const char* letter;
 };
 // "Радиальный " ends with a blank.
-const TypeItem kTypes[6] = {{"Линейный", 3, "L"},    {"Диаметральный", 4, "D"},
-                            {"Радиальный ", 5, "R"}, {"Симметричный", 6, "T"},
+const TypeItem kTypes[6] = {{"Линейный", 3, "L"},     {"Диаметральный", 4, "D"},
+                            {"Радиальный ", 5, "R"},  {"Симметричный", 6, "T"},
                             {"Цементация", 200, "C"}, {"Покрытие", 400, "P"}};
 const std::int32_t clMoneyGreen = 0xC0DCC0;
 
@@ -96,7 +96,8 @@ Ttvl_KTM_DimEditForm::Ttvl_KTM_DimEditForm(TKtmMessages& messages, QWidget* pare
 
     edDimID->setReadOnly(true);
     setFieldColor(edDimID, clMoneyGreen);
-    auto* digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this);
+    auto* digits =
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this);
     for (QLineEdit* e : {edSurfNR, edSurfKR}) {
         e->setReadOnly(true);
         e->setValidator(digits);

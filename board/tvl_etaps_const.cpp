@@ -7,8 +7,8 @@ namespace tvl {
 
 namespace {
 // M, O and T of the machining and heat-treatment aliases are Latin capitals; the rest Cyrillic.
-const char* const kAlias[12] = {"Заг",  "MO.1", "TO1",     "MO.2",    "ХТО",  "MO.хто",
-                                "TO2",  "MO.3", "ПОКР",    "MO.покр", "MO.4", "ГАЛ"};
+const char* const kAlias[12] = {"Заг", "MO.1", "TO1",  "MO.2",    "ХТО",  "MO.хто",
+                                "TO2", "MO.3", "ПОКР", "MO.покр", "MO.4", "ГАЛ"};
 // Positions -1..11; blue in the high byte.
 const std::int32_t kColor[13] = {0x808080, 0x008000, 0xFF0000, 0x0000FF, 0xFF0000,
                                  0x000080, 0xFF0000, 0x0000FF, 0xFF0000, 0x800080,

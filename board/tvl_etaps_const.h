@@ -15,7 +15,8 @@ constexpr std::uint8_t iET_ZAG = 1, iET_MO1 = 2, iET_TO1 = 3, iET_MO2 = 4, iET_X
                        iET_MO_xto = 6, iET_TO2 = 7, iET_MO3 = 8, iET_COAT = 9, iET_MO_coat = 10,
                        iET_MO4 = 11, iET_GALV = 12, iET_DETAIL = 13;
 
-// --- board positions and table sizes ---------------------------------------------------------------
+// --- board positions and table sizes
+// ---------------------------------------------------------------
 constexpr int _ZAGOT_PREF_ = 0;          ///< position of the blank
 constexpr int _ETAPS_DETAIL_PREF_ = -1;  ///< position of the part drawing's lines
 constexpr int _ETAPS_PLATO_NUM_ = 12;    ///< positions with a picture

@@ -13,7 +13,6 @@
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
-
 #include <cmath>
 
 #include "board/tvl_ktm_ports.h"
@@ -86,9 +85,8 @@ TETAPS_KTM::TETAPS_KTM(TKtmMessages& messages, QWidget* parent)
     outer->addWidget(scrollBoxEtaps, 1);
 
     connect(btnRefreshEtaps, &QPushButton::clicked, this, [this] { btnRefreshEtapsClick(); });
-    connect(rgEtapsLayoutButtons, &QButtonGroup::idClicked, this, [this](int) {
-        rgEtapsLayoutClick();
-    });
+    connect(rgEtapsLayoutButtons, &QButtonGroup::idClicked, this,
+            [this](int) { rgEtapsLayoutClick(); });
 
     Create_etaps_plato();
 }
@@ -166,7 +164,8 @@ void TETAPS_KTM::Clear_checkedArr() { checkedArr.fill(false); }
 void TETAPS_KTM::Load_etaps_to_checkedArr(const std::vector<int>& positions) {
     Clear_checkedArr();
     for (int p : positions)
-        if (etaps::check_Etap_index(p, etapsConst._ETAPS_PLATO_MAX_)) checkedArr[std::size_t(p)] = true;
+        if (etaps::check_Etap_index(p, etapsConst._ETAPS_PLATO_MAX_))
+            checkedArr[std::size_t(p)] = true;
 }
 
 void TETAPS_KTM::Get_checkedArr_via_cbEtaps_Items() {
@@ -183,7 +182,8 @@ void TETAPS_KTM::Set_cbEtaps_Items_via_checkedArr() {
 bool TETAPS_KTM::Set_cbEtaps_Etap(int ietap, bool mode) {
     if (!etaps::check_Etap_index(ietap, etapsConst._ETAPS_PLATO_MAX_)) return false;
     checkedArr[std::size_t(ietap)] = mode;
-    if (std::size_t(ietap) < cgEtapsItems.size()) cgEtapsItems[std::size_t(ietap)]->setChecked(mode);
+    if (std::size_t(ietap) < cgEtapsItems.size())
+        cgEtapsItems[std::size_t(ietap)]->setChecked(mode);
     return true;
 }
 
@@ -248,9 +248,7 @@ void TETAPS_KTM::Calc_layout_coords_and_Scale(int w, int /*h*/) {
 }
 
 int TETAPS_KTM::_X(float x) const { return R(x * ImgScale) + xshift; }
-int TETAPS_KTM::_Y(float y) const {
-    return eheight - R(y * ImgScale) - elevation_via_Button;
-}
+int TETAPS_KTM::_Y(float y) const { return eheight - R(y * ImgScale) - elevation_via_Button; }
 
 void TETAPS_KTM::Set_etap_Image_place_and_attr(int iImg, int ietap) {
     if (!check_Images_(iImg)) return;

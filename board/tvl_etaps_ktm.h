@@ -9,7 +9,6 @@
 #include <QImage>
 #include <QPoint>
 #include <QWidget>
-
 #include <array>
 #include <vector>
 
@@ -148,7 +147,8 @@ public:
     void Load_etap_to_checkedArr(int stageIndex, bool checked) override {
         m_w.Load_etap_to_checkedArr(stageIndex, checked);
     }
-    void Add_etap_line_to_plato(int stageIndex, const T2FloatPoints& l, bool bold, bool axe) override {
+    void Add_etap_line_to_plato(int stageIndex, const T2FloatPoints& l, bool bold,
+                                bool axe) override {
         m_w.Add_etap_line_to_plato(stageIndex, l, bold, axe);
     }
 

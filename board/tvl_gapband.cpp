@@ -11,7 +11,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
-
 #include <cmath>
 
 #include "board/tvl_plato_canvas.h"
@@ -314,7 +313,8 @@ void TGapBandSetting::bbGapBandCreateClick() {
     const TRectFloat f = m_host.surfsAndDimsFrame();
     const bool h = CurrentGapBandKind == _GapBand_Horizontal_;
     if (size == 0)
-        size = float(std::nearbyint(h ? (double(f.yMax) - f.yMin) / 3 : (double(f.xMax) - f.xMin) / 3));
+        size = float(
+            std::nearbyint(h ? (double(f.yMax) - f.yMin) / 3 : (double(f.xMax) - f.xMin) / 3));
     m_host.setGapBandSettings(CurrentGapBandKind, shift, size);
     if (TGapBandView* band = m_host.createGapBand(CurrentGapBandKind)) {
         band->SetVisibleON_OFF(true);

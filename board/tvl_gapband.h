@@ -8,7 +8,6 @@
 
 #include <QDialog>
 #include <QWidget>
-
 #include <functional>
 #include <string>
 

@@ -21,15 +21,24 @@
 namespace tvl {
 
 namespace {
-const char* const kCaptions[kSampleKinds] = {
-    "Линия отображения обычной поверхности", "Линия обрабатываемой поверхности",
-    "Главная линия размера",                 "Стрелка конца размера",
-    "Боковые линии размера",                 "Технологический маркер размера",
-    "Осевая линия",                          "Идентификатор поверхности",
-    "Текст размера"};
-const TTvlItemKind kItemOfSample[kSampleKinds] = {_surfTrace, _selectedSurftrace,
-                                                  _dimMainLineWithArrow, _dimArrow, _dimAuxLine,
-                                                  _dimTMAR, _axeLine, _surfID, _dimID};
+const char* const kCaptions[kSampleKinds] = {"Линия отображения обычной поверхности",
+                                             "Линия обрабатываемой поверхности",
+                                             "Главная линия размера",
+                                             "Стрелка конца размера",
+                                             "Боковые линии размера",
+                                             "Технологический маркер размера",
+                                             "Осевая линия",
+                                             "Идентификатор поверхности",
+                                             "Текст размера"};
+const TTvlItemKind kItemOfSample[kSampleKinds] = {_surfTrace,
+                                                  _selectedSurftrace,
+                                                  _dimMainLineWithArrow,
+                                                  _dimArrow,
+                                                  _dimAuxLine,
+                                                  _dimTMAR,
+                                                  _axeLine,
+                                                  _surfID,
+                                                  _dimID};
 constexpr int kColorRole = Qt::UserRole + 1;
 
 bool sizeIsWidth(int kind) { return kind == 0 || kind == 1 || kind == 4 || kind == 5 || kind == 3; }
@@ -85,7 +94,8 @@ void TKtmSampleShape::paintEvent(QPaintEvent*) {
             p.drawRect(r);
             break;
         case triangleRight:
-            p.drawPolygon(QPolygon({r.topLeft(), QPoint(r.right(), r.center().y()), r.bottomLeft()}));
+            p.drawPolygon(
+                QPolygon({r.topLeft(), QPoint(r.right(), r.center().y()), r.bottomLeft()}));
             break;
         case circle:
             pen.setWidth(2);
@@ -142,7 +152,8 @@ Ttvl_KTMconfig::Ttvl_KTMconfig(TKtmColorState& state, TKtmMessages& messages, QW
     shpTMAR->brushClear = true;
     shpArr = {shpLine1, shpLineBold, shpMainDimLine, shpDimArrow, shpDimLine1,
               shpTMAR,  shpAxe,      shpSurfID,      shpDimID};
-    for (int k = 0; k < kSampleKinds; ++k) shpArrHeight[std::size_t(k)] = shpArr[std::size_t(k)]->height();
+    for (int k = 0; k < kSampleKinds; ++k)
+        shpArrHeight[std::size_t(k)] = shpArr[std::size_t(k)]->height();
     for (auto* s : allShapes())
         if (s != shpAxe && s != shpRedPointer)
             connect(s, &S::pressed, this, [this](S* self) { shpMouseDown(self); });
@@ -208,7 +219,8 @@ Ttvl_KTMconfig::Ttvl_KTMconfig(TKtmColorState& state, TKtmMessages& messages, QW
     top->addLayout(mid);
     top->addWidget(lboxColor);
 
-    connect(RgEntityListButtons, &QButtonGroup::idClicked, this, [this](int) { RgEntityListClick(); });
+    connect(RgEntityListButtons, &QButtonGroup::idClicked, this,
+            [this](int) { RgEntityListClick(); });
     connect(lboxColor, &QListWidget::itemClicked, this, [this](QListWidgetItem* it) {
         if (lboxColor->row(it) == 0) {
             // The custom entry asks for any colour.
@@ -234,8 +246,8 @@ Ttvl_KTMconfig::Ttvl_KTMconfig(TKtmColorState& state, TKtmMessages& messages, QW
 }
 
 std::vector<TKtmSampleShape*> Ttvl_KTMconfig::allShapes() const {
-    return {shpLine1, shpLine2,   shpLineBold, shpMainDimLine, shpDimArrow,  shpDimLine1,
-            shpDimLine2, shpTMAR, shpAxe,      shpSurfID,      shpDimID,     shpRedPointer};
+    return {shpLine1,    shpLine2, shpLineBold, shpMainDimLine, shpDimArrow, shpDimLine1,
+            shpDimLine2, shpTMAR,  shpAxe,      shpSurfID,      shpDimID,    shpRedPointer};
 }
 
 int Ttvl_KTMconfig::selectedKind() const { return RgEntityListButtons->checkedId(); }

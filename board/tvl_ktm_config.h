@@ -6,7 +6,6 @@
 
 #include <QDialog>
 #include <QWidget>
-
 #include <array>
 #include <string>
 #include <vector>
@@ -27,8 +26,15 @@ class TKtmMessages;
 
 /// The editable sample kinds, in list order.
 enum TKTMshapeSet : int {
-    _shpLine = 0, _shpLineBold, _shpMainDimLine, _shpDimArrow, _shpDimLine, _shpTMAR, _shpAxe,
-    _shpSurfID, _shpDimID
+    _shpLine = 0,
+    _shpLineBold,
+    _shpMainDimLine,
+    _shpDimArrow,
+    _shpDimLine,
+    _shpTMAR,
+    _shpAxe,
+    _shpSurfID,
+    _shpDimID
 };
 constexpr int kSampleKinds = 9;
 /// The board item kind each sample kind edits.

@@ -22,10 +22,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
-
-#include <functional>
-
 #include <cmath>
+#include <functional>
 
 #include "board/tvl_dimedit.h"
 #include "board/tvl_ktm_config.h"
@@ -48,8 +46,9 @@ TShiftState shiftOf(Qt::KeyboardModifiers m) {
     return s;
 }
 TMouseButton buttonOf(Qt::MouseButton b) {
-    return b == Qt::RightButton ? TMouseButton::right
-                                : (b == Qt::MiddleButton ? TMouseButton::middle : TMouseButton::left);
+    return b == Qt::RightButton
+               ? TMouseButton::right
+               : (b == Qt::MiddleButton ? TMouseButton::middle : TMouseButton::left);
 }
 void setBackground(QWidget* w, TWinColor c) {
     w->setAutoFillBackground(true);
@@ -72,8 +71,10 @@ public:
     void setGapBandSettings(TGapBandKind k, float shift, float size) override {
         for (TKTMSettings* s : {&m_f.boardSettings, m_f.TvlKTM ? &m_f.TvlKTM->settings : nullptr}) {
             if (!s) continue;
-            (k == _GapBand_Horizontal_ ? s->gapbandHorizontalYshift : s->gapbandVerticalXshift) = shift;
-            (k == _GapBand_Horizontal_ ? s->gapbandHorizontalHeight : s->gapbandVerticalWidth) = size;
+            (k == _GapBand_Horizontal_ ? s->gapbandHorizontalYshift : s->gapbandVerticalXshift) =
+                shift;
+            (k == _GapBand_Horizontal_ ? s->gapbandHorizontalHeight : s->gapbandVerticalWidth) =
+                size;
         }
     }
     TGapBandView* gapBand(TGapBandKind k) override { return m_f.gapBandViews[k].get(); }
@@ -112,7 +113,8 @@ private:
     Ttvl_KTMplatoForm& m_f;
 };
 
-// --- timer ----------------------------------------------------------------------------------------
+// --- timer
+// ----------------------------------------------------------------------------------------
 
 TKTMPlatoTimer::TKTMPlatoTimer(Ttvl_KTMplatoForm* form) : QTimer(form), m_form(form) {
     setInterval(1000);
@@ -127,8 +129,7 @@ void TKTMPlatoTimer::KTMTimerActivate() {
             break;
         case _timer_GapBandBlink_: {
             const QColor c = m_form->pnlGapBand->palette().color(QPalette::Window);
-            setBackground(m_form->pnlGapBand,
-                          c == WinColorToQColor(kSkyBlue) ? kGrey : kSkyBlue);
+            setBackground(m_form->pnlGapBand, c == WinColorToQColor(kSkyBlue) ? kGrey : kSkyBlue);
             break;
         }
         case _timer_DimIDblink_:
@@ -200,7 +201,8 @@ void TKTMPlatoTimer::_Hide_Plato_Message() {
     m_form->lblSurfIDerror->hide();
 }
 
-// --- scroll box -----------------------------------------------------------------------------------
+// --- scroll box
+// -----------------------------------------------------------------------------------
 
 TKtmScrollBox::TKtmScrollBox(Ttvl_KTMplatoForm* form) : QWidget(form), m_form(form) {
     setObjectName(QStringLiteral("TVLScrollBox"));
@@ -299,11 +301,11 @@ void TKtmScrollBox::wheelEvent(QWheelEvent* e) {
 
 void TKtmScrollBox::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
-    if (m_form->TvlKTM)
-        m_form->TvlKTM->TVLScrollBoxResizeForDim_NOM_BO_HO_panel(width(), height());
+    if (m_form->TvlKTM) m_form->TvlKTM->TVLScrollBoxResizeForDim_NOM_BO_HO_panel(width(), height());
 }
 
-// --- dimension panel ------------------------------------------------------------------------------
+// --- dimension panel
+// ------------------------------------------------------------------------------
 
 TKtmDimsPanel::TKtmDimsPanel(Ttvl_KTMplatoForm* form) : QWidget(form->TVLScrollBox), m_form(form) {
     setObjectName(QStringLiteral("pnlDimsInfo"));
@@ -512,7 +514,8 @@ void Ttvl_KTMplatoForm::createActions() {
     actKTMPrintRez = act("Печать", "Печать результатов расчета и графических эскизов.");
     tbarKTMright->addAction(actKTMPrintRez);
     actKTMPrintRez->setVisible(false);
-    actKTMMakeOfficeFile = act("Документ", "Загрузить результаты расчета и графические эскизы в текстовый редактор.");
+    actKTMMakeOfficeFile =
+        act("Документ", "Загрузить результаты расчета и графические эскизы в текстовый редактор.");
     tbarKTMright->addAction(actKTMMakeOfficeFile);
     actScalePlus = act("+", "Изменение масштаба эскиза");
     actScaleMinus = act("-", "Изменение масштаба эскиза");
@@ -520,27 +523,33 @@ void Ttvl_KTMplatoForm::createActions() {
     tbarKTMright->addAction(actScaleMinus);
     actShowHideSurfID = act("ID", "Скрыть/показать номера поверхностей");
     tbarKTMright->addAction(actShowHideSurfID);
-    actSetCurrentScaleToAll = act("Масштаб всем", "Изменение масштаба всех эскизов, как у текущего");
+    actSetCurrentScaleToAll =
+        act("Масштаб всем", "Изменение масштаба всех эскизов, как у текущего");
     tbarKTMright->addAction(actSetCurrentScaleToAll);
-    actOnOffDimsPanel = act("Панель", "Включить/выключить панель показа номиналов и отклонений размеров");
+    actOnOffDimsPanel =
+        act("Панель", "Включить/выключить панель показа номиналов и отклонений размеров");
     sbOnOffDimsPanel = toolButton(tbarKTMright, actOnOffDimsPanel);
     actSwitchToMainApp = act("Главная", "Показать главную форму \"A'TIRVELO-Норлит ВХ\"");
     tbarKTMright->addAction(actSwitchToMainApp);
-    actGapBandHorizontal = act("Полоса Г", "Просмотр параметров горизонтальной полосы разрыва эскиза.");
+    actGapBandHorizontal =
+        act("Полоса Г", "Просмотр параметров горизонтальной полосы разрыва эскиза.");
     sbGapBandHorizontal = toolButton(tbarKTMright, actGapBandHorizontal);
     actGapBandVertical = act("Полоса В", "Просмотр параметров вертикальной полосы разрыва эскиза.");
     sbGapBandVertical = toolButton(tbarKTMright, actGapBandVertical);
-    actQualitySign = act("Качество", "Индикация чертежных размеров, параметры которых не в полной мере");
+    actQualitySign =
+        act("Качество", "Индикация чертежных размеров, параметры которых не в полной мере");
     sbQualitySign = toolButton(tbarKTMright, actQualitySign);
     act3DOpenSCAD = act("3D", "Вызов открытой системы OpenSCAD для просмотра 3D-облика");
     sbOpenScad = toolButton(tbarKTMright, act3DOpenSCAD);
-    actSetMETRIX = act("Метрики", "Перенос значений метрик размеро и координат расположения размерного текста");
+    actSetMETRIX = act(
+        "Метрики", "Перенос значений метрик размеро и координат расположения размерного текста");
     sbMetrixLoadToTables = toolButton(tbarKTMright, actSetMETRIX);
     actKTMconfig = act("Конфигурация", "Конфигурация визуальных элментов КТМ");
     tbarKTMright->addAction(actKTMconfig);
     actKTMScaleToFrameClick = act("F9", "Вписать эскиз в текущую рамку - F9");
     tbarKTMright->addAction(actKTMScaleToFrameClick);
-    actShowHideREDSurfID = act("ID красн.", "Скрыть/показать номера поверхностей еще не полученных обработкой");
+    actShowHideREDSurfID =
+        act("ID красн.", "Скрыть/показать номера поверхностей еще не полученных обработкой");
     tbarKTMright->addAction(actShowHideREDSurfID);
     // The break-band views are offered: without them the band dialog could not be reached.
     actGapBandHorizontal->setEnabled(true);
@@ -550,38 +559,47 @@ void Ttvl_KTMplatoForm::createActions() {
     if (sbMetrixLoadToTables) sbMetrixLoadToTables->installEventFilter(this);
 
     connect(actKTMPrintRez, &QAction::triggered, this, [this] { actKTMPrintRezExecute(); });
-    connect(actKTMMakeOfficeFile, &QAction::triggered, this, [this] { actKTMMakeOfficeFileExecute(); });
+    connect(actKTMMakeOfficeFile, &QAction::triggered, this,
+            [this] { actKTMMakeOfficeFileExecute(); });
     connect(actScalePlus, &QAction::triggered, this, [this] { ScaleClick(1); });
     connect(actScaleMinus, &QAction::triggered, this, [this] { ScaleClick(-1); });
     connect(actShowHideSurfID, &QAction::triggered, this, [this] { actShowHideSurfIDExecute(); });
-    connect(actSetCurrentScaleToAll, &QAction::triggered, this, [this] { actSetCurrentScaleToAllExecute(); });
+    connect(actSetCurrentScaleToAll, &QAction::triggered, this,
+            [this] { actSetCurrentScaleToAllExecute(); });
     connect(actOnOffDimsPanel, &QAction::triggered, this, [this] { actOnOffDimsPanelExecute(); });
     connect(actSwitchToMainApp, &QAction::triggered, this, [this] {
         if (links.switchToMainApp) links.switchToMainApp();
     });
-    connect(actGapBandHorizontal, &QAction::triggered, this, [this] { actGapBandExecute(_GapBand_Horizontal_); });
-    connect(actGapBandVertical, &QAction::triggered, this, [this] { actGapBandExecute(_GapBand_VertiCal_); });
+    connect(actGapBandHorizontal, &QAction::triggered, this,
+            [this] { actGapBandExecute(_GapBand_Horizontal_); });
+    connect(actGapBandVertical, &QAction::triggered, this,
+            [this] { actGapBandExecute(_GapBand_VertiCal_); });
     connect(actQualitySign, &QAction::triggered, this, [this] { actQualitySignExecute(); });
     connect(act3DOpenSCAD, &QAction::triggered, this, [this] { act3DOpenSCADExecute(); });
     connect(actSetMETRIX, &QAction::triggered, this, [this] { actSetMETRIXExecute(); });
     connect(actKTMconfig, &QAction::triggered, this, [this] { actKTMconfigExecute(); });
-    connect(actKTMScaleToFrameClick, &QAction::triggered, this, [this] { actKTMScaleToFrameClickExecute(); });
-    connect(actShowHideREDSurfID, &QAction::triggered, this, [this] { actShowHideREDSurfIDExecute(); });
+    connect(actKTMScaleToFrameClick, &QAction::triggered, this,
+            [this] { actKTMScaleToFrameClickExecute(); });
+    connect(actShowHideREDSurfID, &QAction::triggered, this,
+            [this] { actShowHideREDSurfIDExecute(); });
 
     // surfaces and dimensions
     actAddMACHINING = act("Ввести обработку", "Ввести обработку поверхности");
     actRemoveMACHINING = act("Убрать обработку", "Убрать обработку поверхности");
     actEditSurf = act("Редактировать поверхность", "Редактировать поверхность");
-    actAddRealSurf = act("Установить поверхность", "Сделать поверхность существующей на данном этапе/операции");
+    actAddRealSurf =
+        act("Установить поверхность", "Сделать поверхность существующей на данном этапе/операции");
     actRemoveRealSurf = act("Удалить поверхность", "Удалить поверхность из состава операции/этапа");
     actMakeNewDim = act("Проставить размер", "Добавить новый размер к выбранной поверхности");
     actRemoveDim = act("Удалить размер", "Удалить размер");
     actEditDim = act("Редактировать размер", "Редактировать размер");
     actMakeNewDims = act("Проставить несколько размеров", "Проставить несколько размеров");
-    actMakeNewSurf = act("Нарисовать поверхность",
-                         "Нарисовать на dariz AZO поверхность, задать ее атрибуты \nс возможностью ее "
-                         "экспорта в таблицу \"Технология\"");
-    actMakeXTO_COAT = act("Создать ХТО или ПОКРЫТИЕ", "Добавить размер ХТО или ПОКРЫТИЯ на выбранную поверхность");
+    actMakeNewSurf =
+        act("Нарисовать поверхность",
+            "Нарисовать на dariz AZO поверхность, задать ее атрибуты \nс возможностью ее "
+            "экспорта в таблицу \"Технология\"");
+    actMakeXTO_COAT = act("Создать ХТО или ПОКРЫТИЕ",
+                          "Добавить размер ХТО или ПОКРЫТИЯ на выбранную поверхность");
     // The menu items of a field are their own actions: a command must know whether it came
     // from the field's menu (it works on that field) or from a tool button (the active field).
     auto menuItem = [this](QMenu* m, QAction* a, std::function<void(const TKtmSender&)> run) {
@@ -592,7 +610,9 @@ void Ttvl_KTMplatoForm::createActions() {
             mi->setEnabled(a->isEnabled());
             mi->setVisible(a->isVisible());
         });
-        connect(mi, &QAction::triggered, this, [this, run] { run({TKtmSender::menu, popupLabel}); });
+        connect(mi, &QAction::triggered, this, [this, run] {
+            run({TKtmSender::menu, popupLabel});
+        });
         return mi;
     };
     actAddMACHINING->setProperty("menuItem", "miAddMACHINING");
@@ -604,34 +624,46 @@ void Ttvl_KTMplatoForm::createActions() {
     actRemoveDim->setProperty("menuItem", "miRemoveSelectedDim");
     actEditDim->setProperty("menuItem", "miEditDim");
     puSurfEditMenu = new QMenu(this);
-    menuItem(puSurfEditMenu, actAddMACHINING, [this](const TKtmSender& s) { actAddMACHININGExecute(s); });
-    menuItem(puSurfEditMenu, actRemoveMACHINING, [this](const TKtmSender& s) { actRemoveMACHININGExecute(s); });
+    menuItem(puSurfEditMenu, actAddMACHINING,
+             [this](const TKtmSender& s) { actAddMACHININGExecute(s); });
+    menuItem(puSurfEditMenu, actRemoveMACHINING,
+             [this](const TKtmSender& s) { actRemoveMACHININGExecute(s); });
     menuItem(puSurfEditMenu, actEditSurf, [this](const TKtmSender& s) { actEditSurfExecute(s); });
-    menuItem(puSurfEditMenu, actAddRealSurf, [this](const TKtmSender& s) { actAddRealSurfExecute(s); });
-    menuItem(puSurfEditMenu, actRemoveRealSurf, [this](const TKtmSender& s) { actRemoveRealSurfExecute(s); });
-    menuItem(puSurfEditMenu, actMakeNewDim, [this](const TKtmSender& s) { actMakeNewDimExecute(s); });
+    menuItem(puSurfEditMenu, actAddRealSurf,
+             [this](const TKtmSender& s) { actAddRealSurfExecute(s); });
+    menuItem(puSurfEditMenu, actRemoveRealSurf,
+             [this](const TKtmSender& s) { actRemoveRealSurfExecute(s); });
+    menuItem(puSurfEditMenu, actMakeNewDim,
+             [this](const TKtmSender& s) { actMakeNewDimExecute(s); });
     puDimEditMenu = new QMenu(this);
     menuItem(puDimEditMenu, actRemoveDim, [this](const TKtmSender& s) { actRemoveDimExecute(s); });
     menuItem(puDimEditMenu, actEditDim, [this](const TKtmSender& s) { actEditDimExecute(s); });
-    const char* surfButtons[4] = {"sbMakeNewDim", "sbMakeNewDims", "sbMakeNewSurf", "sbMakeXTO_COAT"};
+    const char* surfButtons[4] = {"sbMakeNewDim", "sbMakeNewDims", "sbMakeNewSurf",
+                                  "sbMakeXTO_COAT"};
     int k = 0;
     for (QAction* a : {actMakeNewDim, actMakeNewDims, actMakeNewSurf, actMakeXTO_COAT}) {
         tbarSurfAndDims->addAction(a);
-        if (QWidget* b = tbarSurfAndDims->widgetForAction(a)) b->setObjectName(QString::fromLatin1(surfButtons[k]));
+        if (QWidget* b = tbarSurfAndDims->widgetForAction(a))
+            b->setObjectName(QString::fromLatin1(surfButtons[k]));
         ++k;
     }
     auto tool = [this] { return TKtmSender{TKtmSender::toolButton, activeLabel}; };
-    connect(actAddMACHINING, &QAction::triggered, this, [=, this] { actAddMACHININGExecute(tool()); });
-    connect(actRemoveMACHINING, &QAction::triggered, this, [=, this] { actRemoveMACHININGExecute(tool()); });
+    connect(actAddMACHINING, &QAction::triggered, this,
+            [=, this] { actAddMACHININGExecute(tool()); });
+    connect(actRemoveMACHINING, &QAction::triggered, this,
+            [=, this] { actRemoveMACHININGExecute(tool()); });
     connect(actEditSurf, &QAction::triggered, this, [=, this] { actEditSurfExecute(tool()); });
-    connect(actAddRealSurf, &QAction::triggered, this, [=, this] { actAddRealSurfExecute(tool()); });
-    connect(actRemoveRealSurf, &QAction::triggered, this, [=, this] { actRemoveRealSurfExecute(tool()); });
+    connect(actAddRealSurf, &QAction::triggered, this,
+            [=, this] { actAddRealSurfExecute(tool()); });
+    connect(actRemoveRealSurf, &QAction::triggered, this,
+            [=, this] { actRemoveRealSurfExecute(tool()); });
     connect(actMakeNewDim, &QAction::triggered, this, [=, this] { actMakeNewDimExecute(tool()); });
     connect(actRemoveDim, &QAction::triggered, this, [=, this] { actRemoveDimExecute(tool()); });
     connect(actEditDim, &QAction::triggered, this, [=, this] { actEditDimExecute(tool()); });
     connect(actMakeNewDims, &QAction::triggered, this, [this] { actMakeNewDimsExecute(); });
     connect(actMakeNewSurf, &QAction::triggered, this, [this] { actMakeNewSurfExecute(); });
-    connect(actMakeXTO_COAT, &QAction::triggered, this, [=, this] { actMakeXTO_COATExecute(tool()); });
+    connect(actMakeXTO_COAT, &QAction::triggered, this,
+            [=, this] { actMakeXTO_COATExecute(tool()); });
 
     // operation list
     actAddEmptyOper = act("Вставить операцию", "Вставить пустую операцию.");
@@ -642,9 +674,11 @@ void Ttvl_KTMplatoForm::createActions() {
     // The images of the program-wide list GridImageList48: 0, 1, 2 and 10.
     const char* operButtons[4] = {"sbAddOper", "sbRemoveOper", "sbCopyOper", "sbRenameOper"};
     int j = 0;
-    for (QAction* a : {actAddEmptyOper, actRemoveCurrentOper, actCopyCurrentOper, actRenameCurrentOper}) {
+    for (QAction* a :
+         {actAddEmptyOper, actRemoveCurrentOper, actCopyCurrentOper, actRenameCurrentOper}) {
         tbOpersTools->addAction(a);
-        if (QWidget* b = tbOpersTools->widgetForAction(a)) b->setObjectName(QString::fromLatin1(operButtons[j]));
+        if (QWidget* b = tbOpersTools->widgetForAction(a))
+            b->setObjectName(QString::fromLatin1(operButtons[j]));
         ++j;
         puOpersMenu->addAction(a);
     }
@@ -666,10 +700,12 @@ void Ttvl_KTMplatoForm::showPopupFor(TTvlLabel* label, QPoint globalPos) {
 bool Ttvl_KTMplatoForm::cursorWarpAllowed() {
     // Only a window system that lets programs move the pointer; offscreen and Wayland do not.
     const QString p = QGuiApplication::platformName();
-    return p == QLatin1String("xcb") || p == QLatin1String("windows") || p == QLatin1String("cocoa");
+    return p == QLatin1String("xcb") || p == QLatin1String("windows") ||
+           p == QLatin1String("cocoa");
 }
 
-// --- the board ------------------------------------------------------------------------------------
+// --- the board
+// ------------------------------------------------------------------------------------
 
 bool Ttvl_KTMplatoForm::BuildBoard(const TSurfAndCTRdef& def, const TarrDimensionSet& dims,
                                    TKTM_EDIT_MODE mode) {
@@ -690,14 +726,15 @@ void Ttvl_KTMplatoForm::RebuildBoard() {
     boardSettings.useProjectXYcoordLock = useProjectXYcoordLock;
     edSourceNR = edSourceKR = edFirstTouch = activeLabel = popupLabel = nullptr;
     if (KTMTimer) KTMTimer->SetDimIDBlinkMode(false, nullptr, 10);
-    MakeTirveloKTMplatoWithScrollBoxAndRichMemo(TvlKTM, modelDef, modelDims, boardSettings, boardPorts);
+    MakeTirveloKTMplatoWithScrollBoxAndRichMemo(TvlKTM, modelDef, modelDims, boardSettings,
+                                                boardPorts);
     if (!TvlKTM) return;
     TvlKTM->dc.Alien_MakeNewSurf_MouseDown = [this](TTvlLabel* s, TMouseButton b, TShiftState sh,
                                                     int x, int y) {
         RibbonPlatoMouseDownAlien(s, b, sh, x, y);
     };
-    TvlKTM->dc.Alien_MakeNewSurf_MouseUp = [this](TTvlLabel*, TMouseButton b, TShiftState sh,
-                                                  int x, int y) { RibbonPlatoMouseUp(b, sh, x, y); };
+    TvlKTM->dc.Alien_MakeNewSurf_MouseUp = [this](TTvlLabel*, TMouseButton b, TShiftState sh, int x,
+                                                  int y) { RibbonPlatoMouseUp(b, sh, x, y); };
     for (TGapBandKind k : {_GapBand_Horizontal_, _GapBand_VertiCal_}) {
         TGapBand* m = k == _GapBand_Horizontal_ ? TvlKTM->FrameGapBandHorizontal.get()
                                                 : TvlKTM->FrameGapBandVertical.get();
@@ -739,7 +776,8 @@ void Ttvl_KTMplatoForm::ShowForm(const std::vector<std::string>& names, int sele
     raise();
 }
 
-// --- operation list widget ------------------------------------------------------------------------
+// --- operation list widget
+// ------------------------------------------------------------------------
 
 int Ttvl_KTMplatoForm::rgOpersItemIndex() const { return rgOpersButtons->checkedId(); }
 
@@ -758,7 +796,8 @@ void Ttvl_KTMplatoForm::rgOpersLayout() {
     const int rows = (n + cols - 1) / cols;
     for (int i = 0; i < n; ++i) {
         rgOpersButtons->setId(rgOpersItems[std::size_t(i)], i);
-        rgOpersGrid->addWidget(rgOpersItems[std::size_t(i)], rows ? i % rows : 0, rows ? i / rows : 0);
+        rgOpersGrid->addWidget(rgOpersItems[std::size_t(i)], rows ? i % rows : 0,
+                               rows ? i / rows : 0);
     }
 }
 
@@ -795,7 +834,8 @@ void Ttvl_KTMplatoForm::rgOpersSetItem(int pos, const std::string& name) {
     rgOpersItems.at(std::size_t(pos))->setText(QString::fromStdString(name));
 }
 
-// --- selecting a sketch -----------------------------------------------------------------------------
+// --- selecting a sketch
+// -----------------------------------------------------------------------------
 
 void Ttvl_KTMplatoForm::rgOpersClick() {
     if (!TvlKTM) return;
@@ -821,7 +861,8 @@ void Ttvl_KTMplatoForm::setActionEnableDisableVia_rgOpers() {
     if (TvlKTM && TvlKTM->KTM_ETAPS_mode == TKTM_EDIT_MODE::ktm_ETAPS_MODE_RW) {
         surfEditForm->edSurfID->setEnabled(false);
         surfEditForm->edIT->setVisible(true);
-        const bool mo = links.isETTlineIsMOonly ? links.isETTlineIsMOonly(TvlKTM->ActiveOperIndex) : true;
+        const bool mo =
+            links.isETTlineIsMOonly ? links.isETTlineIsMOonly(TvlKTM->ActiveOperIndex) : true;
         surfEditForm->edZmin->setVisible(mo);
     } else {
         surfEditForm->edSurfID->setEnabled(!d);
@@ -830,7 +871,8 @@ void Ttvl_KTMplatoForm::setActionEnableDisableVia_rgOpers() {
     }
 }
 
-// --- scales ---------------------------------------------------------------------------------------
+// --- scales
+// ---------------------------------------------------------------------------------------
 
 void Ttvl_KTMplatoForm::ScaleClick(int tag) { Scale_KTM_via_MouseWheel(tag > 0 ? 1.2f : 0.8f); }
 
@@ -879,7 +921,8 @@ void Ttvl_KTMplatoForm::MoveDrawingOnKTMplato(int dx, int dy) {
     actSetCurrentScaleToAllExecute();
 }
 
-// --- identifiers, panel, quality sign ----------------------------------------------------------------
+// --- identifiers, panel, quality sign
+// ----------------------------------------------------------------
 
 void Ttvl_KTMplatoForm::actShowHideSurfIDExecute() {
     if (!TvlKTM) return;
@@ -976,15 +1019,17 @@ void Ttvl_KTMplatoForm::actQualitySignExecute() {
     TVLScrollBox->update();
 }
 
-// --- break bands --------------------------------------------------------------------------------------
+// --- break bands
+// --------------------------------------------------------------------------------------
 
 void Ttvl_KTMplatoForm::actGapBandExecute(TGapBandKind kind) {
     if (!TvlKTM) return;
     if (!useProjectXYcoordLock) {
-        messages.popUp("Dariz AZO",
-                       "В режиме использования координат из таблицы \"Поверхности\"\rполоса разрыва "
-                       "не применима",
-                       kPopUpPeriod);
+        messages.popUp(
+            "Dariz AZO",
+            "В режиме использования координат из таблицы \"Поверхности\"\rполоса разрыва "
+            "не применима",
+            kPopUpPeriod);
         return;
     }
     const bool h = kind == _GapBand_Horizontal_;
@@ -1005,7 +1050,8 @@ void Ttvl_KTMplatoForm::actGapBandExecute(TGapBandKind kind) {
     const float sc = o ? o->OperFrameScale : 1.0f;
     const TPoint a = TvlKTM->pVisualKTMFrame1, b = TvlKTM->pVisualKTMFrame2;
     if (h) {
-        const int top = TvlKTM->dc._GetTvlDCpointFromRealModel({0, s.gapbandHorizontalYshift}, sc).Y;
+        const int top =
+            TvlKTM->dc._GetTvlDCpointFromRealModel({0, s.gapbandHorizontalYshift}, sc).Y;
         const int left = a.X - 34;
         pnlGapBand->setGeometry(left, top, b.X - left - 1, _pnlGapBandSize_);
     } else {
@@ -1024,7 +1070,8 @@ void Ttvl_KTMplatoForm::actGapBandExecute(TGapBandKind kind) {
     KTMTimer->SetGapBandBlinkMode(false);
 }
 
-// --- links ----------------------------------------------------------------------------------------------
+// --- links
+// ----------------------------------------------------------------------------------------------
 
 void Ttvl_KTMplatoForm::act3DOpenSCADExecute() {
     if (links.openSCAD3DCheck && !links.openSCAD3DCheck()) return;
@@ -1051,7 +1098,8 @@ void Ttvl_KTMplatoForm::BlinkErrorED(TTvlLabel* field, const std::string& text) 
     KTMTimer->SetSurfIDBlinkMode(true, field, text, 3);
 }
 
-// --- show, close, keys --------------------------------------------------------------------------------------
+// --- show, close, keys
+// --------------------------------------------------------------------------------------
 
 void Ttvl_KTMplatoForm::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
@@ -1065,9 +1113,10 @@ void Ttvl_KTMplatoForm::FormShowResize() {
     actSetCurrentScaleToAllExecute();
     SetVisibleDimsControlsViaIsDimsExist();
     SetVisibleToolsViaETAPS_MODE();
-    setWindowTitle(_Caption + (useProjectXYcoordLock
-                                   ? QStringLiteral(" (использованы расчетные размерные координаты)")
-                                   : QStringLiteral(" (использованы координаты из табл. \"Поверхности\")")));
+    setWindowTitle(_Caption +
+                   (useProjectXYcoordLock
+                        ? QStringLiteral(" (использованы расчетные размерные координаты)")
+                        : QStringLiteral(" (использованы координаты из табл. \"Поверхности\")")));
     if (prevWidth != 0) setGeometry(prevLeft, prevTop, prevWidth, prevHeight);
 }
 

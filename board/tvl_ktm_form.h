@@ -11,7 +11,6 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
-
 #include <functional>
 #include <memory>
 #include <string>
@@ -169,11 +168,13 @@ public:
     /// Builds the board from the model into TvlKTM (MakeTirveloKTMplatoWithScrollBoxAndRichMemo);
     /// false when no board could be built.
     bool BuildBoard(const TSurfAndCTRdef& def, const TarrDimensionSet& dims, TKTM_EDIT_MODE mode);
-    /// MakeTirveloKTMplatoWithScrollBoxAndRichMemoDefaultTirvelo: rebuilds with the current settings.
+    /// MakeTirveloKTMplatoWithScrollBoxAndRichMemoDefaultTirvelo: rebuilds with the current
+    /// settings.
     void RebuildBoard();
     void DestroyBoard();
 
-    // --- TKTMHost ---------------------------------------------------------------------------------
+    // --- TKTMHost
+    // ---------------------------------------------------------------------------------
     void StopTimerAndClose() override;
     void Scale_KTM_via_MouseWheel(float factor) override;
     void ScrollBoxResized() override;
@@ -186,7 +187,8 @@ public:
     void SelectOperAndBlink(int operIndex, TTvlLabel* label) override;
     void ShowForm(const std::vector<std::string>& names, int selected, bool modal) override;
 
-    // --- 14.131 window ----------------------------------------------------------------------------
+    // --- 14.131 window
+    // ----------------------------------------------------------------------------
     void rgOpersClick();
     void setActionEnableDisableVia_rgOpers();
     void ScaleClick(int tag);
@@ -212,7 +214,8 @@ public:
     void BlinkErrorED(TTvlLabel* field, const std::string& text);
     void FormShowResize();
 
-    // --- 14.132 editing ---------------------------------------------------------------------------
+    // --- 14.132 editing
+    // ---------------------------------------------------------------------------
     TTvlLabel* touch_SurfAndDim_ID_only(const TKtmSender& sender, const std::string& sNAME);
     void actMakeNewDimExecute(const TKtmSender& sender);
     void actMakeXTO_COATExecute(const TKtmSender& sender);
@@ -239,22 +242,24 @@ public:
     bool _Check_Dim_Surf_(TDimTvlDC& dim, std::int32_t surfNumber, bool startSurface);
     // scroll box mouse (canvas pixels)
     void RibbonPlatoMouseDown(TMouseButton button, TShiftState shift, int X, int Y);
-    void RibbonPlatoMouseDownAlien(TTvlLabel* Sender, TMouseButton button, TShiftState shift,
-                                   int X, int Y);
+    void RibbonPlatoMouseDownAlien(TTvlLabel* Sender, TMouseButton button, TShiftState shift, int X,
+                                   int Y);
     void RibbonMouseMove(TShiftState shift, int X, int Y);
     void RibbonPlatoMouseUp(TMouseButton button, TShiftState shift, int X, int Y);
     void RibbonMouseUp(TMouseButton button);
     /// Clamps a point of the scroll box into the area the rubber line may reach.
     QPoint SetMouseMoveRectArea(QPoint p) const;
 
-    // --- 14.133 export into the tables ------------------------------------------------------------
+    // --- 14.133 export into the tables
+    // ------------------------------------------------------------
     void btExport_From_PLATO_To_Table_Click();
     void Export_DETAIL_FROM_PLATO_to_SURF_TABLE();
     int Export_DETAIL_FROM_PLATO_to_TKR_TABLE(bool integration);
     int Export_OPER_FROM_PLATO_to_TTR_TABLE();
     bool Export_ETAP_FROM_PLATO_to_ETAPS_TABLE();
 
-    // --- 14.134 operation list --------------------------------------------------------------------
+    // --- 14.134 operation list
+    // --------------------------------------------------------------------
     void actAddOper();
     void actCopyOper();
     void actRemoveOper();
@@ -262,14 +267,15 @@ public:
     void sbExecRenameOperClick();
     void btSetRgOpersColumnClick();
 
-    // --- 14.102 exports ---------------------------------------------------------------------------
+    // --- 14.102 exports
+    // ---------------------------------------------------------------------------
     void ExportOperFramesListDrawingsViaTvlScrollBoxToPngFiles();
     void ExportKTMplatoViaOfficeAutomation(const std::string& sRtf, const std::string& sFileName);
     /// The results document with the pictures; false when the system-office document was not
     /// written or (own viewer) its file does not exist.
-    bool _MakeTIRVELO_Rezult_DOCx_FileWith_Or_WithOutDrawings(int officeKind, const std::string& Rtf,
-                                                             const std::string& name,
-                                                             const std::vector<std::string>& pictures);
+    bool _MakeTIRVELO_Rezult_DOCx_FileWith_Or_WithOutDrawings(
+        int officeKind, const std::string& Rtf, const std::string& name,
+        const std::vector<std::string>& pictures);
 
     // --- operation list widget ------------------------------------------------------------------
     int rgOpersItemIndex() const;
@@ -396,7 +402,8 @@ private:
 /// Writes the metric file (TIRVELO.KDM) of all sketches (operID -65535) or of the active one:
 /// one field line per dimension, heat-treatment and coating dimensions left out. The position of
 /// the last sketch written, -1 when there is no board or the file cannot be written.
-int MakeMETRIX_KDM_fileForLoadToTables(std::unique_ptr<TKTMFrame>& aKTM, const std::string& FNameDIM,
-                                       int operID, TKtmMessages& messages);
+int MakeMETRIX_KDM_fileForLoadToTables(std::unique_ptr<TKTMFrame>& aKTM,
+                                       const std::string& FNameDIM, int operID,
+                                       TKtmMessages& messages);
 
 }  // namespace tvl

@@ -7,7 +7,6 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QToolButton>
-
 #include <algorithm>
 #include <cmath>
 
@@ -28,15 +27,16 @@ const std::string kMouseHints =
     "размерной линии на эскизе\rAlt+Мышь - показ расположения размера в таблице \"Чертеж\" или "
     "\"Технология\"";
 
-bool contains(const std::string& s, const std::string& part) { return s.find(part) != std::string::npos; }
-float segLength(const T2FloatPoints& p) {
-    return std::hypot(p.p2.x - p.p1.x, p.p2.y - p.p1.y);
+bool contains(const std::string& s, const std::string& part) {
+    return s.find(part) != std::string::npos;
 }
+float segLength(const T2FloatPoints& p) { return std::hypot(p.p2.x - p.p1.x, p.p2.y - p.p1.y); }
 TSurfTvlDC* surfOwner(TTvlLabel* l) { return l ? dynamic_cast<TSurfTvlDC*>(l->owner) : nullptr; }
 TDimTvlDC* dimOwner(TTvlLabel* l) { return l ? dynamic_cast<TDimTvlDC*>(l->owner) : nullptr; }
 }  // namespace
 
-// --- which field -------------------------------------------------------------------------------------
+// --- which field
+// -------------------------------------------------------------------------------------
 
 TTvlLabel* Ttvl_KTMplatoForm::touch_SurfAndDim_ID_only(const TKtmSender& sender,
                                                        const std::string& sNAME) {
@@ -63,7 +63,8 @@ TTvlLabel* Ttvl_KTMplatoForm::touch_SurfAndDim_ID_only(const TKtmSender& sender,
     return nullptr;
 }
 
-// --- one dimension by stretching -----------------------------------------------------------------------
+// --- one dimension by stretching
+// -----------------------------------------------------------------------
 
 void Ttvl_KTMplatoForm::actMakeNewDimExecute(const TKtmSender& sender) {
     Make_Dim_Mode = false;
@@ -80,8 +81,8 @@ void Ttvl_KTMplatoForm::actMakeNewDimExecute(const TKtmSender& sender) {
 }
 
 QPoint Ttvl_KTMplatoForm::SetMouseMoveRectArea(QPoint p) const {
-    const int bottom = TVLScrollBox->height() -
-                       (pnlDimsInfo->isVisible() ? pnlDimsInfo->height() + 3 : 1);
+    const int bottom =
+        TVLScrollBox->height() - (pnlDimsInfo->isVisible() ? pnlDimsInfo->height() + 3 : 1);
     return QPoint(std::clamp(p.x(), 0, TVLScrollBox->width()), std::clamp(p.y(), 0, bottom));
 }
 
@@ -107,7 +108,8 @@ void Ttvl_KTMplatoForm::EditMouseDown(TTvlLabel* Sender, TMouseButton Button, TS
             (_DIM_NR_FIRST_MODE_ ? edSourceKR : edSourceNR) = Sender;
             if (edSourceNR && edSourceKR) {
                 if (dimOwner(edSourceKR)) {
-                    BlinkErrorED(edSourceKR, "Выберите поле идентификатора поверхности, а не размера.");
+                    BlinkErrorED(edSourceKR,
+                                 "Выберите поле идентификатора поверхности, а не размера.");
                     return;
                 }
                 if (edSourceNR->text != edSourceKR->text) {
@@ -122,7 +124,9 @@ void Ttvl_KTMplatoForm::EditMouseDown(TTvlLabel* Sender, TMouseButton Button, TS
                         SetVisibleDimsPanelResult();
                         if (TOperFrame* o = activeOper()) o->OperRefresh(o->OperInd);
                     } else {
-                        BlinkErrorED(edSourceNR, "Поверхности конца и начала размера имеют разные направления.");
+                        BlinkErrorED(
+                            edSourceNR,
+                            "Поверхности конца и начала размера имеют разные направления.");
                     }
                 } else {
                     BlinkErrorED(edSourceNR, "Поверхности конца и начала размера совпадают.");
@@ -160,7 +164,8 @@ TDimTvlDC* Ttvl_KTMplatoForm::AddNewDimExecuteToKTM(int dimType) {
     TSurfTvlDC* kr = surfOwner(edSourceKR);
     if (!o || !nr || !kr) return nullptr;
     const float metrix =
-        dimType < 200 ? 0.25f * (segLength(nr->surfFloatPoints2) + segLength(kr->surfFloatPoints2)) : 1.0f;
+        dimType < 200 ? 0.25f * (segLength(nr->surfFloatPoints2) + segLength(kr->surfFloatPoints2))
+                      : 1.0f;
     const std::string seq = o->IsOperDETAIL() || o->IsOperZAGOTOVKA() ? " " : "?";
     const std::string hint = kNewDimHint + "\r" +
                              MakeDimHint("*", "", "", StrToIntDefTVL(nr->ID ? nr->ID->text : "", 0),
@@ -175,7 +180,8 @@ TDimTvlDC* Ttvl_KTMplatoForm::AddNewDimExecuteToKTM(int dimType) {
     return d;
 }
 
-// --- heat treatment and coating --------------------------------------------------------------------------
+// --- heat treatment and coating
+// --------------------------------------------------------------------------
 
 void Ttvl_KTMplatoForm::actMakeXTO_COATExecute(const TKtmSender& sender) {
     if (LineDrawing) return;
@@ -192,13 +198,15 @@ void Ttvl_KTMplatoForm::actMakeXTO_COATExecute(const TKtmSender& sender) {
     d->dimEdit_and_AllViewsRefresh();
 }
 
-// --- several dimensions --------------------------------------------------------------------------------
+// --- several dimensions
+// --------------------------------------------------------------------------------
 
 void Ttvl_KTMplatoForm::actMakeNewDimsExecute() {
     TOperFrame* o = activeOper();
     if (!o) return;
     if (o->TvlSurfsArr.size() < 2) {
-        messages.popUp("Dariz AZO", "На плато не достаточно поверхностей для простановки размеров.", kPopUpPeriod);
+        messages.popUp("Dariz AZO", "На плато не достаточно поверхностей для простановки размеров.",
+                       kPopUpPeriod);
         return;
     }
     std::vector<std::int32_t> nums = o->TvlSurfsArr;
@@ -228,7 +236,8 @@ void Ttvl_KTMplatoForm::actMakeNewDimsExecute() {
                                  MakeDimHint(v.sNOM, v.sBO, v.sHO, StrToIntDefTVL(v.sNR, 0),
                                              StrToIntDefTVL(v.sKR, 0), _rMETRIX_) +
                                  kMouseHints;
-        o->AddDim(v.sDimID, hint, v.sSeqNO, "Порядковый номер нового размера, проставленного на плато",
+        o->AddDim(v.sDimID, hint, v.sSeqNO,
+                  "Порядковый номер нового размера, проставленного на плато",
                   o->GetSurfTvlDC(v.sNR), o->GetSurfTvlDC(v.sKR), _rMETRIX_, v.dimType, 0, 0);
         TDimTvlDC* d = o->TvlDimsDC.back().get();
         d->SetDimNOM_BO_HO(o->IsOperDETAIL() ? v.sDimID : v.sDimID + "=" + v.sNOM, v.sBO, v.sHO);
@@ -241,15 +250,19 @@ void Ttvl_KTMplatoForm::actMakeNewDimsExecute() {
     TVLScrollBox->update();
 }
 
-// --- the dimension dialog --------------------------------------------------------------------------------
+// --- the dimension dialog
+// --------------------------------------------------------------------------------
 
-bool Ttvl_KTMplatoForm::_Check_Dim_Surf_(TDimTvlDC& dim, std::int32_t surfNumber, bool startSurface) {
+bool Ttvl_KTMplatoForm::_Check_Dim_Surf_(TDimTvlDC& dim, std::int32_t surfNumber,
+                                         bool startSurface) {
     TOperFrame* o = dim.operFrame;
     TSurfTvlDC* found = o ? o->GetSurfTvlDC(std::to_string(surfNumber)) : nullptr;
     if (!found) {
         messages.popUp("Dariz AZO",
-                       "Размер " + dim.sdimNOM + " опирается на несуществующую на этапе/операции "
-                       "поверхность " + std::to_string(surfNumber) +
+                       "Размер " + dim.sdimNOM +
+                           " опирается на несуществующую на этапе/операции "
+                           "поверхность " +
+                           std::to_string(surfNumber) +
                            " \rи будет содержать отрицательный номер ошибочной поверхности. ",
                        kPopUpPeriod);
         return false;
@@ -284,8 +297,10 @@ void Ttvl_KTMplatoForm::SaveOneDimToPlato(TDimTvlDC& dim, int type, const std::s
                                           const std::string& nom, const std::string& bo,
                                           const std::string& ho, const std::string& zmin,
                                           const std::string& it, const std::string& seq) {
-    if (check_valid_dim_surf_ID(nr) && dim.dimSurfNR && dim.dimSurfNR->ID) dim.dimSurfNR->ID->text = nr;
-    if (check_valid_dim_surf_ID(kr) && dim.dimSurfKR && dim.dimSurfKR->ID) dim.dimSurfKR->ID->text = kr;
+    if (check_valid_dim_surf_ID(nr) && dim.dimSurfNR && dim.dimSurfNR->ID)
+        dim.dimSurfNR->ID->text = nr;
+    if (check_valid_dim_surf_ID(kr) && dim.dimSurfKR && dim.dimSurfKR->ID)
+        dim.dimSurfKR->ID->text = kr;
     dim.DimTypeKind = type;
     std::string nominal, shown;
     const bool onOperation = dim.operFrame && !dim.operFrame->IsOperDETAIL();
@@ -318,7 +333,8 @@ void Ttvl_KTMplatoForm::EditOneDim(TDimTvlDC& dim) {
     int type = 0;
     std::string id, nr, kr, nom, bo, ho, zmin, it, seq;
     LoadOneDimFromPlato(dim, type, id, nr, kr, nom, bo, ho, zmin, it, seq);
-    dimEditForm->LoadDimParamsInEdittor(type, id, nr, kr, nom, bo, ho, zmin, it, seq, dim.JustMarried);
+    dimEditForm->LoadDimParamsInEdittor(type, id, nr, kr, nom, bo, ho, zmin, it, seq,
+                                        dim.JustMarried);
     if (dimEditForm->exec() == kKtmCancel) return;
     dimEditForm->UnLoadDimParamsFromEdittor(type, id, nr, kr, nom, bo, ho, zmin, it, seq);
     dim.SetDimJustMarried(false);
@@ -327,7 +343,8 @@ void Ttvl_KTMplatoForm::EditOneDim(TDimTvlDC& dim) {
     TVLScrollBox->update();
 }
 
-// --- the surface dialog ----------------------------------------------------------------------------------
+// --- the surface dialog
+// ----------------------------------------------------------------------------------
 
 bool Ttvl_KTMplatoForm::EditOneSurfResult(TSurfTvlDC& surf) {
     TSurfEditValues v;
@@ -356,7 +373,8 @@ bool Ttvl_KTMplatoForm::EditOneSurfResult(TSurfTvlDC& surf) {
     return false;
 }
 
-// --- removing and editing from the menus -----------------------------------------------------------------
+// --- removing and editing from the menus
+// -----------------------------------------------------------------
 
 void Ttvl_KTMplatoForm::actRemoveDimExecute(const TKtmSender& sender) {
     TTvlLabel* f = touch_SurfAndDim_ID_only(sender, "DIM");
@@ -371,7 +389,8 @@ void Ttvl_KTMplatoForm::actRemoveDimExecute(const TKtmSender& sender) {
 }
 
 void Ttvl_KTMplatoForm::actEditDimExecute(const TKtmSender& sender) {
-    if (TDimTvlDC* d = dimOwner(touch_SurfAndDim_ID_only(sender, "DIM"))) d->dimEdit_and_AllViewsRefresh();
+    if (TDimTvlDC* d = dimOwner(touch_SurfAndDim_ID_only(sender, "DIM")))
+        d->dimEdit_and_AllViewsRefresh();
 }
 
 void Ttvl_KTMplatoForm::actEditSurfExecute(const TKtmSender& sender) {
@@ -433,7 +452,8 @@ void Ttvl_KTMplatoForm::actRemoveRealSurfExecute(const TKtmSender& sender) {
     TVLScrollBox->update();
 }
 
-// --- a new surface on the drawing ------------------------------------------------------------------------
+// --- a new surface on the drawing
+// ------------------------------------------------------------------------
 
 void Ttvl_KTMplatoForm::actMakeNewSurfExecute() {
     KTMTimer->_Show_Plato_Message(
@@ -442,7 +462,8 @@ void Ttvl_KTMplatoForm::actMakeNewSurfExecute() {
 }
 
 void Ttvl_KTMplatoForm::RibbonPlatoMouseDown(TMouseButton button, TShiftState shift, int X, int Y) {
-    if (button != TMouseButton::left || !(shift & ssCtrl) || LineDrawing || !BeginMakeSurfLine) return;
+    if (button != TMouseButton::left || !(shift & ssCtrl) || LineDrawing || !BeginMakeSurfLine)
+        return;
     BegX = OldX = X - TVLScrollBox->horzPosition();
     BegY = OldY = Y - TVLScrollBox->vertPosition();
     LineDrawing = true;
@@ -485,7 +506,8 @@ TSurfTvlDC* Ttvl_KTMplatoForm::addNewSurfToKTM(int X1, int Y1, int X2, int Y2) {
     return o->TvlSurfsDC.back().get();
 }
 
-// --- keys of the rename edit and Ctrl on the tool buttons -------------------------------------------------
+// --- keys of the rename edit and Ctrl on the tool buttons
+// -------------------------------------------------
 
 bool Ttvl_KTMplatoForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == edRenameOper && event->type() == QEvent::KeyPress &&

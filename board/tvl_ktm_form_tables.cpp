@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -33,7 +32,8 @@ bool isNumber(const std::string& s) {
 }
 }  // namespace
 
-// --- the button "Сохранить" ------------------------------------------------------------------------
+// --- the button "Сохранить"
+// ------------------------------------------------------------------------
 
 void Ttvl_KTMplatoForm::btExport_From_PLATO_To_Table_Click() {
     TOperFrame* o = activeOper();
@@ -41,14 +41,16 @@ void Ttvl_KTMplatoForm::btExport_From_PLATO_To_Table_Click() {
     const TKTM_EDIT_MODE mode = TvlKTM->KTM_ETAPS_mode;
     if (TvlKTM->ActiveOperIndex == 0) {
         if (mode == TKTM_EDIT_MODE::ktm_ETAPS_MODE_RW) {
-            messages.popUp("Графическое плато этапов",
-                           "В режиме редактирования этапов обработки\rчертеж доступен только по чтению",
-                           kPopUpPeriod);
+            messages.popUp(
+                "Графическое плато этапов",
+                "В режиме редактирования этапов обработки\rчертеж доступен только по чтению",
+                kPopUpPeriod);
             return;
         }
-        if (messages.question("Dariz AZO",
-                              "Будет проведен экспорт чертежа из dariz AZO в таблицы\r\"Поверхности\" и "
-                              "\"Чертеж\" с полной заменой их содержимого") != kKtmYes)
+        if (messages.question(
+                "Dariz AZO",
+                "Будет проведен экспорт чертежа из dariz AZO в таблицы\r\"Поверхности\" и "
+                "\"Чертеж\" с полной заменой их содержимого") != kKtmYes)
             return;
         Export_DETAIL_FROM_PLATO_to_SURF_TABLE();
         const int dims = Export_DETAIL_FROM_PLATO_to_TKR_TABLE(true);
@@ -58,8 +60,9 @@ void Ttvl_KTMplatoForm::btExport_From_PLATO_To_Table_Click() {
         if (tables.setGRIDEDITFLAG_ON) tables.setGRIDEDITFLAG_ON();
         messages.popUp(
             "Dariz AZO",
-            dims == 0 ? "Экспорт модели чертежа выполнен только в таблицу \"Поверхности\".\rDariz AZO "
-                        "не содержит размеров, таблица \"Чертеж\" не изменена."
+            dims == 0
+                ? "Экспорт модели чертежа выполнен только в таблицу \"Поверхности\".\rDariz AZO "
+                  "не содержит размеров, таблица \"Чертеж\" не изменена."
             : err < 0 ? "Экспорт модели чертежа в таблицы \"Поверхности\"\rи \"Чертеж\" выполнен с "
                         "ошибками, содержимое заменено."
                       : "Экспорт модели чертежа в таблицы \"Поверхности\"\rи \"Чертеж\" выполнен "
@@ -131,8 +134,9 @@ int Ttvl_KTMplatoForm::Export_DETAIL_FROM_PLATO_to_TKR_TABLE(bool) {
         TDimTvlDC& d = *dp;
         TRowValues r;
         bool good = _Check_Dim_Surf_(d, d.dimSurfNativeNR, true);
-        const std::string c1 = good && d.dimSurfNR && d.dimSurfNR->ID ? d.dimSurfNR->ID->text
-                                                                     : std::to_string(-d.dimSurfNativeNR);
+        const std::string c1 = good && d.dimSurfNR && d.dimSurfNR->ID
+                                   ? d.dimSurfNR->ID->text
+                                   : std::to_string(-d.dimSurfNativeNR);
         std::string c2;
         if (d.Is_DimType_XTO_COAT()) {
             c2 = _get_XTO_COAT_SurfNum(d.dimSurfKR && d.dimSurfKR->ID ? d.dimSurfKR->ID->text : "",
@@ -141,7 +145,7 @@ int Ttvl_KTMplatoForm::Export_DETAIL_FROM_PLATO_to_TKR_TABLE(bool) {
             const bool g2 = _Check_Dim_Surf_(d, d.dimSurfNativeKR, false);
             good = g2;
             c2 = g2 && d.dimSurfKR && d.dimSurfKR->ID ? d.dimSurfKR->ID->text
-                                                     : std::to_string(-d.dimSurfNativeKR);
+                                                      : std::to_string(-d.dimSurfNativeKR);
         }
         r.push_back({1, c1});
         r.push_back({2, c2});
@@ -169,7 +173,8 @@ int Ttvl_KTMplatoForm::Export_DETAIL_FROM_PLATO_to_TKR_TABLE(bool) {
         const bool marked = Is_DimNom_Has_DIAM_or_RAD_or_SIMM_Char(n);
         const std::string bare = Clear_DIAM_D_RAD_SIMM_SIMM_T_XTO_COAT_Char(n);
         std::string prefix = isNumber(bare) ? "" : "*";
-        const int ctrDir = _Get_1_8_CTR_Dir_via_Vector(d.DimGeomSet.MainLine.p1, d.DimGeomSet.MainLine.p2);
+        const int ctrDir =
+            _Get_1_8_CTR_Dir_via_Vector(d.DimGeomSet.MainLine.p1, d.DimGeomSet.MainLine.p2);
         if (!marked && ctrDir < 0 && isNumber(bare) && StrToFloatDefTVL(bare, 0) > 0)
             prefix = "-" + prefix;
         r.push_back({5, prefix + Replace_DIAM_Char_to_D(n)});
@@ -196,7 +201,8 @@ int Ttvl_KTMplatoForm::Export_OPER_FROM_PLATO_to_TTR_TABLE() {
     const std::string sOper = o->operAlias;
     if (messages.question("Dariz AZO",
                           "Будет проведен перенос данных из графического плато\rв таблицу "
-                          "\"Технология\". Операция: " + sOper) != kKtmYes)
+                          "\"Технология\". Операция: " +
+                              sOper) != kKtmYes)
         return -1;
     TTechGridOps ops;
     ops.GetTTR_NOPlist(*tables.GTTR, true, false);
@@ -208,7 +214,8 @@ int Ttvl_KTMplatoForm::Export_OPER_FROM_PLATO_to_TTR_TABLE() {
         seq.push_back(StrToIntDefTVL(d.TMAR ? d.TMAR->text : "?", 0));
         idx.push_back(std::int32_t(i));
     }
-    std::stable_sort(idx.begin(), idx.end(), [&](int a, int b) { return seq[std::size_t(a)] < seq[std::size_t(b)]; });
+    std::stable_sort(idx.begin(), idx.end(),
+                     [&](int a, int b) { return seq[std::size_t(a)] < seq[std::size_t(b)]; });
     TGridValues rows;
     for (std::int32_t i : idx) {
         TDimTvlDC& d = *o->TvlDimsDC[std::size_t(i)];
@@ -217,18 +224,21 @@ int Ttvl_KTMplatoForm::Export_OPER_FROM_PLATO_to_TTR_TABLE() {
         r.push_back({1, sOper + (sn != 0 ? "." + std::to_string(sn) : std::string())});
         const bool g1 = _Check_Dim_Surf_(d, d.dimSurfNativeNR, true);
         r.push_back({4, g1 && d.dimSurfNR && d.dimSurfNR->ID ? d.dimSurfNR->ID->text
-                                                            : std::to_string(-d.dimSurfNativeNR)});
+                                                             : std::to_string(-d.dimSurfNativeNR)});
         const bool g2 = _Check_Dim_Surf_(d, d.dimSurfNativeKR, false);
         std::string kr;
         if (!g2)
             kr = std::to_string(-d.dimSurfNativeKR);
         else if (d.Is_DimType_XTO_COAT())
-            kr = _get_XTO_COAT_SurfNum(d.dimSurfKR && d.dimSurfKR->ID ? d.dimSurfKR->ID->text : "", d.DimTypeKind);
+            kr = _get_XTO_COAT_SurfNum(d.dimSurfKR && d.dimSurfKR->ID ? d.dimSurfKR->ID->text : "",
+                                       d.DimTypeKind);
         else
-            kr = d.dimSurfKR && d.dimSurfKR->ID ? d.dimSurfKR->ID->text : std::to_string(-d.dimSurfNativeKR);
+            kr = d.dimSurfKR && d.dimSurfKR->ID ? d.dimSurfKR->ID->text
+                                                : std::to_string(-d.dimSurfNativeKR);
         r.push_back({5, kr});
         std::string prefix = Delete_L_prefix(GetDimTypePrefix(d.ID ? d.ID->text : ""));
-        const std::string nom = Clear_DIAM_D_RAD_SIMM_SIMM_T_XTO_COAT_Char(Delete_DimID_From_Nom(d.sdimNOM));
+        const std::string nom =
+            Clear_DIAM_D_RAD_SIMM_SIMM_T_XTO_COAT_Char(Delete_DimID_From_Nom(d.sdimNOM));
         if (!isNumber(nom)) prefix += "*";
         r.push_back({7, prefix + nom});
         r.push_back({8, d.sdimBO});
@@ -253,7 +263,8 @@ bool Ttvl_KTMplatoForm::Export_ETAP_FROM_PLATO_to_ETAPS_TABLE() {
     if (!o) return false;
     if (messages.question("Графическое плато этапов",
                           "Будет проведен перенос данных из графического плато\rв таблицу \"Этапы "
-                          "обработки\". Этап: " + o->operAlias) != kKtmYes)
+                          "обработки\". Этап: " +
+                              o->operAlias) != kKtmYes)
         return false;
     if (tables.RefreshUndoRedo) tables.RefreshUndoRedo(gPLN);
     const bool blank = o->IsOperZAGOTOVKA();
@@ -283,7 +294,8 @@ bool Ttvl_KTMplatoForm::Export_ETAP_FROM_PLATO_to_ETAPS_TABLE() {
     return true;
 }
 
-// --- the operation list ------------------------------------------------------------------------------
+// --- the operation list
+// ------------------------------------------------------------------------------
 
 void Ttvl_KTMplatoForm::actAddOper() {
     if (!TvlKTM) return;
@@ -331,8 +343,10 @@ void Ttvl_KTMplatoForm::actCopyOper() {
         TDimTvlDC& d = *dp;
         std::string id = d.ID ? d.ID->text : "", idHint = d.ID ? d.ID->hint : "";
         const std::string tmar = d.TMAR ? d.TMAR->text : "", tmarHint = d.TMAR ? d.TMAR->hint : "";
-        TSurfTvlDC* nr = copy.GetSurfTvlDC(d.dimSurfNR && d.dimSurfNR->ID ? d.dimSurfNR->ID->text : "");
-        TSurfTvlDC* kr = copy.GetSurfTvlDC(d.dimSurfKR && d.dimSurfKR->ID ? d.dimSurfKR->ID->text : "");
+        TSurfTvlDC* nr =
+            copy.GetSurfTvlDC(d.dimSurfNR && d.dimSurfNR->ID ? d.dimSurfNR->ID->text : "");
+        TSurfTvlDC* kr =
+            copy.GetSurfTvlDC(d.dimSurfKR && d.dimSurfKR->ID ? d.dimSurfKR->ID->text : "");
         std::string nom = d.sdimNOM;
         if (source.OperInd == 0) {
             nom = "*=" + Replace_DIAM_Char_to_D(nom);
@@ -363,7 +377,8 @@ void Ttvl_KTMplatoForm::actRemoveOper() {
     const std::string alias = sketch->operAlias;
     if (messages.question("Dariz AZO",
                           "Будет проведено удаление операции из состава\rграфического плато и "
-                          "таблицы \"Технология\". Операция: " + alias) != kKtmYes)
+                          "таблицы \"Технология\". Операция: " +
+                              alias) != kKtmYes)
         return;
     edSourceNR = edSourceKR = edFirstTouch = activeLabel = popupLabel = nullptr;
     KTMTimer->SetDimIDBlinkMode(false, nullptr, 10);
@@ -413,16 +428,19 @@ void Ttvl_KTMplatoForm::sbExecRenameOperClick() {
     }
     int answer = kKtmNo;
     if (tables.GTTR && ops.IsOperNumberExistsInTTR(old))
-        answer = messages.question(
-            "Dariz AZO",
-            "\"Да\" - будет проведено переименование операции на графическом плато,\r с последующим "
-            "отражением изменений в таблице \"Технология\".\r\"Нет\" - только на графическом плато. "
-            "Операция: " + old + "->" + neu);
+        answer = messages.question("Dariz AZO",
+                                   "\"Да\" - будет проведено переименование операции на "
+                                   "графическом плато,\r с последующим "
+                                   "отражением изменений в таблице \"Технология\".\r\"Нет\" - "
+                                   "только на графическом плато. "
+                                   "Операция: " +
+                                       old + "->" + neu);
     if (answer == kKtmCancel) return;
     if (answer == kKtmNo)
         messages.popUp("Dariz AZO",
                        "Переименование операции выполнено только на графическом плато.\rДля "
-                       "отражения изменений в таблице \"Технология\" выполните \"Сохранить\": " + neu,
+                       "отражения изменений в таблице \"Технология\" выполните \"Сохранить\": " +
+                           neu,
                        kPopUpPeriod);
     sketch.operID = t;
     sketch.operAlias = neu;
@@ -443,7 +461,8 @@ void Ttvl_KTMplatoForm::btSetRgOpersColumnClick() {
     rgOpersLayout();
 }
 
-// --- pictures, the results document, the metric file -------------------------------------------------
+// --- pictures, the results document, the metric file
+// -------------------------------------------------
 
 void Ttvl_KTMplatoForm::ExportOperFramesListDrawingsViaTvlScrollBoxToPngFiles() {
     if (!TvlKTM) return;
@@ -470,8 +489,8 @@ void Ttvl_KTMplatoForm::ExportOperFramesListDrawingsViaTvlScrollBoxToPngFiles() 
 void Ttvl_KTMplatoForm::ExportKTMplatoViaOfficeAutomation(const std::string& sRtf,
                                                           const std::string& sFileName) {
     ExportOperFramesListDrawingsViaTvlScrollBoxToPngFiles();
-    _MakeTIRVELO_Rezult_DOCx_FileWith_Or_WithOutDrawings(links.officeKind ? links.officeKind() : 0,
-                                                         sRtf, sFileName, TvlKTM->OperImageFileNames);
+    _MakeTIRVELO_Rezult_DOCx_FileWith_Or_WithOutDrawings(
+        links.officeKind ? links.officeKind() : 0, sRtf, sFileName, TvlKTM->OperImageFileNames);
 }
 
 bool Ttvl_KTMplatoForm::_MakeTIRVELO_Rezult_DOCx_FileWith_Or_WithOutDrawings(
@@ -503,8 +522,9 @@ void Ttvl_KTMplatoForm::actKTMMakeOfficeFileExecute(bool withoutSender) {
     if (withoutSender && links.showResultsViewer) links.showResultsViewer();
 }
 
-int MakeMETRIX_KDM_fileForLoadToTables(std::unique_ptr<TKTMFrame>& aKTM, const std::string& FNameDIM,
-                                       int operID, TKtmMessages& messages) {
+int MakeMETRIX_KDM_fileForLoadToTables(std::unique_ptr<TKTMFrame>& aKTM,
+                                       const std::string& FNameDIM, int operID,
+                                       TKtmMessages& messages) {
     if (!aKTM) return -1;
     std::string text;
     const int from = operID == -65535 ? 0 : aKTM->ActiveOperIndex;

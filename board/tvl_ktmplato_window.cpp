@@ -71,8 +71,8 @@ bool OpenKtmPlatoWindow(Ttvl_KTMplatoForm& window, const TKtmOpenRequest& r, std
 
 std::function<bool(int, const std::vector<std::tuple<int, int, float>>&, bool)>
 KtmStageColumnExport(TPlanTable& plan, TStringGridModel& GPLN, TKtmMessages& messages) {
-    return [&plan, &GPLN, &messages](int stage, const std::vector<std::tuple<int, int, float>>& items,
-                                     bool blank) {
+    return [&plan, &GPLN, &messages](
+               int stage, const std::vector<std::tuple<int, int, float>>& items, bool blank) {
         if (blank) plan.saveZAG_ID_IT();
         plan.saveDETAIL_ID_IT();
         TList_ID_IT_Zim list;

@@ -1,5 +1,7 @@
 // board/tests/board_dialogs_test.cpp: the dimension edit dialog and the colour and size dialog of
 // the board, driven through their widgets offscreen.
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -9,8 +11,6 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
-
-#include <gtest/gtest.h>
 
 #include "board/tests/qt_app.h"
 
@@ -37,8 +37,10 @@ struct SurfIdCase {
     const char* text;
     bool valid;
 };
-const SurfIdCase kSurfIds[] = {{"positive", "12", true}, {"zero", "0", false},
-                               {"negative", "-12", false}, {"trailing_letter", "12a", false},
+const SurfIdCase kSurfIds[] = {{"positive", "12", true},
+                               {"zero", "0", false},
+                               {"negative", "-12", false},
+                               {"trailing_letter", "12a", false},
                                {"empty", "", false}};
 class SurfIdValidity : public ::testing::TestWithParam<SurfIdCase> {};
 TEST_P(SurfIdValidity, Rule) {
@@ -85,7 +87,8 @@ TEST_F(DimEditFixture, NumberFilterTurnsCommaIntoPointAndDropsLetters) {
     form.edDimNom->setFocus();
     // Characters as the keyboard sends them, Cyrillic ones included.
     for (QChar ch : QStringLiteral("1,5б2x")) {
-        QKeyEvent press(QEvent::KeyPress, ch.isDigit() ? Qt::Key_0 + ch.digitValue() : Qt::Key_unknown,
+        QKeyEvent press(QEvent::KeyPress,
+                        ch.isDigit() ? Qt::Key_0 + ch.digitValue() : Qt::Key_unknown,
                         Qt::NoModifier, QString(ch));
         QCoreApplication::sendEvent(form.edDimNom, &press);
     }

@@ -1,4 +1,6 @@
 // board/tests/etaps_ktm_test.cpp: the stage vocabulary and the stage board window offscreen.
+#include <gtest/gtest.h>
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QPushButton>
@@ -6,10 +8,7 @@
 #include <QScrollArea>
 #include <QTest>
 #include <QToolButton>
-
 #include <cmath>
-
-#include <gtest/gtest.h>
 
 #include "board/tests/qt_app.h"
 
@@ -31,9 +30,12 @@ struct AliasCase {
     int pos;
     const char* alias;
 };
-const AliasCase kAliases[] = {{"blank", 0, "Заг"},          {"galvanic", 11, "ГАЛ"},
-                              {"chemical_heat", 4, "ХТО"},   {"after_coating", 9, "MO.покр"},
-                              {"beyond_last", 12, "ERROR: 12"}, {"drawing", -1, "ERROR: -1"}};
+const AliasCase kAliases[] = {{"blank", 0, "Заг"},
+                              {"galvanic", 11, "ГАЛ"},
+                              {"chemical_heat", 4, "ХТО"},
+                              {"after_coating", 9, "MO.покр"},
+                              {"beyond_last", 12, "ERROR: 12"},
+                              {"drawing", -1, "ERROR: -1"}};
 class StageAlias : public ::testing::TestWithParam<AliasCase> {};
 TEST_P(StageAlias, ByPosition) {
     EXPECT_EQ(tvl::etaps::getETAPS_PLATO_ALIAS(GetParam().pos), GetParam().alias);

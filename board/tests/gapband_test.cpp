@@ -1,11 +1,10 @@
 // board/tests/gapband_test.cpp: the on-screen break band and its settings dialog offscreen.
+#include <gtest/gtest.h>
+
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-
 #include <memory>
-
-#include <gtest/gtest.h>
 
 #include "board/tests/qt_app.h"
 
@@ -41,12 +40,16 @@ struct Host : tvl::TGapBandHost {
         area.show();
     }
     void getGapBandSettings(TGapBandKind k, float& shift, float& size) override {
-        shift = k == tvl::_GapBand_Horizontal_ ? settings.gapbandHorizontalYshift : settings.gapbandVerticalXshift;
-        size = k == tvl::_GapBand_Horizontal_ ? settings.gapbandHorizontalHeight : settings.gapbandVerticalWidth;
+        shift = k == tvl::_GapBand_Horizontal_ ? settings.gapbandHorizontalYshift
+                                               : settings.gapbandVerticalXshift;
+        size = k == tvl::_GapBand_Horizontal_ ? settings.gapbandHorizontalHeight
+                                              : settings.gapbandVerticalWidth;
     }
     void setGapBandSettings(TGapBandKind k, float shift, float size) override {
-        (k == tvl::_GapBand_Horizontal_ ? settings.gapbandHorizontalYshift : settings.gapbandVerticalXshift) = shift;
-        (k == tvl::_GapBand_Horizontal_ ? settings.gapbandHorizontalHeight : settings.gapbandVerticalWidth) = size;
+        (k == tvl::_GapBand_Horizontal_ ? settings.gapbandHorizontalYshift
+                                        : settings.gapbandVerticalXshift) = shift;
+        (k == tvl::_GapBand_Horizontal_ ? settings.gapbandHorizontalHeight
+                                        : settings.gapbandVerticalWidth) = size;
     }
     TGapBandView* gapBand(TGapBandKind k) override { return bands[k].get(); }
     TGapBandView* createGapBand(TGapBandKind k) override {
@@ -211,7 +214,7 @@ TEST_F(GapBandDialog, DraggingTheCreatedBandShowsModelValues) {
     TGapBandView& b = *host.bands[0];
     b.MouseEnter();
     b.MouseDown(100, 297);
-    b.MouseMove(100, 302);  // lower edge at 455 px, size 145 px
+    b.MouseMove(100, 302);                    // lower edge at 455 px, size 145 px
     EXPECT_EQ(dlg.edPar1->text(), "72.50");   // (600 - 455) / 2
     EXPECT_EQ(dlg.edPar2->text(), "227.50");  // (600 - 145) / 2
     dlg.close();

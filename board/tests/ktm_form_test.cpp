@@ -1,5 +1,7 @@
 // board/tests/ktm_form_test.cpp: the board window driven through its widgets offscreen, on the
 // board the program builds from the core's files for a sample part with operations.
+#include <gtest/gtest.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
@@ -12,9 +14,8 @@
 #include <QTest>
 #include <QToolButton>
 
-#include <gtest/gtest.h>
-
 #include "board/tests/ktm_fixture.h"
+#include "board/tests/ktm_grids.h"
 #include "board/tests/qt_app.h"
 #include "board/tvl_dimedit.h"
 #include "board/tvl_ktm_config.h"
@@ -23,10 +24,9 @@
 #include "board/tvl_ktmplato_window.h"
 #include "board/tvl_surfedit.h"
 #include "model/tvl_data.h"
-#include "reports/tnvx_rezultspagesetting.h"
-#include "reports/tnvx_reports_ports.h"
-#include "board/tests/ktm_grids.h"
 #include "model/tvl_oper.h"
+#include "reports/tnvx_reports_ports.h"
+#include "reports/tnvx_rezultspagesetting.h"
 #include "testsupport/tvl_scratch.h"
 #include "testsupport/tvl_test_dialogs.h"
 
@@ -70,7 +70,9 @@ struct BoardWindow : ::testing::Test {
         ASSERT_TRUE(sample().coreFinished);
         ASSERT_GT(sample().loaded, 0);
         TKtmWindowLinks links;
-        links.resultsRtf = [] { return std::string("{\\rtf1\\ansi Results of the calculation\\par}"); };
+        links.resultsRtf = [] {
+            return std::string("{\\rtf1\\ansi Results of the calculation\\par}");
+        };
         links.makeResultsDocument = [this](bool view, const std::string& rtf, const std::string& f,
                                            const std::vector<std::string>& pics) {
             return document.make(view, rtf, f, pics);
@@ -190,8 +192,9 @@ TEST_F(BoardWindow, DrawsANewSurfaceOnTheDrawing) {
     answerNextDialog<TTvl_KTM_SurfEditForm>([](TTvl_KTM_SurfEditForm* f) { f->reject(); });
     QTest::mousePress(w->TVLScrollBox, Qt::LeftButton, Qt::ControlModifier, QPoint(200, 300));
     QTest::mouseMove(w->TVLScrollBox, QPoint(400, 300));
-    QMouseEvent move(QEvent::MouseMove, QPointF(400, 300), w->TVLScrollBox->mapToGlobal(QPointF(400, 300)),
-                     Qt::NoButton, Qt::LeftButton, Qt::ControlModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(400, 300),
+                     w->TVLScrollBox->mapToGlobal(QPointF(400, 300)), Qt::NoButton, Qt::LeftButton,
+                     Qt::ControlModifier);
     QCoreApplication::sendEvent(w->TVLScrollBox, &move);
     EXPECT_EQ(w->OldX, 400);
     QTest::mouseRelease(w->TVLScrollBox, Qt::LeftButton, Qt::ControlModifier, QPoint(400, 300));
@@ -235,8 +238,9 @@ TEST_F(BoardWindow, InsertsCopiesAndRenamesOperations) {
     EXPECT_EQ(w->rgOpersItem(op + 1), "0017");
     EXPECT_EQ(copy.operAlias, "0017");
     EXPECT_FALSE(w->pnlRenameOper->isVisible());
-    EXPECT_TRUE(messages.has("Переименование операции выполнено только на графическом плато.\rДля "
-                             "отражения изменений в таблице \"Технология\" выполните \"Сохранить\": 0017"));
+    EXPECT_TRUE(
+        messages.has("Переименование операции выполнено только на графическом плато.\rДля "
+                     "отражения изменений в таблице \"Технология\" выполните \"Сохранить\": 0017"));
 }
 
 TEST_F(BoardWindow, ExportsAnOperationIntoTheTechnologyTableAndUndoes) {
@@ -343,21 +347,25 @@ TEST_F(BoardWindow, ResultsDocumentOpensInLibreOffice) {
     QStringList env = QProcess::systemEnvironment();
     env << ("HOME=" + QString::fromStdString(out.dir()));
     lo.setEnvironment(env);
-    lo.start(QStringLiteral("soffice"), {QStringLiteral("--headless"), QStringLiteral("--convert-to"),
-                                         QStringLiteral("txt:Text"), QStringLiteral("--outdir"),
-                                         QString::fromStdString(out.dir()), QString::fromStdString(docx)});
+    lo.start(QStringLiteral("soffice"),
+             {QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+              QStringLiteral("txt:Text"), QStringLiteral("--outdir"),
+              QString::fromStdString(out.dir()), QString::fromStdString(docx)});
     ASSERT_TRUE(lo.waitForFinished(120000));
     const std::string txt = tvl::testing::readFileBytes(out.path() / "part.txt");
-    EXPECT_NE(txt.find("Results of the calculation"), std::string::npos) << lo.readAll().toStdString();
+    EXPECT_NE(txt.find("Results of the calculation"), std::string::npos)
+        << lo.readAll().toStdString();
     // LibreOffice lays the document out with one picture per sketch.
     QProcess pdf;
     pdf.setEnvironment(env);
-    pdf.start(QStringLiteral("soffice"), {QStringLiteral("--headless"), QStringLiteral("--convert-to"),
-                                          QStringLiteral("pdf"), QStringLiteral("--outdir"),
-                                          QString::fromStdString(out.dir()), QString::fromStdString(docx)});
+    pdf.start(QStringLiteral("soffice"),
+              {QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("pdf"),
+               QStringLiteral("--outdir"), QString::fromStdString(out.dir()),
+               QString::fromStdString(docx)});
     ASSERT_TRUE(pdf.waitForFinished(120000));
     QProcess images;
-    images.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), QString::fromStdString(out.file("part.pdf"))});
+    images.start(QStringLiteral("pdfimages"),
+                 {QStringLiteral("-list"), QString::fromStdString(out.file("part.pdf"))});
     ASSERT_TRUE(images.waitForFinished(60000));
     const QStringList rows = QString::fromUtf8(images.readAll()).split('\n', Qt::SkipEmptyParts);
     int pictures = 0;
@@ -369,8 +377,11 @@ TEST_F(BoardWindow, ResultsDocumentOpensInLibreOffice) {
 TEST_F(BoardWindow, OwnViewerReportsADocumentThatWasNotWritten) {
     // The viewer's path: a document that could not be made is a failure, not a success.
     w->links.makeResultsDocument = [](bool, const std::string&, const std::string&,
-                                      const std::vector<std::string>&) { return std::string("/no/such.docx"); };
-    EXPECT_FALSE(w->_MakeTIRVELO_Rezult_DOCx_FileWith_Or_WithOutDrawings(1, "{\\rtf1 x}", "/no/such.RTF", {}));
+                                      const std::vector<std::string>&) {
+        return std::string("/no/such.docx");
+    };
+    EXPECT_FALSE(w->_MakeTIRVELO_Rezult_DOCx_FileWith_Or_WithOutDrawings(1, "{\\rtf1 x}",
+                                                                         "/no/such.RTF", {}));
     EXPECT_EQ(messages.all.back().kind, "errorBox");
 }
 
@@ -561,7 +572,8 @@ TEST(KtmStageExport, StageColumnReplacesThePlanColumnAndFillsTheGrid) {
     EXPECT_FLOAT_EQ(plan.arrPLN[1].arrET[2].Zmin, 0.25f);
     // A surface the part list does not hold is reported and skipped.
     ASSERT_EQ(messages.all.size(), 1u);
-    EXPECT_EQ(messages.all[0].text, "Неожиданная ошибка при записи этапов в таблицу. Поверхность:4199");
+    EXPECT_EQ(messages.all[0].text,
+              "Неожиданная ошибка при записи этапов в таблицу. Поверхность:4199");
     EXPECT_EQ(GPLN.rowCount(), plan.Global_PLN_Size + 1);
     EXPECT_EQ(GPLN.cell(4, 1), "9");
     EXPECT_EQ(GPLN.cell(29, 1), std::to_string(surf));
@@ -604,6 +616,59 @@ TEST_F(BoardWindow, OperationRowsFollowTheSequenceNumbers) {
     EXPECT_EQ(rows[0], o.operAlias);
     EXPECT_EQ(rows[rows.size() - 2], o.operAlias + ".1");
     EXPECT_EQ(rows.back(), o.operAlias + ".2");
+}
+
+}  // namespace
+
+namespace {
+
+using namespace tvl;
+
+TEST_F(BoardWindow, RubberLineIsPaintedOverTheDrawing) {
+    select(0);
+    w->actMakeNewSurf->trigger();
+    ASSERT_EQ(w->TVLScrollBox->labelAt(QPoint(200, 300)), nullptr);
+    QTest::mousePress(w->TVLScrollBox, Qt::LeftButton, Qt::ControlModifier, QPoint(200, 300));
+    QMouseEvent move(QEvent::MouseMove, QPointF(400, 300),
+                     w->TVLScrollBox->mapToGlobal(QPointF(400, 300)), Qt::NoButton, Qt::LeftButton,
+                     Qt::ControlModifier);
+    QCoreApplication::sendEvent(w->TVLScrollBox, &move);
+    const QImage img = w->TVLScrollBox->grab().toImage();
+    int dark = 0;
+    for (int x = 210; x < 390; ++x)
+        if (qGray(img.pixel(x, 300)) < 128) ++dark;
+    EXPECT_GT(dark, 60);  // a dashed line along the whole stretch
+    QTest::keyClick(w.get(), Qt::Key_Escape);
+    // Once ended, the line leaves no trace: the drawing is painted as before.
+    const QImage after = w->TVLScrollBox->grab().toImage();
+    int left = 0;
+    for (int x = 210; x < 390; ++x)
+        if (qGray(after.pixel(x, 300)) < 128 && qGray(img.pixel(x, 300)) < 128) ++left;
+    EXPECT_LT(left, dark);
+}
+
+TEST_F(BoardWindow, OpensForAProjectWorkFolder) {
+    tvl::testing::ScratchDir project("ktm_open");
+    const auto work = project.path() / "TVLs.tmp";
+    std::filesystem::create_directories(work);
+    std::filesystem::copy_file(sample().work / "TIRVELO.CTR", work / "TIRVELO.CTR");
+    std::filesystem::copy_file(sample().work / "TIRVELO.DIM", work / "TIRVELO.DIM");
+    TKtmOpenRequest r;
+    r.projectDir = project.dir();
+    r.rootFileName = "part";
+    r.lastCalcMode = 2;
+    r.contourMakeOption = true;
+    std::string reason;
+    w->DestroyBoard();
+    ASSERT_TRUE(OpenKtmPlatoWindow(*w, r, reason)) << reason;
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->rgOpersCount(), sample().model.SurfAndCTRdef.OperationsUnicListSize());
+    EXPECT_EQ(w->rgOpersItemIndex(), 0);
+    EXPECT_TRUE(w->windowTitle().startsWith("Плато концепта технологии механообработки"));
+    // A mode whose contour file is not there: the reason, no board.
+    r.lastCalcMode = 0;
+    EXPECT_FALSE(OpenKtmPlatoWindow(*w, r, reason));
+    EXPECT_EQ(reason, kNoBoardModelText);
 }
 
 }  // namespace

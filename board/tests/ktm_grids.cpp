@@ -14,7 +14,8 @@ Grids::Grids() : m(std::make_unique<Impl>()) {
     const char* names[4] = {"GSURF", "GTKR", "GTTR", "GPLN"};
     for (std::size_t i = 0; i < 4; ++i) {
         m->grids[i] = std::make_unique<tvl::TStringGrid>(cells[i], names[i]);
-        m->undo[i] = std::make_unique<tvl::TGridUndoRedo>(*m->grids[i], -1, nullptr, nullptr, nullptr);
+        m->undo[i] =
+            std::make_unique<tvl::TGridUndoRedo>(*m->grids[i], -1, nullptr, nullptr, nullptr);
     }
 }
 

@@ -3,11 +3,10 @@
 // name their shift-state bits alike).
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <array>
 
 #include "board/tvl_ktm_tables.h"
 #include "model/tvl_data_grid.h"
@@ -18,8 +17,9 @@ class Grids {
 public:
     Grids();
     ~Grids();
-    std::array<tvl::TStringGridModel, 4> cells{tvl::TStringGridModel(15, 2), tvl::TStringGridModel(14, 2),
-                                               tvl::TStringGridModel(18, 2), tvl::TStringGridModel(30, 2)};
+    std::array<tvl::TStringGridModel, 4> cells{
+        tvl::TStringGridModel(15, 2), tvl::TStringGridModel(14, 2), tvl::TStringGridModel(18, 2),
+        tvl::TStringGridModel(30, 2)};
     int rebuilds = 0;
     tvl::TKtmTables port();
     /// Takes the grids' present content as the start of their histories.

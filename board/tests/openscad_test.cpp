@@ -2,7 +2,6 @@
 // file, and Debian's openscad rendering it without an error or a warning.
 #include <QProcess>
 #include <QStringDecoder>
-
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -14,12 +13,10 @@
 
 namespace {
 
-using boardtest::RecordingMessages;
-using boardtest::TempDir;
 using boardtest::coreBlock;
+using boardtest::RecordingMessages;
 using boardtest::Seg;
-
-
+using boardtest::TempDir;
 
 /// A shaft along X (radius 20, length 100) with a machined outer surface, and a radial hole of
 /// radius 3 as sub-contour 2 whose axis stands at x = 50.
@@ -66,9 +63,8 @@ void expectRenders(const std::filesystem::path& scad, const std::filesystem::pat
     const auto stl = dir / (scad.stem().string() + ".stl");
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QStringLiteral("openscad"),
-            {QStringLiteral("-o"), QString::fromStdString(stl.string()),
-             QString::fromStdString(scad.string())});
+    p.start(QStringLiteral("openscad"), {QStringLiteral("-o"), QString::fromStdString(stl.string()),
+                                         QString::fromStdString(scad.string())});
     ASSERT_TRUE(p.waitForFinished(120000)) << "openscad did not finish";
     const std::string out = p.readAll().toStdString();
     EXPECT_EQ(p.exitCode(), 0) << out;
@@ -344,14 +340,15 @@ TEST_P(SampleModels, EveryModelIsASolidForOpenSCAD) {
     // The sample's work folder, computed by the core as the main program runs it.
     const auto work = e.dir.path / "TVLs.tmp";
     std::filesystem::create_directories(work);
-    for (const auto& f :
-         std::filesystem::directory_iterator(std::filesystem::path(TVL_TESTDATA_DIR) / "samples" / c.sample))
+    for (const auto& f : std::filesystem::directory_iterator(
+             std::filesystem::path(TVL_TESTDATA_DIR) / "samples" / c.sample))
         std::filesystem::copy_file(f.path(), work / f.path().filename());
     QProcess core;
     core.setProcessChannelMode(QProcess::MergedChannels);
     core.setWorkingDirectory(QString::fromStdString(work.string()));
-    core.start(QStringLiteral(TVL_BIN_DIR "/dimsolv-Q"),
-               {QString::fromStdString(work.string() + "/"), QStringLiteral("TIRVELO.REZ"), QString()});
+    core.start(
+        QStringLiteral(TVL_BIN_DIR "/dimsolv-Q"),
+        {QString::fromStdString(work.string() + "/"), QStringLiteral("TIRVELO.REZ"), QString()});
     ASSERT_TRUE(core.waitForFinished(60000));
     ASSERT_EQ(core.exitCode(), 0) << core.readAll().toStdString();
 
