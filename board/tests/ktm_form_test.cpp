@@ -23,6 +23,7 @@
 #include "board/tvl_ktm_form.h"
 #include "board/tvl_ktmplato_window.h"
 #include "board/tvl_surfedit.h"
+#include "exchange/tvl_planet.h"
 #include "model/tvl_data.h"
 #include "model/tvl_oper.h"
 #include "reports/tnvx_reports_ports.h"
@@ -551,8 +552,6 @@ TEST_F(BoardWindow, RenameToANameTheTableHoldsIsRefused) {
 }
 
 }  // namespace
-
-#include "exchange/tvl_planet.h"
 
 namespace {
 
