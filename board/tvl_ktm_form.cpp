@@ -724,8 +724,7 @@ void Ttvl_KTMplatoForm::RebuildBoard() {
     boardSettings.clientHeight = std::max(100, TVLScrollBox->height());
     boardSettings.lastCalcMode = lastCalcMode;
     boardSettings.useProjectXYcoordLock = useProjectXYcoordLock;
-    edSourceNR = edSourceKR = edFirstTouch = activeLabel = popupLabel = nullptr;
-    if (KTMTimer) KTMTimer->SetDimIDBlinkMode(false, nullptr, 10);
+    ForgetLabels();
     MakeTirveloKTMplatoWithScrollBoxAndRichMemo(TvlKTM, modelDef, modelDims, boardSettings,
                                                 boardPorts);
     if (!TvlKTM) return;
@@ -743,7 +742,15 @@ void Ttvl_KTMplatoForm::RebuildBoard() {
     TVLScrollBox->update();
 }
 
+void Ttvl_KTMplatoForm::ForgetLabels() {
+    if (KTMTimer && KTMTimer->mode == TKTMPlatoTimer::_timer_DimIDblink_)
+        KTMTimer->SetDimIDBlinkMode(false, nullptr, _MaxnumBlinks_);
+    edSourceNR = edSourceKR = edFirstTouch = activeLabel = popupLabel = nullptr;
+    LineDrawing = false;
+}
+
 void Ttvl_KTMplatoForm::DestroyBoard() {
+    ForgetLabels();
     gapBandViews[0].reset();
     gapBandViews[1].reset();
     DestroyTirveloKTMplato(TvlKTM);
@@ -752,6 +759,8 @@ void Ttvl_KTMplatoForm::DestroyBoard() {
 // --- host ---------------------------------------------------------------------------------------
 
 void Ttvl_KTMplatoForm::StopTimerAndClose() {
+    // The board's labels still exist here: the blinking one gets its colour back.
+    ForgetLabels();
     KTMTimer->mode = TKTMPlatoTimer::_timer_off_;
     KTMTimer->stop();
     close();

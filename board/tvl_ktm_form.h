@@ -172,6 +172,9 @@ public:
     /// settings.
     void RebuildBoard();
     void DestroyBoard();
+    /// Before labels go away (a board, a sketch, a surface or a dimension removed): the blink is
+    /// stopped and no field is remembered any more.
+    void ForgetLabels();
 
     // --- TKTMHost
     // ---------------------------------------------------------------------------------

@@ -381,7 +381,7 @@ void Ttvl_KTMplatoForm::actRemoveDimExecute(const TKtmSender& sender) {
     TDimTvlDC* d = dimOwner(f);
     TOperFrame* o = activeOper();
     if (!d || !o) return;
-    activeLabel = popupLabel = nullptr;
+    ForgetLabels();
     o->RemoveDim(d);
     TvlKTM->TVLScrollBoxResizeForDim_NOM_BO_HO_panel(TVLScrollBox->width(), TVLScrollBox->height());
     o->OperRefresh(o->OperInd);
@@ -445,7 +445,7 @@ void Ttvl_KTMplatoForm::actRemoveRealSurfExecute(const TKtmSender& sender) {
     TOperFrame* o = activeOper();
     if (!f || !o) return;
     const std::string id = f->text;
-    activeLabel = popupLabel = nullptr;
+    ForgetLabels();
     while (o->RemoveSurf(id) >= 0) {
     }
     o->OperRefresh(o->OperInd);

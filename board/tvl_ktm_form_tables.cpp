@@ -380,8 +380,7 @@ void Ttvl_KTMplatoForm::actRemoveOper() {
                           "таблицы \"Технология\". Операция: " +
                               alias) != kKtmYes)
         return;
-    edSourceNR = edSourceKR = edFirstTouch = activeLabel = popupLabel = nullptr;
-    KTMTimer->SetDimIDBlinkMode(false, nullptr, 10);
+    ForgetLabels();
     TvlKTM->RemoveOperFrame(sketch);
     rgOpersDelete(i);
     i = std::min(i, TvlKTM->OperCount() - 1);

@@ -671,3 +671,25 @@ TEST_F(BoardWindow, OpensForAProjectWorkFolder) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace tvl;
+
+TEST_F(BoardWindow, RemovingABlinkingDimensionStopsTheBlink) {
+    const int op = operationWithDims();
+    select(op);
+    TDimTvlDC& d = *w->activeOper()->TvlDimsDC.front();
+    QTest::mouseClick(w->TVLScrollBox, Qt::LeftButton, {}, centre(*d.ID));
+    w->KTMTimer->SetDimIDBlinkMode(true, d.ID.get(), 10);
+    const std::size_t before = w->activeOper()->TvlDimsDC.size();
+    w->actRemoveDim->trigger();
+    EXPECT_EQ(w->activeOper()->TvlDimsDC.size(), before - 1);
+    EXPECT_EQ(w->KTMTimer->ED, nullptr);
+    for (int i = 0; i < 12; ++i) w->KTMTimer->KTMTimerActivate();  // no field left to touch
+    // A rebuilt board starts without any remembered field.
+    w->RebuildBoard();
+    EXPECT_EQ(w->activeLabel, nullptr);
+}
+
+}  // namespace
