@@ -129,6 +129,8 @@ int Ttvl_KTMplatoForm::Export_DETAIL_FROM_PLATO_to_TKR_TABLE(bool) {
     TOperFrame* o = activeOper();
     if (!o || !tables.GTKR) return 0;
     if (tables.RefreshUndoRedo) tables.RefreshUndoRedo(gTKR);
+    TTvlModel* model = tables.model;
+    if (model) KtmClearSurfWeights(*model);
     TGridValues rows;
     for (auto& dp : o->TvlDimsDC) {
         TDimTvlDC& d = *dp;
@@ -168,6 +170,11 @@ int Ttvl_KTMplatoForm::Export_DETAIL_FROM_PLATO_to_TKR_TABLE(bool) {
         if (stop) {
             rows.push_back(std::move(r));
             break;
+        }
+        if (model) {
+            KtmCountSurfDir(*model, dir);
+            for (int sn : {good ? n1 : std::abs(n1), good ? n2 : std::abs(n2)})
+                KtmAddSurfWeight(*model, sn, dir);
         }
         const std::string n = d.sdimNOM;
         const bool marked = Is_DimNom_Has_DIAM_or_RAD_or_SIMM_Char(n);

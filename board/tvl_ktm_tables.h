@@ -8,6 +8,7 @@
 namespace tvl {
 
 class TStringGridModel;
+class TTvlModel;
 
 /// The main window's tables as the board window changes them.
 struct TKtmTables {
@@ -20,6 +21,9 @@ struct TKtmTables {
     /// ReBuildIntegrationModelViaReLinkSurGridAndDimsGrid; negative when the check failed.
     std::function<int(bool showGoodPopUp)> ReBuildIntegrationModel;
     std::function<void()> setGRIDEDITFLAG_ON;
+    /// The technological model whose surface weights and directions the drawing export fills
+    /// (SurfWeightAndDir, SurfDirsArr); none: they are left to the model rebuild.
+    TTvlModel* model = nullptr;
     /// IsShowConfigPanelLOCK of the model configuration.
     bool showConfigPanelLock = false;
     /// The stage export into the plan grid (stage index, the stage column's items: surface,
@@ -30,5 +34,12 @@ struct TKtmTables {
     /// getZAG_IT of the stage plan: the blank grade of a surface, -10000 when none.
     std::function<int(int surf)> getZAG_IT;
 };
+
+/// The surface weights and directions of the model that the drawing export fills: cleared, one
+/// dimension counted in its direction, a surface's axis weight added and its direction set. A
+/// surface number outside the model's arrays (1..4199) is not indexed.
+void KtmClearSurfWeights(TTvlModel& model);
+void KtmCountSurfDir(TTvlModel& model, int dir);
+void KtmAddSurfWeight(TTvlModel& model, int surf, int dir);
 
 }  // namespace tvl

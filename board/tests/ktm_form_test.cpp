@@ -295,6 +295,13 @@ TEST_F(BoardWindow, DrawingExportReplacesSurfaceAndDrawingTables) {
     EXPECT_GT(surfaces, 0);
     EXPECT_EQ(grids.rebuilds, 1);
     EXPECT_FALSE(grids.cells[1].cell(5, 1).empty());
+    // The model counts the drawing dimensions by direction and notes each surface's direction.
+    const TDimTvlDC& d = *w->TvlKTM->OperFramesList[0]->TvlDimsDC.front();
+    int total = 0;
+    for (int dir = 0; dir <= 9; ++dir) total += grids.dimsInDirection(dir);
+    EXPECT_EQ(total, int(w->TvlKTM->OperFramesList[0]->TvlDimsDC.size()));
+    ASSERT_TRUE(d.dimSurfNR && d.dimSurfNR->ID);
+    EXPECT_EQ(grids.surfaceDirection(std::stoi(d.dimSurfNR->ID->text)), d.dimSurfNR->SurfDir);
 }
 
 TEST_F(BoardWindow, ColourPresetRebuildsTheBoard) {

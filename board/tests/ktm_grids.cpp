@@ -1,6 +1,7 @@
 // board/tests/ktm_grids.cpp: grids with undo histories for the board window tests.
 #include "board/tests/ktm_grids.h"
 
+#include "model/tvl_model.h"
 #include "services/tvl_gridundo.h"
 
 namespace ktmtest {
@@ -8,6 +9,7 @@ namespace ktmtest {
 struct Grids::Impl {
     std::array<std::unique_ptr<tvl::TStringGrid>, 4> grids;
     std::array<std::unique_ptr<tvl::TGridUndoRedo>, 4> undo;
+    tvl::TTvlModel model;
 };
 
 Grids::Grids() : m(std::make_unique<Impl>()) {
@@ -30,6 +32,7 @@ tvl::TKtmTables Grids::port() {
     t.RefreshUndoRedo = [this](int g) { m->undo[std::size_t(g)]->CreateGridControlPoint(); };
     t.ReBuildIntegrationModel = [this](bool) { return ++rebuilds, 0; };
     t.setGRIDEDITFLAG_ON = [] {};
+    t.model = &m->model;
     return t;
 }
 
@@ -52,6 +55,11 @@ void Grids::addTTRRow(const std::string& op, const std::string& nr) {
     }
     g.setCell(1, row, op);
     g.setCell(4, row, nr);
+}
+
+int Grids::dimsInDirection(int dir) const { return m->model.SurfDirsArr[std::size_t(dir)]; }
+int Grids::surfaceDirection(int surf) const {
+    return m->model.SurfWeightAndDir[tvl::_surfDir_][std::size_t(surf)];
 }
 
 }  // namespace ktmtest

@@ -28,6 +28,9 @@ public:
     /// The operation column of the technology rows, in grid order.
     std::vector<std::string> ttrOps() const;
     void addTTRRow(const std::string& op, const std::string& nr);
+    /// The model's count of drawing dimensions in a direction and a surface's direction.
+    int dimsInDirection(int dir) const;
+    int surfaceDirection(int surf) const;
 
 private:
     struct Impl;
