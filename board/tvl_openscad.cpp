@@ -3,13 +3,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
 #include <system_error>
 
 #include "board/tvl_nvxplato.h"
-#include "services/tvl_codepage.h"
 #include "services/tvl_utils.h"
 
 namespace tvl {
@@ -157,40 +157,57 @@ bool TOpenSCADModels::AddSolidModuleBeginOpenSCAD(int operind, int c, int operID
     return true;
 }
 
-std::string TOpenSCADModels::bandPoints(int operind, int ind, int type) const {
+namespace {
+/// The x and y of a point line "[x,y], // ..."; false for any other line.
+bool pointOf(const std::string& line, double& x, double& y) {
+    const auto open = line.find('['), comma = line.find(','), close = line.find(']');
+    if (open == std::string::npos || comma == std::string::npos || close == std::string::npos ||
+        !(open < comma && comma < close))
+        return false;
+    const std::string xs = trim(line.substr(open + 1, comma - open - 1));
+    const std::string ys = trim(line.substr(comma + 1, close - comma - 1));
+    const double bad = -1.0e30;
+    x = StrToFloatDefTVL(xs, bad);
+    y = StrToFloatDefTVL(ys, bad);
+    return x != bad && y != bad;
+}
+
+/// Shortest extent of a band that still makes a solid: a machined segment running along the
+/// shift direction has no face to mark (its strip would have no area).
+constexpr double kMinBandSpan = 1.0e-4;
+}  // namespace
+
+std::string TOpenSCADModels::_getCoordStringModify(int operind, int ind, int type) const {
     const auto& l = scadArr[std::size_t(operind - 1)];
     int next = ind + 1;
     if (next < int(l.size()) && startsWith(trim(l[std::size_t(next)]), "//")) next = ind + 2;
     if (next >= int(l.size())) return {};
     bool firstCoord = false;
     std::string sign;
-    bool extraBefore = false, extraAfter = false;
     switch (type) {
         case 0:
-            sign = "-$Z";
-            break;
         case 1:
             sign = "-$Z";
-            extraAfter = true;
             break;
         case 2:
             sign = "-$Z";
             firstCoord = true;
-            extraBefore = true;
             break;
         case 6:
             sign = "+$Z";
-            extraAfter = true;
             break;
         case 7:
             sign = "+$Z";
             firstCoord = true;
-            extraAfter = true;
             break;
         default:
             return {};
     }
+    const std::string& point = l[std::size_t(ind)];
     const std::string& following = l[std::size_t(next)];
+    double x1, y1, x2, y2;
+    if (!pointOf(point, x1, y1) || !pointOf(following, x2, y2)) return {};
+    if (std::fabs(firstCoord ? y2 - y1 : x2 - x1) < kMinBandSpan) return {};
     auto shifted = [&](const std::string& line) {
         std::vector<std::string> pieces;
         std::size_t start = 0;
@@ -209,11 +226,11 @@ std::string TOpenSCADModels::bandPoints(int operind, int ind, int type) const {
         if (br != std::string::npos) s += line.substr(br + 1);
         return s;
     };
-    std::string r = (extraBefore ? following : std::string()) + kCRLF +
-                    shifted(l[std::size_t(ind)]) + kCRLF + shifted(following) + kCRLF +
-                    (extraAfter ? following : std::string()) + ",";
-    if (startsWith(r, kCRLF)) r.erase(0, 2);
-    return r;
+    // The band is the whole strip between the machined face and its copy shifted by $Z: it
+    // shares that face with the solid, so their union stays a closed 2-manifold. (A band of the
+    // face's copy and one end point only would meet the solid along a circle, which no solid
+    // modeller accepts as one body.)
+    return point + kCRLF + shifted(point) + kCRLF + shifted(following) + kCRLF + following + ",";
 }
 
 bool TOpenSCADModels::AddSolidModuleEndOpenSCAD(int operind, int c, const std::string& comment) {
@@ -244,7 +261,7 @@ bool TOpenSCADModels::AddSolidModuleEndOpenSCAD(int operind, int c, const std::s
             std::string colour = "\"RoyalBlue\"";
             if (t.find("XTO") != std::string::npos) colour = "\"Red\"";
             if (t.find("COAT") != std::string::npos) colour = "\"Green\"";
-            const std::string band = bandPoints(operind, i, type);
+            const std::string band = _getCoordStringModify(operind, i, type);
             if (band.empty()) continue;
             l.push_back(kCRLF + "//MACHINIG VIEW");
             l.push_back("color(" + colour + ") rotate_extrude()  polygon(points=[");
@@ -318,7 +335,8 @@ std::string TOpenSCADModels::MakeOpenSCADfile(int ioper, const std::string& part
     if (!validIndex(ioper)) return {};
     openSCADheader = "$fn=" + settings.fn + ";  // число фрагментов (точность сглаживания)";
     const std::filesystem::path file = settings.projectDir / part;
-    const std::string bytes = utf8ToCodePage(fileText(ioper, OpenSCADmode), CodePage::CP866);
+    // OpenSCAD reads its files as UTF-8; the program's text is UTF-8 already.
+    const std::string bytes = fileText(ioper, OpenSCADmode);
     std::error_code ec;
     const std::filesystem::path tmp = file.string() + ".tmp";
     {

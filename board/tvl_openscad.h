@@ -62,17 +62,18 @@ public:
     int ctrIDviaOper(int operind, int contour) const {
         return ctrIDviaOperArr.at(std::size_t(operind - 1)).at(std::size_t(contour - 1));
     }
-    /// The file text (UTF-8) of the model, as MakeOpenSCADfile writes it before the code page.
+    /// The file text (UTF-8) of the model, as MakeOpenSCADfile writes it.
     std::string fileText(int ioper, bool OpenSCADmode) const;
-    /// Writes the model as projectDir / OpenSCADmodelFilePart in code page 866, CR LF, no line
-    /// end after the last line; returns the full name, empty when the file cannot be written.
+    /// Writes the model as projectDir / OpenSCADmodelFilePart in UTF-8 (what OpenSCAD reads), CR
+    /// LF, no line end after the last line; returns the full name, empty when the file cannot be
+    /// written.
     std::string MakeOpenSCADfile(int ioper, const std::string& OpenSCADmodelFilePart,
                                  bool OpenSCADmode);
     std::string openSCADheader;
 
 private:
     static bool validIndex(int operind) { return operind >= 1 && operind <= kOpenSCADModels; }
-    std::string bandPoints(int operind, int ind, int type) const;
+    std::string _getCoordStringModify(int operind, int ind, int type) const;
 
     std::vector<std::vector<std::string>> scadArr;
     std::vector<std::array<int, 2>> scadBoldSurfArr;

@@ -1,5 +1,7 @@
 // board/tests/openscad_test.cpp: the OpenSCAD models built while a contour file is read, their
 // file, and Debian's openscad rendering it without an error or a warning.
+#include <QProcess>
+#include <QStringDecoder>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -11,12 +13,10 @@
 
 namespace {
 
-using boardtest::RecordingMessages;
-using boardtest::TempDir;
 using boardtest::coreBlock;
+using boardtest::RecordingMessages;
 using boardtest::Seg;
-
-
+using boardtest::TempDir;
 
 /// A shaft along X (radius 20, length 100) with a machined outer surface, and a radial hole of
 /// radius 3 as sub-contour 2 whose axis stands at x = 50.
@@ -56,20 +56,26 @@ struct Export {
     }
 };
 
-/// Runs Debian's openscad on the file as the user sees it (the preview, drawn into a picture on
-/// a virtual display); its output must hold no ERROR and no WARNING, since openscad exits 0 on
-/// many of them.
+/// Runs Debian's openscad on the model as the user's export does: the whole solid is computed and
+/// written as STL. openscad exits 0 on many of its complaints, so its output must hold no ERROR and
+/// no WARNING (a solid that is not a valid 2-manifold only warns).
 void expectRenders(const std::filesystem::path& scad, const std::filesystem::path& dir) {
-    const auto log = dir / "openscad.log";
-    const std::string cmd = "xvfb-run -a openscad -o '" + (dir / "out.png").string() + "' '" +
-                            scad.string() + "' > '" + log.string() + "' 2>&1";
-    const int rc = std::system(cmd.c_str());
-    std::ifstream in(log);
-    const std::string out(std::istreambuf_iterator<char>(in), {});
-    EXPECT_EQ(rc, 0) << out;
-    EXPECT_EQ(out.find("ERROR"), std::string::npos) << out;
-    EXPECT_EQ(out.find("WARNING"), std::string::npos) << out;
-    EXPECT_GT(std::filesystem::file_size(dir / "out.png"), 0u);
+    const auto stl = dir / (scad.stem().string() + ".stl");
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral("openscad"), {QStringLiteral("-o"), QString::fromStdString(stl.string()),
+                                         QString::fromStdString(scad.string())});
+    ASSERT_TRUE(p.waitForFinished(120000)) << "openscad did not finish";
+    const std::string out = p.readAll().toStdString();
+    EXPECT_EQ(p.exitCode(), 0) << out;
+    EXPECT_EQ(out.find("ERROR"), std::string::npos) << scad << "\n" << out;
+    EXPECT_EQ(out.find("WARNING"), std::string::npos) << scad << "\n" << out;
+    ASSERT_TRUE(std::filesystem::exists(stl)) << out;
+    std::ifstream in(stl);
+    std::string first;
+    std::getline(in, first);
+    EXPECT_EQ(first.rfind("solid", 0), 0u) << first;
+    EXPECT_GT(std::filesystem::file_size(stl), 1000u);
 }
 
 TEST(OpenSCADExport, ModelOfTheContourFileRendersInOpenSCAD) {
@@ -81,11 +87,11 @@ TEST(OpenSCADExport, ModelOfTheContourFileRendersInOpenSCAD) {
     const std::string name = e.scad.MakeOpenSCADfile(1, "3D-rotate-model_DET.scad", false);
     ASSERT_EQ(name, (e.dir.path / "3D-rotate-model_DET.scad").string());
     const std::string bytes = e.dir.read("3D-rotate-model_DET.scad");
-    const std::string text = tvl::CP866ToUTF8(bytes);
+    const std::string text = bytes;
     EXPECT_EQ(text.rfind(";}"), text.size() - 2);  // no line end after the last line
-    // Guillemets and the edition mark have no place in code page 866.
+    // OpenSCAD reads UTF-8: the comments keep every letter, guillemets and the edition mark.
     const std::string head =
-        "//Модель интерфейса OpenSCAD и системы ?A'TIRVELO-Норлит ВХ? 1.0.0 ?Q\r\n"
+        "//Модель интерфейса OpenSCAD и системы «A'TIRVELO-Норлит ВХ» 1.0.0 ωQ\r\n"
         "//Имя файла проекта:Вал.tvlx\r\n"
         "//Дата/время генерации модели:17.12.2026/12:00:00\r\n"
         "$fn=72;  // число фрагментов (точность сглаживания)\r\n"
@@ -102,6 +108,7 @@ TEST(OpenSCADExport, ModelOfTheContourFileRendersInOpenSCAD) {
         "\r\n"
         "//MACHINIG VIEW\r\n"
         "color(\"RoyalBlue\") rotate_extrude()  polygon(points=[\r\n"
+        "[ 20.000,  0.000], // 3 reverse  MACHINING 7\r\n"
         "[ 20.000+$Z,   0.000], // Z-view, // 3 reverse  MACHINING 7\r\n"
         "[ 20.000+$Z, 100.000], // Z-view, // 4 reverse\r\n"
         "[ 20.000,100.000], // 4 reverse,\r\n"
@@ -124,7 +131,7 @@ TEST(OpenSCADExport, DisplayModeUnitesAndHighlightsTheMainSolid) {
     Export e;
     ASSERT_GT(e.load(shaftWithHole()), 0);
     const std::string name = e.scad.MakeOpenSCADfile(1, "m.scad", true);
-    const std::string text = tvl::CP866ToUTF8(e.dir.read("m.scad"));
+    const std::string text = e.dir.read("m.scad");
     EXPECT_NE(text.find("union(){\r\n #translate([dX1,dY1,0])"), std::string::npos);
     EXPECT_EQ(text.find("difference"), std::string::npos);
     expectRenders(name, e.dir.path);
@@ -135,7 +142,7 @@ TEST(OpenSCADExport, SubContourWithoutPlacementIsLeftOutOfTheAssembly) {
     e.scad.settings.contourSeq = {"*", "1,2@1 0", "*", "*"};
     ASSERT_GT(e.load(shaftWithHole()), 0);
     const std::string name = e.scad.MakeOpenSCADfile(1, "m.scad", false);
-    const std::string text = tvl::CP866ToUTF8(e.dir.read("m.scad"));
+    const std::string text = e.dir.read("m.scad");
     // The option of sub-contour 3 names its own variables; contour 2 has none and is not used.
     EXPECT_NE(text.find("startAng3=0; nItems3=1;"), std::string::npos);
     EXPECT_EQ(text.find("startAng2"), std::string::npos);
@@ -302,11 +309,82 @@ TEST(OpenSCADExport, BandsOfEveryMachinedKindRender) {
                                        {5, 1, 1, 2, 1 + 8, 100, 5, 0, 5}})),
               0);
     const std::string name = e.scad.MakeOpenSCADfile(1, "b.scad", false);
-    const std::string text = tvl::CP866ToUTF8(e.dir.read("b.scad"));
+    const std::string text = e.dir.read("b.scad");
     EXPECT_NE(text.find("color(\"Red\")"), std::string::npos);    // heat-treated shaft
     EXPECT_NE(text.find("color(\"Green\")"), std::string::npos);  // coated face
     EXPECT_EQ(std::count(text.begin(), text.end(), '$') - 2, 8);  // two shifted points per band
     expectRenders(name, e.dir.path);
+}
+
+}  // namespace
+
+namespace {
+
+// --- the models of the sample parts, exported as the user exports them -------------------------
+
+struct SampleCase {
+    const char* sample;
+    const char* contourFile;  ///< the file the main program reads after the sample's command
+};
+const SampleCase kSamples[] = {
+    {"cmd1_part_sketch", "TIRVELO.CTR"}, {"cmd2_sketches", "TIRVELO.CTR"},
+    {"cone_sketch", "TIRVELO.CTR"},      {"cmd5_stage_board", "TIRVELO.CTR"},
+    {"cmd6_topology", "TIRVELO.CTR"},
+};
+
+class SampleModels : public ::testing::TestWithParam<SampleCase> {};
+
+TEST_P(SampleModels, EveryModelIsASolidForOpenSCAD) {
+    const SampleCase& c = GetParam();
+    Export e;
+    // The sample's work folder, computed by the core as the main program runs it.
+    const auto work = e.dir.path / "TVLs.tmp";
+    std::filesystem::create_directories(work);
+    for (const auto& f : std::filesystem::directory_iterator(
+             std::filesystem::path(TVL_TESTDATA_DIR) / "samples" / c.sample))
+        std::filesystem::copy_file(f.path(), work / f.path().filename());
+    QProcess core;
+    core.setProcessChannelMode(QProcess::MergedChannels);
+    core.setWorkingDirectory(QString::fromStdString(work.string()));
+    core.start(
+        QStringLiteral(TVL_BIN_DIR "/dimsolv-Q"),
+        {QString::fromStdString(work.string() + "/"), QStringLiteral("TIRVELO.REZ"), QString()});
+    ASSERT_TRUE(core.waitForFinished(60000));
+    ASSERT_EQ(core.exitCode(), 0) << core.readAll().toStdString();
+
+    e.settings.contourFile = work / c.contourFile;
+    ASSERT_GT(e.model.LoadSurfaceseAndContourListFromCTRorLTRFile(
+                  true, tvl::TKTM_EDIT_MODE::ktm_Opers_ReadWrite, e.settings, e.ports),
+              0);
+    ASSERT_TRUE(e.scad.Is_OpenSCAD_exists());
+    int models = 0;
+    for (int i = 1; i <= tvl::kOpenSCADModels && !e.scad.lines(i).empty(); ++i) {
+        // Both display modes of the export question: solid (difference) and transparent (union).
+        for (bool transparent : {false, true}) {
+            const std::string part = "TVLs.tmp/3D-rotate-model_" + std::to_string(i) +
+                                     (transparent ? "_t" : "") + ".scad";
+            const std::string name = e.scad.MakeOpenSCADfile(i, part, transparent);
+            ASSERT_FALSE(name.empty());
+            expectRenders(name, work);
+        }
+        ++models;
+    }
+    EXPECT_EQ(models, e.model.SurfAndCTRdef.OperationsUnicListSize());
+}
+
+INSTANTIATE_TEST_SUITE_P(OpenSCADExport, SampleModels, ::testing::ValuesIn(kSamples),
+                         [](const auto& i) { return std::string(i.param.sample); });
+
+TEST(OpenSCADExport, ModelFileIsUtf8) {
+    Export e;
+    ASSERT_GT(e.load(shaftWithHole()), 0);
+    const std::string name = e.scad.MakeOpenSCADfile(1, "u.scad", false);
+    const QByteArray bytes = QByteArray::fromStdString(e.dir.read("u.scad"));
+    auto decoder = QStringDecoder(QStringDecoder::Utf8);
+    const QString text = decoder(bytes);
+    EXPECT_FALSE(decoder.hasError());
+    EXPECT_TRUE(text.contains(QStringLiteral("«A'TIRVELO-Норлит ВХ»")));
+    EXPECT_TRUE(text.contains(QStringLiteral("// 1 ОСЬ")));
 }
 
 }  // namespace

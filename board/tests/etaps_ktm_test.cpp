@@ -1,0 +1,217 @@
+// board/tests/etaps_ktm_test.cpp: the stage vocabulary and the stage board window offscreen.
+#include <gtest/gtest.h>
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QTest>
+#include <QToolButton>
+#include <cmath>
+
+#include "board/tests/qt_app.h"
+
+namespace {
+/// Makes the application before any widget member of a fixture.
+struct AppFirst {
+    AppFirst() { boardtest::qtApp(); }
+};
+}  // namespace
+#include "board/tvl_etaps_ktm.h"
+#include "board/tvl_ktm_ports.h"
+#include "board/tvl_plato_canvas.h"
+#include "testsupport/tvl_test_dialogs.h"
+
+namespace {
+
+struct AliasCase {
+    const char* name;
+    int pos;
+    const char* alias;
+};
+const AliasCase kAliases[] = {{"blank", 0, "Заг"},
+                              {"galvanic", 11, "ГАЛ"},
+                              {"chemical_heat", 4, "ХТО"},
+                              {"after_coating", 9, "MO.покр"},
+                              {"beyond_last", 12, "ERROR: 12"},
+                              {"drawing", -1, "ERROR: -1"}};
+class StageAlias : public ::testing::TestWithParam<AliasCase> {};
+TEST_P(StageAlias, ByPosition) {
+    EXPECT_EQ(tvl::etaps::getETAPS_PLATO_ALIAS(GetParam().pos), GetParam().alias);
+}
+INSTANTIATE_TEST_SUITE_P(Stages, StageAlias, ::testing::ValuesIn(kAliases),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+TEST(Stages, AliasByStageNumberText) {
+    EXPECT_EQ(tvl::etaps::getETAPS_PLATO_ALIAS(std::string("1")), "Заг");
+    EXPECT_EQ(tvl::etaps::getETAPS_PLATO_ALIAS(std::string("5")), "ХТО");
+    EXPECT_EQ(tvl::etaps::getETAPS_PLATO_ALIAS(std::string("12")), "ГАЛ");
+    EXPECT_EQ(tvl::etaps::getETAPS_PLATO_ALIAS(std::string("13")), "ERROR: 12");
+    EXPECT_EQ(tvl::etaps::getETAPS_PLATO_ALIAS(std::string("0")), "ERROR: -1");
+    EXPECT_EQ(tvl::etaps::getETAPS_PLATO_ALIAS(std::string("abc")), "MO.4");
+    // Latin M, O and T in the machining and heat-treatment aliases.
+    EXPECT_EQ(tvl::etaps::getETAPS_PLATO_ALIAS(1), std::string("M") + "O.1");
+}
+
+TEST(Stages, Colours) {
+    EXPECT_EQ(tvl::etaps::getETAPS_PLATO_COLOR(-1), 0x808080);
+    EXPECT_EQ(tvl::etaps::getETAPS_PLATO_COLOR(0), 0x008000);
+    EXPECT_EQ(tvl::etaps::getETAPS_PLATO_COLOR(8), 0x800080);
+    EXPECT_EQ(tvl::etaps::getETAPS_PLATO_COLOR(12), 0);
+    EXPECT_EQ(tvl::etaps::getETAPS_PLATO_COLOR(-2), 0);
+}
+
+struct StageBoard : ::testing::Test {
+    AppFirst app;
+    StageBoard() {
+        boardtest::qtApp();
+        w.resize(998, 578);
+        w.show();
+        QCoreApplication::processEvents();
+        // A shaft 100 long and 40 high: the drawing, and the blank and machining 1 over it.
+        w.Clear_etaps_plato_and_set_ratio(100, 40);
+        w.Add_etap_line_to_plato(-1000, {{0, 0}, {100, 0}}, false, true);
+        w.Add_etap_line_to_plato(-1, {{0, 20}, {100, 20}}, false, false);
+        w.Add_etap_line_to_plato(0, {{0, 22}, {100, 22}}, false, false);
+        w.Add_etap_line_to_plato(1, {{0, 20}, {100, 20}}, true, false);
+    }
+    ~StageBoard() override { w.hide(); }
+    tvl::TKtmRecordingMessages messages;
+    tvl::TETAPS_KTM w{messages};
+    int boxWidth() const { return w.scrollBoxEtaps->viewport()->width(); }
+    void check(std::initializer_list<int> positions) {
+        for (int p : positions) w.Load_etap_to_checkedArr(p, true);
+    }
+    QColor pixel(int img, int x, int y) const {
+        return QColor(w.arrEtapImages[std::size_t(img)]->bitmap.pixel(x, y));
+    }
+};
+
+TEST_F(StageBoard, StartsWithTheBlankCheckedAndTheFirstLayout) {
+    EXPECT_TRUE(w.checkedArr[0]);
+    EXPECT_EQ(w.Get_Not_Empty_Etaps(), 1);
+    ASSERT_EQ(w.cgEtapsItems.size(), 12u);
+    EXPECT_EQ(w.cgEtapsItems[5]->text(), "MO.хто");
+    EXPECT_EQ(w.erow, 3);
+    EXPECT_EQ(w.ecol, 4);
+    EXPECT_EQ(w.windowTitle(), "Плато этапов обработки");
+}
+
+TEST_F(StageBoard, LineOfTheDrawingGoesToPositionMinusOne) {
+    EXPECT_EQ(w.lines(-1).size(), 2u);
+    EXPECT_TRUE(w.lines(-1)[0].axe);
+}
+
+TEST_F(StageBoard, FiveStagesInFourColumns) {
+    w.Clear_checkedArr();
+    check({0, 1, 2, 3, 4});
+    w.ReOrganaize_etaps_plato();
+    ASSERT_EQ(w.imgCount, 5);
+    EXPECT_EQ(w.ewidth, int(std::nearbyint((boxWidth() - 24) / 4.0)));
+    EXPECT_EQ(w.arrEtapImagesCoord[3], QPoint(3 * w.ewidth, 0));
+    EXPECT_EQ(w.arrEtapImagesCoord[4], QPoint(0, w.eheight));
+    EXPECT_EQ(w.Selected_ETAP, -65535);
+}
+
+TEST_F(StageBoard, TwoStagesUseTwoColumnsOnly) {
+    w.Clear_checkedArr();
+    check({0, 1});
+    w.ReOrganaize_etaps_plato();
+    EXPECT_EQ(w.ewidth, int(std::nearbyint((boxWidth() - 24) / 2.0)));
+}
+
+TEST_F(StageBoard, OneColumnLayoutStacksAndScrolls) {
+    w.Clear_checkedArr();
+    check({0, 1, 2});
+    const int before = w.imgCount;
+    w.rgEtapsLayoutButtons->button(3)->click();  // r12c1
+    EXPECT_EQ(w.imgCount, before);               // nothing redrawn before the refresh
+    w.btnRefreshEtaps->click();
+    ASSERT_EQ(w.imgCount, 3);
+    EXPECT_EQ(w.ecol, 1);
+    EXPECT_EQ(w.arrEtapImagesCoord[2], QPoint(0, 2 * w.eheight));
+    EXPECT_GT(w.scrollBoxContent->height(), w.scrollBoxEtaps->viewport()->height());
+}
+
+TEST_F(StageBoard, CheckingAnItemChangesNothingUntilRefresh) {
+    w.ReOrganaize_etaps_plato();
+    ASSERT_EQ(w.imgCount, 1);
+    w.cgEtapsItems[1]->click();
+    EXPECT_TRUE(w.checkedArr[1]);
+    EXPECT_EQ(w.imgCount, 1);
+    w.btnRefreshEtaps->click();
+    EXPECT_EQ(w.imgCount, 2);
+}
+
+TEST_F(StageBoard, PicturesShowFrameDrawingAndStageLines) {
+    w.Clear_checkedArr();
+    check({0, 1});
+    w.ReOrganaize_etaps_plato();
+    ASSERT_EQ(w.imgCount, 2);
+    // Frame in the stage's colour.
+    EXPECT_EQ(pixel(1, 1, w.eheight / 2), tvl::WinColorToQColor(0xFF0000));
+    EXPECT_EQ(pixel(0, 1, w.eheight / 2), tvl::WinColorToQColor(0x008000));
+    // The machining line (model y = 20) covers the grey drawing line there.
+    const int y20 = w._Y(20), x50 = w._X(50);
+    EXPECT_EQ(pixel(1, x50, y20), tvl::WinColorToQColor(0xFF0000));
+    EXPECT_EQ(pixel(0, x50, y20), tvl::WinColorToQColor(0x808080));
+    EXPECT_EQ(pixel(0, x50, w._Y(22)), tvl::WinColorToQColor(0x008000));
+    // Each picture carries its stage button with the alias at its lower right corner.
+    auto* b = w.arrEtapImages[1]->stageButton;
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->text(), "MO.1");
+    EXPECT_EQ(b->geometry().right(), w.arrEtapImages[1]->geometry().right());
+    EXPECT_EQ(b->geometry().bottom(), w.arrEtapImages[1]->geometry().bottom());
+}
+
+TEST_F(StageBoard, ButtonOfAStagePicksIt) {
+    w.Clear_checkedArr();
+    check({0, 4});
+    w.ReOrganaize_etaps_plato();
+    tvl::testing::answerNextDialog<tvl::TETAPS_KTM>(
+        [](tvl::TETAPS_KTM* d) { d->arrEtapImages[1]->stageButton->click(); });
+    w.hide();
+    w.exec();
+    EXPECT_EQ(w.Selected_ETAP, 5);  // ХТО
+}
+
+TEST_F(StageBoard, DoubleClickOnAPicturePicksIt) {
+    w.Clear_checkedArr();
+    check({0, 4});
+    w.ReOrganaize_etaps_plato();
+    tvl::testing::answerNextDialog<tvl::TETAPS_KTM>([](tvl::TETAPS_KTM* d) {
+        QTest::mouseDClick(d->arrEtapImages[1], Qt::LeftButton, {}, QPoint(20, 20));
+    });
+    w.hide();
+    w.exec();
+    EXPECT_EQ(w.Selected_ETAP, 5);
+}
+
+TEST_F(StageBoard, ClosedWithoutAPickReportsNone) {
+    w.ReOrganaize_etaps_plato();
+    tvl::testing::answerNextDialog<tvl::TETAPS_KTM>([](tvl::TETAPS_KTM* d) { d->reject(); });
+    w.hide();
+    w.exec();
+    EXPECT_EQ(w.Selected_ETAP, -65535);
+}
+
+TEST_F(StageBoard, RefreshWithNothingCheckedShowsTheBlank) {
+    w.cgEtapsItems[0]->click();  // unchecks the blank
+    EXPECT_EQ(w.Get_Not_Empty_Etaps(), 0);
+    w.btnRefreshEtaps->click();
+    ASSERT_EQ(messages.all.size(), 1u);
+    EXPECT_EQ(messages.all[0].caption, "Графическое плато этапов");
+    EXPECT_EQ(messages.all[0].text, "Плато оказалось пустым, не выбран ни один этап.");
+    EXPECT_TRUE(w.cgEtapsItems[0]->isChecked());
+    EXPECT_EQ(w.imgCount, 1);
+}
+
+TEST_F(StageBoard, BadPositionIsRefusedWithANotice) {
+    w.Load_etap_to_checkedArr(12, true);
+    ASSERT_EQ(messages.all.size(), 1u);
+    EXPECT_EQ(messages.all[0].text, "Неожиданная внеутренняя ошибка индексации плато этпов");
+    EXPECT_FALSE(w.Set_cbEtaps_Etap(-1, true));
+}
+
+}  // namespace

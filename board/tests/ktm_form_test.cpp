@@ -1,0 +1,702 @@
+// board/tests/ktm_form_test.cpp: the board window driven through its widgets offscreen, on the
+// board the program builds from the core's files for a sample part with operations.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QToolButton>
+
+#include "board/tests/ktm_fixture.h"
+#include "board/tests/ktm_grids.h"
+#include "board/tests/qt_app.h"
+#include "board/tvl_dimedit.h"
+#include "board/tvl_ktm_config.h"
+#include "board/tvl_ktm_document.h"
+#include "board/tvl_ktm_form.h"
+#include "board/tvl_ktmplato_window.h"
+#include "board/tvl_surfedit.h"
+#include "exchange/tvl_planet.h"
+#include "model/tvl_data.h"
+#include "model/tvl_oper.h"
+#include "reports/tnvx_reports_ports.h"
+#include "reports/tnvx_rezultspagesetting.h"
+#include "testsupport/tvl_scratch.h"
+#include "testsupport/tvl_test_dialogs.h"
+
+namespace {
+
+using namespace tvl;
+using tvl::testing::answerNextDialog;
+
+struct AppFirst {
+    AppFirst() { boardtest::qtApp(); }
+};
+
+/// A recording results viewer port.
+struct NoUi : reports::ReportsUiPort {
+    std::vector<QString> opened;
+    void message(const QString&) override {}
+    void information(const QString&, const QString&) override {}
+    void warning(const QString&, const QString&) override {}
+    int confirmation(const QString&, const QString&) override { return 6; }
+    std::string checkFileIsWriteAble(const std::string& f, const QString&) override { return f; }
+    bool isFileReadyToRewrite(const std::string&) override { return true; }
+    void openDocument(const QString& f) override { opened.push_back(f); }
+    void fileRewriteError(const std::string&) override {}
+};
+
+struct BoardWindow : ::testing::Test {
+    AppFirst app;
+    static ktmtest::SampleModel& sample() {
+        static ktmtest::SampleModel s("cmd2_sketches");
+        return s;
+    }
+    TKtmRecordingMessages messages;
+    ktmtest::Grids grids;
+    reports::TRezultsPageSetting layout;
+    NoUi ui;
+    TKtmResultsDocument document{layout, ui};
+    std::vector<std::string> openedDocs;
+    std::unique_ptr<Ttvl_KTMplatoForm> w;
+
+    void SetUp() override {
+        ASSERT_TRUE(sample().coreFinished);
+        ASSERT_GT(sample().loaded, 0);
+        TKtmWindowLinks links;
+        links.resultsRtf = [] {
+            return std::string("{\\rtf1\\ansi Results of the calculation\\par}");
+        };
+        links.makeResultsDocument = [this](bool view, const std::string& rtf, const std::string& f,
+                                           const std::vector<std::string>& pics) {
+            return document.make(view, rtf, f, pics);
+        };
+        links.openDocument = [this](const std::string& f) { openedDocs.push_back(f); };
+        links.officeKind = [] { return 0; };
+        w = std::make_unique<Ttvl_KTMplatoForm>(messages, grids.port(), links);
+        w->resize(1200, 800);
+        w->lastCalcMode = 2;
+        w->boardSettings.projectDir = sample().dir.path().string() + "/";
+        w->boardSettings.rootFileName = "part";
+        w->show();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(w->BuildBoard(sample().model.SurfAndCTRdef, sample().model.arrDimensionSet,
+                                  TKTM_EDIT_MODE::ktm_Opers_ReadWrite));
+        w->TvlKTM->ShowKTMplatoForm(-1, false);
+        QCoreApplication::processEvents();
+    }
+    void TearDown() override {
+        if (w) w->hide();
+    }
+    void select(int i) {
+        w->rgOpersItems.at(std::size_t(i))->click();
+        QCoreApplication::processEvents();
+    }
+    /// The first operation sketch (beyond the drawing and the blank) with dimensions.
+    int operationWithDims() const {
+        for (int i = 2; i < w->TvlKTM->OperCount(); ++i)
+            if (!w->TvlKTM->OperFramesList[std::size_t(i)]->TvlDimsDC.empty()) return i;
+        return -1;
+    }
+    static QPoint centre(const TTvlLabel& l) {
+        return QPoint(l.left + l.width / 2, l.top + l.height / 2);
+    }
+    bool sketchPainted() {
+        const QImage img = w->TVLScrollBox->grab().toImage();
+        for (int y = 0; y < img.height(); y += 3)
+            for (int x = 0; x < img.width(); x += 3)
+                if (QColor(img.pixel(x, y)) != QColor(Qt::white)) return true;
+        return false;
+    }
+};
+
+TEST_F(BoardWindow, ListsEverySketchAndShowsTheSelectedOne) {
+    ASSERT_EQ(w->rgOpersCount(), w->TvlKTM->OperCount());
+    EXPECT_EQ(w->rgOpersItem(0), "Чертеж");
+    EXPECT_EQ(w->rgOpersItemIndex(), 0);
+    const int op = operationWithDims();
+    ASSERT_GT(op, 1);
+    select(op);
+    EXPECT_EQ(w->TvlKTM->ActiveOperIndex, op);
+    EXPECT_TRUE(w->activeOper()->Visible);
+    EXPECT_FALSE(w->TvlKTM->OperFramesList[0]->Visible);
+    // The dimension panel lists nominal and deviations of each dimension of the sketch.
+    EXPECT_EQ(w->arrNOM_BO_HO.size(), 3 * w->activeOper()->TvlDimsDC.size());
+    EXPECT_TRUE(sketchPainted());
+    EXPECT_TRUE(w->actAddMACHINING->isEnabled());
+    EXPECT_FALSE(w->actMakeNewSurf->isEnabled());
+}
+
+TEST_F(BoardWindow, EditsADimensionThroughItsDialog) {
+    const int op = operationWithDims();
+    select(op);
+    TDimTvlDC& d = *w->activeOper()->TvlDimsDC.front();
+    ASSERT_TRUE(d.ID && d.ID->visible);
+    answerNextDialog<Ttvl_KTM_DimEditForm>([](Ttvl_KTM_DimEditForm* f) {
+        f->edDimNom->setText("33.5");
+        f->edDimBO->setText("+0.2");
+        f->bbSetParams->click();
+    });
+    QTest::mouseDClick(w->TVLScrollBox, Qt::LeftButton, {}, centre(*d.ID));
+    EXPECT_NE(d.sdimNOM.find("33.5"), std::string::npos) << d.sdimNOM;
+    EXPECT_EQ(d.sdimBO, "+0.2");
+    EXPECT_NE(w->arrNOM_BO_HO.front().find("33.5"), std::string::npos);
+}
+
+TEST_F(BoardWindow, StretchesANewDimensionBetweenTwoSurfaceFields) {
+    const int op = operationWithDims();
+    select(op);
+    TOperFrame& o = *w->activeOper();
+    // Two visible surface fields of one direction.
+    TSurfTvlDC *a = nullptr, *b = nullptr;
+    for (auto& s1 : o.TvlSurfsDC)
+        for (auto& s2 : o.TvlSurfsDC)
+            if (!a && s1 != s2 && s1->ID && s2->ID && s1->ID->visible && s2->ID->visible &&
+                s1->SurfDir == s2->SurfDir && s1->ID->text != s2->ID->text) {
+                a = s1.get();
+                b = s2.get();
+            }
+    ASSERT_TRUE(a && b);
+    const std::size_t before = o.TvlDimsDC.size();
+    QTest::mouseClick(w->TVLScrollBox, Qt::LeftButton, {}, centre(*a->ID));
+    w->actMakeNewDim->trigger();  // the tool button works on the field last clicked
+    EXPECT_TRUE(w->LineDrawing);
+    QTest::mouseMove(w->TVLScrollBox, centre(*b->ID));
+    // Pressing the start field again is refused and keeps the line.
+    QTest::mousePress(w->TVLScrollBox, Qt::LeftButton, {}, centre(*a->ID));
+    QTest::mouseRelease(w->TVLScrollBox, Qt::LeftButton, {}, centre(*a->ID));
+    EXPECT_TRUE(w->LineDrawing);
+    EXPECT_TRUE(w->lblSurfIDerror->isVisible());
+    QTest::mousePress(w->TVLScrollBox, Qt::LeftButton, {}, centre(*b->ID));
+    QTest::mouseRelease(w->TVLScrollBox, Qt::LeftButton, {}, centre(*b->ID));
+    ASSERT_EQ(o.TvlDimsDC.size(), before + 1);
+    const TDimTvlDC& d = *o.TvlDimsDC.back();
+    EXPECT_EQ(d.ID->text, "*");
+    EXPECT_EQ(d.TMAR ? d.TMAR->text : std::string("?"), "?");
+    EXPECT_TRUE(d.JustMarried);
+    EXPECT_FALSE(w->LineDrawing);
+}
+
+TEST_F(BoardWindow, DrawsANewSurfaceOnTheDrawing) {
+    select(0);
+    TOperFrame& o = *w->activeOper();
+    const std::size_t before = o.TvlSurfsDC.size();
+    w->actMakeNewSurf->trigger();
+    EXPECT_TRUE(w->BeginMakeSurfLine);
+    answerNextDialog<TTvl_KTM_SurfEditForm>([](TTvl_KTM_SurfEditForm* f) { f->reject(); });
+    QTest::mousePress(w->TVLScrollBox, Qt::LeftButton, Qt::ControlModifier, QPoint(200, 300));
+    QTest::mouseMove(w->TVLScrollBox, QPoint(400, 300));
+    QMouseEvent move(QEvent::MouseMove, QPointF(400, 300),
+                     w->TVLScrollBox->mapToGlobal(QPointF(400, 300)), Qt::NoButton, Qt::LeftButton,
+                     Qt::ControlModifier);
+    QCoreApplication::sendEvent(w->TVLScrollBox, &move);
+    EXPECT_EQ(w->OldX, 400);
+    QTest::mouseRelease(w->TVLScrollBox, Qt::LeftButton, Qt::ControlModifier, QPoint(400, 300));
+    ASSERT_EQ(o.TvlSurfsDC.size(), before + 1);
+    const TSurfTvlDC& s = *o.TvlSurfsDC.back();
+    EXPECT_EQ(s.SurfType, 1);
+    EXPECT_EQ(s.SurfAttr, 1);
+    // A cancelled dialog keeps the surface and ends the drawing mode.
+    EXPECT_FALSE(w->BeginMakeSurfLine);
+    EXPECT_FALSE(w->LineDrawing);
+}
+
+TEST_F(BoardWindow, InsertsCopiesAndRenamesOperations) {
+    const int n = w->rgOpersCount();
+    // Insert after the last operation: appended, not selected.
+    select(n - 1);
+    w->actAddEmptyOper->trigger();
+    ASSERT_EQ(w->rgOpersCount(), n + 1);
+    EXPECT_EQ(w->TvlKTM->OperCount(), n + 1);
+    EXPECT_EQ(w->rgOpersItemIndex(), n - 1);
+    EXPECT_TRUE(w->TvlKTM->OperFramesList.back()->TvlSurfsDC.empty());
+    for (int i = 0; i < w->TvlKTM->OperCount(); ++i)
+        EXPECT_EQ(w->TvlKTM->OperFramesList[std::size_t(i)]->OperInd, i);
+    // Copy an operation: the copy follows it with the same surfaces and dimensions.
+    const int op = operationWithDims();
+    select(op);
+    TOperFrame* src = w->TvlKTM->OperFramesList[std::size_t(op)].get();
+    const std::size_t ns = src->TvlSurfsDC.size(), nd = src->TvlDimsDC.size();
+    w->actCopyCurrentOper->trigger();
+    TOperFrame& copy = *w->TvlKTM->OperFramesList[std::size_t(op + 1)];
+    EXPECT_EQ(copy.TvlSurfsDC.size(), ns);
+    EXPECT_EQ(copy.TvlDimsDC.size(), nd);
+    EXPECT_EQ(w->TvlKTM->ActiveOperIndex, op + 1);  // the board shows the copy
+    EXPECT_EQ(w->rgOpersItemIndex(), op);           // the list still names the source
+    // Rename the copy: it has no technology rows, so only the board changes, with the notice.
+    select(op + 1);
+    w->actRenameCurrentOper->trigger();
+    EXPECT_TRUE(w->pnlRenameOper->isVisible());
+    w->edRenameOper->setText("17");
+    w->sbExecRenameOper->click();
+    EXPECT_EQ(w->rgOpersItem(op + 1), "0017");
+    EXPECT_EQ(copy.operAlias, "0017");
+    EXPECT_FALSE(w->pnlRenameOper->isVisible());
+    EXPECT_TRUE(
+        messages.has("Переименование операции выполнено только на графическом плато.\rДля "
+                     "отражения изменений в таблице \"Технология\" выполните \"Сохранить\": 0017"));
+}
+
+TEST_F(BoardWindow, ExportsAnOperationIntoTheTechnologyTableAndUndoes) {
+    grids.addTTRRow("0", "1");
+    const int op = operationWithDims();
+    select(op);
+    TOperFrame& o = *w->activeOper();
+    grids.addTTRRow(std::to_string(GetPureOperNumberSign(o.operAlias)), "99");
+    grids.startHistory(2);
+    const auto before = grids.ttrOps();
+    w->btExportToETAPS_TABLE->click();
+    const auto after = grids.ttrOps();
+    EXPECT_EQ(after.size(), 1 + o.TvlDimsDC.size());  // the old row of the operation is replaced
+    bool metricWithTwoDecimals = false;
+    for (int row = 1; row < grids.cells[2].rowCount(); ++row) {
+        const std::string m = grids.cells[2].cell(12, row);
+        if (!m.empty() && m.size() > 3 && m[m.size() - 3] == '.') metricWithTwoDecimals = true;
+        EXPECT_NE(grids.cells[2].cell(4, row), "99");
+    }
+    EXPECT_TRUE(metricWithTwoDecimals);
+    EXPECT_TRUE(messages.has("Экспорт модели операции " + o.operAlias +
+                             " в таблицу \"Технология\"\rвыполнен успешно, содержимое заменено."));
+    // The export is one step back in the grid's undo history.
+    grids.undo(2);
+    EXPECT_EQ(grids.ttrOps(), before);
+}
+
+TEST_F(BoardWindow, RemovingAnOperationTakesItsRowsWithUndo) {
+    const int op = operationWithDims();
+    select(op);
+    const std::string alias = w->activeOper()->operAlias;
+    grids.addTTRRow("0", "1");
+    grids.addTTRRow(std::to_string(GetPureOperNumberSign(alias)), "3");
+    grids.startHistory(2);
+    const auto before = grids.ttrOps();
+    const int n = w->rgOpersCount();
+    w->actRemoveCurrentOper->trigger();
+    EXPECT_EQ(w->rgOpersCount(), n - 1);
+    EXPECT_EQ(w->TvlKTM->OperCount(), n - 1);
+    EXPECT_EQ(grids.ttrOps(), std::vector<std::string>{"0"});
+    grids.undo(2);
+    EXPECT_EQ(grids.ttrOps(), before);
+}
+
+TEST_F(BoardWindow, DrawingExportReplacesSurfaceAndDrawingTables) {
+    select(0);
+    w->btExport_From_PLATO_To_Table_Click();
+    int surfaces = 0;
+    for (int row = 1; row < grids.cells[0].rowCount(); ++row)
+        if (!grids.cells[0].cell(1, row).empty()) ++surfaces;
+    EXPECT_GT(surfaces, 0);
+    EXPECT_EQ(grids.rebuilds, 1);
+    EXPECT_FALSE(grids.cells[1].cell(5, 1).empty());
+    // The model counts the drawing dimensions by direction and notes each surface's direction.
+    const TDimTvlDC& d = *w->TvlKTM->OperFramesList[0]->TvlDimsDC.front();
+    int total = 0;
+    for (int dir = 0; dir <= 9; ++dir) total += grids.dimsInDirection(dir);
+    EXPECT_EQ(total, int(w->TvlKTM->OperFramesList[0]->TvlDimsDC.size()));
+    ASSERT_TRUE(d.dimSurfNR && d.dimSurfNR->ID);
+    EXPECT_EQ(grids.surfaceDirection(std::stoi(d.dimSurfNR->ID->text)), d.dimSurfNR->SurfDir);
+}
+
+TEST_F(BoardWindow, ColourPresetRebuildsTheBoard) {
+    answerNextDialog<Ttvl_KTMconfig>([](Ttvl_KTMconfig* d) {
+        d->btnBlackAndWhite->click();
+        d->bbOK->click();
+    });
+    w->actKTMconfig->trigger();
+    ASSERT_TRUE(w->TvlKTM);
+    EXPECT_EQ(w->TvlKTM->settings.colors.GetCurrentKTMcolorSet(), ColorGammaBW);
+    EXPECT_EQ(w->rgOpersCount(), w->TvlKTM->OperCount());
+}
+
+TEST_F(BoardWindow, BreakBandViewsAreReachable) {
+    EXPECT_TRUE(w->actGapBandHorizontal->isEnabled());
+    EXPECT_TRUE(w->actGapBandHorizontal->isVisible());
+    w->actGapBandHorizontal->trigger();
+    EXPECT_TRUE(messages.has("Полоса разрыва не задана."));
+    // With Ctrl on the button the band dialog opens.
+    QTest::mousePress(w->sbGapBandVertical, Qt::LeftButton, Qt::ControlModifier);
+    QTest::mouseRelease(w->sbGapBandVertical, Qt::LeftButton, Qt::ControlModifier);
+    EXPECT_TRUE(w->gapBandSettingForm->isVisible());
+    w->gapBandSettingForm->close();
+}
+
+TEST_F(BoardWindow, PicturesOfEverySketchAreReadableImages) {
+    w->TvlKTM->TVL_RezultFileName = (sample().dir.path() / "part.RTF").string();
+    w->ExportOperFramesListDrawingsViaTvlScrollBoxToPngFiles();
+    const auto& names = w->TvlKTM->OperImageFileNames;
+    ASSERT_EQ(int(names.size()), w->TvlKTM->OperCount());
+    EXPECT_EQ(names[0], (sample().dir.path() / "part.PNG").string());
+    for (const auto& n : names) {
+        QImageReader r(QString::fromStdString(n));
+        const QImage img = r.read();
+        ASSERT_FALSE(img.isNull()) << n << " " << r.errorString().toStdString();
+        EXPECT_EQ(img.width(), w->TVLScrollBox->width());
+        EXPECT_EQ(img.height(), w->TVLScrollBox->height() + 3);
+    }
+    EXPECT_EQ(w->TvlKTM->ActiveOperIndex, 0);
+}
+
+TEST_F(BoardWindow, ResultsDocumentOpensInLibreOffice) {
+    tvl::testing::ScratchDir out("ktm_doc");
+    w->TvlKTM->TVL_RezultFileName = out.file("part.RTF");
+    w->actKTMMakeOfficeFile->trigger();
+    ASSERT_EQ(openedDocs.size(), 1u);
+    const std::string docx = openedDocs.front();
+    ASSERT_TRUE(std::filesystem::exists(docx));
+    QProcess lo;
+    lo.setProcessChannelMode(QProcess::MergedChannels);
+    QStringList env = QProcess::systemEnvironment();
+    env << ("HOME=" + QString::fromStdString(out.dir()));
+    lo.setEnvironment(env);
+    lo.start(QStringLiteral("soffice"),
+             {QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+              QStringLiteral("txt:Text"), QStringLiteral("--outdir"),
+              QString::fromStdString(out.dir()), QString::fromStdString(docx)});
+    ASSERT_TRUE(lo.waitForFinished(120000));
+    const std::string txt = tvl::testing::readFileBytes(out.path() / "part.txt");
+    EXPECT_NE(txt.find("Results of the calculation"), std::string::npos)
+        << lo.readAll().toStdString();
+    // LibreOffice lays the document out with one picture per sketch.
+    QProcess pdf;
+    pdf.setEnvironment(env);
+    pdf.start(QStringLiteral("soffice"),
+              {QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("pdf"),
+               QStringLiteral("--outdir"), QString::fromStdString(out.dir()),
+               QString::fromStdString(docx)});
+    ASSERT_TRUE(pdf.waitForFinished(120000));
+    QProcess images;
+    images.start(QStringLiteral("pdfimages"),
+                 {QStringLiteral("-list"), QString::fromStdString(out.file("part.pdf"))});
+    ASSERT_TRUE(images.waitForFinished(60000));
+    const QStringList rows = QString::fromUtf8(images.readAll()).split('\n', Qt::SkipEmptyParts);
+    int pictures = 0;
+    for (const QString& r : rows)
+        if (r.contains(QStringLiteral(" image "))) ++pictures;
+    EXPECT_GE(pictures, w->TvlKTM->OperCount());
+}
+
+TEST_F(BoardWindow, OwnViewerReportsADocumentThatWasNotWritten) {
+    // The viewer's path: a document that could not be made is a failure, not a success.
+    w->links.makeResultsDocument = [](bool, const std::string&, const std::string&,
+                                      const std::vector<std::string>&) {
+        return std::string("/no/such.docx");
+    };
+    EXPECT_FALSE(w->_MakeTIRVELO_Rezult_DOCx_FileWith_Or_WithOutDrawings(1, "{\\rtf1 x}",
+                                                                         "/no/such.RTF", {}));
+    EXPECT_EQ(messages.all.back().kind, "errorBox");
+}
+
+TEST_F(BoardWindow, MetricFileIsReadBackWithTwoDecimals) {
+    tvl::testing::ScratchDir out("ktm_kdm");
+    const std::string kdm = out.file("TIRVELO.KDM");
+    const int last = MakeMETRIX_KDM_fileForLoadToTables(w->TvlKTM, kdm, -65535, messages);
+    EXPECT_EQ(last, w->TvlKTM->OperCount() - 1);
+    const std::string text = tvl::testing::readFileBytes(kdm);
+    std::size_t lines = 0, expected = 0;
+    for (auto& o : w->TvlKTM->OperFramesList)
+        for (auto& d : o->TvlDimsDC)
+            if (!d->Is_DimType_XTO_COAT()) ++expected;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const auto end = text.find("\r\n", pos);
+        ASSERT_NE(end, std::string::npos);
+        const std::string line = text.substr(pos, end - pos);
+        const std::string m = fld(line, "METRIX");
+        ASSERT_GE(m.size(), 4u) << line;
+        EXPECT_EQ(m[m.size() - 3], '.') << line;
+        EXPECT_FALSE(fld(line, "NOP").empty());
+        ++lines;
+        pos = end + 2;
+    }
+    EXPECT_EQ(lines, expected);
+}
+
+TEST_F(BoardWindow, OpensFromTheMainWindowOrSaysWhyNot) {
+    std::string reason;
+    TKtmOpenRequest r;
+    r.projectDir = sample().dir.path().string() + "/missing/";
+    r.lastCalcMode = 2;
+    EXPECT_FALSE(OpenKtmPlatoWindow(*w, r, reason));
+    EXPECT_EQ(reason, kNoBoardModelText);
+}
+
+TEST_F(BoardWindow, EscapeEndsEveryDrawingMode) {
+    select(0);
+    w->actMakeNewSurf->trigger();
+    ASSERT_EQ(w->TVLScrollBox->labelAt(QPoint(200, 300)), nullptr);
+    QTest::mousePress(w->TVLScrollBox, Qt::LeftButton, Qt::ControlModifier, QPoint(200, 300));
+    EXPECT_TRUE(w->LineDrawing);
+    QTest::keyClick(w.get(), Qt::Key_Escape);
+    EXPECT_FALSE(w->LineDrawing);
+    EXPECT_FALSE(w->BeginMakeSurfLine);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace tvl;
+
+TEST_F(BoardWindow, BlinkOfAFieldEndsAtItsLimit) {
+    const int op = operationWithDims();
+    select(op);
+    TTvlLabel* f = w->activeOper()->TvlDimsDC.front()->ID.get();
+    const TWinColor own = f->color;
+    w->KTMTimer->SetDimIDBlinkMode(true, f, 3);
+    std::vector<TWinColor> seen;
+    for (int tick = 1; tick <= 4; ++tick) {
+        w->KTMTimer->KTMTimerActivate();
+        seen.push_back(f->color);
+    }
+    EXPECT_EQ(seen, (std::vector<TWinColor>{0x0000FF, 0xF0CAA6, 0x0000FF, 0xF0CAA6}));
+    w->KTMTimer->KTMTimerActivate();  // tick 5 ends the blink
+    EXPECT_EQ(f->color, own);
+    EXPECT_EQ(w->KTMTimer->mode, TKTMPlatoTimer::_timer_off_);
+}
+
+TEST_F(BoardWindow, CtrlArrowMovesTheDrawing) {
+    const int step = RoundEven(w->TvlKTM->SurfsAndDimsMaxY / 20.0);
+    QTest::keyClick(w.get(), Qt::Key_Left, Qt::ControlModifier);
+    EXPECT_EQ(w->_HORIZONTAL_MOVE_DRAWING_ON_KTM_, step);
+    EXPECT_EQ(w->TvlKTM->dc.GlobalOffsetPoint.x, float(-step));
+    // F9 fits the sketch again and forgets the moves.
+    QTest::keyClick(w.get(), Qt::Key_F9);
+    EXPECT_EQ(w->_HORIZONTAL_MOVE_DRAWING_ON_KTM_, 0);
+}
+
+TEST_F(BoardWindow, DoubleClickOnTheDimensionPanelEditsThatDimension) {
+    const int op = operationWithDims();
+    select(op);
+    w->pnlDimsInfo->show();
+    TDimTvlDC& d = *w->activeOper()->TvlDimsDC.front();
+    answerNextDialog<Ttvl_KTM_DimEditForm>([](Ttvl_KTM_DimEditForm* f) {
+        f->edDimHO->setText("-0.3");
+        f->bbSetParams->click();
+    });
+    QTest::mouseDClick(w->pnlDimsInfo, Qt::LeftButton, {}, QPoint(4, 4));
+    EXPECT_EQ(d.sdimHO, "-0.3");
+}
+
+TEST_F(BoardWindow, HeatTreatmentDimensionOnAPreselectedField) {
+    const int op = operationWithDims();
+    select(op);
+    TOperFrame& o = *w->activeOper();
+    TSurfTvlDC* s = nullptr;
+    for (auto& x : o.TvlSurfsDC)
+        if (!s && x->ID && x->ID->visible) s = x.get();
+    ASSERT_TRUE(s);
+    const std::size_t before = o.TvlDimsDC.size();
+    QTest::mouseClick(w->TVLScrollBox, Qt::LeftButton, {}, centre(*s->ID));
+    answerNextDialog<Ttvl_KTM_DimEditForm>([](Ttvl_KTM_DimEditForm* f) {
+        EXPECT_EQ(f->selectedTypeIndex(), 4);  // "Цементация"
+        f->bbSetParams->click();
+    });
+    w->actMakeXTO_COAT->trigger();
+    ASSERT_EQ(o.TvlDimsDC.size(), before + 1);
+    EXPECT_EQ(o.TvlDimsDC.back()->DimTypeKind, 200);
+}
+
+TEST_F(BoardWindow, CommandWithoutAFieldWaitsForOne) {
+    const int op = operationWithDims();
+    select(op);
+    w->activeLabel = nullptr;
+    w->actMakeNewDim->trigger();
+    EXPECT_TRUE(w->ErrorSurfSelectMode_actMakeNewDim);
+    EXPECT_TRUE(w->lblSurfIDerror->isVisible());
+    EXPECT_EQ(w->lblSurfIDerror->text().toStdString(),
+              "Выберите поле иденитификатора поверхности начала размера.");
+    // The next press on a surface field runs the command on it.
+    TSurfTvlDC* s = nullptr;
+    for (auto& x : w->activeOper()->TvlSurfsDC)
+        if (!s && x->ID && x->ID->visible) s = x.get();
+    ASSERT_TRUE(s);
+    QTest::mousePress(w->TVLScrollBox, Qt::LeftButton, {}, centre(*s->ID));
+    QTest::mouseRelease(w->TVLScrollBox, Qt::LeftButton, {}, centre(*s->ID));
+    EXPECT_TRUE(w->LineDrawing);
+    EXPECT_FALSE(w->ErrorSurfSelectMode_actMakeNewDim);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace tvl;
+
+TEST_F(BoardWindow, RenameWithTechnologyRowsAsksAndTakesAnUndoSnapshot) {
+    const int op = operationWithDims();
+    select(op);
+    const std::string alias = w->activeOper()->operAlias;
+    grids.addTTRRow(std::to_string(GetPureOperNumberSign(alias)), "3");
+    grids.startHistory(2);
+    const auto before = grids.ttrOps();
+    messages.answers.push_back(kKtmYes);
+    w->actRenameCurrentOper->trigger();
+    w->edRenameOper->setText("17");
+    w->sbExecRenameOper->click();
+    EXPECT_EQ(messages.all.back().kind, "question");
+    EXPECT_EQ(w->rgOpersItem(op), "0017");
+    EXPECT_EQ(grids.ttrOps(), std::vector<std::string>{"0017"});
+    grids.undo(2);
+    EXPECT_EQ(grids.ttrOps(), before);
+}
+
+TEST_F(BoardWindow, RenameToANameTheTableHoldsIsRefused) {
+    const int op = operationWithDims();
+    select(op);
+    grids.addTTRRow("17", "3");
+    w->actRenameCurrentOper->trigger();
+    w->edRenameOper->setText("17");
+    w->sbExecRenameOper->click();
+    EXPECT_TRUE(messages.has("Ошибка! Операция с таким именем уже существует: 0017"));
+    EXPECT_TRUE(w->pnlRenameOper->isVisible());
+}
+
+}  // namespace
+
+namespace {
+
+using namespace tvl;
+
+TEST(KtmStageExport, StageColumnReplacesThePlanColumnAndFillsTheGrid) {
+    TPlanTable plan;
+    ASSERT_GT(plan.LoadTIRVELOplnToArrPLN(std::string(TVL_TESTDATA_DIR) +
+                                          "/samples/cmd5_stage_board/TIRVELO.PLN"),
+              0);
+    const int surf = plan.arrPLN[1].NPov;
+    TStringGridModel GPLN(30, 2);
+    TKtmRecordingMessages messages;
+    auto exportColumn = KtmStageColumnExport(plan, GPLN, messages);
+    ASSERT_TRUE(exportColumn(2, {{surf, 9, 0.25f}, {4199, 7, 0.1f}}, false));
+    EXPECT_EQ(plan.arrPLN[1].arrET[2].IT, 9);
+    EXPECT_FLOAT_EQ(plan.arrPLN[1].arrET[2].Zmin, 0.25f);
+    // A surface the part list does not hold is reported and skipped.
+    ASSERT_EQ(messages.all.size(), 1u);
+    EXPECT_EQ(messages.all[0].text,
+              "Неожиданная ошибка при записи этапов в таблицу. Поверхность:4199");
+    EXPECT_EQ(GPLN.rowCount(), plan.Global_PLN_Size + 1);
+    EXPECT_EQ(GPLN.cell(4, 1), "9");
+    EXPECT_EQ(GPLN.cell(29, 1), std::to_string(surf));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace tvl;
+
+TEST_F(BoardWindow, OperationRowsFollowTheSequenceNumbers) {
+    const int op = operationWithDims();
+    select(op);
+    TOperFrame& o = *w->activeOper();
+    // Three dimensions made on the board, whose sequence fields read 2, 1 and "?" (no number):
+    // with the sample's own dimensions (no sequence field, counted as 0) they give the rows op
+    // ..., op.1, op.2.
+    TSurfTvlDC *a = nullptr, *b = nullptr;
+    for (auto& s1 : o.TvlSurfsDC)
+        for (auto& s2 : o.TvlSurfsDC)
+            if (!a && s1 != s2 && s1->ID && s2->ID && s1->ID->text != s2->ID->text) {
+                a = s1.get();
+                b = s2.get();
+            }
+    ASSERT_TRUE(a && b);
+    const std::vector<std::string> seq = {"2", "1", "?"};
+    for (const auto& sq : seq) {
+        w->edSourceNR = a->ID.get();
+        w->edSourceKR = b->ID.get();
+        TDimTvlDC* d = w->AddNewDimExecuteToKTM(3);
+        ASSERT_TRUE(d && d->TMAR);
+        d->TMAR->text = sq;
+        d->SetDimNOM_BO_HO("*=12", "", "");
+        d->sdimNOM = "*=12";
+    }
+    w->btExportToETAPS_TABLE->click();
+    const auto rows = grids.ttrOps();
+    ASSERT_GE(rows.size(), 3u);
+    EXPECT_EQ(rows[0], o.operAlias);
+    EXPECT_EQ(rows[rows.size() - 2], o.operAlias + ".1");
+    EXPECT_EQ(rows.back(), o.operAlias + ".2");
+}
+
+}  // namespace
+
+namespace {
+
+using namespace tvl;
+
+TEST_F(BoardWindow, RubberLineIsPaintedOverTheDrawing) {
+    select(0);
+    w->actMakeNewSurf->trigger();
+    ASSERT_EQ(w->TVLScrollBox->labelAt(QPoint(200, 300)), nullptr);
+    QTest::mousePress(w->TVLScrollBox, Qt::LeftButton, Qt::ControlModifier, QPoint(200, 300));
+    QMouseEvent move(QEvent::MouseMove, QPointF(400, 300),
+                     w->TVLScrollBox->mapToGlobal(QPointF(400, 300)), Qt::NoButton, Qt::LeftButton,
+                     Qt::ControlModifier);
+    QCoreApplication::sendEvent(w->TVLScrollBox, &move);
+    const QImage img = w->TVLScrollBox->grab().toImage();
+    int dark = 0;
+    for (int x = 210; x < 390; ++x)
+        if (qGray(img.pixel(x, 300)) < 128) ++dark;
+    EXPECT_GT(dark, 60);  // a dashed line along the whole stretch
+    QTest::keyClick(w.get(), Qt::Key_Escape);
+    // Once ended, the line leaves no trace: the drawing is painted as before.
+    const QImage after = w->TVLScrollBox->grab().toImage();
+    int left = 0;
+    for (int x = 210; x < 390; ++x)
+        if (qGray(after.pixel(x, 300)) < 128 && qGray(img.pixel(x, 300)) < 128) ++left;
+    EXPECT_LT(left, dark);
+}
+
+TEST_F(BoardWindow, OpensForAProjectWorkFolder) {
+    tvl::testing::ScratchDir project("ktm_open");
+    const auto work = project.path() / "TVLs.tmp";
+    std::filesystem::create_directories(work);
+    std::filesystem::copy_file(sample().work / "TIRVELO.CTR", work / "TIRVELO.CTR");
+    std::filesystem::copy_file(sample().work / "TIRVELO.DIM", work / "TIRVELO.DIM");
+    TKtmOpenRequest r;
+    r.projectDir = project.dir();
+    r.rootFileName = "part";
+    r.lastCalcMode = 2;
+    r.contourMakeOption = true;
+    std::string reason;
+    w->DestroyBoard();
+    ASSERT_TRUE(OpenKtmPlatoWindow(*w, r, reason)) << reason;
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->rgOpersCount(), sample().model.SurfAndCTRdef.OperationsUnicListSize());
+    EXPECT_EQ(w->rgOpersItemIndex(), 0);
+    EXPECT_TRUE(w->windowTitle().startsWith("Плато концепта технологии механообработки"));
+    // A mode whose contour file is not there: the reason, no board.
+    r.lastCalcMode = 0;
+    EXPECT_FALSE(OpenKtmPlatoWindow(*w, r, reason));
+    EXPECT_EQ(reason, kNoBoardModelText);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace tvl;
+
+TEST_F(BoardWindow, RemovingABlinkingDimensionStopsTheBlink) {
+    const int op = operationWithDims();
+    select(op);
+    TDimTvlDC& d = *w->activeOper()->TvlDimsDC.front();
+    QTest::mouseClick(w->TVLScrollBox, Qt::LeftButton, {}, centre(*d.ID));
+    w->KTMTimer->SetDimIDBlinkMode(true, d.ID.get(), 10);
+    const std::size_t before = w->activeOper()->TvlDimsDC.size();
+    w->actRemoveDim->trigger();
+    EXPECT_EQ(w->activeOper()->TvlDimsDC.size(), before - 1);
+    EXPECT_EQ(w->KTMTimer->ED, nullptr);
+    for (int i = 0; i < 12; ++i) w->KTMTimer->KTMTimerActivate();  // no field left to touch
+    // A rebuilt board starts without any remembered field.
+    w->RebuildBoard();
+    EXPECT_EQ(w->activeLabel, nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,356 @@
+// board/tvl_etaps_ktm.cpp: the stage board window.
+#include "board/tvl_etaps_ktm.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "board/tvl_ktm_ports.h"
+#include "board/tvl_plato_canvas.h"
+
+namespace tvl {
+
+namespace {
+const std::string kCaption = "Графическое плато этапов";
+const std::string _etaps_plato_empty_error_ = "Плато оказалось пустым, не выбран ни один этап.";
+const std::string _etaps_index_error_ = "Неожиданная внеутренняя ошибка индексации плато этпов";
+
+/// Nearest integer, halves to the even neighbour.
+int R(double v) { return int(std::nearbyint(v)); }
+
+/// Width of a stage button, measured once per run on the first button made.
+int g_buttonWidth = 0;
+}  // namespace
+
+// --- picture ----------------------------------------------------------------------------------
+
+TEtapImage::TEtapImage(QWidget* parent) : QWidget(parent) {}
+
+TEtapImage::~TEtapImage() { delete stageButton; }
+
+void TEtapImage::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.drawImage(0, 0, bitmap);
+}
+
+void TEtapImage::mouseDoubleClickEvent(QMouseEvent*) { emit doubleClicked(this); }
+
+// --- window -----------------------------------------------------------------------------------
+
+TETAPS_KTM::TETAPS_KTM(TKtmMessages& messages, QWidget* parent)
+    : QDialog(parent), m_messages(messages) {
+    setWindowTitle(QStringLiteral("Плато этапов обработки"));
+    resize(998, 578);
+    auto* outer = new QHBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    pnlLeft = new QWidget(this);
+    pnlLeft->setFixedWidth(112);
+    auto* left = new QVBoxLayout(pnlLeft);
+    left->setContentsMargins(8, 8, 8, 8);
+    left->setSpacing(12);
+    cgEtaps = new QGroupBox(QStringLiteral("Этапы"), pnlLeft);
+    new QVBoxLayout(cgEtaps);
+    left->addWidget(cgEtaps);
+    rgEtapsLayout = new QGroupBox(QStringLiteral("Раскладка"), pnlLeft);
+    new QVBoxLayout(rgEtapsLayout);
+    rgEtapsLayoutButtons = new QButtonGroup(this);
+    left->addWidget(rgEtapsLayout);
+    left->addStretch(1);
+    btnRefreshEtaps = new QPushButton(QStringLiteral("Обновить"), pnlLeft);
+    left->addWidget(btnRefreshEtaps, 0, Qt::AlignLeft | Qt::AlignBottom);
+    outer->addWidget(pnlLeft);
+
+    scrollBoxEtaps = new QScrollArea(this);
+    scrollBoxEtaps->setObjectName(QStringLiteral("scrollBoxEtaps"));
+    scrollBoxEtaps->setBackgroundRole(QPalette::Dark);
+    QPalette pal = scrollBoxEtaps->palette();
+    pal.setColor(QPalette::Dark, WinColorToQColor(0x808080));
+    scrollBoxEtaps->setPalette(pal);
+    scrollBoxEtaps->setWidgetResizable(false);
+    scrollBoxContent = new QWidget;
+    scrollBoxContent->setAutoFillBackground(false);
+    scrollBoxEtaps->setWidget(scrollBoxContent);
+    outer->addWidget(scrollBoxEtaps, 1);
+
+    connect(btnRefreshEtaps, &QPushButton::clicked, this, [this] { btnRefreshEtapsClick(); });
+    connect(rgEtapsLayoutButtons, &QButtonGroup::idClicked, this,
+            [this](int) { rgEtapsLayoutClick(); });
+
+    Create_etaps_plato();
+}
+
+void TETAPS_KTM::Create_etaps_plato() {
+    Selected_ETAP = -65535;
+    for (auto& l : etaps_lines) l.clear();
+    ktmWidth = ktmHeight = 100;
+    ratioWH = 1;
+    elevation_via_Button = R(1.5 * QFontMetrics(font()).height());
+    xshift = 10;
+
+    for (auto* c : cgEtapsItems) delete c;
+    cgEtapsItems.clear();
+    for (int i = 0; i <= etapsConst._ETAPS_PLATO_MAX_; ++i) {
+        auto* cb = new QCheckBox(QString::fromStdString(etaps::getETAPS_PLATO_ALIAS(i)), cgEtaps);
+        cgEtaps->layout()->addWidget(cb);
+        connect(cb, &QCheckBox::clicked, this, [this, i](bool) { cgEtapsItemClick(i); });
+        cgEtapsItems.push_back(cb);
+    }
+    Load_etaps_to_checkedArr({_ZAGOT_PREF_});
+    Set_cbEtaps_Items_via_checkedArr();
+
+    for (auto* b : rgEtapsLayoutButtons->buttons()) {
+        rgEtapsLayoutButtons->removeButton(b);
+        delete b;
+    }
+    for (int i = 0; i < 4; ++i) {
+        auto* rb = new QRadioButton(QString::fromLatin1(eplArrS[i]), rgEtapsLayout);
+        rgEtapsLayout->layout()->addWidget(rb);
+        rgEtapsLayoutButtons->addButton(rb, i);
+    }
+    rgEtapsLayoutButtons->button(0)->setChecked(true);
+    Set_etaps_plato_layout(r3c4);
+    Make_etapImages();
+}
+
+void TETAPS_KTM::Clear_etaps_plato_and_set_ratio(float SurfsAndDimsMaxX, float SurfsAndDimsMaxY) {
+    for (auto& l : etaps_lines) l.clear();
+    ktmWidth = SurfsAndDimsMaxX;
+    ktmHeight = SurfsAndDimsMaxY;
+    RestoreRatioWH();
+}
+
+void TETAPS_KTM::Load_etap_to_checkedArr(int ietap, bool etapExists) {
+    if (!etaps::check_Etap_index(ietap, etapsConst._ETAPS_PLATO_MAX_)) {
+        m_messages.popUp(kCaption, _etaps_index_error_, kPopUpPeriod);
+        return;
+    }
+    checkedArr[std::size_t(ietap)] = etapExists;
+}
+
+void TETAPS_KTM::Add_etap_line_to_plato(int ietap, const T2FloatPoints& etapLine, bool boldAttr,
+                                        bool axe) {
+    if (ietap < 0) ietap = _ETAPS_DETAIL_PREF_;
+    // The line store ends at position 12; a larger position has no list to go to.
+    if (ietap > 12) return;
+    lines(ietap).push_back({etapLine, boldAttr, axe});
+}
+
+void TETAPS_KTM::ReOrganaize_etaps_plato() {
+    Set_cbEtaps_Items_via_checkedArr();
+    // With no stage checked there would be no column to divide the width by: the blank is
+    // checked and shown, as the refresh does.
+    if (Get_Not_Empty_Etaps() == 0) {
+        m_messages.popUp(kCaption, _etaps_plato_empty_error_, kPopUpPeriod);
+        Set_cbEtaps_Etap(_ZAGOT_PREF_, true);
+    }
+    Make_etapImages();
+    Selected_ETAP = -65535;
+}
+
+void TETAPS_KTM::Clear_checkedArr() { checkedArr.fill(false); }
+
+void TETAPS_KTM::Load_etaps_to_checkedArr(const std::vector<int>& positions) {
+    Clear_checkedArr();
+    for (int p : positions)
+        if (etaps::check_Etap_index(p, etapsConst._ETAPS_PLATO_MAX_))
+            checkedArr[std::size_t(p)] = true;
+}
+
+void TETAPS_KTM::Get_checkedArr_via_cbEtaps_Items() {
+    Clear_checkedArr();
+    for (std::size_t i = 0; i < cgEtapsItems.size() && i < checkedArr.size(); ++i)
+        checkedArr[i] = cgEtapsItems[i]->isChecked();
+}
+
+void TETAPS_KTM::Set_cbEtaps_Items_via_checkedArr() {
+    for (std::size_t i = 0; i < cgEtapsItems.size() && i < checkedArr.size(); ++i)
+        cgEtapsItems[i]->setChecked(checkedArr[i]);
+}
+
+bool TETAPS_KTM::Set_cbEtaps_Etap(int ietap, bool mode) {
+    if (!etaps::check_Etap_index(ietap, etapsConst._ETAPS_PLATO_MAX_)) return false;
+    checkedArr[std::size_t(ietap)] = mode;
+    if (std::size_t(ietap) < cgEtapsItems.size())
+        cgEtapsItems[std::size_t(ietap)]->setChecked(mode);
+    return true;
+}
+
+int TETAPS_KTM::Get_Not_Empty_Etaps() const {
+    int n = 0;
+    for (int i = 0; i <= etapsConst._ETAPS_PLATO_MAX_ && i < _ETAPS_PLATO_NUM_; ++i)
+        if (checkedArr[std::size_t(i)]) ++n;
+    return n;
+}
+
+void TETAPS_KTM::Set_etaps_plato_layout(Tetaps_plato_layout epl) {
+    etaps_plato_layout = epl;
+    erow = eplArr[epl][_row];
+    ecol = eplArr[epl][_col];
+}
+
+void TETAPS_KTM::RestoreRatioWH() { ratioWH = ktmWidth / ktmHeight; }
+
+void TETAPS_KTM::Get_Width_Height_scrollbox(int& w, int& h) const {
+    w = scrollBoxEtaps->viewport()->width();
+    h = scrollBoxEtaps->viewport()->height();
+}
+
+bool TETAPS_KTM::check_Images_(int iImg) const {
+    return iImg >= 0 && iImg < int(arrEtapImages.size());
+}
+
+void TETAPS_KTM::Make_etapImages() {
+    for (auto* img : arrEtapImages) delete img;
+    arrEtapImages.clear();
+    imgCount = Get_Not_Empty_Etaps();
+    arrEtapImages.assign(std::size_t(imgCount), nullptr);
+    int w = 0, h = 0;
+    Get_Width_Height_scrollbox(w, h);
+    if (imgCount > 0) Calc_layout_coords_and_Scale(w - 6 * ecol, h - 6 * erow);
+    Get_checkedArr_via_cbEtaps_Items();
+    int k = 0;
+    for (int p = 0; p <= etapsConst._ETAPS_PLATO_MAX_ && k < imgCount; ++p) {
+        if (!checkedArr[std::size_t(p)]) continue;
+        arrEtapImages[std::size_t(k)] = new TEtapImage(scrollBoxContent);
+        Set_etap_Image_place_and_attr(k, p);
+        ++k;
+    }
+    // The content widget spans every cell so that the box scrolls over them.
+    QRect all;
+    for (auto* img : arrEtapImages)
+        if (img) all = all.united(img->geometry());
+    scrollBoxContent->resize(all.isNull() ? QSize(1, 1) : QSize(all.right() + 1, all.bottom() + 1));
+}
+
+void TETAPS_KTM::Calc_layout_coords_and_Scale(int w, int /*h*/) {
+    const int col = std::min(ecol, imgCount);
+    ewidth = R(double(w) / double(col));
+    const float s = float(ewidth) / ktmWidth;
+    ratioWH = ktmWidth / (float(elevation_via_Button) / s + ktmHeight);
+    eheight = R(float(ewidth) / ratioWH);
+    ImgScale = float(double(s) * 0.9);
+    arrEtapImagesCoord.clear();
+    for (int r = 1; r <= erow && int(arrEtapImagesCoord.size()) < imgCount; ++r)
+        for (int c = 1; c <= col && int(arrEtapImagesCoord.size()) < imgCount; ++c)
+            arrEtapImagesCoord.push_back(QPoint((c - 1) * ewidth, (r - 1) * eheight));
+}
+
+int TETAPS_KTM::_X(float x) const { return R(x * ImgScale) + xshift; }
+int TETAPS_KTM::_Y(float y) const { return eheight - R(y * ImgScale) - elevation_via_Button; }
+
+void TETAPS_KTM::Set_etap_Image_place_and_attr(int iImg, int ietap) {
+    if (!check_Images_(iImg)) return;
+    TEtapImage* img = arrEtapImages[std::size_t(iImg)];
+    img->tag = ietap;
+    const QPoint at = arrEtapImagesCoord.at(std::size_t(iImg));
+    const int width = std::max(1, ewidth - 3), height = std::max(1, eheight - 3);
+    img->setGeometry(at.x(), at.y(), width, height);
+    img->bitmap = QImage(width, height, QImage::Format_RGB32);
+    img->bitmap.fill(Qt::white);
+    {
+        QPainter p(&img->bitmap);
+        QPen pen(WinColorToQColor(etaps::getETAPS_PLATO_COLOR(ietap)));
+        pen.setWidth(_ETAP_FRAME_WIDTH_);
+        p.setPen(pen);
+        p.setBrush(Qt::white);
+        p.drawRect(0, 0, width, height);
+    }
+    img->setVisible(true);
+    connect(img, &TEtapImage::doubleClicked, this,
+            [this](TEtapImage* self) { SpeedButtonClickOrImageDblClick(self->tag); });
+    img->stageButton = _makeSpeedButton(img);
+    Draw_ETAPS_DETAIL_Image(iImg);
+    Draw_etap_Image(iImg);
+    img->update();
+}
+
+QToolButton* TETAPS_KTM::_makeSpeedButton(TEtapImage* img) {
+    auto* b = new QToolButton(scrollBoxContent);
+    const int tag = img->tag;
+    if (g_buttonWidth == 0)
+        g_buttonWidth = QFontMetrics(b->font()).horizontalAdvance(QStringLiteral("#MOб.покр#")) + 1;
+    b->setText(QString::fromStdString(etaps::getETAPS_PLATO_ALIAS(tag)));
+    b->setProperty("tag", tag);
+    const int h = b->sizeHint().height();
+    const QRect g = img->geometry();
+    b->setGeometry(g.right() + 1 - g_buttonWidth, g.bottom() + 1 - h, g_buttonWidth, h);
+    b->setVisible(true);
+    b->raise();
+    connect(b, &QToolButton::clicked, this, [this, tag] { SpeedButtonClickOrImageDblClick(tag); });
+    return b;
+}
+
+namespace {
+void drawLines(QImage& bitmap, const TEtapLines& lines, std::int32_t colour, bool detail,
+               const TETAPS_KTM& w) {
+    QPainter p(&bitmap);
+    for (const auto& l : lines) {
+        QPen pen(WinColorToQColor(colour));
+        if (detail) {
+            pen.setWidth(_WIDE_DETAIL_);
+            pen.setStyle(l.axe ? Qt::DashDotLine : Qt::SolidLine);
+        } else {
+            pen.setWidth(l.bold ? _WIDE_BOLD_ : _WIDE_NORMAL_);
+            if (l.axe) {
+                pen.setStyle(Qt::DashDotLine);
+                pen.setWidth(_WIDE_AXE_);
+            }
+        }
+        p.setPen(pen);
+        p.drawLine(w._X(l.LinePoints.p1.x), w._Y(l.LinePoints.p1.y), w._X(l.LinePoints.p2.x),
+                   w._Y(l.LinePoints.p2.y));
+    }
+}
+}  // namespace
+
+void TETAPS_KTM::Draw_ETAPS_DETAIL_Image(int iImg) {
+    if (!check_Images_(iImg)) return;
+    drawLines(arrEtapImages[std::size_t(iImg)]->bitmap, lines(_ETAPS_DETAIL_PREF_),
+              etaps::getETAPS_PLATO_COLOR(_ETAPS_DETAIL_PREF_), true, *this);
+}
+
+void TETAPS_KTM::Draw_etap_Image(int iImg) {
+    if (!check_Images_(iImg)) return;
+    TEtapImage* img = arrEtapImages[std::size_t(iImg)];
+    drawLines(img->bitmap, lines(img->tag), etaps::getETAPS_PLATO_COLOR(img->tag), false, *this);
+}
+
+void TETAPS_KTM::cgEtapsItemClick(int Index) {
+    if (Index >= 0 && std::size_t(Index) < cgEtapsItems.size())
+        checkedArr[std::size_t(Index)] = cgEtapsItems[std::size_t(Index)]->isChecked();
+}
+
+void TETAPS_KTM::rgEtapsLayoutClick() {
+    const int id = rgEtapsLayoutButtons->checkedId();
+    if (id >= 0 && id < 4) Set_etaps_plato_layout(Tetaps_plato_layout(id));
+}
+
+void TETAPS_KTM::btnRefreshEtapsClick() {
+    RestoreRatioWH();
+    if (Get_Not_Empty_Etaps() == 0) {
+        m_messages.popUp(kCaption, _etaps_plato_empty_error_, kPopUpPeriod);
+        Set_cbEtaps_Etap(_ZAGOT_PREF_, true);
+        Make_etapImages();
+    } else {
+        ReOrganaize_etaps_plato();
+    }
+}
+
+void TETAPS_KTM::SpeedButtonClickOrImageDblClick(int senderTag) {
+    Selected_ETAP = senderTag + 1;
+    accept();
+}
+
+}  // namespace tvl

@@ -1,0 +1,159 @@
+// board/tvl_etaps_ktm.h: the stage board: one small picture per chosen processing stage (the part
+// drawing in grey under the stage's own lines, framed in the stage's colour, with a button that
+// carries the stage's alias). The board of operation sketches pushes the extent, the stages and
+// the lines in while it is built in stage mode; the user checks stages, picks a layout, refreshes,
+// and picks a stage by its button or a double click on its picture.
+#pragma once
+
+#include <QDialog>
+#include <QImage>
+#include <QPoint>
+#include <QWidget>
+#include <array>
+#include <vector>
+
+#include "board/tvl_etaps_const.h"
+#include "board/tvl_surf_and_dim_drawcontrol.h"
+#include "model/tvl_geom.h"
+
+class QButtonGroup;
+class QCheckBox;
+class QGroupBox;
+class QPushButton;
+class QScrollArea;
+class QToolButton;
+
+namespace tvl {
+
+class TKtmMessages;
+
+/// One line of a stage or of the part drawing, in model coordinates (Y up).
+struct TEtapLine {
+    T2FloatPoints LinePoints;
+    bool bold = false;
+    bool axe = false;
+};
+using TEtapLines = std::vector<TEtapLine>;
+/// Line lists of positions -1..12 (index = position + 1).
+using TAllEtapsLines = std::array<TEtapLines, 14>;
+using TEtapsArrB = std::array<bool, _ETAPS_PLATO_NUM_>;
+
+enum Tetaps_plato_layout : int { r3c4 = 0, r4c3 = 1, r6c2 = 2, r12c1 = 3 };
+constexpr int _row = 1, _col = 2;
+/// Rows and columns of each layout (every layout has twelve cells).
+constexpr int eplArr[4][3] = {{0, 3, 4}, {0, 4, 3}, {0, 6, 2}, {0, 12, 1}};
+inline const char* const eplArrS[4] = {"r3c4", "r4c3", "r6c2", "r12c1"};
+
+/// One stage picture: a bitmap of its own size; its tag is the stage's position.
+class TEtapImage : public QWidget {
+    Q_OBJECT
+public:
+    explicit TEtapImage(QWidget* parent);
+    ~TEtapImage() override;
+    int tag = 0;
+    QImage bitmap;
+    QToolButton* stageButton = nullptr;  ///< owned: freed with the picture
+
+signals:
+    void doubleClicked(TEtapImage* self);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mouseDoubleClickEvent(QMouseEvent*) override;
+};
+
+class TETAPS_KTM : public QDialog {
+    Q_OBJECT
+public:
+    explicit TETAPS_KTM(TKtmMessages& messages, QWidget* parent = nullptr);
+
+    // --- what the board of operation sketches pushes in, in its calling order -----------------
+    void Clear_etaps_plato_and_set_ratio(float SurfsAndDimsMaxX, float SurfsAndDimsMaxY);
+    void Load_etap_to_checkedArr(int ietap, bool etapExists);
+    /// A negative position counts as the part drawing (-1); positions above 12 are refused.
+    void Add_etap_line_to_plato(int ietap, const T2FloatPoints& etapLine, bool boldAttr, bool axe);
+
+    /// Rebuilds the pictures and clears the pick (the loader then shows the window modally).
+    void ReOrganaize_etaps_plato();
+
+    // --- further operations -------------------------------------------------------------------
+    void Create_etaps_plato();
+    void Clear_checkedArr();
+    void Load_etaps_to_checkedArr(const std::vector<int>& positions);
+    void Get_checkedArr_via_cbEtaps_Items();
+    void Set_cbEtaps_Items_via_checkedArr();
+    bool Set_cbEtaps_Etap(int ietap, bool mode);
+    int Get_Not_Empty_Etaps() const;
+    void Set_etaps_plato_layout(Tetaps_plato_layout epl);
+    void RestoreRatioWH();
+    void Make_etapImages();
+    void Calc_layout_coords_and_Scale(int w, int h);
+    void Set_etap_Image_place_and_attr(int iImg, int ietap);
+    void Draw_ETAPS_DETAIL_Image(int iImg);
+    void Draw_etap_Image(int iImg);
+    int _X(float x) const;
+    int _Y(float y) const;
+    void Get_Width_Height_scrollbox(int& w, int& h) const;
+    bool check_Images_(int iImg) const;
+
+    // --- handlers ---------------------------------------------------------------------------
+    void cgEtapsItemClick(int Index);
+    void rgEtapsLayoutClick();
+    void btnRefreshEtapsClick();
+    void SpeedButtonClickOrImageDblClick(int senderTag);
+
+    // --- state ------------------------------------------------------------------------------
+    TAllEtapsLines etaps_lines;
+    float ktmWidth = 100, ktmHeight = 100;
+    Tetaps_plato_layout etaps_plato_layout = r3c4;
+    int erow = 3, ecol = 4;
+    int ewidth = 0, eheight = 0;
+    TEtapsArrB checkedArr{};
+    std::vector<TEtapImage*> arrEtapImages;
+    std::vector<QPoint> arrEtapImagesCoord;
+    int imgCount = 0;
+    float ratioWH = 1;
+    float ImgScale = 1;
+    int elevation_via_Button = 0;
+    int xshift = 10;
+    int Selected_ETAP = -65535;
+    TEtapsConst etapsConst;
+
+    TEtapLines& lines(int position) { return etaps_lines[std::size_t(position + 1)]; }
+
+    // --- controls ---------------------------------------------------------------------------
+    QWidget* pnlLeft = nullptr;
+    QGroupBox* cgEtaps = nullptr;
+    std::vector<QCheckBox*> cgEtapsItems;
+    QGroupBox* rgEtapsLayout = nullptr;
+    QButtonGroup* rgEtapsLayoutButtons = nullptr;
+    QPushButton* btnRefreshEtaps = nullptr;
+    QScrollArea* scrollBoxEtaps = nullptr;
+    QWidget* scrollBoxContent = nullptr;
+
+private:
+    QToolButton* _makeSpeedButton(TEtapImage* img);
+    TKtmMessages& m_messages;
+};
+
+/// The stage board as the board of operation sketches feeds it while it is built in stage mode;
+/// the stage tables' grades and allowances come from the program's stage plan.
+class TEtapsKtmStagePort : public TKTMStagePort {
+public:
+    explicit TEtapsKtmStagePort(TETAPS_KTM& w) : m_w(w) {}
+    void Clear_etaps_plato_and_set_ratio(float width, float height) override {
+        m_w.Clear_etaps_plato_and_set_ratio(width, height);
+    }
+    void Load_etap_to_checkedArr(int stageIndex, bool checked) override {
+        m_w.Load_etap_to_checkedArr(stageIndex, checked);
+    }
+    void Add_etap_line_to_plato(int stageIndex, const T2FloatPoints& l, bool bold,
+                                bool axe) override {
+        m_w.Add_etap_line_to_plato(stageIndex, l, bold, axe);
+    }
+
+private:
+    TETAPS_KTM& m_w;
+};
+
+}  // namespace tvl

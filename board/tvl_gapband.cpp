@@ -1,0 +1,370 @@
+// board/tvl_gapband.cpp: the on-screen break band and its settings dialog.
+#include "board/tvl_gapband.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "board/tvl_plato_canvas.h"
+#include "services/tvl_utils.h"
+
+namespace tvl {
+
+// --- shape ------------------------------------------------------------------------------------
+
+TShapeGap::TShapeGap(QWidget* parent, TGapBandView* band) : QWidget(parent), pGapBand(band) {
+    setMouseTracking(true);
+}
+
+void TShapeGap::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), Qt::white);
+    p.fillRect(rect(), QBrush(WinColorToQColor(kGapBandColor), Qt::BDiagPattern));
+    p.setPen(WinColorToQColor(kGapBandColor));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+    pGapBand->GapBandLinesDraw(p);
+}
+void TShapeGap::enterEvent(QEnterEvent*) { pGapBand->MouseEnter(); }
+void TShapeGap::leaveEvent(QEvent*) { pGapBand->MouseLeave(); }
+void TShapeGap::mouseMoveEvent(QMouseEvent* e) {
+    pGapBand->MouseMove(e->position().toPoint().x(), e->position().toPoint().y());
+}
+void TShapeGap::mousePressEvent(QMouseEvent* e) {
+    pGapBand->MouseDown(e->position().toPoint().x(), e->position().toPoint().y());
+}
+void TShapeGap::mouseReleaseEvent(QMouseEvent*) { pGapBand->MouseUp(); }
+
+// --- band -------------------------------------------------------------------------------------
+
+TGapBandView::TGapBandView(QWidget* AOwner, TGapBand& m) : model(m), GapBandKind(m.GapBandKind) {
+    GapBand = new TShapeGap(AOwner, this);
+    GapBand->hide();
+    const QRect c = AOwner->contentsRect();
+    if (GapBandKind == _GapBand_Horizontal_) {
+        GapCursor = Qt::SizeVerCursor;
+        if (m.Height > 0)
+            setRect(0, m.Top, c.width(), m.Height);
+        else
+            setRect(0, c.height() / 4, c.width(), c.height() / 2);
+    } else {
+        GapCursor = Qt::SizeHorCursor;
+        if (m.Width > 0)
+            setRect(m.Left, 0, m.Width, c.height());
+        else
+            setRect(c.width() / 4, 0, c.width() / 2, c.height());
+    }
+    GapBand->setVisible(m.Visible);
+    State = 0;
+}
+
+TGapBandView::~TGapBandView() { delete GapBand; }
+
+int TGapBandView::Top() const { return GapBand->y(); }
+int TGapBandView::Left() const { return GapBand->x(); }
+int TGapBandView::Width() const { return GapBand->width(); }
+int TGapBandView::Height() const { return GapBand->height(); }
+
+void TGapBandView::setRect(int left, int top, int width, int height) {
+    GapBand->setGeometry(left, top, width, height);
+    model.Left = left;
+    model.Top = top;
+    model.Width = width;
+    model.Height = height;
+}
+
+void TGapBandView::SetGeomParams(int Par1, int Par2) {
+    if (GapBandKind == _GapBand_Horizontal_)
+        setRect(Left(), Par1, Width(), Par2);
+    else
+        setRect(Par1, Top(), Par2, Height());
+}
+
+void TGapBandView::SetVisibleON_OFF(bool VisMode) {
+    model.SetVisibleON_OFF(VisMode);
+    GapBand->setVisible(VisMode);
+    if (VisMode) GapBand->raise();
+}
+
+bool TGapBandView::IfGapBandBorderUnderMouse(const TGapRect& R, int x, int y, int Tol) {
+    return x >= R.Left - Tol && x < R.Right + Tol && y >= R.Top - Tol && y < R.Bottom + Tol;
+}
+
+void TGapBandView::MouseEnter() {
+    const int w = Width(), h = Height();
+    aRect1 = {0, 0, w, h};
+    aRect2 = {0, 0, w, h};
+    if (GapBandKind == _GapBand_Horizontal_) {
+        aRect1.Bottom = aRect1.Top + _GapTrace_;
+        aRect2.Top = aRect2.Bottom - _GapTrace_;
+    } else {
+        aRect1.Right = 2 * aRect1.Left + _GapTrace_;
+        aRect2.Left = (aRect2.Right - aRect2.Left) - _GapTrace_;
+    }
+    GapBand->update();
+}
+
+void TGapBandView::GapBandLinesDraw(QPainter& p) const {
+    const int w = Width(), h = Height();
+    const QColor red = WinColorToQColor(0x0000FF), blue = WinColorToQColor(0xFF0000);
+    if (GapBandKind == _GapBand_Horizontal_) {
+        p.fillRect(QRect(0, 0, w, _GapTrace_), red);
+        p.fillRect(QRect(0, h - _GapTrace_, w, _GapTrace_), blue);
+    } else {
+        p.fillRect(QRect(w - _GapTrace_, 0, _GapTrace_, h), red);
+        p.fillRect(QRect(0, 0, _GapTrace_, h), blue);
+    }
+}
+
+void TGapBandView::SetMouseCursor() { GapBand->setCursor(GapCursor); }
+
+void TGapBandView::MouseLeave() {
+    GapBand->setCursor(prevCursor);
+    GapBand->update();
+}
+
+void TGapBandView::MouseDown(int X, int Y) {
+    State = 1;
+    xx = X;
+    yy = Y;
+    GapBand->raise();
+}
+
+void TGapBandView::MouseUp() {
+    State = 0;
+    GapBand->update();
+}
+
+void TGapBandView::MouseMove(int X, int Y) {
+    bool b1 = IfGapBandBorderUnderMouse(aRect1, X, Y, _GapTrace_);
+    bool b2 = IfGapBandBorderUnderMouse(aRect2, X, Y, _GapTrace_);
+    if (!b1 && !b2) {
+        GapBand->setCursor(prevCursor);
+        return;
+    }
+    if (b1 && b2) {  // a thin band: only the strip itself counts
+        b1 = IfGapBandBorderUnderMouse(aRect1, X, Y, 0);
+        b2 = IfGapBandBorderUnderMouse(aRect2, X, Y, 0);
+    }
+    SetMouseCursor();
+    if (State == 0) return;
+    QWidget* parent = GapBand->parentWidget();
+    const int ch = parent->height() - 15, cw = parent->width() - 15;
+    int top = Top(), left = Left(), width = Width(), height = Height();
+    int ilevel = 0, isize = 0;
+    if (GapBandKind == _GapBand_Horizontal_) {
+        if (b1) {
+            const int tH = aRect2.Top - 5 - aRect1.Bottom;
+            if (top + Y - yy < 0) {
+                top = 0;
+            } else if (tH < 0) {
+                top += tH;
+                height += 1;
+            } else {
+                top += Y - yy;
+                height -= Y - yy;
+            }
+        } else if (b2) {
+            if (aRect1.Bottom + 25 > aRect2.Top)
+                height += 1;
+            else if (aRect2.Bottom > ch - 15)
+                height -= 1;
+            else {
+                height += Y - yy;
+                yy = Y;
+            }
+        }
+        setRect(left, top, width, height);
+        ilevel = top + height;
+        isize = _init_shift_ - height;
+    } else {
+        if (b1) {
+            const int tW = aRect2.Left - 5 - aRect1.Right;
+            if (left + X - xx < 0) {
+                left = 0;
+            } else if (tW < 0) {
+                left += tW;
+                width += 1;
+            } else {
+                left += X - xx;
+                width -= X - xx;
+            }
+        } else if (b2) {
+            if (aRect1.Right + 25 > aRect2.Left)
+                width += 1;
+            else if (aRect2.Right > cw - 15)
+                width -= 1;
+            else {
+                width += X - xx;
+                xx = X;
+            }
+        }
+        setRect(left, top, width, height);
+        ilevel = left;
+        isize = _init_shift_ + width;
+    }
+    if (ShowGapBandParamOnGapBandSettingForm)
+        ShowGapBandParamOnGapBandSettingForm(ilevel, isize, GapBandKind);
+    MouseEnter();
+}
+
+// --- settings dialog ----------------------------------------------------------------------------
+
+namespace {
+std::string fmt(float v) { return FloatToStrTVL(double(v), "0.00"); }
+}  // namespace
+
+TGapBandSetting::TGapBandSetting(TGapBandHost& host, QWidget* parent)
+    : QDialog(parent), m_host(host) {
+    setWindowTitle(QStringLiteral("Управление полосой разрыва"));
+    setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    setModal(false);
+    auto* top = new QVBoxLayout(this);
+    auto* grid = new QGridLayout;
+    lblHorizY = new QLabel(QStringLiteral("Позиция полосы разрыва"), this);
+    edPar1 = new QLineEdit(QStringLiteral("0"), this);
+    lblHorizH = new QLabel(QStringLiteral("Размер полосы разрыва"), this);
+    edPar2 = new QLineEdit(QStringLiteral("0"), this);
+    grid->addWidget(lblHorizY, 0, 0);
+    grid->addWidget(edPar1, 0, 1);
+    grid->addWidget(lblHorizH, 1, 0);
+    grid->addWidget(edPar2, 1, 1);
+    top->addLayout(grid);
+    pnlCreateSet = new QWidget(this);
+    auto* cs = new QHBoxLayout(pnlCreateSet);
+    bbGapBandCreate = new QPushButton(QStringLiteral("&Создать"), pnlCreateSet);
+    bbGapBandSet = new QPushButton(QStringLiteral("Установить"), pnlCreateSet);
+    cs->addWidget(bbGapBandCreate);
+    cs->addWidget(bbGapBandSet);
+    pnlChangeErase = new QWidget(this);
+    auto* ce = new QHBoxLayout(pnlChangeErase);
+    bbGapBandChange = new QPushButton(QStringLiteral("&Изменить"), pnlChangeErase);
+    bbGapBandErase = new QPushButton(QStringLiteral("Удалить"), pnlChangeErase);
+    ce->addWidget(bbGapBandChange);
+    ce->addWidget(bbGapBandErase);
+    top->addWidget(pnlCreateSet);
+    top->addWidget(pnlChangeErase);
+    for (auto* b : {bbGapBandCreate, bbGapBandSet, bbGapBandChange, bbGapBandErase})
+        b->setAutoDefault(false);
+    connect(bbGapBandCreate, &QPushButton::clicked, this, [this] { bbGapBandCreateClick(); });
+    connect(bbGapBandSet, &QPushButton::clicked, this, [this] { bbGapBandSetClick(); });
+    connect(bbGapBandChange, &QPushButton::clicked, this, [this] { bbGapBandChangeClick(); });
+    connect(bbGapBandErase, &QPushButton::clicked, this, [this] { bbGapBandEraseClick(); });
+}
+
+void TGapBandSetting::writeSettingsToEdits() {
+    float shift = 0, size = 0;
+    m_host.getGapBandSettings(CurrentGapBandKind, shift, size);
+    edPar1->setText(QString::fromStdString(fmt(shift)));
+    edPar2->setText(QString::fromStdString(fmt(size)));
+}
+
+void TGapBandSetting::readEditsIntoSettings() {
+    const float a = float(StrToFloatDefTVL(edPar1->text().toStdString(), 0));
+    const float b = float(StrToFloatDefTVL(edPar2->text().toStdString(), 0));
+    m_host.setGapBandSettings(CurrentGapBandKind, a, b);
+}
+
+void TGapBandSetting::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    FormShow();
+}
+
+void TGapBandSetting::FormShow() {
+    const bool exists = m_host.gapBand(CurrentGapBandKind) != nullptr;
+    writeSettingsToEdits();
+    pnlChangeErase->setVisible(exists);
+    bbGapBandSet->setEnabled(exists);
+    pnlCreateSet->setVisible(!exists);
+    bbGapBandCreate->setEnabled(!exists);
+    p = QPoint(0, 0);
+}
+
+float TGapBandSetting::GetEdParamHorizontal(int iParam) {
+    p.setY(iParam);
+    return m_host.modelPointOfCanvas(p.x(), p.y()).y;
+}
+
+float TGapBandSetting::GetEdParamVertical(int iParam) {
+    p.setX(iParam);
+    return m_host.modelPointOfCanvas(p.x(), p.y()).x;
+}
+
+void TGapBandSetting::ShowGapBandParamsOn2Edits(int iParam1, int iParam2, TGapBandKind gbKind) {
+    if (gbKind == _GapBand_Horizontal_) {
+        edPar1->setText(QString::fromStdString(fmt(GetEdParamHorizontal(iParam1))));
+        edPar2->setText(QString::fromStdString(fmt(GetEdParamHorizontal(iParam2))));
+    } else {
+        edPar1->setText(QString::fromStdString(fmt(GetEdParamVertical(iParam1))));
+        edPar2->setText(QString::fromStdString(fmt(GetEdParamVertical(iParam2))));
+    }
+}
+
+void TGapBandSetting::bbGapBandCreateClick() {
+    const float shift = float(StrToFloatDefTVL(edPar1->text().toStdString(), 0));
+    float size = float(StrToFloatDefTVL(edPar2->text().toStdString(), 0));
+    const TRectFloat f = m_host.surfsAndDimsFrame();
+    const bool h = CurrentGapBandKind == _GapBand_Horizontal_;
+    if (size == 0)
+        size = float(
+            std::nearbyint(h ? (double(f.yMax) - f.yMin) / 3 : (double(f.xMax) - f.xMin) / 3));
+    m_host.setGapBandSettings(CurrentGapBandKind, shift, size);
+    if (TGapBandView* band = m_host.createGapBand(CurrentGapBandKind)) {
+        band->SetVisibleON_OFF(true);
+        band->ShowGapBandParamOnGapBandSettingForm = [this](int a, int b, TGapBandKind k) {
+            ShowGapBandParamsOn2Edits(a, b, k);
+        };
+        writeSettingsToEdits();
+        band->_init_shift_ = h ? band->Top() + band->Height() : band->Left();
+    }
+    bbGapBandSet->setEnabled(true);
+    bbGapBandCreate->setEnabled(false);
+    gbWasSetAfterCreate = false;
+}
+
+void TGapBandSetting::bbGapBandSetClick() {
+    if (TGapBandView* band = m_host.gapBand(CurrentGapBandKind)) {
+        readEditsIntoSettings();
+        band->SetVisibleON_OFF(false);
+    }
+    m_host.rebuildAndShow();
+    gbWasSetAfterCreate = true;
+    close();
+}
+
+void TGapBandSetting::bbGapBandChangeClick() {
+    readEditsIntoSettings();
+    bbGapBandSetClick();
+}
+
+void TGapBandSetting::bbGapBandEraseClick() {
+    m_host.setGapBandSettings(CurrentGapBandKind, 0, 0);
+    m_host.rebuildAndShow();
+    close();
+}
+
+void TGapBandSetting::closeEvent(QCloseEvent* e) {
+    if (TGapBandView* band = m_host.gapBand(CurrentGapBandKind)) {
+        band->SetVisibleON_OFF(false);
+        band->ShowGapBandParamOnGapBandSettingForm = nullptr;
+        if (!gbWasSetAfterCreate) m_host.freeGapBand(CurrentGapBandKind);
+    }
+    e->accept();
+}
+
+void TGapBandSetting::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+}  // namespace tvl

@@ -1,0 +1,435 @@
+// board/tvl_ktm_config.cpp: the colour and size configuration dialog of the board.
+#include "board/tvl_ktm_config.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include "board/tvl_ktm_ports.h"
+#include "board/tvl_plato_canvas.h"
+
+namespace tvl {
+
+namespace {
+const char* const kCaptions[kSampleKinds] = {"Линия отображения обычной поверхности",
+                                             "Линия обрабатываемой поверхности",
+                                             "Главная линия размера",
+                                             "Стрелка конца размера",
+                                             "Боковые линии размера",
+                                             "Технологический маркер размера",
+                                             "Осевая линия",
+                                             "Идентификатор поверхности",
+                                             "Текст размера"};
+const TTvlItemKind kItemOfSample[kSampleKinds] = {_surfTrace,
+                                                  _selectedSurftrace,
+                                                  _dimMainLineWithArrow,
+                                                  _dimArrow,
+                                                  _dimAuxLine,
+                                                  _dimTMAR,
+                                                  _axeLine,
+                                                  _surfID,
+                                                  _dimID};
+constexpr int kColorRole = Qt::UserRole + 1;
+
+bool sizeIsWidth(int kind) { return kind == 0 || kind == 1 || kind == 4 || kind == 5 || kind == 3; }
+}  // namespace
+
+TTvlItemKind ItemKindOfSample(int kind) { return kItemOfSample[kind]; }
+
+std::vector<TKtmColorEntry> KtmColorListEntries() {
+    return {{"clCustom", "Custom...", 0},
+            {"clBlack", "Черный", 0x000000},
+            {"clMaroon", "Бордовый", 0x000080},
+            {"clGreen", "Зеленый", 0x008000},
+            {"clOlive", "Оливковый", 0x008080},
+            {"clNavy", "Темно-синий", 0x800000},
+            {"clPurple", "Пурпур", 0x800080},
+            {"clTeal", "Сине-зеленый", 0x808000},
+            {"clGray", "Серый", 0x808080},
+            {"clSilver", "Серебристый", 0xC0C0C0},
+            {"clRed", "Красный", 0x0000FF},
+            {"clLime", "Салатовый", 0x00FF00},
+            {"clYellow", "Желтый", 0x00FFFF},
+            {"clBlue", "Синий", 0xFF0000},
+            {"clFuchsia", "Фуксин", 0xFF00FF},
+            // The list's custom colours: entry 15 takes the board's light aqua.
+            {"clAqua", "Бледно-голубой", _lightAqua_},
+            {"clLtGray", "Светло-серый", 0xC0C0C0},
+            {"clDkGray", "Темно-серый", 0x808080},
+            {"clWhite", "Белый", 0xFFFFFF},
+            {"clMoneyGreen", "Двести рублей", 0xC0DCC0},
+            {"clSkyBlue", "Небесно-голубой", 0xF0CAA6},
+            {"clCream", "Кремовый", 0xF0FBFF},
+            {"clMedGray", "Серо-серый", 0xA4A0A0}};
+}
+
+// --- sample shape -----------------------------------------------------------------------------
+
+TKtmSampleShape::TKtmSampleShape(QWidget* parent, Form f, int t)
+    : QWidget(parent), form(f), tag(t) {}
+
+void TKtmSampleShape::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing, form == circle || form == triangleRight);
+    QPen pen(WinColorToQColor(penColor));
+    pen.setWidth(1);
+    p.setPen(pen);
+    if (brushClear)
+        p.setBrush(Qt::NoBrush);
+    else
+        p.setBrush(WinColorToQColor(brushColor));
+    const QRect r = rect().adjusted(0, 0, -1, -1);
+    switch (form) {
+        case rectangle:
+            p.drawRect(r);
+            break;
+        case triangleRight:
+            p.drawPolygon(
+                QPolygon({r.topLeft(), QPoint(r.right(), r.center().y()), r.bottomLeft()}));
+            break;
+        case circle:
+            pen.setWidth(2);
+            p.setPen(pen);
+            p.drawEllipse(r.adjusted(1, 1, -1, -1));
+            break;
+        case dottedLine:
+            pen.setStyle(Qt::DotLine);
+            pen.setWidth(std::max(1, height() / 2));
+            p.setPen(pen);
+            p.drawLine(0, height() / 2, width(), height() / 2);
+            break;
+    }
+}
+
+void TKtmSampleShape::mousePressEvent(QMouseEvent*) { emit pressed(this); }
+
+// --- dialog -------------------------------------------------------------------------------------
+
+Ttvl_KTMconfig::Ttvl_KTMconfig(TKtmColorState& state, TKtmMessages& messages, QWidget* parent)
+    : QDialog(parent), m_state(state), m_messages(messages) {
+    setWindowTitle(QStringLiteral("Конфигурация графических примитивов dariz AZO"));
+    auto* top = new QHBoxLayout(this);
+
+    // The sample part: a stepped outline with one dimension above it and the axis below.
+    pnlSample = new QWidget(this);
+    pnlSample->setFixedSize(300, 230);
+    pnlSample->setAutoFillBackground(true);
+    QPalette pal = pnlSample->palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    pnlSample->setPalette(pal);
+    using S = TKtmSampleShape;
+    auto mk = [this](S::Form f, int tag, int l, int t, int w, int h) {
+        auto* s = new S(pnlSample, f, tag);
+        s->setGeometry(l, t, w, h);
+        return s;
+    };
+    shpDimLine1 = mk(S::rectangle, 4, 60, 20, 2, 60);
+    shpDimLine2 = mk(S::rectangle, 4, 230, 20, 2, 60);
+    shpMainDimLine = mk(S::rectangle, 2, 62, 38, 150, 2);
+    shpDimArrow = mk(S::triangleRight, 3, 218, 34, 10, 10);
+    shpDimID = mk(S::rectangle, 8, 120, 10, 40, 18);
+    shpTMAR = mk(S::circle, 5, 166, 8, 24, 24);
+    shpLine2 = mk(S::rectangle, 0, 60, 80, 172, 2);
+    shpLine1 = mk(S::rectangle, 0, 60, 80, 2, 100);
+    shpLineBold = mk(S::rectangle, 1, 228, 80, 6, 100);
+    shpSurfID = mk(S::rectangle, 7, 90, 110, 30, 18);
+    shpAxe = mk(S::dottedLine, 6, 20, 190, 260, 1);
+    shpRedPointer = mk(S::circle, -1, 0, 0, 10, 10);
+    shpRedPointer->penColor = shpRedPointer->brushColor = 0x0000FF;
+    shpRedPointer->brushClear = false;
+    shpRedPointer->hide();
+    shpAxe->brushClear = true;
+    shpTMAR->brushClear = true;
+    shpArr = {shpLine1, shpLineBold, shpMainDimLine, shpDimArrow, shpDimLine1,
+              shpTMAR,  shpAxe,      shpSurfID,      shpDimID};
+    for (int k = 0; k < kSampleKinds; ++k)
+        shpArrHeight[std::size_t(k)] = shpArr[std::size_t(k)]->height();
+    for (auto* s : allShapes())
+        if (s != shpAxe && s != shpRedPointer)
+            connect(s, &S::pressed, this, [this](S* self) { shpMouseDown(self); });
+
+    auto* mid = new QVBoxLayout;
+    mid->addWidget(pnlSample);
+    cbDrawDETAILlines =
+        new QCheckBox(QStringLiteral("Отрисовка контура детали на операционных эскизах"), this);
+    cbDrawDETAILlines->setChecked(true);
+    cbTMARdiamDrawEnd = new QCheckBox(
+        QStringLiteral("Размещение техн.маркеров диам.размеров на линии размера"), this);
+    cbTMARdiamDrawEnd->setToolTip(QStringLiteral(
+        "Технологические маркеры диаметральных размеров ставятся в начале размерной линии"));
+    mid->addWidget(cbDrawDETAILlines);
+    mid->addWidget(cbTMARdiamDrawEnd);
+    auto* sizeRow = new QHBoxLayout;
+    lbEntitySize = new QLabel(QStringLiteral("Ширина"), this);
+    speEntitySize = new QSpinBox(this);
+    speEntitySize->setRange(2, 40);
+    speEntitySize->setToolTip(
+        QStringLiteral("Ширина/толщина геометрического примитива. Для текста - высота."));
+    sizeRow->addWidget(lbEntitySize);
+    sizeRow->addWidget(speEntitySize);
+    sizeRow->addStretch(1);
+    mid->addLayout(sizeRow);
+    auto* presets = new QHBoxLayout;
+    btnBlackAndWhite = new QPushButton(QStringLiteral("Черно-белая гамма"), this);
+    btnColorGamma = new QPushButton(QStringLiteral("Цветная гамма"), this);
+    presets->addWidget(btnBlackAndWhite);
+    presets->addWidget(btnColorGamma);
+    mid->addLayout(presets);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    bbOK = new QPushButton(QStringLiteral("&ОК"), this);
+    bbOK->setDefault(true);
+    bbCancel = new QPushButton(QStringLiteral("Отмена"), this);
+    buttons->addWidget(bbOK);
+    buttons->addWidget(bbCancel);
+    mid->addLayout(buttons);
+
+    RgEntityList = new QGroupBox(QStringLiteral("Примитивы отображения dariz AZO"), this);
+    auto* rl = new QVBoxLayout(RgEntityList);
+    RgEntityListButtons = new QButtonGroup(this);
+    for (int k = 0; k < kSampleKinds; ++k) {
+        auto* rb = new QRadioButton(QString::fromUtf8(kCaptions[k]), RgEntityList);
+        rl->addWidget(rb);
+        RgEntityListButtons->addButton(rb, k);
+    }
+    RgEntityListButtons->button(0)->setChecked(true);
+
+    lboxColor = new QListWidget(this);
+    for (const auto& e : KtmColorListEntries()) {
+        QPixmap swatch(16, 12);
+        swatch.fill(WinColorToQColor(e.color));
+        auto* it = new QListWidgetItem(QIcon(swatch), QString::fromStdString(e.shownName));
+        it->setData(kColorRole, e.color);
+        it->setData(Qt::UserRole + 2, QString::fromStdString(e.platformName));
+        lboxColor->addItem(it);
+    }
+    lboxColor->setFixedHeight(QFontMetrics(lboxColor->font()).height() * lboxColor->count() + 4);
+
+    top->addWidget(RgEntityList);
+    top->addLayout(mid);
+    top->addWidget(lboxColor);
+
+    connect(RgEntityListButtons, &QButtonGroup::idClicked, this,
+            [this](int) { RgEntityListClick(); });
+    connect(lboxColor, &QListWidget::itemClicked, this, [this](QListWidgetItem* it) {
+        if (lboxColor->row(it) == 0) {
+            // The custom entry asks for any colour.
+            const QColor c = QColorDialog::getColor(Qt::white, this);
+            if (!c.isValid()) return;
+            it->setData(kColorRole, int(c.red() | (c.green() << 8) | (c.blue() << 16)));
+        }
+        lboxColorSelectionChange();
+    });
+    connect(speEntitySize, &QSpinBox::valueChanged, this, [this](int) { speEntitySizeChange(); });
+    connect(btnBlackAndWhite, &QPushButton::clicked, this, [this] { btnBlackAndWhiteClick(); });
+    connect(btnColorGamma, &QPushButton::clicked, this, [this] { btnColorGammaClick(); });
+    connect(bbOK, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
+    connect(bbCancel, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
+
+    // FormCreate
+    SetCurrentKTMcolorSetToConfigPanel(m_state.GetCurrentKTMcolorSet());
+    SetCurrentKTMsizeSetToConfigPanel(m_state.GetCurrentKTMentitySizeDef());
+    _MoveRedPointer(0);
+    _lock_ = true;
+    speEntitySize->setValue(sampleSize(0));
+    _lock_ = false;
+}
+
+std::vector<TKtmSampleShape*> Ttvl_KTMconfig::allShapes() const {
+    return {shpLine1,    shpLine2, shpLineBold, shpMainDimLine, shpDimArrow, shpDimLine1,
+            shpDimLine2, shpTMAR,  shpAxe,      shpSurfID,      shpDimID,    shpRedPointer};
+}
+
+int Ttvl_KTMconfig::selectedKind() const { return RgEntityListButtons->checkedId(); }
+
+void Ttvl_KTMconfig::SetCurrentKTMcolorSetToConfigPanel(const TColorGamma& C) {
+    auto paint = [](TKtmSampleShape* s, TGraphicsColor c) {
+        s->penColor = c;
+        if (!s->brushClear) s->brushColor = c;
+        s->update();
+    };
+    paint(shpLine1, C[_surfTrace]);
+    paint(shpLine2, C[_surfTrace]);
+    paint(shpLineBold, C[_selectedSurftrace]);
+    paint(shpAxe, C[_axeLine]);
+    paint(shpTMAR, C[_dimTMAR]);
+    paint(shpDimLine1, C[_dimAuxLine]);
+    paint(shpDimLine2, C[_dimAuxLine]);
+    paint(shpMainDimLine, C[_dimMainLineWithArrow]);
+    paint(shpDimArrow, C[_dimArrow]);
+    paint(shpSurfID, C[_surfID]);
+    paint(shpDimID, C[_dimID]);
+}
+
+void Ttvl_KTMconfig::SetConfigPanelToCurrentKTMcolorSet() {
+    TColorGamma c = m_state.GetCurrentKTMcolorSet();
+    for (int k = 0; k < kSampleKinds; ++k) c[kItemOfSample[k]] = shpArr[std::size_t(k)]->penColor;
+    m_state.SetCurrentKTMcolorSet(c);
+}
+
+void Ttvl_KTMconfig::reorganizeShape(TKtmSampleShape* s, int w, int h) {
+    QRect g = s->geometry();
+    if (w != 0) {
+        // The right edge stays, except for the marker circle.
+        const int left = s->tag == _shpTMAR ? g.left() : g.left() + g.width() - w;
+        g = QRect(left, g.top(), w, g.height());
+    }
+    if (h != 0) g.setHeight(h);
+    s->setGeometry(g);
+}
+
+void Ttvl_KTMconfig::sizeSampleKind(int kind, int size) {
+    TKtmSampleShape* s = shpArr[std::size_t(kind)];
+    if (kind == _shpDimArrow)
+        reorganizeShape(s, size, size);
+    else if (sizeIsWidth(kind))
+        reorganizeShape(s, size, 0);
+    else
+        reorganizeShape(s, 0, size);
+}
+
+int Ttvl_KTMconfig::sampleSize(int kind) const {
+    const TKtmSampleShape* s = shpArr[std::size_t(kind)];
+    return sizeIsWidth(kind) ? s->width() : s->height();
+}
+
+void Ttvl_KTMconfig::SetCurrentKTMsizeSetToConfigPanel(const TEntitySize& S) {
+    reorganizeShape(shpLine1, S[_surfTrace], 0);
+    reorganizeShape(shpLine2, 0, S[_surfTrace]);
+    reorganizeShape(shpDimLine1, S[_dimAuxLine], 0);
+    reorganizeShape(shpDimLine2, S[_dimAuxLine], 0);
+    for (int k = 0; k < kSampleKinds; ++k) {
+        if (k == _shpLine || k == _shpDimLine) continue;
+        sizeSampleKind(k, S[kItemOfSample[k]]);
+    }
+}
+
+void Ttvl_KTMconfig::SetConfigPanelToCurrentKTMsizeSet() {
+    TEntitySize s = m_state.GetCurrentKTMentitySizeDef();
+    for (int k = 0; k < kSampleKinds; ++k) s[kItemOfSample[k]] = sampleSize(k);
+    m_state.SetCurrentKTMentitySizeDef(s);
+}
+
+TGraphicsColor Ttvl_KTMconfig::selectedColor() const {
+    const auto* it = lboxColor->currentItem();
+    return it ? it->data(kColorRole).toInt() : 0;
+}
+
+void Ttvl_KTMconfig::selectColor(TGraphicsColor c) {
+    for (int i = 1; i < lboxColor->count(); ++i)
+        if (lboxColor->item(i)->data(kColorRole).toInt() == c) {
+            lboxColor->setCurrentRow(i);
+            return;
+        }
+    // A colour not in the list is carried by the custom entry.
+    lboxColor->item(0)->setData(kColorRole, c);
+    lboxColor->setCurrentRow(0);
+}
+
+void Ttvl_KTMconfig::_MoveRedPointer(int i) {
+    if (i < 0 || i >= kSampleKinds) {
+        m_messages.errorBox("", "ErrIndex");
+        return;
+    }
+    shpRedPointer->hide();
+    const QRect g = shpArr[std::size_t(i)]->geometry();
+    shpRedPointer->move(g.left() + g.width() / 2 - shpRedPointer->width() / 2,
+                        g.top() + g.height() / 2 - shpRedPointer->height() / 2);
+    shpRedPointer->show();
+    shpRedPointer->raise();
+    selectColor(shpArr[std::size_t(i)]->penColor);
+}
+
+void Ttvl_KTMconfig::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    FormShowState();
+}
+
+void Ttvl_KTMconfig::FormShowState() {
+    saved_ColorGamma = m_state.GetCurrentKTMcolorSet();
+    saved_EntitySize = m_state.GetCurrentKTMentitySizeDef();
+    // The switches show the flags in force (a project load may have changed them), so that OK
+    // keeps them unless the user changes them here.
+    cbDrawDETAILlines->setChecked(m_state.DrawDETAILlinesMode);
+    cbTMARdiamDrawEnd->setChecked(m_state.DrawTMARdiamDimsMode);
+    saved_DrawDETAILlinesMode = m_state.DrawDETAILlinesMode;
+    saved_DrawTMARdiamDimsMode = m_state.DrawTMARdiamDimsMode;
+    SetCurrentKTMcolorSetToConfigPanel(saved_ColorGamma);
+    SetCurrentKTMsizeSetToConfigPanel(saved_EntitySize);
+    const int k = std::max(0, selectedKind());
+    _lock_ = true;
+    speEntitySize->setValue(sampleSize(k));
+    _lock_ = false;
+    _MoveRedPointer(k);
+}
+
+void Ttvl_KTMconfig::RgEntityListClick() {
+    const int k = selectedKind();
+    _MoveRedPointer(k);
+    _lock_ = true;
+    speEntitySize->setValue(sampleSize(k));
+    _lock_ = false;
+}
+
+void Ttvl_KTMconfig::shpMouseDown(TKtmSampleShape* shape) {
+    if (auto* b = RgEntityListButtons->button(shape->tag)) b->setChecked(true);
+    _MoveRedPointer(shape->tag);
+}
+
+void Ttvl_KTMconfig::lboxColorSelectionChange() {
+    const int k = selectedKind();
+    if (k < 0) return;
+    const TGraphicsColor c = selectedColor();
+    const int tag = shpArr[std::size_t(k)]->tag;
+    for (auto* s : allShapes()) {
+        if (s->tag != tag) continue;
+        s->penColor = c;
+        if (k != _shpTMAR && k != _shpAxe) s->brushColor = c;
+        s->update();
+    }
+}
+
+void Ttvl_KTMconfig::speEntitySizeChange() {
+    if (_lock_) return;
+    const int k = selectedKind();
+    if (k >= 0) sizeSampleKind(k, speEntitySize->value());
+}
+
+void Ttvl_KTMconfig::btnBlackAndWhiteClick() {
+    m_state.SetCurrentKTMcolorSet(ColorGammaBW);
+    SetCurrentKTMcolorSetToConfigPanel(ColorGammaBW);
+    selectColor(shpArr[std::size_t(std::max(0, selectedKind()))]->penColor);
+}
+
+void Ttvl_KTMconfig::btnColorGammaClick() {
+    m_state.SetCurrentKTMcolorSet(ColorGammaColor);
+    SetCurrentKTMcolorSetToConfigPanel(ColorGammaColor);
+    selectColor(shpArr[std::size_t(std::max(0, selectedKind()))]->penColor);
+}
+
+void Ttvl_KTMconfig::done(int r) {
+    if (r == QDialog::Accepted) {
+        SetConfigPanelToCurrentKTMcolorSet();
+        SetConfigPanelToCurrentKTMsizeSet();
+        m_state.DrawDETAILlinesMode = cbDrawDETAILlines->isChecked();
+        m_state.DrawTMARdiamDimsMode = cbTMARdiamDrawEnd->isChecked();
+    } else {
+        m_state.SetCurrentKTMcolorSet(saved_ColorGamma);
+        m_state.SetCurrentKTMentitySizeDef(saved_EntitySize);
+        cbDrawDETAILlines->setChecked(saved_DrawDETAILlinesMode);
+        cbTMARdiamDrawEnd->setChecked(saved_DrawTMARdiamDimsMode);
+    }
+    QDialog::done(r);
+}
+
+}  // namespace tvl

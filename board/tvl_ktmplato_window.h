@@ -1,0 +1,49 @@
+// board/tvl_ktmplato_window.h: opening the board window from the main window (its board page):
+// the contour and dimension files of the project's work folder are read, the board is built and
+// the window is shown at the first sketch.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "board/tvl_nvxplato.h"
+
+namespace tvl {
+
+class Ttvl_KTMplatoForm;
+class TKtmMessages;
+class TPlanTable;
+class TStringGridModel;
+
+/// What the main window knows of the project and its last calculation.
+struct TKtmOpenRequest {
+    std::string projectDir;          ///< TVLxProjectDir, with a trailing "/"
+    std::string rootFileName;        ///< TVLxRootFileName (the results files are named by it)
+    int lastCalcMode = 0;            ///< Last_TVL_CALC_MODE
+    bool contourMakeOption = false;  ///< option CONTOUR_MAKE is "1"
+    bool useProjectXYcoordLock = true;
+    TKTM_EDIT_MODE mode = TKTM_EDIT_MODE::ktm_Opers_ReadWrite;
+};
+
+/// The text the main window shows when there is no board model to open.
+extern const char* const kNoBoardModelText;
+
+/// Builds the board of the project's work folder into the window and shows it. False, with the
+/// reason (kNoBoardModelText, or the reader's own complaint), when no board model exists.
+bool OpenKtmPlatoWindow(Ttvl_KTMplatoForm& window, const TKtmOpenRequest& request,
+                        std::string& reason);
+
+/// The contour file the last calculation mode names ("TIRVELO.LTR", "TIRVELO.CTR"); empty for
+/// a mode with none.
+std::string KtmContourFileName(int lastCalcMode, bool contourMakeOption);
+
+/// The stage export of the board window (TKtmTables::exportStageColumn) over the program's
+/// stage plan: the blank's and the part's lists are refreshed from the plan, the stage column is
+/// replaced by the items and the plan is loaded into the plan grid. A surface the part list does
+/// not hold is reported and skipped.
+std::function<bool(int, const std::vector<std::tuple<int, int, float>>&, bool)>
+KtmStageColumnExport(TPlanTable& plan, TStringGridModel& GPLN, TKtmMessages& messages);
+
+}  // namespace tvl
