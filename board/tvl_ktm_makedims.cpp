@@ -86,7 +86,7 @@ bool TMakeDimsLogic::bbMakeDimClick() {
     auto& e = NewDimsValues.back();
     e.cgItemIndex = int(cgSelectedDims.size()) - 1;
     e.dimUnicIndex = _unic_Dim_index;
-    e.OneDimValue.assign(_Dim_Param_List_Size_, TColValue{});
+    e.OneDimValue.assign(_Dim_Param_List_Size_, TKtmColValue{});
     if (!SetOneDimValuesToArray(_unic_Dim_index, v)) return err("ERROR DIM ind in SetOneDim");
     return true;
 }
@@ -98,7 +98,7 @@ bool TMakeDimsLogic::SetOneDimValuesToArray(int ind, const TDimEditValues& v) {
         Get_DIAM_RAD_SIMM_T_XTO_COAT_Char_Via_DimType(Get_DimTypeCode_Via_First_Char(v.sDimID));
     const std::string nom = prefix + v.sNOM;
     auto& e = NewDimsValues[std::size_t(ind)];
-    e.OneDimValue.assign(_Dim_Param_List_Size_, TColValue{});
+    e.OneDimValue.assign(_Dim_Param_List_Size_, TKtmColValue{});
     e.OneDimValue[_OPER] = {iTTR_NOP, CurrOperID};
     e.OneDimValue[_NR] = {iTTR_TH, v.sNR};
     e.OneDimValue[_KR] = {iTTR_TK, v.sKR};

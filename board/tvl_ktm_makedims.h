@@ -18,11 +18,13 @@ class QListWidget;
 namespace tvl {
 
 /// One cell of a technology-table row: its grid column (-10000 = no column) and text.
-struct TColValue {
+// One parameter of a dimension in the make-dimensions dialog (named apart from the grid's
+// `TColValue`, whose column defaults to 0: both live in one program).
+struct TKtmColValue {
     int col = -10000;
     std::string value;
 };
-using TRowValues = std::vector<TColValue>;
+using TKtmRowValues = std::vector<TKtmColValue>;
 
 constexpr int _OPER = 0, _NR = 1, _KR = 2, _Nom = 3, _BO = 4, _HO = 5, _Zmin = 6, _IT = 7,
               _TYPE = 8, _Dim_Param_List_Size_ = 9;
@@ -30,7 +32,7 @@ constexpr int _OPER = 0, _NR = 1, _KR = 2, _Nom = 3, _BO = 4, _HO = 5, _Zmin = 6
 struct TOneDimValue {
     int cgItemIndex = 0;
     int dimUnicIndex = 0;
-    TRowValues OneDimValue;
+    TKtmRowValues OneDimValue;
     std::string DimSeqNo;
 };
 

@@ -187,8 +187,9 @@ struct TCTRline {
     float etap_Zmin = 0;
 };
 
-/// One dimension of a work list of the tree ordering.
-struct TDimensionSet {
+/// One dimension of a work list of the tree ordering (named apart from the board's loaded
+/// dimension record `TDimensionSet`, which has other fields: both live in one program).
+struct TModelDimensionSet {
     std::int32_t iNR = 0, iKR = 0, iDIR = 0, iNOP = 0, iGRIDRAW = 0, iZNAK = 1;
     std::string sNOM;
 };
@@ -235,7 +236,7 @@ public:
     TIntArr _arrNONE_DIM_FRAME_SurfIDs_;
     TIntArr dimSurfsListArr;
     TIntArr chkRoots_from_tvl_model;
-    std::vector<TDimensionSet> DimSetArrTKR, DimSetArrTTR;
+    std::vector<TModelDimensionSet> DimSetArrTKR, DimSetArrTTR;
 
     // ---- grid tables and marks ----------------------------------------------------------------
     TTKR_TTR aSURF, aTKR, aTTR;

@@ -277,7 +277,7 @@ TIntArr TTvlModel::Check_TKR_DIM_TREE_for_CYCLE_CONNECTIVITY_and_Make_DimRoots_a
     std::vector<std::size_t> kept;
     TIntArr aNR, aKR, aGridRow, nomSign, sign;
     for (std::size_t k = 0; k < DimSetArrTKR.size(); ++k) {
-        const TDimensionSet& e = DimSetArrTKR[k];
+        const TModelDimensionSet& e = DimSetArrTKR[k];
         // Twins are not in the surface list: their direction is -1, and a dimension to a twin stays
         // in the tree through the twin rule below.
         const std::int32_t dNR = Get_MainDETALUnicSurfList_SurfDir(e.iNR);
@@ -305,7 +305,7 @@ TIntArr TTvlModel::Check_TKR_DIM_TREE_for_CYCLE_CONNECTIVITY_and_Make_DimRoots_a
     if (errKind != _gerr_NO_) return {};
     const std::int32_t root = HorizontalSortDimensionTree(aNR, aKR, sign);
     for (std::size_t i = 0; i < kept.size(); ++i) {
-        TDimensionSet& e = DimSetArrTKR[kept[i]];
+        TModelDimensionSet& e = DimSetArrTKR[kept[i]];
         e.iNR = aNR[i];
         e.iKR = aKR[i];
         e.iZNAK = sign[i];
@@ -340,7 +340,7 @@ TIntArr TTvlModel::HorizontalSortDimNR_KRforTIRVELO(std::int32_t& errCode)
                 continue;
             }
             if (dir != d || StrToIntDefTVL(nrT, NotFindInSet) == NotFindInSet || nrT.empty()) continue;
-            TDimensionSet e;
+            TModelDimensionSet e;
             e.iNR = StrToIntDefTVL(nrT, -999);
             e.iKR = StrToIntDefTVL(krT, -999);
             e.sNOM = row[inddimVAL];
@@ -365,7 +365,7 @@ TIntArr TTvlModel::HorizontalSortDimNR_KRforTIRVELO(std::int32_t& errCode)
             return offending;
         }
         chkRoots_from_tvl_model.back() = root[0];
-        for (const TDimensionSet& e : DimSetArrTKR) {
+        for (const TModelDimensionSet& e : DimSetArrTKR) {
             TModelRow& row = dimsPARAMarr[std::size_t(e.iGRIDRAW)];
             row[indsurfID1] = itos(e.iNR);
             row[indsurfID2] = itos(e.iKR);
@@ -394,7 +394,7 @@ int TTvlModel::Make_HORIZONTAL_SORT_ZAG_TH_TK_NO_ZNAK(TStringGridModel& GTTR, TT
     bool stopped = false;
     std::int32_t blankOper = 0;
     bool first = true;
-    std::vector<TDimensionSet> collected;
+    std::vector<TModelDimensionSet> collected;
     for (int r = 1; r <= table.maxRow; ++r) {
         if (table.at(0, r).find('*') != std::string::npos) continue;
         std::int32_t s[2];
@@ -418,7 +418,7 @@ int TTvlModel::Make_HORIZONTAL_SORT_ZAG_TH_TK_NO_ZNAK(TStringGridModel& GTTR, TT
             stopped = true;
             break;
         }
-        TDimensionSet e;
+        TModelDimensionSet e;
         e.iDIR = GetSurfDIRint(s[0]);
         e.iNR = s[0];
         e.iKR = s[1];
@@ -433,7 +433,7 @@ int TTvlModel::Make_HORIZONTAL_SORT_ZAG_TH_TK_NO_ZNAK(TStringGridModel& GTTR, TT
     std::string messages;
     for (int d = _MIN_DIR_; d <= _MAX_DIR_; ++d) {
         TIntArr th, tk, rows, sign;
-        for (const TDimensionSet& e : DimSetArrTTR)
+        for (const TModelDimensionSet& e : DimSetArrTTR)
             if (e.iDIR == d) {
                 th.push_back(e.iNR);
                 tk.push_back(e.iKR);
