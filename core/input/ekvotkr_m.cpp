@@ -102,268 +102,297 @@ std::string pair(std::string_view key, std::string_view value) {
 }
 std::string quoted(std::string_view text) { return std::string(trimr(retnvxstrvalue(text))); }
 
-}  // namespace
+/// What the second pass of one read has found so far.
+struct TkrRead {
+    std::string layout;
+    std::int16_t cur = 0;
+    std::int16_t row = 0;  ///< the row in the file of the last line read
+    std::int16_t rootKh = 0, rootKk = 0, rootKind = 0;
+    std::string rootType;
+    long k = 0;  ///< dimensions of the direction stored
+    bool rootStartsDimension = false;
+    bool withoutDeviations = false;
+    std::int16_t lastKh = 0;
+};
 
-void ekvotkr(ReaderContext& rc, bool print) {
-    RunContext& ctx = rc.run;
+/// A dimension line's nominal, deviations and coefficient as decoded.
+struct DimValues {
+    float nominal = 0.0f, bo = 0.0f, ho = 0.0f, coefficient = 1.0f;
+    std::int16_t layer = 0;
+};
+
+/// 1. Coating list back as the pre-read left it.
+void restore_coating_list(RunContext& ctx) {
     tvl_common& c = ctx.common;
-    com_ttr& t = ctx.ttr;
-    com_dwg& dwg = ctx.dwg;
-    const std::int16_t cur = c.currentdirection;
-    const bool debug = c.debug_prn != 0;
-    const std::string dirDigit(1, static_cast<char>('0' + cur));
-
-    // 1. Coating list back as the pre-read left it.
     restore_coating(c);
-    if (debug) {
+    if (c.debug_prn != 0) {
         ctx.units.write_record(ctx.filesys.udbg, free_record({std::string("TKR COAT:"),
                                                               std::int32_t{c.coatinglistsize}}));
         ctx.units.write_record(
             ctx.filesys.udbg, free_record({std::string("TKR  XTO:"), std::int32_t{c.xtolistsize}}));
     }
+}
 
-    // 2-3. First pass: the unchecked graph of the direction.
+/// 2-3. First pass: the unchecked graph of the direction.
+void read_unchecked_graph(RunContext& ctx, std::int16_t cur) {
+    tvl_common& c = ctx.common;
     if (ctx.units.open(kUnitTkr, tkrPath(ctx), Units::Mode::read) != 0) tkrUnreadable(ctx);
-    {
-        const std::string layout = fout(ctx.formats, 1, 7);
-        long n = 0;
-        std::string record;
-        while (ctx.units.read_line(kUnitTkr, record) == 0) {
-            std::int16_t kh = 0, kk = 0, dir = 0;
-            std::string type, nom;
-            float bo = 0, ho = 0;
-            if (read_record(layout, record,
-                            {into(kh), into(kk), into(type, 4), into(dir), into(nom, 40), into(bo),
-                             into(ho)}) == ReadStatus::bad)
-                break;
-            if (dir != cur || n >= kFirstPassMax) continue;
-            ++n;
-            c.kh[n] = kh;
-            c.kk[n] = kk;
-        }
-        ctx.units.close(kUnitTkr);
-        c.ik = static_cast<std::int16_t>(n);
+    const std::string layout = fout(ctx.formats, 1, 7);
+    long n = 0;
+    std::string record;
+    while (ctx.units.read_line(kUnitTkr, record) == 0) {
+        std::int16_t kh = 0, kk = 0, dir = 0;
+        std::string type, nom;
+        float bo = 0, ho = 0;
+        if (read_record(layout, record,
+                        {into(kh), into(kk), into(type, 4), into(dir), into(nom, 40), into(bo),
+                         into(ho)}) == ReadStatus::bad)
+            break;
+        if (dir != cur || n >= kFirstPassMax) continue;
+        ++n;
+        c.kh[n] = kh;
+        c.kk[n] = kk;
     }
+    ctx.units.close(kUnitTkr);
+    c.ik = static_cast<std::int16_t>(n);
+    const std::string dirDigit(1, static_cast<char>('0' + cur));
     makegraphviztkr(ctx, cp866("Непроверенный Чертежный граф по направлению: ") + dirDigit, cur);
+}
 
-    // 4-8. Second pass: the root line of the direction.
-    if (ctx.units.open(kUnitTkr, tkrPath(ctx), Units::Mode::read) != 0) tkrUnreadable(ctx);
-    const std::string layout = fout(ctx.formats, 13, 7);
-    std::int16_t row = 0;
-    bool rootFound = false;
-    std::int16_t rootKh = 0, rootKk = 0, rootKind = 0;
-    std::string rootType;
+/// The CAD references of a line, kept by its row in the file.
+void keep_cad_references(RunContext& ctx, const TkrLine& l, std::int16_t row) {
+    ctx.dwg.khandle[row] = fit(l.metric, kHandleLen);
+    ctx.common.ktag[row] = fit(l.tag, 10);
+    ctx.dwg.kdwg[row] = fit(l.dwg, kDwgNameLen);
+}
+
+void keep_nvx_surfaces(RunContext& ctx, const TkrLine& l, std::int16_t row) {
+    if (ctx.dwg.norlithmode != 0 && row <= kNvxDrawingMax) {
+        ctx.dwg.nvxkh(row, 1) = l.kh;
+        ctx.dwg.nvxkh(row, 2) = l.kk;
+    }
+}
+
+/// 4-8. Second pass: the root line of the direction (the first line of the direction with a
+/// known surface kind); false when there is none.
+bool find_root_line(RunContext& ctx, TkrRead& rd) {
     TkrLine l;
-    while (readTkrLine(ctx, layout, l) == 0) {
-        ++row;
-        dwg.khandle[row] = fit(l.metric, kHandleLen);
-        c.ktag[row] = fit(l.tag, 10);
-        dwg.kdwg[row] = fit(l.dwg, kDwgNameLen);
+    while (readTkrLine(ctx, rd.layout, l) == 0) {
+        ++rd.row;
+        keep_cad_references(ctx, l, rd.row);
         ctx.tvl.direction = l.dir;
-        if (l.dir != cur) continue;
-        if (dwg.norlithmode != 0 && row <= kNvxDrawingMax) {
-            dwg.nvxkh(row, 1) = l.kh;
-            dwg.nvxkh(row, 2) = l.kk;
-        }
+        if (l.dir != rd.cur) continue;
+        keep_nvx_surfaces(ctx, l, rd.row);
         std::int16_t kind = 0;
-        ffzls(ctx, l.type.substr(0, 4), l.kk, row, kind, 3);
+        ffzls(ctx, l.type.substr(0, 4), l.kk, rd.row, kind, 3);
         if (kind < 1 || kind > 8) continue;
-        rootFound = true;
-        rootKh = l.kh;
-        rootKk = l.kk;
-        rootKind = kind;
-        rootType = l.type.substr(0, 4);
-        break;
+        rd.rootKh = l.kh;
+        rd.rootKk = l.kk;
+        rd.rootKind = kind;
+        rd.rootType = l.type.substr(0, 4);
+        return true;
     }
-    if (!rootFound) {
-        ctx.units.close(kUnitTkr);
-        errout(ctx, "K001");
-        c.ik = 0;
-        return;
-    }
-    if (print) write_formatted(ctx, ctx.filesys.uout, fout(ctx.formats, 1, 1), {std::int32_t{cur}});
-    c.rootsurftype[cur] = rootKind;
-    if (rootKh != 0) errout(ctx, "K116", {ErrArg::I(1, cur)}, row, c.kcol[1]);
-    if (rootKk == 0) errout(ctx, "K119", {}, row, c.kcol[2]);
-    c.il = c.is = c.ic = 0;
-    long k = 0;
-    bool rootStartsDimension = false;
-    bool withoutDeviations = false;
-    std::int16_t lastKh = 0;
+    return false;
+}
 
-    // 9-19. Dimension lines.
+/// 13-15. Source of the deviations and the nominal notation: a min-max notation gives the
+/// deviations itself (a layer's nominal is its thickness); otherwise the grade or the free
+/// tolerance gives them from the norm table.
+DimValues decode_dimension(ReaderContext& rc, const TkrLine& l, std::int16_t kind, long k,
+                           std::int16_t row) {
+    RunContext& ctx = rc.run;
+    tvl_common& c = ctx.common;
+    std::string& source = rc.tkr.ssource[k];
+    const std::string nomNoDash = trimBoth(removeallch(l.nom, '-'));
+    source = l.bo - l.ho > kOwnDeviations ? blanks(60)
+                                          : fit(cut(cp866("Из поля номинала  : ") + nomNoDash, 60), 60);
+    DimValues v;
+    std::int16_t fieldKind = kUnsetField, quality = kUnsetField;
+    v.bo = l.bo;
+    v.ho = l.ho;
+
+    std::string nom = l.nom;
+    normalizeoct_2a3a_codepage(nom);
+    float mmBo = 0, mmHo = 0;
+    if (decodnomminmax(nom, v.coefficient, v.nominal, mmBo, mmHo)) {
+        v.bo = mmBo;
+        v.ho = mmHo;
+        v.layer = is_dim_xto_coating(ctx, l.kh, l.kk, kind, row);
+        if (v.layer != 0) {
+            v.nominal = std::fabs(std::fabs(v.nominal) - v.bo);
+            v.bo = v.bo - v.ho;
+            v.ho = 0.0f;
+        }
+        return v;
+    }
+    if (!decodnomisooct(ctx.tvl.iso_oct, nom, v.coefficient, v.nominal, fieldKind, quality))
+        errout(ctx, "K201", {ErrArg::C(1, trimBoth(l.nom)), ErrArg::I(2, l.kh), ErrArg::I(3, l.kk)},
+               row, c.kcol[5]);
+    if (v.bo - v.ho < kOwnDeviations && quality == kNotGivenQuality) {
+        std::string q = std::to_string(ctx.tvl.freedop_quality);
+        source = fit(cp866("Из неук.отклонений: ") + q, 60);
+    }
+    if (fieldKind < 1) return v;
+    std::string letters;
+    const std::int16_t profile = getnlprofileviaittype(fieldKind, letters, 2);
+    if (quality == kNotGivenQuality) quality = ctx.tvl.freedop_quality;
+    std::int16_t err = 0;
+    float tol = 0.0f;
+    finddop(ctx, rc.st, err, ctx.tvl.iso_oct, quality, v.nominal, profile, tol);
+    const bool own = v.bo - v.ho > kOwnDeviations;
+    const std::string devText = deviationText(v.bo, v.ho);
+    source = fit(cut(cp866("Из поля номинала  : ") + nomNoDash, 60), 60);
+    float newBo = v.bo, newHo = v.ho, compared = 0, expected = 0;
+    if (fieldKind == 1 || fieldKind == 6) {
+        compared = v.ho, expected = -tol, newBo = 0, newHo = -tol;
+    } else if (fieldKind == 2 || fieldKind == 5) {
+        compared = v.bo, expected = tol, newBo = tol, newHo = 0;
+    } else if (fieldKind == 3 || fieldKind == 4) {
+        compared = v.ho, expected = -tol / 2, newBo = tol / 2, newHo = -tol / 2;
+    } else {
+        return v;
+    }
+    if (!eqreal(compared, expected) && own) source = fit(cut(std::string(trimr(source)) + devText, 60), 60);
+    v.bo = newBo;
+    v.ho = newHo;
+    return v;
+}
+
+/// 16-18. Plausible size, the layer's sign (a heat-treated surface's coating twin as start),
+/// the deviations; returns the start surface to store.
+std::int16_t check_dimension(RunContext& ctx, TkrRead& rd, const TkrLine& l, std::int16_t kind,
+                             DimValues& v) {
+    tvl_common& c = ctx.common;
+    const std::int16_t row = rd.row;
+    if (std::fabs(v.nominal) < kNominalMin || std::fabs(v.nominal) > kNominalMax)
+        errout(ctx, "W122", {ErrArg::R(1, v.nominal), ErrArg::I(2, l.kh), ErrArg::I(3, l.kk)}, row,
+               c.kcol[5]);
+
+    std::int16_t kh = l.kh;
+    if (v.layer == 0) v.layer = is_dim_xto_coating(ctx, l.kh, l.kk, kind, row);
+    if (v.layer != 0) {
+        v.nominal = v.layer < 0 ? -std::fabs(v.nominal) : std::fabs(v.nominal);
+        if (std::abs(v.layer) == 200 && add_coating_400(c, kh) != 0)
+            kh = static_cast<std::int16_t>(kh + 400);
+    }
+
+    if (std::fabs(v.bo) < kZeroDeviation && std::fabs(v.ho) < kZeroDeviation) {
+        rd.withoutDeviations = true;
+    } else if (v.ho >= v.bo || std::fabs(v.bo) > kDeviationMax || std::fabs(v.ho) > kDeviationMax) {
+        errout(ctx, "K123",
+               {ErrArg::I(1, l.kh), ErrArg::I(2, l.kk), ErrArg::R(3, v.ho), ErrArg::R(4, v.bo)}, row,
+               c.kcol[6]);
+    }
+    return kh;
+}
+
+/// 19. Store the dimension as number k of the direction.
+void store_dimension(RunContext& ctx, TkrRead& rd, const TkrLine& l, std::int16_t kind,
+                     std::int16_t kh, long readIndex, DimValues& v) {
+    tvl_common& c = ctx.common;
+    const long k = rd.k;
+    if (kh == rd.rootKk) rd.rootStartsDimension = true;
+    c.kh[k] = kh;
+    c.kk[k] = l.kk;
+    c.tkr[k] = static_cast<std::int16_t>(readIndex);
+    c.tkrline[k] = rd.row;
+    c.mzls[k] = kind;
+    appendToGroups(c, l.kk, kind);
+    if (eqreal(std::fabs(v.coefficient), 2.0f)) ffrbok(v.nominal, v.bo, v.ho, 0.5f);
+    c.p[k] = v.nominal;
+    c.bo[k] = v.bo;
+    c.ho[k] = v.ho;
+    ctx.ttr.tcoff[k] = v.coefficient;
+    c.kcoff[k] = v.coefficient;
+}
+
+/// 9-19. The dimension lines after the root line.
+void read_dimension_lines(ReaderContext& rc, TkrRead& rd) {
+    RunContext& ctx = rc.run;
+    tvl_common& c = ctx.common;
+    const bool debug = c.debug_prn != 0;
+    TkrLine l;
     for (long i = 2; i <= kLastReadIndex; ++i) {
-        if (readTkrLine(ctx, layout, l) != 0) break;
-        ++row;
-        dwg.khandle[row] = fit(l.metric, kHandleLen);
-        c.ktag[row] = fit(l.tag, 10);
-        dwg.kdwg[row] = fit(l.dwg, kDwgNameLen);
-        lastKh = l.kh;
+        if (readTkrLine(ctx, rd.layout, l) != 0) break;
+        const std::int16_t row = ++rd.row;
+        keep_cad_references(ctx, l, row);
+        rd.lastKh = l.kh;
         if (debug)
             ctx.units.write_record(
                 ctx.filesys.udbg,
                 free_record({std::string("TKR:"), std::int32_t{row}, std::int32_t{l.kh},
                              std::int32_t{l.kk}, l.type, std::int32_t{l.dir}, l.nom}));
         std::string nomOut, runoutKind;
-        if (l.dir != cur || isitbien_sign_in_dim_nom(l.nom, nomOut, runoutKind)) continue;
-        if (dwg.norlithmode != 0 && row <= kNvxDrawingMax) {
-            dwg.nvxkh(row, 1) = l.kh;
-            dwg.nvxkh(row, 2) = l.kk;
-        }
+        if (l.dir != rd.cur || isitbien_sign_in_dim_nom(l.nom, nomOut, runoutKind)) continue;
+        keep_nvx_surfaces(ctx, l, row);
         std::int16_t kind = 0;
         ffzls(ctx, l.type.substr(0, 4), l.kk, row, kind, 3);
         if (kind < 1 || kind > 8) continue;
 
-        ++k;
-        if (k > kDimensionsMax) {
-            errout(ctx, "K157", {ErrArg::I(1, cur), ErrArg::I(2, kDimensionsMax)}, row, 0);
+        ++rd.k;
+        if (rd.k > kDimensionsMax) {
+            errout(ctx, "K157", {ErrArg::I(1, rd.cur), ErrArg::I(2, kDimensionsMax)}, row, 0);
             // With errors switched off the direction keeps its first 100 dimensions.
-            k = kDimensionsMax;
+            rd.k = kDimensionsMax;
             break;
         }
         if (l.kh == 0) errout(ctx, "K117", {}, row, c.kcol[1]);
         if (l.kk == 0) errout(ctx, "K119", {}, row, c.kcol[2]);
-        if (l.kk == rootKk) errout(ctx, "K051", {ErrArg::I(1, l.kk)}, row, c.kcol[2]);
+        if (l.kk == rd.rootKk) errout(ctx, "K051", {ErrArg::I(1, l.kk)}, row, c.kcol[2]);
         if (l.kh == l.kk)
             errout(ctx, "K118", {ErrArg::I(1, l.kh), ErrArg::I(2, l.kk)}, row, c.kcol[2]);
 
-        // 13. Source of the deviations.
-        std::string& source = rc.tkr.ssource[k];
-        const std::string nomNoDash = trimBoth(removeallch(l.nom, '-'));
-        source = l.bo - l.ho > kOwnDeviations
-                     ? blanks(60)
-                     : fit(cut(cp866("Из поля номинала  : ") + nomNoDash, 60), 60);
-        std::int16_t fieldKind = kUnsetField, quality = kUnsetField;
-        float coefficient = 1.0f, nominal = 0.0f;
-        float bo = l.bo, ho = l.ho;
-
-        // 14-15. Nominal notation.
-        std::string nom = l.nom;
-        normalizeoct_2a3a_codepage(nom);
-        std::int16_t layer = 0;
-        float mmBo = 0, mmHo = 0;
-        if (decodnomminmax(nom, coefficient, nominal, mmBo, mmHo)) {
-            bo = mmBo;
-            ho = mmHo;
-            layer = is_dim_xto_coating(ctx, l.kh, l.kk, kind, row);
-            if (layer != 0) {
-                nominal = std::fabs(std::fabs(nominal) - bo);
-                bo = bo - ho;
-                ho = 0.0f;
-                fieldKind = 2;
-            } else {
-                fieldKind = 3;
-            }
-        } else {
-            if (!decodnomisooct(ctx.tvl.iso_oct, nom, coefficient, nominal, fieldKind, quality))
-                errout(ctx, "K201",
-                       {ErrArg::C(1, trimBoth(l.nom)), ErrArg::I(2, l.kh), ErrArg::I(3, l.kk)}, row,
-                       c.kcol[5]);
-            if (bo - ho < kOwnDeviations && quality == kNotGivenQuality) {
-                std::string q = std::to_string(ctx.tvl.freedop_quality);
-                source = fit(cp866("Из неук.отклонений: ") + q, 60);
-            }
-            if (fieldKind >= 1) {
-                std::string letters;
-                const std::int16_t profile = getnlprofileviaittype(fieldKind, letters, 2);
-                if (quality == kNotGivenQuality) quality = ctx.tvl.freedop_quality;
-                std::int16_t err = 0;
-                float tol = 0.0f;
-                finddop(ctx, rc.st, err, ctx.tvl.iso_oct, quality, nominal, profile, tol);
-                const bool own = bo - ho > kOwnDeviations;
-                const std::string devText = deviationText(bo, ho);
-                source = fit(cut(cp866("Из поля номинала  : ") + nomNoDash, 60), 60);
-                float newBo = bo, newHo = ho, compared = 0, expected = 0;
-                bool known = true;
-                if (fieldKind == 1 || fieldKind == 6) {
-                    compared = ho, expected = -tol, newBo = 0, newHo = -tol;
-                } else if (fieldKind == 2 || fieldKind == 5) {
-                    compared = bo, expected = tol, newBo = tol, newHo = 0;
-                } else if (fieldKind == 3 || fieldKind == 4) {
-                    compared = ho, expected = -tol / 2, newBo = tol / 2, newHo = -tol / 2;
-                } else {
-                    known = false;
-                }
-                if (known) {
-                    if (!eqreal(compared, expected) && own)
-                        source = fit(cut(std::string(trimr(source)) + devText, 60), 60);
-                    bo = newBo;
-                    ho = newHo;
-                }
-            }
-        }
-
-        // 16. Plausible size.
-        if (std::fabs(nominal) < kNominalMin || std::fabs(nominal) > kNominalMax)
-            errout(ctx, "W122", {ErrArg::R(1, nominal), ErrArg::I(2, l.kh), ErrArg::I(3, l.kk)},
-                   row, c.kcol[5]);
-
-        // 17. Layer sign.
-        std::int16_t kh = l.kh;
-        if (layer == 0) layer = is_dim_xto_coating(ctx, l.kh, l.kk, kind, row);
-        if (layer != 0) {
-            nominal = layer < 0 ? -std::fabs(nominal) : std::fabs(nominal);
-            if (std::abs(layer) == 200 && add_coating_400(c, kh) != 0)
-                kh = static_cast<std::int16_t>(kh + 400);
-        }
-
-        // 18. Deviations.
-        if (std::fabs(bo) < kZeroDeviation && std::fabs(ho) < kZeroDeviation) {
-            withoutDeviations = true;
-        } else if (ho >= bo || std::fabs(bo) > kDeviationMax || std::fabs(ho) > kDeviationMax) {
-            errout(ctx, "K123",
-                   {ErrArg::I(1, l.kh), ErrArg::I(2, l.kk), ErrArg::R(3, ho), ErrArg::R(4, bo)},
-                   row, c.kcol[6]);
-        }
-
-        // 19. Store.
-        if (kh == rootKk) rootStartsDimension = true;
-        c.kh[k] = kh;
-        c.kk[k] = l.kk;
-        c.tkr[k] = static_cast<std::int16_t>(i);
-        c.tkrline[k] = row;
-        c.mzls[k] = kind;
-        appendToGroups(c, l.kk, kind);
-        if (eqreal(std::fabs(coefficient), 2.0f)) ffrbok(nominal, bo, ho, 0.5f);
-        c.p[k] = nominal;
-        c.bo[k] = bo;
-        c.ho[k] = ho;
-        t.tcoff[k] = coefficient;
-        c.kcoff[k] = coefficient;
+        DimValues v = decode_dimension(rc, l, kind, rd.k, row);
+        const std::int16_t kh = check_dimension(ctx, rd, l, kind, v);
+        store_dimension(ctx, rd, l, kind, kh, i, v);
     }
+}
 
-    // 20-21. After the loop.
+/// 20-21. After the loop: the root's kind and row after the dimensions, the count.
+void finish_dimension_lines(RunContext& ctx, const TkrRead& rd) {
+    tvl_common& c = ctx.common;
     ctx.units.close(kUnitTkr);
-    if (k < 1) errout(ctx, "K004", {ErrArg::I(1, rootKk), ErrArg::I(2, cur)}, row, c.kcol[2]);
-    if (!rootStartsDimension)
-        errout(ctx, "K115", {ErrArg::I(1, lastKh), ErrArg::I(2, cur)}, row, c.kcol[1]);
-    c.mzls[k + 1] = rootKind;
-    c.tkr[k + 1] = row;
-    appendToGroups(c, rootKk, rootKind);
+    const long k = rd.k;
+    if (k < 1) errout(ctx, "K004", {ErrArg::I(1, rd.rootKk), ErrArg::I(2, rd.cur)}, rd.row, c.kcol[2]);
+    if (!rd.rootStartsDimension)
+        errout(ctx, "K115", {ErrArg::I(1, rd.lastKh), ErrArg::I(2, rd.cur)}, rd.row, c.kcol[1]);
+    c.mzls[k + 1] = rd.rootKind;
+    c.tkr[k + 1] = rd.row;
+    appendToGroups(c, rd.rootKk, rd.rootKind);
     c.ik = static_cast<std::int16_t>(k);
-    if (debug)
+    if (c.debug_prn != 0)
         ctx.units.write_record(ctx.filesys.udbg,
                                free_record({std::string("Ik="), std::int32_t{c.ik},
                                             std::string(" QQQQQQQQIL="), std::int32_t{c.il}}));
+}
 
-    // 22. Graph order and free tolerances.
-    vertkh(rc);
-    if (withoutDeviations) knodop(ctx, rc.st, t.tcoff);
+/// The dimension-file line of drawing dimension j (read as number n).
+std::string dimension_file_line(ReaderContext& rc, std::int16_t cur, long j, const std::string& name,
+                                std::int16_t kr,
+                                std::int16_t dtype, const std::string& nomText, std::int16_t znak,
+                                const std::string& boText, const std::string& hoText,
+                                const std::string& metric, std::int16_t idttrraw) {
+    RunContext& ctx = rc.run;
+    const tvl_common& c = ctx.common;
+    return "(" + pair("NOP", "-1000") + pair("DNAME", quoted(name)) +
+           pair("DTYPE", std::to_string(dtype)) + pair("NR", std::to_string(c.kh[j])) +
+           pair("KR", std::to_string(kr)) + pair("DIR", std::to_string(cur)) +
+           pair("NOM", quoted(nomText)) + pair("ZNAK", std::to_string(znak)) +
+           pair("BO", quoted(boText)) + pair("HO", quoted(hoText)) + pair("SEQNO", "0") +
+           pair("TMAR", std::to_string(rc.tkr.tmar)) + pair("ZMIN", quoted("")) +
+           pair("METRIX", trimBoth(floattostr(checkmetrixvalue(metric), "F10.1"))) +
+           pair("ABSMETRIX", "-11111") + pair("DIMPREFIXED", "1") +
+           pair("DWGNAME", quoted("A'TIRVELO-Q")) + pair("IDTTRRAW", std::to_string(idttrraw)) +
+           pair("CMD", std::to_string(ctx.params.norlith_vx_cmd_set_by_gui)) + pair("MOD", "EKVOTKR") +
+           ")";
+}
 
-    // 23. Dimension file.
-    const bool writeDim = ctx.params.norlith_vx_cmd == 0;
-    if (writeDim && !ctx.units.is_open(kUnitDimFile))
-        open_readwrite_check(ctx, kUnitDimFile,
-                             std::string(trimr(ctx.filesys.prjroot)) + "TIRVELO.DIM");
-
-    const bool printData = ctx.tvl.prindan != 0 && print;
-    if (printData) {
-        write_formatted(ctx, ctx.filesys.uout, fout(ctx.formats, 1, 15), {});
-        write_formatted(ctx, ctx.filesys.uout, fout(ctx.formats, 1, 16),
-                        {std::int32_t{rootKk}, rootType});
-    }
-
-    // 25-26. Items and dimension-file lines in reading order.
+/// 25-26. The sketch items and the dimension-file lines of the dimensions in reading order.
+void write_items_and_dim_lines(ReaderContext& rc, std::int16_t cur, bool writeDim, bool printData) {
+    RunContext& ctx = rc.run;
+    tvl_common& c = ctx.common;
+    com_ttr& t = ctx.ttr;
+    com_dwg& dwg = ctx.dwg;
     rc.cd.dimdetailseqbegin = static_cast<std::int16_t>(rc.cd.dimdetailseqsize + 1);
     const auto& myindex = rc.sc.ttr06.myindex;
     for (long n = 1; n <= c.ik; ++n) {
@@ -406,20 +435,58 @@ void ekvotkr(ReaderContext& rc, bool print) {
             }
         }
         if (dtype == kNoDimType) dtype = getdimtypecode(name[0]);
-        const std::string rec =
-            "(" + pair("NOP", "-1000") + pair("DNAME", quoted(name)) +
-            pair("DTYPE", std::to_string(dtype)) + pair("NR", std::to_string(c.kh[j])) +
-            pair("KR", std::to_string(kr)) + pair("DIR", std::to_string(cur)) +
-            pair("NOM", quoted(nomText)) + pair("ZNAK", std::to_string(znak)) +
-            pair("BO", quoted(boText)) + pair("HO", quoted(hoText)) + pair("SEQNO", "0") +
-            pair("TMAR", std::to_string(rc.tkr.tmar)) + pair("ZMIN", quoted("")) +
-            pair("METRIX", trimBoth(floattostr(checkmetrixvalue(metric), "F10.1"))) +
-            pair("ABSMETRIX", "-11111") + pair("DIMPREFIXED", "1") +
-            pair("DWGNAME", quoted("A'TIRVELO-Q")) + pair("IDTTRRAW", std::to_string(idttrraw)) +
-            pair("CMD", std::to_string(ctx.params.norlith_vx_cmd_set_by_gui)) +
-            pair("MOD", "EKVOTKR") + ")";
-        ctx.units.write_record(kUnitDimFile, " " + rec);
+        ctx.units.write_record(kUnitDimFile, " " + dimension_file_line(rc, cur, j, name, kr, dtype, nomText, znak,
+                                                                      boText, hoText, metric, idttrraw));
     }
+}
+
+}  // namespace
+
+void ekvotkr(ReaderContext& rc, bool print) {
+    RunContext& ctx = rc.run;
+    tvl_common& c = ctx.common;
+    const std::int16_t cur = c.currentdirection;
+
+    restore_coating_list(ctx);      // 1
+    read_unchecked_graph(ctx, cur);  // 2-3
+
+    // 4-8. Second pass: the root line of the direction.
+    if (ctx.units.open(kUnitTkr, tkrPath(ctx), Units::Mode::read) != 0) tkrUnreadable(ctx);
+    TkrRead rd;
+    rd.layout = fout(ctx.formats, 13, 7);
+    rd.cur = cur;
+    if (!find_root_line(ctx, rd)) {
+        ctx.units.close(kUnitTkr);
+        errout(ctx, "K001");
+        c.ik = 0;
+        return;
+    }
+    if (print) write_formatted(ctx, ctx.filesys.uout, fout(ctx.formats, 1, 1), {std::int32_t{cur}});
+    c.rootsurftype[cur] = rd.rootKind;
+    if (rd.rootKh != 0) errout(ctx, "K116", {ErrArg::I(1, cur)}, rd.row, c.kcol[1]);
+    if (rd.rootKk == 0) errout(ctx, "K119", {}, rd.row, c.kcol[2]);
+    c.il = c.is = c.ic = 0;
+
+    read_dimension_lines(rc, rd);    // 9-19
+    finish_dimension_lines(ctx, rd);  // 20-21
+
+    // 22. Graph order and free tolerances.
+    vertkh(rc);
+    if (rd.withoutDeviations) knodop(ctx, rc.st, ctx.ttr.tcoff);
+
+    // 23-24. Dimension file and the head of the input-data print.
+    const bool writeDim = ctx.params.norlith_vx_cmd == 0;
+    if (writeDim && !ctx.units.is_open(kUnitDimFile))
+        open_readwrite_check(ctx, kUnitDimFile,
+                             std::string(trimr(ctx.filesys.prjroot)) + "TIRVELO.DIM");
+    const bool printData = ctx.tvl.prindan != 0 && print;
+    if (printData) {
+        write_formatted(ctx, ctx.filesys.uout, fout(ctx.formats, 1, 15), {});
+        write_formatted(ctx, ctx.filesys.uout, fout(ctx.formats, 1, 16),
+                        {std::int32_t{rd.rootKk}, rd.rootType});
+    }
+
+    write_items_and_dim_lines(rc, cur, writeDim, printData);  // 25-26
     if (ctx.tvl.prindan != 0) printdetaildata(ctx, rc.cd);
 }
 

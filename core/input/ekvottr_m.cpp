@@ -144,396 +144,564 @@ float zvalueviazcheme(const ReaderContext& rc, float value, float coefficient) {
 
 // ---- The line loop ---------------------------------------------------------------------------
 
-void ekvottr_read_lines(ReaderContext& rc) {
-    RunContext& ctx = rc.run;
-    tvl_common& c = ctx.common;
-    com_ttr& t = ctx.ttr;
-    com_dwg& dwg = ctx.dwg;
-    com_tmr& g = rc.sc.tmr;
-    tvl_preread& pr = rc.pr;
-    const bool runout = runoutSetting(ctx);
-    const bool optim = optimisationSetting(ctx);
-    const std::int16_t cur = ctx.tvl.direction;
+namespace {
 
-    // Start of a call.
+/// What a step of the line loop leaves for the loop: the line goes on to the next step, it is
+/// passed over, or the read ends.
+enum class LineStep { go_on, next_line, end_read };
+
+/// Everything the steps of the line loop share for one read.
+struct TtrLoop {
+    ReaderContext& rc;
+    RunContext& ctx;
+    tvl_common& c;
+    com_ttr& t;
+    com_dwg& dwg;
+    com_tmr& g;
+    tvl_preread& pr;
+    bool runout;
+    bool optim;
+    std::int16_t cur;
+    std::string layout;
+    std::string blankOp;
+    ReadState s;
+};
+
+/// The line being read and what its steps have decoded so far.
+struct TtrLineWork {
+    TtrLine l;
+    long phys = 0;
+    std::int16_t row = 0;
+    std::string opText;
+    bool coating = false;
+    std::int16_t nop = 0, control = 0, subnop = -77;
+    std::int16_t lineDir = 0;
+    float z = 0.0f, w = 0.0f;
+    std::int16_t rkt = 0;
+    float coefficient = 1.0f, runoutValue = 0.0f, nominal = 0.0f;
+    bool star = false;
+    long it = 0;
+};
+
+void report_unreadable(RunContext& ctx) {
+    fatalmsg1(ctx, cp866(" EKVOTTR_M: Ошибка чтения файла TIRVELO.TTR"));
+    errout(ctx, "E102", {C(1, fit(ttrName(ctx), 20))});
+}
+
+/// Start of a call: the table's counts and lists cleared, the runout base list loaded.
+void start_read(TtrLoop& lp) {
+    com_ttr& t = lp.t;
     t.it = 0;
     t.iz = 0;
     t.kt.fill(0);
     t.nop.fill(-1);
-    ctx.qualities.ktopt.fill(-1);
-    ctx.qualities.cktarr.fill(blanks(2));
+    lp.ctx.qualities.ktopt.fill(-1);
+    lp.ctx.qualities.cktarr.fill(blanks(2));
     t.subnop.fill(-77);
-    g.ngt = 0;
-    rc.ttrWork = ekvottr_work{};
-    if (runout && pr.bien.autogenerbienbase == 1) load_bienbaselist(ctx, pr, "EKVOTTR HEAD");
+    lp.g.ngt = 0;
+    lp.rc.ttrWork = ekvottr_work{};
+    if (lp.runout && lp.pr.bien.autogenerbienbase == 1) load_bienbaselist(lp.ctx, lp.pr, "EKVOTTR HEAD");
+}
 
-    const std::string path = std::string(trimr(ctx.filesys.prjroot)) + ttrName(ctx);
-    auto unreadable = [&]() {
-        fatalmsg1(ctx, cp866(" EKVOTTR_M: Ошибка чтения файла TIRVELO.TTR"));
-        errout(ctx, "E102", {C(1, fit(ttrName(ctx), 20))});
+/// 1-2. The next line, and its CAD references kept by the line's row in the table (as the
+/// error files look them up).
+LineStep read_next_line(TtrLoop& lp, TtrLineWork& w) {
+    RunContext& ctx = lp.ctx;
+    ReadState& s = lp.s;
+    ++s.L;
+    lp.rc.ttrWork.readIndex = s.L;
+    if (s.L > kReadIndexMax) {
+        fatalmsg1(ctx, cp866(" EKVOTTR_M: Переполнение массива tDWG(tDWGs)!"));
+        errout(ctx, "E999");
+    }
+    std::string record;
+    const int st = ctx.units.read_line(kUnitTtr, record);
+    if (st == 1) return LineStep::end_read;
+    TtrLine& l = w.l;
+    if (st != 0 ||
+        read_record(lp.layout, record,
+                    {into(l.rnop, 10), into(l.br), into(l.sbnom, 10), into(l.nr), into(l.kr),
+                     into(l.rdr), into(l.snom, 12), into(l.rbo), into(l.rho), into(l.ckt4, 4),
+                     into(l.rz, 12), into(l.handle, 10), into(l.tag, 10),
+                     into(l.dwg, kDwgNameLen)}) == ReadStatus::bad) {
+        report_unreadable(ctx);
+        return LineStep::end_read;
+    }
+    w.phys = s.S + s.L;
+    w.row = static_cast<std::int16_t>(w.phys);
+    if (w.phys <= kDwgTechLineMax) {
+        lp.dwg.thandle[w.phys] = fit(l.handle, kHandleLen);
+        lp.dwg.ttag[w.phys] = fit(l.tag, kHandleLen);
+        lp.dwg.tdwg[w.phys] = fit(l.dwg, kDwgNameLen);
+    }
+    return LineStep::go_on;
+}
+
+/// 3. Runout base kept for the output files.
+void keep_runout_base(TtrLoop& lp, const TtrLineWork& w) {
+    RunContext& ctx = lp.ctx;
+    const long L = lp.s.L;
+    if (L <= kTtrListMax && is_blank(ctx.bien.arrbr[L])) {
+        char buf[8];
+        std::snprintf(buf, sizeof buf, "%4d", static_cast<int>(w.l.br));
+        ctx.bien.arrbr[L] = fit(buf, 4);
+        ctx.bien.arrsbnom[L] = fit(w.l.sbnom, 10);
+    }
+}
+
+/// 4. Operation notation: a blank one repeats the previous; an operation-id line is passed over.
+LineStep take_operation_notation(TtrLoop& lp, TtrLineWork& w) {
+    TtrLine& l = w.l;
+    if (is_blank(l.rnop))
+        l.rnop = lp.s.prevRnop;
+    else
+        lp.s.prevRnop = l.rnop;
+    if (isittooperationid(l.rnop)) return LineStep::next_line;
+    w.opText = is_blank(l.rnop) ? lp.blankOp : fit(l.rnop, 10);
+    return LineStep::go_on;
+}
+
+/// 5. Surfaces against the current direction; a line of another direction (with a prefixed
+/// direction or runout mode) is passed over and not counted as a row.
+LineStep check_surface_directions(TtrLoop& lp, TtrLineWork& w) {
+    RunContext& ctx = lp.ctx;
+    const TtrLine& l = w.l;
+    const std::int16_t row = w.row;
+    std::optional<std::int16_t> dirNR, dirKR;
+    bool skipLine = false;
+    auto alien = [&](std::int16_t surf) {
+        return isit_alien_dir_for_prefixed_dir_and_bien_mode(ctx.tvl, getdirbysurf(lp.pr, surf));
     };
-    if (ctx.units.open(kUnitTtr, path, Units::Mode::read) != 0) {
-        unreadable();
+    if (l.nr == 0) {
+        errout(ctx, "T441", {C(1, w.opText)}, row, 4);
+    } else if ((dirNR = surfaceDirection(lp.pr, l.nr)); !dirNR) {
+        if (alien(l.nr))
+            skipLine = true;
+        else
+            errout(ctx, "T442", {I(1, l.nr), C(2, w.opText)}, row, 4);
+    }
+    if (!skipLine && l.kr != 0) {
+        dirKR = surfaceDirection(lp.pr, l.kr);
+        if (!dirKR) {
+            if (alien(l.kr))
+                skipLine = true;
+            else if (!is_blank(l.rnop))
+                errout(ctx, "T443", {I(1, l.kr), C(2, w.opText)}, row, 5);
+            else
+                errout(ctx, "T445", {I(1, l.kr)}, row, 5);
+        } else {
+            lp.rc.ttrWork.dirKR = *dirKR;
+            if (dirNR && *dirNR != *dirKR)
+                errout(ctx, "T444", {I(1, l.nr), I(2, l.kr), C(3, w.opText)}, row, 4);
+        }
+    }
+    if (skipLine) {
+        --lp.s.L;
+        ++lp.s.S;
+        return LineStep::next_line;
+    }
+    return LineStep::go_on;
+}
+
+/// 6-7. Quality notation and coating pairs.
+void take_quality_and_coating(TtrLoop& lp, TtrLineWork& w) {
+    TtrLine& l = w.l;
+    normalizeoct_2a3a_codepage(l.ckt4);
+    w.coating = false;
+    if (!lp.runout) {
+        correct_coating(lp.c, l.nr, l.kr);
+    } else if (correct_coating(lp.c, l.nr, l.kr)) {
+        l.br = l.nr;
+        w.coating = true;
+    } else {
+        l.br = static_cast<std::int16_t>(l.br + add_coating_400(lp.c, l.br));
+    }
+}
+
+/// 8-10. Operation number.
+void decode_operation_number(TtrLoop& lp, TtrLineWork& w) {
+    RunContext& ctx = lp.ctx;
+    com_dwg& dwg = lp.dwg;
+    const TtrLine& l = w.l;
+    if (dwg.norlithmode != 0 && w.phys <= kDwgTechLineMax) {
+        dwg.nvxbase(w.phys, 1) = l.br;
+        dwg.nvxbase(w.phys, 2) = l.nr;
+        dwg.nvxbase(w.phys, 3) = l.kr;
+    }
+    w.nop = 0;
+    w.control = 0;
+    w.subnop = -77;
+    const bool nopOk = decodnop(l.rnop, w.nop, w.control, w.subnop);
+    if (dwg.norlithmode != 0 && w.phys <= kDwgTechLineMax)
+        dwg.nvxnop[w.phys] = (w.nop == 0 && lp.s.running != 0) ? lp.s.running : w.nop;
+    if (!nopOk) errout(ctx, "T001", {C(1, l.rnop)}, w.row, 1);
+    if (w.nop != 0 && w.nop < lp.s.running) errout(ctx, "T002", {C(1, l.rnop)}, w.row, 1);
+}
+
+/// 11. Direction of the line from its end surface.
+void take_line_direction(TtrLoop& lp, TtrLineWork& w) {
+    RunContext& ctx = lp.ctx;
+    com_ttr& t = lp.t;
+    const TtrLine& l = w.l;
+    w.lineDir = getdirbysurf(lp.pr, l.kr);
+    if (w.lineDir != kNoDirectionOfSurface) {
+        lp.s.lastDir = w.lineDir;
+    } else if (lp.optim && l.kr == 0) {
+        w.lineDir = lp.s.lastDir;
+    } else {
+        if (w.nop == 0) w.nop = lp.s.running;
+        if (lp.runout && l.kr == 0 && t.it >= 1 && t.tk[t.it] >= 1)
+            errout(ctx, "T143", {I(1, t.tk[t.it]), I(2, w.nop)}, w.row, 5);
+        if (!lp.optim) errout(ctx, "W142");
+        errout(ctx, "T142", {I(1, l.kr), I(2, w.nop)}, w.row, 5);
+        errout(ctx, "E999");
+    }
+}
+
+/// 12. Minimum allowance.
+void take_min_allowance(TtrLoop& lp, TtrLineWork& w) {
+    w.z = 0.0f;
+    w.w = 0.0f;
+    if (!decod_z(w.l.rz, w.z, w.w)) errout(lp.ctx, "T004", {C(1, w.l.rz)}, w.row, 11);
+    if (lp.ctx.ekvottr.usegridzminvalue == 0 && w.z <= kGivenAllowance) {
+        w.z = zvalueviausegridzminvalue(lp.rc, w.l.kr);
+        w.w = 0.0f;
+    }
+}
+
+/// 13-15. Free rows and the running operation number.
+LineStep take_free_rows(TtrLoop& lp, TtrLineWork& w) {
+    const TtrLine& l = w.l;
+    ReadState& s = lp.s;
+    if (l.kr == 0) {
+        if (w.nop > s.running) errout(lp.ctx, "T660", {I(1, w.nop)}, w.row, 5);
+        if (!lp.optim) return LineStep::next_line;
+    }
+    if (s.running >= w.nop)
+        w.nop = s.running;
+    else
+        s.running = w.nop;
+    if (lp.optim && l.kr == 0) {
+        if (lp.rc.ttrWork.freeRowsStopped) return LineStep::next_line;
+        if (lp.g.ngt >= kFreeRowsStop) {
+            lp.rc.ttrWork.freeRowsStopped = true;
+            errout(lp.ctx, "W250", {I(1, lp.g.ngt - lp.t.it), I(2, lp.t.it)});
+            return LineStep::next_line;
+        }
+    }
+    return LineStep::go_on;
+}
+
+/// 16. Quality.
+void decode_quality(TtrLoop& lp, TtrLineWork& w) {
+    RunContext& ctx = lp.ctx;
+    com_ttr& t = lp.t;
+    const TtrLine& l = w.l;
+    std::int16_t profile = t.nl[t.it + 1];
+    w.rkt = get_ttr_it(lp.rc, static_cast<std::int16_t>(t.it + 1), l.ckt4, l.rbo, l.rho, profile);
+    t.nl[t.it + 1] = profile;
+    if (w.rkt == kDeviationsImplausible) {
+        errout(ctx, "T213",
+               {I(1, l.nr), I(2, l.kr), I(3, w.nop), ErrArg::R(4, l.rho), ErrArg::R(5, l.rbo)},
+               w.row, 8);
+    } else if (w.rkt == kQualityNotDecoded) {
+        const char* code = ctx.tvl.iso_oct == 2 ? "T391" : "T393";
+        errout(ctx, code, {I(1, l.nr), I(2, l.kr), I(3, w.nop), C(4, fit(l.ckt4, 4))}, w.row, 10);
+    } else if (w.rkt < 0 || w.rkt > 17) {
+        fatalmsg2(ctx, cp866(" EKVOTTR_M: Ошибка расшифровки квалитета: "), l.ckt4);
+        errout(ctx, "E999");
+    }
+}
+
+/// 17. Classification: a control-card line goes to the control card; in runout mode a line
+/// without base takes it from its coating pair (or is passed over); otherwise a line of another
+/// direction is passed over.
+LineStep classify_line(TtrLoop& lp, TtrLineWork& w) {
+    RunContext& ctx = lp.ctx;
+    tvl_common& c = lp.c;
+    TtrLine& l = w.l;
+    if (w.control != 0) {
+        if (ctx.tvl.control_card_switch != 0 && (ctx.tvl.prinbien == 0 || ctx.tvl.prinbien == 1)) {
+            ControlLine cl;
+            cl.nop = w.nop;
+            cl.subnop = w.subnop;
+            cl.base = l.br;
+            cl.baseNominal = l.sbnom;
+            cl.nr = l.nr;
+            cl.kr = l.kr;
+            cl.dir = w.lineDir;
+            cl.nominal = l.snom;
+            cl.bo = l.rbo;
+            cl.ho = l.rho;
+            cl.quality = l.ckt4;
+            cl.rkt = w.rkt;
+            cl.profile = lp.t.nl[lp.t.it + 1];
+            cl.line = w.row;
+            ekvokk(lp.rc, ctx.tvl.control_card_count, cl);
+        }
+        return LineStep::next_line;
+    }
+    if (lp.runout) {
+        if (l.br == 0) {
+            for (long i = 1; i <= c.il; ++i) {
+                if (c.lk[i] == l.kr && c.vl[i] == 0) return LineStep::next_line;
+                if (c.lk[i] == l.kr && l.kr >= kCoatingFirst && l.kr <= kCoatingLast) {
+                    l.br = l.nr;
+                    break;
+                }
+                if (c.lk[i] == l.kr + 400) {
+                    l.br = w.coating ? l.nr : std::int16_t{0};
+                    break;
+                }
+            }
+        }
+    } else {
+        if (w.lineDir != lp.cur) return LineStep::next_line;
+        if (c.zag_oper_number < 0) c.zag_oper_number = w.nop;
+    }
+    return LineStep::go_on;
+}
+
+/// 18-19. Counting; past the limit of the direction the read ends (with errors switched off the
+/// direction keeps the dimensions that fit).
+LineStep count_line(TtrLoop& lp, TtrLineWork& w) {
+    com_ttr& t = lp.t;
+    if (!lp.optim) {
+        t.it = static_cast<std::int16_t>(lp.s.J);
+    } else {
+        if (lp.g.ngt > kGraphRowsMax) errout(lp.ctx, "T167", {I(1, kGraphRowsMax)}, w.row, 0);
+        lp.g.ngt = static_cast<std::int16_t>(lp.s.J);
+        if (w.l.kr != 0) ++t.it;
+    }
+    const long limit = lp.runout ? kRunoutDimensionsMax : kDimensionsMax;
+    if (t.it > limit) {
+        if (lp.runout)
+            errout(lp.ctx, "T157", {I(1, kRunoutDimensionsMax)}, w.row, 0);
+        else
+            errout(lp.ctx, "T158", {I(1, lp.cur), I(2, kDimensionsMax)}, w.row, 0);
+        t.it = static_cast<std::int16_t>(limit);
+        return LineStep::end_read;
+    }
+    return LineStep::go_on;
+}
+
+/// 20-21. Surface checks.
+void check_line_surfaces(TtrLoop& lp, TtrLineWork& w) {
+    RunContext& ctx = lp.ctx;
+    TtrLine& l = w.l;
+    const std::int16_t nop = w.nop, row = w.row;
+    if (l.nr == 0) errout(ctx, "T661", {I(1, nop)}, row, 4);
+    if (lp.runout) {
+        if (l.kr == l.br) errout(ctx, "T658", {I(1, nop), I(2, l.br), I(3, l.kr)}, row, 2);
+        if (isit_prefixed_dir_mode(ctx.tvl) && l.br != 0 &&
+            getdirbysurf(lp.pr, l.br) != ctx.tvl.nomdir_single) {
+            if (nop == (lp.dwg.norlithmode != 0 ? lp.dwg.nvxnop[1] : std::int16_t{0}))
+                errout(ctx, "WZ01", {I(1, l.br), I(2, l.kr), I(3, ctx.tvl.nomdir_single)}, row, 2);
+            else
+                errout(ctx, "WT01", {I(1, l.br), I(2, l.kr), I(3, ctx.tvl.nomdir_single), I(4, nop)},
+                       row, 2);
+            l.br = 0;
+        }
+    } else if (l.nr == l.kr) {
+        errout(ctx, "T659", {I(1, nop), I(2, l.nr), I(3, l.kr)}, row, 5);
+    }
+}
+
+/// 22-23. Runout and nominal notations.
+void decode_notations(TtrLoop& lp, TtrLineWork& w) {
+    RunContext& ctx = lp.ctx;
+    const TtrLine& l = w.l;
+    w.coefficient = 1.0f;
+    w.runoutValue = 0.0f;
+    w.nominal = 0.0f;
+    w.star = false;
+    if (lp.runout) {
+        w.star = isstar_clear(w.l.sbnom);
+        if (!decodnombien(l.sbnom, w.runoutValue) || w.runoutValue > kRunoutMax)
+            errout(ctx, "T202", {C(1, l.sbnom), I(2, l.br), I(3, l.kr), I(4, w.nop)}, w.row, 3);
+        if (is_blank(l.sbnom)) w.star = false;
+    }
+    if (!lp.runout || w.rkt == 0) {
+        if (!decodnom(l.snom, w.coefficient, w.nominal))
+            errout(ctx, "T201", {C(1, l.snom), I(2, l.nr), I(3, l.kr), I(4, w.nop)}, w.row, 7);
+        w.nominal = std::fabs(w.nominal);
+    }
+    w.it = lp.t.it;
+}
+
+/// 24. Rows of the graph of possible technological dimensions.
+void fill_graph_row(TtrLoop& lp, TtrLineWork& w) {
+    RunContext& ctx = lp.ctx;
+    com_ttr& t = lp.t;
+    com_tmr& g = lp.g;
+    const TtrLine& l = w.l;
+    const long it = w.it;
+    if (l.kr != 0) {
+        t.nop[it] = w.nop;
+        t.subnop[it] = w.subnop;
+        t.tk[it] = l.kr;
+        t.z[it] = zvalueviazcheme(lp.rc, w.z, w.coefficient);
+        t.wz[it] = zvalueviazcheme(lp.rc, w.w, w.coefficient);
+        t.ttr[it] = w.row;
+        if (it <= kTtrNominalMax) t.nomhard[it] = w.nominal;
+        lp.s.lastRealNr = l.nr;
+    }
+    if (it >= 1) {
+        const float hard = it <= kTtrNominalMax ? t.nomhard[it] : 0.0f;
+        if ((w.nominal > 0.0f || hard > 0.0f) && t.ttr[it] < w.row) {
+            std::int16_t surf = l.nr;
+            if (hard > 0.0f) {
+                t.nomhard[it] = 0.0f;
+                surf = lp.s.lastRealNr;
+            }
+            errout(ctx, "W010", {I(1, surf), I(2, t.tk[it]), I(3, w.nop)});
+        }
+    }
+    const long J = lp.s.J;
+    g.gnop[J] = w.nop;
+    g.gth[J] = l.nr;
+    g.gtk[J] = static_cast<std::int16_t>(it);
+    g.gboz[J] = l.rbo;
+    g.ghoz[J] = l.rho;
+    g.gkt[J] = w.rkt;
+    g.gttr[J] = w.row;
+    g.gtcoff[J] = w.coefficient;
+    if (it >= 1) {
+        ctx.qualities.cktarropt[J] = ctx.qualities.cktarr[it];
+        ctx.qualities.nlopt[J] = t.nl[it];
+    }
+    ctx.qualities.ktopt[J] = w.rkt;
+}
+
+/// 25, runout mode: the runout value and its base; a blank's line adds its surfaces to the
+/// existing bases, an operation's line takes the remembered or generated base.
+void store_runout_line(TtrLoop& lp, TtrLineWork& w) {
+    RunContext& ctx = lp.ctx;
+    com_ttr& t = lp.t;
+    tvl_preread& pr = lp.pr;
+    ReadState& s = lp.s;
+    TtrLine& l = w.l;
+    const long it = w.it;
+    const std::int16_t row = w.row;
+    t.boz[it] = w.runoutValue;
+    t.hoz[it] = w.star ? kStarRunout : 0.0f;
+    if (t.nop[it] == t.nop[1]) {
+        if (t.boz[it] <= kGivenRunout) {
+            if (pr.bien.bien_zag_mode != 0)
+                t.boz[it] = -pr.bien.bien_zag_value;
+            else if (t.kt[it] == 0)
+                t.kt[it] = ctx.tvl.freedop_zag_quality;
+        }
+        if (it <= kDrawingGraphMax) t.kh1[it] = l.nr;
+        if (l.br != 0) bientest(ctx, "T047", l.br, l.br, l.kr, t.nop[it], row, 2);
+        bientest(ctx, "T048", l.kr, l.br, l.kr, t.nop[it], row, 5);
+        add_existbases(ctx, pr, l.nr, "EKVOTTR-ZAG");
+        add_existbases(ctx, pr, l.kr, "EKVOTTR-ZAG");
+        if (l.br != 0) add_existbases(ctx, pr, l.br, "EKVOTTR-ZAG-BAZ");
+        t.th[it] = l.br;
         return;
     }
-    const std::string layout = fout(ctx.formats, 13, 45);
-    ReadState s;
-    const std::string blankOp = fit("\"" + cp866("Заг.") + "\"", 10);
+    if (l.br != 0) {
+        add_existbases(ctx, pr, l.br, "EKVOTTR-OPER-BAZ");
+        if (it >= 2 && t.nop[it] != t.nop[it - 1]) {
+            s.rememberedBase = l.br;
+            s.rememberedOp = t.nop[it];
+        }
+    } else if (t.nop[it] == s.rememberedOp && s.rememberedBase > 0) {
+        l.br = s.rememberedBase;
+    } else if (pr.bien.autogenerbienbase == 1) {
+        l.br = getbienbase_from_bienbaselist_and_existsurfs(ctx, pr, l.nr, l.kr, "EKVOTTR-ZAG");
+    } else {
+        errout(ctx, "TB00", {I(1, t.nop[it])}, row, 2);
+    }
+    if (l.kr == l.br) {
+        errout(ctx, "W658", {I(1, w.nop), I(2, l.br)}, row, 2);
+        errout(ctx, "T658", {I(1, t.nop[it]), I(2, l.br), I(3, l.kr)}, row, 2);
+    }
+    t.th[it] = l.br;
+    s.rememberedBase = l.br;
+    if (l.br == 0) errout(ctx, "T662", {I(1, t.nop[it])}, row, 2);
+    bientest(ctx, "T049", l.br, l.br, l.kr, t.nop[it], row, 2);
+    bientest(ctx, "T050", l.kr, l.br, l.kr, t.nop[it], row, 5);
+}
 
-    while (s.J <= kRowsMax) {
-        // 1-2. Next line.
-        ++s.L;
-        rc.ttrWork.readIndex = s.L;
-        if (s.L > kReadIndexMax) {
-            fatalmsg1(ctx, cp866(" EKVOTTR_M: Переполнение массива tDWG(tDWGs)!"));
-            errout(ctx, "E999");
-        }
-        std::string record;
-        const int st = ctx.units.read_line(kUnitTtr, record);
-        if (st == 1) break;
-        TtrLine l;
-        if (st != 0 ||
-            read_record(layout, record,
-                        {into(l.rnop, 10), into(l.br), into(l.sbnom, 10), into(l.nr), into(l.kr),
-                         into(l.rdr), into(l.snom, 12), into(l.rbo), into(l.rho), into(l.ckt4, 4),
-                         into(l.rz, 12), into(l.handle, 10), into(l.tag, 10),
-                         into(l.dwg, kDwgNameLen)}) == ReadStatus::bad) {
-            unreadable();
-            break;
-        }
-        // The CAD references are kept by the line's row in the table, as the error files
-        // look them up.
-        const long phys = s.S + s.L;
-        const std::int16_t row = static_cast<std::int16_t>(phys);
-        if (phys <= kDwgTechLineMax) {
-            dwg.thandle[phys] = fit(l.handle, kHandleLen);
-            dwg.ttag[phys] = fit(l.tag, kHandleLen);
-            dwg.tdwg[phys] = fit(l.dwg, kDwgNameLen);
-        }
-        // 3. Runout base kept for the output files.
-        if (s.L <= kTtrListMax && is_blank(ctx.bien.arrbr[s.L])) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "%4d", static_cast<int>(l.br));
-            ctx.bien.arrbr[s.L] = fit(buf, 4);
-            ctx.bien.arrsbnom[s.L] = fit(l.sbnom, 10);
-        }
-        // 4. Operation notation.
-        if (is_blank(l.rnop))
-            l.rnop = s.prevRnop;
-        else
-            s.prevRnop = l.rnop;
-        if (isittooperationid(l.rnop)) continue;
-        const std::string opText = is_blank(l.rnop) ? blankOp : fit(l.rnop, 10);
+/// 25. Store the line as a technological dimension.
+void store_line(TtrLoop& lp, TtrLineWork& w) {
+    com_ttr& t = lp.t;
+    const TtrLine& l = w.l;
+    const long it = w.it;
+    t.nop[it] = w.nop;
+    t.subnop[it] = w.subnop;
+    t.tk[it] = l.kr;
+    t.th[it] = l.nr;
+    t.z[it] = zvalueviazcheme(lp.rc, w.z, w.coefficient);
+    t.wz[it] = zvalueviazcheme(lp.rc, w.w, w.coefficient);
+    t.kt[it] = w.rkt;
+    t.ttr[it] = w.row;
+    t.tcoff[it] = w.coefficient;
+    if (!lp.runout) {
+        if (it <= kTtrNominalMax) t.nomhard[it] = w.nominal;
+        t.boz[it] = l.rbo;
+        t.hoz[it] = l.rho;
+    } else {
+        store_runout_line(lp, w);
+    }
+}
 
-        // 5. Surfaces against the current direction.
-        std::optional<std::int16_t> dirNR, dirKR;
-        bool skipLine = false;
-        auto alien = [&](std::int16_t surf) {
-            return isit_alien_dir_for_prefixed_dir_and_bien_mode(ctx.tvl, getdirbysurf(pr, surf));
-        };
-        if (l.nr == 0) {
-            errout(ctx, "T441", {C(1, opText)}, row, 4);
-        } else if ((dirNR = surfaceDirection(pr, l.nr)); !dirNR) {
-            if (alien(l.nr))
-                skipLine = true;
-            else
-                errout(ctx, "T442", {I(1, l.nr), C(2, opText)}, row, 4);
-        }
-        if (!skipLine && l.kr != 0) {
-            dirKR = surfaceDirection(pr, l.kr);
-            if (!dirKR) {
-                if (alien(l.kr))
-                    skipLine = true;
-                else if (!is_blank(l.rnop))
-                    errout(ctx, "T443", {I(1, l.kr), C(2, opText)}, row, 5);
-                else
-                    errout(ctx, "T445", {I(1, l.kr)}, row, 5);
-            } else {
-                rc.ttrWork.dirKR = *dirKR;
-                if (dirNR && *dirNR != *dirKR)
-                    errout(ctx, "T444", {I(1, l.nr), I(2, l.kr), C(3, opText)}, row, 4);
-            }
-        }
-        if (skipLine) {
-            --s.L;
-            ++s.S;
-            continue;
-        }
-        // 6-7. Quality notation and coating pairs.
-        normalizeoct_2a3a_codepage(l.ckt4);
-        bool coating = false;
-        if (!runout) {
-            correct_coating(c, l.nr, l.kr);
-        } else if (correct_coating(c, l.nr, l.kr)) {
-            l.br = l.nr;
-            coating = true;
-        } else {
-            l.br = static_cast<std::int16_t>(l.br + add_coating_400(c, l.br));
-        }
-        // 8-10. Operation number.
-        if (dwg.norlithmode != 0 && phys <= kDwgTechLineMax) {
-            dwg.nvxbase(phys, 1) = l.br;
-            dwg.nvxbase(phys, 2) = l.nr;
-            dwg.nvxbase(phys, 3) = l.kr;
-        }
-        std::int16_t nop = 0, control = 0, subnop = -77;
-        const bool nopOk = decodnop(l.rnop, nop, control, subnop);
-        if (dwg.norlithmode != 0 && phys <= kDwgTechLineMax)
-            dwg.nvxnop[phys] = (nop == 0 && s.running != 0) ? s.running : nop;
-        if (!nopOk) errout(ctx, "T001", {C(1, l.rnop)}, row, 1);
-        if (nop != 0 && nop < s.running) errout(ctx, "T002", {C(1, l.rnop)}, row, 1);
+/// Steps 1 to 25 of one line.
+LineStep read_one_line(TtrLoop& lp) {
+    TtrLineWork w;
+    LineStep next = read_next_line(lp, w);
+    if (next != LineStep::go_on) return next;
+    keep_runout_base(lp, w);
+    if ((next = take_operation_notation(lp, w)) != LineStep::go_on) return next;
+    if ((next = check_surface_directions(lp, w)) != LineStep::go_on) return next;
+    take_quality_and_coating(lp, w);
+    decode_operation_number(lp, w);
+    take_line_direction(lp, w);
+    take_min_allowance(lp, w);
+    if ((next = take_free_rows(lp, w)) != LineStep::go_on) return next;
+    decode_quality(lp, w);
+    if ((next = classify_line(lp, w)) != LineStep::go_on) return next;
+    if ((next = count_line(lp, w)) != LineStep::go_on) return next;
+    check_line_surfaces(lp, w);
+    decode_notations(lp, w);
+    if (lp.optim) fill_graph_row(lp, w);
+    if (!lp.optim || w.l.kr != 0) store_line(lp, w);
+    // 26. Next line.
+    if (w.it >= 1 && w.it <= kTtrNominalMax) lp.ctx.ekvottr.ttrline[w.it] = w.row;
+    ++lp.s.J;
+    return LineStep::go_on;
+}
 
-        // 11. Direction of the line from its end surface.
-        std::int16_t lineDir = getdirbysurf(pr, l.kr);
-        if (lineDir != kNoDirectionOfSurface) {
-            s.lastDir = lineDir;
-        } else if (optim && l.kr == 0) {
-            lineDir = s.lastDir;
-        } else {
-            if (nop == 0) nop = s.running;
-            if (runout && l.kr == 0 && t.it >= 1 && t.tk[t.it] >= 1)
-                errout(ctx, "T143", {I(1, t.tk[t.it]), I(2, nop)}, row, 5);
-            if (!optim) errout(ctx, "W142");
-            errout(ctx, "T142", {I(1, l.kr), I(2, nop)}, row, 5);
-            errout(ctx, "E999");
-        }
-        // 12. Minimum allowance.
-        float z = 0.0f, w = 0.0f;
-        if (!decod_z(l.rz, z, w)) errout(ctx, "T004", {C(1, l.rz)}, row, 11);
-        if (ctx.ekvottr.usegridzminvalue == 0 && z <= kGivenAllowance) {
-            z = zvalueviausegridzminvalue(rc, l.kr);
-            w = 0.0f;
-        }
-        // 13-15. Free rows and the running operation number.
-        if (l.kr == 0) {
-            if (nop > s.running) errout(ctx, "T660", {I(1, nop)}, row, 5);
-            if (!optim) continue;
-        }
-        if (s.running >= nop)
-            nop = s.running;
-        else
-            s.running = nop;
-        if (optim && l.kr == 0) {
-            if (rc.ttrWork.freeRowsStopped) continue;
-            if (g.ngt >= kFreeRowsStop) {
-                rc.ttrWork.freeRowsStopped = true;
-                errout(ctx, "W250", {I(1, g.ngt - t.it), I(2, t.it)});
-                continue;
-            }
-        }
-        // 16. Quality.
-        std::int16_t profile = t.nl[t.it + 1];
-        const std::int16_t rkt =
-            get_ttr_it(rc, static_cast<std::int16_t>(t.it + 1), l.ckt4, l.rbo, l.rho, profile);
-        t.nl[t.it + 1] = profile;
-        if (rkt == kDeviationsImplausible) {
-            errout(ctx, "T213",
-                   {I(1, l.nr), I(2, l.kr), I(3, nop), ErrArg::R(4, l.rho), ErrArg::R(5, l.rbo)},
-                   row, 8);
-        } else if (rkt == kQualityNotDecoded) {
-            const char* code = ctx.tvl.iso_oct == 2 ? "T391" : "T393";
-            errout(ctx, code, {I(1, l.nr), I(2, l.kr), I(3, nop), C(4, fit(l.ckt4, 4))}, row, 10);
-        } else if (rkt < 0 || rkt > 17) {
-            fatalmsg2(ctx, cp866(" EKVOTTR_M: Ошибка расшифровки квалитета: "), l.ckt4);
-            errout(ctx, "E999");
-        }
-        // 17. Classification.
-        if (control != 0) {
-            if (ctx.tvl.control_card_switch != 0 &&
-                (ctx.tvl.prinbien == 0 || ctx.tvl.prinbien == 1)) {
-                ControlLine cl;
-                cl.nop = nop;
-                cl.subnop = subnop;
-                cl.base = l.br;
-                cl.baseNominal = l.sbnom;
-                cl.nr = l.nr;
-                cl.kr = l.kr;
-                cl.dir = lineDir;
-                cl.nominal = l.snom;
-                cl.bo = l.rbo;
-                cl.ho = l.rho;
-                cl.quality = l.ckt4;
-                cl.rkt = rkt;
-                cl.profile = t.nl[t.it + 1];
-                cl.line = row;
-                ekvokk(rc, ctx.tvl.control_card_count, cl);
-            }
-            continue;
-        }
-        if (runout) {
-            if (l.br == 0) {
-                bool skip = false;
-                for (long i = 1; i <= c.il; ++i) {
-                    if (c.lk[i] == l.kr && c.vl[i] == 0) {
-                        skip = true;
-                        break;
-                    }
-                    if (c.lk[i] == l.kr && l.kr >= kCoatingFirst && l.kr <= kCoatingLast) {
-                        l.br = l.nr;
-                        break;
-                    }
-                    if (c.lk[i] == l.kr + 400) {
-                        l.br = coating ? l.nr : std::int16_t{0};
-                        break;
-                    }
-                }
-                if (skip) continue;
-            }
-        } else {
-            if (lineDir != cur) continue;
-            if (c.zag_oper_number < 0) c.zag_oper_number = nop;
-        }
-        // 18-19. Counting.
-        if (!optim) {
-            t.it = static_cast<std::int16_t>(s.J);
-        } else {
-            if (g.ngt > kGraphRowsMax) errout(ctx, "T167", {I(1, kGraphRowsMax)}, row, 0);
-            g.ngt = static_cast<std::int16_t>(s.J);
-            if (l.kr != 0) ++t.it;
-        }
-        const long limit = runout ? kRunoutDimensionsMax : kDimensionsMax;
-        if (t.it > limit) {
-            if (runout)
-                errout(ctx, "T157", {I(1, kRunoutDimensionsMax)}, row, 0);
-            else
-                errout(ctx, "T158", {I(1, cur), I(2, kDimensionsMax)}, row, 0);
-            // With errors switched off the direction keeps the dimensions that fit.
-            t.it = static_cast<std::int16_t>(limit);
-            break;
-        }
-        // 20-21. Surface checks.
-        if (l.nr == 0) errout(ctx, "T661", {I(1, nop)}, row, 4);
-        if (runout) {
-            if (l.kr == l.br) errout(ctx, "T658", {I(1, nop), I(2, l.br), I(3, l.kr)}, row, 2);
-            if (isit_prefixed_dir_mode(ctx.tvl) && l.br != 0 &&
-                getdirbysurf(pr, l.br) != ctx.tvl.nomdir_single) {
-                if (nop == (dwg.norlithmode != 0 ? dwg.nvxnop[1] : std::int16_t{0}))
-                    errout(ctx, "WZ01", {I(1, l.br), I(2, l.kr), I(3, ctx.tvl.nomdir_single)}, row,
-                           2);
-                else
-                    errout(ctx, "WT01",
-                           {I(1, l.br), I(2, l.kr), I(3, ctx.tvl.nomdir_single), I(4, nop)}, row,
-                           2);
-                l.br = 0;
-            }
-        } else if (l.nr == l.kr) {
-            errout(ctx, "T659", {I(1, nop), I(2, l.nr), I(3, l.kr)}, row, 5);
-        }
-        // 22-23. Runout and nominal notations.
-        float coefficient = 1.0f, runoutValue = 0.0f, nominal = 0.0f;
-        bool star = false;
-        if (runout) {
-            star = isstar_clear(l.sbnom);
-            if (!decodnombien(l.sbnom, runoutValue) || runoutValue > kRunoutMax)
-                errout(ctx, "T202", {C(1, l.sbnom), I(2, l.br), I(3, l.kr), I(4, nop)}, row, 3);
-            if (is_blank(l.sbnom)) star = false;
-        }
-        if (!runout || rkt == 0) {
-            if (!decodnom(l.snom, coefficient, nominal))
-                errout(ctx, "T201", {C(1, l.snom), I(2, l.nr), I(3, l.kr), I(4, nop)}, row, 7);
-            nominal = std::fabs(nominal);
-        }
-        const long it = t.it;
-        // 24. Rows of the graph of possible technological dimensions.
-        if (optim) {
-            if (l.kr != 0) {
-                t.nop[it] = nop;
-                t.subnop[it] = subnop;
-                t.tk[it] = l.kr;
-                t.z[it] = zvalueviazcheme(rc, z, coefficient);
-                t.wz[it] = zvalueviazcheme(rc, w, coefficient);
-                t.ttr[it] = row;
-                if (it <= kTtrNominalMax) t.nomhard[it] = nominal;
-                s.lastRealNr = l.nr;
-            }
-            if (it >= 1) {
-                const float hard = it <= kTtrNominalMax ? t.nomhard[it] : 0.0f;
-                if ((nominal > 0.0f || hard > 0.0f) && t.ttr[it] < row) {
-                    std::int16_t surf = l.nr;
-                    if (hard > 0.0f) {
-                        t.nomhard[it] = 0.0f;
-                        surf = s.lastRealNr;
-                    }
-                    errout(ctx, "W010", {I(1, surf), I(2, t.tk[it]), I(3, nop)});
-                }
-            }
-            const long J = s.J;
-            g.gnop[J] = nop;
-            g.gth[J] = l.nr;
-            g.gtk[J] = static_cast<std::int16_t>(it);
-            g.gboz[J] = l.rbo;
-            g.ghoz[J] = l.rho;
-            g.gkt[J] = rkt;
-            g.gttr[J] = row;
-            g.gtcoff[J] = coefficient;
-            if (it >= 1) {
-                ctx.qualities.cktarropt[J] = ctx.qualities.cktarr[it];
-                ctx.qualities.nlopt[J] = t.nl[it];
-            }
-            ctx.qualities.ktopt[J] = rkt;
-        }
-        // 25. Store.
-        if (!optim || l.kr != 0) {
-            t.nop[it] = nop;
-            t.subnop[it] = subnop;
-            t.tk[it] = l.kr;
-            t.th[it] = l.nr;
-            t.z[it] = zvalueviazcheme(rc, z, coefficient);
-            t.wz[it] = zvalueviazcheme(rc, w, coefficient);
-            t.kt[it] = rkt;
-            t.ttr[it] = row;
-            t.tcoff[it] = coefficient;
-            if (!runout) {
-                if (it <= kTtrNominalMax) t.nomhard[it] = nominal;
-                t.boz[it] = l.rbo;
-                t.hoz[it] = l.rho;
-            } else {
-                t.boz[it] = runoutValue;
-                t.hoz[it] = star ? kStarRunout : 0.0f;
-                if (t.nop[it] == t.nop[1]) {
-                    if (t.boz[it] <= kGivenRunout) {
-                        if (pr.bien.bien_zag_mode != 0)
-                            t.boz[it] = -pr.bien.bien_zag_value;
-                        else if (t.kt[it] == 0)
-                            t.kt[it] = ctx.tvl.freedop_zag_quality;
-                    }
-                    if (it <= kDrawingGraphMax) t.kh1[it] = l.nr;
-                    if (l.br != 0) bientest(ctx, "T047", l.br, l.br, l.kr, t.nop[it], row, 2);
-                    bientest(ctx, "T048", l.kr, l.br, l.kr, t.nop[it], row, 5);
-                    add_existbases(ctx, pr, l.nr, "EKVOTTR-ZAG");
-                    add_existbases(ctx, pr, l.kr, "EKVOTTR-ZAG");
-                    if (l.br != 0) add_existbases(ctx, pr, l.br, "EKVOTTR-ZAG-BAZ");
-                    t.th[it] = l.br;
-                } else {
-                    if (l.br != 0) {
-                        add_existbases(ctx, pr, l.br, "EKVOTTR-OPER-BAZ");
-                        if (it >= 2 && t.nop[it] != t.nop[it - 1]) {
-                            s.rememberedBase = l.br;
-                            s.rememberedOp = t.nop[it];
-                        }
-                    } else if (t.nop[it] == s.rememberedOp && s.rememberedBase > 0) {
-                        l.br = s.rememberedBase;
-                    } else if (pr.bien.autogenerbienbase == 1) {
-                        l.br = getbienbase_from_bienbaselist_and_existsurfs(ctx, pr, l.nr, l.kr,
-                                                                            "EKVOTTR-ZAG");
-                    } else {
-                        errout(ctx, "TB00", {I(1, t.nop[it])}, row, 2);
-                    }
-                    if (l.kr == l.br) {
-                        errout(ctx, "W658", {I(1, nop), I(2, l.br)}, row, 2);
-                        errout(ctx, "T658", {I(1, t.nop[it]), I(2, l.br), I(3, l.kr)}, row, 2);
-                    }
-                    t.th[it] = l.br;
-                    s.rememberedBase = l.br;
-                    if (l.br == 0) errout(ctx, "T662", {I(1, t.nop[it])}, row, 2);
-                    bientest(ctx, "T049", l.br, l.br, l.kr, t.nop[it], row, 2);
-                    bientest(ctx, "T050", l.kr, l.br, l.kr, t.nop[it], row, 5);
-                }
-            }
-        }
-        // 26. Next line.
-        if (it >= 1 && it <= kTtrNominalMax) ctx.ekvottr.ttrline[it] = row;
-        ++s.J;
+}  // namespace
+
+void ekvottr_read_lines(ReaderContext& rc) {
+    RunContext& ctx = rc.run;
+    TtrLoop lp{rc,
+               ctx,
+               ctx.common,
+               ctx.ttr,
+               ctx.dwg,
+               rc.sc.tmr,
+               rc.pr,
+               runoutSetting(ctx),
+               optimisationSetting(ctx),
+               ctx.tvl.direction,
+               {},
+               {},
+               {}};
+    start_read(lp);
+
+    const std::string path = std::string(trimr(ctx.filesys.prjroot)) + ttrName(ctx);
+    if (ctx.units.open(kUnitTtr, path, Units::Mode::read) != 0) {
+        report_unreadable(ctx);
+        return;
+    }
+    lp.layout = fout(ctx.formats, 13, 45);
+    lp.blankOp = fit("\"" + cp866("Заг.") + "\"", 10);
+    while (lp.s.J <= kRowsMax) {
+        if (read_one_line(lp) == LineStep::end_read) break;
     }
     ctx.units.close(kUnitTtr);
 }

@@ -130,172 +130,234 @@ std::int16_t calculateopernumberviaprofile(RunContext&, tvl_preread&, planet& pl
 
 // ---- Lines of the stages -------------------------------------------------------------------------
 
-bool add_lines_to_tirvelo_ttp(RunContext& ctx, tvl_preread& pr, planet& pl, std::int16_t etbegin, std::int16_t etend,
-                              bool fl_add_bases, bool zagmode, std::int16_t forcednop, std::string_view trace) {
-    if (pl.level13f4545 == "*") pl.level13f4545 = fout(ctx.formats, 13, 4545);
-    const std::string& layout = pl.level13f4545;
+namespace {
+
+/// The state of one call of add_lines_to_tirvelo_ttp shared by its steps.
+struct TtpLines {
+    RunContext& ctx;
+    tvl_preread& pr;
+    planet& pl;
+    const std::string& layout;
+    bool fl_add_bases;
+    bool zagmode;
+    std::int16_t forcednop;
+    std::string_view trace;
     int wp10 = 0;
     bool wp16 = false;
-    static const std::string kLineFailure = "TIRVELO.TTP";
-    if (ctx.common.debug_prn != 0)
-        ctx.units.write_record(ctx.filesys.udbg, " add_lines_to_TIRVELO_TTP: " + std::to_string(etbegin) + " " +
-                                                     std::to_string(etend) + " " + std::string(trace));
-    auto write = [&](std::initializer_list<FmtValue> v) {
+
+    /// One line in the layout (13, 4545); false when it could not be written (E999 given).
+    bool write(std::initializer_list<FmtValue> v) {
+        static const std::string kLineFailure = "TIRVELO.TTP";
         FmtOutput out = format_records(layout, v);
         if (!out.ok || !ttp_write(pl, join_records(out))) {
             ttp_failure(ctx, pl, kLineFailure, "E999");
             return false;
         }
         return true;
-    };
-    auto text = [](std::string_view s, std::size_t n) { return FmtValue{fit(s, n)}; };
+    }
+};
 
+FmtValue text(std::string_view s, std::size_t n) { return FmtValue{fit(s, n)}; }
+
+/// A heat-treatment stage: one line for the whole part, or one per surface it treats, with
+/// the stage's allowance, which the next machining of each surface inherits. Returns the
+/// surfaces treated, or -1 when a line could not be written.
+long writeHeatTreatmentLines(TtpLines& tl, std::int16_t iet) {
+    planet& pl = tl.pl;
+    tvl_preread& pr = tl.pr;
+    const Tettable& et = pl.technologyet[static_cast<std::size_t>(iet)];
+    pl.inheritedzmin.fill(0.0f);
+    long count = 0;
+    for (long r = 1; r <= pr.detailsurfitsize; ++r) {
+        if (pl.arrplan[iet].it[r] == kPlanEmpty) continue;
+        ++count;
+        pl.inheritedzmin[r] = et.Zmin;
+    }
+    const std::string op = fit(iet == etTO1 ? "TO1" : "TO2", 10);
+    const std::string allowance = fit(plan_text::fmt1("F6.2", double{et.Zmin}), 100);
+    if (count > 0 && count >= pr.detailsurfitsize) {
+        // The whole part: no surface stands behind the line, its direction is 0.
+        if (!tl.write({text(op, 10), text(" ", 1), text(" ", 1), std::int32_t{0}, std::int32_t{0}, std::int32_t{0},
+                       text(" ", 1), text(" ", 1), text(" ", 1), text(" ", 1), text(allowance, 100), text(" ", 1),
+                       text(" ", 1), text(" ", 1)}))
+            return -1;
+    } else {
+        for (long r = 1; r <= pr.detailsurfitsize; ++r) {
+            if (pl.arrplan[iet].it[r] == kPlanEmpty) continue;
+            const std::int16_t s = pl.arrplan[iet].sid[r];
+            if (!tl.write({text(op, 10), text(" ", 1), text(" ", 1), std::int32_t{0}, std::int32_t{s},
+                           std::int32_t{getdirbysurf(pr, s)}, text(" ", 1), text(" ", 1), text(" ", 1),
+                           text(" ", 1), text(allowance, 100), text(" ", 1), text(" ", 1), text(" ", 1)}))
+                return -1;
+        }
+    }
+    if (et.Zmin > kAllowanceGiven && count >= 1) errout(tl.ctx, "WP30", {ErrArg::C(1, op), ErrArg::C(2, allowance)});
+    return count;
+}
+
+/// 6. The allowance of surface row r in stage iet (with what a heat treatment left to it).
+std::string surfaceAllowance(TtpLines& tl, std::int16_t iet, long r, std::int16_t grade, std::int16_t kind) {
+    planet& pl = tl.pl;
+    float& zmin = pl.arrplan[iet].zmin[r];
+    if (grade != kPlanEmpty && zmin < kAllowanceNotGivenBelow) zmin = 0.0f;
+    if (pl.inheritedzmin[r] > kAllowanceGiven && !istypeisaxe(kind)) {
+        zmin += pl.inheritedzmin[r];
+        pl.inheritedzmin[r] = 0.0f;
+    }
+    std::string allowance = tl.forcednop != 0 ? plan_text::fmt1("F6.2", double{pl.technologyet[etM1].Zmin})
+                                              : plan_text::fmt1("F6.2", double{zmin});
+    if (iet == etGLV) allowance = plan_text::fmt1("F7.3", 0.001);
+    return fit(allowance, 100);
+}
+
+/// 7. Number of variants: the bases listed for the row, at most the optimisation's variants.
+long baseVariants(TtpLines& tl, long r) {
+    planet& pl = tl.pl;
+    long limbases = kTkthBases;
+    if (r <= kTkthRows) {
+        for (long b = 1; b <= kTkthBases; ++b) pl.buftkthbasesarr[b] = pl.tkthbasesarr(r, b);
+        for (long b = 1; b <= kTkthBases; ++b) {
+            if (pl.buftkthbasesarr[b] == kPlanEmpty) {
+                limbases = b - 1;
+                break;
+            }
+        }
+    } else {
+        limbases = 0;  // rows beyond the base lists have no bases
+    }
+    if (tl.zagmode) limbases = 1;
+    if (limbases > pl.maxoptim_variants) {
+        limbases = pl.maxoptim_variants;
+        if (!tl.wp16) {
+            errout(tl.ctx, "WP16", {ErrArg::I(1, pl.maxoptim_variants)});
+            tl.wp16 = true;
+        }
+    }
+    return limbases;
+}
+
+/// 5-9. The lines of one surface in a machining stage: one per base that exists (a surface
+/// without one is listed for WP10); afterwards the surface may become a base itself. False
+/// when a line could not be written.
+bool writeSurfaceLines(TtpLines& tl, std::int16_t iet, long r, long k, std::int16_t surf) {
+    RunContext& ctx = tl.ctx;
+    tvl_preread& pr = tl.pr;
+    planet& pl = tl.pl;
+    const bool twin = is_surf_xto_coating(ctx.common, surf) != 0;
+    // 5. Operation and description.
+    const std::int16_t grade = pl.arrplan[iet].it[r];
+    std::int16_t opnum = calculateopernumberviaprofile(ctx, pr, pl, iet, static_cast<std::int16_t>(r));
+    if (tl.forcednop != 0) opnum = tl.forcednop;
+    const std::int16_t dir = getdirbysurf(pr, surf);
+    const std::int16_t kind = getsurftype(ctx, pr, surf);
+    std::string nominal = blanks(20);
+    if (!twin && kind >= 1 && kind <= 27) nominal[0] = tvl_literals().prefkls[static_cast<std::size_t>(kind - 1)];
+    const std::string allowance = surfaceAllowance(tl, iet, r, grade, kind);  // 6
+    if (ctx.common.debug_prn != 0)
+        ctx.units.write_record(ctx.filesys.udbg,
+                               free_record({std::string(" SURF"), std::int32_t{surf}, std::string("CTR"),
+                                            std::int32_t{get_surfcoutourid(pl, surf)}, std::string("NOP"),
+                                            std::int32_t{opnum}, std::string("ESTIMATE"),
+                                            get_opernumber(pl, iet, surf, k)}));
+    const long limbases = baseVariants(tl, r);  // 7
+    // 8. Lines.
+    const std::string optext = ctx.params.norlith_vx_cmd_set_by_gui == 5
+                                   ? fit(plan_text::fmt1("I4", std::int32_t{iet}), 10)
+                               : tl.forcednop == 1 && tl.zagmode ? fit(plan_text::fmt1("I4.4", std::int32_t{opnum}), 10)
+                                                                 : fit(plan_text::fmt1("I4", std::int32_t{opnum}), 10);
+    std::string gradetext = fit(trimcl(plan_text::fmt1("I2", std::int32_t{grade}), ' '), 2);
+    bool first_write = true;
+    for (long jb = 1; jb <= limbases && r <= kTkthRows; ++jb) {
+        const std::int16_t base = pl.tkthbasesarr(r, jb);
+        if (base == kPlanEmpty) break;
+        if (!isin_existbases(pr, base) && !twin) {
+            if (jb == limbases && first_write && tl.wp10 < kWp10RecordsMax) {
+                ++tl.wp10;
+                static const std::string kSurf = cp866("      пов."), kStage = cp866(" этап: ");
+                ctx.err.addlist[tl.wp10] = fit(kSurf + int2_to_str(surf) + kStage + etpalias(iet), 255);
+            }
+            continue;
+        }
+        std::string br = blanks(10);
+        if (opnum != 0) {
+            std::int16_t b = 0;
+            if (!istypeisaxe(kind) && pr.bien.autogenerbienbase == 1)
+                b = getbienbase_from_bienbaselist_and_existsurfs(ctx, pr, base, surf, "ttpgen");
+            br = fit(plan_text::fmt1("I4", std::int32_t{b}), 10);
+        }
+        if (!tl.write({text(optext, 10), text(br, 10), text("", 28), std::int32_t{base},
+                       std::int32_t{first_write ? surf : std::int16_t{0}}, std::int32_t{dir}, text(nominal, 20),
+                       text("", 28), text("", 28), text(gradetext, 2), text(allowance, 100), text("", 28),
+                       text("", 28), text("", 28)}))
+            return false;
+        first_write = false;
+    }
+    // 9. The surface may become a base of the following lines.
+    if (pl.addbases >= 2 && tl.fl_add_bases) {
+        if (!twin && !in_notdimbases(pl, surf)) {
+            const std::int16_t one[1] = {surf};
+            add_base_tkthlist(ctx, pr, pl, one, 1, tl.trace);
+            add_existbases(ctx, pr, surf, "ttpgen");
+        }
+        printdebugtkthbasearr(ctx, pr, pl, tl.trace, "add_lines_to_TIRVELO_TTP");
+    }
+    return true;
+}
+
+/// A machining stage (or a heat-treatment stage without surfaces): its surfaces in the order
+/// of the plan's surface list (a heat-treated or coated twin with its surface), each once.
+bool writeMachiningLines(TtpLines& tl, std::int16_t iet) {
+    planet& pl = tl.pl;
+    std::vector<std::int16_t> etapunicsurflist;  // surfaces handled in this stage
+    const long seqsize = pl.ctr.surfseqforplansize;
+    for (long k = 1; k <= seqsize + 1; ++k) {
+        for (long r = 1; r <= tl.pr.detailsurfitsize; ++r) {
+            const std::int16_t surf = pl.arrplan[iet].sid[r];
+            if (surf == kPlanEmpty ||
+                std::find(etapunicsurflist.begin(), etapunicsurflist.end(), surf) != etapunicsurflist.end())
+                continue;
+            if (seqsize > 0) {
+                const std::int16_t s = k <= seqsize ? pl.ctr.surfseqforplan[k] : std::int16_t{0};
+                if (s == 0) break;
+                const bool twin_of_s = s <= 3600 && (surf == s + 200 || surf == s + 400);
+                if (surf != s && !twin_of_s) continue;
+            }
+            if (!writeSurfaceLines(tl, iet, r, k, surf)) return false;
+            etapunicsurflist.push_back(surf);
+        }
+        if (seqsize == 0) break;
+    }
+    return true;
+}
+
+/// WP10: surfaces of a stage whose bases do not exist, with the bases that do.
+void reportMissingBases(TtpLines& tl) {
+    if (tl.wp10 <= 0) return;
+    tl.ctx.err.addlist[tl.wp10 + 1] = fit("@@@", 255);
+    std::vector<std::int16_t> eb;
+    for (long i = 1; i <= tl.pr.existbasessize; ++i) eb.push_back(tl.pr.existbases[i]);
+    errout(tl.ctx, "WP10", {ErrArg::C(1, set_intarr_to_strlist(eb, static_cast<std::int16_t>(eb.size())))});
+    errout(tl.ctx, "wP10");
+}
+
+}  // namespace
+
+bool add_lines_to_tirvelo_ttp(RunContext& ctx, tvl_preread& pr, planet& pl, std::int16_t etbegin, std::int16_t etend,
+                              bool fl_add_bases, bool zagmode, std::int16_t forcednop, std::string_view trace) {
+    if (pl.level13f4545 == "*") pl.level13f4545 = fout(ctx.formats, 13, 4545);
+    if (ctx.common.debug_prn != 0)
+        ctx.units.write_record(ctx.filesys.udbg, " add_lines_to_TIRVELO_TTP: " + std::to_string(etbegin) + " " +
+                                                     std::to_string(etend) + " " + std::string(trace));
+    TtpLines tl{ctx, pr, pl, pl.level13f4545, fl_add_bases, zagmode, forcednop, trace};
     for (std::int16_t iet = etbegin; iet <= etend; ++iet) {
-        const Tettable& et = pl.technologyet[static_cast<std::size_t>(iet)];
         if (iet == etTO1 || iet == etTO2) {
-            pl.inheritedzmin.fill(0.0f);
-            long count = 0;
-            for (long r = 1; r <= pr.detailsurfitsize; ++r) {
-                if (pl.arrplan[iet].it[r] == kPlanEmpty) continue;
-                ++count;
-                pl.inheritedzmin[r] = et.Zmin;
-            }
-            const std::string op = fit(iet == etTO1 ? "TO1" : "TO2", 10);
-            const std::string allowance = fit(plan_text::fmt1("F6.2", double{et.Zmin}), 100);
-            if (count > 0 && count >= pr.detailsurfitsize) {
-                // The whole part: no surface stands behind the line, its direction is 0.
-                if (!write({text(op, 10), text(" ", 1), text(" ", 1), std::int32_t{0}, std::int32_t{0},
-                            std::int32_t{0}, text(" ", 1), text(" ", 1), text(" ", 1), text(" ", 1),
-                            text(allowance, 100), text(" ", 1), text(" ", 1), text(" ", 1)}))
-                    return false;
-            } else {
-                for (long r = 1; r <= pr.detailsurfitsize; ++r) {
-                    if (pl.arrplan[iet].it[r] == kPlanEmpty) continue;
-                    const std::int16_t s = pl.arrplan[iet].sid[r];
-                    if (!write({text(op, 10), text(" ", 1), text(" ", 1), std::int32_t{0}, std::int32_t{s},
-                                std::int32_t{getdirbysurf(pr, s)}, text(" ", 1), text(" ", 1), text(" ", 1),
-                                text(" ", 1), text(allowance, 100), text(" ", 1), text(" ", 1), text(" ", 1)}))
-                        return false;
-                }
-            }
-            if (et.Zmin > kAllowanceGiven && count >= 1)
-                errout(ctx, "WP30", {ErrArg::C(1, op), ErrArg::C(2, allowance)});
-            if (count >= 1) continue;
+            const long treated = writeHeatTreatmentLines(tl, iet);
+            if (treated < 0) return false;
+            if (treated >= 1) continue;
         }
-
-        // Machining stage (or a heat-treatment stage without surfaces).
-        std::vector<std::int16_t> etapunicsurflist;  // surfaces handled in this stage
-        const long seqsize = pl.ctr.surfseqforplansize;
-        for (long k = 1; k <= seqsize + 1; ++k) {
-            for (long r = 1; r <= pr.detailsurfitsize; ++r) {
-                const std::int16_t surf = pl.arrplan[iet].sid[r];
-                if (surf == kPlanEmpty || std::find(etapunicsurflist.begin(), etapunicsurflist.end(), surf) != etapunicsurflist.end()) continue;
-                if (seqsize > 0) {
-                    const std::int16_t s = k <= seqsize ? pl.ctr.surfseqforplan[k] : std::int16_t{0};
-                    if (s == 0) break;
-                    const bool twin_of_s = s <= 3600 && (surf == s + 200 || surf == s + 400);
-                    if (surf != s && !twin_of_s) continue;
-                }
-                const bool twin = is_surf_xto_coating(ctx.common, surf) != 0;
-                // 5. Operation and description.
-                const std::int16_t grade = pl.arrplan[iet].it[r];
-                std::int16_t opnum = calculateopernumberviaprofile(ctx, pr, pl, iet, static_cast<std::int16_t>(r));
-                if (forcednop != 0) opnum = forcednop;
-                const std::int16_t dir = getdirbysurf(pr, surf);
-                const std::int16_t kind = getsurftype(ctx, pr, surf);
-                std::string nominal = blanks(20);
-                if (!twin && kind >= 1 && kind <= 27) nominal[0] = tvl_literals().prefkls[static_cast<std::size_t>(kind - 1)];
-                // 6. Allowance.
-                float& zmin = pl.arrplan[iet].zmin[r];
-                if (grade != kPlanEmpty && zmin < kAllowanceNotGivenBelow) zmin = 0.0f;
-                if (pl.inheritedzmin[r] > kAllowanceGiven && !istypeisaxe(kind)) {
-                    zmin += pl.inheritedzmin[r];
-                    pl.inheritedzmin[r] = 0.0f;
-                }
-                std::string allowance = forcednop != 0 ? plan_text::fmt1("F6.2", double{pl.technologyet[etM1].Zmin})
-                                                       : plan_text::fmt1("F6.2", double{zmin});
-                if (iet == etGLV) allowance = plan_text::fmt1("F7.3", 0.001);
-                allowance = fit(allowance, 100);
-                if (ctx.common.debug_prn != 0)
-                    ctx.units.write_record(ctx.filesys.udbg,
-                                           free_record({std::string(" SURF"), std::int32_t{surf}, std::string("CTR"),
-                                                        std::int32_t{get_surfcoutourid(pl, surf)}, std::string("NOP"),
-                                                        std::int32_t{opnum}, std::string("ESTIMATE"),
-                                                        get_opernumber(pl, iet, surf, k)}));
-                // 7. Number of variants.
-                long limbases = kTkthBases;
-                if (r <= kTkthRows) {
-                    for (long b = 1; b <= kTkthBases; ++b) pl.buftkthbasesarr[b] = pl.tkthbasesarr(r, b);
-                    for (long b = 1; b <= kTkthBases; ++b) {
-                        if (pl.buftkthbasesarr[b] == kPlanEmpty) {
-                            limbases = b - 1;
-                            break;
-                        }
-                    }
-                } else {
-                    limbases = 0;  // rows beyond the base lists have no bases
-                }
-                if (zagmode) limbases = 1;
-                if (limbases > pl.maxoptim_variants) {
-                    limbases = pl.maxoptim_variants;
-                    if (!wp16) {
-                        errout(ctx, "WP16", {ErrArg::I(1, pl.maxoptim_variants)});
-                        wp16 = true;
-                    }
-                }
-                // 8. Lines.
-                const std::string optext =
-                    ctx.params.norlith_vx_cmd_set_by_gui == 5 ? fit(plan_text::fmt1("I4", std::int32_t{iet}), 10)
-                    : forcednop == 1 && zagmode               ? fit(plan_text::fmt1("I4.4", std::int32_t{opnum}), 10)
-                                                              : fit(plan_text::fmt1("I4", std::int32_t{opnum}), 10);
-                std::string gradetext = fit(trimcl(plan_text::fmt1("I2", std::int32_t{grade}), ' '), 2);
-                bool first_write = true;
-                for (long jb = 1; jb <= limbases && r <= kTkthRows; ++jb) {
-                    const std::int16_t base = pl.tkthbasesarr(r, jb);
-                    if (base == kPlanEmpty) break;
-                    if (!isin_existbases(pr, base) && !twin) {
-                        if (jb == limbases && first_write && wp10 < kWp10RecordsMax) {
-                            ++wp10;
-                            static const std::string kSurf = cp866("      пов."), kStage = cp866(" этап: ");
-                            ctx.err.addlist[wp10] = fit(kSurf + int2_to_str(surf) + kStage + etpalias(iet), 255);
-                        }
-                        continue;
-                    }
-                    std::string br = blanks(10);
-                    if (opnum != 0) {
-                        std::int16_t b = 0;
-                        if (!istypeisaxe(kind) && pr.bien.autogenerbienbase == 1)
-                            b = getbienbase_from_bienbaselist_and_existsurfs(ctx, pr, base, surf, "ttpgen");
-                        br = fit(plan_text::fmt1("I4", std::int32_t{b}), 10);
-                    }
-                    if (!write({text(optext, 10), text(br, 10), text("", 28), std::int32_t{base},
-                                std::int32_t{first_write ? surf : std::int16_t{0}}, std::int32_t{dir}, text(nominal, 20),
-                                text("", 28), text("", 28), text(gradetext, 2), text(allowance, 100), text("", 28),
-                                text("", 28), text("", 28)}))
-                        return false;
-                    first_write = false;
-                }
-                // 9. The surface is handled; it may become a base of the following lines.
-                etapunicsurflist.push_back(surf);
-                if (pl.addbases >= 2 && fl_add_bases) {
-                    if (!twin && !in_notdimbases(pl, surf)) {
-                        const std::int16_t one[1] = {surf};
-                        add_base_tkthlist(ctx, pr, pl, one, 1, trace);
-                        add_existbases(ctx, pr, surf, "ttpgen");
-                    }
-                    printdebugtkthbasearr(ctx, pr, pl, trace, "add_lines_to_TIRVELO_TTP");
-                }
-            }
-            if (seqsize == 0) break;
-        }
+        if (!writeMachiningLines(tl, iet)) return false;
     }
-    if (wp10 > 0) {
-        ctx.err.addlist[wp10 + 1] = fit("@@@", 255);
-        std::vector<std::int16_t> eb;
-        for (long i = 1; i <= pr.existbasessize; ++i) eb.push_back(pr.existbases[i]);
-        errout(ctx, "WP10", {ErrArg::C(1, set_intarr_to_strlist(eb, static_cast<std::int16_t>(eb.size())))});
-        errout(ctx, "wP10");
-    }
+    reportMissingBases(tl);
     return true;
 }
 

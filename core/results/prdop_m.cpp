@@ -40,75 +40,283 @@ float toleranceOverCoefficient(ResultsContext& rc, int i) {
     return std::fabs(d / t.tcoff[i]);
 }
 
-}  // namespace
+using W351Marks = FixedArray<std::int16_t, 1, kResultChainMax>;
 
-void prdop(ResultsContext& rc) {
+/// The counts of the step as they stand when it starts: technological dimensions, drawing
+/// dimensions, allowances.
+struct PrdopCounts {
+    int it = 0, ik = 0, iz = 0;
+};
+
+void reportSizeOutOfRange(ResultsContext& rc, W351Marks& iw351, int i, float size) {
+    const com_ttr& t = rc.sc.ttr;
+    rc.sc.svc->errout("W351", {MsgParam::R(size), MsgParam::C(dimLabel(rc.sc, i)), MsgParam::I(t.th[i]),
+                               MsgParam::I(t.tk[i]), MsgParam::I(t.nop[i])},
+                      t.ttr[i], 0);
+    iw351[i] = 1;
+}
+
+/// 1, runout pass: a runout's deviations as given, taken over from the line before, or after
+/// the runout pattern.
+void runoutMemberDeviations(ResultsContext& rc, int i) {
+    com_ttr& t = rc.sc.ttr;
+    eq_ttr01& q = rc.sc.ttr01;
+    const bool anyGiven = given(t.boz[i]) || given(t.hoz[i]);
+    if (anyGiven && t.hoz[i] < kRunoutGivenMark) {
+        q.a6[i] = t.boz[i];
+        q.a7[i] = t.hoz[i];
+    } else if (t.hoz[i] >= kRunoutGivenMark) {
+        q.a6[i] = t.boz[i];
+        q.a7[i] = 0.0f;
+    } else {
+        const int dist = std::abs(t.tk[i] - t.th[i]);
+        if (dist == 200 || dist == 400) {
+            q.a6[i] = 0.0001f;
+            t.boz[i] = -0.0001f;
+        } else {
+            q.a6[i] = get_bien_patron_via_class(rc.runout.bien_patron_class);
+            if (i > 1 && t.th[i] == t.th[i - 1] && t.nop[i] == t.nop[i - 1]) {
+                q.a6[i] = q.a6[i - 1];
+                t.hoz[i] = kRunoutTakenOverMark;
+            }
+        }
+        q.a7[i] = 0.0f;
+    }
+}
+
+/// 1. Columns of the technological dimensions: sizes and deviations (given, or from the norm
+/// table by grade); false when the run stopped.
+bool takeMemberDeviations(ResultsContext& rc, W351Marks& iw351, const PrdopCounts& n) {
+    StructureContext& sc = rc.sc;
+    com_ttr& t = sc.ttr;
+    eq_ttr01& q = sc.ttr01;
+    const bool pass1 = runoutPass(rc);
+    for (int i = 1; i <= n.it; ++i) {
+        iw351[i] = 0;
+        if (t.th1[i] > 4000 || t.tk1[i] > 4000) {
+            fatalStop(rc, " PRDOP_M: Переполнение внутренних массивов по количеству биений");
+            return false;
+        }
+        q.a5[i] = pass1 ? 777.0f : std::fabs(t.x[t.th1[i]] - t.x[t.tk1[i]]);
+        if (pass1) {
+            runoutMemberDeviations(rc, i);
+            continue;
+        }
+        if (given(t.boz[i]) || given(t.hoz[i])) {
+            q.a6[i] = t.boz[i];
+            q.a7[i] = t.hoz[i];
+            continue;
+        }
+        float s = q.a5[i];
+        if (s < kSizeMin || s > kSizeMax) {
+            reportSizeOutOfRange(rc, iw351, i, s);
+            s = kSizeMin;
+        }
+        const NormResult r = sc.svc->finddop(sc.tvl.iso_oct, t.kt[i], std::fabs(t.tcoff[i]) * s, t.nl[i]);
+        if (r.ierr != 0) sc.svc->errout("E355");
+        float up = 0.0f, lo = 0.0f;
+        otklprof(t.nl[i], r.value, up, lo);
+        q.a6[i] = up;
+        q.a7[i] = lo;
+    }
+    return true;
+}
+
+/// 4. Drawing dimensions.
+void takeDrawingDimensions(ResultsContext& rc, const PrdopCounts& n) {
+    StructureContext& sc = rc.sc;
+    eq_ttr01& q = sc.ttr01;
+    const bool pass1 = runoutPass(rc);
+    for (int d = 1; d <= n.ik; ++d) {
+        const int e = n.it + d;
+        q.a5[e] = std::fabs(sc.common.p[d]);
+        q.a6[e] = pass1 ? sc.common.p[d] : sc.common.bo[d];
+        q.a7[e] = pass1 ? 0.0f : sc.common.ho[d];
+    }
+}
+
+/// 5, 6. Tolerances and signed sizes handed to the calculation.
+void takeTolerancesAndSizes(ResultsContext& rc, const PrdopCounts& n) {
+    StructureContext& sc = rc.sc;
+    com_ttr& t = sc.ttr;
+    area& ar = sc.area;
+    const bool pass1 = runoutPass(rc);
+    for (int i = 1; i <= n.it; ++i) ar.texdop[i] = toleranceOverCoefficient(rc, i);
+    for (int i = 1; i <= n.it; ++i) {
+        const bool anyGiven = given(t.boz[i]) || given(t.hoz[i]);
+        if (t.kt[i] != 0 && !anyGiven)
+            ar.texnom[i] = sc.ttr01.a5[i];
+        else if (!pass1)
+            ar.texnom[i] = -sc.ttr01.a5[i];
+        else
+            ar.texnom[i] = t.hoz[i] < kRunoutGivenMark ? -sc.ttr01.a5[i] : sc.ttr01.a5[i];
+    }
+}
+
+/// 7-9. Closing-link tolerances of the drawing dimensions and the allowances.
+void takeClosingTolerances(ResultsContext& rc, const PrdopCounts& n) {
+    StructureContext& sc = rc.sc;
+    com_ttr& t = sc.ttr;
+    area& ar = sc.area;
+    const int it = n.it, ik = n.ik;
+    ar.zamdop.fill(0.0f);
+    ar.totalpogr.fill(0.0f);
+    for (int k = 1; k <= ik; ++k) {
+        const int c = t.iv[2 * k - 1], e = t.iv[2 * k];
+        if (c < 1) continue;
+        ar.zamdop[c] = std::fabs(sc.ttr01.a6[e] - sc.ttr01.a7[e]);
+    }
+    for (int k = 1; k <= n.iz; ++k) {
+        const int c = t.vd[2 * k - 1], e = t.vd[2 * k];
+        if (c < 1) continue;
+        const int f = getlastmember(sc, c);
+        if (f == 0) continue;
+        const int r = e - it - ik;
+        if (sc.tvl.prinbien != 2) {
+            ar.zamdop[c] = t.wz[f];
+            continue;
+        }
+        if (t.wz[f] > 0.0f) ar.zamdop[c] = t.wz[f];
+        if (!holeOrShaft(getktype(sc, t.tk[f]))) continue;
+        for (long j = 1; j <= sc.bin.wz_count; ++j) {
+            if (sc.bin.wzadr[j] != t.ttr[f]) continue;
+            ar.zamdop[c] -= sc.bin.wzbien[j];
+            ar.totalpogr[c] = sc.bin.wzbien[j];
+            t.zt[r] += sc.bin.wzbien[j] * 0.5f;
+            break;
+        }
+    }
+}
+
+/// 10. Allowances.
+void takeAllowances(ResultsContext& rc, const PrdopCounts& n) {
+    StructureContext& sc = rc.sc;
+    const int base = n.it + n.ik;
+    for (int j = 1; j <= n.iz; ++j) {
+        const int e = base + j;
+        sc.ttr01.a5[e] = sc.ttr.zt[j];
+        sc.ttr01.a6[e] = 0.0f;
+        sc.ttr01.a7[e] = 0.0f;
+    }
+}
+
+/// 12, one ring dimension d: the runouts of its additional equation come off the closing
+/// tolerance of its chain (K420 when nothing is left); false when the run stopped.
+bool takeRingRunout(ResultsContext& rc, int d, bool& ringFlag, const PrdopCounts& n) {
+    StructureContext& sc = rc.sc;
+    area& ar = sc.area;
+    const int it = n.it;
+    int tpair = 0;
+    for (int r = 1; r <= sc.bin.DET_RING; ++r)
+        if (sc.bin.kkh[r] == sc.common.kh[d] && sc.bin.kkk[r] == sc.common.kk[d]) {
+            tpair = r;
+            break;
+        }
+    if (tpair == 0) return true;
+    int pos = 1;
+    for (int g = 1; g < tpair; ++g) {
+        while (pos <= 1000 && sc.bin.dopur[pos] != -1) ++pos;
+        ++pos;
+    }
+    if (pos > 1000) {
+        fatalStop(rc, " PRDOP_M: Переполнение внутренних массивов по количеству дополнительных уравнений!");
+        return false;
+    }
+    double sum = 0.0;
+    int entries = 0;
+    for (; pos <= 1000 && sc.bin.dopur[pos] != -1; ++pos) {
+        const int m = sc.bin.dopur[pos];
+        if (m > 400) {
+            fatalStop(rc, " PRDOP_M: Переполнение внутренних массивов по количеству технологических параметров!");
+            return false;
+        }
+        const float v = sc.bin.texdopb[m];
+        sum += float(v * v * 0.11111112f);
+        ++entries;
+    }
+    float s = 0.0f;
+    if (entries > 0) {
+        s = 3.0f * std::sqrt(float(sum));
+        ringFlag = true;
+    }
+    int chain = 0;
+    for (int c = 1; c <= it && chain == 0; ++c) {
+        std::int16_t kind = 0;
+        if (gettmri(sc.run, std::int16_t(c), kind) == it + d && kind == 0) chain = c;
+    }
+    if (chain == 0) {
+        fatalStop(rc, " PRDOP_M: Внутрення ошибка при поиске замыкающего звена!");
+        return false;
+    }
+    ar.totalpogr[chain] = s;
+    ar.zamdop[chain] -= s;
+    if (ar.zamdop[chain] <= 0.0f) {
+        com_err& e = sc.run.err;
+        e.addlist[1] = fit(getcep(sc, chain), 255);
+        e.addlist[2] = fit(blanks(14) + getbien(sc, sc.common.kh[d], sc.common.kk[d]), 255);
+        e.addlist[3] = fit("@@@", 255);
+        sc.svc->errout("K420", {MsgParam::R(ar.totalpogr[chain]), MsgParam::I(sc.common.kh[d]),
+                                MsgParam::I(sc.common.kk[d])},
+                       sc.common.tkrline[d], 0);
+    }
+    return true;
+}
+
+/// 17. Deviations after the pattern.
+void takePatternDeviations(ResultsContext& rc, const PrdopCounts& n) {
+    StructureContext& sc = rc.sc;
+    com_ttr& t = sc.ttr;
+    eq_ttr01& q = sc.ttr01;
+    for (int i = 1; i <= n.it; ++i) {
+        float bo = 0.0f, ho = 0.0f;
+        if (setotkl(std::fabs(sc.area.texdop[i]), q.a6[i], q.a7[i], bo, ho, std::fabs(t.tcoff[i])) !=
+            SetotklResult::ok)
+            sc.svc->errout("T358", {MsgParam::C(dimLabel(sc, i)), MsgParam::I(t.th[i]),
+                                    MsgParam::I(t.tk[i]), MsgParam::I(t.nop[i])},
+                           t.ttr[i], 0);
+        q.a11[i] = bo;
+        q.a12[i] = ho;
+    }
+}
+
+/// 18-19. Allowances in the normal pass; the limits the chains reach for their drawing
+/// dimensions.
+void takeReachedLimits(ResultsContext& rc, const PrdopCounts& n) {
     StructureContext& sc = rc.sc;
     com_ttr& t = sc.ttr;
     eq_ttr01& q = sc.ttr01;
     area& ar = sc.area;
-    StructureServices& svc = *sc.svc;
-    const int it = t.it;
-    const int ik = sc.common.ik;
-    const int iz = t.iz;
+    if (!runoutPass(rc))
+        for (int k = 1; k <= n.iz; ++k) {
+            const int c = t.vd[2 * k - 1], e = t.vd[2 * k];
+            if (c < 1) continue;
+            q.a11[e] = std::fabs(ar.zamdop[c]);
+            q.a12[e] = 0.0f;
+        }
+    for (int k = 1; k <= n.ik; ++k) {
+        const int c = t.iv[2 * k - 1], e = t.iv[2 * k];
+        if (c < 1) continue;
+        float s = 0.0f;
+        for (int l = 1; l <= n.it; ++l)
+            if (sc.tmr03.tmr(c, l) != 0) s += std::fabs(ar.texdop[l]);
+        const float m = (q.a6[e] + q.a7[e]) / 2.0f;
+        q.a11[e] = m + s / 2.0f;
+        q.a12[e] = m - s / 2.0f;
+    }
+}
+
+}  // namespace
+
+void prdop(ResultsContext& rc) {
+    StructureContext& sc = rc.sc;
+    const PrdopCounts n{sc.ttr.it, sc.common.ik, sc.ttr.iz};
+    const int it = n.it;
     const bool pass1 = runoutPass(rc);
     if (it > kResultChainMax)
         return fatalStop(rc, " PRDOP_M: Переполнение внутренних массивов по количеству технологических параметров!");
 
-    FixedArray<std::int16_t, 1, kResultChainMax> iw351{"iw351"};
-    auto w351 = [&](int i, float size) {
-        svc.errout("W351", {MsgParam::R(size), MsgParam::C(dimLabel(sc, i)), MsgParam::I(t.th[i]),
-                            MsgParam::I(t.tk[i]), MsgParam::I(t.nop[i])},
-                   t.ttr[i], 0);
-        iw351[i] = 1;
-    };
-
-    // 1. Columns of the technological dimensions.
-    for (int i = 1; i <= it; ++i) {
-        iw351[i] = 0;
-        if (t.th1[i] > 4000 || t.tk1[i] > 4000)
-            return fatalStop(rc, " PRDOP_M: Переполнение внутренних массивов по количеству биений");
-        q.a5[i] = pass1 ? 777.0f : std::fabs(t.x[t.th1[i]] - t.x[t.tk1[i]]);
-        const bool anyGiven = given(t.boz[i]) || given(t.hoz[i]);
-        if (!pass1) {
-            if (anyGiven) {
-                q.a6[i] = t.boz[i];
-                q.a7[i] = t.hoz[i];
-            } else {
-                float s = q.a5[i];
-                if (s < kSizeMin || s > kSizeMax) {
-                    w351(i, s);
-                    s = kSizeMin;
-                }
-                const NormResult r =
-                    svc.finddop(sc.tvl.iso_oct, t.kt[i], std::fabs(t.tcoff[i]) * s, t.nl[i]);
-                if (r.ierr != 0) svc.errout("E355");
-                float up = 0.0f, lo = 0.0f;
-                otklprof(t.nl[i], r.value, up, lo);
-                q.a6[i] = up;
-                q.a7[i] = lo;
-            }
-        } else if (anyGiven && t.hoz[i] < kRunoutGivenMark) {
-            q.a6[i] = t.boz[i];
-            q.a7[i] = t.hoz[i];
-        } else if (t.hoz[i] >= kRunoutGivenMark) {
-            q.a6[i] = t.boz[i];
-            q.a7[i] = 0.0f;
-        } else {
-            const int dist = std::abs(t.tk[i] - t.th[i]);
-            if (dist == 200 || dist == 400) {
-                q.a6[i] = 0.0001f;
-                t.boz[i] = -0.0001f;
-            } else {
-                q.a6[i] = get_bien_patron_via_class(rc.runout.bien_patron_class);
-                if (i > 1 && t.th[i] == t.th[i - 1] && t.nop[i] == t.nop[i - 1]) {
-                    q.a6[i] = q.a6[i - 1];
-                    t.hoz[i] = kRunoutTakenOverMark;
-                }
-            }
-            q.a7[i] = 0.0f;
-        }
-    }
+    W351Marks iw351{"iw351"};
+    if (!takeMemberDeviations(rc, iw351, n)) return;  // 1
 
     // 2. Listings.
     if (pass1 && sc.tvl.prindan != 0) printallbiens(rc);
@@ -116,65 +324,13 @@ void prdop(ResultsContext& rc) {
 
     // 3. Sizes out of range that step 1 did not report.
     for (int i = 1; i <= it; ++i)
-        if ((q.a5[i] < kSizeMin || q.a5[i] > kSizeMax) && iw351[i] == 0) w351(i, q.a5[i]);
+        if ((sc.ttr01.a5[i] < kSizeMin || sc.ttr01.a5[i] > kSizeMax) && iw351[i] == 0)
+            reportSizeOutOfRange(rc, iw351, i, sc.ttr01.a5[i]);
 
-    // 4. Drawing dimensions.
-    for (int d = 1; d <= ik; ++d) {
-        const int e = it + d;
-        q.a5[e] = std::fabs(sc.common.p[d]);
-        q.a6[e] = pass1 ? sc.common.p[d] : sc.common.bo[d];
-        q.a7[e] = pass1 ? 0.0f : sc.common.ho[d];
-    }
-
-    // 5, 6. Tolerances and signed sizes handed to the calculation.
-    for (int i = 1; i <= it; ++i) ar.texdop[i] = toleranceOverCoefficient(rc, i);
-    for (int i = 1; i <= it; ++i) {
-        const bool anyGiven = given(t.boz[i]) || given(t.hoz[i]);
-        if (t.kt[i] != 0 && !anyGiven)
-            ar.texnom[i] = q.a5[i];
-        else if (!pass1)
-            ar.texnom[i] = -q.a5[i];
-        else
-            ar.texnom[i] = t.hoz[i] < kRunoutGivenMark ? -q.a5[i] : q.a5[i];
-    }
-
-    // 7-9. Closing-link tolerances.
-    ar.zamdop.fill(0.0f);
-    ar.totalpogr.fill(0.0f);
-    for (int k = 1; k <= ik; ++k) {
-        const int c = t.iv[2 * k - 1], e = t.iv[2 * k];
-        if (c < 1) continue;
-        ar.zamdop[c] = std::fabs(q.a6[e] - q.a7[e]);
-    }
-    for (int k = 1; k <= iz; ++k) {
-        const int c = t.vd[2 * k - 1], e = t.vd[2 * k];
-        if (c < 1) continue;
-        const int f = getlastmember(sc, c);
-        if (f == 0) continue;
-        const int r = e - it - ik;
-        if (sc.tvl.prinbien == 2) {
-            if (t.wz[f] > 0.0f) ar.zamdop[c] = t.wz[f];
-            if (holeOrShaft(getktype(sc, t.tk[f]))) {
-                for (long j = 1; j <= sc.bin.wz_count; ++j) {
-                    if (sc.bin.wzadr[j] != t.ttr[f]) continue;
-                    ar.zamdop[c] -= sc.bin.wzbien[j];
-                    ar.totalpogr[c] = sc.bin.wzbien[j];
-                    t.zt[r] += sc.bin.wzbien[j] * 0.5f;
-                    break;
-                }
-            }
-        } else {
-            ar.zamdop[c] = t.wz[f];
-        }
-    }
-
-    // 10. Allowances.
-    for (int j = 1; j <= iz; ++j) {
-        const int e = it + ik + j;
-        q.a5[e] = t.zt[j];
-        q.a6[e] = 0.0f;
-        q.a7[e] = 0.0f;
-    }
+    takeDrawingDimensions(rc, n);   // 4
+    takeTolerancesAndSizes(rc, n);  // 5, 6
+    takeClosingTolerances(rc, n);   // 7-9
+    takeAllowances(rc, n);          // 10
 
     // 11. Options of the calculation.
     const std::int16_t savedLgauss = sc.tvl.lgauss;
@@ -187,101 +343,22 @@ void prdop(ResultsContext& rc) {
     // 12. Ring dimensions: their runouts come off the closing tolerance.
     bool ringFlag = false;
     if (!pass1 && sc.bin.DET_RING > 0) {
-        for (int d = 1; d <= ik; ++d) {
-            int tpair = 0;
-            for (int r = 1; r <= sc.bin.DET_RING; ++r)
-                if (sc.bin.kkh[r] == sc.common.kh[d] && sc.bin.kkk[r] == sc.common.kk[d]) {
-                    tpair = r;
-                    break;
-                }
-            if (tpair == 0) continue;
-            int pos = 1;
-            for (int g = 1; g < tpair; ++g) {
-                while (pos <= 1000 && sc.bin.dopur[pos] != -1) ++pos;
-                ++pos;
-            }
-            if (pos > 1000)
-                return fatalStop(rc, " PRDOP_M: Переполнение внутренних массивов по количеству дополнительных уравнений!");
-            double sum = 0.0;
-            int entries = 0;
-            for (; pos <= 1000 && sc.bin.dopur[pos] != -1; ++pos) {
-                const int m = sc.bin.dopur[pos];
-                if (m > 400)
-                    return fatalStop(rc, " PRDOP_M: Переполнение внутренних массивов по количеству технологических параметров!");
-                const float v = sc.bin.texdopb[m];
-                sum += float(v * v * 0.11111112f);
-                ++entries;
-            }
-            float s = 0.0f;
-            if (entries > 0) {
-                s = 3.0f * std::sqrt(float(sum));
-                ringFlag = true;
-            }
-            int chain = 0;
-            for (int c = 1; c <= it && chain == 0; ++c) {
-                std::int16_t kind = 0;
-                if (gettmri(sc.run, std::int16_t(c), kind) == it + d && kind == 0) chain = c;
-            }
-            if (chain == 0)
-                return fatalStop(rc, " PRDOP_M: Внутрення ошибка при поиске замыкающего звена!");
-            ar.totalpogr[chain] = s;
-            ar.zamdop[chain] -= s;
-            if (ar.zamdop[chain] <= 0.0f) {
-                com_err& e = sc.run.err;
-                e.addlist[1] = fit(getcep(sc, chain), 255);
-                e.addlist[2] = fit(blanks(14) + getbien(sc, sc.common.kh[d], sc.common.kk[d]), 255);
-                e.addlist[3] = fit("@@@", 255);
-                svc.errout("K420", {MsgParam::R(ar.totalpogr[chain]), MsgParam::I(sc.common.kh[d]),
-                                    MsgParam::I(sc.common.kk[d])},
-                           sc.common.tkrline[d], 0);
-            }
-        }
+        for (int d = 1; d <= n.ik; ++d)
+            if (!takeRingRunout(rc, d, ringFlag, n)) return;
     }
 
     // 13. The tolerance calculation of the chains.
-    for (int c = 1; c <= kResultChainMax; ++c) ar.zamdoppretmnnn[c] = ar.zamdop[c];
+    for (int c = 1; c <= kResultChainMax; ++c) sc.area.zamdoppretmnnn[c] = sc.area.zamdop[c];
     rc.nb.tmnnn(rc);
 
     // 14, 15.
-    if (!pass1 && ringFlag) svc.report(3, 9997, {});
+    if (!pass1 && ringFlag) sc.svc->report(3, 9997, {});
     sc.tvl.lgauss = savedLgauss;
     sc.tvl.zkpr = savedZkpr;
 
-    // 16. Runout-pass outputs.
-    if (pass1) prdop_bien_outputs(rc);
-
-    // 17. Deviations after the pattern.
-    for (int i = 1; i <= it; ++i) {
-        float bo = 0.0f, ho = 0.0f;
-        if (setotkl(std::fabs(ar.texdop[i]), q.a6[i], q.a7[i], bo, ho, std::fabs(t.tcoff[i])) !=
-            SetotklResult::ok)
-            svc.errout("T358", {MsgParam::C(dimLabel(sc, i)), MsgParam::I(t.th[i]),
-                                MsgParam::I(t.tk[i]), MsgParam::I(t.nop[i])},
-                       t.ttr[i], 0);
-        q.a11[i] = bo;
-        q.a12[i] = ho;
-    }
-
-    // 18. Allowances in the normal pass.
-    if (!pass1)
-        for (int k = 1; k <= iz; ++k) {
-            const int c = t.vd[2 * k - 1], e = t.vd[2 * k];
-            if (c < 1) continue;
-            q.a11[e] = std::fabs(ar.zamdop[c]);
-            q.a12[e] = 0.0f;
-        }
-
-    // 19. Limits the chains reach for their drawing dimensions.
-    for (int k = 1; k <= ik; ++k) {
-        const int c = t.iv[2 * k - 1], e = t.iv[2 * k];
-        if (c < 1) continue;
-        float s = 0.0f;
-        for (int l = 1; l <= it; ++l)
-            if (sc.tmr03.tmr(c, l) != 0) s += std::fabs(ar.texdop[l]);
-        const float m = (q.a6[e] + q.a7[e]) / 2.0f;
-        q.a11[e] = m + s / 2.0f;
-        q.a12[e] = m - s / 2.0f;
-    }
+    if (pass1) prdop_bien_outputs(rc);  // 16
+    takePatternDeviations(rc, n);          // 17
+    takeReachedLimits(rc, n);              // 18-19
 }
 
 void prdop_bien_outputs(ResultsContext& rc) {

@@ -528,182 +528,236 @@ void printrez(ResultsContext& rc) {
     printrez_chain_check(rc);
 }
 
-void printrez_chain_check(ResultsContext& rc) {
+namespace {
+
+/// What the check of one chain finds, step by step.
+struct ChainCheck {
+    int dk = 0;  ///< the closing link's index (a drawing dimension or an allowance)
+    int r = 0;   ///< its equation
+    bool drawing = false;
+    int members = 0, m = 0;  ///< members, the last one
+    float lower = 0.0f, upper = 0.0f, mean = 0.0f;
+    float probLo = 0.0f, probUp = 0.0f;
+    float a = 0.0f, b = 0.0f, c = 0.0f, kc = 1.0f, hw = 0.0f;  ///< requirement: nominal, deviations
+    bool spreadGiven = true;
+    float wb = 0.0f;  ///< half the runout last warned of for the chain
+    float q1 = 0.0f, q2 = 0.0f;
+    bool gauss = false;
+    std::string markText = blanks(10);
+};
+
+/// The max-min limits of chain k from its members, and its probabilistic limits.
+void sumChain(ResultsContext& rc, int it, int k, ChainCheck& cc) {
     StructureContext& sc = rc.sc;
-    StructureServices& svc = *sc.svc;
+    const eq_ttr01& q = sc.ttr01;
+    float tolsum = 0.0f;
+    for (int j = 1; j <= it; ++j) {
+        const std::int16_t coef = sc.tmr03.tmr(k, j);
+        if (coef == 0) continue;
+        const float x = (coef > 0 ? 1.0f : -1.0f) * sc.area.texnommid[j];
+        const float tj = q.a11[j] - q.a12[j];
+        cc.lower += x - tj / 2.0f;
+        cc.upper += x + tj / 2.0f;
+        cc.mean += x;
+        tolsum += tj;
+        ++cc.members;
+        cc.m = j;
+    }
+    const float g = rc.nb.get_gauss_sum_via_tmr_bo_ho(rc, it, k);
+    cc.probLo = cc.mean - g / 2.0f;
+    cc.probUp = cc.mean + g / 2.0f;
+    if (it == 1) {
+        cc.lower = q.a5[cc.r] + q.a7[cc.r];
+        cc.upper = q.a5[cc.r] + q.a6[cc.r];
+    }
+}
+
+/// What chain k must reach: a drawing dimension's nominal and deviations; an allowance's
+/// minimum and its spread (with the runout share of the allowance).
+void takeRequirement(ResultsContext& rc, int k, ChainCheck& cc) {
+    StructureContext& sc = rc.sc;
     com_ttr& t = sc.ttr;
     eq_ttr01& q = sc.ttr01;
-    const tvl_common& cm = sc.common;
-    const int it = t.it;
-    const bool printing = cm.prinrez != 0 && sc.tvl.princontr != 0;
-    std::vector<char> skipped(std::size_t(it) + 1, 0);
-    std::vector<std::string> interval(std::size_t(it) + 1);
-    bool w540 = false;
-
-    for (int k = 1; k <= it; ++k) {
-        const int dk = getzamkindex(sc, k);
-        std::int16_t kind = 0;
-        const int r = gettmri(sc.run, std::int16_t(k), kind);
-        const bool drawing = kind == 0;
-        if (isConeCatErased(rc, drawing ? cm.kk[dk] : t.zk[dk])) {
-            skipped[std::size_t(k)] = 1;
-            continue;
-        }
-        sc.area.numberl[k] = 0;
-        sc.area.klist[k] = 0;
-
-        int members = 0, m = 0;
-        float lower = 0.0f, upper = 0.0f, mean = 0.0f, tolsum = 0.0f;
-        for (int j = 1; j <= it; ++j) {
-            const std::int16_t coef = sc.tmr03.tmr(k, j);
-            if (coef == 0) continue;
-            const float x = (coef > 0 ? 1.0f : -1.0f) * sc.area.texnommid[j];
-            const float tj = q.a11[j] - q.a12[j];
-            lower += x - tj / 2.0f;
-            upper += x + tj / 2.0f;
-            mean += x;
-            tolsum += tj;
-            ++members;
-            m = j;
-        }
-        const float g = rc.nb.get_gauss_sum_via_tmr_bo_ho(rc, it, k);
-        const float probLo = mean - g / 2.0f, probUp = mean + g / 2.0f;
-        if (it == 1) {
-            lower = q.a5[r] + q.a7[r];
-            upper = q.a5[r] + q.a6[r];
-        }
-        float a = 0.0f, b = 0.0f, c = 0.0f, kc = 1.0f, hw = 0.0f;
-        bool spreadGiven = true;
-        const char mark = drawing ? 'K' : 'Z';
-        if (drawing) {
-            a = q.a5[r];
-            b = q.a7[r];
-            c = q.a6[r];
-            kc = std::fabs(cm.kcoff[dk]);
-        } else {
-            if (m > 0) {
-                lower = sc.area.worknom[m];
-                upper = sc.area.worknom[m] + std::fabs(q.a7[m]);
-            }
-            const int l = getlastmember(sc, k);
-            a = l > 0 ? t.z[l] : 0.0f;
-            q.a5[r] = a;
-            if (l > 0 && t.wz[l] > 0.0f) {
-                c = t.wz[l];
-                if (sc.tvl.prinbien == 2 && q.a7[l] < 0.0f)
-                    for (long j = 1; j <= sc.bin.wz_count; ++j)
-                        if (sc.bin.wzadr[j] == t.ttr[l]) {
-                            hw = sc.bin.wzbien[j] / 2.0f;
-                            break;
-                        }
-            } else {
-                c = -a;
-                spreadGiven = false;
-            }
-        }
-        const float wb = rc.sc.mod.w420_bien_warn[k] / 2.0f;
-        const float mmLo = lower - wb, mmUp = upper + wb;
-        const float q1 = getqualitymesaure(a, c, b, mmLo, mmUp);
-        const bool gauss = members >= sc.tvl.lgauss;
-        const float q2 = gauss ? getqualitymesaure(a, c, b, probLo - wb, probUp + wb) : q1;
-
-        const float lo = a + b, up = a + c;
-        const bool inside = upper <= up + kChainDelta && lower >= lo - kChainDelta;
-        std::string markText = blanks(10);
-        bool marking = !inside || (!drawing && lower > lo - kChainDelta);
-        if (marking) {
-            if (!drawing) {
-                if ((lo - kChainDelta) - 0.005f > lower + 0.03f)
-                    markText = kc * upper + hw < 0.0f ? "??? z-    " : "?   z-    ";
-                else if (lower > lo + kChainDelta + 0.005f)
-                    markText = "?   z+    ";
-            } else {
-                if (q2 < kQualityLimit) markText = "??? k     ";
-                sc.area.klist[k] = 1;
-            }
-            if (svc.debugOn()) {
-                svc.debug(first_record("(1x,A,4F8.4)", std::string("TotalPogr(J), DnMargin(J), UpMargin(J), DeltaR:")) +
-                          std::string(std::string_view(TextLine() << " " << sc.area.totalpogr[k] << " "
-                                                                  << sc.area.dnmargin[k] << " " << sc.area.upmargin[k]
-                                                                  << " " << kChainDelta)));
-            }
-            const bool fails = sc.area.totalpogr[k] < sc.area.dnmargin[k] - kChainDelta ||
-                               sc.area.totalpogr[k] > sc.area.upmargin[k] + kChainDelta || q1 < kQualityLimit;
-            if (fails) {
-                if (lower <= 0.0f) {
-                    sc.area.numberl[k] = std::int8_t(mark);
-                    if (svc.debugOn() && !drawing)
-                        svc.debug(TextLine() << " zMIN???? SummaDn SummaUp: " << lower << " " << upper);
-                } else if (drawing && !gauss) {
-                    sc.area.numberl[k] = std::int8_t('K');
-                } else if (drawing) {
-                    sc.area.numberl[k] = std::int8_t(kMarkGaussFail);
-                    w540 = true;
-                }
-            }
-        }
-
-        if (svc.debugOn()) {
-            auto listLine = [&](const char* key, auto value) {
-                std::vector<FmtValue> v = {std::string("R:"), double(kc), std::string(key)};
-                for (long d = 1; d <= cm.ik; ++d) v.push_back(value(d));
-                svc.debug(free_record(std::span<const FmtValue>(v.data(), v.size())));
-            };
-            listLine("KH:", [&](long d) { return FmtValue(std::int32_t(cm.kh[d])); });
-            listLine("KK:", [&](long d) { return FmtValue(std::int32_t(cm.kk[d])); });
-            listLine("KC:", [&](long d) { return FmtValue(double(cm.kcoff[d])); });
-        }
-
-        // Report values; the max-min interval of a probabilistic chain is kept for W000.
-        const std::string name = fit(getzam(sc, k), 13) + "   ";
-        std::string lowText, upText;
-        auto f92 = [](float v) { return text13(v, "F9.2 ", false, false); };
-        if (gauss)
-            interval[std::size_t(k)] =
-                fit(trimboth(f92(kc * lower - hw - wb)) + ".." + f92(kc * upper + hw + wb), 40);
-        if (gauss && drawing) {
-            lowText = f92(probLo - wb);
-            upText = f92(probUp + wb);
-        } else {
-            lowText = f92(kc * lower - hw - wb);
-            upText = f92(kc * upper + hw + wb);
-        }
-        const std::string reqLo = f92((a + b) * kc);
-        const std::string reqUp = (!drawing && !spreadGiven) ? blanks(13) : f92((a + c) * kc);
-        if (printing) {
-            std::vector<FmtValue> v = {name, lowText, upText, reqLo, reqUp, markText};
-            if (drawing) {
-                v.push_back(std::int32_t(std::lround(100.0f * std::max(q1, q2))));
-                v.push_back(std::int32_t(std::lround(100.0f * q1)));
-            }
-            svc.report(5, 101, v);
-        }
-        if (drawing) {
-            Tarrgaranty& gl = rc.iarrgaranty;
-            if (gl.count >= kGarantyMax)
-                return fatalStop(rc, " PRINTREZ_M: Переполнение внутреннего массива гарантий размеров чертежа!");
-            ++gl.count;
-            gl.dim_nr[gl.count] = cm.kh[dk];
-            gl.dim_kr[gl.count] = cm.kk[dk];
-            gl.dim_gauss[gl.count] = std::int16_t(std::trunc(100.0f * std::max(q1, q2)));
-            gl.dim_minmax[gl.count] = std::int16_t(std::trunc(100.0f * q1));
-        }
+    const int r = cc.r;
+    if (cc.drawing) {
+        cc.a = q.a5[r];
+        cc.b = q.a7[r];
+        cc.c = q.a6[r];
+        cc.kc = std::fabs(sc.common.kcoff[cc.dk]);
+        return;
     }
+    if (cc.m > 0) {
+        cc.lower = sc.area.worknom[cc.m];
+        cc.upper = sc.area.worknom[cc.m] + std::fabs(q.a7[cc.m]);
+    }
+    const int l = getlastmember(sc, k);
+    cc.a = l > 0 ? t.z[l] : 0.0f;
+    q.a5[r] = cc.a;
+    if (l > 0 && t.wz[l] > 0.0f) {
+        cc.c = t.wz[l];
+        if (sc.tvl.prinbien == 2 && q.a7[l] < 0.0f)
+            for (long j = 1; j <= sc.bin.wz_count; ++j)
+                if (sc.bin.wzadr[j] == t.ttr[l]) {
+                    cc.hw = sc.bin.wzbien[j] / 2.0f;
+                    break;
+                }
+    } else {
+        cc.c = -cc.a;
+        cc.spreadGiven = false;
+    }
+}
 
-    if (cm.prinrez != 0) rc.run.units.write_record(sc.files.uout, " ");
-    if (w540) svc.errout("W540");
+/// The chain's quality measures and, when it does not keep its requirement, its mark in the
+/// report and for the messages after the check.
+void markChain(ResultsContext& rc, int k, ChainCheck& cc, bool& w540) {
+    StructureContext& sc = rc.sc;
+    StructureServices& svc = *sc.svc;
+    cc.wb = sc.mod.w420_bien_warn[k] / 2.0f;
+    const float mmLo = cc.lower - cc.wb, mmUp = cc.upper + cc.wb;
+    cc.q1 = getqualitymesaure(cc.a, cc.c, cc.b, mmLo, mmUp);
+    cc.gauss = cc.members >= sc.tvl.lgauss;
+    cc.q2 = cc.gauss ? getqualitymesaure(cc.a, cc.c, cc.b, cc.probLo - cc.wb, cc.probUp + cc.wb) : cc.q1;
+
+    const float lo = cc.a + cc.b, up = cc.a + cc.c;
+    const bool inside = cc.upper <= up + kChainDelta && cc.lower >= lo - kChainDelta;
+    const bool marking = !inside || (!cc.drawing && cc.lower > lo - kChainDelta);
+    if (!marking) return;
+    if (!cc.drawing) {
+        if ((lo - kChainDelta) - 0.005f > cc.lower + 0.03f)
+            cc.markText = cc.kc * cc.upper + cc.hw < 0.0f ? "??? z-    " : "?   z-    ";
+        else if (cc.lower > lo + kChainDelta + 0.005f)
+            cc.markText = "?   z+    ";
+    } else {
+        if (cc.q2 < kQualityLimit) cc.markText = "??? k     ";
+        sc.area.klist[k] = 1;
+    }
+    if (svc.debugOn()) {
+        svc.debug(first_record("(1x,A,4F8.4)", std::string("TotalPogr(J), DnMargin(J), UpMargin(J), DeltaR:")) +
+                  std::string(std::string_view(TextLine() << " " << sc.area.totalpogr[k] << " "
+                                                          << sc.area.dnmargin[k] << " " << sc.area.upmargin[k]
+                                                          << " " << kChainDelta)));
+    }
+    const bool fails = sc.area.totalpogr[k] < sc.area.dnmargin[k] - kChainDelta ||
+                       sc.area.totalpogr[k] > sc.area.upmargin[k] + kChainDelta || cc.q1 < kQualityLimit;
+    if (!fails) return;
+    if (cc.lower <= 0.0f) {
+        sc.area.numberl[k] = std::int8_t(cc.drawing ? 'K' : 'Z');
+        if (svc.debugOn() && !cc.drawing)
+            svc.debug(TextLine() << " zMIN???? SummaDn SummaUp: " << cc.lower << " " << cc.upper);
+    } else if (cc.drawing && !cc.gauss) {
+        sc.area.numberl[k] = std::int8_t('K');
+    } else if (cc.drawing) {
+        sc.area.numberl[k] = std::int8_t(kMarkGaussFail);
+        w540 = true;
+    }
+}
+
+/// With debug printing on: the drawing dimensions' surfaces and coefficients.
+void debugDrawingLists(ResultsContext& rc, float kc) {
+    StructureServices& svc = *rc.sc.svc;
+    const tvl_common& cm = rc.sc.common;
+    auto listLine = [&](const char* key, auto value) {
+        std::vector<FmtValue> v = {std::string("R:"), double(kc), std::string(key)};
+        for (long d = 1; d <= cm.ik; ++d) v.push_back(value(d));
+        svc.debug(free_record(std::span<const FmtValue>(v.data(), v.size())));
+    };
+    listLine("KH:", [&](long d) { return FmtValue(std::int32_t(cm.kh[d])); });
+    listLine("KK:", [&](long d) { return FmtValue(std::int32_t(cm.kk[d])); });
+    listLine("KC:", [&](long d) { return FmtValue(double(cm.kcoff[d])); });
+}
+
+/// The chain's report line and, for a drawing dimension, its guarantee values; the max-min
+/// interval of a probabilistic chain is kept for W000. False when the run stopped.
+bool reportChain(ResultsContext& rc, int k, const ChainCheck& cc, std::string& interval, bool printing) {
+    StructureContext& sc = rc.sc;
+    const tvl_common& cm = sc.common;
+    const std::string name = fit(getzam(sc, k), 13) + "   ";
+    std::string lowText, upText;
+    auto f92 = [](float v) { return text13(v, "F9.2 ", false, false); };
+    const float kc = cc.kc, hw = cc.hw, wb = cc.wb;
+    if (cc.gauss) interval = fit(trimboth(f92(kc * cc.lower - hw - wb)) + ".." + f92(kc * cc.upper + hw + wb), 40);
+    if (cc.gauss && cc.drawing) {
+        lowText = f92(cc.probLo - wb);
+        upText = f92(cc.probUp + wb);
+    } else {
+        lowText = f92(kc * cc.lower - hw - wb);
+        upText = f92(kc * cc.upper + hw + wb);
+    }
+    const std::string reqLo = f92((cc.a + cc.b) * kc);
+    const std::string reqUp = (!cc.drawing && !cc.spreadGiven) ? blanks(13) : f92((cc.a + cc.c) * kc);
+    if (printing) {
+        std::vector<FmtValue> v = {name, lowText, upText, reqLo, reqUp, cc.markText};
+        if (cc.drawing) {
+            v.push_back(std::int32_t(std::lround(100.0f * std::max(cc.q1, cc.q2))));
+            v.push_back(std::int32_t(std::lround(100.0f * cc.q1)));
+        }
+        sc.svc->report(5, 101, v);
+    }
+    if (!cc.drawing) return true;
+    Tarrgaranty& gl = rc.iarrgaranty;
+    if (gl.count >= kGarantyMax) {
+        fatalStop(rc, " PRINTREZ_M: Переполнение внутреннего массива гарантий размеров чертежа!");
+        return false;
+    }
+    ++gl.count;
+    gl.dim_nr[gl.count] = cm.kh[cc.dk];
+    gl.dim_kr[gl.count] = cm.kk[cc.dk];
+    gl.dim_gauss[gl.count] = std::int16_t(std::trunc(100.0f * std::max(cc.q1, cc.q2)));
+    gl.dim_minmax[gl.count] = std::int16_t(std::trunc(100.0f * cc.q1));
+    return true;
+}
+
+/// After the check: the nominal messages of the marked chains, W000 with the interval of a
+/// probabilistic chain that fails.
+void reportMarkedChains(ResultsContext& rc, int it, const std::vector<char>& skipped,
+                        const std::vector<std::string>& interval) {
+    StructureContext& sc = rc.sc;
     for (int k = 1; k <= it; ++k) {
         if (skipped[std::size_t(k)]) continue;
         const std::uint8_t mark = std::uint8_t(sc.area.numberl[k]);
         if (mark == 'Z' || mark == 'K') {
             rc.nb.gennomerr(rc, k, char(mark));
         } else if (mark == kMarkGaussFail) {
-            rc.run.err.addlist[1] =
-                fit(getcep(sc, k).substr(0, 55) + " =" + trimboth(interval[std::size_t(k)]), 255);
+            rc.run.err.addlist[1] = fit(getcep(sc, k).substr(0, 55) + " =" + trimboth(interval[std::size_t(k)]), 255);
             rc.run.err.addlist[2] = fit("@@@", 255);
-            svc.errout("W000");
+            sc.svc->errout("W000");
         }
     }
+}
+
+}  // namespace
+
+void printrez_chain_check(ResultsContext& rc) {
+    StructureContext& sc = rc.sc;
+    const tvl_common& cm = sc.common;
+    const int it = sc.ttr.it;
+    const bool printing = cm.prinrez != 0 && sc.tvl.princontr != 0;
+    std::vector<char> skipped(std::size_t(it) + 1, 0);
+    std::vector<std::string> interval(std::size_t(it) + 1);
+    bool w540 = false;
+
+    for (int k = 1; k <= it; ++k) {
+        ChainCheck cc;
+        cc.dk = getzamkindex(sc, k);
+        std::int16_t kind = 0;
+        cc.r = gettmri(sc.run, std::int16_t(k), kind);
+        cc.drawing = kind == 0;
+        if (isConeCatErased(rc, cc.drawing ? cm.kk[cc.dk] : sc.ttr.zk[cc.dk])) {
+            skipped[std::size_t(k)] = 1;
+            continue;
+        }
+        sc.area.numberl[k] = 0;
+        sc.area.klist[k] = 0;
+        sumChain(rc, it, k, cc);
+        takeRequirement(rc, k, cc);
+        markChain(rc, k, cc, w540);
+        if (sc.svc->debugOn()) debugDrawingLists(rc, cc.kc);
+        if (!reportChain(rc, k, cc, interval[std::size_t(k)], printing)) return;
+    }
+
+    if (cm.prinrez != 0) rc.run.units.write_record(sc.files.uout, " ");
+    if (w540) sc.svc->errout("W540");
+    reportMarkedChains(rc, it, skipped, interval);
 }
 
 }  // namespace core

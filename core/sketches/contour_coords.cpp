@@ -48,14 +48,20 @@ std::int32_t to_or_from_axe(const contour_item& it) {
     return 0;
 }
 
-void makecoord_mirror_extaxe(SketchRun& s, std::int16_t contour, const SurfSeqList& seq,
-                             std::int16_t oper) {
+namespace {
+
+/// What the head analysis finds (step 4).
+struct ContourHead {
+    bool mirror = false;   ///< the head was given negative: the contour gets its mirrored half
+    bool complex = false;  ///< a revolution part with an axis head and an odd count
+    int axis_place = 0;
+};
+
+/// 1.-2. Reset, count and membership of the sequence's surfaces; two places stay free for the
+/// closing copies. Returns the count.
+long loadSequence(SketchRun& s, std::int16_t contour, const SurfSeqList& seq, bool build_stages) {
     RunContext& ctx = s.ctx;
     sketchdefs& cd = s.cd;
-    const bool build_stages = ctx.params.norlith_vx_cmd == kCommandBuildStages;
-    const bool revolution = ctx.tvl.detail_3d_type == 1;
-
-    // 1. Reset.
     for (long i = 1; i <= kItemMax; ++i) {
         contour_item& it = cd.surfSeq[i];
         it = contour_item{};
@@ -63,7 +69,6 @@ void makecoord_mirror_extaxe(SketchRun& s, std::int16_t contour, const SurfSeqLi
         it.sContour_ID = contour;
         it.sAttr = attr_realSurf;
     }
-    // 2. Count and membership. Two places stay free for the closing copies.
     long size = 0;
     while (size < kItemMax && cd.surfSeq[size + 1].sID != 0) ++size;
     if (size > kItemMax - 2) {
@@ -74,32 +79,35 @@ void makecoord_mirror_extaxe(SketchRun& s, std::int16_t contour, const SurfSeqLi
     for (long i = 1; i <= size; ++i) {
         const std::int16_t v = cd.surfSeq[i].sID;
         const std::int16_t a = static_cast<std::int16_t>(std::abs(v));
-        const bool listed = getsurfind(s.pr, v, 1) || getsurfind(s.pr, a, 1) ||
-                            getsurfind(s.pr, v, 2) || getsurfind(s.pr, a, 2);
+        const bool listed =
+            getsurfind(s.pr, v, 1) || getsurfind(s.pr, a, 1) || getsurfind(s.pr, v, 2) || getsurfind(s.pr, a, 2);
         if (listed) continue;
         if (build_stages) errout(ctx, "WG02", {ErrArg::I(1, v)});
         errout(ctx, "GR02", {ErrArg::I(1, v), ErrArg::I(2, getdirbysurf(s.pr, v))});
     }
-    // 3. Length.
-    if (size < 4) errout(ctx, "GR08");
-    if (size == 0) return;
-    // 4. Head analysis.
-    bool mirror = false, complex = false;
+    return size;
+}
+
+/// 4. Head analysis: a mirrored contour, the place of the axis, a complex revolution outline.
+ContourHead analyseHead(SketchRun& s, long size, std::int16_t oper) {
+    RunContext& ctx = s.ctx;
+    sketchdefs& cd = s.cd;
+    const bool revolution = ctx.tvl.detail_3d_type == 1;
+    ContourHead h;
     const bool even = size % 2 == 0;
     if (cd.surfSeq[1].sID < 0) {
         cd.surfSeq[1].sID = static_cast<std::int16_t>(-cd.surfSeq[1].sID);
-        mirror = true;
+        h.mirror = true;
     }
     const std::int16_t head = cd.surfSeq[1].sID;
     const bool head_axis = isitaxe(ctx, s.pr, head);
-    int axis_place = 0;
     if (ctx.tvl.detail_3d_type != 0) {
         if (revolution && !head_axis) errout(ctx, "GR27", {ErrArg::I(1, head)});
-        if (revolution && head_axis) complex = !even;
-        axis_place = 1;
+        if (revolution && head_axis) h.complex = !even;
+        h.axis_place = 1;
     } else {
-        axis_place = head_axis ? 1 : 0;
-        if (axis_place == 0) mirror = false;
+        h.axis_place = head_axis ? 1 : 0;
+        if (h.axis_place == 0) h.mirror = false;
         if (!even) {
             if (oper == kDetailOper)
                 errout(ctx, "GR05");
@@ -107,7 +115,13 @@ void makecoord_mirror_extaxe(SketchRun& s, std::int16_t contour, const SurfSeqLi
                 errout(ctx, "GR25", {ErrArg::I(1, oper)});
         }
     }
-    // 5. Types, directions and order.
+    return h;
+}
+
+/// 5. Types, directions and order (two neighbours of one direction, an axis inside).
+void takeTypesAndDirections(SketchRun& s, long size, std::int16_t oper, bool build_stages) {
+    RunContext& ctx = s.ctx;
+    sketchdefs& cd = s.cd;
     std::int16_t prev = -10;
     for (long i = 1; i <= size; ++i) {
         contour_item& it = cd.surfSeq[i];
@@ -122,41 +136,28 @@ void makecoord_mirror_extaxe(SketchRun& s, std::int16_t contour, const SurfSeqLi
         if (i >= 2 && build_stages && istypeisaxe(it.sType) && it.sID != cd.mainAXE_or_FLATBOTTOM)
             report(s, oper, "GR06", "GR26", it.sID);
     }
-    // 6. Stage building only checks.
-    if (build_stages) return;
-    // 7. Uniqueness.
-    {
-        std::vector<std::int16_t> ids(static_cast<std::size_t>(size));
-        for (long i = 1; i <= size; ++i) ids[static_cast<std::size_t>(i - 1)] = cd.surfSeq[i].sID;
-        if (const std::int16_t p = issetisunic(ids, static_cast<std::int16_t>(size)))
-            errout(ctx, "GR07", {ErrArg::I(1, ids[static_cast<std::size_t>(p - 1)])});
+}
+
+/// 9. Two-surface contour: the segments of the part sketch.
+void takePartSegments(sketchdefs& cd) {
+    for (long i = 1; i <= 2; ++i) {
+        contour_item& it = cd.surfSeq[i];
+        for (long k = 1; k <= cd.surfSeqDETAILSize; ++k)
+            if (cd.surfSeqDETAIL[k].sID == it.sID) {
+                it.x1 = cd.surfSeqDETAIL[k].x1;
+                it.y1 = cd.surfSeqDETAIL[k].y1;
+                it.x2 = cd.surfSeqDETAIL[k].x2;
+                it.y2 = cd.surfSeqDETAIL[k].y2;
+                break;
+            }
     }
-    // 8. Closing copies.
-    ++size;
-    if (complex) {
-        cd.surfSeq[size] = cd.surfSeq[2];
-        cd.surfSeq[size + 1] = cd.surfSeq[1];
-    } else {
-        cd.surfSeq[size] = cd.surfSeq[1];
-        cd.surfSeq[size + 1] = cd.surfSeq[2];
-    }
-    // 9. Two-surface contour: the segments of the part sketch.
-    if (size == 3) {
-        for (long i = 1; i <= 2; ++i) {
-            contour_item& it = cd.surfSeq[i];
-            for (long k = 1; k <= cd.surfSeqDETAILSize; ++k)
-                if (cd.surfSeqDETAIL[k].sID == it.sID) {
-                    it.x1 = cd.surfSeqDETAIL[k].x1;
-                    it.y1 = cd.surfSeqDETAIL[k].y1;
-                    it.x2 = cd.surfSeqDETAIL[k].x2;
-                    it.y2 = cd.surfSeqDETAIL[k].y2;
-                    break;
-                }
-        }
-        cd.surfSeqSize = 2;
-        return;
-    }
-    // 10. Corners.
+    cd.surfSeqSize = 2;
+}
+
+/// 10.-12. Corners from the coordinates of each surface and the next, the segments between
+/// them and the start of the outline (for a complex outline the axis spans the extent).
+void makeSegments(SketchRun& s, long size, std::int16_t oper, const ContourHead& h) {
+    sketchdefs& cd = s.cd;
     std::vector<float> cx(static_cast<std::size_t>(size + 1), kCornerX);
     std::vector<float> cy(static_cast<std::size_t>(size + 1), kCornerY);
     float minx = 9999.0f, miny = 9999.0f, maxx = -9999.0f, maxy = -9999.0f;
@@ -184,7 +185,6 @@ void makecoord_mirror_extaxe(SketchRun& s, std::int16_t contour, const SurfSeqLi
         maxy = std::max(maxy, y);
         any_corner = true;
     }
-    // 11. Segments.
     for (long i = 2; i <= size; ++i) {
         contour_item& it = cd.surfSeq[i];
         it.x1 = cx[static_cast<std::size_t>(i - 1)];
@@ -192,12 +192,11 @@ void makecoord_mirror_extaxe(SketchRun& s, std::int16_t contour, const SurfSeqLi
         it.x2 = cx[static_cast<std::size_t>(i)];
         it.y2 = cy[static_cast<std::size_t>(i)];
     }
-    // 12. Start of the outline.
-    if (complex && any_corner) {
-        contour_item& after = cd.surfSeq[axis_place + 1];
+    if (h.complex && any_corner) {
+        contour_item& after = cd.surfSeq[h.axis_place + 1];
         after.x1 = cd.surfSeq[size].x1;
         after.y1 = cd.surfSeq[size].y1;
-        contour_item& axis = cd.surfSeq[axis_place];
+        contour_item& axis = cd.surfSeq[h.axis_place];
         axis.x1 = minx;
         axis.y1 = miny;
         if (axis.CoordDir == 1) {
@@ -207,14 +206,53 @@ void makecoord_mirror_extaxe(SketchRun& s, std::int16_t contour, const SurfSeqLi
             axis.x2 = maxx;
             axis.y2 = miny;
         }
-    } else if (!complex) {
+    } else if (!h.complex) {
         cd.surfSeq[1] = cd.surfSeq[size];
     }
+}
+
+}  // namespace
+
+void makecoord_mirror_extaxe(SketchRun& s, std::int16_t contour, const SurfSeqList& seq,
+                             std::int16_t oper) {
+    RunContext& ctx = s.ctx;
+    sketchdefs& cd = s.cd;
+    const bool build_stages = ctx.params.norlith_vx_cmd == kCommandBuildStages;
+    const bool revolution = ctx.tvl.detail_3d_type == 1;
+
+    long size = loadSequence(s, contour, seq, build_stages);  // 1.-2.
+    // 3. Length.
+    if (size < 4) errout(ctx, "GR08");
+    if (size == 0) return;
+    const ContourHead h = analyseHead(s, size, oper);        // 4.
+    takeTypesAndDirections(s, size, oper, build_stages);     // 5.
+    if (build_stages) return;                                // 6. Stage building only checks.
+    // 7. Uniqueness.
+    {
+        std::vector<std::int16_t> ids(static_cast<std::size_t>(size));
+        for (long i = 1; i <= size; ++i) ids[static_cast<std::size_t>(i - 1)] = cd.surfSeq[i].sID;
+        if (const std::int16_t p = issetisunic(ids, static_cast<std::int16_t>(size)))
+            errout(ctx, "GR07", {ErrArg::I(1, ids[static_cast<std::size_t>(p - 1)])});
+    }
+    // 8. Closing copies.
+    ++size;
+    if (h.complex) {
+        cd.surfSeq[size] = cd.surfSeq[2];
+        cd.surfSeq[size + 1] = cd.surfSeq[1];
+    } else {
+        cd.surfSeq[size] = cd.surfSeq[1];
+        cd.surfSeq[size + 1] = cd.surfSeq[2];
+    }
+    if (size == 3) {  // 9.
+        takePartSegments(cd);
+        return;
+    }
+    makeSegments(s, size, oper, h);  // 10.-12.
     --size;
     cd.surfSeqSize = static_cast<std::int16_t>(size);
     // 13. Extension lines and mirrored half.
-    if (revolution && axis_place == 1) add_axis_extension_lines(s);
-    if (mirror) add_mirrored_half(s);
+    if (revolution && h.axis_place == 1) add_axis_extension_lines(s);
+    if (h.mirror) add_mirrored_half(s);
 }
 
 void add_axis_extension_lines(SketchRun& s) {

@@ -145,63 +145,56 @@ std::string operation_label(std::int16_t o) {
     return buf;
 }
 
-void makeallcontoursondetail(SketchRun& s, std::int16_t contour_draw, std::int16_t dim_draw) {
+namespace {
+
+/// 2, one contour of the part: its sequence read (cone sides, errors, the stage plan's
+/// surface list) and its items built into the part's item list.
+void makePartContour(SketchRun& s, long icont) {
     RunContext& ctx = s.ctx;
     sketchdefs& cd = s.cd;
-    const contour_options& o = s.opt.contour;
-
-    // 1. Reset and open the contour file.
-    cd.surfSeqDETAILSize = 0;
-    cd.surfSeqForPLANsize = 0;
-    cd.operSubStepForPLAN.fill(0);
-    cd.mainAXE_or_FLATBOTTOM = kNoContour;
-    open_readwrite_check(ctx, kUnitCtr, work_file(ctx, "TIRVELO.CTR"));
-
-    // 2. The contours.
-    const long contours = std::clamp<long>(o.contour_make, 0, kContourSeqMax);
-    for (long icont = 1; icont <= contours; ++icont) {
-        ParsedSequence p = parse_contour_sequence(o.contour_seq[icont]);
-        for (const std::int16_t c : p.cone_sides)
-            push(ctx, cd.ConeSideSurf, cd.ConeSideSurfSize, c);
-        if (!p.error && cd.ConeSideSurfSize % 2 != 0) errout(ctx, "WGR7", {ErrArg::C(1, p.text)});
-        set_addlist(ctx, sequence_text_lines(p.text));
-        if (p.error) errout(ctx, "GR00");
-        if (icont == 1) cd.mainAXE_or_FLATBOTTOM = static_cast<std::int16_t>(std::abs(p.seq[1]));
-        for (long i = 1; i <= p.size; ++i) {
-            push(ctx, cd.surfSeqForPLAN, cd.surfSeqForPLANsize, p.seq[i]);
-            cd.surfDirForPLAN[cd.surfSeqForPLANsize] = getcoorddir(ctx, s.pr, p.seq[i]);
-        }
-        if (cd.surfseqforplanpuremainctrsize == -10000)
-            cd.surfseqforplanpuremainctrsize = cd.surfSeqForPLANsize;
-        push(ctx, cd.surfSeqForPLAN, cd.surfSeqForPLANsize, 0);
-        cd.surfDirForPLAN[cd.surfSeqForPLANsize] = 0;
-        {
-            std::vector<std::int16_t> list(static_cast<std::size_t>(p.size));
-            for (long i = 1; i <= p.size; ++i) list[static_cast<std::size_t>(i - 1)] = p.seq[i];
-            loadsurfseqtoaddlistforerrout(ctx, list, p.size);
-        }
-        cd.contour_SEQ_Attr[icont] = p.seq[1];
-        if (p.size == 0) continue;  // nothing to build from an empty sequence
-        makecoord_mirror_extaxe(s, static_cast<std::int16_t>(icont), p.seq, kDetailOper);
-        for (long i = 1; i <= cd.surfSeqSize; ++i) {
-            if (cd.surfSeqDETAILSize >= kItemMax) {
-                errout(ctx, "E999");
-                break;
-            }
-            cd.surfSeqDETAIL[++cd.surfSeqDETAILSize] = cd.surfSeq[i];
-        }
-        if (cd.surfseqdetailmaincontoursize == 0) cd.surfseqdetailmaincontoursize = cd.surfSeqSize;
+    ParsedSequence p = parse_contour_sequence(s.opt.contour.contour_seq[icont]);
+    for (const std::int16_t c : p.cone_sides) push(ctx, cd.ConeSideSurf, cd.ConeSideSurfSize, c);
+    if (!p.error && cd.ConeSideSurfSize % 2 != 0) errout(ctx, "WGR7", {ErrArg::C(1, p.text)});
+    set_addlist(ctx, sequence_text_lines(p.text));
+    if (p.error) errout(ctx, "GR00");
+    if (icont == 1) cd.mainAXE_or_FLATBOTTOM = static_cast<std::int16_t>(std::abs(p.seq[1]));
+    for (long i = 1; i <= p.size; ++i) {
+        push(ctx, cd.surfSeqForPLAN, cd.surfSeqForPLANsize, p.seq[i]);
+        cd.surfDirForPLAN[cd.surfSeqForPLANsize] = getcoorddir(ctx, s.pr, p.seq[i]);
     }
+    if (cd.surfseqforplanpuremainctrsize == -10000) cd.surfseqforplanpuremainctrsize = cd.surfSeqForPLANsize;
+    push(ctx, cd.surfSeqForPLAN, cd.surfSeqForPLANsize, 0);
+    cd.surfDirForPLAN[cd.surfSeqForPLANsize] = 0;
+    {
+        std::vector<std::int16_t> list(static_cast<std::size_t>(p.size));
+        for (long i = 1; i <= p.size; ++i) list[static_cast<std::size_t>(i - 1)] = p.seq[i];
+        loadsurfseqtoaddlistforerrout(ctx, list, p.size);
+    }
+    cd.contour_SEQ_Attr[icont] = p.seq[1];
+    if (p.size == 0) return;  // nothing to build from an empty sequence
+    makecoord_mirror_extaxe(s, static_cast<std::int16_t>(icont), p.seq, kDetailOper);
+    for (long i = 1; i <= cd.surfSeqSize; ++i) {
+        if (cd.surfSeqDETAILSize >= kItemMax) {
+            errout(ctx, "E999");
+            break;
+        }
+        cd.surfSeqDETAIL[++cd.surfSeqDETAILSize] = cd.surfSeq[i];
+    }
+    if (cd.surfseqdetailmaincontoursize == 0) cd.surfseqdetailmaincontoursize = cd.surfSeqSize;
+}
 
-    // 3. Drawing surfaces on no contour.
+/// 3. Drawing surfaces on no contour (WGR2 lists them); they are marked in the pre-read's
+/// lists and join the stage plan's surface list. Returns their count.
+int collectSurfacesOnNoContour(SketchRun& s) {
+    RunContext& ctx = s.ctx;
+    sketchdefs& cd = s.cd;
     std::vector<std::string> lines;
     std::string line;
     int found = 0;
     for (long d = 1; d <= kDirections; ++d) {
         for (long i = 1; i <= cd.surfListIKXY[d]; ++i) {
             const std::int16_t entry = s.pr.surflistxy(i, d);
-            const std::int16_t surf =
-                entry >= kNotCtrMark ? static_cast<std::int16_t>(entry - kNotCtrMark) : entry;
+            const std::int16_t surf = entry >= kNotCtrMark ? static_cast<std::int16_t>(entry - kNotCtrMark) : entry;
             bool on_contour = false;
             for (long k = 1; k <= cd.surfSeqDETAILSize && !on_contour; ++k)
                 on_contour = cd.surfSeqDETAIL[k].sID == surf;
@@ -225,25 +218,33 @@ void makeallcontoursondetail(SketchRun& s, std::int16_t contour_draw, std::int16
         set_addlist(ctx, lines);
         errout(ctx, "WGR2");
     }
+    return found;
+}
 
-    // 4. The surfaces on no contour as a list of their own.
-    if (found > 0) {
-        long last_zero = 0;
-        for (long i = 1; i <= cd.surfSeqForPLANsize; ++i)
-            if (cd.surfSeqForPLAN[i] == 0) last_zero = i;
-        cd.iNONctrPartBegin = static_cast<std::int16_t>(last_zero + 1);
-        cd.iNONctrPartSize = static_cast<std::int16_t>(found);
-        cd.surflistnotctrsize = cd.iNONctrPartSize;
-        for (long k = 0; k < found; ++k) {
-            cd.surfListNOTctr[k + 1] = cd.surfSeqForPLAN[cd.iNONctrPartBegin + k];
-            cd.surfdirnotctr[k + 1] = cd.surfDirForPLAN[cd.iNONctrPartBegin + k];
-        }
-    } else {
+/// 4. The surfaces on no contour as a list of their own (the last part of the stage plan's
+/// surface list).
+void keepSurfacesOnNoContour(sketchdefs& cd, int found) {
+    if (found <= 0) {
         cd.iNONctrPartBegin = cd.iNONctrPartSize = 0;
+        return;
     }
+    long last_zero = 0;
+    for (long i = 1; i <= cd.surfSeqForPLANsize; ++i)
+        if (cd.surfSeqForPLAN[i] == 0) last_zero = i;
+    cd.iNONctrPartBegin = static_cast<std::int16_t>(last_zero + 1);
+    cd.iNONctrPartSize = static_cast<std::int16_t>(found);
+    cd.surflistnotctrsize = cd.iNONctrPartSize;
+    for (long k = 0; k < found; ++k) {
+        cd.surfListNOTctr[k + 1] = cd.surfSeqForPLAN[cd.iNONctrPartBegin + k];
+        cd.surfdirnotctr[k + 1] = cd.surfDirForPLAN[cd.iNONctrPartBegin + k];
+    }
+}
 
-    // 5. Extents, scale and frame. A sketch without items, or without extent (every item at
-    // -1.0 under the stage command), keeps a unit scale instead of dividing by zero.
+/// 5. Extents, scale and frame. A sketch without items, or without extent (every item at
+/// -1.0 under the stage command), keeps a unit scale instead of dividing by zero.
+void takeExtentsScaleAndFrame(SketchRun& s) {
+    sketchdefs& cd = s.cd;
+    const contour_options& o = s.opt.contour;
     float maxx = -9999.0f, maxy = -9999.0f, minx = 9999.0f, miny = 9999.0f;
     for (long i = 1; i <= cd.surfSeqDETAILSize; ++i) {
         const contour_item& it = cd.surfSeqDETAIL[i];
@@ -270,8 +271,7 @@ void makeallcontoursondetail(SketchRun& s, std::int16_t contour_draw, std::int16
     cd.extDIM = o.dim_dist / cd.coeffXY;
     cd.extdimzone = kZoneShare * cd.extDIM;
     const float fx1 = minx - step, fy1 = miny - step, fx2 = maxx + step, fy2 = maxy + step;
-    const float frame[16] = {fx1, fy1, fx1, fy2, fx1, fy2, fx2, fy2,
-                             fx2, fy2, fx2, fy1, fx2, fy1, fx1, fy1};
+    const float frame[16] = {fx1, fy1, fx1, fy2, fx1, fy2, fx2, fy2, fx2, fy2, fx2, fy1, fx2, fy1, fx1, fy1};
     for (long k = 1; k <= 16; ++k) cd.drawFrame[k] = frame[k - 1];
     cd.xDimMinL = minx - step - cd.extDIM;
     cd.xDimMaxR = maxx + step + cd.extDIM;
@@ -279,6 +279,29 @@ void makeallcontoursondetail(SketchRun& s, std::int16_t contour_draw, std::int16
     cd.yDimMaxUp = maxy + step + cd.extDIM;
     cd.WPaper = fx2 - fx1;
     cd.HPaper = fy2 - fy1;
+}
+
+}  // namespace
+
+void makeallcontoursondetail(SketchRun& s, std::int16_t contour_draw, std::int16_t dim_draw) {
+    RunContext& ctx = s.ctx;
+    sketchdefs& cd = s.cd;
+    const contour_options& o = s.opt.contour;
+
+    // 1. Reset and open the contour file.
+    cd.surfSeqDETAILSize = 0;
+    cd.surfSeqForPLANsize = 0;
+    cd.operSubStepForPLAN.fill(0);
+    cd.mainAXE_or_FLATBOTTOM = kNoContour;
+    open_readwrite_check(ctx, kUnitCtr, work_file(ctx, "TIRVELO.CTR"));
+
+    // 2. The contours.
+    const long contours = std::clamp<long>(o.contour_make, 0, kContourSeqMax);
+    for (long icont = 1; icont <= contours; ++icont) makePartContour(s, icont);
+
+    const int found = collectSurfacesOnNoContour(s);  // 3
+    keepSurfacesOnNoContour(cd, found);              // 4
+    takeExtentsScaleAndFrame(s);                     // 5
 
     // 6. The part portion of the contour file.
     writeitempartcontourtofile(s, cd.surfSeqDETAIL, cd.surfSeqDETAILSize, cd.iNONctrPartSize,

@@ -215,34 +215,18 @@ float getdimgrid(SketchRun& s, float position, float step, std::int16_t dir, int
     }
 }
 
-template <class Items, class Dims>
-void makedimensions(SketchRun& s, Items& items, std::int16_t n, Dims& dims, std::int16_t ndims,
-                    std::int16_t oper) {
-    RunContext& ctx = s.ctx;
-    sketchdefs& cd = s.cd;
-    contour_options& o = s.opt.contour;
-    Placement P{s, oper};
+namespace {
 
-    if (!(cd.extDIM > 0.0f) || !std::isfinite(cd.extDIM)) {
-        errout(ctx, "GR40", {ErrArg::R(1, cd.extDIM)});
-        for (long k = 1; k <= ndims; ++k) ++dims[k].CoordDir;  // nothing placed
-        return;
-    }
-
-    // Preparation: working lists.
-    for (long k = 1; k <= n; ++k) {
-        const contour_item& c = items[k];
-        if (!testset(c.sAttr, attr_extAXE + attr_MIRROR)) P.surfseqset.push_back(work_of(c));
-        if (testset(c.sAttr, attr_realSurf)) P.surfrealseqset.push_back(work_of(c));
-    }
+/// Preparation: the extension of an axis joins its real surface in the working list.
+void joinAxisExtensions(Placement& P) {
+    RunContext& ctx = P.s.ctx;
     long count = static_cast<long>(P.surfseqset.size()) - 1;
     for (long i = 1; i <= count; ++i) {
         if (!testset(P.surfseqset[static_cast<std::size_t>(i)].sAttr, attr_realSurf)) continue;
         for (long j = i + 1; j <= count;) {
             Work& a = P.surfseqset[static_cast<std::size_t>(i)];
             const Work b = P.surfseqset[static_cast<std::size_t>(j)];
-            if (b.sID != a.sID || b.sContour_ID != a.sContour_ID ||
-                !testset(b.sAttr, attr_extAXE)) {
+            if (b.sID != a.sID || b.sContour_ID != a.sContour_ID || !testset(b.sAttr, attr_extAXE)) {
                 ++j;
                 continue;
             }
@@ -267,6 +251,341 @@ void makedimensions(SketchRun& s, Items& items, std::int16_t n, Dims& dims, std:
         }
     }
     P.surfseqsetsize = count;
+}
+
+/// The measured surfaces of one dimension in the working list and the lines it may be drawn
+/// with, step by step.
+struct DimPlace {
+    std::int16_t NRsurf = 0, KRsurf = 0;
+    long indnr = 0, indkr = 0, indnr5 = 0, indkr5 = 0, mirrorpos = 0, axispos = 0;
+    std::int32_t nrfound = 0, krfound = 0;
+    std::int16_t dim2linesDir = 0, dimMLineDir = 0;
+    Line l1, l2, l3, l4;
+    float off1 = 0, off2 = 0, off3 = 0, off4 = 0;
+    std::vector<std::int32_t> d2, d4;  ///< crossings of each side, merged
+    std::size_t c1 = 0, c2 = 0, c3 = 0, c4 = 0;
+    int side = -1;
+    std::int32_t limitflag = 0;
+    Line main, ext1, ext2;
+};
+
+/// 3.-4. Look-up of the measured surfaces (a coated surface also as its base surface); false
+/// when one is not in the working list (WGRA, WGRB while drawing).
+bool lookUpSurfaces(Placement& P, Tdim_item& item, const Tdim_item& w, DimPlace& d) {
+    const contour_options& o = P.s.opt.contour;
+    d.nrfound = d.NRsurf;
+    d.krfound = d.KRsurf;
+    d.indnr = P.first(d.NRsurf);
+    if (d.indnr == 0 && (d.indnr = P.first(d.NRsurf - 400)) != 0) d.nrfound = d.NRsurf - 400;
+    d.indkr = P.first(d.KRsurf);
+    if (d.indkr == 0 && (d.indkr = P.first(d.KRsurf - 400)) != 0) d.krfound = d.KRsurf - 400;
+    d.mirrorpos = P.second(d.KRsurf);
+    if (d.indnr != 0 && d.indkr != 0) return true;
+    if (o.contour_draw != 0 && o.dim_draw != 0 && !P.isitnotcontourdim(w.NR, w.KR) &&
+        eqreal(w.METRIX, kNoCoord)) {
+        if (w.dKTOper == kDetailOper)
+            errout(P.s.ctx, "WGRA", {ErrArg::I(1, w.NR), ErrArg::I(2, w.KR)});
+        else
+            errout(P.s.ctx, "WGRB",
+                   {ErrArg::C(1, w.dName), ErrArg::I(2, w.NR), ErrArg::I(3, w.KR), ErrArg::I(4, w.dKTOper)});
+    }
+    ++item.CoordDir;
+    if (!eqreal(w.METRIX, kNoCoord)) item.dimPREFIXED = 1;
+    return false;
+}
+
+/// 9. Candidate extension lines on both sides and their crossings with what is drawn.
+void extensionCandidates(const Placement& P, DimPlace& d, const Work& nr, const Work& kr) {
+    const sketchdefs& cd = P.s.cd;
+    if (d.dim2linesDir == 2) {
+        d.l1 = {std::min(nr.x1, nr.x2), nr.y1, cd.xDimMinL, nr.y1};
+        d.l2 = {std::min(kr.x1, kr.x2), kr.y1, cd.xDimMinL, kr.y1};
+        d.l3 = {std::max(nr.x1, nr.x2), nr.y2, cd.xDimMaxR, nr.y2};
+        d.l4 = {std::max(kr.x1, kr.x2), kr.y2, cd.xDimMaxR, kr.y2};
+    } else {
+        d.l1 = {nr.x1, std::min(nr.y1, nr.y2), nr.x1, cd.yDimMinDn};
+        d.l2 = {kr.x1, std::min(kr.y1, kr.y2), kr.x1, cd.yDimMinDn};
+        d.l3 = {nr.x1, std::max(nr.y1, nr.y2), nr.x1, cd.yDimMaxUp};
+        d.l4 = {kr.x1, std::max(kr.y1, kr.y2), kr.x1, cd.yDimMaxUp};
+    }
+    auto along = [&](const Line& l) { return d.dim2linesDir == 2 ? l.x1 : l.y1; };
+    if (along(d.l2) < along(d.l1))
+        d.off2 = along(d.l1) - along(d.l2);
+    else
+        d.off1 = along(d.l2) - along(d.l1);
+    if (along(d.l3) > along(d.l4))
+        d.off3 = along(d.l3) - along(d.l4);
+    else
+        d.off4 = along(d.l4) - along(d.l3);
+    const std::vector<std::int32_t> d1 = P.calccrossingquants(d.l1, d.off1),
+                                    d3 = P.calccrossingquants(d.l3, d.off3);
+    d.d2 = P.calccrossingquants(d.l2, d.off2);
+    d.d4 = P.calccrossingquants(d.l4, d.off4);
+    d.c1 = d1.size();
+    d.c2 = d.d2.size();
+    d.c3 = d3.size();
+    d.c4 = d.d4.size();
+    merge_into(d.d2, d1);
+    merge_into(d.d4, d3);
+}
+
+/// 10.-11. The side (by the dimension mode); none when the metric is given or adopted from
+/// the part drawing's equal dimension.
+void chooseSide(Placement& P, DimPlace& d, Tdim_item& w, std::vector<std::int16_t>& EQdims) {
+    const contour_options& o = P.s.opt.contour;
+    d.side = -1;
+    if (o.dim_mode == 0)
+        d.side = d.c1 + d.c2 >= d.c3 + d.c4 ? 1 : -1;
+    else if (o.dim_mode == 1)
+        d.side = (!d.d4.empty() && !d.d2.empty() && d.d4.front() < d.d2.front()) ? -1 : 1;
+    if (!eqreal(w.METRIX, kNoCoord)) {
+        d.side = 0;
+        return;
+    }
+    if (P.oper == kDetailOper) return;
+    auto used = [&](std::int16_t a, std::int16_t b) {
+        for (std::size_t q = 0; q + 1 < EQdims.size(); q += 2)
+            if ((EQdims[q] == a && EQdims[q + 1] == b) || (EQdims[q] == b && EQdims[q + 1] == a)) return true;
+        return false;
+    };
+    for (long j = 1; j <= P.s.dd.dimdetailseqsize; ++j) {
+        const Tdim_item& dd = P.s.dd.dimdetailseq[j];
+        const bool match = (dd.NR == w.NR && dd.KR == w.KR) || (dd.NR == w.KR && dd.KR == w.NR);
+        if (!match || used(w.NR, w.KR) || eqreal(dd.METRIX, kNoCoord)) continue;
+        if (EQdims.size() + 2 > kEqDimsMax) break;
+        w.METRIX = dd.METRIX;
+        EQdims.push_back(w.NR);
+        EQdims.push_back(w.KR);
+        d.side = 0;
+    }
+}
+
+/// 13, given metric: the main line at the metric.
+void placeAtMetric(const Placement& P, DimPlace& d, Tdim_item& w) {
+    const Work& ra = P.realat(d.indnr5);
+    const Work& rb = P.realat(d.indkr5);
+    const float m = d.dim2linesDir == 2 ? -calcdimmetrix(ra.x1, ra.x2, rb.x1, rb.x2, 0.0f)
+                                        : -calcdimmetrix(ra.y1, ra.y2, rb.y1, rb.y2, 0.0f);
+    if (d.dim2linesDir == 2)
+        d.main = {w.METRIX + m, d.l3.y1, w.METRIX + m, d.l4.y1};
+    else
+        d.main = {d.l3.x1, w.METRIX + m, d.l4.x1, w.METRIX + m};
+    d.ext1 = {d.l3.x1, d.l3.y1, d.main.x1, d.main.y1};
+    d.ext2 = {d.l4.x1, d.l4.y1, d.main.x2, d.main.y2};
+    w.dimPREFIXED = 1;
+}
+
+/// 13, one side: the first level of the dimension grid, between the crossings, where the main
+/// line hits nothing drawn; false when the side has none.
+bool placeOnSide(Placement& P, DimPlace& d, const Tdim_item& w, const Work& nr, const Work& kr) {
+    SketchRun& s = P.s;
+    const sketchdefs& cd = s.cd;
+    const contour_options& o = s.opt.contour;
+    const int side = d.side;
+    std::vector<std::int32_t>& L = side > 0 ? d.d4 : d.d2;
+    const float sumoff = side > 0 ? d.off3 + d.off4 : d.off1 + d.off2;
+    if (L.empty()) {
+        if (!P.isitnotcontourdim(w.NR, w.KR))
+            errout(s.ctx, "WSYS",
+                   {ErrArg::C(1, kUnitName), ErrArg::I(2, 1), ErrArg::C(3, compile_date()),
+                    ErrArg::C(4, compile_date())});
+        L.push_back(static_cast<std::int32_t>(cd.extDIM * kDistScale));
+    }
+    std::size_t jl;
+    float start;
+    if (L.size() < 2 || o.dim_ext != 1) {
+        jl = 1;
+        start = static_cast<float>(side) * (cd.extDIM + static_cast<float>(o.dim_ext) * sumoff);
+    } else {
+        jl = 2;
+        start = static_cast<float>(side) * (static_cast<float>(L.front()) / 1000.0f + cd.extDIM);
+    }
+    const Line& sa = side > 0 ? d.l3 : d.l1;
+    const Line& sb = side > 0 ? d.l4 : d.l2;
+    bool placed = false;
+    for (std::size_t e = jl; e <= L.size() && !placed; ++e) {
+        const float end = static_cast<float>(L[e - 1]) / 1000.0f;
+        while (end - cd.extdimzone > static_cast<float>(side) * start) {
+            if (d.dim2linesDir == 2) {
+                const float base = side > 0 ? std::min(d.l3.x1, d.l4.x1) : std::max(d.l1.x1, d.l2.x1);
+                const float x = getdimgrid(s, base + start, cd.extDIM, d.dimMLineDir, side,
+                                           side > 0 ? cd.xDimMaxR : cd.xDimMinL, d.limitflag);
+                d.main = {x, sa.y1, x, sb.y1};
+            } else {
+                const float base = side > 0 ? std::min(d.l3.y1, d.l4.y1) : std::max(d.l1.y1, d.l2.y1);
+                const float y = getdimgrid(s, base + start, cd.extDIM, d.dimMLineDir, side,
+                                           side > 0 ? cd.yDimMaxUp : cd.yDimMinDn, d.limitflag);
+                d.main = {nr.x1, y, kr.x1, y};
+            }
+            if (!P.hits(d.main, d.dimMLineDir)) {
+                placed = true;
+                break;
+            }
+            start += static_cast<float>(side) * cd.extDIM;
+        }
+        if (!placed) start = static_cast<float>(side) * (end + cd.extDIM);
+    }
+    if (!placed) return false;
+    d.ext1 = {sa.x1, sa.y1, d.main.x1, d.main.y1};
+    d.ext2 = {sb.x1, sb.y1, d.main.x2, d.main.y2};
+    return true;
+}
+
+/// 15. Placed: the metric, the extension lines shortened where they lie on an axis, and the
+/// three lines added to the working list as obstacles; false when the list is full (E999).
+bool recordPlacement(Placement& P, DimPlace& d, Tdim_item& w) {
+    SketchRun& s = P.s;
+    sketchdefs& cd = s.cd;
+    if (d.side != 0) {
+        const Work& rn = P.realat(d.indnr);
+        const Work& rk = P.realat(d.axispos != 0 ? d.axispos : d.indkr);
+        w.METRIX = d.dim2linesDir == 2 ? calcdimmetrix(rn.x1, rn.x2, rk.x1, rk.x2, d.main.x1)
+                                       : calcdimmetrix(rn.y1, rn.y2, rk.y1, rk.y2, d.main.y1);
+    }
+    const Line& main = d.main;
+    for (long k = 1; k <= P.surfseqsetsize; ++k) {
+        const Work& a = P.surfseqset[static_cast<std::size_t>(k)];
+        if (!istypeisaxe(a.sType) || a.CoordDir != d.dim2linesDir) continue;
+        if (isoverlay2dlines(cd, a.x1, a.y1, a.x2, a.y2, main.x1, main.y1, main.x1, main.y1))
+            d.ext1 = {main.x1, main.y1, main.x1, main.y1};
+        if (isoverlay2dlines(cd, a.x1, a.y1, a.x2, a.y2, main.x2, main.y2, main.x2, main.y2))
+            d.ext2 = {main.x2, main.y2, main.x2, main.y2};
+    }
+    if (P.obstacles() + 3 > kItemMax) {
+        errout(s.ctx, "E999");
+        return false;
+    }
+    auto append = [&](std::int32_t id, const Line& l, std::int16_t dir, std::int16_t attr) {
+        Work a;
+        a.sID = id;
+        a.x1 = l.x1;
+        a.y1 = l.y1;
+        a.x2 = l.x2;
+        a.y2 = l.y2;
+        a.CoordDir = dir;
+        a.sAttr = attr;
+        const std::size_t at = static_cast<std::size_t>(P.obstacles() + 1);
+        if (P.surfseqset.size() <= at) P.surfseqset.resize(at + 1);
+        P.surfseqset[at] = a;
+        ++P.dimaddtosurfseq;
+    };
+    append(-10000 - d.NRsurf, d.ext1, d.dim2linesDir, attr_DIMline);
+    append(-10000 - d.KRsurf, d.ext2, d.dim2linesDir, attr_DIMline);
+    append(-(static_cast<std::int32_t>(d.NRsurf) + 100 * static_cast<std::int32_t>(d.KRsurf)), main,
+           d.dimMLineDir, attr_DIMmainline);
+    w.line1 = {d.ext1.x1, d.ext1.y1, d.ext1.x2, d.ext1.y2};
+    w.line2 = {d.ext2.x1, d.ext2.y1, d.ext2.x2, d.ext2.y2};
+    w.measure = {main.x1, main.y1, main.x2, main.y2};
+    w.CoordDir = static_cast<std::int16_t>(s.pr.dirlist[d.dim2linesDir] + 1);
+    w.absMetrix = kNoCoord;
+    if (eqreal(main.x1, main.x2)) w.absMetrix = main.x1;
+    if (eqreal(main.y1, main.y2)) w.absMetrix = main.y1;
+    return true;
+}
+
+/// Steps 2 to 16 for one dimension; the item is left as the step leaves it. False when the
+/// placement of the operation ends (E999).
+bool placeDimension(Placement& P, Tdim_item& item, std::vector<std::int16_t>& EQdims) {
+    SketchRun& s = P.s;
+    RunContext& ctx = s.ctx;
+    const std::int16_t oper = P.oper;
+    Tdim_item w = item;
+    // 2. Layer dimensions are not placed.
+    if (w.dType == kLayerXto || w.dType == kLayerCoat) {
+        w.measure.x1 = kNoCoord;
+        ++w.CoordDir;
+        item = w;
+        return true;
+    }
+    DimPlace d;
+    d.NRsurf = w.NR;
+    d.KRsurf = w.KR;
+    if (!lookUpSurfaces(P, item, w, d)) return true;  // 3.-4.
+    // 5. Both on the same contour (the outer of the two).
+    const std::int16_t cid = std::max(P.surfseqset[static_cast<std::size_t>(d.indnr)].sContour_ID,
+                                      P.surfseqset[static_cast<std::size_t>(d.indkr)].sContour_ID);
+    if (const long p = P.first(d.nrfound, cid)) d.indnr = p;
+    if (const long p = P.first(d.krfound, cid)) d.indkr = p;
+    d.indnr5 = d.indnr;
+    d.indkr5 = d.indkr;
+    // 6.-7.
+    d.dim2linesDir = P.surfseqset[static_cast<std::size_t>(d.indnr)].CoordDir;
+    w.CoordDir = d.dim2linesDir;
+    d.dimMLineDir = d.dim2linesDir == 1 ? 2 : 1;
+    if (P.surfseqset[static_cast<std::size_t>(d.indnr)].sContour_ID < 0 ||
+        P.surfseqset[static_cast<std::size_t>(d.indkr)].sContour_ID < 0) {
+        item.CoordDir = d.dim2linesDir;
+        return true;
+    }
+    // 8. Mirror rule: a dimension from the axis becomes a diameter.
+    if (cid >= 1 && cid <= kContourSeqMax && s.cd.contour_SEQ_Attr[cid] < 0 && isitaxe(ctx, s.pr, d.NRsurf) &&
+        d.mirrorpos != 0) {
+        d.axispos = d.indnr;
+        d.indnr = d.mirrorpos;
+        d.NRsurf = static_cast<std::int16_t>(P.surfseqset[static_cast<std::size_t>(d.indnr)].sID);
+    }
+    const Work nr = P.surfseqset[static_cast<std::size_t>(d.indnr)];
+    const Work kr = P.surfseqset[static_cast<std::size_t>(d.indkr)];
+    extensionCandidates(P, d, nr, kr);  // 9.
+    chooseSide(P, d, w, EQdims);        // 10.-11.
+    // 13. Tries: the side chosen, then the other.
+    bool placed = false;
+    for (int t = 0; t < 2 && !placed; ++t) {
+        if (d.side == 0) {
+            placeAtMetric(P, d, w);
+            placed = true;
+            break;
+        }
+        placed = placeOnSide(P, d, w, nr, kr);
+        if (!placed) d.side = -d.side;
+    }
+    // 14. Limit of the dimension zone.
+    if (d.limitflag == 1) {
+        if (oper == kDetailOper)
+            errout(ctx, "WGR5", {ErrArg::I(1, w.NR), ErrArg::I(2, w.KR)});
+        else
+            errout(ctx, "WGR6", {ErrArg::C(1, w.dName), ErrArg::I(2, w.NR), ErrArg::I(3, w.KR), ErrArg::I(4, oper)});
+    }
+    if (!placed) {
+        // 16.
+        if (!P.isitnotcontourdim(w.NR, w.KR)) {
+            if (oper == kDetailOper)
+                errout(ctx, "WGR3", {ErrArg::I(1, w.NR), ErrArg::I(2, w.KR)});
+            else
+                errout(ctx, "WGR4",
+                       {ErrArg::C(1, w.dName), ErrArg::I(2, w.NR), ErrArg::I(3, w.KR), ErrArg::I(4, oper)});
+        }
+        item = w;
+        return true;
+    }
+    if (!recordPlacement(P, d, w)) return false;  // 15.
+    item = w;
+    return true;
+}
+
+}  // namespace
+
+template <class Items, class Dims>
+void makedimensions(SketchRun& s, Items& items, std::int16_t n, Dims& dims, std::int16_t ndims,
+                    std::int16_t oper) {
+    RunContext& ctx = s.ctx;
+    sketchdefs& cd = s.cd;
+    contour_options& o = s.opt.contour;
+    Placement P{s, oper};
+
+    if (!(cd.extDIM > 0.0f) || !std::isfinite(cd.extDIM)) {
+        errout(ctx, "GR40", {ErrArg::R(1, cd.extDIM)});
+        for (long k = 1; k <= ndims; ++k) ++dims[k].CoordDir;  // nothing placed
+        return;
+    }
+
+    // Preparation: working lists.
+    for (long k = 1; k <= n; ++k) {
+        const contour_item& c = items[k];
+        if (!testset(c.sAttr, attr_extAXE + attr_MIRROR)) P.surfseqset.push_back(work_of(c));
+        if (testset(c.sAttr, attr_realSurf)) P.surfrealseqset.push_back(work_of(c));
+    }
+    joinAxisExtensions(P);
     if (P.surfseqsetsize > kItemMax) {
         errout(ctx, "E999");
         return;
@@ -292,276 +611,11 @@ void makedimensions(SketchRun& s, Items& items, std::int16_t n, Dims& dims, std:
 
     if (o.dim_ext != 0 && o.dim_ext != 1) o.dim_ext = 0;
     cd.dimseqset.clear();
-    struct Keep {
-        SketchRun& s;
-        Dims& dims;
-        long idx = 0;
-        ~Keep() {
-            if (idx != 0) s.cd.dimseqset.push_back(dims[idx]);
-        }
-    };
     std::vector<std::int16_t> EQdims;
-
     for (const long idx : order) {
-        const Keep keep{s, dims, idx};  // the item as left by this step joins `dimseqset`
-        Tdim_item w = dims[idx];
-        std::int16_t NRsurf = w.NR;
-        const std::int16_t KRsurf = w.KR;
-        // 2. Layer dimensions are not placed.
-        if (w.dType == kLayerXto || w.dType == kLayerCoat) {
-            w.measure.x1 = kNoCoord;
-            ++w.CoordDir;
-            dims[idx] = w;
-            continue;
-        }
-        // 3.-4. Look-up of the measured surfaces.
-        std::int32_t nrfound = NRsurf, krfound = KRsurf;
-        long indnr = P.first(NRsurf);
-        if (indnr == 0 && (indnr = P.first(NRsurf - 400)) != 0) nrfound = NRsurf - 400;
-        long indkr = P.first(KRsurf);
-        if (indkr == 0 && (indkr = P.first(KRsurf - 400)) != 0) krfound = KRsurf - 400;
-        const long mirrorpos = P.second(KRsurf);
-        if (indnr == 0 || indkr == 0) {
-            if (o.contour_draw != 0 && o.dim_draw != 0 && !P.isitnotcontourdim(w.NR, w.KR) &&
-                eqreal(w.METRIX, kNoCoord)) {
-                if (w.dKTOper == kDetailOper)
-                    errout(ctx, "WGRA", {ErrArg::I(1, w.NR), ErrArg::I(2, w.KR)});
-                else
-                    errout(ctx, "WGRB",
-                           {ErrArg::C(1, w.dName), ErrArg::I(2, w.NR), ErrArg::I(3, w.KR),
-                            ErrArg::I(4, w.dKTOper)});
-            }
-            ++dims[idx].CoordDir;
-            if (!eqreal(w.METRIX, kNoCoord)) dims[idx].dimPREFIXED = 1;
-            continue;
-        }
-        // 5. Both on the same contour (the outer of the two).
-        const std::int16_t cid =
-            std::max(P.surfseqset[static_cast<std::size_t>(indnr)].sContour_ID,
-                     P.surfseqset[static_cast<std::size_t>(indkr)].sContour_ID);
-        if (const long p = P.first(nrfound, cid)) indnr = p;
-        if (const long p = P.first(krfound, cid)) indkr = p;
-        const long indnr5 = indnr, indkr5 = indkr;
-        // 6.-7.
-        const std::int16_t dim2linesDir = P.surfseqset[static_cast<std::size_t>(indnr)].CoordDir;
-        w.CoordDir = dim2linesDir;
-        const std::int16_t dimMLineDir = dim2linesDir == 1 ? 2 : 1;
-        if (P.surfseqset[static_cast<std::size_t>(indnr)].sContour_ID < 0 ||
-            P.surfseqset[static_cast<std::size_t>(indkr)].sContour_ID < 0) {
-            dims[idx].CoordDir = dim2linesDir;
-            continue;
-        }
-        // 8. Mirror rule: a dimension from the axis becomes a diameter.
-        long axispos = 0;
-        if (cid >= 1 && cid <= kContourSeqMax && cd.contour_SEQ_Attr[cid] < 0 &&
-            isitaxe(ctx, s.pr, NRsurf) && mirrorpos != 0) {
-            axispos = indnr;
-            indnr = mirrorpos;
-            NRsurf = static_cast<std::int16_t>(P.surfseqset[static_cast<std::size_t>(indnr)].sID);
-        }
-        const Work nr = P.surfseqset[static_cast<std::size_t>(indnr)];
-        const Work kr = P.surfseqset[static_cast<std::size_t>(indkr)];
-        // 9. Candidate extension lines and their crossings.
-        Line l1, l2, l3, l4;
-        if (dim2linesDir == 2) {
-            l1 = {std::min(nr.x1, nr.x2), nr.y1, cd.xDimMinL, nr.y1};
-            l2 = {std::min(kr.x1, kr.x2), kr.y1, cd.xDimMinL, kr.y1};
-            l3 = {std::max(nr.x1, nr.x2), nr.y2, cd.xDimMaxR, nr.y2};
-            l4 = {std::max(kr.x1, kr.x2), kr.y2, cd.xDimMaxR, kr.y2};
-        } else {
-            l1 = {nr.x1, std::min(nr.y1, nr.y2), nr.x1, cd.yDimMinDn};
-            l2 = {kr.x1, std::min(kr.y1, kr.y2), kr.x1, cd.yDimMinDn};
-            l3 = {nr.x1, std::max(nr.y1, nr.y2), nr.x1, cd.yDimMaxUp};
-            l4 = {kr.x1, std::max(kr.y1, kr.y2), kr.x1, cd.yDimMaxUp};
-        }
-        auto along = [&](const Line& l) { return dim2linesDir == 2 ? l.x1 : l.y1; };
-        float off1 = 0, off2 = 0, off3 = 0, off4 = 0;
-        if (along(l2) < along(l1))
-            off2 = along(l1) - along(l2);
-        else
-            off1 = along(l2) - along(l1);
-        if (along(l3) > along(l4))
-            off3 = along(l3) - along(l4);
-        else
-            off4 = along(l4) - along(l3);
-        const std::vector<std::int32_t> d1 = P.calccrossingquants(l1, off1),
-                                        d3 = P.calccrossingquants(l3, off3);
-        std::vector<std::int32_t> d2 = P.calccrossingquants(l2, off2),
-                                  d4 = P.calccrossingquants(l4, off4);
-        const std::size_t c1 = d1.size(), c2 = d2.size(), c3 = d3.size(), c4 = d4.size();
-        merge_into(d2, d1);
-        merge_into(d4, d3);
-        // 10. Side.
-        int side = -1;
-        if (o.dim_mode == 0)
-            side = c1 + c2 >= c3 + c4 ? 1 : -1;
-        else if (o.dim_mode == 1)
-            side = (!d4.empty() && !d2.empty() && d4.front() < d2.front()) ? -1 : 1;
-        // 11. Given or adopted metric.
-        if (!eqreal(w.METRIX, kNoCoord)) {
-            side = 0;
-        } else if (oper != kDetailOper) {
-            auto used = [&](std::int16_t a, std::int16_t b) {
-                for (std::size_t q = 0; q + 1 < EQdims.size(); q += 2)
-                    if ((EQdims[q] == a && EQdims[q + 1] == b) ||
-                        (EQdims[q] == b && EQdims[q + 1] == a))
-                        return true;
-                return false;
-            };
-            for (long j = 1; j <= s.dd.dimdetailseqsize; ++j) {
-                const Tdim_item& dd = s.dd.dimdetailseq[j];
-                const bool match =
-                    (dd.NR == w.NR && dd.KR == w.KR) || (dd.NR == w.KR && dd.KR == w.NR);
-                if (!match || used(w.NR, w.KR) || eqreal(dd.METRIX, kNoCoord)) continue;
-                if (EQdims.size() + 2 > kEqDimsMax) break;
-                w.METRIX = dd.METRIX;
-                EQdims.push_back(w.NR);
-                EQdims.push_back(w.KR);
-                side = 0;
-            }
-        }
-        // 13. Tries.
-        bool placed = false;
-        std::int32_t limitflag = 0;
-        Line main, ext1, ext2;
-        for (int t = 0; t < 2 && !placed; ++t) {
-            if (side == 0) {
-                const Work& ra = P.realat(indnr5);
-                const Work& rb = P.realat(indkr5);
-                const float m = dim2linesDir == 2
-                                    ? -calcdimmetrix(ra.x1, ra.x2, rb.x1, rb.x2, 0.0f)
-                                    : -calcdimmetrix(ra.y1, ra.y2, rb.y1, rb.y2, 0.0f);
-                if (dim2linesDir == 2)
-                    main = {w.METRIX + m, l3.y1, w.METRIX + m, l4.y1};
-                else
-                    main = {l3.x1, w.METRIX + m, l4.x1, w.METRIX + m};
-                ext1 = {l3.x1, l3.y1, main.x1, main.y1};
-                ext2 = {l4.x1, l4.y1, main.x2, main.y2};
-                w.dimPREFIXED = 1;
-                placed = true;
-                break;
-            }
-            std::vector<std::int32_t>& L = side > 0 ? d4 : d2;
-            const float sumoff = side > 0 ? off3 + off4 : off1 + off2;
-            if (L.empty()) {
-                if (!P.isitnotcontourdim(w.NR, w.KR))
-                    errout(ctx, "WSYS",
-                           {ErrArg::C(1, kUnitName), ErrArg::I(2, 1), ErrArg::C(3, compile_date()),
-                            ErrArg::C(4, compile_date())});
-                L.push_back(static_cast<std::int32_t>(cd.extDIM * kDistScale));
-            }
-            std::size_t jl;
-            float start;
-            if (L.size() < 2 || o.dim_ext != 1) {
-                jl = 1;
-                start =
-                    static_cast<float>(side) * (cd.extDIM + static_cast<float>(o.dim_ext) * sumoff);
-            } else {
-                jl = 2;
-                start = static_cast<float>(side) *
-                        (static_cast<float>(L.front()) / 1000.0f + cd.extDIM);
-            }
-            const Line& sa = side > 0 ? l3 : l1;
-            const Line& sb = side > 0 ? l4 : l2;
-            for (std::size_t e = jl; e <= L.size() && !placed; ++e) {
-                const float end = static_cast<float>(L[e - 1]) / 1000.0f;
-                while (end - cd.extdimzone > static_cast<float>(side) * start) {
-                    if (dim2linesDir == 2) {
-                        const float base =
-                            side > 0 ? std::min(l3.x1, l4.x1) : std::max(l1.x1, l2.x1);
-                        const float x = getdimgrid(s, base + start, cd.extDIM, dimMLineDir, side,
-                                                   side > 0 ? cd.xDimMaxR : cd.xDimMinL, limitflag);
-                        main = {x, sa.y1, x, sb.y1};
-                    } else {
-                        const float base =
-                            side > 0 ? std::min(l3.y1, l4.y1) : std::max(l1.y1, l2.y1);
-                        const float y =
-                            getdimgrid(s, base + start, cd.extDIM, dimMLineDir, side,
-                                       side > 0 ? cd.yDimMaxUp : cd.yDimMinDn, limitflag);
-                        main = {nr.x1, y, kr.x1, y};
-                    }
-                    if (!P.hits(main, dimMLineDir)) {
-                        placed = true;
-                        break;
-                    }
-                    start += static_cast<float>(side) * cd.extDIM;
-                }
-                if (!placed) start = static_cast<float>(side) * (end + cd.extDIM);
-            }
-            if (placed) {
-                ext1 = {sa.x1, sa.y1, main.x1, main.y1};
-                ext2 = {sb.x1, sb.y1, main.x2, main.y2};
-            } else {
-                side = -side;
-            }
-        }
-        // 14. Limit of the dimension zone.
-        if (limitflag == 1) {
-            if (oper == kDetailOper)
-                errout(ctx, "WGR5", {ErrArg::I(1, w.NR), ErrArg::I(2, w.KR)});
-            else
-                errout(ctx, "WGR6",
-                       {ErrArg::C(1, w.dName), ErrArg::I(2, w.NR), ErrArg::I(3, w.KR),
-                        ErrArg::I(4, oper)});
-        }
-        if (!placed) {
-            // 16.
-            if (!P.isitnotcontourdim(w.NR, w.KR)) {
-                if (oper == kDetailOper)
-                    errout(ctx, "WGR3", {ErrArg::I(1, w.NR), ErrArg::I(2, w.KR)});
-                else
-                    errout(ctx, "WGR4",
-                           {ErrArg::C(1, w.dName), ErrArg::I(2, w.NR), ErrArg::I(3, w.KR),
-                            ErrArg::I(4, oper)});
-            }
-            dims[idx] = w;
-            continue;
-        }
-        // 15. Placed.
-        if (side != 0) {
-            const Work& rn = P.realat(indnr);
-            const Work& rk = P.realat(axispos != 0 ? axispos : indkr);
-            w.METRIX = dim2linesDir == 2 ? calcdimmetrix(rn.x1, rn.x2, rk.x1, rk.x2, main.x1)
-                                         : calcdimmetrix(rn.y1, rn.y2, rk.y1, rk.y2, main.y1);
-        }
-        for (long k = 1; k <= P.surfseqsetsize; ++k) {
-            const Work& a = P.surfseqset[static_cast<std::size_t>(k)];
-            if (!istypeisaxe(a.sType) || a.CoordDir != dim2linesDir) continue;
-            if (isoverlay2dlines(cd, a.x1, a.y1, a.x2, a.y2, main.x1, main.y1, main.x1, main.y1))
-                ext1 = {main.x1, main.y1, main.x1, main.y1};
-            if (isoverlay2dlines(cd, a.x1, a.y1, a.x2, a.y2, main.x2, main.y2, main.x2, main.y2))
-                ext2 = {main.x2, main.y2, main.x2, main.y2};
-        }
-        if (P.obstacles() + 3 > kItemMax) {
-            errout(ctx, "E999");
-            return;
-        }
-        auto append = [&](std::int32_t id, const Line& l, std::int16_t dir, std::int16_t attr) {
-            Work a;
-            a.sID = id;
-            a.x1 = l.x1;
-            a.y1 = l.y1;
-            a.x2 = l.x2;
-            a.y2 = l.y2;
-            a.CoordDir = dir;
-            a.sAttr = attr;
-            const std::size_t at = static_cast<std::size_t>(P.obstacles() + 1);
-            if (P.surfseqset.size() <= at) P.surfseqset.resize(at + 1);
-            P.surfseqset[at] = a;
-            ++P.dimaddtosurfseq;
-        };
-        append(-10000 - NRsurf, ext1, dim2linesDir, attr_DIMline);
-        append(-10000 - KRsurf, ext2, dim2linesDir, attr_DIMline);
-        append(-(static_cast<std::int32_t>(NRsurf) + 100 * static_cast<std::int32_t>(KRsurf)), main,
-               dimMLineDir, attr_DIMmainline);
-        w.line1 = {ext1.x1, ext1.y1, ext1.x2, ext1.y2};
-        w.line2 = {ext2.x1, ext2.y1, ext2.x2, ext2.y2};
-        w.measure = {main.x1, main.y1, main.x2, main.y2};
-        w.CoordDir = static_cast<std::int16_t>(s.pr.dirlist[dim2linesDir] + 1);
-        w.absMetrix = kNoCoord;
-        if (eqreal(main.x1, main.x2)) w.absMetrix = main.x1;
-        if (eqreal(main.y1, main.y2)) w.absMetrix = main.y1;
-        dims[idx] = w;
+        const bool goOn = placeDimension(P, dims[idx], EQdims);
+        cd.dimseqset.push_back(dims[idx]);  // the item as left by this step joins `dimseqset`
+        if (!goOn) return;
     }
     // The dimensions left out (NR not a part surface) keep their records; the writer still
     // needs a direction counted from 1.

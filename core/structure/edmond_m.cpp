@@ -101,184 +101,236 @@ void dbg_print(StructureServices& svc, std::string_view text) {
 
 void wsw(std::vector<int>& v, int x) { v.erase(std::remove(v.begin(), v.end(), x), v.end()); }
 
-BranchingResult optimumBranching(const WeightedEdges& g, int it, StructureContext* ctx) {
-    const int m = int(g.tail.size()) - 1;
-    const int maxContracted = kMaxContours + 1;
-    const int nv = std::max(g.vertexCount, it + 1) + maxContracted + 2;
-    BranchingResult out;
+namespace {
 
-    // Union-find over vertices: a contracted contour becomes one vertex.
-    std::vector<int> parent(static_cast<std::size_t>(nv));
-    for (int v = 0; v < nv; ++v) parent[std::size_t(v)] = v;
-    auto find = [&](int v) {
+/// A contour closed by the bouquet: its arcs in the order they entered, their weights then,
+/// and the lightest arc.
+struct Contour {
+    std::vector<int> edges, weights;
+    int minPos = 0;
+    bool expanded = false;
+};
+
+/// One run of the branching: vertices are processed in the order of their first live
+/// incoming row; each takes its heaviest live arc into the bouquet, and an arc that closes a
+/// contour contracts it into a new vertex. The contours are expanded at the end.
+class Branching {
+public:
+    Branching(const WeightedEdges& g, int it, StructureContext* ctx)
+        : g_(g),
+          m_(int(g.tail.size()) - 1),
+          nv_(std::max(g.vertexCount, it + 1) + kMaxContours + 1 + 2),
+          parent_(std::size_t(nv_)),
+          w_(std::size_t(m_) + 1),
+          lazy_(std::size_t(m_) + 1, 0),
+          wpool_(std::size_t(m_) + 1, WeightOrder{&w_, &lazy_, nullptr}),
+          ipool_(std::size_t(m_) + 1, IndexOrder{}),
+          wheap_(std::size_t(nv_), 0),
+          iheap_(std::size_t(nv_), 0),
+          processed_(std::size_t(nv_), 0),
+          inArc_(std::size_t(nv_), 0),
+          inW_(std::size_t(nv_), 0),
+          inSeq_(std::size_t(nv_), 0),
+          contracted_(it + 1),
+          svc_(ctx ? ctx->svc : nullptr) {
+        wpool_.better_.pool = &wpool_;
+        for (int v = 0; v < nv_; ++v) parent_[std::size_t(v)] = v;
+        for (int r = 1; r <= m_; ++r) {
+            w_[std::size_t(r)] = g.weight[std::size_t(r)];
+            // A loop edge can never be a base: it is left out from the start.
+            if (g.tail[std::size_t(r)] == g.head[std::size_t(r)]) continue;
+            const int h = g.head[std::size_t(r)];
+            wheap_[std::size_t(h)] = wpool_.merge(wheap_[std::size_t(h)], r);
+            iheap_[std::size_t(h)] = ipool_.merge(iheap_[std::size_t(h)], r);
+        }
+    }
+    Branching(const Branching&) = delete;
+    Branching& operator=(const Branching&) = delete;
+
+    BranchingResult run() {
+        for (int v = 0; v < nv_; ++v)
+            if (iheap_[std::size_t(v)] != 0) next_.push({iheap_[std::size_t(v)], v});
+        while (!next_.empty()) {
+            const auto [row, v] = next_.top();
+            next_.pop();
+            if (find(v) != v || processed_[std::size_t(v)]) continue;
+            const int first = firstLiveRow(v);
+            if (first == 0) continue;
+            if (first != row) {
+                next_.push({first, v});
+                continue;
+            }
+            const int best = takeBestArc(v);
+            if (closesContour(v, best)) contractContour(v);
+        }
+        BranchingResult out;
+        restoreBouquet(out);
+        expandContours(out);
+        out.contours = int(contours_.size());
+        return out;
+    }
+
+private:
+    /// Union-find over vertices: a contracted contour becomes one vertex.
+    int find(int v) {
         int r = v;
-        while (parent[std::size_t(r)] != r) r = parent[std::size_t(r)];
-        while (parent[std::size_t(v)] != r) {
-            const int n = parent[std::size_t(v)];
-            parent[std::size_t(v)] = r;
+        while (parent_[std::size_t(r)] != r) r = parent_[std::size_t(r)];
+        while (parent_[std::size_t(v)] != r) {
+            const int n = parent_[std::size_t(v)];
+            parent_[std::size_t(v)] = r;
             v = n;
         }
         return r;
-    };
-
-    std::vector<std::int32_t> w(std::size_t(m) + 1), lazy(std::size_t(m) + 1, 0);
-    WeightOrder wo{&w, &lazy, nullptr};
-    LeftistPool<WeightOrder> wpool(std::size_t(m) + 1, wo);
-    wpool.better_.pool = &wpool;
-    LeftistPool<IndexOrder> ipool(std::size_t(m) + 1, IndexOrder{});
-    std::vector<int> wheap(std::size_t(nv), 0), iheap(std::size_t(nv), 0);
-    for (int r = 1; r <= m; ++r) {
-        w[std::size_t(r)] = g.weight[std::size_t(r)];
-        // A loop edge can never be a base: it is left out from the start.
-        if (g.tail[std::size_t(r)] == g.head[std::size_t(r)]) continue;
-        const int h = g.head[std::size_t(r)];
-        wheap[std::size_t(h)] = wpool.merge(wheap[std::size_t(h)], r);
-        iheap[std::size_t(h)] = ipool.merge(iheap[std::size_t(h)], r);
     }
-    auto live = [&](int r, int v) { return find(g.tail[std::size_t(r)]) != v; };
-
-    // Unprocessed vertices by their first live incoming row.
-    using QE = std::pair<int, int>;  // (row, vertex)
-    std::priority_queue<QE, std::vector<QE>, std::greater<QE>> next;
-    auto firstLiveRow = [&](int v) {
-        int& h = iheap[std::size_t(v)];
-        while (h != 0 && !live(h, v)) h = ipool.pop(h);
+    bool live(int r, int v) { return find(g_.tail[std::size_t(r)]) != v; }
+    int firstLiveRow(int v) {
+        int& h = iheap_[std::size_t(v)];
+        while (h != 0 && !live(h, v)) h = ipool_.pop(h);
         return h;
-    };
-    for (int v = 0; v < nv; ++v)
-        if (iheap[std::size_t(v)] != 0) next.push({iheap[std::size_t(v)], v});
-
-    std::vector<char> processed(std::size_t(nv), 0);
-    std::vector<int> inArc(std::size_t(nv), 0), inW(std::size_t(nv), 0);
-    std::vector<long> inSeq(std::size_t(nv), 0);
-    long seq = 0;
-    int bouquet = 0, processedCount = 0, contracted = it + 1, contourRows = 0;
-    struct Contour {
-        std::vector<int> edges, weights;
-        int minPos = 0;
-        bool expanded = false;
-    };
-    std::vector<Contour> contours;
-    StructureServices* svc = ctx ? ctx->svc : nullptr;
-    auto limit = [&](const char* text, long value, long lim) {
+    }
+    void limit(const char* text, long value, long lim) {
         if (value <= lim) return;
-        if (svc) dbg_print(*svc, TextLine() << std::string(text) << lim << " _optim_");
+        if (svc_) dbg_print(*svc_, TextLine() << std::string(text) << lim << " _optim_");
         bounds_failure(text, value, 1, lim);
-    };
+    }
 
-    while (!next.empty()) {
-        const auto [row, v] = next.top();
-        next.pop();
-        if (find(v) != v || processed[std::size_t(v)]) continue;
-        const int first = firstLiveRow(v);
-        if (first == 0) continue;
-        if (first != row) {
-            next.push({first, v});
-            continue;
-        }
-        // The first live row with an unprocessed head: v is processed now.
-        processed[std::size_t(v)] = 1;
-        limit("IVLoc > OptVs=", ++processedCount, kMaxProcessed);
-        int& wh = wheap[std::size_t(v)];
-        while (wh != 0 && !live(wh, v)) wh = wpool.pop(wh);
+    /// The first live row with an unprocessed head: v is processed now and takes its heaviest
+    /// live arc into the bouquet.
+    int takeBestArc(int v) {
+        processed_[std::size_t(v)] = 1;
+        limit("IVLoc > OptVs=", ++processedCount_, kMaxProcessed);
+        int& wh = wheap_[std::size_t(v)];
+        while (wh != 0 && !live(wh, v)) wh = wpool_.pop(wh);
         const int best = wh;  // live, since v has a live row
-        wpool.better_.push(best);
-        wh = wpool.pop(best);
-        inArc[std::size_t(v)] = best;
-        inW[std::size_t(v)] = w[std::size_t(best)];
-        inSeq[std::size_t(v)] = ++seq;
-        limit("IA > IAs=", ++bouquet, kMaxBouquet);
+        wpool_.better_.push(best);
+        wh = wpool_.pop(best);
+        inArc_[std::size_t(v)] = best;
+        inW_[std::size_t(v)] = w_[std::size_t(best)];
+        inSeq_[std::size_t(v)] = ++seq_;
+        limit("IA > IAs=", ++bouquet_, kMaxBouquet);
+        return best;
+    }
 
-        // Does the new arc close a contour? Follow the bases up from its tail.
-        bool cycle = false;
-        for (int x = find(g.tail[std::size_t(best)]);;) {
-            if (x == v) {
-                cycle = true;
-                break;
-            }
-            if (!processed[std::size_t(x)] || inArc[std::size_t(x)] == 0) break;
-            x = find(g.tail[std::size_t(inArc[std::size_t(x)])]);
+    /// Does the new arc close a contour? Follow the bases up from its tail.
+    bool closesContour(int v, int best) {
+        for (int x = find(g_.tail[std::size_t(best)]);;) {
+            if (x == v) return true;
+            if (!processed_[std::size_t(x)] || inArc_[std::size_t(x)] == 0) return false;
+            x = find(g_.tail[std::size_t(inArc_[std::size_t(x)])]);
         }
-        if (!cycle) continue;
+    }
 
+    /// The contour through v becomes a new vertex: every row into a contour vertex is
+    /// re-weighted by the arc it would replace, and the heaps merge.
+    void contractContour(int v) {
         std::vector<int> members;
         for (int x = v;;) {
             members.push_back(x);
-            x = find(g.tail[std::size_t(inArc[std::size_t(x)])]);
+            x = find(g_.tail[std::size_t(inArc_[std::size_t(x)])]);
             if (x == v) break;
         }
         std::sort(members.begin(), members.end(),
-                  [&](int a, int b) { return inSeq[std::size_t(a)] < inSeq[std::size_t(b)]; });
+                  [&](int a, int b) { return inSeq_[std::size_t(a)] < inSeq_[std::size_t(b)]; });
         Contour c;
         for (int x : members) {
-            c.edges.push_back(inArc[std::size_t(x)]);
-            c.weights.push_back(inW[std::size_t(x)]);
+            c.edges.push_back(inArc_[std::size_t(x)]);
+            c.weights.push_back(inW_[std::size_t(x)]);
         }
         for (std::size_t k = 1; k < c.weights.size(); ++k)
             if (c.weights[k] < c.weights[std::size_t(c.minPos)]) c.minPos = int(k);
-        contourRows += int(members.size());
-        limit("KCY > IAs=", contourRows, kMaxContourRows);
-        limit("ICYCL > ITs=", long(contours.size()) + 1, kMaxContours);
+        contourRows_ += int(members.size());
+        limit("KCY > IAs=", contourRows_, kMaxContourRows);
+        limit("ICYCL > ITs=", long(contours_.size()) + 1, kMaxContours);
         const int wmin = c.weights[std::size_t(c.minPos)];
-        const int M = ++contracted;
-        if (M >= nv) bounds_failure("contracted vertex", M, 0, nv - 1);
-        // Re-weight every row into a contour vertex, then merge the contour into M.
+        const int M = ++contracted_;
+        if (M >= nv_) bounds_failure("contracted vertex", M, 0, nv_ - 1);
         for (std::size_t k = 0; k < members.size(); ++k) {
             const int x = members[k];
-            wpool.better_.apply(wheap[std::size_t(x)], wmin - c.weights[k]);
-            wheap[std::size_t(M)] = wpool.merge(wheap[std::size_t(M)], wheap[std::size_t(x)]);
-            iheap[std::size_t(M)] = ipool.merge(iheap[std::size_t(M)], iheap[std::size_t(x)]);
-            wheap[std::size_t(x)] = iheap[std::size_t(x)] = 0;
-            parent[std::size_t(x)] = M;
-            processed[std::size_t(x)] = 0;
-            inArc[std::size_t(x)] = 0;
+            wpool_.better_.apply(wheap_[std::size_t(x)], wmin - c.weights[k]);
+            wheap_[std::size_t(M)] = wpool_.merge(wheap_[std::size_t(M)], wheap_[std::size_t(x)]);
+            iheap_[std::size_t(M)] = ipool_.merge(iheap_[std::size_t(M)], iheap_[std::size_t(x)]);
+            wheap_[std::size_t(x)] = iheap_[std::size_t(x)] = 0;
+            parent_[std::size_t(x)] = M;
+            processed_[std::size_t(x)] = 0;
+            inArc_[std::size_t(x)] = 0;
         }
-        bouquet -= int(members.size());
-        processedCount -= int(members.size());
-        contours.push_back(std::move(c));
-        if (const int f = firstLiveRow(M); f != 0) next.push({f, M});
+        bouquet_ -= int(members.size());
+        processedCount_ -= int(members.size());
+        contours_.push_back(std::move(c));
+        if (const int f = firstLiveRow(M); f != 0) next_.push({f, M});
     }
 
-    // Restore the T-graph ends of the bouquet, in the order its arcs entered it.
-    std::vector<std::pair<long, int>> order;
-    for (int v = 0; v < nv; ++v)
-        if (find(v) == v && processed[std::size_t(v)] && inArc[std::size_t(v)] != 0)
-            order.push_back({inSeq[std::size_t(v)], inArc[std::size_t(v)]});
-    std::sort(order.begin(), order.end());
-    std::vector<int> headCount(std::size_t(nv), 0), tailCount(std::size_t(nv), 0);
-    auto addRow = [&](int e) {
-        out.rows.push_back({g.tail[std::size_t(e)], g.head[std::size_t(e)], g.ttr[std::size_t(e)], e});
-        ++headCount[std::size_t(g.head[std::size_t(e)])];
-        ++tailCount[std::size_t(g.tail[std::size_t(e)])];
-    };
-    for (const auto& [s, e] : order) addRow(e);
+    void addRow(BranchingResult& out, int e) {
+        out.rows.push_back({g_.tail[std::size_t(e)], g_.head[std::size_t(e)], g_.ttr[std::size_t(e)], e});
+        ++headCount_[std::size_t(g_.head[std::size_t(e)])];
+        ++tailCount_[std::size_t(g_.tail[std::size_t(e)])];
+    }
 
-    // Expand the contours: an entered contour drops the arc into the entered vertex; a contour
-    // only left drops its lightest arc. Start again from the first contour after each one.
-    for (bool again = true; again;) {
-        again = false;
-        for (int pass = 1; pass <= 2 && !again; ++pass) {
-            for (Contour& c : contours) {
-                if (c.expanded) continue;
-                int drop = -1;
-                for (std::size_t k = 0; k < c.edges.size(); ++k) {
-                    const int h = g.head[std::size_t(c.edges[k])];
-                    if ((pass == 1 ? headCount : tailCount)[std::size_t(h)] > 0) {
-                        drop = pass == 1 ? int(k) : c.minPos;
-                        break;
+    /// Restore the T-graph ends of the bouquet, in the order its arcs entered it.
+    void restoreBouquet(BranchingResult& out) {
+        std::vector<std::pair<long, int>> order;
+        for (int v = 0; v < nv_; ++v)
+            if (find(v) == v && processed_[std::size_t(v)] && inArc_[std::size_t(v)] != 0)
+                order.push_back({inSeq_[std::size_t(v)], inArc_[std::size_t(v)]});
+        std::sort(order.begin(), order.end());
+        headCount_.assign(std::size_t(nv_), 0);
+        tailCount_.assign(std::size_t(nv_), 0);
+        for (const auto& [s, e] : order) addRow(out, e);
+    }
+
+    /// Expand the contours: an entered contour drops the arc into the entered vertex; a contour
+    /// only left drops its lightest arc. Start again from the first contour after each one.
+    void expandContours(BranchingResult& out) {
+        for (bool again = true; again;) {
+            again = false;
+            for (int pass = 1; pass <= 2 && !again; ++pass) {
+                for (Contour& c : contours_) {
+                    if (c.expanded) continue;
+                    int drop = -1;
+                    for (std::size_t k = 0; k < c.edges.size(); ++k) {
+                        const int h = g_.head[std::size_t(c.edges[k])];
+                        if ((pass == 1 ? headCount_ : tailCount_)[std::size_t(h)] > 0) {
+                            drop = pass == 1 ? int(k) : c.minPos;
+                            break;
+                        }
                     }
+                    if (drop < 0) continue;
+                    for (std::size_t k = 0; k < c.edges.size(); ++k)
+                        if (int(k) != drop) addRow(out, c.edges[k]);
+                    c.expanded = true;
+                    again = true;
+                    break;
                 }
-                if (drop < 0) continue;
-                for (std::size_t k = 0; k < c.edges.size(); ++k)
-                    if (int(k) != drop) addRow(c.edges[k]);
-                c.expanded = true;
-                again = true;
-                break;
             }
         }
     }
-    out.contours = int(contours.size());
-    return out;
+
+    const WeightedEdges& g_;
+    const int m_;
+    const int nv_;
+    std::vector<int> parent_;
+    std::vector<std::int32_t> w_, lazy_;
+    LeftistPool<WeightOrder> wpool_;
+    LeftistPool<IndexOrder> ipool_;
+    std::vector<int> wheap_, iheap_;
+    /// Unprocessed vertices by their first live incoming row: (row, vertex).
+    std::priority_queue<std::pair<int, int>, std::vector<std::pair<int, int>>, std::greater<std::pair<int, int>>>
+        next_;
+    std::vector<char> processed_;
+    std::vector<int> inArc_, inW_;
+    std::vector<long> inSeq_;
+    long seq_ = 0;
+    int bouquet_ = 0, processedCount_ = 0, contracted_, contourRows_ = 0;
+    std::vector<Contour> contours_;
+    std::vector<int> headCount_, tailCount_;
+    StructureServices* svc_;
+};
+
+}  // namespace
+
+BranchingResult optimumBranching(const WeightedEdges& g, int it, StructureContext* ctx) {
+    Branching b(g, it, ctx);
+    return b.run();
 }
 
 void edmond(StructureContext& ctx) {

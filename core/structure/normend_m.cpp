@@ -142,241 +142,310 @@ void gennomerr(StructureContext& ctx, const FixedArray<i8, 1, 400>& normal,
         ctx.svc->errout(pass1 ? "W405" : "W406");
 }
 
-void normend(StructureContext& ctx) {
-    auto& ar = ctx.area;
-    const auto& t = ctx.ttr;
-    const auto& c = ctx.common;
-    const auto& e = ctx.ttr01;
-    auto& simq = ctx.simq.simqnom;
-    const int it = t.it;
-    if (it > kMaxChainLinks) bounds_failure("chains of the nominal calculation", it, 0, kMaxChainLinks);
-    const bool rounding = ctx.tvl.aproxnom != 0;
-    const bool debug = ctx.svc->debugOn();
+namespace {
 
-    // Preparation.
+/// The state of one nominal calculation shared by its steps.
+struct NormendRun {
+    StructureContext& ctx;
+    int it = 0;
+    bool rounding = false;
+    bool debug = false;
+    /// Open members per chain, kept wider than the 8-bit count the results table reads.
+    std::vector<int> open;
+    std::vector<bool> isAllowance;
+    std::vector<int> drawing;  ///< the drawing dimension of a chain that is not an allowance
+    /// The hard limits of each chain's shift: a drawing dimension's margins without the
+    /// widening by POGR (the closing link within its drawing limits); an allowance may not
+    /// shrink below its smallest value but may grow (its upper margin is a preference, not a
+    /// limit). A rounding never leaves them.
+    std::vector<float> dnExact, upExact;
+
+    void setCount(int ch) { ctx.area.numberl[ch] = i8(std::min(open[std::size_t(ch)], 127)); }
+};
+
+/// Preparation: the open members of each chain, its working nominal and its margins (an
+/// allowance may grow, a drawing dimension keeps within its tolerance and the error share).
+void prepareChains(NormendRun& run) {
+    StructureContext& ctx = run.ctx;
+    auto& ar = ctx.area;
+    const auto& e = ctx.ttr01;
+    const int it = run.it;
     ar.dnmargin.fill(0.0f);
     ar.upmargin.fill(0.0f);
     ar.texnommid.fill(0.0f);
     ar.totalpogr.fill(0.0f);
     ar.normal.fill(0);
-    // Open members per chain, kept wider than the 8-bit count the results table reads.
-    std::vector<int> open(std::size_t(it) + 1, 0);
-    auto setCount = [&](int ch) { ar.numberl[ch] = i8(std::min(open[std::size_t(ch)], 127)); };
-    std::vector<bool> isAllowance(std::size_t(it) + 1, false);
-    std::vector<int> drawing(std::size_t(it) + 1, 0);
-    // The hard limits of the shifts: a drawing dimension's margins without the widening by
-    // POGR (the closing link within its drawing limits); an allowance may not shrink below its
-    // smallest value but may grow (its upper margin is a preference, not a limit). A rounding
-    // never leaves them.
-    std::vector<float> dnExact(std::size_t(it) + 1, 0.0f), upExact(std::size_t(it) + 1, 0.0f);
+    run.open.assign(std::size_t(it) + 1, 0);
+    run.isAllowance.assign(std::size_t(it) + 1, false);
+    run.drawing.assign(std::size_t(it) + 1, 0);
+    run.dnExact.assign(std::size_t(it) + 1, 0.0f);
+    run.upExact.assign(std::size_t(it) + 1, 0.0f);
     for (int ch = 1; ch <= it; ++ch) {
         for (int d = 1; d <= it; ++d)
-            if (ctx.tmr03.tmr(ch, d) != 0) ++open[std::size_t(ch)];
-        setCount(ch);
+            if (ctx.tmr03.tmr(ch, d) != 0) ++run.open[std::size_t(ch)];
+        run.setCount(ch);
     }
     for (int ch = 1; ch <= it; ++ch) {
         std::int16_t kind = 0;
         const int jk = gettmri(ctx.run, std::int16_t(ch), kind);
         ar.worknom[ch] = e.a5[jk] + (e.a11[jk] + e.a12[jk]) / 2.0f;
         if (kind == 1) {
-            isAllowance[std::size_t(ch)] = true;
+            run.isAllowance[std::size_t(ch)] = true;
             const float MaxZstep = ar.zamdoppretmnnn[ch] <= kNoPriorTolerance ? kAllowanceGrowth : 0.0f;
             ar.dnmargin[ch] = 0.0f;
             ar.upmargin[ch] = std::max(MaxZstep * e.a5[jk], kMinAllowanceMargin);
-            dnExact[std::size_t(ch)] = ar.dnmargin[ch];
-            upExact[std::size_t(ch)] = kShiftBound;
+            run.dnExact[std::size_t(ch)] = 0.0f;
+            run.upExact[std::size_t(ch)] = kShiftBound;
         } else {
-            drawing[std::size_t(ch)] = jk - it;
+            run.drawing[std::size_t(ch)] = jk - it;
             const float BOk = e.a11[jk] > e.a6[jk] ? e.a6[jk] : e.a11[jk];
             const float HOk = e.a7[jk] > e.a12[jk] ? e.a7[jk] : e.a12[jk];
             const float f = ctx.tvl.pogr / 100.0f * (BOk - HOk);
             ar.dnmargin[ch] = -std::fabs(e.a7[jk] - HOk) - f;
             ar.upmargin[ch] = std::fabs(e.a6[jk] - BOk) + f;
-            dnExact[std::size_t(ch)] = -std::fabs(e.a7[jk] - HOk);
-            upExact[std::size_t(ch)] = std::fabs(e.a6[jk] - BOk);
+            run.dnExact[std::size_t(ch)] = -std::fabs(e.a7[jk] - HOk);
+            run.upExact[std::size_t(ch)] = std::fabs(e.a6[jk] - BOk);
         }
-        if (debug)
+        if (run.debug)
             ctx.svc->debug(TextLine() << " NORMEND chain " << ch << " work=" << ar.worknom[ch]
                                       << " dn=" << ar.dnmargin[ch] << " up=" << ar.upmargin[ch]);
     }
-    datasimq(ctx, it, simq, ar.worknom);
-    if (it == 1) ar.texnommid[1] = ar.worknom[1];
-    for (int d = 1; d <= it; ++d) {
+}
+
+/// The nominals of the equations, and the normal nominal of each dimension from them.
+void startNominals(NormendRun& run) {
+    StructureContext& ctx = run.ctx;
+    auto& ar = ctx.area;
+    const auto& t = ctx.ttr;
+    const auto& e = ctx.ttr01;
+    auto& simq = ctx.simq.simqnom;
+    datasimq(ctx, run.it, simq, ar.worknom);
+    if (run.it == 1) ar.texnommid[1] = ar.worknom[1];
+    for (int d = 1; d <= run.it; ++d) {
         if (simq[d] < 0.0f)
             ctx.svc->errout("W642", {MsgParam::R(simq[d]), MsgParam::C(dimLabel(ctx, d)),
                                      MsgParam::I(t.th[d]), MsgParam::I(t.tk[d]), MsgParam::I(t.nop[d])},
                             t.ttr[d], 0);
         ar.texnom[d] = getnormalnom(simq[d], e.a11[d], e.a12[d]);
     }
+}
+
+/// A component whose nominal the technology gives (from `first` on), fixed at that nominal
+/// (WR40 when far from the computed one); 0 when none is left.
+int fixGivenComponent(NormendRun& run, int& first) {
+    StructureContext& ctx = run.ctx;
+    auto& ar = ctx.area;
+    const auto& t = ctx.ttr;
+    const auto& e = ctx.ttr01;
+    int jComp = 0;
+    for (int d = first; d <= run.it && jComp == 0; ++d)
+        if (t.nomhard[d] > 0.0f) jComp = d;
+    if (jComp == 0) return 0;
+    ar.normal[jComp] = -1;
+    first = jComp + 1;
+    // A dimension without a type coefficient counts in table units as they stand.
+    const float DCoff = eqreal(t.tcoff[jComp], 0.0f) ? 1.0f : std::fabs(t.tcoff[jComp]);
+    const float NomR = t.nomhard[jComp] / DCoff;
+    // The divisor keeps its sign; a computed nominal of 0 makes any given one (above a
+    // hundredth) far off, reported rather than divided by.
+    const float tn = ar.texnom[jComp];
+    const bool far = eqreal(tn, 0.0f) ? true : std::fabs(NomR - tn) / tn > kGivenNominalRatio;
+    if (far && NomR > 0.01f)
+        ctx.svc->errout("WR40",
+                        {MsgParam::R(t.nomhard[jComp]), MsgParam::C(dimLabel(ctx, jComp)),
+                         MsgParam::I(t.th[jComp]), MsgParam::I(t.tk[jComp]), MsgParam::I(t.nop[jComp]),
+                         MsgParam::R(tn * DCoff)},
+                        t.ttr[jComp], 7);
+    ar.texnom[jComp] = NomR;
+    ar.texnommid[jComp] = NomR + (e.a11[jComp] + e.a12[jComp]) / 2.0f;
+    if (run.debug) ctx.svc->debug(TextLine() << " NORMEND given " << jComp << " " << NomR);
+    return jComp;
+}
+
+/// Choice of the chain with the fewest open members (a drawing chain before an allowance) and
+/// of its component to fix; false when the calculation ends (no chain left, or an internal
+/// error reported).
+bool chooseComponent(NormendRun& run, int& chosen, int& jComp) {
+    StructureContext& ctx = run.ctx;
+    auto& ar = ctx.area;
+    const auto& t = ctx.ttr;
+    const auto& c = ctx.common;
+    const int it = run.it;
+    int bestD = it, chD = 0, bestA = it, chA = 0;
+    for (int ch = 1; ch <= it; ++ch) {
+        const int n = run.open[std::size_t(ch)];
+        if (n == 0) continue;
+        if (run.isAllowance[std::size_t(ch)]) {
+            if (n <= bestA) bestA = n, chA = ch;
+        } else if (n <= bestD) {
+            bestD = n, chD = ch;
+        }
+    }
+    if (chD == 0 && chA == 0) return false;
+    chosen = 0;
+    jComp = 0;
+    // A drawing side whose smallest count equals `it` with no allowance chain left is
+    // still taken: the iteration needs a chain and drawing candidates exist.
+    if (chD != 0 && (bestD < it || (chA == 0 && it > 1))) {
+        int nk = 0;
+        for (int ch = 1; ch <= it; ++ch)
+            if (!run.isAllowance[std::size_t(ch)] && run.open[std::size_t(ch)] == bestD)
+                ar.klist[++nk] = i16(ch);
+        for (int m = 1; m <= nk; ++m) {
+            const int cand = ar.klist[m];
+            const int d = lastOpenMember(ctx, cand);
+            if (d == 0) continue;
+            const int k = run.drawing[std::size_t(cand)];
+            chosen = cand;
+            jComp = d;
+            if ((t.th[d] == c.kh[k] && t.tk[d] == c.kk[k]) || (t.th[d] == c.kk[k] && t.tk[d] == c.kh[k]))
+                break;
+        }
+    } else {
+        if (it == 1) return false;
+        chosen = chA;
+        jComp = lastOpenMember(ctx, chA);
+    }
+    if (jComp == 0) {
+        ctx.svc->fatalmsg1(" NORMEND_M: Внутренняя ошибка в модуле NORMEND!");
+        ctx.svc->errout("E999");
+        return false;
+    }
+    return true;
+}
+
+/// The component's nominal: the equations' one, or with rounding on a normal size from the
+/// norm table, else a short decimal, inside the window that keeps every chain of the component
+/// within its margins and its hard limits; with no such window the computed value and W643.
+void settleNominal(NormendRun& run, int chosen, int jComp) {
+    StructureContext& ctx = run.ctx;
+    auto& ar = ctx.area;
+    const auto& t = ctx.ttr;
+    const auto& e = ctx.ttr01;
+    auto& simq = ctx.simq.simqnom;
+    ar.normal[jComp] = 1;
+    // Bounds of the move d of jComp's middle value from its solved one that every chain
+    // containing it allows: the chain's closing link then moves to T + sign(k) d, which must
+    // stay within its margins (dDn, dUp) and within its hard limits (hDn, hUp).
+    float dDn = -kShiftBound, dUp = kShiftBound, hDn = -kShiftBound, hUp = kShiftBound;
+    for (int ch = 1; ch <= run.it; ++ch) {
+        const int k = ctx.tmr03.tmr(ch, jComp);
+        if (k == 0) continue;
+        const float tp = ar.totalpogr[ch];
+        const float dn = run.dnExact[std::size_t(ch)], up = run.upExact[std::size_t(ch)];
+        if (k > 0) {
+            dDn = std::max(dDn, ar.dnmargin[ch] - tp);
+            dUp = std::min(dUp, ar.upmargin[ch] - tp);
+            hDn = std::max(hDn, dn - tp);
+            hUp = std::min(hUp, up - tp);
+        } else {
+            dDn = std::max(dDn, tp - ar.upmargin[ch]);
+            dUp = std::min(dUp, tp - ar.dnmargin[ch]);
+            hDn = std::max(hDn, tp - up);
+            hUp = std::min(hUp, tp - dn);
+        }
+    }
+    if (!run.rounding) {
+        ar.texnommid[jComp] = simq[jComp];
+        return;
+    }
+    const float s = ctx.tmr03.tmr(chosen, jComp) < 0 ? -1.0f : 1.0f;
+    const float m = ar.totalpogr[chosen];
+    const float CurrentPogr = s * m;
+    float NomR = getnormalnom(simq[jComp], e.a11[jComp], e.a12[jComp]) - CurrentPogr;
+    if (e.a12[jComp] + NomR < -kLowerLimitSlack) {
+        gennomerr(ctx, ar.normal, simq, jComp, chosen, '-');
+        NomR = kStartNominal;
+    }
+    const float DCoff = std::fabs(t.tcoff[jComp]);
+    const StructureServices::NormalSizes ns = ctx.svc->findnormend(ctx, std::fabs(NomR * DCoff), jComp);
+    float NomLE = ns.lower, NomNea = ns.nearest, NomGE = ns.upper;
+    if (eqreal(DCoff, 2.0f)) {
+        NomLE /= DCoff;
+        NomNea /= DCoff;
+        NomGE /= DCoff;
+    }
+    // The window of nominals the margins allow, cut to the hard limits; when the margins leave
+    // none, the window of the hard limits alone. Inside it: a normal size, else a short decimal
+    // (at most four places). With no window the nominal keeps its computed value and the
+    // warning W643 names the dimension.
+    const float N0 = getnormalnom(simq[jComp], e.a11[jComp], e.a12[jComp]);
+    const float hardLo = N0 + hDn, hardHi = N0 + hUp;
+    float lo = std::max(N0 + dDn, hardLo), hi = std::min(N0 + dUp, hardHi);
+    if (lo > hi) lo = hardLo, hi = hardHi;
+    auto inside = [&](float v) { return v >= lo && v <= hi; };
+    const float rLE = NomLE - NomR, rGE = NomGE - NomR;
+    const bool fitsLE = inside(NomLE);
+    const bool fitsGE = inside(NomGE);
+    // A window open upwards (an allowance that may grow) is searched near the computed value
+    // first, then near its lower end.
+    float shortDecimal = NomR;
+    if (lo <= hi && hi - lo <= kOpenWindow) {
+        shortDecimal = roundvalue(lo, hi);
+    } else if (lo <= hi) {
+        const float nearLo = std::max(lo, NomR - kCosmeticSpan), nearHi = std::min(hi, NomR + kCosmeticSpan);
+        shortDecimal = nearLo <= nearHi ? roundvalue(nearLo, nearHi) : roundvalue(lo, std::min(hi, lo + kShortDecimalSpan));
+    }
+    float NomNew;
+    if (fitsLE && fitsGE)
+        NomNew = std::fabs(rLE) < std::fabs(rGE) ? NomLE : NomGE;
+    else if (fitsLE)
+        NomNew = NomLE;
+    else if (fitsGE)
+        NomNew = NomGE;
+    else if (lo <= hi && inside(shortDecimal) && hasFourDecimals(shortDecimal)) {
+        NomNew = shortDecimal;
+        if (inside(NomNea) && std::fabs(NomNea - NomNew) <= kCosmeticSpan) NomNew = NomNea;
+    } else {
+        NomNew = NomR;
+        ctx.svc->errout("W643",
+                        {MsgParam::C(dimLabel(ctx, jComp)), MsgParam::I(t.th[jComp]), MsgParam::I(t.tk[jComp]),
+                         MsgParam::I(t.nop[jComp]), MsgParam::R(NomR * DCoff)},
+                        t.ttr[jComp], 7);
+    }
+    ar.texnom[jComp] = NomNew;
+    const float NomRr = NomNew + (e.a11[jComp] + e.a12[jComp]) / 2.0f;
+    ar.texnommid[jComp] = NomRr;
+    if (run.debug)
+        ctx.svc->debug(TextLine() << " NORMEND chain " << chosen << " jComp " << jComp << " lo=" << lo
+                                  << " hi=" << hi << " NomR=" << NomR << " LE=" << NomLE
+                                  << " GE=" << NomGE << " New=" << NomNew);
+}
+
+/// Carry the fixed component into its chains.
+void carryComponent(NormendRun& run, int jComp) {
+    StructureContext& ctx = run.ctx;
+    auto& ar = ctx.area;
+    const auto& simq = ctx.simq.simqnom;
+    for (int ch = 1; ch <= run.it; ++ch) {
+        const int k = ctx.tmr03.tmr(ch, jComp);
+        if (k == 0) continue;
+        ar.worknom[ch] -= float(k) * ar.texnommid[jComp];
+        ar.totalpogr[ch] += (k > 0 ? 1.0f : -1.0f) * (ar.texnommid[jComp] - simq[jComp]);
+        --run.open[std::size_t(ch)];
+        run.setCount(ch);
+    }
+}
+
+}  // namespace
+
+void normend(StructureContext& ctx) {
+    const int it = ctx.ttr.it;
+    if (it > kMaxChainLinks) bounds_failure("chains of the nominal calculation", it, 0, kMaxChainLinks);
+    NormendRun run{ctx, it, ctx.tvl.aproxnom != 0, ctx.svc->debugOn(), {}, {}, {}};
+    prepareChains(run);
+    startNominals(run);
 
     // Iterations: one component fixed per iteration.
     int first = 1;
     for (int guard = 0; guard < it; ++guard) {
-        int jComp = 0;
-        for (int d = first; d <= it && jComp == 0; ++d)
-            if (t.nomhard[d] > 0.0f) jComp = d;
-        if (jComp != 0) {
-            ar.normal[jComp] = -1;
-            first = jComp + 1;
-            // A dimension without a type coefficient counts in table units as they stand.
-            const float DCoff = eqreal(t.tcoff[jComp], 0.0f) ? 1.0f : std::fabs(t.tcoff[jComp]);
-            const float NomR = t.nomhard[jComp] / DCoff;
-            // The divisor keeps its sign; a computed nominal of 0 makes any given one (above a
-            // hundredth) far off, reported rather than divided by.
-            const float tn = ar.texnom[jComp];
-            const bool far = eqreal(tn, 0.0f) ? true : std::fabs(NomR - tn) / tn > kGivenNominalRatio;
-            if (far && NomR > 0.01f)
-                ctx.svc->errout("WR40",
-                                {MsgParam::R(t.nomhard[jComp]), MsgParam::C(dimLabel(ctx, jComp)),
-                                 MsgParam::I(t.th[jComp]), MsgParam::I(t.tk[jComp]),
-                                 MsgParam::I(t.nop[jComp]), MsgParam::R(tn * DCoff)},
-                                t.ttr[jComp], 7);
-            ar.texnom[jComp] = NomR;
-            ar.texnommid[jComp] = NomR + (e.a11[jComp] + e.a12[jComp]) / 2.0f;
-            if (debug) ctx.svc->debug(TextLine() << " NORMEND given " << jComp << " " << NomR);
-        } else {
-            // Choice of the chain and the component.
-            int bestD = it, chD = 0, bestA = it, chA = 0;
-            for (int ch = 1; ch <= it; ++ch) {
-                const int n = open[std::size_t(ch)];
-                if (n == 0) continue;
-                if (isAllowance[std::size_t(ch)]) {
-                    if (n <= bestA) bestA = n, chA = ch;
-                } else if (n <= bestD) {
-                    bestD = n, chD = ch;
-                }
-            }
-            if (chD == 0 && chA == 0) break;
+        int jComp = fixGivenComponent(run, first);
+        if (jComp == 0) {
             int chosen = 0;
-            // A drawing side whose smallest count equals `it` with no allowance chain left is
-            // still taken: the iteration needs a chain and drawing candidates exist.
-            if (chD != 0 && (bestD < it || (chA == 0 && it > 1))) {
-                int nk = 0;
-                for (int ch = 1; ch <= it; ++ch)
-                    if (!isAllowance[std::size_t(ch)] && open[std::size_t(ch)] == bestD)
-                        ar.klist[++nk] = i16(ch);
-                for (int m = 1; m <= nk; ++m) {
-                    const int cand = ar.klist[m];
-                    const int d = lastOpenMember(ctx, cand);
-                    if (d == 0) continue;
-                    const int k = drawing[std::size_t(cand)];
-                    chosen = cand;
-                    jComp = d;
-                    if ((t.th[d] == c.kh[k] && t.tk[d] == c.kk[k]) ||
-                        (t.th[d] == c.kk[k] && t.tk[d] == c.kh[k]))
-                        break;
-                }
-            } else {
-                if (it == 1) break;
-                chosen = chA;
-                jComp = lastOpenMember(ctx, chA);
-            }
-            if (jComp == 0) {
-                ctx.svc->fatalmsg1(" NORMEND_M: Внутренняя ошибка в модуле NORMEND!");
-                ctx.svc->errout("E999");
-                return;
-            }
-            ar.normal[jComp] = 1;
-            // Bounds of the move d of jComp's middle value from its solved one that every chain
-            // containing it allows: the chain's closing link then moves to T + sign(k) d, which
-            // must stay within its margins (dDn, dUp) and within its hard limits (hDn, hUp).
-            float dDn = -kShiftBound, dUp = kShiftBound, hDn = -kShiftBound, hUp = kShiftBound;
-            for (int ch = 1; ch <= it; ++ch) {
-                const int k = ctx.tmr03.tmr(ch, jComp);
-                if (k == 0) continue;
-                const float tp = ar.totalpogr[ch];
-                const float dn = dnExact[std::size_t(ch)], up = upExact[std::size_t(ch)];
-                if (k > 0) {
-                    dDn = std::max(dDn, ar.dnmargin[ch] - tp);
-                    dUp = std::min(dUp, ar.upmargin[ch] - tp);
-                    hDn = std::max(hDn, dn - tp);
-                    hUp = std::min(hUp, up - tp);
-                } else {
-                    dDn = std::max(dDn, tp - ar.upmargin[ch]);
-                    dUp = std::min(dUp, tp - ar.dnmargin[ch]);
-                    hDn = std::max(hDn, tp - up);
-                    hUp = std::min(hUp, tp - dn);
-                }
-            }
-            if (!rounding) {
-                ar.texnommid[jComp] = simq[jComp];
-            } else {
-                const float s = ctx.tmr03.tmr(chosen, jComp) < 0 ? -1.0f : 1.0f;
-                const float m = ar.totalpogr[chosen];
-                const float CurrentPogr = s * m;
-                float NomR = getnormalnom(simq[jComp], e.a11[jComp], e.a12[jComp]) - CurrentPogr;
-                if (e.a12[jComp] + NomR < -kLowerLimitSlack) {
-                    gennomerr(ctx, ar.normal, simq, jComp, chosen, '-');
-                    NomR = kStartNominal;
-                }
-                const float DCoff = std::fabs(t.tcoff[jComp]);
-                const StructureServices::NormalSizes ns =
-                    ctx.svc->findnormend(ctx, std::fabs(NomR * DCoff), jComp);
-                float NomLE = ns.lower, NomNea = ns.nearest, NomGE = ns.upper;
-                if (eqreal(DCoff, 2.0f)) {
-                    NomLE /= DCoff;
-                    NomNea /= DCoff;
-                    NomGE /= DCoff;
-                }
-                // The window of nominals the margins allow, cut to the hard limits; when the margins
-                // leave none, the window of the hard limits alone. Inside it: a normal size, else
-                // a short decimal (at most four places). With no window the nominal keeps its
-                // computed value and the warning W643 names the dimension.
-                const float N0 = getnormalnom(simq[jComp], e.a11[jComp], e.a12[jComp]);
-                const float hardLo = N0 + hDn, hardHi = N0 + hUp;
-                float lo = std::max(N0 + dDn, hardLo), hi = std::min(N0 + dUp, hardHi);
-                if (lo > hi) lo = hardLo, hi = hardHi;
-                auto inside = [&](float v) { return v >= lo && v <= hi; };
-                const float rLE = NomLE - NomR, rGE = NomGE - NomR;
-                const bool fitsLE = inside(NomLE);
-                const bool fitsGE = inside(NomGE);
-                // A window open upwards (an allowance that may grow) is searched near the computed
-                // value first, then near its lower end.
-                float shortDecimal = NomR;
-                if (lo <= hi && hi - lo <= kOpenWindow) {
-                    shortDecimal = roundvalue(lo, hi);
-                } else if (lo <= hi) {
-                    const float nearLo = std::max(lo, NomR - kCosmeticSpan), nearHi = std::min(hi, NomR + kCosmeticSpan);
-                    shortDecimal = nearLo <= nearHi ? roundvalue(nearLo, nearHi)
-                                                    : roundvalue(lo, std::min(hi, lo + kShortDecimalSpan));
-                }
-                float NomNew;
-                if (fitsLE && fitsGE)
-                    NomNew = std::fabs(rLE) < std::fabs(rGE) ? NomLE : NomGE;
-                else if (fitsLE)
-                    NomNew = NomLE;
-                else if (fitsGE)
-                    NomNew = NomGE;
-                else if (lo <= hi && inside(shortDecimal) && hasFourDecimals(shortDecimal)) {
-                    NomNew = shortDecimal;
-                    if (inside(NomNea) && std::fabs(NomNea - NomNew) <= kCosmeticSpan) NomNew = NomNea;
-                } else {
-                    NomNew = NomR;
-                    ctx.svc->errout("W643",
-                                    {MsgParam::C(dimLabel(ctx, jComp)), MsgParam::I(t.th[jComp]),
-                                     MsgParam::I(t.tk[jComp]), MsgParam::I(t.nop[jComp]),
-                                     MsgParam::R(NomR * DCoff)},
-                                    t.ttr[jComp], 7);
-                }
-                ar.texnom[jComp] = NomNew;
-                const float NomRr = NomNew + (e.a11[jComp] + e.a12[jComp]) / 2.0f;
-                ar.texnommid[jComp] = NomRr;
-                if (debug)
-                    ctx.svc->debug(TextLine() << " NORMEND chain " << chosen << " jComp " << jComp
-                                              << " lo=" << lo << " hi=" << hi << " NomR=" << NomR
-                                              << " LE=" << NomLE << " GE=" << NomGE
-                                              << " New=" << NomNew);
-            }
+            if (!chooseComponent(run, chosen, jComp)) return;
+            settleNominal(run, chosen, jComp);
         }
-        // Carry the fixed component into its chains.
-        for (int ch = 1; ch <= it; ++ch) {
-            const int k = ctx.tmr03.tmr(ch, jComp);
-            if (k == 0) continue;
-            ar.worknom[ch] -= float(k) * ar.texnommid[jComp];
-            ar.totalpogr[ch] += (k > 0 ? 1.0f : -1.0f) * (ar.texnommid[jComp] - simq[jComp]);
-            --open[std::size_t(ch)];
-            setCount(ch);
-        }
+        carryComponent(run, jComp);
     }
 }
 

@@ -80,20 +80,16 @@ void listTGraph(StructureContext& ctx) {
 
 }  // namespace
 
-void optgk(StructureContext& ctx) {
+namespace {
+
+/// 3.-5. The first operation's leading edges and lines, and its root base: the unmachined base
+/// of the first operation (T051 when it changed more than once), after the allowance test.
+void takeFirstOperation(StructureContext& ctx) {
     StructureServices& svc = *ctx.svc;
     com_ttr& t = ctx.ttr;
     com_tmr& g = ctx.tmr;
-    tvl_common& dw = ctx.common;
     const int it = t.it;
     const int ngt = g.ngt;
-    const int iso = ctx.tvl.iso_oct;
-
-    // 1-2. Debug header and listing.
-    if (svc.debugOn()) svc.debug(" Weights of drawing dimensions, allowances and technological dimensions");
-    if (ctx.tvl.prindan != 0) listTGraph(ctx);
-
-    // 3. The first operation: its leading edges and lines.
     g.ngt1 = i16(ngt);
     for (int e = 1; e <= ngt; ++e)
         if (g.gnop[e] != g.gnop[1]) {
@@ -104,7 +100,6 @@ void optgk(StructureContext& ctx) {
     for (int e = 1; e <= g.ngt1; ++e)
         if (g.ntt1 + 1 <= it && g.gttr[e] == t.ttr[g.ntt1 + 1]) ++g.ntt1;
 
-    // 4. The root base: the unmachined base of the first operation.
     int changes = 0;
     for (int j = 1; j <= g.ngt1; ++j) {
         bool machined = false;
@@ -114,12 +109,14 @@ void optgk(StructureContext& ctx) {
         t.tk[0] = g.gth[j];
         t.th[1] = g.gth[j];
     }
-
-    // 5. Allowance test, then a root base that changed more than once.
     svc.ztest(ctx);
     if (changes > 1) svc.errout("T051", {MsgParam::I(t.th[1])}, t.ttr[1], 4);
+}
 
-    // 6. Tails become vertices: the latest state of the base surface at the edge's row.
+/// 6. Tails become vertices: the latest state of the base surface at the edge's row.
+void tailsToVertices(StructureContext& ctx, int it, int ngt) {
+    com_ttr& t = ctx.ttr;
+    com_tmr& g = ctx.tmr;
     for (int j = 1; j <= ngt; ++j) {
         for (int i = it; i >= 0; --i) {
             if (i > g.ntt1 && t.ttr[i] > g.gttr[j]) continue;
@@ -129,14 +126,15 @@ void optgk(StructureContext& ctx) {
             }
         }
     }
+}
 
-    // 7. Coordinates; from here on nl holds the tolerance kind of each T-graph edge.
-    koorddet(ctx);
-    koordprip(ctx);
-    koordtec(ctx);
-    for (long i = 0; i <= 4002; ++i) t.nl[i] = ctx.qpost.nlopt[i];
-
-    // 8. Weights of the T-graph edges.
+/// 8. Weights of the T-graph edges (a tolerance not given from the norm table by grade; a
+/// line's grade not given from its deviations).
+void weighTGraphEdges(StructureContext& ctx, int it, int ngt) {
+    StructureServices& svc = *ctx.svc;
+    com_ttr& t = ctx.ttr;
+    com_tmr& g = ctx.tmr;
+    const int iso = ctx.tvl.iso_oct;
     auto& pt = ctx.ttr04.pt;
     int c = 0;
     for (int k = 1; k <= ngt; ++k) {
@@ -157,12 +155,17 @@ void optgk(StructureContext& ctx) {
         }
         ctx.ttr01.gves[k] = ffves(tol, t.kt[std::max(c, 1)], ctx.tvl.optfl[3]);
         if (svc.debugOn())
-            svc.debug(TextLine() << " " << g.gth[k] << " " << g.gtk[k] << " " << ctx.ttr01.gves[k]
-                                 << " " << n << " " << tol << " " << t.kt[std::max(c, 1)]);
+            svc.debug(TextLine() << " " << g.gth[k] << " " << g.gtk[k] << " " << ctx.ttr01.gves[k] << " " << n << " "
+                                 << tol << " " << t.kt[std::max(c, 1)]);
     }
+}
 
-    // 9. Allowance edges of the KZ-graph (the blank's lines carry none).
-    int l = dw.ik;
+/// 9. Allowance edges of the KZ-graph (the blank's lines carry none).
+void addAllowanceEdges(StructureContext& ctx, int it) {
+    StructureServices& svc = *ctx.svc;
+    com_ttr& t = ctx.ttr;
+    com_tmr& g = ctx.tmr;
+    int l = ctx.common.ik;
     for (int k = g.ntt1 + 1; k <= it; ++k) {
         if (t.z[k] < kToleranceEpsilon) continue;
         ++l;
@@ -180,11 +183,17 @@ void optgk(StructureContext& ctx) {
         while (prev > 0 && t.tk[prev] != t.tk[k]) --prev;
         g.gkh[l] = i16(prev);
         if (svc.debugOn())
-            svc.debug(TextLine() << " " << g.gkh[l] << " " << g.gkk[l] << " " << g.gkves[l] << " 0 " << f
-                                 << " " << t.kt[k]);
+            svc.debug(TextLine() << " " << g.gkh[l] << " " << g.gkk[l] << " " << g.gkves[l] << " 0 " << f << " "
+                                 << t.kt[k]);
     }
+}
 
-    // 10. Drawing-dimension edges of the KZ-graph, between the final states of their surfaces.
+/// 10. Drawing-dimension edges of the KZ-graph, between the final states of their surfaces.
+void addDrawingEdges(StructureContext& ctx, int it) {
+    StructureServices& svc = *ctx.svc;
+    com_ttr& t = ctx.ttr;
+    com_tmr& g = ctx.tmr;
+    tvl_common& dw = ctx.common;
     auto finalState = [&](int s) {
         for (int i = it; i >= 0; --i)
             if (t.tk[i] == s) return i;
@@ -198,17 +207,22 @@ void optgk(StructureContext& ctx) {
         if (std::fabs(tol) < kToleranceEpsilon) {
             dw.kv[m] = ctx.tvl.freedop_quality;
         } else {
-            const NormResult q = svc.findquell(iso, dw.p[m], dw.bo[m], dw.ho[m]);
+            const NormResult q = svc.findquell(ctx.tvl.iso_oct, dw.p[m], dw.bo[m], dw.ho[m]);
             ctx.tvl.ios = i16(q.ierr);
             dw.kv[m] = i16(q.value);
         }
         g.gkves[m] = ffves(tol, dw.kv[m], ctx.tvl.optfl[1]);
         if (svc.debugOn())
-            svc.debug(TextLine() << " " << g.gkh[m] << " " << g.gkk[m] << " " << g.gkves[m] << " "
-                                 << dw.p[m] << " " << tol << " " << dw.kv[m]);
+            svc.debug(TextLine() << " " << g.gkh[m] << " " << g.gkk[m] << " " << g.gkves[m] << " " << dw.p[m] << " "
+                                 << tol << " " << dw.kv[m]);
     }
+}
 
-    // 11. The blank's dimensions must join all its vertices.
+/// 11. The blank's dimensions must join all its vertices.
+void checkBlankJoinsItsVertices(StructureContext& ctx) {
+    StructureServices& svc = *ctx.svc;
+    com_ttr& t = ctx.ttr;
+    com_tmr& g = ctx.tmr;
     ctx.tvl.ios = 0;
     ChainIncidence inc;
     inc.build(g, g.ngt1);
@@ -217,12 +231,36 @@ void optgk(StructureContext& ctx) {
             const ButrimResult r = butrim(ctx, inc, g.ntt1, i, j);
             ctx.tvl.ios = i16(r.ierr);
             if (r.ierr < 1) continue;
-            svc.errout("W274", {MsgParam::I(t.nop[j]), MsgParam::I(t.tk[i]), MsgParam::I(t.tk[j])},
-                       t.ttr[j], 5);
+            svc.errout("W274", {MsgParam::I(t.nop[j]), MsgParam::I(t.tk[i]), MsgParam::I(t.tk[j])}, t.ttr[j], 5);
             if (r.ierr != kChainNotCompleted)
                 svc.errout("T274", {MsgParam::I(t.nop[j]), MsgParam::I(t.tk[j])}, t.ttr[j], 5);
         }
     }
+}
+
+}  // namespace
+
+void optgk(StructureContext& ctx) {
+    StructureServices& svc = *ctx.svc;
+    // 1-2. Debug header and listing.
+    if (svc.debugOn()) svc.debug(" Weights of drawing dimensions, allowances and technological dimensions");
+    if (ctx.tvl.prindan != 0) listTGraph(ctx);
+
+    const int it = ctx.ttr.it;
+    const int ngt = ctx.tmr.ngt;
+    takeFirstOperation(ctx);        // 3-5
+    tailsToVertices(ctx, it, ngt);  // 6
+
+    // 7. Coordinates; from here on nl holds the tolerance kind of each T-graph edge.
+    koorddet(ctx);
+    koordprip(ctx);
+    koordtec(ctx);
+    for (long i = 0; i <= 4002; ++i) ctx.ttr.nl[i] = ctx.qpost.nlopt[i];
+
+    weighTGraphEdges(ctx, it, ngt);   // 8
+    addAllowanceEdges(ctx, it);       // 9
+    addDrawingEdges(ctx, it);         // 10
+    checkBlankJoinsItsVertices(ctx);  // 11
 }
 
 }  // namespace core

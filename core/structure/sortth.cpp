@@ -123,12 +123,137 @@ void sgatbien(StructureContext& ctx, int& itz) {
     }
 }
 
-void sortth(StructureContext& ctx) {
+namespace {
+
+/// 2. Orientation of the blank's lines from its root; false when they close a loop (T169).
+bool orientBlankLines(StructureContext& ctx, int itz) {
+    auto& t = ctx.ttr;
+    auto& w = ctx.wrk1;
+    std::vector<int> kh(static_cast<std::size_t>(itz)), kk(static_cast<std::size_t>(itz)), flag;
+    for (int i = 1; i <= itz; ++i) {
+        kh[std::size_t(i - 1)] = t.th1[i];
+        kk[std::size_t(i - 1)] = t.tk1[i];
+    }
+    if (!rileft(ctx, kh, kk, flag)) {
+        // The blank's dimensions close a loop: name them and stop.
+        std::string lines;
+        for (int i = 1; i <= itz; ++i) lines += " " + std::to_string(t.th1[i]) + "-" + std::to_string(t.tk1[i]);
+        ctx.svc->errout("T169", {MsgParam::I(t.nop[1]), MsgParam::C(fit(lines, 132))}, t.ttr[1], 0);
+        return false;
+    }
+    for (int i = 1; i <= itz; ++i) {
+        w.flagr[i] = i16(flag[std::size_t(i - 1)]);
+        if (w.flagr[i] == -1) {
+            t.th[i] = t.tk1[i];
+            t.tk[i] = t.th1[i];
+        }
+    }
+    return true;
+}
+
+/// 3. Runout pass: the given bases are checked (T148); the missing bases and values come from
+/// the runout calculation of the blank's table.
+void takeBlankRunouts(StructureContext& ctx, int itz, bool missing) {
+    auto& t = ctx.ttr;
+    for (int i = 1; i <= itz; ++i) {
+        if (t.th[i] == 0) continue;
+        bool found = false;
+        for (int j = 1; j <= itz && !found; ++j) found = t.kh1[j] == t.th[i] || t.tk[j] == t.th[i];
+        if (!found) ctx.svc->errout("T148", {MsgParam::I(t.th[i]), MsgParam::I(t.nop[i])}, t.ttr[i], 2);
+    }
+    if (!missing) return;
+    RunoutTable rt;
+    rt.iik = itz;
+    rt.reserveRecords(itz);
+    for (int i = 1; i <= itz; ++i) {
+        rt.bbkh[std::size_t(i)] = t.th[i];
+        rt.bbkk[std::size_t(i)] = t.tk[i];
+        rt.kp[std::size_t(i)] = t.boz[i];
+        rt.bbkv[std::size_t(i)] = t.kt[i];
+        rt.ktkr[std::size_t(i)] = t.ttr[i];
+        rt.lhh[std::size_t(i)] = t.kh1[i];
+    }
+    if (ctx.svc->debugOn()) ctx.svc->debug(TextLine() << " SORTTH runouts of the blank, lines " << itz);
+    bool fullset = false;
+    ffbien(ctx, kTableBlank, rt, fullset);
+    for (int i = 1; i <= itz; ++i) {
+        t.th[i] = rt.bbkh[std::size_t(i)];
+        t.tk[i] = rt.bbkk[std::size_t(i)];
+        t.boz[i] = rt.kp[std::size_t(i)];
+        t.kt[i] = rt.bbkv[std::size_t(i)];
+        t.ttr[i] = rt.ktkr[std::size_t(i)];
+        t.kh1[i] = rt.lhh[std::size_t(i)];
+    }
+    sgatbien(ctx, itz);
+}
+
+/// 4.-5. Structure test of the blank's lines and the walk that orders them from the root; the
+/// lines the walk did not reach (only with the error stop switched off) follow in table order.
+void orderBlankLines(StructureContext& ctx, int itz) {
     auto& t = ctx.ttr;
     auto& w = ctx.wrk1;
     auto& o = ctx.ttr06;
+    std::vector<int> kh(static_cast<std::size_t>(itz)), kk(static_cast<std::size_t>(itz)),
+        rows(static_cast<std::size_t>(itz));
+    for (int i = 1; i <= itz; ++i) {
+        kh[std::size_t(i - 1)] = t.th[i];
+        kk[std::size_t(i - 1)] = t.tk[i];
+        rows[std::size_t(i - 1)] = t.ttr[i];
+    }
+    ctx.svc->ktest(ctx, w.kdirw, kh, kk, rows, kStructureColumn, w.ktab);
+    int nmy = walkBlank(ctx, kh, kk);
+    w.nmy = i16(nmy);
+    if (nmy == itz) return;
+    if (ctx.tvl.direction != kRunoutDirection)
+        ctx.svc->errout("T168", {MsgParam::I(ctx.tvl.direction)});
+    else
+        ctx.svc->errout("T178");
+    std::vector<bool> listed(std::size_t(itz) + 1, false);
+    for (int i = 1; i <= nmy; ++i) listed[std::size_t(o.myindex[i])] = true;
+    for (int i = 1; i <= itz; ++i)
+        if (!listed[std::size_t(i)]) o.myindex[++nmy] = i16(i);
+}
+
+/// 6.-7. The blank's lines saved and put in the walk's order.
+void reorderBlankLines(StructureContext& ctx, int itz, bool runoutPass) {
+    auto& t = ctx.ttr;
+    auto& w = ctx.wrk1;
+    auto& o = ctx.ttr06;
+    for (int i = 1; i <= itz; ++i) {
+        o.nop1[i] = t.nop[i];
+        t.th1[i] = t.th[i];
+        t.tk1[i] = t.tk[i];
+        w.z_copy[i] = t.z[i];
+        o.wz_copy[i] = t.wz[i];
+        o.kt_copy[i] = t.kt[i];
+        w.boz_copy[i] = t.boz[i];
+        w.hoz_copy[i] = t.hoz[i];
+        w.tcoff_copy[i] = t.tcoff[i];
+        o.ttr1[i] = t.ttr[i];
+        if (!runoutPass) w.nomhard_copy[i] = t.nomhard[i];
+    }
+    for (int i = 1; i <= itz; ++i) {
+        const int k = o.myindex[i];
+        t.nop[i] = o.nop1[k];
+        t.th[i] = t.th1[k];
+        t.tk[i] = t.tk1[k];
+        t.z[i] = w.z_copy[k];
+        t.wz[i] = o.wz_copy[k];
+        t.kt[i] = o.kt_copy[k];
+        t.boz[i] = w.boz_copy[k];
+        t.hoz[i] = w.hoz_copy[k];
+        t.tcoff[i] = w.tcoff_copy[k];
+        t.ttr[i] = o.ttr1[k];
+        if (!runoutPass) t.nomhard[i] = w.nomhard_copy[k];
+    }
+}
+
+}  // namespace
+
+void sortth(StructureContext& ctx) {
+    auto& t = ctx.ttr;
+    auto& w = ctx.wrk1;
     const bool runoutPass = ctx.tvl.prinbien == 1;
-    const bool debug = ctx.svc->debugOn();
     // 1. The blank's lines.
     w.ktab = kTableBlank;
     int itz = 0;
@@ -146,124 +271,22 @@ void sortth(StructureContext& ctx) {
     w.missing = missing ? 1 : 0;
     w.kdirw = ctx.tvl.direction;
     if (!runoutPass) {
-        // 2. Orientation.
-        std::vector<int> kh(static_cast<std::size_t>(itz)), kk(static_cast<std::size_t>(itz)), flag;
-        for (int i = 1; i <= itz; ++i) {
-            kh[std::size_t(i - 1)] = t.th1[i];
-            kk[std::size_t(i - 1)] = t.tk1[i];
-        }
-        if (!rileft(ctx, kh, kk, flag)) {
-            // The blank's dimensions close a loop: name them and stop.
-            std::string lines;
-            for (int i = 1; i <= itz; ++i)
-                lines += " " + std::to_string(t.th1[i]) + "-" + std::to_string(t.tk1[i]);
-            ctx.svc->errout("T169", {MsgParam::I(t.nop[1]), MsgParam::C(fit(lines, 132))},
-                            t.ttr[1], 0);
-            return;
-        }
-        for (int i = 1; i <= itz; ++i) {
-            w.flagr[i] = i16(flag[std::size_t(i - 1)]);
-            if (w.flagr[i] == -1) {
-                t.th[i] = t.tk1[i];
-                t.tk[i] = t.th1[i];
-            }
-        }
+        if (!orientBlankLines(ctx, itz)) return;  // 2
     } else {
-        // 3. Runout pass: the given bases, then the missing bases and values.
-        for (int i = 1; i <= itz; ++i) {
-            if (t.th[i] == 0) continue;
-            bool found = false;
-            for (int j = 1; j <= itz && !found; ++j) found = t.kh1[j] == t.th[i] || t.tk[j] == t.th[i];
-            if (!found) ctx.svc->errout("T148", {MsgParam::I(t.th[i]), MsgParam::I(t.nop[i])}, t.ttr[i], 2);
-        }
-        if (missing) {
-            RunoutTable rt;
-            rt.iik = itz;
-            rt.reserveRecords(itz);
-            for (int i = 1; i <= itz; ++i) {
-                rt.bbkh[std::size_t(i)] = t.th[i];
-                rt.bbkk[std::size_t(i)] = t.tk[i];
-                rt.kp[std::size_t(i)] = t.boz[i];
-                rt.bbkv[std::size_t(i)] = t.kt[i];
-                rt.ktkr[std::size_t(i)] = t.ttr[i];
-                rt.lhh[std::size_t(i)] = t.kh1[i];
-            }
-            if (debug) ctx.svc->debug(TextLine() << " SORTTH runouts of the blank, lines " << itz);
-            bool fullset = false;
-            ffbien(ctx, kTableBlank, rt, fullset);
-            for (int i = 1; i <= itz; ++i) {
-                t.th[i] = rt.bbkh[std::size_t(i)];
-                t.tk[i] = rt.bbkk[std::size_t(i)];
-                t.boz[i] = rt.kp[std::size_t(i)];
-                t.kt[i] = rt.bbkv[std::size_t(i)];
-                t.ttr[i] = rt.ktkr[std::size_t(i)];
-                t.kh1[i] = rt.lhh[std::size_t(i)];
-            }
-            sgatbien(ctx, itz);
-        }
+        takeBlankRunouts(ctx, itz, missing);  // 3
         w.ktab = kTableBlankRunouts;
         w.kdirw = kRunoutDirection;
     }
     w.itz = i16(itz);
-    // 4. Structure test of the blank's lines.
-    std::vector<int> kh(static_cast<std::size_t>(itz)), kk(static_cast<std::size_t>(itz)), rows(static_cast<std::size_t>(itz));
-    for (int i = 1; i <= itz; ++i) {
-        kh[std::size_t(i - 1)] = t.th[i];
-        kk[std::size_t(i - 1)] = t.tk[i];
-        rows[std::size_t(i - 1)] = t.ttr[i];
-    }
-    ctx.svc->ktest(ctx, w.kdirw, kh, kk, rows, kStructureColumn, w.ktab);
-    // 5. Walk.
-    int nmy = walkBlank(ctx, kh, kk);
-    w.nmy = i16(nmy);
-    if (nmy != itz) {
-        if (ctx.tvl.direction != kRunoutDirection)
-            ctx.svc->errout("T168", {MsgParam::I(ctx.tvl.direction)});
-        else
-            ctx.svc->errout("T178");
-        // Only with the error stop switched off: the lines the walk did not reach follow the
-        // listed ones in their table order, so no line is lost.
-        std::vector<bool> listed(std::size_t(itz) + 1, false);
-        for (int i = 1; i <= nmy; ++i) listed[std::size_t(o.myindex[i])] = true;
-        for (int i = 1; i <= itz; ++i)
-            if (!listed[std::size_t(i)]) o.myindex[++nmy] = i16(i);
-    }
-    // 6. Save.
-    for (int i = 1; i <= itz; ++i) {
-        o.nop1[i] = t.nop[i];
-        t.th1[i] = t.th[i];
-        t.tk1[i] = t.tk[i];
-        w.z_copy[i] = t.z[i];
-        o.wz_copy[i] = t.wz[i];
-        o.kt_copy[i] = t.kt[i];
-        w.boz_copy[i] = t.boz[i];
-        w.hoz_copy[i] = t.hoz[i];
-        w.tcoff_copy[i] = t.tcoff[i];
-        o.ttr1[i] = t.ttr[i];
-        if (!runoutPass) w.nomhard_copy[i] = t.nomhard[i];
-    }
-    // 7. Reorder.
-    for (int i = 1; i <= itz; ++i) {
-        const int k = o.myindex[i];
-        t.nop[i] = o.nop1[k];
-        t.th[i] = t.th1[k];
-        t.tk[i] = t.tk1[k];
-        t.z[i] = w.z_copy[k];
-        t.wz[i] = o.wz_copy[k];
-        t.kt[i] = o.kt_copy[k];
-        t.boz[i] = w.boz_copy[k];
-        t.hoz[i] = w.hoz_copy[k];
-        t.tcoff[i] = w.tcoff_copy[k];
-        t.ttr[i] = o.ttr1[k];
-        if (!runoutPass) t.nomhard[i] = w.nomhard_copy[k];
-    }
+    orderBlankLines(ctx, itz);                 // 4-5
+    reorderBlankLines(ctx, itz, runoutPass);  // 6-7
     // 8. The root surface.
     if (itz > 0) t.tk[0] = t.th[1];
-    if (debug)
+    if (ctx.svc->debugOn())
         for (int i = 1; i <= itz; ++i)
-            ctx.svc->debug(TextLine() << " SORTTH " << int(t.nop[i]) << " " << int(t.th[i]) << " "
-                                      << int(t.tk[i]) << " " << t.z[i] << " " << int(t.kt[i]) << " "
-                                      << t.boz[i] << " " << t.hoz[i] << " " << int(t.ttr[i]));
+            ctx.svc->debug(TextLine() << " SORTTH " << int(t.nop[i]) << " " << int(t.th[i]) << " " << int(t.tk[i])
+                                      << " " << t.z[i] << " " << int(t.kt[i]) << " " << t.boz[i] << " " << t.hoz[i]
+                                      << " " << int(t.ttr[i]));
 }
 
 }  // namespace core
