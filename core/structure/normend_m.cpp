@@ -326,21 +326,21 @@ void settleNominal(NormendRun& run, int chosen, int jComp) {
     ar.normal[jComp] = 1;
     // Bounds of the move d of jComp's middle value from its solved one that every chain
     // containing it allows: the chain's closing link then moves to T + sign(k) d, which must
-    // stay within its margins (dDn, dUp) and within its hard limits (hDn, hUp).
-    float dDn = -kShiftBound, dUp = kShiftBound, hDn = -kShiftBound, hUp = kShiftBound;
+    // stay within its margins (rDn, rUp) and within its hard limits (hDn, hUp).
+    float rDn = -kShiftBound, rUp = kShiftBound, hDn = -kShiftBound, hUp = kShiftBound;
     for (int ch = 1; ch <= run.it; ++ch) {
         const int k = ctx.tmr03.tmr(ch, jComp);
         if (k == 0) continue;
         const float tp = ar.totalpogr[ch];
         const float dn = run.dnExact[std::size_t(ch)], up = run.upExact[std::size_t(ch)];
         if (k > 0) {
-            dDn = std::max(dDn, ar.dnmargin[ch] - tp);
-            dUp = std::min(dUp, ar.upmargin[ch] - tp);
+            rDn = std::max(rDn, ar.dnmargin[ch] - tp);
+            rUp = std::min(rUp, ar.upmargin[ch] - tp);
             hDn = std::max(hDn, dn - tp);
             hUp = std::min(hUp, up - tp);
         } else {
-            dDn = std::max(dDn, tp - ar.upmargin[ch]);
-            dUp = std::min(dUp, tp - ar.dnmargin[ch]);
+            rDn = std::max(rDn, tp - ar.upmargin[ch]);
+            rUp = std::min(rUp, tp - ar.dnmargin[ch]);
             hDn = std::max(hDn, tp - up);
             hUp = std::min(hUp, tp - dn);
         }
@@ -371,7 +371,7 @@ void settleNominal(NormendRun& run, int chosen, int jComp) {
     // warning W643 names the dimension.
     const float N0 = getnormalnom(simq[jComp], e.a11[jComp], e.a12[jComp]);
     const float hardLo = N0 + hDn, hardHi = N0 + hUp;
-    float lo = std::max(N0 + dDn, hardLo), hi = std::min(N0 + dUp, hardHi);
+    float lo = std::max(N0 + rDn, hardLo), hi = std::min(N0 + rUp, hardHi);
     if (lo > hi) lo = hardLo, hi = hardHi;
     auto inside = [&](float v) { return v >= lo && v <= hi; };
     const float rLE = NomLE - NomR, rGE = NomGE - NomR;
