@@ -851,6 +851,7 @@ std::string fout(const fout_table& t, std::int32_t level, std::int32_t number) {
             return fit(std::string_view(t.all_fmt).substr(b, e - b), kFoutLen);
         }
     }
+    if (t.on_missing) t.on_missing(level, number);
     return fit(std::string(kFoutErrorPrefix) + fmt_i(level, 11) + " : " + fmt_i(number, 11) + ")",
                kFoutLen);
 }

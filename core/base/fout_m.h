@@ -95,6 +95,10 @@ struct fout_table {
     FixedArray<std::int16_t, 1, kMaxFormats> arr_end{"arr_end", -1};
     std::string all_fmt;         ///< the texts of all formats, one after the other
     std::string fmt_errror_msg;  ///< loader messages, each ended by CR (code 13)
+    /// Called when a format is asked for that the table does not hold (a formats file cut
+    /// short): the run sets it to stop with a coded message; unset, `fout` answers with the
+    /// "FOUT ERROR" layout.
+    std::function<void(std::int32_t level, std::int32_t number)> on_missing;
 };
 
 /// Loads the formats file: -1 when it cannot be read, else the number of errors (0 = good).

@@ -213,13 +213,15 @@ bool dbf_from_bytes(std::string_view bytes, const std::string& tableName, DbfTab
         std::memcpy(t.ncham[static_cast<std::size_t>(f)].data(), d, 8);
         Descriptor& x = desc[static_cast<std::size_t>(f)];
         x.type = static_cast<char>(d[11]);
-        x.position = d[12];
         x.length = d[16];
         x.decimals = d[17];
         if (x.length < 1 || x.length > kDbfMaxFieldLength) return refuse();
-        // Only the low byte of the position is stored: a field lying beyond byte 255, or a
-        // position of 0 (writers that leave byte 12 empty), cannot be read correctly.
-        if (expected > kMaxFieldPosition || x.position < 1 ||
+        // The position of the field in the record is its low byte at 12. Ordinary dBASE
+        // writers leave the four bytes 12..15 empty: the field then lies where the fields
+        // before it end.
+        const bool noPosition = le32(&d[12]) == 0;
+        x.position = noPosition ? expected : d[12];
+        if ((!noPosition && expected > kMaxFieldPosition) || x.position < 1 ||
             x.position + x.length > recordLength)
             return refuse();
         if (x.type == 'N' && x.decimals > 0 && x.decimals > x.length - 2) return refuse();

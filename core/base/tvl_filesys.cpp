@@ -137,9 +137,9 @@ namespace {
 
 [[noreturn]] void open_failure(RunContext& ctx, std::string_view utf8_text, std::string_view name,
                                int status) {
-    // The line goes to standard output in code page 1251 (the main program shows it as such);
-    // the file name is passed on unchanged.
-    std::string line = " " + dostowin(cp866(utf8_text)) + " " + std::string(trimr(name));
+    // The line goes to standard output in UTF-8, the console text of the core (the main program
+    // decodes it so); the file name is passed on unchanged.
+    std::string line = " " + std::string(utf8_text) + " " + std::string(trimr(name));
     ctx.units.write_record(kUnitStdout, line);
     std::fflush(stdout);
     stop_run(status, std::string(trimr(name)));

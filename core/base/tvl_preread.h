@@ -27,7 +27,8 @@ inline constexpr std::int16_t kNoDirectionOfSurface = -7;
 inline constexpr std::int16_t kTakenSurface = 32000; ///< sketch lists: surface already taken
 inline constexpr long kSurfItemMax = 1000;           ///< `detailsurfit`
 inline constexpr long kSurfDirRowMax = 1010;         ///< `savedsurflistcurrdir`
-inline constexpr long kSurfXYMax = 100;              ///< `surflistxy` entries per direction
+inline constexpr long kSurfXYMax = 101;              ///< `surflistxy` entries per direction: the
+                                                     ///< root and up to 100 drawing dimensions
 inline constexpr long kDirections = 10;
 inline constexpr long kBaseListMax = 500;            ///< base lists, drawing surface pairs
 inline constexpr long kContourSurfMax = 1000;        ///< `surfunicaslist`
@@ -62,6 +63,9 @@ struct tvl_preread {
     // Surfaces of the part with their kind codes (stage plan data).
     FixedArray<std::int16_t, 1, kSurfItemMax> detailsurfit_surf{"detailsurfit", kNoSurface};
     FixedArray<std::int16_t, 1, kSurfItemMax> detailsurfit_kind{"detailsurfit.type"};
+    // The grade of each part surface: written with the part's coordinates by the sketches
+    // (`savedetailcoord`), read by the stage plan.
+    FixedArray<std::int16_t, 1, kSurfItemMax> detailsurfit_it{"detailsurfit.IT"};
     std::int16_t detailsurfitsize = 0;
     // Surface and coordinate direction of each surface line (sketch data).
     FixedArray2<std::int16_t, 1, kSurfDirRowMax, 1, 2> savedsurflistcurrdir{"savedsurflistcurrdir"};

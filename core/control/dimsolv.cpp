@@ -2,7 +2,10 @@
 // and error protocol, clean-up, external data, options, debug stream, information box.
 #include "core/control/dimsolv.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #include "core/base/codepage.h"
 #include "core/base/datetime.h"
@@ -74,6 +77,15 @@ bool init_tirvelo_dir(RunContext& ctx) {
         ctx.units.write_record(kUnitStdout, free_record({std::string("LOAD FORMATS ERR:"), msg}));
         return false;
     }
+    // A format the file does not hold (a file cut short) stops the run with EFMT before any
+    // line is written with it; the message's own lines may lack their formats too, so a second
+    // miss while the stop is reported is not reported again.
+    ctx.formats.on_missing = [&ctx, reporting = false](std::int32_t level, std::int32_t number) mutable {
+        if (reporting) return;
+        reporting = true;
+        errout(ctx, "EFMT", {ErrArg::I(1, level), ErrArg::I(2, number)});
+        halt(ctx);
+    };
     initerrout(ctx, ext, "ERRORS13.CNT");
     init_finddbf(ctx, ctx.tables, ext);
     return true;
@@ -128,6 +140,22 @@ void print_info_about_myself(RunContext& ctx) {
 
 namespace {
 
+/// A folder where an input file of the run belongs (the options, the tables, the plan, a norm
+/// table) stops the run with EDIR naming it, before anything reads it.
+void check_input_paths(RunContext& ctx) {
+    const std::string work(trimr(ctx.filesys.prjroot));
+    const std::string ext(trimr(ctx.filesys.ext_dir));
+    const std::string paths[] = {work + "TIRVELO.OPT", work + "TIRVELO.TKR", work + "TIRVELO.TTR",
+                                 work + "TIRVELO.PLN", ext + "CTDOP0.DBF",   ext + "CTHOKRW.DBF",
+                                 ext + "CKLTOS.DBF",   ext + "CKLTWW.DBF"};
+    for (const std::string& p : paths) {
+        std::error_code ec;
+        if (!std::filesystem::is_directory(p, ec)) continue;
+        errout(ctx, "EDIR", {ErrArg::C(1, p)});
+        halt(ctx);
+    }
+}
+
 int run(RunContext& ctx) {
     start_clock(ctx.clock);                                                        // 1
     gettvlargs(ctx);                                                               // 2
@@ -138,6 +166,7 @@ int run(RunContext& ctx) {
     ctx.common.tkrline.fill(-7);
 
     if (!init_tirvelo_dir(ctx)) return kExitFormatsNotLoaded;  // 7
+    check_input_paths(ctx);
 
     ctx.filesys.temp_dir = get_temp_dir();  // 8
     const bool info_run = is_info_run(ctx);
@@ -166,7 +195,49 @@ int run(RunContext& ctx) {
 
 }  // namespace
 
+int answer_command_line(const std::vector<std::string>& argv) {
+    const std::string first = argv.size() > 1 ? argv[1] : std::string();
+    if (argv.size() <= 1 || first == "--help" || first == "-h") {
+        std::fputs(
+            "dimsolv-Q: ядро размерного анализа технологических процессов Tirvelo-Q\n"
+            "Использование: dimsolv-Q <рабочая папка>/ <файл отчета> [\"\" | /INFO]\n"
+            "  Рассчитывает команду файла опций TIRVELO.OPT рабочей папки по таблицам TIRVELO.TKR\n"
+            "  и TIRVELO.TTR и пишет результаты в рабочую папку; при пустом имени отчета отчет\n"
+            "  выводится на консоль. /INFO выводит сведения о сборке в протокол.\n"
+            "  --help     эта справка\n"
+            "  --version  версия ядра\n"
+            "Статусы завершения:\n"
+            "  0        расчет выполнен (предупреждения в отчете)\n"
+            "  243      расчет прекращен по ошибке; сообщение в отчете и в TIRVELO.ERR\n"
+            "  2        превышен предел внутреннего массива ядра (строка Run-time error)\n"
+            "  3        файл форматов EXTEKVO13.FMT не загружен, или шаг расчета не встроен\n"
+            "  4        командная строка не принята: путь длиннее 130 байт\n"
+            "  13       файл плана этапов TIRVELO.PLN не записан\n"
+            "  100-199  файл не открылся (100 + код ошибки системы); строка на консоли\n",
+            stdout);
+        return 0;
+    }
+    if (first == "--version") {
+        std::fputs((std::string("dimsolv-Q ") + TVL_VERSION + "\n").c_str(), stdout);
+        return 0;
+    }
+    // The work folder with its closing "/" and the report name must fit the core's argument.
+    std::string folder = first;
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    const std::string report = argv.size() > 2 ? argv[2] : std::string();
+    for (const std::string* a : {static_cast<const std::string*>(&folder), &report}) {
+        if (a->size() <= kArgLen) continue;
+        std::fputs((std::string("dimsolv-Q: путь длиннее ") + std::to_string(kArgLen) +
+                    " байт не может быть обработан; расчет не выполнен: " + *a + "\n")
+                       .c_str(),
+                   stdout);
+        return kExitCommandLine;
+    }
+    return -1;
+}
+
 int dimsolv(RunContext& ctx) {
+    if (const int answered = answer_command_line(ctx.argv); answered >= 0) return answered;
     try {
         return run(ctx);
     } catch (const RunStop& stop) {

@@ -10,6 +10,15 @@ struct RunContext;
 
 /// Exit status when the numbered formats cannot be loaded ("LOAD FORMATS ERR:").
 inline constexpr int kExitFormatsNotLoaded = 3;
+/// Exit status when the command line cannot be used (a work folder or report path longer than
+/// the core holds); nothing is read or written.
+inline constexpr int kExitCommandLine = 4;
+
+/// Answers a command line without a calculation: no arguments or "--help" print the usage,
+/// "--version" the version, on standard output in UTF-8 (status 0); a work folder or report
+/// path the core cannot hold is refused with a message (kExitCommandLine). -1 when the command
+/// line asks for a run. Nothing in any folder is read, written or deleted.
+int answer_command_line(const std::vector<std::string>& argv);
 
 /// Runs the core on the command line held by the context and returns its exit status; a stop
 /// raised anywhere in the run (RunStop: coded stops, I/O failures, bounds checks) ends here

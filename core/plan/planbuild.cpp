@@ -64,7 +64,7 @@ void makedraftplan(RunContext&, tvl_preread& pr, planet& pl) {
     for (long r = 1; r <= pr.detailsurfitsize; ++r) {
         const std::int16_t s = pr.detailsurfit_surf[r];
         pl.arrplan[etDET].sid[r] = s;
-        pl.arrplan[etDET].it[r] = pl.detailsurfit_it[r];
+        pl.arrplan[etDET].it[r] = pr.detailsurfit_it[r];
         pl.arrplan[etDET].ra[r] = getdetailsherr(pl, s);
         pl.arrplan[etZAG].zmin[r] = 0.0f;
         for (long g = 1; g <= pl.zagotsurfitsize; ++g) {
@@ -76,7 +76,7 @@ void makedraftplan(RunContext&, tvl_preread& pr, planet& pl) {
         }
         if (pl.arrplan[etZAG].sid[r] != kPlanEmpty) {
             // The kind lookup only for surfaces the blank names.
-            if (istypeisaxe(pr.detailsurfit_kind[r])) pl.arrplan[etZAG].it[r] = pl.detailsurfit_it[r];
+            if (istypeisaxe(pr.detailsurfit_kind[r])) pl.arrplan[etZAG].it[r] = pr.detailsurfit_it[r];
             pl.absentsurfitzag = std::max(pl.absentsurfitzag, pl.arrplan[etZAG].it[r]);
         }
     }
@@ -272,7 +272,7 @@ void printdebugdet_zag(RunContext& ctx, const tvl_preread& pr, const planet& pl,
     if (ctx.common.debug_prn == 0) return;
     debug_line(ctx, " DETAIL/ZAGOT surfaces: " + std::string(label));
     for (long i = 1; i <= pr.detailsurfitsize; ++i) {
-        debug_line(ctx, free_record({std::int32_t(i), std::int32_t{pr.detailsurfit_surf[i]}, std::int32_t{pl.detailsurfit_it[i]},
+        debug_line(ctx, free_record({std::int32_t(i), std::int32_t{pr.detailsurfit_surf[i]}, std::int32_t{pr.detailsurfit_it[i]},
                                      double{getdetailsherr(pl, pr.detailsurfit_surf[i])}, std::int32_t{pl.zagotsurfit[i].sID},
                                      std::int32_t{pl.zagotsurfit[i].IT}, double{getzagotsherr(pl, pl.zagotsurfit[i].sID)}}));
     }

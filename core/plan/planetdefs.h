@@ -158,7 +158,6 @@ struct planet {
     float bra = 0.0f;
 
     // Surface items: the part's numbers and kinds are in tvl_preread; grade and coordinate here.
-    FixedArray<std::int16_t, 1, kPlanRowMax> detailsurfit_it{"detailsurfit.IT"};
     FixedArray<float, 1, kPlanRowMax> detailsurfit_coord{"detailsurfit.coord"};
     std::int16_t detailsurfitsizeviatkr = 1;
     std::int16_t detailsurfitbegin = 0;

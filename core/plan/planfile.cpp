@@ -40,10 +40,9 @@ std::string retrealval(float v, const std::string& value_fmt, const std::string&
 }
 
 [[noreturn]] void plan_not_written(RunContext& ctx) {
-    static const std::string kLine = cp866(" Ошибка открытия или записи внутреннего файла системы: ");
-    // The console line is shown by the main program as code page 1251, like the core's other
-    // failure lines.
-    ctx.units.write_record(kUnitStdout, dostowin(kLine) + std::string(trimr(ctx.filesys.prjroot)) + kPlanFile);
+    // The console line is UTF-8, like the core's other console text.
+    static const std::string kLine = " Ошибка открытия или записи внутреннего файла системы: ";
+    ctx.units.write_record(kUnitStdout, kLine + std::string(trimr(ctx.filesys.prjroot)) + kPlanFile);
     std::fflush(stdout);
     halt(ctx, kExitPlanNotWritten);
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "core/base/datetime.h"
@@ -61,9 +62,33 @@ struct Pass {
     long w543 = 0;
 };
 
+}  // namespace
+
+const char* nominal_format(float v) {
+    // The decimals the value carries: two, or three or four when it was computed with them
+    // (a single-precision value is matched within a few units of its last place).
+    const double a = std::fabs(double(v));
+    const double ulp = double(std::nextafter(std::fabs(v), std::numeric_limits<float>::infinity()) - std::fabs(v));
+    const double tol = 4.0 * ulp + 1e-9;
+    int d = 4;
+    for (int k = 2; k <= 4; ++k) {
+        const double p = std::pow(10.0, k);
+        if (std::fabs(a - std::nearbyint(a * p) / p) <= tol) {
+            d = k;
+            break;
+        }
+    }
+    // The field keeps its nine characters: sign, integer digits, point and decimals.
+    const int intDigits = a < 1.0 ? 1 : int(std::floor(std::log10(a))) + 1;
+    d = std::max(2, std::min(d, 9 - 2 - intDigits));
+    return d == 2 ? "F9.2 " : d == 3 ? "F9.3 " : "F9.4 ";
+}
+
+namespace {
+
 void rowCommon(ResultsContext& rc, Row& r) {
     r.optext = getnop_dotnopstr(r.nop, r.sub);
-    r.nomtext = text13(r.nom, "F9.2 ", false, false);
+    r.nomtext = text13(r.nom, nominal_format(r.nom), false, false);
     r.uptext = text13(r.up, "F7.3 ", true, true);
     r.lotext = text13(r.lo, "F7.3 ", true, true);
     r.name = fit(std::string(1, r.typetext[0]) + dirDigit(rc) + "." + r.typetext.substr(1, 7), 10);

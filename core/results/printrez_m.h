@@ -21,6 +21,10 @@ inline constexpr long kW543Lines = 39;
 /// The step of the pipeline (no arguments).
 void printrez(ResultsContext& rc);
 
+/// The edit descriptor of a nominal in the results ("F9.2 ", "F9.3 " or "F9.4 "): the
+/// decimals it was computed with, at least two, in a field of nine characters.
+const char* nominal_format(float v);
+
 /// Next row in technology-line order: kind 0 a technological dimension, 1 a control-card
 /// dimension, -2 none left (index 0). A call with kind -1 restarts.
 struct RowCursor {

@@ -8,6 +8,7 @@
 // Sizes are 16-bit counts over 1-based checked tables, as the files and messages expect.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -131,7 +132,6 @@ struct sketchdefs {
     std::int16_t ListTSize = 0;
     /// Grade text and coordinate of the detail surface items (their surface numbers and kinds
     /// are `tvl_preread::detailsurfit_surf` / `detailsurfit_kind`, same index).
-    FixedArray<std::string, 1, kSurfItemMax> detailsurfit_it{"detailsurfit.it", blanks(2)};
     FixedArray<float, 1, kSurfItemMax> detailsurfit_coord{"detailsurfit.coord"};
     std::int16_t detailsurfitbegin = 0;
     FixedArray2<std::int16_t, 1, kSurfXYMax, 1, kDirections> surfTypeXY{"surfTypeXY"};
@@ -160,6 +160,10 @@ struct sketchdefs {
     std::vector<Tdim_item> dimseqset;
     // The character canvas (`canvas`), allocated at the first drawing.
     std::vector<unsigned char> canvas;
+    // Pairs of 3 x 3 cell patterns of the canvas (`carr`, `ccrr`): pattern k, row by row, and
+    // what a neighbourhood matching it becomes. Empty until filled.
+    std::array<std::array<unsigned char, 9>, 40> carr{};
+    std::array<std::array<unsigned char, 9>, 40> ccrr{};
 
     // Reader of the per-contour files: the file now open on its unit.
     std::string readerfile;

@@ -56,6 +56,29 @@ std::int32_t nearest(float v) { return static_cast<std::int32_t>(round_half_away
 
 }  // namespace
 
+bool setcanvaspattern(sketchdefs& cd, int k, std::string_view pattern, std::string_view replacement) {
+    if (k < 1 || k > kCanvasPatterns || pattern.size() != 9 || replacement.size() != 9) return false;
+    for (std::size_t i = 0; i < 9; ++i) {
+        cd.carr[std::size_t(k - 1)][i] = static_cast<unsigned char>(pattern[i]);
+        cd.ccrr[std::size_t(k - 1)][i] = static_cast<unsigned char>(replacement[i]);
+    }
+    return true;
+}
+
+bool changecanvaspattern(sketchdefs& cd, int k, std::int32_t x, std::int32_t y) {
+    if (k < 1 || k > kCanvasPatterns) return false;
+    const auto& pattern = cd.carr[std::size_t(k - 1)];
+    for (int r = -1; r <= 1; ++r)
+        for (int c = -1; c <= 1; ++c) {
+            if (!inside(x + c, y + r)) return false;
+            if (canvas_cell(cd, x + c, y + r) != pattern[std::size_t((r + 1) * 3 + c + 1)]) return false;
+        }
+    const auto& replacement = cd.ccrr[std::size_t(k - 1)];
+    for (int r = -1; r <= 1; ++r)
+        for (int c = -1; c <= 1; ++c) *cell(cd, x + c, y + r) = replacement[std::size_t((r + 1) * 3 + c + 1)];
+    return true;
+}
+
 unsigned char canvas_cell(const sketchdefs& cd, std::int32_t x, std::int32_t y) {
     if (!inside(x, y) || cd.canvas.empty()) return 0;
     return cd.canvas[static_cast<std::size_t>(y - kCanvasRowMin) * kCols + (x - kCanvasColMin)];

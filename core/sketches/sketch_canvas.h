@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "core/sketches/contourdefs.h"
 
@@ -31,5 +32,15 @@ void drawanylineoncanvas(sketchdefs& cd, std::int32_t x1, std::int32_t& y1, std:
 int changecanvascrosspoint(sketchdefs& cd, std::int32_t x, std::int32_t y);
 /// Half-block rule at one cell.
 void changecanvascrosspointt(sketchdefs& cd, std::int32_t x, std::int32_t y);
+
+/// Number of pattern pairs of the canvas.
+inline constexpr int kCanvasPatterns = 40;
+/// Fills pattern pair k (1..40): nine cells of the pattern and nine of its replacement, row
+/// by row from the upper left. False (nothing changed) for another k or texts not 9 long.
+bool setcanvaspattern(sketchdefs& cd, int k, std::string_view pattern, std::string_view replacement);
+/// Replaces the 3 x 3 neighbourhood centred on column x, row y (compressed) by the replacement
+/// of pattern k when every cell matches the pattern; true when replaced. Cells beyond the
+/// canvas match nothing.
+bool changecanvaspattern(sketchdefs& cd, int k, std::int32_t x, std::int32_t y);
 
 }  // namespace core

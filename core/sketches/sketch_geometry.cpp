@@ -1,6 +1,7 @@
 // core/sketches/sketch_geometry.cpp: geometry, sets and sorts of the sketches.
 #include "core/sketches/sketch_geometry.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
@@ -134,6 +135,38 @@ void bublesortabs(std::span<std::int16_t> v, int n) {
     for (int i = n - 1; i >= 1; --i)
         for (int j = 1; j <= i; ++j)
             if (std::abs(v[j - 1]) > std::abs(v[j])) std::swap(v[j - 1], v[j]);
+}
+
+void bublesort(std::span<std::int16_t> v, int n) {
+    for (int i = n - 1; i >= 1; --i)
+        for (int j = 1; j <= i; ++j)
+            if (v[j - 1] > v[j]) std::swap(v[j - 1], v[j]);
+}
+
+std::string addset1(std::int16_t set, std::int16_t mask) {
+    auto i6 = [](int v) {
+        std::string s = std::to_string(v);
+        return std::string(s.size() < 6 ? 6 - s.size() : 0, ' ') + s;
+    };
+    return "AND:" + i6(set & mask) + " OR:" + i6(set | mask) + " XOR:" + i6(set ^ mask);
+}
+
+bool isoverlay2dlines1(float x1, float y1, float x2, float y2, float x3, float y3, float x4,
+                       float y4, bool given_order_only) {
+    constexpr float kTol = 0.00001f;
+    auto eq = [](float a, float b) { return std::fabs(a - b) <= kTol; };
+    auto test = [&](float a1, float b1, float a2, float b2, float a3, float b3, float a4, float b4) {
+        auto within = [&](float v, float lo, float hi) {
+            return v >= std::min(lo, hi) - kTol && v <= std::max(lo, hi) + kTol;
+        };
+        if (eq(a1, a2) && eq(a2, a3) && eq(a3, a4))
+            return within(std::min(b3, b4), b1, b2) || within(std::max(b3, b4), b1, b2);
+        if (eq(b1, b2) && eq(b2, b3) && eq(b3, b4))
+            return within(std::min(a3, a4), a1, a2) || within(std::max(a3, a4), a1, a2);
+        return false;
+    };
+    if (!given_order_only && test(x3, y3, x4, y4, x1, y1, x2, y2)) return true;
+    return test(x1, y1, x2, y2, x3, y3, x4, y4);
 }
 
 void bublesort_index(std::span<std::int32_t> keys, std::span<std::int16_t> index, int n) {

@@ -42,6 +42,17 @@ float get_x_or_y(const tvl_preread& pr, std::int16_t surf, std::int16_t dir);
 
 /// Bubble sort of v[0..n-1] ascending by absolute value; equal absolute values keep order.
 void bublesortabs(std::span<std::int16_t> v, int n);
+/// Bubble sort of v[0..n-1] ascending by value; equal values keep order.
+void bublesort(std::span<std::int16_t> v, int n);
+/// Trace text of the AND, OR and XOR of two attribute sets: "AND:" a " OR:" b " XOR:" c, each
+/// value as a 6-character integer.
+std::string addset1(std::int16_t set, std::int16_t mask);
+/// Overlap of two axis-parallel segments in drawing units, coordinates equal within 0.00001:
+/// both on one vertical (or one horizontal) line, and the smallest or the largest coordinate of
+/// the second along that line within the closed range of the first. Unless `given_order_only`,
+/// the segments are first tested the other way round. Touching ends overlap.
+bool isoverlay2dlines1(float x1, float y1, float x2, float y2, float x3, float y3, float x4,
+                       float y4, bool given_order_only = false);
 /// Bubble sort of keys[0..n-1] ascending (equal keys keep order), applying each exchange to
 /// index[0..n-1] too.
 void bublesort_index(std::span<std::int32_t> keys, std::span<std::int16_t> index, int n);

@@ -2,6 +2,7 @@
 #include "core/sketches/sketch_tables.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -49,21 +50,21 @@ void savedetailcoord(SketchRun& s, Ipsfort& dbf) {
     const std::int16_t ik = c.ik;
     const std::int16_t start = pr.detailsurfitsize;
     cd.detailsurfitbegin = start;
+    // The grade of the tolerance of each drawing dimension, in table units; the stage plan
+    // reads it as the finished part's grade of the dimension's end surface.
     auto grade = [&](long i) {
         std::int16_t err = 0, q = 0;
-        const float t = ctx.ttr.tcoff[i];
+        const float t = std::fabs(ctx.ttr.tcoff[i]);
         findquell(dbf, err, ctx.tvl.iso_oct, c.p[i] * t, c.bo[i] * t, c.ho[i] * t, q);
-        char buf[8];
-        std::snprintf(buf, sizeof buf, "%2d", static_cast<int>(q));
-        return std::string(buf).substr(0, 2);
+        return q;
     };
     for (long i = 1; i <= ik; ++i) {
         pr.detailsurfit_surf[start + i] = c.kk[i];
         pr.detailsurfit_kind[start + i] = c.mzls[i];
-        cd.detailsurfit_it[start + i] = grade(i);
+        pr.detailsurfit_it[start + i] = grade(i);
     }
     pr.detailsurfit_surf[start] = c.kh[1];
-    cd.detailsurfit_it[start] = ik >= 1 ? cd.detailsurfit_it[start + 1] : std::string(2, ' ');
+    pr.detailsurfit_it[start] = ik >= 1 ? pr.detailsurfit_it[start + 1] : std::int16_t{0};
     pr.detailsurfit_kind[start] = c.rootsurftype[std::clamp<long>(c.currentdirection, 0, 9)];
     for (long i = 1; i <= ik + 1; ++i) cd.detailsurfit_coord[start - 1 + i] = ctx.ttr.x[i];
     pr.detailsurfitsize = static_cast<std::int16_t>(start + ik + 1);

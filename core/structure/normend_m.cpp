@@ -22,6 +22,11 @@ namespace {
 constexpr float kLowerLimitSlack = 0.000001f;
 constexpr float kStartNominal = 0.01f;
 constexpr float kCosmeticSpan = 0.005f;
+/// The short decimal of a window open upwards (an allowance that may grow) is looked for in
+/// its first tenth of a millimetre.
+constexpr float kShortDecimalSpan = 0.1f;
+/// A window wider than this counts as open.
+constexpr float kOpenWindow = 10.0f;
 constexpr float kGivenNominalRatio = 0.3f;
 constexpr float kAllowanceGrowth = 0.7f;
 constexpr float kMinAllowanceMargin = 0.01f;
@@ -43,6 +48,13 @@ int lastOpenMember(const StructureContext& ctx, int c) {
 double truncTo(double v, int d) {
     const double p = std::pow(10.0, d);
     return std::trunc(v * p) / p;
+}
+
+/// True when v (single precision) is a decimal of at most four places, as the results print it.
+bool hasFourDecimals(float v) {
+    const double a = std::fabs(double(v));
+    const double ulp = double(std::nextafter(std::fabs(v), std::numeric_limits<float>::infinity()) - std::fabs(v));
+    return std::fabs(a - std::nearbyint(a * 1e4) / 1e4) <= 4.0 * ulp + 1e-9;
 }
 
 }  // namespace
@@ -142,6 +154,11 @@ struct NormendRun {
     std::vector<int> open;
     std::vector<bool> isAllowance;
     std::vector<int> drawing;  ///< the drawing dimension of a chain that is not an allowance
+    /// The hard limits of each chain's shift: a drawing dimension's margins without the
+    /// widening by POGR (the closing link within its drawing limits); an allowance may not
+    /// shrink below its smallest value but may grow (its upper margin is a preference, not a
+    /// limit). A rounding never leaves them.
+    std::vector<float> dnExact, upExact;
 
     void setCount(int ch) { ctx.area.numberl[ch] = i8(std::min(open[std::size_t(ch)], 127)); }
 };
@@ -161,6 +178,8 @@ void prepareChains(NormendRun& run) {
     run.open.assign(std::size_t(it) + 1, 0);
     run.isAllowance.assign(std::size_t(it) + 1, false);
     run.drawing.assign(std::size_t(it) + 1, 0);
+    run.dnExact.assign(std::size_t(it) + 1, 0.0f);
+    run.upExact.assign(std::size_t(it) + 1, 0.0f);
     for (int ch = 1; ch <= it; ++ch) {
         for (int d = 1; d <= it; ++d)
             if (ctx.tmr03.tmr(ch, d) != 0) ++run.open[std::size_t(ch)];
@@ -175,6 +194,8 @@ void prepareChains(NormendRun& run) {
             const float MaxZstep = ar.zamdoppretmnnn[ch] <= kNoPriorTolerance ? kAllowanceGrowth : 0.0f;
             ar.dnmargin[ch] = 0.0f;
             ar.upmargin[ch] = std::max(MaxZstep * e.a5[jk], kMinAllowanceMargin);
+            run.dnExact[std::size_t(ch)] = 0.0f;
+            run.upExact[std::size_t(ch)] = kShiftBound;
         } else {
             run.drawing[std::size_t(ch)] = jk - it;
             const float BOk = e.a11[jk] > e.a6[jk] ? e.a6[jk] : e.a11[jk];
@@ -182,6 +203,8 @@ void prepareChains(NormendRun& run) {
             const float f = ctx.tvl.pogr / 100.0f * (BOk - HOk);
             ar.dnmargin[ch] = -std::fabs(e.a7[jk] - HOk) - f;
             ar.upmargin[ch] = std::fabs(e.a6[jk] - BOk) + f;
+            run.dnExact[std::size_t(ch)] = -std::fabs(e.a7[jk] - HOk);
+            run.upExact[std::size_t(ch)] = std::fabs(e.a6[jk] - BOk);
         }
         if (run.debug)
             ctx.svc->debug(TextLine() << " NORMEND chain " << ch << " work=" << ar.worknom[ch]
@@ -291,8 +314,9 @@ bool chooseComponent(NormendRun& run, int& chosen, int& jComp) {
     return true;
 }
 
-/// The component's nominal: the equations' one, or with rounding on the normal size from the
-/// norm table that keeps every chain of the component within its margins.
+/// The component's nominal: the equations' one, or with rounding on a normal size from the
+/// norm table, else a short decimal, inside the window that keeps every chain of the component
+/// within its margins and its hard limits; with no such window the computed value and W643.
 void settleNominal(NormendRun& run, int chosen, int jComp) {
     StructureContext& ctx = run.ctx;
     auto& ar = ctx.area;
@@ -300,20 +324,27 @@ void settleNominal(NormendRun& run, int chosen, int jComp) {
     const auto& e = ctx.ttr01;
     auto& simq = ctx.simq.simqnom;
     ar.normal[jComp] = 1;
-    float rDn = -kShiftBound, rUp = kShiftBound;
+    // Bounds of the move d of jComp's middle value from its solved one that every chain
+    // containing it allows: the chain's closing link then moves to T + sign(k) d, which must
+    // stay within its margins (rDn, rUp) and within its hard limits (hDn, hUp).
+    float rDn = -kShiftBound, rUp = kShiftBound, hDn = -kShiftBound, hUp = kShiftBound;
     for (int ch = 1; ch <= run.it; ++ch) {
         const int k = ctx.tmr03.tmr(ch, jComp);
         if (k == 0) continue;
         const float tp = ar.totalpogr[ch];
+        const float dn = run.dnExact[std::size_t(ch)], up = run.upExact[std::size_t(ch)];
         if (k > 0) {
-            rDn = std::max(rDn, tp + ar.dnmargin[ch]);
-            rUp = std::min(rUp, tp + ar.upmargin[ch]);
+            rDn = std::max(rDn, ar.dnmargin[ch] - tp);
+            rUp = std::min(rUp, ar.upmargin[ch] - tp);
+            hDn = std::max(hDn, dn - tp);
+            hUp = std::min(hUp, up - tp);
         } else {
             rDn = std::max(rDn, tp - ar.upmargin[ch]);
             rUp = std::min(rUp, tp - ar.dnmargin[ch]);
+            hDn = std::max(hDn, tp - up);
+            hUp = std::min(hUp, tp - dn);
         }
     }
-    const bool marginWarn = rDn > rUp;
     if (!run.rounding) {
         ar.texnommid[jComp] = simq[jComp];
         return;
@@ -334,9 +365,27 @@ void settleNominal(NormendRun& run, int chosen, int jComp) {
         NomNea /= DCoff;
         NomGE /= DCoff;
     }
+    // The window of nominals the margins allow, cut to the hard limits; when the margins leave
+    // none, the window of the hard limits alone. Inside it: a normal size, else a short decimal
+    // (at most four places). With no window the nominal keeps its computed value and the
+    // warning W643 names the dimension.
+    const float N0 = getnormalnom(simq[jComp], e.a11[jComp], e.a12[jComp]);
+    const float hardLo = N0 + hDn, hardHi = N0 + hUp;
+    float lo = std::max(N0 + rDn, hardLo), hi = std::min(N0 + rUp, hardHi);
+    if (lo > hi) lo = hardLo, hi = hardHi;
+    auto inside = [&](float v) { return v >= lo && v <= hi; };
     const float rLE = NomLE - NomR, rGE = NomGE - NomR;
-    const bool fitsLE = rLE >= rDn - m;
-    const bool fitsGE = rUp - m >= rGE;
+    const bool fitsLE = inside(NomLE);
+    const bool fitsGE = inside(NomGE);
+    // A window open upwards (an allowance that may grow) is searched near the computed value
+    // first, then near its lower end.
+    float shortDecimal = NomR;
+    if (lo <= hi && hi - lo <= kOpenWindow) {
+        shortDecimal = roundvalue(lo, hi);
+    } else if (lo <= hi) {
+        const float nearLo = std::max(lo, NomR - kCosmeticSpan), nearHi = std::min(hi, NomR + kCosmeticSpan);
+        shortDecimal = nearLo <= nearHi ? roundvalue(nearLo, nearHi) : roundvalue(lo, std::min(hi, lo + kShortDecimalSpan));
+    }
     float NomNew;
     if (fitsLE && fitsGE)
         NomNew = std::fabs(rLE) < std::fabs(rGE) ? NomLE : NomGE;
@@ -344,18 +393,22 @@ void settleNominal(NormendRun& run, int chosen, int jComp) {
         NomNew = NomLE;
     else if (fitsGE)
         NomNew = NomGE;
-    else if (marginWarn)
-        NomNew = roundvalue(NomR - kCosmeticSpan, NomR + kCosmeticSpan);
-    else {
-        NomNew = roundvalue(NomR + rDn - m, NomR + rUp - m);
-        if (std::fabs(NomNea - NomNew) <= kCosmeticSpan) NomNew = NomNea;
+    else if (lo <= hi && inside(shortDecimal) && hasFourDecimals(shortDecimal)) {
+        NomNew = shortDecimal;
+        if (inside(NomNea) && std::fabs(NomNea - NomNew) <= kCosmeticSpan) NomNew = NomNea;
+    } else {
+        NomNew = NomR;
+        ctx.svc->errout("W643",
+                        {MsgParam::C(dimLabel(ctx, jComp)), MsgParam::I(t.th[jComp]), MsgParam::I(t.tk[jComp]),
+                         MsgParam::I(t.nop[jComp]), MsgParam::R(NomR * DCoff)},
+                        t.ttr[jComp], 7);
     }
     ar.texnom[jComp] = NomNew;
     const float NomRr = NomNew + (e.a11[jComp] + e.a12[jComp]) / 2.0f;
     ar.texnommid[jComp] = NomRr;
     if (run.debug)
-        ctx.svc->debug(TextLine() << " NORMEND chain " << chosen << " jComp " << jComp << " rDn=" << rDn
-                                  << " rUp=" << rUp << " NomR=" << NomR << " LE=" << NomLE
+        ctx.svc->debug(TextLine() << " NORMEND chain " << chosen << " jComp " << jComp << " lo=" << lo
+                                  << " hi=" << hi << " NomR=" << NomR << " LE=" << NomLE
                                   << " GE=" << NomGE << " New=" << NomNew);
 }
 

@@ -283,11 +283,9 @@ std::vector<RefuseCase> refuseCases() {
                  dbf({{"A", 'C', 200, 0}, {"B", 'C', 201, 0}}, {})});
     std::vector<std::vector<std::string>> rows(276, {"1", "2"});
     v.push_back({"more_than_550_cells", dbf({{"A", 'N', 1, 0}, {"B", 'N', 1, 0}}, rows)});
+    // C lies at 257: its position byte holds only the low byte, 1.
     v.push_back({"field_beyond_byte_255",
-                 dbf({{"A", 'C', 250, 0}, {"B", 'N', 5, 0}, {"C", 'N', 5, 0}}, {})});
-    std::string zeroPos = dbf({{"A", 'N', 5, 0}}, {{"    1"}});
-    zeroPos[32 + 12] = 0;  // a writer that leaves byte 12 empty
-    v.push_back({"position_byte_empty", zeroPos});
+                 dbf({{"A", 'C', 250, 0}, {"B", 'N', 6, 0}, {"C", 'N', 5, 0}}, {})});
     std::string shortHeader = dbf({{"A", 'N', 5, 0}}, {{"    1"}});
     shortHeader.resize(20);
     v.push_back({"header_cut_short", shortHeader});
@@ -310,6 +308,20 @@ TEST_P(DbfRefused, WithCode95AndMessage) {
 
 INSTANTIATE_TEST_SUITE_P(Ipsfort, DbfRefused, ::testing::ValuesIn(refuseCases()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Ordinary dBASE writers leave the field positions of the header empty: the fields then lie one
+// after the other, as their lengths give.
+TEST_F(IpsfortTest, EmptyFieldPositionsAreWorkedOutFromTheLengths) {
+    std::string bytes = dbf({{"A", 'N', 5, 0}, {"B", 'N', 7, 2}}, {{"    1", "  12.50"}, {"    2", "  99.25"}});
+    for (int f = 0; f < 2; ++f) bytes[std::size_t(32 + 32 * f + 12)] = 0;
+    write("Z.DBF", bytes);
+    float out[1] = {};
+    std::int16_t ios = 0;
+    const core::DbfCondition c[] = {{"A", ".EQ.", core::DbfCell::number(2)}};
+    engine_.choizi(ios, "Z.DBF", 2, 1, out, 1, c);
+    EXPECT_EQ(ios, 0);
+    EXPECT_FLOAT_EQ(out[0], 99.25f);
+}
 
 TEST_F(IpsfortTest, DebugLineForAQueryWithoutRecord) {
     writeSizes("T.DBF", threeRows());

@@ -111,9 +111,9 @@ TEST_F(CoreRun, ReportThatCannotBeCreatedEndsWithAnIoStatus) {
     EXPECT_NE(r.status, 2);
     EXPECT_NE(r.status, 13);
     EXPECT_NE(r.status, 243);
-    EXPECT_EQ(core::utf8_from_cp1251(r.out),
-              " Ошибка открытия для чтения/записи внутреннего файла системы: " +
-                  (dir / "missing/TIRVELO.REZ") + "\n");
+    // The console text of the core is UTF-8.
+    EXPECT_EQ(r.out, " Ошибка открытия для чтения/записи внутреннего файла системы: " +
+                         (dir / "missing/TIRVELO.REZ") + "\n");
 }
 
 TEST_F(CoreRun, MissingOptionsFileStopsWithE999) {

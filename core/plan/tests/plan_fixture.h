@@ -89,7 +89,7 @@ protected:
             ++r;
             pr_.detailsurfit_surf[r] = static_cast<std::int16_t>(s[0]);
             pr_.detailsurfit_kind[r] = static_cast<std::int16_t>(s[1]);
-            pl_->detailsurfit_it[r] = static_cast<std::int16_t>(s[2]);
+            pr_.detailsurfit_it[r] = static_cast<std::int16_t>(s[2]);
         }
         pr_.detailsurfitsize = static_cast<std::int16_t>(r);
         pl_->detailsurfitsizeviatkr = static_cast<std::int16_t>(r);

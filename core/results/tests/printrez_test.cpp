@@ -57,6 +57,20 @@ void setupResults(ResultsRun& f) {
     f.nb.drawing = {{1, 2, 50.0f, 15.0f}};
 }
 
+// A nominal keeps the decimals it was computed with, in the field of nine characters: 19.975
+// is not written 19.97.
+TEST(NominalText, KeepsItsDecimalsInTheSameWidth) {
+    EXPECT_STREQ(core::nominal_format(30.06f), "F9.2 ");
+    EXPECT_STREQ(core::nominal_format(30.0f), "F9.2 ");
+    EXPECT_STREQ(core::nominal_format(19.975f), "F9.3 ");
+    EXPECT_STREQ(core::nominal_format(490.275f), "F9.3 ");
+    EXPECT_STREQ(core::nominal_format(15.0001f), "F9.4 ");
+    EXPECT_STREQ(core::nominal_format(-2.0025f), "F9.4 ");
+    // Wide values give up decimals before the field overflows.
+    EXPECT_STREQ(core::nominal_format(1234.5678f), "F9.3 ");
+    EXPECT_STREQ(core::nominal_format(12345.678f), "F9.2 ");
+}
+
 TEST(RowOrder, ControlCardFirstOnEqualLineOtherDirectionsLeftOut) {
     ResultsRun f;
     setupResults(f);

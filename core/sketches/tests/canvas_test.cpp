@@ -74,6 +74,21 @@ TEST_F(Canvas, CornerJunction) {
     EXPECT_EQ(canvas_cell(*cd_, 0, 0), kJunction);
 }
 
+TEST_F(Canvas, PatternPairReplacesAMatchingNeighbourhood) {
+    std::int32_t a = 0, b = 0;
+    drawlineoncanvas(*cd_, -1, a, 1, b, 0, false);  // row 0, columns -1..1: three double lines
+    const std::string line3(3, char(205));
+    // The rows above and below are outside every window: NUL.
+    const std::string nul3(3, '\0');
+    ASSERT_TRUE(setcanvaspattern(*cd_, 7, nul3 + line3 + nul3, nul3 + std::string(3, '-') + nul3));
+    EXPECT_FALSE(changecanvaspattern(*cd_, 7, 5, 0));  // no match there
+    EXPECT_TRUE(changecanvaspattern(*cd_, 7, 0, 0));
+    EXPECT_EQ(canvas_cell(*cd_, -1, 0), '-');
+    EXPECT_EQ(canvas_cell(*cd_, 1, 0), '-');
+    EXPECT_FALSE(setcanvaspattern(*cd_, 41, nul3 + nul3 + nul3, nul3 + nul3 + nul3));
+    EXPECT_FALSE(changecanvaspattern(*cd_, 0, 0, 0));
+}
+
 TEST_F(Canvas, PartSketchInTheReport) {
     bored_part();
     opt_->contour.contour_make = 1;

@@ -19,6 +19,27 @@ TEST(SketchGeometry, TestsetAndAddset) {
     EXPECT_EQ(addset(1, 4), 5);
 }
 
+TEST(SketchGeometry, TraceOfTwoSets) {
+    EXPECT_EQ(addset1(12, 10), "AND:     8 OR:    14 XOR:     6");
+    EXPECT_EQ(addset1(0, 0), "AND:     0 OR:     0 XOR:     0");
+}
+
+TEST(SketchGeometry, BubbleSortByValueKeepsEqualValuesInOrder) {
+    std::vector<std::int16_t> v = {5, -3, 3, -1, 5};
+    bublesort(v, 4);  // the fifth value is not part of the list
+    EXPECT_EQ(v, (std::vector<std::int16_t>{-3, -1, 3, 5, 5}));
+}
+
+TEST(SketchGeometry, OverlapInDrawingUnits) {
+    // Two horizontal segments on one line sharing an end overlap; within 0.00001 counts as one line.
+    EXPECT_TRUE(isoverlay2dlines1(0, 5, 10, 5, 10, 5.000005f, 20, 5.000005f));
+    EXPECT_FALSE(isoverlay2dlines1(0, 5, 10, 5, 10.001f, 5, 20, 5));
+    // Vertical: the second inside the first only when swapped is found without the flag.
+    EXPECT_TRUE(isoverlay2dlines1(2, 0, 2, 1, 2, -5, 2, 5));
+    EXPECT_FALSE(isoverlay2dlines1(2, 0, 2, 1, 2, -5, 2, 5, true));
+    EXPECT_FALSE(isoverlay2dlines1(0, 0, 0, 1, 1, 0, 1, 1));
+}
+
 TEST(SketchGeometry, AttributeTexts) {
     EXPECT_EQ(getattr(0), "*     ");
     EXPECT_EQ(getattr(3), "E     ");
