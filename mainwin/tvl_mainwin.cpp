@@ -387,6 +387,11 @@ void TMainWinController::DownLoadGridsToTables()
 
 int TMainWinController::SaveTVLxOrTVLtProject(bool flSaveAs)
 {
+    // A new project lives only in memory under its generated name: its first save asks the name.
+    if (!flSaveAs && !TIRVELOx.TVLxFileName.empty() && !fs::exists(TIRVELOx.TVLxFileName)) {
+        SaveAsTVLxOrTVLtProject();
+        return fs::exists(TIRVELOx.TVLxFileName) && !GRIDEDITFLAG ? 0 : -1;
+    }
     DownLoadGridsToTables();
     if (SaveTIRVELOxToTVLxOrTVLtProjectFile(flSaveAs) != 0) return -1;
     if (TVLxSystemPRM) {

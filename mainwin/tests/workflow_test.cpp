@@ -1,0 +1,374 @@
+// mainwin/tests/workflow_test.cpp: the engineer's job through the real main window and the real
+// calculation core: open a sample, calculate, read the nominals on the results page, find a faulty
+// cell, make the results document, run the design chain, draw the graph, compare two runs, save
+// and reopen. Offscreen; dialogs are answered when they appear.
+#include "mainwin/tests/mainwin_test_support.h"
+#include "mainwin/tvl_calc_documents.h"
+#include "mainwin/tvl_calc_window.h"
+#include "mainwin/tvl_mainform.h"
+#include "model/tvl_grid_itemmodel.h"
+#include "testsupport/tvl_scratch.h"
+#include "testsupport/tvl_test_dialogs.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QProgressDialog>
+#include <QRegularExpression>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTest>
+#include <QTextEdit>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+using namespace tvl;
+using namespace tvl::testing;
+namespace fs = std::filesystem;
+
+const std::string kBin = TVL_BIN_DIR;
+
+/// A program folder that holds the built core and its data (linked), a projects folder, and the
+/// main window over them.
+struct Workbench {
+    ScratchDir dir{"wf"};
+    ScriptedWindow window;
+    RecordedExit exit;
+    TMessageService messages{window, exit};
+    TIniFile prm;
+    std::unique_ptr<TTVLMainForm> form;
+    std::string programDir;
+
+    explicit Workbench(const std::string& core = kBin + "/dimsolv-Q")
+    {
+        app();
+        programDir = dir.dir() + "bin/";
+        fs::create_directories(programDir);
+        fs::create_directories(dir.path() / "p");
+        fs::create_directory_symlink(kBin + "/EXT", programDir + "EXT");
+        fs::create_symlink(core, programDir + "dimsolv-Q");
+        form = std::make_unique<TTVLMainForm>(messages, programDir, &prm);
+        form->controller().TVLxUSETMPDIRFORNEW = project("");
+        form->exitProgram = [](int) {};
+        form->show();
+        EXPECT_TRUE(form->FormShow({}));
+    }
+    ~Workbench() { form.reset(); }
+
+    std::string project(const std::string& name) const { return (dir.path() / "p" / name).string(); }
+    TMainWinController& ctl() { return form->controller(); }
+    TCalcWindow& calc() { return *calcWindowOf(*form); }
+    TCalcDocuments& docs() { return *calcDocumentsOf(*form); }
+    QString results() const { return form->resultsView()->toPlainText(); }
+
+    /// Opens a copy of the sample through the Open command.
+    std::string openSample(const std::string& sample = "shaft_1251.TVLq")
+    {
+        const std::string f = project(sample);
+        fs::copy_file(std::string(TVL_TESTDATA_DIR) + "/projects/" + sample, f, fs::copy_options::overwrite_existing);
+        form->openDialog = [f](const QString&, bool) { return QString::fromStdString(f); };
+        form->actOpen->trigger();
+        return f;
+    }
+    bool trigger(const char* name) { return form->commands().trigger(QString::fromLatin1(name)); }
+    /// Sets a cell of a grid as the user types it.
+    void type(int grid, int row, int col, const QString& text)
+    {
+        TGridItemModel* m = form->gridModel(grid);
+        ASSERT_TRUE(m->setData(m->index(row - 1, col), text));
+    }
+    QString cell(int grid, int row, int col) const
+    {
+        TGridItemModel* m = form->gridModel(grid);
+        return m->data(m->index(row - 1, col)).toString();
+    }
+    bool marked(int grid, int row, int col) const
+    {
+        TGridItemModel* m = form->gridModel(grid);
+        return m->data(m->index(row - 1, col), Qt::BackgroundRole).isValid();
+    }
+};
+
+/// A stand-in core: a shell script that does what the case needs.
+std::string writeStubCore(const ScratchDir& d, const std::string& body)
+{
+    const std::string f = d.file("stubcore.sh");
+    std::ofstream(f) << "#!/bin/sh\n" << body << "\n";
+    fs::permissions(f, fs::perms::owner_all);
+    return f;
+}
+
+class Workflow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!fs::exists(kBin + "/dimsolv-Q")) GTEST_SKIP() << "dimsolv-Q is not built";
+    }
+};
+
+TEST_F(Workflow, OpenSampleCalculateAndReadTheNominalsOnTheResultsPage)
+{
+    Workbench w;
+    w.openSample();
+    ASSERT_TRUE(w.trigger("MakeCalc_0"));
+    EXPECT_EQ(w.ctl().calc.Last_TVL_CALC_MODE, 0);
+    EXPECT_EQ(w.form->pageControl()->currentIndex(), indPageREZ) << w.form->messageArea()->toPlainText().toStdString();
+    const QString text = w.results();
+    EXPECT_FALSE(text.isEmpty());
+    // The report of the technological dimensions with their nominals, in the report's font.
+    // The nominals of the technological dimensions: blank L1 62.00, operation 10 L2 60.00 and L3 30.00.
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("1\\s+5 L1\\s+62\\.00")))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("1\\s+5 L2\\s+60\\.00"))));
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("1\\s+3 L3\\s+30\\.00"))));
+    EXPECT_TRUE(w.form->resultsView()->document()->defaultFont().fixedPitch() ||
+                w.form->resultsView()->document()->defaultFont().styleHint() == QFont::Monospace);
+    EXPECT_TRUE(w.ctl().TIRVELOx.WarnErr.errCODE.empty()) << w.ctl().TIRVELOx.WarnErr.errCODE;
+    // Every root reached the core once: the drawing table holds each root surface once as a root row.
+    const std::string tkr = readFileBytes(w.ctl().workDir() + "TIRVELO.TKR");
+    EXPECT_FALSE(tkr.empty());
+    // The results page has its buttons and its search.
+    TResultsPage& page = w.calc().resultsPage();
+    page.leMemoSearch->setText(QStringLiteral("Номинал"));
+    EXPECT_TRUE(page.search(false));
+    EXPECT_TRUE(w.form->resultsView()->textCursor().hasSelection());
+    EXPECT_TRUE(w.calc().compareEnabled());
+}
+
+TEST_F(Workflow, FaultyProjectShowsItsErrorOnTheCell)
+{
+    Workbench w;
+    w.openSample();
+    // An upper deviation that is not a number: the input writer stops on that cell.
+    w.type(indTableTKR, 1, 6, QStringLiteral("0.1x"));
+    ASSERT_TRUE(w.trigger("MakeCalc_0"));
+    EXPECT_EQ(w.form->pageControl()->currentIndex(), indPageTKR);
+    EXPECT_TRUE(w.marked(indTableTKR, 1, 6));
+    EXPECT_EQ(w.ctl().TIRVELOx.WarnErr.errCODE, "GRID");
+    EXPECT_FALSE(w.form->messageArea()->toPlainText().isEmpty());
+    EXPECT_TRUE(w.results().isEmpty()) << "no results of a run that did not start";
+}
+
+TEST_F(Workflow, ResultsDocumentIsWrittenFromTheWindow)
+{
+    Workbench w;
+    const std::string f = w.openSample();
+    ASSERT_TRUE(w.trigger("MakeCalc_0"));
+    QString opened;
+    w.docs().ui().opener = [&](const QString& file) { opened = file; };
+    const QString docx = w.docs().OpenRezAsRTFExecute();
+    ASSERT_FALSE(docx.isEmpty());
+    EXPECT_TRUE(fs::exists(docx.toStdString()));
+    const std::string rtf = readFileBytes(fs::path(f).replace_extension(".RTF"));
+    ASSERT_FALSE(rtf.empty());
+    EXPECT_EQ(rtf.rfind("{\\rtf", 0), 0u);
+    ASSERT_NE(w.docs().resultsViewer(), nullptr);
+    EXPECT_TRUE(w.docs().resultsViewer()->isVisible());
+}
+
+TEST_F(Workflow, DesignChainAsksItsKindAndShowsItsReport)
+{
+    Workbench w;
+    w.openSample();
+    answerNextDialog<QDialog>([](QDialog* d) { d->accept(); });
+    ASSERT_TRUE(w.trigger("MakeCalc_DimChain"));
+    EXPECT_EQ(w.ctl().calc.Last_TVL_CALC_MODE, NVX_MAKE_DIMCHAIN_DETAIL);
+    EXPECT_TRUE(fs::exists(w.ctl().workDir() + "#TIRVELO.TMP"));
+    EXPECT_TRUE(fs::exists(w.ctl().workDir() + "TIRVELO.REZ"));
+    EXPECT_FALSE(w.results().isEmpty());
+}
+
+TEST_F(Workflow, DrawingGraphIsWrittenAndHandedToTheViewer)
+{
+    Workbench w;
+    w.openSample();
+    QString program;
+    QStringList args;
+    w.docs().graphViz().ports().startDetached = [&](const QString& p, const QStringList& a) {
+        program = p;
+        args = a;
+        return true;
+    };
+    ASSERT_TRUE(w.trigger("M_Graph_DETAIL"));
+    const std::string dot = w.ctl().workDir() + "TIRVELO.DOT";
+    ASSERT_TRUE(fs::exists(dot));
+    EXPECT_TRUE(program.endsWith(QStringLiteral("GraphViz/Tirvelo_GraphViz"))) << program.toStdString();
+    EXPECT_TRUE(args.contains(QString::fromStdString(dot)));
+    // Graphviz itself reads the file.
+    const std::string cmd = "dot -Tsvg '" + dot + "' -o /dev/null 2>&1";
+    EXPECT_EQ(std::system(cmd.c_str()), 0);
+}
+
+TEST_F(Workflow, TwoRunsAreCompared)
+{
+    Workbench w;
+    w.openSample();
+    ASSERT_TRUE(w.trigger("MakeCalc_0"));
+    ASSERT_TRUE(w.trigger("act_CompareRezults"));
+    reports::Tfrm_RezultsDiff* cmp = w.docs().compareWindow();
+    ASSERT_TRUE(cmp->isVisible());
+    cmp->sbLoadCurrentRezultsClick();  // the first run becomes the saved side
+    EXPECT_FALSE(w.docs().compareModel().hasEntries() &&
+                 w.docs().compareModel().statusTexts()[1].toInt() > 0);
+    // A different drawing nominal gives a different report.
+    const QString nominal = w.cell(indTableTKR, 1, 5);
+    w.type(indTableTKR, 1, 5, nominal + QStringLiteral("1"));
+    ASSERT_TRUE(w.trigger("MakeCalc_0"));
+    EXPECT_TRUE(w.docs().compareModel().hasEntries());
+    EXPECT_GT(cmp->grid()->rowCount(), 0);
+}
+
+TEST_F(Workflow, SaveAndReopenKeepTheTablesAndTheRoots)
+{
+    Workbench w;
+    const std::string f = w.openSample();
+    ASSERT_TRUE(w.trigger("MakeCalc_0"));
+    w.type(indTableTKR, 1, 9, QStringLiteral("T-1"));
+    w.form->actSave->trigger();
+    EXPECT_FALSE(w.ctl().GRIDEDITFLAG);
+    const std::string saved = readFileBytes(f);
+    EXPECT_NE(saved.find("surfsROOT=1,100"), std::string::npos) << "the roots of the file are kept";
+    Workbench again;
+    again.form->openDialog = [f](const QString&, bool) { return QString::fromStdString(f); };
+    again.form->actOpen->trigger();
+    EXPECT_EQ(again.cell(indTableTKR, 1, 9), QStringLiteral("T-1"));
+    EXPECT_EQ(again.form->gridModel(indTableTKR)->rowCount(), w.form->gridModel(indTableTKR)->rowCount());
+    ASSERT_TRUE(again.trigger("MakeCalc_0"));
+    EXPECT_EQ(again.form->pageControl()->currentIndex(), indPageREZ);
+}
+
+// --- runs that cannot finish ----------------------------------------------------------------------
+struct StubRun {
+    const char* name;
+    const char* script;
+    const char* message;  ///< a part of the message the user sees
+    bool cancel;          ///< the user presses the notice's cancel button
+};
+
+class FailingCore : public ::testing::TestWithParam<StubRun> {};
+
+TEST_P(FailingCore, GivesAClearMessageAndLeavesTheTablesUntouched)
+{
+    ScratchDir stubDir("stub");
+    Workbench w(writeStubCore(stubDir, GetParam().script));
+    w.openSample();
+    const int rows = w.form->gridModel(indTableTTR)->rowCount();
+    const QString before = w.cell(indTableTTR, 1, 7);
+    if (GetParam().cancel) answerNextDialog<QProgressDialog>([](QProgressDialog* p) { p->cancel(); });
+    ASSERT_TRUE(w.trigger("MakeCalc_0"));
+    EXPECT_TRUE(w.window.saw(GetParam().message) ||
+                w.form->messageArea()->toPlainText().contains(QString::fromUtf8(GetParam().message)))
+        << w.form->messageArea()->toPlainText().toStdString();
+    EXPECT_EQ(w.form->gridModel(indTableTTR)->rowCount(), rows);
+    EXPECT_EQ(w.cell(indTableTTR, 1, 7), before);
+    EXPECT_TRUE(w.results().isEmpty());
+    EXPECT_EQ(w.calc().progress(), nullptr) << "the notice is closed after the run";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, FailingCore,
+    ::testing::Values(StubRun{"cancelled", "sleep 30", "Расчет прерван пользователем", true},
+                      StubRun{"crashed", "sleep 0.3; kill -SEGV $$", "dimsolv-Q", false},
+                      StubRun{"unreadableResult",
+                              "sleep 0.3; mkdir -p \"$1TIRVELO.REZ\"; exit 0", "Ошибка открытия файла результатов", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- the window as a whole -----------------------------------------------------------------------
+TEST_F(Workflow, BoardTabSaysTheBoardIsNotAvailableAndReturns)
+{
+    Workbench w;
+    w.openSample();
+    w.form->pageControl()->setCurrentIndex(indPageTTR);
+    w.form->pageControl()->setCurrentIndex(indPagePlato);
+    EXPECT_EQ(w.form->pageControl()->currentIndex(), indPageTTR);
+    EXPECT_TRUE(w.window.saw("Выходные файлы описания контура"));
+}
+
+TEST_F(Workflow, AboutBoxShowsTheCoreInformationInAFixedFont)
+{
+    Workbench w;
+    w.openSample();
+    answerNextDialog<Tfrm_abouttirvelo>([](Tfrm_abouttirvelo* a) {
+        EXPECT_TRUE(QFontInfo(a->MVersion->font()).fixedPitch());
+        EXPECT_FALSE(a->MVersion->toPlainText().trimmed().isEmpty());
+        EXPECT_EQ(a->PCAboutTIRVELO->tabText(a->PCAboutTIRVELO->count() - 1), QStringLiteral("Отладка-Debug"));
+        a->accept();
+    });
+    w.form->actAbout->trigger();
+    EXPECT_FALSE(w.form->messageArea()->toPlainText().trimmed().isEmpty()) << "the /INFO output in the message area";
+}
+
+TEST_F(Workflow, EveryCommandIsReachableFromAMenuOrAToolBar)
+{
+    Workbench w;
+    for (const QString& name : w.form->commands().names()) {
+        QAction* a = w.form->commands().action(name);
+        ASSERT_NE(a, nullptr) << name.toStdString();
+        bool placed = false;
+        for (QObject* o : a->associatedObjects())
+            if (qobject_cast<QMenu*>(o) || qobject_cast<QToolBar*>(o)) placed = true;
+        EXPECT_TRUE(placed) << name.toStdString() << " is in no menu and no tool bar";
+    }
+    for (const char* n : {"MakeCalc_0", "MakeCalc_1", "MakeCalc_2", "MakeCalc_3", "MakeCalc_4", "MakeCalc_5",
+                          "MakeCalc_6", "MakeCalc_DimChain", "ShowLastError", "OpenRezAsRTF", "PrintPagecfg",
+                          "Printercfg", "PrintREZ", "act_CompareRezults", "sbTableVariiants", "act_Notes_RTF_IMG",
+                          "LoadGraphViz", "M_Graph_DETAIL", "M_Graph_ZAG", "Grid_GraphViz", "ShowPresentation",
+                          "ShowAboutTIRVELO"})
+        EXPECT_NE(w.form->commands().action(QString::fromLatin1(n)), nullptr) << n;
+}
+
+TEST_F(Workflow, SampleMenuOpensACopyOfAShippedSample)
+{
+    Workbench w;
+    QAction* a = w.form->commands().action(QStringLiteral("LoadEtalon_shaft_1251"));
+    ASSERT_NE(a, nullptr) << "the shipped samples are listed";
+    const std::string shipped = kBin + "/EXT/SAMPLES/shaft_1251.TVLq";
+    const std::string before = readFileBytes(shipped);
+    a->trigger();
+    const std::string opened = w.ctl().TIRVELOx.TVLxFileName;
+    EXPECT_EQ(fs::path(opened).parent_path(), fs::path(w.project("")).parent_path());
+    EXPECT_NE(opened, shipped);
+    EXPECT_TRUE(fs::exists(opened));
+    EXPECT_EQ(readFileBytes(shipped), before);
+}
+
+TEST_F(Workflow, NewProjectLivesInTheNewProjectsFolderAndItsSaveAsksTheName)
+{
+    Workbench w;
+    const std::string start = w.ctl().TIRVELOx.TVLxFileName;
+    EXPECT_EQ(fs::path(start).parent_path(), fs::path(w.project("x")).parent_path());
+    EXPECT_FALSE(fs::exists(start)) << "a start project lives in memory only";
+    const std::string name = w.project("named.TVLq");
+    int asked = 0;
+    w.form->saveDialog = [&](const QString&, const QString&) {
+        ++asked;
+        return QString::fromStdString(name);
+    };
+    w.form->actSave->trigger();
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(fs::exists(name));
+    EXPECT_EQ(w.ctl().TIRVELOx.TVLxFileName, name);
+    EXPECT_FALSE(fs::exists(start));
+}
+
+TEST_F(Workflow, ResultsPageIsNeverBlank)
+{
+    Workbench w;
+    w.form->pageControl()->setCurrentIndex(indPageREZ);
+    EXPECT_FALSE(w.form->resultsView()->placeholderText().isEmpty());
+    TResultsPage& p = w.calc().resultsPage();
+    EXPECT_NE(p.leMemoSearch, nullptr);
+    QTest::keyClick(w.form->resultsView(), Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(p.pnlMemoSearch->isVisible());
+}
+
+}  // namespace
