@@ -266,12 +266,14 @@ bool TMainWinController::CreateStartPureTVLxOrTVLtProject(const std::string& TVL
         fs::remove(name, ec);
         fs::remove(name + ".LOG", ec);
     }
+    TVLxNameGenerated = TVLxTVLtNewName.empty();
     return true;
 }
 
 std::string TMainWinController::SetTVLxOrTVLtName(const std::string& TVLxName)
 {
     std::string name = TVLxName;
+    TVLxNameGenerated = name.empty();
     if (name.empty()) name = GetTIRVELOxUniqFileName(GetTirveloNewFileDir(TVLxUSETMPDIRFORNEW), ".TVLq");
     TIRVELOx.setProjectFile(name);
     model.SetTirveloModeVia_EXT_of_FileName(name);
@@ -388,7 +390,7 @@ void TMainWinController::DownLoadGridsToTables()
 int TMainWinController::SaveTVLxOrTVLtProject(bool flSaveAs)
 {
     // A new project lives only in memory under its generated name: its first save asks the name.
-    if (!flSaveAs && !TIRVELOx.TVLxFileName.empty() && !fs::exists(TIRVELOx.TVLxFileName)) {
+    if (!flSaveAs && TVLxNameGenerated && !fs::exists(TIRVELOx.TVLxFileName)) {
         SaveAsTVLxOrTVLtProject();
         return fs::exists(TIRVELOx.TVLxFileName) && !GRIDEDITFLAG ? 0 : -1;
     }

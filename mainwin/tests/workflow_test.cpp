@@ -134,8 +134,19 @@ TEST_F(Workflow, OpenSampleCalculateAndReadTheNominalsOnTheResultsPage)
                 w.form->resultsView()->document()->defaultFont().styleHint() == QFont::Monospace);
     EXPECT_TRUE(w.ctl().TIRVELOx.WarnErr.errCODE.empty()) << w.ctl().TIRVELOx.WarnErr.errCODE;
     // Every root reached the core once: the drawing table holds each root surface once as a root row.
+    // Each root reaches the core once: the drawing table begins with one root row per direction
+    // (start surface 0) and has no other row without a start surface.
     const std::string tkr = readFileBytes(w.ctl().workDir() + "TIRVELO.TKR");
-    EXPECT_FALSE(tkr.empty());
+    int rootRows = 0;
+    for (std::size_t p = 0; p < tkr.size();) {
+        const std::size_t e = tkr.find("\r\n", p);
+        const std::string line = tkr.substr(p, e == std::string::npos ? std::string::npos : e - p);
+        if (line.size() >= 4 && (line.substr(0, 4) == "    " || line.substr(0, 4) == "   0")) ++rootRows;
+        if (e == std::string::npos) break;
+        p = e + 2;
+    }
+    EXPECT_EQ(rootRows, int(w.calc().roots().size()));
+    EXPECT_EQ(w.calc().roots().size(), 2u);
     // The results page has its buttons and its search.
     TResultsPage& page = w.calc().resultsPage();
     page.leMemoSearch->setText(QStringLiteral("Номинал"));
