@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTemporaryFile>
+#include <QLocale>
 #include <QXmlStreamReader>
 
 #include <quazip/quazip.h>
@@ -17,6 +18,7 @@
 
 #include "reports/tvl_xlsxwriter_rt.h"
 
+#include <filesystem>
 #include <map>
 #include <memory>
 
@@ -222,7 +224,8 @@ bool saveGrid(const TExportGrid& grid, const QString& xlsFileName, const QString
     if (QFileInfo::exists(xlsFileName)) {
         if (!readWorkbook(xlsFileName, kept, error))
             return false;
-        std::erase_if(kept, [&](const KeptSheet& s) { return s.name == workSheetName; });
+        const QString replaced = CleanSheetName(workSheetName);
+        std::erase_if(kept, [&](const KeptSheet& s) { return s.name == replaced; });
     }
     const LxwApi* api = xlsxWriterApi(error);
     if (!api)
@@ -247,9 +250,10 @@ bool saveGrid(const TExportGrid& grid, const QString& xlsFileName, const QString
         if (ws)
             writeKeptSheet(lxw, ws, s);
     }
-    QString sheetName = workSheetName;
+    const QString cleanName = CleanSheetName(workSheetName);
+    QString sheetName = cleanName;
     for (int k = 2; lxw.workbook_validate_sheet_name(wbRaw, sheetName.toUtf8().constData()) != LXW_NO_ERROR && k < 1000; ++k)
-        sheetName = workSheetName.left(28) + QStringLiteral("(%1)").arg(k);
+        sheetName = cleanName.left(26) + QStringLiteral("(%1)").arg(k);
     lxw_worksheet* ws = lxw.workbook_add_worksheet(wbRaw, sheetName.toUtf8().constData());
     if (!ws) {
         lxw.workbook_close(wbRaw);
@@ -317,13 +321,20 @@ bool saveGrid(const TExportGrid& grid, const QString& xlsFileName, const QString
         if (error) *error = QString::fromUtf8(lxw.lxw_strerror(err));
         return false;
     }
-    QFile::remove(xlsFileName);
-    if (!QFile::rename(QFile::decodeName(tmpName), xlsFileName)) {
+    // The finished workbook takes the old one's place in one step (rename over it) and keeps its
+    // permissions; a new workbook gets the usual ones.
+    const QFileDevice::Permissions mode =
+        QFileInfo::exists(xlsFileName) ? QFile(xlsFileName).permissions()
+                                       : (QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    QFile(QFile::decodeName(tmpName)).setPermissions(mode);
+    std::error_code ec;
+    std::filesystem::rename(std::filesystem::path(tmpName.toStdString()),
+                            std::filesystem::path(QFile::encodeName(xlsFileName).toStdString()), ec);
+    if (ec) {
         QFile::remove(QFile::decodeName(tmpName));
         if (error) *error = QStringLiteral("cannot replace ") + xlsFileName;
         return false;
     }
-    QFile(xlsFileName).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     return true;
 }
 
@@ -372,7 +383,17 @@ TCellValue CellValueOf(const QString& t)
         v.kind = TCellValue::Kind::Blank;
         return v;
     }
-    const std::string s = t.toStdString();
+    // Only a text that is the plain form of its number is written as a number: "005", "+0.500"
+    // or "12.50" stay texts, exactly as the grid shows them.
+    const QString trimmed = t.trimmed();
+    const std::string s = trimmed.toStdString();
+    bool plain = false;
+    const double asNumber = QLocale::c().toDouble(trimmed, &plain);
+    if (!plain || QLocale::c().toString(asNumber, 'g', 15) != trimmed) {
+        v.kind = TCellValue::Kind::Text;
+        v.text = t;
+        return v;
+    }
     const std::int32_t i = StrToIntDefTVL(s, kNotANumber);
     if (i != kNotANumber) {
         v.kind = TCellValue::Kind::Number;
@@ -388,6 +409,19 @@ TCellValue CellValueOf(const QString& t)
     v.kind = TCellValue::Kind::Text;
     v.text = t;
     return v;
+}
+
+QString CleanSheetName(const QString& name)
+{
+    QString n;
+    for (const QChar ch : name)
+        if (!QStringLiteral("[]:*?/\\").contains(ch) && ch.unicode() >= 32) n += ch;
+    n = n.trimmed();
+    while (n.startsWith(QLatin1Char('\''))) n.remove(0, 1);
+    n = n.left(31);
+    while (n.endsWith(QLatin1Char('\''))) n.chop(1);
+    if (n.isEmpty() || n.compare(QStringLiteral("History"), Qt::CaseInsensitive) == 0) n = QStringLiteral("Sheet1");
+    return n;
 }
 
 int MarkColorIndex(const QString& t)
