@@ -171,6 +171,29 @@ TCalcWindow::TCalcWindow(TTVLMainForm& form) : QObject(&form), m_form(form)
     c.calc.versionText = c.publicVersion;
     m_cancel.bindProcess(c.coreProcess);
     connect(form.pageControl(), &QTabWidget::currentChanged, this, &TCalcWindow::pageChanged);
+    form.messageArea()->viewport()->installEventFilter(this);
+}
+
+void TCalcWindow::repaintMarks()
+{
+    // The grids show the marks anew; the cell that was selected stays selected.
+    for (int i = 0; i < kMainGridCount; ++i) {
+        QTableView* view = m_form.gridView(i);
+        const QModelIndex cur = view->currentIndex();
+        const int row = cur.row(), col = cur.column();
+        m_form.gridModel(i)->reload();
+        if (row >= 0 && col >= 0) view->setCurrentIndex(view->model()->index(row, col));
+    }
+}
+
+bool TCalcWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_form.messageArea()->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        ctl().calc.ShowDIMSOLVexeGridErrorsOrResults(-1, true);
+        repaintMarks();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 TCalcWindow::~TCalcWindow() = default;
@@ -214,8 +237,7 @@ int TCalcWindow::runCommand(const std::function<int()>& command)
         m_progress = nullptr;
     }
     statusBar(QString());
-    // The error marks of the run are painted.
-    for (int i = 0; i < kMainGridCount; ++i) m_form.gridModel(i)->reload();
+    repaintMarks();
     m_running = false;
     m_form.commands().updateEnabled();
     return status;

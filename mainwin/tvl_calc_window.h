@@ -129,8 +129,13 @@ public:
     /// and the messages shown) when the model cannot be calculated.
     bool checkModelForCalculation();
 
+protected:
+    /// A double click on the message area shows the cell of the current error.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     TMainWinController& ctl();
+    void repaintMarks();
 
     TTVLMainForm& m_form;
     TPlanTable m_plan;

@@ -169,6 +169,32 @@ TEST_F(Workflow, FaultyProjectShowsItsErrorOnTheCell)
     EXPECT_TRUE(w.results().isEmpty()) << "no results of a run that did not start";
 }
 
+TEST_F(Workflow, CoreErrorIsPlacedOnTheCellItNames)
+{
+    Workbench w;
+    w.openSample();
+    // A technological dimension to a surface the part does not have: the core stops on that row.
+    w.type(indTableTTR, 2, 5, QStringLiteral("7"));
+    ASSERT_TRUE(w.trigger("MakeCalc_0"));
+    const TWarnErrTIRVELO& e = w.ctl().TIRVELOx.WarnErr;
+    EXPECT_EQ(e.errCODE, "T445");
+    EXPECT_EQ(w.form->pageControl()->currentIndex(), indPageTTR);
+    EXPECT_TRUE(w.marked(indTableTTR, 2, 5)) << "the cell the core names is marked";
+    EXPECT_FALSE(w.marked(indTableTTR, 1, 5));
+    const QModelIndex cur = w.form->gridView(indTableTTR)->currentIndex();
+    EXPECT_EQ(cur.row(), 1);
+    EXPECT_EQ(cur.column(), 5);
+    EXPECT_TRUE(w.form->messageArea()->toPlainText().contains(QStringLiteral("T445")));
+    EXPECT_TRUE(w.window.saw("T445")) << "the pop-up of the core's error";
+    // The results of the failed run are still there to read.
+    EXPECT_FALSE(w.results().isEmpty());
+    // From another page a double click on the message area leads back to the cell.
+    w.form->pageControl()->setCurrentIndex(indPageTKR);
+    QTest::mouseDClick(w.form->messageArea()->viewport(), Qt::LeftButton);
+    EXPECT_EQ(w.form->pageControl()->currentIndex(), indPageTTR);
+    EXPECT_EQ(w.form->gridView(indTableTTR)->currentIndex().row(), 1);
+}
+
 TEST_F(Workflow, ResultsDocumentIsWrittenFromTheWindow)
 {
     Workbench w;
