@@ -7,6 +7,7 @@
 #include "mainwin/tvl_mainform.h"
 #include "model/tvl_grid_itemmodel.h"
 #include "reports/tnvx_imagelistmanage_form.h"
+#include "reports/tnvx_office_utils.h"
 #include "reports/tnvx_rezultspagesetting_form.h"
 #include "reports/tvl_docio.h"
 #include "reports/tvl_errout_cfg.h"
@@ -18,6 +19,8 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QTabWidget>
+#include <QTableView>
+#include <QToolBar>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QUrl>
@@ -231,6 +234,32 @@ void TCalcDocuments::iconSizeExecute()
 {
     reports::Tfrm_ImageListManage f(m_icons, &m_form);
     f.exec();
+    const int size = m_icons.Get_TIRVELO_System_IconsSize();
+    for (QToolBar* bar : m_form.findChildren<QToolBar*>()) bar->setIconSize(QSize(size, size));
+}
+
+QString TCalcDocuments::sbCSVExportClick()
+{
+    TMainWinController& c = m_form.controller();
+    const int page = m_form.pageControl()->currentIndex();
+    if (page < indPageSURF || page > indPagePLN) return {};
+    const QString file = q(c.TIRVELOx.TVLxRootFileName) + QStringLiteral(".xlsx");
+    if (c.messages.ShowTIRVELO_ConfirmationYesNo(
+            kTvlCaption, QStringLiteral("Будет проведен экспорт выбранной таблицы в xls-файл.\rТаблица будет сохранена в "
+                                        "каталоге проекта под именем:\r") + file) != mr::Yes)
+        return {};
+    QTableView* view = m_form.gridView(page);
+    std::vector<int> widths;
+    for (int col = 0; col < view->model()->columnCount(); ++col)
+        widths.push_back(view->isColumnHidden(col) ? 0 : view->columnWidth(col));
+    const reports::TExportGrid grid = reports::ExportGridFromModel(c.gridCells[std::size_t(page)], widths, 40);
+    QString error;
+    if (!reports::SaveStringGridToXLS(grid, file, m_form.pageControl()->tabText(page), std::nullopt, &error)) {
+        c.messages.ShowTIRVELO_Warning(kTvlCaption, QStringLiteral("Ошибка экспорта таблицы в файл:\r") + file +
+                                                        QStringLiteral("\r") + error);
+        return {};
+    }
+    return file;
 }
 
 void TCalcDocuments::warningLevelsExecute()

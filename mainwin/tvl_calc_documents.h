@@ -70,8 +70,12 @@ public:
     void act_CompareRezultsExecute();
     void sbTableVariiantsClick();
     void act_Notes_RTF_IMGExecute();
+    /// The icon-size form (opened by the settings dialog); a new size goes to the window's tool bars.
     void iconSizeExecute();
+    /// The warning-level form (opened by the print option "Предупреждения системы").
     void warningLevelsExecute();
+    /// `sbCSVExportClick`: the table of the page shown into the project's workbook; its name or empty.
+    QString sbCSVExportClick();
     reports::Tfrm_RezultsDiff* compareWindow();
     reports::TRezultsDiffModel& compareModel() { return m_diff; }
     reports::Tfrm_TableVariants* variantsWindow() const { return m_variantsForm; }

@@ -7,6 +7,7 @@
 #include "mainwin/tvl_calc_documents.h"
 #include "mainwin/tvl_mainform.h"
 #include "model/tvl_grid_itemmodel.h"
+#include "services/tvl_codepage.h"
 #include "services/tvl_errout.h"
 
 #include <QApplication>
@@ -17,6 +18,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QRegularExpression>
 #include <QPlainTextEdit>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -56,6 +59,7 @@ TResultsPage::TResultsPage(TTVLMainForm& form, QObject* parent) : QObject(parent
     view->document()->setDefaultFont(reportFont());
     view->setPlaceholderText(QStringLiteral("Результаты расчета отсутствуют. Выполните расчет (меню \"Расчет\")."));
     view->installEventFilter(this);
+    view->viewport()->installEventFilter(this);
 
     auto* buttons = new QWidget(page);
     buttons->setObjectName(QStringLiteral("pnlRezultButtons"));
@@ -126,8 +130,42 @@ bool TResultsPage::search(bool backward)
     return true;
 }
 
+namespace {
+
+/// The characters that end a word of the report.
+bool isWordDelimiter(QChar c) { return QStringLiteral(" ,.!?()[]{}+-\n\t").contains(c) || c == QChar::ParagraphSeparator; }
+
+/// The coordinate direction of the block that holds a position: the number after the block's end
+/// marker that follows it (0 when there is none).
+int directionAt(const QString& text, int pos)
+{
+    static const QString marker = QStringLiteral("***************** Конец расчета по направлению");
+    static const QRegularExpression coreEnd(QStringLiteral("Расчет по координатному направлению\\s+(\\d+)\\s+завершен"));
+    const int m = int(text.indexOf(marker, pos));
+    const QRegularExpressionMatch e = coreEnd.match(text, pos);
+    if (m >= 0 && (!e.hasMatch() || m < e.capturedStart())) return text.mid(m + marker.size(), 3).trimmed().toInt();
+    if (e.hasMatch()) return e.captured(1).toInt();
+    return 0;
+}
+
+}  // namespace
+
 bool TResultsPage::eventFilter(QObject* watched, QEvent* event)
 {
+    QTextEdit* view = m_form.resultsView();
+    if (watched == view->viewport() && event->type() == QEvent::MouseButtonRelease) {
+        const auto* me = static_cast<QMouseEvent*>(event);
+        if (!(me->modifiers() & Qt::AltModifier)) return false;
+        const QString text = view->document()->toPlainText();
+        const int p = view->cursorForPosition(me->position().toPoint()).position();
+        // A blank just before the caret links nothing.
+        if (p <= 0 || p > text.size() || text.at(p - 1).isSpace()) return false;
+        int b = p, e = p;
+        while (b > 0 && !isWordDelimiter(text.at(b - 1))) --b;
+        while (e < text.size() && !isWordDelimiter(text.at(e))) ++e;
+        if (TCalcWindow* w = calcWindowOf(m_form)) w->RMRezultsLinkDIMwithGrid(text.mid(b, e - b), directionAt(text, p));
+        return false;
+    }
     if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
     const auto* k = static_cast<QKeyEvent*>(event);
     if (k->key() == Qt::Key_F3) {
@@ -498,6 +536,39 @@ int TCalcWindow::MakeSurfCoordXYarr()
     DownLoadGRIDtoTABLE(c.gridCells[indTableSURF], c.model.aSURF, -1);
     c.model.CopyGridSURFtosurfsPARAMarr(c.gridCells[indTableSURF]);
     return c.model.MakeSurfCoordXYarr(true);
+}
+
+void TCalcWindow::RMRezultsLinkDIMwithGrid(const QString& word, int dir)
+{
+    const QString id = word.trimmed();
+    TWarnErrTIRVELO& e = ctl().TIRVELOx.WarnErr;
+    if (!id.isEmpty() && id == QString::fromStdString(e.errCODE)) {
+        ctl().calc.ShowDIMSOLVexeGridErrorsOrResults(-1, true);
+        repaintMarks();
+        return;
+    }
+    if (!id.isEmpty() && id == QString::fromStdString(CP866ToUTF8(e.warn_errMSG)).left(4)) return;
+    static const QString letters = QStringLiteral("BCDLPRTb");
+    if (id.isEmpty() || !letters.contains(id.at(0))) {
+        ctl().messages.ShowTIRVELO_PopUp(
+            kTvlShortCaption,
+            QStringLiteral("Не найден идентификатор размера (L1, D3,..) или биения (b2) под курсором мыши."),
+            std::uint16_t(popUp_period / 2));
+        return;
+    }
+    const TStringGridModel& g = ctl().gridCells[indTableTTR];
+    const std::string key = id.toStdString();
+    for (int r = 1; r < g.rowCount(); ++r) {
+        const auto tag = g.object(r);
+        if (!tag) continue;
+        const bool hit = id.at(0) == QLatin1Char('b') ? tag->bienID == key : (tag->dimID == key && tag->dimDIR == dir);
+        if (!hit) continue;
+        m_form.pageControl()->setCurrentIndex(indPageTTR);
+        QTableView* view = m_form.gridView(indTableTTR);
+        view->selectRow(r - 1);
+        view->scrollTo(view->model()->index(r - 1, 0));
+        return;
+    }
 }
 
 // --- board tab ------------------------------------------------------------------------------------

@@ -120,6 +120,10 @@ public:
     void MakeDimsChainTIRVELO_REZULTs_File(const std::string& fileName, const QString& text) override;
     int MakeSurfCoordXYarr() override;
 
+    /// Follows an identifier of the report to its place: the current error's code to its cell, a
+    /// runout ("b2") or a dimension ("L1" of the direction block `dir`) to its technology row; any
+    /// other word gives a pop-up.
+    void RMRezultsLinkDIMwithGrid(const QString& word, int dir);
     /// The page tab handler: the board tab opens the board window or explains why not, and the
     /// previous page stays.
     void pageChanged(int index);

@@ -61,7 +61,6 @@ void installCalcCommands(TTVLMainForm& form)
     const QString mCalc = QStringLiteral("Расчет");
     const QString mRez = QStringLiteral("Результаты");
     const QString mVis = QStringLiteral("Визуализация");
-    const QString mCfg = QStringLiteral("Конфигурация");
     const QString mHelp = QStringLiteral("Справка");
     const QString bar = QStringLiteral("TVLToolBar");
     TCalcCommands& cmd = calc->commands();
@@ -109,6 +108,8 @@ void installCalcCommands(TTVLMainForm& form)
            [docs] { docs->act_CompareRezultsExecute(); }, [calc] { return calc->compareEnabled(); }, mRez, bar});
     t.add({QStringLiteral("sbTableVariiants"), QStringLiteral(" Репозиторий таблиц"), [docs] { docs->sbTableVariiantsClick(); },
            hasProject, mRez, bar});
+    t.add({QStringLiteral("sbCSVExport"), QStringLiteral("Экспорт таблицы в xls-файл"), [docs] { docs->sbCSVExportClick(); },
+           [&form] { return form.pageControl()->currentIndex() <= indPagePLN; }, mRez, bar});
     t.add({QStringLiteral("act_Notes_RTF_IMG"), QStringLiteral("Заметки проекта с рисунком"),
            [docs] { docs->act_Notes_RTF_IMGExecute(); }, hasProject, mRez});
 
@@ -135,9 +136,6 @@ void installCalcCommands(TTVLMainForm& form)
            {}, bar});
 
     // --- configuration and help ----------------------------------------------------------------------
-    t.add({QStringLiteral("IconsSize"), QStringLiteral("Размер значков"), [docs] { docs->iconSizeExecute(); }, {}, mCfg});
-    t.add({QStringLiteral("WarningLevels"), QStringLiteral("Предупреждения системы"), [docs] { docs->warningLevelsExecute(); },
-           {}, mCfg});
     t.add({QStringLiteral("ShowPresentation"), QStringLiteral("Краткий обзор функционала системы"),
            [&c] {
                const QString pdf = q(c.TIRVELOx.TVLxSystemDir) + QStringLiteral("EXT/TIRVELO.pdf");

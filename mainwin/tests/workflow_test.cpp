@@ -7,10 +7,12 @@
 #include "mainwin/tvl_calc_window.h"
 #include "mainwin/tvl_mainform.h"
 #include "model/tvl_grid_itemmodel.h"
+#include "reports/tnvx_office_utils.h"
 #include "testsupport/tvl_scratch.h"
 #include "testsupport/tvl_test_dialogs.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -26,6 +28,9 @@
 #include <QToolBar>
 
 #include <gtest/gtest.h>
+
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
 
 #include <filesystem>
 #include <fstream>
@@ -193,6 +198,24 @@ TEST_F(Workflow, CoreErrorIsPlacedOnTheCellItNames)
     QTest::mouseDClick(w.form->messageArea()->viewport(), Qt::LeftButton);
     EXPECT_EQ(w.form->pageControl()->currentIndex(), indPageTTR);
     EXPECT_EQ(w.form->gridView(indTableTTR)->currentIndex().row(), 1);
+    // Alt+click on the error's code in the report does the same; on another word it explains.
+    w.form->pageControl()->setCurrentIndex(indPageREZ);
+    QTextEdit* view = w.form->resultsView();
+    auto clickInside = [&](const QString& word) {
+        const QTextCursor found = view->document()->find(word);
+        EXPECT_FALSE(found.isNull()) << word.toStdString();
+        QTextCursor mid(view->document());
+        mid.setPosition(found.selectionStart() + 2);
+        view->setTextCursor(mid);
+        view->ensureCursorVisible();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::AltModifier, view->cursorRect(mid).center());
+    };
+    clickInside(QStringLiteral("T445"));
+    EXPECT_EQ(w.form->pageControl()->currentIndex(), indPageTTR);
+    w.form->pageControl()->setCurrentIndex(indPageREZ);
+    clickInside(QStringLiteral("Координатное"));
+    EXPECT_TRUE(w.window.saw("Не найден идентификатор размера"));
+    EXPECT_EQ(w.form->pageControl()->currentIndex(), indPageREZ);
 }
 
 TEST_F(Workflow, ResultsDocumentIsWrittenFromTheWindow)
@@ -210,6 +233,27 @@ TEST_F(Workflow, ResultsDocumentIsWrittenFromTheWindow)
     EXPECT_EQ(rtf.rfind("{\\rtf", 0), 0u);
     ASSERT_NE(w.docs().resultsViewer(), nullptr);
     EXPECT_TRUE(w.docs().resultsViewer()->isVisible());
+    // The report keeps its fixed-pitch font in the documents.
+    EXPECT_NE(rtf.find("Mono"), std::string::npos);
+    QuaZip zip(docx);
+    ASSERT_TRUE(zip.open(QuaZip::mdUnzip));
+    ASSERT_TRUE(zip.setCurrentFile(QStringLiteral("word/document.xml")));
+    QuaZipFile part(&zip);
+    ASSERT_TRUE(part.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(part.readAll().contains("Mono"));
+}
+
+TEST_F(Workflow, TableOfThePageShownGoesToTheProjectWorkbook)
+{
+    Workbench w;
+    const std::string f = w.openSample();
+    w.form->pageControl()->setCurrentIndex(indPageTKR);
+    ASSERT_TRUE(w.trigger("sbCSVExport"));
+    const QString book = QString::fromStdString(fs::path(f).replace_extension(".xlsx").string());
+    ASSERT_TRUE(QFileInfo::exists(book));
+    EXPECT_EQ(reports::XlsxSheetNames(book), (std::vector<QString>{QStringLiteral("Чертеж")}));
+    w.form->pageControl()->setCurrentIndex(indPageREZ);
+    EXPECT_FALSE(w.form->commands().trigger(QStringLiteral("sbCSVExport"))) << "no table on the results page";
 }
 
 TEST_F(Workflow, DesignChainAsksItsKindAndShowsItsReport)
