@@ -119,9 +119,35 @@ TEST(XlsxExport, SheetNamesAreCleanedAndTheFileKeepsItsMode)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1) << "no temporary file is left";
     // text cells stay texts as the grid shows them
     const QByteArray sheet2 = zipPart(file, QStringLiteral("xl/worksheets/sheet2.xml"));
-    EXPECT_TRUE(sheet2.contains("<c r=\"A2\" s=\"2\" t=\"s\">")) << sheet2.constData();
+    EXPECT_TRUE(sheet2.contains("t=\"inlineStr\"><is><t xml:space=\"preserve\">+0.500</t>")) << sheet2.constData();
     const QString csv = sheetCsv(file, dir.path());
     EXPECT_TRUE(csv.contains(QStringLiteral("005"))) << csv.toStdString();
+}
+
+TEST(XlsxExport, OtherSheetsAreKeptExactly)
+{
+    QTemporaryDir dir;
+    const QString file = dir.path() + QStringLiteral("/proj.xlsx");
+    ASSERT_TRUE(SaveStringGridToXLS(grid({{"N", "Name"}, {"1", "abc"}, {"005", "x"}}), file, QStringLiteral("Чертеж"),
+                                    std::nullopt));
+    const QByteArray sheet1 = zipPart(file, QStringLiteral("xl/worksheets/sheet1.xml"));
+    const QByteArray strings = zipPart(file, QStringLiteral("xl/sharedStrings.xml"));
+    ASSERT_FALSE(sheet1.isEmpty());
+    ASSERT_TRUE(SaveStringGridToXLS(grid({{"N", "Op"}, {"+0.500", "1.5"}}), file, QStringLiteral("Технология"),
+                                    TExportFont{QStringLiteral("Liberation Sans"), 9}));
+    EXPECT_EQ(XlsxSheetNames(file), (std::vector<QString>{QStringLiteral("Чертеж"), QStringLiteral("Технология")}));
+    EXPECT_EQ(zipPart(file, QStringLiteral("xl/worksheets/sheet1.xml")), sheet1) << "the kept sheet is copied as it was";
+    EXPECT_EQ(zipPart(file, QStringLiteral("xl/sharedStrings.xml")), strings);
+    // LibreOffice reads both sheets: one CSV per sheet.
+    ConvertWithLibreOffice(file, QStringLiteral("csv"), dir.path(),
+                           QStringLiteral("Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1"));
+    QString all;
+    for (const QString& f : QDir(dir.path()).entryList({QStringLiteral("*.csv")}, QDir::Files)) {
+        QFile c(dir.path() + QLatin1Char('/') + f);
+        if (c.open(QIODevice::ReadOnly)) all += QString::fromUtf8(c.readAll()).remove(QLatin1Char('"')) + QLatin1Char('|');
+    }
+    EXPECT_TRUE(all.contains(QStringLiteral("005,x"))) << all.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("+0.500,1.5"))) << all.toStdString();
 }
 
 TEST(XlsxExport, FromHeadlessGrid)
