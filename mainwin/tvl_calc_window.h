@@ -75,6 +75,11 @@ public:
     std::function<void()> showBoardWindow;
     /// Grids and option controls into the tables before a run (the option pages set it).
     std::function<void()> optionsToTable;
+    /// The check boxes of the calculation that live on the option pages (`CBIMPORTTTR`,
+    /// `cbTOPOLOGY_CONTROL`); unset they are unticked.
+    std::function<bool()> importTTRBox;
+    std::function<void(bool)> setImportTTRBox;
+    std::function<bool()> topologyControlBox;
 
     // --- CalcRunHost -------------------------------------------------------------------------------
     void DownLoad_All_Options() override;
@@ -99,6 +104,12 @@ public:
     bool IsTirveloKTMplatoExists() override { return boardExists && boardExists(); }
     bool LoadAllModelsAndMakePlatoKTM(bool withContour, TKtmMode mode) override;
     bool cbNotShowKTMafterCLASSIC() override { return true; }
+    bool cbTOPOLOGY_CONTROL() override { return topologyControlBox && topologyControlBox(); }
+    bool CBIMPORTTTR() override { return importTTRBox && importTTRBox(); }
+    void setCBIMPORTTTR(bool on) override
+    {
+        if (setImportTTRBox) setImportTTRBox(on);
+    }
     bool CBBIEN() override;
     void setCBBIEN(bool on) override;
     bool CBContourAsList() override;

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QDesktopServices>
 #include <QDir>
+#include <QMainWindow>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -154,6 +155,10 @@ void installCalcCommands(TTVLMainForm& form)
         t.add({QStringLiteral("LoadEtalon_") + QFileInfo(f).completeBaseName(), QFileInfo(f).completeBaseName(),
                [&form, f] { LoadEtalonSample(form, f); }, {}, mSamples});
     }
+
+    // Enablement follows the project: the caption changes with every project opened or made.
+    QObject::connect(&form, &QMainWindow::windowTitleChanged, &form, [&t] { t.updateEnabled(); });
+    QObject::connect(form.pageControl(), &QTabWidget::currentChanged, &form, [&t] { t.updateEnabled(); });
 
     // --- results page buttons and the message area ---------------------------------------------------
     QObject::connect(calc->resultsPage().btnOpenSCAD, &QPushButton::clicked, &form, [&c] {

@@ -5,6 +5,7 @@
 #include "mainwin/tests/mainwin_test_support.h"
 #include "mainwin/tvl_calc_documents.h"
 #include "mainwin/tvl_calc_window.h"
+#include "exchange/tvl_trans_ttp_dialog.h"
 #include "mainwin/tvl_mainform.h"
 #include "model/tvl_grid_itemmodel.h"
 #include "reports/tnvx_office_utils.h"
@@ -18,6 +19,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProgressDialog>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QPushButton>
 #include <QTabWidget>
@@ -85,7 +87,14 @@ struct Workbench {
         form->actOpen->trigger();
         return f;
     }
-    bool trigger(const char* name) { return form->commands().trigger(QString::fromLatin1(name)); }
+    /// Runs a command as the user does: through its action, when it is enabled.
+    bool trigger(const char* name)
+    {
+        QAction* a = form->commands().action(QString::fromLatin1(name));
+        if (!a || !a->isEnabled()) return false;
+        a->trigger();
+        return true;
+    }
     /// Sets a cell of a grid as the user types it.
     void type(int grid, int row, int col, const QString& text)
     {
@@ -218,6 +227,26 @@ TEST_F(Workflow, CoreErrorIsPlacedOnTheCellItNames)
     EXPECT_EQ(w.form->pageControl()->currentIndex(), indPageREZ);
 }
 
+TEST_F(Workflow, GeneratedTechnologyIsImportedThroughTheTransferDialog)
+{
+    Workbench w;
+    w.openSample();
+    bool box = true;
+    w.calc().importTTRBox = [&] { return box; };
+    w.calc().setImportTTRBox = [&](bool on) { box = on; };
+    bool asked = false;
+    answerNextDialog<Ttvl_TransTTP_dialog>([&](Ttvl_TransTTP_dialog* d) {
+        asked = true;
+        d->rbModes[0]->setChecked(true);
+        d->bbYes->click();
+    });
+    ASSERT_TRUE(w.trigger("MakeCalc_0"));
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(box) << "the box stays ticked after an import";
+    EXPECT_TRUE(w.ctl().GRIDEDITFLAG) << "the imported technology is a change of the project";
+    EXPECT_EQ(w.form->pageControl()->currentIndex(), indPageTTR);
+}
+
 TEST_F(Workflow, ResultsDocumentIsWrittenFromTheWindow)
 {
     Workbench w;
@@ -253,7 +282,7 @@ TEST_F(Workflow, TableOfThePageShownGoesToTheProjectWorkbook)
     ASSERT_TRUE(QFileInfo::exists(book));
     EXPECT_EQ(reports::XlsxSheetNames(book), (std::vector<QString>{QStringLiteral("Чертеж")}));
     w.form->pageControl()->setCurrentIndex(indPageREZ);
-    EXPECT_FALSE(w.form->commands().trigger(QStringLiteral("sbCSVExport"))) << "no table on the results page";
+    EXPECT_FALSE(w.trigger("sbCSVExport")) << "no table on the results page";
 }
 
 TEST_F(Workflow, DesignChainAsksItsKindAndShowsItsReport)
