@@ -227,6 +227,40 @@ TEST_F(Workflow, CoreErrorIsPlacedOnTheCellItNames)
     EXPECT_EQ(w.form->pageControl()->currentIndex(), indPageREZ);
 }
 
+TEST_F(Workflow, StagePlanIsBuiltThenCalculated)
+{
+    Workbench w;
+    w.openSample();
+    ASSERT_TRUE(w.trigger("MakeCalc_3"));
+    EXPECT_TRUE(w.window.saw("Загрузить и включить файл этапов обработки в состав проекта?"));
+    EXPECT_EQ(w.form->pageControl()->currentIndex(), indPagePLN);
+    EXPECT_GT(w.form->gridModel(indTablePLN)->rowCount(), 1);
+    EXPECT_TRUE(w.ctl().GRIDEDITFLAG);
+    // The design calculation by the stages writes a technology that comes in through the transfer dialog.
+    bool asked = false;
+    answerNextDialog<Ttvl_TransTTP_dialog>([&](Ttvl_TransTTP_dialog* d) {
+        asked = true;
+        d->bbYes->click();
+    });
+    ASSERT_TRUE(w.trigger("MakeCalc_4"));
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(w.ctl().calc.Last_TVL_CALC_MODE, NVX_LOAD_PLAN_AND_TIRVELO_TTP);
+    EXPECT_EQ(w.form->pageControl()->currentIndex(), indPageREZ);
+    EXPECT_TRUE(w.ctl().TIRVELOx.WarnErr.errCODE.empty()) << w.ctl().TIRVELOx.WarnErr.errCODE;
+    EXPECT_FALSE(w.results().isEmpty());
+    EXPECT_GT(w.form->gridModel(indTableTTR)->rowCount(), 1);
+}
+
+TEST_F(Workflow, TopologyCheckSumsUp)
+{
+    Workbench w;
+    w.openSample();
+    ASSERT_TRUE(w.trigger("MakeCalc_6"));
+    EXPECT_EQ(w.ctl().calc.Last_TVL_CALC_MODE, NVX_CHECK_DETAIL_TOPOLOGY_ONLY);
+    EXPECT_TRUE(w.window.saw("Проверка топологии детали будет проводится"));
+    EXPECT_TRUE(w.window.saw("Ошибок общей связности и расположения нет."));
+}
+
 TEST_F(Workflow, GeneratedTechnologyIsImportedThroughTheTransferDialog)
 {
     Workbench w;
