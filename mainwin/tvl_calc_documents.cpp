@@ -14,6 +14,8 @@
 #include "services/tvl_codepage.h"
 #include "services/tvl_errout.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -234,8 +236,19 @@ void TCalcDocuments::iconSizeExecute()
 {
     reports::Tfrm_ImageListManage f(m_icons, &m_form);
     f.exec();
+    applyIconSize();
+}
+
+void TCalcDocuments::applyIconSize()
+{
     const int size = m_icons.Get_TIRVELO_System_IconsSize();
-    for (QToolBar* bar : m_form.findChildren<QToolBar*>()) bar->setIconSize(QSize(size, size));
+    const QSize icon(size, size);
+    for (QWidget* w : QApplication::allWidgets()) {
+        if (auto* bar = qobject_cast<QToolBar*>(w))
+            bar->setIconSize(icon);
+        else if (auto* b = qobject_cast<QAbstractButton*>(w); b && !b->icon().isNull())
+            b->setIconSize(icon);
+    }
 }
 
 QString TCalcDocuments::sbCSVExportClick()

@@ -72,6 +72,8 @@ public:
     void act_Notes_RTF_IMGExecute();
     /// The icon-size form (opened by the settings dialog); a new size goes to the window's tool bars.
     void iconSizeExecute();
+    /// The program-wide icon size on the tool bars and buttons of every open window.
+    void applyIconSize();
     /// The warning-level form (opened by the print option "Предупреждения системы").
     void warningLevelsExecute();
     /// `sbCSVExportClick`: the table of the page shown into the project's workbook; its name or empty.

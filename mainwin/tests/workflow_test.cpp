@@ -504,6 +504,19 @@ TEST_F(Workflow, NewProjectLivesInTheNewProjectsFolderAndItsSaveAsksTheName)
     EXPECT_FALSE(fs::exists(start));
 }
 
+TEST_F(Workflow, IconSizeReachesEveryOpenWindow)
+{
+    Workbench w;
+    w.openSample();
+    ASSERT_TRUE(w.trigger("MakeCalc_0"));
+    ASSERT_TRUE(w.trigger("act_CompareRezults"));
+    w.docs().iconSizes().Set_EXTRNAL_IconsSize_to_TIRVELO_System(32, w.docs().ui());
+    w.docs().applyIconSize();
+    for (QToolBar* bar : w.form->findChildren<QToolBar*>()) EXPECT_EQ(bar->iconSize(), QSize(32, 32));
+    const auto bars = w.docs().compareWindow()->findChildren<QToolBar*>();
+    for (QToolBar* bar : bars) EXPECT_EQ(bar->iconSize(), QSize(32, 32));
+}
+
 TEST_F(Workflow, ResultsPageIsNeverBlank)
 {
     Workbench w;
