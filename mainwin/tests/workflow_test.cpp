@@ -7,6 +7,7 @@
 #include "mainwin/tvl_calc_window.h"
 #include "exchange/tvl_trans_ttp_dialog.h"
 #include "mainwin/tvl_mainform.h"
+#include "mainwin/tvl_program.h"
 #include "model/tvl_grid_itemmodel.h"
 #include "reports/tnvx_office_utils.h"
 #include "testsupport/tvl_scratch.h"
@@ -27,6 +28,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
@@ -515,6 +517,33 @@ TEST_F(Workflow, IconSizeReachesEveryOpenWindow)
     for (QToolBar* bar : w.form->findChildren<QToolBar*>()) EXPECT_EQ(bar->iconSize(), QSize(32, 32));
     const auto bars = w.docs().compareWindow()->findChildren<QToolBar*>();
     for (QToolBar* bar : bars) EXPECT_EQ(bar->iconSize(), QSize(32, 32));
+}
+
+TEST_F(Workflow, ProgramStartLeavesNoUnusedTemplateCopy)
+{
+    ScratchDir d("start");
+    const std::string home = d.dir() + "home", fresh = d.dir() + "new";
+    fs::create_directories(fresh);
+    qputenv("HOME", QByteArray::fromStdString(home));
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(home + "/.config"));
+    qputenv("XDG_DATA_HOME", QByteArray::fromStdString(home + "/.local/share"));
+    qputenv("TVLxUSETMPDIRFORNEW", QByteArray::fromStdString(fresh));
+    app();
+    ScriptedWindow window;
+    TProgramOptions o;
+    o.messageWindow = &window;
+    o.startPorts.showMessage = [](const QString&, const QString&) {};
+    std::string project;
+    std::vector<std::string> files;
+    o.onShown = [&](TTVLMainForm& form) {
+        project = form.controller().TIRVELOx.TVLxFileName;
+        for (const auto& e : fs::directory_iterator(fresh)) files.push_back(e.path().filename().string());
+        QTimer::singleShot(0, &form, [&form] { form.actExit->trigger(); });
+    };
+    EXPECT_EQ(RunTirveloQ({}, QStringLiteral(TVL_BIN_DIR), o), 0);
+    qunsetenv("TVLxUSETMPDIRFORNEW");
+    EXPECT_EQ(fs::path(project).parent_path(), fs::path(fresh)) << project;
+    EXPECT_TRUE(files.empty()) << "left in the new-projects folder: " << (files.empty() ? "" : files.front());
 }
 
 TEST_F(Workflow, ResultsPageIsNeverBlank)
