@@ -5,6 +5,7 @@
 #include "mainwin/tests/mainwin_test_support.h"
 #include "mainwin/tvl_calc_documents.h"
 #include "mainwin/tvl_calc_window.h"
+#include "chains/tvl_graphviz_form.h"
 #include "exchange/tvl_trans_ttp_dialog.h"
 #include "mainwin/tvl_mainform.h"
 #include "mainwin/tvl_program.h"
@@ -351,6 +352,34 @@ TEST_F(Workflow, DrawingGraphIsWrittenAndHandedToTheViewer)
     EXPECT_TRUE(args.contains(QString::fromStdString(dot)));
     // Graphviz itself reads the file.
     const std::string cmd = "dot -Tsvg '" + dot + "' -o /dev/null 2>&1";
+    EXPECT_EQ(std::system(cmd.c_str()), 0);
+}
+
+TEST_F(Workflow, CoreGraphsOfTheRunGoToTheGraphProgram)
+{
+    Workbench w;
+    w.openSample();
+    ASSERT_TRUE(w.trigger("MakeCalc_0"));
+    QString program;
+    QStringList args;
+    w.docs().graphViz().ports().startDetached = [&](const QString& p, const QStringList& a) {
+        program = p;
+        args = a;
+        return true;
+    };
+    std::vector<std::string> gv;
+    for (const auto& e : fs::directory_iterator(w.ctl().workDir()))
+        if (e.path().filename().string().rfind("TIRVELO.GV", 0) == 0) gv.push_back(e.path().filename().string());
+    // The core wrote one graph per coordinate direction, spelled as it spells them.
+    std::sort(gv.begin(), gv.end());
+    EXPECT_EQ(gv, (std::vector<std::string>{"TIRVELO.GV0", "TIRVELO.GV1"}));
+    answerNextDialog<Tfrm_GraphViz>([](Tfrm_GraphViz* d) { d->btLoad->click(); });
+    ASSERT_TRUE(w.trigger("LoadGraphViz"));
+    EXPECT_TRUE(program.endsWith(QStringLiteral("GraphViz/Tirvelo_GraphViz"))) << program.toStdString();
+    const std::string copy = w.ctl().workDir() + "TIRVELO.GV0U";
+    EXPECT_TRUE(args.contains(QString::fromStdString(copy))) << args.join(QLatin1Char(' ')).toStdString();
+    // The UTF-8 copy handed to the viewer is a graph Graphviz reads.
+    const std::string cmd = "dot -Tsvg '" + copy + "' -o /dev/null 2>&1";
     EXPECT_EQ(std::system(cmd.c_str()), 0);
 }
 
