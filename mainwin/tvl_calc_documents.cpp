@@ -33,11 +33,11 @@ namespace tvl {
 
 namespace {
 QString q(const std::string& s) { return QString::fromStdString(s); }
-constexpr int kIconQuestionFlags = 0x24;  // a yes/no question (MB_YESNO | MB_ICONQUESTION)
 }  // namespace
 
 int TMessageServiceBox::show(const QString& caption, const QString& msg, int flags)
 {
+    // The button set in the low bits: 3 yes/no/cancel and 4 yes/no are questions.
     if ((flags & 0x0F) == 0x04 || (flags & 0x0F) == 0x03)
         return m_messages.ShowTIRVELO_ConfirmationYesNo(caption, msg);
     m_messages.TNVX_ErrorMessage(caption, msg);
@@ -60,7 +60,6 @@ TCalcDocuments::TCalcDocuments(TTVLMainForm& form)
       m_ui(std::make_unique<TWindowReportsUi>(form.controller().messages, *m_os)),
       m_variants(m_diff, *m_ui)
 {
-    (void)kIconQuestionFlags;
     setObjectName(QStringLiteral("TCalcDocuments"));
     m_notes = std::make_unique<reports::TNotesImgRtf>(m_tmp.path(), *m_ui);
     m_variants.InitRepositTablesAndRezult(&m_repoTKR, &m_repoTTR, &m_repoPLN, &m_mainRezult);

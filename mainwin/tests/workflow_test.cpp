@@ -20,6 +20,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPrinter>
+#include <QProcess>
 #include <QProgressDialog>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -307,6 +309,29 @@ TEST_F(Workflow, ResultsDocumentIsWrittenFromTheWindow)
     QuaZipFile part(&zip);
     ASSERT_TRUE(part.open(QIODevice::ReadOnly));
     EXPECT_TRUE(part.readAll().contains("Mono"));
+}
+
+TEST_F(Workflow, PrintedReportKeepsItsFixedPitchFont)
+{
+    Workbench w;
+    w.openSample();
+    ASSERT_TRUE(w.trigger("MakeCalc_0"));
+    w.docs().ui().opener = [](const QString&) {};
+    ASSERT_FALSE(w.docs().OpenRezAsRTFExecute().isEmpty());
+    reports::Tfrm_Results_view* viewer = w.docs().resultsViewer();
+    ASSERT_NE(viewer, nullptr);
+    const std::string pdf = w.dir.file("report.pdf");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(pdf));
+    viewer->setPrinter(&printer);
+    EXPECT_GE(viewer->PrintConfirmed(), 1);
+    viewer->setPrinter(nullptr);
+    QProcess fonts;
+    fonts.start(QStringLiteral("pdffonts"), {QString::fromStdString(pdf)});
+    ASSERT_TRUE(fonts.waitForFinished(20000));
+    const QString list = QString::fromUtf8(fonts.readAllStandardOutput());
+    EXPECT_TRUE(list.contains(QStringLiteral("Mono"))) << list.toStdString();
 }
 
 TEST_F(Workflow, TableOfThePageShownGoesToTheProjectWorkbook)
