@@ -577,6 +577,7 @@ void TCalcWindow::pageChanged(int index)
     if (m_inPageChange) return;
     if (index != indPagePlato) {
         m_prevPage = index;
+        if (index == indPageREZ) m_form.resultsView()->setFocus();
         return;
     }
     m_inPageChange = true;

@@ -156,6 +156,19 @@ void installCalcCommands(TTVLMainForm& form)
                [&form, f] { LoadEtalonSample(form, f); }, {}, mSamples});
     }
 
+    // The sketch commands, while disabled, say why (their own hint follows).
+    for (const char* name : {"MakeCalc_1", "MakeCalc_2"}) {
+        QAction* a = t.action(QString::fromLatin1(name));
+        const QString own = a->text();
+        auto hint = [a, own] {
+            a->setToolTip(a->isEnabled() ? own
+                                         : QStringLiteral("НЕ ДОСТУПНО! Описание контура во вкладке <Параметры Норлит ВХ> не "
+                                                          "выполнено.\n") + own);
+        };
+        QObject::connect(a, &QAction::enabledChanged, a, hint);
+        hint();
+    }
+
     // Enablement follows the project: the caption changes with every project opened or made.
     QObject::connect(&form, &QMainWindow::windowTitleChanged, &form, [&t] { t.updateEnabled(); });
     QObject::connect(form.pageControl(), &QTabWidget::currentChanged, &form, [&t] { t.updateEnabled(); });

@@ -87,7 +87,8 @@ struct Workbench {
     std::string openSample(const std::string& sample = "shaft_1251.TVLq")
     {
         const std::string f = project(sample);
-        fs::copy_file(std::string(TVL_TESTDATA_DIR) + "/projects/" + sample, f, fs::copy_options::overwrite_existing);
+        // The window's tests keep their own copy of the sample, so their numbers stay as they are.
+        fs::copy_file(std::string(TVL_SOURCE_DIR) + "/mainwin/tests/data/" + sample, f, fs::copy_options::overwrite_existing);
         form->openDialog = [f](const QString&, bool) { return QString::fromStdString(f); };
         form->actOpen->trigger();
         return f;
@@ -524,6 +525,26 @@ TEST_F(Workflow, EveryCommandIsReachableFromAMenuOrAToolBar)
                           "LoadGraphViz", "M_Graph_DETAIL", "M_Graph_ZAG", "Grid_GraphViz", "ShowPresentation",
                           "ShowAboutTIRVELO"})
         EXPECT_NE(w.form->commands().action(QString::fromLatin1(n)), nullptr) << n;
+}
+
+TEST_F(Workflow, SketchCommandsSayWhyTheyAreNotAvailable)
+{
+    Workbench w;
+    w.openSample();  // its contour is a list of surfaces only
+    QAction* a = w.form->commands().action(QStringLiteral("MakeCalc_1"));
+    ASSERT_NE(a, nullptr);
+    EXPECT_FALSE(a->isEnabled());
+    EXPECT_TRUE(a->toolTip().startsWith(QStringLiteral("НЕ ДОСТУПНО!"))) << a->toolTip().toStdString();
+    EXPECT_TRUE(a->toolTip().endsWith(QStringLiteral("Генерация эскиза ДЕТАЛИ")));
+    w.ctl().optionsPort.setOption("CONTOUR_MAKE", "1");
+    w.ctl().optionsPort.setOption("CONTOURASLIST", "0");
+    w.form->commands().updateEnabled();
+    EXPECT_TRUE(a->isEnabled());
+    EXPECT_EQ(a->toolTip(), QStringLiteral("Генерация эскиза ДЕТАЛИ"));
+    // The part sketch runs from the window: the core writes the part's contour file.
+    ASSERT_TRUE(w.trigger("MakeCalc_1"));
+    EXPECT_EQ(w.ctl().calc.Last_TVL_CALC_MODE, NVX_MAKE_DETAIL_CONTOUR);
+    EXPECT_TRUE(fs::exists(w.ctl().workDir() + "TIRVELO.CTR"));
 }
 
 TEST_F(Workflow, SampleMenuOpensACopyOfAShippedSample)
