@@ -148,6 +148,13 @@ void installCalcCommands(TTVLMainForm& form)
            {}, mHelp});
 
     // --- sample projects ----------------------------------------------------------------------------
+    t.add({QStringLiteral("LoadTypicalCases"), QStringLiteral("Примеры типовых ситуаций"),
+           [&c] {
+               std::string dir = c.TVLxPROJECTS;
+               if (!dir.empty() && dir.back() != '/') dir += '/';
+               c.OpenTVLxOrTVLtProject({}, false, q(dir + "Примеры"));
+           },
+           {}, QStringLiteral("Файл")});
     const QStringList samples = shippedSamples(c.TIRVELOx.TVLxSystemDir);
     const QString mSamples = QStringLiteral("Файл/Примеры проектов");
     for (int i = 0; i < samples.size(); ++i) {

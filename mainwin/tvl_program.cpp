@@ -56,6 +56,7 @@ int RunTirveloQ(const QStringList& args, const QString& programDir, const TProgr
     form.controller().publicVersion = GetTIRVELOPublicVersion(start.record.version);
     // New projects go to the folder the settings name (empty: the temporary folder).
     form.controller().TVLxUSETMPDIRFORNEW = reg.TVLxEnvVars[2].toStdString();
+    form.controller().TVLxPROJECTS = reg.TVLxEnvVars[1].toStdString();
     if (qtWindow) qtWindow->setMainForm(&form);
     form.show();
     splash.hide();

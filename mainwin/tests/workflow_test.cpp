@@ -547,6 +547,19 @@ TEST_F(Workflow, SketchCommandsSayWhyTheyAreNotAvailable)
     EXPECT_TRUE(fs::exists(w.ctl().workDir() + "TIRVELO.CTR"));
 }
 
+TEST_F(Workflow, TypicalCasesOpenFromTheExamplesOfTheProjectsFolder)
+{
+    Workbench w;
+    w.ctl().TVLxPROJECTS = w.dir.dir() + "projects";
+    QString asked;
+    w.form->openDialog = [&](const QString& dir, bool) {
+        asked = dir;
+        return QString();
+    };
+    ASSERT_TRUE(w.trigger("LoadTypicalCases"));
+    EXPECT_EQ(asked, QString::fromStdString(w.dir.dir() + "projects/") + QStringLiteral("Примеры"));
+}
+
 TEST_F(Workflow, SampleMenuOpensACopyOfAShippedSample)
 {
     Workbench w;
