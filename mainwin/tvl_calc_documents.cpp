@@ -28,6 +28,7 @@
 #include <QUrl>
 
 #include <filesystem>
+#include <fstream>
 
 namespace tvl {
 
@@ -279,6 +280,38 @@ void TCalcDocuments::warningLevelsExecute()
     reports::Tfrm_Errout_Cfg f(&m_form);
     f.setCheckedLevels(q(m_form.controller().optionsPort.option("NOTPRINWARNLEVEL")));
     f.exec();
+}
+
+// --- project file ---------------------------------------------------------------------------------
+void TCalcDocuments::projectRead(const std::string& fileName)
+{
+    m_variants.LoadRepositTablesFromTVLxProjectFileIni(fileName);
+    m_variants.LoadRepositRezultFromTVLxProjectFileIni(fileName);
+    m_notes->Clear_RTF_IMG();
+    m_notes->Set_RTF_Notes(q(m_form.controller().optionsPort.option("NOTES")));
+    if (m_notes->Set_PNG_IMG_X_string_from_INI(fileName, "NOTES", "PNG") && !m_notes->picture().isNull()) {
+        act_Notes_RTF_IMGExecute();
+        if (m_notesForm) m_notesForm->showBriefly(1500);
+    }
+}
+
+void TCalcDocuments::projectSaving(TIniFile& ini)
+{
+    // The repository writes its own file: written into a scratch file, its sections are taken over.
+    const std::string scratch = (m_tmp.path() + QStringLiteral("/repository.ini")).toStdString();
+    std::error_code ec;
+    std::filesystem::remove(scratch, ec);
+    { std::ofstream(scratch, std::ios::binary); }
+    m_variants.SaveRepositTablesToTVLxProjectFileIni(scratch);
+    m_variants.SaveRepositRezultToTVLxProjectFileIni(scratch);
+    if (!m_notes->xString().isEmpty()) m_notes->Save_PNG_IMG_X_string_to_INI(scratch, "NOTES", "PNG");
+    const TIniFile saved(scratch);
+    for (const char* section : {"REPOSITTABLES"}) {
+        ini.eraseSection(section);
+        for (const auto& [key, value] : saved.readSectionValues(section)) ini.writeString(section, key, value);
+    }
+    const std::string png = saved.readString("NOTES", "PNG", "");
+    if (!png.empty()) ini.writeString("NOTES", "PNG", png);
 }
 
 // --- graphs --------------------------------------------------------------------------------------

@@ -19,6 +19,7 @@
 #include "reports/tnvx_tablevariants.h"
 #include "reports/tnvx_tablevariants_form.h"
 #include "services/tnvx_os_utils.h"
+#include "services/tvl_inifile.h"
 
 #include <QObject>
 #include <QPointer>
@@ -83,6 +84,14 @@ public:
     reports::Tfrm_TableVariants* variantsWindow() const { return m_variantsForm; }
     reports::Tfrm_Notes_IMG_RTF* notesWindow() const { return m_notesForm; }
     reports::TIconSizeManager& iconSizes() { return m_icons; }
+    reports::TTableVariants& variants() { return m_variants; }
+    reports::TNotesImgRtf& notes() { return *m_notes; }
+    /// A project file was read: its repository of table variants, its saved results and the
+    /// picture of its notes are loaded (the notes window comes up when there is a picture).
+    void projectRead(const std::string& fileName);
+    /// A project file is being written: the repository, the saved results and the notes' picture
+    /// go into it with the rest.
+    void projectSaving(TIniFile& ini);
 
     // --- chains and graphs ----------------------------------------------------------------------
     /// `Grid_GraphVizExecute` on the drawing (1) or technology (2) page; other pages nothing.

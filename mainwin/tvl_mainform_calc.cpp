@@ -176,6 +176,17 @@ void installCalcCommands(TTVLMainForm& form)
         hint();
     }
 
+    // The repository, the saved results and the notes' picture travel with the project file.
+    TMainWinPorts& ports = c.ports;
+    ports.restoreGridWidths = [prev = ports.restoreGridWidths, docs, &c](const TIniFile& ini) {
+        if (prev) prev(ini);
+        docs->projectRead(c.TIRVELOx.TVLxFileName);
+    };
+    ports.saveGridWidths = [prev = ports.saveGridWidths, docs](TIniFile& ini) {
+        if (prev) prev(ini);
+        docs->projectSaving(ini);
+    };
+
     // Enablement follows the project: the caption changes with every project opened or made.
     QObject::connect(&form, &QMainWindow::windowTitleChanged, &form, [&t] { t.updateEnabled(); });
     QObject::connect(form.pageControl(), &QTabWidget::currentChanged, &form, [&t] { t.updateEnabled(); });

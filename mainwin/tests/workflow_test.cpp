@@ -15,6 +15,7 @@
 #include "testsupport/tvl_test_dialogs.h"
 
 #include <QAction>
+#include <QImage>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
@@ -445,6 +446,36 @@ TEST_F(Workflow, SaveAndReopenKeepTheTablesAndTheRoots)
     EXPECT_EQ(again.form->gridModel(indTableTKR)->rowCount(), w.form->gridModel(indTableTKR)->rowCount());
     ASSERT_TRUE(again.trigger("MakeCalc_0"));
     EXPECT_EQ(again.form->pageControl()->currentIndex(), indPageREZ);
+}
+
+TEST_F(Workflow, RepositoryAndNotesPictureTravelWithTheProject)
+{
+    Workbench w;
+    const std::string f = w.openSample();
+    ASSERT_TRUE(w.trigger("sbTableVariiants"));
+    ASSERT_NE(w.docs().variantsWindow(), nullptr);
+    // The drawing table goes into its first compartment; a picture into the notes.
+    w.docs().variants().choose(1, 1);
+    ASSERT_TRUE(w.docs().variants().LoadCompartment(QStringLiteral("Чертеж")));
+    QImage picture(60, 30, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    w.docs().notes().PastePicture(picture);
+    w.docs().notes().Return_RTF_Notes_and_IMG_X_string(nullptr);
+    ASSERT_FALSE(w.docs().notes().xString().isEmpty());
+    w.ctl().setGRIDEDITFLAG_ON();
+    w.form->actSave->trigger();
+    const std::string saved = readFileBytes(f);
+    EXPECT_NE(saved.find("[REPOSITTABLES]"), std::string::npos);
+    EXPECT_NE(saved.find("PNG="), std::string::npos);
+
+    Workbench again;
+    again.form->openDialog = [f](const QString&, bool) { return QString::fromStdString(f); };
+    again.form->actOpen->trigger();
+    const reports::TRepositGrid& kept = again.docs().variants().compartment(1, 1);
+    EXPECT_EQ(QString::fromStdString(kept.grid.cell(5, 1)), w.cell(indTableTKR, 1, 5));
+    EXPECT_FALSE(again.docs().notes().picture().isNull());
+    ASSERT_NE(again.docs().notesWindow(), nullptr);
+    EXPECT_TRUE(again.docs().notesWindow()->isVisible()) << "a project with a picture shows its notes";
 }
 
 // --- runs that cannot finish ----------------------------------------------------------------------
