@@ -196,9 +196,8 @@ void installCalcCommands(TTVLMainForm& form)
         c.messages.ShowTIRVELO_Warning(kTvlCaption, QStringLiteral("Экспорт 3D-модели выполняет плато операций, которое "
                                                                    "пока недоступно."));
     });
-    QObject::connect(calc->resultsPage().BtLoadDimMetrix, &QPushButton::clicked, &form, [&c] {
-        c.messages.ShowTIRVELO_Warning(kTvlCaption, QStringLiteral("Перенос метрик размеров в таблицы пока недоступен."));
-    });
+    QObject::connect(calc->resultsPage().BtLoadDimMetrix, &QPushButton::clicked, &form,
+                     [docs] { docs->LoadMetrixToTablesExecute(); });
 }
 
 }  // namespace tvl

@@ -478,6 +478,37 @@ TEST_F(Workflow, RepositoryAndNotesPictureTravelWithTheProject)
     EXPECT_TRUE(again.docs().notesWindow()->isVisible()) << "a project with a picture shows its notes";
 }
 
+TEST_F(Workflow, MetricsOfTheRunGoIntoTheTables)
+{
+    Workbench w;
+    w.openSample();
+    // A dimension file as the core leaves it after a sketch run (made from the sample work folder
+    // of the operation sketches).
+    ScratchDir run("metrix");
+    for (const auto& e : fs::directory_iterator(std::string(TVL_TESTDATA_DIR) + "/samples/cmd2_sketches"))
+        fs::copy_file(e.path(), run.path() / e.path().filename());
+    QProcess core;
+    core.start(QString::fromStdString(kBin + "/dimsolv-Q"), {QString::fromStdString(run.dir()), QStringLiteral("TIRVELO.REZ"), QString()});
+    ASSERT_TRUE(core.waitForFinished(60000));
+    fs::create_directories(w.ctl().workDir());
+    fs::copy_file(run.path() / "TIRVELO.DIM", w.ctl().workDir() + "TIRVELO.DIM");
+    w.ctl().calc.Last_TVL_CALC_MODE = NVX_MAKE_DETAIL_AND_TECHNOLOGY_CONTOUR;
+    // Both tables unticked: nothing moves, yet the project counts as changed.
+    w.messages.checkBoxes().cbTKR.checked = false;
+    w.messages.checkBoxes().cbTTR.checked = false;
+    w.ctl().setGRIDEDITFLAG_OFF();
+    w.calc().resultsPage().BtLoadDimMetrix->click();
+    EXPECT_TRUE(w.cell(indTableTKR, 1, 8).isEmpty());
+    EXPECT_TRUE(w.ctl().GRIDEDITFLAG);
+    EXPECT_FALSE(w.messages.checkBoxes().cbTKR.visible) << "the boxes are hidden again";
+    // Both ticked: the drawing row 1-3 takes its measured value; the others are listed.
+    w.messages.checkBoxes().cbTKR.checked = true;
+    w.messages.checkBoxes().cbTTR.checked = true;
+    w.calc().resultsPage().BtLoadDimMetrix->click();
+    EXPECT_EQ(w.cell(indTableTKR, 1, 8), QStringLiteral("-44.9"));
+    EXPECT_TRUE(w.window.saw("При импорте метрик не все размеры в таблицах были найдены.\rЧерт-/Опер.   Начало   Конец   Метрика\r"));
+}
+
 // --- runs that cannot finish ----------------------------------------------------------------------
 struct StubRun {
     const char* name;
