@@ -267,13 +267,18 @@ int TCalcWindow::runCommand(const std::function<int()>& command)
         if (m_progress->wasCanceled()) m_cancel.requestCancel();
         return m_cancel.cancelRequested();
     });
-    const int status = command();
-    c.coreProcess.setCancelCheck([this] { return m_cancel.cancelRequested(); });
-    if (m_progress) {
+    // The notice goes as soon as the core has ended: the questions after the run stand alone.
+    auto closeNotice = [this] {
+        if (!m_progress) return;
         m_progress->hide();
         m_progress->deleteLater();
         m_progress = nullptr;
-    }
+    };
+    c.coreProcess.setFinishedHook(closeNotice);
+    const int status = command();
+    c.coreProcess.setCancelCheck([this] { return m_cancel.cancelRequested(); });
+    c.coreProcess.setFinishedHook({});
+    closeNotice();
     statusBar(QString());
     repaintMarks();
     m_running = false;

@@ -278,6 +278,7 @@ TEST_F(Workflow, GeneratedTechnologyIsImportedThroughTheTransferDialog)
     bool asked = false;
     answerNextDialog<Ttvl_TransTTP_dialog>([&](Ttvl_TransTTP_dialog* d) {
         asked = true;
+        EXPECT_EQ(w.calc().progress(), nullptr) << "the run's notice is gone once the core has ended";
         d->rbModes[0]->setChecked(true);
         d->bbYes->click();
     });
