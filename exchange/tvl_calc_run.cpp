@@ -33,7 +33,7 @@ void removeFile(const std::string& path)
 
 TCalcRun::TCalcRun(CalcRunHost& host, TMessageService& messages, CoreProcessPort& process, OptionsPort& options,
                    TWarnErrTIRVELO& warnErr)
-    : WarnErr(warnErr), m_host(host), m_msg(messages), m_process(process), m_options(options)
+    : WarnErr(warnErr), m_host(&host), m_msg(messages), m_process(process), m_options(options)
 {
 }
 
@@ -50,15 +50,18 @@ void TCalcRun::ClearTIRVELOTmpFiles_OPT_TKR_TTR_TTP_REZ_ERR_CTR_DIM_LTR_LOG()
     const std::string w = TVLxProjectDir();
     for (const char* f : {kFileOPT, kFileTKR, kFileTTR, "TIRVELO.TTP", kFileREZ, kFileREZerr, kFileERR, "TIRVELO.RTR"})
         removeFile(w + f);
-    removeFile(m_host.getDIMmodelFileName());
+    removeFile(m_host->getDIMmodelFileName());
     for (const char* f : {"TIRVELO.CTR", "TIRVELO.LTR", "TIRVELO.ETR"}) removeFile(w + f);
     removeFile(projectDir + "TIRVELO.FRWLIST");
     m_msg.SetErrorMsg(QString());
-    removeFile(w + "TIRVELO.gv");
-    removeFile(w + "TIRVELO.gvU");
+    // The graph files as the core names them ("TIRVELO.GV", "TIRVELO.GV0".."TIRVELO.GV9") and the
+    // UTF-8 copies made of them for the graph program (the same name with "U" appended).
+    const std::string gv = w + kFileGV;
+    removeFile(gv);
+    removeFile(gv + "U");
     for (char d = '0'; d <= '9'; ++d) {
-        removeFile(w + "TIRVELO.gv" + d);
-        removeFile(w + "TIRVELO.gv" + d + "U");
+        removeFile(gv + d);
+        removeFile(gv + d + "U");
     }
     if (!projectFile.empty()) removeFile(projectFile + ".LOG");
 }
@@ -67,17 +70,17 @@ void TCalcRun::ClearTIRVELOplnFile() { removeFile(TVLxProjectDir() + "TIRVELO.PL
 
 void TCalcRun::ClearErrorsRezultsForms()
 {
-    m_host.ClearTVLMessage();
+    m_host->ClearTVLMessage();
     results.lines.clear();
-    m_host.clearResultsView();
-    m_host.setResultButtonsVisible(false, false);
+    m_host->clearResultsView();
+    m_host->setResultButtonsVisible(false, false);
 }
 
-void TCalcRun::HideLoadDimMetrixAndOpenSCADButtons() { m_host.setResultButtonsVisible(false, false); }
+void TCalcRun::HideLoadDimMetrixAndOpenSCADButtons() { m_host->setResultButtonsVisible(false, false); }
 
 void TCalcRun::ShowLoadDimMetrixAndOpenSCADButton()
 {
-    m_host.setResultButtonsVisible(true, m_options.option("DIM_MAKE") != "0");
+    m_host->setResultButtonsVisible(true, m_options.option("DIM_MAKE") != "0");
 }
 
 int TCalcRun::ExecDimsolvTVLx(const QString& ParamInfo)
@@ -92,7 +95,7 @@ int TCalcRun::ExecDimsolvTVLx(const QString& ParamInfo)
     case CoreProcessResult::End::crashed: status = dimsolvRetCRASHED; break;
     case CoreProcessResult::End::cancelled:
         status = dimsolvRetSTILL_RUNNING;
-        m_host.appendMessage(QStringLiteral("Расчет прерван пользователем."), true);
+        m_host->appendMessage(QStringLiteral("Расчет прерван пользователем."), true);
         break;
     case CoreProcessResult::End::timedOut:
         status = dimsolvRetSTILL_RUNNING;
@@ -101,9 +104,9 @@ int TCalcRun::ExecDimsolvTVLx(const QString& ParamInfo)
                                                  "остановлен.\r") + program);
         break;
     }
-    // The core writes its console in code page 866, as all its texts.
+    // The core writes its console as UTF-8 text (its files keep code page 866).
     if (!r.output.isEmpty()) {
-        const QString text = decodeText(r.output, CodePage::CP866);
+        const QString text = QString::fromUtf8(r.output);
         const QString caption = status != dimsolvRetOK
                                     ? QStringLiteral("<err ") + QString::number(status) +
                                           QStringLiteral(": Внутренняя ошибка расчета>")
@@ -126,14 +129,28 @@ void TCalcRun::Loaad_TIRVELO_REZ_err_To_MTVLmessage()
         const std::size_t nl = text.find('\n', start);
         std::string line = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        m_host.appendMessage(fromCp866(line), false);
+        m_host->appendMessage(fromCp866(line), false);
         if (nl == std::string::npos) break;
         start = nl + 1;
     }
 }
 
+bool TCalcRun::workDirFitsCore()
+{
+    const QByteArray dir = q(TVLxProjectDir()).toUtf8();
+    if (dir.size() <= kCoreWorkDirMaxBytes) return true;
+    m_msg.ShowTIRVELO_Warning(kCaptionTirvelo,
+                              QStringLiteral("Путь к рабочему каталогу проекта длиннее %1 байт, которые принимает "
+                                             "модуль расчета:\r%2\rРасчет не выполнен. Перенесите проект в каталог "
+                                             "с более коротким путем.")
+                                  .arg(kCoreWorkDirMaxBytes)
+                                  .arg(q(TVLxProjectDir())));
+    return false;
+}
+
 int TCalcRun::ExecTIRVELOprogram(const QString& ParamInfo, bool ShowMsg)
 {
+    if (!workDirFitsCore()) return dimsolvRetNOT_RUN;
     if (ShowMsg) m_msg.ShowTIRVELO_NoModal(kCaptionTirvelo, QStringLiteral("Идет расчет размерной структуры и моделей...\r"));
     const int status = ExecDimsolvTVLx(ParamInfo);
     Loaad_TIRVELO_REZ_err_To_MTVLmessage();
@@ -164,10 +181,10 @@ void TCalcRun::ShowGridValueErrorOnTVLMessageArea(int indTable)
 {
     const QString text = fromCp866(WarnErr.warn_errMSG).trimmed();
     if (indTable >= indTableSURF && indTable <= indTablePLN) {
-        m_host.ClearTVLMessage();
-        m_host.appendMessage(text, true);
+        m_host->ClearTVLMessage();
+        m_host->appendMessage(text, true);
     } else if (indTable == indTableETP) {
-        m_host.showStageTemplateError(text);
+        m_host->showStageTemplateError(text);
     }
 }
 
@@ -186,8 +203,8 @@ bool TCalcRun::MakeTIRVELO_OPT_TKR_TTR(int iCalc, bool TKRonly)
     const DataSetResult r = MakeDimsolvDATASet(ds, iCalc, false, TKRonly);
     if (r.code != 0 && r.badCheckCol > 0 && r.badCheckRow > 0) {
         SetGridErrorsToTIRVELOx_WarnErr(r.iTABLE, r.code, r.badCheckCol, r.badCheckRow, r.message);
-        m_host.ShowGridTable(r.iTABLE);
-        m_host.selectCell(r.badCheckCol, r.badCheckRow);
+        m_host->ShowGridTable(r.iTABLE);
+        m_host->selectCell(r.badCheckCol, r.badCheckRow);
         m_msg.SetErrorMsg(r.message);
         m_msg.ShowTIRVELO_ERRMSG(r.code, QString());
         ShowGridValueErrorOnTVLMessageArea(r.iTABLE);
@@ -217,44 +234,44 @@ void TCalcRun::ShowDIMSOLVexeGridErrorsOrResults(int iCalc, bool NoAddErrToTVLMe
             PopUpLastDIMSOLV_exeError();
             return;
         }
-        m_host.ShowGridTable(WarnErr.Table);
+        m_host->ShowGridTable(WarnErr.Table);
         PopUpLastDIMSOLV_exeError();
-        if (!NoAddErrToTVLMessageAreaAgain) m_host.appendMessage(fromCp866(WarnErr.warn_errMSG).trimmed(), true);
+        if (!NoAddErrToTVLMessageAreaAgain) m_host->appendMessage(fromCp866(WarnErr.warn_errMSG).trimmed(), true);
         const int c = WarnErr.errCol, r = WarnErr.errRow;
-        if (c != 0 || r != 0) m_host.selectCell(c, r);
+        if (c != 0 || r != 0) m_host->selectCell(c, r);
         if (c != 0 && r != 0 && marks) marks->set(WarnErr.Table, c, r);
         return;
     }
-    if (!NoAddErrToTVLMessageAreaAgain) m_host.ShowRezultsOrPlatoNVX(iCalc);
+    if (!NoAddErrToTVLMessageAreaAgain) m_host->ShowRezultsOrPlatoNVX(iCalc);
 }
 
 int TCalcRun::Exec_DIMSOLV_TIRVELOcalc(int iCalc)
 {
     Last_TVL_CALC_MODE = iCalc;
     setDateTimeFormatForTIRVELO();
-    if (m_host.isResultsPageShown()) m_host.ShowTKR();
-    m_host.statusBar(QStringLiteral("Первичная проверка исходных данных, удаление предыдущих моделей и "
+    if (m_host->isResultsPageShown()) m_host->ShowTKR();
+    m_host->statusBar(QStringLiteral("Первичная проверка исходных данных, удаление предыдущих моделей и "
                                     "сообщений об ошибках..."));
     Init_TIRVELO_WorkFiles_Dir();
     ClearErrorsRezultsForms();
-    if (!m_host.DownLoadGridsAndOptionsToTIRVELOx()) {
-        const int t = m_host.lastModelErrorTable();
-        if (t >= indTableSURF && t <= indTablePLN) m_host.ShowGridTable(t);
+    if (!m_host->DownLoadGridsAndOptionsToTIRVELOx()) {
+        const int t = m_host->lastModelErrorTable();
+        if (t >= indTableSURF && t <= indTablePLN) m_host->ShowGridTable(t);
         return dimsolvRetNOT_RUN;
     }
     ClearTIRVELOTmpFiles_OPT_TKR_TTR_TTP_REZ_ERR_CTR_DIM_LTR_LOG();
-    m_host.statusBar(QStringLiteral("Выгрузка и проверка исходных данных и параметров расчета..."));
-    m_host.ClearAllArrays_PLATONVX();
-    m_host.DestroyTirveloKTMplato();
+    m_host->statusBar(QStringLiteral("Выгрузка и проверка исходных данных и параметров расчета..."));
+    m_host->ClearAllArrays_PLATONVX();
+    m_host->DestroyTirveloKTMplato();
     WarnErr = TWarnErrTIRVELO{};
     if (!MakeTIRVELO_OPT_TKR_TTR(iCalc, false)) return dimsolvRetNOT_RUN;
 
     const int status = ExecTIRVELOprogram(QString(), true);
-    m_host.bringToFront();
+    m_host->bringToFront();
     if (status != dimsolvRetOK && status != dimsolvRetERROR) return status;
 
     loadRunResults(status == dimsolvRetERROR);
-    m_host.enableCompareRezults();
+    m_host->enableCompareRezults();
     if (iCalc != NVX_UNLOAD_GPLN_TO_PLAN_PLN_AND_RUN_DIMSOLV_FOR_MAKE_ETAPS_PLATO)
         ShowDIMSOLVexeGridErrorsOrResults(iCalc, false);
     return status;
@@ -268,11 +285,11 @@ void TCalcRun::loadRunResults(bool failed)
     load.canvasDecValue = StrToIntDefTVL(m_options.option("CANVASDECVALUE"), 1);
     load.grChemeDecValue = StrToIntDefTVL(m_options.option("GRCHEMEDECVALUE"), 1);
     load.versionText = versionText;
-    load.statusBar = [this](const QString& s) { m_host.statusBar(s); };
+    load.statusBar = [this](const QString& s) { m_host->statusBar(s); };
     const int loaded = LoadCalcRezults(results, load);
-    m_host.resultsViewChanged();
-    m_host.ErasePreviosRezultMSWord97_2003file();
-    m_host.RefreshAndCompareRezults();
+    m_host->resultsViewChanged();
+    m_host->ErasePreviosRezultMSWord97_2003file();
+    m_host->RefreshAndCompareRezults();
     m_msg.ShowTIRVELO_NoModal_Close();
     if (loaded == -1)
         m_msg.ShowTIRVELO_Warning(QStringLiteral("Ошибка открытия файла результатов расчета. Возможно файл уже "
@@ -285,13 +302,13 @@ void TCalcRun::loadRunResults(bool failed)
 void TCalcRun::prepareChainRun()
 {
     setDateTimeFormatForTIRVELO();
-    if (m_host.isResultsPageShown()) m_host.ShowTKR();
+    if (m_host->isResultsPageShown()) m_host->ShowTKR();
     Init_TIRVELO_WorkFiles_Dir();
     ClearErrorsRezultsForms();
     ClearTIRVELOTmpFiles_OPT_TKR_TTR_TTP_REZ_ERR_CTR_DIM_LTR_LOG();
-    m_host.statusBar(QStringLiteral("Выгрузка и проверка исходных данных и параметров расчета..."));
-    m_host.ClearAllArrays_PLATONVX();
-    m_host.DestroyTirveloKTMplato();
+    m_host->statusBar(QStringLiteral("Выгрузка и проверка исходных данных и параметров расчета..."));
+    m_host->ClearAllArrays_PLATONVX();
+    m_host->DestroyTirveloKTMplato();
     WarnErr = TWarnErrTIRVELO{};
 }
 
@@ -309,8 +326,8 @@ int TCalcRun::LoadErrorsOrWarinings(bool afterFailedRun)
 
 QStringList TCalcRun::RunInfo()
 {
-    m_host.ClearTVLMessage();
-    m_host.DownLoad_All_Options();
+    m_host->ClearTVLMessage();
+    m_host->DownLoad_All_Options();
     QStringList lines;
     struct Collect : CalcRunHost {
         CalcRunHost& outer;
@@ -327,7 +344,7 @@ QStringList TCalcRun::RunInfo()
     ds.workDir = TVLxProjectDir();
     ds.options = &m_options;
     if (MakeDimsolvDATASet(ds, -1, true, false).code != 0) return lines;
-    Collect collect(m_host, lines);
+    Collect collect(*m_host, lines);
     TCalcRun inner(collect, m_msg, m_process, m_options, WarnErr);
     inner.systemDir = systemDir;
     inner.projectDir = projectDir;

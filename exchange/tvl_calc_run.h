@@ -39,6 +39,10 @@ constexpr int dimsolvRetNOT_RUN = -1;
 inline constexpr const char* kCoreProgram = "dimsolv-Q";
 inline constexpr const char* kWorkDirName = "TVLs.tmp/";
 inline constexpr const char* kInfoParam = "/INFO";
+/// The graph file of the core in the work folder; the graphs per direction append the digit.
+inline constexpr const char* kFileGV = "TIRVELO.GV";
+/// The longest work folder (bytes, with its trailing "/") that the core takes as its argument.
+constexpr int kCoreWorkDirMaxBytes = 130;
 
 /// What the run needs of the main window. Every step has a harmless default, so a test overrides
 /// only what it looks at.
@@ -109,7 +113,10 @@ public:
     int Exec_DIMSOLV_TIRVELOcalc(int iCalc);
     /// Writes the core's input and shows the first bad cell; true when all was written.
     bool MakeTIRVELO_OPT_TKR_TTR(int iCalc, bool TKRonly);
-    /// Starts the core (with the notice when ShowMsg), appends its messages, reports a failure.
+    /// False (with a warning) when the work folder is longer than the core takes.
+    bool workDirFitsCore();
+    /// Starts the core (with the notice when ShowMsg), appends its messages, reports a failure;
+    /// -1 without a start when the work folder is too long for the core.
     int ExecTIRVELOprogram(const QString& ParamInfo, bool ShowMsg);
     /// Starts the core's process and shows its console output; the exit status.
     int ExecDimsolvTVLx(const QString& ParamInfo);
@@ -133,11 +140,13 @@ public:
     void SetGridErrorsToTIRVELOx_WarnErr(int indTable, int iErr, int iCol, int iRow, const QString& errText);
     void ShowGridValueErrorOnTVLMessageArea(int indTable);
     void PopUpLastDIMSOLV_exeError();
+    /// The window that the run reports to (replaces the one given at construction).
+    void setHost(CalcRunHost& host) { m_host = &host; }
     /// The information run of the about box: the lines the core left in its message file.
     QStringList RunInfo();
 
 private:
-    CalcRunHost& m_host;
+    CalcRunHost* m_host;
     TMessageService& m_msg;
     CoreProcessPort& m_process;
     OptionsPort& m_options;

@@ -14,6 +14,13 @@ constexpr int kWaitStepMs = 50;
 
 CoreProcessResult QtCoreProcess::run(const QString& program, const QStringList& arguments)
 {
+    CoreProcessResult res = runProcess(program, arguments);
+    if (m_finished) m_finished();
+    return res;
+}
+
+CoreProcessResult QtCoreProcess::runProcess(const QString& program, const QStringList& arguments)
+{
     CoreProcessResult res;
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);

@@ -37,11 +37,15 @@ public:
     explicit QtCoreProcess(int timeoutMs = kDefaultTimeoutMs) : m_timeoutMs(timeoutMs) {}
     /// Asked between waiting steps; true ends the run as cancelled.
     void setCancelCheck(std::function<bool()> cancelRequested) { m_cancel = std::move(cancelRequested); }
+    /// Called when a started process has ended, however it ended (the notice of the run closes).
+    void setFinishedHook(std::function<void()> finished) { m_finished = std::move(finished); }
     CoreProcessResult run(const QString& program, const QStringList& arguments) override;
 
 private:
+    CoreProcessResult runProcess(const QString& program, const QStringList& arguments);
     int m_timeoutMs;
     std::function<bool()> m_cancel;
+    std::function<void()> m_finished;
 };
 
 }  // namespace tvl

@@ -7,7 +7,9 @@
 #include "services/tvl_codepage.h"
 #include "services/tvl_utils.h"
 
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 namespace tvl {
@@ -28,12 +30,13 @@ std::string trimBlanks(const std::string& s)
 
 bool readAll(const std::string& path, std::string& out)
 {
+    // Only a regular file that reads to its end is a report; a folder or a read error is not.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return false;
     std::ifstream f(path, std::ios::binary);
     if (!f) return false;
-    std::ostringstream ss;
-    ss << f.rdbuf();
-    out = ss.str();
-    return true;
+    out.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    return !f.bad();
 }
 
 /// Lines of a text, CR LF or LF, without their ends.

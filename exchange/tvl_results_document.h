@@ -3,6 +3,8 @@
 // document in a read-only text view.
 #pragma once
 
+#include <QStringList>
+
 #include "exchange/tvl_core_results.h"
 
 #include <QColor>
@@ -15,7 +17,9 @@ namespace tvl {
 /// QColor; clDefault gives an invalid colour (the view's own).
 QColor colourFromCode(int code);
 
-/// Replaces the document's content with the lines of the view.
+/// The fixed-pitch fonts of the report, the first one found is used.
+extern const QStringList kReportFontFamilies;
+/// Replaces the document's content with the lines of the view (in a fixed-pitch font).
 void FillResultsDocument(const TResultsView& view, QTextDocument& doc);
 
 }  // namespace tvl

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QFontDatabase>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -94,6 +95,9 @@ Tfrm_abouttirvelo::Tfrm_abouttirvelo(const QString& publicVersion, QWidget* pare
     MVersion->setReadOnly(true);
     MVersion->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     MVersion->setCursorWidth(0);
+    // The core's information text is a fixed-column frame: it lines up only in a fixed-pitch font.
+    MVersion->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    MVersion->setLineWrapMode(QPlainTextEdit::NoWrap);
     MVersion->installEventFilter(this);
     pl->addWidget(MVersion);
     hiddenPanel = new QLabel(QStringLiteral("A'TIRVELO-Q"), page);
@@ -105,6 +109,15 @@ Tfrm_abouttirvelo::Tfrm_abouttirvelo(const QString& publicVersion, QWidget* pare
         if (!m_makerUrl.isEmpty()) QDesktopServices::openUrl(QUrl(m_makerUrl));
     });
     pl->addWidget(m_makerButton);
+    auto* debugPage = new QWidget;
+    auto* dl = new QVBoxLayout(debugPage);
+    MDebug = new QPlainTextEdit(debugPage);
+    MDebug->setObjectName(QStringLiteral("MDebug"));
+    MDebug->setReadOnly(true);
+    MDebug->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    MDebug->setLineWrapMode(QPlainTextEdit::NoWrap);
+    dl->addWidget(MDebug);
+    PCAboutTIRVELO->addTab(debugPage, QStringLiteral("Отладка-Debug"));
     DrawTirveloPublicVersionOnImageZASTAVKAorABOUT(imgVersion, publicVersion, LWinMode->font().pointSize());
     resize(520, 420);
 }
@@ -378,6 +391,11 @@ void TTVLMainForm::AboutExecute()
     about.LWinMode->setText(QString::fromStdString(GetTIRVELOversion()));
     m_ctl->calc.projectDir = m_ctl->TIRVELOx.TVLxProjectDir;
     about.MVersion->setPlainText(m_ctl->calc.RunInfo().join(QLatin1Char('\n')));
+    about.MVersion->moveCursor(QTextCursor::Start);
+    about.MDebug->setPlainText(QStringLiteral("dimsolv-Q: ") + QString::fromStdString(m_ctl->calc.systemDir) +
+                               QLatin1String(kCoreProgram) + QStringLiteral("\nTVLs.tmp: ") +
+                               QString::fromStdString(m_ctl->calc.TVLxProjectDir()) + QStringLiteral("\n\n") +
+                               MTVLmessage->toPlainText());
     about.exec();
 }
 

@@ -52,6 +52,8 @@ class Tfrm_abouttirvelo : public QDialog {
 public:
     Tfrm_abouttirvelo(const QString& publicVersion, QWidget* parent = nullptr);
     QPlainTextEdit* MVersion;
+    /// The debug page: the core's path, the work folder and the information run's messages.
+    QPlainTextEdit* MDebug;
     QLabel* LWinMode;
     QLabel* imgVersion;
     QWidget* hiddenPanel;

@@ -1,11 +1,203 @@
 // mainwin/tvl_mainform_calc.cpp: Calculation, results, reports, documents, graphs and chains: the main window's commands and pages of this area.
+#include "mainwin/tvl_calc_documents.h"
+#include "mainwin/tvl_calc_window.h"
 #include "mainwin/tvl_mainform.h"
+#include "services/tvl_errout.h"
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QDir>
+#include <QMainWindow>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QUrl>
+
+#include <filesystem>
 
 namespace tvl {
 
+namespace {
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+/// The sample projects shipped with the program: every ".TVLq" file of "EXT/SAMPLES".
+QStringList shippedSamples(const std::string& systemDir)
+{
+    QDir d(q(systemDir) + QStringLiteral("EXT/SAMPLES"));
+    QStringList files = d.entryList({QStringLiteral("*.TVLq"), QStringLiteral("*.tvlq")}, QDir::Files, QDir::Name);
+    for (QString& f : files) f = d.filePath(f);
+    return files;
+}
+
+}  // namespace
+
+/// Opens a copy of a shipped sample under a new-project name (the shipped file stays as it is).
+bool LoadEtalonSample(TTVLMainForm& form, const QString& fnEtalonSample)
+{
+    TMainWinController& c = form.controller();
+    c.model.SetTirveloTo_Classic_or_Tavrik_mode(1);
+    const std::string target = GetTIRVELOxUniqFileName(GetTirveloNewFileDir(c.TVLxUSETMPDIRFORNEW), ".TVLq");
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(target).parent_path(), ec);
+    std::filesystem::copy_file(fnEtalonSample.toStdString(), target, std::filesystem::copy_options::overwrite_existing, ec);
+    if (ec) {
+        c.messages.ShowTIRVELO_Warning(kTvlShortCaption,
+                                       QStringLiteral("Эталонный пример A'TIRVELO не найден:\r") + fnEtalonSample);
+        c.messages.ShowTIRVELO_Information(QStringLiteral("Ошибка создания эталонного примера A'TIRVELO:\r") + q(target));
+        return false;
+    }
+    return c.OpenTVLxOrTVLtProject(target, false);
+}
+
 void installCalcCommands(TTVLMainForm& form)
 {
-    (void)form;
+    auto* calc = new TCalcWindow(form);
+    auto* docs = new TCalcDocuments(form);
+    TCommandTable& t = form.commands();
+    TMainWinController& c = form.controller();
+    const QString mCalc = QStringLiteral("Расчет");
+    const QString mRez = QStringLiteral("Результаты");
+    const QString mVis = QStringLiteral("Визуализация");
+    const QString mHelp = QStringLiteral("Справка");
+    const QString bar = QStringLiteral("TVLToolBar");
+    TCalcCommands& cmd = calc->commands();
+    auto run = [calc](std::function<int()> f) { return [calc, f] { calc->runCommand(f); }; };
+    auto hasProject = [&c] { return !c.TIRVELOx.TVLxFileName.empty(); };
+    auto contourMade = [&c] {
+        return c.optionsPort.option("CONTOUR_MAKE") == "1" && c.optionsPort.option("CONTOURASLIST") != "1";
+    };
+
+    // --- calculation ------------------------------------------------------------------------------
+    t.add({QStringLiteral("MakeCalc_0"), QStringLiteral("Размерный технологический расчет"),
+           run([&cmd] { return cmd.MakeCalc_0_Execute(); }), hasProject, mCalc, bar, QKeySequence(Qt::Key_F9)});
+    t.add({QStringLiteral("MakeCalc_1"), QStringLiteral("Генерация эскиза ДЕТАЛИ"),
+           run([&cmd] { return cmd.MakeCalc_1_Execute(); }), contourMade, mCalc, bar});
+    t.add({QStringLiteral("MakeCalc_2"), QStringLiteral("Генерация технологических эскизов"),
+           run([&cmd] { return cmd.MakeCalc_2_Execute(); }), contourMade, mCalc, bar});
+    t.add({QStringLiteral("MakeCalc_3"), QStringLiteral("Построение этапов обработки"),
+           run([&cmd] { return cmd.MakeCalc_3_Execute(); }), hasProject, mCalc, bar});
+    t.add({QStringLiteral("MakeCalc_4"), QStringLiteral("Проектный расчет по этапам обработки"),
+           run([&cmd] { return cmd.MakeCalc_4_Execute(); }), hasProject, mCalc, bar});
+    t.add({QStringLiteral("MakeCalc_5"), QStringLiteral("Плато этапов обработки"),
+           run([&cmd] { return cmd.MakeCalc_5_Execute(); }), hasProject, mCalc});
+    t.add({QStringLiteral("MakeCalc_6"), QStringLiteral("Проверка топологии детали"),
+           run([&cmd] { return cmd.MakeCalc_6_Execute(true); }), hasProject, mCalc});
+    t.addSeparator(mCalc);
+    t.add({QStringLiteral("MakeCalc_DimChain"), QStringLiteral("Конструкторские цепи"),
+           run([&cmd] { return cmd.MakeCalc_DimChainExecute(); }), hasProject, mCalc});
+    t.add({QStringLiteral("ShowLastError"), QStringLiteral("Показать последнюю ошибку"),
+           [&c] { c.calc.ShowDIMSOLVexeGridErrorsOrResults(-1, true); }, {}, mCalc});
+
+    // --- results ------------------------------------------------------------------------------------
+    t.add({QStringLiteral("OpenRezAsRTF"), QStringLiteral("Загрузить результаты в текстовый редактор"),
+           [docs] { docs->OpenRezAsRTFExecute(); }, [&form] { return !form.resultsView()->document()->isEmpty(); },
+           mRez});
+    t.add({QStringLiteral("PrintPagecfg"), QStringLiteral("Параметры графической раскладки протокола"),
+           [docs] { docs->PrintPagecfgExecute(); }, {}, mRez});
+    t.add({QStringLiteral("Printercfg"), QStringLiteral("Конфигурация принтера"),
+           [&form] { QMessageBox::information(&form, QStringLiteral("Windows_NT"), QStringLiteral("PrintercfgExecuteError")); },
+           {}, mRez});
+    t.add({QStringLiteral("PrintREZ"), QStringLiteral("Распечатать результаты"),
+           [&form] { QMessageBox::information(&form, QStringLiteral("Windows_NT"), QStringLiteral("PrintREZExecuteError")); },
+           {}, mRez, bar});
+    t.addSeparator(mRez);
+    t.add({QStringLiteral("act_CompareRezults"), QStringLiteral("Сравнение результатов расчета"),
+           [docs] { docs->act_CompareRezultsExecute(); }, [calc] { return calc->compareEnabled(); }, mRez, bar});
+    t.add({QStringLiteral("sbTableVariiants"), QStringLiteral(" Репозиторий таблиц"), [docs] { docs->sbTableVariiantsClick(); },
+           hasProject, mRez, bar});
+    t.add({QStringLiteral("sbCSVExport"), QStringLiteral("Экспорт таблицы в xls-файл"), [docs] { docs->sbCSVExportClick(); },
+           [&form] { return form.pageControl()->currentIndex() <= indPagePLN; }, mRez, bar});
+    t.add({QStringLiteral("act_Notes_RTF_IMG"), QStringLiteral("Заметки проекта с рисунком"),
+           [docs] { docs->act_Notes_RTF_IMGExecute(); }, hasProject, mRez});
+
+    // --- graphs ---------------------------------------------------------------------------------------
+    t.add({QStringLiteral("LoadGraphViz"), QStringLiteral("Загрузка расчитанного графа размерных связей"),
+           [docs] { docs->LoadGraphVizExecute(); }, {}, mVis});
+    t.add({QStringLiteral("M_Graph_DETAIL"), QStringLiteral("Граф размеров чертежа"),
+           [&form, docs] {
+               form.pageControl()->setCurrentIndex(indPageTKR);
+               docs->Grid_GraphVizExecute();
+           },
+           {}, mVis});
+    t.add({QStringLiteral("M_Graph_ZAG"), QStringLiteral("Граф размеров заготовки"),
+           [&form, docs] {
+               form.pageControl()->setCurrentIndex(indPageTTR);
+               docs->Grid_GraphVizExecute();
+           },
+           {}, mVis});
+    t.add({QStringLiteral("Grid_GraphViz"), QStringLiteral("Размерный граф таблицы"), [docs] { docs->Grid_GraphVizExecute(); },
+           [&form] {
+               const int p = form.pageControl()->currentIndex();
+               return p == indPageTKR || p == indPageTTR;
+           },
+           {}, bar});
+
+    // --- configuration and help ----------------------------------------------------------------------
+    t.add({QStringLiteral("ShowPresentation"), QStringLiteral("Краткий обзор функционала системы"),
+           [&c] {
+               const QString pdf = q(c.TIRVELOx.TVLxSystemDir) + QStringLiteral("EXT/TIRVELO.pdf");
+               if (QFileInfo::exists(pdf))
+                   QDesktopServices::openUrl(QUrl::fromLocalFile(pdf));
+               else
+                   c.messages.ShowTIRVELO_Warning(kTvlShortCaption, QStringLiteral("Файл обзора не найден:\r") + pdf);
+           },
+           {}, mHelp});
+
+    // --- sample projects ----------------------------------------------------------------------------
+    t.add({QStringLiteral("LoadTypicalCases"), QStringLiteral("Примеры типовых ситуаций"),
+           [&c] {
+               std::string dir = c.TVLxPROJECTS;
+               if (!dir.empty() && dir.back() != '/') dir += '/';
+               c.OpenTVLxOrTVLtProject({}, false, q(dir + "Примеры"));
+           },
+           {}, QStringLiteral("Файл")});
+    const QStringList samples = shippedSamples(c.TIRVELOx.TVLxSystemDir);
+    const QString mSamples = QStringLiteral("Файл/Примеры проектов");
+    for (int i = 0; i < samples.size(); ++i) {
+        const QString f = samples[i];
+        t.add({QStringLiteral("LoadEtalon_") + QFileInfo(f).completeBaseName(), QFileInfo(f).completeBaseName(),
+               [&form, f] { LoadEtalonSample(form, f); }, {}, mSamples});
+    }
+
+    // The sketch commands, while disabled, say why (their own hint follows).
+    for (const char* name : {"MakeCalc_1", "MakeCalc_2"}) {
+        QAction* a = t.action(QString::fromLatin1(name));
+        const QString own = a->text();
+        auto hint = [a, own] {
+            a->setToolTip(a->isEnabled() ? own
+                                         : QStringLiteral("НЕ ДОСТУПНО! Описание контура во вкладке <Параметры Норлит ВХ> не "
+                                                          "выполнено.\n") + own);
+        };
+        QObject::connect(a, &QAction::enabledChanged, a, hint);
+        hint();
+    }
+
+    // The repository, the saved results and the notes' picture travel with the project file.
+    TMainWinPorts& ports = c.ports;
+    ports.restoreGridWidths = [prev = ports.restoreGridWidths, docs, &c](const TIniFile& ini) {
+        if (prev) prev(ini);
+        docs->projectRead(c.TIRVELOx.TVLxFileName);
+    };
+    ports.saveGridWidths = [prev = ports.saveGridWidths, docs](TIniFile& ini) {
+        if (prev) prev(ini);
+        docs->projectSaving(ini);
+    };
+
+    // Enablement follows the project: the caption changes with every project opened or made.
+    QObject::connect(&form, &QMainWindow::windowTitleChanged, &form, [&t] { t.updateEnabled(); });
+    QObject::connect(form.pageControl(), &QTabWidget::currentChanged, &form, [&t] { t.updateEnabled(); });
+
+    // --- results page buttons and the message area ---------------------------------------------------
+    QObject::connect(calc->resultsPage().btnOpenSCAD, &QPushButton::clicked, &form, [&c] {
+        c.messages.ShowTIRVELO_Warning(kTvlCaption, QStringLiteral("Экспорт 3D-модели выполняет плато операций, которое "
+                                                                   "пока недоступно."));
+    });
+    QObject::connect(calc->resultsPage().BtLoadDimMetrix, &QPushButton::clicked, &form,
+                     [docs] { docs->LoadMetrixToTablesExecute(); });
 }
 
 }  // namespace tvl

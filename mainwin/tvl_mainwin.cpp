@@ -274,12 +274,14 @@ bool TMainWinController::CreateStartPureTVLxOrTVLtProject(const std::string& TVL
         fs::remove(name, ec);
         fs::remove(name + ".LOG", ec);
     }
+    TVLxNameGenerated = TVLxTVLtNewName.empty();
     return true;
 }
 
 std::string TMainWinController::SetTVLxOrTVLtName(const std::string& TVLxName)
 {
     std::string name = TVLxName;
+    TVLxNameGenerated = name.empty();
     if (name.empty()) name = GetTIRVELOxUniqFileName(GetTirveloNewFileDir(TVLxUSETMPDIRFORNEW), ".TVLq");
     TIRVELOx.setProjectFile(name);
     model.SetTirveloModeVia_EXT_of_FileName(name);
@@ -396,6 +398,11 @@ void TMainWinController::DownLoadGridsToTables()
 
 int TMainWinController::SaveTVLxOrTVLtProject(bool flSaveAs)
 {
+    // A new project lives only in memory under its generated name: its first save asks the name.
+    if (!flSaveAs && TVLxNameGenerated && !fs::exists(TIRVELOx.TVLxFileName)) {
+        SaveAsTVLxOrTVLtProject();
+        return fs::exists(TIRVELOx.TVLxFileName) && !GRIDEDITFLAG ? 0 : -1;
+    }
     // The autosave writes the options table as it is; a save takes the controls first.
     if (ports.controlsToOptions) ports.controlsToOptions();
     DownLoadGridsToTables();

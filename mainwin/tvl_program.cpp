@@ -1,6 +1,8 @@
 // mainwin/tvl_program.cpp: the program body of Tirvelo-Q.
 #include "mainwin/tvl_program.h"
 
+#include <QFile>
+
 #include "mainwin/tvl_mainform.h"
 #include "services/tvl_dialogs_widget.h"
 #include "services/tvl_errout.h"
@@ -31,6 +33,9 @@ int RunTirveloQ(const QStringList& args, const QString& programDir, const TProgr
     hooks.registerAutosave = [] {};
     TStartupResult start = RunStartupServices(args, programDir, reg, hooks, ports);
     if (start.exitCode) return *start.exitCode;
+    // The start-up made a template copy under a fresh new-project name; the main window makes its
+    // own start project, so that copy would stay behind unused.
+    if (!start.record.TVLxFileName.isEmpty()) QFile::remove(start.record.TVLxFileName);
 
     Tfrm_Zastavka splash(GetTIRVELOexeVersion(start.record.version), start.switches._TAVRIK_IMPORT_STATUS_);
     splash.show();

@@ -322,6 +322,11 @@ void TTvlModel::SaveDetailDims_TVLq()
         entries.emplace_back(std::to_string(n) + (commented ? "*" : ""), joinFields(f));
     }
     ReplaceSectionBody(ini, "dimsPARAM", entries);
+    // The roots read from the file are kept after those typed into the grid as rows without a start.
+    for (std::int32_t root : _roots) {
+        const std::string r = std::to_string(root);
+        if (std::find(roots.begin(), roots.end(), r) == roots.end()) roots.push_back(r);
+    }
     std::string rootList;
     for (std::size_t i = 0; i < roots.size(); ++i) rootList += (i ? "," : "") + roots[i];
     ini.writeString("SURFS", "surfsROOT", rootList);
@@ -741,18 +746,10 @@ void TTvlModel::TransferModelToTKRarr()
             for (int c : {5, 6, 7}) aTKR.at(c, r) = m[std::size_t(c)];
         }
     }
-    // The roots of the file come back as drawing rows without a start surface, the form in which the
-    // grid holds a root and the writer stores it in surfsROOT again: a load and save keeps them.
-    int n = dimsPARAMarrSize;
-    for (std::int32_t root : _roots) {
-        if (n >= _MAX_DIMS_) {
-            WriteError(_BadTableTooManyRows_, {"dimsPARAM", std::to_string(_MAX_DIMS_)});
-            break;
-        }
-        ++n;
-        aTKR.at(iTKR_KK, n) = std::to_string(root);
-        aTKR.at(iTKR_TPov_HIDEGRID, n) = "?";
-    }
+    // The roots of the file stay in the model's root list: they are not drawing rows. The core's
+    // drawing table begins with the generated root rows, so a root kept as a row as well would
+    // reach the core twice (K117). The writer stores the list in surfsROOT again.
+    const int n = dimsPARAMarrSize;
     aTKR.maxRow = std::uint16_t(n);
     if (n == 0) {
         aTKR.maxRow = 1;

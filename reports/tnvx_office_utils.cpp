@@ -1,5 +1,6 @@
-// reports/tnvx_office_utils.cpp: grid exports into XLSX workbooks (libxlsxwriter writes; an existing
-// workbook is read with QuaZip and QXmlStreamReader to keep its other sheets) and the RTF writer.
+// reports/tnvx_office_utils.cpp: grid exports into XLSX workbooks (libxlsxwriter writes a new one; into
+// an existing workbook the sheet is added with QuaZip, every other part copied unchanged) and the
+// RTF writer.
 #include "reports/tnvx_office_utils.h"
 
 #include "services/tvl_utils.h"
@@ -10,13 +11,18 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTemporaryFile>
+#include <QLocale>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
+#include <quazip/quazipnewinfo.h>
 
 #include "reports/tvl_xlsxwriter_rt.h"
 
+#include <filesystem>
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -195,34 +201,342 @@ bool readWorkbook(const QString& fileName, std::vector<KeptSheet>& sheets, QStri
     return true;
 }
 
-void writeKeptSheet(const LxwApi& lxw, lxw_worksheet* ws, const KeptSheet& s)
+enum class ExportKind { Plain, Compare };
+
+// --- export into an existing workbook -------------------------------------------------------------
+// The other sheets of an existing workbook are kept exactly: every part of the file is copied as it
+// is, and only the workbook's sheet list, its relationships, the content types and the styles get
+// the new sheet's entries. The new sheet is written with inline strings, so the shared strings of
+// the kept sheets stay as they are.
+
+QString xmlText(const QString& s)
 {
-    for (const KeptColumn& c : s.columns)
-        lxw.worksheet_set_column(ws, lxw_col_t(c.first), lxw_col_t(c.last), c.width, nullptr);
-    for (const auto& [pos, cell] : s.cells) {
-        const auto r = lxw_row_t(pos.first);
-        const auto c = lxw_col_t(pos.second);
-        switch (cell.kind) {
-        case KeptCell::Kind::Number: lxw.worksheet_write_number(ws, r, c, cell.number, nullptr); break;
-        case KeptCell::Kind::Bool: lxw.worksheet_write_boolean(ws, r, c, int(cell.number), nullptr); break;
-        case KeptCell::Kind::Formula:
-            lxw.worksheet_write_formula_num(ws, r, c, cell.text.toUtf8().constData(), nullptr, cell.number);
-            break;
-        case KeptCell::Kind::Text: lxw.worksheet_write_string(ws, r, c, cell.text.toUtf8().constData(), nullptr); break;
-        }
+    QString out;
+    for (const QChar ch : s) {
+        if (ch == QLatin1Char('&')) out += QStringLiteral("&amp;");
+        else if (ch == QLatin1Char('<')) out += QStringLiteral("&lt;");
+        else if (ch == QLatin1Char('>')) out += QStringLiteral("&gt;");
+        else if (ch == QLatin1Char('"')) out += QStringLiteral("&quot;");
+        else if (ch.unicode() < 32 && ch != QLatin1Char('\t') && ch != QLatin1Char('\n') && ch != QLatin1Char('\r')) continue;
+        else out += ch;
     }
+    return out;
 }
 
-enum class ExportKind { Plain, Compare };
+QString cellRef(int row, int col)
+{
+    QString letters;
+    for (int c = col + 1; c > 0; c = (c - 1) / 26) letters.prepend(QChar(u'A' + (c - 1) % 26));
+    return letters + QString::number(row + 1);
+}
+
+/// Appends `entries` to the element `tag` of a styles text and updates its count; the index of the
+/// first entry appended, or -1 when the styles have no such element.
+int appendStyleEntries(QByteArray& styles, const QByteArray& tag, const QByteArray& entries, int added)
+{
+    const QRegularExpression open(QStringLiteral("<%1( [^>]*)?>").arg(QString::fromLatin1(tag)));
+    const QString text = QString::fromUtf8(styles);
+    const QRegularExpressionMatch m = open.match(text);
+    if (!m.hasMatch()) return -1;
+    const QByteArray close = "</" + tag + ">";
+    const qsizetype end = styles.indexOf(close, m.capturedEnd());
+    if (end < 0) return -1;
+    // the existing count: the attribute, else the elements between
+    int count = 0;
+    const QRegularExpression cnt(QStringLiteral("count=\"(\\d+)\""));
+    const QRegularExpressionMatch cm = cnt.match(m.captured(0));
+    const QByteArray inner = styles.mid(m.capturedEnd(), end - m.capturedEnd());
+    if (cm.hasMatch()) {
+        count = cm.captured(1).toInt();
+    } else {
+        const QByteArray child = tag == "fonts" ? "<font" : tag == "fills" ? "<fill" : "<xf";
+        for (qsizetype i = inner.indexOf(child); i >= 0; i = inner.indexOf(child, i + 1))
+            if (i + child.size() < inner.size() && (inner[i + child.size()] == ' ' || inner[i + child.size()] == '>' ||
+                                                     inner[i + child.size()] == '/'))
+                ++count;
+    }
+    styles.insert(end, entries);
+    QString head = m.captured(0);
+    if (cm.hasMatch())
+        head.replace(cm.capturedStart(), cm.capturedLength(), QStringLiteral("count=\"%1\"").arg(count + added));
+    else
+        head.insert(head.size() - 1, QStringLiteral(" count=\"%1\"").arg(count + added));
+    const QByteArray headBytes = head.toUtf8();
+    const qsizetype at = styles.indexOf(m.captured(0).toUtf8());
+    styles.replace(at, m.captured(0).toUtf8().size(), headBytes);
+    return count;
+}
+
+struct ZipPart {
+    QString name;
+    QByteArray data;
+};
+
+bool readZipParts(const QString& fileName, std::vector<ZipPart>& parts)
+{
+    QuaZip zip(fileName);
+    if (!zip.open(QuaZip::mdUnzip)) return false;
+    for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
+        QuaZipFile f(&zip);
+        if (!f.open(QIODevice::ReadOnly)) return false;
+        parts.push_back({zip.getCurrentFileName(), f.readAll()});
+    }
+    return zip.getZipError() == 0;
+}
+
+ZipPart* findPart(std::vector<ZipPart>& parts, const QString& name)
+{
+    for (ZipPart& p : parts)
+        if (p.name == name) return &p;
+    return nullptr;
+}
+
+bool writeZipParts(const QString& fileName, const std::vector<ZipPart>& parts)
+{
+    QuaZip zip(fileName);
+    if (!zip.open(QuaZip::mdCreate)) return false;
+    for (const ZipPart& p : parts) {
+        QuaZipFile f(&zip);
+        if (!f.open(QIODevice::WriteOnly, QuaZipNewInfo(p.name))) return false;
+        if (f.write(p.data) != p.data.size()) return false;
+        f.close();
+        if (f.getZipError() != 0) return false;
+    }
+    zip.close();
+    return zip.getZipError() == 0;
+}
+
+/// The finished workbook takes the old one's place in one step (rename over it) and keeps its
+/// permissions; a new workbook gets the usual ones.
+bool replaceWorkbook(const QString& tmpName, const QString& xlsFileName, QString* error)
+{
+    const QFileDevice::Permissions mode =
+        QFileInfo::exists(xlsFileName) ? QFile(xlsFileName).permissions()
+                                       : (QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    QFile(tmpName).setPermissions(mode);
+    std::error_code ec;
+    std::filesystem::rename(std::filesystem::path(QFile::encodeName(tmpName).toStdString()),
+                            std::filesystem::path(QFile::encodeName(xlsFileName).toStdString()), ec);
+    if (ec) {
+        QFile::remove(tmpName);
+        if (error) *error = QStringLiteral("cannot replace ") + xlsFileName;
+        return false;
+    }
+    return true;
+}
+
+bool mergeSheetIntoWorkbook(const TExportGrid& grid, const QString& xlsFileName, const QString& sheetName,
+                            const std::optional<TExportFont>& font, ExportKind kind, const QString& tmpName,
+                            QString* error)
+{
+    std::vector<ZipPart> parts;
+    if (!readZipParts(xlsFileName, parts)) {
+        if (error) *error = QStringLiteral("not an XLSX workbook: ") + xlsFileName;
+        return false;
+    }
+    ZipPart* wb = findPart(parts, QStringLiteral("xl/workbook.xml"));
+    ZipPart* rels = findPart(parts, QStringLiteral("xl/_rels/workbook.xml.rels"));
+    ZipPart* types = findPart(parts, QStringLiteral("[Content_Types].xml"));
+    ZipPart* styles = findPart(parts, QStringLiteral("xl/styles.xml"));
+    if (!wb || !rels || !types) {
+        if (error) *error = QStringLiteral("not an XLSX workbook: ") + xlsFileName;
+        return false;
+    }
+    // The sheet of the same name goes: its entry, relationship, content type and part.
+    QString wbText = QString::fromUtf8(wb->data);
+    QString relText = QString::fromUtf8(rels->data);
+    QString typeText = QString::fromUtf8(types->data);
+    const QRegularExpression sheetEl(QStringLiteral("<sheet\\b[^>]*/>"));
+    const QRegularExpression nameAttr(QStringLiteral("\\bname=\"([^\"]*)\""));
+    const QRegularExpression ridAttr(QStringLiteral("\\br:id=\"([^\"]*)\""));
+    const QRegularExpression idAttr(QStringLiteral("\\bsheetId=\"(\\d+)\""));
+    int maxSheetId = 0;
+    QString oldRid;
+    for (auto it = sheetEl.globalMatch(wbText); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        maxSheetId = std::max(maxSheetId, idAttr.match(m.captured(0)).captured(1).toInt());
+        const QString n = nameAttr.match(m.captured(0)).captured(1);
+        if (n == xmlText(sheetName)) oldRid = ridAttr.match(m.captured(0)).captured(1);
+    }
+    if (!oldRid.isEmpty()) {
+        for (auto it = sheetEl.globalMatch(wbText); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            if (ridAttr.match(m.captured(0)).captured(1) == oldRid) {
+                wbText.remove(m.capturedStart(), m.capturedLength());
+                break;
+            }
+        }
+        const QRegularExpression relEl(QStringLiteral("<Relationship\\b[^>]*\\bId=\"%1\"[^>]*/>").arg(QRegularExpression::escape(oldRid)));
+        const QRegularExpressionMatch rm = relEl.match(relText);
+        if (rm.hasMatch()) {
+            QString target = QRegularExpression(QStringLiteral("\\bTarget=\"([^\"]*)\"")).match(rm.captured(0)).captured(1);
+            relText.remove(rm.capturedStart(), rm.capturedLength());
+            const QString part = target.startsWith(QLatin1Char('/')) ? target.mid(1) : QStringLiteral("xl/") + target;
+            std::erase_if(parts, [&](const ZipPart& p) {
+                return p.name == part || p.name == QStringLiteral("xl/worksheets/_rels/") + part.section(QLatin1Char('/'), -1) + QStringLiteral(".rels");
+            });
+            typeText.remove(QRegularExpression(QStringLiteral("<Override\\b[^>]*PartName=\"/%1\"[^>]*/>").arg(QRegularExpression::escape(part))));
+            // the calculation chain may name cells of the removed sheet; the program rebuilds it
+            if (findPart(parts, QStringLiteral("xl/calcChain.xml"))) {
+                std::erase_if(parts, [](const ZipPart& p) { return p.name == QStringLiteral("xl/calcChain.xml"); });
+                relText.remove(QRegularExpression(QStringLiteral("<Relationship\\b[^>]*calcChain[^>]*/>")));
+                typeText.remove(QRegularExpression(QStringLiteral("<Override\\b[^>]*calcChain[^>]*/>")));
+            }
+        }
+    }
+    // Styles of the new sheet, appended to the workbook's own.
+    int xfWrap = 0, xfPlain = 0;
+    std::array<int, 4> xfRight{0, 0, 0, 0};
+    if (styles) {
+        int fontId = 0;
+        if (font) {
+            const QByteArray f = QStringLiteral("<font><sz val=\"%1\"/><name val=\"%2\"/></font>")
+                                     .arg(font->pointSize)
+                                     .arg(xmlText(font->name))
+                                     .toUtf8();
+            const int at = appendStyleEntries(styles->data, "fonts", f, 1);
+            fontId = at < 0 ? 0 : at;
+        }
+        QByteArray fills;
+        int fillCount = 0;
+        for (int k = 1; k < 4; ++k) {
+            fills += QStringLiteral("<fill><patternFill patternType=\"solid\"><fgColor rgb=\"FF%1\"/><bgColor indexed=\"64\"/>"
+                                    "</patternFill></fill>")
+                         .arg(kOfficeMarkColors[k].name().mid(1).toUpper())
+                         .toUtf8();
+            ++fillCount;
+        }
+        const int fillBase = appendStyleEntries(styles->data, "fills", fills, fillCount);
+        const QString fa = font ? QStringLiteral(" applyFont=\"1\"") : QString();
+        QByteArray xfs;
+        xfs += QStringLiteral("<xf numFmtId=\"0\" fontId=\"%1\" fillId=\"0\" borderId=\"0\" xfId=\"0\"%2 applyAlignment=\"1\">"
+                              "<alignment wrapText=\"1\"/></xf>").arg(fontId).arg(fa).toUtf8();
+        xfs += QStringLiteral("<xf numFmtId=\"0\" fontId=\"%1\" fillId=\"0\" borderId=\"0\" xfId=\"0\"%2/>").arg(fontId).arg(fa).toUtf8();
+        for (int k = 0; k < 4; ++k) {
+            const int fill = k == 0 || fillBase < 0 ? 0 : fillBase + k - 1;
+            xfs += QStringLiteral("<xf numFmtId=\"0\" fontId=\"%1\" fillId=\"%2\" borderId=\"0\" xfId=\"0\"%3%4 applyAlignment=\"1\">"
+                                  "<alignment horizontal=\"right\"/></xf>")
+                       .arg(fontId)
+                       .arg(fill)
+                       .arg(fa)
+                       .arg(fill ? QStringLiteral(" applyFill=\"1\"") : QString())
+                       .toUtf8();
+        }
+        const int base = appendStyleEntries(styles->data, "cellXfs", xfs, 6);
+        if (base >= 0) {
+            xfWrap = base;
+            xfPlain = base + 1;
+            for (int k = 0; k < 4; ++k) xfRight[std::size_t(k)] = base + 2 + k;
+        }
+    }
+    // The new sheet.
+    QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
+                                 "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+                                 "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+                                 "<sheetViews><sheetView workbookViewId=\"0\"><pane xSplit=\"1\" ySplit=\"1\" "
+                                 "topLeftCell=\"B2\" activePane=\"bottomRight\" state=\"frozen\"/></sheetView></sheetViews>"
+                                 "<sheetFormatPr defaultRowHeight=\"15\"/><cols>");
+    const int cols = grid.colCount();
+    for (int c = 0; c < cols; ++c) {
+        const int px = c < int(grid.colWidthsPx.size()) ? grid.colWidthsPx[std::size_t(c)] : 64;
+        const double width = px <= 5 ? 0.0 : (px - 5) / 7.0;
+        xml += QStringLiteral("<col min=\"%1\" max=\"%1\" width=\"%2\" customWidth=\"1\"%3/>")
+                   .arg(c + 1)
+                   .arg(width, 0, 'f', 2)
+                   .arg(px <= 0 ? QStringLiteral(" hidden=\"1\"") : QString());
+    }
+    xml += QStringLiteral("</cols><sheetData>");
+    auto cellXml = [&](int r, int c, const QString& t, int style) -> QString {
+        const TCellValue v = CellValueOf(t);
+        const QString ref = cellRef(r, c);
+        switch (v.kind) {
+        case TCellValue::Kind::Blank:
+            return style != xfPlain || font ? QStringLiteral("<c r=\"%1\" s=\"%2\"/>").arg(ref).arg(style) : QString();
+        case TCellValue::Kind::Number:
+            return QStringLiteral("<c r=\"%1\" s=\"%2\"><v>%3</v></c>").arg(ref).arg(style).arg(QString::number(v.number, 'g', 17));
+        case TCellValue::Kind::Text:
+            return QStringLiteral("<c r=\"%1\" s=\"%2\" t=\"inlineStr\"><is><t xml:space=\"preserve\">%3</t></is></c>")
+                .arg(ref)
+                .arg(style)
+                .arg(xmlText(v.text));
+        }
+        return {};
+    };
+    const int rows = int(grid.cells.size());
+    const double row0pt = grid.row0HeightPx * 0.75;
+    if (kind == ExportKind::Plain) {
+        for (int r = 0; r < rows; ++r) {
+            xml += r == 0 ? QStringLiteral("<row r=\"1\" ht=\"%1\" customHeight=\"1\">").arg(row0pt, 0, 'f', 2)
+                          : QStringLiteral("<row r=\"%1\">").arg(r + 1);
+            for (int c = 0; c < cols; ++c) xml += cellXml(r, c, grid.cell(c, r), r == 0 ? xfWrap : xfRight[0]);
+            xml += QStringLiteral("</row>");
+        }
+    } else {
+        xml += QStringLiteral("<row r=\"1\" ht=\"%1\" customHeight=\"1\">").arg(row0pt, 0, 'f', 2);
+        for (int c = 0; c < cols; ++c)
+            xml += cellXml(0, c, c == 1 ? QStringLiteral("Current Calc") : c == 3 ? QStringLiteral("Previos Calc") : QString(), xfWrap);
+        xml += QStringLiteral("</row>");
+        for (int r = 0; r < rows; ++r) {
+            xml += QStringLiteral("<row r=\"%1\">").arg(r + 2);
+            for (int c = 0; c < cols; ++c) {
+                const QString t = grid.cell(c, r);
+                const int mark = (c == 0 || c == 2) ? MarkColorIndex(t) : 0;
+                xml += cellXml(r + 1, c, t, xfRight[std::size_t(mark)]);
+            }
+            xml += QStringLiteral("</row>");
+        }
+    }
+    xml += QStringLiteral("</sheetData></worksheet>");
+    int n = 1;
+    while (findPart(parts, QStringLiteral("xl/worksheets/sheet%1.xml").arg(n))) ++n;
+    const QString partName = QStringLiteral("xl/worksheets/sheet%1.xml").arg(n);
+    parts.push_back({partName, xml.toUtf8()});
+    int r = 1;
+    while (relText.contains(QStringLiteral("Id=\"rId%1\"").arg(r))) ++r;
+    const QString rid = QStringLiteral("rId%1").arg(r);
+    relText.insert(relText.lastIndexOf(QStringLiteral("</Relationships>")),
+                   QStringLiteral("<Relationship Id=\"%1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                                  "relationships/worksheet\" Target=\"worksheets/sheet%2.xml\"/>")
+                       .arg(rid)
+                       .arg(n));
+    typeText.insert(typeText.lastIndexOf(QStringLiteral("</Types>")),
+                    QStringLiteral("<Override PartName=\"/%1\" ContentType=\"application/vnd.openxmlformats-"
+                                   "officedocument.spreadsheetml.worksheet+xml\"/>")
+                        .arg(partName));
+    const qsizetype sheetsEnd = wbText.lastIndexOf(QStringLiteral("</sheets>"));
+    if (sheetsEnd < 0) {
+        if (error) *error = QStringLiteral("unreadable workbook: ") + xlsFileName;
+        return false;
+    }
+    wbText.insert(sheetsEnd, QStringLiteral("<sheet name=\"%1\" sheetId=\"%2\" r:id=\"%3\"/>")
+                                 .arg(xmlText(sheetName))
+                                 .arg(maxSheetId + 1)
+                                 .arg(rid));
+    if (!wbText.contains(QStringLiteral("xmlns:r=")))
+        wbText.replace(QStringLiteral("<workbook "), QStringLiteral("<workbook xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" "));
+    findPart(parts, QStringLiteral("xl/workbook.xml"))->data = wbText.toUtf8();
+    findPart(parts, QStringLiteral("xl/_rels/workbook.xml.rels"))->data = relText.toUtf8();
+    findPart(parts, QStringLiteral("[Content_Types].xml"))->data = typeText.toUtf8();
+    // The content types come first in the package.
+    std::stable_partition(parts.begin(), parts.end(), [](const ZipPart& p) { return p.name == QStringLiteral("[Content_Types].xml"); });
+    if (!writeZipParts(tmpName, parts)) {
+        if (error) *error = QStringLiteral("cannot write the workbook");
+        return false;
+    }
+    return true;
+}
+
 
 bool saveGrid(const TExportGrid& grid, const QString& xlsFileName, const QString& workSheetName,
               const std::optional<TExportFont>& font, ExportKind kind, QString* error)
 {
     std::vector<KeptSheet> kept;
-    if (QFileInfo::exists(xlsFileName)) {
+    const bool existing = QFileInfo::exists(xlsFileName);
+    if (existing) {
+        // an unreadable workbook is left as it is
         if (!readWorkbook(xlsFileName, kept, error))
             return false;
-        std::erase_if(kept, [&](const KeptSheet& s) { return s.name == workSheetName; });
+        kept.clear();
     }
     const LxwApi* api = xlsxWriterApi(error);
     if (!api)
@@ -237,19 +551,25 @@ bool saveGrid(const TExportGrid& grid, const QString& xlsFileName, const QString
     }
     const QByteArray tmpName = QFile::encodeName(tmp.fileName());
     tmp.close();
+    if (existing) {
+        tmp.setAutoRemove(false);
+        QFile::remove(QFile::decodeName(tmpName));
+        if (!mergeSheetIntoWorkbook(grid, xlsFileName, CleanSheetName(workSheetName), font, kind, QFile::decodeName(tmpName),
+                                    error)) {
+            QFile::remove(QFile::decodeName(tmpName));
+            return false;
+        }
+        return replaceWorkbook(QFile::decodeName(tmpName), xlsFileName, error);
+    }
     lxw_workbook* wbRaw = lxw.workbook_new(tmpName.constData());
     if (!wbRaw) {
         if (error) *error = QStringLiteral("cannot create the workbook");
         return false;
     }
-    for (const KeptSheet& s : kept) {
-        lxw_worksheet* ws = lxw.workbook_add_worksheet(wbRaw, s.name.toUtf8().constData());
-        if (ws)
-            writeKeptSheet(lxw, ws, s);
-    }
-    QString sheetName = workSheetName;
+    const QString cleanName = CleanSheetName(workSheetName);
+    QString sheetName = cleanName;
     for (int k = 2; lxw.workbook_validate_sheet_name(wbRaw, sheetName.toUtf8().constData()) != LXW_NO_ERROR && k < 1000; ++k)
-        sheetName = workSheetName.left(28) + QStringLiteral("(%1)").arg(k);
+        sheetName = cleanName.left(26) + QStringLiteral("(%1)").arg(k);
     lxw_worksheet* ws = lxw.workbook_add_worksheet(wbRaw, sheetName.toUtf8().constData());
     if (!ws) {
         lxw.workbook_close(wbRaw);
@@ -317,14 +637,7 @@ bool saveGrid(const TExportGrid& grid, const QString& xlsFileName, const QString
         if (error) *error = QString::fromUtf8(lxw.lxw_strerror(err));
         return false;
     }
-    QFile::remove(xlsFileName);
-    if (!QFile::rename(QFile::decodeName(tmpName), xlsFileName)) {
-        QFile::remove(QFile::decodeName(tmpName));
-        if (error) *error = QStringLiteral("cannot replace ") + xlsFileName;
-        return false;
-    }
-    QFile(xlsFileName).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-    return true;
+    return replaceWorkbook(QFile::decodeName(tmpName), xlsFileName, error);
 }
 
 }  // namespace
@@ -372,7 +685,17 @@ TCellValue CellValueOf(const QString& t)
         v.kind = TCellValue::Kind::Blank;
         return v;
     }
-    const std::string s = t.toStdString();
+    // Only a text that is the plain form of its number is written as a number: "005", "+0.500"
+    // or "12.50" stay texts, exactly as the grid shows them.
+    const QString trimmed = t.trimmed();
+    const std::string s = trimmed.toStdString();
+    bool plain = false;
+    const double asNumber = QLocale::c().toDouble(trimmed, &plain);
+    if (!plain || QLocale::c().toString(asNumber, 'g', 15) != trimmed) {
+        v.kind = TCellValue::Kind::Text;
+        v.text = t;
+        return v;
+    }
     const std::int32_t i = StrToIntDefTVL(s, kNotANumber);
     if (i != kNotANumber) {
         v.kind = TCellValue::Kind::Number;
@@ -388,6 +711,19 @@ TCellValue CellValueOf(const QString& t)
     v.kind = TCellValue::Kind::Text;
     v.text = t;
     return v;
+}
+
+QString CleanSheetName(const QString& name)
+{
+    QString n;
+    for (const QChar ch : name)
+        if (!QStringLiteral("[]:*?/\\").contains(ch) && ch.unicode() >= 32) n += ch;
+    n = n.trimmed();
+    while (n.startsWith(QLatin1Char('\''))) n.remove(0, 1);
+    n = n.left(31);
+    while (n.endsWith(QLatin1Char('\''))) n.chop(1);
+    if (n.isEmpty() || n.compare(QStringLiteral("History"), Qt::CaseInsensitive) == 0) n = QStringLiteral("Sheet1");
+    return n;
 }
 
 int MarkColorIndex(const QString& t)

@@ -62,6 +62,9 @@ struct TCellValue {
     QString text;
 };
 TCellValue CellValueOf(const QString& t);
+/// A sheet name a workbook accepts: without []:*?/\ and control characters, no leading or
+/// trailing apostrophe, at most 31 characters, never empty ("Sheet1").
+QString CleanSheetName(const QString& name);
 /// The background index (0..3) of a comparison mark cell: the first of " ", "*", "-", "+" met.
 int MarkColorIndex(const QString& t);
 

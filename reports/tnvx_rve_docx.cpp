@@ -207,14 +207,19 @@ QString DocumentTextWrapped(const QTextDocument& doc, int width)
         const QStringList lines = b.text().replace(QChar::ObjectReplacementCharacter, QString())
                                       .split(QChar::LineSeparator);
         for (QString line : lines) {
+            // The report's lines are padded with blanks to their field width: the blanks are no
+            // text, and wrapping them would add blank lines.
+            while (!line.isEmpty() && line.back().isSpace()) line.chop(1);
+            bool wrapped = false;
             while (line.size() > width) {
+                wrapped = true;
                 int cut = int(line.lastIndexOf(QLatin1Char(' '), width));
                 if (cut <= 0)
                     cut = width;
                 out.append(line.left(cut));
                 line = line.mid(cut).trimmed().isEmpty() ? QString() : line.mid(cut + (line.at(cut) == ' ' ? 1 : 0));
             }
-            out.append(line);
+            if (!(wrapped && line.isEmpty())) out.append(line);
         }
     }
     return out.join(QStringLiteral("\r\n"));
@@ -256,7 +261,7 @@ bool SaveDocumentAs(const QTextDocument& doc, const QString& fileName, int filte
         return WriteDocx(d, fileName);
     }
     case sfRtf:
-        return writeBytes(fileName, WriteDocumentToRtf(doc));
+        return writeBytes(fileName, WriteDocumentToRtf(doc, pageForLayout(layoutStr)));
     case sfAnsiText: {
         QStringEncoder enc("windows-1251");
         return writeBytes(fileName, enc.encode(DocumentTextWrapped(doc, kTextLineWidth)));

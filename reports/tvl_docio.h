@@ -22,8 +22,12 @@ namespace tvl::reports {
 bool ReadRtfIntoDocument(const QByteArray& rtf, QTextDocument& doc);
 /// Reads an RTF file into the document; false when it cannot be read or is not RTF.
 bool LoadRtfFileIntoDocument(const QString& fileName, QTextDocument& doc);
-/// The document as an RTF text (code page 1251 with \u escapes for other characters).
+/// The document as an RTF text (code page 1251 with \u escapes for other characters): paragraphs
+/// with their alignment, tables as rows of cells, pictures as PNG, and the page (A4 portrait).
 QByteArray WriteDocumentToRtf(const QTextDocument& doc);
+struct DocxPage;
+/// The same on the given page.
+QByteArray WriteDocumentToRtf(const QTextDocument& doc, const DocxPage& page);
 
 // --- DOCX model ----------------------------------------------------------------------------------
 /// Twips per inch, and EMUs per pixel at 96 pixels per inch.

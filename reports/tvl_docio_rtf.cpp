@@ -1,6 +1,14 @@
 // reports/tvl_docio_rtf.cpp: the RTF reader and writer over QTextDocument.
 #include "reports/tvl_docio.h"
 
+#include <QUrl>
+
+#include <QPixmap>
+
+#include <QImage>
+
+#include <QBuffer>
+
 #include <QFile>
 #include <QStringDecoder>
 #include <QTextBlock>
@@ -361,7 +369,47 @@ bool LoadRtfFileIntoDocument(const QString& fileName, QTextDocument& doc)
     return ReadRtfIntoDocument(f.readAll(), doc);
 }
 
-QByteArray WriteDocumentToRtf(const QTextDocument& doc)
+namespace {
+
+/// A picture of the document as RTF: PNG data in hex with its size on the page.
+QByteArray rtfPicture(const QTextDocument& doc, const QTextImageFormat& imf)
+{
+    QImage img;
+    const QVariant res = doc.resource(QTextDocument::ImageResource, QUrl(imf.name()));
+    if (res.canConvert<QImage>()) img = res.value<QImage>();
+    if (img.isNull() && res.canConvert<QPixmap>()) img = res.value<QPixmap>().toImage();
+    if (img.isNull() && res.typeId() == QMetaType::QByteArray) img.loadFromData(res.toByteArray());
+    if (img.isNull()) img.load(imf.name());
+    if (img.isNull()) return {};
+    QByteArray png;
+    QBuffer buf(&png);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "PNG");
+    const int w = imf.width() > 0 ? qRound(imf.width()) : img.width();
+    const int h = imf.height() > 0 ? qRound(imf.height()) : img.height();
+    QByteArray out("{\\pict\\pngblip\\picw");
+    out.append(QByteArray::number(img.width())).append("\\pich").append(QByteArray::number(img.height()));
+    out.append("\\picwgoal").append(QByteArray::number(w * kTwipsPerPixel));
+    out.append("\\pichgoal").append(QByteArray::number(h * kTwipsPerPixel)).append("\r\n");
+    const QByteArray hex = png.toHex();
+    for (qsizetype i = 0; i < hex.size(); i += 128) out.append(hex.mid(i, 128)).append("\r\n");
+    out.append('}');
+    return out;
+}
+
+QByteArray rtfAlign(Qt::Alignment a)
+{
+    if (a & Qt::AlignHCenter) return "\\qc";
+    if (a & Qt::AlignRight) return "\\qr";
+    if (a & Qt::AlignJustify) return "\\qj";
+    return "\\ql";
+}
+
+}  // namespace
+
+QByteArray WriteDocumentToRtf(const QTextDocument& doc) { return WriteDocumentToRtf(doc, DocxPage{}); }
+
+QByteArray WriteDocumentToRtf(const QTextDocument& doc, const DocxPage& page)
 {
     QStringList fonts;
     QVector<QColor> colors;
@@ -379,15 +427,33 @@ QByteArray WriteDocumentToRtf(const QTextDocument& doc)
         colors.append(rgb);
         return int(colors.size());
     };
+    const int textWidthTw = (page.landscape ? page.heightTw : page.widthTw) - page.marginLeftTw - page.marginRightTw;
     QStringEncoder enc("windows-1251");
     QByteArray body;
     fontIndex(doc.defaultFont().family());
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        const QTextCursor cur(b);
+        QTextTable* table = cur.currentTable();
+        const QTextTableCell cell = table ? table->cellAt(cur) : QTextTableCell();
+        const bool inCell = table && cell.isValid();
+        if (inCell && cell.column() == 0 && cell.firstCursorPosition().block() == b) {
+            // a row begins: its cells' right edges, the page's text width shared by the columns
+            body.append("\\trowd\\trgaph60");
+            const int cols = table->columns();
+            for (int c = 1; c <= cols; ++c)
+                body.append("\\clbrdrt\\brdrs\\clbrdrl\\brdrs\\clbrdrb\\brdrs\\clbrdrr\\brdrs\\cellx")
+                    .append(QByteArray::number(textWidthTw * c / cols));
+            body.append("\r\n");
+        }
+        body.append("\\pard").append(inCell ? "\\intbl" : "").append(rtfAlign(b.blockFormat().alignment())).append(' ');
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextFragment frag = it.fragment();
             if (!frag.isValid()) continue;
             const QTextCharFormat f = frag.charFormat();
-            if (f.isImageFormat()) continue;
+            if (f.isImageFormat()) {
+                body.append(rtfPicture(doc, f.toImageFormat()));
+                continue;
+            }
             const QStringList fam = f.fontFamilies().toStringList();
             const int fi = fontIndex(fam.isEmpty() ? QString() : fam.first());
             const double pt = f.fontPointSize() > 0 ? f.fontPointSize() : doc.defaultFont().pointSizeF();
@@ -399,8 +465,16 @@ QByteArray WriteDocumentToRtf(const QTextDocument& doc)
             if (ci > 0) body.append("\\cf").append(QByteArray::number(ci));
             body.append(' ').append(escapeRtf(frag.text().remove(QChar(QChar::ObjectReplacementCharacter)), enc)).append('}');
         }
-        if (b.next().isValid())
+        if (inCell) {
+            if (cell.lastCursorPosition().block() == b) {
+                body.append("\\cell ");
+                if (cell.column() + cell.columnSpan() >= table->columns()) body.append("\\row\r\n");
+            } else {
+                body.append("\\par\r\n");
+            }
+        } else if (b.next().isValid()) {
             body.append("\\par\r\n");  // the last paragraph ends with the text
+        }
     }
     QByteArray out("{\\rtf1\\ansi\\ansicpg1251\\deff0\\uc1{\\fonttbl");
     for (int k = 0; k < fonts.size(); ++k)
@@ -410,7 +484,16 @@ QByteArray WriteDocumentToRtf(const QTextDocument& doc)
     for (const QColor& c : colors)
         out.append("\\red").append(QByteArray::number(c.red())).append("\\green").append(QByteArray::number(c.green()))
             .append("\\blue").append(QByteArray::number(c.blue())).append(';');
-    out.append("}\r\n\\pard\\plain ").append(body).append("\r\n}");
+    out.append("}\r\n");
+    // the page: its size, orientation and margins (A4 portrait unless the layout says otherwise)
+    const int w = page.landscape ? page.heightTw : page.widthTw, h = page.landscape ? page.widthTw : page.heightTw;
+    out.append("\\paperw").append(QByteArray::number(w)).append("\\paperh").append(QByteArray::number(h));
+    out.append("\\margl").append(QByteArray::number(page.marginLeftTw)).append("\\margr")
+        .append(QByteArray::number(page.marginRightTw));
+    out.append("\\margt").append(QByteArray::number(page.marginTopTw)).append("\\margb")
+        .append(QByteArray::number(page.marginBottomTw));
+    if (page.landscape) out.append("\\landscape");
+    out.append("\r\n\\plain ").append(body).append("\r\n}");
     return out;
 }
 

@@ -207,15 +207,44 @@ TEST_F(RunFixture, CleanUpRemovesTheLastRunsFiles)
     run.projectFile = run.projectDir + "P.TVLq";
     const fs::path w = run.TVLxProjectDir();
     fs::create_directories(w);
-    for (const char* f : {"TIRVELO.OPT", "TIRVELO.ERR", "TIRVELO.gv3U", "TIRVELO.PLN"}) sample::spit(w / f, "x");
+    // Graph files as the core spells them: a stale graph of an earlier run is never offered.
+    for (const char* f : {"TIRVELO.OPT", "TIRVELO.ERR", "TIRVELO.GV", "TIRVELO.GV1", "TIRVELO.GV3U", "TIRVELO.PLN"})
+        sample::spit(w / f, "x");
     sample::spit(run.projectFile + ".LOG", "x");
     run.ClearTIRVELOTmpFiles_OPT_TKR_TTR_TTP_REZ_ERR_CTR_DIM_LTR_LOG();
     EXPECT_FALSE(fs::exists(w / "TIRVELO.OPT"));
-    EXPECT_FALSE(fs::exists(w / "TIRVELO.gv3U"));
+    EXPECT_FALSE(fs::exists(w / "TIRVELO.GV"));
+    EXPECT_FALSE(fs::exists(w / "TIRVELO.GV1"));
+    EXPECT_FALSE(fs::exists(w / "TIRVELO.GV3U"));
     EXPECT_FALSE(fs::exists(run.projectFile + ".LOG"));
     EXPECT_TRUE(fs::exists(w / "TIRVELO.PLN"));
     run.ClearTIRVELOplnFile();
     EXPECT_FALSE(fs::exists(w / "TIRVELO.PLN"));
+}
+
+TEST_F(RunFixture, ConsoleOutputIsReadAsUtf8)
+{
+    // The core's console text is UTF-8: a Cyrillic message arrives as it was written.
+    stub({{{"TIRVELO.REZ", kReport}}, "Ошибка чтения файла: Вал №3\n", 0});
+    EXPECT_EQ(run.Exec_DIMSOLV_TIRVELOcalc(NVX_TIRVELO_CLASSIC), dimsolvRetOK);
+    ASSERT_EQ(window.boxes.size(), 1u);
+    EXPECT_EQ(window.boxes[0].text, QString::fromUtf8("Ошибка чтения файла: Вал №3\n"));
+}
+
+TEST_F(RunFixture, WorkFolderLongerThanTheCoreTakesIsNotRun)
+{
+    stub({{{"TIRVELO.REZ", kReport}}, "", 0});
+    // A project folder whose work folder exceeds the core's argument limit by one byte.
+    const std::string base = dir.str() + "project/";
+    const std::size_t nameLen = std::size_t(kCoreWorkDirMaxBytes) + 1 - std::string(kWorkDirName).size() - base.size() - 1;
+    const std::string deep = base + std::string(nameLen, 'p') + "/";
+    run.projectDir = deep;
+    ASSERT_EQ(run.TVLxProjectDir().size(), std::size_t(kCoreWorkDirMaxBytes) + 1);
+    EXPECT_EQ(run.Exec_DIMSOLV_TIRVELOcalc(NVX_TIRVELO_CLASSIC), dimsolvRetNOT_RUN);
+    EXPECT_FALSE(fs::exists(dir.path() / "args.txt")) << "the core must not be started";
+    EXPECT_TRUE(window.anyModalHas(QString::fromUtf8("Расчет не выполнен")));
+    EXPECT_FALSE(window.anyModalHas(QString::fromUtf8("Ошибка системы при запуске")));
+    EXPECT_TRUE(run.results.lines.empty());
 }
 
 /// The real core built beside the tests.

@@ -106,6 +106,23 @@ TEST(ProjectRoundTrip, ModelHoldsTheRowsAsTheFileHasThem)
     EXPECT_EQ(p.options.value(iPARTNUMBER), "ВАЛ-01");
 }
 
+TEST(ProjectRoundTrip, RootsStayInTheRootListAndAreNoDrawingRows)
+{
+    // A root kept as a drawing row as well would reach the core twice: once among the generated
+    // root rows and once as a row (K117 at the second one).
+    Project p;
+    const std::string f = p.copySample();
+    ASSERT_EQ(p.model.Read_TVLT_file(f), 0);
+    EXPECT_EQ(p.model._roots, (TIntArr{1, 100}));
+    EXPECT_EQ(p.model.aTKR.maxRow, p.model.dimsPARAMarrSize);
+    for (int r = 1; r <= p.model.aTKR.maxRow; ++r)
+        EXPECT_FALSE(TrimTVL(p.model.aTKR.at(iTKR_KH, r)).empty() && TrimTVL(p.model.aTKR.at(0, r)) != "*")
+            << "row " << r << " is a root";
+    // and the list is written back unchanged
+    ASSERT_EQ(p.model.SaveTVLtTables(f), 0);
+    EXPECT_NE(readBytes(f).find("surfsROOT=1,100"), std::string::npos);
+}
+
 TEST(ProjectRoundTrip, MissingHeadsComeFromTheTemplateAndAreLogged)
 {
     Project p;

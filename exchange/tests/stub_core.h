@@ -61,7 +61,7 @@ public:
 /// What a stub core does: files it leaves in the work folder, console output, exit status.
 struct StubCore {
     std::vector<std::pair<std::string, std::string>> files;  ///< name, UTF-8 content (written in CP866)
-    std::string console;                                     ///< UTF-8, written in CP866
+    std::string console;                                     ///< UTF-8, written as UTF-8 (the core's console)
     int exitStatus = 0;
     bool hang = false;
 };
@@ -75,7 +75,7 @@ inline void writeStubCore(const std::filesystem::path& root, const StubCore& s)
     std::filesystem::create_directories(payload / "files");
     std::filesystem::create_directories(root / "bin");
     for (const auto& [name, text] : s.files) sample::spit(payload / "files" / name, UTF8ToCP866(text));
-    sample::spit(payload / "console", UTF8ToCP866(s.console));
+    sample::spit(payload / "console", s.console);
     std::string sh = "#!/bin/sh\n"
                      "for a in \"$@\"; do printf '<%s>\\n' \"$a\"; done > '" + (root / "args.txt").string() + "'\n";
     sh += "cp '" + (payload / "files").string() + "'/* \"$1\" 2>/dev/null\n";

@@ -7,6 +7,10 @@
 #include "reports_test_support.h"
 
 #include <QFile>
+#include <QTextCursor>
+#include <QUrl>
+#include <QTemporaryDir>
+#include <QImage>
 #include <QPdfWriter>
 #include <QProcess>
 #include <QTextBlock>
@@ -282,6 +286,59 @@ TEST(TextWrap, BreaksLongLinesAtEightyColumns)
     ASSERT_EQ(lines.size(), 3);
     EXPECT_EQ(lines[0], QString(50, QLatin1Char('a')));
     EXPECT_EQ(lines[1], QString(50, QLatin1Char('b')));
+}
+
+TEST(TextWrap, PaddedReportLinesGiveNoBlankLines)
+{
+    // Report lines are padded with blanks past the width: the text keeps one line per line.
+    QTextDocument doc;
+    doc.setPlainText(QStringLiteral(" Операция   Нач Кон") + QString(90, QLatin1Char(' ')) + QStringLiteral("\n") +
+                     QStringLiteral("    0         1   5 L1            62.00") + QString(70, QLatin1Char(' ')) +
+                     QStringLiteral("\n\nend"));
+    const QStringList lines = DocumentTextWrapped(doc, kTextLineWidth).split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 4) << lines.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(lines[1], QStringLiteral("    0         1   5 L1            62.00"));
+    EXPECT_TRUE(lines[2].isEmpty()) << "an empty line of the document stays";
+}
+
+TEST(Rtf, SavedRtfKeepsPicturesAlignmentTablesAndTheA4Page)
+{
+    QTemporaryDir dir;
+    QTextDocument doc;
+    QTextCursor c(&doc);
+    QTextBlockFormat centred;
+    centred.setAlignment(Qt::AlignHCenter);
+    c.setBlockFormat(centred);
+    c.insertText(QStringLiteral("Заголовок"));
+    c.insertBlock(QTextBlockFormat());
+    QImage img(40, 20, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    doc.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("pic1")), img);
+    QTextImageFormat imf;
+    imf.setName(QStringLiteral("pic1"));
+    c.insertImage(imf);
+    c.insertBlock();
+    QTextTable* t = c.insertTable(2, 2);
+    t->cellAt(0, 0).firstCursorPosition().insertText(QStringLiteral("A1"));
+    t->cellAt(1, 1).firstCursorPosition().insertText(QStringLiteral("B2"));
+    const QString rtf = dir.path() + QStringLiteral("/doc.RTF");
+    ASSERT_TRUE(SaveDocumentAs(doc, rtf, sfRtf, QStringLiteral("A4P11")));
+    QFile f(rtf);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_TRUE(bytes.contains("\\paperw11906\\paperh16838"));
+    EXPECT_TRUE(bytes.contains("\\qc"));
+    EXPECT_TRUE(bytes.contains("\\pngblip"));
+    EXPECT_TRUE(bytes.contains("\\cell"));
+    // LibreOffice reads it: the table, the centred title and the picture are in its HTML.
+    const QString html = ConvertWithLibreOffice(rtf, QStringLiteral("html"), dir.path());
+    QFile h(html);
+    ASSERT_TRUE(h.open(QIODevice::ReadOnly)) << html.toStdString();
+    const QString text = QString::fromUtf8(h.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("<table"), Qt::CaseInsensitive)) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("<img"), Qt::CaseInsensitive));
+    EXPECT_TRUE(text.contains(QStringLiteral("center"), Qt::CaseInsensitive));
+    EXPECT_TRUE(text.contains(QStringLiteral("B2")));
 }
 
 TEST(Rtf, ArbitraryBytesNeverBreakTheReader)

@@ -66,7 +66,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, CellRule,
                                            CellCase{"Blank", "   ", TCellValue::Kind::Blank, 0},
                                            CellCase{"NotANumberMarker", "-65535", TCellValue::Kind::Text, 0},
                                            CellCase{"MarkedEqualLine", " 7 ", TCellValue::Kind::Number, 7},
-                                           CellCase{"MarkedModifiedLine", "*7*", TCellValue::Kind::Text, 0}),
+                                           CellCase{"MarkedModifiedLine", "*7*", TCellValue::Kind::Text, 0},
+                                           CellCase{"OperationNumber", "005", TCellValue::Kind::Text, 0},
+                                           CellCase{"SignedDeviation", "+0.500", TCellValue::Kind::Text, 0},
+                                           CellCase{"TrailingZero", "12.50", TCellValue::Kind::Text, 0},
+                                           CellCase{"Negative", "-0.2", TCellValue::Kind::Number, -0.2}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MarkColour, FirstMarkFoundDecides)
@@ -94,6 +98,56 @@ TEST(XlsxExport, KeepsOtherSheetsAndReplacesItsOwn)
     EXPECT_TRUE(csv.contains(QStringLiteral("2,1.5"))) << csv.toStdString();
     const QByteArray sheet2 = zipPart(file, QStringLiteral("xl/worksheets/sheet2.xml"));
     EXPECT_TRUE(sheet2.contains("<pane xSplit=\"1\" ySplit=\"1\"")) << sheet2.constData();
+}
+
+TEST(XlsxExport, SheetNamesAreCleanedAndTheFileKeepsItsMode)
+{
+    EXPECT_EQ(CleanSheetName(QStringLiteral("Этапы [1/2]: *?")), QStringLiteral("Этапы 12"));
+    EXPECT_EQ(CleanSheetName(QStringLiteral("'x'")), QStringLiteral("x"));
+    EXPECT_EQ(CleanSheetName(QString(40, QLatin1Char('a'))).size(), 31);
+    EXPECT_EQ(CleanSheetName(QStringLiteral("[]")), QStringLiteral("Sheet1"));
+    QTemporaryDir dir;
+    const QString file = dir.path() + QStringLiteral("/mode.xlsx");
+    ASSERT_TRUE(SaveStringGridToXLS(grid({{"N"}, {"005"}}), file, QStringLiteral("Этапы [1/2]"), std::nullopt));
+    EXPECT_EQ(XlsxSheetNames(file), (std::vector<QString>{QStringLiteral("Этапы 12")}));
+    const auto mode = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup;
+    ASSERT_TRUE(QFile(file).setPermissions(mode));
+    ASSERT_TRUE(SaveStringGridToXLS(grid({{"N"}, {"+0.500"}}), file, QStringLiteral("Другой"), std::nullopt));
+    EXPECT_EQ(QFile(file).permissions() & (QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup |
+                                          QFile::ReadOther | QFile::WriteOther),
+              mode);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1) << "no temporary file is left";
+    // text cells stay texts as the grid shows them
+    const QByteArray sheet2 = zipPart(file, QStringLiteral("xl/worksheets/sheet2.xml"));
+    EXPECT_TRUE(sheet2.contains("t=\"inlineStr\"><is><t xml:space=\"preserve\">+0.500</t>")) << sheet2.constData();
+    const QString csv = sheetCsv(file, dir.path());
+    EXPECT_TRUE(csv.contains(QStringLiteral("005"))) << csv.toStdString();
+}
+
+TEST(XlsxExport, OtherSheetsAreKeptExactly)
+{
+    QTemporaryDir dir;
+    const QString file = dir.path() + QStringLiteral("/proj.xlsx");
+    ASSERT_TRUE(SaveStringGridToXLS(grid({{"N", "Name"}, {"1", "abc"}, {"005", "x"}}), file, QStringLiteral("Чертеж"),
+                                    std::nullopt));
+    const QByteArray sheet1 = zipPart(file, QStringLiteral("xl/worksheets/sheet1.xml"));
+    const QByteArray strings = zipPart(file, QStringLiteral("xl/sharedStrings.xml"));
+    ASSERT_FALSE(sheet1.isEmpty());
+    ASSERT_TRUE(SaveStringGridToXLS(grid({{"N", "Op"}, {"+0.500", "1.5"}}), file, QStringLiteral("Технология"),
+                                    TExportFont{QStringLiteral("Liberation Sans"), 9}));
+    EXPECT_EQ(XlsxSheetNames(file), (std::vector<QString>{QStringLiteral("Чертеж"), QStringLiteral("Технология")}));
+    EXPECT_EQ(zipPart(file, QStringLiteral("xl/worksheets/sheet1.xml")), sheet1) << "the kept sheet is copied as it was";
+    EXPECT_EQ(zipPart(file, QStringLiteral("xl/sharedStrings.xml")), strings);
+    // LibreOffice reads both sheets: one CSV per sheet.
+    ConvertWithLibreOffice(file, QStringLiteral("csv"), dir.path(),
+                           QStringLiteral("Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1"));
+    QString all;
+    for (const QString& f : QDir(dir.path()).entryList({QStringLiteral("*.csv")}, QDir::Files)) {
+        QFile c(dir.path() + QLatin1Char('/') + f);
+        if (c.open(QIODevice::ReadOnly)) all += QString::fromUtf8(c.readAll()).remove(QLatin1Char('"')) + QLatin1Char('|');
+    }
+    EXPECT_TRUE(all.contains(QStringLiteral("005,x"))) << all.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("+0.500,1.5"))) << all.toStdString();
 }
 
 TEST(XlsxExport, FromHeadlessGrid)

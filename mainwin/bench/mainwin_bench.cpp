@@ -1,0 +1,121 @@
+// mainwin/bench/mainwin_bench.cpp: the main window shown with each shipped sample project, and a
+// calculation from the window's command to the results page with the real core.
+#include "mainwin/tvl_calc_window.h"
+#include "mainwin/tvl_mainform.h"
+#include "model/tvl_grid_itemmodel.h"
+#include "services/tvl_dialogs.h"
+#include "services/tvl_errout.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTextEdit>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+using namespace tvl;
+namespace fs = std::filesystem;
+
+/// Answers every question with yes and keeps no message on screen.
+class QuietWindow : public MessageWindowPort {
+public:
+    int execModal(MessagePresentation&) override { return mr::Yes; }
+    void showNonModal(const MessagePresentation&) override {}
+    void closeNonModal() override {}
+    bool isModalOnScreen() const override { return false; }
+    void waitUntilModalClosed() override {}
+    void platformMessage(const QString&, const QString&) override {}
+};
+class NoExit : public ProgramExitPort {
+public:
+    void exitProgram(int) override {}
+};
+
+struct Bench {
+    QTemporaryDir dir;
+    QuietWindow window;
+    NoExit exitPort;
+    TMessageService messages{window, exitPort};
+    TIniFile prm;
+    std::string programDir;
+    Bench()
+    {
+        programDir = dir.path().toStdString() + "/bin/";
+        fs::create_directories(programDir);
+        fs::create_directories(dir.path().toStdString() + "/p");
+        fs::create_directory_symlink(std::string(TVL_BIN_DIR) + "/EXT", programDir + "EXT");
+        fs::create_symlink(std::string(TVL_BIN_DIR) + "/dimsolv-Q", programDir + "dimsolv-Q");
+    }
+    std::string copy(const std::string& sample)
+    {
+        const std::string f = dir.path().toStdString() + "/p/" + fs::path(sample).filename().string();
+        fs::copy_file(sample, f, fs::copy_options::overwrite_existing);
+        return f;
+    }
+};
+
+std::vector<std::string> samples()
+{
+    std::vector<std::string> v;
+    for (const auto& e : fs::directory_iterator(std::string(TVL_BIN_DIR) + "/EXT/SAMPLES"))
+        if (e.path().extension() == ".TVLq") v.push_back(e.path().string());
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+void BM_WindowShownWithSample(benchmark::State& state, std::string sample)
+{
+    Bench b;
+    const std::string f = b.copy(sample);
+    for (auto _ : state) {
+        TTVLMainForm form(b.messages, b.programDir, &b.prm);
+        form.exitProgram = [](int) {};
+        form.show();
+        form.FormShow(QString::fromStdString(f));
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(form.gridModel(1)->rowCount());
+    }
+}
+
+void BM_CalculationToResultsPage(benchmark::State& state, std::string sample)
+{
+    Bench b;
+    const std::string f = b.copy(sample);
+    TTVLMainForm form(b.messages, b.programDir, &b.prm);
+    form.exitProgram = [](int) {};
+    form.show();
+    form.FormShow(QString::fromStdString(f));
+    for (auto _ : state) {
+        form.commands().trigger(QStringLiteral("MakeCalc_0"));
+        if (form.pageControl()->currentIndex() != indPageREZ || form.resultsView()->document()->isEmpty()) {
+            state.SkipWithError("the calculation did not reach the results page");
+            break;
+        }
+        QApplication::processEvents();
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    for (const std::string& s : samples()) {
+        const std::string n = fs::path(s).stem().string();
+        benchmark::RegisterBenchmark(("WindowShownWithSample/" + n).c_str(), BM_WindowShownWithSample, s)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("CalculationToResultsPage/" + n).c_str(), BM_CalculationToResultsPage, s)
+            ->Unit(benchmark::kMillisecond);
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

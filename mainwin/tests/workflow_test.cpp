@@ -1,0 +1,711 @@
+// mainwin/tests/workflow_test.cpp: the engineer's job through the real main window and the real
+// calculation core: open a sample, calculate, read the nominals on the results page, find a faulty
+// cell, make the results document, run the design chain, draw the graph, compare two runs, save
+// and reopen. Offscreen; dialogs are answered when they appear.
+#include "mainwin/tests/mainwin_test_support.h"
+#include "mainwin/tvl_calc_documents.h"
+#include "mainwin/tvl_calc_window.h"
+#include "chains/tvl_graphviz_form.h"
+#include "exchange/tvl_trans_ttp_dialog.h"
+#include "mainwin/tvl_mainform.h"
+#include "mainwin/tvl_program.h"
+#include "model/tvl_grid_itemmodel.h"
+#include "reports/tnvx_office_utils.h"
+#include "testsupport/tvl_scratch.h"
+#include "testsupport/tvl_test_dialogs.h"
+
+#include <QAction>
+#include <QImage>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QProcess>
+#include <QProgressDialog>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+using namespace tvl;
+using namespace tvl::testing;
+namespace fs = std::filesystem;
+
+const std::string kBin = TVL_BIN_DIR;
+
+/// A program folder that holds the built core and its data (linked), a projects folder, and the
+/// main window over them.
+struct Workbench {
+    ScratchDir dir{"wf"};
+    ScriptedWindow window;
+    RecordedExit exit;
+    TMessageService messages{window, exit};
+    TIniFile prm;
+    std::unique_ptr<TTVLMainForm> form;
+    std::string programDir;
+
+    explicit Workbench(const std::string& core = kBin + "/dimsolv-Q")
+    {
+        app();
+        programDir = dir.dir() + "bin/";
+        fs::create_directories(programDir);
+        fs::create_directories(dir.path() / "p");
+        fs::create_directory_symlink(kBin + "/EXT", programDir + "EXT");
+        fs::create_symlink(core, programDir + "dimsolv-Q");
+        form = std::make_unique<TTVLMainForm>(messages, programDir, &prm);
+        form->controller().TVLxUSETMPDIRFORNEW = project("");
+        form->exitProgram = [](int) {};
+        form->show();
+        EXPECT_TRUE(form->FormShow({}));
+    }
+    ~Workbench() { form.reset(); }
+
+    std::string project(const std::string& name) const { return (dir.path() / "p" / name).string(); }
+    TMainWinController& ctl() { return form->controller(); }
+    TCalcWindow& calc() { return *calcWindowOf(*form); }
+    TCalcDocuments& docs() { return *calcDocumentsOf(*form); }
+    QString results() const { return form->resultsView()->toPlainText(); }
+
+    /// Opens a copy of the sample through the Open command.
+    std::string openSample(const std::string& sample = "shaft_1251.TVLq")
+    {
+        const std::string f = project(sample);
+        // The window's tests keep their own copy of the sample, so their numbers stay as they are.
+        fs::copy_file(std::string(TVL_SOURCE_DIR) + "/mainwin/tests/data/" + sample, f, fs::copy_options::overwrite_existing);
+        form->openDialog = [f](const QString&, bool) { return QString::fromStdString(f); };
+        form->actOpen->trigger();
+        return f;
+    }
+    /// Runs a command as the user does: through its action, when it is enabled.
+    bool trigger(const char* name)
+    {
+        QAction* a = form->commands().action(QString::fromLatin1(name));
+        if (!a || !a->isEnabled()) return false;
+        a->trigger();
+        return true;
+    }
+    /// Sets a cell of a grid as the user types it.
+    void type(int grid, int row, int col, const QString& text)
+    {
+        TGridItemModel* m = form->gridModel(grid);
+        ASSERT_TRUE(m->setData(m->index(row - 1, col), text));
+    }
+    QString cell(int grid, int row, int col) const
+    {
+        TGridItemModel* m = form->gridModel(grid);
+        return m->data(m->index(row - 1, col)).toString();
+    }
+    bool marked(int grid, int row, int col) const
+    {
+        TGridItemModel* m = form->gridModel(grid);
+        return m->data(m->index(row - 1, col), Qt::BackgroundRole).isValid();
+    }
+};
+
+/// A stand-in core: a shell script that does what the case needs.
+std::string writeStubCore(const ScratchDir& d, const std::string& body)
+{
+    const std::string f = d.file("stubcore.sh");
+    std::ofstream(f) << "#!/bin/sh\n" << body << "\n";
+    fs::permissions(f, fs::perms::owner_all);
+    return f;
+}
+
+class Workflow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!fs::exists(kBin + "/dimsolv-Q")) GTEST_SKIP() << "dimsolv-Q is not built";
+    }
+};
+
+TEST_F(Workflow, OpenSampleCalculateAndReadTheNominalsOnTheResultsPage)
+{
+    Workbench w;
+    w.openSample();
+    ASSERT_TRUE(w.trigger("MakeCalc_0"));
+    EXPECT_EQ(w.ctl().calc.Last_TVL_CALC_MODE, 0);
+    EXPECT_EQ(w.form->pageControl()->currentIndex(), indPageREZ) << w.form->messageArea()->toPlainText().toStdString();
+    const QString text = w.results();
+    EXPECT_FALSE(text.isEmpty());
+    // The report of the technological dimensions with their nominals, in the report's font.
+    // The nominals of the technological dimensions: blank L1 62.00, operation 10 L2 60.00 and L3 30.00.
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("1\\s+5 L1\\s+62\\.00")))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("1\\s+5 L2\\s+60\\.00"))));
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("1\\s+3 L3\\s+30\\.00"))));
+    EXPECT_TRUE(w.form->resultsView()->document()->defaultFont().fixedPitch() ||
+                w.form->resultsView()->document()->defaultFont().styleHint() == QFont::Monospace);
+    EXPECT_TRUE(w.ctl().TIRVELOx.WarnErr.errCODE.empty()) << w.ctl().TIRVELOx.WarnErr.errCODE;
+    // Every root reached the core once: the drawing table holds each root surface once as a root row.
+    // Each root reaches the core once: the drawing table begins with one root row per direction
+    // (start surface 0) and has no other row without a start surface.
+    const std::string tkr = readFileBytes(w.ctl().workDir() + "TIRVELO.TKR");
+    int rootRows = 0;
+    for (std::size_t p = 0; p < tkr.size();) {
+        const std::size_t e = tkr.find("\r\n", p);
+        const std::string line = tkr.substr(p, e == std::string::npos ? std::string::npos : e - p);
+        if (line.size() >= 4 && (line.substr(0, 4) == "    " || line.substr(0, 4) == "   0")) ++rootRows;
+        if (e == std::string::npos) break;
+        p = e + 2;
+    }
+    EXPECT_EQ(rootRows, int(w.calc().roots().size()));
+    EXPECT_EQ(w.calc().roots().size(), 2u);
+    // The results page has its buttons and its search.
+    TResultsPage& page = w.calc().resultsPage();
+    page.leMemoSearch->setText(QStringLiteral("Номинал"));
+    EXPECT_TRUE(page.search(false));
+    EXPECT_TRUE(w.form->resultsView()->textCursor().hasSelection());
+    EXPECT_TRUE(w.calc().compareEnabled());
+}
+
+TEST_F(Workflow, FaultyProjectShowsItsErrorOnTheCell)
+{
+    Workbench w;
+    w.openSample();
+    // An upper deviation that is not a number: the input writer stops on that cell.
+    w.type(indTableTKR, 1, 6, QStringLiteral("0.1x"));
+    ASSERT_TRUE(w.trigger("MakeCalc_0"));
+    EXPECT_EQ(w.form->pageControl()->currentIndex(), indPageTKR);
+    EXPECT_TRUE(w.marked(indTableTKR, 1, 6));
+    EXPECT_EQ(w.ctl().TIRVELOx.WarnErr.errCODE, "GRID");
+    EXPECT_FALSE(w.form->messageArea()->toPlainText().isEmpty());
+    EXPECT_TRUE(w.results().isEmpty()) << "no results of a run that did not start";
+}
+
+TEST_F(Workflow, CoreErrorIsPlacedOnTheCellItNames)
+{
+    Workbench w;
+    w.openSample();
+    // A technological dimension to a surface the part does not have: the core stops on that row.
+    w.type(indTableTTR, 2, 5, QStringLiteral("7"));
+    ASSERT_TRUE(w.trigger("MakeCalc_0"));
+    const TWarnErrTIRVELO& e = w.ctl().TIRVELOx.WarnErr;
+    EXPECT_EQ(e.errCODE, "T445");
+    EXPECT_EQ(w.form->pageControl()->currentIndex(), indPageTTR);
+    EXPECT_TRUE(w.marked(indTableTTR, 2, 5)) << "the cell the core names is marked";
+    EXPECT_FALSE(w.marked(indTableTTR, 1, 5));
+    const QModelIndex cur = w.form->gridView(indTableTTR)->currentIndex();
+    EXPECT_EQ(cur.row(), 1);
+    EXPECT_EQ(cur.column(), 5);
+    EXPECT_TRUE(w.form->messageArea()->toPlainText().contains(QStringLiteral("T445")));
+    EXPECT_TRUE(w.window.saw("T445")) << "the pop-up of the core's error";
+    // The results of the failed run are still there to read.
+    EXPECT_FALSE(w.results().isEmpty());
+    // From another page a double click on the message area leads back to the cell.
+    w.form->pageControl()->setCurrentIndex(indPageTKR);
+    QTest::mouseDClick(w.form->messageArea()->viewport(), Qt::LeftButton);
+    EXPECT_EQ(w.form->pageControl()->currentIndex(), indPageTTR);
+    EXPECT_EQ(w.form->gridView(indTableTTR)->currentIndex().row(), 1);
+    // Alt+click on the error's code in the report does the same; on another word it explains.
+    w.form->pageControl()->setCurrentIndex(indPageREZ);
+    QTextEdit* view = w.form->resultsView();
+    auto clickInside = [&](const QString& word) {
+        const QTextCursor found = view->document()->find(word);
+        EXPECT_FALSE(found.isNull()) << word.toStdString();
+        QTextCursor mid(view->document());
+        mid.setPosition(found.selectionStart() + 2);
+        view->setTextCursor(mid);
+        view->ensureCursorVisible();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::AltModifier, view->cursorRect(mid).center());
+    };
+    clickInside(QStringLiteral("T445"));
+    EXPECT_EQ(w.form->pageControl()->currentIndex(), indPageTTR);
+    w.form->pageControl()->setCurrentIndex(indPageREZ);
+    clickInside(QStringLiteral("Координатное"));
+    EXPECT_TRUE(w.window.saw("Не найден идентификатор размера"));
+    EXPECT_EQ(w.form->pageControl()->currentIndex(), indPageREZ);
+}
+
+TEST_F(Workflow, StagePlanIsBuiltThenCalculated)
+{
+    Workbench w;
+    w.openSample();
+    ASSERT_TRUE(w.trigger("MakeCalc_3"));
+    EXPECT_TRUE(w.window.saw("Загрузить и включить файл этапов обработки в состав проекта?"));
+    EXPECT_EQ(w.form->pageControl()->currentIndex(), indPagePLN);
+    EXPECT_GT(w.form->gridModel(indTablePLN)->rowCount(), 1);
+    EXPECT_TRUE(w.ctl().GRIDEDITFLAG);
+    // The design calculation by the stages writes a technology that comes in through the transfer dialog.
+    bool asked = false;
+    answerNextDialog<Ttvl_TransTTP_dialog>([&](Ttvl_TransTTP_dialog* d) {
+        asked = true;
+        d->bbYes->click();
+    });
+    ASSERT_TRUE(w.trigger("MakeCalc_4"));
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(w.ctl().calc.Last_TVL_CALC_MODE, NVX_LOAD_PLAN_AND_TIRVELO_TTP);
+    EXPECT_EQ(w.form->pageControl()->currentIndex(), indPageREZ);
+    EXPECT_TRUE(w.ctl().TIRVELOx.WarnErr.errCODE.empty()) << w.ctl().TIRVELOx.WarnErr.errCODE;
+    EXPECT_FALSE(w.results().isEmpty());
+    EXPECT_GT(w.form->gridModel(indTableTTR)->rowCount(), 1);
+}
+
+TEST_F(Workflow, TopologyCheckSumsUp)
+{
+    Workbench w;
+    w.openSample();
+    ASSERT_TRUE(w.trigger("MakeCalc_6"));
+    EXPECT_EQ(w.ctl().calc.Last_TVL_CALC_MODE, NVX_CHECK_DETAIL_TOPOLOGY_ONLY);
+    EXPECT_TRUE(w.window.saw("Проверка топологии детали будет проводится"));
+    EXPECT_TRUE(w.window.saw("Ошибок общей связности и расположения нет."));
+}
+
+TEST_F(Workflow, GeneratedTechnologyIsImportedThroughTheTransferDialog)
+{
+    Workbench w;
+    w.openSample();
+    bool box = true;
+    w.calc().importTTRBox = [&] { return box; };
+    w.calc().setImportTTRBox = [&](bool on) { box = on; };
+    bool asked = false;
+    answerNextDialog<Ttvl_TransTTP_dialog>([&](Ttvl_TransTTP_dialog* d) {
+        asked = true;
+        EXPECT_EQ(w.calc().progress(), nullptr) << "the run's notice is gone once the core has ended";
+        d->rbModes[0]->setChecked(true);
+        d->bbYes->click();
+    });
+    ASSERT_TRUE(w.trigger("MakeCalc_0"));
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(box) << "the box stays ticked after an import";
+    EXPECT_TRUE(w.ctl().GRIDEDITFLAG) << "the imported technology is a change of the project";
+    EXPECT_EQ(w.form->pageControl()->currentIndex(), indPageTTR);
+}
+
+TEST_F(Workflow, ResultsDocumentIsWrittenFromTheWindow)
+{
+    Workbench w;
+    const std::string f = w.openSample();
+    ASSERT_TRUE(w.trigger("MakeCalc_0"));
+    QString opened;
+    w.docs().ui().opener = [&](const QString& file) { opened = file; };
+    const QString docx = w.docs().OpenRezAsRTFExecute();
+    ASSERT_FALSE(docx.isEmpty());
+    EXPECT_TRUE(fs::exists(docx.toStdString()));
+    const std::string rtf = readFileBytes(fs::path(f).replace_extension(".RTF"));
+    ASSERT_FALSE(rtf.empty());
+    EXPECT_EQ(rtf.rfind("{\\rtf", 0), 0u);
+    ASSERT_NE(w.docs().resultsViewer(), nullptr);
+    EXPECT_TRUE(w.docs().resultsViewer()->isVisible());
+    // The report keeps its fixed-pitch font in the documents.
+    EXPECT_NE(rtf.find("Mono"), std::string::npos);
+    QuaZip zip(docx);
+    ASSERT_TRUE(zip.open(QuaZip::mdUnzip));
+    ASSERT_TRUE(zip.setCurrentFile(QStringLiteral("word/document.xml")));
+    QuaZipFile part(&zip);
+    ASSERT_TRUE(part.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(part.readAll().contains("Mono"));
+}
+
+TEST_F(Workflow, PrintedReportKeepsItsFixedPitchFont)
+{
+    Workbench w;
+    w.openSample();
+    ASSERT_TRUE(w.trigger("MakeCalc_0"));
+    w.docs().ui().opener = [](const QString&) {};
+    ASSERT_FALSE(w.docs().OpenRezAsRTFExecute().isEmpty());
+    reports::Tfrm_Results_view* viewer = w.docs().resultsViewer();
+    ASSERT_NE(viewer, nullptr);
+    const std::string pdf = w.dir.file("report.pdf");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(pdf));
+    viewer->setPrinter(&printer);
+    EXPECT_GE(viewer->PrintConfirmed(), 1);
+    viewer->setPrinter(nullptr);
+    QProcess fonts;
+    fonts.start(QStringLiteral("pdffonts"), {QString::fromStdString(pdf)});
+    ASSERT_TRUE(fonts.waitForFinished(20000));
+    const QString list = QString::fromUtf8(fonts.readAllStandardOutput());
+    EXPECT_TRUE(list.contains(QStringLiteral("Mono"))) << list.toStdString();
+}
+
+TEST_F(Workflow, TableOfThePageShownGoesToTheProjectWorkbook)
+{
+    Workbench w;
+    const std::string f = w.openSample();
+    w.form->pageControl()->setCurrentIndex(indPageTKR);
+    ASSERT_TRUE(w.trigger("sbCSVExport"));
+    const QString book = QString::fromStdString(fs::path(f).replace_extension(".xlsx").string());
+    ASSERT_TRUE(QFileInfo::exists(book));
+    EXPECT_EQ(reports::XlsxSheetNames(book), (std::vector<QString>{QStringLiteral("Чертеж")}));
+    w.form->pageControl()->setCurrentIndex(indPageREZ);
+    EXPECT_FALSE(w.trigger("sbCSVExport")) << "no table on the results page";
+}
+
+TEST_F(Workflow, DesignChainAsksItsKindAndShowsItsReport)
+{
+    Workbench w;
+    w.openSample();
+    answerNextDialog<QDialog>([](QDialog* d) { d->accept(); });
+    ASSERT_TRUE(w.trigger("MakeCalc_DimChain"));
+    EXPECT_EQ(w.ctl().calc.Last_TVL_CALC_MODE, NVX_MAKE_DIMCHAIN_DETAIL);
+    EXPECT_TRUE(fs::exists(w.ctl().workDir() + "#TIRVELO.TMP"));
+    EXPECT_TRUE(fs::exists(w.ctl().workDir() + "TIRVELO.REZ"));
+    EXPECT_FALSE(w.results().isEmpty());
+}
+
+TEST_F(Workflow, DrawingGraphIsWrittenAndHandedToTheViewer)
+{
+    Workbench w;
+    w.openSample();
+    QString program;
+    QStringList args;
+    w.docs().graphViz().ports().startDetached = [&](const QString& p, const QStringList& a) {
+        program = p;
+        args = a;
+        return true;
+    };
+    ASSERT_TRUE(w.trigger("M_Graph_DETAIL"));
+    const std::string dot = w.ctl().workDir() + "TIRVELO.DOT";
+    ASSERT_TRUE(fs::exists(dot));
+    EXPECT_TRUE(program.endsWith(QStringLiteral("GraphViz/Tirvelo_GraphViz"))) << program.toStdString();
+    EXPECT_TRUE(args.contains(QString::fromStdString(dot)));
+    // Graphviz itself reads the file.
+    const std::string cmd = "dot -Tsvg '" + dot + "' -o /dev/null 2>&1";
+    EXPECT_EQ(std::system(cmd.c_str()), 0);
+}
+
+TEST_F(Workflow, CoreGraphsOfTheRunGoToTheGraphProgram)
+{
+    Workbench w;
+    w.openSample();
+    ASSERT_TRUE(w.trigger("MakeCalc_0"));
+    QString program;
+    QStringList args;
+    w.docs().graphViz().ports().startDetached = [&](const QString& p, const QStringList& a) {
+        program = p;
+        args = a;
+        return true;
+    };
+    std::vector<std::string> gv;
+    for (const auto& e : fs::directory_iterator(w.ctl().workDir()))
+        if (e.path().filename().string().rfind("TIRVELO.GV", 0) == 0) gv.push_back(e.path().filename().string());
+    // The core wrote one graph per coordinate direction, spelled as it spells them.
+    std::sort(gv.begin(), gv.end());
+    EXPECT_EQ(gv, (std::vector<std::string>{"TIRVELO.GV0", "TIRVELO.GV1"}));
+    answerNextDialog<Tfrm_GraphViz>([](Tfrm_GraphViz* d) { d->btLoad->click(); });
+    ASSERT_TRUE(w.trigger("LoadGraphViz"));
+    EXPECT_TRUE(program.endsWith(QStringLiteral("GraphViz/Tirvelo_GraphViz"))) << program.toStdString();
+    const std::string copy = w.ctl().workDir() + "TIRVELO.GV0U";
+    EXPECT_TRUE(args.contains(QString::fromStdString(copy))) << args.join(QLatin1Char(' ')).toStdString();
+    // The UTF-8 copy handed to the viewer is a graph Graphviz reads.
+    const std::string cmd = "dot -Tsvg '" + copy + "' -o /dev/null 2>&1";
+    EXPECT_EQ(std::system(cmd.c_str()), 0);
+}
+
+TEST_F(Workflow, TwoRunsAreCompared)
+{
+    Workbench w;
+    w.openSample();
+    ASSERT_TRUE(w.trigger("MakeCalc_0"));
+    ASSERT_TRUE(w.trigger("act_CompareRezults"));
+    reports::Tfrm_RezultsDiff* cmp = w.docs().compareWindow();
+    ASSERT_TRUE(cmp->isVisible());
+    cmp->sbLoadCurrentRezultsClick();  // the first run becomes the saved side
+    EXPECT_FALSE(w.docs().compareModel().hasEntries() &&
+                 w.docs().compareModel().statusTexts()[1].toInt() > 0);
+    // A different drawing nominal gives a different report.
+    const QString nominal = w.cell(indTableTKR, 1, 5);
+    w.type(indTableTKR, 1, 5, nominal + QStringLiteral("1"));
+    ASSERT_TRUE(w.trigger("MakeCalc_0"));
+    EXPECT_TRUE(w.docs().compareModel().hasEntries());
+    EXPECT_GT(cmp->grid()->rowCount(), 0);
+}
+
+TEST_F(Workflow, SaveAndReopenKeepTheTablesAndTheRoots)
+{
+    Workbench w;
+    const std::string f = w.openSample();
+    ASSERT_TRUE(w.trigger("MakeCalc_0"));
+    w.type(indTableTKR, 1, 9, QStringLiteral("T-1"));
+    w.form->actSave->trigger();
+    EXPECT_FALSE(w.ctl().GRIDEDITFLAG);
+    const std::string saved = readFileBytes(f);
+    EXPECT_NE(saved.find("surfsROOT=1,100"), std::string::npos) << "the roots of the file are kept";
+    Workbench again;
+    again.form->openDialog = [f](const QString&, bool) { return QString::fromStdString(f); };
+    again.form->actOpen->trigger();
+    EXPECT_EQ(again.cell(indTableTKR, 1, 9), QStringLiteral("T-1"));
+    EXPECT_EQ(again.form->gridModel(indTableTKR)->rowCount(), w.form->gridModel(indTableTKR)->rowCount());
+    ASSERT_TRUE(again.trigger("MakeCalc_0"));
+    EXPECT_EQ(again.form->pageControl()->currentIndex(), indPageREZ);
+}
+
+TEST_F(Workflow, RepositoryAndNotesPictureTravelWithTheProject)
+{
+    Workbench w;
+    const std::string f = w.openSample();
+    ASSERT_TRUE(w.trigger("sbTableVariiants"));
+    ASSERT_NE(w.docs().variantsWindow(), nullptr);
+    // The drawing table goes into its first compartment; a picture into the notes.
+    w.docs().variants().choose(1, 1);
+    ASSERT_TRUE(w.docs().variants().LoadCompartment(QStringLiteral("Чертеж")));
+    QImage picture(60, 30, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    w.docs().notes().PastePicture(picture);
+    w.docs().notes().Return_RTF_Notes_and_IMG_X_string(nullptr);
+    ASSERT_FALSE(w.docs().notes().xString().isEmpty());
+    w.ctl().setGRIDEDITFLAG_ON();
+    w.form->actSave->trigger();
+    const std::string saved = readFileBytes(f);
+    EXPECT_NE(saved.find("[REPOSITTABLES]"), std::string::npos);
+    EXPECT_NE(saved.find("PNG="), std::string::npos);
+
+    Workbench again;
+    again.form->openDialog = [f](const QString&, bool) { return QString::fromStdString(f); };
+    again.form->actOpen->trigger();
+    const reports::TRepositGrid& kept = again.docs().variants().compartment(1, 1);
+    EXPECT_EQ(QString::fromStdString(kept.grid.cell(5, 1)), w.cell(indTableTKR, 1, 5));
+    EXPECT_FALSE(again.docs().notes().picture().isNull());
+    ASSERT_NE(again.docs().notesWindow(), nullptr);
+    EXPECT_TRUE(again.docs().notesWindow()->isVisible()) << "a project with a picture shows its notes";
+}
+
+TEST_F(Workflow, MetricsOfTheRunGoIntoTheTables)
+{
+    Workbench w;
+    w.openSample();
+    // A dimension file as the core leaves it after a sketch run (made from the sample work folder
+    // of the operation sketches).
+    ScratchDir run("metrix");
+    for (const auto& e : fs::directory_iterator(std::string(TVL_TESTDATA_DIR) + "/samples/cmd2_sketches"))
+        fs::copy_file(e.path(), run.path() / e.path().filename());
+    QProcess core;
+    core.start(QString::fromStdString(kBin + "/dimsolv-Q"), {QString::fromStdString(run.dir()), QStringLiteral("TIRVELO.REZ"), QString()});
+    ASSERT_TRUE(core.waitForFinished(60000));
+    fs::create_directories(w.ctl().workDir());
+    fs::copy_file(run.path() / "TIRVELO.DIM", w.ctl().workDir() + "TIRVELO.DIM");
+    w.ctl().calc.Last_TVL_CALC_MODE = NVX_MAKE_DETAIL_AND_TECHNOLOGY_CONTOUR;
+    // Both tables unticked: nothing moves, yet the project counts as changed.
+    w.messages.checkBoxes().cbTKR.checked = false;
+    w.messages.checkBoxes().cbTTR.checked = false;
+    w.ctl().setGRIDEDITFLAG_OFF();
+    w.calc().resultsPage().BtLoadDimMetrix->click();
+    EXPECT_TRUE(w.cell(indTableTKR, 1, 8).isEmpty());
+    EXPECT_TRUE(w.ctl().GRIDEDITFLAG);
+    EXPECT_FALSE(w.messages.checkBoxes().cbTKR.visible) << "the boxes are hidden again";
+    // Both ticked: the drawing row 1-3 takes its measured value; the others are listed.
+    w.messages.checkBoxes().cbTKR.checked = true;
+    w.messages.checkBoxes().cbTTR.checked = true;
+    w.calc().resultsPage().BtLoadDimMetrix->click();
+    EXPECT_EQ(w.cell(indTableTKR, 1, 8), QStringLiteral("-44.9"));
+    EXPECT_TRUE(w.window.saw("При импорте метрик не все размеры в таблицах были найдены.\rЧерт-/Опер.   Начало   Конец   Метрика\r"));
+}
+
+// --- runs that cannot finish ----------------------------------------------------------------------
+struct StubRun {
+    const char* name;
+    const char* script;
+    const char* message;  ///< a part of the message the user sees
+    bool cancel;          ///< the user presses the notice's cancel button
+};
+
+class FailingCore : public ::testing::TestWithParam<StubRun> {};
+
+TEST_P(FailingCore, GivesAClearMessageAndLeavesTheTablesUntouched)
+{
+    ScratchDir stubDir("stub");
+    Workbench w(writeStubCore(stubDir, GetParam().script));
+    w.openSample();
+    const int rows = w.form->gridModel(indTableTTR)->rowCount();
+    const QString before = w.cell(indTableTTR, 1, 7);
+    if (GetParam().cancel) answerNextDialog<QProgressDialog>([](QProgressDialog* p) { p->cancel(); });
+    ASSERT_TRUE(w.trigger("MakeCalc_0"));
+    EXPECT_TRUE(w.window.saw(GetParam().message) ||
+                w.form->messageArea()->toPlainText().contains(QString::fromUtf8(GetParam().message)))
+        << w.form->messageArea()->toPlainText().toStdString();
+    EXPECT_EQ(w.form->gridModel(indTableTTR)->rowCount(), rows);
+    EXPECT_EQ(w.cell(indTableTTR, 1, 7), before);
+    EXPECT_TRUE(w.results().isEmpty());
+    EXPECT_EQ(w.calc().progress(), nullptr) << "the notice is closed after the run";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, FailingCore,
+    ::testing::Values(StubRun{"cancelled", "sleep 30", "Расчет прерван пользователем", true},
+                      StubRun{"crashed", "sleep 0.3; kill -SEGV $$", "dimsolv-Q", false},
+                      StubRun{"unreadableResult",
+                              "sleep 0.3; mkdir -p \"$1TIRVELO.REZ\"; exit 0", "Ошибка открытия файла результатов", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- the window as a whole -----------------------------------------------------------------------
+TEST_F(Workflow, BoardTabSaysTheBoardIsNotAvailableAndReturns)
+{
+    Workbench w;
+    w.openSample();
+    w.form->pageControl()->setCurrentIndex(indPageTTR);
+    w.form->pageControl()->setCurrentIndex(indPagePlato);
+    EXPECT_EQ(w.form->pageControl()->currentIndex(), indPageTTR);
+    EXPECT_TRUE(w.window.saw("Выходные файлы описания контура"));
+}
+
+TEST_F(Workflow, AboutBoxShowsTheCoreInformationInAFixedFont)
+{
+    Workbench w;
+    w.openSample();
+    answerNextDialog<Tfrm_abouttirvelo>([](Tfrm_abouttirvelo* a) {
+        EXPECT_TRUE(QFontInfo(a->MVersion->font()).fixedPitch());
+        EXPECT_FALSE(a->MVersion->toPlainText().trimmed().isEmpty());
+        EXPECT_EQ(a->PCAboutTIRVELO->tabText(a->PCAboutTIRVELO->count() - 1), QStringLiteral("Отладка-Debug"));
+        a->accept();
+    });
+    w.form->actAbout->trigger();
+    EXPECT_FALSE(w.form->messageArea()->toPlainText().trimmed().isEmpty()) << "the /INFO output in the message area";
+}
+
+TEST_F(Workflow, EveryCommandIsReachableFromAMenuOrAToolBar)
+{
+    Workbench w;
+    for (const QString& name : w.form->commands().names()) {
+        QAction* a = w.form->commands().action(name);
+        ASSERT_NE(a, nullptr) << name.toStdString();
+        bool placed = false;
+        for (QObject* o : a->associatedObjects())
+            if (qobject_cast<QMenu*>(o) || qobject_cast<QToolBar*>(o)) placed = true;
+        EXPECT_TRUE(placed) << name.toStdString() << " is in no menu and no tool bar";
+    }
+    for (const char* n : {"MakeCalc_0", "MakeCalc_1", "MakeCalc_2", "MakeCalc_3", "MakeCalc_4", "MakeCalc_5",
+                          "MakeCalc_6", "MakeCalc_DimChain", "ShowLastError", "OpenRezAsRTF", "PrintPagecfg",
+                          "Printercfg", "PrintREZ", "act_CompareRezults", "sbTableVariiants", "act_Notes_RTF_IMG",
+                          "LoadGraphViz", "M_Graph_DETAIL", "M_Graph_ZAG", "Grid_GraphViz", "ShowPresentation",
+                          "ShowAboutTIRVELO"})
+        EXPECT_NE(w.form->commands().action(QString::fromLatin1(n)), nullptr) << n;
+}
+
+TEST_F(Workflow, SketchCommandsSayWhyTheyAreNotAvailable)
+{
+    Workbench w;
+    w.openSample();  // its contour is a list of surfaces only
+    QAction* a = w.form->commands().action(QStringLiteral("MakeCalc_1"));
+    ASSERT_NE(a, nullptr);
+    EXPECT_FALSE(a->isEnabled());
+    EXPECT_TRUE(a->toolTip().startsWith(QStringLiteral("НЕ ДОСТУПНО!"))) << a->toolTip().toStdString();
+    EXPECT_TRUE(a->toolTip().endsWith(QStringLiteral("Генерация эскиза ДЕТАЛИ")));
+    w.ctl().optionsPort.setOption("CONTOUR_MAKE", "1");
+    w.ctl().optionsPort.setOption("CONTOURASLIST", "0");
+    w.form->commands().updateEnabled();
+    EXPECT_TRUE(a->isEnabled());
+    EXPECT_EQ(a->toolTip(), QStringLiteral("Генерация эскиза ДЕТАЛИ"));
+    // The part sketch runs from the window: the core writes the part's contour file.
+    ASSERT_TRUE(w.trigger("MakeCalc_1"));
+    EXPECT_EQ(w.ctl().calc.Last_TVL_CALC_MODE, NVX_MAKE_DETAIL_CONTOUR);
+    EXPECT_TRUE(fs::exists(w.ctl().workDir() + "TIRVELO.CTR"));
+}
+
+TEST_F(Workflow, TypicalCasesOpenFromTheExamplesOfTheProjectsFolder)
+{
+    Workbench w;
+    w.ctl().TVLxPROJECTS = w.dir.dir() + "projects";
+    QString asked;
+    w.form->openDialog = [&](const QString& dir, bool) {
+        asked = dir;
+        return QString();
+    };
+    ASSERT_TRUE(w.trigger("LoadTypicalCases"));
+    EXPECT_EQ(asked, QString::fromStdString(w.dir.dir() + "projects/") + QStringLiteral("Примеры"));
+}
+
+TEST_F(Workflow, SampleMenuOpensACopyOfAShippedSample)
+{
+    Workbench w;
+    QAction* a = w.form->commands().action(QStringLiteral("LoadEtalon_shaft_1251"));
+    ASSERT_NE(a, nullptr) << "the shipped samples are listed";
+    const std::string shipped = kBin + "/EXT/SAMPLES/shaft_1251.TVLq";
+    const std::string before = readFileBytes(shipped);
+    a->trigger();
+    const std::string opened = w.ctl().TIRVELOx.TVLxFileName;
+    EXPECT_EQ(fs::path(opened).parent_path(), fs::path(w.project("")).parent_path());
+    EXPECT_NE(opened, shipped);
+    EXPECT_TRUE(fs::exists(opened));
+    EXPECT_EQ(readFileBytes(shipped), before);
+}
+
+TEST_F(Workflow, NewProjectLivesInTheNewProjectsFolderAndItsSaveAsksTheName)
+{
+    Workbench w;
+    const std::string start = w.ctl().TIRVELOx.TVLxFileName;
+    EXPECT_EQ(fs::path(start).parent_path(), fs::path(w.project("x")).parent_path());
+    EXPECT_FALSE(fs::exists(start)) << "a start project lives in memory only";
+    const std::string name = w.project("named.TVLq");
+    int asked = 0;
+    w.form->saveDialog = [&](const QString&, const QString&) {
+        ++asked;
+        return QString::fromStdString(name);
+    };
+    w.form->actSave->trigger();
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(fs::exists(name));
+    EXPECT_EQ(w.ctl().TIRVELOx.TVLxFileName, name);
+    EXPECT_FALSE(fs::exists(start));
+}
+
+TEST_F(Workflow, IconSizeReachesEveryOpenWindow)
+{
+    Workbench w;
+    w.openSample();
+    ASSERT_TRUE(w.trigger("MakeCalc_0"));
+    ASSERT_TRUE(w.trigger("act_CompareRezults"));
+    w.docs().iconSizes().Set_EXTRNAL_IconsSize_to_TIRVELO_System(32, w.docs().ui());
+    w.docs().applyIconSize();
+    for (QToolBar* bar : w.form->findChildren<QToolBar*>()) EXPECT_EQ(bar->iconSize(), QSize(32, 32));
+    const auto bars = w.docs().compareWindow()->findChildren<QToolBar*>();
+    for (QToolBar* bar : bars) EXPECT_EQ(bar->iconSize(), QSize(32, 32));
+}
+
+TEST_F(Workflow, ProgramStartLeavesNoUnusedTemplateCopy)
+{
+    ScratchDir d("start");
+    const std::string home = d.dir() + "home", fresh = d.dir() + "new";
+    fs::create_directories(fresh);
+    qputenv("HOME", QByteArray::fromStdString(home));
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(home + "/.config"));
+    qputenv("XDG_DATA_HOME", QByteArray::fromStdString(home + "/.local/share"));
+    qputenv("TVLxUSETMPDIRFORNEW", QByteArray::fromStdString(fresh));
+    app();
+    ScriptedWindow window;
+    TProgramOptions o;
+    o.messageWindow = &window;
+    o.startPorts.showMessage = [](const QString&, const QString&) {};
+    std::string project;
+    std::vector<std::string> files;
+    o.onShown = [&](TTVLMainForm& form) {
+        project = form.controller().TIRVELOx.TVLxFileName;
+        for (const auto& e : fs::directory_iterator(fresh)) files.push_back(e.path().filename().string());
+        QTimer::singleShot(0, &form, [&form] { form.actExit->trigger(); });
+    };
+    EXPECT_EQ(RunTirveloQ({}, QStringLiteral(TVL_BIN_DIR), o), 0);
+    qunsetenv("TVLxUSETMPDIRFORNEW");
+    EXPECT_EQ(fs::path(project).parent_path(), fs::path(fresh)) << project;
+    EXPECT_TRUE(files.empty()) << "left in the new-projects folder: " << (files.empty() ? "" : files.front());
+}
+
+TEST_F(Workflow, ResultsPageIsNeverBlank)
+{
+    Workbench w;
+    w.form->pageControl()->setCurrentIndex(indPageREZ);
+    EXPECT_FALSE(w.form->resultsView()->placeholderText().isEmpty());
+    TResultsPage& p = w.calc().resultsPage();
+    EXPECT_NE(p.leMemoSearch, nullptr);
+    QTest::keyClick(w.form->resultsView(), Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(p.pnlMemoSearch->isVisible());
+}
+
+}  // namespace

@@ -1,0 +1,430 @@
+// mainwin/tvl_calc_documents.cpp: the results windows and documents of the main window.
+#include "mainwin/tvl_calc_documents.h"
+
+#include "cadlink/tvl_nvx.h"
+#include "exchange/tvl_calc_run.h"
+#include "exchange/tvl_core_input.h"
+#include "mainwin/tvl_calc_window.h"
+#include "mainwin/tvl_mainform.h"
+#include "model/tvl_grid_itemmodel.h"
+#include "reports/tnvx_imagelistmanage_form.h"
+#include "reports/tnvx_office_utils.h"
+#include "reports/tnvx_rezultspagesetting_form.h"
+#include "reports/tvl_docio.h"
+#include "reports/tvl_errout_cfg.h"
+#include "services/tvl_codepage.h"
+#include "services/tvl_errout.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolBar>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QUrl>
+
+#include <filesystem>
+#include <fstream>
+
+namespace tvl {
+
+namespace {
+QString q(const std::string& s) { return QString::fromStdString(s); }
+}  // namespace
+
+int TMessageServiceBox::show(const QString& caption, const QString& msg, int flags)
+{
+    // The button set in the low bits: 3 yes/no/cancel and 4 yes/no are questions.
+    if ((flags & 0x0F) == 0x04 || (flags & 0x0F) == 0x03)
+        return m_messages.ShowTIRVELO_ConfirmationYesNo(caption, msg);
+    m_messages.TNVX_ErrorMessage(caption, msg);
+    return 1;
+}
+
+void TWindowReportsUi::openDocument(const QString& fileName)
+{
+    if (opener)
+        opener(fileName);
+    else
+        QDesktopServices::openUrl(QUrl::fromLocalFile(fileName));
+}
+
+TCalcDocuments::TCalcDocuments(TTVLMainForm& form)
+    : QObject(&form),
+      m_form(form),
+      m_box(std::make_unique<TMessageServiceBox>(form.controller().messages)),
+      m_os(std::make_unique<TOsUtils>(*m_box)),
+      m_ui(std::make_unique<TWindowReportsUi>(form.controller().messages, *m_os)),
+      m_variants(m_diff, *m_ui)
+{
+    setObjectName(QStringLiteral("TCalcDocuments"));
+    m_notes = std::make_unique<reports::TNotesImgRtf>(m_tmp.path(), *m_ui);
+    m_variants.InitRepositTablesAndRezult(&m_repoTKR, &m_repoTTR, &m_repoPLN, &m_mainRezult);
+
+    const std::string sys = form.controller().TIRVELOx.TVLxSystemDir;
+    TGraphVizPorts gp;
+    gp.readSetting = [](const QString&) { return QString(); };
+    gp.writeSetting = [](const QString&, const QString& v) { return v; };
+    gp.startDetached = [](const QString& program, const QStringList& args) {
+        return StartDetachedProgram(program, args);
+    };
+    gp.findWindowTitle = [](const QString&) { return QString(); };
+    gp.warning = [this](const QString& c, const QString& t) { m_form.controller().messages.ShowTIRVELO_Warning(c, t); };
+    gp.errorBox = [this](const QString& c, const QString& t) { m_form.controller().messages.TNVX_ErrorMessage(c, t); };
+    m_graph = std::make_unique<TGraphVizLauncher>(q(sys), gp, *m_box);
+    m_graph->InitGraphVizApp();
+    m_graph->ports().askGraph = [this](const QStringList& titles) -> std::optional<std::pair<int, QString>> {
+        if (!m_graphForm) m_graphForm = new Tfrm_GraphViz(*m_graph, &m_form);
+        return m_graphForm->ask(titles);
+    };
+
+    m_chain = std::make_unique<TChainRunner>(*m_box, &form);
+}
+
+TCalcDocuments::~TCalcDocuments() = default;
+
+TCalcDocuments* calcDocumentsOf(TTVLMainForm& form)
+{
+    return form.findChild<TCalcDocuments*>(QStringLiteral("TCalcDocuments"));
+}
+
+void TCalcDocuments::currentTextToRezult(reports::TRezultText& t)
+{
+    t.lines = m_form.resultsView()->toPlainText().split(QLatin1Char('\n'));
+    t.rtf = reports::WriteDocumentToRtf(*m_form.resultsView()->document());
+}
+
+// --- results document -----------------------------------------------------------------------------
+QString TCalcDocuments::OpenRezAsRTFExecute()
+{
+    TMainWinController& c = m_form.controller();
+    const int mode = c.calc.Last_TVL_CALC_MODE;
+    const bool textOnly = mode == NVX_TIRVELO_CLASSIC || mode == NVX_MAKE_PLAN_PLN || mode == NVX_LOAD_PLAN_AND_TIRVELO_TTP;
+    const bool throughBoard = mode == NVX_MAKE_DETAIL_CONTOUR || mode == NVX_MAKE_DETAIL_AND_TECHNOLOGY_CONTOUR ||
+                              mode == NVX_UNLOAD_GPLN_TO_PLAN_PLN_AND_RUN_DIMSOLV_FOR_MAKE_ETAPS_PLATO;
+    if (throughBoard) {
+        // The document with sketches is made by the board window.
+        TCalcWindow* w = calcWindowOf(m_form);
+        if (!w || !w->IsTirveloKTMplatoExists()) {
+            c.messages.ShowTIRVELO_Warning(kTvlCaption, QStringLiteral("Документ результатов с эскизами формирует "
+                                                                       "плато операций, которое пока недоступно.\r"
+                                                                       "Выполните размерный технологический расчет, "
+                                                                       "чтобы получить документ без эскизов."));
+            return {};
+        }
+        return {};
+    }
+    if (!textOnly) return {};
+    if (m_form.resultsView()->document()->isEmpty()) {
+        c.messages.ShowTIRVELO_Warning(kTvlCaption, QStringLiteral("Результаты расчета отсутствуют."));
+        return {};
+    }
+    const QString rtf = q(c.TIRVELOx.TVLxRootFileName) + QStringLiteral(".RTF");
+    {
+        QSaveFile f(rtf);
+        if (!f.open(QIODevice::WriteOnly) || f.write(reports::WriteDocumentToRtf(*m_form.resultsView()->document())) < 0 ||
+            !f.commit()) {
+            m_ui->fileRewriteError(rtf.toStdString());
+            return {};
+        }
+    }
+    if (m_viewer) m_viewer->deleteLater();
+    m_viewer = new reports::Tfrm_Results_view(m_layout, *m_ui, &m_form);
+    m_viewer->setAttribute(Qt::WA_DeleteOnClose);
+    const QString docx = m_viewer->InitMode_Names_and_Prepare_RVplato(true, rtf, QStringList{QString()},
+                                                                      m_layout.GetPageAndPicturesLayOutStr());
+    if (docx.isEmpty()) return {};
+    m_viewer->FormShow();
+    m_form.lower();
+    return docx;
+}
+
+void TCalcDocuments::PrintPagecfgExecute()
+{
+    reports::Tfrm_RezultsPageSetting f(m_layout, &m_form);
+    if (!f.RefreshPageSettingFormData())
+        m_form.controller().messages.ShowTIRVELO_Error(kTvlCaption, QStringLiteral("Ошибка установки параметров печати"));
+    f.exec();
+}
+
+// --- comparison and repository -------------------------------------------------------------------
+void TCalcDocuments::RefreshAndCompareRezults()
+{
+    reports::TRezultText t;
+    currentTextToRezult(t);
+    m_mainRezult = t;
+    m_diff.RefreshAndCompareRezults(t);
+    if (m_diffForm) m_diffForm->refresh();
+}
+
+reports::Tfrm_RezultsDiff* TCalcDocuments::compareWindow()
+{
+    if (!m_diffForm) {
+        m_diffForm = new reports::Tfrm_RezultsDiff(
+            m_diff, *m_ui, [this] { return q(m_form.controller().TIRVELOx.TVLxRootFileName); },
+            [this] { return m_tmp.path(); }, &m_form);
+    }
+    return m_diffForm;
+}
+
+void TCalcDocuments::act_CompareRezultsExecute()
+{
+    reports::Tfrm_RezultsDiff* f = compareWindow();
+    f->refresh();
+    f->show();
+    f->raise();
+}
+
+void TCalcDocuments::gridsToRepository()
+{
+    TMainWinController& c = m_form.controller();
+    m_repoTKR.grid = c.gridCells[indTableTKR];
+    m_repoTTR.grid = c.gridCells[indTableTTR];
+    m_repoPLN.grid = c.gridCells[indTablePLN];
+    currentTextToRezult(m_mainRezult);
+}
+
+void TCalcDocuments::repositoryToGrids()
+{
+    TMainWinController& c = m_form.controller();
+    bool changed = false;
+    const std::pair<reports::TRepositGrid*, int> pairs[] = {
+        {&m_repoTKR, indTableTKR}, {&m_repoTTR, indTableTTR}, {&m_repoPLN, indTablePLN}};
+    for (const auto& [repo, table] : pairs) {
+        TStringGridModel& g = c.gridCells[std::size_t(table)];
+        bool same = g.rowCount() == repo->grid.rowCount() && g.colCount() == repo->grid.colCount();
+        for (int r = 0; same && r < g.rowCount(); ++r)
+            for (int col = 0; same && col < g.colCount(); ++col) same = g.cell(col, r) == repo->grid.cell(col, r);
+        if (same) continue;
+        g = repo->grid;
+        m_form.gridModel(table)->reload();
+        changed = true;
+    }
+    if (changed) c.setGRIDEDITFLAG_ON();
+}
+
+void TCalcDocuments::sbTableVariiantsClick()
+{
+    if (m_variantsForm && m_variantsForm->isVisible()) {
+        m_variantsForm->close();
+        return;
+    }
+    gridsToRepository();
+    if (!m_variantsForm) {
+        m_variantsForm = new reports::Tfrm_TableVariants(m_variants, compareWindow(), *m_ui, &m_form);
+        connect(m_variantsForm, &QDialog::finished, this, [this] { repositoryToGrids(); });
+    }
+    m_variantsForm->refresh();
+    m_variantsForm->show();
+    m_variantsForm->raise();
+}
+
+void TCalcDocuments::act_Notes_RTF_IMGExecute()
+{
+    if (!m_notesForm) m_notesForm = new reports::Tfrm_Notes_IMG_RTF(*m_notes, *m_ui, &m_form);
+    m_notes->Set_RTF_Notes(q(m_form.controller().optionsPort.option("NOTES")));
+    m_notesForm->refresh();
+    m_notesForm->show();
+    m_notesForm->raise();
+}
+
+void TCalcDocuments::iconSizeExecute()
+{
+    reports::Tfrm_ImageListManage f(m_icons, &m_form);
+    f.exec();
+    applyIconSize();
+}
+
+void TCalcDocuments::applyIconSize()
+{
+    const int size = m_icons.Get_TIRVELO_System_IconsSize();
+    const QSize icon(size, size);
+    for (QWidget* w : QApplication::allWidgets()) {
+        if (auto* bar = qobject_cast<QToolBar*>(w))
+            bar->setIconSize(icon);
+        else if (auto* b = qobject_cast<QAbstractButton*>(w); b && !b->icon().isNull())
+            b->setIconSize(icon);
+    }
+}
+
+QString TCalcDocuments::sbCSVExportClick()
+{
+    TMainWinController& c = m_form.controller();
+    const int page = m_form.pageControl()->currentIndex();
+    if (page < indPageSURF || page > indPagePLN) return {};
+    const QString file = q(c.TIRVELOx.TVLxRootFileName) + QStringLiteral(".xlsx");
+    if (c.messages.ShowTIRVELO_ConfirmationYesNo(
+            kTvlCaption, QStringLiteral("Будет проведен экспорт выбранной таблицы в xls-файл.\rТаблица будет сохранена в "
+                                        "каталоге проекта под именем:\r") + file) != mr::Yes)
+        return {};
+    QTableView* view = m_form.gridView(page);
+    std::vector<int> widths;
+    for (int col = 0; col < view->model()->columnCount(); ++col)
+        widths.push_back(view->isColumnHidden(col) ? 0 : view->columnWidth(col));
+    const reports::TExportGrid grid = reports::ExportGridFromModel(c.gridCells[std::size_t(page)], widths, 40);
+    QString error;
+    if (!reports::SaveStringGridToXLS(grid, file, m_form.pageControl()->tabText(page), std::nullopt, &error)) {
+        c.messages.ShowTIRVELO_Warning(kTvlCaption, QStringLiteral("Ошибка экспорта таблицы в файл:\r") + file +
+                                                        QStringLiteral("\r") + error);
+        return {};
+    }
+    return file;
+}
+
+void TCalcDocuments::warningLevelsExecute()
+{
+    reports::Tfrm_Errout_Cfg f(&m_form);
+    f.setCheckedLevels(q(m_form.controller().optionsPort.option("NOTPRINWARNLEVEL")));
+    f.exec();
+}
+
+// --- dimension metrics ----------------------------------------------------------------------------
+void TCalcDocuments::LoadMetrixToTablesExecute()
+{
+    TMainWinController& c = m_form.controller();
+    const std::string file = c.workDir() + "TIRVELO.DIM";
+    if (!std::filesystem::exists(file)) {
+        c.messages.ShowTIRVELO_Warning(kTvlCaption, QStringLiteral("Ошибка загрузки файла описания размеров, "
+                                                                   "сгенерированного системой:\r") + q(file));
+        return;
+    }
+    const int mode = c.calc.Last_TVL_CALC_MODE;
+    bool toTKR = false, toTTR = false;
+    if (mode == NVX_TIRVELO_CLASSIC || mode == NVX_MAKE_DETAIL_AND_TECHNOLOGY_CONTOUR) {
+        c.messages.SetCheckBoxTKRandTTRVisible();
+        const int a = c.messages.ShowTIRVELO_ConfirmationYesNo(
+            kTvlCaption,
+            QStringLiteral("Будет произведен перенос метрик размеров в таблицы <Чертеж> и <Технология>.\rПри "
+                           "необходимости частичного импорта снимите/установите соответствующие \"галочки\".\rДля "
+                           "загрузки измененных метрик нажмите \"Да\"."));
+        toTKR = c.messages.checkBoxes().cbTKR.checked;
+        toTTR = c.messages.checkBoxes().cbTTR.checked;
+        c.messages.SetCheckBoxTKRandTTRNonVisible();
+        if (a != mr::Yes) return;
+    } else if (mode == NVX_MAKE_DETAIL_CONTOUR || mode == NVX_MAKE_ABRIS_PLATO_DETAIL) {
+        if (c.messages.ShowTIRVELO_ConfirmationYesNo(
+                kTvlCaption, QStringLiteral("Будет произведен импорт метрик размеров в таблицу описания детали "
+                                            "<Чертеж>.\rДля загрузки измененных метрик нажмите \"Да\".")) != mr::Yes)
+            return;
+        toTKR = true;
+    } else {
+        return;
+    }
+    cad::TMetrix metrix;
+    const std::string missing =
+        metrix.LoadMetrixFromDIM(file, toTKR, toTTR, &c.gridCells[indTableTKR], &c.gridCells[indTableTTR]);
+    m_form.gridModel(indTableTKR)->reload();
+    m_form.gridModel(indTableTTR)->reload();
+    c.setGRIDEDITFLAG_ON();
+    if (!missing.empty())
+        c.messages.ShowTIRVELO_Warning(kTvlCaption, QStringLiteral("При импорте метрик не все размеры в таблицах были "
+                                                                   "найдены.\rЧерт-/Опер.   Начало   Конец   Метрика\r") +
+                                                        q(missing));
+}
+
+// --- project file ---------------------------------------------------------------------------------
+void TCalcDocuments::projectRead(const std::string& fileName)
+{
+    m_variants.LoadRepositTablesFromTVLxProjectFileIni(fileName);
+    m_variants.LoadRepositRezultFromTVLxProjectFileIni(fileName);
+    m_notes->Clear_RTF_IMG();
+    m_notes->Set_RTF_Notes(q(m_form.controller().optionsPort.option("NOTES")));
+    if (m_notes->Set_PNG_IMG_X_string_from_INI(fileName, "NOTES", "PNG") && !m_notes->picture().isNull()) {
+        act_Notes_RTF_IMGExecute();
+        if (m_notesForm) m_notesForm->showBriefly(1500);
+    }
+}
+
+void TCalcDocuments::projectSaving(TIniFile& ini)
+{
+    // The repository writes its own file: written into a scratch file, its sections are taken over.
+    const std::string scratch = (m_tmp.path() + QStringLiteral("/repository.ini")).toStdString();
+    std::error_code ec;
+    std::filesystem::remove(scratch, ec);
+    { std::ofstream(scratch, std::ios::binary); }
+    m_variants.SaveRepositTablesToTVLxProjectFileIni(scratch);
+    m_variants.SaveRepositRezultToTVLxProjectFileIni(scratch);
+    if (!m_notes->xString().isEmpty()) m_notes->Save_PNG_IMG_X_string_to_INI(scratch, "NOTES", "PNG");
+    const TIniFile saved(scratch);
+    for (const char* section : {"REPOSITTABLES"}) {
+        ini.eraseSection(section);
+        for (const auto& [key, value] : saved.readSectionValues(section)) ini.writeString(section, key, value);
+    }
+    const std::string png = saved.readString("NOTES", "PNG", "");
+    if (!png.empty()) ini.writeString("NOTES", "PNG", png);
+}
+
+// --- graphs --------------------------------------------------------------------------------------
+void TCalcDocuments::Grid_GraphVizExecute()
+{
+    TMainWinController& c = m_form.controller();
+    const int page = m_form.pageControl()->currentIndex();
+    if (page != indPageTKR && page != indPageTTR) return;
+    QDir().mkpath(q(c.workDir()));
+    const std::string dot = c.workDir() + "TIRVELO.DOT";
+    TGridsGraphViz writer(*m_box);
+    const int n = page == indPageTKR
+                      ? writer.GraphViz_Get_GTKR_DimFrame_And_Make_DOTfile_For_GraphViz(c.gridCells[indTableTKR], dot)
+                      : writer.GraphViz_Get_GTTR_ZAG_DimFrame_And_Make_DOTfile_For_GraphViz(c.gridCells[indTableTTR], dot);
+    if (n >= 1) {
+        m_graph->Run_LITE_TIRVELO_GraphViz(q(dot), QString());
+        return;
+    }
+    if (n == 0)
+        c.messages.ShowTIRVELO_PopUp(kTvlShortCaption,
+                                     QStringLiteral("Таблица не содержит достаточно информации\rдля формирования "
+                                                    "размерного графа."),
+                                     popUp_period);
+}
+
+void TCalcDocuments::LoadGraphVizExecute()
+{
+    TMainWinController& c = m_form.controller();
+    if (m_graph->PrepareGraphViz(c.workDir() + kFileGV) == TGraphVizLauncher::Outcome::noGraphFiles)
+        c.messages.ShowTIRVELO_PopUp(kTvlShortCaption,
+                                     QStringLiteral("Файлы графов размерных связей отсутствуют.\rВыполните расчет."),
+                                     popUp_period);
+}
+
+// --- design dimension chain -------------------------------------------------------------------------
+void TCalcDocuments::Save_SURF_TKR_Grids_To_TVLq(const std::string& fileName)
+{
+    TMainWinController& c = m_form.controller();
+    DownLoadGRIDtoTABLE(c.gridCells[indTableSURF], c.model.aSURF, -1);
+    DownLoadGRIDtoTABLE(c.gridCells[indTableTKR], c.model.aTKR, -1);
+    DownLoadGRIDtoTABLE(c.gridCells[indTableTTR], c.model.aTTR, -1);
+    FILL_BLANK_OPERNUMs_in_TABLE_aTTR(c.model.aTTR);
+    std::error_code ec;
+    std::filesystem::remove(fileName, ec);
+    // The copy is a project file of its own: made from the open project, then rewritten.
+    if (!c.TIRVELOx.TVLxFileName.empty() && std::filesystem::exists(c.TIRVELOx.TVLxFileName))
+        std::filesystem::copy_file(c.TIRVELOx.TVLxFileName, fileName, ec);
+    else
+        std::filesystem::copy_file(c.model.templateFile(), fileName, ec);
+    c.model.SaveTVLtTables(fileName);
+}
+
+int TCalcDocuments::MakeDimsChainTIRVELO_TVLQ(const std::string& fileName, QString& text)
+{
+    return m_chain->MakeDimsChainTIRVELO_TVLQ(fileName, text);
+}
+
+void TCalcDocuments::MakeDimsChainTIRVELO_ERRORs_File(const std::string& fileName)
+{
+    m_chain->MakeDimsChainTIRVELO_ERRORs_File(fileName);
+}
+
+QString TCalcDocuments::Get_TIRVELO_DIMSOLV_ERROUT_CODE() { return m_chain->Get_TIRVELO_DIMSOLV_ERROUT_CODE(); }
+QString TCalcDocuments::getLAST_ERR_LIST() { return m_chain->getLAST_ERR_LIST(); }
+
+void TCalcDocuments::MakeDimsChainTIRVELO_REZULTs_File(const std::string& fileName, const QString& text)
+{
+    m_chain->MakeDimsChainTIRVELO_REZULTs_File(fileName, text);
+}
+
+}  // namespace tvl

@@ -1,0 +1,146 @@
+// mainwin/tvl_calc_documents.h: what the main window opens on the results of a run: the results
+// document and its viewer, the page layout, the comparison of results, the repository of table
+// variants, the project notes with a picture, the icon size, the warning levels, the design
+// dimension chain and the dimension graphs.
+#pragma once
+
+#include "chains/tvl_graphviz.h"
+#include "mainwin/tvl_calc_chain.h"
+#include "chains/tvl_graphviz_form.h"
+#include "chains/tvl_grids_graphviz.h"
+#include "reports/notes_img_rtf.h"
+#include "reports/notes_img_rtf_form.h"
+#include "reports/tnvx_imagelistmanage.h"
+#include "reports/tnvx_reports_ports.h"
+#include "reports/tnvx_results_view.h"
+#include "reports/tnvx_rezultsdiff.h"
+#include "reports/tnvx_rezultsdiff_form.h"
+#include "reports/tnvx_rezultspagesetting.h"
+#include "reports/tnvx_tablevariants.h"
+#include "reports/tnvx_tablevariants_form.h"
+#include "services/tnvx_os_utils.h"
+#include "services/tvl_inifile.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+
+namespace tvl {
+
+class TTVLMainForm;
+class TMessageService;
+
+/// The program's plain message box over the message service (the window's message port).
+class TMessageServiceBox : public PlatformMessageBox {
+public:
+    explicit TMessageServiceBox(TMessageService& m) : m_messages(m) {}
+    int show(const QString& caption, const QString& msg, int flags) override;
+
+private:
+    TMessageService& m_messages;
+};
+
+/// The reports' port over the message service; written documents open through `openDocument`
+/// (the system's program by default).
+class TWindowReportsUi : public reports::ServicesReportsUi {
+public:
+    TWindowReportsUi(TMessageService& m, TOsUtils& os) : ServicesReportsUi(m, os) {}
+    std::function<void(const QString&)> opener;
+    void openDocument(const QString& fileName) override;
+};
+
+class TCalcDocuments : public QObject {
+    Q_OBJECT
+public:
+    explicit TCalcDocuments(TTVLMainForm& form);
+    ~TCalcDocuments() override;
+
+    // --- results document, layout, print ----------------------------------------------------------
+    /// `OpenRezAsRTFExecute`: the results of the last run as a document (text only, or through the
+    /// board); the document's file name, or empty when none was made.
+    QString OpenRezAsRTFExecute();
+    void PrintPagecfgExecute();
+    reports::Tfrm_Results_view* resultsViewer() const { return m_viewer; }
+
+    // --- comparison, repository, notes, icons, warnings -------------------------------------------
+    /// After every run: the comparison takes the current results.
+    void RefreshAndCompareRezults();
+    void act_CompareRezultsExecute();
+    void sbTableVariiantsClick();
+    void act_Notes_RTF_IMGExecute();
+    /// The icon-size form (opened by the settings dialog); a new size goes to the window's tool bars.
+    void iconSizeExecute();
+    /// The program-wide icon size on the tool bars and buttons of every open window.
+    void applyIconSize();
+    /// The warning-level form (opened by the print option "Предупреждения системы").
+    void warningLevelsExecute();
+    /// `sbCSVExportClick`: the table of the page shown into the project's workbook; its name or empty.
+    QString sbCSVExportClick();
+    reports::Tfrm_RezultsDiff* compareWindow();
+    reports::TRezultsDiffModel& compareModel() { return m_diff; }
+    reports::Tfrm_TableVariants* variantsWindow() const { return m_variantsForm; }
+    reports::Tfrm_Notes_IMG_RTF* notesWindow() const { return m_notesForm; }
+    reports::TIconSizeManager& iconSizes() { return m_icons; }
+    reports::TTableVariants& variants() { return m_variants; }
+    reports::TNotesImgRtf& notes() { return *m_notes; }
+    /// `LoadMetrixToTablesExecute` from the results page: the metrics of the run's dimension file
+    /// into the drawing and technology tables, after the question of the last calculation mode.
+    void LoadMetrixToTablesExecute();
+    /// A project file was read: its repository of table variants, its saved results and the
+    /// picture of its notes are loaded (the notes window comes up when there is a picture).
+    void projectRead(const std::string& fileName);
+    /// A project file is being written: the repository, the saved results and the notes' picture
+    /// go into it with the rest.
+    void projectSaving(TIniFile& ini);
+
+    // --- chains and graphs ----------------------------------------------------------------------
+    /// `Grid_GraphVizExecute` on the drawing (1) or technology (2) page; other pages nothing.
+    void Grid_GraphVizExecute();
+    /// `LoadGraphVizExecute`: the core's graph files of the last run.
+    void LoadGraphVizExecute();
+    TGraphVizLauncher& graphViz() { return *m_graph; }
+    Tfrm_GraphViz* graphVizDialog() { return m_graphForm; }
+    /// The chain's steps that the calculation command asks of the window.
+    void Save_SURF_TKR_Grids_To_TVLq(const std::string& fileName);
+    int MakeDimsChainTIRVELO_TVLQ(const std::string& fileName, QString& text);
+    void MakeDimsChainTIRVELO_ERRORs_File(const std::string& fileName);
+    QString Get_TIRVELO_DIMSOLV_ERROUT_CODE();
+    QString getLAST_ERR_LIST();
+    void MakeDimsChainTIRVELO_REZULTs_File(const std::string& fileName, const QString& text);
+    QDialog* chainKindDialog() { return m_chain->kindDialog(); }
+
+    TWindowReportsUi& ui() { return *m_ui; }
+    TMessageServiceBox& box() { return *m_box; }
+
+private:
+    TTVLMainForm& m_form;
+    QTemporaryDir m_tmp;
+    std::unique_ptr<TMessageServiceBox> m_box;
+    std::unique_ptr<TOsUtils> m_os;
+    std::unique_ptr<TWindowReportsUi> m_ui;
+    reports::TRezultsPageSetting m_layout;
+    reports::TRezultsDiffModel m_diff;
+    reports::TTableVariants m_variants;
+    reports::TRepositGrid m_repoTKR, m_repoTTR, m_repoPLN;
+    reports::TRezultText m_mainRezult;
+    std::unique_ptr<reports::TNotesImgRtf> m_notes;
+    reports::TIconSizeManager m_icons;
+    QPointer<reports::Tfrm_Results_view> m_viewer;
+    QPointer<reports::Tfrm_RezultsDiff> m_diffForm;
+    QPointer<reports::Tfrm_TableVariants> m_variantsForm;
+    QPointer<reports::Tfrm_Notes_IMG_RTF> m_notesForm;
+    std::unique_ptr<TGraphVizLauncher> m_graph;
+    QPointer<Tfrm_GraphViz> m_graphForm;
+    std::unique_ptr<TChainRunner> m_chain;
+
+    void currentTextToRezult(reports::TRezultText& t);
+    void gridsToRepository();
+    void repositoryToGrids();
+};
+
+TCalcDocuments* calcDocumentsOf(TTVLMainForm& form);
+
+}  // namespace tvl

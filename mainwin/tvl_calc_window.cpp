@@ -1,0 +1,608 @@
+// mainwin/tvl_calc_window.cpp: the calculation area of the main window (see the header).
+#include "mainwin/tvl_calc_window.h"
+
+#include "exchange/tvl_core_input.h"
+#include "exchange/tvl_results_document.h"
+#include "exchange/tvl_trans_ttp_dialog.h"
+#include "mainwin/tvl_calc_documents.h"
+#include "mainwin/tvl_mainform.h"
+#include "model/tvl_grid_itemmodel.h"
+#include "services/tvl_codepage.h"
+#include "services/tvl_errout.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QRegularExpression>
+#include <QPlainTextEdit>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+namespace tvl {
+
+namespace {
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+/// The fixed-pitch font of the report: its columns line up only in such a font.
+QFont reportFont()
+{
+    QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    f.setStyleHint(QFont::Monospace);
+    f.setFixedPitch(true);
+    return f;
+}
+
+}  // namespace
+
+// --- results page ---------------------------------------------------------------------------------
+TResultsPage::TResultsPage(TTVLMainForm& form, QObject* parent) : QObject(parent), m_form(form)
+{
+    QWidget* page = form.page(indPageREZ);
+    auto* lay = qobject_cast<QVBoxLayout*>(page->layout());
+    QTextEdit* view = form.resultsView();
+    view->setFont(reportFont());
+    view->document()->setDefaultFont(reportFont());
+    view->setPlaceholderText(QStringLiteral("Результаты расчета отсутствуют. Выполните расчет (меню \"Расчет\")."));
+    view->installEventFilter(this);
+    view->viewport()->installEventFilter(this);
+
+    auto* buttons = new QWidget(page);
+    buttons->setObjectName(QStringLiteral("pnlRezultButtons"));
+    auto* bl = new QHBoxLayout(buttons);
+    bl->setContentsMargins(2, 2, 2, 2);
+    BtLoadDimMetrix = new QPushButton(QStringLiteral("Перенос метрик\nразмеров в таблицы"), buttons);
+    BtLoadDimMetrix->setObjectName(QStringLiteral("BtLoadDimMetrix"));
+    btnOpenSCAD = new QPushButton(QStringLiteral("3D-модель\nOpenSCAD"), buttons);
+    btnOpenSCAD->setObjectName(QStringLiteral("btnOpenSCAD"));
+    auto* help = new QLabel(QStringLiteral("Alt+щелчок по идентификатору размера - строка таблицы \"Технология\"; "
+                                           "Ctrl+F, F3, Shift+F3 - поиск"),
+                            buttons);
+    help->setObjectName(QStringLiteral("lblRezultHelp"));
+    bl->addWidget(BtLoadDimMetrix);
+    bl->addWidget(btnOpenSCAD);
+    bl->addWidget(help, 1);
+    BtLoadDimMetrix->setVisible(false);
+    btnOpenSCAD->setVisible(false);
+
+    pnlMemoSearch = new QWidget(page);
+    pnlMemoSearch->setObjectName(QStringLiteral("pnlMemoSearch"));
+    auto* sl = new QHBoxLayout(pnlMemoSearch);
+    sl->setContentsMargins(2, 2, 2, 2);
+    sl->addWidget(new QLabel(QStringLiteral("Поиск:"), pnlMemoSearch));
+    leMemoSearch = new QLineEdit(pnlMemoSearch);
+    leMemoSearch->setObjectName(QStringLiteral("leMemoSearch"));
+    leMemoSearch->installEventFilter(this);
+    sl->addWidget(leMemoSearch, 1);
+    pnlMemoSearch->setVisible(false);
+
+    if (lay) {
+        lay->insertWidget(0, buttons);
+        lay->addWidget(pnlMemoSearch);
+    }
+}
+
+void TResultsPage::toggleSearch()
+{
+    pnlMemoSearch->setVisible(pnlMemoSearch->isHidden());
+    if (!pnlMemoSearch->isHidden()) leMemoSearch->setFocus();
+}
+
+bool TResultsPage::search(bool backward)
+{
+    QTextEdit* view = m_form.resultsView();
+    const QString text = leMemoSearch->text();
+    if (text != m_searchStr) {
+        m_searchStr = text;
+        m_searchStart = backward ? -1 : 0;
+    }
+    if (m_searchStr.isEmpty()) return false;
+    QTextDocument* doc = view->document();
+    QTextCursor found;
+    if (backward) {
+        const int from = m_searchStart <= 0 ? doc->characterCount() : m_searchStart;
+        found = doc->find(m_searchStr, from, QTextDocument::FindBackward);
+    } else {
+        found = doc->find(m_searchStr, m_searchStart);
+    }
+    if (found.isNull()) {
+        m_searchStart = 0;
+        return false;
+    }
+    view->setTextCursor(found);
+    view->ensureCursorVisible();
+    view->setFocus();
+    m_searchStart = backward ? found.selectionStart() : found.selectionEnd();
+    return true;
+}
+
+namespace {
+
+/// The characters that end a word of the report.
+bool isWordDelimiter(QChar c) { return QStringLiteral(" ,.!?()[]{}+-\n\t").contains(c) || c == QChar::ParagraphSeparator; }
+
+/// The coordinate direction of the block that holds a position: the number after the block's end
+/// marker that follows it (0 when there is none).
+int directionAt(const QString& text, int pos)
+{
+    static const QString marker = QStringLiteral("***************** Конец расчета по направлению");
+    static const QRegularExpression coreEnd(QStringLiteral("Расчет по координатному направлению\\s+(\\d+)\\s+завершен"));
+    const int m = int(text.indexOf(marker, pos));
+    const QRegularExpressionMatch e = coreEnd.match(text, pos);
+    if (m >= 0 && (!e.hasMatch() || m < e.capturedStart())) return text.mid(m + marker.size(), 3).trimmed().toInt();
+    if (e.hasMatch()) return e.captured(1).toInt();
+    return 0;
+}
+
+}  // namespace
+
+bool TResultsPage::eventFilter(QObject* watched, QEvent* event)
+{
+    QTextEdit* view = m_form.resultsView();
+    if (watched == view->viewport() && event->type() == QEvent::MouseButtonRelease) {
+        const auto* me = static_cast<QMouseEvent*>(event);
+        if (!(me->modifiers() & Qt::AltModifier)) return false;
+        const QString text = view->document()->toPlainText();
+        const int p = view->cursorForPosition(me->position().toPoint()).position();
+        // A blank just before the caret links nothing.
+        if (p <= 0 || p > text.size() || text.at(p - 1).isSpace()) return false;
+        int b = p, e = p;
+        while (b > 0 && !isWordDelimiter(text.at(b - 1))) --b;
+        while (e < text.size() && !isWordDelimiter(text.at(e))) ++e;
+        if (TCalcWindow* w = calcWindowOf(m_form)) w->RMRezultsLinkDIMwithGrid(text.mid(b, e - b), directionAt(text, p));
+        return false;
+    }
+    if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
+    const auto* k = static_cast<QKeyEvent*>(event);
+    if (k->key() == Qt::Key_F3) {
+        pnlMemoSearch->setVisible(true);
+        search(k->modifiers() & Qt::ShiftModifier);
+        return true;
+    }
+    if (watched == m_form.resultsView()) {
+        if (k->key() == Qt::Key_F && (k->modifiers() & Qt::ControlModifier)) {
+            toggleSearch();
+            return true;
+        }
+        if (k->key() == Qt::Key_Escape) {
+            pnlMemoSearch->setVisible(false);
+            return true;
+        }
+    } else if (watched == leMemoSearch) {
+        if (k->key() == Qt::Key_Escape) {
+            pnlMemoSearch->setVisible(false);
+            m_form.resultsView()->setFocus();
+            return true;
+        }
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            search(false);
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+// --- calculation area ---------------------------------------------------------------------------
+TCalcWindow::TCalcWindow(TTVLMainForm& form) : QObject(&form), m_form(form)
+{
+    setObjectName(QStringLiteral("TCalcWindow"));
+    TMainWinController& c = form.controller();
+    m_commands = std::make_unique<TCalcCommands>(*this, c.calc, c.messages, c.optionsPort, m_plan);
+    m_plan.marks = &c.model.CheckGRIDsCellsArr;
+    m_results = new TResultsPage(form, this);
+    // The runs report to this window.
+    c.calc.setHost(*this);
+    c.calc.versionText = c.publicVersion;
+    m_cancel.bindProcess(c.coreProcess);
+    connect(form.pageControl(), &QTabWidget::currentChanged, this, &TCalcWindow::pageChanged);
+    form.messageArea()->viewport()->installEventFilter(this);
+}
+
+void TCalcWindow::repaintMarks()
+{
+    // The grids show the marks anew; the cell that was selected stays selected.
+    for (int i = 0; i < kMainGridCount; ++i) {
+        QTableView* view = m_form.gridView(i);
+        const QModelIndex cur = view->currentIndex();
+        const int row = cur.row(), col = cur.column();
+        m_form.gridModel(i)->reload();
+        if (row >= 0 && col >= 0) view->setCurrentIndex(view->model()->index(row, col));
+    }
+}
+
+bool TCalcWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_form.messageArea()->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        ctl().calc.ShowDIMSOLVexeGridErrorsOrResults(-1, true);
+        repaintMarks();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+TCalcWindow::~TCalcWindow() = default;
+
+TMainWinController& TCalcWindow::ctl() { return m_form.controller(); }
+
+const std::vector<TRootSurface>& TCalcWindow::roots() const { return m_form.controller().calc.roots; }
+
+int TCalcWindow::runCommand(const std::function<int()>& command)
+{
+    if (m_running) return dimsolvRetNOT_RUN;
+    m_running = true;
+    m_cancel.reset();
+    TMainWinController& c = ctl();
+    c.calc.systemDir = c.TIRVELOx.TVLxSystemDir;
+    c.calc.projectDir = c.TIRVELOx.TVLxProjectDir;
+    c.calc.projectFile = c.TIRVELOx.TVLxFileName;
+    // The notice comes with the first waiting step of the core, so it is shown only while the
+    // core runs; its button ends the core's process.
+    c.coreProcess.setCancelCheck([this] {
+        if (!m_progress) {
+            m_progress = new QProgressDialog(QStringLiteral("Идет расчет размерной структуры и моделей..."),
+                                             QStringLiteral("Прервать расчет"), 0, 0, &m_form);
+            m_progress->setObjectName(QStringLiteral("CalcProgress"));
+            m_progress->setWindowTitle(kTvlShortCaption);
+            m_progress->setWindowModality(Qt::ApplicationModal);
+            m_progress->setMinimumDuration(0);
+            m_progress->setAutoClose(false);
+            m_progress->setAutoReset(false);
+            connect(m_progress, &QProgressDialog::canceled, this, [this] { m_cancel.requestCancel(); });
+            m_progress->show();
+        }
+        if (m_progress->wasCanceled()) m_cancel.requestCancel();
+        return m_cancel.cancelRequested();
+    });
+    // The notice goes as soon as the core has ended: the questions after the run stand alone.
+    auto closeNotice = [this] {
+        if (!m_progress) return;
+        m_progress->hide();
+        m_progress->deleteLater();
+        m_progress = nullptr;
+    };
+    c.coreProcess.setFinishedHook(closeNotice);
+    const int status = command();
+    c.coreProcess.setCancelCheck([this] { return m_cancel.cancelRequested(); });
+    c.coreProcess.setFinishedHook({});
+    closeNotice();
+    statusBar(QString());
+    repaintMarks();
+    m_running = false;
+    m_form.commands().updateEnabled();
+    return status;
+}
+
+// --- CalcRunHost ----------------------------------------------------------------------------------
+void TCalcWindow::DownLoad_All_Options()
+{
+    if (optionsToTable) optionsToTable();
+}
+
+bool TCalcWindow::checkModelForCalculation()
+{
+    TMainWinController& c = ctl();
+    TTvlModel& m = c.model;
+    m_lastModelErrorTable = -1;
+    m.CheckGRIDsCellsArr.clear(-1);
+    DownLoadGRIDtoTABLE(c.gridCells[indTableSURF], m.aSURF, -1);
+    m.CopyGridSURFtosurfsPARAMarr(c.gridCells[indTableSURF]);
+    m.CheckSurfsIDforTIRVELO();
+    if (!m.CheckAndLoadSurfsDirsFromSurfPARAMarr(true)) {
+        m_lastModelErrorTable = indTableSURF;
+        c.messages.ShowTIRVELO_Warning(kTvlCaption, QStringLiteral("Направление поверхности вне диапазона 0..9."));
+        return false;
+    }
+    const int surfFaults = m.TransfertSURFdataToGridTKR(c.gridCells[indTableTKR], true);
+    m.CopyGridTKRtodimsPARAMarr(c.gridCells[indTableTKR]);
+    std::int32_t errCode = 0;
+    const TIntArr badRows = m.HorizontalSortDimNR_KRforTIRVELO(errCode);
+    if (!badRows.empty()) {
+        m_lastModelErrorTable = indTableTKR;
+        if (errCode == -1 || errCode == -4)
+            c.messages.ShowTIRVELO_Warning(kTvlCaption, QStringLiteral("Дерево размеров детали не связано.\rДобавьте "
+                                                                       "недостающий размер в таблицу \"Чертеж\"."));
+        else if (errCode == -2)
+            c.messages.ShowTIRVELO_Warning(kTvlCaption, QStringLiteral("Дерево размеров детали содержит цикл.\rУдалите "
+                                                                       "лишний размер в таблице \"Чертеж\"."));
+        else if (errCode > 0)
+            c.messages.TNVX_ErrorMessage(QStringLiteral("ERROR Swap DETAIL TREE Total: ") + QString::number(errCode));
+        return false;
+    }
+    m.CopydimsPARAMarrToGridTKR(c.gridCells[indTableTKR]);
+    if (surfFaults != 0) {
+        m_lastModelErrorTable = indTableTKR;
+        return false;
+    }
+    if (m.IsNeedPrepareAndShowModelErrors(true, true)) {
+        m_lastModelErrorTable = indTableTKR;
+        return false;
+    }
+    // The roots of the dimension trees, one per direction, go to the core before the rows.
+    std::vector<TRootSurface> roots;
+    for (std::int32_t r : m.chkRoots_from_tvl_model) {
+        if (r == 0) continue;
+        roots.push_back({int(r), m.FromModelCodePageToUTF8(m.GetSurfType(r)), int(m.GetSurfDIRint(r))});
+    }
+    c.calc.roots = std::move(roots);
+    DownLoadGRIDtoTABLE(c.gridCells[indTableTKR], m.aTKR, -1);
+    DownLoadGRIDtoTABLE(c.gridCells[indTableTTR], m.aTTR, -1);
+    FILL_BLANK_OPERNUMs_in_TABLE_aTTR(m.aTTR);
+    m_plan.DownloadGridPLNtoArrPLN(planGrid());
+    return true;
+}
+
+bool TCalcWindow::DownLoadGridsAndOptionsToTIRVELOx()
+{
+    DownLoad_All_Options();
+    const bool ok = checkModelForCalculation();
+    m_form.gridModel(indTableTKR)->reload();
+    return ok;
+}
+
+bool TCalcWindow::isResultsPageShown() { return m_form.pageControl()->currentIndex() == indPageREZ; }
+void TCalcWindow::ShowTKR() { m_form.pageControl()->setCurrentIndex(indPageTKR); }
+
+void TCalcWindow::ShowGridTable(int indTable)
+{
+    if (indTable >= indTableSURF && indTable <= indTablePLN) m_form.pageControl()->setCurrentIndex(indTable);
+}
+
+void TCalcWindow::selectCell(int col, int row)
+{
+    const int page = m_form.pageControl()->currentIndex();
+    if (page < 0 || page >= kMainGridCount) return;
+    QTableView* view = m_form.gridView(page);
+    QAbstractItemModel* model = view->model();
+    if (row > 0 && col > 0) {
+        const QModelIndex i = model->index(row - 1, col);
+        view->setCurrentIndex(i);
+        view->scrollTo(i);
+    } else if (row > 0) {
+        view->selectRow(row - 1);
+    } else if (col > 0) {
+        view->selectColumn(col);
+    }
+}
+
+void TCalcWindow::statusBar(const QString& text)
+{
+    if (text.isEmpty())
+        m_form.statusBar()->clearMessage();
+    else
+        m_form.statusBar()->showMessage(text);
+}
+
+void TCalcWindow::bringToFront()
+{
+    m_form.raise();
+    m_form.activateWindow();
+}
+
+void TCalcWindow::ClearTVLMessage() { m_form.ClearTVLMessage(); }
+
+void TCalcWindow::appendMessage(const QString& line, bool red)
+{
+    QPlainTextEdit* area = m_form.messageArea();
+    QTextCursor cur(area->document());
+    cur.movePosition(QTextCursor::End);
+    if (!area->document()->isEmpty()) cur.insertBlock();
+    QTextCharFormat f;
+    if (red) f.setForeground(QColor(255, 0, 0));
+    cur.insertText(line, f);
+    area->setEnabled(true);
+    area->ensureCursorVisible();
+}
+
+void TCalcWindow::clearResultsView() { m_form.resultsView()->clear(); }
+
+void TCalcWindow::resultsViewChanged()
+{
+    QTextEdit* view = m_form.resultsView();
+    FillResultsDocument(ctl().calc.results, *view->document());
+    view->document()->setDefaultFont(reportFont());
+    view->moveCursor(QTextCursor::Start);
+}
+
+void TCalcWindow::setResultButtonsVisible(bool openScad, bool metrics)
+{
+    m_results->btnOpenSCAD->setVisible(openScad);
+    m_results->BtLoadDimMetrix->setVisible(metrics);
+}
+
+void TCalcWindow::enableCompareRezults()
+{
+    m_compareEnabled = true;
+    m_form.commands().updateEnabled();
+}
+
+void TCalcWindow::ShowRezultsOrPlatoNVX(int /*mode*/)
+{
+    // The board page never stays in front (its tab opens the board window): the results page.
+    m_form.pageControl()->setCurrentIndex(indPageREZ);
+}
+
+void TCalcWindow::showResultsPage() { m_form.pageControl()->setCurrentIndex(indPageREZ); }
+
+void TCalcWindow::ErasePreviosRezultMSWord97_2003file()
+{
+    const std::string root = ctl().TIRVELOx.TVLxRootFileName;
+    if (!root.empty()) QFile::remove(q(root + ".DOC"));
+}
+
+std::string TCalcWindow::getDIMmodelFileName()
+{
+    if (ctl().TIRVELOx.TVLxProjectDir.empty()) return {};
+    return ctl().TIRVELOx.TVLxProjectDir + kWorkDirName + "TIRVELO.DIM";
+}
+
+// --- CalcCommandsHost -----------------------------------------------------------------------------
+bool TCalcWindow::LoadAllModelsAndMakePlatoKTM(bool /*withContour*/, TKtmMode /*mode*/)
+{
+    // Without the board window the results page shows the run.
+    return false;
+}
+
+bool TCalcWindow::CBBIEN() { return ctl().optionsPort.option("PRINBIEN") == "1"; }
+void TCalcWindow::setCBBIEN(bool on) { ctl().optionsPort.setOption("PRINBIEN", on ? "1" : "0"); }
+bool TCalcWindow::CBContourAsList() { return ctl().optionsPort.option("CONTOURASLIST") == "1"; }
+bool TCalcWindow::CBDim_Make() { return ctl().optionsPort.option("DIM_MAKE") == "1"; }
+void TCalcWindow::setCBDim_Make(bool on) { ctl().optionsPort.setOption("DIM_MAKE", on ? "1" : "0"); }
+void TCalcWindow::markProjectEdited() { ctl().setGRIDEDITFLAG_ON(); }
+
+void TCalcWindow::loadTechnologyGrid()
+{
+    ctl().LoadTABLEtoGrid(ctl().grid(indTableTTR), ctl().model.aTTR, true);
+    m_form.gridModel(indTableTTR)->reload();
+    m_form.pageControl()->setCurrentIndex(indPageTTR);
+}
+
+TPlanGrid& TCalcWindow::planGrid()
+{
+    const TStringGridModel& g = ctl().gridCells[indTablePLN];
+    m_planGrid.assign(std::size_t(g.rowCount()), std::vector<std::string>(std::size_t(g.colCount())));
+    for (int r = 0; r < g.rowCount(); ++r)
+        for (int c = 0; c < g.colCount(); ++c) m_planGrid[std::size_t(r)][std::size_t(c)] = g.cell(c, r);
+    return m_planGrid;
+}
+
+void TCalcWindow::planGridChanged()
+{
+    TStringGridModel& g = ctl().gridCells[indTablePLN];
+    g.setRowCount(std::max<int>(2, int(m_planGrid.size())));
+    for (int r = 0; r < int(m_planGrid.size()); ++r)
+        for (int c = 0; c < g.colCount() && c < int(m_planGrid[std::size_t(r)].size()); ++c)
+            g.setCell(c, r, m_planGrid[std::size_t(r)][std::size_t(c)]);
+    m_form.gridModel(indTablePLN)->reload();
+}
+
+void TCalcWindow::showPlanPage() { m_form.pageControl()->setCurrentIndex(indPagePLN); }
+
+TTPTransferChoice TCalcWindow::askTTPTransfer(const QString& caption, const QString& question,
+                                              const QStringList& choices)
+{
+    return askTransTTP(&m_form, caption, question, choices);
+}
+
+void TCalcWindow::RefreshAndCompareRezults()
+{
+    if (TCalcDocuments* d = calcDocumentsOf(m_form)) d->RefreshAndCompareRezults();
+}
+
+void TCalcWindow::Save_SURF_TKR_Grids_To_TVLq(const std::string& fileName)
+{
+    if (TCalcDocuments* d = calcDocumentsOf(m_form)) d->Save_SURF_TKR_Grids_To_TVLq(fileName);
+}
+
+int TCalcWindow::MakeDimsChainTIRVELO_TVLQ(const std::string& fileName, QString& text)
+{
+    TCalcDocuments* d = calcDocumentsOf(m_form);
+    return d ? d->MakeDimsChainTIRVELO_TVLQ(fileName, text) : 0;
+}
+
+void TCalcWindow::MakeDimsChainTIRVELO_ERRORs_File(const std::string& fileName)
+{
+    if (TCalcDocuments* d = calcDocumentsOf(m_form)) d->MakeDimsChainTIRVELO_ERRORs_File(fileName);
+}
+
+QString TCalcWindow::Get_TIRVELO_DIMSOLV_ERROUT_CODE()
+{
+    TCalcDocuments* d = calcDocumentsOf(m_form);
+    return d ? d->Get_TIRVELO_DIMSOLV_ERROUT_CODE() : QString();
+}
+
+QString TCalcWindow::getLAST_ERR_LIST()
+{
+    TCalcDocuments* d = calcDocumentsOf(m_form);
+    return d ? d->getLAST_ERR_LIST() : QString();
+}
+
+void TCalcWindow::MakeDimsChainTIRVELO_REZULTs_File(const std::string& fileName, const QString& text)
+{
+    if (TCalcDocuments* d = calcDocumentsOf(m_form)) d->MakeDimsChainTIRVELO_REZULTs_File(fileName, text);
+}
+
+int TCalcWindow::MakeSurfCoordXYarr()
+{
+    TMainWinController& c = ctl();
+    DownLoadGRIDtoTABLE(c.gridCells[indTableSURF], c.model.aSURF, -1);
+    c.model.CopyGridSURFtosurfsPARAMarr(c.gridCells[indTableSURF]);
+    return c.model.MakeSurfCoordXYarr(true);
+}
+
+void TCalcWindow::RMRezultsLinkDIMwithGrid(const QString& word, int dir)
+{
+    const QString id = word.trimmed();
+    TWarnErrTIRVELO& e = ctl().TIRVELOx.WarnErr;
+    if (!id.isEmpty() && id == QString::fromStdString(e.errCODE)) {
+        ctl().calc.ShowDIMSOLVexeGridErrorsOrResults(-1, true);
+        repaintMarks();
+        return;
+    }
+    if (!id.isEmpty() && id == QString::fromStdString(CP866ToUTF8(e.warn_errMSG)).left(4)) return;
+    static const QString letters = QStringLiteral("BCDLPRTb");
+    if (id.isEmpty() || !letters.contains(id.at(0))) {
+        ctl().messages.ShowTIRVELO_PopUp(
+            kTvlShortCaption,
+            QStringLiteral("Не найден идентификатор размера (L1, D3,..) или биения (b2) под курсором мыши."),
+            std::uint16_t(popUp_period / 2));
+        return;
+    }
+    const TStringGridModel& g = ctl().gridCells[indTableTTR];
+    const std::string key = id.toStdString();
+    for (int r = 1; r < g.rowCount(); ++r) {
+        const auto tag = g.object(r);
+        if (!tag) continue;
+        const bool hit = id.at(0) == QLatin1Char('b') ? tag->bienID == key : (tag->dimID == key && tag->dimDIR == dir);
+        if (!hit) continue;
+        m_form.pageControl()->setCurrentIndex(indPageTTR);
+        QTableView* view = m_form.gridView(indTableTTR);
+        view->selectRow(r - 1);
+        view->scrollTo(view->model()->index(r - 1, 0));
+        return;
+    }
+}
+
+// --- board tab ------------------------------------------------------------------------------------
+void TCalcWindow::pageChanged(int index)
+{
+    if (m_inPageChange) return;
+    if (index != indPagePlato) {
+        m_prevPage = index;
+        if (index == indPageREZ) m_form.resultsView()->setFocus();
+        return;
+    }
+    m_inPageChange = true;
+    m_form.pageControl()->setCurrentIndex(m_prevPage);
+    m_inPageChange = false;
+    if (IsTirveloKTMplatoExists() && showBoardWindow) {
+        ctl().Save_BACKUP_Project();
+        showBoardWindow();
+        return;
+    }
+    ctl().messages.ShowTIRVELO_PopUp(
+        kTvlCaption,
+        QStringLiteral("Выходные файлы описания контура и/или размеров отсутствуют. Для генерации\rмодели Детали или "
+                       "Технологии выполните расчет с генерацией Чертежа или \rЭскизов. В режиме размерного "
+                       "технологического расчета снимите запрет на \rиспользование координат поверхностей из таблицы "
+                       "\"Поверхности\" (панель\rнастройки модели интеграции размерного каркаса) для формирования "
+                       "эскизов."),
+        popUp_period);
+}
+
+TCalcWindow* calcWindowOf(TTVLMainForm& form) { return form.findChild<TCalcWindow*>(QStringLiteral("TCalcWindow")); }
+
+}  // namespace tvl
