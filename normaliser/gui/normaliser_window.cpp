@@ -18,6 +18,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <algorithm>
 
 #include <iostream>
 
@@ -139,7 +143,9 @@ Tfrm_ovek_raduverizForm::Tfrm_ovek_raduverizForm(TNormaliserFiles& files, QWidge
 
     m_list = new QListWidget(central);
     m_list->setObjectName("ListBox1");
-    m_list->setFixedWidth(550);
+    // The log list gives way first, so the window fits a 1366x768 screen.
+    m_list->setMinimumWidth(200);
+    m_list->setMaximumWidth(550);
     top->addWidget(panel1, 1);
     top->addWidget(m_list);
     setCentralWidget(central);
@@ -204,8 +210,11 @@ Tfrm_ovek_raduverizForm::Tfrm_ovek_raduverizForm(TNormaliserFiles& files, QWidge
     }
     m_logic.PutCursor = [this](int x, int y) { QCursor::setPos(m_scaled->mapToGlobal(QPoint(x, y))); };
 
-    move(348, 160);
-    resize(1634, 694 + menuBar()->sizeHint().height());
+    resize(kFitWidth, 694 + menuBar()->sizeHint().height());
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect a = screen->availableGeometry();
+        move(a.left() + std::max(0, (a.width() - width()) / 2), a.top() + std::max(0, (a.height() - height()) / 2));
+    }
 
     m_loadResult = m_logic.FormCreate({kScaledWidth, kPanelHeight}, {kSourceWidth, kPanelHeight});
     for (const std::string& line : m_logic.LogCopy()) {

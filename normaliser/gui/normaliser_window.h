@@ -34,6 +34,8 @@ public:
 
     /// Designed sizes of the two panels; the scaled model is created for the scaled one.
     static constexpr int kSourceWidth = 440, kPanelHeight = 480, kScaledWidth = 640;
+    /// The window's width at start: both panels and a narrowed log list within a 1366 px screen.
+    static constexpr int kFitWidth = 1340;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -102,6 +102,17 @@ TEST_F(NormaliserWindow, LoadsTheContourAndShowsItsLog) {
     }
 }
 
+// A laptop screen of 1366x768 holds the whole window with its frame and task bar (about 40 px).
+TEST_F(NormaliserWindow, FitsALaptopScreen) {
+    const QSize least = window->minimumSizeHint().expandedTo(window->minimumSize());
+    EXPECT_LE(least.width(), 1366);
+    EXPECT_LE(least.height(), 728);
+    EXPECT_LE(window->width(), 1366);
+    EXPECT_LE(window->height(), 728);
+    // The scaled panel keeps the size its model was made for.
+    EXPECT_GE(window->scaledPanel()->width(), nrm::Tfrm_ovek_raduverizForm::kScaledWidth);
+}
+
 TEST_F(NormaliserWindow, PicksAndDragsAVerticalSegmentWithTheMouse) {
     nrm::ModelPanel* panel = window->scaledPanel();
     const float faceX = out(4).x1;

@@ -1,0 +1,354 @@
+// mainwin/tests/cad_area_test.cpp: the CAD area of the main window on the offscreen platform,
+// pressed through the window's commands on a copy of the sample project: the relink and its
+// result codes, the outline board written from the tables, the import of a 3-D export, the
+// activation after the CAD side changed the project, and the sizes of the area's windows.
+#include "mainwin/tests/cad_test_support.h"
+
+#include "cadlink/tvl_ctr_dim_files.h"
+#include "cadlink/tvl_cadlink_forms.h"
+#include "cadlink/tvl_load_expcad_file.h"
+#include "testsupport/tvl_test_dialogs.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTabWidget>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+using namespace tvl;
+using namespace tvl::testing;
+namespace fs = std::filesystem;
+
+// --- relink ------------------------------------------------------------------------------------------
+struct RelinkCase {
+    const char* name;
+    void (*edit)(CadWindow&);
+    int code;
+    const char* message;  ///< part of the message the user sees
+    int markRow;          ///< grid row of the surfaces table marked in column 1 (0: none checked)
+};
+
+void noEdit(CadWindow&) {}
+/// Row 2 loses its number and row 6 (the axis 100) repeats surface 5: the fifth list entry is
+/// grid row 6, not row 5.
+void duplicateAfterEmptyNumber(CadWindow& w)
+{
+    w.grid(0).setCell(iSURF_ID, 2, "");
+    w.grid(0).setCell(iSURF_ID, w.rowWith(0, iSURF_ID, "100"), "5");
+}
+void directionOutOfRange(CadWindow& w) { w.grid(0).setCell(iSURF_DIR, w.rowWith(0, iSURF_ID, "3"), "12"); }
+void noCoordinates(CadWindow& w)
+{
+    for (int r = 1; r <= w.grid(0).lastRow(); ++r)
+        for (int c = iSURF_X1; c <= iSURF_Y2; ++c) w.grid(0).setCell(c, r, "");
+}
+/// A third length 3-5 closes a cycle with 1-3 and 1-5.
+void treeWithCycle(CadWindow& w)
+{
+    TStringGridModel& g = w.grid(1);
+    g.setRowCount(g.rowCount() + 1);
+    g.setCell(iTKR_KH, g.lastRow(), "3");
+    g.setCell(iTKR_KK, g.lastRow(), "5");
+    g.setCell(iTKR_NOM, g.lastRow(), "30");
+}
+
+const RelinkCase kRelinkCases[] = {
+    {"sample_relinks", noEdit, relinkOK, "Модель интеграции с Таврик успешно обновлена.", 0},
+    {"duplicate_marks_its_grid_row", duplicateAfterEmptyNumber, relinkDuplicateSurface,
+     "ERROR!!! Surf is NOT UNIC: 5", 6},
+    {"direction_out_of_range", directionOutOfRange, relinkBadDirection, "вне диапазона 0..9", 0},
+    {"no_usable_coordinates", noCoordinates, relinkNoCoordinates, "либо не заданы, либо вырождены в точку", 0},
+    {"tree_with_cycle", treeWithCycle, relinkBadTree, "Дерево размеров детали содержит цикл.", 0},
+};
+
+class Relink : public ::testing::TestWithParam<RelinkCase> {};
+
+TEST_P(Relink, EveryCodeReachesTheUserAndAFailureKeepsTheTables)
+{
+    const RelinkCase& c = GetParam();
+    CadWindow w(std::string("relink_") + c.name);
+    w.openSample();
+    c.edit(w);
+    const auto surfBefore = w.rows(0, 0, 14), tkrBefore = w.rows(1, 0, 13);
+    ASSERT_TRUE(w.press("ReLinkSurfAndDimModel"));
+    if (c.code != relinkOK) EXPECT_EQ(w.form.pageControl()->currentIndex(), indPageTKR);
+    const int code = w.cad().area.ReBuildIntegrationModelViaReLinkSurGridAndDimsGrid(true, true, true);
+    EXPECT_EQ(code, c.code) << w.window.all();
+    EXPECT_TRUE(w.window.saw(c.message)) << w.window.all();
+    if (c.code != relinkOK) {
+        // A failed relink leaves the tables as they were, hidden columns included.
+        EXPECT_EQ(w.rows(0, 0, 14), surfBefore);
+        EXPECT_EQ(w.rows(1, 0, 13), tkrBefore);
+    }
+    if (c.markRow > 0) EXPECT_EQ(w.form.controller().model.CheckGRIDsCellsArr.get(indTableSURF, iSURF_ID, c.markRow), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(CadArea, Relink, ::testing::ValuesIn(kRelinkCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CadArea, CommentedSurfaceAndActiveOneOfTheSameNumberAreNoDuplicate)
+{
+    EXPECT_EQ(CeckNoUincSurfs("1,2,*2,3,"), 0);
+    EXPECT_EQ(CeckNoUincSurfs("1,2,3,2,"), 4);
+    EXPECT_EQ(CeckNoUincSurfs(",,1,,1"), 2);
+}
+
+// --- outline board --------------------------------------------------------------------------------
+std::vector<std::string> linesOf(const std::string& file)
+{
+    auto bytes = cad::ReadWholeFile(file);
+    return bytes ? cad::SplitLines(*bytes) : std::vector<std::string>{};
+}
+
+/// The blocks of a contour file: operation id -> its segment lines.
+std::map<int, std::vector<TCTRline>> blocksOf(const std::string& file)
+{
+    std::map<int, std::vector<TCTRline>> out;
+    const auto lines = linesOf(file);
+    for (std::size_t i = 0; i < lines.size();) {
+        const auto h = cad::read_CTR_header(lines[i]);
+        if (!h) {
+            ADD_FAILURE() << "no header at line " << i + 1 << ": " << lines[i];
+            break;
+        }
+        auto& block = out[h->operationID];
+        for (int k = 0; k < h->segSize && i + 1 + std::size_t(k) < lines.size(); ++k) {
+            TCTRline l;
+            EXPECT_TRUE(cad::read_CTR_LTR_ETR_file_SurfLine(lines[i + 1 + std::size_t(k)], l));
+            block.push_back(l);
+        }
+        i += 1 + std::size_t(h->segSize);
+    }
+    return out;
+}
+
+int attrOf(const std::vector<TCTRline>& block, int surf)
+{
+    for (const auto& l : block)
+        if (l.sID == surf) return l.sAttr;
+    return -1;
+}
+
+TEST(CadArea, TechnologyOutlineWritesThePartTheDrawingAndEveryOperation)
+{
+    CadWindow w("outline_ttr");
+    w.openSample();
+    ASSERT_TRUE(w.press("M_TTR_Abris"));
+    EXPECT_EQ(w.form.pageControl()->currentIndex(), indPageTTR);
+    EXPECT_EQ(w.form.controller().calc.Last_TVL_CALC_MODE, 101);
+    // The board window is not part of this program yet: the step says so.
+    EXPECT_TRUE(w.window.saw("Доска технологической модели в этой сборке программы недоступна.")) << w.window.all();
+
+    const auto blocks = blocksOf(w.work() + "TIRVELO.LTR");
+    ASSERT_TRUE(blocks.count(-1000));
+    EXPECT_EQ(blocks.at(-1000).size(), 6u);
+    ASSERT_TRUE(blocks.count(10));
+    ASSERT_TRUE(blocks.count(20));
+    // Operation 10 machines the face 5 (dimension 1-5) and the shoulder 3 (1-3): bold machined lines.
+    EXPECT_EQ(attrOf(blocks.at(10), 5), attr_realSurf + attr_MACHINING + attr_BOLD);
+    EXPECT_EQ(attrOf(blocks.at(10), 3), attr_realSurf + attr_MACHINING + attr_BOLD);
+    EXPECT_EQ(attrOf(blocks.at(10), 1), attr_realSurf);
+    // Operation 20 lists the surfaces of earlier operations too; only its own end is machined.
+    EXPECT_EQ(attrOf(blocks.at(20), 4), attr_realSurf + attr_MACHINING + attr_BOLD);
+    EXPECT_EQ(attrOf(blocks.at(20), 5), attr_realSurf);
+
+    int part = 0, tech = 0;
+    bool diameter = false;
+    for (const std::string& l : linesOf(w.work() + "TIRVELO.DIM")) {
+        const cad::TDimensionSet d = cad::ReadDimensionLine(l);
+        if (d.iNOP == -1000) {
+            ++part;
+            if (d.iNR == 100 && d.iKR == 2) diameter = d.iDTYPE == 4 && d.sNOM == "40";
+        } else {
+            ++tech;
+        }
+    }
+    EXPECT_EQ(part, 4) << "the root rows carry no record";
+    EXPECT_TRUE(diameter) << "D40 is written as DTYPE 4 with the letter taken off";
+    EXPECT_EQ(tech, 5);
+}
+
+TEST(CadArea, OutlineAsksAboutAnUnsavedBoardBeforeTheLastResultsGo)
+{
+    CadWindow w("outline_board");
+    w.openSample();
+    w.cad().boardExists = [] { return true; };
+    fs::create_directories(w.work());
+    const std::string rez = w.work() + "TIRVELO.REZ";
+    std::ofstream(rez) << "results of the last run";
+    w.window.answers = {mr::No};
+    ASSERT_TRUE(w.press("M_SURF_Abris"));
+    EXPECT_TRUE(w.window.saw("Плато активно и содержит информацию.")) << w.window.all();
+    EXPECT_TRUE(fs::exists(rez)) << "No keeps the last run's results";
+    EXPECT_FALSE(fs::exists(w.work() + "TIRVELO.LTR"));
+    w.window.answers = {mr::Yes};
+    ASSERT_TRUE(w.press("M_SURF_Abris"));
+    EXPECT_FALSE(fs::exists(rez));
+    EXPECT_EQ(blocksOf(w.work() + "TIRVELO.LTR").at(-1000).size(), 6u);
+}
+
+TEST(CadArea, SurfaceOutlineOfAnEmptyTableGivesTheDefaultAxisAndSaysTooLittle)
+{
+    CadWindow w("outline_empty");
+    w.openSample();
+    w.grid(0).clearAndAddEmptyRows(1);
+    ASSERT_TRUE(w.press("M_SURF_Abris"));
+    EXPECT_TRUE(w.window.saw("Таблица не содержит достаточно информации")) << w.window.all();
+    const auto blocks = blocksOf(w.work() + "TIRVELO.LTR");
+    ASSERT_EQ(blocks.at(-1000).size(), 1u);
+    EXPECT_EQ(blocks.at(-1000)[0].sID, 100);
+    EXPECT_EQ(blocks.at(-1000)[0].stype, 4);
+}
+
+TEST(CadArea, ConeSideOfTheSurfaceTableCarriesTheConeBit)
+{
+    CadWindow w("outline_cone");
+    w.openSample();
+    const int r = w.rowWith(0, iSURF_ID, "4");
+    w.grid(0).setCell(iSURF_ID, r, "1004");
+    EXPECT_GE(w.cad().area.ExportSURF_table_To_CTR_file(w.dir.project("cone.LTR")), 2);
+    EXPECT_EQ(attrOf(blocksOf(w.dir.project("cone.LTR")).at(-1000), 1004), attr_realSurf + attr_CONESIDE);
+}
+
+// --- 3-D import --------------------------------------------------------------------------------------
+TEST(CadArea, ImportedDimFileIsReadAsDimensionsNotAsContourLines)
+{
+    CadWindow w("import_dim");
+    w.openSample();
+    // The drawing outline writes the drawing's dimension file; it comes back as a 3-D export would.
+    ASSERT_TRUE(w.press("M_TKR_Abris"));
+    const std::string dim = w.dir.project("export.DIM");
+    fs::copy_file(w.work() + "TIRVELO.DIM", dim);
+    w.grid(1).clearAndAddEmptyRows(1);
+    w.window.shown.clear();
+    w.cad().askImportFile = [&] { return QString::fromStdString(dim); };
+    ASSERT_TRUE(w.press("act_Load3DTavrik"));
+    EXPECT_TRUE(w.window.saw("При ТАВРИК-ИМПОРТЕ загружается конструкторская/сборочная цепь.")) << w.window.all();
+    EXPECT_GT(w.rowWith(1, iTKR_KK, "5"), 0) << "the dimension 1-5 is back in the drawing table";
+    EXPECT_GT(w.rowWith(1, iTKR_KK, "2"), 0);
+    for (int k = 0; k <= 4; ++k) {
+        const std::string v = w.form.controller().optionsPort.option("CONTOUR_SEQ" + std::to_string(k));
+        EXPECT_EQ(v.rfind("*", 0), 0u) << "contour row " << k << " unchecked: " << v;
+    }
+}
+
+TEST(CadArea, ImportedCtrFileFillsSurfacesAndTheContourRows)
+{
+    CadWindow w("import_ctr");
+    w.openSample();
+    ASSERT_TRUE(w.press("M_SURF_Abris"));
+    const std::string ctr = w.dir.project("export.CTR");
+    fs::copy_file(w.work() + "TIRVELO.LTR", ctr);
+    w.grid(0).clearAndAddEmptyRows(1);
+    w.cad().askImportFile = [&] { return QString::fromStdString(ctr); };
+    ASSERT_TRUE(w.press("act_Load3DTavrik"));
+    EXPECT_TRUE(w.window.saw("Сформированный при ТАВРИК-ИМПОРТЕ список контуров:")) << w.window.all();
+    EXPECT_GT(w.rowWith(0, iSURF_ID, "100"), 0);
+    EXPECT_GT(w.rowWith(0, iSURF_ID, "5"), 0);
+}
+
+// --- activation --------------------------------------------------------------------------------------
+void touch(const std::string& file, int secondsLater)
+{
+    QFile f(QString::fromStdString(file));
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(QFileInfo(f).lastModified().addSecs(secondsLater), QFileDevice::FileModificationTime));
+}
+
+TEST(CadArea, FirstActivationDoesNotClaimTheCadChangedTheProject)
+{
+    CadWindow w("activate_first");
+    w.openSample();
+    w.cad().area.ApplicationPropertiesActivate(true);
+    EXPECT_FALSE(w.window.saw("CAD-система изменила файла проекта.")) << w.window.all();
+}
+
+TEST(CadArea, ChangedTimeAloneIsAChangeAndNoIsAskedOnce)
+{
+    CadWindow w("activate_time");
+    w.openSample();
+    TCadArea& a = w.cad().area;
+    a.ApplicationPropertiesDeactivate();
+    touch(w.project, 5);  // same size, new time
+    w.window.answers = {mr::No};
+    a.ApplicationPropertiesActivate(true);
+    EXPECT_TRUE(w.window.saw("CAD-система изменила файла проекта.")) << w.window.all();
+    w.window.shown.clear();
+    a.ApplicationPropertiesActivate(true);
+    EXPECT_FALSE(w.window.saw("CAD-система изменила файла проекта."));
+}
+
+TEST(CadArea, ReloadOffersToKeepTheEditsInMemoryFirst)
+{
+    CadWindow w("activate_reload");
+    w.openSample();
+    TCadArea& a = w.cad().area;
+    a.ApplicationPropertiesDeactivate();
+    const int r = w.rowWith(1, iTKR_KK, "5");
+    w.grid(1).setCell(iTKR_NOM, r, "61");
+    w.form.controller().setGRIDEDITFLAG_ON();
+    touch(w.project, 5);
+    w.window.answers = {mr::Yes, mr::Yes};
+    a.ApplicationPropertiesActivate(true);
+    EXPECT_TRUE(w.window.saw("несохраненные изменения")) << w.window.all();
+    const std::string kept = w.project + ".BAK-EDIT";
+    ASSERT_TRUE(fs::exists(kept));
+    EXPECT_NE(readBytes(kept).find("61"), std::string::npos);
+    // The project was read again from its file: the edit is gone from the grid.
+    EXPECT_EQ(w.grid(1).cell(iTKR_NOM, w.rowWith(1, iTKR_KK, "5")), "60");
+}
+
+TEST(CadArea, SaveInsideTheProgramIsNoChangeOfTheCad)
+{
+    CadWindow w("activate_save");
+    w.openSample();
+    TCadArea& a = w.cad().area;
+    w.form.actSave->trigger();
+    a.ApplicationPropertiesDeactivate();
+    a.ApplicationPropertiesActivate(true);
+    EXPECT_FALSE(w.window.saw("CAD-система изменила файла проекта.")) << w.window.all();
+}
+
+TEST(CadArea, UpdateFileIsOfferedAndCancelLeavesTheTechnologyTable)
+{
+    CadWindow w("activate_expcad");
+    w.openSample();
+    const std::string expCAD = w.form.controller().TIRVELOx.TVLxRootFileName + ".expCAD";
+    std::ofstream(expCAD) << "((\"NOP\" . 10 )(\"NR\" . 1 )(\"KR\" . 5 )(\"NOM\" . \"59.5\" ))\r\n";
+    const auto before = w.rows(2, 0, 17);
+    rejectNextDialog<cad::Tload_expCAD_file>();
+    w.cad().area.ApplicationPropertiesActivate(false);
+    EXPECT_TRUE(w.window.saw("сформировал файл обновления проекта")) << w.window.all();
+    EXPECT_EQ(w.rows(2, 0, 17), before);
+    EXPECT_FALSE(w.form.controller().GRIDEDITFLAG);
+    EXPECT_EQ(w.form.pageControl()->currentIndex(), indPageTTR);
+}
+
+// --- windows ---------------------------------------------------------------------------------------------
+TEST(CadArea, TheAreasWindowsFitALaptopScreen)
+{
+    CadWindow w("fit");
+    w.openSample();
+    ASSERT_TRUE(w.press("act_Zorora" "Click"));
+    TZorora* z = w.cad().zororaWindow();
+    ASSERT_NE(z, nullptr);
+    EXPECT_TRUE(z->isVisible());
+    for (QWidget* win : {static_cast<QWidget*>(&w.form), static_cast<QWidget*>(z)}) {
+        SCOPED_TRACE(win->objectName().toStdString());
+        EXPECT_LE(win->width(), 1366);
+        EXPECT_LE(win->height(), 728);
+        const QSize least = win->minimumSizeHint().expandedTo(win->minimumSize());
+        EXPECT_LE(least.width(), 1366);
+        EXPECT_LE(least.height(), 728);
+    }
+    // The command closes the board window again.
+    ASSERT_TRUE(w.press("act_ZororaClick"));
+    EXPECT_FALSE(z->isVisible());
+}
+
+}  // namespace

@@ -1,0 +1,1 @@
+// cad_workflow_test placeholder
