@@ -155,11 +155,21 @@ void TCadModule::MakeDWGExecute()
     cad::TCADinterface logic(area.nvx(), cadInterfacePorts());
     if (logic.PrepareCADexport_importForm(cad::ModelExportMODE) != 0) return;
     cad::Tfrm_CADinterface dlg(logic, &form);
+    dlg.LoadOperationList();
+    dlg.UpdateImage_on_Panel_Import_ExportToCAD();
+    dlg.openSCAD = [this] { openSCADSelected(); };
     dlg.clearModel = [&ctl] {
         ctl.calc.projectDir = ctl.TIRVELOx.TVLxProjectDir;
         ctl.calc.ClearTIRVELOTmpFiles_OPT_TKR_TTR_TTP_REZ_ERR_CTR_DIM_LTR_LOG();
     };
     dlg.exec();
+}
+
+void TCadModule::openSCADSelected()
+{
+    form.controller().messages.ShowTIRVELO_Error(
+        kTvlCaption, QStringLiteral("Экспорт 3D-модели в OpenSCAD пока недоступен: модель строится доской "
+                                    "технологической модели, которой в этой сборке программы нет."));
 }
 
 void TCadModule::UnLoadDWGExecute()

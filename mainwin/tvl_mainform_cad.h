@@ -52,6 +52,10 @@ public:
     void UnLoadDWGExecute();
     void ChangeCADcfgExecute();
     void act_Load3DTavrikExecute();
+    /// The 3-D view of the operation selected in the export window (`btnOpenSCADClick` with tag
+    /// -3). Its model comes from the board's load, which is not part of this program yet: until
+    /// then the step says so.
+    void openSCADSelected();
     /// The CAD link ports of the export window's logic.
     cad::TCADinterfacePorts cadInterfacePorts();
 

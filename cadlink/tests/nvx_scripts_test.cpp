@@ -208,6 +208,19 @@ TEST(ExecCAD, BridgeGetsFiveQuotedTexts)
     EXPECT_TRUE(w.empty());
 }
 
+TEST(ExecCAD, PartDrawingOfAProjectNamedLikeAnOperationIsThePartDrawing)
+{
+    Recorded r;
+    std::vector<std::string> w;
+    TCadSelect cad = cadOf("/opt/tvl/", TsetOfCAD::TavrikCAD);
+    cad.SelectTavrik();
+    TNvx nvx(cad, TProjectPaths::fromProjectFile("/parts/shaft_1251.TVLq"), recordingPorts(r, w));
+    ASSERT_EQ(nvx.ExecCADsystem("/parts/shaft_1251.FRW", {}), 0);
+    EXPECT_EQ(r.args.back(), "\"-1000\"");
+    ASSERT_EQ(nvx.ExecCADsystem("/parts/shaft_1251_0010.FRW", {}), 0);
+    EXPECT_EQ(r.args.back(), "\"0010\"");
+}
+
 TEST(ExecCAD, EmptyDrawingGivesNoDrawingArgument)
 {
     Recorded r;
