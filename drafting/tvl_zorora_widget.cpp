@@ -328,7 +328,10 @@ TZorora::TZorora(TZororaBoard& board, TZororaContourBuilder& builder, TZororaCom
     link->setChecked(m_cfg.CBautoLinkPlatoNVX);
     layout->addWidget(m_panel, 1);
     layout->addWidget(m_status);
-    connect(m_panel, &TZororaPanel::statusHintChanged, m_status, [this](const QString& t) { m_status->showMessage(t); });
+    connect(m_panel, &TZororaPanel::statusHintChanged, m_status, [this](const QString& t) {
+        m_status->showMessage(t);
+        emit hintShown(t);
+    });
     m_panel->setCommands(&commands);
     m_builder.markFaulty = [this](const TNodesLink& p) { m_board.DrawOneNodesLinkERROR(p); };
     buildMenu();

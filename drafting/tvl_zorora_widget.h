@@ -97,6 +97,10 @@ public:
     /// Repaints the panel after the model changed from outside (`RefreshSemantic`).
     void RefreshSemantic();
 
+signals:
+    /// A hint the board shows in its status bar, for the main window's status bar too.
+    void hintShown(const QString& text);
+
 protected:
     void keyPressEvent(QKeyEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;

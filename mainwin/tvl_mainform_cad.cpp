@@ -7,13 +7,18 @@
 #include "cadlink/tvl_cadlink_forms.h"
 #include "mainwin/tvl_mainform.h"
 #include "services/tvl_dialogs.h"
+#include "services/tvl_environment_registry.h"
 #include "services/tvl_errout.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QCursor>
+#include <QDir>
+#include <QStatusBar>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QScreen>
 #include <QTabWidget>
 
@@ -28,6 +33,8 @@ const QString kMenuConfig = QStringLiteral("Конфигурация");
 const QString kMenuView = QStringLiteral("Визуализация");
 const QString kMenuFile = QStringLiteral("Файл");
 const QString kToolBar = QStringLiteral("TVLToolBar");
+/// Size of the recent-project picture.
+constexpr int kRecentPreviewWidth = 240, kRecentPreviewHeight = 160;
 }  // namespace
 
 // --- the module ---------------------------------------------------------------------------------
@@ -91,6 +98,33 @@ TCadModule::TCadModule(TTVLMainForm& f)
     area.cadSelect = cad::TCadSelect(area.programDir, sp);
     area.cadSelect.InitTIRVELO_CAD_OpenSCAD_ENV_REG();
 
+    // Each table transfer of the board keeps the board's text in the options for the next save.
+    const auto tables = zororaHost.tablesHook;
+    zororaHost.tablesHook = [this, tables, &ctl](bool clear, bool surfsOnly, const std::vector<int>& mainCTR,
+                                                 const std::vector<int>& subCTRs) {
+        tables(clear, surfsOnly, mainCTR, subCTRs);
+        ctl.optionsPort.setOption("ZORORA", zororaModel.SaveSemanticToStr());
+    };
+
+    // The picture of a recent project while the mouse is on its menu entry.
+    m_recentPreview = new QLabel(&f);
+    m_recentPreview->setObjectName(QStringLiteral("PreviewLoadPreviosFiles"));
+    m_recentPreview->setFrameStyle(QFrame::Box | QFrame::Plain);
+    m_recentPreview->resize(kRecentPreviewWidth, kRecentPreviewHeight);
+    m_recentPreview->hide();
+    if (QMenu* recent = f.findChild<QMenu*>(QStringLiteral("menu:Файл/Последние проекты"))) {
+        connect(recent, &QMenu::hovered, this, [this](QAction* a) {
+            const auto& items = form.recentActions();
+            for (int i = 0; i < int(items.size()); ++i)
+                if (items[std::size_t(i)] == a) {
+                    DrawTVLxFilePreviewViaMenuLoadPrevios(i + 1, a->text());
+                    return;
+                }
+            ClosePreviosPreview();
+        });
+        connect(recent, &QMenu::aboutToHide, this, [this] { ClosePreviosPreview(); });
+    }
+
     // The CAD side may rewrite the project while the user works there.
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
         if (s == Qt::ApplicationActive)
@@ -105,6 +139,32 @@ TCadModule::~TCadModule()
     if (m_zorora) delete m_zorora.data();
 }
 
+bool TCadModule::DrawTVLxFilePreviewViaMenuLoadPrevios(int i, const QString& file)
+{
+    bool show = false;
+    const QImage img = RenderZororaPreview(m_preview, file.toStdString(), kRecentPreviewWidth, kRecentPreviewHeight, &show);
+    if (!show) {
+        ClosePreviosPreview();
+        return false;
+    }
+    m_recentPreview->setPixmap(QPixmap::fromImage(img));
+    // Beside the menu, below the item under the mouse, inside the window.
+    const QPoint at = form.mapFromGlobal(QCursor::pos());
+    const int rowHeight = form.fontMetrics().height() + 5;
+    const int x = std::clamp(at.x() + 5, 0, std::max(0, form.width() - kRecentPreviewWidth));
+    const int y = std::clamp(at.y() + rowHeight * (kPrevCount - i + 1) + 8, 0, std::max(0, form.height() - kRecentPreviewHeight));
+    m_recentPreview->move(x, y);
+    m_recentPreview->show();
+    m_recentPreview->raise();
+    return true;
+}
+
+void TCadModule::ClosePreviosPreview()
+{
+    m_recentPreview->clear();
+    m_recentPreview->hide();
+}
+
 void TCadModule::act_ZororaClickExecute()
 {
     if (m_zorora && m_zorora->isVisible()) {
@@ -116,6 +176,8 @@ void TCadModule::act_ZororaClickExecute()
         m_zorora->setWindowTitle(QStringLiteral("Чертилка"));
         // Fits a 1366x768 screen with its frame.
         m_zorora->resize(1100, 640);
+        // The board's hints show in the main window's status bar too.
+        connect(m_zorora, &TZorora::hintShown, this, [this](const QString& t) { form.statusBar()->showMessage(t); });
         zororaHost.boardWarningHook = [this](std::string_view t) {
             if (m_zorora) m_zorora->UpdateZororaWaringAndHint(QString::fromUtf8(t.data(), int(t.size())));
         };
@@ -170,6 +232,31 @@ void TCadModule::openSCADSelected()
     form.controller().messages.ShowTIRVELO_Error(
         kTvlCaption, QStringLiteral("Экспорт 3D-модели в OpenSCAD пока недоступен: модель строится доской "
                                     "технологической модели, которой в этой сборке программы нет."));
+}
+
+void TCadModule::act_ETtemplateExecute()
+{
+    TMainWinController& ctl = form.controller();
+    std::string lib = ettLibraryFile;
+    if (lib.empty()) {
+        const QString shared = sharedDataFolder();
+        QDir().mkpath(shared);
+        lib = (shared + QStringLiteral("/TIRVELO.ETT")).toStdString();
+    }
+    cad::TETPLibrary library(lib);
+    cad::TETTemplateEditorPorts p;
+    p.getOption = [&ctl](const std::string& k) { return ctl.optionsPort.option(k); };
+    p.setOption = [&ctl](const std::string& k, const std::string& v) {
+        ctl.optionsPort.setOption(k, v);
+        ctl.setGRIDEDITFLAG_ON();
+    };
+    p.warn = [&ctl](const std::string& t) { ctl.messages.ShowTIRVELO_Warning(QStringLiteral("A'TIRVELO (этапы обработки)"), q(t)); };
+    p.confirm = [&ctl](const std::string& t) {
+        return ctl.messages.ShowTIRVELO_ConfirmationYesNo(QStringLiteral("A'TIRVELO (этапы обработки)"), q(t)) == mr::Yes;
+    };
+    cad::TETTemplateEditor editor(library, ETTtable, p);
+    cad::Tfrm_ETtemplate dlg(editor, &form);
+    dlg.exec();
 }
 
 void TCadModule::UnLoadDWGExecute()
@@ -253,6 +340,8 @@ void installCadCommands(TTVLMainForm& form)
            [m] { m->area.M_RaduVerizClick(); }, hasProject, kMenuCad});
     t.add({QStringLiteral("act_ZororaClick"), QStringLiteral("Вызов \"Duvavora\""), [m] { m->act_ZororaClickExecute(); },
            {}, kMenuCad, kToolBar});
+    t.add({QStringLiteral("act_ETtemplate"), QStringLiteral("Шаблон этапов обработки"), [m] { m->act_ETtemplateExecute(); },
+           hasProject, kMenuConfig});
     t.add({QStringLiteral("ChangeCADcfg"), QStringLiteral("Конфигурация CAD-системы"), [m] { m->ChangeCADcfgExecute(); },
            {}, kMenuConfig});
     t.add({QStringLiteral("ReLinkSurfAndDimModel"), QStringLiteral(" Обновить модель интеграции "),

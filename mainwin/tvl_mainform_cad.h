@@ -4,10 +4,12 @@
 #pragma once
 
 #include "cadlink/tvl_cadinterface.h"
+#include "cadlink/tvl_ettemplate.h"
 #include "drafting/tvl_zorora_host.h"
 #include "drafting/tvl_zorora_widget.h"
 #include "mainwin/tvl_cad_area.h"
 
+#include <QLabel>
 #include <QObject>
 #include <QPointer>
 
@@ -47,6 +49,14 @@ public:
     /// Whether the board window holds a board (`IsTirveloKTMplatoExists`); none until it is there.
     std::function<bool()> boardExists;
 
+    // --- preview of a recent project beside the recent-projects menu -------------------------------
+    /// The panel `PreviewLoadPreviosFiles` with the drafting-board picture of a project file.
+    QLabel* recentPreview() const { return m_recentPreview; }
+    /// Shows the picture of item i (1..7) holding `file` near the mouse; hides the panel when the
+    /// project has nothing to show (`DrawTVLxFilePreviewViaMenuLoadPrevios`).
+    bool DrawTVLxFilePreviewViaMenuLoadPrevios(int i, const QString& file);
+    void ClosePreviosPreview();
+
     // --- CAD commands ------------------------------------------------------------------------------
     void MakeDWGExecute();
     void UnLoadDWGExecute();
@@ -56,6 +66,13 @@ public:
     /// -3). Its model comes from the board's load, which is not part of this program yet: until
     /// then the step says so.
     void openSCADSelected();
+    /// The processing-stage template editor on the project's template (`ETTtable`, option ETPTABLE)
+    /// and the library "TIRVELO.ETT" in the shared folder.
+    void act_ETtemplateExecute();
+    /// The library file of the stage templates (tests point it elsewhere).
+    std::string ettLibraryFile;
+    /// The project's stage template, as the stage board and calculation mode 5 read it.
+    cad::TETTtable ETTtable{};
     /// The CAD link ports of the export window's logic.
     cad::TCADinterfacePorts cadInterfacePorts();
 
@@ -65,6 +82,8 @@ public:
 
 private:
     QPointer<TZorora> m_zorora;
+    QLabel* m_recentPreview = nullptr;
+    TZororaPreview m_preview;
 };
 
 /// The CAD module of a main window (made by installCadCommands).

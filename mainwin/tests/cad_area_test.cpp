@@ -7,11 +7,15 @@
 #include "cadlink/tvl_ctr_dim_files.h"
 #include "cadlink/tvl_cadlink_forms.h"
 #include "cadlink/tvl_load_expcad_file.h"
+#include "drafting/tests/zorora_fake_host.h"
 #include "testsupport/tvl_test_dialogs.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QMenu>
+#include <QStatusBar>
 #include <QTabWidget>
+#include <QTableWidget>
 
 #include <gtest/gtest.h>
 
@@ -327,6 +331,65 @@ TEST(CadArea, UpdateFileIsOfferedAndCancelLeavesTheTechnologyTable)
     EXPECT_EQ(w.rows(2, 0, 17), before);
     EXPECT_FALSE(w.form.controller().GRIDEDITFLAG);
     EXPECT_EQ(w.form.pageControl()->currentIndex(), indPageTTR);
+}
+
+// --- drafting board, recent previews, stage template -------------------------------------------------------
+TEST(CadArea, RecentProjectShowsItsBoardPictureWhileTheMouseIsOnItsEntry)
+{
+    CadWindow w("recent_preview");
+    w.form.show();
+    w.openSample();
+    TCadModule& m = w.cad();
+    tvl::test::addPair(m.zororaModel, 1, {10, 50}, {90, 50}, "1", surfType_AXE);
+    tvl::test::addPair(m.zororaModel, 2, {10, 50}, {10, 30}, "2");
+    tvl::test::addPair(m.zororaModel, 3, {10, 30}, {90, 30}, "3");
+    const std::string withBoard = w.dir.project("with_board.TVLq");
+    std::string text = readBytes(w.project);
+    const auto at = text.find("\nZORORA=");
+    ASSERT_NE(at, std::string::npos);
+    text.insert(at + 8, m.zororaModel.SaveSemanticToStr());
+    std::ofstream(withBoard, std::ios::binary) << text;
+
+    QMenu* recent = w.form.findChild<QMenu*>(QStringLiteral("menu:Файл/Последние проекты"));
+    ASSERT_NE(recent, nullptr);
+    QAction* entry = w.form.recentActions()[0];
+    entry->setText(QString::fromStdString(withBoard));
+    entry->setVisible(true);
+    emit recent->hovered(entry);
+    ASSERT_TRUE(m.recentPreview()->isVisible());
+    const QImage picture = m.recentPreview()->pixmap().toImage();
+    ASSERT_FALSE(picture.isNull());
+    // Something besides the background is drawn.
+    const QColor background = picture.pixelColor(0, 0);
+    bool drawn = false;
+    for (int y = 0; y < picture.height() && !drawn; y += 2)
+        for (int x = 0; x < picture.width() && !drawn; x += 2) drawn = picture.pixelColor(x, y) != background;
+    EXPECT_TRUE(drawn);
+    emit recent->aboutToHide();
+    EXPECT_FALSE(m.recentPreview()->isVisible());
+}
+
+TEST(CadArea, DraftingBoardHintsReachTheMainStatusBar)
+{
+    CadWindow w("zorora_hint");
+    w.openSample();
+    ASSERT_TRUE(w.press("act_ZororaClick"));
+    emit w.cad().zororaWindow()->panel()->statusHintChanged(QStringLiteral("Узел связи поверхностей."));
+    EXPECT_EQ(w.form.statusBar()->currentMessage(), "Узел связи поверхностей.");
+}
+
+TEST(CadArea, StageTemplateEditorOpensOnTheProjectsTemplate)
+{
+    CadWindow w("ettemplate");
+    w.openSample();
+    w.cad().ettLibraryFile = w.dir.project("TIRVELO.ETT");
+    int rows = -1;
+    answerNextDialog<cad::Tfrm_ETtemplate>([&](cad::Tfrm_ETtemplate* d) {
+        rows = d->GETP->rowCount();
+        d->reject();
+    });
+    ASSERT_TRUE(w.press("act_ETtemplate"));
+    EXPECT_GE(rows, 11) << "the stages 2..12 of the template";
 }
 
 // --- windows ---------------------------------------------------------------------------------------------
