@@ -7,6 +7,9 @@
 
 #include <QMainWindow>
 
+#include <array>
+
+class QAction;
 class QButtonGroup;
 class QCheckBox;
 class QListWidget;
@@ -56,6 +59,7 @@ private:
     QButtonGroup* m_display = nullptr;
     QCheckBox* m_autoMainAxis = nullptr;
     QListWidget* m_list = nullptr;
+    std::array<QAction*, 3> m_outputActions{};  ///< by DisplayItem 0..2
     bool m_shownOnce = false;
     bool m_saved = false;
 };
