@@ -84,6 +84,18 @@ public:
     int CopyTVLxProjectCADfiles(const std::string& sTVLxName, const std::string& sTargetTVLxName,
                                 const std::vector<std::string>& ticked);
 
+    // --- the drawing and template controls of the window ----------------------------------------------
+    /// Deletes the drawing of entry item (0-based) after the user's Yes; true when it was deleted.
+    /// A drawing that cannot be deleted is said in a timed pop-up.
+    bool DeleteProjectDrawing(int item);
+    /// Copies the project template (option PROJECTDWTFILE) over the drawing of entry item after
+    /// the user's Yes; true when copied (a failed copy shows the copy warning).
+    bool CopyProjectTemplateToDrawing(int item);
+    /// Opens the project template itself in the CAD after the user's Yes; true when started.
+    bool LoadProjectTemplate();
+    /// A chosen template file becomes the project template (blank names change nothing).
+    bool SetProjectTemplate(const std::string& file);
+
     /// Project options as the window shows and stores them.
     std::string optionValue(const std::string& k) const { return option(k); }
     void setOptionValue(const std::string& k, const std::string& v) const { setOption(k, v); }

@@ -80,7 +80,9 @@ TEST_P(Relink, EveryCodeReachesTheUserAndAFailureKeepsTheTables)
     c.edit(w);
     const auto surfBefore = w.rows(0, 0, 14), tkrBefore = w.rows(1, 0, 13);
     ASSERT_TRUE(w.press("ReLinkSurfAndDimModel"));
-    if (c.code != relinkOK) EXPECT_EQ(w.form.pageControl()->currentIndex(), indPageTKR);
+    if (c.code != relinkOK) {
+        EXPECT_EQ(w.form.pageControl()->currentIndex(), indPageTKR);
+    }
     const int code = w.cad().area.ReBuildIntegrationModelViaReLinkSurGridAndDimsGrid(true, true, true);
     EXPECT_EQ(code, c.code) << w.window.all();
     EXPECT_TRUE(w.window.saw(c.message)) << w.window.all();
@@ -89,7 +91,9 @@ TEST_P(Relink, EveryCodeReachesTheUserAndAFailureKeepsTheTables)
         EXPECT_EQ(w.rows(0, 0, 14), surfBefore);
         EXPECT_EQ(w.rows(1, 0, 13), tkrBefore);
     }
-    if (c.markRow > 0) EXPECT_EQ(w.form.controller().model.CheckGRIDsCellsArr.get(indTableSURF, iSURF_ID, c.markRow), 1);
+    if (c.markRow > 0) {
+        EXPECT_EQ(w.form.controller().model.CheckGRIDsCellsArr.get(indTableSURF, iSURF_ID, c.markRow), 1);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(CadArea, Relink, ::testing::ValuesIn(kRelinkCases),
