@@ -125,6 +125,9 @@ TCadModule::TCadModule(TTVLMainForm& f)
         connect(recent, &QMenu::aboutToHide, this, [this] { ClosePreviosPreview(); });
     }
 
+    // A CAD link found faulty at start-up is said once, when the window is first shown.
+    f.installEventFilter(this);
+
     // The CAD side may rewrite the project while the user works there.
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
         if (s == Qt::ApplicationActive)
@@ -132,6 +135,16 @@ TCadModule::TCadModule(TTVLMainForm& f)
         else if (s == Qt::ApplicationInactive)
             area.ApplicationPropertiesDeactivate();
     });
+}
+
+bool TCadModule::eventFilter(QObject* o, QEvent* e)
+{
+    if (o == &form && e->type() == QEvent::Show && !m_shownOnce) {
+        m_shownOnce = true;
+        if (area.cadSelect.CAD_NOT_VALID_VERSION != cad::TvlSysError)
+            form.controller().messages.ShowTIRVELO_Warning(kTvlCaption, q(area.cadSelect.CAD_NOT_VALID_VERSION));
+    }
+    return QObject::eventFilter(o, e);
 }
 
 TCadModule::~TCadModule()

@@ -80,7 +80,11 @@ public:
     std::function<QString()> askImportFile;
     std::function<QString(bool tavrik)> askCADFile;
 
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
 private:
+    bool m_shownOnce = false;
     QPointer<TZorora> m_zorora;
     QLabel* m_recentPreview = nullptr;
     TZororaPreview m_preview;

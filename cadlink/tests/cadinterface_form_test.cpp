@@ -11,6 +11,7 @@
 #include <QButtonGroup>
 #include <QLabel>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QCheckBox>
 #include <QTableWidget>
@@ -177,6 +178,15 @@ TEST(CadSelectForm, ButtonsFollowTheLink)
     EXPECT_TRUE(form.BBtnResetselectCAD->isEnabled());
     EXPECT_EQ(form.CADfileName->text(), QStringLiteral("/opt/zw/zwcad"));
     EXPECT_EQ(form.CADsysemBrandName->text(), QStringLiteral("ZWCAD"));
+    EXPECT_TRUE(form.mAutoLISP->isReadOnly());
+    EXPECT_TRUE(form.mAutoLISP->toPlainText().contains(QStringLiteral("Запуск от имени Администратора")));
+    // TAVRIK shows its own picture; no CAD shows none.
+    cad.SelectTavrik();
+    form.UpDateAllCADselectForm();
+    EXPECT_FALSE(form.ImCAD->pixmap().isNull());
+    cad.ResetCAD();
+    form.UpDateAllCADselectForm();
+    EXPECT_TRUE(form.ImCAD->pixmap().isNull());
 }
 
 }  // namespace
