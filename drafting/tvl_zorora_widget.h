@@ -24,6 +24,10 @@ namespace tvl {
 
 QColor toQColor(TRgb c, QColor panel = QColor(192, 220, 192));
 
+/// The hint of a surface number field: the number, its kind's name, the blank mark when the
+/// surface belongs to the blank, and how the field is used.
+QString ZororaEditFieldHint(const QString& surfID, const QString& kindName, bool inBlank);
+
 /// Draws the canvas primitives with a QPainter.
 class QtZororaCanvas : public ZororaCanvas {
 public:
