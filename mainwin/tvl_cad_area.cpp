@@ -510,7 +510,9 @@ bool TCadArea::ExportTTR_table_To_DIM_file(const std::string& dimFileName, const
             if (Is_Dim_XTO_COAT(TH, TK)) lastLayerBit = IsSurfXTOviaDelta(std::max(TH, TK)) ? attr_XTO_MAKE : attr_COAT_MAKE;
             break;
         }
-        cad::write_CTR_LTR_ETR_file_operHeader(ctrOut, part.xm, part.ym, pureOper, std::int32_t(allSurfs.size()));
+        // The header counts the lines written: a surface the part block lacks gets no line, and a
+        // count that included it would make a reader take the next header for a segment.
+        std::vector<TCTRline> block;
         for (std::size_t s = 0; s < allSurfs.size(); ++s) {
             const std::int32_t surf = allSurfs[s];
             const TCTRline* found = nullptr;
@@ -529,8 +531,10 @@ bool TCadArea::ExportTTR_table_To_DIM_file(const std::string& dimFileName, const
                 line.sAttr = line.stype == 4 ? attr_realSurf + attr_MACHINING
                                              : attr_realSurf + attr_MACHINING + attr_BOLD + lastLayerBit;
             if (IsSurfCONE_CAT(surf)) line.sAttr += attr_CONESIDE;
-            cad::write_CTR_LTR_ETR_file_SurfLine(ctrOut, line);
+            block.push_back(line);
         }
+        cad::write_CTR_LTR_ETR_file_operHeader(ctrOut, part.xm, part.ym, pureOper, std::int32_t(block.size()));
+        for (const TCTRline& line : block) cad::write_CTR_LTR_ETR_file_SurfLine(ctrOut, line);
     }
     {
         std::ofstream ctr(ctrFileName, std::ios::binary | std::ios::app);
@@ -888,7 +892,11 @@ bool TCadArea::act_Load3DTavrikExecute(const std::string& fileName)
 // activation
 // =====================================================================================================
 
-void TCadArea::ApplicationPropertiesDeactivate() { stampD = FileStampOf(ctl.TIRVELOx.TVLxFileName); }
+void TCadArea::ApplicationPropertiesDeactivate()
+{
+    stampFile = ctl.TIRVELOx.TVLxFileName;
+    stampD = FileStampOf(stampFile);
+}
 
 void TCadArea::ApplicationPropertiesActivate(bool realEvent)
 {
@@ -896,8 +904,12 @@ void TCadArea::ApplicationPropertiesActivate(bool realEvent)
     if (realEvent) {
         stampA = FileStampOf(file);
         if (stampA.size == -1) return;
-        // Before the first deactivation nothing was measured, so nothing can have changed.
-        if (stampD.size == -1) stampD = stampA;
+        // Before the first deactivation (or of another project) nothing was measured, so nothing
+        // can have changed.
+        if (stampD.size == -1 || stampFile != file) {
+            stampD = stampA;
+            stampFile = file;
+        }
         if (!(stampA == stampD)) {
             NotCheckAgain = true;
             const int a = ctl.messages.ShowTIRVELO_ConfirmationYesNo(
@@ -906,6 +918,7 @@ void TCadArea::ApplicationPropertiesActivate(bool realEvent)
             if (a != mr::Yes) {
                 // Asked once per change: the next activation compares against this state.
                 stampD = stampA;
+                stampFile = file;
                 return;
             }
             if (ctl.GRIDEDITFLAG &&
@@ -919,6 +932,7 @@ void TCadArea::ApplicationPropertiesActivate(bool realEvent)
             }
             ctl.LoadTVLxOrTVLtProjectFile(file);
             stampD = FileStampOf(file);
+            stampFile = file;
         }
     }
     const std::string expCAD = ctl.TIRVELOx.TVLxRootFileName + ".expCAD";
@@ -1026,6 +1040,7 @@ bool TCadArea::M_RaduVerizClick()
         ctl.messages.ShowTIRVELO_Warning(caption(), q(cad::CtrReadErrorText(st, ltr + ".TXT")));
         return false;
     }
+    if (ports.offerNormalisedToBoard) ports.offerNormalisedToBoard();
     const cad::CtrDetailPortion part = cad::Read_CTR_DETAIL_PORTION_to_SurfsCTR_ONE_oper_Data(ctr);
     if (!part.status.ok()) {
         ctl.messages.ShowTIRVELO_Warning(caption(), q(cad::CtrReadErrorText(part.status, ctr)));
@@ -1036,6 +1051,10 @@ bool TCadArea::M_RaduVerizClick()
         Load_SURF_Coord_Only_from_SurfsCTR_ONE_oper_Data_to_GSURF_GRID(part.SurfsCTR_ONE_oper_Data);
         ctl.setGRIDEDITFLAG_ON();
     }
+    std::vector<TCTRline> segments = part.SurfsCTR_ONE_oper_Data;
+    for (TCTRline& s : segments)
+        if (IsSurfCONE_CAT(s.sID) || IsSurfCONE_SPEC(s.sID)) s.sAttr |= attr_CONESIDE;
+    if (ports.normalisedToBoard) ports.normalisedToBoard(segments);
     return true;
 }
 

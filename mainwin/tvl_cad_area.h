@@ -56,6 +56,10 @@ struct TCadAreaPorts {
     std::function<void()> contourOptionsChanged;
     /// The loader dialog of the CAD update file: the labels ticked, false when cancelled.
     std::function<bool(const std::vector<std::string>& labels, std::vector<std::string>& chosen)> pickExpCAD;
+    /// The normalised part drawing and the drafting board: the offer to take it there (the board is
+    /// cleared on Yes), then its segments for the board (taken only by a cleared board).
+    std::function<void()> offerNormalisedToBoard;
+    std::function<void(const std::vector<TCTRline>& segments)> normalisedToBoard;
     /// Starts a program with arguments and waits for it up to `limitMs`; the exit status, or
     /// -1 when it could not be started, -2 when it did not end in time (it is then stopped).
     std::function<int(const std::string& program, const std::vector<std::string>& args, int limitMs,
@@ -122,6 +126,8 @@ public:
     /// `realEvent`: the window became active (false: called after a project was opened).
     void ApplicationPropertiesActivate(bool realEvent);
     TFileStamp stampD, stampA;
+    /// The project file the deactivation stamp belongs to (another project opened since: no stamp).
+    std::string stampFile;
     bool NotCheckAgain = false;
 
     // --- drawing normaliser ------------------------------------------------------------------------

@@ -98,6 +98,28 @@ TCadModule::TCadModule(TTVLMainForm& f)
     area.cadSelect = cad::TCadSelect(area.programDir, sp);
     area.cadSelect.InitTIRVELO_CAD_OpenSCAD_ENV_REG();
 
+    // The normalised part drawing may be taken to the drafting board.
+    area.ports.offerNormalisedToBoard = [this, &ctl] {
+        if (ctl.messages.ShowTIRVELO_ConfirmationYesNo(kTvlCaption, QStringLiteral("Перенести нормализованный облик "
+                                                                                   "чертежа Детали в Чертилку?")) != mr::Yes)
+            return;
+        zororaCommands.pupClearAllClick();
+        if (!zororaCommands.ClearAllZorora) return;
+        // The next calculation regenerates the board, stretched to its field.
+        ctl.optionsPort.setOption("ZORORAUPDATEMODE", "1");
+        ctl.optionsPort.setOption("ZORORASTRETCH", "1");
+    };
+    area.ports.normalisedToBoard = [this, &ctl](const std::vector<TCTRline>& segments) {
+        // Only a board cleared for it takes the set: its pairs would be overwritten otherwise.
+        if (!zororaSet.needLoadCTRlineToZororaSet) return;
+        for (const TCTRline& s : segments)
+            zororaSet.AddCTRlineToZororaSet(s.sID, s.stype, s.sAttr, s.sContour_ID, s.x1, s.y1, s.x2, s.y2);
+        if (zororaSet.Prepare_NormalizeCTRviaMinZORORAcell())
+            zororaSet.RebuildCTRlineToZororaSet(true, ctl.optionsPort.option("ZORORASTRETCH") == "1");
+        zororaSet.SetPreventLoadCTRlineToZororaSet();
+        if (m_zorora) m_zorora->RefreshSemantic();
+    };
+
     // Each table transfer of the board keeps the board's text in the options for the next save.
     const auto tables = zororaHost.tablesHook;
     zororaHost.tablesHook = [this, tables, &ctl](bool clear, bool surfsOnly, const std::vector<int>& mainCTR,

@@ -181,6 +181,24 @@ TEST(CadArea, TechnologyOutlineWritesThePartTheDrawingAndEveryOperation)
     EXPECT_EQ(tech, 5);
 }
 
+TEST(CadArea, OperationBlockCountsOnlyTheLinesItWrites)
+{
+    CadWindow w("outline_missing_surface");
+    w.openSample();
+    // Operation 20 ends a dimension on surface 77, which the surfaces table does not have.
+    TStringGridModel& g = w.grid(2);
+    int row = 0;
+    for (int r = 1; r <= g.lastRow() && row == 0; ++r)
+        if (g.cell(iTTR_NOP, r) == "20") row = r;
+    ASSERT_GT(row, 0);
+    g.setCell(iTTR_TK, row, "77");
+    ASSERT_TRUE(w.press("M_TTR_Abris"));
+    EXPECT_TRUE(w.window.saw("ERROR of SURF via TTR!: 77")) << w.window.all();
+    const auto blocks = blocksOf(w.work() + "TIRVELO.LTR");  // every header found where it belongs
+    ASSERT_TRUE(blocks.count(20));
+    EXPECT_EQ(attrOf(blocks.at(20), 77), -1);
+}
+
 TEST(CadArea, OutlineAsksAboutAnUnsavedBoardBeforeTheLastResultsGo)
 {
     CadWindow w("outline_board");
@@ -273,6 +291,20 @@ TEST(CadArea, FirstActivationDoesNotClaimTheCadChangedTheProject)
     CadWindow w("activate_first");
     w.openSample();
     w.cad().area.ApplicationPropertiesActivate(true);
+    EXPECT_FALSE(w.window.saw("CAD-система изменила файла проекта.")) << w.window.all();
+}
+
+TEST(CadArea, AnotherProjectOpenedSinceTheLastDeactivationIsNoChange)
+{
+    CadWindow w("activate_other");
+    w.openSample();
+    TCadArea& a = w.cad().area;
+    a.ApplicationPropertiesDeactivate();
+    const std::string other = w.dir.copySample("other.TVLq");
+    touch(other, 30);
+    ASSERT_TRUE(w.form.controller().OpenTVLxOrTVLtProject(other, false));
+    w.window.shown.clear();
+    a.ApplicationPropertiesActivate(true);
     EXPECT_FALSE(w.window.saw("CAD-система изменила файла проекта.")) << w.window.all();
 }
 

@@ -122,8 +122,11 @@ TEST(CadWorkflow, NormalisedPartDrawingComesBackIntoTheSurfacesTable)
     CadWindow w("wf_normalise");
     normaliserThatSaves(w);
     w.openSample();
-    w.window.answers = {mr::Yes, mr::Yes};  // normalise; take the new coordinates into the table
+    // Normalise; take it to the drafting board (clearing it); take the new coordinates into the table.
+    w.window.answers = {mr::Yes, mr::Yes, mr::Yes, mr::Yes};
     ASSERT_TRUE(w.press("M_RaduVeriz"));
+    EXPECT_TRUE(w.window.saw("Перенести нормализованный облик чертежа Детали в Чертилку?")) << w.window.all();
+    EXPECT_EQ(w.cad().zororaModel.nonEmptyPairCount(), 6) << "the normalised part is on the drafting board";
     const std::string ltr = w.work() + "TIRVELO.LTR";
     ASSERT_TRUE(fs::exists(ltr + ".TXT")) << w.window.all();
     // Every surface of the answer has its coordinates in the table, written with two decimals.
