@@ -2,6 +2,7 @@
 // activation and the drawing normaliser of the main window.
 #include "mainwin/tvl_cad_area.h"
 
+#include "cadlink/tvl_cadinterface.h"
 #include "cadlink/tvl_ctr_dim_files.h"
 #include "cadlink/tvl_load_expcad_file.h"
 #include "drafting/tvl_zorora.h"
@@ -1056,6 +1057,39 @@ bool TCadArea::M_RaduVerizClick()
         if (IsSurfCONE_CAT(s.sID) || IsSurfCONE_SPEC(s.sID)) s.sAttr |= attr_CONESIDE;
     if (ports.normalisedToBoard) ports.normalisedToBoard(segments);
     return true;
+}
+
+void TCadArea::LastTryReorganiseDWGfilesBAK()
+{
+    cad::TNvx& n = nvx();
+    const std::string drawing = n.LastLoadDWGfileName, backup = n.LastSaveBAKfileName;
+    n.LastLoadDWGfileName.clear();
+    n.LastSaveBAKfileName.clear();
+    if (drawing.empty() || backup.empty()) return;
+    cad::TCADinterfacePorts probes;
+    cad::UsePlatformProbes(probes);
+    cad::TCADinterface link(n, probes);
+    if (link.CheckCADAlreadyExec("*", "") != 0) return;
+    const QFileInfo d(q(drawing)), b(q(backup));
+    if (!d.exists() || !b.exists()) return;
+    if (d.lastModified() > b.lastModified()) return;  // the CAD saved the drawing: both stay
+    if (d.size() != b.size()) {
+        if (ctl.messages.ShowTIRVELO_ConfirmationYesNo(
+                caption(), QStringLiteral("CAD-система не изменила \"новый\" загруженный CAD-файл проекта.\rВосстановить "
+                                          "прежнее состояние DWG(до загрузки) из резервной копии?\r") +
+                               q(backup) + QStringLiteral(" -> ") + d.fileName()) == mr::Yes &&
+            !cad::CopyFileReplace(backup, drawing))
+            ctl.messages.ShowTIRVELO_Warning(caption(), QStringLiteral("Ошибка при резервном восстановлении CAD-файла проекта "
+                                                                       "из BAKxx-файла\rВозможно CAD-файл проекта "
+                                                                       "заблокирован и удерживается сторонним приложением."));
+        return;
+    }
+    std::error_code ec;
+    if (!fs::remove(backup, ec) || ec)
+        ctl.messages.ShowTIRVELO_Warning(caption(), QStringLiteral("Ошибка удаления не актуального BAKxx-файла DWG-проекта\r"
+                                                                   "Возможно BAKxx-файл удерживается сторонним "
+                                                                   "приложением.\r") +
+                                                        q(backup));
 }
 
 bool TCadArea::saveOptionsFile(const std::string& optFile)

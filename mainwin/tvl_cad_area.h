@@ -139,6 +139,12 @@ public:
     /// True when the answer came back.
     bool M_RaduVerizClick();
 
+    // --- drawing backups ----------------------------------------------------------------------------
+    /// Puts the backup of the drawing prepared last in order (on exit, before another project is
+    /// opened and before "save as"): a drawing the CAD did not save gets its old state back (after
+    /// the user's Yes) or loses the needless backup; then both names are forgotten.
+    void LastTryReorganiseDWGfilesBAK();
+
     // --- helpers -----------------------------------------------------------------------------------
     std::string workDir() const { return ctl.workDir(); }
     /// The option value of a contour row k (0..4) made from its text and check mark.

@@ -428,6 +428,57 @@ TEST(CadArea, StageTemplateEditorOpensOnTheProjectsTemplate)
     EXPECT_GE(rows, 11) << "the stages 2..12 of the template";
 }
 
+// --- drawing backups ------------------------------------------------------------------------------------
+struct BackupCase {
+    const char* name;
+    const char* drawing;     ///< the drawing's bytes after the CAD session
+    int drawingAge;          ///< seconds the drawing's time lies after the backup's (negative: before)
+    int answer;              ///< to the restore question, when asked
+    const char* expectDrawing;
+    bool backupStays;
+    bool asked;
+};
+
+const BackupCase kBackupCases[] = {
+    {"cad_saved_the_drawing", "new drawing", 10, mr::Yes, "new drawing", true, false},
+    {"unsaved_and_changed_restored_on_yes", "template", -10, mr::Yes, "old drawing", true, true},
+    {"unsaved_and_changed_kept_on_no", "template", -10, mr::No, "template", true, true},
+    {"unsaved_and_same_size_backup_goes", "old drawinX", -10, mr::Yes, "old drawinX", false, false},
+};
+
+class DrawingBackup : public ::testing::TestWithParam<BackupCase> {};
+
+TEST_P(DrawingBackup, IsPutInOrderOnce)
+{
+    const BackupCase& c = GetParam();
+    CadWindow w(std::string("backup_") + c.name);
+    w.openSample();
+    TCadArea& a = w.cad().area;
+    const std::string drawing = w.dir.project("shaft_1251_0010.DWG"), backup = drawing + ".BAK01";
+    std::ofstream(backup, std::ios::binary) << "old drawing";
+    std::ofstream(drawing, std::ios::binary) << c.drawing;
+    QFile f(QString::fromStdString(drawing));
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(QFileInfo(QString::fromStdString(backup)).lastModified().addSecs(c.drawingAge),
+                              QFileDevice::FileModificationTime));
+    f.close();
+    a.nvx().LastLoadDWGfileName = drawing;
+    a.nvx().LastSaveBAKfileName = backup;
+    w.window.answers = {c.answer};
+    a.LastTryReorganiseDWGfilesBAK();
+    EXPECT_EQ(readBytes(drawing), c.expectDrawing);
+    EXPECT_EQ(fs::exists(backup), c.backupStays);
+    EXPECT_EQ(w.window.saw("CAD-система не изменила"), c.asked) << w.window.all();
+    EXPECT_TRUE(a.nvx().LastLoadDWGfileName.empty());
+    // Once only: the names are forgotten.
+    w.window.shown.clear();
+    a.LastTryReorganiseDWGfilesBAK();
+    EXPECT_TRUE(w.window.shown.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(CadArea, DrawingBackup, ::testing::ValuesIn(kBackupCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // --- windows ---------------------------------------------------------------------------------------------
 TEST(CadArea, TheAreasWindowsFitALaptopScreen)
 {
