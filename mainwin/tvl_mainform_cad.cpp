@@ -9,6 +9,7 @@
 #include "services/tvl_dialogs.h"
 #include "services/tvl_environment_registry.h"
 #include "services/tvl_errout.h"
+#include "services/tvl_settings_store.h"
 
 #include <QAction>
 #include <QApplication>
@@ -92,8 +93,17 @@ TCadModule::TCadModule(TTVLMainForm& f)
         chosen = dlg.Get_Select_Load_expCAD_operations();
         return true;
     };
-    // The CAD choice is kept in the program's settings.
+    // The CAD choice is kept in the program's settings (values "CAD-system" and "OpenSCAD").
     cad::TCadSelectPorts sp;
+    auto store = std::make_shared<TSettingsStore>(TSettingsStore::defaultFiles(q(area.programDir)));
+    sp.getSetting = [store](const std::string& name) {
+        const auto v = store->readValue(HKey::CurrentUser, register_TIRVELO_RootRecord, q(name));
+        return v ? v->text.toStdString() : std::string();
+    };
+    sp.setSetting = [store, &ctl](const std::string& name, const std::string& value) {
+        if (!store->writeString(HKey::CurrentUser, register_TIRVELO_RootRecord, q(name), q(value)))
+            ctl.messages.ShowTIRVELO_Warning(kTvlCaption, QStringLiteral("Настройка не сохранена: ") + q(name));
+    };
     sp.warn = [&ctl](const std::string& c, const std::string& t) { ctl.messages.ShowTIRVELO_Warning(q(c), q(t)); };
     area.cadSelect = cad::TCadSelect(area.programDir, sp);
     area.cadSelect.InitTIRVELO_CAD_OpenSCAD_ENV_REG();

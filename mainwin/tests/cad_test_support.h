@@ -59,6 +59,8 @@ public:
 /// The main window on a copy of the sample project.
 struct CadWindow {
     Scratch dir;
+    /// The program's settings of this test live in its scratch folder.
+    bool ownSettings = qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((dir.path / "config").string()));
     CadMessages window;
     RecordedExit exit;
     TMessageService messages{window, exit};

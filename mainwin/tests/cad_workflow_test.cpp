@@ -6,7 +6,9 @@
 
 #include "cadlink/tvl_cadinterface_form.h"
 #include "cadlink/tvl_ctr_dim_files.h"
+#include "services/tvl_environment_registry.h"
 #include "services/tvl_format.h"
+#include "services/tvl_settings_store.h"
 #include "testsupport/tvl_test_dialogs.h"
 
 #include <QListWidget>
@@ -64,6 +66,14 @@ TEST(CadWorkflow, SketchOfAnOperationGoesToTavrikThroughTheBridge)
     TCadModule& m = w.cad();
     m.area.cadSelect.SelectTavrik();
     ASSERT_EQ(m.area.cadSelect.current().CADfullExeFileName, w.dir.systemDir() + "tavrix");
+    // The choice is kept for the next start of the program.
+    const QString settings = TSettingsStore::defaultFiles(QString::fromStdString(w.dir.systemDir())).currentUser;
+    EXPECT_EQ(TSettingsStore(TSettingsStore::defaultFiles(QString::fromStdString(w.dir.systemDir())))
+                  .readValue(HKey::CurrentUser, register_TIRVELO_RootRecord, "CAD-system")
+                  .value_or(TSettingsStore::Value{})
+                  .text.toStdString(),
+              w.dir.systemDir() + "tavrix")
+        << settings.toStdString();
     const std::string journal = (w.dir.path / "journal.txt").string();
     qputenv("TAVRIK_JOURNAL", QByteArray::fromStdString(journal));
 
