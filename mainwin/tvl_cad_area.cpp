@@ -422,7 +422,7 @@ bool TCadArea::ExportTTR_table_To_DIM_file(const std::string& dimFileName, const
     variantSurfaces.clear();
     TTechGridOps ops(&ctl.messages, &m.CheckGRIDsCellsArr);
     if (!ops.GetTTR_NOPlist(g, true, true)) return false;
-    std::vector<std::int32_t> allSurfs;  // AllOpersSurfList
+    std::vector<std::int32_t> AllOpersSurfList;
     std::array<int, 10> names{}, controlNames{};
     bool any = false;
     for (int u = 1; u <= ops.acAll_Pure_NOPunicSize; ++u) {
@@ -431,7 +431,7 @@ bool TCadArea::ExportTTR_table_To_DIM_file(const std::string& dimFileName, const
         const int size = ops.MakeOneOperSeqNOarr_viaOperSuboper(oper, iStart, iEnd);
         if (size <= 0) continue;
         ops.ReCalcOneOperSeqNOarr_viaOperSuboper(size);
-        std::vector<std::int32_t> machining(allSurfs.size(), 0);  // OneOperMachiningSurfList
+        std::vector<std::int32_t> OneOperMachiningSurfList(AllOpersSurfList.size(), 0);
         bool written = false;
         const int pureOper = StrToIntDefTVL(oper, 0);
         for (int k = 1; k <= size; ++k) {
@@ -460,16 +460,16 @@ bool TCadArea::ExportTTR_table_To_DIM_file(const std::string& dimFileName, const
                 TH = GetNativeSurfIDfromXTOorCOATorClearID(TH);
                 TK = GetNativeSurfIDfromXTOorCOATorClearID(TK);
             }
-            if (std::find(allSurfs.begin(), allSurfs.end(), TH) == allSurfs.end()) {
-                allSurfs.push_back(TH);
-                machining.push_back(0);
+            if (std::find(AllOpersSurfList.begin(), AllOpersSurfList.end(), TH) == AllOpersSurfList.end()) {
+                AllOpersSurfList.push_back(TH);
+                OneOperMachiningSurfList.push_back(0);
             }
-            const auto at = std::find(allSurfs.begin(), allSurfs.end(), TK);
-            if (at == allSurfs.end()) {
-                allSurfs.push_back(TK);
-                machining.push_back(TK);
+            const auto at = std::find(AllOpersSurfList.begin(), AllOpersSurfList.end(), TK);
+            if (at == AllOpersSurfList.end()) {
+                AllOpersSurfList.push_back(TK);
+                OneOperMachiningSurfList.push_back(TK);
             } else {
-                machining[std::size_t(at - allSurfs.begin())] = TK;
+                OneOperMachiningSurfList[std::size_t(at - AllOpersSurfList.begin())] = TK;
             }
             std::string nom = trim(withoutSigns(trim(g.cell(iTTR_NOM, j))));
             const int dir = StrToIntDefTVL(trim(g.cell(iTTR_DIR_HIDEGRID, j)), 0);
@@ -514,8 +514,8 @@ bool TCadArea::ExportTTR_table_To_DIM_file(const std::string& dimFileName, const
         // The header counts the lines written: a surface the part block lacks gets no line, and a
         // count that included it would make a reader take the next header for a segment.
         std::vector<TCTRline> block;
-        for (std::size_t s = 0; s < allSurfs.size(); ++s) {
-            const std::int32_t surf = allSurfs[s];
+        for (std::size_t s = 0; s < AllOpersSurfList.size(); ++s) {
+            const std::int32_t surf = AllOpersSurfList[s];
             const TCTRline* found = nullptr;
             for (const TCTRline& l : part.SurfsCTR_ONE_oper_Data)
                 if (l.sID == surf || l.sID == GetNativeSurfIDfromXTOorCOATorClearID(surf)) {
@@ -528,7 +528,7 @@ bool TCadArea::ExportTTR_table_To_DIM_file(const std::string& dimFileName, const
             }
             TCTRline line = *found;
             line.sAttr = attr_realSurf;
-            if (machining[s] != 0 && pureOper > 0)
+            if (OneOperMachiningSurfList[s] != 0 && pureOper > 0)
                 line.sAttr = line.stype == 4 ? attr_realSurf + attr_MACHINING
                                              : attr_realSurf + attr_MACHINING + attr_BOLD + lastLayerBit;
             if (IsSurfCONE_CAT(surf)) line.sAttr += attr_CONESIDE;
@@ -646,17 +646,17 @@ void TCadArea::Grid_AbrisExecute(int currentGrid)
 // =====================================================================================================
 
 namespace {
-const std::array<std::string, 3> kRotateTypes{"НИЗ", "ВАЛ", "ОТВ"};
-const std::array<std::string, 3> kFlatMainTypes{"ЛВ", "ПР", "ЛВ"};
-const std::array<std::string, 3> kFlatSubTypes{"ПР", "ПР", "ЛВ"};
+const std::array<std::string, 3> _arr_ROTATE_CTR_surf_type{"НИЗ", "ВАЛ", "ОТВ"};
+const std::array<std::string, 3> _arr_FLAT_main_CTR_surf_type{"ЛВ", "ПР", "ЛВ"};
+const std::array<std::string, 3> _arr_FLAT_sub_CTR_surf_type{"ПР", "ПР", "ЛВ"};
 
 bool contains(const std::vector<int>& v, int x) { return std::find(v.begin(), v.end(), x) != v.end(); }
 
 std::string flatType(const std::string& type, bool rotation, bool inMain, bool convertSub)
 {
     if (rotation || (!inMain && !convertSub)) return type;
-    for (std::size_t i = 0; i < kRotateTypes.size(); ++i)
-        if (trim(type) == kRotateTypes[i]) return inMain ? kFlatMainTypes[i] : kFlatSubTypes[i];
+    for (std::size_t i = 0; i < _arr_ROTATE_CTR_surf_type.size(); ++i)
+        if (trim(type) == _arr_ROTATE_CTR_surf_type[i]) return inMain ? _arr_FLAT_main_CTR_surf_type[i] : _arr_FLAT_sub_CTR_surf_type[i];
     return type;
 }
 

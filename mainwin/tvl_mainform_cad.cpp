@@ -264,7 +264,7 @@ void TCadModule::MakeDWGExecute()
     cad::Tfrm_CADinterface dlg(logic, &form);
     dlg.LoadOperationList();
     dlg.UpdateImage_on_Panel_Import_ExportToCAD();
-    dlg.openSCAD = [this] { openSCADSelected(); };
+    dlg.openSCAD = [this] { btnOpenSCADClick(); };
     dlg.clearModel = [&ctl] {
         ctl.calc.projectDir = ctl.TIRVELOx.TVLxProjectDir;
         ctl.calc.ClearTIRVELOTmpFiles_OPT_TKR_TTR_TTP_REZ_ERR_CTR_DIM_LTR_LOG();
@@ -272,7 +272,7 @@ void TCadModule::MakeDWGExecute()
     dlg.exec();
 }
 
-void TCadModule::openSCADSelected()
+void TCadModule::btnOpenSCADClick()
 {
     form.controller().messages.ShowTIRVELO_Error(
         kTvlCaption, QStringLiteral("Экспорт 3D-модели в OpenSCAD пока недоступен: модель строится доской "

@@ -65,7 +65,7 @@ public:
     /// The 3-D view of the operation selected in the export window (`btnOpenSCADClick` with tag
     /// -3). Its model comes from the board's load, which is not part of this program yet: until
     /// then the step says so.
-    void openSCADSelected();
+    void btnOpenSCADClick();
     /// The processing-stage template editor on the project's template (`ETTtable`, option ETPTABLE)
     /// and the library "TIRVELO.ETT" in the shared folder.
     void act_ETtemplateExecute();
