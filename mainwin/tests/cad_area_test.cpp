@@ -12,6 +12,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QCheckBox>
 #include <QMenu>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -352,6 +353,33 @@ TEST(CadArea, SaveInsideTheProgramIsNoChangeOfTheCad)
     a.ApplicationPropertiesDeactivate();
     a.ApplicationPropertiesActivate(true);
     EXPECT_FALSE(w.window.saw("CAD-система изменила файла проекта.")) << w.window.all();
+}
+
+TEST(CadArea, UpdateFileReplacesTheChosenOperationAndIsEmptiedOnYes)
+{
+    CadWindow w("activate_expcad_yes");
+    w.openSample();
+    const std::string expCAD = w.form.controller().TIRVELOx.TVLxRootFileName + ".expCAD";
+    std::ofstream(expCAD) << "((\"NOP\" . 20 )(\"NR\" . 100 )(\"KR\" . 4 )(\"NOM\" . \"D29.5\" ))\r\n";
+    answerNextDialog<cad::Tload_expCAD_file>([](cad::Tload_expCAD_file* d) {
+        ASSERT_GE(d->cgLoad_expCAD.size(), 2u);
+        d->cgLoad_expCAD[1]->setChecked(true);  // operation 20
+        d->accept();
+    });
+    w.window.answers = {mr::Yes, mr::Yes};  // load the update; then take it out of the file
+    w.cad().area.ApplicationPropertiesActivate(false);
+    EXPECT_TRUE(w.window.saw("Была проведена замена следующих операций в таблице \"Технология\":\r 20")) << w.window.all();
+    int rows20 = 0;
+    std::string nom;
+    for (int r = 1; r <= w.grid(2).lastRow(); ++r)
+        if (w.grid(2).cell(iTTR_NOP, r) == "20") {
+            ++rows20;
+            nom = w.grid(2).cell(iTTR_NOM, r);
+        }
+    EXPECT_EQ(rows20, 1);
+    EXPECT_NE(nom.find("29.5"), std::string::npos) << nom;
+    EXPECT_FALSE(fs::exists(expCAD)) << "the loaded operation left the update file";
+    EXPECT_TRUE(w.form.controller().GRIDEDITFLAG);
 }
 
 TEST(CadArea, UpdateFileIsOfferedAndCancelLeavesTheTechnologyTable)
