@@ -434,16 +434,18 @@ int TCADinterface::CopyTVLxProjectCADfiles(const std::string& sTVLxName, const s
     return mrYes;
 }
 
-bool RunProgramAndWait(const std::string& program, const std::vector<std::string>& args)
+bool RunProgramAndWait(const std::string& program, const std::vector<std::string>& args, int limitMs)
 {
     QProcess p;
     QStringList a;
     for (const std::string& s : args) a << QString::fromStdString(s);
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(QString::fromStdString(program), a);
-    if (!p.waitForStarted(-1)) return false;
-    p.waitForFinished(-1);
-    return true;
+    if (!p.waitForStarted(10000)) return false;
+    if (p.waitForFinished(limitMs)) return true;
+    p.kill();
+    p.waitForFinished(5000);
+    return false;
 }
 
 std::string PreProcess_CTR_via_Call_OVEK_Topology_Geom_Normalize(

@@ -117,9 +117,13 @@ private:
     bool copyTemplate(const std::string& templ, const std::string& target) const;
 };
 
-/// Starts a program with an argument list and waits until it has ended; false when it could
-/// not be started. Its exit code is not looked at.
-bool RunProgramAndWait(const std::string& program, const std::vector<std::string>& args);
+/// How long a program the main window waits for may run (the user works in it): one hour.
+constexpr int kProgramWaitLimitMs = 60 * 60 * 1000;
+/// Starts a program with an argument list and waits until it has ended, at most `limitMs`
+/// (then it is stopped); false when it could not be started or did not end in time. Its exit
+/// code is not looked at.
+bool RunProgramAndWait(const std::string& program, const std::vector<std::string>& args,
+                       int limitMs = kProgramWaitLimitMs);
 
 /// Starts the drawing normaliser on a contour file and waits for it; the name of its contour
 /// answer (`fNameCTR` + ".CTR"). `runAndWait` starts a program with arguments and waits.
