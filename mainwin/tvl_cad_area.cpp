@@ -771,7 +771,8 @@ void TCadArea::setRootsAndSurfListToSURFandTKR(const TZororaModel& z, bool Clear
             const std::vector<std::string> cells{std::to_string(r), trim(row[tkrNR]), trim(row[tkrKR]), row[tkrVP], row[tkrDR],
                                                  flatNominal(row[tkrNOM], rotation, inMain, convertSub), row[tkrBO]};
             for (int c = 0; c < int(cells.size()); ++c) GTKR.setCell(c, at, cells[std::size_t(c)]);
-            GTKR.setCell(0, at, "+" + std::to_string(at));
+            // The row mark of an added row; the renumbering below keeps it.
+            GTKR.setCell(0, at, "+");
         }
         GridNumeringFirstColsRow(GTKR);
         ctl.setGRIDEDITFLAG_ON();

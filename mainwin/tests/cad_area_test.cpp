@@ -398,6 +398,73 @@ TEST(CadArea, UpdateFileIsOfferedAndCancelLeavesTheTechnologyTable)
 }
 
 // --- drafting board, recent previews, stage template -------------------------------------------------------
+TZororaRow zrow(const char* nr, const char* kr, const char* type, const char* dir, const char* nom = "",
+               const char* bo = "", const char* x1 = "", const char* y1 = "", const char* x2 = "", const char* y2 = "")
+{
+    TZororaRow r;
+    r[tkrNR] = nr;
+    r[tkrKR] = kr;
+    r[tkrVP] = type;
+    r[tkrDR] = dir;
+    r[tkrNOM] = nom;
+    r[tkrBO] = bo;
+    r[kulX1] = x1;
+    r[kulY1] = y1;
+    r[kulX2] = x2;
+    r[kulY2] = y2;
+    return r;
+}
+
+TEST(CadArea, FlatPartFromTheBoardGetsFlatTypesAndHalvedDiameters)
+{
+    CadWindow w("zorora_flat");
+    w.openSample();
+    TZororaModel& z = w.cad().zororaModel;
+    z.SET_DETAIL_3D_TYPE(false);
+    // A runout row of the drawing table survives the clearing.
+    TStringGridModel& tkr = w.grid(1);
+    const int runout = w.rowWith(1, iTKR_KK, "3");
+    tkr.setCell(iTKR_NOM, runout, "Б0.05");
+    z.ZororaData = {zrow("", "1", "НИЗ", "0", "", "", "0.00", "0.00", "0.00", "20.00"),
+                    zrow("", "2", "ВАЛ", "1", "", "", "0.00", "20.00", "60.00", "20.00"),
+                    zrow("", "7", "ВАЛ", "1"),
+                    zrow("", "201", "ВАЛ", "1"),
+                    zrow("1", "2", "ВАЛ", "1", "d40", "0.1"),
+                    zrow("1", "7", "ВАЛ", "1", "R15", "0.1")};
+    z.ZororaDataSize = int(z.ZororaData.size());
+    w.cad().area.setRootsAndSurfListToSURFandTKR(z, true, false, {1, 2}, {});
+    EXPECT_EQ(w.grid(0).cell(iSURF_TYPE, w.rowWith(0, iSURF_ID, "1")), "ЛВ");
+    EXPECT_EQ(w.grid(0).cell(iSURF_TYPE, w.rowWith(0, iSURF_ID, "2")), "ПР");
+    EXPECT_EQ(w.grid(0).cell(iSURF_TYPE, w.rowWith(0, iSURF_ID, "7")), "ВАЛ") << "not in a contour to convert";
+    EXPECT_EQ(w.rowWith(0, iSURF_ID, "201"), 0) << "heat-treatment twins stay off the surfaces table";
+    EXPECT_EQ(w.grid(1).cell(iTKR_NOM, w.rowWith(1, iTKR_KK, "2")), "20.00");
+    EXPECT_EQ(w.grid(1).cell(iTKR_NOM, w.rowWith(1, iTKR_KK, "7")), "R15") << "surface 7 is in no converted contour";
+    EXPECT_EQ(w.grid(1).cell(0, w.rowWith(1, iTKR_KK, "2")).rfind("+", 0), 0u) << "added rows carry +";
+    EXPECT_GT(w.rowWith(1, iTKR_NOM, "Б0.05"), 0) << "the runout row stays";
+    EXPECT_TRUE(w.form.controller().GRIDEDITFLAG);
+}
+
+TEST(CadArea, SurfacesOnlyExportUpdatesRowsKeepsTheirTypeAndAppendsNewOnes)
+{
+    CadWindow w("zorora_surfs_only");
+    w.openSample();
+    TZororaModel& z = w.cad().zororaModel;
+    const int r3 = w.rowWith(0, iSURF_ID, "3");
+    const auto tkrBefore = w.rows(1, 0, 13);
+    z.ZororaData = {zrow("", "3", "ОТВ", "*", "", "", "1.00", "2.00", "3.00", "4.00"),
+                    zrow("", "9", "ЛВ", "*", "", "", "5.00", "6.00", "7.00", "8.00")};
+    z.ZororaDataSize = 2;
+    w.cad().area.setRootsAndSurfListToSURFandTKR(z, false, true, {}, {});
+    EXPECT_EQ(w.grid(0).cell(iSURF_TYPE, r3), "ПР") << "a type already given stays";
+    EXPECT_EQ(w.grid(0).cell(iSURF_X1, r3), "1.00");
+    EXPECT_EQ(w.grid(0).cell(iSURF_Y2, r3), "4.00");
+    const int r9 = w.rowWith(0, iSURF_ID, "9");
+    ASSERT_GT(r9, 0);
+    EXPECT_EQ(w.grid(0).cell(iSURF_TYPE, r9), "ЛВ");
+    EXPECT_EQ(w.grid(0).cell(iSURF_DIR, r9), "") << "a direction of * is not given";
+    EXPECT_EQ(w.rows(1, 1, 13).size(), tkrBefore.size()) << "surfaces only: the drawing table keeps its rows";
+}
+
 TEST(CadArea, RecentProjectShowsItsBoardPictureWhileTheMouseIsOnItsEntry)
 {
     CadWindow w("recent_preview");
