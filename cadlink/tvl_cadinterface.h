@@ -64,6 +64,12 @@ public:
     TExportEnables EnablesFor(int item) const;
     /// The warning text for a long project root name, or empty.
     std::string RootNameWarning() const;
+    /// Says the warning of a long project root name through the warning port, when there is one.
+    void WarnRootName() const
+    {
+        const std::string w = RootNameWarning();
+        if (!w.empty()) warn(w);
+    }
 
     /// -1 when `CheckCADAlreadyExec` finds the program and a window of the drawing, 1 the program
     /// only, 2 a window only (its title in `title`), 0 neither.

@@ -10,7 +10,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
@@ -209,8 +208,7 @@ void Tfrm_CADinterface::Change_maxBak()
 
 void Tfrm_CADinterface::showEvent(QShowEvent* e)
 {
-    const std::string w = m_logic.RootNameWarning();
-    if (!w.empty()) QMessageBox::warning(this, QStringLiteral("Dariz AZO"), q(w).replace('\r', '\n'));
+    m_logic.WarnRootName();
     UpdateImage_on_Panel_Import_ExportToCAD();
     SE_maxDWGbak->setValue(m_logic.MaxDwgBackupOption());
     CbUseProjectDWT->setChecked(m_logic.optionValue("USEPROJECTDWT") == "1");

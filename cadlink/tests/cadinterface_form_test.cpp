@@ -129,6 +129,24 @@ TEST(CadInterfaceForm, DrawingAndTemplateControlsAskThenAct)
     EXPECT_EQ(starts, 0);
 }
 
+/// A long project root name is said through the program's messages, not a box of its own.
+TEST(CadInterfaceForm, LongRootNameIsSaidThroughTheWarningPort)
+{
+    app();
+    ScratchDir d;
+    TCadSelect cad(d.file("sys/"), {});
+    cad.currCADsystem = TsetOfCAD::AutoCAD;
+    TNvx nvx(cad, TProjectPaths::fromProjectFile(d.file("proj/" + std::string(46, 'a') + ".TVLq")), {});
+    std::vector<std::string> warnings;
+    TCADinterfacePorts ports;
+    ports.warn = [&](const std::string&, const std::string& t) { warnings.push_back(t); };
+    TCADinterface logic(nvx, ports);
+    Tfrm_CADinterface form(logic);
+    form.show();
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].rfind("Длина имени файла TVLx-проекта превышает 45 символов.", 0), 0u);
+}
+
 TEST(LoadExpCadForm, AllOperationsTicksEveryBoxLoadsAndClears)
 {
     app();
