@@ -22,6 +22,7 @@
 #include <QMenu>
 #include <QScreen>
 #include <QTabWidget>
+#include <QTimer>
 
 #include <filesystem>
 
@@ -156,6 +157,15 @@ TCadModule::TCadModule(TTVLMainForm& f)
         });
         connect(recent, &QMenu::aboutToHide, this, [this] { ClosePreviosPreview(); });
     }
+
+    // Opening a project runs the activation handler without an event: the CAD update file left
+    // next to it is offered. The caption names the open project, so its change marks an opening.
+    connect(&f, &QWidget::windowTitleChanged, this, [this] {
+        const std::string file = form.controller().TIRVELOx.TVLxFileName;
+        if (file.empty() || file == m_openedProject) return;
+        m_openedProject = file;
+        QTimer::singleShot(0, this, [this] { area.ApplicationPropertiesActivate(false); });
+    });
 
     // A CAD link found faulty at start-up is said once, when the window is first shown.
     f.installEventFilter(this);

@@ -85,6 +85,7 @@ protected:
 
 private:
     bool m_shownOnce = false;
+    std::string m_openedProject;
     QPointer<TZorora> m_zorora;
     QLabel* m_recentPreview = nullptr;
     TZororaPreview m_preview;

@@ -382,6 +382,19 @@ TEST(CadArea, UpdateFileReplacesTheChosenOperationAndIsEmptiedOnYes)
     EXPECT_TRUE(w.form.controller().GRIDEDITFLAG);
 }
 
+TEST(CadArea, OpeningAProjectOffersItsUpdateFile)
+{
+    CadWindow w("open_expcad");
+    w.openSample();
+    const std::string other = w.dir.copySample("other.TVLq");
+    std::ofstream(w.dir.project("other.expCAD")) << "((\"NOP\" . 20 )(\"NR\" . 100 )(\"KR\" . 4 ))\r\n";
+    w.window.defaultAnswer = mr::No;  // no save of the sample, no load of the update
+    w.form.openDialog = [&](const QString&, bool) { return QString::fromStdString(other); };
+    w.form.actOpen->trigger();
+    ASSERT_TRUE(waitFor([&] { return w.window.saw("сформировал файл обновления проекта"); }, 5000)) << w.window.all();
+    EXPECT_TRUE(fs::exists(w.dir.project("other.expCAD")));
+}
+
 TEST(CadArea, UpdateFileIsOfferedAndCancelLeavesTheTechnologyTable)
 {
     CadWindow w("activate_expcad");

@@ -79,6 +79,8 @@ struct CadWindow {
         form.openDialog = [this](const QString&, bool) { return QString::fromStdString(project); };
         ASSERT_TRUE(form.FormShow({}));
         form.actOpen->trigger();
+        // The opening's own steps queued behind it (the offer of a CAD update file) run now.
+        QCoreApplication::processEvents();
         ASSERT_EQ(form.controller().TIRVELOx.TVLxFileName, project);
         window.shown.clear();
     }
