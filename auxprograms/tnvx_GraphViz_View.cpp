@@ -10,7 +10,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QVBoxLayout>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QScreen>
@@ -232,6 +234,19 @@ void Tfrm_GraphVizualization::FormCreate() {
     sb_ExportSaveAs->setToolTip(QStringLiteral("Сохранить файл в выбранном графическом формате."));
     connect(sb_CopyClippboard, &QToolButton::clicked, this, [this] { sb_CopyClippboardClick(); });
     connect(sb_ExportSaveAs, &QToolButton::clicked, this, [this] { sb_ExportSaveAsClick(); });
+    // The buttons sit in a strip of their own above the picture, so they never hide the graph's
+    // title in its top-left corner.
+    auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(1, 1, 1, 1);
+    buttons->setSpacing(0);
+    buttons->addWidget(sb_CopyClippboard);
+    buttons->addWidget(sb_ExportSaveAs);
+    buttons->addStretch(1);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addLayout(buttons);
+    layout->addWidget(sb_Image, 1);
 
     const double dpi = screen() ? screen()->logicalDotsPerInch() : 96.0;
     resize(int(kDesignWidth * dpi / kDesignDpi), int(kDesignHeight * dpi / kDesignDpi));
@@ -279,7 +294,11 @@ void Tfrm_GraphVizualization::Draw_DOT_FILE() {
     if (d.picture.isNull()) return;
     img_GraphViz->setPixmap(QPixmap::fromImage(d.picture));
     img_GraphViz->resize(d.picture.size());
-    resize(d.picture.width() + kPictureMargin, d.picture.height() + kPictureMargin);
+    QSize want(d.picture.width() + kPictureMargin,
+               d.picture.height() + kPictureMargin + sb_ExportSaveAs->sizeHint().height() + 2);
+    // A large graph scrolls inside a window that stays on the screen.
+    if (screen()) want = want.boundedTo(screen()->availableGeometry().size() - QSize(16, 40));
+    resize(want);
 }
 
 void Tfrm_GraphVizualization::Export_DOT_FILE_To_Format(const QString& fileName, const QString& format) {
@@ -308,15 +327,7 @@ bool Tfrm_GraphVizualization::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void Tfrm_GraphVizualization::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    // The two glyph buttons float over the picture's top-left corner.
-    sb_Image->setGeometry(rect());
-    sb_CopyClippboard->move(1, 1);
-    sb_ExportSaveAs->move(1 + sb_CopyClippboard->sizeHint().width(), 1);
-    sb_CopyClippboard->raise();
-    sb_ExportSaveAs->raise();
-}
+void Tfrm_GraphVizualization::resizeEvent(QResizeEvent* event) { QWidget::resizeEvent(event); }
 
 void Tfrm_GraphVizualization::sb_CopyClippboardClick() {
     if (!img_GraphViz->pixmap().isNull()) QGuiApplication::clipboard()->setImage(picture());

@@ -4,16 +4,20 @@
 #include "auxprograms/tnvx_GraphViz_View.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QButtonGroup>
+#include <QFileDialog>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QToolButton>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QRadioButton>
 #include <QScreen>
 #include <QStyle>
+
+#include <algorithm>
 #include <QVBoxLayout>
 
 namespace aux {
@@ -23,6 +27,8 @@ namespace {
 constexpr double kDesignDpi = 115.0;
 constexpr int kDesignWidth = 212;
 constexpr int kDesignHeight = 240;
+/// Room of a title bar besides the title text: the icon, the close button and the frame.
+constexpr int kTitleFrameAllowance = 120;
 constexpr int kDefaultFormatIndex = 2;  // "jpg"
 
 // Extension of the name part, with its dot; empty when the name has none.
@@ -95,7 +101,10 @@ void Tfrm_graphviz_saveas::FormCreate() {
     layout->addLayout(buttons);
 
     const double dpi = screen() ? screen()->logicalDotsPerInch() : 96.0;
-    resize(int(kDesignWidth * dpi / kDesignDpi), int(kDesignHeight * dpi / kDesignDpi));
+    // Wide enough for the whole title next to the frame's own buttons.
+    const int titleWidth = QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(windowTitle());
+    setMinimumWidth(titleWidth + kTitleFrameAllowance);
+    resize(std::max(int(kDesignWidth * dpi / kDesignDpi), minimumWidth()), int(kDesignHeight * dpi / kDesignDpi));
 
     m_fileDialog = [this](const QString& ext, const QString& filter, const QString& folder,
                           const QString& name) {

@@ -314,6 +314,52 @@ bool TCADinterface::ImportModelFromCAD(const std::string& CADfile)
     return rc == 0;
 }
 
+bool TCADinterface::DeleteProjectDrawing(int item)
+{
+    const std::string drawing = nvx.getCADfileName(item + 1);
+    if (drawing.empty() || !exists(drawing)) return false;
+    const std::string shown = nvx.project.TVLxProjectDir + fs::path(drawing).filename().string();
+    if (ask("Будет проведено удаление существующего CAD-файл проекта:\r" + shown, false) != mrYes) return false;
+    std::error_code ec;
+    if (!fs::remove(drawing, ec) || ec) {
+        if (m_ports.popUp)
+            m_ports.popUp("Dariz AZO", "Не удалось удалить существующий CAD-файл проекта. Возможно он удерживается "
+                                       "сторонним приложением:\r" + drawing);
+        return false;
+    }
+    nvx.LoadOperationArr_DIM(true);
+    return true;
+}
+
+bool TCADinterface::CopyProjectTemplateToDrawing(int item)
+{
+    const std::string templ = option("PROJECTDWTFILE");
+    if (templ.empty() || std::size_t(item) >= nvx.nvxOperationArr.size()) return false;
+    const std::string drawing = withExt(nvx.getCADfileName(item + 1), nvx.cad.extCAD);
+    const std::string head = exists(drawing)
+                                 ? "Будет проведено копирование шаблона проекта с перезаписью существующего CAD-файл проекта:\r"
+                                 : "Будет проведено копирование шаблона проекта с созданием нового CAD-файл проекта:\r";
+    if (ask(head + nvx.nvxOperationArr[std::size_t(item)].OperNumAlias + "->" + drawing, false) != mrYes) return false;
+    if (!copyTemplate(templ, drawing)) return false;
+    nvx.LoadOperationArr_DIM(true);
+    return true;
+}
+
+bool TCADinterface::LoadProjectTemplate()
+{
+    const std::string templ = option("PROJECTDWTFILE");
+    if (templ.empty()) return false;
+    if (ask("Будет проведена загрузка шаблона проекта в CAD-систему:\r" + templ, false) != mrYes) return false;
+    return LoadCADfileToCADsystem(templ);
+}
+
+bool TCADinterface::SetProjectTemplate(const std::string& file)
+{
+    if (file.find_first_not_of(" \t") == std::string::npos) return false;
+    setOption("PROJECTDWTFILE", file);
+    return true;
+}
+
 std::vector<std::string> TCADinterface::FindTVLxProjectDWGfiles(const std::string& TVLxName, const std::string& mask) const
 {
     // mask: extCAD, "_????" + extCAD or "_????K" + extCAD; '?' stands for one character.
@@ -388,16 +434,18 @@ int TCADinterface::CopyTVLxProjectCADfiles(const std::string& sTVLxName, const s
     return mrYes;
 }
 
-bool RunProgramAndWait(const std::string& program, const std::vector<std::string>& args)
+bool RunProgramAndWait(const std::string& program, const std::vector<std::string>& args, int limitMs)
 {
     QProcess p;
     QStringList a;
     for (const std::string& s : args) a << QString::fromStdString(s);
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(QString::fromStdString(program), a);
-    if (!p.waitForStarted(-1)) return false;
-    p.waitForFinished(-1);
-    return true;
+    if (!p.waitForStarted(10000)) return false;
+    if (p.waitForFinished(limitMs)) return true;
+    p.kill();
+    p.waitForFinished(5000);
+    return false;
 }
 
 std::string PreProcess_CTR_via_Call_OVEK_Topology_Geom_Normalize(

@@ -64,6 +64,12 @@ public:
     TExportEnables EnablesFor(int item) const;
     /// The warning text for a long project root name, or empty.
     std::string RootNameWarning() const;
+    /// Says the warning of a long project root name through the warning port, when there is one.
+    void WarnRootName() const
+    {
+        const std::string w = RootNameWarning();
+        if (!w.empty()) warn(w);
+    }
 
     /// -1 when `CheckCADAlreadyExec` finds the program and a window of the drawing, 1 the program
     /// only, 2 a window only (its title in `title`), 0 neither.
@@ -83,6 +89,18 @@ public:
     /// Copies the ticked drawings to the new project's names; mrYes (go on) or mrCancel.
     int CopyTVLxProjectCADfiles(const std::string& sTVLxName, const std::string& sTargetTVLxName,
                                 const std::vector<std::string>& ticked);
+
+    // --- the drawing and template controls of the window ----------------------------------------------
+    /// Deletes the drawing of entry item (0-based) after the user's Yes; true when it was deleted.
+    /// A drawing that cannot be deleted is said in a timed pop-up.
+    bool DeleteProjectDrawing(int item);
+    /// Copies the project template (option PROJECTDWTFILE) over the drawing of entry item after
+    /// the user's Yes; true when copied (a failed copy shows the copy warning).
+    bool CopyProjectTemplateToDrawing(int item);
+    /// Opens the project template itself in the CAD after the user's Yes; true when started.
+    bool LoadProjectTemplate();
+    /// A chosen template file becomes the project template (blank names change nothing).
+    bool SetProjectTemplate(const std::string& file);
 
     /// Project options as the window shows and stores them.
     std::string optionValue(const std::string& k) const { return option(k); }
@@ -105,9 +123,13 @@ private:
     bool copyTemplate(const std::string& templ, const std::string& target) const;
 };
 
-/// Starts a program with an argument list and waits until it has ended; false when it could
-/// not be started. Its exit code is not looked at.
-bool RunProgramAndWait(const std::string& program, const std::vector<std::string>& args);
+/// How long a program the main window waits for may run (the user works in it): one hour.
+constexpr int kProgramWaitLimitMs = 60 * 60 * 1000;
+/// Starts a program with an argument list and waits until it has ended, at most `limitMs`
+/// (then it is stopped); false when it could not be started or did not end in time. Its exit
+/// code is not looked at.
+bool RunProgramAndWait(const std::string& program, const std::vector<std::string>& args,
+                       int limitMs = kProgramWaitLimitMs);
 
 /// Starts the drawing normaliser on a contour file and waits for it; the name of its contour
 /// answer (`fNameCTR` + ".CTR"). `runAndWait` starts a program with arguments and waits.

@@ -4,17 +4,19 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QMouseEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace tvl::cad {
@@ -48,6 +50,17 @@ Tfrm_CADinterface::Tfrm_CADinterface(TCADinterface& logic, QWidget* parent) : QD
     lbDWGfileInfo = new QLabel;
     CbUseProjectDWT = new QCheckBox(QStringLiteral("Использовать файл шаблона CAD"));
     lbDWTfile = new QLabel;
+    lbDWGname->setObjectName(QStringLiteral("lbDWGname"));
+    lbDWTfile->setObjectName(QStringLiteral("lbDWTfile"));
+    lbDWGname->setToolTip(QStringLiteral("Двойной щелчок - удалить CAD-файл проекта"));
+    lbDWTfile->setToolTip(QStringLiteral("Двойной щелчок - загрузить шаблон проекта в CAD-систему"));
+    lbDWGname->installEventFilter(this);
+    lbDWTfile->installEventFilter(this);
+    sbDWTselect = new QPushButton(QStringLiteral("..."));
+    sbDWTselect->setObjectName(QStringLiteral("sbDWTselect"));
+    sbDWTselect->setToolTip(QStringLiteral("Открыть существующий DWT-файл шаблона"));
+    spDWTcopyToOper = new QPushButton(QStringLiteral("Шаблон -> CAD-файл"));
+    spDWTcopyToOper->setObjectName(QStringLiteral("spDWTcopyToOper"));
     SE_maxDWGbak = new QSpinBox;
     SE_maxDWGbak->setRange(0, 99);
     SE_maxDWGbak->setToolTip(QStringLiteral("Количество резервных копий CAD-файлов проекта"));
@@ -61,6 +74,8 @@ Tfrm_CADinterface::Tfrm_CADinterface(TCADinterface& logic, QWidget* parent) : QD
     info->addWidget(lbDWGfileInfo);
     info->addWidget(CbUseProjectDWT);
     info->addWidget(lbDWTfile);
+    info->addWidget(sbDWTselect);
+    info->addWidget(spDWTcopyToOper);
     info->addWidget(SE_maxDWGbak);
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {BExportToCAD, BClearModel, bb3DopenSCADload, BCancel}) buttons->addWidget(b);
@@ -91,6 +106,65 @@ Tfrm_CADinterface::Tfrm_CADinterface(TCADinterface& logic, QWidget* parent) : QD
         if (openSCAD) openSCAD();
     });
     connect(BCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(sbDWTselect, &QPushButton::clicked, this, &Tfrm_CADinterface::sbDWTselectClick);
+    connect(spDWTcopyToOper, &QPushButton::clicked, this, &Tfrm_CADinterface::spDWTcopyToOperClick);
+    chooseTemplateFile = [this](const QString& filter) {
+        QFileDialog d(this, QStringLiteral("Открыть существующий DWT-файл шаблона"),
+                      q(m_logic.nvx.project.TVLxProjectDir), filter);
+        d.setOption(QFileDialog::DontUseNativeDialog);
+        d.setFileMode(QFileDialog::ExistingFile);
+        return d.exec() == QDialog::Accepted && !d.selectedFiles().isEmpty() ? d.selectedFiles().first() : QString();
+    };
+}
+
+bool Tfrm_CADinterface::eventFilter(QObject* o, QEvent* e)
+{
+    const bool dbl = e->type() == QEvent::MouseButtonDblClick;
+    const bool right = e->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(e)->button() == Qt::RightButton;
+    if (o == lbDWGname && (dbl || right)) {
+        lbDWGnameDblClick();
+        return true;
+    }
+    if (o == lbDWTfile && dbl) {
+        lbDWTfileDblClick();
+        return true;
+    }
+    return QDialog::eventFilter(o, e);
+}
+
+void Tfrm_CADinterface::reloadKeepingSelection()
+{
+    const int row = RGOperations->currentRow();
+    RGOperations->blockSignals(true);
+    RGOperations->clear();
+    for (const TOperDWGFile& e : m_logic.nvx.nvxOperationArr) RGOperations->addItem(q(e.OperNumAlias));
+    RGOperations->blockSignals(false);
+    const int keep = std::clamp(row, 0, std::max(0, RGOperations->count() - 1));
+    if (RGOperations->count() > 0) {
+        RGOperations->setCurrentRow(keep);
+        _setExportControlsEnables(keep);
+    }
+}
+
+void Tfrm_CADinterface::lbDWGnameDblClick()
+{
+    if (m_logic.DeleteProjectDrawing(m_logic.selected)) reloadKeepingSelection();
+}
+
+void Tfrm_CADinterface::lbDWTfileDblClick() { m_logic.LoadProjectTemplate(); }
+
+void Tfrm_CADinterface::sbDWTselectClick()
+{
+    const std::string ext = m_logic.nvx.cad.current().CADdwtExt;
+    const QString file = chooseTemplateFile ? chooseTemplateFile(q(ext)) : QString();
+    if (!m_logic.SetProjectTemplate(file.toStdString())) return;
+    lbDWTfile->setText(file);
+    spDWTcopyToOper->setEnabled(true);
+}
+
+void Tfrm_CADinterface::spDWTcopyToOperClick()
+{
+    if (m_logic.CopyProjectTemplateToDrawing(m_logic.selected)) reloadKeepingSelection();
 }
 
 void Tfrm_CADinterface::LoadOperationList()
@@ -115,6 +189,14 @@ void Tfrm_CADinterface::_setExportControlsEnables(int rbIndex)
     CbUseProjectDWT->setEnabled(e.useProjectDWT);
     const std::string dwg = m_logic.nvx.getCADfileName(rbIndex + 1);
     lbDWGname->setText(QStringLiteral(" ") + q(std::filesystem::path(dwg).filename().string()));
+    // For the batch entry the drawing and template controls have no single drawing to act on.
+    const bool batch = rbIndex >= 0 && std::size_t(rbIndex) < m_logic.nvx.nvxOperationArr.size() &&
+                       m_logic.nvx.nvxOperationArr[std::size_t(rbIndex)].OperNativeNum == "-2000";
+    const bool useTemplate = CbUseProjectDWT->isChecked();
+    lbDWTfile->setEnabled(!batch && useTemplate);
+    sbDWTselect->setEnabled(!batch && useTemplate);
+    spDWTcopyToOper->setVisible(!batch);
+    spDWTcopyToOper->setEnabled(!batch && !m_logic.optionValue("PROJECTDWTFILE").empty());
     lbDWGfileInfo->setText(q(GetFileDateTimeSizeStr(dwg)) + QStringLiteral(" "));
 }
 
@@ -126,8 +208,7 @@ void Tfrm_CADinterface::Change_maxBak()
 
 void Tfrm_CADinterface::showEvent(QShowEvent* e)
 {
-    const std::string w = m_logic.RootNameWarning();
-    if (!w.empty()) QMessageBox::warning(this, QStringLiteral("Dariz AZO"), q(w).replace('\r', '\n'));
+    m_logic.WarnRootName();
     UpdateImage_on_Panel_Import_ExportToCAD();
     SE_maxDWGbak->setValue(m_logic.MaxDwgBackupOption());
     CbUseProjectDWT->setChecked(m_logic.optionValue("USEPROJECTDWT") == "1");

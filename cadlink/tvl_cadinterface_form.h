@@ -30,6 +30,10 @@ public:
     QListWidget* RGOperations = nullptr;
     QButtonGroup* RGExportMode = nullptr;
     QPushButton* BExportToCAD = nullptr;
+    QPushButton* sbDWTselect = nullptr;      ///< "..." : choose the project template
+    QPushButton* spDWTcopyToOper = nullptr;  ///< copy the project template over the selected drawing
+    /// The template file dialog (tests replace it): the chosen file or empty.
+    std::function<QString(const QString& filter)> chooseTemplateFile;
     QPushButton* bb3DopenSCADload = nullptr;
     QSpinBox* SE_maxDWGbak = nullptr;
     QCheckBox* CbUseProjectDWT = nullptr;
@@ -37,10 +41,19 @@ public:
     QLabel* lbDWGfileInfo = nullptr;
     QLabel* lbDWTfile = nullptr;
 
+    /// The label actions: a double click on the drawing's name deletes the drawing, on the
+    /// template's name opens the template in the CAD (each after the user's Yes).
+    void lbDWGnameDblClick();
+    void lbDWTfileDblClick();
+    void sbDWTselectClick();
+    void spDWTcopyToOperClick();
+
 protected:
     void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    void reloadKeepingSelection();
     void _setExportControlsEnables(int rbIndex);
     void Change_maxBak();
     TCADinterface& m_logic;

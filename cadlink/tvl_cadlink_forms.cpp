@@ -2,11 +2,16 @@
 #include "cadlink/tvl_cadlink_forms.h"
 
 #include "model/tvl_oper.h"
+#include "services/os_lnk.h"
 #include "services/tnvx_os_utils.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QPainter>
+#include <QPlainTextEdit>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -23,6 +28,31 @@ namespace tvl::cad {
 namespace {
 QString q(const std::string& s) { return QString::fromStdString(s); }
 QString msg(const std::string& s) { return q(s).replace('\r', '\n'); }
+
+/// Side of the CAD picture in pixels.
+constexpr int kCadPictureSize = 48;
+
+const QString kDwgInstructions = QStringLiteral(
+    "Для CAD-систем на основе DWG (AutoCAD, BricsCAD, nanoCAD, GstarCAD, ZWCAD) выберите исполняемый файл "
+    "программы или ярлык ее запуска.\n"
+    "Текущий пользователь должен иметь права на запуск CAD-системы и на запись в каталог проекта.\n"
+    "При необходимости создайте ярлык запуска CAD-системы и установите в его разделе \"Дополнительные свойства\" "
+    "\"Запускать с другими учетными данными\" или \"Запуск от имени Администратора\".");
+
+/// TAVRIK's picture: the letter T on the program's blue.
+QPixmap tavrikPicture()
+{
+    QPixmap pm(kCadPictureSize, kCadPictureSize);
+    pm.fill(QColor(0, 90, 170));
+    QPainter p(&pm);
+    QFont f = p.font();
+    f.setBold(true);
+    f.setPixelSize(kCadPictureSize * 2 / 3);
+    p.setFont(f);
+    p.setPen(Qt::white);
+    p.drawText(pm.rect(), Qt::AlignCenter, QStringLiteral("Т"));
+    return pm;
+}
 }  // namespace
 
 // --- CAD choice -------------------------------------------------------------------------------------
@@ -31,6 +61,15 @@ Tfrm_cadselect::Tfrm_cadselect(TCadSelect& cad, QWidget* parent) : QDialog(paren
     setWindowTitle(QStringLiteral("Конфигурация CAD-системы"));
     CADfileName = new QLabel;
     CADsysemBrandName = new QLabel;
+    CADsysemBrandName->setObjectName(QStringLiteral("CADsysemBrandName"));
+    ImCAD = new QLabel;
+    ImCAD->setObjectName(QStringLiteral("ImCAD"));
+    ImCAD->setFixedSize(kCadPictureSize, kCadPictureSize);
+    mAutoLISP = new QPlainTextEdit;
+    mAutoLISP->setObjectName(QStringLiteral("mAutoLISP"));
+    mAutoLISP->setReadOnly(true);
+    mAutoLISP->setPlainText(kDwgInstructions);
+    mAutoLISP->setMaximumHeight(110);
     auto* BtnSelectCAD = new QPushButton(QStringLiteral("Выбор Auto[Brics/nano/Gstar/ZW]CAD-системы"));
     auto* BBtnOKselectTAVRIK = new QPushButton(QStringLiteral("Выбор CAD-системы Таврик"));
     BTestExecCADsystem = new QPushButton(QStringLiteral("Тестовый запуск CAD-системы"));
@@ -43,7 +82,14 @@ Tfrm_cadselect::Tfrm_cadselect(TCadSelect& cad, QWidget* parent) : QDialog(paren
     seScaleOpenSCAD->setToolTip(QStringLiteral("$fn=20;"));
     auto* setBtn = new QPushButton(QStringLiteral("Установить"));
     auto* lay = new QVBoxLayout(this);
-    for (QWidget* w : std::initializer_list<QWidget*>{CADfileName, CADsysemBrandName, BtnSelectCAD, BBtnOKselectTAVRIK,
+    auto* head = new QHBoxLayout;
+    head->addWidget(ImCAD);
+    auto* names = new QVBoxLayout;
+    names->addWidget(CADfileName);
+    names->addWidget(CADsysemBrandName);
+    head->addLayout(names, 1);
+    lay->addLayout(head);
+    for (QWidget* w : std::initializer_list<QWidget*>{mAutoLISP, BtnSelectCAD, BBtnOKselectTAVRIK,
                                                       BTestExecCADsystem, BBtnResetselectCAD, BBtnOK_OpenSCAD,
                                                       seScaleOpenSCAD, setBtn})
         lay->addWidget(w);
@@ -64,8 +110,24 @@ void Tfrm_cadselect::UpDateAllCADselectForm()
 {
     const TCADdef& r = m_cad.current();
     CADfileName->setText(q(r.CADlnk.empty() ? r.CADfullExeFileName : r.CADlnk));
-    CADsysemBrandName->setText(q(r.CADbrandName));
     const bool linked = m_cad.currCADsystem != TsetOfCAD::emptyCAD;
+    // Brand and version signature of the program; a program below the lowest version is marked.
+    const QString exe = q(r.CADfullExeFileName);
+    QString brand = q(r.CADbrandName);
+    if (linked) {
+        const QString signature = GetFileVersionSignature(exe);
+        if (!signature.isEmpty()) brand += QStringLiteral(" ") + signature;
+        if (!IsFileVersionGood(r.CADver, exe)) brand += QStringLiteral(" (версия CAD не совместима с Норлит ВХ )");
+    }
+    CADsysemBrandName->setText(brand);
+    // The picture: none without a CAD, TAVRIK's own, otherwise the program's icon.
+    if (!linked) {
+        ImCAD->clear();
+    } else if (m_cad.currCADsystem == TsetOfCAD::TavrikCAD) {
+        ImCAD->setPixmap(tavrikPicture());
+    } else {
+        ImCAD->setPixmap(QFileIconProvider().icon(QFileInfo(exe)).pixmap(kCadPictureSize, kCadPictureSize));
+    }
     BTestExecCADsystem->setEnabled(linked);
     BBtnResetselectCAD->setEnabled(linked);
 }

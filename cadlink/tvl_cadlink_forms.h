@@ -12,6 +12,7 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QPlainTextEdit;
 class QPushButton;
 class QSpinBox;
 class QTableWidget;
@@ -33,6 +34,8 @@ public:
 
     QLabel* CADfileName = nullptr;
     QLabel* CADsysemBrandName = nullptr;
+    QLabel* ImCAD = nullptr;                  ///< the picture of the linked CAD
+    QPlainTextEdit* mAutoLISP = nullptr;  ///< instructions for the DWG-based CAD programs
     QPushButton* BTestExecCADsystem = nullptr;
     QPushButton* BBtnResetselectCAD = nullptr;
     QPushButton* BBtnOK_OpenSCAD = nullptr;

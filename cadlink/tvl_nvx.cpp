@@ -493,7 +493,11 @@ TNvx::StartCommand TNvx::BuildCADstartCommand(const std::string& DWGname, const 
     for (const std::string& p : params) c.args.push_back(p);
     if (tavrik) {
         c.args.push_back(q(fileNameOf(project.TVLxFileName)));
-        c.args.push_back(q(getOperFromTVLxProjectName(DWGname)));
+        // The part drawing (and the batch list) carry the project's own root name, which may end
+        // in "_" and four digits ("shaft_1251"): that is no operation number.
+        const bool projectRoot = !DWGname.empty() && fs::path(DWGname).stem().string() ==
+                                                         fs::path(project.TVLxFileName).stem().string();
+        c.args.push_back(q(projectRoot ? std::string("-1000") : getOperFromTVLxProjectName(DWGname)));
     }
     return c;
 }

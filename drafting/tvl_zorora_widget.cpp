@@ -9,6 +9,7 @@
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QSpinBox>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -179,12 +180,30 @@ void TZororaPanel::syncEditFields()
         if (e->text() != text) e->setText(text);
         e->setFont(font);
         colourField(i);
-        e->setToolTip(text + QStringLiteral(": ") + QString::fromStdString(GetSurfAliastViaSurfType(m.AllNodesPair[i].surfType)));
+        e->setToolTip(ZororaEditFieldHint(text, QString::fromStdString(GetSurfAliastViaSurfType(m.AllNodesPair[i].surfType)),
+                                          m_commands && m_commands->_IsInZAGset(*m.AllNodesPairEdits[i]) > 0));
         const QFontMetrics fm(font);
         const QString pad = m_board.EditFontSize < 7 ? QStringLiteral("@@@@") : QStringLiteral("@@@");
         e->setGeometry(m.AllNodesPair[i].editPos.X * G, m.AllNodesPair[i].editPos.Y * G,
                        fm.horizontalAdvance(text + pad), fm.height() + 4);
     }
+    // Tab moves through the number fields in the order of their pairs.
+    QLineEdit* previous = nullptr;
+    for (int i = 1; i <= maxNodesPairCount; ++i) {
+        QLineEdit* e = m_edits[std::size_t(i)];
+        if (!e) continue;
+        if (previous) QWidget::setTabOrder(previous, e);
+        previous = e;
+    }
+}
+
+QString ZororaEditFieldHint(const QString& surfID, const QString& kindName, bool inBlank)
+{
+    return surfID + QStringLiteral(": ") + kindName + (inBlank ? QStringLiteral(" (входит в состав ЗАГОТОВКИ)") : QString()) +
+           QStringLiteral("\nПоле номера поверхности (линия связи). Удалить - клавиша Ctrl-Del.\nВызов меню управления "
+                          "поверхностью - правая кнопка мыши.\nПереместить поле номера поверхности - клавиша Ctrl+левая "
+                          "кнопка мыши.\nПереместить линию сегмента и поле номера - клавиша Ctrl+Shift+левая кнопка "
+                          "мыши.\nВключить/Выключить поверхность в состав ЗАГОТОВКИ - клавиша Shift+левая кнопка мыши.");
 }
 
 void TZororaPanel::colourField(int i)
@@ -328,7 +347,10 @@ TZorora::TZorora(TZororaBoard& board, TZororaContourBuilder& builder, TZororaCom
     link->setChecked(m_cfg.CBautoLinkPlatoNVX);
     layout->addWidget(m_panel, 1);
     layout->addWidget(m_status);
-    connect(m_panel, &TZororaPanel::statusHintChanged, m_status, [this](const QString& t) { m_status->showMessage(t); });
+    connect(m_panel, &TZororaPanel::statusHintChanged, m_status, [this](const QString& t) {
+        m_status->showMessage(t);
+        emit hintShown(t);
+    });
     m_panel->setCommands(&commands);
     m_builder.markFaulty = [this](const TNodesLink& p) { m_board.DrawOneNodesLinkERROR(p); };
     buildMenu();
@@ -362,6 +384,14 @@ void TZorora::buildMenu()
                                 "&Очистить чертилку",
                                 "Конфигурация Duvavora"};
     for (int k = 0; k < 15; ++k) m_items[std::size_t(k)] = m_menu->addAction(QString::fromUtf8(captions[k]));
+    // Pictures of the commands that are no surface kind (the kinds show their check mark).
+    const std::pair<int, QStyle::StandardPixmap> pictures[] = {
+        {0, QStyle::SP_TrashIcon},          {7, QStyle::SP_DirIcon},
+        {8, QStyle::SP_DialogYesButton},    {9, QStyle::SP_DialogApplyButton},
+        {10, QStyle::SP_BrowserReload},     {11, QStyle::SP_ArrowRight},
+        {12, QStyle::SP_ArrowDown},         {13, QStyle::SP_DialogResetButton},
+        {14, QStyle::SP_FileDialogDetailedView}};
+    for (const auto& [k, picture] : pictures) m_items[std::size_t(k)]->setIcon(style()->standardIcon(picture));
     m_items[0]->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
     m_items[0]->setShortcutContext(Qt::WidgetShortcut);
     const int kinds[6] = {surfType_NORMAL, surfType_AXE, surfType_PSEUDO_AXE_FLAT_BOTTOM, surfType_XTO, surfType_COAT,

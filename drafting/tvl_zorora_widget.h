@@ -24,6 +24,10 @@ namespace tvl {
 
 QColor toQColor(TRgb c, QColor panel = QColor(192, 220, 192));
 
+/// The hint of a surface number field: the number, its kind's name, the blank mark when the
+/// surface belongs to the blank, and how the field is used.
+QString ZororaEditFieldHint(const QString& surfID, const QString& kindName, bool inBlank);
+
 /// Draws the canvas primitives with a QPainter.
 class QtZororaCanvas : public ZororaCanvas {
 public:
@@ -96,6 +100,10 @@ public:
     QLabel* warningLabel() const { return m_warn; }
     /// Repaints the panel after the model changed from outside (`RefreshSemantic`).
     void RefreshSemantic();
+
+signals:
+    /// A hint the board shows in its status bar, for the main window's status bar too.
+    void hintShown(const QString& text);
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;

@@ -1,11 +1,438 @@
-// mainwin/tvl_mainform_cad.cpp: CAD link, drafting board, outline board, relink and activation: the main window's commands and pages of this area.
+// mainwin/tvl_mainform_cad.cpp: CAD link, drafting board, outline board, relink and activation:
+// the main window's commands and windows of this area.
+#include "mainwin/tvl_mainform_cad.h"
+
+#include "cadlink/tvl_cadinterface.h"
+#include "cadlink/tvl_cadinterface_form.h"
+#include "cadlink/tvl_cadlink_forms.h"
 #include "mainwin/tvl_mainform.h"
+#include "services/tvl_dialogs.h"
+#include "services/tvl_environment_registry.h"
+#include "services/tvl_errout.h"
+#include "services/tvl_settings_store.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QCursor>
+#include <QDir>
+#include <QStatusBar>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTimer>
+
+#include <filesystem>
 
 namespace tvl {
 
+namespace {
+QString q(const std::string& s) { return QString::fromStdString(s); }
+const QString kMenuCad = QStringLiteral("CAD");
+const QString kMenuConfig = QStringLiteral("Конфигурация");
+const QString kMenuView = QStringLiteral("Визуализация");
+const QString kMenuFile = QStringLiteral("Файл");
+const QString kToolBar = QStringLiteral("TVLToolBar");
+/// Size of the recent-project picture.
+constexpr int kRecentPreviewWidth = 240, kRecentPreviewHeight = 160;
+}  // namespace
+
+// --- the module ---------------------------------------------------------------------------------
+TCadModule::TCadModule(TTVLMainForm& f)
+    : QObject(&f), form(f), area(f.controller()), zororaHost(f.controller().messages), zororaModel(zororaHost),
+      zororaBoard(zororaModel), zororaBuilder(zororaModel), zororaSet(zororaModel),
+      zororaCommands(zororaModel, zororaSet)
+{
+    setObjectName(QStringLiteral("TCadModule"));
+    TMainWinController& ctl = f.controller();
+    // The other programs lie in the program folder.
+    area.programDir = !ctl.TIRVELOx.TVLxSystemDir.empty() ? ctl.TIRVELOx.TVLxSystemDir
+                      : !ctl.model.TVLxSystemDir.empty()  ? ctl.model.TVLxSystemDir
+                                                          : QCoreApplication::applicationDirPath().toStdString() + "/";
+    // The drafting board hands its drawing to the tables and its contours to the options.
+    zororaHost.tablesHook = [this](bool clear, bool surfsOnly, const std::vector<int>& mainCTR,
+                                   const std::vector<int>& subCTRs) {
+        area.setRootsAndSurfListToSURFandTKR(zororaModel, clear, surfsOnly, mainCTR, subCTRs);
+        form.pageControl()->setCurrentIndex(surfsOnly ? indPageSURF : indPageTKR);
+    };
+    zororaHost.contourHook = [this](int k, std::string_view text) {
+        area.setContourToParameters_Norlith_VX(k, std::string(text));
+    };
+    zororaHost.detailTypeHook = [&ctl](bool rotation) { ctl.optionsPort.setOption("DETAIL_3D_TYPE", rotation ? "1" : "0"); };
+    zororaHost.contourDescriptionsHook = [&ctl] {
+        // The option holds the row's text, "*" in front while its check box is off, and the
+        // sub-contours' count and angle after "@".
+        TContourSeqs s;
+        for (std::size_t k = 0; k < s.text.size(); ++k) {
+            std::string v = ctl.optionsPort.option("CONTOUR_SEQ" + std::to_string(k));
+            if (const auto at = v.find('@'); at != std::string::npos) v.resize(at);
+            s.checked[k] = !v.empty() && v[0] != '*';
+            s.text[k] = !v.empty() && v[0] == '*' ? v.substr(1) : v;
+        }
+        s.useForBoard = ctl.optionsPort.option("CONTOUR_MAKE") == "1";
+        return s;
+    };
+    zororaHost.closeMainWindowHook = [this] { form.close(); };
+    // The outline and the calculation load their files into the board model.
+    loadBoard = [&ctl](const std::string&, const std::string&) {
+        ctl.messages.ShowTIRVELO_Error(QStringLiteral("Dariz AZO"),
+                                       QStringLiteral("Доска технологической модели в этой сборке программы недоступна."));
+        return false;
+    };
+    area.ports.boardHoldsData = [this] { return boardExists && boardExists(); };
+    area.ports.loadBoard = [this](const std::string& ctr, const std::string& dim) {
+        return loadBoard && loadBoard(ctr, dim);
+    };
+    area.ports.pickExpCAD = [this](const std::vector<std::string>&, std::vector<std::string>& chosen) {
+        const std::string file = form.controller().TIRVELOx.TVLxRootFileName + ".expCAD";
+        cad::Tload_expCAD_file dlg(&form);
+        dlg.Set_TargetGrid_and_expCAD_fileName(&form.controller().gridCells[2], file,
+                                               [this](const std::string& t) { form.controller().messages.TNVX_ErrorMessage(q(t)); });
+        if (dlg.exec() != QDialog::Accepted) return false;
+        chosen = dlg.Get_Select_Load_expCAD_operations();
+        return true;
+    };
+    // The CAD choice is kept in the program's settings (values "CAD-system" and "OpenSCAD").
+    cad::TCadSelectPorts sp;
+    auto store = std::make_shared<TSettingsStore>(TSettingsStore::defaultFiles(q(area.programDir)));
+    sp.getSetting = [store](const std::string& name) {
+        const auto v = store->readValue(HKey::CurrentUser, register_TIRVELO_RootRecord, q(name));
+        return v ? v->text.toStdString() : std::string();
+    };
+    sp.setSetting = [store, &ctl](const std::string& name, const std::string& value) {
+        if (!store->writeString(HKey::CurrentUser, register_TIRVELO_RootRecord, q(name), q(value)))
+            ctl.messages.ShowTIRVELO_Warning(kTvlCaption, QStringLiteral("Настройка не сохранена: ") + q(name));
+    };
+    sp.warn = [&ctl](const std::string& c, const std::string& t) { ctl.messages.ShowTIRVELO_Warning(q(c), q(t)); };
+    area.cadSelect = cad::TCadSelect(area.programDir, sp);
+    area.cadSelect.InitTIRVELO_CAD_OpenSCAD_ENV_REG();
+
+    // The normalised part drawing may be taken to the drafting board.
+    area.ports.offerNormalisedToBoard = [this, &ctl] {
+        if (ctl.messages.ShowTIRVELO_ConfirmationYesNo(kTvlCaption, QStringLiteral("Перенести нормализованный облик "
+                                                                                   "чертежа Детали в Чертилку?")) != mr::Yes)
+            return;
+        zororaCommands.pupClearAllClick();
+        if (!zororaCommands.ClearAllZorora) return;
+        // The next calculation regenerates the board, stretched to its field.
+        ctl.optionsPort.setOption("ZORORAUPDATEMODE", "1");
+        ctl.optionsPort.setOption("ZORORASTRETCH", "1");
+    };
+    area.ports.normalisedToBoard = [this, &ctl](const std::vector<TCTRline>& segments) {
+        // Only a board cleared for it takes the set: its pairs would be overwritten otherwise.
+        if (!zororaSet.needLoadCTRlineToZororaSet) return;
+        for (const TCTRline& s : segments)
+            zororaSet.AddCTRlineToZororaSet(s.sID, s.stype, s.sAttr, s.sContour_ID, s.x1, s.y1, s.x2, s.y2);
+        if (zororaSet.Prepare_NormalizeCTRviaMinZORORAcell())
+            zororaSet.RebuildCTRlineToZororaSet(true, ctl.optionsPort.option("ZORORASTRETCH") == "1");
+        zororaSet.SetPreventLoadCTRlineToZororaSet();
+        if (m_zorora) m_zorora->RefreshSemantic();
+    };
+
+    // Each table transfer of the board keeps the board's text in the options for the next save.
+    const auto tables = zororaHost.tablesHook;
+    zororaHost.tablesHook = [this, tables, &ctl](bool clear, bool surfsOnly, const std::vector<int>& mainCTR,
+                                                 const std::vector<int>& subCTRs) {
+        tables(clear, surfsOnly, mainCTR, subCTRs);
+        ctl.optionsPort.setOption("ZORORA", zororaModel.SaveSemanticToStr());
+    };
+
+    // The picture of a recent project while the mouse is on its menu entry.
+    m_recentPreview = new QLabel(&f);
+    m_recentPreview->setObjectName(QStringLiteral("PreviewLoadPreviosFiles"));
+    m_recentPreview->setFrameStyle(QFrame::Box | QFrame::Plain);
+    m_recentPreview->resize(kRecentPreviewWidth, kRecentPreviewHeight);
+    m_recentPreview->hide();
+    if (QMenu* recent = f.findChild<QMenu*>(QStringLiteral("menu:Файл/Последние проекты"))) {
+        connect(recent, &QMenu::hovered, this, [this](QAction* a) {
+            const auto& items = form.recentActions();
+            for (int i = 0; i < int(items.size()); ++i)
+                if (items[std::size_t(i)] == a) {
+                    DrawTVLxFilePreviewViaMenuLoadPrevios(i + 1, a->text());
+                    return;
+                }
+            ClosePreviosPreview();
+        });
+        connect(recent, &QMenu::aboutToHide, this, [this] { ClosePreviosPreview(); });
+    }
+
+    // Opening a project runs the activation handler without an event: the CAD update file left
+    // next to it is offered. The caption names the open project, so its change marks an opening.
+    connect(&f, &QWidget::windowTitleChanged, this, [this] {
+        const std::string file = form.controller().TIRVELOx.TVLxFileName;
+        if (file.empty() || file == m_openedProject) return;
+        m_openedProject = file;
+        QTimer::singleShot(0, this, [this] { area.ApplicationPropertiesActivate(false); });
+    });
+
+    // A CAD link found faulty at start-up is said once, when the window is first shown.
+    f.installEventFilter(this);
+
+    // The CAD side may rewrite the project while the user works there.
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
+        if (s == Qt::ApplicationActive)
+            area.ApplicationPropertiesActivate(true);
+        else if (s == Qt::ApplicationInactive)
+            area.ApplicationPropertiesDeactivate();
+    });
+}
+
+bool TCadModule::eventFilter(QObject* o, QEvent* e)
+{
+    if (o == &form && e->type() == QEvent::Show && !m_shownOnce) {
+        m_shownOnce = true;
+        if (area.cadSelect.CAD_NOT_VALID_VERSION != cad::TvlSysError)
+            form.controller().messages.ShowTIRVELO_Warning(kTvlCaption, q(area.cadSelect.CAD_NOT_VALID_VERSION));
+    }
+    return QObject::eventFilter(o, e);
+}
+
+TCadModule::~TCadModule()
+{
+    if (m_zorora) delete m_zorora.data();
+}
+
+bool TCadModule::DrawTVLxFilePreviewViaMenuLoadPrevios(int i, const QString& file)
+{
+    bool show = false;
+    const QImage img = RenderZororaPreview(m_preview, file.toStdString(), kRecentPreviewWidth, kRecentPreviewHeight, &show);
+    if (!show) {
+        ClosePreviosPreview();
+        return false;
+    }
+    m_recentPreview->setPixmap(QPixmap::fromImage(img));
+    // Beside the menu, below the item under the mouse, inside the window.
+    const QPoint at = form.mapFromGlobal(QCursor::pos());
+    const int rowHeight = form.fontMetrics().height() + 5;
+    const int x = std::clamp(at.x() + 5, 0, std::max(0, form.width() - kRecentPreviewWidth));
+    const int y = std::clamp(at.y() + rowHeight * (kPrevCount - i + 1) + 8, 0, std::max(0, form.height() - kRecentPreviewHeight));
+    m_recentPreview->move(x, y);
+    m_recentPreview->show();
+    m_recentPreview->raise();
+    return true;
+}
+
+void TCadModule::ClosePreviosPreview()
+{
+    m_recentPreview->clear();
+    m_recentPreview->hide();
+}
+
+void TCadModule::act_ZororaClickExecute()
+{
+    if (m_zorora && m_zorora->isVisible()) {
+        m_zorora->close();
+        return;
+    }
+    if (!m_zorora) {
+        m_zorora = new TZorora(zororaBoard, zororaBuilder, zororaCommands);
+        m_zorora->setWindowTitle(QStringLiteral("Чертилка"));
+        // Fits a 1366x768 screen with its frame.
+        m_zorora->resize(1100, 640);
+        // The board's hints show in the main window's status bar too.
+        connect(m_zorora, &TZorora::hintShown, this, [this](const QString& t) { form.statusBar()->showMessage(t); });
+        zororaHost.boardWarningHook = [this](std::string_view t) {
+            if (m_zorora) m_zorora->UpdateZororaWaringAndHint(QString::fromUtf8(t.data(), int(t.size())));
+        };
+    }
+    m_zorora->show();
+    m_zorora->raise();
+    m_zorora->activateWindow();
+}
+
+cad::TCADinterfacePorts TCadModule::cadInterfacePorts()
+{
+    TMainWinController& ctl = form.controller();
+    cad::TCADinterfacePorts p;
+    p.ask = [&ctl](const std::string& c, const std::string& t, bool withCancel) {
+        return withCancel ? ctl.messages.ShowTIRVELO_Confirmation(q(c), q(t))
+                          : ctl.messages.ShowTIRVELO_ConfirmationYesNo(q(c), q(t));
+    };
+    p.warn = [&ctl](const std::string& c, const std::string& t) { ctl.messages.ShowTIRVELO_Warning(q(c), q(t)); };
+    p.popUp = [&ctl](const std::string& c, const std::string& t) { ctl.messages.ShowTIRVELO_PopUp(q(c), q(t), popUp_period); };
+    p.getOption = [&ctl](const std::string& k) { return ctl.optionsPort.option(k); };
+    p.setOption = [&ctl](const std::string& k, const std::string& v) { ctl.optionsPort.setOption(k, v); };
+    p.saveOptionsFile = [this](const std::string& f) { return area.saveOptionsFile(f); };
+    p.pickBatch = [this](const std::vector<std::string>& aliases, std::vector<int>& ticks) {
+        return cad::INIT_LIST_OPRES(&form, aliases, ticks);
+    };
+    cad::UsePlatformProbes(p);
+    return p;
+}
+
+void TCadModule::MakeDWGExecute()
+{
+    TMainWinController& ctl = form.controller();
+    if (ctl.calc.Last_TVL_CALC_MODE == NVX_MAKE_ABRIS_PLATO_DETAIL) {
+        ctl.messages.ShowTIRVELO_Error(kTvlCaption, QStringLiteral("Режим  <Абрис> пока не позволяет загрузку CAD-файлов"));
+        return;
+    }
+    cad::TCADinterface logic(area.nvx(), cadInterfacePorts());
+    if (logic.PrepareCADexport_importForm(cad::ModelExportMODE) != 0) return;
+    cad::Tfrm_CADinterface dlg(logic, &form);
+    dlg.LoadOperationList();
+    dlg.UpdateImage_on_Panel_Import_ExportToCAD();
+    dlg.openSCAD = [this] { btnOpenSCADClick(); };
+    dlg.clearModel = [&ctl] {
+        ctl.calc.projectDir = ctl.TIRVELOx.TVLxProjectDir;
+        ctl.calc.ClearTIRVELOTmpFiles_OPT_TKR_TTR_TTP_REZ_ERR_CTR_DIM_LTR_LOG();
+    };
+    dlg.exec();
+}
+
+void TCadModule::btnOpenSCADClick()
+{
+    form.controller().messages.ShowTIRVELO_Error(
+        kTvlCaption, QStringLiteral("Экспорт 3D-модели в OpenSCAD пока недоступен: модель строится доской "
+                                    "технологической модели, которой в этой сборке программы нет."));
+}
+
+void TCadModule::act_ETtemplateExecute()
+{
+    TMainWinController& ctl = form.controller();
+    std::string lib = ettLibraryFile;
+    if (lib.empty()) {
+        const QString shared = sharedDataFolder();
+        QDir().mkpath(shared);
+        lib = (shared + QStringLiteral("/TIRVELO.ETT")).toStdString();
+    }
+    cad::TETPLibrary library(lib);
+    cad::TETTemplateEditorPorts p;
+    p.getOption = [&ctl](const std::string& k) { return ctl.optionsPort.option(k); };
+    p.setOption = [&ctl](const std::string& k, const std::string& v) {
+        ctl.optionsPort.setOption(k, v);
+        ctl.setGRIDEDITFLAG_ON();
+    };
+    p.warn = [&ctl](const std::string& t) { ctl.messages.ShowTIRVELO_Warning(QStringLiteral("A'TIRVELO (этапы обработки)"), q(t)); };
+    p.confirm = [&ctl](const std::string& t) {
+        return ctl.messages.ShowTIRVELO_ConfirmationYesNo(QStringLiteral("A'TIRVELO (этапы обработки)"), q(t)) == mr::Yes;
+    };
+    cad::TETTemplateEditor editor(library, ETTtable, p);
+    cad::Tfrm_ETtemplate dlg(editor, &form);
+    dlg.exec();
+}
+
+void TCadModule::UnLoadDWGExecute()
+{
+    TMainWinController& ctl = form.controller();
+    cad::TCadSelect& cadSel = area.cadSelect;
+    if (cadSel.currCADsystem == cad::TsetOfCAD::emptyCAD) {
+        ctl.messages.ShowTIRVELO_Warning(QStringLiteral("CAD-система не задана. Используйте меню:\rКонфигурация->"
+                                                        "Конфигурация CAD-системы"));
+        return;
+    }
+    const bool tavrik = cadSel.currCADsystem == cad::TsetOfCAD::TavrikCAD;
+    QString file;
+    if (askCADFile) {
+        file = askCADFile(tavrik);
+    } else {
+        QFileDialog d(&form, QStringLiteral("Открыть существующий CAD-файл"), q(ctl.TIRVELOx.TVLxProjectDir));
+        d.setOption(QFileDialog::DontUseNativeDialog);
+        d.setNameFilters({QStringLiteral("AutoCAD/BricsCAD (*.dwg *.DWG)"), QStringLiteral("ТАВРИК (*.frw *.FRW)")});
+        d.selectNameFilter(tavrik ? QStringLiteral("ТАВРИК (*.frw *.FRW)") : QStringLiteral("AutoCAD/BricsCAD (*.dwg *.DWG)"));
+        if (d.exec() == QDialog::Accepted && !d.selectedFiles().isEmpty()) file = d.selectedFiles().first();
+    }
+    if (file.isEmpty()) return;
+    const std::string f = file.toStdString();
+    if (!QFileInfo::exists(file)) {
+        const std::string templ = cadSel.systemDir() + "NVX/" + cadSel.current().CADdwt;
+        if (!cad::CopyFileReplace(templ, f)) {
+            ctl.messages.ShowTIRVELO_Warning(QStringLiteral("Ошибка при копировании файла-шаблона CAD-системы в в "
+                                                            "CAD-файла проекта.\rВозможно DWT-шаблон поврежден или "
+                                                            "CAD-файл доступен \"только по чтению\":\r") +
+                                             q(templ) + QStringLiteral(" -> ") + file);
+            return;
+        }
+    }
+    cad::TCADinterface logic(area.nvx(), cadInterfacePorts());
+    logic.ImportModelFromCAD(f);
+}
+
+void TCadModule::ChangeCADcfgExecute()
+{
+    cad::Tfrm_cadselect dlg(area.cadSelect, &form);
+    dlg.testStart = [this] { area.nvx().ExecCADsystem("", {}); };
+    dlg.exec();
+}
+
+void TCadModule::act_Load3DTavrikExecute()
+{
+    QString file;
+    if (askImportFile) {
+        file = askImportFile();
+    } else {
+        QFileDialog d(&form, QStringLiteral("Открыть файл CTR, DIM или LTR"), q(form.controller().TIRVELOx.TVLxProjectDir));
+        d.setOption(QFileDialog::DontUseNativeDialog);
+        d.setNameFilters({QStringLiteral("Топология детали (*.CTR *.ctr)"), QStringLiteral("Размерный каркас (*.DIM *.dim)"),
+                          QStringLiteral("Сборочная цепь (*.LTR *.ltr)")});
+        d.setFileMode(QFileDialog::ExistingFile);
+        if (d.exec() == QDialog::Accepted && !d.selectedFiles().isEmpty()) file = d.selectedFiles().first();
+    }
+    if (file.isEmpty()) return;
+    area.act_Load3DTavrikExecute(file.toStdString());
+}
+
+TCadModule* cadModule(TTVLMainForm& form) { return form.findChild<TCadModule*>(QStringLiteral("TCadModule")); }
+
+// --- commands -----------------------------------------------------------------------------------
 void installCadCommands(TTVLMainForm& form)
 {
-    (void)form;
+    auto* m = new TCadModule(form);
+    TCommandTable& t = form.commands();
+    TMainWinController& ctl = form.controller();
+    auto hasProject = [&ctl] { return !ctl.TIRVELOx.TVLxFileName.empty(); };
+    auto page = [&form](int p) { form.pageControl()->setCurrentIndex(p); };
+
+    t.add({QStringLiteral("act_Load3DTavrik"), QStringLiteral("Импорт модели детали из 3D-Таврик"),
+           [m] { m->act_Load3DTavrikExecute(); }, hasProject, kMenuFile});
+    t.add({QStringLiteral("MakeDWG"), QStringLiteral("Создать эскиз в CAD (экспорт)"), [m] { m->MakeDWGExecute(); },
+           hasProject, kMenuCad, kToolBar});
+    t.add({QStringLiteral("UnLoadDWG"), QStringLiteral("Загрузить информацию из CAD (импорт)"),
+           [m] { m->UnLoadDWGExecute(); }, hasProject, kMenuCad});
+    t.add({QStringLiteral("M_RaduVeriz"), QStringLiteral("Нормализация облика чертежа детали"),
+           [m] { m->area.M_RaduVerizClick(); }, hasProject, kMenuCad});
+    t.add({QStringLiteral("act_ZororaClick"), QStringLiteral("Вызов \"Duvavora\""), [m] { m->act_ZororaClickExecute(); },
+           {}, kMenuCad, kToolBar});
+    t.add({QStringLiteral("act_ETtemplate"), QStringLiteral("Шаблон этапов обработки"), [m] { m->act_ETtemplateExecute(); },
+           hasProject, kMenuConfig});
+    t.add({QStringLiteral("ChangeCADcfg"), QStringLiteral("Конфигурация CAD-системы"), [m] { m->ChangeCADcfgExecute(); },
+           {}, kMenuConfig});
+    t.add({QStringLiteral("ReLinkSurfAndDimModel"), QStringLiteral(" Обновить модель интеграции "),
+           [m] { m->area.ReLinkSurfAndDimModelExecute(); }, hasProject, kMenuConfig, kToolBar});
+    t.add({QStringLiteral("M_SURF_Abris"), QStringLiteral("Абрис облика детали"),
+           [m, page] {
+               page(indPageSURF);
+               m->area.Make_DETAIL_ONLY_KTM_PLATO_From_SURF_table();
+           },
+           hasProject, kMenuView});
+    t.add({QStringLiteral("M_TKR_Abris"), QStringLiteral("Абрис чертежа детали"),
+           [m, page] {
+               page(indPageTKR);
+               m->area.Make_DETAIL_ONLY_KTM_PLATO_From_TKR_table();
+           },
+           hasProject, kMenuView});
+    t.add({QStringLiteral("M_TTR_Abris"), QStringLiteral("Абрис технологии механообработки"),
+           [m, page] {
+               page(indPageTTR);
+               m->area.Make_TECHNOLOGY_ONLY_KTM_PLATO_From_TTR_table();
+           },
+           hasProject, kMenuView});
+    t.add({QStringLiteral("M_PLN_Abris"), QStringLiteral("Визуализация этапов обработки"),
+           [m, page] {
+               page(indPagePLN);
+               m->area.Make_ETAPS_PLATO_From_PLN_table();
+           },
+           hasProject, kMenuView});
+    t.add({QStringLiteral("Grid_Abris"), QStringLiteral("Абрис текущей таблицы"),
+           [m, &form] {
+               const int p = form.pageControl()->currentIndex();
+               m->area.Grid_AbrisExecute(p <= indPagePLN ? p : -1);
+           },
+           [hasProject, &form] { return hasProject() && form.pageControl()->currentIndex() <= indPagePLN; }, {}, kToolBar,
+           {}, QStringLiteral("Визуализация текущей таблицы на dariz AZO в режиме Абрис")});
+    QObject::connect(form.pageControl(), &QTabWidget::currentChanged, m, [&form] { form.commands().updateEnabled(); });
 }
 
 }  // namespace tvl

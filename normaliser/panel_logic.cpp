@@ -175,7 +175,7 @@ std::vector<DrawOp> TNormaliserWindowLogic::PaintPanel(bool scaled) const {
         }
 
         std::string text;
-        switch (Display) {
+        switch (scaled ? Display : SourceDisplay) {
             case DisplayItem::IdAndTypes: text = std::to_string(src.ID) + " " + label; break;
             case DisplayItem::IdOnly: text = std::to_string(src.ID); break;
             case DisplayItem::None: break;

@@ -121,7 +121,8 @@ public:
     TView Source, Scaled;
     PanelSize SourceSize, ScaledSize;
     StyleRule Rule = StyleRule::Auto;
-    DisplayItem Display = DisplayItem::None;
+    DisplayItem Display = DisplayItem::None;        ///< labels of the scaled panel
+    DisplayItem SourceDisplay = DisplayItem::None;  ///< labels of the source panel
     float DragStartX = kInfinity, DragStartY = kInfinity;
     float DragCurrentX = kInfinity, DragCurrentY = kInfinity;
     TPoint ClickPoint{kInfinity, kInfinity};

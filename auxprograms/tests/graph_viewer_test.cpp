@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <QFontMetrics>
 #include <QToolButton>
 
 namespace {
@@ -216,6 +217,31 @@ TEST_F(ViewerWindow, MissingLibrariesAreSaidAndNothingIsDrawn) {
     EXPECT_TRUE(w.picture().isNull());
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("g.png")));
     EXPECT_EQ(w.windowTitle(), "Граф размеров");
+}
+
+TEST_F(ViewerWindow, ButtonsLeaveTheGraphTitleVisibleAndTheWindowFitsTheScreen) {
+    auto w = makeWindow({"-Tpdf", dot});
+    w->show();
+    ASSERT_FALSE(w->picture().isNull());
+    // The picture's top-left corner (where dot puts the graph's title) lies below both buttons.
+    const QPoint pictureTopLeft = w->imageLabel()->mapTo(w.get(), QPoint(0, 0));
+    for (const char* name : {"sb_CopyClippboard", "sb_ExportSaveAs"}) {
+        const QToolButton* b = w->findChild<QToolButton*>(name);
+        ASSERT_NE(b, nullptr);
+        EXPECT_LT(b->geometry().bottom(), pictureTopLeft.y()) << name;
+    }
+    EXPECT_LE(w->width(), 1366);
+    EXPECT_LE(w->height(), 768);
+}
+
+TEST_F(ViewerWindow, ExportWindowShowsItsWholeTitle) {
+    auto w = makeWindow({"-Tpdf", dot});
+    aux::Tfrm_graphviz_saveas saveAs(w.get());
+    EXPECT_EQ(saveAs.windowTitle(), "Экспорт в файл");
+    const int title = QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(saveAs.windowTitle());
+    // The title, the window icon and the close button side by side.
+    EXPECT_GE(saveAs.width(), title + 100);
+    EXPECT_GE(saveAs.minimumWidth(), title + 100);
 }
 
 TEST_F(ViewerWindow, PressOnANodeFindsIt) {

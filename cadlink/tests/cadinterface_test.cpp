@@ -232,9 +232,12 @@ TEST(Normaliser, RealStartWaitsForTheProgram)
     testing::writeFile(d.file("Tirvelo_RaduVeriz"), "#!/bin/sh\nsleep 0.3\nprintf '%s|' \"$@\" > \"$1.args\"\n");
     std::filesystem::permissions(d.file("Tirvelo_RaduVeriz"), std::filesystem::perms::owner_all);
     const std::string ctr = d.file("TIRVELO.CTR");
-    EXPECT_EQ(PreProcess_CTR_via_Call_OVEK_Topology_Geom_Normalize(ctr, d.dir(), RunProgramAndWait), ctr + ".CTR");
+    EXPECT_EQ(PreProcess_CTR_via_Call_OVEK_Topology_Geom_Normalize(
+                  ctr, d.dir(), [](const std::string& p, const std::vector<std::string>& a) { return RunProgramAndWait(p, a); }), ctr + ".CTR");
     EXPECT_EQ(testing::readFile(ctr + ".args"), ctr + "|--SHOW|");  // written before the call returned
     EXPECT_FALSE(RunProgramAndWait(d.file("missing_program"), {}));
+    // A program that does not end is stopped at the limit.
+    EXPECT_FALSE(RunProgramAndWait("/bin/sleep", {"60"}, 300));
 }
 
 }  // namespace

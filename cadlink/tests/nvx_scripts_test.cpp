@@ -208,6 +208,57 @@ TEST(ExecCAD, BridgeGetsFiveQuotedTexts)
     EXPECT_TRUE(w.empty());
 }
 
+/// The shipped LISP loader reads as AutoLISP: its parentheses balance outside strings and
+/// comments, and it defines the command the act string calls with its two arguments.
+TEST(LispLoader, ShippedLoaderIsBalancedAndDefinesTheActCommand)
+{
+    const std::string text = readFile(std::string(TVL_SOURCE_DIR) + "/cadlink/NVX/TVL-NVX-Loader.LSP");
+    ASSERT_FALSE(text.empty());
+    int depth = 0, line = 1;
+    bool inString = false, inComment = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\n') {
+            ++line;
+            inComment = false;
+            continue;
+        }
+        if (inComment) continue;
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+            continue;
+        }
+        if (c == ';') inComment = true;
+        else if (c == '"') inString = true;
+        else if (c == '(') ++depth;
+        else if (c == ')') {
+            --depth;
+            ASSERT_GE(depth, 0) << "line " << line;
+        }
+    }
+    EXPECT_FALSE(inString);
+    EXPECT_EQ(depth, 0);
+    EXPECT_NE(text.find("(defun nvxSCR_MODE (mode oper"), std::string::npos);
+    // It works on the model files of the last run in the work folder the start-up file names.
+    EXPECT_NE(text.find("(getenv \"TVL_tmp\")"), std::string::npos);
+    EXPECT_NE(text.find("TIRVELO.CTR"), std::string::npos);
+    EXPECT_NE(text.find("TIRVELO.DIM"), std::string::npos);
+}
+
+TEST(ExecCAD, PartDrawingOfAProjectNamedLikeAnOperationIsThePartDrawing)
+{
+    Recorded r;
+    std::vector<std::string> w;
+    TCadSelect cad = cadOf("/opt/tvl/", TsetOfCAD::TavrikCAD);
+    cad.SelectTavrik();
+    TNvx nvx(cad, TProjectPaths::fromProjectFile("/parts/shaft_1251.TVLq"), recordingPorts(r, w));
+    ASSERT_EQ(nvx.ExecCADsystem("/parts/shaft_1251.FRW", {}), 0);
+    EXPECT_EQ(r.args.back(), "\"-1000\"");
+    ASSERT_EQ(nvx.ExecCADsystem("/parts/shaft_1251_0010.FRW", {}), 0);
+    EXPECT_EQ(r.args.back(), "\"0010\"");
+}
+
 TEST(ExecCAD, EmptyDrawingGivesNoDrawingArgument)
 {
     Recorded r;

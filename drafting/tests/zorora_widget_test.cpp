@@ -27,6 +27,33 @@ QApplication& app()
     return *a;
 }
 
+TEST(ZororaWidget, NumberFieldsCarryTheirHintAndTabInPairOrderAndTheMenuHasPictures)
+{
+    app();
+    RecordingZororaHost host;
+    TZororaModel model(host);
+    TZororaBoard board(model);
+    TZororaContourBuilder builder(model);
+    TZororaCtrSet set(model);
+    TZororaCommands commands(model, set);
+    addPair(model, 1, {10, 50}, {90, 50}, "12", surfType_AXE);
+    addPair(model, 2, {10, 50}, {10, 30}, "2");
+    addPair(model, 3, {10, 30}, {90, 30}, "3");
+    TZorora w(board, builder, commands);
+    w.resize(1000, 720);
+    w.show();
+    QApplication::processEvents();
+    const QString hint = w.panel()->editField(1)->toolTip();
+    EXPECT_TRUE(hint.startsWith(QStringLiteral("12: ОСЬ\nПоле номера поверхности (линия связи). Удалить - клавиша Ctrl-Del.")))
+        << hint.toStdString();
+    EXPECT_TRUE(ZororaEditFieldHint("5", "ВАЛ", true).startsWith(QStringLiteral("5: ВАЛ (входит в состав ЗАГОТОВКИ)\n")));
+    EXPECT_EQ(w.panel()->editField(1)->nextInFocusChain(), w.panel()->editField(2));
+    EXPECT_EQ(w.panel()->editField(2)->nextInFocusChain(), w.panel()->editField(3));
+    const auto actions = w.popupMenu()->actions();
+    for (int k : {0, 8, 9, 10, 11, 13, 14}) EXPECT_FALSE(actions[k]->icon().isNull()) << k;
+    EXPECT_TRUE(actions[2]->icon().isNull()) << "the kinds show their check mark";
+}
+
 TEST(ZororaWidget, PaintsTheSketchAndDrawsWithTheMouse)
 {
     app();

@@ -12,7 +12,9 @@
 
 namespace {
 
-/// Exit status of a run that could not read its input or write its answer.
+/// Exit status of a run that could not read its input or write its answer. The caller (the main
+/// program waits for this program) reports it with the line printed on standard error; no
+/// message box here would keep the waiting main window blocked behind it.
 constexpr int kExitIoFailure = 1;
 
 int showMessage(int argc, char** argv, QMessageBox::Icon icon, const char* caption, const std::string& text) {
@@ -35,8 +37,8 @@ int main(int argc, char** argv) {
         case nrm::RunKind::usage:
             return showMessage(argc, argv, QMessageBox::Warning, nrm::kUsageCaption, nrm::kUsageText);
         case nrm::RunKind::fileNotFound:
-            return showMessage(argc, argv, QMessageBox::Critical, nrm::kNotFoundCaption,
-                               nrm::NotFindText(cl.SurfsFile));
+            std::cerr << nrm::NotFindText(cl.SurfsFile) << '\n';
+            return kExitIoFailure;
         case nrm::RunKind::batchCtr:
         case nrm::RunKind::batchTxt: {
             const nrm::FileResult r = nrm::RunBatch(files, cl);
@@ -54,13 +56,11 @@ int main(int argc, char** argv) {
     const nrm::FileResult prepared = nrm::PrepareWindowRun(files, cl);
     if (!prepared.ok()) {
         std::cerr << "Tirvelo_RaduVeriz: " << prepared.message << '\n';
-        QMessageBox::critical(nullptr, "Error", QString::fromStdString(prepared.message));
         return kExitIoFailure;
     }
     nrm::Tfrm_ovek_raduverizForm window(files);
     if (!window.loadResult().ok()) {
         std::cerr << "Tirvelo_RaduVeriz: " << window.loadResult().message << '\n';
-        QMessageBox::critical(nullptr, "Error", QString::fromStdString(window.loadResult().message));
         return kExitIoFailure;
     }
     window.show();

@@ -18,6 +18,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <QActionGroup>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <algorithm>
 
 #include <iostream>
 
@@ -139,36 +144,82 @@ Tfrm_ovek_raduverizForm::Tfrm_ovek_raduverizForm(TNormaliserFiles& files, QWidge
 
     m_list = new QListWidget(central);
     m_list->setObjectName("ListBox1");
-    m_list->setFixedWidth(550);
+    // The log list gives way first, so the window fits a 1366x768 screen.
+    m_list->setMinimumWidth(200);
+    m_list->setMaximumWidth(550);
     top->addWidget(panel1, 1);
     top->addWidget(m_list);
     setCentralWidget(central);
 
     QMenu* fileMenu = menuBar()->addMenu("Файл");
     QAction* open = fileMenu->addAction("Открыть");
-    fileMenu->addAction("Сохранить");
-    // The action list of the window; its actions have no handlers of their own.
+    QAction* save = fileMenu->addAction("Сохранить");
+    save->setObjectName("MenuItemSave");
+    connect(save, &QAction::triggered, this, &Tfrm_ovek_raduverizForm::btn_SaveGeomModelClick);
+    // The action list of the window: the settings reachable from the menu as well as from the
+    // controls below the panels.
     auto* actions = new QObject(this);
     actions->setObjectName("ActionList1");
-    QAction* surfDisp = nullptr;
-    for (const char* name : {"Action_Change_Surf_Styles_Determ_Rules", "Action_Part_Type", "Action_Surf_Disp_Settings",
-                             "Action_Output_Disp_SID_and_SType", "Action_Output_Disp_SID", "Action_Output_Disp_none",
-                             "Action_Source_Disp_SID_and_SType", "Action_Source_Disp_SID", "Action_Source_Disp_none"}) {
-        auto* a = new QAction(name, actions);
+    auto action = [actions](const char* name, const QString& text) {
+        auto* a = new QAction(text, actions);
         a->setObjectName(name);
-        const QString n = name;
-        if (n == "Action_Output_Disp_SID" || n == "Action_Source_Disp_SID") {
-            a->setCheckable(true);
-            a->setChecked(true);
+        return a;
+    };
+    QAction* styles = action("Action_Change_Surf_Styles_Determ_Rules", "Правило стилей поверхностей");
+    QAction* partTypeNext = action("Action_Part_Type", "Тип детали");
+    QAction* surfDisp = action("Action_Surf_Disp_Settings", "Поверхности");
+    struct DisplayAction {
+        const char* name;
+        const char* text;
+        DisplayItem item;
+        bool source;
+    };
+    const DisplayAction displayActions[] = {
+        {"Action_Output_Disp_SID_and_SType", "Результат: номер и тип", DisplayItem::IdAndTypes, false},
+        {"Action_Output_Disp_SID", "Результат: номер", DisplayItem::IdOnly, false},
+        {"Action_Output_Disp_none", "Результат: без подписей", DisplayItem::None, false},
+        {"Action_Source_Disp_SID_and_SType", "Исходный: номер и тип", DisplayItem::IdAndTypes, true},
+        {"Action_Source_Disp_SID", "Исходный: номер", DisplayItem::IdOnly, true},
+        {"Action_Source_Disp_none", "Исходный: без подписей", DisplayItem::None, true},
+    };
+    auto* surfMenu = new QMenu(this);
+    auto* outputGroup = new QActionGroup(this);
+    auto* sourceGroup = new QActionGroup(this);
+    for (const DisplayAction& d : displayActions) {
+        QAction* a = action(d.name, QString::fromUtf8(d.text));
+        a->setCheckable(true);
+        (d.source ? sourceGroup : outputGroup)->addAction(a);
+        a->setChecked(d.item == DisplayItem::None);
+        surfMenu->addAction(a);
+        const DisplayItem item = d.item;
+        if (d.source) {
+            connect(a, &QAction::triggered, this, [this, item] {
+                m_logic.SourceDisplay = item;
+                refresh();
+            });
+        } else {
+            m_outputActions[std::size_t(item)] = a;
+            connect(a, &QAction::triggered, this, [this, item] { m_display->button(int(item))->setChecked(true); });
         }
-        if (n == "Action_Surf_Disp_Settings") {
-            a->setText("Поверхности");
-            surfDisp = a;
-        }
+        if (d.name == std::string("Action_Output_Disp_none")) surfMenu->addSeparator();
     }
+    surfDisp->setMenu(surfMenu);
     QMenu* settingsMenu = menuBar()->addMenu("Настройки");
     settingsMenu->addAction(surfDisp);
-    settingsMenu->addAction("MenuItem21");
+    settingsMenu->addAction(styles);
+    settingsMenu->addAction(partTypeNext);
+    // Each press moves the choice of its group to the next item, as a click on that radio button.
+    auto next = [](QGroupBox* box) {
+        const QList<QRadioButton*> items = box->findChildren<QRadioButton*>();
+        for (int k = 0; k < items.size(); ++k)
+            if (items[k]->isChecked()) {
+                items[(k + 1) % items.size()]->setChecked(true);
+                return;
+            }
+        if (!items.isEmpty()) items.front()->setChecked(true);
+    };
+    connect(styles, &QAction::triggered, this, [next, rules] { next(rules); });
+    connect(partTypeNext, &QAction::triggered, this, [next, partType] { next(partType); });
 
     connect(open, &QAction::triggered, this, [this]() {
         // The chosen name is not used: the window works on the file it was started with.
@@ -191,6 +242,8 @@ Tfrm_ovek_raduverizForm::Tfrm_ovek_raduverizForm(TNormaliserFiles& files, QWidge
     connect(m_display, &QButtonGroup::idToggled, this, [this](int id, bool on) {
         if (!on) return;
         m_logic.Display = DisplayItem(id);
+        if (id >= 0 && id < int(m_outputActions.size()) && m_outputActions[std::size_t(id)])
+            m_outputActions[std::size_t(id)]->setChecked(true);
         refresh();
     });
     connect(m_autoMainAxis, &QCheckBox::toggled, this, [this](bool on) {
@@ -204,8 +257,11 @@ Tfrm_ovek_raduverizForm::Tfrm_ovek_raduverizForm(TNormaliserFiles& files, QWidge
     }
     m_logic.PutCursor = [this](int x, int y) { QCursor::setPos(m_scaled->mapToGlobal(QPoint(x, y))); };
 
-    move(348, 160);
-    resize(1634, 694 + menuBar()->sizeHint().height());
+    resize(kFitWidth, 694 + menuBar()->sizeHint().height());
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect a = screen->availableGeometry();
+        move(a.left() + std::max(0, (a.width() - width()) / 2), a.top() + std::max(0, (a.height() - height()) / 2));
+    }
 
     m_loadResult = m_logic.FormCreate({kScaledWidth, kPanelHeight}, {kSourceWidth, kPanelHeight});
     for (const std::string& line : m_logic.LogCopy()) {

@@ -7,6 +7,9 @@
 
 #include <QMainWindow>
 
+#include <array>
+
+class QAction;
 class QButtonGroup;
 class QCheckBox;
 class QListWidget;
@@ -34,6 +37,8 @@ public:
 
     /// Designed sizes of the two panels; the scaled model is created for the scaled one.
     static constexpr int kSourceWidth = 440, kPanelHeight = 480, kScaledWidth = 640;
+    /// The window's width at start: both panels and a narrowed log list within a 1366 px screen.
+    static constexpr int kFitWidth = 1340;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -54,6 +59,7 @@ private:
     QButtonGroup* m_display = nullptr;
     QCheckBox* m_autoMainAxis = nullptr;
     QListWidget* m_list = nullptr;
+    std::array<QAction*, 3> m_outputActions{};  ///< by DisplayItem 0..2
     bool m_shownOnce = false;
     bool m_saved = false;
 };

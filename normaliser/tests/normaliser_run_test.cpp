@@ -220,7 +220,11 @@ TEST_F(BatchProgram, WithoutArgumentsShowsTheUsageAndWritesNothing) {
 }
 
 TEST_F(BatchProgram, MissingFileIsReportedAndWritesNothing) {
-    EXPECT_EQ(runProgram(dir, {"none.ctr", "--CTR"}, 3), 124);
+    // No message box waits for a user: the caller (the main window waits for this program) gets
+    // the status and the line on standard error, in batch and in window mode alike.
+    EXPECT_EQ(runProgram(dir, {"none.ctr", "--SHOW"}, 10), 1);
+    EXPECT_NE(readFile(dir / "stderr.txt").find("File none.ctr Not Find"), std::string::npos);
+    EXPECT_EQ(runProgram(dir, {"none.ctr", "--CTR"}, 10), 1);
     EXPECT_NE(readFile(dir / "stderr.txt").find("File none.ctr Not Find"), std::string::npos);
     EXPECT_FALSE(fs::exists(dir / "none.ctr.out.ctr"));
     EXPECT_FALSE(fs::exists(dir / "none.ctr.dbg.txt"));

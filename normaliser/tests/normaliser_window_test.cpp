@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QListWidget>
@@ -102,6 +103,17 @@ TEST_F(NormaliserWindow, LoadsTheContourAndShowsItsLog) {
     }
 }
 
+// A laptop screen of 1366x768 holds the whole window with its frame and task bar (about 40 px).
+TEST_F(NormaliserWindow, FitsALaptopScreen) {
+    const QSize least = window->minimumSizeHint().expandedTo(window->minimumSize());
+    EXPECT_LE(least.width(), 1366);
+    EXPECT_LE(least.height(), 728);
+    EXPECT_LE(window->width(), 1366);
+    EXPECT_LE(window->height(), 728);
+    // The scaled panel keeps the size its model was made for.
+    EXPECT_GE(window->scaledPanel()->width(), nrm::Tfrm_ovek_raduverizForm::kScaledWidth);
+}
+
 TEST_F(NormaliserWindow, PicksAndDragsAVerticalSegmentWithTheMouse) {
     nrm::ModelPanel* panel = window->scaledPanel();
     const float faceX = out(4).x1;
@@ -145,6 +157,56 @@ TEST_F(NormaliserWindow, SaveWritesBothAnswersAndCloses) {
     ASSERT_TRUE(r.ok());
     EXPECT_EQ(r.count, 6);
     EXPECT_EQ(reader.LoadedCtrLines[3].sContour_ID, 3);  // loaded form: the input's fields are kept
+}
+
+struct MenuActionCase {
+    const char* name;
+    const char* action;
+    nrm::DisplayItem output, source;
+};
+
+class NormaliserMenuActions : public NormaliserWindow, public ::testing::WithParamInterface<MenuActionCase> {};
+
+// Every display action of the menu sets the labels of its own panel and keeps the controls in step.
+TEST_P(NormaliserMenuActions, SetTheLabelsOfTheirPanel) {
+    const MenuActionCase& c = GetParam();
+    auto* a = window->findChild<QAction*>(c.action);
+    ASSERT_NE(a, nullptr);
+    a->trigger();
+    EXPECT_EQ(logic().Display, c.output);
+    EXPECT_EQ(logic().SourceDisplay, c.source);
+    EXPECT_TRUE(a->isChecked());
+    bool sourceText = false;
+    for (const nrm::DrawOp& op : logic().PaintPanel(false)) sourceText = sourceText || (op.kind == nrm::DrawOp::Text && op.surface >= 0);
+    EXPECT_EQ(sourceText, c.source != nrm::DisplayItem::None);
+}
+
+using DI = nrm::DisplayItem;
+const MenuActionCase kMenuActions[] = {
+    {"output_id_and_type", "Action_Output_Disp_SID_and_SType", DI::IdAndTypes, DI::None},
+    {"output_id", "Action_Output_Disp_SID", DI::IdOnly, DI::None},
+    {"output_none", "Action_Output_Disp_none", DI::None, DI::None},
+    {"source_id_and_type", "Action_Source_Disp_SID_and_SType", DI::None, DI::IdAndTypes},
+    {"source_id", "Action_Source_Disp_SID", DI::None, DI::IdOnly},
+    {"source_none", "Action_Source_Disp_none", DI::None, DI::None},
+};
+INSTANTIATE_TEST_SUITE_P(NormaliserWindow, NormaliserMenuActions, ::testing::ValuesIn(kMenuActions),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(NormaliserWindow, MenuStepsTheStyleRuleAndThePartTypeAndSaves) {
+    window->findChild<QAction*>("Action_Change_Surf_Styles_Determ_Rules")->trigger();  // Auto -> Default
+    EXPECT_EQ(logic().Rule, nrm::StyleRule::Default);
+    EXPECT_TRUE(window->findChild<QRadioButton*>("RB_StylesDefault")->isChecked());
+    window->findChild<QAction*>("Action_Part_Type")->trigger();  // Auto -> Rotary
+    EXPECT_TRUE(window->findChild<QRadioButton*>("RB_Rotary")->isChecked());
+    // The output display radio buttons move the menu's check mark as well.
+    for (QRadioButton* b : window->findChildren<QRadioButton*>())
+        if (b->text() == "ID only") b->setChecked(true);
+    EXPECT_TRUE(window->findChild<QAction*>("Action_Output_Disp_SID")->isChecked());
+    window->findChild<QAction*>("MenuItemSave")->trigger();
+    EXPECT_TRUE(window->saved());
+    EXPECT_TRUE(fs::exists(input + ".TXT"));
+    EXPECT_TRUE(fs::exists(input + ".CTR"));
 }
 
 }  // namespace

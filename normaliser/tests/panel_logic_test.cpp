@@ -161,6 +161,10 @@ TEST_F(WindowLogic, LabelsFollowTheDisplayItem) {
     EXPECT_EQ(findOp(logic->PaintPanel(true), nrm::DrawOp::Text, i)->text, "3");
     logic->Display = nrm::DisplayItem::IdAndTypes;
     EXPECT_EQ(findOp(logic->PaintPanel(true), nrm::DrawOp::Text, i)->text, "3 !Def:S->H");
+    // The source panel has its own labels ("Action_Source_Disp_*").
+    EXPECT_EQ(findOp(logic->PaintPanel(false), nrm::DrawOp::Text, i), nullptr);
+    logic->SourceDisplay = nrm::DisplayItem::IdAndTypes;
+    ASSERT_NE(findOp(logic->PaintPanel(false), nrm::DrawOp::Text, i), nullptr);
     EXPECT_EQ(findOp(logic->PaintPanel(false), nrm::DrawOp::Text, i)->text, "3 S");
     const nrm::DrawOp* seg = findOp(logic->PaintPanel(true), nrm::DrawOp::Segment, i);
     ASSERT_NE(seg, nullptr);

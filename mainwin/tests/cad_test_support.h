@@ -1,0 +1,113 @@
+// mainwin/tests/cad_test_support.h: the main window with the sample project for the CAD area's
+// tests: a message window that records every message and answers questions from a script, and
+// access to the grids as the user sees them.
+#pragma once
+
+#include "mainwin/tests/mainwin_test_support.h"
+#include "mainwin/tvl_mainform.h"
+#include "mainwin/tvl_mainform_cad.h"
+
+#include <QAction>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace tvl::testing {
+
+/// Records every message; a question (a dialog with No or Cancel) takes the next scripted answer,
+/// then `defaultAnswer`; notices are answered with Yes and take nothing from the script.
+class CadMessages : public MessageWindowPort {
+public:
+    std::vector<std::string> shown;  ///< "caption|text"
+    std::deque<int> answers;
+    int defaultAnswer = mr::Yes;
+    int execModal(MessagePresentation& p) override
+    {
+        shown.push_back((p.caption + "|" + p.text).toStdString());
+        if (!(p.noVisible || p.cancelVisible)) return mr::Yes;
+        if (answers.empty()) return defaultAnswer;
+        const int a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    void showNonModal(const MessagePresentation& p) override { shown.push_back((p.caption + "|" + p.text).toStdString()); }
+    void closeNonModal() override {}
+    bool isModalOnScreen() const override { return false; }
+    void waitUntilModalClosed() override {}
+    void platformMessage(const QString& caption, const QString& msg) override
+    {
+        shown.push_back((caption + "|" + msg).toStdString());
+    }
+    bool saw(const std::string& part) const
+    {
+        for (const auto& s : shown)
+            if (s.find(part) != std::string::npos) return true;
+        return false;
+    }
+    std::string all() const
+    {
+        std::string out;
+        for (const auto& s : shown) out += s + "\n";
+        return out;
+    }
+};
+
+/// The main window on a copy of the sample project.
+struct CadWindow {
+    Scratch dir;
+    /// The program's settings of this test live in its scratch folder.
+    bool ownSettings = qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((dir.path / "config").string()));
+    CadMessages window;
+    RecordedExit exit;
+    TMessageService messages{window, exit};
+    TIniFile prm;
+    TTVLMainForm form;
+    std::string project;
+    explicit CadWindow(const std::string& name) : dir(name), form((app(), messages), dir.systemDir(), &prm)
+    {
+        form.controller().TVLxUSETMPDIRFORNEW = (dir.path / "projects").string();
+        form.exitProgram = [](int) {};
+    }
+    /// Opens a copy of the sample project through the window's open command.
+    void openSample()
+    {
+        project = dir.copySample();
+        form.openDialog = [this](const QString&, bool) { return QString::fromStdString(project); };
+        ASSERT_TRUE(form.FormShow({}));
+        form.actOpen->trigger();
+        // The opening's own steps queued behind it (the offer of a CAD update file) run now.
+        QCoreApplication::processEvents();
+        ASSERT_EQ(form.controller().TIRVELOx.TVLxFileName, project);
+        window.shown.clear();
+    }
+    TCadModule& cad() { return *cadModule(form); }
+    TStringGridModel& grid(int i) { return form.controller().gridCells[std::size_t(i)]; }
+    /// Presses a command of the window by its name.
+    bool press(const char* name) { return form.commands().trigger(QString::fromLatin1(name)); }
+    std::string work() { return form.controller().workDir(); }
+    /// The rows of a grid as "c1|c2|..." for columns from..to (for comparing whole tables).
+    std::vector<std::string> rows(int g, int from, int to)
+    {
+        std::vector<std::string> out;
+        TStringGridModel& m = grid(g);
+        for (int r = 1; r <= m.lastRow(); ++r) {
+            std::string s;
+            for (int c = from; c <= to; ++c) s += m.cell(c, r) + "|";
+            out.push_back(s);
+        }
+        return out;
+    }
+    /// First grid row whose column `col` holds `text`, or 0.
+    int rowWith(int g, int col, const std::string& text)
+    {
+        for (int r = 1; r <= grid(g).lastRow(); ++r)
+            if (grid(g).cell(col, r) == text) return r;
+        return 0;
+    }
+};
+
+}  // namespace tvl::testing

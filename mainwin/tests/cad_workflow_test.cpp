@@ -1,0 +1,243 @@
+// mainwin/tests/cad_workflow_test.cpp: the user's paths of the CAD area, pressed through the main
+// window's commands with the real programs beside it: a sketch sent to TAVRIK through the bridge
+// (its automation journal), the part drawing normalised by the drawing normaliser and read back,
+// and a contour drawn on the drafting board landing in the tables.
+#include "mainwin/tests/cad_test_support.h"
+
+#include "cadlink/tvl_cadinterface_form.h"
+#include "cadlink/tvl_ctr_dim_files.h"
+#include "services/tvl_environment_registry.h"
+#include "services/tvl_format.h"
+#include "services/tvl_settings_store.h"
+#include "testsupport/tvl_test_dialogs.h"
+
+#include <QListWidget>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+using namespace tvl;
+using namespace tvl::testing;
+namespace fs = std::filesystem;
+
+const std::string kBin = TVL_BIN_DIR;
+
+/// Puts a program of the build beside the main window's program folder.
+void besideTheProgram(CadWindow& w, const std::string& name)
+{
+    fs::create_symlink(kBin + "/" + name, w.dir.path / name);
+}
+
+/// The core's sketch run (command 2) in the project's work folder, as a calculation leaves it.
+void sketchRun(CadWindow& w)
+{
+    const std::string work = w.work();
+    fs::create_directories(work);
+    for (const auto& e : fs::directory_iterator(std::string(TVL_TESTDATA_DIR) + "/samples/cmd2_sketches"))
+        fs::copy_file(e.path(), work + e.path().filename().string(), fs::copy_options::overwrite_existing);
+    QProcess core;
+    core.setWorkingDirectory(QString::fromStdString(w.dir.path.string()));
+    core.start(QString::fromStdString(kBin + "/dimsolv-Q"), {QString::fromStdString(work), "TIRVELO.REZ", ""});
+    ASSERT_TRUE(core.waitForFinished(60000));
+    ASSERT_EQ(core.exitCode(), 0) << core.readAll().toStdString();
+    ASSERT_TRUE(fs::exists(work + "TIRVELO.CTR"));
+    ASSERT_TRUE(fs::exists(work + "TIRVELO.DIM"));
+    w.form.controller().calc.Last_TVL_CALC_MODE = 2;
+}
+
+TEST(CadWorkflow, SketchOfAnOperationGoesToTavrikThroughTheBridge)
+{
+    CadWindow w("wf_tavrik");
+    besideTheProgram(w, "tavrix");
+    fs::create_directory_symlink(kBin + "/NVX", w.dir.path / "NVX");
+    w.openSample();
+    sketchRun(w);
+    TCadModule& m = w.cad();
+    m.area.cadSelect.SelectTavrik();
+    ASSERT_EQ(m.area.cadSelect.current().CADfullExeFileName, w.dir.systemDir() + "tavrix");
+    // The choice is kept for the next start of the program.
+    const QString settings = TSettingsStore::defaultFiles(QString::fromStdString(w.dir.systemDir())).currentUser;
+    EXPECT_EQ(TSettingsStore(TSettingsStore::defaultFiles(QString::fromStdString(w.dir.systemDir())))
+                  .readValue(HKey::CurrentUser, register_TIRVELO_RootRecord, "CAD-system")
+                  .value_or(TSettingsStore::Value{})
+                  .text.toStdString(),
+              w.dir.systemDir() + "tavrix")
+        << settings.toStdString();
+    const std::string journal = (w.dir.path / "journal.txt").string();
+    qputenv("TAVRIK_JOURNAL", QByteArray::fromStdString(journal));
+
+    std::string drawing;
+    answerNextDialog<cad::Tfrm_CADinterface>([&](cad::Tfrm_CADinterface* d) {
+        // The first operation of the list (entries before it are the part drawing and the blank).
+        const auto& ops = m.area.nvx().nvxOperationArr;
+        int pick = -1;
+        for (int i = 0; i < int(ops.size()) && pick < 0; ++i)
+            if (std::atoi(ops[std::size_t(i)].OperNativeNum.c_str()) > 0) pick = i;
+        ASSERT_GE(pick, 0);
+        drawing = ops[std::size_t(pick)].DWGfilename;
+        d->RGOperations->setCurrentRow(pick);
+        d->BExportToCAD->click();
+        d->reject();
+    });
+    ASSERT_TRUE(w.press("MakeDWG"));
+    ASSERT_TRUE(waitFor([&] { return readBytes(journal).find("app.finishSession()") != std::string::npos; }, 30000))
+        << readBytes(journal) << w.window.all();
+    qunsetenv("TAVRIK_JOURNAL");
+    const std::string j = readBytes(journal);
+    EXPECT_NE(j.find("doc2d#1.create(type=3, file=\"" + drawing + "\")"), std::string::npos) << j;
+    EXPECT_NE(j.find(".segment("), std::string::npos) << "the contour is drawn";
+    EXPECT_NE(j.find(".linearDimension("), std::string::npos) << "the dimensions are drawn";
+    // The options the bridge read were written for this export.
+    const std::string opt = readBytes(w.work() + "TIRVELO.OPT");
+    EXPECT_NE(opt.find("CADEXPORTMODE=0"), std::string::npos);
+    EXPECT_TRUE(w.window.saw("Выполняется загрузка CAD-системы")) << w.window.all();
+}
+
+TEST(CadWorkflow, OutlineModeRefusesTheCadExport)
+{
+    CadWindow w("wf_abris_cad");
+    w.openSample();
+    ASSERT_TRUE(w.press("M_SURF_Abris"));
+    ASSERT_TRUE(w.press("MakeDWG"));
+    EXPECT_TRUE(w.window.saw("Режим  <Абрис> пока не позволяет загрузку CAD-файлов")) << w.window.all();
+}
+
+/// Stands in for the user of the normaliser's window: the batch runs of the real program write
+/// the two answers that the window's save writes, under the window's names.
+void normaliserThatSaves(CadWindow& w)
+{
+    const fs::path script = w.dir.path / "Tirvelo_RaduVeriz";
+    std::ofstream(script) << "#!/bin/sh\n"
+                             "[ \"$2\" = \"--SHOW\" ] || exit 9\n"
+                             "REAL='" << kBin << "/Tirvelo_RaduVeriz'\n"
+                             "\"$REAL\" \"$1\" || exit $?\n"
+                             "\"$REAL\" \"$1\" --CTR || exit $?\n"
+                             "mv \"$1.out.txt\" \"$1.TXT\" && mv \"$1.out.ctr\" \"$1.CTR\"\n";
+    fs::permissions(script, fs::perms::owner_all);
+}
+
+TEST(CadWorkflow, NormalisedPartDrawingComesBackIntoTheSurfacesTable)
+{
+    CadWindow w("wf_normalise");
+    normaliserThatSaves(w);
+    w.openSample();
+    // Normalise; take it to the drafting board (clearing it); take the new coordinates into the table.
+    w.window.answers = {mr::Yes, mr::Yes, mr::Yes, mr::Yes};
+    ASSERT_TRUE(w.press("M_RaduVeriz"));
+    EXPECT_TRUE(w.window.saw("Перенести нормализованный облик чертежа Детали в Чертилку?")) << w.window.all();
+    EXPECT_EQ(w.cad().zororaModel.nonEmptyPairCount(), 6) << "the normalised part is on the drafting board";
+    const std::string ltr = w.work() + "TIRVELO.LTR";
+    ASSERT_TRUE(fs::exists(ltr + ".TXT")) << w.window.all();
+    // Every surface of the answer has its coordinates in the table, written with two decimals.
+    std::istringstream answer(readBytes(ltr + ".TXT"));
+    int id = 0, type = 0, checked = 0;
+    double x1, y1, x2, y2;
+    while (answer >> id >> type >> x1 >> y1 >> x2 >> y2) {
+        const int r = w.rowWith(0, iSURF_ID, std::to_string(id));
+        ASSERT_GT(r, 0) << id;
+        EXPECT_EQ(w.grid(0).cell(iSURF_X2, r), FormatFloat("0.00", x2)) << id;
+        EXPECT_EQ(w.grid(0).cell(iSURF_Y2, r), FormatFloat("0.00", y2)) << id;
+        ++checked;
+    }
+    EXPECT_EQ(checked, 6);
+    // The work folder's contour file holds the normalised part.
+    const cad::CtrDetailPortion part = cad::Read_CTR_DETAIL_PORTION_to_SurfsCTR_ONE_oper_Data(w.work() + "TIRVELO.CTR");
+    ASSERT_TRUE(part.status.ok());
+    EXPECT_EQ(part.segSize, 6);
+    EXPECT_TRUE(w.form.controller().GRIDEDITFLAG);
+}
+
+TEST(CadWorkflow, NormaliserWithoutItsInputEndsWithAStatusTheWindowReports)
+{
+    CadWindow w("wf_normalise_missing");
+    besideTheProgram(w, "Tirvelo_RaduVeriz");
+    w.openSample();
+    w.cad().area.normaliserWaitLimitMs = 30000;
+    const std::string missing = w.dir.project("none.LTR");
+    EXPECT_EQ(w.cad().area.PreProcess_CTR_via_Call_OVEK_Topology_Geom_Normalize(missing), missing + ".CTR");
+    // Ended by itself (no message box waited for a user): its status and its line reach the user.
+    EXPECT_TRUE(w.window.saw("Программа нормализации завершилась с кодом 1")) << w.window.all();
+    EXPECT_TRUE(w.window.saw("Not Find")) << w.window.all();
+}
+
+TEST(CadWorkflow, NormaliserThatNeverEndsIsStoppedAtTheLimit)
+{
+    CadWindow w("wf_normalise_hang");
+    const fs::path script = w.dir.path / "Tirvelo_RaduVeriz";
+    std::ofstream(script) << "#!/bin/sh\nexec sleep 60\n";
+    fs::permissions(script, fs::perms::owner_all);
+    w.openSample();
+    w.cad().area.normaliserWaitLimitMs = 500;
+    w.cad().area.PreProcess_CTR_via_Call_OVEK_Topology_Geom_Normalize(w.dir.project("x.LTR"));
+    EXPECT_TRUE(w.window.saw("не завершилась")) << w.window.all();
+}
+
+/// Draws one segment on the drafting board with the mouse (Ctrl held), grid nodes a -> b.
+void drawSegment(QWidget* panel, int G, QPoint a, QPoint b)
+{
+    QTest::mousePress(panel, Qt::LeftButton, Qt::ControlModifier, a * G);
+    const QPoint mid = (a + b) * G / 2;
+    QMouseEvent move1(QEvent::MouseMove, QPointF(mid), panel->mapToGlobal(QPointF(mid)), Qt::NoButton, Qt::LeftButton,
+                      Qt::ControlModifier);
+    QApplication::sendEvent(panel, &move1);
+    QMouseEvent move2(QEvent::MouseMove, QPointF(b * G), panel->mapToGlobal(QPointF(b * G)), Qt::NoButton,
+                      Qt::LeftButton, Qt::ControlModifier);
+    QApplication::sendEvent(panel, &move2);
+    QTest::mouseRelease(panel, Qt::LeftButton, Qt::ControlModifier, b * G);
+}
+
+TEST(CadWorkflow, ContourDrawnOnTheDraftingBoardLandsInTheTables)
+{
+    CadWindow w("wf_zorora");
+    w.openSample();
+    ASSERT_TRUE(w.press("act_ZororaClick"));
+    TZorora* z = w.cad().zororaWindow();
+    ASSERT_NE(z, nullptr);
+    z->resize(1000, 640);
+    QApplication::processEvents();
+    QWidget* panel = z->panel();
+    const int G = w.cad().zororaBoard.grid.GridCellSize;
+    ASSERT_GE(G, 3);
+    // A shaft: the axis, the left face, the cylinder, the right face.
+    drawSegment(panel, G, {10, 50}, {90, 50});
+    drawSegment(panel, G, {10, 50}, {10, 30});
+    drawSegment(panel, G, {10, 30}, {90, 30});
+    drawSegment(panel, G, {90, 30}, {90, 50});
+    TZororaModel& model = w.cad().zororaModel;
+    ASSERT_EQ(model.nonEmptyPairCount(), 4);
+    z->preparePopup(1);
+    z->popupMenu()->actions()[2]->trigger();  // the first segment is the axis
+    ASSERT_EQ(model.AllNodesPair[1].surfType, surfType_AXE);
+    // "Сформировать модель размерного каркаса": the board's contour goes to the tables.
+    z->preparePopup(0);
+    z->popupMenu()->actions()[9]->trigger();
+    QApplication::processEvents();
+
+    std::vector<std::string> numbers;
+    for (int r = 1; r <= w.grid(0).lastRow(); ++r)
+        if (!w.grid(0).cell(iSURF_ID, r).empty()) numbers.push_back(w.grid(0).cell(iSURF_ID, r));
+    EXPECT_EQ(numbers.size(), 4u) << w.window.all();
+    const int axis = w.rowWith(0, iSURF_TYPE, "ОСЬ");
+    ASSERT_GT(axis, 0) << w.window.all();
+    EXPECT_EQ(w.grid(0).cell(iSURF_X1, axis), "10.00");
+    EXPECT_EQ(w.grid(0).cell(iSURF_X2, axis), "90.00");
+    EXPECT_GT(w.rowWith(0, iSURF_TYPE, "ВАЛ"), 0) << "the cylinder is a shaft surface";
+    // The board's contour became the main contour of the options; the drawing page shows the result.
+    EXPECT_FALSE(w.form.controller().optionsPort.option("CONTOUR_SEQ0").empty());
+    EXPECT_EQ(w.form.controller().optionsPort.option("CONTOUR_MAKE"), "1");
+    EXPECT_EQ(w.form.pageControl()->currentIndex(), indPageTKR);
+    EXPECT_TRUE(w.form.controller().GRIDEDITFLAG);
+}
+
+}  // namespace

@@ -1,0 +1,1103 @@
+// mainwin/tvl_cad_area.cpp: relink, outline board, drafting-board transfer, 3-D import,
+// activation and the drawing normaliser of the main window.
+#include "mainwin/tvl_cad_area.h"
+
+#include "cadlink/tvl_cadinterface.h"
+#include "cadlink/tvl_ctr_dim_files.h"
+#include "cadlink/tvl_load_expcad_file.h"
+#include "drafting/tvl_zorora.h"
+#include "exchange/tvl_core_input.h"
+#include "model/tvl_data.h"
+#include "model/tvl_model_extgeom.h"
+#include "model/tvl_oper.h"
+#include "model/tvl_xto_coat.h"
+#include "services/tvl_codepage.h"
+#include "services/tvl_dialogs.h"
+#include "services/tvl_errout.h"
+#include "services/tvl_format.h"
+#include "services/tvl_utils.h"
+
+#include <QFileInfo>
+#include <QProcess>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace tvl {
+
+namespace {
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+const QString kCaptionPreprocessor = QStringLiteral("Dariz AZO <Препроцессор>");
+const QString kCaptionAbris = QStringLiteral("Dariz AZO <Абрис>");
+const QString kCoordinatesWarning = QStringLiteral(
+    "В конфигурации модели установлен режим использования координат из\rтаблицы \"Поверхности\", но они либо не "
+    "заданы, либо вырождены в точку.\rСмените режим в \"Конфигурации модели\" или уточните координаты.");
+const QString kTooLittleForAbris =
+    QStringLiteral("Таблица не содержит достаточно информации\rдля формирования Абрис-облика детали.");
+
+std::string trim(const std::string& s) { return TrimTVL(s); }
+
+/// Every "-" and "+" taken out.
+std::string withoutSigns(std::string s)
+{
+    s.erase(std::remove_if(s.begin(), s.end(), [](char c) { return c == '-' || c == '+'; }), s.end());
+    return s;
+}
+
+/// The nominal without its leading type letter (ASCII letter, "=" or the diameter sign), trimmed.
+std::string stripTypeLetter(const std::string& nom)
+{
+    std::string t = trim(nom);
+    if (t.rfind(std::string(_DIAM_), 0) == 0) return trim(t.substr(_DIAM_.size()));
+    if (!t.empty() && std::string("DdLlRrTtCcPp=").find(t[0]) != std::string::npos) return trim(t.substr(1));
+    return t;
+}
+
+/// Field value text: the cell, or `dflt` when empty.
+std::string orDefault(const std::string& cell, const char* dflt)
+{
+    const std::string t = trim(cell);
+    return t.empty() ? std::string(dflt) : t;
+}
+
+bool isRowBlank(const TStringGridModel& g, int row)
+{
+    for (int c = 1; c < g.colCount(); ++c)
+        if (!trim(g.cell(c, row)).empty()) return false;
+    return true;
+}
+
+/// Writes the lines to a file in code page 866 with CR LF; false when it cannot be created.
+bool writeLines866(const std::string& fileName, const std::vector<std::string>& lines, bool append)
+{
+    std::ofstream out(fileName, std::ios::binary | (append ? std::ios::app : std::ios::trunc));
+    if (!out) return false;
+    for (const auto& l : lines) out << UTF8ToCP866(l) << "\r\n";
+    return bool(out);
+}
+
+/// The grids show a zero as an empty cell, so the table copy of a surface row that gives any
+/// coordinate reads its empty coordinate cells as 0; a row with none stays "not given".
+void zeroBlankCoordinates(TTKR_TTR& aSURF)
+{
+    for (int r = 1; r <= aSURF.maxRow; ++r) {
+        bool any = false;
+        for (int c = iSURF_X1; c <= iSURF_Y2; ++c) any = any || !TrimTVL(aSURF.at(c, r)).empty();
+        if (!any) continue;
+        for (int c = iSURF_X1; c <= iSURF_Y2; ++c)
+            if (TrimTVL(aSURF.at(c, r)).empty()) aSURF.at(c, r) = "0";
+    }
+}
+
+}  // namespace
+
+int CeckNoUincSurfs(const std::string& surfsList)
+{
+    std::string seen = "@";
+    int i = 0;
+    for (const std::string& raw : SplitFieldsTrimmed(surfsList, ',')) {
+        if (raw.empty()) continue;
+        ++i;
+        if (seen.find("@" + raw + "@") != std::string::npos) return i;
+        seen += raw + "@";
+    }
+    return 0;
+}
+
+TFileStamp FileStampOf(const std::string& fileName)
+{
+    TFileStamp s;
+    const QFileInfo fi(q(fileName));
+    if (!fi.exists() || !fi.isFile()) return s;
+    s.size = fi.size();
+    s.time = fi.lastModified();
+    return s;
+}
+
+TCadArea::TCadArea(TMainWinController& c, TCadAreaPorts p)
+    : ctl(c), ports(std::move(p)), extGeometryOwner(std::make_unique<TExtGeometry>(c.model)),
+      extGeometry(*extGeometryOwner), programDir(c.TIRVELOx.TVLxSystemDir),
+      cadSelect(c.TIRVELOx.TVLxSystemDir, cad::TCadSelectPorts{}), processPorts(cad::DefaultProcessPorts())
+{
+    if (programDir.empty()) programDir = c.model.TVLxSystemDir;
+    processPorts.warn = [this](const std::string& cap, const std::string& t) {
+        ctl.messages.ShowTIRVELO_Warning(q(cap), q(t));
+    };
+}
+
+TCadArea::~TCadArea() = default;
+
+cad::TNvx& TCadArea::nvx()
+{
+    const std::string file = ctl.TIRVELOx.TVLxFileName;
+    if (!m_nvx || m_nvxProject != file) {
+        m_nvx = std::make_unique<cad::TNvx>(cadSelect, cad::TProjectPaths::fromProjectFile(file), processPorts);
+        m_nvxProject = file;
+    }
+    m_nvx->Last_TVL_CALC_MODE = ctl.calc.Last_TVL_CALC_MODE;
+    m_nvx->contourMakeNotZero = trim(ctl.optionsPort.option("CONTOUR_MAKE")) != "0" &&
+                                !trim(ctl.optionsPort.option("CONTOUR_MAKE")).empty();
+    return *m_nvx;
+}
+
+void TCadArea::gridsChanged()
+{
+    if (ctl.ports.gridsReloaded) ctl.ports.gridsReloaded();
+}
+
+void TCadArea::showPage(int page)
+{
+    if (ctl.ports.showPage) ctl.ports.showPage(page);
+}
+
+// =====================================================================================================
+// relink
+// =====================================================================================================
+
+int TCadArea::ReBuildIntegrationModelViaReLinkSurGridAndDimsGrid(bool check, bool ShowGoodPopUp, bool ShowErrors)
+{
+    TTvlModel& m = ctl.model;
+    TStringGridModel& GSURF = ctl.gridCells[0];
+    TStringGridModel& GTKR = ctl.gridCells[1];
+    // What a failed relink must give back untouched.
+    const TStringGridModel surfBefore = GSURF, tkrBefore = GTKR;
+    const TTKR_TTR aSURFBefore = m.aSURF;
+    auto restore = [&] {
+        GSURF = surfBefore;
+        GTKR = tkrBefore;
+        m.aSURF = aSURFBefore;
+        gridsChanged();
+    };
+    int result = relinkOK;
+    m.CheckGRIDsCellsArr.clear(-1);
+    m.OpenProtokolFile(ctl.TIRVELOx.TVLxFileName);
+    if (m.ports.view) m.ports.view->setSurfListField({});
+    DownLoadGRIDtoTABLE(GSURF, m.aSURF, -1);
+    zeroBlankCoordinates(m.aSURF);
+    const std::string list = m.CopyGridSURFtosurfsPARAMarr(GSURF);
+    if (const int n = CeckNoUincSurfs(list); n != 0) {
+        m.CloseProtokolFile();
+        // The list counts only rows that carry a surface number: find the grid row of entry n.
+        int row = 0;
+        for (int g = 1, k = 0; g <= GSURF.lastRow(); ++g)
+            if (!trim(GSURF.cell(iSURF_ID, g)).empty() && ++k == n) {
+                row = g;
+                break;
+            }
+        m.CheckGRIDsCellsArr.set(indTableSURF, iSURF_ID, row);
+        if (check) {
+            ctl.messages.ShowTIRVELO_Warning(kCaptionPreprocessor,
+                                             QStringLiteral("ERROR!!! Surf is NOT UNIC: ") + QString::number(n) +
+                                                 QStringLiteral("\rСтрока таблицы \"Поверхности\": ") +
+                                                 QString::number(row));
+            restore();
+            return (relinkDuplicateSurface);
+        }
+        if (trim(m.aSURF.at(0, row)) != "*") m.aSURF.at(iSURF_ID, row) = ("*" + m.aSURF.at(iSURF_ID, row)).substr(0, 128);
+        showPage(indPageSURF);
+        return relinkOK;
+    }
+    m.CheckSurfsIDforTIRVELO();
+    m.RegenCONTOUR_SEQ0(m.MakeGroupSurfList().substr(0, 128));
+    if (!m.CheckAndLoadSurfsDirsFromSurfPARAMarr(true)) {
+        m.CloseProtokolFile();
+        // The direction check only collects its errors: show them so the code reaches the user.
+        const std::string text = m.PrintAllErrors(false);
+        ctl.messages.ShowTIRVELO_Warning(caption(), QStringLiteral("В таблице \"Поверхности\" задано направление "
+                                                                   "поверхности вне диапазона 0..9.\r") +
+                                                        q(text));
+        restore();
+        return (relinkBadDirection);
+    }
+    const bool lockXY = ctl.locks.IsUseProjectXYcoordLOCK();
+    const int c = m.MakeSurfCoordXYarr(!lockXY);
+    if (check) m.Make_ALL_Surfs_NON_KTM_VISIBLE_OperPairs_via_SurfGrid_RzRa();
+    if (!lockXY && c < 1 && ShowErrors) {
+        ctl.messages.ShowTIRVELO_Warning(kCaptionPreprocessor, kCoordinatesWarning);
+        m.CloseProtokolFile();
+        restore();
+        showPage(indPageSURF);
+        return (relinkNoCoordinates);
+    }
+    if (ShowErrors) extGeometry.LoadExtNONESurfsGeomParamFromSurfPARAMarr();
+    result = m.TransfertSURFdataToGridTKR(GTKR, check);
+    m.CopyGridTKRtodimsPARAMarr(GTKR);
+    if (check) {
+        std::int32_t errCode = 0;
+        const TIntArr rows = m.HorizontalSortDimNR_KRforTIRVELO(errCode);
+        if (!rows.empty()) {
+            QString text;
+            if (errCode == -1 || errCode == -4)
+                text = QStringLiteral("Дерево размеров детали не связано.\rДобавьте недостающий размер в таблицу "
+                                      "\"Чертеж\".");
+            else if (errCode == -2)
+                text = QStringLiteral("Дерево размеров детали содержит цикл.\rУдалите лишний размер в таблице "
+                                      "\"Чертеж\".");
+            else if (errCode > 0)
+                text = QStringLiteral("ERROR Swap DETAIL TREE Total: ") + QString::number(errCode);
+            else
+                text = QStringLiteral("Дерево размеров детали не может быть упорядочено (код ") +
+                       QString::number(errCode) + QStringLiteral(").\rПроверьте таблицу \"Чертеж\".");
+            m.CloseProtokolFile();
+            restore();
+            showPage(indPageTKR);
+            if (errCode > 0)
+                ctl.messages.TNVX_ErrorMessage(text);
+            else
+                ctl.messages.ShowTIRVELO_Warning(caption(), text);
+            return (relinkBadTree);
+        }
+    }
+    m.CopydimsPARAMarrToGridTKR(GTKR);
+    if (ShowErrors) {
+        if (lockXY)
+            m.Clear_arrNONE_DIM_FRAME_SurfIDs_();
+        else
+            m.Make_arrNONE_DIM_FRAME_SurfIDs_();
+    }
+    const bool hadErrors = m.IsError();
+    const std::string errorText = hadErrors ? m.PrintAllErrors(false) : std::string();
+    m.CloseProtokolFile();
+    if (m.IsNeedPrepareAndShowModelErrors(true, ShowErrors)) {
+        // Without a results view the list goes to the user as a message.
+        if (!m.ports.view) ctl.messages.ShowTIRVELO_Warning(QStringLiteral("«A'TIRVELO-Норлит ВХ» (Ошибки модели)"), q(errorText));
+        result -= 1;
+    } else if (ShowGoodPopUp && result == 0) {
+        QString text = QStringLiteral("Модель интеграции с Таврик успешно обновлена.");
+        const std::string locks = ctl.locks.GetModelConfigLocks(TModelConfigLocks::Model_locks_ON);
+        if (!locks.empty())
+            text += QStringLiteral("\rБыли включены следующие режимы ЗАПРЕТА действий и проверок ошибок:") + q(locks);
+        ctl.messages.ShowTIRVELO_PopUp(caption(), text, popUp_period / 2);
+    }
+    if (result != 0) {
+        restore();
+        return (result);
+    }
+    gridsChanged();
+    return result;
+}
+
+int TCadArea::ReLinkSurfAndDimModelExecute()
+{
+    const int r = ReBuildIntegrationModelViaReLinkSurGridAndDimsGrid(true, !ctl.locks.IsShowConfigPanelLOCK(), true);
+    if (r != 0) showPage(indPageTKR);
+    return r;
+}
+
+// =====================================================================================================
+// outline board
+// =====================================================================================================
+
+bool TCadArea::_check_mode_for_Abris()
+{
+    if (ctl.locks.IsUseProjectXYcoordLOCK()) {
+        ctl.messages.ShowTIRVELO_Warning(kCaptionAbris,
+                                         QStringLiteral("В конфигурации модели установлен запрет использования "
+                                                        "координат из\rтаблицы \"Поверхности. Для работы с плато в "
+                                                        "режиме  <Абрис> снимите запрет."));
+        return false;
+    }
+    return true;
+}
+
+bool TCadArea::_check_PLATO_status_to_Prevent_Loose_Data()
+{
+    if (!ports.boardHoldsData || !ports.boardHoldsData()) return true;
+    return ctl.messages.ShowTIRVELO_ConfirmationYesNo(
+               QStringLiteral("Dariz AZO"),
+               QStringLiteral("Плато активно и содержит информацию. При передаче данных из таблицы\rна графическое "
+                              "плато созданная, но несохраненная информация будет сброшена.")) == mr::Yes;
+}
+
+int TCadArea::ExportSURF_table_To_CTR_file(const std::string& ctrFileName)
+{
+    TTvlModel& m = ctl.model;
+    DownLoadGRIDtoTABLE(ctl.gridCells[0], m.aSURF, -1);
+    zeroBlankCoordinates(m.aSURF);
+    int n = m.MakeSurfCoordXYarr(true);
+    if (n < 0) {
+        ctl.messages.ShowTIRVELO_Warning(kCaptionPreprocessor, kCoordinatesWarning);
+        showPage(indPageSURF);
+        return -1;
+    }
+    if (m.SurfCoordXYarr.size() < 2) m.SurfCoordXYarr.resize(501);
+    if (n == 0) {
+        TCTRline axis;
+        axis.sID = 100;
+        axis.coordDir = 2;
+        axis.sContour_ID = -11111;
+        axis.stype = 4;
+        axis.sAttr = 1;
+        axis.x2 = 100;
+        m.SurfCoordXYarr[1] = axis;
+    }
+    float maxX = -65535, maxY = -65535;
+    int count = 0;
+    for (std::size_t i = 1; i < m.SurfCoordXYarr.size() && m.SurfCoordXYarr[i].sID != 0; ++i) {
+        TCTRline& s = m.SurfCoordXYarr[i];
+        maxX = std::max({maxX, float(s.x1), float(s.x2)});
+        maxY = std::max({maxY, float(s.y1), float(s.y2)});
+        const int cat = s.sID / 1000;
+        if (cat == 1 || cat == 2) s.sAttr += attr_CONESIDE;
+        ++count;
+    }
+    std::ofstream out(ctrFileName, std::ios::binary | std::ios::trunc);
+    if (!out) {
+        ctl.messages.ShowTIRVELO_Error(QStringLiteral("Ошибка создания файла:\r") + q(ctrFileName));
+        return -1;
+    }
+    cad::write_CTR_LTR_ETR_file_operHeader(out, maxX, maxY, cad::kOperDETAIL, count);
+    for (int i = 1; i <= count; ++i) cad::write_CTR_LTR_ETR_file_SurfLine(out, m.SurfCoordXYarr[std::size_t(i)]);
+    out.close();
+    return out ? count : -1;
+}
+
+bool TCadArea::ExportTKR_table_To_DIM_file(const std::string& dimFileName)
+{
+    TTvlModel& m = ctl.model;
+    const TStringGridModel& g = ctl.gridCells[1];
+    DownLoadGRIDtoTABLE(g, m.aTKR, -1);
+    std::vector<std::string> lines;
+    for (int j = 1; j <= g.lastRow(); ++j) {
+        if (isRowBlank(g, j)) {
+            if (TTKR_TTR::inside(0, j)) m.aTKR.at(0, j) = std::string(1, '\0');
+            continue;
+        }
+        if (trim(g.cell(0, j)) == "*") continue;
+        if (trim(g.cell(iTKR_KH, j)).empty()) continue;
+        const std::string nomCell = g.cell(iTKR_NOM, j);
+        if (IsItBien_SIGN_in_DIM_NOM(QString::fromStdString(nomCell).toUpper().toStdString())) continue;
+        std::string NR = trim(g.cell(iTKR_KH, j)), KR = trim(g.cell(iTKR_KK, j));
+        int layer = 0;
+        const int nr = StrToIntDefTVL(NR, 0), kr = StrToIntDefTVL(KR, 0);
+        if (Is_Dim_XTO_COAT(nr, kr)) {
+            if (IsSurfIsXTOorCOATviaDelta(nr) && GetNativeSurfIDfromXTOorCOAT(nr) == kr) {
+                ctl.messages.TNVX_ErrorMessage(QStringLiteral("ERROR of XTO_COAT def!"));
+            } else {
+                layer = IsSurfXTOviaDelta(kr) ? 200 : 400;
+                KR = NR;
+            }
+        }
+        const std::string dir = orDefault(g.cell(iTKR_Dir_HIDEGRID, j), "0");
+        std::string nom = trim(withoutSigns(nomCell));
+        const int type = layer != 0 ? layer : Get_DimTypeCode_Via_First_Char(nom);
+        nom = stripTypeLetter(nom);
+        lines.push_back(cad::MakeFLDstringLine(
+            {"NOP", "NR", "KR", "DIR", "DTYPE", "NOM", "BO", "HO", "METRIX", "DIMTEXTX", "DIMTEXTY", "IDTTRRAW"},
+            {"-1000", NR, KR, dir, std::to_string(type), cad::Quote2(nom), cad::Quote2(trim(g.cell(iTKR_BO, j))),
+             cad::Quote2(trim(g.cell(iTKR_HO, j))), orDefault(g.cell(iTKR_Metrix, j), "-11111.0"),
+             orDefault(g.cell(iTKR_Tx, j), "0"), orDefault(g.cell(iTKR_Ty, j), "0"), std::to_string(j)}));
+    }
+    if (!writeLines866(dimFileName, lines, false)) {
+        ctl.messages.ShowTIRVELO_Error(QStringLiteral("Ошибка создания файла:\r") + q(dimFileName));
+        return false;
+    }
+    if (lines.empty()) {
+        std::error_code ec;
+        fs::remove(dimFileName, ec);
+        return false;
+    }
+    return true;
+}
+
+bool TCadArea::ExportTTR_table_To_DIM_file(const std::string& dimFileName, const std::string& ctrFileName)
+{
+    TTvlModel& m = ctl.model;
+    const TStringGridModel& g = ctl.gridCells[2];
+    DownLoadGRIDtoTABLE(g, m.aTTR, -1);
+    FILL_BLANK_OPERNUMs_in_TABLE_aTTR(m.aTTR);
+    std::error_code ec;
+    if (!fs::exists(dimFileName, ec)) return false;
+    const cad::CtrDetailPortion part = cad::Read_CTR_DETAIL_PORTION_to_SurfsCTR_ONE_oper_Data(ctrFileName);
+    if (!part.found) return false;
+    std::vector<std::string> dimLines;
+    std::ostringstream ctrOut;
+    variantSurfaces.clear();
+    TTechGridOps ops(&ctl.messages, &m.CheckGRIDsCellsArr);
+    if (!ops.GetTTR_NOPlist(g, true, true)) return false;
+    std::vector<std::int32_t> AllOpersSurfList;
+    std::array<int, 10> names{}, controlNames{};
+    bool any = false;
+    for (int u = 1; u <= ops.acAll_Pure_NOPunicSize; ++u) {
+        const std::string oper = ops.acAll_Pure_NOPunic[std::size_t(u)];
+        int iStart = 0, iEnd = 0;
+        const int size = ops.MakeOneOperSeqNOarr_viaOperSuboper(oper, iStart, iEnd);
+        if (size <= 0) continue;
+        ops.ReCalcOneOperSeqNOarr_viaOperSuboper(size);
+        std::vector<std::int32_t> OneOperMachiningSurfList(AllOpersSurfList.size(), 0);
+        bool written = false;
+        const int pureOper = StrToIntDefTVL(oper, 0);
+        for (int k = 1; k <= size; ++k) {
+            const int j = iStart + k - 1;
+            if (trim(g.cell(0, j)) == "*") continue;
+            if (isRowBlank(g, j)) {
+                if (TTKR_TTR::inside(0, j)) m.aTTR.at(0, j) = std::string(1, '\0');
+                continue;
+            }
+            const std::string thText = trim(g.cell(iTTR_TH, j));
+            if (trim(g.cell(iTTR_TK, j)).empty()) {
+                const std::string padded = " " + variantSurfaces + " ";
+                if (!thText.empty() && padded.find(" " + thText + " ") == std::string::npos) variantSurfaces += " " + thText;
+                continue;
+            }
+            int TH = StrToIntDefTVL(thText, -1), TK = StrToIntDefTVL(trim(g.cell(iTTR_TK, j)), -1);
+            int layer = Is_Dim_XTO_COAT(TH, TK) ? (IsSurfXTOviaDelta(std::max(TH, TK)) ? 200 : 400) : 0;
+            if (layer != 0) {
+                if (IsSurfXTOviaDelta(TH) && GetNativeSurfIDfromXTOorCOAT(TH) == TK)
+                    ctl.messages.TNVX_ErrorMessage(QStringLiteral("ERROR of XTO_COAT def TTR!"));
+                if (IsSurfIsXTOorCOATviaDelta(TK) && GetNativeSurfIDfromXTOorCOAT(TK) == TH)
+                    TK = TH;
+                else
+                    TH = TK;
+            } else {
+                TH = GetNativeSurfIDfromXTOorCOATorClearID(TH);
+                TK = GetNativeSurfIDfromXTOorCOATorClearID(TK);
+            }
+            if (std::find(AllOpersSurfList.begin(), AllOpersSurfList.end(), TH) == AllOpersSurfList.end()) {
+                AllOpersSurfList.push_back(TH);
+                OneOperMachiningSurfList.push_back(0);
+            }
+            const auto at = std::find(AllOpersSurfList.begin(), AllOpersSurfList.end(), TK);
+            if (at == AllOpersSurfList.end()) {
+                AllOpersSurfList.push_back(TK);
+                OneOperMachiningSurfList.push_back(TK);
+            } else {
+                OneOperMachiningSurfList[std::size_t(at - AllOpersSurfList.begin())] = TK;
+            }
+            std::string nom = trim(withoutSigns(trim(g.cell(iTTR_NOM, j))));
+            const int dir = StrToIntDefTVL(trim(g.cell(iTTR_DIR_HIDEGRID, j)), 0);
+            int type;
+            std::string dname;
+            auto& counters = pureOper < 0 ? controlNames : names;
+            const int d = std::clamp(dir, 0, 9);
+            ++counters[std::size_t(d)];
+            const std::string number = std::to_string(dir) + "." + std::to_string(counters[std::size_t(d)]);
+            if (layer == 0) {
+                type = Get_DimTypeCode_Via_First_Char(nom);
+                const std::string letter = type == 4 ? "D" : type == 5 ? "R" : type == 6 ? "T" : type == 200 ? "C"
+                                           : type == 400 ? "P" : "L";
+                dname = letter + number;
+            } else {
+                type = layer;
+                dname = (layer == 200 ? "C" : "P") + number;
+            }
+            nom = stripTypeLetter(nom);
+            if (nom.empty()) nom = "*";
+            dimLines.push_back(cad::MakeFLDstringLine(
+                {"NOP", "NR", "KR", "DNAME", "DTYPE", "NOM", "BO", "HO", "ZMIN", "IT", "SEQNO", "METRIX", "DIMTEXTX",
+                 "DIMTEXTY", "IDTTRRAW"},
+                {oper, std::to_string(TH), std::to_string(TK), cad::Quote2(dname), std::to_string(type),
+                 cad::Quote2(nom), cad::Quote2(trim(g.cell(iTTR_BO, j))), cad::Quote2(trim(g.cell(iTTR_HO, j))),
+                 cad::Quote2(trim(g.cell(iTTR_Zmin, j))), cad::Quote2(trim(g.cell(iTTR_IT, j))),
+                 std::to_string(ops.acNOP_SeqNO[std::size_t(k)]), orDefault(g.cell(iTTR_Metrix, j), "-11111.0"),
+                 orDefault(g.cell(iTTR_Tx, j), "0"), orDefault(g.cell(iTTR_Ty, j), "0"), std::to_string(j)}));
+            written = true;
+            any = true;
+        }
+        if (!written || pureOper == -10000) continue;
+        // The layer bit of the block: the kind of the last dimension row read for the operation.
+        int lastLayerBit = 0;
+        for (int k = size; k >= 1; --k) {
+            const int j = iStart + k - 1;
+            if (trim(g.cell(0, j)) == "*" || trim(g.cell(iTTR_TK, j)).empty()) continue;
+            const int TH = StrToIntDefTVL(trim(g.cell(iTTR_TH, j)), -1), TK = StrToIntDefTVL(trim(g.cell(iTTR_TK, j)), -1);
+            if (Is_Dim_XTO_COAT(TH, TK)) lastLayerBit = IsSurfXTOviaDelta(std::max(TH, TK)) ? attr_XTO_MAKE : attr_COAT_MAKE;
+            break;
+        }
+        // The header counts the lines written: a surface the part block lacks gets no line, and a
+        // count that included it would make a reader take the next header for a segment.
+        std::vector<TCTRline> block;
+        for (std::size_t s = 0; s < AllOpersSurfList.size(); ++s) {
+            const std::int32_t surf = AllOpersSurfList[s];
+            const TCTRline* found = nullptr;
+            for (const TCTRline& l : part.SurfsCTR_ONE_oper_Data)
+                if (l.sID == surf || l.sID == GetNativeSurfIDfromXTOorCOATorClearID(surf)) {
+                    found = &l;
+                    break;
+                }
+            if (!found) {
+                ctl.messages.TNVX_ErrorMessage(QStringLiteral("ERROR of SURF via TTR!: ") + QString::number(surf));
+                continue;
+            }
+            TCTRline line = *found;
+            line.sAttr = attr_realSurf;
+            if (OneOperMachiningSurfList[s] != 0 && pureOper > 0)
+                line.sAttr = line.stype == 4 ? attr_realSurf + attr_MACHINING
+                                             : attr_realSurf + attr_MACHINING + attr_BOLD + lastLayerBit;
+            if (IsSurfCONE_CAT(surf)) line.sAttr += attr_CONESIDE;
+            block.push_back(line);
+        }
+        cad::write_CTR_LTR_ETR_file_operHeader(ctrOut, part.xm, part.ym, pureOper, std::int32_t(block.size()));
+        for (const TCTRline& line : block) cad::write_CTR_LTR_ETR_file_SurfLine(ctrOut, line);
+    }
+    {
+        std::ofstream ctr(ctrFileName, std::ios::binary | std::ios::app);
+        if (!ctr) return false;
+        ctr << ctrOut.str();
+    }
+    if (!writeLines866(dimFileName, dimLines, true)) return false;
+    if (!variantSurfaces.empty())
+        ctl.messages.ShowTIRVELO_PopUp(
+            QStringLiteral("Dariz AZO"),
+            QStringLiteral("Даннные поверхности: %1 \rвозможно являются вариантами простановки размеров для "
+                           "последующей оптимизации.\rПри визуализации в режиме  <Абрис> варианты размеров "
+                           "отображаться не будут")
+                .arg(q(variantSurfaces)),
+            popUp_period);
+    return any;
+}
+
+// The three table levels ask about an unsaved board first and delete the last run's files only
+// after that question was answered Yes, so a No keeps the results of the last run.
+bool TCadArea::Make_DETAIL_ONLY_KTM_PLATO_From_SURF_table()
+{
+    if (!_check_mode_for_Abris() || !_check_PLATO_status_to_Prevent_Loose_Data()) return false;
+    ctl.calc.projectDir = ctl.TIRVELOx.TVLxProjectDir;
+    ctl.calc.Last_TVL_CALC_MODE = NVX_MAKE_ABRIS_PLATO_DETAIL;
+    ctl.calc.ClearTIRVELOTmpFiles_OPT_TKR_TTR_TTP_REZ_ERR_CTR_DIM_LTR_LOG();
+    ctl.calc.Init_TIRVELO_WorkFiles_Dir();
+    const std::string ltr = workDir() + "TIRVELO.LTR";
+    const int n = ExportSURF_table_To_CTR_file(ltr);
+    if (n < 2) {
+        if (n >= 0) ctl.messages.ShowTIRVELO_PopUp(kTvlShortCaption, kTooLittleForAbris, popUp_period);
+        return false;
+    }
+    return ports.loadBoard ? ports.loadBoard(ltr, workDir() + "TIRVELO.DIM") : false;
+}
+
+bool TCadArea::Make_DETAIL_ONLY_KTM_PLATO_From_TKR_table()
+{
+    if (!_check_mode_for_Abris() || !_check_PLATO_status_to_Prevent_Loose_Data()) return false;
+    ctl.calc.projectDir = ctl.TIRVELOx.TVLxProjectDir;
+    ctl.calc.Last_TVL_CALC_MODE = NVX_MAKE_ABRIS_PLATO_DETAIL;
+    ctl.calc.ClearTIRVELOTmpFiles_OPT_TKR_TTR_TTP_REZ_ERR_CTR_DIM_LTR_LOG();
+    ctl.calc.Init_TIRVELO_WorkFiles_Dir();
+    const std::string ltr = workDir() + "TIRVELO.LTR", dim = workDir() + "TIRVELO.DIM";
+    const int n = ExportSURF_table_To_CTR_file(ltr);
+    if (n < 2) {
+        if (n >= 0) ctl.messages.ShowTIRVELO_PopUp(kTvlShortCaption, kTooLittleForAbris, popUp_period);
+        return false;
+    }
+    if (!ExportTKR_table_To_DIM_file(dim)) return false;
+    return ports.loadBoard ? ports.loadBoard(ltr, dim) : false;
+}
+
+bool TCadArea::Make_TECHNOLOGY_ONLY_KTM_PLATO_From_TTR_table()
+{
+    if (!_check_mode_for_Abris() || !_check_PLATO_status_to_Prevent_Loose_Data()) return false;
+    ctl.calc.projectDir = ctl.TIRVELOx.TVLxProjectDir;
+    ctl.calc.Last_TVL_CALC_MODE = NVX_MAKE_ABRIS_PLATO_DETAIL;
+    ctl.calc.ClearTIRVELOTmpFiles_OPT_TKR_TTR_TTP_REZ_ERR_CTR_DIM_LTR_LOG();
+    ctl.calc.Init_TIRVELO_WorkFiles_Dir();
+    const std::string ltr = workDir() + "TIRVELO.LTR", dim = workDir() + "TIRVELO.DIM";
+    const int n = ExportSURF_table_To_CTR_file(ltr);
+    if (n < 2) {
+        if (n >= 0) ctl.messages.ShowTIRVELO_PopUp(kTvlShortCaption, kTooLittleForAbris, popUp_period);
+        return false;
+    }
+    if (!ExportTKR_table_To_DIM_file(dim)) return false;
+    if (!ExportTTR_table_To_DIM_file(dim, ltr)) return false;
+    return ports.loadBoard ? ports.loadBoard(ltr, dim) : false;
+}
+
+bool TCadArea::Make_ETAPS_PLATO_From_PLN_table()
+{
+    const std::string asList = trim(ctl.optionsPort.option("CONTOURASLIST"));
+    if (asList == "1" && ctl.locks.IsUseProjectXYcoordLOCK()) {
+        ctl.messages.ShowTIRVELO_PopUp(
+            QStringLiteral("A'TIRVELO (этапы обработки)"),
+            QStringLiteral("При подготовке плато Этапов обработки на вкладке <Параметры Норлит ВХ>\rбыл установлен "
+                           "режим \"Использовать КОНТУР только как перечень поверхностей\"\rи, одновременно, запрет "
+                           "на использование координат из таблицы \"Поверхности\",\rзаданный в <Панели настройки "
+                           "модели интеграции размерного каркаса>.\rВ этом случае формирование графического "
+                           "представления невозможно."),
+            popUp_period);
+        return false;
+    }
+    if (!ports.runStagesBoard) {
+        ctl.messages.ShowTIRVELO_Error(caption(), QStringLiteral("Визуализация этапов обработки пока недоступна: "
+                                                                 "расчет в режиме 5 не подключен к этому окну."));
+        return false;
+    }
+    ports.runStagesBoard();
+    return true;
+}
+
+void TCadArea::Grid_AbrisExecute(int currentGrid)
+{
+    switch (currentGrid) {
+    case 0: Make_DETAIL_ONLY_KTM_PLATO_From_SURF_table(); break;
+    case 1: Make_DETAIL_ONLY_KTM_PLATO_From_TKR_table(); break;
+    case 2: Make_TECHNOLOGY_ONLY_KTM_PLATO_From_TTR_table(); break;
+    case 3: Make_ETAPS_PLATO_From_PLN_table(); break;
+    default: break;
+    }
+}
+
+// =====================================================================================================
+// drafting board into the tables
+// =====================================================================================================
+
+namespace {
+const std::array<std::string, 3> _arr_ROTATE_CTR_surf_type{"НИЗ", "ВАЛ", "ОТВ"};
+const std::array<std::string, 3> _arr_FLAT_main_CTR_surf_type{"ЛВ", "ПР", "ЛВ"};
+const std::array<std::string, 3> _arr_FLAT_sub_CTR_surf_type{"ПР", "ПР", "ЛВ"};
+
+bool contains(const std::vector<int>& v, int x) { return std::find(v.begin(), v.end(), x) != v.end(); }
+
+std::string flatType(const std::string& type, bool rotation, bool inMain, bool convertSub)
+{
+    if (rotation || (!inMain && !convertSub)) return type;
+    for (std::size_t i = 0; i < _arr_ROTATE_CTR_surf_type.size(); ++i)
+        if (trim(type) == _arr_ROTATE_CTR_surf_type[i]) return inMain ? _arr_FLAT_main_CTR_surf_type[i] : _arr_FLAT_sub_CTR_surf_type[i];
+    return type;
+}
+
+std::string flatNominal(const std::string& nom, bool rotation, bool inMain, bool convertSub)
+{
+    if (rotation || (!inMain && !convertSub)) return nom;
+    std::string up = QString::fromStdString(nom).toUpper().toStdString();
+    const bool d = up.find('D') != std::string::npos;
+    const bool r = up.find('R') != std::string::npos;
+    if (!d && !r) return up;
+    if (const auto p = up.find('D'); p != std::string::npos) up[p] = ' ';
+    if (const auto p = up.find('R'); p != std::string::npos) up[p] = ' ';
+    double v = StrToFloatDefTVL(trim(up), 0.0);
+    if (d) v /= 2.0;
+    return FormatFloat("0.00", v);
+}
+}  // namespace
+
+void TCadArea::setRootsAndSurfListToSURFandTKR(const TZororaModel& z, bool ClearTable, bool surfsOnly,
+                                               const std::vector<int>& MainCTR, const std::vector<int>& SubCTRs)
+{
+    TStringGridModel& GSURF = ctl.gridCells[0];
+    TStringGridModel& GTKR = ctl.gridCells[1];
+    const bool rotation = z._ROTATION_DETAIL_();
+    auto twin = [](int s) { return (s >= 201 && s <= 399) || (s >= 401 && s <= 599); };
+    if (ClearTable) {
+        GSURF.clearAndAddEmptyRows(1);
+        for (int r = 1; r <= z.ZororaDataSize; ++r) {
+            const TZororaRow& row = z.ZororaData[std::size_t(r - 1)];
+            const int surf = StrToIntDefTVL(row[tkrKR], 0);
+            if (twin(surf)) continue;
+            const bool inMain = contains(MainCTR, surf), convertSub = contains(SubCTRs, -surf);
+            const int at = GSURF.lastRow();
+            GSURF.insertRowAfter(at - 1);
+            const std::vector<std::string> cells{std::to_string(r), row[tkrKR], flatType(row[tkrVP], rotation, inMain, convertSub),
+                                                 row[tkrDR], "", "", row[kulX1], row[kulY1], row[kulX2], row[kulY2]};
+            for (int c = 0; c < int(cells.size()); ++c) GSURF.setCell(c, at, cells[std::size_t(c)]);
+        }
+    } else {
+        for (int r = 1; r <= z.ZororaDataSize; ++r) {
+            const TZororaRow& row = z.ZororaData[std::size_t(r - 1)];
+            const int surf = StrToIntDefTVL(row[tkrKR], 0);
+            if (twin(surf)) continue;
+            bool matched = false;
+            for (int g = 1; g <= GSURF.lastRow(); ++g) {
+                if (trim(GSURF.cell(0, g)) == "*" || trim(GSURF.cell(iSURF_ID, g)) != trim(row[tkrKR])) continue;
+                matched = true;
+                GSURF.setCell(0, g, std::to_string(r));
+                GSURF.setCell(iSURF_ID, g, trim(row[tkrKR]));
+                if (trim(GSURF.cell(iSURF_TYPE, g)).empty()) GSURF.setCell(iSURF_TYPE, g, row[tkrVP]);
+                if (trim(row[tkrDR]) != "*") GSURF.setCell(iSURF_DIR, g, row[tkrDR]);
+                GSURF.setCell(iSURF_X1, g, row[kulX1]);
+                GSURF.setCell(iSURF_Y1, g, row[kulY1]);
+                GSURF.setCell(iSURF_X2, g, row[kulX2]);
+                GSURF.setCell(iSURF_Y2, g, row[kulY2]);
+            }
+            if (matched) continue;
+            auto star = [](const std::string& s) { return trim(s) == "*" ? std::string() : s; };
+            // Appended after the last filled row, before the spare empty row when there is one.
+            int at = GSURF.lastRow();
+            if (at >= 1 && isRowBlank(GSURF, at) && trim(GSURF.cell(0, at)).empty()) {
+                GSURF.insertRowAfter(at - 1);
+            } else {
+                GSURF.setRowCount(GSURF.rowCount() + 1);
+                at = GSURF.lastRow();
+            }
+            const std::vector<std::string> cells{std::to_string(r), trim(row[tkrKR]), star(row[tkrVP]), star(row[tkrDR]),
+                                                 "", "", row[kulX1], row[kulY1], row[kulX2], row[kulY2]};
+            for (int c = 0; c < int(cells.size()); ++c) GSURF.setCell(c, at, cells[std::size_t(c)]);
+        }
+    }
+    if (!surfsOnly) {
+        std::vector<int> surfArr;
+        for (int r = 1; r <= z.ZororaDataSize; ++r) {
+            const TZororaRow& row = z.ZororaData[std::size_t(r - 1)];
+            if (trim(row[tkrNR]).empty()) continue;
+            for (int s : {StrToIntDefTVL(row[tkrNR], 0), StrToIntDefTVL(row[tkrKR], 0)})
+                if (s != 0 && !contains(surfArr, s)) surfArr.push_back(s);
+        }
+        if (ClearTable) {
+            // Runout rows stay; every other row goes (the last one is emptied instead).
+            for (int g = GTKR.lastRow(); g >= 1; --g) {
+                if (IsItBien_SIGN_in_DIM_NOM(GTKR.cell(iTKR_NOM, g))) continue;
+                if (GTKR.rowCount() > 2)
+                    GTKR.deleteRow(g);
+                else
+                    for (int c = 0; c < GTKR.colCount(); ++c) GTKR.setCell(c, g, {});
+            }
+        }
+        std::vector<int> nrArr, krArr;
+        for (int g = 1; g <= GTKR.lastRow(); ++g) {
+            if (trim(GTKR.cell(0, g)) == "*") continue;
+            const int NR = StrToIntDefTVL(trim(GTKR.cell(iTKR_KH, g)), 0), KR = StrToIntDefTVL(trim(GTKR.cell(iTKR_KK, g)), 0);
+            if (NR == 0 && KR == 0) continue;
+            if ((NR != 0 && !contains(surfArr, NR)) || (KR != 0 && !contains(surfArr, KR))) GTKR.setCell(0, g, "*");
+            if (!contains(nrArr, NR)) nrArr.push_back(NR);
+            if (!contains(krArr, KR)) krArr.push_back(KR);
+        }
+        for (int r = 1; r <= z.ZororaDataSize; ++r) {
+            const TZororaRow& row = z.ZororaData[std::size_t(r - 1)];
+            const int NR = StrToIntDefTVL(row[tkrNR], 0);
+            if (NR == 0) continue;
+            const int KR = StrToIntDefTVL(row[tkrKR], 0);
+            if (contains(krArr, KR)) continue;
+            krArr.push_back(KR);
+            const bool inMain = contains(MainCTR, KR), convertSub = contains(SubCTRs, -KR);
+            int at = GTKR.lastRow();
+            if (!(at >= 1 && isRowBlank(GTKR, at))) {
+                GTKR.setRowCount(GTKR.rowCount() + 1);
+                at = GTKR.lastRow();
+            }
+            const std::vector<std::string> cells{std::to_string(r), trim(row[tkrNR]), trim(row[tkrKR]), row[tkrVP], row[tkrDR],
+                                                 flatNominal(row[tkrNOM], rotation, inMain, convertSub), row[tkrBO]};
+            for (int c = 0; c < int(cells.size()); ++c) GTKR.setCell(c, at, cells[std::size_t(c)]);
+            // The row mark of an added row; the renumbering below keeps it.
+            GTKR.setCell(0, at, "+");
+        }
+        GridNumeringFirstColsRow(GTKR);
+        ctl.setGRIDEDITFLAG_ON();
+    } else {
+        GridNumeringFirstColsRow(GTKR);
+        ctl.setGRIDEDITFLAG_ON();
+    }
+    GridNumeringFirstColsRow(GSURF);
+    gridsChanged();
+}
+
+void TCadArea::setContourOption(int k, const std::string& text, bool checked)
+{
+    const std::string key = "CONTOUR_SEQ" + std::to_string(k);
+    std::string value = checked ? text : "*" + text;
+    if (k > 0) {
+        // Sub-contours keep their copy count and angle after "@".
+        const std::string old = ctl.optionsPort.option(key);
+        const auto at = old.find('@');
+        value += at == std::string::npos ? std::string("@-1 0") : old.substr(at);
+    }
+    ctl.optionsPort.setOption(key, value);
+}
+
+void TCadArea::setContourToParameters_Norlith_VX(int ctrNum, const std::string& sContour)
+{
+    ctl.optionsPort.setOption("CONTOUR_MAKE", "1");
+    if (ctrNum >= 0 && ctrNum <= 4 && sContour != "*") setContourOption(ctrNum, sContour, true);
+    if (ports.contourOptionsChanged) ports.contourOptionsChanged();
+}
+
+void TCadArea::Load_SURF_Coord_Only_from_SurfsCTR_ONE_oper_Data_to_GSURF_GRID(const std::vector<TCTRline>& segments)
+{
+    TStringGridModel& GSURF = ctl.gridCells[0];
+    for (int g = 1; g <= GSURF.lastRow(); ++g) {
+        if (trim(GSURF.cell(0, g)) == "*") continue;
+        bool ok = false;
+        const int id = QString::fromStdString(trim(GSURF.cell(iSURF_ID, g))).toInt(&ok);
+        if (!ok) continue;
+        for (const TCTRline& s : segments) {
+            if (s.sID != id) continue;
+            GSURF.setCell(iSURF_X1, g, FormatFloat("0.00", s.x1));
+            GSURF.setCell(iSURF_Y1, g, FormatFloat("0.00", s.y1));
+            GSURF.setCell(iSURF_X2, g, FormatFloat("0.00", s.x2));
+            GSURF.setCell(iSURF_Y2, g, FormatFloat("0.00", s.y2));
+            break;
+        }
+    }
+    gridsChanged();
+}
+
+// =====================================================================================================
+// import of a 3-D export
+// =====================================================================================================
+
+bool TCadArea::act_Load3DTavrikExecute(const std::string& fileName)
+{
+    const std::string ext = QFileInfo(q(fileName)).suffix().toUpper().toStdString();
+    const std::string dimFile = fs::path(fileName).replace_extension(".DIM").string();
+    TStringGridModel& GSURF = ctl.gridCells[0];
+    TStringGridModel& GTKR = ctl.gridCells[1];
+    auto errorSink = [this](const std::string& t) { ctl.messages.TNVX_ErrorMessage(q(t)); };
+    if (ext == "DIM") {
+        // A dimension file carries no contour lines: it is read as what it is, into the drawing grid.
+        ctl.messages.ShowTIRVELO_PopUp(kTvlShortCaption,
+                                       QStringLiteral("При ТАВРИК-ИМПОРТЕ загружается конструкторская/сборочная цепь."),
+                                       popUp_period);
+        for (int k = 0; k <= 4; ++k) setContourOption(k, {}, false);
+        cad::load_DETAIL_expCAD_file_to_GTKR(fileName, GTKR, errorSink);
+        ctl.setGRIDEDITFLAG_ON();
+        if (ports.contourOptionsChanged) ports.contourOptionsChanged();
+        gridsChanged();
+        return true;
+    }
+    const cad::CtrDetailPortion part = cad::Read_CTR_DETAIL_PORTION_to_SurfsCTR_ONE_oper_Data(fileName);
+    if (!part.status.ok()) {
+        ctl.messages.ShowTIRVELO_Warning(caption(), q(cad::CtrReadErrorText(part.status, fileName)));
+        return false;
+    }
+    std::vector<std::string> contours = cad::imp_Read_DETAIL_SurfsCTR_ONE_oper_Data_to_SURF_Grid(GSURF, part.SurfsCTR_ONE_oper_Data);
+    if (ext != "CTR") {
+        ctl.messages.ShowTIRVELO_PopUp(kTvlShortCaption,
+                                       QStringLiteral("При ТАВРИК-ИМПОРТЕ загружается конструкторская/сборочная цепь."),
+                                       popUp_period);
+    } else {
+        QString listText;
+        for (const auto& c : contours) listText += q(c) + QStringLiteral("\r");
+        ctl.messages.ShowTIRVELO_PopUp(QStringLiteral("«A'TIRVELO-Норлит ВХ-Таврик-интеграция»"),
+                                       QStringLiteral("Сформированный при ТАВРИК-ИМПОРТЕ список контуров:\r") + listText,
+                                       popUp_period);
+        ctl.optionsPort.setOption("CONTOUR_MAKE", contours.empty() ? "0" : "1");
+        if (contours.empty()) {
+            ctl.messages.ShowTIRVELO_PopUp(kTvlShortCaption, QStringLiteral("При ТАВРИК-ИМПОРТЕ контуров не обнаружено."),
+                                           popUp_period);
+            gridsChanged();
+            return true;
+        }
+    }
+    for (int k = 0; k <= 4; ++k) setContourOption(k, {}, false);
+    for (const std::string& entry : contours) {
+        const auto eq = entry.find('=');
+        const std::string number = eq == std::string::npos ? entry : entry.substr(0, eq);
+        const std::string list = eq == std::string::npos ? std::string() : entry.substr(eq + 1);
+        const int k = StrToIntDefTVL(number, 0);
+        if (k >= 1 && k <= 5)
+            setContourOption(k - 1, list, true);
+        else
+            ctl.messages.TNVX_ErrorMessage(QStringLiteral("BAD STR:") + q(number));
+    }
+    std::error_code ec;
+    if (fs::exists(dimFile, ec)) cad::load_DETAIL_expCAD_file_to_GTKR(dimFile, GTKR, errorSink);
+    ctl.setGRIDEDITFLAG_ON();
+    if (ports.contourOptionsChanged) ports.contourOptionsChanged();
+    gridsChanged();
+    return true;
+}
+
+// =====================================================================================================
+// activation
+// =====================================================================================================
+
+void TCadArea::ApplicationPropertiesDeactivate()
+{
+    stampFile = ctl.TIRVELOx.TVLxFileName;
+    stampD = FileStampOf(stampFile);
+}
+
+void TCadArea::ApplicationPropertiesActivate(bool realEvent)
+{
+    const std::string file = ctl.TIRVELOx.TVLxFileName;
+    if (realEvent) {
+        stampA = FileStampOf(file);
+        if (stampA.size == -1) return;
+        // Before the first deactivation (or of another project) nothing was measured, so nothing
+        // can have changed.
+        if (stampD.size == -1 || stampFile != file) {
+            stampD = stampA;
+            stampFile = file;
+        }
+        if (!(stampA == stampD)) {
+            NotCheckAgain = true;
+            const int a = ctl.messages.ShowTIRVELO_ConfirmationYesNo(
+                caption(), QStringLiteral("CAD-система изменила файла проекта.\rЗагрузить обновленный файл с диска?"));
+            NotCheckAgain = false;
+            if (a != mr::Yes) {
+                // Asked once per change: the next activation compares against this state.
+                stampD = stampA;
+                stampFile = file;
+                return;
+            }
+            if (ctl.GRIDEDITFLAG &&
+                ctl.messages.ShowTIRVELO_ConfirmationYesNo(
+                    caption(), QStringLiteral("В проекте есть несохраненные изменения. Перед загрузкой файла с "
+                                              "диска сохранить их в копию проекта\r") +
+                                   q(file + ".BAK-EDIT") + QStringLiteral("?")) == mr::Yes) {
+                const std::string kept = ctl.TIRVELOx.TVLxFileName;
+                ctl.DownLoadGridsToTables();
+                ctl.model.SaveTVLtTables(kept + ".BAK-EDIT");
+            }
+            ctl.LoadTVLxOrTVLtProjectFile(file);
+            stampD = FileStampOf(file);
+            stampFile = file;
+        }
+    }
+    const std::string expCAD = ctl.TIRVELOx.TVLxRootFileName + ".expCAD";
+    std::error_code ec;
+    if (!fs::exists(expCAD, ec) || NotCheckAgain) return;
+    if (ctl.messages.ShowTIRVELO_ConfirmationYesNo(
+            caption(), QStringLiteral("Модуль интеграции CAD-системы сформировал файл обновления проекта.\rЗагрузить "
+                                      "обновленный технологический сегмент в таблицу \"Технология\"?")) != mr::Yes)
+        return;
+    showPage(indPageTTR);
+    NotCheckAgain = true;
+    auto errorSink = [this](const std::string& t) { ctl.messages.TNVX_ErrorMessage(q(t)); };
+    const std::vector<std::string> labels = cad::ListExpCADOperations(expCAD, errorSink);
+    std::vector<std::string> chosen;
+    const bool yes = ports.pickExpCAD ? ports.pickExpCAD(labels, chosen) : false;
+    if (yes && !chosen.empty()) {
+        if (auto* u = ctl.undo.getUndoRedoSystemContainer(indTableTTR)) u->CreateGridControlPoint();
+        TTechGridOps ops(&ctl.messages, &ctl.model.CheckGRIDsCellsArr);
+        cad::LoadExpCADOperationsIntoGrid(expCAD, chosen, ctl.gridCells[2], ops, errorSink);
+        QString joined;
+        for (const auto& l : chosen) joined += QStringLiteral(" ") + q(l);
+        if (ctl.messages.ShowTIRVELO_ConfirmationYesNo(
+                caption(), QStringLiteral("Модуль интеграции «A'TIRVELO-Норлит ВХ» загрузил обновление проекта.\rБыла "
+                                          "проведена замена следующих операций в таблице \"Технология\":\r%1\rУдалить "
+                                          "загруженные операции из файла обновления CAD-системы?")
+                               .arg(joined)) == mr::Yes)
+            cad::Clear_expCAD_fileName(expCAD, chosen, errorSink);
+        if (auto* u = ctl.undo.getUndoRedoSystemContainer(indTableTTR)) u->CreateGridControlPoint();
+        ctl.setGRIDEDITFLAG_ON();
+        gridsChanged();
+    }
+    NotCheckAgain = false;
+}
+
+// =====================================================================================================
+// drawing normaliser
+// =====================================================================================================
+
+std::string TCadArea::PreProcess_CTR_via_Call_OVEK_Topology_Geom_Normalize(const std::string& fNameCTR)
+{
+    const std::string program = programDir + "Tirvelo_RaduVeriz";
+    std::string output;
+    int status = -1;
+    if (ports.runAndWait) {
+        status = ports.runAndWait(program, {fNameCTR, "--SHOW"}, normaliserWaitLimitMs, output);
+    } else {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(q(program), {q(fNameCTR), QStringLiteral("--SHOW")});
+        if (!p.waitForStarted(10000)) {
+            status = -1;
+        } else if (!p.waitForFinished(normaliserWaitLimitMs)) {
+            p.kill();
+            p.waitForFinished(5000);
+            status = -2;
+        } else {
+            status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -3;
+        }
+        output = QString::fromUtf8(p.readAll()).trimmed().toStdString();
+    }
+    QString why;
+    if (status == -1)
+        why = QStringLiteral("Программа нормализации не запущена:\r") + q(program);
+    else if (status == -2)
+        why = QStringLiteral("Программа нормализации не завершилась за ") + QString::number(normaliserWaitLimitMs / 60000) +
+              QStringLiteral(" мин. и была остановлена.");
+    else if (status != 0)
+        why = QStringLiteral("Программа нормализации завершилась с кодом ") + QString::number(status) +
+              QStringLiteral(":\r") + q(output);
+    if (!why.isEmpty()) ctl.messages.ShowTIRVELO_Warning(caption(), why);
+    return fNameCTR + ".CTR";
+}
+
+bool TCadArea::M_RaduVerizClick()
+{
+    showPage(indPageSURF);
+    if (!_check_mode_for_Abris() || !_check_PLATO_status_to_Prevent_Loose_Data()) return false;
+    ctl.calc.projectDir = ctl.TIRVELOx.TVLxProjectDir;
+    ctl.calc.Init_TIRVELO_WorkFiles_Dir();
+    const std::string ltr = workDir() + "TIRVELO.LTR";
+    if (ExportSURF_table_To_CTR_file(ltr) < 2) {
+        ctl.messages.ShowTIRVELO_PopUp(kTvlShortCaption,
+                                       QStringLiteral("Таблица не содержит достаточно информации\rдля формирования "
+                                                      "облика детали."),
+                                       popUp_period);
+        return false;
+    }
+    if (ctl.messages.ShowTIRVELO_ConfirmationYesNo(caption(), QStringLiteral("Провести нормализацию облика чертежа "
+                                                                             "Детали для\rудобной визулизации "
+                                                                             "непропорциональных поверхностей?")) != mr::Yes)
+        return false;
+    const std::string answer = PreProcess_CTR_via_Call_OVEK_Topology_Geom_Normalize(ltr);
+    std::error_code ec;
+    if (!fs::exists(answer, ec)) return false;
+    const std::string ctr = workDir() + "TIRVELO.CTR";
+    if (!cad::CopyFileReplace(answer, ctr)) {
+        ctl.messages.ShowTIRVELO_Warning(caption(), QStringLiteral("При нормализации облика чертежа Детали возникла "
+                                                                   "ошибка.\rвыходной файл: ") +
+                                                        q(answer));
+        return false;
+    }
+    cad::CtrReadStatus st;
+    cad::LoadSurfacesFrom_OVEK_Topology_Geom_Normalize_TXT_file_and_Reconvert_to_CTR(ltr + ".TXT", ctr, &st);
+    if (!st.ok()) {
+        ctl.messages.ShowTIRVELO_Warning(caption(), q(cad::CtrReadErrorText(st, ltr + ".TXT")));
+        return false;
+    }
+    if (ports.offerNormalisedToBoard) ports.offerNormalisedToBoard();
+    const cad::CtrDetailPortion part = cad::Read_CTR_DETAIL_PORTION_to_SurfsCTR_ONE_oper_Data(ctr);
+    if (!part.status.ok()) {
+        ctl.messages.ShowTIRVELO_Warning(caption(), q(cad::CtrReadErrorText(part.status, ctr)));
+        return false;
+    }
+    if (ctl.messages.ShowTIRVELO_ConfirmationYesNo(caption(), QStringLiteral("Провести перенос новых координат "
+                                                                             "поверхностей в таблицу?")) == mr::Yes) {
+        Load_SURF_Coord_Only_from_SurfsCTR_ONE_oper_Data_to_GSURF_GRID(part.SurfsCTR_ONE_oper_Data);
+        ctl.setGRIDEDITFLAG_ON();
+    }
+    std::vector<TCTRline> segments = part.SurfsCTR_ONE_oper_Data;
+    for (TCTRline& s : segments)
+        if (IsSurfCONE_CAT(s.sID) || IsSurfCONE_SPEC(s.sID)) s.sAttr |= attr_CONESIDE;
+    if (ports.normalisedToBoard) ports.normalisedToBoard(segments);
+    return true;
+}
+
+void TCadArea::LastTryReorganiseDWGfilesBAK()
+{
+    cad::TNvx& n = nvx();
+    const std::string drawing = n.LastLoadDWGfileName, backup = n.LastSaveBAKfileName;
+    n.LastLoadDWGfileName.clear();
+    n.LastSaveBAKfileName.clear();
+    if (drawing.empty() || backup.empty()) return;
+    cad::TCADinterfacePorts probes;
+    cad::UsePlatformProbes(probes);
+    cad::TCADinterface link(n, probes);
+    if (link.CheckCADAlreadyExec("*", "") != 0) return;
+    const QFileInfo d(q(drawing)), b(q(backup));
+    if (!d.exists() || !b.exists()) return;
+    if (d.lastModified() > b.lastModified()) return;  // the CAD saved the drawing: both stay
+    if (d.size() != b.size()) {
+        if (ctl.messages.ShowTIRVELO_ConfirmationYesNo(
+                caption(), QStringLiteral("CAD-система не изменила \"новый\" загруженный CAD-файл проекта.\rВосстановить "
+                                          "прежнее состояние DWG(до загрузки) из резервной копии?\r") +
+                               q(backup) + QStringLiteral(" -> ") + d.fileName()) == mr::Yes &&
+            !cad::CopyFileReplace(backup, drawing))
+            ctl.messages.ShowTIRVELO_Warning(caption(), QStringLiteral("Ошибка при резервном восстановлении CAD-файла проекта "
+                                                                       "из BAKxx-файла\rВозможно CAD-файл проекта "
+                                                                       "заблокирован и удерживается сторонним приложением."));
+        return;
+    }
+    std::error_code ec;
+    if (!fs::remove(backup, ec) || ec)
+        ctl.messages.ShowTIRVELO_Warning(caption(), QStringLiteral("Ошибка удаления не актуального BAKxx-файла DWG-проекта\r"
+                                                                   "Возможно BAKxx-файл удерживается сторонним "
+                                                                   "приложением.\r") +
+                                                        q(backup));
+}
+
+bool TCadArea::saveOptionsFile(const std::string& optFile)
+{
+    std::error_code ec;
+    fs::create_directories(fs::path(optFile).parent_path(), ec);
+    return ctl.optionsPort.saveOptionsFile(optFile) == 0;
+}
+
+}  // namespace tvl

@@ -1,0 +1,97 @@
+// mainwin/tvl_mainform_cad.h: the CAD area of the main window as it lives in the window: the
+// logic (TCadArea), the drafting board with its window, the board model that the outline loads,
+// the CAD dialogs, and the commands that reach them. One per main window, a child of it.
+#pragma once
+
+#include "cadlink/tvl_cadinterface.h"
+#include "cadlink/tvl_ettemplate.h"
+#include "drafting/tvl_zorora_host.h"
+#include "drafting/tvl_zorora_widget.h"
+#include "mainwin/tvl_cad_area.h"
+
+#include <QLabel>
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+namespace tvl {
+
+class TTVLMainForm;
+
+class TCadModule : public QObject {
+    Q_OBJECT
+public:
+    explicit TCadModule(TTVLMainForm& form);
+    ~TCadModule() override;
+
+    TTVLMainForm& form;
+    TCadArea area;
+
+    // --- drafting board ("Чертилка") ---------------------------------------------------------------
+    TZororaMessageHost zororaHost;
+    TZororaModel zororaModel;
+    TZororaBoard zororaBoard;
+    TZororaContourBuilder zororaBuilder;
+    TZororaCtrSet zororaSet;
+    TZororaCommands zororaCommands;
+    /// The board window, made at its first opening.
+    TZorora* zororaWindow() const { return m_zorora; }
+    /// Opens the board window, or closes it when it is shown (`act_ZororaClickExecute`).
+    void act_ZororaClickExecute();
+
+    // --- the board ---------------------------------------------------------------------------------
+    /// Loads the work files of the last run into the board window (`LoadAllModelsAndMakePlatoKTM`).
+    /// Until the board window is part of this program it says so and returns false; the board
+    /// window's module replaces it.
+    std::function<bool(const std::string& contourFile, const std::string& dimFile)> loadBoard;
+    /// Whether the board window holds a board (`IsTirveloKTMplatoExists`); none until it is there.
+    std::function<bool()> boardExists;
+
+    // --- preview of a recent project beside the recent-projects menu -------------------------------
+    /// The panel `PreviewLoadPreviosFiles` with the drafting-board picture of a project file.
+    QLabel* recentPreview() const { return m_recentPreview; }
+    /// Shows the picture of item i (1..7) holding `file` near the mouse; hides the panel when the
+    /// project has nothing to show (`DrawTVLxFilePreviewViaMenuLoadPrevios`).
+    bool DrawTVLxFilePreviewViaMenuLoadPrevios(int i, const QString& file);
+    void ClosePreviosPreview();
+
+    // --- CAD commands ------------------------------------------------------------------------------
+    void MakeDWGExecute();
+    void UnLoadDWGExecute();
+    void ChangeCADcfgExecute();
+    void act_Load3DTavrikExecute();
+    /// The 3-D view of the operation selected in the export window (`btnOpenSCADClick` with tag
+    /// -3). Its model comes from the board's load, which is not part of this program yet: until
+    /// then the step says so.
+    void btnOpenSCADClick();
+    /// The processing-stage template editor on the project's template (`ETTtable`, option ETPTABLE)
+    /// and the library "TIRVELO.ETT" in the shared folder.
+    void act_ETtemplateExecute();
+    /// The library file of the stage templates (tests point it elsewhere).
+    std::string ettLibraryFile;
+    /// The project's stage template, as the stage board and calculation mode 5 read it.
+    cad::TETTtable ETTtable{};
+    /// The CAD link ports of the export window's logic.
+    cad::TCADinterfacePorts cadInterfacePorts();
+
+    /// File dialogs (tests replace them): the 3-D import file and the CAD drawing to import.
+    std::function<QString()> askImportFile;
+    std::function<QString(bool tavrik)> askCADFile;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    bool m_shownOnce = false;
+    std::string m_openedProject;
+    QPointer<TZorora> m_zorora;
+    QLabel* m_recentPreview = nullptr;
+    TZororaPreview m_preview;
+};
+
+/// The CAD module of a main window (made by installCadCommands).
+TCadModule* cadModule(TTVLMainForm& form);
+
+}  // namespace tvl
