@@ -283,50 +283,6 @@ void TCalcDocuments::warningLevelsExecute()
     f.exec();
 }
 
-// --- dimension metrics ----------------------------------------------------------------------------
-void TCalcDocuments::LoadMetrixToTablesExecute()
-{
-    TMainWinController& c = m_form.controller();
-    const std::string file = c.workDir() + "TIRVELO.DIM";
-    if (!std::filesystem::exists(file)) {
-        c.messages.ShowTIRVELO_Warning(kTvlCaption, QStringLiteral("Ошибка загрузки файла описания размеров, "
-                                                                   "сгенерированного системой:\r") + q(file));
-        return;
-    }
-    const int mode = c.calc.Last_TVL_CALC_MODE;
-    bool toTKR = false, toTTR = false;
-    if (mode == NVX_TIRVELO_CLASSIC || mode == NVX_MAKE_DETAIL_AND_TECHNOLOGY_CONTOUR) {
-        c.messages.SetCheckBoxTKRandTTRVisible();
-        const int a = c.messages.ShowTIRVELO_ConfirmationYesNo(
-            kTvlCaption,
-            QStringLiteral("Будет произведен перенос метрик размеров в таблицы <Чертеж> и <Технология>.\rПри "
-                           "необходимости частичного импорта снимите/установите соответствующие \"галочки\".\rДля "
-                           "загрузки измененных метрик нажмите \"Да\"."));
-        toTKR = c.messages.checkBoxes().cbTKR.checked;
-        toTTR = c.messages.checkBoxes().cbTTR.checked;
-        c.messages.SetCheckBoxTKRandTTRNonVisible();
-        if (a != mr::Yes) return;
-    } else if (mode == NVX_MAKE_DETAIL_CONTOUR || mode == NVX_MAKE_ABRIS_PLATO_DETAIL) {
-        if (c.messages.ShowTIRVELO_ConfirmationYesNo(
-                kTvlCaption, QStringLiteral("Будет произведен импорт метрик размеров в таблицу описания детали "
-                                            "<Чертеж>.\rДля загрузки измененных метрик нажмите \"Да\".")) != mr::Yes)
-            return;
-        toTKR = true;
-    } else {
-        return;
-    }
-    cad::TMetrix metrix;
-    const std::string missing =
-        metrix.LoadMetrixFromDIM(file, toTKR, toTTR, &c.gridCells[indTableTKR], &c.gridCells[indTableTTR]);
-    m_form.gridModel(indTableTKR)->reload();
-    m_form.gridModel(indTableTTR)->reload();
-    c.setGRIDEDITFLAG_ON();
-    if (!missing.empty())
-        c.messages.ShowTIRVELO_Warning(kTvlCaption, QStringLiteral("При импорте метрик не все размеры в таблицах были "
-                                                                   "найдены.\rЧерт-/Опер.   Начало   Конец   Метрика\r") +
-                                                        q(missing));
-}
-
 // --- project file ---------------------------------------------------------------------------------
 void TCalcDocuments::projectRead(const std::string& fileName)
 {

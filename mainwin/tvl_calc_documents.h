@@ -86,9 +86,6 @@ public:
     reports::TIconSizeManager& iconSizes() { return m_icons; }
     reports::TTableVariants& variants() { return m_variants; }
     reports::TNotesImgRtf& notes() { return *m_notes; }
-    /// `LoadMetrixToTablesExecute` from the results page: the metrics of the run's dimension file
-    /// into the drawing and technology tables, after the question of the last calculation mode.
-    void LoadMetrixToTablesExecute();
     /// A project file was read: its repository of table variants, its saved results and the
     /// picture of its notes are loaded (the notes window comes up when there is a picture).
     void projectRead(const std::string& fileName);

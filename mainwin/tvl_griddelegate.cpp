@@ -11,6 +11,7 @@
 #include <QPainter>
 
 namespace tvl {
+using namespace gridcolor;
 
 namespace {
 

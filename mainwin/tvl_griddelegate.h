@@ -20,8 +20,10 @@ struct TGridCommState;
 
 /// Windows colour values (0xBBGGRR) as the grids name them.
 QColor colorFromBGR(std::uint32_t bgr);
+namespace gridcolor {
 inline constexpr std::uint32_t clMoneyGreen = 0xC0DCC0, clSkyBlue = 0xF0CAA6, clSilver = 0xC0C0C0,
                                clAqua = 0xFFFF00, clYellow = 0x00FFFF, clGray = 0x808080;
+}  // namespace gridcolor
 
 /// The background the cell drawing gives a cell (`GridDrawCell`), or none for the default;
 /// `table` is the grid's table number (0..3), `cadMode` the CAD-integration mode.

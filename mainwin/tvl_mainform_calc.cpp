@@ -196,8 +196,9 @@ void installCalcCommands(TTVLMainForm& form)
         c.messages.ShowTIRVELO_Warning(kTvlCaption, QStringLiteral("Экспорт 3D-модели выполняет плато операций, которое "
                                                                    "пока недоступно."));
     });
+    // The metric import is the tables' command (it also keeps the grids' undo).
     QObject::connect(calc->resultsPage().BtLoadDimMetrix, &QPushButton::clicked, &form,
-                     [docs] { docs->LoadMetrixToTablesExecute(); });
+                     [&t] { t.trigger(QStringLiteral("LoadMetrixToTables")); });
 }
 
 }  // namespace tvl

@@ -42,6 +42,7 @@
 #include <filesystem>
 
 namespace tvl {
+using namespace gridcolor;
 
 namespace {
 
@@ -293,7 +294,7 @@ void TEditModule::addCommands()
                int tag = 1000;
                LoadMetrixToTablesExecute(tag);
            },
-           {}, {}, {}, {}, QStringLiteral("Перенос метрик размеров в таблицы")});
+           {}, QStringLiteral("Результаты"), {}, {}, QStringLiteral("Перенос метрик размеров в таблицы")});
     t.add({QStringLiteral("ModelConfig"), QStringLiteral("Конфигурация модели интеграции размерного каркаса"),
            [this] { ModelConfigExecute(); }, [] { return TTvlModel::IsItTavrikMode(); }, QStringLiteral("Конфигурация"),
            bar, {}, QStringLiteral("Конфигурация модели интеграции размерного каркаса")});
@@ -301,7 +302,8 @@ void TEditModule::addCommands()
     PopupMenuGridEdit = new QMenu(&form);
     PopupMenuGridEdit->setObjectName(QStringLiteral("PopupMenuGridEdit"));
     for (const char* n : {"ActionCopyGridRow", "ActionInsertCopyedRow", "", "Grid_Insert", "Grid_Delete",
-                          "Grid_CopyInsertUp", "Grid_Clear", "Grid_Comment", "", "ActionGirdTTR_NopSort", "",
+                          "Grid_CopyInsertUp", "Grid_Clear", "Grid_Comment", "", "ActionGirdTTR_NopSort",
+                          "ActionGirdSURF_GroupSort", "",
                           "ActionClearSelection", "ActionCommentSelection", "ActionUnCommentSelection"}) {
         if (!*n)
             PopupMenuGridEdit->addSeparator();
@@ -340,6 +342,8 @@ void TEditModule::PopupMenuGridEditPopup(int gridIndex, int column)
 {
     QAction* sort = form.commands().action(QStringLiteral("ActionGirdTTR_NopSort"));
     sort->setVisible(gridIndex == indTableTTR && column == iTTR_NOP);
+    // The group sort belongs to the surfaces grid (its header's group column runs it too).
+    form.commands().action(QStringLiteral("ActionGirdSURF_GroupSort"))->setVisible(gridIndex == indTableSURF);
 }
 
 void TEditModule::wireViews()

@@ -184,8 +184,6 @@ public:
     /// Deletes the exchange files of the last run in the work folder (and, with `plan`, TIRVELO.PLN).
     void ClearWorkFiles(bool plan);
 
-    /// The setting of the projects folder (TVLxPROJECTS; empty: none).
-    std::string TVLxPROJECTS;
     /// The project's name was generated for a new project (its first save asks for a name).
     bool TVLxNameGenerated = false;
     /// The setting of the folder for new projects (empty: the temporary folder).

@@ -146,6 +146,13 @@ float zvalueviazcheme(const ReaderContext& rc, float value, float coefficient) {
 
 namespace {
 
+// The blank's rows carry no operation number, or the number 0 (the grid keeps a typed "0" so that
+// a saved project cannot give the blank a neighbour's number).
+bool isblankoperation(const std::string& rnop)
+{
+    return rnop.find_first_not_of(" 0") == std::string::npos;
+}
+
 /// What a step of the line loop leaves for the loop: the line goes on to the next step, it is
 /// passed over, or the read ends.
 enum class LineStep { go_on, next_line, end_read };
@@ -285,7 +292,7 @@ LineStep check_surface_directions(TtrLoop& lp, TtrLineWork& w) {
         if (!dirKR) {
             if (alien(l.kr))
                 skipLine = true;
-            else if (!is_blank(l.rnop))
+            else if (!isblankoperation(l.rnop))
                 errout(ctx, "T443", {I(1, l.kr), C(2, w.opText)}, row, 5);
             else
                 errout(ctx, "T445", {I(1, l.kr)}, row, 5);

@@ -349,7 +349,7 @@ TEST(CadArea, SaveInsideTheProgramIsNoChangeOfTheCad)
     CadWindow w("activate_save");
     w.openSample();
     TCadArea& a = w.cad().area;
-    w.form.actSave->trigger();
+    w.form.commands().trigger(QStringLiteral("SaveTVLx"));
     a.ApplicationPropertiesDeactivate();
     a.ApplicationPropertiesActivate(true);
     EXPECT_FALSE(w.window.saw("CAD-система изменила файла проекта.")) << w.window.all();
@@ -390,7 +390,7 @@ TEST(CadArea, OpeningAProjectOffersItsUpdateFile)
     std::ofstream(w.dir.project("other.expCAD")) << "((\"NOP\" . 20 )(\"NR\" . 100 )(\"KR\" . 4 ))\r\n";
     w.window.defaultAnswer = mr::No;  // no save of the sample, no load of the update
     w.form.openDialog = [&](const QString&, bool) { return QString::fromStdString(other); };
-    w.form.actOpen->trigger();
+    w.form.commands().trigger(QStringLiteral("OpenTVLx"));
     ASSERT_TRUE(waitFor([&] { return w.window.saw("сформировал файл обновления проекта"); }, 5000)) << w.window.all();
     EXPECT_TRUE(fs::exists(w.dir.project("other.expCAD")));
 }

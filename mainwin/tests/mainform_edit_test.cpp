@@ -49,6 +49,7 @@ namespace {
 
 using namespace tvl;
 using namespace tvl::testing;
+using namespace tvl::gridcolor;
 
 struct Window {
     Scratch dir;
@@ -65,6 +66,12 @@ struct Window {
     {
         form.controller().TVLxUSETMPDIRFORNEW = (dir.path / "projects").string();
         form.exitProgram = [](int) {};
+        // No real file dialog in a test: a save names a project of the scratch folder, an open
+        // is cancelled unless the test says otherwise.
+        form.saveDialog = [this](const QString&, const QString&) {
+            return QString::fromStdString(dir.project("saved.TVLq"));
+        };
+        form.openDialog = [](const QString&, bool) { return QString(); };
         edit.clock = [this] { return now; };
         edit.defer = [this](int, std::function<void()> fn) { deferred.push_back(std::move(fn)); };
     }

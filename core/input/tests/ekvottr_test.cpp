@@ -167,6 +167,8 @@ INSTANTIATE_TEST_SUITE_P(
         TtrFault{"start_not_on_drawing", {kBlank, {"10", "", "", "9", "2"}}, "T442", 2, 4},
         TtrFault{"end_not_on_drawing", {kBlank, {"10", "", "", "1", "9"}}, "T443", 2, 5},
         TtrFault{"blank_end_not_on_drawing", {{"", "", "", "1", "9"}}, "T445", 1, 5},
+        // The blank's rows may carry the number 0: still the blank's message, not an operation's.
+        TtrFault{"blank_numbered_zero_end_not_on_drawing", {{"0", "", "", "1", "9"}}, "T445", 1, 5},
         TtrFault{"surfaces_of_two_directions", {kBlank, {"10", "", "", "1", "7"}}, "T444", 2, 4},
         TtrFault{"operation_not_decoded", {kBlank, {"1x0", "", "", "1", "2"}}, "T001", 2, 1},
         TtrFault{"operation_goes_back",
