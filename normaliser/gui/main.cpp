@@ -15,12 +15,14 @@ namespace {
 /// Exit status of a run that could not read its input or write its answer.
 constexpr int kExitIoFailure = 1;
 
-int showMessage(int argc, char** argv, QMessageBox::Icon icon, const char* caption, const std::string& text) {
+/// Shows the message and gives the run's exit status once it is closed.
+int showMessage(int argc, char** argv, QMessageBox::Icon icon, const char* caption, const std::string& text,
+                int status) {
     std::cerr << text << '\n';
     QApplication app(argc, argv);
     QMessageBox box(icon, caption, QString::fromStdString(text), QMessageBox::Ok);
     box.exec();
-    return 0;
+    return status;
 }
 
 }  // namespace
@@ -33,10 +35,10 @@ int main(int argc, char** argv) {
 
     switch (nrm::DecideRun(cl)) {
         case nrm::RunKind::usage:
-            return showMessage(argc, argv, QMessageBox::Warning, nrm::kUsageCaption, nrm::kUsageText);
+            return showMessage(argc, argv, QMessageBox::Warning, nrm::kUsageCaption, nrm::kUsageText, 0);
         case nrm::RunKind::fileNotFound:
             return showMessage(argc, argv, QMessageBox::Critical, nrm::kNotFoundCaption,
-                               nrm::NotFindText(cl.SurfsFile));
+                               nrm::NotFindText(cl.SurfsFile), kExitIoFailure);
         case nrm::RunKind::batchCtr:
         case nrm::RunKind::batchTxt: {
             const nrm::FileResult r = nrm::RunBatch(files, cl);
