@@ -28,8 +28,9 @@ function(tvl_add_tests name)
         TVL_BIN_DIR="${TVL_BIN_DIR}" TVL_TESTDATA_DIR="${TVL_TESTDATA_DIR}"
         TVL_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
     add_dependencies(${name} ext_data)
+    # Every test ends within 120 s: a hanging test fails on its own instead of stalling the run.
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
 endfunction()
 
 # The calculation core links against nothing of the rest of the system: a core_* target may

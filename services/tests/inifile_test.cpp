@@ -184,9 +184,12 @@ TEST(IniFile, MissingFileIsEmptyAndUpdateCreatesIt)
 
 TEST(IniFile, OddBytesNeverBreakIt)
 {
+    // The length comes from the literal itself (it holds a NUL byte, so it cannot be measured).
+    static constexpr char kOdd[] = "\xEF\xBB\xBF[A]\r\r\n[\n]\n=\n[B\nkey only\n\x00=\x01\n";
+    const std::string odd(kOdd, sizeof kOdd - 1);
     TIniFile ini;
-    ini.loadFromBytes(std::string("\xEF\xBB\xBF[A]\r\r\n[\n]\n=\n[B\nkey only\n\x00=\x01\n", 33));
-    EXPECT_EQ(ini.toBytes(), std::string("\xEF\xBB\xBF[A]\r\r\n[\n]\n=\n[B\nkey only\n\x00=\x01\n", 33));
+    ini.loadFromBytes(odd);
+    EXPECT_EQ(ini.toBytes(), odd);
     EXPECT_TRUE(ini.sectionExists("a"));
 }
 
