@@ -1,4 +1,5 @@
 // services/tests/inifile_test.cpp: the INI file on a project-like file that mixes code pages.
+#include "testsupport/tvl_scratch.h"
 #include "services/tvl_codepage.h"
 #include "services/tvl_inifile.h"
 
@@ -50,7 +51,8 @@ TEST(IniFile, LoadAndSaveGivesTheSameBytes)
     ini.loadFromBytes(projectBytes());
     EXPECT_EQ(ini.toBytes(), projectBytes());
 
-    const std::string path = testing::TempDir() + "project.TVLq";
+    const tvl::testing::ScratchDir dir("inifile_project");
+    const std::string path = dir.file("project.TVLq");
     ASSERT_TRUE(ini.saveToFile(path));
     std::ifstream f(path, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(f), {}), projectBytes());
@@ -171,7 +173,8 @@ TEST(IniFile, TextThatWouldAddLinesIsRefused)
 
 TEST(IniFile, MissingFileIsEmptyAndUpdateCreatesIt)
 {
-    const std::string path = testing::TempDir() + "fresh_options.ini";
+    const tvl::testing::ScratchDir dir("inifile_fresh");
+    const std::string path = dir.file("fresh_options.ini");
     std::filesystem::remove(path);
     TIniFile ini;
     EXPECT_EQ(ini.load(path), TIniFile::LoadStatus::missing);

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <system_error>
+
+#include <unistd.h>
 #include <fstream>
 
 namespace {
@@ -24,7 +27,16 @@ public:
 
 std::string freshDir(const std::string& name)
 {
-    const std::string d = testing::TempDir() + "os_utils_" + name;
+    // Below one folder of this process, removed when the tests end.
+    static const struct Root {
+        fs::path path = fs::temp_directory_path() / ("os_utils_" + std::to_string(::getpid()));
+        ~Root()
+        {
+            std::error_code ec;
+            fs::remove_all(path, ec);
+        }
+    } root;
+    const std::string d = (root.path / name).string();
     fs::remove_all(d);
     fs::create_directories(d);
     return d;
