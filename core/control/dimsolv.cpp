@@ -4,14 +4,15 @@
 
 #include <cstdlib>
 
-#include "core/control/codepage.h"
-#include "core/control/datetime.h"
-#include "core/control/errout_m.h"
-#include "core/control/fout_m.h"
+#include "core/base/codepage.h"
+#include "core/base/datetime.h"
+#include "core/base/errout_m.h"
+#include "core/base/fout_m.h"
 #include "core/control/pipeline.h"
-#include "core/control/prints.h"
-#include "core/control/run_context.h"
-#include "core/control/tvl_options.h"
+#include "core/base/prints.h"
+#include "core/base/run_context.h"
+#include "core/base/run_stop.h"
+#include "core/base/tvl_options.h"
 #include "core/input/input_options.h"
 
 namespace core {
@@ -125,16 +126,9 @@ void print_info_about_myself(RunContext& ctx) {
     printmsg1(ctx, box_rule("└", "┘"));
 }
 
-void step_not_available(RunContext& ctx, const char* step, int place) {
-    static const std::string kPrefix = cp866("расчет недоступен, шаг ");
-    static const std::string kSuffix = cp866(" не встроен в эту сборку ядра");
-    errout(ctx, "ESYS",
-           {ErrArg::C(1, kPrefix + step + kSuffix), ErrArg::I(2, place),
-            ErrArg::C(3, compile_date())});
-    halt(ctx);
-}
+namespace {
 
-int dimsolv(RunContext& ctx) {
+int run(RunContext& ctx) {
     start_clock(ctx.clock);                                                        // 1
     gettvlargs(ctx);                                                               // 2
     ctx.filesys.prjroot = adddelimitertopath(fit(ctx.common.pgmpar[1], kArgLen));  // 3
@@ -168,6 +162,16 @@ int dimsolv(RunContext& ctx) {
         return 0;
     }
     return dimsolv_dispatch(ctx);  // 13 to the end
+}
+
+}  // namespace
+
+int dimsolv(RunContext& ctx) {
+    try {
+        return run(ctx);
+    } catch (const RunStop& stop) {
+        return stop.status();
+    }
 }
 
 }  // namespace core

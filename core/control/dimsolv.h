@@ -11,8 +11,9 @@ struct RunContext;
 /// Exit status when the numbered formats cannot be loaded ("LOAD FORMATS ERR:").
 inline constexpr int kExitFormatsNotLoaded = 3;
 
-/// Runs the core on the command line held by the context and returns its exit status (some
-/// failures end the process directly: I/O failures, coded stops, bounds checks).
+/// Runs the core on the command line held by the context and returns its exit status; a stop
+/// raised anywhere in the run (RunStop: coded stops, I/O failures, bounds checks) ends here
+/// with its status.
 int dimsolv(RunContext& ctx);
 
 /// Reads the command line into `pgmpar` (positions 1 to 10, 130 characters each).
@@ -26,9 +27,5 @@ bool init_tirvelo_dir(RunContext& ctx);
 
 /// Writes the information box to the error protocol.
 void print_info_about_myself(RunContext& ctx);
-
-/// Entry point of a step whose subsystem is not part of this build: reports it as coded
-/// message ESYS and stops the run.
-[[noreturn]] void step_not_available(RunContext& ctx, const char* step, int place);
 
 }  // namespace core

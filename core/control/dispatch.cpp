@@ -3,16 +3,16 @@
 // carried out here (part sketch 1, stage plan 3, topology check 6, the plan half of 4 and 5).
 #include <string>
 
-#include "core/control/codepage.h"
-#include "core/control/datetime.h"
+#include "core/base/codepage.h"
+#include "core/base/datetime.h"
 #include "core/control/dimsolv.h"
-#include "core/control/errout_m.h"
-#include "core/control/fout_m.h"
+#include "core/base/errout_m.h"
+#include "core/base/fout_m.h"
 #include "core/control/pipeline.h"
-#include "core/control/prints.h"
-#include "core/control/run_context.h"
+#include "core/base/prints.h"
+#include "core/base/run_context.h"
 #include "core/control/run_steps.h"
-#include "core/input/option_prints.h"
+#include "core/base/option_prints.h"
 #include "core/results/results_blocks.h"
 
 namespace core {

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "core/control/dimsolv.h"
-#include "core/control/run_context.h"
+#include "core/base/run_context.h"
 
 int main(int argc, char** argv) {
     auto ctx = core::make_run_context(std::vector<std::string>(argv, argv + argc));

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "core/control/codepage.h"
-#include "core/control/datetime.h"
-#include "core/control/errout_m.h"
-#include "core/control/fout_m.h"
+#include "core/base/codepage.h"
+#include "core/base/datetime.h"
+#include "core/base/errout_m.h"
+#include "core/base/fout_m.h"
 #include "core/control/pipeline.h"
-#include "core/control/prints.h"
-#include "core/control/run_context.h"
+#include "core/base/prints.h"
+#include "core/base/run_context.h"
 #include "core/control/run_steps.h"
 #include "core/results/results_blocks.h"
 #include "core/sketches/dim_file.h"

@@ -2,8 +2,8 @@
 // part of this build (the others are in pending_steps.cpp), and the run's steps object.
 #include "core/control/run_steps.h"
 
-#include "core/control/fout_m.h"
-#include "core/control/run_context.h"
+#include "core/base/fout_m.h"
+#include "core/base/run_context.h"
 #include "core/input/ekvobien.h"
 #include "core/input/ekvotkr_m.h"
 #include "core/input/ekvottr_m.h"
@@ -32,7 +32,7 @@
 #include "core/structure/grafcep2.h"
 #include "core/structure/koord.h"
 #include "core/structure/prrascep.h"
-#include "core/structure/run_services.h"
+#include "core/input/run_services.h"
 #include "core/structure/structure_blocks.h"
 #include "core/structure/tmnnn_m.h"
 
@@ -227,7 +227,7 @@ std::vector<std::int16_t> ffbien(RunSteps& s, std::int32_t& error) {
     for (int d = 1; d <= c.il; ++d) t.bbkv[d] = c.kv[d];
     bool fullset = false;
     core::ffbien(*s.sc, 1, t, fullset);
-    if (t.iik > kDrawingNomMax) boundsStop("runout records", t.iik, 1, kDrawingNomMax);
+    if (t.iik > kDrawingNomMax) bounds_failure("runout records", t.iik, 1, kDrawingNomMax);
     c.ik = static_cast<std::int16_t>(t.iik);
     for (int i = 1; i <= t.iik; ++i) {
         c.kh[i] = t.bbkh[i];

@@ -4,18 +4,18 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/control/codepage.h"
-#include "core/control/datetime.h"
-#include "core/control/errout_m.h"
-#include "core/control/fout_m.h"
-#include "core/control/prints.h"
-#include "core/control/run_context.h"
-#include "core/control/sets.h"
-#include "core/control/strlib.h"
-#include "core/input/decod_m.h"
-#include "core/input/finddbf.h"
-#include "core/input/tvl_literals.h"
-#include "core/input/tvl_preread.h"
+#include "core/base/codepage.h"
+#include "core/base/datetime.h"
+#include "core/base/errout_m.h"
+#include "core/base/fout_m.h"
+#include "core/base/prints.h"
+#include "core/base/run_context.h"
+#include "core/base/sets.h"
+#include "core/base/strlib.h"
+#include "core/base/decod_m.h"
+#include "core/base/finddbf.h"
+#include "core/base/tvl_literals.h"
+#include "core/base/tvl_preread.h"
 
 namespace core {
 namespace {

@@ -3,12 +3,12 @@
 
 #include <cmath>
 
-#include "core/control/errout_m.h"
-#include "core/control/fout_m.h"
-#include "core/control/run_context.h"
-#include "core/input/decod_m.h"
+#include "core/base/errout_m.h"
+#include "core/base/fout_m.h"
+#include "core/base/run_context.h"
+#include "core/base/decod_m.h"
 #include "core/input/input_readers.h"
-#include "core/input/tvl_literals.h"
+#include "core/base/tvl_literals.h"
 
 namespace core {
 namespace {

@@ -2,11 +2,11 @@
 #include <cmath>
 #include <cstdio>
 
-#include "core/control/codepage.h"
-#include "core/control/errout_m.h"
-#include "core/control/prints.h"
-#include "core/control/run_context.h"
-#include "core/input/finddbf.h"
+#include "core/base/codepage.h"
+#include "core/base/errout_m.h"
+#include "core/base/prints.h"
+#include "core/base/run_context.h"
+#include "core/base/finddbf.h"
 
 namespace core {
 

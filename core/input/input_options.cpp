@@ -1,10 +1,10 @@
 // core/input/input_options.cpp: norm-table and runout options of "TIRVELO.OPT".
 #include "core/input/input_options.h"
 
-#include "core/control/errout_m.h"
-#include "core/control/fout_m.h"
-#include "core/control/inifile.h"
-#include "core/control/run_context.h"
+#include "core/base/errout_m.h"
+#include "core/base/fout_m.h"
+#include "core/base/inifile.h"
+#include "core/base/run_context.h"
 
 namespace core {
 

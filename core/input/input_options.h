@@ -3,8 +3,8 @@
 // settings of the part and the blank, and the chuck runout class.
 #pragma once
 
-#include "core/input/finddbf.h"
-#include "core/input/tvl_preread.h"
+#include "core/base/finddbf.h"
+#include "core/base/tvl_preread.h"
 
 namespace core {
 

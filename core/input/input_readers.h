@@ -9,8 +9,9 @@
 #include <cstdint>
 #include <string>
 
-#include "core/input/fixed_array.h"
-#include "core/input/fixed_text.h"
+#include "core/base/fixed_array.h"
+#include "core/base/fixed_text.h"
+#include "core/base/tdim_kk.h"
 
 namespace core {
 
@@ -20,31 +21,11 @@ struct StructureContext;
 struct finddbf_state;
 struct contourdefs;
 
-inline constexpr long kControlDimMax = 400;  ///< control-card dimension items
-
 /// Module data of the drawing-table reader.
 struct ekvotkr_vars {
     std::int32_t tmar = 0;  ///< running number of the dimension-file lines of the run
     /// Where each dimension's deviations came from (reading order), for the input-data print.
     FixedArray<std::string, 1, 100> ssource{"ssource", blanks(60)};
-};
-
-/// One control-card dimension as read (module list of the control-card builder).
-struct Tdim_kk {
-    std::int16_t NOP_KK = 0;
-    std::int16_t DR_KK = 0;
-    std::int16_t TH_KK = 0;
-    std::int16_t TK_KK = 0;
-    float NOM_KK = 0.0f;
-    std::string SNOM_KK = blanks(12);
-    float BO_KK = 0.0f;
-    float HO_KK = 0.0f;
-    std::int16_t RKT_KK = 0;
-    std::string CKT4_KK = blanks(4);
-    std::int16_t NIL_KK = 0;
-    std::int16_t TTR_KK = 0;
-    std::int16_t DIMTYPE_KK = 0;
-    char DIMCHAR_KK = ' ';
 };
 
 /// Module data of the control-card builder.

@@ -3,9 +3,9 @@
 
 #include <cmath>
 
-#include "core/control/errout_m.h"
-#include "core/control/fout_m.h"
-#include "core/control/run_context.h"
+#include "core/base/errout_m.h"
+#include "core/base/fout_m.h"
+#include "core/base/run_context.h"
 #include "core/structure/flagnl_m.h"
 
 namespace core {

@@ -5,8 +5,8 @@
 // shaft's field (-T..0) or a symmetric one (+-T/2).
 #pragma once
 
-#include "core/input/com_ttr.h"
-#include "core/input/finddbf.h"
+#include "core/base/com_ttr.h"
+#include "core/base/finddbf.h"
 
 namespace core {
 

@@ -1,14 +1,14 @@
 // core/input/preread.cpp: the one quick read of the drawing and technology tables.
 #include <cmath>
 
-#include "core/control/codepage.h"
-#include "core/control/errout_m.h"
-#include "core/control/fout_m.h"
-#include "core/control/prints.h"
-#include "core/control/run_context.h"
-#include "core/input/decod_m.h"
-#include "core/input/tvl_literals.h"
-#include "core/input/tvl_preread.h"
+#include "core/base/codepage.h"
+#include "core/base/errout_m.h"
+#include "core/base/fout_m.h"
+#include "core/base/prints.h"
+#include "core/base/run_context.h"
+#include "core/base/decod_m.h"
+#include "core/base/tvl_literals.h"
+#include "core/base/tvl_preread.h"
 
 namespace core {
 

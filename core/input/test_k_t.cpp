@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <string>
 
-#include "core/control/errout_m.h"
-#include "core/control/fout_m.h"
-#include "core/control/run_context.h"
-#include "core/input/tvl_preread.h"
+#include "core/base/errout_m.h"
+#include "core/base/fout_m.h"
+#include "core/base/run_context.h"
+#include "core/base/tvl_preread.h"
 #include "core/structure/structure_blocks.h"
 
 namespace core {

@@ -3,11 +3,11 @@
 
 #include <vector>
 
-#include "core/control/codepage.h"
-#include "core/control/errout_m.h"
-#include "core/control/fout_m.h"
-#include "core/control/run_context.h"
-#include "core/input/finddbf.h"
+#include "core/base/codepage.h"
+#include "core/base/errout_m.h"
+#include "core/base/fout_m.h"
+#include "core/base/run_context.h"
+#include "core/base/finddbf.h"
 #include "core/input/input_readers.h"
 #include "core/input/test_k_t.h"
 #include "core/results/prchema_dot.h"

@@ -3,7 +3,7 @@
 
 #include <charconv>
 
-#include "core/control/fout_m.h"
+#include "core/base/fout_m.h"
 
 namespace core::plan_text {
 

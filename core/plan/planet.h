@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/input/nvx_options.h"
+#include "core/base/nvx_options.h"
 #include "core/plan/planetdefs.h"
 
 namespace core {

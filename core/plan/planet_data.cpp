@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/control/codepage.h"
-#include "core/control/errout_m.h"
-#include "core/control/fout_m.h"
-#include "core/control/prints.h"
-#include "core/control/run_context.h"
-#include "core/control/strlib.h"
-#include "core/control/formatted_io.h"
-#include "core/input/decod_m.h"
+#include "core/base/codepage.h"
+#include "core/base/errout_m.h"
+#include "core/base/fout_m.h"
+#include "core/base/prints.h"
+#include "core/base/run_context.h"
+#include "core/base/strlib.h"
+#include "core/base/formatted_io.h"
+#include "core/base/decod_m.h"
 #include "core/plan/plan_text.h"
 #include "core/plan/planet.h"
 

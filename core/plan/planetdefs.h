@@ -16,9 +16,9 @@
 #include <cstdint>
 #include <string>
 
-#include "core/input/fixed_array.h"
-#include "core/input/fixed_text.h"
-#include "core/input/tvl_preread.h"
+#include "core/base/fixed_array.h"
+#include "core/base/fixed_text.h"
+#include "core/base/tvl_preread.h"
 
 namespace core {
 

@@ -4,9 +4,9 @@
 // surface; the warned-once list.
 #include <algorithm>
 
-#include "core/control/errout_m.h"
-#include "core/control/run_context.h"
-#include "core/control/strlib.h"
+#include "core/base/errout_m.h"
+#include "core/base/run_context.h"
+#include "core/base/strlib.h"
 #include "core/plan/planet.h"
 
 namespace core {

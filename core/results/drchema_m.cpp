@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/control/errout_m.h"
-#include "core/control/run_context.h"
+#include "core/base/errout_m.h"
+#include "core/base/run_context.h"
 #include "core/results/results_text.h"
 
 namespace core {

@@ -3,8 +3,8 @@
 
 #include <cstdlib>
 
-#include "core/control/run_context.h"
-#include "core/control/strlib.h"
+#include "core/base/run_context.h"
+#include "core/base/strlib.h"
 #include "core/results/results_text.h"
 #include "core/structure/flagnl2.h"
 #include "core/structure/getcep_m.h"

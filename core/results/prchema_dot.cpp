@@ -1,7 +1,7 @@
 // core/results/prchema_dot.cpp: pieces of the Graphviz (DOT) files of the dimension graphs.
 #include "core/results/prchema_dot.h"
 
-#include "core/control/run_context.h"
+#include "core/base/run_context.h"
 
 namespace core {
 namespace {

@@ -4,11 +4,11 @@
 
 #include <cmath>
 
-#include "core/control/datetime.h"
-#include "core/control/run_context.h"
-#include "core/control/strlib.h"
-#include "core/input/finddbf.h"
-#include "core/input/tvl_literals.h"
+#include "core/base/datetime.h"
+#include "core/base/run_context.h"
+#include "core/base/strlib.h"
+#include "core/base/finddbf.h"
+#include "core/base/tvl_literals.h"
 #include "core/results/results_text.h"
 #include "core/structure/flagnl_m.h"
 #include "core/structure/getcep_m.h"

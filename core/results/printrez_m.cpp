@@ -6,13 +6,13 @@
 #include <cmath>
 #include <vector>
 
-#include "core/control/datetime.h"
-#include "core/control/run_context.h"
-#include "core/control/strlib.h"
-#include "core/input/decod_m.h"
-#include "core/input/finddbf.h"
-#include "core/input/tvl_literals.h"
-#include "core/input/tvl_preread.h"
+#include "core/base/datetime.h"
+#include "core/base/run_context.h"
+#include "core/base/strlib.h"
+#include "core/base/decod_m.h"
+#include "core/base/finddbf.h"
+#include "core/base/tvl_literals.h"
+#include "core/base/tvl_preread.h"
 #include "core/results/results_text.h"
 #include "core/results/tdim_metrix.h"
 #include "core/sketches/sketch_items.h"

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "core/control/dimsolv.h"
-#include "core/control/run_context.h"
+#include "core/base/run_stop.h"
+#include "core/base/run_context.h"
 #include "core/structure/checkturningsurfs.h"
 #include "core/structure/normend_m.h"
 #include "core/structure/tmnnn_m.h"

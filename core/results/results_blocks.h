@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "core/input/not_given.h"
-#include "core/input/fixed_array.h"
-#include "core/input/fixed_text.h"
+#include "core/base/not_given.h"
+#include "core/base/fixed_array.h"
+#include "core/base/fixed_text.h"
 #include "core/structure/structure_blocks.h"
 #include "core/structure/structure_services.h"
 

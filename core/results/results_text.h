@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "core/control/codepage.h"
-#include "core/control/fout_m.h"
-#include "core/input/fixed_text.h"
+#include "core/base/codepage.h"
+#include "core/base/fout_m.h"
+#include "core/base/fixed_text.h"
 
 namespace core {
 

@@ -6,10 +6,10 @@
 #include <span>
 #include <vector>
 
-#include "core/control/errout_m.h"
-#include "core/control/run_context.h"
-#include "core/control/sets.h"
-#include "core/input/tvl_preread.h"
+#include "core/base/errout_m.h"
+#include "core/base/run_context.h"
+#include "core/base/sets.h"
+#include "core/base/tvl_preread.h"
 #include "core/sketches/sketch_geometry.h"
 
 namespace core {

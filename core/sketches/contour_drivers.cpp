@@ -1,5 +1,6 @@
 // core/sketches/contour_drivers.cpp: the sketch drivers.
 #include "core/sketches/contour_drivers.h"
+#include "core/base/run_stop.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,15 +8,15 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "core/control/codepage.h"
-#include "core/control/errout_m.h"
-#include "core/control/fout_m.h"
-#include "core/control/prints.h"
-#include "core/control/run_context.h"
-#include "core/control/strlib.h"
-#include "core/control/tvl_filesys.h"
-#include "core/input/nvx_options.h"
-#include "core/input/tvl_preread.h"
+#include "core/base/codepage.h"
+#include "core/base/errout_m.h"
+#include "core/base/fout_m.h"
+#include "core/base/prints.h"
+#include "core/base/run_context.h"
+#include "core/base/strlib.h"
+#include "core/base/tvl_filesys.h"
+#include "core/base/nvx_options.h"
+#include "core/base/tvl_preread.h"
 #include "core/sketches/contour_coords.h"
 #include "core/sketches/contour_io.h"
 #include "core/sketches/dim_file.h"
@@ -344,7 +345,8 @@ void makealltechnologicalcontours(SketchRun& s, std::int16_t contour_draw, std::
         const std::string tmp = work_file(ctx, "TIRVELO-" + std::to_string(d) + ".TMP");
         if (ctx.units.open(kUnitTmpWrite, tmp, Units::Mode::write) != 0) {
             std::fprintf(stderr, "Run-time error: cannot create %s\n", tmp.c_str());
-            std::exit(kExitBoundsCheck);
+            std::fflush(stderr);
+            stop_run(kExitBoundsCheck, tmp);
         }
         for (long k = 1; k <= cd.operationSeqSize; ++k) {
             const std::int16_t oper = cd.operationSeq[k];

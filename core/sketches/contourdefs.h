@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "core/input/not_given.h"
-#include "core/input/fixed_array.h"
-#include "core/input/fixed_text.h"
-#include "core/input/tvl_preread.h"
+#include "core/base/not_given.h"
+#include "core/base/fixed_array.h"
+#include "core/base/fixed_text.h"
+#include "core/base/tvl_preread.h"
 #include "core/sketches/sketch_items.h"
 
 namespace core {

@@ -8,11 +8,11 @@
 #include <numeric>
 #include <sstream>
 
-#include "core/control/errout_m.h"
-#include "core/control/run_context.h"
-#include "core/control/strlib.h"
-#include "core/control/tvl_filesys.h"
-#include "core/input/tvl_preread.h"
+#include "core/base/errout_m.h"
+#include "core/base/run_context.h"
+#include "core/base/strlib.h"
+#include "core/base/tvl_filesys.h"
+#include "core/base/tvl_preread.h"
 #include "core/sketches/machining.h"
 #include "core/sketches/sketch_tables.h"
 

@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <span>
 
-#include "core/control/errout_m.h"
-#include "core/control/run_context.h"
-#include "core/input/tvl_preread.h"
+#include "core/base/errout_m.h"
+#include "core/base/run_context.h"
+#include "core/base/tvl_preread.h"
 #include "core/sketches/sketch_geometry.h"
 #include "core/sketches/sketch_tables.h"
 

@@ -5,11 +5,11 @@
 #include <span>
 #include <vector>
 
-#include "core/control/codepage.h"
-#include "core/control/errout_m.h"
-#include "core/control/prints.h"
-#include "core/control/run_context.h"
-#include "core/input/tvl_preread.h"
+#include "core/base/codepage.h"
+#include "core/base/errout_m.h"
+#include "core/base/prints.h"
+#include "core/base/run_context.h"
+#include "core/base/tvl_preread.h"
 #include "core/sketches/contour_files.h"
 #include "core/sketches/machining.h"
 #include "core/sketches/sketch_geometry.h"

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/control/run_context.h"
-#include "core/input/tvl_preread.h"
+#include "core/base/run_context.h"
+#include "core/base/tvl_preread.h"
 #include "core/sketches/sketch_geometry.h"
 #include "core/sketches/sketch_placement.h"
 

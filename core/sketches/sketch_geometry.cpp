@@ -7,7 +7,7 @@
 #include <limits>
 #include <utility>
 
-#include "core/input/tvl_preread.h"
+#include "core/base/tvl_preread.h"
 #include "core/sketches/contourdefs.h"
 
 namespace core {

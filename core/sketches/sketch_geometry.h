@@ -9,7 +9,7 @@
 #include <span>
 #include <string>
 
-#include "core/control/datetime.h"
+#include "core/base/datetime.h"
 
 namespace core {
 

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <limits>
 
-#include "core/control/fout_m.h"
-#include "core/control/run_context.h"
-#include "core/control/strlib.h"
-#include "core/input/tvl_literals.h"
-#include "core/input/tvl_preread.h"
+#include "core/base/fout_m.h"
+#include "core/base/run_context.h"
+#include "core/base/strlib.h"
+#include "core/base/tvl_literals.h"
+#include "core/base/tvl_preread.h"
 
 namespace core {
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/input/fixed_array.h"
-#include "core/input/fixed_text.h"
+#include "core/base/fixed_array.h"
+#include "core/base/fixed_text.h"
 
 namespace core {
 

@@ -6,11 +6,11 @@
 #include <cstdlib>
 #include <numeric>
 
-#include "core/control/datetime.h"
-#include "core/control/errout_m.h"
-#include "core/control/run_context.h"
-#include "core/input/nvx_options.h"
-#include "core/input/tvl_preread.h"
+#include "core/base/datetime.h"
+#include "core/base/errout_m.h"
+#include "core/base/run_context.h"
+#include "core/base/nvx_options.h"
+#include "core/base/tvl_preread.h"
 #include "core/sketches/sketch_geometry.h"
 
 namespace core {

@@ -5,14 +5,14 @@
 #include <cstdio>
 #include <string>
 
-#include "core/control/errout_m.h"
-#include "core/control/formatted_io.h"
-#include "core/control/run_context.h"
-#include "core/control/sets.h"
-#include "core/control/strlib.h"
-#include "core/input/finddbf.h"
-#include "core/input/tvl_literals.h"
-#include "core/input/tvl_preread.h"
+#include "core/base/errout_m.h"
+#include "core/base/formatted_io.h"
+#include "core/base/run_context.h"
+#include "core/base/sets.h"
+#include "core/base/strlib.h"
+#include "core/base/finddbf.h"
+#include "core/base/tvl_literals.h"
+#include "core/base/tvl_preread.h"
 #include "core/sketches/sketch_geometry.h"
 #include "core/sketches/sketch_items.h"
 

@@ -8,8 +8,8 @@
 namespace core {
 
 /// Candidate list and per-entry values of the runout base choice (entries 1..502).
-using RunoutList16 = FArr<i16, 1, 502>;
-using RunoutListR = FArr<r32, 1, 502>;
+using RunoutList16 = FixedArray<i16, 1, 502>;
+using RunoutListR = FixedArray<r32, 1, 502>;
 
 /// Base of the part's runouts: the candidate of the smallest grade bkv(bazind(i)); of the two
 /// best, the one with the larger nominal. 0 when there is no candidate.

@@ -91,7 +91,7 @@ ButrimResult butrim(StructureContext& ctx, const ChainIncidence& inc, int nv, in
             label[edge] = i16(lv + 1);
             const int other = gr.g(edge, endver(p->second));
             if (!slot(other)) {
-                if (list.size() >= 4002) boundsStop("butrim vertex list", long(list.size()) + 1, 1, 4002);
+                if (list.size() >= 4002) bounds_failure("butrim vertex list", long(list.size()) + 1, 1, 4002);
                 slot(other) = 1;
                 list.push_back({other, lv + 1});
             }

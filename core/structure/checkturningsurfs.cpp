@@ -1,9 +1,9 @@
 // core/structure/checkturningsurfs.cpp: turning checks and the extra lines of chain messages.
 #include "core/structure/checkturningsurfs.h"
 
-#include "core/control/run_context.h"
-#include "core/control/strlib.h"
-#include "core/input/fixed_text.h"
+#include "core/base/run_context.h"
+#include "core/base/strlib.h"
+#include "core/base/fixed_text.h"
 #include "core/structure/getcep_m.h"
 
 namespace core {

@@ -1,9 +1,9 @@
 // core/structure/cntrlcalc.cpp: control-card dimensions.
 #include "core/structure/cntrlcalc.h"
 
-#include "core/control/datetime.h"
-#include "core/control/run_context.h"
-#include "core/input/fixed_text.h"
+#include "core/base/datetime.h"
+#include "core/base/run_context.h"
+#include "core/base/fixed_text.h"
 #include "core/structure/colrazm.h"
 #include "core/structure/flagnl2.h"
 #include "core/structure/flagnl_m.h"
@@ -64,7 +64,7 @@ void cntrlcalc_dim_and_bien_kk(StructureContext& ctx) {
     const bool debug = ctx.svc->debugOn();
     koordtec(ctx);
     ChainList& msu = ctx.wrk16.msu;
-    FArr<r32, 1, 400> tol{};
+    FixedArray<r32, 1, 400> tol{"tol"};
     for (int i = 1; i <= b.CNTRL_K_ALL; ++i) {
         // 1. Selection.
         if (!(b.drk[i] == o.direction || (o.prinbien == 1 && b.drk[i] == kRunoutDirection))) continue;

@@ -8,7 +8,7 @@
 namespace core {
 
 /// Link list of a chain: entry 1 the closing link, entries 2..iss the technological dimensions.
-using ChainList = FArr<i16, 1, 401>;
+using ChainList = FixedArray<i16, 1, 401>;
 
 /// `iss` on entry that selects the control mode (signed links, closing link left as set).
 inline constexpr int kControlMode = 500;

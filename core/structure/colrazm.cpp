@@ -1,8 +1,8 @@
 // core/structure/colrazm.cpp: ring pairs and ring records of runouts.
 #include "core/structure/colrazm.h"
 
-#include "core/control/run_context.h"
-#include "core/input/fixed_text.h"
+#include "core/base/run_context.h"
+#include "core/base/fixed_text.h"
 #include "core/structure/structure_services.h"
 
 #include <cmath>
@@ -54,7 +54,7 @@ int get_cntrl_ring_dim_index(const StructureContext& ctx, int nop, int h, int k,
     return -1;
 }
 
-float get_gauss_sum_via_msu1(int iss, const ChainList& msu, const FArr<r32, 1, 400>& t) {
+float get_gauss_sum_via_msu1(int iss, const ChainList& msu, const FixedArray<r32, 1, 400>& t) {
     float s1 = 0.0f, s2 = 0.0f, s3 = 0.0f;
     int m = 0;
     for (int j = 2; j <= iss; ++j) {
@@ -107,7 +107,7 @@ void colrazmk(StructureContext& ctx) {
                     continue;
                 }
                 ++count;
-                if (count > kRingRecordsMax) boundsStop("ring records of the control card", count, 1, kRingRecordsMax);
+                if (count > kRingRecordsMax) bounds_failure("ring records of the control card", count, 1, kRingRecordsMax);
                 b.nopko[count] = b.nopk[i];
                 b.koh[count] = b.thk[i];
                 b.kok[count] = b.tkk[i];

@@ -6,7 +6,7 @@
 // ring. `colrazm` collects the pairs of such entries for the runout chains.
 #pragma once
 
-#include "core/input/fixed_array.h"
+#include "core/base/fixed_array.h"
 #include "core/structure/cntrlchains.h"
 #include "core/structure/structure_blocks.h"
 
@@ -35,7 +35,7 @@ int get_prev_metall_oper_ttrline_above_ttrkline(const StructureContext& ctx, int
 /// First ring record j (1..n) of operation nop between surfaces h and k; -1 when none.
 int get_cntrl_ring_dim_index(const StructureContext& ctx, int nop, int h, int k, int n);
 /// Probabilistic sum of the link tolerances t(|msu(j)|), j = 2..iss (0 for no links).
-float get_gauss_sum_via_msu1(int iss, const ChainList& msu, const FArr<r32, 1, 400>& t);
+float get_gauss_sum_via_msu1(int iss, const ChainList& msu, const FixedArray<r32, 1, 400>& t);
 /// Root-sum-square of b(|msu(j)|), j = 2..iss.
 float get_gauss_bien_sum_via_msu(int iss, const ChainList& msu, const FixedArray<float, 1, 400>& b);
 /// The same sums over the runout values of the control card (400 entries).

@@ -1,9 +1,9 @@
 // core/structure/edmond_m.cpp: Edmonds' optimum branching with the row-scan order of choices.
 #include "core/structure/edmond_m.h"
 
-#include "core/control/strlib.h"
-#include "core/input/finddbf.h"
-#include "core/input/fixed_text.h"
+#include "core/base/strlib.h"
+#include "core/base/finddbf.h"
+#include "core/base/fixed_text.h"
 #include "core/structure/structure_services.h"
 
 #include <algorithm>
@@ -163,7 +163,7 @@ BranchingResult optimumBranching(const WeightedEdges& g, int it, StructureContex
     auto limit = [&](const char* text, long value, long lim) {
         if (value <= lim) return;
         if (svc) dbg_print(*svc, TextLine() << std::string(text) << lim << " _optim_");
-        boundsStop(text, value, 1, lim);
+        bounds_failure(text, value, 1, lim);
     };
 
     while (!next.empty()) {
@@ -221,7 +221,7 @@ BranchingResult optimumBranching(const WeightedEdges& g, int it, StructureContex
         limit("ICYCL > ITs=", long(contours.size()) + 1, kMaxContours);
         const int wmin = c.weights[std::size_t(c.minPos)];
         const int M = ++contracted;
-        if (M >= nv) boundsStop("contracted vertex", M, 0, nv - 1);
+        if (M >= nv) bounds_failure("contracted vertex", M, 0, nv - 1);
         // Re-weight every row into a contour vertex, then merge the contour into M.
         for (std::size_t k = 0; k < members.size(); ++k) {
             const int x = members[k];
@@ -300,7 +300,7 @@ void edmond(StructureContext& ctx) {
         g.weight[std::size_t(e)] = w.gves[e];
         g.ttr[std::size_t(e)] = gr.gttr[e];
         for (int v : {int(gr.gth[e]), int(gr.gtk[e])}) {
-            if (v < 0 || v > 4002) boundsStop("T-graph vertex", v, 0, 4002);
+            if (v < 0 || v > 4002) bounds_failure("T-graph vertex", v, 0, 4002);
             maxV = std::max(maxV, v);
         }
     }

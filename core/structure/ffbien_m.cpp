@@ -1,12 +1,12 @@
 // core/structure/ffbien_m.cpp: runouts of the part and the blank.
 #include "core/structure/ffbien_m.h"
 
-#include "core/control/datetime.h"
-#include "core/control/run_context.h"
-#include "core/control/strlib.h"
-#include "core/input/finddbf.h"
-#include "core/input/fixed_text.h"
-#include "core/input/tvl_preread.h"
+#include "core/base/datetime.h"
+#include "core/base/run_context.h"
+#include "core/base/strlib.h"
+#include "core/base/finddbf.h"
+#include "core/base/fixed_text.h"
+#include "core/base/tvl_preread.h"
 #include "core/structure/isrt_m.h"
 #include "core/structure/structure_services.h"
 
@@ -34,19 +34,19 @@ int posIn(const StructureContext& ctx, int s, int n) {
 }
 
 std::int16_t& at(std::vector<std::int16_t>& v, int i) {
-    if (i < 1 || i >= int(v.size())) boundsStop("runout record", i, 1, long(v.size()) - 1);
+    if (i < 1 || i >= int(v.size())) bounds_failure("runout record", i, 1, long(v.size()) - 1);
     return v[std::size_t(i)];
 }
 float& at(std::vector<float>& v, int i) {
-    if (i < 1 || i >= int(v.size())) boundsStop("runout record", i, 1, long(v.size()) - 1);
+    if (i < 1 || i >= int(v.size())) bounds_failure("runout record", i, 1, long(v.size()) - 1);
     return v[std::size_t(i)];
 }
 
 /// Work lists and scalars of one call.
 struct Work {
-    RunoutList16 indbaz{}, indbaz1{}, bkv{}, flagb{};
-    RunoutListR bienvalue{};
-    FArr<i16, 1, kBlankBasedRecordsMax> zag_setbienh{}, zag_setbienk{};
+    RunoutList16 indbaz{"indbaz"}, indbaz1{"indbaz1"}, bkv{"bkv"}, flagb{"flagb"};
+    RunoutListR bienvalue{"bienvalue"};
+    FixedArray<i16, 1, kBlankBasedRecordsMax> zag_setbienh{"zag_setbienh"}, zag_setbienk{"zag_setbienk"};
     int ibaz = 0, ibaz1 = 0, zag_setbien_nums = 0, noBase = 0;
     int nbaz = kNotSet;
     bool no_set_bien = false;
@@ -163,7 +163,7 @@ void chooseRoot(StructureContext& ctx, int tab, RunoutTable& t, Work& w) {
                          ? w.indbaz[1]
                          : bazsrt_zag_abs_bien_values(ctx, w.indbaz, w.bkv, w.bienvalue, w.ibaz);
     }
-    if (w.nbaz < 1) boundsStop("runout root (no candidate base)", w.nbaz, 1, c.il);
+    if (w.nbaz < 1) bounds_failure("runout root (no candidate base)", w.nbaz, 1, c.il);
     if (m.firstcall == -1) m.bienroot = c.lk[w.nbaz];
 }
 
@@ -317,7 +317,7 @@ void ffbien_order(StructureContext& ctx, RunoutTable& t) {
         }
     }
     const int nd = int(deferred.size());
-    if (iik + nd > kRunoutRecordsMax) boundsStop("runout records and deferred records", iik + nd, 1, kRunoutRecordsMax);
+    if (iik + nd > kRunoutRecordsMax) bounds_failure("runout records and deferred records", iik + nd, 1, kRunoutRecordsMax);
     t.reserveRecords(iik + nd);
     // Deferred records, from the last to the first, behind the count.
     for (int mth = 1; mth <= nd; ++mth) {
@@ -403,7 +403,7 @@ int get_good_zag_base(StructureContext& ctx, int s, int r, int k, const RunoutLi
     if (s != r) return r;
     for (int m = 1; m <= n; ++m) {
         const int e = c[m];
-        if (e < 1) boundsStop("runout candidate", e, 1, kRunoutDimsMax);
+        if (e < 1) bounds_failure("runout candidate", e, 1, kRunoutDimsMax);
         if (ctx.common.lk[e] != s) return ctx.common.lk[e];
     }
     return k != s ? k : 0;
@@ -472,7 +472,7 @@ void ffdir(StructureContext& ctx) {
             continue;
         }
         ++n;
-        if (n > 10) boundsStop("directions", n, 1, 10);
+        if (n > 10) bounds_failure("directions", n, 1, 10);
         if (n == 10) ctx.svc->errout("K006", {MsgParam::I(10)}, c.ltkr[i], 0);
         dir[n] = c.dirs[i];
         counts[n - 1] = 1;

@@ -3,10 +3,10 @@
 
 #include <vector>
 
-#include "core/control/codepage.h"
-#include "core/control/errout_m.h"
-#include "core/control/prints.h"
-#include "core/control/run_context.h"
+#include "core/base/codepage.h"
+#include "core/base/errout_m.h"
+#include "core/base/prints.h"
+#include "core/base/run_context.h"
 
 namespace core {
 

@@ -60,7 +60,7 @@ i16 ffgves(long ipost, i16& g2, i16 g3) {
     return 1;
 }
 
-void cepgvesn(const com_wrk_1_3_2015& store, FArr<i16, 1, kMaxTEdges>& gv) {
+void cepgvesn(const com_wrk_1_3_2015& store, FixedArray<i16, 1, kMaxTEdges>& gv) {
     long s = 1;
     for (long k = 1; k <= store.ikcep; ++k) {
         const i16 v = store.vcep[k];
@@ -72,7 +72,7 @@ void cepgvesn(const com_wrk_1_3_2015& store, FArr<i16, 1, kMaxTEdges>& gv) {
     }
 }
 
-void cepgves2(com_wrk_1_3_2015& store, FArr<i16, 1, kMaxTEdges>& gv) {
+void cepgves2(com_wrk_1_3_2015& store, FixedArray<i16, 1, kMaxTEdges>& gv) {
     const int n = store.ikcep;
     if (n == 0) return;
     std::vector<long> start(std::size_t(n) + 2);

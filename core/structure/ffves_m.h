@@ -38,12 +38,12 @@ long ffipost(float scale, long kmax, int flag);
 i16 ffgves(long ipost, i16& g2, i16 g3);
 
 /// Maximum rule: every edge takes the greatest weight of the chains through it.
-void cepgvesn(const com_wrk_1_3_2015& store, FArr<i16, 1, kMaxTEdges>& gv);
+void cepgvesn(const com_wrk_1_3_2015& store, FixedArray<i16, 1, kMaxTEdges>& gv);
 
 /// Propagation rule: every group of chains connected through shared edges takes the weight of
 /// its heaviest chain, and so does every edge of the group. Removes processed chains from the
 /// store exactly as the chain-by-chain procedure does (first of equal weights first).
-void cepgves2(com_wrk_1_3_2015& store, FArr<i16, 1, kMaxTEdges>& gv);
+void cepgves2(com_wrk_1_3_2015& store, FixedArray<i16, 1, kMaxTEdges>& gv);
 
 /// b(i) = a(i), i = 1..n, ascending.
 void move(const i16* a, i16* b, long n);

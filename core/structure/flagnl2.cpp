@@ -1,7 +1,7 @@
 // core/structure/flagnl2.cpp: location flags between surfaces with coordinates.
 #include "core/structure/flagnl2.h"
 
-#include "core/control/datetime.h"
+#include "core/base/datetime.h"
 #include "core/structure/structure_services.h"
 
 #include <cmath>

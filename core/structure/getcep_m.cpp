@@ -1,10 +1,10 @@
 // core/structure/getcep_m.cpp: chain accessors.
 #include "core/structure/getcep_m.h"
 
-#include "core/control/run_context.h"
-#include "core/control/strlib.h"
-#include "core/input/fixed_text.h"
-#include "core/input/tvl_literals.h"
+#include "core/base/run_context.h"
+#include "core/base/strlib.h"
+#include "core/base/fixed_text.h"
+#include "core/base/tvl_literals.h"
 
 #include <cmath>
 
@@ -24,7 +24,7 @@ std::string i4(int v) {
     return s.size() >= 4 ? s.substr(s.size() - 4) : std::string(4 - s.size(), ' ') + s;
 }
 
-int lastMember(const FArr2<i16, 400, 400>& m, int it, int j) {
+int lastMember(const FixedArray2<i16, 1, 400, 1, 400>& m, int it, int j) {
     for (int k = it; k >= 1; --k)
         if (m(j, k) != 0) return k;
     return 0;

@@ -1,7 +1,7 @@
 // core/structure/getktype.cpp: the surface kind of a surface of the current direction.
 #include "core/structure/getktype.h"
 
-#include "core/input/tvl_common.h"
+#include "core/base/tvl_common.h"
 
 namespace core {
 

@@ -45,9 +45,9 @@ void gsim(std::int16_t* a, float* b, int n, int& ks) {
     }
 }
 
-void datasimq(StructureContext& ctx, int n, FArr<r32, 1, 8000>& x, const FArr<r32, 1, 400>& b) {
+void datasimq(StructureContext& ctx, int n, FixedArray<r32, 1, 8000>& x, const FixedArray<r32, 1, 400>& b) {
     if (n <= 0) return;
-    if (n > kMaxChainLinks) boundsStop("equations of the nominal calculation", n, 0, kMaxChainLinks);
+    if (n > kMaxChainLinks) bounds_failure("equations of the nominal calculation", n, 0, kMaxChainLinks);
     auto& tmk = ctx.tmr03.tmk;
     for (int s = 1; s <= n; ++s)
         for (int r = 1; r <= n; ++r) tmk[long(s - 1) * n + r] = ctx.tmr03.tmr(r, s);

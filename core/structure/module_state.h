@@ -4,8 +4,8 @@
 // dimension-structure context so that a test starts from a fresh run.
 #pragma once
 
-#include "core/structure/fixed_array.h"
-#include "core/input/input_readers.h"
+#include "core/base/fixed_array.h"
+#include "core/base/tdim_kk.h"
 
 #include <cstdint>
 #include <string>
@@ -30,9 +30,9 @@ struct ffbien_module {
     std::int16_t bien_current_mode = 0;
     std::int16_t bien_current_class_hkl = 0;
     float bien_current_value = 0.0f;
-    FArr<std::int16_t, 1, 500> existbbases{};
+    FixedArray<std::int16_t, 1, 500> existbbases{"existbbases"};
     std::int16_t existbbasessize = 0;
-    FArr<std::int16_t, 1, 500> nums{};
+    FixedArray<std::int16_t, 1, 500> nums{"nums"};
     std::int16_t firstcall = -1;  ///< -1 until the first part call that orders its records
     std::int16_t bienroot = -1;   ///< root surface of the part's runout records
     std::string detzag = "DET ";  ///< prefix of the debug lines
@@ -42,8 +42,8 @@ struct ffbien_module {
 struct structure_module_state {
     // Tolerance calculation and its checks.
     std::int16_t ngauss = 0;                        ///< links of the last probabilistic chain
-    FArr<std::int16_t, 1, 400> alreadywarn{};       ///< chain warned in the final check
-    FArr<float, 1, 400> w420_bien_warn{};           ///< runout part last reported per chain
+    FixedArray<std::int16_t, 1, 400> alreadywarn{"alreadywarn"};       ///< chain warned in the final check
+    FixedArray<float, 1, 400> w420_bien_warn{"w420_bien_warn"};  ///< runout part last reported per chain
     // Nominal checks: W531 may still be issued.
     bool w531_allowed = true;
     // Runout calculation.
@@ -53,7 +53,7 @@ struct structure_module_state {
     runout_options& runoutOptions() { return bien; }
     // Control card: the items of the control-card dimensions as read (the given tolerance
     // profile `RKT_KK`, `NIL_KK` of each).
-    FArr<Tdim_kk, 1, 400> dimkkseq{};
+    FixedArray<Tdim_kk, 1, 400> dimkkseq{"dimkkseq"};
 };
 
 }  // namespace core

@@ -3,7 +3,7 @@
 // the run context.
 #pragma once
 
-#include "core/structure/fixed_array.h"
+#include "core/base/fixed_array.h"
 
 #include <cstdint>
 
@@ -11,14 +11,14 @@ namespace core::nb {
 
 /// Data of the stage plan that the coordinates read.
 struct planetdefs {
-    FArr<std::int16_t, 1, 500> dopbases{};
+    FixedArray<std::int16_t, 1, 500> dopbases{"dopbases"};
     std::int16_t dopbasessize = 0;
     std::int16_t addbases = 0;
 };
 
 /// Allowance stages of the scheme of the structure.
 struct eq_ttr03 {
-    FArr<std::int16_t, 1, 300> zhe{}, zke{};
+    FixedArray<std::int16_t, 1, 300> zhe{"zhe"}, zke{"zke"};
 };
 
 }  // namespace core::nb

@@ -2,12 +2,12 @@
 // the report of chains whose nominals cannot be settled.
 #include "core/structure/normend_m.h"
 
-#include "core/control/datetime.h"
-#include "core/control/errout_m.h"
-#include "core/control/fout_m.h"
-#include "core/control/run_context.h"
-#include "core/input/fixed_text.h"
-#include "core/input/tvl_literals.h"
+#include "core/base/datetime.h"
+#include "core/base/errout_m.h"
+#include "core/base/fout_m.h"
+#include "core/base/run_context.h"
+#include "core/base/fixed_text.h"
+#include "core/base/tvl_literals.h"
 #include "core/structure/getcep_m.h"
 #include "core/structure/structure_services.h"
 
@@ -72,8 +72,8 @@ float roundvalue(float lo, float hi) {
     return float(b);
 }
 
-void gennomerr(StructureContext& ctx, const FArr<i8, 1, 400>& normal,
-               const FArr<r32, 1, 8000>& x, int q, int kt, char fm) {
+void gennomerr(StructureContext& ctx, const FixedArray<i8, 1, 400>& normal,
+               const FixedArray<r32, 1, 8000>& x, int q, int kt, char fm) {
     auto& add = ctx.run.err.addlist;
     const auto& t = ctx.ttr;
     const auto& e = ctx.ttr01;
@@ -137,7 +137,7 @@ void normend(StructureContext& ctx) {
     const auto& e = ctx.ttr01;
     auto& simq = ctx.simq.simqnom;
     const int it = t.it;
-    if (it > kMaxChainLinks) boundsStop("chains of the nominal calculation", it, 0, kMaxChainLinks);
+    if (it > kMaxChainLinks) bounds_failure("chains of the nominal calculation", it, 0, kMaxChainLinks);
     const bool rounding = ctx.tvl.aproxnom != 0;
     const bool debug = ctx.svc->debugOn();
 

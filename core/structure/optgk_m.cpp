@@ -1,9 +1,9 @@
 // core/structure/optgk_m.cpp: weights and graphs for the optimisation of one direction.
 #include "core/structure/optgk_m.h"
 
-#include "core/control/run_context.h"
-#include "core/control/strlib.h"
-#include "core/input/finddbf.h"
+#include "core/base/run_context.h"
+#include "core/base/strlib.h"
+#include "core/base/finddbf.h"
 #include "core/structure/butrim_m.h"
 #include "core/structure/ffves_m.h"
 #include "core/structure/koord.h"

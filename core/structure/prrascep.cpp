@@ -4,7 +4,7 @@
 // signed 16-bit little-endian coefficients, and the length again.
 #include "core/structure/prrascep.h"
 
-#include "core/input/fixed_text.h"
+#include "core/base/fixed_text.h"
 #include "core/structure/cntrlchains.h"
 #include "core/structure/prudbien.h"
 #include "core/structure/structure_services.h"
@@ -70,7 +70,7 @@ void prcepi(StructureContext& ctx) {
             e2.kg(a, b) = 0;
         }
     }
-    if (it + ik + nz > kLinkLimit) boundsStop("chain links", it + ik + nz, 1, kLinkLimit);
+    if (it + ik + nz > kLinkLimit) bounds_failure("chain links", it + ik + nz, 1, kLinkLimit);
     std::vector<Link> links(std::size_t(it + ik + nz) + 1);
     for (int i = 1; i <= it; ++i) {
         ctx.tmr04.lg(t.th1[i], t.tk1[i]) = i16(i);
@@ -146,7 +146,7 @@ void prcepi(StructureContext& ctx) {
                 }
                 if (link.ring) {
                     link.ring = false;
-                    if (++ringChains > kRingChainLimit) boundsStop("ring chains", ringChains, 1, kRingChainLimit);
+                    if (++ringChains > kRingChainLimit) bounds_failure("ring chains", ringChains, 1, kRingChainLimit);
                     bin.kkk[ringChains] = 0;
                     bin.kkh[ringChains] = iss >= 2 ? t.ttr[std::abs(msu[iss])] : 0;
                     for (int k = 2; k <= iss; ++k) bin.dopur[++fill] = msu[k];

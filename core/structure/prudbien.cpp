@@ -1,7 +1,7 @@
 // core/structure/prudbien.cpp: runout pairs of a chain and the ring chains of the drawing.
 #include "core/structure/prudbien.h"
 
-#include "core/input/fixed_text.h"
+#include "core/base/fixed_text.h"
 #include "core/structure/structure_services.h"
 
 #include <cstdlib>
@@ -13,7 +13,7 @@ namespace {
 constexpr std::size_t kRunoutTextLen = 40;
 
 void debugChain(StructureContext& ctx, int n, int prkk, int iss, const ChainList& msu,
-                const FArr<i16, 1, 400>& wtmr) {
+                const FixedArray<i16, 1, 400>& wtmr) {
     StructureServices& svc = *ctx.svc;
     const com_ttr& t = ctx.ttr;
     const tvl_common& c = ctx.common;
@@ -36,7 +36,7 @@ void debugChain(StructureContext& ctx, int n, int prkk, int iss, const ChainList
 }  // namespace
 
 int udbienfromonechain(StructureContext& ctx, int n, int prkk, int& iss, ChainList& msu,
-                       FArr<i16, 1, 400>& wtmr) {
+                       FixedArray<i16, 1, 400>& wtmr) {
     const com_ttr& t = ctx.ttr;
     tvl_common& c = ctx.common;
     if (ctx.svc->debugOn()) debugChain(ctx, n, prkk, iss, msu, wtmr);
@@ -95,7 +95,7 @@ void dopcepi_detail_ring_for_bien(StructureContext& ctx) {
     for (int r = 1; r <= b.DET_RING; ++r) {
         const int a = vertexOf(b.kkh[r]);
         const int v = vertexOf(b.kkk[r]);
-        ChainList list{};
+        ChainList list{"list"};
         int iss = 0;
         make_cep(ctx, -r, a, v, list, iss, t.it);
         if (iss == 0)

@@ -11,7 +11,7 @@ namespace core {
 /// coefficients in wtmr and recording "[b<m2>,b<m1>]" in wz_ud_bien(n); otherwise by removing
 /// both entries from msu. Lowers iss by the entries removed and returns that number.
 int udbienfromonechain(StructureContext& ctx, int n, int prkk, int& iss, ChainList& msu,
-                       FArr<i16, 1, 400>& wtmr);
+                       FixedArray<i16, 1, 400>& wtmr);
 
 /// The runout chain of every ring pair of the drawing, stored one after another in dopur, each
 /// closed by -1 (T331 for a pair that no dimensions join).

@@ -1,11 +1,11 @@
 // core/structure/sortth.cpp: orientation, walk and reordering of the blank's lines.
 #include "core/structure/sortth.h"
 
-#include "core/control/dimsolv.h"
+#include "core/base/run_stop.h"
 #include "core/structure/ffvert.h"
 
-#include "core/control/run_context.h"
-#include "core/input/fixed_text.h"
+#include "core/base/run_context.h"
+#include "core/base/fixed_text.h"
 #include "core/structure/ffbien_m.h"
 #include "core/structure/structure_services.h"
 

@@ -4,14 +4,14 @@
 // their neighbours. Bounds are the limits of the data model; every index is checked.
 #pragma once
 
-#include "core/structure/fixed_array.h"
+#include "core/base/fixed_array.h"
 #include "core/structure/neighbour_blocks.h"
 #include "core/structure/module_state.h"
-#include "core/control/tvl_filesys.h"
-#include "core/control/tvl_params.h"
-#include "core/input/com_bin.h"
-#include "core/input/com_ttr.h"
-#include "core/input/tvl_common.h"
+#include "core/base/tvl_filesys.h"
+#include "core/base/tvl_params.h"
+#include "core/base/com_bin.h"
+#include "core/base/com_ttr.h"
+#include "core/base/tvl_common.h"
 
 #include <cstdint>
 #include <memory>
@@ -33,18 +33,18 @@ inline constexpr int kMaxChainLinks = 400;   ///< technological dimensions in th
 
 /// The two dimension graphs.
 struct com_tmr {
-    FArr<i16, 1, kMaxKZEdges> gkh{}, gkk{}, gkp{}, gkves{};
+    FixedArray<i16, 1, kMaxKZEdges> gkh{"gkh"}, gkk{"gkk"}, gkp{"gkp"}, gkves{"gkves"};
     i16 ngt = 0, ntt1 = 0, ngt1 = 0;
-    FArr<i16, 1, kMaxTEdges> gnop{}, gkt{}, gttr{}, gth{}, gtk{};
-    FArr<r32, 1, kMaxTEdges> gboz{}, ghoz{}, gtcoff{};
+    FixedArray<i16, 1, kMaxTEdges> gnop{"gnop"}, gkt{"gkt"}, gttr{"gttr"}, gth{"gth"}, gtk{"gtk"};
+    FixedArray<r32, 1, kMaxTEdges> gboz{"gboz"}, ghoz{"ghoz"}, gtcoff{"gtcoff"};
     /// View g(e, d): end d of edge e (1 tail, 2 head).
     i16& g(long e, int d) { return d == 1 ? gth[e] : gtk[e]; }
 };
 
 /// Edge weights and the dimension-equation columns.
 struct eq_ttr01 {
-    FArr<r32, 1, 8000> a5{}, a6{}, a7{}, a11{}, a12{};
-    FArr<i16, 1, kMaxTEdges> gves2{}, gves3{}, gves{}, gvesbut{};
+    FixedArray<r32, 1, 8000> a5{"a5"}, a6{"a6"}, a7{"a7"}, a11{"a11"}, a12{"a12"};
+    FixedArray<i16, 1, kMaxTEdges> gves2{"gves2"}, gves3{"gves3"}, gves{"gves"}, gvesbut{"gvesbut"};
     /// View edmg(row, col): columns 1..4 are gves2, gves3, gves, gvesbut.
     i16& edmg(long r, int c) {
         switch (c) {
@@ -52,94 +52,96 @@ struct eq_ttr01 {
         case 2: return gves3[r];
         case 3: return gves[r];
         case 4: return gvesbut[r];
-        default: boundsStop("edmg column", c, 1, 4);
+        default: bounds_failure("edmg column", c, 1, 4);
         }
     }
 };
 
 /// Path store of the shortest-chain search.
 struct com_tmk {
-    FArr2<i16, kMaxPutPositions, kMaxPutChains> put{};
+    FixedArray2<i16, 1, kMaxPutPositions, 1, kMaxPutChains> put{"put"};
 };
 
 /// Chain store of the graph weighting.
 struct com_wrk_1_3_2015 {
-    FArr<i16, 1, kMaxChainEntries> cep{}, vcep{}, kcep{};
+    FixedArray<i16, 1, kMaxChainEntries> cep{"cep"}, vcep{"vcep"}, kcep{"kcep"};
     i16 icep = 0, ikcep = 0;
 };
 
 /// Technological coordinates of the vertices.
 struct eq_ttr04 {
-    FArr<r32, 0, 4002> pt{};
+    FixedArray<r32, 0, 4002> pt{"pt"};
 };
 
 /// Reordering of the blank's lines.
 struct eq_ttr06 {
-    FArr<i16, 1, 4000> kt_copy{}, ttr1{}, nop1{}, myindex{};
-    FArr<r32, 1, 4000> wz_copy{};
+    FixedArray<i16, 1, 4000> kt_copy{"kt_copy"}, ttr1{"ttr1"}, nop1{"nop1"}, myindex{"myindex"};
+    FixedArray<r32, 1, 4000> wz_copy{"wz_copy"};
 };
 
 /// The chain matrix.
 struct eq_tmr03 {
-    FArr2<i16, 400, 400> tmr{};
-    FArr<i16, 1, 160000> tmk{};
-    FArr2<i16, 400, 400> tmr_no_ud_bien{};
+    FixedArray2<i16, 1, 400, 1, 400> tmr{"tmr"};
+    FixedArray<i16, 1, 160000> tmk{"tmk"};
+    FixedArray2<i16, 1, 400, 1, 400> tmr_no_ud_bien{"tmr_no_ud_bien"};
 };
 
 /// Chain bookkeeping of the equations.
 struct eq_tmr02 {
-    FArr<i16, 1, 401> znakkznom{};
-    FArr<i16, 1, 400> wtmr{};
-    FArr2<i16, 401, 401> kg{};
+    FixedArray<i16, 1, 401> znakkznom{"znakkznom"};
+    FixedArray<i16, 1, 400> wtmr{"wtmr"};
+    FixedArray2<i16, 1, 401, 1, 401> kg{"kg"};
 };
 
 /// Vertex adjacency of the technological dimensions.
 struct eq_tmr04 {
-    FArr2<i16, 401, 401> lg{};
+    FixedArray2<i16, 1, 401, 1, 401> lg{"lg"};
 };
 
 /// The tolerance and nominal calculation.
 struct area {
-    FArr<r32, 1, 400> texnom{}, texdop{}, zamdop{}, zamdoppretmnnn{}, worknom{}, texnommid{},
-        dnmargin{}, upmargin{}, totalpogr{};
-    FArr<i8, 1, 400> normal{};
-    FArr<i8, 1, 400> numberl{};
-    FArr<i16, 1, 400> klist{};
+    FixedArray<r32, 1, 400> texnom{"texnom"}, texdop{"texdop"}, zamdop{"zamdop"},
+        zamdoppretmnnn{"zamdoppretmnnn"}, worknom{"worknom"}, texnommid{"texnommid"},
+        dnmargin{"dnmargin"}, upmargin{"upmargin"}, totalpogr{"totalpogr"};
+    FixedArray<i8, 1, 400> normal{"normal"};
+    FixedArray<i8, 1, 400> numberl{"numberl"};
+    FixedArray<i16, 1, 400> klist{"klist"};
 };
 
 /// Nominals from the chain equations.
 struct com_wrk_1_4_2015_simqnom {
-    FArr<r32, 1, 8000> simqnom{};
+    FixedArray<r32, 1, 8000> simqnom{"simqnom"};
 };
 
 /// Work area of the ordering of the blank's lines.
 struct com_wrk1 {
     i16 nmy = 0, loop1 = 0, ktab = 0, kdirw = 0, itz = 0, missing = 0, loop2 = 0;
-    FArr<r32, 1, 4000> boz_copy{}, hoz_copy{}, z_copy{}, tcoff_copy{};
-    FArr<i16, 1, 4000> flagr{};
-    FArr<r32, 1, 400> nomhard_copy{};
+    FixedArray<r32, 1, 4000> boz_copy{"boz_copy"}, hoz_copy{"hoz_copy"}, z_copy{"z_copy"},
+        tcoff_copy{"tcoff_copy"};
+    FixedArray<i16, 1, 4000> flagr{"flagr"};
+    FixedArray<r32, 1, 400> nomhard_copy{"nomhard_copy"};
 };
 
 /// Work area of the optimum tree: bouquet, contours, contour arcs, processed vertices.
 struct com_wrk_1_2_2015 {
-    FArr2<i16, 8000, 4> a{};
-    FArr2<i16, 400, 3> cycl{};
-    FArr2<i16, 8000, 3> c{};
-    FArr<i16, 1, 1200> ver{};
+    FixedArray2<i16, 1, 8000, 1, 4> a{"a"};
+    FixedArray2<i16, 1, 400, 1, 3> cycl{"cycl"};
+    FixedArray2<i16, 1, 8000, 1, 3> c{"c"};
+    FixedArray<i16, 1, 1200> ver{"ver"};
     i16 ia = 0, ic = 0, iver = 0, icycl = 0;
 };
 
 /// Work area of the chain equations.
 struct com_wrk_1_6_2015 {
-    FArr<r32, 1, 8000> vk{};
-    FArr2<r32, 4, 8000> td{};
-    FArr<i16, 1, 401> msu{};
+    FixedArray<r32, 1, 8000> vk{"vk"};
+    FixedArray2<r32, 1, 4, 1, 8000> td{"td"};
+    FixedArray<i16, 1, 401> msu{"msu"};
 };
 
 /// Work area of the tolerance calculation.
 struct com_wrk1_2105_3 {
-    FArr<r32, 1, 400> lams{}, lami{}, kpr{}, kprcep{}, lamn{};
-    FArr<i8, 1, 400> lamnimage{};
+    FixedArray<r32, 1, 400> lams{"lams"}, lami{"lami"}, kpr{"kpr"}, kprcep{"kprcep"}, lamn{"lamn"};
+    FixedArray<i8, 1, 400> lamnimage{"lamnimage"};
 };
 
 class StructureServices;

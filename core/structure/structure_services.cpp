@@ -1,11 +1,12 @@
 // core/structure/structure_services.cpp: default services (stops for unbuilt neighbours), the
 // bounds stop and the context factory.
 #include "core/structure/structure_services.h"
+#include "core/base/run_stop.h"
 
-#include "core/structure/fixed_array.h"
+#include "core/base/fixed_array.h"
 #include "core/structure/structure_blocks.h"
-#include "core/control/run_context.h"
-#include "core/input/tvl_literals.h"
+#include "core/base/run_context.h"
+#include "core/base/tvl_literals.h"
 
 #include <atomic>
 #include <cstdio>
@@ -19,7 +20,7 @@ void StructureServices::notAvailable(std::string_view routine) {
     std::fprintf(stderr, "dimsolv-Q: %.*s: this step is not available yet\n", int(routine.size()),
                  routine.data());
     std::fflush(stderr);
-    std::exit(kNotAvailableExitStatus);
+    stop_run(kNotAvailableExitStatus, std::string(routine));
 }
 
 NormResult StructureServices::finddop(int, int, float, int) { notAvailable("finddop"); }

@@ -5,7 +5,7 @@
 // available yet" line instead of inventing an answer.
 #pragma once
 
-#include "core/control/fout_m.h"
+#include "core/base/fout_m.h"
 
 #include <cstdint>
 #include <string>

@@ -5,11 +5,11 @@
 // its scaled tolerance rounded through the norm tables, until no free link is left.
 #include "core/structure/tmnnn_m.h"
 
-#include "core/control/datetime.h"
-#include "core/control/run_context.h"
-#include "core/input/finddbf.h"
-#include "core/input/fixed_text.h"
-#include "core/input/tvl_literals.h"
+#include "core/base/datetime.h"
+#include "core/base/run_context.h"
+#include "core/base/finddbf.h"
+#include "core/base/fixed_text.h"
+#include "core/base/tvl_literals.h"
 #include "core/structure/structure_services.h"
 
 #include <cmath>
@@ -44,7 +44,7 @@ bool isZero(float x) { return eqreal(x, 0.0f); }
 float down_total_pogr(const StructureContext& ctx) { return 1.0f - ctx.tvl.pogr / 100.0f; }
 float up_total_pogr(const StructureContext& ctx) { return 1.0f + ctx.tvl.pogr / 100.0f; }
 
-void tdnn01(StructureContext& ctx, FArr<r32, 1, 400>& lam, int k) {
+void tdnn01(StructureContext& ctx, FixedArray<r32, 1, 400>& lam, int k) {
     const auto& w = ctx.wrk2105;
     float a = 0.0f, b = 0.0f, c = 0.0f;
     int n = 0, only = 0;
@@ -74,7 +74,7 @@ void tdnn01(StructureContext& ctx, FArr<r32, 1, 400>& lam, int k) {
 }
 
 float get_gauss_sum_via_tmr_bo_ho(const StructureContext& ctx, int n, int k,
-                                  const FArr<r32, 1, 8000>& a11, const FArr<r32, 1, 8000>& a12) {
+                                  const FixedArray<r32, 1, 8000>& a11, const FixedArray<r32, 1, 8000>& a12) {
     float s = 0.0f, a = 0.0f, b = 0.0f;
     int links = 0;
     for (int j = 1; j <= n; ++j) {
@@ -327,7 +327,7 @@ void tmnnn(StructureContext& ctx) {
     auto& mod = ctx.mod;
     const int it = ctx.ttr.it;
     const bool runoutPass = o.prinbien == 1;
-    if (it > kMaxChainLinks) boundsStop("chains of the tolerance calculation", it, 0, kMaxChainLinks);
+    if (it > kMaxChainLinks) bounds_failure("chains of the tolerance calculation", it, 0, kMaxChainLinks);
 
     // 3. Set-up.
     for (int k = 1; k <= 400; ++k) ctx.common.a11_wz[k] = blanks(40);

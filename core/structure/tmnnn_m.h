@@ -27,7 +27,7 @@ ChainLinks chainLinks(const StructureContext& ctx);
 /// The whole tolerance calculation of the current pass and direction.
 void tmnnn(StructureContext& ctx);
 /// Closing coefficient of chain k into lam(k) from the current tolerances.
-void tdnn01(StructureContext& ctx, FArr<r32, 1, 400>& lam, int k);
+void tdnn01(StructureContext& ctx, FixedArray<r32, 1, 400>& lam, int k);
 /// Scale factors of the chains and dimensions; 1 when no chain has a free link, else 0 with
 /// kmin the chain of the smallest factor.
 /// `links` (of the current chain matrix) spares the scan of the whole matrix.
@@ -46,7 +46,7 @@ float up_total_pogr(const StructureContext& ctx);
 /// Probabilistic sum of chain k with link tolerances |(a11(j) - a12(j)) tmr(k, j)|, j = 1..n;
 /// 0 for a chain without links.
 float get_gauss_sum_via_tmr_bo_ho(const StructureContext& ctx, int n, int k,
-                                  const FArr<r32, 1, 8000>& a11, const FArr<r32, 1, 8000>& a12);
+                                  const FixedArray<r32, 1, 8000>& a11, const FixedArray<r32, 1, 8000>& a12);
 /// Debug listing of the chain matrix with the tolerances and nominals.
 void tdnn04_print(StructureContext& ctx, const char* head);
 

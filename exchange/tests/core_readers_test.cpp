@@ -1,11 +1,11 @@
 // The core's own readers read the files the main program writes, without a message: the drawing
 // and technology tables through the core's pre-read and its numbered formats (13,7) and (13,45),
 // and the plan file through the plan format (13,1).
-#include "core/control/fout_m.h"
-#include "core/input/tests/run_fixture.h"
-#include "core/control/run_context.h"
-#include "core/control/tvl_options.h"
-#include "core/input/tvl_preread.h"
+#include "core/base/fout_m.h"
+#include "core/base/tests/run_fixture.h"
+#include "core/base/run_context.h"
+#include "core/base/tvl_options.h"
+#include "core/base/tvl_preread.h"
 #include "exchange/tvl_core_input.h"
 #include "exchange/tvl_planet.h"
 #include "sample_project.h"

@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <string>
 
-#include "core/control/codepage.h"
-#include "core/control/run_context.h"
-#include "core/control/tvl_options.h"
-#include "test_support.h"
+#include "core/base/codepage.h"
+#include "core/base/run_context.h"
+#include "core/base/tvl_options.h"
+#include "core/base/tests/test_support.h"
 
 namespace fs = std::filesystem;
 

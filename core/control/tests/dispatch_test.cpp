@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "core/control/codepage.h"
-#include "core/control/fout_m.h"
-#include "core/control/run_context.h"
+#include "core/base/codepage.h"
+#include "core/base/fout_m.h"
+#include "core/base/run_context.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "core/control/codepage.h"
-#include "core/control/fout_m.h"
-#include "core/input/fixed_text.h"
-#include "test_support.h"
+#include "core/base/codepage.h"
+#include "core/base/fout_m.h"
+#include "core/base/fixed_text.h"
+#include "core/base/tests/test_support.h"
 #include "tools/fixtures/sample_projects.h"
 
 namespace fs = std::filesystem;

@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include "core/base/tests/expect_stop.h"
+
 #include <ostream>
 
-#include "core/control/codepage.h"
-#include "core/control/tvl_filesys.h"
+#include "core/base/codepage.h"
+#include "core/base/tvl_filesys.h"
 #include "core/input/tests/reader_fixture.h"
 
 namespace {
@@ -173,7 +175,7 @@ class EkvobienFault : public Ekvobien, public ::testing::WithParamInterface<Faul
 TEST_P(EkvobienFault, StopsWithItsCode) {
     const FaultCase& f = GetParam();
     table(f.rows);
-    EXPECT_EXIT(read(), ::testing::ExitedWithCode(243), "");
+    EXPECT_STOP(read(), 243, "");
     const reader_test::ErrTrailer t = errTrailer();
     EXPECT_EQ(t.code, f.code);
     EXPECT_EQ(t.row, f.row);
@@ -204,7 +206,7 @@ TEST_F(Ekvobien, ValueOf12IsAccepted) {
 // Only the root rows and a runout between them: one dimension off the axes.
 TEST_F(Ekvobien, TableOfRunoutsOnlyHasTooFewDimensionsOffTheAxes) {
     table({{"4", "1", "ЛВ", "1", "Б0.05"}});
-    EXPECT_EXIT(read(), ::testing::ExitedWithCode(243), "");
+    EXPECT_STOP(read(), 243, "");
     EXPECT_EQ(errTrailer().code, "K008");
 }
 

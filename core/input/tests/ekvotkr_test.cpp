@@ -2,10 +2,12 @@
 // faulty line with its row and column, the dimension-file lines and the graph file.
 #include <gtest/gtest.h>
 
+#include "core/base/tests/expect_stop.h"
+
 #include <cstdlib>
 #include <fstream>
 
-#include "core/control/codepage.h"
+#include "core/base/codepage.h"
 #include "core/input/ekvotkr_m.h"
 #include "core/input/tests/reader_fixture.h"
 
@@ -144,7 +146,7 @@ TEST_F(Ekvotkr, CadErrorFileNamesTheLineOfTheMessage) {
     ctx_->dwg.norlithmode = 1;
     writeFolder({{"1", "2", "ПР", "1", "20", "0.1", "-0.1", "", "", "FIRST.DWG"},
                  {"1", "3", "ПР", "1", "30", "-0.1", "0.1", "", "", "SECOND.DWG"}});
-    EXPECT_EXIT(core::ekvotkr(*rc_, false), ::testing::ExitedWithCode(243), "");
+    EXPECT_STOP(core::ekvotkr(*rc_, false), 243, "");
     const std::string nvx = slurp("TVL_NVX.ERR");
     EXPECT_NE(nvx.find("(\"NR\" . 1)(\"KR\" . 3)(\"DWGNAME\" . \"SECOND.DWG"), std::string::npos)
         << nvx;
@@ -166,7 +168,7 @@ TEST_P(EkvotkrFault, StopsWithTheCodeOfTheLine) {
     const FaultCase& f = GetParam();
     writeFolder(f.rows);
     ctx_->common.currentdirection = f.direction;
-    EXPECT_EXIT(core::ekvotkr(*rc_, true), ::testing::ExitedWithCode(243), "");
+    EXPECT_STOP(core::ekvotkr(*rc_, true), 243, "");
     const ErrTrailer t = errTrailer();
     EXPECT_EQ(t.code, f.code);
     EXPECT_EQ(t.row, f.row);

@@ -3,8 +3,10 @@
 // line and the control-card dimensions.
 #include <gtest/gtest.h>
 
-#include "core/control/codepage.h"
-#include "core/input/decod_m.h"
+#include "core/base/tests/expect_stop.h"
+
+#include "core/base/codepage.h"
+#include "core/base/decod_m.h"
 #include "core/input/ekvokk_m.h"
 #include "core/input/ekvotkr_m.h"
 #include "core/input/ekvottr_m.h"
@@ -120,13 +122,13 @@ TEST_F(Ekvottr, DirectionWithoutLinesIsMarkedEmpty) {
 TEST_F(Ekvottr, EndOfReadOrdersAndThenTestsTheSurfaces) {
     read({{"", "", "", "1", "2", "", "20", "0.2", "-0.2"},
           {"10", "", "", "1", "2", "", "", "", "", "", "0.3"}});
-    EXPECT_EXIT(core::ekvottr_end(*rc_), ::testing::ExitedWithCode(243), "");
+    EXPECT_STOP(core::ekvottr_end(*rc_), 243, "");
     EXPECT_EQ(errTrailer().code, "T141");
 }
 
 TEST_F(Ekvottr, EmptyFileReportsT214) {
     writeFolder({{"1", "2", "ПР", "1", "20", "0.1", "-0.1"}}, {{1, "ЛВ", 1}}, {});
-    EXPECT_EXIT(core::ekvottr(*rc_), ::testing::ExitedWithCode(243), "");
+    EXPECT_STOP(core::ekvottr(*rc_), 243, "");
     EXPECT_EQ(errTrailer().code, "T214");
 }
 
@@ -143,7 +145,7 @@ class EkvottrFault : public Ekvottr, public ::testing::WithParamInterface<TtrFau
 TEST_P(EkvottrFault, StopsWithTheCodeOfTheLine) {
     const TtrFault& f = GetParam();
     writeFolder({{"1", "2", "ПР", "1", "20", "0.1", "-0.1"}}, {{1, "ЛВ", 1}}, f.rows);
-    EXPECT_EXIT(core::ekvottr_read_lines(*rc_), ::testing::ExitedWithCode(243), "");
+    EXPECT_STOP(core::ekvottr_read_lines(*rc_), 243, "");
     const ErrTrailer t = errTrailer();
     EXPECT_EQ(t.code, f.code);
     EXPECT_EQ(t.row, f.row);
@@ -193,8 +195,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Ekvottr, HeatTreatmentLineStillCountsInLaterRows) {
-    EXPECT_EXIT(read({kBlank, {"ТО1", "", "", "1", "4"}, {"10", "", "", "0", "2"}}),
-                ::testing::ExitedWithCode(243), "");
+    EXPECT_STOP(read({kBlank, {"ТО1", "", "", "1", "4"}, {"10", "", "", "0", "2"}}),
+                243, "");
     const ErrTrailer t = errTrailer();
     EXPECT_EQ(t.code, "T441");
     EXPECT_EQ(t.row, 3);
@@ -313,7 +315,7 @@ TEST_F(Ekvottr, CadErrorFileNamesTheTechnologyLineOfTheMessage) {
                 {{"", "", "", "1", "2", "", "20", "0.2", "-0.2", "", "", "", "", "BLANK.DWG"},
                  {"ТО1", "", "", "1", "4"},
                  {"10", "", "", "3", "3", "", "", "", "", "", "", "", "", "OP10.DWG"}});
-    EXPECT_EXIT(core::ekvottr_read_lines(*rc_), ::testing::ExitedWithCode(243), "");
+    EXPECT_STOP(core::ekvottr_read_lines(*rc_), 243, "");
     const std::string nvx = slurp("TVL_NVX.ERR");
     EXPECT_NE(
         nvx.find("(\"NOP\" . 10)(\"BASE\" . 0)(\"NR\" . 3)(\"KR\" . 3)(\"DWGNAME\" . \"OP10.DWG"),

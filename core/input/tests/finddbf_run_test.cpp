@@ -2,9 +2,11 @@
 // tolerances of free drawing dimensions, surface-kind codes and chain-matrix rows.
 #include <gtest/gtest.h>
 
+#include "core/base/tests/expect_stop.h"
+
 #include "core/input/knodop_m.h"
-#include "core/input/tvl_literals.h"
-#include "run_fixture.h"
+#include "core/base/tvl_literals.h"
+#include "core/base/tests/run_fixture.h"
 
 namespace {
 
@@ -94,8 +96,8 @@ TEST_F(RunTest, FindnormendIgnoresAnEarlierFailure) {
 TEST_F(RunTest, FindnormendWithoutRowStopsWithE431) {
     ctx_->ttr.tcoff[1] = 1;
     float lo = 0, ne = 0, up = 0;
-    EXPECT_EXIT(core::findnormend(*ctx_, st_, 0.0f, 1, lo, ne, up),
-                ::testing::ExitedWithCode(kCodedStopStatus), "");
+    EXPECT_STOP(core::findnormend(*ctx_, st_, 0.0f, 1, lo, ne, up),
+                kCodedStopStatus, "");
     const std::string r = report();
     EXPECT_NE(r.find("E431"), std::string::npos) << r;
     EXPECT_NE(r.find("CTHOKRW.DBF"), std::string::npos) << r;
@@ -212,7 +214,7 @@ TEST_F(RunTest, GettmriFindsBothLists) {
     EXPECT_EQ(kind, 0);
     EXPECT_EQ(core::gettmri(*ctx_, 11, kind), 3);
     EXPECT_EQ(kind, 1);
-    EXPECT_EXIT(core::gettmri(*ctx_, 12, kind), ::testing::ExitedWithCode(kCodedStopStatus), "");
+    EXPECT_STOP(core::gettmri(*ctx_, 12, kind), kCodedStopStatus, "");
     EXPECT_NE(report().find("GetTMR"), std::string::npos);
 }
 

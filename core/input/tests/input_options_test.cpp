@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/control/tvl_options.h"
-#include "run_fixture.h"
+#include "core/base/tvl_options.h"
+#include "core/base/tests/run_fixture.h"
 
 namespace {
 

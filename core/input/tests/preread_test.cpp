@@ -1,11 +1,13 @@
 // Tests of the pre-read of the drawing and technology tables on fixture files.
 #include <gtest/gtest.h>
 
+#include "core/base/tests/expect_stop.h"
+
 #include <vector>
 
-#include "core/control/fout_m.h"
-#include "core/input/tvl_preread.h"
-#include "run_fixture.h"
+#include "core/base/fout_m.h"
+#include "core/base/tvl_preread.h"
+#include "core/base/tests/run_fixture.h"
 
 namespace {
 
@@ -112,17 +114,17 @@ TEST_F(Preread, ElevenDirectionsStopWithK009) {
     fixture("ELEVEN.TKR", "TIRVELO.TKR");
     directions({-1}, -1);
     errorsDoNotStop();  // even then: an eleventh direction has no place
-    EXPECT_EXIT(core::prereadtkrfordirdefined(*ctx_, pr_), ::testing::ExitedWithCode(243), "");
+    EXPECT_STOP(core::prereadtkrfordirdefined(*ctx_, pr_), 243, "");
     EXPECT_NE(report().find("K009"), std::string::npos);
 }
 
 TEST_F(Preread, MissingOrBrokenTableIsE101) {
     directions({-1}, -1);
-    EXPECT_EXIT(core::prereadtkrfordirdefined(*ctx_, pr_), ::testing::ExitedWithCode(243), "");
+    EXPECT_STOP(core::prereadtkrfordirdefined(*ctx_, pr_), 243, "");
     EXPECT_NE(report().find("E101"), std::string::npos);
     EXPECT_NE(report().find("EKVOTKR_M: Ошибка чтения файла TIRVELO.TKR"), std::string::npos);
     fixture("BROKEN.TKR", "TIRVELO.TKR");
-    EXPECT_EXIT(core::prereadtkrfordirdefined(*ctx_, pr_), ::testing::ExitedWithCode(243), "");
+    EXPECT_STOP(core::prereadtkrfordirdefined(*ctx_, pr_), 243, "");
 }
 
 TEST_F(Preread, TechnologyLinesNumberedWithinOperations) {

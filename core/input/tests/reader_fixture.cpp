@@ -5,10 +5,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/control/codepage.h"
-#include "core/control/errout_m.h"
-#include "core/control/fout_m.h"
-#include "core/control/tvl_filesys.h"
+#include "core/base/codepage.h"
+#include "core/base/errout_m.h"
+#include "core/base/fout_m.h"
+#include "core/base/tvl_filesys.h"
 
 namespace reader_test {
 

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "core/control/run_context.h"
-#include "core/input/finddbf.h"
+#include "core/base/run_context.h"
+#include "core/base/finddbf.h"
 #include "core/input/input_readers.h"
-#include "core/input/tvl_preread.h"
+#include "core/base/tvl_preread.h"
 #include "core/sketches/sketch_items.h"
-#include "core/structure/run_services.h"
+#include "core/input/run_services.h"
 #include "core/structure/structure_blocks.h"
 #include "tools/fixtures/tvl_fixtures.h"
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/base/tests/expect_stop.h"
+
 #include <array>
 
 #include "core/input/tests/reader_fixture.h"
@@ -104,7 +106,7 @@ TEST_F(Ztest, RemachiningWithoutMinimumAllowanceStops) {
     t.it = 2;
     t.th[1] = 1, t.tk[1] = 5, t.nop[1] = 0, t.ttr[1] = 1;
     t.th[2] = 1, t.tk[2] = 5, t.nop[2] = 10, t.ttr[2] = 2, t.z[2] = 0.0f;
-    EXPECT_EXIT(core::ztest(*ctx_, nullptr), ::testing::ExitedWithCode(243), "");
+    EXPECT_STOP(core::ztest(*ctx_, nullptr), 243, "");
     const ErrTrailer e = errTrailer();
     EXPECT_EQ(e.code, "T145");
     EXPECT_EQ(e.row, 2);
@@ -152,7 +154,7 @@ protected:
 
 TEST_F(TkTests, DrawingSurfaceNotProducedStopsAtItsDrawingRow) {
     technology({{0, 1, 2, 1}});
-    EXPECT_EXIT(core::tktest1(*ctx_), ::testing::ExitedWithCode(243), "");
+    EXPECT_STOP(core::tktest1(*ctx_), 243, "");
     const ErrTrailer e = errTrailer();
     EXPECT_EQ(e.code, "K265");
     EXPECT_EQ(e.row, 3);
@@ -162,7 +164,7 @@ TEST_F(TkTests, DrawingSurfaceNotProducedStopsAtItsDrawingRow) {
 TEST_F(TkTests, TechnologicalSurfaceNotOnTheDrawingStopsAtItsLine) {
     technology({{0, 1, 2, 1}, {0, 1, 3, 2}, {10, 2, 5, 4}});
     core::tktest1(*ctx_);
-    EXPECT_EXIT(core::tktest2(*ctx_), ::testing::ExitedWithCode(243), "");
+    EXPECT_STOP(core::tktest2(*ctx_), 243, "");
     const ErrTrailer e = errTrailer();
     EXPECT_EQ(e.code, "T141");
     EXPECT_EQ(e.row, 4);
@@ -174,7 +176,7 @@ TEST_F(TkTests, ControlCardSurfaceNeverMachinedBeforeItsLine) {
     auto& b = ctx_->bin;
     b.CNTRL_K_ALL = 1;
     b.drk[1] = 1, b.thk[1] = 2, b.tkk[1] = 3, b.nopk[1] = 25, b.ttrk[1] = 2;
-    EXPECT_EXIT(core::test1kk(*ctx_), ::testing::ExitedWithCode(243), "");
+    EXPECT_STOP(core::test1kk(*ctx_), 243, "");
     const ErrTrailer e = errTrailer();
     EXPECT_EQ(e.code, "T150");
     EXPECT_EQ(e.row, 2);
@@ -198,7 +200,7 @@ TEST_F(TkTests, RunoutSurfaceOnAnAxisRaisesTheCallersCode) {
     core::bientest(*ctx_, "T050", 5, 1, 5, 10, 3, 5);
     core::bientest(*ctx_, "T050", 9, 1, 9, 10, 3, 5);
     EXPECT_EQ(errTrailer().code, "");
-    EXPECT_EXIT(core::bientest(*ctx_, "T050", 4, 1, 4, 10, 3, 5), ::testing::ExitedWithCode(243),
+    EXPECT_STOP(core::bientest(*ctx_, "T050", 4, 1, 4, 10, 3, 5), 243,
                 "");
     const ErrTrailer e = errTrailer();
     EXPECT_EQ(e.code, "T050");
@@ -212,7 +214,7 @@ TEST_F(TkTests, RunoutPassSurfacesMustEndARunoutDimension) {
     c.il = 1;
     c.lk[1] = 2, c.vl[1] = 1;
     technology({{0, 0, 2, 1}, {10, 2, 6, 3}});
-    EXPECT_EXIT(core::testbb(*ctx_), ::testing::ExitedWithCode(243), "");
+    EXPECT_STOP(core::testbb(*ctx_), 243, "");
     const ErrTrailer e = errTrailer();
     EXPECT_EQ(e.code, "T142");
     EXPECT_EQ(e.row, 3);
@@ -287,7 +289,7 @@ using FfvertRun = ReaderTest;
 TEST_F(FfvertRun, OverflowOfTheListStopsWithE999) {
     std::vector<std::int16_t> order(core::kFfvertListMax, 0);
     const std::vector<std::int16_t> start{1, 2, 3}, end{2, 3, 2};
-    EXPECT_EXIT(core::ffvert(*ctx_, start, end, order), ::testing::ExitedWithCode(243), "");
+    EXPECT_STOP(core::ffvert(*ctx_, start, end, order), 243, "");
     EXPECT_EQ(errTrailer().code, "E999");
     EXPECT_NE(report().find("SORT_M: Переполнение массива MyINDEX(ITs) в FFVERT!"),
               std::string::npos);

@@ -4,7 +4,7 @@
 
 #include <ostream>
 
-#include "core/control/strlib.h"
+#include "core/base/strlib.h"
 #include "plan_fixture.h"
 
 namespace {

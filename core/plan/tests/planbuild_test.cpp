@@ -3,9 +3,11 @@
 // the operation profile and the blank surface data.
 #include <gtest/gtest.h>
 
+#include "core/base/tests/expect_stop.h"
+
 #include <ostream>
 
-#include "core/input/finddbf.h"
+#include "core/base/finddbf.h"
 #include "plan_fixture.h"
 
 namespace {
@@ -342,7 +344,7 @@ TEST_F(Build, LeftSideSurfaceSetsTheSubOperationSteps) {
 TEST_F(Build, ContourCheckOfTheBlankStopsWhileTheContourBuilderIsMissing) {
     part({{{3, 1, 9}}});
     makedraftplan(*ctx_, pr_, *pl_);
-    EXPECT_EXIT(checkplanviacontour(*ctx_, pr_, *pl_, 0), ::testing::ExitedWithCode(243), "");
+    EXPECT_STOP(checkplanviacontour(*ctx_, pr_, *pl_, 0), 243, "");
     EXPECT_NE(report().find("makecoord_mirror_extaxe"), std::string::npos) << report();
 }
 

@@ -3,9 +3,11 @@
 // and the print of the plan.
 #include <gtest/gtest.h>
 
+#include "core/base/tests/expect_stop.h"
+
 #include <cstdio>
 
-#include "core/control/fout_m.h"
+#include "core/base/fout_m.h"
 #include "plan_fixture.h"
 
 namespace {
@@ -149,18 +151,18 @@ using PlanDeath = PlanTest;
 
 TEST_F(PlanDeath, EmptyOrOneLinePlanIsTpl0) {
     plantest::spit(dir_ / "TIRVELO.PLN", "");
-    EXPECT_EXIT(core::readplan_from_pln(*ctx_, pr_, *pl_), ::testing::ExitedWithCode(243), "");
+    EXPECT_STOP(core::readplan_from_pln(*ctx_, pr_, *pl_), 243, "");
     EXPECT_NE(report().find("TPL0"), std::string::npos);
 }
 
 TEST_F(PlanDeath, MissingPlanIsEpln) {
-    EXPECT_EXIT(core::readplan_from_pln(*ctx_, pr_, *pl_), ::testing::ExitedWithCode(243), "");
+    EXPECT_STOP(core::readplan_from_pln(*ctx_, pr_, *pl_), 243, "");
     EXPECT_NE(report().find("EPLN"), std::string::npos);
 }
 
 TEST_F(PlanDeath, UnreadableRecordIsEpln) {
     plantest::spit(dir_ / "TIRVELO.PLN", "         1    abcdef\r\n");
-    EXPECT_EXIT(core::readplan_from_pln(*ctx_, pr_, *pl_), ::testing::ExitedWithCode(243), "");
+    EXPECT_STOP(core::readplan_from_pln(*ctx_, pr_, *pl_), 243, "");
     EXPECT_NE(report().find("EPLN"), std::string::npos);
 }
 
@@ -169,7 +171,7 @@ TEST_F(PlanDeath, PlanThatCannotBeWrittenEndsWithStatus13) {
     part({{{1, 1, 7}}, {{12, 7, 8}}, {{205, 7, 9}}});
     // Tests run as root: a directory in the file's place is what makes the write fail.
     plantest::fs::create_directories(dir_ / "TIRVELO.PLN");
-    EXPECT_EXIT(core::writeplan_to_pln(*ctx_, pr_, *pl_), ::testing::ExitedWithCode(13), "");
+    EXPECT_STOP(core::writeplan_to_pln(*ctx_, pr_, *pl_), 13, "");
     EXPECT_NE(report().find("Расчет прекращен"), std::string::npos);
 }
 

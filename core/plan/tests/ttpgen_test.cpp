@@ -3,10 +3,12 @@
 // numbering, the copied blank part and the failure paths.
 #include <gtest/gtest.h>
 
+#include "core/base/tests/expect_stop.h"
+
 #include <array>
 
-#include "core/control/fout_m.h"
-#include "core/control/strlib.h"
+#include "core/base/fout_m.h"
+#include "core/base/strlib.h"
 #include "plan_fixture.h"
 
 namespace {
@@ -279,7 +281,7 @@ TEST_F(Ttp, EmptyTechnologyGivesGeneratedBlankLines) {
 
 TEST_F(Ttp, MissingTechnologyLeavesNoTableBehind) {
     plantest::spit(dir_ / "TIRVELO.TTP", "an earlier run's table\r\n");
-    EXPECT_EXIT(copy_zagot_and_make_tirvelo_ttp(*ctx_, pr_, *pl_, "TIRVELO.TTR"), ::testing::ExitedWithCode(243), "");
+    EXPECT_STOP(copy_zagot_and_make_tirvelo_ttp(*ctx_, pr_, *pl_, "TIRVELO.TTR"), 243, "");
     EXPECT_FALSE(plantest::fs::exists(dir_ / "TIRVELO.TTP"));
     EXPECT_FALSE(plantest::fs::exists(dir_ / "TIRVELO.TTP.tmp"));
     const std::string rep = report();
@@ -289,7 +291,7 @@ TEST_F(Ttp, MissingTechnologyLeavesNoTableBehind) {
 
 TEST_F(Ttp, TableThatCannotBeWrittenIsE999AndLeavesNothing) {
     plantest::fs::create_directories(dir_ / "TIRVELO.TTP.tmp");
-    EXPECT_EXIT(writezagot_part_and_make_tirvelo_ttp(*ctx_, pr_, *pl_), ::testing::ExitedWithCode(243), "");
+    EXPECT_STOP(writezagot_part_and_make_tirvelo_ttp(*ctx_, pr_, *pl_), 243, "");
     EXPECT_FALSE(plantest::fs::exists(dir_ / "TIRVELO.TTP"));
     EXPECT_NE(report().find("E999"), std::string::npos);
 }

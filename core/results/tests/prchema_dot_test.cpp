@@ -9,8 +9,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/control/codepage.h"
-#include "core/control/run_context.h"
+#include "core/base/codepage.h"
+#include "core/base/run_context.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/control/errout_m.h"
+#include "core/base/errout_m.h"
 #include "core/results/prdop_m.h"
 #include "core/structure/getcep_m.h"
 #include "core/results/tests/results_fixture.h"

@@ -14,9 +14,9 @@
 
 #include <unistd.h>
 
-#include "core/control/codepage.h"
-#include "core/control/fout_m.h"
-#include "core/control/run_context.h"
+#include "core/base/codepage.h"
+#include "core/base/fout_m.h"
+#include "core/base/run_context.h"
 #include "core/results/results_blocks.h"
 
 namespace core::test {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/input/nvx_options.h"
+#include "core/base/nvx_options.h"
 #include "core/sketches/contour_drivers.h"
 #include "core/sketches/contour_files.h"
 #include "core/sketches/dim_file.h"

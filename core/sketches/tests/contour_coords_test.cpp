@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/base/tests/expect_stop.h"
+
 #include "core/sketches/tests/sketch_fixture.h"
 
 namespace core {
@@ -151,8 +153,8 @@ TEST_F(ContourCoords, FlatPartWithOddCountStopsWithItsOperation) {
     surface(40, 2, 0.0f, 1);
     surface(50, 1, 60.0f, 1);
     close_items();
-    EXPECT_EXIT(makecoord_mirror_extaxe(*s_, 1, sequence({10, 20, 30, 40, 50}), 25),
-                ::testing::ExitedWithCode(243), "");
+    EXPECT_STOP(makecoord_mirror_extaxe(*s_, 1, sequence({10, 20, 30, 40, 50}), 25),
+                243, "");
     errorsDoNotStop();
     makecoord_mirror_extaxe(*s_, 1, sequence({10, 20, 30, 40, 50}), 25);
     EXPECT_NE(report().find("GR25"), std::string::npos);

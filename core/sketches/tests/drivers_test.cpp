@@ -2,6 +2,8 @@
 // "TIRVELO.CTR" and the per-contour file "TIRVELO-1.TMP", read back and compared numerically.
 #include <gtest/gtest.h>
 
+#include "core/base/tests/expect_stop.h"
+
 #include <cmath>
 #include <filesystem>
 #include <sstream>
@@ -207,12 +209,12 @@ TEST_F(Drivers, StageCommandKeepsAFiniteScale) {
 }
 
 TEST_F(Drivers, OperationSketchesNeedThePartSketch) {
-    EXPECT_EXIT(makealltechnologicalcontours(*s_, 0, 0), ::testing::ExitedWithCode(243), "");
+    EXPECT_STOP(makealltechnologicalcontours(*s_, 0, 0), 243, "");
 }
 
 TEST_F(Drivers, BadSequenceStopsOrLeavesTheContourEmpty) {
     opt_->contour.contour_seq[1] = fit("1,+x,3,4", kContourSeqLen);
-    EXPECT_EXIT(makeallcontoursondetail(*s_, 0, 0), ::testing::ExitedWithCode(243), "");
+    EXPECT_STOP(makeallcontoursondetail(*s_, 0, 0), 243, "");
     errorsDoNotStop();
     makeallcontoursondetail(*s_, 0, 0);
     EXPECT_EQ(cd_->surfSeqDETAILSize, 0);

@@ -1,6 +1,8 @@
 // Tests of the placement of dimension lines: grid snap, joins, metrics and whole placements.
 #include <gtest/gtest.h>
 
+#include "core/base/tests/expect_stop.h"
+
 #include "core/sketches/sketch_placement.h"
 #include "core/sketches/tests/sketch_fixture.h"
 
@@ -56,7 +58,7 @@ TEST_F(Placement, GridSnapAvoidsSurfacesAndFlagsTheLimit) {
 
 TEST_F(Placement, ZeroLevelStepStopsInsteadOfLooping) {
     std::int32_t flag = 0;
-    EXPECT_EXIT(getdimgrid(*s_, 3.0f, 0.0f, 1, 1, 100.0f, flag), ::testing::ExitedWithCode(243),
+    EXPECT_STOP(getdimgrid(*s_, 3.0f, 0.0f, 1, 1, 100.0f, flag), 243,
                 "");
     errorsDoNotStop();
     EXPECT_FLOAT_EQ(getdimgrid(*s_, 3.0f, 0.0f, 1, 1, 100.0f, flag), 3.0f);

@@ -63,7 +63,7 @@ TEST(OperationLabel, ControlOperationsCarryK) {
 #include <fstream>
 #include <sstream>
 
-#include "core/control/errout_m.h"
+#include "core/base/errout_m.h"
 
 namespace core {
 namespace {
@@ -84,8 +84,8 @@ TEST(SketchMessages, EveryCodeHasItsCatalogueRecord) {
 }  // namespace
 }  // namespace core
 
-#include "core/control/codepage.h"
-#include "core/control/fout_m.h"
+#include "core/base/codepage.h"
+#include "core/base/fout_m.h"
 
 namespace core {
 namespace {

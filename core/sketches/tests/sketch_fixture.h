@@ -12,13 +12,13 @@
 #include <sstream>
 #include <string>
 
-#include "core/control/codepage.h"
-#include "core/control/errout_m.h"
-#include "core/control/fout_m.h"
-#include "core/control/run_context.h"
-#include "core/control/tvl_filesys.h"
-#include "core/input/nvx_options.h"
-#include "core/input/tvl_preread.h"
+#include "core/base/codepage.h"
+#include "core/base/errout_m.h"
+#include "core/base/fout_m.h"
+#include "core/base/run_context.h"
+#include "core/base/tvl_filesys.h"
+#include "core/base/nvx_options.h"
+#include "core/base/tvl_preread.h"
 #include "core/sketches/contourdefs.h"
 
 namespace sketchtest {

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/control/run_context.h"
-#include "core/control/tvl_filesys.h"
+#include "core/base/run_context.h"
+#include "core/base/tvl_filesys.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // core/structure/bench/structure_bench.cpp: the optimum tree against LEMON on the same graph, and
 // the chain weighting plus the optimum tree of one direction at the limits.
-#include "core/control/run_context.h"
+#include "core/base/run_context.h"
 #include "core/structure/edmond_m.h"
 #include "core/structure/grafcep2.h"
 #include "core/structure/prrascep.h"

@@ -1,12 +1,12 @@
 // core/structure/tests/catalogue_tol_test.cpp: every coded message of the tolerance, nominal,
 // runout and control-card steps has its catalogue record, and its placeholders take the
 // parameters the steps pass; their report formats are in the formats file.
-#include "core/control/errout_m.h"
-#include "core/control/fout_m.h"
-#include "core/control/run_context.h"
-#include "core/input/finddbf.h"
-#include "core/input/fixed_text.h"
-#include "core/structure/run_services.h"
+#include "core/base/errout_m.h"
+#include "core/base/fout_m.h"
+#include "core/base/run_context.h"
+#include "core/base/finddbf.h"
+#include "core/base/fixed_text.h"
+#include "core/input/run_services.h"
 
 #include <gtest/gtest.h>
 

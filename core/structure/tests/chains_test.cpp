@@ -1,6 +1,6 @@
 // core/structure/tests/chains_test.cpp: tree paths, chain equations and their scratch file,
 // runout pairs, and the chain accessors on a small worked tree.
-#include "core/input/fixed_text.h"
+#include "core/base/fixed_text.h"
 #include "core/structure/cntrlchains.h"
 #include "core/structure/getcep_m.h"
 #include "core/structure/prrascep.h"
@@ -68,7 +68,7 @@ TEST(MakeCep, PathWithSignsFromVertexOrder) {
         ctx.tmr04.lg(ctx.ttr.th1[i], ctx.ttr.tk1[i]) = i16(i);
         ctx.tmr04.lg(ctx.ttr.tk1[i], ctx.ttr.th1[i]) = i16(i);
     }
-    ChainList msu{};
+    ChainList msu{"msu"};
     int iss = 0;
     make_cep(ctx, 1, 4, 3, msu, iss, 3);  // from 3 to 4: 3-2-1-4
     ASSERT_EQ(iss, 4);
@@ -317,7 +317,7 @@ struct RunoutChain : ::testing::Test {
         }
     }
     ChainList list(std::vector<int> links) {
-        ChainList m{};
+        ChainList m{"m"};
         for (std::size_t i = 0; i < links.size(); ++i) m[long(i) + 2] = i16(links[i]);
         return m;
     }
@@ -389,7 +389,7 @@ TEST(ControlChains, PathOfControlDimension) {
     b.ttrk[1] = 103;
     b.thk[1] = 14;
     b.tkk[1] = 13;
-    ChainList msu{};
+    ChainList msu{"msu"};
     int iss = 0;
     make_cntrlcep(ctx, 1, iss, msu);
     ASSERT_EQ(iss, 4);
@@ -407,7 +407,7 @@ TEST(ControlChains, LineAboveEveryDimensionHasNoChain) {
     ctx.bin.ttrk[1] = 50;  // before the first technology line
     ctx.bin.thk[1] = 14;
     ctx.bin.tkk[1] = 13;
-    ChainList msu{};
+    ChainList msu{"msu"};
     int iss = 0;
     make_cntrlcep(ctx, 1, iss, msu);
     EXPECT_EQ(iss, 0);

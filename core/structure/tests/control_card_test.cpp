@@ -1,6 +1,6 @@
 // core/structure/tests/control_card_test.cpp: ring pairs and ring records of runouts, the
 // deviations after a pattern, and the control-card dimensions on a small tree.
-#include "core/input/fixed_text.h"
+#include "core/base/fixed_text.h"
 #include "core/structure/cntrlcalc.h"
 #include "core/structure/colrazm.h"
 #include "core/structure/setotkl.h"
@@ -127,8 +127,8 @@ TEST(Colrazmk, TwoEntriesOnTheStartGiveTwoRecordsAndARunoutNone) {
 }
 
 TEST(RingSums, OneLinkDividesByTheLinkCoefficientAndZeroEntriesDoNotCount) {
-    ChainList msu{};
-    FArr<r32, 1, 400> t{};
+    ChainList msu{"msu"};
+    FixedArray<r32, 1, 400> t{"t"};
     t[5] = 0.2f;
     msu[2] = 5;
     msu[3] = 0;
@@ -164,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(Table, Setotkl,
 
 TEST(Getcntrl, ChainText) {
     CardTree c;
-    ChainList msu{};
+    ChainList msu{"msu"};
     msu[2] = -3;
     msu[3] = 1;
     msu[4] = 2;
@@ -179,7 +179,7 @@ TEST(Getcntrl, ChainText) {
 
 TEST(Getcntrl, LongChainEndsWithAnEllipsis) {
     CardTree c;
-    ChainList msu{};
+    ChainList msu{"msu"};
     for (int j = 2; j <= 60; ++j) msu[j] = 1;
     const std::string s = getcntrl(c.ctx, 1, 60, msu);
     ASSERT_EQ(s.size(), 255u);

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/base/tests/expect_stop.h"
+
 #include <random>
 
 namespace core {
@@ -296,7 +298,7 @@ TEST(LimitDirection, WeightsAndTreeAtTheLimits) {
 TEST(LimitDirection, EdgeBeyondTheModelEndsTheRun) {
     test::Fixture f;
     f.ctx->tmr.gth[20000] = 1;
-    EXPECT_EXIT(f.ctx->tmr.gth[20001] = 1, ::testing::ExitedWithCode(2), "20001");
+    EXPECT_STOP(f.ctx->tmr.gth[20001] = 1, 2, "index 20001 outside 1\\.\\.[0-9]+ of array gth");
 }
 
 }  // namespace

@@ -104,7 +104,7 @@ void fillStore(com_wrk_1_3_2015& st, const std::vector<std::pair<int, std::vecto
 
 TEST(Spreading, MaximumRuleTakesHeaviestChainPerEdge) {
     auto st = std::make_unique<com_wrk_1_3_2015>();
-    auto gv = std::make_unique<FArr<i16, 1, kMaxTEdges>>();
+    auto gv = std::make_unique<FixedArray<i16, 1, kMaxTEdges>>();
     fillStore(*st, {{3, {1, 2}}, {9, {2, 3}}});
     cepgvesn(*st, *gv);
     EXPECT_EQ((*gv)[1], 3);
@@ -115,7 +115,7 @@ TEST(Spreading, MaximumRuleTakesHeaviestChainPerEdge) {
 
 TEST(Spreading, PropagationRuleSpreadsThroughSharedEdges) {
     auto st = std::make_unique<com_wrk_1_3_2015>();
-    auto gv = std::make_unique<FArr<i16, 1, kMaxTEdges>>();
+    auto gv = std::make_unique<FixedArray<i16, 1, kMaxTEdges>>();
     // A (9) and B (4) share edge 2; C (6) shares nothing.
     fillStore(*st, {{9, {1, 2}}, {4, {2, 3}}, {6, {4, 5}}});
     cepgves2(*st, *gv);
@@ -125,7 +125,7 @@ TEST(Spreading, PropagationRuleSpreadsThroughSharedEdges) {
 
 TEST(Spreading, PropagationRuleIsTransitive) {
     auto st = std::make_unique<com_wrk_1_3_2015>();
-    auto gv = std::make_unique<FArr<i16, 1, kMaxTEdges>>();
+    auto gv = std::make_unique<FixedArray<i16, 1, kMaxTEdges>>();
     // 2 (weight 3) links to 1 (weight 8) only through chain 3 (weight 1).
     fillStore(*st, {{8, {1}}, {3, {5}}, {1, {1, 5}}, {2, {7}}});
     cepgves2(*st, *gv);
@@ -136,7 +136,7 @@ TEST(Spreading, PropagationRuleIsTransitive) {
 
 TEST(Spreading, PropagationRuleWithOneChainLeavesStore) {
     auto st = std::make_unique<com_wrk_1_3_2015>();
-    auto gv = std::make_unique<FArr<i16, 1, kMaxTEdges>>();
+    auto gv = std::make_unique<FixedArray<i16, 1, kMaxTEdges>>();
     fillStore(*st, {{5, {3, 4}}});
     cepgves2(*st, *gv);
     EXPECT_EQ((*gv)[3], 5);
@@ -148,7 +148,7 @@ TEST(Spreading, PropagationRuleWithOneChainLeavesStore) {
 
 TEST(Spreading, PropagationRuleIgnoresWeightlessChains) {
     auto st = std::make_unique<com_wrk_1_3_2015>();
-    auto gv = std::make_unique<FArr<i16, 1, kMaxTEdges>>();
+    auto gv = std::make_unique<FixedArray<i16, 1, kMaxTEdges>>();
     fillStore(*st, {{0, {3}}, {0, {4}}});
     cepgves2(*st, *gv);
     EXPECT_EQ((*gv)[3], 0);
@@ -191,7 +191,7 @@ TEST(Spreading, PropagationRuleMatchesChainByChainScan) {
         std::vector<int> expect(16, 0);
         propagateByScan(chains, expect);
         auto st = std::make_unique<com_wrk_1_3_2015>();
-        auto gv = std::make_unique<FArr<i16, 1, kMaxTEdges>>();
+        auto gv = std::make_unique<FixedArray<i16, 1, kMaxTEdges>>();
         fillStore(*st, chains);
         cepgves2(*st, *gv);
         for (int e = 1; e <= 15; ++e) ASSERT_EQ((*gv)[e], expect[std::size_t(e)]) << round << " " << e;

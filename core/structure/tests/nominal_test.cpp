@@ -1,6 +1,6 @@
 // core/structure/tests/nominal_test.cpp: the linear-equation solver against an exact rational
 // solve, the nominal checks and rounding, and the nominals of small chain systems.
-#include "core/input/fixed_text.h"
+#include "core/base/fixed_text.h"
 #include "core/structure/normend_m.h"
 #include "core/structure/tmnnn_m.h"
 #include "second_half_support.h"
@@ -153,7 +153,7 @@ TEST(Datasimq, SingularSystemIsE001) {
     Fixture2 f;
     auto& ctx = *f.ctx;
     setChains(ctx, {{{1, 1}}, {{1, 1}}});
-    FArr<r32, 1, 400> b{};
+    FixedArray<r32, 1, 400> b{"b"};
     b[1] = 1;
     b[2] = 2;
     datasimq(ctx, 2, ctx.simq.simqnom, b);
@@ -164,7 +164,7 @@ TEST(Datasimq, OneEquationAndNone) {
     Fixture2 f;
     auto& ctx = *f.ctx;
     setChains(ctx, {{{-1}}});
-    FArr<r32, 1, 400> b{};
+    FixedArray<r32, 1, 400> b{"b"};
     b[1] = 7.5f;
     ctx.simq.simqnom[1] = 99.0f;
     datasimq(ctx, 0, ctx.simq.simqnom, b);

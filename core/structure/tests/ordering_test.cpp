@@ -1,6 +1,6 @@
 // core/structure/tests/ordering_test.cpp: key sort, ranking of runout bases, the order of the
 // blank's lines, the part's nominals and directions, and the runouts of the part and the blank.
-#include "core/input/fixed_text.h"
+#include "core/base/fixed_text.h"
 #include "core/structure/bazsrt_m.h"
 #include "core/structure/ffbien_m.h"
 #include "core/structure/isrt_m.h"
@@ -87,8 +87,8 @@ class PartBase : public ::testing::TestWithParam<BaseCase> {};
 TEST_P(PartBase, BestGradeThenLargerNominal) {
     const BaseCase& c = GetParam();
     Fixture2 f;
-    RunoutList16 bazind{}, bkv{};
-    RunoutListR values{};
+    RunoutList16 bazind{"bazind"}, bkv{"bkv"};
+    RunoutListR values{"values"};
     setCandidates(*f.ctx, c, bazind, bkv, values);
     EXPECT_EQ(bazsrt_det(*f.ctx, bazind, bkv, int(c.nominals.size())), c.expected);
 }
@@ -106,8 +106,8 @@ class BlankBase : public ::testing::TestWithParam<BaseCase> {};
 TEST_P(BlankBase, SmallestRunoutThenLargestNominal) {
     const BaseCase& c = GetParam();
     Fixture2 f;
-    RunoutList16 bazind{}, bkv{};
-    RunoutListR values{};
+    RunoutList16 bazind{"bazind"}, bkv{"bkv"};
+    RunoutListR values{"values"};
     setCandidates(*f.ctx, c, bazind, bkv, values);
     EXPECT_EQ(bazsrt_zag_abs_bien_values(*f.ctx, bazind, bkv, values, int(c.nominals.size())), c.expected);
 }
@@ -578,7 +578,7 @@ class GoodZagBase : public ::testing::TestWithParam<ZagBaseCase> {};
 TEST_P(GoodZagBase, Rules) {
     const ZagBaseCase& c = GetParam();
     Fixture2 f;
-    RunoutList16 list{};
+    RunoutList16 list{"list"};
     for (std::size_t i = 0; i < c.candidates.size(); ++i) {
         list[long(i) + 1] = i16(i + 1);
         f.ctx->common.lk[long(i) + 1] = i16(c.candidates[i]);
@@ -596,9 +596,9 @@ INSTANTIATE_TEST_SUITE_P(Table, GoodZagBase,
 }  // namespace
 }  // namespace core
 
-#include "core/input/finddbf.h"
-#include "core/input/tvl_preread.h"
-#include "core/structure/run_services.h"
+#include "core/base/finddbf.h"
+#include "core/base/tvl_preread.h"
+#include "core/input/run_services.h"
 
 namespace core {
 namespace {

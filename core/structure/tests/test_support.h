@@ -2,7 +2,7 @@
 // the tests of the dimension-structure calculation.
 #pragma once
 
-#include "core/control/run_context.h"
+#include "core/base/run_context.h"
 #include "core/structure/structure_blocks.h"
 #include "core/structure/structure_services.h"
 

@@ -1,7 +1,7 @@
 // core/structure/tests/tolerance_test.cpp: tolerance calculation of the chains, their check and
 // the turning checks: probabilistic sums, scale factors, the grade walk, allowance chains, and
 // the distribution on random chain systems.
-#include "core/input/fixed_text.h"
+#include "core/base/fixed_text.h"
 #include "core/structure/checkturningsurfs.h"
 #include "core/structure/colrazm.h"
 #include "core/structure/tmnnn_m.h"
@@ -45,8 +45,8 @@ TEST_P(GaussSum, EqualLinksOfOneTenth) {
     Fixture2 f;
     auto& ctx = *f.ctx;
     ctx.ttr.it = i16(c.links);
-    ChainList msu{};
-    FArr<r32, 1, 400> t{};
+    ChainList msu{"msu"};
+    FixedArray<r32, 1, 400> t{"t"};
     for (int j = 1; j <= c.links; ++j) {
         ctx.tmr03.tmr(1, j) = j % 2 ? 1 : -1;
         ctx.ttr01.a11[j] = 0.05f;

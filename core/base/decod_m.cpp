@@ -1,0 +1,404 @@
+// core/base/decod_m.cpp: decoders of operation numbers, nominals, fields, allowances, roughness.
+#include "core/base/decod_m.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+
+#include "core/base/finddbf.h"
+#include "core/base/tvl_literals.h"
+
+namespace core {
+
+namespace {
+
+constexpr std::size_t kCopyLength = 40;          ///< decoders look at this much of a text
+constexpr std::size_t kAllowanceCopyLength = 20;  ///< the minimum-allowance decoder
+constexpr float kMaxAllowance = 999.0f;
+constexpr float kSmallestRunout = 1e-5f;
+constexpr float kRunoutFloor = 0.0001f;
+constexpr std::int16_t kMaxOperation = 9999;
+constexpr std::int16_t kMaxSubOperation = 99;
+
+std::string copyOf(std::string_view text, std::size_t n) { return std::string(text.substr(0, n)); }
+
+bool isBlank(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
+
+std::string_view trimRight(std::string_view s) {
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    return s;
+}
+
+std::string leftAdjust(std::string_view s) {
+    const auto p = s.find_first_not_of(' ');
+    return p == std::string_view::npos ? std::string() : std::string(s.substr(p));
+}
+
+/// Puts a "." right after the last non-blank character (at the start of a blank text).
+void addPoint(std::string& s) {
+    const auto last = s.find_last_not_of(' ');
+    const std::size_t at = last == std::string::npos ? 0 : last + 1;
+    if (at < s.size()) s[at] = '.';
+    else s += '.';
+}
+
+void deleteAt(std::string& s, std::size_t at) { s.erase(at, 1); }
+
+/// Digits, optional point, optional exponent (E, D, or a bare sign), as a formatted or
+/// free-format read of a real accepts them. No blanks inside.
+std::optional<double> parseReal(std::string_view t, bool& hadPoint) {
+    hadPoint = false;
+    std::size_t i = 0;
+    double sign = 1;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) sign = t[i++] == '-' ? -1 : 1;
+    double mantissa = 0;
+    int fractionDigits = 0;
+    bool digits = false;
+    while (i < t.size() && t[i] >= '0' && t[i] <= '9') {
+        mantissa = mantissa * 10 + (t[i++] - '0');
+        digits = true;
+    }
+    if (i < t.size() && t[i] == '.') {
+        hadPoint = true;
+        ++i;
+        while (i < t.size() && t[i] >= '0' && t[i] <= '9') {
+            mantissa = mantissa * 10 + (t[i++] - '0');
+            ++fractionDigits;
+            digits = true;
+        }
+    }
+    if (!digits && !hadPoint) return std::nullopt;
+    int exponent = 0;
+    if (i < t.size()) {
+        if (t[i] == 'E' || t[i] == 'e' || t[i] == 'D' || t[i] == 'd') ++i;
+        else if (t[i] != '+' && t[i] != '-') return std::nullopt;
+        int esign = 1;
+        if (i < t.size() && (t[i] == '+' || t[i] == '-')) esign = t[i++] == '-' ? -1 : 1;
+        if (i >= t.size()) return std::nullopt;
+        while (i < t.size() && t[i] >= '0' && t[i] <= '9') {
+            exponent = exponent * 10 + (t[i++] - '0');
+            if (exponent > 400) return std::nullopt;
+        }
+        if (i != t.size()) return std::nullopt;
+        exponent *= esign;
+    }
+    return sign * mantissa * std::pow(10.0, exponent - fractionDigits);
+}
+
+/// The first value of a free-format record: delimited by blanks or commas; none fails.
+std::optional<std::string> firstItem(std::string_view text) {
+    std::size_t b = text.find_first_not_of(' ');
+    if (b == std::string_view::npos) return std::nullopt;
+    if (text[b] == ',') return std::string();  // an empty value
+    std::size_t e = text.find_first_of(" ,", b);
+    return std::string(text.substr(b, e == std::string_view::npos ? std::string_view::npos : e - b));
+}
+
+std::optional<double> readFreeReal(std::string_view text) {
+    const auto item = firstItem(text);
+    if (!item || item->empty()) return std::nullopt;
+    bool point;
+    return parseReal(*item, point);
+}
+
+std::optional<long> readFreeInt(std::string_view text) {
+    const auto item = firstItem(text);
+    if (!item || item->empty()) return std::nullopt;
+    std::size_t i = 0;
+    long sign = 1;
+    if ((*item)[0] == '+' || (*item)[0] == '-') sign = (*item)[i++] == '-' ? -1 : 1;
+    if (i >= item->size()) return std::nullopt;
+    long v = 0;
+    for (; i < item->size(); ++i) {
+        const char c = (*item)[i];
+        if (c < '0' || c > '9') return std::nullopt;
+        v = v * 10 + (c - '0');
+        if (v > 99999999) return std::nullopt;
+    }
+    return sign * v;
+}
+
+/// Iw input: blanks ignored, all-blank 0.
+std::optional<long> readFixedInt(std::string_view text, std::size_t w) {
+    std::string t;
+    for (char c : text.substr(0, w)) {
+        if (c != ' ') t += c;
+    }
+    if (t.empty()) return 0L;
+    return readFreeInt(t);
+}
+
+}  // namespace
+
+bool readFixedReal(std::string_view text, int w, int d, float& value) {
+    std::string t;
+    for (char c : text.substr(0, static_cast<std::size_t>(w))) {
+        if (c != ' ') t += c;
+    }
+    if (t.empty()) {
+        value = 0;
+        return true;
+    }
+    bool point = false;
+    const auto v = parseReal(t, point);
+    if (!v) return false;
+    value = static_cast<float>(point ? *v : *v / std::pow(10.0, d));
+    return true;
+}
+
+bool decodnop(std::string_view text, std::int16_t& nop, std::int16_t& control,
+              std::int16_t& subnop) {
+    nop = 0;
+    control = 0;
+    std::string s = copyOf(text, kCopyLength);
+    if (isBlank(s) || s.find('*') != std::string::npos) return true;
+    std::size_t at = s.find(cp866ch::ka);
+    if (at == std::string::npos) at = s.find(cp866ch::Ka);
+    if (at == std::string::npos) at = upperLatin(s).find('K');
+    if (at != std::string::npos) {
+        control = 1;
+        deleteAt(s, at);
+    }
+    subnop = 0;
+    long op = 0;
+    long sub = 0;
+    const auto dot = s.find('.');
+    if (dot != std::string::npos) {
+        const auto a = readFreeInt(std::string_view(s).substr(0, dot));
+        const auto b = readFreeInt(std::string_view(s).substr(dot + 1));
+        if (!a || !b) return false;
+        op = *a;
+        sub = *b;
+    } else {
+        const auto a = readFixedInt(s, 5);
+        if (!a) return false;
+        op = *a;
+    }
+    if (op < 0 || op > kMaxOperation || sub > kMaxSubOperation || sub < -32768) return false;
+    nop = static_cast<std::int16_t>(op);
+    subnop = static_cast<std::int16_t>(sub);
+    return true;
+}
+
+std::string getnop_dotnopstr(std::int16_t nop, std::int16_t subnop) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%4d", nop);
+    std::string r = b;
+    if (r.size() > 4) r = "****";
+    if (subnop != 0) r += "." + std::to_string(subnop);
+    r.resize(10, ' ');
+    return r;
+}
+
+bool decodnom(std::string_view text, float& coefficient, float& value) {
+    std::string s = upperLatin(copyOf(text, kCopyLength));
+    coefficient = 1;
+    value = 0;
+    const float sign = s.find('-') != std::string::npos ? -1.0f : 1.0f;
+    const TvlLiterals& lit = tvl_literals();
+    for (std::size_t i = 0; i < lit.dimtypes.size(); ++i) {
+        const auto at = s.find(lit.dimtypes[i]);
+        if (at != std::string::npos) {
+            coefficient = lit.coeffdimtypes[i];
+            deleteAt(s, at);
+            break;
+        }
+    }
+    if (s.find('*') != std::string::npos) return true;
+    if (s.find('.') == std::string::npos) addPoint(s);
+    float v = 0;
+    if (!readFixedReal(s, 10, 4, v)) return false;
+    value = std::fabs(v) * sign;
+    return true;
+}
+
+bool decodnomminmax(std::string_view text, float& coefficient, float& nominal, float& upper,
+                    float& lower) {
+    const std::string s = copyOf(text, kCopyLength);
+    const auto at = s.find("..");
+    if (at == std::string::npos) return false;
+    float c1 = 1, v1 = 0, c2 = 1, v2 = 0;
+    if (!decodnom(s.substr(0, at), c1, v1)) return false;
+    if (!decodnom(s.substr(at + 2), c2, v2)) return false;
+    coefficient = c1;
+    const float a = std::fabs(v1);
+    const float b = std::fabs(v2);
+    if (!(a < b)) return false;
+    nominal = (a + b) / 2;
+    if (v1 < 0) nominal = -nominal;
+    upper = (b - a) / 2;
+    lower = -(b - a) / 2;
+    return true;
+}
+
+std::int16_t getittypeviapref(std::int16_t system, std::string_view text, std::size_t& position) {
+    const TvlLiterals& lit = tvl_literals();
+    position = text.size();
+    for (int k = 1; k <= kFieldGroups; ++k) {
+        const std::string_view group = trimRight(lit.iso_hhjsjs_oct_ab[static_cast<std::size_t>(k - 1)]);
+        const auto at = text.find(group);
+        if (at == std::string_view::npos) continue;
+        const bool isoKind = k <= 4;
+        if ((system == kIsoSystem) != isoKind) return 0;
+        position = at;
+        return static_cast<std::int16_t>(k);
+    }
+    return -1;
+}
+
+std::int16_t getittypeandvalue(std::int16_t system, std::string_view text, std::int16_t& kind,
+                               std::int16_t& quality) {
+    kind = kNotGiven;
+    quality = kNotGiven;
+    if (text.find('*') != std::string_view::npos) return -1;
+    std::size_t position = 0;
+    kind = getittypeviapref(system, text, position);
+    if (kind == 0) return 0;
+    const bool letter = kind > 0;
+    std::string_view rest = text;
+    if (letter) {
+        const std::size_t len =
+            trimRight(tvl_literals().iso_hhjsjs_oct_ab[static_cast<std::size_t>(kind - 1)]).size();
+        rest = text.substr(position + len);
+    }
+    std::string grade = leftAdjust(rest).substr(0, 15);
+    grade = std::string(trimRight(grade));
+    if (grade.empty()) return letter ? -2 : -1;
+    std::int16_t err = 0;
+    std::int16_t q = quality;
+    isooct(err, system, grade, q);
+    if (err != 0) return 0;
+    quality = q;
+    return letter ? -4 : -3;
+}
+
+std::int16_t decodisooct_it(std::int16_t system, std::string_view text, std::int16_t& kind,
+                            std::int16_t& quality) {
+    return getittypeandvalue(system, text, kind, quality);
+}
+
+bool decodnomisooct(std::int16_t system, std::string_view text, float& coefficient,
+                    float& nominal, std::int16_t& kind, std::int16_t& quality) {
+    const std::string s = copyOf(text, kCopyLength);
+    kind = kNotGiven;
+    quality = kNotGiven;
+    std::size_t position = 0;
+    kind = getittypeviapref(system, s, position);
+    if (kind >= 1) {
+        const bool nomOk = decodnom(s.substr(0, position), coefficient, nominal);
+        const std::int16_t r = getittypeandvalue(system, s.substr(position), kind, quality);
+        return nomOk && r != 0;
+    }
+    if (kind == -1) return decodnom(s, coefficient, nominal);
+    if (s.find('*') != std::string::npos) return decodnom(s, coefficient, nominal);
+    return false;
+}
+
+std::int16_t getnlprofileviaittype(std::int16_t kind, std::string& letters, std::size_t width) {
+    std::int16_t profile = kNotGiven;
+    switch (kind) {
+        case 1:
+        case 6: profile = -1; break;
+        case 2:
+        case 5: profile = 1; break;
+        case 3:
+        case 4: profile = 0; break;
+        default: break;
+    }
+    letters.assign(width, ' ');
+    if (profile != kNotGiven) {
+        letters = tvl_literals().iso_hhjsjs_oct_ab[static_cast<std::size_t>(kind - 1)];
+        letters.resize(width, ' ');
+    }
+    return profile;
+}
+
+std::string getstrit_octprefandvalue(std::int16_t isoOct, std::int16_t quality,
+                                     std::int16_t profile, std::string_view previous) {
+    std::string r(previous.substr(0, 4));
+    r.resize(4, ' ');
+    static const std::string kOstHole = std::string(" ") + cp866ch::A;
+    static const std::string kOstShaft = std::string(" ") + cp866ch::Ve;
+    std::string head;
+    if (isoOct == kIsoSystem) {
+        head = profile == 0 ? "js" : profile == 1 ? " H" : profile == -1 ? " h" : "";
+    } else {
+        head = profile == 0 ? "  " : profile == 1 ? kOstHole : profile == -1 ? kOstShaft : "";
+    }
+    if (!head.empty()) r.replace(0, 2, head);
+    r.replace(2, 2, cquell(isoOct, quality));
+    return r;
+}
+
+bool decodnombien(std::string_view text, float& value) {
+    const std::string s = upperLatin(copyOf(text, kCopyLength));
+    value = 0;
+    if (s.find('*') != std::string::npos) return true;
+    float v = 0;
+    if (!readFixedReal(s, 10, 4, v)) return false;
+    value = v;
+    if (!isBlank(s) && value < kSmallestRunout) value = kRunoutFloor;
+    return true;
+}
+
+bool decod_z(std::string_view text, float& allowance, float& second) {
+    allowance = 0;
+    second = 0;
+    std::string s = copyOf(text, kAllowanceCopyLength);
+    if (isBlank(s) || s.find('*') != std::string::npos) return true;
+    const auto plus = s.find('+');
+    if (plus != std::string::npos) {
+        if (s.find('.') == std::string::npos) addPoint(s);
+        const auto v = readFreeReal(std::string_view(s).substr(plus + 1));
+        if (!v || *v < 0 || *v > kMaxAllowance) return false;
+        second = static_cast<float>(*v);
+        for (std::size_t i = plus; i < s.size(); ++i) s[i] = ' ';
+    }
+    if (s.find('.') == std::string::npos) addPoint(s);
+    float z = 0;
+    if (!readFixedReal(s, 7, 4, z) || z < 0 || z > kMaxAllowance) return false;
+    allowance = z;
+    return true;
+}
+
+float decodsherr(std::string& text) {
+    text = upperLatin(text);
+    const bool rz = text.find("RZ") != std::string::npos;
+    const bool ra = text.find("RA") != std::string::npos;
+    const float sign = rz && !ra ? -1.0f : 1.0f;
+    strclear(text, "RZ");
+    strclear(text, "RA");
+    strchange(text, ",", ".");
+    const auto v = readFreeReal(text);
+    if (!v) return 0;
+    return static_cast<float>(*v) * sign;
+}
+
+bool isstar_clear(std::string& text) {
+    bool any = false;
+    for (char& c : text) {
+        if (c == '*') {
+            c = ' ';
+            any = true;
+        }
+    }
+    return any;
+}
+
+void strclear(std::string& text, std::string_view searched) {
+    const auto at = text.find(searched);
+    if (at == std::string::npos) return;
+    const std::size_t n = trimRight(searched).size();
+    for (std::size_t i = at; i < at + n && i < text.size(); ++i) text[i] = ' ';
+}
+
+void strchange(std::string& text, std::string_view searched, std::string_view replacement) {
+    const auto at = text.find(searched);
+    if (at == std::string::npos) return;
+    const std::size_t n = trimRight(searched).size();
+    for (std::size_t i = 0; i < n && at + i < text.size(); ++i)
+        text[at + i] = i < replacement.size() ? replacement[i] : ' ';
+}
+
+}  // namespace core

@@ -1,0 +1,33 @@
+// core/base/fixed_text.h: fixed-length, blank-padded CP866 byte texts of the core.
+//
+// The core's texts have a declared length: a longer value is cut, a shorter one padded with
+// blanks. They are held in std::string as bytes (code page 866); lengths count bytes.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace core {
+
+/// The text cut or blank-padded to exactly n bytes.
+inline std::string fit(std::string_view s, std::size_t n) {
+    std::string r(s.substr(0, n));
+    r.resize(n, ' ');
+    return r;
+}
+
+/// A text of n blanks.
+inline std::string blanks(std::size_t n) { return std::string(n, ' '); }
+
+/// The text without its trailing blanks.
+inline std::string_view trimr(std::string_view s) {
+    std::size_t n = s.size();
+    while (n > 0 && s[n - 1] == ' ') --n;
+    return s.substr(0, n);
+}
+
+/// True when the text holds only blanks (or nothing).
+inline bool is_blank(std::string_view s) { return trimr(s).empty(); }
+
+}  // namespace core

@@ -1,0 +1,872 @@
+// core/base/fout_m.cpp: the record-layout engine (output, input, free format) and the
+// loader of the numbered formats.
+#include "core/base/fout_m.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "core/base/fixed_text.h"
+
+namespace core {
+namespace {
+
+// ---- Layout parsing -----------------------------------------------------------------------
+
+// Work limits of one formatted write or read: a layout from a data file must not make the core
+// hang or exhaust memory ("(99999(99999('a')))").
+constexpr int kMaxFieldWidth = 1320;
+constexpr long kItemBudget = 2'000'000;
+constexpr std::size_t kMaxRecordLen = 1'000'000;
+
+struct Item {
+    enum Kind { I, F, E, D, A, X, Lit, Group } kind = X;
+    int repeat = 1;
+    int w = -1;  ///< field width; -1 for A without a width
+    int d = -1;  ///< decimals of F/E/D, minimum digits of I (-1: none)
+    std::string lit;
+    std::vector<Item> items;
+};
+
+struct Layout {
+    std::vector<Item> items;
+    std::size_t reversion = 0;  ///< index of the last top-level group (0: the start)
+    bool ok = true;
+    std::string error;
+};
+
+class Parser {
+public:
+    explicit Parser(std::string_view s) : s_(s) {}
+
+    Layout parse() {
+        Layout l;
+        skip();
+        if (!eat('(')) return fail(l, "layout does not begin with '('");
+        if (!list(l.items)) return fail(l, err_);
+        skip();
+        if (pos_ != s_.size()) return fail(l, "text after the closing parenthesis");
+        for (std::size_t i = 0; i < l.items.size(); ++i)
+            if (l.items[i].kind == Item::Group) l.reversion = i;
+        return l;
+    }
+
+private:
+    Layout fail(Layout& l, std::string msg) {
+        l.ok = false;
+        l.error = std::move(msg);
+        return l;
+    }
+    void skip() {
+        while (pos_ < s_.size() && (s_[pos_] == ' ' || s_[pos_] == '\t')) ++pos_;
+    }
+    bool eat(char c) {
+        skip();
+        if (pos_ < s_.size() && s_[pos_] == c) {
+            ++pos_;
+            return true;
+        }
+        return false;
+    }
+    bool number(int& v) {
+        skip();
+        std::size_t start = pos_;
+        long long n = 0;
+        while (pos_ < s_.size() && s_[pos_] >= '0' && s_[pos_] <= '9') {
+            n = n * 10 + (s_[pos_] - '0');
+            if (n > 100000) {
+                err_ = "number too large in layout";
+                return false;
+            }
+            ++pos_;
+        }
+        if (pos_ == start) return false;
+        v = static_cast<int>(n);
+        return true;
+    }
+    // Items up to the closing parenthesis of the current list; commas between items optional.
+    bool list(std::vector<Item>& out) {
+        for (;;) {
+            skip();
+            if (pos_ >= s_.size()) {
+                err_ = "missing ')'";
+                return false;
+            }
+            if (s_[pos_] == ')') {
+                ++pos_;
+                return true;
+            }
+            if (s_[pos_] == ',') {
+                ++pos_;
+                continue;
+            }
+            Item it;
+            if (!item(it)) {
+                if (err_.empty()) err_ = "bad descriptor in layout";
+                return false;
+            }
+            out.push_back(std::move(it));
+        }
+    }
+    bool item(Item& it) {
+        int n = -1;
+        bool has_n = number(n);
+        skip();
+        if (pos_ >= s_.size()) return false;
+        char c = s_[pos_];
+        char u = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+        if (has_n && n == 0 && u != 'X') {
+            err_ = "repeat count 0";
+            return false;
+        }
+        if (c == '(') {
+            ++pos_;
+            it.kind = Item::Group;
+            it.repeat = has_n ? n : 1;
+            if (++depth_ > 20) {
+                err_ = "groups nested too deep";
+                return false;
+            }
+            bool ok = list(it.items);
+            --depth_;
+            return ok;
+        }
+        if (c == '\'' || c == '"') {
+            ++pos_;
+            it.kind = Item::Lit;
+            it.repeat = has_n ? n : 1;
+            for (;;) {
+                if (pos_ >= s_.size()) {
+                    err_ = "unterminated literal";
+                    return false;
+                }
+                if (s_[pos_] == c) {
+                    if (pos_ + 1 < s_.size() && s_[pos_ + 1] == c) {
+                        it.lit.push_back(c);
+                        pos_ += 2;
+                        continue;
+                    }
+                    ++pos_;
+                    return true;
+                }
+                it.lit.push_back(s_[pos_++]);
+            }
+        }
+        ++pos_;
+        switch (u) {
+            case 'X':
+                it.kind = Item::X;
+                it.w = has_n ? n : 1;
+                return true;
+            case 'I':
+            case 'F':
+            case 'E':
+            case 'D':
+            case 'A': {
+                it.kind = u == 'I'   ? Item::I
+                          : u == 'F' ? Item::F
+                          : u == 'E' ? Item::E
+                          : u == 'D' ? Item::D
+                                     : Item::A;
+                it.repeat = has_n ? n : 1;
+                int w = -1;
+                if (number(w)) it.w = w;
+                if (u == 'A') {
+                    if (it.w == 0 || it.w > kMaxFieldWidth) {
+                        err_ = "bad width of A";
+                        return false;
+                    }
+                    return true;
+                }
+                if (it.w < 0) {
+                    err_ = std::string("descriptor ") + u + " without a width";
+                    return false;
+                }
+                skip();
+                if (pos_ < s_.size() && s_[pos_] == '.') {
+                    ++pos_;
+                    int d = -1;
+                    if (!number(d)) {
+                        err_ = "missing digits after '.'";
+                        return false;
+                    }
+                    it.d = d;
+                } else if (u != 'I') {
+                    err_ = std::string("descriptor ") + u + " without decimals";
+                    return false;
+                }
+                if (it.w > kMaxFieldWidth || it.d > 100) {
+                    err_ = "field too wide";
+                    return false;
+                }
+                return true;
+            }
+            default:
+                err_ = std::string("unknown descriptor '") + c + "'";
+                return false;
+        }
+    }
+
+    std::string_view s_;
+    std::size_t pos_ = 0;
+    int depth_ = 0;
+    std::string err_;
+};
+
+bool is_value_item(const Item& it) { return it.kind <= Item::A; }
+
+// Does the list hold a value descriptor (so that reversion consumes values)?
+bool has_value_item(const std::vector<Item>& items) {
+    for (const Item& it : items) {
+        if (is_value_item(it)) return true;
+        if (it.kind == Item::Group && has_value_item(it.items)) return true;
+    }
+    return false;
+}
+
+// ---- Number fields ------------------------------------------------------------------------
+
+std::string stars(int w) { return std::string(static_cast<std::size_t>(std::max(w, 0)), '*'); }
+
+std::string right(const std::string& s, int w) {
+    if (w <= 0) return s;
+    if (static_cast<int>(s.size()) > w) return stars(w);
+    return std::string(static_cast<std::size_t>(w) - s.size(), ' ') + s;
+}
+
+std::string int_field(long long v, int w, int m) {
+    std::string digits = std::to_string(v < 0 ? -v : v);
+    if (m == 0 && v == 0) digits.clear();
+    if (m > 0 && static_cast<int>(digits.size()) < m)
+        digits.insert(0, static_cast<std::size_t>(m) - digits.size(), '0');
+    if (v < 0) digits.insert(0, 1, '-');
+    return right(digits, w);
+}
+
+// Drops the optional leading zero of "0.x" / "-0.x" when the field is one column short.
+void drop_leading_zero(std::string& s, int w) {
+    if (w <= 0 || static_cast<int>(s.size()) != w + 1) return;
+    if (s.rfind("0.", 0) == 0)
+        s.erase(0, 1);
+    else if (s.rfind("-0.", 0) == 0)
+        s.erase(1, 1);
+}
+
+std::string real_f(double x, int w, int d) {
+    if (!std::isfinite(x))
+        return right(std::isnan(x) ? "NaN" : (x < 0 ? "-Infinity" : "Infinity"), w);
+    char buf[400];
+    std::snprintf(buf, sizeof buf, "%.*f", d, x);
+    std::string s = buf;
+    if (s.size() > 360) return stars(w);
+    drop_leading_zero(s, w);
+    return right(s, w);
+}
+
+std::string real_e(double x, int w, int d, char letter) {
+    if (!std::isfinite(x))
+        return right(std::isnan(x) ? "NaN" : (x < 0 ? "-Infinity" : "Infinity"), w);
+    std::string s;
+    if (x < 0) s = "-";
+    int exp10 = 0;
+    std::string digits;
+    if (d <= 0) {
+        digits.clear();
+        if (x != 0.0) exp10 = static_cast<int>(std::floor(std::log10(std::fabs(x)))) + 1;
+    } else if (x == 0.0) {
+        digits.assign(static_cast<std::size_t>(d), '0');
+    } else {
+        char buf[200];
+        std::snprintf(buf, sizeof buf, "%.*e", d - 1, std::fabs(x));
+        std::string b = buf;  // d.ddde+xx
+        std::size_t epos = b.find('e');
+        digits = b.substr(0, 1) + (epos > 2 ? b.substr(2, epos - 2) : std::string());
+        exp10 = std::atoi(b.c_str() + epos + 1) + 1;
+    }
+    s += "0." + digits;
+    char ebuf[16];
+    if (std::abs(exp10) <= 99)
+        std::snprintf(ebuf, sizeof ebuf, "%c%c%02d", letter, exp10 < 0 ? '-' : '+',
+                      std::abs(exp10));
+    else
+        std::snprintf(ebuf, sizeof ebuf, "%c%03d", exp10 < 0 ? '-' : '+', std::abs(exp10));
+    s += ebuf;
+    drop_leading_zero(s, w);
+    return right(s, w);
+}
+
+std::string shortest_real(double v) {
+    char buf[64];
+    float f = static_cast<float>(v);
+    auto r = std::to_chars(buf, buf + sizeof buf, f);
+    std::string s(buf, r.ptr);
+    if (s.find_first_of(".eEn") == std::string::npos) s += ".0";
+    return s;
+}
+
+// ---- Output execution ---------------------------------------------------------------------
+
+class Writer {
+public:
+    Writer(std::span<const FmtValue> values, FmtOutput& out) : values_(values), out_(out) {}
+
+    // Runs the layout; returns when the values are used up or an error stops it.
+    void run(const Layout& l) {
+        std::size_t start = 0;
+        for (;;) {
+            std::size_t used_before = next_;
+            if (!items(l.items, start)) break;   // stopped for want of a value, or an error
+            if (next_ >= values_.size()) break;  // ended exactly at the end of the layout
+            if (next_ == used_before) {
+                fail("values left but the layout takes none");
+                break;
+            }
+            end_record();
+            start = l.reversion;
+        }
+        if (out_.ok || !record_.empty() || out_.records.empty()) end_record();
+    }
+
+private:
+    void fail(std::string msg) {
+        if (out_.ok) {
+            out_.ok = false;
+            out_.error = std::move(msg);
+        }
+    }
+    void end_record() {
+        out_.records.push_back(record_);
+        record_.clear();
+        skip_ = 0;
+    }
+    void put(const std::string& s) {
+        record_.append(skip_, ' ');
+        skip_ = 0;
+        record_ += s;
+    }
+    // false: stop (no value left for a descriptor, or an error).
+    bool items(const std::vector<Item>& list, std::size_t from) {
+        for (std::size_t i = from; i < list.size(); ++i) {
+            const Item& it = list[i];
+            for (int r = 0; r < it.repeat; ++r) {
+                if (--budget_ < 0 || record_.size() + skip_ > kMaxRecordLen) {
+                    fail("layout too long");
+                    return false;
+                }
+                switch (it.kind) {
+                    case Item::X:
+                        skip_ += static_cast<std::size_t>(it.w);
+                        break;
+                    case Item::Lit:
+                        put(it.lit);
+                        break;
+                    case Item::Group:
+                        if (!items(it.items, 0)) return false;
+                        break;
+                    default:
+                        if (next_ >= values_.size()) return false;
+                        if (!value(it, values_[next_++])) return false;
+                }
+            }
+        }
+        return true;
+    }
+    bool value(const Item& it, const FmtValue& v) {
+        if (it.kind == Item::I) {
+            if (!std::holds_alternative<std::int32_t>(v))
+                return fail("I descriptor for a non-integer"), false;
+            put(int_field(std::get<std::int32_t>(v), it.w, it.d));
+            return true;
+        }
+        if (it.kind == Item::A) {
+            if (!std::holds_alternative<std::string>(v))
+                return fail("A descriptor for a non-text"), false;
+            const std::string& t = std::get<std::string>(v);
+            if (it.w < 0)
+                put(t);
+            else if (static_cast<int>(t.size()) >= it.w)
+                put(t.substr(0, static_cast<std::size_t>(it.w)));
+            else
+                put(std::string(static_cast<std::size_t>(it.w) - t.size(), ' ') + t);
+            return true;
+        }
+        if (!std::holds_alternative<double>(v))
+            return fail("real descriptor for a non-real"), false;
+        double x = std::get<double>(v);
+        if (it.kind == Item::F)
+            put(real_f(x, it.w, it.d));
+        else
+            put(real_e(x, it.w, it.d, it.kind == Item::D ? 'D' : 'E'));
+        return true;
+    }
+
+    std::span<const FmtValue> values_;
+    FmtOutput& out_;
+    std::size_t next_ = 0;
+    std::string record_;
+    std::size_t skip_ = 0;
+    long budget_ = kItemBudget;
+};
+
+constexpr std::string_view kFoutErrorPrefix = "(1x, FOUT ERROR: ";
+
+// ---- Input execution ----------------------------------------------------------------------
+
+bool parse_int(std::string_view field, long long& v) {
+    std::string s;
+    for (char c : field)
+        if (c != ' ' && c != '\t' && c != '\0') s.push_back(c);
+    if (s.empty()) {
+        v = 0;
+        return true;
+    }
+    std::size_t i = 0;
+    bool neg = false;
+    if (s[0] == '+' || s[0] == '-') {
+        neg = s[0] == '-';
+        i = 1;
+    }
+    if (i >= s.size()) return false;
+    long long n = 0;
+    for (; i < s.size(); ++i) {
+        if (s[i] < '0' || s[i] > '9') return false;
+        n = n * 10 + (s[i] - '0');
+        if (n > 4000000000LL) return false;
+    }
+    v = neg ? -n : n;
+    return true;
+}
+
+// A real field: blanks ignored, sign, digits, optional point, optional exponent
+// (E, D or Q with an optional sign, or a bare sign); without a point `d` decimals are implied.
+bool parse_real(std::string_view field, int d, double& v) {
+    std::string s;
+    for (char c : field)
+        if (c != ' ' && c != '\t' && c != '\0') s.push_back(c);
+    if (s.empty()) {
+        v = 0.0;
+        return true;
+    }
+    std::size_t i = 0;
+    std::string mant;
+    if (s[i] == '+' || s[i] == '-') mant.push_back(s[i++]);
+    std::string digits;
+    bool point = false;
+    int frac = 0;
+    for (; i < s.size(); ++i) {
+        char c = s[i];
+        if (c >= '0' && c <= '9') {
+            digits.push_back(c);
+            if (point) ++frac;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (digits.empty()) return false;
+    long exp = 0;
+    if (i < s.size()) {
+        char c = s[i];
+        if (c == 'E' || c == 'e' || c == 'D' || c == 'd' || c == 'Q' || c == 'q')
+            ++i;
+        else if (c != '+' && c != '-')
+            return false;
+        long long e = 0;
+        if (i >= s.size() || !parse_int(s.substr(i), e)) return false;
+        if (s[i] != '+' && s[i] != '-' && (s[i] < '0' || s[i] > '9')) return false;
+        if (e > 10000 || e < -10000) return false;
+        exp = static_cast<long>(e);
+    }
+    if (!point) frac = d > 0 ? d : 0;
+    std::string text = mant + digits + "e" + std::to_string(exp - frac);
+    errno = 0;
+    char* end = nullptr;
+    v = std::strtod(text.c_str(), &end);
+    return end && *end == '\0';
+}
+
+class Reader {
+public:
+    Reader(const std::function<bool(std::string&)>& next, std::span<const FmtTarget> targets)
+        : next_record_(next), targets_(targets) {}
+
+    ReadStatus run(const Layout& l) {
+        if (!next_record_(record_)) return ReadStatus::end;
+        std::size_t start = 0;
+        for (;;) {
+            std::size_t used_before = next_;
+            if (!items(l.items, start)) return status_;
+            if (next_ >= targets_.size()) return ReadStatus::ok;
+            if (next_ == used_before) return ReadStatus::bad;
+            if (!next_record_(record_)) return ReadStatus::end;
+            pos_ = 0;
+            start = l.reversion;
+        }
+    }
+
+private:
+    std::string_view take(std::size_t w) {
+        std::string_view r = std::string_view(record_);
+        std::string_view f = pos_ < r.size() ? r.substr(pos_, w) : std::string_view();
+        pos_ += w;
+        return f;
+    }
+    bool items(const std::vector<Item>& list, std::size_t from) {
+        for (std::size_t i = from; i < list.size(); ++i) {
+            const Item& it = list[i];
+            for (int r = 0; r < it.repeat; ++r) {
+                if (--budget_ < 0) {
+                    status_ = ReadStatus::bad;
+                    return false;
+                }
+                switch (it.kind) {
+                    case Item::X:
+                        pos_ += static_cast<std::size_t>(it.w);
+                        break;
+                    case Item::Lit:
+                        break;  // literals are written only
+                    case Item::Group:
+                        if (!items(it.items, 0)) return false;
+                        break;
+                    default:
+                        if (next_ >= targets_.size()) {
+                            status_ = ReadStatus::ok;
+                            return false;
+                        }
+                        if (!value(it, targets_[next_++])) {
+                            status_ = ReadStatus::bad;
+                            return false;
+                        }
+                }
+            }
+        }
+        return true;
+    }
+    bool value(const Item& it, const FmtTarget& t) {
+        using K = FmtTarget::Kind;
+        if (it.kind == Item::A) {
+            if (t.kind != K::text) return false;
+            std::size_t len = t.len;
+            std::size_t w = it.w < 0 ? len : static_cast<std::size_t>(it.w);
+            std::string field = fit(take(w), w);
+            auto* s = static_cast<std::string*>(t.p);
+            if (len < w)
+                *s = field.substr(w - len);
+            else
+                *s = fit(field, len);
+            return true;
+        }
+        std::string_view field = take(static_cast<std::size_t>(it.w));
+        if (it.kind == Item::I) {
+            long long v = 0;
+            if (!parse_int(field, v)) return false;
+            switch (t.kind) {
+                case K::i16:
+                    if (v < -32768 || v > 32767) return false;
+                    *static_cast<std::int16_t*>(t.p) = static_cast<std::int16_t>(v);
+                    return true;
+                case K::i32:
+                    if (v < INT32_MIN || v > INT32_MAX) return false;
+                    *static_cast<std::int32_t*>(t.p) = static_cast<std::int32_t>(v);
+                    return true;
+                default:
+                    return false;
+            }
+        }
+        double v = 0.0;
+        if (!parse_real(field, it.d, v)) return false;
+        if (t.kind == K::r32)
+            *static_cast<float*>(t.p) = static_cast<float>(v);
+        else if (t.kind == K::r64)
+            *static_cast<double*>(t.p) = v;
+        else
+            return false;
+        return true;
+    }
+
+    const std::function<bool(std::string&)>& next_record_;
+    std::span<const FmtTarget> targets_;
+    std::size_t next_ = 0;
+    std::string record_;
+    std::size_t pos_ = 0;
+    ReadStatus status_ = ReadStatus::ok;
+    long budget_ = kItemBudget;
+};
+
+std::string fmt_i(long long v, int w) { return int_field(v, w, -1); }
+
+}  // namespace
+
+// ---- Public output ------------------------------------------------------------------------
+
+FmtOutput format_records(std::string_view layout, std::span<const FmtValue> values) {
+    FmtOutput out;
+    std::string_view trimmed = trimr(layout);
+    // The layout that fout() returns for a format not loaded writes its own text.
+    if (trimmed.rfind(kFoutErrorPrefix, 0) == 0) {
+        std::string_view rest = trimmed.substr(4);  // after "(1x,"
+        if (!rest.empty() && rest.back() == ')') rest.remove_suffix(1);
+        out.records.push_back(std::string(rest));
+        return out;
+    }
+    Layout l = Parser(trimmed).parse();
+    if (!l.ok) {
+        out.ok = false;
+        out.error = l.error;
+        out.records.emplace_back();
+        return out;
+    }
+    if (!values.empty() && !has_value_item(l.items)) {
+        out.ok = false;
+        out.error = "values given to a layout without value descriptors";
+    }
+    Writer(values, out).run(l);
+    return out;
+}
+
+FmtOutput format_records(std::string_view layout, std::initializer_list<FmtValue> values) {
+    return format_records(layout, std::span<const FmtValue>(values.begin(), values.size()));
+}
+
+std::string free_record(std::span<const FmtValue> values) {
+    std::string r = " ";
+    bool prev_text = false;
+    bool first = true;
+    for (const FmtValue& v : values) {
+        if (std::holds_alternative<std::string>(v)) {
+            if (!first && !prev_text) r += ' ';
+            r += std::get<std::string>(v);
+            prev_text = true;
+        } else {
+            if (!first) r += ' ';
+            if (std::holds_alternative<std::int32_t>(v))
+                r += std::to_string(std::get<std::int32_t>(v));
+            else
+                r += shortest_real(std::get<double>(v));
+            prev_text = false;
+        }
+        first = false;
+    }
+    return r;
+}
+
+std::string free_record(std::initializer_list<FmtValue> values) {
+    return free_record(std::span<const FmtValue>(values.begin(), values.size()));
+}
+
+// ---- Public input -------------------------------------------------------------------------
+
+ReadStatus read_records(std::string_view layout,
+                        const std::function<bool(std::string&)>& next_record,
+                        std::span<const FmtTarget> targets) {
+    Layout l = Parser(trimr(layout)).parse();
+    if (!l.ok) return ReadStatus::bad;
+    return Reader(next_record, targets).run(l);
+}
+
+ReadStatus read_record(std::string_view layout, std::string_view record,
+                       std::span<const FmtTarget> targets) {
+    bool given = false;
+    std::function<bool(std::string&)> next = [&](std::string& r) {
+        if (given) return false;
+        given = true;
+        r = std::string(record);
+        return true;
+    };
+    return read_records(layout, next, targets);
+}
+
+ReadStatus read_record(std::string_view layout, std::string_view record,
+                       std::initializer_list<FmtTarget> targets) {
+    return read_record(layout, record, std::span<const FmtTarget>(targets.begin(), targets.size()));
+}
+
+ReadStatus read_free(std::string_view text, std::span<const FmtTarget> targets) {
+    using K = FmtTarget::Kind;
+    std::size_t pos = 0;
+    const std::size_t n = text.size();
+    auto blank = [&](char c) {
+        return c == ' ' || c == '\t' || c == '\0' || c == '\r' || c == '\n';
+    };
+    for (const FmtTarget& t : targets) {
+        while (pos < n && blank(text[pos])) ++pos;
+        if (pos >= n || text[pos] == '/') return ReadStatus::end;
+        if (text[pos] == ',') {  // a null value leaves the target unchanged
+            ++pos;
+            continue;
+        }
+        std::string token;
+        if (text[pos] == '\'' || text[pos] == '"') {
+            char q = text[pos++];
+            while (pos < n && text[pos] != q) token.push_back(text[pos++]);
+            if (pos < n) ++pos;
+        } else {
+            while (pos < n && !blank(text[pos]) && text[pos] != ',' && text[pos] != '/')
+                token.push_back(text[pos++]);
+        }
+        while (pos < n && blank(text[pos])) ++pos;
+        if (pos < n && text[pos] == ',') ++pos;
+        switch (t.kind) {
+            case K::i16:
+            case K::i32: {
+                long long v = 0;
+                if (token.empty() || !parse_int(token, v)) return ReadStatus::bad;
+                if (t.kind == K::i16) {
+                    if (v < -32768 || v > 32767) return ReadStatus::bad;
+                    *static_cast<std::int16_t*>(t.p) = static_cast<std::int16_t>(v);
+                } else {
+                    if (v < INT32_MIN || v > INT32_MAX) return ReadStatus::bad;
+                    *static_cast<std::int32_t*>(t.p) = static_cast<std::int32_t>(v);
+                }
+                break;
+            }
+            case K::r32:
+            case K::r64: {
+                double v = 0.0;
+                if (token.empty() || !parse_real(token, 0, v)) return ReadStatus::bad;
+                if (t.kind == K::r32)
+                    *static_cast<float*>(t.p) = static_cast<float>(v);
+                else
+                    *static_cast<double*>(t.p) = v;
+                break;
+            }
+            case K::text:
+                *static_cast<std::string*>(t.p) = fit(token, t.len);
+                break;
+        }
+    }
+    return ReadStatus::ok;
+}
+
+ReadStatus read_free(std::string_view text, std::initializer_list<FmtTarget> targets) {
+    return read_free(text, std::span<const FmtTarget>(targets.begin(), targets.size()));
+}
+
+// ---- Numbered formats ---------------------------------------------------------------------
+
+std::int16_t load_extekvo_fmt_text(fout_table& t, std::string_view bytes) {
+    t.max_formats_loaded = 0;
+    t.arr_beg.fill(-1);
+    t.arr_end.fill(-1);
+    t.arr_level.fill(0);
+    t.arr_format.fill(0);
+    t.all_fmt.clear();
+    t.fmt_errror_msg.clear();
+
+    int errors = 0;
+    auto message = [&](const std::string& m) {
+        t.fmt_errror_msg += m;
+        t.fmt_errror_msg += '\r';
+        ++errors;
+    };
+    std::int16_t level = 0;
+    bool have_level = false;
+    long line_no = 0;
+    std::size_t pos = 0;
+    while (pos < bytes.size() && errors < kFmtMaxErrors) {
+        std::size_t eol = bytes.find('\n', pos);
+        std::string_view raw =
+            bytes.substr(pos, eol == std::string_view::npos ? std::string_view::npos : eol - pos);
+        pos = eol == std::string_view::npos ? bytes.size() : eol + 1;
+        ++line_no;
+        if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+        std::string line = std::string(raw.substr(0, kFmtLineLen));
+        for (char& c : line)
+            if (c == '\t' || c == '\0') c = ' ';
+        if (line.rfind("@LEVEL", 0) == 0) {
+            std::int32_t v = 0;
+            if (read_free(line.substr(6), {into(v)}) != ReadStatus::ok || v < -32768 || v > 32767) {
+                message("err_LEVEL: line" + fmt_i(line_no, 6));
+                continue;
+            }
+            level = static_cast<std::int16_t>(v);
+            have_level = true;
+            continue;
+        }
+        if (line.size() >= 6 && line[0] == 'F' && line[5] == '#') {
+            if (t.max_formats_loaded >= kMaxFormats) {
+                message("max_FORMATS:" + fmt_i(t.max_formats_loaded, 6));
+                break;
+            }
+            std::int32_t number = 0;
+            if (read_free(line.substr(1, 4), {into(number)}) != ReadStatus::ok || number < -32768 ||
+                number > 32767 || !have_level) {
+                message("err_FORMAT_NUMBER: line" + fmt_i(line_no, 6));
+                continue;
+            }
+            long k = ++t.max_formats_loaded;
+            t.arr_level[k] = level;
+            t.arr_format[k] = static_cast<std::int16_t>(number);
+            continue;
+        }
+        std::string_view text = trimr(line);
+        if (text.empty()) continue;
+        if (t.max_formats_loaded == 0) {
+            message("err_TEXT_BEFORE_FORMAT: line" + fmt_i(line_no, 6));
+            continue;
+        }
+        std::size_t total = t.all_fmt.size() + text.size();
+        if (total > kAllFmtMax) {
+            message("max_ALL_FMT:" + fmt_i(static_cast<long long>(total), 11));
+            break;
+        }
+        long k = t.max_formats_loaded;
+        if (t.arr_beg[k] < 0) t.arr_beg[k] = static_cast<std::int16_t>(t.all_fmt.size() + 1);
+        t.all_fmt += text;
+        t.arr_end[k] = static_cast<std::int16_t>(t.all_fmt.size());
+        if (t.arr_end[k] - t.arr_beg[k] + 1 > static_cast<long>(kFoutLen))
+            message("max_FOUT_Len:" + fmt_i(t.arr_end[k] - t.arr_beg[k], 6));
+    }
+    for (long k = 1; k <= t.max_formats_loaded && errors < kFmtMaxErrors; ++k) {
+        if (t.arr_beg[k] < 0)
+            message("err_FORMAT:@LEVEL:" + fmt_i(t.arr_level[k], 6) +
+                    " Format:" + fmt_i(t.arr_format[k], 6));
+    }
+    return static_cast<std::int16_t>(errors);
+}
+
+std::int16_t load_extekvo_fmt(fout_table& t, const std::string& file_name) {
+    std::ifstream in(file_name, std::ios::binary);
+    std::ostringstream ss;
+    if (in) ss << in.rdbuf();
+    if (!in || in.bad()) {
+        load_extekvo_fmt_text(t, {});
+        t.fmt_errror_msg = "READ FILE ERROR: " + file_name + '\r';
+        return -1;
+    }
+    return load_extekvo_fmt_text(t, ss.str());
+}
+
+std::string fout(const fout_table& t, std::int32_t level, std::int32_t number) {
+    for (long k = 1; k <= t.max_formats_loaded; ++k) {
+        if (t.arr_level[k] == level && t.arr_format[k] == number && t.arr_beg[k] > 0) {
+            std::size_t b = static_cast<std::size_t>(t.arr_beg[k] - 1);
+            std::size_t e = static_cast<std::size_t>(t.arr_end[k]);
+            return fit(std::string_view(t.all_fmt).substr(b, e - b), kFoutLen);
+        }
+    }
+    return fit(std::string(kFoutErrorPrefix) + fmt_i(level, 11) + " : " + fmt_i(number, 11) + ")",
+               kFoutLen);
+}
+
+std::string sfout(const fout_table& t, std::int32_t level, std::int32_t number,
+                  std::optional<std::string_view> text, std::optional<std::int16_t> ivalue,
+                  std::optional<float> rvalue) {
+    std::vector<FmtValue> values;
+    if (text)
+        values.emplace_back(std::string(*text));
+    else if (ivalue)
+        values.emplace_back(static_cast<std::int32_t>(*ivalue));
+    else if (rvalue)
+        values.emplace_back(static_cast<double>(*rvalue));
+    FmtOutput out = format_records(fout(t, level, number), values);
+    return fit(out.records.empty() ? std::string() : out.records.front(), kSfoutLen);
+}
+
+}  // namespace core

@@ -1,0 +1,115 @@
+// core/base/fout_m.h: the record-layout engine and the numbered formats of the core.
+//
+// A record layout is a Fortran-style format text such as "(1x, A, I4, 2(F8.3, 1x))":
+// Iw, Iw.m, Fw.d, Ew.d, Dw.d, A, Aw, nX, literals in apostrophes or double quotes, repeat
+// counts and groups, with reversion to the last top-level group when values remain.
+// Numbered formats are such layouts kept in the file "EXTEKVO13.FMT" of the EXT folder and
+// asked for by (level, number).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "core/base/fixed_array.h"
+
+namespace core {
+
+// ---- Output -------------------------------------------------------------------------------
+
+/// One value of a formatted write: an integer, a real or a text.
+using FmtValue = std::variant<std::int32_t, double, std::string>;
+
+struct FmtOutput {
+    bool ok = true;                    ///< false: the layout or a value did not fit the engine
+    std::vector<std::string> records;  ///< the records written (no line ends)
+    std::string error;                 ///< what went wrong, when not ok
+};
+
+/// Writes the values with the layout. Output stops at the first value descriptor for which no
+/// value is left; when values remain at the end of the layout a new record begins and the
+/// layout is taken again from its last top-level group (or from its start).
+FmtOutput format_records(std::string_view layout, std::span<const FmtValue> values);
+/// The same for a short list of values.
+FmtOutput format_records(std::string_view layout, std::initializer_list<FmtValue> values);
+
+/// A free-format record: one leading blank, texts as they are, numbers in their shortest form,
+/// items separated by one blank (adjacent texts without a separator).
+std::string free_record(std::span<const FmtValue> values);
+std::string free_record(std::initializer_list<FmtValue> values);
+
+// ---- Input --------------------------------------------------------------------------------
+
+/// A receiving variable of a formatted read.
+struct FmtTarget {
+    enum class Kind { i16, i32, r32, r64, text };
+    Kind kind;
+    void* p;
+    std::size_t len = 0;  ///< length of a receiving text
+};
+inline FmtTarget into(std::int16_t& v) { return {FmtTarget::Kind::i16, &v}; }
+inline FmtTarget into(std::int32_t& v) { return {FmtTarget::Kind::i32, &v}; }
+inline FmtTarget into(float& v) { return {FmtTarget::Kind::r32, &v}; }
+inline FmtTarget into(double& v) { return {FmtTarget::Kind::r64, &v}; }
+/// A receiving text of `len` bytes (the result is blank-padded to that length).
+inline FmtTarget into(std::string& v, std::size_t len) { return {FmtTarget::Kind::text, &v, len}; }
+
+/// Outcome of a read, as an I/O status: 0 read, -1 end of the records, positive a bad field.
+enum class ReadStatus : int { ok = 0, end = -1, bad = 1 };
+
+/// Reads one record with the layout. A record shorter than the layout reads as if padded with
+/// blanks; a blank numeric field reads as 0. Reversion past the record gives ReadStatus::end.
+ReadStatus read_record(std::string_view layout, std::string_view record,
+                       std::span<const FmtTarget> targets);
+ReadStatus read_record(std::string_view layout, std::string_view record,
+                       std::initializer_list<FmtTarget> targets);
+/// Reads records taken one by one from `next_record` (false: no more records).
+ReadStatus read_records(std::string_view layout,
+                        const std::function<bool(std::string&)>& next_record,
+                        std::span<const FmtTarget> targets);
+/// Free-format read: values separated by blanks or commas; an empty value between two commas
+/// leaves its target unchanged. Fewer values than targets gives ReadStatus::end.
+ReadStatus read_free(std::string_view text, std::span<const FmtTarget> targets);
+ReadStatus read_free(std::string_view text, std::initializer_list<FmtTarget> targets);
+
+// ---- Numbered formats ---------------------------------------------------------------------
+
+inline constexpr long kMaxFormats = 200;
+inline constexpr std::size_t kAllFmtMax = 31999;  ///< characters of all format texts
+inline constexpr std::size_t kFoutLen = 1320;     ///< length of one format text
+inline constexpr std::size_t kSfoutLen = 132;     ///< length of an `sfout` record
+inline constexpr std::size_t kFmtLineLen = 254;   ///< a line of the formats file is cut here
+inline constexpr int kFmtMaxErrors = 6;           ///< loading stops at this many errors
+
+/// The loaded numbered formats (module data of `fout_m`).
+struct fout_table {
+    std::int16_t max_formats_loaded = 0;
+    FixedArray<std::int16_t, 1, kMaxFormats> arr_level{"arr_level"};
+    FixedArray<std::int16_t, 1, kMaxFormats> arr_format{"arr_format"};
+    FixedArray<std::int16_t, 1, kMaxFormats> arr_beg{"arr_beg", -1};
+    FixedArray<std::int16_t, 1, kMaxFormats> arr_end{"arr_end", -1};
+    std::string all_fmt;         ///< the texts of all formats, one after the other
+    std::string fmt_errror_msg;  ///< loader messages, each ended by CR (code 13)
+};
+
+/// Loads the formats file: -1 when it cannot be read, else the number of errors (0 = good).
+std::int16_t load_extekvo_fmt(fout_table& t, const std::string& file_name);
+/// The same over the file's bytes (the entry point of the fuzz target).
+std::int16_t load_extekvo_fmt_text(fout_table& t, std::string_view bytes);
+
+/// The text of format (level, number), blank-padded to 1320; for a pair not loaded the layout
+/// "(1x, FOUT ERROR: <level> : <number>)".
+std::string fout(const fout_table& t, std::int32_t level, std::int32_t number);
+/// One record formatted with fout(level, number) holding the text when given, else the
+/// integer when given, else the real when given, else no value; text of 132.
+std::string sfout(const fout_table& t, std::int32_t level, std::int32_t number,
+                  std::optional<std::string_view> text = std::nullopt,
+                  std::optional<std::int16_t> ivalue = std::nullopt,
+                  std::optional<float> rvalue = std::nullopt);
+
+}  // namespace core

@@ -1,0 +1,109 @@
+// core/base/inifile.cpp: the options-file reader.
+#include "core/base/inifile.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "core/base/fout_m.h"
+#include "core/base/fixed_text.h"
+
+namespace core {
+namespace {
+
+// The header name of a line "[NAME]": columns 2 up to the last non-blank character, which is
+// dropped whatever it is.
+std::string header_name(std::string_view line) {
+    std::string_view t = trimr(line);
+    if (t.size() < 2) return {};
+    return std::string(t.substr(1, t.size() - 2));
+}
+
+}  // namespace
+
+std::int32_t loadini_text(ini_state& ini, std::string_view bytes, std::string_view section) {
+    std::string& buf = ini.com_wrk_1_1_2015;
+    buf.clear();
+    const std::string_view wanted = trimr(section);
+    const bool all = wanted == std::string_view("\0", 1);
+    bool skipping = false;
+    std::size_t pos = 0;
+    while (pos < bytes.size()) {
+        std::size_t eol = bytes.find('\n', pos);
+        std::string_view raw =
+            bytes.substr(pos, eol == std::string_view::npos ? std::string_view::npos : eol - pos);
+        pos = eol == std::string_view::npos ? bytes.size() : eol + 1;
+        if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+        std::string_view line = raw.substr(0, kIniLineLen);
+        std::string_view t = trimr(line);
+        if (t.empty()) continue;
+        if (skipping && t[0] != '[') continue;
+        skipping = false;
+        if (t[0] == ';') continue;
+        std::size_t semi = t.find(';');
+        std::string_view cut = semi == std::string_view::npos ? t : trimr(t.substr(0, semi));
+        if (!cut.empty() && cut[0] == '[') {
+            std::string name = header_name(cut);
+            if (!all && trimr(name) != wanted) {
+                skipping = true;
+                continue;
+            }
+            buf.push_back('\0');
+            buf.append(cut);
+            buf.push_back(kIniSep);
+            continue;
+        }
+        buf.append(cut);
+        buf.push_back(kIniSep);
+    }
+    std::int32_t stored = static_cast<std::int32_t>(buf.size());
+    buf.push_back('\0');
+    return stored;
+}
+
+std::int32_t loadini(ini_state& ini, std::string_view file_name, std::string_view section) {
+    std::string name(trimr(file_name));
+    std::ifstream in(name, std::ios::binary);
+    if (!in) return -1;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    ini.currentoptonsfilename = fit(name, 260);
+    return loadini_text(ini, ss.str(), section);
+}
+
+std::string getini(const ini_state& ini, std::string_view section, std::string_view key,
+                   std::string_view def) {
+    const std::string& buf = ini.com_wrk_1_1_2015;
+    const std::string header = "[" + std::string(trimr(section)) + "]";
+    std::size_t h = buf.find(header);
+    if (h == std::string::npos) return fit(def, kIniValueLen);
+    std::size_t end = buf.find('\0', h);
+    if (end == std::string::npos) end = buf.size();
+    const std::string pattern = std::string(1, kIniSep) + std::string(trimr(key)) + "=";
+    std::size_t k = buf.find(pattern, h);
+    if (k == std::string::npos || k >= end) return fit(def, kIniValueLen);
+    std::size_t value_start = k + pattern.size();
+    std::size_t line_end = buf.find(kIniSep, value_start);
+    if (line_end == std::string::npos) line_end = buf.size();
+    return fit(std::string_view(buf).substr(value_start, line_end - value_start), kIniValueLen);
+}
+
+std::int16_t getiniint(const ini_state& ini, std::string_view section, std::string_view key,
+                       std::int16_t def) {
+    std::string v = getini(ini, section, key, "*").substr(0, 20);
+    if (trimr(v) == "*") return def;
+    std::int32_t n = 0;
+    if (read_record("(I6)", v, {into(n)}) != ReadStatus::ok) return def;
+    if (n < -32768 || n > 32767) return def;
+    return static_cast<std::int16_t>(n);
+}
+
+float getinireal(const ini_state& ini, std::string_view section, std::string_view key, float def) {
+    std::string v = getini(ini, section, key, "*").substr(0, 20);
+    if (trimr(v) == "*") return def;
+    if (v.find('.') == std::string::npos) v = fit(std::string(trimr(v)) + ".0", 20);
+    float x = 0.0f;
+    if (read_record("(F19.4)", v.substr(0, 19), {into(x)}) != ReadStatus::ok) return def;
+    return x;
+}
+
+}  // namespace core

@@ -1,0 +1,43 @@
+// core/base/inifile.h: the options-file reader of the core (one INI section at a time).
+//
+// loadini copies the lines of one section into the section buffer: a header line as NUL, the
+// header text and byte 255; every other kept line as its text and byte 255; a NUL at the end.
+// Getters find a key only at the start of a line directly followed by "=". Nothing is
+// converted: the file is code page 866 and is taken byte for byte.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace core {
+
+inline constexpr std::size_t kIniLineLen = 20000;   ///< a line is cut at this length
+inline constexpr std::size_t kIniValueLen = 20000;  ///< length of a returned value
+inline constexpr char kIniSep = '\xFF';             ///< ends every stored line
+
+/// The section buffer and the name of the file last loaded.
+struct ini_state {
+    std::string com_wrk_1_1_2015;  ///< stored section text, ended by NUL
+    std::string currentoptonsfilename = std::string(260, ' ');
+};
+
+/// Stores the lines of the section (all sections when `section` is NUL and blanks); returns
+/// the number of characters stored, 0 when nothing, -1 when the file cannot be opened.
+/// The stored text is not limited to 16-bit positions: long option texts are normal.
+std::int32_t loadini(ini_state& ini, std::string_view file_name, std::string_view section);
+/// The same over the file's bytes (the entry point of the fuzz target).
+std::int32_t loadini_text(ini_state& ini, std::string_view bytes, std::string_view section);
+
+/// The key's value (everything after the first "=" of its line), or the default; blank-padded
+/// to 20000.
+std::string getini(const ini_state& ini, std::string_view section, std::string_view key,
+                   std::string_view def);
+/// The value as an integer read from its first 6 characters; the default when missing, "*",
+/// unreadable or outside -32768..32767.
+std::int16_t getiniint(const ini_state& ini, std::string_view section, std::string_view key,
+                       std::int16_t def);
+/// The value as a real read from its first 19 characters; "25" reads as 25.0.
+float getinireal(const ini_state& ini, std::string_view section, std::string_view key, float def);
+
+}  // namespace core

@@ -1,0 +1,124 @@
+// core/base/ipsfort.h: the norm tables in dBASE format and their query engine.
+//
+// A table is read whole into memory on first use and kept in one of three slots (replaced in
+// rotation); a query takes the first record whose key fields satisfy up to ten conditions and
+// returns a run of consecutive fields as 32-bit reals. Failures are codes in the caller's error
+// word plus a message fetched with geterrdbf(); the engine never writes to the report and never
+// stops the run.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace core {
+
+/// Failure codes the engine puts into the error word `ios`. Stable: callers and messages use them.
+enum DbfCode : std::int16_t {
+    kDbfNotFound = 93,      ///< table file missing, or a key name not a field of the table
+    kDbfBadRelation = 94,   ///< relation name not in the relation table
+    kDbfBeyondLimits = 95,  ///< the table is beyond the reader's limits and is refused
+    kDbfNoRecord = 96,      ///< no record satisfies all conditions
+    kDbfTooManyResults = 97,
+    kDbfBadFirstField = 98,
+    kDbfBadKeyCount = 99,
+};
+
+/// Limits of one table. A table beyond them is refused (kDbfBeyondLimits), never misread.
+inline constexpr int kDbfMaxFields = 128;
+inline constexpr int kDbfMaxRecordLength = 400;
+inline constexpr int kDbfMaxFieldLength = 254;
+inline constexpr long kDbfMaxCells = 550;
+inline constexpr int kDbfSlots = 3;
+inline constexpr int kDbfMaxKeys = 10;
+inline constexpr std::size_t kDbfFolderLength = 260;
+inline constexpr std::size_t kDbfTableNameLength = 20;
+inline constexpr std::size_t kDbfMessageLength = 132;
+
+/// One 8-byte cell: a numeric field's value as a 64-bit real, or the first 8 bytes of a text
+/// field (blank-padded). Conditions compare cells with values of the same form.
+struct DbfCell {
+    std::array<char, 8> bytes{};
+
+    static DbfCell number(double v);
+    /// The text cut or blank-padded to 8 bytes (CP866 bytes, no conversion).
+    static DbfCell text(std::string_view s);
+    double asReal() const;
+    friend bool operator==(const DbfCell&, const DbfCell&) = default;
+};
+
+/// One query condition: cell of field `name` <relation> `value`.
+/// Relations: ".LT.", ".LE.", ".EQ.", ".GE.", ".GN." (greater than).
+struct DbfCondition {
+    std::string name;      ///< field name, up to 8 characters (blank-padded)
+    std::string relation;  ///< 4 characters
+    DbfCell value;
+};
+
+/// One loaded table (exposed for tests and diagnostics).
+struct DbfTable {
+    std::string courtb;                       ///< table name as the caller gave it, 20 characters
+    int colchm = 0;                           ///< field count
+    std::int32_t numrcr = 0;                  ///< record count (the header's)
+    std::vector<std::array<char, 8>> ncham;   ///< field names, NUL-padded as in the file
+    std::vector<DbfCell> dannai;              ///< cells, row-major, records x fields
+
+    /// Cell of record r and field f, both 1-based.
+    const DbfCell& cell(long r, int f) const;
+};
+
+/// The module `ipsfort`: DBF folder, three table slots, the last failure message.
+class Ipsfort {
+public:
+    /// Where a query that found no record writes its diagnostic line when debugging is on.
+    using DebugSink = std::function<void(const std::string&)>;
+
+    /// Sets the folder of the tables (a "/" is appended when missing). Called once at start.
+    void initipsfort(std::string_view folder);
+
+    /// The query. `table` is the file name within the folder; `first` (1-based) and `count`
+    /// select the result fields; `results` receives `count` values and is written only when a
+    /// record is found; conditions 1..nkeys of `conditions` are applied. A failure sets `ios`
+    /// to its code and the message; `ios` is never cleared here.
+    void choizi(std::int16_t& ios, std::string_view table, std::int32_t first,
+                std::int32_t count, std::span<float> results, std::int32_t nkeys,
+                std::span<const DbfCondition> conditions);
+
+    /// The message of the latest failure (132 bytes, CP866), then blanks it.
+    std::string geterrdbf();
+    /// Stores a message (cut or padded to 132 bytes).
+    void seterrdbf(std::string_view text);
+
+    /// Debug output of a query that found no record; off when no sink is set.
+    void setDebug(DebugSink sink) { debug_ = std::move(sink); }
+
+    const std::string& folder() const { return folder_; }
+    /// The slot filled last (0 before the first read), and a slot's table (1..3).
+    int lastSlot() const { return lastSlot_; }
+    const DbfTable& slot(int i) const;
+
+private:
+    bool rdbf(std::int16_t& ios, DbfTable& into, const std::string& tableName);
+    void fail(std::int16_t& ios, std::int16_t code, std::string_view message);
+
+    std::string folder_;
+    std::array<DbfTable, kDbfSlots> slots_{};
+    int lastSlot_ = 0;
+    std::string errdbf_msg_ = std::string(kDbfMessageLength, ' ');
+    DebugSink debug_;
+};
+
+/// Reads a whole table from the bytes of its file (the entry point of the fuzz target). False,
+/// with `into` unchanged, for a table beyond the reader's limits or a header it cannot read.
+bool dbf_from_bytes(std::string_view bytes, const std::string& tableName, DbfTable& into);
+
+/// Converts the text of a numeric field of `length` bytes with `decimals` decimals as the
+/// tables are read: digits accumulated in 32-bit reals, every other byte (blank, sign) passed
+/// over, so the value is never negative. Exposed for tests.
+double dbfNumber(std::string_view field, int decimals);
+
+}  // namespace core

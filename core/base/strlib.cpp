@@ -1,0 +1,239 @@
+// core/base/strlib.cpp: text and number conversions of the core.
+#include "core/base/strlib.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+
+#include "core/base/codepage.h"
+#include "core/base/fout_m.h"
+#include "core/base/tvl_filesys.h"
+#include "core/base/fixed_text.h"
+
+namespace core {
+namespace {
+
+std::string first_record(std::string_view layout, FmtValue v) {
+    FmtOutput out = format_records(layout, {v});
+    if (!out.ok || out.records.empty()) return {};
+    return out.records.front();
+}
+
+std::string layout_of(std::string_view descriptor) {
+    return "(" + std::string(trimr(descriptor)) + ")";
+}
+
+}  // namespace
+
+std::string int2_to_str(std::int16_t v) { return first_record("(I6)", std::int32_t{v}); }
+std::string int4_to_str(std::int32_t v) { return first_record("(I11)", v); }
+
+int str2int(std::string_view text, std::int32_t& value) {
+    std::int32_t v = 0;
+    ReadStatus st = read_free(text, {into(v)});
+    if (st != ReadStatus::ok) return st == ReadStatus::end ? -1 : 1;
+    value = v;
+    return 0;
+}
+
+std::int32_t strtointdef(std::string_view text, std::int32_t def) {
+    std::int32_t v = 0;
+    return str2int(text, v) == 0 ? v : def;
+}
+
+float strfloat(std::string_view text) {
+    if (is_blank(text)) return 0.0f;
+    float v = 0.0f;
+    if (read_free(text, {into(v)}) != ReadStatus::ok) return kUnreadableReal;
+    return v;
+}
+
+std::string floattostr(float x, std::string_view descriptor) {
+    std::string r = first_record(layout_of(descriptor), static_cast<double>(x));
+    std::size_t lead = r.find_first_not_of(' ');
+    r = lead == std::string::npos ? std::string() : r.substr(lead);
+    return fit(r, 10);
+}
+
+std::string rformat(float x, std::string_view descriptor, bool plus, bool blank_zero) {
+    constexpr float kBlankZeroLimit = 4e-7f;  // the 32-bit real nearest to 0.0000004
+    constexpr std::size_t kLen = 20;
+    if (blank_zero && std::fabs(x) <= kBlankZeroLimit) return blanks(kLen);
+    // The field as the descriptor writes it, from column 1 of a 20-character text.
+    std::string r = fit(first_record(layout_of(descriptor), static_cast<double>(x)), kLen);
+    std::size_t point = r.find('.');
+    if (point == std::string::npos) return blanks(kLen);
+    if (point >= 2 && (r[point - 1] == ' ' || r[point - 1] == '-')) {
+        // A field written without its leading zero: the two columns before the point get it.
+        const char* head = r[point - 1] == '-' ? "-0" : (plus ? "+0" : " 0");
+        r[point - 2] = head[0];
+        r[point - 1] = head[1];
+        r[kLen - 1] = ' ';
+        return r;
+    }
+    if (plus) {
+        std::size_t first = r.find_first_not_of(' ');
+        if (first != std::string::npos && r[first] != '-' && first > 0) r[first - 1] = '+';
+    }
+    return r;
+}
+
+float realround(float x, int n) {
+    double scale = std::pow(10.0, n);
+    double v = static_cast<double>(x) * scale;
+    double rounded = v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5);
+    return static_cast<float>(rounded / scale);
+}
+
+std::int32_t fld_int(std::string_view key, std::string_view line) {
+    constexpr std::int32_t kMissing = -32767, kUnreadable = -333;
+    std::string pattern = fit("\"" + std::string(trimr(key)) + "\"", 10);
+    pattern = std::string(trimr(pattern));
+    std::size_t k = line.find(pattern);
+    if (k == std::string_view::npos) return kMissing;
+    std::size_t dot = line.find('.', k + pattern.size());
+    if (dot == std::string_view::npos) return kMissing;
+    std::size_t close = line.find(')', dot + 1);
+    if (close == std::string_view::npos) return kMissing;
+    std::string_view value = line.substr(dot + 1, std::min<std::size_t>(close - dot - 1, 10));
+    return strtointdef(value, kUnreadable);
+}
+
+std::string trimcl(std::string_view text, char ch) {
+    std::size_t i = 0;
+    while (i < text.size() && text[i] == ch) ++i;
+    std::string_view rest = trimr(text.substr(i));
+    if (ch == ' ') return std::string(rest);
+    if (rest.find_first_not_of(std::string(1, ch) + " ") == std::string_view::npos) return {};
+    return std::string(rest);
+}
+
+std::string charssumma(std::string_view a, std::string_view b) {
+    return std::string(trimr(a)) + std::string(trimr(b));
+}
+
+std::string removeallch(std::string_view text, char ch) {
+    if (is_blank(text)) return std::string(text);
+    std::string r;
+    for (char c : text)
+        if (c != ch) r.push_back(c);
+    return r;
+}
+
+std::string replacestr(std::string_view text, std::string_view old_text,
+                       std::string_view new_text) {
+    std::string r(text);
+    if (old_text.empty()) return r;
+    std::size_t limit = text.size();
+    for (std::size_t n = 0; n < limit; ++n) {
+        std::size_t k = r.find(old_text);
+        if (k == std::string::npos) break;
+        r.replace(k, old_text.size(), new_text);
+        if (r.size() > kWorkLen) r.resize(kWorkLen);
+    }
+    return r;
+}
+
+std::string replacechar1bychar2(std::string_view text, std::string_view set1,
+                                std::string_view set2) {
+    std::string r(text);
+    std::size_t n = trimr(text).size();
+    for (std::size_t i = 0; i < n; ++i) {
+        std::size_t j = set1.find(r[i]);
+        if (j != std::string_view::npos && j < set2.size()) r[i] = set2[j];
+    }
+    return r;
+}
+
+std::string strupcase(std::string_view text) {
+    std::string r(text);
+    for (char& c : r)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return r;
+}
+
+std::string retnvxstrvalue(std::string_view text) {
+    constexpr std::size_t kMaxQuoted = 100;
+    std::string t = trimcl(text, ' ');
+    // The quoted value holds at most 100 characters: the text gives way, the quotes stay.
+    if (t.size() > kMaxQuoted - 2) t.resize(kMaxQuoted - 2);
+    return fit("\"" + t + "\"", text.size() + 2);
+}
+
+std::string dostowin(std::string_view text) {
+    // Built once: the 128 upper CP866 bytes through iconv, then the fixed replacements of the
+    // characters that code page 1251 does not have.
+    static const std::array<char, 128> table = [] {
+        std::array<char, 128> t{};
+        for (int c = 128; c < 256; ++c) {
+            unsigned char r = 0;
+            if (c >= 176 && c <= 223) {
+                r = 133;
+            } else {
+                std::string utf = utf8_from_cp866(std::string(1, static_cast<char>(c)));
+                // CP1251 of that character, when it has one (iconv on the UTF-8 text).
+                std::string w = cp1251_from_utf8(utf);
+                r = w.size() == 1 && w[0] != '?' ? static_cast<unsigned char>(w[0]) : 152;
+            }
+            t[static_cast<std::size_t>(c - 128)] = static_cast<char>(r);
+        }
+        t[179 - 128] = static_cast<char>(166);
+        t[197 - 128] = static_cast<char>(151);
+        t[249 - 128] = static_cast<char>(149);
+        t[251 - 128] = static_cast<char>(177);
+        t[254 - 128] = static_cast<char>(152);
+        return t;
+    }();
+    std::string r(text);
+    std::size_t n = trimr(text).size();
+    for (std::size_t i = 0; i < n; ++i) {
+        unsigned char c = static_cast<unsigned char>(r[i]);
+        if (c >= 128) r[i] = table[c - 128];
+    }
+    return r;
+}
+
+void get_intarr_from_strlist(std::string_view text, std::span<std::int16_t> arr,
+                             std::int16_t& count) {
+    constexpr std::int16_t kUnset = -32767;
+    std::fill(arr.begin(), arr.end(), kUnset);
+    std::vector<FmtTarget> targets;
+    for (std::int16_t& v : arr) targets.push_back(into(v));
+    ReadStatus st = read_free(text, targets);
+    if (st == ReadStatus::ok) {
+        count = static_cast<std::int16_t>(arr.size());
+    } else if (st == ReadStatus::end) {
+        std::size_t k = 0;
+        while (k < arr.size() && arr[k] != kUnset) ++k;
+        count = static_cast<std::int16_t>(k);
+    }
+}
+
+std::string set_intarr_to_strlist(std::span<const std::int16_t> arr, std::int16_t n) {
+    std::string list;
+    for (long i = 0; i < n && i < static_cast<long>(arr.size()); ++i)
+        list += "," + std::to_string(arr[i]);
+    list = fit(list, 255);
+    return fit(list.substr(1), 1000);
+}
+
+int readln(Units& units, int unit, std::string& text) {
+    std::string line;
+    int st = units.read_line(unit, line);
+    if (st != 0) {
+        text = blanks(kWorkLen);
+        return st;
+    }
+    if (line.size() > kWorkLen) line.resize(kWorkLen);
+    std::string_view t = trimr(line);
+    if (t.empty()) {
+        text = blanks(kWorkLen);
+        text[0] = kEmptyLineMark;
+    } else {
+        text = fit(t, kWorkLen);
+    }
+    return 0;
+}
+
+}  // namespace core

@@ -1,0 +1,221 @@
+// Tests of the quality and tolerance lookups on the installed norm tables, of the quality
+// designations and of the runout classes.
+#include "core/base/finddbf.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/base/codepage.h"
+
+namespace {
+
+using core::cp866;
+
+class FinddbfTest : public ::testing::Test {
+protected:
+    void SetUp() override { dbf_.initipsfort(std::string(TVL_SOURCE_DIR) + "/data/EXT"); }
+    core::Ipsfort dbf_;
+};
+
+TEST(Finddbf, QueryNominalCutsToHundredths) {
+    EXPECT_DOUBLE_EQ(core::queryNominal(2.9999f), 3.0);
+    EXPECT_DOUBLE_EQ(core::queryNominal(3.0049f), 3.0);
+    EXPECT_DOUBLE_EQ(core::queryNominal(-40.0f), 40.0);
+    EXPECT_DOUBLE_EQ(core::queryNominal(0.009f), 0.0);
+}
+
+struct DopCase {
+    const char* name;
+    std::int16_t system, quality;
+    float nominal;
+    std::int16_t kind;
+    float tolerance;
+};
+
+class Finddop : public FinddbfTest, public ::testing::WithParamInterface<DopCase> {};
+
+TEST_P(Finddop, LooksUpTheTolerance) {
+    const DopCase& c = GetParam();
+    std::int16_t err = 55;
+    float t = -1;
+    EXPECT_EQ(core::finddop_query(dbf_, err, c.system, c.quality, c.nominal, c.kind, t),
+              core::FinddopResult::found);
+    EXPECT_EQ(err, 0);
+    EXPECT_FLOAT_EQ(t, c.tolerance);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Finddbf, Finddop,
+    ::testing::Values(DopCase{"iso7_18_30", 1, 7, 25, 0, 0.021f},
+                      DopCase{"iso14_30_50", 1, 14, 40, -1, 0.62f},
+                      DopCase{"iso1_up_to_3", 1, 1, 3.0f, 0, 0.0008f},
+                      DopCase{"iso_2_9999_is_3", 1, 7, 2.9999f, 0, 0.010f},
+                      DopCase{"iso_3_0049_is_3", 1, 7, 3.0049f, 0, 0.010f},
+                      DopCase{"iso_3_01_next_row", 1, 7, 3.01f, 0, 0.012f},
+                      DopCase{"ost2_hole", 2, 2, 25, 1, 0.021f},
+                      DopCase{"ost2_shaft", 2, 2, 25, -1, 0.013f},
+                      DopCase{"ost2_symmetric_uses_shaft_table", 2, 2, 25, 0, 0.013f}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FinddbfTest, FinddopFailures) {
+    std::int16_t err = 0;
+    float t = -1;
+    EXPECT_EQ(core::finddop_query(dbf_, err, 1, 7, 4000, 0, t), core::FinddopResult::failed);
+    EXPECT_EQ(err, core::kDbfNoRecord);
+    EXPECT_EQ(t, 0);
+    // A nominal of 0 is below every row: the caller warns.
+    EXPECT_EQ(core::finddop_query(dbf_, err, 1, 7, 0.0f, 0, t), core::FinddopResult::zeroNominal);
+    EXPECT_EQ(err, core::kDbfNoRecord);
+}
+
+struct QuellCase {
+    const char* name;
+    std::int16_t system;
+    float nominal, bo, ho;
+    std::int16_t err, quality;
+};
+
+class Findquell : public FinddbfTest, public ::testing::WithParamInterface<QuellCase> {};
+
+TEST_P(Findquell, FindsTheQuality) {
+    const QuellCase& c = GetParam();
+    std::int16_t err = 77, q = -5;
+    core::findquell(dbf_, err, c.system, c.nominal, c.bo, c.ho, q);
+    EXPECT_EQ(err, c.err);
+    EXPECT_EQ(q, c.quality);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Finddbf, Findquell,
+    ::testing::Values(QuellCase{"tiny_nominal_iso", 1, 0.005f, 0.1f, 0, 1, 17},
+                      QuellCase{"tiny_nominal_ost", 2, 0.005f, 0.1f, 0, 1, 11},
+                      QuellCase{"within_0_001_of_it7", 1, 25, 0.0205f, 0, 0, 7},
+                      QuellCase{"between_it7_and_it8", 1, 25, 0.027f, 0, 0, 7},
+                      QuellCase{"below_it1", 1, 25, 0.0001f, 0, 0, 1},
+                      QuellCase{"beyond_it17", 1, 25, 5.0f, 0, 0, 17},
+                      QuellCase{"ost_hole_by_upper_deviation", 2, 25, 0.021f, 0, 0, 2},
+                      QuellCase{"ost_shaft_by_lower_deviation", 2, 25, 0, -0.013f, 0, 2},
+                      QuellCase{"beyond_the_table", 1, 4000, 0.1f, 0, core::kDbfNoRecord, 17}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Finddbf, Designations) {
+    std::int16_t err = 5, q = 99;
+    core::isooct(err, 1, "01", q);
+    EXPECT_EQ(err, 0);
+    EXPECT_EQ(q, -1);
+    core::isooct(err, 2, cp866("3а"), q);
+    EXPECT_EQ(q, 5);
+    q = 99;
+    core::isooct(err, 2, "2a", q);  // Latin a
+    EXPECT_EQ(err, 1);
+    EXPECT_EQ(q, 99);
+    std::string t = "2a";
+    core::normalizeoct_2a3a_codepage(t);
+    EXPECT_EQ(t, "2\xA0");
+    core::isooct(err, 2, t, q);
+    EXPECT_EQ(q, 3);
+    t = "3A";
+    core::normalizeoct_2a3a_codepage(t);
+    EXPECT_EQ(t, "3\x80");
+    EXPECT_EQ(core::cquell(1, 0), "  ");
+    EXPECT_EQ(core::cquell(1, -1), "01");
+    EXPECT_EQ(core::cquell(1, 17), "17");
+    EXPECT_EQ(core::cquell(2, 3), "2\xA0");
+    EXPECT_EQ(core::cquell(2, 19), "09");
+    EXPECT_EQ(core::cquell(2, 8), "7 ");
+}
+
+TEST(Finddbf, QualityOfATechnologyLine) {
+    std::int16_t ios = 0;
+    const std::int16_t zag = 15;
+    EXPECT_EQ(core::testandfindqualitet(ios, 1, 0, zag, "  ", 0, 0), zag);
+    EXPECT_EQ(core::testandfindqualitet(ios, 1, 0, zag, "7 ", 0.1f, 0), 0);
+    EXPECT_EQ(core::testandfindqualitet(ios, 1, 1, zag, "7 ", 0.1f, 0), 7);
+    EXPECT_EQ(core::testandfindqualitet(ios, 1, 0, zag, "7 ", 0, 0.1f), core::kQualityBadDeviations);
+    EXPECT_EQ(core::testandfindqualitet(ios, 1, 0, zag, "7 ", 0, 0), 7);
+    EXPECT_EQ(core::testandfindqualitet(ios, 1, 0, zag, "7 ", 62, 0), core::kQualityBadDeviations);
+    EXPECT_EQ(core::testandfindqualitet(ios, 1, 0, zag, "25", 0, 0), core::kQualityUnknown);
+    EXPECT_EQ(ios, 1);
+    EXPECT_EQ(core::testandfindqualitet(ios, 1, 1, zag, "  ", 0.1f, 0), zag);
+    EXPECT_TRUE(core::checkboho(0.1f, -0.1f));
+    EXPECT_TRUE(core::checkboho(61, 61));
+    EXPECT_FALSE(core::checkboho(-0.1f, 0.1f));
+    EXPECT_FALSE(core::checkboho(0, -61.5f));
+}
+
+TEST(Finddbf, AllowanceCoefficients) {
+    EXPECT_FLOAT_EQ(core::getcoprip(5, 1), 0.0025f);
+    EXPECT_FLOAT_EQ(core::getcoprip(5, 14), 1.0f);
+    EXPECT_FLOAT_EQ(core::getcoprip(5, 19), 2.5f);
+    EXPECT_FLOAT_EQ(core::getcoprip(205, 7), 0.1f);
+}
+
+TEST(Finddbf, RunoutClasses) {
+    EXPECT_FLOAT_EQ(core::get_neubien_hkl_class(5), 0.5f);
+    EXPECT_FLOAT_EQ(core::get_neubien_hkl_class(-1), 0.1f);
+    EXPECT_EQ(core::get_neubien_hkl_char_class_and_value(1, 3.0f), cp866("Класс K=0.2 "));
+    EXPECT_EQ(core::get_neubien_hkl_char_class_and_value(-1, 0.036f), "0.04        ");
+    EXPECT_EQ(core::normalize_bien_patron_class(-2), 3);
+    EXPECT_EQ(core::normalize_bien_patron_class(2), 2);
+    EXPECT_FLOAT_EQ(core::get_bien_patron_via_class(7), 0.08f);
+    EXPECT_FLOAT_EQ(core::get_bien_patron_via_class(0), 0.02f);
+    EXPECT_EQ(core::get_bien_patron_class_char(1), '\x82');  // В
+    EXPECT_EQ(core::get_bien_patron_class_char(2), '\x8F');  // П
+    EXPECT_FLOAT_EQ(core::getnubien(17), 2.5f);
+}
+
+TEST(Finddbf, RunoutOptionNormalisation) {
+    std::int16_t cls = 1;
+    float value = 0.07f;
+    core::normalize_neurtb_classhkl_and_mode_options_settings(0, 1, cls, value);
+    EXPECT_EQ(cls, -1);
+    EXPECT_FLOAT_EQ(value, 0.07f);
+    cls = 1;
+    value = 0.07f;
+    std::vector<std::string> trace;
+    core::normalize_neurtb_classhkl_and_mode_options_settings(
+        0, 0, cls, value, [&](const std::string& l) { trace.push_back(l); });
+    EXPECT_EQ(cls, 1);
+    EXPECT_FLOAT_EQ(value, 0.2f);
+    EXPECT_EQ(trace.size(), 3u);
+    cls = 2;
+    value = 0;
+    core::normalize_neurtb_classhkl_and_mode_options_settings(0, 1, cls, value);
+    EXPECT_FLOAT_EQ(value, 0.5f);
+    cls = 7;  // out of range: the value of class 2, the class kept
+    core::normalize_neurtb_classhkl_and_mode_options_settings(0, 0, cls, value);
+    EXPECT_EQ(cls, 7);
+    EXPECT_FLOAT_EQ(value, 0.5f);
+}
+
+struct NeaCase {
+    const char* name;
+    float value, lower, upper;
+};
+
+class Neabien : public ::testing::TestWithParam<NeaCase> {};
+
+TEST_P(Neabien, Brackets) {
+    float lo = -1, up = -1;
+    core::neabien(GetParam().value, lo, up);
+    EXPECT_FLOAT_EQ(lo, GetParam().lower);
+    EXPECT_FLOAT_EQ(up, GetParam().upper);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Finddbf, Neabien,
+    ::testing::Values(NeaCase{"below_series", 0.0001f, 0.0004f, 0.0004f},
+                      NeaCase{"above_series", 15, 10, 10}, NeaCase{"inside", 2.3f, 2, 3},
+                      NeaCase{"equal_value", 0.1f, 0.08f, 0.1f},
+                      NeaCase{"first_value", 0.0004f, 0.0004f, 0.0005f},
+                      NeaCase{"last_value", 10, 8, 10}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Finddbf, StandardRunoutsIncrease) {
+    const auto& r = core::rtb();
+    for (std::size_t i = 1; i < r.size(); ++i) EXPECT_LT(r[i - 1], r[i]);
+    EXPECT_FLOAT_EQ(r[38], 3.0f);  // after 2.0 the series goes on with 3.0
+}
+
+}  // namespace

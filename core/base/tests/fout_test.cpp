@@ -1,0 +1,378 @@
+// Tests of the record-layout engine and of the numbered formats.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/base/fout_m.h"
+#include "core/base/fixed_text.h"
+
+namespace {
+
+using core::FmtValue;
+using core::ReadStatus;
+
+// ---- Output: one record per row ---------------------------------------------------------
+
+struct OutCase {
+    const char* name;
+    const char* layout;
+    std::vector<FmtValue> values;
+    const char* record;
+};
+
+const OutCase kOutCases[] = {
+    {"integer_right_aligned", "(I4)", {std::int32_t{7}}, "   7"},
+    {"integer_negative", "(I4)", {std::int32_t{-12}}, " -12"},
+    {"integer_min_digits", "(I2.2,':',I2.2)", {std::int32_t{5}, std::int32_t{7}}, "05:07"},
+    {"integer_does_not_fit", "(I3)", {std::int32_t{1234}}, "***"},
+    {"real_fixed", "(F7.3)", {2.5}, "  2.500"},
+    {"real_rounded", "(F5.2)", {1.005}, " 1.00"},  // 1.005 is 1.00499.. in binary
+    {"real_negative", "(F8.4)", {-0.02}, " -0.0200"},
+    {"real_drops_optional_zero", "(F4.3)", {0.5}, ".500"},
+    {"real_does_not_fit", "(F5.2)", {125.0}, "*****"},
+    {"real_exponent", "(E12.4)", {1234.56}, "  0.1235E+04"},
+    {"real_exponent_small", "(E10.3)", {-0.00012}, "-0.120E-03"},
+    {"real_exponent_d", "(D10.3)", {5.0}, " 0.500D+01"},
+    {"text_full", "(A)", {std::string("abc")}, "abc"},
+    {"text_right_aligned", "(A5)", {std::string("ab")}, "   ab"},
+    {"text_first_characters", "(A2)", {std::string("abcd")}, "ab"},
+    {"blanks_and_literals", "(1x,'KH=',I3,3x,\"X\")", {std::int32_t{5}}, " KH=  5   X"},
+    {"repeat_count", "(3I3)", {std::int32_t{1}, std::int32_t{2}, std::int32_t{3}}, "  1  2  3"},
+    {"group_repeat", "(2(A,F5.1))", {std::string("a"), 1.0, std::string("b"), 2.0}, "a  1.0b  2.0"},
+    {"lower_case_descriptors",
+     "(1x,i2,f5.1,a)",
+     {std::int32_t{3}, 1.5, std::string("z")},
+     "  3  1.5z"},
+    {"stops_at_first_descriptor_without_value",
+     "(1x,'A=',I2,' B=',I2)",
+     {std::int32_t{1}},
+     " A= 1 B="},
+    {"no_values_writes_leading_literals", "(1x,'only',I3,'never')", {}, " only"},
+    {"empty_layout", "()", {}, ""},
+    {"trailing_blanks_of_layout_ignored", "(I2)     ", {std::int32_t{4}}, " 4"},
+    {"quote_doubled_in_literal", "('it''s')", {}, "it's"},
+};
+
+class LayoutOutput : public ::testing::TestWithParam<OutCase> {};
+
+TEST_P(LayoutOutput, WritesTheRecord) {
+    const OutCase& c = GetParam();
+    core::FmtOutput o = core::format_records(c.layout, c.values);
+    ASSERT_TRUE(o.ok) << o.error;
+    ASSERT_EQ(o.records.size(), 1u);
+    EXPECT_EQ(o.records[0], c.record);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fout, LayoutOutput, ::testing::ValuesIn(kOutCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LayoutReversion, RestartsAtTheLastTopLevelGroup) {
+    core::FmtOutput o = core::format_records(
+        "(1x,'H',2(I2))",
+        {std::int32_t{1}, std::int32_t{2}, std::int32_t{3}, std::int32_t{4}, std::int32_t{5}});
+    ASSERT_TRUE(o.ok);
+    ASSERT_EQ(o.records.size(), 3u);
+    EXPECT_EQ(o.records[0], " H 1 2");
+    EXPECT_EQ(o.records[1], " 3 4");
+    EXPECT_EQ(o.records[2], " 5");
+}
+
+TEST(LayoutReversion, RestartsFromTheStartWithoutGroups) {
+    core::FmtOutput o = core::format_records("(1x,I1)", {std::int32_t{1}, std::int32_t{2}});
+    ASSERT_EQ(o.records.size(), 2u);
+    EXPECT_EQ(o.records[0], " 1");
+    EXPECT_EQ(o.records[1], " 2");
+}
+
+TEST(LayoutErrors, MismatchAndSyntaxAreReportedNotWritten) {
+    EXPECT_FALSE(core::format_records("(I3)", {2.5}).ok);
+    EXPECT_FALSE(core::format_records("(F5.2)", {std::int32_t{2}}).ok);
+    EXPECT_FALSE(core::format_records("(A)", {std::int32_t{2}}).ok);
+    EXPECT_FALSE(core::format_records("(Q5)", {}).ok);
+    EXPECT_FALSE(core::format_records("(I3", {std::int32_t{1}}).ok);
+    EXPECT_FALSE(core::format_records("(F5)", {1.0}).ok);
+    EXPECT_FALSE(
+        core::format_records("('lit')", {std::int32_t{1}}).ok);  // values but no descriptor
+}
+
+TEST(LayoutErrors, HugeRepeatsEndInsteadOfHanging) {
+    EXPECT_FALSE(core::format_records("(99999(99999('abc')))", {}).ok);
+    EXPECT_FALSE(core::format_records("(99999(99999(99999X)),I2)", {std::int32_t{1}}).ok);
+    std::int16_t v = 0;
+    EXPECT_EQ(core::read_record("(99999(99999(99999X)),I2)", "12", {core::into(v)}),
+              core::ReadStatus::bad);
+}
+
+TEST(FreeRecord, BlankFirstTextsJoinedNumbersSeparated) {
+    EXPECT_EQ(core::free_record({std::string("a"), std::string("b"), std::int32_t{5}, 2.5}),
+              " ab 5 2.5");
+    EXPECT_EQ(core::free_record({std::int32_t{0}}), " 0");
+    EXPECT_EQ(core::free_record({}), " ");
+}
+
+// ---- Input ------------------------------------------------------------------------------
+
+TEST(LayoutInput, IntegersIgnoreBlanksAndReadBlankAsZero) {
+    std::int16_t a = -1, b = -1, c = -1;
+    EXPECT_EQ(core::read_record("(I4,I4,I4)", " 1 2  -3    ",
+                                {core::into(a), core::into(b), core::into(c)}),
+              ReadStatus::ok);
+    EXPECT_EQ(a, 12);
+    EXPECT_EQ(b, -3);
+    EXPECT_EQ(c, 0);
+}
+
+struct RealInCase {
+    const char* name;
+    const char* layout;
+    const char* field;
+    double value;
+};
+
+const RealInCase kRealIn[] = {
+    {"implied_decimals", "(F9.4)", "       25", 0.0025},
+    {"point_overrides_implied", "(F9.4)", "     2.5 ", 2.5},
+    {"exponent_letter", "(F9.4)", "  2.5E1  ", 25.0},
+    {"exponent_d", "(F9.2)", "  1.0D-2 ", 0.01},
+    {"exponent_without_letter", "(F8.0)", "  1.5+2 ", 150.0},
+    {"sign_and_blanks_inside", "(F7.4)", "- 0.02  ", -0.02},
+    {"all_blank", "(F7.4)", "       ", 0.0},
+    {"short_record_padded", "(F7.4)", "", 0.0},
+};
+
+class RealInput : public ::testing::TestWithParam<RealInCase> {};
+
+TEST_P(RealInput, ReadsTheField) {
+    const RealInCase& c = GetParam();
+    double v = -99.0;
+    ASSERT_EQ(core::read_record(c.layout, c.field, {core::into(v)}), ReadStatus::ok);
+    EXPECT_NEAR(v, c.value, 1e-12);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fout, RealInput, ::testing::ValuesIn(kRealIn),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LayoutInput, BadFieldsGiveBadStatus) {
+    std::int16_t i = 0;
+    float f = 0.0f;
+    EXPECT_EQ(core::read_record("(I4)", "12a4", {core::into(i)}), ReadStatus::bad);
+    EXPECT_EQ(core::read_record("(I6)", " 40000", {core::into(i)}),
+              ReadStatus::bad);  // beyond 16 bits
+    EXPECT_EQ(core::read_record("(F5.2)", "1.2.3", {core::into(f)}), ReadStatus::bad);
+    EXPECT_EQ(core::read_record("(F5.2)", "  -  ", {core::into(f)}), ReadStatus::bad);
+}
+
+TEST(LayoutInput, TextFieldsKeepLastCharactersOrPad) {
+    std::string shorter, longer, whole;
+    ASSERT_EQ(
+        core::read_record("(A6,A3,A)", "abcdefXYZrest",
+                          {core::into(shorter, 4), core::into(longer, 5), core::into(whole, 4)}),
+        ReadStatus::ok);
+    EXPECT_EQ(shorter, "cdef");  // receiver of 4 from a field of 6: the last 4
+    EXPECT_EQ(longer, "XYZ  ");  // receiver of 5 from a field of 3: left-adjusted, padded
+    EXPECT_EQ(whole, "rest");    // A takes as many characters as the receiver holds
+}
+
+TEST(LayoutInput, SkipsAndStopsWhenTargetsRunOut) {
+    std::int16_t a = 0;
+    EXPECT_EQ(core::read_record("(3x,I2,I2)", "abc12xx", {core::into(a)}), ReadStatus::ok);
+    EXPECT_EQ(a, 12);
+}
+
+TEST(LayoutInput, ReversionAsksForTheNextRecord) {
+    std::int16_t a = 0, b = 0;
+    EXPECT_EQ(core::read_record("(I2)", " 1", {core::into(a), core::into(b)}), ReadStatus::end);
+    std::vector<std::string> recs = {" 1", " 2"};
+    std::size_t k = 0;
+    std::function<bool(std::string&)> next = [&](std::string& r) {
+        if (k >= recs.size()) return false;
+        r = recs[k++];
+        return true;
+    };
+    std::vector<core::FmtTarget> t = {core::into(a), core::into(b)};
+    EXPECT_EQ(core::read_records("(I2)", next, t), ReadStatus::ok);
+    EXPECT_EQ(a, 1);
+    EXPECT_EQ(b, 2);
+}
+
+TEST(FreeInput, SeparatorsNullValuesAndEnd) {
+    std::int16_t a = 9, b = 9, c = 9;
+    EXPECT_EQ(core::read_free(" 1 , ,3", {core::into(a), core::into(b), core::into(c)}),
+              ReadStatus::ok);
+    EXPECT_EQ(a, 1);
+    EXPECT_EQ(b, 9);  // the empty value leaves it unchanged
+    EXPECT_EQ(c, 3);
+    EXPECT_EQ(core::read_free("4", {core::into(a), core::into(b)}), ReadStatus::end);
+    EXPECT_EQ(core::read_free("x", {core::into(a)}), ReadStatus::bad);
+}
+
+// ---- Numbered formats -------------------------------------------------------------------
+
+TEST(NumberedFormats, ContinuationLinesAreJoinedTrimmed) {
+    core::fout_table t;
+    ASSERT_EQ(core::load_extekvo_fmt_text(
+                  t, "@LEVEL 1\r\nF   3#\r\n(1x,'a b',   \r\n\r\n  I2,\r\n  'c')\r\n"),
+              0);
+    EXPECT_EQ(std::string(core::trimr(core::fout(t, 1, 3))), "(1x,'a b',  I2,  'c')");
+    EXPECT_EQ(core::fout(t, 1, 3).size(), core::kFoutLen);
+}
+
+TEST(NumberedFormats, FirstOfTwoEqualPairsWins) {
+    core::fout_table t;
+    ASSERT_EQ(core::load_extekvo_fmt_text(t, "@LEVEL 7\nF   1#\n('first')\nF   1#\n('second')\n"),
+              0);
+    EXPECT_EQ(std::string(core::trimr(core::fout(t, 7, 1))), "('first')");
+}
+
+TEST(NumberedFormats, UnknownPairGivesTheErrorLayout) {
+    core::fout_table t;
+    std::string f = core::fout(t, 13, 99);
+    EXPECT_EQ(f.rfind("(1x, FOUT ERROR: ", 0), 0u);
+    EXPECT_EQ(std::string(core::trimr(core::sfout(t, 13, 99))),
+              " FOUT ERROR:          13 :          99");
+}
+
+TEST(NumberedFormats, FormatWithoutTextIsAnError) {
+    core::fout_table t;
+    EXPECT_EQ(core::load_extekvo_fmt_text(t, "@LEVEL 2\nF  10#\nF  11#\n(I2)\n"), 1);
+    EXPECT_EQ(t.fmt_errror_msg, "err_FORMAT:@LEVEL:     2 Format:    10\r");
+}
+
+TEST(NumberedFormats, The201stOpenerStopsReading) {
+    std::string file = "@LEVEL 1\n";
+    for (int k = 1; k <= 201; ++k) file += "F" + std::to_string(1000 + k).substr(1) + " #\n(I2)\n";
+    core::fout_table t;
+    EXPECT_EQ(core::load_extekvo_fmt_text(t, file), 1);
+    EXPECT_EQ(t.fmt_errror_msg, "max_FORMATS:   200\r");
+    EXPECT_EQ(t.max_formats_loaded, 200);
+}
+
+TEST(NumberedFormats, AllTextLimitStopsReading) {
+    std::string file = "@LEVEL 1\n";
+    std::string line(200, 'x');
+    for (int f = 1; f <= 34; ++f) {  // 34 formats of 1000 characters
+        file += "F" + std::to_string(1000 + f).substr(1) + " #\n";
+        for (int k = 0; k < 5; ++k) file += line + "\n";
+    }
+    core::fout_table t;
+    EXPECT_GE(core::load_extekvo_fmt_text(t, file), 1);
+    EXPECT_NE(t.fmt_errror_msg.find("max_ALL_FMT:"), std::string::npos);
+    EXPECT_LE(t.all_fmt.size(), core::kAllFmtMax);
+}
+
+TEST(NumberedFormats, MissingFileIsMinusOne) {
+    core::fout_table t;
+    EXPECT_EQ(core::load_extekvo_fmt(t, "/nonexistent/EXTEKVO13.FMT"), -1);
+    EXPECT_EQ(t.fmt_errror_msg, "READ FILE ERROR: /nonexistent/EXTEKVO13.FMT\r");
+}
+
+TEST(NumberedFormats, SfoutTakesTheTextBeforeTheInteger) {
+    core::fout_table t;
+    ASSERT_EQ(
+        core::load_extekvo_fmt_text(t, "@LEVEL 7\nF   2#\n(1x,'v=',A)\nF   3#\n(1x,'n=',I3)\n"), 0);
+    EXPECT_EQ(std::string(core::trimr(core::sfout(t, 7, 2, "txt", std::int16_t{5}))), " v=txt");
+    EXPECT_EQ(std::string(core::trimr(core::sfout(t, 7, 3, std::nullopt, std::int16_t{5}))),
+              " n=  5");
+    EXPECT_EQ(core::sfout(t, 7, 3, std::nullopt, std::int16_t{5}).size(), core::kSfoutLen);
+}
+
+// ---- The shipped formats file -----------------------------------------------------------
+
+class ShippedFormats : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(
+            core::load_extekvo_fmt(t, std::string(TVL_SOURCE_DIR) + "/data/EXT/EXTEKVO13.FMT"), 0)
+            << t.fmt_errror_msg;
+    }
+    core::fout_table t;
+};
+
+// A drawing-table line exactly as the main program writes it: I4, I4, A4, I2, A30, F7.4,
+// F7.4, F10.2, A10, A50, F8.2, F8.2, A128.
+TEST_F(ShippedFormats, DrawingLineReadsEveryColumn) {
+    std::string line = std::string("   1   2") + "\x82\x80\x8B " + " 0" + std::string("25h7") +
+                       std::string(26, ' ') + " 0.0000" + "-0.0210" + "  12345.00" + "TAG1      " +
+                       std::string("part.dwg") + std::string(42, ' ') + "   10.00" + "  -20.00" +
+                       "ID";
+    std::int16_t kh = 0, kk = 0, dir = -1;
+    std::string type, nom, metric, tag, dwg;
+    float bo = 1, ho = 1;
+    ASSERT_EQ(
+        core::read_record(core::fout(t, 13, 7), line,
+                          {core::into(kh), core::into(kk), core::into(type, 4), core::into(dir),
+                           core::into(nom, 30), core::into(bo), core::into(ho),
+                           core::into(metric, 10), core::into(tag, 10), core::into(dwg, 100)}),
+        ReadStatus::ok);
+    EXPECT_EQ(kh, 1);
+    EXPECT_EQ(kk, 2);
+    EXPECT_EQ(type, "\x82\x80\x8B ");
+    EXPECT_EQ(dir, 0);
+    EXPECT_EQ(core::trimr(nom), "25h7");
+    EXPECT_FLOAT_EQ(bo, 0.0f);
+    EXPECT_FLOAT_EQ(ho, -0.021f);
+    EXPECT_EQ(metric, "  12345.00");
+    EXPECT_EQ(tag, "TAG1      ");
+    EXPECT_EQ(core::trimr(dwg), "part.dwg");
+    EXPECT_EQ(dwg.size(), 100u);
+
+    // The first pass reads the first seven fields the same way.
+    std::int16_t kh1 = 0, kk1 = 0, dir1 = 0;
+    std::string type1, nom1;
+    float bo1 = 1, ho1 = 1;
+    ASSERT_EQ(
+        core::read_record(core::fout(t, 1, 7), line,
+                          {core::into(kh1), core::into(kk1), core::into(type1, 4), core::into(dir1),
+                           core::into(nom1, 30), core::into(bo1), core::into(ho1)}),
+        ReadStatus::ok);
+    EXPECT_EQ(kh1, kh);
+    EXPECT_EQ(kk1, kk);
+    EXPECT_EQ(type1, type);
+    EXPECT_EQ(nom1, nom);
+    EXPECT_FLOAT_EQ(ho1, ho);
+}
+
+// A technology-table line as the main program writes it: A10, I4, A10, I4, I4, I2, A11, F7.4,
+// F7.4, A4, A11, A10, A10, A50, F8.2, F8.2, A128.
+TEST_F(ShippedFormats, TechnologyLineReadsEveryColumn) {
+    std::string line = std::string("005.1     ") + "   3" + "0.05*     " + "   1" + "   2" + " 0" +
+                       "L40.5      " + " 0.1000" + "-0.1000" + "h12 " + "0.2+0.1    " +
+                       "ABC       " + "T1        " + std::string("op.dwg") + std::string(44, ' ') +
+                       "    0.00" + "    0.00";
+    std::string rnop, sb, snom, ckt, rz, handle, tag, dwg;
+    std::int16_t br = 0, nr = 0, kr = 0, rdr = -1;
+    float rbo = 0, rho = 0;
+    ASSERT_EQ(
+        core::read_record(core::fout(t, 13, 45), line,
+                          {core::into(rnop, 10), core::into(br), core::into(sb, 10), core::into(nr),
+                           core::into(kr), core::into(rdr), core::into(snom, 12), core::into(rbo),
+                           core::into(rho), core::into(ckt, 4), core::into(rz, 12),
+                           core::into(handle, 10), core::into(tag, 10), core::into(dwg, 100)}),
+        ReadStatus::ok);
+    EXPECT_EQ(rnop, "005.1     ");
+    EXPECT_EQ(br, 3);
+    EXPECT_EQ(sb, "0.05*     ");
+    EXPECT_EQ(nr, 1);
+    EXPECT_EQ(kr, 2);
+    EXPECT_EQ(rdr, 0);
+    EXPECT_EQ(snom, "L40.5       ");  // A11 into a text of 12: left-adjusted, padded
+    EXPECT_FLOAT_EQ(rbo, 0.1f);
+    EXPECT_FLOAT_EQ(rho, -0.1f);
+    EXPECT_EQ(ckt, "h12 ");
+    EXPECT_EQ(rz, "0.2+0.1     ");
+    EXPECT_EQ(handle, "ABC       ");
+    EXPECT_EQ(tag, "T1        ");
+    EXPECT_EQ(core::trimr(dwg), "op.dwg");
+}
+
+TEST_F(ShippedFormats, TitlesOfEveryCommandExist) {
+    for (int n = 99; n <= 106; ++n)
+        EXPECT_EQ(core::fout(t, 13, n).rfind("(1x, FOUT ERROR", 0), std::string::npos) << n;
+    std::string date = core::sfout(t, 1, 5);
+    EXPECT_EQ(date.rfind("(1x, FOUT", 0), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,249 @@
+// Tests of the string library, the path helpers and the environment helpers.
+#include "core/base/strlib.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+#include "core/base/codepage.h"
+#include "core/base/datetime.h"
+#include "core/base/run_context.h"
+#include "core/base/tvl_filesys.h"
+#include "core/base/tests/test_support.h"
+
+namespace {
+
+using core::trimr;
+
+TEST(Strlib, NumberTexts) {
+    EXPECT_EQ(core::int2_to_str(-12), "   -12");
+    EXPECT_EQ(core::int4_to_str(100000), "     100000");
+    EXPECT_EQ(core::strtointdef("", 9), 9);
+    EXPECT_EQ(core::strtointdef("x", 9), 9);
+    EXPECT_EQ(core::strtointdef("12", 9), 12);
+    EXPECT_FLOAT_EQ(core::strfloat("1.5"), 1.5f);
+    EXPECT_FLOAT_EQ(core::strfloat("   "), 0.0f);
+    EXPECT_EQ(core::strfloat("abc"), core::kUnreadableReal);
+    EXPECT_EQ(core::floattostr(2.5f, "F7.3"), "2.500     ");
+}
+
+struct RformatCase {
+    const char* name;
+    float x;
+    const char* descriptor;
+    bool plus, blank_zero;
+    const char* text;
+};
+
+const RformatCase kRformat[] = {
+    {"plus_zero_before_point", 0.5f, "F6.2", true, false, " +0.50"},
+    {"zero_before_point", 0.5f, "F6.2", false, false, "  0.50"},
+    {"minus_kept", -1.25f, "F7.2", false, false, "  -1.25"},
+    {"plus_sign", 1.25f, "F7.2", true, false, "  +1.25"},
+    {"blank_zero", 0.0000003f, "F9.3", true, true, ""},
+    {"asterisks_blank", 123456.0f, "F4.1", false, false, ""},
+    {"dropped_zero_restored", 0.5f, "F4.3", true, false, ".500"},
+};
+
+class Rformat : public ::testing::TestWithParam<RformatCase> {};
+
+TEST_P(Rformat, Text) {
+    const RformatCase& c = GetParam();
+    std::string r = core::rformat(c.x, c.descriptor, c.plus, c.blank_zero);
+    EXPECT_EQ(r.size(), 20u);
+    EXPECT_EQ(trimr(r), c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Strlib, Rformat, ::testing::ValuesIn(kRformat),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Strlib, RealRoundHalvesAwayFromZero) {
+    EXPECT_FLOAT_EQ(core::realround(2.5f, 0), 3.0f);
+    EXPECT_FLOAT_EQ(core::realround(-2.5f, 0), -3.0f);
+    EXPECT_FLOAT_EQ(core::realround(1.234f, 2), 1.23f);
+}
+
+TEST(Strlib, FieldLineInteger) {
+    EXPECT_EQ(core::fld_int("GARANTGAUSS", "((\"GARANTGAUSS\" . 1)(\"X\" . 2))"), 1);
+    EXPECT_EQ(core::fld_int("GARANTGAUSS", "((\"GARANTGAUSS\" . \"a\"))"), -333);
+    EXPECT_EQ(core::fld_int("NONE", "((\"X\" . 2))"), -32767);
+}
+
+TEST(Strlib, TrimmingAndReplacing) {
+    EXPECT_EQ(core::trimcl("**AB", '*'), "AB");
+    EXPECT_EQ(core::trimcl("***", '*'), "");
+    EXPECT_EQ(core::trimcl("  ab  ", ' '), "ab");
+    EXPECT_EQ(core::charssumma(" a  ", "b "), " ab");
+    EXPECT_EQ(core::removeallch("a-b-c", '-'), "abc");
+    EXPECT_EQ(core::replacestr("aaa", "a", "b"), "bbb");
+    EXPECT_EQ(core::replacestr("abab", "ab", "x"), "xx");
+    EXPECT_EQ(core::replacechar1bychar2("a-b|c", "-|", "_!"), "a_b!c");
+    EXPECT_EQ(core::strupcase("ab" + core::cp866("вал")), "AB" + core::cp866("вал"));
+    EXPECT_EQ(trimr(core::retnvxstrvalue("  abc  ")), "\"abc\"");
+    EXPECT_EQ(trimr(core::retnvxstrvalue("   ")), "\"\"");
+    EXPECT_EQ(trimr(core::retnvxstrvalue(std::string(150, 'z'))).size(), 100u);
+}
+
+TEST(Strlib, DosToWin) {
+    std::string t = core::cp866("Вал ёЁ №") + "\xB3\xC5\xF9\xFB\xFE\xB0";
+    std::string w = core::dostowin(t);
+    EXPECT_EQ(core::utf8_from_cp1251(w.substr(0, 8)), "Вал ёЁ №");
+    EXPECT_EQ(w.substr(8), "\xA6\x97\x95\xB1\x98\x85");
+}
+
+TEST(Strlib, IntegerLists) {
+    std::array<std::int16_t, 7> arr{};
+    std::int16_t count = -1;
+    core::get_intarr_from_strlist("1,2", arr, count);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(arr[2], -32767);
+    EXPECT_EQ(arr[6], -32767);
+    std::array<std::int16_t, 3> l = {3, 17, 204};
+    EXPECT_EQ(trimr(core::set_intarr_to_strlist(l, 3)), "3,17,204");
+    EXPECT_EQ(trimr(core::set_intarr_to_strlist(l, 0)), "");
+}
+
+TEST(Strlib, ReadlnMarksEmptyLinesAndStripsCr) {
+    tvltest::TempDir dir;
+    tvltest::write_file(dir / "f", "ab  \r\n\r\nx\n");
+    core::Units u;
+    ASSERT_EQ(u.open(51, dir / "f", core::Units::Mode::read), 0);
+    std::string t;
+    EXPECT_EQ(core::readln(u, 51, t), 0);
+    EXPECT_EQ(trimr(t), "ab");
+    EXPECT_EQ(core::readln(u, 51, t), 0);
+    EXPECT_EQ(t[0], core::kEmptyLineMark);
+    EXPECT_EQ(core::readln(u, 51, t), 0);
+    EXPECT_EQ(trimr(t), "x");
+    EXPECT_EQ(core::readln(u, 51, t), 1);
+}
+
+TEST(Filesys, PathHelpers) {
+    EXPECT_EQ(trimr(core::adddelimitertopath("/work/a")), "/work/a/");
+    EXPECT_EQ(trimr(core::adddelimitertopath("/work/a/")), "/work/a/");
+    EXPECT_EQ(trimr(core::adddelimitertopath("   ")), "");
+    EXPECT_EQ(core::adddelimitertopath("x").size(), core::kPathLen);
+    EXPECT_EQ(trimr(core::justpathname("/p/q/file.txt")), "/p/q/");
+    EXPECT_EQ(trimr(core::justpathname("file.txt")), "");
+}
+
+TEST(Filesys, TempDirFromTheEnvironment) {
+    const char* saved = std::getenv("TEMP");
+    std::string keep = saved ? saved : "";
+    setenv("TEMP", "/some/tmp", 1);
+    EXPECT_EQ(trimr(core::get_temp_dir()), "/some/tmp/");
+    if (saved)
+        setenv("TEMP", keep.c_str(), 1);
+    else
+        unsetenv("TEMP");
+}
+
+TEST(Filesys, ClearOutputFilesDeletesOnlyItsList) {
+    tvltest::TempDir dir;
+    for (const char* f : {"TIRVELO.ERR", "TIRVELO.DIM", "TIRVELO.ETR", "TIRVELO.REZ", "TIRVELO.PLN",
+                          "TIRVELO.TTP", "TIRVELO.GV1", "TIRVELO.TKR"})
+        tvltest::write_file(dir / f, "x");
+    core::clearoutputfiles(dir.path() + "/");
+    for (const char* f : {"TIRVELO.ERR", "TIRVELO.DIM", "TIRVELO.ETR"})
+        EXPECT_FALSE(tvltest::file_exists(dir / f)) << f;
+    for (const char* f :
+         {"TIRVELO.REZ", "TIRVELO.PLN", "TIRVELO.TTP", "TIRVELO.GV1", "TIRVELO.TKR"})
+        EXPECT_TRUE(tvltest::file_exists(dir / f)) << f;
+    core::clearoutputfiles(dir.path() + "/");  // nothing left to delete: no complaint
+}
+
+TEST(Filesys, ReadWriteFileKeepsContentsUntilTheFirstRecord) {
+    tvltest::TempDir dir;
+    tvltest::write_file(dir / "r", "old report\r\nline 2\r\n");
+    {
+        core::Units u;
+        ASSERT_EQ(u.open(21, dir / "r", core::Units::Mode::readwrite), 0);
+    }
+    EXPECT_EQ(tvltest::read_file(dir / "r"), "old report\r\nline 2\r\n");
+    {
+        core::Units u;
+        ASSERT_EQ(u.open(21, dir / "r", core::Units::Mode::readwrite), 0);
+        u.write_record(21, "new");
+        u.write_record(21, "~");
+        u.backspace(21);  // the next record replaces the "~"
+        u.write_record(21, "more");
+    }
+    EXPECT_EQ(tvltest::read_file(dir / "r"), "new\r\nmore\r\n");
+}
+
+TEST(Filesys, IoStatusAvoidsTheReservedExitStatuses) {
+    for (int e : {1, 2, 13, 17, 28, 143, 0}) {
+        int s = core::io_status_from_errno(e);
+        EXPECT_NE(s, 0);
+        EXPECT_NE(s, 2);
+        EXPECT_NE(s, 13);
+        EXPECT_NE(s, 243);
+        EXPECT_LT(s, 256);
+    }
+}
+
+TEST(DateTime, RealComparison) {
+    EXPECT_TRUE(core::eqreal(0.01f, 0.010000005f));
+    EXPECT_FALSE(core::eqreal(0.0f, 2e-8f));
+    EXPECT_FALSE(core::eqreal(0.5f, std::nextafter(0.5f, 1.0f)));
+    EXPECT_TRUE(core::eqreal8(1.0, 1.0));
+    EXPECT_FALSE(core::eqreal8(1.0, std::nextafter(1.0, 2.0)));
+}
+
+TEST(DateTime, BuildDateAndArguments) {
+    std::string d = core::compile_date();
+    ASSERT_EQ(d.size(), 11u);
+    EXPECT_EQ(d[2], '.');
+    EXPECT_EQ(d[5], '.');
+    EXPECT_EQ(d[10], ' ');
+    EXPECT_EQ(core::compile_time().size(), 8u);
+    auto ctx = core::make_run_context({"prog", "a", "b", "c"});
+    EXPECT_EQ(core::getargs(*ctx, 5, 130), std::string(130, ' '));
+    EXPECT_EQ(trimr(core::getargs(*ctx, 2, 130)), "b");
+}
+
+TEST(DateTime, LongRunShowsAsterisks) {
+    tvltest::TempDir dir;
+    auto ctx = core::make_run_context({"prog"});
+    ASSERT_EQ(ctx->units.open(core::kUnitProtocol, dir / "p", core::Units::Mode::write), 0);
+    ASSERT_EQ(ctx->units.open(core::kUnitReport, dir / "r", core::Units::Mode::write), 0);
+    core::start_clock(ctx->clock);
+    ctx->clock.tbegin -= 125 * ctx->clock.trate;
+    core::printdatetime(*ctx);
+    ctx->units.flush(core::kUnitProtocol);
+    EXPECT_EQ(tvltest::read_file(dir / "p"),
+              " " + core::cp866("Время расчета:") + "*****     windows\r\n");
+}
+
+}  // namespace
+
+#include "core/base/formatted_io.h"
+
+namespace {
+
+TEST(FormattedIo, WritesAndReadsTableLinesOnStreams) {
+    tvltest::TempDir dir;
+    auto ctx = core::make_run_context({"prog"});
+    ASSERT_EQ(ctx->units.open(51, dir / "t", core::Units::Mode::write), 0);
+    core::write_formatted(*ctx, 51, "(I4,F7.4,A5)", {std::int32_t{12}, -0.021, std::string("ab")});
+    core::write_free(*ctx, 51, {std::string("x"), std::int32_t{3}});
+    ctx->units.close(51);
+    EXPECT_EQ(tvltest::read_file(dir / "t"), "  12-0.0210   ab\r\n x 3\r\n");
+    ASSERT_EQ(ctx->units.open(51, dir / "t", core::Units::Mode::read), 0);
+    std::int16_t i = 0;
+    float f = 0;
+    std::string a;
+    EXPECT_EQ(core::read_formatted(*ctx, 51, "(I4,F7.4,A5)",
+                                   {core::into(i), core::into(f), core::into(a, 5)}),
+              core::ReadStatus::ok);
+    EXPECT_EQ(i, 12);
+    EXPECT_FLOAT_EQ(f, -0.021f);
+    EXPECT_EQ(a, "   ab");
+    EXPECT_EQ(core::read_formatted(*ctx, 51, "(A2)", {core::into(a, 2)}), core::ReadStatus::ok);
+    EXPECT_EQ(core::read_formatted(*ctx, 51, "(A2)", {core::into(a, 2)}), core::ReadStatus::end);
+}
+
+}  // namespace

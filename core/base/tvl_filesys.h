@@ -1,0 +1,118 @@
+// core/base/tvl_filesys.h: the run's folders, its numbered streams and small file services.
+//
+// Files of the core are sequential text files addressed by stream numbers. `Units` owns the
+// open streams of one run (0 is standard error, 6 standard output); `tvl_filesys` holds the
+// folders and the stream numbers of the report, the error protocol and the debug output.
+// Paths use "/" as the folder delimiter.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "core/base/fixed_text.h"
+
+namespace core {
+
+struct RunContext;
+
+inline constexpr std::size_t kPathLen = 260;
+
+/// Stream numbers of the core.
+enum Unit : int {
+    kUnitStderr = 0,
+    kUnitDebugFile = 3,
+    kUnitStdout = 6,
+    kUnitProtocol = 12,
+    kUnitOptions = 13,
+    kUnitReport = 21,
+    kUnitTtp = 53,
+    kUnitNvxErr = 87,
+    kUnitErr = 88,
+    kUnitFormats = 89,
+    kUnitDimFile = 204,
+    kUnitGraphFile = 205,
+};
+
+/// I/O statuses of failed opens are 100 + errno (at most 199): never 0, 2, 13 or 243.
+inline constexpr int kIoStatusBase = 100;
+int io_status_from_errno(int err);
+
+/// Open streams of one run. Records are written with CR LF to files and LF to the console;
+/// reading strips the CR of CR LF lines. Writing to a stream that is not open is ignored.
+class Units {
+public:
+    enum class Mode { readwrite, write, read, append };
+
+    Units();
+    ~Units();
+    Units(const Units&) = delete;
+    Units& operator=(const Units&) = delete;
+
+    /// Opens the file on the stream (closing what it held); returns 0 or the I/O status.
+    /// readwrite: created when missing; an existing file keeps its contents until the first
+    /// record is written, then is rewritten from its start. write: created or emptied.
+    int open(int unit, const std::string& path, Mode mode);
+    void close(int unit);
+    bool is_open(int unit) const;
+    bool is_console(int unit) const;
+
+    /// Writes one record (the text and a line end).
+    void write_record(int unit, std::string_view text);
+    /// Steps back over the last record written; the next record replaces it.
+    void backspace(int unit);
+    void flush(int unit);
+    /// Reads one line without its line end: 0 read, 1 end of file, 2 read error.
+    int read_line(int unit, std::string& line);
+
+private:
+    struct Stream {
+        std::FILE* f = nullptr;
+        bool console = false;
+        bool truncate_pending = false;  ///< readwrite file not yet written
+        long last_record = -1;          ///< offset of the last record written
+        long rewrite_at = -1;           ///< offset to truncate at before the next write
+    };
+    std::map<int, Stream> streams_;
+};
+
+/// Folders and stream numbers of the run (texts blank-padded, code page 866).
+struct tvl_filesys {
+    std::string prjroot = blanks(kPathLen);   ///< work folder, with trailing "/"
+    std::string temp_dir = blanks(kPathLen);  ///< temporary folder, with trailing "/"
+    std::int16_t uout = kUnitReport;
+    std::int16_t uerr = kUnitProtocol;
+    std::int16_t udbg = kUnitReport;
+    std::int16_t ufilesystemerr = kUnitStderr;
+    std::int32_t ioresult = 0;
+    std::string tirvelo_ttr_or_ttp = fit("TIRVELO.TTR", 20);
+    std::string ext_dir =
+        blanks(kPathLen);  ///< EXT folder beside the core (formats, messages, norm tables)
+};
+
+/// Opens for reading and writing; on failure writes "Ошибка открытия для чтения/записи
+/// внутреннего файла системы: " and the name to standard output (code page 1251) and ends the
+/// process with the I/O status.
+void open_readwrite_check(RunContext& ctx, int unit, std::string_view name);
+/// The same for writing only ("Ошибка открытия или записи внутреннего файла системы:").
+void open_write_check(RunContext& ctx, int unit, std::string_view name);
+
+/// The path cut or padded to 260 with a "/" after its last non-blank byte; blank stays blank.
+std::string adddelimitertopath(std::string_view path);
+/// The folder part of a name, up to and including its last "/"; none gives a blank text.
+std::string justpathname(std::string_view name);
+/// The folder of the core's own path (argument 0), with trailing "/".
+std::string programpath(const RunContext& ctx);
+/// Closes the stream and reopens the existing file at its end; returns the I/O status.
+std::int16_t appendfile(RunContext& ctx, int unit, std::string_view name);
+/// Deletes the file; a missing file or a failure is ignored.
+void deletefile(std::string_view name);
+/// Deletes the previous run's outputs in the folder (the report, its protocol, the plan, the
+/// TTP, the per-direction graph files and the tables are kept).
+void clearoutputfiles(std::string_view folder);
+/// TEMP, else TMP, followed by "/"; "./" when both are blank.
+std::string get_temp_dir();
+
+}  // namespace core

@@ -1,0 +1,47 @@
+// core/input/run_services.h: the services of the dimension-structure calculation over the
+// run's own routines: coded messages and fixed texts, the report and debug units, and the
+// norm-table lookups.
+#pragma once
+
+#include "core/structure/structure_services.h"
+
+namespace core {
+
+struct RunContext;
+struct finddbf_state;
+struct tvl_preread;
+
+class RunStructureServices : public StructureServices {
+public:
+    RunStructureServices(RunContext& run, finddbf_state& tables) : run_(run), tables_(tables) {}
+
+    void errout(std::string_view code, std::vector<MsgParam> params, int row, int column) override;
+    /// The text is UTF-8 in the source; it goes out in code page 866.
+    void fatalmsg1(std::string_view text) override;
+    bool debugOn() const override;
+    void debug(std::string_view line) override;
+    void report(int level, int number, std::vector<FmtValue> values) override;
+    NormResult finddop(int system, int q, float size, int kind) override;
+    NormResult findquell(int system, float size, float upper, float lower) override;
+    void ztest(StructureContext& ctx) override;
+    // Tolerances, nominals, runouts and the control card (run_services_tol.cpp).
+    NormResult finddop_warning(int system, int q, float size, int kind) override;
+    std::string lookupMessage() override;
+    NormalSizes findnormend(StructureContext& ctx, float nominal, int n) override;
+    /// The structure tests of the input side.
+    void ktest(StructureContext& ctx, int p, const std::vector<int>& kh, const std::vector<int>& kk,
+               const std::vector<int>& rows, int column, int kind) override;
+    int ktest1(const std::vector<int>& bases, const std::vector<int>& surfaces, int q) override;
+    /// The surface type from the pre-read list handed over with setPreread; without it the run
+    /// stops with the core's "step not available" message.
+    int getsurftype(int s) override;
+    /// The pre-read data of the run (surface list of the surface types).
+    void setPreread(const tvl_preread* preread) { preread_ = preread; }
+
+private:
+    RunContext& run_;
+    finddbf_state& tables_;
+    const tvl_preread* preread_ = nullptr;
+};
+
+}  // namespace core

@@ -1,0 +1,93 @@
+// core/structure/tests/run_services_test.cpp: the structure services over the run's coded
+// messages and report: the catalogue's texts with the parameters, CP866 fixed texts, and the
+// stop of an error code.
+#include "core/base/codepage.h"
+#include "core/base/errout_m.h"
+#include "core/base/run_context.h"
+#include "core/base/finddbf.h"
+#include "core/input/run_services.h"
+#include "core/structure/structure_blocks.h"
+
+#include <gtest/gtest.h>
+
+#include "core/base/tests/expect_stop.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace core {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+struct RunServices : ::testing::Test {
+    fs::path dir;
+    std::unique_ptr<RunContext> run = make_run_context({"dimsolv-Q"});
+    finddbf_state tables;
+    RunStructureServices svc{*run, tables};
+
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("tvl_runsvc_" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+        fs::copy_file(fs::path(TVL_SOURCE_DIR) / "data/EXT/ERRORS13.CNT", dir / "ERRORS13.CNT",
+                      fs::copy_options::overwrite_existing);
+        run->filesys.prjroot = fit(dir.string() + "/", kPathLen);
+        ASSERT_EQ(run->units.open(kUnitReport, (dir / "TIRVELO.REZ").string(), Units::Mode::write), 0);
+        ASSERT_EQ(run->units.open(kUnitProtocol, (dir / "TIRVELO.REZ.err").string(), Units::Mode::write), 0);
+        initerrout(*run, dir.string() + "/", "ERRORS13.CNT");
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    std::string report() {
+        run->units.flush(kUnitReport);
+        return readFile(dir / "TIRVELO.REZ");
+    }
+};
+
+TEST_F(RunServices, WarningTextFromTheCatalogueWithItsParameters) {
+    svc.errout("W274", {MsgParam::I(3), MsgParam::I(12), MsgParam::I(13)}, 5, 5);
+    const std::string rez = report();
+    EXPECT_NE(rez.find("W274"), std::string::npos);
+    EXPECT_NE(rez.find(cp866("размеры заготовки не связывают поверхности")), std::string::npos);
+    EXPECT_NE(rez.find("12"), std::string::npos);
+    EXPECT_NE(rez.find("13"), std::string::npos);
+    EXPECT_EQ(rez.find("ERROUT bad"), std::string::npos);
+}
+
+TEST_F(RunServices, FixedTextsGoOutInCodePage866) {
+    svc.fatalmsg1(" EDMOND_M: Кол-во полученных размеров после оптимизации не равно заданному!");
+    EXPECT_NE(report().find(cp866("Кол-во полученных размеров")), std::string::npos);
+}
+
+TEST_F(RunServices, ErrorCodeEndsTheRun) {
+    EXPECT_STOP(svc.errout("T331", {MsgParam::I(12), MsgParam::I(0), MsgParam::I(14), MsgParam::I(1)}, 0, 0),
+                243, "");
+}
+
+TEST_F(RunServices, ReportLinesThroughTheNumberedFormats) {
+    ASSERT_EQ(load_extekvo_fmt(run->formats, std::string(TVL_SOURCE_DIR) + "/data/EXT/EXTEKVO13.FMT"), 0);
+    std::vector<FmtValue> flags;
+    for (const char* f : {"+1  ", "+2  ", "-3  ", "-4  ", "-5  ", "-6  ", "-7  "}) flags.emplace_back(f);
+    svc.report(4, 5, flags);
+    svc.report(18, 20, {std::int32_t(2), std::int32_t(0), std::int32_t(12), std::string("0.50"),
+                        std::string(), std::string(" H7"), std::string(), std::string("+0.100"),
+                        std::string(), std::string("L3")});
+    const std::string rez = report();
+    EXPECT_NE(rez.find(cp866(" Флаги весов OPTFL: +1  +2  -3  -4  -5  -6  -7")), std::string::npos);
+    EXPECT_NE(rez.find("    2    0   12"), std::string::npos);
+    EXPECT_EQ(rez.find("FOUT ERROR"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace core
