@@ -2,6 +2,8 @@
 #include "auxprograms/tnvx_dialogs.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QCloseEvent>
 #include <QDebug>
 #include <QFontMetrics>
@@ -328,6 +330,21 @@ DialogLayout computeDialogLayout(const DialogLayoutInput& in) {
     if (gap > 10)
         for (QRect& r : out.buttons) r.translate(gap, 0);
     out.height += kMargin / 2;
+    // A message of thousands of lines would ask for a window larger than any screen (and memory):
+    // the window is held to the screen, the buttons stay inside it and the message is cut above them.
+    if (in.screenHeight > 0 && out.height > in.screenHeight) {
+        const int shift = out.height - in.screenHeight;
+        for (QRect& r : out.buttons) r.translate(0, -shift);
+        out.height = in.screenHeight;
+        const int bottom = out.buttons.empty() ? out.height - kMargin : out.buttons.front().top() - kButtonSpacing;
+        out.messageMaxHeight = std::max(0, bottom - in.iconTop);
+    }
+    if (in.screenWidth > 0 && out.width > in.screenWidth) {
+        out.width = in.screenWidth;
+        out.messageMaxWidth = std::max(0, out.width - out.messageLeft - 10);
+        for (QRect& r : out.buttons)
+            if (r.right() > out.width - 10) r.moveLeft(std::max(0, out.width - 10 - r.width()));
+    }
     return out;
 }
 
@@ -553,8 +570,17 @@ int Tfrm_Dialogs_Container::LazMessageDlg(const QString& caption, const QString&
     in.lineCount = lineCount;
     in.titleWidth = fm.horizontalAdvance(title + "WWW");
     in.messageHeight = dlg->DialogMsgLabel->height();
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        in.screenWidth = screen->availableGeometry().width();
+        in.screenHeight = screen->availableGeometry().height();
+    }
     const DialogLayout layout = computeDialogLayout(in);
     dlg->DialogMsgLabel->move(layout.messageLeft, in.iconTop);
+    if (layout.messageMaxWidth > 0 || layout.messageMaxHeight > 0)
+        dlg->DialogMsgLabel->resize(layout.messageMaxWidth > 0 ? std::min(layout.messageMaxWidth, dlg->DialogMsgLabel->width())
+                                                               : dlg->DialogMsgLabel->width(),
+                                    layout.messageMaxHeight > 0 ? std::min(layout.messageMaxHeight, dlg->DialogMsgLabel->height())
+                                                                : dlg->DialogMsgLabel->height());
     for (int i = 0; i < dlg->NumButtons; ++i) {
         dlg->btnList[std::size_t(i)]->setGeometry(layout.buttons[std::size_t(i)]);
         dlg->btnList[std::size_t(i)]->show();

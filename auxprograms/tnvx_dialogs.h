@@ -133,11 +133,14 @@ struct DialogLayoutInput {
     int lineCount = 0;      ///< as returned by the longest-line routine (parts + 1)
     int titleWidth = 0;     ///< drawn width of the title followed by "WWW"
     int messageHeight = 0;  ///< drawn height of the whole message as shown
+    int screenWidth = 0, screenHeight = 0;  ///< the screen's free area; 0: no limit
 };
 struct DialogLayout {
     std::vector<QRect> buttons;
     int width = 0, height = 0;
     int messageLeft = 0;
+    /// The message's box when the window had to be cut to the screen (else 0: as drawn).
+    int messageMaxWidth = 0, messageMaxHeight = 0;
 };
 DialogLayout computeDialogLayout(const DialogLayoutInput& in);
 

@@ -453,7 +453,8 @@ int TNvxPlatoModel::LoadSurfaceseAndContourListFromCTRorLTRFile(bool CheckTIRVEL
                     mainAXEisHorizontal = (l.y2 - l.y1) < kHorizontalAxe;
                     if (scad) scad->mainAxeIsHorizontal = mainAXEisHorizontal;
                 }
-                if (def.MainDETALUnicCTRlistSize() != l.sContour_ID) {
+                // A first line of contour 0 starts the list too (it has no entry to add to).
+                if (def.MainDETALUnicCTRlist.empty() || def.MainDETALUnicCTRlistSize() != l.sContour_ID) {
                     // A sixth contour cannot be held: the file is refused rather than cut short.
                     if (def.MainDETALUnicCTRlistSize() >= maxCTRsNum) return inputError();
                     def.MainDETALUnicCTRlist.push_back(TSurfDef{l.sContour_ID, {}});

@@ -56,7 +56,10 @@ RunEnd CBrgprjApp::InitInstance(const std::string& commandLine)
     }
     // 6-7: modes and the used contour sequences (the options file is in code page 866).
     IniReader opt;
-    opt.Load(options);
+    if (!opt.Load(options)) {
+        Show("Ошибка при открытии файла %s", {options});
+        return RunEnd::stoppedAtStart;
+    }
     m_exportMode = opt.ReadIniInt(kOptionsSection, "CADEXPORTMODE");
     m_fileMode = opt.ReadIniInt(kOptionsSection, "CADFILEMODE");
     m_contourSeqs.clear();
@@ -81,8 +84,11 @@ RunEnd CBrgprjApp::InitInstance(const std::string& commandLine)
     }
     // 11: connection; relative paths count from the project folder from here on.
     ConnectCad();
+    m_inputFailed = false;
     fs::current_path(m_projectFolder, ec);
     const bool linked = m_cad != nullptr;
+    // Whatever goes wrong while drawing, the CAD session is closed and released below.
+    try {
     // 12-13: one drawing or those of the list file.
     if (kind == FileKind::drawing) {
         m_drawingFile = args[0];
@@ -104,13 +110,18 @@ RunEnd CBrgprjApp::InitInstance(const std::string& commandLine)
             if (m_exportMode == 5) BuildPart3D();
         }
     }
+    } catch (const std::exception& e) {
+        Show("Внутренняя ошибка: %s", {e.what()});
+        m_inputFailed = true;
+    }
     // 14: closing calls and release of the link.
     if (m_cad) {
         m_cad->finishCommands();
         m_cad->finishSession();
     }
     ReleaseCad();
-    return linked ? RunEnd::done : RunEnd::cadNotFound;
+    if (!linked) return RunEnd::cadNotFound;
+    return m_inputFailed ? RunEnd::inputUnreadable : RunEnd::done;
 }
 
 void CBrgprjApp::ConnectCad()

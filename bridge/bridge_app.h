@@ -42,6 +42,7 @@ enum class RunEnd {
     done = 0,            // the run went through with the CAD system
     stoppedAtStart = 1,  // a start check ended the run
     cadNotFound = 3,     // no CAD system could be reached; nothing was drawn
+    inputUnreadable = 4, // a contour, dimension or project file could not be read; the CAD session was closed
 };
 
 // The identifier of the CAD system's automation server.
@@ -104,6 +105,8 @@ public:
     std::vector<std::string> m_contourSeqs;
     std::vector<StrCTR> m_ctr;
     std::vector<ForBuild3D> m_build3D;
+    // An input file of a drawing could not be read (the run ends with RunEnd::inputUnreadable).
+    bool m_inputFailed = false;
 
 private:
     std::string DimsParamIdentifier(const IniReader& project, int nr, int kr);

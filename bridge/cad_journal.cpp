@@ -559,13 +559,14 @@ public:
         // A row that does not fit its type is refused, as the CAD system refuses it.
         Ref r = 0;
         std::string why;
-        size_t index = size_t(typeNumber - 1000.0 - 1.0);
+        // The type number is checked as a real before it becomes an index (NaN and huge values too).
+        const double offset = typeNumber - 1001.0;
         if (!s_->Find(object)) {
             why = "no such object";
-        } else if (typeNumber <= 1000.0 || index >= s_->types.size()) {
+        } else if (!(offset >= 0.0 && offset < double(s_->types.size()))) {
             why = "no such type";
         } else {
-            const AttrTypeParams& t = s_->types[index];
+            const AttrTypeParams& t = s_->types[size_t(offset)];
             bool fits = t.columns.size() == p.values.values.size() && t.keys == p.keys &&
                         t.library == p.library;
             for (size_t i = 0; fits && i < t.columns.size(); ++i)

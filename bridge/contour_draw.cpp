@@ -3,8 +3,10 @@
 #include "bridge/bridge_app.h"
 
 #include "bridge/bridge_text.h"
+#include "bridge/ini_reader.h"
 
 #include <fstream>
+#include <sstream>
 
 namespace bridge {
 
@@ -36,11 +38,13 @@ void CBrgprjApp::DrawContour(cad::Doc2D& doc)
     if (m_exportMode != 0 && m_exportMode != 1) return;
 
     const std::string rel = JoinPath(kWorkFolder, kContourFile);
-    std::ifstream in(InProject(rel), std::ios::binary);
-    if (!in) {
+    const std::optional<std::string> bytes = ReadFileBytes(InProject(rel));
+    if (!bytes) {
         Show("Ошибка при открытии файла %s", {rel});
+        m_inputFailed = true;
         return;
     }
+    std::istringstream in(*bytes);
     CtrReader reader(in);
     CtrHeader h;
     while (true) {

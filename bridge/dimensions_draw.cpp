@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <sstream>
 
 namespace bridge {
 
@@ -208,14 +209,20 @@ void CBrgprjApp::DrawDimensions(cad::Doc2D& doc)
 {
     if (m_exportMode != 0 && m_exportMode != 2 && m_exportMode != 3) return;
     const std::string rel = JoinPath(kWorkFolder, kDimensionFile);
-    std::ifstream in(InProject(rel), std::ios::binary);
-    if (!in) {
+    const std::optional<std::string> bytes = ReadFileBytes(InProject(rel));
+    if (!bytes) {
         Show("Ошибка при открытии файла %s", {rel});
+        m_inputFailed = true;
         return;
     }
+    std::istringstream in(*bytes);
     if (!m_cad) return;
     IniReader project;
-    project.Load(m_projectFile);
+    if (!project.Load(m_projectFile)) {
+        Show("Ошибка при открытии файла %s", {m_projectFile});
+        m_inputFailed = true;
+        return;
+    }
     int counter = 0;
     std::string raw;
     int lineNo = 0;

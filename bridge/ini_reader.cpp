@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -27,10 +28,25 @@ IniReader::~IniReader() = default;
 
 bool IniReader::Load(const std::string& path)
 {
+    impl_->ini.Reset();
+    const std::optional<std::string> bytes = ReadFileBytes(path);
+    return bytes && LoadText(*bytes);
+}
+
+std::optional<std::string> ReadFileBytes(const std::string& path)
+{
+    // Only a regular file: a folder opens as a stream here, and reading it throws.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
     std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return LoadText(bytes);
+    if (!in) return std::nullopt;
+    try {
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (in.bad()) return std::nullopt;
+        return bytes;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
 }
 
 bool IniReader::LoadText(const std::string& bytes)

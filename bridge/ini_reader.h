@@ -38,6 +38,9 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+// The bytes of a regular file, or none when it is no regular file or cannot be read (never throws).
+std::optional<std::string> ReadFileBytes(const std::string& path);
+
 // The longest value the bridge reads from the options file.
 inline constexpr size_t kIniValueMax = 259;
 // The longest [dimsPARAM] value the bridge reads from the project file.

@@ -284,7 +284,9 @@ CtrDetailPortion Read_CTR_DETAIL_PORTION_from_bytes(std::string_view bytes)
         r.ym = h->ym;
         r.segSize = h->segSize;
         if (h->operationID == kOperDETAIL) {
-            r.SurfsCTR_ONE_oper_Data.reserve(std::size_t(h->segSize));
+            // The count comes from the file: never reserve more lines than the file has left.
+            if (h->segSize > 0)
+                r.SurfsCTR_ONE_oper_Data.reserve(std::min(std::size_t(h->segSize), c.lines.size() - c.next));
             for (std::int32_t i = 0; i < h->segSize; ++i) {
                 TCTRline s;
                 if (!nextSegment(c, s, r.status)) {

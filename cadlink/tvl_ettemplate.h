@@ -45,7 +45,8 @@ bool LoadETTtablefromETPString(std::string& etp, TETTtable& table);
 
 /// The editor grid GETP: 6 columns by 14 rows of texts and error marks.
 struct TETPGrid {
-    std::array<std::array<std::string, 6>, 14> cells{};  ///< [row][col]
+    // No "{}" here: the strings start empty anyway, and clang 14 crashes on that initializer in C++20.
+    std::array<std::array<std::string, 6>, 14> cells;  ///< [row][col]
     std::array<std::array<int, 6>, 14> marks{};
 };
 bool RestoreGETPfromString(const std::string& etp, TETPGrid& grid);

@@ -459,7 +459,13 @@ float GetChain_MAX_SurfsCoordGABARIT(const std::vector<float>& pos)
 TIntArr GetChain_ReCalc_Coords_to_INT(const std::vector<float>& pos, float scale)
 {
     TIntArr out;
-    for (float p : pos) out.push_back(std::int32_t(std::nearbyint(p * scale)));  // halves to even
+    // A coordinate that is no number or does not fit an int (a damaged chain) is held at the limit
+    // instead of an undefined conversion.
+    constexpr float kLimit = 2147483520.0f;  // the largest float below 2^31
+    for (float p : pos) {
+        const float v = std::nearbyint(p * scale);  // halves to even
+        out.push_back(std::isnan(v) ? 0 : std::int32_t(std::clamp(v, -kLimit, kLimit)));
+    }
     return out;
 }
 

@@ -12,6 +12,22 @@ function(tvl_add_library name)
     endif()
 endfunction()
 
+# The temporary folder of every test: emptied before the first test, and checked after the last one,
+# so a test that leaves a file behind (or writes into the source tree) fails the run.
+set(TVL_TEST_TMP ${CMAKE_BINARY_DIR}/test-tmp)
+
+function(tvl_add_test_hygiene)
+    if(NOT TVL_TESTS)
+        return()
+    endif()
+    add_test(NAME test_hygiene.prepare COMMAND ${CMAKE_COMMAND} -DTMP=${TVL_TEST_TMP} -DMODE=prepare
+        -P ${CMAKE_SOURCE_DIR}/cmake/test_hygiene.cmake)
+    add_test(NAME test_hygiene.nothing_left COMMAND ${CMAKE_COMMAND} -DTMP=${TVL_TEST_TMP} -DMODE=check
+        -DSOURCE=${CMAKE_SOURCE_DIR} -P ${CMAKE_SOURCE_DIR}/cmake/test_hygiene.cmake)
+    set_tests_properties(test_hygiene.prepare PROPERTIES FIXTURES_SETUP tvl_test_tmp)
+    set_tests_properties(test_hygiene.nothing_left PROPERTIES FIXTURES_CLEANUP tvl_test_tmp)
+endfunction()
+
 # tvl_add_tests(<name> SOURCES ... [LIBS ...])
 # A GoogleTest executable of a folder's tests/, registered with CTest. Tests know where the
 # built programs and the shared fixtures are through TVL_BIN_DIR and TVL_TESTDATA_DIR.
@@ -28,8 +44,13 @@ function(tvl_add_tests name)
         TVL_BIN_DIR="${TVL_BIN_DIR}" TVL_TESTDATA_DIR="${TVL_TESTDATA_DIR}"
         TVL_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
     add_dependencies(${name} ext_data)
+    # Every test ends within 120 s: a hanging test fails on its own instead of stalling the run.
+    # Its temporary folder is one the run checks for leftovers at the end (tvl_add_test_hygiene).
+    # One variable per property: the discovered tests' properties cannot carry a list.
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+        PROPERTIES ENVIRONMENT "TMPDIR=${TVL_TEST_TMP}" ENVIRONMENT_MODIFICATION "QT_QPA_PLATFORM=set:offscreen"
+                   TIMEOUT 120
+                   FIXTURES_REQUIRED tvl_test_tmp)
 endfunction()
 
 # The calculation core links against nothing of the rest of the system: a core_* target may
@@ -105,3 +126,39 @@ macro(_tvl_refuse_link_cycle targets)
                             "A library may link only the layers below it.")
     endif()
 endmacro()
+
+# tvl_add_fuzz_target(<name> SOURCES ... [LIBS ...] [REPLAY_ONLY])
+# A fuzz target over one reader. With TVL_FUZZ (clang) it is a libFuzzer program in build/fuzz
+# (REPLAY_ONLY: its own folder builds that program). In the normal test build the same source is
+# linked with fuzz/replay_main.cpp into replay_<name> and run by CTest (label fuzz-replay) over
+# fuzz/corpus/<name>/: the seeds and every crash reproducer found so far.
+function(tvl_add_fuzz_target name)
+    cmake_parse_arguments(A "REPLAY_ONLY" "" "SOURCES;LIBS" ${ARGN})
+    if(TVL_FUZZ)
+        if(A_REPLAY_ONLY OR NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+            return()
+        endif()
+        add_executable(${name} ${A_SOURCES})
+        set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz AUTOMOC OFF)
+        target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
+        target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined -fno-omit-frame-pointer)
+        target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+        target_link_libraries(${name} PRIVATE ${A_LIBS})
+        target_compile_definitions(${name} PRIVATE TVL_BIN_DIR="${TVL_BIN_DIR}" TVL_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+        add_dependencies(${name} ext_data)
+        return()
+    endif()
+    if(NOT TVL_TESTS)
+        return()
+    endif()
+    set(replay replay_${name})
+    add_executable(${replay} ${A_SOURCES} ${CMAKE_SOURCE_DIR}/fuzz/replay_main.cpp)
+    set_target_properties(${replay} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests AUTOMOC OFF)
+    target_include_directories(${replay} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
+    target_link_libraries(${replay} PRIVATE ${A_LIBS})
+    target_compile_definitions(${replay} PRIVATE TVL_BIN_DIR="${TVL_BIN_DIR}" TVL_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+    add_dependencies(${replay} ext_data)
+    add_test(NAME fuzz_replay.${name} COMMAND ${replay} ${CMAKE_SOURCE_DIR}/fuzz/corpus/${name})
+    set_tests_properties(fuzz_replay.${name} PROPERTIES LABELS fuzz-replay TIMEOUT 120
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TMPDIR=${TVL_TEST_TMP}" FIXTURES_REQUIRED tvl_test_tmp)
+endfunction()

@@ -85,6 +85,10 @@ public:
     {
         return m_options.SaveOptionsAndClearTVLxSECTIONS(fileName);
     }
+    int WriteOptionsAndClearTVLxSECTIONS(TIniFile& project, const std::string& fileName) override
+    {
+        return m_options.WriteOptionsAndClearTVLxSECTIONS(project, fileName);
+    }
     void SetContourSeq0(const std::string& listUtf8) override
     {
         m_options.setValue(iCONTOUR_SEQ0, listUtf8);

@@ -174,6 +174,21 @@ std::int32_t TOptionsTable::SaveOptionsAndClearTVLxSECTIONS(const std::string& T
     return -1;
 }
 
+std::int32_t TOptionsTable::WriteOptionsAndClearTVLxSECTIONS(TIniFile& ini, const std::string& TvlxFName)
+{
+    writeOptions(ini);
+    ini.eraseSection("TABLTKR");
+    ini.eraseSection("TABLTTR");
+    ini.eraseSection("TABLPLN");
+    const auto drop = std::find(m_dropOldGridLayouts.begin(), m_dropOldGridLayouts.end(), TvlxFName);
+    if (drop != m_dropOldGridLayouts.end()) {
+        ini.eraseSection("GRID_GTKR");
+        ini.eraseSection("GRID_GTTR");
+        m_dropOldGridLayouts.erase(drop);
+    }
+    return 0;
+}
+
 std::string GetTirveloNewFileDir(const std::string& TVLxUSETMPDIRFORNEW)
 {
     const std::string d = trim(TVLxUSETMPDIRFORNEW);

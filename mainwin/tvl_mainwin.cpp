@@ -2,6 +2,7 @@
 #include "mainwin/tvl_mainwin.h"
 
 #include "exchange/tvl_core_input.h"
+#include "model/tvl_project_write.h"
 #include "services/tvl_codepage.h"
 #include "services/tvl_errout.h"
 #include "services/tvl_utils.h"
@@ -420,13 +421,21 @@ int TMainWinController::SaveTVLxOrTVLtProject(bool flSaveAs)
 
 int TMainWinController::SaveTIRVELOxToTVLxOrTVLtProjectFile(bool /*flSaveAs*/)
 {
-    const std::int32_t r = model.SaveTVLtTables(TIRVELOx.TVLxFileName);
-    if (r != 0) return r;
-    if (ports.saveGridWidths) {
-        TIniFile ini(TIRVELOx.TVLxFileName);
-        ports.saveGridWidths(ini);
-        if (!ini.updateFile()) return badSaveTIRVELO_TVLx;
+    // The whole file is made in memory (model, options, grid layouts) and replaces the old one in one
+    // step, the previous version kept as ".BAK"; on any failure the old file stays and the user is told.
+    const std::string& file = TIRVELOx.TVLxFileName;
+    TIniFile ini;
+    if (ini.load(file) == TIniFile::LoadStatus::unreadable) {
+        messages.ShowTIRVELO_ERRMSG(badSaveTIRVELO_TVLx, q(file) + QStringLiteral("\rФайл проекта не читается"));
+        return badSaveTIRVELO_TVLx;
     }
+    if (const std::int32_t r = model.BuildTVLtTables(ini, file); r != 0) return r;
+    if (ports.saveGridWidths) ports.saveGridWidths(ini);
+    if (const std::string why = ReplaceProjectFile(file, ini.toBytes(), backupName()); !why.empty()) {
+        messages.ShowTIRVELO_ERRMSG(badSaveTIRVELO_TVLx, q(file) + "\r" + q(why));
+        return badSaveTIRVELO_TVLx;
+    }
+    model.OLD_STYLE_FORMAT_TVLt = false;
     return 0;
 }
 

@@ -160,6 +160,9 @@ public:
     /// 0 saved, -1 not saved.
     int SaveTVLxOrTVLtProject(bool flSaveAs = false);
     void DownLoadGridsToTables();
+    /// Writes the project file in one replacement: made whole in memory from the file as it stands,
+    /// written beside it, flushed and renamed over it, the previous version kept as ".BAK". 0 saved;
+    /// else the old file is untouched and the user was told why.
     int SaveTIRVELOxToTVLxOrTVLtProjectFile(bool flSaveAs);
     void SaveAsTVLxOrTVLtProject();
     /// Writes the grids into "AUTOSAVE.<name>" in the work folder; the modified flag stays.

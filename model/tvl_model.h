@@ -139,6 +139,9 @@ public:
     virtual void ReloadModelConfigFrom_tvlOPT(bool includeLOCK_XY) = 0;
     /// Writes the options into the project file; 0 written, -1 not.
     virtual int SaveOptionsAndClearTVLxSECTIONS(const std::string& fileName) = 0;
+    /// Puts the options into the project file's content in memory (the save writes it once, whole),
+    /// and drops the classic table sections; `fileName` is the file it will be written to.
+    virtual int WriteOptionsAndClearTVLxSECTIONS(TIniFile& project, const std::string& fileName) = 0;
     /// The contour list of a loaded model: CONTOUR_SEQ0 := list, CONTOURASLIST := "1".
     virtual void SetContourSeq0(const std::string& listUtf8) = 0;
 };
@@ -165,7 +168,8 @@ class TStagePlanPort {
 public:
     virtual ~TStagePlanPort() = default;
     virtual void LoadTVLtPLN(const std::string& projectFile) = 0;
-    virtual void SaveTVLtPLN(const std::string& projectFile) = 0;
+    /// Puts the section TABLPLN into the project file's content in memory.
+    virtual void SaveTVLtPLN(TIniFile& project) = 0;
 };
 
 /// The ports of one model; any may be null (then nothing is shown or asked, and locks are off).
@@ -285,34 +289,39 @@ public:
 
     // ---- project file -----------------------------------------------------------------------------
     void LoadDetailCommonData(const std::string& fileName = {});
-    void SavedDetailCommonData();
+    void SavedDetailCommonData(TIniFile& project);
     void LoadOpersAndCADfileList();
     int LoadDetailSurfs_TVLq(bool notTemplate = true);
     int LoadDetailDims_TVLq();
     int LoadTechDims_TVLq();
-    int SaveDetailSurfs_TVLq();
-    void SaveDetailDims_TVLq();
-    void SaveTechDims_TVLq();
+    int SaveDetailSurfs_TVLq(TIniFile& project);
+    void SaveDetailDims_TVLq(TIniFile& project);
+    void SaveTechDims_TVLq(TIniFile& project);
     static void _decomposeOper(std::string_view sOper, std::string& oper, std::string& subOper);
     bool InitTIRVELO_INTEGRATION_MODEL_surfs(const std::string& iniFile, bool useSystemModelOnly866 = false);
     bool InitTIRVELO_INTEGRATION_MODEL_dims(const std::string& iniFile, bool useSystemModelOnly866 = false);
     bool InitTIRVELO_INTEGRATION_MODEL_dimsT(const std::string& iniFile, bool useSystemModelOnly866 = false);
     void InitTIRVELO_INTEGRATION_MODEL_environment(const std::string& iniFile);
-    void WtiteInitTIRVELO_INTEGRATION_MODEL_surfs(const std::string& projectFile);
-    void WtiteInitTIRVELO_INTEGRATION_MODEL_dims(const std::string& projectFile);
-    void WtiteInitTIRVELO_INTEGRATION_MODEL_dimsT(const std::string& projectFile);
+    void WtiteInitTIRVELO_INTEGRATION_MODEL_surfs(TIniFile& project);
+    void WtiteInitTIRVELO_INTEGRATION_MODEL_dims(TIniFile& project);
+    void WtiteInitTIRVELO_INTEGRATION_MODEL_dimsT(TIniFile& project);
     int LoadDetailSurfs(bool notTemplate = true);
     int LoadDetailDims();
     int LoadTechDims();
     void LoadTVLtPLN();
-    void SaveTVLtPLN();
+    void SaveTVLtPLN(TIniFile& project);
     /// The template file: TVLxSystemDir + "EXT/TIRVELO_TVLq.INI".
     std::string templateFile() const { return TVLxSystemDir + "EXT/TIRVELO_TVLq.INI"; }
 
     // ---- project load and save ---------------------------------------------------------------------
     std::int32_t Read_TVLT_file(const std::string& fileName);
     void LoadTIRVELO_TAVRIK_MODEL(const std::string& fileName, const std::string& templateFileName);
-    std::int32_t SaveTVLtTables(const std::string& fileName);
+    /// Saves the whole project into `fileName` in one replacement (see ReplaceProjectFile), keeping
+    /// the previous version as `backupName` when given; 0 saved, else the file is as it was and the
+    /// user was told why (-1 no table heads, -2 the file could not be read or written).
+    std::int32_t SaveTVLtTables(const std::string& fileName, const std::string& backupName = {});
+    /// Puts every model and option section into `project` (the file's content as read, or empty).
+    std::int32_t BuildTVLtTables(TIniFile& project, const std::string& fileName);
     bool SystemEtalonModelLoad(const std::string& templateFileName);
     void TransferModelToSURFarr();
     void TransferModelToTKRarr();
@@ -388,7 +397,7 @@ private:
                   std::string_view aliasKey, bool useSystemModelOnly866, int errCode, bool surfaces,
                   std::vector<std::string>& head, std::vector<std::string>& alias, std::int32_t& headSize,
                   TModelStatusItem status);
-    void writeHead(const std::string& projectFile, std::string_view section, std::string_view headKey,
+    void writeHead(TIniFile& ini, std::string_view section, std::string_view headKey,
                    std::string_view aliasKey, const std::vector<std::string>& head,
                    const std::vector<std::string>& alias, std::int32_t size);
     std::string typeListToUtf8(std::string_view literal) const { return FromModelCodePageToUTF8(literal); }

@@ -4,6 +4,7 @@
 #include "model/tvl_model.h"
 
 #include "model/tvl_data.h"
+#include "model/tvl_project_write.h"
 #include "services/tvl_inifile.h"
 
 #include <algorithm>
@@ -72,6 +73,52 @@ std::string shortestNumber(double v)
     return std::string(buf, r.ptr);
 }
 
+// A cell of a table row is one field of a ","-separated value on one line, and a surface name is
+// also a key. Text that would end the field, the line or the key is written as "%XX" ("%" itself as
+// "%25"), so every cell reads back as typed. Files written before hold no such sequence but by
+// chance; a "%" that does not start one of these sequences reads as itself.
+constexpr std::string_view kValueSpecials = "%,\r\n";
+constexpr std::string_view kKeySpecials = "%,\r\n=*;[]";
+
+std::string escapeCell(std::string_view v, std::string_view specials = kValueSpecials)
+{
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(v.size());
+    for (char c : v) {
+        if (specials.find(c) == std::string_view::npos) {
+            out += c;
+            continue;
+        }
+        out += '%';
+        out += hex[(unsigned char)c >> 4];
+        out += hex[(unsigned char)c & 15];
+    }
+    return out;
+}
+
+std::string unescapeCell(std::string_view v)
+{
+    if (v.find('%') == std::string_view::npos) return std::string(v);
+    auto digit = [](char c) { return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1; };
+    std::string out;
+    out.reserve(v.size());
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        if (v[i] == '%' && i + 2 < v.size()) {
+            const int hi = digit(v[i + 1]), lo = digit(v[i + 2]);
+            const char c = char(hi * 16 + lo);
+            // Only the sequences the writer makes (upper-case digits, one of the special characters).
+            if (hi >= 0 && lo >= 0 && kKeySpecials.find(c) != std::string_view::npos) {
+                out += c;
+                i += 2;
+                continue;
+            }
+        }
+        out += v[i];
+    }
+    return out;
+}
+
 std::string joinFields(const std::vector<std::string>& f)
 {
     std::string s;
@@ -100,12 +147,15 @@ void TTvlModel::LoadDetailCommonData(const std::string& fileName)
     SetPovAndBienTypeListCodePage();
 }
 
-void TTvlModel::SavedDetailCommonData()
+void TTvlModel::SavedDetailCommonData(TIniFile& ini)
 {
-    TIniFile ini(TvlModelTVLtFile);
-    for (int i = 0; i < kCommonDataCount; ++i)
-        ini.writeString("COMMONDATA", CommonDataNames[std::size_t(i)], CommonDataValues[std::size_t(i)]);
-    ini.updateFile();
+    // One line per value: a line break typed into a value would start a line of its own.
+    for (int i = 0; i < kCommonDataCount; ++i) {
+        std::string v = CommonDataValues[std::size_t(i)];
+        std::replace(v.begin(), v.end(), '\r', ' ');
+        std::replace(v.begin(), v.end(), '\n', ' ');
+        ini.writeString("COMMONDATA", CommonDataNames[std::size_t(i)], v);
+    }
 }
 
 void TTvlModel::LoadOpersAndCADfileList()
@@ -138,7 +188,8 @@ void TTvlModel::ReadSurfsList(const std::string& list)
 {
     for (auto& s : surfsLISTarr) s.clear();
     surfsLISTarrSize = 0;
-    for (const std::string& piece : SplitFieldsTrimmed(list)) {
+    for (const std::string& escaped : SplitFieldsTrimmed(list)) {
+        const std::string piece = unescapeCell(escaped);
         if (surfsLISTarrSize >= _MAX_SURFS_) {
             WriteError(_BadTableTooManyRows_, {"SURFS/surfsLIST", std::to_string(_MAX_SURFS_)});
             break;
@@ -188,10 +239,10 @@ int TTvlModel::LoadDetailSurfs_TVLq(bool /*notTemplate*/)
             key = removeStars(key);
             row[iGrid_COMMENT] = "*";
         }
-        row[iSURF_ID] = key;
+        row[iSURF_ID] = unescapeCell(key);
         const std::vector<std::string> f = SplitFieldsTrimmed(replaceDoubleCommas(value));
         for (int j = 1; j <= _MAX_HEADS_SURFS && j <= int(f.size()); ++j) {
-            const std::string& v = f[std::size_t(j - 1)];
+            const std::string v = unescapeCell(f[std::size_t(j - 1)]);
             if (j == 1) {
                 const std::int32_t code = StrToIntDefTVL(v, -1);
                 if (code == -1) continue;
@@ -219,9 +270,8 @@ int TTvlModel::LoadDetailSurfs_TVLq(bool /*notTemplate*/)
     return surfsPARAMarrSize;
 }
 
-int TTvlModel::SaveDetailSurfs_TVLq()
+int TTvlModel::SaveDetailSurfs_TVLq(TIniFile& ini)
 {
-    TIniFile ini(TvlModelTVLtFile);
     std::vector<std::string> list;
     std::vector<std::pair<std::string, std::string>> entries;
     for (int r = 1; r <= aSURF.maxRow; ++r) {
@@ -230,21 +280,20 @@ int TTvlModel::SaveDetailSurfs_TVLq()
         for (int c = 0; c <= iSURF_CADid && blank; ++c) blank = TrimTVL(aSURF.at(c, r)).empty();
         if (blank) continue;
         const bool commented = TrimTVL(aSURF.at(0, r)) == "*";
-        if (!commented) list.push_back(aSURF.at(iSURF_ID, r));
+        if (!commented) list.push_back(escapeCell(aSURF.at(iSURF_ID, r), kKeySpecials));
         std::vector<std::string> f;
         for (int c = iSURF_TYPE; c <= iSURF_CADid; ++c) {
             if (c == iSURF_TYPE) {
                 f.push_back(std::to_string(GetSURFcodeType(TrimTVL(CP866ToUTF8(aSURF.at(c, r))))));
                 continue;
             }
-            f.push_back(FromInternalCP866toModelCodePage(aSURF.at(c, r)));
+            f.push_back(escapeCell(FromInternalCP866toModelCodePage(aSURF.at(c, r))));
         }
         f.push_back("*");
-        entries.emplace_back((commented ? "*" : "") + aSURF.at(iSURF_ID, r), joinFields(f));
+        entries.emplace_back((commented ? "*" : "") + escapeCell(aSURF.at(iSURF_ID, r), kKeySpecials), joinFields(f));
     }
     ini.writeString("SURFS", "surfsLIST", joinFields(list));
     ReplaceSectionBody(ini, "surfsPARAM", entries);
-    ini.updateFile();
     return 0;
 }
 
@@ -272,7 +321,7 @@ int TTvlModel::LoadDetailDims_TVLq()
         row[0] = hasStar(key) ? "*" : key;
         const std::vector<std::string> f = SplitFieldsTrimmed(value);
         for (int j = 1; j <= dimsHEADarrSize + 1 && j <= int(f.size()); ++j) {
-            const std::string& v = f[std::size_t(j - 1)];
+            const std::string v = unescapeCell(f[std::size_t(j - 1)]);
             if (j == 1) {
                 row[indsurfID1] = v;
             } else if (j == 2) {
@@ -303,9 +352,8 @@ int TTvlModel::LoadDetailDims_TVLq()
     return dimsPARAMarrSize;
 }
 
-void TTvlModel::SaveDetailDims_TVLq()
+void TTvlModel::SaveDetailDims_TVLq(TIniFile& ini)
 {
-    TIniFile ini(TvlModelTVLtFile);
     std::vector<std::string> roots;
     std::vector<std::pair<std::string, std::string>> entries;
     int n = 0;
@@ -318,7 +366,8 @@ void TTvlModel::SaveDetailDims_TVLq()
         }
         ++n;
         std::vector<std::string> f;
-        for (int c : {1, 2, 5, 6, 7, 8, 9, 10, 11, 12, 13}) f.push_back(FromInternalCP866toModelCodePage(aTKR.at(c, r)));
+        for (int c : {1, 2, 5, 6, 7, 8, 9, 10, 11, 12, 13})
+            f.push_back(escapeCell(FromInternalCP866toModelCodePage(aTKR.at(c, r))));
         entries.emplace_back(std::to_string(n) + (commented ? "*" : ""), joinFields(f));
     }
     ReplaceSectionBody(ini, "dimsPARAM", entries);
@@ -330,7 +379,6 @@ void TTvlModel::SaveDetailDims_TVLq()
     std::string rootList;
     for (std::size_t i = 0; i < roots.size(); ++i) rootList += (i ? "," : "") + roots[i];
     ini.writeString("SURFS", "surfsROOT", rootList);
-    ini.updateFile();
 }
 
 // ---- technology rows --------------------------------------------------------------------------------
@@ -355,7 +403,7 @@ int TTvlModel::LoadTechDims_TVLq()
         while (true) {
             const auto p = value.find(',', start);
             const std::string piece = value.substr(start, p == std::string::npos ? std::string::npos : p - start);
-            if (!piece.empty()) f.push_back(TrimTVL(piece));
+            if (!piece.empty()) f.push_back(unescapeCell(TrimTVL(piece)));
             if (p == std::string::npos) break;
             start = p + 1;
         }
@@ -380,9 +428,8 @@ void TTvlModel::_decomposeOper(std::string_view sOper, std::string& oper, std::s
     subOper = std::string(sOper.substr(p + 1));
 }
 
-void TTvlModel::SaveTechDims_TVLq()
+void TTvlModel::SaveTechDims_TVLq(TIniFile& ini)
 {
-    TIniFile ini(TvlModelTVLtFile);
     std::vector<std::pair<std::string, std::string>> entries;
     // Every column of the technology row is written, whatever column count the table was marked
     // with: the text position and CAD identifier (columns 15 to 17) must not be lost.
@@ -395,17 +442,16 @@ void TTvlModel::SaveTechDims_TVLq()
             if (c == iTTR_NOP) {
                 std::string op, sub;
                 _decomposeOper(TrimTVL(v), op, sub);
-                f.push_back(op);
-                f.push_back(sub);
+                f.push_back(escapeCell(op));
+                f.push_back(escapeCell(sub));
                 continue;
             }
-            f.push_back(v);
+            f.push_back(escapeCell(v));
         }
         const bool commented = TrimTVL(aTTR.at(0, r)) == "*";
         entries.emplace_back((commented ? "*" : "") + std::to_string(r), joinFields(f));
     }
     ReplaceSectionBody(ini, "dimsPARAM.T", entries);
-    ini.updateFile();
 }
 
 // ---- heads -----------------------------------------------------------------------------------------
@@ -473,11 +519,10 @@ void TTvlModel::InitTIRVELO_INTEGRATION_MODEL_environment(const std::string& ini
     InitTIRVELO_INTEGRATION_MODEL_dimsT(iniFile, false);
 }
 
-void TTvlModel::writeHead(const std::string& projectFile, std::string_view section, std::string_view headKey,
+void TTvlModel::writeHead(TIniFile& ini, std::string_view section, std::string_view headKey,
                           std::string_view aliasKey, const std::vector<std::string>& head,
                           const std::vector<std::string>& alias, std::int32_t size)
 {
-    TIniFile ini(projectFile);
     std::string h, a;
     for (int i = 1; i <= size && i < int(head.size()); ++i) {
         if (head[std::size_t(i)].empty() && alias[std::size_t(i)].empty()) continue;
@@ -486,20 +531,19 @@ void TTvlModel::writeHead(const std::string& projectFile, std::string_view secti
     }
     ini.writeString(section, headKey, h);
     ini.writeString(section, aliasKey, a);
-    ini.updateFile();
 }
 
-void TTvlModel::WtiteInitTIRVELO_INTEGRATION_MODEL_surfs(const std::string& f)
+void TTvlModel::WtiteInitTIRVELO_INTEGRATION_MODEL_surfs(TIniFile& f)
 {
     writeHead(f, "SURFS", "surfsHEAD", "surfsHEADALIAS", surfsHEADarr, surfsHEADALIASarr, surfsHEADarrSize);
 }
 
-void TTvlModel::WtiteInitTIRVELO_INTEGRATION_MODEL_dims(const std::string& f)
+void TTvlModel::WtiteInitTIRVELO_INTEGRATION_MODEL_dims(TIniFile& f)
 {
     writeHead(f, "DIMS", "dimsHEAD", "dimsHEADALIAS", dimsHEADarr, dimsHEADALIASarr, dimsHEADarrSize);
 }
 
-void TTvlModel::WtiteInitTIRVELO_INTEGRATION_MODEL_dimsT(const std::string& f)
+void TTvlModel::WtiteInitTIRVELO_INTEGRATION_MODEL_dimsT(TIniFile& f)
 {
     writeHead(f, "DIMS.T", "dimsHEAD", "dimsHEADALIAS", dimsTHEADarr, dimsTHEADALIASarr, dimsTHEADarrSize);
 }
@@ -593,10 +637,9 @@ void TTvlModel::LoadTVLtPLN()
     if (ports.plan) ports.plan->LoadTVLtPLN(TvlModelTVLtFile);
 }
 
-void TTvlModel::SaveTVLtPLN()
+void TTvlModel::SaveTVLtPLN(TIniFile& project)
 {
-    // Without the stage plan the section TABLPLN is left in the file exactly as it stands.
-    if (ports.plan) ports.plan->SaveTVLtPLN(TvlModelTVLtFile);
+    if (ports.plan) ports.plan->SaveTVLtPLN(project);
 }
 
 // ---- load and save of a project ---------------------------------------------------------------------
@@ -676,34 +719,47 @@ bool TTvlModel::SystemEtalonModelLoad(const std::string& templateFileName)
     return any;
 }
 
-std::int32_t TTvlModel::SaveTVLtTables(const std::string& fileName)
+std::int32_t TTvlModel::BuildTVLtTables(TIniFile& ini, const std::string& fileName)
 {
-    const std::string remembered = TvlModelTVLtFile;
     if (!SystemEtalonModelLoad(templateFile())) {
         errorBox("Неожиданная ошибка загрузки структуры модели интеграции с Таврик\rСохранение файла модели не выполнено");
         return -1;
     }
+    const std::string remembered = TvlModelTVLtFile;
     TvlModelTVLtFile = fileName;
-    // A project file that does not exist yet starts as an empty file with CR LF line ends.
-    if (!std::filesystem::exists(fileName)) {
-        TIniFile empty;
-        if (!empty.saveToFile(fileName)) {
-            errorBox("Ошибка записи файла проекта:\r" + fileName);
-            return -2;
-        }
+    WtiteInitTIRVELO_INTEGRATION_MODEL_surfs(ini);
+    WtiteInitTIRVELO_INTEGRATION_MODEL_dims(ini);
+    WtiteInitTIRVELO_INTEGRATION_MODEL_dimsT(ini);
+    if (ports.options && ports.options->WriteOptionsAndClearTVLxSECTIONS(ini, fileName) != 0) {
+        TvlModelTVLtFile = remembered;
+        return -2;
     }
-    WtiteInitTIRVELO_INTEGRATION_MODEL_surfs(fileName);
-    WtiteInitTIRVELO_INTEGRATION_MODEL_dims(fileName);
-    WtiteInitTIRVELO_INTEGRATION_MODEL_dimsT(fileName);
-    if (ports.options && ports.options->SaveOptionsAndClearTVLxSECTIONS(fileName) != 0) return -2;
-    SavedDetailCommonData();
-    SaveDetailSurfs_TVLq();
-    SaveDetailDims_TVLq();
-    SaveTechDims_TVLq();
-    SaveTVLtPLN();
+    SavedDetailCommonData(ini);
+    SaveDetailSurfs_TVLq(ini);
+    SaveDetailDims_TVLq(ini);
+    SaveTechDims_TVLq(ini);
+    SaveTVLtPLN(ini);
+    TvlModelTVLtFile = remembered;
+    return 0;
+}
+
+std::int32_t TTvlModel::SaveTVLtTables(const std::string& fileName, const std::string& backupName)
+{
+    // The whole new file is made in memory from the file as it stands (sections of other writers and
+    // unknown lines stay) and replaces it in one step: a file that cannot be read is never replaced by
+    // the few sections this save knows.
+    TIniFile ini;
+    if (ini.load(fileName) == TIniFile::LoadStatus::unreadable) {
+        errorBox("Ошибка чтения файла проекта, сохранение не выполнено:\r" + fileName);
+        return -2;
+    }
+    if (const std::int32_t r = BuildTVLtTables(ini, fileName); r != 0) return r;
+    if (const std::string why = ReplaceProjectFile(fileName, ini.toBytes(), backupName); !why.empty()) {
+        errorBox("Ошибка записи файла проекта, файл оставлен без изменений:\r" + fileName + "\r" + why);
+        return -2;
+    }
     // The file now holds the current format: a reopen reads it with the current readers.
     OLD_STYLE_FORMAT_TVLt = false;
-    TvlModelTVLtFile = remembered;
     return 0;
 }
 

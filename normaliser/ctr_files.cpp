@@ -476,7 +476,10 @@ std::string TNormaliserFiles::make_CTR_LTR_ETR_SurfLine_via_Loaded_CTR_file(std:
                                FormatFixed(x2, 17, 4), FormatFixed(y2, 17, 4)});
         }
     }
-    debug("ERROR!!! make_CTR_LTR_ETR_SurfLine_via_Loaded_CTR_file: NOT FOUND <> " + std::to_string(surfID));
+    // Surfaces the processing made (projections) have no loaded line: the caller writes them in the
+    // plain form. That is no error, and the listing must not say so.
+    debug("make_CTR_LTR_ETR_SurfLine_via_Loaded_CTR_file: no loaded line for surface " + std::to_string(surfID) +
+          ", written in the plain form");
     return {};
 }
 

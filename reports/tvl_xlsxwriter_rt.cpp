@@ -20,7 +20,13 @@ Loaded load()
     Loaded l;
     void* h = nullptr;
     for (const char* name : {TVL_XLSXWRITER_SONAME, TVL_XLSXWRITER_PATH}) {
+#if defined(__SANITIZE_ADDRESS__)
+        // The sanitizers refuse RTLD_DEEPBIND; a link-map namespace of its own gives the same
+        // separation from QuaZip's minizip.
+        h = dlmopen(LM_ID_NEWLM, name, RTLD_NOW | RTLD_LOCAL);
+#else
         h = dlopen(name, RTLD_NOW | RTLD_LOCAL | RTLD_DEEPBIND);
+#endif
         if (h)
             break;
     }

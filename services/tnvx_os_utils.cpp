@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -25,7 +26,33 @@ const char* const kErrWriteAccess =
 std::string GetEnvVarValue(const std::string& VarName)
 {
     const char* v = std::getenv(VarName.c_str());
+    if (!v && VarName == "XDG_DOCUMENTS_DIR") return XdgDocumentsDir();
     return v ? std::string(v) : std::string();
+}
+
+std::string XdgDocumentsDir()
+{
+    const char* h = std::getenv("HOME");
+    const std::string home = h ? h : "";
+    const char* c = std::getenv("XDG_CONFIG_HOME");
+    const std::string config = c && *c ? std::string(c) : home + "/.config";
+    // Lines of the form XDG_DOCUMENTS_DIR="$HOME/Documents" (a path, or one starting with $HOME/).
+    std::ifstream in(config + "/user-dirs.dirs");
+    std::string line;
+    while (std::getline(in, line)) {
+        const std::string key = "XDG_DOCUMENTS_DIR=\"";
+        if (line.rfind(key, 0) != 0) continue;
+        const auto end = line.find('"', key.size());
+        if (end == std::string::npos) break;
+        std::string dir = line.substr(key.size(), end - key.size());
+        if (dir.rfind("$HOME", 0) == 0) dir = home + dir.substr(5);
+        else if (dir.empty() || dir[0] != '/') break;
+        while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+        // A documents folder that is the home folder itself would put the projects straight in $HOME.
+        if (dir != home) return dir;
+        break;
+    }
+    return home + "/Documents";
 }
 
 std::string CheckEnvVarValue(const std::string& Value)

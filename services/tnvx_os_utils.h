@@ -18,8 +18,12 @@ namespace tvl {
 /// itself would otherwise expand for ever. Real settings nest two or three levels at most.
 constexpr int kMaxEnvExpansionRounds = 32;
 
-/// The process environment value in UTF-8; empty when not set.
+/// The process environment value in UTF-8; empty when not set. XDG_DOCUMENTS_DIR, when not set,
+/// is the user's documents folder (XdgDocumentsDir), so settings can name it as %XDG_DOCUMENTS_DIR%.
 std::string GetEnvVarValue(const std::string& VarName);
+/// The user's documents folder as the desktop names it: XDG_DOCUMENTS_DIR of
+/// $XDG_CONFIG_HOME/user-dirs.dirs (with $HOME expanded), else $HOME/Documents; no trailing "/".
+std::string XdgDocumentsDir();
 /// The value with its %NAME% references expanded; a name that is not set disappears with its
 /// percent signs; a single stray "%" stays. Stops after kMaxEnvExpansionRounds rounds.
 std::string CheckEnvVarValue(const std::string& Value);

@@ -21,6 +21,7 @@ poppler-utils
 python3 openssl
 xvfb xauth
 fonts-dejavu-core
+desktop-file-utils shared-mime-info libxml2-utils clang
 "
 
 missing=""

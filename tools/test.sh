@@ -4,4 +4,4 @@ set -eu
 cd "$(dirname "$0")/.."
 ./tools/install-deps.sh
 ./tools/build.sh
-ctest --test-dir build --output-on-failure -j "$(nproc)" --timeout 600
+ctest --test-dir build --output-on-failure -j "$(nproc)" --timeout 120

@@ -2,8 +2,11 @@
 // program TIRVELO_DLG's exit statuses.
 #include "auxprograms/tnvx_dialogs.h"
 #include "auxprograms/tests/test_support.h"
+#include "testsupport/tvl_test_dialogs.h"
 
 #include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -264,6 +267,45 @@ TEST(MessageDialog, LinesBrokenByLoneCrDoNotMoveTheButtonsByTheRuleButNeverCover
     EXPECT_EQ(computeDialogLayout(in).buttons[0].top(), 64);
 }
 
+TEST(MessageDialog, ThousandsOfLinesStayWithinTheScreenWithTheButtonsInside) {
+    DialogLayoutInput in;
+    in.buttonHeight = 26;
+    in.buttonCaptionWidths = {40, 40};
+    in.lineHeight = 17;
+    in.lineCount = 40001;
+    in.messageHeight = 40000 * 17;
+    in.messageWidth = 5000;
+    in.screenWidth = 1280;
+    in.screenHeight = 1024;
+    const DialogLayout l = computeDialogLayout(in);
+    EXPECT_LE(l.height, 1024);
+    EXPECT_LE(l.width, 1280);
+    for (const QRect& b : l.buttons) {
+        EXPECT_GE(b.top(), in.iconTop);
+        EXPECT_LE(b.bottom(), l.height);
+        EXPECT_LE(b.right(), l.width);
+    }
+    EXPECT_GT(l.messageMaxHeight, 0);
+    EXPECT_LE(in.iconTop + l.messageMaxHeight, l.buttons.front().top());
+}
+
+TEST(MessageDialog, ProgramWithThousandsOfLineBreaksShowsAWindowNoLargerThanTheScreen) {
+    auxtest::app();
+    Tfrm_Dialogs_Container container;
+    QString text = QStringLiteral("Строка");
+    for (int i = 0; i < 5000; ++i) text += QStringLiteral("#x");
+    QSize shown;
+    tvl::testing::answerNextDialog<TLazMessageDialog>([&](TLazMessageDialog* d) {
+        shown = d->size();
+        QTest::mouseClick(d->btnList[0], Qt::LeftButton);
+    });
+    EXPECT_EQ(runMessageDialogProgram({"c", text}, container), 1);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_GT(shown.height(), 0);
+    EXPECT_LE(shown.height(), screen.height());
+    EXPECT_LE(shown.width(), screen.width());
+}
+
 // ---- dialogs driven by Qt Test ----
 
 // What the test does to the dialog once it is on screen.
@@ -358,9 +400,7 @@ TEST(MessageDialog, ErrorDialogShowsTheCodeLineAndLogsTheText) {
     QStringList log;
     container.debugLog = [&log](const QString& l) { log << l; };
     QString shown, title;
-    QTimer::singleShot(50, [&] {
-        auto* d = qobject_cast<TLazMessageDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(d, nullptr);
+    tvl::testing::answerNextDialog<TLazMessageDialog>([&](TLazMessageDialog* d) {
         shown = d->DialogMsgLabel->text();
         title = d->windowTitle();
         QTest::mouseClick(d->btnList[0], Qt::LeftButton);
@@ -378,9 +418,7 @@ TEST(MessageDialog, HashLinesShowAsLinesAboveTheButtons) {
     Tfrm_Dialogs_Container container;
     QString shown;
     int labelBottom = 0, buttonTop = 0;
-    QTimer::singleShot(50, [&] {
-        auto* d = qobject_cast<TLazMessageDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(d, nullptr);
+    tvl::testing::answerNextDialog<TLazMessageDialog>([&](TLazMessageDialog* d) {
         shown = d->DialogMsgLabel->text();
         labelBottom = d->DialogMsgLabel->geometry().bottom();
         buttonTop = d->btnList[0]->geometry().top();

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -21,8 +22,9 @@ public:
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const std::string dir = [] {
-        char tmpl[] = "/tmp/fuzz_plato_XXXXXX";
-        return std::string(mkdtemp(tmpl));
+        // In the temporary folder the run names (the corpus replay removes its own).
+        std::string tmpl = (std::filesystem::temp_directory_path() / "fuzz_plato_XXXXXX").string();
+        return std::string(mkdtemp(tmpl.data()));
     }();
     const std::string file = dir + "/TIRVELO.CTR";
     std::ofstream(file, std::ios::binary)

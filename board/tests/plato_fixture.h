@@ -37,8 +37,9 @@ public:
 class TempDir {
 public:
     TempDir() {
-        char tmpl[] = "/tmp/tvl_board_XXXXXX";
-        path = mkdtemp(tmpl);
+        // Under the temporary folder the test run names, never a fixed /tmp.
+        std::string tmpl = (std::filesystem::temp_directory_path() / "tvl_board_XXXXXX").string();
+        path = mkdtemp(tmpl.data());
     }
     ~TempDir() {
         std::error_code ec;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QTemporaryDir>
 
 #include <filesystem>
@@ -363,6 +365,10 @@ TEST_F(Drawing, ServerRefusesARowThatDoesNotFitItsType)
     attr.values.values = {std::string("X")};
     EXPECT_NE(mgr->create(seg, attr, type), 0);
     EXPECT_EQ(mgr->create(seg, attr, 0), 0);  // no such type
+    // Type numbers that are no index at all are refused before they become one.
+    EXPECT_EQ(mgr->create(seg, attr, std::nan("")), 0);
+    EXPECT_EQ(mgr->create(seg, attr, -1e300), 0);
+    EXPECT_EQ(mgr->create(seg, attr, 1e300), 0);
 }
 
 TEST_F(Drawing, ServerOpensOnlyDrawingsItCanRead)

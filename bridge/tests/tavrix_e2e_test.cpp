@@ -262,6 +262,37 @@ TEST_F(Tavrix, BrokenContourFileIsReportedAndTheRunGoesOn)
     EXPECT_EQ(Calls({".segment("}).size(), 2u);
 }
 
+struct UnreadableInput {
+    const char* name;
+    const char* file;  // relative to the project folder; replaced by a folder
+    int status;
+};
+
+class TavrixUnreadable : public Tavrix, public ::testing::WithParamInterface<UnreadableInput> {};
+
+TEST_P(TavrixUnreadable, IsReportedWithANonZeroStatusAndTheCadSessionIsClosed)
+{
+    const std::string path = project + "/" + GetParam().file;
+    fs::remove(path);
+    fs::create_directory(path);
+    RunResult r = StartDrawing(drawing);
+    EXPECT_EQ(r.status, GetParam().status);
+    ASSERT_FALSE(r.messages.empty());
+    EXPECT_NE(r.messages.front().find("Ошибка при открытии файла"), std::string::npos) << r.messages.front();
+    if (GetParam().status != 1) {
+        const std::vector<std::string> ends = Calls({"app.finishCommands", "app.finishSession"});
+        EXPECT_EQ(ends, (std::vector<std::string>{"app.finishCommands()", "app.finishSession()"}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, TavrixUnreadable,
+    ::testing::Values(UnreadableInput{"dimensions", "TVLs.tmp/TIRVELO.DIM", 4},
+                      UnreadableInput{"contour", "TVLs.tmp/TIRVELO.CTR", 4},
+                      UnreadableInput{"project", "shaft.TVLq", 4},
+                      UnreadableInput{"options", "TVLs.tmp/TIRVELO.OPT", 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(Tavrix, WithoutTheCadSystemNothingIsDrawn)
 {
     RunResult r = Start({Q(drawing), Q(project + "/"), Q("shaft.TVLq"), Q("0010")}, false);

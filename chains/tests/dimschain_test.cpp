@@ -245,6 +245,15 @@ TEST(ChainLayout, CloseSurfacesKeepTheLeastGap)
     EXPECT_EQ(tvl::GetChain_ReCalc_Shift_INT_Coords({-5, 0, 100}, 40), (tvl::TIntArr{0, 40, 105}));
 }
 
+// A damaged chain (no number, or far beyond the drawing) is held at the limit, not converted
+// undefinedly.
+TEST(ChainLayout, CoordinatesThatAreNoNumberOrTooLargeStayDefined)
+{
+    const tvl::TIntArr ints =
+        tvl::GetChain_ReCalc_Coords_to_INT({std::nanf(""), 1e30f, -1e30f, 5.0f}, 1.0f);
+    EXPECT_EQ(ints, (tvl::TIntArr{0, 2147483520, -2147483520, 5}));
+}
+
 // Every nominal 0: no span to scale by; the surfaces are only spread apart.
 TEST_F(ChainFixture, ZeroSpanIsSpreadNotDividedByZero)
 {

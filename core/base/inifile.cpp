@@ -92,8 +92,10 @@ std::int16_t getiniint(const ini_state& ini, std::string_view section, std::stri
     std::string v = getini(ini, section, key, "*").substr(0, 20);
     if (trimr(v) == "*") return def;
     std::int32_t n = 0;
-    if (read_record("(I6)", v, {into(n)}) != ReadStatus::ok) return def;
-    if (n < -32768 || n > 32767) return def;
+    if (read_record("(I6)", v, {into(n)}) != ReadStatus::ok || n < -32768 || n > 32767) {
+        ini.unreadable_values.push_back(std::string(trimr(key)) + "=" + std::string(trimr(v)));
+        return def;
+    }
     return static_cast<std::int16_t>(n);
 }
 
@@ -102,7 +104,10 @@ float getinireal(const ini_state& ini, std::string_view section, std::string_vie
     if (trimr(v) == "*") return def;
     if (v.find('.') == std::string::npos) v = fit(std::string(trimr(v)) + ".0", 20);
     float x = 0.0f;
-    if (read_record("(F19.4)", v.substr(0, 19), {into(x)}) != ReadStatus::ok) return def;
+    if (read_record("(F19.4)", v.substr(0, 19), {into(x)}) != ReadStatus::ok) {
+        ini.unreadable_values.push_back(std::string(trimr(key)) + "=" + std::string(trimr(v)));
+        return def;
+    }
     return x;
 }
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace core {
 
@@ -20,6 +21,9 @@ inline constexpr char kIniSep = '\xFF';             ///< ends every stored line
 struct ini_state {
     std::string com_wrk_1_1_2015;  ///< stored section text, ended by NUL
     std::string currentoptonsfilename = std::string(260, ' ');
+    /// "KEY=value" of every number that could not be read (the getter gave its default): the run
+    /// reports them rather than calculating with defaults the user never chose.
+    mutable std::vector<std::string> unreadable_values;
 };
 
 /// Stores the lines of the section (all sections when `section` is NUL and blanks); returns
@@ -34,10 +38,11 @@ std::int32_t loadini_text(ini_state& ini, std::string_view bytes, std::string_vi
 std::string getini(const ini_state& ini, std::string_view section, std::string_view key,
                    std::string_view def);
 /// The value as an integer read from its first 6 characters; the default when missing, "*",
-/// unreadable or outside -32768..32767.
+/// unreadable or outside -32768..32767 (the last two are noted in `unreadable_values`).
 std::int16_t getiniint(const ini_state& ini, std::string_view section, std::string_view key,
                        std::int16_t def);
-/// The value as a real read from its first 19 characters; "25" reads as 25.0.
+/// The value as a real read from its first 19 characters; "25" reads as 25.0; an unreadable
+/// value gives the default and is noted in `unreadable_values`.
 float getinireal(const ini_state& ini, std::string_view section, std::string_view key, float def);
 
 }  // namespace core

@@ -122,6 +122,14 @@ void init_tvl_options(RunContext& ctx, bool info_run) {
         errout(ctx, "E999");
         return;
     }
+    // A file without the options section (text of another kind, or damaged bytes) has no options.
+    if (ctx.ini.com_wrk_1_1_2015.find("[" + std::string(kOptions) + "]") == std::string::npos) {
+        if (info_run) return;
+        static const std::string kNoSection = cp866(" В файле опций проекта нет раздела [OPTIONS]: ");
+        fatalmsg1(ctx, kNoSection + file);
+        errout(ctx, "E999");
+        return;
+    }
     ctx.tvl.detail_3d_type = getiniint(ctx.ini, kOptions, "DETAIL_3D_TYPE", 1);
     ctx.prints.printmsgmode = getiniint(ctx.ini, kOptions, "PRINTMSGMODE", 1);
     printmsg1(ctx, sfout(ctx.formats, 7, 49));
@@ -200,6 +208,15 @@ void init_tvl_options(RunContext& ctx, bool info_run) {
     if (ctx.common.fl_kulmanprn != 0)
         ctx.common.s_kulmanprndump =
             map_board_dump(text_key(ctx, kNorlith, "ZORORAPRNDUMP", "", kLongTextLen));
+}
+
+void check_options_read(RunContext& ctx) {
+    if (ctx.ini.unreadable_values.empty()) return;
+    static const std::string kBadValues = cp866(" Нечисловые значения в файле опций проекта: ");
+    std::string keys;
+    for (const std::string& kv : ctx.ini.unreadable_values) keys += (keys.empty() ? "" : ", ") + kv;
+    fatalmsg1(ctx, kBadValues + keys);
+    errout(ctx, "E999");
 }
 
 }  // namespace core

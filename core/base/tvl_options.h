@@ -10,4 +10,8 @@ struct RunContext;
 /// "/INFO" run) a missing options file is not an error: the defaults stay.
 void init_tvl_options(RunContext& ctx, bool info_run = false);
 
+/// Stops the run (E999 with the keys) when the options file held numbers that could not be read:
+/// a damaged file is not calculated with silent defaults. Called once every option is read.
+void check_options_read(RunContext& ctx);
+
 }  // namespace core

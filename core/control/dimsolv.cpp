@@ -174,6 +174,7 @@ int run(RunContext& ctx) {
     init_tvl_options(ctx, info_run);
     init_input_options(ctx, ctx.tables, ctx.preread);
     init_nvx_options(ctx, ctx.preread, ctx.nvx);
+    if (!info_run) check_options_read(ctx);
 
     if (ctx.common.debug_val >= 2) {  // 10
         // A debug file that cannot be created leaves the debug lines in the report.

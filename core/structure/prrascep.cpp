@@ -9,10 +9,15 @@
 #include "core/structure/prudbien.h"
 #include "core/structure/structure_services.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace core {
 
@@ -44,6 +49,25 @@ struct Link {
 };
 
 }  // namespace
+
+/// Creates the scratch file exclusively under a name nobody can foresee (a link planted in the
+/// shared temporary folder is never followed) and makes it the context's scratch file.
+static std::FILE* createScratchFile(StructureContext& ctx) {
+    // The file of an earlier pass of this context goes first (a planted link is only unlinked).
+    std::remove(tmrScratchPath(ctx).c_str());
+    const std::string dir = tmrScratchPath(ctx).substr(0, tmrScratchPath(ctx).size() - ctx.tmr_scratch_name.size());
+    std::string name = dir + "$TMR" + std::to_string(long(::getpid())) + "_XXXXXX";
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    std::FILE* f = ::fdopen(fd, "wb");
+    if (!f) {
+        ::close(fd);
+        std::remove(name.c_str());
+        return nullptr;
+    }
+    ctx.tmr_scratch_name = name.substr(dir.size());
+    return f;
+}
 
 std::string tmrScratchPath(const StructureContext& ctx) {
     std::string dir(trimr(ctx.files.temp_dir));
@@ -102,8 +126,7 @@ void prcepi(StructureContext& ctx) {
     }
 
     // 6. One chain per closing link, in the order of its vertex pair.
-    const std::string path = tmrScratchPath(ctx);
-    std::FILE* f = std::fopen(path.c_str(), "wb");
+    std::FILE* f = createScratchFile(ctx);
     if (!f) {
         internalError(ctx, " PRRASCEP: Ошибка открытия для записи файла $TMR.TMP");
         return;
@@ -176,16 +199,19 @@ void prcepi(StructureContext& ctx) {
 void loadtmr(StructureContext& ctx) {
     const int it = ctx.ttr.it;
     const std::string path = tmrScratchPath(ctx);
-    // A missing file is created empty: nothing is read and the matrix keeps its rows.
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) f = std::fopen(path.c_str(), "w+b");
-    if (!f) {
+    // A missing file reads as empty: nothing is read and the matrix keeps its rows. A link in its
+    // place is not followed.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    const bool missing = fd < 0 && errno == ENOENT;
+    std::FILE* f = fd < 0 ? nullptr : ::fdopen(fd, "rb");
+    if (!f && fd >= 0) ::close(fd);
+    if (!f && !missing) {
         internalError(ctx, " PRRASCEP: Ошибка открытия для чтения файла $TMR.TMP");
         return;
     }
     std::vector<unsigned char> record(kRecordBytes + 8);
     auto& tmr = ctx.tmr03.tmr;
-    for (int i = 1; i <= it; ++i) {
+    for (int i = 1; f && i <= it; ++i) {
         const std::size_t got = std::fread(record.data(), 1, record.size(), f);
         if (got == 0 && std::feof(f)) break;
         if (got != record.size() || getU32(record.data()) != kRecordBytes ||
@@ -199,8 +225,10 @@ void loadtmr(StructureContext& ctx) {
             tmr(i, k) = static_cast<i16>(v);
         }
     }
-    std::fclose(f);
-    std::remove(path.c_str());
+    if (f) {
+        std::fclose(f);
+        std::remove(path.c_str());
+    }
     for (int i = 1; i <= it; ++i) {
         if (ctx.tmr02.znakkznom[i] < 0) continue;
         for (int k = 1; k <= it; ++k)

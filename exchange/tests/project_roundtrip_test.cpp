@@ -343,13 +343,18 @@ TEST(ProjectSave, HeadsMissingEverywhereStopTheSave)
     EXPECT_NE(p.messages.window.shown.back().find("Сохранение файла модели не выполнено"), std::string::npos);
 }
 
-TEST(ProjectSave, OptionsThatCannotBeWrittenLeaveTheModelSections)
+TEST(ProjectSave, FileThatCannotBeReplacedStaysAndTheUserIsTold)
 {
     Project p;
     const std::string f = p.copySample();
     ASSERT_EQ(p.model.Read_TVLT_file(f), 0);
-    p.options.fileWriter = [](const TIniFile&, const std::string&) { return false; };
+    std::filesystem::remove(f);
+    std::filesystem::create_directory(f);
     EXPECT_EQ(p.model.SaveTVLtTables(f), -2);
+    EXPECT_TRUE(std::filesystem::is_directory(f));
+    ASSERT_FALSE(p.messages.window.shown.empty());
+    EXPECT_NE(p.messages.window.shown.back().find("shaft_1251.TVLq"), std::string::npos)
+        << p.messages.window.shown.back();
 }
 
 TEST(ProjectFiles, ExtensionsOfThisSystem)

@@ -4,6 +4,7 @@
 #include "mainwin/tvl_mainform.h"
 #include "mainwin/tvl_program.h"
 #include "model/tvl_grid_itemmodel.h"
+#include "testsupport/tvl_test_dialogs.h"
 
 #include <QAction>
 #include <QMenu>
@@ -130,13 +131,13 @@ TEST(AboutBox, ShowsTheCoreInformationRun)
     // The core lies in the built program folder.
     w.form.controller().calc.systemDir = std::string(TVL_BIN_DIR) + "/";
     QString text;
-    QTimer::singleShot(0, [&] {
-        for (QWidget* t : QApplication::topLevelWidgets())
-            if (auto* a = qobject_cast<Tfrm_abouttirvelo*>(t); a && a->isVisible()) {
-                text = a->MVersion->toPlainText();
-                a->close();
-            }
-    });
+    // The box shows only after the core has run: the answer waits for the box itself.
+    answerNextDialog<Tfrm_abouttirvelo>(
+        [&](Tfrm_abouttirvelo* a) {
+            text = a->MVersion->toPlainText();
+            a->close();
+        },
+        60000);
     w.form.AboutExecute();
     EXPECT_FALSE(text.trimmed().isEmpty());
 }

@@ -299,7 +299,9 @@ TEST(Exit, FailedSaveDoesNotEndTheProgram)
     const std::string file = f.dir.copySample();
     ASSERT_TRUE(f.ctl.OpenTVLxOrTVLtProject(file, false));
     f.ctl.setGRIDEDITFLAG_ON();
-    f.ctl.options.fileWriter = [](const TIniFile&, const std::string&) { return false; };
+    // A folder in place of the project file: the save cannot replace it.
+    fs::remove(file);
+    fs::create_directory(file);
     f.window.answers = {mr::Yes};
     EXPECT_EQ(f.ctl.ExitTIRVELOExecute(), kAnswerCancel);
     EXPECT_EQ(f.exitCode, -1) << "the edits are not lost";

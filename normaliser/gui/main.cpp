@@ -17,12 +17,14 @@ namespace {
 /// message box here would keep the waiting main window blocked behind it.
 constexpr int kExitIoFailure = 1;
 
-int showMessage(int argc, char** argv, QMessageBox::Icon icon, const char* caption, const std::string& text) {
+/// Shows the message and gives the run's exit status once it is closed.
+int showMessage(int argc, char** argv, QMessageBox::Icon icon, const char* caption, const std::string& text,
+                int status) {
     std::cerr << text << '\n';
     QApplication app(argc, argv);
     QMessageBox box(icon, caption, QString::fromStdString(text), QMessageBox::Ok);
     box.exec();
-    return 0;
+    return status;
 }
 
 }  // namespace
@@ -35,7 +37,7 @@ int main(int argc, char** argv) {
 
     switch (nrm::DecideRun(cl)) {
         case nrm::RunKind::usage:
-            return showMessage(argc, argv, QMessageBox::Warning, nrm::kUsageCaption, nrm::kUsageText);
+            return showMessage(argc, argv, QMessageBox::Warning, nrm::kUsageCaption, nrm::kUsageText, 0);
         case nrm::RunKind::fileNotFound:
             std::cerr << nrm::NotFindText(cl.SurfsFile) << '\n';
             return kExitIoFailure;

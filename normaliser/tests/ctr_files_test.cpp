@@ -197,7 +197,8 @@ TEST_F(FileLayer, SurfaceWithoutALoadedLineIsWrittenInThePlainForm) {
     EXPECT_EQ(ctr[0].substr(ctr[0].size() - 7), "      7");
     EXPECT_EQ(ctr[7].substr(0, 49), "     77 -11111 -11111      0      1      0      0");
     ASSERT_FALSE(debug.empty());
-    EXPECT_EQ(debug.back(), "ERROR!!! make_CTR_LTR_ETR_SurfLine_via_Loaded_CTR_file: NOT FOUND <> 77");
+    EXPECT_EQ(debug.back(),
+              "make_CTR_LTR_ETR_SurfLine_via_Loaded_CTR_file: no loaded line for surface 77, written in the plain form");
 }
 
 TEST_F(FileLayer, InclinedSurfacesAreWrittenInNeitherAnswer) {

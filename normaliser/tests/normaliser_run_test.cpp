@@ -123,7 +123,7 @@ class BatchProgram : public ::testing::Test {
 protected:
     void SetUp() override {
         dir = nrm::test::FreshTestFolder("nrm_batch");
-        for (const char* f : {"stepped_shaft.ctr", "complex_cone.ctr"}) {
+        for (const char* f : {"stepped_shaft.ctr", "complex_cone.ctr", "projected_surfaces.ctr"}) {
             fs::copy_file(fs::path(NORMALISER_TESTDATA) / f, dir / f);
         }
     }
@@ -204,6 +204,14 @@ TEST_F(BatchProgram, RefusedInputLeavesNoOldAnswerBehind) {
     EXPECT_NE(readFile(dir / "stderr.txt").find("at most 300"), std::string::npos);
 }
 
+// Surfaces the processing makes (projections) have no line of their own in the input: the run
+// writes them in the plain form, succeeds and reports no error; status 0 means no ERROR printed.
+TEST_F(BatchProgram, ProjectedSurfacesAreNoErrorAndTheStatusSaysSo) {
+    ASSERT_EQ(runProgram(dir, {"projected_surfaces.ctr", "--CTR"}), 0) << readFile(dir / "stderr.txt");
+    EXPECT_EQ(readFile(dir / "stderr.txt").find("ERROR"), std::string::npos) << readFile(dir / "stderr.txt");
+    EXPECT_NE(readFile(dir / "projected_surfaces.ctr.out.ctr").find("   1003 "), std::string::npos);
+}
+
 TEST_F(BatchProgram, EmptyPartBlockGivesAnEmptyTxtAnswerAndAnEmptyBlock) {
     std::ofstream(dir / "empty.ctr", std::ios::binary) << nrm::make_CTR_LTR_ETR_file_operHeader(1, 1, 3, 0) << "\r\n";
     ASSERT_EQ(runProgram(dir, {"empty.ctr"}), 0);
@@ -216,7 +224,7 @@ TEST_F(BatchProgram, EmptyPartBlockGivesAnEmptyTxtAnswerAndAnEmptyBlock) {
 TEST_F(BatchProgram, WithoutArgumentsShowsTheUsageAndWritesNothing) {
     EXPECT_EQ(runProgram(dir, {}, 3), 124);  // the message box waits for its OK
     EXPECT_NE(readFile(dir / "stderr.txt").find("Tirvelo_RaduVeriz.exe SurfsFile [--SHOW]|[--CTR]"), std::string::npos);
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 3);  // 2 inputs + stderr
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 4);  // 3 inputs + stderr
 }
 
 TEST_F(BatchProgram, MissingFileIsReportedAndWritesNothing) {

@@ -166,7 +166,8 @@ TEST_F(WindowLogic, LabelsFollowTheDisplayItem) {
     logic->SourceDisplay = nrm::DisplayItem::IdAndTypes;
     ASSERT_NE(findOp(logic->PaintPanel(false), nrm::DrawOp::Text, i), nullptr);
     EXPECT_EQ(findOp(logic->PaintPanel(false), nrm::DrawOp::Text, i)->text, "3 S");
-    const nrm::DrawOp* seg = findOp(logic->PaintPanel(true), nrm::DrawOp::Segment, i);
+    const auto ops = logic->PaintPanel(true);  // the operations outlive the pointer into them
+    const nrm::DrawOp* seg = findOp(ops, nrm::DrawOp::Segment, i);
     ASSERT_NE(seg, nullptr);
     EXPECT_EQ(seg->colour, (nrm::Rgb{128, 0, 0}));
     EXPECT_EQ(seg->width, 3);

@@ -1,5 +1,6 @@
 // services/tests/codepage_test.cpp: code pages 866 and 1251 against glibc's iconv.
 #include "services/tvl_codepage.h"
+#include "testsupport/tvl_scratch.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,6 @@
 #include <iterator>
 #include <string>
 
-#include <unistd.h>
 
 namespace {
 
@@ -17,10 +17,9 @@ using tvl::CodePage;
 /// Runs the iconv program on the bytes; nullopt when it fails.
 std::optional<std::string> runIconv(const std::string& from, const std::string& to, const std::string& bytes)
 {
-    // One pair of files per process: ctest runs the tests of this file side by side.
-    const std::string tag = std::to_string(::getpid()) + "_" + from + "_" + to;
-    const std::string in = testing::TempDir() + "iconv_in_" + tag + ".bin";
-    const std::string out = testing::TempDir() + "iconv_out_" + tag + ".bin";
+    // A folder of its own, removed with its two files when the run is read.
+    const tvl::testing::ScratchDir dir("iconv");
+    const std::string in = dir.file("in.bin"), out = dir.file("out.bin");
     std::ofstream(in, std::ios::binary) << bytes;
     const std::string cmd = "iconv -f " + from + " -t " + to + " '" + in + "' > '" + out + "' 2>/dev/null";
     if (std::system(cmd.c_str()) != 0) return std::nullopt;

@@ -165,12 +165,13 @@ TEST_P(Container, ReportsBadOrEmptyIndices)
     const IndexCase& c = GetParam();
     TGridCellMarks marks;
     QString caption, text;
+    // The grid outlives the container that keeps a history of it.
+    TStringGridModel m = makeCells({{"N", "A"}, {"1", "1"}});
+    TStringGrid g(m, "GTKR");
     TGridUndoRedoContainer box(&marks, [&](const QString& cap, const QString& t) {
         caption = cap;
         text = t;
     });
-    TStringGridModel m = makeCells({{"N", "A"}, {"1", "1"}});
-    TStringGrid g(m, "GTKR");
     if (c.filled) {
         ASSERT_NE(box.AddTIRVELOGridToUndoRedoSystemContainer(c.index, g, nullptr, nullptr), nullptr);
     }

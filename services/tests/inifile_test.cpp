@@ -1,4 +1,5 @@
 // services/tests/inifile_test.cpp: the INI file on a project-like file that mixes code pages.
+#include "testsupport/tvl_scratch.h"
 #include "services/tvl_codepage.h"
 #include "services/tvl_inifile.h"
 
@@ -50,7 +51,8 @@ TEST(IniFile, LoadAndSaveGivesTheSameBytes)
     ini.loadFromBytes(projectBytes());
     EXPECT_EQ(ini.toBytes(), projectBytes());
 
-    const std::string path = testing::TempDir() + "project.TVLq";
+    const tvl::testing::ScratchDir dir("inifile_project");
+    const std::string path = dir.file("project.TVLq");
     ASSERT_TRUE(ini.saveToFile(path));
     std::ifstream f(path, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(f), {}), projectBytes());
@@ -171,7 +173,8 @@ TEST(IniFile, TextThatWouldAddLinesIsRefused)
 
 TEST(IniFile, MissingFileIsEmptyAndUpdateCreatesIt)
 {
-    const std::string path = testing::TempDir() + "fresh_options.ini";
+    const tvl::testing::ScratchDir dir("inifile_fresh");
+    const std::string path = dir.file("fresh_options.ini");
     std::filesystem::remove(path);
     TIniFile ini;
     EXPECT_EQ(ini.load(path), TIniFile::LoadStatus::missing);
@@ -184,9 +187,12 @@ TEST(IniFile, MissingFileIsEmptyAndUpdateCreatesIt)
 
 TEST(IniFile, OddBytesNeverBreakIt)
 {
+    // The length comes from the literal itself (it holds a NUL byte, so it cannot be measured).
+    static constexpr char kOdd[] = "\xEF\xBB\xBF[A]\r\r\n[\n]\n=\n[B\nkey only\n\x00=\x01\n";
+    const std::string odd(kOdd, sizeof kOdd - 1);
     TIniFile ini;
-    ini.loadFromBytes(std::string("\xEF\xBB\xBF[A]\r\r\n[\n]\n=\n[B\nkey only\n\x00=\x01\n", 33));
-    EXPECT_EQ(ini.toBytes(), std::string("\xEF\xBB\xBF[A]\r\r\n[\n]\n=\n[B\nkey only\n\x00=\x01\n", 33));
+    ini.loadFromBytes(odd);
+    EXPECT_EQ(ini.toBytes(), odd);
     EXPECT_TRUE(ini.sectionExists("a"));
 }
 

@@ -4,6 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstdlib>
+#include <vector>
+#include <optional>
+#include <system_error>
+
+#include <unistd.h>
 #include <fstream>
 
 namespace {
@@ -24,7 +30,16 @@ public:
 
 std::string freshDir(const std::string& name)
 {
-    const std::string d = testing::TempDir() + "os_utils_" + name;
+    // Below one folder of this process, removed when the tests end.
+    static const struct Root {
+        fs::path path = fs::temp_directory_path() / ("os_utils_" + std::to_string(::getpid()));
+        ~Root()
+        {
+            std::error_code ec;
+            fs::remove_all(path, ec);
+        }
+    } root;
+    const std::string d = (root.path / name).string();
     fs::remove_all(d);
     fs::create_directories(d);
     return d;
@@ -138,6 +153,66 @@ TEST(OsUtils, StartsAndEndsPrograms)
     ProcessStart bad = ExecAppExeWithProcess("/no/such/program", {}, ProcessOptions{});
     EXPECT_FALSE(bad.started);
     EXPECT_FALSE(bad.error.isEmpty());
+}
+
+/// Sets environment variables for one test and puts the old values back.
+class EnvGuard {
+public:
+    void set(const char* name, const std::string& value)
+    {
+        const char* old = std::getenv(name);
+        m_saved.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+        setenv(name, value.c_str(), 1);
+    }
+    void unset(const char* name)
+    {
+        const char* old = std::getenv(name);
+        m_saved.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+        unsetenv(name);
+    }
+    ~EnvGuard()
+    {
+        for (auto it = m_saved.rbegin(); it != m_saved.rend(); ++it) {
+            if (it->second) setenv(it->first.c_str(), it->second->c_str(), 1);
+            else unsetenv(it->first.c_str());
+        }
+    }
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
+};
+
+TEST(OsUtils, DocumentsFolderComesFromTheDesktopsUserFolders)
+{
+    const std::string home = freshDir("home");
+    EnvGuard env;
+    env.set("HOME", home);
+    env.unset("XDG_CONFIG_HOME");
+    env.unset("XDG_DOCUMENTS_DIR");
+    EXPECT_EQ(XdgDocumentsDir(), home + "/Documents") << "no user folders file";
+    fs::create_directories(home + "/.config");
+    std::ofstream(home + "/.config/user-dirs.dirs") << "# written by xdg-user-dirs-update\n"
+                                                       "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
+                                                       "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n";
+    EXPECT_EQ(XdgDocumentsDir(), home + "/Dokumente");
+    EXPECT_EQ(CheckEnvVarValue("%XDG_DOCUMENTS_DIR%/A'TIRVELO-Q/New"), home + "/Dokumente/A'TIRVELO-Q/New");
+    env.set("XDG_DOCUMENTS_DIR", "/data/docs");
+    EXPECT_EQ(CheckEnvVarValue("%XDG_DOCUMENTS_DIR%/x"), "/data/docs/x") << "a set variable wins";
+}
+
+TEST(OsUtils, ShippedSettingsPutNoFolderDirectlyIntoHome)
+{
+    std::ifstream in(std::string(TVL_SOURCE_DIR) + "/data/EXT/TIRVELO_REG.INI");
+    std::string line;
+    int folders = 0;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == ';' || line.find('=') == std::string::npos) continue;
+        const std::string value = line.substr(line.find('=') + 1);
+        if (value.find('%') == std::string::npos) continue;  // folders are named through a variable
+        ++folders;
+        EXPECT_EQ(value.rfind("%XDG_DOCUMENTS_DIR%/", 0), 0u) << line;
+    }
+    EXPECT_EQ(folders, 3);
 }
 
 }  // namespace

@@ -53,9 +53,11 @@ TEST_F(StartupProcess, FirstStartPreparesTheUserSecondStartChangesNothing)
                              "Сформирована ветка реестра пользователя."))
         << out.join("\n").toStdString();
     EXPECT_TRUE(out.contains("PROJECT|/p/my shaft.TVLq"));
-    EXPECT_TRUE(out.contains("PROJECTS|" + home + "/A'TIRVELO-Q/Projects")) << out.join("\n").toStdString();
-    EXPECT_TRUE(QDir(home + "/A'TIRVELO-Q/Projects").exists());
-    EXPECT_TRUE(out.contains("NEWFILE|" + home + "/A'TIRVELO-Q/New/TVL_0001.TVLq"));
+    // The folders lie in the documents folder (no user-dirs.dirs here: ~/Documents), not in HOME.
+    EXPECT_TRUE(out.contains("PROJECTS|" + home + "/Documents/A'TIRVELO-Q/Projects")) << out.join("\n").toStdString();
+    EXPECT_TRUE(QDir(home + "/Documents/A'TIRVELO-Q/Projects").exists());
+    EXPECT_FALSE(QDir(home + "/A'TIRVELO-Q").exists());
+    EXPECT_TRUE(out.contains("NEWFILE|" + home + "/Documents/A'TIRVELO-Q/New/TVL_0001.TVLq"));
     const QByteArray prepared = readAll(userFile);
     EXPECT_TRUE(prepared.contains("TVLxDATE=1.0.0 2026/12/17")) << prepared.constData();
     EXPECT_TRUE(prepared.contains("TVLxUSERLIST=engineer")) << prepared.constData();

@@ -70,12 +70,20 @@ std::string dbf(const std::vector<FieldSpec>& fields, const std::vector<std::vec
     return out;
 }
 
+/// The test's name as one folder level ("Suite/Case/0" names of parameterised tests hold "/").
+inline std::string testName() {
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    for (char& c : name)
+        if (c == '/') c = '_';
+    return name;
+}
+
 class IpsfortTest : public ::testing::Test {
 protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() /
                ("ipsfort_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                testName());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         engine_.initipsfort(dir_.string());

@@ -27,12 +27,20 @@ namespace fs = std::filesystem;
 
 inline const std::string kExt = std::string(TVL_SOURCE_DIR) + "/data/EXT";
 
+/// The test's name as one folder level ("Suite/Case/0" names of parameterised tests hold "/").
+inline std::string testName() {
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    for (char& c : name)
+        if (c == '/') c = '_';
+    return name;
+}
+
 class SketchTest : public ::testing::Test {
 protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() /
                ("tvl_sketch_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                testName());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         ctx_ = core::make_run_context({"dimsolv-Q"});

@@ -195,6 +195,35 @@ TEST(Prcepi, ScratchNamesDifferBetweenRuns) {
     EXPECT_EQ(fs::path(tmrScratchPath(a.ctx)).parent_path(), a.dir);
 }
 
+TEST(Prcepi, ScratchFileNeverFollowsALinkPlantedInTheTemporaryFolder) {
+    Tree tr;
+    const fs::path victim = fs::path(tr.dir) / "victim.txt";
+    std::ofstream(victim) << "keep";
+    const std::string foreseen = tmrScratchPath(tr.ctx);
+    fs::create_symlink(victim, foreseen);
+    prcepi(tr.ctx);
+    EXPECT_TRUE(tr.f.svc.messages.empty());
+    std::ifstream in(victim);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "keep");
+    const std::string path = tmrScratchPath(tr.ctx);
+    EXPECT_NE(path, foreseen);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path)));
+    EXPECT_EQ(fs::status(path).permissions() & fs::perms::others_read, fs::perms::none);
+    loadtmr(tr.ctx);
+    EXPECT_FALSE(fs::exists(path)) << "the scratch file goes after it was read";
+}
+
+TEST(Loadtmr, ALinkInPlaceOfTheScratchFileIsNotRead) {
+    Tree tr;
+    const fs::path victim = fs::path(tr.dir) / "victim.bin";
+    std::ofstream(victim, std::ios::binary) << std::string(808, '\x01');
+    fs::create_symlink(victim, tmrScratchPath(tr.ctx));
+    tr.ctx.ttr.it = 1;
+    loadtmr(tr.ctx);
+    EXPECT_TRUE(tr.f.svc.has("E999"));
+    EXPECT_EQ(tr.ctx.tmr03.tmr(1, 1), 0);
+}
+
 TEST(Loadtmr, MissingFileLeavesMatrix) {
     Tree tr;
     tr.ctx.tmr03.tmr(1, 1) = 5;

@@ -1,0 +1,154 @@
+// model/tvl_project_write.cpp: the atomic replacement of a project file (see the header).
+#include "model/tvl_project_write.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tvl {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string reason(const char* what, int err)
+{
+    return std::string(what) + ": " + std::strerror(err);
+}
+
+/// Reads the whole regular file; false with the reason when it cannot.
+bool readAll(const std::string& name, std::string& out, std::string& error)
+{
+    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = reason("Файл проекта не читается", errno);
+        return false;
+    }
+    out.clear();
+    char buf[65536];
+    while (true) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            error = reason("Файл проекта не читается", errno);
+            ::close(fd);
+            return false;
+        }
+        if (n == 0) break;
+        out.append(buf, std::size_t(n));
+    }
+    ::close(fd);
+    return true;
+}
+
+/// Writes `bytes` to a new file created exclusively beside `target` and flushes it; returns its name,
+/// or "" with the reason (nothing left behind).
+std::string writeTemp(const std::string& target, std::string_view bytes, std::string& error)
+{
+    const fs::path t(target);
+    std::string pattern = (t.parent_path() / ("." + t.filename().string() + ".XXXXXX")).string();
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    // mkstemp opens with O_CREAT | O_EXCL and mode 0600: no planted link is followed.
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0) {
+        error = reason("Не удалось создать временный файл в каталоге проекта", errno);
+        return {};
+    }
+    const std::string tmp(name.data());
+    auto fail = [&](const char* what) {
+        error = reason(what, errno);
+        ::close(fd);
+        ::unlink(tmp.c_str());
+        return std::string();
+    };
+    // A project file is read and written by its owner and group as before (umask applies).
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    if (::fchmod(fd, 0666 & ~mask) != 0) return fail("Не удалось задать права временного файла");
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return fail("Ошибка записи (нет места на диске?)");
+        done += std::size_t(n);
+    }
+    if (::fsync(fd) != 0) return fail("Ошибка сброса файла на диск");
+    if (::close(fd) != 0) {
+        error = reason("Ошибка записи файла", errno);
+        ::unlink(tmp.c_str());
+        return {};
+    }
+    return tmp;
+}
+
+void syncFolder(const std::string& file)
+{
+    const std::string dir = fs::path(file).parent_path().string();
+    const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace
+
+std::string ReplaceProjectFile(const std::string& fileName, std::string_view bytes, const std::string& backupName,
+                               const std::function<void(TProjectWriteStep)>& afterStep)
+{
+    std::string error;
+    // A project reached through a link keeps its link: the file it names is replaced.
+    std::string target = fileName;
+    struct stat st {};
+    if (::lstat(fileName.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        std::error_code ec;
+        const fs::path real = fs::weakly_canonical(fileName, ec);
+        if (!ec) target = real.string();
+    }
+    const bool exists = ::stat(target.c_str(), &st) == 0;
+    if (!exists && errno != ENOENT) return reason("Файл проекта недоступен", errno);
+    std::string oldBytes;
+    if (exists) {
+        if (S_ISDIR(st.st_mode)) return "На месте файла проекта находится каталог";
+        if (!S_ISREG(st.st_mode)) return "Файл проекта не является обычным файлом";
+        if (!readAll(target, oldBytes, error)) return error;
+    }
+
+    const std::string tmp = writeTemp(target, bytes, error);
+    if (tmp.empty()) return error;
+    if (afterStep) afterStep(TProjectWriteStep::tempWritten);
+
+    if (exists && !backupName.empty()) {
+        const std::string bakTmp = writeTemp(backupName, oldBytes, error);
+        if (bakTmp.empty()) {
+            ::unlink(tmp.c_str());
+            return "BAK-копия не записана: " + error;
+        }
+        // The copy carries the time of the version it keeps, as the copy made on opening does.
+        const struct timespec times[2] = {st.st_atim, st.st_mtim};
+        ::utimensat(AT_FDCWD, bakTmp.c_str(), times, 0);
+        if (::rename(bakTmp.c_str(), backupName.c_str()) != 0) {
+            error = reason("BAK-копия не записана", errno);
+            ::unlink(bakTmp.c_str());
+            ::unlink(tmp.c_str());
+            return error;
+        }
+        if (afterStep) afterStep(TProjectWriteStep::backupWritten);
+    }
+
+    if (::rename(tmp.c_str(), target.c_str()) != 0) {
+        error = reason("Не удалось заменить файл проекта", errno);
+        ::unlink(tmp.c_str());
+        return error;
+    }
+    syncFolder(target);
+    if (afterStep) afterStep(TProjectWriteStep::renamed);
+    return {};
+}
+
+}  // namespace tvl
