@@ -9,8 +9,8 @@
 #include <system_error>
 
 #include "board/tvl_nvxplato.h"
-#include "services/tvl_codepage.h"
-#include "services/tvl_utils.h"
+#include "servicebase/tvl_codepage.h"
+#include "servicebase/tvl_utils.h"
 
 namespace tvl {
 

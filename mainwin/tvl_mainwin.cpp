@@ -2,9 +2,9 @@
 #include "mainwin/tvl_mainwin.h"
 
 #include "exchange/tvl_core_input.h"
-#include "services/tvl_codepage.h"
-#include "services/tvl_errout.h"
-#include "services/tvl_utils.h"
+#include "servicebase/tvl_codepage.h"
+#include "servicebase/tvl_errout.h"
+#include "servicebase/tvl_utils.h"
 
 #include <QFileInfo>
 

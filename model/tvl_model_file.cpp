@@ -4,7 +4,7 @@
 #include "model/tvl_model.h"
 
 #include "model/tvl_data.h"
-#include "services/tvl_inifile.h"
+#include "servicebase/tvl_inifile.h"
 
 #include <algorithm>
 #include <charconv>

@@ -2,7 +2,7 @@
 // workbook is read with QuaZip and QXmlStreamReader to keep its other sheets) and the RTF writer.
 #include "reports/tnvx_office_utils.h"
 
-#include "services/tvl_utils.h"
+#include "servicebase/tvl_utils.h"
 
 #include <QDir>
 #include <QPaintDevice>
