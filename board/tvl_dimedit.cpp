@@ -15,7 +15,7 @@
 #include "board/tvl_ktm_ports.h"
 #include "board/tvl_plato_canvas.h"
 #include "board/tvl_surfedit.h"
-#include "services/tvl_utils.h"
+#include "servicebase/tvl_utils.h"
 
 namespace tvl {
 

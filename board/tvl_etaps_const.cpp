@@ -1,7 +1,7 @@
 // board/tvl_etaps_const.cpp: stage aliases and colours.
 #include "board/tvl_etaps_const.h"
 
-#include "services/tvl_utils.h"
+#include "servicebase/tvl_utils.h"
 
 namespace tvl {
 

@@ -14,7 +14,7 @@
 #include <cmath>
 
 #include "board/tvl_plato_canvas.h"
-#include "services/tvl_utils.h"
+#include "servicebase/tvl_utils.h"
 
 namespace tvl {
 

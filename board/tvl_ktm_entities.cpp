@@ -3,7 +3,7 @@
 
 #include "board/tvl_surf_and_dim_drawcontrol.h"
 #include "model/tvl_const.h"
-#include "services/tvl_utils.h"
+#include "servicebase/tvl_utils.h"
 
 namespace tvl {
 

@@ -29,7 +29,7 @@
 #include "board/tvl_ktm_config.h"
 #include "board/tvl_ktm_makedims.h"
 #include "board/tvl_surfedit.h"
-#include "services/tvl_utils.h"
+#include "servicebase/tvl_utils.h"
 
 namespace tvl {
 

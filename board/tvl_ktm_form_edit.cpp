@@ -15,7 +15,7 @@
 #include "board/tvl_ktm_makedims.h"
 #include "board/tvl_surfedit.h"
 #include "model/tvl_data.h"
-#include "services/tvl_utils.h"
+#include "servicebase/tvl_utils.h"
 
 namespace tvl {
 

@@ -15,7 +15,7 @@
 #include "model/tvl_data.h"
 #include "model/tvl_data_grid.h"
 #include "model/tvl_oper.h"
-#include "services/tvl_utils.h"
+#include "servicebase/tvl_utils.h"
 
 namespace tvl {
 

@@ -7,7 +7,7 @@
 #include "board/tvl_surf_and_dim_drawcontrol.h"
 #include "cadlink/tvl_cad_utils.h"
 #include "model/tvl_const.h"
-#include "services/tvl_utils.h"
+#include "servicebase/tvl_utils.h"
 
 namespace tvl {
 

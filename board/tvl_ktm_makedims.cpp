@@ -15,7 +15,7 @@
 
 #include "model/tvl_const.h"
 #include "model/tvl_data.h"
-#include "services/tvl_utils.h"
+#include "servicebase/tvl_utils.h"
 
 namespace tvl {
 

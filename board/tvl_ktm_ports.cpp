@@ -3,7 +3,7 @@
 
 #include <QString>
 
-#include "services/tvl_errout.h"
+#include "servicebase/tvl_errout.h"
 
 namespace tvl {
 

@@ -14,7 +14,7 @@
 #include "board/tvl_openscad.h"
 #include "model/tvl_const.h"
 #include "model/tvl_xto_coat.h"
-#include "services/tvl_utils.h"
+#include "servicebase/tvl_utils.h"
 
 namespace tvl {
 

@@ -8,8 +8,8 @@
 #include "model/tvl_const.h"
 #include "model/tvl_data.h"
 #include "model/tvl_xto_coat.h"
-#include "services/tvl_codepage.h"
-#include "services/tvl_utils.h"
+#include "servicebase/tvl_codepage.h"
+#include "servicebase/tvl_utils.h"
 
 namespace tvl {
 

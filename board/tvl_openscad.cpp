@@ -10,7 +10,7 @@
 #include <system_error>
 
 #include "board/tvl_nvxplato.h"
-#include "services/tvl_utils.h"
+#include "servicebase/tvl_utils.h"
 
 namespace tvl {
 

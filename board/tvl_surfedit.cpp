@@ -13,7 +13,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "services/tvl_utils.h"
+#include "servicebase/tvl_utils.h"
 
 namespace tvl {
 

@@ -2,8 +2,8 @@
 #include "cadlink/tvl_cadselect.h"
 
 #include "services/os_lnk.h"
-#include "services/tvl_codepage.h"
-#include "services/tvl_inifile.h"
+#include "servicebase/tvl_codepage.h"
+#include "servicebase/tvl_inifile.h"
 
 #include <QString>
 

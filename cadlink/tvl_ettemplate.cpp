@@ -2,8 +2,8 @@
 #include "cadlink/tvl_ettemplate.h"
 
 #include "cadlink/tvl_ctr_dim_files.h"
-#include "services/tvl_codepage.h"
-#include "services/tvl_inifile.h"
+#include "servicebase/tvl_codepage.h"
+#include "servicebase/tvl_inifile.h"
 
 #include <algorithm>
 #include <charconv>

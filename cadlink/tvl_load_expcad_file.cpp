@@ -4,8 +4,8 @@
 #include "model/tvl_const.h"
 #include "model/tvl_data.h"
 #include "model/tvl_oper.h"
-#include "services/tvl_codepage.h"
-#include "services/tvl_utils.h"
+#include "servicebase/tvl_codepage.h"
+#include "servicebase/tvl_utils.h"
 
 #include <QString>
 

@@ -7,7 +7,7 @@
 #include "model/tvl_oper.h"
 #include "services/os_lnk.h"
 #include "services/tnvx_os_utils.h"
-#include "services/tvl_codepage.h"
+#include "servicebase/tvl_codepage.h"
 
 #include <QDateTime>
 #include <QFileInfo>

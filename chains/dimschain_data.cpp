@@ -7,7 +7,7 @@
 #include "model/tvl_xto_coat.h"
 #include "model/vorlane_graphs_bellmanford.h"
 #include "model/vorlane_graphs_dijkstra.h"
-#include "services/tvl_codepage.h"
+#include "servicebase/tvl_codepage.h"
 
 
 #include <algorithm>

@@ -11,7 +11,7 @@
 #include "chains/dimschain_errout.h"
 #include "chains/dimschain_gost_25346_89.h"
 #include "services/tnvx_os_utils.h"
-#include "services/tvl_utils.h"
+#include "servicebase/tvl_utils.h"
 
 #include <cstdint>
 #include <ostream>

@@ -2,7 +2,7 @@
 // records its warnings and failures through one TErr_DimsChain, whose templates are below.
 #pragma once
 
-#include "services/errout_base.h"
+#include "servicebase/errout_base.h"
 
 namespace tvl {
 

@@ -1,7 +1,7 @@
 // chains/dimschain_tvlq_ctr_dim.cpp: line writers of the chain's contour and dimension files.
 #include "chains/dimschain_tvlq_ctr_dim.h"
 
-#include "services/tvl_format.h"
+#include "servicebase/tvl_format.h"
 
 namespace tvl {
 

@@ -1,8 +1,8 @@
 // chains/tnvx_calcmodeselect.cpp: per-operation calculation-mode settings and their storage.
 #include "chains/tnvx_calcmodeselect.h"
 
-#include "services/tvl_codepage.h"
-#include "services/tvl_inifile.h"
+#include "servicebase/tvl_codepage.h"
+#include "servicebase/tvl_inifile.h"
 
 #include <charconv>
 #include <filesystem>

@@ -1,7 +1,7 @@
 // chains/tnvx_kdimschain.cpp: the run of the design dimension chain and its result and error files.
 #include "chains/tnvx_kdimschain.h"
 
-#include "services/tvl_codepage.h"
+#include "servicebase/tvl_codepage.h"
 
 #include <filesystem>
 #include <fstream>

@@ -1,7 +1,7 @@
 // chains/tvl_graphviz.cpp: the core's graph files and the start of the graph programs.
 #include "chains/tvl_graphviz.h"
 
-#include "services/tvl_codepage.h"
+#include "servicebase/tvl_codepage.h"
 
 #include <QProcess>
 

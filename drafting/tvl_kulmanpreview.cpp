@@ -1,8 +1,8 @@
 // drafting/tvl_kulmanpreview.cpp: the drafting board preview of a project file.
 #include "drafting/tvl_kulmanpreview.h"
 
-#include "services/tvl_codepage.h"
-#include "services/tvl_inifile.h"
+#include "servicebase/tvl_codepage.h"
+#include "servicebase/tvl_inifile.h"
 
 #include <algorithm>
 #include <climits>

@@ -2,7 +2,7 @@
 #include "drafting/tvl_zorora.h"
 
 #include "drafting/tvl_zorora_sort.h"
-#include "services/tvl_utils.h"
+#include "servicebase/tvl_utils.h"
 
 #include <algorithm>
 #include <charconv>

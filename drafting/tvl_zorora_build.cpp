@@ -2,8 +2,8 @@
 #include "drafting/tvl_zorora_build.h"
 
 #include "model/tvl_xto_coat.h"
-#include "services/tvl_errout.h"
-#include "services/tvl_utils.h"
+#include "servicebase/tvl_errout.h"
+#include "servicebase/tvl_utils.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 #include "drafting/tvl_zorora_commands.h"
 
 #include "drafting/tvl_zorora_sort.h"
-#include "services/tvl_dialogs.h"
+#include "servicebase/tvl_dialogs.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 #include "drafting/tvl_zorora_config.h"
 
 #include "drafting/tvl_zorora_prn.h"
-#include "services/tvl_utils.h"
+#include "servicebase/tvl_utils.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "drafting/tvl_zorora.h"
-#include "services/tvl_errout.h"
+#include "servicebase/tvl_errout.h"
 
 #include <functional>
 

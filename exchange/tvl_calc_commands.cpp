@@ -3,7 +3,7 @@
 
 #include "model/tvl_const.h"
 #include "model/tvl_xto_coat.h"
-#include "services/tvl_errout.h"
+#include "servicebase/tvl_errout.h"
 
 #include <QFile>
 #include <QFileInfo>

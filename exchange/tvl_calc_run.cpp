@@ -2,9 +2,9 @@
 #include "exchange/tvl_calc_run.h"
 
 #include "model/tvl_const.h"
-#include "services/tvl_codepage.h"
-#include "services/tvl_errout.h"
-#include "services/tvl_utils.h"
+#include "servicebase/tvl_codepage.h"
+#include "servicebase/tvl_errout.h"
+#include "servicebase/tvl_utils.h"
 
 #include <QDir>
 #include <QFile>

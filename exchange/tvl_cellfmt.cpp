@@ -1,10 +1,10 @@
 // exchange/tvl_cellfmt.cpp: cell formats and the cell check.
 #include "exchange/tvl_cellfmt.h"
 
-#include "services/tvl_codepage.h"
-#include "services/tvl_errout.h"
-#include "services/tvl_format.h"
-#include "services/tvl_utils.h"
+#include "servicebase/tvl_codepage.h"
+#include "servicebase/tvl_errout.h"
+#include "servicebase/tvl_format.h"
+#include "servicebase/tvl_utils.h"
 
 #include <cmath>
 

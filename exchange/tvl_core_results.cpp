@@ -4,8 +4,8 @@
 #include "exchange/tvl_core_input.h"
 
 #include "model/tvl_const.h"
-#include "services/tvl_codepage.h"
-#include "services/tvl_utils.h"
+#include "servicebase/tvl_codepage.h"
+#include "servicebase/tvl_utils.h"
 
 #include <filesystem>
 #include <fstream>

@@ -1,7 +1,7 @@
 // exchange/tvl_exchange_data.cpp: row marks and the options port over the options table.
 #include "exchange/tvl_exchange_data.h"
 
-#include "services/tvl_inifile.h"
+#include "servicebase/tvl_inifile.h"
 
 namespace tvl {
 

@@ -2,7 +2,7 @@
 #include "exchange/tvl_option_groups.h"
 
 #include "exchange/tnvx_colorgamma.h"
-#include "services/tvl_utils.h"
+#include "servicebase/tvl_utils.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -2,10 +2,10 @@
 #include "exchange/tvl_options.h"
 
 #include "services/tnvx_os_utils.h"
-#include "services/tvl_codepage.h"
-#include "services/tvl_errout.h"
-#include "services/tvl_inifile.h"
-#include "services/tvl_utils.h"
+#include "servicebase/tvl_codepage.h"
+#include "servicebase/tvl_errout.h"
+#include "servicebase/tvl_inifile.h"
+#include "servicebase/tvl_utils.h"
 
 #include <QString>
 

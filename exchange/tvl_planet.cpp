@@ -3,9 +3,9 @@
 
 #include "exchange/tvl_cellfmt.h"
 #include "model/tvl_const.h"
-#include "services/tvl_errout.h"
-#include "services/tvl_format.h"
-#include "services/tvl_utils.h"
+#include "servicebase/tvl_errout.h"
+#include "servicebase/tvl_format.h"
+#include "servicebase/tvl_utils.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,7 +1,7 @@
 // exchange/tvl_prop.cpp: the property storage and the column widths of string grids.
 #include "exchange/tvl_prop.h"
 
-#include "services/tvl_inifile.h"
+#include "servicebase/tvl_inifile.h"
 
 namespace tvl {
 

@@ -3,9 +3,9 @@
 
 #include "exchange/tvl_cellfmt.h"
 #include "model/tvl_const.h"
-#include "services/tvl_codepage.h"
-#include "services/tvl_errout.h"
-#include "services/tvl_utils.h"
+#include "servicebase/tvl_codepage.h"
+#include "servicebase/tvl_errout.h"
+#include "servicebase/tvl_utils.h"
 
 #include <QFile>
 #include <QFileInfo>

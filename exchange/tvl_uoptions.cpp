@@ -2,7 +2,7 @@
 // control states.
 #include "exchange/tvl_uoptions.h"
 
-#include "services/tvl_utils.h"
+#include "servicebase/tvl_utils.h"
 
 #include <algorithm>
 #include <array>

@@ -11,11 +11,11 @@
 #include "model/tvl_model_extgeom.h"
 #include "model/tvl_oper.h"
 #include "model/tvl_xto_coat.h"
-#include "services/tvl_codepage.h"
-#include "services/tvl_dialogs.h"
-#include "services/tvl_errout.h"
-#include "services/tvl_format.h"
-#include "services/tvl_utils.h"
+#include "servicebase/tvl_codepage.h"
+#include "servicebase/tvl_dialogs.h"
+#include "servicebase/tvl_errout.h"
+#include "servicebase/tvl_format.h"
+#include "servicebase/tvl_utils.h"
 
 #include <QFileInfo>
 #include <QProcess>

@@ -4,7 +4,7 @@
 #include "chains/dimschain_askuser_calcmodeselect.h"
 #include "chains/dimschain_data.h"
 #include "chains/tnvx_kdimschain.h"
-#include "services/errout_base.h"
+#include "servicebase/errout_base.h"
 #include "services/tnvx_os_utils.h"
 
 #include <QPointer>

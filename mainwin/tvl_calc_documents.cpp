@@ -12,8 +12,8 @@
 #include "reports/tnvx_rezultspagesetting_form.h"
 #include "reports/tvl_docio.h"
 #include "reports/tvl_errout_cfg.h"
-#include "services/tvl_codepage.h"
-#include "services/tvl_errout.h"
+#include "servicebase/tvl_codepage.h"
+#include "servicebase/tvl_errout.h"
 
 #include <QAbstractButton>
 #include <QApplication>

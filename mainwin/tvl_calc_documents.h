@@ -19,7 +19,7 @@
 #include "reports/tnvx_tablevariants.h"
 #include "reports/tnvx_tablevariants_form.h"
 #include "services/tnvx_os_utils.h"
-#include "services/tvl_inifile.h"
+#include "servicebase/tvl_inifile.h"
 
 #include <QObject>
 #include <QPointer>

@@ -7,8 +7,8 @@
 #include "mainwin/tvl_calc_documents.h"
 #include "mainwin/tvl_mainform.h"
 #include "model/tvl_grid_itemmodel.h"
-#include "services/tvl_codepage.h"
-#include "services/tvl_errout.h"
+#include "servicebase/tvl_codepage.h"
+#include "servicebase/tvl_errout.h"
 
 #include <QApplication>
 #include <QFile>

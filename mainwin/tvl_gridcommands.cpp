@@ -2,8 +2,8 @@
 #include "mainwin/tvl_gridcommands.h"
 
 #include "exchange/tvl_cellfmt.h"
-#include "services/tvl_codepage.h"
-#include "services/tvl_errout.h"
+#include "servicebase/tvl_codepage.h"
+#include "servicebase/tvl_errout.h"
 
 #include <algorithm>
 

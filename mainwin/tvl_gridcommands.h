@@ -9,7 +9,7 @@
 #include "chains/tnvx_calcmodeselect.h"
 #include "mainwin/tvl_mainwin.h"
 #include "model/tvl_oper.h"
-#include "services/componentscommfunc.h"
+#include "gridsvc/componentscommfunc.h"
 
 #include <QString>
 

@@ -2,7 +2,7 @@
 #include "mainwin/tvl_griddelegate.h"
 
 #include "mainwin/tvl_gridcommands.h"
-#include "services/componentscommfunc.h"
+#include "gridsvc/componentscommfunc.h"
 
 #include <QApplication>
 #include <QComboBox>

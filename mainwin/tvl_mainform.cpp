@@ -4,8 +4,8 @@
 #include "exchange/tvl_prop.h"
 #include "mainwin/tvl_griddelegate.h"
 #include "model/tvl_grid_itemmodel.h"
-#include "services/tvl_errout.h"
-#include "services/tvl_stringgrid_view.h"
+#include "servicebase/tvl_errout.h"
+#include "gridsvc/tvl_stringgrid_view.h"
 
 #include <QAction>
 #include <QApplication>

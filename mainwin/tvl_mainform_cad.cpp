@@ -6,9 +6,9 @@
 #include "cadlink/tvl_cadinterface_form.h"
 #include "cadlink/tvl_cadlink_forms.h"
 #include "mainwin/tvl_mainform.h"
-#include "services/tvl_dialogs.h"
+#include "servicebase/tvl_dialogs.h"
 #include "services/tvl_environment_registry.h"
-#include "services/tvl_errout.h"
+#include "servicebase/tvl_errout.h"
 #include "services/tvl_settings_store.h"
 
 #include <QAction>

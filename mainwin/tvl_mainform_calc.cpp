@@ -2,7 +2,7 @@
 #include "mainwin/tvl_calc_documents.h"
 #include "mainwin/tvl_calc_window.h"
 #include "mainwin/tvl_mainform.h"
-#include "services/tvl_errout.h"
+#include "servicebase/tvl_errout.h"
 
 #include <QAction>
 #include <QDesktopServices>

@@ -11,13 +11,13 @@
 #include "mainwin/tvl_mainform.h"
 #include "mainwin/tvl_modelconfig_form.h"
 #include "mainwin/tvl_optionpages.h"
-#include "services/tnvx_grid_columns.h"
-#include "services/tvl_errout.h"
-#include "services/tvl_filterttrdims.h"
-#include "services/tvl_codepage.h"
-#include "services/tvl_gridgeometry.h"
-#include "services/tvl_utils.h"
-#include "services/tvl_stringgrid_view.h"
+#include "gridsvc/tnvx_grid_columns.h"
+#include "servicebase/tvl_errout.h"
+#include "gridsvc/tvl_filterttrdims.h"
+#include "servicebase/tvl_codepage.h"
+#include "gridsvc/tvl_gridgeometry.h"
+#include "servicebase/tvl_utils.h"
+#include "gridsvc/tvl_stringgrid_view.h"
 
 #include <QAction>
 #include <QApplication>

@@ -12,9 +12,9 @@
 #include "exchange/tvl_options.h"
 #include "model/tvl_data_grid.h"
 #include "model/tvl_model.h"
-#include "services/componentscommfunc.h"
-#include "services/tvl_gridundo.h"
-#include "services/tvl_inifile.h"
+#include "gridsvc/componentscommfunc.h"
+#include "gridsvc/tvl_gridundo.h"
+#include "servicebase/tvl_inifile.h"
 
 #include <QString>
 

@@ -3,8 +3,8 @@
 
 #include "chains/tvl_bien_det_zag.h"
 #include "mainwin/tvl_mainwin.h"
-#include "services/tvl_errout.h"
-#include "services/tvl_utils.h"
+#include "servicebase/tvl_errout.h"
+#include "servicebase/tvl_utils.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -5,7 +5,7 @@
 
 #include "mainwin/tvl_mainform.h"
 #include "services/tvl_dialogs_widget.h"
-#include "services/tvl_errout.h"
+#include "servicebase/tvl_errout.h"
 #include "services/tvl_settings_store.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 // model/tnvx_ovek_horiz_graphsort.h: orients a tree of dimensions from its main point outward.
 #pragma once
 
-#include "services/tvl_utils.h"
+#include "servicebase/tvl_utils.h"
 
 namespace tvl {
 

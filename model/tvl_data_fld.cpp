@@ -1,7 +1,7 @@
 // model/tvl_data_fld.cpp: reading field lines ("KEY" . value ) and the keys of the grid columns.
 #include "model/tvl_data.h"
 
-#include "services/tvl_errout.h"
+#include "servicebase/tvl_errout.h"
 
 namespace tvl {
 

@@ -2,8 +2,8 @@
 // load protocol.
 #include "model/tvl_model.h"
 
-#include "services/tvl_errout.h"
-#include "services/tvl_inifile.h"
+#include "servicebase/tvl_errout.h"
+#include "servicebase/tvl_inifile.h"
 
 #include <QString>
 

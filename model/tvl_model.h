@@ -11,8 +11,8 @@
 
 #include "model/tvl_const.h"
 #include "model/tvl_data_grid.h"
-#include "services/tvl_codepage.h"
-#include "services/tvl_utils.h"
+#include "servicebase/tvl_codepage.h"
+#include "servicebase/tvl_utils.h"
 
 #include <array>
 #include <cstdint>

@@ -4,7 +4,7 @@
 #include "model/tvl_model.h"
 
 #include "model/tvl_xto_coat.h"
-#include "services/tvl_errout.h"
+#include "servicebase/tvl_errout.h"
 
 #include <QString>
 

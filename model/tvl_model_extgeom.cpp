@@ -2,7 +2,7 @@
 #include "model/tvl_model_extgeom.h"
 
 #include "model/tvl_geom.h"
-#include "services/tvl_errout.h"
+#include "servicebase/tvl_errout.h"
 
 #include <QString>
 

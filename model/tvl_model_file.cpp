@@ -5,7 +5,7 @@
 
 #include "model/tvl_data.h"
 #include "model/tvl_project_write.h"
-#include "services/tvl_inifile.h"
+#include "servicebase/tvl_inifile.h"
 
 #include <algorithm>
 #include <charconv>

@@ -5,7 +5,7 @@
 #include "model/tvl_const.h"
 #include "model/tvl_data.h"
 #include "model/tvl_xto_coat.h"
-#include "services/tvl_errout.h"
+#include "servicebase/tvl_errout.h"
 
 #include <QString>
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "model/tvl_data_grid.h"
-#include "services/tvl_utils.h"
+#include "servicebase/tvl_utils.h"
 
 #include <cstdint>
 #include <functional>

@@ -2,7 +2,7 @@
 // renumbering, connectivity searches and the cycle search of the dimension-tree checks.
 #pragma once
 
-#include "services/tvl_utils.h"
+#include "servicebase/tvl_utils.h"
 
 #include <cstdint>
 #include <vector>

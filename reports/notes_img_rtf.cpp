@@ -1,7 +1,7 @@
 // reports/notes_img_rtf.cpp: X-strings, picture normalisation and the notes picture state.
 #include "reports/notes_img_rtf.h"
 
-#include "services/tvl_inifile.h"
+#include "servicebase/tvl_inifile.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 // RTF writer.
 #include "reports/tnvx_office_utils.h"
 
-#include "services/tvl_utils.h"
+#include "servicebase/tvl_utils.h"
 
 #include <QDir>
 #include <QPaintDevice>

@@ -2,7 +2,7 @@
 #include "reports/tnvx_reports_ports.h"
 
 #include "services/tnvx_os_utils.h"
-#include "services/tvl_errout.h"
+#include "servicebase/tvl_errout.h"
 
 #include <QDesktopServices>
 #include <QUrl>

@@ -2,7 +2,7 @@
 #include "reports/tnvx_tablevariants.h"
 
 #include "reports/tvl_docio.h"
-#include "services/tvl_inifile.h"
+#include "servicebase/tvl_inifile.h"
 
 #include <QFile>
 #include <QTextBlock>

@@ -3,8 +3,8 @@
 // (captions, buttons, countdown, sizes) come from tvl_dialogs.h; these classes lay out and paint.
 #pragma once
 
-#include "services/tvl_dialogs.h"
-#include "services/tvl_errout.h"
+#include "servicebase/tvl_dialogs.h"
+#include "servicebase/tvl_errout.h"
 
 #include <QDialog>
 #include <QPointer>

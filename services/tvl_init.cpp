@@ -2,7 +2,7 @@
 #include "services/tvl_init.h"
 
 #include "services/os_win_env.h"
-#include "services/tvl_utils.h"
+#include "servicebase/tvl_utils.h"
 #include "services/tvl_version.h"
 
 #include <QDir>

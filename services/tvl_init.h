@@ -5,7 +5,7 @@
 
 #include "services/tvl_environment_registry.h"
 #include "services/tvl_filesystem.h"
-#include "services/tvl_inifile.h"
+#include "servicebase/tvl_inifile.h"
 
 #include <QString>
 

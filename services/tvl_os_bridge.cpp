@@ -3,7 +3,7 @@
 #include "services/tvl_os_bridge.h"
 
 #include "services/tnvx_os_utils.h"
-#include "services/tvl_inifile.h"
+#include "servicebase/tvl_inifile.h"
 
 namespace tvl {
 

@@ -2,7 +2,7 @@
 #include "services/tvl_sendsupportemail.h"
 
 #include "services/tnvx_os_utils.h"
-#include "services/tvl_errout.h"
+#include "servicebase/tvl_errout.h"
 
 #include <QCheckBox>
 #include <QFileInfo>

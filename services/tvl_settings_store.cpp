@@ -3,7 +3,7 @@
 // processes see each other's writes.
 #include "services/tvl_settings_store.h"
 
-#include "services/tvl_inifile.h"
+#include "servicebase/tvl_inifile.h"
 
 #include <QDir>
 #include <QFile>

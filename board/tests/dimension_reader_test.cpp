@@ -1,6 +1,6 @@
 // board/tests/dimension_reader_test.cpp: the dimension-file reader on lines in the core's form.
 #include "board/tests/plato_fixture.h"
-#include "services/tvl_codepage.h"
+#include "servicebase/tvl_codepage.h"
 
 namespace {
 

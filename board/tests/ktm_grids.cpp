@@ -2,7 +2,7 @@
 #include "board/tests/ktm_grids.h"
 
 #include "model/tvl_model.h"
-#include "services/tvl_gridundo.h"
+#include "gridsvc/tvl_gridundo.h"
 
 namespace ktmtest {
 

@@ -9,7 +9,7 @@
 #include "board/tests/plato_fixture.h"
 #include "board/tvl_openscad.h"
 #include "core/sketches/contour_files.h"
-#include "services/tvl_codepage.h"
+#include "servicebase/tvl_codepage.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Tests of the CAD kinds, the override file and the start-up link.
 #include "cadlink/tvl_cadselect.h"
 #include "cadlink/tests/cadlink_test_support.h"
-#include "services/tvl_codepage.h"
+#include "servicebase/tvl_codepage.h"
 
 #include <gtest/gtest.h>
 

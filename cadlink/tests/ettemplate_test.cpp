@@ -1,7 +1,7 @@
 // Tests of the processing-stage template: getters, the ETP string, the grid checks and the library.
 #include "cadlink/tvl_ettemplate.h"
 #include "cadlink/tests/cadlink_test_support.h"
-#include "services/tvl_codepage.h"
+#include "servicebase/tvl_codepage.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "cadlink/tvl_load_expcad_file.h"
 #include "cadlink/tests/cadlink_test_support.h"
 #include "model/tvl_oper.h"
-#include "services/tvl_codepage.h"
+#include "servicebase/tvl_codepage.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "cadlink/tvl_nvx.h"
 #include "cadlink/tests/cadlink_test_support.h"
 #include "model/tvl_data_grid.h"
-#include "services/tvl_codepage.h"
+#include "servicebase/tvl_codepage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // chains/tests/dimschain_test.cpp: the design dimension chain from project copy to result files.
 #include "chains/dimschain_tvlq_ctr_dim.h"
 #include "chains/tnvx_kdimschain.h"
-#include "services/tvl_codepage.h"
+#include "servicebase/tvl_codepage.h"
 #include "chains_test_util.h"
 
 using chains_test::writeAll;

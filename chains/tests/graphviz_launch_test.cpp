@@ -2,7 +2,7 @@
 // of the graph programs.
 #include "chains/tvl_graphviz.h"
 #include "chains_test_util.h"
-#include "services/tvl_codepage.h"
+#include "servicebase/tvl_codepage.h"
 
 #include <QElapsedTimer>
 #include <QMap>

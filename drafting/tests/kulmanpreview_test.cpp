@@ -1,7 +1,7 @@
 // drafting/tests/kulmanpreview_test.cpp: the board preview read straight from project files.
 #include "drafting/tvl_kulmanpreview.h"
 
-#include "services/tvl_codepage.h"
+#include "servicebase/tvl_codepage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // drafting/tests/zorora_build_test.cpp: contour building from the board into the tables.
 #include "drafting/tvl_zorora_build.h"
 #include "drafting/tests/zorora_fake_host.h"
-#include "services/tvl_dialogs.h"
+#include "servicebase/tvl_dialogs.h"
 
 #include <gtest/gtest.h>
 

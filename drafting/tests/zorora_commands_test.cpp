@@ -1,7 +1,7 @@
 // drafting/tests/zorora_commands_test.cpp: clearing, sort mode and the blank-surface list.
 #include "drafting/tvl_zorora_commands.h"
 #include "drafting/tests/zorora_fake_host.h"
-#include "services/tvl_dialogs.h"
+#include "servicebase/tvl_dialogs.h"
 
 #include <gtest/gtest.h>
 

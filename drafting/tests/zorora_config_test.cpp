@@ -68,7 +68,7 @@ TEST(ZororaOptions, AutoLinkBoxDrivesTheOptionAndTheOtherBoxes)
 }  // namespace
 
 #include "drafting/tvl_kulmanpreview.h"
-#include "services/tvl_inifile.h"
+#include "servicebase/tvl_inifile.h"
 
 #include <filesystem>
 

@@ -5,7 +5,7 @@
 #include "drafting/tvl_zorora_commands.h"
 #include "drafting/tvl_zorora_prn.h"
 #include "drafting/tests/zorora_fake_host.h"
-#include "services/tvl_dialogs.h"
+#include "servicebase/tvl_dialogs.h"
 
 #include <gtest/gtest.h>
 

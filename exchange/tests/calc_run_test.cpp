@@ -4,8 +4,8 @@
 #include "model/tvl_const.h"
 #include "sample_project.h"
 #include "stub_core.h"
-#include "services/tvl_codepage.h"
-#include "services/tvl_errout.h"
+#include "servicebase/tvl_codepage.h"
+#include "servicebase/tvl_errout.h"
 
 #include <QCoreApplication>
 #include <QStringList>

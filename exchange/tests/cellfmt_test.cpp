@@ -1,7 +1,7 @@
 // Tests of the cell formats and the cell check.
 #include "exchange/tvl_cellfmt.h"
-#include "services/tvl_codepage.h"
-#include "services/tvl_errout.h"
+#include "servicebase/tvl_codepage.h"
+#include "servicebase/tvl_errout.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // switches, autosave) and the column widths kept in the project file.
 #include "exchange/tvl_config.h"
 #include "exchange/tvl_prop.h"
-#include "services/tvl_inifile.h"
+#include "servicebase/tvl_inifile.h"
 
 #include <gtest/gtest.h>
 

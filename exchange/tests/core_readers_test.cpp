@@ -9,7 +9,7 @@
 #include "exchange/tvl_core_input.h"
 #include "exchange/tvl_planet.h"
 #include "sample_project.h"
-#include "services/tvl_codepage.h"
+#include "servicebase/tvl_codepage.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <QTextDocument>
 #include "model/tvl_const.h"
 #include "sample_project.h"
-#include "services/tvl_codepage.h"
+#include "servicebase/tvl_codepage.h"
 
 #include <QStringList>
 

@@ -5,8 +5,8 @@
 #include "exchange/tvl_modelconfig.h"
 #include "exchange/tvl_options.h"
 #include "model/tests/model_test_support.h"
-#include "services/tvl_codepage.h"
-#include "services/tvl_inifile.h"
+#include "servicebase/tvl_codepage.h"
+#include "servicebase/tvl_inifile.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "exchange/tvl_planet.h"
 #include "model/tvl_const.h"
 #include "sample_project.h"
-#include "services/tvl_errout.h"
+#include "servicebase/tvl_errout.h"
 
 #include <gtest/gtest.h>
 

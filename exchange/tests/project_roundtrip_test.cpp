@@ -4,7 +4,7 @@
 #include "exchange/tvl_options.h"
 #include "model/tests/model_test_support.h"
 #include "model/tvl_model.h"
-#include "services/tvl_codepage.h"
+#include "servicebase/tvl_codepage.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 
 #include "exchange/tvl_calc_run.h"
 #include "sample_project.h"
-#include "services/tvl_codepage.h"
-#include "services/tvl_errout.h"
+#include "servicebase/tvl_codepage.h"
+#include "servicebase/tvl_errout.h"
 
 #include <QGuiApplication>
 

@@ -3,8 +3,8 @@
 #include "mainwin/tvl_calc_window.h"
 #include "mainwin/tvl_mainform.h"
 #include "model/tvl_grid_itemmodel.h"
-#include "services/tvl_dialogs.h"
-#include "services/tvl_errout.h"
+#include "servicebase/tvl_dialogs.h"
+#include "servicebase/tvl_errout.h"
 
 #include <QApplication>
 #include <QDir>

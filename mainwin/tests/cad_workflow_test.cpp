@@ -7,7 +7,7 @@
 #include "cadlink/tvl_cadinterface_form.h"
 #include "cadlink/tvl_ctr_dim_files.h"
 #include "services/tvl_environment_registry.h"
-#include "services/tvl_format.h"
+#include "servicebase/tvl_format.h"
 #include "services/tvl_settings_store.h"
 #include "testsupport/tvl_test_dialogs.h"
 

@@ -12,10 +12,10 @@
 #include "mainwin/tvl_optionpages.h"
 #include "mainwin/tvl_translations.h"
 #include "model/tvl_grid_itemmodel.h"
-#include "services/tvl_codepage.h"
-#include "services/tnvx_grid_columns.h"
-#include "services/tvl_filterttrdims.h"
-#include "services/tvl_stringgrid_view.h"
+#include "servicebase/tvl_codepage.h"
+#include "gridsvc/tnvx_grid_columns.h"
+#include "gridsvc/tvl_filterttrdims.h"
+#include "gridsvc/tvl_stringgrid_view.h"
 #include "testsupport/tvl_test_dialogs.h"
 
 #include <QAction>

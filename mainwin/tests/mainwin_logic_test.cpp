@@ -2,7 +2,7 @@
 // grids, the recent list, the project lifecycle and the exit sequence.
 #include "mainwin/tests/mainwin_test_support.h"
 #include "mainwin/tvl_mainwin.h"
-#include "services/tvl_codepage.h"
+#include "servicebase/tvl_codepage.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // scratch folder with a copy of the program's EXT data, and the sample project.
 #pragma once
 
-#include "services/tvl_dialogs.h"
-#include "services/tvl_errout.h"
+#include "servicebase/tvl_dialogs.h"
+#include "servicebase/tvl_errout.h"
 
 #include <QApplication>
 #include <QString>

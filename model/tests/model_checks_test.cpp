@@ -2,7 +2,7 @@
 // drawing-grid relink and the horizontal ordering of the dimension trees.
 #include "model/tests/model_test_support.h"
 #include "model/tvl_model.h"
-#include "services/tvl_codepage.h"
+#include "servicebase/tvl_codepage.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // cell marks it sets, and the in-place replacement of a section body.
 #include "model/tests/model_test_support.h"
 #include "model/tvl_model.h"
-#include "services/tvl_inifile.h"
+#include "servicebase/tvl_inifile.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "model/tvl_model.h"
-#include "services/tvl_errout.h"
+#include "servicebase/tvl_errout.h"
 
 #include <QString>
 

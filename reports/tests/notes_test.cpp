@@ -2,7 +2,7 @@
 // the picture's way into and out of the project file.
 #include "reports/notes_img_rtf.h"
 #include "reports_test_support.h"
-#include "services/tvl_inifile.h"
+#include "servicebase/tvl_inifile.h"
 
 #include <QFile>
 #include <QImage>

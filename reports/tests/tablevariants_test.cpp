@@ -1,7 +1,7 @@
 // reports/tests/tablevariants_test.cpp: the table-variant repository and its project-file storage.
 #include "reports/tnvx_tablevariants.h"
 #include "reports_test_support.h"
-#include "services/tvl_inifile.h"
+#include "servicebase/tvl_inifile.h"
 
 #include <QFile>
 

@@ -1,7 +1,7 @@
 // services/fuzz/fuzz_platform_files.cpp: any bytes as a ".desktop" link file and as a stored
 // settings value: no crash; a string stored and read back comes back unchanged.
 #include "services/os_lnk.h"
-#include "services/tvl_inifile.h"
+#include "servicebase/tvl_inifile.h"
 #include "services/tvl_settings_store.h"
 
 #include <QStringDecoder>

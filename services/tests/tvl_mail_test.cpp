@@ -1,7 +1,7 @@
 // services/tests/tvl_mail_test.cpp: the support e-mail against an SMTP server with TLS on
 // loopback, started by the test with a certificate made by openssl; Python's own mail parser
 // judges what arrived.
-#include "services/tvl_errout.h"
+#include "servicebase/tvl_errout.h"
 #include "services/tvl_sendsupportemail.h"
 #include "services/tests/tvl_platform_test_env.h"
 
