@@ -8,6 +8,7 @@
 // in one TDrawContext per board instead of unit globals.
 #pragma once
 
+#include "servicebase/tvl_shiftkeys.h"
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -148,7 +149,6 @@ std::int32_t RoundEven(double v);
 
 // --- mouse input as the labels receive it --------------------------------------------------------
 enum class TMouseButton { left, right, middle };
-enum TShiftBits : unsigned { ssShift = 1, ssAlt = 2, ssCtrl = 4 };
 using TShiftState = unsigned;
 
 class TTvlRealCoordLineEntity;

@@ -8,6 +8,7 @@
 // owned by the application.
 #pragma once
 
+#include "servicebase/tvl_shiftkeys.h"
 #include "model/tvl_data_grid.h"
 
 #include <QRect>
@@ -117,8 +118,6 @@ void StringGridSellectRow(TStringGrid& grid, int r);
 void StringGridSellectCol(TStringGrid& grid, int c);
 void StringGridSellectCell(TStringGrid& grid, int c, int r);
 
-/// Shift keys as the mouse handlers see them.
-enum TShiftKey : unsigned { ssShift = 1, ssAlt = 2, ssCtrl = 4 };
 /// The cell under (x, y) given the cell rectangles of the view (`cellRect(col, row)` in view
 /// coordinates, an empty rectangle for a cell not on screen); (-1, -1) unless every key of
 /// `required` is held and the point lies inside a cell.

@@ -156,6 +156,7 @@ TTVLMainForm::TTVLMainForm(TMessageService& messages, const std::string& systemD
     installEditCommands(*this);
     installCalcCommands(*this);
     installCadCommands(*this);
+    installBoardWindow(*this);
     m_commands->updateEnabled();
     resize(1100, 720);
 }

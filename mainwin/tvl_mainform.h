@@ -143,5 +143,9 @@ void installCalcCommands(TTVLMainForm& form);
 void installEditCommands(TTVLMainForm& form);
 /// CAD link, drafting board, outline board, relink and activation.
 void installCadCommands(TTVLMainForm& form);
+/// The board window of the technological model: the board tab and the outline commands open it.
+void installBoardWindow(TTVLMainForm& form);
+/// The board window once it was made (null before).
+QWidget* boardWindowOf(TTVLMainForm& form);
 
 }  // namespace tvl

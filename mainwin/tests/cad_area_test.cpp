@@ -150,8 +150,15 @@ TEST(CadArea, TechnologyOutlineWritesThePartTheDrawingAndEveryOperation)
     ASSERT_TRUE(w.press("M_TTR_Abris"));
     EXPECT_EQ(w.form.pageControl()->currentIndex(), indPageTTR);
     EXPECT_EQ(w.form.controller().calc.Last_TVL_CALC_MODE, 101);
-    // The board window is not part of this program yet: the step says so.
-    EXPECT_TRUE(w.window.saw("Доска технологической модели в этой сборке программы недоступна.")) << w.window.all();
+    // The outline opens the board window on the files it wrote, and the board tab opens it again.
+    QWidget* board = boardWindowOf(w.form);
+    ASSERT_NE(board, nullptr) << w.window.all();
+    EXPECT_TRUE(board->isVisible());
+    EXPECT_TRUE(w.cad().boardExists()) << "the window holds a board built from the outline files";
+    board->hide();
+    w.form.pageControl()->setCurrentIndex(indPagePlato);
+    EXPECT_EQ(w.form.pageControl()->currentIndex(), indPageTTR) << "the board tab never stays in front";
+    EXPECT_TRUE(board->isVisible());
 
     const auto blocks = blocksOf(w.work() + "TIRVELO.LTR");
     ASSERT_TRUE(blocks.count(-1000));

@@ -1,0 +1,66 @@
+// board/tvl_ktmplato_host.h: the board window as the main window holds it: made on first use,
+// opened on the work folder of the project's last run. This header names no board type, so the
+// main window's units can include it beside the model's headers.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class QWidget;
+
+namespace tvl {
+
+class TMessageService;
+class TStringGridModel;
+class TTvlModel;
+class Ttvl_KTMplatoForm;
+
+/// What the board window takes from the main window.
+struct TKtmHostLinks {
+    TStringGridModel* GSURF = nullptr;
+    TStringGridModel* GTKR = nullptr;
+    TStringGridModel* GTTR = nullptr;
+    TStringGridModel* GPLN = nullptr;
+    TTvlModel* model = nullptr;
+    std::function<void(int grid)> RefreshUndoRedo;
+    std::function<int(bool showGoodPopUp)> ReBuildIntegrationModel;
+    /// The tables changed under the grids (the project is modified, the grids are redrawn).
+    std::function<void()> tablesChanged;
+    std::function<void(int tag)> loadMetrixToTables;
+    std::function<std::string(const std::string& key)> option;
+    std::function<void()> switchToMainApp;
+};
+
+/// What the board is opened on.
+struct TKtmHostRequest {
+    std::string projectDir;    ///< with a trailing "/"
+    std::string rootFileName;
+    int lastCalcMode = 0;
+    bool contourMakeOption = false;
+};
+
+class TKtmBoardHost {
+public:
+    TKtmBoardHost(TMessageService& messages, TKtmHostLinks links);
+    ~TKtmBoardHost();
+    TKtmBoardHost(const TKtmBoardHost&) = delete;
+    TKtmBoardHost& operator=(const TKtmBoardHost&) = delete;
+
+    /// True when the last run left the contour file its mode names (a board can be built).
+    static bool modelFilesExist(const TKtmHostRequest& request);
+    /// Builds the board of the work folder and shows the window; false with the reason (shown to
+    /// the user by the caller) when there is no board model.
+    bool show(const TKtmHostRequest& request, std::string& reason);
+    /// The window once it was made (null before).
+    Ttvl_KTMplatoForm* window() const;
+    QWidget* widget() const;
+    /// True when the window holds a built board.
+    bool hasBoard() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+}  // namespace tvl

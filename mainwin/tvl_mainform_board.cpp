@@ -1,0 +1,105 @@
+// mainwin/tvl_mainform_board.cpp: the board window of the technological model, opened from the
+// board tab of the main window and by the outline commands; its exports go back into the tables.
+#include "mainwin/tvl_mainform.h"
+
+#include "board/tvl_ktmplato_host.h"
+#include "mainwin/tvl_calc_window.h"
+#include "mainwin/tvl_mainform_cad.h"
+#include "mainwin/tvl_mainform_edit.h"
+#include "model/tvl_grid_itemmodel.h"
+
+#include <QObject>
+
+#include <memory>
+
+namespace tvl {
+
+namespace {
+
+/// Owns the board window for the life of the main window.
+class TBoardModule : public QObject {
+public:
+    explicit TBoardModule(TTVLMainForm& form) : QObject(&form), m_form(form)
+    {
+        setObjectName(QStringLiteral("TBoardModule"));
+        TMainWinController& c = form.controller();
+        TTVLMainForm* f = &form;
+        TKtmHostLinks l;
+        l.GSURF = &c.gridCells[indTableSURF];
+        l.GTKR = &c.gridCells[indTableTKR];
+        l.GTTR = &c.gridCells[indTableTTR];
+        l.GPLN = &c.gridCells[indTablePLN];
+        l.model = &c.model;
+        l.RefreshUndoRedo = [f](int grid) {
+            if (TEditModule* e = editModule(*f)) e->cmds.RefreshUndoRedo(grid);
+        };
+        l.ReBuildIntegrationModel = [f](bool showGoodPopUp) {
+            TCadModule* cad = cadModule(*f);
+            return cad ? cad->area.ReBuildIntegrationModelViaReLinkSurGridAndDimsGrid(false, showGoodPopUp, true) : -1;
+        };
+        l.tablesChanged = [f] {
+            f->controller().setGRIDEDITFLAG_ON();
+            for (int i = 0; i < kMainGridCount; ++i)
+                if (TGridItemModel* m = f->gridModel(i)) m->reload();
+        };
+        l.loadMetrixToTables = [f](int tag) {
+            if (TEditModule* e = editModule(*f)) e->LoadMetrixToTablesExecute(tag);
+        };
+        l.option = [f](const std::string& key) { return f->controller().optionsPort.option(key); };
+        l.switchToMainApp = [f] {
+            f->raise();
+            f->activateWindow();
+        };
+        m_host = std::make_unique<TKtmBoardHost>(c.messages, std::move(l));
+    }
+
+    TKtmHostRequest request() const
+    {
+        TMainWinController& c = m_form.controller();
+        TKtmHostRequest r;
+        r.projectDir = c.TIRVELOx.TVLxProjectDir;
+        r.rootFileName = c.TIRVELOx.TVLxRootFileName;
+        r.lastCalcMode = c.calc.Last_TVL_CALC_MODE;
+        r.contourMakeOption = c.optionsPort.option("CONTOUR_MAKE") == "1";
+        return r;
+    }
+
+    /// Builds the board and shows the window; false, with the reason shown, when there is none.
+    bool show()
+    {
+        std::string reason;
+        if (m_host->show(request(), reason)) return true;
+        m_form.controller().messages.ShowTIRVELO_PopUp(kTvlCaption, QString::fromStdString(reason), popUp_period);
+        return false;
+    }
+
+    TKtmBoardHost& host() { return *m_host; }
+
+private:
+    TTVLMainForm& m_form;
+    std::unique_ptr<TKtmBoardHost> m_host;
+};
+
+}  // namespace
+
+void installBoardWindow(TTVLMainForm& form)
+{
+    auto* board = new TBoardModule(form);
+    if (TCalcWindow* calc = calcWindowOf(form)) {
+        calc->boardExists = [board] { return TKtmBoardHost::modelFilesExist(board->request()); };
+        calc->showBoardWindow = [board] { board->show(); };
+    }
+    if (TCadModule* cad = cadModule(form)) {
+        cad->boardExists = [board] { return board->host().hasBoard(); };
+        // The outline commands wrote the files of the outline board: the window shows them.
+        cad->loadBoard = [board](const std::string&, const std::string&) { return board->show(); };
+    }
+}
+
+QWidget* boardWindowOf(TTVLMainForm& form)
+{
+    auto* m = form.findChild<TBoardModule*>(QStringLiteral("TBoardModule"));
+    return m ? m->host().widget() : nullptr;
+}
+
+}  // namespace tvl
