@@ -136,6 +136,7 @@ TEditModule::TEditModule(TTVLMainForm& f)
         pages->UpLoad_All_Options();
     };
     ctl.ports.controlsToOptions = [this] { pages->DownLoad_All_Options(); };
+    ctl.ports.checkBeforeSave = [&ctl] { return CheckSurfNumbersBeforeSave(ctl); };
     auto reloaded = ctl.ports.gridsReloaded;
     ctl.ports.gridsReloaded = [this, reloaded] {
         fillDrawingTypes();

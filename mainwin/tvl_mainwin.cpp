@@ -406,6 +406,7 @@ int TMainWinController::SaveTVLxOrTVLtProject(bool flSaveAs)
     }
     // The autosave writes the options table as it is; a save takes the controls first.
     if (ports.controlsToOptions) ports.controlsToOptions();
+    if (ports.checkBeforeSave && !ports.checkBeforeSave()) return -1;
     DownLoadGridsToTables();
     if (SaveTIRVELOxToTVLxOrTVLtProjectFile(flSaveAs) != 0) return -1;
     if (TVLxSystemPRM) {

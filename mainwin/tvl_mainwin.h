@@ -104,6 +104,8 @@ struct TMainWinPorts {
     /// tables are written).
     std::function<void()> optionsToControls;
     std::function<void()> controlsToOptions;
+    /// Checks the tables before a save (a duplicate surface number stops it with a message).
+    std::function<bool()> checkBeforeSave;
 };
 
 /// The open project and the main window's commands on it.

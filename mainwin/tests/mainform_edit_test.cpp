@@ -709,6 +709,15 @@ TEST(DuplicateSurfaces, ADuplicateStopsTheSaveWithAMessage)
     EXPECT_EQ(w.form.pageControl()->currentIndex(), indPageSURF);
     g.setCell(iSURF_ID, 3, "6");
     EXPECT_TRUE(CheckSurfNumbersBeforeSave(w.ctl()));
+    // Through the save command: the duplicate stops it and nothing is written.
+    g.setCell(iSURF_ID, 3, "5");
+    w.ctl().TVLxNameGenerated = false;
+    const std::string file = w.ctl().TIRVELOx.TVLxFileName;
+    std::filesystem::remove(file);
+    w.window.shown.clear();
+    EXPECT_EQ(w.ctl().SaveTVLxOrTVLtProject(false), -1);
+    EXPECT_TRUE(w.window.saw("ERROR!!! Surf is NOT UNIC: 3"));
+    EXPECT_FALSE(std::filesystem::exists(file)) << "a project with a duplicate surface is not saved";
 }
 
 TEST(MetricImport, AsksByTheLastCalculationModeAndReportsAMissingFile)
