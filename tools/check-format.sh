@@ -42,10 +42,13 @@ else
     find . \( -name .git -o -name 'build*' \) -prune -o -type f \( -name '*.h' -o -name '*.cpp' \) -print0 >"$list"
 fi
 
-# One clang-format per file so that only the names of the files that differ are collected.
-CF="$cf" xargs -0 -n 1 -P "${TVL_CHECK_FORMAT_JOBS:-6}" sh -c '
-    [ -f "$1" ] || exit 0
-    "$CF" --style=file --dry-run --Werror "$1" >/dev/null 2>&1 || printf "%s\n" "$1"
+# Files are checked in batches; only a batch that differs is checked again file by file, to name them.
+CF="$cf" xargs -0 -n 25 -P "${TVL_CHECK_FORMAT_JOBS:-6}" sh -c '
+    "$CF" --style=file --dry-run --Werror "$@" >/dev/null 2>&1 && exit 0
+    for f in "$@"; do
+        [ -f "$f" ] || continue
+        "$CF" --style=file --dry-run --Werror "$f" >/dev/null 2>&1 || printf "%s\n" "$f"
+    done
 ' sh <"$list" | sort >"$bad"
 
 checked="$(tr -cd '\0' <"$list" | wc -c)"
