@@ -43,6 +43,7 @@ else
 fi
 
 # Files are checked in batches; only a batch that differs is checked again file by file, to name them.
+# shellcheck disable=SC2016 # the script of sh -c expands its own arguments
 CF="$cf" xargs -0 -n 25 -P "${TVL_CHECK_FORMAT_JOBS:-6}" sh -c '
     "$CF" --style=file --dry-run --Werror "$@" >/dev/null 2>&1 && exit 0
     for f in "$@"; do
