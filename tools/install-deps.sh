@@ -19,6 +19,7 @@ openscad
 libreoffice-writer-nogui libreoffice-calc-nogui
 poppler-utils
 python3 openssl
+clang-format
 xvfb xauth
 fonts-dejavu-core
 desktop-file-utils shared-mime-info libxml2-utils clang
