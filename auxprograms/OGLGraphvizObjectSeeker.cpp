@@ -8,15 +8,18 @@
 
 namespace aux {
 
-EPlainParser EPlainParser::CreateLine(std::string_view what, int line) {
+EPlainParser EPlainParser::CreateLine(std::string_view what, int line)
+{
     return {"Parsing error \"" + std::string(what) + "\" at line :" + std::to_string(line)};
 }
 
-EPlainParser EPlainParser::CreateToken(std::string_view what, int line, int token) {
+EPlainParser EPlainParser::CreateToken(std::string_view what, int line, int token)
+{
     return {CreateLine(what, line).message + " token # " + std::to_string(token)};
 }
 
-bool TPTNode::ContainsPoint(TPTPoint p) const {
+bool TPTNode::ContainsPoint(TPTPoint p) const
+{
     // Every comparison with NaN is false, so a NaN anywhere answers false.
     return x - width / 2 <= p.x && p.x <= x + width / 2 && y - height / 2 <= p.y && p.y <= y + height / 2;
 }
@@ -24,30 +27,35 @@ bool TPTNode::ContainsPoint(TPTPoint p) const {
 void TPTGraph::AppendNode(std::unique_ptr<TPTNode> node) { m_nodes.push_back(std::move(node)); }
 void TPTGraph::AppendEdge(std::unique_ptr<TPTEdge> edge) { m_edges.push_back(std::move(edge)); }
 
-const TPTNode* TPTGraph::NodeByName(std::string_view name) const {
+const TPTNode* TPTGraph::NodeByName(std::string_view name) const
+{
     for (const auto& n : m_nodes)
         if (n->name == name) return n.get();
     return nullptr;
 }
 
-TPTPoint TPTGraph::PixelToInches(int px, int py) const {
+TPTPoint TPTGraph::PixelToInches(int px, int py) const
+{
     return {double(px) / resolution, double(pixelHeight - py) / resolution};
 }
 
-const TPTNode* TPTGraph::NodeAtInches(TPTPoint p) const {
+const TPTNode* TPTGraph::NodeAtInches(TPTPoint p) const
+{
     for (const auto& n : m_nodes)
         if (n->ContainsPoint(p)) return n.get();
     return nullptr;
 }
 
-std::optional<EPlainParser> TPTTokenLine::GetStrValue(std::int64_t index, std::string* out) const {
+std::optional<EPlainParser> TPTTokenLine::GetStrValue(std::int64_t index, std::string* out) const
+{
     if (index < 0 || index >= std::int64_t(tokens.size()))
         return EPlainParser::CreateToken("token expected", lineNumber, int(index));
     *out = tokens[std::size_t(index)];
     return std::nullopt;
 }
 
-std::optional<EPlainParser> TPTTokenLine::GetFloat(std::int64_t index, double* out) const {
+std::optional<EPlainParser> TPTTokenLine::GetFloat(std::int64_t index, double* out) const
+{
     std::string s;
     if (auto e = GetStrValue(index, &s)) return e;
     const auto v = graphvizTextToFloat(s);
@@ -56,7 +64,8 @@ std::optional<EPlainParser> TPTTokenLine::GetFloat(std::int64_t index, double* o
     return std::nullopt;
 }
 
-std::optional<EPlainParser> TPTTokenLine::GetInt(std::int64_t index, std::int32_t* out) const {
+std::optional<EPlainParser> TPTTokenLine::GetInt(std::int64_t index, std::int32_t* out) const
+{
     std::string s;
     if (auto e = GetStrValue(index, &s)) return e;
     const auto v = graphvizTextToInt(s);
@@ -69,26 +78,31 @@ namespace {
 
 // Inside this file a parse error travels as an exception; the public entry points turn it
 // back into a value.
-void raise(const std::optional<EPlainParser>& e) {
+void raise(const std::optional<EPlainParser>& e)
+{
     if (e) throw *e;
 }
-std::string str(const TPTTokenLine& t, std::int64_t i) {
+std::string str(const TPTTokenLine& t, std::int64_t i)
+{
     std::string s;
     raise(t.GetStrValue(i, &s));
     return s;
 }
-double flt(const TPTTokenLine& t, std::int64_t i) {
+double flt(const TPTTokenLine& t, std::int64_t i)
+{
     double v = 0;
     raise(t.GetFloat(i, &v));
     return v;
 }
-std::int32_t integer(const TPTTokenLine& t, std::int64_t i) {
+std::int32_t integer(const TPTTokenLine& t, std::int64_t i)
+{
     std::int32_t v = 0;
     raise(t.GetInt(i, &v));
     return v;
 }
 
-std::size_t utf8Length(unsigned char lead) {
+std::size_t utf8Length(unsigned char lead)
+{
     if (lead <= 0xBF) return 1;
     if (lead <= 0xDF) return 2;
     if (lead <= 0xEF) return 3;
@@ -96,7 +110,8 @@ std::size_t utf8Length(unsigned char lead) {
     return 1;
 }
 
-TPTTokenLine tokenize(std::string_view line, int k) {
+TPTTokenLine tokenize(std::string_view line, int k)
+{
     TPTTokenLine t;
     t.lineNumber = k;
     if (line.size() < 4) throw EPlainParser::CreateLine("wrong format", k);
@@ -138,15 +153,21 @@ TPTTokenLine tokenize(std::string_view line, int k) {
     if (!current.empty()) t.tokens.push_back(std::move(current));
 
     const std::string keyword = str(t, 0);
-    if (keyword == "edge") t.kind = 3;
-    else if (keyword == "node") t.kind = 2;
-    else if (keyword == "graph") t.kind = 1;
-    else if (keyword == "stop") t.kind = 4;
-    else throw EPlainParser{"Parsing error \"wrong statement '" + keyword + "'\" at line :" + std::to_string(k)};
+    if (keyword == "edge")
+        t.kind = 3;
+    else if (keyword == "node")
+        t.kind = 2;
+    else if (keyword == "graph")
+        t.kind = 1;
+    else if (keyword == "stop")
+        t.kind = 4;
+    else
+        throw EPlainParser{"Parsing error \"wrong statement '" + keyword + "'\" at line :" + std::to_string(k)};
     return t;
 }
 
-std::int32_t toPixels(double resolution, double inches, int line) {
+std::int32_t toPixels(double resolution, double inches, int line)
+{
     const double px = std::trunc(resolution * inches);
     // A size that does not fit the picture's 32-bit pixel count is refused here rather than
     // wrapped into a nonsense lookup frame.
@@ -156,7 +177,8 @@ std::int32_t toPixels(double resolution, double inches, int line) {
     return std::int32_t(px);
 }
 
-bool edgeTest(const TPTTokenLine& t) {
+bool edgeTest(const TPTTokenLine& t)
+{
     const std::int64_t c = std::int64_t(t.tokens.size());
     if (c <= 4) return false;
     const std::int64_t n = integer(t, 3);
@@ -165,7 +187,8 @@ bool edgeTest(const TPTTokenLine& t) {
     return c >= need + 2;
 }
 
-std::unique_ptr<TPTGraph> parseLines(const std::vector<std::string>& lines, double r) {
+std::unique_ptr<TPTGraph> parseLines(const std::vector<std::string>& lines, double r)
+{
     std::unique_ptr<TPTGraph> result;
     for (std::size_t li = 0; li < lines.size(); ++li) {
         const int i = int(li);
@@ -210,8 +233,7 @@ std::unique_ptr<TPTGraph> parseLines(const std::vector<std::string>& lines, doub
             e->head = result->NodeByName(str(t, 2));
             const std::int32_t n = integer(t, 3);
             e->pointCount = n;
-            for (std::int64_t k = 0; k < n; ++k)
-                e->points.push_back({flt(t, 4 + 2 * k), flt(t, 5 + 2 * k)});
+            for (std::int64_t k = 0; k < n; ++k) e->points.push_back({flt(t, 4 + 2 * k), flt(t, 5 + 2 * k)});
             std::int64_t next = 4 + 2 * std::int64_t(n);
             if (std::int64_t(t.tokens.size()) - next > 2) {
                 e->label = str(t, next);
@@ -223,14 +245,14 @@ std::unique_ptr<TPTGraph> parseLines(const std::vector<std::string>& lines, doub
             result->AppendEdge(std::move(e));
             break;
         }
-        case 4:
-            return result;
+        case 4: return result;
         }
     }
     return result;
 }
 
-std::vector<std::string> splitLines(std::string_view text) {
+std::vector<std::string> splitLines(std::string_view text)
+{
     std::vector<std::string> lines;
     std::size_t start = 0;
     std::size_t i = 0;
@@ -249,7 +271,8 @@ std::vector<std::string> splitLines(std::string_view text) {
 
 }  // namespace
 
-PlainTokenResult TPlainTextParser::Tokenize(std::string_view line, int lineNumber) {
+PlainTokenResult TPlainTextParser::Tokenize(std::string_view line, int lineNumber)
+{
     PlainTokenResult r;
     try {
         r.line = tokenize(line, lineNumber);
@@ -259,7 +282,8 @@ PlainTokenResult TPlainTextParser::Tokenize(std::string_view line, int lineNumbe
     return r;
 }
 
-PlainParseResult TPlainTextParser::ParseLines(const std::vector<std::string>& lines, double resolution) {
+PlainParseResult TPlainTextParser::ParseLines(const std::vector<std::string>& lines, double resolution)
+{
     PlainParseResult r;
     try {
         r.graph = parseLines(lines, resolution);
@@ -270,7 +294,8 @@ PlainParseResult TPlainTextParser::ParseLines(const std::vector<std::string>& li
     return r;
 }
 
-PlainParseResult TPlainTextParser::Parse(std::string_view text, double resolution) {
+PlainParseResult TPlainTextParser::Parse(std::string_view text, double resolution)
+{
     return ParseLines(splitLines(text), resolution);
 }
 

@@ -134,10 +134,10 @@ public:
 class TGVEdge : public TGVObject {
 public:
     using TGVObject::TGVObject;
-    static IGVEdge Create(const IGVGraph& graph, const IGVNode& tail, const IGVNode& head,
-                          const std::string& name, bool create);
-    static IGVEdge CreateById(const IGVGraph& graph, const IGVNode& tail, const IGVNode& head,
-                              std::uint64_t id, bool create);
+    static IGVEdge Create(const IGVGraph& graph, const IGVNode& tail, const IGVNode& head, const std::string& name,
+                          bool create);
+    static IGVEdge CreateById(const IGVGraph& graph, const IGVNode& tail, const IGVNode& head, std::uint64_t id,
+                              bool create);
     GVHandle EdgeHandle() const { return m_handle; }
 };
 
@@ -169,7 +169,10 @@ public:
     void DeclareAttr(GVObjKind kind, const std::string& name, const std::string& def);
     void DeclareGraphAttr(const std::string& name, const std::string& def) { DeclareAttr(GVObjKind::graph, name, def); }
     void DeclareNodeAttr(const std::string& name, const std::string& def) { DeclareAttr(GVObjKind::node, name, def); }
-    void DeclareEdgeAttr(const std::string& name, const std::string& def) { DeclareAttr(GVObjKind::outEdge, name, def); }
+    void DeclareEdgeAttr(const std::string& name, const std::string& def)
+    {
+        DeclareAttr(GVObjKind::outEdge, name, def);
+    }
     void Delete(const IGVObject& object);
 
     int NodeCount() const;

@@ -65,10 +65,8 @@ public:
     int gvLayout(GVHandle context, GVHandle graph, const std::string& engine);
     int gvFreeContext(GVHandle context);
     void gvFreeRenderData(char* data);
-    int gvRenderData(GVHandle context, GVHandle graph, const std::string& format, char** data,
-                     unsigned int* length);
-    int gvRenderFilename(GVHandle context, GVHandle graph, const std::string& format,
-                         const std::string& fileName);
+    int gvRenderData(GVHandle context, GVHandle graph, const std::string& format, char** data, unsigned int* length);
+    int gvRenderFilename(GVHandle context, GVHandle graph, const std::string& format, const std::string& fileName);
     int gvRender(GVHandle context, GVHandle graph, const std::string& format);
     int gvFreeLayout(GVHandle context, GVHandle graph);
     GVHandle agmemread(const std::string& dotText);

@@ -10,7 +10,8 @@
 
 #include <QApplication>
 
-int main(int argc, char* argv[]) {
+int main(int argc, char* argv[])
+{
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tirvelo_GraphViz"));
     aux::BoxViewerMessages messages;

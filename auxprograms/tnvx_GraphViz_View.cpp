@@ -41,13 +41,15 @@ const QString kLayoutFailed = QStringLiteral("Ошибка. Не установ�
 QString quoted(const QString& s) { return "\"" + s + "\""; }
 
 // The DOT file as bytes, or nothing when it cannot be read.
-std::optional<QByteArray> readDotFile(const QString& path) {
+std::optional<QByteArray> readDotFile(const QString& path)
+{
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
     return f.readAll();
 }
 
-QString firstLineOf(const QByteArray& bytes) {
+QString firstLineOf(const QByteArray& bytes)
+{
     const QString text = QString::fromUtf8(bytes);
     const qsizetype end = text.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
     return end < 0 ? text : text.left(end);
@@ -56,19 +58,22 @@ QString firstLineOf(const QByteArray& bytes) {
 // Closes a graph on every path out of a drawing.
 struct GraphCloser {
     IGVCntxGraph graph;
-    ~GraphCloser() {
+    ~GraphCloser()
+    {
         if (graph) graph->Close();
     }
 };
 
 }  // namespace
 
-const std::array<QString, 7>& graphvizFormats() {
+const std::array<QString, 7>& graphvizFormats()
+{
     static const std::array<QString, 7> kFormats = {"bmp", "gif", "jpg", "pdf", "png", "svg", "tiff"};
     return kFormats;
 }
 
-QString viewerUsageText() {
+QString viewerUsageText()
+{
     return QStringLiteral(
         "Параметры запуска АНАЛОГИЧНО списку утилиты dot:\n"
         "Tirvelo_GraphViz -Tfmt gfile.dot -ogfile.pdf\n"
@@ -77,7 +82,8 @@ QString viewerUsageText() {
         " -ogfile.ext :выходной файл заданного Формата");
 }
 
-ViewerCommandLine ParseViewerCommandLine(const QStringList& args) {
+ViewerCommandLine ParseViewerCommandLine(const QStringList& args)
+{
     ViewerCommandLine c;
     auto refuse = [&c](const QString& message) {
         c.ok = false;
@@ -109,25 +115,29 @@ ViewerCommandLine ParseViewerCommandLine(const QStringList& args) {
     return c;
 }
 
-std::optional<QString> captionFromFirstLine(const QString& firstLine) {
+std::optional<QString> captionFromFirstLine(const QString& firstLine)
+{
     if (!firstLine.contains("//")) return std::nullopt;
     QString caption = firstLine;
     caption.remove("//");
     return caption;
 }
 
-void BoxViewerMessages::showMessage(const QString& text) {
+void BoxViewerMessages::showMessage(const QString& text)
+{
     std::fprintf(stderr, "%s\n", text.toUtf8().constData());
     QMessageBox::information(nullptr, QCoreApplication::applicationName(), text);
 }
 
-void BoxViewerMessages::showError(const QString& text) {
+void BoxViewerMessages::showError(const QString& text)
+{
     std::fprintf(stderr, "%s\n", text.toUtf8().constData());
     QMessageBox::critical(nullptr, QCoreApplication::applicationName(), text);
 }
 
-DotDrawing DrawDotFile(TGVContext* context, const QString& dotFile, const QString& format,
-                       const QString& outputFile, ViewerMessages& messages) {
+DotDrawing DrawDotFile(TGVContext* context, const QString& dotFile, const QString& format, const QString& outputFile,
+                       ViewerMessages& messages)
+{
     DotDrawing d;
     const std::optional<QByteArray> bytes = readDotFile(dotFile);
     if (!bytes) {
@@ -173,7 +183,8 @@ DotDrawing DrawDotFile(TGVContext* context, const QString& dotFile, const QStrin
         const IGVAttr dpi = graph.graph->Root()->AttrDef("dpi", "96");
         const std::optional<double> resolution = dpi->AsFloat();
         if (!resolution) {
-            messages.showError(kViewerPrefix + "\"dpi\" is not a number: " + quoted(QString::fromStdString(dpi->AsString())));
+            messages.showError(kViewerPrefix +
+                               "\"dpi\" is not a number: " + quoted(QString::fromStdString(dpi->AsString())));
             return d;
         }
         PlainParseResult parsed = TPlainTextParser::Parse(plain->bytes(), *resolution);
@@ -186,8 +197,8 @@ DotDrawing DrawDotFile(TGVContext* context, const QString& dotFile, const QStrin
     return d;
 }
 
-DotExport ExportDotFile(TGVContext* context, const QString& dotFile, const QString& fileName,
-                        const QString& format) {
+DotExport ExportDotFile(TGVContext* context, const QString& dotFile, const QString& fileName, const QString& format)
+{
     DotExport r;
     const std::optional<QByteArray> bytes = readDotFile(dotFile);
     if (!bytes || bytes->isEmpty()) return r;
@@ -207,12 +218,13 @@ DotExport ExportDotFile(TGVContext* context, const QString& dotFile, const QStri
 
 Tfrm_GraphVizualization::Tfrm_GraphVizualization(ViewerCommandLine commandLine, ViewerMessages& messages,
                                                  QWidget* parent, std::vector<GraphvizLibraryName> libraries)
-    : QWidget(parent), m_commandLine(std::move(commandLine)), m_libraries(std::move(libraries)),
-      m_messages(messages) {
+    : QWidget(parent), m_commandLine(std::move(commandLine)), m_libraries(std::move(libraries)), m_messages(messages)
+{
     FormCreate();
 }
 
-void Tfrm_GraphVizualization::FormCreate() {
+void Tfrm_GraphVizualization::FormCreate()
+{
     setWindowTitle(kDefaultCaption);
 
     sb_Image = new QScrollArea(this);
@@ -264,7 +276,8 @@ void Tfrm_GraphVizualization::FormCreate() {
 
 Tfrm_GraphVizualization::~Tfrm_GraphVizualization() { FormDestroy(); }
 
-void Tfrm_GraphVizualization::FormDestroy() {
+void Tfrm_GraphVizualization::FormDestroy()
+{
     // The context goes before the libraries that hold its code.
     m_context.reset();
     m_plain.reset();
@@ -273,22 +286,25 @@ void Tfrm_GraphVizualization::FormDestroy() {
 
 QImage Tfrm_GraphVizualization::picture() const { return img_GraphViz->pixmap().toImage(); }
 
-void Tfrm_GraphVizualization::showEvent(QShowEvent* event) {
+void Tfrm_GraphVizualization::showEvent(QShowEvent* event)
+{
     QWidget::showEvent(event);
     FormShow();
 }
 
-void Tfrm_GraphVizualization::FormShow() {
+void Tfrm_GraphVizualization::FormShow()
+{
     if (m_drawn) return;
     m_drawn = true;
     Draw_DOT_FILE();
 }
 
-void Tfrm_GraphVizualization::Draw_DOT_FILE() {
+void Tfrm_GraphVizualization::Draw_DOT_FILE()
+{
     m_plain.reset();
     m_lastPicked = nullptr;
-    DotDrawing d = DrawDotFile(m_context.get(), m_commandLine.dotFile, m_commandLine.format,
-                               m_commandLine.outputFile, m_messages);
+    DotDrawing d =
+        DrawDotFile(m_context.get(), m_commandLine.dotFile, m_commandLine.format, m_commandLine.outputFile, m_messages);
     if (d.caption) setWindowTitle(*d.caption);
     m_plain = std::move(d.plain);
     if (d.picture.isNull()) return;
@@ -301,14 +317,16 @@ void Tfrm_GraphVizualization::Draw_DOT_FILE() {
     resize(want);
 }
 
-void Tfrm_GraphVizualization::Export_DOT_FILE_To_Format(const QString& fileName, const QString& format) {
+void Tfrm_GraphVizualization::Export_DOT_FILE_To_Format(const QString& fileName, const QString& format)
+{
     const DotExport r = ExportDotFile(m_context.get(), m_commandLine.dotFile, fileName, format);
     if (r.caption) setWindowTitle(*r.caption);
     // The user chose this file in the export window: a file that was not written is said.
     if (!r.written) m_messages.showError(kViewerPrefix + "NOT WRITTEN FILE: " + quoted(fileName));
 }
 
-void Tfrm_GraphVizualization::keyPressEvent(QKeyEvent* event) {
+void Tfrm_GraphVizualization::keyPressEvent(QKeyEvent* event)
+{
     if (event->key() == Qt::Key_Escape) {
         FormUTF8KeyPress(QChar(27));
         return;
@@ -316,11 +334,13 @@ void Tfrm_GraphVizualization::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
-void Tfrm_GraphVizualization::FormUTF8KeyPress(QChar key) {
+void Tfrm_GraphVizualization::FormUTF8KeyPress(QChar key)
+{
     if (key.unicode() == 27) close();
 }
 
-bool Tfrm_GraphVizualization::eventFilter(QObject* watched, QEvent* event) {
+bool Tfrm_GraphVizualization::eventFilter(QObject* watched, QEvent* event)
+{
     if (watched == img_GraphViz && event->type() == QEvent::MouseButtonPress) {
         img_GraphVizMouseDown(static_cast<QMouseEvent*>(event)->position().toPoint());
     }
@@ -329,20 +349,22 @@ bool Tfrm_GraphVizualization::eventFilter(QObject* watched, QEvent* event) {
 
 void Tfrm_GraphVizualization::resizeEvent(QResizeEvent* event) { QWidget::resizeEvent(event); }
 
-void Tfrm_GraphVizualization::sb_CopyClippboardClick() {
+void Tfrm_GraphVizualization::sb_CopyClippboardClick()
+{
     if (!img_GraphViz->pixmap().isNull()) QGuiApplication::clipboard()->setImage(picture());
 }
 
-void Tfrm_GraphVizualization::sb_ExportSaveAsClick() {
+void Tfrm_GraphVizualization::sb_ExportSaveAsClick()
+{
     Tfrm_graphviz_saveas local(this);
     Tfrm_graphviz_saveas* window = m_saveAs ? m_saveAs : &local;
     window->initialFolder = saveAsInitialFolder(m_commandLine.outputFile);
     window->baseName = saveAsBaseName(m_commandLine.outputFile);
-    if (window->exec() == QDialog::Accepted)
-        Export_DOT_FILE_To_Format(window->chosenFileName, window->chosenFormat);
+    if (window->exec() == QDialog::Accepted) Export_DOT_FILE_To_Format(window->chosenFileName, window->chosenFormat);
 }
 
-void Tfrm_GraphVizualization::img_GraphVizMouseDown(const QPoint& pos) {
+void Tfrm_GraphVizualization::img_GraphVizMouseDown(const QPoint& pos)
+{
     // The node under the press is looked up and kept; nothing in the system acts on it yet.
     if (m_plain) m_lastPicked = m_plain->NodeAt(pos.x(), pos.y());
 }

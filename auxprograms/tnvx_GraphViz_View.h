@@ -38,11 +38,11 @@ QString viewerUsageText();
 /// What the start-up check made of the command line (program name excluded).
 struct ViewerCommandLine {
     bool ok = false;
-    QString refusal;          ///< the message to show when not ok
-    QString format;           ///< e.g. "pdf"
-    QString formatArgument;   ///< the first argument as typed
-    QString dotFile;          ///< UTF-8 DOT file, exists
-    QString outputFile;       ///< export written while drawing, or empty
+    QString refusal;         ///< the message to show when not ok
+    QString format;          ///< e.g. "pdf"
+    QString formatArgument;  ///< the first argument as typed
+    QString dotFile;         ///< UTF-8 DOT file, exists
+    QString outputFile;      ///< export written while drawing, or empty
 };
 ViewerCommandLine ParseViewerCommandLine(const QStringList& args);
 
@@ -66,15 +66,15 @@ public:
 
 /// Result of drawing a DOT file.
 struct DotDrawing {
-    std::optional<QString> caption;    ///< from the file's first line
-    QImage picture;                    ///< null when nothing was drawn
-    std::unique_ptr<TPTGraph> plain;   ///< null when the plain rendering did not parse
+    std::optional<QString> caption;   ///< from the file's first line
+    QImage picture;                   ///< null when nothing was drawn
+    std::unique_ptr<TPTGraph> plain;  ///< null when the plain rendering did not parse
 };
 
 /// Reads `dotFile`, lays it out with "dot", writes `outputFile` (when not empty) in `format`,
 /// renders the picture and the plain rendering. Failures are reported through `messages`.
-DotDrawing DrawDotFile(TGVContext* context, const QString& dotFile, const QString& format,
-                       const QString& outputFile, ViewerMessages& messages);
+DotDrawing DrawDotFile(TGVContext* context, const QString& dotFile, const QString& format, const QString& outputFile,
+                       ViewerMessages& messages);
 
 /// Result of an export.
 struct DotExport {
@@ -83,16 +83,14 @@ struct DotExport {
 };
 
 /// Lays `dotFile` out anew and writes it to `fileName` in `format`.
-DotExport ExportDotFile(TGVContext* context, const QString& dotFile, const QString& fileName,
-                        const QString& format);
+DotExport ExportDotFile(TGVContext* context, const QString& dotFile, const QString& fileName, const QString& format);
 
 /// The viewer window.
 class Tfrm_GraphVizualization : public QWidget {
     Q_OBJECT
 public:
     /// Loads `libraries` (the system's Graphviz unless a test names others).
-    Tfrm_GraphVizualization(ViewerCommandLine commandLine, ViewerMessages& messages,
-                            QWidget* parent = nullptr,
+    Tfrm_GraphVizualization(ViewerCommandLine commandLine, ViewerMessages& messages, QWidget* parent = nullptr,
                             std::vector<GraphvizLibraryName> libraries = graphvizLibraries());
     ~Tfrm_GraphVizualization() override;
 

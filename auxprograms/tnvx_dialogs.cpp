@@ -39,21 +39,23 @@ const QString kFormatError = QStringLiteral("System Msg Format ERROR! ");
 // The glyph lists hold twelve glyphs in this order: OK, Cancel, Help, Yes, No, Close, Abort,
 // Retry, Ignore, All, No to all, Yes to all.
 const std::array<QStyle::StandardPixmap, 12> kGlyphPixmaps = {
-    QStyle::SP_DialogOkButton,    QStyle::SP_DialogCancelButton, QStyle::SP_DialogHelpButton,
-    QStyle::SP_DialogYesButton,   QStyle::SP_DialogNoButton,     QStyle::SP_DialogCloseButton,
-    QStyle::SP_DialogAbortButton, QStyle::SP_DialogRetryButton,  QStyle::SP_DialogIgnoreButton,
+    QStyle::SP_DialogOkButton,      QStyle::SP_DialogCancelButton,  QStyle::SP_DialogHelpButton,
+    QStyle::SP_DialogYesButton,     QStyle::SP_DialogNoButton,      QStyle::SP_DialogCloseButton,
+    QStyle::SP_DialogAbortButton,   QStyle::SP_DialogRetryButton,   QStyle::SP_DialogIgnoreButton,
     QStyle::SP_DialogSaveAllButton, QStyle::SP_DialogNoToAllButton, QStyle::SP_DialogYesToAllButton,
 };
 
 // Lone CR and CR LF both end a line on screen; the message itself keeps its bytes.
-QString displayText(QString s) {
+QString displayText(QString s)
+{
     s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     s.replace(QChar('\r'), QChar('\n'));
     return s;
 }
 
 // Blanks and control characters off both ends.
-QString trimControls(const QString& s) {
+QString trimControls(const QString& s)
+{
     qsizetype b = 0, e = s.size();
     while (b < e && s[b].unicode() <= 0x20) ++b;
     while (e > b && s[e - 1].unicode() <= 0x20) --e;
@@ -62,15 +64,17 @@ QString trimControls(const QString& s) {
 
 }  // namespace
 
-const YesNoCancelAliases& _ALIAS_mbYes_No_Cancel_DEFAULT() {
-    static const YesNoCancelAliases kDefault{
-        {QStringLiteral("Да"), QStringLiteral("Нет"), QStringLiteral("Отмена")}, {-5, -6, -3}};
+const YesNoCancelAliases& _ALIAS_mbYes_No_Cancel_DEFAULT()
+{
+    static const YesNoCancelAliases kDefault{{QStringLiteral("Да"), QStringLiteral("Нет"), QStringLiteral("Отмена")},
+                                             {-5, -6, -3}};
     return kDefault;
 }
 
 QString defaultDlgCaption() { return QStringLiteral("«A'TIRVELO-Норлит ВХ»"); }
 
-QString dialogTypeTitle(int type) {
+QString dialogTypeTitle(int type)
+{
     switch (type) {
     case mtWarning: return QStringLiteral("   Предупреждение");
     case mtError: return QStringLiteral("   Ошибка");
@@ -80,7 +84,8 @@ QString dialogTypeTitle(int type) {
     }
 }
 
-BitBtnKind get_BitBtnKind_via_MsgDlgBtn(MsgDlgBtn b) {
+BitBtnKind get_BitBtnKind_via_MsgDlgBtn(MsgDlgBtn b)
+{
     switch (b) {
     case mbYes: return bkYes;
     case mbNo: return bkNo;
@@ -98,7 +103,8 @@ BitBtnKind get_BitBtnKind_via_MsgDlgBtn(MsgDlgBtn b) {
     return bkCustom;
 }
 
-int get_BitBtnModalResult_via_MsgDlgBtn(MsgDlgBtn b) {
+int get_BitBtnModalResult_via_MsgDlgBtn(MsgDlgBtn b)
+{
     switch (b) {
     case mbYes: return mrYes;
     case mbNo: return mrNo;
@@ -116,7 +122,8 @@ int get_BitBtnModalResult_via_MsgDlgBtn(MsgDlgBtn b) {
     return mrNone;
 }
 
-DialogButton dialogButtonOfKind(BitBtnKind kind, const YesNoCancelAliases& a) {
+DialogButton dialogButtonOfKind(BitBtnKind kind, const YesNoCancelAliases& a)
+{
     switch (kind) {
     case bkYes: return {kind, a.captions[0], bkYes, mrYes};
     case bkNo: return {kind, a.captions[1], bkNo, mrNo};
@@ -135,7 +142,8 @@ DialogButton dialogButtonOfKind(BitBtnKind kind, const YesNoCancelAliases& a) {
     return {bkCustom, QStringLiteral("Понятно"), 0, mrOk};
 }
 
-std::vector<DialogButton> buttonsOfSet(MsgDlgButtons set, const YesNoCancelAliases& aliases) {
+std::vector<DialogButton> buttonsOfSet(MsgDlgButtons set, const YesNoCancelAliases& aliases)
+{
     set &= 0xFFFu;
     if (set == buttonBit(mbHelp)) set |= buttonBit(mbOK);
     std::vector<DialogButton> out;
@@ -153,7 +161,8 @@ std::vector<DialogButton> buttonsOfSet(MsgDlgButtons set, const YesNoCancelAlias
     return out;
 }
 
-QString formatMessage(const QString& format, const std::vector<FormatArg>& args) {
+QString formatMessage(const QString& format, const std::vector<FormatArg>& args)
+{
     const auto failed = [&format] { return kFormatError + "\r\n" + format; };
     QString out;
     std::size_t next = 0;
@@ -224,7 +233,8 @@ QString formatMessage(const QString& format, const std::vector<FormatArg>& args)
     return out;
 }
 
-ErrorCodeMessage extractErrorCode(const QString& message) {
+ErrorCodeMessage extractErrorCode(const QString& message)
+{
     ErrorCodeMessage r;
     if (!message.startsWith('{')) {
         r.message = message;
@@ -243,14 +253,15 @@ ErrorCodeMessage extractErrorCode(const QString& message) {
     return r;
 }
 
-QString errorDialogText(const ErrorCodeMessage& m, bool showCode) {
+QString errorDialogText(const ErrorCodeMessage& m, bool showCode)
+{
     if (m.code == 0 || !showCode) return m.message;
     return m.message + "\r\n" + QStringLiteral("Код ошибки: ") + QString::number(std::abs(m.code));
 }
 
 QString _getMaxLongString_From_LineEndingMSG_kestor(const QString& message,
-                                                    const std::function<int(const QString&)>& width,
-                                                    int* lineCount) {
+                                                    const std::function<int(const QString&)>& width, int* lineCount)
+{
     const QStringList parts = message.split(QStringLiteral("\r\n"));
     QString longest;
     int best = -1;
@@ -265,16 +276,21 @@ QString _getMaxLongString_From_LineEndingMSG_kestor(const QString& message,
     return longest + "WW";
 }
 
-QString _GetNormalized_StringPad_via_40_60_100_length(const QString& text) {
+QString _GetNormalized_StringPad_via_40_60_100_length(const QString& text)
+{
     const int bytes = int(text.toUtf8().size());
     int target = bytes;
-    if (bytes <= 40) target = 40;
-    else if (bytes <= 60) target = 60;
-    else if (bytes <= 100) target = 100;
+    if (bytes <= 40)
+        target = 40;
+    else if (bytes <= 60)
+        target = 60;
+    else if (bytes <= 100)
+        target = 100;
     return text + QString(target - bytes, QChar(' '));
 }
 
-void GrayBitmap(QImage& image, float w1, float w2, float w3) {
+void GrayBitmap(QImage& image, float w1, float w2, float w3)
+{
     if (image.isNull()) return;
     const QImage::Format original = image.format();
     QImage wide = image.convertToFormat(QImage::Format_RGBA64);
@@ -292,7 +308,8 @@ void GrayBitmap(QImage& image, float w1, float w2, float w3) {
     image = wide.convertToFormat(original == QImage::Format_Invalid ? QImage::Format_ARGB32 : original);
 }
 
-void ASS(const QString& message, const char* /*file*/, int /*line*/, const void* /*address*/) {
+void ASS(const QString& message, const char* /*file*/, int /*line*/, const void* /*address*/)
+{
     QByteArray utf8 = message.toUtf8();
     if (utf8.size() > kMaxAssertionBytes) {
         // Cut on a character boundary.
@@ -303,7 +320,8 @@ void ASS(const QString& message, const char* /*file*/, int /*line*/, const void*
     qDebug().noquote() << QString::fromUtf8(utf8);
 }
 
-DialogLayout computeDialogLayout(const DialogLayoutInput& in) {
+DialogLayout computeDialogLayout(const DialogLayoutInput& in)
+{
     DialogLayout out;
     out.messageLeft = in.iconLeft + in.iconWidth + 8;
     int x = in.iconLeft;
@@ -348,14 +366,16 @@ DialogLayout computeDialogLayout(const DialogLayoutInput& in) {
     return out;
 }
 
-void PopUpCountdown::start(std::int32_t popUpSec) {
+void PopUpCountdown::start(std::int32_t popUpSec)
+{
     const std::int64_t sec = std::min<std::int64_t>(std::llabs(popUpSec), kMaxPopUpSec);
     SETTIMERINTERVAL_MILLISECOND = std::int32_t(sec * 1000);
     active = popUpSec != 0;
     if (active) STOP_TIMER = false;
 }
 
-PopUpCountdown::Step PopUpCountdown::step() {
+PopUpCountdown::Step PopUpCountdown::step()
+{
     if (STOP_TIMER) return Step::none;
     if (SETTIMERINTERVAL_MILLISECOND > 0) {
         SETTIMERINTERVAL_MILLISECOND -= kTimerIntervalMs;
@@ -365,7 +385,8 @@ PopUpCountdown::Step PopUpCountdown::step() {
     return Step::expire;
 }
 
-DlgCommandLine ParseDlgCommandLine(const QStringList& args) {
+DlgCommandLine ParseDlgCommandLine(const QStringList& args)
+{
     DlgCommandLine c;
     c.caption = args.value(0);
     if (c.caption.isEmpty() || c.caption == QStringLiteral("#")) c.caption = defaultDlgCaption();
@@ -396,7 +417,8 @@ DlgCommandLine ParseDlgCommandLine(const QStringList& args) {
 // ---- dialog window ----
 
 TLazMessageDialog::TLazMessageDialog(Tfrm_Dialogs_Container& container, QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::WindowStaysOnTopHint), m_container(container) {
+    : QDialog(owner, Qt::Dialog | Qt::WindowStaysOnTopHint), m_container(container)
+{
     DialogImage = new QLabel(this);
     DialogImage->setGeometry(10, 16, kIconSize, kIconSize);
     DialogMsgLabel = new QLabel(QStringLiteral("DialogMsgLabel"), this);
@@ -417,22 +439,26 @@ TLazMessageDialog::TLazMessageDialog(Tfrm_Dialogs_Container& container, QWidget*
     DialogMsgLabel->installEventFilter(this);
 }
 
-TLazMessageDialog* TLazMessageDialog::CreateDialogForm(Tfrm_Dialogs_Container& container, QWidget* owner) {
+TLazMessageDialog* TLazMessageDialog::CreateDialogForm(Tfrm_Dialogs_Container& container, QWidget* owner)
+{
     return new TLazMessageDialog(container, owner);
 }
 
-void TLazMessageDialog::finish(int result) {
+void TLazMessageDialog::finish(int result)
+{
     answer = result;
     if (isVisible()) done(result);
 }
 
-void TLazMessageDialog::DialogForm_Warning_KeyPress(QChar key) {
+void TLazMessageDialog::DialogForm_Warning_KeyPress(QChar key)
+{
     if (key.unicode() != 27) return;
     m_container.Last_TNVX_ModalResult = mrCancel;
     finish(mrCancel);
 }
 
-void TLazMessageDialog::keyPressEvent(QKeyEvent* event) {
+void TLazMessageDialog::keyPressEvent(QKeyEvent* event)
+{
     if (event->key() == Qt::Key_Escape) {
         DialogForm_Warning_KeyPress(QChar(27));
         return;
@@ -440,7 +466,8 @@ void TLazMessageDialog::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
-void TLazMessageDialog::closeEvent(QCloseEvent* event) {
+void TLazMessageDialog::closeEvent(QCloseEvent* event)
+{
     // The window's own close button answers Cancel; a running countdown makes the caller
     // take the last answer instead.
     answer = mrCancel;
@@ -448,12 +475,14 @@ void TLazMessageDialog::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-void TLazMessageDialog::mousePressEvent(QMouseEvent* event) {
+void TLazMessageDialog::mousePressEvent(QMouseEvent* event)
+{
     m_container.DialogForm_Freeze_PopUpMode();
     QDialog::mousePressEvent(event);
 }
 
-bool TLazMessageDialog::eventFilter(QObject* watched, QEvent* event) {
+bool TLazMessageDialog::eventFilter(QObject* watched, QEvent* event)
+{
     if ((watched == DialogImage || watched == DialogMsgLabel) && event->type() == QEvent::MouseButtonPress)
         m_container.DialogForm_Freeze_PopUpMode();
     return QDialog::eventFilter(watched, event);
@@ -461,7 +490,8 @@ bool TLazMessageDialog::eventFilter(QObject* watched, QEvent* event) {
 
 // ---- container ----
 
-Tfrm_Dialogs_Container::Tfrm_Dialogs_Container(QObject* parent) : QObject(parent) {
+Tfrm_Dialogs_Container::Tfrm_Dialogs_Container(QObject* parent) : QObject(parent)
+{
     QStyle* style = QApplication::style();
     for (const QStyle::StandardPixmap sp : kGlyphPixmaps) {
         const QIcon color = style->standardIcon(sp);
@@ -478,24 +508,28 @@ Tfrm_Dialogs_Container::Tfrm_Dialogs_Container(QObject* parent) : QObject(parent
 
 Tfrm_Dialogs_Container::~Tfrm_Dialogs_Container() { delete m_dialog.data(); }
 
-void Tfrm_Dialogs_Container::FormCreate() {
+void Tfrm_Dialogs_Container::FormCreate()
+{
     Set_CURRENT_img_BitBtns_COLOR(false);
     DEFAULT_TNVX_SHOW_CAPTION.clear();
     countdown.SETTIMERINTERVAL_MILLISECOND = 0;
     countdown.STOP_TIMER = false;
 }
 
-void Tfrm_Dialogs_Container::Set_CURRENT_img_BitBtns_COLOR(bool color) {
+void Tfrm_Dialogs_Container::Set_CURRENT_img_BitBtns_COLOR(bool color)
+{
     CURRENT_img_BitBtns = color ? &img_BitBtns_COLOR : &img_BitBtns_BW;
     CURRENT_img_BitBtns_is_color = color;
 }
 
-QIcon Tfrm_Dialogs_Container::glyph(int index) const {
+QIcon Tfrm_Dialogs_Container::glyph(int index) const
+{
     const auto& list = *CURRENT_img_BitBtns;
     return index >= 0 && index < int(list.size()) ? list[std::size_t(index)] : QIcon();
 }
 
-QString Tfrm_Dialogs_Container::Set_BitBtn_RUSSIAN_caption_and_image_via_Kind(QPushButton* button, BitBtnKind kind) {
+QString Tfrm_Dialogs_Container::Set_BitBtn_RUSSIAN_caption_and_image_via_Kind(QPushButton* button, BitBtnKind kind)
+{
     const DialogButton s = dialogButtonOfKind(kind, _ALIAS_mbYes_No_Cancel);
     QIcon icon = glyph(s.glyph);
     const int slot = kind == bkYes ? 0 : kind == bkNo ? 1 : kind == bkCancel ? 2 : -1;
@@ -510,7 +544,8 @@ QString Tfrm_Dialogs_Container::Set_BitBtn_RUSSIAN_caption_and_image_via_Kind(QP
 }
 
 int Tfrm_Dialogs_Container::LazMessageDlg(const QString& caption, const QString& message, int type,
-                                          MsgDlgButtons buttons, std::int32_t PopUpSec) {
+                                          MsgDlgButtons buttons, std::int32_t PopUpSec)
+{
     if (PopUpTimer.isActive() && m_dialog) m_dialog->finish(m_dialog->answer);
     if (m_dialog) m_dialog->deleteLater();
     auto* dlg = TLazMessageDialog::CreateDialogForm(*this, nullptr);
@@ -529,7 +564,8 @@ int Tfrm_Dialogs_Container::LazMessageDlg(const QString& caption, const QString&
         QStyle::SP_MessageBoxWarning, QStyle::SP_MessageBoxCritical, QStyle::SP_MessageBoxInformation,
         QStyle::SP_MessageBoxQuestion};
     if (type >= mtWarning && type <= mtConfirmation) {
-        QImage icon = QApplication::style()->standardIcon(kIcons[std::size_t(type)]).pixmap(kIconSize, kIconSize).toImage();
+        QImage icon =
+            QApplication::style()->standardIcon(kIcons[std::size_t(type)]).pixmap(kIconSize, kIconSize).toImage();
         if (!CURRENT_img_BitBtns_is_color) GrayBitmap(icon);
         dlg->DialogImage->setPixmap(QPixmap::fromImage(icon));
     } else {
@@ -577,10 +613,11 @@ int Tfrm_Dialogs_Container::LazMessageDlg(const QString& caption, const QString&
     const DialogLayout layout = computeDialogLayout(in);
     dlg->DialogMsgLabel->move(layout.messageLeft, in.iconTop);
     if (layout.messageMaxWidth > 0 || layout.messageMaxHeight > 0)
-        dlg->DialogMsgLabel->resize(layout.messageMaxWidth > 0 ? std::min(layout.messageMaxWidth, dlg->DialogMsgLabel->width())
-                                                               : dlg->DialogMsgLabel->width(),
-                                    layout.messageMaxHeight > 0 ? std::min(layout.messageMaxHeight, dlg->DialogMsgLabel->height())
-                                                                : dlg->DialogMsgLabel->height());
+        dlg->DialogMsgLabel->resize(
+            layout.messageMaxWidth > 0 ? std::min(layout.messageMaxWidth, dlg->DialogMsgLabel->width())
+                                       : dlg->DialogMsgLabel->width(),
+            layout.messageMaxHeight > 0 ? std::min(layout.messageMaxHeight, dlg->DialogMsgLabel->height())
+                                        : dlg->DialogMsgLabel->height());
     for (int i = 0; i < dlg->NumButtons; ++i) {
         dlg->btnList[std::size_t(i)]->setGeometry(layout.buttons[std::size_t(i)]);
         dlg->btnList[std::size_t(i)]->show();
@@ -603,12 +640,14 @@ int Tfrm_Dialogs_Container::LazMessageDlg(const QString& caption, const QString&
 }
 
 int Tfrm_Dialogs_Container::_TNVX_Show_UserAsk_ANY_SET(const QString& format, const std::vector<FormatArg>& args,
-                                                       int type, MsgDlgButtons buttons, std::int32_t PopUpSec) {
+                                                       int type, MsgDlgButtons buttons, std::int32_t PopUpSec)
+{
     return _TNVX_Show_UserAsk_ANY_SET(formatMessage(format, args), type, buttons, PopUpSec);
 }
 
 int Tfrm_Dialogs_Container::_TNVX_Show_UserAsk_ANY_SET(const QString& message, int type, MsgDlgButtons buttons,
-                                                       std::int32_t PopUpSec) {
+                                                       std::int32_t PopUpSec)
+{
     const int answer = LazMessageDlg(DEFAULT_TNVX_SHOW_CAPTION, message, type, buttons, PopUpSec);
     Last_TNVX_ModalResult = answer;
     debugLog(message + " mrRes= " + QString::number(answer));
@@ -616,17 +655,19 @@ int Tfrm_Dialogs_Container::_TNVX_Show_UserAsk_ANY_SET(const QString& message, i
     return answer;
 }
 
-int Tfrm_Dialogs_Container::TNVX_Show_UserWarinig_PopUp(const QString& message, std::int32_t PopUpSec) {
+int Tfrm_Dialogs_Container::TNVX_Show_UserWarinig_PopUp(const QString& message, std::int32_t PopUpSec)
+{
     return _TNVX_Show_UserAsk_ANY_SET(QStringLiteral("%s"), {message}, mtWarning, 0, PopUpSec);
 }
 
-int Tfrm_Dialogs_Container::TNVX_Show_UserAsk_YES_NO_CANCEL_PopUp(const QString& message, std::int32_t PopUpSec) {
+int Tfrm_Dialogs_Container::TNVX_Show_UserAsk_YES_NO_CANCEL_PopUp(const QString& message, std::int32_t PopUpSec)
+{
     return _TNVX_Show_UserAsk_ANY_SET(QStringLiteral("%s"), {message}, mtConfirmation,
                                       buttonBit(mbYes) | buttonBit(mbNo) | buttonBit(mbCancel), PopUpSec);
 }
 
-int Tfrm_Dialogs_Container::TNVX_ShowError(const QString& format, const std::vector<FormatArg>& args,
-                                           bool showCode) {
+int Tfrm_Dialogs_Container::TNVX_ShowError(const QString& format, const std::vector<FormatArg>& args, bool showCode)
+{
     Last_TNVX_ModalResult = mrNone;
     const ErrorCodeMessage m = extractErrorCode(formatMessage(format, args));
     const QString text = errorDialogText(m, showCode);
@@ -638,18 +679,21 @@ int Tfrm_Dialogs_Container::TNVX_ShowError(const QString& format, const std::vec
     return Last_TNVX_ModalResult;
 }
 
-void Tfrm_Dialogs_Container::TNVX_Hide_UserPopUp() {
+void Tfrm_Dialogs_Container::TNVX_Hide_UserPopUp()
+{
     countdown.SETTIMERINTERVAL_MILLISECOND = 0;
     countdown.STOP_TIMER = false;
     PopUpTimerTimer();
 }
 
-void Tfrm_Dialogs_Container::PopUpTimerTimer() {
+void Tfrm_Dialogs_Container::PopUpTimerTimer()
+{
     switch (countdown.step()) {
     case PopUpCountdown::Step::none: return;
     case PopUpCountdown::Step::showCount:
         if (m_dialog)
-            m_dialog->setWindowTitle(CURRENT_TNVX_SHOW_CAPTION + "   (" + QString::number(countdown.remainingSeconds()) + ")");
+            m_dialog->setWindowTitle(CURRENT_TNVX_SHOW_CAPTION + "   (" +
+                                     QString::number(countdown.remainingSeconds()) + ")");
         return;
     case PopUpCountdown::Step::expire:
         PopUpTimer.stop();
@@ -664,12 +708,14 @@ void Tfrm_Dialogs_Container::PopUpTimerTimer() {
 
 void Tfrm_Dialogs_Container::PopUpTimerStopTimer() { TNVX_Hide_UserPopUp(); }
 
-void Tfrm_Dialogs_Container::DialogForm_Freeze_PopUpMode() {
+void Tfrm_Dialogs_Container::DialogForm_Freeze_PopUpMode()
+{
     countdown.STOP_TIMER = true;
     if (m_dialog) m_dialog->setWindowTitle(CURRENT_TNVX_SHOW_CAPTION);
 }
 
-int runMessageDialogProgram(const QStringList& args, Tfrm_Dialogs_Container& frm_Dialogs_Container) {
+int runMessageDialogProgram(const QStringList& args, Tfrm_Dialogs_Container& frm_Dialogs_Container)
+{
     Tfrm_Dialogs_Container& container = frm_Dialogs_Container;
     const DlgCommandLine c = ParseDlgCommandLine(args);
     if (!c.secondsNote.isEmpty()) std::fprintf(stderr, "%s\n", c.secondsNote.toUtf8().constData());

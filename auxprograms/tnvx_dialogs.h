@@ -35,21 +35,52 @@ namespace aux {
 enum MsgDlgType : int { mtWarning = 0, mtError = 1, mtInformation = 2, mtConfirmation = 3, mtCustom = 4 };
 /// Answers (modal results).
 enum ModalResult : int {
-    mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6,
-    mrNo = 7, mrAll = 8, mrNoToAll = 9, mrYesToAll = 10, mrClose = 11,
+    mrNone = 0,
+    mrOk = 1,
+    mrCancel = 2,
+    mrAbort = 3,
+    mrRetry = 4,
+    mrIgnore = 5,
+    mrYes = 6,
+    mrNo = 7,
+    mrAll = 8,
+    mrNoToAll = 9,
+    mrYesToAll = 10,
+    mrClose = 11,
 };
 /// Dialog buttons; a button set holds them as bits 0 to 11 in this order.
 enum MsgDlgBtn : int {
-    mbYes = 0, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll, mbNoToAll, mbYesToAll,
-    mbHelp, mbClose,
+    mbYes = 0,
+    mbNo,
+    mbOK,
+    mbCancel,
+    mbAbort,
+    mbRetry,
+    mbIgnore,
+    mbAll,
+    mbNoToAll,
+    mbYesToAll,
+    mbHelp,
+    mbClose,
 };
 using MsgDlgButtons = std::uint32_t;
 constexpr MsgDlgButtons buttonBit(MsgDlgBtn b) { return MsgDlgButtons(1) << int(b); }
 
 /// Image-button kinds; the number is the glyph index in the glyph lists (custom: glyph 0).
 enum BitBtnKind : int {
-    bkOK = 0, bkCancel = 1, bkHelp = 2, bkYes = 3, bkNo = 4, bkClose = 5, bkAbort = 6,
-    bkRetry = 7, bkIgnore = 8, bkAll = 9, bkNoToAll = 10, bkYesToAll = 11, bkCustom = 12,
+    bkOK = 0,
+    bkCancel = 1,
+    bkHelp = 2,
+    bkYes = 3,
+    bkNo = 4,
+    bkClose = 5,
+    bkAbort = 6,
+    bkRetry = 7,
+    bkIgnore = 8,
+    bkAll = 9,
+    bkNoToAll = 10,
+    bkYesToAll = 11,
+    bkCustom = 12,
 };
 
 /// Largest countdown in seconds: the remaining time is kept in signed 32-bit milliseconds.
@@ -108,8 +139,7 @@ QString errorDialogText(const ErrorCodeMessage& m, bool showCode);
 /// Longest line of a message split at CR LF pairs (a lone CR or LF does not split), followed
 /// by "WW"; `lineCount` receives the number of parts plus one.
 QString _getMaxLongString_From_LineEndingMSG_kestor(const QString& message,
-                                                    const std::function<int(const QString&)>& width,
-                                                    int* lineCount);
+                                                    const std::function<int(const QString&)>& width, int* lineCount);
 /// Pads with blanks to 40, 60 or 100 bytes (UTF-8) by the text's length; longer stays.
 QString _GetNormalized_StringPad_via_40_60_100_length(const QString& text);
 
@@ -128,11 +158,11 @@ struct DialogLayoutInput {
     int buttonHeight = 0;
     std::vector<int> buttonCaptionWidths;  ///< drawn width of each caption with its blank
     int glyphWidth = 20;
-    int messageWidth = 0;   ///< drawn width of the padded longest line
+    int messageWidth = 0;  ///< drawn width of the padded longest line
     int lineHeight = 0;
-    int lineCount = 0;      ///< as returned by the longest-line routine (parts + 1)
-    int titleWidth = 0;     ///< drawn width of the title followed by "WWW"
-    int messageHeight = 0;  ///< drawn height of the whole message as shown
+    int lineCount = 0;                      ///< as returned by the longest-line routine (parts + 1)
+    int titleWidth = 0;                     ///< drawn width of the title followed by "WWW"
+    int messageHeight = 0;                  ///< drawn height of the whole message as shown
     int screenWidth = 0, screenHeight = 0;  ///< the screen's free area; 0: no limit
 };
 struct DialogLayout {
@@ -234,8 +264,7 @@ public:
                       std::int32_t PopUpSec);
     int _TNVX_Show_UserAsk_ANY_SET(const QString& format, const std::vector<FormatArg>& args, int type,
                                    MsgDlgButtons buttons, std::int32_t PopUpSec);
-    int _TNVX_Show_UserAsk_ANY_SET(const QString& message, int type, MsgDlgButtons buttons,
-                                   std::int32_t PopUpSec);
+    int _TNVX_Show_UserAsk_ANY_SET(const QString& message, int type, MsgDlgButtons buttons, std::int32_t PopUpSec);
     int TNVX_Show_UserWarinig_PopUp(const QString& message, std::int32_t PopUpSec);
     int TNVX_Show_UserAsk_YES_NO_CANCEL_PopUp(const QString& message, std::int32_t PopUpSec);
     int TNVX_ShowError(const QString& format, const std::vector<FormatArg>& args, bool showCode);
@@ -257,7 +286,7 @@ public:
     QTimer PopUpTimer;
     TLazMessageDialog* LazMessageDialog() const { return m_dialog; }
     std::function<void(const QString&)> debugLog;  ///< defaults to qDebug
-    BeepSetting* beep = nullptr;                    ///< defaults to a no-op setting
+    BeepSetting* beep = nullptr;                   ///< defaults to a no-op setting
 
     /// \name Glyph lists (twelve glyphs each; the external one is an optional third source)
     std::vector<QIcon> img_BitBtns_BW;

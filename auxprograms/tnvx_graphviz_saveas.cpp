@@ -32,7 +32,8 @@ constexpr int kTitleFrameAllowance = 120;
 constexpr int kDefaultFormatIndex = 2;  // "jpg"
 
 // Extension of the name part, with its dot; empty when the name has none.
-QString extensionOf(const QString& path) {
+QString extensionOf(const QString& path)
+{
     const int slash = path.lastIndexOf('/');
     const int dot = path.lastIndexOf('.');
     return dot > slash ? path.mid(dot) : QString();
@@ -41,34 +42,40 @@ QString extensionOf(const QString& path) {
 
 QString saveAsDefaultExtension(const QString& format) { return "." + format; }
 
-QString saveAsFilter(const QString& format) {
+QString saveAsFilter(const QString& format)
+{
     const QString ext = saveAsDefaultExtension(format);
     return QStringLiteral("Графический файл ") + ext + " (*" + ext + ")";
 }
 
-QString saveAsAcceptedName(const QString& dialogFileName, const QString& format) {
+QString saveAsAcceptedName(const QString& dialogFileName, const QString& format)
+{
     const QString ext = saveAsDefaultExtension(format);
     return extensionOf(dialogFileName) == ext ? dialogFileName : dialogFileName + ext;
 }
 
-QString saveAsInitialFolder(const QString& outputFile) {
+QString saveAsInitialFolder(const QString& outputFile)
+{
     if (outputFile.isEmpty()) return {};
     const int slash = outputFile.lastIndexOf('/');
     return slash < 0 ? QString() : outputFile.left(slash + 1);
 }
 
-QString saveAsBaseName(const QString& outputFile) {
+QString saveAsBaseName(const QString& outputFile)
+{
     const QString name = outputFile.mid(outputFile.lastIndexOf('/') + 1);
     const int dot = name.lastIndexOf('.');
     return dot < 0 ? name : name.left(dot);
 }
 
 Tfrm_graphviz_saveas::Tfrm_graphviz_saveas(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+{
     FormCreate();
 }
 
-void Tfrm_graphviz_saveas::FormCreate() {
+void Tfrm_graphviz_saveas::FormCreate()
+{
     setWindowTitle(QStringLiteral("Экспорт в файл"));
     setModal(true);
 
@@ -83,8 +90,8 @@ void Tfrm_graphviz_saveas::FormCreate() {
     }
     setSelectedFormatIndex(kDefaultFormatIndex);
 
-    ac_FileSaveAs = new QAction(style()->standardIcon(QStyle::SP_DialogSaveButton),
-                                QStringLiteral("Сохранить &как ..."), this);
+    ac_FileSaveAs =
+        new QAction(style()->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("Сохранить &как ..."), this);
     ac_FileSaveAs->setToolTip(QStringLiteral("Сохранить как..."));
     connect(ac_FileSaveAs, &QAction::triggered, this, [this] { ac_FileSaveAsExecute(); });
     auto* bb_SaveAs = new QToolButton(this);
@@ -106,8 +113,7 @@ void Tfrm_graphviz_saveas::FormCreate() {
     setMinimumWidth(titleWidth + kTitleFrameAllowance);
     resize(std::max(int(kDesignWidth * dpi / kDesignDpi), minimumWidth()), int(kDesignHeight * dpi / kDesignDpi));
 
-    m_fileDialog = [this](const QString& ext, const QString& filter, const QString& folder,
-                          const QString& name) {
+    m_fileDialog = [this](const QString& ext, const QString& filter, const QString& folder, const QString& name) {
         QFileDialog dialog(this, QStringLiteral("Сохранить как..."), folder, filter);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setDefaultSuffix(ext.mid(1));
@@ -119,18 +125,21 @@ void Tfrm_graphviz_saveas::FormCreate() {
 
 int Tfrm_graphviz_saveas::selectedFormatIndex() const { return m_formats->checkedId(); }
 
-void Tfrm_graphviz_saveas::setSelectedFormatIndex(int index) {
+void Tfrm_graphviz_saveas::setSelectedFormatIndex(int index)
+{
     if (auto* b = m_formats->button(index)) b->setChecked(true);
 }
 
-void Tfrm_graphviz_saveas::ac_FileSaveAsExecute() {
+void Tfrm_graphviz_saveas::ac_FileSaveAsExecute()
+{
     ac_FileSaveAsBeforeExecute();
     if (m_defaultExt.isEmpty()) return;
     const QString accepted = m_fileDialog(m_defaultExt, m_filter, m_dialogFolder, m_dialogName);
     if (!accepted.isEmpty()) ac_FileSaveAsAccept(accepted);
 }
 
-void Tfrm_graphviz_saveas::ac_FileSaveAsBeforeExecute() {
+void Tfrm_graphviz_saveas::ac_FileSaveAsBeforeExecute()
+{
     const int index = selectedFormatIndex();
     m_defaultExt.clear();
     if (index < 0 || index >= int(graphvizFormats().size())) return;
@@ -141,7 +150,8 @@ void Tfrm_graphviz_saveas::ac_FileSaveAsBeforeExecute() {
     m_dialogName = "Graph-" + baseName;
 }
 
-void Tfrm_graphviz_saveas::ac_FileSaveAsAccept(const QString& fileName) {
+void Tfrm_graphviz_saveas::ac_FileSaveAsAccept(const QString& fileName)
+{
     const int index = selectedFormatIndex();
     if (index < 0 || index >= int(graphvizFormats().size())) return;
     chosenFormat = graphvizFormats()[std::size_t(index)];
@@ -149,7 +159,8 @@ void Tfrm_graphviz_saveas::ac_FileSaveAsAccept(const QString& fileName) {
     accept();
 }
 
-void Tfrm_graphviz_saveas::keyPressEvent(QKeyEvent* event) {
+void Tfrm_graphviz_saveas::keyPressEvent(QKeyEvent* event)
+{
     if (event->key() == Qt::Key_Escape) {
         FormUTF8KeyPress(QChar(27));
         return;
@@ -157,7 +168,8 @@ void Tfrm_graphviz_saveas::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
-void Tfrm_graphviz_saveas::FormUTF8KeyPress(QChar key) {
+void Tfrm_graphviz_saveas::FormUTF8KeyPress(QChar key)
+{
     if (key.unicode() == 27) reject();
 }
 

@@ -41,8 +41,8 @@ public:
     /// How the file name is asked; the program uses QFileDialog, tests answer directly.
     /// Receives the default extension, filter, folder and proposed name; returns the accepted
     /// path or an empty text when cancelled.
-    using FileDialogFn = std::function<QString(const QString& defaultExt, const QString& filter,
-                                               const QString& folder, const QString& name)>;
+    using FileDialogFn = std::function<QString(const QString& defaultExt, const QString& filter, const QString& folder,
+                                               const QString& name)>;
     void setFileDialog(FileDialogFn fn) { m_fileDialog = std::move(fn); }
 
     /// The save-as action: asks for a file name and closes with OK when one was accepted.

@@ -26,44 +26,44 @@ struct TypeItem {
     const char* letter;
 };
 // "Радиальный " ends with a blank.
-const TypeItem kTypes[6] = {{"Линейный", 3, "L"},     {"Диаметральный", 4, "D"},
-                            {"Радиальный ", 5, "R"},  {"Симметричный", 6, "T"},
-                            {"Цементация", 200, "C"}, {"Покрытие", 400, "P"}};
+const TypeItem kTypes[6] = {{"Линейный", 3, "L"},     {"Диаметральный", 4, "D"}, {"Радиальный ", 5, "R"},
+                            {"Симметричный", 6, "T"}, {"Цементация", 200, "C"},  {"Покрытие", 400, "P"}};
 const std::int32_t clMoneyGreen = 0xC0DCC0;
 
-std::string trimmed(const std::string& s) {
-    return QString::fromStdString(s).trimmed().toStdString();
-}
+std::string trimmed(const std::string& s) { return QString::fromStdString(s).trimmed().toStdString(); }
 
-void setFieldColor(QLineEdit* e, std::int32_t c) {
+void setFieldColor(QLineEdit* e, std::int32_t c)
+{
     QPalette p = e->palette();
     p.setColor(QPalette::Base, WinColorToQColor(c));
     e->setPalette(p);
 }
 }  // namespace
 
-bool check_valid_dim_surf_ID(const std::string& surfID) {
+bool check_valid_dim_surf_ID(const std::string& surfID)
+{
     bool ok = false;
     const int v = QString::fromStdString(surfID).trimmed().toInt(&ok);
     return ok && !surfID.empty() && v > 0;
 }
 
-int _getrgDimTypeIndex_Via_DimType(int dimType) {
+int _getrgDimTypeIndex_Via_DimType(int dimType)
+{
     for (int i = 0; i < 6; ++i)
         if (kTypes[i].code == dimType) return i;
     return -1;
 }
 
-int _getDimType_Via_rgDimTypeIndex(int index) {
-    return index >= 0 && index < 6 ? kTypes[index].code : -1;
-}
+int _getDimType_Via_rgDimTypeIndex(int index) { return index >= 0 && index < 6 ? kTypes[index].code : -1; }
 
-std::string _getDimTypeLetter_Via_rgDimTypeIndex(int index) {
+std::string _getDimTypeLetter_Via_rgDimTypeIndex(int index)
+{
     return index >= 0 && index < 6 ? kTypes[index].letter : " ";
 }
 
 Ttvl_KTM_DimEditForm::Ttvl_KTM_DimEditForm(TKtmMessages& messages, QWidget* parent)
-    : QDialog(parent), m_messages(messages) {
+    : QDialog(parent), m_messages(messages)
+{
     setWindowTitle(QStringLiteral("Параметры размера"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
@@ -96,8 +96,7 @@ Ttvl_KTM_DimEditForm::Ttvl_KTM_DimEditForm(TKtmMessages& messages, QWidget* pare
 
     edDimID->setReadOnly(true);
     setFieldColor(edDimID, clMoneyGreen);
-    auto* digits =
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this);
+    auto* digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this);
     for (QLineEdit* e : {edSurfNR, edSurfKR}) {
         e->setReadOnly(true);
         e->setValidator(digits);
@@ -107,8 +106,7 @@ Ttvl_KTM_DimEditForm::Ttvl_KTM_DimEditForm(TKtmMessages& messages, QWidget* pare
     for (QLineEdit* e : {edDimNom, edDimBO, edDimHO, edZmin}) e->installEventFilter(this);
 
     rgDimType = new QGroupBox(QStringLiteral("Тип размера"), this);
-    rgDimType->setToolTip(
-        QStringLiteral("Тип размера, определяющий коэффициент для номинала и отклонений"));
+    rgDimType->setToolTip(QStringLiteral("Тип размера, определяющий коэффициент для номинала и отклонений"));
     auto* tl = new QVBoxLayout(rgDimType);
     rgDimTypeButtons = new QButtonGroup(this);
     for (int i = 0; i < 6; ++i) {
@@ -147,7 +145,8 @@ Ttvl_KTM_DimEditForm::Ttvl_KTM_DimEditForm(TKtmMessages& messages, QWidget* pare
 
 int Ttvl_KTM_DimEditForm::selectedTypeIndex() const { return rgDimTypeButtons->checkedId(); }
 
-void Ttvl_KTM_DimEditForm::selectTypeIndex(int index) {
+void Ttvl_KTM_DimEditForm::selectTypeIndex(int index)
+{
     if (index < 0) {
         // A button group keeps one button checked; leaving none checked needs exclusivity off.
         rgDimTypeButtons->setExclusive(false);
@@ -158,16 +157,17 @@ void Ttvl_KTM_DimEditForm::selectTypeIndex(int index) {
     }
 }
 
-std::string Ttvl_KTM_DimEditForm::_getDimTypeFrom_rgDimType() const {
+std::string Ttvl_KTM_DimEditForm::_getDimTypeFrom_rgDimType() const
+{
     return _getDimTypeLetter_Via_rgDimTypeIndex(selectedTypeIndex());
 }
 
-void Ttvl_KTM_DimEditForm::LoadDimParamsInEdittor(int dimType, const std::string& sDimID,
-                                                  const std::string& sNR, const std::string& sKR,
-                                                  const std::string& sNOM, const std::string& sBO,
-                                                  const std::string& sHO, const std::string& sZmin,
-                                                  const std::string& sIT, const std::string& sSeqNO,
-                                                  bool FirstTimeEdit) {
+void Ttvl_KTM_DimEditForm::LoadDimParamsInEdittor(int dimType, const std::string& sDimID, const std::string& sNR,
+                                                  const std::string& sKR, const std::string& sNOM,
+                                                  const std::string& sBO, const std::string& sHO,
+                                                  const std::string& sZmin, const std::string& sIT,
+                                                  const std::string& sSeqNO, bool FirstTimeEdit)
+{
     selectTypeIndex(_getrgDimTypeIndex_Via_DimType(dimType));
     if (FirstTimeEdit) selectTypeIndex(-1);
     auto q = [](const std::string& s) { return QString::fromStdString(trimmed(s)); };
@@ -184,11 +184,11 @@ void Ttvl_KTM_DimEditForm::LoadDimParamsInEdittor(int dimType, const std::string
     edSeqNo->setText(q(sSeqNO));
 }
 
-void Ttvl_KTM_DimEditForm::UnLoadDimParamsFromEdittor(int& dimType, std::string& sDimID,
-                                                      std::string& sNR, std::string& sKR,
-                                                      std::string& sNOM, std::string& sBO,
-                                                      std::string& sHO, std::string& sZmin,
-                                                      std::string& sIT, std::string& sSeqNO) const {
+void Ttvl_KTM_DimEditForm::UnLoadDimParamsFromEdittor(int& dimType, std::string& sDimID, std::string& sNR,
+                                                      std::string& sKR, std::string& sNOM, std::string& sBO,
+                                                      std::string& sHO, std::string& sZmin, std::string& sIT,
+                                                      std::string& sSeqNO) const
+{
     dimType = _getDimType_Via_rgDimTypeIndex(selectedTypeIndex());
     auto t = [](const QLineEdit* e) { return e->text().trimmed().toStdString(); };
     sDimID = t(edDimID);
@@ -202,42 +202,44 @@ void Ttvl_KTM_DimEditForm::UnLoadDimParamsFromEdittor(int& dimType, std::string&
     sSeqNO = t(edSeqNo);
 }
 
-void Ttvl_KTM_DimEditForm::rgDimTypeClick() {
+void Ttvl_KTM_DimEditForm::rgDimTypeClick()
+{
     edDimID->setText(QString::fromStdString(_getDimTypeFrom_rgDimType() + "*").remove(' '));
 }
 
-void Ttvl_KTM_DimEditForm::bbSetParamsClick() {
+void Ttvl_KTM_DimEditForm::bbSetParamsClick()
+{
     if (selectedTypeIndex() < 0) {
         bbSetParamsModalResult = 4;
-        m_messages.popUp("Графическое плато этапов",
-                         "Не выбран тип размера. Установка на плато невозможна.", kPopUpPeriod);
+        m_messages.popUp("Графическое плато этапов", "Не выбран тип размера. Установка на плато невозможна.",
+                         kPopUpPeriod);
     } else {
         bbSetParamsModalResult = 6;
     }
 }
 
-void Ttvl_KTM_DimEditForm::done(int r) {
+void Ttvl_KTM_DimEditForm::done(int r)
+{
     if (r != kKtmCancel && bbSetParamsModalResult == 4) return;
     QDialog::done(r);
 }
 
 void Ttvl_KTM_DimEditForm::reject() { done(kKtmCancel); }
 
-void Ttvl_KTM_DimEditForm::showEvent(QShowEvent* e) {
+void Ttvl_KTM_DimEditForm::showEvent(QShowEvent* e)
+{
     QDialog::showEvent(e);
     edDimNom->setFocus();
 }
 
-bool Ttvl_KTM_DimEditForm::eventFilter(QObject* watched, QEvent* event) {
+bool Ttvl_KTM_DimEditForm::eventFilter(QObject* watched, QEvent* event)
+{
     auto* ed = qobject_cast<QLineEdit*>(watched);
-    if (ed && event->type() == QEvent::KeyPress &&
-        (ed == edDimNom || ed == edDimBO || ed == edDimHO || ed == edZmin)) {
+    if (ed && event->type() == QEvent::KeyPress && (ed == edDimNom || ed == edDimBO || ed == edDimHO || ed == edZmin)) {
         auto* k = static_cast<QKeyEvent*>(event);
         if (k->text().isEmpty()) return false;  // navigation and editing keys
-        if (k->key() == Qt::Key_Escape || k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)
-            return false;
-        const std::string key =
-            k->key() == Qt::Key_Backspace ? std::string("\b") : k->text().toStdString();
+        if (k->key() == Qt::Key_Escape || k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) return false;
+        const std::string key = k->key() == Qt::Key_Backspace ? std::string("\b") : k->text().toStdString();
         const std::string out = Digits_and_Dot_Comma_UTF8CharsOnly(key);
         if (out.empty()) return true;
         if (out == "\b") return false;

@@ -32,15 +32,13 @@ class Ttvl_KTM_DimEditForm : public QDialog {
 public:
     explicit Ttvl_KTM_DimEditForm(TKtmMessages& messages, QWidget* parent = nullptr);
 
-    void LoadDimParamsInEdittor(int dimType, const std::string& sDimID, const std::string& sNR,
-                                const std::string& sKR, const std::string& sNOM,
-                                const std::string& sBO, const std::string& sHO,
-                                const std::string& sZmin, const std::string& sIT,
-                                const std::string& sSeqNO, bool FirstTimeEdit);
-    void UnLoadDimParamsFromEdittor(int& dimType, std::string& sDimID, std::string& sNR,
-                                    std::string& sKR, std::string& sNOM, std::string& sBO,
-                                    std::string& sHO, std::string& sZmin, std::string& sIT,
-                                    std::string& sSeqNO) const;
+    void LoadDimParamsInEdittor(int dimType, const std::string& sDimID, const std::string& sNR, const std::string& sKR,
+                                const std::string& sNOM, const std::string& sBO, const std::string& sHO,
+                                const std::string& sZmin, const std::string& sIT, const std::string& sSeqNO,
+                                bool FirstTimeEdit);
+    void UnLoadDimParamsFromEdittor(int& dimType, std::string& sDimID, std::string& sNR, std::string& sKR,
+                                    std::string& sNOM, std::string& sBO, std::string& sHO, std::string& sZmin,
+                                    std::string& sIT, std::string& sSeqNO) const;
     /// The type letter of the selected item.
     std::string _getDimTypeFrom_rgDimType() const;
     int selectedTypeIndex() const;

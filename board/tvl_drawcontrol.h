@@ -42,16 +42,15 @@ public:
     virtual void ellipse(const TPen& pen, const TBrush& brush, int x1, int y1, int x2, int y2) = 0;
     /// Line from (fromX, fromY) to the arc's start, then the arc of the circle (cx, cy, r) from
     /// startDeg over sweepDeg degrees (counter-clockwise on screen for a positive sweep).
-    virtual void angleArc(const TPen& pen, int fromX, int fromY, int cx, int cy, int r,
-                          double startDeg, double sweepDeg) = 0;
+    virtual void angleArc(const TPen& pen, int fromX, int fromY, int cx, int cy, int r, double startDeg,
+                          double sweepDeg) = 0;
     /// Elliptic arc in the box (x1, y1)-(x2, y2), counter-clockwise from the radial through
     /// (sx, sy) to the radial through (ex, ey).
-    virtual void radialArc(const TPen& pen, int x1, int y1, int x2, int y2, int sx, int sy, int ex,
-                           int ey) = 0;
+    virtual void radialArc(const TPen& pen, int x1, int y1, int x2, int y2, int sx, int sy, int ex, int ey) = 0;
     /// Text with its top-left corner at (x, y), rotated by angleDeg counter-clockwise; drawn on
     /// `background` unless that is clear.
-    virtual void text(int x, int y, const std::string& utf8, int fontHeight, TWinColor color,
-                      const TBrush& background, double angleDeg = 0) = 0;
+    virtual void text(int x, int y, const std::string& utf8, int fontHeight, TWinColor color, const TBrush& background,
+                      double angleDeg = 0) = 0;
 };
 
 /// Records every primitive, for the tests.
@@ -76,10 +75,9 @@ public:
     void ellipse(const TPen& pen, const TBrush& brush, int x1, int y1, int x2, int y2) override;
     void angleArc(const TPen& pen, int fromX, int fromY, int cx, int cy, int r, double startDeg,
                   double sweepDeg) override;
-    void radialArc(const TPen& pen, int x1, int y1, int x2, int y2, int sx, int sy, int ex,
-                   int ey) override;
-    void text(int x, int y, const std::string& utf8, int fontHeight, TWinColor color,
-              const TBrush& background, double angleDeg) override;
+    void radialArc(const TPen& pen, int x1, int y1, int x2, int y2, int sx, int sy, int ex, int ey) override;
+    void text(int x, int y, const std::string& utf8, int fontHeight, TWinColor color, const TBrush& background,
+              double angleDeg) override;
     /// The items of one kind.
     std::vector<Item> of(const std::string& kind) const;
     /// The texts drawn, in order.
@@ -98,10 +96,9 @@ public:
     void ellipse(const TPen& pen, const TBrush& brush, int x1, int y1, int x2, int y2) override;
     void angleArc(const TPen& pen, int fromX, int fromY, int cx, int cy, int r, double startDeg,
                   double sweepDeg) override;
-    void radialArc(const TPen& pen, int x1, int y1, int x2, int y2, int sx, int sy, int ex,
-                   int ey) override;
-    void text(int x, int y, const std::string& utf8, int fontHeight, TWinColor color,
-              const TBrush& background, double angleDeg) override;
+    void radialArc(const TPen& pen, int x1, int y1, int x2, int y2, int sx, int sy, int ex, int ey) override;
+    void text(int x, int y, const std::string& utf8, int fontHeight, TWinColor color, const TBrush& background,
+              double angleDeg) override;
 
 private:
     void apply(const TPen& pen, const TBrush* brush);
@@ -160,7 +157,7 @@ struct TTvlLabel {
     std::string text;
     std::string name;  ///< "SURF", "DIM", "DETAIL_SURF…"
     std::string hint;
-    int tag = 0;       ///< _ID_, _TMAR_, -100 (red line label)
+    int tag = 0;  ///< _ID_, _TMAR_, -100 (red line label)
     int left = 0, top = 0, width = 0, height = 0;
     int fontHeight = 0;
     TWinColor color = 0;      ///< background colour of the edit
@@ -212,8 +209,7 @@ public:
     void _ShiftYcoordViaCanvas(T2Points& pts, float FrameScale, int ShiftFromCanvasTop) const;
     void _ShiftYcoordViaCanvas(TPoint& p, float FrameScale, int ShiftFromCanvasTop) const;
     void _RestoreYcoordFromCanvas(TPoint& p, float FrameScale, int ShiftFromCanvasTop) const;
-    T2Points _Point2FloatToPoint2CanvasViaScale(const T2FloatPoints& pts, float xScale,
-                                                float yScale) const;
+    T2Points _Point2FloatToPoint2CanvasViaScale(const T2FloatPoints& pts, float xScale, float yScale) const;
     TPoint _GetTvlDCpointFromRealModel(TPointF P, float FrameScale) const;
     std::int32_t _GetTvlDCintXFromRealModel(float x, float FrameScale) const;
     std::int32_t _GetTvlDCintYFromRealModel(float y, float FrameScale) const;
@@ -262,8 +258,7 @@ public:
     int Left = 0, Top = 0, Width = 0, Height = 0;
     TWinColor Color = 0, Fon = 0;
     std::string Hint;
-    TentityCanvasParams EntityCanvasParams{TFPPenStyle::psSolid, 0, 0, 0xFFFFFF,
-                                           TFPBrushStyle::bsSolid};
+    TentityCanvasParams EntityCanvasParams{TFPPenStyle::psSolid, 0, 0, 0xFFFFFF, TFPBrushStyle::bsSolid};
     /// Hatched brushes of the axis and cone-side styles (the colour set's brush has no hatch).
     TBrushStyle brushHatch = TBrushStyle::solid;
     TTvlItemKind TvlItemKind;
@@ -295,8 +290,7 @@ protected:
 /// A segment with its ID label and, on request, its TMAR label.
 class TTvlRealCoordLineEntity : public TTvlPixelCoordLineEntity {
 public:
-    TTvlRealCoordLineEntity(TDrawContext& ctx, TTvlItemKind Kind, const std::string& sid,
-                            const std::string& idTmar);
+    TTvlRealCoordLineEntity(TDrawContext& ctx, TTvlItemKind Kind, const std::string& sid, const std::string& idTmar);
     ~TTvlRealCoordLineEntity() override;
 
     std::unique_ptr<TTvlLabel> ID;
@@ -312,8 +306,7 @@ public:
     int Start_ED_X = 0, Start_ED_Y = 0;
     bool Ctrl_Shift = false;
 
-    void SetParams(const std::string& sHint, const std::string& sExtHint, TWinColor idcolor,
-                   TWinColor idfon);
+    void SetParams(const std::string& sHint, const std::string& sExtHint, TWinColor idcolor, TWinColor idfon);
     void VisibleON_OFF(bool visMode) override;
     void SetIDonTop();
     /// Paints the visible labels (the window's controls paint themselves; pictures need them).
@@ -325,12 +318,12 @@ public:
     virtual void MouseUp(TTvlLabel* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
     /// Dispatches a release to the handler the label is bound to (surfaces and dimensions bind
     /// their own).
-    virtual void LabelMouseUp(TTvlLabel* Sender, TMouseButton Button, TShiftState Shift, int X,
-                              int Y) {
+    virtual void LabelMouseUp(TTvlLabel* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)
+    {
         MouseUp(Sender, Button, Shift, X, Y);
     }
-    virtual void LabelMouseDown(TTvlLabel* Sender, TMouseButton Button, TShiftState Shift, int X,
-                                int Y) {
+    virtual void LabelMouseDown(TTvlLabel* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)
+    {
         MouseDown(Sender, Button, Shift, X, Y);
     }
     virtual void LabelDblClick(TTvlLabel* /*Sender*/) {}

@@ -11,9 +11,8 @@
 namespace tvl {
 
 // --- stage numbers ------------------------------------------------------------------------------
-constexpr std::uint8_t iET_ZAG = 1, iET_MO1 = 2, iET_TO1 = 3, iET_MO2 = 4, iET_XTO = 5,
-                       iET_MO_xto = 6, iET_TO2 = 7, iET_MO3 = 8, iET_COAT = 9, iET_MO_coat = 10,
-                       iET_MO4 = 11, iET_GALV = 12, iET_DETAIL = 13;
+constexpr std::uint8_t iET_ZAG = 1, iET_MO1 = 2, iET_TO1 = 3, iET_MO2 = 4, iET_XTO = 5, iET_MO_xto = 6, iET_TO2 = 7,
+                       iET_MO3 = 8, iET_COAT = 9, iET_MO_coat = 10, iET_MO4 = 11, iET_GALV = 12, iET_DETAIL = 13;
 
 // --- board positions and table sizes
 // ---------------------------------------------------------------
@@ -26,8 +25,7 @@ constexpr int ETTtableETapes = 13;
 constexpr std::int16_t _NO_SELECTION = -9999, _ERR_SELECTION = -9998, _ERR_GETP = -9997;
 
 // --- pen widths in pixels -----------------------------------------------------------------------
-constexpr int _ETAP_FRAME_WIDTH_ = 3, _WIDE_BOLD_ = 5, _WIDE_NORMAL_ = 2, _WIDE_DETAIL_ = 1,
-              _WIDE_AXE_ = 1;
+constexpr int _ETAP_FRAME_WIDTH_ = 3, _WIDE_BOLD_ = 5, _WIDE_NORMAL_ = 2, _WIDE_DETAIL_ = 1, _WIDE_AXE_ = 1;
 
 /// The stage vocabulary's run-time state (one per application).
 struct TEtapsConst {

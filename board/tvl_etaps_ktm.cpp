@@ -38,7 +38,8 @@ TEtapImage::TEtapImage(QWidget* parent) : QWidget(parent) {}
 
 TEtapImage::~TEtapImage() { delete stageButton; }
 
-void TEtapImage::paintEvent(QPaintEvent*) {
+void TEtapImage::paintEvent(QPaintEvent*)
+{
     QPainter p(this);
     p.drawImage(0, 0, bitmap);
 }
@@ -47,8 +48,8 @@ void TEtapImage::mouseDoubleClickEvent(QMouseEvent*) { emit doubleClicked(this);
 
 // --- window -----------------------------------------------------------------------------------
 
-TETAPS_KTM::TETAPS_KTM(TKtmMessages& messages, QWidget* parent)
-    : QDialog(parent), m_messages(messages) {
+TETAPS_KTM::TETAPS_KTM(TKtmMessages& messages, QWidget* parent) : QDialog(parent), m_messages(messages)
+{
     setWindowTitle(QStringLiteral("Плато этапов обработки"));
     resize(998, 578);
     auto* outer = new QHBoxLayout(this);
@@ -85,13 +86,13 @@ TETAPS_KTM::TETAPS_KTM(TKtmMessages& messages, QWidget* parent)
     outer->addWidget(scrollBoxEtaps, 1);
 
     connect(btnRefreshEtaps, &QPushButton::clicked, this, [this] { btnRefreshEtapsClick(); });
-    connect(rgEtapsLayoutButtons, &QButtonGroup::idClicked, this,
-            [this](int) { rgEtapsLayoutClick(); });
+    connect(rgEtapsLayoutButtons, &QButtonGroup::idClicked, this, [this](int) { rgEtapsLayoutClick(); });
 
     Create_etaps_plato();
 }
 
-void TETAPS_KTM::Create_etaps_plato() {
+void TETAPS_KTM::Create_etaps_plato()
+{
     Selected_ETAP = -65535;
     for (auto& l : etaps_lines) l.clear();
     ktmWidth = ktmHeight = 100;
@@ -124,14 +125,16 @@ void TETAPS_KTM::Create_etaps_plato() {
     Make_etapImages();
 }
 
-void TETAPS_KTM::Clear_etaps_plato_and_set_ratio(float SurfsAndDimsMaxX, float SurfsAndDimsMaxY) {
+void TETAPS_KTM::Clear_etaps_plato_and_set_ratio(float SurfsAndDimsMaxX, float SurfsAndDimsMaxY)
+{
     for (auto& l : etaps_lines) l.clear();
     ktmWidth = SurfsAndDimsMaxX;
     ktmHeight = SurfsAndDimsMaxY;
     RestoreRatioWH();
 }
 
-void TETAPS_KTM::Load_etap_to_checkedArr(int ietap, bool etapExists) {
+void TETAPS_KTM::Load_etap_to_checkedArr(int ietap, bool etapExists)
+{
     if (!etaps::check_Etap_index(ietap, etapsConst._ETAPS_PLATO_MAX_)) {
         m_messages.popUp(kCaption, _etaps_index_error_, kPopUpPeriod);
         return;
@@ -139,15 +142,16 @@ void TETAPS_KTM::Load_etap_to_checkedArr(int ietap, bool etapExists) {
     checkedArr[std::size_t(ietap)] = etapExists;
 }
 
-void TETAPS_KTM::Add_etap_line_to_plato(int ietap, const T2FloatPoints& etapLine, bool boldAttr,
-                                        bool axe) {
+void TETAPS_KTM::Add_etap_line_to_plato(int ietap, const T2FloatPoints& etapLine, bool boldAttr, bool axe)
+{
     if (ietap < 0) ietap = _ETAPS_DETAIL_PREF_;
     // The line store ends at position 12; a larger position has no list to go to.
     if (ietap > 12) return;
     lines(ietap).push_back({etapLine, boldAttr, axe});
 }
 
-void TETAPS_KTM::ReOrganaize_etaps_plato() {
+void TETAPS_KTM::ReOrganaize_etaps_plato()
+{
     Set_cbEtaps_Items_via_checkedArr();
     // With no stage checked there would be no column to divide the width by: the blank is
     // checked and shown, as the refresh does.
@@ -161,40 +165,44 @@ void TETAPS_KTM::ReOrganaize_etaps_plato() {
 
 void TETAPS_KTM::Clear_checkedArr() { checkedArr.fill(false); }
 
-void TETAPS_KTM::Load_etaps_to_checkedArr(const std::vector<int>& positions) {
+void TETAPS_KTM::Load_etaps_to_checkedArr(const std::vector<int>& positions)
+{
     Clear_checkedArr();
     for (int p : positions)
-        if (etaps::check_Etap_index(p, etapsConst._ETAPS_PLATO_MAX_))
-            checkedArr[std::size_t(p)] = true;
+        if (etaps::check_Etap_index(p, etapsConst._ETAPS_PLATO_MAX_)) checkedArr[std::size_t(p)] = true;
 }
 
-void TETAPS_KTM::Get_checkedArr_via_cbEtaps_Items() {
+void TETAPS_KTM::Get_checkedArr_via_cbEtaps_Items()
+{
     Clear_checkedArr();
     for (std::size_t i = 0; i < cgEtapsItems.size() && i < checkedArr.size(); ++i)
         checkedArr[i] = cgEtapsItems[i]->isChecked();
 }
 
-void TETAPS_KTM::Set_cbEtaps_Items_via_checkedArr() {
+void TETAPS_KTM::Set_cbEtaps_Items_via_checkedArr()
+{
     for (std::size_t i = 0; i < cgEtapsItems.size() && i < checkedArr.size(); ++i)
         cgEtapsItems[i]->setChecked(checkedArr[i]);
 }
 
-bool TETAPS_KTM::Set_cbEtaps_Etap(int ietap, bool mode) {
+bool TETAPS_KTM::Set_cbEtaps_Etap(int ietap, bool mode)
+{
     if (!etaps::check_Etap_index(ietap, etapsConst._ETAPS_PLATO_MAX_)) return false;
     checkedArr[std::size_t(ietap)] = mode;
-    if (std::size_t(ietap) < cgEtapsItems.size())
-        cgEtapsItems[std::size_t(ietap)]->setChecked(mode);
+    if (std::size_t(ietap) < cgEtapsItems.size()) cgEtapsItems[std::size_t(ietap)]->setChecked(mode);
     return true;
 }
 
-int TETAPS_KTM::Get_Not_Empty_Etaps() const {
+int TETAPS_KTM::Get_Not_Empty_Etaps() const
+{
     int n = 0;
     for (int i = 0; i <= etapsConst._ETAPS_PLATO_MAX_ && i < _ETAPS_PLATO_NUM_; ++i)
         if (checkedArr[std::size_t(i)]) ++n;
     return n;
 }
 
-void TETAPS_KTM::Set_etaps_plato_layout(Tetaps_plato_layout epl) {
+void TETAPS_KTM::Set_etaps_plato_layout(Tetaps_plato_layout epl)
+{
     etaps_plato_layout = epl;
     erow = eplArr[epl][_row];
     ecol = eplArr[epl][_col];
@@ -202,16 +210,16 @@ void TETAPS_KTM::Set_etaps_plato_layout(Tetaps_plato_layout epl) {
 
 void TETAPS_KTM::RestoreRatioWH() { ratioWH = ktmWidth / ktmHeight; }
 
-void TETAPS_KTM::Get_Width_Height_scrollbox(int& w, int& h) const {
+void TETAPS_KTM::Get_Width_Height_scrollbox(int& w, int& h) const
+{
     w = scrollBoxEtaps->viewport()->width();
     h = scrollBoxEtaps->viewport()->height();
 }
 
-bool TETAPS_KTM::check_Images_(int iImg) const {
-    return iImg >= 0 && iImg < int(arrEtapImages.size());
-}
+bool TETAPS_KTM::check_Images_(int iImg) const { return iImg >= 0 && iImg < int(arrEtapImages.size()); }
 
-void TETAPS_KTM::Make_etapImages() {
+void TETAPS_KTM::Make_etapImages()
+{
     for (auto* img : arrEtapImages) delete img;
     arrEtapImages.clear();
     imgCount = Get_Not_Empty_Etaps();
@@ -234,7 +242,8 @@ void TETAPS_KTM::Make_etapImages() {
     scrollBoxContent->resize(all.isNull() ? QSize(1, 1) : QSize(all.right() + 1, all.bottom() + 1));
 }
 
-void TETAPS_KTM::Calc_layout_coords_and_Scale(int w, int /*h*/) {
+void TETAPS_KTM::Calc_layout_coords_and_Scale(int w, int /*h*/)
+{
     const int col = std::min(ecol, imgCount);
     ewidth = R(double(w) / double(col));
     const float s = float(ewidth) / ktmWidth;
@@ -250,7 +259,8 @@ void TETAPS_KTM::Calc_layout_coords_and_Scale(int w, int /*h*/) {
 int TETAPS_KTM::_X(float x) const { return R(x * ImgScale) + xshift; }
 int TETAPS_KTM::_Y(float y) const { return eheight - R(y * ImgScale) - elevation_via_Button; }
 
-void TETAPS_KTM::Set_etap_Image_place_and_attr(int iImg, int ietap) {
+void TETAPS_KTM::Set_etap_Image_place_and_attr(int iImg, int ietap)
+{
     if (!check_Images_(iImg)) return;
     TEtapImage* img = arrEtapImages[std::size_t(iImg)];
     img->tag = ietap;
@@ -276,11 +286,11 @@ void TETAPS_KTM::Set_etap_Image_place_and_attr(int iImg, int ietap) {
     img->update();
 }
 
-QToolButton* TETAPS_KTM::_makeSpeedButton(TEtapImage* img) {
+QToolButton* TETAPS_KTM::_makeSpeedButton(TEtapImage* img)
+{
     auto* b = new QToolButton(scrollBoxContent);
     const int tag = img->tag;
-    if (g_buttonWidth == 0)
-        g_buttonWidth = QFontMetrics(b->font()).horizontalAdvance(QStringLiteral("#MOб.покр#")) + 1;
+    if (g_buttonWidth == 0) g_buttonWidth = QFontMetrics(b->font()).horizontalAdvance(QStringLiteral("#MOб.покр#")) + 1;
     b->setText(QString::fromStdString(etaps::getETAPS_PLATO_ALIAS(tag)));
     b->setProperty("tag", tag);
     const int h = b->sizeHint().height();
@@ -293,8 +303,8 @@ QToolButton* TETAPS_KTM::_makeSpeedButton(TEtapImage* img) {
 }
 
 namespace {
-void drawLines(QImage& bitmap, const TEtapLines& lines, std::int32_t colour, bool detail,
-               const TETAPS_KTM& w) {
+void drawLines(QImage& bitmap, const TEtapLines& lines, std::int32_t colour, bool detail, const TETAPS_KTM& w)
+{
     QPainter p(&bitmap);
     for (const auto& l : lines) {
         QPen pen(WinColorToQColor(colour));
@@ -309,35 +319,39 @@ void drawLines(QImage& bitmap, const TEtapLines& lines, std::int32_t colour, boo
             }
         }
         p.setPen(pen);
-        p.drawLine(w._X(l.LinePoints.p1.x), w._Y(l.LinePoints.p1.y), w._X(l.LinePoints.p2.x),
-                   w._Y(l.LinePoints.p2.y));
+        p.drawLine(w._X(l.LinePoints.p1.x), w._Y(l.LinePoints.p1.y), w._X(l.LinePoints.p2.x), w._Y(l.LinePoints.p2.y));
     }
 }
 }  // namespace
 
-void TETAPS_KTM::Draw_ETAPS_DETAIL_Image(int iImg) {
+void TETAPS_KTM::Draw_ETAPS_DETAIL_Image(int iImg)
+{
     if (!check_Images_(iImg)) return;
     drawLines(arrEtapImages[std::size_t(iImg)]->bitmap, lines(_ETAPS_DETAIL_PREF_),
               etaps::getETAPS_PLATO_COLOR(_ETAPS_DETAIL_PREF_), true, *this);
 }
 
-void TETAPS_KTM::Draw_etap_Image(int iImg) {
+void TETAPS_KTM::Draw_etap_Image(int iImg)
+{
     if (!check_Images_(iImg)) return;
     TEtapImage* img = arrEtapImages[std::size_t(iImg)];
     drawLines(img->bitmap, lines(img->tag), etaps::getETAPS_PLATO_COLOR(img->tag), false, *this);
 }
 
-void TETAPS_KTM::cgEtapsItemClick(int Index) {
+void TETAPS_KTM::cgEtapsItemClick(int Index)
+{
     if (Index >= 0 && std::size_t(Index) < cgEtapsItems.size())
         checkedArr[std::size_t(Index)] = cgEtapsItems[std::size_t(Index)]->isChecked();
 }
 
-void TETAPS_KTM::rgEtapsLayoutClick() {
+void TETAPS_KTM::rgEtapsLayoutClick()
+{
     const int id = rgEtapsLayoutButtons->checkedId();
     if (id >= 0 && id < 4) Set_etaps_plato_layout(Tetaps_plato_layout(id));
 }
 
-void TETAPS_KTM::btnRefreshEtapsClick() {
+void TETAPS_KTM::btnRefreshEtapsClick()
+{
     RestoreRatioWH();
     if (Get_Not_Empty_Etaps() == 0) {
         m_messages.popUp(kCaption, _etaps_plato_empty_error_, kPopUpPeriod);
@@ -348,7 +362,8 @@ void TETAPS_KTM::btnRefreshEtapsClick() {
     }
 }
 
-void TETAPS_KTM::SpeedButtonClickOrImageDblClick(int senderTag) {
+void TETAPS_KTM::SpeedButtonClickOrImageDblClick(int senderTag)
+{
     Selected_ETAP = senderTag + 1;
     accept();
 }

@@ -141,14 +141,16 @@ private:
 class TEtapsKtmStagePort : public TKTMStagePort {
 public:
     explicit TEtapsKtmStagePort(TETAPS_KTM& w) : m_w(w) {}
-    void Clear_etaps_plato_and_set_ratio(float width, float height) override {
+    void Clear_etaps_plato_and_set_ratio(float width, float height) override
+    {
         m_w.Clear_etaps_plato_and_set_ratio(width, height);
     }
-    void Load_etap_to_checkedArr(int stageIndex, bool checked) override {
+    void Load_etap_to_checkedArr(int stageIndex, bool checked) override
+    {
         m_w.Load_etap_to_checkedArr(stageIndex, checked);
     }
-    void Add_etap_line_to_plato(int stageIndex, const T2FloatPoints& l, bool bold,
-                                bool axe) override {
+    void Add_etap_line_to_plato(int stageIndex, const T2FloatPoints& l, bool bold, bool axe) override
+    {
         m_w.Add_etap_line_to_plato(stageIndex, l, bold, axe);
     }
 

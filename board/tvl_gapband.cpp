@@ -20,11 +20,10 @@ namespace tvl {
 
 // --- shape ------------------------------------------------------------------------------------
 
-TShapeGap::TShapeGap(QWidget* parent, TGapBandView* band) : QWidget(parent), pGapBand(band) {
-    setMouseTracking(true);
-}
+TShapeGap::TShapeGap(QWidget* parent, TGapBandView* band) : QWidget(parent), pGapBand(band) { setMouseTracking(true); }
 
-void TShapeGap::paintEvent(QPaintEvent*) {
+void TShapeGap::paintEvent(QPaintEvent*)
+{
     QPainter p(this);
     p.fillRect(rect(), Qt::white);
     p.fillRect(rect(), QBrush(WinColorToQColor(kGapBandColor), Qt::BDiagPattern));
@@ -34,17 +33,20 @@ void TShapeGap::paintEvent(QPaintEvent*) {
 }
 void TShapeGap::enterEvent(QEnterEvent*) { pGapBand->MouseEnter(); }
 void TShapeGap::leaveEvent(QEvent*) { pGapBand->MouseLeave(); }
-void TShapeGap::mouseMoveEvent(QMouseEvent* e) {
+void TShapeGap::mouseMoveEvent(QMouseEvent* e)
+{
     pGapBand->MouseMove(e->position().toPoint().x(), e->position().toPoint().y());
 }
-void TShapeGap::mousePressEvent(QMouseEvent* e) {
+void TShapeGap::mousePressEvent(QMouseEvent* e)
+{
     pGapBand->MouseDown(e->position().toPoint().x(), e->position().toPoint().y());
 }
 void TShapeGap::mouseReleaseEvent(QMouseEvent*) { pGapBand->MouseUp(); }
 
 // --- band -------------------------------------------------------------------------------------
 
-TGapBandView::TGapBandView(QWidget* AOwner, TGapBand& m) : model(m), GapBandKind(m.GapBandKind) {
+TGapBandView::TGapBandView(QWidget* AOwner, TGapBand& m) : model(m), GapBandKind(m.GapBandKind)
+{
     GapBand = new TShapeGap(AOwner, this);
     GapBand->hide();
     const QRect c = AOwner->contentsRect();
@@ -72,7 +74,8 @@ int TGapBandView::Left() const { return GapBand->x(); }
 int TGapBandView::Width() const { return GapBand->width(); }
 int TGapBandView::Height() const { return GapBand->height(); }
 
-void TGapBandView::setRect(int left, int top, int width, int height) {
+void TGapBandView::setRect(int left, int top, int width, int height)
+{
     GapBand->setGeometry(left, top, width, height);
     model.Left = left;
     model.Top = top;
@@ -80,24 +83,28 @@ void TGapBandView::setRect(int left, int top, int width, int height) {
     model.Height = height;
 }
 
-void TGapBandView::SetGeomParams(int Par1, int Par2) {
+void TGapBandView::SetGeomParams(int Par1, int Par2)
+{
     if (GapBandKind == _GapBand_Horizontal_)
         setRect(Left(), Par1, Width(), Par2);
     else
         setRect(Par1, Top(), Par2, Height());
 }
 
-void TGapBandView::SetVisibleON_OFF(bool VisMode) {
+void TGapBandView::SetVisibleON_OFF(bool VisMode)
+{
     model.SetVisibleON_OFF(VisMode);
     GapBand->setVisible(VisMode);
     if (VisMode) GapBand->raise();
 }
 
-bool TGapBandView::IfGapBandBorderUnderMouse(const TGapRect& R, int x, int y, int Tol) {
+bool TGapBandView::IfGapBandBorderUnderMouse(const TGapRect& R, int x, int y, int Tol)
+{
     return x >= R.Left - Tol && x < R.Right + Tol && y >= R.Top - Tol && y < R.Bottom + Tol;
 }
 
-void TGapBandView::MouseEnter() {
+void TGapBandView::MouseEnter()
+{
     const int w = Width(), h = Height();
     aRect1 = {0, 0, w, h};
     aRect2 = {0, 0, w, h};
@@ -111,7 +118,8 @@ void TGapBandView::MouseEnter() {
     GapBand->update();
 }
 
-void TGapBandView::GapBandLinesDraw(QPainter& p) const {
+void TGapBandView::GapBandLinesDraw(QPainter& p) const
+{
     const int w = Width(), h = Height();
     const QColor red = WinColorToQColor(0x0000FF), blue = WinColorToQColor(0xFF0000);
     if (GapBandKind == _GapBand_Horizontal_) {
@@ -125,24 +133,28 @@ void TGapBandView::GapBandLinesDraw(QPainter& p) const {
 
 void TGapBandView::SetMouseCursor() { GapBand->setCursor(GapCursor); }
 
-void TGapBandView::MouseLeave() {
+void TGapBandView::MouseLeave()
+{
     GapBand->setCursor(prevCursor);
     GapBand->update();
 }
 
-void TGapBandView::MouseDown(int X, int Y) {
+void TGapBandView::MouseDown(int X, int Y)
+{
     State = 1;
     xx = X;
     yy = Y;
     GapBand->raise();
 }
 
-void TGapBandView::MouseUp() {
+void TGapBandView::MouseUp()
+{
     State = 0;
     GapBand->update();
 }
 
-void TGapBandView::MouseMove(int X, int Y) {
+void TGapBandView::MouseMove(int X, int Y)
+{
     bool b1 = IfGapBandBorderUnderMouse(aRect1, X, Y, _GapTrace_);
     bool b2 = IfGapBandBorderUnderMouse(aRect2, X, Y, _GapTrace_);
     if (!b1 && !b2) {
@@ -210,8 +222,7 @@ void TGapBandView::MouseMove(int X, int Y) {
         ilevel = left;
         isize = _init_shift_ + width;
     }
-    if (ShowGapBandParamOnGapBandSettingForm)
-        ShowGapBandParamOnGapBandSettingForm(ilevel, isize, GapBandKind);
+    if (ShowGapBandParamOnGapBandSettingForm) ShowGapBandParamOnGapBandSettingForm(ilevel, isize, GapBandKind);
     MouseEnter();
 }
 
@@ -221,8 +232,8 @@ namespace {
 std::string fmt(float v) { return FloatToStrTVL(double(v), "0.00"); }
 }  // namespace
 
-TGapBandSetting::TGapBandSetting(TGapBandHost& host, QWidget* parent)
-    : QDialog(parent), m_host(host) {
+TGapBandSetting::TGapBandSetting(TGapBandHost& host, QWidget* parent) : QDialog(parent), m_host(host)
+{
     setWindowTitle(QStringLiteral("Управление полосой разрыва"));
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
     setModal(false);
@@ -251,33 +262,36 @@ TGapBandSetting::TGapBandSetting(TGapBandHost& host, QWidget* parent)
     ce->addWidget(bbGapBandErase);
     top->addWidget(pnlCreateSet);
     top->addWidget(pnlChangeErase);
-    for (auto* b : {bbGapBandCreate, bbGapBandSet, bbGapBandChange, bbGapBandErase})
-        b->setAutoDefault(false);
+    for (auto* b : {bbGapBandCreate, bbGapBandSet, bbGapBandChange, bbGapBandErase}) b->setAutoDefault(false);
     connect(bbGapBandCreate, &QPushButton::clicked, this, [this] { bbGapBandCreateClick(); });
     connect(bbGapBandSet, &QPushButton::clicked, this, [this] { bbGapBandSetClick(); });
     connect(bbGapBandChange, &QPushButton::clicked, this, [this] { bbGapBandChangeClick(); });
     connect(bbGapBandErase, &QPushButton::clicked, this, [this] { bbGapBandEraseClick(); });
 }
 
-void TGapBandSetting::writeSettingsToEdits() {
+void TGapBandSetting::writeSettingsToEdits()
+{
     float shift = 0, size = 0;
     m_host.getGapBandSettings(CurrentGapBandKind, shift, size);
     edPar1->setText(QString::fromStdString(fmt(shift)));
     edPar2->setText(QString::fromStdString(fmt(size)));
 }
 
-void TGapBandSetting::readEditsIntoSettings() {
+void TGapBandSetting::readEditsIntoSettings()
+{
     const float a = float(StrToFloatDefTVL(edPar1->text().toStdString(), 0));
     const float b = float(StrToFloatDefTVL(edPar2->text().toStdString(), 0));
     m_host.setGapBandSettings(CurrentGapBandKind, a, b);
 }
 
-void TGapBandSetting::showEvent(QShowEvent* e) {
+void TGapBandSetting::showEvent(QShowEvent* e)
+{
     QDialog::showEvent(e);
     FormShow();
 }
 
-void TGapBandSetting::FormShow() {
+void TGapBandSetting::FormShow()
+{
     const bool exists = m_host.gapBand(CurrentGapBandKind) != nullptr;
     writeSettingsToEdits();
     pnlChangeErase->setVisible(exists);
@@ -287,17 +301,20 @@ void TGapBandSetting::FormShow() {
     p = QPoint(0, 0);
 }
 
-float TGapBandSetting::GetEdParamHorizontal(int iParam) {
+float TGapBandSetting::GetEdParamHorizontal(int iParam)
+{
     p.setY(iParam);
     return m_host.modelPointOfCanvas(p.x(), p.y()).y;
 }
 
-float TGapBandSetting::GetEdParamVertical(int iParam) {
+float TGapBandSetting::GetEdParamVertical(int iParam)
+{
     p.setX(iParam);
     return m_host.modelPointOfCanvas(p.x(), p.y()).x;
 }
 
-void TGapBandSetting::ShowGapBandParamsOn2Edits(int iParam1, int iParam2, TGapBandKind gbKind) {
+void TGapBandSetting::ShowGapBandParamsOn2Edits(int iParam1, int iParam2, TGapBandKind gbKind)
+{
     if (gbKind == _GapBand_Horizontal_) {
         edPar1->setText(QString::fromStdString(fmt(GetEdParamHorizontal(iParam1))));
         edPar2->setText(QString::fromStdString(fmt(GetEdParamHorizontal(iParam2))));
@@ -307,14 +324,13 @@ void TGapBandSetting::ShowGapBandParamsOn2Edits(int iParam1, int iParam2, TGapBa
     }
 }
 
-void TGapBandSetting::bbGapBandCreateClick() {
+void TGapBandSetting::bbGapBandCreateClick()
+{
     const float shift = float(StrToFloatDefTVL(edPar1->text().toStdString(), 0));
     float size = float(StrToFloatDefTVL(edPar2->text().toStdString(), 0));
     const TRectFloat f = m_host.surfsAndDimsFrame();
     const bool h = CurrentGapBandKind == _GapBand_Horizontal_;
-    if (size == 0)
-        size = float(
-            std::nearbyint(h ? (double(f.yMax) - f.yMin) / 3 : (double(f.xMax) - f.xMin) / 3));
+    if (size == 0) size = float(std::nearbyint(h ? (double(f.yMax) - f.yMin) / 3 : (double(f.xMax) - f.xMin) / 3));
     m_host.setGapBandSettings(CurrentGapBandKind, shift, size);
     if (TGapBandView* band = m_host.createGapBand(CurrentGapBandKind)) {
         band->SetVisibleON_OFF(true);
@@ -329,7 +345,8 @@ void TGapBandSetting::bbGapBandCreateClick() {
     gbWasSetAfterCreate = false;
 }
 
-void TGapBandSetting::bbGapBandSetClick() {
+void TGapBandSetting::bbGapBandSetClick()
+{
     if (TGapBandView* band = m_host.gapBand(CurrentGapBandKind)) {
         readEditsIntoSettings();
         band->SetVisibleON_OFF(false);
@@ -339,18 +356,21 @@ void TGapBandSetting::bbGapBandSetClick() {
     close();
 }
 
-void TGapBandSetting::bbGapBandChangeClick() {
+void TGapBandSetting::bbGapBandChangeClick()
+{
     readEditsIntoSettings();
     bbGapBandSetClick();
 }
 
-void TGapBandSetting::bbGapBandEraseClick() {
+void TGapBandSetting::bbGapBandEraseClick()
+{
     m_host.setGapBandSettings(CurrentGapBandKind, 0, 0);
     m_host.rebuildAndShow();
     close();
 }
 
-void TGapBandSetting::closeEvent(QCloseEvent* e) {
+void TGapBandSetting::closeEvent(QCloseEvent* e)
+{
     if (TGapBandView* band = m_host.gapBand(CurrentGapBandKind)) {
         band->SetVisibleON_OFF(false);
         band->ShowGapBandParamOnGapBandSettingForm = nullptr;
@@ -359,7 +379,8 @@ void TGapBandSetting::closeEvent(QCloseEvent* e) {
     e->accept();
 }
 
-void TGapBandSetting::keyPressEvent(QKeyEvent* e) {
+void TGapBandSetting::keyPressEvent(QKeyEvent* e)
+{
     if (e->key() == Qt::Key_Escape) {
         close();
         return;

@@ -18,29 +18,26 @@ const std::string kRangeError = "Ошибка выбора диапазона о
 const std::string kConeLone = "Поверхность %d является катетом КОНУСА, но поверхности второго катета на %s нет.";
 const std::string kConeDiff = "Катеты конусной поверхности %d имеют разное состояние на %s.";
 const std::string kConeVirtual = "Виртуальная линия конуса";
-const std::string kHintShiftCtrl =
-    "Ctrl+Shift+Мышь - изменение позиции главной размерной линии на эскизе";
-const std::string kHintAlt =
-    "Alt+Мышь - показ расположения размера в таблице \"Чертеж\" или \"Технология\"";
+const std::string kHintShiftCtrl = "Ctrl+Shift+Мышь - изменение позиции главной размерной линии на эскизе";
+const std::string kHintAlt = "Alt+Мышь - показ расположения размера в таблице \"Чертеж\" или \"Технология\"";
 
 /// "%s" and "%d" of a message text replaced in order.
-std::string fmtN(std::string t, const std::vector<std::string>& args) {
+std::string fmtN(std::string t, const std::vector<std::string>& args)
+{
     std::size_t from = 0;
     for (const std::string& v : args) {
         std::size_t p = t.find('%', from);
-        while (p != std::string::npos && p + 1 < t.size() && t[p + 1] != 's' && t[p + 1] != 'd')
-            p = t.find('%', p + 1);
+        while (p != std::string::npos && p + 1 < t.size() && t[p + 1] != 's' && t[p + 1] != 'd') p = t.find('%', p + 1);
         if (p == std::string::npos || p + 1 >= t.size()) break;
         t.replace(p, 2, v);
         from = p + v.size();
     }
     return t;
 }
-std::string fmt2(const std::string& t, const std::string& a, const std::string& b) {
-    return fmtN(t, {a, b});
-}
+std::string fmt2(const std::string& t, const std::string& a, const std::string& b) { return fmtN(t, {a, b}); }
 
-std::string trim(const std::string& s) {
+std::string trim(const std::string& s)
+{
     const auto a = s.find_first_not_of(" \t");
     if (a == std::string::npos) return {};
     const auto b = s.find_last_not_of(" \t");
@@ -49,9 +46,9 @@ std::string trim(const std::string& s) {
 
 /// Index (1-based) of the first segment of the surface on the operation that is not an axis
 /// extension; -65535 when absent.
-int surfIndexOnOper(const TSurfAndCTRdef& def, std::int32_t surf, std::int32_t oper) {
-    if (std::find(def.OperationsUnicList.begin(), def.OperationsUnicList.end(), oper) ==
-        def.OperationsUnicList.end())
+int surfIndexOnOper(const TSurfAndCTRdef& def, std::int32_t surf, std::int32_t oper)
+{
+    if (std::find(def.OperationsUnicList.begin(), def.OperationsUnicList.end(), oper) == def.OperationsUnicList.end())
         return -65535;
     int a = 0, b = 0;
     getAllLinesViaOperationsLimits(def, oper, a, b);
@@ -64,7 +61,8 @@ int surfIndexOnOper(const TSurfAndCTRdef& def, std::int32_t surf, std::int32_t o
 /// A coordinate through a break band [s, s + h]: above the band it moves down by h, inside the
 /// band it goes to the band's lower edge, below it stays. Applied to every end point, so that
 /// segments joined at an end stay joined whatever side of the band the joint lies on.
-double throughBand(double v, double s, double h) {
+double throughBand(double v, double s, double h)
+{
     if (v > s + h) return v - h;
     if (v > s) return s;
     return v;
@@ -72,7 +70,8 @@ double throughBand(double v, double s, double h) {
 }  // namespace
 
 // --- model extent ----------------------------------------------------------------------------------------
-void TKTMFrame::moveAcrossGapBands(TCTRline& l) const {
+void TKTMFrame::moveAcrossGapBands(TCTRline& l) const
+{
     if (!settings.useProjectXYcoordLock) return;
     if (settings.gapbandHorizontalHeight != 0) {
         const double s = settings.gapbandHorizontalYshift, h = settings.gapbandHorizontalHeight;
@@ -86,19 +85,21 @@ void TKTMFrame::moveAcrossGapBands(TCTRline& l) const {
     }
 }
 
-TRectFloat GetDimFrame(const TDimGeom& g) {
+TRectFloat GetDimFrame(const TDimGeom& g)
+{
     const TPointF t{g.TextPoint.x + g.DimTextX, g.TextPoint.y + g.DimTextY};
-    return GetPointsMinMaxXY(
-        {g.MainLine.p1, g.MainLine.p2, g.Line1.p1, g.Line1.p2, g.Line2.p1, g.Line2.p2, t});
+    return GetPointsMinMaxXY({g.MainLine.p1, g.MainLine.p2, g.Line1.p1, g.Line1.p2, g.Line2.p1, g.Line2.p2, t});
 }
 
-std::string MakeDimHint(const std::string& sNOM, const std::string& sBO, const std::string& sHO,
-                        std::int32_t NR, std::int32_t KR, float rMETRIX) {
-    return sNOM + "(" + trim(sBO + " " + sHO) + ")  [" + std::to_string(NR) + "-" +
-           std::to_string(KR) + "]  metrix: " + FloatToStrTVL(rMETRIX, "#.#");
+std::string MakeDimHint(const std::string& sNOM, const std::string& sBO, const std::string& sHO, std::int32_t NR,
+                        std::int32_t KR, float rMETRIX)
+{
+    return sNOM + "(" + trim(sBO + " " + sHO) + ")  [" + std::to_string(NR) + "-" + std::to_string(KR) +
+           "]  metrix: " + FloatToStrTVL(rMETRIX, "#.#");
 }
 
-TRectFloat TKTMFrame::GetSurfsAndDimsFrame() {
+TRectFloat TKTMFrame::GetSurfsAndDimsFrame()
+{
     TSurfAndCTRdef& def = ktmSurfAndCTRdef;
     const double dX = def.MAXpointX - def.MINpointX, dY = def.MAXpointY - def.MINpointY;
     if (def.AllLinesViaOperationsSize() < 2) {
@@ -138,8 +139,7 @@ TRectFloat TKTMFrame::GetSurfsAndDimsFrame() {
             msg().errorBox(capKTM,
                            fmt2("Ошибка поиска опорной поверхности размера на операции %s. Номер "
                                 "поверхности: %d",
-                                GetOperAlias(std::to_string(ds.iNOP)),
-                                std::to_string(i1 == -65535 ? ds.iNR : ds.iKR)));
+                                GetOperAlias(std::to_string(ds.iNOP)), std::to_string(i1 == -65535 ? ds.iNR : ds.iKR)));
             continue;
         }
         TCTRline& L1 = def.line(i1);
@@ -163,8 +163,7 @@ TRectFloat TKTMFrame::GetSurfsAndDimsFrame() {
         }
         const float Metrix = IsMetrixSetValue(ds.rMETRIX) ? ds.rMETRIX : 1.0f;
         TDimGeom g = CalcMetrix(Metrix, p1, p2, p3, p4, ds.rDimTx, ds.rDimTy, hText);
-        if (!IsPointsSetValue({g.MainLine.p1, g.MainLine.p2, g.Line1.p1, g.Line1.p2, g.Line2.p1,
-                               g.Line2.p2}) &&
+        if (!IsPointsSetValue({g.MainLine.p1, g.MainLine.p2, g.Line1.p1, g.Line1.p2, g.Line2.p1, g.Line2.p2}) &&
             _CheckAndCutDimGeomCoords(g, FrameRangeMIN, FrameRangeMAX, 1.0f))
             corrected += " " + GetShortOperAlias(ds.iNOP) + ": " + std::to_string(ds.iNR) + " - " +
                          std::to_string(ds.iKR) + ", ";
@@ -181,21 +180,22 @@ TRectFloat TKTMFrame::GetSurfsAndDimsFrame() {
 }
 
 // --- fit scale -----------------------------------------------------------------------------------------------
-void TKTMFrame::SetScaleViaSurfsAndDimsFrame(int dimsPanelH) {
+void TKTMFrame::SetScaleViaSurfsAndDimsFrame(int dimsPanelH)
+{
     const TRectFloat& f = dc.SurfsAndDimsFrame;
     SurfsAndDimsMaxX = f.xMax - f.xMin;
     SurfsAndDimsMaxY = f.yMax - f.yMin;
     if (SurfsAndDimsMaxX < 1) SurfsAndDimsMaxX = 30;
     if (SurfsAndDimsMaxY < 1) SurfsAndDimsMaxY = 20;
     xFrameScale = float(ScrollClientFrame.X) / SurfsAndDimsMaxX * Default_X_ScaleDecrement;
-    yFrameScale =
-        float(ScrollClientFrame.Y - dimsPanelH) / SurfsAndDimsMaxY * Default_Y_ScaleDecrement;
+    yFrameScale = float(ScrollClientFrame.Y - dimsPanelH) / SurfsAndDimsMaxY * Default_Y_ScaleDecrement;
     FrameScale = std::min(xFrameScale, yFrameScale) * DefaultScaleDecrement;
     if (FrameScale < 0.1f) FrameScale = 1.0f;
     hText = float(dc.metrics().textHeight("@", settings.scrollBoxFontHeight)) / FrameScale;
 }
 
-void TKTMFrame::SetF9ScalePlatoFrame(int dimsPanelH) {
+void TKTMFrame::SetF9ScalePlatoFrame(int dimsPanelH)
+{
     TOperFrame* o = ActiveOper();
     if (!o) return;
     const float s = o->OperFrameScale;
@@ -206,7 +206,8 @@ void TKTMFrame::SetF9ScalePlatoFrame(int dimsPanelH) {
 }
 
 // --- the sketches ---------------------------------------------------------------------------------------------
-void TKTMFrame::addRedLine(const TSurfTvlDC& s, int& counter) {
+void TKTMFrame::addRedLine(const TSurfTvlDC& s, int& counter)
+{
     TExtDrawDETAILlineGeom l;
     l.fpnts = s.surfFloatPoints2;
     l.iType = s.SurfType;
@@ -230,7 +231,8 @@ void TKTMFrame::addRedLine(const TSurfTvlDC& s, int& counter) {
     arrExtDrawDETAILlines.push_back(std::move(l));
 }
 
-void TKTMFrame::CreateOperFramesList() {
+void TKTMFrame::CreateOperFramesList()
+{
     dc.SurfsAndDimsFrame = GetSurfsAndDimsFrame();
     dc.Init_Internal_RealCoordsFrame(dc.SurfsAndDimsFrame);
     dc._setGlobalOffsetPoint(0, 0);
@@ -263,7 +265,8 @@ void TKTMFrame::CreateOperFramesList() {
     CreateVerticalGapBand();
 }
 
-void TKTMFrame::buildOperFrame(int k, std::int32_t id) {
+void TKTMFrame::buildOperFrame(int k, std::int32_t id)
+{
     const bool stageMode = KTM_ETAPS_mode == TKTM_EDIT_MODE::ktm_ETAPS_MODE_RW;
     std::string ident = std::to_string(id);
     int stageIndex = -1;
@@ -272,15 +275,13 @@ void TKTMFrame::buildOperFrame(int k, std::int32_t id) {
         ident = std::to_string(std::abs(id));
         // The stage board holds stages 1..13 only.
         if (stageIndex < 0 || stageIndex > 12) {
-            msg().errorBox(capKTM, "Номер этапа " + std::to_string(id) +
-                                       " вне допустимого диапазона 1..13.");
+            msg().errorBox(capKTM, "Номер этапа " + std::to_string(id) + " вне допустимого диапазона 1..13.");
             stageIndex = -1;
         } else {
             stages().Load_etap_to_checkedArr(stageIndex, id >= 1);
         }
     }
-    OperFramesList.push_back(
-        std::make_unique<TOperFrame>(this, ident, MaxKTMFrame.X, MaxKTMFrame.Y));
+    OperFramesList.push_back(std::make_unique<TOperFrame>(this, ident, MaxKTMFrame.X, MaxKTMFrame.Y));
     TOperFrame& op = *OperFramesList.back();
     op.OperInd = k - 1;
     if (k >= 3) {
@@ -318,8 +319,7 @@ void TKTMFrame::buildOperFrame(int k, std::int32_t id) {
             secondAttr = at;
             pairComplete = true;
         } else {
-            msg().warning(capKTMWarn, fmt2(kConeLone, std::to_string(def.line(pendingIndex).sID),
-                                           op.operAlias));
+            msg().warning(capKTMWarn, fmt2(kConeLone, std::to_string(def.line(pendingIndex).sID), op.operAlias));
             pendingIndex = 0;
         }
         std::string label = n >= 1 ? std::to_string(n) : _NOT_SHOW_ID_;
@@ -345,19 +345,15 @@ void TKTMFrame::buildOperFrame(int k, std::int32_t id) {
             if (IsPointsEQ(dseg.p1, dseg.p2, 0.0001f))
                 dseg = {{float(prev.x2), float(prev.y2)}, {float(l.x1), float(l.y1)}};
             pendingIndex = 0;
-            op.AddSurf(dseg, dattr, l.stype, -1, std::to_string(diag), kConeVirtual, kConeVirtual,
-                       "sExtHint");
-            if (stageMode && stageIndex >= 0)
-                stages().Add_etap_line_to_plato(stageIndex, dseg, false, false);
+            op.AddSurf(dseg, dattr, l.stype, -1, std::to_string(diag), kConeVirtual, kConeVirtual, "sExtHint");
+            if (stageMode && stageIndex >= 0) stages().Add_etap_line_to_plato(stageIndex, dseg, false, false);
         }
     }
     if (pendingIndex)
-        msg().warning(capKTMWarn,
-                      fmt2(kConeLone, std::to_string(def.line(pendingIndex).sID), op.operAlias));
+        msg().warning(capKTMWarn, fmt2(kConeLone, std::to_string(def.line(pendingIndex).sID), op.operAlias));
     if (!refused.empty())
         msg().errorBox(capKTM, "Номера поверхностей " + refused + " вне допустимого диапазона 1.." +
-                                   std::to_string(MAX_SURF_ID) + ". Поверхности не показаны на " +
-                                   op.operAlias + ".");
+                                   std::to_string(MAX_SURF_ID) + ". Поверхности не показаны на " + op.operAlias + ".");
     const bool v = settings.idButtonShowsLabels;
     op.VisibleID_ON_OFF(v);
     AllOperFramesIDsVisible = v;
@@ -369,8 +365,7 @@ void TKTMFrame::buildOperFrame(int k, std::int32_t id) {
             p1 = p2 = {0, 0};
         }
         const T2FloatPoints seg{p1, p2};
-        op.AddSurf(seg, 1, iNONESURF, -1, std::to_string(n), " ", "_HINT_CTRL_MOUSE_MOVE_EXT_",
-                   "sExtHintEXTsurf");
+        op.AddSurf(seg, 1, iNONESURF, -1, std::to_string(n), " ", "_HINT_CTRL_MOUSE_MOVE_EXT_", "sExtHintEXTsurf");
         if (stageMode && stageIndex >= 0) stages().Add_etap_line_to_plato(stageIndex, seg, false, false);
         addExt(n);
     }
@@ -383,7 +378,8 @@ void TKTMFrame::buildOperFrame(int k, std::int32_t id) {
     op.SetExtDrawDETAILlinesGeomParams(op.OperFrameScale, o);
 }
 
-void TKTMFrame::addDimensionsTo(TOperFrame& op, std::int32_t id) {
+void TKTMFrame::addDimensionsTo(TOperFrame& op, std::int32_t id)
+{
     const std::int32_t aid = id == -1000 ? -1000 : std::abs(id);
     for (const TDimensionSet& ds : ktmDimensionSet) {
         const std::int32_t nop = ds.iNOP == -1000 ? -1000 : std::abs(ds.iNOP);
@@ -394,8 +390,7 @@ void TKTMFrame::addDimensionsTo(TOperFrame& op, std::int32_t id) {
             label = GetClear0value(typeChar + ds.sNOM);
             nominal = label;
             if (ds.iGARANTGAUSS != -10000)
-                guarantee = " <" + std::to_string(ds.iGARANTGAUSS) + "/" +
-                            std::to_string(ds.iGARANTMINMAX) + "%>";
+                guarantee = " <" + std::to_string(ds.iGARANTGAUSS) + "/" + std::to_string(ds.iGARANTMINMAX) + "%>";
             tmar = kNoLabelText;
             tmarHint = kNoLabelText;
         } else {
@@ -404,14 +399,12 @@ void TKTMFrame::addDimensionsTo(TOperFrame& op, std::int32_t id) {
             tmar = std::to_string(ds.iSEQNO);
             tmarHint = ds.sZMIN.empty() ? hintCtrlMouse : "Zmin=" + ds.sZMIN + "\r" + hintCtrlMouse;
         }
-        const std::string hint = MakeDimHint(ds.sNOM, ds.sBO, ds.sHO, ds.iNR, ds.iKR, ds.rMETRIX) +
-                                 guarantee + "\r" + hintCtrlMouse + "\r" + kHintShiftCtrl + "\r" +
-                                 kHintAlt;
+        const std::string hint = MakeDimHint(ds.sNOM, ds.sBO, ds.sHO, ds.iNR, ds.iKR, ds.rMETRIX) + guarantee + "\r" +
+                                 hintCtrlMouse + "\r" + kHintShiftCtrl + "\r" + kHintAlt;
         TSurfTvlDC* nr = op.GetSurfTvlDC(std::to_string(ds.iNR));
         TSurfTvlDC* kr = op.GetSurfTvlDC(std::to_string(ds.iKR));
         if (nr && kr) {
-            op.AddDim(label, hint, tmar, tmarHint, nr, kr, ds.rMETRIX, ds.iDTYPE, ds.rDimTx,
-                      ds.rDimTy);
+            op.AddDim(label, hint, tmar, tmarHint, nr, kr, ds.rMETRIX, ds.iDTYPE, ds.rDimTx, ds.rDimTy);
             TDimTvlDC& d = *op.TvlDimsDC.back();
             d.SetDimNOM_BO_HO(nominal, GetClear0value(ds.sBO), GetClear0value(ds.sHO));
             d.GarantyLevel = ds.iGARANTGAUSS;
@@ -421,20 +414,20 @@ void TKTMFrame::addDimensionsTo(TOperFrame& op, std::int32_t id) {
                 d.SetDim_IT(ds.sIT);
             }
         } else {
-            const bool hidden =
-                ports.boardVisibility && (ports.boardVisibility(ds.iNR, ds.iNOP) != 0 ||
-                                          ports.boardVisibility(ds.iKR, ds.iNOP) != 0);
+            const bool hidden = ports.boardVisibility && (ports.boardVisibility(ds.iNR, ds.iNOP) != 0 ||
+                                                          ports.boardVisibility(ds.iKR, ds.iNOP) != 0);
             if (!hidden)
                 msg().errorBox(capKTM, fmtN("Ошибка опорных поверхностей размера на операции %s. "
                                             "Номера поверхностей: %d - %d",
-                                            {GetOperAlias(std::to_string(ds.iNOP)),
-                                             std::to_string(ds.iNR), std::to_string(ds.iKR)}));
+                                            {GetOperAlias(std::to_string(ds.iNOP)), std::to_string(ds.iNR),
+                                             std::to_string(ds.iKR)}));
         }
     }
 }
 
 // --- break bands ----------------------------------------------------------------------------------------------
-bool TKTMFrame::CreateHorizontalGapBand() {
+bool TKTMFrame::CreateHorizontalGapBand()
+{
     if (settings.gapbandHorizontalHeight == 0) return false;
     FrameGapBandHorizontal = std::make_unique<TGapBand>(_GapBand_Horizontal_);
     TOperFrame* o = ActiveOper();
@@ -442,7 +435,8 @@ bool TKTMFrame::CreateHorizontalGapBand() {
     return true;
 }
 
-bool TKTMFrame::CreateVerticalGapBand() {
+bool TKTMFrame::CreateVerticalGapBand()
+{
     if (settings.gapbandVerticalWidth == 0) return false;
     FrameGapBandVertical = std::make_unique<TGapBand>(_GapBand_VertiCal_);
     TOperFrame* o = ActiveOper();
@@ -453,17 +447,17 @@ bool TKTMFrame::CreateVerticalGapBand() {
 // Both bands are placed by their canvas edges: the horizontal band from the canvas Y of its upper
 // model edge down to that of its lower edge, the vertical band from the canvas X of its left edge
 // to that of its right edge.
-void TKTMFrame::PlaceGapBands(float s) {
+void TKTMFrame::PlaceGapBands(float s)
+{
     if (FrameGapBandHorizontal) {
         const int a = dc._GetTvlDCintYFromRealModel(settings.gapbandHorizontalYshift, s);
-        const int b = dc._GetTvlDCintYFromRealModel(
-            settings.gapbandHorizontalYshift + settings.gapbandHorizontalHeight, s);
+        const int b =
+            dc._GetTvlDCintYFromRealModel(settings.gapbandHorizontalYshift + settings.gapbandHorizontalHeight, s);
         FrameGapBandHorizontal->SetGeomParams(b, a - b);
     }
     if (FrameGapBandVertical) {
         const int a = dc._GetTvlDCintXFromRealModel(settings.gapbandVerticalXshift, s);
-        const int b = dc._GetTvlDCintXFromRealModel(
-            settings.gapbandVerticalXshift + settings.gapbandVerticalWidth, s);
+        const int b = dc._GetTvlDCintXFromRealModel(settings.gapbandVerticalXshift + settings.gapbandVerticalWidth, s);
         FrameGapBandVertical->SetGeomParams(a, b - a);
     }
 }

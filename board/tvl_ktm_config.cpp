@@ -30,15 +30,8 @@ const char* const kCaptions[kSampleKinds] = {"Линия отображения 
                                              "Осевая линия",
                                              "Идентификатор поверхности",
                                              "Текст размера"};
-const TTvlItemKind kItemOfSample[kSampleKinds] = {_surfTrace,
-                                                  _selectedSurftrace,
-                                                  _dimMainLineWithArrow,
-                                                  _dimArrow,
-                                                  _dimAuxLine,
-                                                  _dimTMAR,
-                                                  _axeLine,
-                                                  _surfID,
-                                                  _dimID};
+const TTvlItemKind kItemOfSample[kSampleKinds] = {
+    _surfTrace, _selectedSurftrace, _dimMainLineWithArrow, _dimArrow, _dimAuxLine, _dimTMAR, _axeLine, _surfID, _dimID};
 constexpr int kColorRole = Qt::UserRole + 1;
 
 bool sizeIsWidth(int kind) { return kind == 0 || kind == 1 || kind == 4 || kind == 5 || kind == 3; }
@@ -46,7 +39,8 @@ bool sizeIsWidth(int kind) { return kind == 0 || kind == 1 || kind == 4 || kind 
 
 TTvlItemKind ItemKindOfSample(int kind) { return kItemOfSample[kind]; }
 
-std::vector<TKtmColorEntry> KtmColorListEntries() {
+std::vector<TKtmColorEntry> KtmColorListEntries()
+{
     return {{"clCustom", "Custom...", 0},
             {"clBlack", "Черный", 0x000000},
             {"clMaroon", "Бордовый", 0x000080},
@@ -75,10 +69,10 @@ std::vector<TKtmColorEntry> KtmColorListEntries() {
 
 // --- sample shape -----------------------------------------------------------------------------
 
-TKtmSampleShape::TKtmSampleShape(QWidget* parent, Form f, int t)
-    : QWidget(parent), form(f), tag(t) {}
+TKtmSampleShape::TKtmSampleShape(QWidget* parent, Form f, int t) : QWidget(parent), form(f), tag(t) {}
 
-void TKtmSampleShape::paintEvent(QPaintEvent*) {
+void TKtmSampleShape::paintEvent(QPaintEvent*)
+{
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing, form == circle || form == triangleRight);
     QPen pen(WinColorToQColor(penColor));
@@ -90,24 +84,21 @@ void TKtmSampleShape::paintEvent(QPaintEvent*) {
         p.setBrush(WinColorToQColor(brushColor));
     const QRect r = rect().adjusted(0, 0, -1, -1);
     switch (form) {
-        case rectangle:
-            p.drawRect(r);
-            break;
-        case triangleRight:
-            p.drawPolygon(
-                QPolygon({r.topLeft(), QPoint(r.right(), r.center().y()), r.bottomLeft()}));
-            break;
-        case circle:
-            pen.setWidth(2);
-            p.setPen(pen);
-            p.drawEllipse(r.adjusted(1, 1, -1, -1));
-            break;
-        case dottedLine:
-            pen.setStyle(Qt::DotLine);
-            pen.setWidth(std::max(1, height() / 2));
-            p.setPen(pen);
-            p.drawLine(0, height() / 2, width(), height() / 2);
-            break;
+    case rectangle: p.drawRect(r); break;
+    case triangleRight:
+        p.drawPolygon(QPolygon({r.topLeft(), QPoint(r.right(), r.center().y()), r.bottomLeft()}));
+        break;
+    case circle:
+        pen.setWidth(2);
+        p.setPen(pen);
+        p.drawEllipse(r.adjusted(1, 1, -1, -1));
+        break;
+    case dottedLine:
+        pen.setStyle(Qt::DotLine);
+        pen.setWidth(std::max(1, height() / 2));
+        p.setPen(pen);
+        p.drawLine(0, height() / 2, width(), height() / 2);
+        break;
     }
 }
 
@@ -116,7 +107,8 @@ void TKtmSampleShape::mousePressEvent(QMouseEvent*) { emit pressed(this); }
 // --- dialog -------------------------------------------------------------------------------------
 
 Ttvl_KTMconfig::Ttvl_KTMconfig(TKtmColorState& state, TKtmMessages& messages, QWidget* parent)
-    : QDialog(parent), m_state(state), m_messages(messages) {
+    : QDialog(parent), m_state(state), m_messages(messages)
+{
     setWindowTitle(QStringLiteral("Конфигурация графических примитивов dariz AZO"));
     auto* top = new QHBoxLayout(this);
 
@@ -150,31 +142,25 @@ Ttvl_KTMconfig::Ttvl_KTMconfig(TKtmColorState& state, TKtmMessages& messages, QW
     shpRedPointer->hide();
     shpAxe->brushClear = true;
     shpTMAR->brushClear = true;
-    shpArr = {shpLine1, shpLineBold, shpMainDimLine, shpDimArrow, shpDimLine1,
-              shpTMAR,  shpAxe,      shpSurfID,      shpDimID};
-    for (int k = 0; k < kSampleKinds; ++k)
-        shpArrHeight[std::size_t(k)] = shpArr[std::size_t(k)]->height();
+    shpArr = {shpLine1, shpLineBold, shpMainDimLine, shpDimArrow, shpDimLine1, shpTMAR, shpAxe, shpSurfID, shpDimID};
+    for (int k = 0; k < kSampleKinds; ++k) shpArrHeight[std::size_t(k)] = shpArr[std::size_t(k)]->height();
     for (auto* s : allShapes())
-        if (s != shpAxe && s != shpRedPointer)
-            connect(s, &S::pressed, this, [this](S* self) { shpMouseDown(self); });
+        if (s != shpAxe && s != shpRedPointer) connect(s, &S::pressed, this, [this](S* self) { shpMouseDown(self); });
 
     auto* mid = new QVBoxLayout;
     mid->addWidget(pnlSample);
-    cbDrawDETAILlines =
-        new QCheckBox(QStringLiteral("Отрисовка контура детали на операционных эскизах"), this);
+    cbDrawDETAILlines = new QCheckBox(QStringLiteral("Отрисовка контура детали на операционных эскизах"), this);
     cbDrawDETAILlines->setChecked(true);
-    cbTMARdiamDrawEnd = new QCheckBox(
-        QStringLiteral("Размещение техн.маркеров диам.размеров на линии размера"), this);
-    cbTMARdiamDrawEnd->setToolTip(QStringLiteral(
-        "Технологические маркеры диаметральных размеров ставятся в начале размерной линии"));
+    cbTMARdiamDrawEnd = new QCheckBox(QStringLiteral("Размещение техн.маркеров диам.размеров на линии размера"), this);
+    cbTMARdiamDrawEnd->setToolTip(
+        QStringLiteral("Технологические маркеры диаметральных размеров ставятся в начале размерной линии"));
     mid->addWidget(cbDrawDETAILlines);
     mid->addWidget(cbTMARdiamDrawEnd);
     auto* sizeRow = new QHBoxLayout;
     lbEntitySize = new QLabel(QStringLiteral("Ширина"), this);
     speEntitySize = new QSpinBox(this);
     speEntitySize->setRange(2, 40);
-    speEntitySize->setToolTip(
-        QStringLiteral("Ширина/толщина геометрического примитива. Для текста - высота."));
+    speEntitySize->setToolTip(QStringLiteral("Ширина/толщина геометрического примитива. Для текста - высота."));
     sizeRow->addWidget(lbEntitySize);
     sizeRow->addWidget(speEntitySize);
     sizeRow->addStretch(1);
@@ -219,8 +205,7 @@ Ttvl_KTMconfig::Ttvl_KTMconfig(TKtmColorState& state, TKtmMessages& messages, QW
     top->addLayout(mid);
     top->addWidget(lboxColor);
 
-    connect(RgEntityListButtons, &QButtonGroup::idClicked, this,
-            [this](int) { RgEntityListClick(); });
+    connect(RgEntityListButtons, &QButtonGroup::idClicked, this, [this](int) { RgEntityListClick(); });
     connect(lboxColor, &QListWidget::itemClicked, this, [this](QListWidgetItem* it) {
         if (lboxColor->row(it) == 0) {
             // The custom entry asks for any colour.
@@ -245,14 +230,16 @@ Ttvl_KTMconfig::Ttvl_KTMconfig(TKtmColorState& state, TKtmMessages& messages, QW
     _lock_ = false;
 }
 
-std::vector<TKtmSampleShape*> Ttvl_KTMconfig::allShapes() const {
+std::vector<TKtmSampleShape*> Ttvl_KTMconfig::allShapes() const
+{
     return {shpLine1,    shpLine2, shpLineBold, shpMainDimLine, shpDimArrow, shpDimLine1,
             shpDimLine2, shpTMAR,  shpAxe,      shpSurfID,      shpDimID,    shpRedPointer};
 }
 
 int Ttvl_KTMconfig::selectedKind() const { return RgEntityListButtons->checkedId(); }
 
-void Ttvl_KTMconfig::SetCurrentKTMcolorSetToConfigPanel(const TColorGamma& C) {
+void Ttvl_KTMconfig::SetCurrentKTMcolorSetToConfigPanel(const TColorGamma& C)
+{
     auto paint = [](TKtmSampleShape* s, TGraphicsColor c) {
         s->penColor = c;
         if (!s->brushClear) s->brushColor = c;
@@ -271,13 +258,15 @@ void Ttvl_KTMconfig::SetCurrentKTMcolorSetToConfigPanel(const TColorGamma& C) {
     paint(shpDimID, C[_dimID]);
 }
 
-void Ttvl_KTMconfig::SetConfigPanelToCurrentKTMcolorSet() {
+void Ttvl_KTMconfig::SetConfigPanelToCurrentKTMcolorSet()
+{
     TColorGamma c = m_state.GetCurrentKTMcolorSet();
     for (int k = 0; k < kSampleKinds; ++k) c[kItemOfSample[k]] = shpArr[std::size_t(k)]->penColor;
     m_state.SetCurrentKTMcolorSet(c);
 }
 
-void Ttvl_KTMconfig::reorganizeShape(TKtmSampleShape* s, int w, int h) {
+void Ttvl_KTMconfig::reorganizeShape(TKtmSampleShape* s, int w, int h)
+{
     QRect g = s->geometry();
     if (w != 0) {
         // The right edge stays, except for the marker circle.
@@ -288,7 +277,8 @@ void Ttvl_KTMconfig::reorganizeShape(TKtmSampleShape* s, int w, int h) {
     s->setGeometry(g);
 }
 
-void Ttvl_KTMconfig::sizeSampleKind(int kind, int size) {
+void Ttvl_KTMconfig::sizeSampleKind(int kind, int size)
+{
     TKtmSampleShape* s = shpArr[std::size_t(kind)];
     if (kind == _shpDimArrow)
         reorganizeShape(s, size, size);
@@ -298,12 +288,14 @@ void Ttvl_KTMconfig::sizeSampleKind(int kind, int size) {
         reorganizeShape(s, 0, size);
 }
 
-int Ttvl_KTMconfig::sampleSize(int kind) const {
+int Ttvl_KTMconfig::sampleSize(int kind) const
+{
     const TKtmSampleShape* s = shpArr[std::size_t(kind)];
     return sizeIsWidth(kind) ? s->width() : s->height();
 }
 
-void Ttvl_KTMconfig::SetCurrentKTMsizeSetToConfigPanel(const TEntitySize& S) {
+void Ttvl_KTMconfig::SetCurrentKTMsizeSetToConfigPanel(const TEntitySize& S)
+{
     reorganizeShape(shpLine1, S[_surfTrace], 0);
     reorganizeShape(shpLine2, 0, S[_surfTrace]);
     reorganizeShape(shpDimLine1, S[_dimAuxLine], 0);
@@ -314,18 +306,21 @@ void Ttvl_KTMconfig::SetCurrentKTMsizeSetToConfigPanel(const TEntitySize& S) {
     }
 }
 
-void Ttvl_KTMconfig::SetConfigPanelToCurrentKTMsizeSet() {
+void Ttvl_KTMconfig::SetConfigPanelToCurrentKTMsizeSet()
+{
     TEntitySize s = m_state.GetCurrentKTMentitySizeDef();
     for (int k = 0; k < kSampleKinds; ++k) s[kItemOfSample[k]] = sampleSize(k);
     m_state.SetCurrentKTMentitySizeDef(s);
 }
 
-TGraphicsColor Ttvl_KTMconfig::selectedColor() const {
+TGraphicsColor Ttvl_KTMconfig::selectedColor() const
+{
     const auto* it = lboxColor->currentItem();
     return it ? it->data(kColorRole).toInt() : 0;
 }
 
-void Ttvl_KTMconfig::selectColor(TGraphicsColor c) {
+void Ttvl_KTMconfig::selectColor(TGraphicsColor c)
+{
     for (int i = 1; i < lboxColor->count(); ++i)
         if (lboxColor->item(i)->data(kColorRole).toInt() == c) {
             lboxColor->setCurrentRow(i);
@@ -336,7 +331,8 @@ void Ttvl_KTMconfig::selectColor(TGraphicsColor c) {
     lboxColor->setCurrentRow(0);
 }
 
-void Ttvl_KTMconfig::_MoveRedPointer(int i) {
+void Ttvl_KTMconfig::_MoveRedPointer(int i)
+{
     if (i < 0 || i >= kSampleKinds) {
         m_messages.errorBox("", "ErrIndex");
         return;
@@ -350,12 +346,14 @@ void Ttvl_KTMconfig::_MoveRedPointer(int i) {
     selectColor(shpArr[std::size_t(i)]->penColor);
 }
 
-void Ttvl_KTMconfig::showEvent(QShowEvent* e) {
+void Ttvl_KTMconfig::showEvent(QShowEvent* e)
+{
     QDialog::showEvent(e);
     FormShowState();
 }
 
-void Ttvl_KTMconfig::FormShowState() {
+void Ttvl_KTMconfig::FormShowState()
+{
     saved_ColorGamma = m_state.GetCurrentKTMcolorSet();
     saved_EntitySize = m_state.GetCurrentKTMentitySizeDef();
     // The switches show the flags in force (a project load may have changed them), so that OK
@@ -373,7 +371,8 @@ void Ttvl_KTMconfig::FormShowState() {
     _MoveRedPointer(k);
 }
 
-void Ttvl_KTMconfig::RgEntityListClick() {
+void Ttvl_KTMconfig::RgEntityListClick()
+{
     const int k = selectedKind();
     _MoveRedPointer(k);
     _lock_ = true;
@@ -381,12 +380,14 @@ void Ttvl_KTMconfig::RgEntityListClick() {
     _lock_ = false;
 }
 
-void Ttvl_KTMconfig::shpMouseDown(TKtmSampleShape* shape) {
+void Ttvl_KTMconfig::shpMouseDown(TKtmSampleShape* shape)
+{
     if (auto* b = RgEntityListButtons->button(shape->tag)) b->setChecked(true);
     _MoveRedPointer(shape->tag);
 }
 
-void Ttvl_KTMconfig::lboxColorSelectionChange() {
+void Ttvl_KTMconfig::lboxColorSelectionChange()
+{
     const int k = selectedKind();
     if (k < 0) return;
     const TGraphicsColor c = selectedColor();
@@ -399,25 +400,29 @@ void Ttvl_KTMconfig::lboxColorSelectionChange() {
     }
 }
 
-void Ttvl_KTMconfig::speEntitySizeChange() {
+void Ttvl_KTMconfig::speEntitySizeChange()
+{
     if (_lock_) return;
     const int k = selectedKind();
     if (k >= 0) sizeSampleKind(k, speEntitySize->value());
 }
 
-void Ttvl_KTMconfig::btnBlackAndWhiteClick() {
+void Ttvl_KTMconfig::btnBlackAndWhiteClick()
+{
     m_state.SetCurrentKTMcolorSet(ColorGammaBW);
     SetCurrentKTMcolorSetToConfigPanel(ColorGammaBW);
     selectColor(shpArr[std::size_t(std::max(0, selectedKind()))]->penColor);
 }
 
-void Ttvl_KTMconfig::btnColorGammaClick() {
+void Ttvl_KTMconfig::btnColorGammaClick()
+{
     m_state.SetCurrentKTMcolorSet(ColorGammaColor);
     SetCurrentKTMcolorSetToConfigPanel(ColorGammaColor);
     selectColor(shpArr[std::size_t(std::max(0, selectedKind()))]->penColor);
 }
 
-void Ttvl_KTMconfig::done(int r) {
+void Ttvl_KTMconfig::done(int r)
+{
     if (r == QDialog::Accepted) {
         SetConfigPanelToCurrentKTMcolorSet();
         SetConfigPanelToCurrentKTMsizeSet();

@@ -97,10 +97,9 @@ public:
 
     // --- controls ---------------------------------------------------------------------------
     QWidget* pnlSample = nullptr;
-    TKtmSampleShape *shpLine1 = nullptr, *shpLine2 = nullptr, *shpLineBold = nullptr,
-                    *shpMainDimLine = nullptr, *shpDimArrow = nullptr, *shpDimLine1 = nullptr,
-                    *shpDimLine2 = nullptr, *shpTMAR = nullptr, *shpAxe = nullptr,
-                    *shpSurfID = nullptr, *shpDimID = nullptr, *shpRedPointer = nullptr;
+    TKtmSampleShape *shpLine1 = nullptr, *shpLine2 = nullptr, *shpLineBold = nullptr, *shpMainDimLine = nullptr,
+                    *shpDimArrow = nullptr, *shpDimLine1 = nullptr, *shpDimLine2 = nullptr, *shpTMAR = nullptr,
+                    *shpAxe = nullptr, *shpSurfID = nullptr, *shpDimID = nullptr, *shpRedPointer = nullptr;
     std::array<TKtmSampleShape*, kSampleKinds> shpArr{};
     std::array<int, kSampleKinds> shpArrHeight{};
     QGroupBox* RgEntityList = nullptr;

@@ -16,7 +16,8 @@ bool unset(TPointF p) { return unset(p.x) || unset(p.y); }
 // --- surface -----------------------------------------------------------------------------------------
 TSurfTvlDC::TSurfTvlDC(TOperFrame* OwnerOperFrame, TTvlItemKind Kind, const std::string& surfID,
                        const std::string& idTmar)
-    : TTvlRealCoordLineEntity(OwnerOperFrame->dc(), Kind, surfID, idTmar) {
+    : TTvlRealCoordLineEntity(OwnerOperFrame->dc(), Kind, surfID, idTmar)
+{
     SurfNativeID = StrToIntDefTVL(surfID, 0);
     SurfDir = -1;
     if (ID) {
@@ -34,7 +35,8 @@ TSurfTvlDC::TSurfTvlDC(TOperFrame* OwnerOperFrame, TTvlItemKind Kind, const std:
 
 TSurfTvlDC::~TSurfTvlDC() = default;
 
-void TSurfTvlDC::FreeSurf() {
+void TSurfTvlDC::FreeSurf()
+{
     if (m_ctx.MovedED && (m_ctx.MovedED == ID.get() || m_ctx.MovedED == TMAR.get())) {
         m_ctx.MovedED = nullptr;
         m_ctx.MouseDrag = false;
@@ -43,7 +45,8 @@ void TSurfTvlDC::FreeSurf() {
     TMAR.reset();
 }
 
-bool TSurfTvlDC::Check_and_if_need_RenameSurf(std::int32_t n) {
+bool TSurfTvlDC::Check_and_if_need_RenameSurf(std::int32_t n)
+{
     if (n == SurfNativeID) return true;
     if (n < 1 || n > MAX_SURF_ID) {
         operFrame->KTM->msg().errorBox(capKTM, SurfNumberOutOfRangeText(n, 1, MAX_SURF_ID));
@@ -59,26 +62,30 @@ bool TSurfTvlDC::Check_and_if_need_RenameSurf(std::int32_t n) {
     return false;
 }
 
-void TSurfTvlDC::SetGeomParams(const T2Points& Points, TPoint off, int w) {
+void TSurfTvlDC::SetGeomParams(const T2Points& Points, TPoint off, int w)
+{
     TTvlPixelCoordLineEntity::SetGeomParams(Points, off, w);
     UpDateIDpoint();
     UpDateTMARpoint();
 }
 
-void TSurfTvlDC::SetEtaps_IT_Zmin_Params(std::int32_t etp_IT, float etp_Zmin) {
+void TSurfTvlDC::SetEtaps_IT_Zmin_Params(std::int32_t etp_IT, float etp_Zmin)
+{
     surf_IT_on_etap_only = etp_IT;
     surf_Zmin_on_etap_only = etp_Zmin;
 }
 
-void TSurfTvlDC::GetEtaps_IT_Zmin_Params(std::int32_t& etp_IT, float& etp_Zmin) const {
+void TSurfTvlDC::GetEtaps_IT_Zmin_Params(std::int32_t& etp_IT, float& etp_Zmin) const
+{
     TKTMStagePort& st = operFrame->KTM->stages();
-    etp_IT = surf_IT_on_etap_only == -10000 ? st.GetETT_TEMPLATE_IT(operFrame->OperInd)
-                                            : get_Valid_IT(surf_IT_on_etap_only);
+    etp_IT =
+        surf_IT_on_etap_only == -10000 ? st.GetETT_TEMPLATE_IT(operFrame->OperInd) : get_Valid_IT(surf_IT_on_etap_only);
     etp_Zmin = surf_Zmin_on_etap_only == -10000.0f ? st.GetETT_TEMPLATE_Zmin(operFrame->OperInd)
                                                    : get_Valid_Zmin(surf_Zmin_on_etap_only);
 }
 
-int TSurfTvlDC::GetWideAndSetColorAndStyleViaAttrAndType(std::int32_t a, std::int32_t stype) {
+int TSurfTvlDC::GetWideAndSetColorAndStyleViaAttrAndType(std::int32_t a, std::int32_t stype)
+{
     const TDrawContext& d = m_ctx;
     TentityCanvasParams& p = EntityCanvasParams;
     int w = 0;
@@ -91,36 +98,31 @@ int TSurfTvlDC::GetWideAndSetColorAndStyleViaAttrAndType(std::int32_t a, std::in
         w = width;
     };
     if (stype == 4)
-        set(TFPPenStyle::psDashDot, d.CG(_plainLine), d.CG(_plainLine), TBrushStyle::fdiagonal,
-            d.ES(_plainLine));
+        set(TFPPenStyle::psDashDot, d.CG(_plainLine), d.CG(_plainLine), TBrushStyle::fdiagonal, d.ES(_plainLine));
     else
-        set(TFPPenStyle::psSolid, d.CG(_surfTrace), d.CG(_surfTrace), TBrushStyle::solid,
-            d.ES(_surfTrace));
+        set(TFPPenStyle::psSolid, d.CG(_surfTrace), d.CG(_surfTrace), TBrushStyle::solid, d.ES(_surfTrace));
     if (a & attr_CONESIDE)
-        set(TFPPenStyle::psDashDot, d.CG(_plainLine), d.CG(_plainLine), TBrushStyle::diagcross,
-            d.ES(_plainLine));
+        set(TFPPenStyle::psDashDot, d.CG(_plainLine), d.CG(_plainLine), TBrushStyle::diagcross, d.ES(_plainLine));
     if (a & attr_CONEDIAG)
-        set(TFPPenStyle::psSolid, d.CG(_coneDiag), d.CG(_coneDiag), TBrushStyle::solid,
-            d.ES(_plainLine));
+        set(TFPPenStyle::psSolid, d.CG(_coneDiag), d.CG(_coneDiag), TBrushStyle::solid, d.ES(_plainLine));
     if ((a & attr_realSurf) && (a & attr_MACHINING) && (a & attr_BOLD) && !(a & attr_CONESIDE)) {
         TWinColor pc = d.CG(_selectedSurftrace);
         if (a & attr_XTO_MAKE) pc = 0x0000FF;
         if (a & attr_COAT_MAKE) pc = 0x008000;
-        set(TFPPenStyle::psSolid, pc, d.CG(_selectedSurftrace), TBrushStyle::solid,
-            d.ES(_selectedSurftrace));
+        set(TFPPenStyle::psSolid, pc, d.CG(_selectedSurftrace), TBrushStyle::solid, d.ES(_selectedSurftrace));
     }
     if (a & attr_DIMline)
-        set(TFPPenStyle::psSolid, d.CG(_dimAuxLine), d.CG(_dimAuxLine), TBrushStyle::solid,
-            d.ES(_plainLine));
+        set(TFPPenStyle::psSolid, d.CG(_dimAuxLine), d.CG(_dimAuxLine), TBrushStyle::solid, d.ES(_plainLine));
     if (a & attr_DIMmainline)
-        set(TFPPenStyle::psSolid, d.CG(_dimMainLineWithArrow), d.CG(_dimMainLineWithArrow),
-            TBrushStyle::solid, d.ES(_plainLine));
+        set(TFPPenStyle::psSolid, d.CG(_dimMainLineWithArrow), d.CG(_dimMainLineWithArrow), TBrushStyle::solid,
+            d.ES(_plainLine));
     LineTraceWide = w;
     p.Pen_Wide = w;
     return w;
 }
 
-void TSurfTvlDC::UpDateIDpoint() {
+void TSurfTvlDC::UpDateIDpoint()
+{
     if (!ID) return;
     const float s = operFrame->OperFrameScale;
     if (unset(IDuserRealPoint)) {
@@ -131,7 +133,8 @@ void TSurfTvlDC::UpDateIDpoint() {
     ID->setBounds(IDcanvasPoint.X, IDcanvasPoint.Y, ID->width, ID->height);
 }
 
-void TSurfTvlDC::UpDateTMARpoint() {
+void TSurfTvlDC::UpDateTMARpoint()
+{
     if (!TMAR) return;
     const float s = operFrame->OperFrameScale;
     if (IsTMARuserPointNULL()) {
@@ -145,29 +148,32 @@ void TSurfTvlDC::UpDateTMARpoint() {
 bool TSurfTvlDC::IsTMARuserPointNULL() const { return unset(TMARuserRealPoint); }
 void TSurfTvlDC::SetTMARuserPointToNULL() { TMARuserRealPoint = {-65535.0f, -65535.0f}; }
 
-void TSurfTvlDC::SurfMouseDown(TTvlLabel* Sender, TMouseButton Button, TShiftState Shift, int X,
-                               int Y) {
+void TSurfTvlDC::SurfMouseDown(TTvlLabel* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)
+{
     TTvlRealCoordLineEntity::MouseDown(Sender, Button, Shift, X, Y);
     operFrame->KTM->host().EditMouseDown(Sender, Button, Shift, X, Y);
 }
 
-void TSurfTvlDC::LabelMouseDown(TTvlLabel* Sender, TMouseButton Button, TShiftState Shift, int X,
-                                int Y) {
-    if (Sender && Sender == ID.get()) SurfMouseDown(Sender, Button, Shift, X, Y);
-    else TTvlRealCoordLineEntity::MouseDown(Sender, Button, Shift, X, Y);
+void TSurfTvlDC::LabelMouseDown(TTvlLabel* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)
+{
+    if (Sender && Sender == ID.get())
+        SurfMouseDown(Sender, Button, Shift, X, Y);
+    else
+        TTvlRealCoordLineEntity::MouseDown(Sender, Button, Shift, X, Y);
 }
 
-void TSurfTvlDC::LabelMouseUp(TTvlLabel* Sender, TMouseButton Button, TShiftState Shift, int X,
-                              int Y) {
+void TSurfTvlDC::LabelMouseUp(TTvlLabel* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)
+{
     MouseUpID_TMAR(Sender, Button, Shift, X, Y);
 }
 
-void TSurfTvlDC::LabelDblClick(TTvlLabel* Sender) {
+void TSurfTvlDC::LabelDblClick(TTvlLabel* Sender)
+{
     if (Sender && Sender == ID.get()) OnIDSurfDblClick(Sender);
 }
 
-void TSurfTvlDC::MouseUpID_TMAR(TTvlLabel* Sender, TMouseButton Button, TShiftState Shift, int X,
-                                int Y) {
+void TSurfTvlDC::MouseUpID_TMAR(TTvlLabel* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)
+{
     TTvlRealCoordLineEntity::MouseUp(Sender, Button, Shift, X, Y);
     if (!Sender) return;
     const float s = operFrame->OperFrameScale;
@@ -186,10 +192,10 @@ void TSurfTvlDC::MouseUpID_TMAR(TTvlLabel* Sender, TMouseButton Button, TShiftSt
     }
 }
 
-void TSurfTvlDC::ShowSourceTableGrid(std::int32_t v) {
+void TSurfTvlDC::ShowSourceTableGrid(std::int32_t v)
+{
     if (v < 0)
-        operFrame->KTM->host().ShowSourceTableGrid(
-            1, std::abs(v) - operFrame->KTM->DELTA_iIDTTRRAW_OLD_ROOTS_TKR);
+        operFrame->KTM->host().ShowSourceTableGrid(1, std::abs(v) - operFrame->KTM->DELTA_iIDTTRRAW_OLD_ROOTS_TKR);
     else
         operFrame->KTM->host().ShowSourceTableGrid(2, v);
 }
@@ -197,7 +203,8 @@ void TSurfTvlDC::ShowSourceTableGrid(std::int32_t v) {
 void TSurfTvlDC::OnIDSurfDblClick(TTvlLabel*) { SurfEdit_and_AllViewsRefresh(); }
 void TSurfTvlDC::SurfEdit_and_AllViewsRefresh() { operFrame->KTM->host().EditOneSurf(*this); }
 
-void TSurfTvlDC::EntityPaint(TBoardCanvas& c) {
+void TSurfTvlDC::EntityPaint(TBoardCanvas& c)
+{
     if (SurfAttr >= attr_NON_KTM_VISIBLE) {
         if (ID) ID->visible = false;
         return;
@@ -205,14 +212,16 @@ void TSurfTvlDC::EntityPaint(TBoardCanvas& c) {
     TTvlPixelCoordLineEntity::EntityPaint(c);
 }
 
-void TSurfTvlDC::VisibleID_ON_OFF(bool v) {
+void TSurfTvlDC::VisibleID_ON_OFF(bool v)
+{
     if (ID && ID->text != _NOT_SHOW_ID_) {
         ID->visible = v;
         IDvisible = v;
     }
 }
 
-void TSurfTvlDC::PaintOnAlienCanvas(TBoardCanvas* c) {
+void TSurfTvlDC::PaintOnAlienCanvas(TBoardCanvas* c)
+{
     if (!c) return;
     GetWideAndSetColorAndStyleViaAttrAndType(SurfAttr, SurfType);
     TPen pen = CanvasPen();
@@ -222,19 +231,20 @@ void TSurfTvlDC::PaintOnAlienCanvas(TBoardCanvas* c) {
     PaintIDandTMAROnAlienCanvas(c, TMAR.get());
 }
 
-void TSurfTvlDC::PaintIDandTMAROnAlienCanvas(TBoardCanvas* c, const TTvlLabel* ED) const {
+void TSurfTvlDC::PaintIDandTMAROnAlienCanvas(TBoardCanvas* c, const TTvlLabel* ED) const
+{
     if (!c || !ED) return;
-    c->box(TPen{ED->color, 1, TPenStyle::solid}, ED->color, false, ED->left, ED->top,
-           ED->width + 2, ED->height);
-    c->text(ED->left + 1, ED->top + 1, ED->text, ED->fontHeight, ED->fontColor,
-            TBrush{ED->color, TBrushStyle::solid}, 0);
+    c->box(TPen{ED->color, 1, TPenStyle::solid}, ED->color, false, ED->left, ED->top, ED->width + 2, ED->height);
+    c->text(ED->left + 1, ED->top + 1, ED->text, ED->fontHeight, ED->fontColor, TBrush{ED->color, TBrushStyle::solid},
+            0);
     c->box(TPen{0, 1, TPenStyle::solid}, 0, true, ED->left, ED->top, ED->width + 2, ED->height);
 }
 
 // --- dimension ---------------------------------------------------------------------------------------
-TDimTvlDC::TDimTvlDC(TOperFrame* OwnerOperFrame, const std::string& dimID,
-                     const std::string& dimMAR, TSurfTvlDC* surfNR, TSurfTvlDC* surfKR)
-    : TSurfTvlDC(OwnerOperFrame, _dimMainLineWithArrow, dimID, dimMAR) {
+TDimTvlDC::TDimTvlDC(TOperFrame* OwnerOperFrame, const std::string& dimID, const std::string& dimMAR,
+                     TSurfTvlDC* surfNR, TSurfTvlDC* surfKR)
+    : TSurfTvlDC(OwnerOperFrame, _dimMainLineWithArrow, dimID, dimMAR)
+{
     dimSurfNR = surfNR;
     dimSurfKR = surfKR;
     dimSurfNativeNR = surfNR ? surfNR->SurfNativeID : 0;
@@ -254,59 +264,61 @@ TDimTvlDC::TDimTvlDC(TOperFrame* OwnerOperFrame, const std::string& dimID,
 
 TDimTvlDC::~TDimTvlDC() = default;
 
-void TDimTvlDC::FreeDim() {
+void TDimTvlDC::FreeDim()
+{
     dimSurfLine1.reset();
     dimSurfLine2.reset();
     ArrowShape.reset();
 }
 
-void TDimTvlDC::SetGeomParams(const T2Points& Points, TPoint off, int w) {
+void TDimTvlDC::SetGeomParams(const T2Points& Points, TPoint off, int w)
+{
     TSurfTvlDC::SetGeomParams(Points, off, w);
     const float s = operFrame->OperFrameScale;
     if (dimSurfLine1)
-        dimSurfLine1->SetGeomParams(m_ctx._Point2FloatToPoint2CanvasViaScale(DimGeomSet.Line1, s, s),
-                                    off, w);
+        dimSurfLine1->SetGeomParams(m_ctx._Point2FloatToPoint2CanvasViaScale(DimGeomSet.Line1, s, s), off, w);
     if (dimSurfLine2)
-        dimSurfLine2->SetGeomParams(m_ctx._Point2FloatToPoint2CanvasViaScale(DimGeomSet.Line2, s, s),
-                                    off, w);
+        dimSurfLine2->SetGeomParams(m_ctx._Point2FloatToPoint2CanvasViaScale(DimGeomSet.Line2, s, s), off, w);
     UpDateTMARpoint();
 }
 
-void TDimTvlDC::SetDimNOM_BO_HO(const std::string& a, const std::string& b, const std::string& c) {
+void TDimTvlDC::SetDimNOM_BO_HO(const std::string& a, const std::string& b, const std::string& c)
+{
     sdimNOM = a;
     sdimBO = b;
     sdimHO = c;
 }
 
-std::string TDimTvlDC::GetDim_sZmin() const {
+std::string TDimTvlDC::GetDim_sZmin() const
+{
     const std::string s = FloatToStrTVL(dimZmin, "0.00");
     return s == "0.00" ? std::string() : s;
 }
-void TDimTvlDC::SetDim_Zmin(const std::string& s) {
-    dimZmin = float(StrToFloatDefTVL(s, operFrame->OperZmin));
-}
-std::string TDimTvlDC::GetDim_sIT() const {
+void TDimTvlDC::SetDim_Zmin(const std::string& s) { dimZmin = float(StrToFloatDefTVL(s, operFrame->OperZmin)); }
+std::string TDimTvlDC::GetDim_sIT() const
+{
     const std::string s = std::to_string(dimIT);
     return s == "0" ? std::string("*") : s;
 }
 void TDimTvlDC::SetDim_IT(const std::string& s) { dimIT = StrToIntDefTVL(s, operFrame->OperIT); }
 
-void TDimTvlDC::UpDateIDpoint() {
+void TDimTvlDC::UpDateIDpoint()
+{
     if (!ID) return;
     if (unset(IDuserRealPoint.x)) IDuserRealPoint = DimGeomSet.TextPoint;
     IDcanvasPoint = m_ctx._GetTvlDCpointFromRealModel(IDuserRealPoint, operFrame->OperFrameScale);
     ID->setBounds(IDcanvasPoint.X, IDcanvasPoint.Y, ID->width, ID->height);
 }
 
-void TDimTvlDC::UpDateTMARpoint() {
+void TDimTvlDC::UpDateTMARpoint()
+{
     if (!TMAR) return;
     TKTMFrame& k = *operFrame->KTM;
     const float s = operFrame->OperFrameScale;
     const bool diam = Is_DimType_Diam_Radius_Simm();
     if (IsTMARuserPointNULL()) {
         const double ang = angle2points(surfFloatPoints2.p1, surfFloatPoints2.p2);
-        const double d = std::sqrt(double(TMAR->width) * TMAR->width +
-                                   double(TMAR->height) * TMAR->height);
+        const double d = std::sqrt(double(TMAR->width) * TMAR->width + double(TMAR->height) * TMAR->height);
         const double rd = d / s;
         if (diam && m_ctx.colors.DrawTMARdiamDimsMode)
             TMARuserRealPoint = Polar(surfFloatPoints2.p1, ang + kPi, -rd);
@@ -325,18 +337,21 @@ void TDimTvlDC::UpDateTMARpoint() {
     k.host().Invalidate();
 }
 
-void TDimTvlDC::LabelMouseUp(TTvlLabel* Sender, TMouseButton Button, TShiftState Shift, int X,
-                             int Y) {
-    if (Sender && Sender == TMAR.get()) MouseUpTMARdim(Sender, Button, Shift, X, Y);
-    else MouseUpIDdim(Sender, Button, Shift, X, Y);
+void TDimTvlDC::LabelMouseUp(TTvlLabel* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)
+{
+    if (Sender && Sender == TMAR.get())
+        MouseUpTMARdim(Sender, Button, Shift, X, Y);
+    else
+        MouseUpIDdim(Sender, Button, Shift, X, Y);
 }
 
-void TDimTvlDC::LabelDblClick(TTvlLabel* Sender) {
+void TDimTvlDC::LabelDblClick(TTvlLabel* Sender)
+{
     if (Sender && Sender == ID.get()) OnIDdimDblClick(Sender);
 }
 
-void TDimTvlDC::MouseUpIDdim(TTvlLabel* Sender, TMouseButton Button, TShiftState Shift, int X,
-                             int Y) {
+void TDimTvlDC::MouseUpIDdim(TTvlLabel* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)
+{
     MouseUpID_TMAR(Sender, Button, Shift, X, Y);
     const float s = operFrame->OperFrameScale;
     if (Ctrl_Shift) {
@@ -348,9 +363,8 @@ void TDimTvlDC::MouseUpIDdim(TTvlLabel* Sender, TMouseButton Button, TShiftState
             if (IsMetrixSetValue(delta)) {
                 const float NewMetrix = DimGeomSet.Metrix + delta;
                 DimGeomSet = CorrectDimGeomTxTyViaNewTextPoint(
-                    CalcMetrix(NewMetrix, dimSurfNR->surfFloatPoints2.p1,
-                               dimSurfNR->surfFloatPoints2.p2, dimSurfKR->surfFloatPoints2.p1,
-                               dimSurfKR->surfFloatPoints2.p2, 0, 0, 1.0f),
+                    CalcMetrix(NewMetrix, dimSurfNR->surfFloatPoints2.p1, dimSurfNR->surfFloatPoints2.p2,
+                               dimSurfKR->surfFloatPoints2.p1, dimSurfKR->surfFloatPoints2.p2, 0, 0, 1.0f),
                     pTnew);
                 SetTMARuserPointToNULL();
                 surfFloatPoints2 = DimGeomSet.MainLine;
@@ -367,8 +381,8 @@ void TDimTvlDC::MouseUpIDdim(TTvlLabel* Sender, TMouseButton Button, TShiftState
     Ctrl_Shift = false;
 }
 
-void TDimTvlDC::MouseUpTMARdim(TTvlLabel* Sender, TMouseButton Button, TShiftState Shift, int X,
-                               int Y) {
+void TDimTvlDC::MouseUpTMARdim(TTvlLabel* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)
+{
     TTvlRealCoordLineEntity::MouseUp(Sender, Button, Shift, X, Y);
     if (!(Shift & ssCtrl) || !TMAR) return;
     const bool diam = Is_DimType_Diam_Radius_Simm();
@@ -382,7 +396,8 @@ void TDimTvlDC::MouseUpTMARdim(TTvlLabel* Sender, TMouseButton Button, TShiftSta
 
 void TDimTvlDC::OnIDdimDblClick(TTvlLabel*) { dimEdit_and_AllViewsRefresh(); }
 
-void TDimTvlDC::dimEdit_and_AllViewsRefresh() {
+void TDimTvlDC::dimEdit_and_AllViewsRefresh()
+{
     TKTMFrame& k = *operFrame->KTM;
     k.host().EditOneDim(*this);
     k.TVLScrollBoxResizeForDim_NOM_BO_HO_panel(k.ScrollClientFrame.X, k.ScrollClientFrame.Y);
@@ -391,56 +406,62 @@ void TDimTvlDC::dimEdit_and_AllViewsRefresh() {
     UpDateTMARpoint();
 }
 
-void TDimTvlDC::EntityPaint(TBoardCanvas& c) {
+void TDimTvlDC::EntityPaint(TBoardCanvas& c)
+{
     TSurfTvlDC::EntityPaint(c);
     if (dimSurfLine1) dimSurfLine1->EntityPaint(c);
     if (dimSurfLine2) dimSurfLine2->EntityPaint(c);
 }
 
-void TDimTvlDC::VisibleON_OFF(bool v) {
+void TDimTvlDC::VisibleON_OFF(bool v)
+{
     TTvlRealCoordLineEntity::VisibleON_OFF(v);
     if (dimSurfLine1) dimSurfLine1->Visible = v;
     if (dimSurfLine2) dimSurfLine2->Visible = v;
 }
 
-int TDimTvlDC::IndicateGarantyLevelViaColor(bool visMode) {
+int TDimTvlDC::IndicateGarantyLevelViaColor(bool visMode)
+{
     if (!ID) return 0;
     if (!visMode) {
         ID->color = IDsavedColor;
         return 0;
     }
     const int g = GarantyLevel;
-    if (g == 0 || g == 1) ID->color = 0x0000FF;
-    else if (g >= 2 && g <= 98) ID->color = 0x00FFFF;
-    else if (g == 99 || g == 100) return 1;
+    if (g == 0 || g == 1)
+        ID->color = 0x0000FF;
+    else if (g >= 2 && g <= 98)
+        ID->color = 0x00FFFF;
+    else if (g == 99 || g == 100)
+        return 1;
     return 0;
 }
 
-void TDimTvlDC::PaintOnAlienCanvas(TBoardCanvas* c) {
+void TDimTvlDC::PaintOnAlienCanvas(TBoardCanvas* c)
+{
     if (!c) return;
-    const int w = GetWideAndSetColorAndStyleViaAttrAndType(
-        TvlItemKind == _dimMainLineWithArrow ? 64 : 32, SurfType);
+    const int w = GetWideAndSetColorAndStyleViaAttrAndType(TvlItemKind == _dimMainLineWithArrow ? 64 : 32, SurfType);
     TPen pen = CanvasPen();
     pen.width = w;
     const TPoint a = P1(), b = P2();
     c->line(pen, a.X, a.Y, b.X, b.Y);
-    c->ellipse(pen, TBrush{m_ctx.CG(TvlItemKind), TBrushStyle::solid}, b.X - 3, b.Y - 3, b.X + 3,
-               b.Y + 3);
+    c->ellipse(pen, TBrush{m_ctx.CG(TvlItemKind), TBrushStyle::solid}, b.X - 3, b.Y - 3, b.X + 3, b.Y + 3);
     PaintIDandTMAROnAlienCanvas(c, ID.get());
     if (TvlItemKind == _dimMainLineWithArrow && TMAR) {
         pen.width = 1;
         c->line(pen, a.X, a.Y, TMARcanvasPoint.X, TMARcanvasPoint.Y);
         const int r = TMAR->height;
-        c->ellipse(pen, TBrush{0, TBrushStyle::clear}, TMARcanvasPoint.X - r,
-                   TMARcanvasPoint.Y - r, TMARcanvasPoint.X + r, TMARcanvasPoint.Y + r);
-        c->text(TMARcanvasPoint.X - TMAR->width / 2, TMARcanvasPoint.Y - TMAR->height / 2,
-                TMAR->text, TMAR->fontHeight, TMAR->fontColor, TBrush{0, TBrushStyle::clear}, 0);
+        c->ellipse(pen, TBrush{0, TBrushStyle::clear}, TMARcanvasPoint.X - r, TMARcanvasPoint.Y - r,
+                   TMARcanvasPoint.X + r, TMARcanvasPoint.Y + r);
+        c->text(TMARcanvasPoint.X - TMAR->width / 2, TMARcanvasPoint.Y - TMAR->height / 2, TMAR->text, TMAR->fontHeight,
+                TMAR->fontColor, TBrush{0, TBrushStyle::clear}, 0);
     }
     if (dimSurfLine1) dimSurfLine1->EntityPaint(*c);
     if (dimSurfLine2) dimSurfLine2->EntityPaint(*c);
 }
 
-int _CheckAndCutDimGeomCoords(TDimGeom& g, TPointF CutFrameMin, TPointF CutFrameMax, float coeff) {
+int _CheckAndCutDimGeomCoords(TDimGeom& g, TPointF CutFrameMin, TPointF CutFrameMax, float coeff)
+{
     const TPointF pMin{CutFrameMin.x * coeff, CutFrameMin.y * coeff};
     const TPointF pMax{CutFrameMax.x * coeff, CutFrameMax.y * coeff};
     const TPointF old1 = g.MainLine.p1;

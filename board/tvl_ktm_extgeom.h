@@ -14,8 +14,8 @@ struct TExtNONESsurfsGeom;  // the model's record (model/tvl_model_extgeom.h)
 
 namespace tvl::ktm {
 
-constexpr int LINESEG_OBJ = 1, CIRCLE_OBJ = 2, ARC_OBJ = 3, TEXT_OBJ = 4, POINT_OBJ = 5,
-              RECTANGLE_OBJ = 35, AXISLINE_OBJ = 48, MIRROR_OBJ = 1001, RADIUSROUND_OBJ = 1002;
+constexpr int LINESEG_OBJ = 1, CIRCLE_OBJ = 2, ARC_OBJ = 3, TEXT_OBJ = 4, POINT_OBJ = 5, RECTANGLE_OBJ = 35,
+              AXISLINE_OBJ = 48, MIRROR_OBJ = 1001, RADIUSROUND_OBJ = 1002;
 constexpr int kMaxExtParams = 12;
 
 /// One extension-geometry record: model values in paramsSingle[1..12], canvas values in

@@ -4,7 +4,8 @@
 
 namespace tvl::ktm {
 
-TExtNONESsurfsGeom FromModelExtGeom(const tvl::TExtNONESsurfsGeom& rec) {
+TExtNONESsurfsGeom FromModelExtGeom(const tvl::TExtNONESsurfsGeom& rec)
+{
     TExtNONESsurfsGeom g;
     g.surfIDnative = rec.surfIDnative;
     g.surfIDalien = rec.surfIDalien;

@@ -35,22 +35,23 @@ namespace tvl {
 
 namespace {
 const char* const kCaption = "Плато концепта технологии механообработки";
-constexpr TWinColor kSkyBlue = 0xF0CAA6, kGrey = 0x808080, kRed = 0x0000FF, kYellow = 0x00FFFF,
-                    kMoneyGreen = 0xC0DCC0;
+constexpr TWinColor kSkyBlue = 0xF0CAA6, kGrey = 0x808080, kRed = 0x0000FF, kYellow = 0x00FFFF, kMoneyGreen = 0xC0DCC0;
 
-TShiftState shiftOf(Qt::KeyboardModifiers m) {
+TShiftState shiftOf(Qt::KeyboardModifiers m)
+{
     TShiftState s = 0;
     if (m & Qt::ShiftModifier) s |= ssShift;
     if (m & Qt::AltModifier) s |= ssAlt;
     if (m & Qt::ControlModifier) s |= ssCtrl;
     return s;
 }
-TMouseButton buttonOf(Qt::MouseButton b) {
-    return b == Qt::RightButton
-               ? TMouseButton::right
-               : (b == Qt::MiddleButton ? TMouseButton::middle : TMouseButton::left);
+TMouseButton buttonOf(Qt::MouseButton b)
+{
+    return b == Qt::RightButton ? TMouseButton::right
+                                : (b == Qt::MiddleButton ? TMouseButton::middle : TMouseButton::left);
 }
-void setBackground(QWidget* w, TWinColor c) {
+void setBackground(QWidget* w, TWinColor c)
+{
     w->setAutoFillBackground(true);
     QPalette p = w->palette();
     p.setColor(QPalette::Window, WinColorToQColor(c));
@@ -63,48 +64,48 @@ void setBackground(QWidget* w, TWinColor c) {
 class Ttvl_KTMplatoForm::GapBandHost : public TGapBandHost {
 public:
     explicit GapBandHost(Ttvl_KTMplatoForm& f) : m_f(f) {}
-    void getGapBandSettings(TGapBandKind k, float& shift, float& size) override {
+    void getGapBandSettings(TGapBandKind k, float& shift, float& size) override
+    {
         const TKTMSettings& s = m_f.boardSettings;
         shift = k == _GapBand_Horizontal_ ? s.gapbandHorizontalYshift : s.gapbandVerticalXshift;
         size = k == _GapBand_Horizontal_ ? s.gapbandHorizontalHeight : s.gapbandVerticalWidth;
     }
-    void setGapBandSettings(TGapBandKind k, float shift, float size) override {
+    void setGapBandSettings(TGapBandKind k, float shift, float size) override
+    {
         for (TKTMSettings* s : {&m_f.boardSettings, m_f.TvlKTM ? &m_f.TvlKTM->settings : nullptr}) {
             if (!s) continue;
-            (k == _GapBand_Horizontal_ ? s->gapbandHorizontalYshift : s->gapbandVerticalXshift) =
-                shift;
-            (k == _GapBand_Horizontal_ ? s->gapbandHorizontalHeight : s->gapbandVerticalWidth) =
-                size;
+            (k == _GapBand_Horizontal_ ? s->gapbandHorizontalYshift : s->gapbandVerticalXshift) = shift;
+            (k == _GapBand_Horizontal_ ? s->gapbandHorizontalHeight : s->gapbandVerticalWidth) = size;
         }
     }
     TGapBandView* gapBand(TGapBandKind k) override { return m_f.gapBandViews[k].get(); }
-    TGapBandView* createGapBand(TGapBandKind k) override {
+    TGapBandView* createGapBand(TGapBandKind k) override
+    {
         if (!m_f.TvlKTM) return nullptr;
         m_f.gapBandViews[k].reset();
-        const bool made = k == _GapBand_Horizontal_ ? m_f.TvlKTM->CreateHorizontalGapBand()
-                                                    : m_f.TvlKTM->CreateVerticalGapBand();
+        const bool made =
+            k == _GapBand_Horizontal_ ? m_f.TvlKTM->CreateHorizontalGapBand() : m_f.TvlKTM->CreateVerticalGapBand();
         TGapBand* model = k == _GapBand_Horizontal_ ? m_f.TvlKTM->FrameGapBandHorizontal.get()
                                                     : m_f.TvlKTM->FrameGapBandVertical.get();
         if (!made || !model) return nullptr;
         m_f.gapBandViews[k] = std::make_unique<TGapBandView>(m_f.TVLScrollBox, *model);
         return m_f.gapBandViews[k].get();
     }
-    void freeGapBand(TGapBandKind k) override {
+    void freeGapBand(TGapBandKind k) override
+    {
         m_f.gapBandViews[k].reset();
         if (!m_f.TvlKTM) return;
-        (k == _GapBand_Horizontal_ ? m_f.TvlKTM->FrameGapBandHorizontal
-                                   : m_f.TvlKTM->FrameGapBandVertical)
-            .reset();
+        (k == _GapBand_Horizontal_ ? m_f.TvlKTM->FrameGapBandHorizontal : m_f.TvlKTM->FrameGapBandVertical).reset();
     }
-    TRectFloat surfsAndDimsFrame() override {
-        return m_f.TvlKTM ? m_f.TvlKTM->dc.SurfsAndDimsFrame : TRectFloat{};
-    }
-    TPointF modelPointOfCanvas(int x, int y) override {
+    TRectFloat surfsAndDimsFrame() override { return m_f.TvlKTM ? m_f.TvlKTM->dc.SurfsAndDimsFrame : TRectFloat{}; }
+    TPointF modelPointOfCanvas(int x, int y) override
+    {
         TOperFrame* o = m_f.activeOper();
         if (!o) return {};
         return m_f.TvlKTM->dc._GetRealModelPointFromTvlDC(TPoint{x, y}, o->OperFrameScale);
     }
-    void rebuildAndShow() override {
+    void rebuildAndShow() override
+    {
         m_f.RebuildBoard();
         if (m_f.TvlKTM) m_f.TvlKTM->ShowKTMplatoForm(0, false);
     }
@@ -116,37 +117,38 @@ private:
 // --- timer
 // ----------------------------------------------------------------------------------------
 
-TKTMPlatoTimer::TKTMPlatoTimer(Ttvl_KTMplatoForm* form) : QTimer(form), m_form(form) {
+TKTMPlatoTimer::TKTMPlatoTimer(Ttvl_KTMplatoForm* form) : QTimer(form), m_form(form)
+{
     setInterval(1000);
     connect(this, &QTimer::timeout, this, [this] { KTMTimerActivate(); });
     start();
 }
 
-void TKTMPlatoTimer::KTMTimerActivate() {
+void TKTMPlatoTimer::KTMTimerActivate()
+{
     switch (mode) {
-        case _timer_off_:
-            stop();
-            break;
-        case _timer_GapBandBlink_: {
-            const QColor c = m_form->pnlGapBand->palette().color(QPalette::Window);
-            setBackground(m_form->pnlGapBand, c == WinColorToQColor(kSkyBlue) ? kGrey : kSkyBlue);
-            break;
+    case _timer_off_: stop(); break;
+    case _timer_GapBandBlink_: {
+        const QColor c = m_form->pnlGapBand->palette().color(QPalette::Window);
+        setBackground(m_form->pnlGapBand, c == WinColorToQColor(kSkyBlue) ? kGrey : kSkyBlue);
+        break;
+    }
+    case _timer_DimIDblink_:
+        if (m_form->MaxnumBlinks < numBlinks) {
+            SetDimIDBlinkMode(false, ED, 10);
+            return;
         }
-        case _timer_DimIDblink_:
-            if (m_form->MaxnumBlinks < numBlinks) {
-                SetDimIDBlinkMode(false, ED, 10);
-                return;
-            }
-            if (ED) {
-                ED->color = numBlinks % 2 ? kSkyBlue : kRed;
-                m_form->TVLScrollBox->update();
-            }
-            break;
+        if (ED) {
+            ED->color = numBlinks % 2 ? kSkyBlue : kRed;
+            m_form->TVLScrollBox->update();
+        }
+        break;
     }
     ++numBlinks;
 }
 
-void TKTMPlatoTimer::SetGapBandBlinkMode(bool b) {
+void TKTMPlatoTimer::SetGapBandBlinkMode(bool b)
+{
     mode = b ? _timer_GapBandBlink_ : _timer_off_;
     if (b)
         start();
@@ -154,7 +156,8 @@ void TKTMPlatoTimer::SetGapBandBlinkMode(bool b) {
         stop();
 }
 
-void TKTMPlatoTimer::SetDimIDBlinkMode(bool b, TTvlLabel* field, int n) {
+void TKTMPlatoTimer::SetDimIDBlinkMode(bool b, TTvlLabel* field, int n)
+{
     if (b) {
         stop();
         if (mode == _timer_DimIDblink_ && ED) SetDimIDBlinkMode(false, ED, 10);
@@ -179,7 +182,8 @@ void TKTMPlatoTimer::SetDimIDBlinkMode(bool b, TTvlLabel* field, int n) {
         stop();
 }
 
-void TKTMPlatoTimer::SetSurfIDBlinkMode(bool b, TTvlLabel* field, const std::string& text, int n) {
+void TKTMPlatoTimer::SetSurfIDBlinkMode(bool b, TTvlLabel* field, const std::string& text, int n)
+{
     SetDimIDBlinkMode(b, field, n);
     m_form->lblSurfIDerror->setText(QString::fromStdString(text).replace('\r', '\n'));
     m_form->lblSurfIDerror->adjustSize();
@@ -187,7 +191,8 @@ void TKTMPlatoTimer::SetSurfIDBlinkMode(bool b, TTvlLabel* field, const std::str
     m_form->lblSurfIDerror->raise();
 }
 
-void TKTMPlatoTimer::_Show_Plato_Message(const std::string& text, int n) {
+void TKTMPlatoTimer::_Show_Plato_Message(const std::string& text, int n)
+{
     SetDimIDBlinkMode(true, nullptr, n);
     m_form->lblSurfIDerror->setText(QString::fromStdString(text).replace('\r', '\n'));
     setBackground(m_form->lblSurfIDerror, kMoneyGreen);
@@ -196,7 +201,8 @@ void TKTMPlatoTimer::_Show_Plato_Message(const std::string& text, int n) {
     m_form->lblSurfIDerror->raise();
 }
 
-void TKTMPlatoTimer::_Hide_Plato_Message() {
+void TKTMPlatoTimer::_Hide_Plato_Message()
+{
     setBackground(m_form->lblSurfIDerror, kYellow);
     m_form->lblSurfIDerror->hide();
 }
@@ -204,24 +210,26 @@ void TKTMPlatoTimer::_Hide_Plato_Message() {
 // --- scroll box
 // -----------------------------------------------------------------------------------
 
-TKtmScrollBox::TKtmScrollBox(Ttvl_KTMplatoForm* form) : QWidget(form), m_form(form) {
+TKtmScrollBox::TKtmScrollBox(Ttvl_KTMplatoForm* form) : QWidget(form), m_form(form)
+{
     setObjectName(QStringLiteral("TVLScrollBox"));
     setBackground(this, 0xFFFFFF);
     setMouseTracking(true);
 }
 
-TTvlLabel* TKtmScrollBox::labelAt(QPoint p) const {
+TTvlLabel* TKtmScrollBox::labelAt(QPoint p) const
+{
     if (!m_form->TvlKTM) return nullptr;
     std::vector<const TTvlLabel*> labels = m_form->TvlKTM->VisibleLabels();
     std::stable_sort(labels.begin(), labels.end(),
                      [](const TTvlLabel* a, const TTvlLabel* b) { return a->zOrder > b->zOrder; });
     for (const TTvlLabel* l : labels)
-        if (QRect(l->left, l->top, l->width, l->height).contains(p))
-            return const_cast<TTvlLabel*>(l);
+        if (QRect(l->left, l->top, l->width, l->height).contains(p)) return const_cast<TTvlLabel*>(l);
     return nullptr;
 }
 
-void TKtmScrollBox::paintEvent(QPaintEvent*) {
+void TKtmScrollBox::paintEvent(QPaintEvent*)
+{
     QPainter p(this);
     if (auto& k = m_form->TvlKTM) {
         TQPainterBoardCanvas c(p);
@@ -236,7 +244,8 @@ void TKtmScrollBox::paintEvent(QPaintEvent*) {
     }
 }
 
-void TKtmScrollBox::mousePressEvent(QMouseEvent* e) {
+void TKtmScrollBox::mousePressEvent(QMouseEvent* e)
+{
     const QPoint pt = e->position().toPoint();
     const TShiftState sh = shiftOf(e->modifiers());
     const TMouseButton b = buttonOf(e->button());
@@ -259,7 +268,8 @@ void TKtmScrollBox::mousePressEvent(QMouseEvent* e) {
     m_form->RibbonPlatoMouseDown(b, sh, pt.x(), pt.y());
 }
 
-void TKtmScrollBox::mouseMoveEvent(QMouseEvent* e) {
+void TKtmScrollBox::mouseMoveEvent(QMouseEvent* e)
+{
     const QPoint pt = e->position().toPoint();
     if (m_pressed && m_pressed->owner && (e->buttons() & Qt::LeftButton)) {
         m_pressed->owner->MouseMove(m_pressed, shiftOf(e->modifiers()), pt.x() - m_pressed->left,
@@ -270,20 +280,22 @@ void TKtmScrollBox::mouseMoveEvent(QMouseEvent* e) {
     m_form->RibbonMouseMove(shiftOf(e->modifiers()), pt.x(), pt.y());
 }
 
-void TKtmScrollBox::mouseReleaseEvent(QMouseEvent* e) {
+void TKtmScrollBox::mouseReleaseEvent(QMouseEvent* e)
+{
     const QPoint pt = e->position().toPoint();
     if (TTvlLabel* l = m_pressed) {
         m_pressed = nullptr;
         if (l->owner)
-            l->owner->LabelMouseUp(l, buttonOf(e->button()), shiftOf(e->modifiers()),
-                                   pt.x() - l->left, pt.y() - l->top);
+            l->owner->LabelMouseUp(l, buttonOf(e->button()), shiftOf(e->modifiers()), pt.x() - l->left,
+                                   pt.y() - l->top);
         update();
         return;
     }
     m_form->RibbonPlatoMouseUp(buttonOf(e->button()), shiftOf(e->modifiers()), pt.x(), pt.y());
 }
 
-void TKtmScrollBox::mouseDoubleClickEvent(QMouseEvent* e) {
+void TKtmScrollBox::mouseDoubleClickEvent(QMouseEvent* e)
+{
     if (TTvlLabel* l = labelAt(e->position().toPoint())) {
         m_pressed = nullptr;
         if (l->owner) l->owner->LabelDblClick(l);
@@ -291,7 +303,8 @@ void TKtmScrollBox::mouseDoubleClickEvent(QMouseEvent* e) {
     }
 }
 
-void TKtmScrollBox::wheelEvent(QWheelEvent* e) {
+void TKtmScrollBox::wheelEvent(QWheelEvent* e)
+{
     if (!m_form->TvlKTM) return;
     bool handled = false;
     m_form->TvlKTM->TVLScrollBoxMouseWheel(shiftOf(e->modifiers()), e->angleDelta().y(), handled);
@@ -299,7 +312,8 @@ void TKtmScrollBox::wheelEvent(QWheelEvent* e) {
     e->setAccepted(handled);
 }
 
-void TKtmScrollBox::resizeEvent(QResizeEvent* e) {
+void TKtmScrollBox::resizeEvent(QResizeEvent* e)
+{
     QWidget::resizeEvent(e);
     if (m_form->TvlKTM) m_form->TvlKTM->TVLScrollBoxResizeForDim_NOM_BO_HO_panel(width(), height());
 }
@@ -307,17 +321,18 @@ void TKtmScrollBox::resizeEvent(QResizeEvent* e) {
 // --- dimension panel
 // ------------------------------------------------------------------------------
 
-TKtmDimsPanel::TKtmDimsPanel(Ttvl_KTMplatoForm* form) : QWidget(form->TVLScrollBox), m_form(form) {
+TKtmDimsPanel::TKtmDimsPanel(Ttvl_KTMplatoForm* form) : QWidget(form->TVLScrollBox), m_form(form)
+{
     setObjectName(QStringLiteral("pnlDimsInfo"));
     setBackground(this, 15658734);
     QFont f = font();
     f.setPixelSize(17);
     setFont(f);
-    setToolTip(QStringLiteral(
-        "Ctrl-колесико мыши - уменьшение/увеличение размера шрифта панели параметров размеров"));
+    setToolTip(QStringLiteral("Ctrl-колесико мыши - уменьшение/увеличение размера шрифта панели параметров размеров"));
 }
 
-void TKtmDimsPanel::paintEvent(QPaintEvent*) {
+void TKtmDimsPanel::paintEvent(QPaintEvent*)
+{
     auto& k = m_form->TvlKTM;
     if (!k) return;
     QPainter p(this);
@@ -337,15 +352,14 @@ void TKtmDimsPanel::paintEvent(QPaintEvent*) {
             const int w = QFontMetrics(f).horizontalAdvance(nom);
             f.setPixelSize(std::max(1, h0 / 2));
             p.setFont(f);
-            if (idx + 1 < a.size())
-                p.drawText(x + w + 5, y + h0 / 2, QString::fromStdString(a[idx + 1]));
-            if (idx + 2 < a.size())
-                p.drawText(x + w + 5, y + h0, QString::fromStdString(a[idx + 2]));
+            if (idx + 1 < a.size()) p.drawText(x + w + 5, y + h0 / 2, QString::fromStdString(a[idx + 1]));
+            if (idx + 2 < a.size()) p.drawText(x + w + 5, y + h0, QString::fromStdString(a[idx + 2]));
             idx += 3;
         }
 }
 
-void TKtmDimsPanel::mouseDoubleClickEvent(QMouseEvent* e) {
+void TKtmDimsPanel::mouseDoubleClickEvent(QMouseEvent* e)
+{
     auto& k = m_form->TvlKTM;
     if (!k) return;
     const QPoint pt = e->position().toPoint();
@@ -367,7 +381,8 @@ void TKtmDimsPanel::mouseDoubleClickEvent(QMouseEvent* e) {
         }
 }
 
-void TKtmDimsPanel::wheelEvent(QWheelEvent* e) {
+void TKtmDimsPanel::wheelEvent(QWheelEvent* e)
+{
     auto& k = m_form->TvlKTM;
     if (!(e->modifiers() & Qt::ControlModifier) || !k) return;
     k->lockScrollViaDimsPanelFontResize = true;
@@ -379,17 +394,16 @@ void TKtmDimsPanel::wheelEvent(QWheelEvent* e) {
         const QFontMetrics fm(f);
         k->dimsPanelHeight = fm.height();
         k->dimsPanelWidth = fm.horizontalAdvance(QStringLiteral("W")) + 1;
-        k->TVLScrollBoxResizeForDim_NOM_BO_HO_panel(m_form->TVLScrollBox->width(),
-                                                    m_form->TVLScrollBox->height());
+        k->TVLScrollBoxResizeForDim_NOM_BO_HO_panel(m_form->TVLScrollBox->width(), m_form->TVLScrollBox->height());
     }
     e->ignore();
 }
 
 // --- window -------------------------------------------------------------------------------------
 
-Ttvl_KTMplatoForm::Ttvl_KTMplatoForm(TKtmMessages& msgs, TKtmTables t, TKtmWindowLinks l,
-                                     QWidget* parent)
-    : QWidget(parent, Qt::Window), messages(msgs), tables(std::move(t)), links(std::move(l)) {
+Ttvl_KTMplatoForm::Ttvl_KTMplatoForm(TKtmMessages& msgs, TKtmTables t, TKtmWindowLinks l, QWidget* parent)
+    : QWidget(parent, Qt::Window), messages(msgs), tables(std::move(t)), links(std::move(l))
+{
     setWindowTitle(QString::fromUtf8(kCaption));
     resize(1200, 800);
     createControls();
@@ -411,13 +425,15 @@ Ttvl_KTMplatoForm::Ttvl_KTMplatoForm(TKtmMessages& msgs, TKtmTables t, TKtmWindo
     boardPorts.host = this;
 }
 
-Ttvl_KTMplatoForm::~Ttvl_KTMplatoForm() {
+Ttvl_KTMplatoForm::~Ttvl_KTMplatoForm()
+{
     gapBandViews[0].reset();
     gapBandViews[1].reset();
     TvlKTM.reset();
 }
 
-void Ttvl_KTMplatoForm::createControls() {
+void Ttvl_KTMplatoForm::createControls()
+{
     auto* top = new QHBoxLayout(this);
     top->setContentsMargins(0, 0, 0, 0);
     pnlOpers = new QWidget(this);
@@ -431,8 +447,8 @@ void Ttvl_KTMplatoForm::createControls() {
     btSetRgOpersColumn = new QPushButton(QStringLiteral("1"), pnlOpers);
     btSetRgOpersColumn->setToolTip(QStringLiteral("Показывать список операций в 1 или 2 колонки"));
     btExportToETAPS_TABLE = new QPushButton(QStringLiteral("Сохранить"), pnlOpers);
-    btExportToETAPS_TABLE->setToolTip(QStringLiteral(
-        "Сохранить изменения данной операции/этапа в таблицу \"Технология\"/\"Этапы обработки\"."));
+    btExportToETAPS_TABLE->setToolTip(
+        QStringLiteral("Сохранить изменения данной операции/этапа в таблицу \"Технология\"/\"Этапы обработки\"."));
     pnlRenameOper = new QWidget(pnlOpers);
     auto* rl = new QHBoxLayout(pnlRenameOper);
     edRenameOper = new QLineEdit(pnlRenameOper);
@@ -483,15 +499,14 @@ void Ttvl_KTMplatoForm::createControls() {
     setBackground(lblSurfIDerror, kYellow);
     lblSurfIDerror->hide();
     stHelpField = new QLabel(QStringLiteral(" ?"), TVLScrollBox);
-    stHelpField->setToolTip(QStringLiteral(
-        "Ctrl-колесико мыши - изменение размера полей идентификаторов поверхностей и номиналов "
-        "размеров.\nCtrl-стрелочки - центрирование изображения на полотне.\nShift-колесико мыши - "
-        "изменение масштаба изображения."));
+    stHelpField->setToolTip(
+        QStringLiteral("Ctrl-колесико мыши - изменение размера полей идентификаторов поверхностей и номиналов "
+                       "размеров.\nCtrl-стрелочки - центрирование изображения на полотне.\nShift-колесико мыши - "
+                       "изменение масштаба изображения."));
     stHelpField->move(2, 2);
 
     connect(btSetRgOpersColumn, &QPushButton::clicked, this, [this] { btSetRgOpersColumnClick(); });
-    connect(btExportToETAPS_TABLE, &QPushButton::clicked, this,
-            [this] { btExport_From_PLATO_To_Table_Click(); });
+    connect(btExportToETAPS_TABLE, &QPushButton::clicked, this, [this] { btExport_From_PLATO_To_Table_Click(); });
     connect(sbExecRenameOper, &QToolButton::clicked, this, [this] { sbExecRenameOperClick(); });
     connect(rgOpers, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
         if (puOpersMenu->isEnabled() && rgOpers->property("popup").toBool())
@@ -499,7 +514,8 @@ void Ttvl_KTMplatoForm::createControls() {
     });
 }
 
-void Ttvl_KTMplatoForm::createActions() {
+void Ttvl_KTMplatoForm::createActions()
+{
     auto act = [this](const char* caption, const char* hint) {
         auto* a = new QAction(QString::fromUtf8(caption), this);
         a->setToolTip(QString::fromUtf8(hint));
@@ -514,8 +530,7 @@ void Ttvl_KTMplatoForm::createActions() {
     actKTMPrintRez = act("Печать", "Печать результатов расчета и графических эскизов.");
     tbarKTMright->addAction(actKTMPrintRez);
     actKTMPrintRez->setVisible(false);
-    actKTMMakeOfficeFile =
-        act("Документ", "Загрузить результаты расчета и графические эскизы в текстовый редактор.");
+    actKTMMakeOfficeFile = act("Документ", "Загрузить результаты расчета и графические эскизы в текстовый редактор.");
     tbarKTMright->addAction(actKTMMakeOfficeFile);
     actScalePlus = act("+", "Изменение масштаба эскиза");
     actScaleMinus = act("-", "Изменение масштаба эскиза");
@@ -523,33 +538,27 @@ void Ttvl_KTMplatoForm::createActions() {
     tbarKTMright->addAction(actScaleMinus);
     actShowHideSurfID = act("ID", "Скрыть/показать номера поверхностей");
     tbarKTMright->addAction(actShowHideSurfID);
-    actSetCurrentScaleToAll =
-        act("Масштаб всем", "Изменение масштаба всех эскизов, как у текущего");
+    actSetCurrentScaleToAll = act("Масштаб всем", "Изменение масштаба всех эскизов, как у текущего");
     tbarKTMright->addAction(actSetCurrentScaleToAll);
-    actOnOffDimsPanel =
-        act("Панель", "Включить/выключить панель показа номиналов и отклонений размеров");
+    actOnOffDimsPanel = act("Панель", "Включить/выключить панель показа номиналов и отклонений размеров");
     sbOnOffDimsPanel = toolButton(tbarKTMright, actOnOffDimsPanel);
     actSwitchToMainApp = act("Главная", "Показать главную форму \"A'TIRVELO-Норлит ВХ\"");
     tbarKTMright->addAction(actSwitchToMainApp);
-    actGapBandHorizontal =
-        act("Полоса Г", "Просмотр параметров горизонтальной полосы разрыва эскиза.");
+    actGapBandHorizontal = act("Полоса Г", "Просмотр параметров горизонтальной полосы разрыва эскиза.");
     sbGapBandHorizontal = toolButton(tbarKTMright, actGapBandHorizontal);
     actGapBandVertical = act("Полоса В", "Просмотр параметров вертикальной полосы разрыва эскиза.");
     sbGapBandVertical = toolButton(tbarKTMright, actGapBandVertical);
-    actQualitySign =
-        act("Качество", "Индикация чертежных размеров, параметры которых не в полной мере");
+    actQualitySign = act("Качество", "Индикация чертежных размеров, параметры которых не в полной мере");
     sbQualitySign = toolButton(tbarKTMright, actQualitySign);
     act3DOpenSCAD = act("3D", "Вызов открытой системы OpenSCAD для просмотра 3D-облика");
     sbOpenScad = toolButton(tbarKTMright, act3DOpenSCAD);
-    actSetMETRIX = act(
-        "Метрики", "Перенос значений метрик размеро и координат расположения размерного текста");
+    actSetMETRIX = act("Метрики", "Перенос значений метрик размеро и координат расположения размерного текста");
     sbMetrixLoadToTables = toolButton(tbarKTMright, actSetMETRIX);
     actKTMconfig = act("Конфигурация", "Конфигурация визуальных элментов КТМ");
     tbarKTMright->addAction(actKTMconfig);
     actKTMScaleToFrameClick = act("F9", "Вписать эскиз в текущую рамку - F9");
     tbarKTMright->addAction(actKTMScaleToFrameClick);
-    actShowHideREDSurfID =
-        act("ID красн.", "Скрыть/показать номера поверхностей еще не полученных обработкой");
+    actShowHideREDSurfID = act("ID красн.", "Скрыть/показать номера поверхностей еще не полученных обработкой");
     tbarKTMright->addAction(actShowHideREDSurfID);
     // The break-band views are offered: without them the band dialog could not be reached.
     actGapBandHorizontal->setEnabled(true);
@@ -559,47 +568,38 @@ void Ttvl_KTMplatoForm::createActions() {
     if (sbMetrixLoadToTables) sbMetrixLoadToTables->installEventFilter(this);
 
     connect(actKTMPrintRez, &QAction::triggered, this, [this] { actKTMPrintRezExecute(); });
-    connect(actKTMMakeOfficeFile, &QAction::triggered, this,
-            [this] { actKTMMakeOfficeFileExecute(); });
+    connect(actKTMMakeOfficeFile, &QAction::triggered, this, [this] { actKTMMakeOfficeFileExecute(); });
     connect(actScalePlus, &QAction::triggered, this, [this] { ScaleClick(1); });
     connect(actScaleMinus, &QAction::triggered, this, [this] { ScaleClick(-1); });
     connect(actShowHideSurfID, &QAction::triggered, this, [this] { actShowHideSurfIDExecute(); });
-    connect(actSetCurrentScaleToAll, &QAction::triggered, this,
-            [this] { actSetCurrentScaleToAllExecute(); });
+    connect(actSetCurrentScaleToAll, &QAction::triggered, this, [this] { actSetCurrentScaleToAllExecute(); });
     connect(actOnOffDimsPanel, &QAction::triggered, this, [this] { actOnOffDimsPanelExecute(); });
     connect(actSwitchToMainApp, &QAction::triggered, this, [this] {
         if (links.switchToMainApp) links.switchToMainApp();
     });
-    connect(actGapBandHorizontal, &QAction::triggered, this,
-            [this] { actGapBandExecute(_GapBand_Horizontal_); });
-    connect(actGapBandVertical, &QAction::triggered, this,
-            [this] { actGapBandExecute(_GapBand_VertiCal_); });
+    connect(actGapBandHorizontal, &QAction::triggered, this, [this] { actGapBandExecute(_GapBand_Horizontal_); });
+    connect(actGapBandVertical, &QAction::triggered, this, [this] { actGapBandExecute(_GapBand_VertiCal_); });
     connect(actQualitySign, &QAction::triggered, this, [this] { actQualitySignExecute(); });
     connect(act3DOpenSCAD, &QAction::triggered, this, [this] { act3DOpenSCADExecute(); });
     connect(actSetMETRIX, &QAction::triggered, this, [this] { actSetMETRIXExecute(); });
     connect(actKTMconfig, &QAction::triggered, this, [this] { actKTMconfigExecute(); });
-    connect(actKTMScaleToFrameClick, &QAction::triggered, this,
-            [this] { actKTMScaleToFrameClickExecute(); });
-    connect(actShowHideREDSurfID, &QAction::triggered, this,
-            [this] { actShowHideREDSurfIDExecute(); });
+    connect(actKTMScaleToFrameClick, &QAction::triggered, this, [this] { actKTMScaleToFrameClickExecute(); });
+    connect(actShowHideREDSurfID, &QAction::triggered, this, [this] { actShowHideREDSurfIDExecute(); });
 
     // surfaces and dimensions
     actAddMACHINING = act("Ввести обработку", "Ввести обработку поверхности");
     actRemoveMACHINING = act("Убрать обработку", "Убрать обработку поверхности");
     actEditSurf = act("Редактировать поверхность", "Редактировать поверхность");
-    actAddRealSurf =
-        act("Установить поверхность", "Сделать поверхность существующей на данном этапе/операции");
+    actAddRealSurf = act("Установить поверхность", "Сделать поверхность существующей на данном этапе/операции");
     actRemoveRealSurf = act("Удалить поверхность", "Удалить поверхность из состава операции/этапа");
     actMakeNewDim = act("Проставить размер", "Добавить новый размер к выбранной поверхности");
     actRemoveDim = act("Удалить размер", "Удалить размер");
     actEditDim = act("Редактировать размер", "Редактировать размер");
     actMakeNewDims = act("Проставить несколько размеров", "Проставить несколько размеров");
-    actMakeNewSurf =
-        act("Нарисовать поверхность",
-            "Нарисовать на dariz AZO поверхность, задать ее атрибуты \nс возможностью ее "
-            "экспорта в таблицу \"Технология\"");
-    actMakeXTO_COAT = act("Создать ХТО или ПОКРЫТИЕ",
-                          "Добавить размер ХТО или ПОКРЫТИЯ на выбранную поверхность");
+    actMakeNewSurf = act("Нарисовать поверхность",
+                         "Нарисовать на dariz AZO поверхность, задать ее атрибуты \nс возможностью ее "
+                         "экспорта в таблицу \"Технология\"");
+    actMakeXTO_COAT = act("Создать ХТО или ПОКРЫТИЕ", "Добавить размер ХТО или ПОКРЫТИЯ на выбранную поверхность");
     // The menu items of a field are their own actions: a command must know whether it came
     // from the field's menu (it works on that field) or from a tool button (the active field).
     auto menuItem = [this](QMenu* m, QAction* a, std::function<void(const TKtmSender&)> run) {
@@ -610,9 +610,7 @@ void Ttvl_KTMplatoForm::createActions() {
             mi->setEnabled(a->isEnabled());
             mi->setVisible(a->isVisible());
         });
-        connect(mi, &QAction::triggered, this, [this, run] {
-            run({TKtmSender::menu, popupLabel});
-        });
+        connect(mi, &QAction::triggered, this, [this, run] { run({TKtmSender::menu, popupLabel}); });
         return mi;
     };
     actAddMACHINING->setProperty("menuItem", "miAddMACHINING");
@@ -624,46 +622,34 @@ void Ttvl_KTMplatoForm::createActions() {
     actRemoveDim->setProperty("menuItem", "miRemoveSelectedDim");
     actEditDim->setProperty("menuItem", "miEditDim");
     puSurfEditMenu = new QMenu(this);
-    menuItem(puSurfEditMenu, actAddMACHINING,
-             [this](const TKtmSender& s) { actAddMACHININGExecute(s); });
-    menuItem(puSurfEditMenu, actRemoveMACHINING,
-             [this](const TKtmSender& s) { actRemoveMACHININGExecute(s); });
+    menuItem(puSurfEditMenu, actAddMACHINING, [this](const TKtmSender& s) { actAddMACHININGExecute(s); });
+    menuItem(puSurfEditMenu, actRemoveMACHINING, [this](const TKtmSender& s) { actRemoveMACHININGExecute(s); });
     menuItem(puSurfEditMenu, actEditSurf, [this](const TKtmSender& s) { actEditSurfExecute(s); });
-    menuItem(puSurfEditMenu, actAddRealSurf,
-             [this](const TKtmSender& s) { actAddRealSurfExecute(s); });
-    menuItem(puSurfEditMenu, actRemoveRealSurf,
-             [this](const TKtmSender& s) { actRemoveRealSurfExecute(s); });
-    menuItem(puSurfEditMenu, actMakeNewDim,
-             [this](const TKtmSender& s) { actMakeNewDimExecute(s); });
+    menuItem(puSurfEditMenu, actAddRealSurf, [this](const TKtmSender& s) { actAddRealSurfExecute(s); });
+    menuItem(puSurfEditMenu, actRemoveRealSurf, [this](const TKtmSender& s) { actRemoveRealSurfExecute(s); });
+    menuItem(puSurfEditMenu, actMakeNewDim, [this](const TKtmSender& s) { actMakeNewDimExecute(s); });
     puDimEditMenu = new QMenu(this);
     menuItem(puDimEditMenu, actRemoveDim, [this](const TKtmSender& s) { actRemoveDimExecute(s); });
     menuItem(puDimEditMenu, actEditDim, [this](const TKtmSender& s) { actEditDimExecute(s); });
-    const char* surfButtons[4] = {"sbMakeNewDim", "sbMakeNewDims", "sbMakeNewSurf",
-                                  "sbMakeXTO_COAT"};
+    const char* surfButtons[4] = {"sbMakeNewDim", "sbMakeNewDims", "sbMakeNewSurf", "sbMakeXTO_COAT"};
     int k = 0;
     for (QAction* a : {actMakeNewDim, actMakeNewDims, actMakeNewSurf, actMakeXTO_COAT}) {
         tbarSurfAndDims->addAction(a);
-        if (QWidget* b = tbarSurfAndDims->widgetForAction(a))
-            b->setObjectName(QString::fromLatin1(surfButtons[k]));
+        if (QWidget* b = tbarSurfAndDims->widgetForAction(a)) b->setObjectName(QString::fromLatin1(surfButtons[k]));
         ++k;
     }
     auto tool = [this] { return TKtmSender{TKtmSender::toolButton, activeLabel}; };
-    connect(actAddMACHINING, &QAction::triggered, this,
-            [=, this] { actAddMACHININGExecute(tool()); });
-    connect(actRemoveMACHINING, &QAction::triggered, this,
-            [=, this] { actRemoveMACHININGExecute(tool()); });
+    connect(actAddMACHINING, &QAction::triggered, this, [=, this] { actAddMACHININGExecute(tool()); });
+    connect(actRemoveMACHINING, &QAction::triggered, this, [=, this] { actRemoveMACHININGExecute(tool()); });
     connect(actEditSurf, &QAction::triggered, this, [=, this] { actEditSurfExecute(tool()); });
-    connect(actAddRealSurf, &QAction::triggered, this,
-            [=, this] { actAddRealSurfExecute(tool()); });
-    connect(actRemoveRealSurf, &QAction::triggered, this,
-            [=, this] { actRemoveRealSurfExecute(tool()); });
+    connect(actAddRealSurf, &QAction::triggered, this, [=, this] { actAddRealSurfExecute(tool()); });
+    connect(actRemoveRealSurf, &QAction::triggered, this, [=, this] { actRemoveRealSurfExecute(tool()); });
     connect(actMakeNewDim, &QAction::triggered, this, [=, this] { actMakeNewDimExecute(tool()); });
     connect(actRemoveDim, &QAction::triggered, this, [=, this] { actRemoveDimExecute(tool()); });
     connect(actEditDim, &QAction::triggered, this, [=, this] { actEditDimExecute(tool()); });
     connect(actMakeNewDims, &QAction::triggered, this, [this] { actMakeNewDimsExecute(); });
     connect(actMakeNewSurf, &QAction::triggered, this, [this] { actMakeNewSurfExecute(); });
-    connect(actMakeXTO_COAT, &QAction::triggered, this,
-            [=, this] { actMakeXTO_COATExecute(tool()); });
+    connect(actMakeXTO_COAT, &QAction::triggered, this, [=, this] { actMakeXTO_COATExecute(tool()); });
 
     // operation list
     actAddEmptyOper = act("Вставить операцию", "Вставить пустую операцию.");
@@ -674,11 +660,9 @@ void Ttvl_KTMplatoForm::createActions() {
     // The images of the program-wide list GridImageList48: 0, 1, 2 and 10.
     const char* operButtons[4] = {"sbAddOper", "sbRemoveOper", "sbCopyOper", "sbRenameOper"};
     int j = 0;
-    for (QAction* a :
-         {actAddEmptyOper, actRemoveCurrentOper, actCopyCurrentOper, actRenameCurrentOper}) {
+    for (QAction* a : {actAddEmptyOper, actRemoveCurrentOper, actCopyCurrentOper, actRenameCurrentOper}) {
         tbOpersTools->addAction(a);
-        if (QWidget* b = tbOpersTools->widgetForAction(a))
-            b->setObjectName(QString::fromLatin1(operButtons[j]));
+        if (QWidget* b = tbOpersTools->widgetForAction(a)) b->setObjectName(QString::fromLatin1(operButtons[j]));
         ++j;
         puOpersMenu->addAction(a);
     }
@@ -689,26 +673,26 @@ void Ttvl_KTMplatoForm::createActions() {
     connect(actRenameCurrentOper, &QAction::triggered, this, [this] { actRenameOper(); });
 }
 
-void Ttvl_KTMplatoForm::showPopupFor(TTvlLabel* label, QPoint globalPos) {
+void Ttvl_KTMplatoForm::showPopupFor(TTvlLabel* label, QPoint globalPos)
+{
     popupLabel = label;
-    QMenu* m = label->popupMenu == "puDimEditMenu"
-                   ? puDimEditMenu
-                   : (label->popupMenu == "puSurfEditMenu" ? puSurfEditMenu : nullptr);
+    QMenu* m = label->popupMenu == "puDimEditMenu" ? puDimEditMenu
+                                                   : (label->popupMenu == "puSurfEditMenu" ? puSurfEditMenu : nullptr);
     if (m) m->popup(globalPos);
 }
 
-bool Ttvl_KTMplatoForm::cursorWarpAllowed() {
+bool Ttvl_KTMplatoForm::cursorWarpAllowed()
+{
     // Only a window system that lets programs move the pointer; offscreen and Wayland do not.
     const QString p = QGuiApplication::platformName();
-    return p == QLatin1String("xcb") || p == QLatin1String("windows") ||
-           p == QLatin1String("cocoa");
+    return p == QLatin1String("xcb") || p == QLatin1String("windows") || p == QLatin1String("cocoa");
 }
 
 // --- the board
 // ------------------------------------------------------------------------------------
 
-bool Ttvl_KTMplatoForm::BuildBoard(const TSurfAndCTRdef& def, const TarrDimensionSet& dims,
-                                   TKTM_EDIT_MODE mode) {
+bool Ttvl_KTMplatoForm::BuildBoard(const TSurfAndCTRdef& def, const TarrDimensionSet& dims, TKTM_EDIT_MODE mode)
+{
     modelDef = def;
     modelDims = dims;
     boardSettings.mode = mode;
@@ -716,7 +700,8 @@ bool Ttvl_KTMplatoForm::BuildBoard(const TSurfAndCTRdef& def, const TarrDimensio
     return TvlKTM != nullptr;
 }
 
-void Ttvl_KTMplatoForm::RebuildBoard() {
+void Ttvl_KTMplatoForm::RebuildBoard()
+{
     gapBandViews[0].reset();
     gapBandViews[1].reset();
     if (TvlKTM) boardSettings.mode = TvlKTM->KTM_ETAPS_mode;
@@ -725,31 +710,32 @@ void Ttvl_KTMplatoForm::RebuildBoard() {
     boardSettings.lastCalcMode = lastCalcMode;
     boardSettings.useProjectXYcoordLock = useProjectXYcoordLock;
     ForgetLabels();
-    MakeTirveloKTMplatoWithScrollBoxAndRichMemo(TvlKTM, modelDef, modelDims, boardSettings,
-                                                boardPorts);
+    MakeTirveloKTMplatoWithScrollBoxAndRichMemo(TvlKTM, modelDef, modelDims, boardSettings, boardPorts);
     if (!TvlKTM) return;
-    TvlKTM->dc.Alien_MakeNewSurf_MouseDown = [this](TTvlLabel* s, TMouseButton b, TShiftState sh,
-                                                    int x, int y) {
+    TvlKTM->dc.Alien_MakeNewSurf_MouseDown = [this](TTvlLabel* s, TMouseButton b, TShiftState sh, int x, int y) {
         RibbonPlatoMouseDownAlien(s, b, sh, x, y);
     };
-    TvlKTM->dc.Alien_MakeNewSurf_MouseUp = [this](TTvlLabel*, TMouseButton b, TShiftState sh, int x,
-                                                  int y) { RibbonPlatoMouseUp(b, sh, x, y); };
+    TvlKTM->dc.Alien_MakeNewSurf_MouseUp = [this](TTvlLabel*, TMouseButton b, TShiftState sh, int x, int y) {
+        RibbonPlatoMouseUp(b, sh, x, y);
+    };
     for (TGapBandKind k : {_GapBand_Horizontal_, _GapBand_VertiCal_}) {
-        TGapBand* m = k == _GapBand_Horizontal_ ? TvlKTM->FrameGapBandHorizontal.get()
-                                                : TvlKTM->FrameGapBandVertical.get();
+        TGapBand* m =
+            k == _GapBand_Horizontal_ ? TvlKTM->FrameGapBandHorizontal.get() : TvlKTM->FrameGapBandVertical.get();
         if (m) gapBandViews[k] = std::make_unique<TGapBandView>(TVLScrollBox, *m);
     }
     TVLScrollBox->update();
 }
 
-void Ttvl_KTMplatoForm::ForgetLabels() {
+void Ttvl_KTMplatoForm::ForgetLabels()
+{
     if (KTMTimer && KTMTimer->mode == TKTMPlatoTimer::_timer_DimIDblink_)
         KTMTimer->SetDimIDBlinkMode(false, nullptr, _MaxnumBlinks_);
     edSourceNR = edSourceKR = edFirstTouch = activeLabel = popupLabel = nullptr;
     LineDrawing = false;
 }
 
-void Ttvl_KTMplatoForm::DestroyBoard() {
+void Ttvl_KTMplatoForm::DestroyBoard()
+{
     ForgetLabels();
     gapBandViews[0].reset();
     gapBandViews[1].reset();
@@ -758,7 +744,8 @@ void Ttvl_KTMplatoForm::DestroyBoard() {
 
 // --- host ---------------------------------------------------------------------------------------
 
-void Ttvl_KTMplatoForm::StopTimerAndClose() {
+void Ttvl_KTMplatoForm::StopTimerAndClose()
+{
     // The board's labels still exist here: the blinking one gets its colour back.
     ForgetLabels();
     KTMTimer->mode = TKTMPlatoTimer::_timer_off_;
@@ -770,12 +757,14 @@ void Ttvl_KTMplatoForm::ScrollBoxResized() { TVLScrollBoxResize(); }
 
 void Ttvl_KTMplatoForm::Invalidate() { TVLScrollBox->update(); }
 
-void Ttvl_KTMplatoForm::SelectOperAndBlink(int operIndex, TTvlLabel* label) {
+void Ttvl_KTMplatoForm::SelectOperAndBlink(int operIndex, TTvlLabel* label)
+{
     rgOpersSetItemIndex(operIndex);
     KTMTimer->SetDimIDBlinkMode(true, label, 10);
 }
 
-void Ttvl_KTMplatoForm::ShowForm(const std::vector<std::string>& names, int selected, bool modal) {
+void Ttvl_KTMplatoForm::ShowForm(const std::vector<std::string>& names, int selected, bool modal)
+{
     hide();
     rgOpersSetItems(names);
     rgOpersSetItemIndex(selected < int(names.size()) ? selected : 0);
@@ -790,27 +779,30 @@ void Ttvl_KTMplatoForm::ShowForm(const std::vector<std::string>& names, int sele
 
 int Ttvl_KTMplatoForm::rgOpersItemIndex() const { return rgOpersButtons->checkedId(); }
 
-void Ttvl_KTMplatoForm::rgOpersSetItemIndex(int i) {
+void Ttvl_KTMplatoForm::rgOpersSetItemIndex(int i)
+{
     if (i >= 0 && i < rgOpersCount()) rgOpersItems[std::size_t(i)]->setChecked(true);
 }
 
-std::string Ttvl_KTMplatoForm::rgOpersItem(int i) const {
+std::string Ttvl_KTMplatoForm::rgOpersItem(int i) const
+{
     return rgOpersItems.at(std::size_t(i))->text().toStdString();
 }
 
-void Ttvl_KTMplatoForm::rgOpersLayout() {
+void Ttvl_KTMplatoForm::rgOpersLayout()
+{
     for (auto* b : rgOpersItems) rgOpersGrid->removeWidget(b);
     const int cols = std::max(1, rgOpersColumns);
     const int n = rgOpersCount();
     const int rows = (n + cols - 1) / cols;
     for (int i = 0; i < n; ++i) {
         rgOpersButtons->setId(rgOpersItems[std::size_t(i)], i);
-        rgOpersGrid->addWidget(rgOpersItems[std::size_t(i)], rows ? i % rows : 0,
-                               rows ? i / rows : 0);
+        rgOpersGrid->addWidget(rgOpersItems[std::size_t(i)], rows ? i % rows : 0, rows ? i / rows : 0);
     }
 }
 
-void Ttvl_KTMplatoForm::rgOpersSetItems(const std::vector<std::string>& names) {
+void Ttvl_KTMplatoForm::rgOpersSetItems(const std::vector<std::string>& names)
+{
     for (auto* b : rgOpersItems) {
         rgOpersButtons->removeButton(b);
         delete b;
@@ -824,14 +816,16 @@ void Ttvl_KTMplatoForm::rgOpersSetItems(const std::vector<std::string>& names) {
     rgOpersLayout();
 }
 
-void Ttvl_KTMplatoForm::rgOpersInsert(int pos, const std::string& name) {
+void Ttvl_KTMplatoForm::rgOpersInsert(int pos, const std::string& name)
+{
     auto* b = new QRadioButton(QString::fromStdString(name), rgOpers);
     rgOpersButtons->addButton(b);
     rgOpersItems.insert(rgOpersItems.begin() + pos, b);
     rgOpersLayout();
 }
 
-void Ttvl_KTMplatoForm::rgOpersDelete(int pos) {
+void Ttvl_KTMplatoForm::rgOpersDelete(int pos)
+{
     QRadioButton* b = rgOpersItems.at(std::size_t(pos));
     rgOpersButtons->removeButton(b);
     rgOpersItems.erase(rgOpersItems.begin() + pos);
@@ -839,14 +833,16 @@ void Ttvl_KTMplatoForm::rgOpersDelete(int pos) {
     rgOpersLayout();
 }
 
-void Ttvl_KTMplatoForm::rgOpersSetItem(int pos, const std::string& name) {
+void Ttvl_KTMplatoForm::rgOpersSetItem(int pos, const std::string& name)
+{
     rgOpersItems.at(std::size_t(pos))->setText(QString::fromStdString(name));
 }
 
 // --- selecting a sketch
 // -----------------------------------------------------------------------------
 
-void Ttvl_KTMplatoForm::rgOpersClick() {
+void Ttvl_KTMplatoForm::rgOpersClick()
+{
     if (!TvlKTM) return;
     setUpdatesEnabled(false);
     const int i = rgOpersItemIndex();
@@ -860,7 +856,8 @@ void Ttvl_KTMplatoForm::rgOpersClick() {
     TVLScrollBox->update();
 }
 
-void Ttvl_KTMplatoForm::setActionEnableDisableVia_rgOpers() {
+void Ttvl_KTMplatoForm::setActionEnableDisableVia_rgOpers()
+{
     const bool d = TvlKTM && TvlKTM->ActiveOperIndex != 0;
     actAddMACHINING->setEnabled(d);
     actRemoveMACHINING->setEnabled(d);
@@ -870,8 +867,7 @@ void Ttvl_KTMplatoForm::setActionEnableDisableVia_rgOpers() {
     if (TvlKTM && TvlKTM->KTM_ETAPS_mode == TKTM_EDIT_MODE::ktm_ETAPS_MODE_RW) {
         surfEditForm->edSurfID->setEnabled(false);
         surfEditForm->edIT->setVisible(true);
-        const bool mo =
-            links.isETTlineIsMOonly ? links.isETTlineIsMOonly(TvlKTM->ActiveOperIndex) : true;
+        const bool mo = links.isETTlineIsMOonly ? links.isETTlineIsMOonly(TvlKTM->ActiveOperIndex) : true;
         surfEditForm->edZmin->setVisible(mo);
     } else {
         surfEditForm->edSurfID->setEnabled(!d);
@@ -885,7 +881,8 @@ void Ttvl_KTMplatoForm::setActionEnableDisableVia_rgOpers() {
 
 void Ttvl_KTMplatoForm::ScaleClick(int tag) { Scale_KTM_via_MouseWheel(tag > 0 ? 1.2f : 0.8f); }
 
-void Ttvl_KTMplatoForm::Scale_KTM_via_MouseWheel(float factor) {
+void Ttvl_KTMplatoForm::Scale_KTM_via_MouseWheel(float factor)
+{
     TOperFrame* o = activeOper();
     if (!o) return;
     pnlWaitForModify->show();
@@ -895,7 +892,8 @@ void Ttvl_KTMplatoForm::Scale_KTM_via_MouseWheel(float factor) {
     TVLScrollBox->update();
 }
 
-void Ttvl_KTMplatoForm::actSetCurrentScaleToAllExecute() {
+void Ttvl_KTMplatoForm::actSetCurrentScaleToAllExecute()
+{
     TOperFrame* a = activeOper();
     if (!a) return;
     const float s = a->OperFrameScale;
@@ -914,26 +912,28 @@ void Ttvl_KTMplatoForm::actSetCurrentScaleToAllExecute() {
     TVLScrollBox->update();
 }
 
-void Ttvl_KTMplatoForm::actKTMScaleToFrameClickExecute() {
+void Ttvl_KTMplatoForm::actKTMScaleToFrameClickExecute()
+{
     if (!TvlKTM) return;
     _VERTICAL_MOVE_DRAWING_ON_KTM_ = _HORIZONTAL_MOVE_DRAWING_ON_KTM_ = 0;
     TvlKTM->SetF9ScalePlatoFrame(pnlDimsInfo->isVisible() ? pnlDimsInfo->height() : 0);
     TVLScrollBox->update();
 }
 
-void Ttvl_KTMplatoForm::MoveDrawingOnKTMplato(int dx, int dy) {
+void Ttvl_KTMplatoForm::MoveDrawingOnKTMplato(int dx, int dy)
+{
     if (!TvlKTM) return;
     _VERTICAL_MOVE_DRAWING_ON_KTM_ += dy;
     _HORIZONTAL_MOVE_DRAWING_ON_KTM_ += dx;
-    TvlKTM->dc._setGlobalOffsetPoint(float(-_HORIZONTAL_MOVE_DRAWING_ON_KTM_),
-                                     float(-_VERTICAL_MOVE_DRAWING_ON_KTM_));
+    TvlKTM->dc._setGlobalOffsetPoint(float(-_HORIZONTAL_MOVE_DRAWING_ON_KTM_), float(-_VERTICAL_MOVE_DRAWING_ON_KTM_));
     actSetCurrentScaleToAllExecute();
 }
 
 // --- identifiers, panel, quality sign
 // ----------------------------------------------------------------
 
-void Ttvl_KTMplatoForm::actShowHideSurfIDExecute() {
+void Ttvl_KTMplatoForm::actShowHideSurfIDExecute()
+{
     if (!TvlKTM) return;
     TvlKTM->AllOperFramesIDsVisible = !TvlKTM->AllOperFramesIDsVisible;
     for (auto& o : TvlKTM->OperFramesList) o->VisibleID_ON_OFF(TvlKTM->AllOperFramesIDsVisible);
@@ -941,7 +941,8 @@ void Ttvl_KTMplatoForm::actShowHideSurfIDExecute() {
     TVLScrollBox->update();
 }
 
-void Ttvl_KTMplatoForm::actShowHideREDSurfIDExecute() {
+void Ttvl_KTMplatoForm::actShowHideREDSurfIDExecute()
+{
     if (!TvlKTM) return;
     TvlKTM->AllOperFramesRED_SURFS_IDsVisible = !TvlKTM->AllOperFramesRED_SURFS_IDsVisible;
     for (auto& o : TvlKTM->OperFramesList) o->VisibleID_ON_OFF(TvlKTM->AllOperFramesIDsVisible);
@@ -949,7 +950,8 @@ void Ttvl_KTMplatoForm::actShowHideREDSurfIDExecute() {
     TVLScrollBox->update();
 }
 
-void Ttvl_KTMplatoForm::TVLScrollBoxResize() {
+void Ttvl_KTMplatoForm::TVLScrollBoxResize()
+{
     if (!TvlKTM) return;
     const bool vis = pnlDimsInfo->isVisible();
     pnlDimsInfo->hide();
@@ -966,37 +968,33 @@ void Ttvl_KTMplatoForm::TVLScrollBoxResize() {
     pnlDimsInfo->update();
 }
 
-bool Ttvl_KTMplatoForm::SetVisibleDimsPanelResult() {
+bool Ttvl_KTMplatoForm::SetVisibleDimsPanelResult()
+{
     const bool v = TvlKTM && TvlKTM->ColsRowsNOM_BO_HO.X != 0 && TvlKTM->ColsRowsNOM_BO_HO.Y != 0;
     pnlDimsInfo->setVisible(v);
     if (sbOnOffDimsPanel) sbOnOffDimsPanel->setVisible(v);
     return v;
 }
 
-void Ttvl_KTMplatoForm::SetVisibleDimsControlsViaIsDimsExist() {
+void Ttvl_KTMplatoForm::SetVisibleDimsControlsViaIsDimsExist()
+{
     const bool v = SetVisibleDimsPanelResult();
     if (TvlKTM && TvlKTM->Status == TKTMStatus::_ktmNew_) sbQualitySignImage = 60;
     actQualitySign->setVisible(v);
     actSetMETRIX->setVisible(v);
     switch (lastCalcMode) {
-        case 0:
-        case 3:
-        case 4:
-            act3DOpenSCAD->setEnabled(false);
-            break;
-        case 1:
-        case 2:
-            act3DOpenSCAD->setEnabled(true);
-            break;
-        case 5:
-            act3DOpenSCAD->setEnabled(links.optionContourMake && links.optionContourMake() == "1");
-            break;
-        default:
-            break;
+    case 0:
+    case 3:
+    case 4: act3DOpenSCAD->setEnabled(false); break;
+    case 1:
+    case 2: act3DOpenSCAD->setEnabled(true); break;
+    case 5: act3DOpenSCAD->setEnabled(links.optionContourMake && links.optionContourMake() == "1"); break;
+    default: break;
     }
 }
 
-void Ttvl_KTMplatoForm::SetVisibleToolsViaETAPS_MODE() {
+void Ttvl_KTMplatoForm::SetVisibleToolsViaETAPS_MODE()
+{
     const bool e = TvlKTM && TvlKTM->KTM_ETAPS_mode == TKTM_EDIT_MODE::ktm_ETAPS_MODE_RW;
     btSetRgOpersColumn->setVisible(!e);
     tbOpersTools->setVisible(!e);
@@ -1005,13 +1003,15 @@ void Ttvl_KTMplatoForm::SetVisibleToolsViaETAPS_MODE() {
     for (QAction* a : {actEditDim, actMakeNewDim, actMakeNewDims, actRemoveDim}) a->setEnabled(!e);
 }
 
-void Ttvl_KTMplatoForm::actOnOffDimsPanelExecute() {
+void Ttvl_KTMplatoForm::actOnOffDimsPanelExecute()
+{
     pnlDimsInfo->setVisible(!pnlDimsInfo->isVisible());
     actOnOffDimsPanel->setProperty("image", pnlDimsInfo->isVisible() ? 53 : 54);
     TVLScrollBox->update();
 }
 
-void Ttvl_KTMplatoForm::actQualitySignExecute() {
+void Ttvl_KTMplatoForm::actQualitySignExecute()
+{
     TOperFrame* o = activeOper();
     if (!o) return;
     const bool yellow = sbQualitySignImage == 60;
@@ -1031,14 +1031,14 @@ void Ttvl_KTMplatoForm::actQualitySignExecute() {
 // --- break bands
 // --------------------------------------------------------------------------------------
 
-void Ttvl_KTMplatoForm::actGapBandExecute(TGapBandKind kind) {
+void Ttvl_KTMplatoForm::actGapBandExecute(TGapBandKind kind)
+{
     if (!TvlKTM) return;
     if (!useProjectXYcoordLock) {
-        messages.popUp(
-            "Dariz AZO",
-            "В режиме использования координат из таблицы \"Поверхности\"\rполоса разрыва "
-            "не применима",
-            kPopUpPeriod);
+        messages.popUp("Dariz AZO",
+                       "В режиме использования координат из таблицы \"Поверхности\"\rполоса разрыва "
+                       "не применима",
+                       kPopUpPeriod);
         return;
     }
     const bool h = kind == _GapBand_Horizontal_;
@@ -1059,8 +1059,7 @@ void Ttvl_KTMplatoForm::actGapBandExecute(TGapBandKind kind) {
     const float sc = o ? o->OperFrameScale : 1.0f;
     const TPoint a = TvlKTM->pVisualKTMFrame1, b = TvlKTM->pVisualKTMFrame2;
     if (h) {
-        const int top =
-            TvlKTM->dc._GetTvlDCpointFromRealModel({0, s.gapbandHorizontalYshift}, sc).Y;
+        const int top = TvlKTM->dc._GetTvlDCpointFromRealModel({0, s.gapbandHorizontalYshift}, sc).Y;
         const int left = a.X - 34;
         pnlGapBand->setGeometry(left, top, b.X - left - 1, _pnlGapBandSize_);
     } else {
@@ -1070,11 +1069,10 @@ void Ttvl_KTMplatoForm::actGapBandExecute(TGapBandKind kind) {
     }
     pnlGapBand->show();
     KTMTimer->SetGapBandBlinkMode(true);
-    messages.warning("Dariz AZO",
-                     h ? "Возвышение полосы разрыва: " + FloatToStrTVL(s.gapbandHorizontalYshift) +
-                             "\rРазмер полосы разрыва: " + FloatToStrTVL(s.gapbandHorizontalHeight)
-                       : "Смещение полосы разрыва: " + FloatToStrTVL(s.gapbandVerticalXshift) +
-                             "\rШирина полосы разрыва: " + FloatToStrTVL(s.gapbandVerticalWidth));
+    messages.warning("Dariz AZO", h ? "Возвышение полосы разрыва: " + FloatToStrTVL(s.gapbandHorizontalYshift) +
+                                          "\rРазмер полосы разрыва: " + FloatToStrTVL(s.gapbandHorizontalHeight)
+                                    : "Смещение полосы разрыва: " + FloatToStrTVL(s.gapbandVerticalXshift) +
+                                          "\rШирина полосы разрыва: " + FloatToStrTVL(s.gapbandVerticalWidth));
     pnlGapBand->move(-10000, pnlGapBand->y());
     KTMTimer->SetGapBandBlinkMode(false);
 }
@@ -1082,54 +1080,61 @@ void Ttvl_KTMplatoForm::actGapBandExecute(TGapBandKind kind) {
 // --- links
 // ----------------------------------------------------------------------------------------------
 
-void Ttvl_KTMplatoForm::act3DOpenSCADExecute() {
+void Ttvl_KTMplatoForm::act3DOpenSCADExecute()
+{
     if (links.openSCAD3DCheck && !links.openSCAD3DCheck()) return;
     if (links.openSCAD) links.openSCAD(rgOpersItemIndex());
 }
 
-void Ttvl_KTMplatoForm::actKTMconfigExecute() {
+void Ttvl_KTMplatoForm::actKTMconfigExecute()
+{
     if (configForm->exec() != QDialog::Accepted) return;
     const int i = rgOpersItemIndex();
     RebuildBoard();
     if (TvlKTM) TvlKTM->ShowKTMplatoForm(i, false);
 }
 
-void Ttvl_KTMplatoForm::actSetMETRIXExecute() {
+void Ttvl_KTMplatoForm::actSetMETRIXExecute()
+{
     if (links.loadMetrixToTables) links.loadMetrixToTables(sbMetrixLoadToTablesTag);
     sbMetrixLoadToTablesTag = 2000;
 }
 
-void Ttvl_KTMplatoForm::actKTMPrintRezExecute() {
+void Ttvl_KTMplatoForm::actKTMPrintRezExecute()
+{
     messages.errorBox("Windows_NT", "Ttvl_KTMplatoForm.actKTMPrintRezExecuteError");
 }
 
-void Ttvl_KTMplatoForm::BlinkErrorED(TTvlLabel* field, const std::string& text) {
+void Ttvl_KTMplatoForm::BlinkErrorED(TTvlLabel* field, const std::string& text)
+{
     KTMTimer->SetSurfIDBlinkMode(true, field, text, 3);
 }
 
 // --- show, close, keys
 // --------------------------------------------------------------------------------------
 
-void Ttvl_KTMplatoForm::showEvent(QShowEvent* e) {
+void Ttvl_KTMplatoForm::showEvent(QShowEvent* e)
+{
     QWidget::showEvent(e);
     FormShowResize();
 }
 
-void Ttvl_KTMplatoForm::FormShowResize() {
+void Ttvl_KTMplatoForm::FormShowResize()
+{
     if (!TvlKTM || !TvlKTM->ReSizeKTMOnShow) return;
     TvlKTM->ReSizeKTMOnShow = false;
     actKTMScaleToFrameClickExecute();
     actSetCurrentScaleToAllExecute();
     SetVisibleDimsControlsViaIsDimsExist();
     SetVisibleToolsViaETAPS_MODE();
-    setWindowTitle(_Caption +
-                   (useProjectXYcoordLock
-                        ? QStringLiteral(" (использованы расчетные размерные координаты)")
-                        : QStringLiteral(" (использованы координаты из табл. \"Поверхности\")")));
+    setWindowTitle(_Caption + (useProjectXYcoordLock
+                                   ? QStringLiteral(" (использованы расчетные размерные координаты)")
+                                   : QStringLiteral(" (использованы координаты из табл. \"Поверхности\")")));
     if (prevWidth != 0) setGeometry(prevLeft, prevTop, prevWidth, prevHeight);
 }
 
-void Ttvl_KTMplatoForm::closeEvent(QCloseEvent* e) {
+void Ttvl_KTMplatoForm::closeEvent(QCloseEvent* e)
+{
     prevLeft = x();
     prevTop = y();
     prevWidth = width();
@@ -1139,24 +1144,16 @@ void Ttvl_KTMplatoForm::closeEvent(QCloseEvent* e) {
     e->accept();
 }
 
-void Ttvl_KTMplatoForm::keyPressEvent(QKeyEvent* e) {
+void Ttvl_KTMplatoForm::keyPressEvent(QKeyEvent* e)
+{
     if (TvlKTM) _dxy_ = RoundEven(TvlKTM->SurfsAndDimsMaxY / 20.0);
     if (e->modifiers() & Qt::ControlModifier) {
         switch (e->key()) {
-            case Qt::Key_Left:
-                MoveDrawingOnKTMplato(_dxy_, 0);
-                break;
-            case Qt::Key_Up:
-                MoveDrawingOnKTMplato(0, _dxy_);
-                break;
-            case Qt::Key_Right:
-                MoveDrawingOnKTMplato(-_dxy_, 0);
-                break;
-            case Qt::Key_Down:
-                MoveDrawingOnKTMplato(0, -_dxy_);
-                break;
-            default:
-                break;
+        case Qt::Key_Left: MoveDrawingOnKTMplato(_dxy_, 0); break;
+        case Qt::Key_Up: MoveDrawingOnKTMplato(0, _dxy_); break;
+        case Qt::Key_Right: MoveDrawingOnKTMplato(-_dxy_, 0); break;
+        case Qt::Key_Down: MoveDrawingOnKTMplato(0, -_dxy_); break;
+        default: break;
         }
     } else if (e->key() == Qt::Key_F9) {
         actKTMScaleToFrameClickExecute();
@@ -1164,7 +1161,8 @@ void Ttvl_KTMplatoForm::keyPressEvent(QKeyEvent* e) {
     RibbonMouseESCapePress(e->key());
 }
 
-void Ttvl_KTMplatoForm::RibbonMouseESCapePress(int key) {
+void Ttvl_KTMplatoForm::RibbonMouseESCapePress(int key)
+{
     if (key != Qt::Key_Escape) return;
     RibbonMouseUp(TMouseButton::left);
     BeginMakeSurfLine = false;

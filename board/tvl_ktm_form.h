@@ -152,8 +152,7 @@ struct TKtmSender {
 class Ttvl_KTMplatoForm : public QWidget, public TKTMHost {
     Q_OBJECT
 public:
-    Ttvl_KTMplatoForm(TKtmMessages& messages, TKtmTables tables, TKtmWindowLinks links,
-                      QWidget* parent = nullptr);
+    Ttvl_KTMplatoForm(TKtmMessages& messages, TKtmTables tables, TKtmWindowLinks links, QWidget* parent = nullptr);
     ~Ttvl_KTMplatoForm() override;
 
     // --- the board ----------------------------------------------------------------------------
@@ -182,8 +181,7 @@ public:
     void Scale_KTM_via_MouseWheel(float factor) override;
     void ScrollBoxResized() override;
     void Invalidate() override;
-    void EditMouseDown(TTvlLabel* Sender, TMouseButton Button, TShiftState Shift, int X,
-                       int Y) override;
+    void EditMouseDown(TTvlLabel* Sender, TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void EditOneSurf(TSurfTvlDC& surf) override { EditOneSurfResult(surf); }
     void EditOneDim(TDimTvlDC& dim) override;
     void SetVisibleDimsPanel() override { SetVisibleDimsPanelResult(); }
@@ -235,18 +233,16 @@ public:
     TDimTvlDC* AddNewDimExecuteToKTM(int dimType);
     TSurfTvlDC* addNewSurfToKTM(int X1, int Y1, int X2, int Y2);
     bool EditOneSurfResult(TSurfTvlDC& surf);
-    void LoadOneDimFromPlato(TDimTvlDC& dim, int& type, std::string& id, std::string& nr,
-                             std::string& kr, std::string& nom, std::string& bo, std::string& ho,
-                             std::string& zmin, std::string& it, std::string& seq);
+    void LoadOneDimFromPlato(TDimTvlDC& dim, int& type, std::string& id, std::string& nr, std::string& kr,
+                             std::string& nom, std::string& bo, std::string& ho, std::string& zmin, std::string& it,
+                             std::string& seq);
     void SaveOneDimToPlato(TDimTvlDC& dim, int type, const std::string& id, const std::string& nr,
-                           const std::string& kr, const std::string& nom, const std::string& bo,
-                           const std::string& ho, const std::string& zmin, const std::string& it,
-                           const std::string& seq);
+                           const std::string& kr, const std::string& nom, const std::string& bo, const std::string& ho,
+                           const std::string& zmin, const std::string& it, const std::string& seq);
     bool _Check_Dim_Surf_(TDimTvlDC& dim, std::int32_t surfNumber, bool startSurface);
     // scroll box mouse (canvas pixels)
     void RibbonPlatoMouseDown(TMouseButton button, TShiftState shift, int X, int Y);
-    void RibbonPlatoMouseDownAlien(TTvlLabel* Sender, TMouseButton button, TShiftState shift, int X,
-                                   int Y);
+    void RibbonPlatoMouseDownAlien(TTvlLabel* Sender, TMouseButton button, TShiftState shift, int X, int Y);
     void RibbonMouseMove(TShiftState shift, int X, int Y);
     void RibbonPlatoMouseUp(TMouseButton button, TShiftState shift, int X, int Y);
     void RibbonMouseUp(TMouseButton button);
@@ -276,9 +272,9 @@ public:
     void ExportKTMplatoViaOfficeAutomation(const std::string& sRtf, const std::string& sFileName);
     /// The results document with the pictures; false when the system-office document was not
     /// written or (own viewer) its file does not exist.
-    bool _MakeTIRVELO_Rezult_DOCx_FileWith_Or_WithOutDrawings(
-        int officeKind, const std::string& Rtf, const std::string& name,
-        const std::vector<std::string>& pictures);
+    bool _MakeTIRVELO_Rezult_DOCx_FileWith_Or_WithOutDrawings(int officeKind, const std::string& Rtf,
+                                                              const std::string& name,
+                                                              const std::vector<std::string>& pictures);
 
     // --- operation list widget ------------------------------------------------------------------
     int rgOpersItemIndex() const;
@@ -354,18 +350,15 @@ public:
     QMenu* puOpersMenu = nullptr;
     // actions of the tool bars
     QAction *actKTMPrintRez = nullptr, *actKTMMakeOfficeFile = nullptr, *actScalePlus = nullptr,
-            *actScaleMinus = nullptr, *actShowHideSurfID = nullptr,
-            *actSetCurrentScaleToAll = nullptr, *actOnOffDimsPanel = nullptr,
-            *actSwitchToMainApp = nullptr, *actGapBandHorizontal = nullptr,
-            *actGapBandVertical = nullptr, *actQualitySign = nullptr, *act3DOpenSCAD = nullptr,
-            *actSetMETRIX = nullptr, *actKTMconfig = nullptr, *actKTMScaleToFrameClick = nullptr,
-            *actShowHideREDSurfID = nullptr;
+            *actScaleMinus = nullptr, *actShowHideSurfID = nullptr, *actSetCurrentScaleToAll = nullptr,
+            *actOnOffDimsPanel = nullptr, *actSwitchToMainApp = nullptr, *actGapBandHorizontal = nullptr,
+            *actGapBandVertical = nullptr, *actQualitySign = nullptr, *act3DOpenSCAD = nullptr, *actSetMETRIX = nullptr,
+            *actKTMconfig = nullptr, *actKTMScaleToFrameClick = nullptr, *actShowHideREDSurfID = nullptr;
     QAction *actAddMACHINING = nullptr, *actRemoveMACHINING = nullptr, *actEditSurf = nullptr,
-            *actAddRealSurf = nullptr, *actRemoveRealSurf = nullptr, *actMakeNewDim = nullptr,
-            *actRemoveDim = nullptr, *actEditDim = nullptr, *actMakeNewDims = nullptr,
-            *actMakeNewSurf = nullptr, *actMakeXTO_COAT = nullptr;
-    QAction *actAddEmptyOper = nullptr, *actRemoveCurrentOper = nullptr,
-            *actCopyCurrentOper = nullptr, *actRenameCurrentOper = nullptr;
+            *actAddRealSurf = nullptr, *actRemoveRealSurf = nullptr, *actMakeNewDim = nullptr, *actRemoveDim = nullptr,
+            *actEditDim = nullptr, *actMakeNewDims = nullptr, *actMakeNewSurf = nullptr, *actMakeXTO_COAT = nullptr;
+    QAction *actAddEmptyOper = nullptr, *actRemoveCurrentOper = nullptr, *actCopyCurrentOper = nullptr,
+            *actRenameCurrentOper = nullptr;
     QToolButton* sbOnOffDimsPanel = nullptr;
     QToolButton* sbQualitySign = nullptr;
     QToolButton* sbMetrixLoadToTables = nullptr;
@@ -405,8 +398,7 @@ private:
 /// Writes the metric file (TIRVELO.KDM) of all sketches (operID -65535) or of the active one:
 /// one field line per dimension, heat-treatment and coating dimensions left out. The position of
 /// the last sketch written, -1 when there is no board or the file cannot be written.
-int MakeMETRIX_KDM_fileForLoadToTables(std::unique_ptr<TKTMFrame>& aKTM,
-                                       const std::string& FNameDIM, int operID,
+int MakeMETRIX_KDM_fileForLoadToTables(std::unique_ptr<TKTMFrame>& aKTM, const std::string& FNameDIM, int operID,
                                        TKtmMessages& messages);
 
 }  // namespace tvl

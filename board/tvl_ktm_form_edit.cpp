@@ -27,9 +27,7 @@ const std::string kMouseHints =
     "размерной линии на эскизе\rAlt+Мышь - показ расположения размера в таблице \"Чертеж\" или "
     "\"Технология\"";
 
-bool contains(const std::string& s, const std::string& part) {
-    return s.find(part) != std::string::npos;
-}
+bool contains(const std::string& s, const std::string& part) { return s.find(part) != std::string::npos; }
 float segLength(const T2FloatPoints& p) { return std::hypot(p.p2.x - p.p1.x, p.p2.y - p.p1.y); }
 TSurfTvlDC* surfOwner(TTvlLabel* l) { return l ? dynamic_cast<TSurfTvlDC*>(l->owner) : nullptr; }
 TDimTvlDC* dimOwner(TTvlLabel* l) { return l ? dynamic_cast<TDimTvlDC*>(l->owner) : nullptr; }
@@ -38,12 +36,11 @@ TDimTvlDC* dimOwner(TTvlLabel* l) { return l ? dynamic_cast<TDimTvlDC*>(l->owner
 // --- which field
 // -------------------------------------------------------------------------------------
 
-TTvlLabel* Ttvl_KTMplatoForm::touch_SurfAndDim_ID_only(const TKtmSender& sender,
-                                                       const std::string& sNAME) {
+TTvlLabel* Ttvl_KTMplatoForm::touch_SurfAndDim_ID_only(const TKtmSender& sender, const std::string& sNAME)
+{
     TTvlLabel* candidate = nullptr;
     if (!ErrorSurfSelectMode_actMakeNewDim) {
-        if (sender.kind == TKtmSender::menu || sender.kind == TKtmSender::toolButton)
-            candidate = sender.label;
+        if (sender.kind == TKtmSender::menu || sender.kind == TKtmSender::toolButton) candidate = sender.label;
     } else {
         if (sender.kind != TKtmSender::field) return nullptr;
         ErrorSurfSelectMode_actMakeNewDim = false;
@@ -66,7 +63,8 @@ TTvlLabel* Ttvl_KTMplatoForm::touch_SurfAndDim_ID_only(const TKtmSender& sender,
 // --- one dimension by stretching
 // -----------------------------------------------------------------------
 
-void Ttvl_KTMplatoForm::actMakeNewDimExecute(const TKtmSender& sender) {
+void Ttvl_KTMplatoForm::actMakeNewDimExecute(const TKtmSender& sender)
+{
     Make_Dim_Mode = false;
     if (LineDrawing) return;
     edFirstTouch = touch_SurfAndDim_ID_only(sender, "SURF");
@@ -80,13 +78,14 @@ void Ttvl_KTMplatoForm::actMakeNewDimExecute(const TKtmSender& sender) {
     TVLScrollBox->update();
 }
 
-QPoint Ttvl_KTMplatoForm::SetMouseMoveRectArea(QPoint p) const {
-    const int bottom =
-        TVLScrollBox->height() - (pnlDimsInfo->isVisible() ? pnlDimsInfo->height() + 3 : 1);
+QPoint Ttvl_KTMplatoForm::SetMouseMoveRectArea(QPoint p) const
+{
+    const int bottom = TVLScrollBox->height() - (pnlDimsInfo->isVisible() ? pnlDimsInfo->height() + 3 : 1);
     return QPoint(std::clamp(p.x(), 0, TVLScrollBox->width()), std::clamp(p.y(), 0, bottom));
 }
 
-void Ttvl_KTMplatoForm::RibbonMouseMove(TShiftState, int X, int Y) {
+void Ttvl_KTMplatoForm::RibbonMouseMove(TShiftState, int X, int Y)
+{
     if (!LineDrawing || (X == OldX && Y == OldY)) return;
     const QPoint p = SetMouseMoveRectArea(QPoint(X, Y));
     if (p != QPoint(X, Y) && cursorWarpAllowed()) QCursor::setPos(TVLScrollBox->mapToGlobal(p));
@@ -95,8 +94,8 @@ void Ttvl_KTMplatoForm::RibbonMouseMove(TShiftState, int X, int Y) {
     TVLScrollBox->update();
 }
 
-void Ttvl_KTMplatoForm::EditMouseDown(TTvlLabel* Sender, TMouseButton Button, TShiftState, int,
-                                      int) {
+void Ttvl_KTMplatoForm::EditMouseDown(TTvlLabel* Sender, TMouseButton Button, TShiftState, int, int)
+{
     if (Button == TMouseButton::right) {
         ErrorSurfSelectMode_actMakeNewDim = false;
         return;
@@ -108,8 +107,7 @@ void Ttvl_KTMplatoForm::EditMouseDown(TTvlLabel* Sender, TMouseButton Button, TS
             (_DIM_NR_FIRST_MODE_ ? edSourceKR : edSourceNR) = Sender;
             if (edSourceNR && edSourceKR) {
                 if (dimOwner(edSourceKR)) {
-                    BlinkErrorED(edSourceKR,
-                                 "Выберите поле идентификатора поверхности, а не размера.");
+                    BlinkErrorED(edSourceKR, "Выберите поле идентификатора поверхности, а не размера.");
                     return;
                 }
                 if (edSourceNR->text != edSourceKR->text) {
@@ -119,14 +117,11 @@ void Ttvl_KTMplatoForm::EditMouseDown(TTvlLabel* Sender, TMouseButton Button, TS
                         AddNewDimExecuteToKTM(3);
                         Make_Dim_Mode = false;
                         RibbonMouseUp(TMouseButton::left);
-                        TvlKTM->TVLScrollBoxResizeForDim_NOM_BO_HO_panel(TVLScrollBox->width(),
-                                                                         TVLScrollBox->height());
+                        TvlKTM->TVLScrollBoxResizeForDim_NOM_BO_HO_panel(TVLScrollBox->width(), TVLScrollBox->height());
                         SetVisibleDimsPanelResult();
                         if (TOperFrame* o = activeOper()) o->OperRefresh(o->OperInd);
                     } else {
-                        BlinkErrorED(
-                            edSourceNR,
-                            "Поверхности конца и начала размера имеют разные направления.");
+                        BlinkErrorED(edSourceNR, "Поверхности конца и начала размера имеют разные направления.");
                     }
                 } else {
                     BlinkErrorED(edSourceNR, "Поверхности конца и начала размера совпадают.");
@@ -149,7 +144,8 @@ void Ttvl_KTMplatoForm::EditMouseDown(TTvlLabel* Sender, TMouseButton Button, TS
     }
 }
 
-void Ttvl_KTMplatoForm::RibbonMouseUp(TMouseButton button) {
+void Ttvl_KTMplatoForm::RibbonMouseUp(TMouseButton button)
+{
     if (button == TMouseButton::left && LineDrawing) {
         LineDrawing = false;
         edSourceKR = edSourceNR = edFirstTouch = nullptr;
@@ -158,21 +154,21 @@ void Ttvl_KTMplatoForm::RibbonMouseUp(TMouseButton button) {
     ErrorSurfSelectMode_actMakeNewDim = false;
 }
 
-TDimTvlDC* Ttvl_KTMplatoForm::AddNewDimExecuteToKTM(int dimType) {
+TDimTvlDC* Ttvl_KTMplatoForm::AddNewDimExecuteToKTM(int dimType)
+{
     TOperFrame* o = activeOper();
     TSurfTvlDC* nr = surfOwner(edSourceNR);
     TSurfTvlDC* kr = surfOwner(edSourceKR);
     if (!o || !nr || !kr) return nullptr;
     const float metrix =
-        dimType < 200 ? 0.25f * (segLength(nr->surfFloatPoints2) + segLength(kr->surfFloatPoints2))
-                      : 1.0f;
+        dimType < 200 ? 0.25f * (segLength(nr->surfFloatPoints2) + segLength(kr->surfFloatPoints2)) : 1.0f;
     const std::string seq = o->IsOperDETAIL() || o->IsOperZAGOTOVKA() ? " " : "?";
     const std::string hint = kNewDimHint + "\r" +
                              MakeDimHint("*", "", "", StrToIntDefTVL(nr->ID ? nr->ID->text : "", 0),
                                          StrToIntDefTVL(kr->ID ? kr->ID->text : "", 0), metrix) +
                              kMouseHints;
-    o->AddDim("*", hint, seq, "Порядковый номер нового размера, проставленного на плато", nr, kr,
-              metrix, dimType, 0, 0);
+    o->AddDim("*", hint, seq, "Порядковый номер нового размера, проставленного на плато", nr, kr, metrix, dimType, 0,
+              0);
     TDimTvlDC* d = o->TvlDimsDC.back().get();
     d->SetDimNOM_BO_HO("*=?", "", "");
     d->SetDimJustMarried(true);
@@ -183,7 +179,8 @@ TDimTvlDC* Ttvl_KTMplatoForm::AddNewDimExecuteToKTM(int dimType) {
 // --- heat treatment and coating
 // --------------------------------------------------------------------------
 
-void Ttvl_KTMplatoForm::actMakeXTO_COATExecute(const TKtmSender& sender) {
+void Ttvl_KTMplatoForm::actMakeXTO_COATExecute(const TKtmSender& sender)
+{
     if (LineDrawing) return;
     edFirstTouch = touch_SurfAndDim_ID_only(sender, "SURF");
     ErrorSurfSelectMode_actMakeNewDim = true;
@@ -201,12 +198,12 @@ void Ttvl_KTMplatoForm::actMakeXTO_COATExecute(const TKtmSender& sender) {
 // --- several dimensions
 // --------------------------------------------------------------------------------
 
-void Ttvl_KTMplatoForm::actMakeNewDimsExecute() {
+void Ttvl_KTMplatoForm::actMakeNewDimsExecute()
+{
     TOperFrame* o = activeOper();
     if (!o) return;
     if (o->TvlSurfsArr.size() < 2) {
-        messages.popUp("Dariz AZO", "На плато не достаточно поверхностей для простановки размеров.",
-                       kPopUpPeriod);
+        messages.popUp("Dariz AZO", "На плато не достаточно поверхностей для простановки размеров.", kPopUpPeriod);
         return;
     }
     std::vector<std::int32_t> nums = o->TvlSurfsArr;
@@ -232,12 +229,11 @@ void Ttvl_KTMplatoForm::actMakeNewDimsExecute() {
             messages.errorBox("", "BAD UNLOAD DIM INDEX");
             break;
         }
-        const std::string hint = kNewDimHint + "\r" +
-                                 MakeDimHint(v.sNOM, v.sBO, v.sHO, StrToIntDefTVL(v.sNR, 0),
-                                             StrToIntDefTVL(v.sKR, 0), _rMETRIX_) +
-                                 kMouseHints;
-        o->AddDim(v.sDimID, hint, v.sSeqNO,
-                  "Порядковый номер нового размера, проставленного на плато",
+        const std::string hint =
+            kNewDimHint + "\r" +
+            MakeDimHint(v.sNOM, v.sBO, v.sHO, StrToIntDefTVL(v.sNR, 0), StrToIntDefTVL(v.sKR, 0), _rMETRIX_) +
+            kMouseHints;
+        o->AddDim(v.sDimID, hint, v.sSeqNO, "Порядковый номер нового размера, проставленного на плато",
                   o->GetSurfTvlDC(v.sNR), o->GetSurfTvlDC(v.sKR), _rMETRIX_, v.dimType, 0, 0);
         TDimTvlDC* d = o->TvlDimsDC.back().get();
         d->SetDimNOM_BO_HO(o->IsOperDETAIL() ? v.sDimID : v.sDimID + "=" + v.sNOM, v.sBO, v.sHO);
@@ -253,8 +249,8 @@ void Ttvl_KTMplatoForm::actMakeNewDimsExecute() {
 // --- the dimension dialog
 // --------------------------------------------------------------------------------
 
-bool Ttvl_KTMplatoForm::_Check_Dim_Surf_(TDimTvlDC& dim, std::int32_t surfNumber,
-                                         bool startSurface) {
+bool Ttvl_KTMplatoForm::_Check_Dim_Surf_(TDimTvlDC& dim, std::int32_t surfNumber, bool startSurface)
+{
     TOperFrame* o = dim.operFrame;
     TSurfTvlDC* found = o ? o->GetSurfTvlDC(std::to_string(surfNumber)) : nullptr;
     if (!found) {
@@ -272,10 +268,10 @@ bool Ttvl_KTMplatoForm::_Check_Dim_Surf_(TDimTvlDC& dim, std::int32_t surfNumber
     return true;
 }
 
-void Ttvl_KTMplatoForm::LoadOneDimFromPlato(TDimTvlDC& dim, int& type, std::string& id,
-                                            std::string& nr, std::string& kr, std::string& nom,
-                                            std::string& bo, std::string& ho, std::string& zmin,
-                                            std::string& it, std::string& seq) {
+void Ttvl_KTMplatoForm::LoadOneDimFromPlato(TDimTvlDC& dim, int& type, std::string& id, std::string& nr,
+                                            std::string& kr, std::string& nom, std::string& bo, std::string& ho,
+                                            std::string& zmin, std::string& it, std::string& seq)
+{
     type = dim.DimTypeKind;
     id = dim.ID ? dim.ID->text : "";
     nr = _Check_Dim_Surf_(dim, dim.dimSurfNativeNR, true) && dim.dimSurfNR && dim.dimSurfNR->ID
@@ -292,15 +288,13 @@ void Ttvl_KTMplatoForm::LoadOneDimFromPlato(TDimTvlDC& dim, int& type, std::stri
     seq = dim.TMAR ? dim.TMAR->text : "";
 }
 
-void Ttvl_KTMplatoForm::SaveOneDimToPlato(TDimTvlDC& dim, int type, const std::string& id,
-                                          const std::string& nr, const std::string& kr,
-                                          const std::string& nom, const std::string& bo,
-                                          const std::string& ho, const std::string& zmin,
-                                          const std::string& it, const std::string& seq) {
-    if (check_valid_dim_surf_ID(nr) && dim.dimSurfNR && dim.dimSurfNR->ID)
-        dim.dimSurfNR->ID->text = nr;
-    if (check_valid_dim_surf_ID(kr) && dim.dimSurfKR && dim.dimSurfKR->ID)
-        dim.dimSurfKR->ID->text = kr;
+void Ttvl_KTMplatoForm::SaveOneDimToPlato(TDimTvlDC& dim, int type, const std::string& id, const std::string& nr,
+                                          const std::string& kr, const std::string& nom, const std::string& bo,
+                                          const std::string& ho, const std::string& zmin, const std::string& it,
+                                          const std::string& seq)
+{
+    if (check_valid_dim_surf_ID(nr) && dim.dimSurfNR && dim.dimSurfNR->ID) dim.dimSurfNR->ID->text = nr;
+    if (check_valid_dim_surf_ID(kr) && dim.dimSurfKR && dim.dimSurfKR->ID) dim.dimSurfKR->ID->text = kr;
     dim.DimTypeKind = type;
     std::string nominal, shown;
     const bool onOperation = dim.operFrame && !dim.operFrame->IsOperDETAIL();
@@ -321,20 +315,20 @@ void Ttvl_KTMplatoForm::SaveOneDimToPlato(TDimTvlDC& dim, int type, const std::s
     dim.SetDim_Zmin(zmin);
     dim.SetDim_IT(it);
     if (dim.ID) {
-        dim.ID->hint = kNewDimHint + "\r" +
-                       MakeDimHint(nominal, bo, ho, StrToIntDefTVL(nr, 0), StrToIntDefTVL(kr, 0),
-                                   dim.DimGeomSet.Metrix) +
-                       kMouseHints;
+        dim.ID->hint =
+            kNewDimHint + "\r" +
+            MakeDimHint(nominal, bo, ho, StrToIntDefTVL(nr, 0), StrToIntDefTVL(kr, 0), dim.DimGeomSet.Metrix) +
+            kMouseHints;
         dim.ID->width = TvlKTM->GetEditTextWidth(dim.ID->text) + 4;
     }
 }
 
-void Ttvl_KTMplatoForm::EditOneDim(TDimTvlDC& dim) {
+void Ttvl_KTMplatoForm::EditOneDim(TDimTvlDC& dim)
+{
     int type = 0;
     std::string id, nr, kr, nom, bo, ho, zmin, it, seq;
     LoadOneDimFromPlato(dim, type, id, nr, kr, nom, bo, ho, zmin, it, seq);
-    dimEditForm->LoadDimParamsInEdittor(type, id, nr, kr, nom, bo, ho, zmin, it, seq,
-                                        dim.JustMarried);
+    dimEditForm->LoadDimParamsInEdittor(type, id, nr, kr, nom, bo, ho, zmin, it, seq, dim.JustMarried);
     if (dimEditForm->exec() == kKtmCancel) return;
     dimEditForm->UnLoadDimParamsFromEdittor(type, id, nr, kr, nom, bo, ho, zmin, it, seq);
     dim.SetDimJustMarried(false);
@@ -346,7 +340,8 @@ void Ttvl_KTMplatoForm::EditOneDim(TDimTvlDC& dim) {
 // --- the surface dialog
 // ----------------------------------------------------------------------------------
 
-bool Ttvl_KTMplatoForm::EditOneSurfResult(TSurfTvlDC& surf) {
+bool Ttvl_KTMplatoForm::EditOneSurfResult(TSurfTvlDC& surf)
+{
     TSurfEditValues v;
     v.sID = surf.ID ? surf.ID->text : "";
     v.iSurfType = surf.SurfType;
@@ -376,7 +371,8 @@ bool Ttvl_KTMplatoForm::EditOneSurfResult(TSurfTvlDC& surf) {
 // --- removing and editing from the menus
 // -----------------------------------------------------------------
 
-void Ttvl_KTMplatoForm::actRemoveDimExecute(const TKtmSender& sender) {
+void Ttvl_KTMplatoForm::actRemoveDimExecute(const TKtmSender& sender)
+{
     TTvlLabel* f = touch_SurfAndDim_ID_only(sender, "DIM");
     TDimTvlDC* d = dimOwner(f);
     TOperFrame* o = activeOper();
@@ -388,12 +384,13 @@ void Ttvl_KTMplatoForm::actRemoveDimExecute(const TKtmSender& sender) {
     TVLScrollBox->update();
 }
 
-void Ttvl_KTMplatoForm::actEditDimExecute(const TKtmSender& sender) {
-    if (TDimTvlDC* d = dimOwner(touch_SurfAndDim_ID_only(sender, "DIM")))
-        d->dimEdit_and_AllViewsRefresh();
+void Ttvl_KTMplatoForm::actEditDimExecute(const TKtmSender& sender)
+{
+    if (TDimTvlDC* d = dimOwner(touch_SurfAndDim_ID_only(sender, "DIM"))) d->dimEdit_and_AllViewsRefresh();
 }
 
-void Ttvl_KTMplatoForm::actEditSurfExecute(const TKtmSender& sender) {
+void Ttvl_KTMplatoForm::actEditSurfExecute(const TKtmSender& sender)
+{
     TTvlLabel* f = touch_SurfAndDim_ID_only(sender, "SURF");
     if (!f) return;
     if (contains(f->name, "DETAIL_SURF")) {
@@ -407,40 +404,44 @@ void Ttvl_KTMplatoForm::actEditSurfExecute(const TKtmSender& sender) {
     if (TSurfTvlDC* s = surfOwner(f)) EditOneSurfResult(*s);
 }
 
-std::string Ttvl_KTMplatoForm::Check_if_exist_and_Add_RealSurf(const TKtmSender& sender) {
+std::string Ttvl_KTMplatoForm::Check_if_exist_and_Add_RealSurf(const TKtmSender& sender)
+{
     TTvlLabel* f = touch_SurfAndDim_ID_only(sender, "SURF");
     TOperFrame* o = activeOper();
     if (!f || !o) return {};
     const std::string surfID = f->text;
     if (f->tag == -100 && TvlKTM->ptrExtDrawDETAILlines) {
         for (auto& l : *TvlKTM->ptrExtDrawDETAILlines)
-            if (l.sid == surfID)
-                o->AddSurf(l.fpnts, 1, l.iType, l.iDir, surfID, "", hintCtrlMouse, "sExtHint");
+            if (l.sid == surfID) o->AddSurf(l.fpnts, 1, l.iType, l.iDir, surfID, "", hintCtrlMouse, "sExtHint");
         o->OperRefresh(o->OperInd);
     }
     return surfID;
 }
 
-void Ttvl_KTMplatoForm::actAddRealSurfExecute(const TKtmSender& sender) {
+void Ttvl_KTMplatoForm::actAddRealSurfExecute(const TKtmSender& sender)
+{
     const std::string id = Check_if_exist_and_Add_RealSurf(sender);
     if (!id.empty()) TvlKTM->Add_or_Remove_MACHINING(id, false);
     TVLScrollBox->update();
 }
 
-void Ttvl_KTMplatoForm::actAddMACHININGExecute(const TKtmSender& sender) {
+void Ttvl_KTMplatoForm::actAddMACHININGExecute(const TKtmSender& sender)
+{
     const std::string id = Check_if_exist_and_Add_RealSurf(sender);
     if (!id.empty()) TvlKTM->Add_or_Remove_MACHINING(id, TvlKTM->ActiveOperIndex != 1);
     TVLScrollBox->update();
 }
 
-void Ttvl_KTMplatoForm::actRemoveMACHININGExecute(const TKtmSender& sender) {
+void Ttvl_KTMplatoForm::actRemoveMACHININGExecute(const TKtmSender& sender)
+{
     TTvlLabel* f = touch_SurfAndDim_ID_only(sender, "SURF");
     if (!f) return;
     TvlKTM->Add_or_Remove_MACHINING(f->text, false);
     TVLScrollBox->update();
 }
 
-void Ttvl_KTMplatoForm::actRemoveRealSurfExecute(const TKtmSender& sender) {
+void Ttvl_KTMplatoForm::actRemoveRealSurfExecute(const TKtmSender& sender)
+{
     TTvlLabel* f = touch_SurfAndDim_ID_only(sender, "SURF");
     TOperFrame* o = activeOper();
     if (!f || !o) return;
@@ -455,29 +456,30 @@ void Ttvl_KTMplatoForm::actRemoveRealSurfExecute(const TKtmSender& sender) {
 // --- a new surface on the drawing
 // ------------------------------------------------------------------------
 
-void Ttvl_KTMplatoForm::actMakeNewSurfExecute() {
-    KTMTimer->_Show_Plato_Message(
-        "Нажимите клавишу Ctrl, затем левую кнопку мыши и сделайте протяжку линии", 10);
+void Ttvl_KTMplatoForm::actMakeNewSurfExecute()
+{
+    KTMTimer->_Show_Plato_Message("Нажимите клавишу Ctrl, затем левую кнопку мыши и сделайте протяжку линии", 10);
     BeginMakeSurfLine = true;
 }
 
-void Ttvl_KTMplatoForm::RibbonPlatoMouseDown(TMouseButton button, TShiftState shift, int X, int Y) {
-    if (button != TMouseButton::left || !(shift & ssCtrl) || LineDrawing || !BeginMakeSurfLine)
-        return;
+void Ttvl_KTMplatoForm::RibbonPlatoMouseDown(TMouseButton button, TShiftState shift, int X, int Y)
+{
+    if (button != TMouseButton::left || !(shift & ssCtrl) || LineDrawing || !BeginMakeSurfLine) return;
     BegX = OldX = X - TVLScrollBox->horzPosition();
     BegY = OldY = Y - TVLScrollBox->vertPosition();
     LineDrawing = true;
     TVLScrollBox->update();
 }
 
-void Ttvl_KTMplatoForm::RibbonPlatoMouseDownAlien(TTvlLabel*, TMouseButton button,
-                                                  TShiftState shift, int, int) {
+void Ttvl_KTMplatoForm::RibbonPlatoMouseDownAlien(TTvlLabel*, TMouseButton button, TShiftState shift, int, int)
+{
     // The press reached a drawn surface; it is the scroll box's own press at the pointer.
     const QPoint p = TVLScrollBox->mapFromGlobal(QCursor::pos());
     RibbonPlatoMouseDown(button, shift, p.x(), p.y());
 }
 
-void Ttvl_KTMplatoForm::RibbonPlatoMouseUp(TMouseButton button, TShiftState shift, int, int) {
+void Ttvl_KTMplatoForm::RibbonPlatoMouseUp(TMouseButton button, TShiftState shift, int, int)
+{
     if (button != TMouseButton::left || !LineDrawing || Make_Dim_Mode) return;
     LineDrawing = false;
     TVLScrollBox->update();
@@ -494,7 +496,8 @@ void Ttvl_KTMplatoForm::RibbonPlatoMouseUp(TMouseButton button, TShiftState shif
     TVLScrollBox->update();
 }
 
-TSurfTvlDC* Ttvl_KTMplatoForm::addNewSurfToKTM(int X1, int Y1, int X2, int Y2) {
+TSurfTvlDC* Ttvl_KTMplatoForm::addNewSurfToKTM(int X1, int Y1, int X2, int Y2)
+{
     TOperFrame* o = activeOper();
     if (!o) return nullptr;
     const TPointF a = TvlKTM->dc._GetRealModelPointFromTvlDC(TPoint{X1, Y1}, o->OperFrameScale);
@@ -509,7 +512,8 @@ TSurfTvlDC* Ttvl_KTMplatoForm::addNewSurfToKTM(int X1, int Y1, int X2, int Y2) {
 // --- keys of the rename edit and Ctrl on the tool buttons
 // -------------------------------------------------
 
-bool Ttvl_KTMplatoForm::eventFilter(QObject* watched, QEvent* event) {
+bool Ttvl_KTMplatoForm::eventFilter(QObject* watched, QEvent* event)
+{
     if (watched == edRenameOper && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
         pnlRenameOper->hide();

@@ -22,10 +22,12 @@ namespace tvl {
 namespace {
 constexpr int gSURF = 0, gTKR = 1, gTTR = 2, gPLN = 3;
 std::string fmt2(double v) { return FloatToStrTVL(v, "0.00"); }
-std::string _get_XTO_COAT_SurfNum(const std::string& text, int delta) {
+std::string _get_XTO_COAT_SurfNum(const std::string& text, int delta)
+{
     return std::to_string(StrToIntDefTVL(text, 1000) + delta);
 }
-bool isNumber(const std::string& s) {
+bool isNumber(const std::string& s)
+{
     if (s.empty()) return false;
     const double bad = -1.0e300;
     return StrToFloatDefTVL(s, bad) != bad;
@@ -35,39 +37,34 @@ bool isNumber(const std::string& s) {
 // --- the button "Сохранить"
 // ------------------------------------------------------------------------
 
-void Ttvl_KTMplatoForm::btExport_From_PLATO_To_Table_Click() {
+void Ttvl_KTMplatoForm::btExport_From_PLATO_To_Table_Click()
+{
     TOperFrame* o = activeOper();
     if (!o) return;
     const TKTM_EDIT_MODE mode = TvlKTM->KTM_ETAPS_mode;
     if (TvlKTM->ActiveOperIndex == 0) {
         if (mode == TKTM_EDIT_MODE::ktm_ETAPS_MODE_RW) {
-            messages.popUp(
-                "Графическое плато этапов",
-                "В режиме редактирования этапов обработки\rчертеж доступен только по чтению",
-                kPopUpPeriod);
+            messages.popUp("Графическое плато этапов",
+                           "В режиме редактирования этапов обработки\rчертеж доступен только по чтению", kPopUpPeriod);
             return;
         }
-        if (messages.question(
-                "Dariz AZO",
-                "Будет проведен экспорт чертежа из dariz AZO в таблицы\r\"Поверхности\" и "
-                "\"Чертеж\" с полной заменой их содержимого") != kKtmYes)
+        if (messages.question("Dariz AZO",
+                              "Будет проведен экспорт чертежа из dariz AZO в таблицы\r\"Поверхности\" и "
+                              "\"Чертеж\" с полной заменой их содержимого") != kKtmYes)
             return;
         Export_DETAIL_FROM_PLATO_to_SURF_TABLE();
         const int dims = Export_DETAIL_FROM_PLATO_to_TKR_TABLE(true);
-        const int err = tables.ReBuildIntegrationModel
-                            ? tables.ReBuildIntegrationModel(!tables.showConfigPanelLock)
-                            : 0;
+        const int err =
+            tables.ReBuildIntegrationModel ? tables.ReBuildIntegrationModel(!tables.showConfigPanelLock) : 0;
         if (tables.setGRIDEDITFLAG_ON) tables.setGRIDEDITFLAG_ON();
-        messages.popUp(
-            "Dariz AZO",
-            dims == 0
-                ? "Экспорт модели чертежа выполнен только в таблицу \"Поверхности\".\rDariz AZO "
-                  "не содержит размеров, таблица \"Чертеж\" не изменена."
-            : err < 0 ? "Экспорт модели чертежа в таблицы \"Поверхности\"\rи \"Чертеж\" выполнен с "
-                        "ошибками, содержимое заменено."
-                      : "Экспорт модели чертежа в таблицы \"Поверхности\"\rи \"Чертеж\" выполнен "
-                        "успешно, содержимое заменено.",
-            kPopUpPeriod);
+        messages.popUp("Dariz AZO",
+                       dims == 0 ? "Экспорт модели чертежа выполнен только в таблицу \"Поверхности\".\rDariz AZO "
+                                   "не содержит размеров, таблица \"Чертеж\" не изменена."
+                       : err < 0 ? "Экспорт модели чертежа в таблицы \"Поверхности\"\rи \"Чертеж\" выполнен с "
+                                   "ошибками, содержимое заменено."
+                                 : "Экспорт модели чертежа в таблицы \"Поверхности\"\rи \"Чертеж\" выполнен "
+                                   "успешно, содержимое заменено.",
+                       kPopUpPeriod);
         return;
     }
     if (mode == TKTM_EDIT_MODE::ktm_ETAPS_MODE_RW) {
@@ -97,7 +94,8 @@ void Ttvl_KTMplatoForm::btExport_From_PLATO_To_Table_Click() {
     messages.errorBox("", "KTM is ReadOnly!");
 }
 
-void Ttvl_KTMplatoForm::Export_DETAIL_FROM_PLATO_to_SURF_TABLE() {
+void Ttvl_KTMplatoForm::Export_DETAIL_FROM_PLATO_to_SURF_TABLE()
+{
     TOperFrame* o = activeOper();
     if (!o || !tables.GSURF) return;
     if (tables.RefreshUndoRedo) tables.RefreshUndoRedo(gSURF);
@@ -125,7 +123,8 @@ void Ttvl_KTMplatoForm::Export_DETAIL_FROM_PLATO_to_SURF_TABLE() {
     if (tables.RefreshUndoRedo) tables.RefreshUndoRedo(gSURF);
 }
 
-int Ttvl_KTMplatoForm::Export_DETAIL_FROM_PLATO_to_TKR_TABLE(bool) {
+int Ttvl_KTMplatoForm::Export_DETAIL_FROM_PLATO_to_TKR_TABLE(bool)
+{
     TOperFrame* o = activeOper();
     if (!o || !tables.GTKR) return 0;
     if (tables.RefreshUndoRedo) tables.RefreshUndoRedo(gTKR);
@@ -136,18 +135,15 @@ int Ttvl_KTMplatoForm::Export_DETAIL_FROM_PLATO_to_TKR_TABLE(bool) {
         TDimTvlDC& d = *dp;
         TRowValues r;
         bool good = _Check_Dim_Surf_(d, d.dimSurfNativeNR, true);
-        const std::string c1 = good && d.dimSurfNR && d.dimSurfNR->ID
-                                   ? d.dimSurfNR->ID->text
-                                   : std::to_string(-d.dimSurfNativeNR);
+        const std::string c1 =
+            good && d.dimSurfNR && d.dimSurfNR->ID ? d.dimSurfNR->ID->text : std::to_string(-d.dimSurfNativeNR);
         std::string c2;
         if (d.Is_DimType_XTO_COAT()) {
-            c2 = _get_XTO_COAT_SurfNum(d.dimSurfKR && d.dimSurfKR->ID ? d.dimSurfKR->ID->text : "",
-                                       d.DimTypeKind);
+            c2 = _get_XTO_COAT_SurfNum(d.dimSurfKR && d.dimSurfKR->ID ? d.dimSurfKR->ID->text : "", d.DimTypeKind);
         } else {
             const bool g2 = _Check_Dim_Surf_(d, d.dimSurfNativeKR, false);
             good = g2;
-            c2 = g2 && d.dimSurfKR && d.dimSurfKR->ID ? d.dimSurfKR->ID->text
-                                                      : std::to_string(-d.dimSurfNativeKR);
+            c2 = g2 && d.dimSurfKR && d.dimSurfKR->ID ? d.dimSurfKR->ID->text : std::to_string(-d.dimSurfNativeKR);
         }
         r.push_back({1, c1});
         r.push_back({2, c2});
@@ -173,17 +169,14 @@ int Ttvl_KTMplatoForm::Export_DETAIL_FROM_PLATO_to_TKR_TABLE(bool) {
         }
         if (model) {
             KtmCountSurfDir(*model, dir);
-            for (int sn : {good ? n1 : std::abs(n1), good ? n2 : std::abs(n2)})
-                KtmAddSurfWeight(*model, sn, dir);
+            for (int sn : {good ? n1 : std::abs(n1), good ? n2 : std::abs(n2)}) KtmAddSurfWeight(*model, sn, dir);
         }
         const std::string n = d.sdimNOM;
         const bool marked = Is_DimNom_Has_DIAM_or_RAD_or_SIMM_Char(n);
         const std::string bare = Clear_DIAM_D_RAD_SIMM_SIMM_T_XTO_COAT_Char(n);
         std::string prefix = isNumber(bare) ? "" : "*";
-        const int ctrDir =
-            _Get_1_8_CTR_Dir_via_Vector(d.DimGeomSet.MainLine.p1, d.DimGeomSet.MainLine.p2);
-        if (!marked && ctrDir < 0 && isNumber(bare) && StrToFloatDefTVL(bare, 0) > 0)
-            prefix = "-" + prefix;
+        const int ctrDir = _Get_1_8_CTR_Dir_via_Vector(d.DimGeomSet.MainLine.p1, d.DimGeomSet.MainLine.p2);
+        if (!marked && ctrDir < 0 && isNumber(bare) && StrToFloatDefTVL(bare, 0) > 0) prefix = "-" + prefix;
         r.push_back({5, prefix + Replace_DIAM_Char_to_D(n)});
         r.push_back({6, d.sdimBO});
         r.push_back({7, d.sdimHO});
@@ -201,7 +194,8 @@ int Ttvl_KTMplatoForm::Export_DETAIL_FROM_PLATO_to_TKR_TABLE(bool) {
     return 1;
 }
 
-int Ttvl_KTMplatoForm::Export_OPER_FROM_PLATO_to_TTR_TABLE() {
+int Ttvl_KTMplatoForm::Export_OPER_FROM_PLATO_to_TTR_TABLE()
+{
     TOperFrame* o = activeOper();
     if (!o || !tables.GTTR) return -1;
     if (tables.RefreshUndoRedo) tables.RefreshUndoRedo(gTTR);
@@ -221,8 +215,7 @@ int Ttvl_KTMplatoForm::Export_OPER_FROM_PLATO_to_TTR_TABLE() {
         seq.push_back(StrToIntDefTVL(d.TMAR ? d.TMAR->text : "?", 0));
         idx.push_back(std::int32_t(i));
     }
-    std::stable_sort(idx.begin(), idx.end(),
-                     [&](int a, int b) { return seq[std::size_t(a)] < seq[std::size_t(b)]; });
+    std::stable_sort(idx.begin(), idx.end(), [&](int a, int b) { return seq[std::size_t(a)] < seq[std::size_t(b)]; });
     TGridValues rows;
     for (std::int32_t i : idx) {
         TDimTvlDC& d = *o->TvlDimsDC[std::size_t(i)];
@@ -230,22 +223,19 @@ int Ttvl_KTMplatoForm::Export_OPER_FROM_PLATO_to_TTR_TABLE() {
         TRowValues r;
         r.push_back({1, sOper + (sn != 0 ? "." + std::to_string(sn) : std::string())});
         const bool g1 = _Check_Dim_Surf_(d, d.dimSurfNativeNR, true);
-        r.push_back({4, g1 && d.dimSurfNR && d.dimSurfNR->ID ? d.dimSurfNR->ID->text
-                                                             : std::to_string(-d.dimSurfNativeNR)});
+        r.push_back(
+            {4, g1 && d.dimSurfNR && d.dimSurfNR->ID ? d.dimSurfNR->ID->text : std::to_string(-d.dimSurfNativeNR)});
         const bool g2 = _Check_Dim_Surf_(d, d.dimSurfNativeKR, false);
         std::string kr;
         if (!g2)
             kr = std::to_string(-d.dimSurfNativeKR);
         else if (d.Is_DimType_XTO_COAT())
-            kr = _get_XTO_COAT_SurfNum(d.dimSurfKR && d.dimSurfKR->ID ? d.dimSurfKR->ID->text : "",
-                                       d.DimTypeKind);
+            kr = _get_XTO_COAT_SurfNum(d.dimSurfKR && d.dimSurfKR->ID ? d.dimSurfKR->ID->text : "", d.DimTypeKind);
         else
-            kr = d.dimSurfKR && d.dimSurfKR->ID ? d.dimSurfKR->ID->text
-                                                : std::to_string(-d.dimSurfNativeKR);
+            kr = d.dimSurfKR && d.dimSurfKR->ID ? d.dimSurfKR->ID->text : std::to_string(-d.dimSurfNativeKR);
         r.push_back({5, kr});
         std::string prefix = Delete_L_prefix(GetDimTypePrefix(d.ID ? d.ID->text : ""));
-        const std::string nom =
-            Clear_DIAM_D_RAD_SIMM_SIMM_T_XTO_COAT_Char(Delete_DimID_From_Nom(d.sdimNOM));
+        const std::string nom = Clear_DIAM_D_RAD_SIMM_SIMM_T_XTO_COAT_Char(Delete_DimID_From_Nom(d.sdimNOM));
         if (!isNumber(nom)) prefix += "*";
         r.push_back({7, prefix + nom});
         r.push_back({8, d.sdimBO});
@@ -265,7 +255,8 @@ int Ttvl_KTMplatoForm::Export_OPER_FROM_PLATO_to_TTR_TABLE() {
     return count;
 }
 
-bool Ttvl_KTMplatoForm::Export_ETAP_FROM_PLATO_to_ETAPS_TABLE() {
+bool Ttvl_KTMplatoForm::Export_ETAP_FROM_PLATO_to_ETAPS_TABLE()
+{
     TOperFrame* o = activeOper();
     if (!o) return false;
     if (messages.question("Графическое плато этапов",
@@ -304,7 +295,8 @@ bool Ttvl_KTMplatoForm::Export_ETAP_FROM_PLATO_to_ETAPS_TABLE() {
 // --- the operation list
 // ------------------------------------------------------------------------------
 
-void Ttvl_KTMplatoForm::actAddOper() {
+void Ttvl_KTMplatoForm::actAddOper()
+{
     if (!TvlKTM) return;
     const int i = rgOpersItemIndex();
     const std::string name = TvlKTM->GetNewOperName(i);
@@ -319,8 +311,8 @@ void Ttvl_KTMplatoForm::actAddOper() {
     operERROR = false;
     // The sketch is named by its operation number; its display name is the alias.
     const std::int32_t number = TvlKTM->GetNewOperNumber(i);
-    auto op = std::make_unique<TOperFrame>(TvlKTM.get(), std::to_string(number),
-                                           TvlKTM->MaxKTMFrame.X, TvlKTM->MaxKTMFrame.Y);
+    auto op = std::make_unique<TOperFrame>(TvlKTM.get(), std::to_string(number), TvlKTM->MaxKTMFrame.X,
+                                           TvlKTM->MaxKTMFrame.Y);
     op->OperInd = i + 1;
     op->operAlias = name;
     auto& list = TvlKTM->OperFramesList;
@@ -335,7 +327,8 @@ void Ttvl_KTMplatoForm::actAddOper() {
     rgOpersSetItemIndex(i);
 }
 
-void Ttvl_KTMplatoForm::actCopyOper() {
+void Ttvl_KTMplatoForm::actCopyOper()
+{
     if (!TvlKTM) return;
     const int i = rgOpersItemIndex();
     if (i < 0) return;
@@ -344,23 +337,21 @@ void Ttvl_KTMplatoForm::actCopyOper() {
     TOperFrame& source = *TvlKTM->OperFramesList[std::size_t(i)];
     TOperFrame& copy = *TvlKTM->OperFramesList[std::size_t(i + 1)];
     for (auto& s : source.TvlSurfsDC)
-        copy.AddSurf(s->surfFloatPoints2, s->SurfAttr, s->SurfType, s->SurfDir,
-                     s->ID ? s->ID->text : "", "", hintCtrlMouse, "sExtHint");
+        copy.AddSurf(s->surfFloatPoints2, s->SurfAttr, s->SurfType, s->SurfDir, s->ID ? s->ID->text : "", "",
+                     hintCtrlMouse, "sExtHint");
     for (auto& dp : source.TvlDimsDC) {
         TDimTvlDC& d = *dp;
         std::string id = d.ID ? d.ID->text : "", idHint = d.ID ? d.ID->hint : "";
         const std::string tmar = d.TMAR ? d.TMAR->text : "", tmarHint = d.TMAR ? d.TMAR->hint : "";
-        TSurfTvlDC* nr =
-            copy.GetSurfTvlDC(d.dimSurfNR && d.dimSurfNR->ID ? d.dimSurfNR->ID->text : "");
-        TSurfTvlDC* kr =
-            copy.GetSurfTvlDC(d.dimSurfKR && d.dimSurfKR->ID ? d.dimSurfKR->ID->text : "");
+        TSurfTvlDC* nr = copy.GetSurfTvlDC(d.dimSurfNR && d.dimSurfNR->ID ? d.dimSurfNR->ID->text : "");
+        TSurfTvlDC* kr = copy.GetSurfTvlDC(d.dimSurfKR && d.dimSurfKR->ID ? d.dimSurfKR->ID->text : "");
         std::string nom = d.sdimNOM;
         if (source.OperInd == 0) {
             nom = "*=" + Replace_DIAM_Char_to_D(nom);
             id = "*";
         }
-        copy.AddDim(id, idHint, tmar, tmarHint, nr, kr, d.DimGeomSet.Metrix, d.DimTypeKind,
-                    d.DimGeomSet.DimTextX, d.DimGeomSet.DimTextY);
+        copy.AddDim(id, idHint, tmar, tmarHint, nr, kr, d.DimGeomSet.Metrix, d.DimTypeKind, d.DimGeomSet.DimTextX,
+                    d.DimGeomSet.DimTextY);
         TDimTvlDC& c = *copy.TvlDimsDC.back();
         c.SetDimNOM_BO_HO(nom, d.sdimBO, d.sdimHO);
         c.sdimNOM = nom;
@@ -372,7 +363,8 @@ void Ttvl_KTMplatoForm::actCopyOper() {
     TVLScrollBox->update();
 }
 
-void Ttvl_KTMplatoForm::actRemoveOper() {
+void Ttvl_KTMplatoForm::actRemoveOper()
+{
     if (!TvlKTM) return;
     int i = rgOpersItemIndex();
     if (i == 0) {
@@ -405,7 +397,8 @@ void Ttvl_KTMplatoForm::actRemoveOper() {
     }
 }
 
-void Ttvl_KTMplatoForm::actRenameOper() {
+void Ttvl_KTMplatoForm::actRenameOper()
+{
     if (rgOpersItemIndex() == 0) {
         messages.popUp("Dariz AZO", "Переименование чертежа не допустимо.", kPopUpPeriod);
         return;
@@ -414,7 +407,8 @@ void Ttvl_KTMplatoForm::actRenameOper() {
     edRenameOper->setFocus();
 }
 
-void Ttvl_KTMplatoForm::sbExecRenameOperClick() {
+void Ttvl_KTMplatoForm::sbExecRenameOperClick()
+{
     if (!TvlKTM) return;
     const std::string t = edRenameOper->text().toStdString();
     if (QString::fromStdString(t).trimmed().isEmpty()) {
@@ -460,7 +454,8 @@ void Ttvl_KTMplatoForm::sbExecRenameOperClick() {
     pnlRenameOper->hide();
 }
 
-void Ttvl_KTMplatoForm::btSetRgOpersColumnClick() {
+void Ttvl_KTMplatoForm::btSetRgOpersColumnClick()
+{
     btSetRgOpersColumnTag = btSetRgOpersColumnTag == 1 ? 2 : 1;
     btSetRgOpersColumn->setText(QString::number(btSetRgOpersColumnTag));
     rgOpersColumns = btSetRgOpersColumnTag;
@@ -470,7 +465,8 @@ void Ttvl_KTMplatoForm::btSetRgOpersColumnClick() {
 // --- pictures, the results document, the metric file
 // -------------------------------------------------
 
-void Ttvl_KTMplatoForm::ExportOperFramesListDrawingsViaTvlScrollBoxToPngFiles() {
+void Ttvl_KTMplatoForm::ExportOperFramesListDrawingsViaTvlScrollBoxToPngFiles()
+{
     if (!TvlKTM) return;
     const int cw = TVLScrollBox->width(), ch = TVLScrollBox->height();
     auto& names = TvlKTM->OperImageFileNames;
@@ -492,16 +488,17 @@ void Ttvl_KTMplatoForm::ExportOperFramesListDrawingsViaTvlScrollBoxToPngFiles() 
     TVLScrollBox->update();
 }
 
-void Ttvl_KTMplatoForm::ExportKTMplatoViaOfficeAutomation(const std::string& sRtf,
-                                                          const std::string& sFileName) {
+void Ttvl_KTMplatoForm::ExportKTMplatoViaOfficeAutomation(const std::string& sRtf, const std::string& sFileName)
+{
     ExportOperFramesListDrawingsViaTvlScrollBoxToPngFiles();
-    _MakeTIRVELO_Rezult_DOCx_FileWith_Or_WithOutDrawings(
-        links.officeKind ? links.officeKind() : 0, sRtf, sFileName, TvlKTM->OperImageFileNames);
+    _MakeTIRVELO_Rezult_DOCx_FileWith_Or_WithOutDrawings(links.officeKind ? links.officeKind() : 0, sRtf, sFileName,
+                                                         TvlKTM->OperImageFileNames);
 }
 
-bool Ttvl_KTMplatoForm::_MakeTIRVELO_Rezult_DOCx_FileWith_Or_WithOutDrawings(
-    int officeKind, const std::string& Rtf, const std::string& name,
-    const std::vector<std::string>& pictures) {
+bool Ttvl_KTMplatoForm::_MakeTIRVELO_Rezult_DOCx_FileWith_Or_WithOutDrawings(int officeKind, const std::string& Rtf,
+                                                                             const std::string& name,
+                                                                             const std::vector<std::string>& pictures)
+{
     // Empty picture names mean "no picture".
     std::vector<std::string> list;
     for (const auto& p : pictures)
@@ -510,15 +507,16 @@ bool Ttvl_KTMplatoForm::_MakeTIRVELO_Rezult_DOCx_FileWith_Or_WithOutDrawings(
     const std::string docx = links.makeResultsDocument(officeKind == 1, Rtf, name, list);
     // Either way the document must exist: a viewer that failed to write it reports failure too.
     if (docx.empty() || !std::filesystem::exists(docx)) {
-        messages.errorBox("", "_TvlNvxSignature\r" + docx + " " +
-                                  "_MakeTIRVELO_Rezult_DOCx_FileWith_Or_WithOutDrawings");
+        messages.errorBox("",
+                          "_TvlNvxSignature\r" + docx + " " + "_MakeTIRVELO_Rezult_DOCx_FileWith_Or_WithOutDrawings");
         return false;
     }
     if (officeKind == 0 && links.openDocument) links.openDocument(docx);
     return true;
 }
 
-void Ttvl_KTMplatoForm::actKTMMakeOfficeFileExecute(bool withoutSender) {
+void Ttvl_KTMplatoForm::actKTMMakeOfficeFileExecute(bool withoutSender)
+{
     if (!TvlKTM) return;
     show();
     stHelpField->hide();
@@ -528,9 +526,9 @@ void Ttvl_KTMplatoForm::actKTMMakeOfficeFileExecute(bool withoutSender) {
     if (withoutSender && links.showResultsViewer) links.showResultsViewer();
 }
 
-int MakeMETRIX_KDM_fileForLoadToTables(std::unique_ptr<TKTMFrame>& aKTM,
-                                       const std::string& FNameDIM, int operID,
-                                       TKtmMessages& messages) {
+int MakeMETRIX_KDM_fileForLoadToTables(std::unique_ptr<TKTMFrame>& aKTM, const std::string& FNameDIM, int operID,
+                                       TKtmMessages& messages)
+{
     if (!aKTM) return -1;
     std::string text;
     const int from = operID == -65535 ? 0 : aKTM->ActiveOperIndex;
@@ -541,8 +539,8 @@ int MakeMETRIX_KDM_fileForLoadToTables(std::unique_ptr<TKTMFrame>& aKTM,
             if (d->Is_DimType_XTO_COAT()) continue;
             const std::string nr = d->dimSurfNR && d->dimSurfNR->ID ? d->dimSurfNR->ID->text : "";
             const std::string kr = d->dimSurfKR && d->dimSurfKR->ID ? d->dimSurfKR->ID->text : "";
-            text += "((\"NOP\" . " + o.operID + " )(\"NR\" . " + nr + " )(\"KR\" . " + kr +
-                    " )(\"METRIX\" . " + FloatToStrTVL(d->DimGeomSet.Metrix, "0.00") + " ))\r\n";
+            text += "((\"NOP\" . " + o.operID + " )(\"NR\" . " + nr + " )(\"KR\" . " + kr + " )(\"METRIX\" . " +
+                    FloatToStrTVL(d->DimGeomSet.Metrix, "0.00") + " ))\r\n";
         }
     }
     std::ofstream out(FNameDIM, std::ios::binary | std::ios::trunc);

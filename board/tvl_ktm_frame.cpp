@@ -21,31 +21,29 @@ public:
     void popUp(const std::string&, const std::string&, int) override {}
 };
 
-bool inSurfs(const std::vector<std::int32_t>& arr, std::int32_t n) {
+bool inSurfs(const std::vector<std::int32_t>& arr, std::int32_t n)
+{
     return n != -65535 && std::find(arr.begin(), arr.end(), n) != arr.end();
 }
 
-TPenStyle extPenStyle(int s) {
+TPenStyle extPenStyle(int s)
+{
     switch (s) {
-        case 1:
-            return TPenStyle::dash;
-        case 2:
-            return TPenStyle::dot;
-        case 3:
-        case 4:
-            return TPenStyle::dashDot;
-        default:
-            return TPenStyle::solid;
+    case 1: return TPenStyle::dash;
+    case 2: return TPenStyle::dot;
+    case 3:
+    case 4: return TPenStyle::dashDot;
+    default: return TPenStyle::solid;
     }
 }
 
 /// "%s" and "%d" of a message text replaced in order.
-std::string format(std::string t, const std::vector<std::string>& args) {
+std::string format(std::string t, const std::vector<std::string>& args)
+{
     std::size_t from = 0;
     for (const std::string& a : args) {
         std::size_t p = t.find('%', from);
-        while (p != std::string::npos && p + 1 < t.size() && t[p + 1] != 's' && t[p + 1] != 'd')
-            p = t.find('%', p + 1);
+        while (p != std::string::npos && p + 1 < t.size() && t[p + 1] != 's' && t[p + 1] != 'd') p = t.find('%', p + 1);
         if (p == std::string::npos || p + 1 >= t.size()) break;
         t.replace(p, 2, a);
         from = p + a.size();
@@ -53,24 +51,25 @@ std::string format(std::string t, const std::vector<std::string>& args) {
     return t;
 }
 
-std::int32_t pureOper(const std::string& s) {
-    return std::int32_t(std::trunc(StrToFloatDefTVL(s, NO_VALUE)));
-}
+std::int32_t pureOper(const std::string& s) { return std::int32_t(std::trunc(StrToFloatDefTVL(s, NO_VALUE))); }
 }  // namespace
 
-std::string SurfNumberOutOfRangeText(std::int32_t n, std::int32_t lo, std::int32_t hi) {
-    return "Номер поверхности " + std::to_string(n) + " вне допустимого диапазона " +
-           std::to_string(lo) + ".." + std::to_string(hi) + ".";
+std::string SurfNumberOutOfRangeText(std::int32_t n, std::int32_t lo, std::int32_t hi)
+{
+    return "Номер поверхности " + std::to_string(n) + " вне допустимого диапазона " + std::to_string(lo) + ".." +
+           std::to_string(hi) + ".";
 }
 
-std::string getETAPS_PLATO_ALIAS(int oper) {
-    static const char* const aliases[12] = {"Заг",     "MO.1", "TO1",  "MO.2",    "ХТО",  "MO.хто",
-                                            "TO2",     "MO.3", "ПОКР", "MO.покр", "MO.4", "ГАЛ"};
+std::string getETAPS_PLATO_ALIAS(int oper)
+{
+    static const char* const aliases[12] = {"Заг", "MO.1", "TO1",  "MO.2",    "ХТО",  "MO.хто",
+                                            "TO2", "MO.3", "ПОКР", "MO.покр", "MO.4", "ГАЛ"};
     const int pos = std::abs(oper) - 1;
     return pos >= 0 && pos < 12 ? std::string(aliases[pos]) : std::string();
 }
 
-void TGapBand::SetGeomParams(int p1, int p2) {
+void TGapBand::SetGeomParams(int p1, int p2)
+{
     if (GapBandKind == _GapBand_Horizontal_) {
         Top = p1;
         Height = p2;
@@ -81,9 +80,9 @@ void TGapBand::SetGeomParams(int p1, int p2) {
 }
 
 // --- construction and lifetime ------------------------------------------------------------------------
-TKTMFrame::TKTMFrame(const TKTMSettings& s, const TKTMPorts& p, int width, int height,
-                     TKTM_EDIT_MODE ETAPS_mode)
-    : settings(s), ports(p), KTM_ETAPS_mode(ETAPS_mode) {
+TKTMFrame::TKTMFrame(const TKTMSettings& s, const TKTMPorts& p, int width, int height, TKTM_EDIT_MODE ETAPS_mode)
+    : settings(s), ports(p), KTM_ETAPS_mode(ETAPS_mode)
+{
     static TSilentMessages silent;
     if (!ports.messages) ports.messages = &silent;
     m_nullHost = std::make_unique<TKTMHost>();
@@ -110,7 +109,8 @@ TKTMFrame::TKTMFrame(const TKTMSettings& s, const TKTMPorts& p, int width, int h
 
 TKTMFrame::~TKTMFrame() { FreeAll(); }
 
-void TKTMFrame::FreeAll() {
+void TKTMFrame::FreeAll()
+{
     for (auto& l : arrExtDrawDETAILlines) l.idED.reset();
     arrExtDrawDETAILlines.clear();
     while (!OperFramesList.empty()) RemoveOperFrame(OperFramesList.front().get());
@@ -124,9 +124,10 @@ void TKTMFrame::FreeAll() {
     ptrExtDrawNONEsurfs = nullptr;
 }
 
-void TKTMFrame::RemoveOperFrame(TOperFrame* operO) {
-    auto it = std::find_if(OperFramesList.begin(), OperFramesList.end(),
-                           [&](const auto& p) { return p.get() == operO; });
+void TKTMFrame::RemoveOperFrame(TOperFrame* operO)
+{
+    auto it =
+        std::find_if(OperFramesList.begin(), OperFramesList.end(), [&](const auto& p) { return p.get() == operO; });
     if (it == OperFramesList.end()) return;
     for (auto j = it + 1; j != OperFramesList.end(); ++j) --(*j)->OperInd;
     if (ptrExtDrawTMARlines == &operO->arrExtDrawTMARlines) ptrExtDrawTMARlines = nullptr;
@@ -135,7 +136,8 @@ void TKTMFrame::RemoveOperFrame(TOperFrame* operO) {
     OperFramesList.erase(it);
 }
 
-void TKTMFrame::SetSurfsCTRdef(const TSurfAndCTRdef& def, const std::string& name) {
+void TKTMFrame::SetSurfsCTRdef(const TSurfAndCTRdef& def, const std::string& name)
+{
     ktmSurfAndCTRdef = def;
     if (!settings.drawExtentsToAxeLock) {
         GluePrimaryAndExtSurfSegments(ktmSurfAndCTRdef);
@@ -146,13 +148,14 @@ void TKTMFrame::SetSurfsCTRdef(const TSurfAndCTRdef& def, const std::string& nam
 
 void TKTMFrame::SetDimsDIMdef(const TarrDimensionSet& set) { ktmDimensionSet = set.DIMs; }
 
-TOperFrame* TKTMFrame::ActiveOper() const {
-    return ActiveOperIndex >= 0 && ActiveOperIndex < OperCount()
-               ? OperFramesList[std::size_t(ActiveOperIndex)].get()
-               : nullptr;
+TOperFrame* TKTMFrame::ActiveOper() const
+{
+    return ActiveOperIndex >= 0 && ActiveOperIndex < OperCount() ? OperFramesList[std::size_t(ActiveOperIndex)].get()
+                                                                 : nullptr;
 }
 
-void TKTMFrame::SelectActiveOperIndex(int OperIndex) {
+void TKTMFrame::SelectActiveOperIndex(int OperIndex)
+{
     if (OperIndex > OperCount() - 1 || OperIndex < 0) {
         msg().errorBox(capKTM, "Номер операции больше допустимого.");
         return;
@@ -170,21 +173,19 @@ void TKTMFrame::SelectActiveOperIndex(int OperIndex) {
 }
 
 // --- painting -------------------------------------------------------------------------------------------
-void TKTMFrame::MainFrameEntityPaint(TBoardCanvas& c) {
+void TKTMFrame::MainFrameEntityPaint(TBoardCanvas& c)
+{
     TOperFrame* o = ActiveOper();
     if (!o || !o->Visible) return;
     const TRectFloat& f = dc.SurfsAndDimsFrame;
-    pVisualKTMFrame1 = dc._GetTvlDCpointFromRealModel({f.xMin * 0.95f, f.yMin * 0.95f},
-                                                      o->OperFrameScale);
-    pVisualKTMFrame2 = dc._GetTvlDCpointFromRealModel({f.xMax * 1.05f, f.yMax * 1.05f},
-                                                      o->OperFrameScale);
+    pVisualKTMFrame1 = dc._GetTvlDCpointFromRealModel({f.xMin * 0.95f, f.yMin * 0.95f}, o->OperFrameScale);
+    pVisualKTMFrame2 = dc._GetTvlDCpointFromRealModel({f.xMax * 1.05f, f.yMax * 1.05f}, o->OperFrameScale);
     if (ptrExtDrawTMARlines && !ptrExtDrawTMARlines->empty()) {
         const TPen pen{0, 1, TPenStyle::solid};
         const int r = TMARsCircleRadius;
         for (const T2Points& l : *ptrExtDrawTMARlines) {
             c.line(pen, l.p1.X, l.p1.Y, l.p2.X, l.p2.Y);
-            c.ellipse(pen, TBrush{0xFFFFFF, TBrushStyle::solid}, l.p2.X - r, l.p2.Y - r,
-                      l.p2.X + r, l.p2.Y + r);
+            c.ellipse(pen, TBrush{0xFFFFFF, TBrushStyle::solid}, l.p2.X - r, l.p2.Y - r, l.p2.X + r, l.p2.Y + r);
         }
     }
     if (ptrExtDrawNONEsurfs)
@@ -197,7 +198,8 @@ void TKTMFrame::MainFrameEntityPaint(TBoardCanvas& c) {
     for (auto& e : o->TvlDimsDC) e->EntityPaint(c);
 }
 
-void TKTMFrame::PaintControls(TBoardCanvas& c) {
+void TKTMFrame::PaintControls(TBoardCanvas& c)
+{
     TOperFrame* o = ActiveOper();
     if (!o || !o->Visible) return;
     std::vector<const TTvlLabel*> labels = VisibleLabels();
@@ -208,7 +210,8 @@ void TKTMFrame::PaintControls(TBoardCanvas& c) {
     for (const TTvlLabel* l : labels) l->paint(c);
 }
 
-std::vector<const TTvlLabel*> TKTMFrame::VisibleLabels() const {
+std::vector<const TTvlLabel*> TKTMFrame::VisibleLabels() const
+{
     std::vector<const TTvlLabel*> r;
     TOperFrame* o = ActiveOper();
     if (!o || !o->Visible) return r;
@@ -228,58 +231,49 @@ std::vector<const TTvlLabel*> TKTMFrame::VisibleLabels() const {
     return r;
 }
 
-void TKTMFrame::AngleTextOut(TBoardCanvas& c, float angle, int x, int y, const std::string& text,
-                             int fontHeight, TWinColor color) {
+void TKTMFrame::AngleTextOut(TBoardCanvas& c, float angle, int x, int y, const std::string& text, int fontHeight,
+                             TWinColor color)
+{
     const int tenths = RoundEven(angle) * 10;
     c.text(x, y, text, fontHeight, color, TBrush{0xFFFFFF, TBrushStyle::solid}, tenths / 10.0);
 }
 
-void TKTMFrame::DrawExtDrawNONEsurfs(TBoardCanvas& c, const ktm::TExtNONESsurfsGeom& g) {
+void TKTMFrame::DrawExtDrawNONEsurfs(TBoardCanvas& c, const ktm::TExtNONESsurfsGeom& g)
+{
     if (g.penStyle == 5) return;  // a clear pen draws nothing
     const TPen pen{g.penColor, g.penWidth, extPenStyle(g.penStyle)};
     const auto& q = g.paramsInt;
     switch (g.geomKind) {
-        case ktm::LINESEG_OBJ:
-            c.line(pen, q[1], q[2], q[3], q[4]);
-            break;
-        case ktm::CIRCLE_OBJ:
-            c.angleArc(pen, q[1], q[2], q[1], q[2], q[3], 0, 360);
-            break;
-        case ktm::ARC_OBJ:
-            c.angleArc(pen, q[1] + q[3], q[2], q[1], q[2], q[3], q[4], q[5]);
-            break;
-        case ktm::TEXT_OBJ:
-            AngleTextOut(c, g.paramsSingle[3], q[1], q[2], g.paramsString[4],
-                         settings.scrollBoxFontHeight, 0);
-            break;
-        case ktm::POINT_OBJ:
-            c.ellipse(pen, TBrush{g.penColor, TBrushStyle::solid}, q[1], q[2], q[3], q[4]);
-            break;
-        case ktm::RECTANGLE_OBJ:
-            c.polyline(pen, {{q[1], q[2]}, {q[3], q[4]}, {q[5], q[6]}, {q[7], q[8]}, {q[9], q[10]}});
-            break;
-        case ktm::RADIUSROUND_OBJ:
-            c.radialArc(pen, q[1], q[2], q[3], q[4], q[5], q[6], q[7], q[8]);
-            break;
-        default:
-            break;
+    case ktm::LINESEG_OBJ: c.line(pen, q[1], q[2], q[3], q[4]); break;
+    case ktm::CIRCLE_OBJ: c.angleArc(pen, q[1], q[2], q[1], q[2], q[3], 0, 360); break;
+    case ktm::ARC_OBJ: c.angleArc(pen, q[1] + q[3], q[2], q[1], q[2], q[3], q[4], q[5]); break;
+    case ktm::TEXT_OBJ:
+        AngleTextOut(c, g.paramsSingle[3], q[1], q[2], g.paramsString[4], settings.scrollBoxFontHeight, 0);
+        break;
+    case ktm::POINT_OBJ: c.ellipse(pen, TBrush{g.penColor, TBrushStyle::solid}, q[1], q[2], q[3], q[4]); break;
+    case ktm::RECTANGLE_OBJ:
+        c.polyline(pen, {{q[1], q[2]}, {q[3], q[4]}, {q[5], q[6]}, {q[7], q[8]}, {q[9], q[10]}});
+        break;
+    case ktm::RADIUSROUND_OBJ: c.radialArc(pen, q[1], q[2], q[3], q[4], q[5], q[6], q[7], q[8]); break;
+    default: break;
     }
 }
 
-void TKTMFrame::_FrameControlPaint_RED_DETAIL_LINES(TBoardCanvas* c) {
+void TKTMFrame::_FrameControlPaint_RED_DETAIL_LINES(TBoardCanvas* c)
+{
     if (!ptrExtDrawDETAILlines || !dc.colors.DrawDETAILlinesMode) return;
     TOperFrame* o = ActiveOper();
     if (!o) return;
     for (auto& l : *ptrExtDrawDETAILlines) DrawExt_RED_DETAIL_lines(o, l, c);
 }
 
-void TKTMFrame::DrawExt_RED_DETAIL_lines(TOperFrame* tmpOper, TExtDrawDETAILlineGeom& line,
-                                         TBoardCanvas* c) {
+void TKTMFrame::DrawExt_RED_DETAIL_lines(TOperFrame* tmpOper, TExtDrawDETAILlineGeom& line, TBoardCanvas* c)
+{
     if (!line.idED) return;
     if (!inSurfs(tmpOper->TvlSurfsArr, line.id) && !inSurfs(tmpOper->TvlSurfsArr, -line.id)) {
         if (c)
-            c->line(TPen{_DETAIL_LINE_RED_COLOR_, 1, TPenStyle::solid}, line.ipnts.p1.X,
-                    line.ipnts.p1.Y, line.ipnts.p2.X, line.ipnts.p2.Y);
+            c->line(TPen{_DETAIL_LINE_RED_COLOR_, 1, TPenStyle::solid}, line.ipnts.p1.X, line.ipnts.p1.Y,
+                    line.ipnts.p2.X, line.ipnts.p2.Y);
         if (AllOperFramesIDsVisible) {
             TTvlLabel& e = *line.idED;
             e.left = (line.ipnts.p1.X + line.ipnts.p2.X) / 2 - e.width / 2;
@@ -292,11 +286,13 @@ void TKTMFrame::DrawExt_RED_DETAIL_lines(TOperFrame* tmpOper, TExtDrawDETAILline
 }
 
 // --- wheel and dimension panel ---------------------------------------------------------------------------
-int TKTMFrame::GetEditTextWidth(const std::string& sText) const {
+int TKTMFrame::GetEditTextWidth(const std::string& sText) const
+{
     return dc.metrics().textWidth(sText + "!", templateLabelFontHeight);
 }
 
-void TKTMFrame::TVLScrollBoxMouseWheel(TShiftState Shift, int WheelDelta, bool& Handled) {
+void TKTMFrame::TVLScrollBoxMouseWheel(TShiftState Shift, int WheelDelta, bool& Handled)
+{
     if (Shift & ssCtrl) {
         if (lockScrollViaDimsPanelFontResize) {
             lockScrollViaDimsPanelFontResize = false;
@@ -311,8 +307,8 @@ void TKTMFrame::TVLScrollBoxMouseWheel(TShiftState Shift, int WheelDelta, bool& 
         Handled = true;
         auto correct = [&](TTvlLabel& l) {
             const int h = l.fontHeight;
-            const bool moving = h == 10 || h == 13 || h == 15 || h == 17 || h == 19 || h == 21 ||
-                                h == 23 || h == 25 || h < 4 || (h >= 5 && h <= 8) || h > 144;
+            const bool moving = h == 10 || h == 13 || h == 15 || h == 17 || h == 19 || h == 21 || h == 23 || h == 25 ||
+                                h < 4 || (h >= 5 && h <= 8) || h > 144;
             if (moving) {
                 l.left -= delta;
                 l.top -= delta;
@@ -347,9 +343,9 @@ void TKTMFrame::TVLScrollBoxMouseWheel(TShiftState Shift, int WheelDelta, bool& 
     }
 }
 
-void TKTMFrame::TVLScrollBoxResizeForDim_NOM_BO_HO_panel(int clientWidth, int clientHeight,
-                                                         int vScrollBarWidth,
-                                                         bool vScrollBarVisible) {
+void TKTMFrame::TVLScrollBoxResizeForDim_NOM_BO_HO_panel(int clientWidth, int clientHeight, int vScrollBarWidth,
+                                                         bool vScrollBarVisible)
+{
     ScrollClientFrame = {clientWidth, clientHeight};
     TOperFrame* o = ActiveOper();
     const int n = o ? int(o->TvlDimsDC.size()) : 0;
@@ -374,20 +370,22 @@ void TKTMFrame::TVLScrollBoxResizeForDim_NOM_BO_HO_panel(int clientWidth, int cl
 }
 
 // --- services of the window ---------------------------------------------------------------------------------
-std::string TKTMFrame::GetOperAlias(const std::string& oper) const {
-    if (KTM_ETAPS_mode != TKTM_EDIT_MODE::ktm_ETAPS_MODE_RW)
-        return cad::getOperationAliasShortName(oper);
+std::string TKTMFrame::GetOperAlias(const std::string& oper) const
+{
+    if (KTM_ETAPS_mode != TKTM_EDIT_MODE::ktm_ETAPS_MODE_RW) return cad::getOperationAliasShortName(oper);
     if (oper == "-1000") return std::string(DETAILname);
     return getETAPS_PLATO_ALIAS(StrToIntDefTVL(oper, 0));
 }
 
-std::vector<std::string> TKTMFrame::GetOpersNameStringList() const {
+std::vector<std::string> TKTMFrame::GetOpersNameStringList() const
+{
     std::vector<std::string> r;
     for (const auto& o : OperFramesList) r.push_back(o->operAlias);
     return r;
 }
 
-std::int32_t TKTMFrame::GetNewOperNumber(int currOperIndex) const {
+std::int32_t TKTMFrame::GetNewOperNumber(int currOperIndex) const
+{
     if (OperFramesList.empty()) return NO_OPER_NUMBER;
     int i = currOperIndex == -65535 ? ActiveOperIndex : currOperIndex;
     i = std::clamp(i, 0, OperCount() - 1);
@@ -402,12 +400,14 @@ std::int32_t TKTMFrame::GetNewOperNumber(int currOperIndex) const {
     return NO_OPER_NUMBER;
 }
 
-std::string TKTMFrame::GetNewOperName(int currOperIndex) const {
+std::string TKTMFrame::GetNewOperName(int currOperIndex) const
+{
     const std::int32_t n = GetNewOperNumber(currOperIndex);
     return n == NO_OPER_NUMBER ? std::string() : GetOperAlias(std::to_string(n));
 }
 
-void TKTMFrame::ShowKTMplatoForm(int currIndex, bool KTMplato_Modal) {
+void TKTMFrame::ShowKTMplatoForm(int currIndex, bool KTMplato_Modal)
+{
     ReSizeKTMOnShow = true;
     const std::vector<std::string> names = GetOpersNameStringList();
     if (currIndex < 0) {
@@ -419,7 +419,8 @@ void TKTMFrame::ShowKTMplatoForm(int currIndex, bool KTMplato_Modal) {
     host().ShowForm(names, currIndex < int(names.size()) ? currIndex : 0, KTMplato_Modal);
 }
 
-void TKTMFrame::FindOperFrameAndDimViaIDTTRRAW(std::int32_t idTTRraw, std::int32_t skipOper) {
+void TKTMFrame::FindOperFrameAndDimViaIDTTRRAW(std::int32_t idTTRraw, std::int32_t skipOper)
+{
     for (const TDimensionSet& ds : ktmDimensionSet) {
         if (ds.iIDTTRRAW != std::abs(idTTRraw) || ds.iNOP == skipOper) continue;
         for (int k = 0; k < OperCount(); ++k) {
@@ -436,43 +437,44 @@ void TKTMFrame::FindOperFrameAndDimViaIDTTRRAW(std::int32_t idTTRraw, std::int32
     }
 }
 
-TPoint TKTMFrame::SetKTMPrintFrame(int sizeX, int sizeY) {
+TPoint TKTMFrame::SetKTMPrintFrame(int sizeX, int sizeY)
+{
     MaxPrintFrame = {sizeX, sizeY};
     for (auto& o : OperFramesList) o->OperPrintFrame = MaxPrintFrame;
     return MaxPrintFrame;
 }
 
-void TKTMFrame::Add_or_Remove_MACHINING(const std::string& surfID, bool machining) {
+void TKTMFrame::Add_or_Remove_MACHINING(const std::string& surfID, bool machining)
+{
     TOperFrame* o = ActiveOper();
     if (!o) return;
     if (machining && (o->IsOperZAGOTOVKA() || o->IsOperDETAIL())) {
-        msg().warning(capKTMWarn,
-                      format("Задавать обработку поверхности на Чертеже или Заготовке запрешено. "
-                             "Операция: %s",
-                             {o->operAlias}));
+        msg().warning(capKTMWarn, format("Задавать обработку поверхности на Чертеже или Заготовке запрешено. "
+                                         "Операция: %s",
+                                         {o->operAlias}));
         return;
     }
     SetNewWideToSurf(surfID, ActiveOperIndex, machining);
 }
 
-void TKTMFrame::SetNewWideToSurf(const std::string& surfID, int ioperIndex, bool machining) {
+void TKTMFrame::SetNewWideToSurf(const std::string& surfID, int ioperIndex, bool machining)
+{
     if (ioperIndex < 0 || ioperIndex >= OperCount()) return;
     TOperFrame& o = *OperFramesList[std::size_t(ioperIndex)];
     for (auto& s : o.TvlSurfsDC) {
         if (!s->ID || s->ID->text != surfID) continue;
         s->SurfAttr = machining ? (s->SurfAttr | attr_MACHINING | attr_BOLD) : attr_realSurf;
         const int w = s->GetWideAndSetColorAndStyleViaAttrAndType(s->SurfAttr, s->SurfType);
-        s->SetGeomParams(dc._Point2FloatToPoint2CanvasViaScale(s->surfFloatPoints2, o.OperFrameScale,
-                                                               o.OperFrameScale),
+        s->SetGeomParams(dc._Point2FloatToPoint2CanvasViaScale(s->surfFloatPoints2, o.OperFrameScale, o.OperFrameScale),
                          o.ScaledGlobalOffset(), w);
     }
     host().Invalidate();
 }
 
-std::int32_t TKTMFrame::_Get_NewMaked_Surf_Number(std::int32_t dir) const {
+std::int32_t TKTMFrame::_Get_NewMaked_Surf_Number(std::int32_t dir) const
+{
     const std::vector<std::int32_t> none;
-    const std::vector<std::int32_t>& used =
-        OperFramesList.empty() ? none : OperFramesList.front()->TvlSurfsArr;
+    const std::vector<std::int32_t>& used = OperFramesList.empty() ? none : OperFramesList.front()->TvlSurfsArr;
     for (std::int32_t n = 1; n <= maxSurfsNum; ++n) {
         if (n == _MAIN_AXE_ || std::abs(n % 2) != std::abs(dir % 2)) continue;
         if (std::find(used.begin(), used.end(), n) == used.end()) return n;
@@ -481,21 +483,17 @@ std::int32_t TKTMFrame::_Get_NewMaked_Surf_Number(std::int32_t dir) const {
 }
 
 // --- factory -----------------------------------------------------------------------------------------------
-void MakeTirveloKTMplatoWithScrollBoxAndRichMemo(std::unique_ptr<TKTMFrame>& aKTM,
-                                                 const TSurfAndCTRdef& def,
-                                                 const TarrDimensionSet& dims,
-                                                 const TKTMSettings& settings,
-                                                 const TKTMPorts& ports) {
+void MakeTirveloKTMplatoWithScrollBoxAndRichMemo(std::unique_ptr<TKTMFrame>& aKTM, const TSurfAndCTRdef& def,
+                                                 const TarrDimensionSet& dims, const TKTMSettings& settings,
+                                                 const TKTMPorts& ports)
+{
     if (def.AllLinesViaOperationsSize() < 1) {
-        if (ports.messages)
-            ports.messages->errorBox(capKTM, "ERROR-MakeTirveloKTMplatoWithScrollBoxAndRichMemo");
+        if (ports.messages) ports.messages->errorBox(capKTM, "ERROR-MakeTirveloKTMplatoWithScrollBoxAndRichMemo");
         return;
     }
     DestroyTirveloKTMplato(aKTM);
-    aKTM = std::make_unique<TKTMFrame>(settings, ports, KTM_DrawingWidth, KTM_DrawingHeight,
-                                       settings.mode);
-    const std::string root =
-        std::filesystem::path(settings.rootFileName).filename().string();
+    aKTM = std::make_unique<TKTMFrame>(settings, ports, KTM_DrawingWidth, KTM_DrawingHeight, settings.mode);
+    const std::string root = std::filesystem::path(settings.rootFileName).filename().string();
     const std::string name = settings.projectDir + "TVLs.tmp/" + root + ".RTF";
     aKTM->SetSurfsCTRdef(def, name);
     aKTM->SetDimsDIMdef(dims);
@@ -510,7 +508,8 @@ void MakeTirveloKTMplatoWithScrollBoxAndRichMemo(std::unique_ptr<TKTMFrame>& aKT
 
 bool IsTirveloKTMplatoExists(const std::unique_ptr<TKTMFrame>& aKTM) { return bool(aKTM); }
 
-void DestroyTirveloKTMplato(std::unique_ptr<TKTMFrame>& aKTM) {
+void DestroyTirveloKTMplato(std::unique_ptr<TKTMFrame>& aKTM)
+{
     if (!aKTM) return;
     aKTM->host().StopTimerAndClose();
     aKTM->FreeAll();

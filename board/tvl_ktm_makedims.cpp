@@ -20,14 +20,15 @@
 namespace tvl {
 
 // --- rules --------------------------------------------------------------------------------------
-void TMakeDimsLogic::ClearNewDimsArray(const std::string& operID) {
+void TMakeDimsLogic::ClearNewDimsArray(const std::string& operID)
+{
     _unic_Dim_index = -1;
     NewDimsValues.clear();
     CurrOperID = operID;
 }
 
-void TMakeDimsLogic::SetSurfsForMakeDims(const std::vector<std::string>& list,
-                                         const std::vector<int>& dirs) {
+void TMakeDimsLogic::SetSurfsForMakeDims(const std::vector<std::string>& list, const std::vector<int>& dirs)
+{
     SurfDirs = dirs;
     SurfDirs.resize(list.size(), -1);
     surfs = list;
@@ -37,31 +38,36 @@ void TMakeDimsLogic::SetSurfsForMakeDims(const std::vector<std::string>& list,
     krIndex = list.size() > 1 ? 1 : -1;
 }
 
-void TMakeDimsLogic::SetOper_Zmin_IT(const std::string& soperZmin, const std::string& soperIT) {
+void TMakeDimsLogic::SetOper_Zmin_IT(const std::string& soperZmin, const std::string& soperIT)
+{
     if (edOperZmin.empty()) edOperZmin = soperZmin;
     if (edOperIT.empty()) edOperIT = soperIT;
 }
 
-void TMakeDimsLogic::ChangeSurfRGstatus(int surfInd) {
+void TMakeDimsLogic::ChangeSurfRGstatus(int surfInd)
+{
     if (surfInd < 0 || surfInd >= int(surfs.size())) return;
     for (std::size_t i = 0; i < surfs.size(); ++i)
         krEnabled[i] = int(i) != surfInd && SurfDirs[i] == SurfDirs[std::size_t(surfInd)];
 }
 
-void TMakeDimsLogic::clickSurfNR(int i) {
+void TMakeDimsLogic::clickSurfNR(int i)
+{
     if (i < 0 || i >= int(surfs.size())) return;
     nrIndex = i;
     lbSurfNR = surfs[std::size_t(i)];
     ChangeSurfRGstatus(i);
 }
 
-void TMakeDimsLogic::clickSurfKR(int i) {
+void TMakeDimsLogic::clickSurfKR(int i)
+{
     if (i < 0 || i >= int(surfs.size()) || !krEnabled[std::size_t(i)]) return;
     krIndex = i;
     lbSurfKR = surfs[std::size_t(i)];
 }
 
-bool TMakeDimsLogic::bbMakeDimClick() {
+bool TMakeDimsLogic::bbMakeDimClick()
+{
     if (nrIndex < 0 || krIndex < 0) return false;
     const std::string sNR = surfs[std::size_t(nrIndex)], sKR = surfs[std::size_t(krIndex)];
     auto err = [&](const std::string& t) {
@@ -91,11 +97,11 @@ bool TMakeDimsLogic::bbMakeDimClick() {
     return true;
 }
 
-bool TMakeDimsLogic::SetOneDimValuesToArray(int ind, const TDimEditValues& v) {
+bool TMakeDimsLogic::SetOneDimValuesToArray(int ind, const TDimEditValues& v)
+{
     if (ind < 0 || ind >= int(NewDimsValues.size())) return false;
     const bool detail = CurrOperID == DETAILname;
-    const std::string prefix =
-        Get_DIAM_RAD_SIMM_T_XTO_COAT_Char_Via_DimType(Get_DimTypeCode_Via_First_Char(v.sDimID));
+    const std::string prefix = Get_DIAM_RAD_SIMM_T_XTO_COAT_Char_Via_DimType(Get_DimTypeCode_Via_First_Char(v.sDimID));
     const std::string nom = prefix + v.sNOM;
     auto& e = NewDimsValues[std::size_t(ind)];
     e.OneDimValue.assign(_Dim_Param_List_Size_, TKtmColValue{});
@@ -112,7 +118,8 @@ bool TMakeDimsLogic::SetOneDimValuesToArray(int ind, const TDimEditValues& v) {
     return true;
 }
 
-bool TMakeDimsLogic::GetOneDimValuesFromArray(int ind, TDimEditValues& out) const {
+bool TMakeDimsLogic::GetOneDimValuesFromArray(int ind, TDimEditValues& out) const
+{
     if (ind < 0 || ind >= int(NewDimsValues.size())) return false;
     const auto& e = NewDimsValues[std::size_t(ind)];
     if (e.OneDimValue.size() < std::size_t(_Dim_Param_List_Size_)) return false;
@@ -130,7 +137,8 @@ bool TMakeDimsLogic::GetOneDimValuesFromArray(int ind, TDimEditValues& out) cons
 }
 
 // --- window -------------------------------------------------------------------------------------
-Ttvl_KTMMakeDimsForm::Ttvl_KTMMakeDimsForm(QWidget* parent) : QDialog(parent) {
+Ttvl_KTMMakeDimsForm::Ttvl_KTMMakeDimsForm(QWidget* parent) : QDialog(parent)
+{
     setWindowTitle(QStringLiteral("Модуль простановки размеров"));
     auto* top = new QVBoxLayout(this);
     auto* groups = new QHBoxLayout;
@@ -202,13 +210,15 @@ Ttvl_KTMMakeDimsForm::Ttvl_KTMMakeDimsForm(QWidget* parent) : QDialog(parent) {
     });
 }
 
-void Ttvl_KTMMakeDimsForm::syncFromControls() {
+void Ttvl_KTMMakeDimsForm::syncFromControls()
+{
     logic.askDimParams = cbAskDimParams->isChecked();
     logic.edOperZmin = edOperZmin->text().toStdString();
     logic.edOperIT = edOperIT->text().toStdString();
 }
 
-void Ttvl_KTMMakeDimsForm::refresh() {
+void Ttvl_KTMMakeDimsForm::refresh()
+{
     auto fill = [this](QGroupBox* g, QButtonGroup* b, bool kr) {
         auto* grid = static_cast<QGridLayout*>(g->layout());
         const auto old = b->buttons();

@@ -26,8 +26,8 @@ struct TKtmColValue {
 };
 using TKtmRowValues = std::vector<TKtmColValue>;
 
-constexpr int _OPER = 0, _NR = 1, _KR = 2, _Nom = 3, _BO = 4, _HO = 5, _Zmin = 6, _IT = 7,
-              _TYPE = 8, _Dim_Param_List_Size_ = 9;
+constexpr int _OPER = 0, _NR = 1, _KR = 2, _Nom = 3, _BO = 4, _HO = 5, _Zmin = 6, _IT = 7, _TYPE = 8,
+              _Dim_Param_List_Size_ = 9;
 
 struct TOneDimValue {
     int cgItemIndex = 0;

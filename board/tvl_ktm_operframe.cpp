@@ -18,9 +18,9 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 }
 
-TOperFrame::TOperFrame(TKTMFrame* OwnerKTM, const std::string& operFrameID, int xMaxSize,
-                       int yMaxSize)
-    : KTM(OwnerKTM), operID(operFrameID) {
+TOperFrame::TOperFrame(TKTMFrame* OwnerKTM, const std::string& operFrameID, int xMaxSize, int yMaxSize)
+    : KTM(OwnerKTM), operID(operFrameID)
+{
     operAlias = OwnerKTM->GetOperAlias(operID);
     maxOperWidth = std::max(xMaxSize, OwnerKTM->ScrollClientFrame.X);
     maxOperHeight = std::max(yMaxSize, OwnerKTM->ScrollClientFrame.Y);
@@ -46,11 +46,13 @@ TOperFrame::~TOperFrame() { FreeOperFrame(); }
 
 TDrawContext& TOperFrame::dc() const { return KTM->dc; }
 
-TPoint TOperFrame::ScaledGlobalOffset() const {
+TPoint TOperFrame::ScaledGlobalOffset() const
+{
     return PointFloatToPointViaScale(KTM->dc.GlobalOffsetPoint, OperFrameScale, OperFrameScale);
 }
 
-void TOperFrame::FreeOperFrame() {
+void TOperFrame::FreeOperFrame()
+{
     TvlLinesDC.clear();
     while (!TvlSurfsDC.empty()) {
         TSurfTvlDC* s = TvlSurfsDC.front().get();
@@ -59,26 +61,26 @@ void TOperFrame::FreeOperFrame() {
     while (!TvlDimsDC.empty()) RemoveDim(TvlDimsDC.front().get());
 }
 
-bool TOperFrame::IsOperZAGOTOVKA() const {
+bool TOperFrame::IsOperZAGOTOVKA() const
+{
     if (KTM->KTM_ETAPS_mode == TKTM_EDIT_MODE::ktm_ETAPS_MODE_RW) return operID == "1";
     return OperInd == 1;
 }
 
-std::int32_t TOperFrame::AddSurf(const T2FloatPoints& fp, std::int32_t sattr, std::int32_t stype,
-                                 std::int32_t sdir, const std::string& sid,
-                                 const std::string& idTmar, const std::string& sHint,
-                                 const std::string& sExtHint) {
+std::int32_t TOperFrame::AddSurf(const T2FloatPoints& fp, std::int32_t sattr, std::int32_t stype, std::int32_t sdir,
+                                 const std::string& sid, const std::string& idTmar, const std::string& sHint,
+                                 const std::string& sExtHint)
+{
     auto s = std::make_unique<TSurfTvlDC>(this, _surfTrace, sid, idTmar);
     s->surfFloatPoints2 = fp;
     const int wide = s->GetWideAndSetColorAndStyleViaAttrAndType(sattr, stype);
     s->SurfAttr = sattr;
     s->SurfType = stype;
     s->SurfDir = sdir;
-    s->SetGeomParams(dc()._Point2FloatToPoint2CanvasViaScale(fp, OperFrameScale, OperFrameScale),
-                     ScaledGlobalOffset(), wide);
+    s->SetGeomParams(dc()._Point2FloatToPoint2CanvasViaScale(fp, OperFrameScale, OperFrameScale), ScaledGlobalOffset(),
+                     wide);
     s->SetParams(sHint, sExtHint, SurfsColor, SurfsFon);
-    if (s->ID && KTM->KTM_ETAPS_mode != TKTM_EDIT_MODE::ktm_Opers_ReadOnly)
-        s->ID->popupMenu = "puSurfEditMenu";
+    if (s->ID && KTM->KTM_ETAPS_mode != TKTM_EDIT_MODE::ktm_Opers_ReadOnly) s->ID->popupMenu = "puSurfEditMenu";
     TvlSurfsDC.push_back(std::move(s));
     TSurfTvlDC& r = *TvlSurfsDC.back();
     r.IndexInList = std::int32_t(TvlSurfsDC.size()) - 1;
@@ -90,10 +92,10 @@ std::int32_t TOperFrame::AddSurf(const T2FloatPoints& fp, std::int32_t sattr, st
 // Positions stay equal to IndexInList after a removal (the entries behind move down by one), and
 // dimensions that measured from the removed surface lose their reference instead of keeping a
 // dangling one.
-std::int32_t TOperFrame::RemoveSurf(TSurfTvlDC*& surf) {
+std::int32_t TOperFrame::RemoveSurf(TSurfTvlDC*& surf)
+{
     if (!surf) return -1;
-    auto it = std::find_if(TvlSurfsDC.begin(), TvlSurfsDC.end(),
-                           [&](const auto& p) { return p.get() == surf; });
+    auto it = std::find_if(TvlSurfsDC.begin(), TvlSurfsDC.end(), [&](const auto& p) { return p.get() == surf; });
     if (it == TvlSurfsDC.end()) return -1;
     const auto i = std::int32_t(it - TvlSurfsDC.begin());
     for (auto& d : TvlDimsDC) {
@@ -103,21 +105,21 @@ std::int32_t TOperFrame::RemoveSurf(TSurfTvlDC*& surf) {
     (*it)->FreeSurf();
     TvlSurfsDC.erase(it);
     if (std::size_t(i) < TvlSurfsArr.size()) TvlSurfsArr.erase(TvlSurfsArr.begin() + i);
-    for (std::size_t k = std::size_t(i); k < TvlSurfsDC.size(); ++k)
-        TvlSurfsDC[k]->IndexInList = std::int32_t(k);
+    for (std::size_t k = std::size_t(i); k < TvlSurfsDC.size(); ++k) TvlSurfsDC[k]->IndexInList = std::int32_t(k);
     surf = nullptr;
     return i;
 }
 
-std::int32_t TOperFrame::RemoveSurf(const std::string& surfID) {
+std::int32_t TOperFrame::RemoveSurf(const std::string& surfID)
+{
     TSurfTvlDC* s = GetSurfTvlDC(surfID);
     return RemoveSurf(s);
 }
 
-std::int32_t TOperFrame::AddDim(const std::string& dimID, const std::string& dimIDhint,
-                                const std::string& dimTMAR, const std::string& dimTMARhint,
-                                TSurfTvlDC* surfNR, TSurfTvlDC* surfKR, float Metrix,
-                                std::int32_t dimType, float rDimTx, float rDimTy) {
+std::int32_t TOperFrame::AddDim(const std::string& dimID, const std::string& dimIDhint, const std::string& dimTMAR,
+                                const std::string& dimTMARhint, TSurfTvlDC* surfNR, TSurfTvlDC* surfKR, float Metrix,
+                                std::int32_t dimType, float rDimTx, float rDimTy)
+{
     if (!surfNR || !surfKR) return -1;  // a dimension needs both its surfaces on the sketch
     TDrawContext& d = dc();
     int tmarOwners = 0;
@@ -139,8 +141,7 @@ std::int32_t TOperFrame::AddDim(const std::string& dimID, const std::string& dim
     if (!IsMetrixSetValue(Metrix)) Metrix = 1.0f;
     int wide = 0;
     if (xc) {
-        dim.DimGeomSet =
-            CalcMetrix_XTO_COAT(Metrix, p1, p2, p3, p4, getVector_XTO_COAT_line(surfNR->SurfType));
+        dim.DimGeomSet = CalcMetrix_XTO_COAT(Metrix, p1, p2, p3, p4, getVector_XTO_COAT_line(surfNR->SurfType));
         dim.IDuserRealPoint = dim.DimGeomSet.TextPoint;
         dim.ArrowShape.reset();
         dim.TMAR.reset();
@@ -148,15 +149,13 @@ std::int32_t TOperFrame::AddDim(const std::string& dimID, const std::string& dim
     } else {
         dim.DimGeomSet = CalcMetrix(Metrix, p1, p2, p3, p4, rDimTx, rDimTy, KTM->hText);
         const TDimGeom& g = dim.DimGeomSet;
-        if (!IsPointsSetValue({g.MainLine.p1, g.MainLine.p2, g.Line1.p1, g.Line1.p2, g.Line2.p1,
-                               g.Line2.p2}))
+        if (!IsPointsSetValue({g.MainLine.p1, g.MainLine.p2, g.Line1.p1, g.Line1.p2, g.Line2.p1, g.Line2.p2}))
             _CheckAndCutDimGeomCoords(dim.DimGeomSet, KTM->FrameRangeMIN, KTM->FrameRangeMAX, 1.0f);
         wide = d.ES(_dimMainLineWithArrow);
     }
     dim.surfFloatPoints2 = dim.DimGeomSet.MainLine;
-    dim.SetGeomParams(
-        d._Point2FloatToPoint2CanvasViaScale(dim.DimGeomSet.MainLine, OperFrameScale, OperFrameScale),
-        ScaledGlobalOffset(), wide);
+    dim.SetGeomParams(d._Point2FloatToPoint2CanvasViaScale(dim.DimGeomSet.MainLine, OperFrameScale, OperFrameScale),
+                      ScaledGlobalOffset(), wide);
     dim.GetWideAndSetColorAndStyleViaAttrAndType(attr_DIMmainline, dimType);
     if (xc) {
         const int kind = dimType == d_C ? _XTO_Trace : _COAT_Trace;
@@ -172,9 +171,9 @@ std::int32_t TOperFrame::AddDim(const std::string& dimID, const std::string& dim
 
 // The leader line of a removed dimension goes with it; the dimensions behind it keep their own
 // leader lines and get their list positions as IndexInList.
-std::int32_t TOperFrame::RemoveDim(TDimTvlDC* dimO) {
-    auto it = std::find_if(TvlDimsDC.begin(), TvlDimsDC.end(),
-                           [&](const auto& p) { return p.get() == dimO; });
+std::int32_t TOperFrame::RemoveDim(TDimTvlDC* dimO)
+{
+    auto it = std::find_if(TvlDimsDC.begin(), TvlDimsDC.end(), [&](const auto& p) { return p.get() == dimO; });
     if (it == TvlDimsDC.end()) return -1;
     const auto i = std::int32_t(it - TvlDimsDC.begin());
     const int slot = dimO->TMARlineIndex;
@@ -186,23 +185,26 @@ std::int32_t TOperFrame::RemoveDim(TDimTvlDC* dimO) {
     dimO->FreeDim();
     dimO->FreeSurf();
     TvlDimsDC.erase(it);
-    for (std::size_t k = std::size_t(i); k < TvlDimsDC.size(); ++k)
-        TvlDimsDC[k]->IndexInList = std::int32_t(k);
+    for (std::size_t k = std::size_t(i); k < TvlDimsDC.size(); ++k) TvlDimsDC[k]->IndexInList = std::int32_t(k);
     return i;
 }
 
-TTvlPixelCoordLineEntity* TOperFrame::GetLineTvlDC(int i) const {
+TTvlPixelCoordLineEntity* TOperFrame::GetLineTvlDC(int i) const
+{
     return i >= 0 && i < int(TvlLinesDC.size()) ? TvlLinesDC[std::size_t(i)].get() : nullptr;
 }
-TSurfTvlDC* TOperFrame::GetSurfTvlDC(int i) const {
+TSurfTvlDC* TOperFrame::GetSurfTvlDC(int i) const
+{
     return i >= 0 && i < int(TvlSurfsDC.size()) ? TvlSurfsDC[std::size_t(i)].get() : nullptr;
 }
-TSurfTvlDC* TOperFrame::GetSurfTvlDC(const std::string& sid) const {
+TSurfTvlDC* TOperFrame::GetSurfTvlDC(const std::string& sid) const
+{
     for (const auto& s : TvlSurfsDC)
         if (s->ID && s->ID->text == sid) return s.get();
     return nullptr;
 }
-TDimTvlDC* TOperFrame::GetDimTvlDC(int i) const {
+TDimTvlDC* TOperFrame::GetDimTvlDC(int i) const
+{
     return i >= 0 && i < int(TvlDimsDC.size()) ? TvlDimsDC[std::size_t(i)].get() : nullptr;
 }
 
@@ -211,12 +213,14 @@ void TOperFrame::SetOper_Zmin(const std::string& s) { OperZmin = float(StrToFloa
 std::string TOperFrame::GetOper_sIT() const { return std::to_string(OperIT); }
 void TOperFrame::SetOper_IT(const std::string& s) { OperIT = StrToIntDefTVL(s, 0); }
 
-void TOperFrame::OperRefresh(int operIndex) {
+void TOperFrame::OperRefresh(int operIndex)
+{
     KTM->SelectActiveOperIndex(operIndex);
     KTM->_FrameControlPaint_RED_DETAIL_LINES(nullptr);
 }
 
-void TOperFrame::VisibleON_OFF(bool v) {
+void TOperFrame::VisibleON_OFF(bool v)
+{
     for (auto& e : TvlLinesDC) e->VisibleON_OFF(v);
     for (auto& e : TvlSurfsDC) e->VisibleON_OFF(v);
     for (auto& e : TvlDimsDC) e->VisibleON_OFF(v);
@@ -224,17 +228,20 @@ void TOperFrame::VisibleON_OFF(bool v) {
     Visible = v;
 }
 
-void TOperFrame::AllSURFsIDSetAliasedModeVisible(bool AliasMode) {
+void TOperFrame::AllSURFsIDSetAliasedModeVisible(bool AliasMode)
+{
     for (auto& s : TvlSurfsDC)
         if (s->ID) s->ID->text = AliasMode ? s->AliasedVisibleID : std::to_string(s->SurfNativeID);
 }
 
-void TOperFrame::AllSURFsIDSetAliasName(const TAliasNameFunction& f) {
+void TOperFrame::AllSURFsIDSetAliasName(const TAliasNameFunction& f)
+{
     if (!f) return;
     for (auto& s : TvlSurfsDC) s->AliasedVisibleID = f(s->SurfNativeID);
 }
 
-void TOperFrame::VisibleID_ON_OFF(bool v) {
+void TOperFrame::VisibleID_ON_OFF(bool v)
+{
     const bool active = KTM->ActiveOperIndex == OperInd;
     for (auto& s : TvlSurfsDC) s->VisibleID_ON_OFF(v && active);
     if (!KTM->ptrExtDrawDETAILlines) return;
@@ -242,13 +249,15 @@ void TOperFrame::VisibleID_ON_OFF(bool v) {
         if (l.idED) l.idED->visible = v && !GetSurfTvlDC(l.sid);
 }
 
-std::string GetShortOperAlias(std::int32_t oper) {
+std::string GetShortOperAlias(std::int32_t oper)
+{
     if (oper == -1000) return std::string(DETAILShortname);
     return std::string(OPERpref) + std::to_string(oper);
 }
 
 // --- pictures -------------------------------------------------------------------------------------
-QImage TOperFrame::MakeOperPicture(int cw, int ch, int dy) {
+QImage TOperFrame::MakeOperPicture(int cw, int ch, int dy)
+{
     QImage img(std::max(1, cw), std::max(1, ch + dy), QImage::Format_RGB32);
     img.fill(Qt::white);
     const int wasActive = KTM->ActiveOperIndex;
@@ -297,41 +306,38 @@ QImage TOperFrame::MakeOperPicture(int cw, int ch, int dy) {
     return img;
 }
 
-bool TOperFrame::MakeOperPictureFileViaFrameControl(const std::string& FileName, int cw, int ch,
-                                                    int dy) {
+bool TOperFrame::MakeOperPictureFileViaFrameControl(const std::string& FileName, int cw, int ch, int dy)
+{
     if (FileName.empty()) return false;
     const QImage img = MakeOperPicture(cw, ch, dy);
     return img.save(QString::fromStdString(FileName), "PNG");
 }
 
 // --- scaling (the sketch re-laid at a new scale) ----------------------------------------------------------
-bool TOperFrame::ScaleAllSurfsAndDims(float xScale, float yScale, bool LockUnLock) {
+bool TOperFrame::ScaleAllSurfsAndDims(float xScale, float yScale, bool LockUnLock)
+{
     TKTMFrame& k = *KTM;
     TDrawContext& d = dc();
-    if (!(k.MaxKTMFrame.Y > k.SurfsAndDimsMaxY * yScale ||
-          k.MaxKTMFrame.X > k.SurfsAndDimsMaxX * xScale))
-        return false;
+    if (!(k.MaxKTMFrame.Y > k.SurfsAndDimsMaxY * yScale || k.MaxKTMFrame.X > k.SurfsAndDimsMaxX * xScale)) return false;
     const TPoint off = PointFloatToPointViaScale(d.GlobalOffsetPoint, xScale, yScale);
     if (LockUnLock) VisibleON_OFF(false);
     for (auto& e : TvlLinesDC)
-        e->SetGeomParams(d._Point2FloatToPoint2CanvasViaScale(e->Arr2PointFs, xScale, yScale), off,
-                         -6);
+        e->SetGeomParams(d._Point2FloatToPoint2CanvasViaScale(e->Arr2PointFs, xScale, yScale), off, -6);
     for (auto& s : TvlSurfsDC)
-        s->SetGeomParams(d._Point2FloatToPoint2CanvasViaScale(s->surfFloatPoints2, xScale, yScale),
-                         off, -6);
+        s->SetGeomParams(d._Point2FloatToPoint2CanvasViaScale(s->surfFloatPoints2, xScale, yScale), off, -6);
     SetExtDrawNONESurfGeomParams(xScale, off);
     SetExtDrawDETAILlinesGeomParams(OperFrameScale, off);
     for (auto& dim : TvlDimsDC) {
         dim->FreeRegions();
-        dim->SetGeomParams(
-            d._Point2FloatToPoint2CanvasViaScale(dim->surfFloatPoints2, xScale, yScale), off, -6);
+        dim->SetGeomParams(d._Point2FloatToPoint2CanvasViaScale(dim->surfFloatPoints2, xScale, yScale), off, -6);
     }
     k.PlaceGapBands(OperFrameScale);
     if (LockUnLock) VisibleON_OFF(true);
     return true;
 }
 
-bool TOperFrame::SafetyScaleAllSurfsAndDims(float Scale, bool LockUnLock) {
+bool TOperFrame::SafetyScaleAllSurfsAndDims(float Scale, bool LockUnLock)
+{
     const float old = OperFrameScale;
     OperFrameScale = OperFrameScale * Scale;
     TOperFrame* a = KTM->ActiveOper();
@@ -343,7 +349,8 @@ bool TOperFrame::SafetyScaleAllSurfsAndDims(float Scale, bool LockUnLock) {
     return true;
 }
 
-void TOperFrame::SetExtDrawNONESurfGeomParams(float scale, TPoint off) {
+void TOperFrame::SetExtDrawNONESurfGeomParams(float scale, TPoint off)
+{
     if (arrExtDrawNONEsurfs.empty()) return;
     const TDrawContext& d = dc();
     auto pix = [&](TPointF p) { return d.pix(p, scale, OperFrameScale, off); };
@@ -356,93 +363,91 @@ void TOperFrame::SetExtDrawNONESurfGeomParams(float scale, TPoint off) {
             q[std::size_t(at + 1)] = t.Y;
         };
         switch (g.geomKind) {
-            case ktm::LINESEG_OBJ:
-                put(1, pix({p[1], p[2]}));
-                put(3, pix({p[3], p[4]}));
-                break;
-            case ktm::CIRCLE_OBJ:
-                put(1, pix({p[1], p[2]}));
-                q[3] = R(double(p[3]) * scale);
-                break;
-            case ktm::ARC_OBJ:
-                put(1, pix({p[1], p[2]}));
-                q[3] = R(double(p[3]) * scale);
-                q[4] = R(p[4]);
-                q[5] = R(p[5]);
-                break;
-            case ktm::TEXT_OBJ:
-                put(1, pix({p[1], p[2]}));
-                break;
-            case ktm::POINT_OBJ: {
-                const TPoint c = pix({p[1], p[2]});
-                const int r = R(double(p[3]) * scale);
-                q[1] = c.X - r;
-                q[2] = c.Y - r;
-                q[3] = c.X + r;
-                q[4] = c.Y + r;
-                q[5] = r;
-                break;
+        case ktm::LINESEG_OBJ:
+            put(1, pix({p[1], p[2]}));
+            put(3, pix({p[3], p[4]}));
+            break;
+        case ktm::CIRCLE_OBJ:
+            put(1, pix({p[1], p[2]}));
+            q[3] = R(double(p[3]) * scale);
+            break;
+        case ktm::ARC_OBJ:
+            put(1, pix({p[1], p[2]}));
+            q[3] = R(double(p[3]) * scale);
+            q[4] = R(p[4]);
+            q[5] = R(p[5]);
+            break;
+        case ktm::TEXT_OBJ: put(1, pix({p[1], p[2]})); break;
+        case ktm::POINT_OBJ: {
+            const TPoint c = pix({p[1], p[2]});
+            const int r = R(double(p[3]) * scale);
+            q[1] = c.X - r;
+            q[2] = c.Y - r;
+            q[3] = c.X + r;
+            q[4] = c.Y + r;
+            q[5] = r;
+            break;
+        }
+        case ktm::RECTANGLE_OBJ: {
+            const TPointFloatArr pts = GetRectanglePointArrViaAngleXYLHparams({p[1], p[2]}, p[3], p[4], p[5]);
+            for (std::size_t i = 0; i < pts.size() && i < 5; ++i) put(int(1 + 2 * i), pix(pts[i]));
+            break;
+        }
+        case ktm::RADIUSROUND_OBJ: {
+            const float r = p[1];
+            const TPointF A1{p[2], p[3]}, B1{p[4], p[5]}, A2{p[6], p[7]}, B2{p[8], p[9]};
+            auto fail = [&] {
+                KTM->msg().error(capKTMWarn,
+                                 "При обработке радиуса скругления (расширенная геометрия)\rпроизошла "
+                                 "ошибка, радиус сброшен. Сопрягаемые поверхности: " +
+                                     std::to_string(g.surfIDnative) + " и " + std::to_string(g.surfIDalien));
+            };
+            TPointF C;
+            if (!IsLinesIntersect(A1, B1, A2, B2, C)) {
+                fail();
+                return;
             }
-            case ktm::RECTANGLE_OBJ: {
-                const TPointFloatArr pts =
-                    GetRectanglePointArrViaAngleXYLHparams({p[1], p[2]}, p[3], p[4], p[5]);
-                for (std::size_t i = 0; i < pts.size() && i < 5; ++i) put(int(1 + 2 * i), pix(pts[i]));
-                break;
+            const TPointF F1 = IsPointsEQ(C, A1, 0.0001f) ? B1 : A1;
+            const TPointF F2 = IsPointsEQ(C, A2, 0.0001f) ? B2 : A2;
+            const double a1 = angle2points(C, F1), a2 = angle2points(C, F2);
+            const TPointF Q1 = Polar(C, a1, 255), Q2 = Polar(C, a2, 255);
+            const TPointF M{(Q1.x + Q2.x) / 2, (Q1.y + Q2.y) / 2};
+            TPointF B;
+            if (!IsLinesIntersect(C, M, Q1, Q2, B)) {
+                fail();
+                return;
             }
-            case ktm::RADIUSROUND_OBJ: {
-                const float r = p[1];
-                const TPointF A1{p[2], p[3]}, B1{p[4], p[5]}, A2{p[6], p[7]}, B2{p[8], p[9]};
-                auto fail = [&] {
-                    KTM->msg().error(
-                        capKTMWarn,
-                        "При обработке радиуса скругления (расширенная геометрия)\rпроизошла "
-                        "ошибка, радиус сброшен. Сопрягаемые поверхности: " +
-                            std::to_string(g.surfIDnative) + " и " + std::to_string(g.surfIDalien));
-                };
-                TPointF C;
-                if (!IsLinesIntersect(A1, B1, A2, B2, C)) {
-                    fail();
-                    return;
-                }
-                const TPointF F1 = IsPointsEQ(C, A1, 0.0001f) ? B1 : A1;
-                const TPointF F2 = IsPointsEQ(C, A2, 0.0001f) ? B2 : A2;
-                const double a1 = angle2points(C, F1), a2 = angle2points(C, F2);
-                const TPointF Q1 = Polar(C, a1, 255), Q2 = Polar(C, a2, 255);
-                const TPointF M{(Q1.x + Q2.x) / 2, (Q1.y + Q2.y) / 2};
-                TPointF B;
-                if (!IsLinesIntersect(C, M, Q1, Q2, B)) {
-                    fail();
-                    return;
-                }
-                const double aB = angle2points(C, B);
-                const double diff = a2 - a1;
-                const int s = diff > 0 ? 1 : (diff < 0 ? -1 : 0);
-                double dd = std::fabs(diff) * 57.29577951308232;
-                if (s == -1) {
-                    if (dd > 180) dd -= 180;
-                    else if (dd < 180) dd += 180;
-                }
-                const TPointF P2 = Polar(C, aB, 2 * std::sqrt(double(r) * r + double(r) * r));
-                const TPointF P3 = Polar(C, a1, r), P4 = Polar(C, a2, r);
-                put(1, pix(C));
-                put(3, pix(P2));
-                if (dd > 180) {
-                    put(5, pix(P3));
-                    put(7, pix(P4));
-                } else {
-                    put(5, pix(P4));
-                    put(7, pix(P3));
-                }
-                break;
+            const double aB = angle2points(C, B);
+            const double diff = a2 - a1;
+            const int s = diff > 0 ? 1 : (diff < 0 ? -1 : 0);
+            double dd = std::fabs(diff) * 57.29577951308232;
+            if (s == -1) {
+                if (dd > 180)
+                    dd -= 180;
+                else if (dd < 180)
+                    dd += 180;
             }
-            default:
-                break;
+            const TPointF P2 = Polar(C, aB, 2 * std::sqrt(double(r) * r + double(r) * r));
+            const TPointF P3 = Polar(C, a1, r), P4 = Polar(C, a2, r);
+            put(1, pix(C));
+            put(3, pix(P2));
+            if (dd > 180) {
+                put(5, pix(P3));
+                put(7, pix(P4));
+            } else {
+                put(5, pix(P4));
+                put(7, pix(P3));
+            }
+            break;
+        }
+        default: break;
         }
     }
     (void)kPi;
 }
 
-void TOperFrame::SetExtDrawDETAILlinesGeomParams(float scale, TPoint off) {
+void TOperFrame::SetExtDrawDETAILlinesGeomParams(float scale, TPoint off)
+{
     const TDrawContext& d = dc();
     for (TExtDrawDETAILlineGeom& l : KTM->arrExtDrawDETAILlines) {
         l.ipnts.p1 = d.pix(l.fpnts.p1, scale, OperFrameScale, off);

@@ -48,26 +48,20 @@ public:
     };
     std::vector<Msg> all;
     std::deque<int> answers;
-    void popUp(const std::string& c, const std::string& t, int ms) override {
-        all.push_back({"popUp", c, t, ms});
-    }
-    void warning(const std::string& c, const std::string& t) override {
-        all.push_back({"warning", c, t, 0});
-    }
-    void errorBox(const std::string& c, const std::string& t) override {
-        all.push_back({"errorBox", c, t, 0});
-    }
-    void error(const std::string& c, const std::string& t) override {
-        all.push_back({"error", c, t, 0});
-    }
-    int question(const std::string& c, const std::string& t) override {
+    void popUp(const std::string& c, const std::string& t, int ms) override { all.push_back({"popUp", c, t, ms}); }
+    void warning(const std::string& c, const std::string& t) override { all.push_back({"warning", c, t, 0}); }
+    void errorBox(const std::string& c, const std::string& t) override { all.push_back({"errorBox", c, t, 0}); }
+    void error(const std::string& c, const std::string& t) override { all.push_back({"error", c, t, 0}); }
+    int question(const std::string& c, const std::string& t) override
+    {
         all.push_back({"question", c, t, 0});
         if (answers.empty()) return kKtmYes;
         const int a = answers.front();
         answers.pop_front();
         return a;
     }
-    bool has(const std::string& text) const {
+    bool has(const std::string& text) const
+    {
         for (const auto& m : all)
             if (m.text == text) return true;
         return false;

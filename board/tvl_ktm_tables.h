@@ -28,9 +28,7 @@ struct TKtmTables {
     bool showConfigPanelLock = false;
     /// The stage export into the plan grid (stage index, the stage column's items: surface,
     /// grade, allowance); false when the plan is not available.
-    std::function<bool(int stage, const std::vector<std::tuple<int, int, float>>& items,
-                       bool blank)>
-        exportStageColumn;
+    std::function<bool(int stage, const std::vector<std::tuple<int, int, float>>& items, bool blank)> exportStageColumn;
     /// getZAG_IT of the stage plan: the blank grade of a surface, -10000 when none.
     std::function<int(int surf)> getZAG_IT;
 };

@@ -34,7 +34,7 @@ struct TKtmHostLinks {
 
 /// What the board is opened on.
 struct TKtmHostRequest {
-    std::string projectDir;    ///< with a trailing "/"
+    std::string projectDir;  ///< with a trailing "/"
     std::string rootFileName;
     int lastCalcMode = 0;
     bool contourMakeOption = false;

@@ -16,26 +16,24 @@ const char* const kNoBoardModelText =
     "\"Поверхности\" (панель\rнастройки модели интеграции размерного каркаса) для формирования "
     "эскизов.";
 
-std::string KtmContourFileName(int lastCalcMode, bool contourMakeOption) {
+std::string KtmContourFileName(int lastCalcMode, bool contourMakeOption)
+{
     switch (lastCalcMode) {
-        case 0:
-        case 101:
-            return "TIRVELO.LTR";
-        case 1:
-        case 2:
-        case 6:
-        case 7:
-            return "TIRVELO.CTR";
-        case 3:
-        case 4:
-        case 5:
-            return contourMakeOption ? "TIRVELO.CTR" : "TIRVELO.LTR";
-        default:
-            return {};
+    case 0:
+    case 101: return "TIRVELO.LTR";
+    case 1:
+    case 2:
+    case 6:
+    case 7: return "TIRVELO.CTR";
+    case 3:
+    case 4:
+    case 5: return contourMakeOption ? "TIRVELO.CTR" : "TIRVELO.LTR";
+    default: return {};
     }
 }
 
-bool OpenKtmPlatoWindow(Ttvl_KTMplatoForm& window, const TKtmOpenRequest& r, std::string& reason) {
+bool OpenKtmPlatoWindow(Ttvl_KTMplatoForm& window, const TKtmOpenRequest& r, std::string& reason)
+{
     namespace fs = std::filesystem;
     const fs::path work = fs::path(r.projectDir) / "TVLs.tmp";
     const std::string ctr = KtmContourFileName(r.lastCalcMode, r.contourMakeOption);
@@ -69,18 +67,17 @@ bool OpenKtmPlatoWindow(Ttvl_KTMplatoForm& window, const TKtmOpenRequest& r, std
     return true;
 }
 
-std::function<bool(int, const std::vector<std::tuple<int, int, float>>&, bool)>
-KtmStageColumnExport(TPlanTable& plan, TStringGridModel& GPLN, TKtmMessages& messages) {
-    return [&plan, &GPLN, &messages](
-               int stage, const std::vector<std::tuple<int, int, float>>& items, bool blank) {
+std::function<bool(int, const std::vector<std::tuple<int, int, float>>&, bool)> KtmStageColumnExport(
+    TPlanTable& plan, TStringGridModel& GPLN, TKtmMessages& messages)
+{
+    return [&plan, &GPLN, &messages](int stage, const std::vector<std::tuple<int, int, float>>& items, bool blank) {
         if (blank) plan.saveZAG_ID_IT();
         plan.saveDETAIL_ID_IT();
         TList_ID_IT_Zim list;
         for (const auto& [id, it, zmin] : items) list.push_back(TplnET{id, it, zmin});
         plan.AddOneETAPtoarrPLN(stage, list, [&messages](int surface) {
             messages.popUp("Графическое плато этапов",
-                           "Неожиданная ошибка при записи этапов в таблицу. Поверхность:" +
-                               std::to_string(surface),
+                           "Неожиданная ошибка при записи этапов в таблицу. Поверхность:" + std::to_string(surface),
                            kPopUpPeriod);
         });
         TPlanGrid grid(1, std::vector<std::string>(std::size_t(GPLN.colCount())));

@@ -32,8 +32,7 @@ extern const char* const kNoBoardModelText;
 
 /// Builds the board of the project's work folder into the window and shows it. False, with the
 /// reason (kNoBoardModelText, or the reader's own complaint), when no board model exists.
-bool OpenKtmPlatoWindow(Ttvl_KTMplatoForm& window, const TKtmOpenRequest& request,
-                        std::string& reason);
+bool OpenKtmPlatoWindow(Ttvl_KTMplatoForm& window, const TKtmOpenRequest& request, std::string& reason);
 
 /// The contour file the last calculation mode names ("TIRVELO.LTR", "TIRVELO.CTR"); empty for
 /// a mode with none.
@@ -43,7 +42,7 @@ std::string KtmContourFileName(int lastCalcMode, bool contourMakeOption);
 /// stage plan: the blank's and the part's lists are refreshed from the plan, the stage column is
 /// replaced by the items and the plan is loaded into the plan grid. A surface the part list does
 /// not hold is reported and skipped.
-std::function<bool(int, const std::vector<std::tuple<int, int, float>>&, bool)>
-KtmStageColumnExport(TPlanTable& plan, TStringGridModel& GPLN, TKtmMessages& messages);
+std::function<bool(int, const std::vector<std::tuple<int, int, float>>&, bool)> KtmStageColumnExport(
+    TPlanTable& plan, TStringGridModel& GPLN, TKtmMessages& messages);
 
 }  // namespace tvl

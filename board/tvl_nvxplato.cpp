@@ -27,25 +27,23 @@ constexpr double kMinHeaderExtent = 0.01;
 /// An axis whose end lies less than this above its start counts as horizontal.
 constexpr double kHorizontalAxe = 0.0001;
 
-bool inList(const std::vector<std::int32_t>& l, std::int32_t v) {
-    return std::find(l.begin(), l.end(), v) != l.end();
-}
+bool inList(const std::vector<std::int32_t>& l, std::int32_t v) { return std::find(l.begin(), l.end(), v) != l.end(); }
 
 /// Free-format numbers of one line, as the reader's Pascal-style read takes them: blank- or
 /// tab-separated; integers must read as integers. The rest of the line is ignored.
 struct Tokens {
     std::string_view line;
     std::size_t pos = 0;
-    std::optional<std::string_view> next() {
-        while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t' || line[pos] == '\r'))
-            ++pos;
+    std::optional<std::string_view> next()
+    {
+        while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t' || line[pos] == '\r')) ++pos;
         if (pos >= line.size()) return std::nullopt;
         const std::size_t a = pos;
-        while (pos < line.size() && line[pos] != ' ' && line[pos] != '\t' && line[pos] != '\r')
-            ++pos;
+        while (pos < line.size() && line[pos] != ' ' && line[pos] != '\t' && line[pos] != '\r') ++pos;
         return line.substr(a, pos - a);
     }
-    bool integer(std::int32_t& v) {
+    bool integer(std::int32_t& v)
+    {
         const auto t = next();
         if (!t) return false;
         std::string_view s = *t;
@@ -53,7 +51,8 @@ struct Tokens {
         const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
         return r.ec == std::errc() && r.ptr == s.data() + s.size();
     }
-    bool real(double& v) {
+    bool real(double& v)
+    {
         const auto t = next();
         if (!t) return false;
         std::string_view s = *t;
@@ -63,17 +62,19 @@ struct Tokens {
     }
 };
 
-bool isBlank(std::string_view s) {
-    return std::all_of(s.begin(), s.end(),
-                       [](char c) { return c == ' ' || c == '\t' || c == '\r'; });
+bool isBlank(std::string_view s)
+{
+    return std::all_of(s.begin(), s.end(), [](char c) { return c == ' ' || c == '\t' || c == '\r'; });
 }
 
-std::string fixedField(double v, int width, int decimals) {
+std::string fixedField(double v, int width, int decimals)
+{
     const std::string t = FixedPointText(v, width, decimals);
     return int(t.size()) > width ? " " + t : t;
 }
 
-std::string intField(std::int32_t v, int width) {
+std::string intField(std::int32_t v, int width)
+{
     char buf[32];
     const int n = std::snprintf(buf, sizeof buf, "%*d", width, v);
     return n > width ? " " + std::string(buf) : std::string(buf);
@@ -95,17 +96,19 @@ struct SolidFeed {
     bool on() const { return m.OpenSCAD_STATUS; }
     bool reverse() const { return firstDir == 1; }
 
-    static std::string contourName(int n) {
+    static std::string contourName(int n)
+    {
         return n == 0 ? "Главный контур: " : "Подконтур " + std::to_string(n) + ": ";
     }
-    static std::string listText(const std::vector<std::int32_t>& l, std::size_t k) {
+    static std::string listText(const std::vector<std::int32_t>& l, std::size_t k)
+    {
         std::string s;
-        for (std::size_t i = 0; i < l.size() && i < k; ++i)
-            s += (i ? ", " : "") + std::to_string(l[i]);
+        for (std::size_t i = 0; i < l.size() && i < k; ++i) s += (i ? ", " : "") + std::to_string(l[i]);
         return s;
     }
 
-    void blockStart(int oper) {
+    void blockStart(int oper)
+    {
         if (!on()) return;
         surfs.clear();
         ++modelIndex;
@@ -113,20 +116,19 @@ struct SolidFeed {
         firstDir = -1;
         operID = oper;
     }
-    void closeContour(bool atEnd) {
+    void closeContour(bool atEnd)
+    {
         const std::string first = surfs.empty() ? std::string("0") : std::to_string(surfs.front());
-        m.addSegToArrOpenSCAD(modelIndex, lastX, lastY,
-                              first + (atEnd ? scadtext::cSubOS : scadtext::cMainOS), -10000, false,
-                              reverse(), "");
+        m.addSegToArrOpenSCAD(modelIndex, lastX, lastY, first + (atEnd ? scadtext::cSubOS : scadtext::cMainOS), -10000,
+                              false, reverse(), "");
         const std::size_t k = atEnd ? surfs.size() : (surfs.empty() ? 0 : surfs.size() - 1);
-        m.AddSolidModuleEndOpenSCAD(
-            modelIndex, contourCount,
-            (atEnd ? "//V " : "//H ") + contourName(contourCount - 1) + listText(surfs, k));
+        m.AddSolidModuleEndOpenSCAD(modelIndex, contourCount,
+                                    (atEnd ? "//V " : "//H ") + contourName(contourCount - 1) + listText(surfs, k));
     }
-    void segment(const TCTRline& l, bool machining) {
+    void segment(const TCTRline& l, bool machining)
+    {
         if (!on()) return;
-        const bool visible =
-            (l.sAttr & attr_realSurf) != 0 || l.sAttr == 0 || l.sAttr == attr_NON_KTM_VISIBLE;
+        const bool visible = (l.sAttr & attr_realSurf) != 0 || l.sAttr == 0 || l.sAttr == attr_NON_KTM_VISIBLE;
         if (!(visible && (!inList(surfs, l.sID) || l.stype == iCEN))) return;
         surfs.push_back(l.sID);
         if (firstDir == -1) firstDir = l.coordDir;
@@ -156,36 +158,34 @@ struct SolidFeed {
                 rsub = float(std::fabs(l.y2 - l.y1));
                 rmain = float(std::fabs(l.x1));
             }
-            const float h =
-                rsub > rmain ? rmain : rmain - std::sqrt(std::fabs(rmain * rmain - rsub * rsub));
+            const float h = rsub > rmain ? rmain : rmain - std::sqrt(std::fabs(rmain * rmain - rsub * rsub));
             (horizontal ? ry : rx) = h;
             corrected = true;
-            m.addStrOpenSCAD(modelIndex, scadtext::NeedVrenaALGA +
-                                             " rx=" + FloatToStrTVL(rx, "0.00") +
+            m.addStrOpenSCAD(modelIndex, scadtext::NeedVrenaALGA + " rx=" + FloatToStrTVL(rx, "0.00") +
                                              " ry=" + FloatToStrTVL(ry, "0.00"));
         }
         std::string xc;
         if (l.sAttr & attr_XTO_MAKE) xc = "XTO";
         if (l.sAttr & attr_COAT_MAKE) xc = "COAT";
-        m.addSegToArrOpenSCAD(modelIndex, float(l.x1 - dx - rx), float(l.y1 - dy - ry),
-                              std::to_string(l.sID), l.stype, machining, reverse(), xc);
+        m.addSegToArrOpenSCAD(modelIndex, float(l.x1 - dx - rx), float(l.y1 - dy - ry), std::to_string(l.sID), l.stype,
+                              machining, reverse(), xc);
         lastX = float(l.x2 - dx - rx);
         lastY = float(l.y2 - dy - ry);
         if (corrected)
-            m.addSegToArrOpenSCAD(modelIndex, lastX, lastY,
-                                  std::to_string(l.sID) + scadtext::vrenaALGA, l.stype, machining,
-                                  reverse(), xc);
+            m.addSegToArrOpenSCAD(modelIndex, lastX, lastY, std::to_string(l.sID) + scadtext::vrenaALGA, l.stype,
+                                  machining, reverse(), xc);
     }
-    void coneSide(const TCTRline& l) {
+    void coneSide(const TCTRline& l)
+    {
         if (!on()) return;
         if (!((l.sAttr & attr_realSurf) && (l.sAttr & attr_CONESIDE))) return;
         const auto it = std::find(def.CONESIDEsurfList.begin(), def.CONESIDEsurfList.end(), l.sID);
-        if (it == def.CONESIDEsurfList.end() || (it - def.CONESIDEsurfList.begin()) % 2 == 0)
-            return;
-        m.delSegFromArrOpenSCAD(modelIndex, l.sContour_ID == 1 ? scadtext::ItIsConeSide + "(-)"
-                                                               : scadtext::ItIsConeSide + "(=)");
+        if (it == def.CONESIDEsurfList.end() || (it - def.CONESIDEsurfList.begin()) % 2 == 0) return;
+        m.delSegFromArrOpenSCAD(modelIndex,
+                                l.sContour_ID == 1 ? scadtext::ItIsConeSide + "(-)" : scadtext::ItIsConeSide + "(=)");
     }
-    void blockEnd() {
+    void blockEnd()
+    {
         if (!on()) return;
         // A block in which no segment took part has no module to close.
         if (contourCount == 0) return;
@@ -196,7 +196,8 @@ struct SolidFeed {
 
 }  // namespace
 
-std::string FixedPointText(double v, int width, int decimals) {
+std::string FixedPointText(double v, int width, int decimals)
+{
     char buf[400];
     const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
     std::string t(buf, r.ec == std::errc() ? r.ptr : buf);
@@ -205,8 +206,8 @@ std::string FixedPointText(double v, int width, int decimals) {
 }
 
 // --- lookups -----------------------------------------------------------------------------------
-int getAllLinesViaOperationsLimits(const TSurfAndCTRdef& def, std::int32_t OperNumber, int& iFirst,
-                                   int& iLast) {
+int getAllLinesViaOperationsLimits(const TSurfAndCTRdef& def, std::int32_t OperNumber, int& iFirst, int& iLast)
+{
     iFirst = iLast = 0;
     for (int i = 1; i <= def.AllLinesViaOperationsSize(); ++i)
         if (std::abs(def.line(i).operationID) == std::abs(OperNumber)) {
@@ -216,66 +217,67 @@ int getAllLinesViaOperationsLimits(const TSurfAndCTRdef& def, std::int32_t OperN
     return iFirst;
 }
 
-int getAllCTRLinesViaOperationsLimits(const TSurfAndCTRdef& def, std::int32_t OperNumber,
-                                      std::int32_t ctrID, int& iFirst, int& iLast) {
+int getAllCTRLinesViaOperationsLimits(const TSurfAndCTRdef& def, std::int32_t OperNumber, std::int32_t ctrID,
+                                      int& iFirst, int& iLast)
+{
     iFirst = iLast = 0;
     for (int i = 1; i <= def.AllLinesViaOperationsSize(); ++i)
-        if (std::abs(def.line(i).operationID) == std::abs(OperNumber) &&
-            def.line(i).sContour_ID == ctrID) {
+        if (std::abs(def.line(i).operationID) == std::abs(OperNumber) && def.line(i).sContour_ID == ctrID) {
             if (iFirst == 0) iFirst = i;
             iLast = i;
         }
     return iFirst;
 }
 
-int TNvxPlatoModel::GetSurfIndexFromDimOperSet(std::int32_t SurfID, std::int32_t OperID) const {
+int TNvxPlatoModel::GetSurfIndexFromDimOperSet(std::int32_t SurfID, std::int32_t OperID) const
+{
     if (!inList(SurfAndCTRdef.OperationsUnicList, OperID)) return -65535;
     int a, b;
     getAllLinesViaOperationsLimits(SurfAndCTRdef, OperID, a, b);
     if (a == 0) return -65535;
     for (int i = a; i <= b; ++i)
-        if (SurfAndCTRdef.line(i).sID == SurfID && !(SurfAndCTRdef.line(i).sAttr & attr_extAXE))
-            return i;
+        if (SurfAndCTRdef.line(i).sID == SurfID && !(SurfAndCTRdef.line(i).sAttr & attr_extAXE)) return i;
     return -65535;
 }
 
 bool IsIsSetValue(float Value) { return double(Value) - 0.1 > -11111.0; }
 
-bool IsPointsSetValue(const std::vector<TPointF>& points) {
-    return std::all_of(points.begin(), points.end(),
-                       [](TPointF p) { return IsIsSetValue(p.x) && IsIsSetValue(p.y); });
+bool IsPointsSetValue(const std::vector<TPointF>& points)
+{
+    return std::all_of(points.begin(), points.end(), [](TPointF p) { return IsIsSetValue(p.x) && IsIsSetValue(p.y); });
 }
 
-float GetRealNomValueFromStr(const std::string& sNOM) {
+float GetRealNomValueFromStr(const std::string& sNOM)
+{
     std::string s;
     for (char c : sNOM)
         if (c != 'd' && c != 'D' && c != 'r' && c != 'R' && c != '=') s += c;
     return float(std::fabs(StrToFloatDefTVL(s, 1.0)));
 }
 
-std::string CtrHeaderLineFixed(float maxX, float maxY, std::int32_t operationID,
-                               std::int32_t segSize) {
-    return fixedField(maxX, 8, 2) + fixedField(maxY, 17, 2) + intField(operationID, 16) +
-           intField(segSize, 7);
+std::string CtrHeaderLineFixed(float maxX, float maxY, std::int32_t operationID, std::int32_t segSize)
+{
+    return fixedField(maxX, 8, 2) + fixedField(maxY, 17, 2) + intField(operationID, 16) + intField(segSize, 7);
 }
 
-std::string CtrSurfLineFixed(const TCTRline& l) {
-    return intField(l.sID, 7) + intField(l.coordDir, 7) + intField(l.sContour_ID, 7) +
-           intField(l.stype, 7) + intField(l.sAttr, 7) + intField(l.sOwnerID, 7) +
-           intField(l.sExtAxeLineID, 7) + fixedField(float(l.x1), 13, 4) +
-           fixedField(float(l.y1), 17, 4) + fixedField(float(l.x2), 17, 4) +
+std::string CtrSurfLineFixed(const TCTRline& l)
+{
+    return intField(l.sID, 7) + intField(l.coordDir, 7) + intField(l.sContour_ID, 7) + intField(l.stype, 7) +
+           intField(l.sAttr, 7) + intField(l.sOwnerID, 7) + intField(l.sExtAxeLineID, 7) +
+           fixedField(float(l.x1), 13, 4) + fixedField(float(l.y1), 17, 4) + fixedField(float(l.x2), 17, 4) +
            fixedField(float(l.y2), 17, 4);
 }
 
-void TNvxPlatoModel::clear() {
+void TNvxPlatoModel::clear()
+{
     SurfAndCTRdef = TSurfAndCTRdef{};
     arrDimensionSet = TarrDimensionSet{};
-    arrDimensionSet.MINpointX = arrDimensionSet.MINpointY = arrDimensionSet.MAXpointX =
-        arrDimensionSet.MAXpointY = 0;
+    arrDimensionSet.MINpointX = arrDimensionSet.MINpointY = arrDimensionSet.MAXpointX = arrDimensionSet.MAXpointY = 0;
 }
 
 // --- the contour reader --------------------------------------------------------------------------
-int TNvxPlatoModel::preprocess(int i, float xMin, float yMin, const TPlatoPorts& ports) {
+int TNvxPlatoModel::preprocess(int i, float xMin, float yMin, const TPlatoPorts& ports)
+{
     TCTRline& l = SurfAndCTRdef.line(i);
     auto fail = [&](const std::string& text, int code) {
         ports.messages->errorBox(platotext::capPreproc, text + std::to_string(l.sID));
@@ -283,8 +285,7 @@ int TNvxPlatoModel::preprocess(int i, float xMin, float yMin, const TPlatoPorts&
     };
     if (IsSurfIsXTOorCOATviaDelta(l.sID)) return fail(platotext::preprocTwin, -2);
     TPointF p1, p2;
-    if (!ports.surfCoord || !ports.surfCoord(l.sID, p1, p2))
-        return fail(platotext::preprocCoord, -1);
+    if (!ports.surfCoord || !ports.surfCoord(l.sID, p1, p2)) return fail(platotext::preprocCoord, -1);
     if (l.sAttr & attr_extAXE) {
         std::int32_t axe = 0;
         for (const auto& o : SurfAndCTRdef.AllLinesViaOperations)
@@ -309,14 +310,15 @@ int TNvxPlatoModel::preprocess(int i, float xMin, float yMin, const TPlatoPorts&
     return 0;
 }
 
-bool TNvxPlatoModel::rewrite(const std::filesystem::path& file) {
+bool TNvxPlatoModel::rewrite(const std::filesystem::path& file)
+{
     std::string text;
     const auto& all = SurfAndCTRdef.AllLinesViaOperations;
     for (std::size_t a = 0; a < all.size();) {
         std::size_t b = a;
         while (b < all.size() && all[b].operationID == all[a].operationID) ++b;
-        text += CtrHeaderLineFixed(float(SurfAndCTRdef.MAXpointX), float(SurfAndCTRdef.MAXpointY),
-                                   all[a].operationID, std::int32_t(b - a)) +
+        text += CtrHeaderLineFixed(float(SurfAndCTRdef.MAXpointX), float(SurfAndCTRdef.MAXpointY), all[a].operationID,
+                                   std::int32_t(b - a)) +
                 "\r\n";
         for (std::size_t k = a; k < b; ++k) text += CtrSurfLineFixed(all[k]) + "\r\n";
         a = b;
@@ -338,16 +340,15 @@ bool TNvxPlatoModel::rewrite(const std::filesystem::path& file) {
     return !ec;
 }
 
-int TNvxPlatoModel::LoadSurfaceseAndContourListFromCTRorLTRFile(bool CheckTIRVELO_CTR,
-                                                                TKTM_EDIT_MODE mode,
+int TNvxPlatoModel::LoadSurfaceseAndContourListFromCTRorLTRFile(bool CheckTIRVELO_CTR, TKTM_EDIT_MODE mode,
                                                                 const TPlatoLoadSettings& settings,
-                                                                const TPlatoPorts& ports) {
+                                                                const TPlatoPorts& ports)
+{
     std::error_code ec;
     if (!std::filesystem::is_regular_file(settings.contourFile, ec)) return 0;
-    const std::filesystem::path file =
-        mode == TKTM_EDIT_MODE::ktm_ETAPS_MODE_RW && !settings.stagesFile.empty()
-            ? settings.stagesFile
-            : settings.contourFile;
+    const std::filesystem::path file = mode == TKTM_EDIT_MODE::ktm_ETAPS_MODE_RW && !settings.stagesFile.empty()
+                                           ? settings.stagesFile
+                                           : settings.contourFile;
     TDraftingBoardPort noBoard;
     TDraftingBoardPort& zorora = ports.zorora ? *ports.zorora : noBoard;
     bool boardLoad = zorora.CheckZororaSetreadyToLoad();
@@ -369,8 +370,7 @@ int TNvxPlatoModel::LoadSurfaceseAndContourListFromCTRorLTRFile(bool CheckTIRVEL
     SurfAndCTRdef = TSurfAndCTRdef{};
     auto& def = SurfAndCTRdef;
 
-    const bool NOTuseSurfTableCoordXY =
-        settings.useProjectXYcoordLock || settings.lastCalcMode == 7;
+    const bool NOTuseSurfTableCoordXY = settings.useProjectXYcoordLock || settings.lastCalcMode == 7;
     TOpenSCADModels* scad = ports.openscad;
     if (scad) {
         scad->OpenSCAD_STATUS = CheckTIRVELO_CTR && settings.contourMakeOption;
@@ -400,24 +400,21 @@ int TNvxPlatoModel::LoadSurfaceseAndContourListFromCTRorLTRFile(bool CheckTIRVEL
         Tokens t{line};
         double maxX, maxY;
         std::int32_t operID, segSize;
-        if (!t.real(maxX) || !t.real(maxY) || !t.integer(operID) || !t.integer(segSize) ||
-            segSize < 0)
+        if (!t.real(maxX) || !t.real(maxY) || !t.integer(operID) || !t.integer(segSize) || segSize < 0)
             return inputError();
         def.MAXpointX = headerX = maxX;
         def.MAXpointY = headerY = maxY;
         feed.blockStart(operID);
-        if (operID == iDETAIL_PREF && boardLoad)
-            zorora.setFrameCTRlineToZororaSet(maxX, maxY, true);
+        if (operID == iDETAIL_PREF && boardLoad) zorora.setFrameCTRlineToZororaSet(maxX, maxY, true);
         if (def.OperationsUnicListSize() >= MaxOperations) return inputError();
         def.OperationsUnicList.push_back(operID);
         for (std::int32_t n = 0; n < segSize; ++n) {
             if (!readLine(line)) return inputError();
             Tokens s{line};
             TCTRline l;
-            if (!s.integer(l.sID) || !s.integer(l.coordDir) || !s.integer(l.sContour_ID) ||
-                !s.integer(l.stype) || !s.integer(l.sAttr) || !s.integer(l.sOwnerID) ||
-                !s.integer(l.sExtAxeLineID) || !s.real(l.x1) || !s.real(l.y1) || !s.real(l.x2) ||
-                !s.real(l.y2))
+            if (!s.integer(l.sID) || !s.integer(l.coordDir) || !s.integer(l.sContour_ID) || !s.integer(l.stype) ||
+                !s.integer(l.sAttr) || !s.integer(l.sOwnerID) || !s.integer(l.sExtAxeLineID) || !s.real(l.x1) ||
+                !s.real(l.y1) || !s.real(l.x2) || !s.real(l.y2))
                 return inputError();
             if (def.AllLinesViaOperationsSize() >= maxCTRlines) return inputError();
             l.operationID = operID;
@@ -466,8 +463,7 @@ int TNvxPlatoModel::LoadSurfaceseAndContourListFromCTRorLTRFile(bool CheckTIRVEL
                     def.CONESIDEsurfList.push_back(l.sID);
                 }
                 if (boardLoad)
-                    zorora.AddCTRlineToZororaSet(l.sID, l.stype, l.sAttr, l.sContour_ID, l.x1, l.y1,
-                                                 l.x2, l.y2);
+                    zorora.AddCTRlineToZororaSet(l.sID, l.stype, l.sAttr, l.sContour_ID, l.x1, l.y1, l.x2, l.y2);
             }
             def.AllLinesViaOperations.push_back(l);
             feed.coneSide(l);
@@ -497,8 +493,7 @@ int TNvxPlatoModel::LoadSurfaceseAndContourListFromCTRorLTRFile(bool CheckTIRVEL
                 xMax = std::max(xMax, p2.x);
                 yMax = std::max(yMax, p2.y);
             } else {
-                ports.messages->popUp(platotext::capPreproc,
-                                      platotext::preprocCoord + std::to_string(l.sID),
+                ports.messages->popUp(platotext::capPreproc, platotext::preprocCoord + std::to_string(l.sID),
                                       popUp_period / 2);
                 if (l.sContour_ID == iNO_COORD)
                     SurfCoordState.not_ctr_good = false;
@@ -513,8 +508,7 @@ int TNvxPlatoModel::LoadSurfaceseAndContourListFromCTRorLTRFile(bool CheckTIRVEL
             }
     }
     for (const auto& l : def.AllLinesViaOperations) {
-        if (l.x1 == iNO_COORD || l.y1 == iNO_COORD || l.x2 == iNO_COORD || l.y2 == iNO_COORD)
-            continue;
+        if (l.x1 == iNO_COORD || l.y1 == iNO_COORD || l.x2 == iNO_COORD || l.y2 == iNO_COORD) continue;
         minX = std::min({minX, l.x1, l.x2});
         minY = std::min({minY, l.y1, l.y2});
         maxX = std::max({maxX, l.x1, l.x2});
@@ -533,14 +527,13 @@ int TNvxPlatoModel::LoadSurfaceseAndContourListFromCTRorLTRFile(bool CheckTIRVEL
             return def.MainDETALUnicSurfListSize();
         }
     }
-    if (boardLoad && NOTuseSurfTableCoordXY && zorora.ClearAllZorora())
-        zorora.pupExportSurfsOnlyClick();
+    if (boardLoad && NOTuseSurfTableCoordXY && zorora.ClearAllZorora()) zorora.pupExportSurfsOnlyClick();
 
     if (headerX >= kMinHeaderExtent && headerY >= kMinHeaderExtent) {
         DIR_METRIX_COEFF_GSURF_via_CALC_DIMs[0] = float(def.MAXpointX / headerX);
         DIR_METRIX_COEFF_GSURF_via_CALC_DIMs[1] = float(def.MAXpointY / headerY);
-        MIN_DIR_METRIX_COEFF_GSURF_via_CALC_DIMs = std::min(
-            DIR_METRIX_COEFF_GSURF_via_CALC_DIMs[0], DIR_METRIX_COEFF_GSURF_via_CALC_DIMs[1]);
+        MIN_DIR_METRIX_COEFF_GSURF_via_CALC_DIMs =
+            std::min(DIR_METRIX_COEFF_GSURF_via_CALC_DIMs[0], DIR_METRIX_COEFF_GSURF_via_CALC_DIMs[1]);
     } else {
         MIN_DIR_METRIX_COEFF_GSURF_via_CALC_DIMs = 1.0f;
     }

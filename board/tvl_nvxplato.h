@@ -23,8 +23,7 @@ class TOpenSCADModels;
 // --- the contour definition ------------------------------------------------------------------
 /// One contour segment as the contour files hold it.
 struct TCTRline {
-    std::int32_t sID = 0, coordDir = 0, sContour_ID = 0, stype = 0, sAttr = 0, sOwnerID = 0,
-                 sExtAxeLineID = 0;
+    std::int32_t sID = 0, coordDir = 0, sContour_ID = 0, stype = 0, sAttr = 0, sOwnerID = 0, sExtAxeLineID = 0;
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     std::int32_t operationID = 0;
     std::int32_t etap_IT = 0;
@@ -166,8 +165,7 @@ public:
     /// table coordinates reject a surface; the part's surface count when the rewritten file
     /// cannot be created (the definition is then complete).
     int LoadSurfaceseAndContourListFromCTRorLTRFile(bool CheckTIRVELO_CTR, TKTM_EDIT_MODE mode,
-                                                    const TPlatoLoadSettings& settings,
-                                                    const TPlatoPorts& ports);
+                                                    const TPlatoLoadSettings& settings, const TPlatoPorts& ports);
     /// Reads the dimension file; the number of dimensions, 0 for a missing or unreadable file.
     int LoadDimensionsFromFileDIM(const TPlatoLoadSettings& settings, const TPlatoPorts& ports);
 
@@ -184,11 +182,10 @@ private:
 };
 
 /// Segment range (1-based, both 0 when none) of the operation; compares absolute identifiers.
-int getAllLinesViaOperationsLimits(const TSurfAndCTRdef& def, std::int32_t OperNumber, int& iFirst,
-                                   int& iLast);
+int getAllLinesViaOperationsLimits(const TSurfAndCTRdef& def, std::int32_t OperNumber, int& iFirst, int& iLast);
 /// The same, counting only segments of the contour.
-int getAllCTRLinesViaOperationsLimits(const TSurfAndCTRdef& def, std::int32_t OperNumber,
-                                      std::int32_t ctrID, int& iFirst, int& iLast);
+int getAllCTRLinesViaOperationsLimits(const TSurfAndCTRdef& def, std::int32_t OperNumber, std::int32_t ctrID,
+                                      int& iFirst, int& iLast);
 
 /// Marks the first later extension segment of each real surface, per operation, by negating its
 /// identifier.
@@ -209,8 +206,7 @@ std::string FixedPointText(double v, int width, int decimals);
 
 /// The contour-file lines in the main program's fixed widths (an overflowing value widens its
 /// field).
-std::string CtrHeaderLineFixed(float maxX, float maxY, std::int32_t operationID,
-                               std::int32_t segSize);
+std::string CtrHeaderLineFixed(float maxX, float maxY, std::int32_t operationID, std::int32_t segSize);
 std::string CtrSurfLineFixed(const TCTRline& l);
 
 /// Message texts of the readers.
@@ -222,19 +218,14 @@ inline const std::string inputWarning =
     "Ошибка интерпретации файла-модели описания Контура детали!\rВыполните повторную генерацию "
     "эскиза ДЕТАЛИ или "
     "технологических эскизов.";
-inline const std::string noMainAxe =
-    "Предупреждение: Главная ОСЬ детали не обнаружена. Это не тело вращения.";
-inline const std::string flatNotLV =
-    "Предупреждение: Для плоской детали тип 1-ой поверхности не ЛВ.";
+inline const std::string noMainAxe = "Предупреждение: Главная ОСЬ детали не обнаружена. Это не тело вращения.";
+inline const std::string flatNotLV = "Предупреждение: Для плоской детали тип 1-ой поверхности не ЛВ.";
 inline const std::string coneSeq = "Неверная последовательность поверхностей конуса:";
-inline const std::string preprocModel =
-    "Неверная модель списка поверхностей.\rФормирование графики отключено.";
-inline const std::string preprocTwin =
-    "Ошибка вхождения псевдоповерхности ХТО/ПОКРЫТИЯ в модель списка поверхностей: ";
+inline const std::string preprocModel = "Неверная модель списка поверхностей.\rФормирование графики отключено.";
+inline const std::string preprocTwin = "Ошибка вхождения псевдоповерхности ХТО/ПОКРЫТИЯ в модель списка поверхностей: ";
 inline const std::string preprocCoord = "Ошибка обработки координат для поверхности: ";
 inline const std::string preprocAxe = "Ошибка обработки поиска оси для экстента поверхности: ";
-inline const std::string preprocCross =
-    "Ошибка поиска точки пересечения с осью для экстента поверхности: ";
+inline const std::string preprocCross = "Ошибка поиска точки пересечения с осью для экстента поверхности: ";
 inline const std::string rewriteFailed = "Ошибка обработки служебного файла системы.";
 }  // namespace platotext
 

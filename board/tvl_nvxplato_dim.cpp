@@ -20,20 +20,22 @@ constexpr int kCalcModeOutline = 101;
 /// Part nominals at or below this are no nominal for the calibration of the made-up metrics.
 constexpr float kNominalAboutZero = 0.0001f;
 
-std::string trim(std::string_view s) {
+std::string trim(std::string_view s)
+{
     std::size_t a = 0, b = s.size();
     while (a < b && (s[a] == ' ' || s[a] == '\t' || s[a] == '\r' || s[a] == '\n')) ++a;
-    while (b > a && (s[b - 1] == ' ' || s[b - 1] == '\t' || s[b - 1] == '\r' || s[b - 1] == '\n'))
-        --b;
+    while (b > a && (s[b - 1] == ' ' || s[b - 1] == '\t' || s[b - 1] == '\r' || s[b - 1] == '\n')) --b;
     return std::string(s.substr(a, b - a));
 }
 
-bool hasKey(std::string_view line, std::string_view key) {
+bool hasKey(std::string_view line, std::string_view key)
+{
     return line.find("\"" + std::string(key) + "\"") != std::string_view::npos;
 }
 
 /// The platform's string-to-integer with default: an empty or unreadable text gives the default.
-std::int32_t intField(std::string_view line, std::string_view key, std::int32_t def) {
+std::int32_t intField(std::string_view line, std::string_view key, std::int32_t def)
+{
     const std::string v = trim(ClearStartEndQuotes(fld(line, key)));
     if (v.empty()) return def;
     std::string_view s = v;
@@ -44,19 +46,18 @@ std::int32_t intField(std::string_view line, std::string_view key, std::int32_t 
 }
 
 /// A real of the line: -10000 when the key is missing, 0 when it is empty.
-float realField(std::string_view line, std::string_view key) {
+float realField(std::string_view line, std::string_view key)
+{
     if (!hasKey(line, key)) return float(NO_VALUE);
     return float(StrToFloatDefTVL(ClearStartEndQuotes(fld(line, key)), NO_VALUE));
 }
 
-std::string textField(std::string_view line, std::string_view key) {
-    return ClearStartEndQuotes(fld(line, key));
-}
+std::string textField(std::string_view line, std::string_view key) { return ClearStartEndQuotes(fld(line, key)); }
 
 }  // namespace
 
-int TNvxPlatoModel::LoadDimensionsFromFileDIM(const TPlatoLoadSettings& settings,
-                                              const TPlatoPorts& ports) {
+int TNvxPlatoModel::LoadDimensionsFromFileDIM(const TPlatoLoadSettings& settings, const TPlatoPorts& ports)
+{
     std::vector<float> arrDimrNom;
     std::error_code ec;
     if (!std::filesystem::is_regular_file(settings.dimensionFile, ec)) return 0;
@@ -85,9 +86,8 @@ int TNvxPlatoModel::LoadDimensionsFromFileDIM(const TPlatoLoadSettings& settings
         if (int(dims.size()) >= maxTABLERows) {
             // The set holds 1600 dimensions: a longer file is refused whole, with the lines read so
             // far.
-            ports.messages->warning(
-                platotext::capTirvelo,
-                "Файл размеров содержит более " + std::to_string(maxTABLERows) + " размеров.");
+            ports.messages->warning(platotext::capTirvelo,
+                                    "Файл размеров содержит более " + std::to_string(maxTABLERows) + " размеров.");
             return 0;
         }
         TDimensionSet d;
@@ -112,8 +112,7 @@ int TNvxPlatoModel::LoadDimensionsFromFileDIM(const TPlatoLoadSettings& settings
         d.rMETRIX = realField(line, fldMETRIX);
         d.rABSMETRIX = realField(line, fldABSMETRIX);
 
-        if (IsItDimTypeBIEN(d.iDTYPE) && (d.iNOP == iDETAIL_PREF || PrevNOP == iDETAIL_PREF))
-            continue;
+        if (IsItDimTypeBIEN(d.iDTYPE) && (d.iNOP == iDETAIL_PREF || PrevNOP == iDETAIL_PREF)) continue;
         if (d.iIDTTRRAW != NO_VALUE && ports.dimTextPos) {
             float tx = 0, ty = 0;
             if (ports.dimTextPos(d.iNOP, d.iIDTTRRAW, tx, ty)) {
@@ -146,16 +145,14 @@ int TNvxPlatoModel::LoadDimensionsFromFileDIM(const TPlatoLoadSettings& settings
                 if (d.iDIR == 0 || d.iDIR == 1)
                     d.rMETRIX *= coeff;
                 else
-                    ports.messages->errorBox("A'TIRVELO-Q",
-                                             "ERROR in DIM DIR: " + std::to_string(d.iDIR));
+                    ports.messages->errorBox("A'TIRVELO-Q", "ERROR in DIM DIR: " + std::to_string(d.iDIR));
             }
         } else {
             if (d.iNOP != PrevNOP) {
                 if (PrevNOP == iDETAIL_PREF && !arrDimrNom.empty()) calibrate();
                 PrevNOP = d.iNOP;
             }
-            arrDimrNom.push_back(
-                IsSurfIsXTOorCOATviaDelta(d.iDTYPE + 1) ? 10.0f : GetRealNomValueFromStr(d.sNOM));
+            arrDimrNom.push_back(IsSurfIsXTOorCOATviaDelta(d.iDTYPE + 1) ? 10.0f : GetRealNomValueFromStr(d.sNOM));
         }
         dims.push_back(d);
     }
@@ -183,9 +180,7 @@ int TNvxPlatoModel::LoadDimensionsFromFileDIM(const TPlatoLoadSettings& settings
         float offset[MaxDIR + 1];
         std::fill(std::begin(offset), std::end(offset), -1.0f);
         for (auto& d : dims) {
-            if (IsMetrixSetValue(d.rMETRIX) || d.iDIR == NO_VALUE || d.iDIR < MinDIR ||
-                d.iDIR > MaxDIR)
-                continue;
+            if (IsMetrixSetValue(d.rMETRIX) || d.iDIR == NO_VALUE || d.iDIR < MinDIR || d.iDIR > MaxDIR) continue;
             offset[d.iDIR] += deltametrixSTEP;
             d.rMETRIX = offset[d.iDIR];
         }

@@ -15,7 +15,8 @@ float round2(double v) { return float(std::round(v * 100.0) / 100.0); }
 
 }  // namespace
 
-void GluePrimaryAndExtSurfSegments(TSurfAndCTRdef& def) {
+void GluePrimaryAndExtSurfSegments(TSurfAndCTRdef& def)
+{
     for (int op : def.OperationsUnicList) {
         int a, b;
         if (getAllLinesViaOperationsLimits(def, op, a, b) == 0) continue;
@@ -32,7 +33,8 @@ void GluePrimaryAndExtSurfSegments(TSurfAndCTRdef& def) {
     }
 }
 
-void LinkCTRsegmentsForXYcoords(TSurfAndCTRdef& def) {
+void LinkCTRsegmentsForXYcoords(TSurfAndCTRdef& def)
+{
     for (int op : def.OperationsUnicList) {
         for (const auto& ctr : def.MainDETALUnicCTRlist) {
             const int c = ctr.ctrID;
@@ -50,9 +52,7 @@ void LinkCTRsegmentsForXYcoords(TSurfAndCTRdef& def) {
             const int iLast = iFirst + n - 1;
             for (int i = iFirst; i <= iLast; ++i) {
                 int next = i + 1;
-                if (i == iLast)
-                    next =
-                        def.line(iLast).coordDir != def.line(iFirst).coordDir ? iFirst : iFirst + 1;
+                if (i == iLast) next = def.line(iLast).coordDir != def.line(iFirst).coordDir ? iFirst : iFirst + 1;
                 if (next > iEnd || next == i) continue;
                 auto& s = def.line(i);
                 auto& t = def.line(next);

@@ -22,7 +22,8 @@ const std::string kMarkerHelp =
     "\rнажмите и держите Ctrl, нажмите левую кнопку мыши на Маркере размера"
     "\rи удерживая клавишу Ctrl переместите Маркер размера в нужную позицию";
 
-std::string trim(const std::string& s) {
+std::string trim(const std::string& s)
+{
     std::size_t a = 0, b = s.size();
     while (a < b && s[a] == ' ') ++a;
     while (b > a && s[b - 1] == ' ') --b;
@@ -31,7 +32,8 @@ std::string trim(const std::string& s) {
 
 }  // namespace
 
-std::string ClearLast0inFloatStr(const std::string& s0) {
+std::string ClearLast0inFloatStr(const std::string& s0)
+{
     std::string s = trim(s0);
     if (s.find('.') == std::string::npos) return s0;
     while (!s.empty() && s.back() == '0') s.pop_back();
@@ -40,7 +42,8 @@ std::string ClearLast0inFloatStr(const std::string& s0) {
 }
 
 // --- frame ------------------------------------------------------------------------------------
-void TNvxPlato::setDisplayFrame(int width, int height, int margin) {
+void TNvxPlato::setDisplayFrame(int width, int height, int margin)
+{
     const auto& d = m_model.SurfAndCTRdef;
     DispFrame.DispWidth = width;
     DispFrame.DispHeight = height;
@@ -58,28 +61,30 @@ void TNvxPlato::setDisplayFrame(int width, int height, int margin) {
     DispFrame.DispHeight = height - margin - 2;
 }
 
-int TNvxPlato::getDispCoordRealToPixX(double x) const {
+int TNvxPlato::getDispCoordRealToPixX(double x) const
+{
     const long p = long((DispFrame.coeffRealToDisp * x - offsetX) * 100);
     return int(p / 100);
 }
 
-int TNvxPlato::getDispCoordRealToPixY(double y) const {
+int TNvxPlato::getDispCoordRealToPixY(double y) const
+{
     const long q = long((DispFrame.MINpointY - y) * DispFrame.coeffRealToDisp * 100);
     return DispFrame.DispHeight + int(q / 100) + 2;
 }
 
 // The exact inverses of the two transforms above: a marker's move converts to the same model
 // distance wherever it starts.
-double TNvxPlato::getDispCoordPixToRealX(int px) const {
-    return (px + offsetX) / DispFrame.coeffRealToDisp;
-}
+double TNvxPlato::getDispCoordPixToRealX(int px) const { return (px + offsetX) / DispFrame.coeffRealToDisp; }
 
-double TNvxPlato::getDispCoordPixToRealY(int py) const {
+double TNvxPlato::getDispCoordPixToRealY(int py) const
+{
     return DispFrame.MINpointY - (py - DispFrame.DispHeight - 2) / DispFrame.coeffRealToDisp;
 }
 
-void TNvxPlato::ReCalculateRealToIntcoords(double xr1, double yr1, double xr2, double yr2, int& xi1,
-                                           int& yi1, int& xi2, int& yi2) const {
+void TNvxPlato::ReCalculateRealToIntcoords(double xr1, double yr1, double xr2, double yr2, int& xi1, int& yi1, int& xi2,
+                                           int& yi2) const
+{
     xi1 = getDispCoordRealToPixX(xr1);
     xi2 = getDispCoordRealToPixX(xr2);
     yi1 = getDispCoordRealToPixY(yr1);
@@ -89,7 +94,8 @@ void TNvxPlato::ReCalculateRealToIntcoords(double xr1, double yr1, double xr2, d
 }
 
 // --- shapes ------------------------------------------------------------------------------------
-TNVXShape TNvxPlato::Make_SHAPE(const std::string& sHint, TShapeKind kind) const {
+TNVXShape TNvxPlato::Make_SHAPE(const std::string& sHint, TShapeKind kind) const
+{
     TNVXShape s;
     s.kind = kind;
     s.Hint = sHint;
@@ -98,22 +104,15 @@ TNVXShape TNvxPlato::Make_SHAPE(const std::string& sHint, TShapeKind kind) const
     return s;
 }
 
-void TNvxPlato::Draw_SHAPE(int x1, int y1, int x2, int y2, TNVXShape& shp, int wide, int frmColor,
-                           int fonColor) {
+void TNvxPlato::Draw_SHAPE(int x1, int y1, int x2, int y2, TNVXShape& shp, int wide, int frmColor, int fonColor)
+{
     if (DontDrawSHAPE) return;
     int aW = 0, aH = 0;
     switch (shp.DirXY) {
-        case 1:
-            aW = wide == No_Wide ? shp.Width : wide;
-            break;
-        case 2:
-            aH = wide == No_Wide ? shp.Height : wide;
-            break;
-        case 3:
-            aW = aH = wide;
-            break;
-        default:
-            m_messages.errorBox("Draw_SHAPE", "dirXY1");
+    case 1: aW = wide == No_Wide ? shp.Width : wide; break;
+    case 2: aH = wide == No_Wide ? shp.Height : wide; break;
+    case 3: aW = aH = wide; break;
+    default: m_messages.errorBox("Draw_SHAPE", "dirXY1");
     }
     shp.Left = x1;
     shp.Top = y1;
@@ -124,18 +123,18 @@ void TNvxPlato::Draw_SHAPE(int x1, int y1, int x2, int y2, TNVXShape& shp, int w
     shp.Pen.width = 1;
 }
 
-void TNvxPlato::Change_SHAPE(TNVXShape& shp, int wide, int frmColor) {
+void TNvxPlato::Change_SHAPE(TNVXShape& shp, int wide, int frmColor)
+{
     switch (shp.DirXY) {
-        case 1:
-            if (wide == No_Wide) wide = shp.Width;
-            shp.Width = wide;
-            break;
-        case 2:
-            if (wide == No_Wide) wide = shp.Height;
-            shp.Height = wide;
-            break;
-        default:
-            m_messages.errorBox("Draw_SHAPE", "dirXY2");
+    case 1:
+        if (wide == No_Wide) wide = shp.Width;
+        shp.Width = wide;
+        break;
+    case 2:
+        if (wide == No_Wide) wide = shp.Height;
+        shp.Height = wide;
+        break;
+    default: m_messages.errorBox("Draw_SHAPE", "dirXY2");
     }
     if (frmColor != No_Color) shp.Pen.color = frmColor;
     shp.Pen.width = wide;
@@ -143,30 +142,30 @@ void TNvxPlato::Change_SHAPE(TNVXShape& shp, int wide, int frmColor) {
         coneDiag[std::size_t(shp.Number)].bLineWidth = wide;
 }
 
-void TNvxPlato::Set_SHAPE_surfLineType(TNVXShape& shp, TsurfLineType surfLT) {
+void TNvxPlato::Set_SHAPE_surfLineType(TNVXShape& shp, TsurfLineType surfLT)
+{
     if (surfLT == TsurfLineType::sltNO_VALUE)
         surfLT = shp.surfLineType;
     else
         shp.surfLineType = surfLT;
     int thick;
     switch (surfLT) {
-        case TsurfLineType::sltNORMALSurf:
-            shp.Pen.color = shpSURFnormalColor;
-            shp.Pen.style = TPenStyle::solid;
-            thick = shapeWide_SURF;
-            break;
-        case TsurfLineType::sltAXEsurf:
-            shp.Pen.color = shpSURFaxeColor;
-            shp.Pen.style = TPenStyle::dashDot;
-            thick = shapeWide_AXE;
-            break;
-        case TsurfLineType::sltBOLDsurf:
-            shp.Pen.color = shpSURFBOLDColor;
-            shp.Pen.style = TPenStyle::solid;
-            thick = shapeWide_BOLD;
-            break;
-        default:
-            return;
+    case TsurfLineType::sltNORMALSurf:
+        shp.Pen.color = shpSURFnormalColor;
+        shp.Pen.style = TPenStyle::solid;
+        thick = shapeWide_SURF;
+        break;
+    case TsurfLineType::sltAXEsurf:
+        shp.Pen.color = shpSURFaxeColor;
+        shp.Pen.style = TPenStyle::dashDot;
+        thick = shapeWide_AXE;
+        break;
+    case TsurfLineType::sltBOLDsurf:
+        shp.Pen.color = shpSURFBOLDColor;
+        shp.Pen.style = TPenStyle::solid;
+        thick = shapeWide_BOLD;
+        break;
+    default: return;
     }
     if (shp.ConeSide != 0) {
         shp.Pen.color = shpSURFConeSideLinesColor;
@@ -177,7 +176,8 @@ void TNvxPlato::Set_SHAPE_surfLineType(TNVXShape& shp, TsurfLineType surfLT) {
     (shp.DirXY == 2 ? shp.Height : shp.Width) = thick;
 }
 
-void TNvxPlato::Change_SHAPE_Mode(TNVXShape& shp, bool selectMode) {
+void TNvxPlato::Change_SHAPE_Mode(TNVXShape& shp, bool selectMode)
+{
     shp.SelectStatus = selectMode;
     if (selectMode)
         Change_SHAPE(shp, shpSURFselectWide, shpSURFselectColor);
@@ -185,35 +185,34 @@ void TNvxPlato::Change_SHAPE_Mode(TNVXShape& shp, bool selectMode) {
         Set_SHAPE_surfLineType(shp, TsurfLineType::sltNO_VALUE);
 }
 
-TNVXShape& TNvxPlato::Set_DIM_Shape_Color(TNVXShape& shp, TWinColor c) {
+TNVXShape& TNvxPlato::Set_DIM_Shape_Color(TNVXShape& shp, TWinColor c)
+{
     shp.Color = c;
     shp.Pen.color = c;
     shp.brushClear = false;
     return shp;
 }
 
-int TNvxPlato::GetSurfWideViaSurfLineType(TsurfLineType t) {
+int TNvxPlato::GetSurfWideViaSurfLineType(TsurfLineType t)
+{
     switch (t) {
-        case TsurfLineType::sltNORMALSurf:
-            return shapeWide_SURF;
-        case TsurfLineType::sltAXEsurf:
-            return shapeWide_AXE;
-        case TsurfLineType::sltBOLDsurf:
-            return shapeWide_BOLD;
-        default:
-            return 0;
+    case TsurfLineType::sltNORMALSurf: return shapeWide_SURF;
+    case TsurfLineType::sltAXEsurf: return shapeWide_AXE;
+    case TsurfLineType::sltBOLDsurf: return shapeWide_BOLD;
+    default: return 0;
     }
 }
 
-void TNvxPlato::Destroy_shpSURFarr() {
+void TNvxPlato::Destroy_shpSURFarr()
+{
     shpSURFarr.clear();
     coneDiag.fill(TDiagBox{});
 }
 
 void TNvxPlato::Destroy_shpDIMarr() { shpDIMarr.clear(); }
 
-void TNvxPlato::Draw_CONESIDEsSHAPE(int i, int L1, int T1, int W1, int H1, int L2, int T2, int W2,
-                                    int H2) {
+void TNvxPlato::Draw_CONESIDEsSHAPE(int i, int L1, int T1, int W1, int H1, int L2, int T2, int W2, int H2)
+{
     if (i < 0 || i >= int(coneDiag.size())) return;
     int m = (T2 < T1 && L1 < L2) ? 1 : -1;
     if (T1 == T2 && L1 == L2) m = 1;
@@ -232,7 +231,8 @@ void TNvxPlato::Draw_CONESIDEsSHAPE(int i, int L1, int T1, int W1, int H1, int L
     b.bHeight = std::max(H1, H2);
 }
 
-void TNvxPlato::PaintConeSideShape(TPlatoCanvas& canvas, int icone) const {
+void TNvxPlato::PaintConeSideShape(TPlatoCanvas& canvas, int icone) const
+{
     if (icone < 0 || icone >= int(coneDiag.size())) return;
     const auto& b = coneDiag[std::size_t(icone)];
     const TPen pen{shpSURFConeDiagColor, b.bLineWidth, TPenStyle::solid};
@@ -242,7 +242,8 @@ void TNvxPlato::PaintConeSideShape(TPlatoCanvas& canvas, int icone) const {
         canvas.line(pen, b.bLeft, b.bTop, b.bLeft + b.bWidth, b.bTop + b.bHeight);
 }
 
-void TNvxPlato::paint(TPlatoCanvas& canvas) {
+void TNvxPlato::paint(TPlatoCanvas& canvas)
+{
     auto paintOne = [&](const TNVXShape& s) {
         if (s.kind == TShapeKind::squareDiamond)
             canvas.diamond(s.Pen, s.Color, s.Left, s.Top, s.Width, s.Height);
@@ -264,20 +265,20 @@ void TNvxPlato::paint(TPlatoCanvas& canvas) {
 }
 
 // --- operation view -----------------------------------------------------------------------------
-void TNvxPlato::fillLists() {
+void TNvxPlato::fillLists()
+{
     const auto& d = m_model.SurfAndCTRdef;
     rgOPER.clear();
     for (int op : d.OperationsUnicList)
-        rgOPER.push_back(
-            {op == iDETAIL_PREF ? std::string("DET") : std::to_string(op), false, true});
+        rgOPER.push_back({op == iDETAIL_PREF ? std::string("DET") : std::to_string(op), false, true});
     rgCTR.assign(1, {"Все", true, true});
-    for (const auto& c : d.MainDETALUnicCTRlist)
-        rgCTR.push_back({std::to_string(c.ctrID), false, true});
+    for (const auto& c : d.MainDETALUnicCTRlist) rgCTR.push_back({std::to_string(c.ctrID), false, true});
     cgSURF.clear();
     for (int s : d.MainDETALUnicSurfList) cgSURF.push_back({std::to_string(s), false, true});
 }
 
-void TNvxPlato::QQQReMakeDIMandSURFcontrolsViaOPER(const std::string& sNop) {
+void TNvxPlato::QQQReMakeDIMandSURFcontrolsViaOPER(const std::string& sNop)
+{
     const int op = sNop == "DET" ? iDETAIL_PREF : StrToIntDefTVL(sNop, iDETAIL_PREF);
     QQQMakeDIMcheckGroup(op);
     ModifySURFlistViaOPER(op);
@@ -289,21 +290,22 @@ void TNvxPlato::QQQReMakeDIMandSURFcontrolsViaOPER(const std::string& sNop) {
     QQQDrawAll_DIM_Shapes(op);
 }
 
-int TNvxPlato::QQQMakeDIMcheckGroup(int OperNumber) {
+int TNvxPlato::QQQMakeDIMcheckGroup(int OperNumber)
+{
     if (LockMakeDIMcheckGroup || m_model.arrDimensionSet.DIMs.empty()) return 0;
     cgDIM.clear();
     for (const auto& d : m_model.arrDimensionSet.DIMs) {
         if (std::abs(d.iNOP) != std::abs(OperNumber)) continue;
         if (d.iDTYPE == d_C || d.iDTYPE == d_P)
-            cgDIM.push_back(
-                {std::to_string(d.iNR) + "-" + std::to_string(d.iKR + d.iDTYPE), false, true});
+            cgDIM.push_back({std::to_string(d.iNR) + "-" + std::to_string(d.iKR + d.iDTYPE), false, true});
         else
             cgDIM.push_back({std::to_string(d.iNR) + "-" + std::to_string(d.iKR), false, true});
     }
     return int(cgDIM.size());
 }
 
-void TNvxPlato::ModifySURFlistViaOPER(int OperNumber) {
+void TNvxPlato::ModifySURFlistViaOPER(int OperNumber)
+{
     const auto& d = m_model.SurfAndCTRdef;
     int a, b;
     getAllLinesViaOperationsLimits(d, OperNumber, a, b);
@@ -315,7 +317,8 @@ void TNvxPlato::ModifySURFlistViaOPER(int OperNumber) {
     }
 }
 
-void TNvxPlato::ModifySURFlistViaCTR(int iCTR) {
+void TNvxPlato::ModifySURFlistViaCTR(int iCTR)
+{
     const auto& d = m_model.SurfAndCTRdef;
     if (iCTR > d.MainDETALUnicCTRlistSize()) return;
     for (int i = 0; i < d.MainDETALUnicSurfListSize() && i < int(cgSURF.size()); ++i) {
@@ -329,28 +332,27 @@ void TNvxPlato::ModifySURFlistViaCTR(int iCTR) {
     }
 }
 
-int TNvxPlato::MakeAll_SURF_Shapes(int idOPER) {
+int TNvxPlato::MakeAll_SURF_Shapes(int idOPER)
+{
     shpSURFarr.clear();
     const auto& d = m_model.SurfAndCTRdef;
     for (const auto& l : d.AllLinesViaOperations) {
         if (l.operationID != idOPER || l.sAttr == 0) continue;
         if (int(shpSURFarr.size()) >= maxSurfShapes) {
-            m_messages.popUp("Dariz AZO",
-                             "На плато более " + std::to_string(maxSurfShapes) +
-                                 " поверхностей: показаны первые из них.",
-                             popUp_period);
+            m_messages.popUp(
+                "Dariz AZO",
+                "На плато более " + std::to_string(maxSurfShapes) + " поверхностей: показаны первые из них.",
+                popUp_period);
             break;
         }
-        TNVXShape s = Make_SHAPE(std::to_string(l.sID) + " " + GetSURFliteralType(l.stype),
-                                 TShapeKind::rectangle);
+        TNVXShape s = Make_SHAPE(std::to_string(l.sID) + " " + GetSURFliteralType(l.stype), TShapeKind::rectangle);
         s.Color = 0;
         s.brushClear = false;
         s.DirXY = l.coordDir;
         s.Tag = l.sID;
         s.Number = int(shpSURFarr.size()) + 1;
-        TsurfLineType t = (l.stype == iCEN || l.stype == iDCEN || l.stype == iCENN)
-                              ? TsurfLineType::sltAXEsurf
-                              : TsurfLineType::sltNORMALSurf;
+        TsurfLineType t = (l.stype == iCEN || l.stype == iDCEN || l.stype == iCENN) ? TsurfLineType::sltAXEsurf
+                                                                                    : TsurfLineType::sltNORMALSurf;
         if (l.sAttr & attr_BOLD) t = TsurfLineType::sltBOLDsurf;
         if (l.sAttr & attr_CONESIDE) {
             const auto& c = d.CONESIDEsurfList;
@@ -368,7 +370,8 @@ int TNvxPlato::MakeAll_SURF_Shapes(int idOPER) {
     return idOPER;
 }
 
-void TNvxPlato::DrawAll_SURF_Shapes(int idOPER) {
+void TNvxPlato::DrawAll_SURF_Shapes(int idOPER)
+{
     if (shpSURFarr.empty()) return;
     int j = 0;
     int cL = 0, cT = 0, cW = 0, cH = 0;
@@ -382,33 +385,33 @@ void TNvxPlato::DrawAll_SURF_Shapes(int idOPER) {
         if (s.ConeSide == 1) {
             cL = x1, cT = y1, cW = std::abs(x2 - x1), cH = std::abs(y2 - y1);
         } else if (s.ConeSide == 2) {
-            Draw_CONESIDEsSHAPE(s.Number, cL, cT, cW, cH, x1, y1, std::abs(x2 - x1),
-                                std::abs(y2 - y1));
+            Draw_CONESIDEsSHAPE(s.Number, cL, cT, cW, cH, x1, y1, std::abs(x2 - x1), std::abs(y2 - y1));
         }
     }
 }
 
-bool TNvxPlato::belongs(const TDimensionSet& d, int op) const {
+bool TNvxPlato::belongs(const TDimensionSet& d, int op) const
+{
     return (d.iNOP == iDETAIL_PREF && op == iDETAIL_PREF) || std::abs(d.iNOP) == op;
 }
 
-void TNvxPlato::MakeAll_DIM_Shapes(int idOPER) {
+void TNvxPlato::MakeAll_DIM_Shapes(int idOPER)
+{
     shpDIMarr.clear();
     int a, b;
     if (getAllLinesViaOperationsLimits(m_model.SurfAndCTRdef, idOPER, a, b) == 0) return;
     for (const auto& d : m_model.arrDimensionSet.DIMs) {
         if (!belongs(d, idOPER)) continue;
         if (int(shpDIMarr.size()) + shpDIMsetSize > maxDimShapes) {
-            m_messages.popUp("Dariz AZO",
-                             "На плато более " + std::to_string(maxDimShapes / shpDIMsetSize) +
-                                 " размеров: показаны первые из них.",
-                             popUp_period);
+            m_messages.popUp(
+                "Dariz AZO",
+                "На плато более " + std::to_string(maxDimShapes / shpDIMsetSize) + " размеров: показаны первые из них.",
+                popUp_period);
             break;
         }
         const int root = int(shpDIMarr.size()) + 1;
         for (int k = 0; k < shpDIMsetSize; ++k) {
-            TNVXShape s = Make_SHAPE(
-                "", (k == 3 || k == 4) ? TShapeKind::squareDiamond : TShapeKind::rectangle);
+            TNVXShape s = Make_SHAPE("", (k == 3 || k == 4) ? TShapeKind::squareDiamond : TShapeKind::rectangle);
             if (k == 0) {
                 s.DirXY = d.iDIR == 0 ? 2 : 1;
                 s.Tag = d.iDIR;
@@ -429,7 +432,8 @@ void TNvxPlato::MakeAll_DIM_Shapes(int idOPER) {
     }
 }
 
-void TNvxPlato::QQQDrawAll_DIM_Shapes(int idOPER) {
+void TNvxPlato::QQQDrawAll_DIM_Shapes(int idOPER)
+{
     if (shpDIMarr.empty()) return;
     const auto& def = m_model.SurfAndCTRdef;
     int a, b;
@@ -474,14 +478,12 @@ void TNvxPlato::QQQDrawAll_DIM_Shapes(int idOPER) {
             E2[0] = extKR, E2[1] = kr[1], E2[2] = L[2], E2[3] = L[3];
         }
         const std::string sign = trim(Get_DIAM_RAD_SIMM_T_XTO_COAT_Char_Via_DimType(d.iDTYPE));
-        const std::string ends =
-            std::to_string(d.iNR) + " - " + std::to_string(d.iKR) + " (" + sign;
+        const std::string ends = std::to_string(d.iNR) + " - " + std::to_string(d.iKR) + " (" + sign;
         int x1, y1, x2, y2;
         if (d.rMETRIX != float(iNO_COORD)) {
             if (d.sBO.empty()) d.sBO = "0";
             if (d.sHO.empty()) d.sHO = "0";
-            const std::string hint = ends + ClearLast0inFloatStr(d.sNOM) + " <" +
-                                     ClearLast0inFloatStr(d.sBO) + ".." +
+            const std::string hint = ends + ClearLast0inFloatStr(d.sNOM) + " <" + ClearLast0inFloatStr(d.sBO) + ".." +
                                      ClearLast0inFloatStr(d.sHO) + ">)";
             ReCalculateRealToIntcoords(L[0], L[1], L[2], L[3], x1, y1, x2, y2);
             Draw_SHAPE(x1, y1, x2, y2, s[0], 1, No_Color, No_Color);
@@ -493,24 +495,19 @@ void TNvxPlato::QQQDrawAll_DIM_Shapes(int idOPER) {
             // End marks at the converted ends of the dimension line (unordered, as converted).
             const int ax = getDispCoordRealToPixX(L[0]), ay = getDispCoordRealToPixY(L[1]);
             const int bx = getDispCoordRealToPixX(L[2]), by = getDispCoordRealToPixY(L[3]);
-            Draw_SHAPE(ax - 1, ay - 1, ax - 1, ay - 1, s[3], shpDIMcrossingsSize, No_Color,
-                       No_Color);
-            Draw_SHAPE(bx - 1, by - 1, bx - 1, by - 1, s[4], shpDIMcrossingsSize, No_Color,
-                       No_Color);
+            Draw_SHAPE(ax - 1, ay - 1, ax - 1, ay - 1, s[3], shpDIMcrossingsSize, No_Color, No_Color);
+            Draw_SHAPE(bx - 1, by - 1, bx - 1, by - 1, s[4], shpDIMcrossingsSize, No_Color, No_Color);
             const int xm = (x1 + x2) / 2, ym = (y1 + y2) / 2;
             Draw_SHAPE(xm - 1, ym - 1, xm - 1, ym - 1, s[5], shpDIMmarkerSize, No_Color, No_Color);
-            if (s[5].Pen.color != shpDIMnormalColor)
-                s[5].Width = s[5].Height = shpDIMmarkerSelectSize;
+            if (s[5].Pen.color != shpDIMnormalColor) s[5].Width = s[5].Height = shpDIMmarkerSelectSize;
             for (int k = 0; k < 5; ++k) s[k].Hint = hint;
             s[5].Hint = hint + kMarkerHelp;
         } else {
-            const std::string hint =
-                ends + ClearLast0inFloatStr(d.sNOM) + " " + ClearLast0inFloatStr(d.sBO) + ")";
+            const std::string hint = ends + ClearLast0inFloatStr(d.sNOM) + " " + ClearLast0inFloatStr(d.sBO) + ")";
             ReCalculateRealToIntcoords(nr[0], nr[1], nr[2], nr[3], x1, y1, x2, y2);
             const int dx[5] = {0, -1, 1, 1, -1}, dy[5] = {0, -1, -1, 1, 1};
             for (int k = 0; k < 5; ++k)
-                Draw_SHAPE(x1 + dx[k], y1 + dy[k], x2 + dx[k], y2 + dy[k], s[k], 2, No_Color,
-                           No_Color);
+                Draw_SHAPE(x1 + dx[k], y1 + dy[k], x2 + dx[k], y2 + dy[k], s[k], 2, No_Color, No_Color);
             const int xm = (x1 + x2) / 2, ym = (y1 + y2) / 2;
             Draw_SHAPE(xm - 1, ym - 1, xm - 1, ym - 1, s[5], 2, No_Color, No_Color);
             for (int k = 0; k < 6; ++k) s[k].Hint = hint;
@@ -518,23 +515,24 @@ void TNvxPlato::QQQDrawAll_DIM_Shapes(int idOPER) {
     }
 }
 
-int TNvxPlato::dimMarkerAt(int x, int y) const {
+int TNvxPlato::dimMarkerAt(int x, int y) const
+{
     for (std::size_t i = shpDIMmarkerIndex; i < shpDIMarr.size(); i += shpDIMsetSize) {
         const auto& m = shpDIMarr[i];
-        if (x >= m.Left && x < m.Left + m.Width && y >= m.Top && y < m.Top + m.Height)
-            return int(i);
+        if (x >= m.Left && x < m.Left + m.Width && y >= m.Top && y < m.Top + m.Height) return int(i);
     }
     return -1;
 }
 
-void TNvxPlato::moveMarker(int index, int dx, int dy) {
-    if (index < 0 || index >= int(shpDIMarr.size()) || index % shpDIMsetSize != shpDIMmarkerIndex)
-        return;
+void TNvxPlato::moveMarker(int index, int dx, int dy)
+{
+    if (index < 0 || index >= int(shpDIMarr.size()) || index % shpDIMsetSize != shpDIMmarkerIndex) return;
     shpDIMarr[std::size_t(index)].Left += dx;
     shpDIMarr[std::size_t(index)].Top += dy;
 }
 
-void TNvxPlato::cgDIMItemClick(int index) {
+void TNvxPlato::cgDIMItemClick(int index)
+{
     if (index < 0 || index >= int(cgDIM.size())) return;
     const std::size_t first = std::size_t(index) * shpDIMsetSize;
     if (first + shpDIMsetSize > shpDIMarr.size()) return;
@@ -547,19 +545,16 @@ void TNvxPlato::cgDIMItemClick(int index) {
 
 // --- load and clear
 // -------------------------------------------------------------------------------
-int TNvxPlato::LoadCTRorLTRandDIMfilesAndSetCoordParams(bool& allReadyLoad, bool CheckTIRVELO_CTR,
-                                                        TKTM_EDIT_MODE mode,
-                                                        const TPlatoLoadSettings& settings,
-                                                        const TPlatoPorts& ports) {
+int TNvxPlato::LoadCTRorLTRandDIMfilesAndSetCoordParams(bool& allReadyLoad, bool CheckTIRVELO_CTR, TKTM_EDIT_MODE mode,
+                                                        const TPlatoLoadSettings& settings, const TPlatoPorts& ports)
+{
     allReadyLoad = false;
     std::error_code ec;
     const auto tCtr = std::filesystem::last_write_time(settings.contourFile, ec);
     if (ec) return -1;
     // A definition emptied by a clear is read again even when the file has not changed.
-    if (!LastDateTimeCTR_LTR || *LastDateTimeCTR_LTR != tCtr ||
-        m_model.SurfAndCTRdef.AllLinesViaOperations.empty()) {
-        const int r = m_model.LoadSurfaceseAndContourListFromCTRorLTRFile(CheckTIRVELO_CTR, mode,
-                                                                          settings, ports);
+    if (!LastDateTimeCTR_LTR || *LastDateTimeCTR_LTR != tCtr || m_model.SurfAndCTRdef.AllLinesViaOperations.empty()) {
+        const int r = m_model.LoadSurfaceseAndContourListFromCTRorLTRFile(CheckTIRVELO_CTR, mode, settings, ports);
         if (m_model.SurfAndCTRdef.AllLinesViaOperations.empty()) {
             m_messages.errorBox("A'TIRVELO-Q", "ERROR-LoadCTRorLTRandDIMfilesAndSetCoordParams");
             return -1;
@@ -586,8 +581,8 @@ int TNvxPlato::LoadCTRorLTRandDIMfilesAndSetCoordParams(bool& allReadyLoad, bool
     return 2;
 }
 
-void CalculateShapeCONESIDECords(int x1, int y1, int x2, int y2, int& csLeft, int& csTop,
-                                 int& csWidth, int& csHeight) {
+void CalculateShapeCONESIDECords(int x1, int y1, int x2, int y2, int& csLeft, int& csTop, int& csWidth, int& csHeight)
+{
     csLeft = x1;
     csTop = y1;
     csWidth = std::abs(x2 - x1);
@@ -595,31 +590,31 @@ void CalculateShapeCONESIDECords(int x1, int y1, int x2, int y2, int& csLeft, in
 }
 
 bool TNvxPlato::LoadAllModelsAndMakePlatoKTM(bool CheckTIRVELO_CTR, TKTM_EDIT_MODE mode,
-                                             const TPlatoLoadSettings& settings,
-                                             const TPlatoPorts& ports, TBoardBuildPorts& board) {
+                                             const TPlatoLoadSettings& settings, const TPlatoPorts& ports,
+                                             TBoardBuildPorts& board)
+{
     if (board.Save_BACKUP_Project) board.Save_BACKUP_Project();
     std::error_code ec;
     if (!std::filesystem::is_regular_file(settings.contourFile, ec)) {
-        m_messages.popUp(
-            kCap,
-            CheckTIRVELO_CTR
-                ? "Выходные файлы описания контура и/или размеров отсутствуют. Для "
-                  "генерации\rмодели Детали или "
-                  "Технологии выполните расчет с генерацией Чертежа или \rЭскизов. В режиме "
-                  "размерного "
-                  "технологического расчета снимите запрет на \rиспользование координат "
-                  "поверхностей из таблицы "
-                  "\"Поверхности\" (панель\rнастройки модели интеграции размерного каркаса) для "
-                  "формирования "
-                  "эскизов."
-                : "Выходные файлы описания поверхностей и/или размеров отсутствуют. Для "
-                  "генерации\rмодели Детали "
-                  "или Технологии установите в конфигурации модели параметр,\rразрешающий "
-                  "использование координат "
-                  "поверхностей в таблице \"Поверхности\",\rи выполните проектный расчет для "
-                  "формирования "
-                  "размерного каркаса или расчет\rс генерацией Чертежа или Эскизов.\r.",
-            popUp_period);
+        m_messages.popUp(kCap,
+                         CheckTIRVELO_CTR
+                             ? "Выходные файлы описания контура и/или размеров отсутствуют. Для "
+                               "генерации\rмодели Детали или "
+                               "Технологии выполните расчет с генерацией Чертежа или \rЭскизов. В режиме "
+                               "размерного "
+                               "технологического расчета снимите запрет на \rиспользование координат "
+                               "поверхностей из таблицы "
+                               "\"Поверхности\" (панель\rнастройки модели интеграции размерного каркаса) для "
+                               "формирования "
+                               "эскизов."
+                             : "Выходные файлы описания поверхностей и/или размеров отсутствуют. Для "
+                               "генерации\rмодели Детали "
+                               "или Технологии установите в конфигурации модели параметр,\rразрешающий "
+                               "использование координат "
+                               "поверхностей в таблице \"Поверхности\",\rи выполните проектный расчет для "
+                               "формирования "
+                               "размерного каркаса или расчет\rс генерацией Чертежа или Эскизов.\r.",
+                         popUp_period);
         return false;
     }
     TPlatoLoadSettings s = settings;
@@ -629,11 +624,9 @@ bool TNvxPlato::LoadAllModelsAndMakePlatoKTM(bool CheckTIRVELO_CTR, TKTM_EDIT_MO
             board.PreProcess_CTR_LTR_file_to_ETR_added_file(settings.contourFile, s.stagesFile, 12);
     }
     bool ready = false;
-    if (LoadCTRorLTRandDIMfilesAndSetCoordParams(ready, CheckTIRVELO_CTR, mode, s, ports) <= 0)
-        return false;
+    if (LoadCTRorLTRandDIMfilesAndSetCoordParams(ready, CheckTIRVELO_CTR, mode, s, ports) <= 0) return false;
     if (!board.MakeTirveloKTMplatoWithScrollBoxAndRichMemo) {
-        m_messages.error("Dariz AZO",
-                         "Доска технологической модели в этой сборке программы недоступна.");
+        m_messages.error("Dariz AZO", "Доска технологической модели в этой сборке программы недоступна.");
         return false;
     }
     board.MakeTirveloKTMplatoWithScrollBoxAndRichMemo(mode);
@@ -642,14 +635,14 @@ bool TNvxPlato::LoadAllModelsAndMakePlatoKTM(bool CheckTIRVELO_CTR, TKTM_EDIT_MO
         const int stage = board.REORGANAIZE_ETAPS_PLATO ? board.REORGANAIZE_ETAPS_PLATO() : 0;
         if (stage > 0 && board.ShowKTMplatoForm) board.ShowKTMplatoForm(stage);
     } else {
-        m_messages.popUp("Dariz AZO", "Модель dariz AZO обновлена данными из таблиц.",
-                         popUp_period / 2);
+        m_messages.popUp("Dariz AZO", "Модель dariz AZO обновлена данными из таблиц.", popUp_period / 2);
         if (board.ShowKTMplatoForm) board.ShowKTMplatoForm(-1);
     }
     return true;
 }
 
-void TNvxPlato::ClearAllArrays_PLATONVX() {
+void TNvxPlato::ClearAllArrays_PLATONVX()
+{
     DontDrawSHAPE = true;
     Destroy_shpSURFarr();
     Destroy_shpDIMarr();
@@ -660,18 +653,17 @@ void TNvxPlato::ClearAllArrays_PLATONVX() {
 
 // --- metric change
 // ----------------------------------------------------------------------------------
-void TNvxPlato::QQQChangeMetrixByButtonClick(TPlatoViewPorts& ports) {
+void TNvxPlato::QQQChangeMetrixByButtonClick(TPlatoViewPorts& ports)
+{
     arrMetrixSet.clear();
     bool modified = false;
     auto& dims = m_model.arrDimensionSet.DIMs;
-    const auto first = std::find_if(dims.begin(), dims.end(), [&](const auto& d) {
-        return std::abs(d.iNOP) == std::abs(shapeLAST_OPERATION);
-    });
+    const auto first = std::find_if(dims.begin(), dims.end(),
+                                    [&](const auto& d) { return std::abs(d.iNOP) == std::abs(shapeLAST_OPERATION); });
     if (first == dims.end()) return;
     const int firstNOP = first->iNOP;
     int jdim = 0;
-    for (auto it = first; it != dims.end() && std::abs(it->iNOP) == std::abs(shapeLAST_OPERATION);
-         ++it, ++jdim) {
+    for (auto it = first; it != dims.end() && std::abs(it->iNOP) == std::abs(shapeLAST_OPERATION); ++it, ++jdim) {
         // The list bound first: past the last item there is no item to test.
         if (jdim >= int(cgDIM.size())) break;
         auto& d = *it;
@@ -681,8 +673,7 @@ void TNvxPlato::QQQChangeMetrixByButtonClick(TPlatoViewPorts& ports) {
         const TNVXShape& root = shpDIMarr[r];
         const TNVXShape& m = shpDIMarr[r + shpDIMmarkerIndex];
         const int x = m.Left, y = m.Top;
-        const int xm = (root.Left + (root.Left + root.Width)) / 2,
-                  ym = (root.Top + (root.Top + root.Height)) / 2;
+        const int xm = (root.Left + (root.Left + root.Width)) / 2, ym = (root.Top + (root.Top + root.Height)) / 2;
         double delta;
         if (d.iDIR == 0) {
             if (std::abs(y - ym) < mimPixMterix) continue;
@@ -691,28 +682,25 @@ void TNvxPlato::QQQChangeMetrixByButtonClick(TPlatoViewPorts& ports) {
             if (std::abs(x - xm) < mimPixMterix) continue;
             delta = getDispCoordPixToRealX(x) - getDispCoordPixToRealX(xm);
         } else {
-            m_messages.popUp(kCap, "Неожиданная ошибка интерпретации Метрики размера",
-                             popUp_period);
+            m_messages.popUp(kCap, "Неожиданная ошибка интерпретации Метрики размера", popUp_period);
             continue;
         }
         d.rMETRIX = float(d.rMETRIX + delta);
         const std::string buf = FixedPointText(double(d.rMETRIX), 0, 2);
-        arrMetrixSet.push_back({std::to_string(d.iNOP), std::to_string(d.iNR),
-                                std::to_string(d.iKR), buf, "", "", false});
+        arrMetrixSet.push_back(
+            {std::to_string(d.iNOP), std::to_string(d.iNR), std::to_string(d.iKR), buf, "", "", false});
         cgDIM[std::size_t(jdim)].checked = false;
         cgDIMItemClick(jdim);
-        if (ports.ChangeMetrixInDIM)
-            ports.ChangeMetrixInDIM(std::to_string(d.iNOP), std::to_string(d.iSEQNO), buf);
+        if (ports.ChangeMetrixInDIM) ports.ChangeMetrixInDIM(std::to_string(d.iNOP), std::to_string(d.iSEQNO), buf);
         modified = true;
     }
     const std::string report =
         ports.SetMetrixToTables ? ports.SetMetrixToTables(arrMetrixSet, firstNOP) : std::string();
     if (!report.empty())
-        m_messages.warning(
-            kCap,
-            "При импорте метрик не все размеры в таблицах были найдены.\rЧерт-/Опер.   Начало   "
-            "Конец   Метрика\r" +
-                report);
+        m_messages.warning(kCap,
+                           "При импорте метрик не все размеры в таблицах были найдены.\rЧерт-/Опер.   Начало   "
+                           "Конец   Метрика\r" +
+                               report);
     else if (modified)
         m_messages.popUp(kCap,
                          "Изменение метрик выполнено успешно. Размеры в таблице описания\rбыли "
@@ -720,9 +708,8 @@ void TNvxPlato::QQQChangeMetrixByButtonClick(TPlatoViewPorts& ports) {
                          "\"Метрика размера\" записаны новые значения.",
                          popUp_period);
     else
-        m_messages.popUp(
-            kCap, "Положение маркеров размеров не изменено.\rПеренос метрик в таблицы не выполнен.",
-            popUp_period);
+        m_messages.popUp(kCap, "Положение маркеров размеров не изменено.\rПеренос метрик в таблицы не выполнен.",
+                         popUp_period);
 }
 
 }  // namespace tvl

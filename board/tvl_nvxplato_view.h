@@ -16,25 +16,17 @@
 
 namespace tvl {
 
-enum class TsurfLineType {
-    sltNO_VALUE = 0,
-    sltNORMALSurf = 1,
-    sltAXEsurf = 2,
-    sltBOLDsurf = 3,
-    sltDIMsurf = 4
-};
+enum class TsurfLineType { sltNO_VALUE = 0, sltNORMALSurf = 1, sltAXEsurf = 2, sltBOLDsurf = 3, sltDIMsurf = 4 };
 enum class TShapeKind { rectangle, squareDiamond };
 
 /// Colours (stored order) and widths of the plato.
 constexpr TWinColor shpSURFnormalColor = 0, shpSURFaxeColor = 0x808080, shpSURFBOLDColor = 0x800000,
-                    shpSURFConeSideLinesColor = 0xC0C0C0, shpSURFConeDiagColor = 0x808000,
-                    shpSURFselectColor = 255, shpDIMnormalColor = 0x8000,
-                    shpDIMselectColor = 0xFF0000;
-constexpr int shapeWide_SURF = 2, shapeWide_AXE = 1, shapeWide_BOLD = 4, shapeWide_CONEPAIR = 1,
-              shpSURFselectWide = 6;
+                    shpSURFConeSideLinesColor = 0xC0C0C0, shpSURFConeDiagColor = 0x808000, shpSURFselectColor = 255,
+                    shpDIMnormalColor = 0x8000, shpDIMselectColor = 0xFF0000;
+constexpr int shapeWide_SURF = 2, shapeWide_AXE = 1, shapeWide_BOLD = 4, shapeWide_CONEPAIR = 1, shpSURFselectWide = 6;
 constexpr int No_Color = -10000, No_Wide = -10000;
-constexpr int shpDIMsetSize = 6, shpDIMmarkerIndex = 5, shpDIMcrossingsSize = 3,
-              shpDIMmarkerSize = 5, shpDIMmarkerSelectSize = 12;
+constexpr int shpDIMsetSize = 6, shpDIMmarkerIndex = 5, shpDIMcrossingsSize = 3, shpDIMmarkerSize = 5,
+              shpDIMmarkerSelectSize = 12;
 constexpr int maxSurfShapes = 300, maxDimShapes = 1800;
 /// Smallest marker move in pixels that counts as a move.
 constexpr int mimPixMterix = 4;
@@ -74,8 +66,7 @@ struct TCheckItem {
 struct TPlatoViewPorts {
     /// Writes the new METRIX of the operation's line with that sequence number into the dimension
     /// file.
-    std::function<void(const std::string& sNOP, const std::string& sSEQNO,
-                       const std::string& sMetrix)>
+    std::function<void(const std::string& sNOP, const std::string& sSEQNO, const std::string& sMetrix)>
         ChangeMetrixInDIM;
     /// Entry of the metric list for the table writer.
     struct TMetrixSet {
@@ -90,8 +81,7 @@ struct TPlatoViewPorts {
 struct TBoardBuildPorts {
     std::function<void()> Save_BACKUP_Project;
     /// Writes the stages file from the contour file up to the stage.
-    std::function<void(const std::filesystem::path& ctr, const std::filesystem::path& etr,
-                       int lastETAP)>
+    std::function<void(const std::filesystem::path& ctr, const std::filesystem::path& etr, int lastETAP)>
         PreProcess_CTR_LTR_file_to_ETR_added_file;
     /// Builds the board window from the loaded model.
     std::function<void(TKTM_EDIT_MODE)> MakeTirveloKTMplatoWithScrollBoxAndRichMemo;
@@ -103,13 +93,11 @@ struct TBoardBuildPorts {
 };
 
 /// x1, y1 and the extents of a converted segment: the box of a cone leg.
-void CalculateShapeCONESIDECords(int x1, int y1, int x2, int y2, int& csLeft, int& csTop,
-                                 int& csWidth, int& csHeight);
+void CalculateShapeCONESIDECords(int x1, int y1, int x2, int y2, int& csLeft, int& csTop, int& csWidth, int& csHeight);
 
 class TNvxPlato {
 public:
-    TNvxPlato(TNvxPlatoModel& model, TPlatoMessages& messages)
-        : m_model(model), m_messages(messages) {}
+    TNvxPlato(TNvxPlatoModel& model, TPlatoMessages& messages) : m_model(model), m_messages(messages) {}
 
     // --- display frame ---------------------------------------------------------------------------
     TDispFrame DispFrame;
@@ -122,15 +110,14 @@ public:
     int getDispCoordRealToPixY(double y) const;
     double getDispCoordPixToRealX(int px) const;
     double getDispCoordPixToRealY(int py) const;
-    void ReCalculateRealToIntcoords(double xr1, double yr1, double xr2, double yr2, int& xi1,
-                                    int& yi1, int& xi2, int& yi2) const;
+    void ReCalculateRealToIntcoords(double xr1, double yr1, double xr2, double yr2, int& xi1, int& yi1, int& xi2,
+                                    int& yi2) const;
 
     // --- shapes ----------------------------------------------------------------------------------
-    std::vector<TNVXShape> shpSURFarr, shpDIMarr;  ///< 0-based; Number is the 1-based position
+    std::vector<TNVXShape> shpSURFarr, shpDIMarr;        ///< 0-based; Number is the 1-based position
     std::array<TDiagBox, maxSurfShapes + 2> coneDiag{};  ///< indexed by shape number (1..)
     TNVXShape Make_SHAPE(const std::string& sHint, TShapeKind kind) const;
-    void Draw_SHAPE(int x1, int y1, int x2, int y2, TNVXShape& shp, int wide, int frmColor,
-                    int fonColor);
+    void Draw_SHAPE(int x1, int y1, int x2, int y2, TNVXShape& shp, int wide, int frmColor, int fonColor);
     void Change_SHAPE(TNVXShape& shp, int wide, int frmColor);
     void Set_SHAPE_surfLineType(TNVXShape& shp, TsurfLineType surfLT);
     void Change_SHAPE_Mode(TNVXShape& shp, bool selectMode);
@@ -138,8 +125,7 @@ public:
     static int GetSurfWideViaSurfLineType(TsurfLineType t);
     void Destroy_shpSURFarr();
     void Destroy_shpDIMarr();
-    void Draw_CONESIDEsSHAPE(int ConeDiagInd, int L1, int T1, int W1, int H1, int L2, int T2,
-                             int W2, int H2);
+    void Draw_CONESIDEsSHAPE(int ConeDiagInd, int L1, int T1, int W1, int H1, int L2, int T2, int W2, int H2);
     void PaintConeSideShape(TPlatoCanvas& canvas, int icone) const;
     /// Paints every shape (surfaces, cone diagonals, dimensions) on the canvas.
     void paint(TPlatoCanvas& canvas);
@@ -169,16 +155,13 @@ public:
     // ---------------------------------------------------------------------------
     /// Reads the files whose time changed (or all of them when the definition is empty); result
     /// as the load step: -1 on failure, 2 when the board can be built.
-    int LoadCTRorLTRandDIMfilesAndSetCoordParams(bool& allReadyLoad, bool CheckTIRVELO_CTR,
-                                                 TKTM_EDIT_MODE mode,
-                                                 const TPlatoLoadSettings& settings,
-                                                 const TPlatoPorts& ports);
+    int LoadCTRorLTRandDIMfilesAndSetCoordParams(bool& allReadyLoad, bool CheckTIRVELO_CTR, TKTM_EDIT_MODE mode,
+                                                 const TPlatoLoadSettings& settings, const TPlatoPorts& ports);
     void ClearAllArrays_PLATONVX();
     /// Reloads the changed model files and hands the model to the board window; true when the
     /// board was built.
-    bool LoadAllModelsAndMakePlatoKTM(bool CheckTIRVELO_CTR, TKTM_EDIT_MODE mode,
-                                      const TPlatoLoadSettings& settings, const TPlatoPorts& ports,
-                                      TBoardBuildPorts& board);
+    bool LoadAllModelsAndMakePlatoKTM(bool CheckTIRVELO_CTR, TKTM_EDIT_MODE mode, const TPlatoLoadSettings& settings,
+                                      const TPlatoPorts& ports, TBoardBuildPorts& board);
     /// The drafting board, which takes the heat-treatment and coating dimension lines.
     TDraftingBoardPort* zorora = nullptr;
 

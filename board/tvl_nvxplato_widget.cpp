@@ -6,19 +6,21 @@
 
 namespace tvl {
 
-TNvxPlatoWidget::TNvxPlatoWidget(TNvxPlato& plato, QWidget* parent)
-    : QWidget(parent), m_plato(plato) {
+TNvxPlatoWidget::TNvxPlatoWidget(TNvxPlato& plato, QWidget* parent) : QWidget(parent), m_plato(plato)
+{
     setAutoFillBackground(true);
     setMouseTracking(false);
 }
 
-void TNvxPlatoWidget::paintEvent(QPaintEvent*) {
+void TNvxPlatoWidget::paintEvent(QPaintEvent*)
+{
     QPainter p(this);
     TQPainterCanvas canvas(p);
     m_plato.paint(canvas);
 }
 
-void TNvxPlatoWidget::mousePressEvent(QMouseEvent* e) {
+void TNvxPlatoWidget::mousePressEvent(QMouseEvent* e)
+{
     const QPoint pt = e->position().toPoint();
     const int m = m_plato.dimMarkerAt(pt.x(), pt.y());
     if (m < 0) return;
@@ -32,7 +34,8 @@ void TNvxPlatoWidget::mousePressEvent(QMouseEvent* e) {
     }
 }
 
-void TNvxPlatoWidget::mouseMoveEvent(QMouseEvent* e) {
+void TNvxPlatoWidget::mouseMoveEvent(QMouseEvent* e)
+{
     if (m_dragged < 0 || !(e->modifiers() & Qt::ControlModifier)) return;
     const QPoint pt = e->position().toPoint();
     m_plato.moveMarker(m_dragged, pt.x() - m_last.x(), pt.y() - m_last.y());

@@ -22,7 +22,8 @@ const char* const kSolidColor[10] = {"LightGrey", "Yellow",      "LimeGreen", "D
 const std::string kCRLF = "\r\n";
 const std::string kMachining = "MACHINING";
 
-std::string trim(const std::string& s) {
+std::string trim(const std::string& s)
+{
     std::size_t a = 0, b = s.size();
     while (a < b && std::isspace(static_cast<unsigned char>(s[a]))) ++a;
     while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1]))) --b;
@@ -31,19 +32,21 @@ std::string trim(const std::string& s) {
 
 bool startsWith(const std::string& s, std::string_view p) { return s.compare(0, p.size(), p) == 0; }
 
-std::string removeAll(std::string s, char c) {
+std::string removeAll(std::string s, char c)
+{
     s.erase(std::remove(s.begin(), s.end(), c), s.end());
     return s;
 }
 
-std::string two(float v) {
+std::string two(float v)
+{
     const std::string s = FloatToStrTVL(v, "0.00");
     return s.empty() ? "0" : s;
 }
 
 /// Replaces the first occurrence of `what` (ASCII, any case) by `by`.
-std::string replaceFirstNoCase(const std::string& s, const std::string& what,
-                               const std::string& by) {
+std::string replaceFirstNoCase(const std::string& s, const std::string& what, const std::string& by)
+{
     std::string low = s;
     std::string w = what;
     for (auto& c : low) c = char(std::tolower(static_cast<unsigned char>(c)));
@@ -53,7 +56,8 @@ std::string replaceFirstNoCase(const std::string& s, const std::string& what,
     return s.substr(0, p) + by + s.substr(p + what.size());
 }
 
-std::string defaultDateTime() {
+std::string defaultDateTime()
+{
     const std::time_t t = std::time(nullptr);
     std::tm tmv{};
     localtime_r(&t, &tmv);
@@ -66,12 +70,14 @@ std::string defaultDateTime() {
 
 std::string scadCoord(float v) { return FixedPointText(double(v), 7, 3); }
 
-std::string getSolidModuleName(int contour, int operID) {
+std::string getSolidModuleName(int contour, int operID)
+{
     return "ModuleSolid_" + std::to_string(std::abs(contour)) + "_" +
            (operID == -1000 ? std::string("DET") : std::to_string(std::abs(operID))) + "()";
 }
 
-std::string GetAngleAndNumberVars(const std::string& v, int n) {
+std::string GetAngleAndNumberVars(const std::string& v, int n)
+{
     const auto at = v.find('@');
     if (at == std::string::npos) return {};
     const std::string rest = v.substr(at + 1);
@@ -81,25 +87,28 @@ std::string GetAngleAndNumberVars(const std::string& v, int n) {
     std::int32_t c = count.empty() ? 1 : StrToIntDefTVL(count, 1);
     if (count.empty()) c = 1;
     c = std::abs(c);
-    return "startAng" + std::to_string(n) + "=" + angle + "; " + "nItems" + std::to_string(n) +
-           "=" + std::to_string(c) + ";" + "//@Начальный угол и Количество экземпляров.";
+    return "startAng" + std::to_string(n) + "=" + angle + "; " + "nItems" + std::to_string(n) + "=" +
+           std::to_string(c) + ";" + "//@Начальный угол и Количество экземпляров.";
 }
 
 TOpenSCADModels::TOpenSCADModels()
     : scadArr(kOpenSCADModels),
       scadBoldSurfArr(kOpenSCADModels, {0, 0}),
-      ctrIDviaOperArr(kOpenSCADModels, std::array<int, kOpenSCADContours>{}) {
+      ctrIDviaOperArr(kOpenSCADModels, std::array<int, kOpenSCADContours>{})
+{
     settings.dateTimeText = defaultDateTime;
 }
 
-void TOpenSCADModels::InitOpenSCAD() {
+void TOpenSCADModels::InitOpenSCAD()
+{
     for (auto& a : ctrIDviaOperArr) a.fill(0);
     for (auto& b : scadBoldSurfArr) b = {0, 0};
     for (auto& l : scadArr) l.clear();
     if (zorora) zorora->SET_DETAIL_3D_TYPE(1);
 }
 
-void TOpenSCADModels::ResetOpenSCAD() {
+void TOpenSCADModels::ResetOpenSCAD()
+{
     InitOpenSCAD();
     if (zorora) zorora->SET_DETAIL_3D_TYPE(0);
     OpenSCAD_STATUS = false;
@@ -107,15 +116,16 @@ void TOpenSCADModels::ResetOpenSCAD() {
 
 bool TOpenSCADModels::Is_OpenSCAD_exists() const { return scadArr[0].size() > 1; }
 
-bool TOpenSCADModels::addStrOpenSCAD(int operind, const std::string& s) {
+bool TOpenSCADModels::addStrOpenSCAD(int operind, const std::string& s)
+{
     if (!validIndex(operind)) return false;
     scadArr[std::size_t(operind - 1)].push_back(s);
     return true;
 }
 
-bool TOpenSCADModels::addSegToArrOpenSCAD(int operind, float x, float y, const std::string& sSurf,
-                                          int surftype, bool Machinig, bool reverse,
-                                          const std::string& sXTO_COAT) {
+bool TOpenSCADModels::addSegToArrOpenSCAD(int operind, float x, float y, const std::string& sSurf, int surftype,
+                                          bool Machinig, bool reverse, const std::string& sXTO_COAT)
+{
     if (!validIndex(operind)) return false;
     std::string tag;
     if (reverse) {
@@ -128,7 +138,8 @@ bool TOpenSCADModels::addSegToArrOpenSCAD(int operind, float x, float y, const s
     return true;
 }
 
-bool TOpenSCADModels::delSegFromArrOpenSCAD(int operind, const std::string& comment) {
+bool TOpenSCADModels::delSegFromArrOpenSCAD(int operind, const std::string& comment)
+{
     if (!validIndex(operind)) return false;
     auto& l = scadArr[std::size_t(operind - 1)];
     if (l.empty()) return false;
@@ -138,20 +149,20 @@ bool TOpenSCADModels::delSegFromArrOpenSCAD(int operind, const std::string& comm
     return true;
 }
 
-bool TOpenSCADModels::adddXdYToArrOpenSCAD(int operind, int c, float x, float y) {
+bool TOpenSCADModels::adddXdYToArrOpenSCAD(int operind, int c, float x, float y)
+{
     if (!validIndex(operind) || c < 1 || c > kOpenSCADContours) return false;
     const std::string n = std::to_string(c);
-    scadArr[std::size_t(operind - 1)].push_back("dX" + n + "=" + two(x) + ";" + "dY" + n + "=" +
-                                                two(y) + ";");
+    scadArr[std::size_t(operind - 1)].push_back("dX" + n + "=" + two(x) + ";" + "dY" + n + "=" + two(y) + ";");
     return true;
 }
 
-bool TOpenSCADModels::AddSolidModuleBeginOpenSCAD(int operind, int c, int operID,
-                                                  bool ModuleAxeDirFlag) {
+bool TOpenSCADModels::AddSolidModuleBeginOpenSCAD(int operind, int c, int operID, bool ModuleAxeDirFlag)
+{
     if (!validIndex(operind) || c < 1 || c > kOpenSCADContours) return false;
     auto& l = scadArr[std::size_t(operind - 1)];
-    l.push_back("module " + getSolidModuleName(c, operID) + "{" + kCRLF + "color(\"" +
-                kSolidColor[c - 1] + "\") " + "rotate_extrude()  polygon(points=[");
+    l.push_back("module " + getSolidModuleName(c, operID) + "{" + kCRLF + "color(\"" + kSolidColor[c - 1] + "\") " +
+                "rotate_extrude()  polygon(points=[");
     ctrIDviaOperArr[std::size_t(operind - 1)][std::size_t(c - 1)] = ModuleAxeDirFlag ? -c : c;
     scadBoldSurfArr[std::size_t(operind - 1)][kBegin] = int(l.size());
     return true;
@@ -159,7 +170,8 @@ bool TOpenSCADModels::AddSolidModuleBeginOpenSCAD(int operind, int c, int operID
 
 namespace {
 /// The x and y of a point line "[x,y], // ..."; false for any other line.
-bool pointOf(const std::string& line, double& x, double& y) {
+bool pointOf(const std::string& line, double& x, double& y)
+{
     const auto open = line.find('['), comma = line.find(','), close = line.find(']');
     if (open == std::string::npos || comma == std::string::npos || close == std::string::npos ||
         !(open < comma && comma < close))
@@ -177,7 +189,8 @@ bool pointOf(const std::string& line, double& x, double& y) {
 constexpr double kMinBandSpan = 1.0e-4;
 }  // namespace
 
-std::string TOpenSCADModels::_getCoordStringModify(int operind, int ind, int type) const {
+std::string TOpenSCADModels::_getCoordStringModify(int operind, int ind, int type) const
+{
     const auto& l = scadArr[std::size_t(operind - 1)];
     int next = ind + 1;
     if (next < int(l.size()) && startsWith(trim(l[std::size_t(next)]), "//")) next = ind + 2;
@@ -185,23 +198,18 @@ std::string TOpenSCADModels::_getCoordStringModify(int operind, int ind, int typ
     bool firstCoord = false;
     std::string sign;
     switch (type) {
-        case 0:
-        case 1:
-            sign = "-$Z";
-            break;
-        case 2:
-            sign = "-$Z";
-            firstCoord = true;
-            break;
-        case 6:
-            sign = "+$Z";
-            break;
-        case 7:
-            sign = "+$Z";
-            firstCoord = true;
-            break;
-        default:
-            return {};
+    case 0:
+    case 1: sign = "-$Z"; break;
+    case 2:
+        sign = "-$Z";
+        firstCoord = true;
+        break;
+    case 6: sign = "+$Z"; break;
+    case 7:
+        sign = "+$Z";
+        firstCoord = true;
+        break;
+    default: return {};
     }
     const std::string& point = l[std::size_t(ind)];
     const std::string& following = l[std::size_t(next)];
@@ -213,15 +221,14 @@ std::string TOpenSCADModels::_getCoordStringModify(int operind, int ind, int typ
         std::size_t start = 0;
         for (;;) {
             const auto c = line.find(',', start);
-            pieces.push_back(
-                line.substr(start, c == std::string::npos ? std::string::npos : c - start));
+            pieces.push_back(line.substr(start, c == std::string::npos ? std::string::npos : c - start));
             if (c == std::string::npos) break;
             start = c + 1;
         }
         const std::string x = removeAll(pieces.size() > 0 ? pieces[0] : std::string(), '[');
         const std::string y = removeAll(pieces.size() > 1 ? pieces[1] : std::string(), ']');
-        std::string s = firstCoord ? "[" + x + sign + ", " + y + "], // Z-view"
-                                   : "[" + x + ", " + y + sign + "], // Z-view";
+        std::string s =
+            firstCoord ? "[" + x + sign + ", " + y + "], // Z-view" : "[" + x + ", " + y + sign + "], // Z-view";
         const auto br = line.find(']');
         if (br != std::string::npos) s += line.substr(br + 1);
         return s;
@@ -233,7 +240,8 @@ std::string TOpenSCADModels::_getCoordStringModify(int operind, int ind, int typ
     return point + kCRLF + shifted(point) + kCRLF + shifted(following) + kCRLF + following + ",";
 }
 
-bool TOpenSCADModels::AddSolidModuleEndOpenSCAD(int operind, int c, const std::string& comment) {
+bool TOpenSCADModels::AddSolidModuleEndOpenSCAD(int operind, int c, const std::string& comment)
+{
     if (!validIndex(operind) || c < 1 || c > kOpenSCADContours) return false;
     auto& l = scadArr[std::size_t(operind - 1)];
     auto& bold = scadBoldSurfArr[std::size_t(operind - 1)];
@@ -248,8 +256,7 @@ bool TOpenSCADModels::AddSolidModuleEndOpenSCAD(int operind, int c, const std::s
             const int type = StrToIntDefTVL(trim(t.substr(m + kMachining.size())), 0);
             if (type == 4) {
                 if (messages)
-                    messages->errorBox("Неожиданная ошибка OpenSCAD",
-                                       "ОСЬ не может иметь атрибут BOLD: " + t);
+                    messages->errorBox("Неожиданная ошибка OpenSCAD", "ОСЬ не может иметь атрибут BOLD: " + t);
                 continue;
             }
             if (type != 0 && type != 1 && type != 2 && type != 6 && type != 7) {
@@ -273,7 +280,8 @@ bool TOpenSCADModels::AddSolidModuleEndOpenSCAD(int operind, int c, const std::s
     return true;
 }
 
-bool TOpenSCADModels::makeSolidAssembleOpenSCAD(int operind, int operID) {
+bool TOpenSCADModels::makeSolidAssembleOpenSCAD(int operind, int operID)
+{
     if (!validIndex(operind)) return false;
     auto& l = scadArr[std::size_t(operind - 1)];
     const auto& ctr = ctrIDviaOperArr[std::size_t(operind - 1)];
@@ -290,8 +298,8 @@ bool TOpenSCADModels::makeSolidAssembleOpenSCAD(int operind, int operID) {
     }
     const std::string mainRot = mainAxeIsHorizontal ? "(a=[ 0,90,0])" : "(a=[90, 0,180])";
     const std::string copyRot = mainAxeIsHorizontal ? "(a=[ang,0,0]) " : "(a=[0,ang,0]) ";
-    l.push_back("difference(){" + kCRLF + " translate([dX1,dY1,0]) rotate" + mainRot +
-                getSolidModuleName(1, operID) + ";");
+    l.push_back("difference(){" + kCRLF + " translate([dX1,dY1,0]) rotate" + mainRot + getSolidModuleName(1, operID) +
+                ";");
     for (int k = 2; k <= kOpenSCADContours; ++k) {
         const int v = ctr[std::size_t(k - 1)];
         if (v == 0) continue;
@@ -302,16 +310,16 @@ bool TOpenSCADModels::makeSolidAssembleOpenSCAD(int operind, int operID) {
         if (o.empty() || o[0] == '*' || o.find('@') == std::string::npos) continue;
         const std::string turn = v < 0 ? "[0,90,0]" : "[-90,0,0]";
         const std::string from = "startAng" + s, step = "360/nItems" + s, to = "360+startAng" + s;
-        l.push_back(" for(ang=[" + from + ":" + step + ":" + to + "])" + kCRLF + " " + "rotate" +
-                    copyRot + "translate" + "([" + "dX" + s + "," + "dY" + s + ",0])" + "rotate" +
-                    "(a=" + turn + ")" + kCRLF + "   " + getSolidModuleName(std::abs(v), operID) +
-                    ";");
+        l.push_back(" for(ang=[" + from + ":" + step + ":" + to + "])" + kCRLF + " " + "rotate" + copyRot +
+                    "translate" + "([" + "dX" + s + "," + "dY" + s + ",0])" + "rotate" + "(a=" + turn + ")" + kCRLF +
+                    "   " + getSolidModuleName(std::abs(v), operID) + ";");
     }
     l.push_back(";}");
     return true;
 }
 
-std::string TOpenSCADModels::fileText(int ioper, bool OpenSCADmode) const {
+std::string TOpenSCADModels::fileText(int ioper, bool OpenSCADmode) const
+{
     if (!validIndex(ioper)) return {};
     std::string body;
     for (const auto& line0 : scadArr[std::size_t(ioper - 1)]) {
@@ -322,16 +330,14 @@ std::string TOpenSCADModels::fileText(int ioper, bool OpenSCADmode) const {
         }
         body += kCRLF + line;
     }
-    const std::string header =
-        "$fn=" + settings.fn + ";  // число фрагментов (точность сглаживания)";
+    const std::string header = "$fn=" + settings.fn + ";  // число фрагментов (точность сглаживания)";
     return settings.signature + kCRLF + "//Имя файла проекта:" + settings.projectFileName + kCRLF +
-           "//Дата/время генерации модели:" +
-           (settings.dateTimeText ? settings.dateTimeText() : std::string()) + kCRLF + header +
-           kCRLF + "$Z=0.1;// Визуальная толщина припуска" + kCRLF + body;
+           "//Дата/время генерации модели:" + (settings.dateTimeText ? settings.dateTimeText() : std::string()) +
+           kCRLF + header + kCRLF + "$Z=0.1;// Визуальная толщина припуска" + kCRLF + body;
 }
 
-std::string TOpenSCADModels::MakeOpenSCADfile(int ioper, const std::string& part,
-                                              bool OpenSCADmode) {
+std::string TOpenSCADModels::MakeOpenSCADfile(int ioper, const std::string& part, bool OpenSCADmode)
+{
     if (!validIndex(ioper)) return {};
     openSCADheader = "$fn=" + settings.fn + ";  // число фрагментов (точность сглаживания)";
     const std::filesystem::path file = settings.projectDir / part;
@@ -362,7 +368,8 @@ std::string TOpenSCADModels::MakeOpenSCADfile(int ioper, const std::string& part
 }
 
 bool openSCAD_3D_ROTATE_CHECK(const TOpenSCADModels& models, bool rotationDetail, int lastCalcMode,
-                              TPlatoMessages& messages) {
+                              TPlatoMessages& messages)
+{
     const std::string abris =
         "В режиме визуализации  <Абрис> модель рассматривается без контура.\rПостроение 3D-модели "
         "в этом случае "
@@ -372,13 +379,11 @@ bool openSCAD_3D_ROTATE_CHECK(const TOpenSCADModels& models, bool rotationDetail
         if (!ok) messages.popUp("Dariz AZO", abris, 3333);
         return ok;
     }
-    messages.popUp(
-        "Норлит ВХ",
-        lastCalcMode == 101
-            ? abris
-            : "Данная ДЕТАЛЬ определена, как ПЛОСКАЯ.\rПостроение 3D-модели в этом случае "
-              "невозможно.",
-        3333);
+    messages.popUp("Норлит ВХ",
+                   lastCalcMode == 101 ? abris
+                                       : "Данная ДЕТАЛЬ определена, как ПЛОСКАЯ.\rПостроение 3D-модели в этом случае "
+                                         "невозможно.",
+                   3333);
     return false;
 }
 

@@ -46,20 +46,18 @@ public:
     /// Each operation returns false (and changes nothing) for an index outside 1..500 or a
     /// contour number outside 1..5: the model could not hold it.
     bool addStrOpenSCAD(int operind, const std::string& s);
-    bool addSegToArrOpenSCAD(int operind, float x, float y, const std::string& sSurf, int surftype,
-                             bool Machinig, bool reverse, const std::string& sXTO_COAT);
+    bool addSegToArrOpenSCAD(int operind, float x, float y, const std::string& sSurf, int surftype, bool Machinig,
+                             bool reverse, const std::string& sXTO_COAT);
     bool delSegFromArrOpenSCAD(int operind, const std::string& comment);
     bool adddXdYToArrOpenSCAD(int operind, int currsContour_ID, float x, float y);
-    bool AddSolidModuleBeginOpenSCAD(int operind, int currsContour_ID, int operID,
-                                     bool ModuleAxeDirFlag);
+    bool AddSolidModuleBeginOpenSCAD(int operind, int currsContour_ID, int operID, bool ModuleAxeDirFlag);
     bool AddSolidModuleEndOpenSCAD(int operind, int currsContour_ID, const std::string& comment);
     bool makeSolidAssembleOpenSCAD(int operind, int operID);
 
     // --- reading ---------------------------------------------------------------------------------
-    const std::vector<std::string>& lines(int operind) const {
-        return scadArr.at(std::size_t(operind - 1));
-    }
-    int ctrIDviaOper(int operind, int contour) const {
+    const std::vector<std::string>& lines(int operind) const { return scadArr.at(std::size_t(operind - 1)); }
+    int ctrIDviaOper(int operind, int contour) const
+    {
         return ctrIDviaOperArr.at(std::size_t(operind - 1)).at(std::size_t(contour - 1));
     }
     /// The file text (UTF-8) of the model, as MakeOpenSCADfile writes it.
@@ -67,8 +65,7 @@ public:
     /// Writes the model as projectDir / OpenSCADmodelFilePart in UTF-8 (what OpenSCAD reads), CR
     /// LF, no line end after the last line; returns the full name, empty when the file cannot be
     /// written.
-    std::string MakeOpenSCADfile(int ioper, const std::string& OpenSCADmodelFilePart,
-                                 bool OpenSCADmode);
+    std::string MakeOpenSCADfile(int ioper, const std::string& OpenSCADmodelFilePart, bool OpenSCADmode);
     std::string openSCADheader;
 
 private:
@@ -94,10 +91,8 @@ inline const std::string cMainOS = " ОСЬ";
 inline const std::string cSubOS = " ось";
 inline const std::string ItIsConeSide = " вторая сторона конуса";
 inline const std::string vrenaALGA = " коррекция пересечения тел";
-inline const std::string NeedVrenaALGA =
-    "//Необходима коррекция пересечения м телом главного контура (VrenaALG):";
-inline const std::string signaturePrefix =
-    "//Модель интерфейса OpenSCAD и системы «A'TIRVELO-Норлит ВХ» ";
+inline const std::string NeedVrenaALGA = "//Необходима коррекция пересечения м телом главного контура (VrenaALG):";
+inline const std::string signaturePrefix = "//Модель интерфейса OpenSCAD и системы «A'TIRVELO-Норлит ВХ» ";
 }  // namespace scadtext
 
 /// Whether a 3-D model of the part can be made; shows the reason through the messages when not.

@@ -7,12 +7,13 @@
 
 namespace tvl {
 
-bool ExecOpenSCADsystem(const std::string& exePath, const std::string& modelFile) {
+bool ExecOpenSCADsystem(const std::string& exePath, const std::string& modelFile)
+{
     if (exePath.empty()) return false;
     // An argument vector, no shell: names with blanks or shell characters pass unchanged.
-    return QProcess::startDetached(QString::fromStdString(exePath),
-                                   {QStringLiteral("--viewall"), QStringLiteral("--autocenter"),
-                                    QString::fromStdString(modelFile)});
+    return QProcess::startDetached(
+        QString::fromStdString(exePath),
+        {QStringLiteral("--viewall"), QStringLiteral("--autocenter"), QString::fromStdString(modelFile)});
 }
 
 }  // namespace tvl

@@ -30,11 +30,9 @@ public:
     virtual ~TPlatoCanvas() = default;
     virtual void line(const TPen& pen, int x1, int y1, int x2, int y2) = 0;
     /// A box with its outline; filled with `fill` unless `clear` is set.
-    virtual void box(const TPen& pen, TWinColor fill, bool clear, int left, int top, int width,
-                     int height) = 0;
+    virtual void box(const TPen& pen, TWinColor fill, bool clear, int left, int top, int width, int height) = 0;
     /// A diamond inscribed in the box.
-    virtual void diamond(const TPen& pen, TWinColor fill, int left, int top, int width,
-                         int height) = 0;
+    virtual void diamond(const TPen& pen, TWinColor fill, int left, int top, int width, int height) = 0;
 };
 
 /// Records the primitives, for tests and for picking.
@@ -48,13 +46,16 @@ public:
         int a = 0, b = 0, c = 0, d = 0;  ///< x1 y1 x2 y2, or left top width height
     };
     std::vector<Item> items;
-    void line(const TPen& pen, int x1, int y1, int x2, int y2) override {
+    void line(const TPen& pen, int x1, int y1, int x2, int y2) override
+    {
         items.push_back({"line", pen, 0, true, x1, y1, x2, y2});
     }
-    void box(const TPen& pen, TWinColor fill, bool clear, int l, int t, int w, int h) override {
+    void box(const TPen& pen, TWinColor fill, bool clear, int l, int t, int w, int h) override
+    {
         items.push_back({"box", pen, fill, clear, l, t, w, h});
     }
-    void diamond(const TPen& pen, TWinColor fill, int l, int t, int w, int h) override {
+    void diamond(const TPen& pen, TWinColor fill, int l, int t, int w, int h) override
+    {
         items.push_back({"diamond", pen, fill, false, l, t, w, h});
     }
 };

@@ -106,8 +106,7 @@ public:
     /// FindOperFrameAndDimViaIDTTRRAW: select the sketch in the operation list and blink a label.
     virtual void SelectOperAndBlink(int /*operIndex*/, TTvlLabel* /*label*/) {}
     /// ShowKTMplatoForm: fill the operation list, select an item, show the window.
-    virtual void ShowForm(const std::vector<std::string>& /*names*/, int /*selected*/,
-                          bool /*modal*/) {}
+    virtual void ShowForm(const std::vector<std::string>& /*names*/, int /*selected*/, bool /*modal*/) {}
 };
 
 /// The stage board and the stage tables, fed while a stage board is built.
@@ -116,8 +115,7 @@ public:
     virtual ~TKTMStagePort() = default;
     virtual void Clear_etaps_plato_and_set_ratio(float /*width*/, float /*height*/) {}
     virtual void Load_etap_to_checkedArr(int /*stageIndex*/, bool /*checked*/) {}
-    virtual void Add_etap_line_to_plato(int /*stageIndex*/, const T2FloatPoints&, bool /*bold*/,
-                                        bool /*axe*/) {}
+    virtual void Add_etap_line_to_plato(int /*stageIndex*/, const T2FloatPoints&, bool /*bold*/, bool /*axe*/) {}
     /// Grade and allowance of a surface at a stage (stage 1..13, surface 1..300).
     virtual int getETAPS_TABLE_IT(int /*stage*/, int /*surface*/) { return -10000; }
     virtual float getETAPS_TABLE_Zmin(int /*stage*/, int /*surface*/) { return -10000; }
@@ -152,25 +150,24 @@ struct TKTMSettings {
     /// Client size of the scroll box and the height of its font.
     int clientWidth = 1200, clientHeight = 800;
     int scrollBoxFontHeight = 13;
-    bool drawExtentsToAxeLock = false;   ///< IsDrawExtentsToAXELOCK
-    bool useProjectXYcoordLock = true;   ///< IsUseProjectXYcoordLOCK
-    int lastCalcMode = 0;                ///< Last_TVL_CALC_MODE
+    bool drawExtentsToAxeLock = false;  ///< IsDrawExtentsToAXELOCK
+    bool useProjectXYcoordLock = true;  ///< IsUseProjectXYcoordLOCK
+    int lastCalcMode = 0;               ///< Last_TVL_CALC_MODE
     float gapbandHorizontalYshift = 0, gapbandHorizontalHeight = 0;
     float gapbandVerticalXshift = 0, gapbandVerticalWidth = 0;
     int dimsPanelHeight = 15, dimsPanelWidth = 10;
-    std::string freeDopZag;              ///< option FREEDOP_ZAG
+    std::string freeDopZag;  ///< option FREEDOP_ZAG
     /// ColorGamma, EntitySizeDef and the two switches; the board works on its copy in dc.colors.
     TKtmColorState colors;
-    bool idButtonShowsLabels = true;     ///< sbShowHideSurfID shows image 47
-    std::string projectDir;              ///< TVLxProjectDir, ending with "/"
-    std::string rootFileName;            ///< TVLxRootFileName
+    bool idButtonShowsLabels = true;  ///< sbShowHideSurfID shows image 47
+    std::string projectDir;           ///< TVLxProjectDir, ending with "/"
+    std::string rootFileName;         ///< TVLxRootFileName
 };
 
 // --- the surface entity --------------------------------------------------------------------------
 class TSurfTvlDC : public TTvlRealCoordLineEntity {
 public:
-    TSurfTvlDC(TOperFrame* OwnerOperFrame, TTvlItemKind Kind, const std::string& surfID,
-               const std::string& idTmar);
+    TSurfTvlDC(TOperFrame* OwnerOperFrame, TTvlItemKind Kind, const std::string& surfID, const std::string& idTmar);
     ~TSurfTvlDC() override;
 
     TOperFrame* operFrame = nullptr;
@@ -200,8 +197,7 @@ public:
     bool IsTMARuserPointNULL() const;
     void SetTMARuserPointToNULL();
     void SurfMouseDown(TTvlLabel* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
-    virtual void MouseUpID_TMAR(TTvlLabel* Sender, TMouseButton Button, TShiftState Shift, int X,
-                                int Y);
+    virtual void MouseUpID_TMAR(TTvlLabel* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
     void OnIDSurfDblClick(TTvlLabel* Sender);
     void SurfEdit_and_AllViewsRefresh();
     void EntityPaint(TBoardCanvas& c) override;
@@ -209,10 +205,8 @@ public:
     virtual void PaintOnAlienCanvas(TBoardCanvas* alienCanvas);
     void PaintIDandTMAROnAlienCanvas(TBoardCanvas* alienCanvas, const TTvlLabel* ED) const;
 
-    void LabelMouseDown(TTvlLabel* Sender, TMouseButton Button, TShiftState Shift, int X,
-                        int Y) override;
-    void LabelMouseUp(TTvlLabel* Sender, TMouseButton Button, TShiftState Shift, int X,
-                      int Y) override;
+    void LabelMouseDown(TTvlLabel* Sender, TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void LabelMouseUp(TTvlLabel* Sender, TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void LabelDblClick(TTvlLabel* Sender) override;
 
 protected:
@@ -222,8 +216,8 @@ protected:
 // --- the dimension entity --------------------------------------------------------------------------
 class TDimTvlDC : public TSurfTvlDC {
 public:
-    TDimTvlDC(TOperFrame* OwnerOperFrame, const std::string& dimID, const std::string& dimMAR,
-              TSurfTvlDC* surfNR, TSurfTvlDC* surfKR);
+    TDimTvlDC(TOperFrame* OwnerOperFrame, const std::string& dimID, const std::string& dimMAR, TSurfTvlDC* surfNR,
+              TSurfTvlDC* surfKR);
     ~TDimTvlDC() override;
 
     TSurfTvlDC* dimSurfNR = nullptr;
@@ -257,10 +251,8 @@ public:
     void UpDateIDpoint() override;
     void UpDateTMARpoint() override;
     void OnIDdimDblClick(TTvlLabel* Sender);
-    virtual void MouseUpIDdim(TTvlLabel* Sender, TMouseButton Button, TShiftState Shift, int X,
-                              int Y);
-    virtual void MouseUpTMARdim(TTvlLabel* Sender, TMouseButton Button, TShiftState Shift, int X,
-                                int Y);
+    virtual void MouseUpIDdim(TTvlLabel* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    virtual void MouseUpTMARdim(TTvlLabel* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
     void dimEdit_and_AllViewsRefresh();
     void EntityPaint(TBoardCanvas& c) override;
     void VisibleON_OFF(bool visMode) override;
@@ -268,15 +260,13 @@ public:
     int IndicateGarantyLevelViaColor(bool visMode);
     void PaintOnAlienCanvas(TBoardCanvas* alienCanvas) override;
 
-    void LabelMouseUp(TTvlLabel* Sender, TMouseButton Button, TShiftState Shift, int X,
-                      int Y) override;
+    void LabelMouseUp(TTvlLabel* Sender, TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void LabelDblClick(TTvlLabel* Sender) override;
 };
 
 /// Clips a dimension geometry into the model range; 1 when something changed (Metrix shrinks
 /// towards 0 by the move of the main line's start), else 0.
-int _CheckAndCutDimGeomCoords(TDimGeom& DimGeomSet, TPointF CutFrameMin, TPointF CutFrameMax,
-                              float coeff);
+int _CheckAndCutDimGeomCoords(TDimGeom& DimGeomSet, TPointF CutFrameMin, TPointF CutFrameMax, float coeff);
 
 // --- the operation sketch ----------------------------------------------------------------------------
 using TAliasNameFunction = std::function<std::string(std::int32_t AliasedSurfID)>;
@@ -313,18 +303,17 @@ public:
     void FreeOperFrame();
     bool IsOperZAGOTOVKA() const;
     bool IsOperDETAIL() const { return OperInd == 0; }
-    std::int32_t AddSurf(const T2FloatPoints& FloatPoints2, std::int32_t sattr, std::int32_t stype,
-                         std::int32_t sdir, const std::string& sid, const std::string& idTmar,
-                         const std::string& sHint, const std::string& sExtHint);
+    std::int32_t AddSurf(const T2FloatPoints& FloatPoints2, std::int32_t sattr, std::int32_t stype, std::int32_t sdir,
+                         const std::string& sid, const std::string& idTmar, const std::string& sHint,
+                         const std::string& sExtHint);
     /// The removed position, -1 when the surface is not on the sketch. Surfaces behind it and
     /// dimensions referring to it are kept in step (see the .cpp).
     std::int32_t RemoveSurf(TSurfTvlDC*& surf);
     std::int32_t RemoveSurf(const std::string& surfID);
     /// The new dimension's IndexInList; -1 (nothing added) when a surface is missing.
-    std::int32_t AddDim(const std::string& dimID, const std::string& dimIDhint,
-                        const std::string& dimTMAR, const std::string& dimTMARhint,
-                        TSurfTvlDC* surfNR, TSurfTvlDC* surfKR, float Metrix, std::int32_t dimType,
-                        float rDimTx, float rDimTy);
+    std::int32_t AddDim(const std::string& dimID, const std::string& dimIDhint, const std::string& dimTMAR,
+                        const std::string& dimTMARhint, TSurfTvlDC* surfNR, TSurfTvlDC* surfKR, float Metrix,
+                        std::int32_t dimType, float rDimTx, float rDimTy);
     std::int32_t RemoveDim(TDimTvlDC* dimO);
     TTvlPixelCoordLineEntity* GetLineTvlDC(int index) const;
     TSurfTvlDC* GetSurfTvlDC(int index) const;
@@ -361,8 +350,7 @@ std::string GetShortOperAlias(std::int32_t oper = -1000);
 // --- the board -------------------------------------------------------------------------------------
 class TKTMFrame {
 public:
-    TKTMFrame(const TKTMSettings& settings, const TKTMPorts& ports, int width, int height,
-              TKTM_EDIT_MODE ETAPS_mode);
+    TKTMFrame(const TKTMSettings& settings, const TKTMPorts& ports, int width, int height, TKTM_EDIT_MODE ETAPS_mode);
     ~TKTMFrame();
     TKTMFrame(const TKTMFrame&) = delete;
     TKTMFrame& operator=(const TKTMFrame&) = delete;
@@ -438,14 +426,12 @@ public:
     /// labels of the active sketch and the red lines' labels (pictures and label-less views).
     void PaintControls(TBoardCanvas& c);
     void _FrameControlPaint_RED_DETAIL_LINES(TBoardCanvas* c);
-    void DrawExt_RED_DETAIL_lines(TOperFrame* tmpOper, TExtDrawDETAILlineGeom& line,
-                                  TBoardCanvas* c);
+    void DrawExt_RED_DETAIL_lines(TOperFrame* tmpOper, TExtDrawDETAILlineGeom& line, TBoardCanvas* c);
     void DrawExtDrawNONEsurfs(TBoardCanvas& c, const ktm::TExtNONESsurfsGeom& g);
-    static void AngleTextOut(TBoardCanvas& c, float angle, int x, int y, const std::string& text,
-                             int fontHeight, TWinColor color);
+    static void AngleTextOut(TBoardCanvas& c, float angle, int x, int y, const std::string& text, int fontHeight,
+                             TWinColor color);
     virtual void TVLScrollBoxMouseWheel(TShiftState Shift, int WheelDelta, bool& Handled);
-    virtual void TVLScrollBoxResizeForDim_NOM_BO_HO_panel(int clientWidth, int clientHeight,
-                                                          int vScrollBarWidth = 0,
+    virtual void TVLScrollBoxResizeForDim_NOM_BO_HO_panel(int clientWidth, int clientHeight, int vScrollBarWidth = 0,
                                                           bool vScrollBarVisible = false);
     int GetEditTextWidth(const std::string& sText) const;
 
@@ -483,17 +469,15 @@ private:
 // --- the factory -------------------------------------------------------------------------------------
 /// Builds a new board from the loaded model into aKTM (the previous board is destroyed first).
 /// With no contour line nothing happens but the error message; aKTM keeps its value.
-void MakeTirveloKTMplatoWithScrollBoxAndRichMemo(std::unique_ptr<TKTMFrame>& aKTM,
-                                                 const TSurfAndCTRdef& def,
-                                                 const TarrDimensionSet& dims,
-                                                 const TKTMSettings& settings,
+void MakeTirveloKTMplatoWithScrollBoxAndRichMemo(std::unique_ptr<TKTMFrame>& aKTM, const TSurfAndCTRdef& def,
+                                                 const TarrDimensionSet& dims, const TKTMSettings& settings,
                                                  const TKTMPorts& ports);
 bool IsTirveloKTMplatoExists(const std::unique_ptr<TKTMFrame>& aKTM);
 void DestroyTirveloKTMplato(std::unique_ptr<TKTMFrame>& aKTM);
 
 /// MakeDimHint: "25(+0.1 -0.2)  [3-7]  metrix: 12.5".
-std::string MakeDimHint(const std::string& sNOM, const std::string& sBO, const std::string& sHO,
-                        std::int32_t NR, std::int32_t KR, float rMETRIX);
+std::string MakeDimHint(const std::string& sNOM, const std::string& sBO, const std::string& sHO, std::int32_t NR,
+                        std::int32_t KR, float rMETRIX);
 TRectFloat GetDimFrame(const TDimGeom& GeomSet);
 
 /// Message of a surface number outside the tables' ranges.

@@ -17,7 +17,8 @@
 
 namespace tvl {
 
-int TSurfEditLogic::_SetSurfType_To_SurfEditForm(int iSurfType) {
+int TSurfEditLogic::_SetSurfType_To_SurfEditForm(int iSurfType)
+{
     typeEnabled = false;
     for (std::size_t i = 0; i < _rgArr.size(); ++i)
         if (_rgArr[i] == iSurfType) {
@@ -29,13 +30,15 @@ int TSurfEditLogic::_SetSurfType_To_SurfEditForm(int iSurfType) {
     return 0;
 }
 
-int TSurfEditLogic::_GetSurfType_Via_SurfEditForm() {
+int TSurfEditLogic::_GetSurfType_Via_SurfEditForm()
+{
     if (typeIndex >= 0 && typeIndex < int(_rgArr.size())) return _rgArr[std::size_t(typeIndex)];
     if (showMessage) showMessage("rgGetTypeIndexError");
     return 0;
 }
 
-int TSurfEditLogic::_SetSurfDir_To_SurfEditForm(int iSurfDir) {
+int TSurfEditLogic::_SetSurfDir_To_SurfEditForm(int iSurfDir)
+{
     if (iSurfDir >= 0 && iSurfDir <= 9) {
         dirEnabled = true;
         dirIndex = iSurfDir;
@@ -46,11 +49,10 @@ int TSurfEditLogic::_SetSurfDir_To_SurfEditForm(int iSurfDir) {
     return 0;
 }
 
-int TSurfEditLogic::_GetSurfDir_Via_SurfEditForm() const {
-    return dirIndex >= 0 && dirIndex <= 9 ? dirIndex : -1;
-}
+int TSurfEditLogic::_GetSurfDir_Via_SurfEditForm() const { return dirIndex >= 0 && dirIndex <= 9 ? dirIndex : -1; }
 
-void TSurfEditLogic::LoadSurf_To_EditForm(const TSurfEditValues& v) {
+void TSurfEditLogic::LoadSurf_To_EditForm(const TSurfEditValues& v)
+{
     edSurfID = v.sID;
     _SetSurfType_To_SurfEditForm(v.iSurfType);
     _SetSurfDir_To_SurfEditForm(v.iSurfDir);
@@ -58,7 +60,8 @@ void TSurfEditLogic::LoadSurf_To_EditForm(const TSurfEditValues& v) {
     edIT = std::to_string(v.et_IT);
 }
 
-TSurfEditValues TSurfEditLogic::DownLoadSurf_From_EditForm() {
+TSurfEditValues TSurfEditLogic::DownLoadSurf_From_EditForm()
+{
     TSurfEditValues v;
     v.sID = edSurfID;
     v.iSurfType = _GetSurfType_Via_SurfEditForm();
@@ -68,7 +71,8 @@ TSurfEditValues TSurfEditLogic::DownLoadSurf_From_EditForm() {
     return v;
 }
 
-std::string Digits_and_Dot_Comma_UTF8CharsOnly(const std::string& k) {
+std::string Digits_and_Dot_Comma_UTF8CharsOnly(const std::string& k)
+{
     if (k == "," || k == "б" || k == "ю" || k == "Б" || k == "Ю") return ".";
     if (k == "-" || k == "+" || k == "." || k == "\b") return k;
     if (k.size() == 1 && k[0] >= '0' && k[0] <= '9') return k;
@@ -80,7 +84,8 @@ namespace {
 const char* const kTypeNames[6] = {"Левая", "Правая", "Вал", "Отверстие", "Ось", "Поверхность"};
 }
 
-TTvl_KTM_SurfEditForm::TTvl_KTM_SurfEditForm(QWidget* parent) : QDialog(parent) {
+TTvl_KTM_SurfEditForm::TTvl_KTM_SurfEditForm(QWidget* parent) : QDialog(parent)
+{
     setWindowTitle(QStringLiteral("Параметры поверхности"));
     auto* top = new QVBoxLayout(this);
     auto* form = new QFormLayout;
@@ -141,12 +146,12 @@ TTvl_KTM_SurfEditForm::TTvl_KTM_SurfEditForm(QWidget* parent) : QDialog(parent) 
     showLogic();
 }
 
-bool TTvl_KTM_SurfEditForm::eventFilter(QObject* watched, QEvent* event) {
+bool TTvl_KTM_SurfEditForm::eventFilter(QObject* watched, QEvent* event)
+{
     if (watched == edZmin && event->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(event);
         if (k->text().isEmpty()) return false;  // navigation and editing keys
-        const std::string key =
-            k->key() == Qt::Key_Backspace ? std::string("\b") : k->text().toStdString();
+        const std::string key = k->key() == Qt::Key_Backspace ? std::string("\b") : k->text().toStdString();
         const std::string out = Digits_and_Dot_Comma_UTF8CharsOnly(key);
         if (out.empty()) return true;
         if (out == "\b") return false;
@@ -156,7 +161,8 @@ bool TTvl_KTM_SurfEditForm::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-void TTvl_KTM_SurfEditForm::showLogic() {
+void TTvl_KTM_SurfEditForm::showLogic()
+{
     edSurfID->setText(QString::fromStdString(logic.edSurfID));
     edIT->setText(QString::fromStdString(logic.edIT));
     edZmin->setText(QString::fromStdString(logic.edZmin));
@@ -166,18 +172,21 @@ void TTvl_KTM_SurfEditForm::showLogic() {
     if (auto* b = dirButtons->button(logic.dirIndex)) b->setChecked(true);
 }
 
-void TTvl_KTM_SurfEditForm::readControls() {
+void TTvl_KTM_SurfEditForm::readControls()
+{
     logic.edSurfID = edSurfID->text().toStdString();
     logic.edIT = edIT->text().toStdString();
     logic.edZmin = edZmin->text().toStdString();
 }
 
-void TTvl_KTM_SurfEditForm::LoadSurf_To_EditForm(const TSurfEditValues& v) {
+void TTvl_KTM_SurfEditForm::LoadSurf_To_EditForm(const TSurfEditValues& v)
+{
     logic.LoadSurf_To_EditForm(v);
     showLogic();
 }
 
-TSurfEditValues TTvl_KTM_SurfEditForm::DownLoadSurf_From_EditForm() {
+TSurfEditValues TTvl_KTM_SurfEditForm::DownLoadSurf_From_EditForm()
+{
     readControls();
     return logic.DownLoadSurf_From_EditForm();
 }

@@ -117,7 +117,9 @@ DimAttr InitDimAttr() { return DimAttr{}; }
 
 const AttrTypeDesc& SurfAttrType()
 {
-    static const AttrTypeDesc t{"Атрибуты поверхности", kRecordKeys, "111",
+    static const AttrTypeDesc t{"Атрибуты поверхности",
+                                kRecordKeys,
+                                "111",
                                 {{"номер", kColInteger, "0"},
                                  {"тип", kColText, ""},
                                  {"направление", kColInteger, "0"},
@@ -140,7 +142,9 @@ const AttrTypeDesc& SurfAttrType()
 
 const AttrTypeDesc& DimAttrType()
 {
-    static const AttrTypeDesc t{"Атрибуты размера", kRecordKeys, "111",
+    static const AttrTypeDesc t{"Атрибуты размера",
+                                kRecordKeys,
+                                "111",
                                 {{"тип", kColInteger, "0"},
                                  {"номер", kColInteger, "0"},
                                  {"номер пов-ти в начале", kColInteger, "0"},
@@ -186,16 +190,15 @@ int FromAttrSuf(const std::string& text, Messages& messages)
 
 std::vector<Value> FillSurfAttrValues(const SurfAttr& a)
 {
-    return {a.number,       Text(a.type),     a.direction,    a.group,         Text(a.roughness),
-            Text(a.hardness), Text(a.overall), Text(a.base),   Text(a.coating), Text(a.minDepth),
-            Text(a.maxDepth), a.excluded,      a.contour,      a.param1,        a.param2,
-            a.param3,        Text(a.uid)};
+    return {a.number,        Text(a.type), a.direction,     a.group,          Text(a.roughness), Text(a.hardness),
+            Text(a.overall), Text(a.base), Text(a.coating), Text(a.minDepth), Text(a.maxDepth),  a.excluded,
+            a.contour,       a.param1,     a.param2,        a.param3,         Text(a.uid)};
 }
 
 std::vector<Value> FillDimAttrValues(const DimAttr& a)
 {
-    return {a.type,  a.number, a.firstSurface, a.secondSurface, Text(a.secondType), a.secondDirection,
-            Text(a.nominal), a.upper, a.lower, a.metric, Text(a.tag), Text(a.cadFile), a.excluded};
+    return {a.type,  a.number, a.firstSurface, a.secondSurface, Text(a.secondType), a.secondDirection, Text(a.nominal),
+            a.upper, a.lower,  a.metric,       Text(a.tag),     Text(a.cadFile),    a.excluded};
 }
 
 std::vector<Value> FillUidAttrValues(const std::string& uid) { return {Text(uid)}; }

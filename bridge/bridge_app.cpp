@@ -89,27 +89,27 @@ RunEnd CBrgprjApp::InitInstance(const std::string& commandLine)
     const bool linked = m_cad != nullptr;
     // Whatever goes wrong while drawing, the CAD session is closed and released below.
     try {
-    // 12-13: one drawing or those of the list file.
-    if (kind == FileKind::drawing) {
-        m_drawingFile = args[0];
-        m_operation = LeadingInt(args[3]);
-        BuildDrawing();
-        if (m_exportMode == 5) BuildPart3D();
-    } else {
-        std::ifstream list(InProject(args[0]), std::ios::binary);
-        std::string line;
-        while (list && std::getline(list, line)) {
-            std::vector<std::string> texts = SplitQuoted(ToUtf8(line, CodePage::cp1251));
-            if (texts.size() != 2) {
-                Show("Недостаточно параметров в строке файла frwlist");
-                continue;
-            }
-            m_operation = LeadingInt(texts[0]);
-            m_drawingFile = texts[1];
+        // 12-13: one drawing or those of the list file.
+        if (kind == FileKind::drawing) {
+            m_drawingFile = args[0];
+            m_operation = LeadingInt(args[3]);
             BuildDrawing();
             if (m_exportMode == 5) BuildPart3D();
+        } else {
+            std::ifstream list(InProject(args[0]), std::ios::binary);
+            std::string line;
+            while (list && std::getline(list, line)) {
+                std::vector<std::string> texts = SplitQuoted(ToUtf8(line, CodePage::cp1251));
+                if (texts.size() != 2) {
+                    Show("Недостаточно параметров в строке файла frwlist");
+                    continue;
+                }
+                m_operation = LeadingInt(texts[0]);
+                m_drawingFile = texts[1];
+                BuildDrawing();
+                if (m_exportMode == 5) BuildPart3D();
+            }
         }
-    }
     } catch (const std::exception& e) {
         Show("Внутренняя ошибка: %s", {e.what()});
         m_inputFailed = true;
@@ -136,10 +136,7 @@ void CBrgprjApp::ConnectCad()
     }
 }
 
-void CBrgprjApp::ReleaseCad()
-{
-    m_cad.reset();
-}
+void CBrgprjApp::ReleaseCad() { m_cad.reset(); }
 
 bool CBrgprjApp::FindOpenDrawing(cad::Doc2D& doc, const std::string& path)
 {

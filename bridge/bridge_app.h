@@ -39,10 +39,10 @@ struct Point {
 
 // How the run ended; the program's exit status (the caller does not wait for it).
 enum class RunEnd {
-    done = 0,            // the run went through with the CAD system
-    stoppedAtStart = 1,  // a start check ended the run
-    cadNotFound = 3,     // no CAD system could be reached; nothing was drawn
-    inputUnreadable = 4, // a contour, dimension or project file could not be read; the CAD session was closed
+    done = 0,             // the run went through with the CAD system
+    stoppedAtStart = 1,   // a start check ended the run
+    cadNotFound = 3,      // no CAD system could be reached; nothing was drawn
+    inputUnreadable = 4,  // a contour, dimension or project file could not be read; the CAD session was closed
 };
 
 // The identifier of the CAD system's automation server.
@@ -75,16 +75,16 @@ public:
     bool ObjectRect(cad::Doc2D& doc, cad::Ref object, Rect& rect);
     struct Ends {
         int code = 12;
-        Point q, s;   // the far end of the chosen segment and the second point
-        double d = 0; // offset of the dimension line
+        Point q, s;    // the far end of the chosen segment and the second point
+        double d = 0;  // offset of the dimension line
     };
     Ends NearestEnds(cad::Doc2D& doc, const StrCTR& a, const StrCTR& b, double metrix);
     int Orientation(double segmentAngle);
     double SegmentAngle(const StrCTR& r);
     int NominalSign(const StrCTR& a, const StrCTR& b);
-    cad::Ref MakeLinearDim(cad::Doc2D& doc, double x1, double y1, double x2, double y2, double dx,
-                           double dy, int orientation, const std::string& nominal,
-                           const std::string& upper, const std::string& lower, int dtype);
+    cad::Ref MakeLinearDim(cad::Doc2D& doc, double x1, double y1, double x2, double y2, double dx, double dy,
+                           int orientation, const std::string& nominal, const std::string& upper,
+                           const std::string& lower, int dtype);
     DimAttr DimToAttr(const DimRec& rec, int counter);
     SurfAttr CtrToSurfAttr(const StrCTR& r);
     // A contour record from a surface attribute's values and a segment's end points.

@@ -273,10 +273,10 @@ public:
     virtual std::shared_ptr<Iterator> newIterator() = 0;
     virtual std::shared_ptr<Math2D> math2D() = 0;
     virtual std::shared_ptr<AttrManager> attrManager() = 0;
-    virtual void afterFailure() = 0;   // after a failed attribute type creation
-    virtual void afterSearch() = 0;    // after each walk over open documents
-    virtual void finishCommands() = 0; // first closing call
-    virtual void finishSession() = 0;  // second closing call
+    virtual void afterFailure() = 0;    // after a failed attribute type creation
+    virtual void afterSearch() = 0;     // after each walk over open documents
+    virtual void finishCommands() = 0;  // first closing call
+    virtual void finishSession() = 0;   // second closing call
 };
 
 // Takes a structure of `kind` from the application as type T; null when none or of another type.

@@ -53,8 +53,8 @@ std::string ValueText(const Value& v)
 
 std::string KeysText(const std::array<int, 4>& k)
 {
-    return "[" + std::to_string(k[0]) + " " + std::to_string(k[1]) + " " + std::to_string(k[2]) +
-           " " + std::to_string(k[3]) + "]";
+    return "[" + std::to_string(k[0]) + " " + std::to_string(k[1]) + " " + std::to_string(k[2]) + " " +
+           std::to_string(k[3]) + "]";
 }
 
 std::string ValuesText(const std::vector<Value>& values)
@@ -66,11 +66,10 @@ std::string ValuesText(const std::vector<Value>& values)
 
 std::string DimText(const LinearDimParams& p)
 {
-    std::string s = "p1=(" + Num(p.source.x1) + ", " + Num(p.source.y1) + ") p2=(" +
-                    Num(p.source.x2) + ", " + Num(p.source.y2) + ") dx=" + Num(p.source.dx) +
-                    " dy=" + Num(p.source.dy) + " orientation=" + std::to_string(p.source.orientation) +
-                    " last=" + std::to_string(p.source.last) + " flag32=" + Bool(p.text.flag32) +
-                    " prefix=" + std::to_string(p.text.prefixSign) + " texts=[";
+    std::string s = "p1=(" + Num(p.source.x1) + ", " + Num(p.source.y1) + ") p2=(" + Num(p.source.x2) + ", " +
+                    Num(p.source.y2) + ") dx=" + Num(p.source.dx) + " dy=" + Num(p.source.dy) +
+                    " orientation=" + std::to_string(p.source.orientation) + " last=" + std::to_string(p.source.last) +
+                    " flag32=" + Bool(p.text.flag32) + " prefix=" + std::to_string(p.text.prefixSign) + " texts=[";
     for (size_t i = 0; i < p.text.lines.size(); ++i) s += (i ? ", " : "") + Quote(p.text.lines[i].text);
     return s + "]";
 }
@@ -277,8 +276,7 @@ bool LoadDrawing(Server& s, int doc, const std::string& path, std::string& why)
             while (std::getline(ps, part, '|')) parts.push_back(Trim(part));
             std::istringstream hs(parts.empty() ? "" : parts[0]);
             Attribute a;
-            if (!(hs >> a.keys[0] >> a.keys[1] >> a.keys[2] >> a.keys[3] >> a.library))
-                return bad("attribute head");
+            if (!(hs >> a.keys[0] >> a.keys[1] >> a.keys[2] >> a.keys[3] >> a.library)) return bad("attribute head");
             a.ref = s.NewRef();
             a.object = last;
             a.rawValues.assign(parts.begin() + 1, parts.end());
@@ -295,8 +293,9 @@ bool LoadDrawing(Server& s, int doc, const std::string& path, std::string& why)
 
 class JDoc2D : public Doc2D {
 public:
-    JDoc2D(std::shared_ptr<Server> s, std::string label, int id)
-        : s_(std::move(s)), label_(std::move(label)), id_(id) {}
+    JDoc2D(std::shared_ptr<Server> s, std::string label, int id) : s_(std::move(s)), label_(std::move(label)), id_(id)
+    {
+    }
 
     bool open(const std::string& path, bool invisible) override
     {
@@ -315,8 +314,7 @@ public:
     {
         s_->RegisterOpen(p.fileName, false);
         s_->activeDoc = id_;
-        s_->Line(label_ + ".create(type=" + std::to_string(p.type) + ", file=" + Quote(p.fileName) +
-                 ") -> true");
+        s_->Line(label_ + ".create(type=" + std::to_string(p.type) + ", file=" + Quote(p.fileName) + ") -> true");
         return true;
     }
 
@@ -324,8 +322,8 @@ public:
     {
         Object& o = s_->AddObject(kObjSegment, id_, 0);
         o.x1 = x1, o.y1 = y1, o.x2 = x2, o.y2 = y2, o.style = style;
-        s_->Line(label_ + ".segment(" + Num(x1) + ", " + Num(y1) + ", " + Num(x2) + ", " + Num(y2) +
-                 ", " + std::to_string(style) + ") -> " + RefText(o.ref));
+        s_->Line(label_ + ".segment(" + Num(x1) + ", " + Num(y1) + ", " + Num(x2) + ", " + Num(y2) + ", " +
+                 std::to_string(style) + ") -> " + RefText(o.ref));
         return o.ref;
     }
 
@@ -335,8 +333,8 @@ public:
         o.arc = v, o.direction = direction, o.style = style;
         std::string a;
         for (double d : v) a += Num(d) + ", ";
-        s_->Line(label_ + ".arc(" + a + std::to_string(direction) + ", " + std::to_string(style) +
-                 ") -> " + RefText(o.ref));
+        s_->Line(label_ + ".arc(" + a + std::to_string(direction) + ", " + std::to_string(style) + ") -> " +
+                 RefText(o.ref));
         return o.ref;
     }
 
@@ -354,8 +352,8 @@ public:
         double a = angleDeg * std::numbers::pi / 180.0;
         x += length * std::cos(a);
         y += length * std::sin(a);
-        s_->Line(label_ + ".movePoint(" + in + ", " + Num(angleDeg) + ", " + Num(length) + ") -> (" +
-                 Num(x) + ", " + Num(y) + ")");
+        s_->Line(label_ + ".movePoint(" + in + ", " + Num(angleDeg) + ", " + Num(length) + ") -> (" + Num(x) + ", " +
+                 Num(y) + ")");
     }
 
     int objectParams(Ref ref, Params& p, int kind) override
@@ -406,7 +404,9 @@ public:
                 pts = {{o->arc[0] - rad, o->arc[1] - rad}, {o->arc[0] + rad, o->arc[1] + rad}};
             } else if (o->kind == 45) {
                 const auto& src = o->dim.source;
-                pts = {{src.x1, src.y1}, {src.x2, src.y2}, {src.x1 + src.dx, src.y1 + src.dy},
+                pts = {{src.x1, src.y1},
+                       {src.x2, src.y2},
+                       {src.x1 + src.dx, src.y1 + src.dy},
                        {src.x2 + src.dx, src.y2 + src.dy}};
             }
             if (!pts.empty()) {
@@ -433,8 +433,8 @@ public:
     {
         Object* o = s_->Find(ref);
         Ref answer = o && o->kind == kObjContour ? ref : 0;
-        s_->Line(label_ + ".content(" + RefText(ref) + ", " + std::to_string(mode) + ", " + Num(scale) +
-                 ", " + std::to_string(flags) + ") -> " + RefText(answer));
+        s_->Line(label_ + ".content(" + RefText(ref) + ", " + std::to_string(mode) + ", " + Num(scale) + ", " +
+                 std::to_string(flags) + ") -> " + RefText(answer));
         return answer;
     }
 
@@ -567,8 +567,7 @@ public:
             why = "no such type";
         } else {
             const AttrTypeParams& t = s_->types[size_t(offset)];
-            bool fits = t.columns.size() == p.values.values.size() && t.keys == p.keys &&
-                        t.library == p.library;
+            bool fits = t.columns.size() == p.values.values.size() && t.keys == p.keys && t.library == p.library;
             for (size_t i = 0; fits && i < t.columns.size(); ++i)
                 fits = Fits(p.values.values[i], t.columns[i].typeCode);
             if (!fits) {
@@ -584,9 +583,9 @@ public:
                 s_->attributes[a.ref] = a;
             }
         }
-        s_->Line("attrmgr.create(" + RefText(object) + ", keys=" + KeysText(p.keys) + ", library=" +
-                 Quote(p.library) + ", values=" + ValuesText(p.values.values) + ", type=" +
-                 Num(typeNumber) + ") -> " + RefText(r) + (why.empty() ? "" : "  # " + why));
+        s_->Line("attrmgr.create(" + RefText(object) + ", keys=" + KeysText(p.keys) + ", library=" + Quote(p.library) +
+                 ", values=" + ValuesText(p.values.values) + ", type=" + Num(typeNumber) + ") -> " + RefText(r) +
+                 (why.empty() ? "" : "  # " + why));
         return r;
     }
 
@@ -595,8 +594,8 @@ public:
         auto it = s_->attributes.find(attribute);
         bool ok = it != s_->attributes.end() && it->second.object == object;
         if (ok) s_->attributes.erase(it);
-        s_->Line("attrmgr.remove(" + RefText(object) + ", " + RefText(attribute) + ", " + Quote(library) +
-                 ")" + (ok ? "" : "  # no such attribute"));
+        s_->Line("attrmgr.remove(" + RefText(object) + ", " + RefText(attribute) + ", " + Quote(library) + ")" +
+                 (ok ? "" : "  # no such attribute"));
     }
 
     bool readRow(Ref attribute, int row, ValueSet& values) override
@@ -608,9 +607,8 @@ public:
             if (!a.rawValues.empty() || a.values.empty()) {
                 std::vector<Value> typed;
                 for (size_t i = 0; i < a.rawValues.size(); ++i)
-                    typed.push_back(TypedValue(a.rawValues[i], i < values.values.size()
-                                                                   ? values.values[i]
-                                                                   : Value(std::string())));
+                    typed.push_back(
+                        TypedValue(a.rawValues[i], i < values.values.size() ? values.values[i] : Value(std::string())));
                 values.values = typed;
             } else {
                 values.values = a.values;
@@ -630,7 +628,9 @@ class JEntity;
 class JDefinition : public Definition {
 public:
     JDefinition(std::shared_ptr<Server> s, std::string label, bool sketch)
-        : s_(std::move(s)), label_(std::move(label)), sketch_(sketch) {}
+        : s_(std::move(s)), label_(std::move(label)), sketch_(sketch)
+    {
+    }
 
     void setPlane(Entity& plane) override;
     std::shared_ptr<Doc2D> beginEdit() override
@@ -677,7 +677,9 @@ private:
 class JEntity : public Entity {
 public:
     JEntity(std::shared_ptr<Server> s, std::string label, int kind)
-        : s_(std::move(s)), label_(std::move(label)), kind_(kind) {}
+        : s_(std::move(s)), label_(std::move(label)), kind_(kind)
+    {
+    }
     const std::string& label() const { return label_; }
 
     std::shared_ptr<Definition> definition() override
@@ -895,10 +897,7 @@ std::shared_ptr<Application> OpenJournalServer(const JournalSettings& settings)
     return std::make_shared<JApplication>(server);
 }
 
-std::shared_ptr<Application> JournalLocator::running(const std::string&)
-{
-    return nullptr;
-}
+std::shared_ptr<Application> JournalLocator::running(const std::string&) { return nullptr; }
 
 std::shared_ptr<Application> JournalLocator::create(const std::string& progId)
 {

@@ -149,9 +149,9 @@ CBrgprjApp::Ends CBrgprjApp::NearestEnds(cad::Doc2D& doc, const StrCTR& a, const
     return e;
 }
 
-cad::Ref CBrgprjApp::MakeLinearDim(cad::Doc2D& doc, double x1, double y1, double x2, double y2,
-                                   double dx, double dy, int orientation, const std::string& nominal,
-                                   const std::string& upper, const std::string& lower, int dtype)
+cad::Ref CBrgprjApp::MakeLinearDim(cad::Doc2D& doc, double x1, double y1, double x2, double y2, double dx, double dy,
+                                   int orientation, const std::string& nominal, const std::string& upper,
+                                   const std::string& lower, int dtype)
 {
     if (!m_cad) return 0;
     auto p = cad::NewParams<cad::LinearDimParams>(*m_cad, cad::kParLinearDim);
@@ -277,8 +277,8 @@ void CBrgprjApp::DrawDimensions(cad::Doc2D& doc)
         int orientation = Orientation(SegmentAngle(*a));
         double dx = orientation == 1 ? e.d : 0.0;
         double dy = orientation == 0 ? e.d : 0.0;
-        cad::Ref ref = MakeLinearDim(doc, e.q.x, e.q.y, e.s.x, e.s.y, dx, dy, orientation, rec.NOM,
-                                     rec.BO, rec.HO, rec.DTYPE);
+        cad::Ref ref =
+            MakeLinearDim(doc, e.q.x, e.q.y, e.s.x, e.s.y, dx, dy, orientation, rec.NOM, rec.BO, rec.HO, rec.DTYPE);
         DimAttr attr = DimToAttr(rec, counter);
         ++counter;
         std::string identifier = DimsParamIdentifier(project, rec.NR, rec.KR);

@@ -55,8 +55,8 @@ bool IniReader::LoadText(const std::string& bytes)
     return impl_->ini.LoadData(bytes.data(), bytes.size()) >= 0;
 }
 
-std::optional<std::string> IniReader::Value(const std::string& section, const std::string& key,
-                                            CodePage cp, size_t maxChars) const
+std::optional<std::string> IniReader::Value(const std::string& section, const std::string& key, CodePage cp,
+                                            size_t maxChars) const
 {
     const char* v = impl_->ini.GetValue(section.c_str(), key.c_str(), nullptr);
     if (!v) return std::nullopt;

@@ -25,8 +25,8 @@ public:
 
     // The value as it stands in the file (trimmed by the INI layer), or none when the key is
     // missing; at most `maxChars` characters after conversion from `cp`.
-    std::optional<std::string> Value(const std::string& section, const std::string& key,
-                                     CodePage cp, size_t maxChars) const;
+    std::optional<std::string> Value(const std::string& section, const std::string& key, CodePage cp,
+                                     size_t maxChars) const;
 
     // The value as text, empty when missing (at most 259 characters).
     std::string ReadIniString(const std::string& section, const std::string& key, CodePage cp) const;

@@ -41,8 +41,8 @@ std::pair<int, int> CheckSelfCross(const std::vector<TSegmentF>& segs, int count
         for (int i = 0; i < n; ++i) {
             if (i == j) continue;
             TSegmentF b = shortened(segs[std::size_t(i)], kInnerShorten);
-            const double cross = double(a.p2.x - a.p1.x) * double(b.p2.y - b.p1.y) -
-                                 double(a.p2.y - a.p1.y) * double(b.p2.x - b.p1.x);
+            const double cross =
+                double(a.p2.x - a.p1.x) * double(b.p2.y - b.p1.y) - double(a.p2.y - a.p1.y) * double(b.p2.x - b.p1.x);
             if (std::fabs(cross) <= kParallel) continue;
             if (IsSegmentsIntersect(a.p1, a.p2, b.p1, b.p2)) return {i, j};
         }
@@ -133,7 +133,8 @@ int TTopologyCheck::Check_Detail_Topology(const std::string& file, bool use_CONT
             if (i != -11111) {
                 E.DIR = lastDir;
                 E.MSG = "Ошибка в топологии облика детали. Самопересечение поверхностей " +
-                        std::to_string(collectedIDs[std::size_t(i)]) + " и " + std::to_string(collectedIDs[std::size_t(j)]) +
+                        std::to_string(collectedIDs[std::size_t(i)]) + " и " +
+                        std::to_string(collectedIDs[std::size_t(j)]) +
                         " контура.\r\nВыполните расчет №2 - \"Генерация эскиза ДЕТАЛИ\" с запретом использования\r\n"
                         "координат (таблица \"Поверхности\") в модели интеграции размерного каркаса.";
                 return err_Check_Detail_Topology_SelfCross;
@@ -147,8 +148,8 @@ int TTopologyCheck::Check_Detail_Topology(const std::string& file, bool use_CONT
     }
 }
 
-int TTopologyCheck::Check_Detail_Topology_via_SURFs_ELEVATION_in_DIM(const std::string& ctr, const std::string& dim,
-                                                                      const std::function<void(const std::string&)>& warn)
+int TTopologyCheck::Check_Detail_Topology_via_SURFs_ELEVATION_in_DIM(
+    const std::string& ctr, const std::string& dim, const std::function<void(const std::string&)>& warn)
 {
     ERROR_Check_Detail_Topology.MSG.clear();
     CtrDetailPortion part = Read_CTR_DETAIL_PORTION_to_SurfsCTR_ONE_oper_Data(ctr);

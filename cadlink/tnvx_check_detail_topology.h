@@ -38,8 +38,8 @@ public:
     /// Table row id of the first dimension with a wrong sign, 0 when none, or a negative code.
     /// `warn` shows the sign warning.
     int Check_Detail_Topology_via_SURFs_ELEVATION_in_DIM(const std::string& CTR_LTR_FileName,
-                                                          const std::string& DIM_FileName,
-                                                          const std::function<void(const std::string&)>& warn = {});
+                                                         const std::string& DIM_FileName,
+                                                         const std::function<void(const std::string&)>& warn = {});
     float GetSURF_ELEVATION(std::int32_t sID, int dir);
 
 private:

@@ -25,10 +25,14 @@ bool exists(const std::string& f)
     return fs::exists(f, ec);
 }
 
-std::string withExt(const std::string& f, const std::string& ext) { return fs::path(f).replace_extension(ext).string(); }
+std::string withExt(const std::string& f, const std::string& ext)
+{
+    return fs::path(f).replace_extension(ext).string();
+}
 
-const std::string kCopyWarning = "Ошибка при копировании файла-шаблона CAD-системы в в CAD-файла проекта.\rВозможно "
-                                 "DWT-шаблон поврежден или CAD-файл доступен \"только по чтению\":\r";
+const std::string kCopyWarning =
+    "Ошибка при копировании файла-шаблона CAD-системы в в CAD-файла проекта.\rВозможно "
+    "DWT-шаблон поврежден или CAD-файл доступен \"только по чтению\":\r";
 const std::string kNoModelFiles =
     "Выходные файлы описания контура и/или размеров отсутствуют. Для генерации\rмодели Детали или Технологии "
     "выполните расчет с генерацией Чертежа или \rЭскизов. В режиме размерного технологического расчета снимите "
@@ -82,10 +86,12 @@ int TCADinterface::PrepareCADexport_importForm(int Model_MODE)
         }
         const std::string CADfile = withExt(nvx.project.TVLxFileName, cad.extCAD);
         if (exists(CADfile)) {
-            if (ask(kNoModelFiles + "\rДля открытия корневого файла проекта (Чертежа) выберите \"Да\". Имя файла:\r" + CADfile,
+            if (ask(kNoModelFiles + "\rДля открытия корневого файла проекта (Чертежа) выберите \"Да\". Имя файла:\r" +
+                        CADfile,
                     false) == mrYes)
                 LoadCADfileToCADsystem(CADfile);
-        } else if (ask(kNoModelFiles + "\rДля создания корневого файла проекта (Чертежа) выберите \"Да\". Имя файла:\r" + CADfile,
+        } else if (ask(kNoModelFiles +
+                           "\rДля создания корневого файла проекта (Чертежа) выберите \"Да\". Имя файла:\r" + CADfile,
                        false) == mrYes) {
             CADFILEMODE = 0;
             if (copyTemplate(cad.systemDir() + "NVX/" + cad.current().CADdwt, CADfile)) LoadCADfileToCADsystem(CADfile);
@@ -169,22 +175,27 @@ TCAD_dwg_prepare TCADinterface::AskAboutEraseDWG(int Oper, int mode)
     switch (CheckCADAlreadyExec(fileName, "", &title)) {
     case -1:
         if (m_ports.warn)
-            m_ports.warn("Dariz AZO", "CAD-система уже выполняется и в нее загружен CAD-файл, совпадающий с именем "
-                                      "проекта.\rЭто может привести к нестабильной работе систем и потере "
-                                      "информации:\r" + brand + " [" + fileName + "]");
+            m_ports.warn("Dariz AZO",
+                         "CAD-система уже выполняется и в нее загружен CAD-файл, совпадающий с именем "
+                         "проекта.\rЭто может привести к нестабильной работе систем и потере "
+                         "информации:\r" +
+                             brand + " [" + fileName + "]");
         return TCAD_dwg_prepare::DWGisUserAbort;
     case 1: warn("CAD-система уже загружена и выполняется.\rБудет запущена еще одна копия системы " + brand); break;
     case 2:
-        warn("CAD-файл проекта уже загружен в стороннее приложение.\rФайл недоступен для системы и работа с ним "
-             "ограничена.\r" + title);
+        warn(
+            "CAD-файл проекта уже загружен в стороннее приложение.\rФайл недоступен для системы и работа с ним "
+            "ограничена.\r" +
+            title);
         break;
     default: break;
     }
     if (needBackup && !CopyFileReplace(drawing, BAKfile)) {
-        warn("Ошибка при резервном сохранении CAD-файла проекта в файл с расширением \".BAKxx\".\rВозможно CAD-файл "
-             "проекта уже заблокирован и удерживается сторонним приложением или\rBAKxx-файл создан, удерживается "
-             "сторонним приложением и доступен \"только по чтению\":\r" + drawing + " -> " +
-             fs::path(BAKfile).filename().string());
+        warn(
+            "Ошибка при резервном сохранении CAD-файла проекта в файл с расширением \".BAKxx\".\rВозможно CAD-файл "
+            "проекта уже заблокирован и удерживается сторонним приложением или\rBAKxx-файл создан, удерживается "
+            "сторонним приложением и доступен \"только по чтению\":\r" +
+            drawing + " -> " + fs::path(BAKfile).filename().string());
         return TCAD_dwg_prepare::DWGisErrorBackup;
     }
     return answer == mrYes ? TCAD_dwg_prepare::DWGisOriginal : TCAD_dwg_prepare::DWGisDWT;
@@ -218,11 +229,13 @@ std::string TCADinterface::AskUserMakeBackUpAndCopyDWT(int mode, const std::stri
     for (std::size_t k = 1; k + 1 < nvx.nvxOperationArr.size(); ++k) {
         const TOperDWGFile& e = nvx.nvxOperationArr[k - 1];
         if (e.DWGfilename.empty()) continue;
-        if (isDWGkind(cad.currCADsystem) && !exists(e.DWGfilename) && !copyTemplate(builtIn, e.DWGfilename)) return CADfile;
+        if (isDWGkind(cad.currCADsystem) && !exists(e.DWGfilename) && !copyTemplate(builtIn, e.DWGfilename))
+            return CADfile;
         if (k >= 2) names += "\r" + e.DWGfilename;
     }
     if (ask("Будет проведена пакетная загрузка указанных файлов в CAD-систему.\rЭто может занять время, связанное "
-            "с обработкой пакета CAD-системой." + names,
+            "с обработкой пакета CAD-системой." +
+                names,
             false) == mrYes)
         return CADfile;
     return {};
@@ -237,7 +250,8 @@ bool TCADinterface::LoadCADfileToCADsystem(const std::string& CADfile0)
         mode = exportMode;
         if (!EnablesFor(selected).mode[mode]) return false;
         iOper = selected + 1;
-        const std::string oper = iOper <= int(nvx.nvxOperationArr.size()) ? nvx.nvxOperationArr[std::size_t(iOper - 1)].OperNativeNum : "";
+        const std::string oper =
+            iOper <= int(nvx.nvxOperationArr.size()) ? nvx.nvxOperationArr[std::size_t(iOper - 1)].OperNativeNum : "";
         if (oper == "-2000") {
             std::vector<std::string> aliases;
             for (const auto& e : nvx.nvxOperationArr) aliases.push_back(e.OperNumAlias);
@@ -272,12 +286,13 @@ bool TCADinterface::LoadCADfileToCADsystem(const std::string& CADfile0)
     if (m_ports.saveOptionsFile) m_ports.saveOptionsFile(nvx.project.TVLxProjectDir + "TVLs.tmp/TIRVELO.OPT");
     int rc;
     if (dwg) {
-        rc = nvx.ExecCADsystem(withExt(CADfile, ""), {cad.current().CADloadKey,
-                                                      nvx.project.TVLxProjectDir + cad.current().CADScriptFile});
+        rc = nvx.ExecCADsystem(withExt(CADfile, ""),
+                               {cad.current().CADloadKey, nvx.project.TVLxProjectDir + cad.current().CADScriptFile});
     } else {
         rc = nvx.ExecCADsystem(CADfile, {"\"" + nvx.project.TVLxProjectDir + "\""});
     }
-    if (rc == 0 && m_ports.popUp) m_ports.popUp("«A'TIRVELO-Норлит ВХ»", "Выполняется загрузка CAD-системы " + cad.current().CADbrandName);
+    if (rc == 0 && m_ports.popUp)
+        m_ports.popUp("«A'TIRVELO-Норлит ВХ»", "Выполняется загрузка CAD-системы " + cad.current().CADbrandName);
     return rc == 0;
 }
 
@@ -310,7 +325,8 @@ bool TCADinterface::ImportModelFromCAD(const std::string& CADfile)
     else
         params = {"\"" + nvx.project.TVLxProjectDir + "\""};
     const int rc = nvx.ExecCADsystem(CADfile, params);
-    if (rc == 0 && m_ports.popUp) m_ports.popUp("«A'TIRVELO-Норлит ВХ»", "Выполняется загрузка CAD-системы " + cad.current().CADbrandName);
+    if (rc == 0 && m_ports.popUp)
+        m_ports.popUp("«A'TIRVELO-Норлит ВХ»", "Выполняется загрузка CAD-системы " + cad.current().CADbrandName);
     return rc == 0;
 }
 
@@ -323,8 +339,10 @@ bool TCADinterface::DeleteProjectDrawing(int item)
     std::error_code ec;
     if (!fs::remove(drawing, ec) || ec) {
         if (m_ports.popUp)
-            m_ports.popUp("Dariz AZO", "Не удалось удалить существующий CAD-файл проекта. Возможно он удерживается "
-                                       "сторонним приложением:\r" + drawing);
+            m_ports.popUp("Dariz AZO",
+                          "Не удалось удалить существующий CAD-файл проекта. Возможно он удерживается "
+                          "сторонним приложением:\r" +
+                              drawing);
         return false;
     }
     nvx.LoadOperationArr_DIM(true);
@@ -336,9 +354,9 @@ bool TCADinterface::CopyProjectTemplateToDrawing(int item)
     const std::string templ = option("PROJECTDWTFILE");
     if (templ.empty() || std::size_t(item) >= nvx.nvxOperationArr.size()) return false;
     const std::string drawing = withExt(nvx.getCADfileName(item + 1), nvx.cad.extCAD);
-    const std::string head = exists(drawing)
-                                 ? "Будет проведено копирование шаблона проекта с перезаписью существующего CAD-файл проекта:\r"
-                                 : "Будет проведено копирование шаблона проекта с созданием нового CAD-файл проекта:\r";
+    const std::string head =
+        exists(drawing) ? "Будет проведено копирование шаблона проекта с перезаписью существующего CAD-файл проекта:\r"
+                        : "Будет проведено копирование шаблона проекта с созданием нового CAD-файл проекта:\r";
     if (ask(head + nvx.nvxOperationArr[std::size_t(item)].OperNumAlias + "->" + drawing, false) != mrYes) return false;
     if (!copyTemplate(templ, drawing)) return false;
     nvx.LoadOperationArr_DIM(true);
@@ -360,7 +378,8 @@ bool TCADinterface::SetProjectTemplate(const std::string& file)
     return true;
 }
 
-std::vector<std::string> TCADinterface::FindTVLxProjectDWGfiles(const std::string& TVLxName, const std::string& mask) const
+std::vector<std::string> TCADinterface::FindTVLxProjectDWGfiles(const std::string& TVLxName,
+                                                                const std::string& mask) const
 {
     // mask: extCAD, "_????" + extCAD or "_????K" + extCAD; '?' stands for one character.
     const fs::path p(TVLxName);
@@ -416,12 +435,15 @@ int TCADinterface::CopyTVLxProjectCADfiles(const std::string& sTVLxName, const s
         } else {
             QString name = QString::fromStdString(fs::path(src).filename().string());
             const int pos = name.indexOf(QString::fromStdString(oldRoot), 0, Qt::CaseInsensitive);
-            if (pos >= 0) name.replace(pos, int(QString::fromStdString(oldRoot).size()), QString::fromStdString(newRoot));
+            if (pos >= 0)
+                name.replace(pos, int(QString::fromStdString(oldRoot).size()), QString::fromStdString(newRoot));
             target = withExt(newDir + name.toStdString(), nvx.cad.extCAD);
             if (!CopyFileReplace(src, target)) {
-                const int a = ask("Ошибка при переносе/копировании ассоциированного с проектом CAD-файла.\rПродолжить "
-                                  "копирование CAD-файлов (Да), отказаться (Нет) или отменить процедуру?\r" + src + "->" + target,
-                                  true);
+                const int a =
+                    ask("Ошибка при переносе/копировании ассоциированного с проектом CAD-файла.\rПродолжить "
+                        "копирование CAD-файлов (Да), отказаться (Нет) или отменить процедуру?\r" +
+                            src + "->" + target,
+                        true);
                 if (a == mrYes) continue;
                 return a == mrNo ? mrYes : mrCancel;
             }
@@ -429,8 +451,9 @@ int TCADinterface::CopyTVLxProjectCADfiles(const std::string& sTVLxName, const s
         copied += fs::path(target).filename().string() + "\r";
     }
     if (!ticked.empty() && m_ports.popUp)
-        m_ports.popUp("«A'TIRVELO-Норлит ВХ»", "Асоциированные CAD-файлы были скопированы в каталог размещения проекта:\r" +
-                                                  newDir + "\r" + copied);
+        m_ports.popUp(
+            "«A'TIRVELO-Норлит ВХ»",
+            "Асоциированные CAD-файлы были скопированы в каталог размещения проекта:\r" + newDir + "\r" + copied);
     return mrYes;
 }
 

@@ -110,7 +110,10 @@ public:
 
 private:
     TCADinterfacePorts m_ports;
-    int ask(const std::string& t, bool withCancel) const { return m_ports.ask ? m_ports.ask("Dariz AZO", t, withCancel) : mrYes; }
+    int ask(const std::string& t, bool withCancel) const
+    {
+        return m_ports.ask ? m_ports.ask("Dariz AZO", t, withCancel) : mrYes;
+    }
     void warn(const std::string& t) const
     {
         if (m_ports.warn) m_ports.warn("Dariz AZO", t);

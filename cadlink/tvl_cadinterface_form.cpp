@@ -22,9 +22,9 @@
 namespace tvl::cad {
 
 namespace {
-const char* const kModeCaptions[kExportModeCount] = {"КОНТУР и РАЗМЕРЫ",         "Только КОНТУР",          "Только РАЗМЕРЫ",
-                                                     "Только параметры РАЗМЕРОВ", "Загрузить без экспорта", "Загрузить 3D-облик",
-                                                     "Использовать API"};
+const char* const kModeCaptions[kExportModeCount] = {
+    "КОНТУР и РАЗМЕРЫ",       "Только КОНТУР",      "Только РАЗМЕРЫ",  "Только параметры РАЗМЕРОВ",
+    "Загрузить без экспорта", "Загрузить 3D-облик", "Использовать API"};
 QString q(const std::string& s) { return QString::fromStdString(s); }
 }  // namespace
 
@@ -120,7 +120,8 @@ Tfrm_CADinterface::Tfrm_CADinterface(TCADinterface& logic, QWidget* parent) : QD
 bool Tfrm_CADinterface::eventFilter(QObject* o, QEvent* e)
 {
     const bool dbl = e->type() == QEvent::MouseButtonDblClick;
-    const bool right = e->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(e)->button() == Qt::RightButton;
+    const bool right =
+        e->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(e)->button() == Qt::RightButton;
     if (o == lbDWGname && (dbl || right)) {
         lbDWGnameDblClick();
         return true;

@@ -89,9 +89,8 @@ Tfrm_cadselect::Tfrm_cadselect(TCadSelect& cad, QWidget* parent) : QDialog(paren
     names->addWidget(CADsysemBrandName);
     head->addLayout(names, 1);
     lay->addLayout(head);
-    for (QWidget* w : std::initializer_list<QWidget*>{mAutoLISP, BtnSelectCAD, BBtnOKselectTAVRIK,
-                                                      BTestExecCADsystem, BBtnResetselectCAD, BBtnOK_OpenSCAD,
-                                                      seScaleOpenSCAD, setBtn})
+    for (QWidget* w : std::initializer_list<QWidget*>{mAutoLISP, BtnSelectCAD, BBtnOKselectTAVRIK, BTestExecCADsystem,
+                                                      BBtnResetselectCAD, BBtnOK_OpenSCAD, seScaleOpenSCAD, setBtn})
         lay->addWidget(w);
     baseOpenSCADHint = BBtnOK_OpenSCAD->toolTip();
     BBtnOK_OpenSCAD->setToolTip(baseOpenSCADHint + "\n" + q(m_cad.OpenSCADlnk_exeName));
@@ -168,8 +167,8 @@ void Tfrm_cadselect::BBtnOK_OpenSCADClick()
 void Tfrm_cadselect::BBtnResetselectCADClick()
 {
     if (QMessageBox::question(this, QStringLiteral("A'TIRVELO"),
-                              msg("Вы действительно хотите сбросить связь\rс CAD-системой " + m_cad.current().CADbrandName +
-                                  "?")) == QMessageBox::Yes) {
+                              msg("Вы действительно хотите сбросить связь\rс CAD-системой " +
+                                  m_cad.current().CADbrandName + "?")) == QMessageBox::Yes) {
         m_cad.ResetCAD();
         UpDateAllCADselectForm();
         QMessageBox::information(this, QStringLiteral("A'TIRVELO"), QStringLiteral("Связь с CAD-системой сброшена."));
@@ -256,7 +255,8 @@ Tfrm_ETtemplate::Tfrm_ETtemplate(TETTemplateEditor& editor, QWidget* parent) : Q
     auto* btStoreToProject = new QPushButton(QStringLiteral("Установить в проект"));
     auto* btLoadDefaultETP = new QPushButton(QStringLiteral("Системный шаблон"));
     auto* panel = new QHBoxLayout;
-    for (QWidget* w : std::initializer_list<QWidget*>{cmbETPLIBRARY, btSaveToSystem, btStoreToProject, btLoadDefaultETP})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{cmbETPLIBRARY, btSaveToSystem, btStoreToProject, btLoadDefaultETP})
         panel->addWidget(w);
     auto* lay = new QVBoxLayout(this);
     lay->addWidget(lblETPTABLENAME);

@@ -34,7 +34,7 @@ public:
 
     QLabel* CADfileName = nullptr;
     QLabel* CADsysemBrandName = nullptr;
-    QLabel* ImCAD = nullptr;                  ///< the picture of the linked CAD
+    QLabel* ImCAD = nullptr;              ///< the picture of the linked CAD
     QPlainTextEdit* mAutoLISP = nullptr;  ///< instructions for the DWG-based CAD programs
     QPushButton* BTestExecCADsystem = nullptr;
     QPushButton* BBtnResetselectCAD = nullptr;
@@ -56,7 +56,8 @@ class Tload_expCAD_file : public QDialog {
 public:
     explicit Tload_expCAD_file(QWidget* parent = nullptr);
     /// Lists the labels of the file in the check group.
-    void Set_TargetGrid_and_expCAD_fileName(TStringGridModel* grid, const std::string& fileName, const TErrorSink& error = {});
+    void Set_TargetGrid_and_expCAD_fileName(TStringGridModel* grid, const std::string& fileName,
+                                            const TErrorSink& error = {});
     /// The chosen labels (ticks the boxes when "Все операции" is ticked).
     std::vector<std::string> Get_Select_Load_expCAD_operations();
     /// Loads the chosen labels into the target grid.

@@ -41,13 +41,34 @@ TCADdef BuiltInCADdef(TsetOfCAD id)
     d.CADid = id;
     const std::string dwgMask = ".DWG|*.DWT;*.DWG";
     switch (id) {
-    case TsetOfCAD::AutoCAD: d = {id, "AutoCAD", 21.0, "ACAD.EXE", "***", "", "", "", TVL_NVX_loader, ".DWT", "AutoCAD.DWT", dwgMask, "/nologo", "/b", "$NVX.SCR"}; break;
-    case TsetOfCAD::BricsCAD: d = {id, "BricsCAD", 12.0, "BRICSCAD.EXE", "***", "", "", "", TVL_NVX_loader, ".DWT", "BricsCAD.DWT", dwgMask, "/L", "/b", "$NVX.SCR"}; break;
-    case TsetOfCAD::nanoCAD: d = {id, "NanoCAD", 8.5, "NCAD.EXE", "***", "", "", "", TVL_NVX_loader, ".DWT", "NanoCAD.DWT", dwgMask, "", "-g", "$NVX.LSP"}; break;
-    case TsetOfCAD::GstarCAD: d = {id, "GstarCAD", 8.0, "GCAD.EXE", "***", "", "", "", TVL_NVX_loader, ".DWT", "GstarCAD.DWT", dwgMask, "/nologo", "/b", "$NVX.LSP"}; break;
-    case TsetOfCAD::TavrikCAD: d = {id, _TAVRIK, 1.0, "tavrix", "tavrix", "", "", "", TVL_NVX_loader, ".FRW", "Tavrix.FRT", ".FRW|*.FRT;*.FRW", "", "", ""}; break;
-    case TsetOfCAD::ZWCAD: d = {id, "ZWCAD", 22.0, "ZWCAD.EXE", "***", "", "", "", TVL_NVX_loader, ".DWT", "ZWCAD.DWT", dwgMask, "/nologo", "/b", "$NVX.SCR"}; break;
-    case TsetOfCAD::emptyCAD: d = {id, "???", 0.0, "emptyCAD.EXE", "***", "", "", "", "", ".???", "emptyCAD.???", ".???|*.???;*.???", "", "", ""}; break;
+    case TsetOfCAD::AutoCAD:
+        d = {id,     "AutoCAD",     21.0,    "ACAD.EXE", "***", "",        "", "", TVL_NVX_loader,
+             ".DWT", "AutoCAD.DWT", dwgMask, "/nologo",  "/b",  "$NVX.SCR"};
+        break;
+    case TsetOfCAD::BricsCAD:
+        d = {id,     "BricsCAD",     12.0,    "BRICSCAD.EXE", "***", "",        "", "", TVL_NVX_loader,
+             ".DWT", "BricsCAD.DWT", dwgMask, "/L",           "/b",  "$NVX.SCR"};
+        break;
+    case TsetOfCAD::nanoCAD:
+        d = {id,     "NanoCAD",     8.5,     "NCAD.EXE", "***", "",        "", "", TVL_NVX_loader,
+             ".DWT", "NanoCAD.DWT", dwgMask, "",         "-g",  "$NVX.LSP"};
+        break;
+    case TsetOfCAD::GstarCAD:
+        d = {id,     "GstarCAD",     8.0,     "GCAD.EXE", "***", "",        "", "", TVL_NVX_loader,
+             ".DWT", "GstarCAD.DWT", dwgMask, "/nologo",  "/b",  "$NVX.LSP"};
+        break;
+    case TsetOfCAD::TavrikCAD:
+        d = {id, _TAVRIK, 1.0, "tavrix", "tavrix", "", "", "", TVL_NVX_loader, ".FRW", "Tavrix.FRT", ".FRW|*.FRT;*.FRW",
+             "", "",      ""};
+        break;
+    case TsetOfCAD::ZWCAD:
+        d = {id,     "ZWCAD",     22.0,    "ZWCAD.EXE", "***", "",        "", "", TVL_NVX_loader,
+             ".DWT", "ZWCAD.DWT", dwgMask, "/nologo",   "/b",  "$NVX.SCR"};
+        break;
+    case TsetOfCAD::emptyCAD:
+        d = {id, "???", 0.0, "emptyCAD.EXE", "***", "", "", "", "", ".???", "emptyCAD.???", ".???|*.???;*.???",
+             "", "",    ""};
+        break;
     }
     return d;
 }
@@ -119,7 +140,7 @@ TsetOfCAD TCadSelect::LoadCADsystemSetDef(const std::string& fullCADname)
     }
     if (!found)
         result = LoadExtEXTCADdefinition(TsetOfCAD::TavrikCAD) == TTavrikKind::extcadTAVRIK ? TsetOfCAD::TavrikCAD
-                                                                                          : TsetOfCAD::emptyCAD;
+                                                                                            : TsetOfCAD::emptyCAD;
     ReInit_extCAD_viaCurrCADsystem(result);
     return result;
 }
@@ -145,7 +166,8 @@ TsetOfCAD TCadSelect::SetCADsystemDefinition(const std::string& path)
             link = alt;
             if (!std::filesystem::exists(link)) {
                 CAD_NOT_VALID_VERSION = "Ошибка обработки файла-ярлыка CAD-системы:\r" + path;
-                if (show_CAD_NOT_VALID_VERSION && m_ports.warn) m_ports.warn("«A'TIRVELO-Норлит ВХ»", CAD_NOT_VALID_VERSION);
+                if (show_CAD_NOT_VALID_VERSION && m_ports.warn)
+                    m_ports.warn("«A'TIRVELO-Норлит ВХ»", CAD_NOT_VALID_VERSION);
             }
         }
         lnk = link;
@@ -158,8 +180,8 @@ TsetOfCAD TCadSelect::SetCADsystemDefinition(const std::string& path)
     currCADsystem = LoadCADsystemSetDef(exe);
     const TCADdef& row = CADlist[int(currCADsystem)];
     if (!exe.empty() && !IsFileVersionGood(row.CADver, QString::fromStdString(exe))) {
-        CAD_NOT_VALID_VERSION = "Выбранная CAD-система имеет не соответствующую системе \rНорлит ВХ версию: " +
-                                row.CADbrandName;
+        CAD_NOT_VALID_VERSION =
+            "Выбранная CAD-система имеет не соответствующую системе \rНорлит ВХ версию: " + row.CADbrandName;
         if (show_CAD_NOT_VALID_VERSION && m_ports.warn) m_ports.warn("«A'TIRVELO-Норлит ВХ»", CAD_NOT_VALID_VERSION);
     }
     _UpDateCurrCADsystem(exe, lnk, workdir, params);
@@ -167,7 +189,7 @@ TsetOfCAD TCadSelect::SetCADsystemDefinition(const std::string& path)
 }
 
 void TCadSelect::_UpDateCurrCADsystem(const std::string& exe, const std::string& lnk, const std::string& workdir,
-                                       const std::string& params)
+                                      const std::string& params)
 {
     if (m_ports.setSetting) m_ports.setSetting("CAD-system", lnk.empty() ? exe : lnk);
     currCADsystem = LoadCADsystemSetDef(exe);

@@ -8,7 +8,15 @@
 
 namespace tvl::cad {
 
-enum class TsetOfCAD : int { AutoCAD = 0, BricsCAD = 1, nanoCAD = 2, GstarCAD = 3, TavrikCAD = 4, ZWCAD = 5, emptyCAD = 6 };
+enum class TsetOfCAD : int {
+    AutoCAD = 0,
+    BricsCAD = 1,
+    nanoCAD = 2,
+    GstarCAD = 3,
+    TavrikCAD = 4,
+    ZWCAD = 5,
+    emptyCAD = 6
+};
 constexpr int kCADcount = 7;
 inline bool isDWGkind(TsetOfCAD k) { return k != TsetOfCAD::TavrikCAD && k != TsetOfCAD::emptyCAD; }
 

@@ -493,8 +493,9 @@ CtrReadStatus PreProcess_CTR_for_replace_NO_CONTOUR_surf_with_NO_COORDxy_on_xy_f
 }
 
 // --- normaliser answer ---------------------------------------------------------------------------
-std::int32_t LoadSurfacesFrom_OVEK_Topology_Geom_Normalize_TXT_file_and_Reconvert_to_CTR(
-    const std::string& FileNameTXT, const std::string& FileNameCTR, CtrReadStatus* status)
+std::int32_t LoadSurfacesFrom_OVEK_Topology_Geom_Normalize_TXT_file_and_Reconvert_to_CTR(const std::string& FileNameTXT,
+                                                                                         const std::string& FileNameCTR,
+                                                                                         CtrReadStatus* status)
 {
     CtrReadStatus dummy;
     CtrReadStatus& st = status ? *status : dummy;

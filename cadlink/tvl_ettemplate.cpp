@@ -16,11 +16,11 @@ const std::string _default_ETT_template =
     "0.0, 8,   10,    3.2,  6.3, 0.3, 0,    0,    0.0,  0.0, 0.0, 7,    9,    1.6,  3.2, 0.2, 0,    0,    0.0,  "
     "0.0, 0.0, 7,    9,    0.4,  0.8, 0.1, 4,    9,    0.1,  0.2, 0.1, 0,    0,    0.0,  0.0, 0.0";
 
-const std::array<const char*, 12> _default_ETP_template_als = {"ZAG", "MO1", "TO1",   "MO2",  "XTO",    "MOxto",
-                                                                "TO2", "MO3", "COAT", "MOcoat", "MO4", "GALV"};
-const std::array<const char*, 14> kETTrowCaptions = {"<ЭТАПЫ>", "ЗАГОТОВКА", "МО 1",     "ТО 1",     "МО 2",
-                                                      "ХТО",     "МО хто",    "ТО 2",     "МО 3",     "Покрытие",
-                                                      "МО покр.", "МО 4",     "Гальваника", "ДЕТАЛЬ"};
+const std::array<const char*, 12> _default_ETP_template_als = {"ZAG", "MO1", "TO1",  "MO2",    "XTO", "MOxto",
+                                                               "TO2", "MO3", "COAT", "MOcoat", "MO4", "GALV"};
+const std::array<const char*, 14> kETTrowCaptions = {"<ЭТАПЫ>",  "ЗАГОТОВКА", "МО 1",       "ТО 1",  "МО 2",
+                                                     "ХТО",      "МО хто",    "ТО 2",       "МО 3",  "Покрытие",
+                                                     "МО покр.", "МО 4",      "Гальваника", "ДЕТАЛЬ"};
 
 namespace {
 
@@ -117,11 +117,26 @@ bool LoadETTtablefromETPString(std::string& etp, TETTtable& table)
         long i = 0;
         double d = 0;
         switch (k % kETTfields) {
-        case 0: readInt(v[std::size_t(k)], i); r.ITmin = std::int32_t(i); break;
-        case 1: readInt(v[std::size_t(k)], i); r.ITmax = std::int32_t(i); break;
-        case 2: readReal(v[std::size_t(k)], d); r.RAmin = float(d); break;
-        case 3: readReal(v[std::size_t(k)], d); r.RAmax = float(d); break;
-        case 4: readReal(v[std::size_t(k)], d); r.Zmin = float(d); break;
+        case 0:
+            readInt(v[std::size_t(k)], i);
+            r.ITmin = std::int32_t(i);
+            break;
+        case 1:
+            readInt(v[std::size_t(k)], i);
+            r.ITmax = std::int32_t(i);
+            break;
+        case 2:
+            readReal(v[std::size_t(k)], d);
+            r.RAmin = float(d);
+            break;
+        case 3:
+            readReal(v[std::size_t(k)], d);
+            r.RAmax = float(d);
+            break;
+        case 4:
+            readReal(v[std::size_t(k)], d);
+            r.Zmin = float(d);
+            break;
         }
     }
     return ok;
@@ -171,9 +186,10 @@ bool TETPLibrary::LoadNames(std::vector<std::string>& names, std::string* error)
         std::filesystem::create_directories(std::filesystem::path(m_file).parent_path(), ec);
         if (!WriteFileAtomic(m_file, std::string(kLibraryFirstLine) + "\r\n")) {
             if (error)
-                *error = "Ошибка обработки служебного файла системы. Проверьте права доступа\rили выполните запуск "
-                         "системы «A'TIRVELO-Норлит ВХ» с правами Администратора\rФайл:" +
-                         m_file;
+                *error =
+                    "Ошибка обработки служебного файла системы. Проверьте права доступа\rили выполните запуск "
+                    "системы «A'TIRVELO-Норлит ВХ» с правами Администратора\rФайл:" +
+                    m_file;
             return false;
         }
     }

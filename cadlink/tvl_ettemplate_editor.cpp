@@ -4,11 +4,14 @@
 namespace tvl::cad {
 
 namespace {
-const std::string kBadGrid = "Таблица шаблонов параметров этапов обработки не корректна!\rИсправьте значения в "
-                             "ячейках, выделенные желтым.";
-const std::string kDamaged = "Шаблон параметров этапов обработки поврежден!\rШаблон будет заменен на встроенный системный.";
-const std::string kAccess = "Ошибка обработки служебного файла системы. Проверьте права доступа\rили выполните запуск "
-                            "системы «A'TIRVELO-Норлит ВХ» с правами Администратора\rФайл:";
+const std::string kBadGrid =
+    "Таблица шаблонов параметров этапов обработки не корректна!\rИсправьте значения в "
+    "ячейках, выделенные желтым.";
+const std::string kDamaged =
+    "Шаблон параметров этапов обработки поврежден!\rШаблон будет заменен на встроенный системный.";
+const std::string kAccess =
+    "Ошибка обработки служебного файла системы. Проверьте права доступа\rили выполните запуск "
+    "системы «A'TIRVELO-Норлит ВХ» с правами Администратора\rФайл:";
 }  // namespace
 
 TETTemplateEditor::TETTemplateEditor(TETPLibrary& library, TETTtable& table, TETTemplateEditorPorts ports)
@@ -40,8 +43,9 @@ void TETTemplateEditor::FormShow()
     std::string err;
     if (!m_library.LoadNames(cmbETPLIBRARY, &err)) {
         if (!err.empty()) warn(err);
-        warn("Файл библиотеки шаблонов параметров этапов обработки не найден или поврежден!\rБудет загружен "
-             "встроенный системный шаблон для продолжения работы.");
+        warn(
+            "Файл библиотеки шаблонов параметров этапов обработки не найден или поврежден!\rБудет загружен "
+            "встроенный системный шаблон для продолжения работы.");
     }
     ETPlistInfoNameOnComboBox.clear();
     comboText.clear();
@@ -90,7 +94,8 @@ bool TETTemplateEditor::btSaveToSystemClick()
     if (select_ETPTABLE(true) == kSelectBadGrid) return false;
     if (m_ports.confirm &&
         !m_ports.confirm("Выполнить запись текущей таблицы параметров шаблона в системную билиотеку?\rШаблон будет "
-                         "записан под именем: " + sETPTABLENAME + "\r" + m_library.fileName()))
+                         "записан под именем: " +
+                         sETPTABLENAME + "\r" + m_library.fileName()))
         return false;
     if (!m_library.WriteTemplate(sETPTABLENAME, sETPTABLE)) {
         warn(kAccess + m_library.fileName());

@@ -16,8 +16,8 @@ constexpr int kSelectNoName = -9999, kSelectBadGrid = -9997, kSelectMissing = -9
 struct TETTemplateEditorPorts {
     std::function<std::string(const std::string& key)> getOption;
     std::function<void(const std::string& key, const std::string& value)> setOption;
-    std::function<void(const std::string& text)> warn;      ///< caption "A'TIRVELO (этапы обработки)"
-    std::function<bool(const std::string& text)> confirm;   ///< Yes/No question
+    std::function<void(const std::string& text)> warn;     ///< caption "A'TIRVELO (этапы обработки)"
+    std::function<bool(const std::string& text)> confirm;  ///< Yes/No question
 };
 
 class TETTemplateEditor {

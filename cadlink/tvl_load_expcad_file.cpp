@@ -69,7 +69,10 @@ std::vector<std::string> ReadExpCADLines(const std::string& fileName, bool* exis
     return out;
 }
 
-std::string ExpCADLabel(std::int32_t nop) { return nop < 0 ? std::to_string(-std::int64_t(nop)) + "K" : std::to_string(nop); }
+std::string ExpCADLabel(std::int32_t nop)
+{
+    return nop < 0 ? std::to_string(-std::int64_t(nop)) + "K" : std::to_string(nop);
+}
 
 std::vector<std::string> ListExpCADOperations(const std::string& fileName, const TErrorSink& error)
 {
@@ -303,7 +306,8 @@ TGridValues imp_Read_DETAIL_and_Load_DimsParams_From_expCAD_file(const std::stri
 
 void load_DETAIL_expCAD_file_to_GTKR(const std::string& fileName, TStringGridModel& GTKR, const TErrorSink& error)
 {
-    TGridValues rows = imp_Read_DETAIL_and_Load_DimsParams_From_expCAD_file(fileName, {1, 2, 5, 6, 7, 8, 10, 13, 9}, error);
+    TGridValues rows =
+        imp_Read_DETAIL_and_Load_DimsParams_From_expCAD_file(fileName, {1, 2, 5, 6, 7, 8, 10, 13, 9}, error);
     if (rows.empty()) return;
     GTKR.clearAndAddEmptyRows(1);
     TTechGridOps::_FillGrid_From_GridValuesArr(GTKR, rows, 9);

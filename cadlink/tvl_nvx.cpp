@@ -146,7 +146,10 @@ TProcessPorts DefaultProcessPorts()
 }
 
 // --- TNvx -------------------------------------------------------------------------------------------
-TNvx::TNvx(TCadSelect& c, TProjectPaths p, TProcessPorts ports) : cad(c), project(std::move(p)), m_ports(std::move(ports)) {}
+TNvx::TNvx(TCadSelect& c, TProjectPaths p, TProcessPorts ports)
+    : cad(c), project(std::move(p)), m_ports(std::move(ports))
+{
+}
 
 bool TNvx::IsCTRorLTRmodelFileExists() const
 {
@@ -297,9 +300,10 @@ bool TNvx::LoadOperationArr_DIM(bool RealFindDWG, std::vector<std::string>* unre
         } else {
             nvxOperationArr.resize(std::max(nvxOperationArr.size(), i + 1));
             if (unrecognised) unrecognised->push_back(files[i]);
-            warn(kCaptionDariz, "Ошибка системы: По имени CAD-файла не удалсоь определить тип модели:\r\"Деталь\"/"
-                                "\"Заготовка\"/\"Операция\"/\"Контрольная операция\". Файл:\r" +
-                                    files[i]);
+            warn(kCaptionDariz,
+                 "Ошибка системы: По имени CAD-файла не удалсоь определить тип модели:\r\"Деталь\"/"
+                 "\"Заготовка\"/\"Операция\"/\"Контрольная операция\". Файл:\r" +
+                     files[i]);
         }
     }
     nvxCTRfileExist = nvxDIMfileExist = false;
@@ -330,8 +334,11 @@ std::string TNvx::MakeStartUpSCRfile(std::string* error) const
     std::string line = utf8ToCodePage("(load \"" + LispStringLiteral(lsp) + "\")", CodePage::CP1251, &ok);
     const std::string target = project.TVLxProjectDir + ScriptStartUpFile;
     if (!ok) {
-        if (error) *error = "Ошибка при формировании файла-сценария для CAD-системы.\rПуть к папке проекта содержит "
-                            "символы, не представимые в кодовой странице CAD-системы:\r" + lsp;
+        if (error)
+            *error =
+                "Ошибка при формировании файла-сценария для CAD-системы.\rПуть к папке проекта содержит "
+                "символы, не представимые в кодовой странице CAD-системы:\r" +
+                lsp;
         return {};
     }
     if (!WriteFileAtomic(target, line + "\r\n")) {
@@ -344,7 +351,8 @@ std::string TNvx::MakeStartUpSCRfile(std::string* error) const
 std::string TNvx::MakeACTstring(int iOper, int exportMode) const
 {
     std::string oper = "-1000";
-    if (iOper > 0 && std::size_t(iOper) <= nvxOperationArr.size()) oper = nvxOperationArr[std::size_t(iOper - 1)].OperNativeNum;
+    if (iOper > 0 && std::size_t(iOper) <= nvxOperationArr.size())
+        oper = nvxOperationArr[std::size_t(iOper - 1)].OperNativeNum;
     const std::string command = "(nvxSCR_MODE " + std::to_string(exportMode) + " " + oper + ")";
     return "(setvar \"CMDECHO\" 0)(setq $nvxUnderScript T)" + command + "(setq $nvxUnderScript NIL)" +
            "(princ \"\\nend of NVX-script\")(prin1)";
@@ -373,8 +381,11 @@ std::string TNvx::CopyLISPstartupFile(const std::string& LoadMode, const std::st
     bool ok = true;
     std::string lines1251 = utf8ToCodePage(lines, CodePage::CP1251, &ok);
     if (!ok) {
-        if (error) *error = "Ошибка копирования стартового ЛИСП-файла:\rПуть содержит символы, не представимые в "
-                            "кодовой странице CAD-системы:\r" + project.TVLxFileName;
+        if (error)
+            *error =
+                "Ошибка копирования стартового ЛИСП-файла:\rПуть содержит символы, не представимые в "
+                "кодовой странице CAD-системы:\r" +
+                project.TVLxFileName;
         return {};
     }
     // The program folder stays UTF-8: the loader takes it as bytes to find its own files.
@@ -407,7 +418,8 @@ bool TNvx::get_nvxOperationArrLAST_LIST_OPERS_and_MAKEfileLIST(const std::vector
         bool ok = true;
         std::string path = utf8ToCodePage(e.DWGfilename, CodePage::CP1251, &ok);
         if (!ok) {
-            if (error) *error = "Путь содержит символы, не представимые в кодовой странице CAD-системы:\r" + e.DWGfilename;
+            if (error)
+                *error = "Путь содержит символы, не представимые в кодовой странице CAD-системы:\r" + e.DWGfilename;
             return false;
         }
         body += "\"" + getOperFromTVLxProjectName(e.DWGfilename) + "\" \"" + path + "\"\r\n";
@@ -456,17 +468,19 @@ bool TNvx::GetBakUpNameForDWGfile(const std::string& DWGfile, std::string& bakNN
             bool chainOk = true;
             if (!fs::remove(numbered(1), ec) || ec) {
                 chainOk = false;
-                warn(kCaptionDariz, "Ошибка при реорганизации цепочки резервных BAKxx-копий CAD-файла проекта.\r"
-                                    "Возможно замещаемый BAKxx-файл доступен \"только по чтению\":\r" +
-                                        numbered(1));
+                warn(kCaptionDariz,
+                     "Ошибка при реорганизации цепочки резервных BAKxx-копий CAD-файла проекта.\r"
+                     "Возможно замещаемый BAKxx-файл доступен \"только по чтению\":\r" +
+                         numbered(1));
             }
             for (int j = 2; j <= maxDWGBACKUP && chainOk; ++j) {
                 fs::rename(numbered(j), numbered(j - 1), ec);
                 if (ec) {
                     chainOk = false;
-                    warn(kCaptionDariz, "Ошибка при реорганизации цепочки резервных BAKxx-копий CAD-файла проекта.\r"
-                                        "Возможно замещаемый BAKxx-файл доступен \"только по чтению\":\r" +
-                                            numbered(j) + " -> " + fileNameOf(numbered(j - 1)));
+                    warn(kCaptionDariz,
+                         "Ошибка при реорганизации цепочки резервных BAKxx-копий CAD-файла проекта.\r"
+                         "Возможно замещаемый BAKxx-файл доступен \"только по чтению\":\r" +
+                             numbered(j) + " -> " + fileNameOf(numbered(j - 1)));
                 }
             }
             bakNN = numbered(maxDWGBACKUP);
@@ -495,8 +509,8 @@ TNvx::StartCommand TNvx::BuildCADstartCommand(const std::string& DWGname, const 
         c.args.push_back(q(fileNameOf(project.TVLxFileName)));
         // The part drawing (and the batch list) carry the project's own root name, which may end
         // in "_" and four digits ("shaft_1251"): that is no operation number.
-        const bool projectRoot = !DWGname.empty() && fs::path(DWGname).stem().string() ==
-                                                         fs::path(project.TVLxFileName).stem().string();
+        const bool projectRoot =
+            !DWGname.empty() && fs::path(DWGname).stem().string() == fs::path(project.TVLxFileName).stem().string();
         c.args.push_back(q(projectRoot ? std::string("-1000") : getOperFromTVLxProjectName(DWGname)));
     }
     return c;
@@ -523,7 +537,8 @@ int TNvx::ExecCADsystem(const std::string& DWGname, const std::vector<std::strin
     if (!row.CADlnk.empty()) {
         std::string all;
         for (const std::string& p : params) all += p + " ";
-        if (m_ports.startLink && m_ports.startLink(row.CADlnk, "\"" + DWGname + "\" " + all, row.CADlnkWorkDir)) return 0;
+        if (m_ports.startLink && m_ports.startLink(row.CADlnk, "\"" + DWGname + "\" " + all, row.CADlnkWorkDir))
+            return 0;
         warn(kCaptionDariz, startErr + row.CADlnk);
         return -1;
     }
@@ -545,8 +560,7 @@ int TNvx::ExecOpenSCADsystem(const std::string& OpenSCADsystem, const std::strin
     if (ext == ".LNK" || ext == ".DESKTOP") {
         std::string all;
         for (const std::string& p : params) all += p + " ";
-        if (m_ports.startLink && m_ports.startLink(OpenSCADsystem, "\"" + SCADmodelFile + "\" " + all, ""))
-            return 0;
+        if (m_ports.startLink && m_ports.startLink(OpenSCADsystem, "\"" + SCADmodelFile + "\" " + all, "")) return 0;
         warn(kCaptionDariz, err + OpenSCADsystem);
         return -1;
     }
@@ -597,7 +611,8 @@ std::string TMetrix::LoadMetrixFromDIM(const std::string& FNameDIM, bool LoadInT
         }
         arrMetrixSet.push_back(e);
     }
-    if (LoadInTKR && GTKR && partEnd >= partStart) Find_NOP_KR_NR_set(*GTKR, false, partStart, partEnd, 1, 2, 0, iTKR_Metrix);
+    if (LoadInTKR && GTKR && partEnd >= partStart)
+        Find_NOP_KR_NR_set(*GTKR, false, partStart, partEnd, 1, 2, 0, iTKR_Metrix);
     if (LoadInTTR && GTTR && int(arrMetrixSet.size()) >= techStart)
         Find_NOP_KR_NR_set(*GTTR, true, techStart, int(arrMetrixSet.size()), 4, 5, 1, iTTR_Metrix);
     return Report();
@@ -660,7 +675,8 @@ std::string TMetrix::Report() const
             break;
         }
         char buf[128];
-        std::snprintf(buf, sizeof buf, "%7s%12s%9s%10s", e.sNOP.c_str(), e.sNR.c_str(), e.sKR.c_str(), e.sMetrix.c_str());
+        std::snprintf(buf, sizeof buf, "%7s%12s%9s%10s", e.sNOP.c_str(), e.sNR.c_str(), e.sKR.c_str(),
+                      e.sMetrix.c_str());
         r += buf;
     }
     return r;
@@ -688,7 +704,8 @@ std::string ChangeMetrixInDIM(const std::string& fileDIM, const std::string& sOp
                 QString q = QString::fromStdString(line);
                 int pos = q.indexOf(QString::fromStdString(pair), 0, Qt::CaseInsensitive);
                 if (pos >= 0)
-                    line = q.replace(pos, int(QString::fromStdString(pair).size()), QString::fromStdString("\"METRIX\" . " + nv))
+                    line = q.replace(pos, int(QString::fromStdString(pair).size()),
+                                     QString::fromStdString("\"METRIX\" . " + nv))
                                .toStdString();
             }
         }

@@ -36,7 +36,13 @@ constexpr int kMaxOperationEntries = 500;
 
 inline const std::string CADEnvVarNVX = "NORLITH-VX", CADEnvVarNVXvalue = "LOAD", fmtBAK = "%.2d";
 
-enum class TCAD_dwg_prepare : int { DWGisAbsent = 0, DWGisOriginal = 1, DWGisDWT = 2, DWGisUserAbort = 3, DWGisErrorBackup = 4 };
+enum class TCAD_dwg_prepare : int {
+    DWGisAbsent = 0,
+    DWGisOriginal = 1,
+    DWGisDWT = 2,
+    DWGisUserAbort = 3,
+    DWGisErrorBackup = 4
+};
 
 /// The message of a text that cannot go into a script, list file or quoted argument, or
 /// nullopt when it can.

@@ -142,8 +142,7 @@ static bool directOpening(TDimsChain& ch, std::int32_t S, std::int32_t E, const 
     }
     if (std::fabs(d.AZnom - ch.zamDimensionChain.rNOM) > kChainNominalEps) {
         box(ch, std::string("CompareValue(AZnom, zamNOM)  ERROR!!! ") + method);
-        ch.errDC.getERRORmsg(errCalcBADcompareZamDimNOM,
-                             {double(d.AZnom), double(ch.zamDimensionChain.rNOM)});
+        ch.errDC.getERRORmsg(errCalcBADcompareZamDimNOM, {double(d.AZnom), double(ch.zamDimensionChain.rNOM)});
         return false;
     }
     if (given && d.c == kNoValue) box(ch, std::string("COMPES NR-KR ERROR!!! ") + method);

@@ -9,7 +9,6 @@
 #include "model/vorlane_graphs_dijkstra.h"
 #include "servicebase/tvl_codepage.h"
 
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -108,10 +107,7 @@ CodePage modelCodePage(const std::vector<std::string>& lines)
     return CodePage::CP1251;
 }
 
-bool skippedLine(const std::string& l)
-{
-    return l.empty() || l.front() == ';' || words(l, ",").size() < 2;
-}
+bool skippedLine(const std::string& l) { return l.empty() || l.front() == ';' || words(l, ",").size() < 2; }
 
 }  // namespace
 
@@ -199,7 +195,8 @@ int TDimsChain::ReadProjectCopyBytes(const std::string& bytes)
             if (!sDir.empty() && !strictInt(sDir, dir)) return errDC.getERRORmsg(errBadTVLqfileGSURFdir, {sDir});
             if (IsInSet0(id, aUnicSURFs, 0, NotFindInSet) != NotFindInSet) continue;
             if (int(aUnicSURFs.size()) >= _MAX_SURFS_)
-                return errDC.getERRORmsg(errBadTVLqfileTooManyRows, {std::string("surfsPARAM"), (long long)_MAX_SURFS_});
+                return errDC.getERRORmsg(errBadTVLqfileTooManyRows,
+                                         {std::string("surfsPARAM"), (long long)_MAX_SURFS_});
             aUnicSURFs.push_back(id);
             T_SURFline s = Reset_T_SURFline();
             s.sID = id;
@@ -395,7 +392,8 @@ T_DimensionChain TDimsChain::GetDimensionSet_in_arrDIMlines(std::int32_t n, std:
         link.rHO = float(StrToFloatDefTVL(d.sHO, 0));
         link.dimTAG = d.sTAG;
         link.iToleranceUNIT = GetToleranceUnit_viaEquotion_25346_89_table5(
-            link.rNOM, TolMessageSink{[](const char* t, void* c) { static_cast<TDimsChain*>(c)->messageBox(t); }, this});
+            link.rNOM,
+            TolMessageSink{[](const char* t, void* c) { static_cast<TDimsChain*>(c)->messageBox(t); }, this});
         link.PrefixedTolerance = d.PrefixedTolerance;
         link.CompensationChain = d.CompensationChain;
         link.dimName = get_dim_name(n + 1, d.PrefixedTolerance, d.CompensationChain);

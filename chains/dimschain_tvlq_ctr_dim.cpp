@@ -8,13 +8,13 @@ namespace tvl {
 std::string make_CTR_LTR_ETR_file_operHeader(float MAXpointX, float MAXpointY, std::int32_t operationID,
                                              std::int32_t segSize)
 {
-    return pascalFormat("%8.2f%17.2f%16d%7d", {double(MAXpointX), double(MAXpointY), (long long)operationID,
-                                               (long long)segSize})
+    return pascalFormat("%8.2f%17.2f%16d%7d",
+                        {double(MAXpointX), double(MAXpointY), (long long)operationID, (long long)segSize})
         .text;
 }
 
-void write_CTR_LTR_ETR_file_operHeader(std::ostream& out, float MAXpointX, float MAXpointY,
-                                       std::int32_t operationID, std::int32_t segSize)
+void write_CTR_LTR_ETR_file_operHeader(std::ostream& out, float MAXpointX, float MAXpointY, std::int32_t operationID,
+                                       std::int32_t segSize)
 {
     out << make_CTR_LTR_ETR_file_operHeader(MAXpointX, MAXpointY, operationID, segSize) << "\r\n";
 }
@@ -33,8 +33,8 @@ void write_CTR_LTR_ETR_file_SurfLine(std::ostream& out, const T_SURFline& line)
     out << make_CTR_LTR_ETR_file_SurfLine(line) << "\r\n";
 }
 
-T_SURFline Make_ONE_SURF_CTR_LINE(std::int32_t sID, std::int32_t coordDir, std::int32_t sContour_ID,
-                                  std::int32_t stype, std::int32_t sAttr, float x1, float y1, float x2, float y2)
+T_SURFline Make_ONE_SURF_CTR_LINE(std::int32_t sID, std::int32_t coordDir, std::int32_t sContour_ID, std::int32_t stype,
+                                  std::int32_t sAttr, float x1, float y1, float x2, float y2)
 {
     T_SURFline l = Reset_T_SURFline();
     l.sID = sID;
@@ -69,11 +69,11 @@ std::string MakeFLDstringLine(const std::vector<std::string>& keys, const std::v
 std::string Make_ONE_DIMline(std::int32_t dir, const T_DimensionChain& link, float metrix, bool closing)
 {
     const std::string nom = GetFloatStr(float(link.znak) * link.rNOM, 3);
-    return MakeFLDstringLine({"NOP", "NR", "KR", "DNAME", "DTYPE", "DIR", "NOM", "BO", "HO", "ZNAK", "METRIX", "TAG"},
-                             {"-1000", std::to_string(link.dimNR), std::to_string(link.dimKR), link.dimName,
-                              std::to_string(link.dimType), std::to_string(dir), closing ? "@" + nom : nom,
-                              GetFloatStr(link.rBO, 3), GetFloatStr(link.rHO, 3), std::to_string(link.znak),
-                              GetFloatStr(metrix, 3), link.dimName});
+    return MakeFLDstringLine(
+        {"NOP", "NR", "KR", "DNAME", "DTYPE", "DIR", "NOM", "BO", "HO", "ZNAK", "METRIX", "TAG"},
+        {"-1000", std::to_string(link.dimNR), std::to_string(link.dimKR), link.dimName, std::to_string(link.dimType),
+         std::to_string(dir), closing ? "@" + nom : nom, GetFloatStr(link.rBO, 3), GetFloatStr(link.rHO, 3),
+         std::to_string(link.znak), GetFloatStr(metrix, 3), link.dimName});
 }
 
 }  // namespace tvl

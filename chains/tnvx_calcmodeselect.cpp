@@ -79,10 +79,7 @@ bool LoadGridFromFileIni(TTextGrid& grid, const std::string& IniFileName, const 
     return true;
 }
 
-TCalcModeSelect::TCalcModeSelect()
-{
-    sgSelectOpers = {{kGridTitles[0], kGridTitles[1], kGridTitles[2]}};
-}
+TCalcModeSelect::TCalcModeSelect() { sgSelectOpers = {{kGridTitles[0], kGridTitles[1], kGridTitles[2]}}; }
 
 void TCalcModeSelect::set_calcmodeselect_firsttimeload_from_ini(const std::string& IniFileName)
 {
@@ -150,8 +147,9 @@ std::string TCalcModeSelect::substitute(const std::string& oper, int col) const
 {
     for (std::size_t r = 1; r < sgSelectOpers.size(); ++r)
         if (!sgSelectOpers[r].empty() && sgSelectOpers[r][0] == oper)
-            return sgSelectOpers[r].size() > std::size_t(col) ? trimmedBlanks(UTF8ToCP866(sgSelectOpers[r][std::size_t(col)]))
-                                                               : std::string();
+            return sgSelectOpers[r].size() > std::size_t(col)
+                       ? trimmedBlanks(UTF8ToCP866(sgSelectOpers[r][std::size_t(col)]))
+                       : std::string();
     return {};
 }
 

@@ -68,8 +68,8 @@ public:
     std::string Get_ITfree_calcmodeselect(const std::string& oper) override;
     bool isItAxe(const std::string&) override { return false; }
 
-    static constexpr std::array<const char*, 4> kBoxCaptions{"Номиналы", "Отклонения размеров",
-                                                             "Минимальные припуски", "Квалитеты"};
+    static constexpr std::array<const char*, 4> kBoxCaptions{"Номиналы", "Отклонения размеров", "Минимальные припуски",
+                                                             "Квалитеты"};
     static constexpr std::array<const char*, 3> kGridTitles{"Операция", "Zmin", "Квалитет"};
 
 private:

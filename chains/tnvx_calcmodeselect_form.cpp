@@ -26,7 +26,8 @@ public:
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& o, const QModelIndex& i) const override
     {
         QWidget* w = QStyledItemDelegate::createEditor(parent, o, i);
-        if (auto* e = qobject_cast<QLineEdit*>(w)) e->setInputMask(Tfrm_calcmodeselect::sgSelectOpersGetEditMask(i.column()));
+        if (auto* e = qobject_cast<QLineEdit*>(w))
+            e->setInputMask(Tfrm_calcmodeselect::sgSelectOpersGetEditMask(i.column()));
         return w;
     }
 };
@@ -145,7 +146,8 @@ void Tfrm_calcmodeselect::showState()
     for (std::size_t r = 1; r < m_logic.sgSelectOpers.size(); ++r)
         for (int c = 0; c < 3; ++c) {
             const auto& row = m_logic.sgSelectOpers[r];
-            auto* item = new QTableWidgetItem(QString::fromStdString(row.size() > std::size_t(c) ? row[std::size_t(c)] : ""));
+            auto* item =
+                new QTableWidgetItem(QString::fromStdString(row.size() > std::size_t(c) ? row[std::size_t(c)] : ""));
             if (c > 0) item->setTextAlignment(Qt::AlignCenter);
             sgSelectOpers->setItem(int(r) - 1, c, item);
         }

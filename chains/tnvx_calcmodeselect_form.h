@@ -39,7 +39,10 @@ public:
     void bbClearCalcModeSetClick();
     void bbSelectAllOpersClick();
     /// The edit mask of a grid column: "9.99" for Zmin, "99" for IT.
-    static QString sgSelectOpersGetEditMask(int col) { return col == 1 ? QStringLiteral("9.99") : QStringLiteral("99"); }
+    static QString sgSelectOpersGetEditMask(int col)
+    {
+        return col == 1 ? QStringLiteral("9.99") : QStringLiteral("99");
+    }
 
 protected:
     void showEvent(QShowEvent* e) override;

@@ -175,8 +175,8 @@ std::string TDimsChain::GetDimChainRezultString(const T_DimensionChain& l, int f
         return LeftPad(std::to_string(alias), 3) + "." +
                LeftPad(std::to_string(getNativeSURF_from_aliasIDbaseSURF(n)), fmtSize);
     };
-    return LeftPad(l.dimName, 4) + " " + "HOM= " + FloatToFixedStr(l.rNOM, 10, 3) + " BO= " +
-           FloatToFixedStr(l.rBO, 7, 3, true) + " HO= " + FloatToFixedStr(l.rHO, 7, 3, true) + "    (" +
+    return LeftPad(l.dimName, 4) + " " + "HOM= " + FloatToFixedStr(l.rNOM, 10, 3) +
+           " BO= " + FloatToFixedStr(l.rBO, 7, 3, true) + " HO= " + FloatToFixedStr(l.rHO, 7, 3, true) + "    (" +
            surf(l.dimNR) + " -" + surf(l.dimKR) + ")" + " TAG:" + l.dimTAG;
 }
 

@@ -20,7 +20,8 @@ namespace tvl {
 Tfrm_BIEN_DET_ZAG::Tfrm_BIEN_DET_ZAG(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Параметры неуказанных отклонений расположения ДЕТАЛИ и ЗАГОТОВКИ"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
     auto* top = new QVBoxLayout(this);
     auto* panels = new QHBoxLayout;
     pnl_DET = new QGroupBox(QStringLiteral("ДЕТАЛЬ"), this);
@@ -39,12 +40,15 @@ Tfrm_BIEN_DET_ZAG::Tfrm_BIEN_DET_ZAG(QWidget* parent) : QDialog(parent)
 
     auto* tech = new QGroupBox(QStringLiteral("Технология механообработки"), this);
     auto* techLayout = new QVBoxLayout(tech);
-    auto* chuck = new QGroupBox(QStringLiteral("ПАТРОНЫ ТОКАРНЫЕ ОБЩЕГО НАЗНАЧЕНИЯ ГОСТ 1654-86 (нар. Ø 400..500 мм)"), tech);
-    chuck->setToolTip(QStringLiteral("Допуски радиального биения патронов по ГОСТ 1654-86: "
-                                     "А 0.02, В 0.03, П 0.05, Н 0.08 мм"));
+    auto* chuck =
+        new QGroupBox(QStringLiteral("ПАТРОНЫ ТОКАРНЫЕ ОБЩЕГО НАЗНАЧЕНИЯ ГОСТ 1654-86 (нар. Ø 400..500 мм)"), tech);
+    chuck->setToolTip(
+        QStringLiteral("Допуски радиального биения патронов по ГОСТ 1654-86: "
+                       "А 0.02, В 0.03, П 0.05, Н 0.08 мм"));
     auto* chuckLayout = new QGridLayout(chuck);
     BIEN_PATRON_CLASS = new QButtonGroup(this);
-    const char* classes[] = {"А-0.02 (особо высокая)", "В-0.03 (высокая)", "П-0.05 (повышенная)", "Н-0.08 (нормальная)."};
+    const char* classes[] = {"А-0.02 (особо высокая)", "В-0.03 (высокая)", "П-0.05 (повышенная)",
+                             "Н-0.08 (нормальная)."};
     for (int i = 0; i < 4; ++i) {
         auto* b = new QRadioButton(QString::fromUtf8(classes[i]), chuck);
         BIEN_PATRON_CLASS->addButton(b, i);
@@ -53,8 +57,9 @@ Tfrm_BIEN_DET_ZAG::Tfrm_BIEN_DET_ZAG(QWidget* parent) : QDialog(parent)
     BIEN_PATRON_CLASS->button(3)->setChecked(true);
     techLayout->addWidget(chuck);
     edBienBaseList = new QLineEdit(tech);
-    edBienBaseList->setToolTip(QStringLiteral("Список поверхностей, предлагаемых первыми как базы технологических "
-                                              "биений; знак минус перед номером исключает поверхность из баз на всех операциях"));
+    edBienBaseList->setToolTip(
+        QStringLiteral("Список поверхностей, предлагаемых первыми как базы технологических "
+                       "биений; знак минус перед номером исключает поверхность из баз на всех операциях"));
     techLayout->addWidget(edBienBaseList);
     cbAutoGenerBienBase = new QCheckBox(QStringLiteral("Автоматическая генерация баз технологических биений"), tech);
     techLayout->addWidget(cbAutoGenerBienBase);
@@ -75,7 +80,8 @@ void Tfrm_BIEN_DET_ZAG::makePanel(QGroupBox* box, const QString& baseLabel2, Pan
     p.base->setAlignment(Qt::AlignRight);
     p.base->setToolTip(QStringLiteral("Базовая поверхность неуказанных биений Заготовки"));
     l->addWidget(p.base, 0, 1);
-    l->addWidget(new QLabel(QStringLiteral("Выбор режима: «Класс точности» или\n«Значение» неуказанных биений"), box), 1, 0);
+    l->addWidget(new QLabel(QStringLiteral("Выбор режима: «Класс точности» или\n«Значение» неуказанных биений"), box),
+                 1, 0);
     p.mode = new QPushButton(QStringLiteral("Значение"), box);
     p.mode->setCheckable(true);
     l->addWidget(p.mode, 1, 1);
@@ -104,8 +110,8 @@ void Tfrm_BIEN_DET_ZAG::makePanel(QGroupBox* box, const QString& baseLabel2, Pan
     l->addWidget(p.value, 4, 1);
 }
 
-void Tfrm_BIEN_DET_ZAG::modeChange(QPushButton* mode, QGroupBox* classGroup, QDoubleSpinBox* value,
-                                   QLabel* classLabel, QLabel* valueLabel)
+void Tfrm_BIEN_DET_ZAG::modeChange(QPushButton* mode, QGroupBox* classGroup, QDoubleSpinBox* value, QLabel* classLabel,
+                                   QLabel* valueLabel)
 {
     value->setEnabled(mode->isChecked());
     classGroup->setEnabled(!mode->isChecked());

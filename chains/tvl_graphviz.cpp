@@ -98,8 +98,9 @@ TGraphVizLauncher::Outcome TGraphVizLauncher::PrepareGraphViz(const std::string&
     const std::vector<TGraphFile> files = ListCoreGraphFiles(sRootGVfileName);
     if (files.empty()) {
         if (m_ports.warning)
-            m_ports.warning(kGraphVizCaption, QStringLiteral("Файлы описания графа не обнаружены в каталоге проекта.\n"
-                                                             "Для формирования выполните Проектный расчет размерных цепей."));
+            m_ports.warning(kGraphVizCaption,
+                            QStringLiteral("Файлы описания графа не обнаружены в каталоге проекта.\n"
+                                           "Для формирования выполните Проектный расчет размерных цепей."));
         return Outcome::noGraphFiles;
     }
     QStringList titles;
@@ -119,11 +120,14 @@ TGraphVizLauncher::Outcome TGraphVizLauncher::PrepareGraphViz(const std::string&
         if (m_ports.warning) {
             if (!title.isEmpty())
                 m_ports.warning(kGraphVizCaption,
-                                first + QStringLiteral("Необходимо закрыть его в приложении и повторить попытку. "
-                                                       "Файл/Приложение:\n") + title);
+                                first +
+                                    QStringLiteral("Необходимо закрыть его в приложении и повторить попытку. "
+                                                   "Файл/Приложение:\n") +
+                                    title);
             else
                 m_ports.warning(kGraphVizCaption,
-                                first + QStringLiteral("Необходимо закрыть его в приложении и повторить попытку. Файл:\n") +
+                                first +
+                                    QStringLiteral("Необходимо закрыть его в приложении и повторить попытку. Файл:\n") +
                                     QString::fromStdString(out));
         }
         return Outcome::outputHeld;
@@ -134,7 +138,8 @@ TGraphVizLauncher::Outcome TGraphVizLauncher::PrepareGraphViz(const std::string&
         return Outcome::copyFailed;
     }
     const QStringList args{"-T" + X, QString::fromStdString(copy), "-o" + QString::fromStdString(out)};
-    const int r = RunGraphViz_After_Dimsolv(m_exe, args, QStringLiteral("Ошибка выполнения утилиты GraphViz:\n") + m_exe);
+    const int r =
+        RunGraphViz_After_Dimsolv(m_exe, args, QStringLiteral("Ошибка выполнения утилиты GraphViz:\n") + m_exe);
     if (r != 0) {
         if (m_ports.warning)
             m_ports.warning(kGraphVizCaption,

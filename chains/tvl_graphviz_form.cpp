@@ -69,7 +69,8 @@ Tfrm_GraphViz::Tfrm_GraphViz(TGraphVizLauncher& launcher, QWidget* parent) : QDi
     chooseProgram = [this](const QString& start) {
         QFileDialog odSelectGraphVizUtil(this, QStringLiteral("Выбор утилиты пакета GraphViz"), start);
         odSelectGraphVizUtil.setFileMode(QFileDialog::ExistingFile);
-        return odSelectGraphVizUtil.exec() == QDialog::Accepted ? odSelectGraphVizUtil.selectedFiles().value(0) : QString();
+        return odSelectGraphVizUtil.exec() == QDialog::Accepted ? odSelectGraphVizUtil.selectedFiles().value(0)
+                                                                : QString();
     };
     m_launcher.InitGraphVizApp();
     sbConfig->setToolTip(m_launcher.configHint(m_configHint));
@@ -98,7 +99,8 @@ std::optional<std::pair<int, QString>> Tfrm_GraphViz::ask(const QStringList& tit
 
 void Tfrm_GraphViz::sbConfigClick()
 {
-    const QString picked = chooseProgram ? chooseProgram(QFileInfo(m_launcher.GraphVizlnk_exeName()).absolutePath()) : QString();
+    const QString picked =
+        chooseProgram ? chooseProgram(QFileInfo(m_launcher.GraphVizlnk_exeName()).absolutePath()) : QString();
     if (picked.isEmpty() || !QFileInfo(picked).isFile()) return;
     m_launcher.ConfigGraphVizApp(picked);
     sbConfig->setToolTip(m_launcher.configHint(m_configHint));

@@ -18,15 +18,16 @@ namespace tvl {
 
 /// The fields of a dimension record that the graph writers read.
 struct TDimsFrameItem {
-    std::int32_t iNR = 0;     ///< edge source
-    std::int32_t iKR = 0;     ///< edge target
-    std::string sNOM;         ///< nominal text as the grid shows it
+    std::int32_t iNR = 0;        ///< edge source
+    std::int32_t iKR = 0;        ///< edge target
+    std::string sNOM;            ///< nominal text as the grid shows it
     std::int32_t iBIENBASE = 0;  ///< blank graph: runout base surface (0 = none)
-    std::string sBIENVALUE;   ///< blank graph: runout value text
+    std::string sBIENVALUE;      ///< blank graph: runout value text
 };
 using TDimensionItemsSetArr = std::vector<TDimsFrameItem>;
 
-constexpr const char* _GRAPH_ATTR_beg = "digraph TIRVELO {\r\ngraph [fontsize=14]\r\nedge  [fontsize=12]\r\nnode  [fontsize=14]";
+constexpr const char* _GRAPH_ATTR_beg =
+    "digraph TIRVELO {\r\ngraph [fontsize=14]\r\nedge  [fontsize=12]\r\nnode  [fontsize=14]";
 constexpr const char* _GRAPH_ATTR_end = "label=\"\\Граф размерных связей\";\r\nlabelloc=t;\r\n}";
 constexpr const char* _EDGE_ATTR_beg = "[label=\" ";
 constexpr const char* _EDGE_ATTR_end = "\", penwidth=2.0, color=\"blue\",      arrowhead=empty,fontcolor=blue];";

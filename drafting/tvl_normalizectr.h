@@ -14,8 +14,8 @@ namespace tvl {
 /// Entry 0 is the axis; entries 1..n the contour clockwise. An odd count means a contour with a hole.
 using TContourList = std::vector<T2FloatPoints>;
 
-constexpr double _angdev_ = 0.1;          ///< two directions closer than this (radians) are one
-constexpr double ShiftDistScale = 1.1;    ///< a crossed segment is cleared by 10 % more than the overlap
+constexpr double _angdev_ = 0.1;        ///< two directions closer than this (radians) are one
+constexpr double ShiftDistScale = 1.1;  ///< a crossed segment is cleared by 10 % more than the overlap
 constexpr float _MinSurfLength_ = 5.0f;
 constexpr double kLastSegmentReach = 255.0;  ///< length of the construction line of the last segment
 constexpr int iAxe = 0, iFirstAfterAxe = 1;
@@ -29,7 +29,9 @@ class TNormalizeCTR {
 public:
     /// `onError` shows an error message (caption, text); it may be empty.
     explicit TNormalizeCTR(std::function<void(const std::string&, const std::string&)> onError = {})
-        : m_onError(std::move(onError)) {}
+        : m_onError(std::move(onError))
+    {
+    }
 
     /// Normalises C in place; returns the number of segments lengthened.
     int NormalizeSurfsListCTR(TContourList& C, float minSurfLength);

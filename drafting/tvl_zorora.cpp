@@ -168,8 +168,8 @@ bool IsNodeCorect(const TNodesLink& pair, std::string_view surfID)
 
 bool CheckDispGreedCoords(int x1, int y1, int x2, int y2)
 {
-    return x1 >= 0 && x1 <= minGridxSize && x2 >= 0 && x2 <= minGridxSize && y1 >= 0 && y1 <= minGridySize &&
-           y2 >= 0 && y2 <= minGridySize;
+    return x1 >= 0 && x1 <= minGridxSize && x2 >= 0 && x2 <= minGridxSize && y1 >= 0 && y1 <= minGridySize && y2 >= 0 &&
+           y2 <= minGridySize;
 }
 
 std::string MakePairRecord(const TNodesLink& p, const std::optional<std::string>& surfID)
@@ -187,10 +187,7 @@ std::string MakePairRecord(const TNodesLink& p, const std::optional<std::string>
 
 // --- model ---------------------------------------------------------------------------------------
 
-TZororaModel::TZororaModel(ZororaHost& host) : ZororaData(SurfListsize), m_host(host)
-{
-    ResetSemantic(true);
-}
+TZororaModel::TZororaModel(ZororaHost& host) : ZororaData(SurfListsize), m_host(host) { ResetSemantic(true); }
 
 int TZororaModel::SET_DETAIL_3D_TYPE(int type)
 {
@@ -274,8 +271,9 @@ int TZororaModel::MakeLinkViaNodes(const TNodesLink& pair)
     int slot = FindLinkViaNodes(pair, 1);
     if (slot == 0) slot = FindLinkViaNodes(emptyNodePair, 1);
     if (slot == 0) {
-        m_host.warning(kZororaCaption, "Превышена размерность связей модели \"Duvavora\".\rКонтурная модель "
-                                       "чертилки не может быть дополнена.");
+        m_host.warning(kZororaCaption,
+                       "Превышена размерность связей модели \"Duvavora\".\rКонтурная модель "
+                       "чертилки не может быть дополнена.");
         return 0;
     }
     AllNodesPair[slot] = pair;
@@ -397,8 +395,8 @@ int TZororaModel::RestoreSemanticFromStr(std::string_view text)
     int count = 0;
     for (int i = 1; i <= maxNodesPairCount; ++i) {
         TNodesLink p;
-        std::array<std::int32_t*, 7> fields{&p.P1().X, &p.P1().Y, &p.P2().X, &p.P2().Y, &p.surfType, &p.editPos.X,
-                                            &p.editPos.Y};
+        std::array<std::int32_t*, 7> fields{&p.P1().X,   &p.P1().Y,    &p.P2().X,   &p.P2().Y,
+                                            &p.surfType, &p.editPos.X, &p.editPos.Y};
         for (std::int32_t* f : fields) {
             if (!rd.nextInt(*f)) {
                 m_host.warning(kZororaCaption, kFormatWarning);

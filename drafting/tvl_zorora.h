@@ -14,19 +14,19 @@
 namespace tvl {
 
 // --- grid and table sizes ------------------------------------------------------------------------
-constexpr int minGridxSize = 100;   ///< node columns 0..100
-constexpr int minGridySize = 66;    ///< node rows 0..66
+constexpr int minGridxSize = 100;  ///< node columns 0..100
+constexpr int minGridySize = 66;   ///< node rows 0..66
 constexpr int maxNodesPairCount = 300;
 constexpr int SurfListsize = 1600;  ///< rows of the export table
 constexpr int ZororaDataCols = 10;
 constexpr int FirstNode = 1, SecondNode = 2;
 
-constexpr int NOVAL = 65535;               ///< number field position not given: middle of the segment
-constexpr int MAX_NOVALUE = 10000;         ///< no surface number
+constexpr int NOVAL = 65535;        ///< number field position not given: middle of the segment
+constexpr int MAX_NOVALUE = 10000;  ///< no surface number
 constexpr int NO_VALID = 99999;
 constexpr int _NODE_HAS_NO_LINK_ = -65535;
-constexpr int length_surf_ID = 10;         ///< longest surface number text
-constexpr int kNoFieldSurfID = -777;       ///< GetsurfIDfromNode: no pair or no field
+constexpr int length_surf_ID = 10;                ///< longest surface number text
+constexpr int kNoFieldSurfID = -777;              ///< GetsurfIDfromNode: no pair or no field
 inline constexpr std::string_view margin = "-1";  ///< end mark of a pair record
 
 constexpr char cSTAR = '*';
@@ -46,8 +46,7 @@ constexpr int surfType_SHOWLINE = 100;
 constexpr int surfType_ERASE = -1;
 
 constexpr int LinkNORMALSurfWidth = 2, LinkAXESurfWidth = 1, LinkXTOSurfWidth = 3, LinkCOATSurfWidth = 3,
-              LinkCONESIDESurfWidth = 1, LinkCONESIDEDIAGSurfWidth = 2, LinkERASESurfWidth = 4,
-              LinkShowSurfWidth = 3;
+              LinkCONESIDESurfWidth = 1, LinkCONESIDEDIAGSurfWidth = 2, LinkERASESurfWidth = 4, LinkShowSurfWidth = 3;
 
 /// Sort modes of the pairs.
 constexpr int nsmSortViaNVXplatoCTR = 1;
@@ -69,7 +68,7 @@ struct TGridPoint {
 /// One segment of the sketch. P[0] is the first end (FirstNode), P[1] the second.
 struct TNodesLink {
     std::int32_t surfType = surfType_NORMAL;
-    TGridPoint editPos;          ///< node of the top-left corner of the number field
+    TGridPoint editPos;  ///< node of the top-left corner of the number field
     std::array<TGridPoint, 2> P;
     TGridPoint& P1() { return P[0]; }
     TGridPoint& P2() { return P[1]; }
@@ -140,7 +139,11 @@ public:
     virtual void error(std::string_view caption, std::string_view text) = 0;
     /// A message with OK and Cancel; true for OK.
     virtual bool okCancel(std::string_view caption, std::string_view text) = 0;
-    virtual void information(std::string_view caption, std::string_view text) { (void)caption; (void)text; }
+    virtual void information(std::string_view caption, std::string_view text)
+    {
+        (void)caption;
+        (void)text;
+    }
     /// The platform's plain message box with one OK button.
     virtual void plainMessage(std::string_view caption, std::string_view text) = 0;
     /// Ends the program by closing the main window.
@@ -153,15 +156,26 @@ public:
     virtual void setRootsAndSurfListToSURFandTKR(bool clearTable, bool surfsOnly, const std::vector<int>& mainCTR,
                                                  const std::vector<int>& subCTRs) = 0;
     /// A question with Yes (6), No (7) and Cancel (2).
-    virtual int confirmation(std::string_view caption, std::string_view text) { (void)caption; (void)text; return 2; }
+    virtual int confirmation(std::string_view caption, std::string_view text)
+    {
+        (void)caption;
+        (void)text;
+        return 2;
+    }
     /// A Yes/No notice that closes itself after msec (counted as not Yes); 6 for Yes.
     virtual int confirmationYesNoPopUp(std::string_view caption, std::string_view text, int msec)
     {
-        (void)caption; (void)text; (void)msec;
+        (void)caption;
+        (void)text;
+        (void)msec;
         return 2;
     }
     /// Writes a contour description (0 main, 1..4 sub-contours) into the options page.
-    virtual void setContourToParameters_Norlith_VX(int k, std::string_view text) { (void)k; (void)text; }
+    virtual void setContourToParameters_Norlith_VX(int k, std::string_view text)
+    {
+        (void)k;
+        (void)text;
+    }
     /// Stores the part's 3-D type option and clears the calculation's temporary files.
     virtual void DownLoad_opt_DETAIL_3D_TYPE(bool rotation) { (void)rotation; }
     virtual void ClearTIRVELOTmpFiles() {}
@@ -180,7 +194,7 @@ struct TZororaSortState {
     std::array<std::int32_t, maxNodesPairCount + 1> keyIndArr{};
     std::array<std::int32_t, maxNodesPairCount + 1> ctrIndArr{};
     std::array<TNodesLink, maxNodesPairCount + 1> AllCTRsNodesPair{};
-    std::array<std::int32_t, maxNodesPairCount + 1> errNodes{};  ///< [0] = count
+    std::array<std::int32_t, maxNodesPairCount + 1> errNodes{};                    ///< [0] = count
     std::array<std::array<std::int32_t, 4>, 6> SubContourAxeFirstLastMainSurfs{};  ///< [k][1..3]
     std::string errorMSGLEN, errorMSGCTR, errorMSGKUL;
     int ctrCount = 0;  ///< numbers collected in ctrIndArr
@@ -189,8 +203,8 @@ struct TZororaSortState {
 using TZororaRow = std::array<std::string, ZororaDataCols + 1>;  ///< columns 1..10
 
 /// Columns of the export table.
-constexpr int tkrNR = 1, tkrKR = 2, tkrVP = 3, tkrDR = 4, tkrNOM = 5, tkrBO = 6, kulX1 = 7, kulY1 = 8,
-              kulX2 = 9, kulY2 = 10;
+constexpr int tkrNR = 1, tkrKR = 2, tkrVP = 3, tkrDR = 4, tkrNOM = 5, tkrBO = 6, kulX1 = 7, kulY1 = 8, kulX2 = 9,
+              kulY2 = 10;
 
 /// The drafting board's model. One instance per program; tests make their own.
 class TZororaModel {
@@ -212,7 +226,7 @@ public:
     int DETAIL_3D_TYPE = _DETAIL_3D_TYPE_ROTATE_;
     int MAIN_DETAIL_AXE_OR_FLAT_SURF = 0;
     int CriticalErrorCount = 0;
-    int BigBoxFind = 2;  ///< half-size of the node search square (1 while contours are built)
+    int BigBoxFind = 2;                        ///< half-size of the node search square (1 while contours are built)
     std::vector<std::int32_t> zagSURFACESarr;  ///< blank surfaces, at most 200
     double ZororaScale = 1.0;                  ///< the scale spinner (option ZORORASCALE)
 

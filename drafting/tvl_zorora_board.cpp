@@ -38,7 +38,8 @@ int TZororaGrid::ReCalcGridSize(int formWidth, int formHeight)
 
 void TZororaBoard::drawLine(ZororaCanvas& c, const TNodesLink& p, const TLineAttr& a)
 {
-    c.line(grid.GetPixGrid(p.P1().X), grid.GetPixGrid(p.P1().Y), grid.GetPixGrid(p.P2().X), grid.GetPixGrid(p.P2().Y), a);
+    c.line(grid.GetPixGrid(p.P1().X), grid.GetPixGrid(p.P1().Y), grid.GetPixGrid(p.P2().X), grid.GetPixGrid(p.P2().Y),
+           a);
     const int G = grid.GridCellSize;
     c.frameRect(G, G, grid.ixPixPanelmax - G, grid.iyPixPanelmax - G, kFramePen);
 }
@@ -50,7 +51,8 @@ void TZororaBoard::DrawOneNodesLink(ZororaCanvas& c, int i, int kind)
         return;
     }
     const TNodesLink& p = m_model.AllNodesPair[i];
-    const int drawKind = (kind == surfType_ERASE || kind == surfType_ERROR || kind == surfType_SHOWLINE) ? kind : p.surfType;
+    const int drawKind =
+        (kind == surfType_ERASE || kind == surfType_ERROR || kind == surfType_SHOWLINE) ? kind : p.surfType;
     drawLine(c, p, GetLineAttrViaSurfType(drawKind));
     if (drawKind != surfType_CONESIDE) {
         LastConeSideNodeIndex = 0;
@@ -392,9 +394,10 @@ void TZororaBoard::MoveSegments(int i, int dx, int dy)
         } else if (c == C::npctTtype12 || c == C::npctTtype21) {
             const bool horizontal = ordered.P1().Y == ordered.P2().Y;
             for (TGridPoint& e : pj.P) {
-                const bool inside = horizontal ? (e.Y == ordered.P1().Y && ordered.P1().X < e.X && e.X < ordered.P2().X)
-                                               : (e.X == ordered.P1().X && std::min(ordered.P1().Y, ordered.P2().Y) < e.Y &&
-                                                  e.Y < std::max(ordered.P1().Y, ordered.P2().Y));
+                const bool inside = horizontal
+                                        ? (e.Y == ordered.P1().Y && ordered.P1().X < e.X && e.X < ordered.P2().X)
+                                        : (e.X == ordered.P1().X && std::min(ordered.P1().Y, ordered.P2().Y) < e.Y &&
+                                           e.Y < std::max(ordered.P1().Y, ordered.P2().Y));
                 if (inside) {
                     arrPPP.push_back(&e);
                     break;

@@ -27,9 +27,15 @@ const std::string kNotRecognised =
     "Модель контура детали \"Duvavora\" не распознана.\rВозможно узлы соединения поверхностей заданы неточно.\r"
     "Системой выявлено наложение, разрыв или T-образный контакт.";
 
-bool TZororaGrid_CheckLimits(TGridPoint q) { return q.X >= 0 && q.X <= minGridxSize && q.Y >= 0 && q.Y <= minGridySize; }
+bool TZororaGrid_CheckLimits(TGridPoint q)
+{
+    return q.X >= 0 && q.X <= minGridxSize && q.Y >= 0 && q.Y <= minGridySize;
+}
 
-bool joinedAtEnds(TNodesPairContactType90 c) { return static_cast<int>(c) <= static_cast<int>(TNodesPairContactType90::npctBACB); }
+bool joinedAtEnds(TNodesPairContactType90 c)
+{
+    return static_cast<int>(c) <= static_cast<int>(TNodesPairContactType90::npctBACB);
+}
 
 }  // namespace
 
@@ -191,7 +197,8 @@ int TZororaContourBuilder::positionOf(int number) const
     return 0;
 }
 
-int TZororaContourBuilder::GetDistBetweenNodesPair(const TNodesLink& A, const TNodesLink& B, int dir, bool SubContour) const
+int TZororaContourBuilder::GetDistBetweenNodesPair(const TNodesLink& A, const TNodesLink& B, int dir,
+                                                   bool SubContour) const
 {
     int d = A.P1().X == A.P2().X ? B.P1().X - A.P1().X : A.P1().Y - B.P1().Y;
     if (SubContour && MainAxeDir == 0 && dir == MainAxeDir) d = -d;
@@ -222,7 +229,7 @@ bool TZororaContourBuilder::_MakeZororaData(int kulStart, int KulEnd, int AxeDir
     const int Root2 = mainRoot[1 - ax];
     if (iContour > 0) {
         local[ax] = num[kulStart];
-        const int other = sub[iContour][2] != 0 ? sub[iContour][2]
+        const int other = sub[iContour][2] != 0   ? sub[iContour][2]
                           : sub[iContour][3] != 0 ? sub[iContour][3]
                                                   : (kulStart + 1 <= n ? num[kulStart + 1] : 0);
         local[1 - ax] = other;
@@ -398,9 +405,10 @@ TZororaContourBuilder::Step TZororaContourBuilder::buildOnce(int menuTag)
         for (int k = 2; k <= n - 1; ++k)
             if (IsAXE_or_FLAT_BOTTOM(sortedPair(k).surfType)) found += std::to_string(sortedNum(k)) + " ";
         // A body of rotation without any axis cannot be walked either: the same stop, with no axis listed.
-        return stop("Неверно задана ОСЬ главного контура. Ее номер должен быть или\rсамым маленьким или самым "
-                    "большим. Выявленные оси: " +
-                    found);
+        return stop(
+            "Неверно задана ОСЬ главного контура. Ее номер должен быть или\rсамым маленьким или самым "
+            "большим. Выявленные оси: " +
+            found);
     }
 
     // 8: the working contour.
@@ -442,21 +450,23 @@ TZororaContourBuilder::Step TZororaContourBuilder::buildOnce(int menuTag)
             const std::string pairText = std::to_string(num[i]) + " - " + std::to_string(num[next]);
             if (work[i].surfType == surfType_CONESIDE) {
                 const int a = m_model.host().confirmation(
-                    kZororaCaption, "Найдено некорректное сопряжение катета конуса с последующей поверхностью: " +
-                                        pairText +
-                                        "\rДля выправления ситуации необходимо ввести специальную поверхность.\rДля "
-                                        "исправления контура выберите \"Да\".");
+                    kZororaCaption,
+                    "Найдено некорректное сопряжение катета конуса с последующей поверхностью: " + pairText +
+                        "\rДля выправления ситуации необходимо ввести специальную поверхность.\rДля "
+                        "исправления контура выберите \"Да\".");
                 if (a != mr::Yes) return Step::stop;
                 return insertSpecialConeSurface(i) ? Step::restart : Step::stop;
             }
-            return stop("Ошибка в последовательности обхода контура.\rНе найдена связь поверхностей. Проверьте "
-                        "нумерацию\r(по возрастанию) и точность их сопряжения в одном узле: " +
-                        pairText);
+            return stop(
+                "Ошибка в последовательности обхода контура.\rНе найдена связь поверхностей. Проверьте "
+                "нумерацию\r(по возрастанию) и точность их сопряжения в одном узле: " +
+                pairText);
         }
         if (GetRotateSurfTypeViaNodesPair(work[i - 1], work[i], MainAxeDir) == -1) {
             fault(i);
-            return stop("Ошибка определения типа поверхности.\rВозможно в качестве первой задана поверхность "
-                        "вращения\rЭто не допустимо. Первой должна быть торцевая поверхность или ОСЬ");
+            return stop(
+                "Ошибка определения типа поверхности.\rВозможно в качестве первой задана поверхность "
+                "вращения\rЭто не допустимо. Первой должна быть торцевая поверхность или ОСЬ");
         }
     }
 
@@ -470,8 +480,9 @@ TZororaContourBuilder::Step TZororaContourBuilder::buildOnce(int menuTag)
         coneList.push_back(num[k]);
         if (coneList.size() % 2 == 1 && !isCone(k + 1)) {
             fault(k);
-            return stop("Для задания конуса необходима пара смежных поверхностей,\rопределеннных как части конуса. "
-                        "При обходе контура выявлена \rтолько одна поверхность конусной пара, что является ошибкой.");
+            return stop(
+                "Для задания конуса необходима пара смежных поверхностей,\rопределеннных как части конуса. "
+                "При обходе контура выявлена \rтолько одна поверхность конусной пара, что является ошибкой.");
         }
     }
 
@@ -496,9 +507,10 @@ TZororaContourBuilder::Step TZororaContourBuilder::buildOnce(int menuTag)
     for (int k = m + 1; k <= n; ++k) {
         if (!IsAXE_or_FLAT_BOTTOM(work[k].surfType)) continue;
         if (static_cast<int>(starts.size()) == kMaxSubContours) {
-            m_model.host().warning(kZororaCaption, "Превышено количество допустимых контуров.\rЧасть контуров свыше "
-                                                   "лимита будет проигнорирована. Лимит: " +
-                                                       std::to_string(kMaxSubContours));
+            m_model.host().warning(kZororaCaption,
+                                   "Превышено количество допустимых контуров.\rЧасть контуров свыше "
+                                   "лимита будет проигнорирована. Лимит: " +
+                                       std::to_string(kMaxSubContours));
             subEnd = k;
             break;
         }

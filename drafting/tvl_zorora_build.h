@@ -49,10 +49,10 @@ public:
 
     // Results of the last build, for the tests and the window.
     int MainAxeDir = 0;
-    int m = 0;  ///< main contour length
-    std::vector<TNodesLink> work;      ///< 1-based working contour
-    std::vector<int> num;              ///< 1-based working numbers
-    std::vector<std::string> lit;      ///< 1-based type literals
+    int m = 0;                     ///< main contour length
+    std::vector<TNodesLink> work;  ///< 1-based working contour
+    std::vector<int> num;          ///< 1-based working numbers
+    std::vector<std::string> lit;  ///< 1-based type literals
     std::vector<int> coneList;
     std::vector<std::string> subDescriptions;
     std::string mainDescription;

@@ -11,8 +11,8 @@
 namespace tvl {
 
 constexpr int kZagSurfacesMax = 200;
-inline const std::array<std::string, 3> pupSortModeRootCaption{
-    "", "Сортировка: По контуру в Параметрах Норлит ВХ", "Сортировка: По возрастанию номеров поверхн."};
+inline const std::array<std::string, 3> pupSortModeRootCaption{"", "Сортировка: По контуру в Параметрах Норлит ВХ",
+                                                               "Сортировка: По возрастанию номеров поверхн."};
 inline const std::array<std::string, 2> pupZagSurfON_OFFCaption{"Включить поверхность в состав ЗАГОТОВКИ",
                                                                 "Убрать поверхность из состава ЗАГОТОВКИ"};
 
@@ -38,7 +38,10 @@ public:
     /// Adds the pair's surface to the blank or takes it out.
     void pupZagSurfON_OFFClick(int inode);
     /// The caption of the blank item for a field's text.
-    std::string zagItemCaption(std::string_view text) const { return pupZagSurfON_OFFCaption[_IsInZAGset(text) > 0 ? 1 : 0]; }
+    std::string zagItemCaption(std::string_view text) const
+    {
+        return pupZagSurfON_OFFCaption[_IsInZAGset(text) > 0 ? 1 : 0];
+    }
 
 private:
     int findPlace(std::string_view text);

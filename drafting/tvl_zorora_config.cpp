@@ -50,8 +50,7 @@ void ZororaOptionsUpload(TZororaModel& model, const TZororaConfig& config, TOpti
 void ZororaOptionsDownload(TZororaModel& model, TZororaConfig& config, const TOptionsTable& options)
 {
     model.RestoreSemanticFromStr(options.value(iZORORA));
-    config.FSEkulmanScale =
-        std::clamp(realOption(options.value(iZORORASCALE), 1.0), kZororaScaleMin, kZororaScaleMax);
+    config.FSEkulmanScale = std::clamp(realOption(options.value(iZORORASCALE), 1.0), kZororaScaleMin, kZororaScaleMax);
     model.ZororaScale = config.FSEkulmanScale;
     config.CBautoLinkPlatoNVX = options.value(iZORORAUPDATEMODE) == "1";
     config.CBStretchZORORA = options.value(iZORORASTRETCH) == "1";

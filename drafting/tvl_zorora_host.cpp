@@ -22,7 +22,10 @@ void TZororaMessageHost::information(std::string_view c, std::string_view t)
 {
     m_messages.ShowTIRVELO_Information(q(c), q(t));
 }
-void TZororaMessageHost::plainMessage(std::string_view c, std::string_view t) { m_messages.TNVX_ErrorMessage(q(c), q(t)); }
+void TZororaMessageHost::plainMessage(std::string_view c, std::string_view t)
+{
+    m_messages.TNVX_ErrorMessage(q(c), q(t));
+}
 
 void TZororaMessageHost::closeMainWindow()
 {

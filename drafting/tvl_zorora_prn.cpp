@@ -22,7 +22,10 @@ struct Cell {
 
 class PrnBuilder {
 public:
-    explicit PrnBuilder(double coef) : _X_COEFF_(coef), _Y_COEFF_(coef), ZororaMemoArr(kPrnRows, std::string(kPrnCols, ' ')) {}
+    explicit PrnBuilder(double coef)
+        : _X_COEFF_(coef), _Y_COEFF_(coef), ZororaMemoArr(kPrnRows, std::string(kPrnCols, ' '))
+    {
+    }
 
     int _getX(int x) const { return static_cast<int>(std::trunc((x + 1) * _X_COEFF_)); }
     int _getY(int y) const { return static_cast<int>(std::trunc((y / 2) * _Y_COEFF_)); }
@@ -185,8 +188,9 @@ std::string MakeZororaPrnDump(TZororaModel& model, std::string_view coefOption)
                                "Ошибка разбора типов поверхности:" + std::to_string(model.AllNodesPair[i].surfType));
     for (int i : pairs) b._writeCornersToZororaDump(model.AllNodesPair[i]);
     for (int i : pairs)
-        b._writeSurfIDToZororaDump(model.AllNodesPair[i],
-                 model.AllNodesPairEdits[i] ? model.AllNodesPairEdits[i]->substr(0, length_surf_ID) : std::string(" "));
+        b._writeSurfIDToZororaDump(model.AllNodesPair[i], model.AllNodesPairEdits[i]
+                                                              ? model.AllNodesPairEdits[i]->substr(0, length_surf_ID)
+                                                              : std::string(" "));
     return b.text();
 }
 

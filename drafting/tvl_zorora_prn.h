@@ -10,8 +10,8 @@
 
 namespace tvl {
 
-constexpr int kPrnRows = 1321;   ///< canvas rows 0..1320
-constexpr int kPrnCols = 255;    ///< canvas columns 1..255
+constexpr int kPrnRows = 1321;  ///< canvas rows 0..1320
+constexpr int kPrnCols = 255;   ///< canvas columns 1..255
 inline constexpr std::string_view kPrnLineBreak = "#13";
 
 enum TcharType { c_NORMAL = 0, c_AXE, c_FLAT_BOTTOM, c_XTO, c_COAT, c_CONESIDE, c_CONESIDEDIAG };

@@ -169,9 +169,10 @@ int SortAllNodes(TZororaModel& model, int NodesSortMode, bool ShowWarning)
             parsed = _GetContourArr(model, t, k) != 0;
         }
         if (parsed && st.ctrCount != inodes)
-            st.errorMSGLEN = "Не совпадение количества поверхностей в Чертилке\rи в описании контуров в Параметрах "
-                             "Норлит ВХ: " +
-                             std::to_string(st.ctrCount) + " <> " + std::to_string(inodes);
+            st.errorMSGLEN =
+                "Не совпадение количества поверхностей в Чертилке\rи в описании контуров в Параметрах "
+                "Норлит ВХ: " +
+                std::to_string(st.ctrCount) + " <> " + std::to_string(inodes);
         // Numbers of the descriptions that the board does not hold are reported and dropped.
         std::string missing;
         for (int j = 1; j <= st.ctrCount;) {
@@ -296,8 +297,8 @@ void _swapSurfNodePairRightorUp(TNodesLink& p)
 TNodesPairContactType90 GetNodesPairContactType90(const TNodesLink& A, const TNodesLink& B, bool NoValidOnOneLine)
 {
     using T = TNodesPairContactType90;
-    if (NoValidOnOneLine && ((A.P1().X == B.P1().X && A.P2().X == B.P2().X) ||
-                             (A.P1().Y == B.P1().Y && A.P2().Y == B.P2().Y)))
+    if (NoValidOnOneLine &&
+        ((A.P1().X == B.P1().X && A.P2().X == B.P2().X) || (A.P1().Y == B.P1().Y && A.P2().Y == B.P2().Y)))
         return T::npctOnOneAxe;
     if (A.P2() == B.P1()) return T::npctABBC;
     if (A.P2() == B.P2()) return T::npctABCB;

@@ -12,8 +12,16 @@ namespace tvl {
 
 enum class TNodesLinkType { nltLeft = 0, nltRight = 1, nltUp = 2, nltDown = 3, nltERROR = 4 };
 enum class TNodesPairContactType90 {
-    npctABBC = 0, npctABCB = 1, npctBABC = 2, npctBACB = 3, npctOnOneAxe = 4, npctTtype12 = 5,
-    npctTtype21 = 6, npctNoContact90 = 7, npctNoContact180 = 8, npctUnknown = 9
+    npctABBC = 0,
+    npctABCB = 1,
+    npctBABC = 2,
+    npctBACB = 3,
+    npctOnOneAxe = 4,
+    npctTtype12 = 5,
+    npctTtype21 = 6,
+    npctNoContact90 = 7,
+    npctNoContact180 = 8,
+    npctUnknown = 9
 };
 
 /// Orders the pairs; returns the number ordered (0 on failure) and leaves the work arrays of

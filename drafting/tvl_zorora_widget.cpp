@@ -134,10 +134,7 @@ void TZororaPanel::wheelEvent(QWheelEvent* e)
     syncEditFields();
 }
 
-void TZororaPanel::resizeEvent(QResizeEvent*)
-{
-    syncEditFields();
-}
+void TZororaPanel::resizeEvent(QResizeEvent*) { syncEditFields(); }
 
 void TZororaPanel::editChanged(int i, const QString& text)
 {
@@ -180,7 +177,8 @@ void TZororaPanel::syncEditFields()
         if (e->text() != text) e->setText(text);
         e->setFont(font);
         colourField(i);
-        e->setToolTip(ZororaEditFieldHint(text, QString::fromStdString(GetSurfAliastViaSurfType(m.AllNodesPair[i].surfType)),
+        e->setToolTip(ZororaEditFieldHint(text,
+                                          QString::fromStdString(GetSurfAliastViaSurfType(m.AllNodesPair[i].surfType)),
                                           m_commands && m_commands->_IsInZAGset(*m.AllNodesPairEdits[i]) > 0));
         const QFontMetrics fm(font);
         const QString pad = m_board.EditFontSize < 7 ? QStringLiteral("@@@@") : QStringLiteral("@@@");
@@ -199,11 +197,13 @@ void TZororaPanel::syncEditFields()
 
 QString ZororaEditFieldHint(const QString& surfID, const QString& kindName, bool inBlank)
 {
-    return surfID + QStringLiteral(": ") + kindName + (inBlank ? QStringLiteral(" (входит в состав ЗАГОТОВКИ)") : QString()) +
-           QStringLiteral("\nПоле номера поверхности (линия связи). Удалить - клавиша Ctrl-Del.\nВызов меню управления "
-                          "поверхностью - правая кнопка мыши.\nПереместить поле номера поверхности - клавиша Ctrl+левая "
-                          "кнопка мыши.\nПереместить линию сегмента и поле номера - клавиша Ctrl+Shift+левая кнопка "
-                          "мыши.\nВключить/Выключить поверхность в состав ЗАГОТОВКИ - клавиша Shift+левая кнопка мыши.");
+    return surfID + QStringLiteral(": ") + kindName +
+           (inBlank ? QStringLiteral(" (входит в состав ЗАГОТОВКИ)") : QString()) +
+           QStringLiteral(
+               "\nПоле номера поверхности (линия связи). Удалить - клавиша Ctrl-Del.\nВызов меню управления "
+               "поверхностью - правая кнопка мыши.\nПереместить поле номера поверхности - клавиша Ctrl+левая "
+               "кнопка мыши.\nПереместить линию сегмента и поле номера - клавиша Ctrl+Shift+левая кнопка "
+               "мыши.\nВключить/Выключить поверхность в состав ЗАГОТОВКИ - клавиша Shift+левая кнопка мыши.");
 }
 
 void TZororaPanel::colourField(int i)
@@ -267,10 +267,13 @@ bool TZororaPanel::eventFilter(QObject* o, QEvent* ev)
         auto* ke = static_cast<QKeyEvent*>(ev);
         if (ke->key() == Qt::Key_Delete && ke->modifiers().testFlag(Qt::ControlModifier)) {
             m_board.pupDeleteNodesLinkClick(i);
-            QMetaObject::invokeMethod(this, [this] {
-                syncEditFields();
-                update();
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    syncEditFields();
+                    update();
+                },
+                Qt::QueuedConnection);
             return true;
         }
     }
@@ -320,7 +323,8 @@ TZorora::TZorora(TZororaBoard& board, TZororaContourBuilder& builder, TZororaCom
     scale->setRange(kZororaScaleMin, kZororaScaleMax);
     scale->setSingleStep(0.1);
     scale->setDecimals(1);
-    scale->setToolTip(QStringLiteral("Коэффициент масштабирования при переносе контурной модели из \"Duvavora\" в таблицу \"Чертеж\""));
+    scale->setToolTip(QStringLiteral(
+        "Коэффициент масштабирования при переносе контурной модели из \"Duvavora\" в таблицу \"Чертеж\""));
     form->addRow(QStringLiteral("Коэффициент масштабирования"), scale);
     auto* link = new QCheckBox(QStringLiteral("Автоматическая связь с <Плато Норлит ВХ>"), m_config);
     link->setObjectName(QStringLiteral("CBautoLinkPlatoNVX"));
@@ -385,17 +389,20 @@ void TZorora::buildMenu()
                                 "Конфигурация Duvavora"};
     for (int k = 0; k < 15; ++k) m_items[std::size_t(k)] = m_menu->addAction(QString::fromUtf8(captions[k]));
     // Pictures of the commands that are no surface kind (the kinds show their check mark).
-    const std::pair<int, QStyle::StandardPixmap> pictures[] = {
-        {0, QStyle::SP_TrashIcon},          {7, QStyle::SP_DirIcon},
-        {8, QStyle::SP_DialogYesButton},    {9, QStyle::SP_DialogApplyButton},
-        {10, QStyle::SP_BrowserReload},     {11, QStyle::SP_ArrowRight},
-        {12, QStyle::SP_ArrowDown},         {13, QStyle::SP_DialogResetButton},
-        {14, QStyle::SP_FileDialogDetailedView}};
+    const std::pair<int, QStyle::StandardPixmap> pictures[] = {{0, QStyle::SP_TrashIcon},
+                                                               {7, QStyle::SP_DirIcon},
+                                                               {8, QStyle::SP_DialogYesButton},
+                                                               {9, QStyle::SP_DialogApplyButton},
+                                                               {10, QStyle::SP_BrowserReload},
+                                                               {11, QStyle::SP_ArrowRight},
+                                                               {12, QStyle::SP_ArrowDown},
+                                                               {13, QStyle::SP_DialogResetButton},
+                                                               {14, QStyle::SP_FileDialogDetailedView}};
     for (const auto& [k, picture] : pictures) m_items[std::size_t(k)]->setIcon(style()->standardIcon(picture));
     m_items[0]->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
     m_items[0]->setShortcutContext(Qt::WidgetShortcut);
-    const int kinds[6] = {surfType_NORMAL, surfType_AXE, surfType_PSEUDO_AXE_FLAT_BOTTOM, surfType_XTO, surfType_COAT,
-                          surfType_CONESIDE};
+    const int kinds[6] = {surfType_NORMAL, surfType_AXE,  surfType_PSEUDO_AXE_FLAT_BOTTOM,
+                          surfType_XTO,    surfType_COAT, surfType_CONESIDE};
     for (int k = 1; k <= 6; ++k) m_items[std::size_t(k)]->setCheckable(true);
     auto refresh = [this] {
         m_panel->syncEditFields();
@@ -516,8 +523,8 @@ void TZororaPreviewWindow::CloseZororaPreview()
 void TZorora::preparePopup(int i)
 {
     m_popupField = i;
-    const int kinds[6] = {surfType_NORMAL, surfType_AXE, surfType_PSEUDO_AXE_FLAT_BOTTOM, surfType_XTO, surfType_COAT,
-                          surfType_CONESIDE};
+    const int kinds[6] = {surfType_NORMAL, surfType_AXE,  surfType_PSEUDO_AXE_FLAT_BOTTOM,
+                          surfType_XTO,    surfType_COAT, surfType_CONESIDE};
     for (int k = 0; k <= 7; ++k) m_items[std::size_t(k)]->setEnabled(i > 0);
     for (int k = 1; k <= 6; ++k)
         m_items[std::size_t(k)]->setChecked(i > 0 && m_board.model().AllNodesPair[i].surfType == kinds[k - 1]);

@@ -12,8 +12,21 @@ namespace tvl {
 
 /// The 15 kinds of board item; the order of the arrays and of both text forms.
 enum TTvlItemKind : int {
-    _plainLine = 0, _surfTrace, _dimAuxLine, _dimMainLineWithArrow, _dimArrow, _selectedSurftrace, _XTO_Trace,
-    _COAT_Trace, _surfID, _surfTMAR, _dimID, _dimTMAR, _axeLine, _coneDiag, _null
+    _plainLine = 0,
+    _surfTrace,
+    _dimAuxLine,
+    _dimMainLineWithArrow,
+    _dimArrow,
+    _selectedSurftrace,
+    _XTO_Trace,
+    _COAT_Trace,
+    _surfID,
+    _surfTMAR,
+    _dimID,
+    _dimTMAR,
+    _axeLine,
+    _coneDiag,
+    _null
 };
 constexpr int kItemKinds = 15;
 

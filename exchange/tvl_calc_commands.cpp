@@ -26,8 +26,9 @@ TCalcCommands::TCalcCommands(CalcCommandsHost& host, TCalcRun& run, TMessageServ
 bool TCalcCommands::boardGuard(int number)
 {
     if (!m_host.IsTirveloKTMplatoExists()) return true;
-    const QString text = QStringLiteral("Плато активно и содержит информацию. При выполнении расчета номер %1\rранее "
-                                        "созданная, но несохраненная на плато информация будет сброшена.")
+    const QString text = QStringLiteral(
+                             "Плато активно и содержит информацию. При выполнении расчета номер %1\rранее "
+                             "созданная, но несохраненная на плато информация будет сброшена.")
                              .arg(number);
     return m_msg.ShowTIRVELO_ConfirmationYesNo(QStringLiteral("Dariz AZO"), text) == mr::Yes;
 }
@@ -38,7 +39,9 @@ bool TCalcCommands::ImportTTP(bool planMode)
     ctx.workDir = m_run.TVLxProjectDir();
     ctx.aTTR = m_run.aTTR;
     ctx.marks = m_run.marks;
-    ctx.ask = [this](const QString& c, const QString& qn, const QStringList& ch) { return m_host.askTTPTransfer(c, qn, ch); };
+    ctx.ask = [this](const QString& c, const QString& qn, const QStringList& ch) {
+        return m_host.askTTPTransfer(c, qn, ch);
+    };
     ctx.showCodedError = [this](int code, const QString& add) { m_msg.ShowTIRVELO_ERRMSG(code, add); };
     ctx.loadGrid = [this] {
         m_host.loadTechnologyGrid();
@@ -76,15 +79,15 @@ int TCalcCommands::contourMode(int mode)
     m_host.PreProcess_CTR_for_replace_NO_CONTOUR_surf_with_NO_COORDxy_on_xy_from_GSURF_coords();
     if (mode == NVX_MAKE_DETAIL_CONTOUR && m_host.IsUseProjectXYcoordLOCK() &&
         m_options.option("ZORORAUPDATEMODE") == "1" &&
-        m_msg.ShowTIRVELO_ConfirmationYesNo(kCaptionNorlith,
-                                            QStringLiteral("Провести нормализацию облика чертежа Детали для\rудобной "
-                                                           "визулизации непропорциональных поверхностей?")) == mr::Yes) {
+        m_msg.ShowTIRVELO_ConfirmationYesNo(
+            kCaptionNorlith, QStringLiteral("Провести нормализацию облика чертежа Детали для\rудобной "
+                                            "визулизации непропорциональных поверхностей?")) == mr::Yes) {
         const std::string ctr = m_run.TVLxProjectDir() + "TIRVELO.CTR";
         if (GeomModel_Scale(ctr) != 0)
-            m_msg.ShowTIRVELO_Warning(kCaptionNorlith,
-                                      QStringLiteral("При нормализации облика чертежа Детали возникла ошибка.\rвыходной "
-                                                     "файл: ") +
-                                          q(ctr));
+            m_msg.ShowTIRVELO_Warning(
+                kCaptionNorlith, QStringLiteral("При нормализации облика чертежа Детали возникла ошибка.\rвыходной "
+                                                "файл: ") +
+                                     q(ctr));
     }
     m_host.enableMakeDWG();
     m_run.ShowLoadDimMetrixAndOpenSCADButton();
@@ -128,8 +131,9 @@ int TCalcCommands::MakeCalc_3_Execute()
 bool TCalcCommands::unloadAndWritePlan()
 {
     if (m_plan.DownloadGridPLNtoArrPLN(m_host.planGrid()) < 2) {
-        m_msg.ShowTIRVELO_Warning(QStringLiteral("Ошибка формирования модели и выгрузки этапов обработки.\rВозможно "
-                                                 "этапы обработки содержат недостаточно информации"));
+        m_msg.ShowTIRVELO_Warning(
+            QStringLiteral("Ошибка формирования модели и выгрузки этапов обработки.\rВозможно "
+                           "этапы обработки содержат недостаточно информации"));
         return false;
     }
     const std::string path = m_run.TVLxProjectDir() + kFilePLN;
@@ -182,11 +186,13 @@ int TCalcCommands::MakeCalc_5_Execute()
         m_host.setCBBIEN(true);
     }
     if (status != dimsolvRetOK) {
-        QString text = QStringLiteral("Технологический расчет для подготовки плато Этапов обработки\rдля построения "
-                                      "облика операционной технологии завершился с ошибками.");
+        QString text = QStringLiteral(
+            "Технологический расчет для подготовки плато Этапов обработки\rдля построения "
+            "облика операционной технологии завершился с ошибками.");
         if (!m_host.CBContourAsList())
-            text += QStringLiteral("\rЕсли ошибки связаны с контуром, то на вкладке <Параметры Норлит ВХ>\rвключите "
-                                   "опцию \"Использовать КОНТУР только как перечень поверхностей\".");
+            text += QStringLiteral(
+                "\rЕсли ошибки связаны с контуром, то на вкладке <Параметры Норлит ВХ>\rвключите "
+                "опцию \"Использовать КОНТУР только как перечень поверхностей\".");
         m_msg.ShowTIRVELO_PopUp(kCaptionPlan, text, popUp_period / 2);
         m_host.ShowRezultsOrPlatoNVX(-1);
         return status;
@@ -208,7 +214,7 @@ int TCalcCommands::GeomModel_Scale(const std::string& fileName)
     };
     if (!copyOver()) return -1;
     m_host.LoadSurfacesFrom_OVEK_Topology_Geom_Normalize_TXT_file_and_Reconvert_to_CTR(fileName + ".TXT",
-                                                                                      ctr.toStdString());
+                                                                                       ctr.toStdString());
     if (!copyOver()) {
         m_msg.ShowTIRVELO_Warning(kCaptionNorlith, QStringLiteral("При нормализации облика чертежа Детали возникла "
                                                                   "ошибка.\rвыходной файл: ") +
@@ -268,8 +274,8 @@ int TCalcCommands::MakeCalc_DimChainExecute()
     if (!boardGuard(NVX_MAKE_DIMCHAIN_DETAIL)) return dimsolvRetNOT_RUN;
     m_host.ClearAllArrays_PLATONVX();
     m_run.Last_TVL_CALC_MODE = NVX_MAKE_DIMCHAIN_DETAIL;
-    m_msg.ShowTIRVELO_PopUp(kCaptionTirvelo,
-                            QStringLiteral("Будет выполнен запуск модуля \"Конструкторские цепи\""), popUp_period / 2);
+    m_msg.ShowTIRVELO_PopUp(kCaptionTirvelo, QStringLiteral("Будет выполнен запуск модуля \"Конструкторские цепи\""),
+                            popUp_period / 2);
     m_run.prepareChainRun();
     const std::string work = m_run.TVLxProjectDir();
     const std::string copy = work + "#TIRVELO.TMP";
@@ -301,14 +307,14 @@ int TCalcCommands::MakeCalc_6_Execute(bool announce)
     const int s = m_host.MakeSurfCoordXYarr();
     const bool contour = m_options.option("CONTOUR_MAKE") == "1";
     if (announce)
-        m_msg.ShowTIRVELO_PopUp(
-            kCaptionTirvelo,
-            QStringLiteral("Проверка топологии детали будет проводится:\r") +
-                (s < 1 ? QStringLiteral(" 1) без учета координат из таблицы \"Поверхности\".")
-                       : QStringLiteral(" 1) с учетом координат из таблицы \"Поверхности\".")) +
-                QStringLiteral("\r") +
-                (contour ? QStringLiteral(" 2) с учетом заданного контура.") : QStringLiteral(" 2) без использования контура.")),
-            popUp_period);
+        m_msg.ShowTIRVELO_PopUp(kCaptionTirvelo,
+                                QStringLiteral("Проверка топологии детали будет проводится:\r") +
+                                    (s < 1 ? QStringLiteral(" 1) без учета координат из таблицы \"Поверхности\".")
+                                           : QStringLiteral(" 1) с учетом координат из таблицы \"Поверхности\".")) +
+                                    QStringLiteral("\r") +
+                                    (contour ? QStringLiteral(" 2) с учетом заданного контура.")
+                                             : QStringLiteral(" 2) без использования контура.")),
+                                popUp_period);
     m_host.ClearAllArrays_PLATONVX();
     const bool dimMake = m_host.CBDim_Make();
     m_host.setCBDim_Make(true);
@@ -327,8 +333,9 @@ int TCalcCommands::MakeCalc_6_Execute(bool announce)
     if (s > 1) {
         const int r = m_host.Check_Detail_Topology_via_SURFs_ELEVATION_in_DIM();
         if (r == 0 && topologyGood) {
-            summary += QStringLiteral("Ошибок сопоставления поверхностей размерного каркаса\rпо Табличным и Расчетным "
-                                      "координатам нет.");
+            summary += QStringLiteral(
+                "Ошибок сопоставления поверхностей размерного каркаса\rпо Табличным и Расчетным "
+                "координатам нет.");
         } else if (r > 0 && m_run.aTKR) {
             const int row = GetAbsoluteGridLineViaDimsolvDataSet(*m_run.aTKR, r, false);
             if (row >= 1 && row <= m_run.aTKR->maxRow) {

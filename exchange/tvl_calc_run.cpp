@@ -101,17 +101,17 @@ int TCalcRun::ExecDimsolvTVLx(const QString& ParamInfo)
         status = dimsolvRetSTILL_RUNNING;
         m_msg.ShowTIRVELO_Warning(kCaptionTirvelo,
                                   QStringLiteral("Модуль расчета не завершил работу за отведенное время и был "
-                                                 "остановлен.\r") + program);
+                                                 "остановлен.\r") +
+                                      program);
         break;
     }
     // The core writes its console as UTF-8 text (its files keep code page 866).
     if (!r.output.isEmpty()) {
         const QString text = QString::fromUtf8(r.output);
-        const QString caption = status != dimsolvRetOK
-                                    ? QStringLiteral("<err ") + QString::number(status) +
-                                          QStringLiteral(": Внутренняя ошибка расчета>")
-                                    : QStringLiteral("<war ") + QString::number(status) +
-                                          QStringLiteral(": Предупреждение модуля расчета>");
+        const QString caption = status != dimsolvRetOK ? QStringLiteral("<err ") + QString::number(status) +
+                                                             QStringLiteral(": Внутренняя ошибка расчета>")
+                                                       : QStringLiteral("<war ") + QString::number(status) +
+                                                             QStringLiteral(": Предупреждение модуля расчета>");
         m_msg.TNVX_ErrorMessage(caption, text);
     }
     return status;
@@ -151,16 +151,17 @@ bool TCalcRun::workDirFitsCore()
 int TCalcRun::ExecTIRVELOprogram(const QString& ParamInfo, bool ShowMsg)
 {
     if (!workDirFitsCore()) return dimsolvRetNOT_RUN;
-    if (ShowMsg) m_msg.ShowTIRVELO_NoModal(kCaptionTirvelo, QStringLiteral("Идет расчет размерной структуры и моделей...\r"));
+    if (ShowMsg)
+        m_msg.ShowTIRVELO_NoModal(kCaptionTirvelo, QStringLiteral("Идет расчет размерной структуры и моделей...\r"));
     const int status = ExecDimsolvTVLx(ParamInfo);
     Loaad_TIRVELO_REZ_err_To_MTVLmessage();
     if (ShowMsg) m_msg.ShowTIRVELO_NoModal_Close();
     if (status != dimsolvRetOK && status != dimsolvRetERROR && status != dimsolvRetSTILL_RUNNING) {
         m_msg.ShowTIRVELO_ERRMSG(ierrBadTIRVELO_CALC, q(systemDir) + QLatin1String(kCoreProgram));
         if (m_options.option("ERROROFF") == "1")
-            m_msg.ShowTIRVELO_Warning(kCaptionTirvelo,
-                                      QStringLiteral("В <Параметрах A'TIRVELO> установлен режим игнорирования "
-                                                     "ошибок,\rчто может привести к сбою модуля проектного расчета.\r"));
+            m_msg.ShowTIRVELO_Warning(
+                kCaptionTirvelo, QStringLiteral("В <Параметрах A'TIRVELO> установлен режим игнорирования "
+                                                "ошибок,\rчто может привести к сбою модуля проектного расчета.\r"));
     }
     return status;
 }
@@ -250,8 +251,9 @@ int TCalcRun::Exec_DIMSOLV_TIRVELOcalc(int iCalc)
     Last_TVL_CALC_MODE = iCalc;
     setDateTimeFormatForTIRVELO();
     if (m_host->isResultsPageShown()) m_host->ShowTKR();
-    m_host->statusBar(QStringLiteral("Первичная проверка исходных данных, удаление предыдущих моделей и "
-                                    "сообщений об ошибках..."));
+    m_host->statusBar(
+        QStringLiteral("Первичная проверка исходных данных, удаление предыдущих моделей и "
+                       "сообщений об ошибках..."));
     Init_TIRVELO_WorkFiles_Dir();
     ClearErrorsRezultsForms();
     if (!m_host->DownLoadGridsAndOptionsToTIRVELOx()) {

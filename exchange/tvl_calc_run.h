@@ -21,8 +21,8 @@ class TMessageService;
 /// Calculation modes (written as `NORLITH-VX_cmd`).
 constexpr int NVX_TIRVELO_CLASSIC = 0, NVX_MAKE_DETAIL_CONTOUR = 1, NVX_MAKE_DETAIL_AND_TECHNOLOGY_CONTOUR = 2,
               NVX_MAKE_PLAN_PLN = 3, NVX_LOAD_PLAN_AND_TIRVELO_TTP = 4,
-              NVX_UNLOAD_GPLN_TO_PLAN_PLN_AND_RUN_DIMSOLV_FOR_MAKE_ETAPS_PLATO = 5,
-              NVX_CHECK_DETAIL_TOPOLOGY_ONLY = 6, NVX_MAKE_DIMCHAIN_DETAIL = 7, NVX_MAKE_ABRIS_PLATO_DETAIL = 101;
+              NVX_UNLOAD_GPLN_TO_PLAN_PLN_AND_RUN_DIMSOLV_FOR_MAKE_ETAPS_PLATO = 5, NVX_CHECK_DETAIL_TOPOLOGY_ONLY = 6,
+              NVX_MAKE_DIMCHAIN_DETAIL = 7, NVX_MAKE_ABRIS_PLATO_DETAIL = 101;
 
 /// Run statuses. The core's exit status is 8 bits here: its -13 arrives as 243.
 constexpr int dimsolvRetOK = 0;
@@ -90,15 +90,15 @@ public:
              TWarnErrTIRVELO& warnErr);
 
     // --- the project and its tables (owned by the caller) ------------------------------------------
-    std::string systemDir;   ///< the program folder, with "/"
-    std::string projectDir;  ///< the project folder, with "/"
-    std::string projectFile; ///< the project file (its protocol is the name + ".LOG")
+    std::string systemDir;    ///< the program folder, with "/"
+    std::string projectDir;   ///< the project folder, with "/"
+    std::string projectFile;  ///< the project file (its protocol is the name + ".LOG")
     TTKR_TTR* aTKR = nullptr;
     TTKR_TTR* aTTR = nullptr;
     TGridCellMarks* marks = nullptr;
-    std::vector<TRootSurface> roots;    ///< `chkRoots_from_tvl_model`
+    std::vector<TRootSurface> roots;  ///< `chkRoots_from_tvl_model`
     TCalcModeFunction calcModeFilter;
-    QString versionText;                ///< the program's full version text
+    QString versionText;  ///< the program's full version text
 
     // --- run state ---------------------------------------------------------------------------------
     int Last_TVL_CALC_MODE = 0;

@@ -5,11 +5,13 @@
 
 namespace tvl {
 
-void TCancelHook::bindButton(QAbstractButton* button) {
+void TCancelHook::bindButton(QAbstractButton* button)
+{
     connect(button, &QAbstractButton::clicked, this, &TCancelHook::requestCancel);
 }
 
-void TCancelHook::bindProcess(QtCoreProcess& process) {
+void TCancelHook::bindProcess(QtCoreProcess& process)
+{
     process.setCancelCheck([this] { return m_requested; });
 }
 

@@ -42,8 +42,8 @@ QString shown(const std::string& s, bool cp866Text)
 
 QString position(const std::string& s, int c, int r, bool cp866Text)
 {
-    return QStringLiteral(" <") + shown(s, cp866Text) + QStringLiteral("> (") + QString::number(c) +
-           QLatin1Char(':') + QString::number(r) + QLatin1Char(')');
+    return QStringLiteral(" <") + shown(s, cp866Text) + QStringLiteral("> (") + QString::number(c) + QLatin1Char(':') +
+           QString::number(r) + QLatin1Char(')');
 }
 
 CellCheck refuse(int msgCode, const QString& addition)
@@ -55,11 +55,10 @@ CellCheck _checkValLimits(float v, const TFMT& f, const std::string& s, int c, i
 {
     if (f.rMin == f.rMax) return {};
     if (v < f.rMin || v > f.rMax) {
-        CellCheck k = refuse(badTooBigValue, QStringLiteral(" [") +
-                                                 QString::fromStdString(FloatToStrGeneral(f.rMin)) +
-                                                 QStringLiteral("..") +
-                                                 QString::fromStdString(FloatToStrGeneral(f.rMax)) +
-                                                 QStringLiteral("] ") + position(s, c, r, cp866Text).mid(1));
+        CellCheck k =
+            refuse(badTooBigValue, QStringLiteral(" [") + QString::fromStdString(FloatToStrGeneral(f.rMin)) +
+                                       QStringLiteral("..") + QString::fromStdString(FloatToStrGeneral(f.rMax)) +
+                                       QStringLiteral("] ") + position(s, c, r, cp866Text).mid(1));
         k.rangeFailed = true;
         return k;
     }
@@ -67,12 +66,12 @@ CellCheck _checkValLimits(float v, const TFMT& f, const std::string& s, int c, i
 }
 
 /// The formatted number right-aligned in its field; a wider text is refused.
-CellCheck fitField(std::string& s, const std::string& text, const TFMT& f, const std::string& orig, int c,
-                   int r, bool cp866Text)
+CellCheck fitField(std::string& s, const std::string& text, const TFMT& f, const std::string& orig, int c, int r,
+                   bool cp866Text)
 {
     if (int(text.size()) > f.N)
-        return refuse(badTooBigValue, QStringLiteral(" [") + QString::number(f.N) +
-                                          QStringLiteral(" зн.] ") + position(orig, c, r, cp866Text).mid(1));
+        return refuse(badTooBigValue, QStringLiteral(" [") + QString::number(f.N) + QStringLiteral(" зн.] ") +
+                                          position(orig, c, r, cp866Text).mid(1));
     s = std::string(std::size_t(f.N) - text.size(), ' ') + text;
     return {};
 }
@@ -81,19 +80,43 @@ CellCheck fitField(std::string& s, const std::string& text, const TFMT& f, const
 
 const TFMTarr& fmtArrTKRTabl_13()
 {
-    static const TFMTarr k = {I(4, -4199, 4199), I(4, -4199, 4199), A(4),  I(2, 0, 9),
-                              A(30),             F(7, 4, -61, 61),  F(7, 4, -61, 61),
-                              F(10, 2, -65535, 65535), A(10),       A(50),
-                              F(8, 2, -10000, 10000),  F(8, 2, -10000, 10000), A(128), None()};
+    static const TFMTarr k = {I(4, -4199, 4199),
+                              I(4, -4199, 4199),
+                              A(4),
+                              I(2, 0, 9),
+                              A(30),
+                              F(7, 4, -61, 61),
+                              F(7, 4, -61, 61),
+                              F(10, 2, -65535, 65535),
+                              A(10),
+                              A(50),
+                              F(8, 2, -10000, 10000),
+                              F(8, 2, -10000, 10000),
+                              A(128),
+                              None()};
     return k;
 }
 
 const TFMTarr& fmtArrTTRTabl_13()
 {
-    static const TFMTarr k = {A(10),  I(4, 0, 4199), A(10), I(4, -4199, 4199), I(4, -4199, 4199),
-                              I(2, -1, 9), A(11), F(7, 4, -61, 61), F(7, 4, -61, 61), A(4), A(11),
-                              A(10), A(10), A(50), F(8, 2, -10000, 10000), F(8, 2, -10000, 10000),
-                              A(128), None()};
+    static const TFMTarr k = {A(10),
+                              I(4, 0, 4199),
+                              A(10),
+                              I(4, -4199, 4199),
+                              I(4, -4199, 4199),
+                              I(2, -1, 9),
+                              A(11),
+                              F(7, 4, -61, 61),
+                              F(7, 4, -61, 61),
+                              A(4),
+                              A(11),
+                              A(10),
+                              A(10),
+                              A(50),
+                              F(8, 2, -10000, 10000),
+                              F(8, 2, -10000, 10000),
+                              A(128),
+                              None()};
     return k;
 }
 
@@ -118,9 +141,21 @@ const TFMTarr& fmtArrETPTabl()
 
 const TFMTarr& fmtArrSURFTabl()
 {
-    static const TFMTarr k = {I(4, -4199, 4199), A(4), I(2, 0, 9), I(2, 0, 9), A(30),
-                              F(8, 2, -10000, 10000), F(8, 2, -10000, 10000), F(8, 2, -10000, 10000),
-                              F(8, 2, -10000, 10000), I(4, 0, 10000), A(30), A(128), A(128), A(128), None()};
+    static const TFMTarr k = {I(4, -4199, 4199),
+                              A(4),
+                              I(2, 0, 9),
+                              I(2, 0, 9),
+                              A(30),
+                              F(8, 2, -10000, 10000),
+                              F(8, 2, -10000, 10000),
+                              F(8, 2, -10000, 10000),
+                              F(8, 2, -10000, 10000),
+                              I(4, 0, 10000),
+                              A(30),
+                              A(128),
+                              A(128),
+                              A(128),
+                              None()};
     return k;
 }
 
@@ -165,8 +200,7 @@ CellCheck _checkCellValue(std::string& s, const TFMTarr& fmt, int c, int r, bool
         if (k.code) return k;
         return fitField(s, std::to_string(v), f, t, c, r, cp866Text);
     }
-    default:
-        return {};
+    default: return {};
     }
 }
 

@@ -10,9 +10,13 @@
 
 namespace tvl {
 
-bool IsTirveloExecWith_TVL_KEY_ADMIN(const QStringList& args) { return args.contains(TVL_KEY_ADMIN, Qt::CaseSensitive); }
+bool IsTirveloExecWith_TVL_KEY_ADMIN(const QStringList& args)
+{
+    return args.contains(TVL_KEY_ADMIN, Qt::CaseSensitive);
+}
 
-TConfigDialogModel::TConfigDialogModel(TEnvironmentRegistry& env, TConfigPorts ports) : m_env(env), m_ports(std::move(ports))
+TConfigDialogModel::TConfigDialogModel(TEnvironmentRegistry& env, TConfigPorts ports)
+    : m_env(env), m_ports(std::move(ports))
 {
     auto& folders = form.add(std::make_unique<TUIPlainControl>("TGroupBox"));
     for (std::size_t i = 0; i < 3; ++i) {
@@ -24,7 +28,8 @@ TConfigDialogModel::TConfigDialogModel(TEnvironmentRegistry& env, TConfigPorts p
     rbOfficeses[0] = &office.add(std::make_unique<TUIPlainControl>("TRadioButton"));
     rbOfficeses[1] = &office.add(std::make_unique<TUIPlainControl>("TRadioButton"));
     cgUserInterface = &form.add(std::make_unique<TUIPlainControl>(
-        "TCheckGroup", std::vector<std::string>{"Подавление всплывающих информационных окон", "Автосохранение каждые 10 минут"}));
+        "TCheckGroup",
+        std::vector<std::string>{"Подавление всплывающих информационных окон", "Автосохранение каждые 10 минут"}));
 }
 
 void TConfigDialogModel::FormCreate()
@@ -40,7 +45,8 @@ void TConfigDialogModel::FormCreate()
     bool ok = false;
     const int size = m_env.GetTIRELORegistryValueUTF8(registerICONsSIZE).trimmed().toInt(&ok);
     if (m_ports.setIconsSize) m_ports.setIconsSize(ok ? size : 0);
-    iconsButtonCaption = kIconsButtonCaption + QStringLiteral(": ") + QString::number(m_ports.getIconsSize ? m_ports.getIconsSize() : 0);
+    iconsButtonCaption =
+        kIconsButtonCaption + QStringLiteral(": ") + QString::number(m_ports.getIconsSize ? m_ports.getIconsSize() : 0);
 }
 
 void TConfigDialogModel::FormShow()
@@ -71,7 +77,8 @@ TofficeKind TConfigDialogModel::GetOfficeKind() const
 
 void TConfigDialogModel::LoadOfficeSettings()
 {
-    for (std::size_t i = 0; i < rbOfficeses.size(); ++i) rbOfficeses[i]->setChecked(OfficeKindNames[i] == OfficeSettingName);
+    for (std::size_t i = 0; i < rbOfficeses.size(); ++i)
+        rbOfficeses[i]->setChecked(OfficeKindNames[i] == OfficeSettingName);
 }
 
 void TConfigDialogModel::SaveOfficeSettings()
@@ -91,7 +98,8 @@ void TConfigDialogModel::bbYesClick()
     WORKMODELMODE = wrkmodeTAVRIK;
     m_env.SetTIRELORegistryValueUTF8(registerWORKMODELMODE, QStringLiteral("1"));
     SaveOfficeSettings();
-    m_env.SetTIRELORegistryValueUTF8(registerICONsSIZE, QString::number(m_ports.getIconsSize ? m_ports.getIconsSize() : 0));
+    m_env.SetTIRELORegistryValueUTF8(registerICONsSIZE,
+                                     QString::number(m_ports.getIconsSize ? m_ports.getIconsSize() : 0));
 }
 
 bool TConfigDialogModel::FormClose(int modalResult)
@@ -119,12 +127,14 @@ bool TConfigDialogModel::FormClose(int modalResult)
     return true;
 }
 
-void TConfigDialogModel::RewriteTIRVELOenvVars(const std::array<QString, 3>& NewTVLxEnvVars, const std::array<QString, 3>& Captions)
+void TConfigDialogModel::RewriteTIRVELOenvVars(const std::array<QString, 3>& NewTVLxEnvVars,
+                                               const std::array<QString, 3>& Captions)
 {
     for (std::size_t i = 0; i < 3; ++i) {
         if (NewTVLxEnvVars[i] == TVLxEnvVarsPrev[i]) continue;
         stSaveRegMsgVisible = true;
-        if (!SetGlobalEnvironment(m_env.store(), TVLxEnvVarsName[i], Captions[i].trimmed(), true) && m_ports.showWarning)
+        if (!SetGlobalEnvironment(m_env.store(), TVLxEnvVarsName[i], Captions[i].trimmed(), true) &&
+            m_ports.showWarning)
             m_ports.showWarning(kConfigCaption, kEnvNotStoredMessage + TVLxEnvVarsName[i]);
         m_env.TVLxEnvVars[i] = NewTVLxEnvVars[i];
         TVLxEnvVarsPrev[i] = NewTVLxEnvVars[i];
@@ -134,7 +144,8 @@ void TConfigDialogModel::RewriteTIRVELOenvVars(const std::array<QString, 3>& New
 void TConfigDialogModel::bbChangeIconsSizeClick()
 {
     const bool changed = m_ports.showIconsSizeDialog && m_ports.showIconsSizeDialog();
-    iconsButtonCaption = kIconsButtonCaption + QStringLiteral(": ") + QString::number(m_ports.getIconsSize ? m_ports.getIconsSize() : 0);
+    iconsButtonCaption =
+        kIconsButtonCaption + QStringLiteral(": ") + QString::number(m_ports.getIconsSize ? m_ports.getIconsSize() : 0);
     if (changed && m_ports.showMessage) m_ports.showMessage(kIconsChangedMessage);
 }
 
@@ -207,9 +218,11 @@ QString SystemOfficeText(const QStringList& configDirs, const QStringList& dataD
     for (const QString& d : dataDirs) {
         const QDir apps(d + QStringLiteral("/applications"));
         for (const QString& f : apps.entryList({QStringLiteral("*.desktop")}, QDir::Files, QDir::Name)) {
-            const QString types = desktopValue(apps.filePath(f), QStringLiteral("Desktop Entry"), QStringLiteral("MimeType"));
+            const QString types =
+                desktopValue(apps.filePath(f), QStringLiteral("Desktop Entry"), QStringLiteral("MimeType"));
             if (types.split(QLatin1Char(';'), Qt::SkipEmptyParts).contains(kDocxMimeType)) {
-                const QString name = desktopValue(apps.filePath(f), QStringLiteral("Desktop Entry"), QStringLiteral("Name"));
+                const QString name =
+                    desktopValue(apps.filePath(f), QStringLiteral("Desktop Entry"), QStringLiteral("Name"));
                 return name.isEmpty() ? f : name;
             }
         }
@@ -227,7 +240,8 @@ QString SystemOfficeText()
     QStringList config{env("XDG_CONFIG_HOME", home + QStringLiteral("/.config"))};
     config << env("XDG_CONFIG_DIRS", QStringLiteral("/etc/xdg")).split(QLatin1Char(':'), Qt::SkipEmptyParts);
     QStringList data{env("XDG_DATA_HOME", home + QStringLiteral("/.local/share"))};
-    data << env("XDG_DATA_DIRS", QStringLiteral("/usr/local/share:/usr/share")).split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    data << env("XDG_DATA_DIRS", QStringLiteral("/usr/local/share:/usr/share"))
+                .split(QLatin1Char(':'), Qt::SkipEmptyParts);
     return SystemOfficeText(config, data);
 }
 

@@ -21,7 +21,8 @@ inline const QString TVL_KEY_ADMIN = QStringLiteral("/admin");
 enum TWorkModelMode : std::int32_t { wrkmodeCLASSIC = 0, wrkmodeTAVRIK = 1, wrkmodeHYBRID = 2, wrkmodeUSERASK = 3 };
 enum TUserInterfaceItem : int { UI_LockPopUp = 0, UI_AutoSave_10 = 1 };
 enum TofficeKind : int { SYSTEMOFFICEkind = 0, TIRVELOINTERNALkind = 1 };
-inline const std::array<QString, 2> OfficeKindNames = {QStringLiteral("SYSTEMOFFICE"), QStringLiteral("TIRVELOINTERNAL")};
+inline const std::array<QString, 2> OfficeKindNames = {QStringLiteral("SYSTEMOFFICE"),
+                                                       QStringLiteral("TIRVELOINTERNAL")};
 inline constexpr int kAutoSaveIntervalMs = 600000;
 inline constexpr int mrYes = 6;
 inline constexpr int mrCancel = 2;
@@ -41,7 +42,8 @@ inline const QString kAutoSaveCaption = QStringLiteral("Автосохранен
 bool IsTirveloExecWith_TVL_KEY_ADMIN(const QStringList& args);
 
 /// The MIME type of the results document the office setting is about.
-inline const QString kDocxMimeType = QStringLiteral("application/vnd.openxmlformats-officedocument.wordprocessingml.document");
+inline const QString kDocxMimeType =
+    QStringLiteral("application/vnd.openxmlformats-officedocument.wordprocessingml.document");
 /// The desktop's program for DOCX documents as the settings dialog shows it under the system
 /// choice: the default of the freedesktop MIME lists (`configDirs` then `dataDirs`/applications),
 /// else the first installed program that declares the type; the text names it, or says none was found.
@@ -59,10 +61,10 @@ struct TConfigPorts {
     std::function<void(int)> setIconsSize;                 ///< Set_EXTRNAL_IconsSize_to_TIRVELO_System
     std::function<bool()> showIconsSizeDialog;             ///< modal; true when the size changed
     std::function<void(const QString& name, TofficeKind kind)> officeChanged;  ///< the office setting
-    std::function<bool()> projectModified;                 ///< GRIDEDITFLAG
+    std::function<bool()> projectModified;                                     ///< GRIDEDITFLAG
     std::function<QString()> mainCaption;
     std::function<void(const QString&)> setMainCaption;
-    std::function<void()> saveBackupProject;               ///< Save_BACKUP_Project
+    std::function<void()> saveBackupProject;  ///< Save_BACKUP_Project
 };
 
 class TConfigDialogModel {

@@ -77,7 +77,8 @@ Tfrm_config::Tfrm_config(TEnvironmentRegistry& env, TConfigPorts ports, QWidget*
     ui->setObjectName(QStringLiteral("cgUserInterface"));
     auto* uiLayout = new QVBoxLayout(ui);
     for (int i = 0; i < 2; ++i) {
-        cgUserInterface[std::size_t(i)] = new QCheckBox(QString::fromStdString(m_model.cgUserInterface->items()[std::size_t(i)]), ui);
+        cgUserInterface[std::size_t(i)] =
+            new QCheckBox(QString::fromStdString(m_model.cgUserInterface->items()[std::size_t(i)]), ui);
         uiLayout->addWidget(cgUserInterface[std::size_t(i)]);
         connect(cgUserInterface[std::size_t(i)], &QCheckBox::clicked, this, [this, i] {
             fromWidgets();

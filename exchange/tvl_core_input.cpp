@@ -45,14 +45,16 @@ void DownLoadGRIDtoTABLE(const TGridTexts& TABLEGrid, TTKR_TTR& arrTable, int ig
         const auto& row = TABLEGrid[std::size_t(r)];
         std::string joined;
         for (int c = 0; c < cols; ++c) {
-            const std::string_view text = c < int(row.size()) ? std::string_view(row[std::size_t(c)]) : std::string_view();
+            const std::string_view text =
+                c < int(row.size()) ? std::string_view(row[std::size_t(c)]) : std::string_view();
             arrTable.at(c, r) = UTF8ToCP866(text);
             if (c >= 1) joined += trimBlanks(std::string(text));
         }
         if (joined.empty()) arrTable.at(0, r) = kEmptyRowMark;
         if (ignoreULITinNOM >= 0 && ignoreULITinNOM < cols) {
-            const std::string_view cell =
-                ignoreULITinNOM < int(row.size()) ? std::string_view(row[std::size_t(ignoreULITinNOM)]) : std::string_view();
+            const std::string_view cell = ignoreULITinNOM < int(row.size())
+                                              ? std::string_view(row[std::size_t(ignoreULITinNOM)])
+                                              : std::string_view();
             if (cell.find('@') != std::string_view::npos) arrTable.at(0, r).assign(1, '*');
             if (cell.find('#') != std::string_view::npos) {
                 std::string& t = arrTable.at(ignoreULITinNOM, r);
@@ -206,9 +208,8 @@ int HowManyCommentsAndEmptyLinesAboveCurrentLine(const TTKR_TTR& t, int currline
     return n;
 }
 
-TableWriteResult writeExchangeTable(const std::string& path, TTKR_TTR& t, const TFMTarr& fmt,
-                                    int indTable, int rootShift, const TCalcModeFunction& filter,
-                                    TGridCellMarks* marks)
+TableWriteResult writeExchangeTable(const std::string& path, TTKR_TTR& t, const TFMTarr& fmt, int indTable,
+                                    int rootShift, const TCalcModeFunction& filter, TGridCellMarks* marks)
 {
     TableWriteResult res;
     std::ofstream f(path, std::ios::binary | std::ios::trunc);
@@ -296,8 +297,8 @@ DataSetResult MakeDimsolvDATASet(TDimsolvDataSet& ds, int CalcNumber, bool Optio
         for (int c = 0; c <= (kTableCols - 1); ++c) tmp_arrTable.at(c, nRoots + 1 + r) = tkr.at(c, r);
     tmp_arrTable.maxRow = std::uint16_t(nRoots + tkr.maxRow + 1);
     tmp_arrTable.maxCol = tkr.maxCol;
-    TableWriteResult w = writeExchangeTable(ds.workDir + kFileTKR, tmp_arrTable, fmtArrTKRTabl_13(), indTableTKR, nRoots,
-                                            nullptr, ds.marks);
+    TableWriteResult w = writeExchangeTable(ds.workDir + kFileTKR, tmp_arrTable, fmtArrTKRTabl_13(), indTableTKR,
+                                            nRoots, nullptr, ds.marks);
     if (w.code != 0) {
         res.code = w.code;
         res.badCheckCol = w.badCheckCol;

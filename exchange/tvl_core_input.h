@@ -73,31 +73,29 @@ int GetAbsoluteGridLineViaDimsolvDataSet(const TTKR_TTR& aTKTR, int errline, boo
 /// How many rows 1..currline carry the comment or the empty-row mark.
 int HowManyCommentsAndEmptyLinesAboveCurrentLine(const TTKR_TTR& aTKTR, int currline);
 
-
 /// Where a table write stopped.
 struct TableWriteResult {
     int code = 0;          ///< 0, -1 (file not created), -20 (bad cell), -27 (nothing written)
     int badCheckCol = -1;  ///< grid column and row of the bad cell; -1 after a complete write
     int badCheckRow = -1;
-    QString message;       ///< the coded text of a bad cell
+    QString message;  ///< the coded text of a bad cell
 };
 
 /// Writes one table as fixed-width lines (CR LF), rows 1..maxRow, skipping marked rows; stops at
 /// the first bad cell. `rootShift` rows in front belong to no grid row. Marks of written cells of
 /// grid table `indTable` are cleared in `marks` (when given).
-TableWriteResult writeExchangeTable(const std::string& path, TTKR_TTR& t, const TFMTarr& fmt,
-                                    int indTable, int rootShift, const TCalcModeFunction& filter,
-                                    TGridCellMarks* marks);
+TableWriteResult writeExchangeTable(const std::string& path, TTKR_TTR& t, const TFMTarr& fmt, int indTable,
+                                    int rootShift, const TCalcModeFunction& filter, TGridCellMarks* marks);
 
 /// What MakeDimsolvDATASet works on.
 struct TDimsolvDataSet {
-    std::string workDir;                 ///< with a trailing "/"
+    std::string workDir;  ///< with a trailing "/"
     TTKR_TTR* aTKR = nullptr;
     TTKR_TTR* aTTR = nullptr;
-    std::vector<TRootSurface> roots;     ///< `chkRoots_from_tvl_model`
+    std::vector<TRootSurface> roots;  ///< `chkRoots_from_tvl_model`
     OptionsPort* options = nullptr;
     TGridCellMarks* marks = nullptr;
-    TCalcModeFunction calcModeFilter;    ///< used for modes 0 and 2
+    TCalcModeFunction calcModeFilter;  ///< used for modes 0 and 2
     /// Shown before a retry of the options file, and for a missing root list.
     std::function<void(const QString& caption, const QString& text)> platformMessage;
     std::function<void(const QString& text)> showError;
@@ -105,8 +103,8 @@ struct TDimsolvDataSet {
 
 /// Outcome of MakeDimsolvDATASet.
 struct DataSetResult {
-    int code = 0;        ///< 0 or a negative error code
-    int iTABLE = 0;      ///< table being written when it stopped (1 drawing, 2 technology)
+    int code = 0;    ///< 0 or a negative error code
+    int iTABLE = 0;  ///< table being written when it stopped (1 drawing, 2 technology)
     int badCheckCol = -1;
     int badCheckRow = -1;
     QString message;

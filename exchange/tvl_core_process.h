@@ -15,9 +15,9 @@ namespace tvl {
 struct CoreProcessResult {
     enum class End { finished, failedToStart, crashed, cancelled, timedOut };
     End end = End::finished;
-    int exitCode = 0;     ///< the 8-bit exit status when finished
-    QByteArray output;    ///< standard output and standard error, merged, as bytes
-    QString error;        ///< why it could not be started or crashed
+    int exitCode = 0;   ///< the 8-bit exit status when finished
+    QByteArray output;  ///< standard output and standard error, merged, as bytes
+    QString error;      ///< why it could not be started or crashed
 };
 
 class CoreProcessPort {

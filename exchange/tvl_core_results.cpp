@@ -59,10 +59,16 @@ std::vector<std::string> splitLines(const std::string& text)
 
 const std::vector<TrezKeyWord>& rezKeyWord()
 {
-    static const std::vector<TrezKeyWord> k = {
-        {"W", keyWarn},  {"G", keyGerr},  {"E", keyEerr}, {"K", keyKerr},      {"R", keyRerr},
-        {"T", keyTerr},  {std::string(1, kChar26), keyChar26}, {"@", keyChar64}, {"$", keyChar64G},
-        {"~", keyChar00}};
+    static const std::vector<TrezKeyWord> k = {{"W", keyWarn},
+                                               {"G", keyGerr},
+                                               {"E", keyEerr},
+                                               {"K", keyKerr},
+                                               {"R", keyRerr},
+                                               {"T", keyTerr},
+                                               {std::string(1, kChar26), keyChar26},
+                                               {"@", keyChar64},
+                                               {"$", keyChar64G},
+                                               {"~", keyChar00}};
     return k;
 }
 
@@ -108,19 +114,13 @@ void AppendCalcRezultsText(TResultsView& view, std::string_view bytes, const TRe
         std::string after;
         const int key = ParsRezultString(line, after);
         switch (key) {
-        case keyWarn:
-            colour = IsStringRezultHasRedColorWarning(line) ? kColourRed : kColourGreen;
-            break;
+        case keyWarn: colour = IsStringRezultHasRedColorWarning(line) ? kColourRed : kColourGreen; break;
         case keyGerr:
         case keyEerr:
         case keyKerr:
         case keyRerr:
-        case keyTerr:
-            colour = kColourRed;
-            break;
-        case keyChar00:
-            colour = clDefault;
-            continue;
+        case keyTerr: colour = kColourRed; break;
+        case keyChar00: colour = clDefault; continue;
         case keyChar64:
         case keyChar64G: {
             const int v = StrToIntDefTVL(after, 0);
@@ -128,8 +128,7 @@ void AppendCalcRezultsText(TResultsView& view, std::string_view bytes, const TRe
             size = v < 0 ? normal + v * step : v == 0 ? normal : v;
             continue;
         }
-        default:
-            break;
+        default: break;
         }
         view.lines.push_back({QString::fromStdString(CP866ToUTF8(line)), colour, size, colour != clDefault});
         if (++count > interval) {

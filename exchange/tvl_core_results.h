@@ -53,10 +53,10 @@ struct TResultsView {
 
 /// What LoadCalcRezults needs besides the view.
 struct TRezultsLoad {
-    std::string fileName;            ///< the report
-    int canvasDecValue = 1;          ///< option CANVASDECVALUE: size step of "@"
-    int grChemeDecValue = 1;         ///< option GRCHEMEDECVALUE: size step of "$"
-    QString versionText;             ///< appended to the last line
+    std::string fileName;                           ///< the report
+    int canvasDecValue = 1;                         ///< option CANVASDECVALUE: size step of "@"
+    int grChemeDecValue = 1;                        ///< option GRCHEMEDECVALUE: size step of "$"
+    QString versionText;                            ///< appended to the last line
     std::function<void(const QString&)> statusBar;  ///< progress text; empty text clears it
 };
 

@@ -21,11 +21,13 @@ const std::array<std::string_view, kModelLocks> ModelLockCaptions{
     " 5) использование координат из таблицы \"Поверхности\" вместо автогенерации контуров",
     " 6) отрисовка продолжений проекций торцевых поверхностей (экстентов) до оси на Dariz AZO",
     " 7) отрисовка элементов расширенной геометрии описания поверхностей"};
-const std::array<std::string_view, 5> _NOT_USED_MODEL_LOCKS_NAME_{"LOCK_RL", "LOCK_WD", "LOCK_SP", "LOCK_MS", "LOCK_DG"};
+const std::array<std::string_view, 5> _NOT_USED_MODEL_LOCKS_NAME_{"LOCK_RL", "LOCK_WD", "LOCK_SP", "LOCK_MS",
+                                                                  "LOCK_DG"};
 const std::array<int, 5> _NOT_USED_MODEL_LOCKS_IND_{1, 4, 6, 7, 8};
 const std::string_view MODELOPT_DEFAULT = "LOCK_SL,LOCK_SC,LOCK_WD,LOCK_WS,LOCK_SP,LOCK_MS,LOCK_XY,LOCK_EX,LOCK_EG";
 const std::string_view ModelConfigCaption = "Панель настройки модели интеграции размерного каркаса";
-const std::string_view ModelConfigGroupCaption = "ЗАПРЕТИТЬ действия или ПЕРЕЗАПИСЬ полей при обновлении модели интеграции";
+const std::string_view ModelConfigGroupCaption =
+    "ЗАПРЕТИТЬ действия или ПЕРЕЗАПИСЬ полей при обновлении модели интеграции";
 const std::string_view ModelConfigHelpText =
     "Панель задает, как программа толкует модель интеграции, выгруженную модулем интеграции CAD-системы.\r\n"
     "Установлены следующие ЗАПРЕТЫ\r\n"
@@ -59,7 +61,8 @@ void TModelConfig::ReloadModelConfigFrom_tvlOPT(bool include_LOCK_XY)
     if (v.empty()) v = std::string(MODELOPT_DEFAULT);
     for (std::string_view name : _NOT_USED_MODEL_LOCKS_NAME_)
         if (!IsWholeItemOfList(name, v)) v = std::string(name) + "," + v;
-    for (int i = 0; i < kModelLocks; ++i) m_checked[std::size_t(i)] = IsWholeItemOfList(ModelLockNames[std::size_t(i)], v);
+    for (int i = 0; i < kModelLocks; ++i)
+        m_checked[std::size_t(i)] = IsWholeItemOfList(ModelLockNames[std::size_t(i)], v);
     m_options.setValue(iLOCKPARAMSLIST, v);
 }
 

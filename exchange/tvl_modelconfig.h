@@ -80,7 +80,10 @@ public:
     {
         return m_options.Read_ProjectOPtions(fileName, clearOPTFlags);
     }
-    void ReloadModelConfigFrom_tvlOPT(bool includeLOCK_XY) override { m_locks.ReloadModelConfigFrom_tvlOPT(includeLOCK_XY); }
+    void ReloadModelConfigFrom_tvlOPT(bool includeLOCK_XY) override
+    {
+        m_locks.ReloadModelConfigFrom_tvlOPT(includeLOCK_XY);
+    }
     int SaveOptionsAndClearTVLxSECTIONS(const std::string& fileName) override
     {
         return m_options.SaveOptionsAndClearTVLxSECTIONS(fileName);

@@ -66,7 +66,8 @@ void DownLoad_opt_DETAIL_3D_TYPE(TOptionsTable& opt, bool det_3D_TYPE_ROTATE, st
     opt.setValue(iMAIN_DETAIL_AXE_OR_FLAT_SURF, std::to_string(MAIN_DETAIL_AXE_OR_FLAT_SURF));
 }
 
-void UpLoad_opt_DETAIL_3D_TYPE(const TOptionsTable& opt, TUIControl& cb, const std::function<void(bool)>& SET_DETAIL_3D_TYPE)
+void UpLoad_opt_DETAIL_3D_TYPE(const TOptionsTable& opt, TUIControl& cb,
+                               const std::function<void(bool)>& SET_DETAIL_3D_TYPE)
 {
     cb.setChecked(val(opt, iDETAIL_3D_TYPE) == "1");
     if (SET_DETAIL_3D_TYPE) SET_DETAIL_3D_TYPE(cb.checked());
@@ -88,8 +89,8 @@ void UpLoad_opt_OPTIMIZATION(const TOptionsTable& opt, TUIControl& CB, TUIContro
     CB.setChecked(val(opt, iOPTIMIZATION) == "1");
 }
 
-void DownLoad_opt_ISO_OCT_FreeDop(TOptionsTable& opt, const TUIControl& RG, const TUIControl& CB_ISO, const TUIControl& CB_OCT,
-                                  const TUIControl& CBISO_ZAG, const TUIControl& CBOCT_ZAG)
+void DownLoad_opt_ISO_OCT_FreeDop(TOptionsTable& opt, const TUIControl& RG, const TUIControl& CB_ISO,
+                                  const TUIControl& CB_OCT, const TUIControl& CBISO_ZAG, const TUIControl& CBOCT_ZAG)
 {
     const bool iso = RG.itemIndex() == 0;
     opt.setValue(iISO_OCT, iso ? "1" : "2");
@@ -106,7 +107,8 @@ void UpLoad_opt_ISO_OCT_FreeDop(const TOptionsTable& opt, TUIControl& RG, TUICon
     (iso ? CBISO_ZAG : CBOCT_ZAG).setText(val(opt, iFREEDOP_ZAG));
 }
 
-void DownLoad_opt_DESINER_WORKSHOP_PARTNUMBER(TOptionsTable& opt, const TUIControl& EDD, const TUIControl& EDW, const TUIControl& EDP)
+void DownLoad_opt_DESINER_WORKSHOP_PARTNUMBER(TOptionsTable& opt, const TUIControl& EDD, const TUIControl& EDW,
+                                              const TUIControl& EDP)
 {
     opt.setValue(iTPDESIGNER, trimmed(EDD.text()));
     opt.setValue(iWORKSHOP, trimmed(EDW.text()));
@@ -175,7 +177,8 @@ void DownLoad_opt_LGAUSS_POGR_ZKPR_APROXDOP(TOptionsTable& opt, const TCalcContr
     opt.setValue(iAPROXDOP, RetOne_or_Zerro(c.CBAPROXDOP.checked()));
     opt.setValue(iAPROXNOM, RetOne_or_Zerro(c.CBAPROXNOM.checked()));
     opt.setValue(iNOMFORMATSIZE, std::to_string(c.SeNomFormatSize.intValue()));
-    opt.setValue(iSAVETTR_Z_USE_FLAG, RetOne_or_Zerro(c.cbSAVE_TTR_Z_USE_FLAG.checked()) + RetOne_or_Zerro(c.cbZmin_FLAG.checked()));
+    opt.setValue(iSAVETTR_Z_USE_FLAG,
+                 RetOne_or_Zerro(c.cbSAVE_TTR_Z_USE_FLAG.checked()) + RetOne_or_Zerro(c.cbZmin_FLAG.checked()));
 }
 
 void UpLoad_opt_LGAUSS_POGR_ZKPR_APROXDOP(const TOptionsTable& opt, const TCalcControls& c)
@@ -194,12 +197,15 @@ void UpLoad_opt_LGAUSS_POGR_ZKPR_APROXDOP(const TOptionsTable& opt, const TCalcC
 }
 
 namespace {
-constexpr std::array<TOptIndex, 7> kPrintKeys = {iPRINDAN, iPRINCHEM, iPRINEQV, iPRINCONTR, iPRININFO, iPRINWARN, iPRINPARAMS};
+constexpr std::array<TOptIndex, 7> kPrintKeys = {iPRINDAN,  iPRINCHEM, iPRINEQV,   iPRINCONTR,
+                                                 iPRININFO, iPRINWARN, iPRINPARAMS};
 }
 
-void DownLoad_opt_PRIN(TOptionsTable& opt, const TUIControl& CG, const TUIControl& seGCcoeff, const TUIControl& WarnLevelArr)
+void DownLoad_opt_PRIN(TOptionsTable& opt, const TUIControl& CG, const TUIControl& seGCcoeff,
+                       const TUIControl& WarnLevelArr)
 {
-    for (std::size_t i = 0; i < kPrintKeys.size(); ++i) opt.setValue(kPrintKeys[i], RetOne_or_Zerro(CG.itemChecked(int(i))));
+    for (std::size_t i = 0; i < kPrintKeys.size(); ++i)
+        opt.setValue(kPrintKeys[i], RetOne_or_Zerro(CG.itemChecked(int(i))));
     opt.setValue(iGRCHEMEDECVALUE, std::to_string(seGCcoeff.intValue()));
     std::string levels;
     for (int i = 0; i < WarnLevelArr.itemCount(); ++i)
@@ -234,14 +240,16 @@ void DownLoad_opt_Sys(TOptionsTable& opt, const TTirvelo* record, std::int32_t W
     opt.setValue(iWORKMODELMODE, std::to_string(WORKMODELMODE));
 }
 
-void DownLoad_NVX_opt_System_PLAN(TOptionsTable& opt, const TUIControl& CBPLAN_DIFFPROF, const TUIControl& CBPLAN_CUTITSTEP)
+void DownLoad_NVX_opt_System_PLAN(TOptionsTable& opt, const TUIControl& CBPLAN_DIFFPROF,
+                                  const TUIControl& CBPLAN_CUTITSTEP)
 {
     opt.setValue(iPLAN_DIFFPROF, CBPLAN_DIFFPROF.text());
     opt.setValue(iPLAN_CUTITSTEP, CBPLAN_CUTITSTEP.text());
 }
 
 namespace {
-constexpr std::array<TOptIndex, kContours> kContourKeys = {iCONTOUR_SEQ0, iCONTOUR_SEQ1, iCONTOUR_SEQ2, iCONTOUR_SEQ3, iCONTOUR_SEQ4};
+constexpr std::array<TOptIndex, kContours> kContourKeys = {iCONTOUR_SEQ0, iCONTOUR_SEQ1, iCONTOUR_SEQ2, iCONTOUR_SEQ3,
+                                                           iCONTOUR_SEQ4};
 }
 
 void DownLoad_NVX_opt_CONTOUR(TOptionsTable& opt, const TContourControls& c)
@@ -307,8 +315,8 @@ void UpLoad_NVX_opt_DIM(const TOptionsTable& opt, const TDimControls& c)
     c.SECanvasDecValue.setIntValue(intOr(opt, iCANVASDECVALUE, c.SECanvasDecValue.intMinimum()));
 }
 
-const std::array<std::string_view, 12> kStageAliases = {"ZAG", "MO1", "TO1",    "MO2",    "XTO", "MOxto",
-                                                        "TO2", "MO3", "COAT",   "MOcoat", "MO4", "GALV"};
+const std::array<std::string_view, 12> kStageAliases = {"ZAG", "MO1", "TO1",  "MO2",    "XTO", "MOxto",
+                                                        "TO2", "MO3", "COAT", "MOcoat", "MO4", "GALV"};
 
 void DownLoad_NVX_opt_PLAN(TOptionsTable& opt, const TPlanControls& c)
 {
@@ -351,7 +359,8 @@ void DownLoad_NVX_opt_DRAW(TOptionsTable& opt, const TUIControl&, const TUIContr
     opt.setValue(iPLAN_DRAW, RetOne_or_Zerro(CBPlan_Draw.checked()));
 }
 
-void UpLoad_NVX_opt_DRAW(const TOptionsTable& opt, TUIControl& CBContour_Draw, TUIControl& CBDim_Draw, TUIControl& CBPlan_Draw)
+void UpLoad_NVX_opt_DRAW(const TOptionsTable& opt, TUIControl& CBContour_Draw, TUIControl& CBDim_Draw,
+                         TUIControl& CBPlan_Draw)
 {
     CBContour_Draw.setChecked(false);
     CBDim_Draw.setChecked(false);
@@ -370,12 +379,22 @@ void UpLoad_NVX_opt_USEPROJECTDWT(const TOptionsTable& opt, TUIControl& box, TUI
     label.setText(val(opt, iPROJECTDWTFILE));
 }
 
-void DownLoad_NVX_opt_maxCADbackup(TOptionsTable& opt, const TUIControl& se) { opt.setValue(iMAXDWGBACKUP, std::to_string(se.intValue())); }
-void UpLoad_NVX_opt_maxCADbackup(const TOptionsTable& opt, TUIControl& se) { se.setIntValue(intOr(opt, iMAXDWGBACKUP, 0)); }
-void DownLoad_OPENSCAD_FN(TOptionsTable& opt, const TUIControl& se) { opt.setValue(iOPENSCAD_FN, std::to_string(se.intValue())); }
+void DownLoad_NVX_opt_maxCADbackup(TOptionsTable& opt, const TUIControl& se)
+{
+    opt.setValue(iMAXDWGBACKUP, std::to_string(se.intValue()));
+}
+void UpLoad_NVX_opt_maxCADbackup(const TOptionsTable& opt, TUIControl& se)
+{
+    se.setIntValue(intOr(opt, iMAXDWGBACKUP, 0));
+}
+void DownLoad_OPENSCAD_FN(TOptionsTable& opt, const TUIControl& se)
+{
+    opt.setValue(iOPENSCAD_FN, std::to_string(se.intValue()));
+}
 void UpLoad_OPENSCAD_FN(const TOptionsTable& opt, TUIControl& se) { se.setIntValue(intOr(opt, iOPENSCAD_FN, 0)); }
 
-void DownLoad_NVX_opt_NOTES(TOptionsTable& opt, const TUIControl& mNotes, std::int32_t fontHeight, const TUIControl& cbNotes)
+void DownLoad_NVX_opt_NOTES(TOptionsTable& opt, const TUIControl& mNotes, std::int32_t fontHeight,
+                            const TUIControl& cbNotes)
 {
     opt.setValue(iNOTESFNT, std::to_string(fontHeight));
     const std::string text = mNotes.text();
@@ -409,7 +428,8 @@ void DownLoad_NVX_opt_ZORORA(TOptionsTable& opt, const TUIControl& cbZororaPrint
     opt.setValue(iZORORAPRNCOEF, real2(fseZororaPrint.floatValue()));
 }
 
-void UpLoad_NVX_opt_ZORORA(const TOptionsTable& opt, TUIControl& cbZororaPrint, TUIControl& fseZororaPrint, const TZororaPort& z)
+void UpLoad_NVX_opt_ZORORA(const TOptionsTable& opt, TUIControl& cbZororaPrint, TUIControl& fseZororaPrint,
+                           const TZororaPort& z)
 {
     if (z.RestoreSemanticFromStr) z.RestoreSemanticFromStr(val(opt, iZORORA));
     z.CBautoLinkPlatoNVX.setChecked(RetViaOne_or_Zerro(val(opt, iZORORAUPDATEMODE)));
@@ -438,7 +458,10 @@ void UpLoad_KTMFrame_GapBandSettings(const TOptionsTable& opt, TGapBandSettings&
     s.gapbandVerticalWidth = float(realOr(opt, iGAPBANDVERTWIDTH, 0));
 }
 
-void DownLoad_PageAndPicturesLayOutSettings(TOptionsTable& opt, const std::string& layout) { opt.setValue(iPAGEANDPICTURESLAYOUT, layout); }
+void DownLoad_PageAndPicturesLayOutSettings(TOptionsTable& opt, const std::string& layout)
+{
+    opt.setValue(iPAGEANDPICTURESLAYOUT, layout);
+}
 std::string UpLoad_PageAndPicturesLayOutSettings(const TOptionsTable& opt) { return val(opt, iPAGEANDPICTURESLAYOUT); }
 
 void UpLoad_KTM_CONFIG(const TOptionsTable& opt, TKtmColorState& colors)
@@ -458,7 +481,10 @@ std::string joined(const std::vector<std::int32_t>& v)
 }
 }  // namespace
 
-void DownLoad_GENERIC_ROOTS(TOptionsTable& opt, const std::vector<std::int32_t>& roots) { opt.setValue(iGENERIC_ROOTS, joined(roots)); }
+void DownLoad_GENERIC_ROOTS(TOptionsTable& opt, const std::vector<std::int32_t>& roots)
+{
+    opt.setValue(iGENERIC_ROOTS, joined(roots));
+}
 
 void UpLoad_GENERIC_ROOTS(TOptionsTable& opt, const std::vector<std::int32_t>& modelRoots)
 {
@@ -471,8 +497,8 @@ void DownLoadOnly_CADexportANDfileMODE(TOptionsTable& opt, std::int32_t CADexpMo
     opt.setValue(iCADFILEMODE, std::to_string(CADflMode));
 }
 
-void DownLoadOnly_CALCMODESELECT_PARAMS(TOptionsTable& opt, const TUIControl& cbErrorOff, const std::string& sCALCMODEOPERS,
-                                        const std::string& sCALCMODEINFO)
+void DownLoadOnly_CALCMODESELECT_PARAMS(TOptionsTable& opt, const TUIControl& cbErrorOff,
+                                        const std::string& sCALCMODEOPERS, const std::string& sCALCMODEINFO)
 {
     opt.setValue(iERROROFF, cbErrorOff.checked() ? "1" : "0");
     opt.setValue(iCALCMODEOPERS, sCALCMODEOPERS);
@@ -480,6 +506,9 @@ void DownLoadOnly_CALCMODESELECT_PARAMS(TOptionsTable& opt, const TUIControl& cb
 }
 
 void DownLoadOnly_MAXOPTIM(TOptionsTable& opt, std::int32_t v) { opt.setValue(imaxOPTIM_VARIANTS, std::to_string(v)); }
-void DownLoadOnly_USEGRIDZMINVALUE(TOptionsTable& opt, bool on) { opt.setValue(iUSEGRIDZMINVALUE, RetOne_or_Zerro(on)); }
+void DownLoadOnly_USEGRIDZMINVALUE(TOptionsTable& opt, bool on)
+{
+    opt.setValue(iUSEGRIDZMINVALUE, RetOne_or_Zerro(on));
+}
 
 }  // namespace tvl

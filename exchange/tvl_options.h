@@ -26,8 +26,8 @@ class TIniFile;
 struct TtvlOPT {
     std::string sec;  ///< "OPTIONS" or "NORLITH-VX"
     std::string key;
-    std::string df;   ///< default (UTF-8)
-    std::string v;    ///< current value (UTF-8); "*" ("[*]" for list options) until first read
+    std::string df;         ///< default (UTF-8)
+    std::string v;          ///< current value (UTF-8); "*" ("[*]" for list options) until first read
     std::uint8_t kind = 2;  ///< 0 integer or 0/1 flag, 1 real, 2 text
 };
 
@@ -36,7 +36,7 @@ enum TOptIndex : int {
 #define TVL_OPT_ENUM(ident, key, sec, df, kind) i##ident,
     TVL_OPTION_ROWS(TVL_OPT_ENUM)
 #undef TVL_OPT_ENUM
-    kOptionCount
+        kOptionCount
 };
 
 /// The current error record of the project (filled by the result read-back).

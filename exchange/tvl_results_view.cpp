@@ -5,13 +5,15 @@
 
 namespace tvl {
 
-RMRezults::RMRezults(QWidget* parent) : QTextEdit(parent) {
+RMRezults::RMRezults(QWidget* parent) : QTextEdit(parent)
+{
     setObjectName(QStringLiteral("RMRezults"));
     setReadOnly(true);
     setLineWrapMode(QTextEdit::NoWrap);
 }
 
-void RMRezults::showResults(const TResultsView& view) {
+void RMRezults::showResults(const TResultsView& view)
+{
     FillResultsDocument(view, *document());
     moveCursor(QTextCursor::End);
 }

@@ -10,9 +10,10 @@
 
 namespace tvl {
 
-Ttvl_TransTTP_dialog::Ttvl_TransTTP_dialog(const QString& caption, const QString& question,
-                                           const QStringList& choices, QWidget* parent)
-    : QDialog(parent) {
+Ttvl_TransTTP_dialog::Ttvl_TransTTP_dialog(const QString& caption, const QString& question, const QStringList& choices,
+                                           QWidget* parent)
+    : QDialog(parent)
+{
     setWindowTitle(caption);
     auto* layout = new QVBoxLayout(this);
 
@@ -43,7 +44,8 @@ Ttvl_TransTTP_dialog::Ttvl_TransTTP_dialog(const QString& caption, const QString
     connect(bbNo, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-TTPTransferChoice Ttvl_TransTTP_dialog::choice() const {
+TTPTransferChoice Ttvl_TransTTP_dialog::choice() const
+{
     if (result() != QDialog::Accepted) return TTPTransferChoice::no;
     if (rbModes[0]->isChecked()) return TTPTransferChoice::everything;
     if (rbModes[1]->isChecked()) return TTPTransferChoice::structureOnly;
@@ -51,7 +53,8 @@ TTPTransferChoice Ttvl_TransTTP_dialog::choice() const {
 }
 
 TTPTransferChoice askTransTTP(QWidget* parent, const QString& caption, const QString& question,
-                              const QStringList& choices) {
+                              const QStringList& choices)
+{
     Ttvl_TransTTP_dialog dialog(caption, question, choices, parent);
     dialog.exec();
     return dialog.choice();

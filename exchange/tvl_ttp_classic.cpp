@@ -144,10 +144,10 @@ bool ImportTTPformDimsolv(const TTPImportContext& ctx, bool planMode)
 {
     const QString word = QStringLiteral("\"Технология\"");
     const QString caption = QStringLiteral("Перенос результатов в таблицу ") + word;
-    const QString question =
-        QStringLiteral("Загрузить сформированный системой на основе последнего расчета файл \r\nописания "
-                       "операционной технологии в таблицу ") +
-        word + QStringLiteral("?  \r\nСодержание таблицы будет полностью заменено.");
+    const QString question = QStringLiteral(
+                                 "Загрузить сформированный системой на основе последнего расчета файл \r\nописания "
+                                 "операционной технологии в таблицу ") +
+                             word + QStringLiteral("?  \r\nСодержание таблицы будет полностью заменено.");
     const QStringList choices = {QStringLiteral("1- все технологические размерные связи и параметры"),
                                  QStringLiteral("2- только структуру размерных связей без параметров размеров")};
     const TTPTransferChoice choice = ctx.ask ? ctx.ask(caption, question, choices) : TTPTransferChoice::no;
@@ -170,8 +170,8 @@ bool ImportTTPformDimsolv(const TTPImportContext& ctx, bool planMode)
     return true;
 }
 
-int _readTABLE(const std::vector<std::string>& lines, std::size_t& pos, const std::string& s, int c,
-               TTKR_TTR& table, int indTable, TClassicTables& ct)
+int _readTABLE(const std::vector<std::string>& lines, std::size_t& pos, const std::string& s, int c, TTKR_TTR& table,
+               int indTable, TClassicTables& ct)
 {
     ClearTABLEarr(table);
     const std::string header = "[" + s + "]";
@@ -232,11 +232,10 @@ std::string _writeTABLE(const std::string& s, int c, const TTKR_TTR& table, TCla
             const std::size_t w = col < c ? 15 : 50;
             if (v.size() > w) {
                 if (ct.warnLongCell)
-                    ct.warnLongCell(getTIRVELO_ERRMSG(badString, QStringLiteral(" <") +
-                                                                     QString::fromStdString(CP866ToUTF8(v)) +
-                                                                     QStringLiteral("> (") + QString::number(col) +
-                                                                     QLatin1Char(':') + QString::number(r) +
-                                                                     QLatin1Char(')')));
+                    ct.warnLongCell(
+                        getTIRVELO_ERRMSG(badString, QStringLiteral(" <") + QString::fromStdString(CP866ToUTF8(v)) +
+                                                         QStringLiteral("> (") + QString::number(col) +
+                                                         QLatin1Char(':') + QString::number(r) + QLatin1Char(')')));
                 v.resize(w);
             }
             line += col < c ? std::string(w - v.size(), ' ') + v : v + std::string(w - v.size(), ' ');

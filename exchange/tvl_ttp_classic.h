@@ -69,14 +69,14 @@ struct TClassicTables {
     TPlanTable* plan = nullptr;
     TGridCellMarks* marks = nullptr;
     int checkTVLxTablesLoadRes = 0;
-    QString errorText;                                   ///< the global error text of a failure
-    std::function<void(const QString&)> warnLongCell;    ///< a cell cut to its width
+    QString errorText;                                 ///< the global error text of a failure
+    std::function<void(const QString&)> warnLongCell;  ///< a cell cut to its width
 };
 
 /// Reads one table section from the lines of the file, starting at `pos` (moved past the end
 /// line): 0, -15, -16, -17 or -18. The end line's row is not a row of the table.
-int _readTABLE(const std::vector<std::string>& lines, std::size_t& pos, const std::string& s, int c,
-               TTKR_TTR& table, int indTable, TClassicTables& ct);
+int _readTABLE(const std::vector<std::string>& lines, std::size_t& pos, const std::string& s, int c, TTKR_TTR& table,
+               int indTable, TClassicTables& ct);
 /// One table section as text (CR LF lines).
 std::string _writeTABLE(const std::string& s, int c, const TTKR_TTR& table, TClassicTables& ct);
 

@@ -12,8 +12,8 @@ namespace tvl {
 namespace {
 
 constexpr std::array<std::string_view, 13> kClassNames = {
-    "",         "TLabeledEdit", "TMemo",      "TSpinEdit",      "TFloatSpinEdit", "TCheckBox",       "TRadioButton",
-    "TListBox", "TRadioGroup",  "TCheckGroup", "TComboBox",     "TCheckComboBox", "TValueListEditor"};
+    "",         "TLabeledEdit", "TMemo",       "TSpinEdit", "TFloatSpinEdit", "TCheckBox",       "TRadioButton",
+    "TListBox", "TRadioGroup",  "TCheckGroup", "TComboBox", "TCheckComboBox", "TValueListEditor"};
 
 std::string trimmed(std::string_view s)
 {
@@ -62,7 +62,8 @@ TUIPlainControl& TUIPlainControl::add(std::unique_ptr<TUIPlainControl> child)
 std::string TUIPlainControl::text() const
 {
     if (m_class == "TSpinEdit") return std::to_string(m_int);
-    if (m_class == "TFloatSpinEdit") return FloatToStrTVL(m_float, m_decimals > 0 ? "0." + std::string(std::size_t(m_decimals), '0') : "0");
+    if (m_class == "TFloatSpinEdit")
+        return FloatToStrTVL(m_float, m_decimals > 0 ? "0." + std::string(std::size_t(m_decimals), '0') : "0");
     if (m_class == "TComboBox" && m_index >= 0 && m_index < int(m_items.size())) return m_items[std::size_t(m_index)];
     return m_text;
 }
@@ -133,7 +134,8 @@ std::vector<std::string> valueListItems(std::string_view DVLstr)
     std::size_t start = 0;
     while (start <= DVLstr.size()) {
         const auto comma = DVLstr.find(',', start);
-        const auto piece = DVLstr.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
+        const auto piece =
+            DVLstr.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
         std::string item = trimmed(piece);
         if (!item.empty()) out.push_back(std::move(item));
         if (comma == std::string_view::npos) break;
@@ -186,7 +188,9 @@ std::vector<std::string> PrepareGroupAndComboItems(std::string_view DVLstr, bool
 
 // --- the option set --------------------------------------------------------------------------------
 
-TOPT::TOPT(std::vector<TModelOPT> ModelArr) : arrOPT(std::move(ModelArr)), optionsListSize(std::int32_t(arrOPT.size())) {}
+TOPT::TOPT(std::vector<TModelOPT> ModelArr) : arrOPT(std::move(ModelArr)), optionsListSize(std::int32_t(arrOPT.size()))
+{
+}
 
 std::unique_ptr<TOPT> TOPT::InitOptionsViaModelArr(std::vector<TModelOPT> ModelArr)
 {
@@ -322,7 +326,8 @@ TResultErr TOPT::GetValueFromUIedit(std::uint32_t iOPT) const
 {
     TResultErr r;
     if (!checkIndex(iOPT)) {
-        if (showError) showError(std::string(kOptionsMessageCaption), std::string(kOptionsBadIndexMessage) + std::to_string(iOPT));
+        if (showError)
+            showError(std::string(kOptionsMessageCaption), std::string(kOptionsBadIndexMessage) + std::to_string(iOPT));
         return r;
     }
     const auto& row = arrOPT[iOPT];
@@ -389,7 +394,8 @@ void TSaveRestoreFormOptions::walk(TUIControl* XControl)
 {
     for (TUIControl* child : XControl->children()) {
         std::string upper = child->className();
-        std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+        std::transform(upper.begin(), upper.end(), upper.begin(),
+                       [](unsigned char c) { return char(std::toupper(c)); });
         if (upper == "TPANEL" || upper == "TGROUPBOX")
             walk(child);
         else if (checkUIclass(child) != _NIL)
@@ -416,8 +422,10 @@ TCompData TSaveRestoreFormOptions::GetComponentDataCopy(TUIControl* UIedit)
         break;
     case _TRADIOGROUP: d.intValue = UIedit->itemIndex(); break;
     case _TCOMBOBOX:
-        if (UIedit->itemCount() > 0) d.intValue = UIedit->itemIndex();
-        else d.kind = _NIL;  // a combo box without items keeps nothing
+        if (UIedit->itemCount() > 0)
+            d.intValue = UIedit->itemIndex();
+        else
+            d.kind = _NIL;  // a combo box without items keeps nothing
         break;
     case _TVALUELISTEDITOR: d.rows = UIedit->rows(); break;
     case _NIL: break;

@@ -154,7 +154,11 @@ struct TModelOPT {
 struct TResultErr {
     std::string Res;
     std::int32_t err = 0;
-    void Reset() { Res.clear(); err = 0; }
+    void Reset()
+    {
+        Res.clear();
+        err = 0;
+    }
 };
 
 inline constexpr std::string_view _NON_ENABLED_PREF_ = "*";
@@ -194,11 +198,11 @@ TResultErr LoadAllOptionValuesFromUI(TOPT* set);
 struct TCompData {
     TUIControl* UIedit = nullptr;
     TUIlist kind = _NIL;
-    std::string text;                ///< labeled edit, memo
-    std::int32_t intValue = 0;       ///< spin edit; item index of radio groups and combo boxes
-    double floatValue = 0;           ///< float spin edit
-    bool checked = false;            ///< check box, radio button
-    std::vector<bool> items;         ///< list box, check group, check combo box
+    std::string text;                                       ///< labeled edit, memo
+    std::int32_t intValue = 0;                              ///< spin edit; item index of radio groups and combo boxes
+    double floatValue = 0;                                  ///< float spin edit
+    bool checked = false;                                   ///< check box, radio button
+    std::vector<bool> items;                                ///< list box, check group, check combo box
     std::vector<std::pair<std::string, std::string>> rows;  ///< value-list editor
 };
 

@@ -17,9 +17,9 @@
 namespace tvl {
 
 namespace {
-constexpr std::array<const char*, 13> kNames = {"",         "TLabeledEdit", "TMemo",       "TSpinEdit", "TFloatSpinEdit",
-                                                "TCheckBox", "TRadioButton", "TListBox",   "TRadioGroup", "TCheckGroup",
-                                                "TComboBox", "TCheckComboBox", "TValueListEditor"};
+constexpr std::array<const char*, 13> kNames = {
+    "",         "TLabeledEdit", "TMemo",       "TSpinEdit", "TFloatSpinEdit", "TCheckBox",       "TRadioButton",
+    "TListBox", "TRadioGroup",  "TCheckGroup", "TComboBox", "TCheckComboBox", "TValueListEditor"};
 
 QList<QAbstractButton*> buttons(QWidget* w)
 {
@@ -28,7 +28,10 @@ QList<QAbstractButton*> buttons(QWidget* w)
 QString q(const std::string& s) { return QString::fromStdString(s); }
 }  // namespace
 
-TQtUIControl::TQtUIControl(QWidget* widget, TUIlist kind) : m_w(widget), m_kind(kind), m_class(kNames[std::size_t(kind)]) {}
+TQtUIControl::TQtUIControl(QWidget* widget, TUIlist kind)
+    : m_w(widget), m_kind(kind), m_class(kNames[std::size_t(kind)])
+{
+}
 
 TQtUIControl::TQtUIControl(QWidget* widget, std::string containerClass, std::vector<TUIControl*> children)
     : m_w(widget), m_class(std::move(containerClass)), m_children(std::move(children))
@@ -45,8 +48,10 @@ std::string TQtUIControl::text() const
 {
     if (auto* e = qobject_cast<QLineEdit*>(m_w)) return e->text().toStdString();
     if (auto* l = qobject_cast<QLabel*>(m_w)) return l->text().toStdString();
-    if (auto* p = qobject_cast<QPlainTextEdit*>(m_w)) return p->toPlainText().replace('\n', QStringLiteral("\r\n")).toStdString();
-    if (auto* t = qobject_cast<QTextEdit*>(m_w)) return t->toPlainText().replace('\n', QStringLiteral("\r\n")).toStdString();
+    if (auto* p = qobject_cast<QPlainTextEdit*>(m_w))
+        return p->toPlainText().replace('\n', QStringLiteral("\r\n")).toStdString();
+    if (auto* t = qobject_cast<QTextEdit*>(m_w))
+        return t->toPlainText().replace('\n', QStringLiteral("\r\n")).toStdString();
     if (auto* s = qobject_cast<QAbstractSpinBox*>(m_w)) return s->text().toStdString();
     if (auto* c = qobject_cast<QComboBox*>(m_w)) return c->currentText().toStdString();
     return {};
@@ -55,14 +60,20 @@ std::string TQtUIControl::text() const
 void TQtUIControl::setText(const std::string& t)
 {
     QString s = q(t);
-    if (auto* e = qobject_cast<QLineEdit*>(m_w)) e->setText(s);
-    else if (auto* l = qobject_cast<QLabel*>(m_w)) l->setText(s);
-    else if (auto* p = qobject_cast<QPlainTextEdit*>(m_w)) p->setPlainText(s.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-    else if (auto* x = qobject_cast<QTextEdit*>(m_w)) x->setPlainText(s.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    if (auto* e = qobject_cast<QLineEdit*>(m_w))
+        e->setText(s);
+    else if (auto* l = qobject_cast<QLabel*>(m_w))
+        l->setText(s);
+    else if (auto* p = qobject_cast<QPlainTextEdit*>(m_w))
+        p->setPlainText(s.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    else if (auto* x = qobject_cast<QTextEdit*>(m_w))
+        x->setPlainText(s.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     else if (auto* c = qobject_cast<QComboBox*>(m_w)) {
         const int i = c->findText(s);
-        if (i >= 0) c->setCurrentIndex(i);
-        else if (c->isEditable()) c->setEditText(s);
+        if (i >= 0)
+            c->setCurrentIndex(i);
+        else if (c->isEditable())
+            c->setEditText(s);
     }
 }
 
@@ -128,8 +139,10 @@ void TQtUIControl::setItemChecked(int i, bool on)
 {
     if (auto* l = qobject_cast<QListWidget*>(m_w)) {
         if (auto* it = l->item(i)) {
-            if (m_kind == _TCHECKCOMBOBOX) it->setCheckState(on ? Qt::Checked : Qt::Unchecked);
-            else it->setSelected(on);
+            if (m_kind == _TCHECKCOMBOBOX)
+                it->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+            else
+                it->setSelected(on);
         }
         return;
     }

@@ -16,16 +16,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     if (size < 1) return 0;
     namespace fs = std::filesystem;
-    static constexpr std::array<const char*, 8> kSamples = {"shaft", "bush", "cone", "runout",
-                                                            "control_card", "treated_coated",
-                                                            "cmd3_plan", "cmd1_part_sketch"};
-    static constexpr std::array<const char*, 4> kFiles = {"TIRVELO.TKR", "TIRVELO.TTR", "TIRVELO.OPT",
-                                                          "TIRVELO.TKR"};
+    static constexpr std::array<const char*, 8> kSamples = {
+        "shaft", "bush", "cone", "runout", "control_card", "treated_coated", "cmd3_plan", "cmd1_part_sketch"};
+    static constexpr std::array<const char*, 4> kFiles = {"TIRVELO.TKR", "TIRVELO.TTR", "TIRVELO.OPT", "TIRVELO.TKR"};
     const fs::path work = tvl::fuzz::scratchFolder() / "work";
     fs::remove_all(work);
     fs::copy(fs::path(TVL_SOURCE_DIR) / "testdata/samples" / kSamples[(data[0] >> 2) % kSamples.size()], work);
     tvl::fuzz::inputFile("work/" + std::string(kFiles[data[0] & 3]), data + 1, size - 1);
-    auto ctx = core::make_run_context({std::string(TVL_BIN_DIR) + "/dimsolv-Q", work.string() + "/", "TIRVELO.REZ", ""});
+    auto ctx =
+        core::make_run_context({std::string(TVL_BIN_DIR) + "/dimsolv-Q", work.string() + "/", "TIRVELO.REZ", ""});
     (void)core::dimsolv(*ctx);
     return 0;
 }

@@ -27,8 +27,8 @@ inline std::filesystem::path scratchFolder()
 inline std::string inputFile(const std::string& name, const std::uint8_t* data, std::size_t size)
 {
     const std::string path = (scratchFolder() / name).string();
-    std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
-                                                                   std::streamsize(size));
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(data), std::streamsize(size));
     return path;
 }
 

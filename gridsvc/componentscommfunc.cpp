@@ -147,10 +147,7 @@ void StringGridSellectRow(TStringGrid& grid, int r)
     grid.setSelection({grid.fixedCols, r, grid.cells.colCount() - 1, r});
 }
 
-void StringGridSellectCol(TStringGrid& grid, int c)
-{
-    grid.setSelection({c, grid.fixedRows, c, grid.cells.lastRow()});
-}
+void StringGridSellectCol(TStringGrid& grid, int c) { grid.setSelection({c, grid.fixedRows, c, grid.cells.lastRow()}); }
 
 void StringGridSellectCell(TStringGrid& grid, int c, int r) { grid.setCurrent(c, r); }
 
@@ -282,7 +279,8 @@ char Digits_And_Dot_Comma_charsOnly(char key)
 QString Digits_And_Dot_Comma_UTF8charsOnly(const QString& key)
 {
     static const QString UTF8DigitSet = QStringLiteral("-+.0123456789") + QChar(8);
-    if (key == QStringLiteral(",") || key == QStringLiteral("ю") || key == QStringLiteral("б")) return QStringLiteral(".");
+    if (key == QStringLiteral(",") || key == QStringLiteral("ю") || key == QStringLiteral("б"))
+        return QStringLiteral(".");
     if (key.isEmpty() || !UTF8DigitSet.contains(key)) return QString(QChar(0));
     return key;
 }

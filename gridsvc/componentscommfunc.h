@@ -38,8 +38,8 @@ struct TGridRect {
 /// own events would: a cell edit confirmed, a row deleted, a row inserted.
 class TStringGrid {
 public:
-    using ValidateEntry = std::function<void(TStringGrid& grid, int col, int row, const std::string& oldText,
-                                             std::string& newText)>;
+    using ValidateEntry =
+        std::function<void(TStringGrid& grid, int col, int row, const std::string& oldText, std::string& newText)>;
     using ColRowMoved = std::function<void(TStringGrid& grid, bool isColumn, int sIndex, int tIndex)>;
 
     /// Observes `cells` (it must outlive the grid); `name` is the component name ("GSURF" ...).

@@ -68,11 +68,16 @@ void TGridsHint::GTTRGetCellHint(const TStringGrid& grid, int col, int row, QStr
 
 bool TGridsHint::CellHint(const TStringGrid& grid, int col, int row, QString& hint) const
 {
-    if (grid.name == grid_GSURF) GSURFGetCellHint(grid, col, row, hint);
-    else if (grid.name == grid_GTKR) GTKRGetCellHint(grid, col, row, hint);
-    else if (grid.name == grid_GTTR) GTTRGetCellHint(grid, col, row, hint);
-    else if (grid.name == grid_GPLN) GPLNGetCellHint(grid, col, row, hint);
-    else return false;
+    if (grid.name == grid_GSURF)
+        GSURFGetCellHint(grid, col, row, hint);
+    else if (grid.name == grid_GTKR)
+        GTKRGetCellHint(grid, col, row, hint);
+    else if (grid.name == grid_GTTR)
+        GTTRGetCellHint(grid, col, row, hint);
+    else if (grid.name == grid_GPLN)
+        GPLNGetCellHint(grid, col, row, hint);
+    else
+        return false;
     return true;
 }
 

@@ -26,8 +26,7 @@ constexpr int HELP_CUI_toolbar = 430, HELP_CUI_hotkeys = 440, HELP_CUI_repositor
               HELP_CTR_MODEL = 470, HELP_CUI_zorora = 480, HELP_CUI_3D_OpenSCAD = 490;
 constexpr int HELP_ETALON = 500, HELP_ETALON_TKR = 510, HELP_ETALON_TTR = 520, HELP_ETALON_REZULTS = 530,
               HELP_ETALON_DRAWING = 540, HELP_ETALON_3D = 550, HELP_ETALON_GraphViz = 560;
-constexpr int HELP_ADD_Information = 600, HELP_Recommendations = 610, HELP_CALC_MODE = 620,
-              HELP_SPECIFIC_CASES = 630;
+constexpr int HELP_ADD_Information = 600, HELP_Recommendations = 610, HELP_CALC_MODE = 620, HELP_SPECIFIC_CASES = 630;
 constexpr int HELP_CUI_tabs_TTR_specific = 4120, HELP_CUI_tabs_PLN_ctr_grp = 4130,
               HELP_CUI_tabs_Rezults_Comments = 4140;
 

@@ -66,8 +66,7 @@ std::vector<std::string> fromCommaText(const std::string& text)
 
 TGridUndoRedo::TGridUndoRedo(TStringGrid& grid, int ManagedGridID, ActionPort* actionUndo, ActionPort* actionRedo,
                              TGridCellMarks* marks)
-    : m_grid(grid), m_id(marks ? ManagedGridID : -1), m_actionUndo(actionUndo), m_actionRedo(actionRedo),
-      m_marks(marks)
+    : m_grid(grid), m_id(marks ? ManagedGridID : -1), m_actionUndo(actionUndo), m_actionRedo(actionRedo), m_marks(marks)
 {
     ReplaceMethods();
     InitGridUndoRedoSystem();

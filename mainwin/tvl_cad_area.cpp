@@ -122,9 +122,13 @@ TFileStamp FileStampOf(const std::string& fileName)
 }
 
 TCadArea::TCadArea(TMainWinController& c, TCadAreaPorts p)
-    : ctl(c), ports(std::move(p)), extGeometryOwner(std::make_unique<TExtGeometry>(c.model)),
-      extGeometry(*extGeometryOwner), programDir(c.TIRVELOx.TVLxSystemDir),
-      cadSelect(c.TIRVELOx.TVLxSystemDir, cad::TCadSelectPorts{}), processPorts(cad::DefaultProcessPorts())
+    : ctl(c),
+      ports(std::move(p)),
+      extGeometryOwner(std::make_unique<TExtGeometry>(c.model)),
+      extGeometry(*extGeometryOwner),
+      programDir(c.TIRVELOx.TVLxSystemDir),
+      cadSelect(c.TIRVELOx.TVLxSystemDir, cad::TCadSelectPorts{}),
+      processPorts(cad::DefaultProcessPorts())
 {
     if (programDir.empty()) programDir = c.model.TVLxSystemDir;
     processPorts.warn = [this](const std::string& cap, const std::string& t) {
@@ -142,8 +146,8 @@ cad::TNvx& TCadArea::nvx()
         m_nvxProject = file;
     }
     m_nvx->Last_TVL_CALC_MODE = ctl.calc.Last_TVL_CALC_MODE;
-    m_nvx->contourMakeNotZero = trim(ctl.optionsPort.option("CONTOUR_MAKE")) != "0" &&
-                                !trim(ctl.optionsPort.option("CONTOUR_MAKE")).empty();
+    m_nvx->contourMakeNotZero =
+        trim(ctl.optionsPort.option("CONTOUR_MAKE")) != "0" && !trim(ctl.optionsPort.option("CONTOUR_MAKE")).empty();
     return *m_nvx;
 }
 
@@ -193,14 +197,14 @@ int TCadArea::ReBuildIntegrationModelViaReLinkSurGridAndDimsGrid(bool check, boo
             }
         m.CheckGRIDsCellsArr.set(indTableSURF, iSURF_ID, row);
         if (check) {
-            ctl.messages.ShowTIRVELO_Warning(kCaptionPreprocessor,
-                                             QStringLiteral("ERROR!!! Surf is NOT UNIC: ") + QString::number(n) +
-                                                 QStringLiteral("\rСтрока таблицы \"Поверхности\": ") +
-                                                 QString::number(row));
+            ctl.messages.ShowTIRVELO_Warning(
+                kCaptionPreprocessor, QStringLiteral("ERROR!!! Surf is NOT UNIC: ") + QString::number(n) +
+                                          QStringLiteral("\rСтрока таблицы \"Поверхности\": ") + QString::number(row));
             restore();
             return (relinkDuplicateSurface);
         }
-        if (trim(m.aSURF.at(0, row)) != "*") m.aSURF.at(iSURF_ID, row) = ("*" + m.aSURF.at(iSURF_ID, row)).substr(0, 128);
+        if (trim(m.aSURF.at(0, row)) != "*")
+            m.aSURF.at(iSURF_ID, row) = ("*" + m.aSURF.at(iSURF_ID, row)).substr(0, 128);
         showPage(indPageSURF);
         return relinkOK;
     }
@@ -235,11 +239,13 @@ int TCadArea::ReBuildIntegrationModelViaReLinkSurGridAndDimsGrid(bool check, boo
         if (!rows.empty()) {
             QString text;
             if (errCode == -1 || errCode == -4)
-                text = QStringLiteral("Дерево размеров детали не связано.\rДобавьте недостающий размер в таблицу "
-                                      "\"Чертеж\".");
+                text = QStringLiteral(
+                    "Дерево размеров детали не связано.\rДобавьте недостающий размер в таблицу "
+                    "\"Чертеж\".");
             else if (errCode == -2)
-                text = QStringLiteral("Дерево размеров детали содержит цикл.\rУдалите лишний размер в таблице "
-                                      "\"Чертеж\".");
+                text = QStringLiteral(
+                    "Дерево размеров детали содержит цикл.\rУдалите лишний размер в таблице "
+                    "\"Чертеж\".");
             else if (errCode > 0)
                 text = QStringLiteral("ERROR Swap DETAIL TREE Total: ") + QString::number(errCode);
             else
@@ -267,7 +273,8 @@ int TCadArea::ReBuildIntegrationModelViaReLinkSurGridAndDimsGrid(bool check, boo
     m.CloseProtokolFile();
     if (m.IsNeedPrepareAndShowModelErrors(true, ShowErrors)) {
         // Without a results view the list goes to the user as a message.
-        if (!m.ports.view) ctl.messages.ShowTIRVELO_Warning(QStringLiteral("«A'TIRVELO-Норлит ВХ» (Ошибки модели)"), q(errorText));
+        if (!m.ports.view)
+            ctl.messages.ShowTIRVELO_Warning(QStringLiteral("«A'TIRVELO-Норлит ВХ» (Ошибки модели)"), q(errorText));
         result -= 1;
     } else if (ShowGoodPopUp && result == 0) {
         QString text = QStringLiteral("Модель интеграции с Таврик успешно обновлена.");
@@ -444,7 +451,8 @@ bool TCadArea::ExportTTR_table_To_DIM_file(const std::string& dimFileName, const
             const std::string thText = trim(g.cell(iTTR_TH, j));
             if (trim(g.cell(iTTR_TK, j)).empty()) {
                 const std::string padded = " " + variantSurfaces + " ";
-                if (!thText.empty() && padded.find(" " + thText + " ") == std::string::npos) variantSurfaces += " " + thText;
+                if (!thText.empty() && padded.find(" " + thText + " ") == std::string::npos)
+                    variantSurfaces += " " + thText;
                 continue;
             }
             int TH = StrToIntDefTVL(thText, -1), TK = StrToIntDefTVL(trim(g.cell(iTTR_TK, j)), -1);
@@ -481,8 +489,12 @@ bool TCadArea::ExportTTR_table_To_DIM_file(const std::string& dimFileName, const
             const std::string number = std::to_string(dir) + "." + std::to_string(counters[std::size_t(d)]);
             if (layer == 0) {
                 type = Get_DimTypeCode_Via_First_Char(nom);
-                const std::string letter = type == 4 ? "D" : type == 5 ? "R" : type == 6 ? "T" : type == 200 ? "C"
-                                           : type == 400 ? "P" : "L";
+                const std::string letter = type == 4     ? "D"
+                                           : type == 5   ? "R"
+                                           : type == 6   ? "T"
+                                           : type == 200 ? "C"
+                                           : type == 400 ? "P"
+                                                         : "L";
                 dname = letter + number;
             } else {
                 type = layer;
@@ -507,8 +519,10 @@ bool TCadArea::ExportTTR_table_To_DIM_file(const std::string& dimFileName, const
         for (int k = size; k >= 1; --k) {
             const int j = iStart + k - 1;
             if (trim(g.cell(0, j)) == "*" || trim(g.cell(iTTR_TK, j)).empty()) continue;
-            const int TH = StrToIntDefTVL(trim(g.cell(iTTR_TH, j)), -1), TK = StrToIntDefTVL(trim(g.cell(iTTR_TK, j)), -1);
-            if (Is_Dim_XTO_COAT(TH, TK)) lastLayerBit = IsSurfXTOviaDelta(std::max(TH, TK)) ? attr_XTO_MAKE : attr_COAT_MAKE;
+            const int TH = StrToIntDefTVL(trim(g.cell(iTTR_TH, j)), -1),
+                      TK = StrToIntDefTVL(trim(g.cell(iTTR_TK, j)), -1);
+            if (Is_Dim_XTO_COAT(TH, TK))
+                lastLayerBit = IsSurfXTOviaDelta(std::max(TH, TK)) ? attr_XTO_MAKE : attr_COAT_MAKE;
             break;
         }
         // The header counts the lines written: a surface the part block lacks gets no line, and a
@@ -656,7 +670,8 @@ std::string flatType(const std::string& type, bool rotation, bool inMain, bool c
 {
     if (rotation || (!inMain && !convertSub)) return type;
     for (std::size_t i = 0; i < _arr_ROTATE_CTR_surf_type.size(); ++i)
-        if (trim(type) == _arr_ROTATE_CTR_surf_type[i]) return inMain ? _arr_FLAT_main_CTR_surf_type[i] : _arr_FLAT_sub_CTR_surf_type[i];
+        if (trim(type) == _arr_ROTATE_CTR_surf_type[i])
+            return inMain ? _arr_FLAT_main_CTR_surf_type[i] : _arr_FLAT_sub_CTR_surf_type[i];
     return type;
 }
 
@@ -691,8 +706,11 @@ void TCadArea::setRootsAndSurfListToSURFandTKR(const TZororaModel& z, bool Clear
             const bool inMain = contains(MainCTR, surf), convertSub = contains(SubCTRs, -surf);
             const int at = GSURF.lastRow();
             GSURF.insertRowAfter(at - 1);
-            const std::vector<std::string> cells{std::to_string(r), row[tkrKR], flatType(row[tkrVP], rotation, inMain, convertSub),
-                                                 row[tkrDR], "", "", row[kulX1], row[kulY1], row[kulX2], row[kulY2]};
+            const std::vector<std::string> cells{
+                std::to_string(r), row[tkrKR], flatType(row[tkrVP], rotation, inMain, convertSub),
+                row[tkrDR],        "",         "",
+                row[kulX1],        row[kulY1], row[kulX2],
+                row[kulY2]};
             for (int c = 0; c < int(cells.size()); ++c) GSURF.setCell(c, at, cells[std::size_t(c)]);
         }
     } else {
@@ -723,8 +741,9 @@ void TCadArea::setRootsAndSurfListToSURFandTKR(const TZororaModel& z, bool Clear
                 GSURF.setRowCount(GSURF.rowCount() + 1);
                 at = GSURF.lastRow();
             }
-            const std::vector<std::string> cells{std::to_string(r), trim(row[tkrKR]), star(row[tkrVP]), star(row[tkrDR]),
-                                                 "", "", row[kulX1], row[kulY1], row[kulX2], row[kulY2]};
+            const std::vector<std::string> cells{
+                std::to_string(r), trim(row[tkrKR]), star(row[tkrVP]), star(row[tkrDR]), "", "",
+                row[kulX1],        row[kulY1],       row[kulX2],       row[kulY2]};
             for (int c = 0; c < int(cells.size()); ++c) GSURF.setCell(c, at, cells[std::size_t(c)]);
         }
     }
@@ -749,7 +768,8 @@ void TCadArea::setRootsAndSurfListToSURFandTKR(const TZororaModel& z, bool Clear
         std::vector<int> nrArr, krArr;
         for (int g = 1; g <= GTKR.lastRow(); ++g) {
             if (trim(GTKR.cell(0, g)) == "*") continue;
-            const int NR = StrToIntDefTVL(trim(GTKR.cell(iTKR_KH, g)), 0), KR = StrToIntDefTVL(trim(GTKR.cell(iTKR_KK, g)), 0);
+            const int NR = StrToIntDefTVL(trim(GTKR.cell(iTKR_KH, g)), 0),
+                      KR = StrToIntDefTVL(trim(GTKR.cell(iTKR_KK, g)), 0);
             if (NR == 0 && KR == 0) continue;
             if ((NR != 0 && !contains(surfArr, NR)) || (KR != 0 && !contains(surfArr, KR))) GTKR.setCell(0, g, "*");
             if (!contains(nrArr, NR)) nrArr.push_back(NR);
@@ -768,8 +788,10 @@ void TCadArea::setRootsAndSurfListToSURFandTKR(const TZororaModel& z, bool Clear
                 GTKR.setRowCount(GTKR.rowCount() + 1);
                 at = GTKR.lastRow();
             }
-            const std::vector<std::string> cells{std::to_string(r), trim(row[tkrNR]), trim(row[tkrKR]), row[tkrVP], row[tkrDR],
-                                                 flatNominal(row[tkrNOM], rotation, inMain, convertSub), row[tkrBO]};
+            const std::vector<std::string> cells{
+                std::to_string(r), trim(row[tkrNR]), trim(row[tkrKR]),
+                row[tkrVP],        row[tkrDR],       flatNominal(row[tkrNOM], rotation, inMain, convertSub),
+                row[tkrBO]};
             for (int c = 0; c < int(cells.size()); ++c) GTKR.setCell(c, at, cells[std::size_t(c)]);
             // The row mark of an added row; the renumbering below keeps it.
             GTKR.setCell(0, at, "+");
@@ -852,7 +874,8 @@ bool TCadArea::act_Load3DTavrikExecute(const std::string& fileName)
         ctl.messages.ShowTIRVELO_Warning(caption(), q(cad::CtrReadErrorText(part.status, fileName)));
         return false;
     }
-    std::vector<std::string> contours = cad::imp_Read_DETAIL_SurfsCTR_ONE_oper_Data_to_SURF_Grid(GSURF, part.SurfsCTR_ONE_oper_Data);
+    std::vector<std::string> contours =
+        cad::imp_Read_DETAIL_SurfsCTR_ONE_oper_Data_to_SURF_Grid(GSURF, part.SurfsCTR_ONE_oper_Data);
     if (ext != "CTR") {
         ctl.messages.ShowTIRVELO_PopUp(kTvlShortCaption,
                                        QStringLiteral("При ТАВРИК-ИМПОРТЕ загружается конструкторская/сборочная цепь."),
@@ -860,13 +883,13 @@ bool TCadArea::act_Load3DTavrikExecute(const std::string& fileName)
     } else {
         QString listText;
         for (const auto& c : contours) listText += q(c) + QStringLiteral("\r");
-        ctl.messages.ShowTIRVELO_PopUp(QStringLiteral("«A'TIRVELO-Норлит ВХ-Таврик-интеграция»"),
-                                       QStringLiteral("Сформированный при ТАВРИК-ИМПОРТЕ список контуров:\r") + listText,
-                                       popUp_period);
+        ctl.messages.ShowTIRVELO_PopUp(
+            QStringLiteral("«A'TIRVELO-Норлит ВХ-Таврик-интеграция»"),
+            QStringLiteral("Сформированный при ТАВРИК-ИМПОРТЕ список контуров:\r") + listText, popUp_period);
         ctl.optionsPort.setOption("CONTOUR_MAKE", contours.empty() ? "0" : "1");
         if (contours.empty()) {
-            ctl.messages.ShowTIRVELO_PopUp(kTvlShortCaption, QStringLiteral("При ТАВРИК-ИМПОРТЕ контуров не обнаружено."),
-                                           popUp_period);
+            ctl.messages.ShowTIRVELO_PopUp(kTvlShortCaption,
+                                           QStringLiteral("При ТАВРИК-ИМПОРТЕ контуров не обнаружено."), popUp_period);
             gridsChanged();
             return true;
         }
@@ -999,8 +1022,8 @@ std::string TCadArea::PreProcess_CTR_via_Call_OVEK_Topology_Geom_Normalize(const
     if (status == -1)
         why = QStringLiteral("Программа нормализации не запущена:\r") + q(program);
     else if (status == -2)
-        why = QStringLiteral("Программа нормализации не завершилась за ") + QString::number(normaliserWaitLimitMs / 60000) +
-              QStringLiteral(" мин. и была остановлена.");
+        why = QStringLiteral("Программа нормализации не завершилась за ") +
+              QString::number(normaliserWaitLimitMs / 60000) + QStringLiteral(" мин. и была остановлена.");
     else if (status != 0)
         why = QStringLiteral("Программа нормализации завершилась с кодом ") + QString::number(status) +
               QStringLiteral(":\r") + q(output);
@@ -1024,7 +1047,8 @@ bool TCadArea::M_RaduVerizClick()
     }
     if (ctl.messages.ShowTIRVELO_ConfirmationYesNo(caption(), QStringLiteral("Провести нормализацию облика чертежа "
                                                                              "Детали для\rудобной визулизации "
-                                                                             "непропорциональных поверхностей?")) != mr::Yes)
+                                                                             "непропорциональных поверхностей?")) !=
+        mr::Yes)
         return false;
     const std::string answer = PreProcess_CTR_via_Call_OVEK_Topology_Geom_Normalize(ltr);
     std::error_code ec;
@@ -1076,21 +1100,24 @@ void TCadArea::LastTryReorganiseDWGfilesBAK()
     if (d.lastModified() > b.lastModified()) return;  // the CAD saved the drawing: both stay
     if (d.size() != b.size()) {
         if (ctl.messages.ShowTIRVELO_ConfirmationYesNo(
-                caption(), QStringLiteral("CAD-система не изменила \"новый\" загруженный CAD-файл проекта.\rВосстановить "
-                                          "прежнее состояние DWG(до загрузки) из резервной копии?\r") +
-                               q(backup) + QStringLiteral(" -> ") + d.fileName()) == mr::Yes &&
+                caption(),
+                QStringLiteral("CAD-система не изменила \"новый\" загруженный CAD-файл проекта.\rВосстановить "
+                               "прежнее состояние DWG(до загрузки) из резервной копии?\r") +
+                    q(backup) + QStringLiteral(" -> ") + d.fileName()) == mr::Yes &&
             !cad::CopyFileReplace(backup, drawing))
-            ctl.messages.ShowTIRVELO_Warning(caption(), QStringLiteral("Ошибка при резервном восстановлении CAD-файла проекта "
-                                                                       "из BAKxx-файла\rВозможно CAD-файл проекта "
-                                                                       "заблокирован и удерживается сторонним приложением."));
+            ctl.messages.ShowTIRVELO_Warning(caption(),
+                                             QStringLiteral("Ошибка при резервном восстановлении CAD-файла проекта "
+                                                            "из BAKxx-файла\rВозможно CAD-файл проекта "
+                                                            "заблокирован и удерживается сторонним приложением."));
         return;
     }
     std::error_code ec;
     if (!fs::remove(backup, ec) || ec)
-        ctl.messages.ShowTIRVELO_Warning(caption(), QStringLiteral("Ошибка удаления не актуального BAKxx-файла DWG-проекта\r"
-                                                                   "Возможно BAKxx-файл удерживается сторонним "
-                                                                   "приложением.\r") +
-                                                        q(backup));
+        ctl.messages.ShowTIRVELO_Warning(caption(),
+                                         QStringLiteral("Ошибка удаления не актуального BAKxx-файла DWG-проекта\r"
+                                                        "Возможно BAKxx-файл удерживается сторонним "
+                                                        "приложением.\r") +
+                                             q(backup));
 }
 
 bool TCadArea::saveOptionsFile(const std::string& optFile)

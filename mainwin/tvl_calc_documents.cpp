@@ -40,8 +40,7 @@ QString q(const std::string& s) { return QString::fromStdString(s); }
 int TMessageServiceBox::show(const QString& caption, const QString& msg, int flags)
 {
     // The button set in the low bits: 3 yes/no/cancel and 4 yes/no are questions.
-    if ((flags & 0x0F) == 0x04 || (flags & 0x0F) == 0x03)
-        return m_messages.ShowTIRVELO_ConfirmationYesNo(caption, msg);
+    if ((flags & 0x0F) == 0x04 || (flags & 0x0F) == 0x03) return m_messages.ShowTIRVELO_ConfirmationYesNo(caption, msg);
     m_messages.TNVX_ErrorMessage(caption, msg);
     return 1;
 }
@@ -104,7 +103,8 @@ QString TCalcDocuments::OpenRezAsRTFExecute()
 {
     TMainWinController& c = m_form.controller();
     const int mode = c.calc.Last_TVL_CALC_MODE;
-    const bool textOnly = mode == NVX_TIRVELO_CLASSIC || mode == NVX_MAKE_PLAN_PLN || mode == NVX_LOAD_PLAN_AND_TIRVELO_TTP;
+    const bool textOnly =
+        mode == NVX_TIRVELO_CLASSIC || mode == NVX_MAKE_PLAN_PLN || mode == NVX_LOAD_PLAN_AND_TIRVELO_TTP;
     const bool throughBoard = mode == NVX_MAKE_DETAIL_CONTOUR || mode == NVX_MAKE_DETAIL_AND_TECHNOLOGY_CONTOUR ||
                               mode == NVX_UNLOAD_GPLN_TO_PLAN_PLN_AND_RUN_DIMSOLV_FOR_MAKE_ETAPS_PLATO;
     if (throughBoard) {
@@ -127,8 +127,8 @@ QString TCalcDocuments::OpenRezAsRTFExecute()
     const QString rtf = q(c.TIRVELOx.TVLxRootFileName) + QStringLiteral(".RTF");
     {
         QSaveFile f(rtf);
-        if (!f.open(QIODevice::WriteOnly) || f.write(reports::WriteDocumentToRtf(*m_form.resultsView()->document())) < 0 ||
-            !f.commit()) {
+        if (!f.open(QIODevice::WriteOnly) ||
+            f.write(reports::WriteDocumentToRtf(*m_form.resultsView()->document())) < 0 || !f.commit()) {
             m_ui->fileRewriteError(rtf.toStdString());
             return {};
         }
@@ -148,7 +148,8 @@ void TCalcDocuments::PrintPagecfgExecute()
 {
     reports::Tfrm_RezultsPageSetting f(m_layout, &m_form);
     if (!f.RefreshPageSettingFormData())
-        m_form.controller().messages.ShowTIRVELO_Error(kTvlCaption, QStringLiteral("Ошибка установки параметров печати"));
+        m_form.controller().messages.ShowTIRVELO_Error(kTvlCaption,
+                                                       QStringLiteral("Ошибка установки параметров печати"));
     f.exec();
 }
 
@@ -259,8 +260,10 @@ QString TCalcDocuments::sbCSVExportClick()
     if (page < indPageSURF || page > indPagePLN) return {};
     const QString file = q(c.TIRVELOx.TVLxRootFileName) + QStringLiteral(".xlsx");
     if (c.messages.ShowTIRVELO_ConfirmationYesNo(
-            kTvlCaption, QStringLiteral("Будет проведен экспорт выбранной таблицы в xls-файл.\rТаблица будет сохранена в "
-                                        "каталоге проекта под именем:\r") + file) != mr::Yes)
+            kTvlCaption,
+            QStringLiteral("Будет проведен экспорт выбранной таблицы в xls-файл.\rТаблица будет сохранена в "
+                           "каталоге проекта под именем:\r") +
+                file) != mr::Yes)
         return {};
     QTableView* view = m_form.gridView(page);
     std::vector<int> widths;
@@ -269,8 +272,8 @@ QString TCalcDocuments::sbCSVExportClick()
     const reports::TExportGrid grid = reports::ExportGridFromModel(c.gridCells[std::size_t(page)], widths, 40);
     QString error;
     if (!reports::SaveStringGridToXLS(grid, file, m_form.pageControl()->tabText(page), std::nullopt, &error)) {
-        c.messages.ShowTIRVELO_Warning(kTvlCaption, QStringLiteral("Ошибка экспорта таблицы в файл:\r") + file +
-                                                        QStringLiteral("\r") + error);
+        c.messages.ShowTIRVELO_Warning(
+            kTvlCaption, QStringLiteral("Ошибка экспорта таблицы в файл:\r") + file + QStringLiteral("\r") + error);
         return {};
     }
     return file;
@@ -302,7 +305,9 @@ void TCalcDocuments::projectSaving(TIniFile& ini)
     const std::string scratch = (m_tmp.path() + QStringLiteral("/repository.ini")).toStdString();
     std::error_code ec;
     std::filesystem::remove(scratch, ec);
-    { std::ofstream(scratch, std::ios::binary); }
+    {
+        std::ofstream(scratch, std::ios::binary);
+    }
     m_variants.SaveRepositTablesToTVLxProjectFileIni(scratch);
     m_variants.SaveRepositRezultToTVLxProjectFileIni(scratch);
     if (!m_notes->xString().isEmpty()) m_notes->Save_PNG_IMG_X_string_to_INI(scratch, "NOTES", "PNG");
@@ -324,9 +329,10 @@ void TCalcDocuments::Grid_GraphVizExecute()
     QDir().mkpath(q(c.workDir()));
     const std::string dot = c.workDir() + "TIRVELO.DOT";
     TGridsGraphViz writer(*m_box);
-    const int n = page == indPageTKR
-                      ? writer.GraphViz_Get_GTKR_DimFrame_And_Make_DOTfile_For_GraphViz(c.gridCells[indTableTKR], dot)
-                      : writer.GraphViz_Get_GTTR_ZAG_DimFrame_And_Make_DOTfile_For_GraphViz(c.gridCells[indTableTTR], dot);
+    const int n =
+        page == indPageTKR
+            ? writer.GraphViz_Get_GTKR_DimFrame_And_Make_DOTfile_For_GraphViz(c.gridCells[indTableTKR], dot)
+            : writer.GraphViz_Get_GTTR_ZAG_DimFrame_And_Make_DOTfile_For_GraphViz(c.gridCells[indTableTTR], dot);
     if (n >= 1) {
         m_graph->Run_LITE_TIRVELO_GraphViz(q(dot), QString());
         return;

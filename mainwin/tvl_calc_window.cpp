@@ -133,14 +133,18 @@ bool TResultsPage::search(bool backward)
 namespace {
 
 /// The characters that end a word of the report.
-bool isWordDelimiter(QChar c) { return QStringLiteral(" ,.!?()[]{}+-\n\t").contains(c) || c == QChar::ParagraphSeparator; }
+bool isWordDelimiter(QChar c)
+{
+    return QStringLiteral(" ,.!?()[]{}+-\n\t").contains(c) || c == QChar::ParagraphSeparator;
+}
 
 /// The coordinate direction of the block that holds a position: the number after the block's end
 /// marker that follows it (0 when there is none).
 int directionAt(const QString& text, int pos)
 {
     static const QString marker = QStringLiteral("***************** Конец расчета по направлению");
-    static const QRegularExpression coreEnd(QStringLiteral("Расчет по координатному направлению\\s+(\\d+)\\s+завершен"));
+    static const QRegularExpression coreEnd(
+        QStringLiteral("Расчет по координатному направлению\\s+(\\d+)\\s+завершен"));
     const int m = int(text.indexOf(marker, pos));
     const QRegularExpressionMatch e = coreEnd.match(text, pos);
     if (m >= 0 && (!e.hasMatch() || m < e.capturedStart())) return text.mid(m + marker.size(), 3).trimmed().toInt();
@@ -163,7 +167,8 @@ bool TResultsPage::eventFilter(QObject* watched, QEvent* event)
         int b = p, e = p;
         while (b > 0 && !isWordDelimiter(text.at(b - 1))) --b;
         while (e < text.size() && !isWordDelimiter(text.at(e))) ++e;
-        if (TCalcWindow* w = calcWindowOf(m_form)) w->RMRezultsLinkDIMwithGrid(text.mid(b, e - b), directionAt(text, p));
+        if (TCalcWindow* w = calcWindowOf(m_form))
+            w->RMRezultsLinkDIMwithGrid(text.mid(b, e - b), directionAt(text, p));
         return false;
     }
     if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);

@@ -120,7 +120,8 @@ public:
     TPlanGrid& planGrid() override;
     void planGridChanged() override;
     void showPlanPage() override;
-    TTPTransferChoice askTTPTransfer(const QString& caption, const QString& question, const QStringList& choices) override;
+    TTPTransferChoice askTTPTransfer(const QString& caption, const QString& question,
+                                     const QStringList& choices) override;
     void showResultsPage() override;
     void RefreshAndCompareRezults() override;
     void Save_SURF_TKR_Grids_To_TVLq(const std::string& fileName) override;

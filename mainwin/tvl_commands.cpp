@@ -55,8 +55,8 @@ QAction* TCommandTable::add(const TCommand& c)
         a->setStatusTip(c.hint);
     }
     if (!c.icon.isEmpty()) {
-        const QString file = QCoreApplication::applicationDirPath() + QStringLiteral("/EXT/ICONS/") + c.icon +
-                             QStringLiteral(".png");
+        const QString file =
+            QCoreApplication::applicationDirPath() + QStringLiteral("/EXT/ICONS/") + c.icon + QStringLiteral(".png");
         if (QFile::exists(file)) a->setIcon(QIcon(file));
     }
     a->setCheckable(c.checkable);

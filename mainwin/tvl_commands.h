@@ -22,15 +22,15 @@ class QWidget;
 namespace tvl {
 
 struct TCommand {
-    QString name = {};                      ///< action name, unique in the table ("NewTVLx", "MakeCalc_0" ...)
-    QString caption = {};                   ///< menu text
-    std::function<void()> run = {};         ///< what the command does
-    std::function<bool()> enabled = {};     ///< enablement from the model's state (empty: always enabled)
-    QString menu = {};                      ///< menu path, "/" between levels ("Файл", "Расчет/Режимы"); empty: none
-    QString toolBar = {};                   ///< tool bar name; empty: none
+    QString name = {};                   ///< action name, unique in the table ("NewTVLx", "MakeCalc_0" ...)
+    QString caption = {};                ///< menu text
+    std::function<void()> run = {};      ///< what the command does
+    std::function<bool()> enabled = {};  ///< enablement from the model's state (empty: always enabled)
+    QString menu = {};     ///< menu path, "/" between levels ("Файл", "Расчет/Режимы"); empty: none
+    QString toolBar = {};  ///< tool bar name; empty: none
     QKeySequence shortcut = {};
     QString hint = {};
-    QString icon = {};                 ///< icon name under EXT/ICONS (without extension); empty: none
+    QString icon = {};  ///< icon name under EXT/ICONS (without extension); empty: none
     bool checkable = false;
 };
 

@@ -35,7 +35,8 @@ QString OnGridUTF8KeyPress(int table, int col, const QString& key)
 {
     if (key == QStringLiteral(",") && table >= indTableTKR && table <= indTablePLN && col >= 11 && col <= 13)
         return QStringLiteral(";");
-    if (key == QStringLiteral(",") || key == QStringLiteral("б") || key == QStringLiteral("ю")) return QStringLiteral(".");
+    if (key == QStringLiteral(",") || key == QStringLiteral("б") || key == QStringLiteral("ю"))
+        return QStringLiteral(".");
     return key;
 }
 
@@ -363,8 +364,8 @@ bool TGridCommands::ActionInsertCopyedRowUpdate()
 // --- sorts, undo, redo ------------------------------------------------------------------------------
 void TGridCommands::ActionGirdTTR_NopSortExecute()
 {
-    if (ctl.messages.ShowTIRVELO_Confirmation(kTvlShortCaption,
-                                              QStringLiteral("Будет проведена сортировка таблицы <Технология> по номерам операций")) !=
+    if (ctl.messages.ShowTIRVELO_Confirmation(
+            kTvlShortCaption, QStringLiteral("Будет проведена сортировка таблицы <Технология> по номерам операций")) !=
         kAnswerYes)
         return;
     RefreshUndoRedo(indTableTTR);
@@ -375,8 +376,8 @@ void TGridCommands::ActionGirdTTR_NopSortExecute()
 
 void TGridCommands::ActionGirdSURF_GroupSortExecute()
 {
-    if (ctl.messages.ShowTIRVELO_Confirmation(kTvlShortCaption,
-                                              QStringLiteral("Будет проведена сортировка таблицы <Поверхности> по группам")) !=
+    if (ctl.messages.ShowTIRVELO_Confirmation(
+            kTvlShortCaption, QStringLiteral("Будет проведена сортировка таблицы <Поверхности> по группам")) !=
         kAnswerYes)
         return;
     RefreshUndoRedo(indTableSURF);
@@ -387,7 +388,8 @@ void TGridCommands::ActionGirdSURF_GroupSortExecute()
 
 void TGridCommands::RefreshUndoRedo(int gridIndex)
 {
-    TGridUndoRedo* h = gridIndex >= 0 && gridIndex < kMainGridCount ? ctl.undo.getUndoRedoSystemContainer(gridIndex) : nullptr;
+    TGridUndoRedo* h =
+        gridIndex >= 0 && gridIndex < kMainGridCount ? ctl.undo.getUndoRedoSystemContainer(gridIndex) : nullptr;
     if (h && !h->UndoRedoFreezeState) h->CreateGridControlPoint();
 }
 
@@ -447,7 +449,8 @@ void TGridCommands::GRIDEditingDone(int gridIndex, int col, int row)
     if (r.code != 0) {
         ctl.calc.SetGridErrorsToTIRVELOx_WarnErr(gridIndex, r.code, col, row, r.message);
         ctl.model.CheckGRIDsCellsArr.set(gridIndex, col, row, 1);
-        if (messagesArea.showCellError) messagesArea.showCellError(QString::fromStdString(CP866ToUTF8(ctl.TIRVELOx.WarnErr.warn_errMSG)).trimmed());
+        if (messagesArea.showCellError)
+            messagesArea.showCellError(QString::fromStdString(CP866ToUTF8(ctl.TIRVELOx.WarnErr.warn_errMSG)).trimmed());
     } else {
         ctl.model.CheckGRIDsCellsArr.set(gridIndex, col, row, 0);
         if (ctl.TIRVELOx.WarnErr.errCODE == "GRID") {

@@ -31,7 +31,7 @@ constexpr int ierrTableIsTooBig = 29;
 /// The mark of a row added by the user.
 inline constexpr char addNewRowSimbol_PLUS = '+';
 /// Items of the surface-type pick list of the surfaces grid.
-inline const QStringList kSurfTypePickList{QStringLiteral("ЛВ"), QStringLiteral("ПР"), QStringLiteral("ВАЛ"),
+inline const QStringList kSurfTypePickList{QStringLiteral("ЛВ"),  QStringLiteral("ПР"),  QStringLiteral("ВАЛ"),
                                            QStringLiteral("ОТВ"), QStringLiteral("ОСЬ"), QStringLiteral("СТЫК"),
                                            QStringLiteral("ПОВ")};
 

@@ -28,7 +28,10 @@ constexpr int kTitleMargin = 4;
 
 }  // namespace
 
-QColor colorFromBGR(std::uint32_t bgr) { return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF)); }
+QColor colorFromBGR(std::uint32_t bgr)
+{
+    return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
+}
 
 bool _IsIt_CAD_File_made_Row(const TStringGridModel& grid, int table, int row)
 {
@@ -83,7 +86,8 @@ void TGridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     painter->restore();
 }
 
-QWidget* TGridCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const
+QWidget* TGridCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                         const QModelIndex& index) const
 {
     QWidget* w = nullptr;
     // The type column of the surfaces grid offers its kinds; every other cell a plain text editor.
@@ -191,7 +195,8 @@ void TGridHeaderView::fitTitles()
     for (int i = 0; i < count(); ++i) {
         if (isSectionHidden(i)) continue;
         int word = 0;
-        for (const QString& w : title(i).split(QLatin1Char(' '), Qt::SkipEmptyParts)) word = std::max(word, fm.horizontalAdvance(w));
+        for (const QString& w : title(i).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            word = std::max(word, fm.horizontalAdvance(w));
         const int need = word + 2 * kTitleMargin + 2;
         if (sectionSize(i) < need) resizeSection(i, need);
     }

@@ -21,14 +21,14 @@ struct TGridCommState;
 /// Windows colour values (0xBBGGRR) as the grids name them.
 QColor colorFromBGR(std::uint32_t bgr);
 namespace gridcolor {
-inline constexpr std::uint32_t clMoneyGreen = 0xC0DCC0, clSkyBlue = 0xF0CAA6, clSilver = 0xC0C0C0,
-                               clAqua = 0xFFFF00, clYellow = 0x00FFFF, clGray = 0x808080;
+inline constexpr std::uint32_t clMoneyGreen = 0xC0DCC0, clSkyBlue = 0xF0CAA6, clSilver = 0xC0C0C0, clAqua = 0xFFFF00,
+                               clYellow = 0x00FFFF, clGray = 0x808080;
 }  // namespace gridcolor
 
 /// The background the cell drawing gives a cell (`GridDrawCell`), or none for the default;
 /// `table` is the grid's table number (0..3), `cadMode` the CAD-integration mode.
-std::optional<QColor> GridCellBackground(const TStringGridModel& grid, const TGridCellMarks* marks, int table,
-                                         int col, int row);
+std::optional<QColor> GridCellBackground(const TStringGridModel& grid, const TGridCellMarks* marks, int table, int col,
+                                         int row);
 /// True when the row came from a CAD import (its CAD-file cell is not blank).
 bool _IsIt_CAD_File_made_Row(const TStringGridModel& grid, int table, int row);
 

@@ -174,14 +174,32 @@ void TTVLMainForm::buildActions()
     const QString file = QStringLiteral("Файл");
     const QString help = QStringLiteral("Справка");
     const QString bar = QStringLiteral("TVLToolBar");
-    actNew = t.add({QStringLiteral("NewTVLx"), QStringLiteral("Создать"),
-                    [this] { m_ctl->CreateNewTVLxOrTVLtProject(); }, {}, file, bar, QKeySequence::New});
-    actOpen = t.add({QStringLiteral("OpenTVLx"), QStringLiteral("Открыть..."),
-                     [this] { m_ctl->OpenTVLxOrTVLtProject({}, false); }, {}, file, bar, QKeySequence::Open});
-    actSave = t.add({QStringLiteral("SaveTVLx"), QStringLiteral("Сохранить"),
-                     [this] { m_ctl->SaveTVLxOrTVLtProject(false); }, {}, file, bar, QKeySequence::Save});
-    actSaveAs = t.add({QStringLiteral("SaveAsTVLx"), QStringLiteral("Сохранить как"),
-                       [this] { m_ctl->SaveAsTVLxOrTVLtProject(); }, {}, file});
+    actNew = t.add({QStringLiteral("NewTVLx"),
+                    QStringLiteral("Создать"),
+                    [this] { m_ctl->CreateNewTVLxOrTVLtProject(); },
+                    {},
+                    file,
+                    bar,
+                    QKeySequence::New});
+    actOpen = t.add({QStringLiteral("OpenTVLx"),
+                     QStringLiteral("Открыть..."),
+                     [this] { m_ctl->OpenTVLxOrTVLtProject({}, false); },
+                     {},
+                     file,
+                     bar,
+                     QKeySequence::Open});
+    actSave = t.add({QStringLiteral("SaveTVLx"),
+                     QStringLiteral("Сохранить"),
+                     [this] { m_ctl->SaveTVLxOrTVLtProject(false); },
+                     {},
+                     file,
+                     bar,
+                     QKeySequence::Save});
+    actSaveAs = t.add({QStringLiteral("SaveAsTVLx"),
+                       QStringLiteral("Сохранить как"),
+                       [this] { m_ctl->SaveAsTVLxOrTVLtProject(); },
+                       {},
+                       file});
     m_recentMenu = t.menu(file + QStringLiteral("/Последние проекты"));
     for (int i = 0; i < kPrevCount; ++i) {
         auto* a = new QAction(this);
@@ -189,15 +207,19 @@ void TTVLMainForm::buildActions()
         a->setToolTip(QString::number(i + 1));
         a->setVisible(false);
         connect(a, &QAction::triggered, this, [this, a] {
-            if (GetMenuLoadPreviosViaHint(a->toolTip()) > 0) m_ctl->OpenTVLxOrTVLtProject(a->text().toStdString(), false);
+            if (GetMenuLoadPreviosViaHint(a->toolTip()) > 0)
+                m_ctl->OpenTVLxOrTVLtProject(a->text().toStdString(), false);
         });
         m_recentMenu->addAction(a);
         m_recent[std::size_t(i)] = a;
     }
     t.addSeparator(file);
     actExit = t.add({QStringLiteral("ExitTIRVELO"), QStringLiteral("Выход"), [this] { close(); }, {}, file});
-    actAbout = t.add({QStringLiteral("ShowAboutTIRVELO"), QStringLiteral("О системе «A'TIRVELO-Норлит ВХ»"),
-                      [this] { AboutExecute(); }, {}, help});
+    actAbout = t.add({QStringLiteral("ShowAboutTIRVELO"),
+                      QStringLiteral("О системе «A'TIRVELO-Норлит ВХ»"),
+                      [this] { AboutExecute(); },
+                      {},
+                      help});
     TVLToolBar = t.toolBar(bar);
 }
 
@@ -205,16 +227,17 @@ void TTVLMainForm::buildPages()
 {
     auto* split = new QSplitter(Qt::Vertical, this);
     TVLPageControl = new QTabWidget(split);
-    static const char* captions[kMainPageCount] = {"Поверхности", "Чертеж", "Технология", "Этапы обработки",
-                                                   "Результаты", "Параметры A'TIRVELO", "Параметры Норлит ВХ",
-                                                   "Dariz AZO"};
+    static const char* captions[kMainPageCount] = {"Поверхности",         "Чертеж",     "Технология",
+                                                   "Этапы обработки",     "Результаты", "Параметры A'TIRVELO",
+                                                   "Параметры Норлит ВХ", "Dariz AZO"};
     m_gridState = std::make_unique<TGridCommState>();
     m_gridAsk = std::make_unique<TMessageBoxQuestion>(this);
     for (int i = 0; i < kMainGridCount; ++i) {
         auto* model = new TStringGridItemModel(m_ctl->grid(i), &m_ctl->model.CheckGRIDsCellsArr, i, this);
         auto* view = new TStringGridView(*model, *m_gridState, *m_gridAsk);
         model->setParent(view);
-        view->setObjectName(QString::fromLatin1(kGridNames[std::size_t(i)].data(), int(kGridNames[std::size_t(i)].size())));
+        view->setObjectName(
+            QString::fromLatin1(kGridNames[std::size_t(i)].data(), int(kGridNames[std::size_t(i)].size())));
         view->verticalHeader()->setVisible(false);
         view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
         auto* header = new TGridHeaderView(view);
@@ -331,7 +354,8 @@ void TTVLMainForm::saveGridWidths(TIniFile& ini)
     for (int i : {1, 2, 3, 0}) {
         QTableView* v = m_views[std::size_t(i)];
         TGridColumns g{std::string(kGridNames[std::size_t(i)]), {}};
-        for (int c = 0; c < v->model()->columnCount(); ++c) g.widths.push_back(v->isColumnHidden(c) ? 0 : v->columnWidth(c));
+        for (int c = 0; c < v->model()->columnCount(); ++c)
+            g.widths.push_back(v->isColumnHidden(c) ? 0 : v->columnWidth(c));
         SaveStringGridColWidthToIni(g, ini);
     }
 }
@@ -372,8 +396,9 @@ bool TTVLMainForm::FormShow(const QString& fileNameFromParams)
 void TTVLMainForm::ShowGridTable(int iTable)
 {
     if (iTable < 0 || iTable > indPagePLN) {
-        m_ctl->messages.ShowTIRVELO_Error(kTvlCaption, QStringLiteral("Internal Error of select grid!\rВнутренняя ошибка системы : ") +
-                                                           QString::number(iTable));
+        m_ctl->messages.ShowTIRVELO_Error(
+            kTvlCaption,
+            QStringLiteral("Internal Error of select grid!\rВнутренняя ошибка системы : ") + QString::number(iTable));
         return;
     }
     TVLPageControl->setCurrentIndex(iTable);

@@ -41,8 +41,14 @@ constexpr int kRecentPreviewWidth = 240, kRecentPreviewHeight = 160;
 
 // --- the module ---------------------------------------------------------------------------------
 TCadModule::TCadModule(TTVLMainForm& f)
-    : QObject(&f), form(f), area(f.controller()), zororaHost(f.controller().messages), zororaModel(zororaHost),
-      zororaBoard(zororaModel), zororaBuilder(zororaModel), zororaSet(zororaModel),
+    : QObject(&f),
+      form(f),
+      area(f.controller()),
+      zororaHost(f.controller().messages),
+      zororaModel(zororaHost),
+      zororaBoard(zororaModel),
+      zororaBuilder(zororaModel),
+      zororaSet(zororaModel),
       zororaCommands(zororaModel, zororaSet)
 {
     setObjectName(QStringLiteral("TCadModule"));
@@ -60,7 +66,9 @@ TCadModule::TCadModule(TTVLMainForm& f)
     zororaHost.contourHook = [this](int k, std::string_view text) {
         area.setContourToParameters_Norlith_VX(k, std::string(text));
     };
-    zororaHost.detailTypeHook = [&ctl](bool rotation) { ctl.optionsPort.setOption("DETAIL_3D_TYPE", rotation ? "1" : "0"); };
+    zororaHost.detailTypeHook = [&ctl](bool rotation) {
+        ctl.optionsPort.setOption("DETAIL_3D_TYPE", rotation ? "1" : "0");
+    };
     zororaHost.contourDescriptionsHook = [&ctl] {
         // The option holds the row's text, "*" in front while its check box is off, and the
         // sub-contours' count and angle after "@".
@@ -77,8 +85,9 @@ TCadModule::TCadModule(TTVLMainForm& f)
     zororaHost.closeMainWindowHook = [this] { form.close(); };
     // The outline and the calculation load their files into the board model.
     loadBoard = [&ctl](const std::string&, const std::string&) {
-        ctl.messages.ShowTIRVELO_Error(QStringLiteral("Dariz AZO"),
-                                       QStringLiteral("Доска технологической модели в этой сборке программы недоступна."));
+        ctl.messages.ShowTIRVELO_Error(
+            QStringLiteral("Dariz AZO"),
+            QStringLiteral("Доска технологической модели в этой сборке программы недоступна."));
         return false;
     };
     area.ports.boardHoldsData = [this] { return boardExists && boardExists(); };
@@ -88,8 +97,9 @@ TCadModule::TCadModule(TTVLMainForm& f)
     area.ports.pickExpCAD = [this](const std::vector<std::string>&, std::vector<std::string>& chosen) {
         const std::string file = form.controller().TIRVELOx.TVLxRootFileName + ".expCAD";
         cad::Tload_expCAD_file dlg(&form);
-        dlg.Set_TargetGrid_and_expCAD_fileName(&form.controller().gridCells[2], file,
-                                               [this](const std::string& t) { form.controller().messages.TNVX_ErrorMessage(q(t)); });
+        dlg.Set_TargetGrid_and_expCAD_fileName(&form.controller().gridCells[2], file, [this](const std::string& t) {
+            form.controller().messages.TNVX_ErrorMessage(q(t));
+        });
         if (dlg.exec() != QDialog::Accepted) return false;
         chosen = dlg.Get_Select_Load_expCAD_operations();
         return true;
@@ -112,7 +122,8 @@ TCadModule::TCadModule(TTVLMainForm& f)
     // The normalised part drawing may be taken to the drafting board.
     area.ports.offerNormalisedToBoard = [this, &ctl] {
         if (ctl.messages.ShowTIRVELO_ConfirmationYesNo(kTvlCaption, QStringLiteral("Перенести нормализованный облик "
-                                                                                   "чертежа Детали в Чертилку?")) != mr::Yes)
+                                                                                   "чертежа Детали в Чертилку?")) !=
+            mr::Yes)
             return;
         zororaCommands.pupClearAllClick();
         if (!zororaCommands.ClearAllZorora) return;
@@ -197,7 +208,8 @@ TCadModule::~TCadModule()
 bool TCadModule::DrawTVLxFilePreviewViaMenuLoadPrevios(int i, const QString& file)
 {
     bool show = false;
-    const QImage img = RenderZororaPreview(m_preview, file.toStdString(), kRecentPreviewWidth, kRecentPreviewHeight, &show);
+    const QImage img =
+        RenderZororaPreview(m_preview, file.toStdString(), kRecentPreviewWidth, kRecentPreviewHeight, &show);
     if (!show) {
         ClosePreviosPreview();
         return false;
@@ -207,7 +219,8 @@ bool TCadModule::DrawTVLxFilePreviewViaMenuLoadPrevios(int i, const QString& fil
     const QPoint at = form.mapFromGlobal(QCursor::pos());
     const int rowHeight = form.fontMetrics().height() + 5;
     const int x = std::clamp(at.x() + 5, 0, std::max(0, form.width() - kRecentPreviewWidth));
-    const int y = std::clamp(at.y() + rowHeight * (kPrevCount - i + 1) + 8, 0, std::max(0, form.height() - kRecentPreviewHeight));
+    const int y =
+        std::clamp(at.y() + rowHeight * (kPrevCount - i + 1) + 8, 0, std::max(0, form.height() - kRecentPreviewHeight));
     m_recentPreview->move(x, y);
     m_recentPreview->show();
     m_recentPreview->raise();
@@ -251,7 +264,9 @@ cad::TCADinterfacePorts TCadModule::cadInterfacePorts()
                           : ctl.messages.ShowTIRVELO_ConfirmationYesNo(q(c), q(t));
     };
     p.warn = [&ctl](const std::string& c, const std::string& t) { ctl.messages.ShowTIRVELO_Warning(q(c), q(t)); };
-    p.popUp = [&ctl](const std::string& c, const std::string& t) { ctl.messages.ShowTIRVELO_PopUp(q(c), q(t), popUp_period); };
+    p.popUp = [&ctl](const std::string& c, const std::string& t) {
+        ctl.messages.ShowTIRVELO_PopUp(q(c), q(t), popUp_period);
+    };
     p.getOption = [&ctl](const std::string& k) { return ctl.optionsPort.option(k); };
     p.setOption = [&ctl](const std::string& k, const std::string& v) { ctl.optionsPort.setOption(k, v); };
     p.saveOptionsFile = [this](const std::string& f) { return area.saveOptionsFile(f); };
@@ -266,7 +281,8 @@ void TCadModule::MakeDWGExecute()
 {
     TMainWinController& ctl = form.controller();
     if (ctl.calc.Last_TVL_CALC_MODE == NVX_MAKE_ABRIS_PLATO_DETAIL) {
-        ctl.messages.ShowTIRVELO_Error(kTvlCaption, QStringLiteral("Режим  <Абрис> пока не позволяет загрузку CAD-файлов"));
+        ctl.messages.ShowTIRVELO_Error(kTvlCaption,
+                                       QStringLiteral("Режим  <Абрис> пока не позволяет загрузку CAD-файлов"));
         return;
     }
     cad::TCADinterface logic(area.nvx(), cadInterfacePorts());
@@ -305,9 +321,12 @@ void TCadModule::act_ETtemplateExecute()
         ctl.optionsPort.setOption(k, v);
         ctl.setGRIDEDITFLAG_ON();
     };
-    p.warn = [&ctl](const std::string& t) { ctl.messages.ShowTIRVELO_Warning(QStringLiteral("A'TIRVELO (этапы обработки)"), q(t)); };
+    p.warn = [&ctl](const std::string& t) {
+        ctl.messages.ShowTIRVELO_Warning(QStringLiteral("A'TIRVELO (этапы обработки)"), q(t));
+    };
     p.confirm = [&ctl](const std::string& t) {
-        return ctl.messages.ShowTIRVELO_ConfirmationYesNo(QStringLiteral("A'TIRVELO (этапы обработки)"), q(t)) == mr::Yes;
+        return ctl.messages.ShowTIRVELO_ConfirmationYesNo(QStringLiteral("A'TIRVELO (этапы обработки)"), q(t)) ==
+               mr::Yes;
     };
     cad::TETTemplateEditor editor(library, ETTtable, p);
     cad::Tfrm_ETtemplate dlg(editor, &form);
@@ -319,8 +338,9 @@ void TCadModule::UnLoadDWGExecute()
     TMainWinController& ctl = form.controller();
     cad::TCadSelect& cadSel = area.cadSelect;
     if (cadSel.currCADsystem == cad::TsetOfCAD::emptyCAD) {
-        ctl.messages.ShowTIRVELO_Warning(QStringLiteral("CAD-система не задана. Используйте меню:\rКонфигурация->"
-                                                        "Конфигурация CAD-системы"));
+        ctl.messages.ShowTIRVELO_Warning(
+            QStringLiteral("CAD-система не задана. Используйте меню:\rКонфигурация->"
+                           "Конфигурация CAD-системы"));
         return;
     }
     const bool tavrik = cadSel.currCADsystem == cad::TsetOfCAD::TavrikCAD;
@@ -331,7 +351,8 @@ void TCadModule::UnLoadDWGExecute()
         QFileDialog d(&form, QStringLiteral("Открыть существующий CAD-файл"), q(ctl.TIRVELOx.TVLxProjectDir));
         d.setOption(QFileDialog::DontUseNativeDialog);
         d.setNameFilters({QStringLiteral("AutoCAD/BricsCAD (*.dwg *.DWG)"), QStringLiteral("ТАВРИК (*.frw *.FRW)")});
-        d.selectNameFilter(tavrik ? QStringLiteral("ТАВРИК (*.frw *.FRW)") : QStringLiteral("AutoCAD/BricsCAD (*.dwg *.DWG)"));
+        d.selectNameFilter(tavrik ? QStringLiteral("ТАВРИК (*.frw *.FRW)")
+                                  : QStringLiteral("AutoCAD/BricsCAD (*.dwg *.DWG)"));
         if (d.exec() == QDialog::Accepted && !d.selectedFiles().isEmpty()) file = d.selectedFiles().first();
     }
     if (file.isEmpty()) return;
@@ -363,9 +384,11 @@ void TCadModule::act_Load3DTavrikExecute()
     if (askImportFile) {
         file = askImportFile();
     } else {
-        QFileDialog d(&form, QStringLiteral("Открыть файл CTR, DIM или LTR"), q(form.controller().TIRVELOx.TVLxProjectDir));
+        QFileDialog d(&form, QStringLiteral("Открыть файл CTR, DIM или LTR"),
+                      q(form.controller().TIRVELOx.TVLxProjectDir));
         d.setOption(QFileDialog::DontUseNativeDialog);
-        d.setNameFilters({QStringLiteral("Топология детали (*.CTR *.ctr)"), QStringLiteral("Размерный каркас (*.DIM *.dim)"),
+        d.setNameFilters({QStringLiteral("Топология детали (*.CTR *.ctr)"),
+                          QStringLiteral("Размерный каркас (*.DIM *.dim)"),
                           QStringLiteral("Сборочная цепь (*.LTR *.ltr)")});
         d.setFileMode(QFileDialog::ExistingFile);
         if (d.exec() == QDialog::Accepted && !d.selectedFiles().isEmpty()) file = d.selectedFiles().first();
@@ -393,12 +416,19 @@ void installCadCommands(TTVLMainForm& form)
            [m] { m->UnLoadDWGExecute(); }, hasProject, kMenuCad});
     t.add({QStringLiteral("M_RaduVeriz"), QStringLiteral("Нормализация облика чертежа детали"),
            [m] { m->area.M_RaduVerizClick(); }, hasProject, kMenuCad});
-    t.add({QStringLiteral("act_ZororaClick"), QStringLiteral("Вызов \"Duvavora\""), [m] { m->act_ZororaClickExecute(); },
-           {}, kMenuCad, kToolBar});
-    t.add({QStringLiteral("act_ETtemplate"), QStringLiteral("Шаблон этапов обработки"), [m] { m->act_ETtemplateExecute(); },
-           hasProject, kMenuConfig});
-    t.add({QStringLiteral("ChangeCADcfg"), QStringLiteral("Конфигурация CAD-системы"), [m] { m->ChangeCADcfgExecute(); },
-           {}, kMenuConfig});
+    t.add({QStringLiteral("act_ZororaClick"),
+           QStringLiteral("Вызов \"Duvavora\""),
+           [m] { m->act_ZororaClickExecute(); },
+           {},
+           kMenuCad,
+           kToolBar});
+    t.add({QStringLiteral("act_ETtemplate"), QStringLiteral("Шаблон этапов обработки"),
+           [m] { m->act_ETtemplateExecute(); }, hasProject, kMenuConfig});
+    t.add({QStringLiteral("ChangeCADcfg"),
+           QStringLiteral("Конфигурация CAD-системы"),
+           [m] { m->ChangeCADcfgExecute(); },
+           {},
+           kMenuConfig});
     t.add({QStringLiteral("ReLinkSurfAndDimModel"), QStringLiteral(" Обновить модель интеграции "),
            [m] { m->area.ReLinkSurfAndDimModelExecute(); }, hasProject, kMenuConfig, kToolBar});
     t.add({QStringLiteral("M_SURF_Abris"), QStringLiteral("Абрис облика детали"),
@@ -425,13 +455,17 @@ void installCadCommands(TTVLMainForm& form)
                m->area.Make_ETAPS_PLATO_From_PLN_table();
            },
            hasProject, kMenuView});
-    t.add({QStringLiteral("Grid_Abris"), QStringLiteral("Абрис текущей таблицы"),
+    t.add({QStringLiteral("Grid_Abris"),
+           QStringLiteral("Абрис текущей таблицы"),
            [m, &form] {
                const int p = form.pageControl()->currentIndex();
                m->area.Grid_AbrisExecute(p <= indPagePLN ? p : -1);
            },
-           [hasProject, &form] { return hasProject() && form.pageControl()->currentIndex() <= indPagePLN; }, {}, kToolBar,
-           {}, QStringLiteral("Визуализация текущей таблицы на dariz AZO в режиме Абрис")});
+           [hasProject, &form] { return hasProject() && form.pageControl()->currentIndex() <= indPagePLN; },
+           {},
+           kToolBar,
+           {},
+           QStringLiteral("Визуализация текущей таблицы на dariz AZO в режиме Абрис")});
     QObject::connect(form.pageControl(), &QTabWidget::currentChanged, m, [&form] { form.commands().updateEnabled(); });
 }
 

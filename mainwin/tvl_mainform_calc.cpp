@@ -43,11 +43,13 @@ bool LoadEtalonSample(TTVLMainForm& form, const QString& fnEtalonSample)
     const std::string target = GetTIRVELOxUniqFileName(GetTirveloNewFileDir(c.TVLxUSETMPDIRFORNEW), ".TVLq");
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(target).parent_path(), ec);
-    std::filesystem::copy_file(fnEtalonSample.toStdString(), target, std::filesystem::copy_options::overwrite_existing, ec);
+    std::filesystem::copy_file(fnEtalonSample.toStdString(), target, std::filesystem::copy_options::overwrite_existing,
+                               ec);
     if (ec) {
         c.messages.ShowTIRVELO_Warning(kTvlShortCaption,
                                        QStringLiteral("Эталонный пример A'TIRVELO не найден:\r") + fnEtalonSample);
-        c.messages.ShowTIRVELO_Information(QStringLiteral("Ошибка создания эталонного примера A'TIRVELO:\r") + q(target));
+        c.messages.ShowTIRVELO_Information(QStringLiteral("Ошибка создания эталонного примера A'TIRVELO:\r") +
+                                           q(target));
         return false;
     }
     return c.OpenTVLxOrTVLtProject(target, false);
@@ -89,55 +91,82 @@ void installCalcCommands(TTVLMainForm& form)
     t.addSeparator(mCalc);
     t.add({QStringLiteral("MakeCalc_DimChain"), QStringLiteral("Конструкторские цепи"),
            run([&cmd] { return cmd.MakeCalc_DimChainExecute(); }), hasProject, mCalc});
-    t.add({QStringLiteral("ShowLastError"), QStringLiteral("Показать последнюю ошибку"),
-           [&c] { c.calc.ShowDIMSOLVexeGridErrorsOrResults(-1, true); }, {}, mCalc});
+    t.add({QStringLiteral("ShowLastError"),
+           QStringLiteral("Показать последнюю ошибку"),
+           [&c] { c.calc.ShowDIMSOLVexeGridErrorsOrResults(-1, true); },
+           {},
+           mCalc});
 
     // --- results ------------------------------------------------------------------------------------
     t.add({QStringLiteral("OpenRezAsRTF"), QStringLiteral("Загрузить результаты в текстовый редактор"),
            [docs] { docs->OpenRezAsRTFExecute(); }, [&form] { return !form.resultsView()->document()->isEmpty(); },
            mRez});
-    t.add({QStringLiteral("PrintPagecfg"), QStringLiteral("Параметры графической раскладки протокола"),
-           [docs] { docs->PrintPagecfgExecute(); }, {}, mRez});
-    t.add({QStringLiteral("Printercfg"), QStringLiteral("Конфигурация принтера"),
-           [&form] { QMessageBox::information(&form, QStringLiteral("Windows_NT"), QStringLiteral("PrintercfgExecuteError")); },
-           {}, mRez});
-    t.add({QStringLiteral("PrintREZ"), QStringLiteral("Распечатать результаты"),
-           [&form] { QMessageBox::information(&form, QStringLiteral("Windows_NT"), QStringLiteral("PrintREZExecuteError")); },
-           {}, mRez, bar});
+    t.add({QStringLiteral("PrintPagecfg"),
+           QStringLiteral("Параметры графической раскладки протокола"),
+           [docs] { docs->PrintPagecfgExecute(); },
+           {},
+           mRez});
+    t.add({QStringLiteral("Printercfg"),
+           QStringLiteral("Конфигурация принтера"),
+           [&form] {
+               QMessageBox::information(&form, QStringLiteral("Windows_NT"), QStringLiteral("PrintercfgExecuteError"));
+           },
+           {},
+           mRez});
+    t.add({QStringLiteral("PrintREZ"),
+           QStringLiteral("Распечатать результаты"),
+           [&form] {
+               QMessageBox::information(&form, QStringLiteral("Windows_NT"), QStringLiteral("PrintREZExecuteError"));
+           },
+           {},
+           mRez,
+           bar});
     t.addSeparator(mRez);
     t.add({QStringLiteral("act_CompareRezults"), QStringLiteral("Сравнение результатов расчета"),
            [docs] { docs->act_CompareRezultsExecute(); }, [calc] { return calc->compareEnabled(); }, mRez, bar});
-    t.add({QStringLiteral("sbTableVariiants"), QStringLiteral(" Репозиторий таблиц"), [docs] { docs->sbTableVariiantsClick(); },
-           hasProject, mRez, bar});
-    t.add({QStringLiteral("sbCSVExport"), QStringLiteral("Экспорт таблицы в xls-файл"), [docs] { docs->sbCSVExportClick(); },
-           [&form] { return form.pageControl()->currentIndex() <= indPagePLN; }, mRez, bar});
+    t.add({QStringLiteral("sbTableVariiants"), QStringLiteral(" Репозиторий таблиц"),
+           [docs] { docs->sbTableVariiantsClick(); }, hasProject, mRez, bar});
+    t.add({QStringLiteral("sbCSVExport"), QStringLiteral("Экспорт таблицы в xls-файл"),
+           [docs] { docs->sbCSVExportClick(); }, [&form] { return form.pageControl()->currentIndex() <= indPagePLN; },
+           mRez, bar});
     t.add({QStringLiteral("act_Notes_RTF_IMG"), QStringLiteral("Заметки проекта с рисунком"),
            [docs] { docs->act_Notes_RTF_IMGExecute(); }, hasProject, mRez});
 
     // --- graphs ---------------------------------------------------------------------------------------
-    t.add({QStringLiteral("LoadGraphViz"), QStringLiteral("Загрузка расчитанного графа размерных связей"),
-           [docs] { docs->LoadGraphVizExecute(); }, {}, mVis});
-    t.add({QStringLiteral("M_Graph_DETAIL"), QStringLiteral("Граф размеров чертежа"),
+    t.add({QStringLiteral("LoadGraphViz"),
+           QStringLiteral("Загрузка расчитанного графа размерных связей"),
+           [docs] { docs->LoadGraphVizExecute(); },
+           {},
+           mVis});
+    t.add({QStringLiteral("M_Graph_DETAIL"),
+           QStringLiteral("Граф размеров чертежа"),
            [&form, docs] {
                form.pageControl()->setCurrentIndex(indPageTKR);
                docs->Grid_GraphVizExecute();
            },
-           {}, mVis});
-    t.add({QStringLiteral("M_Graph_ZAG"), QStringLiteral("Граф размеров заготовки"),
+           {},
+           mVis});
+    t.add({QStringLiteral("M_Graph_ZAG"),
+           QStringLiteral("Граф размеров заготовки"),
            [&form, docs] {
                form.pageControl()->setCurrentIndex(indPageTTR);
                docs->Grid_GraphVizExecute();
            },
-           {}, mVis});
-    t.add({QStringLiteral("Grid_GraphViz"), QStringLiteral("Размерный граф таблицы"), [docs] { docs->Grid_GraphVizExecute(); },
+           {},
+           mVis});
+    t.add({QStringLiteral("Grid_GraphViz"),
+           QStringLiteral("Размерный граф таблицы"),
+           [docs] { docs->Grid_GraphVizExecute(); },
            [&form] {
                const int p = form.pageControl()->currentIndex();
                return p == indPageTKR || p == indPageTTR;
            },
-           {}, bar});
+           {},
+           bar});
 
     // --- configuration and help ----------------------------------------------------------------------
-    t.add({QStringLiteral("ShowPresentation"), QStringLiteral("Краткий обзор функционала системы"),
+    t.add({QStringLiteral("ShowPresentation"),
+           QStringLiteral("Краткий обзор функционала системы"),
            [&c] {
                const QString pdf = q(c.TIRVELOx.TVLxSystemDir) + QStringLiteral("EXT/TIRVELO.pdf");
                if (QFileInfo::exists(pdf))
@@ -145,22 +174,28 @@ void installCalcCommands(TTVLMainForm& form)
                else
                    c.messages.ShowTIRVELO_Warning(kTvlShortCaption, QStringLiteral("Файл обзора не найден:\r") + pdf);
            },
-           {}, mHelp});
+           {},
+           mHelp});
 
     // --- sample projects ----------------------------------------------------------------------------
-    t.add({QStringLiteral("LoadTypicalCases"), QStringLiteral("Примеры типовых ситуаций"),
+    t.add({QStringLiteral("LoadTypicalCases"),
+           QStringLiteral("Примеры типовых ситуаций"),
            [&c] {
                std::string dir = c.TVLxPROJECTS;
                if (!dir.empty() && dir.back() != '/') dir += '/';
                c.OpenTVLxOrTVLtProject({}, false, q(dir + "Примеры"));
            },
-           {}, QStringLiteral("Файл")});
+           {},
+           QStringLiteral("Файл")});
     const QStringList samples = shippedSamples(c.TIRVELOx.TVLxSystemDir);
     const QString mSamples = QStringLiteral("Файл/Примеры проектов");
     for (int i = 0; i < samples.size(); ++i) {
         const QString f = samples[i];
-        t.add({QStringLiteral("LoadEtalon_") + QFileInfo(f).completeBaseName(), QFileInfo(f).completeBaseName(),
-               [&form, f] { LoadEtalonSample(form, f); }, {}, mSamples});
+        t.add({QStringLiteral("LoadEtalon_") + QFileInfo(f).completeBaseName(),
+               QFileInfo(f).completeBaseName(),
+               [&form, f] { LoadEtalonSample(form, f); },
+               {},
+               mSamples});
     }
 
     // The sketch commands, while disabled, say why (their own hint follows).
@@ -168,9 +203,11 @@ void installCalcCommands(TTVLMainForm& form)
         QAction* a = t.action(QString::fromLatin1(name));
         const QString own = a->text();
         auto hint = [a, own] {
-            a->setToolTip(a->isEnabled() ? own
-                                         : QStringLiteral("НЕ ДОСТУПНО! Описание контура во вкладке <Параметры Норлит ВХ> не "
-                                                          "выполнено.\n") + own);
+            a->setToolTip(a->isEnabled()
+                              ? own
+                              : QStringLiteral("НЕ ДОСТУПНО! Описание контура во вкладке <Параметры Норлит ВХ> не "
+                                               "выполнено.\n") +
+                                    own);
         };
         QObject::connect(a, &QAction::enabledChanged, a, hint);
         hint();
@@ -193,8 +230,9 @@ void installCalcCommands(TTVLMainForm& form)
 
     // --- results page buttons and the message area ---------------------------------------------------
     QObject::connect(calc->resultsPage().btnOpenSCAD, &QPushButton::clicked, &form, [&c] {
-        c.messages.ShowTIRVELO_Warning(kTvlCaption, QStringLiteral("Экспорт 3D-модели выполняет плато операций, которое "
-                                                                   "пока недоступно."));
+        c.messages.ShowTIRVELO_Warning(kTvlCaption,
+                                       QStringLiteral("Экспорт 3D-модели выполняет плато операций, которое "
+                                                      "пока недоступно."));
     });
     // The metric import is the tables' command (it also keeps the grids' undo).
     QObject::connect(calc->resultsPage().BtLoadDimMetrix, &QPushButton::clicked, &form,

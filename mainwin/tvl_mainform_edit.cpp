@@ -93,9 +93,9 @@ private:
 /// Commands of the grid action list: they repeat freely (a row inserted twice is two rows).
 bool isGridListCommand(const QString& n)
 {
-    static const QStringList grid{QStringLiteral("Grid_Insert"), QStringLiteral("Grid_Delete"),
+    static const QStringList grid{QStringLiteral("Grid_Insert"),       QStringLiteral("Grid_Delete"),
                                   QStringLiteral("Grid_CopyInsertUp"), QStringLiteral("Grid_Clear"),
-                                  QStringLiteral("Grid_Comment"), QStringLiteral("ActionGirdTTR_NopSort")};
+                                  QStringLiteral("Grid_Comment"),      QStringLiteral("ActionGirdTTR_NopSort")};
     return grid.contains(n);
 }
 
@@ -235,49 +235,97 @@ void TEditModule::addCommands()
         };
     };
     t.addSeparator({}, bar);
-    t.add({QStringLiteral("Grid_Insert"), QStringLiteral("Вставить пустую строку"), run(&TGridCommands::Grid_InsertExecute),
-           onGrid, menu, bar, {}, QStringLiteral("Вставить пустую строку")});
-    t.add({QStringLiteral("Grid_Delete"), QStringLiteral("Удалить текущую строку"), run(&TGridCommands::Grid_DeleteExecute),
-           onGrid, menu, bar, {}, QStringLiteral("Удалить текущую строку")});
-    t.add({QStringLiteral("Grid_CopyInsertUp"), QStringLiteral("Скопировать и вставить \"под\""),
-           run(&TGridCommands::Grid_CopyInsertUpExecute), onGrid, menu, bar, {},
+    t.add({QStringLiteral("Grid_Insert"),
+           QStringLiteral("Вставить пустую строку"),
+           run(&TGridCommands::Grid_InsertExecute),
+           onGrid,
+           menu,
+           bar,
+           {},
+           QStringLiteral("Вставить пустую строку")});
+    t.add({QStringLiteral("Grid_Delete"),
+           QStringLiteral("Удалить текущую строку"),
+           run(&TGridCommands::Grid_DeleteExecute),
+           onGrid,
+           menu,
+           bar,
+           {},
+           QStringLiteral("Удалить текущую строку")});
+    t.add({QStringLiteral("Grid_CopyInsertUp"),
+           QStringLiteral("Скопировать и вставить \"под\""),
+           run(&TGridCommands::Grid_CopyInsertUpExecute),
+           onGrid,
+           menu,
+           bar,
+           {},
            QStringLiteral("Скопировать и вставить \"под\"")});
-    t.add({QStringLiteral("Grid_Clear"), QStringLiteral("Очистить текущую строку"), run(&TGridCommands::Grid_ClearExecute),
-           onGrid, menu, bar, {}, QStringLiteral("Очистить текущую строку")});
-    t.add({QStringLiteral("Grid_Comment"), QStringLiteral("Поставить/снять комментарий на строку"),
-           run(&TGridCommands::Grid_CommentExecute), onGrid, menu, bar, {},
+    t.add({QStringLiteral("Grid_Clear"),
+           QStringLiteral("Очистить текущую строку"),
+           run(&TGridCommands::Grid_ClearExecute),
+           onGrid,
+           menu,
+           bar,
+           {},
+           QStringLiteral("Очистить текущую строку")});
+    t.add({QStringLiteral("Grid_Comment"),
+           QStringLiteral("Поставить/снять комментарий на строку"),
+           run(&TGridCommands::Grid_CommentExecute),
+           onGrid,
+           menu,
+           bar,
+           {},
            QStringLiteral("Поставить/снять комментарий на строку")});
     t.addSeparator(menu, bar);
-    t.add({QStringLiteral("Grid_Undo"), QStringLiteral("Отменить"),
+    t.add({QStringLiteral("Grid_Undo"),
+           QStringLiteral("Отменить"),
            [this] {
                syncCurrentView();
                cmds.Grid_UndoExecute();
            },
-           [this] { return cmds.canUndo(); }, menu, bar, {}, QStringLiteral("Отменить")});
-    t.add({QStringLiteral("Grid_Redo"), QStringLiteral("Вернуть"),
+           [this] { return cmds.canUndo(); },
+           menu,
+           bar,
+           {},
+           QStringLiteral("Отменить")});
+    t.add({QStringLiteral("Grid_Redo"),
+           QStringLiteral("Вернуть"),
            [this] {
                syncCurrentView();
                cmds.Grid_RedoExecute();
            },
-           [this] { return cmds.canRedo(); }, menu, bar, {}, QStringLiteral("Вернуть")});
-    t.add({QStringLiteral("Grid_Columns"), QStringLiteral("Видимость колонок"),
+           [this] { return cmds.canRedo(); },
+           menu,
+           bar,
+           {},
+           QStringLiteral("Вернуть")});
+    t.add({QStringLiteral("Grid_Columns"),
+           QStringLiteral("Видимость колонок"),
            [this] {
                if (cmds.current < 0) return;
                Tfrm_grid_columns dlg(&form);
                TTableViewGeometry geo(*form.gridView(cmds.current));
                dlg.Change_Grid_ColsVisible(geo);
-               if (auto* h = qobject_cast<TGridHeaderView*>(form.gridView(cmds.current)->horizontalHeader())) h->fitTitles();
+               if (auto* h = qobject_cast<TGridHeaderView*>(form.gridView(cmds.current)->horizontalHeader()))
+                   h->fitTitles();
            },
-           onGrid, menu, bar, {}, QStringLiteral("Видимость колонок")});
+           onGrid,
+           menu,
+           bar,
+           {},
+           QStringLiteral("Видимость колонок")});
     t.addSeparator(menu);
     t.add({QStringLiteral("ActionCopyGridRow"), QStringLiteral("Скопировать текущую строку"),
            run(&TGridCommands::ActionCopyGridRowExecute), onGrid});
     t.add({QStringLiteral("ActionInsertCopyedRow"), QStringLiteral("Вставить скопированную строку"),
            run(&TGridCommands::ActionInsertCopyedRowExecute), [this] { return cmds.ActionInsertCopyedRowUpdate(); }});
-    t.add({QStringLiteral("ActionGirdTTR_NopSort"), QStringLiteral("Отсортировать по операциям"),
-           run(&TGridCommands::ActionGirdTTR_NopSortExecute), {}});
-    t.add({QStringLiteral("ActionGirdSURF_GroupSort"), QStringLiteral("Отсортировать по группам"),
-           run(&TGridCommands::ActionGirdSURF_GroupSortExecute), {}});
+    t.add({QStringLiteral("ActionGirdTTR_NopSort"),
+           QStringLiteral("Отсортировать по операциям"),
+           run(&TGridCommands::ActionGirdTTR_NopSortExecute),
+           {}});
+    t.add({QStringLiteral("ActionGirdSURF_GroupSort"),
+           QStringLiteral("Отсортировать по группам"),
+           run(&TGridCommands::ActionGirdSURF_GroupSortExecute),
+           {}});
     const auto selection = [this](int tag) {
         return [this, tag] {
             syncCurrentView();
@@ -290,22 +338,32 @@ void TEditModule::addCommands()
            onGrid});
     t.add({QStringLiteral("ActionUnCommentSelection"), QStringLiteral("Раскомментировать выделенное"), selection(2),
            onGrid});
-    t.add({QStringLiteral("LoadMetrixToTables"), QStringLiteral("Перенос метрик размеров в таблицы"),
+    t.add({QStringLiteral("LoadMetrixToTables"),
+           QStringLiteral("Перенос метрик размеров в таблицы"),
            [this] {
                int tag = 1000;
                LoadMetrixToTablesExecute(tag);
            },
-           {}, QStringLiteral("Результаты"), {}, {}, QStringLiteral("Перенос метрик размеров в таблицы")});
-    t.add({QStringLiteral("ModelConfig"), QStringLiteral("Конфигурация модели интеграции размерного каркаса"),
-           [this] { ModelConfigExecute(); }, [] { return TTvlModel::IsItTavrikMode(); }, QStringLiteral("Конфигурация"),
-           bar, {}, QStringLiteral("Конфигурация модели интеграции размерного каркаса")});
+           {},
+           QStringLiteral("Результаты"),
+           {},
+           {},
+           QStringLiteral("Перенос метрик размеров в таблицы")});
+    t.add({QStringLiteral("ModelConfig"),
+           QStringLiteral("Конфигурация модели интеграции размерного каркаса"),
+           [this] { ModelConfigExecute(); },
+           [] { return TTvlModel::IsItTavrikMode(); },
+           QStringLiteral("Конфигурация"),
+           bar,
+           {},
+           QStringLiteral("Конфигурация модели интеграции размерного каркаса")});
 
     PopupMenuGridEdit = new QMenu(&form);
     PopupMenuGridEdit->setObjectName(QStringLiteral("PopupMenuGridEdit"));
-    for (const char* n : {"ActionCopyGridRow", "ActionInsertCopyedRow", "", "Grid_Insert", "Grid_Delete",
-                          "Grid_CopyInsertUp", "Grid_Clear", "Grid_Comment", "", "ActionGirdTTR_NopSort",
-                          "ActionGirdSURF_GroupSort", "",
-                          "ActionClearSelection", "ActionCommentSelection", "ActionUnCommentSelection"}) {
+    for (const char* n :
+         {"ActionCopyGridRow", "ActionInsertCopyedRow", "", "Grid_Insert", "Grid_Delete", "Grid_CopyInsertUp",
+          "Grid_Clear", "Grid_Comment", "", "ActionGirdTTR_NopSort", "ActionGirdSURF_GroupSort", "",
+          "ActionClearSelection", "ActionCommentSelection", "ActionUnCommentSelection"}) {
         if (!*n)
             PopupMenuGridEdit->addSeparator();
         else
@@ -393,8 +451,9 @@ void TEditModule::wireViews()
     m_filterButton = new QToolButton(ttr);
     m_filterButton->setObjectName(QStringLiteral("bb_FilterForGTTR"));
     m_filterButton->setText(QStringLiteral("▼"));
-    m_filterButton->setToolTip(QStringLiteral("Фильтрация видимости строк технологических операциий,\rуправление "
-                                              "видимостью колонок таблицы \"Технология\""));
+    m_filterButton->setToolTip(
+        QStringLiteral("Фильтрация видимости строк технологических операциий,\rуправление "
+                       "видимостью колонок таблицы \"Технология\""));
     m_filterButton->setGeometry(0, 0, ttr->columnWidth(0), ttr->horizontalHeader()->height());
     connect(m_filterButton, &QToolButton::clicked, this, [this] { FilterForGTTR(); });
     m_ttrGeometry = std::make_unique<TTableViewGeometry>(*ttr);
@@ -575,10 +634,11 @@ void TEditModule::bTransDetToZagClick()
     msg.SetCheckBoxTransDetToZagVisible(true);
     const int answer = msg.ShowTIRVELO_ConfirmationYesNo(
         kTvlCaption,
-        QStringLiteral("Будет произведено копирование модели размерной структуры детали из таблицы <Чертеж>\rв таблицу "
-                       "<Технология> и формирование модели ЗАГОТОВКИ, полностью повторяющей деталь.\rОтклонения "
-                       "расположения не переносятся. Для переноса номинальных значений и отклонений\rразмеров установите "
-                       "\"галочку\". Все текущие данные в таблице <Технология> будут сброшены."));
+        QStringLiteral(
+            "Будет произведено копирование модели размерной структуры детали из таблицы <Чертеж>\rв таблицу "
+            "<Технология> и формирование модели ЗАГОТОВКИ, полностью повторяющей деталь.\rОтклонения "
+            "расположения не переносятся. Для переноса номинальных значений и отклонений\rразмеров установите "
+            "\"галочку\". Все текущие данные в таблице <Технология> будут сброшены."));
     const bool TransDetToZagMode = msg.checkBoxes().cbTransDetToZag.checked;
     msg.SetCheckBoxTransDetToZagVisible(false);
     if (answer != kAnswerYes) return;
@@ -586,21 +646,23 @@ void TEditModule::bTransDetToZagClick()
     ctl.model.CopyGridSURFtosurfsPARAMarr(ctl.gridCells[indTableSURF]);
     cmds.RefreshUndoRedo(indTableTTR);
     const TStringGridModel& surf = ctl.gridCells[indTableSURF];
-    const TransferResult r = MakeTransferDetToZag(
-        gridTexts(ctl.gridCells[indTableTKR]), ctl.model.aTKR, ctl.model.aTTR, TransDetToZagMode, [&surf](int id) {
-            for (int row = 1; row < surf.rowCount(); ++row)
-                if (TrimTVL(surf.cell(iSURF_ID, row)) == std::to_string(id)) return TrimTVL(surf.cell(iSURF_TYPE, row));
-            return std::string();
-        });
+    const TransferResult r = MakeTransferDetToZag(gridTexts(ctl.gridCells[indTableTKR]), ctl.model.aTKR, ctl.model.aTTR,
+                                                  TransDetToZagMode, [&surf](int id) {
+                                                      for (int row = 1; row < surf.rowCount(); ++row)
+                                                          if (TrimTVL(surf.cell(iSURF_ID, row)) == std::to_string(id))
+                                                              return TrimTVL(surf.cell(iSURF_TYPE, row));
+                                                      return std::string();
+                                                  });
     ctl.LoadTABLEtoGrid(ctl.grid(indTableTTR), ctl.model.aTTR, true);
     pages->EzagSURFACES->setText(QString::fromStdString(r.surfaces));
     cmds.RefreshUndoRedo(indTableTTR);
     ctl.setGRIDEDITFLAG_ON();
     refreshView(indTableTTR);
-    msg.ShowTIRVELO_PopUp(kTvlCaption,
-                          QStringLiteral("Произведено копирование модели размерной структуры детали из таблицы\r<Чертеж> в "
-                                         "таблицу <Технология> и формирование модели ЗАГОТОВКИ."),
-                          popUp_period);
+    msg.ShowTIRVELO_PopUp(
+        kTvlCaption,
+        QStringLiteral("Произведено копирование модели размерной структуры детали из таблицы\r<Чертеж> в "
+                       "таблицу <Технология> и формирование модели ЗАГОТОВКИ."),
+        popUp_period);
     form.ShowGridTable(indTableTTR);
 }
 
@@ -633,12 +695,14 @@ void TEditModule::LoadMetrixToTablesExecute(int& tag)
         if (n < 0) return;
         file = cad::getDIMmodelFileName(ctl.TIRVELOx.TVLxProjectDir, false);
     } else {
-        msg.ShowTIRVELO_Error(kTvlCaption, QStringLiteral("Ошибка значения Tag при обработке МЕТРИК:") + QString::number(tag));
+        msg.ShowTIRVELO_Error(kTvlCaption,
+                              QStringLiteral("Ошибка значения Tag при обработке МЕТРИК:") + QString::number(tag));
         return;
     }
     if (!std::filesystem::exists(file)) {
-        msg.ShowTIRVELO_Warning(kTvlCaption, QStringLiteral("Ошибка загрузки файла описания размеров, сгенерированного системой:\r") +
-                                                 QString::fromStdString(file));
+        msg.ShowTIRVELO_Warning(
+            kTvlCaption, QStringLiteral("Ошибка загрузки файла описания размеров, сгенерированного системой:\r") +
+                             QString::fromStdString(file));
         return;
     }
     const int mode = ctl.calc.Last_TVL_CALC_MODE;
@@ -650,9 +714,10 @@ void TEditModule::LoadMetrixToTablesExecute(int& tag)
         msg.SetCheckBoxTKRandTTRVisible();
         answer = msg.ShowTIRVELO_ConfirmationYesNo(
             kTvlCaption,
-            QStringLiteral("Будет произведен перенос метрик размеров в таблицы <Чертеж> и <Технология>.\rПри необходимости "
-                           "частичного импорта снимите/установите соответствующие \"галочки\".\rДля загрузки измененных "
-                           "метрик нажмите \"Да\"."));
+            QStringLiteral(
+                "Будет произведен перенос метрик размеров в таблицы <Чертеж> и <Технология>.\rПри необходимости "
+                "частичного импорта снимите/установите соответствующие \"галочки\".\rДля загрузки измененных "
+                "метрик нажмите \"Да\"."));
         toTKR = msg.checkBoxes().cbTKR.checked;
         toTTR = msg.checkBoxes().cbTTR.checked;
         msg.SetCheckBoxTKRandTTRNonVisible();
@@ -661,12 +726,14 @@ void TEditModule::LoadMetrixToTablesExecute(int& tag)
             answer = msg.ShowTIRVELO_ConfirmationYesNo(kTvlCaption, drawingOnly);
         else if (origTag == -2000)
             answer = msg.ShowTIRVELO_ConfirmationYesNo(
-                kTvlCaption, QStringLiteral("Будет произведен перенос метрик размеров в таблицы <Чертеж> и <Технология>.\rДля "
-                                            "загрузки измененных метрик и координат размерного текста нажмите \"Да\"."));
+                kTvlCaption,
+                QStringLiteral("Будет произведен перенос метрик размеров в таблицы <Чертеж> и <Технология>.\rДля "
+                               "загрузки измененных метрик и координат размерного текста нажмите \"Да\"."));
         else
             answer = msg.ShowTIRVELO_Confirmation(
-                kTvlCaption, QStringLiteral("Будет произведен перенос метрик размеров в таблицу <Технология>.\rДля загрузки "
-                                            "измененных метрик нажмите \"Да\"."));
+                kTvlCaption,
+                QStringLiteral("Будет произведен перенос метрик размеров в таблицу <Технология>.\rДля загрузки "
+                               "измененных метрик нажмите \"Да\"."));
         toTKR = n == 0 || origTag == -2000;
         toTTR = n != 0;
     } else if (mode == 1 || mode == 101) {
@@ -686,9 +753,10 @@ void TEditModule::LoadMetrixToTablesExecute(int& tag)
     refreshView(indTableTTR);
     if (!missing.empty()) {
         msg.SetToTVLDLGMomoTxtFont();
-        msg.ShowTIRVELO_Warning(kTvlCaption, QStringLiteral("При импорте метрик не все размеры в таблицах были найдены.\rЧерт-/Опер.   "
-                                                            "Начало   Конец   Метрика\r") +
-                                                 QString::fromStdString(missing));
+        msg.ShowTIRVELO_Warning(
+            kTvlCaption, QStringLiteral("При импорте метрик не все размеры в таблицах были найдены.\rЧерт-/Опер.   "
+                                        "Начало   Конец   Метрика\r") +
+                             QString::fromStdString(missing));
         msg.RestoreTVLDLGnativeFont();
     }
 }

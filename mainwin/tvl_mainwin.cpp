@@ -58,18 +58,42 @@ bool folderWritable(const std::string& dir)
 // --- grid columns --------------------------------------------------------------------------------
 const std::vector<TGridColumnDef>& gridColumns(int gridIndex)
 {
-    static const std::vector<TGridColumnDef> surf{
-        {"", 38}, {"Номер", 50}, {"Тип", 35}, {"Направ ление", 98}, {"Группа", 58}, {"Скры ты", 58}, {"X1", 40},
-        {"Y1", 38}, {"X2", 35}, {"Y2", 38}, {"Вид", 2}, {"Модиф.", 0}, {"Пар1", 2}, {"Пар2", 0}, {"CAD-id", 0}};
-    static const std::vector<TGridColumnDef> tkr{
-        {"", 35}, {"Начало размера", 58}, {"Конец размера", 58}, {"Тип поверхн.", 45}, {"Направ ление", 52},
-        {"Номинальное значение", 98}, {"Верхнее отклонение", 62}, {"Нижнее отклонение", 62},
-        {"Метрика размера", 62}, {"Тэг", 48}, {"Файл CAD-системы", 2}, {"Tx", 0}, {"Ty", 2}, {"CAD-id", 0}};
-    static const std::vector<TGridColumnDef> ttr{
-        {"", 35}, {"Номер операц.", 58}, {"Технол. база", 62}, {"Допуск располож.", 62}, {"Начало р-ра", 58},
-        {"Конец р-ра", 48}, {"DIR", 0}, {"Номинальное значение", 98}, {"Верхнее откл.", 62}, {"Нижнее откл.", 58},
-        {"Квал итет", 38}, {"Минимал. припуск", 68}, {"Метрика размера", 65}, {"Тэг", 42},
-        {"Файл CAD-системы", 0}, {"Tx", 0}, {"Ty", 0}, {"CAD-id", 0}};
+    static const std::vector<TGridColumnDef> surf{{"", 38},       {"Номер", 50},   {"Тип", 35},  {"Направ ление", 98},
+                                                  {"Группа", 58}, {"Скры ты", 58}, {"X1", 40},   {"Y1", 38},
+                                                  {"X2", 35},     {"Y2", 38},      {"Вид", 2},   {"Модиф.", 0},
+                                                  {"Пар1", 2},    {"Пар2", 0},     {"CAD-id", 0}};
+    static const std::vector<TGridColumnDef> tkr{{"", 35},
+                                                 {"Начало размера", 58},
+                                                 {"Конец размера", 58},
+                                                 {"Тип поверхн.", 45},
+                                                 {"Направ ление", 52},
+                                                 {"Номинальное значение", 98},
+                                                 {"Верхнее отклонение", 62},
+                                                 {"Нижнее отклонение", 62},
+                                                 {"Метрика размера", 62},
+                                                 {"Тэг", 48},
+                                                 {"Файл CAD-системы", 2},
+                                                 {"Tx", 0},
+                                                 {"Ty", 2},
+                                                 {"CAD-id", 0}};
+    static const std::vector<TGridColumnDef> ttr{{"", 35},
+                                                 {"Номер операц.", 58},
+                                                 {"Технол. база", 62},
+                                                 {"Допуск располож.", 62},
+                                                 {"Начало р-ра", 58},
+                                                 {"Конец р-ра", 48},
+                                                 {"DIR", 0},
+                                                 {"Номинальное значение", 98},
+                                                 {"Верхнее откл.", 62},
+                                                 {"Нижнее откл.", 58},
+                                                 {"Квал итет", 38},
+                                                 {"Минимал. припуск", 68},
+                                                 {"Метрика размера", 65},
+                                                 {"Тэг", 42},
+                                                 {"Файл CAD-системы", 0},
+                                                 {"Tx", 0},
+                                                 {"Ty", 0},
+                                                 {"CAD-id", 0}};
     static const std::vector<TGridColumnDef> pln = [] {
         std::vector<TGridColumnDef> v{{"", 35}, {"Пов сти", 50}};
         static const char* stages[] = {"Заг IT", "МО1 IT", "ТО1 IT", "МО2 IT", "ХТО IT", "МХТ IT", "ТО2 IT",
@@ -150,8 +174,7 @@ int GetMenuLoadPreviosViaHint(const QString& hint)
 }
 
 // --- controller ------------------------------------------------------------------------------------
-TMainWinController::TMainWinController(TMessageService& msg, std::string systemDir, TIniFile* prm,
-                                       TMainWinPorts p)
+TMainWinController::TMainWinController(TMessageService& msg, std::string systemDir, TIniFile* prm, TMainWinPorts p)
     : messages(msg),
       ports(std::move(p)),
       TVLxSystemPRM(prm),
@@ -175,7 +198,8 @@ TMainWinController::TMainWinController(TMessageService& msg, std::string systemD
     calc.marks = &model.CheckGRIDsCellsArr;
     for (int i = 0; i < kMainGridCount; ++i) {
         gridCells[std::size_t(i)] = TStringGridModel(kGridColCounts[std::size_t(i)], 2);
-        grids[std::size_t(i)] = std::make_unique<TStringGrid>(gridCells[std::size_t(i)], std::string(kGridNames[std::size_t(i)]));
+        grids[std::size_t(i)] =
+            std::make_unique<TStringGrid>(gridCells[std::size_t(i)], std::string(kGridNames[std::size_t(i)]));
         const auto& cols = gridColumns(i);
         for (int c = 0; c < int(cols.size()) && c < kGridColCounts[std::size_t(i)]; ++c)
             gridCells[std::size_t(i)].setCell(c, 0, cols[std::size_t(c)].header);
@@ -186,8 +210,8 @@ void TMainWinController::LoadTABLEtoGrid(TStringGrid& TABLEGrid, const TTKR_TTR&
 {
     const int k = getUndoRedoIndexViaGrid(TABLEGrid.name);
     if (k == -1) {
-        messages.ShowTIRVELO_Error(kTvlCaption, QStringLiteral("Ошибка модуля Undo/Redo. Неверная обработка таблицы:") +
-                                                    q(TABLEGrid.name));
+        messages.ShowTIRVELO_Error(
+            kTvlCaption, QStringLiteral("Ошибка модуля Undo/Redo. Неверная обработка таблицы:") + q(TABLEGrid.name));
     } else if (!FreezeGridUndoRedo) {
         undo.setOffUndoRedoSystemViaIndex(k);
     } else if (TGridUndoRedo* h = undo.getUndoRedoSystemContainer(k)) {
@@ -256,8 +280,9 @@ bool TMainWinController::CreateStartPureTVLxOrTVLtProject(const std::string& TVL
         std::error_code ec;
         fs::create_directories(fs::path(name).parent_path(), ec);
         if (!copyKeepingTime(model.templateFile(), name))
-            messages.ShowTIRVELO_Warning(kTvlShortCaption, QStringLiteral("Файл инициализации модели интеграции не найден:\r") +
-                                                               q(model.templateFile()));
+            messages.ShowTIRVELO_Warning(
+                kTvlShortCaption,
+                QStringLiteral("Файл инициализации модели интеграции не найден:\r") + q(model.templateFile()));
     }
     if (ReadExistTVLxOrTVLtToTIRVELOx(name) != 0) {
         // A start project that cannot be read is the template's fault: the user's file stays.
@@ -339,11 +364,13 @@ bool TMainWinController::OpenTVLxOrTVLtProject(std::string TVLxName, bool OnClic
         model.OLD_STYLE_FORMAT_TVLt = true;
         const std::string newName = (fs::path(TVLxName).replace_extension(".TVLq")).string();
         const int a = messages.ShowTIRVELO_ConfirmationYesNo(
-            kTvlCaption, QStringLiteral("Открыт файл предыдущей версии системы. Он будет преобразован в новый формат:\r") +
-                             q(TVLxName) + "->" + "\r" + q(newName));
+            kTvlCaption,
+            QStringLiteral("Открыт файл предыдущей версии системы. Он будет преобразован в новый формат:\r") +
+                q(TVLxName) + "->" + "\r" + q(newName));
         if (a != kAnswerYes) return false;
         if (!copyKeepingTime(TVLxName, newName)) {
-            messages.ShowTIRVELO_Warning(QStringLiteral("Ошибка! Не удалось записать копию файла проекта:\r") + q(newName));
+            messages.ShowTIRVELO_Warning(QStringLiteral("Ошибка! Не удалось записать копию файла проекта:\r") +
+                                         q(newName));
             return false;
         }
         TIniFile ini(newName);
@@ -355,8 +382,9 @@ bool TMainWinController::OpenTVLxOrTVLtProject(std::string TVLxName, bool OnClic
     const std::string dir = fs::path(TVLxName).parent_path().string();
     const bool fileWritable = !fs::exists(TVLxName) || QFileInfo(q(TVLxName)).isWritable();
     if (!folderWritable(dir) || !fileWritable) {
-        messages.ShowTIRVELO_Warning(QStringLiteral("Ошибка! Каталог размещения проекта\rили сам Файл TVLx-проекта защищен по записи:\r") +
-                                     q(TVLxName));
+        messages.ShowTIRVELO_Warning(
+            QStringLiteral("Ошибка! Каталог размещения проекта\rили сам Файл TVLx-проекта защищен по записи:\r") +
+            q(TVLxName));
         return false;
     }
     const int a = AskSavePreviosProject();
@@ -366,7 +394,8 @@ bool TMainWinController::OpenTVLxOrTVLtProject(std::string TVLxName, bool OnClic
     if (fs::exists(TVLxName) && LoadTVLxOrTVLtProjectFile(TVLxName)) {
         const std::string bak = (fs::path(TVLxName).replace_extension(".TVLq.BAK")).string();
         if (!copyKeepingTime(TVLxName, bak))
-            messages.ShowTIRVELO_Warning(QStringLiteral("Ошибка! Не удалось записать BAK-копию TVLx-файла проекта:\r") + q(bak));
+            messages.ShowTIRVELO_Warning(QStringLiteral("Ошибка! Не удалось записать BAK-копию TVLx-файла проекта:\r") +
+                                         q(bak));
         return true;
     }
     if (OnClickOpen && !fs::exists(TVLxName))
@@ -413,7 +442,8 @@ int TMainWinController::SaveTVLxOrTVLtProject(bool flSaveAs)
         AddPreviosProjectFileName(*TVLxSystemPRM, TIRVELOx.TVLxFileName);
         TVLxSystemPRM->updateFile();
     } else {
-        messages.ShowTIRVELO_Error(QStringLiteral("ERROR: AddPreviosProjectFileName(") + q(TIRVELOx.TVLxFileName) + ")");
+        messages.ShowTIRVELO_Error(QStringLiteral("ERROR: AddPreviosProjectFileName(") + q(TIRVELOx.TVLxFileName) +
+                                   ")");
     }
     SetPreviosProjectFileSubMenus();
     setGRIDEDITFLAG_OFF();
@@ -444,14 +474,15 @@ void TMainWinController::SaveAsTVLxOrTVLtProject()
 {
     std::string name;
     if (ports.askSaveName)
-        name = ports.askSaveName(q(saveDialogDir()), q(fs::path(TIRVELOx.TVLxRootFileName).filename().string())).toStdString();
+        name = ports.askSaveName(q(saveDialogDir()), q(fs::path(TIRVELOx.TVLxRootFileName).filename().string()))
+                   .toStdString();
     if (name.empty()) return;
     TVLxPROJECTS = fs::path(name).parent_path().string();
     const std::string ext = extensionUpper(name);
     if (ext != ".TVLQ" && ext != ".TVLT") name += ".TVLq";
-    if (fs::exists(name) &&
-        messages.ShowTIRVELO_Confirmation(kTvlShortCaption, QStringLiteral("Проект с таким именем существует. Перезаписать?\r") +
-                                                                q(name)) != kAnswerYes)
+    if (fs::exists(name) && messages.ShowTIRVELO_Confirmation(
+                                kTvlShortCaption, QStringLiteral("Проект с таким именем существует. Перезаписать?\r") +
+                                                      q(name)) != kAnswerYes)
         return;
     const std::string oldName = TIRVELOx.TVLxFileName;
     SetTVLxOrTVLtName(name);

@@ -34,8 +34,8 @@ inline const QString kTvlCaption = QStringLiteral("«A'TIRVELO-Норлит ВХ
 inline const QString kTvlShortCaption = QStringLiteral("A'TIRVELO");
 
 /// Page indices of the main window.
-constexpr int indPageSURF = 0, indPageTKR = 1, indPageTTR = 2, indPagePLN = 3, indPageREZ = 4,
-              indPageTVLOptions = 5, indPageNVXOptions = 6, indPagePlato = 7;
+constexpr int indPageSURF = 0, indPageTKR = 1, indPageTTR = 2, indPagePLN = 3, indPageREZ = 4, indPageTVLOptions = 5,
+              indPageNVXOptions = 6, indPagePlato = 7;
 constexpr int kMainPageCount = 8;
 /// The four table grids in page order.
 constexpr int kMainGridCount = 4;

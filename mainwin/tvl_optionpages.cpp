@@ -93,22 +93,22 @@ QComboBox* combo(const QStringList& items, QWidget* parent)
     return c;
 }
 
-const QStringList kOstClasses{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("2а"), QStringLiteral("3"),
-                              QStringLiteral("3а"), QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("7"),
-                              QStringLiteral("8"), QStringLiteral("9"), QStringLiteral("10")};
+const QStringList kOstClasses{QStringLiteral("1"),  QStringLiteral("2"), QStringLiteral("2а"), QStringLiteral("3"),
+                              QStringLiteral("3а"), QStringLiteral("4"), QStringLiteral("5"),  QStringLiteral("7"),
+                              QStringLiteral("8"),  QStringLiteral("9"), QStringLiteral("10")};
 
 const std::array<std::pair<const char*, const char*>, 12> kStageLayout{{{"Заготовка", "0"},
-                                                                          {"Мех.обр.1", "5"},
-                                                                          {"ТО1", "55"},
-                                                                          {"Мех.обр.2", "60"},
-                                                                          {"ХТО", "110"},
-                                                                          {"Мех.обр.ХТО", "115"},
-                                                                          {"ТО2", "120"},
-                                                                          {"Мех.обр.3", "125"},
-                                                                          {"Покрытие", "175"},
-                                                                          {"Мех.обр.Покр.", "180"},
-                                                                          {"Мех.обр.4", "185"},
-                                                                          {"Гальваника", "235"}}};
+                                                                        {"Мех.обр.1", "5"},
+                                                                        {"ТО1", "55"},
+                                                                        {"Мех.обр.2", "60"},
+                                                                        {"ХТО", "110"},
+                                                                        {"Мех.обр.ХТО", "115"},
+                                                                        {"ТО2", "120"},
+                                                                        {"Мех.обр.3", "125"},
+                                                                        {"Покрытие", "175"},
+                                                                        {"Мех.обр.Покр.", "180"},
+                                                                        {"Мех.обр.4", "185"},
+                                                                        {"Гальваника", "235"}}};
 
 }  // namespace
 
@@ -187,7 +187,8 @@ void TOptionPages::buildPage5(QWidget* page)
     cf->addRow(CBAPROXNOM);
     seNomFormatSize = spin(1, 3, calc);
     cf->addRow(QStringLiteral("Знаков после точки в номинале:"), seNomFormatSize);
-    cbSaveTTR_Z_use_Flag = new QCheckBox(QStringLiteral("Сохранение флага \"Учет заданного припуска\" в проекте"), calc);
+    cbSaveTTR_Z_use_Flag =
+        new QCheckBox(QStringLiteral("Сохранение флага \"Учет заданного припуска\" в проекте"), calc);
     cf->addRow(cbSaveTTR_Z_use_Flag);
     seMAXOPTIM = spin(1, 10, calc);
     cf->addRow(QStringLiteral("Число вариантов оптимизации:"), seMAXOPTIM);
@@ -200,8 +201,8 @@ void TOptionPages::buildPage5(QWidget* page)
 
     auto* tol = new QGroupBox(QStringLiteral("Допуски и биения"), body);
     auto* tl = new QGridLayout(tol);
-    RGISO_OCT = itemGroup(QStringLiteral("Неуказанные отклонения размеров"), {QStringLiteral("ISO"), QStringLiteral("ОСТ")},
-                          true, 2, tol);
+    RGISO_OCT = itemGroup(QStringLiteral("Неуказанные отклонения размеров"),
+                          {QStringLiteral("ISO"), QStringLiteral("ОСТ")}, true, 2, tol);
     tl->addWidget(RGISO_OCT, 0, 0, 1, 4);
     CBISO = combo(numbers(1, 17), tol);
     CBISO_ZAG = combo(numbers(1, 17), tol);
@@ -230,15 +231,15 @@ void TOptionPages::buildPage5(QWidget* page)
 
     CBOptim = new QCheckBox(QStringLiteral("Оптимизация размерных связей"), body);
     lay->addWidget(CBOptim, 1, 0);
-    CGOptim = itemGroup(QStringLiteral("Оптимизация размерных связей. Параметры:"),
-                        {QStringLiteral("1. Вес чертежного размера определяется квалитетом, а не допуском"),
-                         QStringLiteral("2. Вес технологического размера определяется квалитетом"),
-                         QStringLiteral("3. Учет минимальных припусков"),
-                         QStringLiteral("4. Учет отклонений расположения"),
-                         QStringLiteral("5. Предпочтение размеров от баз"),
-                         QStringLiteral("6. Минимизация числа звеньев размерных цепей"),
-                         QStringLiteral("7. Оптимизация по кратчайшим цепям, замыкаемым чертежными размерами")},
-                        false, 1, body);
+    CGOptim =
+        itemGroup(QStringLiteral("Оптимизация размерных связей. Параметры:"),
+                  {QStringLiteral("1. Вес чертежного размера определяется квалитетом, а не допуском"),
+                   QStringLiteral("2. Вес технологического размера определяется квалитетом"),
+                   QStringLiteral("3. Учет минимальных припусков"), QStringLiteral("4. Учет отклонений расположения"),
+                   QStringLiteral("5. Предпочтение размеров от баз"),
+                   QStringLiteral("6. Минимизация числа звеньев размерных цепей"),
+                   QStringLiteral("7. Оптимизация по кратчайшим цепям, замыкаемым чертежными размерами")},
+                  false, 1, body);
     lay->addWidget(CGOptim, 2, 0);
 
     CGPRIN = itemGroup(QStringLiteral("Включить в состав файла результатов для печати:"),
@@ -267,18 +268,37 @@ void TOptionPages::buildPage5(QWidget* page)
     lay->addWidget(who, 3, 0, 1, 2);
     lay->setRowStretch(4, 1);
 
-    const std::pair<QWidget*, const char*> names[] = {
-        {cb_DETAIL_3D_TYPE, "cb_DETAIL_3D_TYPE"}, {CBOptim, "CBOptim"}, {CGOptim, "CGOptim"}, {RGISO_OCT, "RGISO_OCT"},
-        {CBISO, "CBISO"}, {CBISO_ZAG, "CBISO_ZAG"}, {CBOCT, "CBOCT"}, {CBOCT_ZAG, "CBOCT_ZAG"},
-        {EDTPDESIGNER, "EDTPDESIGNER"}, {EDWORKSHOP, "EDWORKSHOP"}, {EDPARTNUMBER, "EDPARTNUMBER"}, {CBBIEN, "CBBIEN"},
-        {bt_ZAG_BIEN, "bt_ZAG_BIEN"}, {CBDIR, "CBDIR"}, {rgZcheme, "rgZcheme"}, {SELGAUSS, "SELGAUSS"},
-        {FSEPOGR, "FSEPOGR"}, {FSEZKPR, "FSEZKPR"}, {CBAPROXDOP, "CBAPROXDOP"}, {CBAPROXNOM, "CBAPROXNOM"},
-        {seNomFormatSize, "seNomFormatSize"}, {cbSaveTTR_Z_use_Flag, "cbSaveTTR_Z_use_Flag"}, {CGPRIN, "CGPRIN"},
-        {seGrChemaDecCoef, "seGrChemaDecCoef"}, {seMAXOPTIM, "seMAXOPTIM"}};
+    const std::pair<QWidget*, const char*> names[] = {{cb_DETAIL_3D_TYPE, "cb_DETAIL_3D_TYPE"},
+                                                      {CBOptim, "CBOptim"},
+                                                      {CGOptim, "CGOptim"},
+                                                      {RGISO_OCT, "RGISO_OCT"},
+                                                      {CBISO, "CBISO"},
+                                                      {CBISO_ZAG, "CBISO_ZAG"},
+                                                      {CBOCT, "CBOCT"},
+                                                      {CBOCT_ZAG, "CBOCT_ZAG"},
+                                                      {EDTPDESIGNER, "EDTPDESIGNER"},
+                                                      {EDWORKSHOP, "EDWORKSHOP"},
+                                                      {EDPARTNUMBER, "EDPARTNUMBER"},
+                                                      {CBBIEN, "CBBIEN"},
+                                                      {bt_ZAG_BIEN, "bt_ZAG_BIEN"},
+                                                      {CBDIR, "CBDIR"},
+                                                      {rgZcheme, "rgZcheme"},
+                                                      {SELGAUSS, "SELGAUSS"},
+                                                      {FSEPOGR, "FSEPOGR"},
+                                                      {FSEZKPR, "FSEZKPR"},
+                                                      {CBAPROXDOP, "CBAPROXDOP"},
+                                                      {CBAPROXNOM, "CBAPROXNOM"},
+                                                      {seNomFormatSize, "seNomFormatSize"},
+                                                      {cbSaveTTR_Z_use_Flag, "cbSaveTTR_Z_use_Flag"},
+                                                      {CGPRIN, "CGPRIN"},
+                                                      {seGrChemaDecCoef, "seGrChemaDecCoef"},
+                                                      {seMAXOPTIM, "seMAXOPTIM"}};
     for (const auto& [w, n] : names) w->setObjectName(QString::fromLatin1(n));
 
-    connect(RGISO_OCT->findChildren<QRadioButton*>().value(0), &QRadioButton::clicked, this, [this] { RGISO_OCTClick(); });
-    connect(RGISO_OCT->findChildren<QRadioButton*>().value(1), &QRadioButton::clicked, this, [this] { RGISO_OCTClick(); });
+    connect(RGISO_OCT->findChildren<QRadioButton*>().value(0), &QRadioButton::clicked, this,
+            [this] { RGISO_OCTClick(); });
+    connect(RGISO_OCT->findChildren<QRadioButton*>().value(1), &QRadioButton::clicked, this,
+            [this] { RGISO_OCTClick(); });
     connect(CBBIEN, &QCheckBox::clicked, this, [this] { CBBIENClick(); });
     connect(bt_ZAG_BIEN, &QPushButton::clicked, this, [this] { bt_ZAG_BIENClick(); });
     connect(cb_DETAIL_3D_TYPE, &QCheckBox::clicked, this, [this] { cb_DETAIL_3D_TYPEClick(); });
@@ -298,8 +318,8 @@ void TOptionPages::buildPage6(QWidget* page)
 
     auto* contours = new QGroupBox(QStringLiteral("Контуры детали"), body);
     auto* cl = new QGridLayout(contours);
-    CBContour_Make =
-        new QCheckBox(QStringLiteral("Использовать описание КОНТУРОВ детали (список поверхностей через запятые)"), contours);
+    CBContour_Make = new QCheckBox(
+        QStringLiteral("Использовать описание КОНТУРОВ детали (список поверхностей через запятые)"), contours);
     CBContourAsList = new QCheckBox(QStringLiteral("Перечень поверхностей вместо контура"), contours);
     cl->addWidget(CBContour_Make, 0, 0, 1, 4);
     cl->addWidget(CBContourAsList, 1, 0, 1, 4);
@@ -322,7 +342,8 @@ void TOptionPages::buildPage6(QWidget* page)
             EAngle_Seq[std::size_t(k)]->setMaximumWidth(60);
             cl->addWidget(ECount_Seq[std::size_t(k)], 3 + k, 2);
             cl->addWidget(EAngle_Seq[std::size_t(k)], 3 + k, 3);
-            connect(ECount_Seq[std::size_t(k)], &QLineEdit::editingFinished, this, [this, k] { ECount_SeqEditingDone(k); });
+            connect(ECount_Seq[std::size_t(k)], &QLineEdit::editingFinished, this,
+                    [this, k] { ECount_SeqEditingDone(k); });
         }
         connect(CBContour_Seq[std::size_t(k)], &QCheckBox::clicked, this, [this, k] { CBContour_SeqClick(k); });
     }
@@ -379,9 +400,9 @@ void TOptionPages::buildPage6(QWidget* page)
 
     auto* plan = new QGroupBox(QStringLiteral("Этапы обработки"), body);
     auto* pl = new QGridLayout(plan);
-    CBPLAN_DIFFPROF = combo({QStringLiteral("1,2,3,4"), QStringLiteral("2,3,3,4"), QStringLiteral("1,1,2,3"),
-                             QStringLiteral("3,4,4,4")},
-                            plan);
+    CBPLAN_DIFFPROF = combo(
+        {QStringLiteral("1,2,3,4"), QStringLiteral("2,3,3,4"), QStringLiteral("1,1,2,3"), QStringLiteral("3,4,4,4")},
+        plan);
     CBPLAN_CUTITSTEP = combo(numbers(1, 4), plan);
     pl->addWidget(new QLabel(QStringLiteral("Профили точности:"), plan), 0, 0);
     pl->addWidget(CBPLAN_DIFFPROF, 0, 1);
@@ -390,9 +411,9 @@ void TOptionPages::buildPage6(QWidget* page)
     LEdimBASES = new QLineEdit(plan);
     pl->addWidget(new QLabel(QStringLiteral("Базы размеров:"), plan), 2, 0);
     pl->addWidget(LEdimBASES, 2, 1);
-    RGPLAN_USETTRZAG = itemGroup(QStringLiteral("Возможные начала технолог. размеров: "),
-                                 {QStringLiteral("из таблицы <Технология>"), QStringLiteral("поверхности заготовки:")},
-                                 true, 1, plan);
+    RGPLAN_USETTRZAG =
+        itemGroup(QStringLiteral("Возможные начала технолог. размеров: "),
+                  {QStringLiteral("из таблицы <Технология>"), QStringLiteral("поверхности заготовки:")}, true, 1, plan);
     pl->addWidget(RGPLAN_USETTRZAG, 3, 0, 1, 2);
     EzagSURFACES = new QLineEdit(plan);
     pl->addWidget(EzagSURFACES, 4, 0, 1, 2);
@@ -416,7 +437,8 @@ void TOptionPages::buildPage6(QWidget* page)
         auto* name = new QTableWidgetItem(QString::fromUtf8(kStageLayout[std::size_t(r)].first));
         name->setFlags(name->flags() & ~Qt::ItemIsEditable);
         vleOperationsLayout->setItem(r, 0, name);
-        vleOperationsLayout->setItem(r, 1, new QTableWidgetItem(QString::fromUtf8(kStageLayout[std::size_t(r)].second)));
+        vleOperationsLayout->setItem(r, 1,
+                                     new QTableWidgetItem(QString::fromUtf8(kStageLayout[std::size_t(r)].second)));
         m_layoutBefore.push_back(kStageLayout[std::size_t(r)].second);
     }
     vleOperationsLayout->setVisible(false);
@@ -447,17 +469,34 @@ void TOptionPages::buildPage6(QWidget* page)
     lay->addWidget(notes, 1, 1);
     connect(fseZororaPrint, &QDoubleSpinBox::editingFinished, this, [this] { fseZororaPrintEditingDone(); });
 
-    const std::pair<QWidget*, const char*> names[] = {
-        {CBContour_Make, "CBContour_Make"}, {CBContourAsList, "CBContourAsList"}, {CBDim_Make, "CBDim_Make"},
-        {CBDim_Mode, "CBDim_Mode"}, {CBDim_Ext, "CBDim_Ext"}, {CBDim_Ovr, "CBDim_Ovr"}, {SEDim_Txt, "SEDim_Txt"},
-        {SEDim_Lay, "SEDim_Lay"}, {SECanvasDecValue, "SECanvasDecValue"}, {CBPlan_Draw, "CBPlan_Draw"},
-        {CBContour_Draw_OBSOLETE, "CBContour_Draw_OBSOLETE"}, {CBDim_Draw_OBSOLETE, "CBDim_Draw_OBSOLETE"},
-        {CBPLAN_DIFFPROF, "CBPLAN_DIFFPROF"}, {CBPLAN_CUTITSTEP, "CBPLAN_CUTITSTEP"}, {LEdimBASES, "LEdimBASES"},
-        {RGPLAN_USETTRZAG, "RGPLAN_USETTRZAG"}, {EzagSURFACES, "EzagSURFACES"}, {ELeftSide, "ELeftSide"},
-        {bTransDetToZag, "bTransDetToZag"}, {CBaddBASES, "CBaddBASES"}, {cbETtemplate, "cbETtemplate"},
-        {cbAddZagotTurning, "cbAddZagotTurning"}, {vleOperationsLayout, "vleOperationsLayout"}, {mNotes, "mNotes"},
-        {cbNotes, "cbNotes"}, {cbZororaPrint, "cbZororaPrint"}, {fseZororaPrint, "fseZororaPrint"},
-        {HintPanelForContour, "HintPanelForContour"}};
+    const std::pair<QWidget*, const char*> names[] = {{CBContour_Make, "CBContour_Make"},
+                                                      {CBContourAsList, "CBContourAsList"},
+                                                      {CBDim_Make, "CBDim_Make"},
+                                                      {CBDim_Mode, "CBDim_Mode"},
+                                                      {CBDim_Ext, "CBDim_Ext"},
+                                                      {CBDim_Ovr, "CBDim_Ovr"},
+                                                      {SEDim_Txt, "SEDim_Txt"},
+                                                      {SEDim_Lay, "SEDim_Lay"},
+                                                      {SECanvasDecValue, "SECanvasDecValue"},
+                                                      {CBPlan_Draw, "CBPlan_Draw"},
+                                                      {CBContour_Draw_OBSOLETE, "CBContour_Draw_OBSOLETE"},
+                                                      {CBDim_Draw_OBSOLETE, "CBDim_Draw_OBSOLETE"},
+                                                      {CBPLAN_DIFFPROF, "CBPLAN_DIFFPROF"},
+                                                      {CBPLAN_CUTITSTEP, "CBPLAN_CUTITSTEP"},
+                                                      {LEdimBASES, "LEdimBASES"},
+                                                      {RGPLAN_USETTRZAG, "RGPLAN_USETTRZAG"},
+                                                      {EzagSURFACES, "EzagSURFACES"},
+                                                      {ELeftSide, "ELeftSide"},
+                                                      {bTransDetToZag, "bTransDetToZag"},
+                                                      {CBaddBASES, "CBaddBASES"},
+                                                      {cbETtemplate, "cbETtemplate"},
+                                                      {cbAddZagotTurning, "cbAddZagotTurning"},
+                                                      {vleOperationsLayout, "vleOperationsLayout"},
+                                                      {mNotes, "mNotes"},
+                                                      {cbNotes, "cbNotes"},
+                                                      {cbZororaPrint, "cbZororaPrint"},
+                                                      {fseZororaPrint, "fseZororaPrint"},
+                                                      {HintPanelForContour, "HintPanelForContour"}};
     for (const auto& [w, n] : names) w->setObjectName(QString::fromLatin1(n));
 }
 
@@ -533,27 +572,23 @@ TUIControl* TOptionPages::foreign(const std::string& name)
 // --- the groups -------------------------------------------------------------------------------------
 TRunoutControls TOptionPages::runout()
 {
-    return TRunoutControls{ui(CBBIEN, _TCHECKBOX),
-                           ui(CBDIR, _TCOMBOBOX),
-                           ui(rgZcheme, _TRADIOGROUP),
-                           *foreign("cbAutoGenerBienBase"),
-                           *foreign("edBienBaseList"),
-                           *foreign("BIEN_PATRON_CLASS"),
-                           *foreign("BIEN_DET_BASE"),
-                           *foreign("BIEN_DET_MODE"),
-                           *foreign("BIEN_DET_CLASS_HKL"),
-                           *foreign("BIEN_DET_VALUE"),
-                           *foreign("BIEN_ZAG_BASE"),
-                           *foreign("BIEN_ZAG_MODE"),
-                           *foreign("BIEN_ZAG_CLASS_HKL"),
-                           *foreign("BIEN_ZAG_VALUE")};
+    return TRunoutControls{ui(CBBIEN, _TCHECKBOX),          ui(CBDIR, _TCOMBOBOX),      ui(rgZcheme, _TRADIOGROUP),
+                           *foreign("cbAutoGenerBienBase"), *foreign("edBienBaseList"), *foreign("BIEN_PATRON_CLASS"),
+                           *foreign("BIEN_DET_BASE"),       *foreign("BIEN_DET_MODE"),  *foreign("BIEN_DET_CLASS_HKL"),
+                           *foreign("BIEN_DET_VALUE"),      *foreign("BIEN_ZAG_BASE"),  *foreign("BIEN_ZAG_MODE"),
+                           *foreign("BIEN_ZAG_CLASS_HKL"),  *foreign("BIEN_ZAG_VALUE")};
 }
 
 TCalcControls TOptionPages::calcControls()
 {
-    return TCalcControls{ui(SELGAUSS, _TSPINEDIT),           ui(FSEPOGR, _TFLOATSPINEDIT),    ui(FSEZKPR, _TFLOATSPINEDIT),
-                         ui(CBAPROXDOP, _TCHECKBOX),         ui(CBAPROXNOM, _TCHECKBOX),      ui(seNomFormatSize, _TSPINEDIT),
-                         ui(cbSaveTTR_Z_use_Flag, _TCHECKBOX), ui(cbZmin, _TCHECKBOX)};
+    return TCalcControls{ui(SELGAUSS, _TSPINEDIT),
+                         ui(FSEPOGR, _TFLOATSPINEDIT),
+                         ui(FSEZKPR, _TFLOATSPINEDIT),
+                         ui(CBAPROXDOP, _TCHECKBOX),
+                         ui(CBAPROXNOM, _TCHECKBOX),
+                         ui(seNomFormatSize, _TSPINEDIT),
+                         ui(cbSaveTTR_Z_use_Flag, _TCHECKBOX),
+                         ui(cbZmin, _TCHECKBOX)};
 }
 
 TContourControls TOptionPages::contourControls()
@@ -570,15 +605,16 @@ TContourControls TOptionPages::contourControls()
 
 TDimControls TOptionPages::dimControls()
 {
-    return TDimControls{ui(CBDim_Make, _TCHECKBOX), ui(CBDim_Mode, _TCHECKBOX),       ui(CBDim_Ext, _TCHECKBOX),
-                        ui(CBDim_Ovr, _TCHECKBOX),  ui(SEDim_Txt, _TFLOATSPINEDIT), ui(SEDim_Lay, _TSPINEDIT),
+    return TDimControls{ui(CBDim_Make, _TCHECKBOX),      ui(CBDim_Mode, _TCHECKBOX),     ui(CBDim_Ext, _TCHECKBOX),
+                        ui(CBDim_Ovr, _TCHECKBOX),       ui(SEDim_Txt, _TFLOATSPINEDIT), ui(SEDim_Lay, _TSPINEDIT),
                         ui(SECanvasDecValue, _TSPINEDIT)};
 }
 
 TPlanControls TOptionPages::planControls()
 {
-    return TPlanControls{ui(LEdimBASES, _TLABELEDEDIT), ui(RGPLAN_USETTRZAG, _TRADIOGROUP), ui(EzagSURFACES, _TLABELEDEDIT),
-                         ui(ELeftSide, _TLABELEDEDIT),  ui(CBaddBASES, _TCHECKBOX),        ui(cbETtemplate, _TCHECKBOX),
+    return TPlanControls{ui(LEdimBASES, _TLABELEDEDIT),     ui(RGPLAN_USETTRZAG, _TRADIOGROUP),
+                         ui(EzagSURFACES, _TLABELEDEDIT),   ui(ELeftSide, _TLABELEDEDIT),
+                         ui(CBaddBASES, _TCHECKBOX),        ui(cbETtemplate, _TCHECKBOX),
                          ui(cbAddZagotTurning, _TCHECKBOX), ui(vleOperationsLayout, _TVALUELISTEDITOR)};
 }
 
@@ -645,7 +681,8 @@ void TOptionPages::UpLoad_All_Options()
     seMAXOPTIM->setValue(StrToIntDefTVL(t.value(imaxOPTIM_VARIANTS), 1));
     m_layoutBefore.clear();
     for (int r = 0; r < vleOperationsLayout->rowCount(); ++r)
-        m_layoutBefore.push_back(vleOperationsLayout->item(r, 1) ? vleOperationsLayout->item(r, 1)->text().toStdString() : "");
+        m_layoutBefore.push_back(vleOperationsLayout->item(r, 1) ? vleOperationsLayout->item(r, 1)->text().toStdString()
+                                                                 : "");
     // The dependent controls follow the loaded options.
     RGISO_OCTClick();
     CBOptimClick();
@@ -666,7 +703,8 @@ void TOptionPages::DownLoad_All_Options()
                                              ui(EDPARTNUMBER, _TLABELEDEDIT));
     DownLoad_opt_PRINBIEN_ZAG_MODE_DIR_AND_ZCHEME(t, runout());
     DownLoad_opt_LGAUSS_POGR_ZKPR_APROXDOP(t, calcControls());
-    DownLoad_opt_PRIN(t, ui(CGPRIN, _TCHECKGROUP), ui(seGrChemaDecCoef, _TSPINEDIT), *foreign("cgNotPrintWarningLevel"));
+    DownLoad_opt_PRIN(t, ui(CGPRIN, _TCHECKGROUP), ui(seGrChemaDecCoef, _TSPINEDIT),
+                      *foreign("cgNotPrintWarningLevel"));
     DownLoad_opt_Sys(t, &m_ctl.TIRVELOx, 1);
     DownLoad_NVX_opt_System_PLAN(t, ui(CBPLAN_DIFFPROF, _TCOMBOBOX), ui(CBPLAN_CUTITSTEP, _TCOMBOBOX));
     DownLoad_NVX_opt_CONTOUR(t, contourControls());
@@ -805,7 +843,8 @@ void TOptionPages::CBContour_SeqClick(int k)
 void TOptionPages::CBDim_MakeClick()
 {
     const bool d = CBDim_Make->isChecked();
-    for (QWidget* w : std::initializer_list<QWidget*>{CBDim_Mode, CBDim_Ext, CBDim_Ovr, SEDim_Txt, SEDim_Lay, SECanvasDecValue})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{CBDim_Mode, CBDim_Ext, CBDim_Ovr, SEDim_Txt, SEDim_Lay, SECanvasDecValue})
         w->setEnabled(d);
     LDim_Txt->setEnabled(SEDim_Txt->isEnabled());
     LDim_Lay->setEnabled(SEDim_Lay->isEnabled());

@@ -149,7 +149,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 public:
-
     /// Runs the runout dialog modally (tests replace it).
     std::function<int(Tfrm_BIEN_DET_ZAG&)> execRunoutDialog;
 

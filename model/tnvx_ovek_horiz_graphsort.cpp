@@ -36,12 +36,16 @@ public:
             bool rejected = false;
             for (std::size_t j = 0; j < tNR.size() && !rejected; ++j) {
                 if (tNR[j] == p) {
-                    if (tSign[j] == 1) ++links;
-                    else rejected = true;
+                    if (tSign[j] == 1)
+                        ++links;
+                    else
+                        rejected = true;
                 }
                 if (tKR[j] == p) {
-                    if (tSign[j] == -1) ++links;
-                    else rejected = true;
+                    if (tSign[j] == -1)
+                        ++links;
+                    else
+                        rejected = true;
                 }
             }
             if (!rejected && links > bestLinks) {

@@ -35,9 +35,9 @@ int GetSURFcodeType(std::string_view literal)
         int code;
     };
     static constexpr Row rows[] = {
-        {"ЛВ", iLV},   {"ОТВ", iOTV},  {"ДОТВ", iDOTV}, {"DОТВ", iDOTV}, {"ОСЬ", iCEN},       {"ДОСЬ", iDCEN},
-        {"DОСЬ", iDCEN}, {"ПР", iPR},  {"ВАЛ", iVAL},   {"ДВАЛ", iDVAL}, {"DВАЛ", iDVAL},     {"СТЫК", iSTK},
-        {"ПОВ", iNONESURF},
+        {"ЛВ", iLV},     {"ОТВ", iOTV},   {"ДОТВ", iDOTV},    {"DОТВ", iDOTV}, {"ОСЬ", iCEN},
+        {"ДОСЬ", iDCEN}, {"DОСЬ", iDCEN}, {"ПР", iPR},        {"ВАЛ", iVAL},   {"ДВАЛ", iDVAL},
+        {"DВАЛ", iDVAL}, {"СТЫК", iSTK},  {"ПОВ", iNONESURF},
     };
     for (const Row& r : rows)
         if (r.lit == literal) return r.code;

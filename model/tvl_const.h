@@ -77,9 +77,9 @@ constexpr std::string_view NOT_SET_SURF_ID = "999";
 constexpr int NullSurfID = -777;
 
 // --- attribute bits of a contour item ------------------------------------------------------------
-constexpr int attr_EMPTY = 0, attr_realSurf = 1, attr_extAXE = 2, attr_MIRROR = 4, attr_MACHINING = 8,
-              attr_BOLD = 16, attr_DIMline = 32, attr_DIMmainline = 64, attr_Frame = 128, attr_CONESIDE = 256,
-              attr_CONEDIAG = 512, attr_XTO_MAKE = 1024, attr_COAT_MAKE = 2048, attr_NON_KTM_VISIBLE = 16384;
+constexpr int attr_EMPTY = 0, attr_realSurf = 1, attr_extAXE = 2, attr_MIRROR = 4, attr_MACHINING = 8, attr_BOLD = 16,
+              attr_DIMline = 32, attr_DIMmainline = 64, attr_Frame = 128, attr_CONESIDE = 256, attr_CONEDIAG = 512,
+              attr_XTO_MAKE = 1024, attr_COAT_MAKE = 2048, attr_NON_KTM_VISIBLE = 16384;
 
 // --- dimension types ---------------------------------------------------------------------------
 constexpr int d_NEW_DIM = -1, d_k = 1, d_Z = 2, d_L = 3, d_D = 4, d_R = 5, d_T = 6, d_C = 200, d_P = 400, d_BIEN = 7,

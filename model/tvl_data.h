@@ -77,12 +77,12 @@ float getVector_XTO_COAT_line(int surfaceType);
 
 // --- field lines ---------------------------------------------------------------------------------
 constexpr std::string_view fldNOP = "NOP", fldBIENBASE = "BIENBASE", fldBIENVALUE = "BIENVALUE", fldDNAME = "DNAME",
-                           fldDTYPE = "DTYPE", fldNR = "NR", fldKR = "KR", fldDIR = "DIR", fldNOM = "NOM",
-                           fldBO = "BO", fldHO = "HO", fldIT = "IT", fldZNAK = "ZNAK", fldSEQNO = "SEQNO",
-                           fldZMIN = "ZMIN", fldMETRIX = "METRIX", fldABSMETRIX = "ABSMETRIX",
-                           fldDIMPREFIXED = "DIMPREFIXED", fldDWGNAME = "DWGNAME", fldIDTTRRAW = "IDTTRRAW",
-                           fldGARANTGAUSS = "GARANTGAUSS", fldGARANTMINMAX = "GARANTMINMAX",
-                           fldDIMTEXTX = "DIMTEXTX", fldDIMTEXTY = "DIMTEXTY", fldCAD_ID = "CAD-ID";
+                           fldDTYPE = "DTYPE", fldNR = "NR", fldKR = "KR", fldDIR = "DIR", fldNOM = "NOM", fldBO = "BO",
+                           fldHO = "HO", fldIT = "IT", fldZNAK = "ZNAK", fldSEQNO = "SEQNO", fldZMIN = "ZMIN",
+                           fldMETRIX = "METRIX", fldABSMETRIX = "ABSMETRIX", fldDIMPREFIXED = "DIMPREFIXED",
+                           fldDWGNAME = "DWGNAME", fldIDTTRRAW = "IDTTRRAW", fldGARANTGAUSS = "GARANTGAUSS",
+                           fldGARANTMINMAX = "GARANTMINMAX", fldDIMTEXTX = "DIMTEXTX", fldDIMTEXTY = "DIMTEXTY",
+                           fldCAD_ID = "CAD-ID";
 /// How many characters after the key the readers look at.
 constexpr std::size_t kFldLookAhead = 4095;
 

@@ -148,10 +148,9 @@ std::string Get_FLD_Name_Via_TKR_Index(int TKRind, TMessageService* messages)
 
 std::string Get_FLD_Name_Via_TTR_Index(int TTRind, TMessageService* messages)
 {
-    static constexpr std::string_view keys[18] = {fldIDTTRRAW, fldNOP, fldBIENBASE, fldBIENVALUE, fldNR, fldKR,
-                                                  fldDIR,      fldNOM, fldBO,       fldHO,        fldIT, fldZMIN,
-                                                  fldMETRIX,   fldDNAME, fldDWGNAME, fldDIMTEXTX, fldDIMTEXTY,
-                                                  fldCAD_ID};
+    static constexpr std::string_view keys[18] = {
+        fldIDTTRRAW, fldNOP, fldBIENBASE, fldBIENVALUE, fldNR,    fldKR,      fldDIR,      fldNOM,      fldBO,
+        fldHO,       fldIT,  fldZMIN,     fldMETRIX,    fldDNAME, fldDWGNAME, fldDIMTEXTX, fldDIMTEXTY, fldCAD_ID};
     if (TTRind >= 0 && TTRind < 18) return std::string(keys[TTRind]);
     if (messages) messages->ShowMessage(QStringLiteral("ERROR in Get_FLD_Name_Via_TTR_Index"));
     return {};

@@ -69,10 +69,7 @@ void TGrid_dir_dim_bien_IDs::Init(std::int32_t row, std::int32_t oper, std::int3
     bienID = std::string(bien.substr(0, 10));
 }
 
-TStringGridModel::TStringGridModel(int colCount, int rowCount) : m_cols(colCount)
-{
-    setRowCount(rowCount);
-}
+TStringGridModel::TStringGridModel(int colCount, int rowCount) : m_cols(colCount) { setRowCount(rowCount); }
 
 void TStringGridModel::setRowCount(int n)
 {

@@ -47,7 +47,7 @@ void ClearTABLEarr(TTKR_TTR& arrTable);
 
 // --- cell error marks ----------------------------------------------------------------------------
 constexpr int kMarkTables = 5;
-constexpr int kMarkCols = maxGRIDCols;   ///< columns 1..42
+constexpr int kMarkCols = maxGRIDCols;       ///< columns 1..42
 constexpr int kMarkRows = maxTABLERows + 1;  ///< rows 1..1601
 
 /// `CheckGRIDsCellsArr` (five `TCheckCellsArr`): one byte per cell of the five table grids; 1 marks a faulty cell.

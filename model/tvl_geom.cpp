@@ -20,7 +20,10 @@ TPoint ConvertFloatToIntPoint(TPointF p, double xScale, double yScale)
 {
     return {std::int32_t(std::lrint(p.x * xScale)), std::int32_t(std::lrint(p.y * yScale))};
 }
-TPoint PointFloatToPointViaScale(TPointF p, double xScale, double yScale) { return ConvertFloatToIntPoint(p, xScale, yScale); }
+TPoint PointFloatToPointViaScale(TPointF p, double xScale, double yScale)
+{
+    return ConvertFloatToIntPoint(p, xScale, yScale);
+}
 T2Points ConvertFloatToIntPoints2(const T2FloatPoints& p, double xScale, double yScale)
 {
     return {ConvertFloatToIntPoint(p.p1, xScale, yScale), ConvertFloatToIntPoint(p.p2, xScale, yScale)};
@@ -35,7 +38,10 @@ bool IsFloatsEQ(double r1, double r2, double tol)
     if (tol == 0) tol = std::max(0.0001, 0.0001 * std::min(std::fabs(r1), std::fabs(r2)));
     return std::fabs(r1 - r2) <= tol;
 }
-bool IsPointsEQ(TPointF t1, TPointF t2, float tol) { return std::fabs(t1.x - t2.x) < tol && std::fabs(t1.y - t2.y) < tol; }
+bool IsPointsEQ(TPointF t1, TPointF t2, float tol)
+{
+    return std::fabs(t1.x - t2.x) < tol && std::fabs(t1.y - t2.y) < tol;
+}
 bool IsPointFloatEqual(TPointF t1, TPointF t2) { return IsPointsEQ(t1, t2, PointTolerance); }
 bool Is_NONE_POINT(TPointF p) { return p.x == _NONE_POINT_.x || p.y == _NONE_POINT_.y; }
 float Sign_NO_ZERRO(float x) { return x < 0 ? -1.0f : 1.0f; }

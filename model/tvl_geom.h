@@ -28,24 +28,24 @@ using TPointFloatArr = std::vector<TPointF>;
 
 /// The geometry of one dimension of a sketch.
 struct TDimGeom {
-    TPointF pMetrix;          ///< reference point: the end from which Metrix is measured
-    float Metrix = 0;         ///< distance of the dimension line from pMetrix along the surfaces
-    T2FloatPoints MainLine;   ///< dimension line: end on the first segment's line, then the second's
+    TPointF pMetrix;         ///< reference point: the end from which Metrix is measured
+    float Metrix = 0;        ///< distance of the dimension line from pMetrix along the surfaces
+    T2FloatPoints MainLine;  ///< dimension line: end on the first segment's line, then the second's
     TPointF MainLineMid;
-    TPointF TextPoint;        ///< MainLineMid + (DimTextX, DimTextY)
+    TPointF TextPoint;  ///< MainLineMid + (DimTextX, DimTextY)
     float DimTextX = 0, DimTextY = 0;
-    T2FloatPoints Line1;      ///< extension line at the reference surface
-    T2FloatPoints Line2;      ///< extension line at the other surface
-    TPointF p1, p2, p3, p4;   ///< the two segments, as given
+    T2FloatPoints Line1;     ///< extension line at the reference surface
+    T2FloatPoints Line2;     ///< extension line at the other surface
+    TPointF p1, p2, p3, p4;  ///< the two segments, as given
 };
 
 /// The point that stands for no point.
 constexpr TPointF _NONE_POINT_{-65535.0f, -65535.0f};
 constexpr float _NONE_VALUE = -11111.0f;
 /// Comparison margins (single-precision model units and radians).
-constexpr float FloatTolerance = 0.00001f;   ///< "zero" for a divisor or a text offset
-constexpr float PointTolerance = 0.0001f;    ///< two points count as one
-constexpr float SingleTolerance = 0.001f;    ///< parallel test of AreLinesParallel
+constexpr float FloatTolerance = 0.00001f;  ///< "zero" for a divisor or a text offset
+constexpr float PointTolerance = 0.0001f;   ///< two points count as one
+constexpr float SingleTolerance = 0.001f;   ///< parallel test of AreLinesParallel
 constexpr float AngleTolerance = 0.01f;
 /// The far lower-left corner from which the reference point of a dimension is chosen.
 constexpr TPointF pF0{-65535.0f, -65535.0f};

@@ -11,10 +11,7 @@ TGridItemModel::TGridItemModel(TStringGridModel& grid, const TGridCellMarks* mar
 {
 }
 
-int TGridItemModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : m_grid.rowCount() - 1;
-}
+int TGridItemModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_grid.rowCount() - 1; }
 
 int TGridItemModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_grid.colCount(); }
 

@@ -14,9 +14,8 @@
 namespace tvl {
 
 const std::array<std::string_view, kCommonDataCount> CommonDataNames{
-    "ISO_OCT",       "CODEPAGE",       "detailQUAL",   "detailROUGH",   "detailHARD",
-    "detailID",      "designer",       "workpieceQUAL", "workpieceROUGH", "workpieceMAT",
-    "workpieceTYPE", "workpieceCLASS", "workpieceHARD"};
+    "ISO_OCT",       "CODEPAGE",       "detailQUAL",   "detailROUGH",   "detailHARD",     "detailID",     "designer",
+    "workpieceQUAL", "workpieceROUGH", "workpieceMAT", "workpieceTYPE", "workpieceCLASS", "workpieceHARD"};
 
 const std::vector<TerrorsCodeAndMessage> _ERR_MSG_{
     {-1, "[SURFS]: Неверный surfsHEAD"},
@@ -337,8 +336,8 @@ void TTvlModel::ClearTVLtModelDATA()
     ClearErrors();
     for (auto& s : surfsLISTarr) s.clear();
     surfsLISTarrSize = 0;
-    for (auto* v : {&surfsHEADarr, &surfsHEADALIASarr, &dimsHEADarr, &dimsHEADALIASarr, &dimsTHEADarr,
-                    &dimsTHEADALIASarr})
+    for (auto* v :
+         {&surfsHEADarr, &surfsHEADALIASarr, &dimsHEADarr, &dimsHEADALIASarr, &dimsTHEADarr, &dimsTHEADALIASarr})
         for (auto& s : *v) s.clear();
     surfsHEADarrSize = dimsHEADarrSize = dimsTHEADarrSize = 0;
     for (auto& r : surfsPARAMarr) r = {};

@@ -50,10 +50,10 @@ constexpr int indsurfID1 = 1, indsurfID2 = 2, indsurfID2TYPE = 3, inddimDIR = 4,
               inddimlowDEV = 7, indMERTRIX = 8, indTAG = 9, indCADfile = 10, inddimTx = 11, inddimTy = 12,
               inddimCADid = 13, inddimMIN = 1, inddimMAX = 13;
 // --- technology row columns ------------------------------------------------------------------------
-constexpr int indoperID = 1, indsuboperSEQ = 2, indbasesurfTID = 3, indbaseTDEV = 4, indsurfTID1 = 5,
-              indsurfTID2 = 6, inddimTDIR = 7, inddimTVAL = 8, inddimTupDEV = 9, inddimTlowDEV = 10, indQUAL = 11,
-              indZmin = 12, indTMERTRIX = 13, indTTAG = 14, indTCADfile = 15, inddimTTx = 16, inddimTTy = 17,
-              inddimTCADid = 18, inddimTMIN = 1, inddimTMAX = 18;
+constexpr int indoperID = 1, indsuboperSEQ = 2, indbasesurfTID = 3, indbaseTDEV = 4, indsurfTID1 = 5, indsurfTID2 = 6,
+              inddimTDIR = 7, inddimTVAL = 8, inddimTupDEV = 9, inddimTlowDEV = 10, indQUAL = 11, indZmin = 12,
+              indTMERTRIX = 13, indTTAG = 14, indTCADfile = 15, inddimTTx = 16, inddimTTy = 17, inddimTCADid = 18,
+              inddimTMIN = 1, inddimTMAX = 18;
 constexpr int indOperName = 1, indCADfileName = 2;
 
 /// A cell of the model tables: a short text (128 bytes in the files of the original program; kept
@@ -67,8 +67,19 @@ using TypeDimsPARAM = std::vector<TModelRow>;
 enum TKind : int { _idsurf_ = 0, _surfDir_ = 1 };
 
 enum TCommonData : int {
-    ISO_OCT = 0, CODEPAGE, detailQUAL, detailROUGH, detailHARD, detailID, designer, workpieceQUAL,
-    workpieceROUGH, workpieceMAT, workpieceTYPE, workpieceCLASS, workpieceHARD
+    ISO_OCT = 0,
+    CODEPAGE,
+    detailQUAL,
+    detailROUGH,
+    detailHARD,
+    detailID,
+    designer,
+    workpieceQUAL,
+    workpieceROUGH,
+    workpieceMAT,
+    workpieceTYPE,
+    workpieceCLASS,
+    workpieceHARD
 };
 constexpr int kCommonDataCount = 13;
 extern const std::array<std::string_view, kCommonDataCount> CommonDataNames;
@@ -79,18 +90,17 @@ constexpr int ModelCodePageDEFAULT = _CP1251_;
 constexpr std::array<std::string_view, 3> _MODEL_CODEPAGE_{"866", "1251", "UTF8"};
 
 // --- error codes -----------------------------------------------------------------------------------
-constexpr int _BadSurfsHead_ = -1, _BadsurfsHeadAlias_ = -2, _BadStructuresurfsHeadAndAlias_ = -3,
-              _BadsurfsLIST_ = -4, _BadsurfsLISTandsurfsPARAM_ = -5, _BadsurfsROOT_ = -6, _BadDimsHead_ = -11,
-              _BadDimsHeadAlias_ = -12, _BadStructureDimsHeadAndAlias_ = -13, _BadDimsTHead_ = -21,
-              _BadDimsTHeadAlias_ = -22, _BadStructureDimsTHeadAndAlias_ = -23, _BadSurfID_ = -999,
-              _WarnTwiseSurfID_ = -99, _BadSurfType_ = -101, _BadsurfIDindex_ = -102, _BadDimSurfID_ = -103,
-              _BadLinkDimSurfID_ = -104, _BadLinkDimSurfID_is_too_BIG_ = -105, _BadSurfID_is_too_BIG_ = -106,
-              _badSurfDIR_ = -110, _badDimDIR_ = -111, _badRootDIR_ = -112, _badExtGeomKind_ = -113,
-              _badExtGeomModificator_ = -114, _badExtGeomAlienSurf_ = -115, _BadDimSwapSurfPair_ = -121,
-              _BadDimLoop_ = -122, _BadDimTreeSegs_ = -129, dim_BAD_TREE_CONNECTIVITY = -129,
-              _BadDimTreeSurfs_ = -130, dim_BAD_TREE_CYCLE = -130, _BadDimLink_ = -123, _BadDimTotal_ = -124,
-              _WarnDimChangeRoot_ = -125, _WarnDimSwapSurfPair_ = -126, _BadDimSurfTree_ = -127,
-              _WarnSurfsInDims_ = -128, _badDimSurfType_ = -200, _BadopersList_ = -300,
+constexpr int _BadSurfsHead_ = -1, _BadsurfsHeadAlias_ = -2, _BadStructuresurfsHeadAndAlias_ = -3, _BadsurfsLIST_ = -4,
+              _BadsurfsLISTandsurfsPARAM_ = -5, _BadsurfsROOT_ = -6, _BadDimsHead_ = -11, _BadDimsHeadAlias_ = -12,
+              _BadStructureDimsHeadAndAlias_ = -13, _BadDimsTHead_ = -21, _BadDimsTHeadAlias_ = -22,
+              _BadStructureDimsTHeadAndAlias_ = -23, _BadSurfID_ = -999, _WarnTwiseSurfID_ = -99, _BadSurfType_ = -101,
+              _BadsurfIDindex_ = -102, _BadDimSurfID_ = -103, _BadLinkDimSurfID_ = -104,
+              _BadLinkDimSurfID_is_too_BIG_ = -105, _BadSurfID_is_too_BIG_ = -106, _badSurfDIR_ = -110,
+              _badDimDIR_ = -111, _badRootDIR_ = -112, _badExtGeomKind_ = -113, _badExtGeomModificator_ = -114,
+              _badExtGeomAlienSurf_ = -115, _BadDimSwapSurfPair_ = -121, _BadDimLoop_ = -122, _BadDimTreeSegs_ = -129,
+              dim_BAD_TREE_CONNECTIVITY = -129, _BadDimTreeSurfs_ = -130, dim_BAD_TREE_CYCLE = -130,
+              _BadDimLink_ = -123, _BadDimTotal_ = -124, _WarnDimChangeRoot_ = -125, _WarnDimSwapSurfPair_ = -126,
+              _BadDimSurfTree_ = -127, _WarnSurfsInDims_ = -128, _badDimSurfType_ = -200, _BadopersList_ = -300,
               _badDimPairSurfDIR_ = -131;
 /// A row that a check switched off silently before: now reported with this code.
 constexpr int _WarnRowSwitchedOff_ = -132;
@@ -210,13 +220,13 @@ public:
     std::vector<TModelRow> surfsPARAMarr;  ///< 1..300
     std::int32_t surfsPARAMarrSize = 0;
     std::vector<std::int32_t> surfsLISTarrInt, surfsLISTarrIntDir;  ///< 1..300
-    std::vector<std::string> surfsLISTarrStrType;                  ///< 1..300
+    std::vector<std::string> surfsLISTarrStrType;                   ///< 1..300
     std::int32_t surfsLISTarrIntSize = 0;
     std::string surfsGROUPlist;
 
     std::vector<std::string> surfsHEADarr, surfsHEADALIASarr;  ///< 1..14 / 1..30
     std::int32_t surfsHEADarrSize = 0;
-    std::vector<std::string> dimsHEADarr, dimsHEADALIASarr;    ///< 1..30
+    std::vector<std::string> dimsHEADarr, dimsHEADALIASarr;  ///< 1..30
     std::int32_t dimsHEADarrSize = 0;
     std::vector<std::string> dimsTHEADarr, dimsTHEADALIASarr;  ///< 1..30
     std::int32_t dimsTHEADarrSize = 0;
@@ -397,9 +407,8 @@ private:
                   std::string_view aliasKey, bool useSystemModelOnly866, int errCode, bool surfaces,
                   std::vector<std::string>& head, std::vector<std::string>& alias, std::int32_t& headSize,
                   TModelStatusItem status);
-    void writeHead(TIniFile& ini, std::string_view section, std::string_view headKey,
-                   std::string_view aliasKey, const std::vector<std::string>& head,
-                   const std::vector<std::string>& alias, std::int32_t size);
+    void writeHead(TIniFile& ini, std::string_view section, std::string_view headKey, std::string_view aliasKey,
+                   const std::vector<std::string>& head, const std::vector<std::string>& alias, std::int32_t size);
     std::string typeListToUtf8(std::string_view literal) const { return FromModelCodePageToUTF8(literal); }
 
     std::vector<TErrorRec> _errArr_;

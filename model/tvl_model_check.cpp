@@ -165,8 +165,7 @@ void TTvlModel::CheckSurfsIDforTIRVELO()
         std::string d = TrimTVL(row[iSURF_DIR]);
         if (d.empty()) d = "0";
         const std::int32_t dir = StrToIntDefTVL(d, -999);
-        if (!CheckSurfDIR(dir))
-            WriteError(_badSurfDIR_, {row[iSURF_ID], FromModelCodePageToUTF8(row[iSURF_DIR])});
+        if (!CheckSurfDIR(dir)) WriteError(_badSurfDIR_, {row[iSURF_ID], FromModelCodePageToUTF8(row[iSURF_DIR])});
         surfsLISTarrIntDir[std::size_t(i)] = dir;
     }
     surfsLISTarrIntSize = surfsPARAMarrSize;
@@ -250,7 +249,8 @@ void TTvlModel::CheckDimSurfsID1_ID2forTIRVELO(int Start)
                 }
                 row[0] = "*";
             } else if (n > maxSurfsNum4199) {
-                platformMessage(std::string(k == 0 ? "ERROR 1 of too big surf:" : "ERROR 2 of too big surf:") + itos(n));
+                platformMessage(std::string(k == 0 ? "ERROR 1 of too big surf:" : "ERROR 2 of too big surf:") +
+                                itos(n));
                 WriteError(_BadLinkDimSurfID_is_too_BIG_, {row[std::size_t(col)]}, {indTableTKR, col, i});
                 report(n);
             } else if (n >= 1) {
@@ -286,8 +286,10 @@ void TTvlModel::GetDimKRsurtTypeforTIRVELO(int Start)
             row[indsurfID2TYPE] = GetSurfType(kr);
         } else if (IsSurfIsXTOorCOATviaDelta(kr)) {
             const std::int32_t nr = StrToIntDefTVL(row[indsurfID1], -999);
-            if (nr == -999) WriteError(_BadSurfID_, {"-999"});
-            else row[indsurfID2TYPE] = GetSurfType(nr);
+            if (nr == -999)
+                WriteError(_BadSurfID_, {"-999"});
+            else
+                row[indsurfID2TYPE] = GetSurfType(nr);
         } else {
             WriteError(_badDimSurfType_, {row[indsurfID1], row[indsurfID2]});
         }

@@ -10,11 +10,10 @@
 
 namespace tvl {
 
-const std::array<TRGB, 18> _PenColor_arr{TRGB{0, 0, 0},       {128, 0, 0},     {0, 128, 0},     {128, 128, 0},
-                                         {0, 0, 128},         {128, 0, 128},   {0, 128, 128},   {128, 128, 128},
-                                         {192, 192, 192},     {255, 0, 0},     {0, 255, 0},     {255, 255, 0},
-                                         {0, 0, 255},         {255, 0, 255},   {0, 255, 255},   {192, 192, 192},
-                                         {128, 128, 128},     {255, 255, 255}};
+const std::array<TRGB, 18> _PenColor_arr{
+    TRGB{0, 0, 0}, {128, 0, 0},     {0, 128, 0},     {128, 128, 0},   {0, 0, 128},     {128, 0, 128},
+    {0, 128, 128}, {128, 128, 128}, {192, 192, 192}, {255, 0, 0},     {0, 255, 0},     {255, 255, 0},
+    {0, 0, 255},   {255, 0, 255},   {0, 255, 255},   {192, 192, 192}, {128, 128, 128}, {255, 255, 255}};
 
 const std::array<TPenStyle, 6> _PenStyle_arr{TPenStyle::solid,   TPenStyle::dash,       TPenStyle::dot,
                                              TPenStyle::dashDot, TPenStyle::dashDotDot, TPenStyle::clear};
@@ -218,9 +217,12 @@ void TExtGeometry::_ConvertGeomExtParamsAlienSurfs()
             r.geomKind = LINESEG_OBJ;
             continue;
         }
-        if (r.surfAddr == _A_) _MakeCoordShift(r, a1.x, a1.y);
-        else if (r.surfAddr == _B_) _MakeCoordShift(r, a2.x, a2.y);
-        else if (r.surfAddr == _C_) _MakeCoordShift(r, (a1.x + a2.x) / 2, (a1.y + a2.y) / 2);
+        if (r.surfAddr == _A_)
+            _MakeCoordShift(r, a1.x, a1.y);
+        else if (r.surfAddr == _B_)
+            _MakeCoordShift(r, a2.x, a2.y);
+        else if (r.surfAddr == _C_)
+            _MakeCoordShift(r, (a1.x + a2.x) / 2, (a1.y + a2.y) / 2);
     }
 }
 

@@ -42,7 +42,7 @@ struct TExtNONESsurfsGeom {
     std::array<std::string, kMaxExtParams + 1> paramsString;  ///< 1..12
     std::array<float, kMaxExtParams + 1> paramsSingle{};      ///< 1..12
     std::array<std::int32_t, kMaxExtParams + 1> paramsInt{};  ///< 1..12, not filled here
-    int row = 0;  ///< the surface row it was read from
+    int row = 0;                                              ///< the surface row it was read from
 };
 using PTExtNONESsurfsGeom = const TExtNONESsurfsGeom*;
 

@@ -137,7 +137,8 @@ void TTvlModel::LoadDetailCommonData(const std::string& fileName)
 {
     const TIniFile ini(fileName.empty() ? TvlModelTVLtFile : fileName);
     for (int i = 0; i < kCommonDataCount; ++i)
-        CommonDataValues[std::size_t(i)] = ClearCommentAndTrim(ini.readString("COMMONDATA", CommonDataNames[std::size_t(i)], ""));
+        CommonDataValues[std::size_t(i)] =
+            ClearCommentAndTrim(ini.readString("COMMONDATA", CommonDataNames[std::size_t(i)], ""));
     // The code page is read without its comment: "866 ; note" is code page 866.
     const std::string cp = upperAscii(CommonDataValues[CODEPAGE]);
     ModelCodePage = ModelCodePageDEFAULT;
@@ -465,9 +466,9 @@ bool TTvlModel::readHead(const std::string& iniFile, std::string_view section, s
     const std::string headText = ini.readString(section, headKey, "NULL");
     std::string aliasText = ini.readString(section, aliasKey, "NULL");
     // The alias is in the code page of the file it comes from: the project's, or the template's own.
-    const int cp = useSystemModelOnly866 ? _CP866_ : (iniFile == TvlModelTVLtFile && ModelCodePage != 0)
-                                                          ? int(ModelCodePage)
-                                                          : fileCodePage(ini);
+    const int cp = useSystemModelOnly866                                 ? _CP866_
+                   : (iniFile == TvlModelTVLtFile && ModelCodePage != 0) ? int(ModelCodePage)
+                                                                         : fileCodePage(ini);
     aliasText = codePageToUtf8(aliasText, toCodePage(cp));
     if (!surfaces && aliasText == "NULL") aliasText = headText;
     const bool ok = headText != "NULL";
@@ -519,9 +520,9 @@ void TTvlModel::InitTIRVELO_INTEGRATION_MODEL_environment(const std::string& ini
     InitTIRVELO_INTEGRATION_MODEL_dimsT(iniFile, false);
 }
 
-void TTvlModel::writeHead(TIniFile& ini, std::string_view section, std::string_view headKey,
-                          std::string_view aliasKey, const std::vector<std::string>& head,
-                          const std::vector<std::string>& alias, std::int32_t size)
+void TTvlModel::writeHead(TIniFile& ini, std::string_view section, std::string_view headKey, std::string_view aliasKey,
+                          const std::vector<std::string>& head, const std::vector<std::string>& alias,
+                          std::int32_t size)
 {
     std::string h, a;
     for (int i = 1; i <= size && i < int(head.size()); ++i) {
@@ -573,7 +574,8 @@ int TTvlModel::LoadDetailSurfs(bool /*notTemplate*/)
         }
         row[iSURF_ID] = key;
         const auto f = SplitFieldsTrimmed(replaceDoubleCommas(value));
-        for (int j = 1; j <= _MAX_HEADS_SURFS && j <= int(f.size()); ++j) row[std::size_t(j + 1)] = f[std::size_t(j - 1)];
+        for (int j = 1; j <= _MAX_HEADS_SURFS && j <= int(f.size()); ++j)
+            row[std::size_t(j + 1)] = f[std::size_t(j - 1)];
     }
     CheckSurfsListViasurfsPARAM();
     CheckSurfsIDforTIRVELO();
@@ -722,7 +724,8 @@ bool TTvlModel::SystemEtalonModelLoad(const std::string& templateFileName)
 std::int32_t TTvlModel::BuildTVLtTables(TIniFile& ini, const std::string& fileName)
 {
     if (!SystemEtalonModelLoad(templateFile())) {
-        errorBox("Неожиданная ошибка загрузки структуры модели интеграции с Таврик\rСохранение файла модели не выполнено");
+        errorBox(
+            "Неожиданная ошибка загрузки структуры модели интеграции с Таврик\rСохранение файла модели не выполнено");
         return -1;
     }
     const std::string remembered = TvlModelTVLtFile;
@@ -848,8 +851,10 @@ bool TTvlModel::IsItTirveloProjectFile(const std::string& fileName)
 
 void TTvlModel::SetTirveloTo_Classic_or_Tavrik_mode(int mode)
 {
-    if (mode == 0) SetTirveloTo_Standard_TVLx_mode();
-    else if (mode == 1) SetTirveloTo_Tavrik_TVLt_mode();
+    if (mode == 0)
+        SetTirveloTo_Standard_TVLx_mode();
+    else if (mode == 1)
+        SetTirveloTo_Tavrik_TVLt_mode();
 }
 
 void TTvlModel::SetTirveloModeVia_EXT_of_FileName(const std::string& fileName)

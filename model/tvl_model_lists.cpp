@@ -141,7 +141,8 @@ int TTvlModel::TransfertSURFdataToGridTKR(TStringGridModel& GTKR, bool CheckAndS
             if (nrE && nrE->dir != krE->dir) {
                 CheckGRIDsCellsArr.set(indTableTKR, iTKR_KH, g);
                 CheckGRIDsCellsArr.set(indTableTKR, iTKR_KK, g);
-                dirMessages += "Опорные поверхности размера имеют разное направление: " + nrText + " - " + krText + "\r";
+                dirMessages +=
+                    "Опорные поверхности размера имеют разное направление: " + nrText + " - " + krText + "\r";
                 ++problems;
             }
         }
@@ -152,7 +153,8 @@ int TTvlModel::TransfertSURFdataToGridTKR(TStringGridModel& GTKR, bool CheckAndS
         if (!dirMessages.empty()) list += "\r" + dirMessages;
         errorBox(problems == 1
                      ? "В таблице \"Чертеж\" задана поверхность, которой нет в таблице \"Поверхности\":" + list
-                     : "В таблице \"Чертеж\" заданы поверхности, которых нет в таблице \"Поверхности\".\rСписок: " + list);
+                     : "В таблице \"Чертеж\" заданы поверхности, которых нет в таблице \"Поверхности\".\rСписок: " +
+                           list);
     }
     return -problems;
 }
@@ -191,7 +193,8 @@ int TTvlModel::MakeSurfCoordXYarr(bool CheckEmptyCoord)
                           !(e.x1 == e.x2 && e.y1 == e.y2);
         if (CheckEmptyCoord && !good && !IsSurfCONE_SPEC(id)) {
             const std::int32_t gridRow = StrToIntDefTVL(aSURF.at(0, r), 1);
-            for (int c = iSURF_X1; c <= iSURF_Y2; ++c) CheckGRIDsCellsArr.set(indTableSURF, c, gridRow == 0 ? r : gridRow);
+            for (int c = iSURF_X1; c <= iSURF_Y2; ++c)
+                CheckGRIDsCellsArr.set(indTableSURF, c, gridRow == 0 ? r : gridRow);
             e = {};
             return -r;
         }
@@ -245,7 +248,9 @@ int TTvlModel::Get_attr_NON_KTM_VISIBLE_via_surfID_and_Oper(std::int32_t surf, s
         if (Surfs_with_NON_KTM_VISIBLE_OpersPairs[k] != surf) continue;
         const TIntArr& p = ALL_Surfs_NON_KTM_VISIBLE_OpersPairs[k];
         for (std::size_t i = 0; i + 1 < p.size(); i += 2) {
-            auto alias = [](std::int32_t v) { return v == iDETAIL_PREF_MINUS_ONE_ALIAS_for_NON_KTM_VISIBLE ? iDETAIL_PREF : v; };
+            auto alias = [](std::int32_t v) {
+                return v == iDETAIL_PREF_MINUS_ONE_ALIAS_for_NON_KTM_VISIBLE ? iDETAIL_PREF : v;
+            };
             const std::int32_t b = alias(p[i]), e = alias(p[i + 1]);
             const std::int32_t a = std::abs(oper);
             if ((a >= b && a <= e) || (oper >= b && oper <= e)) return attr_NON_KTM_VISIBLE;
@@ -355,8 +360,8 @@ TIntArr TTvlModel::HorizontalSortDimNR_KRforTIRVELO(std::int32_t& errCode)
         chkRoots_from_tvl_model.push_back(0);
         TGraphErrKind kind = _gerr_NO_;
         TIntArr offending;
-        const TIntArr root =
-            Check_TKR_DIM_TREE_for_CYCLE_CONNECTIVITY_and_Make_DimRoots_and_HORIZONTAL_SORT_NR_KR_ZNAK(d, kind, offending);
+        const TIntArr root = Check_TKR_DIM_TREE_for_CYCLE_CONNECTIVITY_and_Make_DimRoots_and_HORIZONTAL_SORT_NR_KR_ZNAK(
+            d, kind, offending);
         if (root.empty()) {
             WriteError(_BadDimTreeSurfs_);
             LAST_ERROR_TABLE_INDEX = indTableTKR;
@@ -448,7 +453,8 @@ int TTvlModel::Make_HORIZONTAL_SORT_ZAG_TH_TK_NO_ZNAK(TStringGridModel& GTTR, TT
         for (std::size_t i = 0; i < sign.size(); ++i) {
             if (sign[i] != -1) continue;
             const int r = rows[i];
-            messages += "Перестановка размера Заготовки: " + GTTR.cell(iTTR_TH, r) + " <> " + GTTR.cell(iTTR_TK, r) + "\r";
+            messages +=
+                "Перестановка размера Заготовки: " + GTTR.cell(iTTR_TH, r) + " <> " + GTTR.cell(iTTR_TK, r) + "\r";
             const std::string g4 = GTTR.cell(iTTR_TH, r), g5 = GTTR.cell(iTTR_TK, r);
             if (r <= GTTR.lastRow()) {
                 GTTR.setCell(iTTR_TH, r, g5);

@@ -109,9 +109,18 @@ std::int32_t GetSubOperNumber(std::string_view sOper)
 }
 
 TTechGridOps::TTechGridOps(TMessageService* messages, TGridCellMarks* marks, TCalcModeSource* src)
-    : acAll_NOP(kCacheSize), acAll_Pure_NOP(kCacheSize), acAll_Pure_NOPunic(kCacheSize), asNOPunic(kCacheSize),
-      asNOP(kCacheSize), acNOP_SeqNO(kCacheSize, 0), aiNOP(kCacheSize, 0), aiIND(kCacheSize, 0),
-      arrSelectCalcMode(kCacheSize, 0), m_messages(messages), m_marks(marks), m_calcModeSource(src)
+    : acAll_NOP(kCacheSize),
+      acAll_Pure_NOP(kCacheSize),
+      acAll_Pure_NOPunic(kCacheSize),
+      asNOPunic(kCacheSize),
+      asNOP(kCacheSize),
+      acNOP_SeqNO(kCacheSize, 0),
+      aiNOP(kCacheSize, 0),
+      aiIND(kCacheSize, 0),
+      arrSelectCalcMode(kCacheSize, 0),
+      m_messages(messages),
+      m_marks(marks),
+      m_calcModeSource(src)
 {
 }
 
@@ -166,7 +175,8 @@ bool TTechGridOps::GetTTR_NOPlist(const TStringGridModel& grid, bool includeCont
             return false;
         }
     }
-    if (grid.lastRow() > maxTABLERows) messageBox("В таблице <Технология> больше 1600 строк; строки сверх 1600 не учтены.");
+    if (grid.lastRow() > maxTABLERows)
+        messageBox("В таблице <Технология> больше 1600 строк; строки сверх 1600 не учтены.");
     asNOPsize = last - (last >= 1 && grid.isRowEmpty(last) ? 1 : 0);
     return true;
 }
@@ -391,7 +401,8 @@ void TTechGridOps::Make_SelectOperList_groupBoxes(TCheckGroupModel& group) const
     std::vector<bool> keep(kCacheSize, false);
     if (int(group.size()) == asNOPunicSize)
         for (int i = 0; i < int(group.size()); ++i)
-            if (group[std::size_t(i)].text == asNOPunic[std::size_t(i + 1)]) keep[std::size_t(i + 1)] = group[std::size_t(i)].checked;
+            if (group[std::size_t(i)].text == asNOPunic[std::size_t(i + 1)])
+                keep[std::size_t(i + 1)] = group[std::size_t(i)].checked;
     group.clear();
     for (int i = 1; i <= asNOPunicSize; ++i) group.push_back({asNOPunic[std::size_t(i)], bool(keep[std::size_t(i)])});
 }
@@ -405,12 +416,15 @@ void TTechGridOps::Read_SelectCalcMode_groupBoxes(const TCheckGroupModel& group,
     }
     for (int j = 1; j <= asNOPsize; ++j)
         for (const TCheckItem& item : group)
-            if (item.text == acAll_NOP[std::size_t(j)]) arrSelectCalcMode[std::size_t(j)] = item.checked ? calcmodeselect_st : 0;
+            if (item.text == acAll_NOP[std::size_t(j)])
+                arrSelectCalcMode[std::size_t(j)] = item.checked ? calcmodeselect_st : 0;
 }
 
 void TTechGridOps::UseCalcModeFunction()
 {
-    CalcModeFunctionAddr = [this](const TTKR_TTR& t, std::string_view v, int c, int r) { return CalcModeFunction(t, v, c, r); };
+    CalcModeFunctionAddr = [this](const TTKR_TTR& t, std::string_view v, int c, int r) {
+        return CalcModeFunction(t, v, c, r);
+    };
 }
 
 std::string TTechGridOps::CalcModeFunction(const TTKR_TTR& arrTable, std::string_view sVal, int jCol, int jRow)

@@ -131,7 +131,8 @@ class TDimFileSource {
 public:
     virtual ~TDimFileSource() = default;
     /// The dimensions and runouts of a dimension file (`Load_ALL_TECH_Dims_and_Biens_From_expCAD_file`).
-    virtual std::vector<TDimNameRecord> Load_ALL_TECH_Dims_and_Biens_From_expCAD_file(const std::string& DIMfilename) = 0;
+    virtual std::vector<TDimNameRecord> Load_ALL_TECH_Dims_and_Biens_From_expCAD_file(
+        const std::string& DIMfilename) = 0;
     /// The grid row of a core row of the technology table (`GetAbsoluteGridLineViaDimsolvDataSet`).
     virtual int GetAbsoluteGridLineViaDimsolvDataSet(const TTKR_TTR& aTTR, int raw) = 0;
 };

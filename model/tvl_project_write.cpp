@@ -16,10 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string reason(const char* what, int err)
-{
-    return std::string(what) + ": " + std::strerror(err);
-}
+std::string reason(const char* what, int err) { return std::string(what) + ": " + std::strerror(err); }
 
 /// Reads the whole regular file; false with the reason when it cannot.
 bool readAll(const std::string& name, std::string& out, std::string& error)

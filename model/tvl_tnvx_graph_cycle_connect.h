@@ -64,7 +64,7 @@ public:
 
 private:
     int m_n = 0;
-    TIntArr m_NR, m_KR;                      ///< normalised dimensions
+    TIntArr m_NR, m_KR;  ///< normalised dimensions
     /// The adjacency matrix kept as rows of joined vertices: 1-based, ascending, without repeats
     /// and without loops (a loop joins no two vertices and never closes a path).
     std::vector<std::vector<int>> m_adj;

@@ -6,7 +6,7 @@
 namespace tvl {
 
 TIntArr Check_DimTree_Native_Vertexes_Nums_graph_CYCLE_CONNECTIVITY(const TIntArr& aNR, const TIntArr& aKR,
-                                                                     TGraphErrKind& errKind)
+                                                                    TGraphErrKind& errKind)
 {
     TIntArr nNR, nKR;
     const TIntArr vertices = NormalizeNRKRGraphVertexes(aNR, aKR, nNR, nKR);
@@ -30,7 +30,8 @@ TIntArr Check_DimTree_Native_Vertexes_Nums_graph_CYCLE_CONNECTIVITY(const TIntAr
     }
     // Not connected: every dimension between two unreached vertices, counted from 1.
     std::map<std::pair<int, int>, int> firstIndex;
-    for (std::size_t i = 0; i < nNR.size() && i < nKR.size(); ++i) firstIndex.emplace(std::pair{nNR[i], nKR[i]}, int(i));
+    for (std::size_t i = 0; i < nNR.size() && i < nKR.size(); ++i)
+        firstIndex.emplace(std::pair{nNR[i], nKR[i]}, int(i));
     TIntArr out;
     for (std::size_t p = 0; p < alone.size(); ++p)
         for (std::size_t q = p + 1; q < alone.size(); ++q) {

@@ -11,7 +11,7 @@ namespace tvl {
 /// every dimension outside the part that holds the first dimension's start; for a cycle it names
 /// the cycle's dimensions from 0.
 TIntArr Check_DimTree_Native_Vertexes_Nums_graph_CYCLE_CONNECTIVITY(const TIntArr& aNR, const TIntArr& aKR,
-                                                                     TGraphErrKind& errKind);
+                                                                    TGraphErrKind& errKind);
 
 /// Where the model checks flag faulty grid cells (the grid-cell error marks).
 class GridCellErrorMarks {

@@ -19,7 +19,8 @@ namespace {
 
 const char* const kCrLf = "\r\n";
 
-bool readWholeFile(const std::string& path, std::string& out) {
+bool readWholeFile(const std::string& path, std::string& out)
+{
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         return false;
@@ -36,20 +37,23 @@ class NumberReader {
 public:
     explicit NumberReader(const std::string& text) : m_text(text) {}
 
-    bool atEnd() {
+    bool atEnd()
+    {
         skipBlanks();
         return m_pos >= m_text.size();
     }
     int line() const { return m_line; }
 
-    bool readInt(std::int32_t& v) {
+    bool readInt(std::int32_t& v)
+    {
         std::string_view tok;
         if (!token(tok)) return false;
         if (!tok.empty() && tok.front() == '+') tok.remove_prefix(1);
         const auto r = std::from_chars(tok.data(), tok.data() + tok.size(), v);
         return r.ec == std::errc() && r.ptr == tok.data() + tok.size();
     }
-    bool readReal(float& v) {
+    bool readReal(float& v)
+    {
         std::string_view tok;
         if (!token(tok)) return false;
         if (!tok.empty() && tok.front() == '+') tok.remove_prefix(1);
@@ -60,7 +64,8 @@ public:
         return true;
     }
     /// Moves past the end of the current line.
-    void nextLine() {
+    void nextLine()
+    {
         while (m_pos < m_text.size() && m_text[m_pos] != '\n') ++m_pos;
         if (m_pos < m_text.size()) {
             ++m_pos;
@@ -71,7 +76,8 @@ public:
     bool exhausted() const { return m_pos >= m_text.size(); }
 
 private:
-    void skipBlanks() {
+    void skipBlanks()
+    {
         while (m_pos < m_text.size()) {
             const char c = m_text[m_pos];
             if (c == '\n') {
@@ -82,13 +88,14 @@ private:
             ++m_pos;
         }
     }
-    bool token(std::string_view& tok) {
+    bool token(std::string_view& tok)
+    {
         skipBlanks();
         m_missing = m_pos >= m_text.size();
         if (m_missing) return false;
         const std::size_t start = m_pos;
-        while (m_pos < m_text.size() && m_text[m_pos] != ' ' && m_text[m_pos] != '\t' &&
-               m_text[m_pos] != '\r' && m_text[m_pos] != '\n') {
+        while (m_pos < m_text.size() && m_text[m_pos] != ' ' && m_text[m_pos] != '\t' && m_text[m_pos] != '\r' &&
+               m_text[m_pos] != '\n') {
             ++m_pos;
         }
         tok = std::string_view(m_text).substr(start, m_pos - start);
@@ -101,7 +108,8 @@ private:
     bool m_missing = false;
 };
 
-FileResult failure(FileCode code, const std::string& message, int line = 0) {
+FileResult failure(FileCode code, const std::string& message, int line = 0)
+{
     FileResult r;
     r.code = code;
     r.line = line;
@@ -109,20 +117,21 @@ FileResult failure(FileCode code, const std::string& message, int line = 0) {
     return r;
 }
 
-FileResult readFailure(NumberReader& rd, const std::string& file) {
+FileResult readFailure(NumberReader& rd, const std::string& file)
+{
     if (rd.lastWasMissing()) {
-        return failure(FileCode::endsInsidePortion,
-                       file + ": the file ends inside a block of contour lines", rd.line());
+        return failure(FileCode::endsInsidePortion, file + ": the file ends inside a block of contour lines",
+                       rd.line());
     }
-    return failure(FileCode::notNumber,
-                   file + ", line " + std::to_string(rd.line()) + ": a field is not a number", rd.line());
+    return failure(FileCode::notNumber, file + ", line " + std::to_string(rd.line()) + ": a field is not a number",
+                   rd.line());
 }
 
-bool ReadCtrLine(NumberReader& rd, TCTRline& L) {
-    const bool ok = rd.readInt(L.sID) && rd.readInt(L.coordDir) && rd.readInt(L.sContour_ID) &&
-                    rd.readInt(L.stype) && rd.readInt(L.sAttr) && rd.readInt(L.sOwnerID) &&
-                    rd.readInt(L.sExtAxeLineID) && rd.readReal(L.x1) && rd.readReal(L.y1) &&
-                    rd.readReal(L.x2) && rd.readReal(L.y2);
+bool ReadCtrLine(NumberReader& rd, TCTRline& L)
+{
+    const bool ok = rd.readInt(L.sID) && rd.readInt(L.coordDir) && rd.readInt(L.sContour_ID) && rd.readInt(L.stype) &&
+                    rd.readInt(L.sAttr) && rd.readInt(L.sOwnerID) && rd.readInt(L.sExtAxeLineID) && rd.readReal(L.x1) &&
+                    rd.readReal(L.y1) && rd.readReal(L.x2) && rd.readReal(L.y2);
     if (ok) rd.nextLine();
     return ok;
 }
@@ -130,7 +139,8 @@ bool ReadCtrLine(NumberReader& rd, TCTRline& L) {
 /// Joins the fields of one fixed-width line. A value that fills or overflows its width would
 /// run into the field before it and be read back as one number with it, so it gets a blank
 /// in front; values that fit are written exactly in their columns.
-std::string joinFields(std::initializer_list<std::string> fields) {
+std::string joinFields(std::initializer_list<std::string> fields)
+{
     std::string line;
     for (const std::string& f : fields) {
         if (!line.empty() && !f.empty() && f.front() != ' ') {
@@ -141,13 +151,15 @@ std::string joinFields(std::initializer_list<std::string> fields) {
     return line;
 }
 
-std::string debugListingLine(std::int32_t id, std::int32_t type, float x1, float y1, float x2, float y2) {
+std::string debugListingLine(std::int32_t id, std::int32_t type, float x1, float y1, float x2, float y2)
+{
     return joinFields({FormatInt(id, 4), FormatInt(type, 4), FormatFixed(x1, 12, 2), FormatFixed(y1, 12, 2),
                        FormatFixed(x2, 12, 2), FormatFixed(y2, 12, 2)}) +
            kCrLf;
 }
 
-std::string txtLine(std::int32_t id, std::int32_t style, const TLine& o) {
+std::string txtLine(std::int32_t id, std::int32_t style, const TLine& o)
+{
     return joinFields({FormatInt(id, 5), FormatInt(style, 3), FormatFixed(o.x1, 10, 2), FormatFixed(o.y1, 10, 2),
                        FormatFixed(o.x2, 10, 2), FormatFixed(o.y2, 10, 2)}) +
            kCrLf;
@@ -155,13 +167,15 @@ std::string txtLine(std::int32_t id, std::int32_t style, const TLine& o) {
 
 }  // namespace
 
-std::string FormatInt(std::int64_t value, int width) {
+std::string FormatInt(std::int64_t value, int width)
+{
     std::string s = std::to_string(value);
     if (int(s.size()) < width) s.insert(0, std::size_t(width) - s.size(), ' ');
     return s;
 }
 
-std::string FormatFixed(double value, int width, int decimals) {
+std::string FormatFixed(double value, int width, int decimals)
+{
     if (value == 0.0) value = 0.0;  // no "-0.00"
     // An exact tie at the last decimal rounds away from zero, as the system's other writers do.
     const long double scaled = static_cast<long double>(value) * std::pow(10.0L, decimals);
@@ -178,28 +192,31 @@ std::string FormatFixed(double value, int width, int decimals) {
     return s;
 }
 
-
 std::string make_CTR_LTR_ETR_file_operHeader(float MAXpointX, float MAXpointY, std::int32_t operationID,
-                                             std::int32_t segSize) {
+                                             std::int32_t segSize)
+{
     return joinFields({FormatFixed(MAXpointX, 8, 2), FormatFixed(MAXpointY, 17, 2), FormatInt(operationID, 16),
                        FormatInt(segSize, 7)});
 }
 
-std::string make_CTR_LTR_ETR_SurfLine(std::int32_t surfID, std::int32_t surfType, float x1, float y1,
-                                      float x2, float y2) {
+std::string make_CTR_LTR_ETR_SurfLine(std::int32_t surfID, std::int32_t surfType, float x1, float y1, float x2,
+                                      float y2)
+{
     return joinFields({FormatInt(surfID, 7), FormatInt(kNotGiven, 7), FormatInt(kNotGiven, 7), FormatInt(surfType, 7),
                        FormatInt(kAttrRealSurf, 7), FormatInt(0, 7), FormatInt(0, 7), FormatFixed(x1, 13, 4),
                        FormatFixed(y1, 17, 4), FormatFixed(x2, 17, 4), FormatFixed(y2, 17, 4)});
 }
 
 void WriteCtrOperHeader(std::string& out, std::int32_t operationID, std::int32_t segSize, float MAXpointX,
-                        float MAXpointY) {
+                        float MAXpointY)
+{
     out += make_CTR_LTR_ETR_file_operHeader(MAXpointX, MAXpointY, operationID, segSize) + kCrLf;
 }
 
 bool RejectComplexConeCollapse(std::int32_t IdA, std::int32_t IdB) { return IdA > 2000 || IdB > 2000; }
 
-FileResult WriteFilesAtomically(const std::vector<std::pair<std::string, std::string>>& files) {
+FileResult WriteFilesAtomically(const std::vector<std::pair<std::string, std::string>>& files)
+{
     namespace fs = std::filesystem;
     std::vector<std::string> temps;
     auto cleanup = [&]() {
@@ -230,14 +247,15 @@ FileResult WriteFilesAtomically(const std::vector<std::pair<std::string, std::st
                 fs::remove(files[done].first, ignored);
             }
             cleanup();
-            return failure(FileCode::cannotWrite, files[k].first + ": the file cannot be written (" +
-                                                      ec.message() + ")");
+            return failure(FileCode::cannotWrite,
+                           files[k].first + ": the file cannot be written (" + ec.message() + ")");
         }
     }
     return {};
 }
 
-FileResult RemoveFiles(const std::vector<std::string>& paths) {
+FileResult RemoveFiles(const std::vector<std::string>& paths)
+{
     for (const std::string& p : paths) {
         std::error_code ec;
         std::filesystem::remove(p, ec);
@@ -248,7 +266,8 @@ FileResult RemoveFiles(const std::vector<std::string>& paths) {
     return {};
 }
 
-void TNormaliserFiles::debug(const std::string& text) const {
+void TNormaliserFiles::debug(const std::string& text) const
+{
     if (DebugLog) {
         DebugLog(text);
     } else {
@@ -256,7 +275,8 @@ void TNormaliserFiles::debug(const std::string& text) const {
     }
 }
 
-FileResult TNormaliserFiles::ReadCtrOperation(const std::string& FileName, std::int32_t OperationID) {
+FileResult TNormaliserFiles::ReadCtrOperation(const std::string& FileName, std::int32_t OperationID)
+{
     LoadedCtrLines.clear();
     std::string text;
     if (!readWholeFile(FileName, text)) {
@@ -266,7 +286,8 @@ FileResult TNormaliserFiles::ReadCtrOperation(const std::string& FileName, std::
 }
 
 FileResult TNormaliserFiles::ReadCtrOperationText(const std::string& text, const std::string& FileName,
-                                                  std::int32_t OperationID) {
+                                                  std::int32_t OperationID)
+{
     LoadedCtrLines.clear();
     NumberReader rd(text);
     while (!rd.atEnd()) {
@@ -281,8 +302,8 @@ FileResult TNormaliserFiles::ReadCtrOperationText(const std::string& text, const
             if (n > kMaxLoadedCtrLines) {
                 return failure(FileCode::tooManyLines,
                                FileName + ": the block of operation " + std::to_string(OperationID) + " holds " +
-                                   std::to_string(n) + " contour lines; at most " +
-                                   std::to_string(kMaxLoadedCtrLines) + " can be loaded",
+                                   std::to_string(n) + " contour lines; at most " + std::to_string(kMaxLoadedCtrLines) +
+                                   " can be loaded",
                                rd.line() - 1);
             }
             for (std::int32_t i = 0; i < n; ++i) {
@@ -305,7 +326,8 @@ FileResult TNormaliserFiles::ReadCtrOperationText(const std::string& text, const
     return {};
 }
 
-FileResult TNormaliserFiles::LoadCtrModel(const std::string& FileName) {
+FileResult TNormaliserFiles::LoadCtrModel(const std::string& FileName)
+{
     std::string text;
     if (!readWholeFile(FileName, text)) {
         LoadedCtrLines.clear();
@@ -324,7 +346,8 @@ FileResult TNormaliserFiles::LoadCtrModel(const std::string& FileName) {
     return loaded;
 }
 
-FileResult TNormaliserFiles::LoadCtrText(const std::string& text, const std::string& FileName, std::string& listing) {
+FileResult TNormaliserFiles::LoadCtrText(const std::string& text, const std::string& FileName, std::string& listing)
+{
     ComplexConeIds.clear();
     listing.clear();
     float counter[4] = {0.0f, 0.0f, kPlaceholderStep, 0.0f};  // x1, y1, x2, y2
@@ -344,10 +367,9 @@ FileResult TNormaliserFiles::LoadCtrText(const std::string& text, const std::str
         }
     }
     if (coneLines > kMaxComplexCones) {
-        return failure(FileCode::tooManyConeLines,
-                       FileName + ": the part drawing holds " + std::to_string(coneLines) +
-                           " third-category cone lines; at most " + std::to_string(kMaxComplexCones) +
-                           " can be loaded");
+        return failure(FileCode::tooManyConeLines, FileName + ": the part drawing holds " + std::to_string(coneLines) +
+                                                       " third-category cone lines; at most " +
+                                                       std::to_string(kMaxComplexCones) + " can be loaded");
     }
 
     TGeomModel& model = *CurrentGeomModel;
@@ -360,8 +382,9 @@ FileResult TNormaliserFiles::LoadCtrText(const std::string& text, const std::str
             model.Log.push_back("Это ПОВЕРХНОСТЬ 3000 СЛОЖНОГО КОНУСА: " + std::to_string(L.sID));
             if (i == 0) {
                 // Nothing precedes it, so there is no surface after which it could be restored.
-                const std::string msg = "cone line " + std::to_string(L.sID) +
-                                        " opens the part block: it has no line before it and is left out of the answers";
+                const std::string msg =
+                    "cone line " + std::to_string(L.sID) +
+                    " opens the part block: it has no line before it and is left out of the answers";
                 model.Log.push_back(msg);
                 debug(msg);
             } else {
@@ -383,7 +406,8 @@ FileResult TNormaliserFiles::LoadCtrText(const std::string& text, const std::str
     return read;
 }
 
-FileResult TNormaliserFiles::LoadSegmentsFile(const std::string& FileName) {
+FileResult TNormaliserFiles::LoadSegmentsFile(const std::string& FileName)
+{
     std::error_code ec;
     if (!std::filesystem::is_regular_file(FileName, ec)) {
         return {};
@@ -396,15 +420,19 @@ FileResult TNormaliserFiles::LoadSegmentsFile(const std::string& FileName) {
         return failure(FileCode::cannotOpen, "no model to load into");
     }
     NumberReader rd(text);
-    struct Seg { std::int32_t id, type; float x1, y1, x2, y2; };
+    struct Seg {
+        std::int32_t id, type;
+        float x1, y1, x2, y2;
+    };
     std::vector<Seg> segs;
     while (!rd.atEnd()) {
         Seg s{};
-        if (!(rd.readInt(s.id) && rd.readInt(s.type) && rd.readReal(s.x1) && rd.readReal(s.y1) &&
-              rd.readReal(s.x2) && rd.readReal(s.y2))) {
-            return failure(FileCode::notNumber,
-                           FileName + ", line " + std::to_string(rd.line()) + ": a segment needs id, type and four numbers",
-                           rd.line());
+        if (!(rd.readInt(s.id) && rd.readInt(s.type) && rd.readReal(s.x1) && rd.readReal(s.y1) && rd.readReal(s.x2) &&
+              rd.readReal(s.y2))) {
+            return failure(
+                FileCode::notNumber,
+                FileName + ", line " + std::to_string(rd.line()) + ": a segment needs id, type and four numbers",
+                rd.line());
         }
         rd.nextLine();
         segs.push_back(s);
@@ -418,11 +446,13 @@ FileResult TNormaliserFiles::LoadSegmentsFile(const std::string& FileName) {
     return r;
 }
 
-bool TNormaliserFiles::IsComplexConeSurface(std::int32_t ID) const {
+bool TNormaliserFiles::IsComplexConeSurface(std::int32_t ID) const
+{
     return std::find(ComplexConeIds.begin(), ComplexConeIds.end(), ID) != ComplexConeIds.end();
 }
 
-TLine TNormaliserFiles::GetRemovedConeLine(std::int32_t i) const {
+TLine TNormaliserFiles::GetRemovedConeLine(std::int32_t i) const
+{
     const TGeomModel& m = *CurrentGeomModel;
     const std::size_t n = m.Surfaces.size();
     const std::size_t k = std::size_t(i);
@@ -441,7 +471,8 @@ TLine TNormaliserFiles::GetRemovedConeLine(std::int32_t i) const {
     return R;
 }
 
-std::string TNormaliserFiles::ModelTxtText(int* visited) {
+std::string TNormaliserFiles::ModelTxtText(int* visited)
+{
     std::string text;
     int count = 0;
     if (CurrentGeomModel) {
@@ -466,8 +497,9 @@ std::string TNormaliserFiles::ModelTxtText(int* visited) {
     return text;
 }
 
-std::string TNormaliserFiles::make_CTR_LTR_ETR_SurfLine_via_Loaded_CTR_file(std::int32_t surfID, float x1,
-                                                                          float y1, float x2, float y2) {
+std::string TNormaliserFiles::make_CTR_LTR_ETR_SurfLine_via_Loaded_CTR_file(std::int32_t surfID, float x1, float y1,
+                                                                            float x2, float y2)
+{
     for (const TCTRline& L : LoadedCtrLines) {
         if (L.sID == surfID) {
             return joinFields({FormatInt(surfID, 7), FormatInt(L.coordDir, 7), FormatInt(L.sContour_ID, 7),
@@ -483,7 +515,8 @@ std::string TNormaliserFiles::make_CTR_LTR_ETR_SurfLine_via_Loaded_CTR_file(std:
     return {};
 }
 
-std::string TNormaliserFiles::ModelCtrText(bool ViaLoaded, int* linesWritten) {
+std::string TNormaliserFiles::ModelCtrText(bool ViaLoaded, int* linesWritten)
+{
     std::vector<std::string> lines;
     float maxX = -65535.0f, maxY = -65535.0f;
     if (CurrentGeomModel) {
@@ -529,7 +562,8 @@ std::string TNormaliserFiles::ModelCtrText(bool ViaLoaded, int* linesWritten) {
     return text;
 }
 
-FileResult TNormaliserFiles::SaveModelTxt(const std::string& FileName) {
+FileResult TNormaliserFiles::SaveModelTxt(const std::string& FileName)
+{
     int visited = 0;
     const std::string text = ModelTxtText(&visited);
     FileResult r = WriteFilesAtomically({{FileName, text}});
@@ -537,7 +571,8 @@ FileResult TNormaliserFiles::SaveModelTxt(const std::string& FileName) {
     return r;
 }
 
-FileResult TNormaliserFiles::SaveModelCtr(const std::string& FileName, bool ViaLoaded) {
+FileResult TNormaliserFiles::SaveModelCtr(const std::string& FileName, bool ViaLoaded)
+{
     int written = 0;
     const std::string text = ModelCtrText(ViaLoaded, &written);
     FileResult r = WriteFilesAtomically({{FileName, text}});
@@ -545,12 +580,14 @@ FileResult TNormaliserFiles::SaveModelCtr(const std::string& FileName, bool ViaL
     return r;
 }
 
-void TNormaliserFiles::SetGeomSourceFile(const std::string& name) {
+void TNormaliserFiles::SetGeomSourceFile(const std::string& name)
+{
     GeomSourceFile = name;
     GEOM_LOAD_MODE = 1;
 }
 
-void TNormaliserFiles::SetCurrentGeomModel(TGeomModel* model) {
+void TNormaliserFiles::SetCurrentGeomModel(TGeomModel* model)
+{
     CurrentGeomModel = model;
     if (model) {
         model->CollapseVeto = RejectComplexConeCollapse;

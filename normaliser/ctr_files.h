@@ -16,8 +16,7 @@ namespace nrm {
 
 /// One contour line as the normaliser uses it: the seven integers and the four coordinates.
 struct TCTRline {
-    std::int32_t sID = 0, coordDir = 0, sContour_ID = 0, stype = 0, sAttr = 0, sOwnerID = 0,
-                 sExtAxeLineID = 0;
+    std::int32_t sID = 0, coordDir = 0, sContour_ID = 0, stype = 0, sAttr = 0, sOwnerID = 0, sExtAxeLineID = 0;
     float x1 = 0.0f, y1 = 0.0f, x2 = 0.0f, y2 = 0.0f;
 };
 
@@ -38,26 +37,26 @@ constexpr float kPlaceholderStep = 10.0f;
 enum class FileCode : std::uint8_t {
     ok = 0,
     cannotOpen = 1,
-    notNumber = 2,         ///< a field is not a number of its kind
-    endsInsidePortion = 3, ///< the wanted block has fewer lines than its header says
-    tooManyLines = 4,      ///< more than kMaxLoadedCtrLines lines in the part block
-    tooManyConeLines = 5,  ///< more than kMaxComplexCones complex-cone lines in the part block
+    notNumber = 2,          ///< a field is not a number of its kind
+    endsInsidePortion = 3,  ///< the wanted block has fewer lines than its header says
+    tooManyLines = 4,       ///< more than kMaxLoadedCtrLines lines in the part block
+    tooManyConeLines = 5,   ///< more than kMaxComplexCones complex-cone lines in the part block
     cannotWrite = 6,
 };
 
 struct FileResult {
     FileCode code = FileCode::ok;
-    int count = 0;         ///< what the operation counts (lines of the block, lines written ...)
-    int line = 0;          ///< 1-based line of the file where reading failed
-    std::string message;   ///< the whole text for the user, empty when ok
+    int count = 0;        ///< what the operation counts (lines of the block, lines written ...)
+    int line = 0;         ///< 1-based line of the file where reading failed
+    std::string message;  ///< the whole text for the user, empty when ok
     bool ok() const { return code == FileCode::ok; }
 };
 
 /// \name Line forms of the contour files (fixed widths; a value too wide widens its field)
 std::string make_CTR_LTR_ETR_file_operHeader(float MAXpointX, float MAXpointY, std::int32_t operationID,
                                              std::int32_t segSize);
-std::string make_CTR_LTR_ETR_SurfLine(std::int32_t surfID, std::int32_t surfType, float x1, float y1,
-                                      float x2, float y2);
+std::string make_CTR_LTR_ETR_SurfLine(std::int32_t surfID, std::int32_t surfType, float x1, float y1, float x2,
+                                      float y2);
 /// Appends the header line of a block and its line end to `out`.
 void WriteCtrOperHeader(std::string& out, std::int32_t operationID, std::int32_t segSize, float MAXpointX,
                         float MAXpointY);
@@ -98,8 +97,8 @@ public:
     std::string ModelCtrText(bool ViaLoaded, int* linesWritten = nullptr);
     FileResult SaveModelTxt(const std::string& FileName);
     FileResult SaveModelCtr(const std::string& FileName, bool ViaLoaded);
-    std::string make_CTR_LTR_ETR_SurfLine_via_Loaded_CTR_file(std::int32_t surfID, float x1, float y1,
-                                                              float x2, float y2);
+    std::string make_CTR_LTR_ETR_SurfLine_via_Loaded_CTR_file(std::int32_t surfID, float x1, float y1, float x2,
+                                                              float y2);
 
     /// \name Complex cones
     bool IsComplexConeSurface(std::int32_t ID) const;
@@ -113,7 +112,7 @@ public:
     /// Makes the model current and installs the complex-cone join veto on it.
     void SetCurrentGeomModel(TGeomModel* model);
 
-    std::vector<TCTRline> LoadedCtrLines;   ///< lines of the block last read (LoadedCtrLineCount = size)
+    std::vector<TCTRline> LoadedCtrLines;      ///< lines of the block last read (LoadedCtrLineCount = size)
     std::vector<std::int32_t> ComplexConeIds;  ///< ComplexConeCount = size, at most kMaxComplexCones
     TGeomModel* CurrentGeomModel = nullptr;    ///< observed, not owned
     int GEOM_LOAD_MODE = 0;                    ///< 0 not set, 1 contour file, 2 segment list

@@ -17,7 +17,8 @@ constexpr float kDrawingFraction = 50.0f;
 constexpr float kShortestFraction = 5.0f;
 }  // namespace
 
-void TGeomModel::AccuracyCalculate() {
+void TGeomModel::AccuracyCalculate()
+{
     float MaxLen = 0.0f;
     for (const TLine& L : Surfaces) {
         const float len = PlaneGeometry::SegmentLength(L);
@@ -34,12 +35,12 @@ void TGeomModel::AccuracyCalculate() {
     if (m_Accuracy > MinLen / kShortestFraction) {
         m_Accuracy = MinLen / kShortestFraction;
     }
-    Log.push_back("Default accuracy:" + FloatText(Geom.GeomAccuracy) +
-                  " Calculated accuracy:" + FloatText(m_Accuracy));
+    Log.push_back("Default accuracy:" + FloatText(Geom.GeomAccuracy) + " Calculated accuracy:" + FloatText(m_Accuracy));
     Geom.GeomAccuracy = m_Accuracy;
 }
 
-void TGeomModel::JoinSurfaces() {
+void TGeomModel::JoinSurfaces()
+{
     for (std::size_t i = 0; i < Surfaces.size(); ++i) {
         for (std::size_t j = 0; j < Surfaces.size() && i < Surfaces.size(); ++j) {
             if (j == i) {
@@ -58,16 +59,20 @@ void TGeomModel::JoinSurfaces() {
             const bool t1 = Geom.PointOnSegment(T.p1(), S), t2 = Geom.PointOnSegment(T.p2(), S);
             TPoint P{kInfinity, kInfinity}, Q{kInfinity, kInfinity};
             if (t1 && t2) {
-                P = S.p1(); Q = S.p2();
+                P = S.p1();
+                Q = S.p2();
             } else if (s1 && s2) {
-                P = T.p1(); Q = T.p2();
+                P = T.p1();
+                Q = T.p2();
             } else {
                 if (s1 != s2) P = s1 ? S.p2() : S.p1();
                 if (t1 != t2) Q = t1 ? T.p2() : T.p1();
                 if (!s1 && !s2) {
-                    P = S.p1(); Q = S.p2();
+                    P = S.p1();
+                    Q = S.p2();
                 } else if (!t1 && !t2) {
-                    P = T.p1(); Q = T.p2();
+                    P = T.p1();
+                    Q = T.p2();
                 }
             }
             const std::string ids = std::to_string(S.ID) + " : " + std::to_string(T.ID);
@@ -82,13 +87,18 @@ void TGeomModel::JoinSurfaces() {
             }
             Log.push_back("TRUE COLLAPSE!!!: " + ids);
             TLine& K = Surfaces[i];
-            K.x1 = P.x; K.y1 = P.y; K.x2 = Q.x; K.y2 = Q.y;
+            K.x1 = P.x;
+            K.y1 = P.y;
+            K.x2 = Q.x;
+            K.y2 = Q.y;
             if (S.Style == kind::Axis || T.Style == kind::Axis) {
                 K.Style = kind::Axis;
             }
             // The kept surface is parallel to what it was: its direction flags stay.
             const TLine N = Geom.NormalizeLine(K);
-            K.A = N.A; K.B = N.B; K.C = N.C;
+            K.A = N.A;
+            K.B = N.B;
+            K.C = N.C;
             Log.push_back("Joined surf " + std::to_string(S.ID) + " and surf " + std::to_string(T.ID) +
                           " new surf X: " + std::to_string(S.ID));
             DeleteSurface(std::int32_t(j));
@@ -96,7 +106,8 @@ void TGeomModel::JoinSurfaces() {
     }
 }
 
-void TGeomModel::Scale() {
+void TGeomModel::Scale()
+{
     Log.push_back("MinX:" + FloatText(MinX) + " MinY:" + FloatText(MinY) + " MaxX:" + FloatText(MaxX) +
                   " MaxY:" + FloatText(MaxY));
     const float width = MaxX - MinX, height = MaxY - MinY;
@@ -126,8 +137,8 @@ void TGeomModel::Scale() {
             if (!Geom.ValueInList(v, ys)) ys.push_back(v);
         }
     }
-    Log.push_back("Main countour w/0 axis MinX:" + FloatText(X0) + " MinY:" + FloatText(Y0) +
-                  " MaxX:" + FloatText(X1) + " MaxY:" + FloatText(Y1));
+    Log.push_back("Main countour w/0 axis MinX:" + FloatText(X0) + " MinY:" + FloatText(Y0) + " MaxX:" + FloatText(X1) +
+                  " MaxY:" + FloatText(Y1));
     Log.push_back("X Sections:" + std::to_string(xs.size()) + " Y Sections:" + std::to_string(ys.size()));
     std::sort(xs.begin(), xs.end());
     std::sort(ys.begin(), ys.end());
@@ -147,8 +158,8 @@ void TGeomModel::Scale() {
     };
     // The position of one coordinate: inside the part's span evenly between the span's ends,
     // outside it evenly by rank over the whole extent. A span of one section has no spacing.
-    auto place = [&](const std::vector<float>& sec, float v, float c0, float c1, std::int64_t k0,
-                     std::int64_t k1, float scale, float extent, float& out) {
+    auto place = [&](const std::vector<float>& sec, float v, float c0, float c1, std::int64_t k0, std::int64_t k1,
+                     float scale, float extent, float& out) {
         const std::int64_t k = lowestMatch(sec, v);
         if (k < 0) {
             return;  // cannot happen: every coordinate made a section or lies by one
@@ -177,7 +188,9 @@ void TGeomModel::Scale() {
     MinXScaled = MaxXScaled = MinYScaled = MaxYScaled = 0.0f;
     for (TLine& O : SurfacesScaled) {
         const TLine N = Geom.NormalizeLine(O);
-        O.A = N.A; O.B = N.B; O.C = N.C;
+        O.A = N.A;
+        O.B = N.B;
+        O.C = N.C;
         MinXScaled = std::min({MinXScaled, O.x1, O.x2});
         MaxXScaled = std::max({MaxXScaled, O.x1, O.x2});
         MinYScaled = std::min({MinYScaled, O.y1, O.y2});

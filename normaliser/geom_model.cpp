@@ -8,7 +8,8 @@
 
 namespace nrm {
 
-std::string FloatText(float v) {
+std::string FloatText(float v)
+{
     if (std::isinf(v)) {
         return v > 0 ? "+Inf" : "-Inf";
     }
@@ -24,20 +25,28 @@ std::string FloatText(float v) {
 }
 
 TGeomModel::TGeomModel(const std::string& Name, std::int32_t WidthScaled, std::int32_t HeightScaled)
-    : MinX(kInfinity), MinY(kInfinity), MaxX(-kInfinity), MaxY(-kInfinity), ModelName(Name),
-      m_WidthScaled(WidthScaled), m_HeightScaled(HeightScaled) {
+    : MinX(kInfinity),
+      MinY(kInfinity),
+      MaxX(-kInfinity),
+      MaxY(-kInfinity),
+      ModelName(Name),
+      m_WidthScaled(WidthScaled),
+      m_HeightScaled(HeightScaled)
+{
     Log.push_back("Add new model:" + Name + " Scaled width:" + std::to_string(WidthScaled) +
                   " Scaled height:" + std::to_string(HeightScaled));
 }
 
-void TGeomModel::widenSourceBox(const TLine& L) {
+void TGeomModel::widenSourceBox(const TLine& L)
+{
     MinX = std::min({MinX, L.x1, L.x2});
     MaxX = std::max({MaxX, L.x1, L.x2});
     MinY = std::min({MinY, L.y1, L.y2});
     MaxY = std::max({MaxY, L.y1, L.y2});
 }
 
-void TGeomModel::recomputeSourceBox() {
+void TGeomModel::recomputeSourceBox()
+{
     MinX = MinY = kInfinity;
     MaxX = MaxY = -kInfinity;
     for (const TLine& L : Surfaces) {
@@ -45,7 +54,8 @@ void TGeomModel::recomputeSourceBox() {
     }
 }
 
-void TGeomModel::recomputeOutputBox() {
+void TGeomModel::recomputeOutputBox()
+{
     MinXScaled = MinYScaled = kInfinity;
     MaxXScaled = MaxYScaled = -kInfinity;
     for (const TLine& L : SurfacesScaled) {
@@ -56,10 +66,13 @@ void TGeomModel::recomputeOutputBox() {
     }
 }
 
-void TGeomModel::AddSurface(std::int32_t ID, std::int32_t SurfType, float x1, float y1, float x2,
-                            float y2) {
+void TGeomModel::AddSurface(std::int32_t ID, std::int32_t SurfType, float x1, float y1, float x2, float y2)
+{
     TLine L;
-    L.x1 = x1; L.y1 = y1; L.x2 = x2; L.y2 = y2;
+    L.x1 = x1;
+    L.y1 = y1;
+    L.x2 = x2;
+    L.y2 = y2;
     L.ID = ID;
     L.SurfType = SurfType;
     L.Style = 0;
@@ -69,13 +82,15 @@ void TGeomModel::AddSurface(std::int32_t ID, std::int32_t SurfType, float x1, fl
     widenSourceBox(L);
 }
 
-void TGeomModel::AddSurface(const TLine& Line) {
+void TGeomModel::AddSurface(const TLine& Line)
+{
     Surfaces.push_back(Line);
     SurfacesScaled.push_back(Line);
     widenSourceBox(Line);
 }
 
-void TGeomModel::DeleteSurface(std::int32_t Index) {
+void TGeomModel::DeleteSurface(std::int32_t Index)
+{
     if (Index < 0 || Index >= std::int32_t(Surfaces.size())) {
         return;
     }
@@ -87,14 +102,16 @@ void TGeomModel::AddOutline() { Outlines.emplace_back(); }
 
 void TGeomModel::AddOutline(const TOutline& Outline) { Outlines.push_back(Outline); }
 
-void TGeomModel::DeleteOutline(std::int32_t Index) {
+void TGeomModel::DeleteOutline(std::int32_t Index)
+{
     if (Index < 0 || Index >= std::int32_t(Outlines.size())) {
         return;
     }
     Outlines.erase(Outlines.begin() + Index);
 }
 
-void TGeomModel::AddOutlineItem(std::int32_t OutlineIndex, std::int32_t SurfaceIndex) {
+void TGeomModel::AddOutlineItem(std::int32_t OutlineIndex, std::int32_t SurfaceIndex)
+{
     if (OutlineIndex < 0 || OutlineIndex >= std::int32_t(Outlines.size()) || SurfaceIndex < 0 ||
         SurfaceIndex >= std::int32_t(Surfaces.size())) {
         return;
@@ -102,14 +119,14 @@ void TGeomModel::AddOutlineItem(std::int32_t OutlineIndex, std::int32_t SurfaceI
     Outlines[std::size_t(OutlineIndex)].push_back(SurfaceIndex);
 }
 
-bool TGeomModel::IsSurfaceinOutlines(std::int32_t SurfaceIndex) const {
-    return std::any_of(Outlines.begin(), Outlines.end(), [&](const TOutline& o) {
-        return std::find(o.begin(), o.end(), SurfaceIndex) != o.end();
-    });
+bool TGeomModel::IsSurfaceinOutlines(std::int32_t SurfaceIndex) const
+{
+    return std::any_of(Outlines.begin(), Outlines.end(),
+                       [&](const TOutline& o) { return std::find(o.begin(), o.end(), SurfaceIndex) != o.end(); });
 }
 
-bool TGeomModel::IsSurfaceFixed(std::int32_t OutlineIndex, std::int32_t SurfaceIndex,
-                                std::int32_t& Position) const {
+bool TGeomModel::IsSurfaceFixed(std::int32_t OutlineIndex, std::int32_t SurfaceIndex, std::int32_t& Position) const
+{
     Position = -1;
     if (OutlineIndex < 0 || OutlineIndex >= std::int32_t(Outlines.size())) {
         return false;
@@ -123,11 +140,14 @@ bool TGeomModel::IsSurfaceFixed(std::int32_t OutlineIndex, std::int32_t SurfaceI
     return true;
 }
 
-void TGeomModel::FitSource() {
+void TGeomModel::FitSource()
+{
     recomputeSourceBox();
     for (TLine& L : Surfaces) {
-        L.x1 -= MinX; L.x2 -= MinX;
-        L.y1 -= MinY; L.y2 -= MinY;
+        L.x1 -= MinX;
+        L.x2 -= MinX;
+        L.y1 -= MinY;
+        L.y2 -= MinY;
         L = Geom.NormalizeLine(L);
     }
     recomputeSourceBox();
@@ -135,7 +155,8 @@ void TGeomModel::FitSource() {
                   " MaxX:" + FloatText(MaxX) + " MaxY:" + FloatText(MaxY));
 }
 
-void TGeomModel::FitOutput() {
+void TGeomModel::FitOutput()
+{
     recomputeOutputBox();
     const float w = MaxXScaled - MinXScaled;
     const float h = MaxYScaled - MinYScaled;
@@ -148,8 +169,7 @@ void TGeomModel::FitOutput() {
     }
     if (!fitX || !fitY) {
         Log.push_back("FitOutput: the output has no extent along " +
-                      std::string(!fitX && !fitY ? "x and y" : (!fitX ? "x" : "y")) +
-                      ", that axis is left as it is");
+                      std::string(!fitX && !fitY ? "x and y" : (!fitX ? "x" : "y")) + ", that axis is left as it is");
     }
     const float kx = fitX ? float(m_WidthScaled) / w : 1.0f;
     const float ky = fitY ? float(m_HeightScaled) / h : 1.0f;
@@ -167,7 +187,8 @@ void TGeomModel::FitOutput() {
     recomputeOutputBox();
 }
 
-void TGeomModel::ProcessGeomModel() {
+void TGeomModel::ProcessGeomModel()
+{
     FitSource();
     AccuracyCalculate();
     JoinSurfaces();
@@ -186,7 +207,8 @@ void TGeomModel::ProcessGeomModel() {
     Scale();
 }
 
-bool TGeomModel::CheckContours() {
+bool TGeomModel::CheckContours()
+{
     bool ok = true;
     for (std::size_t i = 0; i < Surfaces.size(); ++i) {
         if (Surfaces[i].ID >= kProjectionIdBase) {
@@ -203,7 +225,8 @@ bool TGeomModel::CheckContours() {
     return ok;
 }
 
-std::int32_t TGeomModel::SurfaceIndexbyID(std::int32_t ID) const {
+std::int32_t TGeomModel::SurfaceIndexbyID(std::int32_t ID) const
+{
     for (std::size_t i = 0; i < Surfaces.size(); ++i) {
         if (Surfaces[i].ID == ID) {
             return std::int32_t(i);

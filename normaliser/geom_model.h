@@ -46,7 +46,8 @@ constexpr std::int32_t kProjectionIdBase = 1000;
 
 /// The identifier `category` above `id` (a projection or a restored cone line). Computed without
 /// overflow; an identifier at the end of the 32-bit range wraps instead of being undefined.
-inline std::int32_t ProjectionId(std::int32_t id, std::int32_t category) {
+inline std::int32_t ProjectionId(std::int32_t id, std::int32_t category)
+{
     return static_cast<std::int32_t>(static_cast<std::int64_t>(id) + category);
 }
 
@@ -59,7 +60,8 @@ public:
     /// Accuracy 0.5, empty lists, no selection; logs the model's name and target size.
     TGeomModel(const std::string& Name, std::int32_t WidthScaled, std::int32_t HeightScaled);
     static std::unique_ptr<TGeomModel> CreateGeomModel(const std::string& Name, std::int32_t WidthScaled,
-                                                       std::int32_t HeightScaled) {
+                                                       std::int32_t HeightScaled)
+    {
         return std::make_unique<TGeomModel>(Name, WidthScaled, HeightScaled);
     }
     TGeomModel(const TGeomModel&) = delete;
@@ -97,8 +99,8 @@ public:
     /// \name Outline tracing
     void FindAllOutlines();
     void BuildOutline(std::int32_t OutlineIndex, std::int32_t SurfaceIndex);
-    bool IsNextSurfaceInOutlineExists(std::int32_t OutlineIndex, std::int32_t SurfaceIndex,
-                                      std::int32_t& NextIndex, bool& Closed) const;
+    bool IsNextSurfaceInOutlineExists(std::int32_t OutlineIndex, std::int32_t SurfaceIndex, std::int32_t& NextIndex,
+                                      bool& Closed) const;
     bool IsOutlineExists(std::int32_t OutlineIndex) const;
 
     /// \name Outline measures and containment

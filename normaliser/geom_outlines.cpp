@@ -14,16 +14,19 @@ constexpr float kRayReach = 100.0f;
 bool validIndex(std::int32_t i, std::size_t size) { return i >= 0 && std::size_t(i) < size; }
 }  // namespace
 
-bool TGeomModel::isDrawingSurface(std::int32_t index) const {
+bool TGeomModel::isDrawingSurface(std::int32_t index) const
+{
     return Surfaces[std::size_t(index)].ID / kProjectionIdBase < 1;
 }
 
-bool TGeomModel::connected(std::int32_t a, std::int32_t b) const {
+bool TGeomModel::connected(std::int32_t a, std::int32_t b) const
+{
     TPoint P;
     return Geom.SegmentsIntersection(Surfaces[std::size_t(a)], Surfaces[std::size_t(b)], P);
 }
 
-std::string TGeomModel::outlineIds(const TOutline& o, const char* sep, bool before) const {
+std::string TGeomModel::outlineIds(const TOutline& o, const char* sep, bool before) const
+{
     std::string s;
     for (std::int32_t item : o) {
         const std::string id = std::to_string(Surfaces[std::size_t(item)].ID);
@@ -32,8 +35,8 @@ std::string TGeomModel::outlineIds(const TOutline& o, const char* sep, bool befo
     return s;
 }
 
-bool TGeomModel::IsNextSurfaceInOutlineExists(std::int32_t k, std::int32_t s, std::int32_t& Next,
-                                              bool& Closed) const {
+bool TGeomModel::IsNextSurfaceInOutlineExists(std::int32_t k, std::int32_t s, std::int32_t& Next, bool& Closed) const
+{
     Next = -1;
     Closed = false;
     if (!validIndex(s, Surfaces.size()) || !validIndex(k, Outlines.size())) {
@@ -59,7 +62,8 @@ bool TGeomModel::IsNextSurfaceInOutlineExists(std::int32_t k, std::int32_t s, st
     return false;
 }
 
-void TGeomModel::BuildOutline(std::int32_t k, std::int32_t s) {
+void TGeomModel::BuildOutline(std::int32_t k, std::int32_t s)
+{
     AddOutlineItem(k, s);
     if (IsOutlineExists(k)) {
         return;
@@ -81,7 +85,8 @@ void TGeomModel::BuildOutline(std::int32_t k, std::int32_t s) {
     }
 }
 
-bool TGeomModel::IsOutlineExists(std::int32_t k) const {
+bool TGeomModel::IsOutlineExists(std::int32_t k) const
+{
     if (Outlines.size() < 2 || k < 0 || std::size_t(k) >= Outlines.size() || Outlines.back().size() <= 2) {
         return false;
     }
@@ -120,7 +125,8 @@ bool TGeomModel::IsOutlineExists(std::int32_t k) const {
     return false;
 }
 
-void TGeomModel::FindAllOutlines() {
+void TGeomModel::FindAllOutlines()
+{
     for (std::int32_t i = 0; i < std::int32_t(Surfaces.size()); ++i) {
         if (isDrawingSurface(i) && !IsSurfaceinOutlines(i)) {
             AddOutline();
@@ -142,8 +148,7 @@ void TGeomModel::FindAllOutlines() {
         if (Geom.SegmentsIntersection(first, Surfaces[std::size_t(o.back())], P0)) {
             for (std::size_t j = 1; j + 1 < o.size(); ++j) {
                 TPoint Pj;
-                if (Geom.SegmentsIntersection(first, Surfaces[std::size_t(o[j])], Pj) &&
-                    Geom.SamePoint(Pj, P0)) {
+                if (Geom.SegmentsIntersection(first, Surfaces[std::size_t(o[j])], Pj) && Geom.SamePoint(Pj, P0)) {
                     Log.push_back("Delete not closed new: " + outlineIds(o, "  ", false));
                     DeleteOutline(k);
                     --k;
@@ -190,7 +195,8 @@ void TGeomModel::FindAllOutlines() {
     }
 }
 
-double TGeomModel::OutlineLength(std::int32_t k) const {
+double TGeomModel::OutlineLength(std::int32_t k) const
+{
     if (!validIndex(k, Outlines.size())) {
         return 0.0;
     }
@@ -201,7 +207,8 @@ double TGeomModel::OutlineLength(std::int32_t k) const {
     return len;
 }
 
-float TGeomModel::OutlineSquare(std::int32_t k) const {
+float TGeomModel::OutlineSquare(std::int32_t k) const
+{
     if (!validIndex(k, Outlines.size()) || Outlines[std::size_t(k)].empty()) {
         return 0.0f;
     }
@@ -228,7 +235,8 @@ float TGeomModel::OutlineSquare(std::int32_t k) const {
     return float(std::fabs(area));
 }
 
-bool TGeomModel::IsPointInsideOutline(TPoint P, std::int32_t k, bool OnBoundary) const {
+bool TGeomModel::IsPointInsideOutline(TPoint P, std::int32_t k, bool OnBoundary) const
+{
     if (!validIndex(k, Outlines.size())) {
         return false;
     }
@@ -244,7 +252,10 @@ bool TGeomModel::IsPointInsideOutline(TPoint P, std::int32_t k, bool OnBoundary)
     int odd = 0;
     for (const TPoint& e : ends) {
         TLine ray;
-        ray.x1 = P.x; ray.y1 = P.y; ray.x2 = e.x; ray.y2 = e.y;
+        ray.x1 = P.x;
+        ray.y1 = P.y;
+        ray.x2 = e.x;
+        ray.y2 = e.y;
         ray = Geom.NormalizeLine(ray);
         int count = 0;
         for (std::int32_t item : o) {
@@ -258,7 +269,8 @@ bool TGeomModel::IsPointInsideOutline(TPoint P, std::int32_t k, bool OnBoundary)
     return odd >= 2;
 }
 
-bool TGeomModel::IsSurfaceInsideOutline(const TLine& L, std::int32_t k, bool Inclusive) const {
+bool TGeomModel::IsSurfaceInsideOutline(const TLine& L, std::int32_t k, bool Inclusive) const
+{
     if (!validIndex(k, Outlines.size())) {
         return false;
     }
@@ -291,7 +303,8 @@ bool TGeomModel::IsSurfaceInsideOutline(const TLine& L, std::int32_t k, bool Inc
     return true;
 }
 
-bool TGeomModel::IsOutlineInsideOutline(std::int32_t Inner, std::int32_t Outer, bool Inclusive) const {
+bool TGeomModel::IsOutlineInsideOutline(std::int32_t Inner, std::int32_t Outer, bool Inclusive) const
+{
     if (!validIndex(Inner, Outlines.size())) {
         return false;
     }
@@ -303,7 +316,8 @@ bool TGeomModel::IsOutlineInsideOutline(std::int32_t Inner, std::int32_t Outer, 
     return true;
 }
 
-bool TGeomModel::IsParentOutlineExists(std::int32_t k, std::int32_t& ParentIndex, bool Inclusive) {
+bool TGeomModel::IsParentOutlineExists(std::int32_t k, std::int32_t& ParentIndex, bool Inclusive)
+{
     ParentIndex = -1;
     bool result = false;
     for (std::int32_t i = 0; i < std::int32_t(Outlines.size()); ++i) {
@@ -324,7 +338,8 @@ bool TGeomModel::IsParentOutlineExists(std::int32_t k, std::int32_t& ParentIndex
     return result;
 }
 
-bool TGeomModel::IsChildOutlineExists(std::int32_t k, TIntArray& Children, bool Inclusive) const {
+bool TGeomModel::IsChildOutlineExists(std::int32_t k, TIntArray& Children, bool Inclusive) const
+{
     Children.clear();
     for (std::int32_t i = 0; i < std::int32_t(Outlines.size()); ++i) {
         if (i != k && IsOutlineInsideOutline(i, k, Inclusive)) {
@@ -334,7 +349,8 @@ bool TGeomModel::IsChildOutlineExists(std::int32_t k, TIntArray& Children, bool 
     return !Children.empty();
 }
 
-bool TGeomModel::FindMainOutline() {
+bool TGeomModel::FindMainOutline()
+{
     if (Outlines.empty()) {
         return false;
     }
@@ -383,17 +399,17 @@ bool TGeomModel::FindMainOutline() {
             }
         }
     }
-    static const char* const names[] = {" OS_Unknown", " OS_Main", " OS_Adjacent", " OS_Internal",
+    static const char* const names[] = {" OS_Unknown",           " OS_Main",   " OS_Adjacent", " OS_Internal",
                                         " OS_InternalSecondary", " OS_Outside"};
     for (std::int32_t i = 0; i < n; ++i) {
         const std::int32_t code = OutlineStyles[std::size_t(i)];
-        Log.push_back("OutlineStyle " + std::to_string(i) +
-                      ((code >= 0 && code <= 5) ? names[code] : " OS_Unknown"));
+        Log.push_back("OutlineStyle " + std::to_string(i) + ((code >= 0 && code <= 5) ? names[code] : " OS_Unknown"));
     }
     return Main >= 0;
 }
 
-bool TGeomModel::findProjection(std::int32_t s, bool horizontal, std::int32_t& ProjectionIndex) const {
+bool TGeomModel::findProjection(std::int32_t s, bool horizontal, std::int32_t& ProjectionIndex) const
+{
     ProjectionIndex = -1;
     if (!validIndex(s, Surfaces.size()) || !Surfaces[std::size_t(s)].IsIncline) {
         return false;
@@ -420,11 +436,13 @@ bool TGeomModel::findProjection(std::int32_t s, bool horizontal, std::int32_t& P
     return false;
 }
 
-bool TGeomModel::FindProjectionX(std::int32_t s, std::int32_t& ProjectionIndex) const {
+bool TGeomModel::FindProjectionX(std::int32_t s, std::int32_t& ProjectionIndex) const
+{
     return findProjection(s, true, ProjectionIndex);
 }
 
-bool TGeomModel::FindProjectionY(std::int32_t s, std::int32_t& ProjectionIndex) const {
+bool TGeomModel::FindProjectionY(std::int32_t s, std::int32_t& ProjectionIndex) const
+{
     return findProjection(s, false, ProjectionIndex);
 }
 

@@ -17,7 +17,8 @@ bool isInner(std::int32_t s) { return s == OS_Adjacent || s == OS_Internal; }
 
 }  // namespace
 
-void TGeomModel::SetSurfacesStyle() {
+void TGeomModel::SetSurfacesStyle()
+{
     for (std::size_t o = 0; o < Outlines.size(); ++o) {
         const TOutline& m = Outlines[o];
         const std::int32_t s = o < OutlineStyles.size() ? OutlineStyles[o] : OS_Unknown;
@@ -51,8 +52,8 @@ void TGeomModel::SetSurfacesStyle() {
             Log.push_back(" EXIT: " + (Lm >= 0 ? std::to_string(S(Lm).ID) : std::string("-1")));
             return;
         }
-        Log.push_back(" MinX " + std::to_string(S(Lm).ID) + " MinY " + std::to_string(S(Dm).ID) +
-                      " MaxX " + std::to_string(S(Rm).ID) + " MaxY " + std::to_string(S(Um).ID));
+        Log.push_back(" MinX " + std::to_string(S(Lm).ID) + " MinY " + std::to_string(S(Dm).ID) + " MaxX " +
+                      std::to_string(S(Rm).ID) + " MaxY " + std::to_string(S(Um).ID));
 
         const std::size_t n = m.size();
         for (std::size_t k = 0; k < n; ++k) {
@@ -121,16 +122,16 @@ void TGeomModel::SetSurfacesStyle() {
         O.SurfType = L.SurfType;
         bool turn = false;
         switch (L.Style) {
-            case kind::LeftFace: turn = L.y2 < L.y1; break;
-            case kind::Bore: turn = L.x2 > L.x1; break;
-            case kind::Axis: turn = L.x1 < L.x2; break;
-            case kind::RightFace: turn = L.y2 > L.y1; break;
-            case kind::Shaft:
-            case kind::InclShaftRising:
-            case kind::InclShaftFalling: turn = L.x2 < L.x1; break;
-            case kind::InclBoreFalling:
-            case kind::InclBoreRising: turn = L.x2 > L.x1; break;
-            default: break;
+        case kind::LeftFace: turn = L.y2 < L.y1; break;
+        case kind::Bore: turn = L.x2 > L.x1; break;
+        case kind::Axis: turn = L.x1 < L.x2; break;
+        case kind::RightFace: turn = L.y2 > L.y1; break;
+        case kind::Shaft:
+        case kind::InclShaftRising:
+        case kind::InclShaftFalling: turn = L.x2 < L.x1; break;
+        case kind::InclBoreFalling:
+        case kind::InclBoreRising: turn = L.x2 > L.x1; break;
+        default: break;
         }
         if (turn) {
             std::swap(L.x1, L.x2);
@@ -141,7 +142,8 @@ void TGeomModel::SetSurfacesStyle() {
     }
 }
 
-void TGeomModel::FindInclineSurfacesInModel() {
+void TGeomModel::FindInclineSurfacesInModel()
+{
     for (std::size_t a = 0; a < Surfaces.size(); ++a) {
         if (Surfaces[a].ID < kProjectionIdBase) {
             continue;
@@ -168,21 +170,29 @@ void TGeomModel::FindInclineSurfacesInModel() {
             (L->IsHorizontal ? H : W) = L->SurfType;
         }
         std::int32_t k = 0;
-        if (H == kind::Shaft && W == kind::LeftFace) k = kind::InclShaftRising;
-        else if (H == kind::Shaft && W == kind::RightFace) k = kind::InclShaftFalling;
-        else if (H == kind::Bore && W == kind::LeftFace) k = kind::InclBoreFalling;
-        else if (H == kind::Bore && W == kind::RightFace) k = kind::InclBoreRising;
+        if (H == kind::Shaft && W == kind::LeftFace)
+            k = kind::InclShaftRising;
+        else if (H == kind::Shaft && W == kind::RightFace)
+            k = kind::InclShaftFalling;
+        else if (H == kind::Bore && W == kind::LeftFace)
+            k = kind::InclBoreFalling;
+        else if (H == kind::Bore && W == kind::RightFace)
+            k = kind::InclBoreRising;
         TLine probe;
-        probe.x1 = E1.x; probe.y1 = E1.y; probe.x2 = E2.x; probe.y2 = E2.y;
-        const bool exists = std::any_of(Surfaces.begin(), Surfaces.end(),
-                                        [&](const TLine& L) { return Geom.SameSegment(L, probe); });
+        probe.x1 = E1.x;
+        probe.y1 = E1.y;
+        probe.x2 = E2.x;
+        probe.y2 = E2.y;
+        const bool exists =
+            std::any_of(Surfaces.begin(), Surfaces.end(), [&](const TLine& L) { return Geom.SameSegment(L, probe); });
         if (!exists) {
             AddSurface(A.ID % kProjectionIdBase, k, E1.x, E1.y, E2.x, E2.y);
         }
     }
 }
 
-void TGeomModel::BuildProjectionsForInclineSurfaces() {
+void TGeomModel::BuildProjectionsForInclineSurfaces()
+{
     for (std::size_t i = 0; i < Surfaces.size(); ++i) {
         if (!Surfaces[i].IsIncline) {
             continue;
@@ -194,9 +204,18 @@ void TGeomModel::BuildProjectionsForInclineSurfaces() {
         std::int32_t hCode = 0;
         float y0 = 0.0f;
         switch (L.Style) {
-            case 0: case kind::InclShaftRising: case kind::InclShaftFalling: hCode = kind::Shaft; y0 = ymin; break;
-            case kind::InclBoreFalling: case kind::InclBoreRising: hCode = kind::Bore; y0 = ymax; break;
-            default: break;
+        case 0:
+        case kind::InclShaftRising:
+        case kind::InclShaftFalling:
+            hCode = kind::Shaft;
+            y0 = ymin;
+            break;
+        case kind::InclBoreFalling:
+        case kind::InclBoreRising:
+            hCode = kind::Bore;
+            y0 = ymax;
+            break;
+        default: break;
         }
         if (hCode != 0) {
             std::int32_t k;
@@ -212,9 +231,18 @@ void TGeomModel::BuildProjectionsForInclineSurfaces() {
         std::int32_t vCode = 0;
         float x0 = 0.0f;
         switch (L.SurfType) {
-            case 0: case kind::InclShaftRising: case kind::InclBoreFalling: vCode = kind::LeftFace; x0 = xmax; break;
-            case kind::InclShaftFalling: case kind::InclBoreRising: vCode = kind::RightFace; x0 = xmin; break;
-            default: break;
+        case 0:
+        case kind::InclShaftRising:
+        case kind::InclBoreFalling:
+            vCode = kind::LeftFace;
+            x0 = xmax;
+            break;
+        case kind::InclShaftFalling:
+        case kind::InclBoreRising:
+            vCode = kind::RightFace;
+            x0 = xmin;
+            break;
+        default: break;
         }
         if (vCode != 0) {
             std::int32_t k;

@@ -8,7 +8,8 @@ namespace nrm {
 
 std::string NotFindText(const std::string& SurfsFile) { return "File " + SurfsFile + " Not Find"; }
 
-bool IsOption(const std::string& arg, const std::string& NAME) {
+bool IsOption(const std::string& arg, const std::string& NAME)
+{
     if (arg.size() > 2 && arg.compare(0, 2, "--") == 0) {
         std::string rest = arg.substr(2);
         const auto eq = rest.find('=');
@@ -18,7 +19,8 @@ bool IsOption(const std::string& arg, const std::string& NAME) {
     return arg.size() > 1 && arg[0] == '-' && arg.substr(1) == NAME;
 }
 
-CommandLine ParseCommandLine(const std::vector<std::string>& args) {
+CommandLine ParseCommandLine(const std::vector<std::string>& args)
+{
     CommandLine cl;
     if (args.empty()) {
         return cl;
@@ -32,7 +34,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     return cl;
 }
 
-RunKind DecideRun(const CommandLine& cl) {
+RunKind DecideRun(const CommandLine& cl)
+{
     if (!cl.hasFile) {
         return RunKind::usage;
     }
@@ -53,7 +56,8 @@ std::string WindowTxtName(const std::string& f) { return f + ".TXT"; }
 std::string WindowCtrName(const std::string& f) { return f + ".CTR"; }
 
 int RunUtilModel(TNormaliserFiles& files, const std::string& SurfsFile, const std::string& OutFile, int Mode,
-                 FileResult* error) {
+                 FileResult* error)
+{
     std::error_code ec;
     if (!std::filesystem::is_regular_file(SurfsFile, ec)) {
         return -1;
@@ -80,7 +84,8 @@ int RunUtilModel(TNormaliserFiles& files, const std::string& SurfsFile, const st
     return count;
 }
 
-FileResult RunBatch(TNormaliserFiles& files, const CommandLine& cl) {
+FileResult RunBatch(TNormaliserFiles& files, const CommandLine& cl)
+{
     const bool ctr = cl.ctr;
     const std::string out = ctr ? BatchCtrName(cl.SurfsFile) : BatchTxtName(cl.SurfsFile);
     FileResult removed = RemoveFiles({out});
@@ -92,7 +97,8 @@ FileResult RunBatch(TNormaliserFiles& files, const CommandLine& cl) {
     return error;
 }
 
-FileResult PrepareWindowRun(TNormaliserFiles& files, const CommandLine& cl) {
+FileResult PrepareWindowRun(TNormaliserFiles& files, const CommandLine& cl)
+{
     FileResult removed = RemoveFiles({WindowTxtName(cl.SurfsFile), WindowCtrName(cl.SurfsFile)});
     if (removed.ok()) {
         files.SetGeomSourceFile(cl.SurfsFile);

@@ -17,16 +17,11 @@ struct CodedRow {
     StyleRow row;
 };
 const CodedRow kStyleRows[] = {
-    {0, {"U", "!Def:U->", kYellow, 0, PenStyle::Solid}},
-    {1, {"L", "!Def:L->", kBlack, +1, PenStyle::Solid}},
-    {2, {"H", "!Def:H->", kMaroon, +1, PenStyle::Solid}},
-    {4, {"Ax", "!Def:Ax->", kRed, +1, PenStyle::DashDot}},
-    {6, {"R", "!Def:R->", kGreen, -1, PenStyle::Solid}},
-    {7, {"S", "!Def:S->", kBlue, -1, PenStyle::Solid}},
-    {8, {"SL", "!Def:SL->", kBlue, -1, PenStyle::Solid}},
-    {9, {"SR", "!Def:SR->", kBlue, -1, PenStyle::Solid}},
-    {10, {"HL", "!Def:HL->", kMaroon, +1, PenStyle::Solid}},
-    {11, {"HR", "!Def:HR->", kMaroon, +1, PenStyle::Solid}},
+    {0, {"U", "!Def:U->", kYellow, 0, PenStyle::Solid}},     {1, {"L", "!Def:L->", kBlack, +1, PenStyle::Solid}},
+    {2, {"H", "!Def:H->", kMaroon, +1, PenStyle::Solid}},    {4, {"Ax", "!Def:Ax->", kRed, +1, PenStyle::DashDot}},
+    {6, {"R", "!Def:R->", kGreen, -1, PenStyle::Solid}},     {7, {"S", "!Def:S->", kBlue, -1, PenStyle::Solid}},
+    {8, {"SL", "!Def:SL->", kBlue, -1, PenStyle::Solid}},    {9, {"SR", "!Def:SR->", kBlue, -1, PenStyle::Solid}},
+    {10, {"HL", "!Def:HL->", kMaroon, +1, PenStyle::Solid}}, {11, {"HR", "!Def:HR->", kMaroon, +1, PenStyle::Solid}},
 };
 
 /// Pixels around a picked end point and model units within which a free end is picked.
@@ -63,18 +58,21 @@ int signOf(float v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
 
 }  // namespace
 
-const StyleRow* FindStyleRow(std::int32_t code) {
+const StyleRow* FindStyleRow(std::int32_t code)
+{
     for (const CodedRow& r : kStyleRows) {
         if (r.code == code) return &r.row;
     }
     return nullptr;
 }
 
-bool TNormaliserWindowLogic::HasPick() const {
+bool TNormaliserWindowLogic::HasPick() const
+{
     return m_model && (m_model->SelectedSurface >= 0 || std::isfinite(m_model->SelectedPointX));
 }
 
-std::vector<DrawOp> TNormaliserWindowLogic::PaintPanel(bool scaled) const {
+std::vector<DrawOp> TNormaliserWindowLogic::PaintPanel(bool scaled) const
+{
     std::vector<DrawOp> ops;
     if (!m_model) {
         return ops;
@@ -115,8 +113,8 @@ std::vector<DrawOp> TNormaliserWindowLogic::PaintPanel(bool scaled) const {
             side = 0;
         }
         Rgb drawColour = colour;
-        const bool selectedGroup =
-            std::find(m.SelectedSurfaces.begin(), m.SelectedSurfaces.end(), std::int32_t(i)) != m.SelectedSurfaces.end();
+        const bool selectedGroup = std::find(m.SelectedSurfaces.begin(), m.SelectedSurfaces.end(), std::int32_t(i)) !=
+                                   m.SelectedSurfaces.end();
         if (selectedGroup) {
             drawColour = kGrey;
             pen = PenStyle::Dot;
@@ -131,17 +129,25 @@ std::vector<DrawOp> TNormaliserWindowLogic::PaintPanel(bool scaled) const {
             for (ScreenPoint c : {a, b}) {
                 DrawOp circle;
                 circle.kind = DrawOp::Circle;
-                circle.x1 = c.x; circle.y1 = c.y;
+                circle.x1 = c.x;
+                circle.y1 = c.y;
                 circle.radius = kPickCircleRadius;
-                circle.colour = kAqua; circle.width = width; circle.style = pen;
+                circle.colour = kAqua;
+                circle.width = width;
+                circle.style = pen;
                 circle.surface = std::int32_t(i);
                 ops.push_back(circle);
             }
         }
         DrawOp seg;
         seg.kind = DrawOp::Segment;
-        seg.x1 = a.x; seg.y1 = a.y; seg.x2 = b.x; seg.y2 = b.y;
-        seg.colour = drawColour; seg.width = width; seg.style = pen;
+        seg.x1 = a.x;
+        seg.y1 = a.y;
+        seg.x2 = b.x;
+        seg.y2 = b.y;
+        seg.colour = drawColour;
+        seg.width = width;
+        seg.style = pen;
         seg.surface = std::int32_t(i);
         ops.push_back(seg);
 
@@ -154,10 +160,12 @@ std::vector<DrawOp> TNormaliserWindowLogic::PaintPanel(bool scaled) const {
                 DrawOp t;
                 t.kind = DrawOp::Segment;
                 t.tick = true;
-                t.x1 = s.x; t.y1 = s.y;
+                t.x1 = s.x;
+                t.y1 = s.y;
                 t.x2 = RoundEven(s.x + d);
                 t.y2 = RoundEven(s.y - d);
-                t.colour = kGrey; t.width = scaled ? 2 : 3;
+                t.colour = kGrey;
+                t.width = scaled ? 2 : 3;
                 t.surface = std::int32_t(i);
                 ops.push_back(t);
             };
@@ -176,10 +184,10 @@ std::vector<DrawOp> TNormaliserWindowLogic::PaintPanel(bool scaled) const {
 
         std::string text;
         switch (scaled ? Display : SourceDisplay) {
-            case DisplayItem::IdAndTypes: text = std::to_string(src.ID) + " " + label; break;
-            case DisplayItem::IdOnly: text = std::to_string(src.ID); break;
-            case DisplayItem::None: break;
-            case DisplayItem::NoSelection: text = label; break;
+        case DisplayItem::IdAndTypes: text = std::to_string(src.ID) + " " + label; break;
+        case DisplayItem::IdOnly: text = std::to_string(src.ID); break;
+        case DisplayItem::None: break;
+        case DisplayItem::NoSelection: text = label; break;
         }
         if (!text.empty()) {
             constexpr long double font = kLabelFontSize;
@@ -211,7 +219,8 @@ std::vector<DrawOp> TNormaliserWindowLogic::PaintPanel(bool scaled) const {
         const ScreenPoint c = ToScreen(view, size, m.SelectedPointX, m.SelectedPointY);
         DrawOp circle;
         circle.kind = DrawOp::Circle;
-        circle.x1 = c.x; circle.y1 = c.y;
+        circle.x1 = c.x;
+        circle.y1 = c.y;
         circle.radius = kPickCircleRadius;
         circle.colour = kAqua;
         circle.style = PenStyle::Dot;
@@ -220,14 +229,16 @@ std::vector<DrawOp> TNormaliserWindowLogic::PaintPanel(bool scaled) const {
     return ops;
 }
 
-void TNormaliserWindowLogic::putCursorAt(TPoint p) {
+void TNormaliserWindowLogic::putCursorAt(TPoint p)
+{
     if (PutCursor) {
         const ScreenPoint s = ToScreen(Scaled, ScaledSize, p.x, p.y);
         PutCursor(s.x, s.y);
     }
 }
 
-void TNormaliserWindowLogic::pnl_Scaled_GeomModelMouseDown(MouseButton b, int x, int y) {
+void TNormaliserWindowLogic::pnl_Scaled_GeomModelMouseDown(MouseButton b, int x, int y)
+{
     if (!m_model) {
         return;
     }
@@ -253,11 +264,13 @@ void TNormaliserWindowLogic::pnl_Scaled_GeomModelMouseDown(MouseButton b, int x,
         if (m.IsSurfaceinOutlines(i)) continue;
         const TLine& L = m.SurfacesScaled[std::size_t(i)];
         if (PlaneGeometry::SamePoint(L.p1(), ClickPoint, kPointPickTolerance)) {
-            m.SelectedPointX = L.x1; m.SelectedPointY = L.y1;
+            m.SelectedPointX = L.x1;
+            m.SelectedPointY = L.y1;
             break;
         }
         if (PlaneGeometry::SamePoint(L.p2(), ClickPoint, kPointPickTolerance)) {
-            m.SelectedPointX = L.x2; m.SelectedPointY = L.y2;
+            m.SelectedPointX = L.x2;
+            m.SelectedPointY = L.y2;
             break;
         }
     }
@@ -285,15 +298,16 @@ void TNormaliserWindowLogic::pnl_Scaled_GeomModelMouseDown(MouseButton b, int x,
         m.SelectedSurface = best;
         for (std::int32_t j = 0; j < n; ++j) {
             TPoint X;
-            if (j != best && m.Geom.SegmentsIntersection(m.SurfacesScaled[std::size_t(best)],
-                                                        m.SurfacesScaled[std::size_t(j)], X)) {
+            if (j != best &&
+                m.Geom.SegmentsIntersection(m.SurfacesScaled[std::size_t(best)], m.SurfacesScaled[std::size_t(j)], X)) {
                 m.SelectedSurfaces.push_back(j);
             }
         }
     }
 }
 
-void TNormaliserWindowLogic::pnl_Scaled_GeomModelMouseMove(bool leftHeld, bool middleHeld, int x, int y) {
+void TNormaliserWindowLogic::pnl_Scaled_GeomModelMouseMove(bool leftHeld, bool middleHeld, int x, int y)
+{
     if (!m_model) {
         return;
     }
@@ -350,12 +364,14 @@ void TNormaliserWindowLogic::pnl_Scaled_GeomModelMouseMove(bool leftHeld, bool m
     }
 }
 
-void TNormaliserWindowLogic::pnl_Scaled_GeomModelMouseUp() {
+void TNormaliserWindowLogic::pnl_Scaled_GeomModelMouseUp()
+{
     DragStartX = DragStartY = DragCurrentX = DragCurrentY = kInfinity;
     LastGoodPoint = ClickPoint = {kInfinity, kInfinity};
 }
 
-void TNormaliserWindowLogic::dragSegment(TPoint mp, float dx, float dy) {
+void TNormaliserWindowLogic::dragSegment(TPoint mp, float dx, float dy)
+{
     TGeomModel& m = *m_model;
     PlaneGeometry& g = m.Geom;
     const float acc = m.Accuracy();
@@ -369,8 +385,10 @@ void TNormaliserWindowLogic::dragSegment(TPoint mp, float dx, float dy) {
     } else if (horizontal) {
         T.y1 = T.y2 = mp.y;
     } else if (S.IsIncline) {
-        T.x1 += dx; T.x2 += dx;
-        T.y1 += dy; T.y2 += dy;
+        T.x1 += dx;
+        T.x2 += dx;
+        T.y1 += dy;
+        T.y2 += dy;
     }
     T = g.NormalizeLine(T);
 
@@ -404,7 +422,8 @@ void TNormaliserWindowLogic::dragSegment(TPoint mp, float dx, float dy) {
         for (std::size_t j = 0; j < m.SurfacesScaled.size(); ++j) {
             if (j == s) continue;
             TLine N = m.SurfacesScaled[j];
-            const bool nParallel = vertical ? std::fabs(N.B) <= kDragAxisTolerance : std::fabs(N.A) <= kDragAxisTolerance;
+            const bool nParallel =
+                vertical ? std::fabs(N.B) <= kDragAxisTolerance : std::fabs(N.A) <= kDragAxisTolerance;
             for (bool first : {true, false}) {
                 const TPoint end = first ? N.p1() : N.p2();
                 if (!g.PointOnSegment(end, S, onTol)) continue;
@@ -423,7 +442,9 @@ void TNormaliserWindowLogic::dragSegment(TPoint mp, float dx, float dy) {
                     if (PlaneGeometry::SamePoint(K.p1(), X, g.GeomAccuracy)) coord(K, true) = v;
                     if (PlaneGeometry::SamePoint(K.p2(), X, g.GeomAccuracy)) coord(K, false) = v;
                     const TLine KN = g.NormalizeLine(K);
-                    K.A = KN.A; K.B = KN.B; K.C = KN.C;
+                    K.A = KN.A;
+                    K.B = KN.B;
+                    K.C = KN.C;
                 }
             }
             N = g.NormalizeLine(N);
@@ -442,7 +463,8 @@ void TNormaliserWindowLogic::dragSegment(TPoint mp, float dx, float dy) {
     }
 }
 
-void TNormaliserWindowLogic::dragPoint(TPoint mp) {
+void TNormaliserWindowLogic::dragPoint(TPoint mp)
+{
     TGeomModel& m = *m_model;
     PlaneGeometry& g = m.Geom;
     const float acc = m.Accuracy();

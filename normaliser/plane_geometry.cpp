@@ -11,34 +11,37 @@ namespace {
 using Ext = long double;  // lengths, distances and crossings are worked out in extended precision
 }
 
-bool PlaneGeometry::NearlyEqual(float a, float b, float Tol) {
-    return std::fabs(Ext(a) - Ext(b)) <= Tol;
-}
+bool PlaneGeometry::NearlyEqual(float a, float b, float Tol) { return std::fabs(Ext(a) - Ext(b)) <= Tol; }
 
-bool PlaneGeometry::SamePoint(TPoint P, TPoint Q, float Tol) {
+bool PlaneGeometry::SamePoint(TPoint P, TPoint Q, float Tol)
+{
     return NearlyEqual(P.x, Q.x, Tol) && NearlyEqual(P.y, Q.y, Tol);
 }
 
-bool PlaneGeometry::SameSegment(const TLine& L1, const TLine& L2) const {
+bool PlaneGeometry::SameSegment(const TLine& L1, const TLine& L2) const
+{
     return (SamePoint(L1.p1(), L2.p1()) && SamePoint(L1.p2(), L2.p2())) ||
            (SamePoint(L1.p1(), L2.p2()) && SamePoint(L1.p2(), L2.p1()));
 }
 
-bool PlaneGeometry::ValueInList(float Value, const std::vector<float>& List) const {
+bool PlaneGeometry::ValueInList(float Value, const std::vector<float>& List) const
+{
     return std::any_of(List.begin(), List.end(), [&](float e) { return NearlyEqual(Value, e); });
 }
 
-bool PlaneGeometry::IndexInList(std::int32_t Value, const std::vector<std::int32_t>& List) const {
-    return std::any_of(List.begin(), List.end(), [&](std::int32_t e) {
-        return std::fabs(Ext(Value) - Ext(e)) <= GeomAccuracy;
-    });
+bool PlaneGeometry::IndexInList(std::int32_t Value, const std::vector<std::int32_t>& List) const
+{
+    return std::any_of(List.begin(), List.end(),
+                       [&](std::int32_t e) { return std::fabs(Ext(Value) - Ext(e)) <= GeomAccuracy; });
 }
 
-float PlaneGeometry::Distance(float x1, float y1, float x2, float y2) {
+float PlaneGeometry::Distance(float x1, float y1, float x2, float y2)
+{
     return float(std::hypot(std::fabs(Ext(x1) - Ext(x2)), std::fabs(Ext(y1) - Ext(y2))));
 }
 
-float PlaneGeometry::LinesAngle(const TLine& L1, const TLine& L2) const {
+float PlaneGeometry::LinesAngle(const TLine& L1, const TLine& L2) const
+{
     auto angle = [&](const TLine& L) -> Ext {
         if (std::fabs(L.B) <= GeomAccuracy) {
             return 90.0L;
@@ -49,7 +52,8 @@ float PlaneGeometry::LinesAngle(const TLine& L1, const TLine& L2) const {
     return float(d < 180.0L - d ? d : 180.0L - d);
 }
 
-float PlaneGeometry::DistancePointToSegment(TPoint P, const TLine& L) const {
+float PlaneGeometry::DistancePointToSegment(TPoint P, const TLine& L) const
+{
     const TPoint p1 = L.p1(), p2 = L.p2();
     if (SamePoint(p1, p2)) {
         return Distance(p1, P);
@@ -58,8 +62,8 @@ float PlaneGeometry::DistancePointToSegment(TPoint P, const TLine& L) const {
         return 0.0f;
     }
     const Ext onLine = Ext(L.A) * P.x + Ext(L.B) * P.y + Ext(L.C);
-    if (onLine == 0.0L && P.x >= std::min(L.x1, L.x2) && P.x <= std::max(L.x1, L.x2) &&
-        P.y >= std::min(L.y1, L.y2) && P.y <= std::max(L.y1, L.y2)) {
+    if (onLine == 0.0L && P.x >= std::min(L.x1, L.x2) && P.x <= std::max(L.x1, L.x2) && P.y >= std::min(L.y1, L.y2) &&
+        P.y <= std::max(L.y1, L.y2)) {
         return 0.0f;
     }
     if (std::fabs(Ext(P.x) - L.x1) > kFarCoordinate || std::fabs(Ext(P.y) - L.y1) > kFarCoordinate ||
@@ -76,12 +80,12 @@ float PlaneGeometry::DistancePointToSegment(TPoint P, const TLine& L) const {
     if (d2 > d1 + d3 || d1 > d2 + d3) {
         return float(std::sqrt(std::min(d1, d2)));
     }
-    const Ext S = 0.5L * std::fabs((Ext(P.x) - L.x2) * (Ext(L.y1) - L.y2) -
-                                   (Ext(L.x1) - L.x2) * (Ext(P.y) - L.y2));
+    const Ext S = 0.5L * std::fabs((Ext(P.x) - L.x2) * (Ext(L.y1) - L.y2) - (Ext(L.x1) - L.x2) * (Ext(P.y) - L.y2));
     return float(2.0L * S / std::sqrt(d3));
 }
 
-float PlaneGeometry::SegmentsDistance(const TLine& L1, const TLine& L2) const {
+float PlaneGeometry::SegmentsDistance(const TLine& L1, const TLine& L2) const
+{
     float best = DistancePointToSegment(L1.p1(), L2);
     for (float d : {DistancePointToSegment(L1.p2(), L2), DistancePointToSegment(L2.p1(), L1),
                     DistancePointToSegment(L2.p2(), L1)}) {
@@ -92,7 +96,8 @@ float PlaneGeometry::SegmentsDistance(const TLine& L1, const TLine& L2) const {
     return best;
 }
 
-float PlaneGeometry::AxisOffset(const TLine& L, TPoint P) {
+float PlaneGeometry::AxisOffset(const TLine& L, TPoint P)
+{
     if (L.IsVertical) {
         return L.x1 - P.x;
     }
@@ -102,14 +107,19 @@ float PlaneGeometry::AxisOffset(const TLine& L, TPoint P) {
     return 0.0f;
 }
 
-float PlaneGeometry::ParallelOffset(const TLine& L1, const TLine& L2) {
+float PlaneGeometry::ParallelOffset(const TLine& L1, const TLine& L2)
+{
     float diffs[4];
     if (L1.IsVertical) {
-        diffs[0] = L1.x1 - L2.x1; diffs[1] = L1.x2 - L2.x1;
-        diffs[2] = L1.x1 - L2.x2; diffs[3] = L1.x2 - L2.x2;
+        diffs[0] = L1.x1 - L2.x1;
+        diffs[1] = L1.x2 - L2.x1;
+        diffs[2] = L1.x1 - L2.x2;
+        diffs[3] = L1.x2 - L2.x2;
     } else if (L1.IsHorizontal) {
-        diffs[0] = L1.y1 - L2.y1; diffs[1] = L1.y2 - L2.y1;
-        diffs[2] = L1.y1 - L2.y2; diffs[3] = L1.y2 - L2.y2;
+        diffs[0] = L1.y1 - L2.y1;
+        diffs[1] = L1.y2 - L2.y1;
+        diffs[2] = L1.y1 - L2.y2;
+        diffs[3] = L1.y2 - L2.y2;
     } else {
         return 0.0f;
     }
@@ -122,7 +132,8 @@ float PlaneGeometry::ParallelOffset(const TLine& L1, const TLine& L2) {
     return best;
 }
 
-TLine PlaneGeometry::NormalizeLine(const TLine& L) const {
+TLine PlaneGeometry::NormalizeLine(const TLine& L) const
+{
     TLine R = L;
     R.A = float(Ext(L.y2) - L.y1);
     R.B = float(Ext(L.x1) - L.x2);
@@ -133,7 +144,8 @@ TLine PlaneGeometry::NormalizeLine(const TLine& L) const {
     return R;
 }
 
-bool PlaneGeometry::SegmentsIntersection(const TLine& L1, const TLine& L2, TPoint& P) const {
+bool PlaneGeometry::SegmentsIntersection(const TLine& L1, const TLine& L2, TPoint& P) const
+{
     if (SameSegment(L1, L2)) {
         return false;
     }
@@ -164,11 +176,13 @@ bool PlaneGeometry::SegmentsIntersection(const TLine& L1, const TLine& L2, TPoin
     return PointOnSegment(P, L1) && PointOnSegment(P, L2);
 }
 
-bool PlaneGeometry::PointOnSegment(TPoint P, const TLine& L, float Tol) const {
+bool PlaneGeometry::PointOnSegment(TPoint P, const TLine& L, float Tol) const
+{
     return DistancePointToSegment(P, L) <= Tol;
 }
 
-bool PlaneGeometry::StepAlongSegment(const TLine& L, TPoint P, TPoint& Q, float Step) const {
+bool PlaneGeometry::StepAlongSegment(const TLine& L, TPoint P, TPoint& Q, float Step) const
+{
     if (SegmentLength(L) < Step) {
         return false;
     }
@@ -184,8 +198,6 @@ bool PlaneGeometry::StepAlongSegment(const TLine& L, TPoint P, TPoint& Q, float 
     return PointOnSegment(Q, L) && Distance(L.p2(), Q) > Step / 2;
 }
 
-void ReverseIntArray(std::vector<std::int32_t>& List) {
-    std::reverse(List.begin(), List.end());
-}
+void ReverseIntArray(std::vector<std::int32_t>& List) { std::reverse(List.begin(), List.end()); }
 
 }  // namespace nrm

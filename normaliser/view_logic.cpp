@@ -10,7 +10,8 @@ namespace nrm {
 namespace {
 /// Zoom factor for `pixels` across `extent` model units; 1 when the extent is empty, so a
 /// drawing on one line or at one point still shows instead of vanishing at infinite zoom.
-float zoomFor(int pixels, float extent) {
+float zoomFor(int pixels, float extent)
+{
     const float z = float(pixels) / extent;
     return (std::isfinite(z) && z > 0.0f) ? z : 1.0f;
 }
@@ -19,24 +20,28 @@ constexpr long double kWheelZoomStep = 0.1L;
 constexpr long double kWheelShift = 50.0L;
 }  // namespace
 
-int RoundEven(long double v) {
+int RoundEven(long double v)
+{
     if (!std::isfinite(v)) {
         return 0;
     }
     return int(std::nearbyint(std::clamp(v, -1e9L, 1e9L)));
 }
 
-ScreenPoint ToScreen(const TView& v, const PanelSize& p, float x, float y) {
+ScreenPoint ToScreen(const TView& v, const PanelSize& p, float x, float y)
+{
     return {RoundEven(static_cast<long double>(v.ZoomX) * x + v.OffsetX),
             p.height - RoundEven(static_cast<long double>(v.ZoomY) * y - v.OffsetY)};
 }
 
-TPoint ToModel(const TView& v, const PanelSize& p, int mx, int my) {
+TPoint ToModel(const TView& v, const PanelSize& p, int mx, int my)
+{
     return {float((static_cast<long double>(mx) - v.OffsetX) / v.ZoomX),
             float((static_cast<long double>(v.OffsetY) + p.height - my) / v.ZoomY)};
 }
 
-void TNormaliserWindowLogic::debug(const std::string& text) const {
+void TNormaliserWindowLogic::debug(const std::string& text) const
+{
     if (DebugLog) {
         DebugLog(text);
     } else {
@@ -44,12 +49,14 @@ void TNormaliserWindowLogic::debug(const std::string& text) const {
     }
 }
 
-void TNormaliserWindowLogic::SetPanelSizes(PanelSize scaledPanel, PanelSize sourcePanel) {
+void TNormaliserWindowLogic::SetPanelSizes(PanelSize scaledPanel, PanelSize sourcePanel)
+{
     ScaledSize = scaledPanel;
     SourceSize = sourcePanel;
 }
 
-FileResult TNormaliserWindowLogic::FormCreate(PanelSize scaledPanel, PanelSize sourcePanel) {
+FileResult TNormaliserWindowLogic::FormCreate(PanelSize scaledPanel, PanelSize sourcePanel)
+{
     SetPanelSizes(scaledPanel, sourcePanel);
     if (m_files.GEOM_LOAD_MODE == 0) {
         debug("NOT INIT GEOM_LOAD_MODE in tnvx_ovek_raduverizForm");
@@ -80,7 +87,8 @@ FileResult TNormaliserWindowLogic::FormCreate(PanelSize scaledPanel, PanelSize s
     return loaded;
 }
 
-FileResult TNormaliserWindowLogic::Save() {
+FileResult TNormaliserWindowLogic::Save()
+{
     if (!m_model) {
         return {};
     }
@@ -91,14 +99,16 @@ FileResult TNormaliserWindowLogic::Save() {
     return WriteFilesAtomically({{src + ".TXT", txt}, {src + ".CTR", ctr}});
 }
 
-void TNormaliserWindowLogic::FormClose() {
+void TNormaliserWindowLogic::FormClose()
+{
     if (m_files.CurrentGeomModel == m_model.get()) {
         m_files.CurrentGeomModel = nullptr;
     }
     m_model.reset();
 }
 
-void TNormaliserWindowLogic::btn_Zoom_All_SourceClick() {
+void TNormaliserWindowLogic::btn_Zoom_All_SourceClick()
+{
     if (!m_model) {
         return;
     }
@@ -119,7 +129,8 @@ void TNormaliserWindowLogic::btn_Zoom_All_SourceClick() {
     Source.OffsetY = RoundEven(static_cast<long double>(zoom) * minY - kViewMargin);
 }
 
-void TNormaliserWindowLogic::btn_Zoom_All_OutputClick() {
+void TNormaliserWindowLogic::btn_Zoom_All_OutputClick()
+{
     if (!m_model) {
         return;
     }
@@ -133,14 +144,16 @@ void TNormaliserWindowLogic::btn_Zoom_All_OutputClick() {
     Scaled.OffsetY = RoundEven(static_cast<long double>(Scaled.ZoomY) * minY - kViewMargin);
 }
 
-void TNormaliserWindowLogic::pnl_SourcePlatoMouseDown(MouseButton b, int x, int y) {
+void TNormaliserWindowLogic::pnl_SourcePlatoMouseDown(MouseButton b, int x, int y)
+{
     if (b == MouseButton::Middle) {
         DragStartX = float(x);
         DragStartY = float(y);
     }
 }
 
-void TNormaliserWindowLogic::pnl_SourcePlatoMouseMove(bool middleHeld, int x, int y) {
+void TNormaliserWindowLogic::pnl_SourcePlatoMouseMove(bool middleHeld, int x, int y)
+{
     if (!middleHeld || std::isinf(DragStartX)) {
         return;
     }
@@ -152,12 +165,11 @@ void TNormaliserWindowLogic::pnl_SourcePlatoMouseMove(bool middleHeld, int x, in
     DragStartY = DragCurrentY;
 }
 
-void TNormaliserWindowLogic::pnl_SourcePlatoMouseLeave() {
-    DragStartX = DragStartY = kInfinity;
-}
+void TNormaliserWindowLogic::pnl_SourcePlatoMouseLeave() { DragStartX = DragStartY = kInfinity; }
 
 namespace {
-void wheel(TView& v, const PanelSize& p, int delta, int mx, int my) {
+void wheel(TView& v, const PanelSize& p, int delta, int mx, int my)
+{
     const long double factor = 1.0L + delta * kWheelZoomStep / kWheelNotch;
     v.ZoomX = float(v.ZoomX * factor);
     v.ZoomY = float(v.ZoomY * factor);
@@ -171,11 +183,18 @@ void wheel(TView& v, const PanelSize& p, int delta, int mx, int my) {
 }
 }  // namespace
 
-void TNormaliserWindowLogic::pnl_SourcePlatoMouseWheel(int delta, int mx, int my) { wheel(Source, SourceSize, delta, mx, my); }
+void TNormaliserWindowLogic::pnl_SourcePlatoMouseWheel(int delta, int mx, int my)
+{
+    wheel(Source, SourceSize, delta, mx, my);
+}
 
-void TNormaliserWindowLogic::pnl_Scaled_GeomModelMouseWheel(int delta, int mx, int my) { wheel(Scaled, ScaledSize, delta, mx, my); }
+void TNormaliserWindowLogic::pnl_Scaled_GeomModelMouseWheel(int delta, int mx, int my)
+{
+    wheel(Scaled, ScaledSize, delta, mx, my);
+}
 
-void TNormaliserWindowLogic::RB_StylesDefaultChange(StyleRule rule) {
+void TNormaliserWindowLogic::RB_StylesDefaultChange(StyleRule rule)
+{
     Rule = rule;
     if (!m_model) {
         return;
@@ -202,7 +221,8 @@ void TNormaliserWindowLogic::RB_StylesDefaultChange(StyleRule rule) {
     }
 }
 
-void TNormaliserWindowLogic::cb_AutoMainAxisChange(bool on) {
+void TNormaliserWindowLogic::cb_AutoMainAxisChange(bool on)
+{
     if (!m_model) {
         return;
     }

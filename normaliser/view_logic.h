@@ -69,7 +69,7 @@ struct DrawOp {
 
 /// One row of the style vocabulary of both panels.
 struct StyleRow {
-    const char* label;   ///< nullptr for codes without a row
+    const char* label;  ///< nullptr for codes without a row
     const char* prefix;
     Rgb colour;
     int side;

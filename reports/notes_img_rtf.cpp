@@ -14,22 +14,18 @@ namespace tvl::reports {
 QString NormalFile_To_X_String(const QString& inputfile)
 {
     QFile f(inputfile);
-    if (!f.exists() || !f.open(QIODevice::ReadOnly))
-        return {};
+    if (!f.exists() || !f.open(QIODevice::ReadOnly)) return {};
     const QByteArray encoded = f.readAll().toBase64();
-    if (encoded.size() > _MAX_DECODE_SIZE_)
-        return _ERR_X_string_ + QLatin1Char(' ') + QString::number(encoded.size());
+    if (encoded.size() > _MAX_DECODE_SIZE_) return _ERR_X_string_ + QLatin1Char(' ') + QString::number(encoded.size());
     return QString::fromLatin1(encoded);
 }
 
 bool X_String_To_NormalFile(const QString& sEncode, const QString& outputfile)
 {
     const auto decoded = QByteArray::fromBase64Encoding(sEncode.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded)
-        return false;
+    if (!decoded) return false;
     QSaveFile f(outputfile);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
+    if (!f.open(QIODevice::WriteOnly)) return false;
     if (f.write(*decoded) != (*decoded).size()) {
         f.cancelWriting();
         return false;
@@ -39,8 +35,7 @@ bool X_String_To_NormalFile(const QString& sEncode, const QString& outputfile)
 
 bool Normalize_PNG_Width(int& w, int& h, int maxW)
 {
-    if (w <= maxW)
-        return false;
+    if (w <= maxW) return false;
     h = int(std::lround(float(maxW) / float(w) * float(h)));
     w = maxW;
     return true;
@@ -50,10 +45,8 @@ bool PictureSizeAndSaveToPNGFile(const QImage& image, const QString& fileName, i
 {
     const QImage out = (w != 0 && h != 0) ? image.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation) : image;
     const QString f = fmt.toUpper();
-    if (f.contains(QLatin1String("PNG")))
-        return out.save(fileName, "PNG");
-    if (f.contains(QLatin1String("JPG")))
-        return out.save(fileName, "JPEG");
+    if (f.contains(QLatin1String("PNG"))) return out.save(fileName, "PNG");
+    if (f.contains(QLatin1String("JPG"))) return out.save(fileName, "JPEG");
     return false;
 }
 
@@ -109,8 +102,7 @@ bool TNotesImgRtf::_Load_PNG_file(const QString& fileName, bool fromProject)
         // A stored picture that cannot be shown stays stored: marking it changed would save an
         // empty picture over it.
         Modify_IMG = !fromProject;
-        if (!fromProject)
-            _imgOut_X_String.clear();
+        if (!fromProject) _imgOut_X_String.clear();
         return false;
     }
     m_source = img;
@@ -123,8 +115,7 @@ bool TNotesImgRtf::_Load_PNG_file(const QString& fileName, bool fromProject)
 bool TNotesImgRtf::Set_PNG_IMG_from_X_string(const QString& X_PNG_string)
 {
     Modify_IMG = false;
-    if (!X_String_To_NormalFile(X_PNG_string, tempNameX()))
-        return false;
+    if (!X_String_To_NormalFile(X_PNG_string, tempNameX())) return false;
     _imgOut_X_String = X_PNG_string;
     _Load_PNG_file(tempNameX(), true);
     return true;
@@ -136,8 +127,7 @@ bool TNotesImgRtf::Set_PNG_IMG_X_string_from_INI(const std::string& INIfileName,
     m_currentTVLq = QString::fromStdString(INIfileName);
     const TIniFile ini(INIfileName);
     _imgOut_X_String = QString::fromStdString(ini.readString(section, valueID, ""));
-    if (!_imgOut_X_String.isEmpty())
-        return Set_PNG_IMG_from_X_string(_imgOut_X_String);
+    if (!_imgOut_X_String.isEmpty()) return Set_PNG_IMG_from_X_string(_imgOut_X_String);
     ClearIMG();
     return false;
 }
@@ -148,15 +138,13 @@ bool TNotesImgRtf::Save_PNG_IMG_X_string_to_INI(const std::string& INIfileName, 
     TIniFile ini(INIfileName);
     ini.writeString(section, valueID, _imgOut_X_String.toStdString());
     ini.updateFile();
-    if (_imgOut_X_String.isEmpty())
-        return false;
+    if (_imgOut_X_String.isEmpty()) return false;
     return Set_PNG_IMG_from_X_string(_imgOut_X_String);
 }
 
 void TNotesImgRtf::Return_RTF_Notes_and_IMG_X_string(QString* notes)
 {
-    if (Modify_RTF && notes)
-        *notes = m_notes;
+    if (Modify_RTF && notes) *notes = m_notes;
     if (Modify_IMG) {
         _imgOut_X_String = NormalFile_To_X_String(lastSavedImg());
         if (_imgOut_X_String.startsWith(_ERR_X_string_)) {
@@ -168,8 +156,7 @@ void TNotesImgRtf::Return_RTF_Notes_and_IMG_X_string(QString* notes)
 
 bool TNotesImgRtf::LoadPictureFile(const QString& fileName)
 {
-    if (!QFileInfo::exists(fileName))
-        return false;
+    if (!QFileInfo::exists(fileName)) return false;
     return _Load_PNG_file(fileName, false);
 }
 

@@ -45,20 +45,20 @@ Tfrm_Notes_IMG_RTF::Tfrm_Notes_IMG_RTF(TNotesImgRtf& notes, ReportsUiPort& ui, Q
     };
     add(tools, QStringLiteral("Очистить картинку"), QStyle::SP_TrashIcon, [this] { actClearIMGExecute(); });
     add(tools, QStringLiteral("Загрузить картинку из файла"), QStyle::SP_DialogOpenButton, [this] {
-        const QStringList files = QFileDialog::getOpenFileNames(this, QString(), QString(),
-                                                                QStringLiteral("Картинки (*.png *.jpg *.jpeg *.bmp *.gif)"));
-        if (files.size() == 1 && m_notes.LoadPictureFile(files.first()))
-            refresh();
+        const QStringList files = QFileDialog::getOpenFileNames(
+            this, QString(), QString(), QStringLiteral("Картинки (*.png *.jpg *.jpeg *.bmp *.gif)"));
+        if (files.size() == 1 && m_notes.LoadPictureFile(files.first())) refresh();
     });
-    add(tools, QStringLiteral("Вставить картинку из буфера обмена"), QStyle::SP_ArrowDown, [this] { actCopyFromClipExecute(); });
+    add(tools, QStringLiteral("Вставить картинку из буфера обмена"), QStyle::SP_ArrowDown,
+        [this] { actCopyFromClipExecute(); });
     add(tools, QStringLiteral("Сохранить картинку в файл"), QStyle::SP_DialogSaveButton, [this] {
         if (!QFileInfo::exists(m_notes.lastSavedImg())) {
             m_ui.message(QStringLiteral("Картинка пуста"));
             return;
         }
-        const QString f = QFileDialog::getSaveFileName(this, QString(), QString(), QStringLiteral("PNG (*.png);;JPEG (*.jpg)"));
-        if (!f.isEmpty())
-            m_notes.picture().save(f);
+        const QString f =
+            QFileDialog::getSaveFileName(this, QString(), QString(), QStringLiteral("PNG (*.png);;JPEG (*.jpg)"));
+        if (!f.isEmpty()) m_notes.picture().save(f);
     });
     add(tools, QStringLiteral("Скопировать картинку в буфер"), QStyle::SP_ArrowUp, [this] { actCopyToClipExecute(); });
     uh->addWidget(tools);
@@ -78,8 +78,7 @@ Tfrm_Notes_IMG_RTF::Tfrm_Notes_IMG_RTF(TNotesImgRtf& notes, ReportsUiPort& ui, Q
     auto* textTools = new QToolBar(lower);
     add(textTools, QStringLiteral("Загрузить из RTF-файла"), QStyle::SP_FileIcon, [this] {
         const QString f = QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("RTF (*.rtf *.RTF)"));
-        if (f.isEmpty())
-            return;
+        if (f.isEmpty()) return;
         QTextDocument doc;
         if (!LoadRtfFileIntoDocument(f, doc)) {
             m_ui.message(QStringLiteral("Ошибка загрузка содержимого файла: ") + f);
@@ -87,7 +86,8 @@ Tfrm_Notes_IMG_RTF::Tfrm_Notes_IMG_RTF(TNotesImgRtf& notes, ReportsUiPort& ui, Q
         }
         rmNotes_->setPlainText(doc.toPlainText());
     });
-    add(textTools, QStringLiteral("Вставить текст из буфера обмена"), QStyle::SP_DialogYesButton, [this] { actPasteRTFExecute(); });
+    add(textTools, QStringLiteral("Вставить текст из буфера обмена"), QStyle::SP_DialogYesButton,
+        [this] { actPasteRTFExecute(); });
     lv->addWidget(textTools);
     rmNotes_ = new QTextEdit(lower);
     QFont mono(QStringLiteral("Courier New"));
@@ -95,8 +95,7 @@ Tfrm_Notes_IMG_RTF::Tfrm_Notes_IMG_RTF(TNotesImgRtf& notes, ReportsUiPort& ui, Q
     rmNotes_->setFont(mono);
     rmNotes_->setLineWrapMode(QTextEdit::NoWrap);
     connect(rmNotes_, &QTextEdit::textChanged, this, [this] {
-        if (!m_filling)
-            m_notes.setNotesText(rmNotes_->toPlainText());
+        if (!m_filling) m_notes.setNotesText(rmNotes_->toPlainText());
     });
     lv->addWidget(rmNotes_);
     auto* lay = new QVBoxLayout(this);
@@ -116,11 +115,10 @@ void Tfrm_Notes_IMG_RTF::refresh()
     if (m_notes.picture().isNull())
         imgReflect_->clear();
     else
-        imgReflect_->setPixmap(QPixmap::fromImage(m_notes.picture()).scaled(imgReflect_->size(), Qt::KeepAspectRatio,
-                                                                          Qt::SmoothTransformation));
+        imgReflect_->setPixmap(QPixmap::fromImage(m_notes.picture())
+                                   .scaled(imgReflect_->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
     m_filling = true;
-    if (rmNotes_->toPlainText() != m_notes.notesText())
-        rmNotes_->setPlainText(m_notes.notesText());
+    if (rmNotes_->toPlainText() != m_notes.notesText()) rmNotes_->setPlainText(m_notes.notesText());
     m_filling = false;
 }
 
@@ -150,8 +148,7 @@ void Tfrm_Notes_IMG_RTF::actCopyFromClipExecute()
 
 void Tfrm_Notes_IMG_RTF::actCopyToClipExecute()
 {
-    if (!m_notes.picture().isNull())
-        QGuiApplication::clipboard()->setImage(m_notes.picture());
+    if (!m_notes.picture().isNull()) QGuiApplication::clipboard()->setImage(m_notes.picture());
 }
 
 void Tfrm_Notes_IMG_RTF::actPasteRTFExecute()
@@ -166,8 +163,7 @@ void Tfrm_Notes_IMG_RTF::actPasteRTFExecute()
 
 void Tfrm_Notes_IMG_RTF::actSaveAllToINIExecute()
 {
-    if (!m_notes.Is_Notes_RTF_IMG_modify())
-        return;
+    if (!m_notes.Is_Notes_RTF_IMG_modify()) return;
     m_notes.Return_RTF_Notes_and_IMG_X_string(&returnedNotes);
     close();
 }
@@ -184,8 +180,8 @@ void Tfrm_Notes_IMG_RTF::keyPressEvent(QKeyEvent* e)
 void Tfrm_Notes_IMG_RTF::changeEvent(QEvent* e)
 {
     QDialog::changeEvent(e);
-    if (e->type() == QEvent::ActivationChange && !isActiveWindow() && isVisible() && !cbNoneHide->isChecked()
-        && !Timer_ShowPNG_->isActive())
+    if (e->type() == QEvent::ActivationChange && !isActiveWindow() && isVisible() && !cbNoneHide->isChecked() &&
+        !Timer_ShowPNG_->isActive())
         close();
 }
 

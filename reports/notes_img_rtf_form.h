@@ -17,7 +17,6 @@ class QTableWidget;
 class QTextEdit;
 class QTimer;
 
-
 namespace tvl::reports {
 
 class Tfrm_Notes_IMG_RTF : public QDialog {

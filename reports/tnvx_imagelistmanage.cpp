@@ -12,8 +12,7 @@ void TIconSizeManager::Set_EXTRNAL_IconsSize_to_TIRVELO_System(int newIconsSize,
 {
     for (int v : _RES_)
         if (v == newIconsSize) {
-            if (v != 0)
-                m_res = v;
+            if (v != 0) m_res = v;
             return;
         }
     ui.message(QStringLiteral("ERROR: Set_EXTRNAL_IconsSize_to_TIRVELO_System:") + QString::number(newIconsSize));
@@ -22,8 +21,7 @@ void TIconSizeManager::Set_EXTRNAL_IconsSize_to_TIRVELO_System(int newIconsSize,
 int TIconSizeManager::Get_RGindex_via_IconsSize(int size)
 {
     for (int k = 0; k < int(_RES_.size()); ++k)
-        if (_RES_[k] == size)
-            return k;
+        if (_RES_[k] == size) return k;
     return 0;
 }
 
@@ -74,20 +72,16 @@ void TIconSizeManager::ToolButtonSize(int borderSpacing, int iconSize, int& w, i
 
 void _RegenOneFormComponents(QWidget* form, int iconSize)
 {
-    if (!form)
-        return;
+    if (!form) return;
     const QSize size(iconSize, iconSize);
-    for (QToolBar* tb : form->findChildren<QToolBar*>())
-        tb->setIconSize(size);
-    for (QAbstractButton* b : form->findChildren<QAbstractButton*>())
-        b->setIconSize(size);
+    for (QToolBar* tb : form->findChildren<QToolBar*>()) tb->setIconSize(size);
+    for (QAbstractButton* b : form->findChildren<QAbstractButton*>()) b->setIconSize(size);
     form->update();
 }
 
 void _RegenAllImageListComponents(int iconSize)
 {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        _RegenOneFormComponents(w, iconSize);
+    for (QWidget* w : QApplication::topLevelWidgets()) _RegenOneFormComponents(w, iconSize);
 }
 
 TZoomChoice ParseZoomText(const QString& text)
@@ -102,8 +96,7 @@ TZoomChoice ParseZoomText(const QString& text)
         z.mode = TZoomChoice::Mode::FullPage;
         return z;
     }
-    if (!s.isEmpty() && s.endsWith(QLatin1Char('%')))
-        s.chop(1);
+    if (!s.isEmpty() && s.endsWith(QLatin1Char('%'))) s.chop(1);
     bool ok = false;
     const int v = s.toInt(&ok);
     z.percent = ok ? v : 0;

@@ -55,7 +55,8 @@ Tfrm_ImageListManage::Tfrm_ImageListManage(TIconSizeManager& sizes, QWidget* par
         RadioGroup1->addButton(r, k);
         bl->addWidget(r);
     }
-    RadioGroup1->button(TIconSizeManager::Get_RGindex_via_IconsSize(m_sizes.Get_TIRVELO_System_IconsSize()))->setChecked(true);
+    RadioGroup1->button(TIconSizeManager::Get_RGindex_via_IconsSize(m_sizes.Get_TIRVELO_System_IconsSize()))
+        ->setChecked(true);
     connect(RadioGroup1, &QButtonGroup::idClicked, this, [this](int id) {
         m_sizes.RadioClick(id);
         _RegenOneFormComponents(this, m_sizes.SampleWidth(style()->pixelMetric(QStyle::PM_ToolBarIconSize)));

@@ -33,7 +33,7 @@ namespace {
 /// One cell of a sheet kept from an existing workbook.
 struct KeptCell {
     enum class Kind { Number, Text, Bool, Formula } kind = Kind::Text;
-    QString text;    ///< text, or formula without "="
+    QString text;  ///< text, or formula without "="
     double number = 0;
 };
 struct KeptColumn {
@@ -49,11 +49,9 @@ struct KeptSheet {
 QByteArray zipEntry(QuaZip& zip, const QString& name, bool* found)
 {
     *found = false;
-    if (!zip.setCurrentFile(name))
-        return {};
+    if (!zip.setCurrentFile(name)) return {};
     QuaZipFile f(&zip);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
+    if (!f.open(QIODevice::ReadOnly)) return {};
     *found = true;
     return f.readAll();
 }
@@ -125,14 +123,12 @@ bool readWorkbook(const QString& fileName, std::vector<KeptSheet>& sheets, QStri
     QXmlStreamReader wx(workbook);
     while (!wx.atEnd()) {
         wx.readNext();
-        if (!(wx.isStartElement() && wx.name() == QLatin1String("sheet")))
-            continue;
+        if (!(wx.isStartElement() && wx.name() == QLatin1String("sheet"))) continue;
         KeptSheet sheet;
         sheet.name = wx.attributes().value("name").toString();
         QString rid;
         for (const QXmlStreamAttribute& a : wx.attributes())
-            if (a.name() == QLatin1String("id"))
-                rid = a.value().toString();
+            if (a.name() == QLatin1String("id")) rid = a.value().toString();
         const QByteArray xml = zipEntry(zip, targets[rid], &found);
         if (!found) {
             if (error) *error = QStringLiteral("sheet missing in workbook: ") + sheet.name;
@@ -141,32 +137,34 @@ bool readWorkbook(const QString& fileName, std::vector<KeptSheet>& sheets, QStri
         QXmlStreamReader x(xml);
         while (!x.atEnd()) {
             x.readNext();
-            if (!x.isStartElement())
-                continue;
+            if (!x.isStartElement()) continue;
             if (x.name() == QLatin1String("col")) {
                 KeptColumn c;
                 c.first = x.attributes().value("min").toInt() - 1;
                 c.last = x.attributes().value("max").toInt() - 1;
                 c.width = x.attributes().value("width").toDouble();
-                if (c.first >= 0 && c.last >= c.first && c.last < 16384)
-                    sheet.columns.push_back(c);
+                if (c.first >= 0 && c.last >= c.first && c.last < 16384) sheet.columns.push_back(c);
                 continue;
             }
-            if (x.name() != QLatin1String("c"))
-                continue;
+            if (x.name() != QLatin1String("c")) continue;
             int row = 0, col = 0;
-            if (!parseRef(x.attributes().value("r").toString(), row, col))
-                continue;
+            if (!parseRef(x.attributes().value("r").toString(), row, col)) continue;
             const QString t = x.attributes().value("t").toString();
             KeptCell cell;
             QString v, f;
             bool hasValue = false;
             while (!x.atEnd()) {
                 x.readNext();
-                if (x.isStartElement() && x.name() == QLatin1String("v")) { v = x.readElementText(); hasValue = true; }
-                else if (x.isStartElement() && x.name() == QLatin1String("f")) f = x.readElementText();
-                else if (x.isStartElement() && x.name() == QLatin1String("is")) { v = readRichText(x, QStringLiteral("is")); hasValue = true; }
-                else if (x.isEndElement() && x.name() == QLatin1String("c")) break;
+                if (x.isStartElement() && x.name() == QLatin1String("v")) {
+                    v = x.readElementText();
+                    hasValue = true;
+                } else if (x.isStartElement() && x.name() == QLatin1String("f"))
+                    f = x.readElementText();
+                else if (x.isStartElement() && x.name() == QLatin1String("is")) {
+                    v = readRichText(x, QStringLiteral("is"));
+                    hasValue = true;
+                } else if (x.isEndElement() && x.name() == QLatin1String("c"))
+                    break;
             }
             if (!f.isEmpty()) {
                 cell.kind = KeptCell::Kind::Formula;
@@ -213,12 +211,18 @@ QString xmlText(const QString& s)
 {
     QString out;
     for (const QChar ch : s) {
-        if (ch == QLatin1Char('&')) out += QStringLiteral("&amp;");
-        else if (ch == QLatin1Char('<')) out += QStringLiteral("&lt;");
-        else if (ch == QLatin1Char('>')) out += QStringLiteral("&gt;");
-        else if (ch == QLatin1Char('"')) out += QStringLiteral("&quot;");
-        else if (ch.unicode() < 32 && ch != QLatin1Char('\t') && ch != QLatin1Char('\n') && ch != QLatin1Char('\r')) continue;
-        else out += ch;
+        if (ch == QLatin1Char('&'))
+            out += QStringLiteral("&amp;");
+        else if (ch == QLatin1Char('<'))
+            out += QStringLiteral("&lt;");
+        else if (ch == QLatin1Char('>'))
+            out += QStringLiteral("&gt;");
+        else if (ch == QLatin1Char('"'))
+            out += QStringLiteral("&quot;");
+        else if (ch.unicode() < 32 && ch != QLatin1Char('\t') && ch != QLatin1Char('\n') && ch != QLatin1Char('\r'))
+            continue;
+        else
+            out += ch;
     }
     return out;
 }
@@ -251,8 +255,8 @@ int appendStyleEntries(QByteArray& styles, const QByteArray& tag, const QByteArr
     } else {
         const QByteArray child = tag == "fonts" ? "<font" : tag == "fills" ? "<fill" : "<xf";
         for (qsizetype i = inner.indexOf(child); i >= 0; i = inner.indexOf(child, i + 1))
-            if (i + child.size() < inner.size() && (inner[i + child.size()] == ' ' || inner[i + child.size()] == '>' ||
-                                                     inner[i + child.size()] == '/'))
+            if (i + child.size() < inner.size() &&
+                (inner[i + child.size()] == ' ' || inner[i + child.size()] == '>' || inner[i + child.size()] == '/'))
                 ++count;
     }
     styles.insert(end, entries);
@@ -366,16 +370,20 @@ bool mergeSheetIntoWorkbook(const TExportGrid& grid, const QString& xlsFileName,
                 break;
             }
         }
-        const QRegularExpression relEl(QStringLiteral("<Relationship\\b[^>]*\\bId=\"%1\"[^>]*/>").arg(QRegularExpression::escape(oldRid)));
+        const QRegularExpression relEl(
+            QStringLiteral("<Relationship\\b[^>]*\\bId=\"%1\"[^>]*/>").arg(QRegularExpression::escape(oldRid)));
         const QRegularExpressionMatch rm = relEl.match(relText);
         if (rm.hasMatch()) {
-            QString target = QRegularExpression(QStringLiteral("\\bTarget=\"([^\"]*)\"")).match(rm.captured(0)).captured(1);
+            QString target =
+                QRegularExpression(QStringLiteral("\\bTarget=\"([^\"]*)\"")).match(rm.captured(0)).captured(1);
             relText.remove(rm.capturedStart(), rm.capturedLength());
             const QString part = target.startsWith(QLatin1Char('/')) ? target.mid(1) : QStringLiteral("xl/") + target;
             std::erase_if(parts, [&](const ZipPart& p) {
-                return p.name == part || p.name == QStringLiteral("xl/worksheets/_rels/") + part.section(QLatin1Char('/'), -1) + QStringLiteral(".rels");
+                return p.name == part || p.name == QStringLiteral("xl/worksheets/_rels/") +
+                                                       part.section(QLatin1Char('/'), -1) + QStringLiteral(".rels");
             });
-            typeText.remove(QRegularExpression(QStringLiteral("<Override\\b[^>]*PartName=\"/%1\"[^>]*/>").arg(QRegularExpression::escape(part))));
+            typeText.remove(QRegularExpression(
+                QStringLiteral("<Override\\b[^>]*PartName=\"/%1\"[^>]*/>").arg(QRegularExpression::escape(part))));
             // the calculation chain may name cells of the removed sheet; the program rebuilds it
             if (findPart(parts, QStringLiteral("xl/calcChain.xml"))) {
                 std::erase_if(parts, [](const ZipPart& p) { return p.name == QStringLiteral("xl/calcChain.xml"); });
@@ -400,8 +408,9 @@ bool mergeSheetIntoWorkbook(const TExportGrid& grid, const QString& xlsFileName,
         QByteArray fills;
         int fillCount = 0;
         for (int k = 1; k < 4; ++k) {
-            fills += QStringLiteral("<fill><patternFill patternType=\"solid\"><fgColor rgb=\"FF%1\"/><bgColor indexed=\"64\"/>"
-                                    "</patternFill></fill>")
+            fills += QStringLiteral(
+                         "<fill><patternFill patternType=\"solid\"><fgColor rgb=\"FF%1\"/><bgColor indexed=\"64\"/>"
+                         "</patternFill></fill>")
                          .arg(kOfficeMarkColors[k].name().mid(1).toUpper())
                          .toUtf8();
             ++fillCount;
@@ -409,18 +418,27 @@ bool mergeSheetIntoWorkbook(const TExportGrid& grid, const QString& xlsFileName,
         const int fillBase = appendStyleEntries(styles->data, "fills", fills, fillCount);
         const QString fa = font ? QStringLiteral(" applyFont=\"1\"") : QString();
         QByteArray xfs;
-        xfs += QStringLiteral("<xf numFmtId=\"0\" fontId=\"%1\" fillId=\"0\" borderId=\"0\" xfId=\"0\"%2 applyAlignment=\"1\">"
-                              "<alignment wrapText=\"1\"/></xf>").arg(fontId).arg(fa).toUtf8();
-        xfs += QStringLiteral("<xf numFmtId=\"0\" fontId=\"%1\" fillId=\"0\" borderId=\"0\" xfId=\"0\"%2/>").arg(fontId).arg(fa).toUtf8();
+        xfs += QStringLiteral(
+                   "<xf numFmtId=\"0\" fontId=\"%1\" fillId=\"0\" borderId=\"0\" xfId=\"0\"%2 applyAlignment=\"1\">"
+                   "<alignment wrapText=\"1\"/></xf>")
+                   .arg(fontId)
+                   .arg(fa)
+                   .toUtf8();
+        xfs += QStringLiteral("<xf numFmtId=\"0\" fontId=\"%1\" fillId=\"0\" borderId=\"0\" xfId=\"0\"%2/>")
+                   .arg(fontId)
+                   .arg(fa)
+                   .toUtf8();
         for (int k = 0; k < 4; ++k) {
             const int fill = k == 0 || fillBase < 0 ? 0 : fillBase + k - 1;
-            xfs += QStringLiteral("<xf numFmtId=\"0\" fontId=\"%1\" fillId=\"%2\" borderId=\"0\" xfId=\"0\"%3%4 applyAlignment=\"1\">"
-                                  "<alignment horizontal=\"right\"/></xf>")
-                       .arg(fontId)
-                       .arg(fill)
-                       .arg(fa)
-                       .arg(fill ? QStringLiteral(" applyFill=\"1\"") : QString())
-                       .toUtf8();
+            xfs +=
+                QStringLiteral(
+                    "<xf numFmtId=\"0\" fontId=\"%1\" fillId=\"%2\" borderId=\"0\" xfId=\"0\"%3%4 applyAlignment=\"1\">"
+                    "<alignment horizontal=\"right\"/></xf>")
+                    .arg(fontId)
+                    .arg(fill)
+                    .arg(fa)
+                    .arg(fill ? QStringLiteral(" applyFill=\"1\"") : QString())
+                    .toUtf8();
         }
         const int base = appendStyleEntries(styles->data, "cellXfs", xfs, 6);
         if (base >= 0) {
@@ -430,12 +448,13 @@ bool mergeSheetIntoWorkbook(const TExportGrid& grid, const QString& xlsFileName,
         }
     }
     // The new sheet.
-    QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
-                                 "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-                                 "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
-                                 "<sheetViews><sheetView workbookViewId=\"0\"><pane xSplit=\"1\" ySplit=\"1\" "
-                                 "topLeftCell=\"B2\" activePane=\"bottomRight\" state=\"frozen\"/></sheetView></sheetViews>"
-                                 "<sheetFormatPr defaultRowHeight=\"15\"/><cols>");
+    QString xml = QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
+        "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+        "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+        "<sheetViews><sheetView workbookViewId=\"0\"><pane xSplit=\"1\" ySplit=\"1\" "
+        "topLeftCell=\"B2\" activePane=\"bottomRight\" state=\"frozen\"/></sheetView></sheetViews>"
+        "<sheetFormatPr defaultRowHeight=\"15\"/><cols>");
     const int cols = grid.colCount();
     for (int c = 0; c < cols; ++c) {
         const int px = c < int(grid.colWidthsPx.size()) ? grid.colWidthsPx[std::size_t(c)] : 64;
@@ -453,7 +472,10 @@ bool mergeSheetIntoWorkbook(const TExportGrid& grid, const QString& xlsFileName,
         case TCellValue::Kind::Blank:
             return style != xfPlain || font ? QStringLiteral("<c r=\"%1\" s=\"%2\"/>").arg(ref).arg(style) : QString();
         case TCellValue::Kind::Number:
-            return QStringLiteral("<c r=\"%1\" s=\"%2\"><v>%3</v></c>").arg(ref).arg(style).arg(QString::number(v.number, 'g', 17));
+            return QStringLiteral("<c r=\"%1\" s=\"%2\"><v>%3</v></c>")
+                .arg(ref)
+                .arg(style)
+                .arg(QString::number(v.number, 'g', 17));
         case TCellValue::Kind::Text:
             return QStringLiteral("<c r=\"%1\" s=\"%2\" t=\"inlineStr\"><is><t xml:space=\"preserve\">%3</t></is></c>")
                 .arg(ref)
@@ -474,7 +496,11 @@ bool mergeSheetIntoWorkbook(const TExportGrid& grid, const QString& xlsFileName,
     } else {
         xml += QStringLiteral("<row r=\"1\" ht=\"%1\" customHeight=\"1\">").arg(row0pt, 0, 'f', 2);
         for (int c = 0; c < cols; ++c)
-            xml += cellXml(0, c, c == 1 ? QStringLiteral("Current Calc") : c == 3 ? QStringLiteral("Previos Calc") : QString(), xfWrap);
+            xml += cellXml(0, c,
+                           c == 1   ? QStringLiteral("Current Calc")
+                           : c == 3 ? QStringLiteral("Previos Calc")
+                                    : QString(),
+                           xfWrap);
         xml += QStringLiteral("</row>");
         for (int r = 0; r < rows; ++r) {
             xml += QStringLiteral("<row r=\"%1\">").arg(r + 2);
@@ -494,11 +520,12 @@ bool mergeSheetIntoWorkbook(const TExportGrid& grid, const QString& xlsFileName,
     int r = 1;
     while (relText.contains(QStringLiteral("Id=\"rId%1\"").arg(r))) ++r;
     const QString rid = QStringLiteral("rId%1").arg(r);
-    relText.insert(relText.lastIndexOf(QStringLiteral("</Relationships>")),
-                   QStringLiteral("<Relationship Id=\"%1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
-                                  "relationships/worksheet\" Target=\"worksheets/sheet%2.xml\"/>")
-                       .arg(rid)
-                       .arg(n));
+    relText.insert(
+        relText.lastIndexOf(QStringLiteral("</Relationships>")),
+        QStringLiteral("<Relationship Id=\"%1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                       "relationships/worksheet\" Target=\"worksheets/sheet%2.xml\"/>")
+            .arg(rid)
+            .arg(n));
     typeText.insert(typeText.lastIndexOf(QStringLiteral("</Types>")),
                     QStringLiteral("<Override PartName=\"/%1\" ContentType=\"application/vnd.openxmlformats-"
                                    "officedocument.spreadsheetml.worksheet+xml\"/>")
@@ -513,19 +540,22 @@ bool mergeSheetIntoWorkbook(const TExportGrid& grid, const QString& xlsFileName,
                                  .arg(maxSheetId + 1)
                                  .arg(rid));
     if (!wbText.contains(QStringLiteral("xmlns:r=")))
-        wbText.replace(QStringLiteral("<workbook "), QStringLiteral("<workbook xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" "));
+        wbText.replace(
+            QStringLiteral("<workbook "),
+            QStringLiteral(
+                "<workbook xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" "));
     findPart(parts, QStringLiteral("xl/workbook.xml"))->data = wbText.toUtf8();
     findPart(parts, QStringLiteral("xl/_rels/workbook.xml.rels"))->data = relText.toUtf8();
     findPart(parts, QStringLiteral("[Content_Types].xml"))->data = typeText.toUtf8();
     // The content types come first in the package.
-    std::stable_partition(parts.begin(), parts.end(), [](const ZipPart& p) { return p.name == QStringLiteral("[Content_Types].xml"); });
+    std::stable_partition(parts.begin(), parts.end(),
+                          [](const ZipPart& p) { return p.name == QStringLiteral("[Content_Types].xml"); });
     if (!writeZipParts(tmpName, parts)) {
         if (error) *error = QStringLiteral("cannot write the workbook");
         return false;
     }
     return true;
 }
-
 
 bool saveGrid(const TExportGrid& grid, const QString& xlsFileName, const QString& workSheetName,
               const std::optional<TExportFont>& font, ExportKind kind, QString* error)
@@ -534,13 +564,11 @@ bool saveGrid(const TExportGrid& grid, const QString& xlsFileName, const QString
     const bool existing = QFileInfo::exists(xlsFileName);
     if (existing) {
         // an unreadable workbook is left as it is
-        if (!readWorkbook(xlsFileName, kept, error))
-            return false;
+        if (!readWorkbook(xlsFileName, kept, error)) return false;
         kept.clear();
     }
     const LxwApi* api = xlsxWriterApi(error);
-    if (!api)
-        return false;
+    if (!api) return false;
     const LxwApi& lxw = *api;
     // The workbook is written beside the target and renamed over it when complete.
     const QFileInfo target(xlsFileName);
@@ -554,8 +582,8 @@ bool saveGrid(const TExportGrid& grid, const QString& xlsFileName, const QString
     if (existing) {
         tmp.setAutoRemove(false);
         QFile::remove(QFile::decodeName(tmpName));
-        if (!mergeSheetIntoWorkbook(grid, xlsFileName, CleanSheetName(workSheetName), font, kind, QFile::decodeName(tmpName),
-                                    error)) {
+        if (!mergeSheetIntoWorkbook(grid, xlsFileName, CleanSheetName(workSheetName), font, kind,
+                                    QFile::decodeName(tmpName), error)) {
             QFile::remove(QFile::decodeName(tmpName));
             return false;
         }
@@ -568,7 +596,8 @@ bool saveGrid(const TExportGrid& grid, const QString& xlsFileName, const QString
     }
     const QString cleanName = CleanSheetName(workSheetName);
     QString sheetName = cleanName;
-    for (int k = 2; lxw.workbook_validate_sheet_name(wbRaw, sheetName.toUtf8().constData()) != LXW_NO_ERROR && k < 1000; ++k)
+    for (int k = 2; lxw.workbook_validate_sheet_name(wbRaw, sheetName.toUtf8().constData()) != LXW_NO_ERROR && k < 1000;
+         ++k)
         sheetName = cleanName.left(26) + QStringLiteral("(%1)").arg(k);
     lxw_worksheet* ws = lxw.workbook_add_worksheet(wbRaw, sheetName.toUtf8().constData());
     if (!ws) {
@@ -600,8 +629,7 @@ bool saveGrid(const TExportGrid& grid, const QString& xlsFileName, const QString
         const TCellValue v = CellValueOf(t);
         switch (v.kind) {
         case TCellValue::Kind::Blank:
-            if (f != fmtPlain || font)
-                lxw.worksheet_write_blank(ws, r, c, f);
+            if (f != fmtPlain || font) lxw.worksheet_write_blank(ws, r, c, f);
             break;
         case TCellValue::Kind::Number: lxw.worksheet_write_number(ws, r, c, v.number, f); break;
         case TCellValue::Kind::Text: lxw.worksheet_write_string(ws, r, c, v.text.toUtf8().constData(), f); break;
@@ -621,7 +649,9 @@ bool saveGrid(const TExportGrid& grid, const QString& xlsFileName, const QString
                 writeCell(lxw_row_t(r), lxw_col_t(c), grid.cell(c, r), r == 0 ? fmtWrap : fmtRight[0]);
     } else {
         for (int c = 0; c < cols; ++c) {
-            const QString caption = c == 1 ? QStringLiteral("Current Calc") : c == 3 ? QStringLiteral("Previos Calc") : QString();
+            const QString caption = c == 1   ? QStringLiteral("Current Calc")
+                                    : c == 3 ? QStringLiteral("Previos Calc")
+                                             : QString();
             writeCell(0, lxw_col_t(c), caption, fmtWrap);
         }
         for (int r = 0; r < rows; ++r)
@@ -645,15 +675,13 @@ bool saveGrid(const TExportGrid& grid, const QString& xlsFileName, const QString
 int TExportGrid::colCount() const
 {
     std::size_t n = colWidthsPx.size();
-    for (const auto& row : cells)
-        n = std::max(n, row.size());
+    for (const auto& row : cells) n = std::max(n, row.size());
     return int(n);
 }
 
 QString TExportGrid::cell(int col, int row) const
 {
-    if (row < 0 || row >= int(cells.size()) || col < 0 || col >= int(cells[row].size()))
-        return {};
+    if (row < 0 || row >= int(cells.size()) || col < 0 || col >= int(cells[row].size())) return {};
     return cells[row][col];
 }
 
@@ -662,8 +690,7 @@ TExportGrid ExportGridFromModel(const TStringGridModel& grid, const std::vector<
     TExportGrid g;
     for (int r = 0; r < grid.rowCount(); ++r) {
         std::vector<QString> row;
-        for (int c = 0; c < grid.colCount(); ++c)
-            row.push_back(QString::fromStdString(grid.cell(c, r)));
+        for (int c = 0; c < grid.colCount(); ++c) row.push_back(QString::fromStdString(grid.cell(c, r)));
         g.cells.push_back(std::move(row));
     }
     g.colWidthsPx = colWidthsPx;
@@ -729,8 +756,7 @@ QString CleanSheetName(const QString& name)
 int MarkColorIndex(const QString& t)
 {
     for (int k = 0; k < int(_char_in_0_2_columns.size()); ++k)
-        if (t.contains(QLatin1Char(_char_in_0_2_columns[k])))
-            return k;
+        if (t.contains(QLatin1Char(_char_in_0_2_columns[k]))) return k;
     return 0;
 }
 
@@ -751,8 +777,7 @@ std::vector<QString> XlsxSheetNames(const QString& xlsFileName)
     std::vector<KeptSheet> sheets;
     std::vector<QString> names;
     if (readWorkbook(xlsFileName, sheets, nullptr))
-        for (const KeptSheet& s : sheets)
-            names.push_back(s.name);
+        for (const KeptSheet& s : sheets) names.push_back(s.name);
     return names;
 }
 
@@ -760,8 +785,7 @@ QByteArray ReplaceFirstSymbolFont(const QByteArray& rtf)
 {
     static const QByteArray from = "segoe ui symbol";
     const qsizetype pos = rtf.toLower().indexOf(from);
-    if (pos < 0)
-        return rtf;
+    if (pos < 0) return rtf;
     QByteArray out = rtf;
     out.replace(pos, from.size(), "Courier New");
     return out;

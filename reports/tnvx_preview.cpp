@@ -46,8 +46,8 @@ Tfrm_Preview::Tfrm_Preview(QPrinter* printer, const QTextDocument* doc, ReportsU
     cmb_ = new QComboBox(top);
     cmb_->setEditable(true);
     cmb_->addItems({QStringLiteral("200%"), QStringLiteral("150%"), QStringLiteral("100%"), QStringLiteral("75%"),
-                     QStringLiteral("50%"), QStringLiteral("25%"), QStringLiteral("10%"), QStringLiteral("Page width"),
-                     QStringLiteral("Full page")});
+                    QStringLiteral("50%"), QStringLiteral("25%"), QStringLiteral("10%"), QStringLiteral("Page width"),
+                    QStringLiteral("Full page")});
     cmb_->setMaxVisibleItems(20);
     cmb_->installEventFilter(this);
     row->addWidget(cmb_);
@@ -64,8 +64,7 @@ Tfrm_Preview::Tfrm_Preview(QPrinter* printer, const QTextDocument* doc, ReportsU
     row->addStretch();
     rvpp_ = new QPrintPreviewWidget(printer, this);
     connect(rvpp_, &QPrintPreviewWidget::paintRequested, this, [doc](QPrinter* pr) {
-        if (doc)
-            PrintDocument(*doc, *pr);
+        if (doc) PrintDocument(*doc, *pr);
     });
     connect(rvpp_, &QPrintPreviewWidget::previewChanged, this, &Tfrm_Preview::rvppZoomChanged);
     connect(cmb_, &QComboBox::activated, this, &Tfrm_Preview::cmbExit);
@@ -81,14 +80,26 @@ void Tfrm_Preview::showPosition()
     Label1->setText(QString::asprintf("%d of %d", rvpp_->currentPage(), rvpp_->pageCount()));
 }
 
-void Tfrm_Preview::Button1Click() { rvpp_->setCurrentPage(1); showPosition(); }
-void Tfrm_Preview::Button2Click() { rvpp_->setCurrentPage(std::max(1, rvpp_->currentPage() - 1)); showPosition(); }
+void Tfrm_Preview::Button1Click()
+{
+    rvpp_->setCurrentPage(1);
+    showPosition();
+}
+void Tfrm_Preview::Button2Click()
+{
+    rvpp_->setCurrentPage(std::max(1, rvpp_->currentPage() - 1));
+    showPosition();
+}
 void Tfrm_Preview::Button3Click()
 {
     rvpp_->setCurrentPage(std::min(rvpp_->pageCount(), rvpp_->currentPage() + 1));
     showPosition();
 }
-void Tfrm_Preview::Button4Click() { rvpp_->setCurrentPage(rvpp_->pageCount()); showPosition(); }
+void Tfrm_Preview::Button4Click()
+{
+    rvpp_->setCurrentPage(rvpp_->pageCount());
+    showPosition();
+}
 
 void Tfrm_Preview::rvppZoomChanged()
 {
@@ -120,8 +131,7 @@ bool Tfrm_Preview::eventFilter(QObject* o, QEvent* e)
             return true;
         }
     }
-    if (o == cmb_ && e->type() == QEvent::FocusOut)
-        cmbExit();
+    if (o == cmb_ && e->type() == QEvent::FocusOut) cmbExit();
     return QDialog::eventFilter(o, e);
 }
 

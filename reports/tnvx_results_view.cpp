@@ -75,7 +75,7 @@ Tfrm_Results_view::Tfrm_Results_view(TRezultsPageSetting& layout, ReportsUiPort&
 Tfrm_Results_view::~Tfrm_Results_view() = default;
 
 QString Tfrm_Results_view::InitMode_Names_and_Prepare_RVplato(bool viewMode, const QString& rtfFileName,
-                                                             const QStringList& pngFiles, const QString& layoutStr)
+                                                              const QStringList& pngFiles, const QString& layoutStr)
 {
     MakeAndViewMode = viewMode;
     RezultRTFfileName = rtfFileName;
@@ -121,16 +121,14 @@ void Tfrm_Results_view::SaveAs()
     dlg.setOption(QFileDialog::DontUseNativeDialog);
     dlg.setNameFilters(kSaveAsFilter.split(QStringLiteral(";;")));
     dlg.setDefaultSuffix(QStringLiteral("docx"));
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
-        return;
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return;
     const int index = int(dlg.nameFilters().indexOf(dlg.selectedNameFilter())) + 1;
     SaveAsFile(dlg.selectedFiles().first(), index);
 }
 
 int Tfrm_Results_view::PrintConfirmed()
 {
-    if (!m_printer)
-        return 0;
+    if (!m_printer) return 0;
     m_printer->setDocName(RezultRTFfileName);
     m_printer->setCopyCount(1);
     m_printer->setCollateCopies(false);
@@ -139,18 +137,15 @@ int Tfrm_Results_view::PrintConfirmed()
 
 void Tfrm_Results_view::tbtnPrintClick()
 {
-    if (!m_printer)
-        return;
+    if (!m_printer) return;
     QPrintDialog dlg(m_printer, this);
     dlg.setWindowTitle(QStringLiteral("Печать документа"));
-    if (dlg.exec() == QDialog::Accepted)
-        PrintConfirmed();
+    if (dlg.exec() == QDialog::Accepted) PrintConfirmed();
 }
 
 void Tfrm_Results_view::tbtnPrintPreviewClick()
 {
-    if (!m_printer)
-        return;
+    if (!m_printer) return;
     Tfrm_Preview preview(m_printer, &m_doc, m_ui, this);
     preview.Button1Click();
     preview.exec();

@@ -26,7 +26,6 @@ class QTableWidget;
 class QTextEdit;
 class QToolButton;
 
-
 namespace tvl::reports {
 class Tfrm_Results_view : public QDialog {
     Q_OBJECT

@@ -23,17 +23,14 @@ public:
 
     void run(int a0, int a1, int b0, int b1)
     {
-        while (a0 < a1 && b0 < b1 && A[a0] == B[b0])
-            matches.emplace_back(a0++, b0++);
+        while (a0 < a1 && b0 < b1 && A[a0] == B[b0]) matches.emplace_back(a0++, b0++);
         std::vector<std::pair<int, int>> tail;
-        while (a0 < a1 && b0 < b1 && A[a1 - 1] == B[b1 - 1])
-            tail.emplace_back(--a1, --b1);
+        while (a0 < a1 && b0 < b1 && A[a1 - 1] == B[b1 - 1]) tail.emplace_back(--a1, --b1);
         if (a0 < a1 && b0 < b1) {
             int xs = 0, ys = 0, xe = 0, ye = 0;
             middleSnake(a0, a1, b0, b1, xs, ys, xe, ye);
             run(a0, a0 + xs, b0, b0 + ys);
-            for (int x = xs, y = ys; x < xe; ++x, ++y)
-                matches.emplace_back(a0 + x, b0 + y);
+            for (int x = xs, y = ys; x < xe; ++x, ++y) matches.emplace_back(a0 + x, b0 + y);
             run(a0 + xe, a1, b0 + ye, b1);
         }
         matches.insert(matches.end(), tail.rbegin(), tail.rend());
@@ -49,34 +46,49 @@ private:
         std::vector<int> vf(std::size_t(2 * dmax + 3), 0), vb(std::size_t(2 * dmax + 3), 0);
         for (int d = 0; d <= dmax; ++d) {
             for (int k = -d; k <= d; k += 2) {
-                int x = (k == -d || (k != d && vf[k - 1 + off] < vf[k + 1 + off])) ? vf[k + 1 + off]
-                                                                                     : vf[k - 1 + off] + 1;
+                int x =
+                    (k == -d || (k != d && vf[k - 1 + off] < vf[k + 1 + off])) ? vf[k + 1 + off] : vf[k - 1 + off] + 1;
                 int y = x - k;
                 const int x0 = x, y0 = y;
-                while (x < N && y < M && A[a0 + x] == B[b0 + y]) { ++x; ++y; }
+                while (x < N && y < M && A[a0 + x] == B[b0 + y]) {
+                    ++x;
+                    ++y;
+                }
                 vf[k + off] = x;
                 const int kr = delta - k;
                 if (odd && kr >= -(d - 1) && kr <= d - 1 && vf[k + off] >= N - vb[kr + off]) {
-                    xs = x0; ys = y0; xe = x; ye = y;
+                    xs = x0;
+                    ys = y0;
+                    xe = x;
+                    ye = y;
                     return;
                 }
             }
             for (int kr = -d; kr <= d; kr += 2) {
                 int x = (kr == -d || (kr != d && vb[kr - 1 + off] < vb[kr + 1 + off])) ? vb[kr + 1 + off]
-                                                                                         : vb[kr - 1 + off] + 1;
+                                                                                       : vb[kr - 1 + off] + 1;
                 int y = x - kr;
                 const int x0 = x, y0 = y;
-                while (x < N && y < M && A[a1 - 1 - x] == B[b1 - 1 - y]) { ++x; ++y; }
+                while (x < N && y < M && A[a1 - 1 - x] == B[b1 - 1 - y]) {
+                    ++x;
+                    ++y;
+                }
                 vb[kr + off] = x;
                 const int k = delta - kr;
                 if (!odd && k >= -d && k <= d && vf[k + off] >= N - vb[kr + off]) {
-                    xs = N - x; ys = M - y; xe = N - x0; ye = M - y0;
+                    xs = N - x;
+                    ys = M - y;
+                    xe = N - x0;
+                    ye = M - y0;
                     return;
                 }
             }
         }
         // Not reached for non-empty ranges; fall back to "all different".
-        xs = N; ys = M; xe = N; ye = M;
+        xs = N;
+        ys = M;
+        xe = N;
+        ye = M;
     }
 
     const Seq& A;
@@ -100,12 +112,9 @@ void TDiff::Execute(const std::vector<std::uint32_t>& ints1, const std::vector<s
     auto gap = [&](int aEnd, int bEnd) {
         // Lines only in A directly followed by lines only in B: pairs become modifications.
         const int nA = aEnd - a, nB = bEnd - b, paired = std::min(nA, nB);
-        for (int k = 0; k < paired; ++k)
-            m_compares.push_back({TChangeKind::ckModify, a + k, b + k});
-        for (int k = paired; k < nA; ++k)
-            m_compares.push_back({TChangeKind::ckDelete, a + k, 0});
-        for (int k = paired; k < nB; ++k)
-            m_compares.push_back({TChangeKind::ckAdd, 0, b + k});
+        for (int k = 0; k < paired; ++k) m_compares.push_back({TChangeKind::ckModify, a + k, b + k});
+        for (int k = paired; k < nA; ++k) m_compares.push_back({TChangeKind::ckDelete, a + k, 0});
+        for (int k = paired; k < nB; ++k) m_compares.push_back({TChangeKind::ckAdd, 0, b + k});
         a = aEnd;
         b = bEnd;
     };
@@ -134,8 +143,7 @@ std::uint32_t HashLine(const QString& line)
     s = s.toLower();
     QStringEncoder enc("windows-1251", QStringConverter::Flag::Default);
     const QByteArray bytes = enc.encode(s);
-    if (bytes.isEmpty())
-        return 0;
+    if (bytes.isEmpty()) return 0;
     return std::uint32_t(crc32(0L, reinterpret_cast<const Bytef*>(bytes.constData()), uInt(bytes.size())));
 }
 
@@ -149,8 +157,14 @@ void TRezultsDiffModel::resizeGrid()
 
 void TRezultsDiffModel::Clear(bool left, bool right)
 {
-    if (left) { m_source1.clear(); m_hash1.clear(); }
-    if (right) { m_source2.clear(); m_hash2.clear(); }
+    if (left) {
+        m_source1.clear();
+        m_hash1.clear();
+    }
+    if (right) {
+        m_source2.clear();
+        m_hash2.clear();
+    }
     Diff.Clear();
     m_countsShown = false;
 }
@@ -159,13 +173,11 @@ void TRezultsDiffModel::BuildHashList(bool left, bool right)
 {
     if (left) {
         m_hash1.clear();
-        for (const QString& l : m_source1)
-            m_hash1.push_back(HashLine(l));
+        for (const QString& l : m_source1) m_hash1.push_back(HashLine(l));
     }
     if (right) {
         m_hash2.clear();
-        for (const QString& l : m_source2)
-            m_hash2.push_back(HashLine(l));
+        for (const QString& l : m_source2) m_hash2.push_back(HashLine(l));
     }
 }
 
@@ -195,8 +207,7 @@ void TRezultsDiffModel::LoadRezult2(const QStringList& lines)
 
 void TRezultsDiffModel::Compare()
 {
-    if (m_source1.isEmpty() || m_source2.isEmpty())
-        return;
+    if (m_source1.isEmpty() || m_source2.isEmpty()) return;
     Diff.Execute(m_hash1, m_hash2);
     ResultGrid.assign(std::size_t(Diff.Count()), {});
     for (int i = 0; i < Diff.Count(); ++i) {
@@ -215,21 +226,18 @@ void TRezultsDiffModel::Compare()
 
 void TRezultsDiffModel::ClearCompareRezults()
 {
-    for (auto& row : ResultGrid)
-        row = {};
+    for (auto& row : ResultGrid) row = {};
 }
 
 QString TRezultsDiffModel::cell(int col, int row) const
 {
-    if (row < 0 || row >= int(ResultGrid.size()) || col < 0 || col > 3)
-        return {};
+    if (row < 0 || row >= int(ResultGrid.size()) || col < 0 || col > 3) return {};
     return ResultGrid[row][col];
 }
 
 void TRezultsDiffModel::setCell(int col, int row, const QString& text)
 {
-    if (row >= 0 && row < int(ResultGrid.size()) && col >= 0 && col <= 3)
-        ResultGrid[row][col] = text;
+    if (row >= 0 && row < int(ResultGrid.size()) && col >= 0 && col <= 3) ResultGrid[row][col] = text;
 }
 
 TChangeKind TRezultsDiffModel::rowKind(int row) const
@@ -239,8 +247,7 @@ TChangeKind TRezultsDiffModel::rowKind(int row) const
 
 std::array<QString, 4> TRezultsDiffModel::statusTexts() const
 {
-    if (!m_countsShown)
-        return {};
+    if (!m_countsShown) return {};
     const TDiffStats s = Diff.DiffStats();
     return {QStringLiteral(" Равных: ") + QString::number(s.matches),
             QStringLiteral(" Измененных: ") + QString::number(s.modifies),
@@ -250,8 +257,7 @@ std::array<QString, 4> TRezultsDiffModel::statusTexts() const
 
 QColor TRezultsDiffModel::cellBackground(int col, int row) const
 {
-    if (!hasEntries())
-        return Qt::white;
+    if (!hasEntries()) return Qt::white;
     if ((col == 1 || col == 3) && row < Diff.Count()) {
         const TChangeKind k = rowKind(row);
         return k == TChangeKind::ckNone ? QColor(Qt::white) : kDiffKindColors[int(k)];
@@ -282,8 +288,7 @@ void TRezultsDiffModel::sbLoadCurrentRezultsClick()
 
 void TRezultsDiffModel::FormActivate()
 {
-    if (!FormActivateFirst || _rmSavedRezult.tag == rm__FromRepositoryLoadedResults_TAG)
-        return;
+    if (!FormActivateFirst || _rmSavedRezult.tag == rm__FromRepositoryLoadedResults_TAG) return;
     sbLoadCurrentRezultsClick();
     FormActivateFirst = false;
 }
@@ -291,33 +296,25 @@ void TRezultsDiffModel::FormActivate()
 int TRezultsDiffModel::NextChange(int currentRow, int& topRow, int visibleRows) const
 {
     const int last = Diff.Count() - 1;
-    if (last < 0 || currentRow >= last)
-        return currentRow;
+    if (last < 0 || currentRow >= last) return currentRow;
     int r = std::max(currentRow, 0);
     const TChangeKind k = rowKind(r);
-    while (r < last && rowKind(r) == k)
-        ++r;
+    while (r < last && rowKind(r) == k) ++r;
     if (rowKind(r) == TChangeKind::ckNone)
-        while (r < last && rowKind(r) == TChangeKind::ckNone)
-            ++r;
-    if (r > topRow + visibleRows - 1)
-        topRow = std::max(std::min(r, Diff.Count() - visibleRows), 0);
+        while (r < last && rowKind(r) == TChangeKind::ckNone) ++r;
+    if (r > topRow + visibleRows - 1) topRow = std::max(std::min(r, Diff.Count() - visibleRows), 0);
     return r;
 }
 
 int TRezultsDiffModel::PreviousChange(int currentRow, int& topRow, int visibleRows) const
 {
-    if (Diff.Count() == 0 || currentRow <= 0)
-        return currentRow;
+    if (Diff.Count() == 0 || currentRow <= 0) return currentRow;
     int r = std::min(currentRow, Diff.Count() - 1);
     const TChangeKind k = rowKind(r);
-    while (r > 0 && rowKind(r) == k)
-        --r;
+    while (r > 0 && rowKind(r) == k) --r;
     if (rowKind(r) == TChangeKind::ckNone)
-        while (r > 0 && rowKind(r) == TChangeKind::ckNone)
-            --r;
-    if (r < topRow)
-        topRow = std::max(r - visibleRows + 1, 0);
+        while (r > 0 && rowKind(r) == TChangeKind::ckNone) --r;
+    if (r < topRow) topRow = std::max(r - visibleRows + 1, 0);
     return r;
 }
 
@@ -340,16 +337,14 @@ void TRezultsDiffModel::MakeChanhesInCols0()
 
 void TRezultsDiffModel::RestoreChanhesInCols0()
 {
-    for (std::size_t i = 0; i < Pchng.size() && i < ResultGrid.size(); ++i)
-        ResultGrid[i][0] = Pchng[i];
+    for (std::size_t i = 0; i < Pchng.size() && i < ResultGrid.size(); ++i) ResultGrid[i][0] = Pchng[i];
     Pchng.clear();
 }
 
 TExportGrid TRezultsDiffModel::exportGrid(const std::vector<int>& colWidthsPx, int rowHeightPx) const
 {
     TExportGrid g;
-    for (const auto& row : ResultGrid)
-        g.cells.push_back({row[0], row[1], row[2], row[3]});
+    for (const auto& row : ResultGrid) g.cells.push_back({row[0], row[1], row[2], row[3]});
     g.colWidthsPx = colWidthsPx;
     g.colWidthsPx.resize(4, 64);
     g.row0HeightPx = rowHeightPx;
@@ -390,8 +385,7 @@ DocxDocument TRezultsDiffModel::Make_DIFF_DOCx_from_Grid(const QString& caption)
         QVector<DocxCell> row;
         for (int col : {1, 3}) {
             QString text = cell(col, i);
-            if (text.trimmed().isEmpty())
-                text = QString(lenREZstr, QLatin1Char(' '));
+            if (text.trimmed().isEmpty()) text = QString(lenREZstr, QLatin1Char(' '));
             DocxCell c;
             c.shading = shade;
             DocxParagraph p;
@@ -416,18 +410,17 @@ QString TRezultsDiffCommands::ExportXls(const QString& rootFileName, const std::
 {
     QString name = rootFileName + QStringLiteral("_Сравнение.xlsx");
     const std::string s = m_ui.checkFileIsWriteAble(name.toStdString(), QStringLiteral("XLS-файл уже открыт: "));
-    if (s.empty())
-        return {};
+    if (s.empty()) return {};
     if (QString::fromStdString(s) != name) {
         name = QString::fromStdString(s);
         m_ui.warning(QString(), QStringLiteral("Имя файла было заменено на ") + name);
     }
     const int answer = m_ui.confirmation(
         kNorlithCaption,
-        QStringLiteral("Будет проведен экспорт выбранной таблицы в xls-файл.\rТаблица будет сохранена в каталоге проекта под именем:\r\n")
-            + name);
-    if (answer != 6)
-        return {};
+        QStringLiteral(
+            "Будет проведен экспорт выбранной таблицы в xls-файл.\rТаблица будет сохранена в каталоге проекта под именем:\r\n") +
+            name);
+    if (answer != 6) return {};
     m_model.MakeChanhesInCols0();
     QString error;
     const bool ok = SaveCompareStringGridToXLS(m_model.exportGrid(colWidthsPx, rowHeightPx), name,
@@ -446,8 +439,7 @@ QString TRezultsDiffCommands::ExportDiffDocx(const QString& tempDir, const QStri
     // One name per running program, so that two instances never write over each other.
     QString name = tempDir + QStringLiteral("$RezultDiff_%1.docx").arg(QCoreApplication::applicationPid());
     const std::string s = m_ui.checkFileIsWriteAble(name.toStdString(), QString());
-    if (s.empty())
-        return {};
+    if (s.empty()) return {};
     if (QString::fromStdString(s) != name) {
         name = QString::fromStdString(s);
         m_ui.information(QString(), QStringLiteral("Имя файла было заменено на ") + name);

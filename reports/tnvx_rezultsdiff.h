@@ -61,8 +61,8 @@ constexpr int rm__FromRepositoryLoadedResults_TAG = 102;
 /// Blanks that stand for an empty cell in the DOCX of differences.
 constexpr int lenREZstr = 83;
 /// Row backgrounds by kind (index = kind value); index 0 is the button face on screen.
-inline const std::array<QColor, 4> kDiffKindColors = {QColor(240, 240, 240), QColor(223, 255, 252),
-                                                      QColor(255, 255, 0), QColor(192, 220, 192)};
+inline const std::array<QColor, 4> kDiffKindColors = {QColor(240, 240, 240), QColor(223, 255, 252), QColor(255, 255, 0),
+                                                      QColor(192, 220, 192)};
 /// Status panel backgrounds, indexed by panel.
 inline const std::array<QColor, 4> _colors_ = {QColor(240, 240, 240), QColor(192, 220, 192), QColor(255, 255, 0),
                                                QColor(223, 255, 252)};

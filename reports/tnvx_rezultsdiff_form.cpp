@@ -71,21 +71,21 @@ Tfrm_RezultsDiff::Tfrm_RezultsDiff(TRezultsDiffModel& model, ReportsUiPort& ui, 
     add(QStringLiteral("Загрузить результаты текущего расчета в репозиторий"), QStyle::SP_ArrowRight,
         [this] { sbLoadCurrentRezultsClick(); });
     QAction* open = add(QStringLiteral("Открыть RTF-файл результатов"), QStyle::SP_DialogOpenButton, [this] {
-        const QString f = QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral(".RTF (*.RTF *.rtf)"));
-        if (!f.isEmpty())
-            RTFfileOpenAccept(f);
+        const QString f =
+            QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral(".RTF (*.RTF *.rtf)"));
+        if (!f.isEmpty()) RTFfileOpenAccept(f);
     });
     open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     add(QStringLiteral("Сохранить Результаты расчетов в RFT-файл"), QStyle::SP_DialogSaveButton, [this] {
         const QString root = m_root ? m_root() : QString();
         const QString f = QFileDialog::getSaveFileName(this, QString(), root + QStringLiteral(".RTF"),
                                                        QStringLiteral("RTF-файл (*.RTF)"));
-        if (!f.isEmpty())
-            RTFfileSaveAsAccept(f);
+        if (!f.isEmpty()) RTFfileSaveAsAccept(f);
     });
     add(QStringLiteral("Запись сравнения результатов текущего расчета и ранее сохраненных результатов в DOCx-файл"),
         QStyle::SP_FileIcon, [this] { sbDOCxRezultsDiffClick(); });
-    add(QStringLiteral("Экспорт текущей таблицы данных в файл формата Excel 97-2003 для \r\nпоследующей загрузки в среду MS Excel или Open Office Calc."),
+    add(QStringLiteral(
+            "Экспорт текущей таблицы данных в файл формата Excel 97-2003 для \r\nпоследующей загрузки в среду MS Excel или Open Office Calc."),
         QStyle::SP_DriveHDIcon, [this] { sbXLSExportClick(); });
     h->addWidget(tb);
 
@@ -138,7 +138,8 @@ void Tfrm_RezultsDiff::refresh()
     ResultGrid->setUpdatesEnabled(true);
     const auto texts = m_model.statusTexts();
     for (int k = 0; k < 4; ++k)
-        m_status[std::size_t(k)]->setText(texts[std::size_t(k)].isEmpty() ? QString() : QLatin1Char(' ') + texts[std::size_t(k)] + QLatin1Char(' '));
+        m_status[std::size_t(k)]->setText(
+            texts[std::size_t(k)].isEmpty() ? QString() : QLatin1Char(' ') + texts[std::size_t(k)] + QLatin1Char(' '));
 }
 
 QString Tfrm_RezultsDiff::statusText(int panel) const { return m_status.at(std::size_t(panel))->text(); }
@@ -165,10 +166,10 @@ void Tfrm_RezultsDiff::sbXLSExportClick()
 {
     TRezultsDiffCommands cmd(m_model, m_ui);
     std::vector<int> widths;
-    for (int c = 0; c < 4; ++c)
-        widths.push_back(ResultGrid->columnWidth(c));
+    for (int c = 0; c < 4; ++c) widths.push_back(ResultGrid->columnWidth(c));
     cmd.ExportXls(m_root ? m_root() : QString(), widths, 18,
-                  TExportFont{ResultGrid->font().family(), ResultGrid->font().pointSizeF() > 0 ? ResultGrid->font().pointSizeF() : 8});
+                  TExportFont{ResultGrid->font().family(),
+                              ResultGrid->font().pointSizeF() > 0 ? ResultGrid->font().pointSizeF() : 8});
     refresh();
 }
 
@@ -196,12 +197,9 @@ void Tfrm_RezultsDiff::RTFfileOpenAccept(const QString& fileName)
     const QByteArray rtf = f.readAll();
     QTextDocument doc;
     TRezultText side;
-    if (!ReadRtfIntoDocument(rtf, doc))
-        m_ui.message(QStringLiteral("ERROR RTFfileOpenAccept: ") + fileName);
-    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
-        side.lines << b.text();
-    if (!side.lines.isEmpty() && side.lines.back().isEmpty())
-        side.lines.removeLast();
+    if (!ReadRtfIntoDocument(rtf, doc)) m_ui.message(QStringLiteral("ERROR RTFfileOpenAccept: ") + fileName);
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) side.lines << b.text();
+    if (!side.lines.isEmpty() && side.lines.back().isEmpty()) side.lines.removeLast();
     m_model.ExecCompareRezults(m_model._RMRezults, side);
     lblFile2->setText(QStringLiteral("Результаты из RTF-файла"));
     refresh();

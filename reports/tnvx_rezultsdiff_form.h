@@ -25,7 +25,6 @@ class QTableWidget;
 class QTextEdit;
 class QToolButton;
 
-
 namespace tvl::reports {
 class Tfrm_RezultsDiff : public QDialog {
     Q_OBJECT

@@ -7,8 +7,7 @@ namespace {
 
 int layoutDigit(const QString& s, int pos)
 {
-    if (s.size() <= pos || !s.at(pos).isDigit() || s.at(pos).unicode() > '9')
-        return 1;
+    if (s.size() <= pos || !s.at(pos).isDigit() || s.at(pos).unicode() > '9') return 1;
     const int v = s.at(pos).unicode() - '0';
     return v == 0 ? 1 : v;
 }
@@ -26,12 +25,9 @@ QString _getNumWordMale(int num)
 {
     const int n100 = num % 100;
     const int n10 = num % 10;
-    if (n100 >= 11 && n100 <= 19)
-        return QStringLiteral("ов");
-    if (n10 == 1)
-        return {};
-    if (n10 >= 2 && n10 <= 4)
-        return QStringLiteral("а");
+    if (n100 >= 11 && n100 <= 19) return QStringLiteral("ов");
+    if (n10 == 1) return {};
+    if (n10 >= 2 && n10 <= 4) return QStringLiteral("а");
     return QStringLiteral("ов");
 }
 
@@ -63,22 +59,18 @@ void TRezultsPageSetting::SetPageAndPicturesLayout(TPrinterOrientation orientati
 QString TRezultsPageSetting::GetValidPaperName_A4_A3(const QString& sPaperName) const
 {
     const QString name = sPaperName.isEmpty() ? m_layout.PaperName : sPaperName;
-    if (name == QLatin1String("A4"))
-        return QStringLiteral("A4");
-    if (name == QLatin1String("A3"))
-        return QStringLiteral("A3");
-    if (name.contains(QLatin1String("A4")))
-        return QStringLiteral("A4");
-    if (name.contains(QLatin1String("A3")))
-        return QStringLiteral("A3");
+    if (name == QLatin1String("A4")) return QStringLiteral("A4");
+    if (name == QLatin1String("A3")) return QStringLiteral("A3");
+    if (name.contains(QLatin1String("A4"))) return QStringLiteral("A4");
+    if (name.contains(QLatin1String("A3"))) return QStringLiteral("A3");
     return QStringLiteral("A4");
 }
 
 QString TRezultsPageSetting::GetPageAndPicturesLayOutStr() const
 {
-    return GetValidPaperName_A4_A3(m_layout.PaperName)
-           + (m_layout.PageOrientation == TPrinterOrientation::poPortrait ? QStringLiteral("P") : QStringLiteral("A"))
-           + QString::number(m_layout.pictCols) + QString::number(m_layout.pictRows);
+    return GetValidPaperName_A4_A3(m_layout.PaperName) +
+           (m_layout.PageOrientation == TPrinterOrientation::poPortrait ? QStringLiteral("P") : QStringLiteral("A")) +
+           QString::number(m_layout.pictCols) + QString::number(m_layout.pictRows);
 }
 
 void TRezultsPageSetting::ApplyPanelTag(int tag, int paperIndex)
@@ -111,20 +103,35 @@ bool TRezultsPageSetting::LayoutCaption(QString& caption) const
     else
         return false;
     const int count = m_layout.pictCols * m_layout.pictRows;
-    caption = text + QStringLiteral(", ") + QString::number(count) + QStringLiteral(" эскиз") + _getNumWordMale(count)
-              + QStringLiteral(" на лист");
+    caption = text + QStringLiteral(", ") + QString::number(count) + QStringLiteral(" эскиз") + _getNumWordMale(count) +
+              QStringLiteral(" на лист");
     return true;
 }
 
-bool Get_Inch_Height_Width_via_Page_Orientation_And_Size(const QString& LayOutS, double& pageHeight,
-                                                         double& pageWidth)
+bool Get_Inch_Height_Width_via_Page_Orientation_And_Size(const QString& LayOutS, double& pageHeight, double& pageWidth)
 {
     const QString key = LayOutS.left(2) + QLatin1Char('.') + LayOutS.mid(2, 1);
     constexpr double a4Long = 11.692913, a4Short = 8.267716, a3Long = 16.535;
-    if (key == QLatin1String("A4.P")) { pageHeight = a4Long; pageWidth = a4Short; return true; }
-    if (key == QLatin1String("A4.A")) { pageHeight = a4Short; pageWidth = a4Long; return true; }
-    if (key == QLatin1String("A3.P")) { pageHeight = a3Long; pageWidth = a4Long; return true; }
-    if (key == QLatin1String("A3.A")) { pageHeight = a4Long; pageWidth = a3Long; return true; }
+    if (key == QLatin1String("A4.P")) {
+        pageHeight = a4Long;
+        pageWidth = a4Short;
+        return true;
+    }
+    if (key == QLatin1String("A4.A")) {
+        pageHeight = a4Short;
+        pageWidth = a4Long;
+        return true;
+    }
+    if (key == QLatin1String("A3.P")) {
+        pageHeight = a3Long;
+        pageWidth = a4Long;
+        return true;
+    }
+    if (key == QLatin1String("A3.A")) {
+        pageHeight = a4Long;
+        pageWidth = a3Long;
+        return true;
+    }
     pageHeight = a4Long;
     pageWidth = a4Short;
     return false;

@@ -64,7 +64,6 @@ QString _getNumWordMale(int num);
 
 /// Page height and width in inches by paper and orientation (characters 1-2 "." character 3);
 /// false (and A4 portrait) for any other key.
-bool Get_Inch_Height_Width_via_Page_Orientation_And_Size(const QString& LayOutS, double& pageHeight,
-                                                         double& pageWidth);
+bool Get_Inch_Height_Width_via_Page_Orientation_And_Size(const QString& LayOutS, double& pageHeight, double& pageWidth);
 
 }  // namespace tvl::reports

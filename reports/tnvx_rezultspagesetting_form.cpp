@@ -52,8 +52,7 @@ QIcon layoutPicture(bool portrait, int cols, int rows)
     const int cw = (w - 6) / cols, ch = (h - 6) / rows;
     p.setBrush(QColor(200, 200, 200));
     for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < cols; ++c)
-            p.drawRect(3 + c * cw + 1, 3 + r * ch + 1, cw - 2, ch - 2);
+        for (int c = 0; c < cols; ++c) p.drawRect(3 + c * cw + 1, 3 + r * ch + 1, cw - 2, ch - 2);
     return QIcon(pm);
 }
 
@@ -64,11 +63,18 @@ Tfrm_RezultsPageSetting::Tfrm_RezultsPageSetting(TRezultsPageSetting& layout, QW
 {
     setWindowTitle(QStringLiteral("Выбор ориентации бумаги и размещения эскизов в протоколе расчета"));
     auto* lay = new QVBoxLayout(this);
-    struct P { int tag; const char* hint; };
-    const P portrait[] = {{10011, "A4-портрет 1 эскиз на лист"}, {10012, "A4-портрет 2 эскиза на лист"},
-                          {10022, "A4-портрет 4 эскиза на лист"}, {10023, "A4-портрет 6 эскизов на лист"}};
-    const P landscape[] = {{20011, "A4-альбом 1 эскиз на лист"}, {20021, "A4-альбом 2 эскиза на лист"},
-                           {20022, "A4-альбом 4 эскиза на лист"}, {20032, "A4-альбом 6 эскизов на лист"}};
+    struct P {
+        int tag;
+        const char* hint;
+    };
+    const P portrait[] = {{10011, "A4-портрет 1 эскиз на лист"},
+                          {10012, "A4-портрет 2 эскиза на лист"},
+                          {10022, "A4-портрет 4 эскиза на лист"},
+                          {10023, "A4-портрет 6 эскизов на лист"}};
+    const P landscape[] = {{20011, "A4-альбом 1 эскиз на лист"},
+                           {20021, "A4-альбом 2 эскиза на лист"},
+                           {20022, "A4-альбом 4 эскиза на лист"},
+                           {20032, "A4-альбом 6 эскизов на лист"}};
     for (const auto* set : {portrait, landscape}) {
         auto* row = new QWidget(this);
         auto* h = new QHBoxLayout(row);
@@ -131,8 +137,7 @@ bool Tfrm_RezultsPageSetting::RefreshPageSettingFormData()
         b->setAutoRaise(true);
     }
     QString caption;
-    if (!m_layout.LayoutCaption(caption))
-        return false;
+    if (!m_layout.LayoutCaption(caption)) return false;
     if (QToolButton* b = GetPanelViaTag(m_layout.CurrentPanelTag())) {
         setBackground(b, kSkyBlue);
         b->setAutoRaise(false);

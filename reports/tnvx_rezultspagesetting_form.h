@@ -25,7 +25,6 @@ class QTableWidget;
 class QTextEdit;
 class QToolButton;
 
-
 namespace tvl::reports {
 class Tfrm_RezultsPageSetting : public QDialog {
     Q_OBJECT

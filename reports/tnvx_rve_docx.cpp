@@ -32,8 +32,7 @@ constexpr double kPrintMarginMm = 2.0;
 bool writeBytes(const QString& fileName, const QByteArray& data)
 {
     QSaveFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
+    if (!f.open(QIODevice::WriteOnly)) return false;
     if (f.write(data) != data.size()) {
         f.cancelWriting();
         return false;
@@ -70,8 +69,7 @@ bool Get_Pixel_Height_Width_via_PNGFile(const QString& PNGFileName, int& pixHeig
     pixWidth = 0;
     QImageReader reader(PNGFileName);
     const QSize size = reader.size();
-    if (!reader.canRead() || !size.isValid())
-        return false;
+    if (!reader.canRead() || !size.isValid()) return false;
     pixHeight = size.height();
     pixWidth = size.width();
     return true;
@@ -81,8 +79,7 @@ bool InsertPictureFromFile(QTextDocument& doc, QTextCursor& cursor, const QStrin
                            int imgHeight)
 {
     QImage img;
-    if (!img.load(PictureFileName))
-        return false;
+    if (!img.load(PictureFileName)) return false;
     const QString name = QUrl::fromLocalFile(PictureFileName).toString();
     doc.addResource(QTextDocument::ImageResource, QUrl(name), img);
     QTextImageFormat f;
@@ -97,8 +94,7 @@ bool InsertPictureFromFile(QTextDocument& doc, QTextCursor& cursor, const QStrin
 QTextTable* Insert_PNG_SL_in_table(QTextDocument& doc, int TotalTableRows, int TotalTableCols,
                                    const QStringList& PNG_SL, int PixtblWidth, ReportsUiPort& ui)
 {
-    if (TotalTableRows <= 0 || TotalTableCols <= 0)
-        return nullptr;
+    if (TotalTableRows <= 0 || TotalTableCols <= 0) return nullptr;
     float ratio = 1.0f;
     if (!PNG_SL.isEmpty()) {
         int h = 0, w = 0;
@@ -118,15 +114,13 @@ QTextTable* Insert_PNG_SL_in_table(QTextDocument& doc, int TotalTableRows, int T
     tf.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
     tf.setWidth(QTextLength(QTextLength::FixedLength, PixtblWidth));
     QList<QTextLength> widths;
-    for (int c = 0; c < TotalTableCols; ++c)
-        widths.append(QTextLength(QTextLength::FixedLength, cellWidth));
+    for (int c = 0; c < TotalTableCols; ++c) widths.append(QTextLength(QTextLength::FixedLength, cellWidth));
     tf.setColumnWidthConstraints(widths);
 
     QTextCursor cursor(&doc);
     cursor.movePosition(QTextCursor::End);
     QTextTable* table = cursor.insertTable(TotalTableRows, TotalTableCols, tf);
-    if (!table)
-        return nullptr;
+    if (!table) return nullptr;
     int k = 0;
     for (int r = 0; r < TotalTableRows; ++r) {
         for (int c = 0; c < TotalTableCols; ++c, ++k) {
@@ -163,8 +157,7 @@ QString RVE_plato_FormCreate(QTextDocument& doc, const QString& rtfFileName, QSt
 
     // A report that cannot be read gives no document: a DOCX without the report would be reported
     // as made.
-    if (!LoadRtfFileIntoDocument(rtfFileName, doc))
-        return {};
+    if (!LoadRtfFileIntoDocument(rtfFileName, doc)) return {};
     QTextCursor cursor(&doc);
     cursor.movePosition(QTextCursor::End);
     cursor.insertBlock();
@@ -172,8 +165,7 @@ QString RVE_plato_FormCreate(QTextDocument& doc, const QString& rtfFileName, QSt
     // Empty names stand for "no sketch" with some callers.
     QStringList pictures;
     for (const QString& s : PNG_SL)
-        if (!s.trimmed().isEmpty())
-            pictures.append(s);
+        if (!s.trimmed().isEmpty()) pictures.append(s);
     if (!pictures.isEmpty()) {
         layout.SetPageAndPicturesLayout(LayOutS);
         const int cols = std::max(1, layout.GetPictLayOutCols());
@@ -186,17 +178,13 @@ QString RVE_plato_FormCreate(QTextDocument& doc, const QString& rtfFileName, QSt
         Insert_PNG_SL_in_table(doc, rows, cols, pictures, pageWidthPx - kPictureTableInset, ui);
     }
 
-    if (docxFileName.isEmpty())
-        docxFileName = DocxNameForRtf(rtfFileName);
+    if (docxFileName.isEmpty()) docxFileName = DocxNameForRtf(rtfFileName);
     const std::string checked =
         ui.checkFileIsWriteAble(docxFileName.toStdString(), QStringLiteral("DOCx-файл уже открыт: "));
-    if (checked.empty())
-        return {};
+    if (checked.empty()) return {};
     docxFileName = QString::fromStdString(checked);
-    if (!ui.isFileReadyToRewrite(checked))
-        return {};
-    if (!SaveDocumentAs(doc, docxFileName, sfDocx, LayOutS))
-        return {};
+    if (!ui.isFileReadyToRewrite(checked)) return {};
+    if (!SaveDocumentAs(doc, docxFileName, sfDocx, LayOutS)) return {};
     return docxFileName;
 }
 
@@ -204,8 +192,8 @@ QString DocumentTextWrapped(const QTextDocument& doc, int width)
 {
     QStringList out;
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
-        const QStringList lines = b.text().replace(QChar::ObjectReplacementCharacter, QString())
-                                      .split(QChar::LineSeparator);
+        const QStringList lines =
+            b.text().replace(QChar::ObjectReplacementCharacter, QString()).split(QChar::LineSeparator);
         for (QString line : lines) {
             // The report's lines are padded with blanks to their field width: the blanks are no
             // text, and wrapping them would add blank lines.
@@ -214,8 +202,7 @@ QString DocumentTextWrapped(const QTextDocument& doc, int width)
             while (line.size() > width) {
                 wrapped = true;
                 int cut = int(line.lastIndexOf(QLatin1Char(' '), width));
-                if (cut <= 0)
-                    cut = width;
+                if (cut <= 0) cut = width;
                 out.append(line.left(cut));
                 line = line.mid(cut).trimmed().isEmpty() ? QString() : line.mid(cut + (line.at(cut) == ' ' ? 1 : 0));
             }
@@ -233,15 +220,15 @@ QString DocumentSimpleHtml(const QTextDocument& doc)
         html += QStringLiteral("<p>");
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextFragment frag = it.fragment();
-            if (!frag.isValid() || frag.charFormat().isImageFormat())
-                continue;
+            if (!frag.isValid() || frag.charFormat().isImageFormat()) continue;
             const QTextCharFormat f = frag.charFormat();
             QString t = htmlEscape(frag.text());
             if (f.fontWeight() >= QFont::Bold) t = QStringLiteral("<b>") + t + QStringLiteral("</b>");
             if (f.fontItalic()) t = QStringLiteral("<i>") + t + QStringLiteral("</i>");
             if (f.fontUnderline()) t = QStringLiteral("<u>") + t + QStringLiteral("</u>");
             if (f.hasProperty(QTextFormat::ForegroundBrush))
-                t = QStringLiteral("<font color=\"%1\">").arg(f.foreground().color().name()) + t + QStringLiteral("</font>");
+                t = QStringLiteral("<font color=\"%1\">").arg(f.foreground().color().name()) + t +
+                    QStringLiteral("</font>");
             html += t;
         }
         html += QStringLiteral("</p>\n");
@@ -260,8 +247,7 @@ bool SaveDocumentAs(const QTextDocument& doc, const QString& fileName, int filte
         d.body = DocxBlocksFromTextDocument(doc);
         return WriteDocx(d, fileName);
     }
-    case sfRtf:
-        return writeBytes(fileName, WriteDocumentToRtf(doc, pageForLayout(layoutStr)));
+    case sfRtf: return writeBytes(fileName, WriteDocumentToRtf(doc, pageForLayout(layoutStr)));
     case sfAnsiText: {
         QStringEncoder enc("windows-1251");
         return writeBytes(fileName, enc.encode(DocumentTextWrapped(doc, kTextLineWidth)));
@@ -272,10 +258,8 @@ bool SaveDocumentAs(const QTextDocument& doc, const QString& fileName, int filte
         QTextDocumentWriter w(fileName, "HTML");
         return w.write(&doc);
     }
-    case sfHtmlSimple:
-        return writeBytes(fileName, DocumentSimpleHtml(doc).toUtf8());
-    default:
-        return false;
+    case sfHtmlSimple: return writeBytes(fileName, DocumentSimpleHtml(doc).toUtf8());
+    default: return false;
     }
 }
 

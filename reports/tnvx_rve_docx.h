@@ -26,8 +26,8 @@ constexpr double kDocMarginInch = 0.4;
 /// Height and width of a picture file in pixels; false (both 0) when it cannot be read.
 bool Get_Pixel_Height_Width_via_PNGFile(const QString& PNGFileName, int& pixHeight, int& pixWidth);
 /// Inserts the picture at the cursor's position scaled to the given size; false when it cannot be read.
-bool InsertPictureFromFile(QTextDocument& doc, QTextCursor& cursor, const QString& PictureFileName,
-                           int imgWidth, int imgHeight);
+bool InsertPictureFromFile(QTextDocument& doc, QTextCursor& cursor, const QString& PictureFileName, int imgWidth,
+                           int imgHeight);
 /// Builds the picture table at the end of the document: rows x cols cells of width
 /// PixtblWidth div cols and height width x (first picture's height / width).
 QTextTable* Insert_PNG_SL_in_table(QTextDocument& doc, int TotalTableRows, int TotalTableCols,

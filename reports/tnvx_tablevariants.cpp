@@ -15,8 +15,7 @@ namespace {
 bool needsQuotes(const std::string& s)
 {
     for (unsigned char c : s)
-        if (c <= 32 || c == '"' || c == '|')
-            return true;
+        if (c <= 32 || c == '"' || c == '|') return true;
     return false;
 }
 
@@ -29,14 +28,12 @@ QByteArray GridToRepositText(const TRepositGrid& g)
     QByteArray out;
     for (int r = g.fixedRows; r < g.grid.rowCount(); ++r) {
         for (int c = 0; c < g.grid.colCount(); ++c) {
-            if (c > 0)
-                out.append('|');
+            if (c > 0) out.append('|');
             const std::string& t = g.grid.cell(c, r);
             if (needsQuotes(t)) {
                 out.append('"');
                 for (char ch : t) {
-                    if (ch == '"')
-                        out.append('"');
+                    if (ch == '"') out.append('"');
                     out.append(ch);
                 }
                 out.append('"');
@@ -60,18 +57,29 @@ std::vector<std::vector<std::string>> ParseRepositText(const QByteArray& text)
         const char c = text[i];
         if (inQuotes) {
             if (c == '"') {
-                if (i + 1 < n && text[i + 1] == '"') { field.push_back('"'); ++i; }
-                else inQuotes = false;
+                if (i + 1 < n && text[i + 1] == '"') {
+                    field.push_back('"');
+                    ++i;
+                } else
+                    inQuotes = false;
             } else {
                 field.push_back(c);
             }
             continue;
         }
-        if (c == '"') { inQuotes = true; lineStarted = true; continue; }
-        if (c == '|') { line.push_back(std::move(field)); field.clear(); lineStarted = true; continue; }
+        if (c == '"') {
+            inQuotes = true;
+            lineStarted = true;
+            continue;
+        }
+        if (c == '|') {
+            line.push_back(std::move(field));
+            field.clear();
+            lineStarted = true;
+            continue;
+        }
         if (c == '\r' || c == '\n') {
-            if (c == '\r' && i + 1 < n && text[i + 1] == '\n')
-                ++i;
+            if (c == '\r' && i + 1 < n && text[i + 1] == '\n') ++i;
             line.push_back(std::move(field));
             field.clear();
             lines.push_back(std::move(line));
@@ -92,36 +100,29 @@ std::vector<std::vector<std::string>> ParseRepositText(const QByteArray& text)
 void ClearRepositGrid(TRepositGrid& g)
 {
     for (int r = 0; r < g.grid.rowCount(); ++r)
-        for (int c = g.fixedCols; c < g.grid.colCount(); ++c)
-            g.grid.setCell(c, r, {});
+        for (int c = g.fixedCols; c < g.grid.colCount(); ++c) g.grid.setCell(c, r, {});
 }
 
 void LoadRepositGridFromText(TRepositGrid& g, const QByteArray& text)
 {
     ClearRepositGrid(g);
-    if (text.isEmpty())
-        return;
+    if (text.isEmpty()) return;
     const auto lines = ParseRepositText(text);
     std::size_t cols = 0;
-    for (const auto& l : lines)
-        cols = std::max(cols, l.size());
+    for (const auto& l : lines) cols = std::max(cols, l.size());
     g.grid.setRowCount(g.fixedRows + int(lines.size()));
     g.grid.setColCount(std::max<int>(int(cols), 1));
     for (std::size_t k = 0; k < lines.size(); ++k)
-        for (std::size_t c = 0; c < lines[k].size(); ++c)
-            g.grid.setCell(int(c), g.fixedRows + int(k), lines[k][c]);
+        for (std::size_t c = 0; c < lines[k].size(); ++c) g.grid.setCell(int(c), g.fixedRows + int(k), lines[k][c]);
 }
 
 QStringList RtfLines(const QByteArray& rtf)
 {
     QTextDocument doc;
-    if (!ReadRtfIntoDocument(rtf, doc))
-        return {};
+    if (!ReadRtfIntoDocument(rtf, doc)) return {};
     QStringList lines;
-    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
-        lines << b.text();
-    if (!lines.isEmpty() && lines.back().isEmpty())
-        lines.removeLast();  // the paragraph mark closing the text
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) lines << b.text();
+    if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();  // the paragraph mark closing the text
     return lines;
 }
 
@@ -150,8 +151,7 @@ void TTableVariants::Init_RepositTables()
     for (int k = 1; k <= 3; ++k)
         for (int i = 1; i <= 3; ++i) {
             TRepositGrid& c = compartment(k, i);
-            if (TRepositGrid* p = project(k))
-                copyGrid(c, *p);
+            if (TRepositGrid* p = project(k)) copyGrid(c, *p);
             if (c.columnTitles.empty() && c.fixedRows > 0)
                 for (int col = c.fixedCols; col < c.grid.colCount(); ++col)
                     c.columnTitles.push_back(c.grid.cell(col, 0));
@@ -163,8 +163,7 @@ void TTableVariants::Init_RepositTables()
 void TTableVariants::RestorePLNcolumnsCaptions()
 {
     const TRepositGrid* pln = project(PLN_kind);
-    if (!pln)
-        return;
+    if (!pln) return;
     for (int i = 1; i <= 3; ++i) {
         TRepositGrid& c = compartment(PLN_kind, i);
         const int n = std::max(0, pln->grid.colCount() - 1);
@@ -180,10 +179,8 @@ void TTableVariants::RestorePLNcolumnsCaptions()
 
 void TTableVariants::ReInitRepositTablesAndRezult(bool ResetReinit)
 {
-    if (ResetReinit)
-        AlreadyCreate = false;
-    if (AlreadyCreate)
-        return;
+    if (ResetReinit) AlreadyCreate = false;
+    if (AlreadyCreate) return;
     m_savedRezult = TRezultText{};
     m_item = 0;
     m_notes.clear();
@@ -195,11 +192,12 @@ void TTableVariants::ReInitRepositTablesAndRezult(bool ResetReinit)
 bool TTableVariants::LoadCompartment(const QString& pageCaption)
 {
     TRepositGrid* p = project(m_kind);
-    if (!chosen() || !p)
-        return false;
-    if (m_ui.confirmation(kNorlithCaption,
-                          QStringLiteral("Будет проведено копирование таблицы проекта в отсек репозитория.\rСодержимое выбранного отсека репозитория будет заменено таблицей ")
-                              + pageCaption) != 6)
+    if (!chosen() || !p) return false;
+    if (m_ui.confirmation(
+            kNorlithCaption,
+            QStringLiteral(
+                "Будет проведено копирование таблицы проекта в отсек репозитория.\rСодержимое выбранного отсека репозитория будет заменено таблицей ") +
+                pageCaption) != 6)
         return false;
     copyGrid(compartment(m_kind, m_item), *p);
     return true;
@@ -208,11 +206,12 @@ bool TTableVariants::LoadCompartment(const QString& pageCaption)
 bool TTableVariants::ExchangeCompartment(const QString& pageCaption)
 {
     TRepositGrid* p = project(m_kind);
-    if (!chosen() || !p)
-        return false;
-    if (m_ui.confirmation(kNorlithCaption,
-                          QStringLiteral("Будет проведен обмен содержимым таблицы проекта и отсека репозитория.\rТаблица проекта будет заменена выбранным отсеком репозитория.\rСодержимое выбранного отсека репозитория будет заменено таблицей ")
-                              + pageCaption) != 6)
+    if (!chosen() || !p) return false;
+    if (m_ui.confirmation(
+            kNorlithCaption,
+            QStringLiteral(
+                "Будет проведен обмен содержимым таблицы проекта и отсека репозитория.\rТаблица проекта будет заменена выбранным отсеком репозитория.\rСодержимое выбранного отсека репозитория будет заменено таблицей ") +
+                pageCaption) != 6)
         return false;
     TRepositGrid tmp = compartment(m_kind, m_item);
     copyGrid(compartment(m_kind, m_item), *p);
@@ -223,11 +222,12 @@ bool TTableVariants::ExchangeCompartment(const QString& pageCaption)
 bool TTableVariants::UnloadCompartment(const QString& pageCaption)
 {
     TRepositGrid* p = project(m_kind);
-    if (!chosen() || !p)
-        return false;
-    if (m_ui.confirmation(kNorlithCaption,
-                          QStringLiteral("Будет проведено копирование выбранного отсека репозитория в таблицу проекта.\rСодержимое текущей таблицы проекта будет заменено. Целевая таблица ")
-                              + pageCaption) != 6)
+    if (!chosen() || !p) return false;
+    if (m_ui.confirmation(
+            kNorlithCaption,
+            QStringLiteral(
+                "Будет проведено копирование выбранного отсека репозитория в таблицу проекта.\rСодержимое текущей таблицы проекта будет заменено. Целевая таблица ") +
+                pageCaption) != 6)
         return false;
     copyGrid(*p, compartment(m_kind, m_item));
     return true;
@@ -235,9 +235,9 @@ bool TTableVariants::UnloadCompartment(const QString& pageCaption)
 
 bool TTableVariants::ClearCompartment()
 {
-    if (!chosen())
-        return false;
-    if (m_ui.confirmation(kNorlithCaption, QStringLiteral("Будет проведена очистка выбранного отсека репозитория")) != 6)
+    if (!chosen()) return false;
+    if (m_ui.confirmation(kNorlithCaption, QStringLiteral("Будет проведена очистка выбранного отсека репозитория")) !=
+        6)
         return false;
     ClearRepositGrid(compartment(m_kind, m_item));
     return true;
@@ -245,8 +245,7 @@ bool TTableVariants::ClearCompartment()
 
 void TTableVariants::bbLoadRezultClick()
 {
-    if (!m_mainRezult)
-        return;
+    if (!m_mainRezult) return;
     m_savedRezult.lines = m_mainRezult->lines;
     m_savedRezult.rtf = m_mainRezult->rtf;
     m_compare._rmSavedRezult.lines = m_savedRezult.lines;
@@ -258,8 +257,7 @@ void TTableVariants::bbClearRezultClick()
 {
     m_savedRezult.lines.clear();
     m_savedRezult.rtf.clear();
-    if (m_mainRezult)
-        m_compare.ExecCompareRezults(*m_mainRezult, m_savedRezult);
+    if (m_mainRezult) m_compare.ExecCompareRezults(*m_mainRezult, m_savedRezult);
 }
 
 bool TTableVariants::LoadSavedRezultFromRtf(const QString& fileName)
@@ -285,13 +283,13 @@ bool TTableVariants::LoadSavedRezultFromRtf(const QString& fileName)
 
 bool TTableVariants::SaveRepositTablesToTVLxProjectFileIni(const std::string& iniFileName)
 {
-    if (!AlreadyCreate)
-        return true;
+    if (!AlreadyCreate) return true;
     TIniFile ini(iniFileName);
     for (int k = 1; k <= 3; ++k)
         for (int i = 1; i <= 3; ++i) {
             const QByteArray text = GridToRepositText(compartment(k, i));
-            ini.writeBinary(_REPOSITTABLES_, std::to_string(k * 10 + i), std::string_view(text.constData(), std::size_t(text.size())));
+            ini.writeBinary(_REPOSITTABLES_, std::to_string(k * 10 + i),
+                            std::string_view(text.constData(), std::size_t(text.size())));
         }
     return ini.updateFile();
 }
@@ -302,8 +300,7 @@ bool TTableVariants::SaveRepositRezultToTVLxProjectFileIni(const std::string& in
     // stored one: otherwise typed notes were lost and a cleared result came back at the next load.
     TIniFile ini(iniFileName);
     QByteArray notes;
-    for (const QString& l : m_notes)
-        notes.append(l.toUtf8()).append("\r\n");
+    for (const QString& l : m_notes) notes.append(l.toUtf8()).append("\r\n");
     ini.writeBinary(_REPOSITTABLES_, _NOTES_, std::string_view(notes.constData(), std::size_t(notes.size())));
     if (QString::fromUtf8(m_savedRezult.rtf).trimmed().isEmpty())
         ini.deleteKey(_REPOSITTABLES_, _REZULT_);
@@ -320,16 +317,13 @@ bool TTableVariants::LoadRepositTablesFromTVLxProjectFileIni(const std::string& 
     for (int k = 1; k <= 3; ++k)
         for (int i = 1; i <= 3; ++i) {
             const auto bytes = ini.readBinary(_REPOSITTABLES_, std::to_string(k * 10 + i));
-            if (bytes && !bytes->empty())
-                LoadRepositGridFromText(compartment(k, i), QByteArray::fromStdString(*bytes));
+            if (bytes && !bytes->empty()) LoadRepositGridFromText(compartment(k, i), QByteArray::fromStdString(*bytes));
         }
     m_notes.clear();
     if (const auto notes = ini.readBinary(_REPOSITTABLES_, _NOTES_)) {
         QString text = QString::fromUtf8(QByteArray::fromStdString(*notes));
-        if (text.endsWith(QLatin1String("\r\n")))
-            text.chop(2);
-        if (!notes->empty())
-            m_notes = text.split(QStringLiteral("\r\n"));
+        if (text.endsWith(QLatin1String("\r\n"))) text.chop(2);
+        if (!notes->empty()) m_notes = text.split(QStringLiteral("\r\n"));
     }
     return true;
 }
@@ -348,8 +342,7 @@ bool TTableVariants::LoadRepositRezultFromTVLxProjectFileIni(const std::string& 
         m_compare._rmSavedRezult.rtf = m_savedRezult.rtf;
         m_compare._rmSavedRezult.tag = rm__FromRepositoryLoadedResults_TAG;
     }
-    if (m_mainRezult)
-        m_compare.ExecCompareRezults(*m_mainRezult, m_savedRezult);
+    if (m_mainRezult) m_compare.ExecCompareRezults(*m_mainRezult, m_savedRezult);
     return true;
 }
 

@@ -62,7 +62,11 @@ public:
     TRezultText& savedRezult() { return m_savedRezult; }
     QStringList& notes() { return m_notes; }
     /// The compartment choice: kind 1..3, item 1..3 or 0 for none.
-    void choose(int kind, int item) { m_kind = kind; m_item = item; }
+    void choose(int kind, int item)
+    {
+        m_kind = kind;
+        m_item = item;
+    }
     bool chosen() const { return m_item >= 1 && m_item <= 3 && m_kind >= 1 && m_kind <= 3; }
 
     // --- compartment commands (each asks first; acts on Да only) ---------------------------------

@@ -26,7 +26,6 @@
 #include <QVBoxLayout>
 namespace tvl::reports {
 
-
 namespace {
 
 void fillView(QTableWidget* v, const TRepositGrid& g, const QColor& background)
@@ -97,7 +96,10 @@ Tfrm_TableVariants::Tfrm_TableVariants(TTableVariants& repo, Tfrm_RezultsDiff* c
     }
     connect(rgSelectTables, &QButtonGroup::idClicked, this, [this] { rgSelectTablesSelectionChanged(); });
     lv->addWidget(rg);
-    struct B { const char* caption; const char* hint; };
+    struct B {
+        const char* caption;
+        const char* hint;
+    };
     const B buttons[] = {{"Обменять", "Обменять таблицы из проекта и выбранного отсека репозитория"},
                          {"Загрузить  ", "Загрузить таблицу из проекта в выбранный отсек репозитория"},
                          {"Выгрузить  ", "Выгрузить таблицу из выбранного отсека репозитория в проект"},
@@ -119,23 +121,29 @@ Tfrm_TableVariants::Tfrm_TableVariants(TTableVariants& repo, Tfrm_RezultsDiff* c
         connect(b, &QPushButton::clicked, this, f);
         bh->addWidget(b);
     };
-    addBottom(QStringLiteral("Загрузить текущие результаты"), QStringLiteral("Загрузить результаты текущего расчета в репозиторий"),
-              [this] { m_repo.bbLoadRezultClick(); refresh(); });
+    addBottom(QStringLiteral("Загрузить текущие результаты"),
+              QStringLiteral("Загрузить результаты текущего расчета в репозиторий"), [this] {
+                  m_repo.bbLoadRezultClick();
+                  refresh();
+              });
     addBottom(QStringLiteral("Очистить"), QStringLiteral("Очистить отсек репозитория сохраненных результатов"), [this] {
         m_repo.bbClearRezultClick();
         refresh();
         if (m_compare) m_compare->refresh();
     });
-    addBottom(QStringLiteral("Сравнить с расчетом "), QStringLiteral("Сравнить сохраненные в репозитории результаты с текущим расчетом"),
+    addBottom(QStringLiteral("Сравнить с расчетом "),
+              QStringLiteral("Сравнить сохраненные в репозитории результаты с текущим расчетом"),
               [this] { bbCompareRezultsClick(); });
-    addBottom(QStringLiteral("Загрузить из RTF-файла"), QStringLiteral("Загрузить ранее сохраненные в RTF-файл результаты другого расчета в репозиторий"), [this] {
-        const QString f = QFileDialog::getOpenFileName(this, QStringLiteral("Открыть RTF-файл результатов расчета"), QString(),
-                                                       QStringLiteral("RTF-файлы (*.rtf *.RTF)"));
-        if (!f.isEmpty()) {
-            m_repo.LoadSavedRezultFromRtf(f);
-            refresh();
-        }
-    });
+    addBottom(
+        QStringLiteral("Загрузить из RTF-файла"),
+        QStringLiteral("Загрузить ранее сохраненные в RTF-файл результаты другого расчета в репозиторий"), [this] {
+            const QString f = QFileDialog::getOpenFileName(this, QStringLiteral("Открыть RTF-файл результатов расчета"),
+                                                           QString(), QStringLiteral("RTF-файлы (*.rtf *.RTF)"));
+            if (!f.isEmpty()) {
+                m_repo.LoadSavedRezultFromRtf(f);
+                refresh();
+            }
+        });
 
     auto* notes = new QPushButton(QStringLiteral("Заметки"), this);
     notes->setToolTip(QStringLiteral("Заметки к репозиторию проекта (сохраняемые)"));
@@ -173,8 +181,10 @@ void Tfrm_TableVariants::refresh()
 {
     for (int k = 1; k <= 3; ++k)
         for (int i = 1; i <= 3; ++i) {
-            const bool chosen = m_repo.chosen() && pcTables->currentIndex() + 1 == k && rgSelectTables->checkedId() + 1 == i;
-            fillView(compartmentView(k, i), m_repo.compartment(k, i), chosen ? SelectionRepositTableColor : QColor(Qt::white));
+            const bool chosen =
+                m_repo.chosen() && pcTables->currentIndex() + 1 == k && rgSelectTables->checkedId() + 1 == i;
+            fillView(compartmentView(k, i), m_repo.compartment(k, i),
+                     chosen ? SelectionRepositTableColor : QColor(Qt::white));
         }
     QTextDocument doc;
     if (ReadRtfIntoDocument(m_repo.savedRezult().rtf, doc))
@@ -187,16 +197,14 @@ void Tfrm_TableVariants::rgSelectTablesSelectionChanged()
 {
     const int item = rgSelectTables->checkedId() + 1;
     m_repo.choose(pcTables->currentIndex() + 1, item);
-    for (QPushButton* b : m_buttons)
-        b->setEnabled(m_repo.chosen());
+    for (QPushButton* b : m_buttons) b->setEnabled(m_repo.chosen());
     refresh();
 }
 
 void Tfrm_TableVariants::pcTablesChange()
 {
     rgSelectTables->setExclusive(false);
-    for (QAbstractButton* b : rgSelectTables->buttons())
-        b->setChecked(false);
+    for (QAbstractButton* b : rgSelectTables->buttons()) b->setChecked(false);
     rgSelectTables->setExclusive(true);
     rgSelectTablesSelectionChanged();
     const bool results = pcTables->currentIndex() == tabREZULTS;
@@ -218,8 +226,7 @@ void Tfrm_TableVariants::command(int which)
 
 void Tfrm_TableVariants::bbCompareRezultsClick()
 {
-    if (!m_compare)
-        return;
+    if (!m_compare) return;
     if (m_compare->isHidden() || m_compare->isMinimized()) {
         m_compare->show();
         m_compare->refresh();

@@ -17,7 +17,6 @@ class QTableWidget;
 class QTextEdit;
 class QTimer;
 
-
 namespace tvl::reports {
 
 class Tfrm_RezultsDiff;
@@ -34,7 +33,10 @@ public:
     void bbCompareRezultsClick();
     QTabWidget* pages() const { return pcTables; }
     QButtonGroup* choice() const { return rgSelectTables; }
-    QTableWidget* compartmentView(int kind, int item) const { return m_views[std::size_t(kind - 1)][std::size_t(item - 1)]; }
+    QTableWidget* compartmentView(int kind, int item) const
+    {
+        return m_views[std::size_t(kind - 1)][std::size_t(item - 1)];
+    }
     std::array<QPushButton*, 4> compartmentButtons() const { return m_buttons; }
 
 protected:

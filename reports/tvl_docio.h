@@ -40,19 +40,19 @@ int mmToTwips(double mm);
 struct DocxRun {
     DocxRun() = default;
     explicit DocxRun(QString t) : text(std::move(t)) {}
-    QString text;       ///< "\t" becomes a tab, "\n" a line break
-    QString font;       ///< empty: the style's font
+    QString text;          ///< "\t" becomes a tab, "\n" a line break
+    QString font;          ///< empty: the style's font
     double pointSize = 0;  ///< 0: the style's size
     bool bold = false, italic = false, underline = false;
-    QColor color;       ///< invalid: automatic
+    QColor color;  ///< invalid: automatic
 };
 struct DocxImage {
-    QByteArray png;     ///< PNG bytes
+    QByteArray png;  ///< PNG bytes
     int widthPx = 0, heightPx = 0;
 };
 enum class DocxAlign { Left, Center, Right, Justify };
 struct DocxParagraph {
-    QString styleId;    ///< empty: "Normal"
+    QString styleId;  ///< empty: "Normal"
     DocxAlign align = DocxAlign::Left;
     QVector<DocxRun> runs;
     QVector<DocxImage> images;  ///< inline pictures after the runs
@@ -65,12 +65,12 @@ struct DocxCell {
 struct DocxTable {
     QVector<int> colWidthsTw;
     int widthTw = 0;
-    int rowHeightTw = 0;                ///< 0: automatic
+    int rowHeightTw = 0;  ///< 0: automatic
     bool outerBorders = true, innerBorders = true;
-    int borderEighthsPt = 4;            ///< border width in eighths of a point
+    int borderEighthsPt = 4;  ///< border width in eighths of a point
     QColor borderColor = Qt::black;
     int cellMarginTw = 30;
-    QColor shading;                     ///< table background; invalid: none
+    QColor shading;  ///< table background; invalid: none
     QVector<QVector<DocxCell>> rows;
 };
 struct DocxStyle {

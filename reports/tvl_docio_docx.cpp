@@ -29,10 +29,7 @@ constexpr const char* kNsWp = "http://schemas.openxmlformats.org/drawingml/2006/
 constexpr const char* kNsA = "http://schemas.openxmlformats.org/drawingml/2006/main";
 constexpr const char* kNsPic = "http://schemas.openxmlformats.org/drawingml/2006/picture";
 
-QString hexColor(const QColor& c)
-{
-    return QString::asprintf("%02X%02X%02X", c.red(), c.green(), c.blue());
-}
+QString hexColor(const QColor& c) { return QString::asprintf("%02X%02X%02X", c.red(), c.green(), c.blue()); }
 
 QString alignName(DocxAlign a)
 {
@@ -62,10 +59,8 @@ public:
             w.writeAttribute("w:val", alignName(p.align));
         }
         w.writeEndElement();
-        for (const DocxRun& r : p.runs)
-            run(r);
-        for (const DocxImage& im : p.images)
-            image(im);
+        for (const DocxRun& r : p.runs) run(r);
+        for (const DocxImage& im : p.images) image(im);
         w.writeEndElement();
     }
 
@@ -137,10 +132,8 @@ public:
                     w.writeAttribute("w:val", "center");
                 }
                 w.writeEndElement();
-                if (cell.paragraphs.isEmpty())
-                    paragraph(DocxParagraph{});
-                for (const DocxParagraph& p : cell.paragraphs)
-                    paragraph(p);
+                if (cell.paragraphs.isEmpty()) paragraph(DocxParagraph{});
+                for (const DocxParagraph& p : cell.paragraphs) paragraph(p);
                 w.writeEndElement();
             }
             w.writeEndElement();
@@ -155,8 +148,7 @@ private:
         w.writeStartElement("w:rPr");
         if (!r.font.isEmpty()) {
             w.writeEmptyElement("w:rFonts");
-            for (const char* a : {"w:ascii", "w:hAnsi", "w:cs", "w:eastAsia"})
-                w.writeAttribute(a, r.font);
+            for (const char* a : {"w:ascii", "w:hAnsi", "w:cs", "w:eastAsia"}) w.writeAttribute(a, r.font);
         }
         if (r.bold) w.writeEmptyElement("w:b");
         if (r.italic) w.writeEmptyElement("w:i");
@@ -185,9 +177,14 @@ private:
             chunk.clear();
         };
         for (const QChar ch : r.text) {
-            if (ch == QLatin1Char('\t')) { flush(); w.writeEmptyElement("w:tab"); }
-            else if (ch == QLatin1Char('\n') || ch == QChar::LineSeparator) { flush(); w.writeEmptyElement("w:br"); }
-            else if (ch.unicode() >= 32 || ch.unicode() == 9) chunk.append(ch);
+            if (ch == QLatin1Char('\t')) {
+                flush();
+                w.writeEmptyElement("w:tab");
+            } else if (ch == QLatin1Char('\n') || ch == QChar::LineSeparator) {
+                flush();
+                w.writeEmptyElement("w:br");
+            } else if (ch.unicode() >= 32 || ch.unicode() == 9)
+                chunk.append(ch);
         }
         flush();
         w.writeEndElement();
@@ -202,8 +199,7 @@ private:
         w.writeStartElement("w:r");
         w.writeStartElement("w:drawing");
         w.writeStartElement("wp:inline");
-        for (const char* a : {"distT", "distB", "distL", "distR"})
-            w.writeAttribute(a, "0");
+        for (const char* a : {"distT", "distB", "distL", "distR"}) w.writeAttribute(a, "0");
         w.writeEmptyElement("wp:extent");
         w.writeAttribute("cx", cx);
         w.writeAttribute("cy", cy);
@@ -277,8 +273,7 @@ QByteArray documentXml(const DocxDocument& d, QVector<QByteArray>& images)
     w.writeEmptyElement("w:pgSz");
     w.writeAttribute("w:w", QString::number(d.page.widthTw));
     w.writeAttribute("w:h", QString::number(d.page.heightTw));
-    if (d.page.landscape)
-        w.writeAttribute("w:orient", "landscape");
+    if (d.page.landscape) w.writeAttribute("w:orient", "landscape");
     w.writeEmptyElement("w:pgMar");
     w.writeAttribute("w:top", QString::number(d.page.marginTopTw));
     w.writeAttribute("w:right", QString::number(d.page.marginRightTw));
@@ -306,8 +301,7 @@ QByteArray stylesXml(const DocxDocument& d)
     w.writeStartElement("w:rPrDefault");
     w.writeStartElement("w:rPr");
     w.writeEmptyElement("w:rFonts");
-    for (const char* a : {"w:ascii", "w:hAnsi", "w:cs", "w:eastAsia"})
-        w.writeAttribute(a, d.defaultFont);
+    for (const char* a : {"w:ascii", "w:hAnsi", "w:cs", "w:eastAsia"}) w.writeAttribute(a, d.defaultFont);
     w.writeEmptyElement("w:sz");
     w.writeAttribute("w:val", QString::number(qRound(d.defaultPointSize * 2)));
     w.writeEndElement();
@@ -341,8 +335,7 @@ QByteArray stylesXml(const DocxDocument& d)
         w.writeStartElement("w:rPr");
         if (!s.font.isEmpty()) {
             w.writeEmptyElement("w:rFonts");
-            for (const char* a : {"w:ascii", "w:hAnsi", "w:cs", "w:eastAsia"})
-                w.writeAttribute(a, s.font);
+            for (const char* a : {"w:ascii", "w:hAnsi", "w:cs", "w:eastAsia"}) w.writeAttribute(a, s.font);
         }
         if (s.pointSize > 0) {
             w.writeEmptyElement("w:sz");
@@ -352,8 +345,7 @@ QByteArray stylesXml(const DocxDocument& d)
         w.writeEndElement();
     };
     style(DocxStyle{QStringLiteral("Normal"), QStringLiteral("Normal"), {}, 0, DocxAlign::Left, 0, 0}, true);
-    for (const DocxStyle& s : d.styles)
-        style(s, false);
+    for (const DocxStyle& s : d.styles) style(s, false);
     w.writeEndElement();
     w.writeEndDocument();
     return out;
@@ -397,12 +389,16 @@ QByteArray coreXml(const QString& title)
 
 QByteArray documentRels(int imageCount)
 {
-    QByteArray out = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
-                     "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-                     "<Relationship Id=\"rIdStyles\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" Target=\"styles.xml\"/>";
+    QByteArray out =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"rIdStyles\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" Target=\"styles.xml\"/>";
     for (int k = 1; k <= imageCount; ++k)
-        out += QStringLiteral("<Relationship Id=\"rIdImg%1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/image\" Target=\"media/image%1.png\"/>")
-                   .arg(k).toUtf8();
+        out +=
+            QStringLiteral(
+                "<Relationship Id=\"rIdImg%1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/image\" Target=\"media/image%1.png\"/>")
+                .arg(k)
+                .toUtf8();
     out += "</Relationships>";
     return out;
 }
@@ -410,8 +406,7 @@ QByteArray documentRels(int imageCount)
 bool addEntry(QuaZip& zip, const QString& name, const QByteArray& data)
 {
     QuaZipFile f(&zip);
-    if (!f.open(QIODevice::WriteOnly, QuaZipNewInfo(name)))
-        return false;
+    if (!f.open(QIODevice::WriteOnly, QuaZipNewInfo(name))) return false;
     const bool ok = f.write(data) == data.size();
     f.close();
     return ok && f.getZipError() == 0;
@@ -422,14 +417,12 @@ DocxRun runFromFormat(const QString& text, const QTextCharFormat& f)
     DocxRun r;
     r.text = text;
     const QStringList fam = f.fontFamilies().toStringList();
-    if (!fam.isEmpty())
-        r.font = fam.first();
+    if (!fam.isEmpty()) r.font = fam.first();
     r.pointSize = f.fontPointSize();
     r.bold = f.fontWeight() >= QFont::Bold;
     r.italic = f.fontItalic();
     r.underline = f.fontUnderline();
-    if (f.hasProperty(QTextFormat::ForegroundBrush))
-        r.color = f.foreground().color();
+    if (f.hasProperty(QTextFormat::ForegroundBrush)) r.color = f.foreground().color();
     return r;
 }
 
@@ -437,12 +430,9 @@ QByteArray imagePng(const QTextDocument& doc, const QString& name)
 {
     QImage img;
     const QVariant res = doc.resource(QTextDocument::ImageResource, QUrl(name));
-    if (res.canConvert<QImage>())
-        img = res.value<QImage>();
-    if (img.isNull())
-        img.load(name);
-    if (img.isNull())
-        return {};
+    if (res.canConvert<QImage>()) img = res.value<QImage>();
+    if (img.isNull()) img.load(name);
+    if (img.isNull()) return {};
     QByteArray png;
     QBuffer buf(&png);
     buf.open(QIODevice::WriteOnly);
@@ -454,8 +444,10 @@ DocxParagraph paragraphFromBlock(const QTextDocument& doc, const QTextBlock& b)
 {
     DocxParagraph p;
     const Qt::Alignment al = b.blockFormat().alignment();
-    if (al & Qt::AlignHCenter) p.align = DocxAlign::Center;
-    else if (al & Qt::AlignRight) p.align = DocxAlign::Right;
+    if (al & Qt::AlignHCenter)
+        p.align = DocxAlign::Center;
+    else if (al & Qt::AlignRight)
+        p.align = DocxAlign::Right;
     for (auto it = b.begin(); !it.atEnd(); ++it) {
         const QTextFragment frag = it.fragment();
         if (!frag.isValid()) continue;
@@ -480,10 +472,7 @@ DocxParagraph paragraphFromBlock(const QTextDocument& doc, const QTextBlock& b)
 
 }  // namespace
 
-int mmToTwips(double mm)
-{
-    return int(std::lround(mm / 25.4 * kTwipsPerInch));
-}
+int mmToTwips(double mm) { return int(std::lround(mm / 25.4 * kTwipsPerInch)); }
 
 bool WriteDocx(const DocxDocument& docx, const QString& fileName, QString* error)
 {
@@ -503,12 +492,12 @@ bool WriteDocx(const DocxDocument& docx, const QString& fileName, QString* error
             out.cancelWriting();
             return false;
         }
-        ok = addEntry(zip, QStringLiteral("[Content_Types].xml"), contentTypes())
-             && addEntry(zip, QStringLiteral("_rels/.rels"), packageRels())
-             && addEntry(zip, QStringLiteral("docProps/core.xml"), coreXml(docx.title))
-             && addEntry(zip, QStringLiteral("word/document.xml"), document)
-             && addEntry(zip, QStringLiteral("word/styles.xml"), stylesXml(docx))
-             && addEntry(zip, QStringLiteral("word/_rels/document.xml.rels"), documentRels(int(images.size())));
+        ok = addEntry(zip, QStringLiteral("[Content_Types].xml"), contentTypes()) &&
+             addEntry(zip, QStringLiteral("_rels/.rels"), packageRels()) &&
+             addEntry(zip, QStringLiteral("docProps/core.xml"), coreXml(docx.title)) &&
+             addEntry(zip, QStringLiteral("word/document.xml"), document) &&
+             addEntry(zip, QStringLiteral("word/styles.xml"), stylesXml(docx)) &&
+             addEntry(zip, QStringLiteral("word/_rels/document.xml.rels"), documentRels(int(images.size())));
         for (int k = 0; ok && k < images.size(); ++k)
             ok = addEntry(zip, QStringLiteral("word/media/image%1.png").arg(k + 1), images[k]);
         zip.close();
@@ -538,14 +527,14 @@ QVector<DocxBlock> DocxBlocksFromTextDocument(const QTextDocument& doc)
             const QTextTableFormat tf = t->format();
             const QList<QTextLength> cons = tf.columnWidthConstraints();
             for (int c = 0; c < t->columns(); ++c) {
-                const double px = c < cons.size() && cons[c].type() == QTextLength::FixedLength ? cons[c].rawValue() : 100;
+                const double px =
+                    c < cons.size() && cons[c].type() == QTextLength::FixedLength ? cons[c].rawValue() : 100;
                 dt.colWidthsTw.append(qRound(px * kTwipsPerPixel));
                 dt.widthTw += dt.colWidthsTw.back();
             }
             dt.borderEighthsPt = qMax(2, qRound(tf.border() * 6));  // 1 px = 0.75 pt = 6 eighths
             dt.cellMarginTw = qRound(tf.cellPadding() * kTwipsPerPixel);
-            if (tf.background().style() != Qt::NoBrush)
-                dt.shading = tf.background().color();
+            if (tf.background().style() != Qt::NoBrush) dt.shading = tf.background().color();
             for (int r = 0; r < t->rows(); ++r) {
                 QVector<DocxCell> row;
                 for (int c = 0; c < t->columns(); ++c) {

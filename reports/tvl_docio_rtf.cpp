@@ -64,8 +64,7 @@ public:
 
     bool run()
     {
-        if (!m_src.trimmed().startsWith("{\\rtf"))
-            return false;
+        if (!m_src.trimmed().startsWith("{\\rtf")) return false;
         std::vector<CharState> stack;
         CharState st;
         const int n = int(m_src.size());
@@ -81,31 +80,30 @@ public:
                 flushBytes(st);
                 stack.push_back(st);
                 ++i;
-                if (i + 1 < n && m_src[i] == '\\' && m_src[i + 1] == '*')
-                    st.skip = true;
+                if (i + 1 < n && m_src[i] == '\\' && m_src[i + 1] == '*') st.skip = true;
                 continue;
             }
             if (c == '}') {
                 flushBytes(st);
-                if (st.dest == CharState::Dest::FontTable && !m_fontName.isEmpty())
-                    finishFont();
-                if (stack.empty())
-                    break;
+                if (st.dest == CharState::Dest::FontTable && !m_fontName.isEmpty()) finishFont();
+                if (stack.empty()) break;
                 const CharState::Dest was = st.dest;
                 st = stack.back();
                 stack.pop_back();
-                if (was == CharState::Dest::FontTable && st.dest == CharState::Dest::FontTable)
-                    finishFont();
+                if (was == CharState::Dest::FontTable && st.dest == CharState::Dest::FontTable) finishFont();
                 ++i;
                 continue;
             }
             if (c == '\\') {
                 ++i;
-                if (i >= n)
-                    break;
+                if (i >= n) break;
                 const char d = m_src[i];
                 if (d == '\\' || d == '{' || d == '}') {
-                    if (skipChars > 0) { --skipChars; ++i; continue; }
+                    if (skipChars > 0) {
+                        --skipChars;
+                        ++i;
+                        continue;
+                    }
                     flushBytes(st);
                     text(st, QString(QLatin1Char(d)));
                     ++i;
@@ -116,34 +114,49 @@ public:
                         bool ok = false;
                         const int v = m_src.mid(i + 1, 2).toInt(&ok, 16);
                         i += 3;
-                        if (skipChars > 0) { --skipChars; continue; }
-                        if (ok)
-                            m_bytes.append(char(v));
+                        if (skipChars > 0) {
+                            --skipChars;
+                            continue;
+                        }
+                        if (ok) m_bytes.append(char(v));
                     } else {
                         i = n;
                     }
                     continue;
                 }
-                if (d == '~') { ++i; flushBytes(st); text(st, QString(QChar(0xA0))); continue; }
-                if (d == '-' || d == '_') { ++i; continue; }
-                if (d == '\r' || d == '\n') { ++i; flushBytes(st); paragraph(st); continue; }
-                if (!std::isalpha(static_cast<unsigned char>(d))) { ++i; continue; }
+                if (d == '~') {
+                    ++i;
+                    flushBytes(st);
+                    text(st, QString(QChar(0xA0)));
+                    continue;
+                }
+                if (d == '-' || d == '_') {
+                    ++i;
+                    continue;
+                }
+                if (d == '\r' || d == '\n') {
+                    ++i;
+                    flushBytes(st);
+                    paragraph(st);
+                    continue;
+                }
+                if (!std::isalpha(static_cast<unsigned char>(d))) {
+                    ++i;
+                    continue;
+                }
                 int j = i;
-                while (j < n && std::isalpha(static_cast<unsigned char>(m_src[j])))
-                    ++j;
+                while (j < n && std::isalpha(static_cast<unsigned char>(m_src[j]))) ++j;
                 const QByteArray word = m_src.mid(i, j - i);
                 bool hasParam = false;
                 long param = 0;
                 int k = j;
                 if (k < n && (m_src[k] == '-' || std::isdigit(static_cast<unsigned char>(m_src[k])))) {
                     int e = k + 1;
-                    while (e < n && std::isdigit(static_cast<unsigned char>(m_src[e])) && e - k < 11)
-                        ++e;
+                    while (e < n && std::isdigit(static_cast<unsigned char>(m_src[e])) && e - k < 11) ++e;
                     param = m_src.mid(k, e - k).toLong(&hasParam);
                     k = e;
                 }
-                if (k < n && m_src[k] == ' ')
-                    ++k;
+                if (k < n && m_src[k] == ' ') ++k;
                 i = k;
                 if (word == "bin" && hasParam && param > 0) {
                     i = int(std::min<long>(n, i + param));
@@ -157,8 +170,15 @@ public:
                 control(st, word, hasParam, int(param), skipChars);
                 continue;
             }
-            if (c == '\r' || c == '\n') { ++i; continue; }
-            if (skipChars > 0) { --skipChars; ++i; continue; }
+            if (c == '\r' || c == '\n') {
+                ++i;
+                continue;
+            }
+            if (skipChars > 0) {
+                --skipChars;
+                ++i;
+                continue;
+            }
             if (st.dest == CharState::Dest::FontTable && !st.skip) {
                 if (c == ';')
                     finishFont();
@@ -189,17 +209,21 @@ private:
         int depth = 0;
         const int n = int(m_src.size());
         for (; i < n; ++i) {
-            if (m_src[i] == '\\') { ++i; continue; }
-            if (m_src[i] == '{') ++depth;
-            else if (m_src[i] == '}' && --depth == 0) return i + 1;
+            if (m_src[i] == '\\') {
+                ++i;
+                continue;
+            }
+            if (m_src[i] == '{')
+                ++depth;
+            else if (m_src[i] == '}' && --depth == 0)
+                return i + 1;
         }
         return n;
     }
 
     void finishFont()
     {
-        if (m_fontIndex >= 0)
-            m_fonts[m_fontIndex] = FontDef{QString::fromLatin1(m_fontName.trimmed()), m_fontCharset};
+        if (m_fontIndex >= 0) m_fonts[m_fontIndex] = FontDef{QString::fromLatin1(m_fontName.trimmed()), m_fontCharset};
         m_fontName.clear();
         m_fontIndex = -1;
         m_fontCharset = -1;
@@ -207,30 +231,55 @@ private:
 
     void control(CharState& st, const QByteArray& w, bool hasParam, int p, int& skipChars)
     {
-        if (w == "fonttbl") { st.dest = CharState::Dest::FontTable; return; }
-        if (w == "colortbl") { st.dest = CharState::Dest::ColorTable; return; }
-        if (w == "stylesheet" || w == "info" || w == "pict" || w == "header" || w == "footer"
-            || w == "headerl" || w == "headerr" || w == "footerl" || w == "footerr" || w == "listtable"
-            || w == "listoverridetable" || w == "rsidtbl" || w == "generator" || w == "xmlnstbl"
-            || w == "themedata" || w == "latentstyles" || w == "datastore" || w == "object" || w == "field"
-            || w == "fldinst" || w == "filetbl" || w == "revtbl" || w == "pgdsctbl") {
+        if (w == "fonttbl") {
+            st.dest = CharState::Dest::FontTable;
+            return;
+        }
+        if (w == "colortbl") {
+            st.dest = CharState::Dest::ColorTable;
+            return;
+        }
+        if (w == "stylesheet" || w == "info" || w == "pict" || w == "header" || w == "footer" || w == "headerl" ||
+            w == "headerr" || w == "footerl" || w == "footerr" || w == "listtable" || w == "listoverridetable" ||
+            w == "rsidtbl" || w == "generator" || w == "xmlnstbl" || w == "themedata" || w == "latentstyles" ||
+            w == "datastore" || w == "object" || w == "field" || w == "fldinst" || w == "filetbl" || w == "revtbl" ||
+            w == "pgdsctbl") {
             st.skip = true;
             return;
         }
-        if (w == "fldrslt") { st.skip = false; return; }
+        if (w == "fldrslt") {
+            st.skip = false;
+            return;
+        }
         if (st.dest == CharState::Dest::FontTable) {
-            if (w == "f") { m_fontIndex = p; }
-            else if (w == "fcharset") { m_fontCharset = p; }
+            if (w == "f") {
+                m_fontIndex = p;
+            } else if (w == "fcharset") {
+                m_fontCharset = p;
+            }
             return;
         }
         if (st.dest == CharState::Dest::ColorTable) {
-            if (w == "red") { m_r = p; m_colorSet = true; }
-            else if (w == "green") { m_g = p; m_colorSet = true; }
-            else if (w == "blue") { m_b = p; m_colorSet = true; }
+            if (w == "red") {
+                m_r = p;
+                m_colorSet = true;
+            } else if (w == "green") {
+                m_g = p;
+                m_colorSet = true;
+            } else if (w == "blue") {
+                m_b = p;
+                m_colorSet = true;
+            }
             return;
         }
-        if (w == "ansicpg") { m_ansicpg = p; return; }
-        if (w == "uc") { st.uc = std::max(0, p); return; }
+        if (w == "ansicpg") {
+            m_ansicpg = p;
+            return;
+        }
+        if (w == "uc") {
+            st.uc = std::max(0, p);
+            return;
+        }
         if (w == "u") {
             flushBytes(st);
             const ushort ch = ushort(p < 0 ? p + 65536 : p);
@@ -238,43 +287,103 @@ private:
             skipChars = st.uc;
             return;
         }
-        if (st.skip)
-            return;
+        if (st.skip) return;
         flushBytes(st);
-        if (w == "par") { paragraph(st); return; }
-        if (w == "line") { text(st, QString(QChar::LineSeparator)); return; }
-        if (w == "tab" || w == "cell") { text(st, QStringLiteral("\t")); return; }
-        if (w == "row") { paragraph(st); return; }
-        if (w == "plain") { st.bold = st.italic = st.underline = false; st.halfPoints = kDefaultHalfPoints; st.color = 0; st.font = m_deff; return; }
-        if (w == "deff") { m_deff = p; st.font = p; return; }
-        if (w == "f") { st.font = p; return; }
-        if (w == "fs") { st.halfPoints = hasParam && p > 0 ? p : kDefaultHalfPoints; return; }
-        if (w == "b") { st.bold = !hasParam || p != 0; return; }
-        if (w == "i") { st.italic = !hasParam || p != 0; return; }
-        if (w == "ul") { st.underline = !hasParam || p != 0; return; }
-        if (w == "ulnone") { st.underline = false; return; }
-        if (w == "cf") { st.color = p; return; }
-        if (w == "emdash") { text(st, QString(QChar(0x2014))); return; }
-        if (w == "endash") { text(st, QString(QChar(0x2013))); return; }
-        if (w == "bullet") { text(st, QString(QChar(0x2022))); return; }
-        if (w == "lquote") { text(st, QString(QChar(0x2018))); return; }
-        if (w == "rquote") { text(st, QString(QChar(0x2019))); return; }
-        if (w == "ldblquote") { text(st, QString(QChar(0x201C))); return; }
-        if (w == "rdblquote") { text(st, QString(QChar(0x201D))); return; }
+        if (w == "par") {
+            paragraph(st);
+            return;
+        }
+        if (w == "line") {
+            text(st, QString(QChar::LineSeparator));
+            return;
+        }
+        if (w == "tab" || w == "cell") {
+            text(st, QStringLiteral("\t"));
+            return;
+        }
+        if (w == "row") {
+            paragraph(st);
+            return;
+        }
+        if (w == "plain") {
+            st.bold = st.italic = st.underline = false;
+            st.halfPoints = kDefaultHalfPoints;
+            st.color = 0;
+            st.font = m_deff;
+            return;
+        }
+        if (w == "deff") {
+            m_deff = p;
+            st.font = p;
+            return;
+        }
+        if (w == "f") {
+            st.font = p;
+            return;
+        }
+        if (w == "fs") {
+            st.halfPoints = hasParam && p > 0 ? p : kDefaultHalfPoints;
+            return;
+        }
+        if (w == "b") {
+            st.bold = !hasParam || p != 0;
+            return;
+        }
+        if (w == "i") {
+            st.italic = !hasParam || p != 0;
+            return;
+        }
+        if (w == "ul") {
+            st.underline = !hasParam || p != 0;
+            return;
+        }
+        if (w == "ulnone") {
+            st.underline = false;
+            return;
+        }
+        if (w == "cf") {
+            st.color = p;
+            return;
+        }
+        if (w == "emdash") {
+            text(st, QString(QChar(0x2014)));
+            return;
+        }
+        if (w == "endash") {
+            text(st, QString(QChar(0x2013)));
+            return;
+        }
+        if (w == "bullet") {
+            text(st, QString(QChar(0x2022)));
+            return;
+        }
+        if (w == "lquote") {
+            text(st, QString(QChar(0x2018)));
+            return;
+        }
+        if (w == "rquote") {
+            text(st, QString(QChar(0x2019)));
+            return;
+        }
+        if (w == "ldblquote") {
+            text(st, QString(QChar(0x201C)));
+            return;
+        }
+        if (w == "rdblquote") {
+            text(st, QString(QChar(0x201D)));
+            return;
+        }
     }
 
     void flushBytes(const CharState& st)
     {
-        if (m_bytes.isEmpty())
-            return;
+        if (m_bytes.isEmpty()) return;
         const QByteArray bytes = m_bytes;
         m_bytes.clear();
-        if (st.skip || st.dest != CharState::Dest::Text)
-            return;
+        if (st.skip || st.dest != CharState::Dest::Text) return;
         int charset = -1;
         auto it = m_fonts.find(st.font);
-        if (it != m_fonts.end())
-            charset = it->second.charset;
+        if (it != m_fonts.end()) charset = it->second.charset;
         QStringDecoder dec(codecForCharset(charset, m_ansicpg).constData());
         QString s = dec.isValid() ? dec.decode(bytes) : QString::fromLatin1(bytes);
         text(st, s);
@@ -284,8 +393,7 @@ private:
     {
         QTextCharFormat f;
         auto it = m_fonts.find(st.font);
-        if (it != m_fonts.end() && !it->second.name.isEmpty())
-            f.setFontFamilies({it->second.name});
+        if (it != m_fonts.end() && !it->second.name.isEmpty()) f.setFontFamilies({it->second.name});
         f.setFontPointSize(st.halfPoints / 2.0);
         f.setFontWeight(st.bold ? QFont::Bold : QFont::Normal);
         f.setFontItalic(st.italic);
@@ -297,15 +405,13 @@ private:
 
     void text(const CharState& st, const QString& s)
     {
-        if (st.skip || st.dest != CharState::Dest::Text || s.isEmpty())
-            return;
+        if (st.skip || st.dest != CharState::Dest::Text || s.isEmpty()) return;
         m_cursor.insertText(s, format(st));
     }
 
     void paragraph(const CharState& st)
     {
-        if (st.skip || st.dest != CharState::Dest::Text)
-            return;
+        if (st.skip || st.dest != CharState::Dest::Text) return;
         m_cursor.insertBlock(QTextBlockFormat(), format(st));
     }
 
@@ -416,7 +522,10 @@ QByteArray WriteDocumentToRtf(const QTextDocument& doc, const DocxPage& page)
     auto fontIndex = [&](const QString& name) {
         const QString n = name.isEmpty() ? doc.defaultFont().family() : name;
         int k = int(fonts.indexOf(n));
-        if (k < 0) { fonts.append(n); k = int(fonts.size()) - 1; }
+        if (k < 0) {
+            fonts.append(n);
+            k = int(fonts.size()) - 1;
+        }
         return k;
     };
     auto colorIndex = [&](const QColor& c) {
@@ -458,12 +567,17 @@ QByteArray WriteDocumentToRtf(const QTextDocument& doc, const DocxPage& page)
             const int fi = fontIndex(fam.isEmpty() ? QString() : fam.first());
             const double pt = f.fontPointSize() > 0 ? f.fontPointSize() : doc.defaultFont().pointSizeF();
             const int ci = f.hasProperty(QTextFormat::ForegroundBrush) ? colorIndex(f.foreground().color()) : 0;
-            body.append("{\\f").append(QByteArray::number(fi)).append("\\fs").append(QByteArray::number(qRound(pt * 2)));
+            body.append("{\\f")
+                .append(QByteArray::number(fi))
+                .append("\\fs")
+                .append(QByteArray::number(qRound(pt * 2)));
             if (f.fontWeight() >= QFont::Bold) body.append("\\b");
             if (f.fontItalic()) body.append("\\i");
             if (f.fontUnderline()) body.append("\\ul");
             if (ci > 0) body.append("\\cf").append(QByteArray::number(ci));
-            body.append(' ').append(escapeRtf(frag.text().remove(QChar(QChar::ObjectReplacementCharacter)), enc)).append('}');
+            body.append(' ')
+                .append(escapeRtf(frag.text().remove(QChar(QChar::ObjectReplacementCharacter)), enc))
+                .append('}');
         }
         if (inCell) {
             if (cell.lastCursorPosition().block() == b) {
@@ -478,19 +592,31 @@ QByteArray WriteDocumentToRtf(const QTextDocument& doc, const DocxPage& page)
     }
     QByteArray out("{\\rtf1\\ansi\\ansicpg1251\\deff0\\uc1{\\fonttbl");
     for (int k = 0; k < fonts.size(); ++k)
-        out.append("{\\f").append(QByteArray::number(k)).append("\\fnil\\fcharset204 ")
-            .append(escapeRtf(fonts[k], enc)).append(";}");
+        out.append("{\\f")
+            .append(QByteArray::number(k))
+            .append("\\fnil\\fcharset204 ")
+            .append(escapeRtf(fonts[k], enc))
+            .append(";}");
     out.append("}{\\colortbl;");
     for (const QColor& c : colors)
-        out.append("\\red").append(QByteArray::number(c.red())).append("\\green").append(QByteArray::number(c.green()))
-            .append("\\blue").append(QByteArray::number(c.blue())).append(';');
+        out.append("\\red")
+            .append(QByteArray::number(c.red()))
+            .append("\\green")
+            .append(QByteArray::number(c.green()))
+            .append("\\blue")
+            .append(QByteArray::number(c.blue()))
+            .append(';');
     out.append("}\r\n");
     // the page: its size, orientation and margins (A4 portrait unless the layout says otherwise)
     const int w = page.landscape ? page.heightTw : page.widthTw, h = page.landscape ? page.widthTw : page.heightTw;
     out.append("\\paperw").append(QByteArray::number(w)).append("\\paperh").append(QByteArray::number(h));
-    out.append("\\margl").append(QByteArray::number(page.marginLeftTw)).append("\\margr")
+    out.append("\\margl")
+        .append(QByteArray::number(page.marginLeftTw))
+        .append("\\margr")
         .append(QByteArray::number(page.marginRightTw));
-    out.append("\\margt").append(QByteArray::number(page.marginTopTw)).append("\\margb")
+    out.append("\\margt")
+        .append(QByteArray::number(page.marginTopTw))
+        .append("\\margb")
         .append(QByteArray::number(page.marginBottomTw));
     if (page.landscape) out.append("\\landscape");
     out.append("\r\n\\plain ").append(body).append("\r\n}");

@@ -42,8 +42,9 @@ Tfrm_Errout_Cfg::Tfrm_Errout_Cfg(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Настройка вывода предупреждений в протокол расчета"));
     auto* lay = new QVBoxLayout(this);
     auto* group = new QGroupBox(QStringLiteral("Запретить вывод предупреждений следующих уровней:"), this);
-    group->setToolTip(QStringLiteral("Управление выводом предупреждающих сообщений в протокол расчета. При неудачном завершении расчетов рекомендуется \r\n"
-                                     "снять запрет на вывод предупреждений, что может помочь в более точной диагностике ошибочных ситуаций."));
+    group->setToolTip(QStringLiteral(
+        "Управление выводом предупреждающих сообщений в протокол расчета. При неудачном завершении расчетов рекомендуется \r\n"
+        "снять запрет на вывод предупреждений, что может помочь в более точной диагностике ошибочных ситуаций."));
     auto* g = new QVBoxLayout(group);
     const char* items[] = {"0 - Информационные сообщения о контексте расчета",
                            "1 - Предупреждения, связанные с влиянием параметров расчета",
@@ -65,20 +66,17 @@ QString Tfrm_Errout_Cfg::checkedLevels() const
 {
     QStringList l;
     for (int k = 0; k < 4; ++k)
-        if (cgNotPrintWarningLevel[std::size_t(k)]->isChecked())
-            l << QString::number(k);
+        if (cgNotPrintWarningLevel[std::size_t(k)]->isChecked()) l << QString::number(k);
     return l.join(QLatin1Char(','));
 }
 
 void Tfrm_Errout_Cfg::setCheckedLevels(const QString& option)
 {
-    for (QCheckBox* c : cgNotPrintWarningLevel)
-        c->setChecked(false);
+    for (QCheckBox* c : cgNotPrintWarningLevel) c->setChecked(false);
     for (const QString& s : option.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         bool ok = false;
         const int v = s.trimmed().toInt(&ok);
-        if (ok && v >= 0 && v <= 3)
-            cgNotPrintWarningLevel[std::size_t(v)]->setChecked(true);
+        if (ok && v >= 0 && v <= 3) cgNotPrintWarningLevel[std::size_t(v)]->setChecked(true);
     }
 }
 

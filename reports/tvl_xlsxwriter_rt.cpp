@@ -27,18 +27,17 @@ Loaded load()
 #else
         h = dlopen(name, RTLD_NOW | RTLD_LOCAL | RTLD_DEEPBIND);
 #endif
-        if (h)
-            break;
+        if (h) break;
     }
     if (!h) {
         l.error = QStringLiteral("libxlsxwriter cannot be loaded: ") + QString::fromLocal8Bit(dlerror());
         return l;
     }
-#define TVL_LXW_LOAD(f)                                                                            \
-    l.api.f = reinterpret_cast<decltype(l.api.f)>(dlsym(h, #f));                                   \
-    if (!l.api.f) {                                                                                \
-        l.error = QStringLiteral("libxlsxwriter lacks " #f);                                       \
-        return l;                                                                                  \
+#define TVL_LXW_LOAD(f)                                          \
+    l.api.f = reinterpret_cast<decltype(l.api.f)>(dlsym(h, #f)); \
+    if (!l.api.f) {                                              \
+        l.error = QStringLiteral("libxlsxwriter lacks " #f);     \
+        return l;                                                \
     }
     TVL_LXW_FUNCTIONS(TVL_LXW_LOAD)
 #undef TVL_LXW_LOAD
@@ -52,8 +51,7 @@ const LxwApi* xlsxWriterApi(QString* error)
 {
     static const Loaded loaded = load();  // the library stays loaded for the whole run
     if (!loaded.ok) {
-        if (error)
-            *error = loaded.error;
+        if (error) *error = loaded.error;
         return nullptr;
     }
     return &loaded.api;

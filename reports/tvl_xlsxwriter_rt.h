@@ -10,26 +10,26 @@
 
 namespace tvl::reports {
 
-#define TVL_LXW_FUNCTIONS(X)                                                                       \
-    X(workbook_new) \
-    X(workbook_add_worksheet) \
+#define TVL_LXW_FUNCTIONS(X)        \
+    X(workbook_new)                 \
+    X(workbook_add_worksheet)       \
     X(workbook_validate_sheet_name) \
-    X(workbook_add_format) \
-    X(workbook_close) \
-    X(format_set_font_name) \
-    X(format_set_font_size) \
-    X(format_set_text_wrap) \
-    X(format_set_align) \
-    X(format_set_bg_color) \
-    X(worksheet_freeze_panes) \
-    X(worksheet_set_column_pixels) \
-    X(worksheet_set_row_pixels) \
-    X(worksheet_set_column) \
-    X(worksheet_write_number) \
-    X(worksheet_write_string) \
-    X(worksheet_write_blank) \
-    X(worksheet_write_boolean) \
-    X(worksheet_write_formula_num) \
+    X(workbook_add_format)          \
+    X(workbook_close)               \
+    X(format_set_font_name)         \
+    X(format_set_font_size)         \
+    X(format_set_text_wrap)         \
+    X(format_set_align)             \
+    X(format_set_bg_color)          \
+    X(worksheet_freeze_panes)       \
+    X(worksheet_set_column_pixels)  \
+    X(worksheet_set_row_pixels)     \
+    X(worksheet_set_column)         \
+    X(worksheet_write_number)       \
+    X(worksheet_write_string)       \
+    X(worksheet_write_blank)        \
+    X(worksheet_write_boolean)      \
+    X(worksheet_write_formula_num)  \
     X(lxw_strerror)
 
 /// The functions of libxlsxwriter the exports use.

@@ -43,10 +43,7 @@ int TErr::getERRORmsg(int CodeErr, const FormatArgs& Args, const TIntArr& GridAd
     return CodeErr;
 }
 
-int TErr::getERRORmsg(int CodeErr)
-{
-    return getERRORmsg(CodeErr, FormatArgs{std::string()});
-}
+int TErr::getERRORmsg(int CodeErr) { return getERRORmsg(CodeErr, FormatArgs{std::string()}); }
 
 void TErr::resetLAST_ERR()
 {

@@ -26,7 +26,7 @@ using TFuncErr = std::function<std::string(int CodeErr)>;
 /// The state every TErr descendant reports into (one per application; tests make their own).
 struct TErrState {
     int LAST_ERR_CODE = 0;
-    std::string LAST_ERR_MSG;               ///< messages since the last reset, joined by CR LF
+    std::string LAST_ERR_MSG;                ///< messages since the last reset, joined by CR LF
     std::vector<std::string> LAST_ERR_LIST;  ///< one entry per report and per address warning
     int iTableGrid = ERR_VALUE;
     int iTableRow = ERR_VALUE;

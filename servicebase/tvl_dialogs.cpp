@@ -5,8 +5,7 @@
 
 namespace tvl {
 
-MessagePresentation presentMessage(const QString& dlgCaption, const QString& sMsg, int kind, int msecClose,
-                                   bool modal)
+MessagePresentation presentMessage(const QString& dlgCaption, const QString& sMsg, int kind, int msecClose, bool modal)
 {
     MessagePresentation p;
     p.currCaption = dlgCaption;

@@ -38,11 +38,11 @@ struct DialogCheckBox {
 
 /// The check boxes of the window, kept from one message to the next.
 struct DialogCheckBoxes {
-    DialogCheckBox cbTransDetToZag;        ///< "Копировать параметры размеров"
-    DialogCheckBox cbTKR{false, true};     ///< "Чертеж"
-    DialogCheckBox cbTTR{false, true};     ///< "Технология"
-    DialogCheckBox cbOpenSCADmode;         ///< "\"Прозрачное\" моделирование"
-    DialogCheckBox cbTAGonly;              ///< "Только имена размеров"
+    DialogCheckBox cbTransDetToZag;     ///< "Копировать параметры размеров"
+    DialogCheckBox cbTKR{false, true};  ///< "Чертеж"
+    DialogCheckBox cbTTR{false, true};  ///< "Технология"
+    DialogCheckBox cbOpenSCADmode;      ///< "\"Прозрачное\" моделирование"
+    DialogCheckBox cbTAGonly;           ///< "Только имена размеров"
 };
 
 /// Everything the window shows for one message.
@@ -53,10 +53,10 @@ struct MessagePresentation {
     int kind = dtNotice;
     DialogPicture picture = DialogPicture::none;
     bool yesVisible = false, noVisible = false, cancelVisible = false;
-    QString yesCaption;   ///< "&Да", "Понятно  " or the button's design-time caption
+    QString yesCaption;  ///< "&Да", "Понятно  " or the button's design-time caption
     DialogButton active = DialogButton::yes;
-    int msecClose = 0;    ///< life of a timed message in ms; 0: stays until answered
-    int currWait = 0;     ///< seconds of the countdown (at least 1 for a timed message)
+    int msecClose = 0;  ///< life of a timed message in ms; 0: stays until answered
+    int currWait = 0;   ///< seconds of the countdown (at least 1 for a timed message)
     bool modal = true;
     bool monoFont = false;  ///< text in the fixed font (aligned tables)
     DialogCheckBoxes checks;
@@ -68,8 +68,7 @@ inline const QString Old_Yes = QStringLiteral("&Да");
 inline const QString Yasno = QStringLiteral("Понятно  ");
 
 /// What a message of `kind` shows: the table of kinds (default caption, picture, buttons, focus).
-MessagePresentation presentMessage(const QString& dlgCaption, const QString& sMsg, int kind, int msecClose,
-                                   bool modal);
+MessagePresentation presentMessage(const QString& dlgCaption, const QString& sMsg, int kind, int msecClose, bool modal);
 
 /// The countdown caption: currCaption + " (" + seconds + ")".
 QString timerCaption(const QString& currCaption, int seconds);
@@ -104,9 +103,9 @@ constexpr int kMemoMinHeight = 25, kMemoMaxHeight = 600;
 
 struct MessageLayoutInput {
     int lineCount = 1;
-    int lineHeight = 16;     ///< height of one text line in the text font
-    int atHeight = 16;       ///< height of "@" in the window font
-    int widestLine = 0;      ///< widest line measured with one "@" appended
+    int lineHeight = 16;  ///< height of one text line in the text font
+    int atHeight = 16;    ///< height of "@" in the window font
+    int widestLine = 0;   ///< widest line measured with one "@" appended
     int currentMemoWidth = kMemoMinWidth;
     int windowTop = 0;
 };
@@ -130,7 +129,10 @@ int ChangeFontHeight(int height, int atHeight, int step);
 QString wrapButtonCaption(const QString& caption, int charsPerLine, int* lines);
 
 /// `IsModalResult_IS_No_None_Cancel`: true for mrNo, mrNone and mrCancel.
-inline bool IsModalResult_IS_No_None_Cancel(int mRes) { return mRes == mr::No || mRes == mr::None || mRes == mr::Cancel; }
+inline bool IsModalResult_IS_No_None_Cancel(int mRes)
+{
+    return mRes == mr::No || mRes == mr::None || mRes == mr::Cancel;
+}
 
 /// All the message services need of the window. The program passes the Qt window; tests pass a
 /// recorder. Every call belongs to the main thread.

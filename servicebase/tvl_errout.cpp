@@ -76,15 +76,15 @@ void TMessageService::ShowTIRVELO_ERRMSG(int iErr, const QString& addErrMsg)
     errGlobalMSG.clear();
     if (act == errActionCONTINUE || act == errActionWARNING) return;
     if (act == errActionABORT) {
-        _ShowErrWarnMsg(kSystemErrorCaption,
-                        QStringLiteral("Недопустимая ошибка!\rСистема должна завершить работу"), kind, 0);
+        _ShowErrWarnMsg(kSystemErrorCaption, QStringLiteral("Недопустимая ошибка!\rСистема должна завершить работу"),
+                        kind, 0);
         m_exit.exitProgram(kExitAfterAbortAction);
         return;
     }
-    _ShowErrWarnMsg(kSystemErrorCaption,
-                    QString::fromUtf8(tvlERRlist[0].errMsg) + QString::number(iErr) + QStringLiteral(" ") +
-                        QString::number(act),
-                    dtError, 0);
+    _ShowErrWarnMsg(
+        kSystemErrorCaption,
+        QString::fromUtf8(tvlERRlist[0].errMsg) + QString::number(iErr) + QStringLiteral(" ") + QString::number(act),
+        dtError, 0);
 }
 
 QString TMessageService::formatOrKeep(const QString& msg, const FormatArgs& args) const
@@ -188,9 +188,6 @@ void TMessageService::TNVX_ErrorMessage(const QString& aMsg)
 {
     m_window.platformMessage(QStringLiteral("A'TIRVELO-Q"), aMsg);
 }
-void TMessageService::ShowMessage(const QString& sMsg)
-{
-    m_window.platformMessage(QString(), sMsg);
-}
+void TMessageService::ShowMessage(const QString& sMsg) { m_window.platformMessage(QString(), sMsg); }
 
 }  // namespace tvl

@@ -23,8 +23,8 @@ constexpr int errActionABORT = 100;
 
 /// Named codes of the error table; a code and its negative select the same row.
 constexpr int ierrNoErrs = 0, ierrBadTIRVELO_INI = 1, ierrBadTIRVELO_TVLx = 2, ierrBadTIRVELO_OLD = 3,
-              ierrBadTIRVELO_OPT = 4, ierrWarnAboutLoadValues = 5, ierrBadGridValuse = 6,
-              ierrBadTIRVELO_CALC = 7, ierrBadTIRVELO_PLN = 8, ierrBadTIRVELO_TTP = 9;
+              ierrBadTIRVELO_OPT = 4, ierrWarnAboutLoadValues = 5, ierrBadGridValuse = 6, ierrBadTIRVELO_CALC = 7,
+              ierrBadTIRVELO_PLN = 8, ierrBadTIRVELO_TTP = 9;
 constexpr int badFileSetTVL = -10, badOptTKR = -11, badOptTTR = -12, badTABLEHeader = -13, badTABLENum = -14,
               badTABLEsection = -15, badTABLEmaxrows = -16, badTABLEerrMargins = -17, badTABLEendsec = -18,
               badTABLErowLine = -19, badCellVal = -20, badINT = -21, badREAL = -22, badString = -23,
@@ -94,8 +94,7 @@ public:
     int ShowTIRVELO_PopUp(const QString& sCaption, const QString& sMsg, std::uint16_t SecondsToWait);
     int ShowTIRVELO_PopUp(const QString& sCaption, const QString& sMsg, const FormatArgs& Args,
                           std::uint16_t SecondsToWait);
-    int ShowTIRVELO_ConfirmationYesNo_PopUp(const QString& sCaption, const QString& sMsg,
-                                            std::uint16_t SecondsToWait);
+    int ShowTIRVELO_ConfirmationYesNo_PopUp(const QString& sCaption, const QString& sMsg, std::uint16_t SecondsToWait);
     /// The work-in-progress notice: shows and returns at once.
     void ShowTIRVELO_NoModal(const QString& caption, const QString& msg);
     void ShowTIRVELO_NoModal_Close();
@@ -106,8 +105,7 @@ public:
     // --- window level ---------------------------------------------------------------------------
     /// The one engine: shows a message of `DialogType` and returns its modal result (0 for a
     /// non-modal message).
-    int _ShowTVLmsgDLG(const QString& dlgCaption, const QString& sMsg, int DialogType, int msecClose,
-                       bool flShowModal);
+    int _ShowTVLmsgDLG(const QString& dlgCaption, const QString& sMsg, int DialogType, int msecClose, bool flShowModal);
     int _ShowErrWarnMsg(const QString& caption, const QString& msg, int kind, int msecClose)
     {
         return _ShowTVLmsgDLG(caption, msg, kind, msecClose, true);

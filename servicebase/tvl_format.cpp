@@ -25,8 +25,7 @@ Decimal toDecimal(double v, int significant = 15)
         return d;
     }
     char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific,
-                                 significant - 1);
+    const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, significant - 1);
     const std::string_view s(buf, std::size_t(r.ptr - buf));
     const auto e = s.find('e');
     for (char c : s.substr(0, e))
@@ -269,8 +268,10 @@ std::string FormatFloat(std::string_view picture, double value)
         std::string fp = digits.size() > std::size_t(lead) ? digits.substr(std::size_t(lead)) : "";
         while (int(fp.size()) > fracZeros && !fp.empty() && fp.back() == '0') fp.pop_back();
         number = ip + (fp.empty() ? "" : "." + fp) + "E";
-        if (e < 0) number += "-";
-        else if (expPlus) number += "+";
+        if (e < 0)
+            number += "-";
+        else if (expPlus)
+            number += "+";
         std::string es = std::to_string(std::abs(e));
         if (int(es.size()) < expDigits) es.insert(0, std::size_t(expDigits) - es.size(), '0');
         number += es;
@@ -404,8 +405,8 @@ FormatResult pascalFormat(std::string_view fmt, const FormatArgs& args)
                 piece = formatFixed(v, prec < 0 ? 2 : prec);
             } else if (type == 'n' || type == 'm') {
                 const Fixed f = toFixed(v, prec < 0 ? 2 : prec);
-                piece = (f.negative ? "-" : "") + groupThousands(f.intPart) +
-                        (f.fracPart.empty() ? "" : "." + f.fracPart);
+                piece =
+                    (f.negative ? "-" : "") + groupThousands(f.intPart) + (f.fracPart.empty() ? "" : "." + f.fracPart);
                 if (type == 'm') piece += "$";
             } else if (type == 'e') {
                 piece = scientific(v, prec < 0 ? 15 : prec, 3, true);
@@ -414,8 +415,7 @@ FormatResult pascalFormat(std::string_view fmt, const FormatArgs& args)
             }
             break;
         }
-        default:
-            return fail();
+        default: return fail();
         }
         if (width > 0 && int(piece.size()) < width) {
             const std::string pad(std::size_t(width) - piece.size(), ' ');

@@ -49,10 +49,7 @@ bool iniSameName(std::string_view a, std::string_view b)
     return true;
 }
 
-TIniFile::TIniFile(std::string fileName)
-{
-    load(fileName);
-}
+TIniFile::TIniFile(std::string fileName) { load(fileName); }
 
 TIniFile::Line TIniFile::parseLine(std::string text, std::string end)
 {
@@ -141,15 +138,9 @@ bool TIniFile::saveToFile(const std::string& fileName) const
     return f.commit();
 }
 
-bool TIniFile::updateFile() const
-{
-    return !m_fileName.empty() && saveToFile(m_fileName);
-}
+bool TIniFile::updateFile() const { return !m_fileName.empty() && saveToFile(m_fileName); }
 
-void TIniFile::clear()
-{
-    m_lines.clear();
-}
+void TIniFile::clear() { m_lines.clear(); }
 
 std::vector<std::pair<std::size_t, std::size_t>> TIniFile::sectionRanges(std::string_view section) const
 {
@@ -172,10 +163,7 @@ const TIniFile::Line* TIniFile::findEntry(std::string_view section, std::string_
     return nullptr;
 }
 
-bool TIniFile::sectionExists(std::string_view section) const
-{
-    return !sectionRanges(section).empty();
-}
+bool TIniFile::sectionExists(std::string_view section) const { return !sectionRanges(section).empty(); }
 
 bool TIniFile::valueExists(std::string_view section, std::string_view key) const
 {

@@ -52,8 +52,7 @@ double StrToFloatDefTVL(std::string_view s, double def)
     if (t.empty()) return 0;
     if (t.find(',') != std::string_view::npos) return def;
     if (t.front() == '+') t.remove_prefix(1);
-    if (t.empty() || !(std::isdigit((unsigned char)t.front()) || t.front() == '.' || t.front() == '-'))
-        return def;
+    if (t.empty() || !(std::isdigit((unsigned char)t.front()) || t.front() == '.' || t.front() == '-')) return def;
     double v = 0;
     const auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v, std::chars_format::general);
     if (ec != std::errc() || p != t.data() + t.size() || !std::isfinite(v)) return def;
@@ -73,10 +72,7 @@ std::int32_t StrToIntDefTVL(std::string_view s, std::int32_t def)
     return v;
 }
 
-std::string FloatToStrTVL(double value, std::string_view pattern)
-{
-    return FormatFloat(pattern, value);
-}
+std::string FloatToStrTVL(double value, std::string_view pattern) { return FormatFloat(pattern, value); }
 
 void setDateTimeFormatForTIRVELO()
 {
@@ -258,8 +254,7 @@ std::int32_t IsInSet0(std::int32_t v, const TIntArray& a, std::int32_t first, st
     return NotFindInSet;
 }
 
-std::int32_t IsInSetStr(std::string_view v, const std::vector<std::string>& a, std::int32_t first,
-                        std::int32_t last)
+std::int32_t IsInSetStr(std::string_view v, const std::vector<std::string>& a, std::int32_t first, std::int32_t last)
 {
     const std::int32_t n = std::int32_t(a.size());
     if (first < 1) first = 1;

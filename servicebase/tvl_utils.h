@@ -99,8 +99,7 @@ std::int32_t IsInSet1(std::int32_t v, const TIntArray& a, std::int32_t first, st
 /// 0-based index of the first v between the 0-based indices (-65535 as last means the end).
 std::int32_t IsInSet0(std::int32_t v, const TIntArray& a, std::int32_t first, std::int32_t last);
 /// As IsInSet1 on texts compared exactly.
-std::int32_t IsInSetStr(std::string_view v, const std::vector<std::string>& a, std::int32_t first,
-                        std::int32_t last);
+std::int32_t IsInSetStr(std::string_view v, const std::vector<std::string>& a, std::int32_t first, std::int32_t last);
 
 // --- words -------------------------------------------------------------------------------------
 /// The word around the 1-based character position (UTF-8 characters); empty when the position

@@ -3,7 +3,6 @@
 
 #include "services/tvl_os_bridge.h"
 
-
 #include <cxxabi.h>
 #include <execinfo.h>
 
@@ -47,8 +46,7 @@ QString shortenBacktraceLine(const QString& line)
         if (path.contains(QLatin1Char(':'))) {
             QString file = path;
             const int slash = qMax(file.lastIndexOf(QLatin1Char('/')), file.lastIndexOf(QLatin1Char('\\')));
-            if (slash >= 0)
-                file = file.mid(slash + 1);
+            if (slash >= 0) file = file.mid(slash + 1);
             s = s.left(of) + QLatin1Char(' ') + file;
         }
     }
@@ -59,11 +57,10 @@ QString buildExceptionReport(const QString& className, const QString& message, c
 {
     QString r = QStringLiteral("Program exception! \r\nStacktrace:\r\n\r\n");
     if (!className.isEmpty())
-        r += QStringLiteral("Exception class: ") + className + QStringLiteral("\r\n") + QStringLiteral("Message: ")
-             + message + QStringLiteral("\r\n");
+        r += QStringLiteral("Exception class: ") + className + QStringLiteral("\r\n") + QStringLiteral("Message: ") +
+             message + QStringLiteral("\r\n");
     for (int i = 0; i < frames.size(); ++i) {
-        if (i > 0)
-            r += QStringLiteral("\r\n");
+        if (i > 0) r += QStringLiteral("\r\n");
         r += shortenBacktraceLine(frames[i]);
     }
     return r;

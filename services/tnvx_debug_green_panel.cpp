@@ -58,10 +58,7 @@ void Tfrm_DEBUG_GREEN_PANEL::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
 }
 
-QString Tfrm_DEBUG_GREEN_PANEL::shownText() const
-{
-    return mDebugInfo->toPlainText();
-}
+QString Tfrm_DEBUG_GREEN_PANEL::shownText() const { return mDebugInfo->toPlainText(); }
 
 bool Tfrm_DEBUG_GREEN_PANEL::saveTo(const QString& fileName)
 {
@@ -71,8 +68,7 @@ bool Tfrm_DEBUG_GREEN_PANEL::saveTo(const QString& fileName)
         TOsUtils(box).ErrMsgRewriteFile(fileName.toStdString(), QString());
         return false;
     }
-    if (debugState()._SAVE_PROJECT_AS_AUTOSAVE_)
-        debugState()._SAVE_PROJECT_AS_AUTOSAVE_();
+    if (debugState()._SAVE_PROJECT_AS_AUTOSAVE_) debugState()._SAVE_PROJECT_AS_AUTOSAVE_();
     return true;
 }
 
@@ -83,15 +79,11 @@ void Tfrm_DEBUG_GREEN_PANEL::done(int r)
     std::_Exit(kExitExceptionPanel);
 }
 
-Tfrm_DEBUG_GREEN_PANEL* frm_DEBUG_GREEN_PANEL()
-{
-    return g_panel;
-}
+Tfrm_DEBUG_GREEN_PANEL* frm_DEBUG_GREEN_PANEL() { return g_panel; }
 
 void createExceptionPanel()
 {
-    if (!g_panel)
-        g_panel = new Tfrm_DEBUG_GREEN_PANEL;
+    if (!g_panel) g_panel = new Tfrm_DEBUG_GREEN_PANEL;
     debugState().Debug_Form = g_panel;
     installExceptionHandler();
 }

@@ -45,8 +45,10 @@ std::string XdgDocumentsDir()
         const auto end = line.find('"', key.size());
         if (end == std::string::npos) break;
         std::string dir = line.substr(key.size(), end - key.size());
-        if (dir.rfind("$HOME", 0) == 0) dir = home + dir.substr(5);
-        else if (dir.empty() || dir[0] != '/') break;
+        if (dir.rfind("$HOME", 0) == 0)
+            dir = home + dir.substr(5);
+        else if (dir.empty() || dir[0] != '/')
+            break;
         while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
         // A documents folder that is the home folder itself would put the projects straight in $HOME.
         if (dir != home) return dir;

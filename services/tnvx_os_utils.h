@@ -88,9 +88,9 @@ bool AppendFile(std::ofstream& F, const std::string& FileName);
 
 /// Options of a started program.
 struct ProcessOptions {
-    bool wait = false;          ///< return after the program has ended
-    bool pipes = false;         ///< the caller reads the output
-    bool mergeStderr = false;   ///< standard error joins standard output
+    bool wait = false;         ///< return after the program has ended
+    bool pipes = false;        ///< the caller reads the output
+    bool mergeStderr = false;  ///< standard error joins standard output
 };
 
 /// The file and message routines, bound to the application's message box.

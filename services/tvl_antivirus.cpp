@@ -15,12 +15,10 @@ bool checkKasperskyBlock_INI_file_write()
 {
     // A name of its own per run, so that two programs starting at once do not collide.
     const QString temp = osTempDir();
-    if (temp.isEmpty())
-        return false;
+    if (temp.isEmpty()) return false;
     const QString file = temp + QStringLiteral("$TestKaspersky_%1.tmp").arg(qint64(getpid()));
     QList<QPair<QString, QString>> keys;
-    for (char c = 'A'; c <= 'z'; ++c)
-        keys.append({QString(QLatin1Char(c)), QStringLiteral("NULL")});
+    for (char c = 'A'; c <= 'z'; ++c) keys.append({QString(QLatin1Char(c)), QStringLiteral("NULL")});
     const bool written = writeIniStrings(file, QStringLiteral("TestKaspersky"), keys);
     const bool removed = !QFile::exists(file) || QFile::remove(file);
     return written && removed;
@@ -34,8 +32,7 @@ void ShowKasperskyWarinig(const TShowMessage& show)
 bool runAntivirusWriteTest(const TShowMessage& show)
 {
     for (int i = 0; i < kAntivirusTries; ++i) {
-        if (checkKasperskyBlock_INI_file_write())
-            return true;
+        if (checkKasperskyBlock_INI_file_write()) return true;
     }
     ShowKasperskyWarinig(show);
     return false;

@@ -96,10 +96,10 @@ Tfrm_dialogs::Tfrm_dialogs(const MessagePresentation& p, QWidget* parent) : QDia
         p.checks.cbTransDetToZag);
     m_cbTKR = makeCheck(this, QStringLiteral("Чертеж"), {}, p.checks.cbTKR);
     m_cbTTR = makeCheck(this, QStringLiteral("Технология"), {}, p.checks.cbTTR);
-    m_cbOpenSCADmode = makeCheck(
-        this, QStringLiteral("\"Прозрачное\" моделирование"),
-        QStringLiteral("Объединение объемов обработки с моделью вместо их вычитания из заготовки"),
-        p.checks.cbOpenSCADmode);
+    m_cbOpenSCADmode =
+        makeCheck(this, QStringLiteral("\"Прозрачное\" моделирование"),
+                  QStringLiteral("Объединение объемов обработки с моделью вместо их вычитания из заготовки"),
+                  p.checks.cbOpenSCADmode);
     m_cbTAGonly = makeCheck(this, QStringLiteral("Только имена размеров"),
                             QStringLiteral("Перенести в поле Тэг таблицы идентификаторы технологических размеров"),
                             p.checks.cbTAGonly);
@@ -239,10 +239,7 @@ void Tfrm_dialogs::onTick()
 
 QtMessageWindowPort::QtMessageWindowPort(QWidget* mainForm) : m_mainForm(mainForm) {}
 
-QtMessageWindowPort::~QtMessageWindowPort()
-{
-    delete m_notice;
-}
+QtMessageWindowPort::~QtMessageWindowPort() { delete m_notice; }
 
 Tfrm_dialogs* QtMessageWindowPort::currentWindow() const
 {
@@ -251,10 +248,7 @@ Tfrm_dialogs* QtMessageWindowPort::currentWindow() const
     return nullptr;
 }
 
-bool QtMessageWindowPort::isModalOnScreen() const
-{
-    return currentWindow() != nullptr;
-}
+bool QtMessageWindowPort::isModalOnScreen() const { return currentWindow() != nullptr; }
 
 int QtMessageWindowPort::execModal(MessagePresentation& p)
 {
@@ -358,8 +352,7 @@ void Tfrm_MemoFixFont::SetNewSourceMemo(const QStringList& lines, bool SetReadOn
 
 bool Tfrm_MemoFixFont::eventFilter(QObject* watched, QEvent* e)
 {
-    if (watched == m_memo && e->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) {
+    if (watched == m_memo && e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) {
         reject();
         return true;
     }

@@ -13,8 +13,7 @@
 namespace tvl {
 
 /// Key paths of the program's settings: the user's own and the setup template.
-inline const QString register_TIRVELO_RootRecord =
-    QStringLiteral("\\Software\\Велкорд (velKord)\\A'TIRVELO-Q");
+inline const QString register_TIRVELO_RootRecord = QStringLiteral("\\Software\\Велкорд (velKord)\\A'TIRVELO-Q");
 inline const QString register_Inst_TIRVELO_RootRecord =
     QStringLiteral("\\.DEFAULT\\Software\\Велкорд (velKord)\\A'TIRVELO-Q");
 
@@ -33,8 +32,8 @@ inline const QString registerOFFICESETTINGS = QStringLiteral("OFFICESETTINGS");
 inline const QString registerPUBLIC = QStringLiteral("PUBLIC");
 
 /// The three folder settings: each an environment variable and a value name.
-inline const std::array<QString, 3> TVLxEnvVarsName = {
-    QStringLiteral("TVLxREZULT"), QStringLiteral("TVLxPROJECTS"), QStringLiteral("TVLxUSETMPDIRFORNEW")};
+inline const std::array<QString, 3> TVLxEnvVarsName = {QStringLiteral("TVLxREZULT"), QStringLiteral("TVLxPROJECTS"),
+                                                       QStringLiteral("TVLxUSETMPDIRFORNEW")};
 
 /// Names the CAD start-up scripts use.
 inline const QString CADEnvVarTIRVELO = QStringLiteral("A'TIRVELO");
@@ -58,7 +57,9 @@ inline const QString _ETALON = QStringLiteral("123РазДваТри");
 class TEnvironmentRegistry {
 public:
     TEnvironmentRegistry(TSettingsStore& store, TShowMessage showMessage)
-        : m_store(store), m_show(std::move(showMessage)) {}
+        : m_store(store), m_show(std::move(showMessage))
+    {
+    }
 
     TSettingsStore& store() { return m_store; }
     const TShowMessage& showMessage() const { return m_show; }
@@ -81,8 +82,7 @@ public:
     QString SetTIRELORegistryValueUTF8(const QString& key, const QString& value);
     /// The environment value of envName, %NAME% expanded; when empty, the program-key value
     /// regName ("*": the same name), expanded too.
-    QString GetTIRVELOValueViaEnvOrRegVarName(const QString& envName,
-                                              const QString& regName = QStringLiteral("*"));
+    QString GetTIRVELOValueViaEnvOrRegVarName(const QString& envName, const QString& regName = QStringLiteral("*"));
 
     /// The first-start preparation: copies the template's values into the user's settings
     /// when the user's installation stamp differs from the template's. 0 nothing to do,

@@ -12,17 +12,14 @@ int CallExtApplication(const QString& programDir, const QString& sAppName)
 {
     const QString launcher = withTrailingSlash(programDir) + QStringLiteral("EXT/TIRVELO.APP");
     const QString value = readIniString(launcher, QStringLiteral("EXTAPP"), sAppName).trimmed();
-    if (value.isEmpty())
-        return -1;
+    if (value.isEmpty()) return -1;
     const QStringList words = value.split(QLatin1Char(','));
     const QString program = words.value(0).trimmed();
     const QString params = words.value(1).trimmed();
     const QString mode = words.value(2).trimmed().toUpper();
-    if (program.isEmpty())
-        return -1;
+    if (program.isEmpty()) return -1;
     QStringList arguments;
-    if (!params.isEmpty())
-        arguments << params;
+    if (!params.isEmpty()) arguments << params;
     if (mode == QLatin1String("WAIT")) {
         QProcess::execute(program, arguments);
     } else {

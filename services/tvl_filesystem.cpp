@@ -7,14 +7,14 @@ namespace tvl {
 
 QString fnFULL_TIRVELOPreviosPRM()
 {
-    return withTrailingSlash(folderOfWindowsVar(QStringLiteral("APPDATA"))) + kSettingsFolderName
-           + QStringLiteral("/TIRVELO.PRM");
+    return withTrailingSlash(folderOfWindowsVar(QStringLiteral("APPDATA"))) + kSettingsFolderName +
+           QStringLiteral("/TIRVELO.PRM");
 }
 
 QString fnFULL_ETPtablesSystemFile()
 {
-    return withTrailingSlash(folderOfWindowsVar(QStringLiteral("PUBLIC"))) + kSettingsFolderName
-           + QStringLiteral("/TIRVELO.ETT");
+    return withTrailingSlash(folderOfWindowsVar(QStringLiteral("PUBLIC"))) + kSettingsFolderName +
+           QStringLiteral("/TIRVELO.ETT");
 }
 
 }  // namespace tvl

@@ -27,8 +27,7 @@ void notAvailable(const TShowMessage& show, const QString& step)
 
 QString buildDateToDisplay(const QString& d)
 {
-    if (d.size() < 10)
-        return d;
+    if (d.size() < 10) return d;
     return d.mid(8, 2) + QLatin1Char('.') + d.mid(5, 2) + QLatin1Char('.') + d.left(4);
 }
 
@@ -45,26 +44,17 @@ bool LoadFrom_TIRVELOexe_registryRecords(TVersionData& v)
     return true;
 }
 
-QString GetTIRVELOexeVersion(const TVersionData& v)
-{
-    return v.TVLxExeVersion + QStringLiteral(" ωQ");
-}
+QString GetTIRVELOexeVersion(const TVersionData& v) { return v.TVLxExeVersion + QStringLiteral(" ωQ"); }
 
-QString GetTIRVELOPublicVersion(const TVersionData& v)
-{
-    return v.TVLxPublicVersion;
-}
+QString GetTIRVELOPublicVersion(const TVersionData& v) { return v.TVLxPublicVersion; }
 
-QString GetTIRVELObuildDateInfo(const TVersionData& v)
-{
-    return v.TVLxBuildDateInfo;
-}
+QString GetTIRVELObuildDateInfo(const TVersionData& v) { return v.TVLxBuildDateInfo; }
 
 QString GetTIRVELOversion(const TVersionData& v)
 {
-    return QStringLiteral("ver. ") + GetTIRVELOexeVersion(v) + QStringLiteral(" - ")
-           + QString::fromUtf8(version::kReleaseName) + QStringLiteral(" (") + GetTIRVELObuildDateInfo(v)
-           + QStringLiteral(") ") + QStringLiteral(" Linux64") + QStringLiteral(" ");
+    return QStringLiteral("ver. ") + GetTIRVELOexeVersion(v) + QStringLiteral(" - ") +
+           QString::fromUtf8(version::kReleaseName) + QStringLiteral(" (") + GetTIRVELObuildDateInfo(v) +
+           QStringLiteral(") ") + QStringLiteral(" Linux64") + QStringLiteral(" ");
 }
 
 TOpenSCADDefaults openSCADDefaults(const TVersionData& v)
@@ -80,17 +70,14 @@ QString currentUserName()
 {
     for (const char* name : {"USER", "LOGNAME"}) {
         const QString v = qEnvironmentVariable(name);
-        if (!v.isEmpty())
-            return v;
+        if (!v.isEmpty()) return v;
     }
-    if (const passwd* pw = getpwuid(geteuid()))
-        return QString::fromLocal8Bit(pw->pw_name);
+    if (const passwd* pw = getpwuid(geteuid())) return QString::fromLocal8Bit(pw->pw_name);
     return QString();
 }
 
-std::optional<int> InitTIRVELOenvironment(bool ForceCopyRegister, const QString& programDir,
-                                          TEnvironmentRegistry& reg, const TInitHooks& hooks,
-                                          TStartupRecord& record)
+std::optional<int> InitTIRVELOenvironment(bool ForceCopyRegister, const QString& programDir, TEnvironmentRegistry& reg,
+                                          const TInitHooks& hooks, TStartupRecord& record)
 {
     const TShowMessage show = reg.showMessage();
     ApplyUserEnvironment(reg.store());
@@ -102,11 +89,13 @@ std::optional<int> InitTIRVELOenvironment(bool ForceCopyRegister, const QString&
         switch (record.firstStart) {
         case _NO_VALID_INSTALL_:
             show(QStringLiteral("Ошибка чтения реестра"),
-                 QStringLiteral("Система A'TIRVELO еще не была установлена,\rили установка была завершена не корректно."));
+                 QStringLiteral(
+                     "Система A'TIRVELO еще не была установлена,\rили установка была завершена не корректно."));
             return 1;
         case _BAD_TRY_REG_COPY_:
             show(QStringLiteral("Ошибка обработки реестра"),
-                 QStringLiteral("Первый служебный запуск системы не выполнен.\rНеудачная попытка скопировать ветку реестра."));
+                 QStringLiteral(
+                     "Первый служебный запуск системы не выполнен.\rНеудачная попытка скопировать ветку реестра."));
             return 2;
         case _FIRST_RUN_AFTER_INSTALL_:
             reg.SetTIRELORegistryValueUTF8(registerTVLxUSERLIST, currentUserName());
@@ -115,8 +104,7 @@ std::optional<int> InitTIRVELOenvironment(bool ForceCopyRegister, const QString&
             show(QStringLiteral("Установщик A'TIRVELO"),
                  QStringLiteral("Первый служебный запуск системы выполнен.\rСформирована ветка реестра пользователя."));
             break;
-        default:
-            break;
+        default: break;
         }
     }
 
@@ -146,14 +134,14 @@ std::optional<int> InitTIRVELOenvironment(bool ForceCopyRegister, const QString&
         if (record.TVLxFileName.isEmpty() || !QFile::copy(projectTemplate, record.TVLxFileName))
             show(kCaption, QStringLiteral("Файл инициализации модели интеграции не найден:\r") + projectTemplate);
         else
-            QFile::setPermissions(record.TVLxFileName, QFile::permissions(record.TVLxFileName)
-                                                           | QFileDevice::WriteOwner | QFileDevice::WriteUser);
+            QFile::setPermissions(record.TVLxFileName, QFile::permissions(record.TVLxFileName) |
+                                                           QFileDevice::WriteOwner | QFileDevice::WriteUser);
     } else {
         notAvailable(show, QStringLiteral("new project file name"));
     }
     const QFileInfo fi(record.TVLxFileName);
-    record.TVLxRootFileName = record.TVLxFileName.left(record.TVLxFileName.size() - fi.suffix().size()
-                                                       - (fi.suffix().isEmpty() ? 0 : 1));
+    record.TVLxRootFileName =
+        record.TVLxFileName.left(record.TVLxFileName.size() - fi.suffix().size() - (fi.suffix().isEmpty() ? 0 : 1));
     record.TVLxProjectDir = record.TVLxFileName.isEmpty() ? QString() : withTrailingSlash(fi.absolutePath());
 
     if (hooks.clearWarnErr)
@@ -162,8 +150,8 @@ std::optional<int> InitTIRVELOenvironment(bool ForceCopyRegister, const QString&
         notAvailable(show, QStringLiteral("project error record"));
 
     if (!LoadFrom_TIRVELOexe_registryRecords(record.version))
-        show(kCaption, QStringLiteral("Внутренняя ошибка. Не удалось прочитать сведения/свойства файла:\r")
-                           + record.TVLxSystemDir + QStringLiteral("Tirvelo-Q"));
+        show(kCaption, QStringLiteral("Внутренняя ошибка. Не удалось прочитать сведения/свойства файла:\r") +
+                           record.TVLxSystemDir + QStringLiteral("Tirvelo-Q"));
 
     if (hooks.initCadSettings)
         hooks.initCadSettings();

@@ -39,8 +39,8 @@ QString GetTIRVELOversion(const TVersionData& v);
 
 /// Defaults of the 3-D export set at start-up.
 struct TOpenSCADDefaults {
-    QString OpenSCADTVLNVXID;  ///< first comment line of an exported model
-    QString OpenSCADHeader;    ///< the model's header line
+    QString OpenSCADTVLNVXID;     ///< first comment line of an exported model
+    QString OpenSCADHeader;       ///< the model's header line
     QString OpenSCADLnk_ExeName;  ///< replaced only for an old system; never here
     bool _WinXP_OpenSCAD = false;
 };
@@ -48,11 +48,11 @@ TOpenSCADDefaults openSCADDefaults(const TVersionData& v);
 
 /// What the start-up sequence fixes for the run.
 struct TStartupRecord {
-    QString TVLxSystemDir;     ///< program folder, trailing "/"
-    QString TVLxFileName;      ///< the fresh project's file
-    QString TVLxRootFileName;  ///< that name without extension
-    QString TVLxProjectDir;    ///< its folder, trailing "/"
-    QString workDir;           ///< "WORKDIR" of EXT/TIRVELO.INI, or the data folder
+    QString TVLxSystemDir;               ///< program folder, trailing "/"
+    QString TVLxFileName;                ///< the fresh project's file
+    QString TVLxRootFileName;            ///< that name without extension
+    QString TVLxProjectDir;              ///< its folder, trailing "/"
+    QString workDir;                     ///< "WORKDIR" of EXT/TIRVELO.INI, or the data folder
     QString fnFULL_TIRVELOPreviosPRM;    ///< recent-projects list
     QString fnFULL_ETPtablesSystemFile;  ///< stage templates
     TIniFile TVLxSystemPRM;              ///< the recent-projects list, opened
@@ -76,9 +76,8 @@ struct TInitHooks {
 
 /// The start-up sequence. Returns the exit code when the program must end (1: no installation
 /// stamp in the template; 2: the user's settings could not be prepared), else nullopt.
-std::optional<int> InitTIRVELOenvironment(bool ForceCopyRegister, const QString& programDir,
-                                          TEnvironmentRegistry& reg, const TInitHooks& hooks,
-                                          TStartupRecord& record);
+std::optional<int> InitTIRVELOenvironment(bool ForceCopyRegister, const QString& programDir, TEnvironmentRegistry& reg,
+                                          const TInitHooks& hooks, TStartupRecord& record);
 
 /// The user's login name.
 QString currentUserName();

@@ -8,29 +8,22 @@ namespace tvl {
 
 void ChangeRichMemoFontNameFor_Wine(QTextEdit* RichMemo, const QString& FontName)
 {
-    if (!RichMemo)
-        return;
+    if (!RichMemo) return;
     QFont f = RichMemo->font();
     f.setFamily(FontName);
     RichMemo->setFont(f);
 }
 
-QString GetWineVersion()
-{
-    return QString();
-}
+QString GetWineVersion() { return QString(); }
 
 QString GetLongLinuxNameAndVersion(const QString& osRelease)
 {
     QFile f(osRelease);
-    if (!f.exists())
-        return QStringLiteral("linux");
-    if (!f.open(QIODevice::ReadOnly))
-        return QString();
+    if (!f.exists()) return QStringLiteral("linux");
+    if (!f.open(QIODevice::ReadOnly)) return QString();
     while (!f.atEnd()) {
         const QString line = QString::fromUtf8(f.readLine()).remove(QLatin1Char('\n')).remove(QLatin1Char('\r'));
-        if (line.contains(QLatin1String("PRETTY_NAME=")))
-            return line.mid(12);
+        if (line.contains(QLatin1String("PRETTY_NAME="))) return line.mid(12);
     }
     return QString();
 }

@@ -37,8 +37,7 @@ QStringList recipients(const QString& list)
     QStringList out;
     for (const QString& a : list.split(QLatin1Char(','))) {
         const QString t = a.trimmed();
-        if (!t.isEmpty())
-            out << t;
+        if (!t.isEmpty()) out << t;
     }
     return out;
 }
@@ -59,8 +58,7 @@ TMailSettings TMailSettings::load(const TSettingsStore& store)
     TMailSettings s;
     s.smtpHost = settingOf(store, registerSmtpHost);
     const QString port = settingOf(store, registerSmtpPort);
-    if (!port.isEmpty())
-        s.smtpPort = port;
+    if (!port.isEmpty()) s.smtpPort = port;
     s.login = settingOf(store, registerSmtpLogin);
     s.Password = settingOf(store, registerSmtpPassword);
     s.snd = settingOf(store, registerSmtpSender);
@@ -74,8 +72,7 @@ bool SendTvlMail(const QString& Host, const QString& Subject, const QString& pTo
                  const QString& filename, const TMailSettings& transport, QString* error)
 {
     auto fail = [error](const QString& why) {
-        if (error)
-            *error = why;
+        if (error) *error = why;
         return false;
     };
     const QStringList to = recipients(pTo);
@@ -84,8 +81,7 @@ bool SendTvlMail(const QString& Host, const QString& Subject, const QString& pTo
 
     curlGlobalInit();
     CURL* curl = curl_easy_init();
-    if (!curl)
-        return fail(QStringLiteral("libcurl not available"));
+    if (!curl) return fail(QStringLiteral("libcurl not available"));
 
     // The port always comes from the settings; "smtps" is TLS from the first byte.
     const QByteArray url = "smtps://" + Host.trimmed().toUtf8() + ":" + transport.smtpPort.trimmed().toUtf8();
@@ -96,8 +92,7 @@ bool SendTvlMail(const QString& Host, const QString& Subject, const QString& pTo
     char errbuf[CURL_ERROR_SIZE] = {};
 
     curl_slist* rcpt = nullptr;
-    for (const QString& a : to)
-        rcpt = curl_slist_append(rcpt, ("<" + a.toUtf8() + ">").constData());
+    for (const QString& a : to) rcpt = curl_slist_append(rcpt, ("<" + a.toUtf8() + ">").constData());
     curl_slist* headers = nullptr;
     headers = curl_slist_append(headers, ("Subject: " + headerValue(Subject)).constData());
     headers = curl_slist_append(headers, ("From: " + headerValue(From.trimmed())).constData());
@@ -134,8 +129,7 @@ bool SendTvlMail(const QString& Host, const QString& Subject, const QString& pTo
     }
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!caFile.isEmpty())
-        curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.constData());
+    if (!caFile.isEmpty()) curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.constData());
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, kTransferTimeoutSeconds);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
@@ -147,8 +141,7 @@ bool SendTvlMail(const QString& Host, const QString& Subject, const QString& pTo
     curl_slist_free_all(headers);
     curl_mime_free(mime);
     curl_easy_cleanup(curl);
-    if (rc != CURLE_OK)
-        return fail(QString::fromUtf8(*errbuf ? errbuf : curl_easy_strerror(rc)));
+    if (rc != CURLE_OK) return fail(QString::fromUtf8(*errbuf ? errbuf : curl_easy_strerror(rc)));
     return true;
 }
 

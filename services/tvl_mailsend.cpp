@@ -7,18 +7,15 @@ namespace tvl {
 
 bool InternetConnected()
 {
-    if (!QNetworkInformation::instance())
-        QNetworkInformation::loadDefaultBackend();
+    if (!QNetworkInformation::instance()) QNetworkInformation::loadDefaultBackend();
     const QNetworkInformation* info = QNetworkInformation::instance();
-    if (!info)
-        return true;
+    if (!info) return true;
     return info->reachability() != QNetworkInformation::Reachability::Disconnected;
 }
 
 bool TMailSend::ThreadMailSendForUserSupport(const QString& questFile, const QString& attachment)
 {
-    if (m_connected && !m_connected())
-        return false;
+    if (m_connected && !m_connected()) return false;
     CallTVLxSupportMailSendThread(questFile, attachment);
     return true;
 }
@@ -32,8 +29,7 @@ void TMailSend::CallTVLxSupportMailSendThread(const QString& questFile, const QS
 
 std::optional<TSendEmailResult> TMailSend::takeResult()
 {
-    if (!TVLxThreadMail || !TVLxThreadMail->finished())
-        return std::nullopt;
+    if (!TVLxThreadMail || !TVLxThreadMail->finished()) return std::nullopt;
     TVLxThreadMail->wait();
     const TSendEmailResult r = TVLxThreadMail->result();
     TVLxThreadMail.reset();

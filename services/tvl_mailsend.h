@@ -17,7 +17,9 @@ bool InternetConnected();
 class TMailSend {
 public:
     explicit TMailSend(TMailSettings settings, std::function<bool()> connected = InternetConnected)
-        : m_settings(std::move(settings)), m_connected(std::move(connected)) {}
+        : m_settings(std::move(settings)), m_connected(std::move(connected))
+    {
+    }
 
     /// False without a connection (nothing started); otherwise starts the worker.
     bool ThreadMailSendForUserSupport(const QString& questFile, const QString& attachment);

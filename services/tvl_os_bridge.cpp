@@ -15,25 +15,17 @@ TShowMessage platformMessageBox()
     };
 }
 
-QString osExpandEnv(const QString& value)
-{
-    return QString::fromStdString(CheckEnvVarValue(value.toStdString()));
-}
+QString osExpandEnv(const QString& value) { return QString::fromStdString(CheckEnvVarValue(value.toStdString())); }
 
 QString withTrailingSlash(const QString& dir)
 {
-    if (dir.isEmpty())
-        return dir;
+    if (dir.isEmpty()) return dir;
     QString d = dir;
-    while (d.size() > 1 && d.endsWith(QLatin1Char('/')))
-        d.chop(1);
+    while (d.size() > 1 && d.endsWith(QLatin1Char('/'))) d.chop(1);
     return d == QLatin1String("/") ? d : d + QLatin1Char('/');
 }
 
-QString osTempDir()
-{
-    return QString::fromStdString(GetTempOrTmpDir());
-}
+QString osTempDir() { return QString::fromStdString(GetTempOrTmpDir()); }
 
 bool osForceDirWritable(const QString& dir)
 {
@@ -43,10 +35,8 @@ bool osForceDirWritable(const QString& dir)
 QString readIniString(const QString& file, const QString& section, const QString& key, const QString& fallback)
 {
     TIniFile ini;
-    if (ini.load(file.toStdString()) != TIniFile::LoadStatus::ok)
-        return fallback;
-    if (!ini.valueExists(section.toStdString(), key.toStdString()))
-        return fallback;
+    if (ini.load(file.toStdString()) != TIniFile::LoadStatus::ok) return fallback;
+    if (!ini.valueExists(section.toStdString(), key.toStdString())) return fallback;
     return QString::fromStdString(ini.readString(section.toStdString(), key.toStdString(), ""));
 }
 

@@ -33,7 +33,6 @@ QString withTrailingSlash(const QString& dir);
 QString readIniString(const QString& file, const QString& section, const QString& key,
                       const QString& fallback = QString());
 /// Writes the keys of one section of an INI file, one after the other, replacing the file.
-bool writeIniStrings(const QString& file, const QString& section,
-                     const QList<QPair<QString, QString>>& values);
+bool writeIniStrings(const QString& file, const QString& section, const QList<QPair<QString, QString>>& values);
 
 }  // namespace tvl

@@ -20,10 +20,7 @@ namespace {
 const QString kMailCaption = QStringLiteral("«A'TIRVELO-Норлит ВХ»");
 }  // namespace
 
-QString questionFileName(const QString& projectFile)
-{
-    return projectFile + QStringLiteral("userREQUEST");
-}
+QString questionFileName(const QString& projectFile) { return projectFile + QStringLiteral("userREQUEST"); }
 
 bool questionIsEmpty(const QString& replyAddress, const QString& notes)
 {
@@ -41,8 +38,7 @@ QString buildQuestionText(const QString& replyAddress, const QString& notes, con
         n.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         n.replace(QLatin1Char('\r'), QLatin1Char('\n'));
         if (!n.isEmpty()) {
-            for (const QString& line : n.split(QLatin1Char('\n')))
-                text += line + eol;
+            for (const QString& line : n.split(QLatin1Char('\n'))) text += line + eol;
         }
     } else {
         text += eol;
@@ -54,8 +50,7 @@ QString buildQuestionText(const QString& replyAddress, const QString& notes, con
 bool writeQuestionFile(const QString& fileName, const QString& text)
 {
     QSaveFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
+    if (!f.open(QIODevice::WriteOnly)) return false;
     f.write(text.toUtf8());
     return f.commit();
 }
@@ -64,27 +59,27 @@ TMailNotice mailOutcomeNotice(TSendEmailResult result, const QString& recipient)
 {
     if (result == TSendEmailResult::sendOK)
         return {false, kMailCaption,
-                QStringLiteral("Письмо в техподдержку (") + recipient
-                    + QStringLiteral(") успешно отправлено.\rОтвет на Ваше обращение будет обработан в течении пяти рабочих дней.")};
+                QStringLiteral("Письмо в техподдержку (") + recipient +
+                    QStringLiteral(
+                        ") успешно отправлено.\rОтвет на Ваше обращение будет обработан в течении пяти рабочих дней.")};
     return {true, kMailCaption,
-            QStringLiteral("Системе не удалось отправить письмо в техподдержку (") + recipient
-                + QStringLiteral(").\rВы можете направить письмо со вложенным файлом TVLx-проекта самостоятельно.")};
+            QStringLiteral("Системе не удалось отправить письмо в техподдержку (") + recipient +
+                QStringLiteral(").\rВы можете направить письмо со вложенным файлом TVLx-проекта самостоятельно.")};
 }
 
 TMailNotice mailNoConnectionNotice(const QString& recipient)
 {
     return {true, kMailCaption,
-            QStringLiteral("Системе не установить соединение для отправки письма в техподдержку (") + recipient
-                + QStringLiteral(").\rВы можете направить письмо со вложенным файлом TVLx-проекта самостоятельно.")};
+            QStringLiteral("Системе не установить соединение для отправки письма в техподдержку (") + recipient +
+                QStringLiteral(").\rВы можете направить письмо со вложенным файлом TVLx-проекта самостоятельно.")};
 }
 
 TMailNotice mailEmptyLetterNotice(const QString& recipient)
 {
     return {false, kMailCaption,
-            QStringLiteral("Вы пытаетесь отправить в техподдержку (") + recipient
-                + QStringLiteral(")\rпустое письмо без вложенного файла TVLx-проекта. Это нецелесообразно")};
+            QStringLiteral("Вы пытаетесь отправить в техподдержку (") + recipient +
+                QStringLiteral(")\rпустое письмо без вложенного файла TVLx-проекта. Это нецелесообразно")};
 }
-
 
 std::function<void(const TMailNotice&)> mailNoticesThrough(TMessageService& messages)
 {
@@ -109,17 +104,14 @@ TSupportMail::SendStep TSupportMail::BbSendEmailClick(const QString& projectFile
     }
     QString attachment = kNoAttachment;
     if (attachProject) {
-        if (m_ports.saveProject)
-            m_ports.saveProject();
+        if (m_ports.saveProject) m_ports.saveProject();
         attachment = projectFile;
     } else if (questionIsEmpty(replyAddress, notes)) {
-        if (m_ports.notify)
-            m_ports.notify(mailEmptyLetterNotice(m_ports.settings.rcv));
+        if (m_ports.notify) m_ports.notify(mailEmptyLetterNotice(m_ports.settings.rcv));
         return SendStep::emptyLetter;
     }
     if (!m_send.ThreadMailSendForUserSupport(m_questFile, attachment)) {
-        if (m_ports.notify)
-            m_ports.notify(mailNoConnectionNotice(m_ports.settings.rcv));
+        if (m_ports.notify) m_ports.notify(mailNoConnectionNotice(m_ports.settings.rcv));
         return SendStep::noConnection;
     }
     return SendStep::started;
@@ -128,11 +120,9 @@ TSupportMail::SendStep TSupportMail::BbSendEmailClick(const QString& projectFile
 std::optional<TMailNotice> TSupportMail::poll()
 {
     const auto result = m_send.takeResult();
-    if (!result)
-        return std::nullopt;
+    if (!result) return std::nullopt;
     const TMailNotice notice = mailOutcomeNotice(*result, m_ports.settings.rcv);
-    if (m_ports.notify)
-        m_ports.notify(notice);
+    if (m_ports.notify) m_ports.notify(notice);
     return notice;
 }
 
@@ -158,8 +148,9 @@ TSendEmailForm::TSendEmailForm(TSupportMail& mail, QString projectFile, QWidget*
     LbEmailAddress = new QLabel(QStringLiteral("Адрес электронной почты для обратной связи"), this);
     LbEmailAddress->setFont(bold);
     EEmailAddress = new QLineEdit(this);
-    const QString addressHint = QStringLiteral("Адрес почты, на которую нужно направить ответ на обращение в техподдержку.\n"
-                                               "Если ответ не требуется, поле может быть пустым.");
+    const QString addressHint = QStringLiteral(
+        "Адрес почты, на которую нужно направить ответ на обращение в техподдержку.\n"
+        "Если ответ не требуется, поле может быть пустым.");
     LbEmailAddress->setToolTip(addressHint);
     EEmailAddress->setToolTip(addressHint);
     CBAttachTVLxFile = new QCheckBox(QStringLiteral("Прикрепить к письму текущий файл проекта"), this);
@@ -170,8 +161,9 @@ TSendEmailForm::TSendEmailForm(TSupportMail& mail, QString projectFile, QWidget*
     LbEmailNotes = new QLabel(QStringLiteral("Поле для заметок и комментариев"), this);
     LbEmailNotes->setFont(bold);
     MEmailNotes = new QPlainTextEdit(this);
-    const QString notesHint = QStringLiteral("Сообщение/обращение в техподдержку с описанием сути проблемы или\n"
-                                             "предложениями/комментариями по работе системы A'TIRVELO - Норлит ВХ.");
+    const QString notesHint = QStringLiteral(
+        "Сообщение/обращение в техподдержку с описанием сути проблемы или\n"
+        "предложениями/комментариями по работе системы A'TIRVELO - Норлит ВХ.");
     LbEmailNotes->setToolTip(notesHint);
     MEmailNotes->setToolTip(notesHint);
     for (QWidget* w : std::initializer_list<QWidget*>{LbEmailAddress, EEmailAddress, CBAttachTVLxFile, LbTVLxFileName,

@@ -51,10 +51,10 @@ std::function<void(const TMailNotice&)> mailNoticesThrough(TMessageService& mess
 /// What the send needs from the rest of the program.
 struct TSupportMailPorts {
     TMailSettings settings;
-    QString versionText;   ///< GetTIRVELOversion
-    QString osText;        ///< GetFullLongOSversion
-    QString installStamp;  ///< the user's TVLxDATE
-    std::function<void()> saveProject;            ///< the main window's save of the open project
+    QString versionText;                ///< GetTIRVELOversion
+    QString osText;                     ///< GetFullLongOSversion
+    QString installStamp;               ///< the user's TVLxDATE
+    std::function<void()> saveProject;  ///< the main window's save of the open project
     std::function<bool()> connected = InternetConnected;
     std::function<void(const TMailNotice&)> notify;  ///< error box or timed pop-up
 };
@@ -62,7 +62,9 @@ struct TSupportMailPorts {
 class TSupportMail {
 public:
     explicit TSupportMail(TSupportMailPorts ports)
-        : m_ports(std::move(ports)), m_send(m_ports.settings, m_ports.connected) {}
+        : m_ports(std::move(ports)), m_send(m_ports.settings, m_ports.connected)
+    {
+    }
 
     enum class SendStep { started, emptyLetter, noConnection, questionNotWritten };
     /// The form's "Отправить": writes the question file of `projectFile`, saves and attaches the

@@ -22,8 +22,7 @@ const QByteArray kBytesPrefix = "hex:";
 
 QString withoutTrailingSlash(QString s)
 {
-    while (s.size() > 1 && s.endsWith(QLatin1Char('/')))
-        s.chop(1);
+    while (s.size() > 1 && s.endsWith(QLatin1Char('/'))) s.chop(1);
     return s;
 }
 
@@ -38,18 +37,15 @@ QString absoluteEnvPath(const char* name)
 bool load(const QString& file, TIniFile& ini)
 {
     const TIniFile::LoadStatus st = ini.load(file.toStdString());
-    if (st == TIniFile::LoadStatus::missing)
-        ini.setLineEnd(TIniFile::LineEnd::LF);
+    if (st == TIniFile::LoadStatus::missing) ini.setLineEnd(TIniFile::LineEnd::LF);
     return st != TIniFile::LoadStatus::unreadable;
 }
 
 /// The user's own file may hold the support account's password: only its owner reads it.
 bool save(const QString& file, const TIniFile& ini, bool ownerOnly)
 {
-    if (!QDir().mkpath(QFileInfo(file).absolutePath()))
-        return false;
-    if (!ini.saveToFile(file.toStdString()))
-        return false;
+    if (!QDir().mkpath(QFileInfo(file).absolutePath())) return false;
+    if (!ini.saveToFile(file.toStdString())) return false;
     return !ownerOnly || QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
@@ -58,11 +54,10 @@ bool save(const QString& file, const TIniFile& ini, bool ownerOnly)
 /// \t, and \s for each blank at its end.
 bool needsStringForm(const QByteArray& s)
 {
-    if (s.isEmpty())
-        return false;
+    if (s.isEmpty()) return false;
     const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    return s.startsWith(kStringPrefix) || s.startsWith(kNumberPrefix) || s.startsWith(kBytesPrefix)
-           || blank(s.front()) || blank(s.back()) || s.contains('\r') || s.contains('\n');
+    return s.startsWith(kStringPrefix) || s.startsWith(kNumberPrefix) || s.startsWith(kBytesPrefix) ||
+           blank(s.front()) || blank(s.back()) || s.contains('\r') || s.contains('\n');
 }
 
 /// UTF-8 to text keeping a leading U+FEFF: it is part of the value, not a byte-order mark.
@@ -75,8 +70,7 @@ QString fromUtf8Exact(const QByteArray& bytes)
 QByteArray escapeString(const QByteArray& s)
 {
     int trailing = 0;
-    while (trailing < s.size() && (s[s.size() - 1 - trailing] == ' ' || s[s.size() - 1 - trailing] == '\t'))
-        ++trailing;
+    while (trailing < s.size() && (s[s.size() - 1 - trailing] == ' ' || s[s.size() - 1 - trailing] == '\t')) ++trailing;
     QByteArray out;
     for (int i = 0; i < s.size(); ++i) {
         const char c = s[i];
@@ -128,8 +122,7 @@ QString xdgDataHome()
 TSettingsStore::Files TSettingsStore::defaultFiles(const QString& programDir)
 {
     QString dir = programDir;
-    if (!dir.isEmpty() && !dir.endsWith(QLatin1Char('/')))
-        dir += QLatin1Char('/');
+    if (!dir.isEmpty() && !dir.endsWith(QLatin1Char('/'))) dir += QLatin1Char('/');
     return {xdgConfigHome() + QLatin1Char('/') + kSettingsFolderName + QLatin1Char('/') + kSettingsFileName,
             dir + QStringLiteral("EXT/") + kSettingsFileName, QString()};
 }
@@ -142,14 +135,12 @@ QByteArray encodeSettingsValue(const TSettingsStore::Value& value, const QByteAr
     case TSettingsStore::Kind::bytes: {
         QByteArray out = kBytesPrefix;
         for (int i = 0; i < bytes.size(); ++i) {
-            if (i > 0)
-                out += ',';
+            if (i > 0) out += ',';
             out += QByteArray(1, bytes[i]).toHex();
         }
         return out;
     }
-    case TSettingsStore::Kind::string:
-        break;
+    case TSettingsStore::Kind::string: break;
     }
     const QByteArray utf8 = value.text.toUtf8();
     return needsStringForm(utf8) ? kStringPrefix + escapeString(utf8) : utf8;
@@ -162,12 +153,10 @@ TSettingsStore::Value decodeSettingsValue(const QByteArray& stored)
     if (stored.startsWith(kNumberPrefix)) {
         bool ok = false;
         const quint32 n = stored.mid(kNumberPrefix.size()).trimmed().toUInt(&ok, 16);
-        if (ok)
-            return {TSettingsStore::Kind::number, QString::number(n)};
+        if (ok) return {TSettingsStore::Kind::number, QString::number(n)};
         return {TSettingsStore::Kind::bytes, QString()};
     }
-    if (stored.startsWith(kBytesPrefix))
-        return {TSettingsStore::Kind::bytes, QString()};
+    if (stored.startsWith(kBytesPrefix)) return {TSettingsStore::Kind::bytes, QString()};
     return {TSettingsStore::Kind::string, fromUtf8Exact(stored)};
 }
 
@@ -176,54 +165,41 @@ std::optional<TSettingsStore::Place> TSettingsStore::placeOf(HKey root, const QS
     QString path = keyPath;
     QString file;
     switch (root) {
-    case HKey::CurrentUser:
-        file = m_files.currentUser;
-        break;
-    case HKey::LocalMachine:
-        file = m_files.localMachine;
-        break;
+    case HKey::CurrentUser: file = m_files.currentUser; break;
+    case HKey::LocalMachine: file = m_files.localMachine; break;
     case HKey::Users: {
         // Only the default user's branch exists here: it is the template file.
         const QString prefix = kDefaultUserBranch + QLatin1Char('\\');
-        if (!path.startsWith(prefix, Qt::CaseInsensitive))
-            return std::nullopt;
+        if (!path.startsWith(prefix, Qt::CaseInsensitive)) return std::nullopt;
         path = path.mid(kDefaultUserBranch.size());
         file = m_files.users;
         break;
     }
     }
-    while (path.startsWith(QLatin1Char('\\')))
-        path.remove(0, 1);
-    if (file.isEmpty() || path.isEmpty())
-        return std::nullopt;
+    while (path.startsWith(QLatin1Char('\\'))) path.remove(0, 1);
+    if (file.isEmpty() || path.isEmpty()) return std::nullopt;
     return Place{file, path};
 }
 
 bool TSettingsStore::keyExists(HKey root, const QString& keyPath) const
 {
     const auto place = placeOf(root, keyPath);
-    if (!place)
-        return false;
+    if (!place) return false;
     TIniFile ini;
-    if (!load(place->file, ini))
-        return false;
+    if (!load(place->file, ini)) return false;
     return ini.sectionExists(place->section.toStdString());
 }
 
 bool TSettingsStore::createKey(HKey root, const QString& keyPath)
 {
     const auto place = placeOf(root, keyPath);
-    if (!place)
-        return false;
-    if (keyExists(root, keyPath))
-        return true;
+    if (!place) return false;
+    if (keyExists(root, keyPath)) return true;
     TIniFile ini;
-    if (!load(place->file, ini))
-        return false;
+    if (!load(place->file, ini)) return false;
     std::string bytes = ini.toBytes();
     const std::string eol = ini.lineEnd() == TIniFile::LineEnd::LF ? "\n" : "\r\n";
-    if (!bytes.empty() && bytes.back() != '\n')
-        bytes += eol;
+    if (!bytes.empty() && bytes.back() != '\n') bytes += eol;
     bytes += "[" + place->section.toStdString() + "]" + eol;
     ini.loadFromBytes(bytes);
     return save(place->file, ini, root == HKey::CurrentUser);
@@ -233,13 +209,10 @@ std::optional<TSettingsStore::Value> TSettingsStore::readValue(HKey root, const 
                                                                const QString& name) const
 {
     const auto place = placeOf(root, keyPath);
-    if (!place)
-        return std::nullopt;
+    if (!place) return std::nullopt;
     TIniFile ini;
-    if (!load(place->file, ini))
-        return std::nullopt;
-    if (!ini.valueExists(place->section.toStdString(), name.toStdString()))
-        return std::nullopt;
+    if (!load(place->file, ini)) return std::nullopt;
+    if (!ini.valueExists(place->section.toStdString(), name.toStdString())) return std::nullopt;
     return decodeSettingsValue(
         QByteArray::fromStdString(ini.readString(place->section.toStdString(), name.toStdString(), "")));
 }
@@ -248,15 +221,12 @@ QStringList TSettingsStore::valueNames(HKey root, const QString& keyPath) const
 {
     QStringList names;
     const auto place = placeOf(root, keyPath);
-    if (!place)
-        return names;
+    if (!place) return names;
     TIniFile ini;
-    if (!load(place->file, ini))
-        return names;
+    if (!load(place->file, ini)) return names;
     for (const std::string& k : ini.readSection(place->section.toStdString())) {
         const QString name = QString::fromStdString(k);
-        if (!names.contains(name, Qt::CaseInsensitive))
-            names << name;
+        if (!names.contains(name, Qt::CaseInsensitive)) names << name;
     }
     return names;
 }
@@ -265,13 +235,11 @@ bool TSettingsStore::writeRaw(HKey root, const QString& keyPath, const QString& 
                               const std::optional<QByteArray>& raw)
 {
     const auto place = placeOf(root, keyPath);
-    if (!place || name.isEmpty())
-        return false;
+    if (!place || name.isEmpty()) return false;
     if (name.contains(QLatin1Char('=')) || name.contains(QLatin1Char('\n')) || name.contains(QLatin1Char('\r')))
         return false;
     TIniFile ini;
-    if (!load(place->file, ini))
-        return false;
+    if (!load(place->file, ini)) return false;
     const std::string section = place->section.toStdString();
     const std::string key = name.toStdString();
     if (raw)
@@ -281,8 +249,7 @@ bool TSettingsStore::writeRaw(HKey root, const QString& keyPath, const QString& 
     return save(place->file, ini, root == HKey::CurrentUser);
 }
 
-bool TSettingsStore::writeString(HKey root, const QString& keyPath, const QString& name,
-                                 const QString& value)
+bool TSettingsStore::writeString(HKey root, const QString& keyPath, const QString& name, const QString& value)
 {
     return writeRaw(root, keyPath, name, encodeSettingsValue({Kind::string, value}));
 }
@@ -292,8 +259,7 @@ bool TSettingsStore::writeNumber(HKey root, const QString& keyPath, const QStrin
     return writeRaw(root, keyPath, name, encodeSettingsValue({Kind::number, QString::number(value)}));
 }
 
-bool TSettingsStore::writeBytes(HKey root, const QString& keyPath, const QString& name,
-                                const QByteArray& value)
+bool TSettingsStore::writeBytes(HKey root, const QString& keyPath, const QString& name, const QByteArray& value)
 {
     return writeRaw(root, keyPath, name, encodeSettingsValue({Kind::bytes, QString()}, value));
 }

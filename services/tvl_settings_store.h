@@ -70,8 +70,7 @@ public:
     bool deleteValue(HKey root, const QString& keyPath, const QString& name);
 
 private:
-    bool writeRaw(HKey root, const QString& keyPath, const QString& name,
-                  const std::optional<QByteArray>& raw);
+    bool writeRaw(HKey root, const QString& keyPath, const QString& name, const std::optional<QByteArray>& raw);
     Files m_files;
 };
 

@@ -63,8 +63,7 @@ QString Read_Analize_Clear_ProgramParams(const QStringList& args, TStartSwitches
     }
     if (count > 0) {
         exitCode = CheckInitSetup_UpDate(joined, args, sw, reg, ports);
-        if (exitCode)
-            return QString();
+        if (exitCode) return QString();
     }
     sw.FileNameFromParams = joined.trimmed();
     return sw.FileNameFromParams;
@@ -73,8 +72,7 @@ QString Read_Analize_Clear_ProgramParams(const QStringList& args, TStartSwitches
 std::optional<int> CheckInitSetup_UpDate(const QString& text, const QStringList& args, TStartSwitches& sw,
                                          TEnvironmentRegistry& reg, const TStartPorts& ports)
 {
-    if (text != QLatin1String("/I") && text != QLatin1String("/U"))
-        return std::nullopt;
+    if (text != QLatin1String("/I") && text != QLatin1String("/U")) return std::nullopt;
     if (!ports.isAdmin()) {
         ports.showMessage(kSetupCaption, QStringLiteral("Для корректной работы с реестром пользователей системы\r"
                                                         "необходимо иметь права администратора."));
@@ -104,11 +102,9 @@ TStartupResult RunStartupServices(const QStringList& args, const QString& progra
 {
     TStartupResult r;
     Read_Analize_Clear_ProgramParams(args, r.switches, reg, ports, r.exitCode);
-    if (r.exitCode)
-        return r;
+    if (r.exitCode) return r;
     r.exitCode = InitTIRVELOenvironment(true, programDir, reg, hooks, r.record);
-    if (r.exitCode)
-        return r;
+    if (r.exitCode) return r;
     runAntivirusWriteTest(ports.showMessage);
     return r;
 }

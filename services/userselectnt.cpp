@@ -36,16 +36,14 @@ const QString kTemplateBranch = QStringLiteral("\\.DEFAULT\\Software\\Велко
 QString folderName(const QString& path)
 {
     QString p = path;
-    while (p.size() > 1 && p.endsWith(QLatin1Char('/')))
-        p.chop(1);
+    while (p.size() > 1 && p.endsWith(QLatin1Char('/'))) p.chop(1);
     return QFileInfo(p).fileName();
 }
 
 uint ownerOf(const QString& path)
 {
     struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return uint(-1);
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return uint(-1);
     return st.st_uid;
 }
 
@@ -55,19 +53,15 @@ QList<TUserProfile> readUserProfiles(const QString& passwdFile)
 {
     QList<TUserProfile> out;
     QFile f(passwdFile);
-    if (!f.open(QIODevice::ReadOnly))
-        return out;
+    if (!f.open(QIODevice::ReadOnly)) return out;
     while (!f.atEnd()) {
         const QString line = QString::fromUtf8(f.readLine()).trimmed();
-        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
-            continue;
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#'))) continue;
         const QStringList fields = line.split(QLatin1Char(':'));
-        if (fields.size() < 7)
-            continue;
+        if (fields.size() < 7) continue;
         bool ok = false;
         const uint uid = fields[2].toUInt(&ok);
-        if (!ok || uid < kFirstUserId || uid == kNobodyId || fields[5].isEmpty())
-            continue;
+        if (!ok || uid < kFirstUserId || uid == kNobodyId || fields[5].isEmpty()) continue;
         out.append({fields[0], fields[5], fields[2]});
     }
     return out;
@@ -93,21 +87,18 @@ QString shellQuote(const QString& text)
 
 QString userSettingsFileOf(const QString& home)
 {
-    return withTrailingSlash(home) + QStringLiteral(".config/") + kSettingsFolderName + QLatin1Char('/')
-           + kSettingsFileName;
+    return withTrailingSlash(home) + QStringLiteral(".config/") + kSettingsFolderName + QLatin1Char('/') +
+           kSettingsFileName;
 }
 
 QString MakeCmdFile(const QString& dir, const QString& CmdFileName, const QString& FileContent)
 {
     const QString path = withTrailingSlash(dir) + CmdFileName;
-    if (QFile::exists(path) && !QFile::remove(path))
-        return QString();
+    if (QFile::exists(path) && !QFile::remove(path)) return QString();
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return QString();
+    if (!f.open(QIODevice::WriteOnly)) return QString();
     f.write(FileContent.toUtf8());
-    if (!f.commit())
-        return QString();
+    if (!f.commit()) return QString();
     return path;
 }
 
@@ -115,8 +106,7 @@ int RunUtil(const QString& sUtilName, const QString& sUtilProtocol, const QStrin
 {
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
-    if (!sUtilProtocol.isEmpty())
-        p.setStandardOutputFile(sUtilProtocol);
+    if (!sUtilProtocol.isEmpty()) p.setStandardOutputFile(sUtilProtocol);
     p.start(QStringLiteral("/bin/sh"), {sUtilName});
     int exitCode = -1;
     int exitStatus = 1;
@@ -126,11 +116,11 @@ int RunUtil(const QString& sUtilName, const QString& sUtilProtocol, const QStrin
     }
     const int result = exitCode + exitStatus;
     if (result != 0) {
-        show(kSetupCaption, QStringLiteral("Служебный запуск утилиты завершился неудачно.\r") + sErrMsg
-                                + QStringLiteral("\r") + sUtilName + QStringLiteral("\r")
-                                + QStringLiteral("Подробности в протоколе: ") + sUtilProtocol + QStringLiteral("\r")
-                                + QStringLiteral("ExitCode: ") + QString::number(exitCode)
-                                + QStringLiteral(" ExitStatus: ") + QString::number(exitStatus));
+        show(kSetupCaption, QStringLiteral("Служебный запуск утилиты завершился неудачно.\r") + sErrMsg +
+                                QStringLiteral("\r") + sUtilName + QStringLiteral("\r") +
+                                QStringLiteral("Подробности в протоколе: ") + sUtilProtocol + QStringLiteral("\r") +
+                                QStringLiteral("ExitCode: ") + QString::number(exitCode) +
+                                QStringLiteral(" ExitStatus: ") + QString::number(exitStatus));
     }
     return result;
 }
@@ -139,10 +129,8 @@ TUserSetup::TUserSetup(int workMode, QString sTVLxPath, TEnvironmentRegistry& re
     : m_workMode(workMode), m_sTVLxPath(std::move(sTVLxPath)), m_reg(reg), m_ports(std::move(ports))
 {
     QString cu = m_ports.currentUser;
-    if (cu.isEmpty())
-        cu = qEnvironmentVariable("SUDO_USER");
-    if (cu.isEmpty())
-        cu = qEnvironmentVariable("USER");
+    if (cu.isEmpty()) cu = qEnvironmentVariable("SUDO_USER");
+    if (cu.isEmpty()) cu = qEnvironmentVariable("USER");
     sCU = cu.toUpper();
     m_profiles = readUserProfiles(m_ports.passwdFile);
 }
@@ -155,8 +143,7 @@ QString TUserSetup::templateFile() const
 std::optional<TUserProfile> TUserSetup::profileOf(const QString& home) const
 {
     for (const TUserProfile& p : m_profiles) {
-        if (p.home.toUpper() == home.toUpper())
-            return p;
+        if (p.home.toUpper() == home.toUpper()) return p;
     }
     return std::nullopt;
 }
@@ -174,25 +161,22 @@ std::optional<int> TUserSetup::prepare()
         GetHKLM_ProfileListRegistrySIDs(m_users, m_sids, m_ports.passwdFile);
         if (m_users.isEmpty()) {
             m_ports.show(kSetupCaption, QStringLiteral("Не удалось обработать список пользователей.\rСистема будет "
-                                                       "поставлена только для текущего пользователя: ")
-                                            + qEnvironmentVariable("USER"));
+                                                       "поставлена только для текущего пользователя: ") +
+                                            qEnvironmentVariable("USER"));
             return 52;
         }
         for (const QString& u : std::as_const(m_users)) {
-            if (IsCurrentUser(u) && iCU < 0)
-                iCU = int(m_checked.size());
+            if (IsCurrentUser(u) && iCU < 0) iCU = int(m_checked.size());
             m_checked << IsCurrentUser(u);
         }
         return std::nullopt;
     }
     if (m_workMode == 2) {
-        const QString list = m_reg.GetRegistryValueUTF8(HKey::Users, register_Inst_TIRVELO_RootRecord,
-                                                        registerTVLxUSERLIST);
-        if (!list.isEmpty())
-            m_users = list.split(QLatin1Char(','));
+        const QString list =
+            m_reg.GetRegistryValueUTF8(HKey::Users, register_Inst_TIRVELO_RootRecord, registerTVLxUSERLIST);
+        if (!list.isEmpty()) m_users = list.split(QLatin1Char(','));
         for (const QString& u : std::as_const(m_users)) {
-            if (const auto p = profileOf(u))
-                m_sids << p->sid;
+            if (const auto p = profileOf(u)) m_sids << p->sid;
             m_checked << true;
         }
         if (m_sids.size() != m_users.size())
@@ -200,8 +184,8 @@ std::optional<int> TUserSetup::prepare()
                                                        "Информация может быть отображена некорректно."));
         if (m_users.isEmpty())
             m_ports.show(kSetupCaption, QStringLiteral("Не удалось обработать список пользователей.\rСистема будет "
-                                                       "удалена только для текущего пользователя: ")
-                                            + qEnvironmentVariable("USER"));
+                                                       "удалена только для текущего пользователя: ") +
+                                            qEnvironmentVariable("USER"));
     }
     return std::nullopt;
 }
@@ -209,15 +193,13 @@ std::optional<int> TUserSetup::prepare()
 QStringList TUserSetup::items() const
 {
     QStringList out;
-    for (const QString& u : m_users)
-        out << folderName(u);
+    for (const QString& u : m_users) out << folderName(u);
     return out;
 }
 
 void TUserSetup::setChecked(int i, bool on)
 {
-    if (i >= 0 && i < m_checked.size() && listEnabled())
-        m_checked[i] = on;
+    if (i >= 0 && i < m_checked.size() && listEnabled()) m_checked[i] = on;
 }
 
 bool TUserSetup::IsCurrentUser(const QString& sUser) const
@@ -228,14 +210,12 @@ bool TUserSetup::IsCurrentUser(const QString& sUser) const
 bool TUserSetup::IsUserAlreadyWindowsLogin(const QString& sUserName) const
 {
     for (const TUserProfile& p : m_profiles) {
-        if (p.name.toUpper() != sUserName.toUpper() && folderName(p.home).toUpper() != sUserName.toUpper())
-            continue;
+        if (p.name.toUpper() != sUserName.toUpper() && folderName(p.home).toUpper() != sUserName.toUpper()) continue;
         const uint uid = p.sid.toUInt();
         for (const QString& pid : QDir(m_ports.procDir).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
             bool isNumber = false;
             pid.toLongLong(&isNumber);
-            if (isNumber && ownerOf(m_ports.procDir + QLatin1Char('/') + pid) == uid)
-                return true;
+            if (isNumber && ownerOf(m_ports.procDir + QLatin1Char('/') + pid) == uid) return true;
         }
     }
     return false;
@@ -249,12 +229,12 @@ bool TUserSetup::CheckAndShowLoginedUsers()
         if (m_checked.value(i) && !IsCurrentUser(m_users[i]) && IsUserAlreadyWindowsLogin(names[i]))
             found += QStringLiteral("\r<") + names[i] + QStringLiteral(">");
     }
-    if (found.isEmpty())
-        return true;
-    m_ports.show(kSetupCaption, QStringLiteral("В списке выбранных пользователей A'TIRVELO\rобнаружены выполнившие вход в Windows:")
-                                    + found + QStringLiteral("\r") + QStringLiteral("Это будет препятствовать работе с реестром.\r")
-                                    + QStringLiteral("Необходимо выполнить выход указанных\r")
-                                    + QStringLiteral("пользователей из сеанса Windows."));
+    if (found.isEmpty()) return true;
+    m_ports.show(kSetupCaption,
+                 QStringLiteral("В списке выбранных пользователей A'TIRVELO\rобнаружены выполнившие вход в Windows:") +
+                     found + QStringLiteral("\r") + QStringLiteral("Это будет препятствовать работе с реестром.\r") +
+                     QStringLiteral("Необходимо выполнить выход указанных\r") +
+                     QStringLiteral("пользователей из сеанса Windows."));
     return false;
 }
 
@@ -267,23 +247,23 @@ QString TUserSetup::MakeRegisterModifyCMDlistStr_NEW_SHORT_HDU_MODE() const
         const QString runAs = profile && m_ports.runAs ? m_ports.runAs(*profile) + QLatin1Char(' ') : QString();
         const QString dest = userSettingsFileOf(home);
         const QString name = folderName(home);
-        s += QStringLiteral("echo ") + shellQuote(QStringLiteral("==================== ") + name
-                                                   + QStringLiteral("==============")) + eol;
+        s += QStringLiteral("echo ") +
+             shellQuote(QStringLiteral("==================== ") + name + QStringLiteral("==============")) + eol;
         if (m_workMode == 1) {
-            s += runAs + QStringLiteral("mkdir -p -- ") + shellQuote(QFileInfo(dest).path()) + QStringLiteral(" || exit ")
-                 + QString::number(kScriptFailure) + eol;
+            s += runAs + QStringLiteral("mkdir -p -- ") + shellQuote(QFileInfo(dest).path()) +
+                 QStringLiteral(" || exit ") + QString::number(kScriptFailure) + eol;
             // A user who has settings already keeps them; the program brings them up to the
             // template at the user's next start.
-            s += runAs + QStringLiteral("sh -c 'test -e \"$1\" || cp -- \"$2\" \"$1\"' sh ") + shellQuote(dest)
-                 + QLatin1Char(' ') + shellQuote(templateFile()) + QStringLiteral(" || exit ")
-                 + QString::number(kScriptFailure) + eol;
-            s += runAs + QStringLiteral("chmod 600 -- ") + shellQuote(dest) + QStringLiteral(" || exit ")
-                 + QString::number(kScriptFailure) + eol;
+            s += runAs + QStringLiteral("sh -c 'test -e \"$1\" || cp -- \"$2\" \"$1\"' sh ") + shellQuote(dest) +
+                 QLatin1Char(' ') + shellQuote(templateFile()) + QStringLiteral(" || exit ") +
+                 QString::number(kScriptFailure) + eol;
+            s += runAs + QStringLiteral("chmod 600 -- ") + shellQuote(dest) + QStringLiteral(" || exit ") +
+                 QString::number(kScriptFailure) + eol;
         } else {
             s += QStringLiteral("echo ") + shellQuote(QStringLiteral("Удаляем ветку реестра ") + dest) + eol;
-            s += runAs + QStringLiteral("rm -f -- ") + shellQuote(dest) + QStringLiteral(" || { echo ")
-                 + shellQuote(QStringLiteral("Ошибка удаления ветки реестра для пользователя ") + name)
-                 + QStringLiteral("; exit ") + QString::number(kScriptFailure) + QStringLiteral("; }") + eol;
+            s += runAs + QStringLiteral("rm -f -- ") + shellQuote(dest) + QStringLiteral(" || { echo ") +
+                 shellQuote(QStringLiteral("Ошибка удаления ветки реестра для пользователя ") + name) +
+                 QStringLiteral("; exit ") + QString::number(kScriptFailure) + QStringLiteral("; }") + eol;
         }
     }
     return s;
@@ -305,66 +285,63 @@ QString TUserSetup::scriptDir()
 
 std::optional<int> TUserSetup::bSelectUsersAndGoClick()
 {
-    if (!CheckAndShowLoginedUsers())
-        return std::nullopt;
+    if (!CheckAndShowLoginedUsers()) return std::nullopt;
     m_reg.InitEnvRegSettings(HKey::Users);
     for (int i = int(m_users.size()) - 1; i >= 0; --i) {
         if (!m_checked.value(i)) {
             m_users.removeAt(i);
             m_checked.removeAt(i);
-            if (i < m_sids.size())
-                m_sids.removeAt(i);
+            if (i < m_sids.size()) m_sids.removeAt(i);
         }
     }
-    bool ok = m_reg.SetTIRELORegistryValueUTF8(registerTVLxUSERLIST, m_users.join(QLatin1Char(',')))
-              == m_users.join(QLatin1Char(','));
+    bool ok = m_reg.SetTIRELORegistryValueUTF8(registerTVLxUSERLIST, m_users.join(QLatin1Char(','))) ==
+              m_users.join(QLatin1Char(','));
     if (ok) {
         const QString dir = scriptDir();
-        const QString script = dir.isEmpty() ? QString()
-                                             : MakeCmdFile(dir, kRegAddScript, MakeRegisterModifyCMDlistStr_NEW_SHORT_HDU_MODE());
-        ok = !script.isEmpty()
-             && RunUtil(script, script + QStringLiteral(".log"), QStringLiteral("Ошибка формирования веток реестра пользователей"),
-                        m_ports.show)
-                    == 0;
+        const QString script = dir.isEmpty()
+                                   ? QString()
+                                   : MakeCmdFile(dir, kRegAddScript, MakeRegisterModifyCMDlistStr_NEW_SHORT_HDU_MODE());
+        ok = !script.isEmpty() &&
+             RunUtil(script, script + QStringLiteral(".log"),
+                     QStringLiteral("Ошибка формирования веток реестра пользователей"), m_ports.show) == 0;
     }
     if (!ok) {
         m_ports.show(kSetupCaption, QStringLiteral("Не удалось добавить ветки реестра пользователей.\r"
                                                    "До первого запуска A'TIRVELO проведите\r"
-                                                   "копирование ветки:\r")
-                                        + QStringLiteral("HKEY_USERS") + kTemplateBranch + QStringLiteral("\r")
-                                        + QStringLiteral("в ветку: HKEY_CURRENT_USER") + kBranch);
+                                                   "копирование ветки:\r") +
+                                        QStringLiteral("HKEY_USERS") + kTemplateBranch + QStringLiteral("\r") +
+                                        QStringLiteral("в ветку: HKEY_CURRENT_USER") + kBranch);
         return 53;
     }
-    m_ports.show(kSetupCaption, QStringLiteral("Установщик успешно добавил ветку:\r") + QStringLiteral("HKEY_CURRENT_USER")
-                                    + kBranch + QStringLiteral("\r") + QStringLiteral("в реестры пользователей A'TIRVELO."));
+    m_ports.show(kSetupCaption, QStringLiteral("Установщик успешно добавил ветку:\r") +
+                                    QStringLiteral("HKEY_CURRENT_USER") + kBranch + QStringLiteral("\r") +
+                                    QStringLiteral("в реестры пользователей A'TIRVELO."));
     return 0;
 }
 
 std::optional<int> TUserSetup::bSelectUsersAndDelClick()
 {
-    if (!CheckAndShowLoginedUsers())
-        return std::nullopt;
+    if (!CheckAndShowLoginedUsers()) return std::nullopt;
     const QString dir = scriptDir();
     const QString script =
         dir.isEmpty() ? QString() : MakeCmdFile(dir, kRegDelScript, MakeRegisterModifyCMDlistStr_NEW_SHORT_HDU_MODE());
-    const bool ok = !script.isEmpty()
-                    && RunUtil(script, script + QStringLiteral(".log"),
-                               QStringLiteral("Ошибка удаления веток реестра пользователей"), m_ports.show)
-                           == 0;
+    const bool ok =
+        !script.isEmpty() && RunUtil(script, script + QStringLiteral(".log"),
+                                     QStringLiteral("Ошибка удаления веток реестра пользователей"), m_ports.show) == 0;
     if (!ok) {
         m_ports.show(kSetupCaption, QStringLiteral("Не удалось удалить ветки реестра пользователей.\r"
                                                    "Попробуйте удалить ветку вручную\r"
-                                                   "войдя в систему, как пользователь:\r")
-                                        + QStringLiteral("HKEY_CURRENT_USER") + kBranch);
+                                                   "войдя в систему, как пользователь:\r") +
+                                        QStringLiteral("HKEY_CURRENT_USER") + kBranch);
         return 53;
     }
     m_reg.InitEnvRegSettings(HKey::Users);
-    if (m_reg.SetTIRELORegistryValueUTF8(registerTVLxUSERLIST, QString()) != QString()
-        || !m_reg.GetTIRELORegistryValueUTF8(registerTVLxUSERLIST).isEmpty())
+    if (m_reg.SetTIRELORegistryValueUTF8(registerTVLxUSERLIST, QString()) != QString() ||
+        !m_reg.GetTIRELORegistryValueUTF8(registerTVLxUSERLIST).isEmpty())
         return 53;
     if (!m_users.isEmpty())
-        m_ports.show(kSetupCaption, QStringLiteral("Установщик успешно удалил все ветки:\r") + kBranch
-                                        + QStringLiteral("\r") + QStringLiteral("в реестрах пользователей A'TIRVELO."));
+        m_ports.show(kSetupCaption, QStringLiteral("Установщик успешно удалил все ветки:\r") + kBranch +
+                                        QStringLiteral("\r") + QStringLiteral("в реестрах пользователей A'TIRVELO."));
     return 0;
 }
 
@@ -402,8 +379,7 @@ TSelectUserForm::TSelectUserForm(TUserSetup& setup, QWidget* parent) : QDialog(p
                        "под другой учетной записью с правами Администратора, то необходимо провести очистку "
                        "соотвествующих ветвей реестра в учетных записях пользователей системы A'TIRVELO."),
         this);
-    for (QLabel* l : {stInfoAboutSelectUsersAdd, stInfoAboutSelectUsersDel})
-        l->setWordWrap(true);
+    for (QLabel* l : {stInfoAboutSelectUsersAdd, stInfoAboutSelectUsersDel}) l->setWordWrap(true);
     grid->addWidget(stInfoAboutSelectUsersAdd, 1, 1);
     grid->addWidget(stInfoAboutSelectUsersDel, 1, 1);
     auto* paths = new QVBoxLayout;
@@ -441,19 +417,14 @@ TSelectUserForm::TSelectUserForm(TUserSetup& setup, QWidget* parent) : QDialog(p
         refresh();
     });
     connect(bSelectUsersAndGo, &QPushButton::clicked, this, [this] {
-        if (const auto code = m_setup.bSelectUsersAndGoClick())
-            finish(*code);
+        if (const auto code = m_setup.bSelectUsersAndGoClick()) finish(*code);
     });
     connect(bSelectUsersAndDel, &QPushButton::clicked, this, [this] {
-        if (const auto code = m_setup.bSelectUsersAndDelClick())
-            finish(*code);
+        if (const auto code = m_setup.bSelectUsersAndDelClick()) finish(*code);
     });
 }
 
-void TSelectUserForm::refresh()
-{
-    bSelectUsersAndGo->setEnabled(m_setup.goEnabled());
-}
+void TSelectUserForm::refresh() { bSelectUsersAndGo->setEnabled(m_setup.goEnabled()); }
 
 void TSelectUserForm::finish(int code)
 {
@@ -477,8 +448,7 @@ int runMultiUserSetup(int workMode, const QString& sTVLxPath, TEnvironmentRegist
     TUserSetup::Ports ports;
     ports.show = show;
     TUserSetup setup(workMode, sTVLxPath, reg, ports);
-    if (const auto code = setup.prepare())
-        return *code;
+    if (const auto code = setup.prepare()) return *code;
     TSelectUserForm form(setup);
     form.exec();
     return form.exitCode();

@@ -45,7 +45,8 @@ const DlgArgsCase kDlgArgs[] = {
 
 class DlgCommand : public ::testing::TestWithParam<DlgArgsCase> {};
 
-TEST_P(DlgCommand, ReadsFourArguments) {
+TEST_P(DlgCommand, ReadsFourArguments)
+{
     const DlgArgsCase& c = GetParam();
     const DlgCommandLine r = ParseDlgCommandLine(c.args);
     EXPECT_EQ(r.caption, c.caption);
@@ -82,7 +83,8 @@ const ButtonsCase kButtons[] = {
 
 class DialogButtons : public ::testing::TestWithParam<ButtonsCase> {};
 
-TEST_P(DialogButtons, CaptionsAndAnswers) {
+TEST_P(DialogButtons, CaptionsAndAnswers)
+{
     const std::vector<DialogButton> b = buttonsOfSet(GetParam().set, _ALIAS_mbYes_No_Cancel_DEFAULT());
     QStringList captions;
     std::vector<int> answers;
@@ -109,8 +111,7 @@ struct CodeCase {
 void PrintTo(const CodeCase& c, std::ostream* os) { *os << c.name; }
 
 const CodeCase kCodes[] = {
-    {"error_code_negated", "{E12} Деталь не найдена ", -12, "Деталь не найдена",
-     "Деталь не найдена\r\nКод ошибки: 12"},
+    {"error_code_negated", "{E12} Деталь не найдена ", -12, "Деталь не найдена", "Деталь не найдена\r\nКод ошибки: 12"},
     {"warning_zero_shows_no_code", "{W0}Текст", 0, "Текст", "Текст"},
     {"other_prefix_keeps_code", "{X5}Текст", 5, "Текст", "Текст\r\nКод ошибки: 5"},
     {"letters_give_65535", "{abc}Текст", -65535, "Текст", "Текст\r\nКод ошибки: 65535"},
@@ -121,7 +122,8 @@ const CodeCase kCodes[] = {
 
 class ErrorCodes : public ::testing::TestWithParam<CodeCase> {};
 
-TEST_P(ErrorCodes, SplitAndShow) {
+TEST_P(ErrorCodes, SplitAndShow)
+{
     const CodeCase& c = GetParam();
     const ErrorCodeMessage m = extractErrorCode(c.message);
     EXPECT_EQ(m.code, c.code);
@@ -156,7 +158,8 @@ const FormatCase kFormats[] = {
 
 class Formatting : public ::testing::TestWithParam<FormatCase> {};
 
-TEST_P(Formatting, FormatsOrSaysWhy) {
+TEST_P(Formatting, FormatsOrSaysWhy)
+{
     const FormatCase& c = GetParam();
     const QString expected = c.expected == "$ERR" ? "System Msg Format ERROR! \r\n" + c.format : c.expected;
     EXPECT_EQ(formatMessage(c.format, c.args), expected);
@@ -167,7 +170,8 @@ INSTANTIATE_TEST_SUITE_P(MessageDialog, Formatting, ::testing::ValuesIn(kFormats
 
 // ---- measuring ----
 
-TEST(MessageDialog, LongestLineSplitsAtCrLfOnly) {
+TEST(MessageDialog, LongestLineSplitsAtCrLfOnly)
+{
     const auto len = [](const QString& s) { return int(s.size()); };
     int count = 0;
     EXPECT_EQ(_getMaxLongString_From_LineEndingMSG_kestor("ab\r\ncdef\r\nghij", len, &count), "cdefWW");
@@ -182,22 +186,28 @@ struct PadCase {
     int padded;
 };
 void PrintTo(const PadCase& c, std::ostream* os) { *os << c.name; }
-const PadCase kPads[] = {{"short_to_40", 3, 40}, {"forty_stays", 40, 40}, {"forty_one_to_60", 41, 60},
-                         {"sixty_one_to_100", 61, 100}, {"over_100_unchanged", 101, 101}};
+const PadCase kPads[] = {{"short_to_40", 3, 40},
+                         {"forty_stays", 40, 40},
+                         {"forty_one_to_60", 41, 60},
+                         {"sixty_one_to_100", 61, 100},
+                         {"over_100_unchanged", 101, 101}};
 class Padding : public ::testing::TestWithParam<PadCase> {};
-TEST_P(Padding, ToStandardLengths) {
+TEST_P(Padding, ToStandardLengths)
+{
     const QString text(GetParam().bytes, QChar('x'));
     EXPECT_EQ(_GetNormalized_StringPad_via_40_60_100_length(text).toUtf8().size(), GetParam().padded);
 }
 INSTANTIATE_TEST_SUITE_P(MessageDialog, Padding, ::testing::ValuesIn(kPads),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(MessageDialog, PaddingCountsBytesNotCharacters) {
+TEST(MessageDialog, PaddingCountsBytesNotCharacters)
+{
     // 20 Cyrillic letters are 40 bytes: no blank is added.
     EXPECT_EQ(_GetNormalized_StringPad_via_40_60_100_length(QString(20, QChar(0x0416))).size(), 20);
 }
 
-TEST(MessageDialog, GrayBitmapWeighsTheChannels) {
+TEST(MessageDialog, GrayBitmapWeighsTheChannels)
+{
     QImage img(3, 1, QImage::Format_RGBA64);
     img.setPixelColor(0, 0, QColor::fromRgba64(10000, 0, 0, 65535));
     img.setPixelColor(1, 0, QColor::fromRgba64(0, 10000, 0, 1234));
@@ -213,7 +223,8 @@ TEST(MessageDialog, GrayBitmapWeighsTheChannels) {
 
 // ---- countdown and layout ----
 
-TEST(MessageDialog, CountdownOfThreeShowsTwoOneZeroThenExpires) {
+TEST(MessageDialog, CountdownOfThreeShowsTwoOneZeroThenExpires)
+{
     PopUpCountdown c;
     c.start(3);
     ASSERT_TRUE(c.active);
@@ -223,7 +234,8 @@ TEST(MessageDialog, CountdownOfThreeShowsTwoOneZeroThenExpires) {
     EXPECT_FALSE(c.active);
 }
 
-TEST(MessageDialog, FrozenCountdownDoesNothingAndHugeSecondsAreClamped) {
+TEST(MessageDialog, FrozenCountdownDoesNothingAndHugeSecondsAreClamped)
+{
     PopUpCountdown c;
     c.start(5);
     c.STOP_TIMER = true;
@@ -235,7 +247,8 @@ TEST(MessageDialog, FrozenCountdownDoesNothingAndHugeSecondsAreClamped) {
     EXPECT_FALSE(c.active);
 }
 
-TEST(MessageDialog, ThreeLinesMoveTheButtonsDownByOneLine) {
+TEST(MessageDialog, ThreeLinesMoveTheButtonsDownByOneLine)
+{
     DialogLayoutInput in;
     in.buttonHeight = 26;
     in.buttonCaptionWidths = {40, 40};
@@ -254,7 +267,8 @@ TEST(MessageDialog, ThreeLinesMoveTheButtonsDownByOneLine) {
     EXPECT_EQ(two.buttons[1].right() + 1 + 5, two.width - two.buttons[0].width() / 3);
 }
 
-TEST(MessageDialog, LinesBrokenByLoneCrDoNotMoveTheButtonsByTheRuleButNeverCoverTheMessage) {
+TEST(MessageDialog, LinesBrokenByLoneCrDoNotMoveTheButtonsByTheRuleButNeverCoverTheMessage)
+{
     DialogLayoutInput in;
     in.buttonHeight = 26;
     in.buttonCaptionWidths = {40};
@@ -267,7 +281,8 @@ TEST(MessageDialog, LinesBrokenByLoneCrDoNotMoveTheButtonsByTheRuleButNeverCover
     EXPECT_EQ(computeDialogLayout(in).buttons[0].top(), 64);
 }
 
-TEST(MessageDialog, ThousandsOfLinesStayWithinTheScreenWithTheButtonsInside) {
+TEST(MessageDialog, ThousandsOfLinesStayWithinTheScreenWithTheButtonsInside)
+{
     DialogLayoutInput in;
     in.buttonHeight = 26;
     in.buttonCaptionWidths = {40, 40};
@@ -289,7 +304,8 @@ TEST(MessageDialog, ThousandsOfLinesStayWithinTheScreenWithTheButtonsInside) {
     EXPECT_LE(in.iconTop + l.messageMaxHeight, l.buttons.front().top());
 }
 
-TEST(MessageDialog, ProgramWithThousandsOfLineBreaksShowsAWindowNoLargerThanTheScreen) {
+TEST(MessageDialog, ProgramWithThousandsOfLineBreaksShowsAWindowNoLargerThanTheScreen)
+{
     auxtest::app();
     Tfrm_Dialogs_Container container;
     QString text = QStringLiteral("Строка");
@@ -341,7 +357,8 @@ const ExitCase kExits[] = {
     {"negative_seconds_answer_at_once", {"c", "m", "0", "-1"}, Act::none, "", 6},
 };
 
-QPushButton* buttonWithCaption(TLazMessageDialog* d, const QString& caption) {
+QPushButton* buttonWithCaption(TLazMessageDialog* d, const QString& caption)
+{
     for (int i = 0; i < d->NumButtons; ++i)
         if (d->btnList[std::size_t(i)]->text() == caption + " ") return d->btnList[std::size_t(i)];
     return nullptr;
@@ -349,7 +366,8 @@ QPushButton* buttonWithCaption(TLazMessageDialog* d, const QString& caption) {
 
 class DialogExit : public ::testing::TestWithParam<ExitCase> {};
 
-TEST_P(DialogExit, AnswerBecomesTheExitCode) {
+TEST_P(DialogExit, AnswerBecomesTheExitCode)
+{
     auxtest::app();
     const ExitCase& c = GetParam();
     Tfrm_Dialogs_Container container;
@@ -394,7 +412,8 @@ TEST_P(DialogExit, AnswerBecomesTheExitCode) {
 INSTANTIATE_TEST_SUITE_P(MessageDialog, DialogExit, ::testing::ValuesIn(kExits),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(MessageDialog, ErrorDialogShowsTheCodeLineAndLogsTheText) {
+TEST(MessageDialog, ErrorDialogShowsTheCodeLineAndLogsTheText)
+{
     auxtest::app();
     Tfrm_Dialogs_Container container;
     QStringList log;
@@ -413,7 +432,8 @@ TEST(MessageDialog, ErrorDialogShowsTheCodeLineAndLogsTheText) {
     EXPECT_EQ(log[1], "Деталь не найдена mrRes= 11");
 }
 
-TEST(MessageDialog, HashLinesShowAsLinesAboveTheButtons) {
+TEST(MessageDialog, HashLinesShowAsLinesAboveTheButtons)
+{
     auxtest::app();
     Tfrm_Dialogs_Container container;
     QString shown;
@@ -429,15 +449,16 @@ TEST(MessageDialog, HashLinesShowAsLinesAboveTheButtons) {
     EXPECT_LT(labelBottom, buttonTop);
 }
 
-TEST(MessageDialog, CountdownTitleCountsDownAndTimesOutWithYes) {
+TEST(MessageDialog, CountdownTitleCountsDownAndTimesOutWithYes)
+{
     auxtest::app();
     Tfrm_Dialogs_Container container;
     QStringList titles;
     QTimer watch;
     watch.setInterval(100);
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (auto* d = container.LazMessageDialog(); d && d->isVisible() &&
-                                                    (titles.isEmpty() || titles.back() != d->windowTitle()))
+        if (auto* d = container.LazMessageDialog();
+            d && d->isVisible() && (titles.isEmpty() || titles.back() != d->windowTitle()))
             titles << d->windowTitle();
     });
     watch.start();
@@ -456,7 +477,8 @@ struct ProgramRun {
     QByteArray err;
 };
 
-ProgramRun runDlg(const QStringList& args) {
+ProgramRun runDlg(const QStringList& args)
+{
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
@@ -468,17 +490,17 @@ ProgramRun runDlg(const QStringList& args) {
     return {p.exitCode(), clock.elapsed(), p.readAllStandardError()};
 }
 
-TEST(MessageDialogProgram, CountdownRunsOutWithYes) {
+TEST(MessageDialogProgram, CountdownRunsOutWithYes)
+{
     const ProgramRun r = runDlg({"Заголовок", "Строка 1#Строка 2", "0", "1"});
     EXPECT_EQ(r.exitCode, 6);
     EXPECT_GE(r.ms, 1500);
 }
 
-TEST(MessageDialogProgram, NegativeSecondsAnswerYesAtOnce) {
-    EXPECT_EQ(runDlg({"", "", "2", "-1"}).exitCode, 6);
-}
+TEST(MessageDialogProgram, NegativeSecondsAnswerYesAtOnce) { EXPECT_EQ(runDlg({"", "", "2", "-1"}).exitCode, 6); }
 
-TEST(MessageDialogProgram, HugeSecondsAreClampedWithAMessage) {
+TEST(MessageDialogProgram, HugeSecondsAreClampedWithAMessage)
+{
     const ProgramRun r = runDlg({"c", "m", "0", "-3000000"});
     EXPECT_EQ(r.exitCode, 6);
     EXPECT_TRUE(r.err.contains("TIRVELO_DLG: seconds -3000000 exceed 2147483")) << r.err.toStdString();

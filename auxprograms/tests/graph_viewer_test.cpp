@@ -29,7 +29,7 @@ struct CommandCase {
     const char* name;
     QStringList args;  // "$DOT" stands for an existing DOT file
     bool ok;
-    QString refusal;   // "$USAGE" for the usage text
+    QString refusal;  // "$USAGE" for the usage text
     QString format, output;
 };
 void PrintTo(const CommandCase& c, std::ostream* os) { *os << c.name; }
@@ -38,11 +38,14 @@ const CommandCase kCommandCases[] = {
     {"no_arguments", {}, false, "$USAGE", "", ""},
     {"empty_first", {"", "$DOT"}, false, "$USAGE", "", ""},
     {"bare_format_word_is_refused", {"pdf", "$DOT"}, false, "$USAGE", "", ""},
-    {"format_is_case_sensitive", {"-TPDF", "$DOT"}, false,
-     "tnvx_GraphViz_View: NOT FOUND FORMAT: \"-TPDF\"", "", ""},
+    {"format_is_case_sensitive", {"-TPDF", "$DOT"}, false, "tnvx_GraphViz_View: NOT FOUND FORMAT: \"-TPDF\"", "", ""},
     {"xdot_is_not_offered", {"-Txdot", "$DOT"}, false, "tnvx_GraphViz_View: NOT FOUND FORMAT: \"-Txdot\"", "", ""},
-    {"bad_format_before_missing_file", {"-Tvml", "nofile.dot"}, false,
-     "tnvx_GraphViz_View: NOT FOUND FORMAT: \"-Tvml\"", "", ""},
+    {"bad_format_before_missing_file",
+     {"-Tvml", "nofile.dot"},
+     false,
+     "tnvx_GraphViz_View: NOT FOUND FORMAT: \"-Tvml\"",
+     "",
+     ""},
     {"missing_file", {"-Tpdf", "nofile.dot"}, false, "tnvx_GraphViz_View: NOT FOUND FILE: \"nofile.dot\"", "", ""},
     {"absent_file", {"-Tpdf"}, false, "tnvx_GraphViz_View: NOT FOUND FILE: \"\"", "", ""},
     {"no_output", {"-Tpdf", "$DOT"}, true, "", "pdf", ""},
@@ -54,7 +57,8 @@ const CommandCase kCommandCases[] = {
 
 class ViewerCommand : public ::testing::TestWithParam<CommandCase> {};
 
-TEST_P(ViewerCommand, ChecksLikeTheDotTool) {
+TEST_P(ViewerCommand, ChecksLikeTheDotTool)
+{
     const CommandCase& c = GetParam();
     QTemporaryDir dir;
     const QString dot = auxtest::writeFile(dir.filePath("g.dot"), auxtest::kSmallDot);
@@ -74,12 +78,14 @@ TEST_P(ViewerCommand, ChecksLikeTheDotTool) {
 INSTANTIATE_TEST_SUITE_P(GraphViewer, ViewerCommand, ::testing::ValuesIn(kCommandCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(GraphViewer, UsageTextHasFiveLines) {
+TEST(GraphViewer, UsageTextHasFiveLines)
+{
     EXPECT_EQ(aux::viewerUsageText().split('\n').size(), 5);
     EXPECT_TRUE(aux::viewerUsageText().startsWith("Параметры запуска АНАЛОГИЧНО списку утилиты dot:"));
 }
 
-TEST(GraphViewer, CaptionRule) {
+TEST(GraphViewer, CaptionRule)
+{
     EXPECT_EQ(aux::captionFromFirstLine("//Граф размеров").value(), "Граф размеров");
     EXPECT_EQ(aux::captionFromFirstLine("// a // b").value(), " a  b");
     EXPECT_FALSE(aux::captionFromFirstLine("digraph G {").has_value());
@@ -99,13 +105,15 @@ const NameCase kNameCases[] = {
     {"dot_in_folder_only", "/tmp/a.b/report", "svg", "/tmp/a.b/report.svg"},
 };
 class SaveAsName : public ::testing::TestWithParam<NameCase> {};
-TEST_P(SaveAsName, AppendsTheDefaultExtension) {
+TEST_P(SaveAsName, AppendsTheDefaultExtension)
+{
     EXPECT_EQ(aux::saveAsAcceptedName(GetParam().dialogName, GetParam().format), GetParam().accepted);
 }
 INSTANTIATE_TEST_SUITE_P(GraphViewer, SaveAsName, ::testing::ValuesIn(kNameCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(GraphViewer, SaveAsProposals) {
+TEST(GraphViewer, SaveAsProposals)
+{
     EXPECT_EQ(aux::saveAsFilter("png"), "Графический файл .png (*.png)");
     EXPECT_EQ(aux::saveAsInitialFolder("/out/g.pdf"), "/out/");
     EXPECT_EQ(aux::saveAsBaseName("/out/g.pdf"), "g");
@@ -117,7 +125,8 @@ TEST(GraphViewer, SaveAsProposals) {
 
 class Drawing : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         auxtest::app();
         ASSERT_TRUE(aux::TGVContext::LoadLibs(binding));
         context = std::make_unique<aux::TGVContext>(binding);
@@ -128,7 +137,8 @@ protected:
     Recorder messages;
 };
 
-TEST_F(Drawing, SyntaxErrorIsReportedAndNothingIsDrawnOrWritten) {
+TEST_F(Drawing, SyntaxErrorIsReportedAndNothingIsDrawnOrWritten)
+{
     const QString dot = auxtest::writeFile(dir.filePath("bad.dot"), "//Плохой\ndigraph { a -> ; }\n");
     const QString out = dir.filePath("out.png");
     const aux::DotDrawing d = aux::DrawDotFile(context.get(), dot, "png", out, messages);
@@ -143,7 +153,8 @@ TEST_F(Drawing, SyntaxErrorIsReportedAndNothingIsDrawnOrWritten) {
     EXPECT_FALSE(QFileInfo::exists(out));
 }
 
-TEST_F(Drawing, EmptyFileAndBadDpiLeaveTheWindowEmpty) {
+TEST_F(Drawing, EmptyFileAndBadDpiLeaveTheWindowEmpty)
+{
     const QString empty = auxtest::writeFile(dir.filePath("empty.dot"), "");
     EXPECT_TRUE(aux::DrawDotFile(context.get(), empty, "png", "", messages).picture.isNull());
     const QString dpi = auxtest::writeFile(dir.filePath("dpi.dot"), "digraph { dpi=\"abc\"; a }\n");
@@ -153,7 +164,8 @@ TEST_F(Drawing, EmptyFileAndBadDpiLeaveTheWindowEmpty) {
 }
 
 // The file named by "-o" is what the user asked for: when Graphviz cannot write it, that is said.
-TEST_F(Drawing, OutputFileThatCannotBeWrittenIsReported) {
+TEST_F(Drawing, OutputFileThatCannotBeWrittenIsReported)
+{
     const QString dot = auxtest::writeFile(dir.filePath("g.dot"), auxtest::kSmallDot);
     const QString out = dir.filePath("no-such-folder/g.png");
     const aux::DotDrawing d = aux::DrawDotFile(context.get(), dot, "png", out, messages);
@@ -163,7 +175,8 @@ TEST_F(Drawing, OutputFileThatCannotBeWrittenIsReported) {
     EXPECT_FALSE(aux::ExportDotFile(context.get(), dot, out, "png").written);
 }
 
-TEST_F(Drawing, NoLibrariesMeansCaptionOnly) {
+TEST_F(Drawing, NoLibrariesMeansCaptionOnly)
+{
     const QString dot = auxtest::writeFile(dir.filePath("g.dot"), auxtest::kSmallDot);
     const aux::DotDrawing d = aux::DrawDotFile(nullptr, dot, "png", "", messages);
     EXPECT_EQ(d.caption.value_or(""), "Граф размеров");
@@ -175,11 +188,13 @@ TEST_F(Drawing, NoLibrariesMeansCaptionOnly) {
 
 class ViewerWindow : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         auxtest::app();
         dot = auxtest::writeFile(dir.filePath("g.dot"), auxtest::kSmallDot);
     }
-    std::unique_ptr<aux::Tfrm_GraphVizualization> makeWindow(const QStringList& args) {
+    std::unique_ptr<aux::Tfrm_GraphVizualization> makeWindow(const QStringList& args)
+    {
         const aux::ViewerCommandLine c = aux::ParseViewerCommandLine(args);
         EXPECT_TRUE(c.ok) << c.refusal.toStdString();
         auto w = std::make_unique<aux::Tfrm_GraphVizualization>(c, messages);
@@ -191,7 +206,8 @@ protected:
     Recorder messages;
 };
 
-TEST_F(ViewerWindow, ShowDrawsThePictureOfTheDotToolAndWritesTheOutputFile) {
+TEST_F(ViewerWindow, ShowDrawsThePictureOfTheDotToolAndWritesTheOutputFile)
+{
     const QString out = dir.filePath("Граф.svg");
     auto w = makeWindow({"-Tsvg", dot, "-o" + out});
     w->show();
@@ -206,7 +222,8 @@ TEST_F(ViewerWindow, ShowDrawsThePictureOfTheDotToolAndWritesTheOutputFile) {
     EXPECT_EQ(w->plainGraph()->nodes().size(), 3u);
 }
 
-TEST_F(ViewerWindow, MissingLibrariesAreSaidAndNothingIsDrawn) {
+TEST_F(ViewerWindow, MissingLibrariesAreSaidAndNothingIsDrawn)
+{
     const aux::ViewerCommandLine c = aux::ParseViewerCommandLine({"-Tpng", dot, "-o" + dir.filePath("g.png")});
     aux::Tfrm_GraphVizualization w(c, messages, nullptr, {{"libcgraph.so.404", ""}, {"libgvc.so.404", ""}});
     EXPECT_FALSE(w.libsLoaded());  // the program then ends with -13 (243)
@@ -219,7 +236,8 @@ TEST_F(ViewerWindow, MissingLibrariesAreSaidAndNothingIsDrawn) {
     EXPECT_EQ(w.windowTitle(), "Граф размеров");
 }
 
-TEST_F(ViewerWindow, ButtonsLeaveTheGraphTitleVisibleAndTheWindowFitsTheScreen) {
+TEST_F(ViewerWindow, ButtonsLeaveTheGraphTitleVisibleAndTheWindowFitsTheScreen)
+{
     auto w = makeWindow({"-Tpdf", dot});
     w->show();
     ASSERT_FALSE(w->picture().isNull());
@@ -234,7 +252,8 @@ TEST_F(ViewerWindow, ButtonsLeaveTheGraphTitleVisibleAndTheWindowFitsTheScreen) 
     EXPECT_LE(w->height(), 768);
 }
 
-TEST_F(ViewerWindow, ExportWindowShowsItsWholeTitle) {
+TEST_F(ViewerWindow, ExportWindowShowsItsWholeTitle)
+{
     auto w = makeWindow({"-Tpdf", dot});
     aux::Tfrm_graphviz_saveas saveAs(w.get());
     EXPECT_EQ(saveAs.windowTitle(), "Экспорт в файл");
@@ -244,7 +263,8 @@ TEST_F(ViewerWindow, ExportWindowShowsItsWholeTitle) {
     EXPECT_GE(saveAs.minimumWidth(), title + 100);
 }
 
-TEST_F(ViewerWindow, PressOnANodeFindsIt) {
+TEST_F(ViewerWindow, PressOnANodeFindsIt)
+{
     auto w = makeWindow({"-Tpdf", dot});
     w->show();
     ASSERT_NE(w->plainGraph(), nullptr);
@@ -257,7 +277,8 @@ TEST_F(ViewerWindow, PressOnANodeFindsIt) {
     EXPECT_EQ(w->lastPickedNode(), nullptr);
 }
 
-TEST_F(ViewerWindow, EscInTheExportWindowClosesItWithoutExport) {
+TEST_F(ViewerWindow, EscInTheExportWindowClosesItWithoutExport)
+{
     auto w = makeWindow({"-Tpdf", dot});
     aux::Tfrm_graphviz_saveas saveAs(w.get());
     w->setSaveAsWindow(&saveAs);
@@ -273,7 +294,8 @@ TEST_F(ViewerWindow, EscInTheExportWindowClosesItWithoutExport) {
     EXPECT_TRUE(messages.errors.isEmpty());
 }
 
-TEST_F(ViewerWindow, CopyPutsThePictureOnTheClipboard) {
+TEST_F(ViewerWindow, CopyPutsThePictureOnTheClipboard)
+{
     auto w = makeWindow({"-Tpdf", dot});
     w->show();
     QGuiApplication::clipboard()->clear();
@@ -282,7 +304,8 @@ TEST_F(ViewerWindow, CopyPutsThePictureOnTheClipboard) {
               w->picture().convertToFormat(QImage::Format_RGB32));
 }
 
-TEST_F(ViewerWindow, EscClosesTheWindow) {
+TEST_F(ViewerWindow, EscClosesTheWindow)
+{
     auto w = makeWindow({"-Tpdf", dot});
     w->show();
     ASSERT_TRUE(w->isVisible());
@@ -294,13 +317,15 @@ TEST_F(ViewerWindow, EscClosesTheWindow) {
 // compared decoded; PDF without its creation date; SVG and TIFF byte for byte.
 class ViewerExport : public ViewerWindow, public ::testing::WithParamInterface<const char*> {};
 
-QByteArray withoutDates(QByteArray pdf) {
+QByteArray withoutDates(QByteArray pdf)
+{
     QList<QByteArray> lines = pdf.split('\n');
     lines.removeIf([](const QByteArray& l) { return l.contains("CreationDate") || l.contains("ModDate"); });
     return lines.join('\n');
 }
 
-TEST_P(ViewerExport, ExportMatchesTheDotTool) {
+TEST_P(ViewerExport, ExportMatchesTheDotTool)
+{
     const QString format = GetParam();
     auto w = makeWindow({"-Tpdf", dot});
     w->show();
@@ -327,7 +352,8 @@ TEST_P(ViewerExport, ExportMatchesTheDotTool) {
 INSTANTIATE_TEST_SUITE_P(GraphViewer, ViewerExport,
                          ::testing::Values("bmp", "gif", "jpg", "pdf", "png", "svg", "tiff"));
 
-TEST_F(ViewerWindow, ExportWindowWritesTheChosenFormat) {
+TEST_F(ViewerWindow, ExportWindowWritesTheChosenFormat)
+{
     auto w = makeWindow({"-Tpdf", dot, "-o" + dir.filePath("g.pdf")});
     aux::Tfrm_graphviz_saveas saveAs(w.get());
     w->setSaveAsWindow(&saveAs);
@@ -357,7 +383,8 @@ TEST_F(ViewerWindow, ExportWindowWritesTheChosenFormat) {
 
 // The viewer started as the main program starts it: it writes the export named on its command
 // line as soon as it draws, then waits for the user; the test then ends it.
-TEST(GraphViewerProgram, WritesTheExportOfItsCommandLineWithoutADisplay) {
+TEST(GraphViewerProgram, WritesTheExportOfItsCommandLineWithoutADisplay)
+{
     QTemporaryDir dir;
     const QString dot = auxtest::writeFile(dir.filePath("Граф.dot"), auxtest::kSmallDot);
     const QString out = dir.filePath("Граф.svg");

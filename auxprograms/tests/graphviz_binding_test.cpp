@@ -13,7 +13,8 @@ namespace {
 using aux::GraphvizBinding;
 using aux::GraphvizLibraryName;
 
-TEST(GraphvizBinding, WrongLibraryNamesFailCleanly) {
+TEST(GraphvizBinding, WrongLibraryNamesFailCleanly)
+{
     GraphvizBinding b;
     EXPECT_FALSE(b.LoadGraphvizLibs({{"libno-such-cgraph.so.6", "libno-such-cgraph.so"}, {"nothing-here.so", ""}}));
     EXPECT_FALSE(b.GraphvizLibsLoaded());
@@ -29,14 +30,16 @@ TEST(GraphvizBinding, WrongLibraryNamesFailCleanly) {
     EXPECT_TRUE(b.UnloadGraphvizLibs());
 }
 
-TEST(GraphvizBinding, FallsBackToTheSecondNameOfAnEntry) {
+TEST(GraphvizBinding, FallsBackToTheSecondNameOfAnEntry)
+{
     GraphvizBinding b;
     ASSERT_TRUE(b.LoadGraphvizLibs({{"libno-such-cgraph.so.6", "libcgraph.so.6"}}));
     EXPECT_EQ(b.loadedLibraryCount(), 1);
     EXPECT_TRUE(b.hasEntry("agmemread"));
 }
 
-TEST(GraphvizBinding, OneLibraryIsEnoughAndTheOthersEntriesAnswerDefaults) {
+TEST(GraphvizBinding, OneLibraryIsEnoughAndTheOthersEntriesAnswerDefaults)
+{
     GraphvizBinding b;
     ASSERT_TRUE(b.LoadGraphvizLibs({{"libcgraph.so.6", "libcgraph.so"}, {"libno-such-gvc.so.6", ""}}));
     EXPECT_EQ(b.loadedLibraryCount(), 1);
@@ -51,7 +54,8 @@ TEST(GraphvizBinding, OneLibraryIsEnoughAndTheOthersEntriesAnswerDefaults) {
     EXPECT_EQ(b.agclose(g), 0);
 }
 
-TEST(GraphvizBinding, SecondLoadKeepsTheHandlesAndUnloadEmptiesTheSlots) {
+TEST(GraphvizBinding, SecondLoadKeepsTheHandlesAndUnloadEmptiesTheSlots)
+{
     GraphvizBinding b;
     EXPECT_TRUE(b.UnloadGraphvizLibs());  // without a load: nothing changes
     ASSERT_TRUE(b.LoadGraphvizLibs(aux::graphvizLibraries()));
@@ -65,7 +69,8 @@ TEST(GraphvizBinding, SecondLoadKeepsTheHandlesAndUnloadEmptiesTheSlots) {
     EXPECT_FALSE(b.hasEntry("gvContext"));
 }
 
-TEST(GraphvizBinding, EmptyNamePassesAnEmptyCString) {
+TEST(GraphvizBinding, EmptyNamePassesAnEmptyCString)
+{
     GraphvizBinding b;
     ASSERT_TRUE(b.LoadGraphvizLibs(aux::graphvizLibraries()));
     aux::GVHandle g = b.agmemread("digraph { a }");
@@ -82,7 +87,8 @@ protected:
     GraphvizBinding binding;
 };
 
-TEST_F(Wrapper, RenderDataBeforeLayoutIsEmpty) {
+TEST_F(Wrapper, RenderDataBeforeLayoutIsEmpty)
+{
     aux::TGVContext context(binding);
     aux::IGVCntxGraph g = context.NewGraph("digraph { a -> b }");
     ASSERT_NE(g->GraphHandle(), nullptr);
@@ -93,7 +99,8 @@ TEST_F(Wrapper, RenderDataBeforeLayoutIsEmpty) {
     EXPECT_EQ(g->GraphHandle(), nullptr);
 }
 
-TEST_F(Wrapper, AttrDefAnswersTheDefaultOnlyWhenUndeclared) {
+TEST_F(Wrapper, AttrDefAnswersTheDefaultOnlyWhenUndeclared)
+{
     aux::TGVContext context(binding);
     aux::IGVCntxGraph plain = context.NewGraph("digraph { a }");
     EXPECT_EQ(plain->AttrDef("dpi", "96")->AsString(), "96");
@@ -109,7 +116,8 @@ TEST_F(Wrapper, AttrDefAnswersTheDefaultOnlyWhenUndeclared) {
     EXPECT_FALSE(aux::TGVAttr("1,5").AsFloat().has_value());
 }
 
-TEST_F(Wrapper, IteratorsCountsAndLookups) {
+TEST_F(Wrapper, IteratorsCountsAndLookups)
+{
     aux::TGVContext context(binding);
     aux::IGVCntxGraph g = context.NewGraph("digraph { subgraph s { a } a -> b; a -> c; c -> a }");
     EXPECT_EQ(g->NodeCount(), 3);
@@ -140,7 +148,8 @@ TEST_F(Wrapper, IteratorsCountsAndLookups) {
 }
 
 // What the wrapper lays out and renders is what the dot tool makes of the same file.
-TEST_F(Wrapper, PlainRenderingMatchesTheDotTool) {
+TEST_F(Wrapper, PlainRenderingMatchesTheDotTool)
+{
     QTemporaryDir dir;
     const QString file = auxtest::writeFile(dir.filePath("g.dot"), auxtest::kSmallDot);
     aux::TGVContext context(binding);
@@ -158,7 +167,8 @@ TEST_F(Wrapper, PlainRenderingMatchesTheDotTool) {
 
 // Qt sets the C library's locale from the environment; under a locale with a decimal comma the
 // rendering and the parse must still read "." numbers.
-TEST_F(Wrapper, PlainRenderingParsesUnderACommaLocale) {
+TEST_F(Wrapper, PlainRenderingParsesUnderACommaLocale)
+{
     const std::string old = std::setlocale(LC_NUMERIC, nullptr);
     QTemporaryDir locales;
     if (!std::setlocale(LC_NUMERIC, "ru_RU.UTF-8")) {
@@ -181,7 +191,8 @@ TEST_F(Wrapper, PlainRenderingParsesUnderACommaLocale) {
     EXPECT_GT(r.graph->width, 0.5);
 }
 
-TEST_F(Wrapper, SyntaxErrorGivesAGraphWithoutHandleAndLayoutIsNotAttempted) {
+TEST_F(Wrapper, SyntaxErrorGivesAGraphWithoutHandleAndLayoutIsNotAttempted)
+{
     aux::TGVContext context(binding);
     aux::IGVCntxGraph g = context.NewGraph("digraph { a -> ; }");
     EXPECT_EQ(g->GraphHandle(), nullptr);

@@ -19,8 +19,11 @@ struct TokenCase {
 void PrintTo(const TokenCase& c, std::ostream* os) { *os << c.name; }
 
 const TokenCase kTokenCases[] = {
-    {"plain_node", "node a 1 2 3 4 a solid ellipse black lightgrey",
-     {"node", "a", "1", "2", "3", "4", "a", "solid", "ellipse", "black", "lightgrey"}, 2, ""},
+    {"plain_node",
+     "node a 1 2 3 4 a solid ellipse black lightgrey",
+     {"node", "a", "1", "2", "3", "4", "a", "solid", "ellipse", "black", "lightgrey"},
+     2,
+     ""},
     {"quoted_name_with_blank", "node \"a b\" 1", {"node", "a b", "1"}, 2, ""},
     {"escaped_quote_inside_quotes", "node \"a\\\"b\" 1", {"node", "a\"b", "1"}, 2, ""},
     {"escape_takes_next_character", "node \"a\\nb\" 1", {"node", "anb", "1"}, 2, ""},
@@ -37,7 +40,8 @@ const TokenCase kTokenCases[] = {
 
 class Tokenize : public ::testing::TestWithParam<TokenCase> {};
 
-TEST_P(Tokenize, SplitsAndClassifies) {
+TEST_P(Tokenize, SplitsAndClassifies)
+{
     const TokenCase& c = GetParam();
     const aux::PlainTokenResult r = TPlainTextParser::Tokenize(c.line, 5);
     if (!c.error.empty()) {
@@ -80,7 +84,8 @@ const ParseErrorCase kParseErrors[] = {
 
 class ParseErrors : public ::testing::TestWithParam<ParseErrorCase> {};
 
-TEST_P(ParseErrors, StopWithMessageAndNoGraph) {
+TEST_P(ParseErrors, StopWithMessageAndNoGraph)
+{
     const ParseErrorCase& c = GetParam();
     const aux::PlainParseResult r = TPlainTextParser::Parse(c.text, 96.0);
     ASSERT_TRUE(r.error.has_value());
@@ -91,7 +96,8 @@ TEST_P(ParseErrors, StopWithMessageAndNoGraph) {
 INSTANTIATE_TEST_SUITE_P(PlainParser, ParseErrors, ::testing::ValuesIn(kParseErrors),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(PlainParser, ReadsNodesEdgesLabelsAndStopsAtStop) {
+TEST(PlainParser, ReadsNodesEdgesLabelsAndStopsAtStop)
+{
     const std::string text =
         "graph 1 2.5 3.5\r\n"
         "node a 0.5 0.5 0.75 0.5 \"A a\" solid ellipse black lightgrey extra\r\n"
@@ -126,13 +132,15 @@ TEST(PlainParser, ReadsNodesEdgesLabelsAndStopsAtStop) {
     EXPECT_FALSE(g.edges()[1]->label.has_value());
 }
 
-TEST(PlainParser, NoGraphLineGivesNoGraphAndNoError) {
+TEST(PlainParser, NoGraphLineGivesNoGraphAndNoError)
+{
     const aux::PlainParseResult r = TPlainTextParser::Parse("stop\n", 96.0);
     EXPECT_FALSE(r.error.has_value());
     EXPECT_EQ(r.graph, nullptr);
 }
 
-TEST(NodeLookup, WorkedExampleAndBorders) {
+TEST(NodeLookup, WorkedExampleAndBorders)
+{
     const aux::PlainParseResult r = TPlainTextParser::Parse(
         "graph 1 1 2.5\n"
         "node a 0.5 0.5 0.75 0.5 a solid ellipse black lightgrey\n"
@@ -157,7 +165,8 @@ TEST(NodeLookup, WorkedExampleAndBorders) {
 
 // The parser reads what the installed dot tool really writes, and every node centre picked in
 // pixels of a 96 dpi picture finds that node.
-TEST(PlainParser, ReadsDotToolOutputAndFindsEveryNodeAtItsCentre) {
+TEST(PlainParser, ReadsDotToolOutputAndFindsEveryNodeAtItsCentre)
+{
     QTemporaryDir dir;
     const QString dot = auxtest::writeFile(dir.filePath("g.dot"), auxtest::kSmallDot);
     const QByteArray plain = auxtest::runDot("plain", dot);

@@ -20,13 +20,15 @@ struct Quiet : aux::ViewerMessages {
     void showError(const QString& t) override { std::fprintf(stderr, "%s\n", t.toUtf8().constData()); }
 };
 
-void grabScreen(const QString& path, const QRect& area) {
+void grabScreen(const QString& path, const QRect& area)
+{
     QTest::qWait(500);
     QApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).save(path);
 }
 }  // namespace
 
-int main(int argc, char* argv[]) {
+int main(int argc, char* argv[])
+{
     QApplication app(argc, argv);
     const QString outDir = app.arguments().value(1, ".");
     QDir().mkpath(outDir);
@@ -35,15 +37,16 @@ int main(int argc, char* argv[]) {
     const QString dot = tmp.filePath("g.dot");
     QFile f(dot);
     f.open(QIODevice::WriteOnly);
-    f.write("//Граф размеров детали\n"
-            "digraph G {\n"
-            "  rankdir=LR;\n"
-            "  node [shape=box];\n"
-            "  S1 [label=\"Поверхность 1\"]; S2 [label=\"Поверхность 2\"]; S3 [label=\"Поверхность 3\"];\n"
-            "  S1 -> S2 [label=\"А1 = 25±0,1\"];\n"
-            "  S2 -> S3 [label=\"А2 = 40-0,2\"];\n"
-            "  S1 -> S3 [label=\"Z1\", style=dashed];\n"
-            "}\n");
+    f.write(
+        "//Граф размеров детали\n"
+        "digraph G {\n"
+        "  rankdir=LR;\n"
+        "  node [shape=box];\n"
+        "  S1 [label=\"Поверхность 1\"]; S2 [label=\"Поверхность 2\"]; S3 [label=\"Поверхность 3\"];\n"
+        "  S1 -> S2 [label=\"А1 = 25±0,1\"];\n"
+        "  S2 -> S3 [label=\"А2 = 40-0,2\"];\n"
+        "  S1 -> S3 [label=\"Z1\", style=dashed];\n"
+        "}\n");
     f.close();
 
     Quiet quiet;
@@ -68,8 +71,8 @@ int main(int argc, char* argv[]) {
         poll.start();
     });
     poll.start();
-    const int yes = container.TNVX_Show_UserAsk_YES_NO_CANCEL_PopUp(
-        "Сохранить изменения проекта?\r\nФайл: деталь-01.TVLq", 0);
+    const int yes =
+        container.TNVX_Show_UserAsk_YES_NO_CANCEL_PopUp("Сохранить изменения проекта?\r\nФайл: деталь-01.TVLq", 0);
     const int close = container.TNVX_ShowError("{E12}Деталь не найдена в таблице поверхностей", true);
     std::printf("answers: %d %d\n", yes, close);
     return 0;

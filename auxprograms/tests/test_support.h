@@ -14,7 +14,8 @@
 
 namespace auxtest {
 
-inline QApplication& app() {
+inline QApplication& app()
+{
     static int argc = 1;
     static char name[] = "auxprograms_tests";
     static char* argv[] = {name, nullptr};
@@ -23,20 +24,23 @@ inline QApplication& app() {
     return *a;
 }
 
-inline QString writeFile(const QString& path, const QByteArray& bytes) {
+inline QString writeFile(const QString& path, const QByteArray& bytes)
+{
     QFile f(path);
     EXPECT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
     f.write(bytes);
     return path;
 }
 
-inline QByteArray readFile(const QString& path) {
+inline QByteArray readFile(const QString& path)
+{
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 /// Runs the dot tool on `dotFile` and answers its output in `format`.
-inline QByteArray runDot(const QString& format, const QString& dotFile) {
+inline QByteArray runDot(const QString& format, const QString& dotFile)
+{
     QProcess p;
     p.start("dot", {"-T" + format, dotFile});
     EXPECT_TRUE(p.waitForFinished(30000));

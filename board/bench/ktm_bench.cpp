@@ -37,11 +37,11 @@ struct Loaded {
 
 /// The core run on a copy of a sample (or on the generated 100-operation project, "shaft100"),
 /// and the model files read back.
-Loaded loadSample(const std::string& sample, TKTM_EDIT_MODE mode) {
+Loaded loadSample(const std::string& sample, TKTM_EDIT_MODE mode)
+{
     static std::map<std::string, Loaded> cache;
     if (auto it = cache.find(sample); it != cache.end()) return it->second;
-    const fs::path dir = fs::temp_directory_path() /
-                         ("tvl_ktm_bench_" + sample + "_" + std::to_string(getpid()));
+    const fs::path dir = fs::temp_directory_path() / ("tvl_ktm_bench_" + sample + "_" + std::to_string(getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     const fs::path work = dir / "work";
@@ -71,10 +71,10 @@ Loaded loadSample(const std::string& sample, TKTM_EDIT_MODE mode) {
 
 /// A stepped shaft of 12 steps machined in 100 operations, each with 12 dimensions (a denser
 /// board than the core-made one).
-Loaded generated100() {
+Loaded generated100()
+{
     Loaded l;
-    auto seg = [&](int oper, int sid, int attr, int type, double x1, double y1, double x2,
-                   double y2) {
+    auto seg = [&](int oper, int sid, int attr, int type, double x1, double y1, double x2, double y2) {
         TCTRline c;
         c.operationID = oper;
         c.sID = sid;
@@ -122,7 +122,8 @@ Loaded generated100() {
     return l;
 }
 
-void BuildBoard(benchmark::State& state, const Loaded& l) {
+void BuildBoard(benchmark::State& state, const Loaded& l)
+{
     Quiet q;
     TKTMPorts p;
     p.messages = &q;
@@ -138,21 +139,26 @@ void BuildBoard(benchmark::State& state, const Loaded& l) {
     state.counters["dimensions"] = double(l.dims.DIMs.size());
 }
 
-void BM_BuildBoard_cmd2_sketches(benchmark::State& st) {
+void BM_BuildBoard_cmd2_sketches(benchmark::State& st)
+{
     BuildBoard(st, loadSample("cmd2_sketches", TKTM_EDIT_MODE::ktm_Opers_ReadWrite));
 }
-void BM_BuildBoard_cmd5_stage_board(benchmark::State& st) {
+void BM_BuildBoard_cmd5_stage_board(benchmark::State& st)
+{
     BuildBoard(st, loadSample("cmd5_stage_board", TKTM_EDIT_MODE::ktm_ETAPS_MODE_RW));
 }
-void BM_BuildBoard_core_100_operations(benchmark::State& st) {
+void BM_BuildBoard_core_100_operations(benchmark::State& st)
+{
     BuildBoard(st, loadSample("shaft100", TKTM_EDIT_MODE::ktm_Opers_ReadWrite));
 }
-void BM_BuildBoard_dense_100_operations(benchmark::State& st) {
+void BM_BuildBoard_dense_100_operations(benchmark::State& st)
+{
     static const Loaded l = generated100();
     BuildBoard(st, l);
 }
 
-void BM_PaintSketch(benchmark::State& state) {
+void BM_PaintSketch(benchmark::State& state)
+{
     static const Loaded l = generated100();
     Quiet q;
     TKTMPorts p;
@@ -180,7 +186,8 @@ BENCHMARK(BM_PaintSketch)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

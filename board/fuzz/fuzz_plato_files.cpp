@@ -20,15 +20,15 @@ public:
 };
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
     static const std::string dir = [] {
         // In the temporary folder the run names (the corpus replay removes its own).
         std::string tmpl = (std::filesystem::temp_directory_path() / "fuzz_plato_XXXXXX").string();
         return std::string(mkdtemp(tmpl.data()));
     }();
     const std::string file = dir + "/TIRVELO.CTR";
-    std::ofstream(file, std::ios::binary)
-        .write(reinterpret_cast<const char*>(data), std::streamsize(size));
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(data), std::streamsize(size));
     Quiet quiet;
     tvl::TNvxPlatoModel model;
     tvl::TOpenSCADModels scad;
@@ -45,8 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     settings.dimensionFile = file;
     settings.contourMakeOption = true;
     settings.useProjectXYcoordLock = (size % 2) == 0;
-    model.LoadSurfaceseAndContourListFromCTRorLTRFile(
-        true, tvl::TKTM_EDIT_MODE::ktm_Opers_ReadWrite, settings, ports);
+    model.LoadSurfaceseAndContourListFromCTRorLTRFile(true, tvl::TKTM_EDIT_MODE::ktm_Opers_ReadWrite, settings, ports);
     model.LoadDimensionsFromFileDIM(settings, ports);
     (void)scad.fileText(1, false);
     return 0;

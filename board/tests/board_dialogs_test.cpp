@@ -43,9 +43,7 @@ const SurfIdCase kSurfIds[] = {{"positive", "12", true},
                                {"trailing_letter", "12a", false},
                                {"empty", "", false}};
 class SurfIdValidity : public ::testing::TestWithParam<SurfIdCase> {};
-TEST_P(SurfIdValidity, Rule) {
-    EXPECT_EQ(tvl::check_valid_dim_surf_ID(GetParam().text), GetParam().valid);
-}
+TEST_P(SurfIdValidity, Rule) { EXPECT_EQ(tvl::check_valid_dim_surf_ID(GetParam().text), GetParam().valid); }
 INSTANTIATE_TEST_SUITE_P(DimEdit, SurfIdValidity, ::testing::ValuesIn(kSurfIds),
                          [](const auto& i) { return std::string(i.param.name); });
 
@@ -54,14 +52,15 @@ struct DimEditFixture : ::testing::Test {
     DimEditFixture() { boardtest::qtApp(); }
     tvl::TKtmRecordingMessages messages;
     tvl::Ttvl_KTM_DimEditForm form{messages};
-    void load(int type, bool first) {
-        form.LoadDimParamsInEdittor(type, " D12 ", "-7", "9", " 15 ", "+0.1", "-0.1", "0.2", "9",
-                                    "3", first);
+    void load(int type, bool first)
+    {
+        form.LoadDimParamsInEdittor(type, " D12 ", "-7", "9", " 15 ", "+0.1", "-0.1", "0.2", "9", "3", first);
     }
     QColor base(QLineEdit* e) { return e->palette().color(QPalette::Base); }
 };
 
-TEST_F(DimEditFixture, LoadTrimsFieldsAndMarksBadSurfacesYellow) {
+TEST_F(DimEditFixture, LoadTrimsFieldsAndMarksBadSurfacesYellow)
+{
     load(200, false);
     EXPECT_EQ(form.selectedTypeIndex(), 4);  // "Цементация"
     EXPECT_EQ(form.edDimNom->text(), "15");
@@ -72,7 +71,8 @@ TEST_F(DimEditFixture, LoadTrimsFieldsAndMarksBadSurfacesYellow) {
     EXPECT_EQ(form.selectedTypeIndex(), -1);
 }
 
-TEST_F(DimEditFixture, TypeChoiceGivesProvisionalIdentifier) {
+TEST_F(DimEditFixture, TypeChoiceGivesProvisionalIdentifier)
+{
     load(3, false);
     form.rgDimTypeButtons->button(5)->click();
     EXPECT_EQ(form.edDimID->text(), "P*");
@@ -80,23 +80,24 @@ TEST_F(DimEditFixture, TypeChoiceGivesProvisionalIdentifier) {
     EXPECT_EQ(form.edDimID->text(), "L*");
 }
 
-TEST_F(DimEditFixture, NumberFilterTurnsCommaIntoPointAndDropsLetters) {
+TEST_F(DimEditFixture, NumberFilterTurnsCommaIntoPointAndDropsLetters)
+{
     load(3, false);
     form.show();
     form.edDimNom->clear();
     form.edDimNom->setFocus();
     // Characters as the keyboard sends them, Cyrillic ones included.
     for (QChar ch : QStringLiteral("1,5б2x")) {
-        QKeyEvent press(QEvent::KeyPress,
-                        ch.isDigit() ? Qt::Key_0 + ch.digitValue() : Qt::Key_unknown,
-                        Qt::NoModifier, QString(ch));
+        QKeyEvent press(QEvent::KeyPress, ch.isDigit() ? Qt::Key_0 + ch.digitValue() : Qt::Key_unknown, Qt::NoModifier,
+                        QString(ch));
         QCoreApplication::sendEvent(form.edDimNom, &press);
     }
     EXPECT_EQ(form.edDimNom->text(), "1.5.2");
     form.hide();
 }
 
-TEST_F(DimEditFixture, NewDimensionNeedsATypeBeforeItIsSet) {
+TEST_F(DimEditFixture, NewDimensionNeedsATypeBeforeItIsSet)
+{
     load(3, true);  // just made on the board: no type selected
     EXPECT_EQ(form.selectedTypeIndex(), -1);
     answerNextDialog<tvl::Ttvl_KTM_DimEditForm>([&](tvl::Ttvl_KTM_DimEditForm* d) {
@@ -117,18 +118,17 @@ TEST_F(DimEditFixture, NewDimensionNeedsATypeBeforeItIsSet) {
     EXPECT_EQ(nom, "15");
     EXPECT_EQ(nr, "-7");
     // The next accepted press closes with 6.
-    answerNextDialog<tvl::Ttvl_KTM_DimEditForm>(
-        [](tvl::Ttvl_KTM_DimEditForm* d) { d->bbSetParams->click(); });
+    answerNextDialog<tvl::Ttvl_KTM_DimEditForm>([](tvl::Ttvl_KTM_DimEditForm* d) { d->bbSetParams->click(); });
     EXPECT_EQ(form.exec(), 6);
 }
 
-TEST_F(DimEditFixture, EscapeAndCancelAnswerTwo) {
+TEST_F(DimEditFixture, EscapeAndCancelAnswerTwo)
+{
     load(3, false);
     answerNextDialog<tvl::Ttvl_KTM_DimEditForm>(
         [](tvl::Ttvl_KTM_DimEditForm* d) { QTest::keyClick(d, Qt::Key_Escape); });
     EXPECT_EQ(form.exec(), 2);
-    answerNextDialog<tvl::Ttvl_KTM_DimEditForm>(
-        [](tvl::Ttvl_KTM_DimEditForm* d) { d->bbCancel->click(); });
+    answerNextDialog<tvl::Ttvl_KTM_DimEditForm>([](tvl::Ttvl_KTM_DimEditForm* d) { d->bbCancel->click(); });
     EXPECT_EQ(form.exec(), 2);
 }
 
@@ -141,12 +141,14 @@ struct ConfigFixture : ::testing::Test {
     tvl::TKtmRecordingMessages messages;
     tvl::Ttvl_KTMconfig form{state, messages};
     template <class F>
-    int run(F f) {
+    int run(F f)
+    {
         answerNextDialog<tvl::Ttvl_KTMconfig>(f);
         return form.exec();
     }
     void selectKind(int k) { form.RgEntityListButtons->button(k)->click(); }
-    void pickColor(const std::string& name) {
+    void pickColor(const std::string& name)
+    {
         for (int i = 0; i < form.lboxColor->count(); ++i)
             if (form.lboxColor->item(i)->text().toStdString() == name) {
                 form.lboxColor->setCurrentRow(i);
@@ -157,7 +159,8 @@ struct ConfigFixture : ::testing::Test {
     }
 };
 
-TEST_F(ConfigFixture, OkAfterAProjectLoadKeepsTheDrawingSwitches) {
+TEST_F(ConfigFixture, OkAfterAProjectLoadKeepsTheDrawingSwitches)
+{
     // A project load set the switches against the dialog's start states.
     state.DrawDETAILlinesMode = false;
     state.DrawTMARdiamDimsMode = true;
@@ -167,7 +170,8 @@ TEST_F(ConfigFixture, OkAfterAProjectLoadKeepsTheDrawingSwitches) {
     EXPECT_FALSE(form.cbDrawDETAILlines->isChecked());
 }
 
-TEST_F(ConfigFixture, SwitchesChangedInTheDialogTakeEffectOnOk) {
+TEST_F(ConfigFixture, SwitchesChangedInTheDialogTakeEffectOnOk)
+{
     run([](tvl::Ttvl_KTMconfig* d) {
         d->cbDrawDETAILlines->click();
         d->cbTMARdiamDrawEnd->click();
@@ -177,7 +181,8 @@ TEST_F(ConfigFixture, SwitchesChangedInTheDialogTakeEffectOnOk) {
     EXPECT_FALSE(state.DrawTMARdiamDimsMode);
 }
 
-TEST_F(ConfigFixture, CancelAfterAPresetRestoresTheColourSet) {
+TEST_F(ConfigFixture, CancelAfterAPresetRestoresTheColourSet)
+{
     const tvl::TColorGamma before = state.GetCurrentKTMcolorSet();
     run([this](tvl::Ttvl_KTMconfig* d) {
         d->btnBlackAndWhite->click();
@@ -187,7 +192,8 @@ TEST_F(ConfigFixture, CancelAfterAPresetRestoresTheColourSet) {
     EXPECT_EQ(state.GetCurrentKTMcolorSet(), before);
 }
 
-TEST_F(ConfigFixture, PresetsReplaceEveryKindIncludingThoseWithoutASample) {
+TEST_F(ConfigFixture, PresetsReplaceEveryKindIncludingThoseWithoutASample)
+{
     run([](tvl::Ttvl_KTMconfig* d) {
         d->btnColorGamma->click();
         d->bbOK->click();
@@ -201,7 +207,8 @@ TEST_F(ConfigFixture, PresetsReplaceEveryKindIncludingThoseWithoutASample) {
     EXPECT_EQ(form.shpLine1->penColor, tvl::ColorGammaBW[tvl::_surfTrace]);
 }
 
-TEST_F(ConfigFixture, ColourOfExtensionLinesRecoloursBothSamples) {
+TEST_F(ConfigFixture, ColourOfExtensionLinesRecoloursBothSamples)
+{
     run([this](tvl::Ttvl_KTMconfig*) {
         selectKind(tvl::_shpDimLine);
         pickColor("Красный");
@@ -213,7 +220,8 @@ TEST_F(ConfigFixture, ColourOfExtensionLinesRecoloursBothSamples) {
     EXPECT_EQ(state.GetCurrentKTMcolorSet()[tvl::_dimAuxLine], 0x0000FF);
 }
 
-TEST_F(ConfigFixture, ColourOfMarkerChangesOnlyItsOutline) {
+TEST_F(ConfigFixture, ColourOfMarkerChangesOnlyItsOutline)
+{
     run([this](tvl::Ttvl_KTMconfig*) {
         selectKind(tvl::_shpTMAR);
         pickColor("Синий");
@@ -224,7 +232,8 @@ TEST_F(ConfigFixture, ColourOfMarkerChangesOnlyItsOutline) {
     EXPECT_EQ(state.GetCurrentKTMcolorSet()[tvl::_dimTMAR], 0xFF0000);
 }
 
-TEST_F(ConfigFixture, ArrowSizeSetsWidthAndHeight) {
+TEST_F(ConfigFixture, ArrowSizeSetsWidthAndHeight)
+{
     run([this](tvl::Ttvl_KTMconfig*) {
         selectKind(tvl::_shpDimArrow);
         form.speEntitySize->setValue(12);
@@ -235,7 +244,8 @@ TEST_F(ConfigFixture, ArrowSizeSetsWidthAndHeight) {
     EXPECT_EQ(state.GetCurrentKTMentitySizeDef()[tvl::_dimArrow], 12);
 }
 
-TEST_F(ConfigFixture, SizesWithoutASampleAndTheThinAxisSurviveOk) {
+TEST_F(ConfigFixture, SizesWithoutASampleAndTheThinAxisSurviveOk)
+{
     tvl::TEntitySize s = state.GetCurrentKTMentitySizeDef();
     s[tvl::_axeLine] = 1;
     s[tvl::_coneDiag] = 7;
@@ -245,7 +255,8 @@ TEST_F(ConfigFixture, SizesWithoutASampleAndTheThinAxisSurviveOk) {
     EXPECT_EQ(state.GetCurrentKTMentitySizeDef(), s);
 }
 
-TEST_F(ConfigFixture, ColourListShowsRussianNames) {
+TEST_F(ConfigFixture, ColourListShowsRussianNames)
+{
     const auto entries = tvl::KtmColorListEntries();
     ASSERT_GT(entries.size(), 15u);
     EXPECT_EQ(entries[15].color, tvl::_lightAqua_);

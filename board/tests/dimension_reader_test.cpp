@@ -8,16 +8,15 @@ using boardtest::RecordingMessages;
 using boardtest::TempDir;
 
 /// One line as the core writes it (keys in its order, text values quoted).
-std::string dimLine(int nop, const std::string& name, int type, int nr, int kr, int dir,
-                    const std::string& nom, const std::string& metrix,
-                    const std::string& extra = "") {
+std::string dimLine(int nop, const std::string& name, int type, int nr, int kr, int dir, const std::string& nom,
+                    const std::string& metrix, const std::string& extra = "")
+{
     return "((\"NOP\" . " + std::to_string(nop) + ")(\"DNAME\" . \"" + name + "\")(\"DTYPE\" . " +
-           std::to_string(type) + ")(\"NR\" . " + std::to_string(nr) + ")(\"KR\" . " +
-           std::to_string(kr) + ")(\"DIR\" . " + std::to_string(dir) + ")(\"NOM\" . \"" + nom +
+           std::to_string(type) + ")(\"NR\" . " + std::to_string(nr) + ")(\"KR\" . " + std::to_string(kr) +
+           ")(\"DIR\" . " + std::to_string(dir) + ")(\"NOM\" . \"" + nom +
            "\")(\"BO\" . \"+0.1\")(\"HO\" . \"\")(\"IT\" . \"12\")(\"SEQNO\" . 4)(\"ZMIN\" . "
            "\"0.3\")" +
-           (metrix.empty() ? std::string()
-                           : "(\"METRIX\" .   " + metrix + ")(\"ABSMETRIX\" .   " + metrix + ")") +
+           (metrix.empty() ? std::string() : "(\"METRIX\" .   " + metrix + ")(\"ABSMETRIX\" .   " + metrix + ")") +
            extra + "(\"DWGNAME\" . \"A'TIRVELO-Q\")(\"IDTTRRAW\" . 7))";
 }
 
@@ -28,16 +27,16 @@ struct DimLoad {
     tvl::TPlatoLoadSettings settings;
     tvl::TPlatoPorts ports;
     DimLoad() { ports.messages = &messages; }
-    int load(const std::string& bytes) {
+    int load(const std::string& bytes)
+    {
         settings.dimensionFile = dir.write("TIRVELO.DIM", bytes);
         return model.LoadDimensionsFromFileDIM(settings, ports);
     }
-    const tvl::TDimensionSet& at(int i) const {
-        return model.arrDimensionSet.DIMs.at(std::size_t(i));
-    }
+    const tvl::TDimensionSet& at(int i) const { return model.arrDimensionSet.DIMs.at(std::size_t(i)); }
 };
 
-TEST(DimensionReader, ReadsEveryFieldOfTheCoresLine) {
+TEST(DimensionReader, ReadsEveryFieldOfTheCoresLine)
+{
     DimLoad l;
     l.model.MIN_DIR_METRIX_COEFF_GSURF_via_CALC_DIMs = 0.5f;
     l.ports.dimTextPos = [](int oper, int row, float& tx, float& ty) {
@@ -73,42 +72,45 @@ TEST(DimensionReader, ReadsEveryFieldOfTheCoresLine) {
     EXPECT_FLOAT_EQ(d.rDimTy, -2.0f);
 }
 
-TEST(DimensionReader, EmptyLineEndsTheFile) {
+TEST(DimensionReader, EmptyLineEndsTheFile)
+{
     DimLoad l;
     EXPECT_EQ(l.load(dimLine(-1000, "L1", 3, 2, 4, 0, "10", "5.0") + "\r\n\r\n" +
                      dimLine(-1000, "L2", 3, 2, 3, 0, "10", "5.0") + "\r\n"),
               1);
 }
 
-TEST(DimensionReader, DroppedRecords) {
+TEST(DimensionReader, DroppedRecords)
+{
     DimLoad l;
-    const std::string f =
-        dimLine(-1000, "L*1", 3, 2, 4, 0, "10", "5.0") + "\r\n" +   // commented
-        dimLine(-1000, "B1", 7, 2, 4, 0, "0.1", "5.0") + "\r\n" +   // runout of the part
-        dimLine(10, "B2", 7, 2, 4, 0, "0.1", "5.0") + "\r\n" +      // runout, part before
-        dimLine(10, "A1", 3, 2, 4, 0, "10", "-11111.0") + "\r\n" +  // no metric: PrevNOP 10
-        dimLine(10, "B3", 7, 2, 4, 0, "0.1", "5.0") + "\r\n";       // runout kept now
+    const std::string f = dimLine(-1000, "L*1", 3, 2, 4, 0, "10", "5.0") + "\r\n" +   // commented
+                          dimLine(-1000, "B1", 7, 2, 4, 0, "0.1", "5.0") + "\r\n" +   // runout of the part
+                          dimLine(10, "B2", 7, 2, 4, 0, "0.1", "5.0") + "\r\n" +      // runout, part before
+                          dimLine(10, "A1", 3, 2, 4, 0, "10", "-11111.0") + "\r\n" +  // no metric: PrevNOP 10
+                          dimLine(10, "B3", 7, 2, 4, 0, "0.1", "5.0") + "\r\n";       // runout kept now
     ASSERT_EQ(l.load(f), 2);
     EXPECT_EQ(l.at(0).sDNAME, "A1");
     EXPECT_EQ(l.at(1).sDNAME, "B3");
 }
 
-TEST(DimensionReader, MissingMetricKeyCountsAsSetAndIsScaled) {
+TEST(DimensionReader, MissingMetricKeyCountsAsSetAndIsScaled)
+{
     DimLoad l;
     l.model.MIN_DIR_METRIX_COEFF_GSURF_via_CALC_DIMs = 2.0f;
     ASSERT_EQ(l.load(dimLine(-1000, "L1", 3, 2, 4, 0, "10", "") + "\r\n"), 1);
     EXPECT_FLOAT_EQ(l.at(0).rMETRIX, -20000.0f);
 }
 
-TEST(DimensionReader, FixedMetricIsNotScaled) {
+TEST(DimensionReader, FixedMetricIsNotScaled)
+{
     DimLoad l;
     l.model.MIN_DIR_METRIX_COEFF_GSURF_via_CALC_DIMs = 2.0f;
-    ASSERT_EQ(
-        l.load(dimLine(-1000, "L1", 3, 2, 4, 0, "10", "7.0", "(\"DIMPREFIXED\" . 1)") + "\r\n"), 1);
+    ASSERT_EQ(l.load(dimLine(-1000, "L1", 3, 2, 4, 0, "10", "7.0", "(\"DIMPREFIXED\" . 1)") + "\r\n"), 1);
     EXPECT_FLOAT_EQ(l.at(0).rMETRIX, 7.0f);
 }
 
-TEST(DimensionReader, MetricsAreCopiedBetweenTheSameSurfacesThenMadeUp) {
+TEST(DimensionReader, MetricsAreCopiedBetweenTheSameSurfacesThenMadeUp)
+{
     DimLoad l;
     const std::string f = dimLine(-1000, "L1", 3, 5, 9, 0, "10", "4.0") + "\r\n" +
                           dimLine(10, "A1", 3, 9, 5, 0, "10", "-11111.0") + "\r\n" +
@@ -122,7 +124,8 @@ TEST(DimensionReader, MetricsAreCopiedBetweenTheSameSurfacesThenMadeUp) {
     EXPECT_FLOAT_EQ(l.at(4).rMETRIX, -3.0f);  // its own direction's offsets
 }
 
-TEST(DimensionReader, CalibrationFromThePartsNominals) {
+TEST(DimensionReader, CalibrationFromThePartsNominals)
+{
     DimLoad l;
     const std::string f = dimLine(-1000, "L1", 3, 2, 4, 0, "0.00005", "-11111.0") + "\r\n" +
                           dimLine(-1000, "L2", 3, 2, 5, 0, "50", "-11111.0") + "\r\n" +
@@ -134,7 +137,8 @@ TEST(DimensionReader, CalibrationFromThePartsNominals) {
     EXPECT_FLOAT_EQ(l.at(2).rMETRIX, -4.0f);
 }
 
-TEST(DimensionReader, MissingDirectionKeepsNoMetric) {
+TEST(DimensionReader, MissingDirectionKeepsNoMetric)
+{
     DimLoad l;
     std::string line = dimLine(10, "A1", 3, 2, 6, 0, "10", "-11111.0");
     line.replace(line.find("(\"DIR\" . 0)"), 11, "");
@@ -143,14 +147,16 @@ TEST(DimensionReader, MissingDirectionKeepsNoMetric) {
     EXPECT_FLOAT_EQ(l.at(0).rMETRIX, -11111.0f);
 }
 
-TEST(DimensionReader, InvalidDirectionIsReportedAndKept) {
+TEST(DimensionReader, InvalidDirectionIsReportedAndKept)
+{
     DimLoad l;
     ASSERT_EQ(l.load(dimLine(10, "A1", 3, 2, 6, 12, "10", "3.0") + "\r\n"), 1);
     ASSERT_EQ(l.messages.all.size(), 1u);
     EXPECT_EQ(l.messages.all[0].text, "CheckSurfDir(iDIR):12");
 }
 
-TEST(DimensionReader, MetricOfAnotherDirectionStaysUnscaled) {
+TEST(DimensionReader, MetricOfAnotherDirectionStaysUnscaled)
+{
     DimLoad l;
     l.model.MIN_DIR_METRIX_COEFF_GSURF_via_CALC_DIMs = 2.0f;
     ASSERT_EQ(l.load(dimLine(10, "A1", 3, 2, 6, 3, "10", "3.0") + "\r\n"), 1);
@@ -159,7 +165,8 @@ TEST(DimensionReader, MetricOfAnotherDirectionStaysUnscaled) {
     EXPECT_EQ(l.messages.all[0].text, "ERROR in DIM DIR: 3");
 }
 
-TEST(DimensionReader, TooManyDimensionsAreRefused) {
+TEST(DimensionReader, TooManyDimensionsAreRefused)
+{
     DimLoad l;
     std::string f;
     for (int i = 0; i < 1601; ++i) f += dimLine(10, "A", 3, 2, 6, 0, "10", "3.0") + "\r\n";
@@ -167,7 +174,8 @@ TEST(DimensionReader, TooManyDimensionsAreRefused) {
     EXPECT_EQ(l.messages.all.size(), 1u);
 }
 
-TEST(DimensionReader, MissingFileLeavesTheSet) {
+TEST(DimensionReader, MissingFileLeavesTheSet)
+{
     DimLoad l;
     ASSERT_EQ(l.load(dimLine(10, "A1", 3, 2, 6, 0, "10", "3.0") + "\r\n"), 1);
     l.settings.dimensionFile = l.dir.path / "NONE.DIM";
@@ -180,17 +188,15 @@ struct NomCase {
     const char* text;
     float value;
 };
-const NomCase kNoms[] = {{"diameter", "d20", 20},  {"radius", "R5", 5},
-                         {"symmetric", "=12", 12}, {"negative", "-7.5", 7.5f},
-                         {"unreadable", "abc", 1}, {"empty", "", 0}};
+const NomCase kNoms[] = {{"diameter", "d20", 20},    {"radius", "R5", 5},      {"symmetric", "=12", 12},
+                         {"negative", "-7.5", 7.5f}, {"unreadable", "abc", 1}, {"empty", "", 0}};
 class NominalValue : public ::testing::TestWithParam<NomCase> {};
-TEST_P(NominalValue, Reads) {
-    EXPECT_FLOAT_EQ(tvl::GetRealNomValueFromStr(GetParam().text), GetParam().value);
-}
+TEST_P(NominalValue, Reads) { EXPECT_FLOAT_EQ(tvl::GetRealNomValueFromStr(GetParam().text), GetParam().value); }
 INSTANTIATE_TEST_SUITE_P(DimensionReader, NominalValue, ::testing::ValuesIn(kNoms),
                          [](const auto& i) { return std::string(i.param.name); });
 
-TEST(DimensionReader, SetTest) {
+TEST(DimensionReader, SetTest)
+{
     EXPECT_FALSE(tvl::IsMetrixSetValue(-11111.0f));
     EXPECT_TRUE(tvl::IsMetrixSetValue(-10000.0f));
     EXPECT_TRUE(tvl::IsPointsSetValue({}));
@@ -203,7 +209,8 @@ namespace {
 
 // The line exactly as the core's dimension writer puts it (a leading blank, the runout and
 // run keys between the ones read here), with the guarantee pair the core appends at the end.
-TEST(DimensionReader, ReadsTheCoresLineByteForByte) {
+TEST(DimensionReader, ReadsTheCoresLineByteForByte)
+{
     DimLoad l;
     const std::string line =
         " ((\"NOP\" . 20)(\"DNAME\" . \"A1\")(\"DTYPE\" . 3)(\"BIENBASE\" . 3)"

@@ -37,13 +37,12 @@ const AliasCase kAliases[] = {{"blank", 0, "Заг"},
                               {"beyond_last", 12, "ERROR: 12"},
                               {"drawing", -1, "ERROR: -1"}};
 class StageAlias : public ::testing::TestWithParam<AliasCase> {};
-TEST_P(StageAlias, ByPosition) {
-    EXPECT_EQ(tvl::etaps::getETAPS_PLATO_ALIAS(GetParam().pos), GetParam().alias);
-}
+TEST_P(StageAlias, ByPosition) { EXPECT_EQ(tvl::etaps::getETAPS_PLATO_ALIAS(GetParam().pos), GetParam().alias); }
 INSTANTIATE_TEST_SUITE_P(Stages, StageAlias, ::testing::ValuesIn(kAliases),
                          [](const auto& i) { return std::string(i.param.name); });
 
-TEST(Stages, AliasByStageNumberText) {
+TEST(Stages, AliasByStageNumberText)
+{
     EXPECT_EQ(tvl::etaps::getETAPS_PLATO_ALIAS(std::string("1")), "Заг");
     EXPECT_EQ(tvl::etaps::getETAPS_PLATO_ALIAS(std::string("5")), "ХТО");
     EXPECT_EQ(tvl::etaps::getETAPS_PLATO_ALIAS(std::string("12")), "ГАЛ");
@@ -54,7 +53,8 @@ TEST(Stages, AliasByStageNumberText) {
     EXPECT_EQ(tvl::etaps::getETAPS_PLATO_ALIAS(1), std::string("M") + "O.1");
 }
 
-TEST(Stages, Colours) {
+TEST(Stages, Colours)
+{
     EXPECT_EQ(tvl::etaps::getETAPS_PLATO_COLOR(-1), 0x808080);
     EXPECT_EQ(tvl::etaps::getETAPS_PLATO_COLOR(0), 0x008000);
     EXPECT_EQ(tvl::etaps::getETAPS_PLATO_COLOR(8), 0x800080);
@@ -64,7 +64,8 @@ TEST(Stages, Colours) {
 
 struct StageBoard : ::testing::Test {
     AppFirst app;
-    StageBoard() {
+    StageBoard()
+    {
         boardtest::qtApp();
         w.resize(998, 578);
         w.show();
@@ -80,15 +81,15 @@ struct StageBoard : ::testing::Test {
     tvl::TKtmRecordingMessages messages;
     tvl::TETAPS_KTM w{messages};
     int boxWidth() const { return w.scrollBoxEtaps->viewport()->width(); }
-    void check(std::initializer_list<int> positions) {
+    void check(std::initializer_list<int> positions)
+    {
         for (int p : positions) w.Load_etap_to_checkedArr(p, true);
     }
-    QColor pixel(int img, int x, int y) const {
-        return QColor(w.arrEtapImages[std::size_t(img)]->bitmap.pixel(x, y));
-    }
+    QColor pixel(int img, int x, int y) const { return QColor(w.arrEtapImages[std::size_t(img)]->bitmap.pixel(x, y)); }
 };
 
-TEST_F(StageBoard, StartsWithTheBlankCheckedAndTheFirstLayout) {
+TEST_F(StageBoard, StartsWithTheBlankCheckedAndTheFirstLayout)
+{
     EXPECT_TRUE(w.checkedArr[0]);
     EXPECT_EQ(w.Get_Not_Empty_Etaps(), 1);
     ASSERT_EQ(w.cgEtapsItems.size(), 12u);
@@ -98,12 +99,14 @@ TEST_F(StageBoard, StartsWithTheBlankCheckedAndTheFirstLayout) {
     EXPECT_EQ(w.windowTitle(), "Плато этапов обработки");
 }
 
-TEST_F(StageBoard, LineOfTheDrawingGoesToPositionMinusOne) {
+TEST_F(StageBoard, LineOfTheDrawingGoesToPositionMinusOne)
+{
     EXPECT_EQ(w.lines(-1).size(), 2u);
     EXPECT_TRUE(w.lines(-1)[0].axe);
 }
 
-TEST_F(StageBoard, FiveStagesInFourColumns) {
+TEST_F(StageBoard, FiveStagesInFourColumns)
+{
     w.Clear_checkedArr();
     check({0, 1, 2, 3, 4});
     w.ReOrganaize_etaps_plato();
@@ -114,14 +117,16 @@ TEST_F(StageBoard, FiveStagesInFourColumns) {
     EXPECT_EQ(w.Selected_ETAP, -65535);
 }
 
-TEST_F(StageBoard, TwoStagesUseTwoColumnsOnly) {
+TEST_F(StageBoard, TwoStagesUseTwoColumnsOnly)
+{
     w.Clear_checkedArr();
     check({0, 1});
     w.ReOrganaize_etaps_plato();
     EXPECT_EQ(w.ewidth, int(std::nearbyint((boxWidth() - 24) / 2.0)));
 }
 
-TEST_F(StageBoard, OneColumnLayoutStacksAndScrolls) {
+TEST_F(StageBoard, OneColumnLayoutStacksAndScrolls)
+{
     w.Clear_checkedArr();
     check({0, 1, 2});
     const int before = w.imgCount;
@@ -134,7 +139,8 @@ TEST_F(StageBoard, OneColumnLayoutStacksAndScrolls) {
     EXPECT_GT(w.scrollBoxContent->height(), w.scrollBoxEtaps->viewport()->height());
 }
 
-TEST_F(StageBoard, CheckingAnItemChangesNothingUntilRefresh) {
+TEST_F(StageBoard, CheckingAnItemChangesNothingUntilRefresh)
+{
     w.ReOrganaize_etaps_plato();
     ASSERT_EQ(w.imgCount, 1);
     w.cgEtapsItems[1]->click();
@@ -144,7 +150,8 @@ TEST_F(StageBoard, CheckingAnItemChangesNothingUntilRefresh) {
     EXPECT_EQ(w.imgCount, 2);
 }
 
-TEST_F(StageBoard, PicturesShowFrameDrawingAndStageLines) {
+TEST_F(StageBoard, PicturesShowFrameDrawingAndStageLines)
+{
     w.Clear_checkedArr();
     check({0, 1});
     w.ReOrganaize_etaps_plato();
@@ -165,7 +172,8 @@ TEST_F(StageBoard, PicturesShowFrameDrawingAndStageLines) {
     EXPECT_EQ(b->geometry().bottom(), w.arrEtapImages[1]->geometry().bottom());
 }
 
-TEST_F(StageBoard, ButtonOfAStagePicksIt) {
+TEST_F(StageBoard, ButtonOfAStagePicksIt)
+{
     w.Clear_checkedArr();
     check({0, 4});
     w.ReOrganaize_etaps_plato();
@@ -176,19 +184,20 @@ TEST_F(StageBoard, ButtonOfAStagePicksIt) {
     EXPECT_EQ(w.Selected_ETAP, 5);  // ХТО
 }
 
-TEST_F(StageBoard, DoubleClickOnAPicturePicksIt) {
+TEST_F(StageBoard, DoubleClickOnAPicturePicksIt)
+{
     w.Clear_checkedArr();
     check({0, 4});
     w.ReOrganaize_etaps_plato();
-    tvl::testing::answerNextDialog<tvl::TETAPS_KTM>([](tvl::TETAPS_KTM* d) {
-        QTest::mouseDClick(d->arrEtapImages[1], Qt::LeftButton, {}, QPoint(20, 20));
-    });
+    tvl::testing::answerNextDialog<tvl::TETAPS_KTM>(
+        [](tvl::TETAPS_KTM* d) { QTest::mouseDClick(d->arrEtapImages[1], Qt::LeftButton, {}, QPoint(20, 20)); });
     w.hide();
     w.exec();
     EXPECT_EQ(w.Selected_ETAP, 5);
 }
 
-TEST_F(StageBoard, ClosedWithoutAPickReportsNone) {
+TEST_F(StageBoard, ClosedWithoutAPickReportsNone)
+{
     w.ReOrganaize_etaps_plato();
     tvl::testing::answerNextDialog<tvl::TETAPS_KTM>([](tvl::TETAPS_KTM* d) { d->reject(); });
     w.hide();
@@ -196,7 +205,8 @@ TEST_F(StageBoard, ClosedWithoutAPickReportsNone) {
     EXPECT_EQ(w.Selected_ETAP, -65535);
 }
 
-TEST_F(StageBoard, RefreshWithNothingCheckedShowsTheBlank) {
+TEST_F(StageBoard, RefreshWithNothingCheckedShowsTheBlank)
+{
     w.cgEtapsItems[0]->click();  // unchecks the blank
     EXPECT_EQ(w.Get_Not_Empty_Etaps(), 0);
     w.btnRefreshEtaps->click();
@@ -207,7 +217,8 @@ TEST_F(StageBoard, RefreshWithNothingCheckedShowsTheBlank) {
     EXPECT_EQ(w.imgCount, 1);
 }
 
-TEST_F(StageBoard, BadPositionIsRefusedWithANotice) {
+TEST_F(StageBoard, BadPositionIsRefusedWithANotice)
+{
     w.Load_etap_to_checkedArr(12, true);
     ASSERT_EQ(messages.all.size(), 1u);
     EXPECT_EQ(messages.all[0].text, "Неожиданная внеутренняя ошибка индексации плато этпов");

@@ -35,37 +35,36 @@ struct Host : tvl::TGapBandHost {
     std::unique_ptr<TGapBand> models[2];
     std::unique_ptr<TGapBandView> bands[2];
     int rebuilds = 0;
-    Host() {
+    Host()
+    {
         area.resize(800, 600);
         area.show();
     }
-    void getGapBandSettings(TGapBandKind k, float& shift, float& size) override {
-        shift = k == tvl::_GapBand_Horizontal_ ? settings.gapbandHorizontalYshift
-                                               : settings.gapbandVerticalXshift;
-        size = k == tvl::_GapBand_Horizontal_ ? settings.gapbandHorizontalHeight
-                                              : settings.gapbandVerticalWidth;
+    void getGapBandSettings(TGapBandKind k, float& shift, float& size) override
+    {
+        shift = k == tvl::_GapBand_Horizontal_ ? settings.gapbandHorizontalYshift : settings.gapbandVerticalXshift;
+        size = k == tvl::_GapBand_Horizontal_ ? settings.gapbandHorizontalHeight : settings.gapbandVerticalWidth;
     }
-    void setGapBandSettings(TGapBandKind k, float shift, float size) override {
-        (k == tvl::_GapBand_Horizontal_ ? settings.gapbandHorizontalYshift
-                                        : settings.gapbandVerticalXshift) = shift;
-        (k == tvl::_GapBand_Horizontal_ ? settings.gapbandHorizontalHeight
-                                        : settings.gapbandVerticalWidth) = size;
+    void setGapBandSettings(TGapBandKind k, float shift, float size) override
+    {
+        (k == tvl::_GapBand_Horizontal_ ? settings.gapbandHorizontalYshift : settings.gapbandVerticalXshift) = shift;
+        (k == tvl::_GapBand_Horizontal_ ? settings.gapbandHorizontalHeight : settings.gapbandVerticalWidth) = size;
     }
     TGapBandView* gapBand(TGapBandKind k) override { return bands[k].get(); }
-    TGapBandView* createGapBand(TGapBandKind k) override {
+    TGapBandView* createGapBand(TGapBandKind k) override
+    {
         bands[k].reset();
         models[k] = std::make_unique<TGapBand>(k);
         bands[k] = std::make_unique<TGapBandView>(&area, *models[k]);
         return bands[k].get();
     }
-    void freeGapBand(TGapBandKind k) override {
+    void freeGapBand(TGapBandKind k) override
+    {
         bands[k].reset();
         models[k].reset();
     }
     tvl::TRectFloat surfsAndDimsFrame() override { return {0, 0, 200, 90}; }
-    tvl::TPointF modelPointOfCanvas(int x, int y) override {
-        return {float(x) / 2, float(600 - y) / 2};
-    }
+    tvl::TPointF modelPointOfCanvas(int x, int y) override { return {float(x) / 2, float(600 - y) / 2}; }
     void rebuildAndShow() override { ++rebuilds; }
 };
 
@@ -75,7 +74,8 @@ struct GapBandTest : ::testing::Test {
     TGapBand hModel{tvl::_GapBand_Horizontal_}, vModel{tvl::_GapBand_VertiCal_};
 };
 
-TEST_F(GapBandTest, FreshBandsCoverTheMiddleOfTheArea) {
+TEST_F(GapBandTest, FreshBandsCoverTheMiddleOfTheArea)
+{
     TGapBandView h(&host.area, hModel);
     EXPECT_EQ(QRect(h.Left(), h.Top(), h.Width(), h.Height()), QRect(0, 150, 800, 300));
     EXPECT_FALSE(h.GapBand->isVisible());
@@ -83,7 +83,8 @@ TEST_F(GapBandTest, FreshBandsCoverTheMiddleOfTheArea) {
     EXPECT_EQ(QRect(v.Left(), v.Top(), v.Width(), v.Height()), QRect(200, 0, 400, 600));
 }
 
-TEST_F(GapBandTest, PressFarFromTheStripsChangesNothing) {
+TEST_F(GapBandTest, PressFarFromTheStripsChangesNothing)
+{
     TGapBandView h(&host.area, hModel);
     h.SetVisibleON_OFF(true);
     h.MouseEnter();
@@ -94,7 +95,8 @@ TEST_F(GapBandTest, PressFarFromTheStripsChangesNothing) {
     EXPECT_EQ(h.GapBand->cursor().shape(), Qt::ArrowCursor);
 }
 
-TEST_F(GapBandTest, DraggingTheUpperStripAboveTheTopPinsItAtZero) {
+TEST_F(GapBandTest, DraggingTheUpperStripAboveTheTopPinsItAtZero)
+{
     TGapBandView h(&host.area, hModel);
     h.SetGeomParams(3, 300);
     h.MouseEnter();
@@ -104,7 +106,8 @@ TEST_F(GapBandTest, DraggingTheUpperStripAboveTheTopPinsItAtZero) {
     EXPECT_EQ(h.GapBand->cursor().shape(), Qt::SizeVerCursor);
 }
 
-TEST_F(GapBandTest, DraggingTheUpperStripMovesTheTopEdge) {
+TEST_F(GapBandTest, DraggingTheUpperStripMovesTheTopEdge)
+{
     TGapBandView h(&host.area, hModel);
     h.MouseEnter();
     h.MouseDown(100, 2);
@@ -116,7 +119,8 @@ TEST_F(GapBandTest, DraggingTheUpperStripMovesTheTopEdge) {
     EXPECT_EQ(hModel.Height, 295);
 }
 
-TEST_F(GapBandTest, LowerStripNearTheUpperOneGrowsTheBand) {
+TEST_F(GapBandTest, LowerStripNearTheUpperOneGrowsTheBand)
+{
     TGapBandView h(&host.area, hModel);
     h.SetGeomParams(150, 32);  // strips 0..5 and 27..32: closer than 25 pixels
     h.MouseEnter();
@@ -125,7 +129,8 @@ TEST_F(GapBandTest, LowerStripNearTheUpperOneGrowsTheBand) {
     EXPECT_EQ(h.Height(), 33);
 }
 
-TEST_F(GapBandTest, DraggingTheLowerStripReportsTheLevelAndSize) {
+TEST_F(GapBandTest, DraggingTheLowerStripReportsTheLevelAndSize)
+{
     TGapBandView h(&host.area, hModel);
     h._init_shift_ = 450;
     int level = 0, size = 0;
@@ -142,14 +147,15 @@ TEST_F(GapBandTest, DraggingTheLowerStripReportsTheLevelAndSize) {
     EXPECT_EQ(h.yy, 302);
 }
 
-TEST_F(GapBandTest, DragThroughRealMouseEvents) {
+TEST_F(GapBandTest, DragThroughRealMouseEvents)
+{
     TGapBandView v(&host.area, vModel);
     v.SetVisibleON_OFF(true);
     QTest::mouseMove(v.GapBand, QPoint(2, 100));
     v.MouseEnter();
     QTest::mousePress(v.GapBand, Qt::LeftButton, {}, QPoint(2, 100));
-    QMouseEvent move(QEvent::MouseMove, QPointF(7, 100), v.GapBand->mapToGlobal(QPointF(7, 100)),
-                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(7, 100), v.GapBand->mapToGlobal(QPointF(7, 100)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(v.GapBand, &move);
     QTest::mouseRelease(v.GapBand, Qt::LeftButton, {}, QPoint(7, 100));
     EXPECT_EQ(v.Left(), 205);
@@ -157,7 +163,8 @@ TEST_F(GapBandTest, DragThroughRealMouseEvents) {
     EXPECT_EQ(v.State, 0);
 }
 
-TEST_F(GapBandTest, StripsArePaintedRedAndBlue) {
+TEST_F(GapBandTest, StripsArePaintedRedAndBlue)
+{
     TGapBandView h(&host.area, hModel);
     const QImage img = h.GapBand->grab().toImage();
     EXPECT_EQ(QColor(img.pixel(10, 2)), QColor(255, 0, 0));
@@ -168,13 +175,15 @@ TEST_F(GapBandTest, StripsArePaintedRedAndBlue) {
 
 struct GapBandDialog : GapBandTest {
     tvl::TGapBandSetting dlg{host};
-    void open(TGapBandKind k) {
+    void open(TGapBandKind k)
+    {
         dlg.CurrentGapBandKind = k;
         dlg.show();
     }
 };
 
-TEST_F(GapBandDialog, WithoutABandOffersCreate) {
+TEST_F(GapBandDialog, WithoutABandOffersCreate)
+{
     open(tvl::_GapBand_Horizontal_);
     EXPECT_TRUE(dlg.pnlCreateSet->isVisible());
     EXPECT_FALSE(dlg.pnlChangeErase->isVisible());
@@ -184,7 +193,8 @@ TEST_F(GapBandDialog, WithoutABandOffersCreate) {
     dlg.close();
 }
 
-TEST_F(GapBandDialog, CreateWithSizeZeroTakesAThirdOfTheFrame) {
+TEST_F(GapBandDialog, CreateWithSizeZeroTakesAThirdOfTheFrame)
+{
     open(tvl::_GapBand_Horizontal_);
     dlg.edPar1->setText("12.5");
     dlg.edPar2->setText("0");
@@ -200,7 +210,8 @@ TEST_F(GapBandDialog, CreateWithSizeZeroTakesAThirdOfTheFrame) {
     dlg.close();
 }
 
-TEST_F(GapBandDialog, CreateWithATextSizeUsesTheDefaultThird) {
+TEST_F(GapBandDialog, CreateWithATextSizeUsesTheDefaultThird)
+{
     open(tvl::_GapBand_VertiCal_);
     dlg.edPar2->setText("abc");
     dlg.bbGapBandCreate->click();
@@ -208,7 +219,8 @@ TEST_F(GapBandDialog, CreateWithATextSizeUsesTheDefaultThird) {
     dlg.close();
 }
 
-TEST_F(GapBandDialog, DraggingTheCreatedBandShowsModelValues) {
+TEST_F(GapBandDialog, DraggingTheCreatedBandShowsModelValues)
+{
     open(tvl::_GapBand_Horizontal_);
     dlg.bbGapBandCreate->click();
     TGapBandView& b = *host.bands[0];
@@ -220,7 +232,8 @@ TEST_F(GapBandDialog, DraggingTheCreatedBandShowsModelValues) {
     dlg.close();
 }
 
-TEST_F(GapBandDialog, EscapeRightAfterCreateRemovesTheBandButKeepsTheSettings) {
+TEST_F(GapBandDialog, EscapeRightAfterCreateRemovesTheBandButKeepsTheSettings)
+{
     open(tvl::_GapBand_Horizontal_);
     dlg.edPar1->setText("5");
     dlg.edPar2->setText("20");
@@ -233,7 +246,8 @@ TEST_F(GapBandDialog, EscapeRightAfterCreateRemovesTheBandButKeepsTheSettings) {
     EXPECT_EQ(host.rebuilds, 0);
 }
 
-TEST_F(GapBandDialog, SetAppliesRebuildsAndKeepsTheBand) {
+TEST_F(GapBandDialog, SetAppliesRebuildsAndKeepsTheBand)
+{
     open(tvl::_GapBand_Horizontal_);
     dlg.bbGapBandCreate->click();
     dlg.edPar1->setText("7.25");
@@ -247,7 +261,8 @@ TEST_F(GapBandDialog, SetAppliesRebuildsAndKeepsTheBand) {
     EXPECT_FALSE(host.bands[0]->GapBand->isVisible());
 }
 
-TEST_F(GapBandDialog, EraseClearsOnlyItsOwnKind) {
+TEST_F(GapBandDialog, EraseClearsOnlyItsOwnKind)
+{
     host.settings = {1, 2, 3, 4};
     host.createGapBand(tvl::_GapBand_VertiCal_);
     open(tvl::_GapBand_VertiCal_);
@@ -261,7 +276,8 @@ TEST_F(GapBandDialog, EraseClearsOnlyItsOwnKind) {
     EXPECT_EQ(host.rebuilds, 1);
 }
 
-TEST_F(GapBandDialog, ChangeTakesTheTypedValues) {
+TEST_F(GapBandDialog, ChangeTakesTheTypedValues)
+{
     host.settings = {1, 2, 0, 0};
     host.createGapBand(tvl::_GapBand_Horizontal_);
     open(tvl::_GapBand_Horizontal_);

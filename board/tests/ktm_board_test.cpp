@@ -22,7 +22,8 @@ namespace {
 using namespace tvl;
 namespace fs = std::filesystem;
 
-bool has(const std::vector<std::string>& v, const std::string& s) {
+bool has(const std::vector<std::string>& v, const std::string& s)
+{
     return std::find(v.begin(), v.end(), s) != v.end();
 }
 
@@ -37,7 +38,8 @@ struct SampleCase {
 
 class KtmSampleBoard : public ::testing::TestWithParam<SampleCase> {};
 
-TEST_P(KtmSampleBoard, EverySketchHasItsSurfacesDimensionsAndLabels) {
+TEST_P(KtmSampleBoard, EverySketchHasItsSurfacesDimensionsAndLabels)
+{
     boardtest::qtApp();
     const SampleCase& c = GetParam();
     ktmtest::SampleModel s(c.sample);
@@ -51,8 +53,7 @@ TEST_P(KtmSampleBoard, EverySketchHasItsSurfacesDimensionsAndLabels) {
     auto k = ktmtest::buildBoard(s.model, msgs, settings);
     ASSERT_TRUE(k);
     for (const auto& m : msgs.all) {
-        const bool degenerate =
-            m.text.rfind("Линии двух поверхностей вырождены в одну точку", 0) == 0;
+        const bool degenerate = m.text.rfind("Линии двух поверхностей вырождены в одну точку", 0) == 0;
         if (!c.pointsOnly || !degenerate) ADD_FAILURE() << m.kind << ": " << m.text;
     }
     if (c.pointsOnly) {
@@ -95,9 +96,7 @@ TEST_P(KtmSampleBoard, EverySketchHasItsSurfacesDimensionsAndLabels) {
             const int nop = ds.iNOP == -1000 ? -1000 : std::abs(ds.iNOP);
             if (nop != (id == -1000 ? -1000 : std::abs(id))) continue;
             dimLabels.push_back(ds.iNOP == -1000
-                                    ? GetClear0value(Get_DIAM_RAD_SIMM_T_XTO_COAT_Char_Via_DimType(
-                                                         ds.iDTYPE) +
-                                                     ds.sNOM)
+                                    ? GetClear0value(Get_DIAM_RAD_SIMM_T_XTO_COAT_Char_Via_DimType(ds.iDTYPE) + ds.sNOM)
                                     : GetDimNameNoDirDot(ds.sDNAME));
         }
         ASSERT_EQ(o.TvlDimsDC.size(), dimLabels.size());
@@ -118,15 +117,13 @@ TEST_P(KtmSampleBoard, EverySketchHasItsSurfacesDimensionsAndLabels) {
         // fitted: the surfaces and the dimension lines lie inside the scroll box's client area
         // (TMAR circles sit beyond the arrows and may leave it)
         auto inside = [](TPoint p) { return p.X >= 0 && p.X <= 1000 && p.Y >= 0 && p.Y <= 700; };
-        for (const auto& srf : o.TvlSurfsDC)
-            EXPECT_TRUE(inside(srf->P1()) && inside(srf->P2())) << srf->SurfNativeID;
+        for (const auto& srf : o.TvlSurfsDC) EXPECT_TRUE(inside(srf->P1()) && inside(srf->P2())) << srf->SurfNativeID;
         for (const auto& d : o.TvlDimsDC)
-            for (const TTvlPixelCoordLineEntity* e : std::vector<const TTvlPixelCoordLineEntity*>{
-                     d.get(), d->dimSurfLine1.get(), d->dimSurfLine2.get()})
+            for (const TTvlPixelCoordLineEntity* e :
+                 std::vector<const TTvlPixelCoordLineEntity*>{d.get(), d->dimSurfLine1.get(), d->dimSurfLine2.get()})
                 EXPECT_TRUE(inside(e->P1()) && inside(e->P2())) << d->ID->text;
     }
-    EXPECT_NEAR(k->FrameScale,
-                std::min(1000 / k->SurfsAndDimsMaxX, 700 / k->SurfsAndDimsMaxY) * 0.9f, 1e-3);
+    EXPECT_NEAR(k->FrameScale, std::min(1000 / k->SurfsAndDimsMaxX, 700 / k->SurfsAndDimsMaxY) * 0.9f, 1e-3);
 
     // one picture per sketch, read back
     tvl::testing::ScratchDir pics("ktm_png");
@@ -139,8 +136,7 @@ TEST_P(KtmSampleBoard, EverySketchHasItsSurfacesDimensionsAndLabels) {
         EXPECT_EQ(img.size(), QSize(1000, 703));
         int coloured = 0;
         for (int y = 40; y < 700; y += 2)
-            for (int x = 0; x < 1000; x += 2)
-                coloured += img.pixelColor(x, y) != QColor(Qt::white) ? 1 : 0;
+            for (int x = 0; x < 1000; x += 2) coloured += img.pixelColor(x, y) != QColor(Qt::white) ? 1 : 0;
         EXPECT_GT(coloured, 50) << name;
         // plain surfaces are drawn in the surface colour (checked three quarters along them, off
         // their labels, 3 rows down)
@@ -149,10 +145,10 @@ TEST_P(KtmSampleBoard, EverySketchHasItsSurfacesDimensionsAndLabels) {
             if (srf->SurfAttr != attr_realSurf || srf->SurfType == 4 || c.pointsOnly) continue;
             const TPoint a = srf->P1(), e = srf->P2();
             ++plain;
-            shown += img.pixelColor((a.X + 3 * e.X) / 4, (a.Y + 3 * e.Y) / 4 + 3) ==
-                             WinColorToQColor(k->dc.CG(_surfTrace))
-                         ? 1
-                         : 0;
+            shown +=
+                img.pixelColor((a.X + 3 * e.X) / 4, (a.Y + 3 * e.Y) / 4 + 3) == WinColorToQColor(k->dc.CG(_surfTrace))
+                    ? 1
+                    : 0;
         }
         if (plain) {
             EXPECT_GT(shown, 0) << name;
@@ -160,18 +156,18 @@ TEST_P(KtmSampleBoard, EverySketchHasItsSurfacesDimensionsAndLabels) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Samples, KtmSampleBoard,
-    ::testing::Values(SampleCase{"cmd1_part_sketch", TKTM_EDIT_MODE::ktm_Opers_ReadWrite},
-                      SampleCase{"cmd2_sketches", TKTM_EDIT_MODE::ktm_Opers_ReadWrite},
-                      SampleCase{"cone_sketch", TKTM_EDIT_MODE::ktm_Opers_ReadWrite},
-                      SampleCase{"cmd3_plan", TKTM_EDIT_MODE::ktm_Opers_ReadWrite, true},
-                      SampleCase{"cmd6_topology", TKTM_EDIT_MODE::ktm_Opers_ReadOnly},
-                      SampleCase{"cmd5_stage_board", TKTM_EDIT_MODE::ktm_ETAPS_MODE_RW}),
-    [](const auto& i) { return std::string(i.param.sample); });
+INSTANTIATE_TEST_SUITE_P(Samples, KtmSampleBoard,
+                         ::testing::Values(SampleCase{"cmd1_part_sketch", TKTM_EDIT_MODE::ktm_Opers_ReadWrite},
+                                           SampleCase{"cmd2_sketches", TKTM_EDIT_MODE::ktm_Opers_ReadWrite},
+                                           SampleCase{"cone_sketch", TKTM_EDIT_MODE::ktm_Opers_ReadWrite},
+                                           SampleCase{"cmd3_plan", TKTM_EDIT_MODE::ktm_Opers_ReadWrite, true},
+                                           SampleCase{"cmd6_topology", TKTM_EDIT_MODE::ktm_Opers_ReadOnly},
+                                           SampleCase{"cmd5_stage_board", TKTM_EDIT_MODE::ktm_ETAPS_MODE_RW}),
+                         [](const auto& i) { return std::string(i.param.sample); });
 
 // A hundred operations as the core writes them: one sketch each, every dimension on its sketch.
-TEST(KtmSampleBoardLarge, HundredOperationShaft) {
+TEST(KtmSampleBoardLarge, HundredOperationShaft)
+{
     ktmtest::SampleModel s("shaft100", ktmtest::writeHundredOperationShaft);
     ASSERT_TRUE(s.written);
     ASSERT_TRUE(s.coreFinished);
@@ -197,7 +193,8 @@ struct Def {
     TSurfAndCTRdef def;
     TarrDimensionSet dims;
     void oper(int id) { def.OperationsUnicList.push_back(id); }
-    void seg(int oper, int sid, int attr, int type, double x1, double y1, double x2, double y2) {
+    void seg(int oper, int sid, int attr, int type, double x1, double y1, double x2, double y2)
+    {
         TCTRline l;
         l.operationID = oper;
         l.sID = sid;
@@ -209,8 +206,8 @@ struct Def {
         def.MAXpointX = std::max({def.MAXpointX, x1, x2});
         def.MAXpointY = std::max({def.MAXpointY, y1, y2});
     }
-    void dim(int oper, int nr, int kr, const std::string& name, const std::string& nom, int seq,
-             int raw) {
+    void dim(int oper, int nr, int kr, const std::string& name, const std::string& nom, int seq, int raw)
+    {
         TDimensionSet d;
         d.iNOP = oper;
         d.iNR = nr;
@@ -224,7 +221,8 @@ struct Def {
         dims.DIMs.push_back(d);
     }
     /// A stepped shaft: axis, faces 1 and 3, diameters 5 and 6, on every given operation.
-    static Def shaft(std::vector<int> opers) {
+    static Def shaft(std::vector<int> opers)
+    {
         Def d;
         for (int o : opers) {
             d.oper(o);
@@ -240,7 +238,8 @@ struct Def {
 };
 
 struct Built {
-    explicit Built(Def d, TKTMSettings s = {}, TKTMStagePort* stages = nullptr) : def(std::move(d)) {
+    explicit Built(Def d, TKTMSettings s = {}, TKTMStagePort* stages = nullptr) : def(std::move(d))
+    {
         TKTMPorts p;
         p.messages = &msgs;
         p.host = &host;
@@ -253,7 +252,8 @@ struct Built {
     std::unique_ptr<TKTMFrame> k;
 };
 
-TEST(KtmBuild, NoContourNoBoard) {
+TEST(KtmBuild, NoContourNoBoard)
+{
     boardtest::RecordingMessages msgs;
     TKTMPorts p;
     p.messages = &msgs;
@@ -266,7 +266,8 @@ TEST(KtmBuild, NoContourNoBoard) {
     DestroyTirveloKTMplato(k);
 }
 
-TEST(KtmBuild, OneLineGivesTheSmallestRange) {
+TEST(KtmBuild, OneLineGivesTheSmallestRange)
+{
     Def d;
     d.oper(-1000);
     d.seg(-1000, 1, 1, 6, 0, 0, 10, 5);
@@ -278,7 +279,8 @@ TEST(KtmBuild, OneLineGivesTheSmallestRange) {
     EXPECT_EQ(b.k->TVL_RezultFileName, "TVLs.tmp/.RTF");
 }
 
-TEST(KtmBuild, FitScaleOfTheExtent) {
+TEST(KtmBuild, FitScaleOfTheExtent)
+{
     ktmtest::MiniBoard b;
     b.k->ScrollClientFrame = {1000, 600};
     b.k->dc.SurfsAndDimsFrame = {0, 0, 200, 100};
@@ -294,7 +296,8 @@ TEST(KtmBuild, FitScaleOfTheExtent) {
 // The break band cuts [10, 15] out of the Y axis. A segment above it moves down by the band's
 // height; one that starts below it keeps its lower end; one whose lower end lies inside the band
 // has that end moved to the band's lower edge, so that it stays joined to its neighbours.
-TEST(KtmBuild, HorizontalBreakBandKeepsTheContourJoined) {
+TEST(KtmBuild, HorizontalBreakBandKeepsTheContourJoined)
+{
     Def d;
     d.oper(-1000);
     d.seg(-1000, 1, 1, 1, 0, 20, 0, 40);
@@ -324,7 +327,8 @@ TEST(KtmBuild, HorizontalBreakBandKeepsTheContourJoined) {
     EXPECT_GT(g.Height, 0);
 }
 
-TEST(KtmBuild, VerticalBreakBandAndTableCoordinates) {
+TEST(KtmBuild, VerticalBreakBandAndTableCoordinates)
+{
     Def d;
     d.oper(-1000);
     d.seg(-1000, 1, 1, 7, 0, 0, 40, 0);
@@ -347,7 +351,8 @@ TEST(KtmBuild, VerticalBreakBandAndTableCoordinates) {
     EXPECT_DOUBLE_EQ(t.k->ktmSurfAndCTRdef.AllLinesViaOperations[0].x2, 40);
 }
 
-TEST(KtmBuild, ConeSidesGiveOneDiagonalAndALoneSideIsReported) {
+TEST(KtmBuild, ConeSidesGiveOneDiagonalAndALoneSideIsReported)
+{
     Def d;
     d.oper(-1000);
     d.seg(-1000, 4, 1, 4, 100, 0, 0, 0);
@@ -370,7 +375,8 @@ TEST(KtmBuild, ConeSidesGiveOneDiagonalAndALoneSideIsReported) {
               "Поверхность 1005 является катетом КОНУСА, но поверхности второго катета на Чертеж нет.");
 }
 
-TEST(KtmBuild, SurfaceNumbersBeyondTheTablesAreRefused) {
+TEST(KtmBuild, SurfaceNumbersBeyondTheTablesAreRefused)
+{
     Def d = Def::shaft({-1000});
     d.seg(-1000, 5000, 1, 7, 0, 0, 10, 0);
     Built b(d);
@@ -383,7 +389,8 @@ TEST(KtmBuild, SurfaceNumbersBeyondTheTablesAreRefused) {
               "Чертеж.");
 }
 
-TEST(KtmBuild, StageSketchesAreNamedByTheirStages) {
+TEST(KtmBuild, StageSketchesAreNamedByTheirStages)
+{
     struct Stages : TKTMStagePort {
         std::vector<std::pair<int, bool>> loaded;
         int lines = 0;
@@ -404,7 +411,8 @@ TEST(KtmBuild, StageSketchesAreNamedByTheirStages) {
     EXPECT_EQ(stages.lines, 12);
 }
 
-TEST(KtmBuild, DimensionsWithTheirTextsAndMissingSurfaces) {
+TEST(KtmBuild, DimensionsWithTheirTextsAndMissingSurfaces)
+{
     Def d = Def::shaft({-1000, 0, 10});
     d.dim(-1000, 1, 3, "", "+100.000", 0, 1);
     d.dim(10, 1, 2, "L1.3", "30.5", 4, 7);
@@ -428,17 +436,18 @@ TEST(KtmBuild, DimensionsWithTheirTextsAndMissingSurfaces) {
     EXPECT_FLOAT_EQ(d1.dimZmin, 0.4f);
     EXPECT_EQ(d1.ID->hint.substr(0, 34), "30.5(+0.1 -0.2)  [1-2]  metrix: 12");
     ASSERT_EQ(b.msgs.all.size(), 2u);  // the extent and the sketch both miss surface 77
-    EXPECT_EQ(b.msgs.all[1].text,
-              "Ошибка опорных поверхностей размера на операции 0010. Номера поверхностей: 1 - 77");
+    EXPECT_EQ(b.msgs.all[1].text, "Ошибка опорных поверхностей размера на операции 0010. Номера поверхностей: 1 - 77");
     EXPECT_EQ(b.k->DELTA_iIDTTRRAW_OLD_ROOTS_TKR, 0);
 }
 
-TEST(KtmBuild, DimensionHint) {
+TEST(KtmBuild, DimensionHint)
+{
     EXPECT_EQ(MakeDimHint("25", "+0.1", "-0.2", 3, 7, 12.5f), "25(+0.1 -0.2)  [3-7]  metrix: 12.5");
 }
 
 // --- board lifetime and the active sketch --------------------------------------------------------------------
-TEST(KtmBoard, ActiveSketchSelectionAndFreeze) {
+TEST(KtmBoard, ActiveSketchSelectionAndFreeze)
+{
     Built b(Def::shaft({-1000, 0, 10}));
     TKTMFrame& k = *b.k;
     EXPECT_EQ(k.ActiveOperIndex, 0);
@@ -461,14 +470,16 @@ TEST(KtmBoard, ActiveSketchSelectionAndFreeze) {
 }
 
 // --- painting ---------------------------------------------------------------------------------------------------
-TEST(KtmPaint, NothingWhileTheSketchIsHidden) {
+TEST(KtmPaint, NothingWhileTheSketchIsHidden)
+{
     Built b(Def::shaft({-1000, 0, 10}));
     TRecordingBoardCanvas c;
     b.k->MainFrameEntityPaint(c);
     EXPECT_TRUE(c.items.empty());
 }
 
-TEST(KtmPaint, RedLinesShowWhatTheOperationHasNotProducedYet) {
+TEST(KtmPaint, RedLinesShowWhatTheOperationHasNotProducedYet)
+{
     Def d = Def::shaft({-1000, 10});
     // operation 10 lacks surface 6 and carries surface 2 hidden on the board (label "-2")
     auto& L = d.def.AllLinesViaOperations;
@@ -500,7 +511,8 @@ TEST(KtmPaint, RedLinesShowWhatTheOperationHasNotProducedYet) {
     for (const auto& i : none.of("line")) EXPECT_NE(i.pen.color, _DETAIL_LINE_RED_COLOR_);
 }
 
-TEST(KtmPaint, ExtensionGeometryOnlyWithBothSurfacesOnTheSketch) {
+TEST(KtmPaint, ExtensionGeometryOnlyWithBothSurfacesOnTheSketch)
+{
     Def d = Def::shaft({-1000, 10});
     TKTMPorts p;
     boardtest::RecordingMessages msgs;
@@ -534,7 +546,8 @@ struct WheelCase {
 };
 class KtmWheel : public ::testing::TestWithParam<WheelCase> {};
 
-TEST_P(KtmWheel, CtrlWheelResizesTheLabels) {
+TEST_P(KtmWheel, CtrlWheelResizesTheLabels)
+{
     const WheelCase& c = GetParam();
     Def d = Def::shaft({-1000, 0, 10});
     d.dim(10, 1, 2, "L1.3", "30", 1, 1);
@@ -562,11 +575,11 @@ INSTANTIATE_TEST_SUITE_P(Rows, KtmWheel,
                                            WheelCase{"AtTheBottom", 4, -120, 4, 0},
                                            WheelCase{"TwelveToThirteenMoves", 12, 120, 13, 1},
                                            WheelCase{"ThirteenToFourteenStays", 13, 120, 14, 0},
-                                           WheelCase{"FourteenToThirteenMovesBack", 14, -120,
-                                                     13, -1}),
+                                           WheelCase{"FourteenToThirteenMovesBack", 14, -120, 13, -1}),
                          [](const auto& i) { return std::string(i.param.name); });
 
-TEST(KtmWheelShift, ShiftWheelAsksTheWindowToScale) {
+TEST(KtmWheelShift, ShiftWheelAsksTheWindowToScale)
+{
     Built b(Def::shaft({-1000}));
     bool handled = false;
     b.k->TVLScrollBoxMouseWheel(ssShift, -120, handled);
@@ -578,7 +591,8 @@ TEST(KtmWheelShift, ShiftWheelAsksTheWindowToScale) {
     EXPECT_FALSE(handled);
 }
 
-TEST(KtmPanel, CellsColumnsAndRows) {
+TEST(KtmPanel, CellsColumnsAndRows)
+{
     for (int n : {7, 6}) {
         Def d = Def::shaft({-1000, 0, 10});
         for (int i = 0; i < n; ++i) d.dim(10, 1, 2, "L1." + std::to_string(i), "30", i, i + 1);
@@ -597,14 +611,19 @@ TEST(KtmPanel, CellsColumnsAndRows) {
 }
 
 // --- services -------------------------------------------------------------------------------------------------
-TEST(KtmServices, NumberOfAnInsertedOperation) {
+TEST(KtmServices, NumberOfAnInsertedOperation)
+{
     struct Row {
         std::vector<int> opers;
         int after, proposal;
-    } rows[] = {{{-1000, 0, 10, 20}, 2, 15},       {{-1000, 0, 10, 20}, 3, 25},
-                {{-1000, 0, 10, 20}, 0, -10000},   {{-1000, 0, 10, 13}, 2, 11},
-                {{-1000, 0, 10, 11}, 2, -10000},   {{-1000, 0, -20, -40}, 2, -25},
-                {{-1000}, 0, 0},                   {{-1000, 5, 10}, 0, 0}};
+    } rows[] = {{{-1000, 0, 10, 20}, 2, 15},
+                {{-1000, 0, 10, 20}, 3, 25},
+                {{-1000, 0, 10, 20}, 0, -10000},
+                {{-1000, 0, 10, 13}, 2, 11},
+                {{-1000, 0, 10, 11}, 2, -10000},
+                {{-1000, 0, -20, -40}, 2, -25},
+                {{-1000}, 0, 0},
+                {{-1000, 5, 10}, 0, 0}};
     for (const Row& r : rows) {
         Built b(Def::shaft(r.opers));
         EXPECT_EQ(b.k->GetNewOperNumber(r.after), r.proposal) << r.after;
@@ -614,7 +633,8 @@ TEST(KtmServices, NumberOfAnInsertedOperation) {
     EXPECT_EQ(b.k->GetNewOperName(0), "");
 }
 
-TEST(KtmServices, NumberOfAHandDrawnSurface) {
+TEST(KtmServices, NumberOfAHandDrawnSurface)
+{
     ktmtest::MiniBoard b;
     for (int n : {2, 4, 6}) b.vsurf(b.op(0), n, 1);
     EXPECT_EQ(b.k->_Get_NewMaked_Surf_Number(2), 8);
@@ -626,25 +646,25 @@ TEST(KtmServices, NumberOfAHandDrawnSurface) {
     EXPECT_EQ(even.k->_Get_NewMaked_Surf_Number(2), 102);
 }
 
-TEST(KtmServices, ShowFormAtASketchBeyondTheList) {
+TEST(KtmServices, ShowFormAtASketchBeyondTheList)
+{
     Built b(Def::shaft({-1000, 0, 10, 20, 30}));
     b.k->ShowKTMplatoForm(7, false);
     EXPECT_EQ(b.host.shownSelected, 0);
     EXPECT_EQ(b.k->Status, TKTMStatus::_ktmReOpen_);
-    EXPECT_EQ(b.host.shownNames,
-              (std::vector<std::string>{"Чертеж", "0000", "0010", "0020", "0030"}));
+    EXPECT_EQ(b.host.shownNames, (std::vector<std::string>{"Чертеж", "0000", "0010", "0020", "0030"}));
     b.k->ShowKTMplatoForm(-1, true);
     EXPECT_EQ(b.k->Status, TKTMStatus::_ktmNew_);
 }
 
-TEST(KtmServices, MachiningOfASurface) {
+TEST(KtmServices, MachiningOfASurface)
+{
     Built b(Def::shaft({-1000, 0, 10}));
     TKTMFrame& k = *b.k;
     k.SelectActiveOperIndex(1);
     k.Add_or_Remove_MACHINING("5", true);
     ASSERT_EQ(b.msgs.all.size(), 1u);
-    EXPECT_EQ(b.msgs.all[0].text,
-              "Задавать обработку поверхности на Чертеже или Заготовке запрешено. Операция: 0000");
+    EXPECT_EQ(b.msgs.all[0].text, "Задавать обработку поверхности на Чертеже или Заготовке запрешено. Операция: 0000");
     k.SelectActiveOperIndex(2);
     k.Add_or_Remove_MACHINING("5", true);
     TSurfTvlDC& s = *k.OperFramesList[2]->GetSurfTvlDC("5");
@@ -655,7 +675,8 @@ TEST(KtmServices, MachiningOfASurface) {
     EXPECT_EQ(s.LineTraceWide, 2);
 }
 
-TEST(KtmServices, FindTheDimensionOfATableRow) {
+TEST(KtmServices, FindTheDimensionOfATableRow)
+{
     Def d = Def::shaft({-1000, 0, 10});
     d.dim(10, 1, 2, "L1.3", "30", 1, 7);
     Built b(d);

@@ -18,20 +18,21 @@ using ktmtest::MiniBoard;
 constexpr double kPi = 3.14159265358979323846;
 
 // --- mapping and line entities ----------------------------------------------------------------------
-TEST(KtmPrimitives, MappingFlipsYAddsTheMarginAndGoesBack) {
+TEST(KtmPrimitives, MappingFlipsYAddsTheMarginAndGoesBack)
+{
     MiniBoard b;
     const TPoint c = b.k->dc._GetTvlDCpointFromRealModel({10, 20}, 2);
     EXPECT_EQ(c.X, 35);
     EXPECT_EQ(c.Y, 75);
     for (TPointF p : {TPointF{0, 0}, TPointF{12.3f, 45.6f}, TPointF{99.9f, 0.1f}}) {
-        const TPointF back =
-            b.k->dc._GetRealModelPointFromTvlDC(b.k->dc._GetTvlDCpointFromRealModel(p, 3.7f), 3.7f);
+        const TPointF back = b.k->dc._GetRealModelPointFromTvlDC(b.k->dc._GetTvlDCpointFromRealModel(p, 3.7f), 3.7f);
         EXPECT_NEAR(back.x, p.x, 1 / 3.7);
         EXPECT_NEAR(back.y, p.y, 1 / 3.7);
     }
 }
 
-TEST(KtmPrimitives, SegmentBoxLocalPointsAndTraceWidth) {
+TEST(KtmPrimitives, SegmentBoxLocalPointsAndTraceWidth)
+{
     MiniBoard b;
     TTvlPixelCoordLineEntity e(b.k->dc, _surfTrace);
     e.SetGeomParams({{10, 50}, {40, 20}}, {0, 0}, 6);
@@ -54,7 +55,8 @@ TEST(KtmPrimitives, SegmentBoxLocalPointsAndTraceWidth) {
     EXPECT_EQ(four.LineTraceWide, 4);
 }
 
-TEST(KtmPrimitives, ArrowSitsOnTheSecondPointWithBarbsBehindIt) {
+TEST(KtmPrimitives, ArrowSitsOnTheSecondPointWithBarbsBehindIt)
+{
     MiniBoard b;
     TTvlPixelCoordLineEntity e(b.k->dc, _dimMainLineWithArrow);
     ASSERT_TRUE(e.ArrowShape);
@@ -77,7 +79,8 @@ TEST(KtmPrimitives, ArrowSitsOnTheSecondPointWithBarbsBehindIt) {
     EXPECT_EQ(MakeArrowShape(b.k->dc, 10, clNone)->BrushColor, b.k->dc.CG(_dimArrow));
 }
 
-TEST(KtmPrimitives, LabelsFollowTheirTexts) {
+TEST(KtmPrimitives, LabelsFollowTheirTexts)
+{
     MiniBoard b;
     TTvlRealCoordLineEntity none(b.k->dc, _surfTrace, kNoLabelText, kNoLabelText);
     EXPECT_FALSE(none.ID);
@@ -93,7 +96,8 @@ TEST(KtmPrimitives, LabelsFollowTheirTexts) {
     EXPECT_EQ(hidden.TMAR->tag, _TMAR_);
 }
 
-TEST(KtmPrimitives, CtrlDragMovesTheLabelAndTheHookTakesOtherPresses) {
+TEST(KtmPrimitives, CtrlDragMovesTheLabelAndTheHookTakesOtherPresses)
+{
     MiniBoard b;
     TTvlRealCoordLineEntity e(b.k->dc, _surfTrace, "5", kNoLabelText);
     e.ID->setBounds(100, 50, 16, 12);
@@ -135,7 +139,8 @@ struct StyleCase {
 
 class KtmSurfStyle : public ::testing::TestWithParam<StyleCase> {};
 
-TEST_P(KtmSurfStyle, AttributeBitsAndTypeGiveThePen) {
+TEST_P(KtmSurfStyle, AttributeBitsAndTypeGiveThePen)
+{
     const StyleCase& c = GetParam();
     MiniBoard b;
     b.op(2).AddSurf({{0, 0}, {10, 0}}, c.attr, c.type, 1, "3", kNoLabelText, "", "");
@@ -150,21 +155,19 @@ TEST_P(KtmSurfStyle, AttributeBitsAndTypeGiveThePen) {
 INSTANTIATE_TEST_SUITE_P(
     Rows, KtmSurfStyle,
     ::testing::Values(
-        StyleCase{"MachinedHeatTreatedIsRed", 1 + 8 + 16 + 1024, 7, TPenStyle::solid, 0x0000FF, 0,
-                  TBrushStyle::solid, 6},
-        StyleCase{"MachinedCoatedIsGreen", 1 + 8 + 16 + 2048, 7, TPenStyle::solid, 0x008000, 0,
-                  TBrushStyle::solid, 6},
-        StyleCase{"Machined", 1 + 8 + 16, 7, TPenStyle::solid, -1, _selectedSurftrace,
-                  TBrushStyle::solid, 6},
-        StyleCase{"MachinedConeSideIsHatched", 1 + 8 + 16 + 256, 7, TPenStyle::dashDot, -1,
-                  _plainLine, TBrushStyle::diagcross, 2},
+        StyleCase{"MachinedHeatTreatedIsRed", 1 + 8 + 16 + 1024, 7, TPenStyle::solid, 0x0000FF, 0, TBrushStyle::solid,
+                  6},
+        StyleCase{"MachinedCoatedIsGreen", 1 + 8 + 16 + 2048, 7, TPenStyle::solid, 0x008000, 0, TBrushStyle::solid, 6},
+        StyleCase{"Machined", 1 + 8 + 16, 7, TPenStyle::solid, -1, _selectedSurftrace, TBrushStyle::solid, 6},
+        StyleCase{"MachinedConeSideIsHatched", 1 + 8 + 16 + 256, 7, TPenStyle::dashDot, -1, _plainLine,
+                  TBrushStyle::diagcross, 2},
         StyleCase{"Axis", 0, 4, TPenStyle::dashDot, -1, _plainLine, TBrushStyle::fdiagonal, 2},
-        StyleCase{"ConeDiagonal", 1 + 512, 7, TPenStyle::solid, -1, _coneDiag, TBrushStyle::solid,
-                  2},
+        StyleCase{"ConeDiagonal", 1 + 512, 7, TPenStyle::solid, -1, _coneDiag, TBrushStyle::solid, 2},
         StyleCase{"PlainSurface", 1, 7, TPenStyle::solid, -1, _surfTrace, TBrushStyle::solid, 2}),
     [](const auto& i) { return std::string(i.param.name); });
 
-TEST(KtmSurf, DefaultLabelPlaceHasItsLowerRightCornerAtTheBoxCentre) {
+TEST(KtmSurf, DefaultLabelPlaceHasItsLowerRightCornerAtTheBoxCentre)
+{
     MiniBoard b;
     TSurfTvlDC s(&b.op(2), _surfTrace, "3", kNoLabelText);
     s.SetBounds(100, 100, 40, 20);
@@ -175,7 +178,8 @@ TEST(KtmSurf, DefaultLabelPlaceHasItsLowerRightCornerAtTheBoxCentre) {
     EXPECT_EQ(s.ID->top, 98);
 }
 
-TEST(KtmSurf, CtrlDroppedLabelKeepsItsModelPlaceThroughRescales) {
+TEST(KtmSurf, CtrlDroppedLabelKeepsItsModelPlaceThroughRescales)
+{
     MiniBoard b;
     TSurfTvlDC* s = b.vsurf(b.op(2), 3, 10);
     TTvlLabel* id = s->ID.get();
@@ -199,7 +203,8 @@ TEST(KtmSurf, CtrlDroppedLabelKeepsItsModelPlaceThroughRescales) {
     EXPECT_EQ(id->left, left);
 }
 
-TEST(KtmSurf, HiddenSurfacePaintsNothingAndHidesItsLabel) {
+TEST(KtmSurf, HiddenSurfacePaintsNothingAndHidesItsLabel)
+{
     MiniBoard b;
     b.op(2).AddSurf({{0, 0}, {10, 0}}, 16384 + 1, 7, 1, "-3", kNoLabelText, "", "");
     TSurfTvlDC& s = *b.op(2).TvlSurfsDC.back();
@@ -210,7 +215,8 @@ TEST(KtmSurf, HiddenSurfacePaintsNothingAndHidesItsLabel) {
     EXPECT_FALSE(s.ID->visible);
 }
 
-TEST(KtmSurf, RenameChecksTheNumberAndTheSketchList) {
+TEST(KtmSurf, RenameChecksTheNumberAndTheSketchList)
+{
     MiniBoard b;
     TSurfTvlDC* s = b.vsurf(b.op(2), 3, 10);
     EXPECT_TRUE(s->Check_and_if_need_RenameSurf(3));
@@ -225,7 +231,8 @@ TEST(KtmSurf, RenameChecksTheNumberAndTheSketchList) {
     EXPECT_FALSE(loose.Check_and_if_need_RenameSurf(45));
 }
 
-TEST(KtmSurf, StageValuesFallBackToTheTemplate) {
+TEST(KtmSurf, StageValuesFallBackToTheTemplate)
+{
     struct Stages : TKTMStagePort {
         int GetETT_TEMPLATE_IT(int) override { return 9; }
         float GetETT_TEMPLATE_Zmin(int) override { return 0.3f; }
@@ -249,7 +256,8 @@ TEST(KtmSurf, StageValuesFallBackToTheTemplate) {
 
 // --- dimension entity -------------------------------------------------------------------------------------
 struct DimBoard : MiniBoard {
-    explicit DimBoard(int type = 3, int oper = 2) {
+    explicit DimBoard(int type = 3, int oper = 2)
+    {
         o = &op(oper);
         nr = vsurf(*o, 1, 0);
         kr = vsurf(*o, 3, 30);
@@ -261,7 +269,8 @@ struct DimBoard : MiniBoard {
     TDimTvlDC* d;
 };
 
-TEST(KtmDim, LabelAtTheTextPointAndCircleOneDiagonalBeyondTheArrow) {
+TEST(KtmDim, LabelAtTheTextPointAndCircleOneDiagonalBeyondTheArrow)
+{
     DimBoard b;
     const TDimTvlDC& d = *b.d;
     const TPoint t = b.k->dc._GetTvlDCpointFromRealModel(d.DimGeomSet.TextPoint, 2);
@@ -279,7 +288,8 @@ TEST(KtmDim, LabelAtTheTextPointAndCircleOneDiagonalBeyondTheArrow) {
     EXPECT_EQ(b.o->arrExtDrawTMARlines[0].p2.X, d.TMARcanvasPoint.X);
 }
 
-TEST(KtmDim, DiameterCircleSitsOnTheLineFromItsStartInDiameterMode) {
+TEST(KtmDim, DiameterCircleSitsOnTheLineFromItsStartInDiameterMode)
+{
     for (bool mode : {true, false}) {
         DimBoard b(d_D);
         b.k->dc.colors.DrawTMARdiamDimsMode = mode;
@@ -297,7 +307,8 @@ TEST(KtmDim, DiameterCircleSitsOnTheLineFromItsStartInDiameterMode) {
     }
 }
 
-TEST(KtmDim, CtrlShiftDragAlongTheSurfaceChangesTheMetric) {
+TEST(KtmDim, CtrlShiftDragAlongTheSurfaceChangesTheMetric)
+{
     DimBoard b;
     TDimTvlDC& d = *b.d;
     const float before = d.DimGeomSet.Metrix;
@@ -317,7 +328,8 @@ TEST(KtmDim, CtrlShiftDragAlongTheSurfaceChangesTheMetric) {
     EXPECT_NEAR(d.DimGeomSet.Metrix, m, 0.01);
 }
 
-TEST(KtmDim, CtrlDragMovesOnlyTheText) {
+TEST(KtmDim, CtrlDragMovesOnlyTheText)
+{
     DimBoard b;
     TDimTvlDC& d = *b.d;
     const float m = d.DimGeomSet.Metrix;
@@ -330,15 +342,15 @@ TEST(KtmDim, CtrlDragMovesOnlyTheText) {
     EXPECT_NEAR(d.DimGeomSet.DimTextY, d.IDuserRealPoint.y - d.DimGeomSet.MainLineMid.y, 1e-4);
 }
 
-TEST(KtmDim, TmarDropSnapsOntoTheLineWithinTenDegrees) {
+TEST(KtmDim, TmarDropSnapsOntoTheLineWithinTenDegrees)
+{
     for (double deg : {8.0, 12.0}) {
         DimBoard b;
         TDimTvlDC& d = *b.d;
         const TPoint touch = d.P2();
         const double r = 60, a = deg * kPi / 180;
         // a centre `deg` degrees off the line beyond the touch point (the line runs to +x)
-        const TPoint centre{touch.X + int(std::lround(r * std::cos(a))),
-                            touch.Y - int(std::lround(r * std::sin(a)))};
+        const TPoint centre{touch.X + int(std::lround(r * std::cos(a))), touch.Y - int(std::lround(r * std::sin(a)))};
         d.TMAR->left = centre.X - d.TMAR->width / 2;
         d.TMAR->top = centre.Y - d.TMAR->height / 2;
         const TPoint dropped{d.TMAR->left + d.TMAR->width / 2, d.TMAR->top + d.TMAR->height / 2};
@@ -352,7 +364,8 @@ TEST(KtmDim, TmarDropSnapsOntoTheLineWithinTenDegrees) {
     }
 }
 
-TEST(KtmDim, GuaranteeLevelColours) {
+TEST(KtmDim, GuaranteeLevelColours)
+{
     DimBoard b;
     TDimTvlDC& d = *b.d;
     const TWinColor own = d.ID->color;
@@ -372,7 +385,8 @@ TEST(KtmDim, GuaranteeLevelColours) {
     EXPECT_EQ(d.ID->color, own);
 }
 
-TEST(KtmDim, ZminAndGradeTexts) {
+TEST(KtmDim, ZminAndGradeTexts)
+{
     DimBoard b;
     TDimTvlDC& d = *b.d;
     EXPECT_EQ(d.GetDim_sZmin(), "");
@@ -388,7 +402,8 @@ TEST(KtmDim, ZminAndGradeTexts) {
     EXPECT_FLOAT_EQ(d.dimZmin, 0);
 }
 
-TEST(KtmDim, AltReleaseShowsTheSourceRow) {
+TEST(KtmDim, AltReleaseShowsTheSourceRow)
+{
     DimBoard b;
     b.k->DELTA_iIDTTRRAW_OLD_ROOTS_TKR = 0;
     b.d->TableLine = -5;
@@ -400,7 +415,8 @@ TEST(KtmDim, AltReleaseShowsTheSourceRow) {
     EXPECT_EQ(b.host.sourceRows[1], std::make_pair(2, 7));
 }
 
-TEST(KtmDim, ClippingIntoTheRangeShortensTheMetric) {
+TEST(KtmDim, ClippingIntoTheRangeShortensTheMetric)
+{
     TDimGeom g;
     g.MainLine = {{5, 5}, {10, 5}};
     g.Line1 = {{5, 5}, {5, 0}};
@@ -421,7 +437,8 @@ TEST(KtmDim, ClippingIntoTheRangeShortensTheMetric) {
 }
 
 // --- the sketch ----------------------------------------------------------------------------------------------
-TEST(KtmSketch, FreshSketchAndItsSurfaceNumbers) {
+TEST(KtmSketch, FreshSketchAndItsSurfaceNumbers)
+{
     MiniBoard b;
     TOperFrame& o = b.op(2);
     EXPECT_FLOAT_EQ(o.OperZmin, 0.5f);
@@ -444,7 +461,8 @@ TEST(KtmSketch, FreshSketchAndItsSurfaceNumbers) {
     EXPECT_EQ(o.TvlSurfsArr.size(), 3u);
 }
 
-TEST(KtmSketch, BlankAndPartDrawing) {
+TEST(KtmSketch, BlankAndPartDrawing)
+{
     MiniBoard ops;
     EXPECT_TRUE(ops.op(1).IsOperZAGOTOVKA());
     EXPECT_TRUE(ops.op(0).IsOperDETAIL());
@@ -453,7 +471,8 @@ TEST(KtmSketch, BlankAndPartDrawing) {
     EXPECT_TRUE(stages.op(2).IsOperZAGOTOVKA());
 }
 
-TEST(KtmSketch, NoTmarOnDrawingAndBlankNorForLayerDimensions) {
+TEST(KtmSketch, NoTmarOnDrawingAndBlankNorForLayerDimensions)
+{
     MiniBoard b;
     for (int i : {0, 1}) {
         TSurfTvlDC* a = b.vsurf(b.op(i), 1, 0);
@@ -475,7 +494,8 @@ TEST(KtmSketch, NoTmarOnDrawingAndBlankNorForLayerDimensions) {
     EXPECT_EQ(b.op(2).TvlDimsDC.size(), n);
 }
 
-TEST(KtmSketch, RemovedDimensionTakesOnlyItsOwnLeaderLine) {
+TEST(KtmSketch, RemovedDimensionTakesOnlyItsOwnLeaderLine)
+{
     MiniBoard b;
     TOperFrame& o = b.op(2);
     TSurfTvlDC* s1 = b.vsurf(o, 1, 0);
@@ -506,7 +526,8 @@ TEST(KtmSketch, RemovedDimensionTakesOnlyItsOwnLeaderLine) {
     dd.LabelMouseUp(dd.ID.get(), TMouseButton::left, ssCtrl | ssShift, 0, 0);
 }
 
-TEST(KtmSketch, OperationValueTextsAndAliases) {
+TEST(KtmSketch, OperationValueTextsAndAliases)
+{
     MiniBoard b;
     TOperFrame& o = b.op(2);
     o.SetOper_Zmin("abc");
@@ -521,7 +542,8 @@ TEST(KtmSketch, OperationValueTextsAndAliases) {
     EXPECT_EQ(GetShortOperAlias(15), "Оп. 15");
 }
 
-TEST(KtmSketch, LabelsOfASketchThatIsNotActiveStayHidden) {
+TEST(KtmSketch, LabelsOfASketchThatIsNotActiveStayHidden)
+{
     MiniBoard b;
     TSurfTvlDC* s = b.vsurf(b.op(2), 3, 10);
     b.k->ActiveOperIndex = 1;
@@ -532,7 +554,8 @@ TEST(KtmSketch, LabelsOfASketchThatIsNotActiveStayHidden) {
     EXPECT_TRUE(s->ID->visible);
 }
 
-TEST(KtmSketch, PictureSizeBorderAndName) {
+TEST(KtmSketch, PictureSizeBorderAndName)
+{
     boardtest::qtApp();
     MiniBoard b;
     b.vsurf(b.op(2), 3, 10);

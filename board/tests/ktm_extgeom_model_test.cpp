@@ -7,7 +7,8 @@
 
 namespace {
 
-TEST(KtmExtGeomCopy, KindSurfacesParametersPenAndColour) {
+TEST(KtmExtGeomCopy, KindSurfacesParametersPenAndColour)
+{
     tvl::TExtNONESsurfsGeom m;
     m.surfIDnative = 12;
     m.surfIDalien = 3;

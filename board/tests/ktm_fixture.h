@@ -27,13 +27,15 @@ namespace fs = std::filesystem;
 struct SampleModel {
     explicit SampleModel(const std::string& sample)
         : SampleModel(sample, [&](const fs::path& work) {
-              fs::copy(fs::path(TVL_TESTDATA_DIR) / "samples" / sample, work,
-                       fs::copy_options::recursive);
+              fs::copy(fs::path(TVL_TESTDATA_DIR) / "samples" / sample, work, fs::copy_options::recursive);
               return true;
-          }) {}
+          })
+    {
+    }
     /// A work folder written by `write` instead of a sample.
     SampleModel(const std::string& name, const std::function<bool(const fs::path&)>& write)
-        : dir("ktm_" + name), work(dir.path() / "work") {
+        : dir("ktm_" + name), work(dir.path() / "work")
+    {
         written = write(work);
         QProcess core;
         core.setWorkingDirectory(QString::fromStdString(dir.path().string()));
@@ -44,8 +46,8 @@ struct SampleModel {
         settings.contourFile = work / (fs::exists(work / "TIRVELO.CTR") ? "TIRVELO.CTR" : "TIRVELO.LTR");
         settings.dimensionFile = work / "TIRVELO.DIM";
         settings.useProjectXYcoordLock = true;
-        loaded = model.LoadSurfaceseAndContourListFromCTRorLTRFile(
-            true, tvl::TKTM_EDIT_MODE::ktm_Opers_ReadWrite, settings, ports);
+        loaded = model.LoadSurfaceseAndContourListFromCTRorLTRFile(true, tvl::TKTM_EDIT_MODE::ktm_Opers_ReadWrite,
+                                                                   settings, ports);
         if (fs::exists(settings.dimensionFile)) model.LoadDimensionsFromFileDIM(settings, ports);
     }
     tvl::testing::ScratchDir dir;
@@ -60,10 +62,9 @@ struct SampleModel {
 };
 
 /// The board as the program builds it after a calculation, without a window.
-inline std::unique_ptr<tvl::TKTMFrame> buildBoard(const tvl::TNvxPlatoModel& m,
-                                                  boardtest::RecordingMessages& msgs,
-                                                  tvl::TKTMSettings s = {},
-                                                  tvl::TKTMPorts p = {}) {
+inline std::unique_ptr<tvl::TKTMFrame> buildBoard(const tvl::TNvxPlatoModel& m, boardtest::RecordingMessages& msgs,
+                                                  tvl::TKTMSettings s = {}, tvl::TKTMPorts p = {})
+{
     std::unique_ptr<tvl::TKTMFrame> k;
     p.messages = &msgs;
     tvl::MakeTirveloKTMplatoWithScrollBoxAndRichMemo(k, m.SurfAndCTRdef, m.arrDimensionSet, s, p);

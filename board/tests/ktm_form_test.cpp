@@ -55,7 +55,8 @@ struct NoUi : reports::ReportsUiPort {
 
 struct BoardWindow : ::testing::Test {
     AppFirst app;
-    static ktmtest::SampleModel& sample() {
+    static ktmtest::SampleModel& sample()
+    {
         static ktmtest::SampleModel s("cmd2_sketches");
         return s;
     }
@@ -67,13 +68,12 @@ struct BoardWindow : ::testing::Test {
     std::vector<std::string> openedDocs;
     std::unique_ptr<Ttvl_KTMplatoForm> w;
 
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_TRUE(sample().coreFinished);
         ASSERT_GT(sample().loaded, 0);
         TKtmWindowLinks links;
-        links.resultsRtf = [] {
-            return std::string("{\\rtf1\\ansi Results of the calculation\\par}");
-        };
+        links.resultsRtf = [] { return std::string("{\\rtf1\\ansi Results of the calculation\\par}"); };
         links.makeResultsDocument = [this](bool view, const std::string& rtf, const std::string& f,
                                            const std::vector<std::string>& pics) {
             return document.make(view, rtf, f, pics);
@@ -92,23 +92,25 @@ struct BoardWindow : ::testing::Test {
         w->TvlKTM->ShowKTMplatoForm(-1, false);
         QCoreApplication::processEvents();
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         if (w) w->hide();
     }
-    void select(int i) {
+    void select(int i)
+    {
         w->rgOpersItems.at(std::size_t(i))->click();
         QCoreApplication::processEvents();
     }
     /// The first operation sketch (beyond the drawing and the blank) with dimensions.
-    int operationWithDims() const {
+    int operationWithDims() const
+    {
         for (int i = 2; i < w->TvlKTM->OperCount(); ++i)
             if (!w->TvlKTM->OperFramesList[std::size_t(i)]->TvlDimsDC.empty()) return i;
         return -1;
     }
-    static QPoint centre(const TTvlLabel& l) {
-        return QPoint(l.left + l.width / 2, l.top + l.height / 2);
-    }
-    bool sketchPainted() {
+    static QPoint centre(const TTvlLabel& l) { return QPoint(l.left + l.width / 2, l.top + l.height / 2); }
+    bool sketchPainted()
+    {
         const QImage img = w->TVLScrollBox->grab().toImage();
         for (int y = 0; y < img.height(); y += 3)
             for (int x = 0; x < img.width(); x += 3)
@@ -117,7 +119,8 @@ struct BoardWindow : ::testing::Test {
     }
 };
 
-TEST_F(BoardWindow, ListsEverySketchAndShowsTheSelectedOne) {
+TEST_F(BoardWindow, ListsEverySketchAndShowsTheSelectedOne)
+{
     ASSERT_EQ(w->rgOpersCount(), w->TvlKTM->OperCount());
     EXPECT_EQ(w->rgOpersItem(0), "Чертеж");
     EXPECT_EQ(w->rgOpersItemIndex(), 0);
@@ -134,7 +137,8 @@ TEST_F(BoardWindow, ListsEverySketchAndShowsTheSelectedOne) {
     EXPECT_FALSE(w->actMakeNewSurf->isEnabled());
 }
 
-TEST_F(BoardWindow, EditsADimensionThroughItsDialog) {
+TEST_F(BoardWindow, EditsADimensionThroughItsDialog)
+{
     const int op = operationWithDims();
     select(op);
     TDimTvlDC& d = *w->activeOper()->TvlDimsDC.front();
@@ -150,7 +154,8 @@ TEST_F(BoardWindow, EditsADimensionThroughItsDialog) {
     EXPECT_NE(w->arrNOM_BO_HO.front().find("33.5"), std::string::npos);
 }
 
-TEST_F(BoardWindow, StretchesANewDimensionBetweenTwoSurfaceFields) {
+TEST_F(BoardWindow, StretchesANewDimensionBetweenTwoSurfaceFields)
+{
     const int op = operationWithDims();
     select(op);
     TOperFrame& o = *w->activeOper();
@@ -184,7 +189,8 @@ TEST_F(BoardWindow, StretchesANewDimensionBetweenTwoSurfaceFields) {
     EXPECT_FALSE(w->LineDrawing);
 }
 
-TEST_F(BoardWindow, DrawsANewSurfaceOnTheDrawing) {
+TEST_F(BoardWindow, DrawsANewSurfaceOnTheDrawing)
+{
     select(0);
     TOperFrame& o = *w->activeOper();
     const std::size_t before = o.TvlSurfsDC.size();
@@ -193,9 +199,8 @@ TEST_F(BoardWindow, DrawsANewSurfaceOnTheDrawing) {
     answerNextDialog<TTvl_KTM_SurfEditForm>([](TTvl_KTM_SurfEditForm* f) { f->reject(); });
     QTest::mousePress(w->TVLScrollBox, Qt::LeftButton, Qt::ControlModifier, QPoint(200, 300));
     QTest::mouseMove(w->TVLScrollBox, QPoint(400, 300));
-    QMouseEvent move(QEvent::MouseMove, QPointF(400, 300),
-                     w->TVLScrollBox->mapToGlobal(QPointF(400, 300)), Qt::NoButton, Qt::LeftButton,
-                     Qt::ControlModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(400, 300), w->TVLScrollBox->mapToGlobal(QPointF(400, 300)),
+                     Qt::NoButton, Qt::LeftButton, Qt::ControlModifier);
     QCoreApplication::sendEvent(w->TVLScrollBox, &move);
     EXPECT_EQ(w->OldX, 400);
     QTest::mouseRelease(w->TVLScrollBox, Qt::LeftButton, Qt::ControlModifier, QPoint(400, 300));
@@ -208,7 +213,8 @@ TEST_F(BoardWindow, DrawsANewSurfaceOnTheDrawing) {
     EXPECT_FALSE(w->LineDrawing);
 }
 
-TEST_F(BoardWindow, InsertsCopiesAndRenamesOperations) {
+TEST_F(BoardWindow, InsertsCopiesAndRenamesOperations)
+{
     const int n = w->rgOpersCount();
     // Insert after the last operation: appended, not selected.
     select(n - 1);
@@ -217,8 +223,7 @@ TEST_F(BoardWindow, InsertsCopiesAndRenamesOperations) {
     EXPECT_EQ(w->TvlKTM->OperCount(), n + 1);
     EXPECT_EQ(w->rgOpersItemIndex(), n - 1);
     EXPECT_TRUE(w->TvlKTM->OperFramesList.back()->TvlSurfsDC.empty());
-    for (int i = 0; i < w->TvlKTM->OperCount(); ++i)
-        EXPECT_EQ(w->TvlKTM->OperFramesList[std::size_t(i)]->OperInd, i);
+    for (int i = 0; i < w->TvlKTM->OperCount(); ++i) EXPECT_EQ(w->TvlKTM->OperFramesList[std::size_t(i)]->OperInd, i);
     // Copy an operation: the copy follows it with the same surfaces and dimensions.
     const int op = operationWithDims();
     select(op);
@@ -244,7 +249,8 @@ TEST_F(BoardWindow, InsertsCopiesAndRenamesOperations) {
                      "отражения изменений в таблице \"Технология\" выполните \"Сохранить\": 0017"));
 }
 
-TEST_F(BoardWindow, ExportsAnOperationIntoTheTechnologyTableAndUndoes) {
+TEST_F(BoardWindow, ExportsAnOperationIntoTheTechnologyTableAndUndoes)
+{
     grids.addTTRRow("0", "1");
     const int op = operationWithDims();
     select(op);
@@ -269,7 +275,8 @@ TEST_F(BoardWindow, ExportsAnOperationIntoTheTechnologyTableAndUndoes) {
     EXPECT_EQ(grids.ttrOps(), before);
 }
 
-TEST_F(BoardWindow, RemovingAnOperationTakesItsRowsWithUndo) {
+TEST_F(BoardWindow, RemovingAnOperationTakesItsRowsWithUndo)
+{
     const int op = operationWithDims();
     select(op);
     const std::string alias = w->activeOper()->operAlias;
@@ -286,7 +293,8 @@ TEST_F(BoardWindow, RemovingAnOperationTakesItsRowsWithUndo) {
     EXPECT_EQ(grids.ttrOps(), before);
 }
 
-TEST_F(BoardWindow, DrawingExportReplacesSurfaceAndDrawingTables) {
+TEST_F(BoardWindow, DrawingExportReplacesSurfaceAndDrawingTables)
+{
     select(0);
     w->btExport_From_PLATO_To_Table_Click();
     int surfaces = 0;
@@ -304,7 +312,8 @@ TEST_F(BoardWindow, DrawingExportReplacesSurfaceAndDrawingTables) {
     EXPECT_EQ(grids.surfaceDirection(std::stoi(d.dimSurfNR->ID->text)), d.dimSurfNR->SurfDir);
 }
 
-TEST_F(BoardWindow, ColourPresetRebuildsTheBoard) {
+TEST_F(BoardWindow, ColourPresetRebuildsTheBoard)
+{
     answerNextDialog<Ttvl_KTMconfig>([](Ttvl_KTMconfig* d) {
         d->btnBlackAndWhite->click();
         d->bbOK->click();
@@ -315,7 +324,8 @@ TEST_F(BoardWindow, ColourPresetRebuildsTheBoard) {
     EXPECT_EQ(w->rgOpersCount(), w->TvlKTM->OperCount());
 }
 
-TEST_F(BoardWindow, BreakBandViewsAreReachable) {
+TEST_F(BoardWindow, BreakBandViewsAreReachable)
+{
     EXPECT_TRUE(w->actGapBandHorizontal->isEnabled());
     EXPECT_TRUE(w->actGapBandHorizontal->isVisible());
     w->actGapBandHorizontal->trigger();
@@ -327,7 +337,8 @@ TEST_F(BoardWindow, BreakBandViewsAreReachable) {
     w->gapBandSettingForm->close();
 }
 
-TEST_F(BoardWindow, PicturesOfEverySketchAreReadableImages) {
+TEST_F(BoardWindow, PicturesOfEverySketchAreReadableImages)
+{
     w->TvlKTM->TVL_RezultFileName = (sample().dir.path() / "part.RTF").string();
     w->ExportOperFramesListDrawingsViaTvlScrollBoxToPngFiles();
     const auto& names = w->TvlKTM->OperImageFileNames;
@@ -343,7 +354,8 @@ TEST_F(BoardWindow, PicturesOfEverySketchAreReadableImages) {
     EXPECT_EQ(w->TvlKTM->ActiveOperIndex, 0);
 }
 
-TEST_F(BoardWindow, ResultsDocumentOpensInLibreOffice) {
+TEST_F(BoardWindow, ResultsDocumentOpensInLibreOffice)
+{
     tvl::testing::ScratchDir out("ktm_doc");
     w->TvlKTM->TVL_RezultFileName = out.file("part.RTF");
     w->actKTMMakeOfficeFile->trigger();
@@ -356,24 +368,20 @@ TEST_F(BoardWindow, ResultsDocumentOpensInLibreOffice) {
     env << ("HOME=" + QString::fromStdString(out.dir()));
     lo.setEnvironment(env);
     lo.start(QStringLiteral("soffice"),
-             {QStringLiteral("--headless"), QStringLiteral("--convert-to"),
-              QStringLiteral("txt:Text"), QStringLiteral("--outdir"),
-              QString::fromStdString(out.dir()), QString::fromStdString(docx)});
+             {QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("txt:Text"),
+              QStringLiteral("--outdir"), QString::fromStdString(out.dir()), QString::fromStdString(docx)});
     ASSERT_TRUE(lo.waitForFinished(120000));
     const std::string txt = tvl::testing::readFileBytes(out.path() / "part.txt");
-    EXPECT_NE(txt.find("Results of the calculation"), std::string::npos)
-        << lo.readAll().toStdString();
+    EXPECT_NE(txt.find("Results of the calculation"), std::string::npos) << lo.readAll().toStdString();
     // LibreOffice lays the document out with one picture per sketch.
     QProcess pdf;
     pdf.setEnvironment(env);
     pdf.start(QStringLiteral("soffice"),
               {QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("pdf"),
-               QStringLiteral("--outdir"), QString::fromStdString(out.dir()),
-               QString::fromStdString(docx)});
+               QStringLiteral("--outdir"), QString::fromStdString(out.dir()), QString::fromStdString(docx)});
     ASSERT_TRUE(pdf.waitForFinished(120000));
     QProcess images;
-    images.start(QStringLiteral("pdfimages"),
-                 {QStringLiteral("-list"), QString::fromStdString(out.file("part.pdf"))});
+    images.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), QString::fromStdString(out.file("part.pdf"))});
     ASSERT_TRUE(images.waitForFinished(60000));
     const QStringList rows = QString::fromUtf8(images.readAll()).split('\n', Qt::SkipEmptyParts);
     int pictures = 0;
@@ -382,18 +390,18 @@ TEST_F(BoardWindow, ResultsDocumentOpensInLibreOffice) {
     EXPECT_GE(pictures, w->TvlKTM->OperCount());
 }
 
-TEST_F(BoardWindow, OwnViewerReportsADocumentThatWasNotWritten) {
+TEST_F(BoardWindow, OwnViewerReportsADocumentThatWasNotWritten)
+{
     // The viewer's path: a document that could not be made is a failure, not a success.
-    w->links.makeResultsDocument = [](bool, const std::string&, const std::string&,
-                                      const std::vector<std::string>&) {
+    w->links.makeResultsDocument = [](bool, const std::string&, const std::string&, const std::vector<std::string>&) {
         return std::string("/no/such.docx");
     };
-    EXPECT_FALSE(w->_MakeTIRVELO_Rezult_DOCx_FileWith_Or_WithOutDrawings(1, "{\\rtf1 x}",
-                                                                         "/no/such.RTF", {}));
+    EXPECT_FALSE(w->_MakeTIRVELO_Rezult_DOCx_FileWith_Or_WithOutDrawings(1, "{\\rtf1 x}", "/no/such.RTF", {}));
     EXPECT_EQ(messages.all.back().kind, "errorBox");
 }
 
-TEST_F(BoardWindow, MetricFileIsReadBackWithTwoDecimals) {
+TEST_F(BoardWindow, MetricFileIsReadBackWithTwoDecimals)
+{
     tvl::testing::ScratchDir out("ktm_kdm");
     const std::string kdm = out.file("TIRVELO.KDM");
     const int last = MakeMETRIX_KDM_fileForLoadToTables(w->TvlKTM, kdm, -65535, messages);
@@ -418,7 +426,8 @@ TEST_F(BoardWindow, MetricFileIsReadBackWithTwoDecimals) {
     EXPECT_EQ(lines, expected);
 }
 
-TEST_F(BoardWindow, OpensFromTheMainWindowOrSaysWhyNot) {
+TEST_F(BoardWindow, OpensFromTheMainWindowOrSaysWhyNot)
+{
     std::string reason;
     TKtmOpenRequest r;
     r.projectDir = sample().dir.path().string() + "/missing/";
@@ -427,7 +436,8 @@ TEST_F(BoardWindow, OpensFromTheMainWindowOrSaysWhyNot) {
     EXPECT_EQ(reason, kNoBoardModelText);
 }
 
-TEST_F(BoardWindow, EscapeEndsEveryDrawingMode) {
+TEST_F(BoardWindow, EscapeEndsEveryDrawingMode)
+{
     select(0);
     w->actMakeNewSurf->trigger();
     ASSERT_EQ(w->TVLScrollBox->labelAt(QPoint(200, 300)), nullptr);
@@ -444,7 +454,8 @@ namespace {
 
 using namespace tvl;
 
-TEST_F(BoardWindow, BlinkOfAFieldEndsAtItsLimit) {
+TEST_F(BoardWindow, BlinkOfAFieldEndsAtItsLimit)
+{
     const int op = operationWithDims();
     select(op);
     TTvlLabel* f = w->activeOper()->TvlDimsDC.front()->ID.get();
@@ -461,7 +472,8 @@ TEST_F(BoardWindow, BlinkOfAFieldEndsAtItsLimit) {
     EXPECT_EQ(w->KTMTimer->mode, TKTMPlatoTimer::_timer_off_);
 }
 
-TEST_F(BoardWindow, CtrlArrowMovesTheDrawing) {
+TEST_F(BoardWindow, CtrlArrowMovesTheDrawing)
+{
     const int step = RoundEven(w->TvlKTM->SurfsAndDimsMaxY / 20.0);
     QTest::keyClick(w.get(), Qt::Key_Left, Qt::ControlModifier);
     EXPECT_EQ(w->_HORIZONTAL_MOVE_DRAWING_ON_KTM_, step);
@@ -471,7 +483,8 @@ TEST_F(BoardWindow, CtrlArrowMovesTheDrawing) {
     EXPECT_EQ(w->_HORIZONTAL_MOVE_DRAWING_ON_KTM_, 0);
 }
 
-TEST_F(BoardWindow, DoubleClickOnTheDimensionPanelEditsThatDimension) {
+TEST_F(BoardWindow, DoubleClickOnTheDimensionPanelEditsThatDimension)
+{
     const int op = operationWithDims();
     select(op);
     w->pnlDimsInfo->show();
@@ -484,7 +497,8 @@ TEST_F(BoardWindow, DoubleClickOnTheDimensionPanelEditsThatDimension) {
     EXPECT_EQ(d.sdimHO, "-0.3");
 }
 
-TEST_F(BoardWindow, HeatTreatmentDimensionOnAPreselectedField) {
+TEST_F(BoardWindow, HeatTreatmentDimensionOnAPreselectedField)
+{
     const int op = operationWithDims();
     select(op);
     TOperFrame& o = *w->activeOper();
@@ -503,15 +517,15 @@ TEST_F(BoardWindow, HeatTreatmentDimensionOnAPreselectedField) {
     EXPECT_EQ(o.TvlDimsDC.back()->DimTypeKind, 200);
 }
 
-TEST_F(BoardWindow, CommandWithoutAFieldWaitsForOne) {
+TEST_F(BoardWindow, CommandWithoutAFieldWaitsForOne)
+{
     const int op = operationWithDims();
     select(op);
     w->activeLabel = nullptr;
     w->actMakeNewDim->trigger();
     EXPECT_TRUE(w->ErrorSurfSelectMode_actMakeNewDim);
     EXPECT_TRUE(w->lblSurfIDerror->isVisible());
-    EXPECT_EQ(w->lblSurfIDerror->text().toStdString(),
-              "Выберите поле иденитификатора поверхности начала размера.");
+    EXPECT_EQ(w->lblSurfIDerror->text().toStdString(), "Выберите поле иденитификатора поверхности начала размера.");
     // The next press on a surface field runs the command on it.
     TSurfTvlDC* s = nullptr;
     for (auto& x : w->activeOper()->TvlSurfsDC)
@@ -529,7 +543,8 @@ namespace {
 
 using namespace tvl;
 
-TEST_F(BoardWindow, RenameWithTechnologyRowsAsksAndTakesAnUndoSnapshot) {
+TEST_F(BoardWindow, RenameWithTechnologyRowsAsksAndTakesAnUndoSnapshot)
+{
     const int op = operationWithDims();
     select(op);
     const std::string alias = w->activeOper()->operAlias;
@@ -547,7 +562,8 @@ TEST_F(BoardWindow, RenameWithTechnologyRowsAsksAndTakesAnUndoSnapshot) {
     EXPECT_EQ(grids.ttrOps(), before);
 }
 
-TEST_F(BoardWindow, RenameToANameTheTableHoldsIsRefused) {
+TEST_F(BoardWindow, RenameToANameTheTableHoldsIsRefused)
+{
     const int op = operationWithDims();
     select(op);
     grids.addTTRRow("17", "3");
@@ -564,11 +580,10 @@ namespace {
 
 using namespace tvl;
 
-TEST(KtmStageExport, StageColumnReplacesThePlanColumnAndFillsTheGrid) {
+TEST(KtmStageExport, StageColumnReplacesThePlanColumnAndFillsTheGrid)
+{
     TPlanTable plan;
-    ASSERT_GT(plan.LoadTIRVELOplnToArrPLN(std::string(TVL_TESTDATA_DIR) +
-                                          "/samples/cmd5_stage_board/TIRVELO.PLN"),
-              0);
+    ASSERT_GT(plan.LoadTIRVELOplnToArrPLN(std::string(TVL_TESTDATA_DIR) + "/samples/cmd5_stage_board/TIRVELO.PLN"), 0);
     const int surf = plan.arrPLN[1].NPov;
     TStringGridModel GPLN(30, 2);
     TKtmRecordingMessages messages;
@@ -578,8 +593,7 @@ TEST(KtmStageExport, StageColumnReplacesThePlanColumnAndFillsTheGrid) {
     EXPECT_FLOAT_EQ(plan.arrPLN[1].arrET[2].Zmin, 0.25f);
     // A surface the part list does not hold is reported and skipped.
     ASSERT_EQ(messages.all.size(), 1u);
-    EXPECT_EQ(messages.all[0].text,
-              "Неожиданная ошибка при записи этапов в таблицу. Поверхность:4199");
+    EXPECT_EQ(messages.all[0].text, "Неожиданная ошибка при записи этапов в таблицу. Поверхность:4199");
     EXPECT_EQ(GPLN.rowCount(), plan.Global_PLN_Size + 1);
     EXPECT_EQ(GPLN.cell(4, 1), "9");
     EXPECT_EQ(GPLN.cell(29, 1), std::to_string(surf));
@@ -591,7 +605,8 @@ namespace {
 
 using namespace tvl;
 
-TEST_F(BoardWindow, OperationRowsFollowTheSequenceNumbers) {
+TEST_F(BoardWindow, OperationRowsFollowTheSequenceNumbers)
+{
     const int op = operationWithDims();
     select(op);
     TOperFrame& o = *w->activeOper();
@@ -630,14 +645,14 @@ namespace {
 
 using namespace tvl;
 
-TEST_F(BoardWindow, RubberLineIsPaintedOverTheDrawing) {
+TEST_F(BoardWindow, RubberLineIsPaintedOverTheDrawing)
+{
     select(0);
     w->actMakeNewSurf->trigger();
     ASSERT_EQ(w->TVLScrollBox->labelAt(QPoint(200, 300)), nullptr);
     QTest::mousePress(w->TVLScrollBox, Qt::LeftButton, Qt::ControlModifier, QPoint(200, 300));
-    QMouseEvent move(QEvent::MouseMove, QPointF(400, 300),
-                     w->TVLScrollBox->mapToGlobal(QPointF(400, 300)), Qt::NoButton, Qt::LeftButton,
-                     Qt::ControlModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(400, 300), w->TVLScrollBox->mapToGlobal(QPointF(400, 300)),
+                     Qt::NoButton, Qt::LeftButton, Qt::ControlModifier);
     QCoreApplication::sendEvent(w->TVLScrollBox, &move);
     const QImage img = w->TVLScrollBox->grab().toImage();
     int dark = 0;
@@ -653,7 +668,8 @@ TEST_F(BoardWindow, RubberLineIsPaintedOverTheDrawing) {
     EXPECT_LT(left, dark);
 }
 
-TEST_F(BoardWindow, OpensForAProjectWorkFolder) {
+TEST_F(BoardWindow, OpensForAProjectWorkFolder)
+{
     tvl::testing::ScratchDir project("ktm_open");
     const auto work = project.path() / "TVLs.tmp";
     std::filesystem::create_directories(work);
@@ -683,7 +699,8 @@ namespace {
 
 using namespace tvl;
 
-TEST_F(BoardWindow, RemovingABlinkingDimensionStopsTheBlink) {
+TEST_F(BoardWindow, RemovingABlinkingDimensionStopsTheBlink)
+{
     const int op = operationWithDims();
     select(op);
     TDimTvlDC& d = *w->activeOper()->TvlDimsDC.front();

@@ -11,7 +11,8 @@
 
 namespace ktmtest {
 
-inline bool writeHundredOperationShaft(const std::filesystem::path& folder) {
+inline bool writeHundredOperationShaft(const std::filesystem::path& folder)
+{
     using namespace tvl_fixtures;
     WorkFolder w;
     w.projectName = "SHAFT100";

@@ -17,9 +17,8 @@ class Grids {
 public:
     Grids();
     ~Grids();
-    std::array<tvl::TStringGridModel, 4> cells{
-        tvl::TStringGridModel(15, 2), tvl::TStringGridModel(14, 2), tvl::TStringGridModel(18, 2),
-        tvl::TStringGridModel(30, 2)};
+    std::array<tvl::TStringGridModel, 4> cells{tvl::TStringGridModel(15, 2), tvl::TStringGridModel(14, 2),
+                                               tvl::TStringGridModel(18, 2), tvl::TStringGridModel(30, 2)};
     int rebuilds = 0;
     tvl::TKtmTables port();
     /// Takes the grids' present content as the start of their histories.

@@ -25,7 +25,8 @@ struct RecordingHost : tvl::TKTMHost {
     void EditOneSurf(tvl::TSurfTvlDC&) override { ++editedSurfs; }
     void EditOneDim(tvl::TDimTvlDC&) override { ++editedDims; }
     void ShowSourceTableGrid(int table, int row) override { sourceRows.push_back({table, row}); }
-    void ShowForm(const std::vector<std::string>& names, int sel, bool) override {
+    void ShowForm(const std::vector<std::string>& names, int sel, bool) override
+    {
         shownNames = names;
         shownSelected = sel;
     }
@@ -35,7 +36,8 @@ struct RecordingHost : tvl::TKTMHost {
 /// (frame 0..100 x 0..50, offset 0) a model point (x, y) is the canvas point (2x + 15, 115 - 2y).
 struct MiniBoard {
     explicit MiniBoard(std::vector<std::string> ids = {"-1000", "0", "10"},
-                       tvl::TKTM_EDIT_MODE mode = tvl::TKTM_EDIT_MODE::ktm_Opers_ReadWrite) {
+                       tvl::TKTM_EDIT_MODE mode = tvl::TKTM_EDIT_MODE::ktm_Opers_ReadWrite)
+    {
         tvl::TKTMPorts p;
         p.messages = &msgs;
         p.host = &host;
@@ -52,14 +54,14 @@ struct MiniBoard {
         k->FrameRangeMAX = {100, 50};
         k->hText = 5;
         for (std::size_t i = 0; i < ids.size(); ++i) {
-            k->OperFramesList.push_back(
-                std::make_unique<tvl::TOperFrame>(k.get(), ids[i], 6000, 4000));
+            k->OperFramesList.push_back(std::make_unique<tvl::TOperFrame>(k.get(), ids[i], 6000, 4000));
             k->OperFramesList.back()->OperInd = int(i);
         }
     }
     tvl::TOperFrame& op(int i) { return *k->OperFramesList[std::size_t(i)]; }
     /// A vertical surface at x from y0 to y1.
-    tvl::TSurfTvlDC* vsurf(tvl::TOperFrame& o, int n, float x, float y0 = 0, float y1 = 20) {
+    tvl::TSurfTvlDC* vsurf(tvl::TOperFrame& o, int n, float x, float y0 = 0, float y1 = 20)
+    {
         o.AddSurf({{x, y0}, {x, y1}}, 1, 6, 1, std::to_string(n), tvl::kNoLabelText, "h", "e");
         return o.TvlSurfsDC.back().get();
     }

@@ -9,7 +9,8 @@ namespace {
 using namespace tvl;
 using ktmtest::MiniBoard;
 
-ktm::TExtNONESsurfsGeom geom(int kind, std::vector<float> p, int native = 3, int alien = 5) {
+ktm::TExtNONESsurfsGeom geom(int kind, std::vector<float> p, int native = 3, int alien = 5)
+{
     ktm::TExtNONESsurfsGeom g;
     g.geomKind = kind;
     g.surfIDnative = native;
@@ -18,7 +19,8 @@ ktm::TExtNONESsurfsGeom geom(int kind, std::vector<float> p, int native = 3, int
     return g;
 }
 
-TEST(KtmScale, ScaleIsRefusedOnlyWhenTheModelOverflowsBothWays) {
+TEST(KtmScale, ScaleIsRefusedOnlyWhenTheModelOverflowsBothWays)
+{
     MiniBoard b;  // drawing area 6000 x 4000, model 100 x 50
     b.k->ActiveOperIndex = 2;
     TOperFrame& o = b.op(2);
@@ -33,7 +35,8 @@ TEST(KtmScale, ScaleIsRefusedOnlyWhenTheModelOverflowsBothWays) {
     EXPECT_EQ(s->P1().Y, 50 * 70 + 15 + 1);
 }
 
-TEST(KtmScale, LockedRescaleShowsTheSketchAgain) {
+TEST(KtmScale, LockedRescaleShowsTheSketchAgain)
+{
     MiniBoard b;
     b.k->ActiveOperIndex = 2;
     b.op(2).VisibleON_OFF(true);
@@ -44,14 +47,13 @@ TEST(KtmScale, LockedRescaleShowsTheSketchAgain) {
     EXPECT_FALSE(b.op(2).Visible);
 }
 
-TEST(KtmScale, ExtensionGeometryToCanvasValues) {
+TEST(KtmScale, ExtensionGeometryToCanvasValues)
+{
     MiniBoard b;
     TOperFrame& o = b.op(2);
     o.OperFrameScale = 4;
-    o.arrExtDrawNONEsurfs = {geom(ktm::CIRCLE_OBJ, {10, 10, 5}),
-                             geom(ktm::ARC_OBJ, {10, 10, 5, 30.4f, 89.6f}),
-                             geom(ktm::POINT_OBJ, {10, 10, 2}),
-                             geom(ktm::RECTANGLE_OBJ, {0, 0, 10, 5, 90}),
+    o.arrExtDrawNONEsurfs = {geom(ktm::CIRCLE_OBJ, {10, 10, 5}), geom(ktm::ARC_OBJ, {10, 10, 5, 30.4f, 89.6f}),
+                             geom(ktm::POINT_OBJ, {10, 10, 2}), geom(ktm::RECTANGLE_OBJ, {0, 0, 10, 5, 90}),
                              geom(ktm::LINESEG_OBJ, {0, 0, 10, 5})};
     o.SetExtDrawNONESurfGeomParams(4, {0, 0});
     // pix(x, y) at scale 4: (4x + 15, 200 + 15 - 4y)
@@ -78,7 +80,8 @@ TEST(KtmScale, ExtensionGeometryToCanvasValues) {
     EXPECT_EQ(l[4], 150);
 }
 
-TEST(KtmScale, FilletBoxAndEndPoints) {
+TEST(KtmScale, FilletBoxAndEndPoints)
+{
     MiniBoard b;
     TOperFrame& o = b.op(2);
     o.OperFrameScale = 1;
@@ -91,7 +94,8 @@ TEST(KtmScale, FilletBoxAndEndPoints) {
     EXPECT_TRUE(b.msgs.all.empty());
 }
 
-TEST(KtmScale, ParallelFilletLinesStopTheConversion) {
+TEST(KtmScale, ParallelFilletLinesStopTheConversion)
+{
     MiniBoard b;
     TOperFrame& o = b.op(2);
     auto bad = geom(ktm::RADIUSROUND_OBJ, {2, 0, 0, 10, 0, 0, 5, 10, 5}, 7, 9);
@@ -110,7 +114,8 @@ TEST(KtmScale, ParallelFilletLinesStopTheConversion) {
     EXPECT_EQ(o.arrExtDrawNONEsurfs[0].paramsInt[1], 77);
 }
 
-TEST(KtmScale, RedLinesAtTheSketchScale) {
+TEST(KtmScale, RedLinesAtTheSketchScale)
+{
     MiniBoard b;
     TExtDrawDETAILlineGeom l;
     l.fpnts = {{10, 0}, {10, 20}};

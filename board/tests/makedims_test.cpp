@@ -19,7 +19,8 @@ using tvl::TMakeDimsLogic;
 struct Dialog {
     TMakeDimsLogic l;
     std::vector<std::string> errors;
-    Dialog(const std::string& oper = "010") {
+    Dialog(const std::string& oper = "010")
+    {
         l.errorMessage = [this](const std::string& t) { errors.push_back(t); };
         l.ClearNewDimsArray(oper);
         l.SetSurfsForMakeDims({"3", "7", "9", "12"}, {1, 2, 1, 1});
@@ -27,33 +28,34 @@ struct Dialog {
     }
 };
 
-TEST(MakeDims, DifferentDirectionsAddNothing) {
+TEST(MakeDims, DifferentDirectionsAddNothing)
+{
     Dialog d;
     d.l.clickSurfNR(0);
     d.l.krIndex = 1;  // chosen before the start surface changed the enabled set
     EXPECT_FALSE(d.l.bbMakeDimClick());
-    EXPECT_EQ(
-        d.errors,
-        (std::vector<std::string>{"Поверхности конца и начала размера имеют разные направления."}));
+    EXPECT_EQ(d.errors, (std::vector<std::string>{"Поверхности конца и начала размера имеют разные направления."}));
     EXPECT_TRUE(d.l.cgSelectedDims.empty());
 }
 
-TEST(MakeDims, StartSurfaceDisablesOtherDirectionsAndItself) {
+TEST(MakeDims, StartSurfaceDisablesOtherDirectionsAndItself)
+{
     Dialog d;
     d.l.clickSurfNR(0);
     EXPECT_EQ(d.l.krEnabled, (std::vector<bool>{false, false, true, true}));
     EXPECT_EQ(d.l.lbSurfNR, "3");
 }
 
-TEST(MakeDims, SameSurfaceTwiceAddsNothing) {
+TEST(MakeDims, SameSurfaceTwiceAddsNothing)
+{
     Dialog d;
     d.l.nrIndex = d.l.krIndex = 2;
     EXPECT_FALSE(d.l.bbMakeDimClick());
-    EXPECT_EQ(d.errors,
-              (std::vector<std::string>{"Поверхности конца и начала размера совпадают."}));
+    EXPECT_EQ(d.errors, (std::vector<std::string>{"Поверхности конца и начала размера совпадают."}));
 }
 
-TEST(MakeDims, DefaultsOfAnOperationsDimension) {
+TEST(MakeDims, DefaultsOfAnOperationsDimension)
+{
     Dialog d;
     d.l.clickSurfNR(0);
     d.l.clickSurfKR(2);
@@ -76,7 +78,8 @@ TEST(MakeDims, DefaultsOfAnOperationsDimension) {
     EXPECT_FALSE(d.l.GetOneDimValuesFromArray(1, v));
 }
 
-TEST(MakeDims, PartDrawingDimensionReadsBackAsQuestionMarks) {
+TEST(MakeDims, PartDrawingDimensionReadsBackAsQuestionMarks)
+{
     Dialog d("Чертеж");
     d.l.clickSurfNR(0);
     d.l.clickSurfKR(3);
@@ -87,7 +90,8 @@ TEST(MakeDims, PartDrawingDimensionReadsBackAsQuestionMarks) {
     EXPECT_EQ(v.sNOM, "?");
 }
 
-TEST(MakeDims, AskedParametersGetARunningSequenceNumber) {
+TEST(MakeDims, AskedParametersGetARunningSequenceNumber)
+{
     Dialog d;
     d.l.askDimParams = true;
     d.l.editDimension = [](TDimEditValues v) {
@@ -106,7 +110,8 @@ TEST(MakeDims, AskedParametersGetARunningSequenceNumber) {
     EXPECT_EQ(d.l.NewDimsValues[1].OneDimValue[tvl::_Nom].value, "D5=Ø20");
 }
 
-TEST(MakeDims, EditsKeepTheirTextAcrossShowings) {
+TEST(MakeDims, EditsKeepTheirTextAcrossShowings)
+{
     Dialog d;
     d.l.ClearNewDimsArray("020");
     d.l.SetSurfsForMakeDims({"1", "2"}, {0, 0});
@@ -116,7 +121,8 @@ TEST(MakeDims, EditsKeepTheirTextAcrossShowings) {
     EXPECT_TRUE(d.l.NewDimsValues.empty());
 }
 
-TEST(MakeDimsWindow, ClicksMakeAnEntryOffscreen) {
+TEST(MakeDimsWindow, ClicksMakeAnEntryOffscreen)
+{
     boardtest::qtApp();
     tvl::Ttvl_KTMMakeDimsForm form;
     form.logic.ClearNewDimsArray("010");

@@ -20,7 +20,8 @@ using boardtest::TempDir;
 
 /// A shaft along X (radius 20, length 100) with a machined outer surface, and a radial hole of
 /// radius 3 as sub-contour 2 whose axis stands at x = 50.
-std::string shaftWithHole() {
+std::string shaftWithHole()
+{
     return coreBlock(-1000, {{1, 1, 1, 4, 1, 0, 0, 100, 0},
                              {2, 0, 1, 1, 1, 0, 0, 0, 20},
                              {3, 1, 1, 7, 1 + 8 + 16, 0, 20, 100, 20},
@@ -38,7 +39,8 @@ struct Export {
     tvl::TOpenSCADModels scad;
     tvl::TPlatoLoadSettings settings;
     tvl::TPlatoPorts ports;
-    Export() {
+    Export()
+    {
         ports.messages = &messages;
         ports.openscad = &scad;
         scad.messages = &messages;
@@ -49,22 +51,24 @@ struct Export {
         scad.settings.dateTimeText = [] { return std::string("17.12.2026/12:00:00"); };
         scad.settings.contourSeq = {"11,12@1 0", "*", "*", "*"};
     }
-    int load(const std::string& bytes) {
+    int load(const std::string& bytes)
+    {
         settings.contourFile = dir.write("TIRVELO.CTR", bytes);
-        return model.LoadSurfaceseAndContourListFromCTRorLTRFile(
-            true, tvl::TKTM_EDIT_MODE::ktm_Opers_ReadWrite, settings, ports);
+        return model.LoadSurfaceseAndContourListFromCTRorLTRFile(true, tvl::TKTM_EDIT_MODE::ktm_Opers_ReadWrite,
+                                                                 settings, ports);
     }
 };
 
 /// Runs Debian's openscad on the model as the user's export does: the whole solid is computed and
 /// written as STL. openscad exits 0 on many of its complaints, so its output must hold no ERROR and
 /// no WARNING (a solid that is not a valid 2-manifold only warns).
-void expectRenders(const std::filesystem::path& scad, const std::filesystem::path& dir) {
+void expectRenders(const std::filesystem::path& scad, const std::filesystem::path& dir)
+{
     const auto stl = dir / (scad.stem().string() + ".stl");
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QStringLiteral("openscad"), {QStringLiteral("-o"), QString::fromStdString(stl.string()),
-                                         QString::fromStdString(scad.string())});
+    p.start(QStringLiteral("openscad"),
+            {QStringLiteral("-o"), QString::fromStdString(stl.string()), QString::fromStdString(scad.string())});
     ASSERT_TRUE(p.waitForFinished(120000)) << "openscad did not finish";
     const std::string out = p.readAll().toStdString();
     EXPECT_EQ(p.exitCode(), 0) << out;
@@ -78,7 +82,8 @@ void expectRenders(const std::filesystem::path& scad, const std::filesystem::pat
     EXPECT_GT(std::filesystem::file_size(stl), 1000u);
 }
 
-TEST(OpenSCADExport, ModelOfTheContourFileRendersInOpenSCAD) {
+TEST(OpenSCADExport, ModelOfTheContourFileRendersInOpenSCAD)
+{
     Export e;
     ASSERT_EQ(e.load(shaftWithHole()), 8);
     ASSERT_TRUE(e.scad.Is_OpenSCAD_exists());
@@ -114,20 +119,18 @@ TEST(OpenSCADExport, ModelOfTheContourFileRendersInOpenSCAD) {
         "[ 20.000,100.000], // 4 reverse,\r\n"
         "]);\r\n";
     EXPECT_EQ(text.substr(0, head.size()), head);
-    EXPECT_NE(text.find("startAng2=0; nItems2=1;//@Начальный угол и Количество экземпляров.\r\n"),
-              std::string::npos);
-    EXPECT_NE(
-        text.find(
-            "difference(){\r\n translate([dX1,dY1,0]) rotate(a=[ 0,90,0])ModuleSolid_1_DET();\r\n"
-            " for(ang=[startAng2:360/nItems2:360+startAng2])\r\n"
-            " rotate(a=[ang,0,0]) translate([dX2,dY2,0])rotate(a=[-90,0,0])\r\n"
-            "   ModuleSolid_2_DET();\r\n;}"),
-        std::string::npos)
+    EXPECT_NE(text.find("startAng2=0; nItems2=1;//@Начальный угол и Количество экземпляров.\r\n"), std::string::npos);
+    EXPECT_NE(text.find("difference(){\r\n translate([dX1,dY1,0]) rotate(a=[ 0,90,0])ModuleSolid_1_DET();\r\n"
+                        " for(ang=[startAng2:360/nItems2:360+startAng2])\r\n"
+                        " rotate(a=[ang,0,0]) translate([dX2,dY2,0])rotate(a=[-90,0,0])\r\n"
+                        "   ModuleSolid_2_DET();\r\n;}"),
+              std::string::npos)
         << text;
     expectRenders(name, e.dir.path);
 }
 
-TEST(OpenSCADExport, DisplayModeUnitesAndHighlightsTheMainSolid) {
+TEST(OpenSCADExport, DisplayModeUnitesAndHighlightsTheMainSolid)
+{
     Export e;
     ASSERT_GT(e.load(shaftWithHole()), 0);
     const std::string name = e.scad.MakeOpenSCADfile(1, "m.scad", true);
@@ -137,7 +140,8 @@ TEST(OpenSCADExport, DisplayModeUnitesAndHighlightsTheMainSolid) {
     expectRenders(name, e.dir.path);
 }
 
-TEST(OpenSCADExport, SubContourWithoutPlacementIsLeftOutOfTheAssembly) {
+TEST(OpenSCADExport, SubContourWithoutPlacementIsLeftOutOfTheAssembly)
+{
     Export e;
     e.scad.settings.contourSeq = {"*", "1,2@1 0", "*", "*"};
     ASSERT_GT(e.load(shaftWithHole()), 0);
@@ -149,11 +153,10 @@ TEST(OpenSCADExport, SubContourWithoutPlacementIsLeftOutOfTheAssembly) {
     expectRenders(name, e.dir.path);
 }
 
-TEST(OpenSCADExport, PartNotABodyOfRotationDropsTheModel) {
+TEST(OpenSCADExport, PartNotABodyOfRotationDropsTheModel)
+{
     Export e;
-    ASSERT_GT(
-        e.load(coreBlock(-1000, {{2, 0, 1, 1, 1, 0, 0, 0, 20}, {3, 1, 1, 7, 1, 0, 20, 100, 20}})),
-        0);
+    ASSERT_GT(e.load(coreBlock(-1000, {{2, 0, 1, 1, 1, 0, 0, 0, 20}, {3, 1, 1, 7, 1, 0, 20, 100, 20}})), 0);
     EXPECT_FALSE(e.scad.OpenSCAD_STATUS);
     EXPECT_FALSE(e.scad.Is_OpenSCAD_exists());
     RecordingMessages m;
@@ -162,7 +165,8 @@ TEST(OpenSCADExport, PartNotABodyOfRotationDropsTheModel) {
     EXPECT_EQ(m.all[0].caption, "Dariz AZO");
 }
 
-TEST(OpenSCADExport, ConeSecondLegIsTakenBack) {
+TEST(OpenSCADExport, ConeSecondLegIsTakenBack)
+{
     Export e;
     ASSERT_GT(e.load(coreBlock(-1000, {{1, 1, 1, 4, 1, 0, 0, 100, 0},
                                        {2, 0, 1, 1, 1, 0, 0, 0, 10},
@@ -172,8 +176,7 @@ TEST(OpenSCADExport, ConeSecondLegIsTakenBack) {
               0);
     const auto& l = e.scad.lines(1);
     bool taken = false;
-    for (const auto& s : l)
-        taken = taken || s == "//[ 20.000, 20.000], // 4 reverse вторая сторона конуса(-)";
+    for (const auto& s : l) taken = taken || s == "//[ 20.000, 20.000], // 4 reverse вторая сторона конуса(-)";
     EXPECT_TRUE(taken);
     expectRenders(e.scad.MakeOpenSCADfile(1, "c.scad", false), e.dir.path);
 }
@@ -190,12 +193,12 @@ struct PointCase {
 const PointCase kPoints[] = {
     {"plain", 1.5f, 2.25f, "5", 7, false, false, "", "[  1.500,  2.250], // 5 "},
     {"reversed", 1.5f, 2.25f, "5", 7, false, true, "", "[  2.250,  1.500], // 5 reverse"},
-    {"machined_coated", 1, 2, "6", 2, true, false, "COAT",
-     "[  1.000,  2.000], // 6  COAT MACHINING 2"},
+    {"machined_coated", 1, 2, "6", 2, true, false, "COAT", "[  1.000,  2.000], // 6  COAT MACHINING 2"},
     {"wide_value_widens", 12345.5f, -1, "7", 1, false, false, "", "[12345.500, -1.000], // 7 "},
 };
 class PointLine : public ::testing::TestWithParam<PointCase> {};
-TEST_P(PointLine, Form) {
+TEST_P(PointLine, Form)
+{
     const auto& c = GetParam();
     tvl::TOpenSCADModels m;
     ASSERT_TRUE(m.addSegToArrOpenSCAD(3, c.x, c.y, c.surf, c.type, c.machining, c.reverse, c.xto));
@@ -210,22 +213,18 @@ struct AngleCase {
     const char* line;
 };
 const AngleCase kAngles[] = {
-    {"count_and_angle", "3,4@6 30",
-     "startAng2=30; nItems2=6;//@Начальный угол и Количество экземпляров."},
-    {"no_blank_after_at", "5@3",
-     "startAng2=3; nItems2=1;//@Начальный угол и Количество экземпляров."},
-    {"negative_count", "@-4 15",
-     "startAng2=15; nItems2=4;//@Начальный угол и Количество экземпляров."},
+    {"count_and_angle", "3,4@6 30", "startAng2=30; nItems2=6;//@Начальный угол и Количество экземпляров."},
+    {"no_blank_after_at", "5@3", "startAng2=3; nItems2=1;//@Начальный угол и Количество экземпляров."},
+    {"negative_count", "@-4 15", "startAng2=15; nItems2=4;//@Начальный угол и Количество экземпляров."},
     {"no_at_sign", "3,4", ""},
 };
 class AngleLine : public ::testing::TestWithParam<AngleCase> {};
-TEST_P(AngleLine, Form) {
-    EXPECT_EQ(tvl::GetAngleAndNumberVars(GetParam().option, 2), GetParam().line);
-}
+TEST_P(AngleLine, Form) { EXPECT_EQ(tvl::GetAngleAndNumberVars(GetParam().option, 2), GetParam().line); }
 INSTANTIATE_TEST_SUITE_P(OpenSCADExport, AngleLine, ::testing::ValuesIn(kAngles),
                          [](const auto& i) { return std::string(i.param.name); });
 
-TEST(OpenSCADExport, RefusesWhatTheModelCannotHold) {
+TEST(OpenSCADExport, RefusesWhatTheModelCannotHold)
+{
     tvl::TOpenSCADModels m;
     EXPECT_FALSE(m.addStrOpenSCAD(0, "x"));
     EXPECT_FALSE(m.addStrOpenSCAD(501, "x"));
@@ -235,7 +234,8 @@ TEST(OpenSCADExport, RefusesWhatTheModelCannotHold) {
     EXPECT_EQ(tvl::getSolidModuleName(-3, -1000), "ModuleSolid_3_DET()");
 }
 
-TEST(OpenSCADExport, UnwritableFileGivesNoName) {
+TEST(OpenSCADExport, UnwritableFileGivesNoName)
+{
     Export e;
     ASSERT_GT(e.load(shaftWithHole()), 0);
     e.scad.settings.projectDir = e.dir.path / "no" / "such";
@@ -243,13 +243,13 @@ TEST(OpenSCADExport, UnwritableFileGivesNoName) {
     EXPECT_FALSE(e.messages.all.empty());
 }
 
-TEST(OpenSCADExport, StartsTheConfiguredProgramWithTheModel) {
+TEST(OpenSCADExport, StartsTheConfiguredProgramWithTheModel)
+{
     TempDir d;
     const auto log = d.path / "args.txt";
     setenv("OPENSCAD_STUB_LOG", log.c_str(), 1);
     const std::string model = (d.path / "a b;c.scad").string();
-    ASSERT_TRUE(
-        tvl::ExecOpenSCADsystem(std::string(OPENSCAD_STUB_DIR) + "/openscad_stub.sh", model));
+    ASSERT_TRUE(tvl::ExecOpenSCADsystem(std::string(OPENSCAD_STUB_DIR) + "/openscad_stub.sh", model));
     for (int i = 0; i < 100 && !std::filesystem::exists(log); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(d.read("args.txt"), "--viewall\n--autocenter\n" + model + "\n");
@@ -260,39 +260,38 @@ TEST(OpenSCADExport, StartsTheConfiguredProgramWithTheModel) {
 
 namespace {
 
-TEST(OpenSCADExport, FeedRulesOfTheContourReader) {
+TEST(OpenSCADExport, FeedRulesOfTheContourReader)
+{
     Export e;
     e.ports.boardVisibility = [](int sid, int) { return sid == 4 ? 16384 : 0; };
-    ASSERT_GT(
-        e.load(coreBlock(-1000, {{1, 1, 1, 4, 1, 0, 0, 100, 0},
-                                 {2, 0, 1, 1, 1, 0, 0, 0, 20},
-                                 {2, 0, 1, 1, 2, 0, 20, 0, 30},  // extension segment: no point
-                                 {3, 1, 1, 7, 1, 0, 20, 100, 20},
-                                 {4, 0, 1, 6, 1, 100, 20, 100, 0},  // hidden on the board: a point
-                                 {10, 0, 2, 4, 1, 50, 0, 50, 25},
-                                 {3, 1, 2, 2, 1, 50, 25, 53, 25}})),
-        0);
+    ASSERT_GT(e.load(coreBlock(-1000, {{1, 1, 1, 4, 1, 0, 0, 100, 0},
+                                       {2, 0, 1, 1, 1, 0, 0, 0, 20},
+                                       {2, 0, 1, 1, 2, 0, 20, 0, 30},  // extension segment: no point
+                                       {3, 1, 1, 7, 1, 0, 20, 100, 20},
+                                       {4, 0, 1, 6, 1, 100, 20, 100, 0},  // hidden on the board: a point
+                                       {10, 0, 2, 4, 1, 50, 0, 50, 25},
+                                       {3, 1, 2, 2, 1, 50, 25, 53, 25}})),
+              0);
     const auto& l = e.scad.lines(1);
     auto has = [&](const std::string& s) { return std::find(l.begin(), l.end(), s) != l.end(); };
     EXPECT_TRUE(has("[ 20.000,100.000], // 4 reverse"));
     EXPECT_FALSE(has("[ 20.000,  0.000], // 2 reverse"));
     // Surface 3 of sub-contour 2 also bounds the main contour: 25 - sqrt(25² - 3²) = 0.18.
-    EXPECT_TRUE(has(
-        "//Необходима коррекция пересечения м телом главного контура (VrenaALG): rx=0.00 ry=0.18"));
+    EXPECT_TRUE(has("//Необходима коррекция пересечения м телом главного контура (VrenaALG): rx=0.00 ry=0.18"));
     EXPECT_TRUE(has("[  0.000, 24.819], // 3 "));  // a vertical axis: not turned
     EXPECT_TRUE(has("[  3.000, 24.819], // 3 коррекция пересечения тел "));
     EXPECT_TRUE(has("}//H Главный контур: 1, 2, 3, 4"));
 }
 
-TEST(OpenSCADExport, FlatPartHasNoModel) {
+TEST(OpenSCADExport, FlatPartHasNoModel)
+{
     tvl::TOpenSCADModels m;
     RecordingMessages msg;
     EXPECT_FALSE(tvl::openSCAD_3D_ROTATE_CHECK(m, false, 0, msg));
     ASSERT_EQ(msg.all.size(), 1u);
     EXPECT_EQ(msg.all[0].caption, "Норлит ВХ");
-    EXPECT_EQ(
-        msg.all[0].text,
-        "Данная ДЕТАЛЬ определена, как ПЛОСКАЯ.\rПостроение 3D-модели в этом случае невозможно.");
+    EXPECT_EQ(msg.all[0].text,
+              "Данная ДЕТАЛЬ определена, как ПЛОСКАЯ.\rПостроение 3D-модели в этом случае невозможно.");
 }
 
 }  // namespace
@@ -300,7 +299,8 @@ TEST(OpenSCADExport, FlatPartHasNoModel) {
 namespace {
 
 // A bushing: every machined kind of surface (left face, shaft, right face, bore) gets its band.
-TEST(OpenSCADExport, BandsOfEveryMachinedKindRender) {
+TEST(OpenSCADExport, BandsOfEveryMachinedKindRender)
+{
     Export e;
     ASSERT_GT(e.load(coreBlock(-1000, {{1, 1, 1, 4, 1, 0, 0, 100, 0},
                                        {2, 0, 1, 1, 1 + 8, 0, 5, 0, 20},
@@ -327,42 +327,41 @@ struct SampleCase {
     const char* contourFile;  ///< the file the main program reads after the sample's command
 };
 const SampleCase kSamples[] = {
-    {"cmd1_part_sketch", "TIRVELO.CTR"}, {"cmd2_sketches", "TIRVELO.CTR"},
-    {"cone_sketch", "TIRVELO.CTR"},      {"cmd5_stage_board", "TIRVELO.CTR"},
-    {"cmd6_topology", "TIRVELO.CTR"},
+    {"cmd1_part_sketch", "TIRVELO.CTR"}, {"cmd2_sketches", "TIRVELO.CTR"}, {"cone_sketch", "TIRVELO.CTR"},
+    {"cmd5_stage_board", "TIRVELO.CTR"}, {"cmd6_topology", "TIRVELO.CTR"},
 };
 
 class SampleModels : public ::testing::TestWithParam<SampleCase> {};
 
-TEST_P(SampleModels, EveryModelIsASolidForOpenSCAD) {
+TEST_P(SampleModels, EveryModelIsASolidForOpenSCAD)
+{
     const SampleCase& c = GetParam();
     Export e;
     // The sample's work folder, computed by the core as the main program runs it.
     const auto work = e.dir.path / "TVLs.tmp";
     std::filesystem::create_directories(work);
-    for (const auto& f : std::filesystem::directory_iterator(
-             std::filesystem::path(TVL_TESTDATA_DIR) / "samples" / c.sample))
+    for (const auto& f :
+         std::filesystem::directory_iterator(std::filesystem::path(TVL_TESTDATA_DIR) / "samples" / c.sample))
         std::filesystem::copy_file(f.path(), work / f.path().filename());
     QProcess core;
     core.setProcessChannelMode(QProcess::MergedChannels);
     core.setWorkingDirectory(QString::fromStdString(work.string()));
-    core.start(
-        QStringLiteral(TVL_BIN_DIR "/dimsolv-Q"),
-        {QString::fromStdString(work.string() + "/"), QStringLiteral("TIRVELO.REZ"), QString()});
+    core.start(QStringLiteral(TVL_BIN_DIR "/dimsolv-Q"),
+               {QString::fromStdString(work.string() + "/"), QStringLiteral("TIRVELO.REZ"), QString()});
     ASSERT_TRUE(core.waitForFinished(60000));
     ASSERT_EQ(core.exitCode(), 0) << core.readAll().toStdString();
 
     e.settings.contourFile = work / c.contourFile;
-    ASSERT_GT(e.model.LoadSurfaceseAndContourListFromCTRorLTRFile(
-                  true, tvl::TKTM_EDIT_MODE::ktm_Opers_ReadWrite, e.settings, e.ports),
+    ASSERT_GT(e.model.LoadSurfaceseAndContourListFromCTRorLTRFile(true, tvl::TKTM_EDIT_MODE::ktm_Opers_ReadWrite,
+                                                                  e.settings, e.ports),
               0);
     ASSERT_TRUE(e.scad.Is_OpenSCAD_exists());
     int models = 0;
     for (int i = 1; i <= tvl::kOpenSCADModels && !e.scad.lines(i).empty(); ++i) {
         // Both display modes of the export question: solid (difference) and transparent (union).
         for (bool transparent : {false, true}) {
-            const std::string part = "TVLs.tmp/3D-rotate-model_" + std::to_string(i) +
-                                     (transparent ? "_t" : "") + ".scad";
+            const std::string part =
+                "TVLs.tmp/3D-rotate-model_" + std::to_string(i) + (transparent ? "_t" : "") + ".scad";
             const std::string name = e.scad.MakeOpenSCADfile(i, part, transparent);
             ASSERT_FALSE(name.empty());
             expectRenders(name, work);
@@ -375,7 +374,8 @@ TEST_P(SampleModels, EveryModelIsASolidForOpenSCAD) {
 INSTANTIATE_TEST_SUITE_P(OpenSCADExport, SampleModels, ::testing::ValuesIn(kSamples),
                          [](const auto& i) { return std::string(i.param.sample); });
 
-TEST(OpenSCADExport, ModelFileIsUtf8) {
+TEST(OpenSCADExport, ModelFileIsUtf8)
+{
     Export e;
     ASSERT_GT(e.load(shaftWithHole()), 0);
     const std::string name = e.scad.MakeOpenSCADfile(1, "u.scad", false);

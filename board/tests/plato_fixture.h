@@ -20,37 +20,33 @@ struct Message {
 class RecordingMessages : public tvl::TPlatoMessages {
 public:
     std::vector<Message> all;
-    void warning(const std::string& c, const std::string& t) override {
-        all.push_back({"warning", c, t});
-    }
-    void error(const std::string& c, const std::string& t) override {
-        all.push_back({"error", c, t});
-    }
-    void errorBox(const std::string& c, const std::string& t) override {
-        all.push_back({"box", c, t});
-    }
-    void popUp(const std::string& c, const std::string& t, int) override {
-        all.push_back({"popup", c, t});
-    }
+    void warning(const std::string& c, const std::string& t) override { all.push_back({"warning", c, t}); }
+    void error(const std::string& c, const std::string& t) override { all.push_back({"error", c, t}); }
+    void errorBox(const std::string& c, const std::string& t) override { all.push_back({"box", c, t}); }
+    void popUp(const std::string& c, const std::string& t, int) override { all.push_back({"popup", c, t}); }
 };
 
 class TempDir {
 public:
-    TempDir() {
+    TempDir()
+    {
         // Under the temporary folder the test run names, never a fixed /tmp.
         std::string tmpl = (std::filesystem::temp_directory_path() / "tvl_board_XXXXXX").string();
         path = mkdtemp(tmpl.data());
     }
-    ~TempDir() {
+    ~TempDir()
+    {
         std::error_code ec;
         std::filesystem::remove_all(path, ec);
     }
-    std::filesystem::path write(const std::string& name, const std::string& bytes) const {
+    std::filesystem::path write(const std::string& name, const std::string& bytes) const
+    {
         const auto p = path / name;
         std::ofstream(p, std::ios::binary) << bytes;
         return p;
     }
-    std::string read(const std::string& name) const {
+    std::string read(const std::string& name) const
+    {
         std::ifstream in(path / name, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
@@ -64,12 +60,11 @@ struct Seg {
 };
 
 /// A contour-file block of operation `oper` in the core's own line form (CR LF ends).
-inline std::string coreBlock(int oper, const std::vector<Seg>& segs) {
+inline std::string coreBlock(int oper, const std::vector<Seg>& segs)
+{
     std::string s = core::ctr_header_line(100, 40, oper, int(segs.size())) + "\r\n";
     for (const auto& g : segs)
-        s += core::ctr_segment_line(g.sid, g.dir, g.contour, g.type, g.attr, 0, 0, g.x1, g.y1, g.x2,
-                                    g.y2) +
-             "\r\n";
+        s += core::ctr_segment_line(g.sid, g.dir, g.contour, g.type, g.attr, 0, 0, g.x1, g.y1, g.x2, g.y2) + "\r\n";
     return s;
 }
 

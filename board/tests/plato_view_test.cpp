@@ -8,10 +8,10 @@
 
 namespace {
 
-using boardtest::RecordingMessages;
-using boardtest::TempDir;
 using boardtest::coreBlock;
+using boardtest::RecordingMessages;
 using boardtest::Seg;
+using boardtest::TempDir;
 using namespace tvl;
 
 struct Plato {
@@ -20,7 +20,8 @@ struct Plato {
     TNvxPlato plato{model, messages};
 };
 
-TEST(PlatoFrame, ModelToPixels) {
+TEST(PlatoFrame, ModelToPixels)
+{
     Plato p;
     p.plato.DispFrame.coeffRealToDisp = 2;
     p.plato.DispFrame.DispHeight = 300;
@@ -30,12 +31,12 @@ TEST(PlatoFrame, ModelToPixels) {
     EXPECT_EQ(p.plato.getDispCoordRealToPixX(10.7), 21);
     // The inverse is exact, so a move converts to the same distance anywhere (across 0 too).
     for (int py : {0, 150, 302, 400})
-        EXPECT_DOUBLE_EQ(
-            p.plato.getDispCoordPixToRealY(py) - p.plato.getDispCoordPixToRealY(py + 10), 5.0);
+        EXPECT_DOUBLE_EQ(p.plato.getDispCoordPixToRealY(py) - p.plato.getDispCoordPixToRealY(py + 10), 5.0);
     EXPECT_DOUBLE_EQ(p.plato.getDispCoordPixToRealX(21), 10.5);
 }
 
-TEST(PlatoShapes, DrawShapeOfAVerticalSegmentKeepsItsWidth) {
+TEST(PlatoShapes, DrawShapeOfAVerticalSegmentKeepsItsWidth)
+{
     Plato p;
     TNVXShape s;
     s.DirXY = 1;
@@ -50,7 +51,8 @@ TEST(PlatoShapes, DrawShapeOfAVerticalSegmentKeepsItsWidth) {
     EXPECT_EQ(s.Left, 10);
 }
 
-TEST(PlatoShapes, BadDirectionIsReported) {
+TEST(PlatoShapes, BadDirectionIsReported)
+{
     Plato p;
     TNVXShape s;
     s.DirXY = 7;
@@ -61,7 +63,8 @@ TEST(PlatoShapes, BadDirectionIsReported) {
     EXPECT_EQ(p.messages.all[0].text, "dirXY1");
 }
 
-TEST(PlatoShapes, SelectThenDeselectRestoresABoldSurface) {
+TEST(PlatoShapes, SelectThenDeselectRestoresABoldSurface)
+{
     Plato p;
     TNVXShape s;
     s.DirXY = 2;
@@ -86,7 +89,8 @@ const DiagCase kDiag[] = {
     {"same_box", 10, 10, 10, 10, 1},
 };
 class ConeDiagonal : public ::testing::TestWithParam<DiagCase> {};
-TEST_P(ConeDiagonal, Line) {
+TEST_P(ConeDiagonal, Line)
+{
     Plato p;
     const auto& c = GetParam();
     p.plato.Draw_CONESIDEsSHAPE(2, c.L1, c.T1, 4, 6, c.L2, c.T2, 5, 3);
@@ -102,22 +106,22 @@ INSTANTIATE_TEST_SUITE_P(PlatoShapes, ConeDiagonal, ::testing::ValuesIn(kDiag),
 
 // --- an operation on the plato -------------------------------------------------------------------
 const std::string kCtr = coreBlock(-1000, {{1, 2, 1, 4, 1, 0, 0, 100, 0},
-                                       {2, 1, 1, 1, 1, 0, 0, 0, 20},
-                                       {3, 2, 1, 7, 1 + 16, 0, 20, 100, 20},
-                                       {4, 1, 1, 6, 1, 100, 20, 100, 0}}) +
+                                           {2, 1, 1, 1, 1, 0, 0, 0, 20},
+                                           {3, 2, 1, 7, 1 + 16, 0, 20, 100, 20},
+                                           {4, 1, 1, 6, 1, 100, 20, 100, 0}}) +
                          coreBlock(15, {{1, 2, 1, 4, 1, 0, 0, 100, 0},
-                                    {2, 1, 1, 1, 1, 0, 0, 0, 20},
-                                    {3, 2, 1, 7, 1, 0, 20, 100, 20},
-                                    {4, 1, 1, 6, 1, 100, 20, 100, 0},
-                                    {5, 1, 1, 1, 0, 50, 0, 50, 20}});
+                                        {2, 1, 1, 1, 1, 0, 0, 0, 20},
+                                        {3, 2, 1, 7, 1, 0, 20, 100, 20},
+                                        {4, 1, 1, 6, 1, 100, 20, 100, 0},
+                                        {5, 1, 1, 1, 0, 50, 0, 50, 20}});
 std::string dim(int nop, int type, int nr, int kr, int dir, const char* metrix, const char* bo = "",
-                const char* ho = "-0.10") {
-    return "((\"NOP\" . " + std::to_string(nop) + ")(\"DNAME\" . \"A\")(\"DTYPE\" . " +
-           std::to_string(type) + ")(\"NR\" . " + std::to_string(nr) + ")(\"KR\" . " +
-           std::to_string(kr) + ")" +
+                const char* ho = "-0.10")
+{
+    return "((\"NOP\" . " + std::to_string(nop) + ")(\"DNAME\" . \"A\")(\"DTYPE\" . " + std::to_string(type) +
+           ")(\"NR\" . " + std::to_string(nr) + ")(\"KR\" . " + std::to_string(kr) + ")" +
            (dir < 0 ? std::string() : "(\"DIR\" . " + std::to_string(dir) + ")") +
-           "(\"NOM\" . \"100.500\")(\"BO\" . \"" + bo + "\")(\"HO\" . \"" + ho +
-           "\")(\"SEQNO\" . 3)(\"METRIX\" . " + metrix + ")(\"ABSMETRIX\" . 0.0))\r\n";
+           "(\"NOM\" . \"100.500\")(\"BO\" . \"" + bo + "\")(\"HO\" . \"" + ho + "\")(\"SEQNO\" . 3)(\"METRIX\" . " +
+           metrix + ")(\"ABSMETRIX\" . 0.0))\r\n";
 }
 
 struct Loaded : Plato {
@@ -125,20 +129,22 @@ struct Loaded : Plato {
     TPlatoLoadSettings settings;
     TPlatoPorts ports;
     Loaded(const std::string& dims = dim(-15, 3, 2, 4, 0, "10.0") + dim(-15, 200, 3, 3, 0, "5.0") +
-                                     dim(-1000, 3, 2, 3, -1, "-11111.0")) {
+                                     dim(-1000, 3, 2, 3, -1, "-11111.0"))
+    {
         ports.messages = &messages;
         settings.contourFile = dir.write("TIRVELO.CTR", kCtr);
         settings.dimensionFile = dir.write("TIRVELO.DIM", dims);
         bool ready;
-        EXPECT_EQ(plato.LoadCTRorLTRandDIMfilesAndSetCoordParams(
-                      ready, false, TKTM_EDIT_MODE::ktm_Opers_ReadWrite, settings, ports),
+        EXPECT_EQ(plato.LoadCTRorLTRandDIMfilesAndSetCoordParams(ready, false, TKTM_EDIT_MODE::ktm_Opers_ReadWrite,
+                                                                 settings, ports),
                   2);
         plato.DispFrame.coeffRealToDisp = 2;
         plato.DispFrame.DispHeight = 100;
     }
 };
 
-TEST(PlatoView, ListsAfterALoad) {
+TEST(PlatoView, ListsAfterALoad)
+{
     Loaded l;
     ASSERT_EQ(l.plato.rgOPER.size(), 2u);
     EXPECT_EQ(l.plato.rgOPER[0].text, "DET");
@@ -147,7 +153,8 @@ TEST(PlatoView, ListsAfterALoad) {
     ASSERT_EQ(l.plato.cgSURF.size(), 4u);
 }
 
-TEST(PlatoView, OperationViewBuildsShapesAndLists) {
+TEST(PlatoView, OperationViewBuildsShapesAndLists)
+{
     Loaded l;
     l.plato.QQQReMakeDIMandSURFcontrolsViaOPER("15");
     // Surface 5 of operation 15 has attribute 0 and gets no shape.
@@ -175,7 +182,8 @@ TEST(PlatoView, OperationViewBuildsShapesAndLists) {
     EXPECT_EQ(canvas.items.size(), 16u);
 }
 
-TEST(PlatoView, DimensionWithoutMetricOutlinesItsStartSurface) {
+TEST(PlatoView, DimensionWithoutMetricOutlinesItsStartSurface)
+{
     Loaded l;
     l.plato.QQQReMakeDIMandSURFcontrolsViaOPER("DET");
     ASSERT_EQ(l.plato.shpDIMarr.size(), 6u);
@@ -184,7 +192,8 @@ TEST(PlatoView, DimensionWithoutMetricOutlinesItsStartSurface) {
     EXPECT_EQ(l.plato.shpDIMarr[5].Width, 2);
 }
 
-TEST(PlatoView, ContourSelectionChecksItsSurfaces) {
+TEST(PlatoView, ContourSelectionChecksItsSurfaces)
+{
     Loaded l;
     l.plato.ModifySURFlistViaCTR(-10000);
     for (const auto& s : l.plato.cgSURF) EXPECT_TRUE(s.checked);
@@ -193,13 +202,13 @@ TEST(PlatoView, ContourSelectionChecksItsSurfaces) {
     EXPECT_FALSE(l.plato.cgSURF[0].checked);
 }
 
-TEST(PlatoView, MarkerDragChangesTheMetric) {
+TEST(PlatoView, MarkerDragChangesTheMetric)
+{
     Loaded l;
     l.plato.QQQReMakeDIMandSURFcontrolsViaOPER("15");
     std::vector<std::string> written;
     TPlatoViewPorts ports;
-    ports.ChangeMetrixInDIM = [&](const std::string& nop, const std::string& seq,
-                                  const std::string& m) {
+    ports.ChangeMetrixInDIM = [&](const std::string& nop, const std::string& seq, const std::string& m) {
         written.push_back(nop + "/" + seq + "/" + m);
     };
     ports.SetMetrixToTables = [](auto&, int) { return std::string(); };
@@ -213,11 +222,11 @@ TEST(PlatoView, MarkerDragChangesTheMetric) {
     EXPECT_EQ(written, (std::vector<std::string>{"-15/3/5.50"}));
     EXPECT_FALSE(l.plato.cgDIM[0].checked);
     EXPECT_EQ(l.plato.shpDIMarr[5].Width, 5);
-    EXPECT_NE(l.messages.all.back().text.find("Изменение метрик выполнено успешно."),
-              std::string::npos);
+    EXPECT_NE(l.messages.all.back().text.find("Изменение метрик выполнено успешно."), std::string::npos);
 }
 
-TEST(PlatoView, SmallDragKeepsTheMetric) {
+TEST(PlatoView, SmallDragKeepsTheMetric)
+{
     Loaded l;
     l.plato.QQQReMakeDIMandSURFcontrolsViaOPER("15");
     TPlatoViewPorts ports;
@@ -232,18 +241,19 @@ TEST(PlatoView, SmallDragKeepsTheMetric) {
               "Положение маркеров размеров не изменено.\rПеренос метрик в таблицы не выполнен.");
 }
 
-TEST(PlatoLoad, UnchangedFilesAreReadOnceAndAClearReadsAgain) {
+TEST(PlatoLoad, UnchangedFilesAreReadOnceAndAClearReadsAgain)
+{
     Loaded l;
     bool ready = false;
     l.model.SurfAndCTRdef.MainDETALUnicSurfList.push_back(99);  // a mark a reread would drop
-    EXPECT_EQ(l.plato.LoadCTRorLTRandDIMfilesAndSetCoordParams(
-                  ready, false, TKTM_EDIT_MODE::ktm_Opers_ReadWrite, l.settings, l.ports),
+    EXPECT_EQ(l.plato.LoadCTRorLTRandDIMfilesAndSetCoordParams(ready, false, TKTM_EDIT_MODE::ktm_Opers_ReadWrite,
+                                                               l.settings, l.ports),
               2);
     EXPECT_TRUE(ready);
     EXPECT_EQ(l.model.SurfAndCTRdef.MainDETALUnicSurfList.back(), 99);
     l.plato.ClearAllArrays_PLATONVX();
-    EXPECT_EQ(l.plato.LoadCTRorLTRandDIMfilesAndSetCoordParams(
-                  ready, false, TKTM_EDIT_MODE::ktm_Opers_ReadWrite, l.settings, l.ports),
+    EXPECT_EQ(l.plato.LoadCTRorLTRandDIMfilesAndSetCoordParams(ready, false, TKTM_EDIT_MODE::ktm_Opers_ReadWrite,
+                                                               l.settings, l.ports),
               2);
     EXPECT_FALSE(ready);
     EXPECT_EQ(l.model.SurfAndCTRdef.AllLinesViaOperationsSize(), 9);
@@ -252,7 +262,8 @@ TEST(PlatoLoad, UnchangedFilesAreReadOnceAndAClearReadsAgain) {
 
 // --- gluing and linking
 // ------------------------------------------------------------------------------
-TSurfAndCTRdef ring(std::vector<TCTRline> lines) {
+TSurfAndCTRdef ring(std::vector<TCTRline> lines)
+{
     TSurfAndCTRdef d;
     d.OperationsUnicList = {-1000};
     d.MainDETALUnicCTRlist = {TSurfDef{1, {}}};
@@ -264,16 +275,17 @@ TSurfAndCTRdef ring(std::vector<TCTRline> lines) {
     return d;
 }
 
-TEST(SegmentLinking, GlueMarksOnlyTheFirstLaterExtension) {
-    auto d =
-        ring({{5, 0, 1, 1, 1}, {5, 0, 1, 1, 2}, {5, 0, 1, 1, 2}, {6, 0, 1, 1, 2}, {6, 0, 1, 1, 1}});
+TEST(SegmentLinking, GlueMarksOnlyTheFirstLaterExtension)
+{
+    auto d = ring({{5, 0, 1, 1, 1}, {5, 0, 1, 1, 2}, {5, 0, 1, 1, 2}, {6, 0, 1, 1, 2}, {6, 0, 1, 1, 1}});
     GluePrimaryAndExtSurfSegments(d);
     EXPECT_EQ(d.line(2).sID, -5);
     EXPECT_EQ(d.line(3).sID, 5);
     EXPECT_EQ(d.line(4).sID, 6);  // before its real surface
 }
 
-TEST(SegmentLinking, GapsCloseAtTheCrossings) {
+TEST(SegmentLinking, GapsCloseAtTheCrossings)
+{
     // A rectangle whose sides stop short of each other.
     auto d = ring({{1, 1, 1, 4, 1, 0, 1, 0, 0, 9, 0},
                    {2, 0, 1, 1, 1, 0, 1, 10, 1, 10, 9},
@@ -298,74 +310,70 @@ struct BoardRun : Plato {
     TPlatoPorts ports;
     TBoardBuildPorts board;
     std::vector<std::string> calls;
-    BoardRun() {
+    BoardRun()
+    {
         ports.messages = &messages;
         settings.contourFile = dir.path / "TIRVELO.CTR";
         settings.dimensionFile = dir.path / "TIRVELO.DIM";
         board.Save_BACKUP_Project = [this] { calls.push_back("backup"); };
-        board.MakeTirveloKTMplatoWithScrollBoxAndRichMemo = [this](TKTM_EDIT_MODE) {
-            calls.push_back("build");
-        };
-        board.ShowKTMplatoForm = [this](int stage) {
-            calls.push_back("show " + std::to_string(stage));
-        };
+        board.MakeTirveloKTMplatoWithScrollBoxAndRichMemo = [this](TKTM_EDIT_MODE) { calls.push_back("build"); };
+        board.ShowKTMplatoForm = [this](int stage) { calls.push_back("show " + std::to_string(stage)); };
     }
 };
 
-TEST(PlatoBoard, MissingContourFileExplainsAndBuildsNothing) {
+TEST(PlatoBoard, MissingContourFileExplainsAndBuildsNothing)
+{
     BoardRun r;
-    EXPECT_FALSE(r.plato.LoadAllModelsAndMakePlatoKTM(true, TKTM_EDIT_MODE::ktm_Opers_ReadWrite,
-                                                      r.settings, r.ports, r.board));
+    EXPECT_FALSE(
+        r.plato.LoadAllModelsAndMakePlatoKTM(true, TKTM_EDIT_MODE::ktm_Opers_ReadWrite, r.settings, r.ports, r.board));
     EXPECT_EQ(r.calls, (std::vector<std::string>{"backup"}));
     ASSERT_EQ(r.messages.all.size(), 1u);
-    EXPECT_EQ(r.messages.all[0].text.rfind(
-                  "Выходные файлы описания контура и/или размеров отсутствуют.", 0),
-              0u);
+    EXPECT_EQ(r.messages.all[0].text.rfind("Выходные файлы описания контура и/или размеров отсутствуют.", 0), 0u);
 }
 
-TEST(PlatoBoard, BuildsAndShowsTheBoard) {
+TEST(PlatoBoard, BuildsAndShowsTheBoard)
+{
     BoardRun r;
     r.dir.write("TIRVELO.CTR", kCtr);
-    EXPECT_TRUE(r.plato.LoadAllModelsAndMakePlatoKTM(false, TKTM_EDIT_MODE::ktm_Opers_ReadWrite,
-                                                     r.settings, r.ports, r.board));
+    EXPECT_TRUE(
+        r.plato.LoadAllModelsAndMakePlatoKTM(false, TKTM_EDIT_MODE::ktm_Opers_ReadWrite, r.settings, r.ports, r.board));
     EXPECT_EQ(r.calls, (std::vector<std::string>{"backup", "build", "show -1"}));
     EXPECT_EQ(r.messages.all.back().text, "Модель dariz AZO обновлена данными из таблиц.");
 }
 
-TEST(PlatoBoard, ClassicRunWithTheBoxCheckedBuildsWithoutShowing) {
+TEST(PlatoBoard, ClassicRunWithTheBoxCheckedBuildsWithoutShowing)
+{
     BoardRun r;
     r.dir.write("TIRVELO.CTR", kCtr);
     r.board.cbNotShowKTMafterCLASSIC = true;
-    EXPECT_TRUE(r.plato.LoadAllModelsAndMakePlatoKTM(false, TKTM_EDIT_MODE::ktm_Opers_ReadWrite,
-                                                     r.settings, r.ports, r.board));
+    EXPECT_TRUE(
+        r.plato.LoadAllModelsAndMakePlatoKTM(false, TKTM_EDIT_MODE::ktm_Opers_ReadWrite, r.settings, r.ports, r.board));
     EXPECT_EQ(r.calls, (std::vector<std::string>{"backup", "build"}));
 }
 
-TEST(PlatoBoard, StagesModeReadsTheStagesFileAndShowsThePickedStage) {
+TEST(PlatoBoard, StagesModeReadsTheStagesFileAndShowsThePickedStage)
+{
     BoardRun r;
     r.dir.write("TIRVELO.CTR", kCtr);
-    r.board.PreProcess_CTR_LTR_file_to_ETR_added_file = [&](const auto& ctr, const auto& etr,
-                                                            int last) {
-        r.calls.push_back(ctr.filename().string() + ">" + etr.filename().string() + " " +
-                          std::to_string(last));
+    r.board.PreProcess_CTR_LTR_file_to_ETR_added_file = [&](const auto& ctr, const auto& etr, int last) {
+        r.calls.push_back(ctr.filename().string() + ">" + etr.filename().string() + " " + std::to_string(last));
         r.dir.write("TIRVELO.ETR", coreBlock(-1000, {{1, 2, 1, 4, 1, 0, 0, 100, 0}}));
     };
     r.board.REORGANAIZE_ETAPS_PLATO = [] { return 3; };
-    EXPECT_TRUE(r.plato.LoadAllModelsAndMakePlatoKTM(false, TKTM_EDIT_MODE::ktm_ETAPS_MODE_RW,
-                                                     r.settings, r.ports, r.board));
-    EXPECT_EQ(r.calls, (std::vector<std::string>{"backup", "TIRVELO.CTR>TIRVELO.ETR 12", "build",
-                                                 "show 3"}));
+    EXPECT_TRUE(
+        r.plato.LoadAllModelsAndMakePlatoKTM(false, TKTM_EDIT_MODE::ktm_ETAPS_MODE_RW, r.settings, r.ports, r.board));
+    EXPECT_EQ(r.calls, (std::vector<std::string>{"backup", "TIRVELO.CTR>TIRVELO.ETR 12", "build", "show 3"}));
     EXPECT_EQ(r.model.SurfAndCTRdef.AllLinesViaOperationsSize(), 1);
 }
 
-TEST(PlatoBoard, WithoutTheBoardWindowTheStepSaysSo) {
+TEST(PlatoBoard, WithoutTheBoardWindowTheStepSaysSo)
+{
     BoardRun r;
     r.dir.write("TIRVELO.CTR", kCtr);
     r.board.MakeTirveloKTMplatoWithScrollBoxAndRichMemo = nullptr;
-    EXPECT_FALSE(r.plato.LoadAllModelsAndMakePlatoKTM(false, TKTM_EDIT_MODE::ktm_Opers_ReadWrite,
-                                                      r.settings, r.ports, r.board));
-    EXPECT_EQ(r.messages.all.back().text,
-              "Доска технологической модели в этой сборке программы недоступна.");
+    EXPECT_FALSE(
+        r.plato.LoadAllModelsAndMakePlatoKTM(false, TKTM_EDIT_MODE::ktm_Opers_ReadWrite, r.settings, r.ports, r.board));
+    EXPECT_EQ(r.messages.all.back().text, "Доска технологической модели в этой сборке программы недоступна.");
 }
 
 }  // namespace

@@ -5,7 +5,8 @@
 
 namespace boardtest {
 
-inline QApplication& qtApp() {
+inline QApplication& qtApp()
+{
     static int argc = 1;
     static char name[] = "tvl_board_tests";
     static char* argv[] = {name, nullptr};

@@ -19,13 +19,15 @@ using tvl::TSurfEditLogic;
 struct Edit {
     TSurfEditLogic l;
     std::vector<std::string> errors, shown;
-    Edit() {
+    Edit()
+    {
         l.errorMessage = [this](const std::string& t) { errors.push_back(t); };
         l.showMessage = [this](const std::string& t) { shown.push_back(t); };
     }
 };
 
-TEST(SurfEdit, LoadAndReadBack) {
+TEST(SurfEdit, LoadAndReadBack)
+{
     Edit e;
     e.l.LoadSurf_To_EditForm({"12", 199, 3, 11, 0.1f});
     EXPECT_EQ(e.l.typeIndex, 5);  // "Поверхность"
@@ -40,7 +42,8 @@ TEST(SurfEdit, LoadAndReadBack) {
     EXPECT_TRUE(e.errors.empty());
 }
 
-TEST(SurfEdit, UnknownTypeIsReportedAndTheGroupKeepsItsChoice) {
+TEST(SurfEdit, UnknownTypeIsReportedAndTheGroupKeepsItsChoice)
+{
     Edit e;
     e.l.LoadSurf_To_EditForm({"5", 7, 1, 0, 0});
     EXPECT_EQ(e.l._SetSurfType_To_SurfEditForm(3), 0);
@@ -49,7 +52,8 @@ TEST(SurfEdit, UnknownTypeIsReportedAndTheGroupKeepsItsChoice) {
     EXPECT_EQ(e.l._GetSurfType_Via_SurfEditForm(), 7);
 }
 
-TEST(SurfEdit, DirectionMinusOneDisablesSilently) {
+TEST(SurfEdit, DirectionMinusOneDisablesSilently)
+{
     Edit e;
     EXPECT_EQ(e.l._SetSurfDir_To_SurfEditForm(-1), 0);
     EXPECT_FALSE(e.l.dirEnabled);
@@ -64,17 +68,15 @@ struct KeyCase {
     const char* key;
     const char* out;
 };
-const KeyCase kKeys[] = {{"comma_is_point", ",", "."}, {"russian_be", "б", "."},
-                         {"russian_yu", "ю", "."},     {"digit", "7", "7"},
-                         {"minus", "-", "-"},          {"letter_refused", "a", ""}};
+const KeyCase kKeys[] = {{"comma_is_point", ",", "."}, {"russian_be", "б", "."}, {"russian_yu", "ю", "."},
+                         {"digit", "7", "7"},          {"minus", "-", "-"},      {"letter_refused", "a", ""}};
 class ZminKey : public ::testing::TestWithParam<KeyCase> {};
-TEST_P(ZminKey, Filter) {
-    EXPECT_EQ(tvl::Digits_and_Dot_Comma_UTF8CharsOnly(GetParam().key), GetParam().out);
-}
+TEST_P(ZminKey, Filter) { EXPECT_EQ(tvl::Digits_and_Dot_Comma_UTF8CharsOnly(GetParam().key), GetParam().out); }
 INSTANTIATE_TEST_SUITE_P(SurfEdit, ZminKey, ::testing::ValuesIn(kKeys),
                          [](const auto& i) { return std::string(i.param.name); });
 
-TEST(SurfEditWindow, ShowsAndFiltersOffscreen) {
+TEST(SurfEditWindow, ShowsAndFiltersOffscreen)
+{
     boardtest::qtApp();
     tvl::TTvl_KTM_SurfEditForm form;
     form.LoadSurf_To_EditForm({"4", 2, 0, 12, 0.5f});
@@ -91,7 +93,8 @@ TEST(SurfEditWindow, ShowsAndFiltersOffscreen) {
     EXPECT_FLOAT_EQ(v.et_Zmin, 0.3f);
 }
 
-TEST(PlatoWidget, PaintsTheShapesOffscreen) {
+TEST(PlatoWidget, PaintsTheShapesOffscreen)
+{
     boardtest::qtApp();
     boardtest::RecordingMessages messages;
     tvl::TNvxPlatoModel model;

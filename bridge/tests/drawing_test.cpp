@@ -97,14 +97,14 @@ TEST_F(Drawing, ContourStylesAttributesAndConeSides)
 {
     Ctr("  100.00  20.00  20  1\n 1 0 1 1 1 0 0 0 0 0 20\n"
         "  100.00  20.00  10  9\n"
-        " 4 1 1 4 1 0 0 0 0 100 0\n"         // axis with attribute: style 3, type text of code 4
-        " 7 0 1 6 2 0 0 80 0 80 10\n"        // drawn without attribute, stored
-        " 8 0 1 6 0 0 0 90 0 90 10\n"        // neither drawn nor stored
-        " 2009 0 1 7 1 0 0 1 1 2 2\n"        // no open cone side: skipped
-        " 1008 0 1 7 1 0 0 60 15 65 12\n"    // opens a cone side
-        " 1018 0 1 7 1 0 0 61 16 65 12\n"    // a second one: its start is the one pending
-        " 2008 0 1 7 17 0 0 65 12 70 10\n"   // drawn from (61, 16), bold, with attribute
-        " 3005 0 1 7 1 0 0 5 5 6 6\n"        // stored, not drawn
+        " 4 1 1 4 1 0 0 0 0 100 0\n"        // axis with attribute: style 3, type text of code 4
+        " 7 0 1 6 2 0 0 80 0 80 10\n"       // drawn without attribute, stored
+        " 8 0 1 6 0 0 0 90 0 90 10\n"       // neither drawn nor stored
+        " 2009 0 1 7 1 0 0 1 1 2 2\n"       // no open cone side: skipped
+        " 1008 0 1 7 1 0 0 60 15 65 12\n"   // opens a cone side
+        " 1018 0 1 7 1 0 0 61 16 65 12\n"   // a second one: its start is the one pending
+        " 2008 0 1 7 17 0 0 65 12 70 10\n"  // drawn from (61, 16), bold, with attribute
+        " 3005 0 1 7 1 0 0 5 5 6 6\n"       // stored, not drawn
         " 2 1 1 7 1 0 0 0 20 60 20\n"
         "  100.00  20.00  10  1\n 99 0 1 1 1 0 0 0 0 0 20\n");  // a later portion is not read
     bridge.m_exportMode = 1;
@@ -118,10 +118,8 @@ TEST_F(Drawing, ContourStylesAttributesAndConeSides)
                                   }));
     auto attrs = Calls("attrmgr.create(");
     ASSERT_EQ(attrs.size(), 3u);
-    EXPECT_NE(attrs[0].find("keys=[1 10 100 0], library=\"111\", values={4, \"ОСЬ\", 1, 0,"),
-              std::string::npos);
-    EXPECT_NE(attrs[1].find("keys=[1 10 100 0], library=\"111\", values={2008, \"ВАЛ\", 0,"),
-              std::string::npos);
+    EXPECT_NE(attrs[0].find("keys=[1 10 100 0], library=\"111\", values={4, \"ОСЬ\", 1, 0,"), std::string::npos);
+    EXPECT_NE(attrs[1].find("keys=[1 10 100 0], library=\"111\", values={2008, \"ВАЛ\", 0,"), std::string::npos);
     // The joined cone side stands twice: as read, then with the joined start.
     EXPECT_EQ(Ids(), (std::vector<int>{4, 7, 1008, 1018, 2008, 2008, 3005, 2}));
     EXPECT_EQ(bridge.m_ctr[4].x1, 65);
@@ -148,17 +146,17 @@ TEST_P(ContourFailures, GiveTheMessageAndKeepWhatWasRead)
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, ContourFailures,
-    ::testing::Values(
-        ContourFailure{"no_file", nullptr, "Ошибка при открытии файла TVLs.tmp/TIRVELO.CTR", 0},
-        ContourFailure{"operation_missing", "  1.00  1.00  20  1\n 1 0 1 1 1 0 0 0 0 0 20\n",
-                       "В файле TVLs.tmp/TIRVELO.CTR  не найдены данные для операции 10 ", 0},
-        ContourFailure{"ends_inside", "  1.00  1.00  10  3\n 1 0 1 1 1 0 0 0 0 0 20\n",
-                       "Ошибка при считывании файла TVLs.tmp/TIRVELO.CTR", 1},
-        ContourFailure{"malformed_line", "  1.00  1.00  10  3\n 1 0 1 1 1 0 0 0 0 0 20\n 2 0 1 1 1 0 0 0 0\n"
-                                         " 3 0 1 1 1 0 0 0 0 0 20\n",
-                       "Ошибка при считывании файла TVLs.tmp/TIRVELO.CTR", 1},
-        ContourFailure{"malformed_header", "  1.00  1.00  ten  3\n",
-                       "Ошибка при считывании файла TVLs.tmp/TIRVELO.CTR", 0}),
+    ::testing::Values(ContourFailure{"no_file", nullptr, "Ошибка при открытии файла TVLs.tmp/TIRVELO.CTR", 0},
+                      ContourFailure{"operation_missing", "  1.00  1.00  20  1\n 1 0 1 1 1 0 0 0 0 0 20\n",
+                                     "В файле TVLs.tmp/TIRVELO.CTR  не найдены данные для операции 10 ", 0},
+                      ContourFailure{"ends_inside", "  1.00  1.00  10  3\n 1 0 1 1 1 0 0 0 0 0 20\n",
+                                     "Ошибка при считывании файла TVLs.tmp/TIRVELO.CTR", 1},
+                      ContourFailure{"malformed_line",
+                                     "  1.00  1.00  10  3\n 1 0 1 1 1 0 0 0 0 0 20\n 2 0 1 1 1 0 0 0 0\n"
+                                     " 3 0 1 1 1 0 0 0 0 0 20\n",
+                                     "Ошибка при считывании файла TVLs.tmp/TIRVELO.CTR", 1},
+                      ContourFailure{"malformed_header", "  1.00  1.00  ten  3\n",
+                                     "Ошибка при считывании файла TVLs.tmp/TIRVELO.CTR", 0}),
     [](const auto& info) { return info.param.name; });
 
 // ---------------------------------------------------------------------------------------------
@@ -168,10 +166,9 @@ std::string DimLine(int nop, int nr, int kr, const std::string& nom, double metr
                     const std::string& name = "A1")
 {
     std::ostringstream s;
-    s << " ((\"NOP\" . " << nop << ") (\"DNAME\" . \"" << name << "\") (\"DTYPE\" . " << dtype
-      << ") (\"NR\" . " << nr << ") (\"KR\" . " << kr << ") (\"DIR\" . 0) (\"NOM\" . \"" << nom
-      << "\") (\"BO\" . \"+0.1\") (\"HO\" . \"-0.2\") (\"METRIX\" . " << metrix
-      << ") (\"ABSMETRIX\" . -11111))\r\n";
+    s << " ((\"NOP\" . " << nop << ") (\"DNAME\" . \"" << name << "\") (\"DTYPE\" . " << dtype << ") (\"NR\" . " << nr
+      << ") (\"KR\" . " << kr << ") (\"DIR\" . 0) (\"NOM\" . \"" << nom
+      << "\") (\"BO\" . \"+0.1\") (\"HO\" . \"-0.2\") (\"METRIX\" . " << metrix << ") (\"ABSMETRIX\" . -11111))\r\n";
     return s.str();
 }
 
@@ -189,8 +186,8 @@ StrCTR Rec(int id, int stype, double x1, double y1, double x2, double y2, int at
 
 TEST_F(Drawing, OrientationByTheFirstSurface)
 {
-    EXPECT_EQ(bridge.Orientation(90), 0);   // vertical surface (0,0)-(0,10)
-    EXPECT_EQ(bridge.Orientation(0), 1);    // horizontal surface (0,0)-(10,0)
+    EXPECT_EQ(bridge.Orientation(90), 0);  // vertical surface (0,0)-(0,10)
+    EXPECT_EQ(bridge.Orientation(0), 1);   // horizontal surface (0,0)-(10,0)
     EXPECT_EQ(bridge.Orientation(270), 0);
     EXPECT_EQ(bridge.Orientation(45), 2);
     EXPECT_EQ(bridge.Orientation(360), 2);  // β = 450 is not reduced
@@ -210,27 +207,27 @@ TEST_F(Drawing, NearestEndsWithoutObjectsAndATie)
 
 TEST_F(Drawing, DimensionsWithAttributesAndIdentifiers)
 {
-    WriteFile(bridge.m_projectFile, "[COMMONDATA]\r\nCODEPAGE=1251\r\n[dimsPARAM]\r\n"
-                                    "1=3, 1, 60.00, +0.1, -0.2, 15, , , 0, 0, ID-1\r\n"
-                                    "2*=1, 2, 5.00, 0, 0, 5, , , 0, 0, COMMENTED\r\n"
-                                    "3=1, 2, 5.00, 0, 0, 5, , , 0, 0, AFTER-COMMENT\r\n");
+    WriteFile(bridge.m_projectFile,
+              "[COMMONDATA]\r\nCODEPAGE=1251\r\n[dimsPARAM]\r\n"
+              "1=3, 1, 60.00, +0.1, -0.2, 15, , , 0, 0, ID-1\r\n"
+              "2*=1, 2, 5.00, 0, 0, 5, , , 0, 0, COMMENTED\r\n"
+              "3=1, 2, 5.00, 0, 0, 5, , , 0, 0, AFTER-COMMENT\r\n");
     Dim(DimLine(10, 1, 3, "60.000", 15) + DimLine(20, 1, 3, "60.00", 15) + DimLine(10, 1, 3, "0.00", 15) +
-        DimLine(10, 1, 3, "25.00", 15, 3, "*B") + DimLine(10, 1, 2, "20.50", 5, 4) +
-        DimLine(10, 1, 9, "12.50", 5));
+        DimLine(10, 1, 3, "25.00", 15, 3, "*B") + DimLine(10, 1, 2, "20.50", 5, 4) + DimLine(10, 1, 9, "12.50", 5));
     bridge.m_exportMode = 0;
     // Left face, shaft, right face, axis.
     bridge.m_ctr = {Rec(1, 1, 0, 0, 0, 20), Rec(2, 7, 0, 20, 60, 20), Rec(3, 6, 60, 20, 60, 0),
                     Rec(4, 4, 0, 0, 100, 0)};
     doc->segment(0, 0, 0, 20, 1);
     bridge.DrawDimensions(*doc);
-    EXPECT_EQ(messages.shown,
-              std::vector<std::string>{"Для размера 12.5 не найдена опорная поверхность 1 или 9"});
+    EXPECT_EQ(messages.shown, std::vector<std::string>{"Для размера 12.5 не найдена опорная поверхность 1 или 9"});
     auto dims = Calls(".linearDimension(");
     ASSERT_EQ(dims.size(), 2u);
     // Box (0,0)-(0,20), reference (-100,-100): A's start is nearer, so P = (0,0), Q = (0,20);
     // P moved 15 along A gives (0,15), 5 from Q and nearer to the reference: d = -5.
-    EXPECT_EQ(dims[0], ".linearDimension(p1=(0, 20) p2=(60, 20) dx=0 dy=-5 orientation=0 last=1 "
-                       "flag32=true prefix=0 texts=[\"60\", \"+0.1\", \"-0.2\"])");
+    EXPECT_EQ(dims[0],
+              ".linearDimension(p1=(0, 20) p2=(60, 20) dx=0 dy=-5 orientation=0 last=1 "
+              "flag32=true prefix=0 texts=[\"60\", \"+0.1\", \"-0.2\"])");
     EXPECT_NE(dims[1].find("prefix=1 texts=[\"20.5\", \"+0.1\", \"-0.2\"]"), std::string::npos);
     auto attrs = Calls("attrmgr.create(");
     ASSERT_EQ(attrs.size(), 4u);
@@ -275,8 +272,7 @@ TEST_F(Drawing, AxisDimensionBecomesOneBetweenTheTwoSegments)
     ASSERT_EQ(dims.size(), 1u);
     // A is now (0,-20)-(60,-20), B (0,20)-(60,20); with no objects the reference point is far
     // below left, A's start is nearer (code 11): Q = A's end, S = B's start; A is horizontal.
-    EXPECT_NE(dims[0].find("p1=(60, -20) p2=(0, 20) dx=-60 dy=0 orientation=1"), std::string::npos)
-        << dims[0];
+    EXPECT_NE(dims[0].find("p1=(60, -20) p2=(0, 20) dx=-60 dy=0 orientation=1"), std::string::npos) << dims[0];
 }
 
 TEST_F(Drawing, MissingAxisIsReported)
@@ -334,8 +330,9 @@ TEST_F(Drawing, AttributeTypesAsDefined)
     EXPECT_NE(AttachUidAttr(*locator.app, seg, "X"), 0);
     auto types = Calls("attrmgr.createType(");
     ASSERT_EQ(types.size(), 1u);
-    EXPECT_EQ(types[0], "attrmgr.createType(\"Object2D-CE Connection\", setting=1, flag=true, "
-                        "library=\"1111\", keys=[11 11 101 1], columns=[(\"UID \" 8 0 \"0\" false)]) -> 1001");
+    EXPECT_EQ(types[0],
+              "attrmgr.createType(\"Object2D-CE Connection\", setting=1, flag=true, "
+              "library=\"1111\", keys=[11 11 101 1], columns=[(\"UID \" 8 0 \"0\" false)]) -> 1001");
     EXPECT_NE(AttachSurfAttr(*locator.app, seg, InitSurfAttr()), 0);
     types = Calls("attrmgr.createType(\"Атрибуты поверхности\"");
     ASSERT_EQ(types.size(), 1u);
@@ -395,7 +392,7 @@ const char* kExisting =
     "attr 1 10 100 0 111 | 1 | ЛВ | 0 | 0 | | | | | | | | 0 | 1 | 0 | 0 | 0 | U1\n"
     "segment 0 20 60 20 1\n"
     "attr 1 10 100 0 111 | 2 | ВАЛ | 1 | 0 | | | | | | | 0\n"  // a row of 12 values
-    "segment 5 5 6 6 1\n"                                       // no attribute
+    "segment 5 5 6 6 1\n"                                      // no attribute
     "curve 60 20 60 0\n"
     "attr 1 10 100 0 111 | 3 | ПР | 0 | 0 | | | | | | | | 0 | 1 | 0 | 0 | 0 |\n"
     "view 0\n"
@@ -492,8 +489,7 @@ TEST_P(NoBody, WithoutAnAxis)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, NoBody,
-                         ::testing::Values(NoBodyCase{"no_sequence", {}, 4},
-                                           NoBodyCase{"no_comma", {"-4"}, 4},
+                         ::testing::Values(NoBodyCase{"no_sequence", {}, 4}, NoBodyCase{"no_comma", {"-4"}, 4},
                                            NoBodyCase{"no_record", {"-5,1"}, 4},
                                            NoBodyCase{"not_an_axis", {"-4,1"}, 7}),
                          [](const auto& info) { return info.param.name; });

@@ -104,8 +104,7 @@ TEST_P(SeqDirections, BySignOfTheFirstNumber)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, SeqDirections,
-                         ::testing::Values(SeqCase{"minus_one", {"-1,2,3"}, 0, -1},
-                                           SeqCase{"zero", {"0,2,3"}, 0, -1},
+                         ::testing::Values(SeqCase{"minus_one", {"-1,2,3"}, 0, -1}, SeqCase{"zero", {"0,2,3"}, 0, -1},
                                            SeqCase{"positive", {"4,1,2"}, 0, +1},
                                            SeqCase{"one_number_no_comma", {"-4"}, 0, +1},
                                            SeqCase{"second_sequence", {"4,1", "-3,5"}, 1, -1},
@@ -116,11 +115,10 @@ INSTANTIATE_TEST_SUITE_P(Rows, SeqDirections,
 // ---------------------------------------------------------------------------------------------
 // Dimension file
 
-const std::string kLine =
-    R"( (("NOP" . 10) ("DNAME" . "A1") ("DTYPE" . 4) ("BIENBASE" . -11111) ("NR" . 3) ("KR" . 7))"
-    R"( ("DIR" . 1) ("NOM" . "25.500") ("ZNAK" . 0) ("BO" . "+0.1") ("HO" . "") ("SEQNO" . 2))"
-    R"( ("ZMIN" . "0.2") ("METRIX" .       12.5) ("ABSMETRIX" .   -11111.0) ("DWGNAME" . "x"))"
-    R"( ("IDTTRRAW" . 9) ("MOD" . CONTOUR)))";
+const std::string kLine = R"( (("NOP" . 10) ("DNAME" . "A1") ("DTYPE" . 4) ("BIENBASE" . -11111) ("NR" . 3) ("KR" . 7))"
+                          R"( ("DIR" . 1) ("NOM" . "25.500") ("ZNAK" . 0) ("BO" . "+0.1") ("HO" . "") ("SEQNO" . 2))"
+                          R"( ("ZMIN" . "0.2") ("METRIX" .       12.5) ("ABSMETRIX" .   -11111.0) ("DWGNAME" . "x"))"
+                          R"( ("IDTTRRAW" . 9) ("MOD" . CONTOUR)))";
 
 TEST(DimLine, ParsesTheFieldsTheBridgeUses)
 {
@@ -151,8 +149,7 @@ TEST(DimLine, MissingKeysLeaveDefaults)
 
 TEST(DimLine, NameWithStarIsDropped)
 {
-    EXPECT_EQ(ParseDimLine(R"((("NOP" . 10) ("DNAME" . "*A1234") ("NOM" . "x")))").status,
-              DimParseStatus::dropped);
+    EXPECT_EQ(ParseDimLine(R"((("NOP" . 10) ("DNAME" . "*A1234") ("NOM" . "x")))").status, DimParseStatus::dropped);
 }
 
 struct BadCase {
@@ -219,10 +216,8 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, DimsParams,
     ::testing::Values(
         ParamCase{"eleven_columns", "1, 3, 60.00, +0.1, -0.1, 15, TAG, f.FRW, 0, 0, {UID}", 1, 3, " {UID}"},
-        ParamCase{"comma_inside_a_column", "1, 3, 60,00, +0.1, -0.1, 15, TAG, f.FRW, 0, 0, {UID}", 1, 3,
-                  " 0, {UID}"},
-        ParamCase{"few_commas", "7, 8, X", 7, 8, " X"},
-        ParamCase{"one_comma", "7, X", 7, 0, " X"},
+        ParamCase{"comma_inside_a_column", "1, 3, 60,00, +0.1, -0.1, 15, TAG, f.FRW, 0, 0, {UID}", 1, 3, " 0, {UID}"},
+        ParamCase{"few_commas", "7, 8, X", 7, 8, " X"}, ParamCase{"one_comma", "7, X", 7, 0, " X"},
         ParamCase{"no_comma", "X", 0, 0, "X"}),
     [](const auto& info) { return info.param.name; });
 
@@ -257,14 +252,13 @@ TEST_P(ProjectCodePages, FromCommonData)
     EXPECT_EQ(ProjectCodePage(ini), GetParam().cp);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, ProjectCodePages,
-    ::testing::Values(CpCase{"cp866", "[COMMONDATA]\nCODEPAGE=866\n", CodePage::cp866},
-                      CpCase{"utf8_any_case", "[COMMONDATA]\nCODEPAGE=utf8\n", CodePage::utf8},
-                      CpCase{"cp1251", "[COMMONDATA]\nCODEPAGE=1251\n", CodePage::cp1251},
-                      CpCase{"missing", "[COMMONDATA]\n", CodePage::cp1251},
-                      CpCase{"other", "[COMMONDATA]\nCODEPAGE=437\n", CodePage::cp1251}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Rows, ProjectCodePages,
+                         ::testing::Values(CpCase{"cp866", "[COMMONDATA]\nCODEPAGE=866\n", CodePage::cp866},
+                                           CpCase{"utf8_any_case", "[COMMONDATA]\nCODEPAGE=utf8\n", CodePage::utf8},
+                                           CpCase{"cp1251", "[COMMONDATA]\nCODEPAGE=1251\n", CodePage::cp1251},
+                                           CpCase{"missing", "[COMMONDATA]\n", CodePage::cp1251},
+                                           CpCase{"other", "[COMMONDATA]\nCODEPAGE=437\n", CodePage::cp1251}),
+                         [](const auto& info) { return info.param.name; });
 
 // ---------------------------------------------------------------------------------------------
 // Surface-type texts

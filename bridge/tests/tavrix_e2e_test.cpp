@@ -26,10 +26,7 @@ std::string ReadAll(const std::string& path)
     return s.str();
 }
 
-void WriteFile(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+void WriteFile(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 struct RunResult {
     int status = -1;
@@ -50,16 +47,16 @@ protected:
 
     void Options(int exportMode, int fileMode, const std::string& seq1 = "4,1,2,3")
     {
-        WriteFile(project + "/TVLs.tmp/TIRVELO.OPT",
-                  "[NORLITH-VX]\r\nCADEXPORTMODE=" + std::to_string(exportMode) + "\r\nCADFILEMODE=" +
-                      std::to_string(fileMode) + "\r\nCONTOUR_SEQ0=*-9,1\r\nCONTOUR_SEQ1=" + seq1 + "\r\n");
+        WriteFile(project + "/TVLs.tmp/TIRVELO.OPT", "[NORLITH-VX]\r\nCADEXPORTMODE=" + std::to_string(exportMode) +
+                                                         "\r\nCADFILEMODE=" + std::to_string(fileMode) +
+                                                         "\r\nCONTOUR_SEQ0=*-9,1\r\nCONTOUR_SEQ1=" + seq1 + "\r\n");
     }
 
     static std::string Q(const std::string& s) { return "\"" + s + "\""; }
 
     // Runs tavrix with the arguments as the main program passes them, each in double quotes.
     RunResult Start(const std::vector<std::string>& args, bool withJournal = true,
-              const std::string& program = TVL_BIN_DIR "/tavrix")
+                    const std::string& program = TVL_BIN_DIR "/tavrix")
     {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -118,7 +115,8 @@ const char* kSurfKeys = "keys=[1 10 100 0], library=\"111\", values=";
 
 std::string SurfAttr(const std::string& on, const std::string& values)
 {
-    return "attrmgr.create(" + on + ", " + kSurfKeys + "{" + values + ", \"\", \"\", \"\", \"\", \"\", \"\", \"\", 0, 1, 0, 0, 0, \"\"}";
+    return "attrmgr.create(" + on + ", " + kSurfKeys + "{" + values +
+           ", \"\", \"\", \"\", \"\", \"\", \"\", \"\", 0, 1, 0, 0, 0, \"\"}";
 }
 
 TEST_F(Tavrix, DrawsContourDimensionsAndAttributesInOrder)
@@ -126,8 +124,8 @@ TEST_F(Tavrix, DrawsContourDimensionsAndAttributesInOrder)
     RunResult r = StartDrawing(drawing);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.messages, std::vector<std::string>{"Для размера 12.5 не найдена опорная поверхность 1 или 99"});
-    std::vector<std::string> calls = Calls({"doc2d#1.create(", ".segment(", ".linearDimension(", "attrmgr.create(",
-                                            "app.finish"});
+    std::vector<std::string> calls =
+        Calls({"doc2d#1.create(", ".segment(", ".linearDimension(", "attrmgr.create(", "app.finish"});
     // Attribute lines name their object by reference; only the order matters here, so the
     // references are compared apart.
     std::vector<std::string> expected{
@@ -206,22 +204,26 @@ TEST_P(TavrixStart, EndsWithTheMessage)
     EXPECT_FALSE(fs::exists(journal));  // no connection was made
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, TavrixStart,
-    ::testing::Values(
-        StartFailure{"too_few", {"\"@/shaft_0010.FRW\"", "\"@/\"", "\"shaft.TVLq\""},
-                     {"Недостаточно параметров",
-                      TVL_BIN_DIR "/tavrix \"@/shaft_0010.FRW\" \"@/\" \"shaft.TVLq\""}},
-        StartFailure{"blank_argument_is_none", {"\"@/shaft_0010.FRW\"", "\"  \"", "\"@/\"", "\"shaft.TVLq\""},
-                     {"Недостаточно параметров",
-                      TVL_BIN_DIR "/tavrix \"@/shaft_0010.FRW\" \"  \" \"@/\" \"shaft.TVLq\""}},
-        StartFailure{"mixed_case_extension", {"\"@/shaft_0010.Frw\"", "\"@/\"", "\"shaft.TVLq\"", "\"0010\""},
-                     {"Неизвестный тип файла @/shaft_0010.Frw"}},
-        StartFailure{"no_project_folder", {"\"@/a.FRW\"", "\"@/none/\"", "\"shaft.TVLq\"", "\"0010\""},
-                     {"Папка проекта  @/none/  не найдена"}},
-        StartFailure{"no_project_file", {"\"@/a.FRW\"", "\"@/\"", "\"other.TVLq\"", "\"0010\""},
-                     {"Файл @/other.TVLq  не найден"}}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Rows, TavrixStart,
+                         ::testing::Values(StartFailure{"too_few",
+                                                        {"\"@/shaft_0010.FRW\"", "\"@/\"", "\"shaft.TVLq\""},
+                                                        {"Недостаточно параметров", TVL_BIN_DIR
+                                                         "/tavrix \"@/shaft_0010.FRW\" \"@/\" \"shaft.TVLq\""}},
+                                           StartFailure{"blank_argument_is_none",
+                                                        {"\"@/shaft_0010.FRW\"", "\"  \"", "\"@/\"", "\"shaft.TVLq\""},
+                                                        {"Недостаточно параметров", TVL_BIN_DIR
+                                                         "/tavrix \"@/shaft_0010.FRW\" \"  \" \"@/\" \"shaft.TVLq\""}},
+                                           StartFailure{
+                                               "mixed_case_extension",
+                                               {"\"@/shaft_0010.Frw\"", "\"@/\"", "\"shaft.TVLq\"", "\"0010\""},
+                                               {"Неизвестный тип файла @/shaft_0010.Frw"}},
+                                           StartFailure{"no_project_folder",
+                                                        {"\"@/a.FRW\"", "\"@/none/\"", "\"shaft.TVLq\"", "\"0010\""},
+                                                        {"Папка проекта  @/none/  не найдена"}},
+                                           StartFailure{"no_project_file",
+                                                        {"\"@/a.FRW\"", "\"@/\"", "\"other.TVLq\"", "\"0010\""},
+                                                        {"Файл @/other.TVLq  не найден"}}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST_F(Tavrix, MissingExchangeFilesEndTheRunWhenTheModeNeedsThem)
 {
@@ -285,13 +287,12 @@ TEST_P(TavrixUnreadable, IsReportedWithANonZeroStatusAndTheCadSessionIsClosed)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, TavrixUnreadable,
-    ::testing::Values(UnreadableInput{"dimensions", "TVLs.tmp/TIRVELO.DIM", 4},
-                      UnreadableInput{"contour", "TVLs.tmp/TIRVELO.CTR", 4},
-                      UnreadableInput{"project", "shaft.TVLq", 4},
-                      UnreadableInput{"options", "TVLs.tmp/TIRVELO.OPT", 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Files, TavrixUnreadable,
+                         ::testing::Values(UnreadableInput{"dimensions", "TVLs.tmp/TIRVELO.DIM", 4},
+                                           UnreadableInput{"contour", "TVLs.tmp/TIRVELO.CTR", 4},
+                                           UnreadableInput{"project", "shaft.TVLq", 4},
+                                           UnreadableInput{"options", "TVLs.tmp/TIRVELO.OPT", 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Tavrix, WithoutTheCadSystemNothingIsDrawn)
 {
@@ -380,20 +381,21 @@ TEST_F(Tavrix, BodyOfRevolutionFromAnExistingDrawing)
     RunResult r = StartDrawing(drawing);
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(r.messages.empty());
-    EXPECT_EQ(Calls({"doc2d#1.open(", "doc3d#1.create(", "doc3d#1.setProperties(", "sketch#", ".side(", "entity#3.create("}),
-              (std::vector<std::string>{
-                  "doc2d#1.open(\"" + drawing + "\", false) -> true",
-                  "doc3d#1.create(false, true) -> true",
-                  "doc3d#1.setProperties(\"" + project + "/shaft_0010.m3d\", \"3D\", \"\")",
-                  "def#1.beginEdit() -> sketch#3",
-                  "sketch#3.segment(0, 0, 0, 20, 1)",
-                  "sketch#3.segment(0, 20, 60, 20, 1)",
-                  "sketch#3.segment(60, 20, 60, 0, 1)",
-                  "sketch#3.segment(0, 0, 100, 0, 3)",
-                  "def#2.side(true, 180)",
-                  "def#2.side(false, 180)",
-                  "entity#3.create() -> true",
-              }));
+    EXPECT_EQ(
+        Calls({"doc2d#1.open(", "doc3d#1.create(", "doc3d#1.setProperties(", "sketch#", ".side(", "entity#3.create("}),
+        (std::vector<std::string>{
+            "doc2d#1.open(\"" + drawing + "\", false) -> true",
+            "doc3d#1.create(false, true) -> true",
+            "doc3d#1.setProperties(\"" + project + "/shaft_0010.m3d\", \"3D\", \"\")",
+            "def#1.beginEdit() -> sketch#3",
+            "sketch#3.segment(0, 0, 0, 20, 1)",
+            "sketch#3.segment(0, 20, 60, 20, 1)",
+            "sketch#3.segment(60, 20, 60, 0, 1)",
+            "sketch#3.segment(0, 0, 100, 0, 3)",
+            "def#2.side(true, 180)",
+            "def#2.side(false, 180)",
+            "entity#3.create() -> true",
+        }));
 }
 
 TEST_F(Tavrix, ExistingDrawingThatIsMissing)

@@ -15,24 +15,18 @@ struct SplitCase {
 
 class CommandLineSplit : public ::testing::TestWithParam<SplitCase> {};
 
-TEST_P(CommandLineSplit, GivesTheArguments)
-{
-    EXPECT_EQ(SplitCommandLine(GetParam().line), GetParam().args);
-}
+TEST_P(CommandLineSplit, GivesTheArguments) { EXPECT_EQ(SplitCommandLine(GetParam().line), GetParam().args); }
 
 const std::vector<std::string> kFour{"/p/shaft_0010.FRW", "/p/", "shaft.TVLq", "0010"};
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, CommandLineSplit,
     ::testing::Values(
-        SplitCase{"quoted_program",
-                  R"("/opt/tvl/tavrix" "/p/shaft_0010.FRW" "/p/" "shaft.TVLq" "0010")", kFour},
-        SplitCase{"unquoted_program", R"(/opt/tvl/tavrix "/p/shaft_0010.FRW" "/p/" "shaft.TVLq" "0010")",
+        SplitCase{"quoted_program", R"("/opt/tvl/tavrix" "/p/shaft_0010.FRW" "/p/" "shaft.TVLq" "0010")", kFour},
+        SplitCase{"unquoted_program", R"(/opt/tvl/tavrix "/p/shaft_0010.FRW" "/p/" "shaft.TVLq" "0010")", kFour},
+        SplitCase{"blank_argument_dropped", R"(tavrix "/p/shaft_0010.FRW" "   " "/p/" "shaft.TVLq" "0010")", kFour},
+        SplitCase{"texts_outside_quotes_ignored", R"(tavrix /nologo "/p/shaft_0010.FRW" x "/p/" "shaft.TVLq" "0010")",
                   kFour},
-        SplitCase{"blank_argument_dropped",
-                  R"(tavrix "/p/shaft_0010.FRW" "   " "/p/" "shaft.TVLq" "0010")", kFour},
-        SplitCase{"texts_outside_quotes_ignored",
-                  R"(tavrix /nologo "/p/shaft_0010.FRW" x "/p/" "shaft.TVLq" "0010")", kFour},
         SplitCase{"trimmed", R"(tavrix " /p/shaft_0010.FRW " "/p/" "shaft.TVLq" " 0010")", kFour},
         SplitCase{"unpaired_last_quote_ends", R"(tavrix "a" "b" "c)", {"a", "b"}},
         SplitCase{"program_only", R"("/opt/my tools/tavrix")", {}}),

@@ -26,16 +26,15 @@ TEST_P(DrawingNameTest, OperationAndRoot)
     EXPECT_EQ(getRootTVLxProjectName(GetParam().file), GetParam().root);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, DrawingNameTest,
-    ::testing::Values(NameRow{"part", "/p/shaft.DWG", "-1000", "shaft"},
-                      NameRow{"operation", "/p/shaft_0010.DWG", "0010", "shaft"},
-                      NameRow{"control", "/p/shaft_0010K.DWG", "-0010", "shaft"},
-                      NameRow{"short_number", "/p/shaft_12.DWG", "-1000", "shaft_12"},
-                      NameRow{"letters", "/p/shaft_Чертеж.DWG", "-1000", "shaft_Чертеж"},
-                      NameRow{"root_ending_in_digits", "/p/part_2024.DWG", "2024", "part"},
-                      NameRow{"empty", "", "-1000", ""}),
-    [](const auto& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Names, DrawingNameTest,
+                         ::testing::Values(NameRow{"part", "/p/shaft.DWG", "-1000", "shaft"},
+                                           NameRow{"operation", "/p/shaft_0010.DWG", "0010", "shaft"},
+                                           NameRow{"control", "/p/shaft_0010K.DWG", "-0010", "shaft"},
+                                           NameRow{"short_number", "/p/shaft_12.DWG", "-1000", "shaft_12"},
+                                           NameRow{"letters", "/p/shaft_Чертеж.DWG", "-1000", "shaft_Чертеж"},
+                                           NameRow{"root_ending_in_digits", "/p/part_2024.DWG", "2024", "part"},
+                                           NameRow{"empty", "", "-1000", ""}),
+                         [](const auto& i) { return std::string(i.param.name); });
 
 struct AliasRow {
     const char* name;
@@ -51,14 +50,13 @@ TEST_P(AliasTest, Names)
     EXPECT_EQ(getOperationAliasShortName(GetParam().oper), GetParam().shortName);
     EXPECT_EQ(GetCADfileAliasPostfixViaOper(GetParam().oper), GetParam().postfix);
 }
-INSTANTIATE_TEST_SUITE_P(
-    Aliases, AliasTest,
-    ::testing::Values(AliasRow{"part", "-1000", "Чертеж", "Чертеж", ""},
-                      AliasRow{"batch", "-2000", "Список опер.", "2000K", "_2000K"},
-                      AliasRow{"blank", "0", "Заготовка", "0000", "_0000"},
-                      AliasRow{"operation", "10", "Оп. 10", "0010", "_0010"},
-                      AliasRow{"control", "-20", "Оп. 20K", "0020K", "_0020K"}),
-    [](const auto& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Aliases, AliasTest,
+                         ::testing::Values(AliasRow{"part", "-1000", "Чертеж", "Чертеж", ""},
+                                           AliasRow{"batch", "-2000", "Список опер.", "2000K", "_2000K"},
+                                           AliasRow{"blank", "0", "Заготовка", "0000", "_0000"},
+                                           AliasRow{"operation", "10", "Оп. 10", "0010", "_0010"},
+                                           AliasRow{"control", "-20", "Оп. 20K", "0020K", "_0020K"}),
+                         [](const auto& i) { return std::string(i.param.name); });
 
 TEST(GetStrWithBlank, GroupsFromTheEnd)
 {
@@ -108,7 +106,8 @@ TEST(OperationList, FromTheDimensionFileWithBatchEntryAndListFile)
     ASSERT_TRUE(nvx.LoadOperationArr_DIM(true));
     std::vector<std::string> aliases;
     for (const auto& e : nvx.nvxOperationArr) aliases.push_back(e.OperNumAlias);
-    EXPECT_EQ(aliases, (std::vector<std::string>{"Чертеж", "Заготовка", "Оп. 10", "Оп. 20", "Оп. 20K", "Список опер."}));
+    EXPECT_EQ(aliases,
+              (std::vector<std::string>{"Чертеж", "Заготовка", "Оп. 10", "Оп. 20", "Оп. 20K", "Список опер."}));
     EXPECT_TRUE(nvx.getStatusCADfileName(3));
     EXPECT_FALSE(nvx.getStatusCADfileName(4));
     EXPECT_EQ(nvx.getCADfileName(6), d.file("shaft.DWGLIST"));

@@ -118,7 +118,9 @@ TEST(CadInterfaceForm, DrawingAndTemplateControlsAskThenAct)
     form.RGOperations->setCurrentRow(1);
     ASSERT_TRUE(form.spDWTcopyToOper->isEnabled());
     form.spDWTcopyToOper->click();
-    EXPECT_EQ(asked.back().rfind("Будет проведено копирование шаблона проекта с созданием нового CAD-файл проекта:\r", 0), 0u);
+    EXPECT_EQ(
+        asked.back().rfind("Будет проведено копирование шаблона проекта с созданием нового CAD-файл проекта:\r", 0),
+        0u);
     EXPECT_EQ(testing::readFile(d.file("proj/shaft_0010.DWG")), "template");
     EXPECT_EQ(form.RGOperations->currentRow(), 1) << "the selection is kept";
 

@@ -95,7 +95,8 @@ TEST_F(Fixture, ExportOfAnOperationWithoutDrawingCopiesTheTemplateAndStartsTheCa
     EXPECT_TRUE(std::filesystem::exists(d.file("proj/$NVX.SCR")));
     EXPECT_NE(readFile(d.file("proj/$NVX.LSP")).find("(nvxSCR_MODE 0 10)"), std::string::npos);
     EXPECT_EQ(startedProgram, "/opt/acad/acad");
-    EXPECT_EQ(startedArgs, (std::vector<std::string>{"/nologo", d.file("proj/shaft_0010"), "/b", d.file("proj/$NVX.SCR")}));
+    EXPECT_EQ(startedArgs,
+              (std::vector<std::string>{"/nologo", d.file("proj/shaft_0010"), "/b", d.file("proj/$NVX.SCR")}));
     EXPECT_EQ(popups.size(), 1u);
 }
 
@@ -233,7 +234,9 @@ TEST(Normaliser, RealStartWaitsForTheProgram)
     std::filesystem::permissions(d.file("Tirvelo_RaduVeriz"), std::filesystem::perms::owner_all);
     const std::string ctr = d.file("TIRVELO.CTR");
     EXPECT_EQ(PreProcess_CTR_via_Call_OVEK_Topology_Geom_Normalize(
-                  ctr, d.dir(), [](const std::string& p, const std::vector<std::string>& a) { return RunProgramAndWait(p, a); }), ctr + ".CTR");
+                  ctr, d.dir(),
+                  [](const std::string& p, const std::vector<std::string>& a) { return RunProgramAndWait(p, a); }),
+              ctr + ".CTR");
     EXPECT_EQ(testing::readFile(ctr + ".args"), ctr + "|--SHOW|");  // written before the call returned
     EXPECT_FALSE(RunProgramAndWait(d.file("missing_program"), {}));
     // A program that does not end is stopped at the limit.

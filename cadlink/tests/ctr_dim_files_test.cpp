@@ -53,8 +53,8 @@ TEST(ContourLines, ReaderTakesTheCoresExponentForm)
 {
     TCTRline s;
     s.operationID = 77;
-    ASSERT_TRUE(read_CTR_LTR_ETR_file_SurfLine(
-        core::ctr_segment_line(5, 0, 1, 2, 1, 0, 0, 0.05f, 1.0e9f, -3.5f, 0.0f), s));
+    ASSERT_TRUE(
+        read_CTR_LTR_ETR_file_SurfLine(core::ctr_segment_line(5, 0, 1, 2, 1, 0, 0, 0.05f, 1.0e9f, -3.5f, 0.0f), s));
     EXPECT_EQ(s.sID, 5);
     EXPECT_NEAR(s.x1, 0.05, 1e-9);
     EXPECT_NEAR(s.y1, 1.0e9, 1.0);
@@ -111,7 +111,8 @@ TEST(PartPortion, PortionCutShortIsReported)
 
 TEST(FieldLines, MakeFLDstringLinePairsTheShorterList)
 {
-    EXPECT_EQ(MakeFLDstringLine({"NOP", "DNAME", "NR"}, {"10", Quote2("A1")}), "((\"NOP\" . 10 )(\"DNAME\" . \"A1\" ))");
+    EXPECT_EQ(MakeFLDstringLine({"NOP", "DNAME", "NR"}, {"10", Quote2("A1")}),
+              "((\"NOP\" . 10 )(\"DNAME\" . \"A1\" ))");
 }
 
 TEST(DimPortion, KeepsOnlyPartLinesWithoutRunoutsAndStarNames)
@@ -161,9 +162,9 @@ TEST(StagesFile, MissingStagesRepeatTheStageBeforeWithoutMachiningBits)
     for (int k = 6; k <= 12; ++k) expected.emplace_back(-k, 1);
     EXPECT_EQ(portions, expected);
     auto f = core::parse_ctr_file(etr);
-    EXPECT_EQ(f.portions[3].segments[0].attr, 1);   // 25 without 8 and 16
-    EXPECT_EQ(f.portions[3].segments[1].attr, 1);   // 9 without 8
-    EXPECT_EQ(f.portions[2].segments[0].attr, 25);  // stage 2 itself unchanged
+    EXPECT_EQ(f.portions[3].segments[0].attr, 1);         // 25 without 8 and 16
+    EXPECT_EQ(f.portions[3].segments[1].attr, 1);         // 9 without 8
+    EXPECT_EQ(f.portions[2].segments[0].attr, 25);        // stage 2 itself unchanged
     EXPECT_FLOAT_EQ(f.portions[0].segments[0].x1, 0.0f);  // shifted to the part's smallest X
     EXPECT_FLOAT_EQ(f.portions[0].segments[0].y1, 0.0f);
     EXPECT_FLOAT_EQ(f.portions[0].header.maxx, 95.0f);
@@ -172,8 +173,9 @@ TEST(StagesFile, MissingStagesRepeatTheStageBeforeWithoutMachiningBits)
 TEST(StagesFile, StageMissingRightAfterThePartKeepsCountAndLinesTogether)
 {
     ScratchDir d;
-    writeFile(d.file("a.CTR"), corePortion(-1000, {seg(1, 0, 1, 4, 1, 0, 0, 0, 30, 0), seg(2, 1, 1, 2, 1, 0, 30, 0, 30, 9)}) +
-                                   corePortion(3, {seg(1, 0, 1, 4, 25, 0, 0, 0, 30, 0)}));
+    writeFile(d.file("a.CTR"),
+              corePortion(-1000, {seg(1, 0, 1, 4, 1, 0, 0, 0, 30, 0), seg(2, 1, 1, 2, 1, 0, 30, 0, 30, 9)}) +
+                  corePortion(3, {seg(1, 0, 1, 4, 25, 0, 0, 0, 30, 0)}));
     ASSERT_TRUE(PreProcess_CTR_LTR_file_to_ETR_added_file(d.file("a.CTR"), d.file("a.ETR"), 4).ok());
     auto portions = portionsOf(readFile(d.file("a.ETR")));
     std::vector<std::pair<int, int>> expected{{-1000, 2}, {-1, 2}, {-2, 2}, {3, 1}, {-4, 1}};
@@ -192,8 +194,8 @@ TEST(NoContourRepair, CompletesOnlyMissingCoordinatesOfKnownSurfaces)
 {
     ScratchDir d;
     writeFile(d.file("TIRVELO.CTR"),
-              corePortion(-1000, {seg(7, 0, -11111, 2, 1, 0, 1, 2, 3, -11111.0), seg(8, 0, -11111, 2, 1, 0, -11111.0,
-                                                                                     -11111.0, -11111.0, -11111.0),
+              corePortion(-1000, {seg(7, 0, -11111, 2, 1, 0, 1, 2, 3, -11111.0),
+                                  seg(8, 0, -11111, 2, 1, 0, -11111.0, -11111.0, -11111.0, -11111.0),
                                   seg(9, 0, 1, 2, 1, 0, -11111.0, 0, 0, 0)}));
     auto lookup = [](std::int32_t sID, float& x1, float& y1, float& x2, float& y2) {
         if (sID == 8) return false;
@@ -203,8 +205,8 @@ TEST(NoContourRepair, CompletesOnlyMissingCoordinatesOfKnownSurfaces)
         y2 = 40;
         return true;
     };
-    ASSERT_TRUE(PreProcess_CTR_for_replace_NO_CONTOUR_surf_with_NO_COORDxy_on_xy_from_GSURF_coords(d.file("TIRVELO.CTR"),
-                                                                                                  lookup)
+    ASSERT_TRUE(PreProcess_CTR_for_replace_NO_CONTOUR_surf_with_NO_COORDxy_on_xy_from_GSURF_coords(
+                    d.file("TIRVELO.CTR"), lookup)
                     .ok());
     auto f = core::parse_ctr_file(readFile(d.file("TIRVELO.CTR")));
     ASSERT_EQ(f.portions.size(), 1u);
@@ -226,12 +228,13 @@ TEST(NormaliserAnswer, ReplacesOwnSegmentsInAnswerOrderAndDropsSkippedOnes)
               corePortion(-1000, {seg(1, 0, 1, 4, 1, 0, 0, 0, 1, 1), seg(5, 0, 1, 2, 1, 0, 0, 0, 1, 1),
                                   seg(2, 1, 1, 2, 1, 0, 0, 0, 1, 1), seg(3, 0, 1, 2, 1, 0, 0, 0, 1, 1)}) +
                   corePortion(10, {seg(1, 0, 1, 4, 1, 0, 0, 0, 1, 1)}));
-    writeFile(d.file("TIRVELO.CTR.TXT"), "    1  4     10.00      0.00     50.00      0.00\r\n"
-                                         "    2  2     50.00      0.00     50.00     20.00\r\n"
-                                         "    3  2     50.00     20.00      0.00     20.00\r\n");
+    writeFile(d.file("TIRVELO.CTR.TXT"),
+              "    1  4     10.00      0.00     50.00      0.00\r\n"
+              "    2  2     50.00      0.00     50.00     20.00\r\n"
+              "    3  2     50.00     20.00      0.00     20.00\r\n");
     CtrReadStatus st;
     EXPECT_EQ(LoadSurfacesFrom_OVEK_Topology_Geom_Normalize_TXT_file_and_Reconvert_to_CTR(d.file("TIRVELO.CTR.TXT"),
-                                                                                         d.file("TIRVELO.CTR"), &st),
+                                                                                          d.file("TIRVELO.CTR"), &st),
               3);
     auto f = core::parse_ctr_file(readFile(d.file("TIRVELO.CTR")));
     ASSERT_TRUE(f.complete);
@@ -251,10 +254,12 @@ TEST(NormaliserAnswer, ReplacesOwnSegmentsInAnswerOrderAndDropsSkippedOnes)
 TEST(NormaliserAnswer, OwnedLinesPassThroughAndTakeTheirSurfacesTurn)
 {
     ScratchDir d;
-    writeFile(d.file("c.CTR"), corePortion(-1000, {seg(2, 0, 1, 2, 1, 7, 0, 0, 1, 1), seg(2, 0, 1, 2, 1, 0, 0, 0, 1, 1)}));
+    writeFile(d.file("c.CTR"),
+              corePortion(-1000, {seg(2, 0, 1, 2, 1, 7, 0, 0, 1, 1), seg(2, 0, 1, 2, 1, 0, 0, 0, 1, 1)}));
     writeFile(d.file("c.TXT"), "    2  2     50.00      0.00     50.00     20.00\r\n");
-    EXPECT_EQ(LoadSurfacesFrom_OVEK_Topology_Geom_Normalize_TXT_file_and_Reconvert_to_CTR(d.file("c.TXT"), d.file("c.CTR")),
-              1);
+    EXPECT_EQ(
+        LoadSurfacesFrom_OVEK_Topology_Geom_Normalize_TXT_file_and_Reconvert_to_CTR(d.file("c.TXT"), d.file("c.CTR")),
+        1);
     auto f = core::parse_ctr_file(readFile(d.file("c.CTR")));
     ASSERT_EQ(f.portions[0].segments.size(), 1u);
     EXPECT_EQ(f.portions[0].segments[0].owner, 7);
@@ -268,11 +273,13 @@ TEST(NormaliserAnswer, DamagedAnswerLeavesTheContourFileAlone)
     writeFile(d.file("c.CTR"), ctr);
     writeFile(d.file("c.TXT"), "    1  4     1O.00      0.00     50.00      0.00\r\n");
     CtrReadStatus st;
-    EXPECT_EQ(LoadSurfacesFrom_OVEK_Topology_Geom_Normalize_TXT_file_and_Reconvert_to_CTR(d.file("c.TXT"), d.file("c.CTR"), &st),
+    EXPECT_EQ(LoadSurfacesFrom_OVEK_Topology_Geom_Normalize_TXT_file_and_Reconvert_to_CTR(d.file("c.TXT"),
+                                                                                          d.file("c.CTR"), &st),
               0);
     EXPECT_EQ(st.code, CtrReadCode::badLine);
     EXPECT_EQ(readFile(d.file("c.CTR")), ctr);
-    EXPECT_EQ(LoadSurfacesFrom_OVEK_Topology_Geom_Normalize_TXT_file_and_Reconvert_to_CTR(d.file("none.TXT"), d.file("c.CTR")),
+    EXPECT_EQ(LoadSurfacesFrom_OVEK_Topology_Geom_Normalize_TXT_file_and_Reconvert_to_CTR(d.file("none.TXT"),
+                                                                                          d.file("c.CTR")),
               0);
 }
 
@@ -281,8 +288,9 @@ TEST(NormaliserAnswer, EmptyAnswerGivesTheStartExtents)
     ScratchDir d;
     writeFile(d.file("c.CTR"), corePortion(-1000, {seg(1, 0, 1, 4, 1, 0, 0, 0, 1, 1)}));
     writeFile(d.file("c.TXT"), "");
-    EXPECT_EQ(LoadSurfacesFrom_OVEK_Topology_Geom_Normalize_TXT_file_and_Reconvert_to_CTR(d.file("c.TXT"), d.file("c.CTR")),
-              0);
+    EXPECT_EQ(
+        LoadSurfacesFrom_OVEK_Topology_Geom_Normalize_TXT_file_and_Reconvert_to_CTR(d.file("c.TXT"), d.file("c.CTR")),
+        0);
     auto f = core::parse_ctr_file(readFile(d.file("c.CTR")));
     ASSERT_EQ(f.portions.size(), 1u);
     EXPECT_FLOAT_EQ(f.portions[0].header.maxx, -65535.0f);

@@ -69,7 +69,9 @@ TEST(ExpCad, AllOperationsReaderByMode)
     ScratchDir d;
     writeFile(d.file("p.DIM"), line("-1000", "(\"DTYPE\" . 3 )") + line("10", "(\"DTYPE\" . 3 )(\"DNAME\" . \"A1\" )") +
                                    line("-10", "(\"DTYPE\" . 7 )(\"DNAME\" . \"B1\" )"));
-    EXPECT_EQ(Load_ALL_TECH_Dims_and_Biens_From_expCAD_file(d.file("p.DIM"), {13}, TLoad_DIM_file_mode::_dim_and_bien_).size(), 2u);
+    EXPECT_EQ(Load_ALL_TECH_Dims_and_Biens_From_expCAD_file(d.file("p.DIM"), {13}, TLoad_DIM_file_mode::_dim_and_bien_)
+                  .size(),
+              2u);
     auto dims = Load_ALL_TECH_Dims_and_Biens_From_expCAD_file(d.file("p.DIM"), {13}, TLoad_DIM_file_mode::_dim_ONLY_);
     ASSERT_EQ(dims.size(), 1u);
     EXPECT_EQ(cellOf(dims[0], 1), "10");

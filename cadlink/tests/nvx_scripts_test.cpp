@@ -50,10 +50,7 @@ TEST(StartUpScript, RefusesAFolderWithAQuote)
     EXPECT_FALSE(std::filesystem::exists(d.file("a\")(command \"_erase/$NVX.SCR")));
 }
 
-TEST(StartUpScript, BackslashInAFolderNameIsEscapedForLisp)
-{
-    EXPECT_EQ(LispStringLiteral("/p/a\\b/"), "/p/a\\\\b/");
-}
+TEST(StartUpScript, BackslashInAFolderNameIsEscapedForLisp) { EXPECT_EQ(LispStringLiteral("/p/a\\b/"), "/p/a\\\\b/"); }
 
 TEST(ActString, CommandOfTheEntry)
 {
@@ -62,8 +59,9 @@ TEST(ActString, CommandOfTheEntry)
     TNvx nvx(cad, TProjectPaths::fromProjectFile(d.file("shaft.TVLq")), {});
     nvx._set_nvxOperationArr("-1000", 1);
     nvx._set_nvxOperationArr("10", 2);
-    EXPECT_EQ(nvx.MakeACTstring(2, 0), "(setvar \"CMDECHO\" 0)(setq $nvxUnderScript T)(nvxSCR_MODE 0 10)"
-                                       "(setq $nvxUnderScript NIL)(princ \"\\nend of NVX-script\")(prin1)");
+    EXPECT_EQ(nvx.MakeACTstring(2, 0),
+              "(setvar \"CMDECHO\" 0)(setq $nvxUnderScript T)(nvxSCR_MODE 0 10)"
+              "(setq $nvxUnderScript NIL)(princ \"\\nend of NVX-script\")(prin1)");
     EXPECT_NE(nvx.MakeACTstring(-1, 4).find("(nvxSCR_MODE 4 -1000)"), std::string::npos);
 }
 
@@ -114,8 +112,8 @@ TEST(BatchListFile, OneLinePerTickedOperation)
     for (const char* op : {"-1000", "10", "-10", "20"}) nvx._set_nvxOperationArr(op, ++i);
     nvx._set_nvxOperationArr_ADD_LAST_LIST_OPERS("-2000");
     ASSERT_TRUE(nvx.get_nvxOperationArrLAST_LIST_OPERS_and_MAKEfileLIST({1, 1, 1, 0, 1}));
-    EXPECT_EQ(readFile(d.file("shaft.FRWLIST")), "\"0010\" \"" + d.file("shaft_0010.FRW") + "\"\r\n\"-0010\" \"" +
-                                                      d.file("shaft_0010K.FRW") + "\"\r\n");
+    EXPECT_EQ(readFile(d.file("shaft.FRWLIST")),
+              "\"0010\" \"" + d.file("shaft_0010.FRW") + "\"\r\n\"-0010\" \"" + d.file("shaft_0010K.FRW") + "\"\r\n");
     EXPECT_EQ(nvx.getCADfileName(4), "");  // not ticked
     ASSERT_TRUE(nvx.get_nvxOperationArrLAST_LIST_OPERS_and_MAKEfileLIST({}));
     EXPECT_EQ(readFile(d.file("shaft.FRWLIST")), "");
@@ -204,7 +202,8 @@ TEST(ExecCAD, BridgeGetsFiveQuotedTexts)
     TNvx nvx(cad, TProjectPaths::fromProjectFile("/parts/shaft.TVLq"), recordingPorts(r, w));
     EXPECT_EQ(nvx.ExecCADsystem("/parts/shaft_0010K.FRW", {"\"/parts/\""}), 0);
     EXPECT_EQ(r.program, "/opt/tvl/tavrix");
-    EXPECT_EQ(r.args, (std::vector<std::string>{"\"/parts/shaft_0010K.FRW\"", "\"/parts/\"", "\"shaft.TVLq\"", "\"-0010\""}));
+    EXPECT_EQ(r.args,
+              (std::vector<std::string>{"\"/parts/shaft_0010K.FRW\"", "\"/parts/\"", "\"shaft.TVLq\"", "\"-0010\""}));
     EXPECT_TRUE(w.empty());
 }
 
@@ -225,13 +224,18 @@ TEST(LispLoader, ShippedLoaderIsBalancedAndDefinesTheActCommand)
         }
         if (inComment) continue;
         if (inString) {
-            if (c == '\\') ++i;
-            else if (c == '"') inString = false;
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
             continue;
         }
-        if (c == ';') inComment = true;
-        else if (c == '"') inString = true;
-        else if (c == '(') ++depth;
+        if (c == ';')
+            inComment = true;
+        else if (c == '"')
+            inString = true;
+        else if (c == '(')
+            ++depth;
         else if (c == ')') {
             --depth;
             ASSERT_GE(depth, 0) << "line " << line;
@@ -309,8 +313,9 @@ TEST(ExecCAD, StubProgramRecordsArgumentsFolderAndEnvironment)
 {
     ScratchDir d;
     const std::string out = d.file("record.txt");
-    writeFile(d.file("sys/tavrix"), "#!/bin/sh\n{ pwd; echo \"NVX=$NORLITH_VX_PROBE\"; for a in \"$@\"; do echo \"[$a]\"; done; } > '" +
-                                        out + ".part' && mv '" + out + ".part' '" + out + "'\n");
+    writeFile(d.file("sys/tavrix"),
+              "#!/bin/sh\n{ pwd; echo \"NVX=$NORLITH_VX_PROBE\"; for a in \"$@\"; do echo \"[$a]\"; done; } > '" + out +
+                  ".part' && mv '" + out + ".part' '" + out + "'\n");
     std::filesystem::permissions(d.file("sys/tavrix"), std::filesystem::perms::owner_all);
     std::filesystem::create_directories(d.file("proj"));
     ::setenv("NORLITH_VX_PROBE", "LOAD", 1);
@@ -318,7 +323,8 @@ TEST(ExecCAD, StubProgramRecordsArgumentsFolderAndEnvironment)
     cad.SelectTavrik();
     TNvx nvx(cad, TProjectPaths::fromProjectFile(d.file("proj/Вал 1.TVLq")), DefaultProcessPorts());
     ASSERT_EQ(nvx.ExecCADsystem(d.file("proj/Вал 1_0010.FRW"), {"\"" + d.file("proj/") + "\""}), 0);
-    for (int i = 0; i < 100 && !std::filesystem::exists(out); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    for (int i = 0; i < 100 && !std::filesystem::exists(out); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     auto lines = SplitLines(readFile(out));
     ASSERT_EQ(lines.size(), 6u);
     EXPECT_EQ(lines[0] + "/", d.file("proj/"));
@@ -353,7 +359,7 @@ TEST(Metrics, PlacedInBothGridsWithCoatedTwinOnTheGridSide)
     EXPECT_EQ(tkr.cell(iTKR_Metrix, 1), "12.5");  // grid 403 matches file KR 3
     EXPECT_EQ(tkr.cell(iTKR_Metrix, 2), "");      // file KR 403 matches no 403 row
     EXPECT_EQ(ttr.cell(iTTR_Metrix, 1), "4.5");
-    EXPECT_EQ(ttr.cell(iTTR_Metrix, 2), "3");     // blank operation = 0
+    EXPECT_EQ(ttr.cell(iTTR_Metrix, 2), "3");  // blank operation = 0
     EXPECT_EQ(report, "      -           2      403         9");
 }
 
@@ -380,11 +386,13 @@ TEST(Metrics, ReportStopsAfterThirteenLines)
 TEST(Metrics, ChangeMetrixRewritesOnlyTheMatchingLine)
 {
     ScratchDir d;
-    writeFile(d.file("TIRVELO.DIM"), " ((\"NOP\" . 10 )(\"SEQNO\" . 3 )(\"METRIX\" . 4.5 )(\"ABSMETRIX\" . 1 ))\r\n"
-                                     " ((\"NOP\" . 10 )(\"SEQNO\" . 4 )(\"METRIX\" . 4.5 ))\r\n");
+    writeFile(d.file("TIRVELO.DIM"),
+              " ((\"NOP\" . 10 )(\"SEQNO\" . 3 )(\"METRIX\" . 4.5 )(\"ABSMETRIX\" . 1 ))\r\n"
+              " ((\"NOP\" . 10 )(\"SEQNO\" . 4 )(\"METRIX\" . 4.5 ))\r\n");
     EXPECT_EQ(ChangeMetrixInDIM(d.file("TIRVELO.DIM"), "10", "3", "7.25"), "");
-    EXPECT_EQ(readFile(d.file("TIRVELO.DIM")), " ((\"NOP\" . 10 )(\"SEQNO\" . 3 )(\"METRIX\" . 7.25)(\"ABSMETRIX\" . 1 ))\r\n"
-                                               " ((\"NOP\" . 10 )(\"SEQNO\" . 4 )(\"METRIX\" . 4.5 ))\r\n");
+    EXPECT_EQ(readFile(d.file("TIRVELO.DIM")),
+              " ((\"NOP\" . 10 )(\"SEQNO\" . 3 )(\"METRIX\" . 7.25)(\"ABSMETRIX\" . 1 ))\r\n"
+              " ((\"NOP\" . 10 )(\"SEQNO\" . 4 )(\"METRIX\" . 4.5 ))\r\n");
     EXPECT_NE(ChangeMetrixInDIM(d.file("TIRVELO.DIM"), "10", "3", "1 )(\"NOP\" . 99"), "");
 }
 

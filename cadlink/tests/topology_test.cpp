@@ -64,7 +64,8 @@ TEST(Topology, MissingPartPortion)
 TEST(Topology, OrderAgainstTheTable)
 {
     ScratchDir d;
-    writeFile(d.file("p.CTR"), partFile({{1, 0, 1, 1, 0, 0, 0, 10}, {2, 0, 1, 1, 20, 0, 20, 10}, {3, 0, 1, 1, 40, 0, 40, 10}}));
+    writeFile(d.file("p.CTR"),
+              partFile({{1, 0, 1, 1, 0, 0, 0, 10}, {2, 0, 1, 1, 20, 0, 20, 10}, {3, 0, 1, 1, 40, 0, 40, 10}}));
     TTopologyCheck good(table({{1, {0, 0}}, {2, {15, 0}}, {3, {30, 0}}}));
     EXPECT_EQ(good.Check_Detail_Topology(d.file("p.CTR"), false, true), 0);
     TTopologyCheck equalNeighbours(table({{1, {0, 0}}, {2, {15, 0}}, {3, {15, 0}}}));
@@ -92,7 +93,7 @@ TEST(Topology, SelfCrossingIsFoundWithoutTableCoordinates)
     writeFile(d.file("x.CTR"), partFile({{1, 0, 1, 1, 0, 0, 10, 10}, {2, 1, 1, 1, 0, 10, 10, 0}}));
     TTopologyCheck c(table({}));
     EXPECT_EQ(c.Check_Detail_Topology(d.file("x.CTR"), true, false), err_Check_Detail_Topology_SelfCross);
-    EXPECT_NE(c.ERROR_Check_Detail_Topology.MSG.find("поверхностей 2 и 1") , std::string::npos);
+    EXPECT_NE(c.ERROR_Check_Detail_Topology.MSG.find("поверхностей 2 и 1"), std::string::npos);
     writeFile(d.file("ok.CTR"), partFile({{1, 0, 1, 1, 0, 0, 10, 0}, {2, 1, 1, 1, 10, 0, 10, 10}}));
     EXPECT_EQ(c.Check_Detail_Topology(d.file("ok.CTR"), true, false), 0);
 }
@@ -109,14 +110,15 @@ TEST(Topology, SignCheck)
 {
     ScratchDir d;
     writeFile(d.file("p.CTR"), partFile({{1, 0, 1, 1, 0, 0, 0, 10}, {2, 0, 1, 1, 20, 0, 20, 10}}));
-    writeFile(d.file("p.DIM"), " ((\"NOP\" . -1000 )(\"DNAME\" . \"L1\" )(\"DTYPE\" . 3 )(\"NR\" . 2 )(\"KR\" . 1 )"
-                               "(\"DIR\" . 0 )(\"NOM\" . \"20\" )(\"ZNAK\" . 1 )(\"IDTTRRAW\" . 17 ))\r\n"
-                               " ((\"NOP\" . -1000 )(\"DNAME\" . \"L2\" )(\"DTYPE\" . 3 )(\"NR\" . 2 )(\"KR\" . 1 )"
-                               "(\"DIR\" . 0 )(\"NOM\" . \"20\" )(\"IDTTRRAW\" . 18 ))\r\n");
+    writeFile(d.file("p.DIM"),
+              " ((\"NOP\" . -1000 )(\"DNAME\" . \"L1\" )(\"DTYPE\" . 3 )(\"NR\" . 2 )(\"KR\" . 1 )"
+              "(\"DIR\" . 0 )(\"NOM\" . \"20\" )(\"ZNAK\" . 1 )(\"IDTTRRAW\" . 17 ))\r\n"
+              " ((\"NOP\" . -1000 )(\"DNAME\" . \"L2\" )(\"DTYPE\" . 3 )(\"NR\" . 2 )(\"KR\" . 1 )"
+              "(\"DIR\" . 0 )(\"NOM\" . \"20\" )(\"IDTTRRAW\" . 18 ))\r\n");
     std::vector<std::string> warnings;
     TTopologyCheck c(table({{1, {0, 0}}, {2, {20, 0}}}));
     EXPECT_EQ(c.Check_Detail_Topology_via_SURFs_ELEVATION_in_DIM(d.file("p.CTR"), d.file("p.DIM"),
-                                                                [&](const std::string& w) { warnings.push_back(w); }),
+                                                                 [&](const std::string& w) { warnings.push_back(w); }),
               17);
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_EQ(warnings[0], "Ошибка в знаке номинала размера: 2 - 1 Номинал=20");

@@ -33,10 +33,9 @@ TEST_F(CalcModeSelect, ValuesFollowTheirOperationAfterProjectOpen)
     EXPECT_FALSE(dlg.cbTolFree || dlg.cbZminFree || dlg.cbITfree);
     dlg.cgSelectOpers = opers({"005", "010", "015"});
     dlg.FormShow();
-    EXPECT_EQ(dlg.sgSelectOpers, (tvl::TTextGrid{{"Операция", "Zmin", "Квалитет"},
-                                                 {"005", "", ""},
-                                                 {"010", "0.3", "12"},
-                                                 {"015", "", ""}}));
+    EXPECT_EQ(
+        dlg.sgSelectOpers,
+        (tvl::TTextGrid{{"Операция", "Zmin", "Квалитет"}, {"005", "", ""}, {"010", "0.3", "12"}, {"015", "", ""}}));
     EXPECT_FALSE(dlg.firsttimeload_from_ini);
     // The next showing keeps the grid's own values and re-keys them to the operations.
     dlg.cgSelectOpers = opers({"010"});

@@ -88,13 +88,13 @@ const ReadCase kReadCases[] = {
     {"no_surfaces_fails_on_first_row", "[dimsPARAM]\r\n1=1, 2, @10, , , 0\r\n", tvl::errBadTVLqfileGTKR, 1,
      tvl::ERR_VALUE},
     {"no_dimensions_no_closing_link", std::string(kSurfs3), tvl::errBadTVLqfileNotFindChainZAM, 0, tvl::ERR_VALUE},
-    {"second_closing_link_column_5", std::string(kSurfs3) + "[dimsPARAM]\r\n1=1, 2, @10, , , 0\r\n2=2, 3, @5, , , 0\r\n",
+    {"second_closing_link_column_5",
+     std::string(kSurfs3) + "[dimsPARAM]\r\n1=1, 2, @10, , , 0\r\n2=2, 3, @5, , , 0\r\n",
      tvl::errBadTVLqfileChainZAMnotUnic, 2, 5},
     {"second_compensating_link", std::string(kSurfs3) + "[dimsPARAM]\r\n1=1, 2, 10#, , , 0\r\n2=2, 3, 5#, , , 0\r\n",
      tvl::errBadTVLqfileChaincompensationUnitNotUnic, 2, tvl::ERR_VALUE},
     {"bad_surface_key", "[surfsPARAM]\r\n12a=1, 0, 0\r\n", tvl::errBadTVLqfileGSURF, tvl::ERR_VALUE, tvl::ERR_VALUE},
-    {"bad_surface_type", "[surfsPARAM]\r\n1=x, 0, 0\r\n", tvl::errBadTVLqfileGSURFtype, tvl::ERR_VALUE,
-     tvl::ERR_VALUE},
+    {"bad_surface_type", "[surfsPARAM]\r\n1=x, 0, 0\r\n", tvl::errBadTVLqfileGSURFtype, tvl::ERR_VALUE, tvl::ERR_VALUE},
     {"bad_surface_dir", "[surfsPARAM]\r\n1=1, d, 0\r\n", tvl::errBadTVLqfileGSURFdir, tvl::ERR_VALUE, tvl::ERR_VALUE},
     // The error row is the row the table reader counts: commented rows before it do not count.
     {"commented_rows_do_not_count", std::string(kSurfs3) + "[dimsPARAM]\r\n1*=1, 2, 4, , , 0\r\n2=1, 9, 4, , , 0\r\n",
@@ -127,9 +127,10 @@ TEST_F(ChainFixture, ReaderRowsAndMarks)
                              "1=1, 2, -40, , , 0, T7\r\n"
                              "2=1, 201, 3, , , 0\r\n"
                              "3=1, 3, @, , , 0\r\n";
-    const std::string withSurfs = "[surfsPARAM]\r\n5=1, 0\r\n9=2, 0\r\n*7=1, 0\r\n7*=1, 0\r\n1=1, 0\r\n1=4, 0\r\n"
-                                  "2= , 3\r\n3=6, 0\r\n" +
-                                  copy.substr(copy.find("[surfsPARAM]\r\n[dimsPARAM]") + 14);
+    const std::string withSurfs =
+        "[surfsPARAM]\r\n5=1, 0\r\n9=2, 0\r\n*7=1, 0\r\n7*=1, 0\r\n1=1, 0\r\n1=4, 0\r\n"
+        "2= , 3\r\n3=6, 0\r\n" +
+        copy.substr(copy.find("[surfsPARAM]\r\n[dimsPARAM]") + 14);
     chain.errDC.resetLAST_ERR();
     ASSERT_EQ(chain.Read_TIRVELO_TVLq_file_GSURF_GTKR(writeCopy(withSurfs)), 0) << state.LAST_ERR_MSG;
     EXPECT_EQ(chain.aUnicSURFs, (tvl::TIntArr{5, 9, 1, 2, 3}));
@@ -159,9 +160,10 @@ TEST_F(ChainFixture, ReaderRowsAndMarks)
 TEST_F(ChainFixture, TagInProjectCodePage)
 {
     const std::string tag866 = tvl::UTF8ToCP866("Паз");
-    const std::string copy = "[COMMONDATA]\r\nCODEPAGE=866\r\n[surfsPARAM]\r\n1=1, 0\r\n2=6, 0\r\n"
-                             "[dimsPARAM]\r\n1=1, 2, 10, , , 0, " +
-                             tag866 + "\r\n2=1, 2, @10, , , 0\r\n";
+    const std::string copy =
+        "[COMMONDATA]\r\nCODEPAGE=866\r\n[surfsPARAM]\r\n1=1, 0\r\n2=6, 0\r\n"
+        "[dimsPARAM]\r\n1=1, 2, 10, , , 0, " +
+        tag866 + "\r\n2=1, 2, @10, , , 0\r\n";
     chain.errDC.resetLAST_ERR();
     ASSERT_EQ(chain.Read_TIRVELO_TVLq_file_GSURF_GTKR(writeCopy(copy)), 0);
     EXPECT_EQ(chain.arrDIMlines[0].sTAG, "Паз");
@@ -196,8 +198,9 @@ TEST_F(ChainFixture, MissingCopyFailsWithOwnMessage)
 
 TEST_F(ChainFixture, RouteAlongThreeRows)
 {
-    const std::string copy = "[surfsPARAM]\r\n1=1, 0\r\n2=6, 0\r\n3=6, 0\r\n4=6, 0\r\n"
-                             "[dimsPARAM]\r\n1=1, 2, 10\r\n2=2, 3, 10\r\n3=3, 4, 10\r\n4=1, 4, @30\r\n";
+    const std::string copy =
+        "[surfsPARAM]\r\n1=1, 0\r\n2=6, 0\r\n3=6, 0\r\n4=6, 0\r\n"
+        "[dimsPARAM]\r\n1=1, 2, 10\r\n2=2, 3, 10\r\n3=3, 4, 10\r\n4=1, 4, @30\r\n";
     ASSERT_EQ(chain.Load_SURF_DIM_and_Make_DimChainsNativePath_via_TIRVELO_TVLq_file_GSURF_GTKR(writeCopy(copy)), 0);
     EXPECT_EQ(chain.DimChainsNativePath, (tvl::TIntArr{1, 2, 3, 4}));
     ASSERT_EQ(chain.Make_arrDimensionChain_DimensionSet_and_arrCOORDsurfs(chain.DimChainsNativePath), 0);
@@ -209,8 +212,9 @@ TEST_F(ChainFixture, RouteAlongThreeRows)
 
 TEST_F(ChainFixture, RowWalkedBackwardsTurnsItsSign)
 {
-    const std::string copy = "[surfsPARAM]\r\n2=1, 0\r\n3=6, 0\r\n"
-                             "[dimsPARAM]\r\n1=3, 2, 40\r\n2=2, 3, @40\r\n";
+    const std::string copy =
+        "[surfsPARAM]\r\n2=1, 0\r\n3=6, 0\r\n"
+        "[dimsPARAM]\r\n1=3, 2, 40\r\n2=2, 3, @40\r\n";
     ASSERT_EQ(chain.Load_SURF_DIM_and_Make_DimChainsNativePath_via_TIRVELO_TVLq_file_GSURF_GTKR(writeCopy(copy)), 0);
     // The closing link itself takes the first row joining its surfaces, walked from 2 to 3.
     EXPECT_EQ(chain.zamDimensionChain.znak, -1);
@@ -221,8 +225,9 @@ TEST_F(ChainFixture, RowWalkedBackwardsTurnsItsSign)
 
 TEST_F(ChainFixture, SeparateGraphPartsGiveEmptyTree)
 {
-    const std::string copy = "[surfsPARAM]\r\n1=1, 0\r\n2=6, 0\r\n3=6, 0\r\n4=6, 0\r\n"
-                             "[dimsPARAM]\r\n1=1, 2, 10\r\n2=3, 4, 10\r\n3=1, 4, @30\r\n";
+    const std::string copy =
+        "[surfsPARAM]\r\n1=1, 0\r\n2=6, 0\r\n3=6, 0\r\n4=6, 0\r\n"
+        "[dimsPARAM]\r\n1=1, 2, 10\r\n2=3, 4, 10\r\n3=1, 4, @30\r\n";
     EXPECT_EQ(chain.Load_SURF_DIM_and_Make_DimChainsNativePath_via_TIRVELO_TVLq_file_GSURF_GTKR(writeCopy(copy)),
               tvl::errEmptyTREE);
     EXPECT_EQ(box.texts, (std::vector<std::string>{"EMPTY TREE!"}));
@@ -230,8 +235,9 @@ TEST_F(ChainFixture, SeparateGraphPartsGiveEmptyTree)
 
 TEST_F(ChainFixture, EqualLoopsAgreeOnTheFirstRoute)
 {
-    const std::string copy = "[surfsPARAM]\r\n1=1, 0\r\n2=6, 0\r\n3=6, 0\r\n4=6, 0\r\n"
-                             "[dimsPARAM]\r\n1=1, 2, 10\r\n2=2, 4, 10\r\n3=1, 3, 10\r\n4=3, 4, 10\r\n5=1, 4, @20\r\n";
+    const std::string copy =
+        "[surfsPARAM]\r\n1=1, 0\r\n2=6, 0\r\n3=6, 0\r\n4=6, 0\r\n"
+        "[dimsPARAM]\r\n1=1, 2, 10\r\n2=2, 4, 10\r\n3=1, 3, 10\r\n4=3, 4, 10\r\n5=1, 4, @20\r\n";
     ASSERT_EQ(chain.Load_SURF_DIM_and_Make_DimChainsNativePath_via_TIRVELO_TVLq_file_GSURF_GTKR(writeCopy(copy)), 0);
     EXPECT_EQ(chain.DimChainsNativePath, (tvl::TIntArr{1, 2, 4}));
     EXPECT_TRUE(chain.Check_BellmanFord_DimChainsPathDijkstra_Paths());
@@ -249,16 +255,16 @@ TEST(ChainLayout, CloseSurfacesKeepTheLeastGap)
 // undefinedly.
 TEST(ChainLayout, CoordinatesThatAreNoNumberOrTooLargeStayDefined)
 {
-    const tvl::TIntArr ints =
-        tvl::GetChain_ReCalc_Coords_to_INT({std::nanf(""), 1e30f, -1e30f, 5.0f}, 1.0f);
+    const tvl::TIntArr ints = tvl::GetChain_ReCalc_Coords_to_INT({std::nanf(""), 1e30f, -1e30f, 5.0f}, 1.0f);
     EXPECT_EQ(ints, (tvl::TIntArr{0, 2147483520, -2147483520, 5}));
 }
 
 // Every nominal 0: no span to scale by; the surfaces are only spread apart.
 TEST_F(ChainFixture, ZeroSpanIsSpreadNotDividedByZero)
 {
-    const std::string copy = "[surfsPARAM]\r\n1=6, 0\r\n2=1, 0\r\n3=1, 0\r\n"
-                             "[dimsPARAM]\r\n1=1, 2, 0\r\n2=2, 3, 0\r\n3=1, 3, @0\r\n";
+    const std::string copy =
+        "[surfsPARAM]\r\n1=6, 0\r\n2=1, 0\r\n3=1, 0\r\n"
+        "[dimsPARAM]\r\n1=1, 2, 0\r\n2=2, 3, 0\r\n3=1, 3, @0\r\n";
     ASSERT_EQ(chain.Load_SURF_DIM_and_Make_DimChainsNativePath_via_TIRVELO_TVLq_file_GSURF_GTKR(writeCopy(copy)), 0);
     ASSERT_EQ(chain.Make_arrDimensionChain_DimensionSet_and_arrCOORDsurfs(chain.DimChainsNativePath), 0);
     EXPECT_EQ(chain.arrCOORDsurfs, (std::vector<float>{0, 40, 80}));
@@ -278,8 +284,7 @@ const MethodCase kInverse[] = {
     {"mid_values", tvl::ReverseTask_MidValues_MINMAX, 30.075f, 0.075f, -0.075f},
     {"deviations", tvl::ReverseTask_DeviationValuesMINMAX, 30.0f, 0.15f, 0.0f},
     // 3.0 * sqrt(1/9 * 0.0125) = 0.1118 around the middle deviation 0.075.
-    {"probabilistic_default", tvl::ReverseTask_DeviationValuesprobability, 30.0f, 0.075f + 0.0559f,
-     0.075f - 0.0559f},
+    {"probabilistic_default", tvl::ReverseTask_DeviationValuesprobability, 30.0f, 0.075f + 0.0559f, 0.075f - 0.0559f},
 };
 
 class InverseTask : public ChainFixture, public ::testing::WithParamInterface<MethodCase> {};
@@ -304,7 +309,8 @@ TEST_F(ChainFixture, ProbabilisticSettingsAndName)
     chain.defaultLambdaType = tvl::_EQPROBABILITY_;
     tvl::TKDimsChainRun run(chain);
     std::string text;
-    ASSERT_EQ(run.MakeDimsChainTIRVELO_TVLQ(writeCopy(kTwoLinks), text, tvl::ReverseTask_DeviationValuesprobability), 0);
+    ASSERT_EQ(run.MakeDimsChainTIRVELO_TVLQ(writeCopy(kTwoLinks), text, tvl::ReverseTask_DeviationValuesprobability),
+              0);
     const float AT = 3.3f * std::sqrt(0.0125f / 3.0f);
     EXPECT_NEAR(chain.zamDimensionChain.rBO - chain.zamDimensionChain.rHO, AT, 1e-5);
     EXPECT_EQ(chain.get_DIMCHAIN_CALC_NAME(),
@@ -368,8 +374,8 @@ TEST_F(ChainFixture, DirectTaskRefusesClosingNominalOfTheWrongSign)
 
 TEST_F(ChainFixture, DirectTaskWithEveryLinkGiven)
 {
-    const std::string copy = std::string(kSurfs3) +
-                             "[dimsPARAM]\r\n1=1, 2, 50, 0.1, 0\r\n2=2, 3, -20, 0, -0.1\r\n3=1, 3, @30, 0.2, 0\r\n";
+    const std::string copy =
+        std::string(kSurfs3) + "[dimsPARAM]\r\n1=1, 2, 50, 0.1, 0\r\n2=2, 3, -20, 0, -0.1\r\n3=1, 3, @30, 0.2, 0\r\n";
     tvl::TKDimsChainRun run(chain);
     std::string text;
     ASSERT_EQ(run.MakeDimsChainTIRVELO_TVLQ(writeCopy(copy), text, tvl::DirectTask_MINMAX_Tolerance_EQ), 0);
@@ -388,15 +394,15 @@ struct ZeroCase {
     int typeStart, typeEnd;
     bool warned;
 };
-const ZeroCase kZeroCases[] = {{"right_face_to_left_face", 6, 1, false},
-                               {"shaft_to_hole", 7, 2, false},
-                               {"two_left_faces", 1, 1, true}};
+const ZeroCase kZeroCases[] = {
+    {"right_face_to_left_face", 6, 1, false}, {"shaft_to_hole", 7, 2, false}, {"two_left_faces", 1, 1, true}};
 class ZeroClosingLink : public ChainFixture, public ::testing::WithParamInterface<ZeroCase> {};
 TEST_P(ZeroClosingLink, SurfaceTypes)
 {
     const ZeroCase& c = GetParam();
-    const std::string copy = "[surfsPARAM]\r\n1=" + std::to_string(c.typeStart) + ", 0\r\n2=6, 0\r\n3=" +
-                             std::to_string(c.typeEnd) + ", 0\r\n[dimsPARAM]\r\n1=1, 2, 10\r\n2=3, 2, 10\r\n3=1, 3, @0\r\n";
+    const std::string copy = "[surfsPARAM]\r\n1=" + std::to_string(c.typeStart) +
+                             ", 0\r\n2=6, 0\r\n3=" + std::to_string(c.typeEnd) +
+                             ", 0\r\n[dimsPARAM]\r\n1=1, 2, 10\r\n2=3, 2, 10\r\n3=1, 3, @0\r\n";
     tvl::TKDimsChainRun run(chain);
     std::string text;
     ASSERT_EQ(run.MakeDimsChainTIRVELO_TVLQ(writeCopy(copy), text, tvl::ReverseTask_LimValues_MINMAX), 0);
@@ -433,7 +439,8 @@ TEST_F(ChainFixture, ResultLine)
     EXPECT_EQ(chain.GetDimChainRezultString(l, 1), "  A1 HOM=    150.000 BO=  +0.100 HO=  -0.100    (1 -3) TAG:3");
     l.dimNR = 20005;
     l.rBO = 0;
-    EXPECT_EQ(chain.GetDimChainRezultString(l, 2), "  A1 HOM=    150.000 BO=   0.000 HO=  -0.100    (  2. 5 - 3) TAG:3");
+    EXPECT_EQ(chain.GetDimChainRezultString(l, 2),
+              "  A1 HOM=    150.000 BO=   0.000 HO=  -0.100    (  2. 5 - 3) TAG:3");
 }
 
 // ---- files -------------------------------------------------------------------------------------------
@@ -442,7 +449,8 @@ TEST_F(ChainFixture, SuccessfulRunFiles)
 {
     writeAll(dir / "TIRVELO.ERR", "KDCD an error of an earlier run");
     tvl::TKDimsChainRun run(chain);
-    ASSERT_EQ(run.MakeDimsChainFiles(dir.string(), writeCopy(kTwoLinks), "PART.TVLq", tvl::ReverseTask_LimValues_MINMAX), 0);
+    ASSERT_EQ(
+        run.MakeDimsChainFiles(dir.string(), writeCopy(kTwoLinks), "PART.TVLq", tvl::ReverseTask_LimValues_MINMAX), 0);
     EXPECT_FALSE(fs::exists(dir / "TIRVELO.ERR"));
     const std::string rez = tvl::CP866ToUTF8(readAll(dir / "TIRVELO.REZ"));
     const std::string expected =
@@ -457,22 +465,24 @@ TEST_F(ChainFixture, SuccessfulRunFiles)
     EXPECT_EQ(rez, expected);
 
     const std::string ctr = readAll(dir / "TIRVELO.CTR");
-    EXPECT_EQ(ctr,
-              " 1000.00           150.00           -1000      3\r\n"
-              "      1      0      1      1      1 -11111 -11111       0.0000          50.0000           0.0000          75.0000\r\n"
-              "      2      0      1      6      1 -11111 -11111    1000.0000          50.0000        1000.0000          75.0000\r\n"
-              "      3      0      1      6      1 -11111 -11111     600.0000          50.0000         600.0000          75.0000\r\n");
+    EXPECT_EQ(
+        ctr,
+        " 1000.00           150.00           -1000      3\r\n"
+        "      1      0      1      1      1 -11111 -11111       0.0000          50.0000           0.0000          75.0000\r\n"
+        "      2      0      1      6      1 -11111 -11111    1000.0000          50.0000        1000.0000          75.0000\r\n"
+        "      3      0      1      6      1 -11111 -11111     600.0000          50.0000         600.0000          75.0000\r\n");
     const std::string dim = readAll(dir / "TIRVELO.DIM");
-    EXPECT_EQ(dim,
-              "((\"NOP\" . -1000 )(\"NR\" . 1 )(\"KR\" . 2 )(\"DNAME\" . \"F1\" )(\"DTYPE\" . 0 )(\"DIR\" . 0 )"
-              "(\"NOM\" . \"50.000\" )(\"BO\" . \"0.100\" )(\"HO\" . \"0.000\" )(\"ZNAK\" . 1 )(\"METRIX\" . 100.000 )"
-              "(\"TAG\" . \"F1\" ))\r\n"
-              "((\"NOP\" . -1000 )(\"NR\" . 2 )(\"KR\" . 3 )(\"DNAME\" . \"F2\" )(\"DTYPE\" . 0 )(\"DIR\" . 0 )"
-              "(\"NOM\" . \"-20.000\" )(\"BO\" . \"0.000\" )(\"HO\" . \"-0.050\" )(\"ZNAK\" . -1 )(\"METRIX\" . -100.000 )"
-              "(\"TAG\" . \"F2\" ))\r\n"
-              "((\"NOP\" . -1000 )(\"NR\" . 1 )(\"KR\" . 3 )(\"DNAME\" . \"Z0\" )(\"DTYPE\" . 0 )(\"DIR\" . 0 )"
-              "(\"NOM\" . \"@30.000\" )(\"BO\" . \"0.150\" )(\"HO\" . \"0.000\" )(\"ZNAK\" . 1 )(\"METRIX\" . -150.000 )"
-              "(\"TAG\" . \"Z0\" ))\r\n");
+    EXPECT_EQ(
+        dim,
+        "((\"NOP\" . -1000 )(\"NR\" . 1 )(\"KR\" . 2 )(\"DNAME\" . \"F1\" )(\"DTYPE\" . 0 )(\"DIR\" . 0 )"
+        "(\"NOM\" . \"50.000\" )(\"BO\" . \"0.100\" )(\"HO\" . \"0.000\" )(\"ZNAK\" . 1 )(\"METRIX\" . 100.000 )"
+        "(\"TAG\" . \"F1\" ))\r\n"
+        "((\"NOP\" . -1000 )(\"NR\" . 2 )(\"KR\" . 3 )(\"DNAME\" . \"F2\" )(\"DTYPE\" . 0 )(\"DIR\" . 0 )"
+        "(\"NOM\" . \"-20.000\" )(\"BO\" . \"0.000\" )(\"HO\" . \"-0.050\" )(\"ZNAK\" . -1 )(\"METRIX\" . -100.000 )"
+        "(\"TAG\" . \"F2\" ))\r\n"
+        "((\"NOP\" . -1000 )(\"NR\" . 1 )(\"KR\" . 3 )(\"DNAME\" . \"Z0\" )(\"DTYPE\" . 0 )(\"DIR\" . 0 )"
+        "(\"NOM\" . \"@30.000\" )(\"BO\" . \"0.150\" )(\"HO\" . \"0.000\" )(\"ZNAK\" . 1 )(\"METRIX\" . -150.000 )"
+        "(\"TAG\" . \"Z0\" ))\r\n");
 }
 
 TEST(ChainFiles, MetrixStepRoundsHalvesToEven)
@@ -485,8 +495,8 @@ TEST(ChainFiles, MetrixStepRoundsHalvesToEven)
 
 TEST_F(ChainFixture, FailureRunFiles)
 {
-    const std::string copy = std::string(kSurfs3) +
-                             "[dimsPARAM]\r\n1=1, 201, 5\r\n2=1, 3, 4\r\n3=3, 2, 5\r\n4=1, 2, @10\r\n5=1, 3, @5\r\n";
+    const std::string copy =
+        std::string(kSurfs3) + "[dimsPARAM]\r\n1=1, 201, 5\r\n2=1, 3, 4\r\n3=3, 2, 5\r\n4=1, 2, @10\r\n5=1, 3, @5\r\n";
     tvl::TKDimsChainRun run(chain);
     ASSERT_EQ(run.MakeDimsChainFiles(dir.string(), writeCopy(copy), "PART.TVLq", tvl::ReverseTask_LimValues_MINMAX),
               tvl::errBadTVLqfileChainZAMnotUnic);
@@ -597,7 +607,8 @@ class DirectTaskBoxes : public ChainFixture {
 protected:
     void load(const std::string& copy)
     {
-        ASSERT_EQ(chain.Load_SURF_DIM_and_Make_DimChainsNativePath_via_TIRVELO_TVLq_file_GSURF_GTKR(writeCopy(copy)), 0);
+        ASSERT_EQ(chain.Load_SURF_DIM_and_Make_DimChainsNativePath_via_TIRVELO_TVLq_file_GSURF_GTKR(writeCopy(copy)),
+                  0);
         ASSERT_EQ(chain.Make_arrDimensionChain_DimensionSet_and_arrCOORDsurfs(chain.DimChainsNativePath), 0);
     }
 };
@@ -607,7 +618,8 @@ TEST_F(DirectTaskBoxes, DecreasingCompensatingLink)
 {
     load(std::string(kSurfs3) + "[dimsPARAM]\r\n1=1, 2, 50\r\n2=2, 3, -20#\r\n3=1, 3, @30, 0.2, -0.1\r\n");
     EXPECT_EQ(chain.DimChainCalc_DirectTask_MINMAX_Tolerance_EQ(tvl::kNoValue, tvl::kNoValue), 0);
-    EXPECT_EQ(box.texts, (std::vector<std::string>{"COMPES ZNAK ERROR!!! DimChainCalc_DirectTask_MINMAX_Tolerance_EQ"}));
+    EXPECT_EQ(box.texts,
+              (std::vector<std::string>{"COMPES ZNAK ERROR!!! DimChainCalc_DirectTask_MINMAX_Tolerance_EQ"}));
     EXPECT_FLOAT_EQ(chain.arrDimensionChain[0].rBO, 0.15f);
 }
 

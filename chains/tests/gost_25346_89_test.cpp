@@ -85,8 +85,9 @@ struct GradeCase {
     int grade;
 };
 const GradeCase kGradeCases[] = {
-    {"twelve_units_it6", 12.0f, 6}, {"exactly_16_units_it7", 16.0f, 7}, {"two_units_it2", 2.0f, 2},
-    {"three_thousand_units_it18", 3000.0f, 18}, {"just_below_it3", 3.69f, 2},
+    {"twelve_units_it6", 12.0f, 6}, {"exactly_16_units_it7", 16.0f, 7},
+    {"two_units_it2", 2.0f, 2},     {"three_thousand_units_it18", 3000.0f, 18},
+    {"just_below_it3", 3.69f, 2},
 };
 class GradeForUnits : public ::testing::TestWithParam<GradeCase> {};
 TEST_P(GradeForUnits, CoarsestNotAbove)

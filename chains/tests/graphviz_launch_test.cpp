@@ -57,8 +57,8 @@ TEST_F(GraphLaunch, OneDirectionGraphConvertedAndStarted)
     ASSERT_EQ(started.size(), 1u);
     EXPECT_EQ(started[0].first, "/opt/tvl/GraphViz/Tirvelo_GraphViz");
     // Paths with blanks stay whole: every one is its own argument.
-    EXPECT_EQ(started[0].second,
-              (QStringList{"-Tpdf", QString::fromStdString(root() + "3U"), "-o" + QString::fromStdString(root() + "3.pdf")}));
+    EXPECT_EQ(started[0].second, (QStringList{"-Tpdf", QString::fromStdString(root() + "3U"),
+                                              "-o" + QString::fromStdString(root() + "3.pdf")}));
 }
 
 TEST_F(GraphLaunch, NoGraphFilesWarns)

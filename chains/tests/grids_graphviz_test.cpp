@@ -76,8 +76,8 @@ protected:
 
 TEST_F(DotFiles, OneDimensionNineLines)
 {
-    EXPECT_EQ(writer.GraphViz_Get_GTKR_DimFrame_And_Make_DOTfile_For_GraphViz(tkrGrid({{"", "1", "12", "25h7"}}), file()),
-              4);
+    EXPECT_EQ(
+        writer.GraphViz_Get_GTKR_DimFrame_And_Make_DOTfile_For_GraphViz(tkrGrid({{"", "1", "12", "25h7"}}), file()), 4);
     EXPECT_EQ(readAll(file()), "//Размерная структура Детали\r\n" + kHead + "1->12[label=\" 25h7" + kBlue + kTail);
     expectDotAccepts();
 }
@@ -116,7 +116,8 @@ TEST_F(DotFiles, QuotesAndBackslashesInNominals)
 
 TEST_F(DotFiles, NothingUsableWritesNothing)
 {
-    EXPECT_EQ(writer.GraphViz_Get_GTKR_DimFrame_And_Make_DOTfile_For_GraphViz(tkrGrid({{"*", "1", "2", "5"}}), file()), 0);
+    EXPECT_EQ(writer.GraphViz_Get_GTKR_DimFrame_And_Make_DOTfile_For_GraphViz(tkrGrid({{"*", "1", "2", "5"}}), file()),
+              0);
     EXPECT_FALSE(fs::exists(file()));
 }
 

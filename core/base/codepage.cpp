@@ -11,7 +11,8 @@ namespace {
 
 // Converts with iconv; a byte sequence that cannot be converted becomes "?" and the
 // conversion goes on with the next input byte.
-std::string convert(std::string_view in, const char* to, const char* from) {
+std::string convert(std::string_view in, const char* to, const char* from)
+{
     iconv_t cd = iconv_open(to, from);
     if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(in);
     std::string out;

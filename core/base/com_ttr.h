@@ -17,8 +17,8 @@
 namespace core {
 
 /// Limits of the technology side (lists, graph rows, allowances, chain pairs).
-inline constexpr long kTtrListMax = 4000;       ///< entries of the per-dimension lists
-inline constexpr long kTtrGraphRowMax = 4002;   ///< rows of the graph lists (0..4002)
+inline constexpr long kTtrListMax = 4000;      ///< entries of the per-dimension lists
+inline constexpr long kTtrGraphRowMax = 4002;  ///< rows of the graph lists (0..4002)
 /// Edges of the graph of possible technological dimensions: the per-edge quality lists are
 /// indexed by edge number, which runs up to the graph's own limit, not the line limit.
 inline constexpr long kTtrGraphEdgeMax = 20000;
@@ -67,9 +67,9 @@ struct com_ttr {
     std::int16_t ndetcoord = 0;
     std::int16_t ntechcoord = 0;
 
-    com_ttr() {
-        static constexpr std::array<std::int16_t, 14> kTcol = {1, 2,  5,  6, 11, 10, 3,
-                                                               9, 10, 11, 7, 4,  8,  0};
+    com_ttr()
+    {
+        static constexpr std::array<std::int16_t, 14> kTcol = {1, 2, 5, 6, 11, 10, 3, 9, 10, 11, 7, 4, 8, 0};
         for (long i = 0; i < static_cast<long>(kTcol.size()); ++i) tcol[i + 1] = kTcol[i];
     }
 };
@@ -78,7 +78,7 @@ struct com_ttr {
 struct save_qualitet_postfix {
     FixedArray<std::int16_t, 0, kTtrGraphEdgeMax> nlopt{"nlopt"};
     FixedArray<std::int16_t, 0, kTtrGraphEdgeMax> ktopt{"ktopt", -1};
-    FixedArray<std::string, 1, kTtrListMax> cktarr{"cktarr", blanks(2)};            ///< text of 2
+    FixedArray<std::string, 1, kTtrListMax> cktarr{"cktarr", blanks(2)};             ///< text of 2
     FixedArray<std::string, 0, kTtrGraphEdgeMax> cktarropt{"cktarropt", blanks(2)};  ///< text of 2
 };
 
@@ -92,8 +92,7 @@ struct save_bien_for_import {
     FixedArray<std::string, 1, kTtrListMax> arrttrstrings{"arrttrstrings", blanks(kTtrLineLen)};
     FixedArray<std::string, 1, kTtrListMax> arrttpstrings{"arrttpstrings", blanks(kTtrLineLen)};
     FixedArray<std::string, 1, kTtrListMax> arrdimstrings{"arrdimstrings", blanks(kDimLineLen)};
-    FixedArray<std::string, 1, kZagBienMax> arrzag_bienstrings{"arrzag_bienstrings",
-                                                               blanks(kTtrLineLen)};
+    FixedArray<std::string, 1, kZagBienMax> arrzag_bienstrings{"arrzag_bienstrings", blanks(kTtrLineLen)};
     FixedArray<std::int16_t, 1, kTtrListMax> arrttpstrings_num{"arrttpstrings_num"};
     std::int16_t arrttrstrings_size = 0;  ///< count of `arrttrstrings`
     FixedArray<std::int16_t, 1, kTtrListMax> arrttpbien_base{"arrttpbien_base"};
@@ -101,7 +100,8 @@ struct save_bien_for_import {
     std::int16_t arrttpbien_size = 0;  ///< number of calculated runouts
 
     /// Blanks the four line-text lists, as the core start does before the run.
-    void reset_texts() {
+    void reset_texts()
+    {
         arrbr.fill(blanks(kBrLen));
         arrsbnom.fill(blanks(kSbnomLen));
         arrttpstrings.fill(blanks(kTtrLineLen));

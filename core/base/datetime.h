@@ -22,8 +22,7 @@ struct datetime_state {
 
 bool eqreal(float a, float b);
 bool eqreal8(double a, double b);
-void gettim(std::int16_t& hour, std::int16_t& minute, std::int16_t& second,
-            std::int16_t& hundredths);
+void gettim(std::int16_t& hour, std::int16_t& minute, std::int16_t& second, std::int16_t& hundredths);
 void getdat(std::int16_t& year, std::int16_t& month, std::int16_t& day);
 /// Argument n (0: the program's path) of the run's command line, blank-padded to `len`.
 std::string getargs(const RunContext& ctx, int n, std::size_t len);

@@ -13,7 +13,7 @@ namespace core {
 
 namespace {
 
-constexpr std::size_t kCopyLength = 40;          ///< decoders look at this much of a text
+constexpr std::size_t kCopyLength = 40;           ///< decoders look at this much of a text
 constexpr std::size_t kAllowanceCopyLength = 20;  ///< the minimum-allowance decoder
 constexpr float kMaxAllowance = 999.0f;
 constexpr float kSmallestRunout = 1e-5f;
@@ -25,29 +25,35 @@ std::string copyOf(std::string_view text, std::size_t n) { return std::string(te
 
 bool isBlank(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
 
-std::string_view trimRight(std::string_view s) {
+std::string_view trimRight(std::string_view s)
+{
     while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
     return s;
 }
 
-std::string leftAdjust(std::string_view s) {
+std::string leftAdjust(std::string_view s)
+{
     const auto p = s.find_first_not_of(' ');
     return p == std::string_view::npos ? std::string() : std::string(s.substr(p));
 }
 
 /// Puts a "." right after the last non-blank character (at the start of a blank text).
-void addPoint(std::string& s) {
+void addPoint(std::string& s)
+{
     const auto last = s.find_last_not_of(' ');
     const std::size_t at = last == std::string::npos ? 0 : last + 1;
-    if (at < s.size()) s[at] = '.';
-    else s += '.';
+    if (at < s.size())
+        s[at] = '.';
+    else
+        s += '.';
 }
 
 void deleteAt(std::string& s, std::size_t at) { s.erase(at, 1); }
 
 /// Digits, optional point, optional exponent (E, D, or a bare sign), as a formatted or
 /// free-format read of a real accepts them. No blanks inside.
-std::optional<double> parseReal(std::string_view t, bool& hadPoint) {
+std::optional<double> parseReal(std::string_view t, bool& hadPoint)
+{
     hadPoint = false;
     std::size_t i = 0;
     double sign = 1;
@@ -71,8 +77,10 @@ std::optional<double> parseReal(std::string_view t, bool& hadPoint) {
     if (!digits && !hadPoint) return std::nullopt;
     int exponent = 0;
     if (i < t.size()) {
-        if (t[i] == 'E' || t[i] == 'e' || t[i] == 'D' || t[i] == 'd') ++i;
-        else if (t[i] != '+' && t[i] != '-') return std::nullopt;
+        if (t[i] == 'E' || t[i] == 'e' || t[i] == 'D' || t[i] == 'd')
+            ++i;
+        else if (t[i] != '+' && t[i] != '-')
+            return std::nullopt;
         int esign = 1;
         if (i < t.size() && (t[i] == '+' || t[i] == '-')) esign = t[i++] == '-' ? -1 : 1;
         if (i >= t.size()) return std::nullopt;
@@ -87,7 +95,8 @@ std::optional<double> parseReal(std::string_view t, bool& hadPoint) {
 }
 
 /// The first value of a free-format record: delimited by blanks or commas; none fails.
-std::optional<std::string> firstItem(std::string_view text) {
+std::optional<std::string> firstItem(std::string_view text)
+{
     std::size_t b = text.find_first_not_of(' ');
     if (b == std::string_view::npos) return std::nullopt;
     if (text[b] == ',') return std::string();  // an empty value
@@ -95,14 +104,16 @@ std::optional<std::string> firstItem(std::string_view text) {
     return std::string(text.substr(b, e == std::string_view::npos ? std::string_view::npos : e - b));
 }
 
-std::optional<double> readFreeReal(std::string_view text) {
+std::optional<double> readFreeReal(std::string_view text)
+{
     const auto item = firstItem(text);
     if (!item || item->empty()) return std::nullopt;
     bool point;
     return parseReal(*item, point);
 }
 
-std::optional<long> readFreeInt(std::string_view text) {
+std::optional<long> readFreeInt(std::string_view text)
+{
     const auto item = firstItem(text);
     if (!item || item->empty()) return std::nullopt;
     std::size_t i = 0;
@@ -120,7 +131,8 @@ std::optional<long> readFreeInt(std::string_view text) {
 }
 
 /// Iw input: blanks ignored, all-blank 0.
-std::optional<long> readFixedInt(std::string_view text, std::size_t w) {
+std::optional<long> readFixedInt(std::string_view text, std::size_t w)
+{
     std::string t;
     for (char c : text.substr(0, w)) {
         if (c != ' ') t += c;
@@ -131,7 +143,8 @@ std::optional<long> readFixedInt(std::string_view text, std::size_t w) {
 
 }  // namespace
 
-bool readFixedReal(std::string_view text, int w, int d, float& value) {
+bool readFixedReal(std::string_view text, int w, int d, float& value)
+{
     std::string t;
     for (char c : text.substr(0, static_cast<std::size_t>(w))) {
         if (c != ' ') t += c;
@@ -147,8 +160,8 @@ bool readFixedReal(std::string_view text, int w, int d, float& value) {
     return true;
 }
 
-bool decodnop(std::string_view text, std::int16_t& nop, std::int16_t& control,
-              std::int16_t& subnop) {
+bool decodnop(std::string_view text, std::int16_t& nop, std::int16_t& control, std::int16_t& subnop)
+{
     nop = 0;
     control = 0;
     std::string s = copyOf(text, kCopyLength);
@@ -181,7 +194,8 @@ bool decodnop(std::string_view text, std::int16_t& nop, std::int16_t& control,
     return true;
 }
 
-std::string getnop_dotnopstr(std::int16_t nop, std::int16_t subnop) {
+std::string getnop_dotnopstr(std::int16_t nop, std::int16_t subnop)
+{
     char b[32];
     std::snprintf(b, sizeof b, "%4d", nop);
     std::string r = b;
@@ -191,7 +205,8 @@ std::string getnop_dotnopstr(std::int16_t nop, std::int16_t subnop) {
     return r;
 }
 
-bool decodnom(std::string_view text, float& coefficient, float& value) {
+bool decodnom(std::string_view text, float& coefficient, float& value)
+{
     std::string s = upperLatin(copyOf(text, kCopyLength));
     coefficient = 1;
     value = 0;
@@ -213,8 +228,8 @@ bool decodnom(std::string_view text, float& coefficient, float& value) {
     return true;
 }
 
-bool decodnomminmax(std::string_view text, float& coefficient, float& nominal, float& upper,
-                    float& lower) {
+bool decodnomminmax(std::string_view text, float& coefficient, float& nominal, float& upper, float& lower)
+{
     const std::string s = copyOf(text, kCopyLength);
     const auto at = s.find("..");
     if (at == std::string::npos) return false;
@@ -232,7 +247,8 @@ bool decodnomminmax(std::string_view text, float& coefficient, float& nominal, f
     return true;
 }
 
-std::int16_t getittypeviapref(std::int16_t system, std::string_view text, std::size_t& position) {
+std::int16_t getittypeviapref(std::int16_t system, std::string_view text, std::size_t& position)
+{
     const TvlLiterals& lit = tvl_literals();
     position = text.size();
     for (int k = 1; k <= kFieldGroups; ++k) {
@@ -247,8 +263,8 @@ std::int16_t getittypeviapref(std::int16_t system, std::string_view text, std::s
     return -1;
 }
 
-std::int16_t getittypeandvalue(std::int16_t system, std::string_view text, std::int16_t& kind,
-                               std::int16_t& quality) {
+std::int16_t getittypeandvalue(std::int16_t system, std::string_view text, std::int16_t& kind, std::int16_t& quality)
+{
     kind = kNotGiven;
     quality = kNotGiven;
     if (text.find('*') != std::string_view::npos) return -1;
@@ -258,8 +274,7 @@ std::int16_t getittypeandvalue(std::int16_t system, std::string_view text, std::
     const bool letter = kind > 0;
     std::string_view rest = text;
     if (letter) {
-        const std::size_t len =
-            trimRight(tvl_literals().iso_hhjsjs_oct_ab[static_cast<std::size_t>(kind - 1)]).size();
+        const std::size_t len = trimRight(tvl_literals().iso_hhjsjs_oct_ab[static_cast<std::size_t>(kind - 1)]).size();
         rest = text.substr(position + len);
     }
     std::string grade = leftAdjust(rest).substr(0, 15);
@@ -273,13 +288,14 @@ std::int16_t getittypeandvalue(std::int16_t system, std::string_view text, std::
     return letter ? -4 : -3;
 }
 
-std::int16_t decodisooct_it(std::int16_t system, std::string_view text, std::int16_t& kind,
-                            std::int16_t& quality) {
+std::int16_t decodisooct_it(std::int16_t system, std::string_view text, std::int16_t& kind, std::int16_t& quality)
+{
     return getittypeandvalue(system, text, kind, quality);
 }
 
-bool decodnomisooct(std::int16_t system, std::string_view text, float& coefficient,
-                    float& nominal, std::int16_t& kind, std::int16_t& quality) {
+bool decodnomisooct(std::int16_t system, std::string_view text, float& coefficient, float& nominal, std::int16_t& kind,
+                    std::int16_t& quality)
+{
     const std::string s = copyOf(text, kCopyLength);
     kind = kNotGiven;
     quality = kNotGiven;
@@ -295,16 +311,17 @@ bool decodnomisooct(std::int16_t system, std::string_view text, float& coefficie
     return false;
 }
 
-std::int16_t getnlprofileviaittype(std::int16_t kind, std::string& letters, std::size_t width) {
+std::int16_t getnlprofileviaittype(std::int16_t kind, std::string& letters, std::size_t width)
+{
     std::int16_t profile = kNotGiven;
     switch (kind) {
-        case 1:
-        case 6: profile = -1; break;
-        case 2:
-        case 5: profile = 1; break;
-        case 3:
-        case 4: profile = 0; break;
-        default: break;
+    case 1:
+    case 6: profile = -1; break;
+    case 2:
+    case 5: profile = 1; break;
+    case 3:
+    case 4: profile = 0; break;
+    default: break;
     }
     letters.assign(width, ' ');
     if (profile != kNotGiven) {
@@ -314,8 +331,9 @@ std::int16_t getnlprofileviaittype(std::int16_t kind, std::string& letters, std:
     return profile;
 }
 
-std::string getstrit_octprefandvalue(std::int16_t isoOct, std::int16_t quality,
-                                     std::int16_t profile, std::string_view previous) {
+std::string getstrit_octprefandvalue(std::int16_t isoOct, std::int16_t quality, std::int16_t profile,
+                                     std::string_view previous)
+{
     std::string r(previous.substr(0, 4));
     r.resize(4, ' ');
     static const std::string kOstHole = std::string(" ") + cp866ch::A;
@@ -331,7 +349,8 @@ std::string getstrit_octprefandvalue(std::int16_t isoOct, std::int16_t quality,
     return r;
 }
 
-bool decodnombien(std::string_view text, float& value) {
+bool decodnombien(std::string_view text, float& value)
+{
     const std::string s = upperLatin(copyOf(text, kCopyLength));
     value = 0;
     if (s.find('*') != std::string::npos) return true;
@@ -342,7 +361,8 @@ bool decodnombien(std::string_view text, float& value) {
     return true;
 }
 
-bool decod_z(std::string_view text, float& allowance, float& second) {
+bool decod_z(std::string_view text, float& allowance, float& second)
+{
     allowance = 0;
     second = 0;
     std::string s = copyOf(text, kAllowanceCopyLength);
@@ -362,7 +382,8 @@ bool decod_z(std::string_view text, float& allowance, float& second) {
     return true;
 }
 
-float decodsherr(std::string& text) {
+float decodsherr(std::string& text)
+{
     text = upperLatin(text);
     const bool rz = text.find("RZ") != std::string::npos;
     const bool ra = text.find("RA") != std::string::npos;
@@ -375,7 +396,8 @@ float decodsherr(std::string& text) {
     return static_cast<float>(*v) * sign;
 }
 
-bool isstar_clear(std::string& text) {
+bool isstar_clear(std::string& text)
+{
     bool any = false;
     for (char& c : text) {
         if (c == '*') {
@@ -386,14 +408,16 @@ bool isstar_clear(std::string& text) {
     return any;
 }
 
-void strclear(std::string& text, std::string_view searched) {
+void strclear(std::string& text, std::string_view searched)
+{
     const auto at = text.find(searched);
     if (at == std::string::npos) return;
     const std::size_t n = trimRight(searched).size();
     for (std::size_t i = at; i < at + n && i < text.size(); ++i) text[i] = ' ';
 }
 
-void strchange(std::string& text, std::string_view searched, std::string_view replacement) {
+void strchange(std::string& text, std::string_view searched, std::string_view replacement)
+{
     const auto at = text.find(searched);
     if (at == std::string::npos) return;
     const std::size_t n = trimRight(searched).size();

@@ -16,8 +16,7 @@ inline constexpr std::int16_t kNotGiven = -10000;  ///< field kind, quality, pro
 
 /// Operation number: operation, control flag (a Cyrillic "к"/"К" or Latin K anywhere),
 /// sub-operation after a "." (left untouched for an empty text or one holding "*").
-bool decodnop(std::string_view text, std::int16_t& nop, std::int16_t& control,
-              std::int16_t& subnop);
+bool decodnop(std::string_view text, std::int16_t& nop, std::int16_t& control, std::int16_t& subnop);
 
 /// Operation text of 10 characters: the operation in I4, then "." and the sub-operation.
 std::string getnop_dotnopstr(std::int16_t nop, std::int16_t subnop);
@@ -26,20 +25,17 @@ std::string getnop_dotnopstr(std::int16_t nop, std::int16_t subnop);
 bool decodnom(std::string_view text, float& coefficient, float& value);
 
 /// A "min..max" nominal: the middle, with symmetric deviations. False when not this form.
-bool decodnomminmax(std::string_view text, float& coefficient, float& nominal, float& upper,
-                    float& lower);
+bool decodnomminmax(std::string_view text, float& coefficient, float& nominal, float& upper, float& lower);
 
 /// Nominal with a tolerance field ("20h7", "20А3а"): coefficient, nominal, field kind 1..6 or
 /// -1 (no field), quality (kNotGiven when not given).
-bool decodnomisooct(std::int16_t system, std::string_view text, float& coefficient,
-                    float& nominal, std::int16_t& kind, std::int16_t& quality);
+bool decodnomisooct(std::int16_t system, std::string_view text, float& coefficient, float& nominal, std::int16_t& kind,
+                    std::int16_t& quality);
 
 /// Result codes of a tolerance-field text: 0 rejected; -1 blank or "*" without letter, -2 a
 /// letter without grade, -3 a grade without letter, -4 letter and grade.
-std::int16_t decodisooct_it(std::int16_t system, std::string_view text, std::int16_t& kind,
-                            std::int16_t& quality);
-std::int16_t getittypeandvalue(std::int16_t system, std::string_view text, std::int16_t& kind,
-                               std::int16_t& quality);
+std::int16_t decodisooct_it(std::int16_t system, std::string_view text, std::int16_t& kind, std::int16_t& quality);
+std::int16_t getittypeandvalue(std::int16_t system, std::string_view text, std::int16_t& kind, std::int16_t& quality);
 
 /// Field kind of the first letter group in the text ("h", "H", "js", "JS", "А", "В" searched in
 /// that order): 1..6 with its 0-based position; 0 for a letter of the other system; -1 none
@@ -52,8 +48,8 @@ std::int16_t getnlprofileviaittype(std::int16_t kind, std::string& letters, std:
 
 /// 4-character field designation: the letters of the profile in the system (characters 1-2,
 /// kept from `previous` for another profile) and the quality's designation (3-4).
-std::string getstrit_octprefandvalue(std::int16_t isoOct, std::int16_t quality,
-                                     std::int16_t profile, std::string_view previous = "    ");
+std::string getstrit_octprefandvalue(std::int16_t isoOct, std::int16_t quality, std::int16_t profile,
+                                     std::string_view previous = "    ");
 
 /// Runout nominal: F10.4 without an added point; a given value below 1e-5 becomes 0.0001.
 bool decodnombien(std::string_view text, float& value);

@@ -10,8 +10,9 @@
 
 namespace core {
 
-void ffzls(RunContext& ctx, std::string_view code, std::int16_t endSurface, std::int16_t row,
-           std::int16_t& kind, std::int16_t column) {
+void ffzls(RunContext& ctx, std::string_view code, std::int16_t endSurface, std::int16_t row, std::int16_t& kind,
+           std::int16_t column)
+{
     const std::string code4 = fit(code, 4);
     if (const auto k = ffzls_kind(code4)) {
         kind = *k;
@@ -22,17 +23,18 @@ void ffzls(RunContext& ctx, std::string_view code, std::int16_t endSurface, std:
     }
     if (ctx.common.debug_prn != 0) {
         ctx.units.write_record(ctx.filesys.udbg,
-                               free_record({std::string("ffzls: zls="), code4, std::string(" ils="),
-                                            std::int32_t{kind}, std::string("KR"),
-                                            std::int32_t{endSurface}}));
+                               free_record({std::string("ffzls: zls="), code4, std::string(" ils="), std::int32_t{kind},
+                                            std::string("KR"), std::int32_t{endSurface}}));
     }
 }
 
-std::string dimtype(const RunContext& ctx, int n) {
+std::string dimtype(const RunContext& ctx, int n)
+{
     return dimtype(n, ctx.ttr.tcoff[n], ctx.ttr.th[n], ctx.ttr.tk[n], ctx.tvl.prinbien == 1);
 }
 
-std::int16_t gettmri(RunContext& ctx, std::int16_t edge, std::int16_t& kind) {
+std::int16_t gettmri(RunContext& ctx, std::int16_t edge, std::int16_t& kind)
+{
     for (long k = 1; k <= ctx.common.ik; ++k) {
         if (ctx.ttr.iv[2 * k - 1] == edge) {
             kind = 0;
@@ -46,9 +48,8 @@ std::int16_t gettmri(RunContext& ctx, std::int16_t edge, std::int16_t& kind) {
         }
     }
     if (ctx.common.debug_prn != 0) {
-        ctx.units.write_record(ctx.filesys.udbg,
-                               free_record({std::string(" **iTMR, IK IZ"), std::int32_t{edge},
-                                            std::int32_t{ctx.common.ik}, std::int32_t{ctx.ttr.iz}}));
+        ctx.units.write_record(ctx.filesys.udbg, free_record({std::string(" **iTMR, IK IZ"), std::int32_t{edge},
+                                                              std::int32_t{ctx.common.ik}, std::int32_t{ctx.ttr.iz}}));
         for (auto* list : {&ctx.ttr.iv, &ctx.ttr.vd}) {
             std::vector<FmtValue> v;
             for (long i = 1; i <= 19; ++i) v.emplace_back(std::int32_t{(*list)[i]});

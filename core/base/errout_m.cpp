@@ -23,13 +23,13 @@ constexpr std::int16_t kNoLevel = -10000;
 constexpr std::size_t kTextParamShown = 101;  ///< longer texts are shortened to 93 + " .."
 constexpr std::size_t kTextParamCut = 93;
 
-std::vector<std::string> split_lines(std::string_view bytes) {
+std::vector<std::string> split_lines(std::string_view bytes)
+{
     std::vector<std::string> lines;
     std::size_t pos = 0;
     while (pos < bytes.size()) {
         std::size_t eol = bytes.find('\n', pos);
-        std::string_view l =
-            bytes.substr(pos, eol == std::string_view::npos ? std::string_view::npos : eol - pos);
+        std::string_view l = bytes.substr(pos, eol == std::string_view::npos ? std::string_view::npos : eol - pos);
         pos = eol == std::string_view::npos ? bytes.size() : eol + 1;
         if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
         lines.push_back(fit(l, kMsgLineLen));
@@ -37,36 +37,39 @@ std::vector<std::string> split_lines(std::string_view bytes) {
     return lines;
 }
 
-std::string adjustl(std::string_view s) {
+std::string adjustl(std::string_view s)
+{
     std::size_t k = s.find_first_not_of(' ');
     if (k == std::string_view::npos) return std::string(s);
     return std::string(s.substr(k)) + std::string(k, ' ');
 }
 
-std::string ifield(long long v, int w) {
+std::string ifield(long long v, int w)
+{
     FmtOutput o = format_records("(I" + std::to_string(w) + ")", {static_cast<std::int32_t>(v)});
     return o.records.empty() ? std::string() : o.records.front();
 }
 
 // ---- Error files ----------------------------------------------------------------------------
 
-void open_error_files(RunContext& ctx) {
+void open_error_files(RunContext& ctx)
+{
     if (ctx.units.is_open(kUnitErr)) return;
     const std::string root(trimr(ctx.filesys.prjroot));
     ctx.units.open(kUnitErr, root + "TIRVELO.ERR", Units::Mode::write);
-    if (ctx.dwg.norlithmode == 1)
-        ctx.units.open(kUnitNvxErr, root + "TVL_NVX.ERR", Units::Mode::write);
+    if (ctx.dwg.norlithmode == 1) ctx.units.open(kUnitNvxErr, root + "TVL_NVX.ERR", Units::Mode::write);
     ctx.errout.filepos = 1;
 }
 
-void write_error_line(RunContext& ctx, std::string_view line) {
+void write_error_line(RunContext& ctx, std::string_view line)
+{
     ctx.units.write_record(kUnitErr, trimr(line));
     if (ctx.dwg.norlithmode == 1 && ctx.units.is_open(kUnitNvxErr))
         ctx.units.write_record(kUnitNvxErr, trimr(dostowin(line)));
 }
 
-void paserrunderfile(RunContext& ctx, std::string_view code, std::int16_t column,
-                     std::int16_t row) {
+void paserrunderfile(RunContext& ctx, std::string_view code, std::int16_t column, std::int16_t row)
+{
     ctx.units.write_record(kUnitErr, std::string(1, '\x1A'));
     ctx.units.write_record(kUnitErr, fit(code, 4));
     ctx.units.write_record(kUnitErr, ifield(column, 3));
@@ -74,21 +77,22 @@ void paserrunderfile(RunContext& ctx, std::string_view code, std::int16_t column
     ctx.units.write_record(kUnitErr, ifield(0, 3));
 }
 
-void writenvxerror(RunContext& ctx, std::int16_t errtype, std::int16_t nop, std::int16_t base,
-                   std::int16_t nr, std::int16_t kr, std::string_view dwgname) {
+void writenvxerror(RunContext& ctx, std::int16_t errtype, std::int16_t nop, std::int16_t base, std::int16_t nr,
+                   std::int16_t kr, std::string_view dwgname)
+{
     auto pair = [](const char* key, const std::string& value) {
         return std::string("(\"") + key + "\" . " + value + ")";
     };
     std::string line = " (" + pair("ERRTYPE", std::to_string(errtype)) +
-                       pair("TVLSTEP", std::to_string(ctx.bin.tvlstep)) +
-                       pair("NOP", std::to_string(nop)) + pair("BASE", std::to_string(base)) +
-                       pair("NR", std::to_string(nr)) + pair("KR", std::to_string(kr)) +
-                       pair("DWGNAME", "\"" + std::string(dwgname) + "\"") + ")";
+                       pair("TVLSTEP", std::to_string(ctx.bin.tvlstep)) + pair("NOP", std::to_string(nop)) +
+                       pair("BASE", std::to_string(base)) + pair("NR", std::to_string(nr)) +
+                       pair("KR", std::to_string(kr)) + pair("DWGNAME", "\"" + std::string(dwgname) + "\"") + ")";
     ctx.units.write_record(kUnitNvxErr, line);
 }
 
 // Debug trace of the CAD-side error trailer: the row, then one record per list.
-void trace_nvx_lists(RunContext& ctx, std::int16_t row) {
+void trace_nvx_lists(RunContext& ctx, std::int16_t row)
+{
     const int u = ctx.filesys.udbg;
     ctx.units.write_record(u, free_record({std::int32_t{row}}));
     auto list = [&](auto get, long n) {
@@ -104,18 +108,15 @@ void trace_nvx_lists(RunContext& ctx, std::int16_t row) {
     list([&](long i) { return ctx.dwg.nvxnop[i]; }, kDwgTechLineMax);
 }
 
-void pasnvxerrunderfile(RunContext& ctx, std::string_view own_code, std::int16_t column,
-                        std::int16_t row) {
+void pasnvxerrunderfile(RunContext& ctx, std::string_view own_code, std::int16_t column, std::int16_t row)
+{
     if (ctx.common.debug_prn != 0) trace_nvx_lists(ctx, row);
     ctx.units.write_record(kUnitNvxErr, "@@@");
     if (row == 0) {
         ctx.units.write_record(kUnitNvxErr, free_record({std::int32_t{0}}));
         writenvxerror(ctx, -1, 0, 0, 0, 0, "");
     } else if (own_code[0] == 'K') {
-        std::int16_t errtype = column == 0                    ? 0
-                               : column == 1                  ? 1
-                               : (column == 2 || column == 3) ? 2
-                                                              : 4;
+        std::int16_t errtype = column == 0 ? 0 : column == 1 ? 1 : (column == 2 || column == 3) ? 2 : 4;
         // Rows beyond the lists leave the surfaces and the name empty rather than stop the run.
         std::int16_t nr = 0, kr = 0;
         std::string dwg;
@@ -126,10 +127,7 @@ void pasnvxerrunderfile(RunContext& ctx, std::string_view own_code, std::int16_t
         if (row >= 0 && row <= kDwgDrawingLineMax) dwg = fit(ctx.dwg.kdwg[row], kDwgNameLen);
         writenvxerror(ctx, errtype, -1000, -1, nr, kr, dwg);
     } else {
-        std::int16_t errtype = column == 0                     ? 0
-                               : column == 1                   ? 3
-                               : (column == 4 || column == 11) ? 5
-                                                               : 4;
+        std::int16_t errtype = column == 0 ? 0 : column == 1 ? 3 : (column == 4 || column == 11) ? 5 : 4;
         std::int16_t nop = 0, base = 0, nr = 0, kr = 0;
         std::string dwg;
         if (row >= 1 && row <= kDwgTechLineMax) {
@@ -144,19 +142,18 @@ void pasnvxerrunderfile(RunContext& ctx, std::string_view own_code, std::int16_t
     ctx.units.write_record(kUnitNvxErr, free_record({std::string(34, '=')}));
     ctx.units.write_record(kUnitNvxErr, free_record({std::string("  x="), std::int32_t{column}}));
     ctx.units.write_record(kUnitNvxErr, free_record({std::string("  y="), std::int32_t{row}}));
-    ctx.units.write_record(kUnitNvxErr,
-                           free_record({std::string("pos="), std::int32_t{ctx.errout.filepos}}));
+    ctx.units.write_record(kUnitNvxErr, free_record({std::string("pos="), std::int32_t{ctx.errout.filepos}}));
 }
 
 // ---- Output of one message ------------------------------------------------------------------
 
-void outtxt(RunContext& ctx, const std::string& code, std::vector<std::string> lines, int list_line,
-            std::int16_t row, std::int16_t column) {
+void outtxt(RunContext& ctx, const std::string& code, std::vector<std::string> lines, int list_line, std::int16_t row,
+            std::int16_t column)
+{
     static const std::string kErrorLine = cp866(" При выполнении расчета возникла ошибка: ");
     static const std::string kSuppressed =
         cp866("В режиме \"Этапы обработки\" останов по ошибке связанности контура подавляется");
-    static const std::string kNotice =
-        cp866("Включен режим подавления останова при возникновении ошибки");
+    static const std::string kNotice = cp866("Включен режим подавления останова при возникновении ошибки");
 
     ctx.dwg.khandle[0] = blanks(kHandleLen);
     ctx.dwg.kdwg[0] = blanks(kDwgNameLen);
@@ -176,8 +173,7 @@ void outtxt(RunContext& ctx, const std::string& code, std::vector<std::string> l
     }
     if (!lines.empty() && isitwarningcomment(lines[0])) {
         if (trimr(ctx.errout.alreadyusedcomment).find(code) != std::string_view::npos) return;
-        ctx.errout.alreadyusedcomment =
-            fit(std::string(trimr(ctx.errout.alreadyusedcomment)) + code, 255);
+        ctx.errout.alreadyusedcomment = fit(std::string(trimr(ctx.errout.alreadyusedcomment)) + code, 255);
         lines[0].replace(0, 4, "    ");
     }
 
@@ -204,8 +200,7 @@ void outtxt(RunContext& ctx, const std::string& code, std::vector<std::string> l
         return;
     }
     int pos = ctx.errout.filepos + written - 3;
-    ctx.errout.filepos =
-        static_cast<std::int16_t>(std::clamp(pos, 1, static_cast<int>(kFileposMax)));
+    ctx.errout.filepos = static_cast<std::int16_t>(std::clamp(pos, 1, static_cast<int>(kFileposMax)));
     paserrunderfile(ctx, written_code, column, row);
     ctx.units.close(kUnitErr);
     if (ctx.dwg.norlithmode == 1 && ctx.units.is_open(kUnitNvxErr)) {
@@ -215,9 +210,7 @@ void outtxt(RunContext& ctx, const std::string& code, std::vector<std::string> l
 
     const bool erroroff = ctx.errout.erroroff == 1;
     const bool fatal_class = code[0] == 'E';
-    auto report_line = [&](const std::string& t) {
-        ctx.units.write_record(ctx.filesys.uout, free_record({t}));
-    };
+    auto report_line = [&](const std::string& t) { ctx.units.write_record(ctx.filesys.uout, free_record({t})); };
     auto notice_once = [&] {
         if (ctx.errout.firstmessageaboutturn_off_errout_halt == 1) {
             report_line(kNotice);
@@ -248,7 +241,8 @@ std::string param_name(char type, int pos) { return std::string(1, type) + std::
 // ---- Catalogue ----------------------------------------------------------------------------
 
 CatalogueRecord find_catalogue_record(std::string_view bytes, std::string_view code,
-                                      std::span<const std::int16_t> suppressed_levels) {
+                                      std::span<const std::int16_t> suppressed_levels)
+{
     CatalogueRecord rec;
     const std::string code4 = fit(code, 4);
     std::vector<std::string> lines = split_lines(bytes);
@@ -272,8 +266,7 @@ CatalogueRecord find_catalogue_record(std::string_view bytes, std::string_view c
             if (read_free(std::string_view(first).substr(5), {into(v)}) == ReadStatus::ok)
                 level = static_cast<std::int16_t>(v);
         }
-        if (std::find(suppressed_levels.begin(), suppressed_levels.end(), level) !=
-            suppressed_levels.end()) {
+        if (std::find(suppressed_levels.begin(), suppressed_levels.end(), level) != suppressed_levels.end()) {
             rec.result = CatalogueResult::suppressed;
             return rec;
         }
@@ -296,8 +289,8 @@ CatalogueRecord find_catalogue_record(std::string_view bytes, std::string_view c
     return rec;
 }
 
-Substitution substitute_placeholders(std::string_view code, std::vector<std::string> lines,
-                                     const ErrParamTable& params) {
+Substitution substitute_placeholders(std::string_view code, std::vector<std::string> lines, const ErrParamTable& params)
+{
     Substitution sub;
     const std::string code4 = fit(code, 4);
     int p = 0;
@@ -316,10 +309,8 @@ Substitution substitute_placeholders(std::string_view code, std::vector<std::str
             ++p;
             const std::string d = line.substr(ob + 1, cb - ob - 1);
             const std::string tag = std::string(trimr(fit(d, 5))) + "<>";
-            const char letter =
-                d.empty() ? ' ' : static_cast<char>(std::toupper(static_cast<unsigned char>(d[0])));
-            const std::string type =
-                p >= 1 && p <= kErrParamMax ? std::string(trimr(params.mt[p])) : std::string();
+            const char letter = d.empty() ? ' ' : static_cast<char>(std::toupper(static_cast<unsigned char>(d[0])));
+            const std::string type = p >= 1 && p <= kErrParamMax ? std::string(trimr(params.mt[p])) : std::string();
             std::string value;
             bool bad = false;
             const std::string layout = "(" + d + ")";
@@ -331,39 +322,38 @@ Substitution substitute_placeholders(std::string_view code, std::vector<std::str
                     value = adjustl(o.records.front());
             };
             switch (letter) {
-                case 'I':
-                    if (type.size() == 2 && type[0] == 'I')
-                        write(params.mip[p]);
-                    else
-                        bad = true;
-                    break;
-                case 'D':
-                case 'E':
-                case 'F':
-                    if (type.size() == 2 && type[0] == 'R')
-                        write(static_cast<double>(params.mrp[p]));
-                    else
-                        bad = true;
-                    break;
-                case 'A':
-                    if (type.size() == 2 && type[0] == 'C') {
-                        std::string t(trimr(params.mcp[p]));
-                        if (t.size() > kTextParamShown)
-                            t = std::string(trimr(t.substr(0, kTextParamCut))) + " ..";
-                        write(t);
-                    } else {
-                        bad = true;
-                    }
-                    break;
-                case '*':
-                    value = "###";
-                    sub.list_line = static_cast<int>(i) + 1;
-                    --p;
-                    break;
-                default:
-                    sub.malformed = true;
-                    sub.lines = std::move(lines);
-                    return sub;
+            case 'I':
+                if (type.size() == 2 && type[0] == 'I')
+                    write(params.mip[p]);
+                else
+                    bad = true;
+                break;
+            case 'D':
+            case 'E':
+            case 'F':
+                if (type.size() == 2 && type[0] == 'R')
+                    write(static_cast<double>(params.mrp[p]));
+                else
+                    bad = true;
+                break;
+            case 'A':
+                if (type.size() == 2 && type[0] == 'C') {
+                    std::string t(trimr(params.mcp[p]));
+                    if (t.size() > kTextParamShown) t = std::string(trimr(t.substr(0, kTextParamCut))) + " ..";
+                    write(t);
+                } else {
+                    bad = true;
+                }
+                break;
+            case '*':
+                value = "###";
+                sub.list_line = static_cast<int>(i) + 1;
+                --p;
+                break;
+            default:
+                sub.malformed = true;
+                sub.lines = std::move(lines);
+                return sub;
             }
             if (bad) {
                 const std::string detail = code4 + ":" + tag + ":" + type;
@@ -386,23 +376,24 @@ Substitution substitute_placeholders(std::string_view code, std::vector<std::str
 
 // ---- Public routines ------------------------------------------------------------------------
 
-void initerrout(RunContext& ctx, std::string_view folder, std::string_view name) {
+void initerrout(RunContext& ctx, std::string_view folder, std::string_view name)
+{
     ctx.err.msgfiledir = adddelimitertopath(folder);
     ctx.err.msgfilename = fit(name, 20);
 }
 
-bool isitwarning(std::string_view code) {
-    return !code.empty() && (code[0] == 'W' || code[0] == 'w');
-}
+bool isitwarning(std::string_view code) { return !code.empty() && (code[0] == 'W' || code[0] == 'w'); }
 bool isitwarningcomment(std::string_view line) { return !line.empty() && line[0] == 'w'; }
 
-void errout(RunContext& ctx, std::string_view code, std::initializer_list<ErrArg> args,
-            std::int16_t row, std::int16_t column) {
+void errout(RunContext& ctx, std::string_view code, std::initializer_list<ErrArg> args, std::int16_t row,
+            std::int16_t column)
+{
     errout(ctx, code, std::span<const ErrArg>(args.begin(), args.size()), row, column);
 }
 
-void errout(RunContext& ctx, std::string_view code_in, std::span<const ErrArg> args_in,
-            std::int16_t row, std::int16_t column) {
+void errout(RunContext& ctx, std::string_view code_in, std::span<const ErrArg> args_in, std::int16_t row,
+            std::int16_t column)
+{
     const std::string code = fit(code_in, 4);
     const bool debug = ctx.common.debug_prn != 0;
     if (debug) ctx.units.write_record(ctx.filesys.udbg, " CALL ERROUT(" + code + ")");
@@ -462,13 +453,10 @@ void errout(RunContext& ctx, std::string_view code_in, std::span<const ErrArg> a
 
     static const std::string kNotRecognised = cp866(" Сообщение об ошибке не распознано!");
     static const std::string kLoadFailure = cp866(" Сбой при загрузке файла описания ошибок: ");
-    const std::string path =
-        std::string(trimr(ctx.err.msgfiledir)) + std::string(trimr(ctx.err.msgfilename));
+    const std::string path = std::string(trimr(ctx.err.msgfiledir)) + std::string(trimr(ctx.err.msgfilename));
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
-        outtxt(ctx, code,
-               {fit(code + kNotRecognised, kMsgLineLen), fit(kLoadFailure + path, kMsgLineLen)}, 0,
-               0, 0);
+        outtxt(ctx, code, {fit(code + kNotRecognised, kMsgLineLen), fit(kLoadFailure + path, kMsgLineLen)}, 0, 0, 0);
         return;
     }
     std::ifstream in(path, std::ios::binary);
@@ -476,37 +464,30 @@ void errout(RunContext& ctx, std::string_view code_in, std::span<const ErrArg> a
     if (in) ss << in.rdbuf();
     std::vector<std::int16_t> levels;
     for (long k = 1; k <= 10; ++k) levels.push_back(ctx.errout.notprinwarnlevel[k]);
-    CatalogueRecord rec =
-        in ? find_catalogue_record(ss.str(), code, levels)
-           : CatalogueRecord{CatalogueResult::load_failure, blanks(kMsgLineLen), {}};
+    CatalogueRecord rec = in ? find_catalogue_record(ss.str(), code, levels)
+                             : CatalogueRecord{CatalogueResult::load_failure, blanks(kMsgLineLen), {}};
 
     auto malformed = [&](const std::vector<std::string>& read_so_far) {
         std::vector<std::string> lines;
         lines.push_back(fit(code + std::string(trimr(rec.header)), kMsgLineLen));
-        for (std::size_t k = 0; k < read_so_far.size() && k < 9; ++k)
-            lines.push_back(read_so_far[k]);
+        for (std::size_t k = 0; k < read_so_far.size() && k < 9; ++k) lines.push_back(read_so_far[k]);
         outtxt(ctx, code, lines, 0, 0, 0);
     };
     switch (rec.result) {
-        case CatalogueResult::suppressed:
-            ctx.errout.notcall_w000 = 1;
-            return;
-        case CatalogueResult::load_failure:
-        case CatalogueResult::missing_file:
-            outtxt(ctx, code,
-                   {fit(code + rec.header, kMsgLineLen), fit(kLoadFailure + path, kMsgLineLen)}, 0,
-                   0, 0);
-            return;
-        case CatalogueResult::not_found:
-            ctx.errout.notcall_w000 = 0;
-            malformed({});
-            return;
-        case CatalogueResult::malformed:
-            ctx.errout.notcall_w000 = 0;
-            malformed(rec.lines);
-            return;
-        case CatalogueResult::found:
-            break;
+    case CatalogueResult::suppressed: ctx.errout.notcall_w000 = 1; return;
+    case CatalogueResult::load_failure:
+    case CatalogueResult::missing_file:
+        outtxt(ctx, code, {fit(code + rec.header, kMsgLineLen), fit(kLoadFailure + path, kMsgLineLen)}, 0, 0, 0);
+        return;
+    case CatalogueResult::not_found:
+        ctx.errout.notcall_w000 = 0;
+        malformed({});
+        return;
+    case CatalogueResult::malformed:
+        ctx.errout.notcall_w000 = 0;
+        malformed(rec.lines);
+        return;
+    case CatalogueResult::found: break;
     }
     ctx.errout.notcall_w000 = 0;
     Substitution sub = substitute_placeholders(code, rec.lines, P);
@@ -516,19 +497,17 @@ void errout(RunContext& ctx, std::string_view code_in, std::span<const ErrArg> a
         malformed(sub.lines);
         return;
     }
-    if (code == "W000" && !ctx.units.is_console(ctx.filesys.uout))
-        ctx.units.backspace(ctx.filesys.uout);
+    if (code == "W000" && !ctx.units.is_console(ctx.filesys.uout)) ctx.units.backspace(ctx.filesys.uout);
     outtxt(ctx, code, sub.lines, sub.list_line, row, column);
 }
 
-void loadsurfseqtoaddlistforerrout(RunContext& ctx, std::span<const std::int16_t> itemseq,
-                                   std::int16_t n) {
+void loadsurfseqtoaddlistforerrout(RunContext& ctx, std::span<const std::int16_t> itemseq, std::int16_t n)
+{
     constexpr int kPerLine = 20;
     constexpr long kListLines = kAddListMax - 1;  // the last line is kept for "@@@"
     if (ctx.common.debug_prn != 0)
-        ctx.units.write_record(
-            ctx.filesys.udbg,
-            free_record({std::string("LoadSurfSeqToAddListForERROUT"), std::int32_t{n}}));
+        ctx.units.write_record(ctx.filesys.udbg,
+                               free_record({std::string("LoadSurfSeqToAddListForERROUT"), std::int32_t{n}}));
     long count = std::min<long>(std::max<long>(n, 0), static_cast<long>(itemseq.size()));
     count = std::min(count, kListLines * kPerLine);
     long line = 0;
@@ -540,21 +519,20 @@ void loadsurfseqtoaddlistforerrout(RunContext& ctx, std::span<const std::int16_t
             text.clear();
         }
         std::string num = ifield(itemseq[static_cast<std::size_t>(j)], 4);
-        text += "," + num.substr(num.find_first_not_of(' ') == std::string::npos
-                                     ? 0
-                                     : num.find_first_not_of(' '));
+        text += "," + num.substr(num.find_first_not_of(' ') == std::string::npos ? 0 : num.find_first_not_of(' '));
     }
     if (line > 0) ctx.err.addlist[line] = fit("  " + text.substr(1), 255);
     ctx.err.addlist[line + 1] = fit("@@@", 255);
 }
 
-void changefontsizeinrezults(RunContext& ctx, std::int32_t n) {
+void changefontsizeinrezults(RunContext& ctx, std::int32_t n)
+{
     ctx.units.write_record(ctx.filesys.uout, " @" + std::to_string(n));
 }
 
-void changefontsizegraphchemeinrezults(RunContext& ctx, std::int32_t n) {
-    ctx.units.write_record(ctx.filesys.uout,
-                           n == 0 ? std::string(" @0") : " $" + std::to_string(n));
+void changefontsizegraphchemeinrezults(RunContext& ctx, std::int32_t n)
+{
+    ctx.units.write_record(ctx.filesys.uout, n == 0 ? std::string(" @0") : " $" + std::to_string(n));
 }
 
 void print_all_errout(RunContext& ctx) { ctx.params.ierrout_test = 0; }

@@ -70,14 +70,13 @@ void initerrout(RunContext& ctx, std::string_view folder, std::string_view name)
 /// Issues one coded message. Parameters may be given in any order; they are taken as the
 /// keyword arguments I1, R1, C1, I2, ... C9 would be. Row and column locate the faulty table
 /// cell (0: none). May end the process through halt().
-void errout(RunContext& ctx, std::string_view code, std::initializer_list<ErrArg> args = {},
-            std::int16_t row = 0, std::int16_t column = 0);
+void errout(RunContext& ctx, std::string_view code, std::initializer_list<ErrArg> args = {}, std::int16_t row = 0,
+            std::int16_t column = 0);
 void errout(RunContext& ctx, std::string_view code, std::span<const ErrArg> args, std::int16_t row,
             std::int16_t column);
 
 /// Writes the first n numbers into the extra list, 20 per line ("  5,12,104"), then "@@@".
-void loadsurfseqtoaddlistforerrout(RunContext& ctx, std::span<const std::int16_t> itemseq,
-                                   std::int16_t n);
+void loadsurfseqtoaddlistforerrout(RunContext& ctx, std::span<const std::int16_t> itemseq, std::int16_t n);
 
 bool isitwarning(std::string_view code);
 bool isitwarningcomment(std::string_view line);

@@ -23,13 +23,10 @@ constexpr float kZeroDeviation = 1e-5f;
 /// Largest deviation a technology line may carry (mm).
 constexpr float kMaxDeviation = 61.0f;
 
-
-
 /// One tolerance column of the size row holding the query nominal.
-void querySizeRow(Ipsfort& dbf, std::int16_t& err, const char* table, int column, double qn,
-                  float& value) {
-    const DbfCondition cond[] = {{"NOMMIN", ".LT.", DbfCell::number(qn)},
-                                 {"NOMMAX", ".GE.", DbfCell::number(qn)}};
+void querySizeRow(Ipsfort& dbf, std::int16_t& err, const char* table, int column, double qn, float& value)
+{
+    const DbfCondition cond[] = {{"NOMMIN", ".LT.", DbfCell::number(qn)}, {"NOMMAX", ".GE.", DbfCell::number(qn)}};
     float out[1] = {value};
     dbf.choizi(err, table, column, 1, out, 2, cond);
     value = out[0];
@@ -42,12 +39,13 @@ struct IsoOctTables {
     std::array<std::array<std::int16_t, kQualityDesignations>, 2> isooctindex;
 };
 
-const IsoOctTables& isooct_tables() {
+const IsoOctTables& isooct_tables()
+{
     static const IsoOctTables d = [] {
         IsoOctTables x;
-        const char* iso[] = {"01", "0", "1", "2", "3", "4", "5", "6", "7", "8",
-                             "9", "10", "11", "12", "13", "14", "15", "16", "17"};
-        const char* ost[] = {"1", "2", "2а", "3", "3а", "4", "5", "7", "8", "9",
+        const char* iso[] = {"01", "0",  "1",  "2",  "3",  "4",  "5",  "6",  "7", "8",
+                             "9",  "10", "11", "12", "13", "14", "15", "16", "17"};
+        const char* ost[] = {"1",  "2",  "2а", "3",  "3а", "4",  "5",  "7",  "8", "9",
                              "10", "02", "03", "04", "05", "06", "07", "08", "09"};
         for (int i = 0; i < kQualityDesignations; ++i) {
             const auto k = static_cast<std::size_t>(i);
@@ -63,21 +61,23 @@ const IsoOctTables& isooct_tables() {
 
 std::size_t systemIndex(std::int16_t system) { return system == kIsoSystem ? 0 : 1; }
 
-std::string_view trimRight(std::string_view s) {
+std::string_view trimRight(std::string_view s)
+{
     while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
     return s;
 }
 
 }  // namespace
 
-double queryNominal(float x) {
-    const long double product = static_cast<long double>(std::fabs(x)) *
-                                static_cast<long double>(100.01f);
+double queryNominal(float x)
+{
+    const long double product = static_cast<long double>(std::fabs(x)) * static_cast<long double>(100.01f);
     return static_cast<double>(std::trunc(product) / 100.0L);
 }
 
-void findquell(Ipsfort& dbf, std::int16_t& err, std::int16_t system, float nominal, float bo,
-               float ho, std::int16_t& quality) {
+void findquell(Ipsfort& dbf, std::int16_t& err, std::int16_t system, float nominal, float bo, float ho,
+               std::int16_t& quality)
+{
     err = 0;
     const bool iso = system == kIsoSystem;
     const int qualities = iso ? 17 : 11;
@@ -103,9 +103,9 @@ void findquell(Ipsfort& dbf, std::int16_t& err, std::int16_t system, float nomin
     }
 }
 
-FinddopResult finddop_query(Ipsfort& dbf, std::int16_t& err, std::int16_t system,
-                            std::int16_t quality, float nominal, std::int16_t kind,
-                            float& tolerance) {
+FinddopResult finddop_query(Ipsfort& dbf, std::int16_t& err, std::int16_t system, std::int16_t quality, float nominal,
+                            std::int16_t kind, float& tolerance)
+{
     err = 0;
     const bool iso = system == kIsoSystem;
     const char* table = iso ? "CTDOP0.DBF" : (kind > 0 ? "CKLTOS.DBF" : "CKLTWW.DBF");
@@ -118,16 +118,16 @@ FinddopResult finddop_query(Ipsfort& dbf, std::int16_t& err, std::int16_t system
         tolerance = t;
         return FinddopResult::found;
     }
-    return qn >= static_cast<double>(kZeroQueryNominal) ? FinddopResult::failed
-                                                        : FinddopResult::zeroNominal;
+    return qn >= static_cast<double>(kZeroQueryNominal) ? FinddopResult::failed : FinddopResult::zeroNominal;
 }
 
-bool checkboho(float bo, float ho) {
+bool checkboho(float bo, float ho)
+{
     return ho - bo <= 1e-6f && std::fabs(bo) <= kMaxDeviation && std::fabs(ho) <= kMaxDeviation;
 }
 
-void isooct(std::int16_t& err, std::int16_t system, std::string_view designation,
-            std::int16_t& quality) {
+void isooct(std::int16_t& err, std::int16_t system, std::string_view designation, std::int16_t& quality)
+{
     err = 0;
     const IsoOctTables& t = isooct_tables();
     const std::size_t sys = systemIndex(system);
@@ -141,26 +141,31 @@ void isooct(std::int16_t& err, std::int16_t system, std::string_view designation
     err = 1;
 }
 
-std::string cquell(std::int16_t system, std::int16_t quality) {
+std::string cquell(std::int16_t system, std::int16_t quality)
+{
     if (quality == 0) return "  ";
     const bool iso = system == kIsoSystem;
     const int position = iso ? quality + 2 : quality;
-    if (position < 1 || position > kQualityDesignations) bounds_failure("isooctliter", position, 1, kQualityDesignations);
+    if (position < 1 || position > kQualityDesignations)
+        bounds_failure("isooctliter", position, 1, kQualityDesignations);
     std::string d = isooct_tables().isooctliter[systemIndex(system)][static_cast<std::size_t>(position - 1)];
     d.resize(2, ' ');
     return d;
 }
 
-void normalizeoct_2a3a_codepage(std::string& text) {
+void normalizeoct_2a3a_codepage(std::string& text)
+{
     for (char& c : text) {
-        if (c == 'A') c = '\x80';
-        else if (c == 'a') c = '\xA0';
+        if (c == 'A')
+            c = '\x80';
+        else if (c == 'a')
+            c = '\xA0';
     }
 }
 
 std::int16_t testandfindqualitet(std::int16_t& ios, std::int16_t isoOct, std::int16_t prinbien,
-                                 std::int16_t freedopZagQuality, std::string_view designation,
-                                 float bo, float ho) {
+                                 std::int16_t freedopZagQuality, std::string_view designation, float bo, float ho)
+{
     if (!checkboho(bo, ho)) return kQualityBadDeviations;
     std::int16_t g = 0;
     const bool blank = trimRight(designation).empty();
@@ -170,16 +175,15 @@ std::int16_t testandfindqualitet(std::int16_t& ios, std::int16_t isoOct, std::in
     }
     if (g == 0 && prinbien == 1) return freedopZagQuality;
     if (bo - ho > kZeroDeviation) return prinbien == 1 ? g : 0;
-    if (std::fabs(bo) <= kZeroDeviation && std::fabs(ho) <= kZeroDeviation)
-        return blank ? freedopZagQuality : g;
+    if (std::fabs(bo) <= kZeroDeviation && std::fabs(ho) <= kZeroDeviation) return blank ? freedopZagQuality : g;
     return kQualityBadDeviations;
 }
 
-float getcoprip(std::int16_t surface, std::int16_t quality) {
-    static constexpr std::array<float, 19> colprip = {0.0025f, 0.004f, 0.006f, 0.01f, 0.016f,
-                                                      0.025f,  0.04f,  0.06f,  0.1f,  0.16f,
-                                                      0.25f,   0.4f,   0.6f,   1.0f,  1.6f,
-                                                      2.5f,    2.5f,   2.5f,   2.5f};
+float getcoprip(std::int16_t surface, std::int16_t quality)
+{
+    static constexpr std::array<float, 19> colprip = {0.0025f, 0.004f, 0.006f, 0.01f, 0.016f, 0.025f, 0.04f,
+                                                      0.06f,   0.1f,   0.16f,  0.25f, 0.4f,   0.6f,   1.0f,
+                                                      1.6f,    2.5f,   2.5f,   2.5f,  2.5f};
     if (surface > 200) return 0.1f;
     if (quality < 1 || quality > 19) bounds_failure("colprip", quality, 1, 19);
     return colprip[static_cast<std::size_t>(quality - 1)];
@@ -191,17 +195,16 @@ namespace {
 constexpr std::array<float, 3> neu_rb_tb_hkl = {0.1f, 0.2f, 0.5f};
 constexpr std::array<const char*, 3> hkl_char_class_and_value = {"H=0.1", "K=0.2", "L=0.5"};
 constexpr std::array<float, 4> kChuckRunout = {0.02f, 0.03f, 0.05f, 0.08f};
-constexpr std::array<float, 19> neurtb = {0.0025f, 0.004f, 0.006f, 0.01f, 0.016f, 0.025f, 0.04f,
-                                           0.06f,   0.1f,   0.16f,  0.25f, 0.4f,   0.6f,   1.0f,
-                                           1.6f,    2.5f,   2.5f,   2.5f,  2.5f};
+constexpr std::array<float, 19> neurtb = {0.0025f, 0.004f, 0.006f, 0.01f, 0.016f, 0.025f, 0.04f, 0.06f, 0.1f, 0.16f,
+                                          0.25f,   0.4f,   0.6f,   1.0f,  1.6f,   2.5f,   2.5f,  2.5f,  2.5f};
 constexpr std::array<float, kStandardRunouts> kRtb = {
     0.0004f, 0.0005f, 0.0006f, 0.0008f, 0.001f, 0.0012f, 0.0016f, 0.002f, 0.0025f, 0.003f, 0.004f,
     0.005f,  0.006f,  0.008f,  0.01f,   0.012f, 0.016f,  0.02f,   0.025f, 0.03f,   0.04f,  0.05f,
     0.06f,   0.08f,   0.1f,    0.12f,   0.16f,  0.2f,    0.25f,   0.3f,   0.4f,    0.5f,   0.6f,
     0.8f,    1.0f,    1.2f,    1.6f,    2.0f,   3.0f,    4.0f,    5.0f,   6.0f,    8.0f,   10.0f};
 
-std::string traceLine(const char* label, std::int16_t base, std::int16_t mode, std::int16_t cls,
-                      float value) {
+std::string traceLine(const char* label, std::int16_t base, std::int16_t mode, std::int16_t cls, float value)
+{
     char b[160];
     std::snprintf(b, sizeof b, " %s %d BIEN_MODE: %d CLASS: %d VALUE: %g", label, base, mode, cls,
                   static_cast<double>(value));
@@ -211,12 +214,14 @@ std::string traceLine(const char* label, std::int16_t base, std::int16_t mode, s
 
 const std::array<float, kStandardRunouts>& rtb() { return kRtb; }
 
-float get_neubien_hkl_class(std::int16_t cls) {
+float get_neubien_hkl_class(std::int16_t cls)
+{
     const int c = cls < 0 ? 0 : (cls > 2 ? 2 : cls);
     return neu_rb_tb_hkl[static_cast<std::size_t>(c)];
 }
 
-std::string get_neubien_hkl_char_class_and_value(std::int16_t cls, float value) {
+std::string get_neubien_hkl_char_class_and_value(std::int16_t cls, float value)
+{
     static const std::string kClass = cp866("Класс ");
     std::string r;
     if (cls >= 0 && cls <= 2) {
@@ -233,23 +238,23 @@ std::string get_neubien_hkl_char_class_and_value(std::int16_t cls, float value) 
     return r;
 }
 
-std::int16_t normalize_bien_patron_class(std::int16_t cls) {
-    return cls >= 0 && cls <= 3 ? cls : kDefaultChuckClass;
-}
+std::int16_t normalize_bien_patron_class(std::int16_t cls) { return cls >= 0 && cls <= 3 ? cls : kDefaultChuckClass; }
 
-float get_bien_patron_via_class(std::int16_t cls) {
+float get_bien_patron_via_class(std::int16_t cls)
+{
     return kChuckRunout[static_cast<std::size_t>(normalize_bien_patron_class(cls))];
 }
 
-char get_bien_patron_class_char(std::int16_t cls) {
+char get_bien_patron_class_char(std::int16_t cls)
+{
     static const std::string kLetters = cp866("АВПН");
     if (cls < 0 || cls > 3) bounds_failure("bien_patron_class", cls, 0, 3);
     return kLetters[static_cast<std::size_t>(cls)];
 }
 
-void normalize_neurtb_classhkl_and_mode_options_settings(std::int16_t base, std::int16_t mode,
-                                                         std::int16_t& cls, float& value,
-                                                         const DebugLine& debug) {
+void normalize_neurtb_classhkl_and_mode_options_settings(std::int16_t base, std::int16_t mode, std::int16_t& cls,
+                                                         float& value, const DebugLine& debug)
+{
     if (debug) debug(traceLine("READ-  BIEN_BASE:", base, mode, cls, value));
     if (mode != 0 && value > kZeroDeviation) {
         cls = -1;
@@ -260,7 +265,8 @@ void normalize_neurtb_classhkl_and_mode_options_settings(std::int16_t base, std:
     if (debug) debug(traceLine("SETTED-BIEN_BASE:", base, mode, cls, value));
 }
 
-void neabien(float value, float& lower, float& upper) {
+void neabien(float value, float& lower, float& upper)
+{
     for (std::size_t i = 0; i + 1 < kRtb.size(); ++i) {
         if (kRtb[i] <= value && value <= kRtb[i + 1]) {
             lower = kRtb[i];
@@ -278,7 +284,8 @@ void neabien(float value, float& lower, float& upper) {
     }
 }
 
-float getnubien(std::int16_t grade) {
+float getnubien(std::int16_t grade)
+{
     if (grade < 1 || grade > 19) bounds_failure("neurtb", grade, 1, 19);
     return neurtb[static_cast<std::size_t>(grade - 1)];
 }

@@ -17,8 +17,8 @@
 
 namespace core {
 
-inline constexpr std::int16_t kIsoSystem = 1;   ///< ISO_OCT 1: ISO grades
-inline constexpr std::int16_t kOstSystem = 2;   ///< ISO_OCT 2: the older accuracy classes
+inline constexpr std::int16_t kIsoSystem = 1;  ///< ISO_OCT 1: ISO grades
+inline constexpr std::int16_t kOstSystem = 2;  ///< ISO_OCT 2: the older accuracy classes
 inline constexpr int kQualityDesignations = 19;
 inline constexpr std::int16_t kQualityBadDeviations = -213;
 inline constexpr std::int16_t kQualityUnknown = -392;
@@ -37,8 +37,8 @@ double queryNominal(float x);
 /// older classes). err: 0; 1 for a nominal below 0.01 (no query); or the query's failure code
 /// (the search stops, quality as it stood). Ties within 0.001 give the tabulated quality, a
 /// tolerance between two tabulated ones the finer quality.
-void findquell(Ipsfort& dbf, std::int16_t& err, std::int16_t system, float nominal, float bo,
-               float ho, std::int16_t& quality);
+void findquell(Ipsfort& dbf, std::int16_t& err, std::int16_t system, float nominal, float bo, float ho,
+               std::int16_t& quality);
 
 /// How a tolerance lookup ended.
 enum class FinddopResult { found, failed, zeroNominal };
@@ -47,17 +47,15 @@ enum class FinddopResult { found, failed, zeroNominal };
 /// shaft's field) chooses the table of the older classes. tolerance is 0 unless found.
 /// err: 0 or the query's code. `zeroNominal`: the query failed for a query nominal below 1e-6;
 /// the caller warns (WDBF) and sets err as finddop or finddop_warning do.
-FinddopResult finddop_query(Ipsfort& dbf, std::int16_t& err, std::int16_t system,
-                            std::int16_t quality, float nominal, std::int16_t kind,
-                            float& tolerance);
+FinddopResult finddop_query(Ipsfort& dbf, std::int16_t& err, std::int16_t system, std::int16_t quality, float nominal,
+                            std::int16_t kind, float& tolerance);
 
 /// True when the deviations are acceptable: ho - bo <= 1e-6, |bo| <= 61, |ho| <= 61.
 bool checkboho(float bo, float ho);
 
 /// Quality number of a 2-character designation in the system (bytes exact, trailing blanks
 /// ignored); err 0 when found, 1 when not (quality unchanged).
-void isooct(std::int16_t& err, std::int16_t system, std::string_view designation,
-            std::int16_t& quality);
+void isooct(std::int16_t& err, std::int16_t system, std::string_view designation, std::int16_t& quality);
 
 /// The 2-character designation of a quality number; two blanks for quality 0.
 std::string cquell(std::int16_t system, std::int16_t quality);
@@ -69,8 +67,7 @@ void normalizeoct_2a3a_codepage(std::string& text);
 /// tolerance), kQualityBadDeviations, kQualityUnknown (ios then 1), else the quality.
 /// `freedopZagQuality` is the quality of the option FREEDOP_ZAG.
 std::int16_t testandfindqualitet(std::int16_t& ios, std::int16_t isoOct, std::int16_t prinbien,
-                                 std::int16_t freedopZagQuality, std::string_view designation,
-                                 float bo, float ho);
+                                 std::int16_t freedopZagQuality, std::string_view designation, float bo, float ho);
 
 /// Returns x unchanged: no rounding is applied where it is called.
 inline float roundreal(float x) { return x; }
@@ -99,9 +96,8 @@ char get_bien_patron_class_char(std::int16_t cls);
 using DebugLine = std::function<void(const std::string&)>;
 /// One set of runout options: with mode not 0 and a value above 1e-5 the explicit value rules
 /// (class -1); otherwise the value of the class.
-void normalize_neurtb_classhkl_and_mode_options_settings(std::int16_t base, std::int16_t mode,
-                                                         std::int16_t& cls, float& value,
-                                                         const DebugLine& debug = {});
+void normalize_neurtb_classhkl_and_mode_options_settings(std::int16_t base, std::int16_t mode, std::int16_t& cls,
+                                                         float& value, const DebugLine& debug = {});
 /// The two neighbouring standard runouts around a value (0.0004 and 10 at the ends).
 void neabien(float value, float& lower, float& upper);
 /// Standard runout of grade 1..19.
@@ -129,11 +125,11 @@ void init_finddbf(RunContext& ctx, finddbf_state& st, std::string_view folder);
 /// The tolerance of a quality at the nominal size (see finddop_query). A failure for a zero
 /// nominal issues the warning WDBF ("FINDDOP-NOERR: " and the failure text) and leaves err 0;
 /// any other failure leaves its code in err without a message.
-void finddop(RunContext& ctx, finddbf_state& st, std::int16_t& err, std::int16_t system,
-             std::int16_t quality, float nominal, std::int16_t kind, float& tolerance);
+void finddop(RunContext& ctx, finddbf_state& st, std::int16_t& err, std::int16_t system, std::int16_t quality,
+             float nominal, std::int16_t kind, float& tolerance);
 /// The same, with "FINDDOP-Warning: " and err kFinddopWarned after the warning.
-void finddop_warning(RunContext& ctx, finddbf_state& st, std::int16_t& err, std::int16_t system,
-                     std::int16_t quality, float nominal, std::int16_t kind, float& tolerance);
+void finddop_warning(RunContext& ctx, finddbf_state& st, std::int16_t& err, std::int16_t system, std::int16_t quality,
+                     float nominal, std::int16_t kind, float& tolerance);
 
 /// The normal sizes around a technological nominal (non-negative) of technological dimension
 /// n: the greatest not above it, the nearer of the two, the least not below it. The kind of
@@ -141,7 +137,6 @@ void finddop_warning(RunContext& ctx, finddbf_state& st, std::int16_t& err, std:
 /// surfaces, else "HOLE". The error word is cleared before the query, so a failure left by an
 /// earlier lookup is not blamed on this table. A failed query is E431 (the three results are
 /// then the nominal itself); a row that does not bracket the nominal is E999.
-void findnormend(RunContext& ctx, finddbf_state& st, float nominal, int n, float& lower,
-                 float& nearest, float& upper);
+void findnormend(RunContext& ctx, finddbf_state& st, float nominal, int n, float& lower, float& nearest, float& upper);
 
 }  // namespace core

@@ -29,20 +29,25 @@ public:
     static constexpr long hi = Hi;
 
     explicit FixedArray(const char* name = "array", const T& init = T{})
-        : name_(name), v_(static_cast<std::size_t>(Hi - Lo + 1), init) {}
+        : name_(name), v_(static_cast<std::size_t>(Hi - Lo + 1), init)
+    {
+    }
 
-    T& operator[](long i) {
+    T& operator[](long i)
+    {
         if (i < Lo || i > Hi) bounds_failure(name_, i, Lo, Hi);
         return v_[static_cast<std::size_t>(i - Lo)];
     }
-    const T& operator[](long i) const {
+    const T& operator[](long i) const
+    {
         if (i < Lo || i > Hi) bounds_failure(name_, i, Lo, Hi);
         return v_[static_cast<std::size_t>(i - Lo)];
     }
 
     void fill(const T& value) { v_.assign(v_.size(), value); }
     /// Sets entries a..b (inclusive, each checked) to the value.
-    void fill(long a, long b, const T& value) {
+    void fill(long a, long b, const T& value)
+    {
         for (long i = a; i <= b; ++i) (*this)[i] = value;
     }
     static constexpr long size() { return Hi - Lo + 1; }
@@ -64,14 +69,17 @@ class FixedArray2 {
 
 public:
     explicit FixedArray2(const char* name = "array", const T& init = T{})
-        : name_(name), v_(static_cast<std::size_t>((Hi1 - Lo1 + 1) * (Hi2 - Lo2 + 1)), init) {}
+        : name_(name), v_(static_cast<std::size_t>((Hi1 - Lo1 + 1) * (Hi2 - Lo2 + 1)), init)
+    {
+    }
 
     T& operator()(long i, long j) { return v_[offset(i, j)]; }
     const T& operator()(long i, long j) const { return v_[offset(i, j)]; }
     void fill(const T& value) { v_.assign(v_.size(), value); }
 
 private:
-    std::size_t offset(long i, long j) const {
+    std::size_t offset(long i, long j) const
+    {
         if (i < Lo1 || i > Hi1) bounds_failure(name_, i, Lo1, Hi1);
         if (j < Lo2 || j > Hi2) bounds_failure(name_, j, Lo2, Hi2);
         return static_cast<std::size_t>((i - Lo1) * (Hi2 - Lo2 + 1) + (j - Lo2));

@@ -11,7 +11,8 @@
 namespace core {
 
 /// The text cut or blank-padded to exactly n bytes.
-inline std::string fit(std::string_view s, std::size_t n) {
+inline std::string fit(std::string_view s, std::size_t n)
+{
     std::string r(s.substr(0, n));
     r.resize(n, ' ');
     return r;
@@ -21,7 +22,8 @@ inline std::string fit(std::string_view s, std::size_t n) {
 inline std::string blanks(std::size_t n) { return std::string(n, ' '); }
 
 /// The text without its trailing blanks.
-inline std::string_view trimr(std::string_view s) {
+inline std::string_view trimr(std::string_view s)
+{
     std::size_t n = s.size();
     while (n > 0 && s[n - 1] == ' ') --n;
     return s.substr(0, n);

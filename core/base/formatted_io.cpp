@@ -5,23 +5,24 @@
 
 namespace core {
 
-void write_formatted(RunContext& ctx, int unit, std::string_view layout,
-                     std::span<const FmtValue> values) {
+void write_formatted(RunContext& ctx, int unit, std::string_view layout, std::span<const FmtValue> values)
+{
     FmtOutput out = format_records(layout, values);
     for (const std::string& r : out.records) ctx.units.write_record(unit, r);
 }
 
-void write_formatted(RunContext& ctx, int unit, std::string_view layout,
-                     std::initializer_list<FmtValue> values) {
+void write_formatted(RunContext& ctx, int unit, std::string_view layout, std::initializer_list<FmtValue> values)
+{
     write_formatted(ctx, unit, layout, std::span<const FmtValue>(values.begin(), values.size()));
 }
 
-void write_free(RunContext& ctx, int unit, std::initializer_list<FmtValue> values) {
+void write_free(RunContext& ctx, int unit, std::initializer_list<FmtValue> values)
+{
     ctx.units.write_record(unit, free_record(values));
 }
 
-ReadStatus read_formatted(RunContext& ctx, int unit, std::string_view layout,
-                          std::span<const FmtTarget> targets) {
+ReadStatus read_formatted(RunContext& ctx, int unit, std::string_view layout, std::span<const FmtTarget> targets)
+{
     bool read_error = false;
     std::function<bool(std::string&)> next = [&](std::string& record) {
         int st = ctx.units.read_line(unit, record);
@@ -32,10 +33,9 @@ ReadStatus read_formatted(RunContext& ctx, int unit, std::string_view layout,
     return read_error ? ReadStatus::bad : st;
 }
 
-ReadStatus read_formatted(RunContext& ctx, int unit, std::string_view layout,
-                          std::initializer_list<FmtTarget> targets) {
-    return read_formatted(ctx, unit, layout,
-                          std::span<const FmtTarget>(targets.begin(), targets.size()));
+ReadStatus read_formatted(RunContext& ctx, int unit, std::string_view layout, std::initializer_list<FmtTarget> targets)
+{
+    return read_formatted(ctx, unit, layout, std::span<const FmtTarget>(targets.begin(), targets.size()));
 }
 
 }  // namespace core

@@ -15,18 +15,14 @@ namespace core {
 struct RunContext;
 
 /// Writes the values with the layout to the stream (one or more records).
-void write_formatted(RunContext& ctx, int unit, std::string_view layout,
-                     std::span<const FmtValue> values);
-void write_formatted(RunContext& ctx, int unit, std::string_view layout,
-                     std::initializer_list<FmtValue> values);
+void write_formatted(RunContext& ctx, int unit, std::string_view layout, std::span<const FmtValue> values);
+void write_formatted(RunContext& ctx, int unit, std::string_view layout, std::initializer_list<FmtValue> values);
 /// Writes one free-format record (leading blank) to the stream.
 void write_free(RunContext& ctx, int unit, std::initializer_list<FmtValue> values);
 
 /// Reads the next record(s) of the stream with the layout: ReadStatus::end at the end of the
 /// file, ReadStatus::bad for a field that cannot be read or a read error.
-ReadStatus read_formatted(RunContext& ctx, int unit, std::string_view layout,
-                          std::span<const FmtTarget> targets);
-ReadStatus read_formatted(RunContext& ctx, int unit, std::string_view layout,
-                          std::initializer_list<FmtTarget> targets);
+ReadStatus read_formatted(RunContext& ctx, int unit, std::string_view layout, std::span<const FmtTarget> targets);
+ReadStatus read_formatted(RunContext& ctx, int unit, std::string_view layout, std::initializer_list<FmtTarget> targets);
 
 }  // namespace core

@@ -44,7 +44,8 @@ class Parser {
 public:
     explicit Parser(std::string_view s) : s_(s) {}
 
-    Layout parse() {
+    Layout parse()
+    {
         Layout l;
         skip();
         if (!eat('(')) return fail(l, "layout does not begin with '('");
@@ -57,15 +58,18 @@ public:
     }
 
 private:
-    Layout fail(Layout& l, std::string msg) {
+    Layout fail(Layout& l, std::string msg)
+    {
         l.ok = false;
         l.error = std::move(msg);
         return l;
     }
-    void skip() {
+    void skip()
+    {
         while (pos_ < s_.size() && (s_[pos_] == ' ' || s_[pos_] == '\t')) ++pos_;
     }
-    bool eat(char c) {
+    bool eat(char c)
+    {
         skip();
         if (pos_ < s_.size() && s_[pos_] == c) {
             ++pos_;
@@ -73,7 +77,8 @@ private:
         }
         return false;
     }
-    bool number(int& v) {
+    bool number(int& v)
+    {
         skip();
         std::size_t start = pos_;
         long long n = 0;
@@ -90,7 +95,8 @@ private:
         return true;
     }
     // Items up to the closing parenthesis of the current list; commas between items optional.
-    bool list(std::vector<Item>& out) {
+    bool list(std::vector<Item>& out)
+    {
         for (;;) {
             skip();
             if (pos_ >= s_.size()) {
@@ -113,7 +119,8 @@ private:
             out.push_back(std::move(it));
         }
     }
-    bool item(Item& it) {
+    bool item(Item& it)
+    {
         int n = -1;
         bool has_n = number(n);
         skip();
@@ -159,56 +166,50 @@ private:
         }
         ++pos_;
         switch (u) {
-            case 'X':
-                it.kind = Item::X;
-                it.w = has_n ? n : 1;
-                return true;
-            case 'I':
-            case 'F':
-            case 'E':
-            case 'D':
-            case 'A': {
-                it.kind = u == 'I'   ? Item::I
-                          : u == 'F' ? Item::F
-                          : u == 'E' ? Item::E
-                          : u == 'D' ? Item::D
-                                     : Item::A;
-                it.repeat = has_n ? n : 1;
-                int w = -1;
-                if (number(w)) it.w = w;
-                if (u == 'A') {
-                    if (it.w == 0 || it.w > kMaxFieldWidth) {
-                        err_ = "bad width of A";
-                        return false;
-                    }
-                    return true;
-                }
-                if (it.w < 0) {
-                    err_ = std::string("descriptor ") + u + " without a width";
-                    return false;
-                }
-                skip();
-                if (pos_ < s_.size() && s_[pos_] == '.') {
-                    ++pos_;
-                    int d = -1;
-                    if (!number(d)) {
-                        err_ = "missing digits after '.'";
-                        return false;
-                    }
-                    it.d = d;
-                } else if (u != 'I') {
-                    err_ = std::string("descriptor ") + u + " without decimals";
-                    return false;
-                }
-                if (it.w > kMaxFieldWidth || it.d > 100) {
-                    err_ = "field too wide";
+        case 'X':
+            it.kind = Item::X;
+            it.w = has_n ? n : 1;
+            return true;
+        case 'I':
+        case 'F':
+        case 'E':
+        case 'D':
+        case 'A': {
+            it.kind = u == 'I' ? Item::I : u == 'F' ? Item::F : u == 'E' ? Item::E : u == 'D' ? Item::D : Item::A;
+            it.repeat = has_n ? n : 1;
+            int w = -1;
+            if (number(w)) it.w = w;
+            if (u == 'A') {
+                if (it.w == 0 || it.w > kMaxFieldWidth) {
+                    err_ = "bad width of A";
                     return false;
                 }
                 return true;
             }
-            default:
-                err_ = std::string("unknown descriptor '") + c + "'";
+            if (it.w < 0) {
+                err_ = std::string("descriptor ") + u + " without a width";
                 return false;
+            }
+            skip();
+            if (pos_ < s_.size() && s_[pos_] == '.') {
+                ++pos_;
+                int d = -1;
+                if (!number(d)) {
+                    err_ = "missing digits after '.'";
+                    return false;
+                }
+                it.d = d;
+            } else if (u != 'I') {
+                err_ = std::string("descriptor ") + u + " without decimals";
+                return false;
+            }
+            if (it.w > kMaxFieldWidth || it.d > 100) {
+                err_ = "field too wide";
+                return false;
+            }
+            return true;
+        }
+        default: err_ = std::string("unknown descriptor '") + c + "'"; return false;
         }
     }
 
@@ -221,7 +222,8 @@ private:
 bool is_value_item(const Item& it) { return it.kind <= Item::A; }
 
 // Does the list hold a value descriptor (so that reversion consumes values)?
-bool has_value_item(const std::vector<Item>& items) {
+bool has_value_item(const std::vector<Item>& items)
+{
     for (const Item& it : items) {
         if (is_value_item(it)) return true;
         if (it.kind == Item::Group && has_value_item(it.items)) return true;
@@ -233,13 +235,15 @@ bool has_value_item(const std::vector<Item>& items) {
 
 std::string stars(int w) { return std::string(static_cast<std::size_t>(std::max(w, 0)), '*'); }
 
-std::string right(const std::string& s, int w) {
+std::string right(const std::string& s, int w)
+{
     if (w <= 0) return s;
     if (static_cast<int>(s.size()) > w) return stars(w);
     return std::string(static_cast<std::size_t>(w) - s.size(), ' ') + s;
 }
 
-std::string int_field(long long v, int w, int m) {
+std::string int_field(long long v, int w, int m)
+{
     std::string digits = std::to_string(v < 0 ? -v : v);
     if (m == 0 && v == 0) digits.clear();
     if (m > 0 && static_cast<int>(digits.size()) < m)
@@ -249,7 +253,8 @@ std::string int_field(long long v, int w, int m) {
 }
 
 // Drops the optional leading zero of "0.x" / "-0.x" when the field is one column short.
-void drop_leading_zero(std::string& s, int w) {
+void drop_leading_zero(std::string& s, int w)
+{
     if (w <= 0 || static_cast<int>(s.size()) != w + 1) return;
     if (s.rfind("0.", 0) == 0)
         s.erase(0, 1);
@@ -257,9 +262,9 @@ void drop_leading_zero(std::string& s, int w) {
         s.erase(1, 1);
 }
 
-std::string real_f(double x, int w, int d) {
-    if (!std::isfinite(x))
-        return right(std::isnan(x) ? "NaN" : (x < 0 ? "-Infinity" : "Infinity"), w);
+std::string real_f(double x, int w, int d)
+{
+    if (!std::isfinite(x)) return right(std::isnan(x) ? "NaN" : (x < 0 ? "-Infinity" : "Infinity"), w);
     char buf[400];
     std::snprintf(buf, sizeof buf, "%.*f", d, x);
     std::string s = buf;
@@ -268,9 +273,9 @@ std::string real_f(double x, int w, int d) {
     return right(s, w);
 }
 
-std::string real_e(double x, int w, int d, char letter) {
-    if (!std::isfinite(x))
-        return right(std::isnan(x) ? "NaN" : (x < 0 ? "-Infinity" : "Infinity"), w);
+std::string real_e(double x, int w, int d, char letter)
+{
+    if (!std::isfinite(x)) return right(std::isnan(x) ? "NaN" : (x < 0 ? "-Infinity" : "Infinity"), w);
     std::string s;
     if (x < 0) s = "-";
     int exp10 = 0;
@@ -291,8 +296,7 @@ std::string real_e(double x, int w, int d, char letter) {
     s += "0." + digits;
     char ebuf[16];
     if (std::abs(exp10) <= 99)
-        std::snprintf(ebuf, sizeof ebuf, "%c%c%02d", letter, exp10 < 0 ? '-' : '+',
-                      std::abs(exp10));
+        std::snprintf(ebuf, sizeof ebuf, "%c%c%02d", letter, exp10 < 0 ? '-' : '+', std::abs(exp10));
     else
         std::snprintf(ebuf, sizeof ebuf, "%c%03d", exp10 < 0 ? '-' : '+', std::abs(exp10));
     s += ebuf;
@@ -300,7 +304,8 @@ std::string real_e(double x, int w, int d, char letter) {
     return right(s, w);
 }
 
-std::string shortest_real(double v) {
+std::string shortest_real(double v)
+{
     char buf[64];
     float f = static_cast<float>(v);
     auto r = std::to_chars(buf, buf + sizeof buf, f);
@@ -316,7 +321,8 @@ public:
     Writer(std::span<const FmtValue> values, FmtOutput& out) : values_(values), out_(out) {}
 
     // Runs the layout; returns when the values are used up or an error stops it.
-    void run(const Layout& l) {
+    void run(const Layout& l)
+    {
         std::size_t start = 0;
         for (;;) {
             std::size_t used_before = next_;
@@ -333,24 +339,28 @@ public:
     }
 
 private:
-    void fail(std::string msg) {
+    void fail(std::string msg)
+    {
         if (out_.ok) {
             out_.ok = false;
             out_.error = std::move(msg);
         }
     }
-    void end_record() {
+    void end_record()
+    {
         out_.records.push_back(record_);
         record_.clear();
         skip_ = 0;
     }
-    void put(const std::string& s) {
+    void put(const std::string& s)
+    {
         record_.append(skip_, ' ');
         skip_ = 0;
         record_ += s;
     }
     // false: stop (no value left for a descriptor, or an error).
-    bool items(const std::vector<Item>& list, std::size_t from) {
+    bool items(const std::vector<Item>& list, std::size_t from)
+    {
         for (std::size_t i = from; i < list.size(); ++i) {
             const Item& it = list[i];
             for (int r = 0; r < it.repeat; ++r) {
@@ -359,33 +369,28 @@ private:
                     return false;
                 }
                 switch (it.kind) {
-                    case Item::X:
-                        skip_ += static_cast<std::size_t>(it.w);
-                        break;
-                    case Item::Lit:
-                        put(it.lit);
-                        break;
-                    case Item::Group:
-                        if (!items(it.items, 0)) return false;
-                        break;
-                    default:
-                        if (next_ >= values_.size()) return false;
-                        if (!value(it, values_[next_++])) return false;
+                case Item::X: skip_ += static_cast<std::size_t>(it.w); break;
+                case Item::Lit: put(it.lit); break;
+                case Item::Group:
+                    if (!items(it.items, 0)) return false;
+                    break;
+                default:
+                    if (next_ >= values_.size()) return false;
+                    if (!value(it, values_[next_++])) return false;
                 }
             }
         }
         return true;
     }
-    bool value(const Item& it, const FmtValue& v) {
+    bool value(const Item& it, const FmtValue& v)
+    {
         if (it.kind == Item::I) {
-            if (!std::holds_alternative<std::int32_t>(v))
-                return fail("I descriptor for a non-integer"), false;
+            if (!std::holds_alternative<std::int32_t>(v)) return fail("I descriptor for a non-integer"), false;
             put(int_field(std::get<std::int32_t>(v), it.w, it.d));
             return true;
         }
         if (it.kind == Item::A) {
-            if (!std::holds_alternative<std::string>(v))
-                return fail("A descriptor for a non-text"), false;
+            if (!std::holds_alternative<std::string>(v)) return fail("A descriptor for a non-text"), false;
             const std::string& t = std::get<std::string>(v);
             if (it.w < 0)
                 put(t);
@@ -395,8 +400,7 @@ private:
                 put(std::string(static_cast<std::size_t>(it.w) - t.size(), ' ') + t);
             return true;
         }
-        if (!std::holds_alternative<double>(v))
-            return fail("real descriptor for a non-real"), false;
+        if (!std::holds_alternative<double>(v)) return fail("real descriptor for a non-real"), false;
         double x = std::get<double>(v);
         if (it.kind == Item::F)
             put(real_f(x, it.w, it.d));
@@ -417,7 +421,8 @@ constexpr std::string_view kFoutErrorPrefix = "(1x, FOUT ERROR: ";
 
 // ---- Input execution ----------------------------------------------------------------------
 
-bool parse_int(std::string_view field, long long& v) {
+bool parse_int(std::string_view field, long long& v)
+{
     std::string s;
     for (char c : field)
         if (c != ' ' && c != '\t' && c != '\0') s.push_back(c);
@@ -444,7 +449,8 @@ bool parse_int(std::string_view field, long long& v) {
 
 // A real field: blanks ignored, sign, digits, optional point, optional exponent
 // (E, D or Q with an optional sign, or a bare sign); without a point `d` decimals are implied.
-bool parse_real(std::string_view field, int d, double& v) {
+bool parse_real(std::string_view field, int d, double& v)
+{
     std::string s;
     for (char c : field)
         if (c != ' ' && c != '\t' && c != '\0') s.push_back(c);
@@ -494,9 +500,12 @@ bool parse_real(std::string_view field, int d, double& v) {
 class Reader {
 public:
     Reader(const std::function<bool(std::string&)>& next, std::span<const FmtTarget> targets)
-        : next_record_(next), targets_(targets) {}
+        : next_record_(next), targets_(targets)
+    {
+    }
 
-    ReadStatus run(const Layout& l) {
+    ReadStatus run(const Layout& l)
+    {
         if (!next_record_(record_)) return ReadStatus::end;
         std::size_t start = 0;
         for (;;) {
@@ -511,13 +520,15 @@ public:
     }
 
 private:
-    std::string_view take(std::size_t w) {
+    std::string_view take(std::size_t w)
+    {
         std::string_view r = std::string_view(record_);
         std::string_view f = pos_ < r.size() ? r.substr(pos_, w) : std::string_view();
         pos_ += w;
         return f;
     }
-    bool items(const std::vector<Item>& list, std::size_t from) {
+    bool items(const std::vector<Item>& list, std::size_t from)
+    {
         for (std::size_t i = from; i < list.size(); ++i) {
             const Item& it = list[i];
             for (int r = 0; r < it.repeat; ++r) {
@@ -526,29 +537,27 @@ private:
                     return false;
                 }
                 switch (it.kind) {
-                    case Item::X:
-                        pos_ += static_cast<std::size_t>(it.w);
-                        break;
-                    case Item::Lit:
-                        break;  // literals are written only
-                    case Item::Group:
-                        if (!items(it.items, 0)) return false;
-                        break;
-                    default:
-                        if (next_ >= targets_.size()) {
-                            status_ = ReadStatus::ok;
-                            return false;
-                        }
-                        if (!value(it, targets_[next_++])) {
-                            status_ = ReadStatus::bad;
-                            return false;
-                        }
+                case Item::X: pos_ += static_cast<std::size_t>(it.w); break;
+                case Item::Lit: break;  // literals are written only
+                case Item::Group:
+                    if (!items(it.items, 0)) return false;
+                    break;
+                default:
+                    if (next_ >= targets_.size()) {
+                        status_ = ReadStatus::ok;
+                        return false;
+                    }
+                    if (!value(it, targets_[next_++])) {
+                        status_ = ReadStatus::bad;
+                        return false;
+                    }
                 }
             }
         }
         return true;
     }
-    bool value(const Item& it, const FmtTarget& t) {
+    bool value(const Item& it, const FmtTarget& t)
+    {
         using K = FmtTarget::Kind;
         if (it.kind == Item::A) {
             if (t.kind != K::text) return false;
@@ -567,16 +576,15 @@ private:
             long long v = 0;
             if (!parse_int(field, v)) return false;
             switch (t.kind) {
-                case K::i16:
-                    if (v < -32768 || v > 32767) return false;
-                    *static_cast<std::int16_t*>(t.p) = static_cast<std::int16_t>(v);
-                    return true;
-                case K::i32:
-                    if (v < INT32_MIN || v > INT32_MAX) return false;
-                    *static_cast<std::int32_t*>(t.p) = static_cast<std::int32_t>(v);
-                    return true;
-                default:
-                    return false;
+            case K::i16:
+                if (v < -32768 || v > 32767) return false;
+                *static_cast<std::int16_t*>(t.p) = static_cast<std::int16_t>(v);
+                return true;
+            case K::i32:
+                if (v < INT32_MIN || v > INT32_MAX) return false;
+                *static_cast<std::int32_t*>(t.p) = static_cast<std::int32_t>(v);
+                return true;
+            default: return false;
             }
         }
         double v = 0.0;
@@ -605,7 +613,8 @@ std::string fmt_i(long long v, int w) { return int_field(v, w, -1); }
 
 // ---- Public output ------------------------------------------------------------------------
 
-FmtOutput format_records(std::string_view layout, std::span<const FmtValue> values) {
+FmtOutput format_records(std::string_view layout, std::span<const FmtValue> values)
+{
     FmtOutput out;
     std::string_view trimmed = trimr(layout);
     // The layout that fout() returns for a format not loaded writes its own text.
@@ -630,11 +639,13 @@ FmtOutput format_records(std::string_view layout, std::span<const FmtValue> valu
     return out;
 }
 
-FmtOutput format_records(std::string_view layout, std::initializer_list<FmtValue> values) {
+FmtOutput format_records(std::string_view layout, std::initializer_list<FmtValue> values)
+{
     return format_records(layout, std::span<const FmtValue>(values.begin(), values.size()));
 }
 
-std::string free_record(std::span<const FmtValue> values) {
+std::string free_record(std::span<const FmtValue> values)
+{
     std::string r = " ";
     bool prev_text = false;
     bool first = true;
@@ -656,22 +667,23 @@ std::string free_record(std::span<const FmtValue> values) {
     return r;
 }
 
-std::string free_record(std::initializer_list<FmtValue> values) {
+std::string free_record(std::initializer_list<FmtValue> values)
+{
     return free_record(std::span<const FmtValue>(values.begin(), values.size()));
 }
 
 // ---- Public input -------------------------------------------------------------------------
 
-ReadStatus read_records(std::string_view layout,
-                        const std::function<bool(std::string&)>& next_record,
-                        std::span<const FmtTarget> targets) {
+ReadStatus read_records(std::string_view layout, const std::function<bool(std::string&)>& next_record,
+                        std::span<const FmtTarget> targets)
+{
     Layout l = Parser(trimr(layout)).parse();
     if (!l.ok) return ReadStatus::bad;
     return Reader(next_record, targets).run(l);
 }
 
-ReadStatus read_record(std::string_view layout, std::string_view record,
-                       std::span<const FmtTarget> targets) {
+ReadStatus read_record(std::string_view layout, std::string_view record, std::span<const FmtTarget> targets)
+{
     bool given = false;
     std::function<bool(std::string&)> next = [&](std::string& r) {
         if (given) return false;
@@ -682,18 +694,17 @@ ReadStatus read_record(std::string_view layout, std::string_view record,
     return read_records(layout, next, targets);
 }
 
-ReadStatus read_record(std::string_view layout, std::string_view record,
-                       std::initializer_list<FmtTarget> targets) {
+ReadStatus read_record(std::string_view layout, std::string_view record, std::initializer_list<FmtTarget> targets)
+{
     return read_record(layout, record, std::span<const FmtTarget>(targets.begin(), targets.size()));
 }
 
-ReadStatus read_free(std::string_view text, std::span<const FmtTarget> targets) {
+ReadStatus read_free(std::string_view text, std::span<const FmtTarget> targets)
+{
     using K = FmtTarget::Kind;
     std::size_t pos = 0;
     const std::size_t n = text.size();
-    auto blank = [&](char c) {
-        return c == ' ' || c == '\t' || c == '\0' || c == '\r' || c == '\n';
-    };
+    auto blank = [&](char c) { return c == ' ' || c == '\t' || c == '\0' || c == '\r' || c == '\n'; };
     for (const FmtTarget& t : targets) {
         while (pos < n && blank(text[pos])) ++pos;
         if (pos >= n || text[pos] == '/') return ReadStatus::end;
@@ -707,50 +718,49 @@ ReadStatus read_free(std::string_view text, std::span<const FmtTarget> targets) 
             while (pos < n && text[pos] != q) token.push_back(text[pos++]);
             if (pos < n) ++pos;
         } else {
-            while (pos < n && !blank(text[pos]) && text[pos] != ',' && text[pos] != '/')
-                token.push_back(text[pos++]);
+            while (pos < n && !blank(text[pos]) && text[pos] != ',' && text[pos] != '/') token.push_back(text[pos++]);
         }
         while (pos < n && blank(text[pos])) ++pos;
         if (pos < n && text[pos] == ',') ++pos;
         switch (t.kind) {
-            case K::i16:
-            case K::i32: {
-                long long v = 0;
-                if (token.empty() || !parse_int(token, v)) return ReadStatus::bad;
-                if (t.kind == K::i16) {
-                    if (v < -32768 || v > 32767) return ReadStatus::bad;
-                    *static_cast<std::int16_t*>(t.p) = static_cast<std::int16_t>(v);
-                } else {
-                    if (v < INT32_MIN || v > INT32_MAX) return ReadStatus::bad;
-                    *static_cast<std::int32_t*>(t.p) = static_cast<std::int32_t>(v);
-                }
-                break;
+        case K::i16:
+        case K::i32: {
+            long long v = 0;
+            if (token.empty() || !parse_int(token, v)) return ReadStatus::bad;
+            if (t.kind == K::i16) {
+                if (v < -32768 || v > 32767) return ReadStatus::bad;
+                *static_cast<std::int16_t*>(t.p) = static_cast<std::int16_t>(v);
+            } else {
+                if (v < INT32_MIN || v > INT32_MAX) return ReadStatus::bad;
+                *static_cast<std::int32_t*>(t.p) = static_cast<std::int32_t>(v);
             }
-            case K::r32:
-            case K::r64: {
-                double v = 0.0;
-                if (token.empty() || !parse_real(token, 0, v)) return ReadStatus::bad;
-                if (t.kind == K::r32)
-                    *static_cast<float*>(t.p) = static_cast<float>(v);
-                else
-                    *static_cast<double*>(t.p) = v;
-                break;
-            }
-            case K::text:
-                *static_cast<std::string*>(t.p) = fit(token, t.len);
-                break;
+            break;
+        }
+        case K::r32:
+        case K::r64: {
+            double v = 0.0;
+            if (token.empty() || !parse_real(token, 0, v)) return ReadStatus::bad;
+            if (t.kind == K::r32)
+                *static_cast<float*>(t.p) = static_cast<float>(v);
+            else
+                *static_cast<double*>(t.p) = v;
+            break;
+        }
+        case K::text: *static_cast<std::string*>(t.p) = fit(token, t.len); break;
         }
     }
     return ReadStatus::ok;
 }
 
-ReadStatus read_free(std::string_view text, std::initializer_list<FmtTarget> targets) {
+ReadStatus read_free(std::string_view text, std::initializer_list<FmtTarget> targets)
+{
     return read_free(text, std::span<const FmtTarget>(targets.begin(), targets.size()));
 }
 
 // ---- Numbered formats ---------------------------------------------------------------------
 
-std::int16_t load_extekvo_fmt_text(fout_table& t, std::string_view bytes) {
+std::int16_t load_extekvo_fmt_text(fout_table& t, std::string_view bytes)
+{
     t.max_formats_loaded = 0;
     t.arr_beg.fill(-1);
     t.arr_end.fill(-1);
@@ -771,8 +781,7 @@ std::int16_t load_extekvo_fmt_text(fout_table& t, std::string_view bytes) {
     std::size_t pos = 0;
     while (pos < bytes.size() && errors < kFmtMaxErrors) {
         std::size_t eol = bytes.find('\n', pos);
-        std::string_view raw =
-            bytes.substr(pos, eol == std::string_view::npos ? std::string_view::npos : eol - pos);
+        std::string_view raw = bytes.substr(pos, eol == std::string_view::npos ? std::string_view::npos : eol - pos);
         pos = eol == std::string_view::npos ? bytes.size() : eol + 1;
         ++line_no;
         if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
@@ -795,8 +804,8 @@ std::int16_t load_extekvo_fmt_text(fout_table& t, std::string_view bytes) {
                 break;
             }
             std::int32_t number = 0;
-            if (read_free(line.substr(1, 4), {into(number)}) != ReadStatus::ok || number < -32768 ||
-                number > 32767 || !have_level) {
+            if (read_free(line.substr(1, 4), {into(number)}) != ReadStatus::ok || number < -32768 || number > 32767 ||
+                !have_level) {
                 message("err_FORMAT_NUMBER: line" + fmt_i(line_no, 6));
                 continue;
             }
@@ -825,13 +834,13 @@ std::int16_t load_extekvo_fmt_text(fout_table& t, std::string_view bytes) {
     }
     for (long k = 1; k <= t.max_formats_loaded && errors < kFmtMaxErrors; ++k) {
         if (t.arr_beg[k] < 0)
-            message("err_FORMAT:@LEVEL:" + fmt_i(t.arr_level[k], 6) +
-                    " Format:" + fmt_i(t.arr_format[k], 6));
+            message("err_FORMAT:@LEVEL:" + fmt_i(t.arr_level[k], 6) + " Format:" + fmt_i(t.arr_format[k], 6));
     }
     return static_cast<std::int16_t>(errors);
 }
 
-std::int16_t load_extekvo_fmt(fout_table& t, const std::string& file_name) {
+std::int16_t load_extekvo_fmt(fout_table& t, const std::string& file_name)
+{
     std::ifstream in(file_name, std::ios::binary);
     std::ostringstream ss;
     if (in) ss << in.rdbuf();
@@ -843,7 +852,8 @@ std::int16_t load_extekvo_fmt(fout_table& t, const std::string& file_name) {
     return load_extekvo_fmt_text(t, ss.str());
 }
 
-std::string fout(const fout_table& t, std::int32_t level, std::int32_t number) {
+std::string fout(const fout_table& t, std::int32_t level, std::int32_t number)
+{
     for (long k = 1; k <= t.max_formats_loaded; ++k) {
         if (t.arr_level[k] == level && t.arr_format[k] == number && t.arr_beg[k] > 0) {
             std::size_t b = static_cast<std::size_t>(t.arr_beg[k] - 1);
@@ -852,13 +862,12 @@ std::string fout(const fout_table& t, std::int32_t level, std::int32_t number) {
         }
     }
     if (t.on_missing) t.on_missing(level, number);
-    return fit(std::string(kFoutErrorPrefix) + fmt_i(level, 11) + " : " + fmt_i(number, 11) + ")",
-               kFoutLen);
+    return fit(std::string(kFoutErrorPrefix) + fmt_i(level, 11) + " : " + fmt_i(number, 11) + ")", kFoutLen);
 }
 
-std::string sfout(const fout_table& t, std::int32_t level, std::int32_t number,
-                  std::optional<std::string_view> text, std::optional<std::int16_t> ivalue,
-                  std::optional<float> rvalue) {
+std::string sfout(const fout_table& t, std::int32_t level, std::int32_t number, std::optional<std::string_view> text,
+                  std::optional<std::int16_t> ivalue, std::optional<float> rvalue)
+{
     std::vector<FmtValue> values;
     if (text)
         values.emplace_back(std::string(*text));

@@ -64,13 +64,10 @@ enum class ReadStatus : int { ok = 0, end = -1, bad = 1 };
 
 /// Reads one record with the layout. A record shorter than the layout reads as if padded with
 /// blanks; a blank numeric field reads as 0. Reversion past the record gives ReadStatus::end.
-ReadStatus read_record(std::string_view layout, std::string_view record,
-                       std::span<const FmtTarget> targets);
-ReadStatus read_record(std::string_view layout, std::string_view record,
-                       std::initializer_list<FmtTarget> targets);
+ReadStatus read_record(std::string_view layout, std::string_view record, std::span<const FmtTarget> targets);
+ReadStatus read_record(std::string_view layout, std::string_view record, std::initializer_list<FmtTarget> targets);
 /// Reads records taken one by one from `next_record` (false: no more records).
-ReadStatus read_records(std::string_view layout,
-                        const std::function<bool(std::string&)>& next_record,
+ReadStatus read_records(std::string_view layout, const std::function<bool(std::string&)>& next_record,
                         std::span<const FmtTarget> targets);
 /// Free-format read: values separated by blanks or commas; an empty value between two commas
 /// leaves its target unchanged. Fewer values than targets gives ReadStatus::end.
@@ -113,7 +110,6 @@ std::string fout(const fout_table& t, std::int32_t level, std::int32_t number);
 /// integer when given, else the real when given, else no value; text of 132.
 std::string sfout(const fout_table& t, std::int32_t level, std::int32_t number,
                   std::optional<std::string_view> text = std::nullopt,
-                  std::optional<std::int16_t> ivalue = std::nullopt,
-                  std::optional<float> rvalue = std::nullopt);
+                  std::optional<std::int16_t> ivalue = std::nullopt, std::optional<float> rvalue = std::nullopt);
 
 }  // namespace core

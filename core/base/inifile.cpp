@@ -12,7 +12,8 @@ namespace {
 
 // The header name of a line "[NAME]": columns 2 up to the last non-blank character, which is
 // dropped whatever it is.
-std::string header_name(std::string_view line) {
+std::string header_name(std::string_view line)
+{
     std::string_view t = trimr(line);
     if (t.size() < 2) return {};
     return std::string(t.substr(1, t.size() - 2));
@@ -20,7 +21,8 @@ std::string header_name(std::string_view line) {
 
 }  // namespace
 
-std::int32_t loadini_text(ini_state& ini, std::string_view bytes, std::string_view section) {
+std::int32_t loadini_text(ini_state& ini, std::string_view bytes, std::string_view section)
+{
     std::string& buf = ini.com_wrk_1_1_2015;
     buf.clear();
     const std::string_view wanted = trimr(section);
@@ -29,8 +31,7 @@ std::int32_t loadini_text(ini_state& ini, std::string_view bytes, std::string_vi
     std::size_t pos = 0;
     while (pos < bytes.size()) {
         std::size_t eol = bytes.find('\n', pos);
-        std::string_view raw =
-            bytes.substr(pos, eol == std::string_view::npos ? std::string_view::npos : eol - pos);
+        std::string_view raw = bytes.substr(pos, eol == std::string_view::npos ? std::string_view::npos : eol - pos);
         pos = eol == std::string_view::npos ? bytes.size() : eol + 1;
         if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
         std::string_view line = raw.substr(0, kIniLineLen);
@@ -60,7 +61,8 @@ std::int32_t loadini_text(ini_state& ini, std::string_view bytes, std::string_vi
     return stored;
 }
 
-std::int32_t loadini(ini_state& ini, std::string_view file_name, std::string_view section) {
+std::int32_t loadini(ini_state& ini, std::string_view file_name, std::string_view section)
+{
     std::string name(trimr(file_name));
     std::ifstream in(name, std::ios::binary);
     if (!in) return -1;
@@ -70,8 +72,8 @@ std::int32_t loadini(ini_state& ini, std::string_view file_name, std::string_vie
     return loadini_text(ini, ss.str(), section);
 }
 
-std::string getini(const ini_state& ini, std::string_view section, std::string_view key,
-                   std::string_view def) {
+std::string getini(const ini_state& ini, std::string_view section, std::string_view key, std::string_view def)
+{
     const std::string& buf = ini.com_wrk_1_1_2015;
     const std::string header = "[" + std::string(trimr(section)) + "]";
     std::size_t h = buf.find(header);
@@ -87,8 +89,8 @@ std::string getini(const ini_state& ini, std::string_view section, std::string_v
     return fit(std::string_view(buf).substr(value_start, line_end - value_start), kIniValueLen);
 }
 
-std::int16_t getiniint(const ini_state& ini, std::string_view section, std::string_view key,
-                       std::int16_t def) {
+std::int16_t getiniint(const ini_state& ini, std::string_view section, std::string_view key, std::int16_t def)
+{
     std::string v = getini(ini, section, key, "*").substr(0, 20);
     if (trimr(v) == "*") return def;
     std::int32_t n = 0;
@@ -99,7 +101,8 @@ std::int16_t getiniint(const ini_state& ini, std::string_view section, std::stri
     return static_cast<std::int16_t>(n);
 }
 
-float getinireal(const ini_state& ini, std::string_view section, std::string_view key, float def) {
+float getinireal(const ini_state& ini, std::string_view section, std::string_view key, float def)
+{
     std::string v = getini(ini, section, key, "*").substr(0, 20);
     if (trimr(v) == "*") return def;
     if (v.find('.') == std::string::npos) v = fit(std::string(trimr(v)) + ".0", 20);

@@ -26,19 +26,22 @@ constexpr int kMaxFieldPosition = 255;
 constexpr std::array<std::string_view, 5> datrel = {".LT.", ".LE.", ".EQ.", ".GE.", ".GN."};
 enum Relation { kLT = 1, kLE, kEQ, kGE, kGN };
 
-std::string fitText(std::string_view s, std::size_t n) {
+std::string fitText(std::string_view s, std::size_t n)
+{
     std::string r(s.substr(0, n));
     r.resize(n, ' ');
     return r;
 }
 
-std::string_view trimRight(std::string_view s) {
+std::string_view trimRight(std::string_view s)
+{
     while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
     return s;
 }
 
 /// `fortci`: the key name as 8 bytes with every blank turned into a NUL byte.
-std::array<char, 8> fortci(std::string_view name) {
+std::array<char, 8> fortci(std::string_view name)
+{
     std::array<char, 8> k{};
     const std::string s = fitText(name, 8);
     for (std::size_t i = 0; i < 8; ++i) k[i] = s[i] == ' ' ? '\0' : s[i];
@@ -46,7 +49,8 @@ std::array<char, 8> fortci(std::string_view name) {
 }
 
 /// `index4`: 0 when the relation is not in the table.
-int index4(std::string_view relation) {
+int index4(std::string_view relation)
+{
     const std::string r = fitText(relation, 4);
     for (std::size_t i = 0; i < datrel.size(); ++i) {
         if (r == datrel[i]) return static_cast<int>(i) + 1;
@@ -55,61 +59,68 @@ int index4(std::string_view relation) {
 }
 
 /// `compare`: one condition, cell <relation> value.
-bool compare(const DbfCell& cell, int relation, const DbfCell& value) {
+bool compare(const DbfCell& cell, int relation, const DbfCell& value)
+{
     const double c = cell.asReal();
     const double v = value.asReal();
     switch (relation) {
-        case kLT: return c < v;
-        case kLE: return c <= v;
-        // Equal within the smallest normal real; for texts that means the same bytes (a byte
-        // pattern that reads as NaN would otherwise never equal itself).
-        case kEQ: return cell.bytes == value.bytes || std::fabs(c - v) <= DBL_MIN;
-        case kGE: return c >= v;
-        case kGN: return c > v;
-        default: return false;
+    case kLT: return c < v;
+    case kLE: return c <= v;
+    // Equal within the smallest normal real; for texts that means the same bytes (a byte
+    // pattern that reads as NaN would otherwise never equal itself).
+    case kEQ: return cell.bytes == value.bytes || std::fabs(c - v) <= DBL_MIN;
+    case kGE: return c >= v;
+    case kGN: return c > v;
+    default: return false;
     }
 }
 
-[[noreturn]] void callerBug(const char* what) {
+[[noreturn]] void callerBug(const char* what)
+{
     std::fprintf(stderr, "Run-time error: ipsfort: %s\n", what);
     std::fflush(stderr);
     stop_run(kExitBoundsCheck, std::string("ipsfort: ") + what);
 }
 
-std::uint32_t le32(const unsigned char* p) {
-    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
-           std::uint32_t(p[3]) << 24;
+std::uint32_t le32(const unsigned char* p)
+{
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
 }
 std::uint16_t le16(const unsigned char* p) { return std::uint16_t(p[0] | p[1] << 8); }
 
 }  // namespace
 
-DbfCell DbfCell::number(double v) {
+DbfCell DbfCell::number(double v)
+{
     DbfCell c;
     std::memcpy(c.bytes.data(), &v, sizeof v);
     return c;
 }
 
-DbfCell DbfCell::text(std::string_view s) {
+DbfCell DbfCell::text(std::string_view s)
+{
     DbfCell c;
     const std::string t = fitText(s, 8);
     std::memcpy(c.bytes.data(), t.data(), 8);
     return c;
 }
 
-double DbfCell::asReal() const {
+double DbfCell::asReal() const
+{
     double v;
     std::memcpy(&v, bytes.data(), sizeof v);
     return v;
 }
 
-const DbfCell& DbfTable::cell(long r, int f) const {
+const DbfCell& DbfTable::cell(long r, int f) const
+{
     if (r < 1 || r > numrcr) bounds_failure("dannai record", r, 1, numrcr);
     if (f < 1 || f > colchm) bounds_failure("dannai field", f, 1, colchm);
     return dannai.at(static_cast<std::size_t>((r - 1) * colchm + (f - 1)));
 }
 
-double dbfNumber(std::string_view field, int decimals) {
+double dbfNumber(std::string_view field, int decimals)
+{
     const int length = static_cast<int>(field.size());
     const int intLength = decimals > 0 ? length - decimals - 1 : length;
     float whole = 0.0f;
@@ -134,17 +145,20 @@ double dbfNumber(std::string_view field, int decimals) {
     return static_cast<double>(sum);
 }
 
-void Ipsfort::initipsfort(std::string_view folder) {
+void Ipsfort::initipsfort(std::string_view folder)
+{
     folder_ = std::string(trimRight(folder.substr(0, kDbfFolderLength)));
     if (folder_.empty() || (folder_.back() != '/' && folder_.back() != '\\')) folder_ += '/';
 }
 
-const DbfTable& Ipsfort::slot(int i) const {
+const DbfTable& Ipsfort::slot(int i) const
+{
     if (i < 1 || i > kDbfSlots) bounds_failure("dbf slot", i, 1, kDbfSlots);
     return slots_[static_cast<std::size_t>(i - 1)];
 }
 
-std::string Ipsfort::geterrdbf() {
+std::string Ipsfort::geterrdbf()
+{
     std::string m = errdbf_msg_;
     errdbf_msg_.assign(kDbfMessageLength, ' ');
     return m;
@@ -152,12 +166,14 @@ std::string Ipsfort::geterrdbf() {
 
 void Ipsfort::seterrdbf(std::string_view text) { errdbf_msg_ = fitText(text, kDbfMessageLength); }
 
-void Ipsfort::fail(std::int16_t& ios, std::int16_t code, std::string_view message) {
+void Ipsfort::fail(std::int16_t& ios, std::int16_t code, std::string_view message)
+{
     ios = code;
     seterrdbf(message);
 }
 
-bool Ipsfort::rdbf(std::int16_t& ios, DbfTable& into, const std::string& tableName) {
+bool Ipsfort::rdbf(std::int16_t& ios, DbfTable& into, const std::string& tableName)
+{
     static const std::string kNoFile = cp866(" Не найден файл");
     static const std::string kRefused = cp866(" Таблица вне пределов чтения");
     const std::string name(trimRight(tableName));
@@ -177,7 +193,8 @@ bool Ipsfort::rdbf(std::int16_t& ios, DbfTable& into, const std::string& tableNa
     return true;
 }
 
-bool dbf_from_bytes(std::string_view bytes, const std::string& tableName, DbfTable& into) {
+bool dbf_from_bytes(std::string_view bytes, const std::string& tableName, DbfTable& into)
+{
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t size = bytes.size();
     auto refuse = [] { return false; };
@@ -221,8 +238,7 @@ bool dbf_from_bytes(std::string_view bytes, const std::string& tableName, DbfTab
         // before it end.
         const bool noPosition = le32(&d[12]) == 0;
         x.position = noPosition ? expected : d[12];
-        if ((!noPosition && expected > kMaxFieldPosition) || x.position < 1 ||
-            x.position + x.length > recordLength)
+        if ((!noPosition && expected > kMaxFieldPosition) || x.position < 1 || x.position + x.length > recordLength)
             return refuse();
         if (x.type == 'N' && x.decimals > 0 && x.decimals > x.length - 2) return refuse();
         expected += x.length;
@@ -232,8 +248,7 @@ bool dbf_from_bytes(std::string_view bytes, const std::string& tableName, DbfTab
     for (std::uint32_t r = 0; r < records; ++r) {
         for (int f = 0; f < fields; ++f) {
             t.dannai[r * static_cast<std::size_t>(fields) + static_cast<std::size_t>(f)] =
-                desc[static_cast<std::size_t>(f)].type == 'N' ? DbfCell::number(0.0)
-                                                              : DbfCell::text("");
+                desc[static_cast<std::size_t>(f)].type == 'N' ? DbfCell::number(0.0) : DbfCell::text("");
         }
     }
     // Records: the data of record r starts after its deletion flag; each read takes
@@ -256,9 +271,9 @@ bool dbf_from_bytes(std::string_view bytes, const std::string& tableName, DbfTab
     return true;
 }
 
-void Ipsfort::choizi(std::int16_t& ios, std::string_view table, std::int32_t first,
-                     std::int32_t count, std::span<float> results, std::int32_t nkeys,
-                     std::span<const DbfCondition> conditions) {
+void Ipsfort::choizi(std::int16_t& ios, std::string_view table, std::int32_t first, std::int32_t count,
+                     std::span<float> results, std::int32_t nkeys, std::span<const DbfCondition> conditions)
+{
     static const std::string kKeys = cp866(" Число ключей поиска больше 10");
     static const std::string kRelation = cp866(" Отношение не используется");
     static const std::string kField = cp866(" Поле не найдено");
@@ -304,8 +319,7 @@ void Ipsfort::choizi(std::int16_t& ios, std::string_view table, std::int32_t fir
             if (t->ncham[static_cast<std::size_t>(f)] == keys[static_cast<std::size_t>(k)]) found = f + 1;
         }
         if (found == 0) {
-            fail(ios, kDbfNotFound,
-                 "RECORD:" + fitText(conditions[static_cast<std::size_t>(k)].name, 8) + kField);
+            fail(ios, kDbfNotFound, "RECORD:" + fitText(conditions[static_cast<std::size_t>(k)].name, 8) + kField);
             return;
         }
         indchm[static_cast<std::size_t>(k)] = found;
@@ -324,14 +338,12 @@ void Ipsfort::choizi(std::int16_t& ios, std::string_view table, std::int32_t fir
     for (long r = 1; r <= t->numrcr; ++r) {
         bool all = true;
         for (int k = 0; k < nkeys && all; ++k) {
-            all = compare(t->cell(r, indchm[static_cast<std::size_t>(k)]),
-                        relat[static_cast<std::size_t>(k)],
-                        conditions[static_cast<std::size_t>(k)].value);
+            all = compare(t->cell(r, indchm[static_cast<std::size_t>(k)]), relat[static_cast<std::size_t>(k)],
+                          conditions[static_cast<std::size_t>(k)].value);
         }
         if (all) {
             for (std::int32_t h = 0; h < count; ++h) {
-                results[static_cast<std::size_t>(h)] =
-                    static_cast<float>(t->cell(r, first + h).asReal());
+                results[static_cast<std::size_t>(h)] = static_cast<float>(t->cell(r, first + h).asReal());
             }
             return;
         }

@@ -61,11 +61,11 @@ struct DbfCondition {
 
 /// One loaded table (exposed for tests and diagnostics).
 struct DbfTable {
-    std::string courtb;                       ///< table name as the caller gave it, 20 characters
-    int colchm = 0;                           ///< field count
-    std::int32_t numrcr = 0;                  ///< record count (the header's)
-    std::vector<std::array<char, 8>> ncham;   ///< field names, NUL-padded as in the file
-    std::vector<DbfCell> dannai;              ///< cells, row-major, records x fields
+    std::string courtb;                      ///< table name as the caller gave it, 20 characters
+    int colchm = 0;                          ///< field count
+    std::int32_t numrcr = 0;                 ///< record count (the header's)
+    std::vector<std::array<char, 8>> ncham;  ///< field names, NUL-padded as in the file
+    std::vector<DbfCell> dannai;             ///< cells, row-major, records x fields
 
     /// Cell of record r and field f, both 1-based.
     const DbfCell& cell(long r, int f) const;
@@ -84,9 +84,8 @@ public:
     /// select the result fields; `results` receives `count` values and is written only when a
     /// record is found; conditions 1..nkeys of `conditions` are applied. A failure sets `ios`
     /// to its code and the message; `ios` is never cleared here.
-    void choizi(std::int16_t& ios, std::string_view table, std::int32_t first,
-                std::int32_t count, std::span<float> results, std::int32_t nkeys,
-                std::span<const DbfCondition> conditions);
+    void choizi(std::int16_t& ios, std::string_view table, std::int32_t first, std::int32_t count,
+                std::span<float> results, std::int32_t nkeys, std::span<const DbfCondition> conditions);
 
     /// The message of the latest failure (132 bytes, CP866), then blanks it.
     std::string geterrdbf();

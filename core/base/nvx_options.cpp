@@ -18,20 +18,24 @@ constexpr std::string_view kNorlith = "NORLITH-VX";
 constexpr float kDimTextScale = 1.7f;
 constexpr float kDimDistScale = 33.0f / 10.0f;
 
-std::int16_t geti(const RunContext& ctx, std::string_view key, std::int16_t def) {
+std::int16_t geti(const RunContext& ctx, std::string_view key, std::int16_t def)
+{
     return getiniint(ctx.ini, kNorlith, key, def);
 }
-std::string gets(const RunContext& ctx, std::string_view key, std::string_view def, std::size_t len) {
+std::string gets(const RunContext& ctx, std::string_view key, std::string_view def, std::size_t len)
+{
     return fit(getini(ctx.ini, kNorlith, key, def), len);
 }
 
-void writeRecords(RunContext& ctx, const FmtOutput& out) {
+void writeRecords(RunContext& ctx, const FmtOutput& out)
+{
     for (const std::string& r : out.records) ctx.units.write_record(ctx.filesys.uout, r);
 }
 
 }  // namespace
 
-void init_nvx_options(RunContext& ctx, tvl_preread& pr, nvx_options& o) {
+void init_nvx_options(RunContext& ctx, tvl_preread& pr, nvx_options& o)
+{
     contour_options& c = o.contour;
     plan_options& p = o.plan;
     const std::string file = std::string(trimr(ctx.filesys.prjroot)) + "TIRVELO.OPT";
@@ -95,7 +99,7 @@ void init_nvx_options(RunContext& ctx, tvl_preread& pr, nvx_options& o) {
     p.etpaddzagturning = geti(ctx, "ETPADDZAGTURNING", p.etpaddzagturning);
     p.etoperationslayout = gets(ctx, "ETOPERATIONSLAYOUT", "", 1000);
     static constexpr std::array<std::int16_t, kStageNumbers> kStages = {0,   5,   55,  60,  110, 115, 120,
-                                                                         125, 175, 180, 185, 235, 250};
+                                                                        125, 175, 180, 185, 235, 250};
     p.plan_etoperationnumbers = kStages;
     if (!is_blank(p.etoperationslayout)) {
         std::array<std::int16_t, kStageNumbers> read{};
@@ -105,7 +109,8 @@ void init_nvx_options(RunContext& ctx, tvl_preread& pr, nvx_options& o) {
     }
 }
 
-void print_nvx_contour_options(RunContext& ctx, const nvx_options& o) {
+void print_nvx_contour_options(RunContext& ctx, const nvx_options& o)
+{
     const contour_options& c = o.contour;
     const plan_options& p = o.plan;
     auto line = [&](int number, std::initializer_list<FmtValue> v) {
@@ -149,8 +154,10 @@ void print_nvx_contour_options(RunContext& ctx, const nvx_options& o) {
     if (cmd == 3) {
         write(21, {ret_yes_no_word(p.plan_usettrzag)});
         if (p.plan_usettrzag == 0) {
-            if (!is_blank(p.s_zagsurfaces)) write(22, {p.s_zagsurfaces});
-            else errout(ctx, "WP12");
+            if (!is_blank(p.s_zagsurfaces))
+                write(22, {p.s_zagsurfaces});
+            else
+                errout(ctx, "WP12");
         }
         write(26, {p.s_plan_diffprof});
         write(24, {std::int32_t{p.plan_cutitstep}, std::int32_t{p.plan_operstep}});

@@ -27,7 +27,8 @@ struct contour_options {
     std::int16_t pseudographics = 0;
     std::int16_t contour_make = 0;
     std::int16_t contouraslist = 0;
-    FixedArray<std::string, 1, kContourSequences> contour_seq_for_print{"contour_seq_for_print", blanks(kContourSeqLen)};
+    FixedArray<std::string, 1, kContourSequences> contour_seq_for_print{"contour_seq_for_print",
+                                                                        blanks(kContourSeqLen)};
     FixedArray<std::string, 1, kContourSequences> contour_seq{"contour_seq", blanks(kContourSeqLen)};
     std::int16_t contour_draw = 0;
     std::int16_t shortcanvasside = 200;
@@ -63,7 +64,7 @@ struct plan_options {
     std::int16_t etpaddzagturning = 0;
     std::string etoperationslayout = blanks(1000);
     std::array<std::int16_t, kStageNumbers> plan_etoperationnumbers = {0,   5,   55,  60,  110, 115, 120,
-                                                                        125, 175, 180, 185, 235, 250};
+                                                                       125, 175, 180, 185, 235, 250};
 };
 
 struct nvx_options {

@@ -9,13 +9,15 @@ namespace core {
 
 namespace {
 
-void writeRecords(RunContext& ctx, const FmtOutput& out) {
+void writeRecords(RunContext& ctx, const FmtOutput& out)
+{
     for (const std::string& r : out.records) ctx.units.write_record(ctx.filesys.uout, r);
 }
 
 /// The text with every "#13" replaced by a carriage return and three blanks, and the same four
 /// characters in front.
-std::string withLineBreaks(const std::string& text) {
+std::string withLineBreaks(const std::string& text)
+{
     static const std::string kBreak = "\r   ";
     std::string r = kBreak;
     for (std::size_t i = 0; i < text.size();) {
@@ -31,13 +33,15 @@ std::string withLineBreaks(const std::string& text) {
 
 }  // namespace
 
-std::string ret_yes_no_word(std::int32_t flag) {
+std::string ret_yes_no_word(std::int32_t flag)
+{
     static const std::string kYes = cp866("  Да");
     static const std::string kNo = cp866(" Нет");
     return flag != 0 ? kYes : kNo;
 }
 
-void print_tvl_options(RunContext& ctx, const tvl_preread& pr) {
+void print_tvl_options(RunContext& ctx, const tvl_preread& pr)
+{
     const com_tvl& t = ctx.tvl;
     const int n = t.prinbien != 0 ? 111 : 11;
     if (t.prinparams != 0) {
@@ -78,7 +82,8 @@ void print_tvl_options(RunContext& ctx, const tvl_preread& pr) {
     }
 }
 
-void print_nvx_notes_and_zorora_dump(RunContext& ctx) {
+void print_nvx_notes_and_zorora_dump(RunContext& ctx)
+{
     const tvl_common& c = ctx.common;
     auto print = [&](int caption, const std::string& text) {
         writeRecords(ctx, format_records(trimr(fout(ctx.formats, 1, caption)), {}));

@@ -3,7 +3,8 @@
 
 namespace core {
 
-std::unique_ptr<RunContext> make_run_context(std::vector<std::string> argv) {
+std::unique_ptr<RunContext> make_run_context(std::vector<std::string> argv)
+{
     auto ctx = std::make_unique<RunContext>();
     ctx->argv = std::move(argv);
     return ctx;

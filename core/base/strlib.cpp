@@ -14,22 +14,22 @@
 namespace core {
 namespace {
 
-std::string first_record(std::string_view layout, FmtValue v) {
+std::string first_record(std::string_view layout, FmtValue v)
+{
     FmtOutput out = format_records(layout, {v});
     if (!out.ok || out.records.empty()) return {};
     return out.records.front();
 }
 
-std::string layout_of(std::string_view descriptor) {
-    return "(" + std::string(trimr(descriptor)) + ")";
-}
+std::string layout_of(std::string_view descriptor) { return "(" + std::string(trimr(descriptor)) + ")"; }
 
 }  // namespace
 
 std::string int2_to_str(std::int16_t v) { return first_record("(I6)", std::int32_t{v}); }
 std::string int4_to_str(std::int32_t v) { return first_record("(I11)", v); }
 
-int str2int(std::string_view text, std::int32_t& value) {
+int str2int(std::string_view text, std::int32_t& value)
+{
     std::int32_t v = 0;
     ReadStatus st = read_free(text, {into(v)});
     if (st != ReadStatus::ok) return st == ReadStatus::end ? -1 : 1;
@@ -37,26 +37,30 @@ int str2int(std::string_view text, std::int32_t& value) {
     return 0;
 }
 
-std::int32_t strtointdef(std::string_view text, std::int32_t def) {
+std::int32_t strtointdef(std::string_view text, std::int32_t def)
+{
     std::int32_t v = 0;
     return str2int(text, v) == 0 ? v : def;
 }
 
-float strfloat(std::string_view text) {
+float strfloat(std::string_view text)
+{
     if (is_blank(text)) return 0.0f;
     float v = 0.0f;
     if (read_free(text, {into(v)}) != ReadStatus::ok) return kUnreadableReal;
     return v;
 }
 
-std::string floattostr(float x, std::string_view descriptor) {
+std::string floattostr(float x, std::string_view descriptor)
+{
     std::string r = first_record(layout_of(descriptor), static_cast<double>(x));
     std::size_t lead = r.find_first_not_of(' ');
     r = lead == std::string::npos ? std::string() : r.substr(lead);
     return fit(r, 10);
 }
 
-std::string rformat(float x, std::string_view descriptor, bool plus, bool blank_zero) {
+std::string rformat(float x, std::string_view descriptor, bool plus, bool blank_zero)
+{
     constexpr float kBlankZeroLimit = 4e-7f;  // the 32-bit real nearest to 0.0000004
     constexpr std::size_t kLen = 20;
     if (blank_zero && std::fabs(x) <= kBlankZeroLimit) return blanks(kLen);
@@ -79,14 +83,16 @@ std::string rformat(float x, std::string_view descriptor, bool plus, bool blank_
     return r;
 }
 
-float realround(float x, int n) {
+float realround(float x, int n)
+{
     double scale = std::pow(10.0, n);
     double v = static_cast<double>(x) * scale;
     double rounded = v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5);
     return static_cast<float>(rounded / scale);
 }
 
-std::int32_t fld_int(std::string_view key, std::string_view line) {
+std::int32_t fld_int(std::string_view key, std::string_view line)
+{
     constexpr std::int32_t kMissing = -32767, kUnreadable = -333;
     std::string pattern = fit("\"" + std::string(trimr(key)) + "\"", 10);
     pattern = std::string(trimr(pattern));
@@ -100,7 +106,8 @@ std::int32_t fld_int(std::string_view key, std::string_view line) {
     return strtointdef(value, kUnreadable);
 }
 
-std::string trimcl(std::string_view text, char ch) {
+std::string trimcl(std::string_view text, char ch)
+{
     std::size_t i = 0;
     while (i < text.size() && text[i] == ch) ++i;
     std::string_view rest = trimr(text.substr(i));
@@ -109,11 +116,10 @@ std::string trimcl(std::string_view text, char ch) {
     return std::string(rest);
 }
 
-std::string charssumma(std::string_view a, std::string_view b) {
-    return std::string(trimr(a)) + std::string(trimr(b));
-}
+std::string charssumma(std::string_view a, std::string_view b) { return std::string(trimr(a)) + std::string(trimr(b)); }
 
-std::string removeallch(std::string_view text, char ch) {
+std::string removeallch(std::string_view text, char ch)
+{
     if (is_blank(text)) return std::string(text);
     std::string r;
     for (char c : text)
@@ -121,8 +127,8 @@ std::string removeallch(std::string_view text, char ch) {
     return r;
 }
 
-std::string replacestr(std::string_view text, std::string_view old_text,
-                       std::string_view new_text) {
+std::string replacestr(std::string_view text, std::string_view old_text, std::string_view new_text)
+{
     std::string r(text);
     if (old_text.empty()) return r;
     std::size_t limit = text.size();
@@ -135,8 +141,8 @@ std::string replacestr(std::string_view text, std::string_view old_text,
     return r;
 }
 
-std::string replacechar1bychar2(std::string_view text, std::string_view set1,
-                                std::string_view set2) {
+std::string replacechar1bychar2(std::string_view text, std::string_view set1, std::string_view set2)
+{
     std::string r(text);
     std::size_t n = trimr(text).size();
     for (std::size_t i = 0; i < n; ++i) {
@@ -146,14 +152,16 @@ std::string replacechar1bychar2(std::string_view text, std::string_view set1,
     return r;
 }
 
-std::string strupcase(std::string_view text) {
+std::string strupcase(std::string_view text)
+{
     std::string r(text);
     for (char& c : r)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     return r;
 }
 
-std::string retnvxstrvalue(std::string_view text) {
+std::string retnvxstrvalue(std::string_view text)
+{
     constexpr std::size_t kMaxQuoted = 100;
     std::string t = trimcl(text, ' ');
     // The quoted value holds at most 100 characters: the text gives way, the quotes stay.
@@ -161,7 +169,8 @@ std::string retnvxstrvalue(std::string_view text) {
     return fit("\"" + t + "\"", text.size() + 2);
 }
 
-std::string dostowin(std::string_view text) {
+std::string dostowin(std::string_view text)
+{
     // Built once: the 128 upper CP866 bytes through iconv, then the fixed replacements of the
     // characters that code page 1251 does not have.
     static const std::array<char, 128> table = [] {
@@ -194,8 +203,8 @@ std::string dostowin(std::string_view text) {
     return r;
 }
 
-void get_intarr_from_strlist(std::string_view text, std::span<std::int16_t> arr,
-                             std::int16_t& count) {
+void get_intarr_from_strlist(std::string_view text, std::span<std::int16_t> arr, std::int16_t& count)
+{
     constexpr std::int16_t kUnset = -32767;
     std::fill(arr.begin(), arr.end(), kUnset);
     std::vector<FmtTarget> targets;
@@ -210,15 +219,16 @@ void get_intarr_from_strlist(std::string_view text, std::span<std::int16_t> arr,
     }
 }
 
-std::string set_intarr_to_strlist(std::span<const std::int16_t> arr, std::int16_t n) {
+std::string set_intarr_to_strlist(std::span<const std::int16_t> arr, std::int16_t n)
+{
     std::string list;
-    for (long i = 0; i < n && i < static_cast<long>(arr.size()); ++i)
-        list += "," + std::to_string(arr[i]);
+    for (long i = 0; i < n && i < static_cast<long>(arr.size()); ++i) list += "," + std::to_string(arr[i]);
     list = fit(list, 255);
     return fit(list.substr(1), 1000);
 }
 
-int readln(Units& units, int unit, std::string& text) {
+int readln(Units& units, int unit, std::string& text)
+{
     std::string line;
     int st = units.read_line(unit, line);
     if (st != 0) {

@@ -38,8 +38,7 @@ std::string trimcl(std::string_view text, char ch);
 std::string charssumma(std::string_view a, std::string_view b);
 std::string removeallch(std::string_view text, char ch);
 std::string replacestr(std::string_view text, std::string_view old_text, std::string_view new_text);
-std::string replacechar1bychar2(std::string_view text, std::string_view set1,
-                                std::string_view set2);
+std::string replacechar1bychar2(std::string_view text, std::string_view set1, std::string_view set2);
 std::string strupcase(std::string_view text);
 std::string retnvxstrvalue(std::string_view text);
 /// Code page 866 to code page 1251, with fixed replacements for the drawing characters.
@@ -47,8 +46,7 @@ std::string dostowin(std::string_view text);
 
 // Integer lists.
 /// Fills `arr` with -32767 and reads it free-format from the text; see the count rule there.
-void get_intarr_from_strlist(std::string_view text, std::span<std::int16_t> arr,
-                             std::int16_t& count);
+void get_intarr_from_strlist(std::string_view text, std::span<std::int16_t> arr, std::int16_t& count);
 /// The first n numbers joined by commas (at most 254 characters); text of 1000.
 std::string set_intarr_to_strlist(std::span<const std::int16_t> arr, std::int16_t n);
 

@@ -92,7 +92,8 @@ struct tvl_common {
     FixedArray<std::int16_t, 1, 9> kcol{"kcol"};
     FixedArray<std::int16_t, 1, 11> tcol2{"tcol2"};
 
-    tvl_common() {
+    tvl_common()
+    {
         for (long i = 1; i <= 9; ++i) kcol[i] = static_cast<std::int16_t>(i);
         static constexpr std::int16_t kTcol2[11] = {1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 7};
         for (long i = 1; i <= 11; ++i) tcol2[i] = kTcol2[i - 1];

@@ -14,45 +14,45 @@
 
 namespace core {
 
-int io_status_from_errno(int err) {
+int io_status_from_errno(int err)
+{
     if (err <= 0) return kIoStatusBase + 99;
     return kIoStatusBase + (err > 99 ? 99 : err);
 }
 
 // ---- Units --------------------------------------------------------------------------------
 
-Units::Units() {
+Units::Units()
+{
     streams_[kUnitStderr] = Stream{stderr, true};
     streams_[kUnitStdout] = Stream{stdout, true};
 }
 
-Units::~Units() {
+Units::~Units()
+{
     for (auto& [unit, s] : streams_)
         if (s.f && !s.console) std::fclose(s.f);
 }
 
-int Units::open(int unit, const std::string& path, Mode mode) {
+int Units::open(int unit, const std::string& path, Mode mode)
+{
     close(unit);
     std::FILE* f = nullptr;
     bool truncate_pending = false;
     switch (mode) {
-        case Mode::readwrite:
-            f = std::fopen(path.c_str(), "r+b");
-            if (f)
-                truncate_pending = true;
-            else if (errno == ENOENT)
-                f = std::fopen(path.c_str(), "w+b");
-            break;
-        case Mode::write:
-            f = std::fopen(path.c_str(), "wb");
-            break;
-        case Mode::read:
-            f = std::fopen(path.c_str(), "rb");
-            break;
-        case Mode::append:
-            f = std::fopen(path.c_str(), "r+b");
-            if (f) std::fseek(f, 0, SEEK_END);
-            break;
+    case Mode::readwrite:
+        f = std::fopen(path.c_str(), "r+b");
+        if (f)
+            truncate_pending = true;
+        else if (errno == ENOENT)
+            f = std::fopen(path.c_str(), "w+b");
+        break;
+    case Mode::write: f = std::fopen(path.c_str(), "wb"); break;
+    case Mode::read: f = std::fopen(path.c_str(), "rb"); break;
+    case Mode::append:
+        f = std::fopen(path.c_str(), "r+b");
+        if (f) std::fseek(f, 0, SEEK_END);
+        break;
     }
     if (!f) return io_status_from_errno(errno);
     Stream s;
@@ -62,7 +62,8 @@ int Units::open(int unit, const std::string& path, Mode mode) {
     return 0;
 }
 
-void Units::close(int unit) {
+void Units::close(int unit)
+{
     auto it = streams_.find(unit);
     if (it == streams_.end() || it->second.console) return;
     if (it->second.f) std::fclose(it->second.f);
@@ -71,12 +72,14 @@ void Units::close(int unit) {
 
 bool Units::is_open(int unit) const { return streams_.count(unit) != 0; }
 
-bool Units::is_console(int unit) const {
+bool Units::is_console(int unit) const
+{
     auto it = streams_.find(unit);
     return it != streams_.end() && it->second.console;
 }
 
-void Units::write_record(int unit, std::string_view text) {
+void Units::write_record(int unit, std::string_view text)
+{
     auto it = streams_.find(unit);
     if (it == streams_.end()) return;
     Stream& s = it->second;
@@ -99,7 +102,8 @@ void Units::write_record(int unit, std::string_view text) {
     std::fwrite("\r\n", 1, 2, s.f);
 }
 
-void Units::backspace(int unit) {
+void Units::backspace(int unit)
+{
     auto it = streams_.find(unit);
     if (it == streams_.end() || it->second.console || it->second.last_record < 0) return;
     Stream& s = it->second;
@@ -109,12 +113,14 @@ void Units::backspace(int unit) {
     s.last_record = -1;
 }
 
-void Units::flush(int unit) {
+void Units::flush(int unit)
+{
     auto it = streams_.find(unit);
     if (it != streams_.end() && it->second.f) std::fflush(it->second.f);
 }
 
-int Units::read_line(int unit, std::string& line) {
+int Units::read_line(int unit, std::string& line)
+{
     line.clear();
     auto it = streams_.find(unit);
     if (it == streams_.end() || it->second.console) return 2;
@@ -135,8 +141,8 @@ int Units::read_line(int unit, std::string& line) {
 
 namespace {
 
-[[noreturn]] void open_failure(RunContext& ctx, std::string_view utf8_text, std::string_view name,
-                               int status) {
+[[noreturn]] void open_failure(RunContext& ctx, std::string_view utf8_text, std::string_view name, int status)
+{
     // The line goes to standard output in UTF-8, the console text of the core (the main program
     // decodes it so); the file name is passed on unchanged.
     std::string line = " " + std::string(utf8_text) + " " + std::string(trimr(name));
@@ -145,8 +151,8 @@ namespace {
     stop_run(status, std::string(trimr(name)));
 }
 
-void open_check(RunContext& ctx, int unit, std::string_view name, Units::Mode mode,
-                std::string_view utf8_text) {
+void open_check(RunContext& ctx, int unit, std::string_view name, Units::Mode mode, std::string_view utf8_text)
+{
     std::string path(trimr(name));
     int st = ctx.units.open(unit, path, mode);
     ctx.filesys.ioresult = st;
@@ -155,19 +161,20 @@ void open_check(RunContext& ctx, int unit, std::string_view name, Units::Mode mo
 
 }  // namespace
 
-void open_readwrite_check(RunContext& ctx, int unit, std::string_view name) {
-    open_check(ctx, unit, name, Units::Mode::readwrite,
-               "Ошибка открытия для чтения/записи внутреннего файла системы:");
+void open_readwrite_check(RunContext& ctx, int unit, std::string_view name)
+{
+    open_check(ctx, unit, name, Units::Mode::readwrite, "Ошибка открытия для чтения/записи внутреннего файла системы:");
 }
 
-void open_write_check(RunContext& ctx, int unit, std::string_view name) {
-    open_check(ctx, unit, name, Units::Mode::write,
-               "Ошибка открытия или записи внутреннего файла системы:");
+void open_write_check(RunContext& ctx, int unit, std::string_view name)
+{
+    open_check(ctx, unit, name, Units::Mode::write, "Ошибка открытия или записи внутреннего файла системы:");
 }
 
 // ---- Paths --------------------------------------------------------------------------------
 
-std::string adddelimitertopath(std::string_view path) {
+std::string adddelimitertopath(std::string_view path)
+{
     std::string p = fit(path, kPathLen);
     std::string_view t = trimr(p);
     if (t.empty()) return p;
@@ -177,48 +184,51 @@ std::string adddelimitertopath(std::string_view path) {
     return p;
 }
 
-std::string justpathname(std::string_view name) {
+std::string justpathname(std::string_view name)
+{
     std::string_view t = trimr(name);
     std::size_t k = t.rfind('/');
     if (k == std::string_view::npos) return blanks(kPathLen);
     return fit(t.substr(0, k + 1), kPathLen);
 }
 
-std::string programpath(const RunContext& ctx) {
+std::string programpath(const RunContext& ctx)
+{
     std::string arg0 = ctx.argv.empty() ? std::string() : ctx.argv[0];
     std::string dir(trimr(justpathname(arg0)));
     if (dir.empty()) {
         // Started through the search path: take the folder of the running executable.
         char buf[4096];
         ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-        if (n > 0)
-            dir = std::string(
-                trimr(justpathname(std::string_view(buf, static_cast<std::size_t>(n)))));
+        if (n > 0) dir = std::string(trimr(justpathname(std::string_view(buf, static_cast<std::size_t>(n)))));
     }
     if (dir.empty()) dir = "./";
     return fit(dir, kPathLen);
 }
 
-std::int16_t appendfile(RunContext& ctx, int unit, std::string_view name) {
+std::int16_t appendfile(RunContext& ctx, int unit, std::string_view name)
+{
     ctx.units.close(unit);
-    return static_cast<std::int16_t>(
-        ctx.units.open(unit, std::string(trimr(name)), Units::Mode::append));
+    return static_cast<std::int16_t>(ctx.units.open(unit, std::string(trimr(name)), Units::Mode::append));
 }
 
-void deletefile(std::string_view name) {
+void deletefile(std::string_view name)
+{
     std::string path(trimr(name));
     if (!path.empty()) ::unlink(path.c_str());
 }
 
-void clearoutputfiles(std::string_view folder) {
-    static constexpr const char* kOutputs[] = {
-        "TIRVELO.ERR", "TVL_NVX.ERR", "TIRVELO.RTB", "TIRVELO.NDB", "TIRVELO.RTR", "TIRVELO.CTR",
-        "TIRVELO.DIM", "TIRVELO.DBG", "TIRVELO.GV",  "TIRVELO.LTR", "TIRVELO.ETR"};
+void clearoutputfiles(std::string_view folder)
+{
+    static constexpr const char* kOutputs[] = {"TIRVELO.ERR", "TVL_NVX.ERR", "TIRVELO.RTB", "TIRVELO.NDB",
+                                               "TIRVELO.RTR", "TIRVELO.CTR", "TIRVELO.DIM", "TIRVELO.DBG",
+                                               "TIRVELO.GV",  "TIRVELO.LTR", "TIRVELO.ETR"};
     std::string dir(trimr(folder));
     for (const char* f : kOutputs) deletefile(dir + f);
 }
 
-std::string get_temp_dir() {
+std::string get_temp_dir()
+{
     for (const char* var : {"TEMP", "TMP", "TMPDIR"}) {
         const char* v = std::getenv(var);
         if (v && !is_blank(v)) return fit(std::string(trimr(v)) + "/", kPathLen);

@@ -88,8 +88,7 @@ struct tvl_filesys {
     std::int16_t ufilesystemerr = kUnitStderr;
     std::int32_t ioresult = 0;
     std::string tirvelo_ttr_or_ttp = fit("TIRVELO.TTR", 20);
-    std::string ext_dir =
-        blanks(kPathLen);  ///< EXT folder beside the core (formats, messages, norm tables)
+    std::string ext_dir = blanks(kPathLen);  ///< EXT folder beside the core (formats, messages, norm tables)
 };
 
 /// Opens for reading and writing; on failure writes "Ошибка открытия для чтения/записи

@@ -15,20 +15,22 @@ namespace {
 /// Real equality of the core (within 1e-8).
 bool eqReal(float a, float b) { return std::fabs(a - b) <= 1e-8f; }
 
-std::string fit4(std::string_view s) {
+std::string fit4(std::string_view s)
+{
     std::string r(s.substr(0, 4));
     r.resize(4, ' ');
     return r;
 }
 
-TvlLiterals makeLiterals() {
+TvlLiterals makeLiterals()
+{
     TvlLiterals t;
     t.dimtypes = "LDR=TCP";
     t.coeffdimtypes = {1, 2, -1, -2, -2, 1, 1};
     t.iso_hhjsjs_oct_ab = {"h ", "H ", "js", "JS", cp866("А "), cp866("В ")};
-    const char* const codes[kSurfaceKinds] = {
-        "ЛВ", "ОТВ", "ДОТВ", "ОСЬ", "ДОСЬ", "ПР", "ВАЛ", "ДВАЛ", "Л",  "ОТ", "ОС", "П", "В", "ВА",
-        "РБ", "ПРБ", "СС",   "ПС",  "СМ",   "ТБ", "ПТБ", "ПЛ",   "НЛ", "ПД", "ПЗ", "*", "СТЫК"};
+    const char* const codes[kSurfaceKinds] = {"ЛВ", "ОТВ", "ДОТВ", "ОСЬ", "ДОСЬ", "ПР", "ВАЛ", "ДВАЛ", "Л",
+                                              "ОТ", "ОС",  "П",    "В",   "ВА",   "РБ", "ПРБ", "СС",   "ПС",
+                                              "СМ", "ТБ",  "ПТБ",  "ПЛ",  "НЛ",   "ПД", "ПЗ",  "*",    "СТЫК"};
     for (int i = 0; i < kSurfaceKinds; ++i) t.kls[static_cast<std::size_t>(i)] = fit4(cp866(codes[i]));
     t.prefkls.assign(kSurfaceKinds, ' ');
     for (int kind : {2, 3, 5, 7, 8, 10, 13, 14, 16}) t.prefkls[static_cast<std::size_t>(kind - 1)] = 'D';
@@ -38,34 +40,38 @@ TvlLiterals makeLiterals() {
 
 }  // namespace
 
-const TvlLiterals& tvl_literals() {
+const TvlLiterals& tvl_literals()
+{
     static const TvlLiterals t = makeLiterals();
     return t;
 }
 
-const std::string& kls(int kind) {
+const std::string& kls(int kind)
+{
     if (kind < 1 || kind > kSurfaceKinds) bounds_failure("kls", kind, 1, kSurfaceKinds);
     return tvl_literals().kls[static_cast<std::size_t>(kind - 1)];
 }
 
-std::int16_t getdimtypecode(char letter) {
+std::int16_t getdimtypecode(char letter)
+{
     switch (letter) {
-        case ' ':
-        case 'L': return 3;
-        case 'D': return 4;
-        case 'R': return 5;
-        case '=':
-        case 'T': return 6;
-        case 'K': return 1;
-        case 'Z': return 2;
-        case 'b': return 7;
-        case 'C': return 200;
-        case 'P': return 400;
-        default: return kNotTypeLetter;
+    case ' ':
+    case 'L': return 3;
+    case 'D': return 4;
+    case 'R': return 5;
+    case '=':
+    case 'T': return 6;
+    case 'K': return 1;
+    case 'Z': return 2;
+    case 'b': return 7;
+    case 'C': return 200;
+    case 'P': return 400;
+    default: return kNotTypeLetter;
     }
 }
 
-char preftype(float coefficient, bool blankPrefix) {
+char preftype(float coefficient, bool blankPrefix)
+{
     char letter = blankPrefix ? ' ' : 'L';
     if (eqReal(coefficient, 2.0f)) letter = 'D';
     if (eqReal(coefficient, -2.0f)) letter = blankPrefix ? '=' : 'T';
@@ -74,14 +80,16 @@ char preftype(float coefficient, bool blankPrefix) {
 }
 
 namespace {
-std::string leftDigits3(int n) {
+std::string leftDigits3(int n)
+{
     std::string d = std::to_string(n).substr(0, 3);
     d.resize(3, ' ');
     return d;
 }
 }  // namespace
 
-std::string dimtype(int n, float tcoff, std::int16_t th, std::int16_t tk, bool runoutPass) {
+std::string dimtype(int n, float tcoff, std::int16_t th, std::int16_t tk, bool runoutPass)
+{
     char letter = preftype(tcoff, false);
     const int twin = std::abs(th - tk);
     if (twin == 200) letter = 'C';
@@ -92,17 +100,17 @@ std::string dimtype(int n, float tcoff, std::int16_t th, std::int16_t tk, bool r
 
 std::string getbienname(int n) { return "b" + leftDigits3(n); }
 
-std::optional<std::int16_t> ffzls_kind(std::string_view code) {
+std::optional<std::int16_t> ffzls_kind(std::string_view code)
+{
     struct Accepted {
         const char* code;
         std::int16_t kind;
     };
     // In the order of comparison; the short forms of kinds 9..14 and 27 read as their full kind.
     static const Accepted kOrder[] = {
-        {"ЛВ", 1},  {"Л", 1},   {"ОТВ", 2}, {"ОТ", 2},  {"ДОТВ", 3}, {"ОСЬ", 4}, {"ОС", 4},
-        {"ДОСЬ", 5}, {"ПР", 6},  {"П", 6},   {"ВАЛ", 7}, {"В", 7},    {"ДВАЛ", 8}, {"ВА", 8},
-        {"СТЫК", 4}, {"РБ", 15}, {"ПРБ", 16}, {"СС", 17}, {"ПС", 18},  {"СМ", 19}, {"ТБ", 20},
-        {"ПТБ", 21}, {"ПЛ", 22}, {"НЛ", 23},  {"ПД", 24}, {"ПЗ", 25},  {"*", 26}};
+        {"ЛВ", 1},  {"Л", 1},   {"ОТВ", 2}, {"ОТ", 2},   {"ДОТВ", 3}, {"ОСЬ", 4},  {"ОС", 4},  {"ДОСЬ", 5}, {"ПР", 6},
+        {"П", 6},   {"ВАЛ", 7}, {"В", 7},   {"ДВАЛ", 8}, {"ВА", 8},   {"СТЫК", 4}, {"РБ", 15}, {"ПРБ", 16}, {"СС", 17},
+        {"ПС", 18}, {"СМ", 19}, {"ТБ", 20}, {"ПТБ", 21}, {"ПЛ", 22},  {"НЛ", 23},  {"ПД", 24}, {"ПЗ", 25},  {"*", 26}};
     static const auto kCodes = [] {
         std::array<std::string, std::size(kOrder)> c;
         for (std::size_t i = 0; i < std::size(kOrder); ++i) c[i] = fit4(cp866(kOrder[i].code));
@@ -115,7 +123,8 @@ std::optional<std::int16_t> ffzls_kind(std::string_view code) {
     return std::nullopt;
 }
 
-std::string upperLatin(std::string_view text) {
+std::string upperLatin(std::string_view text)
+{
     std::string r(text);
     for (char& c : r) {
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -123,8 +132,8 @@ std::string upperLatin(std::string_view text) {
     return r;
 }
 
-bool isitbien_sign_in_dim_nom(std::string_view nominal, std::string& nominalOut,
-                              std::string& kindCode) {
+bool isitbien_sign_in_dim_nom(std::string_view nominal, std::string& nominalOut, std::string& kindCode)
+{
     static const std::string kRunoutKind = cp866("РБ");
     std::string n = upperLatin(nominal).substr(0, 12);
     n.resize(12, ' ');
@@ -137,7 +146,8 @@ bool isitbien_sign_in_dim_nom(std::string_view nominal, std::string& nominalOut,
     return true;
 }
 
-void ffrbok(float& nominal, float& upper, float& lower, float coefficient) {
+void ffrbok(float& nominal, float& upper, float& lower, float coefficient)
+{
     const float k = std::fabs(coefficient);
     nominal *= k;
     upper *= k;

@@ -21,13 +21,13 @@ inline constexpr std::int16_t kNotTypeLetter = -10000;
 
 /// CP866 bytes of the Cyrillic letters the core compares byte by byte.
 namespace cp866ch {
-inline constexpr char A = '\x80';        ///< А, hole field of the older system
-inline constexpr char Be = '\x81';       ///< Б, runout sign
-inline constexpr char Ve = '\x82';       ///< В, shaft field of the older system
-inline constexpr char Ka = '\x8A';       ///< К, control mark
-inline constexpr char a = '\xA0';        ///< а, as in "2а" and "3а"
-inline constexpr char ka = '\xAA';       ///< к, control mark
-inline constexpr char be = '\xA1';       ///< б (not a runout sign)
+inline constexpr char A = '\x80';   ///< А, hole field of the older system
+inline constexpr char Be = '\x81';  ///< Б, runout sign
+inline constexpr char Ve = '\x82';  ///< В, shaft field of the older system
+inline constexpr char Ka = '\x8A';  ///< К, control mark
+inline constexpr char a = '\xA0';   ///< а, as in "2а" and "3а"
+inline constexpr char ka = '\xAA';  ///< к, control mark
+inline constexpr char be = '\xA1';  ///< б (not a runout sign)
 }  // namespace cp866ch
 
 /// The constant tables of `tvl_literals`, texts in CP866.
@@ -71,8 +71,7 @@ std::optional<std::int16_t> ffzls_kind(std::string_view code);
 /// Runout-sign test of a drawing nominal: upper-cases its Latin letters, copies the first 12
 /// characters to `nominalOut`, and blanks the first Latin "B" or else the first Cyrillic "Б"
 /// there; when one was found `kindCode` becomes "РБ" (2 characters) and the result is true.
-bool isitbien_sign_in_dim_nom(std::string_view nominal, std::string& nominalOut,
-                              std::string& kindCode);
+bool isitbien_sign_in_dim_nom(std::string_view nominal, std::string& nominalOut, std::string& kindCode);
 
 /// Multiplies the nominal and both deviations by |coefficient|.
 void ffrbok(float& nominal, float& upper, float& lower, float coefficient);
@@ -87,8 +86,8 @@ struct RunContext;
 /// Surface kind of a 4-character code at drawing-table row `row`, column `column`. A code not
 /// in the list leaves `kind` unchanged and raises K601 (end surface and code) at that column,
 /// or K119 at the column to its left when the end surface is 0.
-void ffzls(RunContext& ctx, std::string_view code, std::int16_t endSurface, std::int16_t row,
-           std::int16_t& kind, std::int16_t column);
+void ffzls(RunContext& ctx, std::string_view code, std::int16_t endSurface, std::int16_t row, std::int16_t& kind,
+           std::int16_t column);
 
 /// Label of technological dimension n (1..4000) of the run: its coefficient and surfaces from
 /// the technology data, "b" during the runout pre-pass (PRINBIEN 1).

@@ -23,12 +23,14 @@ namespace {
 constexpr std::string_view kOptions = "OPTIONS";
 constexpr std::string_view kNorlith = "NORLITH-VX";
 
-std::string text_key(const RunContext& ctx, std::string_view section, std::string_view key,
-                     std::string_view def, std::size_t len) {
+std::string text_key(const RunContext& ctx, std::string_view section, std::string_view key, std::string_view def,
+                     std::size_t len)
+{
     return fit(getini(ctx.ini, section, key, def), len);
 }
 
-void read_direction_list(RunContext& ctx) {
+void read_direction_list(RunContext& ctx)
+{
     std::string nomdir = text_key(ctx, kOptions, "NOMDIR", "-1", 130);
     ctx.tvl.dir.fill(kNoDirection);
     std::array<std::int16_t, 11> work;
@@ -37,8 +39,7 @@ void read_direction_list(RunContext& ctx) {
     for (std::int16_t& w : work) targets.push_back(into(w));
     ReadStatus st = read_free(nomdir, targets);
     if (st == ReadStatus::end) {
-        for (long k = 1; k <= kDirectionMax; ++k)
-            ctx.tvl.dir[k] = work[static_cast<std::size_t>(k - 1)];
+        for (long k = 1; k <= kDirectionMax; ++k) ctx.tvl.dir[k] = work[static_cast<std::size_t>(k - 1)];
     } else {
         errout(ctx, "W001", {ErrArg::C(1, trimr(nomdir))});
     }
@@ -52,7 +53,8 @@ void read_direction_list(RunContext& ctx) {
     ctx.options.cnomdir = fit(" [" + std::string(trimr(nomdir)) + "]", 130);
 }
 
-void read_optimisation_items(RunContext& ctx) {
+void read_optimisation_items(RunContext& ctx)
+{
     std::string optfl = text_key(ctx, kOptions, "OPTFL", "!", 130);
     ctx.tvl.optfl.fill(2);
     if (trimr(optfl) == "!") {
@@ -66,24 +68,23 @@ void read_optimisation_items(RunContext& ctx) {
             if (items[static_cast<std::size_t>(i)] >= 1 && items[static_cast<std::size_t>(i)] <= 7)
                 ctx.tvl.optfl[items[static_cast<std::size_t>(i)]] = 4;
     }
-    for (long k = 1; k <= 7; ++k)
-        ctx.tvl.optfl[k] = static_cast<std::int16_t>(ctx.tvl.optfl[k] + 1);
+    for (long k = 1; k <= 7; ++k) ctx.tvl.optfl[k] = static_cast<std::int16_t>(ctx.tvl.optfl[k] + 1);
 }
 
-void read_warning_levels(RunContext& ctx) {
+void read_warning_levels(RunContext& ctx)
+{
     ctx.errout.snotprinwarnlevel = text_key(ctx, kOptions, "NOTPRINWARNLEVEL", "-1", 100);
     std::array<std::int16_t, 10> levels;
-    for (long k = 1; k <= 10; ++k)
-        levels[static_cast<std::size_t>(k - 1)] = ctx.errout.notprinwarnlevel[k];
+    for (long k = 1; k <= 10; ++k) levels[static_cast<std::size_t>(k - 1)] = ctx.errout.notprinwarnlevel[k];
     std::vector<FmtTarget> targets;
     for (std::int16_t& l : levels) targets.push_back(into(l));
     read_free(ctx.errout.snotprinwarnlevel, targets);  // a failed read keeps what was read
-    for (long k = 1; k <= 10; ++k)
-        ctx.errout.notprinwarnlevel[k] = levels[static_cast<std::size_t>(k - 1)];
+    for (long k = 1; k <= 10; ++k) ctx.errout.notprinwarnlevel[k] = levels[static_cast<std::size_t>(k - 1)];
 }
 
 // Characters of the drafting-board dump and their code page 866 drawing characters.
-std::string map_board_dump(std::string text) {
+std::string map_board_dump(std::string text)
+{
     static constexpr std::string_view kFrom = "--~!(%||@$)^*";
     static constexpr unsigned char kTo[] = {0xC4, 0xC4, 0xCD, 0xFE, 0xFA, 0xF9, 0xB3,
                                             0xB3, 0xBA, 0xDD, 0xFA, 0xF9, 0xFE};
@@ -94,13 +95,14 @@ std::string map_board_dump(std::string text) {
     return text;
 }
 
-void read_command(RunContext& ctx) {
+void read_command(RunContext& ctx)
+{
     std::int16_t cmd = getiniint(ctx.ini, kNorlith, "NORLITH-VX_cmd", 0);
     ctx.params.norlith_vx_cmd = cmd;
     if (isinset(cmd, ctx.params.nvx_cmd_set, kCommandCount) == 0 && cmd != kCommandInfoRun) {
         errout(ctx, "EOPT",
-               {ErrArg::C(1, trimr(ctx.ini.currentoptonsfilename)), ErrArg::C(2, "NORLITH-VX_cmd"),
-                ErrArg::I(3, cmd), ErrArg::I(4, 0)});
+               {ErrArg::C(1, trimr(ctx.ini.currentoptonsfilename)), ErrArg::C(2, "NORLITH-VX_cmd"), ErrArg::I(3, cmd),
+                ErrArg::I(4, 0)});
     }
     ctx.params.norlith_vx_cmd_set_by_gui = cmd;
     if ((cmd == 3 || cmd == 4) && ctx.tvl.prinbien == 1) {
@@ -112,12 +114,12 @@ void read_command(RunContext& ctx) {
 
 }  // namespace
 
-void init_tvl_options(RunContext& ctx, bool info_run) {
+void init_tvl_options(RunContext& ctx, bool info_run)
+{
     const std::string file = std::string(trimr(ctx.filesys.prjroot)) + "TIRVELO.OPT";
     if (loadini(ctx.ini, file, kOptions) <= 0) {
         if (info_run) return;  // the information box needs no project options
-        static const std::string kNoFile =
-            cp866(" Ошибка открытия или чтения файла опций проекта: ");
+        static const std::string kNoFile = cp866(" Ошибка открытия или чтения файла опций проекта: ");
         fatalmsg1(ctx, kNoFile + file);
         errout(ctx, "E999");
         return;
@@ -148,8 +150,7 @@ void init_tvl_options(RunContext& ctx, bool info_run) {
     ctx.ekvottr.zcheme = getiniint(ctx.ini, kOptions, "ZCHEME", ctx.ekvottr.zcheme);
     ctx.tvl.aproxdop = getiniint(ctx.ini, kOptions, "APROXDOP", 1);
     ctx.tvl.aproxnom = getiniint(ctx.ini, kOptions, "APROXNOM", 1);
-    ctx.common.nomformatsize =
-        getiniint(ctx.ini, kOptions, "NOMFORMATSIZE", ctx.common.nomformatsize);
+    ctx.common.nomformatsize = getiniint(ctx.ini, kOptions, "NOMFORMATSIZE", ctx.common.nomformatsize);
     if (ctx.common.nomformatsize >= 0 && ctx.common.nomformatsize <= 9)
         ctx.params.fmt_nomout = "F9." + std::to_string(ctx.common.nomformatsize) + " ";
 
@@ -179,8 +180,7 @@ void init_tvl_options(RunContext& ctx, bool info_run) {
     ctx.tvl.control_card_switch = 1;
     ctx.tvl.optimization = getiniint(ctx.ini, kOptions, "OPTIMIZATION", 1);
     ctx.ekvottr.usegridzminvalue =
-        getiniint(ctx.ini, kOptions, "USEGRIDZMINVALUE",
-                  static_cast<std::int16_t>(ctx.ekvottr.usegridzminvalue));
+        getiniint(ctx.ini, kOptions, "USEGRIDZMINVALUE", static_cast<std::int16_t>(ctx.ekvottr.usegridzminvalue));
     ctx.options.calcmodeinfo = text_key(ctx, kOptions, "CALCMODEINFO", "", 70);
     ctx.options.calcmodeopers = text_key(ctx, kOptions, "CALCMODEOPERS", "", 255);
     // Still to be read here, with the subsystems that own their rules: the quality numbers of
@@ -202,15 +202,14 @@ void init_tvl_options(RunContext& ctx, bool info_run) {
     // Still to be read here: the stage-plan keys and ETOPERATIONSLAYOUT.
     ctx.common.makedotfile = getiniint(ctx.ini, kNorlith, "MAKEDOTFILE", ctx.common.makedotfile);
     ctx.common.fl_prinnotes = getiniint(ctx.ini, kNorlith, "PRINNOTES", 0);
-    if (ctx.common.fl_prinnotes != 0)
-        ctx.common.s_notes = text_key(ctx, kNorlith, "NOTES", "", kLongTextLen);
+    if (ctx.common.fl_prinnotes != 0) ctx.common.s_notes = text_key(ctx, kNorlith, "NOTES", "", kLongTextLen);
     ctx.common.fl_kulmanprn = getiniint(ctx.ini, kNorlith, "ZORORAPRN", 0);
     if (ctx.common.fl_kulmanprn != 0)
-        ctx.common.s_kulmanprndump =
-            map_board_dump(text_key(ctx, kNorlith, "ZORORAPRNDUMP", "", kLongTextLen));
+        ctx.common.s_kulmanprndump = map_board_dump(text_key(ctx, kNorlith, "ZORORAPRNDUMP", "", kLongTextLen));
 }
 
-void check_options_read(RunContext& ctx) {
+void check_options_read(RunContext& ctx)
+{
     if (ctx.ini.unreadable_values.empty()) return;
     static const std::string kBadValues = cp866(" Нечисловые значения в файле опций проекта: ");
     std::string keys;

@@ -24,19 +24,22 @@ constexpr std::int16_t kNoCoordinateDirection = 11;
 
 /// Position (1-based) of v among the first n entries of a checked list, 0 when absent.
 template <long Lo, long Hi>
-long findIn(const FixedArray<std::int16_t, Lo, Hi>& list, long n, std::int16_t v) {
+long findIn(const FixedArray<std::int16_t, Lo, Hi>& list, long n, std::int16_t v)
+{
     for (long i = Lo; i < Lo + n && i <= Hi; ++i) {
         if (list[i] == v) return i;
     }
     return 0;
 }
 
-void debugRecord(RunContext& ctx, std::initializer_list<FmtValue> v) {
+void debugRecord(RunContext& ctx, std::initializer_list<FmtValue> v)
+{
     if (ctx.common.debug_prn != 0) ctx.units.write_record(ctx.filesys.udbg, free_record(v));
 }
 
 template <long Lo, long Hi>
-std::string listText(const FixedArray<std::int16_t, Lo, Hi>& list, long n) {
+std::string listText(const FixedArray<std::int16_t, Lo, Hi>& list, long n)
+{
     std::string t;
     for (long i = Lo; i < Lo + n && i <= Hi; ++i) t += " " + std::to_string(list[i]);
     return t;
@@ -52,7 +55,8 @@ bool istypeisotv(std::int16_t k) { return k == 2 || k == 3 || k == 10; }
 bool istypeisval(std::int16_t k) { return k == 7 || k == 8 || k == 13 || k == 14; }
 bool istypeisaxe(std::int16_t k) { return k == 4 || k == 5 || k == 11; }
 
-std::int16_t getsurf_axe_rotate_flat_type(std::int16_t k) {
+std::int16_t getsurf_axe_rotate_flat_type(std::int16_t k)
+{
     if (k == 4 || k == 5) return 0;
     if (k == 1 || k == 6) return 1;
     return -1;
@@ -60,13 +64,15 @@ std::int16_t getsurf_axe_rotate_flat_type(std::int16_t k) {
 
 // ---- Numbering -----------------------------------------------------------------------------
 
-std::int16_t getsurfnativecone(std::int16_t s) {
+std::int16_t getsurfnativecone(std::int16_t s)
+{
     return s >= kConeCategory ? static_cast<std::int16_t>(s % kConeCategory) : s;
 }
 
 bool issurfcone_cat(std::int16_t s) { return s >= 1000 && s <= 2999; }
 
-std::int16_t is_techcoating(std::int16_t first, std::int16_t second) {
+std::int16_t is_techcoating(std::int16_t first, std::int16_t second)
+{
     if (second == first + kCoatingTwin) return 1;
     if (first == second + kCoatingTwin) return -1;
     return 0;
@@ -74,40 +80,46 @@ std::int16_t is_techcoating(std::int16_t first, std::int16_t second) {
 
 // ---- Coating and heat-treatment lists ------------------------------------------------------
 
-std::int16_t is_surf_xto(const tvl_common& c, std::int16_t s) {
+std::int16_t is_surf_xto(const tvl_common& c, std::int16_t s)
+{
     return findIn(c.xtolist, c.xtolistsize, static_cast<std::int16_t>(s - kXtoTwin)) ? kXtoTwin : 0;
 }
 
-std::int16_t is_surf_coating(const tvl_common& c, std::int16_t s) {
-    return findIn(c.coatinglist, c.coatinglistsize, static_cast<std::int16_t>(s - kCoatingTwin))
-               ? kCoatingTwin
-               : 0;
+std::int16_t is_surf_coating(const tvl_common& c, std::int16_t s)
+{
+    return findIn(c.coatinglist, c.coatinglistsize, static_cast<std::int16_t>(s - kCoatingTwin)) ? kCoatingTwin : 0;
 }
 
-std::int16_t is_surf_xto_coating(const tvl_common& c, std::int16_t s) {
+std::int16_t is_surf_xto_coating(const tvl_common& c, std::int16_t s)
+{
     const std::int16_t x = is_surf_xto(c, s);
     return x != 0 ? x : is_surf_coating(c, s);
 }
 
-std::int16_t is_realsurffor_xto_coating(const tvl_common& c, std::int16_t s) {
+std::int16_t is_realsurffor_xto_coating(const tvl_common& c, std::int16_t s)
+{
     if (findIn(c.xtolist, c.xtolistsize, s)) return kXtoTwin;
     if (findIn(c.coatinglist, c.coatinglistsize, s)) return kCoatingTwin;
     return 0;
 }
 
-std::int16_t add_coating_400(const tvl_common& c, std::int16_t s) {
+std::int16_t add_coating_400(const tvl_common& c, std::int16_t s)
+{
     return findIn(c.coatinglist, c.coatinglistsize, s) ? kCoatingTwin : 0;
 }
 
-void remove_coating(tvl_common& c, std::int16_t s) {
+void remove_coating(tvl_common& c, std::int16_t s)
+{
     if (const long i = findIn(c.coatinglist, c.coatinglistsize, s)) c.coatinglist[i] = kNoSurface;
 }
 
-void restore_coating(tvl_common& c) {
+void restore_coating(tvl_common& c)
+{
     for (long i = 1; i <= kSurfListMax; ++i) c.coatinglist[i] = c.coatinglistcopy[i];
 }
 
-bool correct_coating(tvl_common& c, std::int16_t& nr, std::int16_t& kr) {
+bool correct_coating(tvl_common& c, std::int16_t& nr, std::int16_t& kr)
+{
     const std::int16_t t = is_techcoating(nr, kr);
     if (t == -1) {
         remove_coating(c, kr);
@@ -123,15 +135,15 @@ bool correct_coating(tvl_common& c, std::int16_t& nr, std::int16_t& kr) {
     return false;
 }
 
-std::int16_t is_dim_xto_coating(RunContext& ctx, std::int16_t nr, std::int16_t kr,
-                                std::int16_t kind, std::int16_t row, std::optional<float> nominal) {
+std::int16_t is_dim_xto_coating(RunContext& ctx, std::int16_t nr, std::int16_t kr, std::int16_t kind, std::int16_t row,
+                                std::optional<float> nominal)
+{
     const std::int16_t d = static_cast<std::int16_t>(std::abs(nr - kr));
     if (d != kXtoTwin && d != kCoatingTwin) return 0;
     if (kind == 1) return d;
     if (kind == 6 || istypeisval(kind)) return static_cast<std::int16_t>(-d);
     if (istypeisotv(kind)) return d;
-    debugRecord(ctx, {std::string("ERROR Is_XTO_COATING!!!"), std::int32_t{nr}, std::int32_t{kr},
-                      std::int32_t{kind}});
+    debugRecord(ctx, {std::string("ERROR Is_XTO_COATING!!!"), std::int32_t{nr}, std::int32_t{kr}, std::int32_t{kind}});
     if (kind == 4 || kind == 5) errout(ctx, "K014", {ErrArg::I(1, nr), ErrArg::I(2, kr)}, row, 0);
     if (d == kXtoTwin) {
         if (nominal) {
@@ -145,7 +157,8 @@ std::int16_t is_dim_xto_coating(RunContext& ctx, std::int16_t nr, std::int16_t k
 
 // ---- Kinds, directions and coordinates -----------------------------------------------------
 
-std::int16_t getsurftype(RunContext& ctx, const tvl_preread& pr, std::int16_t s) {
+std::int16_t getsurftype(RunContext& ctx, const tvl_preread& pr, std::int16_t s)
+{
     if (const long i = findIn(pr.detailsurfit_surf, pr.detailsurfitsize, s)) return pr.detailsurfit_kind[i];
     if (ctx.common.debug_prn != 0) {
         ctx.units.write_record(ctx.filesys.udbg, " ERROR GetSurfType: " + std::to_string(s) +
@@ -155,23 +168,24 @@ std::int16_t getsurftype(RunContext& ctx, const tvl_preread& pr, std::int16_t s)
     return 0;
 }
 
-bool isitrotate(RunContext& ctx, const tvl_preread& pr, std::int16_t s) {
+bool isitrotate(RunContext& ctx, const tvl_preread& pr, std::int16_t s)
+{
     const std::int16_t k = getsurftype(ctx, pr, s);
     return istypeisotv(k) || istypeisval(k);
 }
 
-bool isitaxe(RunContext& ctx, const tvl_preread& pr, std::int16_t s) {
-    return istypeisaxe(getsurftype(ctx, pr, s));
-}
+bool isitaxe(RunContext& ctx, const tvl_preread& pr, std::int16_t s) { return istypeisaxe(getsurftype(ctx, pr, s)); }
 
-std::int16_t getdirbysurf(const tvl_preread& pr, std::int16_t s) {
+std::int16_t getdirbysurf(const tvl_preread& pr, std::int16_t s)
+{
     for (long i = 1; i <= pr.savedsurflistcurrdirsize; ++i) {
         if (pr.savedsurflistcurrdir(i, 1) == s) return pr.savedsurflistcurrdir(i, 2);
     }
     return kNoDirectionOfSurface;
 }
 
-std::int16_t getsurfind(const tvl_preread& pr, std::int16_t s, std::int16_t d) {
+std::int16_t getsurfind(const tvl_preread& pr, std::int16_t s, std::int16_t d)
+{
     for (long i = 1; i <= kSurfXYMax; ++i) {
         const std::int16_t v = pr.surflistxy(i, d);
         if (v == s || v == s + kTakenSurface) return static_cast<std::int16_t>(i);
@@ -179,7 +193,8 @@ std::int16_t getsurfind(const tvl_preread& pr, std::int16_t s, std::int16_t d) {
     return 0;
 }
 
-std::int16_t getcoorddir(RunContext& ctx, const tvl_preread& pr, std::int16_t s) {
+std::int16_t getcoorddir(RunContext& ctx, const tvl_preread& pr, std::int16_t s)
+{
     const auto abs_s = static_cast<std::int16_t>(std::abs(s));
     for (std::int16_t d = 1; d <= kDirections; ++d) {
         if (getsurfind(pr, abs_s, d) != 0 || getsurfind(pr, s, d) != 0) return d;
@@ -190,7 +205,8 @@ std::int16_t getcoorddir(RunContext& ctx, const tvl_preread& pr, std::int16_t s)
     return kNoCoordinateDirection;
 }
 
-std::int32_t getsurfcoord(RunContext& ctx, const tvl_preread& pr, std::int16_t s) {
+std::int32_t getsurfcoord(RunContext& ctx, const tvl_preread& pr, std::int16_t s)
+{
     const std::int16_t d = getcoorddir(ctx, pr, s);
     if (d < 1 || d > kDirections) return 0;  // reported by getcoorddir; no coordinate known
     std::int16_t i = getsurfind(pr, s, d);
@@ -203,11 +219,13 @@ std::int32_t getsurfcoord(RunContext& ctx, const tvl_preread& pr, std::int16_t s
 
 bool isit_prefixed_dir_mode(const com_tvl& t) { return singleDirection(t) && t.prinbien == 1; }
 
-bool isit_alien_dir_for_prefixed_dir_and_bien_mode(const com_tvl& t, std::int16_t d) {
+bool isit_alien_dir_for_prefixed_dir_and_bien_mode(const com_tvl& t, std::int16_t d)
+{
     return singleDirection(t) && t.prinbien != 0 && d != t.nomdir_single;
 }
 
-bool isittooperationid(std::string_view text) {
+bool isittooperationid(std::string_view text)
+{
     // Names of the two heat-treatment stages, in Latin and in Cyrillic letters.
     static const std::array<std::string, 4> tonames = {"TO1", "TO2", cp866("ТО1"), cp866("ТО2")};
     const std::string up = strupcase(text);
@@ -219,7 +237,8 @@ bool isittooperationid(std::string_view text) {
 
 void swapint2(std::int16_t& a, std::int16_t& b) { std::swap(a, b); }
 
-void bublesort2(std::span<std::int16_t> list, int n) {
+void bublesort2(std::span<std::int16_t> list, int n)
+{
     for (int i = n - 1; i >= 1; --i) {
         for (int j = 0; j < i; ++j) {
             if (list[static_cast<std::size_t>(j + 1)] < list[static_cast<std::size_t>(j)])
@@ -230,7 +249,8 @@ void bublesort2(std::span<std::int16_t> list, int n) {
 
 // ---- Surface-list texts --------------------------------------------------------------------
 
-void clearstarsbeforesurfandgaijin(std::string& text) {
+void clearstarsbeforesurfandgaijin(std::string& text)
+{
     const std::size_t length = text.size();
     if (const auto at = text.find('@'); at != std::string::npos) {
         for (std::size_t i = at; i < text.size(); ++i) text[i] = ' ';
@@ -258,7 +278,8 @@ namespace {
 
 /// Free-format read of integers into list[from..to]; false on a read error.
 template <long Lo, long Hi>
-bool readInto(std::string_view text, FixedArray<std::int16_t, Lo, Hi>& list, long from, long to) {
+bool readInto(std::string_view text, FixedArray<std::int16_t, Lo, Hi>& list, long from, long to)
+{
     if (from > to) return is_blank(text);
     std::vector<std::int16_t> work(static_cast<std::size_t>(to - from + 1));
     for (long i = from; i <= to; ++i) work[static_cast<std::size_t>(i - from)] = list[i];
@@ -271,8 +292,9 @@ bool readInto(std::string_view text, FixedArray<std::int16_t, Lo, Hi>& list, lon
 
 }  // namespace
 
-void findsetsurfgroup_clearpairscobs(RunContext& ctx, tvl_preread& pr, std::string& result,
-                                     std::string_view text, std::int16_t n) {
+void findsetsurfgroup_clearpairscobs(RunContext& ctx, tvl_preread& pr, std::string& result, std::string_view text,
+                                     std::int16_t n)
+{
     const long start = pr.anyContourSequence ? pr.surfunicaslistsize + 1 : 1;
     std::string t = removeallch(text, ' ');
     const std::string original = fit(t, 600);
@@ -330,10 +352,9 @@ void findsetsurfgroup_clearpairscobs(RunContext& ctx, tvl_preread& pr, std::stri
     result = fit(t, 600);
 }
 
-std::int16_t check_unic_bases(std::span<const std::int16_t> values,
-                              FixedArray<std::int16_t, 1, kBaseListMax>& list,
-                              FixedArray<std::int16_t, 1, kBaseListMax>* exclusion,
-                              std::int16_t* exclusionCount) {
+std::int16_t check_unic_bases(std::span<const std::int16_t> values, FixedArray<std::int16_t, 1, kBaseListMax>& list,
+                              FixedArray<std::int16_t, 1, kBaseListMax>* exclusion, std::int16_t* exclusionCount)
+{
     list.fill(kNoSurface);
     if (exclusion) exclusion->fill(kNoSurface);
     long count = 0;
@@ -352,8 +373,9 @@ std::int16_t check_unic_bases(std::span<const std::int16_t> values,
 }
 
 void init_surf_list(RunContext& ctx, std::string& text, FixedArray<std::int16_t, 1, kBaseListMax>& list,
-                    std::int16_t& count, std::string_view code,
-                    FixedArray<std::int16_t, 1, kBaseListMax>* exclusion, std::int16_t* exclusionCount) {
+                    std::int16_t& count, std::string_view code, FixedArray<std::int16_t, 1, kBaseListMax>* exclusion,
+                    std::int16_t* exclusionCount)
+{
     const std::size_t length = text.size();
     clearstarsbeforesurfandgaijin(text);
     std::vector<std::int16_t> work(static_cast<std::size_t>(kBaseListMax), kNoSurface);
@@ -372,9 +394,10 @@ void init_surf_list(RunContext& ctx, std::string& text, FixedArray<std::int16_t,
     }
 }
 
-void check_surf_list(RunContext& ctx, const tvl_preread& pr, std::string_view code,
-                     std::string_view name, std::string_view text,
-                     FixedArray<std::int16_t, 1, kBaseListMax>& list, std::int16_t count, bool axes) {
+void check_surf_list(RunContext& ctx, const tvl_preread& pr, std::string_view code, std::string_view name,
+                     std::string_view text, FixedArray<std::int16_t, 1, kBaseListMax>& list, std::int16_t count,
+                     bool axes)
+{
     int bad = 0;
     std::string badText;
     for (long j = 1; j <= count; ++j) {
@@ -403,11 +426,10 @@ void check_surf_list(RunContext& ctx, const tvl_preread& pr, std::string_view co
 
 // ---- Bases ---------------------------------------------------------------------------------
 
-bool isin_existbases(const tvl_preread& pr, std::int16_t s) {
-    return findIn(pr.existbases, pr.existbasessize, s) != 0;
-}
+bool isin_existbases(const tvl_preread& pr, std::int16_t s) { return findIn(pr.existbases, pr.existbasessize, s) != 0; }
 
-std::int16_t add_existbases(RunContext& ctx, tvl_preread& pr, std::int16_t s, std::string_view caller) {
+std::int16_t add_existbases(RunContext& ctx, tvl_preread& pr, std::int16_t s, std::string_view caller)
+{
     if (ctx.common.debug_prn != 0) {
         ctx.units.write_record(ctx.filesys.udbg, " INSIDE add_existBASES: " + std::to_string(s) + " > " +
                                                      listText(pr.existbases, pr.existbasessize) + " " +
@@ -424,23 +446,24 @@ std::int16_t add_existbases(RunContext& ctx, tvl_preread& pr, std::int16_t s, st
     return pr.existbasessize;
 }
 
-void load_tkrbases(tvl_preread& pr, std::int16_t nr, std::int16_t kr) {
+void load_tkrbases(tvl_preread& pr, std::int16_t nr, std::int16_t kr)
+{
     // The list holds one pair per surface line; the checked array stops a larger table.
     ++pr.savedkksize;
     pr.savedkh[pr.savedkksize] = nr;
     pr.savedkk[pr.savedkksize] = kr;
 }
 
-void load_bienbaselist(RunContext& ctx, tvl_preread& pr, std::string_view caller) {
+void load_bienbaselist(RunContext& ctx, tvl_preread& pr, std::string_view caller)
+{
     init_surf_list(ctx, pr.bien.s_bienbaselist, pr.dopbases, pr.dopbasessize, "sWARN", &pr.notdopbases,
                    &pr.notdopbasessize);
-    check_surf_list(ctx, pr, "****", "BIENBASELIST", pr.bien.s_bienbaselist, pr.dopbases,
-                    pr.dopbasessize, true);
+    check_surf_list(ctx, pr, "****", "BIENBASELIST", pr.bien.s_bienbaselist, pr.dopbases, pr.dopbasessize, true);
     auto trace = [&](const char* label) {
         if (ctx.common.debug_prn == 0) return;
         ctx.units.write_record(ctx.filesys.udbg, std::string(" ") + label + listText(pr.dopbases, pr.dopbasessize) +
-                                                     " NOT <" + listText(pr.notdopbases, pr.notdopbasessize) +
-                                                     " " + std::string(caller));
+                                                     " NOT <" + listText(pr.notdopbases, pr.notdopbasessize) + " " +
+                                                     std::string(caller));
     };
     trace("0-INSIDE Load_BIENBASELIST");
     if (isit_prefixed_dir_mode(ctx.tvl)) {
@@ -453,9 +476,9 @@ void load_bienbaselist(RunContext& ctx, tvl_preread& pr, std::string_view caller
     trace("1-INSIDE Load_BIENBASELIST");
 }
 
-std::int16_t getbienbase_from_bienbaselist_and_existsurfs(RunContext& ctx, const tvl_preread& pr,
-                                                          std::int16_t nr, std::int16_t kr,
-                                                          std::string_view caller) {
+std::int16_t getbienbase_from_bienbaselist_and_existsurfs(RunContext& ctx, const tvl_preread& pr, std::int16_t nr,
+                                                          std::int16_t kr, std::string_view caller)
+{
     if (ctx.common.debug_prn != 0) {
         const std::string pair = " " + std::to_string(nr) + " " + std::to_string(kr) + ") ";
         ctx.units.write_record(ctx.filesys.udbg,
@@ -480,8 +503,8 @@ std::int16_t getbienbase_from_bienbaselist_and_existsurfs(RunContext& ctx, const
     return 0;
 }
 
-std::string get_std_bien_via_isitrotate(RunContext& ctx, const tvl_preread& pr, std::int16_t s1,
-                                        std::int16_t s2) {
+std::string get_std_bien_via_isitrotate(RunContext& ctx, const tvl_preread& pr, std::int16_t s1, std::int16_t s2)
+{
     const bool r1 = isitrotate(ctx, pr, s1);
     const bool r2 = isitrotate(ctx, pr, s2);
     const int kind = r1 && r2 ? 15 : (r1 != r2 ? 20 : 22);

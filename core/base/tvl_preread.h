@@ -22,24 +22,24 @@ struct RunContext;
 struct tvl_common;
 struct com_tvl;
 
-inline constexpr std::int16_t kNoSurface = -10000;   ///< empty entry of a surface list
+inline constexpr std::int16_t kNoSurface = -10000;  ///< empty entry of a surface list
 inline constexpr std::int16_t kNoDirectionOfSurface = -7;
-inline constexpr std::int16_t kTakenSurface = 32000; ///< sketch lists: surface already taken
-inline constexpr long kSurfItemMax = 1000;           ///< `detailsurfit`
-inline constexpr long kSurfDirRowMax = 1010;         ///< `savedsurflistcurrdir`
-inline constexpr long kSurfXYMax = 101;              ///< `surflistxy` entries per direction: the
-                                                     ///< root and up to 100 drawing dimensions
+inline constexpr std::int16_t kTakenSurface = 32000;  ///< sketch lists: surface already taken
+inline constexpr long kSurfItemMax = 1000;            ///< `detailsurfit`
+inline constexpr long kSurfDirRowMax = 1010;          ///< `savedsurflistcurrdir`
+inline constexpr long kSurfXYMax = 101;               ///< `surflistxy` entries per direction: the
+                                                      ///< root and up to 100 drawing dimensions
 inline constexpr long kDirections = 10;
-inline constexpr long kBaseListMax = 500;            ///< base lists, drawing surface pairs
-inline constexpr long kContourSurfMax = 1000;        ///< `surfunicaslist`
-inline constexpr long kGroupSurfMax = 100;           ///< group surfaces of one contour sequence
+inline constexpr long kBaseListMax = 500;      ///< base lists, drawing surface pairs
+inline constexpr long kContourSurfMax = 1000;  ///< `surfunicaslist`
+inline constexpr long kGroupSurfMax = 100;     ///< group surfaces of one contour sequence
 inline constexpr int kBadSurfacesShown = 21;
-inline constexpr std::int16_t kNoBase = -777;        ///< runout base not given
-inline constexpr long kConeErasedMax = 33;           ///< erased category-2 cone sides
-inline constexpr long kPrereadTkrLines = 502;        ///< surface lines of the drawing table
-inline constexpr long kTechnologyLinesRead = 8000;   ///< lines the technology reads look at
-inline constexpr int kUnitTkr = 51;                  ///< stream of the drawing table
-inline constexpr int kUnitTtr = 52;                  ///< stream of the technology table
+inline constexpr std::int16_t kNoBase = -777;       ///< runout base not given
+inline constexpr long kConeErasedMax = 33;          ///< erased category-2 cone sides
+inline constexpr long kPrereadTkrLines = 502;       ///< surface lines of the drawing table
+inline constexpr long kTechnologyLinesRead = 8000;  ///< lines the technology reads look at
+inline constexpr int kUnitTkr = 51;                 ///< stream of the drawing table
+inline constexpr int kUnitTtr = 52;                 ///< stream of the technology table
 
 /// Runout settings of the part and the blank, and the runout base list (options of TIRVELO.OPT).
 struct runout_settings {
@@ -96,8 +96,8 @@ struct tvl_preread {
     std::int16_t allprereaddirssize = 0;
     FixedArray<std::int16_t, 1, kConeErasedMax> cone_cat_erased_surf{"cone_cat_erased_surf"};
     std::int16_t cone_cat_erased_surfsize = 0;
-    FixedArray<std::int16_t, 1, kDirections> dirlist{"dirlist", kNoDirectionOfSurface};   ///< sketches
-    FixedArray<std::int16_t, 1, kDirections> saveddir{"saveddir", kNoDirectionOfSurface}; ///< sketches
+    FixedArray<std::int16_t, 1, kDirections> dirlist{"dirlist", kNoDirectionOfSurface};    ///< sketches
+    FixedArray<std::int16_t, 1, kDirections> saveddir{"saveddir", kNoDirectionOfSurface};  ///< sketches
 };
 
 // ---- Kind classes --------------------------------------------------------------------------
@@ -131,8 +131,7 @@ void restore_coating(tvl_common& c);
 bool correct_coating(tvl_common& c, std::int16_t& nr, std::int16_t& kr);
 /// Layer kind of a dimension between NR and KR (KR of the given kind): +-200, +-400 or 0;
 /// K014 for an axis, WK53 for a surface that cannot carry a layer.
-std::int16_t is_dim_xto_coating(RunContext& ctx, std::int16_t nr, std::int16_t kr,
-                                std::int16_t kind, std::int16_t row,
+std::int16_t is_dim_xto_coating(RunContext& ctx, std::int16_t nr, std::int16_t kr, std::int16_t kind, std::int16_t row,
                                 std::optional<float> nominal = std::nullopt);
 
 // ---- Kinds, directions and coordinates -----------------------------------------------------
@@ -168,12 +167,11 @@ void bublesort2(std::span<std::int16_t> list, int n);
 void clearstarsbeforesurfandgaijin(std::string& text);
 /// Appends contour sequence n to the contour surfaces with its bracket groups; result: the text
 /// without blanks, brackets blanked (600). Bad brackets or numbers: TPGR, result untouched.
-void findsetsurfgroup_clearpairscobs(RunContext& ctx, tvl_preread& pr, std::string& result,
-                                     std::string_view text, std::int16_t n);
+void findsetsurfgroup_clearpairscobs(RunContext& ctx, tvl_preread& pr, std::string& result, std::string_view text,
+                                     std::int16_t n);
 /// Distinct positive values into the list, negative ones (absolute) into the exclusion list.
 std::int16_t check_unic_bases(std::span<const std::int16_t> values, FixedArray<std::int16_t, 1, kBaseListMax>& list,
-                              FixedArray<std::int16_t, 1, kBaseListMax>* exclusion,
-                              std::int16_t* exclusionCount);
+                              FixedArray<std::int16_t, 1, kBaseListMax>* exclusion, std::int16_t* exclusionCount);
 /// Fills the list from the option text, reports `code` for a text that does not read, and
 /// rewrites the text as the cleaned list.
 void init_surf_list(RunContext& ctx, std::string& text, FixedArray<std::int16_t, 1, kBaseListMax>& list,
@@ -182,9 +180,9 @@ void init_surf_list(RunContext& ctx, std::string& text, FixedArray<std::int16_t,
                     std::int16_t* exclusionCount = nullptr);
 /// Removes from the list the surfaces the part does not have (and axes with `axes`), reporting
 /// them with `code` (nothing for a code beginning with "*").
-void check_surf_list(RunContext& ctx, const tvl_preread& pr, std::string_view code,
-                     std::string_view name, std::string_view text,
-                     FixedArray<std::int16_t, 1, kBaseListMax>& list, std::int16_t count, bool axes);
+void check_surf_list(RunContext& ctx, const tvl_preread& pr, std::string_view code, std::string_view name,
+                     std::string_view text, FixedArray<std::int16_t, 1, kBaseListMax>& list, std::int16_t count,
+                     bool axes);
 
 // ---- Pre-read of the tables -----------------------------------------------------------------
 
@@ -205,11 +203,9 @@ bool isin_existbases(const tvl_preread& pr, std::int16_t s);
 std::int16_t add_existbases(RunContext& ctx, tvl_preread& pr, std::int16_t s, std::string_view caller);
 void load_tkrbases(tvl_preread& pr, std::int16_t nr, std::int16_t kr);
 void load_bienbaselist(RunContext& ctx, tvl_preread& pr, std::string_view caller);
-std::int16_t getbienbase_from_bienbaselist_and_existsurfs(RunContext& ctx, const tvl_preread& pr,
-                                                          std::int16_t nr, std::int16_t kr,
-                                                          std::string_view caller);
+std::int16_t getbienbase_from_bienbaselist_and_existsurfs(RunContext& ctx, const tvl_preread& pr, std::int16_t nr,
+                                                          std::int16_t kr, std::string_view caller);
 /// "РБ " both surfaces of rotation, "ТБ " one of them, "ПЛ " neither (CP866).
-std::string get_std_bien_via_isitrotate(RunContext& ctx, const tvl_preread& pr, std::int16_t s1,
-                                        std::int16_t s2);
+std::string get_std_bien_via_isitrotate(RunContext& ctx, const tvl_preread& pr, std::int16_t s1, std::int16_t s2);
 
 }  // namespace core

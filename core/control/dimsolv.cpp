@@ -27,7 +27,8 @@ constexpr std::size_t kBoxWidth = 70;   ///< characters of a box line
 constexpr std::size_t kBoxBorder = 68;  ///< column of the right border
 
 // "/INFO" in argument 1 or 3, compared over the first 20 characters, case counts.
-bool is_info_run(const RunContext& ctx) {
+bool is_info_run(const RunContext& ctx)
+{
     for (int n : {1, 3}) {
         std::string a = fit(ctx.common.pgmpar[n], kInfoCompareLen);
         if (trimr(a) == "/INFO") return true;
@@ -35,7 +36,8 @@ bool is_info_run(const RunContext& ctx) {
     return false;
 }
 
-void open_report(RunContext& ctx) {
+void open_report(RunContext& ctx)
+{
     const std::string arg2(trimr(ctx.common.pgmpar[2]));
     tvl_filesys& fs = ctx.filesys;
     if (arg2.empty()) {
@@ -44,8 +46,7 @@ void open_report(RunContext& ctx) {
         fs.uerr = kUnitStderr;
         return;
     }
-    const std::string report =
-        arg2.find('/') != std::string::npos ? arg2 : std::string(trimr(fs.prjroot)) + arg2;
+    const std::string report = arg2.find('/') != std::string::npos ? arg2 : std::string(trimr(fs.prjroot)) + arg2;
     fs.uout = kUnitReport;
     fs.udbg = kUnitReport;
     fs.uerr = kUnitProtocol;
@@ -54,21 +55,23 @@ void open_report(RunContext& ctx) {
 }
 
 // One line of the information box: the text framed by the borders (code page 866 bytes).
-std::string box_line(std::string_view left, std::string_view text, std::string_view right_border) {
+std::string box_line(std::string_view left, std::string_view text, std::string_view right_border)
+{
     std::string l = " " + std::string(left) + " " + std::string(text);
     l = fit(l, kBoxBorder - 1) + std::string(right_border);
     return fit(l, kBoxWidth);
 }
 
-std::string box_rule(const char* left_utf8, const char* right_utf8) {
+std::string box_rule(const char* left_utf8, const char* right_utf8)
+{
     static const std::string kH = cp866("─");
-    return fit(" " + cp866(left_utf8) + std::string(kBoxBorder - 3, kH[0]) + cp866(right_utf8),
-               kBoxWidth);
+    return fit(" " + cp866(left_utf8) + std::string(kBoxBorder - 3, kH[0]) + cp866(right_utf8), kBoxWidth);
 }
 
 }  // namespace
 
-bool init_tirvelo_dir(RunContext& ctx) {
+bool init_tirvelo_dir(RunContext& ctx)
+{
     ctx.filesys.ext_dir = fit(std::string(trimr(programpath(ctx))) + "EXT/", kPathLen);
     const std::string ext(trimr(ctx.filesys.ext_dir));
     if (load_extekvo_fmt(ctx.formats, ext + "EXTEKVO13.FMT") != 0) {
@@ -91,7 +94,8 @@ bool init_tirvelo_dir(RunContext& ctx) {
     return true;
 }
 
-void gettvlargs(RunContext& ctx) {
+void gettvlargs(RunContext& ctx)
+{
     for (int n = 1; n <= kArgMax; ++n) {
         std::string a = getargs(ctx, n, kArgLen);
         if (trimr(a) == std::string_view("\0", 1)) a = blanks(kArgLen);
@@ -99,16 +103,17 @@ void gettvlargs(RunContext& ctx) {
     }
 }
 
-std::string gettvlargstr(const RunContext& ctx, int n) {
+std::string gettvlargstr(const RunContext& ctx, int n)
+{
     if (n < 0 || n > kArgMax) return blanks(kArgLen);
     return ctx.common.pgmpar[n];
 }
 
-void print_info_about_myself(RunContext& ctx) {
+void print_info_about_myself(RunContext& ctx)
+{
     const std::string v = cp866("│");
     std::string product(trimr(ctx.params.systemversion));
-    if (std::size_t q = product.find('?'); q != std::string::npos)
-        product = std::string(trimr(product.substr(0, q)));
+    if (std::size_t q = product.find('?'); q != std::string::npos) product = std::string(trimr(product.substr(0, q)));
     const std::string version = TVL_VERSION;
     const char* components[] = {"Управление расчетом и инфраструктура ядра",
                                 "Чтение таблиц чертежа и технологии",
@@ -118,21 +123,17 @@ void print_info_about_myself(RunContext& ctx) {
                                 "Контуры и эскизы"};
 
     printmsg1(ctx, box_rule("┌", "┐"));
-    printmsg1(ctx, box_line(v,
-                            cp866("Информация о версии сборки ядра системы (") + compile_date() +
-                                compile_time() + ")",
-                            v));
+    printmsg1(
+        ctx,
+        box_line(v, cp866("Информация о версии сборки ядра системы (") + compile_date() + compile_time() + ")", v));
     printmsg1(ctx, box_line(v, product, v));
     printmsg1(ctx, box_line(v, cp866("Ядро расчета dimsolv-Q, версия ") + version, v));
-    for (const char* c : components)
-        printmsg1(ctx, box_line(v, cp866(std::string("  ") + c + ": ") + version, v));
+    for (const char* c : components) printmsg1(ctx, box_line(v, cp866(std::string("  ") + c + ": ") + version, v));
     printmsg1(ctx, box_line(v, cp866("Разработка и сопровождение: команда проекта Tirvelo-Q"), v));
     printmsg1(ctx, box_rule("├", "┤"));
-    printmsg1(ctx,
-              box_line(v, cp866("Программное обеспечение, примененное при разработке системы"), v));
+    printmsg1(ctx, box_line(v, cp866("Программное обеспечение, примененное при разработке системы"), v));
     printmsg1(ctx, box_line(v, cp866("  Компилятор C++: GCC ") + __VERSION__, v));
-    printmsg1(ctx,
-              box_line(v, cp866("  САПР: TAVRIK, AutoCAD, BricsCAD, nanoCAD, GstarCAD, ZWCAD"), v));
+    printmsg1(ctx, box_line(v, cp866("  САПР: TAVRIK, AutoCAD, BricsCAD, nanoCAD, GstarCAD, ZWCAD"), v));
     printmsg1(ctx, box_line(v, cp866("  Трехмерное моделирование: OpenSCAD"), v));
     printmsg1(ctx, box_line(v, cp866("  Визуализация графов: Graphviz"), v));
     printmsg1(ctx, box_rule("└", "┘"));
@@ -142,12 +143,12 @@ namespace {
 
 /// A folder where an input file of the run belongs (the options, the tables, the plan, a norm
 /// table) stops the run with EDIR naming it, before anything reads it.
-void check_input_paths(RunContext& ctx) {
+void check_input_paths(RunContext& ctx)
+{
     const std::string work(trimr(ctx.filesys.prjroot));
     const std::string ext(trimr(ctx.filesys.ext_dir));
-    const std::string paths[] = {work + "TIRVELO.OPT", work + "TIRVELO.TKR", work + "TIRVELO.TTR",
-                                 work + "TIRVELO.PLN", ext + "CTDOP0.DBF",   ext + "CTHOKRW.DBF",
-                                 ext + "CKLTOS.DBF",   ext + "CKLTWW.DBF"};
+    const std::string paths[] = {work + "TIRVELO.OPT", work + "TIRVELO.TKR", work + "TIRVELO.TTR", work + "TIRVELO.PLN",
+                                 ext + "CTDOP0.DBF",   ext + "CTHOKRW.DBF",  ext + "CKLTOS.DBF",   ext + "CKLTWW.DBF"};
     for (const std::string& p : paths) {
         std::error_code ec;
         if (!std::filesystem::is_directory(p, ec)) continue;
@@ -156,7 +157,8 @@ void check_input_paths(RunContext& ctx) {
     }
 }
 
-int run(RunContext& ctx) {
+int run(RunContext& ctx)
+{
     start_clock(ctx.clock);                                                        // 1
     gettvlargs(ctx);                                                               // 2
     ctx.filesys.prjroot = adddelimitertopath(fit(ctx.common.pgmpar[1], kArgLen));  // 3
@@ -196,7 +198,8 @@ int run(RunContext& ctx) {
 
 }  // namespace
 
-int answer_command_line(const std::vector<std::string>& argv) {
+int answer_command_line(const std::vector<std::string>& argv)
+{
     const std::string first = argv.size() > 1 ? argv[1] : std::string();
     if (argv.size() <= 1 || first == "--help" || first == "-h") {
         std::fputs(
@@ -237,7 +240,8 @@ int answer_command_line(const std::vector<std::string>& argv) {
     return -1;
 }
 
-int dimsolv(RunContext& ctx) {
+int dimsolv(RunContext& ctx)
+{
     if (const int answered = answer_command_line(ctx.argv); answered >= 0) return answered;
     try {
         return run(ctx);

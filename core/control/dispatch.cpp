@@ -20,8 +20,8 @@ namespace {
 
 constexpr std::size_t kTitleLen = 260;
 constexpr int kTitleLevel = 13;
-constexpr int kTitleCommand0 = 99;        ///< title of command 0 without the runout pass
-constexpr int kTitleBase = 100;           ///< title of command n is 100 + n
+constexpr int kTitleCommand0 = 99;  ///< title of command 0 without the runout pass
+constexpr int kTitleBase = 100;     ///< title of command n is 100 + n
 constexpr std::string_view kPlanCallerTag = "LOADPLN";
 constexpr std::size_t kPlanStarsBefore = 17;
 constexpr std::size_t kPlanStarsAfter = 16;
@@ -30,7 +30,8 @@ constexpr std::size_t kPlanStarsAfter = 16;
 std::int16_t plan_flag(const RunContext& ctx) { return ctx.nvx.plan.plan_usettrzag == 0 ? 1 : 0; }
 
 // Commands 1 and 6: the part's contours from the drawing table of every pre-read direction.
-void make_detail_contour(RunSteps& s) {
+void make_detail_contour(RunSteps& s)
+{
     RunContext& ctx = s.ctx;
     ctx.bin.tvlstep = kStepDetailSketch;
     progress_mark(ctx, kMarkDetailContours);
@@ -51,7 +52,8 @@ void check_detail_topology(RunSteps& s) { make_detail_contour(s); }
 
 // The direction loop of the plan commands: drawing table, coordinates, the part's surfaces and,
 // when the blank comes from the technology table, that table and the blank's surfaces.
-void plan_direction_loop(RunSteps& s, std::int16_t flag) {
+void plan_direction_loop(RunSteps& s, std::int16_t flag)
+{
     RunContext& ctx = s.ctx;
     for (long idx = 1; idx <= kDirectionMax; ++idx) {
         const std::int16_t d = ctx.tvl.dir[idx];
@@ -68,7 +70,8 @@ void plan_direction_loop(RunSteps& s, std::int16_t flag) {
 }
 
 // Command 3: builds the stage plan and writes "TIRVELO.PLN".
-void make_plan_pln(RunSteps& s, std::int16_t flag) {
+void make_plan_pln(RunSteps& s, std::int16_t flag)
+{
     RunContext& ctx = s.ctx;
     const bool contours = ctx.nvx.contour.contour_make != 0;
     if (contours) progress_mark(ctx, kMarkDetailContours);
@@ -79,8 +82,8 @@ void make_plan_pln(RunSteps& s, std::int16_t flag) {
 
     const std::string banner(trimr(sfout(ctx.formats, 7, kMarkPlanBanner)));
     ctx.units.write_record(ctx.filesys.uout, "");
-    ctx.units.write_record(ctx.filesys.uout, std::string(kPlanStarsBefore, '*') + banner + " " +
-                                                 std::string(kPlanStarsAfter, '*'));
+    ctx.units.write_record(ctx.filesys.uout,
+                           std::string(kPlanStarsBefore, '*') + banner + " " + std::string(kPlanStarsAfter, '*'));
     ctx.units.write_record(ctx.filesys.uout, "");
     step::make_plan_and_write_pln(s, flag);
     printmsg1(ctx, sfout(ctx.formats, 7, kMarkPlanBanner));
@@ -88,7 +91,8 @@ void make_plan_pln(RunSteps& s, std::int16_t flag) {
 }
 
 // Commands 4 and 5: reads the plan back and generates "TIRVELO.TTP" from it.
-void load_plan_pln(RunSteps& s, std::int16_t flag) {
+void load_plan_pln(RunSteps& s, std::int16_t flag)
+{
     RunContext& ctx = s.ctx;
     const bool contours = ctx.nvx.contour.contour_make != 0;
     progress_mark(ctx, kMarkDetailContours);
@@ -115,7 +119,8 @@ void load_plan_pln(RunSteps& s, std::int16_t flag) {
 }
 
 // Command 5 prints no results and writes no dimensions.
-void off_all_prints_and_dims_for_make_etaps_plato(RunContext& ctx) {
+void off_all_prints_and_dims_for_make_etaps_plato(RunContext& ctx)
+{
     com_tvl& t = ctx.tvl;
     t.prindan = t.princhem = t.prineqv = t.princontr = t.prininfo = 0;
     ctx.common.prinrez = 0;
@@ -124,7 +129,8 @@ void off_all_prints_and_dims_for_make_etaps_plato(RunContext& ctx) {
 }
 
 // Commands 4 and 5 go on as command 0 on the generated technology table.
-int plan_then_pipeline(RunSteps& s) {
+int plan_then_pipeline(RunSteps& s)
+{
     RunContext& ctx = s.ctx;
     ctx.bin.tvlstep = kStepPlanLoad;
     load_plan_pln(s, plan_flag(ctx));
@@ -135,7 +141,8 @@ int plan_then_pipeline(RunSteps& s) {
 
 }  // namespace
 
-void progress_mark(RunContext& ctx, int n, const std::int16_t* value) {
+void progress_mark(RunContext& ctx, int n, const std::int16_t* value)
+{
     if (value != nullptr) {
         printmsg1(ctx, sfout(ctx.formats, 7, n, std::nullopt, *value));
     } else {
@@ -143,7 +150,8 @@ void progress_mark(RunContext& ctx, int n, const std::int16_t* value) {
     }
 }
 
-std::string run_title(const RunContext& ctx) {
+std::string run_title(const RunContext& ctx)
+{
     const std::int16_t cmd = ctx.params.norlith_vx_cmd;
     int n = kTitleBase + cmd;
     if (cmd == 0) n = ctx.tvl.prinbien != 0 ? kTitleBase : kTitleCommand0;
@@ -156,11 +164,12 @@ std::string run_title(const RunContext& ctx) {
     return title;
 }
 
-int dimsolv_dispatch(RunContext& ctx) {
+int dimsolv_dispatch(RunContext& ctx)
+{
     RunSteps s(ctx);
-    step::print_tirvelo_norlith_contour_dim_plan_logo(s);  // 13
+    step::print_tirvelo_norlith_contour_dim_plan_logo(s);    // 13
     if (ctx.tvl.version != 0) print_info_about_myself(ctx);  // 14
-    ctx.bien.arrttpstrings_num.fill(0);                     // 15
+    ctx.bien.arrttpstrings_num.fill(0);                      // 15
     s.garanty().count = 0;
 
     const std::string title = " " + std::string(trimr(run_title(ctx)));  // 16
@@ -198,17 +207,14 @@ int dimsolv_dispatch(RunContext& ctx) {
         make_plan_pln(s, plan_flag(ctx));
         printdatetime(ctx);
         return 0;
-    case 4:
-        return plan_then_pipeline(s);
-    case 5:
-        off_all_prints_and_dims_for_make_etaps_plato(ctx);
-        return plan_then_pipeline(s);
-    default:
-        return pipeline(s);
+    case 4: return plan_then_pipeline(s);
+    case 5: off_all_prints_and_dims_for_make_etaps_plato(ctx); return plan_then_pipeline(s);
+    default: return pipeline(s);
     }
 }
 
-void print_calcmode(RunContext& ctx) {
+void print_calcmode(RunContext& ctx)
+{
     if (is_blank(ctx.options.calcmodeinfo)) return;
     errout(ctx, "WCM0",
            {ErrArg::C(1, trimr(ctx.options.calcmodeopers)), ErrArg::C(2, trimr(ctx.options.calcmodeinfo))});

@@ -20,24 +20,27 @@
 namespace core {
 namespace {
 
-constexpr std::size_t kEmptyDirsLen = 30;   ///< the list of directions without technology
+constexpr std::size_t kEmptyDirsLen = 30;  ///< the list of directions without technology
 constexpr std::int16_t kNoTechnology = 8888;
 constexpr std::int16_t kControlCardDirection = 99;
 constexpr int kSchemeWidth = 132;
 constexpr int kSchemeNarrowDims = 28;  ///< up to this many drawing dimensions fit 132 columns
 constexpr int kSchemeSecond = 30;
 
-void report_format(RunContext& ctx, int level, int number, std::initializer_list<FmtValue> v = {}) {
+void report_format(RunContext& ctx, int level, int number, std::initializer_list<FmtValue> v = {})
+{
     for (const std::string& r : format_records(trimr(fout(ctx.formats, level, number)), v).records)
         ctx.units.write_record(ctx.filesys.uout, r);
 }
 
-void debug_line(RunContext& ctx, std::initializer_list<FmtValue> v) {
+void debug_line(RunContext& ctx, std::initializer_list<FmtValue> v)
+{
     if (ctx.common.debug_prn != 0) ctx.units.write_record(ctx.filesys.udbg, free_record(v));
 }
 
 // Step 2: the runouts of the part and the blank before the direction loop.
-void runout_pre_pass(RunSteps& s) {
+void runout_pre_pass(RunSteps& s)
+{
     RunContext& ctx = s.ctx;
     ctx.bin.tvlstep = kStepRunoutPrePass;
     report_format(ctx, 1, 3);
@@ -63,7 +66,8 @@ void runout_pre_pass(RunSteps& s) {
 }
 
 // Step 4: one coordinate direction.
-void calculate_direction(RunSteps& s, std::int16_t d) {
+void calculate_direction(RunSteps& s, std::int16_t d)
+{
     RunContext& ctx = s.ctx;
     const std::int16_t cmd = ctx.params.norlith_vx_cmd;
     ctx.bin.tvlstep = kStepDirection;
@@ -74,8 +78,7 @@ void calculate_direction(RunSteps& s, std::int16_t d) {
     ctx.tvl.optimization_work = ctx.tvl.optimization;
     progress_mark(ctx, kMarkTechnologyTable);
     step::ekvottr(s);
-    debug_line(ctx, {std::string("DIMSOLV: direction member after the technology"),
-                     std::int32_t{ctx.tvl.direction}});
+    debug_line(ctx, {std::string("DIMSOLV: direction member after the technology"), std::int32_t{ctx.tvl.direction}});
 
     if (cmd != 0 && ctx.tvl.direction != kNoTechnology) {
         step::koorddet(s);
@@ -105,8 +108,7 @@ void calculate_direction(RunSteps& s, std::int16_t d) {
     progress_mark(ctx, kMarkChains);
     step::prcepi(s);
     const std::string not_turned = step::checkall_not_turningsurfs(s);
-    if (!is_blank(not_turned) && ctx.ekvottr.w217_w004 == 0)
-        errout(ctx, "W004", {ErrArg::C(1, trimr(not_turned))});
+    if (!is_blank(not_turned) && ctx.ekvottr.w217_w004 == 0) errout(ctx, "W004", {ErrArg::C(1, trimr(not_turned))});
     step::loadtmr(s);
     progress_mark(ctx, kMarkTolerances);
     step::prdop(s);
@@ -126,7 +128,8 @@ void calculate_direction(RunSteps& s, std::int16_t d) {
 float round_to_thousandths(float x) { return std::round(1000.0f * x) / 1000.0f; }
 
 // Step 9: "TIRVELO.TTP" with every line as chosen, the others commented out.
-void write_generated_technology(RunSteps& s) {
+void write_generated_technology(RunSteps& s)
+{
     RunContext& ctx = s.ctx;
     static const std::string kTail = std::string(15, ' ') + cp866("Опт") + std::string(76, ' ');
     postreadttpafterplanmake_andloadarrttrstrings(ctx);
@@ -148,7 +151,8 @@ void write_generated_technology(RunSteps& s) {
 
 // Step 10: the dimension file rewritten with the blank's runout lines and the guarantee values
 // of the part-drawing dimensions.
-void write_guarantees_into_dimension_file(RunSteps& s) {
+void write_guarantees_into_dimension_file(RunSteps& s)
+{
     RunContext& ctx = s.ctx;
     if (ctx.units.is_open(kUnitDimFile)) {
         // The writers left the file open: it is finished now, so it is closed and read anew.
@@ -162,15 +166,16 @@ void write_guarantees_into_dimension_file(RunSteps& s) {
         guarantees.push_back({gl.dim_nr[g], gl.dim_kr[g], gl.dim_gauss[g], gl.dim_minmax[g]});
     if (ctx.common.debug_prn != 0) {
         for (const DimGuarantee& g : guarantees)
-            debug_line(ctx, {std::string("DIMSOLV: guarantee"), std::int32_t{g.nr}, std::int32_t{g.kr},
-                             g.gauss, g.minmax});
+            debug_line(ctx,
+                       {std::string("DIMSOLV: guarantee"), std::int32_t{g.nr}, std::int32_t{g.kr}, g.gauss, g.minmax});
     }
     rewritedimfile_at_end(ctx, guarantees);
 }
 
 }  // namespace
 
-int pipeline(RunSteps& s) {
+int pipeline(RunSteps& s)
+{
     RunContext& ctx = s.ctx;
     const std::int16_t gui = ctx.params.norlith_vx_cmd_set_by_gui;
     ctx.bin.CNTRL_K_ALL = 0;  // 1
@@ -196,8 +201,7 @@ int pipeline(RunSteps& s) {
 
     const std::string_view free_code = ctx.tvl.iso_oct == 1 ? "W124" : "W320";  // 6
     errout(ctx, free_code, {ErrArg::C(1, trimr(ctx.tvl.freedop)), ErrArg::C(2, trimr(ctx.tvl.freedop_zag))});
-    if (ctx.ekvottr.usegridzminvalue == 0)
-        errout(ctx, "W125", {ErrArg::R(1, step::zvalueviausegridzminvalue(s))});
+    if (ctx.ekvottr.usegridzminvalue == 0) errout(ctx, "W125", {ErrArg::R(1, step::zvalueviausegridzminvalue(s))});
 
     for (long k = 1; k <= ctx.bin.CNTRL_K_ALL; ++k) {  // 7
         ctx.bin.pk[k] = round_to_thousandths(ctx.bin.pk[k]);

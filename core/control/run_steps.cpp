@@ -47,20 +47,25 @@ public:
     explicit RunResultsNeighbours(RunSteps& s) : s_(s) {}
 
     void tmnnn(ResultsContext&) override { core::tmnnn(*s_.sc); }
-    int issurfturningbeforeorexistinzag(ResultsContext&, int i, int surf) override {
+    int issurfturningbeforeorexistinzag(ResultsContext&, int i, int surf) override
+    {
         return core::issurfturningbeforeorexistinzag(*s_.sc, i, surf);
     }
-    float get_gauss_sum_via_tmr_bo_ho(ResultsContext&, int it, int chain) override {
+    float get_gauss_sum_via_tmr_bo_ho(ResultsContext&, int it, int chain) override
+    {
         return core::get_gauss_sum_via_tmr_bo_ho(*s_.sc, it, chain, s_.sc->ttr01.a11, s_.sc->ttr01.a12);
     }
-    void gennomerr(ResultsContext&, int chain, char mark) override {
+    void gennomerr(ResultsContext&, int chain, char mark) override
+    {
         core::gennomerr(*s_.sc, s_.sc->area.normal, s_.sc->simq.simqnom, 0, chain, mark);
     }
-    std::string dimtypectrl(ResultsContext&, int c) override {
+    std::string dimtypectrl(ResultsContext&, int c) override
+    {
         return core::dimtypectrl(*s_.rc, static_cast<std::int16_t>(c));
     }
     float savedetailcoord(ResultsContext&) override { return step::savedetailcoord(s_); }
-    void savetechnologicaldata_i(ResultsContext&, const TechDimItem& item) override {
+    void savetechnologicaldata_i(ResultsContext&, const TechDimItem& item) override
+    {
         TechDimension d;
         d.negate = item.control;
         d.oper = item.operation;
@@ -82,7 +87,8 @@ public:
         SketchRun sr = s_.sketch();
         core::savetechnologicaldata_i(sr, d);
     }
-    std::vector<MetrixDrawingDim> drawingDimItems(ResultsContext&) override {
+    std::vector<MetrixDrawingDim> drawingDimItems(ResultsContext&) override
+    {
         std::vector<MetrixDrawingDim> v;
         const contourdefs& dd = *s_.cd;
         for (long i = dd.dimdetailseqbegin; i <= dd.dimdetailseqsize; ++i) {
@@ -91,7 +97,8 @@ public:
         }
         return v;
     }
-    std::vector<MetrixSurface> detailSurfaces(ResultsContext&) override {
+    std::vector<MetrixSurface> detailSurfaces(ResultsContext&) override
+    {
         std::vector<MetrixSurface> v;
         const tvl_preread& pr = s_.ctx.preread;
         for (long k = std::max<long>(1, s_.sk->detailsurfitbegin); k < pr.detailsurfitsize; ++k)
@@ -105,7 +112,8 @@ private:
 };
 
 /// Hands the results the options and the lists of the other subsystems before each call.
-void sync_results(RunSteps& s) {
+void sync_results(RunSteps& s)
+{
     RunContext& ctx = s.ctx;
     ResultsContext& r = *s.res;
     r.sketch.dim_make = ctx.nvx.contour.dim_make;
@@ -133,7 +141,8 @@ RunSteps::RunSteps(RunContext& run)
       pl(std::make_unique<planet>()),
       sk(std::make_unique<sketchdefs>()),
       results_nb(std::make_unique<RunResultsNeighbours>(*this)),
-      res(makeResultsContext(*sc, *results_nb)) {
+      res(makeResultsContext(*sc, *results_nb))
+{
     services->setPreread(&run.preread);
     take_plan_options(*pl, run.nvx);
     pl->ctr.contour_check = [this](std::int16_t contour, std::span<const std::int16_t> seq, std::int16_t oper) {
@@ -165,25 +174,24 @@ enum BannerLine : int {
     kBannerMaker = 95,
 };
 
-void report_format(RunContext& ctx, int level, int number) {
+void report_format(RunContext& ctx, int level, int number)
+{
     for (const std::string& r : format_records(trimr(fout(ctx.formats, level, number)), {}).records)
         ctx.units.write_record(ctx.filesys.uout, r);
 }
 
 }  // namespace
 
-void ekvobienread(RunSteps& s) {
+void ekvobienread(RunSteps& s)
+{
     EkvobienCalls calls;
     calls.colrazm = [&s] { colrazm(s); };
     calls.ffbien = [&s](std::int32_t& error) { return ffbien(s, error); };
     calls.bientest = [&s](std::string_view code, std::int16_t surface, std::int16_t kh, std::int16_t kk,
-                          std::int16_t row, std::int16_t column) {
-        bientest(s, code, surface, kh, kk, row, column);
-    };
+                          std::int16_t row, std::int16_t column) { bientest(s, code, surface, kh, kk, row, column); };
     calls.ktest = [&s](std::int16_t p, std::span<const std::int16_t> start, std::span<const std::int16_t> end,
-                       std::span<const std::int16_t> rows, std::int16_t column, int mode) {
-        ktest(s, p, start, end, rows, column, mode);
-    };
+                       std::span<const std::int16_t> rows, std::int16_t column,
+                       int mode) { ktest(s, p, start, end, rows, column, mode); };
     core::ekvobienread(s.ctx, calls);
 }
 
@@ -191,21 +199,23 @@ void ekvotkr(RunSteps& s, bool print) { core::ekvotkr(*s.rc, print); }
 void ekvottr(RunSteps& s) { core::ekvottr(*s.rc); }
 float zvalueviausegridzminvalue(RunSteps& s) { return core::zvalueviausegridzminvalue(*s.rc); }
 
-void bientest(RunSteps& s, std::string_view code, std::int16_t surface, std::int16_t kh,
-              std::int16_t kk, std::int16_t row, std::int16_t column) {
+void bientest(RunSteps& s, std::string_view code, std::int16_t surface, std::int16_t kh, std::int16_t kk,
+              std::int16_t row, std::int16_t column)
+{
     core::bientest(s.ctx, code, surface, kh, kk, 0, row, column);
 }
 
-void ktest(RunSteps& s, std::int16_t p, std::span<const std::int16_t> start,
-           std::span<const std::int16_t> end, std::span<const std::int16_t> rows,
-           std::int16_t column, int mode) {
+void ktest(RunSteps& s, std::int16_t p, std::span<const std::int16_t> start, std::span<const std::int16_t> end,
+           std::span<const std::int16_t> rows, std::int16_t column, int mode)
+{
     core::ktest(s.ctx, p, start, end, rows, column, mode);
 }
 
 std::string checkall_not_turningsurfs(RunSteps& s) { return core::checkall_not_turningsurfs(*s.sc); }
 void normend(RunSteps& s) { core::normend(*s.sc); }
 void colrazmk(RunSteps& s) { core::colrazmk(*s.sc); }
-void cntrlcalc_dim_and_bien_kk(RunSteps& s) {
+void cntrlcalc_dim_and_bien_kk(RunSteps& s)
+{
     // The calculation takes the control-card items as the control-card builder read them.
     for (long k = 1; k <= std::min<long>(s.ctx.bin.CNTRL_K_ALL, kControlDimMax); ++k)
         s.sc->mod.dimkkseq[k] = s.rc->kk.dimkkseq[k];
@@ -213,7 +223,8 @@ void cntrlcalc_dim_and_bien_kk(RunSteps& s) {
 }
 void colrazm(RunSteps& s) { core::colrazm(s.ctx); }
 
-std::vector<std::int16_t> ffbien(RunSteps& s, std::int32_t& error) {
+std::vector<std::int16_t> ffbien(RunSteps& s, std::int32_t& error)
+{
     tvl_common& c = s.ctx.common;
     RunoutTable t;
     t.iik = c.ik;
@@ -242,31 +253,37 @@ std::vector<std::int16_t> ffbien(RunSteps& s, std::int32_t& error) {
     return nums;
 }
 
-void prchem(RunSteps& s) {
+void prchem(RunSteps& s)
+{
     sync_results(s);
     core::prchem(*s.res);
 }
-void drchema(RunSteps& s, std::int16_t width, std::int16_t second) {
+void drchema(RunSteps& s, std::int16_t width, std::int16_t second)
+{
     sync_results(s);
     core::drchema(*s.res, width, second);
 }
-void prdop(RunSteps& s) {
+void prdop(RunSteps& s)
+{
     sync_results(s);
     core::prdop(*s.res);
 }
-void printrez(RunSteps& s) {
+void printrez(RunSteps& s)
+{
     sync_results(s);
     core::printrez(*s.res);
 }
 
-std::int16_t savedetailcoord(RunSteps& s) {
+std::int16_t savedetailcoord(RunSteps& s)
+{
     const std::int16_t before = s.sk->surfListDir;
     SketchRun sr = s.sketch();
     core::savedetailcoord(sr, s.ctx.tables.dbf);
     // All ten direction slots taken: nothing was saved.
     return s.sk->surfListDir > before ? 1 : 0;
 }
-void makeallcontoursondetail(RunSteps& s, std::int16_t contour_draw, std::int16_t dim_draw) {
+void makeallcontoursondetail(RunSteps& s, std::int16_t contour_draw, std::int16_t dim_draw)
+{
     SketchRun sr = s.sketch();
     core::makeallcontoursondetail(sr, contour_draw, dim_draw);
     // The stage plan reads the part's contours in contour order.
@@ -288,19 +305,23 @@ void makeallcontoursondetail(RunSteps& s, std::int16_t contour_draw, std::int16_
         c.item_attr[i] = k.surfSeqDETAIL[i].sAttr;
     }
 }
-void makealltechnologicalcontours(RunSteps& s, std::int16_t contour_draw, std::int16_t dim_draw) {
+void makealltechnologicalcontours(RunSteps& s, std::int16_t contour_draw, std::int16_t dim_draw)
+{
     SketchRun sr = s.sketch();
     core::makealltechnologicalcontours(sr, contour_draw, dim_draw);
 }
-void generatemachiningset(RunSteps& s) {
+void generatemachiningset(RunSteps& s)
+{
     SketchRun sr = s.sketch();
     core::generatemachiningset(sr);
 }
-void notcontourgenerate_ctr_no_coord(RunSteps& s, std::int16_t) {
+void notcontourgenerate_ctr_no_coord(RunSteps& s, std::int16_t)
+{
     SketchRun sr = s.sketch();
     core::notcontourgenerate_ctr_no_coord(sr);
 }
-void writenotcontoursurfstofile(RunSteps& s, std::int16_t) {
+void writenotcontoursurfstofile(RunSteps& s, std::int16_t)
+{
     SketchRun sr = s.sketch();
     core::writenotcontoursurfstofile(sr, s.sk->surfSeq, s.sk->surfSeqSize);
 }
@@ -313,32 +334,39 @@ void prcepi(RunSteps& s) { core::prcepi(*s.sc); }
 void loadtmr(RunSteps& s) { core::loadtmr(*s.sc); }
 
 void savezagot_it(RunSteps& s) { core::savezagot_it(s.ctx, s.ctx.tables, s.ctx.preread, *s.pl); }
-void make_plan_and_write_pln(RunSteps& s, std::int16_t flag) {
+void make_plan_and_write_pln(RunSteps& s, std::int16_t flag)
+{
     core::make_plan_and_write_pln(s.ctx, s.ctx.preread, *s.pl, flag == 1);
 }
 void printplan(RunSteps& s) { core::printplan(s.ctx, s.ctx.preread, *s.pl); }
 void readplan_from_pln(RunSteps& s) { core::readplan_from_pln(s.ctx, s.ctx.preread, *s.pl); }
-void initplanenvironment(RunSteps& s, std::int16_t flag, std::string_view caller) {
+void initplanenvironment(RunSteps& s, std::int16_t flag, std::string_view caller)
+{
     core::initplanenvironment(s.ctx, s.ctx.preread, *s.pl, flag == 1, caller);
 }
 void profileoperationlist(RunSteps& s) { core::profileoperationlist(s.ctx, s.ctx.preread, *s.pl); }
-void checkplanviacontour(RunSteps& s, std::int16_t stage) {
+void checkplanviacontour(RunSteps& s, std::int16_t stage)
+{
     core::checkplanviacontour(s.ctx, s.ctx.preread, *s.pl, stage);
 }
-void writezagot_part_and_make_tirvelo_ttp(RunSteps& s) {
+void writezagot_part_and_make_tirvelo_ttp(RunSteps& s)
+{
     core::writezagot_part_and_make_tirvelo_ttp(s.ctx, s.ctx.preread, *s.pl);
 }
-void copy_zagot_and_make_tirvelo_ttp(RunSteps& s, std::string_view name) {
+void copy_zagot_and_make_tirvelo_ttp(RunSteps& s, std::string_view name)
+{
     core::copy_zagot_and_make_tirvelo_ttp(s.ctx, s.ctx.preread, *s.pl, name);
 }
 void printwarnigs_wp06_wp07(RunSteps& s) { core::printwarnigs_wp06_wp07(s.ctx, *s.pl); }
-void lower_surface_item_counts(RunSteps& s) {
+void lower_surface_item_counts(RunSteps& s)
+{
     --s.ctx.preread.detailsurfitsize;
     --s.pl->zagotsurfitsize;
 }
 void keep_detailsurfitsize_viatkr(RunSteps& s) { s.pl->detailsurfitsizeviatkr = s.ctx.preread.detailsurfitsize; }
 
-void print_tirvelo_norlith_contour_dim_plan_logo(RunSteps& s) {
+void print_tirvelo_norlith_contour_dim_plan_logo(RunSteps& s)
+{
     RunContext& ctx = s.ctx;
     const std::int16_t cmd = ctx.params.norlith_vx_cmd;
     report_format(ctx, 1, kBannerProduct);

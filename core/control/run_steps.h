@@ -15,7 +15,6 @@
 #include <string_view>
 #include <vector>
 
-
 namespace core {
 
 struct RunContext;
@@ -87,12 +86,11 @@ void colrazm(RunSteps& s);
 /// record (entry j-1 for record j).
 std::vector<std::int16_t> ffbien(RunSteps& s, std::int32_t& error);
 /// A runout surface against the drawing dimensions of the runout pass.
-void bientest(RunSteps& s, std::string_view code, std::int16_t surface, std::int16_t kh,
-              std::int16_t kk, std::int16_t row, std::int16_t column);
+void bientest(RunSteps& s, std::string_view code, std::int16_t surface, std::int16_t kh, std::int16_t kk,
+              std::int16_t row, std::int16_t column);
 /// Structure test of a dimension graph.
-void ktest(RunSteps& s, std::int16_t p, std::span<const std::int16_t> start,
-           std::span<const std::int16_t> end, std::span<const std::int16_t> rows,
-           std::int16_t column, int mode);
+void ktest(RunSteps& s, std::int16_t p, std::span<const std::int16_t> start, std::span<const std::int16_t> end,
+           std::span<const std::int16_t> rows, std::int16_t column, int mode);
 
 // ---- Result tables and schemes ---------------------------------------------------------------
 

@@ -22,7 +22,7 @@ namespace {
 
 constexpr std::int16_t kRunoutDirection = 99;
 constexpr std::size_t kNomLen = 40;
-constexpr float kSmallNominal = 0.01f;     ///< below it a nominal counts as none
+constexpr float kSmallNominal = 0.01f;  ///< below it a nominal counts as none
 constexpr float kZeroDeviation = 0.000001f;
 constexpr std::int16_t kReadRunout = 7;    ///< DTYPE of a runout read from the table
 constexpr std::int16_t kAddedRunout = 77;  ///< DTYPE of a runout added by the calculation
@@ -44,27 +44,30 @@ struct TkrLine {
     float bo = 0.0f, ho = 0.0f;
 };
 
-bool read_tkr_line(RunContext& ctx, const std::string& record, TkrLine& l) {
-    const ReadStatus st = read_record(
-        trimr(fout(ctx.formats, 13, 7)), record,
-        {into(l.kh), into(l.kk), into(l.type, 4), into(l.dir), into(l.nom, 30), into(l.bo), into(l.ho),
-         into(l.metric, 10), into(l.tag, 10), into(l.dwg, 50)});
+bool read_tkr_line(RunContext& ctx, const std::string& record, TkrLine& l)
+{
+    const ReadStatus st = read_record(trimr(fout(ctx.formats, 13, 7)), record,
+                                      {into(l.kh), into(l.kk), into(l.type, 4), into(l.dir), into(l.nom, 30),
+                                       into(l.bo), into(l.ho), into(l.metric, 10), into(l.tag, 10), into(l.dwg, 50)});
     return st == ReadStatus::ok;
 }
 
-bool in_list(std::int16_t v, const FixedArray<std::int16_t, 1, kDrawingListMax>& list, long n) {
+bool in_list(std::int16_t v, const FixedArray<std::int16_t, 1, kDrawingListMax>& list, long n)
+{
     for (long k = 1; k <= n; ++k)
         if (list[k] == v) return true;
     return false;
 }
 
-bool in_surface_list(const tvl_preread& pr, std::int16_t s) {
+bool in_surface_list(const tvl_preread& pr, std::int16_t s)
+{
     for (long r = 1; r <= pr.savedsurflistcurrdirsize; ++r)
         if (pr.savedsurflistcurrdir(r, 1) == s) return true;
     return false;
 }
 
-bool in_part_items(const tvl_preread& pr, std::int16_t s) {
+bool in_part_items(const tvl_preread& pr, std::int16_t s)
+{
     const long n = std::min<long>(pr.detailsurfitsize, kSurfItemMax);
     for (long r = 1; r <= n; ++r)
         if (pr.detailsurfit_surf[r] == s) return true;
@@ -73,7 +76,8 @@ bool in_part_items(const tvl_preread& pr, std::int16_t s) {
 
 std::string value_text(float v) { return fit(rformat(v, "F9.3", true, false), 10); }
 
-std::string left_trimmed(std::string_view s) {
+std::string left_trimmed(std::string_view s)
+{
     const std::size_t b = s.find_first_not_of(' ');
     return b == std::string_view::npos ? std::string() : std::string(trimr(s.substr(b)));
 }
@@ -81,19 +85,22 @@ std::string left_trimmed(std::string_view s) {
 /// A text value of a dimension-file pair: trimmed and quoted.
 std::string quoted(std::string_view text) { return std::string(trimr(retnvxstrvalue(text))); }
 
-void write_report(RunContext& ctx, int number, std::initializer_list<FmtValue> v) {
+void write_report(RunContext& ctx, int number, std::initializer_list<FmtValue> v)
+{
     for (const std::string& r : format_records(trimr(fout(ctx.formats, 1, number)), v).records)
         ctx.units.write_record(ctx.filesys.uout, r);
 }
 
 /// Record j with runout number n, 0 when none.
-long record_of(const std::vector<std::int16_t>& nums, std::int16_t n) {
+long record_of(const std::vector<std::int16_t>& nums, std::int16_t n)
+{
     for (std::size_t j = 0; j < nums.size(); ++j)
         if (nums[j] == n) return static_cast<long>(j) + 1;
     return 0;
 }
 
-void debug(RunContext& ctx, std::initializer_list<FmtValue> v) {
+void debug(RunContext& ctx, std::initializer_list<FmtValue> v)
+{
     if (ctx.common.debug_prn != 0) ctx.units.write_record(ctx.filesys.udbg, free_record(v));
 }
 
@@ -101,7 +108,8 @@ void debug(RunContext& ctx, std::initializer_list<FmtValue> v) {
 
 bool isbien(std::int16_t kind) { return kind >= kRunoutMinKind && kind <= kRunoutMaxKind; }
 
-void checkbiensurfsintkrdims(RunContext& ctx) {
+void checkbiensurfsintkrdims(RunContext& ctx)
+{
     tvl_common& c = ctx.common;
     if (c.debug_prn != 0) {
         debug(ctx, {std::string("LH(i), LK(i), i=1,IL")});
@@ -111,8 +119,7 @@ void checkbiensurfsintkrdims(RunContext& ctx) {
     }
     for (long n = 1; n <= c.ik; ++n) {
         for (std::int16_t s : {c.kh[n], c.kk[n]}) {
-            if (!in_list(s, c.lh, c.il) && !in_list(s, c.lk, c.il))
-                errout(ctx, "K053", {ErrArg::I(1, s)}, c.tkr[n], 0);
+            if (!in_list(s, c.lh, c.il) && !in_list(s, c.lk, c.il)) errout(ctx, "K053", {ErrArg::I(1, s)}, c.tkr[n], 0);
         }
     }
 }
@@ -138,7 +145,8 @@ struct BienValue {
 enum class LineStep { next_line, end_read };
 
 /// 1. The lists of the drawing graph cleared; the runout pass is direction 99.
-void clear_drawing_lists(RunContext& ctx) {
+void clear_drawing_lists(RunContext& ctx)
+{
     tvl_common& c = ctx.common;
     for (long k = 1; k <= kDrawingNomMax; ++k) c.p[k] = 0.0f;
     c.kh.fill(0);
@@ -154,13 +162,13 @@ void clear_drawing_lists(RunContext& ctx) {
 /// 3-5. A runout line's notation and kind (from the surfaces' rotation), the kind of the
 /// line; false when the line is passed over (another direction, or a runout of surfaces
 /// outside the direction's list).
-bool take_line_kind(RunContext& ctx, BienRead& rd, TkrLine& l, std::int16_t row, std::int16_t& kind) {
+bool take_line_kind(RunContext& ctx, BienRead& rd, TkrLine& l, std::int16_t row, std::int16_t& kind)
+{
     tvl_preread& pr = ctx.preread;
     com_tvl& t = ctx.tvl;
     std::string nomOut, kindCode;
     if (isitbien_sign_in_dim_nom(l.nom, nomOut, kindCode)) {
-        if (isit_prefixed_dir_mode(t) && (!in_part_items(pr, l.kh) || !in_part_items(pr, l.kk)))
-            return false;
+        if (isit_prefixed_dir_mode(t) && (!in_part_items(pr, l.kh) || !in_part_items(pr, l.kk))) return false;
         l.nom = fit(nomOut, kNomLen);
         l.type = fit(get_std_bien_via_isitrotate(ctx, pr, l.kh, l.kk), 4);
     }
@@ -168,8 +176,7 @@ bool take_line_kind(RunContext& ctx, BienRead& rd, TkrLine& l, std::int16_t row,
     ffzls(ctx, l.type, l.kk, row, kind, kColType);
     if (isbien(kind)) {
         if (!in_surface_list(pr, l.kh) || !in_surface_list(pr, l.kk)) {
-            errout(ctx, "WK00", {ErrArg::I(1, l.kh), ErrArg::I(2, l.kk), ErrArg::I(3, t.nomdir_single)},
-                   row, kColKk);
+            errout(ctx, "WK00", {ErrArg::I(1, l.kh), ErrArg::I(2, l.kk), ErrArg::I(3, t.nomdir_single)}, row, kColKk);
             return false;
         }
         ++rd.accepted;
@@ -181,7 +188,8 @@ bool take_line_kind(RunContext& ctx, BienRead& rd, TkrLine& l, std::int16_t row,
 }
 
 /// 6. Surfaces of the line.
-void check_line_surfaces(RunContext& ctx, const BienRead& rd, const TkrLine& l, std::int16_t row) {
+void check_line_surfaces(RunContext& ctx, const BienRead& rd, const TkrLine& l, std::int16_t row)
+{
     const int diff = std::abs(l.kh - l.kk);
     if (diff >= 201 && diff <= 399) errout(ctx, "K013", {ErrArg::I(1, l.kh), ErrArg::I(2, l.kk)}, row, kColKk);
     if (ctx.dwg.norlithmode != 0 && rd.i <= kNvxDrawingMax) {
@@ -193,15 +201,15 @@ void check_line_surfaces(RunContext& ctx, const BienRead& rd, const TkrLine& l, 
 }
 
 /// 7. The nominal: a runout's value, or a dimension's nominal with its grade.
-BienValue decode_value(RunContext& ctx, const TkrLine& l, std::int16_t kind, std::int16_t row) {
+BienValue decode_value(RunContext& ctx, const TkrLine& l, std::int16_t kind, std::int16_t row)
+{
     BienValue v;
     if (!isbien(kind)) {
         float upper = 0.0f, lower = 0.0f;
         if (decodnomminmax(l.nom, v.coefficient, v.value, upper, lower)) {
             v.field = 3;
         } else if (!decodnomisooct(ctx.tvl.iso_oct, l.nom, v.coefficient, v.value, v.field, v.quality)) {
-            errout(ctx, "K201", {ErrArg::C(1, trimr(l.nom)), ErrArg::I(2, l.kh), ErrArg::I(3, l.kk)}, row,
-                   kColNom);
+            errout(ctx, "K201", {ErrArg::C(1, trimr(l.nom)), ErrArg::I(2, l.kh), ErrArg::I(3, l.kk)}, row, kColNom);
         }
     } else if (!decodnom(l.nom, v.coefficient, v.value)) {
         errout(ctx, "K701", {ErrArg::I(1, l.kk), ErrArg::C(2, trimr(l.nom))}, row, kColNom);
@@ -210,8 +218,8 @@ BienValue decode_value(RunContext& ctx, const TkrLine& l, std::int16_t kind, std
 }
 
 /// 9. A runout record.
-void store_runout_record(RunContext& ctx, TkrLine& l, std::int16_t kind, std::int16_t row, BienValue& v,
-                         bool halved) {
+void store_runout_record(RunContext& ctx, TkrLine& l, std::int16_t kind, std::int16_t row, BienValue& v, bool halved)
+{
     tvl_common& c = ctx.common;
     if (c.ik >= kBienRecordsMax) {
         errout(ctx, "K158", {ErrArg::I(1, kBienRecordsMax)}, row, 0);
@@ -240,7 +248,8 @@ void store_runout_record(RunContext& ctx, TkrLine& l, std::int16_t kind, std::in
 
 /// 11. The grade of dimension n from its deviations: none given takes the free grade (or none
 /// for a zero nominal); given deviations are checked and looked up in the norm table.
-void take_dimension_grade(RunContext& ctx, long n, TkrLine& l, const BienValue& v, std::int16_t row) {
+void take_dimension_grade(RunContext& ctx, long n, TkrLine& l, const BienValue& v, std::int16_t row)
+{
     tvl_common& c = ctx.common;
     com_tvl& t = ctx.tvl;
     if (std::fabs(l.bo) < kZeroDeviation && std::fabs(l.ho) < kZeroDeviation) {
@@ -252,13 +261,13 @@ void take_dimension_grade(RunContext& ctx, long n, TkrLine& l, const BienValue& 
         return;
     }
     if (l.ho >= l.bo || std::fabs(l.bo) > kDeviationMax || std::fabs(l.ho) > kDeviationMax) {
-        errout(ctx, "K123", {ErrArg::I(1, l.kh), ErrArg::I(2, l.kk), ErrArg::R(3, l.ho), ErrArg::R(4, l.bo)},
-               row, kColBo);
+        errout(ctx, "K123", {ErrArg::I(1, l.kh), ErrArg::I(2, l.kk), ErrArg::R(3, l.ho), ErrArg::R(4, l.bo)}, row,
+               kColBo);
         return;
     }
     if (v.quality >= 1) {
-        const std::string devs = left_trimmed(rformat(l.bo, "F7.3", true, true)) + ".." +
-                                 left_trimmed(rformat(l.ho, "F7.3", true, true));
+        const std::string devs =
+            left_trimmed(rformat(l.bo, "F7.3", true, true)) + ".." + left_trimmed(rformat(l.ho, "F7.3", true, true));
         std::string letters;
         getnlprofileviaittype(v.field, letters, 2);
         errout(ctx, "WBIT",
@@ -277,7 +286,8 @@ void take_dimension_grade(RunContext& ctx, long n, TkrLine& l, const BienValue& 
 
 /// 10-11. A drawing dimension of the part's graph.
 void store_dimension_record(RunContext& ctx, BienRead& rd, TkrLine& l, std::int16_t kind, std::int16_t row,
-                            const BienValue& v, bool halved) {
+                            const BienValue& v, bool halved)
+{
     tvl_common& c = ctx.common;
     if (c.il >= kBienRecordsMax) {
         errout(ctx, "K159", {ErrArg::I(1, kBienRecordsMax)}, row, 0);
@@ -293,8 +303,7 @@ void store_dimension_record(RunContext& ctx, BienRead& rd, TkrLine& l, std::int1
     if (c.vl[n] != kAxisFlatRoot) ++rd.notAxis;
     c.lp[n] = v.value;
     if (std::fabs(v.value) < kSmallNominal && l.kh != 0)
-        errout(ctx, "K201", {ErrArg::C(1, trimr(l.nom)), ErrArg::I(2, l.kh), ErrArg::I(3, l.kk)}, row,
-               kColNom);
+        errout(ctx, "K201", {ErrArg::C(1, trimr(l.nom)), ErrArg::I(2, l.kh), ErrArg::I(3, l.kk)}, row, kColNom);
     if (v.quality >= 1) c.kv[n] = v.quality;
     take_dimension_grade(ctx, n, l, v, row);
     if (halved) {
@@ -305,7 +314,8 @@ void store_dimension_record(RunContext& ctx, BienRead& rd, TkrLine& l, std::int1
 }
 
 /// 2-11. One line of the drawing table.
-LineStep read_bien_line(RunContext& ctx, BienRead& rd) {
+LineStep read_bien_line(RunContext& ctx, BienRead& rd)
+{
     tvl_common& c = ctx.common;
     std::string record;
     const int st = ctx.units.read_line(kUnitTkr, record);
@@ -349,7 +359,8 @@ LineStep read_bien_line(RunContext& ctx, BienRead& rd) {
 }
 
 /// 12. After the read: enough lines, dimensions and non-axial ones.
-void check_read(RunContext& ctx, const BienRead& rd) {
+void check_read(RunContext& ctx, const BienRead& rd)
+{
     tvl_common& c = ctx.common;
     ctx.units.close(kUnitTkr);
     if (rd.i < 2) errout(ctx, "K001");
@@ -362,7 +373,8 @@ void check_read(RunContext& ctx, const BienRead& rd) {
 
 /// 13-16. Surfaces of the runouts, their consistency and the graph's structure; a dimension
 /// without a grade takes the finer grade of the dimensions it starts.
-void check_runouts_and_graph(RunContext& ctx, const EkvobienCalls& calls) {
+void check_runouts_and_graph(RunContext& ctx, const EkvobienCalls& calls)
+{
     tvl_common& c = ctx.common;
     checkbiensurfsintkrdims(ctx);  // 13
     calls.colrazm();
@@ -389,8 +401,8 @@ void check_runouts_and_graph(RunContext& ctx, const EkvobienCalls& calls) {
 }
 
 /// 18. The input-data print of the runouts read and added.
-void print_runouts(RunContext& ctx, const BienRead& rd, const std::vector<std::int16_t>& nums,
-                   std::int16_t readCount) {
+void print_runouts(RunContext& ctx, const BienRead& rd, const std::vector<std::int16_t>& nums, std::int16_t readCount)
+{
     tvl_common& c = ctx.common;
     com_tvl& t = ctx.tvl;
     write_report(ctx, 12, {});
@@ -401,19 +413,18 @@ void print_runouts(RunContext& ctx, const BienRead& rd, const std::vector<std::i
             continue;
         }
         std::vector<FmtValue> v = {std::string("@@@ DETAIL_3D_TYPE:"), std::int32_t{t.detail_3d_type},
-                                   std::string(" @ I=IsInSet(j, nums, IK):"), std::int32_t{0},
-                                   std::int32_t{n}};
+                                   std::string(" @ I=IsInSet(j, nums, IK):"), std::int32_t{0}, std::int32_t{n}};
         for (std::int16_t x : nums) v.emplace_back(std::int32_t{x});
         v.emplace_back(std::int32_t{c.ik});
         ctx.units.write_record(ctx.filesys.uout, free_record(v));
         if (t.detail_3d_type != 1)
-            errout(ctx, "K069", {ErrArg::I(1, rd.lastKh), ErrArg::I(2, rd.lastKk)},
-                   static_cast<std::int16_t>(rd.i), kColKk);
+            errout(ctx, "K069", {ErrArg::I(1, rd.lastKh), ErrArg::I(2, rd.lastKk)}, static_cast<std::int16_t>(rd.i),
+                   kColKk);
     }
     if (c.ik > readCount) {
         const tvl_preread& pr = ctx.preread;
-        write_report(ctx, 14, {get_neubien_hkl_char_class_and_value(pr.bien.bien_det_class_hkl,
-                                                                    pr.bien.bien_det_value)});
+        write_report(ctx, 14,
+                     {get_neubien_hkl_char_class_and_value(pr.bien.bien_det_class_hkl, pr.bien.bien_det_value)});
         for (std::int16_t n = static_cast<std::int16_t>(readCount + 1); n <= c.ik; ++n) {
             const long j = record_of(nums, n);
             if (j == 0 || is_dim_xto_coating(ctx, c.kh[j], c.kk[j], 7, 0) != 0) continue;
@@ -423,16 +434,17 @@ void print_runouts(RunContext& ctx, const BienRead& rd, const std::vector<std::i
 }
 
 /// 19. The added runouts exported in the drawing table's layout ("TIRVELO.NDB").
-void export_added_runouts(RunContext& ctx, const std::vector<std::int16_t>& nums, std::int16_t readCount) {
+void export_added_runouts(RunContext& ctx, const std::vector<std::int16_t>& nums, std::int16_t readCount)
+{
     tvl_common& c = ctx.common;
     open_write_check(ctx, kUnitNdb, std::string(trimr(ctx.filesys.prjroot)) + "TIRVELO.NDB");
     for (std::int16_t n = static_cast<std::int16_t>(readCount + 1); n <= c.ik; ++n) {
         const long j = record_of(nums, n);
         if (j == 0) continue;  // a record the calculation did not number has nothing to export
-        const FmtOutput out = format_records(
-            trimr(fout(ctx.formats, 1, 7)),
-            {std::int32_t{c.kh[j]}, std::int32_t{c.kk[j]}, fit(kls(c.mzls[j]), 4), std::int32_t{0},
-             value_text(c.p[j]), 0.0, 0.0, std::string("FNAME"), std::string("HANDLE")});
+        const FmtOutput out =
+            format_records(trimr(fout(ctx.formats, 1, 7)),
+                           {std::int32_t{c.kh[j]}, std::int32_t{c.kk[j]}, fit(kls(c.mzls[j]), 4), std::int32_t{0},
+                            value_text(c.p[j]), 0.0, 0.0, std::string("FNAME"), std::string("HANDLE")});
         for (const std::string& r : out.records) ctx.units.write_record(kUnitNdb, r);
     }
     ctx.units.close(kUnitNdb);
@@ -440,7 +452,8 @@ void export_added_runouts(RunContext& ctx, const std::vector<std::int16_t>& nums
 
 /// 20. One dimension-file line per numbered runout, read (DTYPE 7) or added (77).
 void write_runout_dim_lines(RunContext& ctx, const BienRead& rd, const std::vector<std::int16_t>& nums,
-                            std::int16_t readCount) {
+                            std::int16_t readCount)
+{
     tvl_common& c = ctx.common;
     open_write_check(ctx, kUnitDimFile, std::string(trimr(ctx.filesys.prjroot)) + "TIRVELO.DIM");
     static const std::string kProduct = "\"A'TIRVELO-Q\"";
@@ -467,7 +480,8 @@ void write_runout_dim_lines(RunContext& ctx, const BienRead& rd, const std::vect
 
 }  // namespace
 
-void ekvobienread(RunContext& ctx, const EkvobienCalls& calls) {
+void ekvobienread(RunContext& ctx, const EkvobienCalls& calls)
+{
     tvl_common& c = ctx.common;
     clear_drawing_lists(ctx);  // 1
 
@@ -481,7 +495,7 @@ void ekvobienread(RunContext& ctx, const EkvobienCalls& calls) {
     BienRead rd;
     while (read_bien_line(ctx, rd) == LineStep::next_line) {  // 2-11
     }
-    check_read(ctx, rd);                   // 12
+    check_read(ctx, rd);                  // 12
     check_runouts_and_graph(ctx, calls);  // 13-16
 
     const std::int16_t readCount = c.ik;  // 17
@@ -489,8 +503,8 @@ void ekvobienread(RunContext& ctx, const EkvobienCalls& calls) {
     const std::vector<std::int16_t> nums = calls.ffbien(ffbienError);
     if (ffbienError != 0) write_report(ctx, 25, {ffbienError});
 
-    if (ctx.tvl.prindan != 0) print_runouts(ctx, rd, nums, readCount);            // 18
-    if (ctx.tvl.exporttables == 1) export_added_runouts(ctx, nums, readCount);   // 19
+    if (ctx.tvl.prindan != 0) print_runouts(ctx, rd, nums, readCount);          // 18
+    if (ctx.tvl.exporttables == 1) export_added_runouts(ctx, nums, readCount);  // 19
     write_runout_dim_lines(ctx, rd, nums, readCount);                           // 20
 }
 

@@ -21,12 +21,12 @@ namespace core {
 
 struct RunContext;
 
-inline constexpr long kBienLinesMax = 1000;   ///< lines of the drawing table in the pre-pass
-inline constexpr long kBienRecordsMax = 500;  ///< runout records and drawing dimensions
-inline constexpr float kBienMin = 0.0004f;    ///< smallest runout of the standard series
-inline constexpr float kBienMax = 12.0f;      ///< largest runout accepted
-inline constexpr float kDeviationMax = 61.0f; ///< largest deviation of a drawing dimension
-inline constexpr int kUnitNdb = 101;          ///< stream of "TIRVELO.NDB"
+inline constexpr long kBienLinesMax = 1000;    ///< lines of the drawing table in the pre-pass
+inline constexpr long kBienRecordsMax = 500;   ///< runout records and drawing dimensions
+inline constexpr float kBienMin = 0.0004f;     ///< smallest runout of the standard series
+inline constexpr float kBienMax = 12.0f;       ///< largest runout accepted
+inline constexpr float kDeviationMax = 61.0f;  ///< largest deviation of a drawing dimension
+inline constexpr int kUnitNdb = 101;           ///< stream of "TIRVELO.NDB"
 
 /// The routines of the neighbouring subsystems the reader calls. The run passes its entry
 /// points; tests pass recorders.
@@ -38,14 +38,13 @@ struct EkvobienCalls {
     /// it found a fault.
     std::function<std::vector<std::int16_t>(std::int32_t& error)> ffbien;
     /// A runout surface against the drawing dimensions of the pass (K048, K049, K050).
-    std::function<void(std::string_view code, std::int16_t surface, std::int16_t kh,
-                       std::int16_t kk, std::int16_t row, std::int16_t column)>
+    std::function<void(std::string_view code, std::int16_t surface, std::int16_t kh, std::int16_t kk, std::int16_t row,
+                       std::int16_t column)>
         bientest;
     /// Structure test of a dimension graph: parameter, start and end surfaces, rows, column,
     /// mode.
-    std::function<void(std::int16_t p, std::span<const std::int16_t> start,
-                       std::span<const std::int16_t> end, std::span<const std::int16_t> rows,
-                       std::int16_t column, int mode)>
+    std::function<void(std::int16_t p, std::span<const std::int16_t> start, std::span<const std::int16_t> end,
+                       std::span<const std::int16_t> rows, std::int16_t column, int mode)>
         ktest;
 };
 

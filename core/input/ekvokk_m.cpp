@@ -21,7 +21,8 @@ constexpr std::int16_t kNoItem = 10000;
 ErrArg I(int pos, int v) { return ErrArg::I(pos, v); }
 
 /// A new entry of the control-card lists; false (after T155) when they are full.
-bool newEntry(RunContext& ctx, const ControlLine& l) {
+bool newEntry(RunContext& ctx, const ControlLine& l)
+{
     com_bin& b = ctx.bin;
     if (b.CNTRL_K_ALL >= kControlCardMax) {
         errout(ctx, "T155", {I(1, l.dir), I(2, kControlCardMax)}, l.line, 0);
@@ -33,17 +34,17 @@ bool newEntry(RunContext& ctx, const ControlLine& l) {
 
 }  // namespace
 
-void ekvokk(ReaderContext& rc, std::int16_t& count, const ControlLine& l) {
+void ekvokk(ReaderContext& rc, std::int16_t& count, const ControlLine& l)
+{
     RunContext& ctx = rc.run;
     com_bin& b = ctx.bin;
     const com_ttr& t = ctx.ttr;
     const bool debug = ctx.common.debug_prn != 0;
     if (debug)
-        ctx.units.write_record(
-            ctx.filesys.udbg,
-            free_record({std::string("EKVOKK:"), std::int32_t{l.nop}, std::int32_t{l.base},
-                         std::int32_t{l.nr}, std::int32_t{l.kr}, std::int32_t{l.dir}, l.nominal,
-                         double{l.bo}, double{l.ho}, std::int32_t{l.line}}));
+        ctx.units.write_record(ctx.filesys.udbg,
+                               free_record({std::string("EKVOKK:"), std::int32_t{l.nop}, std::int32_t{l.base},
+                                            std::int32_t{l.nr}, std::int32_t{l.kr}, std::int32_t{l.dir}, l.nominal,
+                                            double{l.bo}, double{l.ho}, std::int32_t{l.line}}));
     count = b.CNTRL_K_ALL;
     if (b.CNTRL_K_ALL >= kControlCardMax) {
         errout(ctx, "T155", {I(1, l.dir), I(2, kControlCardMax)}, l.line, 0);
@@ -69,19 +70,16 @@ void ekvokk(ReaderContext& rc, std::int16_t& count, const ControlLine& l) {
         float coef = 1.0f, value = 0.0f;
         const bool ok = decodnom(l.baseNominal, coef, value);
         if (!ok || value > kRunoutMax)
-            errout(ctx, "T202",
-                   {ErrArg::C(1, l.baseNominal), I(2, l.base), I(3, l.kr), I(4, l.nop)}, l.line,
+            errout(ctx, "T202", {ErrArg::C(1, l.baseNominal), I(2, l.base), I(3, l.kr), I(4, l.nop)}, l.line,
                    t.tcol[7]);
         b.pk[k] = ok ? value : 0.0f;
         b.tcoffk[k] = coef;
         if (debug) {
-            ctx.units.write_record(ctx.filesys.udbg,
-                                   "   IKK  DrK NopK  THK  TKK  PK  TcoffK  TTRk");
+            ctx.units.write_record(ctx.filesys.udbg, "   IKK  DrK NopK  THK  TKK  PK  TcoffK  TTRk");
             const FmtOutput o = format_records(
                 "(1x,5I5,2F10.4,I5)",
-                {static_cast<std::int32_t>(k), std::int32_t{b.drk[k]}, std::int32_t{b.nopk[k]},
-                 std::int32_t{b.thk[k]}, std::int32_t{b.tkk[k]}, double{b.pk[k]},
-                 double{b.tcoffk[k]}, std::int32_t{b.ttrk[k]}});
+                {static_cast<std::int32_t>(k), std::int32_t{b.drk[k]}, std::int32_t{b.nopk[k]}, std::int32_t{b.thk[k]},
+                 std::int32_t{b.tkk[k]}, double{b.pk[k]}, double{b.tcoffk[k]}, std::int32_t{b.ttrk[k]}});
             for (const auto& r : o.records) ctx.units.write_record(ctx.filesys.udbg, r);
         }
     }
@@ -105,33 +103,27 @@ void ekvokk(ReaderContext& rc, std::int16_t& count, const ControlLine& l) {
         m.prevnopk = l.nop;
     }
     ++m.tmar_via_operk;
-    if (l.line >= 1 && l.line <= kTtrListMax)
-        ctx.ttr.tmar_dimvianopsegments[l.line] = m.tmar_via_operk;
+    if (l.line >= 1 && l.line <= kTtrListMax) ctx.ttr.tmar_dimvianopsegments[l.line] = m.tmar_via_operk;
 
     float coef = 1.0f, value = 0.0f;
     if (!decodnom(l.nominal, coef, value))
-        errout(ctx, "T201", {ErrArg::C(1, l.nominal), I(2, l.nr), I(3, l.kr), I(4, l.nop)}, l.line,
-               t.tcol[11]);
+        errout(ctx, "T201", {ErrArg::C(1, l.nominal), I(2, l.nr), I(3, l.kr), I(4, l.nop)}, l.line, t.tcol[11]);
     b.pk[k] = value;
     b.tcoffk[k] = coef;
     b.bok[k] = l.bo;
     b.hok[k] = l.ho;
 
     const bool bothZero = l.bo == 0.0f && l.ho == 0.0f;
-    if (!bothZero &&
-        (l.bo <= l.ho || std::fabs(l.bo) > kDeviationMax || std::fabs(l.ho) > kDeviationMax))
-        errout(ctx, "T213",
-               {I(1, l.nr), I(2, l.kr), I(3, l.nop), ErrArg::R(4, l.ho), ErrArg::R(5, l.bo)},
-               l.line, t.tcol[13]);
+    if (!bothZero && (l.bo <= l.ho || std::fabs(l.bo) > kDeviationMax || std::fabs(l.ho) > kDeviationMax))
+        errout(ctx, "T213", {I(1, l.nr), I(2, l.kr), I(3, l.nop), ErrArg::R(4, l.ho), ErrArg::R(5, l.bo)}, l.line,
+               t.tcol[13]);
 
     if (debug) {
-        ctx.units.write_record(ctx.filesys.udbg,
-                               "   IKK  DrK NopK  THK  TKK  PK  BOK  HOK  TcoffK  TTRk");
+        ctx.units.write_record(ctx.filesys.udbg, "   IKK  DrK NopK  THK  TKK  PK  BOK  HOK  TcoffK  TTRk");
         const FmtOutput o = format_records(
-            "(1x,5I5,4F10.4,I5)",
-            {static_cast<std::int32_t>(k), std::int32_t{b.drk[k]}, std::int32_t{b.nopk[k]},
-             std::int32_t{b.thk[k]}, std::int32_t{b.tkk[k]}, double{b.pk[k]}, double{b.bok[k]},
-             double{b.hok[k]}, double{b.tcoffk[k]}, std::int32_t{b.ttrk[k]}});
+            "(1x,5I5,4F10.4,I5)", {static_cast<std::int32_t>(k), std::int32_t{b.drk[k]}, std::int32_t{b.nopk[k]},
+                                   std::int32_t{b.thk[k]}, std::int32_t{b.tkk[k]}, double{b.pk[k]}, double{b.bok[k]},
+                                   double{b.hok[k]}, double{b.tcoffk[k]}, std::int32_t{b.ttrk[k]}});
         for (const auto& r : o.records) ctx.units.write_record(ctx.filesys.udbg, r);
     }
 
@@ -152,8 +144,9 @@ void ekvokk(ReaderContext& rc, std::int16_t& count, const ControlLine& l) {
     d.DIMTYPE_KK = getdimtypecode(d.DIMCHAR_KK);
 }
 
-void ekvokk_get_source_data(const ReaderContext& rc, std::int16_t dir, std::int16_t lower,
-                            std::int16_t upper, std::int16_t& first, std::int16_t& last) {
+void ekvokk_get_source_data(const ReaderContext& rc, std::int16_t dir, std::int16_t lower, std::int16_t upper,
+                            std::int16_t& first, std::int16_t& last)
+{
     first = kNoItem;
     last = 0;
     const com_bin& b = rc.run.bin;
@@ -166,11 +159,11 @@ void ekvokk_get_source_data(const ReaderContext& rc, std::int16_t dir, std::int1
     }
 }
 
-std::string dimtypectrl(ReaderContext& rc, std::int16_t k) {
+std::string dimtypectrl(ReaderContext& rc, std::int16_t k)
+{
     const char letter = rc.kk.dimkkseq[k].DIMCHAR_KK;
     const std::string label = fit(std::string(1, letter) + "k" + std::to_string(k), 5);
-    if (rc.run.common.debug_prn != 0)
-        rc.run.units.write_record(rc.run.filesys.udbg, " DimTypeCtrl:!" + label + "!");
+    if (rc.run.common.debug_prn != 0) rc.run.units.write_record(rc.run.filesys.udbg, " DimTypeCtrl:!" + label + "!");
     return label;
 }
 

@@ -32,8 +32,8 @@ void ekvokk(ReaderContext& rc, std::int16_t& count, const ControlLine& l);
 
 /// First and last item of the measured control-card dimensions of direction `dir` whose line
 /// lies above `lower` and not above `upper`; 10000 and 0 when there is none.
-void ekvokk_get_source_data(const ReaderContext& rc, std::int16_t dir, std::int16_t lower,
-                            std::int16_t upper, std::int16_t& first, std::int16_t& last);
+void ekvokk_get_source_data(const ReaderContext& rc, std::int16_t dir, std::int16_t lower, std::int16_t upper,
+                            std::int16_t& first, std::int16_t& last);
 
 /// The 5-character label of control-card dimension k: its type letter, "k" and k.
 std::string dimtypectrl(ReaderContext& rc, std::int16_t k);

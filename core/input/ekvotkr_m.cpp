@@ -45,22 +45,23 @@ struct TkrLine {
     float bo = 0.0f, ho = 0.0f;
 };
 
-std::string trimBoth(std::string_view t) {
+std::string trimBoth(std::string_view t)
+{
     t = trimr(t);
     while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
     return std::string(t);
 }
 
-std::string cut(std::string s, std::size_t n) {
+std::string cut(std::string s, std::size_t n)
+{
     if (s.size() > n) s.resize(n);
     return s;
 }
 
-std::string tkrPath(const RunContext& ctx) {
-    return std::string(trimr(ctx.filesys.prjroot)) + "TIRVELO.TKR";
-}
+std::string tkrPath(const RunContext& ctx) { return std::string(trimr(ctx.filesys.prjroot)) + "TIRVELO.TKR"; }
 
-[[noreturn]] void tkrUnreadable(RunContext& ctx) {
+[[noreturn]] void tkrUnreadable(RunContext& ctx)
+{
     ctx.units.close(kUnitTkr);
     fatalmsg1(ctx, cp866(" EKVOTKR_M: Ошибка чтения файла TIRVELO.TKR"));
     errout(ctx, "E101", {ErrArg::C(1, "TIRVELO.TKR")});
@@ -68,27 +69,30 @@ std::string tkrPath(const RunContext& ctx) {
 }
 
 /// Reads the next line with the layout (13, 7): 0 read, 1 end of file; a read error stops.
-int readTkrLine(RunContext& ctx, const std::string& layout, TkrLine& l) {
+int readTkrLine(RunContext& ctx, const std::string& layout, TkrLine& l)
+{
     std::string record;
     const int st = ctx.units.read_line(kUnitTkr, record);
     if (st == 1) return 1;
     if (st != 0) tkrUnreadable(ctx);
     l = TkrLine{};
-    const ReadStatus rs = read_record(
-        layout, record,
-        {into(l.kh), into(l.kk), into(l.type, 4), into(l.dir), into(l.nom, 40), into(l.bo),
-         into(l.ho), into(l.metric, kHandleLen), into(l.tag, 10), into(l.dwg, kDwgNameLen)});
+    const ReadStatus rs =
+        read_record(layout, record,
+                    {into(l.kh), into(l.kk), into(l.type, 4), into(l.dir), into(l.nom, 40), into(l.bo), into(l.ho),
+                     into(l.metric, kHandleLen), into(l.tag, 10), into(l.dwg, kDwgNameLen)});
     if (rs == ReadStatus::bad) tkrUnreadable(ctx);
     return 0;
 }
 
 /// The deviation text of the source of a dimension: " ?откл: +0.100..-0.100".
-std::string deviationText(float bo, float ho) {
+std::string deviationText(float bo, float ho)
+{
     return cp866(" ?откл: ") + trimBoth(rformat(bo, "F7.3", true, true)) + ".." +
            trimBoth(rformat(ho, "F7.3", true, true));
 }
 
-void appendToGroups(tvl_common& c, std::int16_t surface, std::int16_t kind) {
+void appendToGroups(tvl_common& c, std::int16_t surface, std::int16_t kind)
+{
     if (kind >= 1 && kind <= 5) {
         c.zl[++c.il] = surface;
         if (kind == 4 || kind == 5) c.zc[++c.ic] = surface;
@@ -97,7 +101,8 @@ void appendToGroups(tvl_common& c, std::int16_t surface, std::int16_t kind) {
     }
 }
 
-std::string pair(std::string_view key, std::string_view value) {
+std::string pair(std::string_view key, std::string_view value)
+{
     return "(\"" + std::string(key) + "\" . " + std::string(value) + ")";
 }
 std::string quoted(std::string_view text) { return std::string(trimr(retnvxstrvalue(text))); }
@@ -122,19 +127,20 @@ struct DimValues {
 };
 
 /// 1. Coating list back as the pre-read left it.
-void restore_coating_list(RunContext& ctx) {
+void restore_coating_list(RunContext& ctx)
+{
     tvl_common& c = ctx.common;
     restore_coating(c);
     if (c.debug_prn != 0) {
-        ctx.units.write_record(ctx.filesys.udbg, free_record({std::string("TKR COAT:"),
-                                                              std::int32_t{c.coatinglistsize}}));
-        ctx.units.write_record(
-            ctx.filesys.udbg, free_record({std::string("TKR  XTO:"), std::int32_t{c.xtolistsize}}));
+        ctx.units.write_record(ctx.filesys.udbg,
+                               free_record({std::string("TKR COAT:"), std::int32_t{c.coatinglistsize}}));
+        ctx.units.write_record(ctx.filesys.udbg, free_record({std::string("TKR  XTO:"), std::int32_t{c.xtolistsize}}));
     }
 }
 
 /// 2-3. First pass: the unchecked graph of the direction.
-void read_unchecked_graph(RunContext& ctx, std::int16_t cur) {
+void read_unchecked_graph(RunContext& ctx, std::int16_t cur)
+{
     tvl_common& c = ctx.common;
     if (ctx.units.open(kUnitTkr, tkrPath(ctx), Units::Mode::read) != 0) tkrUnreadable(ctx);
     const std::string layout = fout(ctx.formats, 1, 7);
@@ -145,8 +151,8 @@ void read_unchecked_graph(RunContext& ctx, std::int16_t cur) {
         std::string type, nom;
         float bo = 0, ho = 0;
         if (read_record(layout, record,
-                        {into(kh), into(kk), into(type, 4), into(dir), into(nom, 40), into(bo),
-                         into(ho)}) == ReadStatus::bad)
+                        {into(kh), into(kk), into(type, 4), into(dir), into(nom, 40), into(bo), into(ho)}) ==
+            ReadStatus::bad)
             break;
         if (dir != cur || n >= kFirstPassMax) continue;
         ++n;
@@ -160,13 +166,15 @@ void read_unchecked_graph(RunContext& ctx, std::int16_t cur) {
 }
 
 /// The CAD references of a line, kept by its row in the file.
-void keep_cad_references(RunContext& ctx, const TkrLine& l, std::int16_t row) {
+void keep_cad_references(RunContext& ctx, const TkrLine& l, std::int16_t row)
+{
     ctx.dwg.khandle[row] = fit(l.metric, kHandleLen);
     ctx.common.ktag[row] = fit(l.tag, 10);
     ctx.dwg.kdwg[row] = fit(l.dwg, kDwgNameLen);
 }
 
-void keep_nvx_surfaces(RunContext& ctx, const TkrLine& l, std::int16_t row) {
+void keep_nvx_surfaces(RunContext& ctx, const TkrLine& l, std::int16_t row)
+{
     if (ctx.dwg.norlithmode != 0 && row <= kNvxDrawingMax) {
         ctx.dwg.nvxkh(row, 1) = l.kh;
         ctx.dwg.nvxkh(row, 2) = l.kk;
@@ -175,7 +183,8 @@ void keep_nvx_surfaces(RunContext& ctx, const TkrLine& l, std::int16_t row) {
 
 /// 4-8. Second pass: the root line of the direction (the first line of the direction with a
 /// known surface kind); false when there is none.
-bool find_root_line(RunContext& ctx, TkrRead& rd) {
+bool find_root_line(RunContext& ctx, TkrRead& rd)
+{
     TkrLine l;
     while (readTkrLine(ctx, rd.layout, l) == 0) {
         ++rd.row;
@@ -198,14 +207,13 @@ bool find_root_line(RunContext& ctx, TkrRead& rd) {
 /// 13-15. Source of the deviations and the nominal notation: a min-max notation gives the
 /// deviations itself (a layer's nominal is its thickness); otherwise the grade or the free
 /// tolerance gives them from the norm table.
-DimValues decode_dimension(ReaderContext& rc, const TkrLine& l, std::int16_t kind, long k,
-                           std::int16_t row) {
+DimValues decode_dimension(ReaderContext& rc, const TkrLine& l, std::int16_t kind, long k, std::int16_t row)
+{
     RunContext& ctx = rc.run;
     tvl_common& c = ctx.common;
     std::string& source = rc.tkr.ssource[k];
     const std::string nomNoDash = trimBoth(removeallch(l.nom, '-'));
-    source = l.bo - l.ho > kOwnDeviations ? blanks(60)
-                                          : fit(cut(cp866("Из поля номинала  : ") + nomNoDash, 60), 60);
+    source = l.bo - l.ho > kOwnDeviations ? blanks(60) : fit(cut(cp866("Из поля номинала  : ") + nomNoDash, 60), 60);
     DimValues v;
     std::int16_t fieldKind = kUnsetField, quality = kUnsetField;
     v.bo = l.bo;
@@ -226,8 +234,7 @@ DimValues decode_dimension(ReaderContext& rc, const TkrLine& l, std::int16_t kin
         return v;
     }
     if (!decodnomisooct(ctx.tvl.iso_oct, nom, v.coefficient, v.nominal, fieldKind, quality))
-        errout(ctx, "K201", {ErrArg::C(1, trimBoth(l.nom)), ErrArg::I(2, l.kh), ErrArg::I(3, l.kk)},
-               row, c.kcol[5]);
+        errout(ctx, "K201", {ErrArg::C(1, trimBoth(l.nom)), ErrArg::I(2, l.kh), ErrArg::I(3, l.kk)}, row, c.kcol[5]);
     if (v.bo - v.ho < kOwnDeviations && quality == kNotGivenQuality) {
         std::string q = std::to_string(ctx.tvl.freedop_quality);
         source = fit(cp866("Из неук.отклонений: ") + q, 60);
@@ -260,35 +267,33 @@ DimValues decode_dimension(ReaderContext& rc, const TkrLine& l, std::int16_t kin
 
 /// 16-18. Plausible size, the layer's sign (a heat-treated surface's coating twin as start),
 /// the deviations; returns the start surface to store.
-std::int16_t check_dimension(RunContext& ctx, TkrRead& rd, const TkrLine& l, std::int16_t kind,
-                             DimValues& v) {
+std::int16_t check_dimension(RunContext& ctx, TkrRead& rd, const TkrLine& l, std::int16_t kind, DimValues& v)
+{
     tvl_common& c = ctx.common;
     const std::int16_t row = rd.row;
     if (std::fabs(v.nominal) < kNominalMin || std::fabs(v.nominal) > kNominalMax)
-        errout(ctx, "W122", {ErrArg::R(1, v.nominal), ErrArg::I(2, l.kh), ErrArg::I(3, l.kk)}, row,
-               c.kcol[5]);
+        errout(ctx, "W122", {ErrArg::R(1, v.nominal), ErrArg::I(2, l.kh), ErrArg::I(3, l.kk)}, row, c.kcol[5]);
 
     std::int16_t kh = l.kh;
     if (v.layer == 0) v.layer = is_dim_xto_coating(ctx, l.kh, l.kk, kind, row);
     if (v.layer != 0) {
         v.nominal = v.layer < 0 ? -std::fabs(v.nominal) : std::fabs(v.nominal);
-        if (std::abs(v.layer) == 200 && add_coating_400(c, kh) != 0)
-            kh = static_cast<std::int16_t>(kh + 400);
+        if (std::abs(v.layer) == 200 && add_coating_400(c, kh) != 0) kh = static_cast<std::int16_t>(kh + 400);
     }
 
     if (std::fabs(v.bo) < kZeroDeviation && std::fabs(v.ho) < kZeroDeviation) {
         rd.withoutDeviations = true;
     } else if (v.ho >= v.bo || std::fabs(v.bo) > kDeviationMax || std::fabs(v.ho) > kDeviationMax) {
-        errout(ctx, "K123",
-               {ErrArg::I(1, l.kh), ErrArg::I(2, l.kk), ErrArg::R(3, v.ho), ErrArg::R(4, v.bo)}, row,
+        errout(ctx, "K123", {ErrArg::I(1, l.kh), ErrArg::I(2, l.kk), ErrArg::R(3, v.ho), ErrArg::R(4, v.bo)}, row,
                c.kcol[6]);
     }
     return kh;
 }
 
 /// 19. Store the dimension as number k of the direction.
-void store_dimension(RunContext& ctx, TkrRead& rd, const TkrLine& l, std::int16_t kind,
-                     std::int16_t kh, long readIndex, DimValues& v) {
+void store_dimension(RunContext& ctx, TkrRead& rd, const TkrLine& l, std::int16_t kind, std::int16_t kh, long readIndex,
+                     DimValues& v)
+{
     tvl_common& c = ctx.common;
     const long k = rd.k;
     if (kh == rd.rootKk) rd.rootStartsDimension = true;
@@ -307,7 +312,8 @@ void store_dimension(RunContext& ctx, TkrRead& rd, const TkrLine& l, std::int16_
 }
 
 /// 9-19. The dimension lines after the root line.
-void read_dimension_lines(ReaderContext& rc, TkrRead& rd) {
+void read_dimension_lines(ReaderContext& rc, TkrRead& rd)
+{
     RunContext& ctx = rc.run;
     tvl_common& c = ctx.common;
     const bool debug = c.debug_prn != 0;
@@ -318,10 +324,9 @@ void read_dimension_lines(ReaderContext& rc, TkrRead& rd) {
         keep_cad_references(ctx, l, row);
         rd.lastKh = l.kh;
         if (debug)
-            ctx.units.write_record(
-                ctx.filesys.udbg,
-                free_record({std::string("TKR:"), std::int32_t{row}, std::int32_t{l.kh},
-                             std::int32_t{l.kk}, l.type, std::int32_t{l.dir}, l.nom}));
+            ctx.units.write_record(ctx.filesys.udbg,
+                                   free_record({std::string("TKR:"), std::int32_t{row}, std::int32_t{l.kh},
+                                                std::int32_t{l.kk}, l.type, std::int32_t{l.dir}, l.nom}));
         std::string nomOut, runoutKind;
         if (l.dir != rd.cur || isitbien_sign_in_dim_nom(l.nom, nomOut, runoutKind)) continue;
         keep_nvx_surfaces(ctx, l, row);
@@ -339,8 +344,7 @@ void read_dimension_lines(ReaderContext& rc, TkrRead& rd) {
         if (l.kh == 0) errout(ctx, "K117", {}, row, c.kcol[1]);
         if (l.kk == 0) errout(ctx, "K119", {}, row, c.kcol[2]);
         if (l.kk == rd.rootKk) errout(ctx, "K051", {ErrArg::I(1, l.kk)}, row, c.kcol[2]);
-        if (l.kh == l.kk)
-            errout(ctx, "K118", {ErrArg::I(1, l.kh), ErrArg::I(2, l.kk)}, row, c.kcol[2]);
+        if (l.kh == l.kk) errout(ctx, "K118", {ErrArg::I(1, l.kh), ErrArg::I(2, l.kk)}, row, c.kcol[2]);
 
         DimValues v = decode_dimension(rc, l, kind, rd.k, row);
         const std::int16_t kh = check_dimension(ctx, rd, l, kind, v);
@@ -349,7 +353,8 @@ void read_dimension_lines(ReaderContext& rc, TkrRead& rd) {
 }
 
 /// 20-21. After the loop: the root's kind and row after the dimensions, the count.
-void finish_dimension_lines(RunContext& ctx, const TkrRead& rd) {
+void finish_dimension_lines(RunContext& ctx, const TkrRead& rd)
+{
     tvl_common& c = ctx.common;
     ctx.units.close(kUnitTkr);
     const long k = rd.k;
@@ -361,34 +366,31 @@ void finish_dimension_lines(RunContext& ctx, const TkrRead& rd) {
     appendToGroups(c, rd.rootKk, rd.rootKind);
     c.ik = static_cast<std::int16_t>(k);
     if (c.debug_prn != 0)
-        ctx.units.write_record(ctx.filesys.udbg,
-                               free_record({std::string("Ik="), std::int32_t{c.ik},
-                                            std::string(" QQQQQQQQIL="), std::int32_t{c.il}}));
+        ctx.units.write_record(ctx.filesys.udbg, free_record({std::string("Ik="), std::int32_t{c.ik},
+                                                              std::string(" QQQQQQQQIL="), std::int32_t{c.il}}));
 }
 
 /// The dimension-file line of drawing dimension j (read as number n).
-std::string dimension_file_line(ReaderContext& rc, std::int16_t cur, long j, const std::string& name,
-                                std::int16_t kr,
+std::string dimension_file_line(ReaderContext& rc, std::int16_t cur, long j, const std::string& name, std::int16_t kr,
                                 std::int16_t dtype, const std::string& nomText, std::int16_t znak,
-                                const std::string& boText, const std::string& hoText,
-                                const std::string& metric, std::int16_t idttrraw) {
+                                const std::string& boText, const std::string& hoText, const std::string& metric,
+                                std::int16_t idttrraw)
+{
     RunContext& ctx = rc.run;
     const tvl_common& c = ctx.common;
-    return "(" + pair("NOP", "-1000") + pair("DNAME", quoted(name)) +
-           pair("DTYPE", std::to_string(dtype)) + pair("NR", std::to_string(c.kh[j])) +
-           pair("KR", std::to_string(kr)) + pair("DIR", std::to_string(cur)) +
-           pair("NOM", quoted(nomText)) + pair("ZNAK", std::to_string(znak)) +
-           pair("BO", quoted(boText)) + pair("HO", quoted(hoText)) + pair("SEQNO", "0") +
-           pair("TMAR", std::to_string(rc.tkr.tmar)) + pair("ZMIN", quoted("")) +
-           pair("METRIX", trimBoth(floattostr(checkmetrixvalue(metric), "F10.1"))) +
-           pair("ABSMETRIX", "-11111") + pair("DIMPREFIXED", "1") +
-           pair("DWGNAME", quoted("A'TIRVELO-Q")) + pair("IDTTRRAW", std::to_string(idttrraw)) +
-           pair("CMD", std::to_string(ctx.params.norlith_vx_cmd_set_by_gui)) + pair("MOD", "EKVOTKR") +
-           ")";
+    return "(" + pair("NOP", "-1000") + pair("DNAME", quoted(name)) + pair("DTYPE", std::to_string(dtype)) +
+           pair("NR", std::to_string(c.kh[j])) + pair("KR", std::to_string(kr)) + pair("DIR", std::to_string(cur)) +
+           pair("NOM", quoted(nomText)) + pair("ZNAK", std::to_string(znak)) + pair("BO", quoted(boText)) +
+           pair("HO", quoted(hoText)) + pair("SEQNO", "0") + pair("TMAR", std::to_string(rc.tkr.tmar)) +
+           pair("ZMIN", quoted("")) + pair("METRIX", trimBoth(floattostr(checkmetrixvalue(metric), "F10.1"))) +
+           pair("ABSMETRIX", "-11111") + pair("DIMPREFIXED", "1") + pair("DWGNAME", quoted("A'TIRVELO-Q")) +
+           pair("IDTTRRAW", std::to_string(idttrraw)) +
+           pair("CMD", std::to_string(ctx.params.norlith_vx_cmd_set_by_gui)) + pair("MOD", "EKVOTKR") + ")";
 }
 
 /// 25-26. The sketch items and the dimension-file lines of the dimensions in reading order.
-void write_items_and_dim_lines(ReaderContext& rc, std::int16_t cur, bool writeDim, bool printData) {
+void write_items_and_dim_lines(ReaderContext& rc, std::int16_t cur, bool writeDim, bool printData)
+{
     RunContext& ctx = rc.run;
     tvl_common& c = ctx.common;
     com_ttr& t = ctx.ttr;
@@ -415,13 +417,12 @@ void write_items_and_dim_lines(ReaderContext& rc, std::int16_t cur, bool writeDi
         const std::string metric = dwg.khandle[line];
         if (printData) {
             write_formatted(ctx, ctx.filesys.uout, fout(ctx.formats, 1, 17),
-                            {std::int32_t{c.kh[j]}, std::int32_t{c.kk[j]}, kls(c.mzls[j]), name,
-                             nomText, boText, hoText, rc.tkr.ssource[n], c.ktag[line]});
+                            {std::int32_t{c.kh[j]}, std::int32_t{c.kk[j]}, kls(c.mzls[j]), name, nomText, boText,
+                             hoText, rc.tkr.ssource[n], c.ktag[line]});
         }
         const std::int16_t idttrraw = static_cast<std::int16_t>(line - rc.pr.allprereaddirssize);
-        savedetaildimension_i(ctx, rc.cd, name, cur, c.kh[j], c.kk[j], c.mzls[j],
-                              std::fabs(nominal), nomText, boText, hoText, dwg.kdwg[line], metric,
-                              idttrraw);
+        savedetaildimension_i(ctx, rc.cd, name, cur, c.kh[j], c.kk[j], c.mzls[j], std::fabs(nominal), nomText, boText,
+                              hoText, dwg.kdwg[line], metric, idttrraw);
         if (!writeDim || ctx.params.norlith_vx_cmd_set_by_gui == kGuiStageBoard) continue;
 
         ++rc.tkr.tmar;
@@ -436,18 +437,19 @@ void write_items_and_dim_lines(ReaderContext& rc, std::int16_t cur, bool writeDi
         }
         if (dtype == kNoDimType) dtype = getdimtypecode(name[0]);
         ctx.units.write_record(kUnitDimFile, " " + dimension_file_line(rc, cur, j, name, kr, dtype, nomText, znak,
-                                                                      boText, hoText, metric, idttrraw));
+                                                                       boText, hoText, metric, idttrraw));
     }
 }
 
 }  // namespace
 
-void ekvotkr(ReaderContext& rc, bool print) {
+void ekvotkr(ReaderContext& rc, bool print)
+{
     RunContext& ctx = rc.run;
     tvl_common& c = ctx.common;
     const std::int16_t cur = c.currentdirection;
 
-    restore_coating_list(ctx);      // 1
+    restore_coating_list(ctx);       // 1
     read_unchecked_graph(ctx, cur);  // 2-3
 
     // 4-8. Second pass: the root line of the direction.
@@ -467,7 +469,7 @@ void ekvotkr(ReaderContext& rc, bool print) {
     if (rd.rootKk == 0) errout(ctx, "K119", {}, rd.row, c.kcol[2]);
     c.il = c.is = c.ic = 0;
 
-    read_dimension_lines(rc, rd);    // 9-19
+    read_dimension_lines(rc, rd);     // 9-19
     finish_dimension_lines(ctx, rd);  // 20-21
 
     // 22. Graph order and free tolerances.
@@ -477,13 +479,11 @@ void ekvotkr(ReaderContext& rc, bool print) {
     // 23-24. Dimension file and the head of the input-data print.
     const bool writeDim = ctx.params.norlith_vx_cmd == 0;
     if (writeDim && !ctx.units.is_open(kUnitDimFile))
-        open_readwrite_check(ctx, kUnitDimFile,
-                             std::string(trimr(ctx.filesys.prjroot)) + "TIRVELO.DIM");
+        open_readwrite_check(ctx, kUnitDimFile, std::string(trimr(ctx.filesys.prjroot)) + "TIRVELO.DIM");
     const bool printData = ctx.tvl.prindan != 0 && print;
     if (printData) {
         write_formatted(ctx, ctx.filesys.uout, fout(ctx.formats, 1, 15), {});
-        write_formatted(ctx, ctx.filesys.uout, fout(ctx.formats, 1, 16),
-                        {std::int32_t{rd.rootKk}, rd.rootType});
+        write_formatted(ctx, ctx.filesys.uout, fout(ctx.formats, 1, 16), {std::int32_t{rd.rootKk}, rd.rootType});
     }
 
     write_items_and_dim_lines(rc, cur, writeDim, printData);  // 25-26

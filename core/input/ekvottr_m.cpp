@@ -51,19 +51,21 @@ ErrArg C(int pos, std::string_view v) { return ErrArg::C(pos, v); }
 
 bool runoutSetting(const RunContext& ctx) { return ctx.tvl.prinbien == 1; }
 bool optimisationSetting(const RunContext& ctx) { return ctx.tvl.optimization == 1; }
-bool planCommand(const RunContext& ctx) {
-    return ctx.params.norlith_vx_cmd == kCommandStagePlan ||
-           ctx.params.norlith_vx_cmd == kCommandStageCalc;
+bool planCommand(const RunContext& ctx)
+{
+    return ctx.params.norlith_vx_cmd == kCommandStagePlan || ctx.params.norlith_vx_cmd == kCommandStageCalc;
 }
 
-std::string trimBoth(std::string_view t) {
+std::string trimBoth(std::string_view t)
+{
     t = trimr(t);
     while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
     return std::string(t);
 }
 
 /// Direction stored with the surface in the pre-read's surface list, or none.
-std::optional<std::int16_t> surfaceDirection(const tvl_preread& pr, std::int16_t s) {
+std::optional<std::int16_t> surfaceDirection(const tvl_preread& pr, std::int16_t s)
+{
     for (long i = 1; i <= pr.savedsurflistcurrdirsize; ++i) {
         if (pr.savedsurflistcurrdir(i, 1) == s) return pr.savedsurflistcurrdir(i, 2);
     }
@@ -77,9 +79,7 @@ struct TtrLine {
     float rbo = 0.0f, rho = 0.0f;
 };
 
-std::string ttrName(const RunContext& ctx) {
-    return std::string(trimr(ctx.filesys.tirvelo_ttr_or_ttp));
-}
+std::string ttrName(const RunContext& ctx) { return std::string(trimr(ctx.filesys.tirvelo_ttr_or_ttp)); }
 
 /// State of one read, kept for the end of the read.
 struct ReadState {
@@ -95,8 +95,9 @@ struct ReadState {
 
 // ---- Quality of a technology line ------------------------------------------------------------
 
-std::int16_t get_ttr_it(ReaderContext& rc, std::int16_t index, std::string_view quality,
-                        float upper, float lower, std::int16_t& profile) {
+std::int16_t get_ttr_it(ReaderContext& rc, std::int16_t index, std::string_view quality, float upper, float lower,
+                        std::int16_t& profile)
+{
     RunContext& ctx = rc.run;
     if (!checkboho(upper, lower)) return kDeviationsImplausible;
     profile = kNotGiven;
@@ -112,32 +113,29 @@ std::int16_t get_ttr_it(ReaderContext& rc, std::int16_t index, std::string_view 
         if (index >= 1 && index <= kTtrListMax) ctx.qualities.cktarr[index] = fit(letters, 2);
     };
     switch (code) {
-        case -4:
-            fieldLetters();
-            return given ? std::int16_t{0} : value;
-        case -3:
-            return testandfindqualitet(ctx.tvl.ios, ctx.tvl.iso_oct, ctx.tvl.prinbien, blankQuality,
-                                       fit(text, 2), upper, lower);
-        case -2:
-            fieldLetters();
-            return blankQuality;
-        case -1:
-            if (!given) return blankQuality;
-            if (runoutSetting(ctx))
-                return testandfindqualitet(ctx.tvl.ios, ctx.tvl.iso_oct, ctx.tvl.prinbien,
-                                           blankQuality, "  ", upper, lower);
-            return 0;
-        default:
-            return kQualityNotDecoded;
+    case -4: fieldLetters(); return given ? std::int16_t{0} : value;
+    case -3:
+        return testandfindqualitet(ctx.tvl.ios, ctx.tvl.iso_oct, ctx.tvl.prinbien, blankQuality, fit(text, 2), upper,
+                                   lower);
+    case -2: fieldLetters(); return blankQuality;
+    case -1:
+        if (!given) return blankQuality;
+        if (runoutSetting(ctx))
+            return testandfindqualitet(ctx.tvl.ios, ctx.tvl.iso_oct, ctx.tvl.prinbien, blankQuality, "  ", upper,
+                                       lower);
+        return 0;
+    default: return kQualityNotDecoded;
     }
 }
 
-float zvalueviausegridzminvalue(const ReaderContext& rc, std::optional<std::int16_t> surface) {
+float zvalueviausegridzminvalue(const ReaderContext& rc, std::optional<std::int16_t> surface)
+{
     if (!surface) return kDefaultMinAllowance;
     return getktype(rc.run.common, *surface) == kAxisKind ? 0.0f : kDefaultMinAllowance;
 }
 
-float zvalueviazcheme(const ReaderContext& rc, float value, float coefficient) {
+float zvalueviazcheme(const ReaderContext& rc, float value, float coefficient)
+{
     if (rc.run.ekvottr.zcheme == 0) return value;
     return value / std::fabs(coefficient);
 }
@@ -148,10 +146,7 @@ namespace {
 
 // The blank's rows carry no operation number, or the number 0 (the grid keeps a typed "0" so that
 // a saved project cannot give the blank a neighbour's number).
-bool isblankoperation(const std::string& rnop)
-{
-    return rnop.find_first_not_of(" 0") == std::string::npos;
-}
+bool isblankoperation(const std::string& rnop) { return rnop.find_first_not_of(" 0") == std::string::npos; }
 
 /// What a step of the line loop leaves for the loop: the line goes on to the next step, it is
 /// passed over, or the read ends.
@@ -190,13 +185,15 @@ struct TtrLineWork {
     long it = 0;
 };
 
-void report_unreadable(RunContext& ctx) {
+void report_unreadable(RunContext& ctx)
+{
     fatalmsg1(ctx, cp866(" EKVOTTR_M: Ошибка чтения файла TIRVELO.TTR"));
     errout(ctx, "E102", {C(1, fit(ttrName(ctx), 20))});
 }
 
 /// Start of a call: the table's counts and lists cleared, the runout base list loaded.
-void start_read(TtrLoop& lp) {
+void start_read(TtrLoop& lp)
+{
     com_ttr& t = lp.t;
     t.it = 0;
     t.iz = 0;
@@ -212,7 +209,8 @@ void start_read(TtrLoop& lp) {
 
 /// 1-2. The next line, and its CAD references kept by the line's row in the table (as the
 /// error files look them up).
-LineStep read_next_line(TtrLoop& lp, TtrLineWork& w) {
+LineStep read_next_line(TtrLoop& lp, TtrLineWork& w)
+{
     RunContext& ctx = lp.ctx;
     ReadState& s = lp.s;
     ++s.L;
@@ -225,12 +223,10 @@ LineStep read_next_line(TtrLoop& lp, TtrLineWork& w) {
     const int st = ctx.units.read_line(kUnitTtr, record);
     if (st == 1) return LineStep::end_read;
     TtrLine& l = w.l;
-    if (st != 0 ||
-        read_record(lp.layout, record,
-                    {into(l.rnop, 10), into(l.br), into(l.sbnom, 10), into(l.nr), into(l.kr),
-                     into(l.rdr), into(l.snom, 12), into(l.rbo), into(l.rho), into(l.ckt4, 4),
-                     into(l.rz, 12), into(l.handle, 10), into(l.tag, 10),
-                     into(l.dwg, kDwgNameLen)}) == ReadStatus::bad) {
+    if (st != 0 || read_record(lp.layout, record,
+                               {into(l.rnop, 10), into(l.br), into(l.sbnom, 10), into(l.nr), into(l.kr), into(l.rdr),
+                                into(l.snom, 12), into(l.rbo), into(l.rho), into(l.ckt4, 4), into(l.rz, 12),
+                                into(l.handle, 10), into(l.tag, 10), into(l.dwg, kDwgNameLen)}) == ReadStatus::bad) {
         report_unreadable(ctx);
         return LineStep::end_read;
     }
@@ -245,7 +241,8 @@ LineStep read_next_line(TtrLoop& lp, TtrLineWork& w) {
 }
 
 /// 3. Runout base kept for the output files.
-void keep_runout_base(TtrLoop& lp, const TtrLineWork& w) {
+void keep_runout_base(TtrLoop& lp, const TtrLineWork& w)
+{
     RunContext& ctx = lp.ctx;
     const long L = lp.s.L;
     if (L <= kTtrListMax && is_blank(ctx.bien.arrbr[L])) {
@@ -257,7 +254,8 @@ void keep_runout_base(TtrLoop& lp, const TtrLineWork& w) {
 }
 
 /// 4. Operation notation: a blank one repeats the previous; an operation-id line is passed over.
-LineStep take_operation_notation(TtrLoop& lp, TtrLineWork& w) {
+LineStep take_operation_notation(TtrLoop& lp, TtrLineWork& w)
+{
     TtrLine& l = w.l;
     if (is_blank(l.rnop))
         l.rnop = lp.s.prevRnop;
@@ -270,7 +268,8 @@ LineStep take_operation_notation(TtrLoop& lp, TtrLineWork& w) {
 
 /// 5. Surfaces against the current direction; a line of another direction (with a prefixed
 /// direction or runout mode) is passed over and not counted as a row.
-LineStep check_surface_directions(TtrLoop& lp, TtrLineWork& w) {
+LineStep check_surface_directions(TtrLoop& lp, TtrLineWork& w)
+{
     RunContext& ctx = lp.ctx;
     const TtrLine& l = w.l;
     const std::int16_t row = w.row;
@@ -298,8 +297,7 @@ LineStep check_surface_directions(TtrLoop& lp, TtrLineWork& w) {
                 errout(ctx, "T445", {I(1, l.kr)}, row, 5);
         } else {
             lp.rc.ttrWork.dirKR = *dirKR;
-            if (dirNR && *dirNR != *dirKR)
-                errout(ctx, "T444", {I(1, l.nr), I(2, l.kr), C(3, w.opText)}, row, 4);
+            if (dirNR && *dirNR != *dirKR) errout(ctx, "T444", {I(1, l.nr), I(2, l.kr), C(3, w.opText)}, row, 4);
         }
     }
     if (skipLine) {
@@ -311,7 +309,8 @@ LineStep check_surface_directions(TtrLoop& lp, TtrLineWork& w) {
 }
 
 /// 6-7. Quality notation and coating pairs.
-void take_quality_and_coating(TtrLoop& lp, TtrLineWork& w) {
+void take_quality_and_coating(TtrLoop& lp, TtrLineWork& w)
+{
     TtrLine& l = w.l;
     normalizeoct_2a3a_codepage(l.ckt4);
     w.coating = false;
@@ -326,7 +325,8 @@ void take_quality_and_coating(TtrLoop& lp, TtrLineWork& w) {
 }
 
 /// 8-10. Operation number.
-void decode_operation_number(TtrLoop& lp, TtrLineWork& w) {
+void decode_operation_number(TtrLoop& lp, TtrLineWork& w)
+{
     RunContext& ctx = lp.ctx;
     com_dwg& dwg = lp.dwg;
     const TtrLine& l = w.l;
@@ -346,7 +346,8 @@ void decode_operation_number(TtrLoop& lp, TtrLineWork& w) {
 }
 
 /// 11. Direction of the line from its end surface.
-void take_line_direction(TtrLoop& lp, TtrLineWork& w) {
+void take_line_direction(TtrLoop& lp, TtrLineWork& w)
+{
     RunContext& ctx = lp.ctx;
     com_ttr& t = lp.t;
     const TtrLine& l = w.l;
@@ -366,7 +367,8 @@ void take_line_direction(TtrLoop& lp, TtrLineWork& w) {
 }
 
 /// 12. Minimum allowance.
-void take_min_allowance(TtrLoop& lp, TtrLineWork& w) {
+void take_min_allowance(TtrLoop& lp, TtrLineWork& w)
+{
     w.z = 0.0f;
     w.w = 0.0f;
     if (!decod_z(w.l.rz, w.z, w.w)) errout(lp.ctx, "T004", {C(1, w.l.rz)}, w.row, 11);
@@ -377,7 +379,8 @@ void take_min_allowance(TtrLoop& lp, TtrLineWork& w) {
 }
 
 /// 13-15. Free rows and the running operation number.
-LineStep take_free_rows(TtrLoop& lp, TtrLineWork& w) {
+LineStep take_free_rows(TtrLoop& lp, TtrLineWork& w)
+{
     const TtrLine& l = w.l;
     ReadState& s = lp.s;
     if (l.kr == 0) {
@@ -400,7 +403,8 @@ LineStep take_free_rows(TtrLoop& lp, TtrLineWork& w) {
 }
 
 /// 16. Quality.
-void decode_quality(TtrLoop& lp, TtrLineWork& w) {
+void decode_quality(TtrLoop& lp, TtrLineWork& w)
+{
     RunContext& ctx = lp.ctx;
     com_ttr& t = lp.t;
     const TtrLine& l = w.l;
@@ -408,9 +412,7 @@ void decode_quality(TtrLoop& lp, TtrLineWork& w) {
     w.rkt = get_ttr_it(lp.rc, static_cast<std::int16_t>(t.it + 1), l.ckt4, l.rbo, l.rho, profile);
     t.nl[t.it + 1] = profile;
     if (w.rkt == kDeviationsImplausible) {
-        errout(ctx, "T213",
-               {I(1, l.nr), I(2, l.kr), I(3, w.nop), ErrArg::R(4, l.rho), ErrArg::R(5, l.rbo)},
-               w.row, 8);
+        errout(ctx, "T213", {I(1, l.nr), I(2, l.kr), I(3, w.nop), ErrArg::R(4, l.rho), ErrArg::R(5, l.rbo)}, w.row, 8);
     } else if (w.rkt == kQualityNotDecoded) {
         const char* code = ctx.tvl.iso_oct == 2 ? "T391" : "T393";
         errout(ctx, code, {I(1, l.nr), I(2, l.kr), I(3, w.nop), C(4, fit(l.ckt4, 4))}, w.row, 10);
@@ -423,7 +425,8 @@ void decode_quality(TtrLoop& lp, TtrLineWork& w) {
 /// 17. Classification: a control-card line goes to the control card; in runout mode a line
 /// without base takes it from its coating pair (or is passed over); otherwise a line of another
 /// direction is passed over.
-LineStep classify_line(TtrLoop& lp, TtrLineWork& w) {
+LineStep classify_line(TtrLoop& lp, TtrLineWork& w)
+{
     RunContext& ctx = lp.ctx;
     tvl_common& c = lp.c;
     TtrLine& l = w.l;
@@ -471,7 +474,8 @@ LineStep classify_line(TtrLoop& lp, TtrLineWork& w) {
 
 /// 18-19. Counting; past the limit of the direction the read ends (with errors switched off the
 /// direction keeps the dimensions that fit).
-LineStep count_line(TtrLoop& lp, TtrLineWork& w) {
+LineStep count_line(TtrLoop& lp, TtrLineWork& w)
+{
     com_ttr& t = lp.t;
     if (!lp.optim) {
         t.it = static_cast<std::int16_t>(lp.s.J);
@@ -493,20 +497,19 @@ LineStep count_line(TtrLoop& lp, TtrLineWork& w) {
 }
 
 /// 20-21. Surface checks.
-void check_line_surfaces(TtrLoop& lp, TtrLineWork& w) {
+void check_line_surfaces(TtrLoop& lp, TtrLineWork& w)
+{
     RunContext& ctx = lp.ctx;
     TtrLine& l = w.l;
     const std::int16_t nop = w.nop, row = w.row;
     if (l.nr == 0) errout(ctx, "T661", {I(1, nop)}, row, 4);
     if (lp.runout) {
         if (l.kr == l.br) errout(ctx, "T658", {I(1, nop), I(2, l.br), I(3, l.kr)}, row, 2);
-        if (isit_prefixed_dir_mode(ctx.tvl) && l.br != 0 &&
-            getdirbysurf(lp.pr, l.br) != ctx.tvl.nomdir_single) {
+        if (isit_prefixed_dir_mode(ctx.tvl) && l.br != 0 && getdirbysurf(lp.pr, l.br) != ctx.tvl.nomdir_single) {
             if (nop == (lp.dwg.norlithmode != 0 ? lp.dwg.nvxnop[1] : std::int16_t{0}))
                 errout(ctx, "WZ01", {I(1, l.br), I(2, l.kr), I(3, ctx.tvl.nomdir_single)}, row, 2);
             else
-                errout(ctx, "WT01", {I(1, l.br), I(2, l.kr), I(3, ctx.tvl.nomdir_single), I(4, nop)},
-                       row, 2);
+                errout(ctx, "WT01", {I(1, l.br), I(2, l.kr), I(3, ctx.tvl.nomdir_single), I(4, nop)}, row, 2);
             l.br = 0;
         }
     } else if (l.nr == l.kr) {
@@ -515,7 +518,8 @@ void check_line_surfaces(TtrLoop& lp, TtrLineWork& w) {
 }
 
 /// 22-23. Runout and nominal notations.
-void decode_notations(TtrLoop& lp, TtrLineWork& w) {
+void decode_notations(TtrLoop& lp, TtrLineWork& w)
+{
     RunContext& ctx = lp.ctx;
     const TtrLine& l = w.l;
     w.coefficient = 1.0f;
@@ -537,7 +541,8 @@ void decode_notations(TtrLoop& lp, TtrLineWork& w) {
 }
 
 /// 24. Rows of the graph of possible technological dimensions.
-void fill_graph_row(TtrLoop& lp, TtrLineWork& w) {
+void fill_graph_row(TtrLoop& lp, TtrLineWork& w)
+{
     RunContext& ctx = lp.ctx;
     com_ttr& t = lp.t;
     com_tmr& g = lp.g;
@@ -582,7 +587,8 @@ void fill_graph_row(TtrLoop& lp, TtrLineWork& w) {
 
 /// 25, runout mode: the runout value and its base; a blank's line adds its surfaces to the
 /// existing bases, an operation's line takes the remembered or generated base.
-void store_runout_line(TtrLoop& lp, TtrLineWork& w) {
+void store_runout_line(TtrLoop& lp, TtrLineWork& w)
+{
     RunContext& ctx = lp.ctx;
     com_ttr& t = lp.t;
     tvl_preread& pr = lp.pr;
@@ -633,7 +639,8 @@ void store_runout_line(TtrLoop& lp, TtrLineWork& w) {
 }
 
 /// 25. Store the line as a technological dimension.
-void store_line(TtrLoop& lp, TtrLineWork& w) {
+void store_line(TtrLoop& lp, TtrLineWork& w)
+{
     com_ttr& t = lp.t;
     const TtrLine& l = w.l;
     const long it = w.it;
@@ -656,7 +663,8 @@ void store_line(TtrLoop& lp, TtrLineWork& w) {
 }
 
 /// Steps 1 to 25 of one line.
-LineStep read_one_line(TtrLoop& lp) {
+LineStep read_one_line(TtrLoop& lp)
+{
     TtrLineWork w;
     LineStep next = read_next_line(lp, w);
     if (next != LineStep::go_on) return next;
@@ -683,7 +691,8 @@ LineStep read_one_line(TtrLoop& lp) {
 
 }  // namespace
 
-void ekvottr_read_lines(ReaderContext& rc) {
+void ekvottr_read_lines(ReaderContext& rc)
+{
     RunContext& ctx = rc.run;
     TtrLoop lp{rc,
                ctx,
@@ -718,7 +727,8 @@ void ekvottr_read_lines(ReaderContext& rc) {
 namespace {
 
 /// The field line of a blank's runout for the dimension file.
-std::string blankRunoutLine(const RunContext& ctx, long i) {
+std::string blankRunoutLine(const RunContext& ctx, long i)
+{
     const com_ttr& t = ctx.ttr;
     auto pair = [](std::string_view key, const std::string& value) {
         return "(\"" + std::string(key) + "\" . " + value + ")";
@@ -726,23 +736,20 @@ std::string blankRunoutLine(const RunContext& ctx, long i) {
     const std::int16_t dtype = (t.th[i] != 0 && t.boz[i] > 0.0f) ? 7 : 77;
     const std::string nom = trimBoth(rformat(t.boz[i], "F9.3", false, false));
     const long line = i <= kTtrNominalMax ? ctx.ekvottr.ttrline[i] : t.ttr[i];
-    return " (" + pair("NOP", std::to_string(t.nop[1])) +
-           pair("DNAME", "\"b" + std::to_string(i) + "\"") + pair("DTYPE", std::to_string(dtype)) +
-           pair("NR", std::to_string(t.th[i])) + pair("KR", std::to_string(t.tk[i])) +
-           pair("DIR", "-11111") + pair("NOM", "\"" + nom + "\"") +
+    return " (" + pair("NOP", std::to_string(t.nop[1])) + pair("DNAME", "\"b" + std::to_string(i) + "\"") +
+           pair("DTYPE", std::to_string(dtype)) + pair("NR", std::to_string(t.th[i])) +
+           pair("KR", std::to_string(t.tk[i])) + pair("DIR", "-11111") + pair("NOM", "\"" + nom + "\"") +
            pair("DWGNAME", "\"A'TIRVELO-Q\"") + pair("IDTTRRAW", std::to_string(line)) +
-           pair("CMD", std::to_string(ctx.params.norlith_vx_cmd_set_by_gui)) +
-           pair("MOD", "EKVOTTR") + ")";
+           pair("CMD", std::to_string(ctx.params.norlith_vx_cmd_set_by_gui)) + pair("MOD", "EKVOTTR") + ")";
 }
 
 /// A value as the listings write it: the field of the descriptor, blank for zero.
-std::string field(float v, std::string_view descriptor) {
-    return rformat(v, descriptor, false, true);
-}
+std::string field(float v, std::string_view descriptor) { return rformat(v, descriptor, false, true); }
 
 /// The technological dimensions of the direction with the control-card dimensions between
 /// their lines.
-void printInputData(ReaderContext& rc, bool plan) {
+void printInputData(ReaderContext& rc, bool plan)
+{
     RunContext& ctx = rc.run;
     const com_ttr& t = ctx.ttr;
     const int u = ctx.filesys.uout;
@@ -751,20 +758,18 @@ void printInputData(ReaderContext& rc, bool plan) {
     for (long i = 1; i <= t.it; ++i) {
         if (plan && t.nop[i] != t.nop[1]) break;
         bool erased = false;
-        for (long e = 1; e <= rc.pr.cone_cat_erased_surfsize; ++e)
-            erased |= rc.pr.cone_cat_erased_surf[e] == t.tk[i];
+        for (long e = 1; e <= rc.pr.cone_cat_erased_surfsize; ++e) erased |= rc.pr.cone_cat_erased_surf[e] == t.tk[i];
         if (erased) continue;
         std::string quality = blanks(4);
         if (t.kt[i] != 0) {
             const std::string letters(trimr(ctx.qualities.cktarr[i]));
-            quality = std::string(2 - std::min<std::size_t>(2, letters.size()), ' ') +
-                      letters.substr(0, 2) + fit(cquell(ctx.tvl.iso_oct, t.kt[i]), 2);
+            quality = std::string(2 - std::min<std::size_t>(2, letters.size()), ' ') + letters.substr(0, 2) +
+                      fit(cquell(ctx.tvl.iso_oct, t.kt[i]), 2);
         }
         const float nomhard = i <= kTtrNominalMax ? t.nomhard[i] : 0.0f;
         write_formatted(ctx, u, fout(ctx.formats, 2, 20),
-                        {std::int32_t{t.nop[i]}, std::int32_t{t.th[i]}, std::int32_t{t.tk[i]},
-                         field(t.z[i], "F7.2 "), field(t.wz[i], "F7.2 "), quality,
-                         field(nomhard, nomFormat), field(t.boz[i], "F7.3 "),
+                        {std::int32_t{t.nop[i]}, std::int32_t{t.th[i]}, std::int32_t{t.tk[i]}, field(t.z[i], "F7.2 "),
+                         field(t.wz[i], "F7.2 "), quality, field(nomhard, nomFormat), field(t.boz[i], "F7.3 "),
                          field(t.hoz[i], "F7.3 "), dimtype(ctx, static_cast<int>(i))});
         std::int16_t first = 0, last = 0;
         const std::int16_t upper = i < t.it ? t.ttr[i + 1] : std::int16_t{10000};
@@ -773,18 +778,18 @@ void printInputData(ReaderContext& rc, bool plan) {
             const Tdim_kk& d = rc.kk.dimkkseq[k];
             if (d.DR_KK != ctx.tvl.direction) continue;
             const std::string q(trimr(d.CKT4_KK));
-            write_formatted(
-                ctx, u, fout(ctx.formats, 2, 19),
-                {std::int32_t{d.NOP_KK}, std::int32_t{d.TH_KK}, std::int32_t{d.TK_KK}, blanks(10),
-                 blanks(10), std::string(4 - std::min<std::size_t>(4, q.size()), ' ') + q,
-                 field(d.NOM_KK, nomFormat), field(d.BO_KK, "F7.3 "), field(d.HO_KK, "F7.3 ")});
+            write_formatted(ctx, u, fout(ctx.formats, 2, 19),
+                            {std::int32_t{d.NOP_KK}, std::int32_t{d.TH_KK}, std::int32_t{d.TK_KK}, blanks(10),
+                             blanks(10), std::string(4 - std::min<std::size_t>(4, q.size()), ' ') + q,
+                             field(d.NOM_KK, nomFormat), field(d.BO_KK, "F7.3 "), field(d.HO_KK, "F7.3 ")});
         }
     }
 }
 
 }  // namespace
 
-void ekvottr_after_ordering(ReaderContext& rc) {
+void ekvottr_after_ordering(ReaderContext& rc)
+{
     RunContext& ctx = rc.run;
     tvl_common& c = ctx.common;
     com_ttr& t = ctx.ttr;
@@ -800,8 +805,7 @@ void ekvottr_after_ordering(ReaderContext& rc) {
         for (long i = 1; i <= t.it && t.nop[i] == t.nop[1]; ++i) {
             if (c.arrzag_bienstrings_size >= save_bien_for_import::kZagBienMax) break;
             ++c.arrzag_bienstrings_size;
-            ctx.bien.arrzag_bienstrings[c.arrzag_bienstrings_size] =
-                fit(blankRunoutLine(ctx, i), 255);
+            ctx.bien.arrzag_bienstrings[c.arrzag_bienstrings_size] = fit(blankRunoutLine(ctx, i), 255);
         }
     }
     // 9. Tests.
@@ -810,8 +814,7 @@ void ekvottr_after_ordering(ReaderContext& rc) {
     ztest(ctx, &g);
     // 10. Dimensional balance: technological dimensions = drawing dimensions + allowances.
     if (runout) {
-        if (t.iz > kRunoutAllowancesMax)
-            errout(ctx, "T164", {I(1, t.iz), I(2, kRunoutAllowancesMax)});
+        if (t.iz > kRunoutAllowancesMax) errout(ctx, "T164", {I(1, t.iz), I(2, kRunoutAllowancesMax)});
         if (t.iz + c.ik != t.it) errout(ctx, "T156", {I(1, c.ik), I(2, t.iz), I(3, t.it)});
         rc.pr.detailsurfitsize = 1;
         rc.pr.detailsurfit_surf.fill(kNoSurface);
@@ -825,7 +828,8 @@ void ekvottr_after_ordering(ReaderContext& rc) {
     if (ctx.tvl.prindan != 0 && !runout) printInputData(rc, plan);
 }
 
-void ekvottr_end(ReaderContext& rc) {
+void ekvottr_end(ReaderContext& rc)
+{
     RunContext& ctx = rc.run;
     tvl_common& c = ctx.common;
     com_ttr& t = ctx.ttr;
@@ -856,8 +860,7 @@ void ekvottr_end(ReaderContext& rc) {
     }
     // 5. The optimisation has a choice to make.
     if (optimisationSetting(ctx) && g.ngt > t.it) {
-        if (rc.ttrWork.freeRowsStopped && g.ngt > kGraphRowsChoice)
-            errout(ctx, "T251", {I(1, kGraphRowsChoice)});
+        if (rc.ttrWork.freeRowsStopped && g.ngt > kGraphRowsChoice) errout(ctx, "T251", {I(1, kGraphRowsChoice)});
         optgk(rc.sc);
         if (!plan) tktest1(ctx);
         tktest2(ctx);
@@ -876,7 +879,8 @@ void ekvottr_end(ReaderContext& rc) {
     restore_coating(c);
 }
 
-void ekvottr(ReaderContext& rc) {
+void ekvottr(ReaderContext& rc)
+{
     ekvottr_read_lines(rc);
     ekvottr_end(rc);
 }

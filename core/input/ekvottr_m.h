@@ -25,8 +25,8 @@ inline constexpr std::int16_t kQualityNotDecoded = -392;
 
 /// Quality (0..17, or one of the two codes above) of a line from its quality notation and its
 /// deviations; the deviation profile goes to `profile` and the field letters to `cktarr`(index).
-std::int16_t get_ttr_it(ReaderContext& rc, std::int16_t index, std::string_view quality,
-                        float upper, float lower, std::int16_t& profile);
+std::int16_t get_ttr_it(ReaderContext& rc, std::int16_t index, std::string_view quality, float upper, float lower,
+                        std::int16_t& profile);
 /// Default minimum allowance: 0.0 for an axis end surface, 0.01 otherwise or without a surface.
 float zvalueviausegridzminvalue(const ReaderContext& rc, std::optional<std::int16_t> surface = {});
 /// The allowance under the allowance scheme (divided by |coefficient| when ZCHEME is on).

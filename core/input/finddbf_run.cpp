@@ -12,22 +12,22 @@ namespace core {
 
 namespace {
 
-void finddopWarned(RunContext& ctx, finddbf_state& st, std::int16_t& err, std::int16_t system,
-                   std::int16_t quality, float nominal, std::int16_t kind, float& tolerance,
-                   std::string_view label, std::int16_t errAfter) {
-    if (finddop_query(st.dbf, err, system, quality, nominal, kind, tolerance) !=
-        FinddopResult::zeroNominal)
-        return;
+void finddopWarned(RunContext& ctx, finddbf_state& st, std::int16_t& err, std::int16_t system, std::int16_t quality,
+                   float nominal, std::int16_t kind, float& tolerance, std::string_view label, std::int16_t errAfter)
+{
+    if (finddop_query(st.dbf, err, system, quality, nominal, kind, tolerance) != FinddopResult::zeroNominal) return;
     errout(ctx, "WDBF", {ErrArg::C(1, std::string(label) + std::string(trimr(st.dbf.geterrdbf())))});
     err = errAfter;
     tolerance = 0;
 }
 
-void debugLine(RunContext& ctx, const std::string& line) {
+void debugLine(RunContext& ctx, const std::string& line)
+{
     if (ctx.common.debug_prn != 0) ctx.units.write_record(ctx.filesys.udbg, line);
 }
 
-std::string real(double v) {
+std::string real(double v)
+{
     char b[40];
     std::snprintf(b, sizeof b, " %.6g", v);
     return b;
@@ -35,24 +35,26 @@ std::string real(double v) {
 
 }  // namespace
 
-void init_finddbf(RunContext& ctx, finddbf_state& st, std::string_view folder) {
+void init_finddbf(RunContext& ctx, finddbf_state& st, std::string_view folder)
+{
     st.dbf.initipsfort(folder);
     st.dbf.setDebug([&ctx](const std::string& line) { debugLine(ctx, line); });
 }
 
-void finddop(RunContext& ctx, finddbf_state& st, std::int16_t& err, std::int16_t system,
-             std::int16_t quality, float nominal, std::int16_t kind, float& tolerance) {
+void finddop(RunContext& ctx, finddbf_state& st, std::int16_t& err, std::int16_t system, std::int16_t quality,
+             float nominal, std::int16_t kind, float& tolerance)
+{
     finddopWarned(ctx, st, err, system, quality, nominal, kind, tolerance, "FINDDOP-NOERR: ", 0);
 }
 
-void finddop_warning(RunContext& ctx, finddbf_state& st, std::int16_t& err, std::int16_t system,
-                     std::int16_t quality, float nominal, std::int16_t kind, float& tolerance) {
-    finddopWarned(ctx, st, err, system, quality, nominal, kind, tolerance, "FINDDOP-Warning: ",
-                  kFinddopWarned);
+void finddop_warning(RunContext& ctx, finddbf_state& st, std::int16_t& err, std::int16_t system, std::int16_t quality,
+                     float nominal, std::int16_t kind, float& tolerance)
+{
+    finddopWarned(ctx, st, err, system, quality, nominal, kind, tolerance, "FINDDOP-Warning: ", kFinddopWarned);
 }
 
-void findnormend(RunContext& ctx, finddbf_state& st, float nominal, int n, float& lower,
-                 float& nearest, float& upper) {
+void findnormend(RunContext& ctx, finddbf_state& st, float nominal, int n, float& lower, float& nearest, float& upper)
+{
     std::string kind = "HOLE    ";
     if (ctx.ttr.tcoff[n] == 1.0f) {
         kind = "END     ";
@@ -110,9 +112,8 @@ void findnormend(RunContext& ctx, finddbf_state& st, float nominal, int n, float
         for (float v : normlist) values += real(v);
         debugLine(ctx, values);
         debugLine(ctx, " NomRound,NomLE,NomGE:" + real(nominal) + real(lower) + real(upper));
-        debugLine(ctx, " ABS(NomRound-NomLE).GT.ABS(NomRound-NomGE)):" +
-                           real(std::fabs(nominal - lower)) + real(std::fabs(nominal - upper)) +
-                           (upperNearer ? " T" : " F"));
+        debugLine(ctx, " ABS(NomRound-NomLE).GT.ABS(NomRound-NomGE)):" + real(std::fabs(nominal - lower)) +
+                           real(std::fabs(nominal - upper)) + (upperNearer ? " T" : " F"));
         debugLine(ctx, std::string(upperNearer ? " NomNea=NomGE:" : " NomNea=NomLE:") + real(nearest));
     }
 }

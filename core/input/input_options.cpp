@@ -14,7 +14,8 @@ constexpr std::string_view kOptions = "OPTIONS";
 constexpr std::string_view kNorlith = "NORLITH-VX";
 
 /// Quality number of a free-dimension designation; K005 when it is not in the system.
-void qualityOf(RunContext& ctx, const std::string& designation, std::int16_t& quality) {
+void qualityOf(RunContext& ctx, const std::string& designation, std::int16_t& quality)
+{
     std::int16_t err = 0;
     isooct(err, ctx.tvl.iso_oct, designation, quality);
     ctx.tvl.ios = err;
@@ -23,7 +24,8 @@ void qualityOf(RunContext& ctx, const std::string& designation, std::int16_t& qu
 
 }  // namespace
 
-void init_input_options(RunContext& ctx, finddbf_state& st, tvl_preread& pr) {
+void init_input_options(RunContext& ctx, finddbf_state& st, tvl_preread& pr)
+{
     const std::string file = std::string(trimr(ctx.filesys.prjroot)) + "TIRVELO.OPT";
     if (loadini(ctx.ini, file, kOptions) <= 0) return;
 
@@ -49,16 +51,16 @@ void init_input_options(RunContext& ctx, finddbf_state& st, tvl_preread& pr) {
     b.bien_det_class_hkl = getiniint(ctx.ini, kOptions, "BIEN_DET_CLASS_HKL", b.bien_det_class_hkl);
     b.bien_det_base = getiniint(ctx.ini, kOptions, "BIEN_DET_BASE", b.bien_det_base);
     b.bien_det_value = getinireal(ctx.ini, kOptions, "BIEN_DET_VALUE", b.bien_det_value);
-    normalize_neurtb_classhkl_and_mode_options_settings(b.bien_det_base, b.bien_det_mode,
-                                                        b.bien_det_class_hkl, b.bien_det_value, debug);
+    normalize_neurtb_classhkl_and_mode_options_settings(b.bien_det_base, b.bien_det_mode, b.bien_det_class_hkl,
+                                                        b.bien_det_value, debug);
     b.bien_zag_mode = getiniint(ctx.ini, kOptions, "BIEN_ZAG_MODE", b.bien_zag_mode);
     b.bien_zag_class_hkl = getiniint(ctx.ini, kOptions, "BIEN_ZAG_CLASS_HKL", b.bien_zag_class_hkl);
     b.bien_zag_base = getiniint(ctx.ini, kOptions, "BIEN_ZAG_BASE", b.bien_zag_base);
     b.bien_zag_value = getinireal(ctx.ini, kOptions, "BIEN_ZAG_VALUE", b.bien_zag_value);
-    st.bien_patron_class = normalize_bien_patron_class(
-        getiniint(ctx.ini, kOptions, "BIEN_PATRON_CLASS", st.bien_patron_class));
-    normalize_neurtb_classhkl_and_mode_options_settings(b.bien_zag_base, b.bien_zag_mode,
-                                                        b.bien_zag_class_hkl, b.bien_zag_value, debug);
+    st.bien_patron_class =
+        normalize_bien_patron_class(getiniint(ctx.ini, kOptions, "BIEN_PATRON_CLASS", st.bien_patron_class));
+    normalize_neurtb_classhkl_and_mode_options_settings(b.bien_zag_base, b.bien_zag_mode, b.bien_zag_class_hkl,
+                                                        b.bien_zag_value, debug);
 
     loadini(ctx.ini, file, kNorlith);
 }

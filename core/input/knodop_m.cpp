@@ -15,7 +15,8 @@ namespace {
 constexpr float kNoDeviations = 1e-6f;
 }  // namespace
 
-void knodop(RunContext& ctx, finddbf_state& st, const FixedArray<float, 1, kTtrListMax>& coefficients) {
+void knodop(RunContext& ctx, finddbf_state& st, const FixedArray<float, 1, kTtrListMax>& coefficients)
+{
     tvl_common& c = ctx.common;
     auto debug = [&](std::initializer_list<FmtValue> v) {
         if (c.debug_prn != 0) ctx.units.write_record(ctx.filesys.udbg, free_record(v));
@@ -39,13 +40,12 @@ void knodop(RunContext& ctx, finddbf_state& st, const FixedArray<float, 1, kTtrL
         const std::int16_t profile = flagnl1(startKind, endKind, size);
         float tolerance = 0;
         debug({std::string(" KNODOP: IOS,ISO_OCT,FREEDOP,SIZE,PROFILE,T:"), std::int32_t{ctx.tvl.ios},
-               std::int32_t{ctx.tvl.iso_oct}, std::int32_t{ctx.tvl.freedop_quality},
-               static_cast<double>(size), std::int32_t{profile}, static_cast<double>(tolerance)});
+               std::int32_t{ctx.tvl.iso_oct}, std::int32_t{ctx.tvl.freedop_quality}, static_cast<double>(size),
+               std::int32_t{profile}, static_cast<double>(tolerance)});
         finddop(ctx, st, ctx.tvl.ios, ctx.tvl.iso_oct, ctx.tvl.freedop_quality, size, profile, tolerance);
         if (ctx.tvl.ios != 0) {
             errout(ctx, "K010",
-                   {ErrArg::C(1, fit(trimr(ctx.tvl.freedop), 2) + "  "), ErrArg::R(2, c.p[i]),
-                    ErrArg::I(3, c.kk[i])},
+                   {ErrArg::C(1, fit(trimr(ctx.tvl.freedop), 2) + "  "), ErrArg::R(2, c.p[i]), ErrArg::I(3, c.kk[i])},
                    c.tkrline[i], 0);
             tolerance = 0;
         }
@@ -56,9 +56,9 @@ void knodop(RunContext& ctx, finddbf_state& st, const FixedArray<float, 1, kTtrL
         c.ho[i] = lower / k;
         debug({std::string(" KNODOP: KH,KK,KINDS:"), std::int32_t{c.kh[i]}, std::int32_t{c.kk[i]},
                std::int32_t{startKind}, std::int32_t{endKind}});
-        debug({std::string(" KNODOP: T,SIZE,UP,LO,BO,HO:"), static_cast<double>(tolerance),
-               static_cast<double>(size), static_cast<double>(upper), static_cast<double>(lower),
-               static_cast<double>(c.bo[i]), static_cast<double>(c.ho[i])});
+        debug({std::string(" KNODOP: T,SIZE,UP,LO,BO,HO:"), static_cast<double>(tolerance), static_cast<double>(size),
+               static_cast<double>(upper), static_cast<double>(lower), static_cast<double>(c.bo[i]),
+               static_cast<double>(c.ho[i])});
     }
 }
 

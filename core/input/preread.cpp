@@ -18,7 +18,8 @@ constexpr std::int16_t kAllDirections = -1;
 constexpr long kSurfDirRows = kSurfDirRowMax;
 constexpr long kTtrTextLines = kTtrListMax;  ///< lines kept or numbered (the stores hold 4000)
 
-void trace(RunContext& ctx, const std::string& label, const FixedArray<std::int16_t, 1, kDirections>& d) {
+void trace(RunContext& ctx, const std::string& label, const FixedArray<std::int16_t, 1, kDirections>& d)
+{
     if (ctx.common.debug_prn == 0) return;
     std::string t = " " + label;
     for (long i = 1; i <= kDirections; ++i) t += " " + std::to_string(d[i]);
@@ -26,14 +27,16 @@ void trace(RunContext& ctx, const std::string& label, const FixedArray<std::int1
 }
 
 template <long Hi>
-void traceList(RunContext& ctx, const std::string& label, const FixedArray<std::int16_t, 1, Hi>& l, long n) {
+void traceList(RunContext& ctx, const std::string& label, const FixedArray<std::int16_t, 1, Hi>& l, long n)
+{
     if (ctx.common.debug_prn == 0) return;
     std::string t = " " + label;
     for (long i = 1; i <= n; ++i) t += " " + std::to_string(l[i]);
     ctx.units.write_record(ctx.filesys.udbg, t);
 }
 
-[[noreturn]] void tkrUnreadable(RunContext& ctx) {
+[[noreturn]] void tkrUnreadable(RunContext& ctx)
+{
     static const std::string kText = cp866(" EKVOTKR_M: Ошибка чтения файла TIRVELO.TKR");
     ctx.units.close(kUnitTkr);
     fatalmsg1(ctx, kText);
@@ -41,7 +44,8 @@ void traceList(RunContext& ctx, const std::string& label, const FixedArray<std::
     halt(ctx);  // E101 is an error that always ends the run
 }
 
-bool inDirs(const FixedArray<std::int16_t, 1, kDirections>& d, std::int16_t v) {
+bool inDirs(const FixedArray<std::int16_t, 1, kDirections>& d, std::int16_t v)
+{
     for (long i = 1; i <= kDirections; ++i) {
         if (d[i] == v) return true;
     }
@@ -50,7 +54,8 @@ bool inDirs(const FixedArray<std::int16_t, 1, kDirections>& d, std::int16_t v) {
 
 }  // namespace
 
-void prereadtkrfordirdefined(RunContext& ctx, tvl_preread& pr) {
+void prereadtkrfordirdefined(RunContext& ctx, tvl_preread& pr)
+{
     tvl_common& c = ctx.common;
     pr.detailsurfitsize = 1;
     for (long i = 1; i <= kSurfDirRows; ++i) pr.savedsurflistcurrdir(i, 1) = pr.savedsurflistcurrdir(i, 2) = 0;
@@ -87,8 +92,7 @@ void prereadtkrfordirdefined(RunContext& ctx, tvl_preread& pr) {
         const int akr = std::abs(kr);
         if (akr > 3000 && akr <= 4000) {
             pr.cone_cat_erased_surf[++pr.cone_cat_erased_surfsize] = static_cast<std::int16_t>(kr - 1000);
-            if (c.debug_prn != 0)
-                ctx.units.write_record(ctx.filesys.udbg, " CONE_SPEC: " + std::to_string(kr - 3000));
+            if (c.debug_prn != 0) ctx.units.write_record(ctx.filesys.udbg, " CONE_SPEC: " + std::to_string(kr - 3000));
         }
         std::string nominalOut, runoutKind;
         if (isitbien_sign_in_dim_nom(nominal, nominalOut, runoutKind)) continue;
@@ -171,9 +175,10 @@ void prereadtkrfordirdefined(RunContext& ctx, tvl_preread& pr) {
     traceList(ctx, "PRER  XTO:", c.xtolist, c.xtolistsize);
 }
 
-void prereadttrfortmargenerate(RunContext& ctx) {
-    const std::string path = std::string(trimr(ctx.filesys.prjroot)) +
-                             std::string(trimr(ctx.filesys.tirvelo_ttr_or_ttp));
+void prereadttrfortmargenerate(RunContext& ctx)
+{
+    const std::string path =
+        std::string(trimr(ctx.filesys.prjroot)) + std::string(trimr(ctx.filesys.tirvelo_ttr_or_ttp));
     if (ctx.units.open(kUnitTtr, path, Units::Mode::read) != 0) return;
     const std::string layout = fout(ctx.formats, 13, 45);
     std::int16_t current = 0;
@@ -187,10 +192,10 @@ void prereadttrfortmargenerate(RunContext& ctx) {
         std::string op, t2, t3, t4, t5, t6, t7, t8;
         std::int16_t i1 = 0, i2 = 0, i3 = 0, i4 = 0;
         float r1 = 0, r2 = 0;
-        const ReadStatus rs = read_record(layout, record,
-                                          {into(op, 12), into(i1), into(t2, 12), into(i2), into(i3), into(i4),
-                                           into(t3, 12), into(r1), into(r2), into(t4, 12), into(t5, 12),
-                                           into(t6, 12), into(t7, 12), into(t8, 12)});
+        const ReadStatus rs =
+            read_record(layout, record,
+                        {into(op, 12), into(i1), into(t2, 12), into(i2), into(i3), into(i4), into(t3, 12), into(r1),
+                         into(r2), into(t4, 12), into(t5, 12), into(t6, 12), into(t7, 12), into(t8, 12)});
         if (rs == ReadStatus::bad) break;
         std::int16_t nop = 0, control = 0, sub = 0;
         if (!decodnop(op, nop, control, sub)) break;
@@ -206,11 +211,12 @@ void prereadttrfortmargenerate(RunContext& ctx) {
     ctx.units.close(kUnitTtr);
 }
 
-void postreadttpafterplanmake_andloadarrttrstrings(RunContext& ctx) {
+void postreadttpafterplanmake_andloadarrttrstrings(RunContext& ctx)
+{
     save_bien_for_import& b = ctx.bien;
     b.arrttrstrings_size = 0;
-    const std::string path = std::string(trimr(ctx.filesys.prjroot)) +
-                             std::string(trimr(ctx.filesys.tirvelo_ttr_or_ttp));
+    const std::string path =
+        std::string(trimr(ctx.filesys.prjroot)) + std::string(trimr(ctx.filesys.tirvelo_ttr_or_ttp));
     if (ctx.units.open(kUnitTtr, path, Units::Mode::read) != 0) return;
     std::string record;
     for (long i = 1; i <= std::min(kTechnologyLinesRead, kTtrTextLines); ++i) {

@@ -13,8 +13,8 @@
 
 namespace core {
 
-void RunStructureServices::errout(std::string_view code, std::vector<MsgParam> params, int row,
-                                  int column) {
+void RunStructureServices::errout(std::string_view code, std::vector<MsgParam> params, int row, int column)
+{
     std::vector<ErrArg> args;
     for (std::size_t k = 0; k < params.size() && k < std::size_t(kErrParamMax); ++k) {
         const int pos = int(k) + 1;
@@ -24,33 +24,33 @@ void RunStructureServices::errout(std::string_view code, std::vector<MsgParam> p
         default: args.push_back(ErrArg::I(pos, params[k].i)); break;
         }
     }
-    core::errout(run_, code, std::span<const ErrArg>(args.data(), args.size()),
-                 std::int16_t(row), std::int16_t(column));
+    core::errout(run_, code, std::span<const ErrArg>(args.data(), args.size()), std::int16_t(row),
+                 std::int16_t(column));
 }
 
 void RunStructureServices::fatalmsg1(std::string_view text) { core::fatalmsg1(run_, cp866(text)); }
 
 bool RunStructureServices::debugOn() const { return run_.common.debug_prn != 0; }
 
-void RunStructureServices::debug(std::string_view line) {
-    run_.units.write_record(run_.filesys.udbg, line);
-}
+void RunStructureServices::debug(std::string_view line) { run_.units.write_record(run_.filesys.udbg, line); }
 
-void RunStructureServices::report(int level, int number, std::vector<FmtValue> values) {
-    const FmtOutput out = format_records(fout(run_.formats, level, number),
-                                         std::span<const FmtValue>(values.data(), values.size()));
+void RunStructureServices::report(int level, int number, std::vector<FmtValue> values)
+{
+    const FmtOutput out =
+        format_records(fout(run_.formats, level, number), std::span<const FmtValue>(values.data(), values.size()));
     for (const std::string& r : out.records) run_.units.write_record(run_.filesys.uout, r);
 }
 
-NormResult RunStructureServices::finddop(int system, int q, float size, int kind) {
+NormResult RunStructureServices::finddop(int system, int q, float size, int kind)
+{
     std::int16_t err = 0;
     float t = 0.0f;
-    core::finddop(run_, tables_, err, std::int16_t(system), std::int16_t(q), size,
-                  std::int16_t(kind), t);
+    core::finddop(run_, tables_, err, std::int16_t(system), std::int16_t(q), size, std::int16_t(kind), t);
     return {t, err};
 }
 
-NormResult RunStructureServices::findquell(int system, float size, float upper, float lower) {
+NormResult RunStructureServices::findquell(int system, float size, float upper, float lower)
+{
     std::int16_t err = 0;
     std::int16_t q = 0;
     core::findquell(tables_.dbf, err, std::int16_t(system), size, upper, lower, q);

@@ -33,7 +33,8 @@ bool runoutPass(const RunContext& ctx) { return ctx.tvl.prinbien == 1; }
 ErrArg I(int pos, int v) { return ErrArg::I(pos, v); }
 
 /// Fills the extra lines of the next message and closes the list.
-void setExtraLines(RunContext& ctx, const std::vector<std::string>& lines) {
+void setExtraLines(RunContext& ctx, const std::vector<std::string>& lines)
+{
     long n = 0;
     for (const auto& l : lines) {
         if (n + 1 >= kAddListMax) break;  // the last line is kept for the end mark
@@ -42,7 +43,8 @@ void setExtraLines(RunContext& ctx, const std::vector<std::string>& lines) {
     ctx.err.addlist[n + 1] = fit("@@@", 255);
 }
 
-bool isAxisSurface(const RunContext& ctx, std::int16_t s) {
+bool isAxisSurface(const RunContext& ctx, std::int16_t s)
+{
     if (runoutPass(ctx)) return false;
     const tvl_common& c = ctx.common;
     for (long i = 1; i <= c.ic; ++i) {
@@ -53,15 +55,17 @@ bool isAxisSurface(const RunContext& ctx, std::int16_t s) {
 
 }  // namespace
 
-const KtestMode* ktest_mode(int mode) {
+const KtestMode* ktest_mode(int mode)
+{
     for (const auto& m : kModes) {
         if (m.mode == mode) return &m;
     }
     return nullptr;
 }
 
-int ktest1(std::span<const std::int16_t> start, std::span<const std::int16_t> end,
-           std::vector<int>& marks, int startEdge) {
+int ktest1(std::span<const std::int16_t> start, std::span<const std::int16_t> end, std::vector<int>& marks,
+           int startEdge)
+{
     const int n = static_cast<int>(start.size());
     marks.assign(static_cast<std::size_t>(n), 0);
     auto at = [](auto& v, int k) -> auto& { return v[static_cast<std::size_t>(k - 1)]; };
@@ -101,16 +105,15 @@ int ktest1(std::span<const std::int16_t> start, std::span<const std::int16_t> en
     }
 }
 
-void ktest(RunContext& ctx, std::int16_t p, std::span<const std::int16_t> start,
-           std::span<const std::int16_t> end, std::span<const std::int16_t> lines,
-           std::int16_t column, int mode) {
+void ktest(RunContext& ctx, std::int16_t p, std::span<const std::int16_t> start, std::span<const std::int16_t> end,
+           std::span<const std::int16_t> lines, std::int16_t column, int mode)
+{
     const KtestMode* m = ktest_mode(mode);
     if (m == nullptr) return;
     const int n = static_cast<int>(std::min(start.size(), end.size()));
     auto rowOf = [&](int i) -> std::int16_t {
         if (m->drawingRows) return ctx.common.tkrline[i];
-        return static_cast<std::size_t>(i) <= lines.size() ? lines[static_cast<std::size_t>(i - 1)]
-                                                           : std::int16_t{0};
+        return static_cast<std::size_t>(i) <= lines.size() ? lines[static_cast<std::size_t>(i - 1)] : std::int16_t{0};
     };
     auto e = [&](int k) { return end[static_cast<std::size_t>(k - 1)]; };
     auto s = [&](int k) { return start[static_cast<std::size_t>(k - 1)]; };
@@ -127,14 +130,13 @@ void ktest(RunContext& ctx, std::int16_t p, std::span<const std::int16_t> start,
     // Loops, once per edge on them.
     std::vector<int> marks;
     for (int k = 1; k <= n; ++k) {
-        if (ktest1(start.first(static_cast<std::size_t>(n)), end.first(static_cast<std::size_t>(n)),
-                   marks, k) != kKtest1Loop)
+        if (ktest1(start.first(static_cast<std::size_t>(n)), end.first(static_cast<std::size_t>(n)), marks, k) !=
+            kKtest1Loop)
             continue;
         std::vector<std::string> list;
         for (int j = 1; j <= n; ++j) {
             if (marks[static_cast<std::size_t>(j - 1)] <= 0) continue;
-            const FmtOutput o = format_records("('       ',I4,'   -   ',I4)",
-                                               {std::int32_t{s(j)}, std::int32_t{e(j)}});
+            const FmtOutput o = format_records("('       ',I4,'   -   ',I4)", {std::int32_t{s(j)}, std::int32_t{e(j)}});
             list.push_back(o.records.empty() ? std::string() : o.records.front());
         }
         setExtraLines(ctx, list);
@@ -155,8 +157,7 @@ void ktest(RunContext& ctx, std::int16_t p, std::span<const std::int16_t> start,
                 break;
             }
         }
-        if (!isEnd && std::find(roots.begin(), roots.end(), s(k)) == roots.end())
-            roots.push_back(s(k));
+        if (!isEnd && std::find(roots.begin(), roots.end(), s(k)) == roots.end()) roots.push_back(s(k));
     }
     if (!roots.empty()) return;
     if (m->root == nullptr) return;
@@ -165,7 +166,8 @@ void ktest(RunContext& ctx, std::int16_t p, std::span<const std::int16_t> start,
     errout(ctx, m->root, {I(1, p)});
 }
 
-void tktest1(RunContext& ctx) {
+void tktest1(RunContext& ctx)
+{
     const tvl_common& c = ctx.common;
     const com_ttr& t = ctx.ttr;
     if (c.ik < 1) return;
@@ -204,7 +206,8 @@ void tktest1(RunContext& ctx) {
     }
 }
 
-void tktest2(RunContext& ctx) {
+void tktest2(RunContext& ctx)
+{
     const tvl_common& c = ctx.common;
     const com_ttr& t = ctx.ttr;
     if (t.it < 1) return;
@@ -223,7 +226,8 @@ void tktest2(RunContext& ctx) {
     }
 }
 
-void ztest(RunContext& ctx, const com_tmr* graph) {
+void ztest(RunContext& ctx, const com_tmr* graph)
+{
     com_ttr& t = ctx.ttr;
     const std::int16_t startCol = ctx.tvl.prinbien != 0 ? t.tcol[2] : t.tcol[12];
     auto firstKh1End = [&](std::int16_t s) -> std::int16_t {
@@ -289,7 +293,8 @@ void ztest(RunContext& ctx, const com_tmr* graph) {
     }
 }
 
-void testbb(RunContext& ctx) {
+void testbb(RunContext& ctx)
+{
     const tvl_common& c = ctx.common;
     const com_ttr& t = ctx.ttr;
     auto endsRunoutDim = [&](std::int16_t s) {
@@ -302,12 +307,12 @@ void testbb(RunContext& ctx) {
     for (long i = 1; i <= t.it; ++i) {
         if (t.th[i] != 0 && !endsRunoutDim(t.th[i]))
             errout(ctx, code, {I(1, t.th[i]), I(2, t.nop[i])}, t.ttr[i], t.tcol[2]);
-        if (!endsRunoutDim(t.tk[i]))
-            errout(ctx, code, {I(1, t.tk[i]), I(2, t.nop[i])}, t.ttr[i], t.tcol[3]);
+        if (!endsRunoutDim(t.tk[i])) errout(ctx, code, {I(1, t.tk[i]), I(2, t.nop[i])}, t.ttr[i], t.tcol[3]);
     }
 }
 
-void test1kk(RunContext& ctx) {
+void test1kk(RunContext& ctx)
+{
     const tvl_common& c = ctx.common;
     const com_ttr& t = ctx.ttr;
     const com_bin& b = ctx.bin;
@@ -322,8 +327,7 @@ void test1kk(RunContext& ctx) {
             const std::int16_t col = which == 0 ? (pass ? t.tcol[2] : t.tcol[12]) : t.tcol[3];
             const std::int16_t row = b.ttrk[k];
             auto full = [&](const char* code) {
-                errout(ctx, code, {I(1, s), I(2, b.thk[k]), I(3, b.tkk[k]), I(4, b.nopk[k])}, row,
-                       col);
+                errout(ctx, code, {I(1, s), I(2, b.thk[k]), I(3, b.tkk[k]), I(4, b.nopk[k])}, row, col);
             };
             if (!pass) {
                 if (ownDirection) {
@@ -357,8 +361,9 @@ void test1kk(RunContext& ctx) {
     }
 }
 
-void bientest(RunContext& ctx, std::string_view code, std::int16_t surface, std::int16_t i1,
-              std::int16_t i2, std::int16_t i3, std::int16_t row, std::int16_t column) {
+void bientest(RunContext& ctx, std::string_view code, std::int16_t surface, std::int16_t i1, std::int16_t i2,
+              std::int16_t i3, std::int16_t row, std::int16_t column)
+{
     const tvl_common& c = ctx.common;
     for (long j = 1; j <= c.il; ++j) {
         if (c.lk[j] != surface) continue;

@@ -41,15 +41,14 @@ inline constexpr int kKtest1DeadEnd = -777;  ///< mark of an edge that leads now
 /// Loop search from edge `startEdge` (1-based) over start[k] -> end[k]: kKtest1Loop or 0;
 /// `marks` (one per edge) receives the walk depth of each edge on the loop, kKtest1DeadEnd for
 /// dead ends, kKtest1SelfLoop for a start edge with equal ends, 0 elsewhere.
-int ktest1(std::span<const std::int16_t> start, std::span<const std::int16_t> end,
-           std::vector<int>& marks, int startEdge);
+int ktest1(std::span<const std::int16_t> start, std::span<const std::int16_t> end, std::vector<int>& marks,
+           int startEdge);
 
 /// Structure of the graph start[k] -> end[k] (k = 0..n-1) with the codes of `mode`. `p` is the
 /// parameter of the root message; `lines` the table row of each edge (modes 2, 11, 22); the
 /// drawing modes take the rows `tkrline` of the run's drawing data.
-void ktest(RunContext& ctx, std::int16_t p, std::span<const std::int16_t> start,
-           std::span<const std::int16_t> end, std::span<const std::int16_t> lines,
-           std::int16_t column, int mode);
+void ktest(RunContext& ctx, std::int16_t p, std::span<const std::int16_t> start, std::span<const std::int16_t> end,
+           std::span<const std::int16_t> lines, std::int16_t column, int mode);
 
 /// Every drawing surface is produced by a technological dimension (T264, W265, W266, K265).
 void tktest1(RunContext& ctx);
@@ -66,7 +65,7 @@ void testbb(RunContext& ctx);
 void test1kk(RunContext& ctx);
 /// One surface against the runout-pass dimensions: `code` when the first that ends on it is an
 /// axis. K codes carry the first two integers, T codes all three.
-void bientest(RunContext& ctx, std::string_view code, std::int16_t surface, std::int16_t i1,
-              std::int16_t i2, std::int16_t i3, std::int16_t row, std::int16_t column);
+void bientest(RunContext& ctx, std::string_view code, std::int16_t surface, std::int16_t i1, std::int16_t i2,
+              std::int16_t i3, std::int16_t row, std::int16_t column);
 
 }  // namespace core

@@ -23,8 +23,8 @@ std::string directionDigit(std::int16_t d) { return std::string(1, static_cast<c
 
 /// `order` as a permutation of 1..n: the walk's entries first (each once), then the
 /// dimensions the walk did not reach, in file order.
-std::vector<std::int16_t> completeOrder(const std::vector<std::int16_t>& walk, std::int16_t reached,
-                                        long n) {
+std::vector<std::int16_t> completeOrder(const std::vector<std::int16_t>& walk, std::int16_t reached, long n)
+{
     std::vector<std::int16_t> order;
     std::vector<bool> taken(static_cast<std::size_t>(n) + 1, false);
     for (long i = 0; i < reached; ++i) {
@@ -40,7 +40,8 @@ std::vector<std::int16_t> completeOrder(const std::vector<std::int16_t>& walk, s
     return order;
 }
 
-void debugList(ReaderContext& rc, const std::string& header, long rows, bool withQuality) {
+void debugList(ReaderContext& rc, const std::string& header, long rows, bool withQuality)
+{
     RunContext& ctx = rc.run;
     tvl_common& c = ctx.common;
     const int u = ctx.filesys.udbg;
@@ -61,8 +62,7 @@ void debugList(ReaderContext& rc, const std::string& header, long rows, bool wit
             std::int16_t err = 0, quality = 0;
             if (dim) {
                 const float f = ctx.ttr.tcoff[i];
-                findquell(rc.st.dbf, err, ctx.tvl.iso_oct, c.p[i] * f, c.bo[i] * f, c.ho[i] * f,
-                          quality);
+                findquell(rc.st.dbf, err, ctx.tvl.iso_oct, c.p[i] * f, c.bo[i] * f, c.ho[i] * f, quality);
             }
             v.push_back(std::int32_t{quality});
         }
@@ -73,13 +73,15 @@ void debugList(ReaderContext& rc, const std::string& header, long rows, bool wit
 
 }  // namespace
 
-std::string graphviz_file_name(const RunContext& ctx, std::int16_t d) {
+std::string graphviz_file_name(const RunContext& ctx, std::int16_t d)
+{
     std::string name = std::string(trimr(ctx.filesys.prjroot)) + "TIRVELO.GV" + directionDigit(d);
     if (name.size() > 255) name.resize(255);
     return name;
 }
 
-void makegraphviztkr(RunContext& ctx, std::string_view title, std::int16_t d) {
+void makegraphviztkr(RunContext& ctx, std::string_view title, std::int16_t d)
+{
     if (ctx.units.open(kUnitGraphFile, graphviz_file_name(ctx, d), Units::Mode::write) != 0) {
         // The graph file only illustrates the tables: a folder that refuses it does not stop
         // the calculation, but the user is told.
@@ -92,7 +94,8 @@ void makegraphviztkr(RunContext& ctx, std::string_view title, std::int16_t d) {
     ctx.units.close(kUnitGraphFile);
 }
 
-void vertkh(ReaderContext& rc) {
+void vertkh(ReaderContext& rc)
+{
     RunContext& ctx = rc.run;
     tvl_common& c = ctx.common;
     com_ttr& t = ctx.ttr;
@@ -117,9 +120,7 @@ void vertkh(ReaderContext& rc) {
     const std::int16_t reached = ffvert(ctx, kh, kk, walk);
     sc.wrk1.nmy = reached;
     if (reached != n) {
-        makegraphviztkr(
-            ctx, cp866("Ошибка связности чертежного графа по направлению: ") + directionDigit(dir),
-            dir);
+        makegraphviztkr(ctx, cp866("Ошибка связности чертежного графа по направлению: ") + directionDigit(dir), dir);
         errout(ctx, "K138", {ErrArg::I(1, dir)});
     }
     // With errors switched off the run goes on: the dimensions the walk missed keep their
@@ -127,8 +128,7 @@ void vertkh(ReaderContext& rc) {
     const std::vector<std::int16_t> order = completeOrder(walk, reached, n);
     for (long i = 1; i <= n; ++i) sc.ttr06.myindex[i] = order[static_cast<std::size_t>(i - 1)];
 
-    if (c.debug_prn != 0)
-        debugList(rc, "-2-  KH    KK    MZLS   P     BO     HO   TKR before", n + 1, false);
+    if (c.debug_prn != 0) debugList(rc, "-2-  KH    KK    MZLS   P     BO     HO   TKR before", n + 1, false);
 
     // 5. Copies in the order before the reordering.
     struct Dim {
@@ -157,8 +157,7 @@ void vertkh(ReaderContext& rc) {
         c.kcoff[i] = d.kcoff;
         c.tkrline[i] = d.tkrline;
     }
-    if (c.debug_prn != 0)
-        debugList(rc, "-2-  KH    KK    MZLS   P    Tcoff  BO     HO   TKR  Quell", n + 1, true);
+    if (c.debug_prn != 0) debugList(rc, "-2-  KH    KK    MZLS   P    Tcoff  BO     HO   TKR  Quell", n + 1, true);
 
     // 8. The checked graph.
     makegraphviztkr(ctx, cp866("Чертежный граф по направлению: ") + directionDigit(dir), dir);

@@ -7,7 +7,8 @@
 
 namespace core::plan_text {
 
-std::vector<FreeItem> split_free(std::string_view text) {
+std::vector<FreeItem> split_free(std::string_view text)
+{
     std::vector<FreeItem> items;
     std::size_t pos = 0;
     const std::size_t n = text.size();
@@ -36,7 +37,8 @@ std::vector<FreeItem> split_free(std::string_view text) {
     return items;
 }
 
-std::optional<std::int32_t> to_int(std::string_view t) {
+std::optional<std::int32_t> to_int(std::string_view t)
+{
     if (!t.empty() && t.front() == '+') t.remove_prefix(1);
     std::int32_t v = 0;
     auto r = std::from_chars(t.data(), t.data() + t.size(), v);
@@ -44,7 +46,8 @@ std::optional<std::int32_t> to_int(std::string_view t) {
     return v;
 }
 
-std::optional<float> to_real(std::string_view t) {
+std::optional<float> to_real(std::string_view t)
+{
     if (!t.empty() && t.front() == '+') t.remove_prefix(1);
     float v = 0.0f;
     auto r = std::from_chars(t.data(), t.data() + t.size(), v);
@@ -52,13 +55,15 @@ std::optional<float> to_real(std::string_view t) {
     return v;
 }
 
-std::string fmt1(std::string_view descriptor, std::int32_t v) {
+std::string fmt1(std::string_view descriptor, std::int32_t v)
+{
     const std::string layout = "(" + std::string(descriptor) + ")";
     FmtOutput out = format_records(layout, {FmtValue{v}});
     return out.records.empty() ? std::string() : out.records.front();
 }
 
-std::string fmt1(std::string_view descriptor, double v) {
+std::string fmt1(std::string_view descriptor, double v)
+{
     const std::string layout = "(" + std::string(descriptor) + ")";
     FmtOutput out = format_records(layout, {FmtValue{v}});
     return out.records.empty() ? std::string() : out.records.front();

@@ -23,24 +23,28 @@ constexpr const char* kBuildDate = __DATE__;
 /// A blank row whose deviations differ by no more than this carries no tolerance of its own.
 constexpr float kNoToleranceGiven = 0.0001f;
 
-void debug_line(RunContext& ctx, const std::string& text) {
+void debug_line(RunContext& ctx, const std::string& text)
+{
     if (ctx.common.debug_prn != 0) ctx.units.write_record(ctx.filesys.udbg, text);
 }
 
 /// Internal-error message naming the place of the failed test.
-void esys(RunContext& ctx, const char* place, int number) {
+void esys(RunContext& ctx, const char* place, int number)
+{
     errout(ctx, "ESYS", {ErrArg::C(1, place), ErrArg::I(2, number), ErrArg::C(3, fit(kBuildDate, 11))});
 }
 
 bool has_entry(const planet& pl, long stage, long r) { return pl.arrplan[stage].it[r] != kPlanEmpty; }
 
-bool sid_in_stage(const tvl_preread& pr, const planet& pl, long stage, std::int16_t s) {
+bool sid_in_stage(const tvl_preread& pr, const planet& pl, long stage, std::int16_t s)
+{
     for (long r = 1; r <= pr.detailsurfitsize; ++r)
         if (pl.arrplan[stage].sid[r] == s) return true;
     return false;
 }
 
-bool in_list(const FixedArray<std::int16_t, 1, kSurfListMax>& list, std::int16_t n, std::int16_t s) {
+bool in_list(const FixedArray<std::int16_t, 1, kSurfListMax>& list, std::int16_t n, std::int16_t s)
+{
     for (long i = 1; i <= n; ++i)
         if (list[i] == s) return true;
     return false;
@@ -54,7 +58,8 @@ std::int16_t default_blank_grade(const RunContext& ctx) { return ctx.tvl.freedop
 
 // ---- Building the plan --------------------------------------------------------------------------
 
-void makedraftplan(RunContext&, tvl_preread& pr, planet& pl) {
+void makedraftplan(RunContext&, tvl_preread& pr, planet& pl)
+{
     for (long k = 1; k <= kPlanStages; ++k) {
         pl.arrplan[k].sid.fill(kPlanEmpty);
         pl.arrplan[k].it.fill(kPlanEmpty);
@@ -82,7 +87,8 @@ void makedraftplan(RunContext&, tvl_preread& pr, planet& pl) {
     }
 }
 
-void sort_plan_by_surfuniclistbycontour(RunContext& ctx, tvl_preread& pr, planet& pl) {
+void sort_plan_by_surfuniclistbycontour(RunContext& ctx, tvl_preread& pr, planet& pl)
+{
     for (long j = 1; j <= pl.surfuniclistbycontoursize; ++j) {
         const std::int16_t s = static_cast<std::int16_t>(std::abs(pl.surfuniclistbycontour[j]));
         const std::int16_t i = plan_row_of(pr, pl, s);
@@ -106,7 +112,8 @@ void sort_plan_by_surfuniclistbycontour(RunContext& ctx, tvl_preread& pr, planet
     }
 }
 
-std::string checksurflistviaplan(RunContext& ctx, const tvl_preread& pr, const planet& pl) {
+std::string checksurflistviaplan(RunContext& ctx, const tvl_preread& pr, const planet& pl)
+{
     std::string list;
     for (long r = 1; r <= pr.detailsurfitsize; ++r) {
         const std::int16_t s = pl.arrplan[etDET].sid[r];
@@ -119,7 +126,8 @@ std::string checksurflistviaplan(RunContext& ctx, const tvl_preread& pr, const p
     return fit(list, 132);
 }
 
-void shareitandraforzagabsentsurf(tvl_preread& pr, planet& pl) {
+void shareitandraforzagabsentsurf(tvl_preread& pr, planet& pl)
+{
     for (long r = 1; r <= pr.detailsurfitsize; ++r) {
         if (pl.arrplan[etZAG].sid[r] != kPlanEmpty) continue;
         pl.arrplan[etZAG].it[r] = pl.absentsurfitzag;
@@ -127,12 +135,14 @@ void shareitandraforzagabsentsurf(tvl_preread& pr, planet& pl) {
     }
 }
 
-void correctzagcolumnplan(tvl_preread& pr, planet& pl) {
+void correctzagcolumnplan(tvl_preread& pr, planet& pl)
+{
     for (long r = 1; r <= pr.detailsurfitsize; ++r)
         if (pl.arrplan[etZAG].sid[r] == kPlanEmpty) pl.arrplan[etZAG].it[r] = kPlanEmpty;
 }
 
-void make_plan_and_write_pln(RunContext& ctx, tvl_preread& pr, planet& pl, bool drawingonly) {
+void make_plan_and_write_pln(RunContext& ctx, tvl_preread& pr, planet& pl, bool drawingonly)
+{
     pl.drawingonly_trace = drawingonly;
     pl.onlyonewarning.fill(kPlanEmpty);
     init_plandefs(ctx, pl, 1);
@@ -174,10 +184,12 @@ void make_plan_and_write_pln(RunContext& ctx, tvl_preread& pr, planet& pl, bool 
     writeplan_to_pln(ctx, pr, pl);
 }
 
-void printwarnigs_wp06_wp07(RunContext& ctx, planet& pl) {
+void printwarnigs_wp06_wp07(RunContext& ctx, planet& pl)
+{
     if (pl.numwp06 != 0) {
-        errout(ctx, "WP06", {ErrArg::C(1, pl.surflistwp06), ErrArg::C(2, fit(pl.s_dimbases, 131)),
-                             ErrArg::I(3, 100), ErrArg::C(4, pl.surfbaseslist)});
+        errout(ctx, "WP06",
+               {ErrArg::C(1, pl.surflistwp06), ErrArg::C(2, fit(pl.s_dimbases, 131)), ErrArg::I(3, 100),
+                ErrArg::C(4, pl.surfbaseslist)});
     }
     if (pl.numwp07 != 0) {
         ctx.err.addlist[1] = fit("     " + ctx.err.addlist[1], 255);
@@ -189,7 +201,8 @@ void printwarnigs_wp06_wp07(RunContext& ctx, planet& pl) {
     }
 }
 
-void initplanenvironment(RunContext& ctx, tvl_preread& pr, planet& pl, bool drawingonly, std::string_view label) {
+void initplanenvironment(RunContext& ctx, tvl_preread& pr, planet& pl, bool drawingonly, std::string_view label)
+{
     pl.drawingonly_trace = drawingonly;
     debug_line(ctx, " initPLANenvironment: " + std::string(label));
     pl.onlyonewarning.fill(kPlanEmpty);
@@ -213,11 +226,13 @@ void initplanenvironment(RunContext& ctx, tvl_preread& pr, planet& pl, bool draw
 
 // ---- Blank surface data -------------------------------------------------------------------------
 
-void savezagot_it(RunContext& ctx, finddbf_state& st, tvl_preread& pr, planet& pl) {
+void savezagot_it(RunContext& ctx, finddbf_state& st, tvl_preread& pr, planet& pl)
+{
     const com_ttr& t = ctx.ttr;
     const std::int16_t root_slot = pl.zagotsurfitsize;
     for (long i = 1; i <= t.it; ++i) {
-        const float nominal = static_cast<float>(std::abs(getsurfcoord(ctx, pr, t.th[i]) - getsurfcoord(ctx, pr, t.tk[i])));
+        const float nominal =
+            static_cast<float>(std::abs(getsurfcoord(ctx, pr, t.th[i]) - getsurfcoord(ctx, pr, t.tk[i])));
         std::int16_t err = 0, grade = 0;
         findquell(st.dbf, err, 1, nominal, t.boz[i], t.hoz[i], grade);
         if (t.boz[i] - t.hoz[i] <= kNoToleranceGiven) grade = t.kt[i] != 0 ? t.kt[i] : default_blank_grade(ctx);
@@ -243,7 +258,8 @@ void savezagot_it(RunContext& ctx, finddbf_state& st, tvl_preread& pr, planet& p
     pl.savedzagk[pl.savedzagksize] = t.th[1];
 }
 
-void makezagotdata_by_tkronly(RunContext& ctx, tvl_preread& pr, planet& pl) {
+void makezagotdata_by_tkronly(RunContext& ctx, tvl_preread& pr, planet& pl)
+{
     init_surf_list(ctx, pl.s_zagsurfaces, pl.zagsurfaces, pl.zagsurfacessize, "WPZ0");
     check_surf_list(ctx, pr, "*TPZ1", "zagSURFACES", pl.s_zagsurfaces, pl.zagsurfaces, pl.zagsurfacessize, false);
     if (pl.zagsurfacessize != 0) {
@@ -268,17 +284,21 @@ void makezagotdata_by_tkronly(RunContext& ctx, tvl_preread& pr, planet& pl) {
     printdebugdet_zag(ctx, pr, pl, "makezagotdata_by_tkronly");
 }
 
-void printdebugdet_zag(RunContext& ctx, const tvl_preread& pr, const planet& pl, std::string_view label) {
+void printdebugdet_zag(RunContext& ctx, const tvl_preread& pr, const planet& pl, std::string_view label)
+{
     if (ctx.common.debug_prn == 0) return;
     debug_line(ctx, " DETAIL/ZAGOT surfaces: " + std::string(label));
     for (long i = 1; i <= pr.detailsurfitsize; ++i) {
-        debug_line(ctx, free_record({std::int32_t(i), std::int32_t{pr.detailsurfit_surf[i]}, std::int32_t{pr.detailsurfit_it[i]},
-                                     double{getdetailsherr(pl, pr.detailsurfit_surf[i])}, std::int32_t{pl.zagotsurfit[i].sID},
-                                     std::int32_t{pl.zagotsurfit[i].IT}, double{getzagotsherr(pl, pl.zagotsurfit[i].sID)}}));
+        debug_line(
+            ctx,
+            free_record({std::int32_t(i), std::int32_t{pr.detailsurfit_surf[i]}, std::int32_t{pr.detailsurfit_it[i]},
+                         double{getdetailsherr(pl, pr.detailsurfit_surf[i])}, std::int32_t{pl.zagotsurfit[i].sID},
+                         std::int32_t{pl.zagotsurfit[i].IT}, double{getzagotsherr(pl, pl.zagotsurfit[i].sID)}}));
     }
 }
 
-void cleanzagotroots(RunContext& ctx, tvl_preread& pr, planet& pl) {
+void cleanzagotroots(RunContext& ctx, tvl_preread& pr, planet& pl)
+{
     std::vector<std::int16_t> dirs;
     for (long i = 1; i <= pr.savedkksize; ++i) {
         const std::int16_t s = pr.savedkk[i];
@@ -302,8 +322,9 @@ void cleanzagotroots(RunContext& ctx, tvl_preread& pr, planet& pl) {
 
 // ---- Check along contours ------------------------------------------------------------------------
 
-void checkemptyandmove(RunContext& ctx, planet& pl, std::int16_t jet, std::int16_t jetcorrect,
-                       std::int16_t isurf, std::int32_t checkempty) {
+void checkemptyandmove(RunContext& ctx, planet& pl, std::int16_t jet, std::int16_t jetcorrect, std::int16_t isurf,
+                       std::int32_t checkempty)
+{
     if (jet == 0 || isurf == 0) {
         if (isurf != 0) {
             static const std::string kText = cp866("Нет возможности сдвинуть обработку поверхности: ");
@@ -322,7 +343,8 @@ void checkemptyandmove(RunContext& ctx, planet& pl, std::int16_t jet, std::int16
     from.clear_entry(isurf);
 }
 
-void checkplanviacontour(RunContext& ctx, tvl_preread& pr, planet& pl, std::int32_t mode) {
+void checkplanviacontour(RunContext& ctx, tvl_preread& pr, planet& pl, std::int32_t mode)
+{
     plan_contour_view& c = pl.ctr;
     // A. Sub-operation steps.
     if (pl.plan_leftside != 0) {
@@ -363,8 +385,10 @@ void checkplanviacontour(RunContext& ctx, tvl_preread& pr, planet& pl, std::int3
                 if (s == 0) break;
                 seq.push_back(s);
             }
-            if (c.contour_check) c.contour_check(0, seq, 0);
-            else makecoord_mirror_extaxe(ctx, 0, seq, 0);
+            if (c.contour_check)
+                c.contour_check(0, seq, 0);
+            else
+                makecoord_mirror_extaxe(ctx, 0, seq, 0);
             ctx.params.ierrout_test = saved;
         }
         if (c.surfseqforplansize < 1 || c.surfseqforplan[1] == 0) continue;
@@ -382,8 +406,9 @@ void checkplanviacontour(RunContext& ctx, tvl_preread& pr, planet& pl, std::int3
                 continue;
             }
             if (report == 1) report = 0;
-            const std::int16_t prev = ctrset[ic - 1] != 0 ? ctrset[ic - 1]
-                                                           : static_cast<std::int16_t>(-(ic > 1 ? c.surfseqforplan[ic - 1] : 0));
+            const std::int16_t prev = ctrset[ic - 1] != 0
+                                          ? ctrset[ic - 1]
+                                          : static_cast<std::int16_t>(-(ic > 1 ? c.surfseqforplan[ic - 1] : 0));
             if (ctrset[ic - 1] == 0 && ctrset[ic + 1] == 0) {  // (a) a lone surface
                 if (k == etzag_mindexes.size()) continue;
                 const std::int16_t jcorr = etzag_mindexes[k];
@@ -426,7 +451,8 @@ void checkplanviacontour(RunContext& ctx, tvl_preread& pr, planet& pl, std::int3
 
 // ---- Machining stages etM1 to etM4 ----------------------------------------------------------------
 
-std::int16_t get_etmindex(const planet& pl, std::int16_t grade) {
+std::int16_t get_etmindex(const planet& pl, std::int16_t grade)
+{
     for (std::size_t j = 1; j <= etmindexes.size(); ++j) {
         const Tettable& t = pl.technologyet[static_cast<std::size_t>(etmindexes[j - 1])];
         if (t.ITmin <= grade && grade <= t.ITmax) return static_cast<std::int16_t>(j);
@@ -436,14 +462,16 @@ std::int16_t get_etmindex(const planet& pl, std::int16_t grade) {
 
 bool isctrinmaincontour(std::int16_t c) { return c == 1 || c == 10; }
 
-bool is_etm_is_empty(const planet& pl, std::int16_t c) {
+bool is_etm_is_empty(const planet& pl, std::int16_t c)
+{
     if (c < 1 || c > kCtrEtmMax) return true;
     for (long j = 0; j <= 4; ++j)
         if (pl.ctr_etm_set(c, j) != 0) return false;
     return true;
 }
 
-std::int16_t isinpuremaincontour(const planet& pl, std::int16_t surface) {
+std::int16_t isinpuremaincontour(const planet& pl, std::int16_t surface)
+{
     for (long p = 1; p <= pl.ctr.surfseqforplanpuremainctrsize; ++p)
         if (pl.ctr.surfseqforplan[p] == surface) return surface;
     return 0;
@@ -455,15 +483,18 @@ bool ctr_has_slots(std::int16_t c) { return c >= 1 && c <= kCtrEtmMax; }
 std::int16_t stage_of_index(long j) { return etmindexes[static_cast<std::size_t>(j - 1)]; }
 
 void get_ctr_etm_set(RunContext& ctx, tvl_preread& pr, planet& pl, std::int16_t surf, std::int16_t surfindex,
-                     std::int16_t ctr, std::int16_t itdet, std::int16_t itzag, std::int16_t surfzag) {
+                     std::int16_t ctr, std::int16_t itdet, std::int16_t itzag, std::int16_t surfzag)
+{
     if (!ctr_has_slots(ctr)) return;
     if (isitaxe(ctx, pr, surf)) {
         if (surfzag == kPlanEmpty) pl.ctr_etm_set(ctr, 3) = etM2;
         return;
     }
     const std::int16_t j = get_etmindex(pl, itdet);
-    if (itdet < itzag || surfzag == kPlanEmpty) pl.ctr_etm_set(ctr, j) = stage_of_index(j);
-    else return;
+    if (itdet < itzag || surfzag == kPlanEmpty)
+        pl.ctr_etm_set(ctr, j) = stage_of_index(j);
+    else
+        return;
     std::int32_t g = itdet;
     for (long i = j + 1; i <= 4; ++i) {
         g += pl.plan_diffprof[i - 1];
@@ -474,13 +505,15 @@ void get_ctr_etm_set(RunContext& ctx, tvl_preread& pr, planet& pl, std::int16_t 
         if (has_entry(pl, stage_of_index(i), surfindex)) pl.ctr_etm_set(ctr, i) = stage_of_index(i);
 }
 
-void put_entry(planet& pl, long stage, long r, std::int16_t surf, std::int32_t grade) {
+void put_entry(planet& pl, long stage, long r, std::int16_t surf, std::int32_t grade)
+{
     pl.arrplan[stage].sid[r] = surf;
     pl.arrplan[stage].it[r] = static_cast<std::int16_t>(grade);
     pl.arrplan[stage].zmin[r] = pl.technologyet[static_cast<std::size_t>(stage)].Zmin;
 }
 
-void get_etmchain(RunContext& ctx, tvl_preread& pr, planet& pl, std::int16_t surf, std::int16_t r, std::int16_t ctr) {
+void get_etmchain(RunContext& ctx, tvl_preread& pr, planet& pl, std::int16_t surf, std::int16_t r, std::int16_t ctr)
+{
     const std::int16_t itdet = pl.arrplan[etDET].it[r], itzag = pl.arrplan[etZAG].it[r];
     const std::int16_t surfzag = pl.arrplan[etZAG].sid[r];
     if (isitaxe(ctx, pr, surf)) {
@@ -491,8 +524,10 @@ void get_etmchain(RunContext& ctx, tvl_preread& pr, planet& pl, std::int16_t sur
         return;
     }
     const std::int16_t j = get_etmindex(pl, itdet);
-    if (itdet < itzag || surfzag == kPlanEmpty) put_entry(pl, stage_of_index(j), r, surf, itdet);
-    else return;
+    if (itdet < itzag || surfzag == kPlanEmpty)
+        put_entry(pl, stage_of_index(j), r, surf, itdet);
+    else
+        return;
     std::int32_t g = itdet;
     for (long i = j + 1; i <= 4; ++i) {
         const std::int16_t m = stage_of_index(i);
@@ -510,7 +545,8 @@ void get_etmchain(RunContext& ctx, tvl_preread& pr, planet& pl, std::int16_t sur
 
 }  // namespace
 
-void make_etm1_etm4_part(RunContext& ctx, tvl_preread& pr, planet& pl) {
+void make_etm1_etm4_part(RunContext& ctx, tvl_preread& pr, planet& pl)
+{
     pl.ctr_etm_set.fill(0);
     std::int16_t first_sub = 0;
     for (long r = 1; r <= pl.surfuniclistbycontoursize; ++r) {
@@ -546,7 +582,8 @@ void make_etm1_etm4_part(RunContext& ctx, tvl_preread& pr, planet& pl) {
 
 // ---- Heat-treatment and coating stages ------------------------------------------------------------
 
-void makexto_coating_part(RunContext& ctx, tvl_preread& pr, planet& pl) {
+void makexto_coating_part(RunContext& ctx, tvl_preread& pr, planet& pl)
+{
     const tvl_common& cm = ctx.common;
     auto on_blank = [&](std::int16_t s) {
         for (long g = 1; g <= pl.zagotsurfitsize; ++g)
@@ -607,7 +644,8 @@ namespace {
 /// while its first base is absent at the stages up to etM; returns early per row as the
 /// callback says (true: the row is done).
 template <class F>
-void walk_axis_pairs(RunContext& ctx, tvl_preread& pr, planet& pl, F&& on_missing) {
+void walk_axis_pairs(RunContext& ctx, tvl_preread& pr, planet& pl, F&& on_missing)
+{
     for (long i = 1; i <= pr.detailsurfitsize && i <= kTkthRows; ++i) {
         const std::int16_t surf = pl.arrplan[etDET].sid[i];
         if (!isitrotate(ctx, pr, surf)) continue;
@@ -625,7 +663,8 @@ void walk_axis_pairs(RunContext& ctx, tvl_preread& pr, planet& pl, F&& on_missin
 
 }  // namespace
 
-void profile_plan_by_leftaxes(RunContext& ctx, tvl_preread& pr, planet& pl) {
+void profile_plan_by_leftaxes(RunContext& ctx, tvl_preread& pr, planet& pl)
+{
     walk_axis_pairs(ctx, pr, pl, [&](long, std::int16_t etm, std::int16_t base, std::int16_t found_at) {
         if (found_at != 0) return true;
         const std::int16_t arow = plan_row_of(pr, pl, base);
@@ -651,7 +690,8 @@ void profile_plan_by_leftaxes(RunContext& ctx, tvl_preread& pr, planet& pl) {
     });
 }
 
-void profile_plan_by_upaxes(RunContext& ctx, tvl_preread& pr, planet& pl) {
+void profile_plan_by_upaxes(RunContext& ctx, tvl_preread& pr, planet& pl)
+{
     walk_axis_pairs(ctx, pr, pl, [&](long i, std::int16_t etm, std::int16_t base, std::int16_t found_at) {
         if (found_at == 0) {
             errout(ctx, "TBAS", {ErrArg::I(1, base)});
@@ -670,7 +710,8 @@ void profile_plan_by_upaxes(RunContext& ctx, tvl_preread& pr, planet& pl) {
     });
 }
 
-void checkplanviaconeside(RunContext& ctx, tvl_preread& pr, planet& pl) {
+void checkplanviaconeside(RunContext& ctx, tvl_preread& pr, planet& pl)
+{
     const plan_contour_view& c = pl.ctr;
     for (long s = 1; s <= etFin; ++s) {
         for (long i = 1; i <= pr.detailsurfitsize; ++i) {
@@ -692,8 +733,10 @@ void checkplanviaconeside(RunContext& ctx, tvl_preread& pr, planet& pl) {
                 pl.arrplan[s].sid[partner] = pl.arrplan[n].sid[partner];
                 pl.arrplan[s].it[partner] = pl.arrplan[n].it[partner];
                 pl.arrplan[s].zmin[partner] = pl.arrplan[n].zmin[partner];
-                if (n == etDET) pl.arrplan[s].zmin[partner] = pl.arrplan[s].zmin[i];
-                else pl.arrplan[n].clear_entry(partner);
+                if (n == etDET)
+                    pl.arrplan[s].zmin[partner] = pl.arrplan[s].zmin[i];
+                else
+                    pl.arrplan[n].clear_entry(partner);
                 break;
             }
         }
@@ -701,7 +744,8 @@ void checkplanviaconeside(RunContext& ctx, tvl_preread& pr, planet& pl) {
     (void)ctx;
 }
 
-void checkmainsurfsinsubcontours(RunContext& ctx, tvl_preread& pr, planet& pl) {
+void checkmainsurfsinsubcontours(RunContext& ctx, tvl_preread& pr, planet& pl)
+{
     const plan_contour_view& c = pl.ctr;
     bool any_sub = false;
     for (long r = 1; r <= pl.surfuniclistbycontoursize; ++r)
@@ -749,7 +793,8 @@ void checkmainsurfsinsubcontours(RunContext& ctx, tvl_preread& pr, planet& pl) {
     }
 }
 
-void profile_plan_by_shify_subctrs_via_mainsurfs(RunContext& ctx, tvl_preread& pr, planet& pl) {
+void profile_plan_by_shify_subctrs_via_mainsurfs(RunContext& ctx, tvl_preread& pr, planet& pl)
+{
     checkmainsurfsinsubcontours(ctx, pr, pl);
 }
 
@@ -758,7 +803,8 @@ void profile_plan_by_shify_subctrs_via_mainsurfs(RunContext& ctx, tvl_preread& p
 std::int16_t getctrnum(std::int16_t value) { return static_cast<std::int16_t>(value / 10); }
 std::int16_t getgrpnum(std::int16_t value) { return static_cast<std::int16_t>(value % 10); }
 
-void profileoperationlist(RunContext& ctx, tvl_preread& pr, planet& pl) {
+void profileoperationlist(RunContext& ctx, tvl_preread& pr, planet& pl)
+{
     if (pl.plan_leftside != 0) {
         bool found = false;
         for (long j = 1; j <= pl.surfuniclistbycontoursize; ++j)
@@ -772,11 +818,16 @@ void profileoperationlist(RunContext& ctx, tvl_preread& pr, planet& pl) {
         const std::int16_t surf = pl.arrplan[etDET].sid[r];
         const std::int16_t ctr = getctrnum(pl.surfuniclistbycontourcnt[r]);
         const std::int16_t grp = getgrpnum(pl.surfuniclistbycontourcnt[r]);
-        if (is_layer_twin(ctx, surf)) pl.noper_profile[r] = 0;
-        else if (ctr != prev_ctr) pl.noper_profile[r] = pl.plan_suboperstep;
-        else if (grp != prev_grp) pl.noper_profile[r] = pl.plan_groupstep;
-        else if (surf == pl.plan_leftside) pl.noper_profile[r] = pl.plan_leftsidestep;
-        else pl.noper_profile[r] = 0;
+        if (is_layer_twin(ctx, surf))
+            pl.noper_profile[r] = 0;
+        else if (ctr != prev_ctr)
+            pl.noper_profile[r] = pl.plan_suboperstep;
+        else if (grp != prev_grp)
+            pl.noper_profile[r] = pl.plan_groupstep;
+        else if (surf == pl.plan_leftside)
+            pl.noper_profile[r] = pl.plan_leftsidestep;
+        else
+            pl.noper_profile[r] = 0;
         prev_ctr = ctr;
         prev_grp = grp;
     }
@@ -784,7 +835,8 @@ void profileoperationlist(RunContext& ctx, tvl_preread& pr, planet& pl) {
 
 // ---- Steps of the contour subsystem ---------------------------------------------------------------
 
-void makecoord_mirror_extaxe(RunContext& ctx, std::int16_t, std::span<const std::int16_t>, std::int16_t) {
+void makecoord_mirror_extaxe(RunContext& ctx, std::int16_t, std::span<const std::int16_t>, std::int16_t)
+{
     // A step this build does not have stops the run in every message mode.
     ctx.params.ierrout_test = 0;
     step_not_available(ctx, "makecoord_mirror_extaxe", 1);

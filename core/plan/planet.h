@@ -79,8 +79,7 @@ std::string checksurflistviaplan(RunContext& ctx, const tvl_preread& pr, const p
 void shareitandraforzagabsentsurf(tvl_preread& pr, planet& pl);
 void correctzagcolumnplan(tvl_preread& pr, planet& pl);
 void printwarnigs_wp06_wp07(RunContext& ctx, planet& pl);
-void initplanenvironment(RunContext& ctx, tvl_preread& pr, planet& pl, bool drawingonly,
-                         std::string_view label);
+void initplanenvironment(RunContext& ctx, tvl_preread& pr, planet& pl, bool drawingonly, std::string_view label);
 
 // ---- Blank surface data -----------------------------------------------------------------------
 
@@ -93,8 +92,8 @@ void printdebugdet_zag(RunContext& ctx, const tvl_preread& pr, const planet& pl,
 // ---- Checks and profiles ----------------------------------------------------------------------
 
 void checkplanviacontour(RunContext& ctx, tvl_preread& pr, planet& pl, std::int32_t mode);
-void checkemptyandmove(RunContext& ctx, planet& pl, std::int16_t jet, std::int16_t jetcorrect,
-                       std::int16_t isurf, std::int32_t checkempty);
+void checkemptyandmove(RunContext& ctx, planet& pl, std::int16_t jet, std::int16_t jetcorrect, std::int16_t isurf,
+                       std::int32_t checkempty);
 std::int16_t get_etmindex(const planet& pl, std::int16_t grade);
 /// True when contour value c has no machining stage in `ctr_etm_set` (or no slots at all).
 bool is_etm_is_empty(const planet& pl, std::int16_t c);
@@ -115,11 +114,10 @@ void profileoperationlist(RunContext& ctx, tvl_preread& pr, planet& pl);
 
 // ---- Base lists of the technology -------------------------------------------------------------
 
-void maketkthlist(RunContext& ctx, tvl_preread& pr, planet& pl, bool tkronly, bool flexist,
-                  std::string_view caption);
+void maketkthlist(RunContext& ctx, tvl_preread& pr, planet& pl, bool tkronly, bool flexist, std::string_view caption);
 void add_det_zag_tkthlist(RunContext& ctx, tvl_preread& pr, planet& pl, std::int16_t stage,
-                          std::span<const std::int16_t> ends, std::span<const std::int16_t> starts,
-                          std::int16_t count, bool flexist);
+                          std::span<const std::int16_t> ends, std::span<const std::int16_t> starts, std::int16_t count,
+                          bool flexist);
 /// n = -1: one surface, made the first base of every face (main-root mode).
 void add_base_tkthlist(RunContext& ctx, tvl_preread& pr, planet& pl, std::span<const std::int16_t> bases,
                        std::int16_t n, std::string_view label);
@@ -133,9 +131,8 @@ void printdebugtkthbasearr(RunContext& ctx, const tvl_preread& pr, const planet&
 
 /// Writes the lines of stages etbegin..etend to the open generated table.
 /// Returns false when a line could not be written (E999 has been issued).
-bool add_lines_to_tirvelo_ttp(RunContext& ctx, tvl_preread& pr, planet& pl, std::int16_t etbegin,
-                              std::int16_t etend, bool fl_add_bases, bool zagmode, std::int16_t forcednop,
-                              std::string_view trace);
+bool add_lines_to_tirvelo_ttp(RunContext& ctx, tvl_preread& pr, planet& pl, std::int16_t etbegin, std::int16_t etend,
+                              bool fl_add_bases, bool zagmode, std::int16_t forcednop, std::string_view trace);
 std::int16_t calculateopernumberviaprofile(RunContext& ctx, tvl_preread& pr, planet& pl, std::int16_t iet,
                                            std::int16_t isurf);
 void shfitprofileoperationlist(planet& pl, std::int16_t et);

@@ -18,13 +18,15 @@ namespace core {
 
 namespace {
 
-void debug_line(RunContext& ctx, const std::string& text) {
+void debug_line(RunContext& ctx, const std::string& text)
+{
     if (ctx.common.debug_prn != 0) ctx.units.write_record(ctx.filesys.udbg, text);
 }
 
 }  // namespace
 
-std::array<Tettable, kPlanStages + 1> t_technologyet() {
+std::array<Tettable, kPlanStages + 1> t_technologyet()
+{
     std::array<Tettable, kPlanStages + 1> t{};
     t[etM1] = {13, 17, 12.5f, 25.0f, 1.5f};
     t[etM2] = {9, 13, 6.3f, 12.5f, 0.7f};
@@ -37,17 +39,20 @@ std::array<Tettable, kPlanStages + 1> t_technologyet() {
     return t;
 }
 
-planet::planet() {
+planet::planet()
+{
     plan_diffprof[1] = plan_diffprof[2] = plan_diffprof[3] = plan_diffprof[4] = 2;
     for (long i = 1; i <= 13; ++i) plan_etoperationnumbers[i] = defaultplan_etoperationnumbers[i - 1];
 }
 
-std::string etpalias(std::int16_t stage) {
+std::string etpalias(std::int16_t stage)
+{
     if (stage >= 1 && stage <= 12) return fit(cp866(kEtpAliasUtf8[stage - 1]), 8);
     return fit(cp866(kEtFinAliasUtf8), 8);
 }
 
-std::int16_t plan_row_of(const tvl_preread& pr, const planet& pl, std::int16_t s) {
+std::int16_t plan_row_of(const tvl_preread& pr, const planet& pl, std::int16_t s)
+{
     for (long r = 1; r <= pr.detailsurfitsize && r <= kPlanRowMax; ++r)
         if (pl.arrplan[etDET].sid[r] == s) return static_cast<std::int16_t>(r);
     return 0;
@@ -57,7 +62,8 @@ bool ptestset(std::int16_t value, std::int16_t mask) { return (value & mask) == 
 
 // ---- Options ----------------------------------------------------------------------------------
 
-void take_plan_options(planet& pl, const nvx_options& o) {
+void take_plan_options(planet& pl, const nvx_options& o)
+{
     const plan_options& p = o.plan;
     pl.plan_usettrzag = p.plan_usettrzag;
     pl.plan_draw = p.plan_draw;
@@ -74,7 +80,8 @@ void take_plan_options(planet& pl, const nvx_options& o) {
     pl.etptablename = p.etptablename;
     pl.etpaddzagturning = p.etpaddzagturning;
     pl.etoperationslayout = p.etoperationslayout;
-    for (long i = 1; i <= 13; ++i) pl.plan_etoperationnumbers[i] = p.plan_etoperationnumbers[static_cast<std::size_t>(i - 1)];
+    for (long i = 1; i <= 13; ++i)
+        pl.plan_etoperationnumbers[i] = p.plan_etoperationnumbers[static_cast<std::size_t>(i - 1)];
     // Twelve numbers of ETOPERATIONSLAYOUT set stages 1 to 12; the final stage keeps its own
     // number rather than the list reader's fill value.
     if (pl.plan_etoperationnumbers[13] < 0) pl.plan_etoperationnumbers[13] = defaultplan_etoperationnumbers[12];
@@ -89,7 +96,8 @@ void take_plan_options(planet& pl, const nvx_options& o) {
 namespace {
 
 /// Reads the user's stage table into rows 2..12. Returns false for a value that cannot be read.
-bool read_etptable(planet& pl) {
+bool read_etptable(planet& pl)
+{
     const std::vector<plan_text::FreeItem> items = plan_text::split_free(trimr(pl.etptable));
     std::size_t k = 0;
     for (std::int16_t row = 2; row <= 12; ++row) {
@@ -113,7 +121,8 @@ bool read_etptable(planet& pl) {
 
 }  // namespace
 
-void init_plandefs(RunContext& ctx, planet& pl, std::int32_t flag) {
+void init_plandefs(RunContext& ctx, planet& pl, std::int32_t flag)
+{
     if (flag != 0) {
         // 1. Stage table.
         if (pl.etpsystemuse != 0) {
@@ -182,9 +191,8 @@ void init_plandefs(RunContext& ctx, planet& pl, std::int32_t flag) {
         pl.plan_operstep = 30;
         errout(ctx, "WP05", {ErrArg::C(1, "PLAN_OPERSTEP"), ErrArg::I(2, 30)});
     }
-    pl.plan_cntinc = pl.ctr.contour_make != 0
-                         ? static_cast<std::int16_t>(pl.plan_operstep / (pl.ctr.contour_make + 1))
-                         : std::int16_t{0};
+    pl.plan_cntinc = pl.ctr.contour_make != 0 ? static_cast<std::int16_t>(pl.plan_operstep / (pl.ctr.contour_make + 1))
+                                              : std::int16_t{0};
     // 9.
     if (ctx.common.debug_prn != 0) {
         debug_line(ctx, free_record({std::string(" PLAN_CUTITSTEP:"), std::int32_t{pl.plan_cutitstep},
@@ -196,10 +204,10 @@ void init_plandefs(RunContext& ctx, planet& pl, std::int32_t flag) {
 
 // ---- Base lists ---------------------------------------------------------------------------------
 
-void init_bases(RunContext& ctx, tvl_preread& pr, planet& pl) {
+void init_bases(RunContext& ctx, tvl_preread& pr, planet& pl)
+{
     const std::string copy = pl.s_dimbases;
-    init_surf_list(ctx, pl.s_dimbases, pl.dimbases, pl.dimbasessize, "WP01", &pl.notdimbases,
-                   &pl.notdimbasessize);
+    init_surf_list(ctx, pl.s_dimbases, pl.dimbases, pl.dimbasessize, "WP01", &pl.notdimbases, &pl.notdimbasessize);
     if (pl.dimbasessize > pl.maxbaseslimit) {
         errout(ctx, "WPW6", {ErrArg::C(1, copy), ErrArg::I(2, pl.maxbaseslimit), ErrArg::C(3, pl.s_dimbases)});
         pl.dimbasessize = pl.maxbaseslimit;
@@ -208,12 +216,14 @@ void init_bases(RunContext& ctx, tvl_preread& pr, planet& pl) {
                    &pr.notdopbasessize);
 }
 
-void check_bases(RunContext& ctx, tvl_preread& pr, planet& pl) {
+void check_bases(RunContext& ctx, tvl_preread& pr, planet& pl)
+{
     check_surf_list(ctx, pr, "WP08", "dimBASES", pl.s_dimbases, pl.dimbases, pl.dimbasessize, false);
     check_surf_list(ctx, pr, "WP09", "BIENBASELIST", pr.bien.s_bienbaselist, pr.dopbases, pr.dopbasessize, true);
 }
 
-void make_zagexistbases(RunContext& ctx, tvl_preread& pr, planet& pl, std::string_view label) {
+void make_zagexistbases(RunContext& ctx, tvl_preread& pr, planet& pl, std::string_view label)
+{
     debug_line(ctx, " make_zagEXISTBASES: " + std::string(label));
     for (long r = 1; r <= pr.detailsurfitsize; ++r) {
         const std::int16_t s = pl.arrplan[etZAG].sid[r];
@@ -224,7 +234,8 @@ void make_zagexistbases(RunContext& ctx, tvl_preread& pr, planet& pl, std::strin
     }
 }
 
-void make_surfuniclistbycontourorgroupaslist(RunContext& ctx, tvl_preread& pr, planet& pl) {
+void make_surfuniclistbycontourorgroupaslist(RunContext& ctx, tvl_preread& pr, planet& pl)
+{
     pl.surfuniclistbycontour.fill(kPlanEmpty);
     pl.surfuniclistbycontourcnt.fill(kPlanEmpty);
     pl.surfuniclistbycontoursize = 0;
@@ -264,8 +275,9 @@ void make_surfuniclistbycontourorgroupaslist(RunContext& ctx, tvl_preread& pr, p
     }
 }
 
-std::int16_t qqqgetbienbase_from_existbases(RunContext& ctx, const tvl_preread& pr, const planet&,
-                                            std::int16_t s1, std::int16_t s2) {
+std::int16_t qqqgetbienbase_from_existbases(RunContext& ctx, const tvl_preread& pr, const planet&, std::int16_t s1,
+                                            std::int16_t s2)
+{
     for (long i = 1; i <= pr.dopbasessize; ++i) {
         const std::int16_t b = pr.dopbases[i];
         if (b != kPlanEmpty && b != s1 && b != s2 && isin_existbases(pr, b)) return b;
@@ -287,9 +299,9 @@ namespace {
 
 /// Builds one roughness table from its option text. A surface number that cannot be read ends
 /// the reading with a line in the report naming the option; the pairs read before it stay.
-void build_sherr(RunContext& ctx, std::string_view key, std::string_view text,
-                 FixedArray<Tsherr, 1, kSherrMax>& table, std::int16_t& count,
-                 FixedArray<std::int16_t, 1, kSherrMax>& numbers) {
+void build_sherr(RunContext& ctx, std::string_view key, std::string_view text, FixedArray<Tsherr, 1, kSherrMax>& table,
+                 std::int16_t& count, FixedArray<std::int16_t, 1, kSherrMax>& numbers)
+{
     table.fill(Tsherr{});
     const std::vector<plan_text::FreeItem> items = plan_text::split_free(trimr(text));
     long entry = 0;
@@ -320,14 +332,16 @@ void build_sherr(RunContext& ctx, std::string_view key, std::string_view text,
 
 }  // namespace
 
-void init_sherr(RunContext& ctx, planet& pl) {
+void init_sherr(RunContext& ctx, planet& pl)
+{
     sherr_tables& s = pl.sherr;
     build_sherr(ctx, "dSHERR", s.s_detailsherr, s.detailsherr, s.detailsherrsize, s.detid_sherr);
     build_sherr(ctx, "zSHERR", s.s_zagotsherr, s.zagotsherr, s.zagotsherrsize, s.zagid_sherr);
 }
 
 float getsherr(std::int16_t surface, const FixedArray<Tsherr, 1, kSherrMax>& table, std::int16_t count,
-               const FixedArray<std::int16_t, 1, kSherrMax>& numbers) {
+               const FixedArray<std::int16_t, 1, kSherrMax>& numbers)
+{
     long found = 0;
     for (long i = 1; i <= count && found == 0; ++i)
         if (numbers[i] == surface) found = i;
@@ -336,11 +350,13 @@ float getsherr(std::int16_t surface, const FixedArray<Tsherr, 1, kSherrMax>& tab
     return found == 0 ? kPlanEmptyReal : table[found].value;
 }
 
-float getdetailsherr(const planet& pl, std::int16_t surface) {
+float getdetailsherr(const planet& pl, std::int16_t surface)
+{
     return getsherr(surface, pl.sherr.detailsherr, pl.sherr.detailsherrsize, pl.sherr.detid_sherr);
 }
 
-float getzagotsherr(const planet& pl, std::int16_t surface) {
+float getzagotsherr(const planet& pl, std::int16_t surface)
+{
     return getsherr(surface, pl.sherr.zagotsherr, pl.sherr.zagotsherrsize, pl.sherr.zagid_sherr);
 }
 

@@ -43,32 +43,32 @@ enum PlanStage : std::int16_t {
 };
 
 inline constexpr long kPlanStages = 14;
-inline constexpr long kPlanRowMax = 1000;        ///< rows (surfaces) of a stage column
+inline constexpr long kPlanRowMax = 1000;  ///< rows (surfaces) of a stage column
 inline constexpr std::int16_t kPlanEmpty = -10000;
 inline constexpr float kPlanEmptyReal = -10000.0f;
 inline constexpr float kZagRowAllowance = -777.0f;
-inline constexpr long kPlanListMax = 500;        ///< base and surface lists of the plan
-inline constexpr long kZagPairMax = 400;         ///< blank dimension pairs
-inline constexpr long kTkthRows = 500;           ///< rows with a technology base list
-inline constexpr long kTkthBases = 100;          ///< bases per row
-inline constexpr long kCtrEtmMax = 100;          ///< contour values with machining slots
-inline constexpr long kSherrMax = 500;           ///< entries of a roughness table
-inline constexpr long kPlanSeqMax = 4200;        ///< positions of the plan's surface sequence
-inline constexpr long kPlanFileRowsMax = 500;    ///< records read from the plan file
+inline constexpr long kPlanListMax = 500;      ///< base and surface lists of the plan
+inline constexpr long kZagPairMax = 400;       ///< blank dimension pairs
+inline constexpr long kTkthRows = 500;         ///< rows with a technology base list
+inline constexpr long kTkthBases = 100;        ///< bases per row
+inline constexpr long kCtrEtmMax = 100;        ///< contour values with machining slots
+inline constexpr long kSherrMax = 500;         ///< entries of a roughness table
+inline constexpr long kPlanSeqMax = 4200;      ///< positions of the plan's surface sequence
+inline constexpr long kPlanFileRowsMax = 500;  ///< records read from the plan file
 inline constexpr long kWarnedOnceMax = 500;
 inline constexpr std::size_t kPlanLongText = 20000;
 
 /// Short names of stages 1 to 12 (UTF-8; "MO1".."MO4", "TO1", "TO2", "XTO" and the "M" of
 /// "MХТ" are Latin letters). Stored in code page 866, blank-padded to 8.
-inline constexpr std::array<const char*, 12> kEtpAliasUtf8 = {
-    "Заг", "MO1", "TO1", "MO2", "XTO", "MХТ", "TO2", "MO3", "ПОК", "МПО", "MO4", "ГАЛ"};
+inline constexpr std::array<const char*, 12> kEtpAliasUtf8 = {"Заг", "MO1", "TO1", "MO2", "XTO", "MХТ",
+                                                              "TO2", "MO3", "ПОК", "МПО", "MO4", "ГАЛ"};
 /// Name used for stage 13 in messages (the stage has no short name of its own).
 inline constexpr const char* kEtFinAliasUtf8 = "Фин";
 
 inline constexpr std::array<std::int16_t, 5> etzag_mindexes = {etZAG, etM1, etM2, etM3, etM4};
 inline constexpr std::array<std::int16_t, 4> etmindexes = {etM4, etM3, etM2, etM1};
-inline constexpr std::array<std::int16_t, 13> defaultplan_etoperationnumbers = {
-    0, 5, 55, 60, 110, 115, 120, 125, 175, 180, 185, 235, 250};
+inline constexpr std::array<std::int16_t, 13> defaultplan_etoperationnumbers = {0,   5,   55,  60,  110, 115, 120,
+                                                                                125, 175, 180, 185, 235, 250};
 
 /// A surface item of the part or of the blank.
 struct Tsurfit {
@@ -90,7 +90,8 @@ struct Tplansurf {
     FixedArray<float, 1, kPlanRowMax> zmin{"arrplan.zmin", kPlanEmptyReal};
 
     /// Empties entry r: surface and grade -10000, allowance -10000.0 (roughness untouched).
-    void clear_entry(long r) {
+    void clear_entry(long r)
+    {
         sid[r] = kPlanEmpty;
         it[r] = kPlanEmpty;
         zmin[r] = kPlanEmptyReal;

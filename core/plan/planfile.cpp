@@ -22,24 +22,28 @@ namespace {
 constexpr const char* kPlanFile = "TIRVELO.PLN";
 
 /// The value format of a print item is used with its first 20 characters.
-std::string short_format(const fout_table& t, int level, int number) {
+std::string short_format(const fout_table& t, int level, int number)
+{
     return std::string(trimr(fout(t, level, number).substr(0, 20)));
 }
 
 /// `retintval` / `retrealval`: the value with the value format, or the empty format's record.
-std::string retintval(std::int16_t v, const std::string& value_fmt, const std::string& empty_fmt) {
+std::string retintval(std::int16_t v, const std::string& value_fmt, const std::string& empty_fmt)
+{
     FmtOutput out = v == kPlanEmpty ? format_records(empty_fmt, std::span<const FmtValue>{})
                                     : format_records(value_fmt, {FmtValue{std::int32_t{v}}});
     return fit(out.records.empty() ? std::string() : out.records.front(), 132);
 }
 
-std::string retrealval(float v, const std::string& value_fmt, const std::string& empty_fmt) {
+std::string retrealval(float v, const std::string& value_fmt, const std::string& empty_fmt)
+{
     FmtOutput out = eqreal(v, kPlanEmptyReal) ? format_records(empty_fmt, std::span<const FmtValue>{})
                                               : format_records(value_fmt, {FmtValue{double{v}}});
     return fit(out.records.empty() ? std::string() : out.records.front(), 132);
 }
 
-[[noreturn]] void plan_not_written(RunContext& ctx) {
+[[noreturn]] void plan_not_written(RunContext& ctx)
+{
     // The console line is UTF-8, like the core's other console text.
     static const std::string kLine = " Ошибка открытия или записи внутреннего файла системы: ";
     ctx.units.write_record(kUnitStdout, kLine + std::string(trimr(ctx.filesys.prjroot)) + kPlanFile);
@@ -49,7 +53,8 @@ std::string retrealval(float v, const std::string& value_fmt, const std::string&
 
 }  // namespace
 
-std::string plan_record(RunContext& ctx, const planet& pl, long r) {
+std::string plan_record(RunContext& ctx, const planet& pl, long r)
+{
     std::vector<FmtValue> v;
     v.reserve(42);
     v.emplace_back(std::int32_t{pl.arrplan[etDET].sid[r]});
@@ -66,7 +71,8 @@ std::string plan_record(RunContext& ctx, const planet& pl, long r) {
     return rec;
 }
 
-void writeplan_to_pln(RunContext& ctx, tvl_preread& pr, planet& pl) {
+void writeplan_to_pln(RunContext& ctx, tvl_preread& pr, planet& pl)
+{
     const std::string path = std::string(trimr(ctx.filesys.prjroot)) + kPlanFile;
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (f == nullptr) plan_not_written(ctx);
@@ -80,7 +86,8 @@ void writeplan_to_pln(RunContext& ctx, tvl_preread& pr, planet& pl) {
     if (std::fclose(f) != 0) plan_not_written(ctx);
 }
 
-PlanFileRead read_plan_records(std::string_view layout, std::string_view bytes, planet& pl) {
+PlanFileRead read_plan_records(std::string_view layout, std::string_view bytes, planet& pl)
+{
     long n = 1;
     std::size_t pos = 0;
     for (long rec = 1; rec <= kPlanFileRowsMax && pos < bytes.size(); ++rec) {
@@ -107,7 +114,8 @@ PlanFileRead read_plan_records(std::string_view layout, std::string_view bytes, 
     return {true, static_cast<std::int16_t>(n - 1)};
 }
 
-void readplan_from_pln(RunContext& ctx, tvl_preread& pr, planet& pl) {
+void readplan_from_pln(RunContext& ctx, tvl_preread& pr, planet& pl)
+{
     for (long k = 1; k <= kPlanStages; ++k) pl.arrplan[k].sid.fill(kPlanEmpty);
     const std::string path = std::string(trimr(ctx.filesys.prjroot)) + kPlanFile;
     std::ifstream in(path, std::ios::binary);
@@ -151,7 +159,8 @@ void readplan_from_pln(RunContext& ctx, tvl_preread& pr, planet& pl) {
     printdebugplan(ctx, pr, pl, "readplan_from_pln");
 }
 
-void printplan(RunContext& ctx, const tvl_preread& pr, const planet& pl) {
+void printplan(RunContext& ctx, const tvl_preread& pr, const planet& pl)
+{
     changefontsizegraphchemeinrezults(ctx, -1);
     const int out = ctx.filesys.uout;
     write_formatted(ctx, out, fout(ctx.formats, 13, 110), std::span<const FmtValue>{});
@@ -175,10 +184,11 @@ void printplan(RunContext& ctx, const tvl_preread& pr, const planet& pl) {
     changefontsizegraphchemeinrezults(ctx, 0);
 }
 
-void printdebugplan(RunContext& ctx, const tvl_preread& pr, const planet& pl, std::string_view label) {
+void printdebugplan(RunContext& ctx, const tvl_preread& pr, const planet& pl, std::string_view label)
+{
     if (ctx.common.debug_prn == 0) return;
-    static const char* kNames[] = {"etZAG", "etM1", "etTO1", "etM2", "etXTO", "etMxto", "etTO2",
-                                   "etM3", "etCOAT", "etMc", "etM4", "etGLV", "etFin", "etDET"};
+    static const char* kNames[] = {"etZAG", "etM1",   "etTO1", "etM2", "etXTO", "etMxto", "etTO2",
+                                   "etM3",  "etCOAT", "etMc",  "etM4", "etGLV", "etFin",  "etDET"};
     std::string head = " PLAN: " + std::string(label);
     for (int k = 1; k <= kPlanStages; ++k) head += " " + std::to_string(k) + ":" + kNames[k - 1];
     ctx.units.write_record(ctx.filesys.udbg, head);

@@ -18,31 +18,36 @@ constexpr const char* kBuildDate = __DATE__;
 bool is_twin(const RunContext& ctx, std::int16_t s) { return is_surf_xto_coating(ctx.common, s) != 0; }
 
 /// The row's list up to its first free slot, as a comma list.
-std::string row_list_text(const planet& pl, long r) {
+std::string row_list_text(const planet& pl, long r)
+{
     std::vector<std::int16_t> v;
     for (long b = 1; b <= kTkthBases && pl.tkthbasesarr(r, b) != kPlanEmpty; ++b) v.push_back(pl.tkthbasesarr(r, b));
     return set_intarr_to_strlist(v, static_cast<std::int16_t>(v.size()));
 }
 
-long free_slot(const planet& pl, long r) {
+long free_slot(const planet& pl, long r)
+{
     for (long b = 1; b <= kTkthBases; ++b)
         if (pl.tkthbasesarr(r, b) == kPlanEmpty) return b;
     return 0;
 }
 
-long position_in_row(const planet& pl, long r, std::int16_t s) {
+long position_in_row(const planet& pl, long r, std::int16_t s)
+{
     for (long b = 1; b <= kTkthBases; ++b)
         if (pl.tkthbasesarr(r, b) == s) return b;
     return 0;
 }
 
-bool in_notdimbases(const planet& pl, std::int16_t s) {
+bool in_notdimbases(const planet& pl, std::int16_t s)
+{
     for (long i = 1; i <= pl.notdimbasessize; ++i)
         if (pl.notdimbases[i] == s) return true;
     return false;
 }
 
-bool in_contour_list(const planet& pl, std::int16_t s) {
+bool in_contour_list(const planet& pl, std::int16_t s)
+{
     for (long j = 1; j <= pl.surfuniclistbycontoursize; ++j)
         if (pl.surfuniclistbycontour[j] == s) return true;
     return false;
@@ -50,13 +55,15 @@ bool in_contour_list(const planet& pl, std::int16_t s) {
 
 }  // namespace
 
-bool isalreadywarn(const planet& pl, std::int16_t surface) {
+bool isalreadywarn(const planet& pl, std::int16_t surface)
+{
     for (long i = 1; i <= kWarnedOnceMax; ++i)
         if (pl.onlyonewarning[i] == surface) return true;
     return false;
 }
 
-void addalreadywarn(planet& pl, std::int16_t surface) {
+void addalreadywarn(planet& pl, std::int16_t surface)
+{
     if (isalreadywarn(pl, surface)) return;
     for (long i = 1; i <= kWarnedOnceMax; ++i) {
         if (pl.onlyonewarning[i] == kPlanEmpty) {
@@ -67,7 +74,8 @@ void addalreadywarn(planet& pl, std::int16_t surface) {
 }
 
 void printdebugtkthbasearr(RunContext& ctx, const tvl_preread& pr, const planet& pl, std::string_view title,
-                           std::string_view text) {
+                           std::string_view text)
+{
     if (ctx.common.debug_prn == 0) return;
     const int u = ctx.filesys.udbg;
     ctx.units.write_record(u, "---------------------PHASE begin: " + fit(text, 100));
@@ -79,12 +87,13 @@ void printdebugtkthbasearr(RunContext& ctx, const tvl_preread& pr, const planet&
     ctx.units.write_record(u, std::string(60, '-'));
 }
 
-void repair_tkrbases(RunContext& ctx, tvl_preread& pr, planet& pl) {
+void repair_tkrbases(RunContext& ctx, tvl_preread& pr, planet& pl)
+{
     long search_from = 1;
     for (int round = 1;; ++round) {
         if (round > 500) {
-            errout(ctx, "ESYS", {ErrArg::C(1, "tkthbases.cpp:repair_tkrbases"), ErrArg::I(2, 2),
-                                 ErrArg::C(3, fit(kBuildDate, 11))});
+            errout(ctx, "ESYS",
+                   {ErrArg::C(1, "tkthbases.cpp:repair_tkrbases"), ErrArg::I(2, 2), ErrArg::C(3, fit(kBuildDate, 11))});
             return;
         }
         long pair = 0;
@@ -97,8 +106,8 @@ void repair_tkrbases(RunContext& ctx, tvl_preread& pr, planet& pl) {
             if (pr.savedkh[i] == e) from = i;
         if (from == 0) {
             // Without a start surface the repair cannot go on; the missing pair is not used.
-            errout(ctx, "ESYS", {ErrArg::C(1, "tkthbases.cpp:repair_tkrbases"), ErrArg::I(2, 1),
-                                 ErrArg::C(3, fit(kBuildDate, 11))});
+            errout(ctx, "ESYS",
+                   {ErrArg::C(1, "tkthbases.cpp:repair_tkrbases"), ErrArg::I(2, 1), ErrArg::C(3, fit(kBuildDate, 11))});
             return;
         }
         const std::int16_t c = pr.savedkk[from];
@@ -123,8 +132,9 @@ void repair_tkrbases(RunContext& ctx, tvl_preread& pr, planet& pl) {
 }
 
 void add_det_zag_tkthlist(RunContext& ctx, tvl_preread& pr, planet& pl, std::int16_t stage,
-                          std::span<const std::int16_t> ends, std::span<const std::int16_t> starts,
-                          std::int16_t count, bool flexist) {
+                          std::span<const std::int16_t> ends, std::span<const std::int16_t> starts, std::int16_t count,
+                          bool flexist)
+{
     const long n = std::min<long>({count, static_cast<long>(ends.size()), static_cast<long>(starts.size())});
     for (long r = 1; r <= pr.detailsurfitsize && r <= kTkthRows; ++r) {
         const std::int16_t surf = pl.arrplan[stage].sid[r];
@@ -141,7 +151,8 @@ void add_det_zag_tkthlist(RunContext& ctx, tvl_preread& pr, planet& pl, std::int
         const long slot = free_slot(pl, r);
         if (slot == 0) {
             if (!isalreadywarn(pl, surf)) {
-                errout(ctx, "WPK7", {ErrArg::I(1, surf), ErrArg::I(2, kTkthBases), ErrArg::C(3, fit(row_list_text(pl, r), 132))});
+                errout(ctx, "WPK7",
+                       {ErrArg::I(1, surf), ErrArg::I(2, kTkthBases), ErrArg::C(3, fit(row_list_text(pl, r), 132))});
                 addalreadywarn(pl, surf);
             }
             return;
@@ -153,7 +164,8 @@ void add_det_zag_tkthlist(RunContext& ctx, tvl_preread& pr, planet& pl, std::int
 }
 
 void add_base_tkthlist(RunContext& ctx, tvl_preread& pr, planet& pl, std::span<const std::int16_t> bases,
-                       std::int16_t n, std::string_view label) {
+                       std::int16_t n, std::string_view label)
+{
     const bool mainroot = n == -1;
     const long count = std::min<long>(mainroot ? 1 : n, static_cast<long>(bases.size()));
     if (count < 1) return;
@@ -170,7 +182,8 @@ void add_base_tkthlist(RunContext& ctx, tvl_preread& pr, planet& pl, std::span<c
             if (counter > kTkthBases) {  // WP06
                 if (!isalreadywarn(pl, face)) {
                     pl.surfbaseslist = fit(row_list_text(pl, r), 80);
-                    if (pl.numwp06 <= 19) pl.surflistwp06 = fit(std::string(trimr(pl.surflistwp06)) + std::to_string(face) + ",", 80);
+                    if (pl.numwp06 <= 19)
+                        pl.surflistwp06 = fit(std::string(trimr(pl.surflistwp06)) + std::to_string(face) + ",", 80);
                     ++pl.numwp06;
                     addalreadywarn(pl, face);
                 }
@@ -188,7 +201,8 @@ void add_base_tkthlist(RunContext& ctx, tvl_preread& pr, planet& pl, std::span<c
                     ctx.err.addlist[3] = fit(fit(row_list_text(pl, r), 132), 255);
                     ++pl.numwp07;
                     if (pl.numwp07 <= 19)
-                        ctx.err.addlist[1] = fit(std::string(trimr(ctx.err.addlist[1])) + std::to_string(face) + ",", 255);
+                        ctx.err.addlist[1] =
+                            fit(std::string(trimr(ctx.err.addlist[1])) + std::to_string(face) + ",", 255);
                     addalreadywarn(pl, face);
                 }
                 break;
@@ -205,7 +219,8 @@ void add_base_tkthlist(RunContext& ctx, tvl_preread& pr, planet& pl, std::span<c
     (void)label;
 }
 
-void maketkthlist(RunContext& ctx, tvl_preread& pr, planet& pl, bool tkronly, bool flexist, std::string_view caption) {
+void maketkthlist(RunContext& ctx, tvl_preread& pr, planet& pl, bool tkronly, bool flexist, std::string_view caption)
+{
     repair_tkrbases(ctx, pr, pl);
     auto span_of = [](const auto& a, long n) {
         std::vector<std::int16_t> v;

@@ -27,8 +27,8 @@ namespace {
 constexpr const char* kTtpName = "TIRVELO.TTP";
 constexpr long kCopiedLinesMax = 500;
 constexpr std::size_t kCopiedLineLen = 255;
-constexpr long kWp10RecordsMax = 39;  ///< message lines: 39 records and the closing "@@@"
-constexpr float kAllowanceGiven = 0.00001f;  ///< a heat-treatment allowance above this counts
+constexpr long kWp10RecordsMax = 39;                 ///< message lines: 39 records and the closing "@@@"
+constexpr float kAllowanceGiven = 0.00001f;          ///< a heat-treatment allowance above this counts
 constexpr float kAllowanceNotGivenBelow = -9999.0f;  ///< -10000.0 marks an allowance not given
 
 std::string ttp_path(const RunContext& ctx) { return std::string(trimr(ctx.filesys.prjroot)) + kTtpName; }
@@ -36,7 +36,8 @@ std::string ttp_path(const RunContext& ctx) { return std::string(trimr(ctx.files
 /// A table of an earlier run must not pass for this run's, whatever happens next.
 void ttp_forget_old(const RunContext& ctx) { std::remove(ttp_path(ctx).c_str()); }
 
-bool ttp_open(RunContext& ctx, planet& pl) {
+bool ttp_open(RunContext& ctx, planet& pl)
+{
     const std::string path = ttp_path(ctx);
     pl.ttp_tmp_path = path + ".tmp";
     pl.ttp_file = std::fopen(pl.ttp_tmp_path.c_str(), "wb");
@@ -44,51 +45,59 @@ bool ttp_open(RunContext& ctx, planet& pl) {
 }
 
 /// Drops the unfinished table.
-void ttp_discard(planet& pl) {
+void ttp_discard(planet& pl)
+{
     if (pl.ttp_file) std::fclose(pl.ttp_file);
     pl.ttp_file = nullptr;
     if (!pl.ttp_tmp_path.empty()) std::remove(pl.ttp_tmp_path.c_str());
 }
 
 /// Closes the table and gives it its name; false when that fails (the table is dropped).
-bool ttp_finish(RunContext& ctx, planet& pl) {
+bool ttp_finish(RunContext& ctx, planet& pl)
+{
     std::FILE* f = pl.ttp_file;
     pl.ttp_file = nullptr;
-    const bool ok = f != nullptr && std::fclose(f) == 0 && std::rename(pl.ttp_tmp_path.c_str(), ttp_path(ctx).c_str()) == 0;
+    const bool ok =
+        f != nullptr && std::fclose(f) == 0 && std::rename(pl.ttp_tmp_path.c_str(), ttp_path(ctx).c_str()) == 0;
     if (!ok) std::remove(pl.ttp_tmp_path.c_str());
     return ok;
 }
 
 /// One line of the table; carriage returns and other control bytes never reach a field.
-bool ttp_write(planet& pl, std::string line) {
+bool ttp_write(planet& pl, std::string line)
+{
     for (char& c : line)
         if (static_cast<unsigned char>(c) < 32) c = ' ';
     line += "\r\n";
     return pl.ttp_file != nullptr && std::fwrite(line.data(), 1, line.size(), pl.ttp_file) == line.size();
 }
 
-void ttp_failure(RunContext& ctx, planet& pl, std::string_view names, std::string_view code) {
+void ttp_failure(RunContext& ctx, planet& pl, std::string_view names, std::string_view code)
+{
     ttp_discard(pl);
     static const std::string kText = cp866(" PLANET: Ошибка обработки внутренних файла(ов) системы: ");
     fatalmsg1(ctx, kText + std::string(names));
     errout(ctx, code);
 }
 
-std::string join_records(const FmtOutput& out) {
+std::string join_records(const FmtOutput& out)
+{
     std::string r;
     for (std::size_t i = 0; i < out.records.size(); ++i) r += (i ? " " : "") + out.records[i];
     return r;
 }
 
 /// Trace only: the contour index of a surface (CONTOUR_MAKE + 1 when it is on no contour).
-std::int16_t get_surfcoutourid(const planet& pl, std::int16_t s) {
+std::int16_t get_surfcoutourid(const planet& pl, std::int16_t s)
+{
     for (long j = 1; j <= pl.surfuniclistbycontoursize; ++j)
         if (pl.surfuniclistbycontour[j] == s) return pl.surfuniclistbycontourcnt[j];
     return static_cast<std::int16_t>(pl.ctr.contour_make + 1);
 }
 
 /// Trace only: an estimate of the operation number by stage, contour and sub-step.
-std::int32_t get_opernumber(const planet& pl, std::int16_t stage, std::int16_t s, long seqpos) {
+std::int32_t get_opernumber(const planet& pl, std::int16_t stage, std::int16_t s, long seqpos)
+{
     if (stage == etZAG) return 0;
     std::int32_t ctr = get_surfcoutourid(pl, s);
     if (ctr > 10) ctr /= 10;
@@ -96,7 +105,8 @@ std::int32_t get_opernumber(const planet& pl, std::int16_t stage, std::int16_t s
     return stage * pl.plan_operstep + pl.plan_cntinc * (ctr - 1) + sub;
 }
 
-bool in_notdimbases(const planet& pl, std::int16_t s) {
+bool in_notdimbases(const planet& pl, std::int16_t s)
+{
     for (long i = 1; i <= pl.notdimbasessize; ++i)
         if (pl.notdimbases[i] == s) return true;
     return false;
@@ -106,15 +116,18 @@ bool in_notdimbases(const planet& pl, std::int16_t s) {
 
 // ---- Operation numbering ----------------------------------------------------------------------
 
-void shfitprofileoperationlist(planet& pl, std::int16_t et) {
+void shfitprofileoperationlist(planet& pl, std::int16_t et)
+{
     for (long i = et; i <= et + 1; ++i) {
         if (i < 1 || i + 1 > 13) break;  // no stage after the thirteenth to push
         if (pl.plan_etoperationnumbers[i + 1] <= pl.plan_etoperationnumbers[i])
-            pl.plan_etoperationnumbers[i + 1] = static_cast<std::int16_t>(pl.plan_etoperationnumbers[i] + pl.plan_suboperstep);
+            pl.plan_etoperationnumbers[i + 1] =
+                static_cast<std::int16_t>(pl.plan_etoperationnumbers[i] + pl.plan_suboperstep);
     }
 }
 
-std::int16_t calculateopernumberviaprofile(RunContext&, tvl_preread&, planet& pl, std::int16_t iet, std::int16_t isurf) {
+std::int16_t calculateopernumberviaprofile(RunContext&, tvl_preread&, planet& pl, std::int16_t iet, std::int16_t isurf)
+{
     if (iet == etZAG) return pl.plan_etoperationnumbers[1];
     std::int16_t sum = 0;
     for (long r = 1; r <= isurf; ++r)
@@ -146,7 +159,8 @@ struct TtpLines {
     bool wp16 = false;
 
     /// One line in the layout (13, 4545); false when it could not be written (E999 given).
-    bool write(std::initializer_list<FmtValue> v) {
+    bool write(std::initializer_list<FmtValue> v)
+    {
         static const std::string kLineFailure = "TIRVELO.TTP";
         FmtOutput out = format_records(layout, v);
         if (!out.ok || !ttp_write(pl, join_records(out))) {
@@ -162,7 +176,8 @@ FmtValue text(std::string_view s, std::size_t n) { return FmtValue{fit(s, n)}; }
 /// A heat-treatment stage: one line for the whole part, or one per surface it treats, with
 /// the stage's allowance, which the next machining of each surface inherits. Returns the
 /// surfaces treated, or -1 when a line could not be written.
-long writeHeatTreatmentLines(TtpLines& tl, std::int16_t iet) {
+long writeHeatTreatmentLines(TtpLines& tl, std::int16_t iet)
+{
     planet& pl = tl.pl;
     tvl_preread& pr = tl.pr;
     const Tettable& et = pl.technologyet[static_cast<std::size_t>(iet)];
@@ -186,8 +201,8 @@ long writeHeatTreatmentLines(TtpLines& tl, std::int16_t iet) {
             if (pl.arrplan[iet].it[r] == kPlanEmpty) continue;
             const std::int16_t s = pl.arrplan[iet].sid[r];
             if (!tl.write({text(op, 10), text(" ", 1), text(" ", 1), std::int32_t{0}, std::int32_t{s},
-                           std::int32_t{getdirbysurf(pr, s)}, text(" ", 1), text(" ", 1), text(" ", 1),
-                           text(" ", 1), text(allowance, 100), text(" ", 1), text(" ", 1), text(" ", 1)}))
+                           std::int32_t{getdirbysurf(pr, s)}, text(" ", 1), text(" ", 1), text(" ", 1), text(" ", 1),
+                           text(allowance, 100), text(" ", 1), text(" ", 1), text(" ", 1)}))
                 return -1;
         }
     }
@@ -196,7 +211,8 @@ long writeHeatTreatmentLines(TtpLines& tl, std::int16_t iet) {
 }
 
 /// 6. The allowance of surface row r in stage iet (with what a heat treatment left to it).
-std::string surfaceAllowance(TtpLines& tl, std::int16_t iet, long r, std::int16_t grade, std::int16_t kind) {
+std::string surfaceAllowance(TtpLines& tl, std::int16_t iet, long r, std::int16_t grade, std::int16_t kind)
+{
     planet& pl = tl.pl;
     float& zmin = pl.arrplan[iet].zmin[r];
     if (grade != kPlanEmpty && zmin < kAllowanceNotGivenBelow) zmin = 0.0f;
@@ -211,7 +227,8 @@ std::string surfaceAllowance(TtpLines& tl, std::int16_t iet, long r, std::int16_
 }
 
 /// 7. Number of variants: the bases listed for the row, at most the optimisation's variants.
-long baseVariants(TtpLines& tl, long r) {
+long baseVariants(TtpLines& tl, long r)
+{
     planet& pl = tl.pl;
     long limbases = kTkthBases;
     if (r <= kTkthRows) {
@@ -239,7 +256,8 @@ long baseVariants(TtpLines& tl, long r) {
 /// 5-9. The lines of one surface in a machining stage: one per base that exists (a surface
 /// without one is listed for WP10); afterwards the surface may become a base itself. False
 /// when a line could not be written.
-bool writeSurfaceLines(TtpLines& tl, std::int16_t iet, long r, long k, std::int16_t surf) {
+bool writeSurfaceLines(TtpLines& tl, std::int16_t iet, long r, long k, std::int16_t surf)
+{
     RunContext& ctx = tl.ctx;
     tvl_preread& pr = tl.pr;
     planet& pl = tl.pl;
@@ -254,11 +272,11 @@ bool writeSurfaceLines(TtpLines& tl, std::int16_t iet, long r, long k, std::int1
     if (!twin && kind >= 1 && kind <= 27) nominal[0] = tvl_literals().prefkls[static_cast<std::size_t>(kind - 1)];
     const std::string allowance = surfaceAllowance(tl, iet, r, grade, kind);  // 6
     if (ctx.common.debug_prn != 0)
-        ctx.units.write_record(ctx.filesys.udbg,
-                               free_record({std::string(" SURF"), std::int32_t{surf}, std::string("CTR"),
-                                            std::int32_t{get_surfcoutourid(pl, surf)}, std::string("NOP"),
-                                            std::int32_t{opnum}, std::string("ESTIMATE"),
-                                            get_opernumber(pl, iet, surf, k)}));
+        ctx.units.write_record(
+            ctx.filesys.udbg,
+            free_record({std::string(" SURF"), std::int32_t{surf}, std::string("CTR"),
+                         std::int32_t{get_surfcoutourid(pl, surf)}, std::string("NOP"), std::int32_t{opnum},
+                         std::string("ESTIMATE"), get_opernumber(pl, iet, surf, k)}));
     const long limbases = baseVariants(tl, r);  // 7
     // 8. Lines.
     const std::string optext = ctx.params.norlith_vx_cmd_set_by_gui == 5
@@ -287,8 +305,8 @@ bool writeSurfaceLines(TtpLines& tl, std::int16_t iet, long r, long k, std::int1
         }
         if (!tl.write({text(optext, 10), text(br, 10), text("", 28), std::int32_t{base},
                        std::int32_t{first_write ? surf : std::int16_t{0}}, std::int32_t{dir}, text(nominal, 20),
-                       text("", 28), text("", 28), text(gradetext, 2), text(allowance, 100), text("", 28),
-                       text("", 28), text("", 28)}))
+                       text("", 28), text("", 28), text(gradetext, 2), text(allowance, 100), text("", 28), text("", 28),
+                       text("", 28)}))
             return false;
         first_write = false;
     }
@@ -306,7 +324,8 @@ bool writeSurfaceLines(TtpLines& tl, std::int16_t iet, long r, long k, std::int1
 
 /// A machining stage (or a heat-treatment stage without surfaces): its surfaces in the order
 /// of the plan's surface list (a heat-treated or coated twin with its surface), each once.
-bool writeMachiningLines(TtpLines& tl, std::int16_t iet) {
+bool writeMachiningLines(TtpLines& tl, std::int16_t iet)
+{
     planet& pl = tl.pl;
     std::vector<std::int16_t> etapunicsurflist;  // surfaces handled in this stage
     const long seqsize = pl.ctr.surfseqforplansize;
@@ -331,7 +350,8 @@ bool writeMachiningLines(TtpLines& tl, std::int16_t iet) {
 }
 
 /// WP10: surfaces of a stage whose bases do not exist, with the bases that do.
-void reportMissingBases(TtpLines& tl) {
+void reportMissingBases(TtpLines& tl)
+{
     if (tl.wp10 <= 0) return;
     tl.ctx.err.addlist[tl.wp10 + 1] = fit("@@@", 255);
     std::vector<std::int16_t> eb;
@@ -343,7 +363,8 @@ void reportMissingBases(TtpLines& tl) {
 }  // namespace
 
 bool add_lines_to_tirvelo_ttp(RunContext& ctx, tvl_preread& pr, planet& pl, std::int16_t etbegin, std::int16_t etend,
-                              bool fl_add_bases, bool zagmode, std::int16_t forcednop, std::string_view trace) {
+                              bool fl_add_bases, bool zagmode, std::int16_t forcednop, std::string_view trace)
+{
     if (pl.level13f4545 == "*") pl.level13f4545 = fout(ctx.formats, 13, 4545);
     if (ctx.common.debug_prn != 0)
         ctx.units.write_record(ctx.filesys.udbg, " add_lines_to_TIRVELO_TTP: " + std::to_string(etbegin) + " " +
@@ -366,7 +387,8 @@ bool add_lines_to_tirvelo_ttp(RunContext& ctx, tvl_preread& pr, planet& pl, std:
 namespace {
 
 /// Generated mode: repeated surfaces of the sequence are cleared up to the first separator.
-void clear_sequence_repetitions(planet& pl) {
+void clear_sequence_repetitions(planet& pl)
+{
     plan_contour_view& c = pl.ctr;
     for (long i = 1; i <= c.surfseqforplansize && c.surfseqforplan[i] != 0; ++i)
         for (long j = i + 1; j <= c.surfseqforplansize; ++j)
@@ -375,7 +397,8 @@ void clear_sequence_repetitions(planet& pl) {
 
 }  // namespace
 
-void writezagot_part_and_make_tirvelo_ttp(RunContext& ctx, tvl_preread& pr, planet& pl) {
+void writezagot_part_and_make_tirvelo_ttp(RunContext& ctx, tvl_preread& pr, planet& pl)
+{
     ttp_forget_old(ctx);
     if (!ttp_open(ctx, pl)) {
         ttp_failure(ctx, pl, "TIRVELO.TTR, TIRVELO.TTP", "E999");
@@ -383,13 +406,15 @@ void writezagot_part_and_make_tirvelo_ttp(RunContext& ctx, tvl_preread& pr, plan
     }
     clear_sequence_repetitions(pl);
     if (!add_lines_to_tirvelo_ttp(ctx, pr, pl, etZAG, etZAG, false, true, 0, "blank")) return;
-    if (pl.etpaddzagturning != 0 && !add_lines_to_tirvelo_ttp(ctx, pr, pl, etZAG, etZAG, false, true, 1, "blank turning"))
+    if (pl.etpaddzagturning != 0 &&
+        !add_lines_to_tirvelo_ttp(ctx, pr, pl, etZAG, etZAG, false, true, 1, "blank turning"))
         return;
     if (!add_lines_to_tirvelo_ttp(ctx, pr, pl, etM1, etFin, pl.addbases == 2, false, 0, "stages")) return;
     if (!ttp_finish(ctx, pl)) ttp_failure(ctx, pl, "TIRVELO.TTP", "E999");
 }
 
-void copy_zagot_and_make_tirvelo_ttp(RunContext& ctx, tvl_preread& pr, planet& pl, std::string_view name) {
+void copy_zagot_and_make_tirvelo_ttp(RunContext& ctx, tvl_preread& pr, planet& pl, std::string_view name)
+{
     ttp_forget_old(ctx);
     const std::string names = std::string(trimr(name)) + ", " + kTtpName;
     std::ifstream src(std::string(trimr(ctx.filesys.prjroot)) + std::string(trimr(name)), std::ios::binary);
@@ -410,7 +435,8 @@ void copy_zagot_and_make_tirvelo_ttp(RunContext& ctx, tvl_preread& pr, planet& p
         std::int16_t nop = 0, control = 0, subnop = 0;
         decodnop(line.substr(0, 10), nop, control, subnop);
         if (ctx.common.debug_prn != 0)
-            ctx.units.write_record(ctx.filesys.udbg, " COPY TTR: " + std::to_string(nop) + " <= " + std::to_string(first_nop));
+            ctx.units.write_record(ctx.filesys.udbg,
+                                   " COPY TTR: " + std::to_string(nop) + " <= " + std::to_string(first_nop));
         if (nop > first_nop) break;
         if (!ttp_write(pl, line)) {
             ttp_failure(ctx, pl, names, "EFS1");

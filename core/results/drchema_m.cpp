@@ -12,8 +12,8 @@ namespace core {
 namespace {
 
 constexpr std::size_t kBufferLen = 255;
-constexpr int kLabelLen = 9;       ///< label characters before the positions
-constexpr int kTailLen = 10;       ///< label characters after them
+constexpr int kLabelLen = 9;  ///< label characters before the positions
+constexpr int kTailLen = 10;  ///< label characters after them
 constexpr int kNoColumn = -100;
 constexpr float kAllowanceMark = 1e-6f;
 // Code page 866 box-drawing and block characters.
@@ -26,17 +26,20 @@ long roundPos(float x) { return std::lround(x); }
 struct Line {
     std::string s;
     explicit Line(int w) : s(std::size_t(w), ' ') {}
-    void put(long p, char c) {
+    void put(long p, char c)
+    {
         const long i = kLabelLen + p - 1;
         if (i >= kLabelLen && i < long(s.size()) - kTailLen) s[std::size_t(i)] = c;
     }
 };
 
-std::string op(std::int16_t nop, std::size_t width) {
+std::string op(std::int16_t nop, std::size_t width)
+{
     return fit(cp866s(" оп.") + first_record("(I3)", std::int32_t(nop)), width);
 }
 
-std::string nnlc(float v, std::size_t width) {
+std::string nnlc(float v, std::size_t width)
+{
     const std::string t = first_record("(f10.3)", double(std::fabs(v)));
     return fit(t.substr(0, std::min<std::size_t>(9, width)), width);
 }
@@ -45,7 +48,8 @@ std::string nnlc(float v, std::size_t width) {
 
 std::int16_t drchemaWidth(std::int16_t ik) { return ik <= 28 ? 132 : std::int16_t(2 * ik + 21); }
 
-int stroy(std::vector<float>& xx, int right, int left, int step) {
+int stroy(std::vector<float>& xx, int right, int left, int step)
+{
     const long n = long(xx.size());
     if (n == 0) return 0;
     if (right - left < (n - 1) * (step + 1)) return 1;
@@ -68,7 +72,8 @@ int stroy(std::vector<float>& xx, int right, int left, int step) {
     return roundPos(xx.front()) < left ? 1 : 0;
 }
 
-void drchema(ResultsContext& rc, std::int16_t W, std::int16_t R) {
+void drchema(ResultsContext& rc, std::int16_t W, std::int16_t R)
+{
     RunContext& run = rc.run;
     StructureServices& svc = *rc.sc.svc;
     const com_ttr& t = rc.sc.ttr;

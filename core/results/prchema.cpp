@@ -21,29 +21,31 @@ constexpr float kIndexAllowance = 1e-6f;
 std::int16_t subop(const com_ttr& t, long i) { return t.subnop[i] > 0 ? t.subnop[i] : 0; }
 
 /// Index of the last vertex of surface s (searched from the end), 0 when none.
-long lastVertex(const com_ttr& t, long count, std::int16_t s) {
+long lastVertex(const com_ttr& t, long count, std::int16_t s)
+{
     for (long k = count; k >= 1; --k)
         if (t.npov[k] == s) return k;
     return 0;
 }
 
-void fatalStop(ResultsContext& rc, std::string_view text) {
+void fatalStop(ResultsContext& rc, std::string_view text)
+{
     rc.sc.svc->fatalmsg1(text);
     rc.sc.svc->errout("E999");
 }
 
-void bodyLine(RunContext& run, const std::string& items) {
-    run.units.write_record(kUnitGraphFile, "  " + items);
-}
+void bodyLine(RunContext& run, const std::string& items) { run.units.write_record(kUnitGraphFile, "  " + items); }
 
 void debugLine(ResultsContext& rc, std::initializer_list<FmtValue> v) { rc.sc.svc->debug(free_record(v)); }
 
-void debugFormat(ResultsContext& rc, std::string_view layout, std::initializer_list<FmtValue> v) {
+void debugFormat(ResultsContext& rc, std::string_view layout, std::initializer_list<FmtValue> v)
+{
     for (const std::string& r : format_records(layout, v).records) rc.sc.svc->debug(r);
 }
 
 /// The vertices of the finished part around the coordinate step.
-void debugKoorddet(ResultsContext& rc, bool before) {
+void debugKoorddet(ResultsContext& rc, bool before)
+{
     const StructureContext& sc = rc.sc;
     const com_ttr& t = sc.ttr;
     debugLine(rc, {std::string("PRCHEMA KoordDet****************************************** IK IT: "),
@@ -55,13 +57,14 @@ void debugKoorddet(ResultsContext& rc, bool before) {
                    std::int32_t(sc.tvl.direction), dirs, std::string("PrinBien:"), std::int32_t(sc.tvl.prinbien)});
     debugLine(rc, {std::string("NPOV(k), ET(k), X(k), MZLs(k)=GetKType(NPov(k)) ")});
     for (long k = 1; k <= sc.common.ik + 1; ++k)
-        debugLine(rc, {std::string(before ? "0KoordDet:" : "KoordDet:"), std::int32_t(t.npov[k]),
-                       std::int32_t(t.et[k]), double(t.x[k]), std::int32_t(getktype(sc, t.npov[k]))});
+        debugLine(rc, {std::string(before ? "0KoordDet:" : "KoordDet:"), std::int32_t(t.npov[k]), std::int32_t(t.et[k]),
+                       double(t.x[k]), std::int32_t(getktype(sc, t.npov[k]))});
     if (sc.tvl.direction != 99) debugLine(rc, {std::string(before ? "0KOORDDET CALL" : "KOORDDET CALL")});
 }
 
 /// The table of the technological dimensions with their stages and the allowances.
-void debugStages(ResultsContext& rc, std::string_view title, std::string_view allowanceHead) {
+void debugStages(ResultsContext& rc, std::string_view title, std::string_view allowanceHead)
+{
     const com_ttr& t = rc.sc.ttr;
     const tvl_common& c = rc.sc.common;
     debugLine(rc, {});
@@ -72,8 +75,8 @@ void debugStages(ResultsContext& rc, std::string_view title, std::string_view al
         for (const std::string& r :
              format_records("(' ОП.',2I4,' -',2I4,' -',I2,'  L',I3,F9.3,I6,F10.3,F7.3)",
                             {std::int32_t(t.nop[i]), std::int32_t(t.th[i]), std::int32_t(rc.stages.the[i]),
-                             std::int32_t(t.tk[i]), std::int32_t(rc.stages.tke[i]), std::int32_t(i),
-                             double(t.z[i]), std::int32_t(t.kt[i]), double(t.boz[i]), double(t.hoz[i])})
+                             std::int32_t(t.tk[i]), std::int32_t(rc.stages.tke[i]), std::int32_t(i), double(t.z[i]),
+                             std::int32_t(t.kt[i]), double(t.boz[i]), double(t.hoz[i])})
                  .records)
             rc.sc.svc->debug(cp866s(r));
     debugLine(rc, {});
@@ -97,7 +100,8 @@ void debugStages(ResultsContext& rc, std::string_view title, std::string_view al
 
 }  // namespace
 
-std::int16_t etnew(ResultsContext& rc, std::int16_t count, std::int16_t surface, std::int16_t stage) {
+std::int16_t etnew(ResultsContext& rc, std::int16_t count, std::int16_t surface, std::int16_t stage)
+{
     const com_ttr& t = rc.sc.ttr;
     for (long k = 1; k <= count; ++k)
         if (t.npov[k] == surface && t.et[k] == stage) return std::int16_t(k);
@@ -112,7 +116,8 @@ std::int16_t etnew(ResultsContext& rc, std::int16_t count, std::int16_t surface,
     return -1;
 }
 
-void prchem_stages(ResultsContext& rc) {
+void prchem_stages(ResultsContext& rc)
+{
     com_ttr& t = rc.sc.ttr;
     StructureServices& svc = *rc.sc.svc;
     eq_ttr03_stages& st = rc.stages;
@@ -122,9 +127,7 @@ void prchem_stages(ResultsContext& rc) {
         const long k = lastVertex(t, count, s);
         return k > 0 ? t.et[k] : std::int16_t(0);
     };
-    auto t606 = [&](long i) {
-        svc.errout("T606", {MsgParam::I(t.tk[i]), MsgParam::I(t.nop[i])}, t.ttr[i], t.tcol[3]);
-    };
+    auto t606 = [&](long i) { svc.errout("T606", {MsgParam::I(t.tk[i]), MsgParam::I(t.nop[i])}, t.ttr[i], t.tcol[3]); };
 
     // Blank rows: the leading rows of the first operation, unless one of them removes an allowance.
     long izag = 0;
@@ -214,27 +217,30 @@ void prchem_stages(ResultsContext& rc) {
 }
 
 std::string getzedgename(std::int16_t surface, std::int16_t operation, std::int16_t suboperation,
-                         std::string_view prefix) {
-    std::string s = "\"" + std::string(trimr(prefix)) + std::to_string(surface) + ":" +
-                    std::to_string(operation);
+                         std::string_view prefix)
+{
+    std::string s = "\"" + std::string(trimr(prefix)) + std::to_string(surface) + ":" + std::to_string(operation);
     if (suboperation != 0) s += "." + std::to_string(suboperation);
     return s + "\"";
 }
 
-std::int16_t getoperforz(const dot_allowance_index& ix, std::int16_t surface, std::int16_t stage) {
+std::int16_t getoperforz(const dot_allowance_index& ix, std::int16_t surface, std::int16_t stage)
+{
     for (long k = 1; k <= ix.izz; ++k)
         if (ix.zsurf[k] == surface && ix.zcount[k] == stage) return ix.zoper[k];
     return -1;
 }
 
-std::int16_t getoperforzdot(const dot_allowance_index& ix, std::int16_t surface, std::int16_t stage) {
+std::int16_t getoperforzdot(const dot_allowance_index& ix, std::int16_t surface, std::int16_t stage)
+{
     for (long k = 1; k <= ix.izz; ++k)
         if (ix.zsurf[k] == surface && ix.zcount[k] == stage) return ix.zdotoper[k];
     return -1;
 }
 
-void getoperforctrl(const ResultsContext& rc, std::int16_t surface, std::int16_t operation,
-                    std::int16_t& opOut, std::int16_t& stageOut) {
+void getoperforctrl(const ResultsContext& rc, std::int16_t surface, std::int16_t operation, std::int16_t& opOut,
+                    std::int16_t& stageOut)
+{
     const com_ttr& t = rc.sc.ttr;
     opOut = -1;
     stageOut = -1;
@@ -251,7 +257,8 @@ void getoperforctrl(const ResultsContext& rc, std::int16_t surface, std::int16_t
     }
 }
 
-void generatedotforgraphviz(ResultsContext& rc, std::string_view title, std::string_view prefix) {
+void generatedotforgraphviz(ResultsContext& rc, std::string_view title, std::string_view prefix)
+{
     RunContext& run = rc.run;
     com_ttr& t = rc.sc.ttr;
     dot_allowance_index& ix = rc.zindex;
@@ -266,17 +273,15 @@ void generatedotforgraphviz(ResultsContext& rc, std::string_view title, std::str
             ix.zoper[ix.izz] = t.nop[i];
             ix.zdotoper[ix.izz] = subop(t, i);
         }
-        bodyLine(run, gettdimnodename(t.th[i], rc.stages.the[i]) + " -> " +
-                          gettdimnodename(t.tk[i], rc.stages.tke[i]) + "[label=" +
-                          fit(dimLabel(rc.sc, int(i)), 4) + "];");
+        bodyLine(run, gettdimnodename(t.th[i], rc.stages.the[i]) + " -> " + gettdimnodename(t.tk[i], rc.stages.tke[i]) +
+                          "[label=" + fit(dimLabel(rc.sc, int(i)), 4) + "];");
     }
     for (long j = 1; j <= t.iz; ++j) {
         const std::int16_t zhe = rc.sc.ttr03.zhe[j], zke = rc.sc.ttr03.zke[j];
         const std::int16_t op = getoperforz(ix, t.zh[j], zhe);
         const std::int16_t sub = getoperforzdot(ix, t.zh[j], zhe);
         bodyLine(run, gettdimnodename(t.zh[j], zhe) + " -> " + gettdimnodename(t.zk[j], zke) +
-                          "[label=" + getzedgename(t.zh[j], op, sub, prefix) +
-                          ", arrowhead=tee, style=dotted];");
+                          "[label=" + getzedgename(t.zh[j], op, sub, prefix) + ", arrowhead=tee, style=dotted];");
     }
     generatekh_kkportion(run);
     const com_bin& b = rc.sc.bin;
@@ -295,20 +300,23 @@ void generatedotforgraphviz(ResultsContext& rc, std::string_view title, std::str
     generateendportion(run, title);
 }
 
-std::string graphFileName(const ResultsContext& rc) {
+std::string graphFileName(const ResultsContext& rc)
+{
     std::string name = std::string(trimr(rc.sc.files.prjroot)) + "TIRVELO.GV";
     if (rc.sc.tvl.prinbien != 1) name += char('0' + rc.sc.tvl.direction % 10);
     return name;
 }
 
-void prchem(ResultsContext& rc) {
+void prchem(ResultsContext& rc)
+{
     StructureContext& sc = rc.sc;
     com_ttr& t = sc.ttr;
     const bool pass1 = sc.tvl.prinbien == 1;
 
     // The scheme's stage arrays hold fewer rows than the technology table.
     if (t.it > kSchemeDimMax)
-        return fatalStop(rc, " PRCHEMA: Переполнение внутренних массивов по количеству технологических размеров схемы!");
+        return fatalStop(rc,
+                         " PRCHEMA: Переполнение внутренних массивов по количеству технологических размеров схемы!");
     long allowances = 0;
     for (long i = 1; i <= t.it; ++i)
         if (t.z[i] > kAllowanceGiven) ++allowances;

@@ -29,8 +29,8 @@ std::string getzedgename(std::int16_t surface, std::int16_t operation, std::int1
 std::int16_t getoperforz(const dot_allowance_index& ix, std::int16_t surface, std::int16_t stage);
 std::int16_t getoperforzdot(const dot_allowance_index& ix, std::int16_t surface, std::int16_t stage);
 /// (operation, stage) of the last row up to the operation that touches the surface; -1 each.
-void getoperforctrl(const ResultsContext& rc, std::int16_t surface, std::int16_t operation,
-                    std::int16_t& opOut, std::int16_t& stageOut);
+void getoperforctrl(const ResultsContext& rc, std::int16_t surface, std::int16_t operation, std::int16_t& opOut,
+                    std::int16_t& stageOut);
 
 /// The whole graph of the direction on the graph-file stream (opened by the caller).
 void generatedotforgraphviz(ResultsContext& rc, std::string_view title, std::string_view prefix);

@@ -22,19 +22,22 @@ bool runoutPass(const ResultsContext& rc) { return rc.sc.tvl.prinbien == 1; }
 bool holeOrShaft(int kind) { return kind == 2 || kind == 3 || kind == 7 || kind == 8; }
 
 /// A fatal text followed by E999 (the capacity and internal-error stops of this step).
-void fatalStop(ResultsContext& rc, std::string_view text) {
+void fatalStop(ResultsContext& rc, std::string_view text)
+{
     rc.sc.svc->fatalmsg1(text);
     rc.sc.svc->errout("E999");
 }
 
 /// Member tolerance over its coefficient; a zero coefficient is reported and taken as 1.
-float toleranceOverCoefficient(ResultsContext& rc, int i) {
+float toleranceOverCoefficient(ResultsContext& rc, int i)
+{
     const com_ttr& t = rc.sc.ttr;
     const float d = rc.sc.ttr01.a6[i] - rc.sc.ttr01.a7[i];
     if (isZero(t.tcoff[i])) {
-        rc.sc.svc->errout("T357", {MsgParam::C(dimLabel(rc.sc, i)), MsgParam::I(t.th[i]),
-                                   MsgParam::I(t.tk[i]), MsgParam::I(t.nop[i])},
-                          t.ttr[i], 0);
+        rc.sc.svc->errout(
+            "T357",
+            {MsgParam::C(dimLabel(rc.sc, i)), MsgParam::I(t.th[i]), MsgParam::I(t.tk[i]), MsgParam::I(t.nop[i])},
+            t.ttr[i], 0);
         return std::fabs(d);
     }
     return std::fabs(d / t.tcoff[i]);
@@ -48,17 +51,20 @@ struct PrdopCounts {
     int it = 0, ik = 0, iz = 0;
 };
 
-void reportSizeOutOfRange(ResultsContext& rc, W351Marks& iw351, int i, float size) {
+void reportSizeOutOfRange(ResultsContext& rc, W351Marks& iw351, int i, float size)
+{
     const com_ttr& t = rc.sc.ttr;
-    rc.sc.svc->errout("W351", {MsgParam::R(size), MsgParam::C(dimLabel(rc.sc, i)), MsgParam::I(t.th[i]),
-                               MsgParam::I(t.tk[i]), MsgParam::I(t.nop[i])},
+    rc.sc.svc->errout("W351",
+                      {MsgParam::R(size), MsgParam::C(dimLabel(rc.sc, i)), MsgParam::I(t.th[i]), MsgParam::I(t.tk[i]),
+                       MsgParam::I(t.nop[i])},
                       t.ttr[i], 0);
     iw351[i] = 1;
 }
 
 /// 1, runout pass: a runout's deviations as given, taken over from the line before, or after
 /// the runout pattern.
-void runoutMemberDeviations(ResultsContext& rc, int i) {
+void runoutMemberDeviations(ResultsContext& rc, int i)
+{
     com_ttr& t = rc.sc.ttr;
     eq_ttr01& q = rc.sc.ttr01;
     const bool anyGiven = given(t.boz[i]) || given(t.hoz[i]);
@@ -86,7 +92,8 @@ void runoutMemberDeviations(ResultsContext& rc, int i) {
 
 /// 1. Columns of the technological dimensions: sizes and deviations (given, or from the norm
 /// table by grade); false when the run stopped.
-bool takeMemberDeviations(ResultsContext& rc, W351Marks& iw351, const PrdopCounts& n) {
+bool takeMemberDeviations(ResultsContext& rc, W351Marks& iw351, const PrdopCounts& n)
+{
     StructureContext& sc = rc.sc;
     com_ttr& t = sc.ttr;
     eq_ttr01& q = sc.ttr01;
@@ -123,7 +130,8 @@ bool takeMemberDeviations(ResultsContext& rc, W351Marks& iw351, const PrdopCount
 }
 
 /// 4. Drawing dimensions.
-void takeDrawingDimensions(ResultsContext& rc, const PrdopCounts& n) {
+void takeDrawingDimensions(ResultsContext& rc, const PrdopCounts& n)
+{
     StructureContext& sc = rc.sc;
     eq_ttr01& q = sc.ttr01;
     const bool pass1 = runoutPass(rc);
@@ -136,7 +144,8 @@ void takeDrawingDimensions(ResultsContext& rc, const PrdopCounts& n) {
 }
 
 /// 5, 6. Tolerances and signed sizes handed to the calculation.
-void takeTolerancesAndSizes(ResultsContext& rc, const PrdopCounts& n) {
+void takeTolerancesAndSizes(ResultsContext& rc, const PrdopCounts& n)
+{
     StructureContext& sc = rc.sc;
     com_ttr& t = sc.ttr;
     area& ar = sc.area;
@@ -154,7 +163,8 @@ void takeTolerancesAndSizes(ResultsContext& rc, const PrdopCounts& n) {
 }
 
 /// 7-9. Closing-link tolerances of the drawing dimensions and the allowances.
-void takeClosingTolerances(ResultsContext& rc, const PrdopCounts& n) {
+void takeClosingTolerances(ResultsContext& rc, const PrdopCounts& n)
+{
     StructureContext& sc = rc.sc;
     com_ttr& t = sc.ttr;
     area& ar = sc.area;
@@ -189,7 +199,8 @@ void takeClosingTolerances(ResultsContext& rc, const PrdopCounts& n) {
 }
 
 /// 10. Allowances.
-void takeAllowances(ResultsContext& rc, const PrdopCounts& n) {
+void takeAllowances(ResultsContext& rc, const PrdopCounts& n)
+{
     StructureContext& sc = rc.sc;
     const int base = n.it + n.ik;
     for (int j = 1; j <= n.iz; ++j) {
@@ -202,7 +213,8 @@ void takeAllowances(ResultsContext& rc, const PrdopCounts& n) {
 
 /// 12, one ring dimension d: the runouts of its additional equation come off the closing
 /// tolerance of its chain (K420 when nothing is left); false when the run stopped.
-bool takeRingRunout(ResultsContext& rc, int d, bool& ringFlag, const PrdopCounts& n) {
+bool takeRingRunout(ResultsContext& rc, int d, bool& ringFlag, const PrdopCounts& n)
+{
     StructureContext& sc = rc.sc;
     area& ar = sc.area;
     const int it = n.it;
@@ -255,25 +267,26 @@ bool takeRingRunout(ResultsContext& rc, int d, bool& ringFlag, const PrdopCounts
         e.addlist[1] = fit(getcep(sc, chain), 255);
         e.addlist[2] = fit(blanks(14) + getbien(sc, sc.common.kh[d], sc.common.kk[d]), 255);
         e.addlist[3] = fit("@@@", 255);
-        sc.svc->errout("K420", {MsgParam::R(ar.totalpogr[chain]), MsgParam::I(sc.common.kh[d]),
-                                MsgParam::I(sc.common.kk[d])},
+        sc.svc->errout("K420",
+                       {MsgParam::R(ar.totalpogr[chain]), MsgParam::I(sc.common.kh[d]), MsgParam::I(sc.common.kk[d])},
                        sc.common.tkrline[d], 0);
     }
     return true;
 }
 
 /// 17. Deviations after the pattern.
-void takePatternDeviations(ResultsContext& rc, const PrdopCounts& n) {
+void takePatternDeviations(ResultsContext& rc, const PrdopCounts& n)
+{
     StructureContext& sc = rc.sc;
     com_ttr& t = sc.ttr;
     eq_ttr01& q = sc.ttr01;
     for (int i = 1; i <= n.it; ++i) {
         float bo = 0.0f, ho = 0.0f;
-        if (setotkl(std::fabs(sc.area.texdop[i]), q.a6[i], q.a7[i], bo, ho, std::fabs(t.tcoff[i])) !=
-            SetotklResult::ok)
-            sc.svc->errout("T358", {MsgParam::C(dimLabel(sc, i)), MsgParam::I(t.th[i]),
-                                    MsgParam::I(t.tk[i]), MsgParam::I(t.nop[i])},
-                           t.ttr[i], 0);
+        if (setotkl(std::fabs(sc.area.texdop[i]), q.a6[i], q.a7[i], bo, ho, std::fabs(t.tcoff[i])) != SetotklResult::ok)
+            sc.svc->errout(
+                "T358",
+                {MsgParam::C(dimLabel(sc, i)), MsgParam::I(t.th[i]), MsgParam::I(t.tk[i]), MsgParam::I(t.nop[i])},
+                t.ttr[i], 0);
         q.a11[i] = bo;
         q.a12[i] = ho;
     }
@@ -281,7 +294,8 @@ void takePatternDeviations(ResultsContext& rc, const PrdopCounts& n) {
 
 /// 18-19. Allowances in the normal pass; the limits the chains reach for their drawing
 /// dimensions.
-void takeReachedLimits(ResultsContext& rc, const PrdopCounts& n) {
+void takeReachedLimits(ResultsContext& rc, const PrdopCounts& n)
+{
     StructureContext& sc = rc.sc;
     com_ttr& t = sc.ttr;
     eq_ttr01& q = sc.ttr01;
@@ -307,7 +321,8 @@ void takeReachedLimits(ResultsContext& rc, const PrdopCounts& n) {
 
 }  // namespace
 
-void prdop(ResultsContext& rc) {
+void prdop(ResultsContext& rc)
+{
     StructureContext& sc = rc.sc;
     const PrdopCounts n{sc.ttr.it, sc.common.ik, sc.ttr.iz};
     const int it = n.it;
@@ -357,11 +372,12 @@ void prdop(ResultsContext& rc) {
     sc.tvl.zkpr = savedZkpr;
 
     if (pass1) prdop_bien_outputs(rc);  // 16
-    takePatternDeviations(rc, n);          // 17
-    takeReachedLimits(rc, n);              // 18-19
+    takePatternDeviations(rc, n);       // 17
+    takeReachedLimits(rc, n);           // 18-19
 }
 
-void prdop_bien_outputs(ResultsContext& rc) {
+void prdop_bien_outputs(ResultsContext& rc)
+{
     StructureContext& sc = rc.sc;
     com_ttr& t = sc.ttr;
     com_bin& b = sc.bin;
@@ -418,31 +434,28 @@ void prdop_bien_outputs(ResultsContext& rc) {
                 note = std::string(trimr(sc.common.a11_wz[rc.wzdopur[k]]));
             } else {
                 // No entry for the dimension's line: the value is 0 and no chain note follows.
-                svc.errout("WRB1", {MsgParam::I(t.nop[h]), MsgParam::I(t.tk[h]), MsgParam::C(label)},
-                           t.ttr[h], 0);
+                svc.errout("WRB1", {MsgParam::I(t.nop[h]), MsgParam::I(t.tk[h]), MsgParam::C(label)}, t.ttr[h], 0);
             }
             s2 = rformat(v, "F7.2 ", true, true).substr(0, 10);
-            svc.report(5, 95, {std::int32_t(t.nop[h]), std::int32_t(t.th[h]), std::int32_t(t.tk[h]),
-                               label, s1, std::string(trimr(s2)) + note});
+            svc.report(5, 95,
+                       {std::int32_t(t.nop[h]), std::int32_t(t.th[h]), std::int32_t(t.tk[h]), label, s1,
+                        std::string(trimr(s2)) + note});
         } else {
-            s1 = sc.area.texdop[h] > 0.0001f
-                     ? rformat(sc.area.texdop[h], "F10.3", false, false).substr(0, 10)
-                     : blanks(10);
+            s1 = sc.area.texdop[h] > 0.0001f ? rformat(sc.area.texdop[h], "F10.3", false, false).substr(0, 10)
+                                             : blanks(10);
             s2 = blanks(10);
-            svc.report(5, 96, {std::int32_t(t.nop[h]), std::int32_t(t.th[h]), std::int32_t(t.tk[h]),
-                               label, s1});
+            svc.report(5, 96, {std::int32_t(t.nop[h]), std::int32_t(t.th[h]), std::int32_t(t.tk[h]), label, s1});
         }
         run.bien.arrsbnom[t.ttr[h]] = s1;
         run.bien.arrbr[t.ttr[h]] = first_record("(I4)", std::int32_t(t.th[h]));
         if (exportFile) {
-            const FmtOutput out = format_records(
-                fout(run.formats, 5, 95),
-                {std::int32_t(t.nop[h]), std::int32_t(t.th[h]), std::int32_t(t.tk[h]), label, s1, s2});
+            const FmtOutput out =
+                format_records(fout(run.formats, 5, 95),
+                               {std::int32_t(t.nop[h]), std::int32_t(t.th[h]), std::int32_t(t.tk[h]), label, s1, s2});
             for (const std::string& r : out.records) run.units.write_record(kUnitResultTable, r);
         }
         if (t.wz[h] > 0.0f && t.wz[h] <= v) {
-            svc.errout("W416", {MsgParam::I(t.nop[h]), MsgParam::I(t.tk[h]), MsgParam::R(v),
-                                MsgParam::R(t.wz[h])});
+            svc.errout("W416", {MsgParam::I(t.nop[h]), MsgParam::I(t.tk[h]), MsgParam::R(v), MsgParam::R(t.wz[h])});
             t.wz[h] = 0.0f;
         }
     }
@@ -457,8 +470,8 @@ void prdop_bien_outputs(ResultsContext& rc) {
                     v = b.wzbien[j];
                     break;
                 }
-            svc.debug(free_record({std::int32_t(t.nop[h]), std::int32_t(t.tk[h]), double(sc.area.texdop[h]),
-                                   double(t.z[h]), double(v)}));
+            svc.debug(free_record(
+                {std::int32_t(t.nop[h]), std::int32_t(t.tk[h]), double(sc.area.texdop[h]), double(t.z[h]), double(v)}));
         }
         svc.debug("end --------------------------------");
     }
@@ -472,7 +485,8 @@ void prdop_bien_outputs(ResultsContext& rc) {
     }
 }
 
-void printallbiens(ResultsContext& rc) {
+void printallbiens(ResultsContext& rc)
+{
     StructureContext& sc = rc.sc;
     com_ttr& t = sc.ttr;
     StructureServices& svc = *sc.svc;
@@ -493,19 +507,19 @@ void printallbiens(ResultsContext& rc) {
                     (t.hoz[j] + 0.001f > kRunoutTakenOverMark ? " ^" : " #");
             ++counted;
         }
-        svc.report(2, 24, {std::int32_t(t.nop[j]), std::int32_t(t.th[j]), std::int32_t(t.tk[j]),
-                           fit(value, 12), fit(fit(dimLabel(sc, j), 4), 12),
-                           rformat(t.wz[j], "F7.2 ", false, true).substr(0, 12)});
+        svc.report(2, 24,
+                   {std::int32_t(t.nop[j]), std::int32_t(t.th[j]), std::int32_t(t.tk[j]), fit(value, 12),
+                    fit(fit(dimLabel(sc, j), 4), 12), rformat(t.wz[j], "F7.2 ", false, true).substr(0, 12)});
     }
     if (counted > 0)
-        svc.report(2, 222, {fit(get_neubien_hkl_char_class_and_value(rc.runout.bien_zag_class_hkl,
-                                                                     rc.runout.bien_zag_value),
-                                12),
-                            std::string(1, get_bien_patron_class_char(
-                                               normalize_bien_patron_class(rc.runout.bien_patron_class)))});
+        svc.report(
+            2, 222,
+            {fit(get_neubien_hkl_char_class_and_value(rc.runout.bien_zag_class_hkl, rc.runout.bien_zag_value), 12),
+             std::string(1, get_bien_patron_class_char(normalize_bien_patron_class(rc.runout.bien_patron_class)))});
 }
 
-void printbien_and_dim_equotions(ResultsContext& rc) {
+void printbien_and_dim_equotions(ResultsContext& rc)
+{
     StructureContext& sc = rc.sc;
     com_ttr& t = sc.ttr;
     const bool pass1 = runoutPass(rc);

@@ -27,7 +27,6 @@ inline constexpr float kSizeMax = 9990.0f;
 inline constexpr float kRunoutGivenMark = 555.0f;
 inline constexpr float kRunoutTakenOverMark = 556.0f;
 
-
 /// The whole step (no arguments in the pipeline).
 void prdop(ResultsContext& rc);
 

@@ -31,12 +31,14 @@ bool holeOrShaft(int kind) { return kind == 2 || kind == 3 || kind == 7 || kind 
 std::int16_t subop(const com_ttr& t, long i) { return t.subnop[i] > 0 ? t.subnop[i] : 0; }
 char dirDigit(const ResultsContext& rc) { return char('0' + (rc.sc.tvl.direction % 10 + 10) % 10); }
 
-void fatalStop(ResultsContext& rc, std::string_view text) {
+void fatalStop(ResultsContext& rc, std::string_view text)
+{
     rc.sc.svc->fatalmsg1(text);
     rc.sc.svc->errout("E999");
 }
 
-std::string text13(float v, std::string_view d, bool plus, bool blankZero) {
+std::string text13(float v, std::string_view d, bool plus, bool blankZero)
+{
     return rformat(v, d, plus, blankZero).substr(0, 13);
 }
 
@@ -64,7 +66,8 @@ struct Pass {
 
 }  // namespace
 
-const char* nominal_format(float v) {
+const char* nominal_format(float v)
+{
     // The decimals the value carries: two, or three or four when it was computed with them
     // (a single-precision value is matched within a few units of its last place).
     const double a = std::fabs(double(v));
@@ -86,7 +89,8 @@ const char* nominal_format(float v) {
 
 namespace {
 
-void rowCommon(ResultsContext& rc, Row& r) {
+void rowCommon(ResultsContext& rc, Row& r)
+{
     r.optext = getnop_dotnopstr(r.nop, r.sub);
     r.nomtext = text13(r.nom, nominal_format(r.nom), false, false);
     r.uptext = text13(r.up, "F7.3 ", true, true);
@@ -95,7 +99,8 @@ void rowCommon(ResultsContext& rc, Row& r) {
     r.seg = rc.sc.ttr.tmar_dimvianopsegments[r.line];
 }
 
-void techRow(ResultsContext& rc, Row& r) {
+void techRow(ResultsContext& rc, Row& r)
+{
     StructureContext& sc = rc.sc;
     const com_ttr& t = sc.ttr;
     const int i = r.idx;
@@ -130,8 +135,7 @@ void techRow(ResultsContext& rc, Row& r) {
     r.given = fit(trimboth(cquell(sc.tvl.iso_oct, t.kt[i])), 13);
     if (r.grade <= 4) r.fine = "??";
 
-    r.allowance = !eqreal(t.z[i], kBlankRowAllowance) &&
-                  rc.nb.issurfturningbeforeorexistinzag(rc, i, r.tk) != 0;
+    r.allowance = !eqreal(t.z[i], kBlankRowAllowance) && rc.nb.issurfturningbeforeorexistinzag(rc, i, r.tk) != 0;
     if (r.allowance) {
         r.zmin = sc.area.worknom[i];
         r.v = std::fabs(sc.ttr01.a7[i]);
@@ -143,7 +147,8 @@ void techRow(ResultsContext& rc, Row& r) {
     }
 }
 
-void controlRow(ResultsContext& rc, Row& r) {
+void controlRow(ResultsContext& rc, Row& r)
+{
     StructureContext& sc = rc.sc;
     const com_bin& b = sc.bin;
     const int c = r.idx;
@@ -162,22 +167,24 @@ void controlRow(ResultsContext& rc, Row& r) {
     rowCommon(rc, r);
     if (r.nom + r.lo < 0.0f) r.gradetext = fit("?-", 13);
     if (sc.svc->debugOn()) {
-        sc.svc->debug(TextLine() << " NTO,NTR,KTR: " << r.nop << " " << r.th << " " << r.tk << " Lxx: "
-                                 << std::string(r.typetext));
-        sc.svc->debug(TextLine() << " 2KONTRR: " << std::string(r.typetext) << " ! " << c << " "
-                                 << b.tcoffk[c] << " " << r.th << " - " << r.tk);
+        sc.svc->debug(TextLine() << " NTO,NTR,KTR: " << r.nop << " " << r.th << " " << r.tk
+                                 << " Lxx: " << std::string(r.typetext));
+        sc.svc->debug(TextLine() << " 2KONTRR: " << std::string(r.typetext) << " ! " << c << " " << b.tcoffk[c] << " "
+                                 << r.th << " - " << r.tk);
     }
 }
 
 /// The operation text with "K" after its last non-blank character.
 std::string withK(std::string_view optext) { return fit(std::string(trimr(optext)) + "K", 10); }
 
-void reportRow(ResultsContext& rc, const Row& r) {
+void reportRow(ResultsContext& rc, const Row& r)
+{
     StructureServices& svc = *rc.sc.svc;
     if (rc.sc.common.prinrez == 0) return;
     if (r.kind == 1) {
-        svc.report(5, 93, {withK(r.optext), std::int32_t(r.th), std::int32_t(r.tk), r.gradetext, r.nomtext,
-                           r.uptext, r.lotext});
+        svc.report(
+            5, 93,
+            {withK(r.optext), std::int32_t(r.th), std::int32_t(r.tk), r.gradetext, r.nomtext, r.uptext, r.lotext});
         return;
     }
     if (isConeCatErased(rc, r.tk)) return;
@@ -185,22 +192,28 @@ void reportRow(ResultsContext& rc, const Row& r) {
     const std::string grade3 = std::string(3 - std::min<std::size_t>(3, g.size()), ' ') + g;
     const std::string given2 = r.given.substr(0, 2);
     if (r.allowance) {
-        const std::string type =
-            r.nom + r.lo < 0.0f ? fit("?-" + r.typetext, 10) : r.typetext;
-        svc.report(5, 91, {r.optext, std::int32_t(r.th), std::int32_t(r.tk), type, r.nomtext, r.uptext,
-                           r.lotext, grade3, given2, r.zmin7, r.v7, r.wz, r.fine});
+        const std::string type = r.nom + r.lo < 0.0f ? fit("?-" + r.typetext, 10) : r.typetext;
+        svc.report(5, 91,
+                   {r.optext, std::int32_t(r.th), std::int32_t(r.tk), type, r.nomtext, r.uptext, r.lotext, grade3,
+                    given2, r.zmin7, r.v7, r.wz, r.fine});
     } else {
-        svc.report(5, 92, {r.optext, std::int32_t(r.th), std::int32_t(r.tk), r.typetext, r.nomtext,
-                           r.uptext, r.lotext, grade3, given2, r.fine});
+        svc.report(5, 92,
+                   {r.optext, std::int32_t(r.th), std::int32_t(r.tk), r.typetext, r.nomtext, r.uptext, r.lotext, grade3,
+                    given2, r.fine});
     }
 }
 
-void allowanceWarnings(ResultsContext& rc, const Row& r) {
+void allowanceWarnings(ResultsContext& rc, const Row& r)
+{
     if (!r.allowance) return;
     const com_ttr& t = rc.sc.ttr;
     const float zmax = get_zmin_zmax_mesaure(r.zmin, r.v);
-    std::vector<MsgParam> p = {MsgParam::C(r.label), MsgParam::I(r.th), MsgParam::I(r.tk), MsgParam::I(r.nop),
-                               MsgParam::C(getzstr_via_nop_tk(r.nop, r.tk)), MsgParam::R(r.zmin),
+    std::vector<MsgParam> p = {MsgParam::C(r.label),
+                               MsgParam::I(r.th),
+                               MsgParam::I(r.tk),
+                               MsgParam::I(r.nop),
+                               MsgParam::C(getzstr_via_nop_tk(r.nop, r.tk)),
+                               MsgParam::R(r.zmin),
                                MsgParam::R(zmax)};
     if (r.zmin < -0.001f) {
         rc.sc.svc->errout(zmax < -0.001f ? "W400" : "W399", p, t.ttr[r.idx], 0);
@@ -210,7 +223,8 @@ void allowanceWarnings(ResultsContext& rc, const Row& r) {
     }
 }
 
-void parallelTest(ResultsContext& rc, const Row& r, bool& repeat) {
+void parallelTest(ResultsContext& rc, const Row& r, bool& repeat)
+{
     repeat = false;
     if (r.kind != 0 || r.sub == 0) return;
     if (isdimparallel(rc, r.nop, r.th, r.sub, r.nomtext)) {
@@ -231,17 +245,19 @@ void parallelTest(ResultsContext& rc, const Row& r, bool& repeat) {
     }
 }
 
-void writeRtr(ResultsContext& rc, const Row& r) {
+void writeRtr(ResultsContext& rc, const Row& r)
+{
     if (rc.sc.tvl.exporttables != 1) return;
     const std::string wz9 = blanks(5) + r.wz;
-    const FmtOutput out = format_records(
-        "(A10,I4,I4,I2,1x,A6,8A9)",
-        {r.optext, std::int32_t(r.th), std::int32_t(r.tk), std::int32_t(rc.sc.tvl.direction), r.name,
-         r.nomtext, r.uptext, r.lotext, r.gradetext, r.given, r.zmin6, r.v6, wz9});
+    const FmtOutput out =
+        format_records("(A10,I4,I4,I2,1x,A6,8A9)",
+                       {r.optext, std::int32_t(r.th), std::int32_t(r.tk), std::int32_t(rc.sc.tvl.direction), r.name,
+                        r.nomtext, r.uptext, r.lotext, r.gradetext, r.given, r.zmin6, r.v6, wz9});
     for (const std::string& rec : out.records) rc.run.units.write_record(kUnitResultTable, rec);
 }
 
-void rowRecords(ResultsContext& rc, Row r, bool repeat, Pass& pass) {
+void rowRecords(ResultsContext& rc, Row r, bool repeat, Pass& pass)
+{
     StructureContext& sc = rc.sc;
     RunContext& run = rc.run;
     const std::int16_t m = r.line;
@@ -273,8 +289,8 @@ void rowRecords(ResultsContext& rc, Row r, bool repeat, Pass& pass) {
             return fatalStop(rc, " PRINTREZ_M: Переполнение внутреннего массива метрик технологических размеров!");
         const std::vector<MetrixDrawingDim> drawing = rc.nb.drawingDimItems(rc);
         const std::vector<MetrixSurface> surfaces = rc.nb.detailSurfaces(rc);
-        metric = generatetdimmetrix_no_coord(rc.metrix, drawing, surfaces, rc.nb.dimDist(rc), r.nop, r.th,
-                                             r.tk, metric);
+        metric =
+            generatetdimmetrix_no_coord(rc.metrix, drawing, surfaces, rc.nb.dimDist(rc), r.nop, r.th, r.tk, metric);
         if (is_dim_xto_coating(run, r.th, r.tk, 1, 0) == 0 && is_blank(handle))
             handle = fit(first_record("(F10.2)", double(metric)), 10);
         const std::int16_t dtype = getdimtypecode(kindText[0]);
@@ -282,8 +298,7 @@ void rowRecords(ResultsContext& rc, Row r, bool repeat, Pass& pass) {
         const std::int16_t nr = std::int16_t(r.th - is_surf_xto_coating(sc.common, r.th));
         const std::int16_t kr = std::int16_t(r.tk - is_surf_xto_coating(sc.common, r.tk));
         if (isConeCatErased(rc, kr)) r.name = fit("*" + trimboth(r.name), 10);
-        const std::int32_t fileSeq =
-            r.nop == sc.common.zag_oper_number ? -11111 : (r.sub != 0 ? r.sub : r.seg);
+        const std::int32_t fileSeq = r.nop == sc.common.zag_oper_number ? -11111 : (r.sub != 0 ? r.sub : r.seg);
         std::int16_t base = run.bien.arrttpbien_base[m];
         float value = run.bien.arrttpbien_value[m];
         if (base == kNoRunoutBase) value = 0.0f;
@@ -321,13 +336,13 @@ void rowRecords(ResultsContext& rc, Row r, bool repeat, Pass& pass) {
 
     // 4. The generated technology line.
     const std::string ttpOp = r.kind == 1 ? withK(r.optext) : r.optext;
-    const FmtOutput out = format_records(
-        fout(run.formats, 13, 4545),
-        {ttpOp, fit(run.bien.arrbr[m], 4), fit(run.bien.arrsbnom[m], 10), std::int32_t(r.th),
-         std::int32_t(r.tk), std::int32_t(sc.tvl.direction), ttpNom, r.uptext, r.lotext, ttpGrade, ttpZmin,
-         handle, r.name, fit(run.dwg.tdwg[m], 100)});
-    run.bien.arrttpstrings[m] = fit(out.records.empty() ? std::string() : out.records.front(),
-                                    save_bien_for_import::kTtrLineLen);
+    const FmtOutput out =
+        format_records(fout(run.formats, 13, 4545),
+                       {ttpOp, fit(run.bien.arrbr[m], 4), fit(run.bien.arrsbnom[m], 10), std::int32_t(r.th),
+                        std::int32_t(r.tk), std::int32_t(sc.tvl.direction), ttpNom, r.uptext, r.lotext, ttpGrade,
+                        ttpZmin, handle, r.name, fit(run.dwg.tdwg[m], 100)});
+    run.bien.arrttpstrings[m] =
+        fit(out.records.empty() ? std::string() : out.records.front(), save_bien_for_import::kTtrLineLen);
     run.bien.arrttpstrings_num[m] = kTtpLineReplaced;
 
     // 5. The item of the sketches.
@@ -352,7 +367,8 @@ void rowRecords(ResultsContext& rc, Row r, bool repeat, Pass& pass) {
     rc.nb.savetechnologicaldata_i(rc, item);
 }
 
-void issueW543(ResultsContext& rc, Pass& pass) {
+void issueW543(ResultsContext& rc, Pass& pass)
+{
     if (pass.w543 == 0) return;
     rc.run.err.addlist[pass.w543 + 1] = fit("@@@", 255);
     rc.sc.svc->errout("W543");
@@ -361,11 +377,13 @@ void issueW543(ResultsContext& rc, Pass& pass) {
 
 }  // namespace
 
-std::string dimField(std::string_view key, std::string_view value) {
+std::string dimField(std::string_view key, std::string_view value)
+{
     return "(\"" + std::string(key) + "\" . " + std::string(value) + ")";
 }
 
-std::int16_t ret_tech_ctrl(const ResultsContext& rc, RowCursor& cur, std::int16_t& kind) {
+std::int16_t ret_tech_ctrl(const ResultsContext& rc, RowCursor& cur, std::int16_t& kind)
+{
     if (kind == -1) cur = RowCursor{};
     const com_bin& b = rc.sc.bin;
     const com_ttr& t = rc.sc.ttr;
@@ -388,7 +406,8 @@ std::int16_t ret_tech_ctrl(const ResultsContext& rc, RowCursor& cur, std::int16_
 
 float get_zmin_zmax_mesaure(float zmin, float v) { return zmin + v; }
 
-float getqualitymesaure(float a, float c, float b, float g, float e) {
+float getqualitymesaure(float a, float c, float b, float g, float e)
+{
     const float lo = a + b, up = a + c;
     if (lo > e || g > up) return 0.0f;
     if (g >= lo && e <= up) return 1.0f;
@@ -401,29 +420,31 @@ float getqualitymesaure(float a, float c, float b, float g, float e) {
 }
 
 bool isdimparallel(const ResultsContext& rc, std::int16_t nop, std::int16_t th, std::int16_t seqno,
-                   std::string_view nomtext) {
+                   std::string_view nomtext)
+{
     const Tparalleldims& p = rc.paralleldimsset;
     const std::string n = trimboth(nomtext);
     for (long k = 1; k <= p.count; ++k)
-        if (p.dimnop[k] == nop && p.dimth[k] == th && p.dimseqno[k] == seqno && trimboth(p.dimnom[k]) == n)
-            return true;
+        if (p.dimnop[k] == nop && p.dimth[k] == th && p.dimseqno[k] == seqno && trimboth(p.dimnom[k]) == n) return true;
     return false;
 }
 
-void printwarning_about_cone_cat_erased_surfs(ResultsContext& rc) {
+void printwarning_about_cone_cat_erased_surfs(ResultsContext& rc)
+{
     if (rc.cone_cat_erased_surf.empty()) return;
     const com_ttr& t = rc.sc.ttr;
     std::string text;
     for (long i = 1; i <= t.it; ++i) {
         if (!isConeCatErased(rc, t.tk[i])) continue;
-        text += ", " + trimboth(dimLabel(rc.sc, int(i))) + cp866s("(оп.") + trimboth(int2_to_str(t.nop[i])) +
-                " " + std::to_string(t.tk[i]) + ")";
+        text += ", " + trimboth(dimLabel(rc.sc, int(i))) + cp866s("(оп.") + trimboth(int2_to_str(t.nop[i])) + " " +
+                std::to_string(t.tk[i]) + ")";
         if (text.size() > kWgrgLen) text.resize(kWgrgLen);
     }
     if (!is_blank(text)) rc.sc.svc->errout("W650", {MsgParam::C(trimboth(text.substr(1)))});
 }
 
-void printrez_allowance_limits(ResultsContext& rc, bool& wzNote, long& w543) {
+void printrez_allowance_limits(ResultsContext& rc, bool& wzNote, long& w543)
+{
     StructureContext& sc = rc.sc;
     const com_ttr& t = sc.ttr;
     eq_ttr01& q = sc.ttr01;
@@ -471,7 +492,8 @@ void printrez_allowance_limits(ResultsContext& rc, bool& wzNote, long& w543) {
     w543 = pass.w543;
 }
 
-void printrez(ResultsContext& rc) {
+void printrez(ResultsContext& rc)
+{
     StructureContext& sc = rc.sc;
     StructureServices& svc = *sc.svc;
     RunContext& run = rc.run;
@@ -494,8 +516,7 @@ void printrez(ResultsContext& rc) {
         }
     }
     if (sc.tvl.exporttables == 1 && !run.units.is_open(kUnitResultTable))
-        open_readwrite_check(run, kUnitResultTable,
-                             std::string(trimr(sc.files.prjroot)) + "TIRVELO.RTR");
+        open_readwrite_check(run, kUnitResultTable, std::string(trimr(sc.files.prjroot)) + "TIRVELO.RTR");
     rc.metrix.ittrmetrix = 0;
 
     kind = -1;
@@ -547,7 +568,8 @@ struct ChainCheck {
 };
 
 /// The max-min limits of chain k from its members, and its probabilistic limits.
-void sumChain(ResultsContext& rc, int it, int k, ChainCheck& cc) {
+void sumChain(ResultsContext& rc, int it, int k, ChainCheck& cc)
+{
     StructureContext& sc = rc.sc;
     const eq_ttr01& q = sc.ttr01;
     float tolsum = 0.0f;
@@ -574,7 +596,8 @@ void sumChain(ResultsContext& rc, int it, int k, ChainCheck& cc) {
 
 /// What chain k must reach: a drawing dimension's nominal and deviations; an allowance's
 /// minimum and its spread (with the runout share of the allowance).
-void takeRequirement(ResultsContext& rc, int k, ChainCheck& cc) {
+void takeRequirement(ResultsContext& rc, int k, ChainCheck& cc)
+{
     StructureContext& sc = rc.sc;
     com_ttr& t = sc.ttr;
     eq_ttr01& q = sc.ttr01;
@@ -609,7 +632,8 @@ void takeRequirement(ResultsContext& rc, int k, ChainCheck& cc) {
 
 /// The chain's quality measures and, when it does not keep its requirement, its mark in the
 /// report and for the messages after the check.
-void markChain(ResultsContext& rc, int k, ChainCheck& cc, bool& w540) {
+void markChain(ResultsContext& rc, int k, ChainCheck& cc, bool& w540)
+{
     StructureContext& sc = rc.sc;
     StructureServices& svc = *sc.svc;
     cc.wb = sc.mod.w420_bien_warn[k] / 2.0f;
@@ -633,9 +657,8 @@ void markChain(ResultsContext& rc, int k, ChainCheck& cc, bool& w540) {
     }
     if (svc.debugOn()) {
         svc.debug(first_record("(1x,A,4F8.4)", std::string("TotalPogr(J), DnMargin(J), UpMargin(J), DeltaR:")) +
-                  std::string(std::string_view(TextLine() << " " << sc.area.totalpogr[k] << " "
-                                                          << sc.area.dnmargin[k] << " " << sc.area.upmargin[k]
-                                                          << " " << kChainDelta)));
+                  std::string(std::string_view(TextLine() << " " << sc.area.totalpogr[k] << " " << sc.area.dnmargin[k]
+                                                          << " " << sc.area.upmargin[k] << " " << kChainDelta)));
     }
     const bool fails = sc.area.totalpogr[k] < sc.area.dnmargin[k] - kChainDelta ||
                        sc.area.totalpogr[k] > sc.area.upmargin[k] + kChainDelta || cc.q1 < kQualityLimit;
@@ -653,7 +676,8 @@ void markChain(ResultsContext& rc, int k, ChainCheck& cc, bool& w540) {
 }
 
 /// With debug printing on: the drawing dimensions' surfaces and coefficients.
-void debugDrawingLists(ResultsContext& rc, float kc) {
+void debugDrawingLists(ResultsContext& rc, float kc)
+{
     StructureServices& svc = *rc.sc.svc;
     const tvl_common& cm = rc.sc.common;
     auto listLine = [&](const char* key, auto value) {
@@ -668,7 +692,8 @@ void debugDrawingLists(ResultsContext& rc, float kc) {
 
 /// The chain's report line and, for a drawing dimension, its guarantee values; the max-min
 /// interval of a probabilistic chain is kept for W000. False when the run stopped.
-bool reportChain(ResultsContext& rc, int k, const ChainCheck& cc, std::string& interval, bool printing) {
+bool reportChain(ResultsContext& rc, int k, const ChainCheck& cc, std::string& interval, bool printing)
+{
     StructureContext& sc = rc.sc;
     const tvl_common& cm = sc.common;
     const std::string name = fit(getzam(sc, k), 13) + "   ";
@@ -710,7 +735,8 @@ bool reportChain(ResultsContext& rc, int k, const ChainCheck& cc, std::string& i
 /// After the check: the nominal messages of the marked chains, W000 with the interval of a
 /// probabilistic chain that fails.
 void reportMarkedChains(ResultsContext& rc, int it, const std::vector<char>& skipped,
-                        const std::vector<std::string>& interval) {
+                        const std::vector<std::string>& interval)
+{
     StructureContext& sc = rc.sc;
     for (int k = 1; k <= it; ++k) {
         if (skipped[std::size_t(k)]) continue;
@@ -727,7 +753,8 @@ void reportMarkedChains(ResultsContext& rc, int it, const std::vector<char>& ski
 
 }  // namespace
 
-void printrez_chain_check(ResultsContext& rc) {
+void printrez_chain_check(ResultsContext& rc)
+{
     StructureContext& sc = rc.sc;
     const tvl_common& cm = sc.common;
     const int it = sc.ttr.it;

@@ -13,50 +13,51 @@ namespace core {
 
 void ResultsNeighbours::tmnnn(ResultsContext& rc) { core::tmnnn(rc.sc); }
 
-int ResultsNeighbours::issurfturningbeforeorexistinzag(ResultsContext& rc, int i, int s) {
+int ResultsNeighbours::issurfturningbeforeorexistinzag(ResultsContext& rc, int i, int s)
+{
     return core::issurfturningbeforeorexistinzag(rc.sc, i, s);
 }
 
-float ResultsNeighbours::get_gauss_sum_via_tmr_bo_ho(ResultsContext& rc, int it, int chain) {
+float ResultsNeighbours::get_gauss_sum_via_tmr_bo_ho(ResultsContext& rc, int it, int chain)
+{
     return core::get_gauss_sum_via_tmr_bo_ho(rc.sc, it, chain, rc.sc.ttr01.a11, rc.sc.ttr01.a12);
 }
 
-void ResultsNeighbours::gennomerr(ResultsContext& rc, int chain, char mark) {
+void ResultsNeighbours::gennomerr(ResultsContext& rc, int chain, char mark)
+{
     core::gennomerr(rc.sc, rc.sc.area.normal, rc.sc.simq.simqnom, 0, chain, mark);
 }
 
-std::string ResultsNeighbours::dimtypectrl(ResultsContext& rc, int) {
-    step_not_available(rc.run, "dimtypectrl", 7105);
-}
+std::string ResultsNeighbours::dimtypectrl(ResultsContext& rc, int) { step_not_available(rc.run, "dimtypectrl", 7105); }
 
-float ResultsNeighbours::savedetailcoord(ResultsContext& rc) {
-    step_not_available(rc.run, "savedetailcoord", 7121);
-}
+float ResultsNeighbours::savedetailcoord(ResultsContext& rc) { step_not_available(rc.run, "savedetailcoord", 7121); }
 
-void ResultsNeighbours::savetechnologicaldata_i(ResultsContext& rc, const TechDimItem&) {
+void ResultsNeighbours::savetechnologicaldata_i(ResultsContext& rc, const TechDimItem&)
+{
     step_not_available(rc.run, "savetechnologicaldata_i", 7102);
 }
 
-std::vector<MetrixDrawingDim> ResultsNeighbours::drawingDimItems(ResultsContext& rc) {
+std::vector<MetrixDrawingDim> ResultsNeighbours::drawingDimItems(ResultsContext& rc)
+{
     step_not_available(rc.run, "dimdetailseq", 9113);
 }
 
-std::vector<MetrixSurface> ResultsNeighbours::detailSurfaces(ResultsContext& rc) {
+std::vector<MetrixSurface> ResultsNeighbours::detailSurfaces(ResultsContext& rc)
+{
     step_not_available(rc.run, "detailsurfit", 9114);
 }
 
-float ResultsNeighbours::dimDist(ResultsContext& rc) {
-    step_not_available(rc.run, "dim_dist", 9115);
-}
+float ResultsNeighbours::dimDist(ResultsContext& rc) { step_not_available(rc.run, "dim_dist", 9115); }
 
-ResultsContext::ResultsContext(StructureContext& s, ResultsNeighbours& n)
-    : sc(s), run(s.run), nb(n) {}
+ResultsContext::ResultsContext(StructureContext& s, ResultsNeighbours& n) : sc(s), run(s.run), nb(n) {}
 
-std::unique_ptr<ResultsContext> makeResultsContext(StructureContext& s, ResultsNeighbours& n) {
+std::unique_ptr<ResultsContext> makeResultsContext(StructureContext& s, ResultsNeighbours& n)
+{
     return std::make_unique<ResultsContext>(s, n);
 }
 
-bool isConeCatErased(const ResultsContext& rc, std::int16_t s) {
+bool isConeCatErased(const ResultsContext& rc, std::int16_t s)
+{
     return std::find(rc.cone_cat_erased_surf.begin(), rc.cone_cat_erased_surf.end(), s) !=
            rc.cone_cat_erased_surf.end();
 }

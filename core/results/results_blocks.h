@@ -19,14 +19,14 @@ namespace core {
 
 // ---- Limits ---------------------------------------------------------------------------------
 
-inline constexpr long kSchemeDimMax = 401;       ///< technological dimensions of one scheme
-inline constexpr long kSchemeAllowanceMax = 300; ///< allowances of one scheme
+inline constexpr long kSchemeDimMax = 401;        ///< technological dimensions of one scheme
+inline constexpr long kSchemeAllowanceMax = 300;  ///< allowances of one scheme
 inline constexpr long kDotAllowanceIndexMax = 400;
 inline constexpr long kParallelMax = 400;
 inline constexpr long kExcludeParallelMax = 400;
 inline constexpr long kGarantyMax = 200;
-inline constexpr long kMetrixTMax = 400;   ///< technological dimensions of the metric list
-inline constexpr long kMetrixRefMax = 100; ///< drawing references and comparison entries
+inline constexpr long kMetrixTMax = 400;    ///< technological dimensions of the metric list
+inline constexpr long kMetrixRefMax = 100;  ///< drawing references and comparison entries
 inline constexpr long kResultChainMax = 400;
 
 /// A value or coordinate not given (metric, runout base).
@@ -53,7 +53,8 @@ struct dot_allowance_index {
     FixedArray<std::int16_t, 1, kDotAllowanceIndexMax> zcount{"zcount"};
     FixedArray<std::int16_t, 1, kDotAllowanceIndexMax> zoper{"zoper"};
     FixedArray<std::int16_t, 1, kDotAllowanceIndexMax> zdotoper{"zdotoper"};
-    void clear() {
+    void clear()
+    {
         izz = 0;
         zsurf.fill(0);
         zcount.fill(0);
@@ -108,15 +109,15 @@ struct TechDimItem {
     std::int16_t operation = 0;
     char c1type = ' ';
     std::int16_t direction = 0;
-    std::string dname;   ///< 10
+    std::string dname;  ///< 10
     std::int16_t nr = 0, kr = 0;
     float nominal = 0.0f;
-    std::string dnom;    ///< 13
+    std::string dnom;      ///< 13
     std::string dbo, dho;  ///< 13 each
-    std::string dit;     ///< 2
-    std::string szmin;   ///< 13
-    std::string dwg;     ///< 100
-    std::string handle;  ///< 10
+    std::string dit;       ///< 2
+    std::string szmin;     ///< 13
+    std::string dwg;       ///< 100
+    std::string handle;    ///< 10
     std::int16_t seqno = 0;
     std::int16_t line = 0;
 };
@@ -185,8 +186,7 @@ struct ResultsContext {
     results_runout_options runout;
 
     /// Technology lines of the parallel repeats, left out of the sketches.
-    FixedArray<std::int16_t, 1, kExcludeParallelMax> excludeparallelsdimviaidttrraw{
-        "excludeparallelsdimviaidttrraw"};
+    FixedArray<std::int16_t, 1, kExcludeParallelMax> excludeparallelsdimviaidttrraw{"excludeparallelsdimviaidttrraw"};
     std::int16_t excludeparallelsdimviaidttrrawsize = 0;
     /// Surfaces whose cone category the contours erased (filled by the sketches).
     std::vector<std::int16_t> cone_cat_erased_surf;

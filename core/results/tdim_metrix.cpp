@@ -15,7 +15,8 @@ constexpr float kMetricGiven = kNoCoord;
 /// A drawing metric at or above this is a real metric.
 constexpr float kMetricReal = kNoCoord + 1.0f;
 
-std::optional<float> coordOf(std::span<const MetrixSurface> surfaces, std::int16_t s) {
+std::optional<float> coordOf(std::span<const MetrixSurface> surfaces, std::int16_t s)
+{
     for (const MetrixSurface& m : surfaces)
         if (m.id == s) return m.coord;
     return std::nullopt;
@@ -27,7 +28,8 @@ struct Compare {
 
 }  // namespace
 
-std::vector<MetrixDrawingDim> drawingDimItemsOf(const contourdefs& cd) {
+std::vector<MetrixDrawingDim> drawingDimItemsOf(const contourdefs& cd)
+{
     std::vector<MetrixDrawingDim> out;
     for (long k = std::max<long>(cd.dimdetailseqbegin, 1); k <= cd.dimdetailseqsize; ++k) {
         const Tdim_item& d = cd.dimdetailseq[k];
@@ -36,14 +38,16 @@ std::vector<MetrixDrawingDim> drawingDimItemsOf(const contourdefs& cd) {
     return out;
 }
 
-std::int16_t getdimpairk(std::span<const MetrixDrawingDim> drawing, std::int16_t a, std::int16_t b) {
+std::int16_t getdimpairk(std::span<const MetrixDrawingDim> drawing, std::int16_t a, std::int16_t b)
+{
     for (std::size_t k = 0; k < drawing.size(); ++k)
         if ((drawing[k].nr == a && drawing[k].kr == b) || (drawing[k].nr == b && drawing[k].kr == a))
             return std::int16_t(k + 1);
     return 0;
 }
 
-std::int16_t getdimpairt(const tdim_metrix_list& list, std::int16_t a, std::int16_t b) {
+std::int16_t getdimpairt(const tdim_metrix_list& list, std::int16_t a, std::int16_t b)
+{
     for (long k = 1; k <= list.ittrmetrix - 1; ++k)
         if ((list.ttrmextrix_th[k] == a && list.ttrmextrix_tk[k] == b) ||
             (list.ttrmextrix_th[k] == b && list.ttrmextrix_tk[k] == a))
@@ -52,8 +56,9 @@ std::int16_t getdimpairt(const tdim_metrix_list& list, std::int16_t a, std::int1
 }
 
 float generatetdimmetrix_no_coord(tdim_metrix_list& list, std::span<const MetrixDrawingDim> drawing,
-                                  std::span<const MetrixSurface> surfaces, float dimDist,
-                                  std::int16_t nop, std::int16_t nr, std::int16_t kr, float metric) {
+                                  std::span<const MetrixSurface> surfaces, float dimDist, std::int16_t nop,
+                                  std::int16_t nr, std::int16_t kr, float metric)
+{
     // 2. The list has a fixed room; the caller issues the limit's message before it is full.
     const long me = ++list.ittrmetrix;
     list.ttrmextrix_nop[me] = nop;

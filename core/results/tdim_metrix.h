@@ -19,8 +19,8 @@ struct contourdefs;
 /// between neighbouring dimension lines. A surface without a coordinate leaves the metric as it
 /// came in (it has no span to compare).
 float generatetdimmetrix_no_coord(tdim_metrix_list& list, std::span<const MetrixDrawingDim> drawing,
-                                  std::span<const MetrixSurface> surfaces, float dimDist,
-                                  std::int16_t nop, std::int16_t nr, std::int16_t kr, float metric);
+                                  std::span<const MetrixSurface> surfaces, float dimDist, std::int16_t nop,
+                                  std::int16_t nr, std::int16_t kr, float metric);
 
 /// The drawing dimension items of the current direction (`dimdetailseqbegin` to
 /// `dimdetailseqsize` of the sketch tables) as the metric search reads them.

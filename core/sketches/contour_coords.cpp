@@ -21,19 +21,18 @@ constexpr float kCornerX = -1.0f, kCornerY = -2.0f;
 /// Coordinates are compared after scaling to thousandths (point test of an extension line).
 constexpr double kPointScale = 1000.0;
 
-bool in_list(const SurfSeqList& list, std::int16_t n, std::int16_t v) {
+bool in_list(const SurfSeqList& list, std::int16_t n, std::int16_t v)
+{
     for (long i = 1; i <= n; ++i)
         if (list[i] == v) return true;
     return false;
 }
 
-bool is_cone_side(const sketchdefs& cd, std::int16_t v) {
-    return in_list(cd.ConeSideSurf, cd.ConeSideSurfSize, v);
-}
+bool is_cone_side(const sketchdefs& cd, std::int16_t v) { return in_list(cd.ConeSideSurf, cd.ConeSideSurfSize, v); }
 
 /// Reports a surface of the sequence (part drawing or operation variant of the code).
-void report(SketchRun& s, std::int16_t oper, const char* part_code, const char* oper_code,
-            std::int16_t surf) {
+void report(SketchRun& s, std::int16_t oper, const char* part_code, const char* oper_code, std::int16_t surf)
+{
     if (oper == kDetailOper)
         errout(s.ctx, part_code, {ErrArg::I(1, surf)});
     else
@@ -42,7 +41,8 @@ void report(SketchRun& s, std::int16_t oper, const char* part_code, const char* 
 
 }  // namespace
 
-std::int32_t to_or_from_axe(const contour_item& it) {
+std::int32_t to_or_from_axe(const contour_item& it)
+{
     if (eqreal(it.x1, it.x2)) return it.y2 >= it.y1 ? -1 : 1;
     if (eqreal(it.y1, it.y2)) return it.x2 >= it.x1 ? -1 : 1;
     return 0;
@@ -59,7 +59,8 @@ struct ContourHead {
 
 /// 1.-2. Reset, count and membership of the sequence's surfaces; two places stay free for the
 /// closing copies. Returns the count.
-long loadSequence(SketchRun& s, std::int16_t contour, const SurfSeqList& seq, bool build_stages) {
+long loadSequence(SketchRun& s, std::int16_t contour, const SurfSeqList& seq, bool build_stages)
+{
     RunContext& ctx = s.ctx;
     sketchdefs& cd = s.cd;
     for (long i = 1; i <= kItemMax; ++i) {
@@ -89,7 +90,8 @@ long loadSequence(SketchRun& s, std::int16_t contour, const SurfSeqList& seq, bo
 }
 
 /// 4. Head analysis: a mirrored contour, the place of the axis, a complex revolution outline.
-ContourHead analyseHead(SketchRun& s, long size, std::int16_t oper) {
+ContourHead analyseHead(SketchRun& s, long size, std::int16_t oper)
+{
     RunContext& ctx = s.ctx;
     sketchdefs& cd = s.cd;
     const bool revolution = ctx.tvl.detail_3d_type == 1;
@@ -119,7 +121,8 @@ ContourHead analyseHead(SketchRun& s, long size, std::int16_t oper) {
 }
 
 /// 5. Types, directions and order (two neighbours of one direction, an axis inside).
-void takeTypesAndDirections(SketchRun& s, long size, std::int16_t oper, bool build_stages) {
+void takeTypesAndDirections(SketchRun& s, long size, std::int16_t oper, bool build_stages)
+{
     RunContext& ctx = s.ctx;
     sketchdefs& cd = s.cd;
     std::int16_t prev = -10;
@@ -139,7 +142,8 @@ void takeTypesAndDirections(SketchRun& s, long size, std::int16_t oper, bool bui
 }
 
 /// 9. Two-surface contour: the segments of the part sketch.
-void takePartSegments(sketchdefs& cd) {
+void takePartSegments(sketchdefs& cd)
+{
     for (long i = 1; i <= 2; ++i) {
         contour_item& it = cd.surfSeq[i];
         for (long k = 1; k <= cd.surfSeqDETAILSize; ++k)
@@ -156,7 +160,8 @@ void takePartSegments(sketchdefs& cd) {
 
 /// 10.-12. Corners from the coordinates of each surface and the next, the segments between
 /// them and the start of the outline (for a complex outline the axis spans the extent).
-void makeSegments(SketchRun& s, long size, std::int16_t oper, const ContourHead& h) {
+void makeSegments(SketchRun& s, long size, std::int16_t oper, const ContourHead& h)
+{
     sketchdefs& cd = s.cd;
     std::vector<float> cx(static_cast<std::size_t>(size + 1), kCornerX);
     std::vector<float> cy(static_cast<std::size_t>(size + 1), kCornerY);
@@ -213,8 +218,8 @@ void makeSegments(SketchRun& s, long size, std::int16_t oper, const ContourHead&
 
 }  // namespace
 
-void makecoord_mirror_extaxe(SketchRun& s, std::int16_t contour, const SurfSeqList& seq,
-                             std::int16_t oper) {
+void makecoord_mirror_extaxe(SketchRun& s, std::int16_t contour, const SurfSeqList& seq, std::int16_t oper)
+{
     RunContext& ctx = s.ctx;
     sketchdefs& cd = s.cd;
     const bool build_stages = ctx.params.norlith_vx_cmd == kCommandBuildStages;
@@ -224,9 +229,9 @@ void makecoord_mirror_extaxe(SketchRun& s, std::int16_t contour, const SurfSeqLi
     // 3. Length.
     if (size < 4) errout(ctx, "GR08");
     if (size == 0) return;
-    const ContourHead h = analyseHead(s, size, oper);        // 4.
-    takeTypesAndDirections(s, size, oper, build_stages);     // 5.
-    if (build_stages) return;                                // 6. Stage building only checks.
+    const ContourHead h = analyseHead(s, size, oper);     // 4.
+    takeTypesAndDirections(s, size, oper, build_stages);  // 5.
+    if (build_stages) return;                             // 6. Stage building only checks.
     // 7. Uniqueness.
     {
         std::vector<std::int16_t> ids(static_cast<std::size_t>(size));
@@ -255,7 +260,8 @@ void makecoord_mirror_extaxe(SketchRun& s, std::int16_t contour, const SurfSeqLi
     if (h.mirror) add_mirrored_half(s);
 }
 
-void add_axis_extension_lines(SketchRun& s) {
+void add_axis_extension_lines(SketchRun& s)
+{
     sketchdefs& cd = s.cd;
     const contour_item axis = cd.surfSeq[1];
     const std::int16_t a = axis.CoordDir;
@@ -271,8 +277,7 @@ void add_axis_extension_lines(SketchRun& s) {
         float lx1, ly1, lx2, ly2;
         if (a == 2) {
             lx1 = lx2 = face.x1;
-            ly1 = is_cone_side(cd, face.sID) ? std::max(face.y1, face.y2)
-                                             : std::min(face.y1, face.y2);
+            ly1 = is_cone_side(cd, face.sID) ? std::max(face.y1, face.y2) : std::min(face.y1, face.y2);
             ly2 = axis.y1;
         } else {
             lx1 = std::min(face.x1, face.x2);
@@ -286,9 +291,7 @@ void add_axis_extension_lines(SketchRun& s) {
         for (long j = 3; j <= n; j += 2) {
             const contour_item& other = cd.surfSeq[j];
             float px, py;
-            if (!issegmiintersect(lx1, ly1, lx2, ly2, other.x1, other.y1, other.x2, other.y2, &px,
-                                  &py))
-                continue;
+            if (!issegmiintersect(lx1, ly1, lx2, ly2, other.x1, other.y1, other.x2, other.y2, &px, &py)) continue;
             ++count;
             if (other.sType == 7) shaft = true;
             if (a == 1) {
@@ -337,7 +340,8 @@ void add_axis_extension_lines(SketchRun& s) {
     cd.surfSeqSize = static_cast<std::int16_t>(n + added);
 }
 
-void add_mirrored_half(SketchRun& s) {
+void add_mirrored_half(SketchRun& s)
+{
     sketchdefs& cd = s.cd;
     const long n = cd.surfSeqSize;
     if (2 * n - 1 > kItemMax) {

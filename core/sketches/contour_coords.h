@@ -17,8 +17,7 @@ inline constexpr std::int16_t kCommandBuildStages = 3;
 
 /// `seq`: surface numbers ended by the first 0 (a negative first number asks for a mirror);
 /// `oper`: -1000 the part drawing, 0 the plan check, else the operation.
-void makecoord_mirror_extaxe(SketchRun& s, std::int16_t contour, const SurfSeqList& seq,
-                             std::int16_t oper);
+void makecoord_mirror_extaxe(SketchRun& s, std::int16_t contour, const SurfSeqList& seq, std::int16_t oper);
 
 /// Step from a surface to its neighbour at the end with the smaller coordinate: -1, 0 or +1.
 std::int32_t to_or_from_axe(const contour_item& item);

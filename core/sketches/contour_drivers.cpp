@@ -30,8 +30,7 @@ namespace core {
 namespace {
 
 constexpr int kFmtLevel = 7;
-constexpr int kFmtPartDims = 61, kFmtContour = 62, kFmtBlankOper = 63, kFmtOper = 163,
-              kFmtControlOper = 263;
+constexpr int kFmtPartDims = 61, kFmtContour = 62, kFmtBlankOper = 63, kFmtOper = 163, kFmtControlOper = 263;
 constexpr std::size_t kSeqLineLen = 81;  ///< characters of a sequence text per extra line
 constexpr int kNotCtrPerLine = 27;       ///< surface numbers per extra line of WGR2
 /// A twin below this number is no surface of the sketches' lists.
@@ -41,17 +40,20 @@ constexpr std::int16_t kNotCtrMark = 32000;
 /// Share of the dimension offset that catches a line.
 constexpr float kZoneShare = 0.33f;
 
-std::string work_file(const RunContext& ctx, std::string_view name) {
+std::string work_file(const RunContext& ctx, std::string_view name)
+{
     return std::string(trimr(ctx.filesys.prjroot)) + std::string(name);
 }
 
 void progress(RunContext& ctx, int number, std::optional<std::string_view> text = std::nullopt,
-              std::optional<std::int16_t> ivalue = std::nullopt) {
+              std::optional<std::int16_t> ivalue = std::nullopt)
+{
     printmsg1(ctx, sfout(ctx.formats, kFmtLevel, number, text, ivalue));
 }
 
 /// Puts the lines into the extra list of the next message, "@@@" after them.
-void set_addlist(RunContext& ctx, const std::vector<std::string>& lines) {
+void set_addlist(RunContext& ctx, const std::vector<std::string>& lines)
+{
     long k = 0;
     for (const std::string& l : lines) {
         if (k + 1 >= kAddListMax) break;
@@ -61,7 +63,8 @@ void set_addlist(RunContext& ctx, const std::vector<std::string>& lines) {
 }
 
 template <class T>
-void push(RunContext& ctx, SurfSeqList& list, std::int16_t& size, T v) {
+void push(RunContext& ctx, SurfSeqList& list, std::int16_t& size, T v)
+{
     if (size >= kItemMax) {
         errout(ctx, "E999");
         return;
@@ -71,7 +74,8 @@ void push(RunContext& ctx, SurfSeqList& list, std::int16_t& size, T v) {
 
 }  // namespace
 
-ParsedSequence parse_contour_sequence(std::string_view raw) {
+ParsedSequence parse_contour_sequence(std::string_view raw)
+{
     ParsedSequence p;
     std::string t(raw);
     if (const auto at = t.find('@'); at != std::string::npos) t.erase(at);
@@ -100,8 +104,7 @@ ParsedSequence parse_contour_sequence(std::string_view raw) {
     std::size_t pos = 0;
     while (pos <= t.size()) {
         const auto comma = t.find(',', pos);
-        const std::string field =
-            t.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
+        const std::string field = t.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
         if (comma == std::string::npos && field.empty()) break;
         ++place;
         if (place >= kItemMax) {
@@ -123,7 +126,8 @@ ParsedSequence parse_contour_sequence(std::string_view raw) {
     return p;
 }
 
-std::vector<std::string> sequence_text_lines(std::string_view text) {
+std::vector<std::string> sequence_text_lines(std::string_view text)
+{
     const std::string padded = fit(text, kContourSeqLen);
     const std::size_t len = trimr(padded).size();
     const std::size_t count = len / 80 + 1;
@@ -136,7 +140,8 @@ std::vector<std::string> sequence_text_lines(std::string_view text) {
     return lines;
 }
 
-std::string operation_label(std::int16_t o) {
+std::string operation_label(std::int16_t o)
+{
     char buf[16];
     if (o < 0)
         std::snprintf(buf, sizeof buf, "K%4d", std::abs(static_cast<int>(o)));
@@ -149,7 +154,8 @@ namespace {
 
 /// 2, one contour of the part: its sequence read (cone sides, errors, the stage plan's
 /// surface list) and its items built into the part's item list.
-void makePartContour(SketchRun& s, long icont) {
+void makePartContour(SketchRun& s, long icont)
+{
     RunContext& ctx = s.ctx;
     sketchdefs& cd = s.cd;
     ParsedSequence p = parse_contour_sequence(s.opt.contour.contour_seq[icont]);
@@ -185,7 +191,8 @@ void makePartContour(SketchRun& s, long icont) {
 
 /// 3. Drawing surfaces on no contour (WGR2 lists them); they are marked in the pre-read's
 /// lists and join the stage plan's surface list. Returns their count.
-int collectSurfacesOnNoContour(SketchRun& s) {
+int collectSurfacesOnNoContour(SketchRun& s)
+{
     RunContext& ctx = s.ctx;
     sketchdefs& cd = s.cd;
     std::vector<std::string> lines;
@@ -223,7 +230,8 @@ int collectSurfacesOnNoContour(SketchRun& s) {
 
 /// 4. The surfaces on no contour as a list of their own (the last part of the stage plan's
 /// surface list).
-void keepSurfacesOnNoContour(sketchdefs& cd, int found) {
+void keepSurfacesOnNoContour(sketchdefs& cd, int found)
+{
     if (found <= 0) {
         cd.iNONctrPartBegin = cd.iNONctrPartSize = 0;
         return;
@@ -242,7 +250,8 @@ void keepSurfacesOnNoContour(sketchdefs& cd, int found) {
 
 /// 5. Extents, scale and frame. A sketch without items, or without extent (every item at
 /// -1.0 under the stage command), keeps a unit scale instead of dividing by zero.
-void takeExtentsScaleAndFrame(SketchRun& s) {
+void takeExtentsScaleAndFrame(SketchRun& s)
+{
     sketchdefs& cd = s.cd;
     const contour_options& o = s.opt.contour;
     float maxx = -9999.0f, maxy = -9999.0f, minx = 9999.0f, miny = 9999.0f;
@@ -283,7 +292,8 @@ void takeExtentsScaleAndFrame(SketchRun& s) {
 
 }  // namespace
 
-void makeallcontoursondetail(SketchRun& s, std::int16_t contour_draw, std::int16_t dim_draw) {
+void makeallcontoursondetail(SketchRun& s, std::int16_t contour_draw, std::int16_t dim_draw)
+{
     RunContext& ctx = s.ctx;
     sketchdefs& cd = s.cd;
     const contour_options& o = s.opt.contour;
@@ -300,25 +310,22 @@ void makeallcontoursondetail(SketchRun& s, std::int16_t contour_draw, std::int16
     for (long icont = 1; icont <= contours; ++icont) makePartContour(s, icont);
 
     const int found = collectSurfacesOnNoContour(s);  // 3
-    keepSurfacesOnNoContour(cd, found);              // 4
-    takeExtentsScaleAndFrame(s);                     // 5
+    keepSurfacesOnNoContour(cd, found);               // 4
+    takeExtentsScaleAndFrame(s);                      // 5
 
     // 6. The part portion of the contour file.
-    writeitempartcontourtofile(s, cd.surfSeqDETAIL, cd.surfSeqDETAILSize, cd.iNONctrPartSize,
-                               kUnitCtr, kDetailOper);
+    writeitempartcontourtofile(s, cd.surfSeqDETAIL, cd.surfSeqDETAILSize, cd.iNONctrPartSize, kUnitCtr, kDetailOper);
     if (cd.iNONctrPartBegin != 0)
-        appenddetail_notcontoursurfstofile(s, cd.surfListNOTctr, cd.surfdirnotctr,
-                                           cd.surflistnotctrsize, kUnitCtr, kDetailOper);
+        appenddetail_notcontoursurfstofile(s, cd.surfListNOTctr, cd.surfdirnotctr, cd.surflistnotctrsize, kUnitCtr,
+                                           kDetailOper);
 
     // 7. Dimensions of the part.
     if (o.dim_make != 0) {
         progress(ctx, kFmtPartDims);
-        makedimensions(s, cd.surfSeqDETAIL, cd.surfSeqDETAILSize, s.dd.dimdetailseq,
-                       s.dd.dimdetailseqsize, kDetailOper);
-        if (!ctx.units.is_open(kUnitDim))
-            open_readwrite_check(ctx, kUnitDim, work_file(ctx, "TIRVELO.DIM"));
-        writeitempartdimensionstofile(s, s.dd.dimdetailseq, s.dd.dimdetailseqsize, kDetailOper,
-                                      kUnitDim);
+        makedimensions(s, cd.surfSeqDETAIL, cd.surfSeqDETAILSize, s.dd.dimdetailseq, s.dd.dimdetailseqsize,
+                       kDetailOper);
+        if (!ctx.units.is_open(kUnitDim)) open_readwrite_check(ctx, kUnitDim, work_file(ctx, "TIRVELO.DIM"));
+        writeitempartdimensionstofile(s, s.dd.dimdetailseq, s.dd.dimdetailseqsize, kDetailOper, kUnitDim);
         ctx.units.close(kUnitDim);
     }
 
@@ -337,7 +344,8 @@ void makeallcontoursondetail(SketchRun& s, std::int16_t contour_draw, std::int16
     ctx.units.close(kUnitCtr);
 }
 
-void makealltechnologicalcontours(SketchRun& s, std::int16_t contour_draw, std::int16_t dim_draw) {
+void makealltechnologicalcontours(SketchRun& s, std::int16_t contour_draw, std::int16_t dim_draw)
+{
     RunContext& ctx = s.ctx;
     sketchdefs& cd = s.cd;
     const contour_options& o = s.opt.contour;
@@ -382,21 +390,19 @@ void makealltechnologicalcontours(SketchRun& s, std::int16_t contour_draw, std::
                 loadsurfseqtoaddlistforerrout(ctx, list, n);
             }
             if (n < 4) {
-                if (!isitinmaincontourset(s, oper, seq, n))
-                    errout(ctx, "GR30", {ErrArg::I(1, oper)});
+                if (!isitinmaincontourset(s, oper, seq, n)) errout(ctx, "GR30", {ErrArg::I(1, oper)});
             } else {
                 if (std::abs(cd.contour_SEQ_Attr[d]) == seq[1]) seq[1] = cd.contour_SEQ_Attr[d];
                 makecoord_mirror_extaxe(s, static_cast<std::int16_t>(d), seq, oper);
                 if (seq[1] < 0) seq[1] = static_cast<std::int16_t>(-seq[1]);
                 makeopernotctr(s, oper, seq, n);
                 setmachiningsurfbold(s, oper);
-                const std::int16_t add = calctechoitempartnotcontoursurfs(
-                    s, cd.surfListNOTctr, cd.surflistnotctrsize, oper);
+                const std::int16_t add =
+                    calctechoitempartnotcontoursurfs(s, cd.surfListNOTctr, cd.surflistnotctrsize, oper);
                 writeitempartcontourtofile(s, cd.surfSeq, cd.surfSeqSize, add, kUnitTmpWrite, oper);
                 if (cd.iNONctrPartBegin != 0)
                     appendtechoitempartnotcontoursurfstofile(s, cd.surfListNOTctr, cd.surfdirnotctr,
-                                                             cd.surflistnotctrsize, kUnitTmpWrite,
-                                                             oper);
+                                                             cd.surflistnotctrsize, kUnitTmpWrite, oper);
             }
             if (d == 1) {
                 if (static_cast<long>(cd.maincontourbyoperset.size()) >= kOperationMax) {
@@ -406,8 +412,7 @@ void makealltechnologicalcontours(SketchRun& s, std::int16_t contour_draw, std::
                     e.oper = oper;
                     e.size = n;
                     e.seq.resize(kItemMax);
-                    for (long i = 1; i <= kItemMax; ++i)
-                        e.seq[static_cast<std::size_t>(i - 1)] = seq[i];
+                    for (long i = 1; i <= kItemMax; ++i) e.seq[static_cast<std::size_t>(i - 1)] = seq[i];
                     cd.maincontourbyoperset.push_back(std::move(e));
                 }
             }
@@ -421,8 +426,8 @@ void makealltechnologicalcontours(SketchRun& s, std::int16_t contour_draw, std::
         long pos = 1;
         for (long d = 1; d <= contours; ++d) {
             std::int16_t count = 0;
-            readitempartcontourfile(s, work_file(ctx, "TIRVELO-" + std::to_string(d) + ".TMP"),
-                                    oper, cd.surfseqbyoperitem, pos, count);
+            readitempartcontourfile(s, work_file(ctx, "TIRVELO-" + std::to_string(d) + ".TMP"), oper,
+                                    cd.surfseqbyoperitem, pos, count);
             pos += count;
         }
         ctx.units.close(kUnitTmpRead);
@@ -435,10 +440,8 @@ void makealltechnologicalcontours(SketchRun& s, std::int16_t contour_draw, std::
             if (cd.dimtechnologyseq[i].dKTOper == oper)
                 cd.dimoperationseq[++cd.dimoperationseqsize] = cd.dimtechnologyseq[i];
         if (o.dim_make != 0) {
-            makedimensions(s, cd.surfseqbyoperitem, total, cd.dimoperationseq,
-                           cd.dimoperationseqsize, oper);
-            writeitempartdimensionstofile(s, cd.dimoperationseq, cd.dimoperationseqsize, oper,
-                                          kUnitDim);
+            makedimensions(s, cd.surfseqbyoperitem, total, cd.dimoperationseq, cd.dimoperationseqsize, oper);
+            writeitempartdimensionstofile(s, cd.dimoperationseq, cd.dimoperationseqsize, oper, kUnitDim);
         }
         const std::int16_t last =
             cd.dimoperationseqsize > 0 ? cd.dimoperationseq[cd.dimoperationseqsize].dKTOper : oper;
@@ -447,8 +450,7 @@ void makealltechnologicalcontours(SketchRun& s, std::int16_t contour_draw, std::
         if (contour_draw != 0 && o.pseudographics == 1) {
             static const std::string kTitle = cp866("Операционный эскиз:(оп.");
             const auto b = label.find_first_not_of(' ');
-            ctx.units.write_record(ctx.filesys.uout,
-                                   kTitle + label.substr(b == std::string::npos ? 0 : b) + ")");
+            ctx.units.write_record(ctx.filesys.uout, kTitle + label.substr(b == std::string::npos ? 0 : b) + ")");
             changefontsizeinrezults(ctx, -1);
             drawdetailoncanvas(s, cd.surfseqbyoperitem, total, dim_draw,
                                static_cast<std::int16_t>(last == 0 ? attr_BOLD : 0));

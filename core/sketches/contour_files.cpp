@@ -17,7 +17,8 @@ constexpr double kExponentFrom = 1.0e9;
 
 /// A value right-aligned in its field; one that does not fit widens the field and keeps a
 /// blank before it, so it never runs into the value before it.
-std::string fixed(double v, int width, int decimals) {
+std::string fixed(double v, int width, int decimals)
+{
     char buf[64];
     const int n = std::snprintf(buf, sizeof buf, "%*.*f", width, decimals, v);
     return n > width ? " " + std::string(buf) : std::string(buf);
@@ -25,7 +26,8 @@ std::string fixed(double v, int width, int decimals) {
 
 }  // namespace
 
-std::string ctr_real(float value) {
+std::string ctr_real(float value)
+{
     const double v = value;
     const double a = std::fabs(v);
     char buf[64];
@@ -41,45 +43,44 @@ std::string ctr_real(float value) {
 
 std::string ctr_int(std::int32_t v) { return " " + std::to_string(v); }
 
-std::string ctr_header_line(float maxx, float maxy, std::int32_t oper, std::int32_t count) {
+std::string ctr_header_line(float maxx, float maxy, std::int32_t oper, std::int32_t count)
+{
     return ctr_real(maxx) + ctr_real(maxy) + ctr_int(oper) + ctr_int(count);
 }
 
-std::string ctr_segment_line(std::int32_t sid, std::int32_t dir_in_file, std::int32_t contour,
-                             std::int32_t type, std::int32_t attr, std::int32_t owner,
-                             std::int32_t extaxe, float x1, float y1, float x2, float y2) {
-    return ctr_int(sid) + ctr_int(dir_in_file) + ctr_int(contour) + ctr_int(type) + ctr_int(attr) +
-           ctr_int(owner) + ctr_int(extaxe) + ctr_real(x1) + ctr_real(y1) + ctr_real(x2) +
-           ctr_real(y2);
+std::string ctr_segment_line(std::int32_t sid, std::int32_t dir_in_file, std::int32_t contour, std::int32_t type,
+                             std::int32_t attr, std::int32_t owner, std::int32_t extaxe, float x1, float y1, float x2,
+                             float y2)
+{
+    return ctr_int(sid) + ctr_int(dir_in_file) + ctr_int(contour) + ctr_int(type) + ctr_int(attr) + ctr_int(owner) +
+           ctr_int(extaxe) + ctr_real(x1) + ctr_real(y1) + ctr_real(x2) + ctr_real(y2);
 }
 
-std::string ctr_header_line_fixed(float maxx, float maxy, std::int32_t oper, std::int32_t count) {
+std::string ctr_header_line_fixed(float maxx, float maxy, std::int32_t oper, std::int32_t count)
+{
     char buf[96];
     std::snprintf(buf, sizeof buf, "%16d%7d", oper, count);
     return fixed(maxx, 8, 2) + fixed(maxy, 17, 2) + buf;
 }
 
-std::string ctr_segment_line_fixed(std::int32_t sid, std::int32_t dir_in_file, std::int32_t contour,
-                                   std::int32_t type, std::int32_t attr, std::int32_t owner,
-                                   std::int32_t extaxe, float x1, float y1, float x2, float y2) {
+std::string ctr_segment_line_fixed(std::int32_t sid, std::int32_t dir_in_file, std::int32_t contour, std::int32_t type,
+                                   std::int32_t attr, std::int32_t owner, std::int32_t extaxe, float x1, float y1,
+                                   float x2, float y2)
+{
     char buf[96];
-    std::snprintf(buf, sizeof buf, "%7d%7d%7d%7d%7d%7d%7d", sid, dir_in_file, contour, type, attr,
-                  owner, extaxe);
+    std::snprintf(buf, sizeof buf, "%7d%7d%7d%7d%7d%7d%7d", sid, dir_in_file, contour, type, attr, owner, extaxe);
     return buf + fixed(x1, 13, 4) + fixed(y1, 17, 4) + fixed(x2, 17, 4) + fixed(y2, 17, 4);
 }
 
-std::optional<std::vector<double>> read_numbers(std::string_view line, std::size_t n) {
+std::optional<std::vector<double>> read_numbers(std::string_view line, std::size_t n)
+{
     std::vector<double> out;
     std::size_t i = 0;
     while (out.size() < n) {
-        while (i < line.size() &&
-               (line[i] == ' ' || line[i] == '\t' || line[i] == ',' || line[i] == '\r'))
-            ++i;
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == ',' || line[i] == '\r')) ++i;
         if (i >= line.size()) return std::nullopt;
         std::size_t j = i;
-        while (j < line.size() && line[j] != ' ' && line[j] != '\t' && line[j] != ',' &&
-               line[j] != '\r')
-            ++j;
+        while (j < line.size() && line[j] != ' ' && line[j] != '\t' && line[j] != ',' && line[j] != '\r') ++j;
         std::string token(line.substr(i, j - i));
         for (char& c : token)
             if (c == 'D' || c == 'd') c = 'E';  // Fortran double exponent
@@ -94,7 +95,8 @@ std::optional<std::vector<double>> read_numbers(std::string_view line, std::size
 
 namespace {
 
-bool as_int(double v, std::int32_t& out) {
+bool as_int(double v, std::int32_t& out)
+{
     if (v != std::trunc(v) || v < -2147483648.0 || v > 2147483647.0) return false;
     out = static_cast<std::int32_t>(v);
     return true;
@@ -102,7 +104,8 @@ bool as_int(double v, std::int32_t& out) {
 
 }  // namespace
 
-std::optional<CtrHeader> parse_ctr_header(std::string_view line) {
+std::optional<CtrHeader> parse_ctr_header(std::string_view line)
+{
     const auto v = read_numbers(line, 4);
     if (!v) return std::nullopt;
     CtrHeader h;
@@ -112,7 +115,8 @@ std::optional<CtrHeader> parse_ctr_header(std::string_view line) {
     return h;
 }
 
-std::optional<CtrSegment> parse_ctr_segment(std::string_view line) {
+std::optional<CtrSegment> parse_ctr_segment(std::string_view line)
+{
     const auto v = read_numbers(line, 11);
     if (!v) return std::nullopt;
     CtrSegment s;
@@ -126,7 +130,8 @@ std::optional<CtrSegment> parse_ctr_segment(std::string_view line) {
     return s;
 }
 
-CtrFile parse_ctr_file(std::string_view text) {
+CtrFile parse_ctr_file(std::string_view text)
+{
     CtrFile f;
     std::vector<std::string_view> lines;
     for (std::size_t pos = 0; pos < text.size();) {

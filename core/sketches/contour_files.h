@@ -26,14 +26,14 @@ std::string ctr_int(std::int32_t v);
 /// Header line in the core's form.
 std::string ctr_header_line(float maxx, float maxy, std::int32_t oper, std::int32_t count);
 /// Segment line in the core's form; `dir_in_file` is the direction as written (0..9).
-std::string ctr_segment_line(std::int32_t sid, std::int32_t dir_in_file, std::int32_t contour,
-                             std::int32_t type, std::int32_t attr, std::int32_t owner,
-                             std::int32_t extaxe, float x1, float y1, float x2, float y2);
+std::string ctr_segment_line(std::int32_t sid, std::int32_t dir_in_file, std::int32_t contour, std::int32_t type,
+                             std::int32_t attr, std::int32_t owner, std::int32_t extaxe, float x1, float y1, float x2,
+                             float y2);
 /// The same lines in the main program's fixed widths.
 std::string ctr_header_line_fixed(float maxx, float maxy, std::int32_t oper, std::int32_t count);
-std::string ctr_segment_line_fixed(std::int32_t sid, std::int32_t dir_in_file, std::int32_t contour,
-                                   std::int32_t type, std::int32_t attr, std::int32_t owner,
-                                   std::int32_t extaxe, float x1, float y1, float x2, float y2);
+std::string ctr_segment_line_fixed(std::int32_t sid, std::int32_t dir_in_file, std::int32_t contour, std::int32_t type,
+                                   std::int32_t attr, std::int32_t owner, std::int32_t extaxe, float x1, float y1,
+                                   float x2, float y2);
 
 /// A header as read.
 struct CtrHeader {

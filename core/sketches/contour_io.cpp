@@ -18,14 +18,16 @@ namespace core {
 namespace {
 
 template <class Items>
-bool has_sid(const Items& items, long n, std::int16_t v) {
+bool has_sid(const Items& items, long n, std::int16_t v)
+{
     for (long i = 1; i <= n; ++i)
         if (items[i].sID == v) return true;
     return false;
 }
 
 template <class Items>
-long first_with(const Items& items, long n, std::int16_t v) {
+long first_with(const Items& items, long n, std::int16_t v)
+{
     for (long i = 1; i <= n; ++i)
         if (items[i].sID == v) return i;
     return 0;
@@ -34,7 +36,8 @@ long first_with(const Items& items, long n, std::int16_t v) {
 /// Closes the main contour at the part's axis: the axis item runs between its crossings with
 /// the lines of the items after and before it.
 template <class Items>
-void glue_axis(SketchRun& s, Items& items, long n, std::int16_t oper) {
+void glue_axis(SketchRun& s, Items& items, long n, std::int16_t oper)
+{
     sketchdefs& cd = s.cd;
     const std::int16_t axis_id = cd.mainAXE_or_FLATBOTTOM;
     const long i = first_with(items, n, axis_id);
@@ -58,9 +61,8 @@ void glue_axis(SketchRun& s, Items& items, long n, std::int16_t oper) {
     const std::int16_t before = items[before_item].sID;
     if (!has_sid(items, n, after) || !has_sid(items, n, before)) {
         s.ctx.units.write_record(
-            s.ctx.filesys.uout, " Glue Main AXE-BOTTOM surf ERROR!!! OPER=" + std::to_string(oper) +
-                                    " axebot_surfID:" + std::to_string(axis_id) +
-                                    " after_surfID:" + std::to_string(after) +
+            s.ctx.filesys.uout, " Glue Main AXE-BOTTOM surf ERROR!!! OPER=" + std::to_string(oper) + " axebot_surfID:" +
+                                    std::to_string(axis_id) + " after_surfID:" + std::to_string(after) +
                                     " before_surfID:" + std::to_string(before));
         return;
     }
@@ -80,10 +82,10 @@ void glue_axis(SketchRun& s, Items& items, long n, std::int16_t oper) {
     ax.y1 = p2.y;
 }
 
-void append_lines(SketchRun& s, const SurfSeqList& surfs, const SurfSeqList& dirs,
-                  std::int16_t count, int unit, std::int16_t oper, bool technology) {
-    static const std::string kNoList =
-        cp866(" CONTOUR: Ошибка обработки внеконтурной поверхности: ");
+void append_lines(SketchRun& s, const SurfSeqList& surfs, const SurfSeqList& dirs, std::int16_t count, int unit,
+                  std::int16_t oper, bool technology)
+{
+    static const std::string kNoList = cp866(" CONTOUR: Ошибка обработки внеконтурной поверхности: ");
     RunContext& ctx = s.ctx;
     sketchdefs& cd = s.cd;
     for (long i = 1; i <= count; ++i) {
@@ -109,23 +111,22 @@ void append_lines(SketchRun& s, const SurfSeqList& surfs, const SurfSeqList& dir
         }
         float coord;
         if (!detail_coord(s, surf, coord))
-            ctx.units.write_record(ctx.filesys.uout,
-                                   " NON CTR SURF ERROR!!! " + std::to_string(surf) +
-                                       (technology ? " appendtechoitempartnotcontoursurfstofile"
-                                                   : " appenddetail_notcontoursurfstofile"));
+            ctx.units.write_record(ctx.filesys.uout, " NON CTR SURF ERROR!!! " + std::to_string(surf) +
+                                                         (technology ? " appendtechoitempartnotcontoursurfstofile"
+                                                                     : " appenddetail_notcontoursurfstofile"));
         float x1 = kNoCoord, y1 = kNoCoord, x2 = kNoCoord, y2 = kNoCoord;
         makenotcontoursurfscoords(surf, d, coord, x1, y1, x2, y2);
         ctx.units.write_record(
-            unit, ctr_segment_line(surf, d - 1, kNoContour, getsurftype(ctx, s.pr, surf), attr, 0,
-                                   0, x1, y1, x2, y2));
+            unit, ctr_segment_line(surf, d - 1, kNoContour, getsurftype(ctx, s.pr, surf), attr, 0, 0, x1, y1, x2, y2));
     }
 }
 
 }  // namespace
 
 template <class Items>
-void writeitempartcontourtofile(SketchRun& s, Items& items, std::int16_t n, std::int16_t extra,
-                                int unit, std::int16_t oper) {
+void writeitempartcontourtofile(SketchRun& s, Items& items, std::int16_t n, std::int16_t extra, int unit,
+                                std::int16_t oper)
+{
     RunContext& ctx = s.ctx;
     sketchdefs& cd = s.cd;
     auto in_main = [&](std::int16_t v) {
@@ -134,44 +135,41 @@ void writeitempartcontourtofile(SketchRun& s, Items& items, std::int16_t n, std:
         return false;
     };
     glue_axis(s, items, n, oper);
-    ctx.units.write_record(unit,
-                           ctr_header_line(cd.MAXpointXY[1], cd.MAXpointXY[2], oper, n + extra));
+    ctx.units.write_record(unit, ctr_header_line(cd.MAXpointXY[1], cd.MAXpointXY[2], oper, n + extra));
     for (long k = 1; k <= n; ++k) {
         auto& it = items[k];
         if (cd.ConeSideSurfSize >= 1) {
             bool cone = false;
-            for (long c = 1; c <= cd.ConeSideSurfSize && !cone; ++c)
-                cone = cd.ConeSideSurf[c] == it.sID;
+            for (long c = 1; c <= cd.ConeSideSurfSize && !cone; ++c) cone = cd.ConeSideSurf[c] == it.sID;
             if (cone) {
                 const long first = first_with(items, n, it.sID);
                 if (items[first].sContour_ID == it.sContour_ID && testset(it.sAttr, attr_realSurf))
                     it.sAttr = addset(it.sAttr, attr_CONESIDE);
             }
         }
-        const std::int16_t attr = (it.sContour_ID != 1 && in_main(it.sID))
-                                      ? static_cast<std::int16_t>(attr_EMPTY)
-                                      : it.sAttr;
-        ctx.units.write_record(
-            unit, ctr_segment_line(it.sID, it.CoordDir - 1, it.sContour_ID, it.sType, attr,
-                                   it.sOwnerID, it.sExtAxeLineID, it.x1, it.y1, it.x2, it.y2));
+        const std::int16_t attr =
+            (it.sContour_ID != 1 && in_main(it.sID)) ? static_cast<std::int16_t>(attr_EMPTY) : it.sAttr;
+        ctx.units.write_record(unit, ctr_segment_line(it.sID, it.CoordDir - 1, it.sContour_ID, it.sType, attr,
+                                                      it.sOwnerID, it.sExtAxeLineID, it.x1, it.y1, it.x2, it.y2));
     }
 }
 
-void appendtechoitempartnotcontoursurfstofile(SketchRun& s, const SurfSeqList& surfs,
-                                              const SurfSeqList& dirs, std::int16_t count, int unit,
-                                              std::int16_t oper) {
+void appendtechoitempartnotcontoursurfstofile(SketchRun& s, const SurfSeqList& surfs, const SurfSeqList& dirs,
+                                              std::int16_t count, int unit, std::int16_t oper)
+{
     append_lines(s, surfs, dirs, count, unit, oper, true);
 }
 
-void appenddetail_notcontoursurfstofile(SketchRun& s, const SurfSeqList& surfs,
-                                        const SurfSeqList& dirs, std::int16_t count, int unit,
-                                        std::int16_t) {
+void appenddetail_notcontoursurfstofile(SketchRun& s, const SurfSeqList& surfs, const SurfSeqList& dirs,
+                                        std::int16_t count, int unit, std::int16_t)
+{
     append_lines(s, surfs, dirs, count, unit, kDetailOper, false);
 }
 
 template <class Items>
-void readitempartcontourfile(SketchRun& s, const std::string& file, std::int16_t oper, Items& items,
-                             long from, std::int16_t& count) {
+void readitempartcontourfile(SketchRun& s, const std::string& file, std::int16_t oper, Items& items, long from,
+                             std::int16_t& count)
+{
     RunContext& ctx = s.ctx;
     sketchdefs& cd = s.cd;
     count = 0;
@@ -222,15 +220,13 @@ void readitempartcontourfile(SketchRun& s, const std::string& file, std::int16_t
     }
 }
 
-template void writeitempartcontourtofile<ItemTable>(SketchRun&, ItemTable&, std::int16_t,
-                                                    std::int16_t, int, std::int16_t);
+template void writeitempartcontourtofile<ItemTable>(SketchRun&, ItemTable&, std::int16_t, std::int16_t, int,
+                                                    std::int16_t);
 template void writeitempartcontourtofile<FixedArray<contour_item, 1, kOperItemMax>>(
-    SketchRun&, FixedArray<contour_item, 1, kOperItemMax>&, std::int16_t, std::int16_t, int,
-    std::int16_t);
-template void readitempartcontourfile<ItemTable>(SketchRun&, const std::string&, std::int16_t,
-                                                 ItemTable&, long, std::int16_t&);
+    SketchRun&, FixedArray<contour_item, 1, kOperItemMax>&, std::int16_t, std::int16_t, int, std::int16_t);
+template void readitempartcontourfile<ItemTable>(SketchRun&, const std::string&, std::int16_t, ItemTable&, long,
+                                                 std::int16_t&);
 template void readitempartcontourfile<FixedArray<contour_item, 1, kOperItemMax>>(
-    SketchRun&, const std::string&, std::int16_t, FixedArray<contour_item, 1, kOperItemMax>&, long,
-    std::int16_t&);
+    SketchRun&, const std::string&, std::int16_t, FixedArray<contour_item, 1, kOperItemMax>&, long, std::int16_t&);
 
 }  // namespace core

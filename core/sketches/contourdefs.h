@@ -26,15 +26,15 @@ struct nvx_options;
 
 // ---- Limits and markers --------------------------------------------------------------------
 
-inline constexpr long kItemMax = 4200;       ///< items of one contour table, sequence places
-inline constexpr long kDimDetailMax = 1000;  ///< drawing dimension items
-inline constexpr long kDimTechMax = 4000;    ///< technological dimension items
-inline constexpr long kOperationMax = 400;   ///< operations of the technology
-inline constexpr long kListTMax = 4000;      ///< surfaces of technological dimensions
-inline constexpr long kMachiningMax = 4000;  ///< machining list
-inline constexpr long kOperItemMax = 400;    ///< gathered items of one operation
-inline constexpr long kDimWriterMax = 4000;  ///< items the dimension writer sorts in one call
-inline constexpr long kContourSeqMax = 10;   ///< contour sequences
+inline constexpr long kItemMax = 4200;               ///< items of one contour table, sequence places
+inline constexpr long kDimDetailMax = 1000;          ///< drawing dimension items
+inline constexpr long kDimTechMax = 4000;            ///< technological dimension items
+inline constexpr long kOperationMax = 400;           ///< operations of the technology
+inline constexpr long kListTMax = 4000;              ///< surfaces of technological dimensions
+inline constexpr long kMachiningMax = 4000;          ///< machining list
+inline constexpr long kOperItemMax = 400;            ///< gathered items of one operation
+inline constexpr long kDimWriterMax = 4000;          ///< items the dimension writer sorts in one call
+inline constexpr long kContourSeqMax = 10;           ///< contour sequences
 inline constexpr std::int16_t kDetailOper = -1000;   ///< operation of the part drawing
 inline constexpr std::int16_t kNoContour = -11111;   ///< `sContour_ID` of a surface on no contour
 inline constexpr std::int16_t kNoBienBase = -11111;  ///< no calculated runout base
@@ -152,8 +152,7 @@ struct sketchdefs {
     std::int16_t dimoperationseqsize = 0;
 
     // Dimensions excluded as parallel duplicates (table rows), set by the results.
-    FixedArray<std::int16_t, 1, kDimTechMax> excludeparallelsdimviaidttrraw{
-        "excludeparallelsdimviaidttrraw"};
+    FixedArray<std::int16_t, 1, kDimTechMax> excludeparallelsdimviaidttrraw{"excludeparallelsdimviaidttrraw"};
     std::int16_t excludeparallelsdimviaidttrrawsize = 0;
 
     // The dimensions of the last placement in the order placed (`dimseqset`), for the canvas.

@@ -24,14 +24,16 @@ constexpr std::int16_t kNoSeqno = -11111;
 /// The main program's value for the processing-stage board.
 constexpr std::int16_t kGuiStageBoard = 5;
 
-std::string trim(std::string_view t) {
+std::string trim(std::string_view t)
+{
     const auto b = t.find_first_not_of(' ');
     if (b == std::string_view::npos) return {};
     const auto e = t.find_last_not_of(' ');
     return std::string(t.substr(b, e - b + 1));
 }
 
-std::string pair(std::string_view key, std::string_view value) {
+std::string pair(std::string_view key, std::string_view value)
+{
     std::string p = "(\"";
     p += key;
     p += "\" . ";
@@ -44,7 +46,8 @@ std::string num(std::int32_t v) { return std::to_string(v); }
 
 }  // namespace
 
-std::string dim_text_value(std::string_view text) {
+std::string dim_text_value(std::string_view text)
+{
     std::string v = trim(text);
     for (char& c : v) {
         if (c == '"')
@@ -57,18 +60,19 @@ std::string dim_text_value(std::string_view text) {
     return "\"" + v + "\"";
 }
 
-std::string dim_real(float v, int width, int decimals) {
+std::string dim_real(float v, int width, int decimals)
+{
     char buf[64];
     std::snprintf(buf, sizeof buf, "%*.*f", width, decimals, static_cast<double>(v));
     return buf;
 }
 
-std::string dim_contour_line(SketchRun& s, Tdim_item& it) {
+std::string dim_contour_line(SketchRun& s, Tdim_item& it)
+{
     RunContext& ctx = s.ctx;
     if (it.dKTOper == ctx.common.zag_oper_number) it.seqNo = kNoSeqno;
     TtpBien bien;
-    if (it.tableRow >= 1 && it.tableRow <= kTtrListMax)
-        bien = load_calculated_ttp_bien(ctx, it.tableRow);
+    if (it.tableRow >= 1 && it.tableRow <= kTtrListMax) bien = load_calculated_ttp_bien(ctx, it.tableRow);
     std::string bienvalue = dim_real(bien.value, 9, 3);
     bienvalue.erase(bienvalue.find_last_not_of(' ') + 1);
     reconvertxtocoating(it.NR);
@@ -78,8 +82,7 @@ std::string dim_contour_line(SketchRun& s, Tdim_item& it) {
         if (s.cd.excludeparallelsdimviaidttrraw[k] == it.tableRow) excluded = true;
     const std::string name = excluded ? "*" + trim(it.dName) : it.dName;
     std::int32_t tmar = 0;
-    if (it.tableRow >= 1 && it.tableRow <= kTtrListMax)
-        tmar = ctx.ttr.tmar_dimvianopsegments[it.tableRow];
+    if (it.tableRow >= 1 && it.tableRow <= kTtrListMax) tmar = ctx.ttr.tmar_dimvianopsegments[it.tableRow];
     std::string l = " (";
     l += pair("NOP", num(it.dKTOper));
     l += pair("DNAME", dim_text_value(name));
@@ -109,8 +112,8 @@ std::string dim_contour_line(SketchRun& s, Tdim_item& it) {
 }
 
 template <class Items>
-void writeitempartdimensionstofile(SketchRun& s, Items& items, std::int16_t n, std::int16_t,
-                                   int unit) {
+void writeitempartdimensionstofile(SketchRun& s, Items& items, std::int16_t n, std::int16_t, int unit)
+{
     RunContext& ctx = s.ctx;
     if (n > kDimWriterMax) {
         errout(ctx, "E999");
@@ -118,8 +121,7 @@ void writeitempartdimensionstofile(SketchRun& s, Items& items, std::int16_t n, s
     }
     std::vector<long> order(static_cast<std::size_t>(std::max<std::int16_t>(n, 0)));
     std::iota(order.begin(), order.end(), 1L);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](long a, long b) { return items[a].tableRow < items[b].tableRow; });
+    std::stable_sort(order.begin(), order.end(), [&](long a, long b) { return items[a].tableRow < items[b].tableRow; });
     for (long i = 1; i <= n; ++i) {
         Tdim_item& it = items[i];
         for (long k = 1; k <= s.pr.cone_cat_erased_surfsize; ++k)
@@ -129,8 +131,7 @@ void writeitempartdimensionstofile(SketchRun& s, Items& items, std::int16_t n, s
             }
     }
     std::vector<std::string> store(static_cast<std::size_t>(std::max<std::int16_t>(n, 0)));
-    for (long i = 1; i <= n; ++i)
-        store[static_cast<std::size_t>(i - 1)] = dim_contour_line(s, items[i]);
+    for (long i = 1; i <= n; ++i) store[static_cast<std::size_t>(i - 1)] = dim_contour_line(s, items[i]);
     for (const long i : order) ctx.units.write_record(unit, store[static_cast<std::size_t>(i - 1)]);
 }
 
@@ -139,7 +140,8 @@ template void writeitempartdimensionstofile<FixedArray<Tdim_item, 1, kDimDetailM
 template void writeitempartdimensionstofile<FixedArray<Tdim_item, 1, kDimTechMax>>(
     SketchRun&, FixedArray<Tdim_item, 1, kDimTechMax>&, std::int16_t, std::int16_t, int);
 
-std::string dim_field(std::string_view line, std::string_view key) {
+std::string dim_field(std::string_view line, std::string_view key)
+{
     const std::string quoted = "\"" + std::string(key) + "\"";
     const auto at = line.find(quoted);
     if (at == std::string_view::npos) return {};
@@ -150,9 +152,9 @@ std::string dim_field(std::string_view line, std::string_view key) {
     return trim(line.substr(dot + 1, close - dot - 1));
 }
 
-std::vector<std::string> rewrite_dim_lines(const RunContext& ctx,
-                                           const std::vector<std::string>& lines,
-                                           const std::vector<DimGuarantee>& guarantees) {
+std::vector<std::string> rewrite_dim_lines(const RunContext& ctx, const std::vector<std::string>& lines,
+                                           const std::vector<DimGuarantee>& guarantees)
+{
     const tvl_common& c = ctx.common;
     std::vector<std::string> out;
     bool inserted = false;
@@ -167,8 +169,7 @@ std::vector<std::string> rewrite_dim_lines(const RunContext& ctx,
         }
         std::string l = line;
         std::int32_t nr = 0, kr = 0;
-        if (has_nop && nop == kDetailOper && int_of(dim_field(line, "NR"), nr) &&
-            int_of(dim_field(line, "KR"), kr)) {
+        if (has_nop && nop == kDetailOper && int_of(dim_field(line, "NR"), nr) && int_of(dim_field(line, "KR"), kr)) {
             if (nr == kr) {
                 if (is_surf_xto_coating(c, static_cast<std::int16_t>(kr + 200)) == 200)
                     kr += 200;
@@ -180,8 +181,7 @@ std::vector<std::string> rewrite_dim_lines(const RunContext& ctx,
                 const auto last = l.find_last_of(')');
                 if (last != std::string::npos) {
                     l.erase(last);
-                    l += pair("GARANTGAUSS", num(g.gauss)) + pair("GARANTMINMAX", num(g.minmax)) +
-                         ")";
+                    l += pair("GARANTGAUSS", num(g.gauss)) + pair("GARANTMINMAX", num(g.minmax)) + ")";
                 }
                 break;
             }
@@ -191,7 +191,8 @@ std::vector<std::string> rewrite_dim_lines(const RunContext& ctx,
     return out;
 }
 
-void rewritedimfile_at_end(RunContext& ctx, const std::vector<DimGuarantee>& guarantees) {
+void rewritedimfile_at_end(RunContext& ctx, const std::vector<DimGuarantee>& guarantees)
+{
     namespace fs = std::filesystem;
     const std::string path = std::string(trimr(ctx.filesys.prjroot)) + "TIRVELO.DIM";
     if (ctx.params.norlith_vx_cmd_set_by_gui == kGuiStageBoard) {

@@ -30,8 +30,7 @@ std::string dim_contour_line(SketchRun& s, Tdim_item& item);
 /// Writes the items' lines to the open unit in the order of their table rows (equal rows keep
 /// their order); names of dimensions on erased cone surfaces become "*" + five characters.
 template <class Items>
-void writeitempartdimensionstofile(SketchRun& s, Items& items, std::int16_t n, std::int16_t oper,
-                                   int unit);
+void writeitempartdimensionstofile(SketchRun& s, Items& items, std::int16_t n, std::int16_t oper, int unit);
 
 /// The value of a key in a field line (first occurrence of the key in quotes), trimmed.
 std::string dim_field(std::string_view line, std::string_view key);
@@ -46,8 +45,7 @@ inline constexpr long kGuaranteeMax = 200;
 /// The file's lines rewritten at the end of a run: the blank's runout lines inserted before the
 /// first line of the runout pass's blank operation, the guarantee pairs appended to the
 /// part-drawing lines of guaranteed dimensions.
-std::vector<std::string> rewrite_dim_lines(const RunContext& ctx,
-                                           const std::vector<std::string>& lines,
+std::vector<std::string> rewrite_dim_lines(const RunContext& ctx, const std::vector<std::string>& lines,
                                            const std::vector<DimGuarantee>& guarantees);
 /// Reads "TIRVELO.DIM" of the work folder whole and writes it again (through a temporary file
 /// renamed over it) with rewrite_dim_lines; deletes it when the main program ran value 5.

@@ -14,7 +14,8 @@ namespace core {
 
 namespace {
 
-long find_in(const auto& list, long n, std::int16_t v) {
+long find_in(const auto& list, long n, std::int16_t v)
+{
     for (long i = 1; i <= n; ++i)
         if (list[i] == v) return i;
     return 0;
@@ -22,7 +23,8 @@ long find_in(const auto& list, long n, std::int16_t v) {
 
 }  // namespace
 
-void generatemachiningset(SketchRun& s) {
+void generatemachiningset(SketchRun& s)
+{
     sketchdefs& cd = s.cd;
     const com_ttr& t = s.ctx.ttr;
     const std::int16_t first = cd.operationSeq[1];
@@ -44,7 +46,8 @@ void generatemachiningset(SketchRun& s) {
     printdumptechnologicaldata(s);
 }
 
-void makeoperseq(SketchRun& s, std::int16_t oper, SurfSeqList& seq, std::int16_t& n) {
+void makeoperseq(SketchRun& s, std::int16_t oper, SurfSeqList& seq, std::int16_t& n)
+{
     sketchdefs& cd = s.cd;
     const int a = std::abs(oper);
     seq.fill(0);
@@ -58,9 +61,7 @@ void makeoperseq(SketchRun& s, std::int16_t oper, SurfSeqList& seq, std::int16_t
             errout(s.ctx, "GR32", {ErrArg::I(1, a), ErrArg::I(2, surf)});
             continue;  // the surface is named by no technological dimension: left out
         }
-        if (const long twin =
-                find_in(cd.surfListT, cd.ListTSize, static_cast<std::int16_t>(surf + 400)))
-            ip = twin;
+        if (const long twin = find_in(cd.surfListT, cd.ListTSize, static_cast<std::int16_t>(surf + 400))) ip = twin;
         if (a < cd.nopListT[ip]) continue;
         if (n >= kItemMax) {
             errout(s.ctx, "E999");
@@ -70,7 +71,8 @@ void makeoperseq(SketchRun& s, std::int16_t oper, SurfSeqList& seq, std::int16_t
     }
 }
 
-void makeopernotctr(SketchRun& s, std::int16_t oper, SurfSeqList& seq, std::int16_t& n) {
+void makeopernotctr(SketchRun& s, std::int16_t oper, SurfSeqList& seq, std::int16_t& n)
+{
     sketchdefs& cd = s.cd;
     const int a = std::abs(oper);
     for (long j = 1; j <= cd.ListTSize; ++j) {
@@ -84,7 +86,8 @@ void makeopernotctr(SketchRun& s, std::int16_t oper, SurfSeqList& seq, std::int1
     }
 }
 
-bool isitinmaincontourset(SketchRun& s, std::int16_t oper, const SurfSeqList& seq, std::int16_t n) {
+bool isitinmaincontourset(SketchRun& s, std::int16_t oper, const SurfSeqList& seq, std::int16_t n)
+{
     const Tmaincontourbyoperset* entry = nullptr;
     for (const auto& e : s.cd.maincontourbyoperset)
         if (e.oper == oper) {
@@ -106,14 +109,14 @@ bool isitinmaincontourset(SketchRun& s, std::int16_t oper, const SurfSeqList& se
     return isitaxe(s.ctx, s.pr, last);
 }
 
-void setmachiningsurfbold(SketchRun& s, std::int16_t oper) {
+void setmachiningsurfbold(SketchRun& s, std::int16_t oper)
+{
     sketchdefs& cd = s.cd;
     for (long m = 1; m <= cd.MachinigListSize; ++m) {
         if (cd.nopMachinigList[m] != oper) continue;
         const std::int16_t nr = cd.surfMachinigListNR[m];
         std::int16_t surf = cd.surfMachinigList[m];
-        const std::int16_t dp =
-            static_cast<std::int16_t>(std::abs(is_dim_xto_coating(s.ctx, nr, surf, 1, 0)));
+        const std::int16_t dp = static_cast<std::int16_t>(std::abs(is_dim_xto_coating(s.ctx, nr, surf, 1, 0)));
         if (dp == 200) surf = static_cast<std::int16_t>(surf - 200);
         bool found = false;
         for (long k = 1; k <= cd.surfSeqSize && !found; ++k) found = cd.surfSeq[k].sID == surf;
@@ -134,17 +137,20 @@ void setmachiningsurfbold(SketchRun& s, std::int16_t oper) {
     }
 }
 
-void save_surfseq_contour(sketchdefs& cd) {
+void save_surfseq_contour(sketchdefs& cd)
+{
     for (long i = 1; i <= kItemMax; ++i) cd.surfseqonecontour[i] = cd.surfSeq[i];
     cd.surfseqonecontoursize = cd.surfSeqSize;
 }
 
-void rest_surfseq_contour(sketchdefs& cd) {
+void rest_surfseq_contour(sketchdefs& cd)
+{
     for (long i = 1; i <= kItemMax; ++i) cd.surfSeq[i] = cd.surfseqonecontour[i];
     cd.surfSeqSize = cd.surfseqonecontoursize;
 }
 
-void reconvertxtocoating(std::int16_t& surf) {
+void reconvertxtocoating(std::int16_t& surf)
+{
     if (surf >= 201 && surf <= 399)
         surf = static_cast<std::int16_t>(surf - 200);
     else if (surf >= 401 && surf <= 599)

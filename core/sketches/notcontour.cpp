@@ -21,7 +21,8 @@ namespace {
 /// Working lists of the ordering.
 constexpr long kOrderMax = 200;
 
-long find_in(const auto& list, long n, std::int16_t v) {
+long find_in(const auto& list, long n, std::int16_t v)
+{
     for (long i = 1; i <= n; ++i)
         if (list[i] == v) return i;
     return 0;
@@ -29,7 +30,8 @@ long find_in(const auto& list, long n, std::int16_t v) {
 
 }  // namespace
 
-void notcontourgenerate_ctr_no_coord(SketchRun& s) {
+void notcontourgenerate_ctr_no_coord(SketchRun& s)
+{
     sketchdefs& cd = s.cd;
     const long n = cd.ListTSize;
     if (n > kOrderMax) {
@@ -39,15 +41,13 @@ void notcontourgenerate_ctr_no_coord(SketchRun& s) {
     std::vector<std::int32_t> keys(static_cast<std::size_t>(n));
     std::vector<std::int16_t> index(static_cast<std::size_t>(n));
     for (long i = 1; i <= n; ++i) {
-        keys[static_cast<std::size_t>(i - 1)] =
-            getconeindexvalue(static_cast<std::int32_t>(i), cd.surfListT[i]);
+        keys[static_cast<std::size_t>(i - 1)] = getconeindexvalue(static_cast<std::int32_t>(i), cd.surfListT[i]);
         index[static_cast<std::size_t>(i - 1)] = static_cast<std::int16_t>(i);
     }
     bublesort_index(keys, index, static_cast<int>(n));
     std::vector<std::int16_t> surf(static_cast<std::size_t>(n)), nop(static_cast<std::size_t>(n));
     for (long i = 1; i <= n; ++i) {
-        surf[static_cast<std::size_t>(i - 1)] =
-            cd.surfListT[index[static_cast<std::size_t>(i - 1)]];
+        surf[static_cast<std::size_t>(i - 1)] = cd.surfListT[index[static_cast<std::size_t>(i - 1)]];
         nop[static_cast<std::size_t>(i - 1)] = cd.nopListT[index[static_cast<std::size_t>(i - 1)]];
     }
     for (long i = 1; i <= n; ++i) {
@@ -58,8 +58,8 @@ void notcontourgenerate_ctr_no_coord(SketchRun& s) {
     cd.surfSeqSize = static_cast<std::int16_t>(n);
 }
 
-void makenotcontoursurfscoords(std::int16_t, std::int16_t dir, float coord, float& x1, float& y1,
-                               float& x2, float& y2) {
+void makenotcontoursurfscoords(std::int16_t, std::int16_t dir, float coord, float& x1, float& y1, float& x2, float& y2)
+{
     if (dir == 2) {
         x1 = x2 = kNoCoord;
         y1 = y2 = coord;
@@ -69,8 +69,9 @@ void makenotcontoursurfscoords(std::int16_t, std::int16_t dir, float coord, floa
     }
 }
 
-std::int16_t calctechoitempartnotcontoursurfs(SketchRun& s, const SurfSeqList& surfs,
-                                              std::int16_t count, std::int16_t oper) {
+std::int16_t calctechoitempartnotcontoursurfs(SketchRun& s, const SurfSeqList& surfs, std::int16_t count,
+                                              std::int16_t oper)
+{
     static const std::string kText = cp866(" CONTOUR: Ошибка обработки внеконтурной поверхности:");
     std::int16_t result = 0;
     for (long i = 1; i <= count; ++i) {
@@ -84,14 +85,16 @@ std::int16_t calctechoitempartnotcontoursurfs(SketchRun& s, const SurfSeqList& s
     return result;
 }
 
-std::int16_t check_xto_coat_items(SketchRun& s) {
+std::int16_t check_xto_coat_items(SketchRun& s)
+{
     std::int16_t k = 0;
     for (long i = 1; i <= s.cd.surfSeqSize; ++i)
         if (is_surf_xto_coating(s.ctx.common, s.cd.surfSeq[i].sID) > 0) ++k;
     return k;
 }
 
-bool detail_coord(const SketchRun& s, std::int16_t surf, float& coord) {
+bool detail_coord(const SketchRun& s, std::int16_t surf, float& coord)
+{
     for (long i = 1; i < s.pr.detailsurfitsize; ++i)
         if (s.pr.detailsurfit_surf[i] == surf) {
             coord = s.cd.detailsurfit_coord[i];
@@ -101,15 +104,15 @@ bool detail_coord(const SketchRun& s, std::int16_t surf, float& coord) {
     return false;
 }
 
-void writenotcontoursurfstofile(SketchRun& s, const ItemTable& items, std::int16_t n) {
+void writenotcontoursurfstofile(SketchRun& s, const ItemTable& items, std::int16_t n)
+{
     RunContext& ctx = s.ctx;
     sketchdefs& cd = s.cd;
     const tvl_common& c = ctx.common;
     open_write_check(ctx, kUnitLtr, std::string(trimr(ctx.filesys.prjroot)) + "TIRVELO.LTR");
-    auto line = [&](std::int16_t sid, std::int32_t dir, std::int16_t type, std::int16_t attr,
-                    float coord) {
-        ctx.units.write_record(kUnitLtr, ctr_segment_line(sid, dir, kNoContour, type, attr, 0, 0,
-                                                          coord, coord, coord, coord));
+    auto line = [&](std::int16_t sid, std::int32_t dir, std::int16_t type, std::int16_t attr, float coord) {
+        ctx.units.write_record(kUnitLtr,
+                               ctr_segment_line(sid, dir, kNoContour, type, attr, 0, 0, coord, coord, coord, coord));
     };
     // Part portion.
     std::int16_t layers = 0;
@@ -127,8 +130,7 @@ void writenotcontoursurfstofile(SketchRun& s, const ItemTable& items, std::int16
     }
     // Operation portions, in the order of the absolute operation numbers.
     std::vector<std::int16_t> ops(static_cast<std::size_t>(cd.operationSeqSize));
-    for (long i = 1; i <= cd.operationSeqSize; ++i)
-        ops[static_cast<std::size_t>(i - 1)] = cd.operationSeq[i];
+    for (long i = 1; i <= cd.operationSeqSize; ++i) ops[static_cast<std::size_t>(i - 1)] = cd.operationSeq[i];
     bublesortabs(ops, static_cast<int>(ops.size()));
     std::vector<std::int16_t> coating(static_cast<std::size_t>(kLtrListMax + 1), 0);
     for (std::size_t k = 0; k < ops.size(); ++k) {
@@ -157,8 +159,8 @@ void writenotcontoursurfstofile(SketchRun& s, const ItemTable& items, std::int16
             }
             surfs.push_back(sj);
         }
-        ctx.units.write_record(kUnitLtr, ctr_header_line(kNoCoord, kNoCoord, op,
-                                                         static_cast<std::int32_t>(surfs.size())));
+        ctx.units.write_record(kUnitLtr,
+                               ctr_header_line(kNoCoord, kNoCoord, op, static_cast<std::int32_t>(surfs.size())));
         for (const std::int16_t sx : surfs) {
             std::int16_t attr = attr_realSurf;
             const bool layer = is_surf_coating(c, sx) > 0;

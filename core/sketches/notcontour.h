@@ -21,12 +21,12 @@ void notcontourgenerate_ctr_no_coord(SketchRun& s);
 
 /// The segment of a surface on no contour: its coordinate in its own direction, -11111.0 in the
 /// other; other directions leave the four values unchanged.
-void makenotcontoursurfscoords(std::int16_t surf, std::int16_t dir, float coord, float& x1,
-                               float& y1, float& x2, float& y2);
+void makenotcontoursurfscoords(std::int16_t surf, std::int16_t dir, float coord, float& x1, float& y1, float& x2,
+                               float& y2);
 
 /// Number of the listed surfaces that exist at the operation.
-std::int16_t calctechoitempartnotcontoursurfs(SketchRun& s, const SurfSeqList& surfs,
-                                              std::int16_t count, std::int16_t oper);
+std::int16_t calctechoitempartnotcontoursurfs(SketchRun& s, const SurfSeqList& surfs, std::int16_t count,
+                                              std::int16_t oper);
 
 /// Items of `surfSeq` whose surface is a heat-treatment or coating layer surface.
 std::int16_t check_xto_coat_items(SketchRun& s);

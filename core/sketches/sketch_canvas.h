@@ -23,11 +23,10 @@ unsigned char canvas_cell(const sketchdefs& cd, std::int32_t x, std::int32_t y);
 std::int32_t getcanvasy(const sketchdefs& cd, float y);
 
 /// One axis-parallel run of cells; y1 and y2 become their compressed rows.
-void drawlineoncanvas(sketchdefs& cd, std::int32_t x1, std::int32_t& y1, std::int32_t x2,
-                      std::int32_t& y2, std::int16_t attr, bool thin);
+void drawlineoncanvas(sketchdefs& cd, std::int32_t x1, std::int32_t& y1, std::int32_t x2, std::int32_t& y2,
+                      std::int16_t attr, bool thin);
 /// An oblique line of full blocks; y1 and y2 become their compressed rows.
-void drawanylineoncanvas(sketchdefs& cd, std::int32_t x1, std::int32_t& y1, std::int32_t x2,
-                         std::int32_t& y2);
+void drawanylineoncanvas(sketchdefs& cd, std::int32_t x1, std::int32_t& y1, std::int32_t x2, std::int32_t& y2);
 /// Junction rule at one cell: the number of the pattern applied, 0 for none.
 int changecanvascrosspoint(sketchdefs& cd, std::int32_t x, std::int32_t y);
 /// Half-block rule at one cell.

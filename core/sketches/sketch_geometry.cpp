@@ -15,11 +15,10 @@ namespace core {
 
 bool testset(std::int16_t set, std::int16_t mask) { return (set & mask) == mask; }
 
-std::int16_t addset(std::int16_t set, std::int16_t mask) {
-    return static_cast<std::int16_t>(set | mask);
-}
+std::int16_t addset(std::int16_t set, std::int16_t mask) { return static_cast<std::int16_t>(set | mask); }
 
-std::string getattr(std::int16_t set) {
+std::string getattr(std::int16_t set)
+{
     if (set == 0) return "*     ";
     std::string t(6, ' ');
     if (testset(set, attr_realSurf)) t[0] = 'R';
@@ -32,29 +31,24 @@ std::string getattr(std::int16_t set) {
     return t;
 }
 
-std::string gettype(std::int16_t type) {
+std::string gettype(std::int16_t type)
+{
     switch (type) {
-        case 1:
-        case 9:
-            return "LV ";
-        case 2:
-        case 3:
-        case 10:
-            return "OTV";
-        case 4:
-        case 5:
-        case 11:
-            return "CEN";
-        case 6:
-        case 12:
-            return "PR ";
-        case 7:
-        case 8:
-        case 13:
-        case 14:
-            return "VAL";
-        default:
-            return "???";
+    case 1:
+    case 9: return "LV ";
+    case 2:
+    case 3:
+    case 10: return "OTV";
+    case 4:
+    case 5:
+    case 11: return "CEN";
+    case 6:
+    case 12: return "PR ";
+    case 7:
+    case 8:
+    case 13:
+    case 14: return "VAL";
+    default: return "???";
     }
 }
 
@@ -64,7 +58,8 @@ namespace {
 constexpr double kSlopeTolerance = 1e-8;
 
 /// Slope form of the intersection; both lines are taken as not vertical.
-bool slope_intersection(Point2 p1, Point2 p2, Point2 p3, Point2 p4, Point2& out) {
+bool slope_intersection(Point2 p1, Point2 p2, Point2 p3, Point2 p4, Point2& out)
+{
     auto line = [](Point2 a, Point2 b, double& k, double& c) {
         if (eqreal(std::fabs(a.x - b.x), 0.0f)) {
             k = 0.0;
@@ -89,7 +84,8 @@ bool slope_intersection(Point2 p1, Point2 p2, Point2 p3, Point2 p4, Point2& out)
 
 }  // namespace
 
-Point2 lines_intersection2d(Point2 p1, Point2 p2, Point2 p3, Point2 p4) {
+Point2 lines_intersection2d(Point2 p1, Point2 p2, Point2 p3, Point2 p4)
+{
     Point2 out{kNoLineMarker, kNoLineMarker};
     if (eqreal(p1.x, p2.x) && eqreal(p3.y, p4.y)) return {p1.x, p3.y};
     if (eqreal(p1.y, p2.y) && eqreal(p3.x, p4.x)) return {p3.x, p1.y};
@@ -97,8 +93,9 @@ Point2 lines_intersection2d(Point2 p1, Point2 p2, Point2 p3, Point2 p4) {
     return out;
 }
 
-bool issegmiintersect(float x1, float y1, float x2, float y2, float x3, float y3, float x4,
-                      float y4, float* xs, float* ys) {
+bool issegmiintersect(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4, float* xs,
+                      float* ys)
+{
     const double ax = x1, ay = y1, bx = x2, by = y2, cx = x3, cy = y3, dx = x4, dy = y4;
     const double ux = bx - ax, uy = by - ay, vx = dx - cx, vy = dy - cy;
     const double n1x = -uy, n1y = ux, n2x = -vy, n2y = vx;
@@ -118,32 +115,35 @@ bool issegmiintersect(float x1, float y1, float x2, float y2, float x3, float y3
     return cross;
 }
 
-bool issegmequal(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4) {
-    return eqreal8(std::min(x1, x2), std::min(x3, x4)) &&
-           eqreal8(std::max(x1, x2), std::max(x3, x4)) &&
-           eqreal8(std::min(y1, y2), std::min(y3, y4)) &&
-           eqreal8(std::max(y1, y2), std::max(y3, y4));
+bool issegmequal(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4)
+{
+    return eqreal8(std::min(x1, x2), std::min(x3, x4)) && eqreal8(std::max(x1, x2), std::max(x3, x4)) &&
+           eqreal8(std::min(y1, y2), std::min(y3, y4)) && eqreal8(std::max(y1, y2), std::max(y3, y4));
 }
 
-float get_x_or_y(const tvl_preread& pr, std::int16_t surf, std::int16_t dir) {
+float get_x_or_y(const tvl_preread& pr, std::int16_t surf, std::int16_t dir)
+{
     const std::int16_t k = getsurfind(pr, surf, dir);
     if (k == 0) return kNoCoord;
     return pr.surfcoordxy(k, dir);
 }
 
-void bublesortabs(std::span<std::int16_t> v, int n) {
+void bublesortabs(std::span<std::int16_t> v, int n)
+{
     for (int i = n - 1; i >= 1; --i)
         for (int j = 1; j <= i; ++j)
             if (std::abs(v[j - 1]) > std::abs(v[j])) std::swap(v[j - 1], v[j]);
 }
 
-void bublesort(std::span<std::int16_t> v, int n) {
+void bublesort(std::span<std::int16_t> v, int n)
+{
     for (int i = n - 1; i >= 1; --i)
         for (int j = 1; j <= i; ++j)
             if (v[j - 1] > v[j]) std::swap(v[j - 1], v[j]);
 }
 
-std::string addset1(std::int16_t set, std::int16_t mask) {
+std::string addset1(std::int16_t set, std::int16_t mask)
+{
     auto i6 = [](int v) {
         std::string s = std::to_string(v);
         return std::string(s.size() < 6 ? 6 - s.size() : 0, ' ') + s;
@@ -151,8 +151,9 @@ std::string addset1(std::int16_t set, std::int16_t mask) {
     return "AND:" + i6(set & mask) + " OR:" + i6(set | mask) + " XOR:" + i6(set ^ mask);
 }
 
-bool isoverlay2dlines1(float x1, float y1, float x2, float y2, float x3, float y3, float x4,
-                       float y4, bool given_order_only) {
+bool isoverlay2dlines1(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4,
+                       bool given_order_only)
+{
     constexpr float kTol = 0.00001f;
     auto eq = [](float a, float b) { return std::fabs(a - b) <= kTol; };
     auto test = [&](float a1, float b1, float a2, float b2, float a3, float b3, float a4, float b4) {
@@ -169,7 +170,8 @@ bool isoverlay2dlines1(float x1, float y1, float x2, float y2, float x3, float y
     return test(x1, y1, x2, y2, x3, y3, x4, y4);
 }
 
-void bublesort_index(std::span<std::int32_t> keys, std::span<std::int16_t> index, int n) {
+void bublesort_index(std::span<std::int32_t> keys, std::span<std::int16_t> index, int n)
+{
     for (int i = n - 1; i >= 1; --i)
         for (int j = 1; j <= i; ++j)
             if (keys[j] < keys[j - 1]) {
@@ -178,7 +180,8 @@ void bublesort_index(std::span<std::int32_t> keys, std::span<std::int16_t> index
             }
 }
 
-std::int32_t getconeindexvalue(std::int32_t pos, std::int16_t s) {
+std::int32_t getconeindexvalue(std::int32_t pos, std::int16_t s)
+{
     if (!issurfcone_cat(s)) return pos;
     return static_cast<std::int32_t>(getsurfnativecone(s)) * 1000 + s / 1000;
 }

@@ -32,8 +32,8 @@ struct Point2 {
 /// lines are parallel (the console then gets the line "lines are not intersecting!!! ...").
 Point2 lines_intersection2d(Point2 p1, Point2 p2, Point2 p3, Point2 p4);
 /// Proper crossing of two segments, worked out in double; the point is -1e9 when none.
-bool issegmiintersect(float x1, float y1, float x2, float y2, float x3, float y3, float x4,
-                      float y4, float* xs = nullptr, float* ys = nullptr);
+bool issegmiintersect(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4,
+                      float* xs = nullptr, float* ys = nullptr);
 /// Same extents (smallest and largest x and y) of the two segments.
 bool issegmequal(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4);
 
@@ -51,8 +51,8 @@ std::string addset1(std::int16_t set, std::int16_t mask);
 /// both on one vertical (or one horizontal) line, and the smallest or the largest coordinate of
 /// the second along that line within the closed range of the first. Unless `given_order_only`,
 /// the segments are first tested the other way round. Touching ends overlap.
-bool isoverlay2dlines1(float x1, float y1, float x2, float y2, float x3, float y3, float x4,
-                       float y4, bool given_order_only = false);
+bool isoverlay2dlines1(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4,
+                       bool given_order_only = false);
 /// Bubble sort of keys[0..n-1] ascending (equal keys keep order), applying each exchange to
 /// index[0..n-1] too.
 void bublesort_index(std::span<std::int32_t> keys, std::span<std::int16_t> index, int n);

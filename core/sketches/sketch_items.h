@@ -61,12 +61,10 @@ float checkmetrixvalue(std::string_view text);
 /// Appends one drawing dimension item (operation -1000). The kind is that of a layer between a
 /// surface and its heat-treated (200) or coated (400) twin, else the code of the name's first
 /// letter; the sign comes from the nominal text.
-void savedetaildimension_i(RunContext& ctx, contourdefs& cd, std::string_view name,
-                           std::int16_t direction, std::int16_t nr, std::int16_t kr,
-                           std::int16_t kind, float nominal, std::string_view nominalText,
-                           std::string_view upperText, std::string_view lowerText,
-                           std::string_view drawingName, std::string_view metricText,
-                           std::int16_t tableRow);
+void savedetaildimension_i(RunContext& ctx, contourdefs& cd, std::string_view name, std::int16_t direction,
+                           std::int16_t nr, std::int16_t kr, std::int16_t kind, float nominal,
+                           std::string_view nominalText, std::string_view upperText, std::string_view lowerText,
+                           std::string_view drawingName, std::string_view metricText, std::int16_t tableRow);
 
 /// With debug printing on: a header and one line per drawing dimension item on the debug stream.
 void printdetaildata(RunContext& ctx, const contourdefs& cd);

@@ -37,7 +37,8 @@ struct Work {
     std::int16_t sAttr = 0;
 };
 
-Work work_of(const contour_item& c) {
+Work work_of(const contour_item& c)
+{
     return {c.sID, c.CoordDir, c.x1, c.y1, c.x2, c.y2, c.sContour_ID, c.sType, c.sAttr};
 }
 
@@ -45,13 +46,14 @@ struct Line {
     float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
 };
 
-long double distance2d(long double xa, long double ya, long double xb, long double yb) {
+long double distance2d(long double xa, long double ya, long double xb, long double yb)
+{
     return std::sqrt((xa - xb) * (xa - xb) + (ya - yb) * (ya - yb));
 }
 
-void report_esys(RunContext& ctx, int place) {
-    errout(ctx, "ESYS",
-           {ErrArg::C(1, kUnitName), ErrArg::I(2, place), ErrArg::C(3, compile_date())});
+void report_esys(RunContext& ctx, int place)
+{
+    errout(ctx, "ESYS", {ErrArg::C(1, kUnitName), ErrArg::I(2, place), ErrArg::C(3, compile_date())});
 }
 
 /// The working data of one call.
@@ -65,61 +67,66 @@ struct Placement {
 
     long obstacles() const { return surfseqsetsize + dimaddtosurfseq; }
 
-    bool isitnotcontoursurf(std::int16_t v) const {
+    bool isitnotcontoursurf(std::int16_t v) const
+    {
         for (long i = 1; i <= s.cd.surflistnotctrsize; ++i)
             if (s.cd.surfListNOTctr[i] == v) return true;
         return false;
     }
-    bool isitnotcontourdim(std::int16_t nr, std::int16_t kr) const {
+    bool isitnotcontourdim(std::int16_t nr, std::int16_t kr) const
+    {
         return isitnotcontoursurf(nr) || isitnotcontoursurf(kr);
     }
 
-    long first(std::int32_t v, long cid = 0) const {
+    long first(std::int32_t v, long cid = 0) const
+    {
         for (long i = 1; i <= surfseqsetsize; ++i)
             if (surfseqset[static_cast<std::size_t>(i)].sID == v &&
                 (cid == 0 || surfseqset[static_cast<std::size_t>(i)].sContour_ID == cid))
                 return i;
         return 0;
     }
-    long second(std::int32_t v) const {
+    long second(std::int32_t v) const
+    {
         int seen = 0;
         for (long i = 1; i <= surfseqsetsize; ++i)
             if (surfseqset[static_cast<std::size_t>(i)].sID == v && ++seen == 2) return i;
         return 0;
     }
-    const Work& realat(long pos) const {
+    const Work& realat(long pos) const
+    {
         return pos >= 1 && pos < static_cast<long>(surfrealseqset.size())
                    ? surfrealseqset[static_cast<std::size_t>(pos)]
                    : surfseqset[static_cast<std::size_t>(pos)];
     }
 
     /// Crossing distances of a candidate line with everything drawn and the frame.
-    std::vector<std::int32_t> calccrossingquants(const Line& l, float offset) const {
+    std::vector<std::int32_t> calccrossingquants(const Line& l, float offset) const
+    {
         std::vector<std::int32_t> d;
         auto add = [&](float x1, float y1, float x2, float y2) {
             float px, py;
             if (!issegmiintersect(l.x1, l.y1, l.x2, l.y2, x1, y1, x2, y2, &px, &py)) return;
             if (d.size() >= kCrossingsMax) return;  // further crossings of one line are not kept
             const long double dist = distance2d(l.x1, l.y1, px, py) + offset;
-            d.push_back(
-                static_cast<std::int32_t>(round_half_away(static_cast<double>(dist * kDistScale))));
+            d.push_back(static_cast<std::int32_t>(round_half_away(static_cast<double>(dist * kDistScale))));
         };
         for (long k = 1; k <= obstacles(); ++k) {
             const Work& w = surfseqset[static_cast<std::size_t>(k)];
             add(w.x1, w.y1, w.x2, w.y2);
         }
         for (long side = 0; side < 4; ++side)
-            add(s.cd.drawFrame[side * 4 + 1], s.cd.drawFrame[side * 4 + 2],
-                s.cd.drawFrame[side * 4 + 3], s.cd.drawFrame[side * 4 + 4]);
+            add(s.cd.drawFrame[side * 4 + 1], s.cd.drawFrame[side * 4 + 2], s.cd.drawFrame[side * 4 + 3],
+                s.cd.drawFrame[side * 4 + 4]);
         return d;
     }
 
-    bool hits(const Line& m, std::int16_t dimMLineDir) const {
+    bool hits(const Line& m, std::int16_t dimMLineDir) const
+    {
         for (long k = 1; k <= obstacles(); ++k) {
             const Work& w = surfseqset[static_cast<std::size_t>(k)];
             if (w.CoordDir == dimMLineDir) {
-                if (isoverlay2dlines(s.cd, m.x1, m.y1, m.x2, m.y2, w.x1, w.y1, w.x2, w.y2))
-                    return true;
+                if (isoverlay2dlines(s.cd, m.x1, m.y1, m.x2, m.y2, w.x1, w.y1, w.x2, w.y2)) return true;
             } else if (issegmiintersect(m.x1, m.y1, m.x2, m.y2, w.x1, w.y1, w.x2, w.y2)) {
                 return true;
             }
@@ -128,7 +135,8 @@ struct Placement {
     }
 };
 
-void merge_into(std::vector<std::int32_t>& into, const std::vector<std::int32_t>& from) {
+void merge_into(std::vector<std::int32_t>& into, const std::vector<std::int32_t>& from)
+{
     for (const std::int32_t v : from)
         if (std::find(into.begin(), into.end(), v) == into.end()) into.push_back(v);
     std::stable_sort(into.begin(), into.end());
@@ -136,15 +144,17 @@ void merge_into(std::vector<std::int32_t>& into, const std::vector<std::int32_t>
 
 }  // namespace
 
-std::int32_t getcanvasx(const sketchdefs& cd, float v) {
+std::int32_t getcanvasx(const sketchdefs& cd, float v)
+{
     const float p = v * cd.coeffXY;
     return static_cast<std::int32_t>(round_half_away(p));
 }
 
-bool isoverlay2dlines(const sketchdefs& cd, float x1, float y1, float x2, float y2, float x3,
-                      float y3, float x4, float y4, bool given_order_only) {
-    auto test = [&](std::int32_t a1, std::int32_t b1, std::int32_t a2, std::int32_t b2,
-                    std::int32_t a3, std::int32_t b3, std::int32_t a4, std::int32_t b4) {
+bool isoverlay2dlines(const sketchdefs& cd, float x1, float y1, float x2, float y2, float x3, float y3, float x4,
+                      float y4, bool given_order_only)
+{
+    auto test = [&](std::int32_t a1, std::int32_t b1, std::int32_t a2, std::int32_t b2, std::int32_t a3,
+                    std::int32_t b3, std::int32_t a4, std::int32_t b4) {
         auto within = [](std::int32_t v, std::int32_t lo, std::int32_t hi) {
             return v >= std::min(lo, hi) && v <= std::max(lo, hi);
         };
@@ -161,7 +171,8 @@ bool isoverlay2dlines(const sketchdefs& cd, float x1, float y1, float x2, float 
     return test(X1, Y1, X2, Y2, X3, Y3, X4, Y4);
 }
 
-bool join2lines(float& a1, float& a2, float& b1, float& b2) {
+bool join2lines(float& a1, float& a2, float& b1, float& b2)
+{
     if (eqreal(a1, b1))
         a1 = b2;
     else if (eqreal(a1, b2))
@@ -175,14 +186,15 @@ bool join2lines(float& a1, float& a2, float& b1, float& b2) {
     return true;
 }
 
-float calcdimmetrix(float a, float b, float c, float d, float e) {
+float calcdimmetrix(float a, float b, float c, float d, float e)
+{
     const long double m = std::min({static_cast<long double>(a), static_cast<long double>(b),
                                     static_cast<long double>(c), static_cast<long double>(d)});
     return static_cast<float>(static_cast<long double>(e) - m);
 }
 
-float getdimgrid(SketchRun& s, float position, float step, std::int16_t dir, int side, float limit,
-                 std::int32_t& flag) {
+float getdimgrid(SketchRun& s, float position, float step, std::int16_t dir, int side, float limit, std::int32_t& flag)
+{
     flag = 0;
     if (!(step > 0.0f) || !std::isfinite(step)) {
         // A level step of 0 (DIM_TXT 0 or DIM_DIST -1) would never reach the limit.
@@ -218,7 +230,8 @@ float getdimgrid(SketchRun& s, float position, float step, std::int16_t dir, int
 namespace {
 
 /// Preparation: the extension of an axis joins its real surface in the working list.
-void joinAxisExtensions(Placement& P) {
+void joinAxisExtensions(Placement& P)
+{
     RunContext& ctx = P.s.ctx;
     long count = static_cast<long>(P.surfseqset.size()) - 1;
     for (long i = 1; i <= count; ++i) {
@@ -271,7 +284,8 @@ struct DimPlace {
 
 /// 3.-4. Look-up of the measured surfaces (a coated surface also as its base surface); false
 /// when one is not in the working list (WGRA, WGRB while drawing).
-bool lookUpSurfaces(Placement& P, Tdim_item& item, const Tdim_item& w, DimPlace& d) {
+bool lookUpSurfaces(Placement& P, Tdim_item& item, const Tdim_item& w, DimPlace& d)
+{
     const contour_options& o = P.s.opt.contour;
     d.nrfound = d.NRsurf;
     d.krfound = d.KRsurf;
@@ -281,8 +295,7 @@ bool lookUpSurfaces(Placement& P, Tdim_item& item, const Tdim_item& w, DimPlace&
     if (d.indkr == 0 && (d.indkr = P.first(d.KRsurf - 400)) != 0) d.krfound = d.KRsurf - 400;
     d.mirrorpos = P.second(d.KRsurf);
     if (d.indnr != 0 && d.indkr != 0) return true;
-    if (o.contour_draw != 0 && o.dim_draw != 0 && !P.isitnotcontourdim(w.NR, w.KR) &&
-        eqreal(w.METRIX, kNoCoord)) {
+    if (o.contour_draw != 0 && o.dim_draw != 0 && !P.isitnotcontourdim(w.NR, w.KR) && eqreal(w.METRIX, kNoCoord)) {
         if (w.dKTOper == kDetailOper)
             errout(P.s.ctx, "WGRA", {ErrArg::I(1, w.NR), ErrArg::I(2, w.KR)});
         else
@@ -295,7 +308,8 @@ bool lookUpSurfaces(Placement& P, Tdim_item& item, const Tdim_item& w, DimPlace&
 }
 
 /// 9. Candidate extension lines on both sides and their crossings with what is drawn.
-void extensionCandidates(const Placement& P, DimPlace& d, const Work& nr, const Work& kr) {
+void extensionCandidates(const Placement& P, DimPlace& d, const Work& nr, const Work& kr)
+{
     const sketchdefs& cd = P.s.cd;
     if (d.dim2linesDir == 2) {
         d.l1 = {std::min(nr.x1, nr.x2), nr.y1, cd.xDimMinL, nr.y1};
@@ -317,8 +331,7 @@ void extensionCandidates(const Placement& P, DimPlace& d, const Work& nr, const 
         d.off3 = along(d.l3) - along(d.l4);
     else
         d.off4 = along(d.l4) - along(d.l3);
-    const std::vector<std::int32_t> d1 = P.calccrossingquants(d.l1, d.off1),
-                                    d3 = P.calccrossingquants(d.l3, d.off3);
+    const std::vector<std::int32_t> d1 = P.calccrossingquants(d.l1, d.off1), d3 = P.calccrossingquants(d.l3, d.off3);
     d.d2 = P.calccrossingquants(d.l2, d.off2);
     d.d4 = P.calccrossingquants(d.l4, d.off4);
     d.c1 = d1.size();
@@ -331,7 +344,8 @@ void extensionCandidates(const Placement& P, DimPlace& d, const Work& nr, const 
 
 /// 10.-11. The side (by the dimension mode); none when the metric is given or adopted from
 /// the part drawing's equal dimension.
-void chooseSide(Placement& P, DimPlace& d, Tdim_item& w, std::vector<std::int16_t>& EQdims) {
+void chooseSide(Placement& P, DimPlace& d, Tdim_item& w, std::vector<std::int16_t>& EQdims)
+{
     const contour_options& o = P.s.opt.contour;
     d.side = -1;
     if (o.dim_mode == 0)
@@ -361,7 +375,8 @@ void chooseSide(Placement& P, DimPlace& d, Tdim_item& w, std::vector<std::int16_
 }
 
 /// 13, given metric: the main line at the metric.
-void placeAtMetric(const Placement& P, DimPlace& d, Tdim_item& w) {
+void placeAtMetric(const Placement& P, DimPlace& d, Tdim_item& w)
+{
     const Work& ra = P.realat(d.indnr5);
     const Work& rb = P.realat(d.indkr5);
     const float m = d.dim2linesDir == 2 ? -calcdimmetrix(ra.x1, ra.x2, rb.x1, rb.x2, 0.0f)
@@ -377,7 +392,8 @@ void placeAtMetric(const Placement& P, DimPlace& d, Tdim_item& w) {
 
 /// 13, one side: the first level of the dimension grid, between the crossings, where the main
 /// line hits nothing drawn; false when the side has none.
-bool placeOnSide(Placement& P, DimPlace& d, const Tdim_item& w, const Work& nr, const Work& kr) {
+bool placeOnSide(Placement& P, DimPlace& d, const Tdim_item& w, const Work& nr, const Work& kr)
+{
     SketchRun& s = P.s;
     const sketchdefs& cd = s.cd;
     const contour_options& o = s.opt.contour;
@@ -386,9 +402,9 @@ bool placeOnSide(Placement& P, DimPlace& d, const Tdim_item& w, const Work& nr, 
     const float sumoff = side > 0 ? d.off3 + d.off4 : d.off1 + d.off2;
     if (L.empty()) {
         if (!P.isitnotcontourdim(w.NR, w.KR))
-            errout(s.ctx, "WSYS",
-                   {ErrArg::C(1, kUnitName), ErrArg::I(2, 1), ErrArg::C(3, compile_date()),
-                    ErrArg::C(4, compile_date())});
+            errout(
+                s.ctx, "WSYS",
+                {ErrArg::C(1, kUnitName), ErrArg::I(2, 1), ErrArg::C(3, compile_date()), ErrArg::C(4, compile_date())});
         L.push_back(static_cast<std::int32_t>(cd.extDIM * kDistScale));
     }
     std::size_t jl;
@@ -433,7 +449,8 @@ bool placeOnSide(Placement& P, DimPlace& d, const Tdim_item& w, const Work& nr, 
 
 /// 15. Placed: the metric, the extension lines shortened where they lie on an axis, and the
 /// three lines added to the working list as obstacles; false when the list is full (E999).
-bool recordPlacement(Placement& P, DimPlace& d, Tdim_item& w) {
+bool recordPlacement(Placement& P, DimPlace& d, Tdim_item& w)
+{
     SketchRun& s = P.s;
     sketchdefs& cd = s.cd;
     if (d.side != 0) {
@@ -471,8 +488,8 @@ bool recordPlacement(Placement& P, DimPlace& d, Tdim_item& w) {
     };
     append(-10000 - d.NRsurf, d.ext1, d.dim2linesDir, attr_DIMline);
     append(-10000 - d.KRsurf, d.ext2, d.dim2linesDir, attr_DIMline);
-    append(-(static_cast<std::int32_t>(d.NRsurf) + 100 * static_cast<std::int32_t>(d.KRsurf)), main,
-           d.dimMLineDir, attr_DIMmainline);
+    append(-(static_cast<std::int32_t>(d.NRsurf) + 100 * static_cast<std::int32_t>(d.KRsurf)), main, d.dimMLineDir,
+           attr_DIMmainline);
     w.line1 = {d.ext1.x1, d.ext1.y1, d.ext1.x2, d.ext1.y2};
     w.line2 = {d.ext2.x1, d.ext2.y1, d.ext2.x2, d.ext2.y2};
     w.measure = {main.x1, main.y1, main.x2, main.y2};
@@ -485,7 +502,8 @@ bool recordPlacement(Placement& P, DimPlace& d, Tdim_item& w) {
 
 /// Steps 2 to 16 for one dimension; the item is left as the step leaves it. False when the
 /// placement of the operation ends (E999).
-bool placeDimension(Placement& P, Tdim_item& item, std::vector<std::int16_t>& EQdims) {
+bool placeDimension(Placement& P, Tdim_item& item, std::vector<std::int16_t>& EQdims)
+{
     SketchRun& s = P.s;
     RunContext& ctx = s.ctx;
     const std::int16_t oper = P.oper;
@@ -566,8 +584,8 @@ bool placeDimension(Placement& P, Tdim_item& item, std::vector<std::int16_t>& EQ
 }  // namespace
 
 template <class Items, class Dims>
-void makedimensions(SketchRun& s, Items& items, std::int16_t n, Dims& dims, std::int16_t ndims,
-                    std::int16_t oper) {
+void makedimensions(SketchRun& s, Items& items, std::int16_t n, Dims& dims, std::int16_t ndims, std::int16_t oper)
+{
     RunContext& ctx = s.ctx;
     sketchdefs& cd = s.cd;
     contour_options& o = s.opt.contour;
@@ -596,16 +614,14 @@ void makedimensions(SketchRun& s, Items& items, std::int16_t n, Dims& dims, std:
     std::vector<std::int16_t> index(static_cast<std::size_t>(ndims));
     for (long k = 1; k <= ndims; ++k) {
         const std::int64_t key = round_half_away(kNominalKeyScale * dims[k].rdNom);
-        keys[static_cast<std::size_t>(k - 1)] =
-            static_cast<std::int32_t>(std::clamp<std::int64_t>(key, -32768, 32767));
+        keys[static_cast<std::size_t>(k - 1)] = static_cast<std::int32_t>(std::clamp<std::int64_t>(key, -32768, 32767));
         index[static_cast<std::size_t>(k - 1)] = static_cast<std::int16_t>(k);
     }
     bublesort_index(keys, index, ndims);
     std::vector<long> order;
     for (const std::int16_t k : index) {
         bool part = false;
-        for (long i = 1; i < s.pr.detailsurfitsize && !part; ++i)
-            part = s.pr.detailsurfit_surf[i] == dims[k].NR;
+        for (long i = 1; i < s.pr.detailsurfitsize && !part; ++i) part = s.pr.detailsurfit_surf[i] == dims[k].NR;
         if (part) order.push_back(k);
     }
 
@@ -624,10 +640,8 @@ void makedimensions(SketchRun& s, Items& items, std::int16_t n, Dims& dims, std:
 }
 
 template void makedimensions<ItemTable, FixedArray<Tdim_item, 1, kDimDetailMax>>(
-    SketchRun&, ItemTable&, std::int16_t, FixedArray<Tdim_item, 1, kDimDetailMax>&, std::int16_t,
-    std::int16_t);
-template void
-makedimensions<FixedArray<contour_item, 1, kOperItemMax>, FixedArray<Tdim_item, 1, kDimTechMax>>(
-    SketchRun&, FixedArray<contour_item, 1, kOperItemMax>&, std::int16_t,
-    FixedArray<Tdim_item, 1, kDimTechMax>&, std::int16_t, std::int16_t);
+    SketchRun&, ItemTable&, std::int16_t, FixedArray<Tdim_item, 1, kDimDetailMax>&, std::int16_t, std::int16_t);
+template void makedimensions<FixedArray<contour_item, 1, kOperItemMax>, FixedArray<Tdim_item, 1, kDimTechMax>>(
+    SketchRun&, FixedArray<contour_item, 1, kOperItemMax>&, std::int16_t, FixedArray<Tdim_item, 1, kDimTechMax>&,
+    std::int16_t, std::int16_t);
 }  // namespace core

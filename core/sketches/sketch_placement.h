@@ -21,14 +21,12 @@ inline constexpr std::size_t kCrossingsMax = 100;
 inline constexpr std::size_t kEqDimsMax = 100;
 
 template <class Items, class Dims>
-void makedimensions(SketchRun& s, Items& items, std::int16_t n, Dims& dims, std::int16_t ndims,
-                    std::int16_t oper);
+void makedimensions(SketchRun& s, Items& items, std::int16_t n, Dims& dims, std::int16_t ndims, std::int16_t oper);
 
 /// Draws the items (and, with the flag, the dimension lines) on the character canvas and
 /// prints the canvas into the report.
 template <class Items>
-void drawdetailoncanvas(SketchRun& s, Items& items, std::int16_t n, std::int16_t dim_draw,
-                        std::int16_t line_style);
+void drawdetailoncanvas(SketchRun& s, Items& items, std::int16_t n, std::int16_t dim_draw, std::int16_t line_style);
 
 // ---- Pieces of the placement (also used by the tests) ---------------------------------------
 
@@ -36,8 +34,8 @@ void drawdetailoncanvas(SketchRun& s, Items& items, std::int16_t n, std::int16_t
 std::int32_t getcanvasx(const sketchdefs& cd, float v);
 /// Overlap of two segments in canvas units; without `given_order_only` the swapped test is
 /// made first. Touching ends overlap.
-bool isoverlay2dlines(const sketchdefs& cd, float x1, float y1, float x2, float y2, float x3,
-                      float y3, float x4, float y4, bool given_order_only = false);
+bool isoverlay2dlines(const sketchdefs& cd, float x1, float y1, float x2, float y2, float x3, float y3, float x4,
+                      float y4, bool given_order_only = false);
 /// Moves the shared end of range a to the other end of range b; false when no end is shared.
 bool join2lines(float& a1, float& a2, float& b1, float& b2);
 /// e minus the smallest of a, b, c, d.
@@ -45,7 +43,6 @@ float calcdimmetrix(float a, float b, float c, float d, float e);
 /// Snapped coordinate of a dimension line: on the grid of `step`, off the canvas lines of the
 /// surfaces of `dir`, flag 1 when it passed the limit. A step that is not positive stops the
 /// run with a coded message (flag 1, position returned, when the stop is suppressed).
-float getdimgrid(SketchRun& s, float position, float step, std::int16_t dir, int side, float limit,
-                 std::int32_t& flag);
+float getdimgrid(SketchRun& s, float position, float step, std::int16_t dir, int side, float limit, std::int32_t& flag);
 
 }  // namespace core

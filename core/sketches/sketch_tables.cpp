@@ -19,7 +19,8 @@
 
 namespace core {
 
-std::string fit_text(std::string_view text, std::size_t n) {
+std::string fit_text(std::string_view text, std::size_t n)
+{
     std::string t(text.substr(0, std::min(text.size(), n)));
     t.resize(n, ' ');
     return t;
@@ -29,8 +30,8 @@ namespace {
 
 /// Appends a value to a 1-based list when absent; the run stops at the list's capacity.
 template <class List>
-void add_unique(RunContext& ctx, List& list, std::int16_t& size, std::int16_t v, long cap,
-                const char*) {
+void add_unique(RunContext& ctx, List& list, std::int16_t& size, std::int16_t v, long cap, const char*)
+{
     for (long i = 1; i <= size; ++i)
         if (list[i] == v) return;
     if (size >= cap) {
@@ -42,7 +43,8 @@ void add_unique(RunContext& ctx, List& list, std::int16_t& size, std::int16_t v,
 
 }  // namespace
 
-void savedetailcoord(SketchRun& s, Ipsfort& dbf) {
+void savedetailcoord(SketchRun& s, Ipsfort& dbf)
+{
     RunContext& ctx = s.ctx;
     sketchdefs& cd = s.cd;
     tvl_preread& pr = s.pr;
@@ -94,7 +96,8 @@ void savedetailcoord(SketchRun& s, Ipsfort& dbf) {
     }
 }
 
-void savetechnologicaldata_i(SketchRun& s, const TechDimension& d) {
+void savetechnologicaldata_i(SketchRun& s, const TechDimension& d)
+{
     RunContext& ctx = s.ctx;
     sketchdefs& cd = s.cd;
     const std::int16_t kind = getdimtypecode(d.type_letter);
@@ -139,21 +142,22 @@ void savetechnologicaldata_i(SketchRun& s, const TechDimension& d) {
     it.tableRow = d.row;
 }
 
-TtpBien load_calculated_ttp_bien(const RunContext& ctx, long n) {
+TtpBien load_calculated_ttp_bien(const RunContext& ctx, long n)
+{
     TtpBien b;
     b.base = ctx.bien.arrttpbien_base[n];
     if (b.base != kNoBienBase) b.value = ctx.bien.arrttpbien_value[n];
     return b;
 }
 
-void printdumptechnologicaldata(SketchRun& s) {
+void printdumptechnologicaldata(SketchRun& s)
+{
     RunContext& ctx = s.ctx;
     if (ctx.common.debug_prn == 0) return;
     const sketchdefs& cd = s.cd;
     const int u = ctx.filesys.udbg;
     std::string line = " operationSeq:";
-    for (long i = 1; i <= cd.operationSeqSize; ++i)
-        line += " " + std::to_string(cd.operationSeq[i]);
+    for (long i = 1; i <= cd.operationSeqSize; ++i) line += " " + std::to_string(cd.operationSeq[i]);
     ctx.units.write_record(u, line);
     line = " surfListT/nopListT:";
     for (long i = 1; i <= cd.ListTSize; ++i)
@@ -161,16 +165,14 @@ void printdumptechnologicaldata(SketchRun& s) {
     ctx.units.write_record(u, line);
     line = " machining (surf/base/oper):";
     for (long i = 1; i <= cd.MachinigListSize; ++i)
-        line += " " + std::to_string(cd.surfMachinigList[i]) + "/" +
-                std::to_string(cd.surfMachinigListNR[i]) + "/" +
+        line += " " + std::to_string(cd.surfMachinigList[i]) + "/" + std::to_string(cd.surfMachinigListNR[i]) + "/" +
                 std::to_string(cd.nopMachinigList[i]);
     ctx.units.write_record(u, line);
     for (long i = 1; i <= cd.dimtechnologyseqsize; ++i) {
         const Tdim_item& it = cd.dimtechnologyseq[i];
         char buf[160];
-        std::snprintf(buf, sizeof buf, " %6d %5d %3d %-6s %5d %5d %10.3f %5d %5d", it.dKTOper,
-                      it.dType, it.CoordDir, it.dName.c_str(), it.NR, it.KR, it.rdNom, it.seqNo,
-                      it.tableRow);
+        std::snprintf(buf, sizeof buf, " %6d %5d %3d %-6s %5d %5d %10.3f %5d %5d", it.dKTOper, it.dType, it.CoordDir,
+                      it.dName.c_str(), it.NR, it.KR, it.rdNom, it.seqNo, it.tableRow);
         ctx.units.write_record(u, buf);
     }
 }

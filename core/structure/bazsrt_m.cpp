@@ -12,8 +12,8 @@ namespace core {
 namespace {
 
 /// The candidates sorted by key (stable).
-std::vector<std::int16_t> sortByKey(const RunoutList16& bazind, const std::vector<std::int16_t>& keys,
-                                    int n) {
+std::vector<std::int16_t> sortByKey(const RunoutList16& bazind, const std::vector<std::int16_t>& keys, int n)
+{
     std::vector<std::int16_t> a(static_cast<std::size_t>(n)), r(std::size_t(2 * n));
     for (int i = 1; i <= n; ++i) a[std::size_t(i - 1)] = bazind[i];
     isrt(a.data(), keys.data(), r.data(), n, 1, 0);
@@ -23,7 +23,8 @@ std::vector<std::int16_t> sortByKey(const RunoutList16& bazind, const std::vecto
 
 }  // namespace
 
-int bazsrt_det(StructureContext& ctx, const RunoutList16& bazind, const RunoutList16& bkv, int nbaz) {
+int bazsrt_det(StructureContext& ctx, const RunoutList16& bazind, const RunoutList16& bkv, int nbaz)
+{
     if (nbaz <= 0) return 0;
     const auto& lp = ctx.common.lp;
     std::vector<std::int16_t> keys(static_cast<std::size_t>(nbaz));
@@ -36,8 +37,9 @@ int bazsrt_det(StructureContext& ctx, const RunoutList16& bazind, const RunoutLi
     return base;
 }
 
-int bazsrt_zag_abs_bien_values(StructureContext& ctx, const RunoutList16& bazind,
-                               const RunoutList16& /*bkv*/, const RunoutListR& bien_value, int nbaz) {
+int bazsrt_zag_abs_bien_values(StructureContext& ctx, const RunoutList16& bazind, const RunoutList16& /*bkv*/,
+                               const RunoutListR& bien_value, int nbaz)
+{
     if (nbaz <= 0) return 0;
     const auto& lp = ctx.common.lp;
     std::vector<std::int16_t> keys(static_cast<std::size_t>(nbaz));

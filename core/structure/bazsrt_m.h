@@ -16,7 +16,7 @@ using RunoutListR = FixedArray<r32, 1, 502>;
 int bazsrt_det(StructureContext& ctx, const RunoutList16& bazind, const RunoutList16& bkv, int nbaz);
 /// Base of the blank's runouts: the candidate of the smallest runout value in thousandths;
 /// among those the one of the largest nominal. 0 when there is no candidate.
-int bazsrt_zag_abs_bien_values(StructureContext& ctx, const RunoutList16& bazind,
-                               const RunoutList16& bkv, const RunoutListR& bien_value, int nbaz);
+int bazsrt_zag_abs_bien_values(StructureContext& ctx, const RunoutList16& bazind, const RunoutList16& bkv,
+                               const RunoutListR& bien_value, int nbaz);
 
 }  // namespace core

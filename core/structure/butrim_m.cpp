@@ -13,7 +13,8 @@ constexpr char kIKsText[] = " BUTRIM: Превышение значения IKs!
 constexpr char kPutsText[] = " BUTRIM: Превышение значения Puts!";
 }  // namespace
 
-void ChainIncidence::build(com_tmr& graph, int ne) {
+void ChainIncidence::build(com_tmr& graph, int ne)
+{
     ne_ = ne;
     int lo = 0, hi = 0;
     for (int e = 1; e <= ne; ++e)
@@ -29,11 +30,11 @@ void ChainIncidence::build(com_tmr& graph, int ne) {
     inc_.resize(std::size_t(2 * ne));
     std::vector<int> fill(start_.begin(), start_.end() - 1);
     for (int e = 1; e <= ne; ++e)
-        for (int d = 1; d <= 2; ++d)
-            inc_[std::size_t(fill[std::size_t(graph.g(e, d) - lo)]++)] = {e, d};
+        for (int d = 1; d <= 2; ++d) inc_[std::size_t(fill[std::size_t(graph.g(e, d) - lo)]++)] = {e, d};
 }
 
-std::pair<const std::pair<int, int>*, const std::pair<int, int>*> ChainIncidence::at(int v) const {
+std::pair<const std::pair<int, int>*, const std::pair<int, int>*> ChainIncidence::at(int v) const
+{
     const int i = v - minV_;
     if (i < 0 || i + 1 >= int(start_.size())) return {nullptr, nullptr};
     return {inc_.data() + start_[std::size_t(i)], inc_.data() + start_[std::size_t(i) + 1]};
@@ -41,7 +42,8 @@ std::pair<const std::pair<int, int>*, const std::pair<int, int>*> ChainIncidence
 
 i16 getput(const StructureContext& ctx, int p, int c) { return ctx.tmk.put(p, c); }
 
-int setput(StructureContext& ctx, int p, int c, int e) {
+int setput(StructureContext& ctx, int p, int c, int e)
+{
     if (p > kMaxPutPositions) {
         ctx.svc->fatalmsg1(kIKsText);
         return 999;
@@ -54,14 +56,15 @@ int setput(StructureContext& ctx, int p, int c, int e) {
     return 0;
 }
 
-ButrimResult butrim(StructureContext& ctx, int nv, int ne, int s, int t, int mode) {
+ButrimResult butrim(StructureContext& ctx, int nv, int ne, int s, int t, int mode)
+{
     ChainIncidence inc;
     inc.build(ctx.tmr, ne);
     return butrim(ctx, inc, nv, s, t, mode);
 }
 
-ButrimResult butrim(StructureContext& ctx, const ChainIncidence& inc, int nv, int s, int t,
-                    int /*mode*/) {
+ButrimResult butrim(StructureContext& ctx, const ChainIncidence& inc, int nv, int s, int t, int /*mode*/)
+{
     com_tmr& gr = ctx.tmr;
     auto& label = ctx.ttr01.gvesbut;
     const int ne = inc.edgeCount();

@@ -50,8 +50,7 @@ struct ButrimResult {
 ButrimResult butrim(StructureContext& ctx, const ChainIncidence& inc, int nv, int s, int t,
                     int mode = kButrimFirstLength);
 /// The same with incidence lists built for this one search.
-ButrimResult butrim(StructureContext& ctx, int nv, int ne, int s, int t,
-                    int mode = kButrimFirstLength);
+ButrimResult butrim(StructureContext& ctx, int nv, int ne, int s, int t, int mode = kButrimFirstLength);
 
 /// put(p, c) of the path store (checked bounds).
 i16 getput(const StructureContext& ctx, int p, int c);

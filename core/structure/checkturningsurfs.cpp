@@ -14,13 +14,15 @@ constexpr std::size_t kListText = 132;
 constexpr std::size_t kAddLine = 255;
 
 /// A surface number as written with I4, left-adjusted.
-std::string num(int n) {
+std::string num(int n)
+{
     std::string s = std::to_string(n);
     return s.size() > 4 ? std::string(4, '*') : s;
 }
 
 /// The last row of the blank's operation (the operation of row 1).
-int blankRows(const StructureContext& ctx) {
+int blankRows(const StructureContext& ctx)
+{
     const auto& t = ctx.ttr;
     int nb = 0;
     for (int i = 1; i <= t.it; ++i)
@@ -28,7 +30,8 @@ int blankRows(const StructureContext& ctx) {
     return nb;
 }
 
-bool inList(int s, const auto& list, int from, int to) {
+bool inList(int s, const auto& list, int from, int to)
+{
     for (int i = from; i <= to; ++i)
         if (list[i] == s) return true;
     return false;
@@ -36,7 +39,8 @@ bool inList(int s, const auto& list, int from, int to) {
 
 }  // namespace
 
-std::string checkall_not_turningsurfs(StructureContext& ctx) {
+std::string checkall_not_turningsurfs(StructureContext& ctx)
+{
     const auto& t = ctx.ttr;
     const auto& c = ctx.common;
     const int nb = blankRows(ctx);
@@ -51,7 +55,8 @@ std::string checkall_not_turningsurfs(StructureContext& ctx) {
     return std::string(v.substr(0, kListText));
 }
 
-std::string checkturningsurfsbefore(StructureContext& ctx, int op, int base, int /*surf*/, int j) {
+std::string checkturningsurfsbefore(StructureContext& ctx, int op, int base, int /*surf*/, int j)
+{
     const auto& t = ctx.ttr;
     const std::string answer = num(base);
     if (op == t.nop[1]) return answer;
@@ -60,7 +65,8 @@ std::string checkturningsurfsbefore(StructureContext& ctx, int op, int base, int
     return answer;
 }
 
-int issurfturningbeforeorexistinzag(const StructureContext& ctx, int row, int surf) {
+int issurfturningbeforeorexistinzag(const StructureContext& ctx, int row, int surf)
+{
     const auto& t = ctx.ttr;
     int p1 = 0, p2 = 0;
     for (int i = 1; i <= row - 1 && p1 == 0; ++i)
@@ -70,8 +76,8 @@ int issurfturningbeforeorexistinzag(const StructureContext& ctx, int row, int su
     return std::max(p1, p2);
 }
 
-void msg_chain_err_1_line(StructureContext& ctx, int& h, int& k2, int k, float /*sum*/,
-                          float runout, bool isallowance) {
+void msg_chain_err_1_line(StructureContext& ctx, int& h, int& k2, int k, float /*sum*/, float runout, bool isallowance)
+{
     auto& add = ctx.run.err.addlist;
     const std::string equation = getcep(ctx, k);
     const std::string values = getcepval(ctx, k);
@@ -87,8 +93,7 @@ void msg_chain_err_1_line(StructureContext& ctx, int& h, int& k2, int k, float /
         while (!terms.empty() && terms.front() == ' ') terms.erase(0, 1);
         if (!terms.empty()) terms.erase(0, 1);
         add[5] = fit(terms, kAddLine);
-        add[1] = fit("    " + std::string(trimr(equation)) + " +[" + std::string(trimr(terms)) + "]",
-                     kAddLine);
+        add[1] = fit("    " + std::string(trimr(equation)) + " +[" + std::string(trimr(terms)) + "]", kAddLine);
         ctx.mod.w420_bien_warn[k] = runout;
         std::string r = rformat(runout, "F10.3", false, false).substr(0, 10);
         std::string_view rv = trimr(r);
@@ -98,7 +103,8 @@ void msg_chain_err_1_line(StructureContext& ctx, int& h, int& k2, int k, float /
     add[3] = fit("@@@", kAddLine);
 }
 
-bool checkfirsttimewarn(StructureContext& ctx, int pass, int k) {
+bool checkfirsttimewarn(StructureContext& ctx, int pass, int k)
+{
     const bool answer = pass == 0 || ctx.mod.alreadywarn[k] == 0;
     if (answer) ctx.mod.alreadywarn[k] = 1;
     return answer;

@@ -21,8 +21,7 @@ int issurfturningbeforeorexistinzag(const StructureContext& ctx, int row, int su
 /// Writes the equation of chain k and its values (with the runout part when runout is not 0)
 /// as the extra lines of the next coded message. h, k2 are the closing link's surfaces, or
 /// become the row of the chain's last link and 0 for an allowance with a runout part.
-void msg_chain_err_1_line(StructureContext& ctx, int& h, int& k2, int k, float sum, float runout,
-                          bool isallowance);
+void msg_chain_err_1_line(StructureContext& ctx, int& h, int& k2, int k, float sum, float runout, bool isallowance);
 /// True when pass is 0 or chain k was not warned yet; a true answer marks the chain.
 bool checkfirsttimewarn(StructureContext& ctx, int pass, int k);
 

@@ -21,7 +21,8 @@ constexpr std::size_t kChainText = 255;
 constexpr float kMatch = 0.00001f;
 constexpr int kRunoutDirection = 99;
 
-std::string i3(int v) {
+std::string i3(int v)
+{
     std::string s = std::to_string(v);
     return s.size() > 3 ? "***" : std::string(3 - s.size(), ' ') + s;
 }
@@ -30,7 +31,8 @@ bool isZero(float v) { return eqreal(v, 0.0f); }
 
 }  // namespace
 
-std::string getcntrl(StructureContext& ctx, int k, int iss, const ChainList& msu) {
+std::string getcntrl(StructureContext& ctx, int k, int iss, const ChainList& msu)
+{
     const auto& b = ctx.bin;
     const bool runoutPass = ctx.tvl.prinbien == 1;
     std::string s = blanks(kChainText);
@@ -66,7 +68,8 @@ struct ChainSums {
 
 /// 2.-3. The chain of control-card dimension i, oriented from its start surface; returns its
 /// length.
-int orientedChain(StructureContext& ctx, int i, ChainList& msu) {
+int orientedChain(StructureContext& ctx, int i, ChainList& msu)
+{
     auto& b = ctx.bin;
     msu.fill(0);
     int iss = 0;
@@ -90,7 +93,8 @@ int orientedChain(StructureContext& ctx, int i, ChainList& msu) {
 }
 
 /// 4. Report of the chain (W600), with the runout ring of the dimension.
-void reportChain(StructureContext& ctx, int i, int iss, const ChainList& msu) {
+void reportChain(StructureContext& ctx, int i, int iss, const ChainList& msu)
+{
     const auto& b = ctx.bin;
     std::string ring;
     if (ctx.tvl.prinbien == 2 && b.CNTRL_K_RING >= 1)
@@ -109,7 +113,8 @@ void reportChain(StructureContext& ctx, int i, int iss, const ChainList& msu) {
 }
 
 /// 5. Sums over the links.
-ChainSums sumLinks(StructureContext& ctx, int iss, const ChainList& msu, FixedArray<r32, 1, 400>& tol) {
+ChainSums sumLinks(StructureContext& ctx, int iss, const ChainList& msu, FixedArray<r32, 1, 400>& tol)
+{
     const auto& e = ctx.ttr01;
     ChainSums s;
     for (int j = 2; j <= iss; ++j) {
@@ -125,7 +130,8 @@ ChainSums sumLinks(StructureContext& ctx, int iss, const ChainList& msu, FixedAr
 }
 
 /// 6, given deviations: checked against the chain's spread (W601) and its nominal (W602).
-void checkGivenDeviations(StructureContext& ctx, int i, const ChainSums& s, float tc) {
+void checkGivenDeviations(StructureContext& ctx, int i, const ChainSums& s, float tc)
+{
     auto& b = ctx.bin;
     if (std::fabs(s.tolerance - (b.bok[i] - b.hok[i]) / tc) > kMatch) {
         ctx.svc->errout("W601", {MsgParam::I(b.thk[i]), MsgParam::I(b.tkk[i]), MsgParam::I(b.nopk[i])});
@@ -152,7 +158,8 @@ void checkGivenDeviations(StructureContext& ctx, int i, const ChainSums& s, floa
 
 /// 6, no deviations given: the profile of the two surfaces above in the technology gives them;
 /// false when a surface is not there (E999).
-bool deviationsByProfile(StructureContext& ctx, int i, const ChainSums& s, float tc) {
+bool deviationsByProfile(StructureContext& ctx, int i, const ChainSums& s, float tc)
+{
     auto& b = ctx.bin;
     const auto& t = ctx.ttr;
     int l = 0;
@@ -171,8 +178,7 @@ bool deviationsByProfile(StructureContext& ctx, int i, const ChainSums& s, float
         return false;
     }
     const Tdim_kk& item = ctx.mod.dimkkseq[i];
-    const int flagNL =
-        flagnl3(ctx, b.thk[i], b.tkk[i], ctx.ttr04.pt[jb], ctx.ttr04.pt[jc], item.RKT_KK, item.NIL_KK);
+    const int flagNL = flagnl3(ctx, b.thk[i], b.tkk[i], ctx.ttr04.pt[jb], ctx.ttr04.pt[jc], item.RKT_KK, item.NIL_KK);
     float bo = 0.0f, ho = 0.0f;
     otklprof(std::int16_t(flagNL), s.tolerance, bo, ho);
     b.bok[i] = bo;
@@ -194,7 +200,8 @@ bool deviationsByProfile(StructureContext& ctx, int i, const ChainSums& s, float
 
 /// 7.-8. Probabilistic narrowing (a chain of zero tolerance has nothing to narrow) and the
 /// runout ring.
-void narrowAndRing(StructureContext& ctx, int i, int iss, const ChainSums& s) {
+void narrowAndRing(StructureContext& ctx, int i, int iss, const ChainSums& s)
+{
     auto& b = ctx.bin;
     if (iss > ctx.tvl.lgauss && !isZero(s.tolerance)) {
         b.bok[i] = b.bok[i] / s.tolerance * s.gauss;
@@ -211,7 +218,8 @@ void narrowAndRing(StructureContext& ctx, int i, int iss, const ChainSums& s) {
 
 }  // namespace
 
-void cntrlcalc_dim_and_bien_kk(StructureContext& ctx) {
+void cntrlcalc_dim_and_bien_kk(StructureContext& ctx)
+{
     auto& b = ctx.bin;
     const auto& o = ctx.tvl;
     const bool debug = ctx.svc->debugOn();
@@ -221,8 +229,8 @@ void cntrlcalc_dim_and_bien_kk(StructureContext& ctx) {
     for (int i = 1; i <= b.CNTRL_K_ALL; ++i) {
         // 1. Selection.
         if (!(b.drk[i] == o.direction || (o.prinbien == 1 && b.drk[i] == kRunoutDirection))) continue;
-        const int iss = orientedChain(ctx, i, msu);  // 2.-3.
-        if (iss >= 3) reportChain(ctx, i, iss, msu);  // 4.
+        const int iss = orientedChain(ctx, i, msu);        // 2.-3.
+        if (iss >= 3) reportChain(ctx, i, iss, msu);       // 4.
         const ChainSums s = sumLinks(ctx, iss, msu, tol);  // 5.
         // A coefficient that is not given counts as 1.
         const float tc = isZero(b.tcoffk[i]) ? 1.0f : b.tcoffk[i];

@@ -10,8 +10,9 @@ namespace core {
 
 namespace {
 
-void pathSearch(StructureContext& ctx, int p, int q, ChainList& msu, int& iss, int n,
-                int clearUpTo, const char* heading) {
+void pathSearch(StructureContext& ctx, int p, int q, ChainList& msu, int& iss, int n, int clearUpTo,
+                const char* heading)
+{
     const bool control = iss == kControlMode;
     auto& wtmr = ctx.tmr02.wtmr;
     for (int t = 1; t <= clearUpTo; ++t) wtmr[t] = 0;
@@ -75,16 +76,19 @@ void pathSearch(StructureContext& ctx, int p, int q, ChainList& msu, int& iss, i
 
 }  // namespace
 
-void make_cep(StructureContext& ctx, int /*chain*/, int p, int q, ChainList& msu, int& iss, int n) {
+void make_cep(StructureContext& ctx, int /*chain*/, int p, int q, ChainList& msu, int& iss, int n)
+{
     pathSearch(ctx, p, q, msu, iss, n, n, "---- выявление размерных цепей для контр. карты---");
 }
 
-void make_cep_k(StructureContext& ctx, int p, int q, ChainList& msu, int& iss, int n) {
+void make_cep_k(StructureContext& ctx, int p, int q, ChainList& msu, int& iss, int n)
+{
     pathSearch(ctx, p, q, msu, iss, n, 400,
                " *&* MAKE_CEP_K.INSIDE ---- выявление размерных цепей для контр. карты---");
 }
 
-int kkvers(const StructureContext& ctx, int k, int s) {
+int kkvers(const StructureContext& ctx, int k, int s)
+{
     const com_ttr& t = ctx.ttr;
     for (int j = k; j >= 1; --j)
         if (t.tk[j] == s) return t.tk1[j];
@@ -93,7 +97,8 @@ int kkvers(const StructureContext& ctx, int k, int s) {
     return 0;
 }
 
-void make_cntrlcep(StructureContext& ctx, int k, int& iss, ChainList& msu) {
+void make_cntrlcep(StructureContext& ctx, int k, int& iss, ChainList& msu)
+{
     const com_ttr& t = ctx.ttr;
     const com_bin& b = ctx.bin;
     int L = 0;
@@ -108,8 +113,8 @@ void make_cntrlcep(StructureContext& ctx, int k, int& iss, ChainList& msu) {
     if (iss <= 0) {
         auto npov = [&](int v) { return v >= 1 ? int(t.npov[v]) : 0; };
         auto et = [&](int v) { return v >= 1 ? int(t.et[v]) : 0; };
-        ctx.svc->errout("T331", {MsgParam::I(npov(vh)), MsgParam::I(et(vh)),
-                                 MsgParam::I(npov(vk)), MsgParam::I(et(vk))});
+        ctx.svc->errout("T331",
+                        {MsgParam::I(npov(vh)), MsgParam::I(et(vh)), MsgParam::I(npov(vk)), MsgParam::I(et(vk))});
     }
     if (ctx.tvl.prinbien > 0) udbienfromonechain(ctx, -1000 * k, 1, iss, msu, ctx.tmr02.wtmr);
 }

@@ -14,7 +14,8 @@ constexpr std::int16_t kRingEntry = -1;  ///< `vl` of an entry between surfaces 
 
 }  // namespace
 
-void colrazm(RunContext& ctx) {
+void colrazm(RunContext& ctx)
+{
     tvl_common& c = ctx.common;
     com_bin& b = ctx.bin;
     long pairs = 0;
@@ -41,20 +42,23 @@ constexpr int kRunoutDirection = 99;
 
 }  // namespace
 
-int get_prev_metall_oper_ttrline_above_ttrkline(const StructureContext& ctx, int line) {
+int get_prev_metall_oper_ttrline_above_ttrkline(const StructureContext& ctx, int line)
+{
     int n = 0;
     while (n < ctx.ttr.it && ctx.ttr.ttr[n + 1] < line) ++n;
     return n;
 }
 
-int get_cntrl_ring_dim_index(const StructureContext& ctx, int nop, int h, int k, int n) {
+int get_cntrl_ring_dim_index(const StructureContext& ctx, int nop, int h, int k, int n)
+{
     const auto& b = ctx.bin;
     for (int j = 1; j <= n; ++j)
         if (b.nopko[j] == nop && b.koh[j] == h && b.kok[j] == k) return j;
     return -1;
 }
 
-float get_gauss_sum_via_msu1(int iss, const ChainList& msu, const FixedArray<r32, 1, 400>& t) {
+float get_gauss_sum_via_msu1(int iss, const ChainList& msu, const FixedArray<r32, 1, 400>& t)
+{
     float s1 = 0.0f, s2 = 0.0f, s3 = 0.0f;
     int m = 0;
     for (int j = 2; j <= iss; ++j) {
@@ -67,18 +71,19 @@ float get_gauss_sum_via_msu1(int iss, const ChainList& msu, const FixedArray<r32
     }
     if (m == 0 || s1 <= 0.0f) return 0.0f;
     // A zero sum of the link tolerances leaves only the constant term of the coefficient.
-    const float lambda = m == 1 ? kLinkLambda
-                         : s3 == 0.0f
-                             ? kThird
-                             : kThird + kLambdaTerm * (3.0f * std::sqrt(s1) - std::sqrt(s2)) / s3;
+    const float lambda = m == 1       ? kLinkLambda
+                         : s3 == 0.0f ? kThird
+                                      : kThird + kLambdaTerm * (3.0f * std::sqrt(s1) - std::sqrt(s2)) / s3;
     return std::sqrt(s1) / lambda;
 }
 
-float get_gauss_bien_sum_via_msu(int iss, const ChainList& msu, const FixedArray<float, 1, 400>& b) {
+float get_gauss_bien_sum_via_msu(int iss, const ChainList& msu, const FixedArray<float, 1, 400>& b)
+{
     return gaussBienSum(iss, msu, b);
 }
 
-void colrazmk(StructureContext& ctx) {
+void colrazmk(StructureContext& ctx)
+{
     auto& c = ctx.common;
     auto& b = ctx.bin;
     const auto& t = ctx.ttr;
@@ -107,7 +112,8 @@ void colrazmk(StructureContext& ctx) {
                     continue;
                 }
                 ++count;
-                if (count > kRingRecordsMax) bounds_failure("ring records of the control card", count, 1, kRingRecordsMax);
+                if (count > kRingRecordsMax)
+                    bounds_failure("ring records of the control card", count, 1, kRingRecordsMax);
                 b.nopko[count] = b.nopk[i];
                 b.koh[count] = b.thk[i];
                 b.kok[count] = b.tkk[i];
@@ -119,8 +125,7 @@ void colrazmk(StructureContext& ctx) {
                 make_cep_k(ctx, vk, vh, msu, iss, t.it);
                 std::string text;
                 for (int k = 2; k <= iss; ++k)
-                    text = fit(std::string(trimr(text)) + " +b" + std::to_string(std::abs(int(msu[k]))),
-                               kRingText);
+                    text = fit(std::string(trimr(text)) + " +b" + std::to_string(std::abs(int(msu[k]))), kRingText);
                 std::string_view v = trimr(text);
                 c.thkkobien[count] = fit(std::string(v.size() >= 2 ? v.substr(2) : v) + "  ", kRingText);
                 c.thkkobienvalue[count] = iss >= 2 ? gaussBienSum(iss, msu, b.texdopb) : 0.0f;

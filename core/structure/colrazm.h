@@ -24,7 +24,6 @@ void colrazm(RunContext& ctx);
 
 // ---- Ring records of the control card and the sums over a chain's links ---------------------
 
-
 /// Ring records of the control card (the text and value arrays hold 200).
 inline constexpr int kRingRecordsMax = 200;
 
@@ -40,12 +39,12 @@ float get_gauss_sum_via_msu1(int iss, const ChainList& msu, const FixedArray<r32
 float get_gauss_bien_sum_via_msu(int iss, const ChainList& msu, const FixedArray<float, 1, 400>& b);
 /// The same sums over the runout values of the control card (400 entries).
 template <class Arr>
-float gaussBienSum(int iss, const ChainList& msu, const Arr& b) {
+float gaussBienSum(int iss, const ChainList& msu, const Arr& b)
+{
     float s = 0.0f;
     for (int j = 2; j <= iss; ++j)
         if (msu[j] != 0) s += b[std::abs(msu[j])] * b[std::abs(msu[j])];
     return std::sqrt(s);
 }
-
 
 }  // namespace core

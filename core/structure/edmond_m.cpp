@@ -15,12 +15,11 @@ namespace core {
 
 namespace {
 
-constexpr int kMaxBouquet = 4000;   // the bouquet and its scratch copy share 8000 rows
+constexpr int kMaxBouquet = 4000;  // the bouquet and its scratch copy share 8000 rows
 constexpr int kMaxContourRows = 8000;
 constexpr int kMaxContours = 400;
 constexpr int kMaxProcessed = 1200;
-constexpr char kTreeSizeText[] =
-    " EDMOND_M: Кол-во полученных размеров после оптимизации не равно заданному!";
+constexpr char kTreeSizeText[] = " EDMOND_M: Кол-во полученных размеров после оптимизации не равно заданному!";
 
 // Leftist heaps over the rows, one pool per ordering. `better(a, b)` decides the top.
 template <typename Better>
@@ -28,19 +27,20 @@ class LeftistPool {
 public:
     LeftistPool(std::size_t n, Better better) : l_(n, 0), r_(n, 0), d_(n, 1), better_(better) {}
     // Row numbers are >= 1; 0 is the empty heap.
-    int merge(int a, int b) {
+    int merge(int a, int b)
+    {
         if (a == 0) return b;
         if (b == 0) return a;
         better_.push(a);
         better_.push(b);
         if (better_(b, a)) std::swap(a, b);
         r_[std::size_t(a)] = merge(r_[std::size_t(a)], b);
-        if (dist(l_[std::size_t(a)]) < dist(r_[std::size_t(a)]))
-            std::swap(l_[std::size_t(a)], r_[std::size_t(a)]);
+        if (dist(l_[std::size_t(a)]) < dist(r_[std::size_t(a)])) std::swap(l_[std::size_t(a)], r_[std::size_t(a)]);
         d_[std::size_t(a)] = dist(r_[std::size_t(a)]) + 1;
         return a;
     }
-    int pop(int a) {
+    int pop(int a)
+    {
         better_.push(a);
         return merge(l_[std::size_t(a)], r_[std::size_t(a)]);
     }
@@ -61,16 +61,19 @@ struct WeightOrder {
     std::vector<std::int32_t>* w = nullptr;
     std::vector<std::int32_t>* lazy = nullptr;
     LeftistPool<WeightOrder>* pool = nullptr;
-    bool operator()(int a, int b) const {
+    bool operator()(int a, int b) const
+    {
         const auto wa = (*w)[std::size_t(a)], wb = (*w)[std::size_t(b)];
         return wa > wb || (wa == wb && a < b);
     }
-    void apply(int a, std::int32_t d) const {
+    void apply(int a, std::int32_t d) const
+    {
         if (a == 0) return;
         (*w)[std::size_t(a)] += d;
         (*lazy)[std::size_t(a)] += d;
     }
-    void push(int a) const {
+    void push(int a) const
+    {
         const std::int32_t d = (*lazy)[std::size_t(a)];
         if (d == 0) return;
         apply(pool->left(a), d);
@@ -86,13 +89,13 @@ struct IndexOrder {
 
 }  // namespace
 
-void esgat(std::vector<TreeRow>& rows) {
-    rows.erase(std::remove_if(rows.begin(), rows.end(),
-                              [](const TreeRow& r) { return r.tail == r.head; }),
-               rows.end());
+void esgat(std::vector<TreeRow>& rows)
+{
+    rows.erase(std::remove_if(rows.begin(), rows.end(), [](const TreeRow& r) { return r.tail == r.head; }), rows.end());
 }
 
-void dbg_print(StructureServices& svc, std::string_view text) {
+void dbg_print(StructureServices& svc, std::string_view text)
+{
     if (!svc.debugOn()) return;
     std::size_t n = text.size();
     while (n > 0 && text[n - 1] == ' ') --n;
@@ -132,7 +135,8 @@ public:
           inW_(std::size_t(nv_), 0),
           inSeq_(std::size_t(nv_), 0),
           contracted_(it + 1),
-          svc_(ctx ? ctx->svc : nullptr) {
+          svc_(ctx ? ctx->svc : nullptr)
+    {
         wpool_.better_.pool = &wpool_;
         for (int v = 0; v < nv_; ++v) parent_[std::size_t(v)] = v;
         for (int r = 1; r <= m_; ++r) {
@@ -147,7 +151,8 @@ public:
     Branching(const Branching&) = delete;
     Branching& operator=(const Branching&) = delete;
 
-    BranchingResult run() {
+    BranchingResult run()
+    {
         for (int v = 0; v < nv_; ++v)
             if (iheap_[std::size_t(v)] != 0) next_.push({iheap_[std::size_t(v)], v});
         while (!next_.empty()) {
@@ -172,7 +177,8 @@ public:
 
 private:
     /// Union-find over vertices: a contracted contour becomes one vertex.
-    int find(int v) {
+    int find(int v)
+    {
         int r = v;
         while (parent_[std::size_t(r)] != r) r = parent_[std::size_t(r)];
         while (parent_[std::size_t(v)] != r) {
@@ -183,12 +189,14 @@ private:
         return r;
     }
     bool live(int r, int v) { return find(g_.tail[std::size_t(r)]) != v; }
-    int firstLiveRow(int v) {
+    int firstLiveRow(int v)
+    {
         int& h = iheap_[std::size_t(v)];
         while (h != 0 && !live(h, v)) h = ipool_.pop(h);
         return h;
     }
-    void limit(const char* text, long value, long lim) {
+    void limit(const char* text, long value, long lim)
+    {
         if (value <= lim) return;
         if (svc_) dbg_print(*svc_, TextLine() << std::string(text) << lim << " _optim_");
         bounds_failure(text, value, 1, lim);
@@ -196,7 +204,8 @@ private:
 
     /// The first live row with an unprocessed head: v is processed now and takes its heaviest
     /// live arc into the bouquet.
-    int takeBestArc(int v) {
+    int takeBestArc(int v)
+    {
         processed_[std::size_t(v)] = 1;
         limit("IVLoc > OptVs=", ++processedCount_, kMaxProcessed);
         int& wh = wheap_[std::size_t(v)];
@@ -212,7 +221,8 @@ private:
     }
 
     /// Does the new arc close a contour? Follow the bases up from its tail.
-    bool closesContour(int v, int best) {
+    bool closesContour(int v, int best)
+    {
         for (int x = find(g_.tail[std::size_t(best)]);;) {
             if (x == v) return true;
             if (!processed_[std::size_t(x)] || inArc_[std::size_t(x)] == 0) return false;
@@ -222,7 +232,8 @@ private:
 
     /// The contour through v becomes a new vertex: every row into a contour vertex is
     /// re-weighted by the arc it would replace, and the heaps merge.
-    void contractContour(int v) {
+    void contractContour(int v)
+    {
         std::vector<int> members;
         for (int x = v;;) {
             members.push_back(x);
@@ -260,14 +271,16 @@ private:
         if (const int f = firstLiveRow(M); f != 0) next_.push({f, M});
     }
 
-    void addRow(BranchingResult& out, int e) {
+    void addRow(BranchingResult& out, int e)
+    {
         out.rows.push_back({g_.tail[std::size_t(e)], g_.head[std::size_t(e)], g_.ttr[std::size_t(e)], e});
         ++headCount_[std::size_t(g_.head[std::size_t(e)])];
         ++tailCount_[std::size_t(g_.tail[std::size_t(e)])];
     }
 
     /// Restore the T-graph ends of the bouquet, in the order its arcs entered it.
-    void restoreBouquet(BranchingResult& out) {
+    void restoreBouquet(BranchingResult& out)
+    {
         std::vector<std::pair<long, int>> order;
         for (int v = 0; v < nv_; ++v)
             if (find(v) == v && processed_[std::size_t(v)] && inArc_[std::size_t(v)] != 0)
@@ -280,7 +293,8 @@ private:
 
     /// Expand the contours: an entered contour drops the arc into the entered vertex; a contour
     /// only left drops its lightest arc. Start again from the first contour after each one.
-    void expandContours(BranchingResult& out) {
+    void expandContours(BranchingResult& out)
+    {
         for (bool again = true; again;) {
             again = false;
             for (int pass = 1; pass <= 2 && !again; ++pass) {
@@ -314,8 +328,7 @@ private:
     LeftistPool<IndexOrder> ipool_;
     std::vector<int> wheap_, iheap_;
     /// Unprocessed vertices by their first live incoming row: (row, vertex).
-    std::priority_queue<std::pair<int, int>, std::vector<std::pair<int, int>>, std::greater<std::pair<int, int>>>
-        next_;
+    std::priority_queue<std::pair<int, int>, std::vector<std::pair<int, int>>, std::greater<std::pair<int, int>>> next_;
     std::vector<char> processed_;
     std::vector<int> inArc_, inW_;
     std::vector<long> inSeq_;
@@ -328,12 +341,14 @@ private:
 
 }  // namespace
 
-BranchingResult optimumBranching(const WeightedEdges& g, int it, StructureContext* ctx) {
+BranchingResult optimumBranching(const WeightedEdges& g, int it, StructureContext* ctx)
+{
     Branching b(g, it, ctx);
     return b.run();
 }
 
-void edmond(StructureContext& ctx) {
+void edmond(StructureContext& ctx)
+{
     StructureServices& svc = *ctx.svc;
     com_tmr& gr = ctx.tmr;
     eq_ttr01& w = ctx.ttr01;
@@ -360,7 +375,9 @@ void edmond(StructureContext& ctx) {
     if (svc.debugOn()) {
         svc.debug(" Weighted graph for the optimum tree:");
         for (int e = 1; e <= ngt; ++e)
-            svc.debug(TextLine() << " EdmG-V" << e << " " << gr.gth[e] << " " << gr.gtk[e] << " " << ctx.ttr.tk[gr.gth[e]] << " " << ctx.ttr.tk[gr.gtk[e]] << " " << w.gves[e] << " " << ctx.ttr.nop[gr.gtk[e]]);
+            svc.debug(TextLine() << " EdmG-V" << e << " " << gr.gth[e] << " " << gr.gtk[e] << " "
+                                 << ctx.ttr.tk[gr.gth[e]] << " " << ctx.ttr.tk[gr.gtk[e]] << " " << w.gves[e] << " "
+                                 << ctx.ttr.nop[gr.gtk[e]]);
     }
     // The working rows hold tail, head and edge number, as the view edmg shows them.
     for (int e = 1; e <= ngt; ++e) {
@@ -380,7 +397,8 @@ void edmond(StructureContext& ctx) {
         svc.debug(" Optimum tree:");
         for (std::size_t r = 0; r < res.rows.size(); ++r) {
             const TreeRow& t = res.rows[r];
-            svc.debug(TextLine() << " EdmG-O" << t.edge << " " << t.tail << " " << t.head << " " << ctx.ttr.tk[t.tail] << " " << ctx.ttr.tk[t.head] << " " << ctx.ttr.nop[t.head] << " L" << r + 1);
+            svc.debug(TextLine() << " EdmG-O" << t.edge << " " << t.tail << " " << t.head << " " << ctx.ttr.tk[t.tail]
+                                 << " " << ctx.ttr.tk[t.head] << " " << ctx.ttr.nop[t.head] << " L" << r + 1);
         }
     }
     if (int(res.rows.size()) != it) {
@@ -390,7 +408,8 @@ void edmond(StructureContext& ctx) {
     frmth2(ctx, res.rows);
 }
 
-void frmth2(StructureContext& ctx, const std::vector<TreeRow>& tree) {
+void frmth2(StructureContext& ctx, const std::vector<TreeRow>& tree)
+{
     com_tmr& gr = ctx.tmr;
     com_ttr& t = ctx.ttr;
     // Each tree row goes to the dimension its edge produces (the head vertex), whatever the
@@ -413,14 +432,13 @@ void frmth2(StructureContext& ctx, const std::vector<TreeRow>& tree) {
         t.tcoff[k] = gr.gtcoff[e];
         t.ttr[k] = gr.gttr[e];
         if (print)
-            svc.report(2, 20,
-                       {FmtValue(std::int32_t(t.nop[k])), FmtValue(std::int32_t(t.th[k])),
-                        FmtValue(std::int32_t(t.tk[k])), rformat(t.z[k], "F7.2 ", false, true),
-                        rformat(t.wz[k], "F7.2 ", false, true), cquell(ctx.tvl.iso_oct, t.kt[k]),
-                        k <= 400 ? rformat(t.nomhard[k], trimr(ctx.params.fmt_nomout), false, true)
-                                 : std::string(20, ' '),
-                        rformat(t.boz[k], "F7.3 ", false, true), rformat(t.hoz[k], "F7.3 ", false, true),
-                        dimLabel(ctx, k)});
+            svc.report(
+                2, 20,
+                {FmtValue(std::int32_t(t.nop[k])), FmtValue(std::int32_t(t.th[k])), FmtValue(std::int32_t(t.tk[k])),
+                 rformat(t.z[k], "F7.2 ", false, true), rformat(t.wz[k], "F7.2 ", false, true),
+                 cquell(ctx.tvl.iso_oct, t.kt[k]),
+                 k <= 400 ? rformat(t.nomhard[k], trimr(ctx.params.fmt_nomout), false, true) : std::string(20, ' '),
+                 rformat(t.boz[k], "F7.3 ", false, true), rformat(t.hoz[k], "F7.3 ", false, true), dimLabel(ctx, k)});
     }
 }
 

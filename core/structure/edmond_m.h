@@ -38,7 +38,7 @@ struct BranchingResult {
 /// Edge list for the tree search: edge e (1-based) from tail(e) to head(e) with weight(e).
 struct WeightedEdges {
     std::vector<int> tail, head, weight, ttr;  ///< index 0 unused
-    int vertexCount = 0;                        ///< vertices are 0..vertexCount-1
+    int vertexCount = 0;                       ///< vertices are 0..vertexCount-1
 };
 
 /// The tree search on an edge list (used by `edmond`; exposed for tests and benchmarks).

@@ -27,17 +27,20 @@ constexpr int kKindParallel = 22;   // "ПЛ"
 constexpr int kKindSquare = 24;     // "ПД"
 
 /// First position of s among lk(1..n), 0 when absent.
-int posIn(const StructureContext& ctx, int s, int n) {
+int posIn(const StructureContext& ctx, int s, int n)
+{
     for (int i = 1; i <= n; ++i)
         if (ctx.common.lk[i] == s) return i;
     return 0;
 }
 
-std::int16_t& at(std::vector<std::int16_t>& v, int i) {
+std::int16_t& at(std::vector<std::int16_t>& v, int i)
+{
     if (i < 1 || i >= int(v.size())) bounds_failure("runout record", i, 1, long(v.size()) - 1);
     return v[std::size_t(i)];
 }
-float& at(std::vector<float>& v, int i) {
+float& at(std::vector<float>& v, int i)
+{
     if (i < 1 || i >= int(v.size())) bounds_failure("runout record", i, 1, long(v.size()) - 1);
     return v[std::size_t(i)];
 }
@@ -52,7 +55,8 @@ struct Work {
     bool no_set_bien = false;
 };
 
-void addCandidate(RunoutList16& list, int& count, int j) {
+void addCandidate(RunoutList16& list, int& count, int j)
+{
     for (int i = 1; i <= count; ++i)
         if (list[i] == j) return;
     if (count < kRunoutDimsMax) ++count;
@@ -60,7 +64,8 @@ void addCandidate(RunoutList16& list, int& count, int j) {
 }
 
 /// Steps 2 and 3 of the base choice; false when the part's call returns through fullset.
-bool candidates(StructureContext& ctx, int tab, RunoutTable& t, Work& w, bool& fullset) {
+bool candidates(StructureContext& ctx, int tab, RunoutTable& t, Work& w, bool& fullset)
+{
     const auto& c = ctx.common;
     const int il = c.il;
     const int d3 = ctx.tvl.detail_3d_type;
@@ -70,8 +75,7 @@ bool candidates(StructureContext& ctx, int tab, RunoutTable& t, Work& w, bool& f
             for (int i = 1; i <= t.iik; ++i) {
                 const int j = at(t.bbkh, i) != 0 ? posIn(ctx, at(t.bbkk, i), il) : 0;
                 if (j == 0) {
-                    if (tab == 1)
-                        ctx.svc->errout("K053", {MsgParam::I(at(t.bbkk, i))}, at(t.ktkr, i), 0);
+                    if (tab == 1) ctx.svc->errout("K053", {MsgParam::I(at(t.bbkk, i))}, at(t.ktkr, i), 0);
                     continue;
                 }
                 if (c.vl[j] == -1) {
@@ -90,8 +94,7 @@ bool candidates(StructureContext& ctx, int tab, RunoutTable& t, Work& w, bool& f
                 if (at(t.bbkh, i) == 0) continue;
                 for (int j = 1; j <= il; ++j) {
                     if (c.lk[j] != at(t.bbkh, i)) continue;
-                    if ((c.vl[j] == -1 && (d3 == 1 || pass == 1)) ||
-                        (c.vl[j] == 1 && (pass == -1 || d3 == 0)))
+                    if ((c.vl[j] == -1 && (d3 == 1 || pass == 1)) || (c.vl[j] == 1 && (pass == -1 || d3 == 0)))
                         addCandidate(w.indbaz, w.ibaz, j);
                 }
             }
@@ -137,7 +140,8 @@ bool candidates(StructureContext& ctx, int tab, RunoutTable& t, Work& w, bool& f
 }
 
 /// Step 5: the root of the table.
-void chooseRoot(StructureContext& ctx, int tab, RunoutTable& t, Work& w) {
+void chooseRoot(StructureContext& ctx, int tab, RunoutTable& t, Work& w)
+{
     auto& m = ctx.mod.ffbien;
     const auto& c = ctx.common;
     const auto& opt = ctx.mod.runoutOptions();
@@ -159,9 +163,8 @@ void chooseRoot(StructureContext& ctx, int tab, RunoutTable& t, Work& w) {
         if (tab == 1)
             w.nbaz = opt.bien_det_base != 0 ? w.indbaz[1] : bazsrt_det(ctx, w.indbaz, w.bkv, w.ibaz);
         else
-            w.nbaz = opt.bien_zag_base != 0
-                         ? w.indbaz[1]
-                         : bazsrt_zag_abs_bien_values(ctx, w.indbaz, w.bkv, w.bienvalue, w.ibaz);
+            w.nbaz = opt.bien_zag_base != 0 ? w.indbaz[1]
+                                            : bazsrt_zag_abs_bien_values(ctx, w.indbaz, w.bkv, w.bienvalue, w.ibaz);
     }
     if (w.nbaz < 1) bounds_failure("runout root (no candidate base)", w.nbaz, 1, c.il);
     if (m.firstcall == -1) m.bienroot = c.lk[w.nbaz];
@@ -169,7 +172,8 @@ void chooseRoot(StructureContext& ctx, int tab, RunoutTable& t, Work& w) {
 
 /// Step 6: the part gets a record for every uncovered surface, the blank a base for every
 /// record without one.
-void complete(StructureContext& ctx, int tab, RunoutTable& t, Work& w) {
+void complete(StructureContext& ctx, int tab, RunoutTable& t, Work& w)
+{
     const auto& c = ctx.common;
     const int il = c.il;
     const int root = c.lk[w.nbaz];
@@ -234,7 +238,8 @@ void complete(StructureContext& ctx, int tab, RunoutTable& t, Work& w) {
 }
 
 /// Step 7: kind and value of every record without a value.
-void kindsAndValues(StructureContext& ctx, int tab, RunoutTable& t, Work& w) {
+void kindsAndValues(StructureContext& ctx, int tab, RunoutTable& t, Work& w)
+{
     const auto& c = ctx.common;
     const auto& m = ctx.mod.ffbien;
     const int il = c.il;
@@ -248,8 +253,7 @@ void kindsAndValues(StructureContext& ctx, int tab, RunoutTable& t, Work& w) {
             if (nbaz1 == 0) {
                 // A base that is no dimensioned surface cannot be valued: say so and leave the
                 // record without a value.
-                ctx.svc->errout("K054", {MsgParam::I(at(t.bbkk, ii)), MsgParam::I(at(t.bbkh, ii))},
-                                at(t.ktkr, ii), 0);
+                ctx.svc->errout("K054", {MsgParam::I(at(t.bbkk, ii)), MsgParam::I(at(t.bbkh, ii))}, at(t.ktkr, ii), 0);
                 break;
             }
             const bool rb = c.vl[nbaz1] == -1, rs = c.vl[i] == -1;
@@ -266,26 +270,27 @@ void kindsAndValues(StructureContext& ctx, int tab, RunoutTable& t, Work& w) {
                 int grade = w.bkv[e];
                 if (tab == 2 && grade == 0) grade = zagGrade;
                 const NormResult r = ctx.svc->finddop(system, grade, c.lp[e], 1);
-                if (r.ierr != 0)
-                    ctx.svc->errout("K002", {MsgParam::I(w.bkv[e]), MsgParam::R(nomReport)});
+                if (r.ierr != 0) ctx.svc->errout("K002", {MsgParam::I(w.bkv[e]), MsgParam::R(nomReport)});
             };
             query(i, tab == 1 ? 2.0f * c.lp[i] : c.lp[i]);
             query(nbaz1, c.lp[nbaz1]);
-            float value = m.bien_current_mode != 0 ? m.bien_current_value
-                                                   : get_neubien_hkl_class(m.bien_current_class_hkl);
+            float value =
+                m.bien_current_mode != 0 ? m.bien_current_value : get_neubien_hkl_class(m.bien_current_class_hkl);
             if (tab == 2) value = -value;
             at(t.kp, ii) = value;
         }
     }
 }
 
-bool inReached(const ffbien_module& m, int s) {
+bool inReached(const ffbien_module& m, int s)
+{
     for (int i = 1; i <= m.existbbasessize; ++i)
         if (m.existbbases[i] == s) return true;
     return false;
 }
 
-void addReached(ffbien_module& m, int s) {
+void addReached(ffbien_module& m, int s)
+{
     if (inReached(m, s)) return;
     ++m.existbbasessize;
     m.existbbases[m.existbbasessize] = i16(s);
@@ -293,7 +298,8 @@ void addReached(ffbien_module& m, int s) {
 
 }  // namespace
 
-void ffbien_order(StructureContext& ctx, RunoutTable& t) {
+void ffbien_order(StructureContext& ctx, RunoutTable& t)
+{
     auto& m = ctx.mod.ffbien;
     if (m.bienroot == -1) {
         ctx.svc->fatalmsg1(" FFBIEN: Неожиданная ситуация с поиском корня для неуказанных биений. FFBIEN");
@@ -317,7 +323,8 @@ void ffbien_order(StructureContext& ctx, RunoutTable& t) {
         }
     }
     const int nd = int(deferred.size());
-    if (iik + nd > kRunoutRecordsMax) bounds_failure("runout records and deferred records", iik + nd, 1, kRunoutRecordsMax);
+    if (iik + nd > kRunoutRecordsMax)
+        bounds_failure("runout records and deferred records", iik + nd, 1, kRunoutRecordsMax);
     t.reserveRecords(iik + nd);
     // Deferred records, from the last to the first, behind the count.
     for (int mth = 1; mth <= nd; ++mth) {
@@ -380,7 +387,8 @@ void ffbien_order(StructureContext& ctx, RunoutTable& t) {
     m.firstcall = i16(m.firstcall * m.firstcall);
 }
 
-void setRunoutOptions(StructureContext& ctx, const runout_settings& s) {
+void setRunoutOptions(StructureContext& ctx, const runout_settings& s)
+{
     runout_options& o = ctx.mod.bien;
     o.bien_det_mode = s.bien_det_mode;
     o.bien_det_class_hkl = s.bien_det_class_hkl;
@@ -392,14 +400,16 @@ void setRunoutOptions(StructureContext& ctx, const runout_settings& s) {
     o.bien_zag_value = s.bien_zag_value;
 }
 
-void RunoutTable::reserveRecords(int n) {
+void RunoutTable::reserveRecords(int n)
+{
     const std::size_t need = std::size_t(std::max(n, 0)) + 1;
     for (auto* v : {&bbkh, &bbkk, &bbkv, &ktkr, &lhh})
         if (v->size() < need) v->resize(need, 0);
     if (kp.size() < need) kp.resize(need, 0.0f);
 }
 
-int get_good_zag_base(StructureContext& ctx, int s, int r, int k, const RunoutList16& c, int n) {
+int get_good_zag_base(StructureContext& ctx, int s, int r, int k, const RunoutList16& c, int n)
+{
     if (s != r) return r;
     for (int m = 1; m <= n; ++m) {
         const int e = c[m];
@@ -409,7 +419,8 @@ int get_good_zag_base(StructureContext& ctx, int s, int r, int k, const RunoutLi
     return k != s ? k : 0;
 }
 
-void ffnomrad(StructureContext& ctx) {
+void ffnomrad(StructureContext& ctx)
+{
     auto& c = ctx.common;
     const int il = c.il;
     for (int i = 1; i <= il; ++i) {
@@ -421,8 +432,7 @@ void ffnomrad(StructureContext& ctx) {
         // on itself without reaching the axis.
         for (int steps = 0;; ++steps) {
             if (steps > il) {
-                ctx.svc->errout("K015", {MsgParam::I(c.lk[i]), MsgParam::I(c.dirs[i]),
-                                         MsgParam::C(fit(walked, 132))},
+                ctx.svc->errout("K015", {MsgParam::I(c.lk[i]), MsgParam::I(c.dirs[i]), MsgParam::C(fit(walked, 132))},
                                 c.ltkr[i], 2);
                 break;
             }
@@ -430,8 +440,7 @@ void ffnomrad(StructureContext& ctx) {
             for (int e = 1; e <= il && j == 0; ++e)
                 if (c.lk[e] == c.lh[cur] && c.dirs[e] == c.dirs[i]) j = e;
             if (j == 0) {
-                ctx.svc->errout("K011", {MsgParam::I(c.lk[i]), MsgParam::I(c.dirs[i]),
-                                         MsgParam::I(c.lh[cur])},
+                ctx.svc->errout("K011", {MsgParam::I(c.lk[i]), MsgParam::I(c.dirs[i]), MsgParam::I(c.lh[cur])},
                                 c.ltkr[i], 2);
                 break;
             }
@@ -447,7 +456,8 @@ void ffnomrad(StructureContext& ctx) {
     }
 }
 
-void ffnomlin(StructureContext& ctx) {
+void ffnomlin(StructureContext& ctx)
+{
     auto& c = ctx.common;
     float m = 0.0f;
     for (int i = 1; i <= c.il; ++i)
@@ -456,7 +466,8 @@ void ffnomlin(StructureContext& ctx) {
         if (c.vl[i] == 1) c.lp[i] = m * 0.5f;
 }
 
-void ffdir(StructureContext& ctx) {
+void ffdir(StructureContext& ctx)
+{
     auto& c = ctx.common;
     auto& dir = ctx.tvl.dir;
     std::int16_t counts[10] = {};
@@ -486,7 +497,8 @@ void ffdir(StructureContext& ctx) {
     for (int k = 0; k < 10; ++k) dir[k + 1] = r[k];
 }
 
-void ffbien(StructureContext& ctx, int tab, RunoutTable& t, bool& fullset) {
+void ffbien(StructureContext& ctx, int tab, RunoutTable& t, bool& fullset)
+{
     auto& m = ctx.mod.ffbien;
     auto& opt = ctx.mod.runoutOptions();
     const auto& c = ctx.common;
@@ -528,8 +540,7 @@ void ffbien(StructureContext& ctx, int tab, RunoutTable& t, bool& fullset) {
                 w->ibaz = 1;
                 w->indbaz[1] = i16(k);
             } else {
-                if (opt.bien_zag_base != kNotSet)
-                    ctx.svc->errout("WBAZ", {MsgParam::I(opt.bien_zag_base)});
+                if (opt.bien_zag_base != kNotSet) ctx.svc->errout("WBAZ", {MsgParam::I(opt.bien_zag_base)});
                 opt.bien_zag_base = 0;
             }
         }
@@ -570,14 +581,14 @@ void ffbien(StructureContext& ctx, int tab, RunoutTable& t, bool& fullset) {
         ffnomlin(ctx);
         ffdir(ctx);
     }
-    chooseRoot(ctx, tab, t, *w);  // step 5
-    complete(ctx, tab, t, *w);    // step 6
-    kindsAndValues(ctx, tab, t, *w);  // step 7
+    chooseRoot(ctx, tab, t, *w);         // step 5
+    complete(ctx, tab, t, *w);           // step 6
+    kindsAndValues(ctx, tab, t, *w);     // step 7
     if (tab == 1) ffbien_order(ctx, t);  // step 8
     if (ctx.svc->debugOn()) {
         for (int i = 1; i <= t.iik; ++i)
-            ctx.svc->debug(TextLine() << m.detzag << " record " << i << ": " << int(at(t.bbkh, i))
-                                      << " -> " << int(at(t.bbkk, i)) << " value " << at(t.kp, i));
+            ctx.svc->debug(TextLine() << m.detzag << " record " << i << ": " << int(at(t.bbkh, i)) << " -> "
+                                      << int(at(t.bbkk, i)) << " value " << at(t.kp, i));
     }
 }
 

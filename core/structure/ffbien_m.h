@@ -12,21 +12,21 @@
 namespace core {
 
 /// Limits of the runout lists.
-inline constexpr int kRunoutDimsMax = 502;      ///< entries of the part's dimension list
-inline constexpr int kRunoutRecordsMax = 500;   ///< records of the part's ordering
+inline constexpr int kRunoutDimsMax = 502;     ///< entries of the part's dimension list
+inline constexpr int kRunoutRecordsMax = 500;  ///< records of the part's ordering
 inline constexpr int kBlankBasedRecordsMax = 100;
 inline constexpr int kOrderingPassesMax = 32766;
 
 /// The records of one runout table, 1-based (entry 0 unused); the lists grow as the part's
 /// completion adds records and the ordering moves records behind the count.
 struct RunoutTable {
-    int iik = 0;                    ///< number of records
-    std::vector<std::int16_t> bbkh; ///< base surface (blank: 0 or less none; -1 takes no value)
-    std::vector<std::int16_t> bbkk; ///< surface whose runout the record states
-    std::vector<float> kp;          ///< runout value (above 0 given)
-    std::vector<std::int16_t> bbkv; ///< part: grade per dimension; blank: grade per record
-    std::vector<std::int16_t> ktkr; ///< table line of each record
-    std::vector<std::int16_t> lhh;  ///< blank: runout base named in each line
+    int iik = 0;                     ///< number of records
+    std::vector<std::int16_t> bbkh;  ///< base surface (blank: 0 or less none; -1 takes no value)
+    std::vector<std::int16_t> bbkk;  ///< surface whose runout the record states
+    std::vector<float> kp;           ///< runout value (above 0 given)
+    std::vector<std::int16_t> bbkv;  ///< part: grade per dimension; blank: grade per record
+    std::vector<std::int16_t> ktkr;  ///< table line of each record
+    std::vector<std::int16_t> lhh;   ///< blank: runout base named in each line
     /// Room for n records (and the grades of n dimensions).
     void reserveRecords(int n);
 };

@@ -11,7 +11,8 @@
 namespace core {
 
 FfvertResult ffvert_walk(std::span<const std::int16_t> start, std::span<const std::int16_t> end,
-                         std::span<std::int16_t> order) {
+                         std::span<std::int16_t> order)
+{
     FfvertResult r;
     const std::size_t n = start.size();
     // The root: start of the first dimension whose start is no dimension's end.
@@ -44,8 +45,7 @@ FfvertResult ffvert_walk(std::span<const std::int16_t> start, std::span<const st
                 r.end = FfvertEnd::stackFull;
                 return r;
             }
-            if (r.reached >= kFfvertListMax ||
-                static_cast<std::size_t>(r.reached) >= order.size()) {
+            if (r.reached >= kFfvertListMax || static_cast<std::size_t>(r.reached) >= order.size()) {
                 r.end = FfvertEnd::listFull;
                 return r;
             }
@@ -57,8 +57,9 @@ FfvertResult ffvert_walk(std::span<const std::int16_t> start, std::span<const st
     return r;
 }
 
-std::int16_t ffvert(RunContext& ctx, std::span<const std::int16_t> start,
-                    std::span<const std::int16_t> end, std::span<std::int16_t> order) {
+std::int16_t ffvert(RunContext& ctx, std::span<const std::int16_t> start, std::span<const std::int16_t> end,
+                    std::span<std::int16_t> order)
+{
     const FfvertResult r = ffvert_walk(start, end, order);
     if (r.end == FfvertEnd::stackFull) {
         fatalmsg1(ctx, cp866(" SORT_M: Переполнение массива VER(TVERs) в FFVERT!"));

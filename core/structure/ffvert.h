@@ -30,7 +30,7 @@ FfvertResult ffvert_walk(std::span<const std::int16_t> start, std::span<const st
                          std::span<std::int16_t> order);
 
 /// The walk with the run's overflow stop: its text on the report and E999, which ends the run.
-std::int16_t ffvert(RunContext& ctx, std::span<const std::int16_t> start,
-                    std::span<const std::int16_t> end, std::span<std::int16_t> order);
+std::int16_t ffvert(RunContext& ctx, std::span<const std::int16_t> start, std::span<const std::int16_t> end,
+                    std::span<std::int16_t> order);
 
 }  // namespace core

@@ -14,13 +14,15 @@ bool flagOn(int flag) { return (flag & 4) != 0; }
 i16 capWeight(long w) { return i16(w > kWeightCap ? kWeightCap : w); }
 }  // namespace
 
-long wholeHalfUp(float x) {
+long wholeHalfUp(float x)
+{
     const float y = x + 0.5f;
     if (y >= 2.0e9f) return 2000000000L;
     return long(y);
 }
 
-i16 ffves(float value, int quality, int flag) {
+i16 ffves(float value, int quality, int flag)
+{
     long w = 0;
     if (flagOff(flag))
         w = wholeHalfUp(value * 1000.0f);
@@ -29,16 +31,19 @@ i16 ffves(float value, int quality, int flag) {
     return capWeight(w);
 }
 
-float ffts(float ts, int w, int& nn) {
+float ffts(float ts, int w, int& nn)
+{
     nn = 1;
     return ts + float(w);
 }
 
-i16 ffc(StructureServices& svc, float ts, int nn, int rkves, float& scale, int ip) {
+i16 ffc(StructureServices& svc, float ts, int nn, int rkves, float& scale, int ip)
+{
     scale = kChainScale;
     const float q = float(rkves) * scale / ts;
     if (svc.debugOn())
-        svc.debug(TextLine() << " ffc: ts=" << ts << " nn=" << nn << " rkves=" << rkves << " scale=" << scale << " chain=" << ip << " quasi-sum=" << ts);
+        svc.debug(TextLine() << " ffc: ts=" << ts << " nn=" << nn << " rkves=" << rkves << " scale=" << scale
+                             << " chain=" << ip << " quasi-sum=" << ts);
     const long c = wholeHalfUp(q);
     if (c > kWeightCap) {
         svc.fatalmsg1(" FFVES_M: Переполнение по С(> 32000), функция ffc!");
@@ -48,19 +53,22 @@ i16 ffc(StructureServices& svc, float ts, int nn, int rkves, float& scale, int i
     return i16(c);
 }
 
-long ffipost(float scale, long kmax, int flag) {
+long ffipost(float scale, long kmax, int flag)
+{
     if (flagOff(flag)) return long(scale) + kmax;
     return 0;
 }
 
-i16 ffgves(long ipost, i16& g2, i16 g3) {
+i16 ffgves(long ipost, i16& g2, i16 g3)
+{
     if (g2 != 0) g2 = capWeight(long(g2) + ipost);
     if (g2 != 0) return g2;
     if (g3 != 0) return g3;
     return 1;
 }
 
-void cepgvesn(const com_wrk_1_3_2015& store, FixedArray<i16, 1, kMaxTEdges>& gv) {
+void cepgvesn(const com_wrk_1_3_2015& store, FixedArray<i16, 1, kMaxTEdges>& gv)
+{
     long s = 1;
     for (long k = 1; k <= store.ikcep; ++k) {
         const i16 v = store.vcep[k];
@@ -72,7 +80,8 @@ void cepgvesn(const com_wrk_1_3_2015& store, FixedArray<i16, 1, kMaxTEdges>& gv)
     }
 }
 
-void cepgves2(com_wrk_1_3_2015& store, FixedArray<i16, 1, kMaxTEdges>& gv) {
+void cepgves2(com_wrk_1_3_2015& store, FixedArray<i16, 1, kMaxTEdges>& gv)
+{
     const int n = store.ikcep;
     if (n == 0) return;
     std::vector<long> start(std::size_t(n) + 2);
@@ -111,8 +120,7 @@ void cepgves2(com_wrk_1_3_2015& store, FixedArray<i16, 1, kMaxTEdges>& gv) {
         }
         if (best == 0 || w[std::size_t(best)] <= 0) break;
         const int vmax = w[std::size_t(best)];
-        for (long j = start[std::size_t(best)]; j < start[std::size_t(best) + 1]; ++j)
-            gv[store.cep[j]] = i16(vmax);
+        for (long j = start[std::size_t(best)]; j < start[std::size_t(best) + 1]; ++j) gv[store.cep[j]] = i16(vmax);
         if (remaining < 2) break;
         heap.pop();
         w[std::size_t(best)] = -1;
@@ -139,8 +147,7 @@ void cepgves2(com_wrk_1_3_2015& store, FixedArray<i16, 1, kMaxTEdges>& gv) {
         if (removed[std::size_t(k)]) continue;
         vcep2.push_back(i16(w[std::size_t(k)]));
         kcep2.push_back(store.kcep[k]);
-        for (long j = start[std::size_t(k)]; j < start[std::size_t(k) + 1]; ++j)
-            cep2.push_back(store.cep[j]);
+        for (long j = start[std::size_t(k)]; j < start[std::size_t(k) + 1]; ++j) cep2.push_back(store.cep[j]);
     }
     for (std::size_t k = 0; k < vcep2.size(); ++k) {
         store.vcep[long(k) + 1] = vcep2[k];
@@ -151,7 +158,8 @@ void cepgves2(com_wrk_1_3_2015& store, FixedArray<i16, 1, kMaxTEdges>& gv) {
     store.icep = i16(cep2.size());
 }
 
-void move(const i16* a, i16* b, long n) {
+void move(const i16* a, i16* b, long n)
+{
     for (long i = 0; i < n; ++i) b[i] = a[i];
 }
 

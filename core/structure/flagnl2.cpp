@@ -13,7 +13,8 @@ namespace {
 /// Sum of two deviations below which the field counts as symmetric.
 constexpr float kSymmetricEpsilon = 1e-6f;
 
-bool listed(const auto& list, int n, int s) {
+bool listed(const auto& list, int n, int s)
+{
     for (long i = 1; i <= n; ++i)
         if (list[i] == s) return true;
     return false;
@@ -21,7 +22,8 @@ bool listed(const auto& list, int n, int s) {
 
 /// vl of the first entry of the part's list whose surface is s; 0 (not a surface of rotation)
 /// for a surface that no entry names.
-int shapeOf(const tvl_common& c, int s) {
+int shapeOf(const tvl_common& c, int s)
+{
     for (long i = 1; i <= c.all_detail_surfs_num; ++i)
         if (c.lk[i] == s) return c.vl[i];
     return 0;
@@ -29,7 +31,8 @@ int shapeOf(const tvl_common& c, int s) {
 
 }  // namespace
 
-int flagnl2(StructureContext& ctx, int s1, int s2, float x1, float x2) {
+int flagnl2(StructureContext& ctx, int s1, int s2, float x1, float x2)
+{
     const tvl_common& c = ctx.common;
     for (long m = 1; m <= c.ik; ++m) {
         if (!((c.kh[m] == s1 && c.kk[m] == s2) || (c.kh[m] == s2 && c.kk[m] == s1))) continue;
@@ -47,7 +50,8 @@ int flagnl2(StructureContext& ctx, int s1, int s2, float x1, float x2) {
     return 0;
 }
 
-int flagnl3(StructureContext& ctx, int s1, int s2, float x1, float x2, int given, int preset) {
+int flagnl3(StructureContext& ctx, int s1, int s2, float x1, float x2, int given, int preset)
+{
     if (given != 0 && preset != kNoPresetFlag) return preset;
     return flagnl2(ctx, s1, s2, x1, x2);
 }

@@ -8,7 +8,8 @@ bool isEndFace(std::int16_t t) { return t == 1 || t == 6; }
 bool isAxis(std::int16_t t) { return t == 4 || t == 5; }
 }  // namespace
 
-std::int16_t flagnl1(std::int16_t t1, std::int16_t t2, float v) {
+std::int16_t flagnl1(std::int16_t t1, std::int16_t t2, float v)
+{
     // The first rule that applies decides.
     if (isEndFace(t1) && isAxis(t2)) return 0;
     if (isEndFace(t2) && isAxis(t1)) return 0;
@@ -21,7 +22,8 @@ std::int16_t flagnl1(std::int16_t t1, std::int16_t t2, float v) {
     return 0;
 }
 
-void otklprof(std::int16_t profile, float t, float& upper, float& lower) {
+void otklprof(std::int16_t profile, float t, float& upper, float& lower)
+{
     if (profile == 0) {
         upper = t / 2;
         lower = -t / 2;

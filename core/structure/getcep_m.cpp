@@ -19,18 +19,21 @@ constexpr int kRunoutTermsMax = 16;
 constexpr std::size_t kRunoutLineLen = 80;
 constexpr std::size_t kEquationBuffer = 2000;
 
-std::string i4(int v) {
+std::string i4(int v)
+{
     std::string s = std::to_string(v);
     return s.size() >= 4 ? s.substr(s.size() - 4) : std::string(4 - s.size(), ' ') + s;
 }
 
-int lastMember(const FixedArray2<i16, 1, 400, 1, 400>& m, int it, int j) {
+int lastMember(const FixedArray2<i16, 1, 400, 1, 400>& m, int it, int j)
+{
     for (int k = it; k >= 1; --k)
         if (m(j, k) != 0) return k;
     return 0;
 }
 
-std::string leftAdjusted(std::string_view s) {
+std::string leftAdjusted(std::string_view s)
+{
     std::size_t i = 0;
     while (i < s.size() && s[i] == ' ') ++i;
     return std::string(trimr(s.substr(i)));
@@ -40,11 +43,13 @@ std::string leftAdjusted(std::string_view s) {
 
 int getlastmember(const StructureContext& ctx, int j) { return lastMember(ctx.tmr03.tmr, ctx.ttr.it, j); }
 
-int getlastmember_no_ud_bien(const StructureContext& ctx, int j) {
+int getlastmember_no_ud_bien(const StructureContext& ctx, int j)
+{
     return lastMember(ctx.tmr03.tmr_no_ud_bien, ctx.ttr.it, j);
 }
 
-std::string getzam(StructureContext& ctx, int j) {
+std::string getzam(StructureContext& ctx, int j)
+{
     std::int16_t kind = 0;
     const int h = gettmri(ctx.run, std::int16_t(j), kind);
     const bool runoutPass = ctx.tvl.prinbien == 1;
@@ -64,13 +69,15 @@ std::string getzam(StructureContext& ctx, int j) {
     return fit(s, kClosingNameLen);
 }
 
-int getzamkindex(StructureContext& ctx, int j) {
+int getzamkindex(StructureContext& ctx, int j)
+{
     std::int16_t kind = 0;
     const int h = gettmri(ctx.run, std::int16_t(j), kind);
     return kind == 1 ? h - ctx.common.ik - ctx.ttr.it : h - ctx.ttr.it;
 }
 
-void getz_nop_tk(StructureContext& ctx, int j, int& operation, int& surface, int& member) {
+void getz_nop_tk(StructureContext& ctx, int j, int& operation, int& surface, int& member)
+{
     operation = -2;
     surface = -1;
     std::int16_t kind = 0;
@@ -84,11 +91,13 @@ void getz_nop_tk(StructureContext& ctx, int j, int& operation, int& surface, int
     }
 }
 
-std::string getzstr_via_nop_tk(int operation, int surface) {
+std::string getzstr_via_nop_tk(int operation, int surface)
+{
     return fit(" Z(" + i4(surface) + "/" + i4(operation) + ")", kClosingNameLen);
 }
 
-std::string getcep(StructureContext& ctx, int j) {
+std::string getcep(StructureContext& ctx, int j)
+{
     std::string s = getzam(ctx, j) + "= 0";
     const bool runoutPass = ctx.tvl.prinbien == 1;
     bool first = true;
@@ -105,15 +114,16 @@ std::string getcep(StructureContext& ctx, int j) {
     return fit(s, kEquationTextLen);
 }
 
-std::string getcepval(StructureContext& ctx, int j) {
+std::string getcepval(StructureContext& ctx, int j)
+{
     std::string s(1, ' ');
     s += leftAdjusted(rformat(ctx.area.zamdop[j] + ctx.area.totalpogr[j], "F10.3", false, false));
     s += " = ";
     bool first = true;
     for (int k = 1; k <= ctx.ttr.it; ++k) {
         if (ctx.tmr03.tmr(j, k) == 0) continue;
-        std::string term = leftAdjusted(
-            rformat(std::fabs(ctx.area.texdop[k] * ctx.ttr.tcoff[k]), "F10.3", true, false));
+        std::string term =
+            leftAdjusted(rformat(std::fabs(ctx.area.texdop[k] * ctx.ttr.tcoff[k]), "F10.3", true, false));
         if (std::fabs(ctx.ttr.tcoff[k]) > kHalfCoefficient) term += "/2";
         if (first) {
             if (!term.empty() && term[0] == '+') term[0] = ' ';
@@ -125,7 +135,8 @@ std::string getcepval(StructureContext& ctx, int j) {
     return fit(s, kEquationTextLen);
 }
 
-std::string getbien(const StructureContext& ctx, int p, int q) {
+std::string getbien(const StructureContext& ctx, int p, int q)
+{
     const com_bin& b = ctx.bin;
     int r = 0;
     if (q != 0) {
@@ -151,7 +162,8 @@ std::string getbien(const StructureContext& ctx, int p, int q) {
     return fit(fit(line, kRunoutLineLen), kEquationTextLen);
 }
 
-int getktype(const StructureContext& ctx, int s) {
+int getktype(const StructureContext& ctx, int s)
+{
     const tvl_common& c = ctx.common;
     for (int i = 1; i <= c.ik; ++i)
         if (c.kk[i] == s) return c.mzls[i];

@@ -5,7 +5,8 @@
 
 namespace core {
 
-std::int16_t getktype(const tvl_common& c, std::int16_t surface) {
+std::int16_t getktype(const tvl_common& c, std::int16_t surface)
+{
     for (long i = 1; i <= c.ik; ++i) {
         if (c.kk[i] == surface) return c.mzls[i];
     }

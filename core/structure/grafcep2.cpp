@@ -16,7 +16,8 @@ constexpr int kChainStoreLimit = kMaxChainEntries;
 bool flagOn(int flag) { return (flag & 4) != 0; }
 
 /// The seven flag states, four characters each: "+1  " for a flag that is on, "-3  " off.
-std::vector<FmtValue> optflStates(const com_tvl& tvl) {
+std::vector<FmtValue> optflStates(const com_tvl& tvl)
+{
     std::vector<FmtValue> v;
     for (int n = 1; n <= 7; ++n) {
         std::string s(1, flagOn(tvl.optfl[n]) ? '+' : '-');
@@ -27,7 +28,8 @@ std::vector<FmtValue> optflStates(const com_tvl& tvl) {
     return v;
 }
 
-void clearStore(com_wrk_1_3_2015& st) {
+void clearStore(com_wrk_1_3_2015& st)
+{
     st.icep = 0;
     st.ikcep = 0;
     st.cep.fill(0);
@@ -39,14 +41,15 @@ void clearStore(com_wrk_1_3_2015& st) {
 
 char k_z(int kind) { return kind == 0 ? 'K' : 'Z'; }
 
-void addcep(StructureContext& ctx, int kves, int h, int k, int lead, float& gscale) {
+void addcep(StructureContext& ctx, int kves, int h, int k, int lead, float& gscale)
+{
     ChainIncidence inc;
     inc.build(ctx.tmr, ctx.tmr.ngt);
     addcep(ctx, inc, kves, h, k, lead, gscale);
 }
 
-void addcep(StructureContext& ctx, const ChainIncidence& inc, int kves, int h, int k, int /*lead*/,
-            float& gscale) {
+void addcep(StructureContext& ctx, const ChainIncidence& inc, int kves, int h, int k, int /*lead*/, float& gscale)
+{
     StructureServices& svc = *ctx.svc;
     const ButrimResult r = butrim(ctx, inc, ctx.ttr.it + 1, h, k);
     ctx.tvl.ios = i16(r.ierr);
@@ -91,13 +94,13 @@ void addcep(StructureContext& ctx, const ChainIncidence& inc, int kves, int h, i
         }
         if (ts > kChainSumEpsilon) {
             st.vcep[st.ikcep] = ffc(svc, ts, nn, kves, gscale, c);
-            if (svc.debugOn())
-                svc.debug(TextLine() << "ikcep=" << st.ikcep << " vcep(ikcep)=" << st.vcep[st.ikcep]);
+            if (svc.debugOn()) svc.debug(TextLine() << "ikcep=" << st.ikcep << " vcep(ikcep)=" << st.vcep[st.ikcep]);
         }
     }
 }
 
-void grafco(StructureContext& ctx) {
+void grafco(StructureContext& ctx)
+{
     StructureServices& svc = *ctx.svc;
     com_tmr& g = ctx.tmr;
     eq_ttr01& w = ctx.ttr01;
@@ -108,10 +111,13 @@ void grafco(StructureContext& ctx) {
     if (svc.debugOn()) {
         svc.debug(" KZ-graph: edge tail head weight kind surfaces");
         for (int i = 1; i <= it; ++i)
-            svc.debug(TextLine() << " " << i << " " << g.gkh[i] << " " << g.gkk[i] << " " << g.gkves[i] << " " << k_z(g.gkp[i]) << " " << ctx.ttr.tk[g.gkh[i]] << " " << ctx.ttr.tk[g.gkk[i]]);
+            svc.debug(TextLine() << " " << i << " " << g.gkh[i] << " " << g.gkk[i] << " " << g.gkves[i] << " "
+                                 << k_z(g.gkp[i]) << " " << ctx.ttr.tk[g.gkh[i]] << " " << ctx.ttr.tk[g.gkk[i]]);
         svc.debug(" T-graph: tail head weight row surfaces operation");
         for (int e = 1; e <= ngt; ++e)
-            svc.debug(TextLine() << " " << g.gth[e] << " " << g.gtk[e] << " " << w.gves[e] << " " << g.gttr[e] << " " << ctx.ttr.tk[g.gth[e]] << " " << ctx.ttr.tk[g.gtk[e]] << " " << ctx.ttr.nop[g.gtk[e]]);
+            svc.debug(TextLine() << " " << g.gth[e] << " " << g.gtk[e] << " " << w.gves[e] << " " << g.gttr[e] << " "
+                                 << ctx.ttr.tk[g.gth[e]] << " " << ctx.ttr.tk[g.gtk[e]] << " "
+                                 << ctx.ttr.nop[g.gtk[e]]);
         svc.debug(" Shortest chains:");
     }
     if (tvl.prindan == 1) {
@@ -159,7 +165,8 @@ void grafco(StructureContext& ctx) {
     for (int e = 1; e <= ngt; ++e) {
         w.gves[e] = ffgves(ipost, w.gves2[e], w.gves3[e]);
         if (svc.debugOn())
-            svc.debug(TextLine() << " " << g.gth[e] << " " << g.gtk[e] << " " << w.gves[e] << " " << w.gves2[e] << " " << w.gves3[e] << " " << ctx.ttr.nop[g.gtk[e]]);
+            svc.debug(TextLine() << " " << g.gth[e] << " " << g.gtk[e] << " " << w.gves[e] << " " << w.gves2[e] << " "
+                                 << w.gves3[e] << " " << ctx.ttr.nop[g.gtk[e]]);
     }
 }
 

@@ -8,9 +8,12 @@
 
 namespace core {
 
-void gsim(std::int16_t* a, float* b, int n, int& ks) {
+void gsim(std::int16_t* a, float* b, int n, int& ks)
+{
     // a(i, j) of the column-major matrix, 1-based.
-    auto at = [&](int i, int j) -> std::int16_t& { return a[std::size_t(j - 1) * std::size_t(n) + std::size_t(i - 1)]; };
+    auto at = [&](int i, int j) -> std::int16_t& {
+        return a[std::size_t(j - 1) * std::size_t(n) + std::size_t(i - 1)];
+    };
     ks = 0;
     for (int j = 1; j <= n; ++j) {
         int pivotRow = j;
@@ -34,8 +37,7 @@ void gsim(std::int16_t* a, float* b, int n, int& ks) {
         b[j - 1] = b[j - 1] / float(pivot);
         if (j == n) break;
         for (int i = j + 1; i <= n; ++i) {
-            for (int l = j + 1; l <= n; ++l)
-                at(i, l) = std::int16_t(at(i, l) - at(i, j) * at(j, l));
+            for (int l = j + 1; l <= n; ++l) at(i, l) = std::int16_t(at(i, l) - at(i, j) * at(j, l));
             b[i - 1] = b[i - 1] - b[j - 1] * float(at(i, j));
         }
     }
@@ -45,7 +47,8 @@ void gsim(std::int16_t* a, float* b, int n, int& ks) {
     }
 }
 
-void datasimq(StructureContext& ctx, int n, FixedArray<r32, 1, 8000>& x, const FixedArray<r32, 1, 400>& b) {
+void datasimq(StructureContext& ctx, int n, FixedArray<r32, 1, 8000>& x, const FixedArray<r32, 1, 400>& b)
+{
     if (n <= 0) return;
     if (n > kMaxChainLinks) bounds_failure("equations of the nominal calculation", n, 0, kMaxChainLinks);
     auto& tmk = ctx.tmr03.tmk;

@@ -7,7 +7,8 @@ namespace core {
 
 void ffloc(int i, int j, int& ir, int n, int /*ms*/) { ir = i + n * (j - 1); }
 
-void isrt(const std::int16_t* a, const std::int16_t* b, std::int16_t* r, int n, int m, int ms) {
+void isrt(const std::int16_t* a, const std::int16_t* b, std::int16_t* r, int n, int m, int ms)
+{
     if (n <= 0) return;
     // r(1..n) the keys, r(n+1..2n) the input row numbers.
     for (int i = 1; i <= n; ++i) {

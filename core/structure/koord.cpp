@@ -10,7 +10,8 @@ namespace core {
 
 namespace {
 
-bool inList(const auto& list, int n, int s) {
+bool inList(const auto& list, int n, int s)
+{
     for (long i = 1; i <= n; ++i)
         if (list[i] == s) return true;
     return false;
@@ -18,7 +19,8 @@ bool inList(const auto& list, int n, int s) {
 
 }  // namespace
 
-void koorddet(StructureContext& ctx) {
+void koorddet(StructureContext& ctx)
+{
     com_ttr& t = ctx.ttr;
     tvl_common& c = ctx.common;
     t.ndetcoord = 0;
@@ -37,15 +39,15 @@ void koorddet(StructureContext& ctx) {
         if (j < n) {
             t.x[n + 1] = t.x[j + 1] + c.p[n];
         } else {
-            ctx.svc->errout("K261", {MsgParam::I(c.kh[n]), MsgParam::I(c.kk[n])}, c.tkr[n],
-                            c.kcol[1]);
+            ctx.svc->errout("K261", {MsgParam::I(c.kh[n]), MsgParam::I(c.kk[n])}, c.tkr[n], c.kcol[1]);
             t.x[n + 1] = 0.0f;
         }
     }
     t.ndetcoord = i16(c.ik + 1);
 }
 
-void koordprip(StructureContext& ctx) {
+void koordprip(StructureContext& ctx)
+{
     com_ttr& t = ctx.ttr;
     tvl_common& c = ctx.common;
     StructureServices& svc = *ctx.svc;
@@ -63,9 +65,8 @@ void koordprip(StructureContext& ctx) {
             int h = a - 1;
             while (h >= 1 && t.npov[h] != s) --h;
             if (h < 1) {
-                svc.errout("T141", {MsgParam::I(s), MsgParam::I(t.nop[b]),
-                                    MsgParam::I(ctx.tvl.direction)},
-                           t.ttr[b], 5);
+                svc.errout("T141", {MsgParam::I(s), MsgParam::I(t.nop[b]), MsgParam::I(ctx.tvl.direction)}, t.ttr[b],
+                           5);
                 t.ntechcoord = i16(a);  // no state to walk back from: the records end here
                 return;
             }
@@ -111,7 +112,8 @@ void koordprip(StructureContext& ctx) {
     }
 }
 
-void koordtec(StructureContext& ctx) {
+void koordtec(StructureContext& ctx)
+{
     com_ttr& t = ctx.ttr;
     std::vector<char> taken(std::size_t(t.it) + 1, 0);
     for (int r = 1; r <= t.ntechcoord; ++r)
@@ -128,12 +130,12 @@ void koordtec(StructureContext& ctx) {
             svc.debug(TextLine() << " " << t.npov[r] << " " << t.et[r] << " " << t.x[r] << " " << r);
         svc.debug(TextLine() << " Root " << t.tk[0] << " " << ctx.ttr04.pt[0]);
         for (int i = 1; i <= t.it; ++i)
-            svc.debug(TextLine() << " " << t.nop[i] << " " << t.tk[i] << " " << t.z[i] << " "
-                                 << ctx.ttr04.pt[i]);
+            svc.debug(TextLine() << " " << t.nop[i] << " " << t.tk[i] << " " << t.z[i] << " " << ctx.ttr04.pt[i]);
     }
 }
 
-float getteccoordviaoperandsurf(const StructureContext& ctx, int op, int surf) {
+float getteccoordviaoperandsurf(const StructureContext& ctx, int op, int surf)
+{
     const com_ttr& t = ctx.ttr;
     float result = kCoordNotFound;
     for (int i = 0; i <= t.it; ++i) {

@@ -41,9 +41,9 @@ struct ffbien_module {
 /// Whole-run state of the second half of the structure calculation.
 struct structure_module_state {
     // Tolerance calculation and its checks.
-    std::int16_t ngauss = 0;                        ///< links of the last probabilistic chain
-    FixedArray<std::int16_t, 1, 400> alreadywarn{"alreadywarn"};       ///< chain warned in the final check
-    FixedArray<float, 1, 400> w420_bien_warn{"w420_bien_warn"};  ///< runout part last reported per chain
+    std::int16_t ngauss = 0;                                      ///< links of the last probabilistic chain
+    FixedArray<std::int16_t, 1, 400> alreadywarn{"alreadywarn"};  ///< chain warned in the final check
+    FixedArray<float, 1, 400> w420_bien_warn{"w420_bien_warn"};   ///< runout part last reported per chain
     // Nominal checks: W531 may still be issued.
     bool w531_allowed = true;
     // Runout calculation.

@@ -36,7 +36,8 @@ constexpr float kNominalSlack = 100.0f;
 constexpr std::size_t kAddLine = 255;
 
 /// The last open member of chain c (highest t with tmr(c, t) != 0 and normal(t) = 0), else 0.
-int lastOpenMember(const StructureContext& ctx, int c) {
+int lastOpenMember(const StructureContext& ctx, int c)
+{
     for (int t = ctx.ttr.it; t >= 1; --t)
         if (ctx.tmr03.tmr(c, t) != 0 && ctx.area.normal[t] == 0) return t;
     return 0;
@@ -45,13 +46,15 @@ int lastOpenMember(const StructureContext& ctx, int c) {
 /// v truncated toward zero to d decimals. Formed in double: the worked cases of the short
 /// decimal search (12.0 .. 12.9 gives 12.8) hold only when hi x 10^d is not rounded to single
 /// precision first.
-double truncTo(double v, int d) {
+double truncTo(double v, int d)
+{
     const double p = std::pow(10.0, d);
     return std::trunc(v * p) / p;
 }
 
 /// True when v (single precision) is a decimal of at most four places, as the results print it.
-bool hasFourDecimals(float v) {
+bool hasFourDecimals(float v)
+{
     const double a = std::fabs(double(v));
     const double ulp = double(std::nextafter(std::fabs(v), std::numeric_limits<float>::infinity()) - std::fabs(v));
     return std::fabs(a - std::nearbyint(a * 1e4) / 1e4) <= 4.0 * ulp + 1e-9;
@@ -59,12 +62,14 @@ bool hasFourDecimals(float v) {
 
 }  // namespace
 
-float getnormalnom(float m, float up, float lo) {
+float getnormalnom(float m, float up, float lo)
+{
     const float v = m - (up - lo) * 0.5f - lo;
     return std::nextafter(v, std::numeric_limits<float>::infinity());
 }
 
-float roundvalue(float lo, float hi) {
+float roundvalue(float lo, float hi)
+{
     if (lo >= hi) return hi;
     const double l = lo, h = hi;
     int k = 0;
@@ -84,8 +89,9 @@ float roundvalue(float lo, float hi) {
     return float(b);
 }
 
-void gennomerr(StructureContext& ctx, const FixedArray<i8, 1, 400>& normal,
-               const FixedArray<r32, 1, 8000>& x, int q, int kt, char fm) {
+void gennomerr(StructureContext& ctx, const FixedArray<i8, 1, 400>& normal, const FixedArray<r32, 1, 8000>& x, int q,
+               int kt, char fm)
+{
     auto& add = ctx.run.err.addlist;
     const auto& t = ctx.ttr;
     const auto& e = ctx.ttr01;
@@ -105,8 +111,7 @@ void gennomerr(StructureContext& ctx, const FixedArray<i8, 1, 400>& normal,
             if (normal[d] != -1) continue;
             if (pass == 1 && ctx.tmr03.tmr(kt, d) == 0) continue;
             const float m = getnormalnom(x[d], e.a11[d], e.a12[d]);
-            if (!(std::fabs(m - t.nomhard[d]) > (e.a11[d] - e.a12[d]) * 0.5f + kNominalSlack))
-                continue;
+            if (!(std::fabs(m - t.nomhard[d]) > (e.a11[d] - e.a12[d]) * 0.5f + kNominalSlack)) continue;
             if (++deviations == 1) {
                 if (pass == 1) {
                     ctx.svc->errout("W530", {MsgParam::C(getcep(ctx, kt))});
@@ -115,10 +120,9 @@ void gennomerr(StructureContext& ctx, const FixedArray<i8, 1, 400>& normal,
                     ctx.mod.w531_allowed = false;
                 }
             }
-            const FmtOutput item = format_records(
-                "(A4,F9.3,'(',F9.3,')')",
-                {FmtValue(dimLabel(ctx, d)), FmtValue(double(t.nomhard[d])),
-                 FmtValue(double(m * std::fabs(t.tcoff[d])))});
+            const FmtOutput item =
+                format_records("(A4,F9.3,'(',F9.3,')')", {FmtValue(dimLabel(ctx, d)), FmtValue(double(t.nomhard[d])),
+                                                          FmtValue(double(m * std::fabs(t.tcoff[d])))});
             const std::string text = fit(item.records.empty() ? "" : item.records.front(), 24);
             add[1].replace(std::size_t(2 + 26 * column), 24, text);
             if (++column == 3) flushLine();
@@ -165,7 +169,8 @@ struct NormendRun {
 
 /// Preparation: the open members of each chain, its working nominal and its margins (an
 /// allowance may grow, a drawing dimension keeps within its tolerance and the error share).
-void prepareChains(NormendRun& run) {
+void prepareChains(NormendRun& run)
+{
     StructureContext& ctx = run.ctx;
     auto& ar = ctx.area;
     const auto& e = ctx.ttr01;
@@ -213,7 +218,8 @@ void prepareChains(NormendRun& run) {
 }
 
 /// The nominals of the equations, and the normal nominal of each dimension from them.
-void startNominals(NormendRun& run) {
+void startNominals(NormendRun& run)
+{
     StructureContext& ctx = run.ctx;
     auto& ar = ctx.area;
     const auto& t = ctx.ttr;
@@ -223,8 +229,9 @@ void startNominals(NormendRun& run) {
     if (run.it == 1) ar.texnommid[1] = ar.worknom[1];
     for (int d = 1; d <= run.it; ++d) {
         if (simq[d] < 0.0f)
-            ctx.svc->errout("W642", {MsgParam::R(simq[d]), MsgParam::C(dimLabel(ctx, d)),
-                                     MsgParam::I(t.th[d]), MsgParam::I(t.tk[d]), MsgParam::I(t.nop[d])},
+            ctx.svc->errout("W642",
+                            {MsgParam::R(simq[d]), MsgParam::C(dimLabel(ctx, d)), MsgParam::I(t.th[d]),
+                             MsgParam::I(t.tk[d]), MsgParam::I(t.nop[d])},
                             t.ttr[d], 0);
         ar.texnom[d] = getnormalnom(simq[d], e.a11[d], e.a12[d]);
     }
@@ -232,7 +239,8 @@ void startNominals(NormendRun& run) {
 
 /// A component whose nominal the technology gives (from `first` on), fixed at that nominal
 /// (WR40 when far from the computed one); 0 when none is left.
-int fixGivenComponent(NormendRun& run, int& first) {
+int fixGivenComponent(NormendRun& run, int& first)
+{
     StructureContext& ctx = run.ctx;
     auto& ar = ctx.area;
     const auto& t = ctx.ttr;
@@ -252,9 +260,8 @@ int fixGivenComponent(NormendRun& run, int& first) {
     const bool far = eqreal(tn, 0.0f) ? true : std::fabs(NomR - tn) / tn > kGivenNominalRatio;
     if (far && NomR > 0.01f)
         ctx.svc->errout("WR40",
-                        {MsgParam::R(t.nomhard[jComp]), MsgParam::C(dimLabel(ctx, jComp)),
-                         MsgParam::I(t.th[jComp]), MsgParam::I(t.tk[jComp]), MsgParam::I(t.nop[jComp]),
-                         MsgParam::R(tn * DCoff)},
+                        {MsgParam::R(t.nomhard[jComp]), MsgParam::C(dimLabel(ctx, jComp)), MsgParam::I(t.th[jComp]),
+                         MsgParam::I(t.tk[jComp]), MsgParam::I(t.nop[jComp]), MsgParam::R(tn * DCoff)},
                         t.ttr[jComp], 7);
     ar.texnom[jComp] = NomR;
     ar.texnommid[jComp] = NomR + (e.a11[jComp] + e.a12[jComp]) / 2.0f;
@@ -265,7 +272,8 @@ int fixGivenComponent(NormendRun& run, int& first) {
 /// Choice of the chain with the fewest open members (a drawing chain before an allowance) and
 /// of its component to fix; false when the calculation ends (no chain left, or an internal
 /// error reported).
-bool chooseComponent(NormendRun& run, int& chosen, int& jComp) {
+bool chooseComponent(NormendRun& run, int& chosen, int& jComp)
+{
     StructureContext& ctx = run.ctx;
     auto& ar = ctx.area;
     const auto& t = ctx.ttr;
@@ -289,8 +297,7 @@ bool chooseComponent(NormendRun& run, int& chosen, int& jComp) {
     if (chD != 0 && (bestD < it || (chA == 0 && it > 1))) {
         int nk = 0;
         for (int ch = 1; ch <= it; ++ch)
-            if (!run.isAllowance[std::size_t(ch)] && run.open[std::size_t(ch)] == bestD)
-                ar.klist[++nk] = i16(ch);
+            if (!run.isAllowance[std::size_t(ch)] && run.open[std::size_t(ch)] == bestD) ar.klist[++nk] = i16(ch);
         for (int m = 1; m <= nk; ++m) {
             const int cand = ar.klist[m];
             const int d = lastOpenMember(ctx, cand);
@@ -298,8 +305,7 @@ bool chooseComponent(NormendRun& run, int& chosen, int& jComp) {
             const int k = run.drawing[std::size_t(cand)];
             chosen = cand;
             jComp = d;
-            if ((t.th[d] == c.kh[k] && t.tk[d] == c.kk[k]) || (t.th[d] == c.kk[k] && t.tk[d] == c.kh[k]))
-                break;
+            if ((t.th[d] == c.kh[k] && t.tk[d] == c.kk[k]) || (t.th[d] == c.kk[k] && t.tk[d] == c.kh[k])) break;
         }
     } else {
         if (it == 1) return false;
@@ -317,7 +323,8 @@ bool chooseComponent(NormendRun& run, int& chosen, int& jComp) {
 /// The component's nominal: the equations' one, or with rounding on a normal size from the
 /// norm table, else a short decimal, inside the window that keeps every chain of the component
 /// within its margins and its hard limits; with no such window the computed value and W643.
-void settleNominal(NormendRun& run, int chosen, int jComp) {
+void settleNominal(NormendRun& run, int chosen, int jComp)
+{
     StructureContext& ctx = run.ctx;
     auto& ar = ctx.area;
     const auto& t = ctx.ttr;
@@ -384,7 +391,8 @@ void settleNominal(NormendRun& run, int chosen, int jComp) {
         shortDecimal = roundvalue(lo, hi);
     } else if (lo <= hi) {
         const float nearLo = std::max(lo, NomR - kCosmeticSpan), nearHi = std::min(hi, NomR + kCosmeticSpan);
-        shortDecimal = nearLo <= nearHi ? roundvalue(nearLo, nearHi) : roundvalue(lo, std::min(hi, lo + kShortDecimalSpan));
+        shortDecimal =
+            nearLo <= nearHi ? roundvalue(nearLo, nearHi) : roundvalue(lo, std::min(hi, lo + kShortDecimalSpan));
     }
     float NomNew;
     if (fitsLE && fitsGE)
@@ -407,13 +415,13 @@ void settleNominal(NormendRun& run, int chosen, int jComp) {
     const float NomRr = NomNew + (e.a11[jComp] + e.a12[jComp]) / 2.0f;
     ar.texnommid[jComp] = NomRr;
     if (run.debug)
-        ctx.svc->debug(TextLine() << " NORMEND chain " << chosen << " jComp " << jComp << " lo=" << lo
-                                  << " hi=" << hi << " NomR=" << NomR << " LE=" << NomLE
-                                  << " GE=" << NomGE << " New=" << NomNew);
+        ctx.svc->debug(TextLine() << " NORMEND chain " << chosen << " jComp " << jComp << " lo=" << lo << " hi=" << hi
+                                  << " NomR=" << NomR << " LE=" << NomLE << " GE=" << NomGE << " New=" << NomNew);
 }
 
 /// Carry the fixed component into its chains.
-void carryComponent(NormendRun& run, int jComp) {
+void carryComponent(NormendRun& run, int jComp)
+{
     StructureContext& ctx = run.ctx;
     auto& ar = ctx.area;
     const auto& simq = ctx.simq.simqnom;
@@ -429,7 +437,8 @@ void carryComponent(NormendRun& run, int jComp) {
 
 }  // namespace
 
-void normend(StructureContext& ctx) {
+void normend(StructureContext& ctx)
+{
     const int it = ctx.ttr.it;
     if (it > kMaxChainLinks) bounds_failure("chains of the nominal calculation", it, 0, kMaxChainLinks);
     NormendRun run{ctx, it, ctx.tvl.aproxnom != 0, ctx.svc->debugOn(), {}, {}, {}};

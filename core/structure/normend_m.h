@@ -18,8 +18,8 @@ float getnormalnom(float m, float up, float lo);
 float roundvalue(float lo, float hi);
 /// Reports chain kt whose nominals cannot be settled, with the given nominals that contradict
 /// the solved middle values x; fm '-' (component q below zero), 'K', or any other character.
-void gennomerr(StructureContext& ctx, const FixedArray<i8, 1, 400>& normal,
-               const FixedArray<r32, 1, 8000>& x, int q, int kt, char fm);
+void gennomerr(StructureContext& ctx, const FixedArray<i8, 1, 400>& normal, const FixedArray<r32, 1, 8000>& x, int q,
+               int kt, char fm);
 
 /// The chain system Σ tmr(r, s) x(s) = b(r), r = 1..n, solved into x (b unchanged); E001 when
 /// it is singular.

@@ -20,12 +20,14 @@ constexpr int kAddListLineLen = 255;
 constexpr int kLabelColumnFirst = 6;
 constexpr int kLabelColumnLast = 133;  // a label starting here moves to the next line
 
-std::string rightAdjust(std::string_view s, std::size_t n) {
+std::string rightAdjust(std::string_view s, std::size_t n)
+{
     std::string r(s.substr(0, n));
     return std::string(n - r.size(), ' ') + r;
 }
 
-std::string leftAdjusted(std::string_view s) {
+std::string leftAdjusted(std::string_view s)
+{
     std::size_t i = 0;
     while (i < s.size() && s[i] == ' ') ++i;
     return std::string(trimr(s.substr(i)));
@@ -33,7 +35,8 @@ std::string leftAdjusted(std::string_view s) {
 
 // Step 2: the listing of the T-graph, and the labels of dimensions with alternatives in the
 // extra lines of the next coded message.
-void listTGraph(StructureContext& ctx) {
+void listTGraph(StructureContext& ctx)
+{
     StructureServices& svc = *ctx.svc;
     com_ttr& t = ctx.ttr;
     com_tmr& g = ctx.tmr;
@@ -84,7 +87,8 @@ namespace {
 
 /// 3.-5. The first operation's leading edges and lines, and its root base: the unmachined base
 /// of the first operation (T051 when it changed more than once), after the allowance test.
-void takeFirstOperation(StructureContext& ctx) {
+void takeFirstOperation(StructureContext& ctx)
+{
     StructureServices& svc = *ctx.svc;
     com_ttr& t = ctx.ttr;
     com_tmr& g = ctx.tmr;
@@ -114,7 +118,8 @@ void takeFirstOperation(StructureContext& ctx) {
 }
 
 /// 6. Tails become vertices: the latest state of the base surface at the edge's row.
-void tailsToVertices(StructureContext& ctx, int it, int ngt) {
+void tailsToVertices(StructureContext& ctx, int it, int ngt)
+{
     com_ttr& t = ctx.ttr;
     com_tmr& g = ctx.tmr;
     for (int j = 1; j <= ngt; ++j) {
@@ -130,7 +135,8 @@ void tailsToVertices(StructureContext& ctx, int it, int ngt) {
 
 /// 8. Weights of the T-graph edges (a tolerance not given from the norm table by grade; a
 /// line's grade not given from its deviations).
-void weighTGraphEdges(StructureContext& ctx, int it, int ngt) {
+void weighTGraphEdges(StructureContext& ctx, int it, int ngt)
+{
     StructureServices& svc = *ctx.svc;
     com_ttr& t = ctx.ttr;
     com_tmr& g = ctx.tmr;
@@ -161,7 +167,8 @@ void weighTGraphEdges(StructureContext& ctx, int it, int ngt) {
 }
 
 /// 9. Allowance edges of the KZ-graph (the blank's lines carry none).
-void addAllowanceEdges(StructureContext& ctx, int it) {
+void addAllowanceEdges(StructureContext& ctx, int it)
+{
     StructureServices& svc = *ctx.svc;
     com_ttr& t = ctx.ttr;
     com_tmr& g = ctx.tmr;
@@ -189,7 +196,8 @@ void addAllowanceEdges(StructureContext& ctx, int it) {
 }
 
 /// 10. Drawing-dimension edges of the KZ-graph, between the final states of their surfaces.
-void addDrawingEdges(StructureContext& ctx, int it) {
+void addDrawingEdges(StructureContext& ctx, int it)
+{
     StructureServices& svc = *ctx.svc;
     com_ttr& t = ctx.ttr;
     com_tmr& g = ctx.tmr;
@@ -219,7 +227,8 @@ void addDrawingEdges(StructureContext& ctx, int it) {
 }
 
 /// 11. The blank's dimensions must join all its vertices.
-void checkBlankJoinsItsVertices(StructureContext& ctx) {
+void checkBlankJoinsItsVertices(StructureContext& ctx)
+{
     StructureServices& svc = *ctx.svc;
     com_ttr& t = ctx.ttr;
     com_tmr& g = ctx.tmr;
@@ -240,7 +249,8 @@ void checkBlankJoinsItsVertices(StructureContext& ctx) {
 
 }  // namespace
 
-void optgk(StructureContext& ctx) {
+void optgk(StructureContext& ctx)
+{
     StructureServices& svc = *ctx.svc;
     // 1-2. Debug header and listing.
     if (svc.debugOn()) svc.debug(" Weights of drawing dimensions, allowances and technological dimensions");

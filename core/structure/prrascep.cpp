@@ -28,16 +28,19 @@ constexpr int kPairLimit = 3500;
 constexpr int kRingChainLimit = 100;
 constexpr int kLinkLimit = 8000;
 
-void putU32(unsigned char* b, std::uint32_t v) {
+void putU32(unsigned char* b, std::uint32_t v)
+{
     for (int i = 0; i < 4; ++i) b[i] = static_cast<unsigned char>(v >> (8 * i));
 }
-std::uint32_t getU32(const unsigned char* b) {
+std::uint32_t getU32(const unsigned char* b)
+{
     std::uint32_t v = 0;
     for (int i = 0; i < 4; ++i) v |= std::uint32_t(b[i]) << (8 * i);
     return v;
 }
 
-void internalError(StructureContext& ctx, const char* text) {
+void internalError(StructureContext& ctx, const char* text)
+{
     ctx.svc->fatalmsg1(text);
     ctx.svc->errout("E999");
 }
@@ -52,7 +55,8 @@ struct Link {
 
 /// Creates the scratch file exclusively under a name nobody can foresee (a link planted in the
 /// shared temporary folder is never followed) and makes it the context's scratch file.
-static std::FILE* createScratchFile(StructureContext& ctx) {
+static std::FILE* createScratchFile(StructureContext& ctx)
+{
     // The file of an earlier pass of this context goes first (a planted link is only unlinked).
     std::remove(tmrScratchPath(ctx).c_str());
     const std::string dir = tmrScratchPath(ctx).substr(0, tmrScratchPath(ctx).size() - ctx.tmr_scratch_name.size());
@@ -69,14 +73,16 @@ static std::FILE* createScratchFile(StructureContext& ctx) {
     return f;
 }
 
-std::string tmrScratchPath(const StructureContext& ctx) {
+std::string tmrScratchPath(const StructureContext& ctx)
+{
     std::string dir(trimr(ctx.files.temp_dir));
     if (dir.empty()) dir = "./";
     if (dir.back() != '/') dir += '/';
     return dir + ctx.tmr_scratch_name;
 }
 
-void prcepi(StructureContext& ctx) {
+void prcepi(StructureContext& ctx)
+{
     com_ttr& t = ctx.ttr;
     tvl_common& dw = ctx.common;
     com_bin& bin = ctx.bin;
@@ -145,8 +151,8 @@ void prcepi(StructureContext& ctx) {
             make_cep(ctx, n, a, b, msu, iss, it);
             for (int k = 1; k <= it; ++k) ctx.tmr03.tmr_no_ud_bien(n, k) = e2.wtmr[k];
             if (iss == 0)
-                ctx.svc->errout("T331", {MsgParam::I(t.npov[a]), MsgParam::I(t.et[a]),
-                                         MsgParam::I(t.npov[b]), MsgParam::I(t.et[b])});
+                ctx.svc->errout("T331", {MsgParam::I(t.npov[a]), MsgParam::I(t.et[a]), MsgParam::I(t.npov[b]),
+                                         MsgParam::I(t.et[b])});
             if (runoutPass) udbienfromonechain(ctx, n, 0, iss, msu, e2.wtmr);
             const int closing = msu[1];
             Link& link = links[std::size_t(closing)];
@@ -196,7 +202,8 @@ void prcepi(StructureContext& ctx) {
     for (int j = 1; j <= nz; ++j) t.zt[j] = std::fabs(t.zt[j]);
 }
 
-void loadtmr(StructureContext& ctx) {
+void loadtmr(StructureContext& ctx)
+{
     const int it = ctx.ttr.it;
     const std::string path = tmrScratchPath(ctx);
     // A missing file reads as empty: nothing is read and the matrix keeps its rows. A link in its
@@ -220,8 +227,8 @@ void loadtmr(StructureContext& ctx) {
             break;
         }
         for (int k = 1; k <= it; ++k) {
-            const std::uint16_t v = std::uint16_t(record[std::size_t(4 + 2 * (k - 1))] |
-                                                  (record[std::size_t(5 + 2 * (k - 1))] << 8));
+            const std::uint16_t v =
+                std::uint16_t(record[std::size_t(4 + 2 * (k - 1))] | (record[std::size_t(5 + 2 * (k - 1))] << 8));
             tmr(i, k) = static_cast<i16>(v);
         }
     }

@@ -13,7 +13,8 @@ namespace {
 constexpr std::size_t kRunoutTextLen = 40;
 
 void debugChain(StructureContext& ctx, int n, int prkk, int iss, const ChainList& msu,
-                const FixedArray<i16, 1, 400>& wtmr) {
+                const FixedArray<i16, 1, 400>& wtmr)
+{
     StructureServices& svc = *ctx.svc;
     const com_ttr& t = ctx.ttr;
     const tvl_common& c = ctx.common;
@@ -24,19 +25,26 @@ void debugChain(StructureContext& ctx, int n, int prkk, int iss, const ChainList
         for (int i = from; i <= to; ++i) line << " " << long(get(i));
         svc.debug(line);
     };
-    list("UdBien MSU :", [&](int i) { return msu[i]; }, 2, iss);
-    list("UdBien WTMR:", [&](int i) { return wtmr[i]; }, 1, t.it);
-    list("UdBien Dirs:", [&](int i) { return c.dirs[i]; }, 1, c.il);
-    list("UdBien LK  :", [&](int i) { return c.lk[i]; }, 1, c.il);
-    list("UdBien NOP :", [&](int i) { return t.nop[i]; }, 1, t.it);
-    list("UdBien TH  :", [&](int i) { return t.th[i]; }, 1, t.it);
-    list("UdBien TK  :", [&](int i) { return t.tk[i]; }, 1, t.it);
+    list(
+        "UdBien MSU :", [&](int i) { return msu[i]; }, 2, iss);
+    list(
+        "UdBien WTMR:", [&](int i) { return wtmr[i]; }, 1, t.it);
+    list(
+        "UdBien Dirs:", [&](int i) { return c.dirs[i]; }, 1, c.il);
+    list(
+        "UdBien LK  :", [&](int i) { return c.lk[i]; }, 1, c.il);
+    list(
+        "UdBien NOP :", [&](int i) { return t.nop[i]; }, 1, t.it);
+    list(
+        "UdBien TH  :", [&](int i) { return t.th[i]; }, 1, t.it);
+    list(
+        "UdBien TK  :", [&](int i) { return t.tk[i]; }, 1, t.it);
 }
 
 }  // namespace
 
-int udbienfromonechain(StructureContext& ctx, int n, int prkk, int& iss, ChainList& msu,
-                       FixedArray<i16, 1, 400>& wtmr) {
+int udbienfromonechain(StructureContext& ctx, int n, int prkk, int& iss, ChainList& msu, FixedArray<i16, 1, 400>& wtmr)
+{
     const com_ttr& t = ctx.ttr;
     tvl_common& c = ctx.common;
     if (ctx.svc->debugOn()) debugChain(ctx, n, prkk, iss, msu, wtmr);
@@ -83,7 +91,8 @@ int udbienfromonechain(StructureContext& ctx, int n, int prkk, int& iss, ChainLi
     return removed;
 }
 
-void dopcepi_detail_ring_for_bien(StructureContext& ctx) {
+void dopcepi_detail_ring_for_bien(StructureContext& ctx)
+{
     const com_ttr& t = ctx.ttr;
     com_bin& b = ctx.bin;
     int pos = 0;
@@ -99,8 +108,8 @@ void dopcepi_detail_ring_for_bien(StructureContext& ctx) {
         int iss = 0;
         make_cep(ctx, -r, a, v, list, iss, t.it);
         if (iss == 0)
-            ctx.svc->errout("T331", {MsgParam::I(t.npov[a]), MsgParam::I(t.et[a]),
-                                     MsgParam::I(t.npov[v]), MsgParam::I(t.et[v])});
+            ctx.svc->errout(
+                "T331", {MsgParam::I(t.npov[a]), MsgParam::I(t.et[a]), MsgParam::I(t.npov[v]), MsgParam::I(t.et[v])});
         udbienfromonechain(ctx, -r, 1, iss, list, ctx.tmr02.wtmr);
         for (int k = 2; k <= iss; ++k) b.dopur[++pos] = list[k];
         b.dopur[++pos] = -1;

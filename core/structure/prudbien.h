@@ -10,8 +10,7 @@ namespace core {
 /// Takes the runout-cancelling pairs out of chain n: with prkk 0 by clearing their
 /// coefficients in wtmr and recording "[b<m2>,b<m1>]" in wz_ud_bien(n); otherwise by removing
 /// both entries from msu. Lowers iss by the entries removed and returns that number.
-int udbienfromonechain(StructureContext& ctx, int n, int prkk, int& iss, ChainList& msu,
-                       FixedArray<i16, 1, 400>& wtmr);
+int udbienfromonechain(StructureContext& ctx, int n, int prkk, int& iss, ChainList& msu, FixedArray<i16, 1, 400>& wtmr);
 
 /// The runout chain of every ring pair of the drawing, stored one after another in dopur, each
 /// closed by -1 (T331 for a pair that no dimensions join).

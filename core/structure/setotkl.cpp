@@ -10,7 +10,8 @@ namespace {
 constexpr float kNone = 1e-6f;
 }  // namespace
 
-SetotklResult setotkl(float t, float up, float lo, float& newUp, float& newLo, float c) {
+SetotklResult setotkl(float t, float up, float lo, float& newUp, float& newLo, float c)
+{
     if (std::fabs(up) <= kNone) {
         newUp = 0.0f;
         newLo = -t;

@@ -27,7 +27,8 @@ namespace {
 
 /// The walk of the blank's lines into myindex; the overflow texts and E999 through the
 /// structure services. Returns the number of lines listed.
-int walkBlank(StructureContext& ctx, const std::vector<int>& kh, const std::vector<int>& kk) {
+int walkBlank(StructureContext& ctx, const std::vector<int>& kh, const std::vector<int>& kk)
+{
     std::vector<std::int16_t> start(kh.begin(), kh.end()), end(kk.begin(), kk.end());
     std::vector<std::int16_t> order(kFfvertListMax);
     const FfvertResult r = ffvert_walk(start, end, order);
@@ -44,8 +45,8 @@ int walkBlank(StructureContext& ctx, const std::vector<int>& kh, const std::vect
 
 }  // namespace
 
-bool rileft(StructureContext& ctx, const std::vector<int>& kh, const std::vector<int>& kk,
-            std::vector<int>& flag) {
+bool rileft(StructureContext& ctx, const std::vector<int>& kh, const std::vector<int>& kk, std::vector<int>& flag)
+{
     const int n = int(kh.size());
     flag.assign(std::size_t(n), 1);
     auto right = [&](int i) { return flag[std::size_t(i)] == -1 ? kh[std::size_t(i)] : kk[std::size_t(i)]; };
@@ -98,7 +99,8 @@ bool rileft(StructureContext& ctx, const std::vector<int>& kh, const std::vector
     return true;
 }
 
-void sgatbien(StructureContext& ctx, int& itz) {
+void sgatbien(StructureContext& ctx, int& itz)
+{
     auto& t = ctx.ttr;
     int i = 1;
     while (i <= t.it) {
@@ -126,7 +128,8 @@ void sgatbien(StructureContext& ctx, int& itz) {
 namespace {
 
 /// 2. Orientation of the blank's lines from its root; false when they close a loop (T169).
-bool orientBlankLines(StructureContext& ctx, int itz) {
+bool orientBlankLines(StructureContext& ctx, int itz)
+{
     auto& t = ctx.ttr;
     auto& w = ctx.wrk1;
     std::vector<int> kh(static_cast<std::size_t>(itz)), kk(static_cast<std::size_t>(itz)), flag;
@@ -153,7 +156,8 @@ bool orientBlankLines(StructureContext& ctx, int itz) {
 
 /// 3. Runout pass: the given bases are checked (T148); the missing bases and values come from
 /// the runout calculation of the blank's table.
-void takeBlankRunouts(StructureContext& ctx, int itz, bool missing) {
+void takeBlankRunouts(StructureContext& ctx, int itz, bool missing)
+{
     auto& t = ctx.ttr;
     for (int i = 1; i <= itz; ++i) {
         if (t.th[i] == 0) continue;
@@ -189,7 +193,8 @@ void takeBlankRunouts(StructureContext& ctx, int itz, bool missing) {
 
 /// 4.-5. Structure test of the blank's lines and the walk that orders them from the root; the
 /// lines the walk did not reach (only with the error stop switched off) follow in table order.
-void orderBlankLines(StructureContext& ctx, int itz) {
+void orderBlankLines(StructureContext& ctx, int itz)
+{
     auto& t = ctx.ttr;
     auto& w = ctx.wrk1;
     auto& o = ctx.ttr06;
@@ -215,7 +220,8 @@ void orderBlankLines(StructureContext& ctx, int itz) {
 }
 
 /// 6.-7. The blank's lines saved and put in the walk's order.
-void reorderBlankLines(StructureContext& ctx, int itz, bool runoutPass) {
+void reorderBlankLines(StructureContext& ctx, int itz, bool runoutPass)
+{
     auto& t = ctx.ttr;
     auto& w = ctx.wrk1;
     auto& o = ctx.ttr06;
@@ -250,7 +256,8 @@ void reorderBlankLines(StructureContext& ctx, int itz, bool runoutPass) {
 
 }  // namespace
 
-void sortth(StructureContext& ctx) {
+void sortth(StructureContext& ctx)
+{
     auto& t = ctx.ttr;
     auto& w = ctx.wrk1;
     const bool runoutPass = ctx.tvl.prinbien == 1;
@@ -278,7 +285,7 @@ void sortth(StructureContext& ctx) {
         w.kdirw = kRunoutDirection;
     }
     w.itz = i16(itz);
-    orderBlankLines(ctx, itz);                 // 4-5
+    orderBlankLines(ctx, itz);                // 4-5
     reorderBlankLines(ctx, itz, runoutPass);  // 6-7
     // 8. The root surface.
     if (itz > 0) t.tk[0] = t.th[1];

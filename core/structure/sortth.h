@@ -16,7 +16,6 @@ struct RunContext;
 /// ordering itself is sortth(StructureContext&) below.
 void sortth(RunContext& ctx);
 
-
 /// Cycles of the orientation passes before the blank's dimensions count as not forming a tree.
 inline constexpr int kOrientationCyclesPerEdge = 2;
 /// Orders the blank's lines of the technology data (works on the blocks of the context).
@@ -24,8 +23,7 @@ void sortth(StructureContext& ctx);
 /// Orients the n edges kh(i) - kk(i) (0-based lists) so that no two share a right end; flag(i)
 /// 1 keeps edge i, -1 reverses it. False when the passes do not settle (the edges close a loop
 /// or are more than the surfaces less one).
-bool rileft(StructureContext& ctx, const std::vector<int>& kh, const std::vector<int>& kk,
-            std::vector<int>& flag);
+bool rileft(StructureContext& ctx, const std::vector<int>& kh, const std::vector<int>& kk, std::vector<int>& flag);
 /// Removes every line whose th is -1 from the line lists; itz and `it` shrink accordingly.
 void sgatbien(StructureContext& ctx, int& itz);
 

@@ -24,12 +24,12 @@ using i8 = std::int8_t;
 using r32 = float;
 
 /// Limits of the data model.
-inline constexpr int kMaxTEdges = 20000;     ///< edges of the graph of possible tech. dimensions
-inline constexpr int kMaxKZEdges = 400;      ///< edges of the graph of drawing dims and allowances
-inline constexpr int kMaxPutPositions = 100; ///< positions of one shortest chain
-inline constexpr int kMaxPutChains = 1200;   ///< shortest chains of one search
+inline constexpr int kMaxTEdges = 20000;      ///< edges of the graph of possible tech. dimensions
+inline constexpr int kMaxKZEdges = 400;       ///< edges of the graph of drawing dims and allowances
+inline constexpr int kMaxPutPositions = 100;  ///< positions of one shortest chain
+inline constexpr int kMaxPutChains = 1200;    ///< shortest chains of one search
 inline constexpr int kMaxChainEntries = 20000;
-inline constexpr int kMaxChainLinks = 400;   ///< technological dimensions in the chain matrix
+inline constexpr int kMaxChainLinks = 400;  ///< technological dimensions in the chain matrix
 
 /// The two dimension graphs.
 struct com_tmr {
@@ -46,7 +46,8 @@ struct eq_ttr01 {
     FixedArray<r32, 1, 8000> a5{"a5"}, a6{"a6"}, a7{"a7"}, a11{"a11"}, a12{"a12"};
     FixedArray<i16, 1, kMaxTEdges> gves2{"gves2"}, gves3{"gves3"}, gves{"gves"}, gvesbut{"gvesbut"};
     /// View edmg(row, col): columns 1..4 are gves2, gves3, gves, gvesbut.
-    i16& edmg(long r, int c) {
+    i16& edmg(long r, int c)
+    {
         switch (c) {
         case 1: return gves2[r];
         case 2: return gves3[r];
@@ -100,9 +101,8 @@ struct eq_tmr04 {
 
 /// The tolerance and nominal calculation.
 struct area {
-    FixedArray<r32, 1, 400> texnom{"texnom"}, texdop{"texdop"}, zamdop{"zamdop"},
-        zamdoppretmnnn{"zamdoppretmnnn"}, worknom{"worknom"}, texnommid{"texnommid"},
-        dnmargin{"dnmargin"}, upmargin{"upmargin"}, totalpogr{"totalpogr"};
+    FixedArray<r32, 1, 400> texnom{"texnom"}, texdop{"texdop"}, zamdop{"zamdop"}, zamdoppretmnnn{"zamdoppretmnnn"},
+        worknom{"worknom"}, texnommid{"texnommid"}, dnmargin{"dnmargin"}, upmargin{"upmargin"}, totalpogr{"totalpogr"};
     FixedArray<i8, 1, 400> normal{"normal"};
     FixedArray<i8, 1, 400> numberl{"numberl"};
     FixedArray<i16, 1, 400> klist{"klist"};
@@ -116,8 +116,7 @@ struct com_wrk_1_4_2015_simqnom {
 /// Work area of the ordering of the blank's lines.
 struct com_wrk1 {
     i16 nmy = 0, loop1 = 0, ktab = 0, kdirw = 0, itz = 0, missing = 0, loop2 = 0;
-    FixedArray<r32, 1, 4000> boz_copy{"boz_copy"}, hoz_copy{"hoz_copy"}, z_copy{"z_copy"},
-        tcoff_copy{"tcoff_copy"};
+    FixedArray<r32, 1, 4000> boz_copy{"boz_copy"}, hoz_copy{"hoz_copy"}, z_copy{"z_copy"}, tcoff_copy{"tcoff_copy"};
     FixedArray<i16, 1, 4000> flagr{"flagr"};
     FixedArray<r32, 1, 400> nomhard_copy{"nomhard_copy"};
 };

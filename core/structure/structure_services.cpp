@@ -15,10 +15,9 @@
 
 namespace core {
 
-
-void StructureServices::notAvailable(std::string_view routine) {
-    std::fprintf(stderr, "dimsolv-Q: %.*s: this step is not available yet\n", int(routine.size()),
-                 routine.data());
+void StructureServices::notAvailable(std::string_view routine)
+{
+    std::fprintf(stderr, "dimsolv-Q: %.*s: this step is not available yet\n", int(routine.size()), routine.data());
     std::fflush(stderr);
     stop_run(kNotAvailableExitStatus, std::string(routine));
 }
@@ -26,36 +25,44 @@ void StructureServices::notAvailable(std::string_view routine) {
 NormResult StructureServices::finddop(int, int, float, int) { notAvailable("finddop"); }
 NormResult StructureServices::findquell(int, float, float, float) { notAvailable("findquell"); }
 void StructureServices::ztest(StructureContext&) { notAvailable("ztest"); }
-NormResult StructureServices::finddop_warning(int, int, float, int) {
-    notAvailable("finddop_warning");
-}
-StructureServices::NormalSizes StructureServices::findnormend(StructureContext&, float, int) {
+NormResult StructureServices::finddop_warning(int, int, float, int) { notAvailable("finddop_warning"); }
+StructureServices::NormalSizes StructureServices::findnormend(StructureContext&, float, int)
+{
     notAvailable("findnormend");
 }
-void StructureServices::ktest(StructureContext&, int, const std::vector<int>&,
-                              const std::vector<int>&, const std::vector<int>&, int, int) {
+void StructureServices::ktest(StructureContext&, int, const std::vector<int>&, const std::vector<int>&,
+                              const std::vector<int>&, int, int)
+{
     notAvailable("ktest");
 }
-int StructureServices::ktest1(const std::vector<int>&, const std::vector<int>&, int) {
-    notAvailable("ktest1");
-}
+int StructureServices::ktest1(const std::vector<int>&, const std::vector<int>&, int) { notAvailable("ktest1"); }
 int StructureServices::getsurftype(int) { notAvailable("getsurftype"); }
 
 StructureContext::StructureContext(RunContext& r)
-    : run(r), ttr(r.ttr), common(r.common), bin(r.bin), tvl(r.tvl), files(r.filesys),
-      params(r.params), qpost(r.qualities) {}
+    : run(r),
+      ttr(r.ttr),
+      common(r.common),
+      bin(r.bin),
+      tvl(r.tvl),
+      files(r.filesys),
+      params(r.params),
+      qpost(r.qualities)
+{
+}
 
-std::string dimLabel(const StructureContext& ctx, int n) {
+std::string dimLabel(const StructureContext& ctx, int n)
+{
     return dimtype(n, ctx.ttr.tcoff[n], ctx.ttr.th[n], ctx.ttr.tk[n], ctx.tvl.prinbien == 1);
 }
 
-std::unique_ptr<StructureContext> makeStructureContext(RunContext& run, StructureServices& services) {
+std::unique_ptr<StructureContext> makeStructureContext(RunContext& run, StructureServices& services)
+{
     static std::atomic<int> counter{0};
     auto ctx = std::make_unique<StructureContext>(run);
     ctx->svc = &services;
     // Two runs at once (or two contexts of one process) never share the scratch file.
-    ctx->tmr_scratch_name = "$TMR" + std::to_string(long(::getpid())) + "_" +
-                            std::to_string(counter.fetch_add(1)) + ".TMP";
+    ctx->tmr_scratch_name =
+        "$TMR" + std::to_string(long(::getpid())) + "_" + std::to_string(counter.fetch_add(1)) + ".TMP";
     return ctx;
 }
 

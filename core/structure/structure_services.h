@@ -46,8 +46,7 @@ public:
     /// Issues coded message `code` with its parameter groups and the table cell (row, column).
     /// A warning returns; an error ends the run unless the error stop is switched off, in
     /// which case it returns and the caller goes on.
-    virtual void errout(std::string_view code, std::vector<MsgParam> params = {}, int row = 0,
-                        int column = 0) = 0;
+    virtual void errout(std::string_view code, std::vector<MsgParam> params = {}, int row = 0, int column = 0) = 0;
     /// Writes one fixed text (UTF-8 in the source; the adapter converts to the report's code
     /// page) to the report and, when not blank, to the error unit.
     virtual void fatalmsg1(std::string_view text) = 0;
@@ -85,9 +84,8 @@ public:
     virtual NormalSizes findnormend(StructureContext& ctx, float nominal, int n);
     /// Structure test of the graph kh(i) -> kk(i) (duplicate heads, closed loops), messages
     /// placed on rows(i) at the given column; kind selects the codes.
-    virtual void ktest(StructureContext& ctx, int p, const std::vector<int>& kh,
-                       const std::vector<int>& kk, const std::vector<int>& rows, int column,
-                       int kind);
+    virtual void ktest(StructureContext& ctx, int p, const std::vector<int>& kh, const std::vector<int>& kk,
+                       const std::vector<int>& rows, int column, int kind);
     /// 777 when record q (1-based) has equal base and surface or closes a loop of records
     /// (each from its base to its surface), else 0.
     virtual int ktest1(const std::vector<int>& bases, const std::vector<int>& surfaces, int q);
@@ -102,13 +100,15 @@ protected:
 /// Builds one debug or listing line from texts and numbers (numbers in their shortest form).
 class TextLine {
 public:
-    TextLine& operator<<(std::string_view t) {
+    TextLine& operator<<(std::string_view t)
+    {
         s_ += t;
         return *this;
     }
     TextLine& operator<<(const char* t) { return *this << std::string_view(t); }
     TextLine& operator<<(const std::string& t) { return *this << std::string_view(t); }
-    TextLine& operator<<(char c) {
+    TextLine& operator<<(char c)
+    {
         s_ += c;
         return *this;
     }

@@ -40,7 +40,8 @@ struct ChainFit {
 };
 
 /// 1. Sums over the chain's links (in pass 0 only the given ones); false when there is none.
-bool sumLinks(StructureContext& ctx, int it, int pass, int k, ChainFit& f) {
+bool sumLinks(StructureContext& ctx, int it, int pass, int k, ChainFit& f)
+{
     const auto& ar = ctx.area;
     const auto& w = ctx.wrk2105;
     for (int j = 1; j <= it; ++j) {
@@ -61,7 +62,8 @@ bool sumLinks(StructureContext& ctx, int it, int pass, int k, ChainFit& f) {
 }
 
 /// 3. Closing link: a drawing dimension, or an allowance with its last link.
-void takeClosingLink(StructureContext& ctx, int it, int k, ChainFit& f) {
+void takeClosingLink(StructureContext& ctx, int it, int k, ChainFit& f)
+{
     std::int16_t kind = 0;
     const int jk = gettmri(ctx.run, std::int16_t(k), kind);
     f.allowance = kind == 1;
@@ -75,7 +77,8 @@ void takeClosingLink(StructureContext& ctx, int it, int k, ChainFit& f) {
 }
 
 /// 4. Closing link out of reach even with the given links at zero (last pass only).
-void reportOutOfReach(StructureContext& ctx, int k, float z, ChainFit& f) {
+void reportOutOfReach(StructureContext& ctx, int k, float z, ChainFit& f)
+{
     const auto& t = ctx.ttr;
     const auto& c = ctx.common;
     const auto& ar = ctx.area;
@@ -105,7 +108,8 @@ void reportOutOfReach(StructureContext& ctx, int k, float z, ChainFit& f) {
 }
 
 /// 6. Chain lines and the first warning (the given links whose bases could be turned before).
-void reportChainFirstTime(StructureContext& ctx, int pass, int k, ChainFit& f) {
+void reportChainFirstTime(StructureContext& ctx, int pass, int k, ChainFit& f)
+{
     const auto& t = ctx.ttr;
     const bool runoutPass = ctx.tvl.prinbien == 1;
     msg_chain_err_1_line(ctx, f.wh, f.wk, k, f.s1, ctx.area.totalpogr[k], f.allowance);
@@ -129,7 +133,8 @@ void reportChainFirstTime(StructureContext& ctx, int pass, int k, ChainFit& f) {
 /// 8. Suggested tolerances of the given links: the coarsest standard tolerance (grade by
 /// grade) within the link's share; the lines go to the extra list. Returns the row and
 /// column of the last link for the closing warning.
-void suggestTolerances(StructureContext& ctx, int k, const ChainFit& f, int& row, int& column) {
+void suggestTolerances(StructureContext& ctx, int k, const ChainFit& f, int& row, int& column)
+{
     const auto& t = ctx.ttr;
     const auto& ar = ctx.area;
     const auto& o = ctx.tvl;
@@ -168,7 +173,8 @@ void suggestTolerances(StructureContext& ctx, int k, const ChainFit& f, int& row
 
 }  // namespace
 
-int tdnn06(StructureContext& ctx, int pass) {
+int tdnn06(StructureContext& ctx, int pass)
+{
     const auto& ar = ctx.area;
     const auto& w = ctx.wrk2105;
     const int it = ctx.ttr.it;

@@ -30,7 +30,8 @@ constexpr float kLambdaTerm = 0.183f;
 constexpr int nimax = 1;  // nimax, shown in the debug listing
 constexpr std::size_t kLinkText = 33;
 
-int linksOf(const StructureContext& ctx, int k) {
+int linksOf(const StructureContext& ctx, int k)
+{
     int n = 0;
     for (int j = 1; j <= ctx.ttr.it; ++j)
         if (ctx.tmr03.tmr(k, j) != 0) ++n;
@@ -44,7 +45,8 @@ bool isZero(float x) { return eqreal(x, 0.0f); }
 float down_total_pogr(const StructureContext& ctx) { return 1.0f - ctx.tvl.pogr / 100.0f; }
 float up_total_pogr(const StructureContext& ctx) { return 1.0f + ctx.tvl.pogr / 100.0f; }
 
-void tdnn01(StructureContext& ctx, FixedArray<r32, 1, 400>& lam, int k) {
+void tdnn01(StructureContext& ctx, FixedArray<r32, 1, 400>& lam, int k)
+{
     const auto& w = ctx.wrk2105;
     float a = 0.0f, b = 0.0f, c = 0.0f;
     int n = 0, only = 0;
@@ -73,8 +75,9 @@ void tdnn01(StructureContext& ctx, FixedArray<r32, 1, 400>& lam, int k) {
     lam[k] = (3.0f * std::sqrt(c) - std::sqrt(b)) * kLambdaTerm / a + kThird;
 }
 
-float get_gauss_sum_via_tmr_bo_ho(const StructureContext& ctx, int n, int k,
-                                  const FixedArray<r32, 1, 8000>& a11, const FixedArray<r32, 1, 8000>& a12) {
+float get_gauss_sum_via_tmr_bo_ho(const StructureContext& ctx, int n, int k, const FixedArray<r32, 1, 8000>& a11,
+                                  const FixedArray<r32, 1, 8000>& a12)
+{
     float s = 0.0f, a = 0.0f, b = 0.0f;
     int links = 0;
     for (int j = 1; j <= n; ++j) {
@@ -87,12 +90,12 @@ float get_gauss_sum_via_tmr_bo_ho(const StructureContext& ctx, int n, int k,
         ++links;
     }
     if (links == 0 || a <= 0.0f) return 0.0f;  // nothing to sum (the formula would divide by 0)
-    const float lambda =
-        links == 1 ? kLinkLambda : (3.0f * std::sqrt(s) - std::sqrt(b)) * kLambdaTerm / a + kThird;
+    const float lambda = links == 1 ? kLinkLambda : (3.0f * std::sqrt(s) - std::sqrt(b)) * kLambdaTerm / a + kThird;
     return std::sqrt(s) / lambda;
 }
 
-ChainLinks chainLinks(const StructureContext& ctx) {
+ChainLinks chainLinks(const StructureContext& ctx)
+{
     const int it = ctx.ttr.it;
     ChainLinks cl;
     cl.ofChain.resize(std::size_t(it) + 1);
@@ -106,7 +109,8 @@ ChainLinks chainLinks(const StructureContext& ctx) {
     return cl;
 }
 
-int tdnn02(StructureContext& ctx, int& kmin, const ChainLinks* links) {
+int tdnn02(StructureContext& ctx, int& kmin, const ChainLinks* links)
+{
     ChainLinks own;
     if (links == nullptr) {
         own = chainLinks(ctx);
@@ -140,8 +144,7 @@ int tdnn02(StructureContext& ctx, int& kmin, const ChainLinks* links) {
         anyFree = true;
         const float h = (z * w.lams[k]) * (z * w.lams[k]);
         if (g > h) g = kCloseRatio * h;
-        const float v = eqreal(w.lams[k], kMaxMinChain) ? (z - m) / (o - m)
-                                                         : std::sqrt((h - g) / (l - g));
+        const float v = eqreal(w.lams[k], kMaxMinChain) ? (z - m) / (o - m) : std::sqrt((h - g) / (l - g));
         w.kprcep[k] = v;
         if (v < best) {
             best = v;
@@ -167,7 +170,8 @@ int tdnn02(StructureContext& ctx, int& kmin, const ChainLinks* links) {
     return 0;
 }
 
-void tdnn03(StructureContext& ctx, int kmin, int i) {
+void tdnn03(StructureContext& ctx, int kmin, int i)
+{
     auto& w = ctx.wrk2105;
     auto& ar = ctx.area;
     const auto& t = ctx.ttr;
@@ -202,8 +206,7 @@ void tdnn03(StructureContext& ctx, int kmin, int i) {
                 if (d.ierr != 0) {
                     // Any failed lookup ends the walk as an error naming the lookup's failure:
                     // a zero tolerance is never passed on with only a warning.
-                    ctx.svc->errout("E411", {MsgParam::C(label), MsgParam::I(grade),
-                                             MsgParam::R(size),
+                    ctx.svc->errout("E411", {MsgParam::C(label), MsgParam::I(grade), MsgParam::R(size),
                                              MsgParam::C(ctx.svc->lookupMessage())});
                     failed = true;
                     break;
@@ -232,11 +235,12 @@ void tdnn03(StructureContext& ctx, int kmin, int i) {
     ar.texdop[i] = std::fabs(trg);
     w.lamn[i] = float(i);
     if (ctx.svc->debugOn())
-        ctx.svc->debug(TextLine() << " TDNN03 " << label << " KMIN=" << kmin << " TR=" << tr
-                                  << " TRL=" << trl << " TRG=" << trg);
+        ctx.svc->debug(TextLine() << " TDNN03 " << label << " KMIN=" << kmin << " TR=" << tr << " TRL=" << trl
+                                  << " TRG=" << trg);
 }
 
-void biensharing(StructureContext& ctx, int i) {
+void biensharing(StructureContext& ctx, int i)
+{
     const auto& t = ctx.ttr;
     auto& ar = ctx.area;
     auto& image = ctx.wrk2105.lamnimage;
@@ -253,7 +257,8 @@ void biensharing(StructureContext& ctx, int i) {
     }
 }
 
-void tdnn05(StructureContext& ctx) {
+void tdnn05(StructureContext& ctx)
+{
     auto& ar = ctx.area;
     const auto& w = ctx.wrk2105;
     const int it = ctx.ttr.it;
@@ -293,12 +298,12 @@ void tdnn05(StructureContext& ctx) {
             if (ar.zamdop[k] > a) ar.zamdop[k] = a;
         }
         if (ctx.svc->debugOn())
-            ctx.svc->debug(TextLine() << " TDNN05 chain " << k << " S=" << s << " A=" << a
-                                      << " Z=" << ar.zamdop[k]);
+            ctx.svc->debug(TextLine() << " TDNN05 chain " << k << " S=" << s << " A=" << a << " Z=" << ar.zamdop[k]);
     }
 }
 
-void tdnn04_print(StructureContext& ctx, const char* head) {
+void tdnn04_print(StructureContext& ctx, const char* head)
+{
     if (!ctx.svc->debugOn()) return;
     const int it = ctx.ttr.it;
     ctx.svc->debug(TextLine() << " TDNN04 " << head);
@@ -320,7 +325,8 @@ void tdnn04_print(StructureContext& ctx, const char* head) {
     ctx.svc->debug(nom);
 }
 
-void tmnnn(StructureContext& ctx) {
+void tmnnn(StructureContext& ctx)
+{
     auto& w = ctx.wrk2105;
     auto& ar = ctx.area;
     auto& o = ctx.tvl;

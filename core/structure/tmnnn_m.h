@@ -45,8 +45,8 @@ float down_total_pogr(const StructureContext& ctx);
 float up_total_pogr(const StructureContext& ctx);
 /// Probabilistic sum of chain k with link tolerances |(a11(j) - a12(j)) tmr(k, j)|, j = 1..n;
 /// 0 for a chain without links.
-float get_gauss_sum_via_tmr_bo_ho(const StructureContext& ctx, int n, int k,
-                                  const FixedArray<r32, 1, 8000>& a11, const FixedArray<r32, 1, 8000>& a12);
+float get_gauss_sum_via_tmr_bo_ho(const StructureContext& ctx, int n, int k, const FixedArray<r32, 1, 8000>& a11,
+                                  const FixedArray<r32, 1, 8000>& a12);
 /// Debug listing of the chain matrix with the tolerances and nominals.
 void tdnn04_print(StructureContext& ctx, const char* head);
 

@@ -27,8 +27,8 @@ struct PreviewFixture : ::testing::Test {
     {
         const fs::path p = dir / name;
         std::ofstream f(p, std::ios::binary);
-        f << "[OPTIONS]\r\nDETAIL_3D_TYPE=1\r\n[NORLITH-VX]\r\nZORORA=" << board << "\r\nNOTES=" << UTF8ToCP866(notesUtf8)
-          << "\r\n";
+        f << "[OPTIONS]\r\nDETAIL_3D_TYPE=1\r\n[NORLITH-VX]\r\nZORORA=" << board
+          << "\r\nNOTES=" << UTF8ToCP866(notesUtf8) << "\r\n";
         return p.string();
     }
     static std::string rec(int x1, int y1, int x2, int y2, int kind, const char* num)
@@ -89,7 +89,8 @@ TEST_F(PreviewFixture, ReadingStopsAtTheFirstBadPair)
                                      rec(60, 40, 10, 5, 0, "3")),
               1);
     EXPECT_EQ(pv.RestoreLinesFromStr("2     1x    20   30    20  0   20    21         5 -1"), 0);
-    const int n = pv.LoadZororaForPreview(200, 150, project("b.TVLq", "2     1x    20   30    20  0   20    21         5 -1", "n"));
+    const int n = pv.LoadZororaForPreview(
+        200, 150, project("b.TVLq", "2     1x    20   30    20  0   20    21         5 -1", "n"));
     EXPECT_EQ(n, 0);  // the notes are shown instead
 }
 

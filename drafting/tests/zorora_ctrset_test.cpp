@@ -34,7 +34,7 @@ TEST_F(CtrSetFixture, KindsFollowTheAttributes)
     set.AddCTRlineToZororaSet(3, 0, 9, 0, 0, 0, 5, 5);   // not taken
     set.AddCTRlineToZororaSet(4, 0, -1, 0, 0, 0, 5, 5);  // not taken
     set.AddCTRlineToZororaSet(5, 0, 0, 2, 0, 0, 5, 5);
-    set.AddCTRlineToZororaSet(5, 0, 0, 2, 0, 0, 5, 5);   // the same temporary line again
+    set.AddCTRlineToZororaSet(5, 0, 0, 2, 0, 0, 5, 5);  // the same temporary line again
     set.AddCTRlineToZororaSet(7, kCtrFileAxisType, 1, 0, 0, 0, 10, 0);
     set.AddCTRlineToZororaSet(8, 0, 257, 0, 0, 0, 10, 0);
     ASSERT_EQ(set.inodeAdd, 5);

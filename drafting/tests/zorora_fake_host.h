@@ -21,8 +21,14 @@ struct RecordingZororaHost : ZororaHost {
     std::string boardWarning;
     int exports = 0;
 
-    void warning(std::string_view c, std::string_view t) override { messages.push_back({"warning", std::string(c), std::string(t)}); }
-    void error(std::string_view c, std::string_view t) override { messages.push_back({"error", std::string(c), std::string(t)}); }
+    void warning(std::string_view c, std::string_view t) override
+    {
+        messages.push_back({"warning", std::string(c), std::string(t)});
+    }
+    void error(std::string_view c, std::string_view t) override
+    {
+        messages.push_back({"error", std::string(c), std::string(t)});
+    }
     bool okCancel(std::string_view c, std::string_view t) override
     {
         messages.push_back({"okcancel", std::string(c), std::string(t)});
@@ -31,9 +37,15 @@ struct RecordingZororaHost : ZororaHost {
         okAnswers.pop_front();
         return a;
     }
-    void plainMessage(std::string_view c, std::string_view t) override { messages.push_back({"plain", std::string(c), std::string(t)}); }
+    void plainMessage(std::string_view c, std::string_view t) override
+    {
+        messages.push_back({"plain", std::string(c), std::string(t)});
+    }
     void closeMainWindow() override { mainWindowClosed = true; }
-    void information(std::string_view c, std::string_view t) override { messages.push_back({"info", std::string(c), std::string(t)}); }
+    void information(std::string_view c, std::string_view t) override
+    {
+        messages.push_back({"info", std::string(c), std::string(t)});
+    }
     TContourSeqs contourDescriptions() override { return seqs; }
     void showBoardWarning(std::string_view t) override { boardWarning = t; }
     std::deque<int> answers;  ///< confirmations; empty: Yes

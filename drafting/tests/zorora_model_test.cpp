@@ -144,7 +144,7 @@ TEST(ZororaBoardText, DescriptionMissingASurfaceKeepsIt)
 
 TEST(ZororaModel, PureSurfaceNumbers)
 {
-    const std::pair<int, int> cases[] = {{1500, 500}, {2001, 1}, {3199, 199}, {3200, 3200},
+    const std::pair<int, int> cases[] = {{1500, 500},  {2001, 1},    {3199, 199}, {3200, 3200},
                                          {1000, 1000}, {2000, 2000}, {250, 250}};
     for (auto [in, out] : cases) EXPECT_EQ(GetPuresurfID(in), out) << in;
 }
@@ -186,7 +186,8 @@ TEST(ZororaModel, FullTableWarnsAndStoresNothing)
 {
     RecordingZororaHost host;
     TZororaModel m(host);
-    for (int i = 1; i <= maxNodesPairCount; ++i) m.AllNodesPair[i].P = {TGridPoint{i % 100 + 1, 1}, TGridPoint{i % 100 + 1, 2 + i / 100}};
+    for (int i = 1; i <= maxNodesPairCount; ++i)
+        m.AllNodesPair[i].P = {TGridPoint{i % 100 + 1, 1}, TGridPoint{i % 100 + 1, 2 + i / 100}};
     TNodesLink p;
     p.P = {TGridPoint{50, 60}, TGridPoint{60, 60}};
     EXPECT_EQ(m.MakeLinkViaNodes(p), 0);

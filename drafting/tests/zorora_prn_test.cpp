@@ -48,7 +48,7 @@ TEST(ZororaPrnDump, LayerAndConeCharacters)
     addPair(m, 2, {20, 4}, {30, 4}, "4", surfType_COAT, {50, 60});
     const auto r = rows(MakeZororaPrnDump(m, "1"));
     ASSERT_GE(r.size(), 4u);
-    EXPECT_EQ(r[0], "");          // row 1
+    EXPECT_EQ(r[0], "");                 // row 1
     EXPECT_EQ(r[1].substr(10, 1), "*");  // row 2: column 11 (grid x 10)
     EXPECT_EQ(r[1].substr(21, 9), "!!!!!!!!!");
     EXPECT_EQ(r[2].substr(10, 1), "@");

@@ -38,7 +38,8 @@ TEST(ZororaRobustness, BoardTextReadersTakeAnyText)
             std::uniform_int_distribution<int> v(-3, 110);
             t = "2 ";
             for (int r = 0; r < 20; ++r) {
-                TNodesLink p{v(rng) % 12, {v(rng), v(rng)}, {TGridPoint{v(rng), v(rng) % 70}, TGridPoint{v(rng), v(rng) % 70}}};
+                TNodesLink p{
+                    v(rng) % 12, {v(rng), v(rng)}, {TGridPoint{v(rng), v(rng) % 70}, TGridPoint{v(rng), v(rng) % 70}}};
                 t += " " + MakePairRecord(p, std::to_string(v(rng)));
             }
         }

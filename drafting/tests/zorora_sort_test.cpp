@@ -146,7 +146,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ContactCase{"T12", L(3, 0, 3, 5), L(0, 0, 6, 0), TNodesPairContactType90::npctTtype12},
                       ContactCase{"T21", L(0, 3, 5, 3), L(0, 0, 0, 6), TNodesPairContactType90::npctTtype21},
                       ContactCase{"parallel", L(0, 0, 5, 0), L(0, 2, 5, 2), TNodesPairContactType90::npctNoContact180},
-                      ContactCase{"crossing_90", L(0, 0, 5, 0), L(7, 2, 7, 8), TNodesPairContactType90::npctNoContact90},
+                      ContactCase{"crossing_90", L(0, 0, 5, 0), L(7, 2, 7, 8),
+                                  TNodesPairContactType90::npctNoContact90},
                       ContactCase{"slanted", L(0, 0, 5, 3), L(7, 2, 9, 8), TNodesPairContactType90::npctUnknown}),
     [](const auto& info) { return std::string(info.param.name); });
 

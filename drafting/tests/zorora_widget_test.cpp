@@ -44,9 +44,11 @@ TEST(ZororaWidget, NumberFieldsCarryTheirHintAndTabInPairOrderAndTheMenuHasPictu
     w.show();
     QApplication::processEvents();
     const QString hint = w.panel()->editField(1)->toolTip();
-    EXPECT_TRUE(hint.startsWith(QStringLiteral("12: ОСЬ\nПоле номера поверхности (линия связи). Удалить - клавиша Ctrl-Del.")))
+    EXPECT_TRUE(
+        hint.startsWith(QStringLiteral("12: ОСЬ\nПоле номера поверхности (линия связи). Удалить - клавиша Ctrl-Del.")))
         << hint.toStdString();
-    EXPECT_TRUE(ZororaEditFieldHint("5", "ВАЛ", true).startsWith(QStringLiteral("5: ВАЛ (входит в состав ЗАГОТОВКИ)\n")));
+    EXPECT_TRUE(
+        ZororaEditFieldHint("5", "ВАЛ", true).startsWith(QStringLiteral("5: ВАЛ (входит в состав ЗАГОТОВКИ)\n")));
     EXPECT_EQ(w.panel()->editField(1)->nextInFocusChain(), w.panel()->editField(2));
     EXPECT_EQ(w.panel()->editField(2)->nextInFocusChain(), w.panel()->editField(3));
     const auto actions = w.popupMenu()->actions();
@@ -74,9 +76,9 @@ TEST(ZororaWidget, PaintsTheSketchAndDrawsWithTheMouse)
     EXPECT_EQ(w.panel()->editField(1)->text(), "1");
 
     const QImage img = w.panel()->grab().toImage();
-    EXPECT_EQ(img.pixelColor(20 * G, 10 * G), QColor(0, 0, 0));              // the segment
+    EXPECT_EQ(img.pixelColor(20 * G, 10 * G), QColor(0, 0, 0));                    // the segment
     EXPECT_EQ(img.pixelColor(10 * G + G / 2, 10 * G + G + 1), QColor(0, 128, 0));  // a node box
-    EXPECT_EQ(img.pixelColor(50 * G, 30 * G), QColor(192, 220, 192));         // the panel
+    EXPECT_EQ(img.pixelColor(50 * G, 30 * G), QColor(192, 220, 192));              // the panel
 
     QWidget* panel = w.panel();
     QTest::mousePress(panel, Qt::LeftButton, Qt::ControlModifier, QPoint(40 * G, 10 * G));

@@ -46,7 +46,10 @@ public:
 
     std::string normaliserOutput;
     bool boardCleared = true, stretched = false;
-    std::string PreProcess_CTR_via_Call_OVEK_Topology_Geom_Normalize(const std::string&) override { return normaliserOutput; }
+    std::string PreProcess_CTR_via_Call_OVEK_Topology_Geom_Normalize(const std::string&) override
+    {
+        return normaliserOutput;
+    }
     bool pupClearAllClick() override { return boardCleared; }
     void setZororaStretchBox(bool v) override { stretched = v; }
 

@@ -79,8 +79,7 @@ TEST_F(RunFixture, SuccessLoadsResultsMessagesAndShowsConsoleOutput)
     stub({{{"TIRVELO.REZ", kReport}, {"TIRVELO.REZ.err", " Расчет выполнен\r\n"}}, "Предупреждение ядра\n", 0});
     EXPECT_EQ(run.Exec_DIMSOLV_TIRVELOcalc(NVX_TIRVELO_CLASSIC), dimsolvRetOK);
     // The core was started with the work folder (trailing "/"), the report name and an empty text.
-    EXPECT_EQ(sample::slurp(dir.path() / "args.txt"),
-              "<" + run.TVLxProjectDir() + ">\n<TIRVELO.REZ>\n<>\n");
+    EXPECT_EQ(sample::slurp(dir.path() / "args.txt"), "<" + run.TVLxProjectDir() + ">\n<TIRVELO.REZ>\n<>\n");
     EXPECT_EQ(sample::slurp(dir.path() / "project/TVLs.tmp/TIRVELO.TKR"),
               sample::slurp(std::string(TVL_SOURCE_DIR) + "/exchange/tests/data/SAMPLE.TKR"));
     ASSERT_EQ(window.boxes.size(), 1u);
@@ -139,8 +138,8 @@ TEST_P(RunFailure, CoreFailureShowsErrorSevenAndLoadsNothing)
     EXPECT_TRUE(window.anyModalHas(QString::fromStdString(run.systemDir) + QLatin1String(kCoreProgram)));
     EXPECT_EQ(window.anyModalHas(QString::fromUtf8("режим игнорирования ошибок")), GetParam().ignoreWarning);
     ASSERT_EQ(window.boxes.size(), 1u);
-    EXPECT_EQ(window.boxes[0].caption,
-              QString::fromUtf8("<err ") + QString::number(GetParam().status) + QString::fromUtf8(": Внутренняя ошибка расчета>"));
+    EXPECT_EQ(window.boxes[0].caption, QString::fromUtf8("<err ") + QString::number(GetParam().status) +
+                                           QString::fromUtf8(": Внутренняя ошибка расчета>"));
     EXPECT_TRUE(run.results.lines.empty());
     EXPECT_TRUE(host.resultsShown.empty());
 }
@@ -236,7 +235,8 @@ TEST_F(RunFixture, WorkFolderLongerThanTheCoreTakesIsNotRun)
     stub({{{"TIRVELO.REZ", kReport}}, "", 0});
     // A project folder whose work folder exceeds the core's argument limit by one byte.
     const std::string base = dir.str() + "project/";
-    const std::size_t nameLen = std::size_t(kCoreWorkDirMaxBytes) + 1 - std::string(kWorkDirName).size() - base.size() - 1;
+    const std::size_t nameLen =
+        std::size_t(kCoreWorkDirMaxBytes) + 1 - std::string(kWorkDirName).size() - base.size() - 1;
     const std::string deep = base + std::string(nameLen, 'p') + "/";
     run.projectDir = deep;
     ASSERT_EQ(run.TVLxProjectDir().size(), std::size_t(kCoreWorkDirMaxBytes) + 1);

@@ -104,8 +104,9 @@ TEST(QtControls, BindingsAndGroupsWorkOnWidgets)
     QGroupBox group;
     for (int i = 0; i < 12; ++i) new QCheckBox(QString::number(i), &group);
     TQtUIControl cg(&group, _TCHECKGROUP);
-    TOPT set({TModelOPT{"NORLITH-VX", "LOCKPARAMSLIST", &cg, "", "", "LOCK_DS,LOCK_EG", _TCHECKCOMBOBOX,
-                        "LOCK_SL,LOCK_RL,LOCK_DS,LOCK_SC,LOCK_WD,LOCK_WS,LOCK_SP,LOCK_MS,LOCK_DG,LOCK_XY,LOCK_EX,LOCK_EG"}});
+    TOPT set(
+        {TModelOPT{"NORLITH-VX", "LOCKPARAMSLIST", &cg, "", "", "LOCK_DS,LOCK_EG", _TCHECKCOMBOBOX,
+                   "LOCK_SL,LOCK_RL,LOCK_DS,LOCK_SC,LOCK_WD,LOCK_WS,LOCK_SP,LOCK_MS,LOCK_DG,LOCK_XY,LOCK_EX,LOCK_EG"}});
     EXPECT_EQ(UpLoadOptionValuesToUI(&set).err, 0);
     EXPECT_EQ(set.GetValueFromUIedit("NORLITH-VX", "LOCKPARAMSLIST"), "LOCK_DS,LOCK_EG");
     group.setEnabled(false);

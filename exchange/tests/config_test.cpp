@@ -25,8 +25,9 @@ struct ArgCase {
 class AdminSwitch : public ::testing::TestWithParam<ArgCase> {};
 TEST_P(AdminSwitch, OnlyExactWord) { EXPECT_EQ(IsTirveloExecWith_TVL_KEY_ADMIN(GetParam().args), GetParam().admin); }
 INSTANTIATE_TEST_SUITE_P(Args, AdminSwitch,
-                         ::testing::Values(ArgCase{"amongOthers", {"p.TVLq", "/admin"}, true}, ArgCase{"upper", {"/ADMIN"}, false},
-                                           ArgCase{"noSlash", {"admin"}, false}, ArgCase{"none", {}, false}),
+                         ::testing::Values(ArgCase{"amongOthers", {"p.TVLq", "/admin"}, true},
+                                           ArgCase{"upper", {"/ADMIN"}, false}, ArgCase{"noSlash", {"admin"}, false},
+                                           ArgCase{"none", {}, false}),
                          [](const auto& i) { return std::string(i.param.name); });
 
 struct ConfigDialog : ::testing::Test {
@@ -179,7 +180,8 @@ TEST(ConfigDialogStore, UnstoredEnvironmentVariableIsReported)
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     // The settings file would lie below a plain file: nothing can be stored.
-    TSettingsStore store{TSettingsStore::Files{dir.path() + "/file/user.ini", dir.path() + "/file/tmpl.ini", QString()}};
+    TSettingsStore store{
+        TSettingsStore::Files{dir.path() + "/file/user.ini", dir.path() + "/file/tmpl.ini", QString()}};
     TEnvironmentRegistry env{store, [](const QString&, const QString&) {}};
     env.register_TIRVELO_RootRecord_CP1251 = register_TIRVELO_RootRecord;
     env.TVLxEnvVars = {dir.path(), dir.path(), dir.path()};
@@ -253,7 +255,8 @@ TEST(SystemOffice, TheDefaultOfTheMimeListsIsNamed)
     writeFile(data + "/applications/writer.desktop",
               "[Desktop Entry]\nName=Office Writer\nMimeType=text/plain;" + tvl::kDocxMimeType + ";\n");
     writeFile(data + "/applications/other.desktop", "[Desktop Entry]\nName=Other Editor\nMimeType=text/plain;\n");
-    EXPECT_EQ(tvl::SystemOfficeText({config}, {data}), "Office Writer") << "an installed program that declares the type";
+    EXPECT_EQ(tvl::SystemOfficeText({config}, {data}), "Office Writer")
+        << "an installed program that declares the type";
     writeFile(data + "/applications/words.desktop", "[Desktop Entry]\nName=Words\n");
     writeFile(config + "/mimeapps.list", "[Default Applications]\n" + tvl::kDocxMimeType + "=words.desktop;\n");
     EXPECT_EQ(tvl::SystemOfficeText({config}, {data}), "Words") << "the user's default comes first";

@@ -234,7 +234,7 @@ TEST(Transfer, PartDimensionsBecomeTheBlanksTechnology)
         {"*", "2", "3", "ЛВ", "3", "10", "", "", "", "", "", "", "", ""},
         {"", "1", "5", "ВАЛ", "1", "D20js7", "0.01", "-0.01", "", "", "", "", "", ""},
         {"", "5", "405", "ВАЛ", "1", "0.02", "", "", "", "", "", "", "", ""},  // coating layer
-        {"", "9", "1", "РБ", "1", "Б0.05", "", "", "", "", "", "", "", ""},   // runout: no usable type
+        {"", "9", "1", "РБ", "1", "Б0.05", "", "", "", "", "", "", "", ""},    // runout: no usable type
     };
     TTKR_TTR aTKR, aTTR;
     DownLoadGRIDtoTABLE(g, aTKR, -1);

@@ -73,10 +73,10 @@ TEST_F(CoreReaders, DrawingLinesReadFieldByFieldWithFormat13_7)
     std::int16_t kh = 0, kk = 0, dir = 0;
     float bo = 0, ho = 0;
     std::string type, nom, metric, tag, dwg;
-    ASSERT_EQ(core::read_record(layout, ls[3],
-                                {core::into(kh), core::into(kk), core::into(type, 4), core::into(dir),
-                                 core::into(nom, 30), core::into(bo), core::into(ho), core::into(metric, 10),
-                                 core::into(tag, 10), core::into(dwg, 50)}),
+    ASSERT_EQ(core::read_record(
+                  layout, ls[3],
+                  {core::into(kh), core::into(kk), core::into(type, 4), core::into(dir), core::into(nom, 30),
+                   core::into(bo), core::into(ho), core::into(metric, 10), core::into(tag, 10), core::into(dwg, 50)}),
               core::ReadStatus::ok);
     EXPECT_EQ(kh, 1);
     EXPECT_EQ(kk, 5);
@@ -103,12 +103,12 @@ TEST_F(CoreReaders, TechnologyLinesReadWithFormat13_45AndNumberedByOperation)
     std::string op, dop, nom, it, zmin, metric, tag, dwg;
     std::int16_t base = 0, th = 0, tk = 0, dir = 0;
     float bo = 0, ho = 0;
-    ASSERT_EQ(core::read_record(layout, ls[2],
-                                {core::into(op, 10), core::into(base), core::into(dop, 10), core::into(th),
-                                 core::into(tk), core::into(dir), core::into(nom, 11), core::into(bo), core::into(ho),
-                                 core::into(it, 4), core::into(zmin, 11), core::into(metric, 10), core::into(tag, 10),
-                                 core::into(dwg, 50)}),
-              core::ReadStatus::ok);
+    ASSERT_EQ(
+        core::read_record(layout, ls[2],
+                          {core::into(op, 10), core::into(base), core::into(dop, 10), core::into(th), core::into(tk),
+                           core::into(dir), core::into(nom, 11), core::into(bo), core::into(ho), core::into(it, 4),
+                           core::into(zmin, 11), core::into(metric, 10), core::into(tag, 10), core::into(dwg, 50)}),
+        core::ReadStatus::ok);
     EXPECT_EQ(op, "K010      ");
     EXPECT_EQ(base, 1);
     EXPECT_EQ(dop, "0.05      ");

@@ -67,18 +67,19 @@ struct ReportFixture : testing::Test {
 
 TEST_F(ReportFixture, ColoursSizesAndHiddenLines)
 {
-    report(" Начало\r\n"
-           "W400 красное предупреждение\r\n"
-           "продолжение\r\n"
-           "~\r\n"
-           "W001 зеленое\r\n"
-           "~\r\n"
-           "@-2\r\n"
-           "мелко\r\n"
-           "@0\r\n"
-           " K001 ошибка\r\n"
-           "@12\r\n"
-           "конец\r\n");
+    report(
+        " Начало\r\n"
+        "W400 красное предупреждение\r\n"
+        "продолжение\r\n"
+        "~\r\n"
+        "W001 зеленое\r\n"
+        "~\r\n"
+        "@-2\r\n"
+        "мелко\r\n"
+        "@0\r\n"
+        " K001 ошибка\r\n"
+        "@12\r\n"
+        "конец\r\n");
     ASSERT_EQ(LoadCalcRezults(view, load), 0);
     ASSERT_EQ(view.lines.size(), 7u);
     auto at = [&](int i) { return view.lines[std::size_t(i)]; };
@@ -167,7 +168,8 @@ struct ErrFixture : testing::Test {
 TEST_F(ErrFixture, DrawingErrorMapsPastRootsAndMarkedRows)
 {
     // Written rows: 2 roots, then grid rows 1, 4 and 5 (row 2 commented, row 3 empty).
-    sample::spit(path, errFile("W001 предупреждение\r\n K601 Поверхность 405 : тип\r\n    продолжение\r\n", "K601", 3, 5));
+    sample::spit(path,
+                 errFile("W001 предупреждение\r\n K601 Поверхность 405 : тип\r\n    продолжение\r\n", "K601", 3, 5));
     ASSERT_EQ(LoadTIRVELO_Warn_and_Err(path, w, map), 1);
     EXPECT_EQ(w.errCODE, "K601");
     EXPECT_EQ(w.errKEY, keyKerr);

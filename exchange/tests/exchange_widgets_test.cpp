@@ -67,8 +67,8 @@ TEST(TransTTPDialog, ShowsCaptionQuestionAndModesWithTheSecondPreselected)
 
 struct AnswerCase {
     const char* name;
-    int mode;   ///< radio button to select, -1 keeps the preselection
-    bool yes;   ///< Yes, else No
+    int mode;  ///< radio button to select, -1 keeps the preselection
+    bool yes;  ///< Yes, else No
     TTPTransferChoice expected;
 };
 

@@ -39,8 +39,9 @@ TEST_F(OptionGroups, OptimisationFlagsRoundTrip)
 
 TEST_F(OptionGroups, IsoOrOstChoosesTheirComboBoxes)
 {
-    Ctl rg("TRadioGroup", items({"ISO", "ОСТ"})), iso("TComboBox", numbered(18)), ost("TComboBox", items({"1", "2", "2а", "5", "10"})),
-        isoZ("TComboBox", numbered(18)), ostZ("TComboBox", items({"1", "2", "2а", "5", "10"}));
+    Ctl rg("TRadioGroup", items({"ISO", "ОСТ"})), iso("TComboBox", numbered(18)),
+        ost("TComboBox", items({"1", "2", "2а", "5", "10"})), isoZ("TComboBox", numbered(18)),
+        ostZ("TComboBox", items({"1", "2", "2а", "5", "10"}));
     rg.setItemIndex(1);
     ost.setText("2а");
     ostZ.setText("10");
@@ -58,10 +59,12 @@ TEST_F(OptionGroups, IsoOrOstChoosesTheirComboBoxes)
 /// The runout dialog and the direction and scheme controls.
 struct Runout {
     Ctl bien{"TCheckBox"}, dir{"TComboBox", items({"Все", "0", "1", "2", "3", "4", "5", "6", "7", "8", "9"})},
-        zcheme{"TRadioGroup", numbered(2)}, autoBase{"TCheckBox"}, baseList{"TLabeledEdit"}, patron{"TRadioGroup", numbered(4)},
-        detBase{"TLabeledEdit"}, detMode{"TCheckBox"}, detHKL{"TRadioGroup", items({"H", "K", "L"})}, detVal{"TFloatSpinEdit"},
-        zagBase{"TLabeledEdit"}, zagMode{"TCheckBox"}, zagHKL{"TRadioGroup", items({"H", "K", "L"})}, zagVal{"TFloatSpinEdit"};
-    TRunoutControls c{bien, dir, zcheme, autoBase, baseList, patron, detBase, detMode, detHKL, detVal, zagBase, zagMode, zagHKL, zagVal};
+        zcheme{"TRadioGroup", numbered(2)}, autoBase{"TCheckBox"}, baseList{"TLabeledEdit"},
+        patron{"TRadioGroup", numbered(4)}, detBase{"TLabeledEdit"}, detMode{"TCheckBox"},
+        detHKL{"TRadioGroup", items({"H", "K", "L"})}, detVal{"TFloatSpinEdit"}, zagBase{"TLabeledEdit"},
+        zagMode{"TCheckBox"}, zagHKL{"TRadioGroup", items({"H", "K", "L"})}, zagVal{"TFloatSpinEdit"};
+    TRunoutControls c{bien,    dir,    zcheme, autoBase, baseList, patron, detBase,
+                      detMode, detHKL, detVal, zagBase,  zagMode,  zagHKL, zagVal};
     Runout()
     {
         detVal.setFloatRange(0.1, 5, 1);
@@ -104,13 +107,15 @@ TEST_P(RunoutIndexUpload, ClampsAsDocumented)
     const Ctl& rg = GetParam().key == iZCHEME ? r.zcheme : GetParam().key == iBIEN_PATRON_CLASS ? r.patron : r.detHKL;
     EXPECT_EQ(rg.itemIndex(), GetParam().expected);
 }
-INSTANTIATE_TEST_SUITE_P(
-    Indices, RunoutIndexUpload,
-    ::testing::Values(IndexCase{"schemeSecond", iZCHEME, "1", 1}, IndexCase{"schemeAboveLast", iZCHEME, "7", 1},
-                      IndexCase{"schemeNegativeMagnitude", iZCHEME, "-1", 1}, IndexCase{"classAbove", iBIEN_DET_CLASS_HKL, "3", 1},
-                      IndexCase{"classBelow", iBIEN_DET_CLASS_HKL, "-1", 1}, IndexCase{"classL", iBIEN_DET_CLASS_HKL, "2", 2},
-                      IndexCase{"chuckNotNumberUsesDefault", iBIEN_PATRON_CLASS, "x", 3}),
-    [](const auto& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Indices, RunoutIndexUpload,
+                         ::testing::Values(IndexCase{"schemeSecond", iZCHEME, "1", 1},
+                                           IndexCase{"schemeAboveLast", iZCHEME, "7", 1},
+                                           IndexCase{"schemeNegativeMagnitude", iZCHEME, "-1", 1},
+                                           IndexCase{"classAbove", iBIEN_DET_CLASS_HKL, "3", 1},
+                                           IndexCase{"classBelow", iBIEN_DET_CLASS_HKL, "-1", 1},
+                                           IndexCase{"classL", iBIEN_DET_CLASS_HKL, "2", 2},
+                                           IndexCase{"chuckNotNumberUsesDefault", iBIEN_PATRON_CLASS, "x", 3}),
+                         [](const auto& i) { return std::string(i.param.name); });
 
 TEST_F(OptionGroups, RunoutDownloadWritesIndicesAndReals)
 {
@@ -138,8 +143,8 @@ class SaveTtrZFlag : public ::testing::TestWithParam<ZCase> {};
 TEST_P(SaveTtrZFlag, SetsBothBoxes)
 {
     TOptionsTable opt;
-    Ctl gauss("TSpinEdit"), pogr("TFloatSpinEdit"), zkpr("TFloatSpinEdit"), d("TCheckBox"), n("TCheckBox"), fmt("TSpinEdit"),
-        keep("TCheckBox"), zmin("TCheckBox");
+    Ctl gauss("TSpinEdit"), pogr("TFloatSpinEdit"), zkpr("TFloatSpinEdit"), d("TCheckBox"), n("TCheckBox"),
+        fmt("TSpinEdit"), keep("TCheckBox"), zmin("TCheckBox");
     TCalcControls c{gauss, pogr, zkpr, d, n, fmt, keep, zmin};
     opt.setValue(iSAVETTR_Z_USE_FLAG, GetParam().stored);
     UpLoad_opt_LGAUSS_POGR_ZKPR_APROXDOP(opt, c);
@@ -251,14 +256,23 @@ TEST_F(OptionGroups, ContourLinesWriteAndRead)
 }
 
 struct Plan {
-    Ctl bases{"TLabeledEdit"}, useZag{"TRadioGroup", numbered(2)}, zag{"TLabeledEdit"}, left{"TLabeledEdit"}, add{"TCheckBox"},
-        etp{"TCheckBox"}, turning{"TCheckBox"}, layout{"TValueListEditor"};
+    Ctl bases{"TLabeledEdit"}, useZag{"TRadioGroup", numbered(2)}, zag{"TLabeledEdit"}, left{"TLabeledEdit"},
+        add{"TCheckBox"}, etp{"TCheckBox"}, turning{"TCheckBox"}, layout{"TValueListEditor"};
     TPlanControls c{bases, useZag, zag, left, add, etp, turning, layout};
     Plan()
     {
-        layout.setRows({{"Заготовка", "0"}, {"Мех.обр.1", "5"}, {"ТО1", "55"}, {"Мех.обр.2", "60"}, {"ХТО", "110"},
-                        {"Мех.обр.ХТО", "115"}, {"ТО2", "120"}, {"Мех.обр.3", "125"}, {"Покрытие", "175"},
-                        {"Мех.обр.Покр.", "180"}, {"Мех.обр.4", "185"}, {"Гальваника", "235"}});
+        layout.setRows({{"Заготовка", "0"},
+                        {"Мех.обр.1", "5"},
+                        {"ТО1", "55"},
+                        {"Мех.обр.2", "60"},
+                        {"ХТО", "110"},
+                        {"Мех.обр.ХТО", "115"},
+                        {"ТО2", "120"},
+                        {"Мех.обр.3", "125"},
+                        {"Покрытие", "175"},
+                        {"Мех.обр.Покр.", "180"},
+                        {"Мех.обр.4", "185"},
+                        {"Гальваника", "235"}});
     }
 };
 
@@ -311,7 +325,8 @@ TEST_P(NotesDownload, KeepsNotesForPlaceholderText)
     EXPECT_EQ(opt.value(iNOTESFNT), "12");
 }
 INSTANTIATE_TEST_SUITE_P(Notes, NotesDownload,
-                         ::testing::Values(NotesCase{"placeholder", " Заметки ", "old", "0"}, NotesCase{"blanks", "   ", "old", "0"},
+                         ::testing::Values(NotesCase{"placeholder", " Заметки ", "old", "0"},
+                                           NotesCase{"blanks", "   ", "old", "0"},
                                            NotesCase{"text", "a\r\nb\rc", "a#13b#13c", "1"}),
                          [](const auto& i) { return std::string(i.param.name); });
 
@@ -343,16 +358,23 @@ TEST_F(OptionGroups, GapBandsAndRootsAndDirectValues)
 
 TEST_F(OptionGroups, DraftingBoardTextsPassUnchanged)
 {
-    Ctl link("TCheckBox"), stretch("TCheckBox"), gap("TCheckBox"), scale("TFloatSpinEdit"), prn("TCheckBox"), coef("TFloatSpinEdit");
+    Ctl link("TCheckBox"), stretch("TCheckBox"), gap("TCheckBox"), scale("TFloatSpinEdit"), prn("TCheckBox"),
+        coef("TFloatSpinEdit");
     scale.setFloatRange(0.1, 10, 2);
     coef.setFloatRange(1, 3, 1);
     std::string restored;
     int repaints = 0;
-    TZororaPort z{[] { return std::string("(model)"); }, [&](const std::string& s) {
+    TZororaPort z{[] { return std::string("(model)"); },
+                  [&](const std::string& s) {
                       restored = s;
                       return 0;
                   },
-                  [] { return std::string("dump"); }, [&] { ++repaints; }, link, stretch, gap, scale};
+                  [] { return std::string("dump"); },
+                  [&] { ++repaints; },
+                  link,
+                  stretch,
+                  gap,
+                  scale};
     prn.setChecked(true);
     scale.setFloatValue(2);
     DownLoad_NVX_opt_ZORORA(opt, prn, coef, z);

@@ -97,7 +97,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ReadRow{"comment_cut", iLGAUSS, "12 ; note", "12"}, ReadRow{"int_letters", iLGAUSS, "abc", "5"},
                       ReadRow{"int_minus_1000", iLGAUSS, "-1000", "5"}, ReadRow{"int_empty", iLGAUSS, "", "5"},
                       ReadRow{"int_missing", iLGAUSS, nullptr, "5"}, ReadRow{"real_ok", iPOGR, "0.75", "0.75"},
-                      ReadRow{"real_comma", iPOGR, "0,75", "0.50"}, ReadRow{"real_minus_1000", iPOGR, "-1000.0", "0.50"},
+                      ReadRow{"real_comma", iPOGR, "0,75", "0.50"},
+                      ReadRow{"real_minus_1000", iPOGR, "-1000.0", "0.50"},
                       ReadRow{"text_empty_stays", iPARTNUMBER, "", ""},
                       ReadRow{"text_cp866", iNOTES, "Заметки о валу", "Заметки о валу"},
                       ReadRow{"text_missing", iETPTABLENAME, nullptr, "DEFAULT"}),
@@ -250,8 +251,7 @@ TEST_P(NewProjectName, NextFreeNumber)
 {
     ScratchDir dir("names");
     const std::string base = dir.file("TVL_");
-    for (int n = 1; n <= GetParam().existing; ++n)
-        writeBytes(CreateTireloNewFileName_TVLq(base, ".TVLq"), "");
+    for (int n = 1; n <= GetParam().existing; ++n) writeBytes(CreateTireloNewFileName_TVLq(base, ".TVLq"), "");
     EXPECT_EQ(CreateTireloNewFileName_TVLq(base, ".TVLq"), base + GetParam().tail + ".TVLq");
 }
 INSTANTIATE_TEST_SUITE_P(Rows, NewProjectName,
@@ -296,8 +296,9 @@ TEST(ColorGamma, ReadersKeepOrReplace)
     neg[3] = -5;
     EXPECT_EQ(s.SetStringToColorSet(GetColorSetAsString(neg)), neg);
     EXPECT_EQ(s.SetStringToColorSet(GetColorSetAsString(ColorGammaColor)), ColorGammaColor);
-    EXPECT_EQ(s.SetStringToColorSet("x,16"), (TColorGamma{ColorGammaStart[0], 16, 32768, 32768, 16711680, 16711680, 255,
-                                                           32768, 16580575, 16777215, 15793151, 0, 8421504, 16711680, 0}));
+    EXPECT_EQ(s.SetStringToColorSet("x,16"),
+              (TColorGamma{ColorGammaStart[0], 16, 32768, 32768, 16711680, 16711680, 255, 32768, 16580575, 16777215,
+                           15793151, 0, 8421504, 16711680, 0}));
 }
 
 // ---- locks -------------------------------------------------------------------------------------------
@@ -320,7 +321,8 @@ TEST(ModelLocks, ProjectWithoutTheKeyGetsEveryLockButDS)
     Locks l;
     l.o.table.setValue(iLOCKPARAMSLIST, "");
     l.config.ReloadModelConfigFrom_tvlOPT(false);
-    for (int i = 0; i < kModelLocks; ++i) EXPECT_EQ(l.config.checked(i), ModelLockNames[std::size_t(i)] != "LOCK_DS") << i;
+    for (int i = 0; i < kModelLocks; ++i)
+        EXPECT_EQ(l.config.checked(i), ModelLockNames[std::size_t(i)] != "LOCK_DS") << i;
     EXPECT_EQ(l.o.table.value(iLOCKPARAMSLIST), "LOCK_DG,LOCK_RL," + std::string(MODELOPT_DEFAULT));
 }
 
@@ -369,10 +371,12 @@ TEST(ModelLocks, ReadableListShowsTheSevenVisibleLocks)
     l.o.table.setValue(iLOCKPARAMSLIST, "LOCK_SC");
     l.config.ReloadModelConfigFrom_tvlOPT(false);
     const std::string all = l.config.GetModelConfigLocks(TModelConfigLocks::Model_locks_ALL);
-    EXPECT_EQ(all.rfind("\r\r" + std::string(ModelConfigCaption) + ":\r" + std::string(ModelConfigGroupCaption), 0), 0u);
+    EXPECT_EQ(all.rfind("\r\r" + std::string(ModelConfigCaption) + ":\r" + std::string(ModelConfigGroupCaption), 0),
+              0u);
     EXPECT_EQ(std::count(all.begin(), all.end(), '\r'), 3 + 7);
     EXPECT_EQ(all.find("список корней"), std::string::npos);
-    EXPECT_EQ(l.config.GetModelConfigLocks(TModelConfigLocks::Model_locks_ON), "\r[+] " + std::string(ModelLockCaptions[3]));
+    EXPECT_EQ(l.config.GetModelConfigLocks(TModelConfigLocks::Model_locks_ON),
+              "\r[+] " + std::string(ModelLockCaptions[3]));
     const std::string off = l.config.GetModelConfigLocks(TModelConfigLocks::Model_locks_OFF);
     EXPECT_EQ(std::count(off.begin(), off.end(), '\r'), 6);
     EXPECT_NE(off.find("\r[ -] " + std::string(ModelLockCaptions[0])), std::string::npos);

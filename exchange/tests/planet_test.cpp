@@ -52,8 +52,7 @@ struct PlanFixture : testing::Test {
     {
         TPlanGrid g = {std::vector<std::string>(kPlanGridCols),
                        gridRow("", "5", {{"14", ""}, {"12", "0.5"}, {"0", "1"}}, "7"),
-                       std::vector<std::string>(kPlanGridCols),
-                       gridRow("", "6", {{"14", ""}}, "9"),
+                       std::vector<std::string>(kPlanGridCols), gridRow("", "6", {{"14", ""}}, "9"),
                        gridRow("*", "8", {{"13", ""}}, "11")};
         ASSERT_EQ(plan.DownloadGridPLNtoArrPLN(g), 4);
     }

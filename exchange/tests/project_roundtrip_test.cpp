@@ -141,11 +141,11 @@ TEST(ProjectRoundTrip, MissingHeadsComeFromTheTemplateAndAreLogged)
     const std::string prot = readBytes(f + ".LOG");
     EXPECT_NE(prot.find("ERROR:  RELOAD dimsHEAD from SysEtalon: " + p.model.templateFile()), std::string::npos);
     EXPECT_EQ(prot.find("RELOAD surfsHEAD"), std::string::npos);
-    for (const char* line : {"------BEGIN MODEL DATA LOAD  -----", "ProjectModelFile: ", "surfsLIST=1, 2, 3, 4, 5, 100",
-                             "surfsROOT=NULL A'TIRVELO-Q-util style1,100", "dirLIST=  0  1",
-                             "------  END MODEL DATA LOAD  -----", "------BEGIN MODEL DATA TRANS -----",
-                             "------  END MODEL DATA TRANS -----", "OpersList=0, 10, 20, ",
-                             " 110: Поверхность. Неверное направление: <2><12>"})
+    for (const char* line :
+         {"------BEGIN MODEL DATA LOAD  -----", "ProjectModelFile: ", "surfsLIST=1, 2, 3, 4, 5, 100",
+          "surfsROOT=NULL A'TIRVELO-Q-util style1,100", "dirLIST=  0  1", "------  END MODEL DATA LOAD  -----",
+          "------BEGIN MODEL DATA TRANS -----", "------  END MODEL DATA TRANS -----", "OpersList=0, 10, 20, ",
+          " 110: Поверхность. Неверное направление: <2><12>"})
         EXPECT_NE(prot.find(line), std::string::npos) << line;
     // The save writes the heads the model took from the template; the project keeps its code page.
     ASSERT_EQ(p.model.SaveTVLtTables(f), 0);
@@ -271,8 +271,8 @@ TEST_P(Decompose, SplitsAtTheFirstPoint)
     EXPECT_EQ(s, GetParam().sub);
 }
 INSTANTIATE_TEST_SUITE_P(Rows, Decompose,
-                         ::testing::Values(DecomposeRow{"sub", "10.2", "10", "2"}, DecomposeRow{"plain", "10", "10", ""},
-                                           DecomposeRow{"empty", "", "0", ""},
+                         ::testing::Values(DecomposeRow{"sub", "10.2", "10", "2"},
+                                           DecomposeRow{"plain", "10", "10", ""}, DecomposeRow{"empty", "", "0", ""},
                                            DecomposeRow{"keeps_zeros", "10.05", "10", "05"}),
                          [](const auto& i) { return std::string(i.param.name); });
 

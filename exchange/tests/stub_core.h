@@ -76,8 +76,10 @@ inline void writeStubCore(const std::filesystem::path& root, const StubCore& s)
     std::filesystem::create_directories(root / "bin");
     for (const auto& [name, text] : s.files) sample::spit(payload / "files" / name, UTF8ToCP866(text));
     sample::spit(payload / "console", s.console);
-    std::string sh = "#!/bin/sh\n"
-                     "for a in \"$@\"; do printf '<%s>\\n' \"$a\"; done > '" + (root / "args.txt").string() + "'\n";
+    std::string sh =
+        "#!/bin/sh\n"
+        "for a in \"$@\"; do printf '<%s>\\n' \"$a\"; done > '" +
+        (root / "args.txt").string() + "'\n";
     sh += "cp '" + (payload / "files").string() + "'/* \"$1\" 2>/dev/null\n";
     sh += "cat '" + (payload / "console").string() + "'\n";
     if (s.hang) sh += "exec sleep 30\n";

@@ -197,8 +197,7 @@ TEST_F(ClassicFixture, SectionErrors)
     pos = 0;
     EXPECT_EQ(_readTABLE({"[TABLTKR]", "=|      1|2"}, pos, "TABLTKR", 10, t, indTableTKR, ct), badTABLEerrMargins);
     pos = 0;
-    EXPECT_EQ(_readTABLE({"[TABLTKR]", "=|              1|"}, pos, "TABLTKR", 10, t, indTableTKR, ct),
-              badTABLEendsec);
+    EXPECT_EQ(_readTABLE({"[TABLTKR]", "=|              1|"}, pos, "TABLTKR", 10, t, indTableTKR, ct), badTABLEendsec);
     EXPECT_EQ(ct.errorText, QStringLiteral(";END_TABLTKR"));
 }
 

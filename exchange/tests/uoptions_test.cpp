@@ -8,7 +8,8 @@ namespace {
 
 using namespace tvl;
 
-const std::string kLockList = "LOCK_SL,LOCK_RL,LOCK_DS,LOCK_SC,LOCK_WD,LOCK_WS,LOCK_SP,LOCK_MS,LOCK_DG,LOCK_XY,LOCK_EX,LOCK_EG";
+const std::string kLockList =
+    "LOCK_SL,LOCK_RL,LOCK_DS,LOCK_SC,LOCK_WD,LOCK_WS,LOCK_SP,LOCK_MS,LOCK_DG,LOCK_XY,LOCK_EX,LOCK_EG";
 
 std::vector<std::string> numbered(int n)
 {
@@ -22,7 +23,8 @@ struct Bound {
     TUIPlainControl ui;
     TOPT set;
     Bound(std::string cls, std::string vlst, int items = 0)
-        : ui(std::move(cls), numbered(items)), set({TModelOPT{"NORLITH-VX", "K", nullptr, "", "", "", _NIL, std::move(vlst)}})
+        : ui(std::move(cls), numbered(items)),
+          set({TModelOPT{"NORLITH-VX", "K", nullptr, "", "", "", _NIL, std::move(vlst)}})
     {
         set.arrOPT[0].UI = &ui;
     }
@@ -57,7 +59,10 @@ struct ItemCase {
     const char* expected;
 };
 class FindItemName : public ::testing::TestWithParam<ItemCase> {};
-TEST_P(FindItemName, GivesStoredName) { EXPECT_EQ(Find_Item_Name(GetParam().vlst, GetParam().index), GetParam().expected); }
+TEST_P(FindItemName, GivesStoredName)
+{
+    EXPECT_EQ(Find_Item_Name(GetParam().vlst, GetParam().index), GetParam().expected);
+}
 INSTANTIATE_TEST_SUITE_P(
     Lists, FindItemName,
     ::testing::Values(ItemCase{"word", "A,B,C", 1, "B"}, ItemCase{"nameCaption", "a=Alpha, b=Beta", 1, "b"},
@@ -129,7 +134,8 @@ TEST_P(CheckBoxWrite, ChecksOnlyOnSecondName)
     b.ui.setChecked(!GetParam().checked);
     b.write(GetParam().stored);
     EXPECT_EQ(b.ui.checked(), GetParam().checked);
-    EXPECT_EQ(b.read(), GetParam().checked ? Find_0_1_alias(GetParam().vlst, true) : Find_0_1_alias(GetParam().vlst, false));
+    EXPECT_EQ(b.read(),
+              GetParam().checked ? Find_0_1_alias(GetParam().vlst, true) : Find_0_1_alias(GetParam().vlst, false));
 }
 INSTANTIATE_TEST_SUITE_P(
     Boxes, CheckBoxWrite,
@@ -198,7 +204,8 @@ TEST(Statuses, UnsupportedControlBadIndexAndNoSet)
 TEST(OptionSet, LoadAllStoresEveryRowAndFindsRows)
 {
     TUIPlainControl edit("TLabeledEdit"), box("TCheckBox");
-    TOPT set({TModelOPT{"S", "E", &edit, "", "", "x", _TLABELEDEDIT, ""}, TModelOPT{"S", "B", &box, "", "", "1", _TCHECKBOX, ""}});
+    TOPT set({TModelOPT{"S", "E", &edit, "", "", "x", _TLABELEDEDIT, ""},
+              TModelOPT{"S", "B", &box, "", "", "1", _TCHECKBOX, ""}});
     const auto up = UpLoadOptionValuesToUI(&set);
     EXPECT_EQ(up.Res, "2");
     EXPECT_EQ(edit.text(), "x");

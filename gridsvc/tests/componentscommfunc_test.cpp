@@ -83,25 +83,24 @@ TEST_P(CtrlCNoChange, RecordsTheBlockButLeavesTheCell)
     EXPECT_EQ(st.ir_GRID, c.expectIr);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Grid, CtrlCNoChange,
-    ::testing::Values(CtrlCCase{"empty_cell", "  ", {2, 2, 2, 2}, 'C', "  ", 2, 0},
-                      CtrlCCase{"block_of_rows", "7", {2, 2, 2, 4}, 'C', "7", 2, 2},
-                      CtrlCCase{"block_of_columns", "7", {2, 2, 3, 2}, 'C', "7", 2, 0},
-                      CtrlCCase{"key_consumed", "7", {2, 2, 2, 2}, 0, "7", 2, 0},
-                      CtrlCCase{"single_cell_marks", "7", {2, 2, 2, 2}, 'C', "7*", 2, 0}),
-    [](const auto& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Grid, CtrlCNoChange,
+                         ::testing::Values(CtrlCCase{"empty_cell", "  ", {2, 2, 2, 2}, 'C', "  ", 2, 0},
+                                           CtrlCCase{"block_of_rows", "7", {2, 2, 2, 4}, 'C', "7", 2, 2},
+                                           CtrlCCase{"block_of_columns", "7", {2, 2, 3, 2}, 'C', "7", 2, 0},
+                                           CtrlCCase{"key_consumed", "7", {2, 2, 2, 2}, 0, "7", 2, 0},
+                                           CtrlCCase{"single_cell_marks", "7", {2, 2, 2, 2}, 'C', "7*", 2, 0}),
+                         [](const auto& i) { return std::string(i.param.name); });
 
 // --- Ctrl+V: rows for a large block ------------------------------------------------------------
 
 struct CtrlVCase {
     const char* name;
-    int ic, ir;        // the block copied last
-    int col, row;      // where Ctrl+V is pressed
+    int ic, ir;    // the block copied last
+    int col, row;  // where Ctrl+V is pressed
     bool answer;
     int expectAsked;
-    int expectRows;    // row count afterwards
-    int expectRow;     // current row afterwards
+    int expectRows;  // row count afterwards
+    int expectRow;   // current row afterwards
 };
 
 class CtrlV : public ::testing::TestWithParam<CtrlVCase> {};
@@ -127,15 +126,15 @@ TEST_P(CtrlV, AsksForRowsOnlyWhenTheBlockDoesNotFit)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Grid, CtrlV,
-    ::testing::Values(CtrlVCase{"three_rows_on_second_to_last_yes", 2, 2, 2, 4, true, 1, 9, 5},
-                      CtrlVCase{"three_rows_on_second_to_last_no", 2, 2, 2, 4, false, 1, 6, 4},
-                      CtrlVCase{"three_rows_fit", 2, 2, 2, 3, true, 0, 6, 3},
-                      CtrlVCase{"single_cell_other_column", 4, 0, 5, 5, true, 0, 6, 5},
-                      CtrlVCase{"single_cell_same_column_last_row_fits", 4, 0, 4, 5, true, 0, 6, 5},
-                      CtrlVCase{"two_rows_other_column_last_row", 4, 1, 1, 5, true, 1, 8, 5 + 1}),
-    [](const auto& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Grid, CtrlV,
+                         ::testing::Values(CtrlVCase{"three_rows_on_second_to_last_yes", 2, 2, 2, 4, true, 1, 9, 5},
+                                           CtrlVCase{"three_rows_on_second_to_last_no", 2, 2, 2, 4, false, 1, 6, 4},
+                                           CtrlVCase{"three_rows_fit", 2, 2, 2, 3, true, 0, 6, 3},
+                                           CtrlVCase{"single_cell_other_column", 4, 0, 5, 5, true, 0, 6, 5},
+                                           CtrlVCase{"single_cell_same_column_last_row_fits", 4, 0, 4, 5, true, 0, 6,
+                                                     5},
+                                           CtrlVCase{"two_rows_other_column_last_row", 4, 1, 1, 5, true, 1, 8, 5 + 1}),
+                         [](const auto& i) { return std::string(i.param.name); });
 
 TEST(CtrlV, NewRowsAreEmptyAndBelowTheCurrentRow)
 {
@@ -316,15 +315,12 @@ struct KeyCase {
 
 class Utf8Filter : public ::testing::TestWithParam<KeyCase> {};
 
-TEST_P(Utf8Filter, Maps)
-{
-    EXPECT_EQ(Digits_And_Dot_Comma_UTF8charsOnly(GetParam().key), GetParam().expect);
-}
+TEST_P(Utf8Filter, Maps) { EXPECT_EQ(Digits_And_Dot_Comma_UTF8charsOnly(GetParam().key), GetParam().expect); }
 
 INSTANTIATE_TEST_SUITE_P(Keys, Utf8Filter,
-                         ::testing::Values(KeyCase{"comma", ",", "."}, KeyCase{"be", "б", "."},
-                                           KeyCase{"yu", "ю", "."}, KeyCase{"digit", "7", "7"},
-                                           KeyCase{"minus", "-", "-"}, KeyCase{"backspace", QString(QChar(8)), QString(QChar(8))},
+                         ::testing::Values(KeyCase{"comma", ",", "."}, KeyCase{"be", "б", "."}, KeyCase{"yu", "ю", "."},
+                                           KeyCase{"digit", "7", "7"}, KeyCase{"minus", "-", "-"},
+                                           KeyCase{"backspace", QString(QChar(8)), QString(QChar(8))},
                                            KeyCase{"letter_a", "a", QString(QChar(0))},
                                            KeyCase{"cyrillic_a", "а", QString(QChar(0))}),
                          [](const auto& i) { return std::string(i.param.name); });

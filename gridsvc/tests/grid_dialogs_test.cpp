@@ -87,8 +87,8 @@ TEST(GridColumns, RetickedHiddenColumnGetsItsTitleWidth)
     c.checked = {false, true, true};
     c.MakeChangesAndFormClose();
     EXPECT_EQ(g.widths[1], 0);
-    EXPECT_EQ(g.widths[2], 7 * 4);        // "Тип" has no blank: "ТипW"
-    EXPECT_EQ(g.widths[3], 7 * 11);       // trimmed, first word dropped: "размера мм" + "W"
+    EXPECT_EQ(g.widths[2], 7 * 4);   // "Тип" has no blank: "ТипW"
+    EXPECT_EQ(g.widths[3], 7 * 11);  // trimmed, first word dropped: "размера мм" + "W"
 }
 
 TEST(GridColumns, EscChangesNothingAndHeaderButtonReleasesTheTitleRow)

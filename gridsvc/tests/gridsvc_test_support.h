@@ -46,7 +46,9 @@ inline std::string column(const TStringGridModel& m, int col)
 class FakeGeometry : public GridGeometryPort {
 public:
     FakeGeometry(std::vector<QString> t, std::vector<int> w, int rows)
-        : titles(std::move(t)), widths(std::move(w)), heights(std::size_t(rows), 20) {}
+        : titles(std::move(t)), widths(std::move(w)), heights(std::size_t(rows), 20)
+    {
+    }
     int colCount() const override { return int(widths.size()); }
     int rowCount() const override { return int(heights.size()); }
     int colWidth(int c) const override { return widths[std::size_t(c)]; }

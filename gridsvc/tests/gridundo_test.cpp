@@ -68,22 +68,22 @@ TEST_P(UndoSequence, EndsInTheExpectedState)
 
 INSTANTIATE_TEST_SUITE_P(
     Grid, UndoSequence,
-    ::testing::Values(
-        UndoCase{"fresh_history_offers_nothing", "", "1/5", false, false, 1},
-        UndoCase{"edit_then_undo", "e1=2 u", "1/5", false, true, 2},
-        UndoCase{"edit_undo_redo", "e1=2 u r", "2/5", true, false, 2},
-        UndoCase{"unchanged_text_adds_no_point", "e1=1", "1/5", false, false, 1},
-        UndoCase{"undone_points_are_kept", "e1=B e1=C u e1=D", "D/5", true, false, 4},
-        UndoCase{"undo_after_new_edit_walks_back_through_kept_points", "e1=B e1=C u e1=D u", "C/5", true, true, 4},
-        UndoCase{"then_b", "e1=B e1=C u e1=D u u", "B/5", true, true, 4},
-        UndoCase{"then_a", "e1=B e1=C u e1=D u u u", "1/5", false, true, 4},
-        UndoCase{"insert_row_adds_a_point", "i1", "1//5", true, false, 2},
-        UndoCase{"insert_row_undone", "i1 u", "1/5", false, true, 2},
-        UndoCase{"delete_row_undone_and_redone", "d1 u r", "5", true, false, 2},
-        UndoCase{"frozen_changes_add_no_points", "f e1=9 i1 F", "9//5", false, false, 1},
-        UndoCase{"undo_at_the_first_point_does_nothing", "u u", "1/5", false, false, 1},
-        UndoCase{"redo_at_the_last_point_does_nothing", "e1=2 r r", "2/5", true, false, 2},
-        UndoCase{"undo_of_undo_limit", "e1=2 e2=6 u u u", "1/5", false, true, 3}),
+    ::testing::Values(UndoCase{"fresh_history_offers_nothing", "", "1/5", false, false, 1},
+                      UndoCase{"edit_then_undo", "e1=2 u", "1/5", false, true, 2},
+                      UndoCase{"edit_undo_redo", "e1=2 u r", "2/5", true, false, 2},
+                      UndoCase{"unchanged_text_adds_no_point", "e1=1", "1/5", false, false, 1},
+                      UndoCase{"undone_points_are_kept", "e1=B e1=C u e1=D", "D/5", true, false, 4},
+                      UndoCase{"undo_after_new_edit_walks_back_through_kept_points", "e1=B e1=C u e1=D u", "C/5", true,
+                               true, 4},
+                      UndoCase{"then_b", "e1=B e1=C u e1=D u u", "B/5", true, true, 4},
+                      UndoCase{"then_a", "e1=B e1=C u e1=D u u u", "1/5", false, true, 4},
+                      UndoCase{"insert_row_adds_a_point", "i1", "1//5", true, false, 2},
+                      UndoCase{"insert_row_undone", "i1 u", "1/5", false, true, 2},
+                      UndoCase{"delete_row_undone_and_redone", "d1 u r", "5", true, false, 2},
+                      UndoCase{"frozen_changes_add_no_points", "f e1=9 i1 F", "9//5", false, false, 1},
+                      UndoCase{"undo_at_the_first_point_does_nothing", "u u", "1/5", false, false, 1},
+                      UndoCase{"redo_at_the_last_point_does_nothing", "e1=2 r r", "2/5", true, false, 2},
+                      UndoCase{"undo_of_undo_limit", "e1=2 e2=6 u u u", "1/5", false, true, 3}),
     [](const auto& i) { return std::string(i.param.name); });
 
 TEST(Undo, RestoresTheErrorMarksOfThePoint)

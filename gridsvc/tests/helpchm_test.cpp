@@ -41,7 +41,10 @@ INSTANTIATE_TEST_SUITE_P(Help, CheckHelpId,
 
 class HelpFixture : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(help.InitHelpSystem(dir.path(), [this] { return activePage; })); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(help.InitHelpSystem(dir.path(), [this] { return activePage; }));
+    }
     QString page(int n) const { return QDir(dir.path()).filePath(QString::number(n) + QStringLiteral(".html")); }
     QTemporaryDir dir;
     RecordingViewer viewer;

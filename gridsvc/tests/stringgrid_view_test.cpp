@@ -81,8 +81,7 @@ TEST_F(ViewFixture, HintsAreToolTipsOnceSwitchedOn)
 {
     EXPECT_FALSE(model.headerData(4, Qt::Horizontal, Qt::ToolTipRole).isValid());
     GridsInitHintSystem(nullptr, &view, nullptr, nullptr);
-    EXPECT_EQ(model.headerData(4, Qt::Horizontal, Qt::ToolTipRole).toString(),
-              QString::fromUtf8(hint_TKR[4]));
+    EXPECT_EQ(model.headerData(4, Qt::Horizontal, Qt::ToolTipRole).toString(), QString::fromUtf8(hint_TKR[4]));
     EXPECT_EQ(model.data(model.index(0, 0), Qt::ToolTipRole).toString(), QString::fromUtf8(hint_TKR_TTR_COL_0));
     EXPECT_FALSE(model.data(model.index(0, 1), Qt::ToolTipRole).isValid());
     EXPECT_EQ(view.toolTip(), QString::fromUtf8(hint_TKR[0]));

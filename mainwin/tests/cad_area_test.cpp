@@ -64,8 +64,8 @@ void treeWithCycle(CadWindow& w)
 
 const RelinkCase kRelinkCases[] = {
     {"sample_relinks", noEdit, relinkOK, "Модель интеграции с Таврик успешно обновлена.", 0},
-    {"duplicate_marks_its_grid_row", duplicateAfterEmptyNumber, relinkDuplicateSurface,
-     "ERROR!!! Surf is NOT UNIC: 5", 6},
+    {"duplicate_marks_its_grid_row", duplicateAfterEmptyNumber, relinkDuplicateSurface, "ERROR!!! Surf is NOT UNIC: 5",
+     6},
     {"direction_out_of_range", directionOutOfRange, relinkBadDirection, "вне диапазона 0..9", 0},
     {"no_usable_coordinates", noCoordinates, relinkNoCoordinates, "либо не заданы, либо вырождены в точку", 0},
     {"tree_with_cycle", treeWithCycle, relinkBadTree, "Дерево размеров детали содержит цикл.", 0},
@@ -375,7 +375,8 @@ TEST(CadArea, UpdateFileReplacesTheChosenOperationAndIsEmptiedOnYes)
     });
     w.window.answers = {mr::Yes, mr::Yes};  // load the update; then take it out of the file
     w.cad().area.ApplicationPropertiesActivate(false);
-    EXPECT_TRUE(w.window.saw("Была проведена замена следующих операций в таблице \"Технология\":\r 20")) << w.window.all();
+    EXPECT_TRUE(w.window.saw("Была проведена замена следующих операций в таблице \"Технология\":\r 20"))
+        << w.window.all();
     int rows20 = 0;
     std::string nom;
     for (int r = 1; r <= w.grid(2).lastRow(); ++r)
@@ -419,7 +420,7 @@ TEST(CadArea, UpdateFileIsOfferedAndCancelLeavesTheTechnologyTable)
 
 // --- drafting board, recent previews, stage template -------------------------------------------------------
 TZororaRow zrow(const char* nr, const char* kr, const char* type, const char* dir, const char* nom = "",
-               const char* bo = "", const char* x1 = "", const char* y1 = "", const char* x2 = "", const char* y2 = "")
+                const char* bo = "", const char* x1 = "", const char* y1 = "", const char* x2 = "", const char* y2 = "")
 {
     TZororaRow r;
     r[tkrNR] = nr;
@@ -546,9 +547,9 @@ TEST(CadArea, StageTemplateEditorOpensOnTheProjectsTemplate)
 // --- drawing backups ------------------------------------------------------------------------------------
 struct BackupCase {
     const char* name;
-    const char* drawing;     ///< the drawing's bytes after the CAD session
-    int drawingAge;          ///< seconds the drawing's time lies after the backup's (negative: before)
-    int answer;              ///< to the restore question, when asked
+    const char* drawing;  ///< the drawing's bytes after the CAD session
+    int drawingAge;       ///< seconds the drawing's time lies after the backup's (negative: before)
+    int answer;           ///< to the restore question, when asked
     const char* expectDrawing;
     bool backupStays;
     bool asked;
@@ -599,7 +600,9 @@ TEST(CadArea, TheAreasWindowsFitALaptopScreen)
 {
     CadWindow w("fit");
     w.openSample();
-    ASSERT_TRUE(w.press("act_Zorora" "Click"));
+    ASSERT_TRUE(
+        w.press("act_Zorora"
+                "Click"));
     TZorora* z = w.cad().zororaWindow();
     ASSERT_NE(z, nullptr);
     EXPECT_TRUE(z->isVisible());

@@ -34,7 +34,10 @@ public:
         answers.pop_front();
         return a;
     }
-    void showNonModal(const MessagePresentation& p) override { shown.push_back((p.caption + "|" + p.text).toStdString()); }
+    void showNonModal(const MessagePresentation& p) override
+    {
+        shown.push_back((p.caption + "|" + p.text).toStdString());
+    }
     void closeNonModal() override {}
     bool isModalOnScreen() const override { return false; }
     void waitUntilModalClosed() override {}

@@ -120,7 +120,9 @@ void normaliserThatSaves(CadWindow& w)
     const fs::path script = w.dir.path / "Tirvelo_RaduVeriz";
     std::ofstream(script) << "#!/bin/sh\n"
                              "[ \"$2\" = \"--SHOW\" ] || exit 9\n"
-                             "REAL='" << kBin << "/Tirvelo_RaduVeriz'\n"
+                             "REAL='"
+                          << kBin
+                          << "/Tirvelo_RaduVeriz'\n"
                              "\"$REAL\" \"$1\" || exit $?\n"
                              "\"$REAL\" \"$1\" --CTR || exit $?\n"
                              "mv \"$1.out.txt\" \"$1.TXT\" && mv \"$1.out.ctr\" \"$1.CTR\"\n";

@@ -729,7 +729,9 @@ TEST(MetricImport, AsksByTheLastCalculationModeAndReportsAMissingFile)
     w.edit.LoadMetrixToTablesExecute(tag);
     EXPECT_TRUE(w.window.saw("Ошибка загрузки файла описания размеров, сгенерированного системой:\r"));
     std::filesystem::create_directories(w.ctl().workDir());
-    { std::ofstream(w.ctl().workDir() + "TIRVELO.DIM") << ""; }
+    {
+        std::ofstream(w.ctl().workDir() + "TIRVELO.DIM") << "";
+    }
     w.window.shown.clear();
     w.ctl().calc.Last_TVL_CALC_MODE = 3;
     w.edit.LoadMetrixToTablesExecute(tag);
@@ -831,20 +833,83 @@ TEST(GridHeaders, EveryTitleCanBeReadAndTheDeviationsAreTellable)
 
 // --- parameter pages -----------------------------------------------------------------------------
 /// Keys the main window's controls carry and whose fresh value must be the option's default.
-const char* const kControlKeys[] = {
-    "PRINBIEN",     "ISO_OCT",      "LGAUSS",      "POGR",           "ZKPR",          "APROXDOP",
-    "APROXNOM",     "FREEDOP",      "FREEDOP_ZAG", "NOMDIR",         "PRINDAN",       "PRINCHEM",
-    "PRINEQV",      "PRINCONTR",    "PRININFO",    "PRINWARN",       "PRINPARAMS",    "OPTIMIZATION",
-    "OPTFL",        "PARTNUMBER",   "WORKSHOP",    "TPDESIGNER",     "CONTOUR_MAKE",  "CONTOURASLIST",
-    "CONTOUR_SEQ1", "CONTOUR_SEQ2", "CONTOUR_SEQ3", "CONTOUR_SEQ4",  "DIM_MAKE",      "DIM_MODE",
-    "DIM_EXT",      "DIM_OVR",      "DIM_TXT",     "DIM_LAY",        "PLAN_DIFFPROF", "PLAN_CUTITSTEP",
-    "PLAN_USETTRZAG", "dimBASES",   "addBASES",    "zagSURFACES",    "PLAN_DRAW",     "CANVASDECVALUE",
-    "USEPROJECTDWT", "PROJECTDWTFILE", "MAXDWGBACKUP", "ZORORAUPDATEMODE", "ZORORASCALE", "ZORORAPRN",
-    "ZORORAPRNCOEF", "ZORORASTRETCH", "ZORORAGAPBANDHOR", "ETPSYSTEMUSE", "OPENSCAD$FN", "maxOPTIM_VARIANTS",
-    "GRCHEMEDECVALUE", "NOMFORMATSIZE", "ZCHEME",   "ETPADDZAGTURNING", "USEGRIDZMINVALUE", "AUTOGENERBIENBASE",
-    "BIENBASELIST", "BIEN_DET_BASE", "BIEN_DET_MODE", "BIEN_DET_CLASS_HKL", "BIEN_DET_VALUE", "BIEN_ZAG_BASE",
-    "BIEN_ZAG_MODE", "BIEN_ZAG_CLASS_HKL", "BIEN_ZAG_VALUE", "BIEN_PATRON_CLASS", "DETAIL_3D_TYPE",
-    "SAVETTR_Z_USE_FLAG", "ERROROFF", "PAGEANDPICTURESLAYOUT", "GAPBANDHORYSHIFT", "CADEXPORTMODE", "CADFILEMODE"};
+const char* const kControlKeys[] = {"PRINBIEN",
+                                    "ISO_OCT",
+                                    "LGAUSS",
+                                    "POGR",
+                                    "ZKPR",
+                                    "APROXDOP",
+                                    "APROXNOM",
+                                    "FREEDOP",
+                                    "FREEDOP_ZAG",
+                                    "NOMDIR",
+                                    "PRINDAN",
+                                    "PRINCHEM",
+                                    "PRINEQV",
+                                    "PRINCONTR",
+                                    "PRININFO",
+                                    "PRINWARN",
+                                    "PRINPARAMS",
+                                    "OPTIMIZATION",
+                                    "OPTFL",
+                                    "PARTNUMBER",
+                                    "WORKSHOP",
+                                    "TPDESIGNER",
+                                    "CONTOUR_MAKE",
+                                    "CONTOURASLIST",
+                                    "CONTOUR_SEQ1",
+                                    "CONTOUR_SEQ2",
+                                    "CONTOUR_SEQ3",
+                                    "CONTOUR_SEQ4",
+                                    "DIM_MAKE",
+                                    "DIM_MODE",
+                                    "DIM_EXT",
+                                    "DIM_OVR",
+                                    "DIM_TXT",
+                                    "DIM_LAY",
+                                    "PLAN_DIFFPROF",
+                                    "PLAN_CUTITSTEP",
+                                    "PLAN_USETTRZAG",
+                                    "dimBASES",
+                                    "addBASES",
+                                    "zagSURFACES",
+                                    "PLAN_DRAW",
+                                    "CANVASDECVALUE",
+                                    "USEPROJECTDWT",
+                                    "PROJECTDWTFILE",
+                                    "MAXDWGBACKUP",
+                                    "ZORORAUPDATEMODE",
+                                    "ZORORASCALE",
+                                    "ZORORAPRN",
+                                    "ZORORAPRNCOEF",
+                                    "ZORORASTRETCH",
+                                    "ZORORAGAPBANDHOR",
+                                    "ETPSYSTEMUSE",
+                                    "OPENSCAD$FN",
+                                    "maxOPTIM_VARIANTS",
+                                    "GRCHEMEDECVALUE",
+                                    "NOMFORMATSIZE",
+                                    "ZCHEME",
+                                    "ETPADDZAGTURNING",
+                                    "USEGRIDZMINVALUE",
+                                    "AUTOGENERBIENBASE",
+                                    "BIENBASELIST",
+                                    "BIEN_DET_BASE",
+                                    "BIEN_DET_MODE",
+                                    "BIEN_DET_CLASS_HKL",
+                                    "BIEN_DET_VALUE",
+                                    "BIEN_ZAG_BASE",
+                                    "BIEN_ZAG_MODE",
+                                    "BIEN_ZAG_CLASS_HKL",
+                                    "BIEN_ZAG_VALUE",
+                                    "BIEN_PATRON_CLASS",
+                                    "DETAIL_3D_TYPE",
+                                    "SAVETTR_Z_USE_FLAG",
+                                    "ERROROFF",
+                                    "PAGEANDPICTURESLAYOUT",
+                                    "GAPBANDHORYSHIFT",
+                                    "CADEXPORTMODE",
+                                    "CADFILEMODE"};
 
 bool sameValue(const std::string& a, const std::string& b)
 {
@@ -869,9 +934,8 @@ TEST(OptionPages, EveryControlStartsWithItsOptionsDefault)
             EXPECT_EQ(v.substr(0, 1), df.substr(0, 1));
             continue;
         }
-        EXPECT_TRUE(sameValue(v, df))
-            << key << ": control gives \"" << t.tvlOPT[std::size_t(i)].v << "\", default \"" << t.tvlOPT[std::size_t(i)].df
-            << "\"";
+        EXPECT_TRUE(sameValue(v, df)) << key << ": control gives \"" << t.tvlOPT[std::size_t(i)].v << "\", default \""
+                                      << t.tvlOPT[std::size_t(i)].df << "\"";
     }
     EXPECT_EQ(w.edit.pages->SELGAUSS->value(), 5);
     EXPECT_EQ(w.edit.pages->seGrChemaDecCoef->value(), 2);
@@ -962,13 +1026,20 @@ const GroupCase kGroups[] = {
       {"ZORORAPRN", "0"},
       {"ZORORAPRNCOEF", "1.70"}}},
     {"gap_band",
-     {{"GAPBANDHORYSHIFT", "1.50"}, {"GAPBANDHORHEIGHT", "2.00"}, {"GAPBANDVERTXSHIFT", "3.25"}, {"GAPBANDVERTWIDTH", "4.00"}}},
+     {{"GAPBANDHORYSHIFT", "1.50"},
+      {"GAPBANDHORHEIGHT", "2.00"},
+      {"GAPBANDVERTXSHIFT", "3.25"},
+      {"GAPBANDVERTWIDTH", "4.00"}}},
     {"page_layout", {{"PAGEANDPICTURESLAYOUT", "A3L22"}}},
     {"max_cad_backup", {{"MAXDWGBACKUP", "5"}}},
     {"openscad_fn", {{"OPENSCAD$FN", "36"}}},
     {"generic_roots", {{"GENERIC_ROOTS", "1,100"}}},
     {"download_only",
-     {{"CADEXPORTMODE", "2"}, {"CADFILEMODE", "1"}, {"ERROROFF", "1"}, {"CALCMODEOPERS", "10,20"}, {"CALCMODEINFO", "2"},
+     {{"CADEXPORTMODE", "2"},
+      {"CADFILEMODE", "1"},
+      {"ERROROFF", "1"},
+      {"CALCMODEOPERS", "10,20"},
+      {"CALCMODEINFO", "2"},
       {"maxOPTIM_VARIANTS", "4"}}},
 };
 

@@ -87,7 +87,8 @@ TEST(MainForm, OpensTheSampleFillsTheGridsAndSavesARoundTrip)
     ASSERT_EQ(tkr2->rowCount(), tkrRows);
     for (int r = 0; r < tkrRows; ++r)
         for (int c = 0; c < tkr->columnCount(); ++c)
-            EXPECT_EQ(tkr2->data(tkr2->index(r, c)).toString(), tkr->data(tkr->index(r, c)).toString()) << r << "," << c;
+            EXPECT_EQ(tkr2->data(tkr2->index(r, c)).toString(), tkr->data(tkr->index(r, c)).toString())
+                << r << "," << c;
     EXPECT_EQ(tkr2->data(tkr2->index(0, 5)).toString(), "12.5");
 }
 
@@ -155,7 +156,9 @@ TEST(Program, StartsWithTheSampleAndQuitsCleanly)
     TProgramOptions o;
     o.messageWindow = &window;
     std::vector<std::string> startMessages;
-    o.startPorts.showMessage = [&](const QString& c, const QString& t) { startMessages.push_back((c + "|" + t).toStdString()); };
+    o.startPorts.showMessage = [&](const QString& c, const QString& t) {
+        startMessages.push_back((c + "|" + t).toStdString());
+    };
     int surfRows = -1;
     o.onShown = [&](TTVLMainForm& form) {
         surfRows = form.gridModel(0)->rowCount();

@@ -20,7 +20,10 @@ struct ZeroCase {
     const char* out;
 };
 class ZeroBlank : public ::testing::TestWithParam<ZeroCase> {};
-TEST_P(ZeroBlank, ZerosBecomeBlankOtherTextsStay) { EXPECT_EQ(ReplaceDigitalZerrobyBlank(GetParam().in), GetParam().out); }
+TEST_P(ZeroBlank, ZerosBecomeBlankOtherTextsStay)
+{
+    EXPECT_EQ(ReplaceDigitalZerrobyBlank(GetParam().in), GetParam().out);
+}
 INSTANTIATE_TEST_SUITE_P(Cells, ZeroBlank,
                          ::testing::Values(ZeroCase{"zero", "0", ""}, ZeroCase{"twoDecimals", "0.00", ""},
                                            ZeroCase{"minusZero", "-0", ""}, ZeroCase{"padded", "  0.0 ", ""},
@@ -46,8 +49,7 @@ struct Fixture {
     int exitCode = -1;
     std::vector<std::string> recent;
     TMainWinController ctl;
-    explicit Fixture(const std::string& name)
-        : dir(name), ctl(messages, dir.systemDir(), &prm)
+    explicit Fixture(const std::string& name) : dir(name), ctl(messages, dir.systemDir(), &prm)
     {
         ctl.TVLxUSETMPDIRFORNEW = (dir.path / "projects").string();
         ctl.ports.exitProgram = [this](int c) { exitCode = c; };
@@ -165,7 +167,8 @@ TEST(Lifecycle, OpenFillsTheGridsMakesTheBackupAndSaveRoundTrips)
     for (int g = 0; g < 3; ++g)
         for (int r = 0; r < f.ctl.gridCells[g].rowCount(); ++r) {
             before[g].emplace_back();
-            for (int c = 0; c < f.ctl.gridCells[g].colCount(); ++c) before[g].back().push_back(f.ctl.gridCells[g].cell(c, r));
+            for (int c = 0; c < f.ctl.gridCells[g].colCount(); ++c)
+                before[g].back().push_back(f.ctl.gridCells[g].cell(c, r));
         }
     f.ctl.grid(1).confirmEdit(5, 1, "33.5");
     before[1][1][5] = "33.5";
@@ -266,7 +269,8 @@ TEST(Exit, UnchangedProjectEndsWithZeroAndTidiesTheWorkFolder)
     EXPECT_EQ(f.exitCode, 0);
     EXPECT_TRUE(f.window.shown.empty()) << "an unchanged project asks nothing";
     EXPECT_FALSE(fs::exists(file + ".BAK"));
-    for (const char* w : {"TIRVELO.PLN", "TIRVELO.REZ", "TIRVELO.OPT"}) EXPECT_FALSE(fs::exists(f.ctl.workDir() + w)) << w;
+    for (const char* w : {"TIRVELO.PLN", "TIRVELO.REZ", "TIRVELO.OPT"})
+        EXPECT_FALSE(fs::exists(f.ctl.workDir() + w)) << w;
 }
 
 TEST(Exit, BackupOfAnotherTimeStays)

@@ -89,7 +89,8 @@ struct Workbench {
     {
         const std::string f = project(sample);
         // The window's tests keep their own copy of the sample, so their numbers stay as they are.
-        fs::copy_file(std::string(TVL_SOURCE_DIR) + "/mainwin/tests/data/" + sample, f, fs::copy_options::overwrite_existing);
+        fs::copy_file(std::string(TVL_SOURCE_DIR) + "/mainwin/tests/data/" + sample, f,
+                      fs::copy_options::overwrite_existing);
         form->openDialog = [f](const QString&, bool) { return QString::fromStdString(f); };
         form->actOpen->trigger();
         return f;
@@ -420,8 +421,7 @@ TEST_F(Workflow, TwoRunsAreCompared)
     reports::Tfrm_RezultsDiff* cmp = w.docs().compareWindow();
     ASSERT_TRUE(cmp->isVisible());
     cmp->sbLoadCurrentRezultsClick();  // the first run becomes the saved side
-    EXPECT_FALSE(w.docs().compareModel().hasEntries() &&
-                 w.docs().compareModel().statusTexts()[1].toInt() > 0);
+    EXPECT_FALSE(w.docs().compareModel().hasEntries() && w.docs().compareModel().statusTexts()[1].toInt() > 0);
     // A different drawing nominal gives a different report.
     const QString nominal = w.cell(indTableTKR, 1, 5);
     w.type(indTableTKR, 1, 5, nominal + QStringLiteral("1"));
@@ -489,7 +489,8 @@ TEST_F(Workflow, MetricsOfTheRunGoIntoTheTables)
     for (const auto& e : fs::directory_iterator(std::string(TVL_TESTDATA_DIR) + "/samples/cmd2_sketches"))
         fs::copy_file(e.path(), run.path() / e.path().filename());
     QProcess core;
-    core.start(QString::fromStdString(kBin + "/dimsolv-Q"), {QString::fromStdString(run.dir()), QStringLiteral("TIRVELO.REZ"), QString()});
+    core.start(QString::fromStdString(kBin + "/dimsolv-Q"),
+               {QString::fromStdString(run.dir()), QStringLiteral("TIRVELO.REZ"), QString()});
     ASSERT_TRUE(core.waitForFinished(60000));
     fs::create_directories(w.ctl().workDir());
     fs::copy_file(run.path() / "TIRVELO.DIM", w.ctl().workDir() + "TIRVELO.DIM");
@@ -507,7 +508,8 @@ TEST_F(Workflow, MetricsOfTheRunGoIntoTheTables)
     w.messages.checkBoxes().cbTTR.checked = true;
     w.calc().resultsPage().BtLoadDimMetrix->click();
     EXPECT_EQ(w.cell(indTableTKR, 1, 8), QStringLiteral("-44.9"));
-    EXPECT_TRUE(w.window.saw("При импорте метрик не все размеры в таблицах были найдены.\rЧерт-/Опер.   Начало   Конец   Метрика\r"));
+    EXPECT_TRUE(w.window.saw(
+        "При импорте метрик не все размеры в таблицах были найдены.\rЧерт-/Опер.   Начало   Конец   Метрика\r"));
 }
 
 // --- runs that cannot finish ----------------------------------------------------------------------
@@ -538,13 +540,12 @@ TEST_P(FailingCore, GivesAClearMessageAndLeavesTheTablesUntouched)
     EXPECT_EQ(w.calc().progress(), nullptr) << "the notice is closed after the run";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ends, FailingCore,
-    ::testing::Values(StubRun{"cancelled", "sleep 30", "Расчет прерван пользователем", true},
-                      StubRun{"crashed", "sleep 0.3; kill -SEGV $$", "dimsolv-Q", false},
-                      StubRun{"unreadableResult",
-                              "sleep 0.3; mkdir -p \"$1TIRVELO.REZ\"; exit 0", "Ошибка открытия файла результатов", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Ends, FailingCore,
+                         ::testing::Values(StubRun{"cancelled", "sleep 30", "Расчет прерван пользователем", true},
+                                           StubRun{"crashed", "sleep 0.3; kill -SEGV $$", "dimsolv-Q", false},
+                                           StubRun{"unreadableResult", "sleep 0.3; mkdir -p \"$1TIRVELO.REZ\"; exit 0",
+                                                   "Ошибка открытия файла результатов", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // --- the window as a whole -----------------------------------------------------------------------
 TEST_F(Workflow, BoardTabSaysTheBoardIsNotAvailableAndReturns)
@@ -582,11 +583,12 @@ TEST_F(Workflow, EveryCommandIsReachableFromAMenuOrAToolBar)
             if (qobject_cast<QMenu*>(o) || qobject_cast<QToolBar*>(o)) placed = true;
         EXPECT_TRUE(placed) << name.toStdString() << " is in no menu and no tool bar";
     }
-    for (const char* n : {"MakeCalc_0", "MakeCalc_1", "MakeCalc_2", "MakeCalc_3", "MakeCalc_4", "MakeCalc_5",
-                          "MakeCalc_6", "MakeCalc_DimChain", "ShowLastError", "OpenRezAsRTF", "PrintPagecfg",
-                          "Printercfg", "PrintREZ", "act_CompareRezults", "sbTableVariiants", "act_Notes_RTF_IMG",
-                          "LoadGraphViz", "M_Graph_DETAIL", "M_Graph_ZAG", "Grid_GraphViz", "ShowPresentation",
-                          "ShowAboutTIRVELO"})
+    for (const char* n :
+         {"MakeCalc_0",        "MakeCalc_1",      "MakeCalc_2",        "MakeCalc_3",         "MakeCalc_4",
+          "MakeCalc_5",        "MakeCalc_6",      "MakeCalc_DimChain", "ShowLastError",      "OpenRezAsRTF",
+          "PrintPagecfg",      "Printercfg",      "PrintREZ",          "act_CompareRezults", "sbTableVariiants",
+          "act_Notes_RTF_IMG", "LoadGraphViz",    "M_Graph_DETAIL",    "M_Graph_ZAG",        "Grid_GraphViz",
+          "ShowPresentation",  "ShowAboutTIRVELO"})
         EXPECT_NE(w.form->commands().action(QString::fromLatin1(n)), nullptr) << n;
 }
 

@@ -14,7 +14,7 @@ TEST(SurfaceTypes, LiteralRoundTrip)
     struct Row {
         int code, back;
     };
-    const Row rows[] = {{1, 1},  {2, 2},  {3, 3},  {4, 4},   {5, 5},   {6, 6},   {7, 7},   {8, 8},  {40, 40},
+    const Row rows[] = {{1, 1},     {2, 2}, {3, 3},  {4, 4},  {5, 5},  {6, 6},  {7, 7},  {8, 8},  {40, 40},
                         {199, 199}, {9, 1}, {10, 2}, {11, 4}, {12, 6}, {13, 7}, {14, 7}, {15, 0}, {25, 0}};
     for (const Row& r : rows) EXPECT_EQ(GetSURFcodeType(GetSURFliteralType(r.code)), r.back) << r.code;
     EXPECT_EQ(GetSURFliteralType(20), "БИЕН");
@@ -29,8 +29,8 @@ TEST(SurfaceTypes, KindsWithDAreCyrillicAndLatinIsRead)
     EXPECT_EQ(GetSURFliteralType(iDVAL), "ДВАЛ");
     EXPECT_EQ(GetSURFcodeType("DОТВ"), iDOTV);  // Latin D of older files
     EXPECT_EQ(GetSURFcodeType("DВАЛ"), iDVAL);
-    EXPECT_EQ(GetSURFcodeType("лв"), 0);        // case counts
-    EXPECT_EQ(GetSURFcodeType(" ЛВ"), 0);       // no trimming
+    EXPECT_EQ(GetSURFcodeType("лв"), 0);   // case counts
+    EXPECT_EQ(GetSURFcodeType(" ЛВ"), 0);  // no trimming
     EXPECT_EQ(GetSURFcodeType("БИЕН"), 0);
 }
 
@@ -52,8 +52,8 @@ struct TwinCase {
 };
 const TwinCase kTwins[] = {
     {"native", 5, false, false, 0, 5, 0},           {"xto_first", 201, true, false, 1, 1, 200},
-    {"xto_last", 399, true, false, 199, 199, 200},   {"coat_first", 401, false, true, 1, 1, 400},
-    {"coat_last", 599, false, true, 199, 199, 400},  {"two_hundred", 200, false, false, 0, 200, 0},
+    {"xto_last", 399, true, false, 199, 199, 200},  {"coat_first", 401, false, true, 1, 1, 400},
+    {"coat_last", 599, false, true, 199, 199, 400}, {"two_hundred", 200, false, false, 0, 200, 0},
     {"four_hundred", 400, false, false, 0, 400, 0}, {"six_hundred", 600, false, false, 0, 600, 0},
 };
 class Twin : public testing::TestWithParam<TwinCase> {};

@@ -15,7 +15,11 @@ protected:
     FakeLocks locks;
     TTvlModel m{{nullptr, &locks, nullptr, nullptr, nullptr}};
     TExtGeometry geom{m};
-    void SetUp() override { m.ModelCodePage = _UTF8_; m.SetPovAndBienTypeListCodePage(); }
+    void SetUp() override
+    {
+        m.ModelCodePage = _UTF8_;
+        m.SetPovAndBienTypeListCodePage();
+    }
     TModelRow& surface(const std::string& id, const std::string& x1, const std::string& y1, const std::string& x2,
                        const std::string& y2, const std::string& kind = "", const std::string& mods = "",
                        const std::string& p2 = "", const std::string& p3 = "")

@@ -22,7 +22,7 @@ TEST(FieldLine, ValuesByKey)
     EXPECT_EQ(fld(R"x(("NOM" . 25.5 ))x", "NOM"), "25.5");
     EXPECT_EQ(fld(R"x(("NOM" .  -2 ))x", "NOM"), "-2");
     EXPECT_EQ(fld(R"x(("NOM" . 25.5)x", "NOM"), "");  // no ")" after the "."
-    EXPECT_EQ(fld(R"x(("NOM" 25 ))x", "NOM"), "");  // no "."
+    EXPECT_EQ(fld(R"x(("NOM" 25 ))x", "NOM"), "");    // no "."
     EXPECT_EQ(fldALL(kLine, "NOM"), "\"NOM\" . 25.5 ");
     EXPECT_EQ(fldALL(kLine, "ZMIN"), "");
 }
@@ -54,8 +54,9 @@ TEST(FieldLine, GridColumnKeys)
     EXPECT_EQ(Get_FLD_Name_Via_TKR_Index(9), "DNAME");
     EXPECT_EQ(Get_FLD_Name_Via_TKR_Index(13), "CAD-ID");
     for (int bad : {3, 4, 14, -1}) EXPECT_EQ(Get_FLD_Name_Via_TKR_Index(bad), "") << bad;
-    const char* ttr[] = {"IDTTRRAW", "NOP", "BIENBASE", "BIENVALUE", "NR",     "KR",       "DIR",      "NOM",      "BO",
-                         "HO",       "IT",  "ZMIN",     "METRIX",    "DNAME", "DWGNAME", "DIMTEXTX", "DIMTEXTY", "CAD-ID"};
+    const char* ttr[] = {"IDTTRRAW", "NOP",   "BIENBASE", "BIENVALUE", "NR",       "KR",
+                         "DIR",      "NOM",   "BO",       "HO",        "IT",       "ZMIN",
+                         "METRIX",   "DNAME", "DWGNAME",  "DIMTEXTX",  "DIMTEXTY", "CAD-ID"};
     for (int i = 0; i < 18; ++i) EXPECT_EQ(Get_FLD_Name_Via_TTR_Index(i), ttr[i]);
     EXPECT_EQ(Get_FLD_Name_Via_TTR_Index(18), "");
 }

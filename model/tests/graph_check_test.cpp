@@ -34,8 +34,8 @@ TIntArr exhaustiveCycles(const TIntArr& NR, const TIntArr& KR, int n)
                 if (u == s && k > 3) {
                     X[std::size_t(k)] = s;
                     for (int j = 1; j <= k - 1; ++j)
-                        result.push_back(_getKeyArrNRKR_IndexByKey(
-                            _getKeyNRKR(X[std::size_t(j)], X[std::size_t(j + 1)]), keys));
+                        result.push_back(
+                            _getKeyArrNRKR_IndexByKey(_getKeyNRKR(X[std::size_t(j)], X[std::size_t(j + 1)]), keys));
                     found = true;
                     return;
                 }

@@ -16,8 +16,14 @@ struct SortCase {
 const SortCase kSorts[] = {
     {"one_dimension", {1}, {2}, {1}, 1, {1}, {2}, {1}},
     {"second_turned", {1, 3}, {2, 2}, {1, 1}, 1, {1, 2}, {2, 3}, {1, -1}},
-    {"three_links_beat_two", {1, 1, 7, 7, 7}, {2, 3, 4, 5, 6}, {1, 1, 1, 1, 1}, 7,
-     {1, 1, 7, 7, 7}, {2, 3, 4, 5, 6}, {1, 1, 1, 1, 1}},
+    {"three_links_beat_two",
+     {1, 1, 7, 7, 7},
+     {2, 3, 4, 5, 6},
+     {1, 1, 1, 1, 1},
+     7,
+     {1, 1, 7, 7, 7},
+     {2, 3, 4, 5, 6},
+     {1, 1, 1, 1, 1}},
     // Read from KR to NR, it leads away from surface 1; the walk stores it the other way round.
     {"minus_one_leads_from_kr", {2}, {1}, {-1}, 1, {1}, {2}, {1}},
     {"chain_already_oriented", {2, 3, 1}, {1, 2, 4}, {1, 1, 1}, 3, {2, 3, 1}, {1, 2, 4}, {1, 1, 1}},

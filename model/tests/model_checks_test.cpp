@@ -353,8 +353,9 @@ TEST_F(ModelFixture, RelinkOneMissingSurface)
     g.setCell(2, 1, "7");
     EXPECT_EQ(m.TransfertSURFdataToGridTKR(g, true), -1);
     ASSERT_EQ(messages.window.shown.size(), 1u);
-    EXPECT_EQ(messages.window.shown[0], "«A'TIRVELO-Норлит ВХ»|В таблице \"Чертеж\" задана поверхность, которой нет в "
-                                        "таблице \"Поверхности\":7");
+    EXPECT_EQ(messages.window.shown[0],
+              "«A'TIRVELO-Норлит ВХ»|В таблице \"Чертеж\" задана поверхность, которой нет в "
+              "таблице \"Поверхности\":7");
 }
 
 // ---- horizontal ordering ---------------------------------------------------------------------------

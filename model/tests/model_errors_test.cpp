@@ -34,8 +34,7 @@ TEST_F(ModelErrors, EmptyParameterIsStoredAsQuestionMark)
 {
     model.WriteError(_BadLinkDimSurfID_, {"5", ""});
     EXPECT_EQ(protocol(), " 104: Размер. Поверхности размера нет в таблице \"Поверхности\": <5><?>\n");
-    EXPECT_EQ(model.PrintAllErrors(),
-              "-104: Размер. Поверхности размера нет в таблице \"Поверхности\": <5><?>\r");
+    EXPECT_EQ(model.PrintAllErrors(), "-104: Размер. Поверхности размера нет в таблице \"Поверхности\": <5><?>\r");
 }
 
 TEST_F(ModelErrors, MinusFiveIsPaddedToThreeCharacters)
@@ -83,7 +82,8 @@ TEST_F(ModelErrors, ListStopsAtItsLimitAndSaysSo)
     EXPECT_EQ(model.errorCount(), _MAX_ERROR_);
     EXPECT_EQ(model.droppedErrors(), 5);
     const std::string list = model.PrintAllErrors();
-    EXPECT_NE(list.find("-1000: Список ошибок модели переполнен: дальнейшие ошибки не записаны: <5>"), std::string::npos);
+    EXPECT_NE(list.find("-1000: Список ошибок модели переполнен: дальнейшие ошибки не записаны: <5>"),
+              std::string::npos);
     const std::string prot = protocol();
     EXPECT_NE(prot.find("1000: Список ошибок модели переполнен"), std::string::npos);
     // marks of the dropped errors still show the user the cells

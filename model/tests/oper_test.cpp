@@ -22,16 +22,16 @@ TEST_P(OperNumbers, SignAndSubOperation)
     EXPECT_EQ(GetPureOperNumberSign(GetParam().text), GetParam().pureSign);
     EXPECT_EQ(GetSubOperNumber(GetParam().text), GetParam().sub);
 }
-INSTANTIATE_TEST_SUITE_P(
-    Rows, OperNumbers,
-    ::testing::Values(OperRow{"control_latin", "K10", -10, 0}, OperRow{"plain", "10", 10, 0},
-                      OperRow{"control_cyrillic_lower", "к5", -5, 0}, OperRow{"empty", "", 0, 0},
-                      OperRow{"sub_7", "10.7", 10, 7}, OperRow{"sub_2", "10.2", 10, 2}, OperRow{"sub_20", "10.20", 10, 2},
-                      OperRow{"sub_25", "10.25", 10, 25}, OperRow{"control_sub", "K10.3", -10, 3},
-                      OperRow{"sub_05", "10.05", 10, 5}, OperRow{"rounds_up", "10.999", 10, 0},
-                      OperRow{"mark_after", "10 K", -10, 0}, OperRow{"no_number", "abc", NO_VALUE, 0},
-                      OperRow{"mark_no_number", "Kx", 10000, 0}),
-    [](const auto& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, OperNumbers,
+                         ::testing::Values(OperRow{"control_latin", "K10", -10, 0}, OperRow{"plain", "10", 10, 0},
+                                           OperRow{"control_cyrillic_lower", "к5", -5, 0}, OperRow{"empty", "", 0, 0},
+                                           OperRow{"sub_7", "10.7", 10, 7}, OperRow{"sub_2", "10.2", 10, 2},
+                                           OperRow{"sub_20", "10.20", 10, 2}, OperRow{"sub_25", "10.25", 10, 25},
+                                           OperRow{"control_sub", "K10.3", -10, 3}, OperRow{"sub_05", "10.05", 10, 5},
+                                           OperRow{"rounds_up", "10.999", 10, 0}, OperRow{"mark_after", "10 K", -10, 0},
+                                           OperRow{"no_number", "abc", NO_VALUE, 0},
+                                           OperRow{"mark_no_number", "Kx", 10000, 0}),
+                         [](const auto& i) { return std::string(i.param.name); });
 
 TEST(OperNumbers, ClearControlMark)
 {
@@ -300,14 +300,15 @@ struct ContourRow {
 };
 class ContourText : public ::testing::TestWithParam<ContourRow> {};
 TEST_P(ContourText, ConeGroups) { EXPECT_EQ(GetContourListFromIntArr(GetParam().in), GetParam().out); }
-INSTANTIATE_TEST_SUITE_P(Rows, ContourText,
-                         ::testing::Values(ContourRow{"empty", {}, ""}, ContourRow{"one", {5}, "5"},
-                                           ContourRow{"two_sides", {1, 2, 1005, 2006, 7}, "1,2,(+1005,+2006),7"},
-                                           ContourRow{"three_sides", {1, 1003, 2004, 3005, 9}, "1,(+1003,+2004,3005,9)"},
-                                           ContourRow{"ends_in_cone", {1005, 2006}, "(+1005,+2006)"},
-                                           ContourRow{"one_side", {1005, 7}, ",7"},
-                                           ContourRow{"new_cone", {1005, 2006, 1007, 2008}, "(+1005,+2006),(+1007,+2008)"}),
-                         [](const auto& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ContourText,
+    ::testing::Values(ContourRow{"empty", {}, ""}, ContourRow{"one", {5}, "5"},
+                      ContourRow{"two_sides", {1, 2, 1005, 2006, 7}, "1,2,(+1005,+2006),7"},
+                      ContourRow{"three_sides", {1, 1003, 2004, 3005, 9}, "1,(+1003,+2004,3005,9)"},
+                      ContourRow{"ends_in_cone", {1005, 2006}, "(+1005,+2006)"},
+                      ContourRow{"one_side", {1005, 7}, ",7"},
+                      ContourRow{"new_cone", {1005, 2006, 1007, 2008}, "(+1005,+2006),(+1007,+2008)"}),
+    [](const auto& i) { return std::string(i.param.name); });
 
 }  // namespace
 
@@ -344,8 +345,10 @@ TEST(DimNames, RunoutsAreLabelledByTheirBlankDimension)
 {
     FakeDimFile f;
     // two runouts (no base), then the blank operation's dimensions, then operation 10
-    f.records = {{"B1", "1", "", "2", "5", "0"},   {"B2", "1", "", "404", "6", "0"},
-                 {"Z0.1", "1", "1", "4", "2", "0"}, {"Z0.2", "1", "1", "2", "1", "0"},
+    f.records = {{"B1", "1", "", "2", "5", "0"},
+                 {"B2", "1", "", "404", "6", "0"},
+                 {"Z0.1", "1", "1", "4", "2", "0"},
+                 {"Z0.2", "1", "1", "2", "1", "0"},
                  {"A1.1", "1", "1", "2", "3", "10"}};
     TStringGridModel g(18, 7);
     TTKR_TTR t;

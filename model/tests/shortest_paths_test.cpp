@@ -14,7 +14,8 @@ TGraph unitSquare()
 {
     // 0-1, 0-2, 1-3, 2-3 with weight 1 in both directions.
     TGraph g(4, std::vector<std::int32_t>(4, 0));
-    for (auto [a, b] : {std::pair{0, 1}, {0, 2}, {1, 3}, {2, 3}}) g[std::size_t(a)][std::size_t(b)] = g[std::size_t(b)][std::size_t(a)] = 1;
+    for (auto [a, b] : {std::pair{0, 1}, {0, 2}, {1, 3}, {2, 3}})
+        g[std::size_t(a)][std::size_t(b)] = g[std::size_t(b)][std::size_t(a)] = 1;
     return g;
 }
 

@@ -18,8 +18,8 @@ namespace {
 constexpr int kExitIoFailure = 1;
 
 /// Shows the message and gives the run's exit status once it is closed.
-int showMessage(int argc, char** argv, QMessageBox::Icon icon, const char* caption, const std::string& text,
-                int status) {
+int showMessage(int argc, char** argv, QMessageBox::Icon icon, const char* caption, const std::string& text, int status)
+{
     std::cerr << text << '\n';
     QApplication app(argc, argv);
     QMessageBox box(icon, caption, QString::fromStdString(text), QMessageBox::Ok);
@@ -29,29 +29,27 @@ int showMessage(int argc, char** argv, QMessageBox::Icon icon, const char* capti
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     const nrm::CommandLine cl = nrm::ParseCommandLine(args);
     nrm::TNormaliserFiles files;
     files.DebugLog = [](const std::string& s) { std::cerr << s << '\n'; };
 
     switch (nrm::DecideRun(cl)) {
-        case nrm::RunKind::usage:
-            return showMessage(argc, argv, QMessageBox::Warning, nrm::kUsageCaption, nrm::kUsageText, 0);
-        case nrm::RunKind::fileNotFound:
-            std::cerr << nrm::NotFindText(cl.SurfsFile) << '\n';
+    case nrm::RunKind::usage:
+        return showMessage(argc, argv, QMessageBox::Warning, nrm::kUsageCaption, nrm::kUsageText, 0);
+    case nrm::RunKind::fileNotFound: std::cerr << nrm::NotFindText(cl.SurfsFile) << '\n'; return kExitIoFailure;
+    case nrm::RunKind::batchCtr:
+    case nrm::RunKind::batchTxt: {
+        const nrm::FileResult r = nrm::RunBatch(files, cl);
+        if (!r.ok()) {
+            std::cerr << "Tirvelo_RaduVeriz: " << r.message << '\n';
             return kExitIoFailure;
-        case nrm::RunKind::batchCtr:
-        case nrm::RunKind::batchTxt: {
-            const nrm::FileResult r = nrm::RunBatch(files, cl);
-            if (!r.ok()) {
-                std::cerr << "Tirvelo_RaduVeriz: " << r.message << '\n';
-                return kExitIoFailure;
-            }
-            return 0;
         }
-        case nrm::RunKind::window:
-            break;
+        return 0;
+    }
+    case nrm::RunKind::window: break;
     }
 
     QApplication app(argc, argv);

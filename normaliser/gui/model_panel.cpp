@@ -8,17 +8,19 @@
 namespace nrm {
 
 namespace {
-Qt::PenStyle qtPen(PenStyle s) {
+Qt::PenStyle qtPen(PenStyle s)
+{
     switch (s) {
-        case PenStyle::Dash: return Qt::DashLine;
-        case PenStyle::Dot: return Qt::DotLine;
-        case PenStyle::DashDot: return Qt::DashDotLine;
-        case PenStyle::Solid: break;
+    case PenStyle::Dash: return Qt::DashLine;
+    case PenStyle::Dot: return Qt::DotLine;
+    case PenStyle::DashDot: return Qt::DashDotLine;
+    case PenStyle::Solid: break;
     }
     return Qt::SolidLine;
 }
 
-MouseButton button(Qt::MouseButton b) {
+MouseButton button(Qt::MouseButton b)
+{
     if (b == Qt::MiddleButton) return MouseButton::Middle;
     if (b == Qt::RightButton) return MouseButton::Right;
     return MouseButton::Left;
@@ -29,13 +31,15 @@ constexpr int kLabelFontSize = 20;
 }  // namespace
 
 ModelPanel::ModelPanel(TNormaliserWindowLogic& logic, bool scaled, QWidget* parent)
-    : QFrame(parent), m_logic(logic), m_scaled(scaled) {
+    : QFrame(parent), m_logic(logic), m_scaled(scaled)
+{
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setMouseTracking(true);
     setAutoFillBackground(true);
 }
 
-void ModelPanel::paintEvent(QPaintEvent* event) {
+void ModelPanel::paintEvent(QPaintEvent* event)
+{
     QFrame::paintEvent(event);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing, true);
@@ -49,28 +53,27 @@ void ModelPanel::paintEvent(QPaintEvent* event) {
         pen.setStyle(qtPen(op.style));
         painter.setPen(pen);
         switch (op.kind) {
-            case DrawOp::Segment:
-                painter.drawLine(op.x1, op.y1, op.x2, op.y2);
-                break;
-            case DrawOp::Circle:
-                painter.setBrush(Qt::NoBrush);
-                painter.drawEllipse(QPoint(op.x1, op.y1), op.radius, op.radius);
-                break;
-            case DrawOp::Text:
-                // The view's offsets (no surface) are a small note in the corner; the labels of
-                // the surfaces use the large font.
-                painter.setFont(op.surface < 0 ? QFont() : font);
-                painter.setPen(Qt::white);
-                painter.setBackgroundMode(Qt::OpaqueMode);
-                painter.drawText(QRect(op.x1, op.y1, width(), height()), Qt::AlignLeft | Qt::AlignTop,
-                                 QString::fromStdString(op.text));
-                painter.setBackgroundMode(Qt::TransparentMode);
-                break;
+        case DrawOp::Segment: painter.drawLine(op.x1, op.y1, op.x2, op.y2); break;
+        case DrawOp::Circle:
+            painter.setBrush(Qt::NoBrush);
+            painter.drawEllipse(QPoint(op.x1, op.y1), op.radius, op.radius);
+            break;
+        case DrawOp::Text:
+            // The view's offsets (no surface) are a small note in the corner; the labels of
+            // the surfaces use the large font.
+            painter.setFont(op.surface < 0 ? QFont() : font);
+            painter.setPen(Qt::white);
+            painter.setBackgroundMode(Qt::OpaqueMode);
+            painter.drawText(QRect(op.x1, op.y1, width(), height()), Qt::AlignLeft | Qt::AlignTop,
+                             QString::fromStdString(op.text));
+            painter.setBackgroundMode(Qt::TransparentMode);
+            break;
         }
     }
 }
 
-void ModelPanel::mousePressEvent(QMouseEvent* event) {
+void ModelPanel::mousePressEvent(QMouseEvent* event)
+{
     const QPoint p = event->position().toPoint();
     if (m_scaled) {
         m_logic.pnl_Scaled_GeomModelMouseDown(button(event->button()), p.x(), p.y());
@@ -80,7 +83,8 @@ void ModelPanel::mousePressEvent(QMouseEvent* event) {
     }
 }
 
-void ModelPanel::mouseMoveEvent(QMouseEvent* event) {
+void ModelPanel::mouseMoveEvent(QMouseEvent* event)
+{
     const QPoint p = event->position().toPoint();
     const bool left = event->buttons() & Qt::LeftButton;
     const bool middle = event->buttons() & Qt::MiddleButton;
@@ -95,11 +99,13 @@ void ModelPanel::mouseMoveEvent(QMouseEvent* event) {
     }
 }
 
-void ModelPanel::mouseReleaseEvent(QMouseEvent*) {
+void ModelPanel::mouseReleaseEvent(QMouseEvent*)
+{
     if (m_scaled) m_logic.pnl_Scaled_GeomModelMouseUp();
 }
 
-void ModelPanel::leaveEvent(QEvent*) {
+void ModelPanel::leaveEvent(QEvent*)
+{
     if (m_scaled) {
         m_logic.pnl_Scaled_GeomModelMouseLeave();
     } else {
@@ -107,7 +113,8 @@ void ModelPanel::leaveEvent(QEvent*) {
     }
 }
 
-void ModelPanel::wheelEvent(QWheelEvent* event) {
+void ModelPanel::wheelEvent(QWheelEvent* event)
+{
     const QPoint p = event->position().toPoint();
     if (m_scaled) {
         m_logic.pnl_Scaled_GeomModelMouseWheel(event->angleDelta().y(), p.x(), p.y());
@@ -118,7 +125,8 @@ void ModelPanel::wheelEvent(QWheelEvent* event) {
     event->ignore();  // the wheel is not taken from the window
 }
 
-void ModelPanel::resizeEvent(QResizeEvent* event) {
+void ModelPanel::resizeEvent(QResizeEvent* event)
+{
     QFrame::resizeEvent(event);
     PanelSize s{width(), height()};
     if (m_scaled) {

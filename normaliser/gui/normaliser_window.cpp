@@ -29,13 +29,15 @@
 namespace nrm {
 
 namespace {
-QRadioButton* radio(QGroupBox* box, const char* name, const QString& text) {
+QRadioButton* radio(QGroupBox* box, const char* name, const QString& text)
+{
     auto* b = new QRadioButton(text, box);
     b->setObjectName(name);
     box->layout()->addWidget(b);
     return b;
 }
-QGroupBox* group(QWidget* parent, const char* name, const QString& title, int width) {
+QGroupBox* group(QWidget* parent, const char* name, const QString& title, int width)
+{
     auto* g = new QGroupBox(title, parent);
     g->setObjectName(name);
     g->setFixedWidth(width);
@@ -45,7 +47,8 @@ QGroupBox* group(QWidget* parent, const char* name, const QString& title, int wi
 }  // namespace
 
 Tfrm_ovek_raduverizForm::Tfrm_ovek_raduverizForm(TNormaliserFiles& files, QWidget* parent)
-    : QMainWindow(parent), m_logic(files) {
+    : QMainWindow(parent), m_logic(files)
+{
     setObjectName("frm_ovek_raduverizForm");
     setWindowTitle("frm_ovek_raduverizForm");
     m_logic.DebugLog = [](const std::string& s) { std::cerr << s << '\n'; };
@@ -271,7 +274,8 @@ Tfrm_ovek_raduverizForm::Tfrm_ovek_raduverizForm(TNormaliserFiles& files, QWidge
 
 Tfrm_ovek_raduverizForm::~Tfrm_ovek_raduverizForm() { m_logic.FormClose(); }
 
-void Tfrm_ovek_raduverizForm::showEvent(QShowEvent* event) {
+void Tfrm_ovek_raduverizForm::showEvent(QShowEvent* event)
+{
     QMainWindow::showEvent(event);
     if (!m_shownOnce) {
         m_shownOnce = true;
@@ -282,16 +286,16 @@ void Tfrm_ovek_raduverizForm::showEvent(QShowEvent* event) {
     }
 }
 
-void Tfrm_ovek_raduverizForm::closeEvent(QCloseEvent* event) {
-    QMainWindow::closeEvent(event);
-}
+void Tfrm_ovek_raduverizForm::closeEvent(QCloseEvent* event) { QMainWindow::closeEvent(event); }
 
-void Tfrm_ovek_raduverizForm::refresh() {
+void Tfrm_ovek_raduverizForm::refresh()
+{
     m_source->update();
     m_scaled->update();
 }
 
-void Tfrm_ovek_raduverizForm::applyStyleRule() {
+void Tfrm_ovek_raduverizForm::applyStyleRule()
+{
     const StyleRule rule = m_stylesDefault->isChecked()    ? StyleRule::Default
                            : m_stylesSemiAuto->isChecked() ? StyleRule::SemiAuto
                                                            : StyleRule::Auto;
@@ -299,7 +303,8 @@ void Tfrm_ovek_raduverizForm::applyStyleRule() {
     m_scaled->update();
 }
 
-void Tfrm_ovek_raduverizForm::btn_SaveGeomModelClick() {
+void Tfrm_ovek_raduverizForm::btn_SaveGeomModelClick()
+{
     const FileResult r = m_logic.Save();
     if (!r.ok()) {
         QMessageBox::critical(this, "Error", QString::fromStdString(r.message));

@@ -20,19 +20,22 @@ using nrm::FileCode;
 using nrm::TGeomModel;
 using nrm::TNormaliserFiles;
 
-std::string readFile(const fs::path& p) {
+std::string readFile(const fs::path& p)
+{
     std::ifstream in(p, std::ios::binary);
     std::ostringstream ss;
     ss << in.rdbuf();
     return ss.str();
 }
 
-void writeFile(const fs::path& p, const std::string& text) {
+void writeFile(const fs::path& p, const std::string& text)
+{
     std::ofstream out(p, std::ios::binary);
     out << text;
 }
 
-std::vector<std::string> lines(const std::string& text) {
+std::vector<std::string> lines(const std::string& text)
+{
     std::vector<std::string> out;
     std::size_t pos = 0;
     while (pos < text.size()) {
@@ -48,7 +51,8 @@ std::vector<std::string> lines(const std::string& text) {
 std::string hdr(float x, float y, int op, int n) { return nrm::make_CTR_LTR_ETR_file_operHeader(x, y, op, n); }
 
 /// A fixed-width part-block line with the given attribute and coordinates.
-std::string seg(int id, int type, int attr, float x1, float y1, float x2, float y2) {
+std::string seg(int id, int type, int attr, float x1, float y1, float x2, float y2)
+{
     return nrm::FormatInt(id, 7) + nrm::FormatInt(0, 7) + nrm::FormatInt(1, 7) + nrm::FormatInt(type, 7) +
            nrm::FormatInt(attr, 7) + nrm::FormatInt(0, 7) + nrm::FormatInt(0, 7) + nrm::FormatFixed(x1, 13, 4) +
            nrm::FormatFixed(y1, 17, 4) + nrm::FormatFixed(x2, 17, 4) + nrm::FormatFixed(y2, 17, 4);
@@ -56,18 +60,21 @@ std::string seg(int id, int type, int attr, float x1, float y1, float x2, float 
 
 class FileLayer : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         dir = nrm::test::FreshTestFolder("nrm_files");
         files.DebugLog = [this](const std::string& s) { debug.push_back(s); };
     }
     void TearDown() override { fs::remove_all(dir); }
-    std::string fixture(const char* name) {
+    std::string fixture(const char* name)
+    {
         const fs::path to = dir / name;
         fs::copy_file(fs::path(NORMALISER_TESTDATA) / name, to);
         return to.string();
     }
     /// Loads `path` into a fresh batch-style model (no veto).
-    nrm::FileResult load(const std::string& path) {
+    nrm::FileResult load(const std::string& path)
+    {
         model = std::make_unique<TGeomModel>("UtilModel", 800, 600);
         files.CurrentGeomModel = model.get();
         return files.LoadCtrModel(path);
@@ -78,7 +85,8 @@ protected:
     std::vector<std::string> debug;
 };
 
-TEST(LineForms, HeaderAndSurfaceLineWidths) {
+TEST(LineForms, HeaderAndSurfaceLineWidths)
+{
     const std::string h = hdr(800, 600, -1000, 6);
     EXPECT_EQ(h, "  800.00           600.00           -1000      6");
     EXPECT_EQ(h.size(), 48u);
@@ -89,15 +97,17 @@ TEST(LineForms, HeaderAndSurfaceLineWidths) {
     EXPECT_EQ(s.substr(62, 17), "          -2.0000");
 }
 
-TEST(LineForms, WideValuesWidenTheirField) {
+TEST(LineForms, WideValuesWidenTheirField)
+{
     EXPECT_EQ(hdr(-65535, -65535, -1000, 0), "-65535.00        -65535.00           -1000      0");
     EXPECT_EQ(nrm::FormatFixed(123456789.1234, 13, 4), "123456789.1234");
 }
 
-TEST(LineForms, OverflowingValuesStaySeparateWhenReadBack) {
+TEST(LineForms, OverflowingValuesStaySeparateWhenReadBack)
+{
     // Written column by column these would run into the field before them.
-    const std::string text = hdr(0, 0, -1000, 1) + "\r\n" +
-                             nrm::make_CTR_LTR_ETR_SurfLine(12345678, 7, -123456792.0f, 2, 3, 4) + "\r\n";
+    const std::string text =
+        hdr(0, 0, -1000, 1) + "\r\n" + nrm::make_CTR_LTR_ETR_SurfLine(12345678, 7, -123456792.0f, 2, 3, 4) + "\r\n";
     EXPECT_NE(text.find("      0 -123456792.0000"), std::string::npos) << text;
     TNormaliserFiles files;
     const nrm::FileResult r = files.ReadCtrOperationText(text, "wide.ctr", -1000);
@@ -112,14 +122,16 @@ TEST(LineForms, OverflowingValuesStaySeparateWhenReadBack) {
     EXPECT_EQ(hdr(0, 0, 7, 700000000), "    0.00             0.00               7 700000000");
 }
 
-TEST(LineForms, TiesRoundAwayFromZeroAndZeroHasNoSign) {
+TEST(LineForms, TiesRoundAwayFromZeroAndZeroHasNoSign)
+{
     EXPECT_EQ(nrm::FormatFixed(0.125, 6, 2), "  0.13");
     EXPECT_EQ(nrm::FormatFixed(-0.125, 6, 2), " -0.13");
     EXPECT_EQ(nrm::FormatFixed(-0.001, 6, 2), "  0.00");
     EXPECT_EQ(nrm::FormatFixed(-0.0, 6, 2), "  0.00");
 }
 
-TEST_F(FileLayer, ReadsOnlyTheFirstPartBlockPastOtherBlocks) {
+TEST_F(FileLayer, ReadsOnlyTheFirstPartBlockPastOtherBlocks)
+{
     const std::string path = fixture("stepped_shaft.ctr");
     const nrm::FileResult r = files.ReadCtrOperation(path, -1000);
     ASSERT_TRUE(r.ok()) << r.message;
@@ -135,16 +147,19 @@ TEST_F(FileLayer, ReadsOnlyTheFirstPartBlockPastOtherBlocks) {
     EXPECT_EQ(files.LoadedCtrLineCount(), 0);
 }
 
-TEST_F(FileLayer, LoadsRealSurfacesOnlyAndListsThem) {
+TEST_F(FileLayer, LoadsRealSurfacesOnlyAndListsThem)
+{
     const std::string path = fixture("stepped_shaft.ctr");
     ASSERT_TRUE(load(path).ok());
     std::vector<std::int32_t> ids;
     for (const nrm::TLine& s : model->Surfaces) ids.push_back(s.ID);
     EXPECT_EQ(ids, (std::vector<std::int32_t>{2, 3, 4, 5, 6, 1}));  // attributes 0, 2, 32, 256, 259 left out
-    EXPECT_EQ(readFile(path + ".dbg.txt"), readFile(fs::path(NORMALISER_TESTDATA) / "stepped_shaft.ctr.dbg.txt.expected"));
+    EXPECT_EQ(readFile(path + ".dbg.txt"),
+              readFile(fs::path(NORMALISER_TESTDATA) / "stepped_shaft.ctr.dbg.txt.expected"));
 }
 
-TEST_F(FileLayer, MissingCoordinatesGetPlaceholdersPerCoordinate) {
+TEST_F(FileLayer, MissingCoordinatesGetPlaceholdersPerCoordinate)
+{
     const fs::path p = dir / "placeholders.ctr";
     writeFile(p, hdr(0, 0, -1000, 3) + "\r\n" + seg(1, 7, 1, -11111, -11111, -11111, 5) + "\r\n" +
                      seg(2, 7, 1, -11111, 3, -11111, -11111) + "\r\n" + seg(3, 7, 1, -11111.4f, 0, -11110.4f, 0) +
@@ -157,7 +172,8 @@ TEST_F(FileLayer, MissingCoordinatesGetPlaceholdersPerCoordinate) {
     EXPECT_EQ(listing[2], "   3   7       30.00        0.00   -11110.40        0.00");
 }
 
-TEST_F(FileLayer, ComplexConeLineIsSetAsideAndRestoredAfterItsSurface) {
+TEST_F(FileLayer, ComplexConeLineIsSetAsideAndRestoredAfterItsSurface)
+{
     const std::string path = fixture("complex_cone.ctr");
     ASSERT_TRUE(load(path).ok());
     EXPECT_EQ(model->SurfaceIndexbyID(3005), -1);
@@ -180,7 +196,8 @@ TEST_F(FileLayer, ComplexConeLineIsSetAsideAndRestoredAfterItsSurface) {
     EXPECT_EQ(ctr[4].substr(0, 49), "   3005      0      1      0    257      0      0");
 }
 
-TEST_F(FileLayer, LoadedFormKeepsTheFieldsOfTheLoadedLine) {
+TEST_F(FileLayer, LoadedFormKeepsTheFieldsOfTheLoadedLine)
+{
     ASSERT_TRUE(load(fixture("stepped_shaft.ctr")).ok());
     const std::vector<std::string> ctr = lines(files.ModelCtrText(true));
     ASSERT_EQ(ctr.size(), 7u);
@@ -189,7 +206,8 @@ TEST_F(FileLayer, LoadedFormKeepsTheFieldsOfTheLoadedLine) {
     EXPECT_EQ(plain[4].substr(0, 49), "      5 -11111 -11111      7      1      0      0");
 }
 
-TEST_F(FileLayer, SurfaceWithoutALoadedLineIsWrittenInThePlainForm) {
+TEST_F(FileLayer, SurfaceWithoutALoadedLineIsWrittenInThePlainForm)
+{
     ASSERT_TRUE(load(fixture("stepped_shaft.ctr")).ok());
     model->AddSurface(77, 0, 0, 0, 10, 0);
     const std::vector<std::string> ctr = lines(files.ModelCtrText(true));
@@ -197,11 +215,13 @@ TEST_F(FileLayer, SurfaceWithoutALoadedLineIsWrittenInThePlainForm) {
     EXPECT_EQ(ctr[0].substr(ctr[0].size() - 7), "      7");
     EXPECT_EQ(ctr[7].substr(0, 49), "     77 -11111 -11111      0      1      0      0");
     ASSERT_FALSE(debug.empty());
-    EXPECT_EQ(debug.back(),
-              "make_CTR_LTR_ETR_SurfLine_via_Loaded_CTR_file: no loaded line for surface 77, written in the plain form");
+    EXPECT_EQ(
+        debug.back(),
+        "make_CTR_LTR_ETR_SurfLine_via_Loaded_CTR_file: no loaded line for surface 77, written in the plain form");
 }
 
-TEST_F(FileLayer, InclinedSurfacesAreWrittenInNeitherAnswer) {
+TEST_F(FileLayer, InclinedSurfacesAreWrittenInNeitherAnswer)
+{
     model = std::make_unique<TGeomModel>("M", 800, 600);
     files.CurrentGeomModel = model.get();
     model->AddSurface(1, 7, 0, 0, 10, 0);
@@ -211,7 +231,8 @@ TEST_F(FileLayer, InclinedSurfacesAreWrittenInNeitherAnswer) {
     EXPECT_EQ(lines(files.ModelCtrText(false)).size(), 3u);
 }
 
-TEST_F(FileLayer, EmptyPartBlockGivesEmptyAnswers) {
+TEST_F(FileLayer, EmptyPartBlockGivesEmptyAnswers)
+{
     const fs::path p = dir / "no_part.ctr";
     writeFile(p, hdr(1, 1, 5, 1) + "\r\n" + seg(1, 7, 1, 0, 0, 1, 1) + "\r\n");
     ASSERT_TRUE(load(p.string()).ok());
@@ -221,10 +242,11 @@ TEST_F(FileLayer, EmptyPartBlockGivesEmptyAnswers) {
     EXPECT_EQ(files.ModelCtrText(true), "-65535.00        -65535.00           -1000      0\r\n");
 }
 
-TEST_F(FileLayer, LastSurfaceRestoredConeLineEndsWhereItStarts) {
+TEST_F(FileLayer, LastSurfaceRestoredConeLineEndsWhereItStarts)
+{
     const fs::path p = dir / "cone_last.ctr";
-    writeFile(p, hdr(0, 0, -1000, 2) + "\r\n" + seg(2005, 1, 1, 0, 0, 0, 30) + "\r\n" +
-                     seg(3005, 0, 1, 0, 30, 20, 50) + "\r\n");
+    writeFile(p, hdr(0, 0, -1000, 2) + "\r\n" + seg(2005, 1, 1, 0, 0, 0, 30) + "\r\n" + seg(3005, 0, 1, 0, 30, 20, 50) +
+                     "\r\n");
     ASSERT_TRUE(load(p.string()).ok());
     const nrm::TLine r = files.GetRemovedConeLine(0);
     EXPECT_EQ(r.ID, 3005);
@@ -232,10 +254,11 @@ TEST_F(FileLayer, LastSurfaceRestoredConeLineEndsWhereItStarts) {
     EXPECT_FLOAT_EQ(r.y1, r.y2);
 }
 
-TEST_F(FileLayer, ConeLineOpeningTheBlockIsReportedNotRestored) {
+TEST_F(FileLayer, ConeLineOpeningTheBlockIsReportedNotRestored)
+{
     const fs::path p = dir / "cone_first.ctr";
-    writeFile(p, hdr(0, 0, -1000, 2) + "\r\n" + seg(3005, 0, 1, 0, 30, 20, 50) + "\r\n" +
-                     seg(1, 7, 1, 0, 0, 10, 0) + "\r\n");
+    writeFile(
+        p, hdr(0, 0, -1000, 2) + "\r\n" + seg(3005, 0, 1, 0, 30, 20, 50) + "\r\n" + seg(1, 7, 1, 0, 0, 10, 0) + "\r\n");
     ASSERT_TRUE(load(p.string()).ok());
     EXPECT_TRUE(files.ComplexConeIds.empty());
     EXPECT_TRUE(nrm::test::LogHas(
@@ -251,13 +274,15 @@ struct BadFileCase {
 
 void PrintTo(const BadFileCase& c, std::ostream* os) { *os << c.name; }
 
-std::string manyLines(int n, int firstId, int attr) {
+std::string manyLines(int n, int firstId, int attr)
+{
     std::string s = hdr(0, 0, -1000, n) + "\r\n";
     for (int k = 0; k < n; ++k) s += seg(firstId + k, 7, attr, float(k), 0, float(k) + 1, 0) + "\r\n";
     return s;
 }
 
-std::string manyCones(int n) {
+std::string manyCones(int n)
+{
     std::string s = hdr(0, 0, -1000, 2 * n) + "\r\n";
     for (int k = 0; k < n; ++k) {
         s += seg(2001 + k, 1, 1, float(k), 0, float(k), 10) + "\r\n";
@@ -267,8 +292,9 @@ std::string manyCones(int n) {
 }
 
 const BadFileCase kBadFiles[] = {
-    {"field_is_not_a_number", hdr(0, 0, -1000, 1) + "\r\n      1      0      1      7      1      0      0   1,5 0 0 0\r\n",
-     FileCode::notNumber, 2},
+    {"field_is_not_a_number",
+     hdr(0, 0, -1000, 1) + "\r\n      1      0      1      7      1      0      0   1,5 0 0 0\r\n", FileCode::notNumber,
+     2},
     {"integer_field_holds_a_real", hdr(0, 0, -1000, 1) + "\r\n   1.5 0 1 7 1 0 0 0 0 0 0\r\n", FileCode::notNumber, 2},
     {"block_shorter_than_its_count", hdr(0, 0, -1000, 2) + "\r\n" + seg(1, 7, 1, 0, 0, 1, 0) + "\r\n",
      FileCode::endsInsidePortion, 0},
@@ -278,7 +304,8 @@ const BadFileCase kBadFiles[] = {
 
 class BadFiles : public FileLayer, public ::testing::WithParamInterface<BadFileCase> {};
 
-TEST_P(BadFiles, AreRefusedWithoutTouchingTheModelOrWritingAnything) {
+TEST_P(BadFiles, AreRefusedWithoutTouchingTheModelOrWritingAnything)
+{
     const BadFileCase& c = GetParam();
     const fs::path p = dir / "bad.ctr";
     writeFile(p, c.text);
@@ -295,7 +322,8 @@ TEST_P(BadFiles, AreRefusedWithoutTouchingTheModelOrWritingAnything) {
 INSTANTIATE_TEST_SUITE_P(FileLayer, BadFiles, ::testing::ValuesIn(kBadFiles),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(FileLayer, ExactlyTheCapacitiesAreAccepted) {
+TEST_F(FileLayer, ExactlyTheCapacitiesAreAccepted)
+{
     const fs::path p = dir / "full.ctr";
     writeFile(p, manyLines(300, 1, 0));
     EXPECT_TRUE(load(p.string()).ok());
@@ -305,7 +333,8 @@ TEST_F(FileLayer, ExactlyTheCapacitiesAreAccepted) {
     EXPECT_EQ(files.ComplexConeCount(), 31);
 }
 
-TEST_F(FileLayer, HugeCountOfASkippedBlockStopsAtTheEndOfTheFile) {
+TEST_F(FileLayer, HugeCountOfASkippedBlockStopsAtTheEndOfTheFile)
+{
     const fs::path p = dir / "huge_count.ctr";
     writeFile(p, hdr(0, 0, 7, 700000000) + "\r\n" + seg(1, 7, 1, 0, 0, 1, 0) + "\r\n");
     const nrm::FileResult r = files.ReadCtrOperation(p.string(), -1000);
@@ -313,11 +342,13 @@ TEST_F(FileLayer, HugeCountOfASkippedBlockStopsAtTheEndOfTheFile) {
     EXPECT_EQ(r.count, 0);
 }
 
-TEST_F(FileLayer, MissingFileCannotBeOpened) {
+TEST_F(FileLayer, MissingFileCannotBeOpened)
+{
     EXPECT_EQ(load((dir / "none.ctr").string()).code, FileCode::cannotOpen);
 }
 
-TEST_F(FileLayer, SegmentListIsReadToTheEndAndProcessed) {
+TEST_F(FileLayer, SegmentListIsReadToTheEndAndProcessed)
+{
     const fs::path p = dir / "segments.txt";
     writeFile(p, "1 0 0 0 100 0\n2 0 100 0 100 50\n3 0 100 50 0 50\n4 0 0 50 0 0\n");
     model = std::make_unique<TGeomModel>("M", 800, 600);
@@ -329,7 +360,8 @@ TEST_F(FileLayer, SegmentListIsReadToTheEndAndProcessed) {
     EXPECT_EQ(files.LoadSegmentsFile((dir / "none.txt").string()).count, 0);
 }
 
-TEST_F(FileLayer, FailedWriteLeavesNoFileBehind) {
+TEST_F(FileLayer, FailedWriteLeavesNoFileBehind)
+{
     const fs::path target = dir / "no_such_folder" / "a.TXT";
     const nrm::FileResult r = nrm::WriteFilesAtomically({{(dir / "b.TXT").string(), "x"}, {target.string(), "y"}});
     EXPECT_EQ(r.code, FileCode::cannotWrite);
@@ -337,16 +369,18 @@ TEST_F(FileLayer, FailedWriteLeavesNoFileBehind) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 0);
 }
 
-TEST_F(FileLayer, AnswerThatCannotBePutInPlaceTakesTheOtherWithIt) {
+TEST_F(FileLayer, AnswerThatCannotBePutInPlaceTakesTheOtherWithIt)
+{
     fs::create_directories(dir / "b.CTR" / "inside");  // a folder where the answer should go
-    const nrm::FileResult r = nrm::WriteFilesAtomically(
-        {{(dir / "a.TXT").string(), "x"}, {(dir / "b.CTR").string(), "y"}});
+    const nrm::FileResult r =
+        nrm::WriteFilesAtomically({{(dir / "a.TXT").string(), "x"}, {(dir / "b.CTR").string(), "y"}});
     EXPECT_EQ(r.code, FileCode::cannotWrite);
     EXPECT_FALSE(fs::exists(dir / "a.TXT"));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
 }
 
-TEST_F(FileLayer, SaveReplacesAnOldAnswerWhole) {
+TEST_F(FileLayer, SaveReplacesAnOldAnswerWhole)
+{
     ASSERT_TRUE(load(fixture("stepped_shaft.ctr")).ok());
     const fs::path out = dir / "answer.txt";
     writeFile(out, std::string(5000, 'x'));

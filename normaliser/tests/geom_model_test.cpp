@@ -13,7 +13,8 @@ using nrm::TGeomModel;
 using nrm::test::AddRect;
 using nrm::test::LogHas;
 
-TEST(GeomModel, ConstructionStateAndLogLine) {
+TEST(GeomModel, ConstructionStateAndLogLine)
+{
     TGeomModel m("UtilModel", 800, 600);
     EXPECT_EQ(m.Log.front(), "Add new model:UtilModel Scaled width:800 Scaled height:600");
     EXPECT_FLOAT_EQ(m.Accuracy(), 0.5f);
@@ -23,7 +24,8 @@ TEST(GeomModel, ConstructionStateAndLogLine) {
     EXPECT_TRUE(m.Surfaces.empty() && m.Outlines.empty() && m.Errors.empty());
 }
 
-TEST(GeomModel, AddSurfaceFillsBothListsAndTheBox) {
+TEST(GeomModel, AddSurfaceFillsBothListsAndTheBox)
+{
     TGeomModel m("M", 10, 10);
     m.AddSurface(7, 2, 10, 5, 10, 40);
     ASSERT_EQ(m.Surfaces.size(), 1u);
@@ -41,7 +43,8 @@ TEST(GeomModel, AddSurfaceFillsBothListsAndTheBox) {
     EXPECT_FLOAT_EQ(m.MaxY, 40.0f);
 }
 
-TEST(GeomModel, DeleteSurfaceKeepsBothListsInStepAndIgnoresBadIndices) {
+TEST(GeomModel, DeleteSurfaceKeepsBothListsInStepAndIgnoresBadIndices)
+{
     TGeomModel m("M", 10, 10);
     AddRect(m, 0, 0, 10, 5, 1);
     m.AddOutline({0, 1, 2, 3});
@@ -57,7 +60,8 @@ TEST(GeomModel, DeleteSurfaceKeepsBothListsInStepAndIgnoresBadIndices) {
     EXPECT_EQ(m.SurfacesScaled[0].ID, 2);
 }
 
-TEST(GeomModel, OutlineItemsAndMembership) {
+TEST(GeomModel, OutlineItemsAndMembership)
+{
     TGeomModel m("M", 10, 10);
     AddRect(m, 0, 0, 10, 5, 1);
     m.AddOutline();
@@ -80,7 +84,8 @@ TEST(GeomModel, OutlineItemsAndMembership) {
     EXPECT_TRUE(m.Outlines.empty());
 }
 
-TEST(GeomModel, FitSourceMovesTheBoxToTheOriginAndLogsIt) {
+TEST(GeomModel, FitSourceMovesTheBoxToTheOriginAndLogsIt)
+{
     TGeomModel m("M", 10, 10);
     m.AddSurface(1, 0, 100, -20, 300, -20);
     m.AddSurface(2, 0, 300, -20, 300, 80);
@@ -93,13 +98,15 @@ TEST(GeomModel, FitSourceMovesTheBoxToTheOriginAndLogsIt) {
     EXPECT_FLOAT_EQ(m.Surfaces[1].C, 200.0f * 0 - 200.0f * 100);
 }
 
-TEST(GeomModel, FitSourceOnAnEmptyModelLogsTheInfiniteBox) {
+TEST(GeomModel, FitSourceOnAnEmptyModelLogsTheInfiniteBox)
+{
     TGeomModel m("M", 10, 10);
     m.FitSource();
     EXPECT_EQ(m.Log.back(), "Moving countour to (0,0) -> MinX:+Inf MinY:+Inf MaxX:-Inf MaxY:-Inf");
 }
 
-TEST(GeomModel, FitOutputStretchesEachAxisOnItsOwn) {
+TEST(GeomModel, FitOutputStretchesEachAxisOnItsOwn)
+{
     TGeomModel m("M", 800, 600);
     m.AddSurface(1, 0, 10, 10, 210, 10);
     m.AddSurface(2, 0, 210, 10, 210, 110);
@@ -111,7 +118,8 @@ TEST(GeomModel, FitOutputStretchesEachAxisOnItsOwn) {
     EXPECT_FLOAT_EQ(m.MaxYScaled, 600);
 }
 
-TEST(GeomModel, FitOutputOnALineLeavesTheFlatAxisAlone) {
+TEST(GeomModel, FitOutputOnALineLeavesTheFlatAxisAlone)
+{
     TGeomModel m("M", 800, 600);
     m.AddSurface(1, 0, 10, 7, 60, 7);
     m.FitOutput();
@@ -120,7 +128,8 @@ TEST(GeomModel, FitOutputOnALineLeavesTheFlatAxisAlone) {
     EXPECT_TRUE(std::isfinite(m.MaxYScaled));
 }
 
-TEST(GeomModel, CheckContoursReportsDanglingDrawingSurfacesOnly) {
+TEST(GeomModel, CheckContoursReportsDanglingDrawingSurfacesOnly)
+{
     TGeomModel m("M", 10, 10);
     AddRect(m, 0, 0, 10, 5, 1);
     m.AddSurface(17, 0, 50, 50, 60, 60);
@@ -132,7 +141,8 @@ TEST(GeomModel, CheckContoursReportsDanglingDrawingSurfacesOnly) {
     EXPECT_TRUE(LogHas(m, "Contour is broken, surface: 17 is not in Outlines"));
 }
 
-TEST(GeomModel, ProcessingRunAddsTheErrorTextOnceMoreAsOneEntry) {
+TEST(GeomModel, ProcessingRunAddsTheErrorTextOnceMoreAsOneEntry)
+{
     TGeomModel m("M", 800, 600);
     AddRect(m, 0, 0, 100, 50, 1);
     m.AddSurface(17, 0, 20, 20, 30, 30);  // dangling, crosses nothing
@@ -140,7 +150,8 @@ TEST(GeomModel, ProcessingRunAddsTheErrorTextOnceMoreAsOneEntry) {
     EXPECT_TRUE(LogHas(m, "Contour is broken, surface: 17 is not in Outlines\n"));
 }
 
-TEST(GeomModel, ClosedDrawingPassesTheCheckWithoutErrorEntry) {
+TEST(GeomModel, ClosedDrawingPassesTheCheckWithoutErrorEntry)
+{
     TGeomModel m("M", 800, 600);
     AddRect(m, 0, 0, 100, 50, 1);
     m.ProcessGeomModel();
@@ -150,7 +161,8 @@ TEST(GeomModel, ClosedDrawingPassesTheCheckWithoutErrorEntry) {
     }
 }
 
-TEST(GeomModel, SurfaceIndexByIdGivesTheLowerIndex) {
+TEST(GeomModel, SurfaceIndexByIdGivesTheLowerIndex)
+{
     TGeomModel m("M", 10, 10);
     m.AddSurface(5, 0, 0, 0, 1, 0);
     m.AddSurface(9, 0, 0, 0, 0, 1);
@@ -159,7 +171,8 @@ TEST(GeomModel, SurfaceIndexByIdGivesTheLowerIndex) {
     EXPECT_EQ(m.SurfaceIndexbyID(4), -1);
 }
 
-TEST(GeomModel, EmptyModelRunsThroughEveryStep) {
+TEST(GeomModel, EmptyModelRunsThroughEveryStep)
+{
     TGeomModel m("M", 800, 600);
     m.ProcessGeomModel();
     EXPECT_TRUE(m.Outlines.empty());

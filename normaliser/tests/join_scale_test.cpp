@@ -17,7 +17,8 @@ using nrm::TGeomModel;
 using nrm::TLine;
 using nrm::test::LogHas;
 
-TEST(Accuracy, SmallerOfTheWidthsFiftiethAndTheShortestsFifth) {
+TEST(Accuracy, SmallerOfTheWidthsFiftiethAndTheShortestsFifth)
+{
     TGeomModel m("M", 10, 10);
     m.AddSurface(1, 0, 0, 0, 200, 0);
     m.AddSurface(2, 0, 200, 0, 200, 50);
@@ -31,7 +32,8 @@ TEST(Accuracy, SmallerOfTheWidthsFiftiethAndTheShortestsFifth) {
     EXPECT_EQ(m.Log.back(), "Default accuracy:1 Calculated accuracy:2");
 }
 
-TEST(Accuracy, ZeroLengthSurfaceMakesEveryTestExact) {
+TEST(Accuracy, ZeroLengthSurfaceMakesEveryTestExact)
+{
     TGeomModel m("M", 10, 10);
     m.AddSurface(1, 0, 0, 0, 100, 0);
     m.AddSurface(2, 0, 50, 0, 50, 0);
@@ -56,8 +58,7 @@ void PrintTo(const JoinCase& c, std::ostream* os) { *os << c.name; }
 const JoinCase kJoins[] = {
     {"end_to_end", {{1, 0, 0, 10, 0}, {2, 10, 0, 30, 0}}, {{1, 0, 0, 30, 0}}},
     {"gap_below_accuracy_is_bridged", {{1, 0, 0, 10, 0}, {2, 10.4f, 0, 30, 0}}, {{1, 0, 0, 30, 0}}},
-    {"gap_of_accuracy_or_more_stays", {{1, 0, 0, 10, 0}, {2, 11, 0, 30, 0}},
-     {{1, 0, 0, 10, 0}, {2, 11, 0, 30, 0}}},
+    {"gap_of_accuracy_or_more_stays", {{1, 0, 0, 10, 0}, {2, 11, 0, 30, 0}}, {{1, 0, 0, 10, 0}, {2, 11, 0, 30, 0}}},
     {"short_on_long_sharing_an_end", {{1, 0, 0, 5, 0}, {2, 0, 0, 30, 0}}, {{1, 0, 0, 30, 0}}},
     {"long_with_short_on_it", {{1, 0, 0, 30, 0}, {2, 0, 0, 5, 0}}, {{1, 0, 0, 30, 0}}},
     {"reversed_duplicate", {{1, 0, 0, 30, 0}, {2, 30, 0, 0, 0}}, {{1, 0, 0, 30, 0}}},
@@ -68,7 +69,8 @@ const JoinCase kJoins[] = {
 
 class JoinSurfaces : public ::testing::TestWithParam<JoinCase> {};
 
-TEST_P(JoinSurfaces, GivesTheExpectedSurfaces) {
+TEST_P(JoinSurfaces, GivesTheExpectedSurfaces)
+{
     const JoinCase& c = GetParam();
     TGeomModel m("M", 10, 10);
     for (const Piece& p : c.pieces) {
@@ -94,7 +96,8 @@ TEST_P(JoinSurfaces, GivesTheExpectedSurfaces) {
 INSTANTIATE_TEST_SUITE_P(Joining, JoinSurfaces, ::testing::ValuesIn(kJoins),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Joining, LogLinesOfAJoin) {
+TEST(Joining, LogLinesOfAJoin)
+{
     TGeomModel m("M", 10, 10);
     m.AddSurface(1, 0, 0, 0, 10, 0);
     m.AddSurface(2, 0, 10, 0, 30, 0);
@@ -106,7 +109,8 @@ TEST(Joining, LogLinesOfAJoin) {
     EXPECT_TRUE(LogHas(m, "Joined surf 1 and surf 2 new surf X: 1"));
 }
 
-TEST(Joining, AxisStyleSurvivesTheJoin) {
+TEST(Joining, AxisStyleSurvivesTheJoin)
+{
     TGeomModel m("M", 10, 10);
     m.AddSurface(1, 0, 0, 0, 10, 0);
     m.AddSurface(2, 0, 10, 0, 30, 0);
@@ -118,7 +122,8 @@ TEST(Joining, AxisStyleSurvivesTheJoin) {
     EXPECT_EQ(m.Surfaces[0].Style, nrm::kind::Axis);
 }
 
-TEST(Joining, ComplexConeVetoKeepsBothAndLogsTheRejection) {
+TEST(Joining, ComplexConeVetoKeepsBothAndLogsTheRejection)
+{
     TGeomModel m("M", 10, 10);
     m.CollapseVeto = nrm::RejectComplexConeCollapse;
     m.AddSurface(2005, 0, 0, 0, 10, 0);
@@ -130,14 +135,16 @@ TEST(Joining, ComplexConeVetoKeepsBothAndLogsTheRejection) {
     EXPECT_TRUE(LogHas(m, "REJECT COMPLEXCONE_COLLAPSE!!!: 2005 : 7"));
 }
 
-TEST(Joining, VetoRuleIsAboveTwoThousand) {
+TEST(Joining, VetoRuleIsAboveTwoThousand)
+{
     EXPECT_TRUE(nrm::RejectComplexConeCollapse(2001, 1));
     EXPECT_TRUE(nrm::RejectComplexConeCollapse(1, 3005));
     EXPECT_FALSE(nrm::RejectComplexConeCollapse(2000, 1999));
 }
 
 /// Positions of the output x values of a scaled model, in surface order (x1 then x2).
-std::vector<float> outputXs(const TGeomModel& m) {
+std::vector<float> outputXs(const TGeomModel& m)
+{
     std::vector<float> xs;
     for (const TLine& o : m.SurfacesScaled) {
         xs.push_back(o.x1);
@@ -146,7 +153,8 @@ std::vector<float> outputXs(const TGeomModel& m) {
     return xs;
 }
 
-TEST(Scaling, DistinctPositionsAreEvenlySpacedWhateverTheirDistances) {
+TEST(Scaling, DistinctPositionsAreEvenlySpacedWhateverTheirDistances)
+{
     TGeomModel m("M", 600, 300);
     m.AddSurface(1, 0, 0, 0, 10, 0);
     m.AddSurface(2, 0, 10, 0, 15, 0);
@@ -162,7 +170,8 @@ TEST(Scaling, DistinctPositionsAreEvenlySpacedWhateverTheirDistances) {
     EXPECT_FLOAT_EQ(m.SurfacesScaled[3].A, 300);
 }
 
-TEST(Scaling, AxisEndsOutsideThePartAreSpreadByRank) {
+TEST(Scaling, AxisEndsOutsideThePartAreSpreadByRank)
+{
     TGeomModel m("M", 600, 300);
     m.AddSurface(1, 4, 0, 0, 120, 0);
     m.Surfaces[0].Style = nrm::kind::Axis;
@@ -175,7 +184,8 @@ TEST(Scaling, AxisEndsOutsideThePartAreSpreadByRank) {
     EXPECT_EQ(outputXs(m), (std::vector<float>{0, 600, 100, 100, 100, 300, 300, 500, 500, 500}));
 }
 
-TEST(Scaling, PositionsWithinTheToleranceShareASection) {
+TEST(Scaling, PositionsWithinTheToleranceShareASection)
+{
     TGeomModel m("M", 600, 300);
     m.AddSurface(1, 0, 0, 0, 50, 0);
     m.AddSurface(2, 0, 50.5f, 0, 100, 0);
@@ -186,7 +196,8 @@ TEST(Scaling, PositionsWithinTheToleranceShareASection) {
     EXPECT_FLOAT_EQ(m.SurfacesScaled[0].x2, 300);
 }
 
-TEST(Scaling, EverySurfaceAnAxisSpreadsAllByRank) {
+TEST(Scaling, EverySurfaceAnAxisSpreadsAllByRank)
+{
     TGeomModel m("M", 600, 300);
     m.AddSurface(1, 4, 0, 0, 10, 0);
     m.AddSurface(2, 4, 10, 0, 100, 50);
@@ -196,7 +207,8 @@ TEST(Scaling, EverySurfaceAnAxisSpreadsAllByRank) {
     EXPECT_EQ(outputXs(m), (std::vector<float>{0, 300, 300, 600}));
 }
 
-TEST(Scaling, DrawingWithoutHeightIsLeftAsItIsAndSaysSo) {
+TEST(Scaling, DrawingWithoutHeightIsLeftAsItIsAndSaysSo)
+{
     TGeomModel m("M", 600, 300);
     m.AddSurface(1, 0, 0, 5, 10, 5);
     m.FitSource();
@@ -205,7 +217,8 @@ TEST(Scaling, DrawingWithoutHeightIsLeftAsItIsAndSaysSo) {
     EXPECT_FLOAT_EQ(m.SurfacesScaled[0].x2, 10);
 }
 
-TEST(Scaling, HalvesRoundToTheEvenNeighbour) {
+TEST(Scaling, HalvesRoundToTheEvenNeighbour)
+{
     // Three sections over 0..2 scaled onto a width of 1 put the middle one exactly on 0.5.
     TGeomModel m("M", 1, 1);
     m.AddSurface(1, 0, 0, 0, 1, 0);

@@ -19,7 +19,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string readFile(const fs::path& p) {
+std::string readFile(const fs::path& p)
+{
     std::ifstream in(p, std::ios::binary);
     std::ostringstream ss;
     ss << in.rdbuf();
@@ -47,16 +48,15 @@ const OptionCase kOptions[] = {
 
 class Options : public ::testing::TestWithParam<OptionCase> {};
 
-TEST_P(Options, Recognised) {
-    EXPECT_EQ(nrm::IsOption(GetParam().arg, GetParam().option), GetParam().is);
-}
+TEST_P(Options, Recognised) { EXPECT_EQ(nrm::IsOption(GetParam().arg, GetParam().option), GetParam().is); }
 
 INSTANTIATE_TEST_SUITE_P(CommandLine, Options, ::testing::ValuesIn(kOptions),
                          [](const auto& info) { return std::string(info.param.name); });
 
 class RunChoice : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         dir = nrm::test::FreshTestFolder("nrm_choice");
         file = (dir / "TIRVELO.CTR").string();
         std::ofstream(file) << "";
@@ -67,7 +67,8 @@ protected:
     std::string file;
 };
 
-TEST_F(RunChoice, InTheProgramsOrder) {
+TEST_F(RunChoice, InTheProgramsOrder)
+{
     EXPECT_EQ(decide({}), nrm::RunKind::usage);
     EXPECT_EQ(decide({(dir / "none.ctr").string()}), nrm::RunKind::fileNotFound);
     EXPECT_EQ(decide({dir.string()}), nrm::RunKind::fileNotFound);  // a folder is no file
@@ -79,7 +80,8 @@ TEST_F(RunChoice, InTheProgramsOrder) {
     EXPECT_EQ(decide({"--CTR", file}), nrm::RunKind::fileNotFound);  // the file always comes first
 }
 
-TEST_F(RunChoice, MessagesAndAnswerNames) {
+TEST_F(RunChoice, MessagesAndAnswerNames)
+{
     EXPECT_STREQ(nrm::kUsageText, "Tirvelo_RaduVeriz.exe SurfsFile [--SHOW]|[--CTR]");
     EXPECT_EQ(nrm::NotFindText("a/b.ctr"), "File a/b.ctr Not Find");
     EXPECT_EQ(nrm::WindowTxtName("x/TIRVELO.CTR"), "x/TIRVELO.CTR.TXT");
@@ -89,14 +91,16 @@ TEST_F(RunChoice, MessagesAndAnswerNames) {
     EXPECT_EQ(nrm::DebugListingName("x/TIRVELO.CTR"), "x/TIRVELO.CTR.dbg.txt");
 }
 
-TEST_F(RunChoice, RunUtilModelOnAMissingFileCreatesNothing) {
+TEST_F(RunChoice, RunUtilModelOnAMissingFileCreatesNothing)
+{
     nrm::TNormaliserFiles files;
     EXPECT_EQ(nrm::RunUtilModel(files, (dir / "none.ctr").string(), (dir / "out").string(), nrm::kBatchModeTxt), -1);
     EXPECT_FALSE(fs::exists(dir / "out"));
     EXPECT_FALSE(fs::exists(dir / "none.ctr.dbg.txt"));
 }
 
-TEST_F(RunChoice, WindowRunRemovesEarlierAnswersAndSetsTheSource) {
+TEST_F(RunChoice, WindowRunRemovesEarlierAnswersAndSetsTheSource)
+{
     std::ofstream(file + ".TXT") << "old";
     std::ofstream(file + ".CTR") << "old";
     nrm::TNormaliserFiles files;
@@ -110,9 +114,11 @@ TEST_F(RunChoice, WindowRunRemovesEarlierAnswersAndSetsTheSource) {
 /// Runs the built program in `folder` with the arguments; returns its exit status. With a
 /// limit the program is stopped after that many seconds (status 124), for runs that show a
 /// window or a message box and wait for the user.
-int runProgram(const fs::path& folder, const std::vector<std::string>& args, int limit = 0) {
+int runProgram(const fs::path& folder, const std::vector<std::string>& args, int limit = 0)
+{
     std::string cmd = "cd '" + folder.string() + "' && QT_QPA_PLATFORM=offscreen " +
-                      (limit > 0 ? "timeout " + std::to_string(limit) + " " : std::string()) + "'" + std::string(TVL_BIN_DIR) + "/Tirvelo_RaduVeriz'";
+                      (limit > 0 ? "timeout " + std::to_string(limit) + " " : std::string()) + "'" +
+                      std::string(TVL_BIN_DIR) + "/Tirvelo_RaduVeriz'";
     for (const std::string& a : args) cmd += " '" + a + "'";
     cmd += " 2>stderr.txt";
     const int status = std::system(cmd.c_str());
@@ -121,7 +127,8 @@ int runProgram(const fs::path& folder, const std::vector<std::string>& args, int
 
 class BatchProgram : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         dir = nrm::test::FreshTestFolder("nrm_batch");
         for (const char* f : {"stepped_shaft.ctr", "complex_cone.ctr", "projected_surfaces.ctr"}) {
             fs::copy_file(fs::path(NORMALISER_TESTDATA) / f, dir / f);
@@ -132,14 +139,16 @@ protected:
     fs::path dir;
 };
 
-TEST_F(BatchProgram, TxtAnswerAndDebugListingByteForByte) {
+TEST_F(BatchProgram, TxtAnswerAndDebugListingByteForByte)
+{
     ASSERT_EQ(runProgram(dir, {"stepped_shaft.ctr"}), 0) << readFile(dir / "stderr.txt");
     EXPECT_EQ(readFile(dir / "stepped_shaft.ctr.out.txt"), expected("stepped_shaft.ctr.out.txt.expected"));
     EXPECT_EQ(readFile(dir / "stepped_shaft.ctr.dbg.txt"), expected("stepped_shaft.ctr.dbg.txt.expected"));
     EXPECT_FALSE(fs::exists(dir / "stepped_shaft.ctr.out.ctr"));
 }
 
-TEST_F(BatchProgram, CtrAnswerByteForByteAndFieldByField) {
+TEST_F(BatchProgram, CtrAnswerByteForByteAndFieldByField)
+{
     ASSERT_EQ(runProgram(dir, {"stepped_shaft.ctr", "--CTR"}), 0) << readFile(dir / "stderr.txt");
     EXPECT_EQ(readFile(dir / "stepped_shaft.ctr.out.ctr"), expected("stepped_shaft.ctr.out.ctr.expected"));
     EXPECT_FALSE(fs::exists(dir / "stepped_shaft.ctr.out.txt"));
@@ -149,8 +158,11 @@ TEST_F(BatchProgram, CtrAnswerByteForByteAndFieldByField) {
     const nrm::FileResult r = reader.ReadCtrOperation((dir / "stepped_shaft.ctr.out.ctr").string(), -1000);
     ASSERT_TRUE(r.ok()) << r.message;
     ASSERT_EQ(r.count, 6);
-    struct Want { int id, dir, contour, type, attr; float x1, y1, x2, y2; };
-    const Want want[] = {{2, 0, 1, 1, 1, 0, 0, 0, 600},     {3, 1, 1, 7, 1, 0, 600, 400, 600},
+    struct Want {
+        int id, dir, contour, type, attr;
+        float x1, y1, x2, y2;
+    };
+    const Want want[] = {{2, 0, 1, 1, 1, 0, 0, 0, 600},       {3, 1, 1, 7, 1, 0, 600, 400, 600},
                          {4, 0, 1, 6, 1, 400, 600, 400, 300}, {5, 1, 3, 7, 1, 400, 300, 800, 300},
                          {6, 0, 1, 6, 1, 800, 300, 800, 0},   {1, 1, 1, 4, 1, 800, 0, 0, 0}};
     for (int k = 0; k < 6; ++k) {
@@ -170,7 +182,8 @@ TEST_F(BatchProgram, CtrAnswerByteForByteAndFieldByField) {
     }
 }
 
-TEST_F(BatchProgram, ComplexConeComesBackInBothAnswers) {
+TEST_F(BatchProgram, ComplexConeComesBackInBothAnswers)
+{
     ASSERT_EQ(runProgram(dir, {"complex_cone.ctr"}), 0);
     ASSERT_EQ(runProgram(dir, {"complex_cone.ctr", "-CTR"}), 0);
     const std::string txt = readFile(dir / "complex_cone.ctr.out.txt");
@@ -184,13 +197,15 @@ TEST_F(BatchProgram, ComplexConeComesBackInBothAnswers) {
     EXPECT_EQ(reader.LoadedCtrLines[3].sAttr, 257);
 }
 
-TEST_F(BatchProgram, SecondRunOverwritesTheAnswer) {
+TEST_F(BatchProgram, SecondRunOverwritesTheAnswer)
+{
     ASSERT_EQ(runProgram(dir, {"stepped_shaft.ctr"}), 0);
     ASSERT_EQ(runProgram(dir, {"stepped_shaft.ctr"}), 0);
     EXPECT_EQ(readFile(dir / "stepped_shaft.ctr.out.txt"), expected("stepped_shaft.ctr.out.txt.expected"));
 }
 
-TEST_F(BatchProgram, RefusedInputLeavesNoOldAnswerBehind) {
+TEST_F(BatchProgram, RefusedInputLeavesNoOldAnswerBehind)
+{
     {
         std::ofstream big(dir / "big.ctr", std::ios::binary);
         big << nrm::make_CTR_LTR_ETR_file_operHeader(0, 0, -1000, 301) << "\r\n";
@@ -206,13 +221,15 @@ TEST_F(BatchProgram, RefusedInputLeavesNoOldAnswerBehind) {
 
 // Surfaces the processing makes (projections) have no line of their own in the input: the run
 // writes them in the plain form, succeeds and reports no error; status 0 means no ERROR printed.
-TEST_F(BatchProgram, ProjectedSurfacesAreNoErrorAndTheStatusSaysSo) {
+TEST_F(BatchProgram, ProjectedSurfacesAreNoErrorAndTheStatusSaysSo)
+{
     ASSERT_EQ(runProgram(dir, {"projected_surfaces.ctr", "--CTR"}), 0) << readFile(dir / "stderr.txt");
     EXPECT_EQ(readFile(dir / "stderr.txt").find("ERROR"), std::string::npos) << readFile(dir / "stderr.txt");
     EXPECT_NE(readFile(dir / "projected_surfaces.ctr.out.ctr").find("   1003 "), std::string::npos);
 }
 
-TEST_F(BatchProgram, EmptyPartBlockGivesAnEmptyTxtAnswerAndAnEmptyBlock) {
+TEST_F(BatchProgram, EmptyPartBlockGivesAnEmptyTxtAnswerAndAnEmptyBlock)
+{
     std::ofstream(dir / "empty.ctr", std::ios::binary) << nrm::make_CTR_LTR_ETR_file_operHeader(1, 1, 3, 0) << "\r\n";
     ASSERT_EQ(runProgram(dir, {"empty.ctr"}), 0);
     ASSERT_EQ(runProgram(dir, {"empty.ctr", "--CTR"}), 0);
@@ -221,13 +238,15 @@ TEST_F(BatchProgram, EmptyPartBlockGivesAnEmptyTxtAnswerAndAnEmptyBlock) {
     EXPECT_EQ(readFile(dir / "empty.ctr.out.ctr"), "-65535.00        -65535.00           -1000      0\r\n");
 }
 
-TEST_F(BatchProgram, WithoutArgumentsShowsTheUsageAndWritesNothing) {
+TEST_F(BatchProgram, WithoutArgumentsShowsTheUsageAndWritesNothing)
+{
     EXPECT_EQ(runProgram(dir, {}, 3), 124);  // the message box waits for its OK
     EXPECT_NE(readFile(dir / "stderr.txt").find("Tirvelo_RaduVeriz.exe SurfsFile [--SHOW]|[--CTR]"), std::string::npos);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 4);  // 3 inputs + stderr
 }
 
-TEST_F(BatchProgram, MissingFileIsReportedAndWritesNothing) {
+TEST_F(BatchProgram, MissingFileIsReportedAndWritesNothing)
+{
     // No message box waits for a user: the caller (the main window waits for this program) gets
     // the status and the line on standard error, in batch and in window mode alike.
     EXPECT_EQ(runProgram(dir, {"none.ctr", "--SHOW"}, 10), 1);
@@ -238,7 +257,8 @@ TEST_F(BatchProgram, MissingFileIsReportedAndWritesNothing) {
     EXPECT_FALSE(fs::exists(dir / "none.ctr.dbg.txt"));
 }
 
-TEST_F(BatchProgram, WindowModeRemovesOldAnswersAndListsTheLoad) {
+TEST_F(BatchProgram, WindowModeRemovesOldAnswersAndListsTheLoad)
+{
     std::ofstream(dir / "stepped_shaft.ctr.TXT") << "old";
     std::ofstream(dir / "stepped_shaft.ctr.CTR") << "old";
     EXPECT_EQ(runProgram(dir, {"stepped_shaft.ctr", "--SHOW", "--CTR"}, 3), 124);  // open until closed

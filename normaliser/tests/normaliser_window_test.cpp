@@ -40,12 +40,12 @@ private:
     std::unique_ptr<QApplication> m_app;
 };
 
-[[maybe_unused]] ::testing::Environment* const kQtEnvironment =
-    ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+[[maybe_unused]] ::testing::Environment* const kQtEnvironment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
 
 class NormaliserWindow : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         dir = nrm::test::FreshTestFolder("nrm_window");
         input = (dir / "TIRVELO.CTR").string();
         fs::copy_file(fs::path(NORMALISER_TESTDATA) / "stepped_shaft.ctr", input);
@@ -55,20 +55,21 @@ protected:
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         window.reset();
         fs::remove_all(dir);
     }
     nrm::TNormaliserWindowLogic& logic() { return window->logic(); }
     nrm::TGeomModel& model() { return *logic().FormModel(); }
-    const nrm::TLine& out(std::int32_t id) {
-        return model().SurfacesScaled[std::size_t(model().SurfaceIndexbyID(id))];
-    }
-    QPoint at(float x, float y) {
+    const nrm::TLine& out(std::int32_t id) { return model().SurfacesScaled[std::size_t(model().SurfaceIndexbyID(id))]; }
+    QPoint at(float x, float y)
+    {
         const nrm::ScreenPoint s = nrm::ToScreen(logic().Scaled, logic().ScaledSize, x, y);
         return {s.x, s.y};
     }
-    void moveWithLeftHeld(QWidget* w, QPoint p) {
+    void moveWithLeftHeld(QWidget* w, QPoint p)
+    {
         QMouseEvent move(QEvent::MouseMove, QPointF(p), QPointF(w->mapToGlobal(p)), Qt::NoButton, Qt::LeftButton,
                          Qt::NoModifier);
         QApplication::sendEvent(w, &move);
@@ -80,7 +81,8 @@ protected:
     std::unique_ptr<nrm::Tfrm_ovek_raduverizForm> window;
 };
 
-TEST_F(NormaliserWindow, LoadsTheContourAndShowsItsLog) {
+TEST_F(NormaliserWindow, LoadsTheContourAndShowsItsLog)
+{
     ASSERT_TRUE(window->loadResult().ok());
     EXPECT_EQ(window->windowTitle(), "frm_ovek_raduverizForm");
     EXPECT_EQ(model().Surfaces.size(), 6u);
@@ -104,7 +106,8 @@ TEST_F(NormaliserWindow, LoadsTheContourAndShowsItsLog) {
 }
 
 // A laptop screen of 1366x768 holds the whole window with its frame and task bar (about 40 px).
-TEST_F(NormaliserWindow, FitsALaptopScreen) {
+TEST_F(NormaliserWindow, FitsALaptopScreen)
+{
     const QSize least = window->minimumSizeHint().expandedTo(window->minimumSize());
     EXPECT_LE(least.width(), 1366);
     EXPECT_LE(least.height(), 728);
@@ -114,7 +117,8 @@ TEST_F(NormaliserWindow, FitsALaptopScreen) {
     EXPECT_GE(window->scaledPanel()->width(), nrm::Tfrm_ovek_raduverizForm::kScaledWidth);
 }
 
-TEST_F(NormaliserWindow, PicksAndDragsAVerticalSegmentWithTheMouse) {
+TEST_F(NormaliserWindow, PicksAndDragsAVerticalSegmentWithTheMouse)
+{
     nrm::ModelPanel* panel = window->scaledPanel();
     const float faceX = out(4).x1;
     const QPoint press = at(faceX, (out(4).y1 + out(4).y2) / 2);
@@ -128,11 +132,12 @@ TEST_F(NormaliserWindow, PicksAndDragsAVerticalSegmentWithTheMouse) {
     EXPECT_GT(moved, faceX + 40);
     EXPECT_FLOAT_EQ(out(3).x2, moved);
     EXPECT_FLOAT_EQ(out(5).x1, moved);
-    EXPECT_TRUE(std::isinf(logic().LastGoodPoint.x));  // released
+    EXPECT_TRUE(std::isinf(logic().LastGoodPoint.x));                 // released
     EXPECT_EQ(model().SelectedSurface, model().SurfaceIndexbyID(4));  // the pick stays
 }
 
-TEST_F(NormaliserWindow, ControlsReachTheLogic) {
+TEST_F(NormaliserWindow, ControlsReachTheLogic)
+{
     window->findChild<QCheckBox*>("cb_AutoMainAxis")->setChecked(true);
     EXPECT_TRUE(model().AutoMainAxis);
     window->findChild<QRadioButton*>("RB_StylesDefault")->setChecked(true);
@@ -145,7 +150,8 @@ TEST_F(NormaliserWindow, ControlsReachTheLogic) {
     EXPECT_FLOAT_EQ(logic().Source.ZoomX, zoom * 1.1f);
 }
 
-TEST_F(NormaliserWindow, SaveWritesBothAnswersAndCloses) {
+TEST_F(NormaliserWindow, SaveWritesBothAnswersAndCloses)
+{
     auto* save = window->findChild<QPushButton*>("btn_SaveGeomModel");
     ASSERT_NE(save, nullptr);
     QTest::mouseClick(save, Qt::LeftButton);
@@ -168,7 +174,8 @@ struct MenuActionCase {
 class NormaliserMenuActions : public NormaliserWindow, public ::testing::WithParamInterface<MenuActionCase> {};
 
 // Every display action of the menu sets the labels of its own panel and keeps the controls in step.
-TEST_P(NormaliserMenuActions, SetTheLabelsOfTheirPanel) {
+TEST_P(NormaliserMenuActions, SetTheLabelsOfTheirPanel)
+{
     const MenuActionCase& c = GetParam();
     auto* a = window->findChild<QAction*>(c.action);
     ASSERT_NE(a, nullptr);
@@ -177,7 +184,8 @@ TEST_P(NormaliserMenuActions, SetTheLabelsOfTheirPanel) {
     EXPECT_EQ(logic().SourceDisplay, c.source);
     EXPECT_TRUE(a->isChecked());
     bool sourceText = false;
-    for (const nrm::DrawOp& op : logic().PaintPanel(false)) sourceText = sourceText || (op.kind == nrm::DrawOp::Text && op.surface >= 0);
+    for (const nrm::DrawOp& op : logic().PaintPanel(false))
+        sourceText = sourceText || (op.kind == nrm::DrawOp::Text && op.surface >= 0);
     EXPECT_EQ(sourceText, c.source != nrm::DisplayItem::None);
 }
 
@@ -193,7 +201,8 @@ const MenuActionCase kMenuActions[] = {
 INSTANTIATE_TEST_SUITE_P(NormaliserWindow, NormaliserMenuActions, ::testing::ValuesIn(kMenuActions),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(NormaliserWindow, MenuStepsTheStyleRuleAndThePartTypeAndSaves) {
+TEST_F(NormaliserWindow, MenuStepsTheStyleRuleAndThePartTypeAndSaves)
+{
     window->findChild<QAction*>("Action_Change_Surf_Styles_Determ_Rules")->trigger();  // Auto -> Default
     EXPECT_EQ(logic().Rule, nrm::StyleRule::Default);
     EXPECT_TRUE(window->findChild<QRadioButton*>("RB_StylesDefault")->isChecked());

@@ -16,7 +16,8 @@ using nrm::TOutline;
 using nrm::test::AddRect;
 using nrm::test::LogHas;
 
-TEST(OutlineTracing, RectangleIsOneOutlineOrientedWithItsTopLeftToRight) {
+TEST(OutlineTracing, RectangleIsOneOutlineOrientedWithItsTopLeftToRight)
+{
     TGeomModel m("M", 10, 10);
     AddRect(m, 0, 0, 10, 5, 3);  // bottom 3, right 4, top 5, left 6
     m.FindAllOutlines();
@@ -31,7 +32,8 @@ TEST(OutlineTracing, RectangleIsOneOutlineOrientedWithItsTopLeftToRight) {
     EXPECT_FLOAT_EQ(std::min(before.x1, before.x2), 0.0f);  // the left edge comes before the top
 }
 
-TEST(OutlineTracing, OpenChainIsDeleted) {
+TEST(OutlineTracing, OpenChainIsDeleted)
+{
     TGeomModel m("M", 10, 10);
     m.AddSurface(1, 0, 0, 0, 10, 0);
     m.AddSurface(2, 0, 10, 0, 10, 10);
@@ -41,7 +43,8 @@ TEST(OutlineTracing, OpenChainIsDeleted) {
     EXPECT_TRUE(LogHas(m, "Delete not closed: 1  2  3  "));
 }
 
-TEST(OutlineTracing, TwoTouchingSurfacesAreTooShort) {
+TEST(OutlineTracing, TwoTouchingSurfacesAreTooShort)
+{
     TGeomModel m("M", 10, 10);
     m.AddSurface(3, 0, 0, 0, 10, 0);
     m.AddSurface(4, 0, 10, 0, 10, 10);
@@ -50,7 +53,8 @@ TEST(OutlineTracing, TwoTouchingSurfacesAreTooShort) {
     EXPECT_TRUE(LogHas(m, "Delete short: 3  4  "));
 }
 
-TEST(OutlineTracing, ProjectionSurfacesNeverEnterAnOutline) {
+TEST(OutlineTracing, ProjectionSurfacesNeverEnterAnOutline)
+{
     TGeomModel m("M", 10, 10);
     AddRect(m, 0, 0, 10, 5, 1);
     m.AddSurface(1005, 7, 0, 0, 10, 0);
@@ -61,7 +65,8 @@ TEST(OutlineTracing, ProjectionSurfacesNeverEnterAnOutline) {
     EXPECT_FALSE(m.IsSurfaceinOutlines(5));
 }
 
-TEST(OutlineTracing, EmptyModelGivesNothing) {
+TEST(OutlineTracing, EmptyModelGivesNothing)
+{
     TGeomModel m("M", 10, 10);
     const std::size_t lines = m.Log.size();
     m.FindAllOutlines();
@@ -69,7 +74,8 @@ TEST(OutlineTracing, EmptyModelGivesNothing) {
     EXPECT_EQ(m.Log.size(), lines);
 }
 
-TEST(OutlineTracing, SteppedShaftIsOneClosedOutline) {
+TEST(OutlineTracing, SteppedShaftIsOneClosedOutline)
+{
     TGeomModel m("M", 10, 10);
     // A stepped half-contour: axis at y 0, diameters 40 and 20, lengths 30 and 50.
     m.AddSurface(1, 4, 0, 0, 80, 0);
@@ -87,7 +93,8 @@ TEST(OutlineTracing, SteppedShaftIsOneClosedOutline) {
 class Containment : public ::testing::Test {
 protected:
     Containment() : m("M", 10, 10) {}
-    void rect(float x0, float y0, float x1, float y1, std::int32_t id) {
+    void rect(float x0, float y0, float x1, float y1, std::int32_t id)
+    {
         const std::int32_t first = std::int32_t(m.Surfaces.size());
         AddRect(m, x0, y0, x1, y1, id);
         m.AddOutline({first, first + 1, first + 2, first + 3});
@@ -96,7 +103,8 @@ protected:
     TGeomModel m;
 };
 
-TEST_F(Containment, AreaIgnoresDirection) {
+TEST_F(Containment, AreaIgnoresDirection)
+{
     rect(0, 0, 10, 5, 1);
     EXPECT_FLOAT_EQ(m.OutlineSquare(0), 50.0f);
     nrm::ReverseIntArray(m.Outlines[0]);
@@ -105,7 +113,8 @@ TEST_F(Containment, AreaIgnoresDirection) {
     EXPECT_DOUBLE_EQ(m.OutlineLength(0), 30.0);
 }
 
-TEST_F(Containment, PointTests) {
+TEST_F(Containment, PointTests)
+{
     rect(0, 0, 10, 5, 1);
     EXPECT_TRUE(m.IsPointInsideOutline({5, 2.5f}, 0, false));
     EXPECT_TRUE(m.IsPointInsideOutline({5, 0}, 0, true));
@@ -113,7 +122,8 @@ TEST_F(Containment, PointTests) {
     EXPECT_FALSE(m.IsPointInsideOutline({5, 2.5f}, 1, true));
 }
 
-TEST_F(Containment, InnerRectangleIsInternal) {
+TEST_F(Containment, InnerRectangleIsInternal)
+{
     rect(0, 0, 100, 50, 1);
     rect(20, 10, 40, 30, 11);
     std::int32_t parent = -7;
@@ -130,7 +140,8 @@ TEST_F(Containment, InnerRectangleIsInternal) {
     EXPECT_TRUE(LogHas(m, "OutlineStyle 1 OS_Internal"));
 }
 
-TEST_F(Containment, ChildSharingASurfaceIsAdjacent) {
+TEST_F(Containment, ChildSharingASurfaceIsAdjacent)
+{
     rect(0, 0, 100, 50, 1);
     m.AddSurface(21, 0, 100, 0, 50, 25);
     m.AddSurface(22, 0, 50, 25, 0, 0);
@@ -139,21 +150,24 @@ TEST_F(Containment, ChildSharingASurfaceIsAdjacent) {
     EXPECT_EQ(m.OutlineStyles, (std::vector<std::int32_t>{nrm::OS_Main, nrm::OS_Adjacent}));
 }
 
-TEST_F(Containment, DisjointRectanglesLargerIsMainOtherOutside) {
+TEST_F(Containment, DisjointRectanglesLargerIsMainOtherOutside)
+{
     rect(0, 0, 100, 50, 1);
     rect(200, 0, 210, 10, 11);
     EXPECT_TRUE(m.FindMainOutline());
     EXPECT_EQ(m.OutlineStyles, (std::vector<std::int32_t>{nrm::OS_Main, nrm::OS_Outside}));
 }
 
-TEST_F(Containment, EqualAreasMakeTheLaterOneMain) {
+TEST_F(Containment, EqualAreasMakeTheLaterOneMain)
+{
     rect(0, 0, 10, 10, 1);
     rect(50, 0, 60, 10, 11);
     EXPECT_TRUE(m.FindMainOutline());
     EXPECT_EQ(m.OutlineStyles, (std::vector<std::int32_t>{nrm::OS_Outside, nrm::OS_Main}));
 }
 
-TEST_F(Containment, SecondLevelNestingIsUnknown) {
+TEST_F(Containment, SecondLevelNestingIsUnknown)
+{
     rect(0, 0, 100, 100, 1);
     rect(10, 10, 90, 90, 11);
     rect(20, 20, 80, 80, 21);
@@ -161,14 +175,16 @@ TEST_F(Containment, SecondLevelNestingIsUnknown) {
     EXPECT_EQ(m.OutlineStyles, (std::vector<std::int32_t>{nrm::OS_Main, nrm::OS_Internal, nrm::OS_Unknown}));
 }
 
-TEST(MainOutline, NoOutlinesLeavesStylesAsTheyWere) {
+TEST(MainOutline, NoOutlinesLeavesStylesAsTheyWere)
+{
     TGeomModel m("M", 10, 10);
     m.OutlineStyles = {9};
     EXPECT_FALSE(m.FindMainOutline());
     EXPECT_EQ(m.OutlineStyles, (std::vector<std::int32_t>{9}));
 }
 
-TEST(Projections, FoundOnlyForInclinedSurfacesWithMatchingRange) {
+TEST(Projections, FoundOnlyForInclinedSurfacesWithMatchingRange)
+{
     TGeomModel m("M", 10, 10);
     m.AddSurface(5, 8, 0, 0, 40, 30);
     m.AddSurface(1005, 7, 0, 0, 40, 0);

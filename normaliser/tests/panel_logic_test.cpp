@@ -26,13 +26,12 @@ constexpr const char* kSteppedShaft =
 
 class WindowLogic : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = nrm::test::FreshTestFolder("nrm_logic");
-    }
+    void SetUp() override { dir = nrm::test::FreshTestFolder("nrm_logic"); }
     void TearDown() override { fs::remove_all(dir); }
 
     /// Creates the window logic on a segment list, as the window does on a 640 × 480 panel.
-    void create(const std::string& segments) {
+    void create(const std::string& segments)
+    {
         source = (dir / "part.txt").string();
         std::ofstream(source) << segments;
         files.GeomSourceFile = source;
@@ -45,11 +44,13 @@ protected:
     nrm::TGeomModel& model() { return *logic->FormModel(); }
     const nrm::TLine& out(std::int32_t id) { return model().SurfacesScaled[std::size_t(model().SurfaceIndexbyID(id))]; }
     ScreenPoint screen(float x, float y) { return nrm::ToScreen(logic->Scaled, logic->ScaledSize, x, y); }
-    void press(float x, float y) {
+    void press(float x, float y)
+    {
         const ScreenPoint s = screen(x, y);
         logic->pnl_Scaled_GeomModelMouseDown(MouseButton::Left, s.x, s.y);
     }
-    void drag(float x, float y) {
+    void drag(float x, float y)
+    {
         const ScreenPoint s = screen(x, y);
         logic->pnl_Scaled_GeomModelMouseMove(true, false, s.x, s.y);
     }
@@ -61,7 +62,8 @@ protected:
     std::vector<ScreenPoint> cursor;
 };
 
-TEST_F(WindowLogic, CreationScalesOntoThePanelAndSetsBothViews) {
+TEST_F(WindowLogic, CreationScalesOntoThePanelAndSetsBothViews)
+{
     create(kSteppedShaft);
     EXPECT_EQ(model().ModelName, "LoadModel");
     EXPECT_EQ(model().WidthScaled(), 640);
@@ -78,7 +80,8 @@ TEST_F(WindowLogic, CreationScalesOntoThePanelAndSetsBothViews) {
     EXPECT_TRUE(model().CollapseVeto(2001, 1));
 }
 
-TEST_F(WindowLogic, ScreenAndModelTransformsAreInverse) {
+TEST_F(WindowLogic, ScreenAndModelTransformsAreInverse)
+{
     create(kSteppedShaft);
     const ScreenPoint s = screen(320, 240);
     EXPECT_EQ(s.x, 320);  // Round(0.90625 * 320 + 30)
@@ -88,7 +91,8 @@ TEST_F(WindowLogic, ScreenAndModelTransformsAreInverse) {
     EXPECT_NEAR(p.y, 240, 1.2);
 }
 
-TEST_F(WindowLogic, WheelNotchZoomsTheSourceByATenthOnly) {
+TEST_F(WindowLogic, WheelNotchZoomsTheSourceByATenthOnly)
+{
     create(kSteppedShaft);
     const float z = logic->Source.ZoomX, scaled = logic->Scaled.ZoomX;
     logic->pnl_SourcePlatoMouseWheel(120, 100, 100);
@@ -99,7 +103,8 @@ TEST_F(WindowLogic, WheelNotchZoomsTheSourceByATenthOnly) {
     EXPECT_NEAR(logic->Source.ZoomX, z * 1.1f * 0.9f, 1e-5);
 }
 
-TEST_F(WindowLogic, MiddleButtonPansTheSourceView) {
+TEST_F(WindowLogic, MiddleButtonPansTheSourceView)
+{
     create(kSteppedShaft);
     logic->pnl_SourcePlatoMouseDown(MouseButton::Middle, 100, 100);
     logic->pnl_SourcePlatoMouseMove(true, 110, 95);
@@ -110,7 +115,8 @@ TEST_F(WindowLogic, MiddleButtonPansTheSourceView) {
     EXPECT_EQ(logic->Source.OffsetX, 40);
 }
 
-TEST_F(WindowLogic, MiddleButtonPanOfTheScaledViewStopsNearTheEdges) {
+TEST_F(WindowLogic, MiddleButtonPanOfTheScaledViewStopsNearTheEdges)
+{
     create(kSteppedShaft);
     press(320, 360);
     ASSERT_GE(model().SelectedSurface, 0);
@@ -126,7 +132,8 @@ TEST_F(WindowLogic, MiddleButtonPanOfTheScaledViewStopsNearTheEdges) {
     EXPECT_EQ(cursor[0].y, 90);
 }
 
-TEST_F(WindowLogic, StyleRulesChangeOnlyTheDisplayedStyles) {
+TEST_F(WindowLogic, StyleRulesChangeOnlyTheDisplayedStyles)
+{
     create("2 0 0 0 0 40\n3 7 0 40 30 40\n4 6 30 40 30 20\n5 7 30 20 80 20\n6 6 80 20 80 0\n1 2 0 0 80 0\n");
     // The bottom came in as a bore (2) and is classified as a bore; the left face came in as 0.
     EXPECT_EQ(out(2).Style, 1);
@@ -143,14 +150,16 @@ TEST_F(WindowLogic, StyleRulesChangeOnlyTheDisplayedStyles) {
 }
 
 const nrm::DrawOp* findOp(const std::vector<nrm::DrawOp>& ops, nrm::DrawOp::Kind kind, std::int32_t surface,
-                          bool tick = false) {
+                          bool tick = false)
+{
     for (const nrm::DrawOp& op : ops) {
         if (op.kind == kind && op.surface == surface && op.tick == tick) return &op;
     }
     return nullptr;
 }
 
-TEST_F(WindowLogic, LabelsFollowTheDisplayItem) {
+TEST_F(WindowLogic, LabelsFollowTheDisplayItem)
+{
     create(kSteppedShaft);
     const std::int32_t i = model().SurfaceIndexbyID(3);
     model().SurfacesScaled[std::size_t(i)].Style = nrm::kind::Bore;  // shown as bore, came in as shaft
@@ -173,7 +182,8 @@ TEST_F(WindowLogic, LabelsFollowTheDisplayItem) {
     EXPECT_EQ(seg->width, 3);
 }
 
-TEST_F(WindowLogic, AxisIsDrawnDashDotWithoutTicks) {
+TEST_F(WindowLogic, AxisIsDrawnDashDotWithoutTicks)
+{
     create(kSteppedShaft);
     const std::int32_t axis = model().SurfaceIndexbyID(1);
     const auto ops = logic->PaintPanel(true);
@@ -185,7 +195,8 @@ TEST_F(WindowLogic, AxisIsDrawnDashDotWithoutTicks) {
     EXPECT_LT(tick->x2, tick->x1);  // side -1: to the left and down
 }
 
-TEST_F(WindowLogic, ProjectionSurfacesAreDashedAndTheirTicksHaveNoLength) {
+TEST_F(WindowLogic, ProjectionSurfacesAreDashedAndTheirTicksHaveNoLength)
+{
     create("1 0 0 0 100 0\n2 0 100 0 100 40\n3 0 100 40 90 50\n4 0 90 50 0 50\n5 0 0 50 0 0\n");
     const std::int32_t p = model().SurfaceIndexbyID(1003);
     ASSERT_GE(p, 0);
@@ -201,7 +212,8 @@ TEST_F(WindowLogic, ProjectionSurfacesAreDashedAndTheirTicksHaveNoLength) {
     EXPECT_EQ(tick->y1, tick->y2);
 }
 
-TEST_F(WindowLogic, FarClickPicksNothing) {
+TEST_F(WindowLogic, FarClickPicksNothing)
+{
     create(kSteppedShaft);
     press(160, 120);  // inside the part, far from every segment
     EXPECT_EQ(model().SelectedSurface, -1);
@@ -211,7 +223,8 @@ TEST_F(WindowLogic, FarClickPicksNothing) {
     }
 }
 
-TEST_F(WindowLogic, DraggedVerticalSegmentTakesItsNeighboursAlong) {
+TEST_F(WindowLogic, DraggedVerticalSegmentTakesItsNeighboursAlong)
+{
     create(kSteppedShaft);
     press(320, 360);
     ASSERT_EQ(model().SelectedSurface, model().SurfaceIndexbyID(4));
@@ -220,9 +233,9 @@ TEST_F(WindowLogic, DraggedVerticalSegmentTakesItsNeighboursAlong) {
     const float x = out(4).x1;
     EXPECT_NEAR(x, 400, 1.2);
     EXPECT_FLOAT_EQ(out(4).x2, x);
-    EXPECT_FLOAT_EQ(out(3).x2, x);   // shaft above stretches
-    EXPECT_FLOAT_EQ(out(5).x1, x);   // shaft below shrinks
-    EXPECT_FLOAT_EQ(out(2).x2, 0);   // the left face stays
+    EXPECT_FLOAT_EQ(out(3).x2, x);  // shaft above stretches
+    EXPECT_FLOAT_EQ(out(5).x1, x);  // shaft below shrinks
+    EXPECT_FLOAT_EQ(out(2).x2, 0);  // the left face stays
     EXPECT_TRUE(cursor.empty());
     // The picked segment and its neighbours are highlighted.
     const auto ops = logic->PaintPanel(true);
@@ -230,7 +243,8 @@ TEST_F(WindowLogic, DraggedVerticalSegmentTakesItsNeighboursAlong) {
     EXPECT_EQ(findOp(ops, nrm::DrawOp::Segment, model().SurfaceIndexbyID(3))->style, nrm::PenStyle::Dot);
 }
 
-TEST_F(WindowLogic, DragAcrossANeighboursEndIsRefusedAndTheCursorJumpsBack) {
+TEST_F(WindowLogic, DragAcrossANeighboursEndIsRefusedAndTheCursorJumpsBack)
+{
     create(kSteppedShaft);
     press(320, 360);
     drag(400, 360);
@@ -247,7 +261,8 @@ TEST_F(WindowLogic, DragAcrossANeighboursEndIsRefusedAndTheCursorJumpsBack) {
     EXPECT_NEAR(out(4).x1, 360, 1.2);
 }
 
-TEST_F(WindowLogic, ParallelSegmentMayNotComeCloseWithoutMeeting) {
+TEST_F(WindowLogic, ParallelSegmentMayNotComeCloseWithoutMeeting)
+{
     create(kSteppedShaft);
     const float acc = model().Accuracy();
     press(480, 240);
@@ -262,7 +277,8 @@ TEST_F(WindowLogic, ParallelSegmentMayNotComeCloseWithoutMeeting) {
     EXPECT_NEAR(out(4).y2, 40 * acc, 1.2);  // the face above follows
 }
 
-TEST_F(WindowLogic, MoveNearThePanelEdgeIsRefused) {
+TEST_F(WindowLogic, MoveNearThePanelEdgeIsRefused)
+{
     create(kSteppedShaft);
     press(320, 360);
     logic->pnl_Scaled_GeomModelMouseMove(true, false, 400, 3);
@@ -270,7 +286,8 @@ TEST_F(WindowLogic, MoveNearThePanelEdgeIsRefused) {
     EXPECT_TRUE(logic->MoveBlocked);
 }
 
-TEST_F(WindowLogic, FreeEndPointIsPickedAndCrowdingIsRefused) {
+TEST_F(WindowLogic, FreeEndPointIsPickedAndCrowdingIsRefused)
+{
     // A loose segment inside the part: scaled it runs from (160, 160) to (320, 160).
     create(kSteppedShaft + std::string("9 7 20 10 25 10\n"));
     ASSERT_FLOAT_EQ(out(9).x2, 320);
@@ -290,7 +307,8 @@ TEST_F(WindowLogic, FreeEndPointIsPickedAndCrowdingIsRefused) {
     EXPECT_EQ(cursor.size(), 1u);
 }
 
-TEST_F(WindowLogic, SaveFitsTheOutputAndWritesBothAnswersTogether) {
+TEST_F(WindowLogic, SaveFitsTheOutputAndWritesBothAnswersTogether)
+{
     create(kSteppedShaft);
     press(320, 360);
     drag(400, 360);
@@ -300,7 +318,8 @@ TEST_F(WindowLogic, SaveFitsTheOutputAndWritesBothAnswersTogether) {
     std::ifstream txt(source + ".TXT", std::ios::binary);
     std::stringstream ss;
     ss << txt.rdbuf();
-    const std::string line = "    4  6" + nrm::FormatFixed(x, 10, 2) + "    480.00" + nrm::FormatFixed(x, 10, 2) + "    240.00\r\n";
+    const std::string line =
+        "    4  6" + nrm::FormatFixed(x, 10, 2) + "    480.00" + nrm::FormatFixed(x, 10, 2) + "    240.00\r\n";
     EXPECT_NE(ss.str().find(line), std::string::npos) << ss.str();
     EXPECT_TRUE(fs::exists(source + ".CTR"));
     nrm::TNormaliserFiles reader;
@@ -309,14 +328,16 @@ TEST_F(WindowLogic, SaveFitsTheOutputAndWritesBothAnswersTogether) {
     EXPECT_EQ(reader.LoadedCtrLines[2].sContour_ID, -11111);  // a segment list has no loaded fields
 }
 
-TEST_F(WindowLogic, SaveThatCannotWriteLeavesNeitherAnswer) {
+TEST_F(WindowLogic, SaveThatCannotWriteLeavesNeitherAnswer)
+{
     create(kSteppedShaft);
     files.GeomSourceFile = (dir / "missing_folder" / "part.txt").string();
     EXPECT_FALSE(logic->Save().ok());
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
 }
 
-TEST_F(WindowLogic, UnsetLoadModeShowsAnEmptyModel) {
+TEST_F(WindowLogic, UnsetLoadModeShowsAnEmptyModel)
+{
     files.GEOM_LOAD_MODE = 0;
     std::vector<std::string> debug;
     TNormaliserWindowLogic l(files);

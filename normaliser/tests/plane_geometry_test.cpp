@@ -36,7 +36,8 @@ const PointDistanceCase kPointDistance[] = {
 
 class DistancePointToSegment : public ::testing::TestWithParam<PointDistanceCase> {};
 
-TEST_P(DistancePointToSegment, MatchesWorkedValue) {
+TEST_P(DistancePointToSegment, MatchesWorkedValue)
+{
     const PointDistanceCase& c = GetParam();
     PlaneGeometry g;
     const float d = g.DistancePointToSegment(c.p, c.seg);
@@ -69,7 +70,8 @@ const IntersectionCase kIntersections[] = {
 
 class SegmentsIntersection : public ::testing::TestWithParam<IntersectionCase> {};
 
-TEST_P(SegmentsIntersection, MatchesWorkedValue) {
+TEST_P(SegmentsIntersection, MatchesWorkedValue)
+{
     const IntersectionCase& c = GetParam();
     PlaneGeometry g;
     TPoint p{123, 456};
@@ -81,7 +83,8 @@ TEST_P(SegmentsIntersection, MatchesWorkedValue) {
 INSTANTIATE_TEST_SUITE_P(PlaneGeometry, SegmentsIntersection, ::testing::ValuesIn(kIntersections),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(PlaneGeometry, SegmentWithItselfOrItsReversalDoesNotIntersectAndKeepsThePoint) {
+TEST(PlaneGeometry, SegmentWithItselfOrItsReversalDoesNotIntersectAndKeepsThePoint)
+{
     PlaneGeometry g;
     TPoint p{1, 2};
     EXPECT_FALSE(g.SegmentsIntersection(Seg(0, 0, 10, 0), Seg(0, 0, 10, 0), p));
@@ -90,14 +93,16 @@ TEST(PlaneGeometry, SegmentWithItselfOrItsReversalDoesNotIntersectAndKeepsThePoi
     EXPECT_EQ(p.y, 2.0f);
 }
 
-TEST(PlaneGeometry, SamePointIsASquareWindowOfTheTolerance) {
+TEST(PlaneGeometry, SamePointIsASquareWindowOfTheTolerance)
+{
     PlaneGeometry g;  // tolerance 1.0, as at program start
     EXPECT_TRUE(g.SamePoint({0, 0}, {1, 1}));
     EXPECT_FALSE(g.SamePoint({0, 0}, {1.01f, 0}));
     EXPECT_TRUE(PlaneGeometry::SamePoint({0, 0}, {9, -9}, 10.0f));
 }
 
-TEST(PlaneGeometry, DirectionFlagsFollowTheTolerance) {
+TEST(PlaneGeometry, DirectionFlagsFollowTheTolerance)
+{
     const TLine v = Seg(10, 5, 10, 40);
     EXPECT_TRUE(v.IsVertical);
     EXPECT_FALSE(v.IsHorizontal || v.IsIncline);
@@ -107,24 +112,28 @@ TEST(PlaneGeometry, DirectionFlagsFollowTheTolerance) {
     EXPECT_TRUE(i.IsIncline);
 }
 
-TEST(PlaneGeometry, LinesAngle) {
+TEST(PlaneGeometry, LinesAngle)
+{
     PlaneGeometry g;
     EXPECT_NEAR(g.LinesAngle(Seg(0, 0, 0, 10), Seg(0, 0, 10, 10)), 45.0f, 1e-4);
     EXPECT_NEAR(g.LinesAngle(Seg(0, 0, 0, 10), Seg(5, 0, 5, 10)), 0.0f, 1e-6);
     EXPECT_NEAR(g.LinesAngle(Seg(0, 0, 10, 0), Seg(0, 0, 0, 10)), 90.0f, 1e-4);
 }
 
-TEST(PlaneGeometry, ParallelOffsetIsTheSignedSmallestDifference) {
+TEST(PlaneGeometry, ParallelOffsetIsTheSignedSmallestDifference)
+{
     EXPECT_FLOAT_EQ(PlaneGeometry::ParallelOffset(Seg(10, 0, 10, 5), Seg(13, 2, 13, 9)), -3.0f);
     EXPECT_FLOAT_EQ(PlaneGeometry::ParallelOffset(Seg(0, 4, 9, 4), Seg(0, 1, 9, 1)), 3.0f);
 }
 
-TEST(PlaneGeometry, AxisOffset) {
+TEST(PlaneGeometry, AxisOffset)
+{
     EXPECT_FLOAT_EQ(PlaneGeometry::AxisOffset(Seg(10, 0, 10, 5), {4, 100}), 6.0f);
     EXPECT_FLOAT_EQ(PlaneGeometry::AxisOffset(Seg(0, 2, 8, 2), {100, 5}), -3.0f);
 }
 
-TEST(PlaneGeometry, StepAlongSegment) {
+TEST(PlaneGeometry, StepAlongSegment)
+{
     PlaneGeometry g;
     TPoint q;
     EXPECT_TRUE(g.StepAlongSegment(Seg(0, 0, 0, 10), {0, 0}, q, 2.0f));
@@ -142,7 +151,8 @@ TEST(PlaneGeometry, StepAlongSegment) {
     EXPECT_FLOAT_EQ(q.x, 7.0f);
 }
 
-TEST(PlaneGeometry, ListsAndReversal) {
+TEST(PlaneGeometry, ListsAndReversal)
+{
     PlaneGeometry g;
     g.GeomAccuracy = 0.5f;
     EXPECT_TRUE(g.ValueInList(3.4f, {1.0f, 3.0f}));
@@ -154,7 +164,8 @@ TEST(PlaneGeometry, ListsAndReversal) {
     EXPECT_EQ(v, (std::vector<std::int32_t>{5, 4, 3, 2, 1}));
 }
 
-TEST(PlaneGeometry, SegmentsDistanceTakesTheSmallestOfFour) {
+TEST(PlaneGeometry, SegmentsDistanceTakesTheSmallestOfFour)
+{
     PlaneGeometry g;
     EXPECT_NEAR(g.SegmentsDistance(Seg(0, 0, 10, 0), Seg(12, 3, 20, 3)), std::sqrt(13.0f), 1e-5);
 }

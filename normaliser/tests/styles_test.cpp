@@ -17,7 +17,8 @@ using nrm::test::LogHas;
 namespace kind = nrm::kind;
 
 /// A traced and styled rectangle (0,0)-(100,50): indices bottom 0, right 1, top 2, left 3.
-void styledRectangle(TGeomModel& m, bool autoAxis) {
+void styledRectangle(TGeomModel& m, bool autoAxis)
+{
     AddRect(m, 0, 0, 100, 50, 1);
     m.FindAllOutlines();
     ASSERT_TRUE(m.FindMainOutline());
@@ -25,7 +26,8 @@ void styledRectangle(TGeomModel& m, bool autoAxis) {
     m.SetSurfacesStyle();
 }
 
-TEST(SurfaceStyles, MainRectangleKindsAndDirections) {
+TEST(SurfaceStyles, MainRectangleKindsAndDirections)
+{
     TGeomModel m("M", 10, 10);
     styledRectangle(m, false);
     const TLine &bottom = m.Surfaces[0], &right = m.Surfaces[1], &top = m.Surfaces[2], &left = m.Surfaces[3];
@@ -43,7 +45,8 @@ TEST(SurfaceStyles, MainRectangleKindsAndDirections) {
     EXPECT_TRUE(LogHas(m, " MinX 4 MinY 1 MaxX 2 MaxY 3"));
 }
 
-TEST(SurfaceStyles, AutoMainAxisMakesTheBottomTheAxisAndCanBeUndone) {
+TEST(SurfaceStyles, AutoMainAxisMakesTheBottomTheAxisAndCanBeUndone)
+{
     TGeomModel m("M", 10, 10);
     styledRectangle(m, true);
     EXPECT_EQ(m.Surfaces[0].Style, kind::Axis);
@@ -53,7 +56,8 @@ TEST(SurfaceStyles, AutoMainAxisMakesTheBottomTheAxisAndCanBeUndone) {
     EXPECT_EQ(m.Surfaces[0].Style, kind::Bore);
 }
 
-TEST(SurfaceStyles, InternalRectangleGetsTheInnerKinds) {
+TEST(SurfaceStyles, InternalRectangleGetsTheInnerKinds)
+{
     TGeomModel m("M", 10, 10);
     AddRect(m, 0, 0, 100, 50, 1);
     AddRect(m, 20, 10, 40, 30, 11);
@@ -71,7 +75,8 @@ TEST(SurfaceStyles, InternalRectangleGetsTheInnerKinds) {
 
 class SharedSurface : public ::testing::TestWithParam<bool> {};
 
-TEST_P(SharedSurface, MainOutlineCodeWinsWhateverTheOrder) {
+TEST_P(SharedSurface, MainOutlineCodeWinsWhateverTheOrder)
+{
     TGeomModel m("M", 10, 10);
     AddRect(m, 0, 0, 100, 50, 1);
     m.AddSurface(21, 0, 100, 0, 50, 25);
@@ -93,7 +98,8 @@ TEST_P(SharedSurface, MainOutlineCodeWinsWhateverTheOrder) {
 INSTANTIATE_TEST_SUITE_P(SurfaceStyles, SharedSurface, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "adjacent_first" : "main_first"; });
 
-TEST(SurfaceStyles, AxisTypeWinsInAnUnknownOutline) {
+TEST(SurfaceStyles, AxisTypeWinsInAnUnknownOutline)
+{
     TGeomModel m("M", 10, 10);
     AddRect(m, 0, 0, 100, 50, 1);
     m.Surfaces[0].SurfType = kind::Axis;
@@ -104,7 +110,8 @@ TEST(SurfaceStyles, AxisTypeWinsInAnUnknownOutline) {
     EXPECT_EQ(m.Surfaces[2].Style, 0);
 }
 
-TEST(SurfaceStyles, EqualStartXMakesTheLaterMemberLeftmost) {
+TEST(SurfaceStyles, EqualStartXMakesTheLaterMemberLeftmost)
+{
     TGeomModel m("M", 10, 10);
     m.AddSurface(1, 0, 0, 0, 0, 5);
     m.AddSurface(2, 0, 0, 5, 0, 10);
@@ -117,7 +124,8 @@ TEST(SurfaceStyles, EqualStartXMakesTheLaterMemberLeftmost) {
     EXPECT_TRUE(LogHas(m, " MinX 2 MinY 5 MaxX 4 MaxY 3"));
 }
 
-TEST(SurfaceStyles, InternalSecondaryMembersKeepTheirKind) {
+TEST(SurfaceStyles, InternalSecondaryMembersKeepTheirKind)
+{
     TGeomModel m("M", 10, 10);
     AddRect(m, 0, 0, 100, 50, 1);
     m.Surfaces[2].Style = 9;
@@ -128,7 +136,8 @@ TEST(SurfaceStyles, InternalSecondaryMembersKeepTheirKind) {
     EXPECT_EQ(m.Surfaces[0].Style, 0);
 }
 
-TEST(SurfaceStyles, OutlineWithoutVerticalMemberStopsTheWholeOperation) {
+TEST(SurfaceStyles, OutlineWithoutVerticalMemberStopsTheWholeOperation)
+{
     TGeomModel m("M", 10, 10);
     m.AddSurface(1, 0, 0, 0, 10, 0);
     m.AddSurface(2, 0, 10, 0, 20, 0);
@@ -158,7 +167,8 @@ const RebuildCase kRebuild[] = {
 
 class RebuildInclined : public ::testing::TestWithParam<RebuildCase> {};
 
-TEST_P(RebuildInclined, FromAProjectionPair) {
+TEST_P(RebuildInclined, FromAProjectionPair)
+{
     const RebuildCase& c = GetParam();
     TGeomModel m("M", 10, 10);
     if (c.horizontalFirst) {
@@ -183,7 +193,8 @@ TEST_P(RebuildInclined, FromAProjectionPair) {
 INSTANTIATE_TEST_SUITE_P(InclinedSurfaces, RebuildInclined, ::testing::ValuesIn(kRebuild),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(InclinedSurfaces, ExistingInclinedSurfaceIsNotAddedAgain) {
+TEST(InclinedSurfaces, ExistingInclinedSurfaceIsNotAddedAgain)
+{
     TGeomModel m("M", 10, 10);
     m.AddSurface(5, 0, 4, 3, 0, 0);
     m.AddSurface(1005, kind::Shaft, 0, 0, 4, 0);
@@ -216,7 +227,8 @@ const ProjectionCase kProjections[] = {
 
 class BuildProjections : public ::testing::TestWithParam<ProjectionCase> {};
 
-TEST_P(BuildProjections, AddsTheProjectionsOfTheKind) {
+TEST_P(BuildProjections, AddsTheProjectionsOfTheKind)
+{
     const ProjectionCase& c = GetParam();
     TGeomModel m("M", 10, 10);
     m.AddSurface(5, c.type, 0, 0, 4, 3);
@@ -249,7 +261,8 @@ TEST_P(BuildProjections, AddsTheProjectionsOfTheKind) {
 INSTANTIATE_TEST_SUITE_P(InclinedSurfaces, BuildProjections, ::testing::ValuesIn(kProjections),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(InclinedSurfaces, SecondRunRecodesInsteadOfAdding) {
+TEST(InclinedSurfaces, SecondRunRecodesInsteadOfAdding)
+{
     TGeomModel m("M", 10, 10);
     m.AddSurface(5, 0, 0, 0, 4, 3);
     m.Surfaces[0].Style = kind::InclShaftRising;

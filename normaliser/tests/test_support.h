@@ -14,19 +14,23 @@
 namespace nrm::test {
 
 inline TLine Seg(float x1, float y1, float x2, float y2, float tol = kStartGeomAccuracy, std::int32_t id = 0,
-                 std::int32_t type = 0) {
+                 std::int32_t type = 0)
+{
     PlaneGeometry g;
     g.GeomAccuracy = tol;
     TLine L;
-    L.x1 = x1; L.y1 = y1; L.x2 = x2; L.y2 = y2;
+    L.x1 = x1;
+    L.y1 = y1;
+    L.x2 = x2;
+    L.y2 = y2;
     L.ID = id;
     L.SurfType = type;
     return g.NormalizeLine(L);
 }
 
 /// Adds the rectangle (x0, y0)-(x1, y1) as bottom, right, top, left with consecutive ids.
-inline void AddRect(TGeomModel& m, float x0, float y0, float x1, float y1, std::int32_t firstId,
-                    std::int32_t type = 0) {
+inline void AddRect(TGeomModel& m, float x0, float y0, float x1, float y1, std::int32_t firstId, std::int32_t type = 0)
+{
     m.AddSurface(firstId, type, x0, y0, x1, y0);
     m.AddSurface(firstId + 1, type, x1, y0, x1, y1);
     m.AddSurface(firstId + 2, type, x1, y1, x0, y1);
@@ -34,7 +38,8 @@ inline void AddRect(TGeomModel& m, float x0, float y0, float x1, float y1, std::
 }
 
 /// An empty folder of its own for the running test, under the temporary folder.
-inline std::filesystem::path FreshTestFolder(const std::string& prefix) {
+inline std::filesystem::path FreshTestFolder(const std::string& prefix)
+{
     std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
     std::replace(name.begin(), name.end(), '/', '_');
     const std::filesystem::path dir =
@@ -44,7 +49,8 @@ inline std::filesystem::path FreshTestFolder(const std::string& prefix) {
     return dir;
 }
 
-inline bool LogHas(const TGeomModel& m, const std::string& line) {
+inline bool LogHas(const TGeomModel& m, const std::string& line)
+{
     for (const std::string& l : m.Log) {
         if (l == line) return true;
     }

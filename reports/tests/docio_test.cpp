@@ -43,8 +43,7 @@ const QByteArray kReportRtf =
 QTextTable* firstTable(QTextDocument& doc)
 {
     for (auto it = doc.rootFrame()->begin(); !it.atEnd(); ++it)
-        if (auto* t = qobject_cast<QTextTable*>(it.currentFrame()))
-            return t;
+        if (auto* t = qobject_cast<QTextTable*>(it.currentFrame())) return t;
     return nullptr;
 }
 
@@ -87,7 +86,8 @@ TEST(Rtf, WriterRoundTripsThroughOurReaderAndLibreOffice)
     EXPECT_EQ(back.toPlainText(), doc.toPlainText());
     const QString file = dir.path() + QStringLiteral("/round.rtf");
     writeFile(file, rtf);
-    const QString txt = ConvertWithLibreOffice(file, QStringLiteral("txt"), dir.path(), QStringLiteral("Text (encoded):UTF8"));
+    const QString txt =
+        ConvertWithLibreOffice(file, QStringLiteral("txt"), dir.path(), QStringLiteral("Text (encoded):UTF8"));
     ASSERT_FALSE(txt.isEmpty());
     QFile f(txt);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -129,8 +129,7 @@ protected:
     {
         QStringList l;
         const Qt::GlobalColor colors[] = {Qt::red, Qt::green, Qt::blue, Qt::yellow, Qt::cyan, Qt::magenta};
-        for (int k = 0; k < n; ++k)
-            l << MakePng(dir.path(), QStringLiteral("S_%1.PNG").arg(k), w, h, colors[k % 6]);
+        for (int k = 0; k < n; ++k) l << MakePng(dir.path(), QStringLiteral("S_%1.PNG").arg(k), w, h, colors[k % 6]);
         return l;
     }
 };
@@ -195,7 +194,8 @@ TEST_F(ResultsDocument, LandscapeLayoutWidensTableAndPage)
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->columns(), 3);
     EXPECT_EQ(t->rows(), 1);
-    const QTextImageFormat im = t->cellAt(0, 0).firstCursorPosition().block().begin().fragment().charFormat().toImageFormat();
+    const QTextImageFormat im =
+        t->cellAt(0, 0).firstCursorPosition().block().begin().fragment().charFormat().toImageFormat();
     EXPECT_EQ(qRound(im.width()), (1123 - 100) / 3);
     const QString pdf = ConvertWithLibreOffice(docx, QStringLiteral("pdf"), dir.path());
     ASSERT_FALSE(pdf.isEmpty());
@@ -219,14 +219,16 @@ TEST_F(ResultsDocument, UnreadableFirstPictureGivesSquareCellsAndMessage)
     QTextTable* t = firstTable(doc);
     ASSERT_NE(t, nullptr);
     EXPECT_TRUE(t->cellAt(0, 0).firstCursorPosition().block().text().isEmpty());
-    const QTextImageFormat im = t->cellAt(1, 0).firstCursorPosition().block().begin().fragment().charFormat().toImageFormat();
+    const QTextImageFormat im =
+        t->cellAt(1, 0).firstCursorPosition().block().begin().fragment().charFormat().toImageFormat();
     EXPECT_EQ(qRound(im.width()), qRound(im.height()));
 }
 
 TEST_F(ResultsDocument, BadLayoutStringAndZeroColumns)
 {
     QTextDocument doc;
-    ASSERT_FALSE(RVE_plato_FormCreate(doc, rtf, {}, pictures(2, 10, 10), QStringLiteral("B5P01"), layout, ui).isEmpty());
+    ASSERT_FALSE(
+        RVE_plato_FormCreate(doc, rtf, {}, pictures(2, 10, 10), QStringLiteral("B5P01"), layout, ui).isEmpty());
     ASSERT_FALSE(ui.messages.isEmpty());
     EXPECT_EQ(ui.messages[0], QStringLiteral("Error LaytOutStr: B5P01"));
     ASSERT_NE(firstTable(doc), nullptr);
@@ -237,7 +239,8 @@ TEST_F(ResultsDocument, UnreadableReportGivesNoDocument)
 {
     QTextDocument doc;
     EXPECT_TRUE(RVE_plato_FormCreate(doc, dir.path() + QStringLiteral("/missing.rtf"), {}, {}, QStringLiteral("A4P11"),
-                                     layout, ui).isEmpty());
+                                     layout, ui)
+                    .isEmpty());
     EXPECT_FALSE(QFileInfo::exists(dir.path() + QStringLiteral("/missing.docx")));
 }
 
@@ -257,7 +260,8 @@ TEST(DocxName, ReplacesOrAppendsExtension)
 TEST_F(ResultsDocument, ExportsInEveryFormatAndPrintsToPdf)
 {
     QTextDocument doc;
-    ASSERT_FALSE(RVE_plato_FormCreate(doc, rtf, {}, pictures(1, 200, 100), QStringLiteral("A4P11"), layout, ui).isEmpty());
+    ASSERT_FALSE(
+        RVE_plato_FormCreate(doc, rtf, {}, pictures(1, 200, 100), QStringLiteral("A4P11"), layout, ui).isEmpty());
     for (int k = sfDocx; k <= sfHtmlSimple; ++k) {
         const QString name = dir.path() + QStringLiteral("/out%1.x").arg(k);
         ASSERT_TRUE(SaveDocumentAs(doc, name, k, QStringLiteral("A4P11"))) << k;
@@ -281,7 +285,8 @@ TEST_F(ResultsDocument, ExportsInEveryFormatAndPrintsToPdf)
 TEST(TextWrap, BreaksLongLinesAtEightyColumns)
 {
     QTextDocument doc;
-    doc.setPlainText(QString(50, QLatin1Char('a')) + QLatin1Char(' ') + QString(50, QLatin1Char('b')) + QStringLiteral("\nshort"));
+    doc.setPlainText(QString(50, QLatin1Char('a')) + QLatin1Char(' ') + QString(50, QLatin1Char('b')) +
+                     QStringLiteral("\nshort"));
     const QStringList lines = DocumentTextWrapped(doc, kTextLineWidth).split(QStringLiteral("\r\n"));
     ASSERT_EQ(lines.size(), 3);
     EXPECT_EQ(lines[0], QString(50, QLatin1Char('a')));

@@ -77,16 +77,16 @@ TEST_P(ZoomText, Parsed)
         EXPECT_EQ(z.percent, GetParam().percent);
     }
 }
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ZoomText,
-    ::testing::Values(ZoomCase{"PercentWithBlanks", " 75% ", TZoomChoice::Mode::Percent, 75},
-                      ZoomCase{"Plain", "75", TZoomChoice::Mode::Percent, 75},
-                      ZoomCase{"DoublePercent", "75%%", TZoomChoice::Mode::Invalid, 0},
-                      ZoomCase{"Lowest", "10", TZoomChoice::Mode::Percent, 10},
-                      ZoomCase{"Highest", "500", TZoomChoice::Mode::Percent, 500},
-                      ZoomCase{"TooSmall", "9", TZoomChoice::Mode::Invalid, 0},
-                      ZoomCase{"TooLarge", "501", TZoomChoice::Mode::Invalid, 0},
-                      ZoomCase{"PageWidth", "Page width", TZoomChoice::Mode::PageWidth, 0},
-                      ZoomCase{"FullPage", "Full page", TZoomChoice::Mode::FullPage, 0},
-                      ZoomCase{"LowerCaseNotRecognised", "page width", TZoomChoice::Mode::Invalid, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ZoomText,
+                         ::testing::Values(ZoomCase{"PercentWithBlanks", " 75% ", TZoomChoice::Mode::Percent, 75},
+                                           ZoomCase{"Plain", "75", TZoomChoice::Mode::Percent, 75},
+                                           ZoomCase{"DoublePercent", "75%%", TZoomChoice::Mode::Invalid, 0},
+                                           ZoomCase{"Lowest", "10", TZoomChoice::Mode::Percent, 10},
+                                           ZoomCase{"Highest", "500", TZoomChoice::Mode::Percent, 500},
+                                           ZoomCase{"TooSmall", "9", TZoomChoice::Mode::Invalid, 0},
+                                           ZoomCase{"TooLarge", "501", TZoomChoice::Mode::Invalid, 0},
+                                           ZoomCase{"PageWidth", "Page width", TZoomChoice::Mode::PageWidth, 0},
+                                           ZoomCase{"FullPage", "Full page", TZoomChoice::Mode::FullPage, 0},
+                                           ZoomCase{"LowerCaseNotRecognised", "page width", TZoomChoice::Mode::Invalid,
+                                                    0}),
+                         [](const auto& info) { return std::string(info.param.name); });

@@ -83,10 +83,7 @@ protected:
     RecordingUi ui;
     std::string ini;
     void SetUp() override { ini = (dir.path() + QStringLiteral("/p.TVLq")).toStdString(); }
-    QString png(int w, int h)
-    {
-        return MakePng(dir.path(), QStringLiteral("pic%1.png").arg(w), w, h, Qt::red);
-    }
+    QString png(int w, int h) { return MakePng(dir.path(), QStringLiteral("pic%1.png").arg(w), w, h, Qt::red); }
 };
 
 TEST_F(NotesPicture, ProjectWithoutPictureAndSaveAfterClear)

@@ -30,16 +30,15 @@ TEST_P(LayoutString, ReadsAndWritesBack)
     EXPECT_EQ(s.GetPageAndPicturesLayOutStr(), QString::fromUtf8(c.out));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, LayoutString,
-    ::testing::Values(LayoutCase{"Default", "A4P11", "A4", true, 1, 1, "A4P11"},
-                      LayoutCase{"A3Landscape", "A3A32", "A3", false, 3, 2, "A3A32"},
-                      LayoutCase{"LowerCaseIsLandscape", "a4p11", "a4", false, 1, 1, "A4A11"},
-                      LayoutCase{"NeverLoaded", "*", "*", false, 1, 1, "A4A11"},
-                      LayoutCase{"NonDigitGivesOne", "A4PX9", "A4", true, 1, 9, "A4P19"},
-                      LayoutCase{"ZeroDigitGivesOne", "A4P05", "A4", true, 1, 5, "A4P15"},
-                      LayoutCase{"ExtraCharactersIgnored", "A4A22zz", "A4", false, 2, 2, "A4A22"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, LayoutString,
+                         ::testing::Values(LayoutCase{"Default", "A4P11", "A4", true, 1, 1, "A4P11"},
+                                           LayoutCase{"A3Landscape", "A3A32", "A3", false, 3, 2, "A3A32"},
+                                           LayoutCase{"LowerCaseIsLandscape", "a4p11", "a4", false, 1, 1, "A4A11"},
+                                           LayoutCase{"NeverLoaded", "*", "*", false, 1, 1, "A4A11"},
+                                           LayoutCase{"NonDigitGivesOne", "A4PX9", "A4", true, 1, 9, "A4P19"},
+                                           LayoutCase{"ZeroDigitGivesOne", "A4P05", "A4", true, 1, 5, "A4P15"},
+                                           LayoutCase{"ExtraCharactersIgnored", "A4A22zz", "A4", false, 2, 2, "A4A22"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PaperName, NormalisesToA4OrA3)
 {

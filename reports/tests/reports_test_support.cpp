@@ -14,7 +14,8 @@ namespace tvl::reports::test {
 
 QString ConvertWithLibreOffice(const QString& file, const QString& format, const QString& outDir, const QString& filter)
 {
-    const QString profile = QDir::tempPath() + QStringLiteral("/lo-profile-") + QUuid::createUuid().toString(QUuid::Id128);
+    const QString profile =
+        QDir::tempPath() + QStringLiteral("/lo-profile-") + QUuid::createUuid().toString(QUuid::Id128);
     QProcess p;
     p.setProgram(QStringLiteral("soffice"));
     p.setArguments({QStringLiteral("-env:UserInstallation=file://") + profile, QStringLiteral("--headless"),
@@ -39,7 +40,8 @@ int PdfPageCount(const QString& pdf, const QString& workDir)
 {
     const QString prefix = workDir + QStringLiteral("/page");
     QProcess p;
-    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("10"), QStringLiteral("-png"), pdf, prefix});
+    p.start(QStringLiteral("pdftoppm"),
+            {QStringLiteral("-r"), QStringLiteral("10"), QStringLiteral("-png"), pdf, prefix});
     p.waitForFinished(60000);
     return int(QDir(workDir).entryList({QStringLiteral("page*.png")}, QDir::Files).size());
 }
@@ -67,8 +69,7 @@ public:
         static int argc = 1;
         static char name[] = "reports_tests";
         static char* argv[] = {name, nullptr};
-        if (!QApplication::instance())
-            new QApplication(argc, argv);
+        if (!QApplication::instance()) new QApplication(argc, argv);
     }
 };
 [[maybe_unused]] const auto* const kAppEnvironment = ::testing::AddGlobalTestEnvironment(new ApplicationEnvironment);

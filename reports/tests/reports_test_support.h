@@ -14,9 +14,9 @@ namespace tvl::reports::test {
 
 class RecordingUi : public ReportsUiPort {
 public:
-    QStringList messages;       ///< every text shown, in order
-    QStringList opened;         ///< files opened with the associated program
-    std::deque<int> answers;    ///< answers of the next questions (Yes when none is left)
+    QStringList messages;         ///< every text shown, in order
+    QStringList opened;           ///< files opened with the associated program
+    std::deque<int> answers;      ///< answers of the next questions (Yes when none is left)
     std::string replacementName;  ///< when set, the "file held" check answers it
     bool ready = true;
 

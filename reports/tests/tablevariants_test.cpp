@@ -18,10 +18,8 @@ TRepositGrid makeGrid(int cols, int rows)
     TRepositGrid g;
     g.grid.setColCount(cols);
     g.grid.setRowCount(rows);
-    for (int r = 0; r < rows; ++r)
-        g.grid.setCell(0, r, std::to_string(r));
-    for (int c = 1; c < cols; ++c)
-        g.grid.setCell(c, 0, "T" + std::to_string(c));
+    for (int r = 0; r < rows; ++r) g.grid.setCell(0, r, std::to_string(r));
+    for (int c = 1; c < cols; ++c) g.grid.setCell(c, 0, "T" + std::to_string(c));
     return g;
 }
 

@@ -34,11 +34,9 @@ TEST(RepositoryWindow, ChoiceEnablesCommandsAndLoadFillsCompartment)
     repo.InitRepositTablesAndRezult(&gtkr, &gttr, &gpln, &main);
     Tfrm_TableVariants form(repo, nullptr, ui);
     form.show();
-    for (QPushButton* b : form.compartmentButtons())
-        EXPECT_FALSE(b->isEnabled());
+    for (QPushButton* b : form.compartmentButtons()) EXPECT_FALSE(b->isEnabled());
     form.choice()->button(1)->click();
-    for (QPushButton* b : form.compartmentButtons())
-        EXPECT_TRUE(b->isEnabled());
+    for (QPushButton* b : form.compartmentButtons()) EXPECT_TRUE(b->isEnabled());
     form.compartmentButtons()[1]->click();  // "Загрузить  "
     QTableWidget* v = form.compartmentView(TKR_kind, 2);
     ASSERT_EQ(v->rowCount(), 1);

@@ -28,8 +28,7 @@ namespace {
 QString writeReport(const QString& dir, int lines)
 {
     QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Courier New;}}\\f0 ";
-    for (int k = 0; k < lines; ++k)
-        rtf += "Line " + QByteArray::number(k) + "\\par ";
+    for (int k = 0; k < lines; ++k) rtf += "Line " + QByteArray::number(k) + "\\par ";
     rtf += "}";
     const QString name = dir + QStringLiteral("/REZ.RTF");
     QFile f(name);
@@ -122,7 +121,8 @@ TEST(ComparisonWindow, ShowsCountsAndTakesCurrentResultsOnFirstShowing)
     RecordingUi ui;
     TRezultsDiffModel model;
     model.RefreshAndCompareRezults(TRezultText{{QStringLiteral("a"), QStringLiteral("b")}, {}, 0});
-    Tfrm_RezultsDiff form(model, ui, [] { return QString(); }, [] { return QString(); });
+    Tfrm_RezultsDiff form(
+        model, ui, [] { return QString(); }, [] { return QString(); });
     form.show();
     EXPECT_EQ(form.grid()->rowCount(), 2);
     EXPECT_EQ(form.statusText(0), QStringLiteral("  Равных: 2 "));

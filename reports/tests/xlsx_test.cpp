@@ -27,8 +27,7 @@ QString sheetCsv(const QString& xlsx, const QString& dir)
 QByteArray zipPart(const QString& file, const QString& part)
 {
     QuaZip zip(file);
-    if (!zip.open(QuaZip::mdUnzip) || !zip.setCurrentFile(part))
-        return {};
+    if (!zip.open(QuaZip::mdUnzip) || !zip.setCurrentFile(part)) return {};
     QuaZipFile f(&zip);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
@@ -87,7 +86,8 @@ TEST(XlsxExport, KeepsOtherSheetsAndReplacesItsOwn)
     QTemporaryDir dir;
     const QString file = dir.path() + QStringLiteral("/proj.xlsx");
     ASSERT_TRUE(SaveStringGridToXLS(grid({{"N", "Name"}, {"1", "abc"}}), file, QStringLiteral("Чертеж"), std::nullopt));
-    ASSERT_TRUE(SaveStringGridToXLS(grid({{"N", "Op"}, {"2", "1.5"}}), file, QStringLiteral("Технология"), std::nullopt));
+    ASSERT_TRUE(
+        SaveStringGridToXLS(grid({{"N", "Op"}, {"2", "1.5"}}), file, QStringLiteral("Технология"), std::nullopt));
     EXPECT_EQ(XlsxSheetNames(file), (std::vector<QString>{QStringLiteral("Чертеж"), QStringLiteral("Технология")}));
     ASSERT_TRUE(SaveStringGridToXLS(grid({{"N", "Name"}, {"5", "new"}}), file, QStringLiteral("Чертеж"),
                                     TExportFont{QStringLiteral("Liberation Sans"), 9}));
@@ -114,7 +114,7 @@ TEST(XlsxExport, SheetNamesAreCleanedAndTheFileKeepsItsMode)
     ASSERT_TRUE(QFile(file).setPermissions(mode));
     ASSERT_TRUE(SaveStringGridToXLS(grid({{"N"}, {"+0.500"}}), file, QStringLiteral("Другой"), std::nullopt));
     EXPECT_EQ(QFile(file).permissions() & (QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup |
-                                          QFile::ReadOther | QFile::WriteOther),
+                                           QFile::ReadOther | QFile::WriteOther),
               mode);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1) << "no temporary file is left";
     // text cells stay texts as the grid shows them
@@ -136,7 +136,8 @@ TEST(XlsxExport, OtherSheetsAreKeptExactly)
     ASSERT_TRUE(SaveStringGridToXLS(grid({{"N", "Op"}, {"+0.500", "1.5"}}), file, QStringLiteral("Технология"),
                                     TExportFont{QStringLiteral("Liberation Sans"), 9}));
     EXPECT_EQ(XlsxSheetNames(file), (std::vector<QString>{QStringLiteral("Чертеж"), QStringLiteral("Технология")}));
-    EXPECT_EQ(zipPart(file, QStringLiteral("xl/worksheets/sheet1.xml")), sheet1) << "the kept sheet is copied as it was";
+    EXPECT_EQ(zipPart(file, QStringLiteral("xl/worksheets/sheet1.xml")), sheet1)
+        << "the kept sheet is copied as it was";
     EXPECT_EQ(zipPart(file, QStringLiteral("xl/sharedStrings.xml")), strings);
     // LibreOffice reads both sheets: one CSV per sheet.
     ConvertWithLibreOffice(file, QStringLiteral("csv"), dir.path(),
@@ -144,7 +145,8 @@ TEST(XlsxExport, OtherSheetsAreKeptExactly)
     QString all;
     for (const QString& f : QDir(dir.path()).entryList({QStringLiteral("*.csv")}, QDir::Files)) {
         QFile c(dir.path() + QLatin1Char('/') + f);
-        if (c.open(QIODevice::ReadOnly)) all += QString::fromUtf8(c.readAll()).remove(QLatin1Char('"')) + QLatin1Char('|');
+        if (c.open(QIODevice::ReadOnly))
+            all += QString::fromUtf8(c.readAll()).remove(QLatin1Char('"')) + QLatin1Char('|');
     }
     EXPECT_TRUE(all.contains(QStringLiteral("005,x"))) << all.toStdString();
     EXPECT_TRUE(all.contains(QStringLiteral("+0.500,1.5"))) << all.toStdString();

@@ -22,7 +22,7 @@ public:
     };
     std::vector<Shown> shown;
     std::vector<QString> events;
-    std::vector<int> answers;  // results of the modal messages, in order (default mr::Yes)
+    std::vector<int> answers;             // results of the modal messages, in order (default mr::Yes)
     std::function<void()> whileOnScreen;  // runs once while the next modal message is up
     bool noticeVisible = false;
 
@@ -186,8 +186,8 @@ TEST_F(Fixture, AMessageAskedWhileAnotherIsUpWaitsItsTurn)
     };
     EXPECT_EQ(svc.ShowTIRVELO_Confirmation("", "first"), mr::Yes);
     EXPECT_EQ(nestedAnswer, 1);
-    EXPECT_EQ(window.events, (std::vector<QString>{"show first", "close (answered while another waited)",
-                                                   "show later", "close later"}));
+    EXPECT_EQ(window.events, (std::vector<QString>{"show first", "close (answered while another waited)", "show later",
+                                                   "close later"}));
 }
 
 TEST_F(Fixture, NoticeStepsAsideForAModalMessage)
@@ -240,7 +240,8 @@ struct KindCase {
     DialogButton active;
 };
 const KindCase kKinds[] = {
-    {"warning", dtWarning, "Предупреждение", DialogPicture::warning, true, false, false, "Понятно  ", DialogButton::yes},
+    {"warning", dtWarning, "Предупреждение", DialogPicture::warning, true, false, false, "Понятно  ",
+     DialogButton::yes},
     {"error", dtError, "Ошибка", DialogPicture::error, false, false, true, "&Да", DialogButton::cancel},
     {"notice", dtNotice, "К сведению", DialogPicture::information, true, false, false, "Понятно  ", DialogButton::yes},
     {"question", dtConfirmation, "Подтверждение", DialogPicture::confirmation, true, true, true, "&Да",

@@ -24,16 +24,22 @@ std::string projectBytes()
     return "; project of the integration model\r\n"
            "[OPTIONS]\r\n"
            "PROJECT_NAME=shaft\r\n"
-           "DESIGNER=" + o + "\r\n"
+           "DESIGNER=" +
+           o +
+           "\r\n"
            "OPENSCAD$FN = 72 ; smoothing\r\n"
            "\r\n"
            "[COMMONDATA]\r\n"
            "CODEPAGE=1251\r\n"
-           "workpieceMAT=" + m + "\r\n"
+           "workpieceMAT=" +
+           m +
+           "\r\n"
            "\r\n"
            "[SURFS]\r\n"
            "surfsLIST=1, 2, 3\r\n"
-           "surfsHEADALIAS=" + alias + "\r\n"
+           "surfsHEADALIAS=" +
+           alias +
+           "\r\n"
            "\r\n"
            "[surfsPARAM]\r\n"
            "1=1, 0, 1, Ra3.2, 0, 0, 0, 10, 0, 0, 0, 0, , *\r\n"

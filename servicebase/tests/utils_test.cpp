@@ -13,10 +13,9 @@ struct IntCase {
     std::int32_t expected;
 };
 const IntCase kInts[] = {
-    {"empty_is_zero", "", 0},          {"blanks_are_zero", "   ", 0},     {"plain", "12", 12},
-    {"leading_blank", " 12", 12},      {"trailing_blank", "12 ", -1},     {"letter", "12a", -1},
-    {"negative", "-7", -7},            {"plus", "+7", 7},                 {"overflow", "4294967296", -1},
-    {"real", "1.5", -1},
+    {"empty_is_zero", "", 0},       {"blanks_are_zero", "   ", 0}, {"plain", "12", 12},    {"leading_blank", " 12", 12},
+    {"trailing_blank", "12 ", -1},  {"letter", "12a", -1},         {"negative", "-7", -7}, {"plus", "+7", 7},
+    {"overflow", "4294967296", -1}, {"real", "1.5", -1},
 };
 class StrToInt : public testing::TestWithParam<IntCase> {};
 TEST_P(StrToInt, Reads) { EXPECT_EQ(tvl::StrToIntDefTVL(GetParam().text, -1), GetParam().expected); }
@@ -29,10 +28,18 @@ struct FloatCase {
     double expected;
 };
 const FloatCase kFloats[] = {
-    {"empty_is_zero", "", 0},         {"blanks_are_zero", "  ", 0},    {"point", "2.5", 2.5},
-    {"comma_is_refused", "2,5", -1},  {"trailing_blank", "12 ", 12},  {"leading_blank", " 12", 12},
-    {"exponent", "1.5e2", 150},       {"leading_point", ".5", 0.5},    {"plus", "+3", 3},
-    {"word", "abc", -1},              {"infinity_word", "inf", -1},   {"negative", "-0.25", -0.25},
+    {"empty_is_zero", "", 0},
+    {"blanks_are_zero", "  ", 0},
+    {"point", "2.5", 2.5},
+    {"comma_is_refused", "2,5", -1},
+    {"trailing_blank", "12 ", 12},
+    {"leading_blank", " 12", 12},
+    {"exponent", "1.5e2", 150},
+    {"leading_point", ".5", 0.5},
+    {"plus", "+3", 3},
+    {"word", "abc", -1},
+    {"infinity_word", "inf", -1},
+    {"negative", "-0.25", -0.25},
 };
 class StrToFloat : public testing::TestWithParam<FloatCase> {};
 TEST_P(StrToFloat, Reads) { EXPECT_DOUBLE_EQ(tvl::StrToFloatDefTVL(GetParam().text, -1), GetParam().expected); }

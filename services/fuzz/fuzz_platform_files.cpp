@@ -24,7 +24,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tvl::TIniFile again;
     again.loadFromBytes(ini.toBytes());
     const std::string back = again.readString("Software\\A'TIRVELO-Q", "V", "");
-    if (tvl::decodeSettingsValue(QByteArray::fromStdString(back)).text != text)
-        std::abort();
+    if (tvl::decodeSettingsValue(QByteArray::fromStdString(back)).text != text) std::abort();
     return 0;
 }

@@ -25,8 +25,8 @@ TEST_F(Links, DesktopFileGivesTargetArgumentsAndFolder)
     const QString target = root + "/bin/cad tool";
     ASSERT_TRUE(writeAll(target, "#!/bin/sh\n"));
     const QString lnk = root + "/cad.desktop";
-    ASSERT_TRUE(writeAll(lnk, "[Desktop Entry]\nType=Application\nName=CAD\nExec=\"" + target.toUtf8()
-                                  + "\" -b \"two words\" %F\nPath=/work/cad\n[Desktop Action x]\nExec=other\n"));
+    ASSERT_TRUE(writeAll(lnk, "[Desktop Entry]\nType=Application\nName=CAD\nExec=\"" + target.toUtf8() +
+                                  "\" -b \"two words\" %F\nPath=/work/cad\n[Desktop Action x]\nExec=other\n"));
     bool good = false;
     EXPECT_EQ(CheckGetFileNameFromLink(lnk, good), target);
     EXPECT_TRUE(good);
@@ -51,15 +51,15 @@ TEST_F(Links, ShellExecuteStartsTheLinksProgramWithItsArguments)
 {
     const QString out = root + "/out.txt";
     const QString prog = root + "/rec.sh";
-    ASSERT_TRUE(writeAll(prog, "#!/bin/sh\n{ pwd; for a in \"$@\"; do echo \"$a\"; done; } > '" + out.toUtf8() + "'\n"));
+    ASSERT_TRUE(
+        writeAll(prog, "#!/bin/sh\n{ pwd; for a in \"$@\"; do echo \"$a\"; done; } > '" + out.toUtf8() + "'\n"));
     QFile::setPermissions(prog, QFile::permissions(prog) | QFileDevice::ExeOwner);
     QDir().mkpath(root + "/wd");
     const QString lnk = root + "/rec.desktop";
     ASSERT_TRUE(writeAll(lnk, "[Desktop Entry]\nExec=" + prog.toUtf8() + " first\nPath=" + root.toUtf8() + "/wd\n"));
     test::MessageRecorder messages;
     ASSERT_TRUE(RunShellExecuteLnk(lnk, "\"second arg\"", "", messages.port()));
-    for (int i = 0; i < 100 && readAll(out).isEmpty(); ++i)
-        QThread::msleep(50);
+    for (int i = 0; i < 100 && readAll(out).isEmpty(); ++i) QThread::msleep(50);
     EXPECT_EQ(readAll(out), (root + "/wd\nfirst\nsecond arg\n").toUtf8());
     EXPECT_TRUE(messages.shown.empty());
 }
@@ -208,8 +208,8 @@ TEST_F(Environment, ProcessAndUserVariables)
 TEST(OsWinEnv, AdministratorIsRoot)
 {
     EXPECT_EQ(IsAdmin(), geteuid() == 0);
-    EXPECT_EQ(GetEnvProgramFilesDir(), qEnvironmentVariableIsSet("ProgramW6432")
-                                           ? qEnvironmentVariable("ProgramW6432") : QString("/usr/bin"));
+    EXPECT_EQ(GetEnvProgramFilesDir(),
+              qEnvironmentVariableIsSet("ProgramW6432") ? qEnvironmentVariable("ProgramW6432") : QString("/usr/bin"));
 }
 
 }  // namespace

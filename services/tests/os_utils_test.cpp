@@ -51,10 +51,8 @@ struct EnvCase {
     const char* expected;
 };
 const EnvCase kEnv[] = {
-    {"plain_path", "/opt/tvl/data", "/opt/tvl/data"},
-    {"two_references", "%TVL_A%/x/%TVL_B%", "alpha/x/beta"},
-    {"unset_name_disappears", "a%TVL_UNSET_NAME%b", "ab"},
-    {"single_percent_stays", "50% done", "50% done"},
+    {"plain_path", "/opt/tvl/data", "/opt/tvl/data"},      {"two_references", "%TVL_A%/x/%TVL_B%", "alpha/x/beta"},
+    {"unset_name_disappears", "a%TVL_UNSET_NAME%b", "ab"}, {"single_percent_stays", "50% done", "50% done"},
     {"nested_value", "%TVL_NESTED%", "alpha-in"},
 };
 class Expand : public testing::TestWithParam<EnvCase> {
@@ -130,8 +128,8 @@ TEST(OsUtils, DeletingAndOpeningWithMessages)
     EXPECT_FALSE(os.AssignResetFile(in, d + "/missing.txt"));
     ASSERT_EQ(box.shown.size(), 1u);
     EXPECT_EQ(box.shown[0].first, "Критическая ошибка");
-    EXPECT_EQ(box.shown[0].second, QString::fromUtf8(kErrReadMissing) + "\r\n" + QString::fromStdString(d) +
-                                       "/missing.txt");
+    EXPECT_EQ(box.shown[0].second,
+              QString::fromUtf8(kErrReadMissing) + "\r\n" + QString::fromStdString(d) + "/missing.txt");
     std::ofstream out;
     EXPECT_FALSE(os.AssignRewriteFile(out, d + "/no/such/dir/f.txt", "Own text"));
     EXPECT_TRUE(box.shown.back().second.startsWith("Own text\r\n"));
@@ -142,8 +140,8 @@ TEST(OsUtils, DeletingAndOpeningWithMessages)
 
 TEST(OsUtils, StartsAndEndsPrograms)
 {
-    ProcessStart r = ExecAppExeWithProcess("/bin/sh", {"-c", "echo hi; echo err >&2"},
-                                           ProcessOptions{true, true, true});
+    ProcessStart r =
+        ExecAppExeWithProcess("/bin/sh", {"-c", "echo hi; echo err >&2"}, ProcessOptions{true, true, true});
     ASSERT_TRUE(r.started);
     EXPECT_EQ(r.process->readAll().trimmed(), "hi\nerr");
     ProcessStart s = ExecAppExeWithProcess("/bin/sleep", {"30"}, ProcessOptions{});
@@ -173,8 +171,10 @@ public:
     ~EnvGuard()
     {
         for (auto it = m_saved.rbegin(); it != m_saved.rend(); ++it) {
-            if (it->second) setenv(it->first.c_str(), it->second->c_str(), 1);
-            else unsetenv(it->first.c_str());
+            if (it->second)
+                setenv(it->first.c_str(), it->second->c_str(), 1);
+            else
+                unsetenv(it->first.c_str());
         }
     }
 

@@ -16,7 +16,8 @@ int main(int argc, char** argv)
     tvl::ImmediateExitPort exitPort;
     tvl::TMessageService svc(port, exitPort);
     if (out == QStringLiteral("--fatal")) {
-        QObject::connect(&port, &tvl::QtMessageWindowPort::modalShown, &port, [](tvl::Tfrm_dialogs* w) { w->reject(); });
+        QObject::connect(&port, &tvl::QtMessageWindowPort::modalShown, &port,
+                         [](tvl::Tfrm_dialogs* w) { w->reject(); });
         svc.ShowTIRVELO_ERRMSG(tvl::ierrBadTIRVELO_INI, QStringLiteral("TIRVELO.INI"));
         return 0;  // not reached: the message ends the program
     }
@@ -24,8 +25,8 @@ int main(int argc, char** argv)
     QObject::connect(&port, &tvl::QtMessageWindowPort::modalShown, &port, [&](tvl::Tfrm_dialogs* w) {
         QTimer::singleShot(400, w, [&, w] { saved = w->grab().save(out, "PNG"); });
     });
-    const int r = svc.ShowTIRVELO_PopUp(QStringLiteral("«A'TIRVELO-Норлит ВХ»"),
-                                        QStringLiteral("Модель интеграции с Таврик успешно обновлена."),
-                                        tvl::popUp_period);
+    const int r =
+        svc.ShowTIRVELO_PopUp(QStringLiteral("«A'TIRVELO-Норлит ВХ»"),
+                              QStringLiteral("Модель интеграции с Таврик успешно обновлена."), tvl::popUp_period);
     return (r == tvl::mr::TimeOut && saved) ? 0 : 1;
 }

@@ -28,18 +28,16 @@ const LineCase kLines[] = {
 
 class BacktraceLine : public ::testing::TestWithParam<LineCase> {};
 
-TEST_P(BacktraceLine, Shortened)
-{
-    EXPECT_EQ(shortenBacktraceLine(GetParam().line), GetParam().shown);
-}
+TEST_P(BacktraceLine, Shortened) { EXPECT_EQ(shortenBacktraceLine(GetParam().line), GetParam().shown); }
 
 INSTANTIATE_TEST_SUITE_P(ExceptionPanel, BacktraceLine, ::testing::ValuesIn(kLines),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ExceptionPanel, ReportLayout)
 {
-    EXPECT_EQ(buildExceptionReport("ERangeError", "Range check error", {"a", "b of C:\\x\\y.pas"}),
-              "Program exception! \r\nStacktrace:\r\n\r\nException class: ERangeError\r\nMessage: Range check error\r\na\r\nb y.pas");
+    EXPECT_EQ(
+        buildExceptionReport("ERangeError", "Range check error", {"a", "b of C:\\x\\y.pas"}),
+        "Program exception! \r\nStacktrace:\r\n\r\nException class: ERangeError\r\nMessage: Range check error\r\na\r\nb y.pas");
     EXPECT_EQ(buildExceptionReport("", "", {"a"}), "Program exception! \r\nStacktrace:\r\n\r\na");
     EXPECT_FALSE(currentBacktrace().isEmpty());
 }

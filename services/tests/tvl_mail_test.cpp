@@ -44,9 +44,8 @@ protected:
         inbox = root + "/inbox";
         QDir().mkpath(inbox);
         QProcess gen;
-        gen.start(openssl, {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", cert,
-                            "-days", "2", "-subj", "/CN=localhost", "-addext",
-                            "subjectAltName=DNS:localhost"});
+        gen.start(openssl, {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", cert, "-days", "2",
+                            "-subj", "/CN=localhost", "-addext", "subjectAltName=DNS:localhost"});
         ASSERT_TRUE(gen.waitForFinished(60000));
         ASSERT_EQ(gen.exitCode(), 0) << gen.readAllStandardError().constData();
 
@@ -66,8 +65,7 @@ protected:
 
         project = root + "/shaft.TVLq";
         QByteArray bytes;
-        for (int i = 0; i < 256; ++i)
-            bytes += char(i);
+        for (int i = 0; i < 256; ++i) bytes += char(i);
         bytes += "\r\n[COMMONDATA]\r\nCODEPAGE=866\r\n";
         projectBytes = bytes;
         ASSERT_TRUE(writeAll(project, projectBytes));
@@ -88,8 +86,7 @@ protected:
     {
         const QStringList got = messagesReceived();
         EXPECT_EQ(got.size(), 1);
-        if (got.size() != 1)
-            return {};
+        if (got.size() != 1) return {};
         QProcess p;
         p.start(python, {kServerScript, "--inspect", inbox + "/" + got.first()});
         EXPECT_TRUE(p.waitForFinished(30000));
@@ -105,8 +102,8 @@ protected:
 
 TEST_F(SupportMail, QuestionWithProjectArrivesAndTheQuestionFileGoes)
 {
-    const QString text = buildQuestionText("engineer@plant.test", "Размер А3 не считается\nстрока два",
-                                           "ver. 1.0.0 ωQ", "Debian GNU/Linux 12", "1.0 2026/12/17");
+    const QString text = buildQuestionText("engineer@plant.test", "Размер А3 не считается\nстрока два", "ver. 1.0.0 ωQ",
+                                           "Debian GNU/Linux 12", "1.0 2026/12/17");
     ASSERT_TRUE(writeQuestionFile(quest, text));
     EXPECT_EQ(TrySendTvlSupportMail(settings, quest, project), TSendEmailResult::sendOK);
     EXPECT_FALSE(QFile::exists(quest));
@@ -193,8 +190,9 @@ TEST_P(SupportMailFailure, QuestionFileStaysAndFailureIsReported)
     EXPECT_TRUE(messagesReceived().isEmpty());
     const TMailNotice n = mailOutcomeNotice(worker.result(), "help@tirvelo.test");
     EXPECT_TRUE(n.error);
-    EXPECT_EQ(n.text, "Системе не удалось отправить письмо в техподдержку (help@tirvelo.test).\r"
-                      "Вы можете направить письмо со вложенным файлом TVLx-проекта самостоятельно.");
+    EXPECT_EQ(n.text,
+              "Системе не удалось отправить письмо в техподдержку (help@tirvelo.test).\r"
+              "Вы можете направить письмо со вложенным файлом TVLx-проекта самостоятельно.");
 }
 
 INSTANTIATE_TEST_SUITE_P(SupportMail, SupportMailFailure, ::testing::ValuesIn(kFailures),
@@ -272,7 +270,8 @@ TEST_F(SupportMailForm, TickedProjectIsSavedSentAndTheOutcomeShown)
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_FALSE(notices[0].error);
     EXPECT_EQ(notices[0].caption, "«A'TIRVELO-Норлит ВХ»");
-    EXPECT_TRUE(notices[0].text.startsWith("Письмо в техподдержку (help@tirvelo.test, copy@tirvelo.test) успешно отправлено."));
+    EXPECT_TRUE(
+        notices[0].text.startsWith("Письмо в техподдержку (help@tirvelo.test, copy@tirvelo.test) успешно отправлено."));
     EXPECT_FALSE(QFile::exists(quest));
     const QJsonObject m = receivedMessage();
     EXPECT_EQ(m["attachments"].toArray().size(), 1);
@@ -284,8 +283,9 @@ TEST_F(SupportMailForm, EmptyLetterWithoutProjectIsNotSent)
     TSupportMail mail(ports);
     EXPECT_EQ(mail.BbSendEmailClick(project, " ", "\n", false), TSupportMail::SendStep::emptyLetter);
     ASSERT_EQ(notices.size(), 1u);
-    EXPECT_EQ(notices[0].text, "Вы пытаетесь отправить в техподдержку (help@tirvelo.test, copy@tirvelo.test)\r"
-                               "пустое письмо без вложенного файла TVLx-проекта. Это нецелесообразно");
+    EXPECT_EQ(notices[0].text,
+              "Вы пытаетесь отправить в техподдержку (help@tirvelo.test, copy@tirvelo.test)\r"
+              "пустое письмо без вложенного файла TVLx-проекта. Это нецелесообразно");
     EXPECT_TRUE(QFile::exists(quest));
     EXPECT_FALSE(mail.running());
     EXPECT_FALSE(mail.poll().has_value());

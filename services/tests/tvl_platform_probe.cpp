@@ -49,8 +49,7 @@ int startup(const QStringList& args)
     hooks.initCadSettings = [] {};
     hooks.registerAutosave = [] {};
     const TStartupResult r = RunStartupServices(args.mid(1), programDir, reg, hooks, ports);
-    if (r.exitCode)
-        return *r.exitCode;
+    if (r.exitCode) return *r.exitCode;
     print("PROJECT|" + r.switches.FileNameFromParams);
     print("NEWFILE|" + r.record.TVLxFileName);
     print("PROJECTS|" + reg.TVLxEnvVars[1]);
@@ -64,11 +63,9 @@ int findWindow()
 {
     int screenNo = 0;
     xcb_connection_t* c = xcb_connect(nullptr, &screenNo);
-    if (!c || xcb_connection_has_error(c))
-        return 2;
+    if (!c || xcb_connection_has_error(c)) return 2;
     xcb_ewmh_connection_t ewmh{};
-    if (!xcb_ewmh_init_atoms_replies(&ewmh, xcb_ewmh_init_atoms(c, &ewmh), nullptr))
-        return 3;
+    if (!xcb_ewmh_init_atoms_replies(&ewmh, xcb_ewmh_init_atoms(c, &ewmh), nullptr)) return 3;
     xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     auto makeWindow = [&](const QByteArray& title) {
         const xcb_window_t w = xcb_generate_id(c);
@@ -99,22 +96,19 @@ int main(int argc, char** argv)
 {
     const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     QStringList args;
-    for (int i = 2; i < argc; ++i)
-        args << QString::fromLocal8Bit(argv[i]);
+    for (int i = 2; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
     if (mode == QLatin1String("startup")) {
         QCoreApplication app(argc, argv);
         return startup(args);
     }
-    if (mode == QLatin1String("findapp"))
-        return findWindow();
+    if (mode == QLatin1String("findapp")) return findWindow();
     if (mode == QLatin1String("crash")) {
         QApplication app(argc, argv);
         tvl::createExceptionPanel();
         const QString marker = args.value(1);
         tvl::INIT_TNVX_DEBUG_GREEN_PANEL_SAVE_PROJECT_AS_AUTOSAVE_MODE_([marker] {
             QFile f(marker);
-            if (f.open(QIODevice::WriteOnly))
-                f.write("autosaved");
+            if (f.open(QIODevice::WriteOnly)) f.write("autosaved");
         });
         const QString report = args.value(0);
         auto* closer = new QTimer(&app);

@@ -19,10 +19,7 @@
 #include <vector>
 
 /// Readable QStrings in failure messages.
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace tvl::test {
 
@@ -55,8 +52,7 @@ public:
 private:
     void remember(const char* name)
     {
-        if (m_saved.count(name))
-            return;
+        if (m_saved.count(name)) return;
         m_saved[name] = qEnvironmentVariableIsSet(name) ? std::optional<QByteArray>(qgetenv(name)) : std::nullopt;
     }
     std::map<std::string, std::optional<QByteArray>> m_saved;
@@ -73,15 +69,13 @@ protected:
         config = root + "/home/.config";
         data = root + "/home/.local/share";
         temp = root + "/tmp";
-        for (const QString& d : {home, temp})
-            QDir().mkpath(d);
+        for (const QString& d : {home, temp}) QDir().mkpath(d);
         env.set("HOME", home);
         env.set("XDG_CONFIG_HOME", config);
         env.set("XDG_DATA_HOME", data);
         env.set("TEMP", temp);
-        for (const char* name : {"TMP", "TMPDIR", "APPDATA", "LOCALAPPDATA", "PUBLIC", "ALLUSERSPROFILE",
-                                 "PROGRAMDATA", "USERPROFILE", "TVLxREZULT", "TVLxPROJECTS",
-                                 "TVLxUSETMPDIRFORNEW"})
+        for (const char* name : {"TMP", "TMPDIR", "APPDATA", "LOCALAPPDATA", "PUBLIC", "ALLUSERSPROFILE", "PROGRAMDATA",
+                                 "USERPROFILE", "TVLxREZULT", "TVLxPROJECTS", "TVLxUSETMPDIRFORNEW"})
             env.unset(name);
     }
 

@@ -95,8 +95,7 @@ TEST_F(SettingsStoreTest, NamesAreFoundWhateverTheirCase)
 TEST_F(SettingsStoreTest, UsersRootHoldsOnlyTheTemplateBranch)
 {
     TSettingsStore store(TSettingsStore::defaultFiles(root));
-    ASSERT_TRUE(writeAll(store.files().users,
-                         "[Software\\Велкорд (velKord)\\A'TIRVELO-Q]\nTVLxDATE=2026\n"));
+    ASSERT_TRUE(writeAll(store.files().users, "[Software\\Велкорд (velKord)\\A'TIRVELO-Q]\nTVLxDATE=2026\n"));
     EXPECT_EQ(store.readValue(HKey::Users, kTemplateKey, "TVLxDATE")->text, "2026");
     EXPECT_FALSE(store.readValue(HKey::Users, "\\S-1-5-21-1\\Software", "TVLxDATE").has_value());
     EXPECT_FALSE(store.readValue(HKey::LocalMachine, kKey, "TVLxDATE").has_value());
@@ -124,8 +123,7 @@ TEST_F(SettingsStoreTest, UnwritableFolderFailsAndLeavesNothing)
 TEST_F(SettingsStoreTest, ValuesKeepTheirOrderAndOthersSurviveAWrite)
 {
     TSettingsStore store(TSettingsStore::defaultFiles(root));
-    for (const char* n : {"C", "A", "B"})
-        ASSERT_TRUE(store.writeString(HKey::CurrentUser, kKey, n, n));
+    for (const char* n : {"C", "A", "B"}) ASSERT_TRUE(store.writeString(HKey::CurrentUser, kKey, n, n));
     ASSERT_TRUE(store.writeString(HKey::CurrentUser, kKey, "A", "changed"));
     ASSERT_TRUE(store.deleteValue(HKey::CurrentUser, kKey, "B"));
     EXPECT_EQ(store.valueNames(HKey::CurrentUser, kKey), QStringList({"C", "A"}));

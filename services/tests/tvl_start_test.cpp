@@ -39,7 +39,8 @@ protected:
     {
         ASSERT_TRUE(writeAll(programDir + "EXT/TIRVELO_REG.INI",
                              "[Software\\Велкорд (velKord)\\A'TIRVELO-Q]\nTVLxDATE=1.0 2026/12/17\n"
-                             "TVLxPROJECTS=%HOME%/A'TIRVELO-Q/Projects\n" + extra));
+                             "TVLxPROJECTS=%HOME%/A'TIRVELO-Q/Projects\n" +
+                                 extra));
         ASSERT_TRUE(writeAll(programDir + "EXT/TIRVELO_TVLq.INI", "[COMMONDATA]\r\nCODEPAGE=866\r\n"));
     }
     QString run(const QStringList& args, std::optional<int>& exitCode)
@@ -118,7 +119,8 @@ TEST_F(Startup, MissingImportFileEndsTheProgramWithAFailureCode)
     ASSERT_TRUE(exitCode);
     EXPECT_EQ(*exitCode, kExitImportFileMissing);
     ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown[0].text, "Заданный в параметрах файл импорта из ТАВРИК не найден: \r" + root + "/none.txt");
+    EXPECT_EQ(messages.shown[0].text,
+              "Заданный в параметрах файл импорта из ТАВРИК не найден: \r" + root + "/none.txt");
 }
 
 TEST_F(Startup, SetupWithoutAdministratorRightsEnds49)
@@ -155,8 +157,9 @@ TEST_F(Startup, SetupRunsWithItsModeAndEndsWithTheWindowsCode)
     run({"/U"}, exitCode);
     EXPECT_EQ(exitCode, std::optional<int>(0));
     EXPECT_EQ(setupRuns.at(1).mode, _UnInst_Mode_);
-    EXPECT_EQ(messages.shown.at(0).text, "Необходимо удалить учетные параметры предыдущих\r"
-                                         "пользователей системы, зарегистрированных в реестре.");
+    EXPECT_EQ(messages.shown.at(0).text,
+              "Необходимо удалить учетные параметры предыдущих\r"
+              "пользователей системы, зарегистрированных в реестре.");
 }
 
 TEST_F(Startup, FirstStartPreparesTheUserAndTheSecondChangesNothing)
@@ -172,7 +175,8 @@ TEST_F(Startup, FirstStartPreparesTheUserAndTheSecondChangesNothing)
     EXPECT_TRUE(prepared.contains("TVLxUSERLIST=engineer")) << prepared.constData();
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].caption, "Установщик A'TIRVELO");
-    EXPECT_EQ(messages.shown[0].text, "Первый служебный запуск системы выполнен.\rСформирована ветка реестра пользователя.");
+    EXPECT_EQ(messages.shown[0].text,
+              "Первый служебный запуск системы выполнен.\rСформирована ветка реестра пользователя.");
     // The template's projects folder counts from the first start on.
     EXPECT_EQ(reg->TVLxEnvVars[1], home + "/A'TIRVELO-Q/Projects");
     EXPECT_EQ(record.TVLxSystemDir, programDir);
@@ -214,14 +218,16 @@ TEST_F(Startup, SettingsThatCannotBePreparedEndWithExitCode2)
 TEST_F(Startup, WorkFolderFromTheIniFileOrTheTemporaryFolder)
 {
     installTemplate();
-    ASSERT_TRUE(writeAll(programDir + "EXT/TIRVELO.INI", "[TIRVELO]\nWORKDIR=" + (root + "/work/deep").toUtf8() + "\n"));
+    ASSERT_TRUE(
+        writeAll(programDir + "EXT/TIRVELO.INI", "[TIRVELO]\nWORKDIR=" + (root + "/work/deep").toUtf8() + "\n"));
     TStartupRecord record;
     ASSERT_FALSE(InitTIRVELOenvironment(true, programDir, *reg, hooks, record));
     EXPECT_EQ(record.workDir, root + "/work/deep");
     EXPECT_TRUE(QDir(root + "/work/deep").exists());
 
     ASSERT_TRUE(writeAll(root + "/blocker", "file"));
-    ASSERT_TRUE(writeAll(programDir + "EXT/TIRVELO.INI", "[TIRVELO]\nWORKDIR=" + (root + "/blocker/w").toUtf8() + "\n"));
+    ASSERT_TRUE(
+        writeAll(programDir + "EXT/TIRVELO.INI", "[TIRVELO]\nWORKDIR=" + (root + "/blocker/w").toUtf8() + "\n"));
     messages.shown.clear();
     ASSERT_FALSE(InitTIRVELOenvironment(true, programDir, *reg, hooks, record));
     EXPECT_EQ(record.workDir, temp + "/");
@@ -248,8 +254,8 @@ TEST(Version, TextsOfTheBuild)
     EXPECT_EQ(v.TIRVELO_CompanyName, "Велкорд (velKord)");
     EXPECT_EQ(v.TIRVELO_ProductName, "A'TIRVELO");
     EXPECT_EQ(buildDateToDisplay("2026/02/17"), "17.02.2026");
-    EXPECT_EQ(GetTIRVELOversion(v), "ver. " + GetTIRVELOexeVersion(v) + " - " + version::kReleaseName + " ("
-                                        + buildDateToDisplay(version::kBuildDate) + ")  Linux64 ");
+    EXPECT_EQ(GetTIRVELOversion(v), "ver. " + GetTIRVELOexeVersion(v) + " - " + version::kReleaseName + " (" +
+                                        buildDateToDisplay(version::kBuildDate) + ")  Linux64 ");
     EXPECT_TRUE(openSCADDefaults(v).OpenSCADTVLNVXID.endsWith("«A'TIRVELO-Норлит ВХ» " + GetTIRVELOexeVersion(v)));
     EXPECT_EQ(openSCADDefaults(v).OpenSCADHeader, "$fn=70;;  // число фрагментов (точность сглаживания)");
 }
@@ -297,7 +303,8 @@ TEST_F(Launcher, StartsTheProgramOfTheProgramFoldersFileAndWaits)
 TEST_F(Launcher, IgnoresALauncherFileInTheCurrentFolder)
 {
     const QString out = root + "/args.txt";
-    ASSERT_TRUE(writeAll(root + "/cwd/EXT/TIRVELO.APP", "[EXTAPP]\nAPP_MATERIAL=" + recorder(out).toUtf8() + ",x,WAIT\n"));
+    ASSERT_TRUE(
+        writeAll(root + "/cwd/EXT/TIRVELO.APP", "[EXTAPP]\nAPP_MATERIAL=" + recorder(out).toUtf8() + ",x,WAIT\n"));
     const QString before = QDir::currentPath();
     QDir::setCurrent(root + "/cwd");
     EXPECT_EQ(CallExtApplication(root + "/prog", "APP_MATERIAL"), -1);
@@ -310,8 +317,7 @@ TEST_F(Launcher, StartsWithoutWaitingUnlessAsked)
     const QString out = root + "/args.txt";
     ASSERT_TRUE(writeAll(root + "/prog/EXT/TIRVELO.APP", "[EXTAPP]\nAPP_MATERIAL=" + recorder(out).toUtf8() + ",x\n"));
     EXPECT_EQ(CallExtApplication(root + "/prog", "APP_MATERIAL"), -1);
-    for (int i = 0; i < 100 && readAll(out).isEmpty(); ++i)
-        QThread::msleep(50);
+    for (int i = 0; i < 100 && readAll(out).isEmpty(); ++i) QThread::msleep(50);
     EXPECT_EQ(readAll(out), "x\n");
     EXPECT_EQ(CallExtApplication(root + "/prog", "APP_OTHER"), -1);
 }

@@ -36,8 +36,7 @@ protected:
         p.setProcessEnvironment(e);
         p.start(kProbe, QStringList{mode} + args);
         EXPECT_TRUE(p.waitForFinished(60000));
-        if (lines)
-            *lines = QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        if (lines) *lines = QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
         return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     }
 
@@ -49,8 +48,9 @@ TEST_F(StartupProcess, FirstStartPreparesTheUserSecondStartChangesNothing)
 {
     QStringList out;
     ASSERT_EQ(run({programDir, "/p/my", "shaft.TVLq"}, &out), 0);
-    EXPECT_TRUE(out.contains("MSG|Установщик A'TIRVELO|Первый служебный запуск системы выполнен.\\r"
-                             "Сформирована ветка реестра пользователя."))
+    EXPECT_TRUE(
+        out.contains("MSG|Установщик A'TIRVELO|Первый служебный запуск системы выполнен.\\r"
+                     "Сформирована ветка реестра пользователя."))
         << out.join("\n").toStdString();
     EXPECT_TRUE(out.contains("PROJECT|/p/my shaft.TVLq"));
     // The folders lie in the documents folder (no user-dirs.dirs here: ~/Documents), not in HOME.
@@ -63,8 +63,7 @@ TEST_F(StartupProcess, FirstStartPreparesTheUserSecondStartChangesNothing)
     EXPECT_TRUE(prepared.contains("TVLxUSERLIST=engineer")) << prepared.constData();
 
     ASSERT_EQ(run({programDir}, &out), 0);
-    for (const QString& line : out)
-        EXPECT_FALSE(line.startsWith("MSG|")) << line.toStdString();
+    for (const QString& line : out) EXPECT_FALSE(line.startsWith("MSG|")) << line.toStdString();
     EXPECT_EQ(readAll(userFile), prepared);
 }
 
@@ -81,8 +80,9 @@ TEST_F(StartupProcess, SettingsThatCannotBeWrittenEnd2)
     ASSERT_TRUE(writeAll(config + "/A'TIRVELO-Q", "a file where the settings folder belongs"));
     QStringList out;
     EXPECT_EQ(run({programDir}, &out), 2);
-    EXPECT_TRUE(out.contains("MSG|Ошибка обработки реестра|Первый служебный запуск системы не выполнен.\\r"
-                             "Неудачная попытка скопировать ветку реестра."))
+    EXPECT_TRUE(
+        out.contains("MSG|Ошибка обработки реестра|Первый служебный запуск системы не выполнен.\\r"
+                     "Неудачная попытка скопировать ветку реестра."))
         << out.join("\n").toStdString();
 }
 
@@ -115,15 +115,15 @@ TEST_F(StartupProcess, UnhandledExceptionReachesThePanelAndEnds13)
     EXPECT_EQ(run({report, marker}, nullptr, "crash"), 13);
     const QByteArray text = readAll(report);
     EXPECT_TRUE(text.startsWith("Program exception! \r\nStacktrace:\r\n\r\n")) << text.constData();
-    EXPECT_TRUE(text.contains("Exception class: std::runtime_error\r\nMessage: boom in a slot\r\n")) << text.constData();
+    EXPECT_TRUE(text.contains("Exception class: std::runtime_error\r\nMessage: boom in a slot\r\n"))
+        << text.constData();
     EXPECT_EQ(readAll(marker), "autosaved");
 }
 
 TEST(WindowSearch, FindsAnotherProgramsWindowByTitleButNeverItsOwn)
 {
     const QString xvfb = QStandardPaths::findExecutable("xvfb-run");
-    if (xvfb.isEmpty())
-        GTEST_SKIP() << "xvfb-run is not installed";
+    if (xvfb.isEmpty()) GTEST_SKIP() << "xvfb-run is not installed";
     QProcess p;
     p.start(xvfb, {"-a", kProbe, "findapp"});
     ASSERT_TRUE(p.waitForFinished(60000));

@@ -29,12 +29,18 @@ protected:
         QDir().mkpath(alice);
         QDir().mkpath(obrien);
         QDir().mkpath(root + "/proc");
-        ASSERT_TRUE(writeAll(root + "/passwd", "root:x:0:0:root:/root:/bin/bash\n"
-                                               "daemon:x:1:1:daemon:/usr/sbin:/usr/sbin/nologin\n"
-                                               "alice:x:1000:1000:Alice:" + alice.toUtf8() + ":/bin/bash\n"
-                                               "obrien:x:1001:1001::" + obrien.toUtf8() + ":/bin/sh\n"
-                                               "nobody:x:65534:65534:nobody:/nonexistent:/usr/sbin/nologin\n"));
-        ASSERT_TRUE(writeAll(programDir + "EXT/TIRVELO_REG.INI", kTemplate + "A'TIRVELO-Q=" + programDir.toUtf8() + "\n"));
+        ASSERT_TRUE(writeAll(root + "/passwd",
+                             "root:x:0:0:root:/root:/bin/bash\n"
+                             "daemon:x:1:1:daemon:/usr/sbin:/usr/sbin/nologin\n"
+                             "alice:x:1000:1000:Alice:" +
+                                 alice.toUtf8() +
+                                 ":/bin/bash\n"
+                                 "obrien:x:1001:1001::" +
+                                 obrien.toUtf8() +
+                                 ":/bin/sh\n"
+                                 "nobody:x:65534:65534:nobody:/nonexistent:/usr/sbin/nologin\n"));
+        ASSERT_TRUE(
+            writeAll(programDir + "EXT/TIRVELO_REG.INI", kTemplate + "A'TIRVELO-Q=" + programDir.toUtf8() + "\n"));
         store = std::make_unique<TSettingsStore>(TSettingsStore::defaultFiles(programDir));
         reg = std::make_unique<TEnvironmentRegistry>(*store, messages.port());
         ports.show = messages.port();
@@ -81,12 +87,13 @@ TEST_F(MultiUserSetup, InstallPreparesEveryChosenUserAndRecordsThem)
     EXPECT_EQ(readAll(userSettingsFileOf(obrien)), readAll(programDir + "EXT/TIRVELO_REG.INI"));
     EXPECT_TRUE(readAll(userSettingsFileOf(alice)).contains("CAD-system=mine"));
     namespace fs = std::filesystem;
-    EXPECT_EQ(fs::status(userSettingsFileOf(obrien).toStdString()).permissions()
-                  & (fs::perms::group_all | fs::perms::others_all),
+    EXPECT_EQ(fs::status(userSettingsFileOf(obrien).toStdString()).permissions() &
+                  (fs::perms::group_all | fs::perms::others_all),
               fs::perms::none);
     EXPECT_EQ(templateValue("TVLxUSERLIST"), alice + "," + obrien);
-    EXPECT_EQ(messages.shown.back().text, "Установщик успешно добавил ветку:\rHKEY_CURRENT_USER\\Software\\Велкорд "
-                                          "(velKord)\\A'TIRVELO-Q\rв реестры пользователей A'TIRVELO.");
+    EXPECT_EQ(messages.shown.back().text,
+              "Установщик успешно добавил ветку:\rHKEY_CURRENT_USER\\Software\\Велкорд "
+              "(velKord)\\A'TIRVELO-Q\rв реестры пользователей A'TIRVELO.");
     const QString script = setup.scriptDir() + "/$REGADD.cmd";
     EXPECT_TRUE(QFile::exists(script));
     EXPECT_TRUE(QFile::exists(script + ".log"));
@@ -110,12 +117,14 @@ TEST_F(MultiUserSetup, ScriptQuotesEveryPathAndRunsAsTheUser)
     setup.setChecked(1, true);
     const QString s = setup.MakeRegisterModifyCMDlistStr_NEW_SHORT_HDU_MODE();
     EXPECT_TRUE(s.startsWith("#!/bin/sh\n"));
-    EXPECT_TRUE(s.contains("runuser -u 'obrien' -- mkdir -p -- '" + root + "/homes/o'\\''brien $x/.config/A'\\''TIRVELO-Q' || exit 101\n"))
+    EXPECT_TRUE(s.contains("runuser -u 'obrien' -- mkdir -p -- '" + root +
+                           "/homes/o'\\''brien $x/.config/A'\\''TIRVELO-Q' || exit 101\n"))
         << s.toStdString();
     EXPECT_TRUE(s.contains("'/opt/it'\\''s here/EXT/TIRVELO_REG.INI'")) << s.toStdString();
     // The shell itself reads the quoted words back unchanged.
     QProcess sh;
-    sh.start("/bin/sh", {"-c", "printf '%s\\n' " + shellQuote(obrien + "/.config/A'TIRVELO-Q") + " " + shellQuote("`x` \"y\" \\z")});
+    sh.start("/bin/sh", {"-c", "printf '%s\\n' " + shellQuote(obrien + "/.config/A'TIRVELO-Q") + " " +
+                                   shellQuote("`x` \"y\" \\z")});
     ASSERT_TRUE(sh.waitForFinished());
     EXPECT_EQ(QString::fromUtf8(sh.readAllStandardOutput()), obrien + "/.config/A'TIRVELO-Q\n`x` \"y\" \\z\n");
 }
@@ -183,8 +192,9 @@ TEST_F(MultiUserSetup, UninstallRemovesTheRecordedUsersSettings)
     EXPECT_FALSE(QFile::exists(userSettingsFileOf(obrien)));
     EXPECT_TRUE(QFile::exists(alice + "/.config/A'TIRVELO-Q/TIRVELO.PRM"));  // only the settings go
     EXPECT_EQ(templateValue("TVLxUSERLIST"), "");
-    EXPECT_EQ(messages.shown.back().text, "Установщик успешно удалил все ветки:\r\\Software\\Велкорд (velKord)\\A'TIRVELO-Q"
-                                          "\rв реестрах пользователей A'TIRVELO.");
+    EXPECT_EQ(messages.shown.back().text,
+              "Установщик успешно удалил все ветки:\r\\Software\\Велкорд (velKord)\\A'TIRVELO-Q"
+              "\rв реестрах пользователей A'TIRVELO.");
 }
 
 TEST_F(MultiUserSetup, UninstallThatCannotRemoveEnds53AndKeepsTheList)
@@ -204,8 +214,9 @@ TEST_F(MultiUserSetup, UnknownListEntryIsReported)
     TUserSetup setup(2, programDir, *reg, ports);
     ASSERT_FALSE(setup.prepare());
     EXPECT_EQ(setup.items(), QStringList({"alice", "gone"}));
-    EXPECT_EQ(messages.shown.back().text, "Не удалось корректно определить список пользователей.\r"
-                                          "Информация может быть отображена некорректно.");
+    EXPECT_EQ(messages.shown.back().text,
+              "Не удалось корректно определить список пользователей.\r"
+              "Информация может быть отображена некорректно.");
 }
 
 TEST_F(MultiUserSetup, ClosingTheWindowEnds52)

@@ -14,72 +14,70 @@
 
 namespace {
 
-void exercise_layout(std::string_view layout, std::string_view record) {
-    std::vector<core::FmtValue> values = {std::int32_t{-12}, 3.25, std::string("text"),
-                                          std::int32_t{7}};
+void exercise_layout(std::string_view layout, std::string_view record)
+{
+    std::vector<core::FmtValue> values = {std::int32_t{-12}, 3.25, std::string("text"), std::int32_t{7}};
     core::format_records(layout, values);
     std::int16_t i = 0;
     std::int32_t j = 0;
     float f = 0;
     double d = 0;
     std::string s;
-    core::read_record(
-        layout, record,
-        {core::into(i), core::into(f), core::into(s, 12), core::into(j), core::into(d)});
+    core::read_record(layout, record, {core::into(i), core::into(f), core::into(s, 12), core::into(j), core::into(d)});
     core::read_free(record, {core::into(i), core::into(f), core::into(s, 5)});
 }
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
     if (size < 1) return 0;
     const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
     switch (data[0] % 4) {
-        case 0: {
-            core::fout_table t;
-            core::load_extekvo_fmt_text(t, bytes);
-            for (long k = 1; k <= t.max_formats_loaded; ++k) {
-                std::string f = core::fout(t, t.arr_level[k], t.arr_format[k]);
-                exercise_layout(f, bytes.substr(0, 300));
-                core::sfout(t, t.arr_level[k], t.arr_format[k], "value");
+    case 0: {
+        core::fout_table t;
+        core::load_extekvo_fmt_text(t, bytes);
+        for (long k = 1; k <= t.max_formats_loaded; ++k) {
+            std::string f = core::fout(t, t.arr_level[k], t.arr_format[k]);
+            exercise_layout(f, bytes.substr(0, 300));
+            core::sfout(t, t.arr_level[k], t.arr_format[k], "value");
+        }
+        break;
+    }
+    case 1: {
+        std::vector<std::int16_t> levels(10, -10000);
+        levels[0] = -1;
+        for (const char* code : {"K053", "W010", "E999", "wC01"}) {
+            core::CatalogueRecord rec = core::find_catalogue_record(bytes, code, levels);
+            core::ErrParamTable p;
+            for (int k = 0; k <= core::kErrParamMax; ++k) {
+                p.mip[k] = k * 7;
+                p.mrp[k] = 1.5f * static_cast<float>(k);
+                p.mcp[k] = "[I3][A][*] text";
+                p.mt[k] = k % 3 == 0   ? "I" + std::to_string(k)
+                          : k % 3 == 1 ? "R" + std::to_string(k)
+                                       : "C" + std::to_string(k);
             }
-            break;
+            core::substitute_placeholders(code, rec.lines, p);
         }
-        case 1: {
-            std::vector<std::int16_t> levels(10, -10000);
-            levels[0] = -1;
-            for (const char* code : {"K053", "W010", "E999", "wC01"}) {
-                core::CatalogueRecord rec = core::find_catalogue_record(bytes, code, levels);
-                core::ErrParamTable p;
-                for (int k = 0; k <= core::kErrParamMax; ++k) {
-                    p.mip[k] = k * 7;
-                    p.mrp[k] = 1.5f * static_cast<float>(k);
-                    p.mcp[k] = "[I3][A][*] text";
-                    p.mt[k] = k % 3 == 0   ? "I" + std::to_string(k)
-                              : k % 3 == 1 ? "R" + std::to_string(k)
-                                           : "C" + std::to_string(k);
-                }
-                core::substitute_placeholders(code, rec.lines, p);
-            }
-            break;
-        }
-        case 2: {
-            core::ini_state ini;
-            core::loadini_text(ini, bytes, "OPTIONS");
-            core::getini(ini, "OPTIONS", "NOMDIR", "-1");
-            core::getiniint(ini, "OPTIONS", "DEBUG_PRN", 0);
-            core::getinireal(ini, "OPTIONS", "POGR", 0.5f);
-            core::loadini_text(ini, bytes, std::string(1, '\0'));
-            core::getiniint(ini, "NORLITH-VX", "NORLITH-VX_cmd", 0);
-            break;
-        }
-        default: {
-            std::size_t cut = bytes.find('\n');
-            if (cut == std::string_view::npos) cut = bytes.size();
-            exercise_layout(bytes.substr(0, cut),
-                            cut < bytes.size() ? bytes.substr(cut + 1) : std::string_view());
-            break;
-        }
+        break;
+    }
+    case 2: {
+        core::ini_state ini;
+        core::loadini_text(ini, bytes, "OPTIONS");
+        core::getini(ini, "OPTIONS", "NOMDIR", "-1");
+        core::getiniint(ini, "OPTIONS", "DEBUG_PRN", 0);
+        core::getinireal(ini, "OPTIONS", "POGR", 0.5f);
+        core::loadini_text(ini, bytes, std::string(1, '\0'));
+        core::getiniint(ini, "NORLITH-VX", "NORLITH-VX_cmd", 0);
+        break;
+    }
+    default: {
+        std::size_t cut = bytes.find('\n');
+        if (cut == std::string_view::npos) cut = bytes.size();
+        exercise_layout(bytes.substr(0, cut), cut < bytes.size() ? bytes.substr(cut + 1) : std::string_view());
+        break;
+    }
     }
     return 0;
 }

@@ -10,7 +10,8 @@
 
 namespace {
 
-TEST(DataBlocks, InitialValuesAreTheDeclaredOnes) {
+TEST(DataBlocks, InitialValuesAreTheDeclaredOnes)
+{
     core::com_ttr ttr;
     EXPECT_EQ(ttr.tcol[1], 1);
     EXPECT_EQ(ttr.tcol[3], 5);
@@ -38,13 +39,14 @@ TEST(DataBlocks, InitialValuesAreTheDeclaredOnes) {
     EXPECT_EQ(bin.tvlstep, core::kStepStart);
 }
 
-TEST(DataBlocksDeathTest, IndexAboveTheBoundStopsWithStatus2) {
+TEST(DataBlocksDeathTest, IndexAboveTheBoundStopsWithStatus2)
+{
     core::com_ttr ttr;
-    EXPECT_STOP(ttr.nomhard[401] = 1.0f, 2,
-                "index 401 outside 1..400 of array nomhard");
+    EXPECT_STOP(ttr.nomhard[401] = 1.0f, 2, "index 401 outside 1..400 of array nomhard");
 }
 
-TEST(DataBlocksDeathTest, IndexBelowTheBoundStopsWithStatus2) {
+TEST(DataBlocksDeathTest, IndexBelowTheBoundStopsWithStatus2)
+{
     core::com_dwg dwg;
     EXPECT_STOP(dwg.nvxkh(0, 1) = 1, 2, "outside 1..500 of array nvxkh");
 }

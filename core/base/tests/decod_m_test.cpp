@@ -20,7 +20,8 @@ struct NopCase {
 
 class Decodnop : public ::testing::TestWithParam<NopCase> {};
 
-TEST_P(Decodnop, Decodes) {
+TEST_P(Decodnop, Decodes)
+{
     const NopCase& c = GetParam();
     std::int16_t nop = -1, control = -1, sub = -77;
     ASSERT_EQ(core::decodnop(cp866(c.text), nop, control, sub), c.ok);
@@ -33,25 +34,20 @@ TEST_P(Decodnop, Decodes) {
 
 INSTANTIATE_TEST_SUITE_P(
     DecodM, Decodnop,
-    ::testing::Values(NopCase{"plain", "15        ", true, 15, 0, 0},
-                      NopCase{"cyrillic_capital_mark", "К15", true, 15, 1, 0},
-                      NopCase{"cyrillic_small_mark", "к15", true, 15, 1, 0},
-                      NopCase{"latin_small_mark", "k15", true, 15, 1, 0},
-                      NopCase{"sub_operation", "15.2", true, 15, 0, 2},
-                      NopCase{"mark_and_sub_operation", "15К.3", true, 15, 1, 3},
-                      NopCase{"sub_operation_99", "15.99", true, 15, 0, 99},
-                      NopCase{"sub_operation_100", "15.100", false, 0, 0, 0},
-                      NopCase{"above_9999", "10000", false, 0, 0, 0},
-                      NopCase{"negative", "-5", false, 0, 0, 0},
-                      NopCase{"letter_before_dot", "A.5", false, 0, 0, 0},
-                      NopCase{"nothing_after_dot", "15.", false, 0, 0, 0},
-                      NopCase{"only_five_characters_read", "123456", false, 0, 0, 0},
-                      // An empty text or "*" leaves the sub-operation untouched.
-                      NopCase{"empty", "          ", true, 0, 0, -77},
-                      NopCase{"star", " * ", true, 0, 0, -77}),
+    ::testing::Values(
+        NopCase{"plain", "15        ", true, 15, 0, 0}, NopCase{"cyrillic_capital_mark", "К15", true, 15, 1, 0},
+        NopCase{"cyrillic_small_mark", "к15", true, 15, 1, 0}, NopCase{"latin_small_mark", "k15", true, 15, 1, 0},
+        NopCase{"sub_operation", "15.2", true, 15, 0, 2}, NopCase{"mark_and_sub_operation", "15К.3", true, 15, 1, 3},
+        NopCase{"sub_operation_99", "15.99", true, 15, 0, 99}, NopCase{"sub_operation_100", "15.100", false, 0, 0, 0},
+        NopCase{"above_9999", "10000", false, 0, 0, 0}, NopCase{"negative", "-5", false, 0, 0, 0},
+        NopCase{"letter_before_dot", "A.5", false, 0, 0, 0}, NopCase{"nothing_after_dot", "15.", false, 0, 0, 0},
+        NopCase{"only_five_characters_read", "123456", false, 0, 0, 0},
+        // An empty text or "*" leaves the sub-operation untouched.
+        NopCase{"empty", "          ", true, 0, 0, -77}, NopCase{"star", " * ", true, 0, 0, -77}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(DecodM, OperationText) {
+TEST(DecodM, OperationText)
+{
     EXPECT_EQ(core::getnop_dotnopstr(5, 0), "   5      ");
     EXPECT_EQ(core::getnop_dotnopstr(15, 2), "  15.2    ");
     EXPECT_EQ(core::getnop_dotnopstr(120, 12), " 120.12   ");
@@ -66,7 +62,8 @@ struct NomCase {
 
 class Decodnom : public ::testing::TestWithParam<NomCase> {};
 
-TEST_P(Decodnom, Decodes) {
+TEST_P(Decodnom, Decodes)
+{
     const NomCase& c = GetParam();
     float k = 0, v = -1;
     ASSERT_EQ(core::decodnom(c.text, k, v), c.ok);
@@ -84,7 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
                       NomCase{"d_before_r", "RD10", false, 0, 0}, NomCase{"star", "D*", true, 2, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(DecodM, MinMaxNominal) {
+TEST(DecodM, MinMaxNominal)
+{
     float k, n, up, lo;
     ASSERT_TRUE(core::decodnomminmax("20..20.1", k, n, up, lo));
     EXPECT_FLOAT_EQ(k, 1);
@@ -111,7 +109,8 @@ struct FieldCase {
 
 class Decodnomisooct : public ::testing::TestWithParam<FieldCase> {};
 
-TEST_P(Decodnomisooct, Decodes) {
+TEST_P(Decodnomisooct, Decodes)
+{
     const FieldCase& c = GetParam();
     float k = 0, n = 0;
     std::int16_t kind = 0, q = 0;
@@ -123,20 +122,20 @@ TEST_P(Decodnomisooct, Decodes) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    DecodM, Decodnomisooct,
-    ::testing::Values(FieldCase{"shaft_h7", 1, "20h7", true, 1, 7},
-                      FieldCase{"hole_H8", 1, "20H8", true, 2, 8},
-                      FieldCase{"symmetric_js6", 1, "20js6", true, 3, 6},
-                      FieldCase{"letter_without_grade", 1, "20h", true, 1, core::kNotGiven},
-                      FieldCase{"unknown_grade", 1, "20h25", false, 0, 0},
-                      FieldCase{"ost_letter_in_iso", 1, "20В7", false, 0, 0},
-                      FieldCase{"no_field", 1, "20", true, -1, core::kNotGiven},
-                      FieldCase{"ost_3a", 2, "20А3а", true, 5, 5},
-                      FieldCase{"iso_letter_in_ost", 2, "20h7", false, 0, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(DecodM, Decodnomisooct,
+                         ::testing::Values(FieldCase{"shaft_h7", 1, "20h7", true, 1, 7},
+                                           FieldCase{"hole_H8", 1, "20H8", true, 2, 8},
+                                           FieldCase{"symmetric_js6", 1, "20js6", true, 3, 6},
+                                           FieldCase{"letter_without_grade", 1, "20h", true, 1, core::kNotGiven},
+                                           FieldCase{"unknown_grade", 1, "20h25", false, 0, 0},
+                                           FieldCase{"ost_letter_in_iso", 1, "20В7", false, 0, 0},
+                                           FieldCase{"no_field", 1, "20", true, -1, core::kNotGiven},
+                                           FieldCase{"ost_3a", 2, "20А3а", true, 5, 5},
+                                           FieldCase{"iso_letter_in_ost", 2, "20h7", false, 0, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
-TEST(DecodM, QualityTextCodes) {
+TEST(DecodM, QualityTextCodes)
+{
     std::int16_t kind, q;
     EXPECT_EQ(core::decodisooct_it(1, "7", kind, q), -3);
     EXPECT_EQ(q, 7);
@@ -149,7 +148,8 @@ TEST(DecodM, QualityTextCodes) {
     EXPECT_EQ(q, 3);
 }
 
-TEST(DecodM, ProfilesAndDesignations) {
+TEST(DecodM, ProfilesAndDesignations)
+{
     std::string letters;
     EXPECT_EQ(core::getnlprofileviaittype(1, letters, 2), -1);
     EXPECT_EQ(letters, "h ");
@@ -174,24 +174,26 @@ struct RealCase {
 };
 
 class Decodnombien : public ::testing::TestWithParam<RealCase> {};
-TEST_P(Decodnombien, Decodes) {
+TEST_P(Decodnombien, Decodes)
+{
     float v = -1;
     ASSERT_EQ(core::decodnombien(GetParam().text, v), GetParam().ok);
     if (GetParam().ok) {
         EXPECT_FLOAT_EQ(v, GetParam().value);
     }
 }
-INSTANTIATE_TEST_SUITE_P(
-    DecodM, Decodnombien,
-    ::testing::Values(RealCase{"value", "0.02", true, 0.02f, 0}, RealCase{"zero", "0", true, 0.0001f, 0},
-                      RealCase{"negative", "-0.05", true, 0.0001f, 0},
-                      RealCase{"no_point_added", "5", true, 0.0005f, 0},
-                      RealCase{"empty", "          ", true, 0, 0},
-                      RealCase{"letters", "0.0X", false, 0, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(DecodM, Decodnombien,
+                         ::testing::Values(RealCase{"value", "0.02", true, 0.02f, 0},
+                                           RealCase{"zero", "0", true, 0.0001f, 0},
+                                           RealCase{"negative", "-0.05", true, 0.0001f, 0},
+                                           RealCase{"no_point_added", "5", true, 0.0005f, 0},
+                                           RealCase{"empty", "          ", true, 0, 0},
+                                           RealCase{"letters", "0.0X", false, 0, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class DecodZ : public ::testing::TestWithParam<RealCase> {};
-TEST_P(DecodZ, Decodes) {
+TEST_P(DecodZ, Decodes)
+{
     float z = -1, z2 = -1;
     ASSERT_EQ(core::decod_z(GetParam().text, z, z2), GetParam().ok);
     if (GetParam().ok) {
@@ -204,13 +206,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RealCase{"decimal", "0.3", true, 0.3f, 0}, RealCase{"integer", "1", true, 1.0f, 0},
                       RealCase{"with_second", "0.3+1", true, 0.3f, 1.0f},
                       RealCase{"integers_with_second", "1+2", true, 1.0f, 2.0f},
-                      RealCase{"second_too_large", "0.3+1000", false, 0, 0},
-                      RealCase{"negative", "-1", false, 0, 0},
+                      RealCase{"second_too_large", "0.3+1000", false, 0, 0}, RealCase{"negative", "-1", false, 0, 0},
                       RealCase{"seven_characters", "12345678", true, 123.4567f, 0},
                       RealCase{"empty", "            ", true, 0, 0}, RealCase{"star", "*", true, 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(DecodM, Roughness) {
+TEST(DecodM, Roughness)
+{
     for (auto [text, value] : {std::pair{"Rz20", -20.0f}, std::pair{"Ra1,6", 1.6f}, std::pair{"6,3", 6.3f},
                                std::pair{"Rz", 0.0f}, std::pair{"    ", 0.0f}}) {
         std::string t = text;
@@ -218,7 +220,8 @@ TEST(DecodM, Roughness) {
     }
 }
 
-TEST(DecodM, TextHelpers) {
+TEST(DecodM, TextHelpers)
+{
     std::string t = "1*2*";
     EXPECT_TRUE(core::isstar_clear(t));
     EXPECT_EQ(t, "1 2 ");

@@ -56,7 +56,8 @@ const char* kCatalogue =
     "@\n"
     "KT01 No end of record\n";
 
-std::string cp866_crlf(const std::string& utf8) {
+std::string cp866_crlf(const std::string& utf8)
+{
     std::string t = core::cp866(utf8), r;
     for (char c : t) {
         if (c == '\n')
@@ -69,26 +70,27 @@ std::string cp866_crlf(const std::string& utf8) {
 
 class Errout : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ctx = core::make_run_context({"dimsolv-Q"});
         ctx->filesys.prjroot = core::fit(dir.path() + "/", core::kPathLen);
-        ASSERT_EQ(ctx->units.open(core::kUnitReport, dir / "TIRVELO.REZ", core::Units::Mode::write),
-                  0);
-        ASSERT_EQ(
-            ctx->units.open(core::kUnitProtocol, dir / "TIRVELO.REZ.err", core::Units::Mode::write),
-            0);
+        ASSERT_EQ(ctx->units.open(core::kUnitReport, dir / "TIRVELO.REZ", core::Units::Mode::write), 0);
+        ASSERT_EQ(ctx->units.open(core::kUnitProtocol, dir / "TIRVELO.REZ.err", core::Units::Mode::write), 0);
         tvltest::write_file(dir / "ERRORS13.CNT", cp866_crlf(kCatalogue));
         core::initerrout(*ctx, dir.path(), "ERRORS13.CNT");
     }
-    std::string report() {
+    std::string report()
+    {
         ctx->units.flush(core::kUnitReport);
         return tvltest::read_file(dir / "TIRVELO.REZ");
     }
-    std::string protocol() {
+    std::string protocol()
+    {
         ctx->units.flush(core::kUnitProtocol);
         return tvltest::read_file(dir / "TIRVELO.REZ.err");
     }
-    std::string err_file() {
+    std::string err_file()
+    {
         ctx->units.flush(core::kUnitErr);
         return tvltest::read_file(dir / "TIRVELO.ERR");
     }
@@ -99,9 +101,9 @@ protected:
 
 using ErroutDeathTest = Errout;
 
-TEST_F(ErroutDeathTest, ErrorWritesTheExactErrorFileAndExits243) {
-    EXPECT_STOP(core::errout(*ctx, "K053", {ErrArg::I(1, 7)}, 12, 2),
-                243, "");
+TEST_F(ErroutDeathTest, ErrorWritesTheExactErrorFileAndExits243)
+{
+    EXPECT_STOP(core::errout(*ctx, "K053", {ErrArg::I(1, 7)}, 12, 2), 243, "");
     EXPECT_EQ(tvltest::read_file(dir / "TIRVELO.ERR"),
               "K053 Bad value 7   here\r\n"
               "     second line\r\n"
@@ -119,20 +121,21 @@ TEST_F(ErroutDeathTest, ErrorWritesTheExactErrorFileAndExits243) {
               core::cp866(" При выполнении расчета возникла ошибка: K053") + "\r\n");
 }
 
-TEST_F(ErroutDeathTest, WarningThenErrorKeepBothInTheErrorFile) {
+TEST_F(ErroutDeathTest, WarningThenErrorKeepBothInTheErrorFile)
+{
     EXPECT_STOP(
         {
             core::errout(*ctx, "W010");
             core::errout(*ctx, "K053", {ErrArg::I(1, 5)}, 7, 2);
         },
         243, "");
-    EXPECT_EQ(
-        tvltest::read_file(dir / "TIRVELO.ERR"),
-        "W010 Warning one\r\n     warning two\r\nK053 Bad value 5   here\r\n     second line\r\n"
-        "\x1A\r\nK053\r\n  2\r\n  7\r\n  0\r\n");
+    EXPECT_EQ(tvltest::read_file(dir / "TIRVELO.ERR"),
+              "W010 Warning one\r\n     warning two\r\nK053 Bad value 5   here\r\n     second line\r\n"
+              "\x1A\r\nK053\r\n  2\r\n  7\r\n  0\r\n");
 }
 
-TEST_F(ErroutDeathTest, ErrorOffStillStopsOnAnEError) {
+TEST_F(ErroutDeathTest, ErrorOffStillStopsOnAnEError)
+{
     ctx->errout.erroroff = 1;
     EXPECT_STOP(core::errout(*ctx, "E777"), 243, "");
     // The first three lines of an "E" message are echoed to the protocol.
@@ -141,23 +144,23 @@ TEST_F(ErroutDeathTest, ErrorOffStillStopsOnAnEError) {
     EXPECT_EQ(p.find("fatal four"), std::string::npos);
 }
 
-TEST_F(ErroutDeathTest, E999StopsEvenInStopSuppressionMode) {
+TEST_F(ErroutDeathTest, E999StopsEvenInStopSuppressionMode)
+{
     ctx->params.ierrout_test = 1;
     EXPECT_STOP(core::errout(*ctx, "E999"), 243, "");
     EXPECT_EQ(tvltest::read_file(dir / "TIRVELO.ERR").substr(0, 6), "WE999\r");
 }
 
-TEST_F(ErroutDeathTest, CodeNotInTheCatalogueStillStops) {
+TEST_F(ErroutDeathTest, CodeNotInTheCatalogueStillStops)
+{
     EXPECT_STOP(core::errout(*ctx, "K999"), 243, "");
-    EXPECT_EQ(tvltest::read_file(dir / "TIRVELO.ERR")
-                  .rfind("K999 HEADER: message not in the catalogue\r\n", 0),
-              0u);
+    EXPECT_EQ(tvltest::read_file(dir / "TIRVELO.ERR").rfind("K999 HEADER: message not in the catalogue\r\n", 0), 0u);
 }
 
-TEST_F(ErroutDeathTest, MissingCatalogueGivesTheTwoLineForm) {
+TEST_F(ErroutDeathTest, MissingCatalogueGivesTheTwoLineForm)
+{
     core::initerrout(*ctx, dir.path() + "/nothing", "ERRORS13.CNT");
-    EXPECT_STOP(core::errout(*ctx, "K053", {ErrArg::I(1, 1)}, 3, 3), 243,
-                "");
+    EXPECT_STOP(core::errout(*ctx, "K053", {ErrArg::I(1, 1)}, 3, 3), 243, "");
     std::string e = tvltest::read_file(dir / "TIRVELO.ERR");
     EXPECT_EQ(e.rfind(core::cp866("K053 Сообщение об ошибке не распознано!") + "\r\n" +
                           core::cp866(" Сбой при загрузке файла описания ошибок: ") + dir.path() +
@@ -166,48 +169,48 @@ TEST_F(ErroutDeathTest, MissingCatalogueGivesTheTwoLineForm) {
               0u);
 }
 
-TEST_F(Errout, StopSuppressionModeMarksTheErrorAsWarningAndGoesOn) {
+TEST_F(Errout, StopSuppressionModeMarksTheErrorAsWarningAndGoesOn)
+{
     ctx->params.ierrout_test = 1;
     core::errout(*ctx, "K053", {ErrArg::I(1, 1)}, 4, 1);
     EXPECT_EQ(err_file(), "WK053\r\n     second line\r\n\x1A\r\nWK05\r\n  1\r\n  4\r\n  0\r\n");
     EXPECT_NE(
-        report().find(core::cp866(
-            " В режиме \"Этапы обработки\" останов по ошибке связанности контура подавляется")),
+        report().find(core::cp866(" В режиме \"Этапы обработки\" останов по ошибке связанности контура подавляется")),
         std::string::npos);
 }
 
-TEST_F(Errout, ErrorOffKeepsOnlyTheLastErrorAndNoticesOnce) {
+TEST_F(Errout, ErrorOffKeepsOnlyTheLastErrorAndNoticesOnce)
+{
     ctx->errout.erroroff = 1;
     core::errout(*ctx, "K053", {ErrArg::I(1, 1)}, 1, 1);
     core::errout(*ctx, "K053", {ErrArg::I(1, 2)}, 2, 1);
-    EXPECT_EQ(
-        err_file(),
-        "K053 Bad value 2   here\r\n     second line\r\n\x1A\r\nK053\r\n  1\r\n  2\r\n  0\r\n");
-    const std::string notice =
-        core::cp866("Включен режим подавления останова при возникновении ошибки");
+    EXPECT_EQ(err_file(), "K053 Bad value 2   here\r\n     second line\r\n\x1A\r\nK053\r\n  1\r\n  2\r\n  0\r\n");
+    const std::string notice = core::cp866("Включен режим подавления останова при возникновении ошибки");
     std::string r = report();
     std::size_t first = r.find(notice);
     ASSERT_NE(first, std::string::npos);
     EXPECT_EQ(r.find(notice, first + 1), std::string::npos);
 }
 
-TEST_F(Errout, PlaceholdersTakeTheirTypedParameters) {
+TEST_F(Errout, PlaceholdersTakeTheirTypedParameters)
+{
     ctx->errout.erroroff = 1;
     core::errout(*ctx, "KF01", {ErrArg::I(1, 42), ErrArg::R(2, 2.5f)});
     EXPECT_EQ(report().rfind(" KF01 Ints 42  and reals 2.50\r\n", 0), 0u);
 }
 
-TEST_F(Errout, WrongTypesGiveTheBadParameterTextAndComplaints) {
+TEST_F(Errout, WrongTypesGiveTheBadParameterTextAndComplaints)
+{
     ctx->errout.erroroff = 1;
     core::errout(*ctx, "KF01", {ErrArg::R(1, 1.0f), ErrArg::I(2, 3)});
     std::string r = report();
     EXPECT_NE(r.find(" ERROUT bad parm: type:\r\n KF01:I3<>:R1\r\n"), std::string::npos);
     EXPECT_NE(r.find(" ERROUT bad parm: type:\r\n KF01:F6.2<>:I2\r\n"), std::string::npos);
-    EXPECT_NE(r.find(" KF01 Ints ERR:KF01:I3<>:R1 and reals ERR:KF01:F6.2<>:I2\r\n"),
-              std::string::npos);
+    EXPECT_NE(r.find(" KF01 Ints ERR:KF01:I3<>:R1 and reals ERR:KF01:F6.2<>:I2\r\n"), std::string::npos);
 }
 
-TEST_F(Errout, BracketsInATextParameterAreNotPlaceholders) {
+TEST_F(Errout, BracketsInATextParameterAreNotPlaceholders)
+{
     ctx->errout.erroroff = 1;
     core::errout(*ctx, "KA01", {ErrArg::C(1, "[I3] [*] [A]")});
     std::string r = report();
@@ -215,7 +218,8 @@ TEST_F(Errout, BracketsInATextParameterAreNotPlaceholders) {
     EXPECT_EQ(r.find("ERROUT"), std::string::npos);
 }
 
-TEST_F(Errout, ATenthParameterIsABadParameterNotAnOverflow) {
+TEST_F(Errout, ATenthParameterIsABadParameterNotAnOverflow)
+{
     ctx->errout.erroroff = 1;
     std::vector<ErrArg> args;
     for (int k = 1; k <= 10; ++k) args.push_back(ErrArg::I(k, k));
@@ -223,7 +227,8 @@ TEST_F(Errout, ATenthParameterIsABadParameterNotAnOverflow) {
     EXPECT_NE(report().find(" ERROUT bad parm: type:\r\n K053:I10\r\n"), std::string::npos);
 }
 
-TEST_F(Errout, ParameterOutOfSequenceIsComplainedAbout) {
+TEST_F(Errout, ParameterOutOfSequenceIsComplainedAbout)
+{
     ctx->errout.erroroff = 1;
     core::errout(*ctx, "K053", {ErrArg::I(2, 9)});
     std::string r = report();
@@ -232,32 +237,31 @@ TEST_F(Errout, ParameterOutOfSequenceIsComplainedAbout) {
               std::string::npos);  // stored at the next position
 }
 
-TEST_F(Errout, LongTextParameterIsShortened) {
+TEST_F(Errout, LongTextParameterIsShortened)
+{
     ctx->errout.erroroff = 1;
     std::string text(120, 'x');
     core::errout(*ctx, "KA01", {ErrArg::C(1, text)});
-    EXPECT_NE(report().find(" KA01 Text: " + std::string(93, 'x') + " .. end\r\n"),
-              std::string::npos);
+    EXPECT_NE(report().find(" KA01 Text: " + std::string(93, 'x') + " .. end\r\n"), std::string::npos);
 }
 
-TEST_F(Errout, BadPlaceholderLetterGivesTheMalformedForm) {
+TEST_F(Errout, BadPlaceholderLetterGivesTheMalformedForm)
+{
     ctx->errout.erroroff = 1;
     core::errout(*ctx, "KB01");
-    EXPECT_EQ(
-        report().rfind(
-            " KB01 HEADER: message not in the catalogue\r\n KB01 Bad [Q3] placeholder\r\n~\r\n", 0),
-        0u);
-}
-
-TEST_F(Errout, RecordWithoutItsEndLineIsMalformed) {
-    ctx->errout.erroroff = 1;
-    core::errout(*ctx, "KT01");
-    EXPECT_EQ(report().rfind(
-                  " KT01 HEADER: message not in the catalogue\r\n KT01 No end of record\r\n", 0),
+    EXPECT_EQ(report().rfind(" KB01 HEADER: message not in the catalogue\r\n KB01 Bad [Q3] placeholder\r\n~\r\n", 0),
               0u);
 }
 
-TEST_F(Errout, ListPlaceholderShowsTheExtraList) {
+TEST_F(Errout, RecordWithoutItsEndLineIsMalformed)
+{
+    ctx->errout.erroroff = 1;
+    core::errout(*ctx, "KT01");
+    EXPECT_EQ(report().rfind(" KT01 HEADER: message not in the catalogue\r\n KT01 No end of record\r\n", 0), 0u);
+}
+
+TEST_F(Errout, ListPlaceholderShowsTheExtraList)
+{
     ctx->errout.erroroff = 1;
     std::vector<std::int16_t> seq(25);
     std::iota(seq.begin(), seq.end(), 1);
@@ -271,24 +275,26 @@ TEST_F(Errout, ListPlaceholderShowsTheExtraList) {
               0u);
 }
 
-TEST_F(Errout, LongListShowsNineteenLines) {
+TEST_F(Errout, LongListShowsNineteenLines)
+{
     ctx->errout.erroroff = 1;
     std::vector<std::int16_t> seq(500, 7);
     core::loadsurfseqtoaddlistforerrout(*ctx, seq, 500);
     core::errout(*ctx, "KL01");
     std::string r = report();
     std::size_t lines = 0;
-    for (std::size_t k = r.find("   7,7"); k != std::string::npos; k = r.find("   7,7", k + 1))
-        ++lines;
+    for (std::size_t k = r.find("   7,7"); k != std::string::npos; k = r.find("   7,7", k + 1)) ++lines;
     EXPECT_EQ(lines, 19u);
 }
 
-TEST_F(Errout, CommentWarningShownOnceWithoutItsCode) {
+TEST_F(Errout, CommentWarningShownOnceWithoutItsCode)
+{
     for (int k = 0; k < 3; ++k) core::errout(*ctx, "wC01");
     EXPECT_EQ(report(), "      Comment warning\r\n~\r\n");
 }
 
-TEST_F(Errout, PrinwarnZeroWritesNoWarningAnywhere) {
+TEST_F(Errout, PrinwarnZeroWritesNoWarningAnywhere)
+{
     ctx->errout.prinwarn = 0;
     core::errout(*ctx, "W010");
     core::errout(*ctx, "W000", {ErrArg::I(1, 1)});
@@ -296,7 +302,8 @@ TEST_F(Errout, PrinwarnZeroWritesNoWarningAnywhere) {
     EXPECT_FALSE(tvltest::file_exists(dir / "TIRVELO.ERR"));
 }
 
-TEST_F(Errout, LevelSuppressesTheWarningAndItsContinuation) {
+TEST_F(Errout, LevelSuppressesTheWarningAndItsContinuation)
+{
     ctx->errout.notprinwarnlevel[1] = 2;
     core::errout(*ctx, "W020");
     core::errout(*ctx, "W000", {ErrArg::I(1, 1)});
@@ -306,7 +313,8 @@ TEST_F(Errout, LevelSuppressesTheWarningAndItsContinuation) {
     EXPECT_EQ(report(), " W010 Warning one\r\n      warning two\r\n W000 continued 3\r\n~\r\n");
 }
 
-TEST_F(Errout, LevelLessWarningSuppressedWhileALevelIsUnset) {
+TEST_F(Errout, LevelLessWarningSuppressedWhileALevelIsUnset)
+{
     core::errout(*ctx, "W030");  // levels are -1 and nine times unset
     EXPECT_EQ(report(), "");
     for (long k = 1; k <= 10; ++k) ctx->errout.notprinwarnlevel[k] = 1;
@@ -314,13 +322,15 @@ TEST_F(Errout, LevelLessWarningSuppressedWhileALevelIsUnset) {
     EXPECT_EQ(report(), " W030. Level-less warning\r\n~\r\n");
 }
 
-TEST_F(Errout, WarningsOnlyLeaveNoEndMark) {
+TEST_F(Errout, WarningsOnlyLeaveNoEndMark)
+{
     core::errout(*ctx, "W010");
     EXPECT_EQ(err_file(), "W010 Warning one\r\n     warning two\r\n");
     EXPECT_EQ(ctx->errout.filepos, 4);
 }
 
-TEST_F(Errout, NvxFileHasCp1251LinesAndTheFieldLine) {
+TEST_F(Errout, NvxFileHasCp1251LinesAndTheFieldLine)
+{
     ctx->errout.erroroff = 1;
     ctx->dwg.norlithmode = 1;
     ctx->dwg.nvxkh(5, 1) = 11;
@@ -328,8 +338,7 @@ TEST_F(Errout, NvxFileHasCp1251LinesAndTheFieldLine) {
     ctx->dwg.kdwg[5] = core::fit("part.dwg", core::kDwgNameLen);
     core::errout(*ctx, "KC01", {ErrArg::I(1, 5)}, 5, 3);
     std::string nvx = tvltest::read_file(dir / "TVL_NVX.ERR");
-    EXPECT_EQ(core::utf8_from_cp1251(nvx.substr(0, nvx.find('\r'))),
-              "KC01 Ошибка в строке таблицы ¦ 5");
+    EXPECT_EQ(core::utf8_from_cp1251(nvx.substr(0, nvx.find('\r'))), "KC01 Ошибка в строке таблицы ¦ 5");
     EXPECT_NE(nvx.find("@@@\r\n ("
                        "(\"ERRTYPE\" . 2)(\"TVLSTEP\" . 0)(\"NOP\" . -1000)(\"BASE\" . -1)(\"NR\" "
                        ". 11)(\"KR\" . 12)"
@@ -339,18 +348,19 @@ TEST_F(Errout, NvxFileHasCp1251LinesAndTheFieldLine) {
     EXPECT_NE(nvx.find("\r\n   x= 3\r\n   y= 5\r\n pos= 1\r\n"), std::string::npos);
 }
 
-TEST_F(Errout, NvxRowZeroHasTheEmptyFieldLine) {
+TEST_F(Errout, NvxRowZeroHasTheEmptyFieldLine)
+{
     ctx->errout.erroroff = 1;
     ctx->dwg.norlithmode = 1;
     core::errout(*ctx, "KF01", {ErrArg::I(1, 1), ErrArg::R(2, 1.0f)}, 0, 0);
     std::string nvx = tvltest::read_file(dir / "TVL_NVX.ERR");
-    EXPECT_NE(
-        nvx.find("@@@\r\n 0\r\n ((\"ERRTYPE\" . -1)(\"TVLSTEP\" . 0)(\"NOP\" . 0)(\"BASE\" . 0)"
-                 "(\"NR\" . 0)(\"KR\" . 0)(\"DWGNAME\" . \"\"))\r\n"),
-        std::string::npos);
+    EXPECT_NE(nvx.find("@@@\r\n 0\r\n ((\"ERRTYPE\" . -1)(\"TVLSTEP\" . 0)(\"NOP\" . 0)(\"BASE\" . 0)"
+                       "(\"NR\" . 0)(\"KR\" . 0)(\"DWGNAME\" . \"\"))\r\n"),
+              std::string::npos);
 }
 
-TEST_F(Errout, NvxTechnologyRowFields) {
+TEST_F(Errout, NvxTechnologyRowFields)
+{
     ctx->errout.erroroff = 1;
     ctx->dwg.norlithmode = 1;
     ctx->bin.tvlstep = core::kStepDirection;
@@ -370,7 +380,8 @@ TEST_F(Errout, NvxTechnologyRowFields) {
               std::string::npos);
 }
 
-TEST_F(Errout, PrintMsgModeZeroSilencesTheProtocolOnly) {
+TEST_F(Errout, PrintMsgModeZeroSilencesTheProtocolOnly)
+{
     ctx->prints.printmsgmode = 0;
     core::fatalmsg1(*ctx, "to the report");
     core::printmsg1(*ctx, "to the protocol");
@@ -384,7 +395,8 @@ TEST_F(Errout, PrintMsgModeZeroSilencesTheProtocolOnly) {
     EXPECT_EQ(protocol(), "both\r\n");
 }
 
-TEST_F(Errout, FontMarkers) {
+TEST_F(Errout, FontMarkers)
+{
     core::changefontsizeinrezults(*ctx, 8);
     core::changefontsizegraphchemeinrezults(*ctx, 6);
     core::changefontsizegraphchemeinrezults(*ctx, 0);

@@ -21,7 +21,8 @@ struct StopResult {
 };
 
 template <class F>
-StopResult run_until_stop(F&& f) {
+StopResult run_until_stop(F&& f)
+{
     StopResult r;
     ::testing::internal::CaptureStderr();
     try {
@@ -39,11 +40,11 @@ inline int process_status(int status) { return status & 0xFF; }
 
 }  // namespace tvltest
 
-#define EXPECT_STOP(statement, expected_status_, pattern_)                                                   \
-    do {                                                                                          \
-        const ::tvltest::StopResult stop_result_ = ::tvltest::run_until_stop([&] { statement; }); \
-        EXPECT_TRUE(stop_result_.stopped) << #statement " did not stop the run";                  \
+#define EXPECT_STOP(statement, expected_status_, pattern_)                                                      \
+    do {                                                                                                        \
+        const ::tvltest::StopResult stop_result_ = ::tvltest::run_until_stop([&] { statement; });               \
+        EXPECT_TRUE(stop_result_.stopped) << #statement " did not stop the run";                                \
         EXPECT_EQ(::tvltest::process_status(stop_result_.status), ::tvltest::process_status(expected_status_)); \
-        EXPECT_TRUE(std::regex_search(stop_result_.err + "\n" + stop_result_.reason, std::regex(pattern_))) \
-            << "stderr: " << stop_result_.err << "\nreason: " << stop_result_.reason;             \
+        EXPECT_TRUE(std::regex_search(stop_result_.err + "\n" + stop_result_.reason, std::regex(pattern_)))     \
+            << "stderr: " << stop_result_.err << "\nreason: " << stop_result_.reason;                           \
     } while (false)

@@ -18,7 +18,8 @@ protected:
     core::Ipsfort dbf_;
 };
 
-TEST(Finddbf, QueryNominalCutsToHundredths) {
+TEST(Finddbf, QueryNominalCutsToHundredths)
+{
     EXPECT_DOUBLE_EQ(core::queryNominal(2.9999f), 3.0);
     EXPECT_DOUBLE_EQ(core::queryNominal(3.0049f), 3.0);
     EXPECT_DOUBLE_EQ(core::queryNominal(-40.0f), 40.0);
@@ -35,30 +36,30 @@ struct DopCase {
 
 class Finddop : public FinddbfTest, public ::testing::WithParamInterface<DopCase> {};
 
-TEST_P(Finddop, LooksUpTheTolerance) {
+TEST_P(Finddop, LooksUpTheTolerance)
+{
     const DopCase& c = GetParam();
     std::int16_t err = 55;
     float t = -1;
-    EXPECT_EQ(core::finddop_query(dbf_, err, c.system, c.quality, c.nominal, c.kind, t),
-              core::FinddopResult::found);
+    EXPECT_EQ(core::finddop_query(dbf_, err, c.system, c.quality, c.nominal, c.kind, t), core::FinddopResult::found);
     EXPECT_EQ(err, 0);
     EXPECT_FLOAT_EQ(t, c.tolerance);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Finddbf, Finddop,
-    ::testing::Values(DopCase{"iso7_18_30", 1, 7, 25, 0, 0.021f},
-                      DopCase{"iso14_30_50", 1, 14, 40, -1, 0.62f},
-                      DopCase{"iso1_up_to_3", 1, 1, 3.0f, 0, 0.0008f},
-                      DopCase{"iso_2_9999_is_3", 1, 7, 2.9999f, 0, 0.010f},
-                      DopCase{"iso_3_0049_is_3", 1, 7, 3.0049f, 0, 0.010f},
-                      DopCase{"iso_3_01_next_row", 1, 7, 3.01f, 0, 0.012f},
-                      DopCase{"ost2_hole", 2, 2, 25, 1, 0.021f},
-                      DopCase{"ost2_shaft", 2, 2, 25, -1, 0.013f},
-                      DopCase{"ost2_symmetric_uses_shaft_table", 2, 2, 25, 0, 0.013f}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Finddbf, Finddop,
+                         ::testing::Values(DopCase{"iso7_18_30", 1, 7, 25, 0, 0.021f},
+                                           DopCase{"iso14_30_50", 1, 14, 40, -1, 0.62f},
+                                           DopCase{"iso1_up_to_3", 1, 1, 3.0f, 0, 0.0008f},
+                                           DopCase{"iso_2_9999_is_3", 1, 7, 2.9999f, 0, 0.010f},
+                                           DopCase{"iso_3_0049_is_3", 1, 7, 3.0049f, 0, 0.010f},
+                                           DopCase{"iso_3_01_next_row", 1, 7, 3.01f, 0, 0.012f},
+                                           DopCase{"ost2_hole", 2, 2, 25, 1, 0.021f},
+                                           DopCase{"ost2_shaft", 2, 2, 25, -1, 0.013f},
+                                           DopCase{"ost2_symmetric_uses_shaft_table", 2, 2, 25, 0, 0.013f}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(FinddbfTest, FinddopFailures) {
+TEST_F(FinddbfTest, FinddopFailures)
+{
     std::int16_t err = 0;
     float t = -1;
     EXPECT_EQ(core::finddop_query(dbf_, err, 1, 7, 4000, 0, t), core::FinddopResult::failed);
@@ -78,7 +79,8 @@ struct QuellCase {
 
 class Findquell : public FinddbfTest, public ::testing::WithParamInterface<QuellCase> {};
 
-TEST_P(Findquell, FindsTheQuality) {
+TEST_P(Findquell, FindsTheQuality)
+{
     const QuellCase& c = GetParam();
     std::int16_t err = 77, q = -5;
     core::findquell(dbf_, err, c.system, c.nominal, c.bo, c.ho, q);
@@ -86,20 +88,20 @@ TEST_P(Findquell, FindsTheQuality) {
     EXPECT_EQ(q, c.quality);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Finddbf, Findquell,
-    ::testing::Values(QuellCase{"tiny_nominal_iso", 1, 0.005f, 0.1f, 0, 1, 17},
-                      QuellCase{"tiny_nominal_ost", 2, 0.005f, 0.1f, 0, 1, 11},
-                      QuellCase{"within_0_001_of_it7", 1, 25, 0.0205f, 0, 0, 7},
-                      QuellCase{"between_it7_and_it8", 1, 25, 0.027f, 0, 0, 7},
-                      QuellCase{"below_it1", 1, 25, 0.0001f, 0, 0, 1},
-                      QuellCase{"beyond_it17", 1, 25, 5.0f, 0, 0, 17},
-                      QuellCase{"ost_hole_by_upper_deviation", 2, 25, 0.021f, 0, 0, 2},
-                      QuellCase{"ost_shaft_by_lower_deviation", 2, 25, 0, -0.013f, 0, 2},
-                      QuellCase{"beyond_the_table", 1, 4000, 0.1f, 0, core::kDbfNoRecord, 17}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Finddbf, Findquell,
+                         ::testing::Values(QuellCase{"tiny_nominal_iso", 1, 0.005f, 0.1f, 0, 1, 17},
+                                           QuellCase{"tiny_nominal_ost", 2, 0.005f, 0.1f, 0, 1, 11},
+                                           QuellCase{"within_0_001_of_it7", 1, 25, 0.0205f, 0, 0, 7},
+                                           QuellCase{"between_it7_and_it8", 1, 25, 0.027f, 0, 0, 7},
+                                           QuellCase{"below_it1", 1, 25, 0.0001f, 0, 0, 1},
+                                           QuellCase{"beyond_it17", 1, 25, 5.0f, 0, 0, 17},
+                                           QuellCase{"ost_hole_by_upper_deviation", 2, 25, 0.021f, 0, 0, 2},
+                                           QuellCase{"ost_shaft_by_lower_deviation", 2, 25, 0, -0.013f, 0, 2},
+                                           QuellCase{"beyond_the_table", 1, 4000, 0.1f, 0, core::kDbfNoRecord, 17}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Finddbf, Designations) {
+TEST(Finddbf, Designations)
+{
     std::int16_t err = 5, q = 99;
     core::isooct(err, 1, "01", q);
     EXPECT_EQ(err, 0);
@@ -126,7 +128,8 @@ TEST(Finddbf, Designations) {
     EXPECT_EQ(core::cquell(2, 8), "7 ");
 }
 
-TEST(Finddbf, QualityOfATechnologyLine) {
+TEST(Finddbf, QualityOfATechnologyLine)
+{
     std::int16_t ios = 0;
     const std::int16_t zag = 15;
     EXPECT_EQ(core::testandfindqualitet(ios, 1, 0, zag, "  ", 0, 0), zag);
@@ -144,14 +147,16 @@ TEST(Finddbf, QualityOfATechnologyLine) {
     EXPECT_FALSE(core::checkboho(0, -61.5f));
 }
 
-TEST(Finddbf, AllowanceCoefficients) {
+TEST(Finddbf, AllowanceCoefficients)
+{
     EXPECT_FLOAT_EQ(core::getcoprip(5, 1), 0.0025f);
     EXPECT_FLOAT_EQ(core::getcoprip(5, 14), 1.0f);
     EXPECT_FLOAT_EQ(core::getcoprip(5, 19), 2.5f);
     EXPECT_FLOAT_EQ(core::getcoprip(205, 7), 0.1f);
 }
 
-TEST(Finddbf, RunoutClasses) {
+TEST(Finddbf, RunoutClasses)
+{
     EXPECT_FLOAT_EQ(core::get_neubien_hkl_class(5), 0.5f);
     EXPECT_FLOAT_EQ(core::get_neubien_hkl_class(-1), 0.1f);
     EXPECT_EQ(core::get_neubien_hkl_char_class_and_value(1, 3.0f), cp866("Класс K=0.2 "));
@@ -165,7 +170,8 @@ TEST(Finddbf, RunoutClasses) {
     EXPECT_FLOAT_EQ(core::getnubien(17), 2.5f);
 }
 
-TEST(Finddbf, RunoutOptionNormalisation) {
+TEST(Finddbf, RunoutOptionNormalisation)
+{
     std::int16_t cls = 1;
     float value = 0.07f;
     core::normalize_neurtb_classhkl_and_mode_options_settings(0, 1, cls, value);
@@ -174,8 +180,8 @@ TEST(Finddbf, RunoutOptionNormalisation) {
     cls = 1;
     value = 0.07f;
     std::vector<std::string> trace;
-    core::normalize_neurtb_classhkl_and_mode_options_settings(
-        0, 0, cls, value, [&](const std::string& l) { trace.push_back(l); });
+    core::normalize_neurtb_classhkl_and_mode_options_settings(0, 0, cls, value,
+                                                              [&](const std::string& l) { trace.push_back(l); });
     EXPECT_EQ(cls, 1);
     EXPECT_FLOAT_EQ(value, 0.2f);
     EXPECT_EQ(trace.size(), 3u);
@@ -196,23 +202,24 @@ struct NeaCase {
 
 class Neabien : public ::testing::TestWithParam<NeaCase> {};
 
-TEST_P(Neabien, Brackets) {
+TEST_P(Neabien, Brackets)
+{
     float lo = -1, up = -1;
     core::neabien(GetParam().value, lo, up);
     EXPECT_FLOAT_EQ(lo, GetParam().lower);
     EXPECT_FLOAT_EQ(up, GetParam().upper);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Finddbf, Neabien,
-    ::testing::Values(NeaCase{"below_series", 0.0001f, 0.0004f, 0.0004f},
-                      NeaCase{"above_series", 15, 10, 10}, NeaCase{"inside", 2.3f, 2, 3},
-                      NeaCase{"equal_value", 0.1f, 0.08f, 0.1f},
-                      NeaCase{"first_value", 0.0004f, 0.0004f, 0.0005f},
-                      NeaCase{"last_value", 10, 8, 10}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Finddbf, Neabien,
+                         ::testing::Values(NeaCase{"below_series", 0.0001f, 0.0004f, 0.0004f},
+                                           NeaCase{"above_series", 15, 10, 10}, NeaCase{"inside", 2.3f, 2, 3},
+                                           NeaCase{"equal_value", 0.1f, 0.08f, 0.1f},
+                                           NeaCase{"first_value", 0.0004f, 0.0004f, 0.0005f},
+                                           NeaCase{"last_value", 10, 8, 10}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Finddbf, StandardRunoutsIncrease) {
+TEST(Finddbf, StandardRunoutsIncrease)
+{
     const auto& r = core::rtb();
     for (std::size_t i = 1; i < r.size(); ++i) EXPECT_LT(r[i - 1], r[i]);
     EXPECT_FLOAT_EQ(r[38], 3.0f);  // after 2.0 the series goes on with 3.0

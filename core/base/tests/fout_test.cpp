@@ -42,14 +42,8 @@ const OutCase kOutCases[] = {
     {"blanks_and_literals", "(1x,'KH=',I3,3x,\"X\")", {std::int32_t{5}}, " KH=  5   X"},
     {"repeat_count", "(3I3)", {std::int32_t{1}, std::int32_t{2}, std::int32_t{3}}, "  1  2  3"},
     {"group_repeat", "(2(A,F5.1))", {std::string("a"), 1.0, std::string("b"), 2.0}, "a  1.0b  2.0"},
-    {"lower_case_descriptors",
-     "(1x,i2,f5.1,a)",
-     {std::int32_t{3}, 1.5, std::string("z")},
-     "  3  1.5z"},
-    {"stops_at_first_descriptor_without_value",
-     "(1x,'A=',I2,' B=',I2)",
-     {std::int32_t{1}},
-     " A= 1 B="},
+    {"lower_case_descriptors", "(1x,i2,f5.1,a)", {std::int32_t{3}, 1.5, std::string("z")}, "  3  1.5z"},
+    {"stops_at_first_descriptor_without_value", "(1x,'A=',I2,' B=',I2)", {std::int32_t{1}}, " A= 1 B="},
     {"no_values_writes_leading_literals", "(1x,'only',I3,'never')", {}, " only"},
     {"empty_layout", "()", {}, ""},
     {"trailing_blanks_of_layout_ignored", "(I2)     ", {std::int32_t{4}}, " 4"},
@@ -58,7 +52,8 @@ const OutCase kOutCases[] = {
 
 class LayoutOutput : public ::testing::TestWithParam<OutCase> {};
 
-TEST_P(LayoutOutput, WritesTheRecord) {
+TEST_P(LayoutOutput, WritesTheRecord)
+{
     const OutCase& c = GetParam();
     core::FmtOutput o = core::format_records(c.layout, c.values);
     ASSERT_TRUE(o.ok) << o.error;
@@ -69,10 +64,10 @@ TEST_P(LayoutOutput, WritesTheRecord) {
 INSTANTIATE_TEST_SUITE_P(Fout, LayoutOutput, ::testing::ValuesIn(kOutCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(LayoutReversion, RestartsAtTheLastTopLevelGroup) {
+TEST(LayoutReversion, RestartsAtTheLastTopLevelGroup)
+{
     core::FmtOutput o = core::format_records(
-        "(1x,'H',2(I2))",
-        {std::int32_t{1}, std::int32_t{2}, std::int32_t{3}, std::int32_t{4}, std::int32_t{5}});
+        "(1x,'H',2(I2))", {std::int32_t{1}, std::int32_t{2}, std::int32_t{3}, std::int32_t{4}, std::int32_t{5}});
     ASSERT_TRUE(o.ok);
     ASSERT_EQ(o.records.size(), 3u);
     EXPECT_EQ(o.records[0], " H 1 2");
@@ -80,45 +75,46 @@ TEST(LayoutReversion, RestartsAtTheLastTopLevelGroup) {
     EXPECT_EQ(o.records[2], " 5");
 }
 
-TEST(LayoutReversion, RestartsFromTheStartWithoutGroups) {
+TEST(LayoutReversion, RestartsFromTheStartWithoutGroups)
+{
     core::FmtOutput o = core::format_records("(1x,I1)", {std::int32_t{1}, std::int32_t{2}});
     ASSERT_EQ(o.records.size(), 2u);
     EXPECT_EQ(o.records[0], " 1");
     EXPECT_EQ(o.records[1], " 2");
 }
 
-TEST(LayoutErrors, MismatchAndSyntaxAreReportedNotWritten) {
+TEST(LayoutErrors, MismatchAndSyntaxAreReportedNotWritten)
+{
     EXPECT_FALSE(core::format_records("(I3)", {2.5}).ok);
     EXPECT_FALSE(core::format_records("(F5.2)", {std::int32_t{2}}).ok);
     EXPECT_FALSE(core::format_records("(A)", {std::int32_t{2}}).ok);
     EXPECT_FALSE(core::format_records("(Q5)", {}).ok);
     EXPECT_FALSE(core::format_records("(I3", {std::int32_t{1}}).ok);
     EXPECT_FALSE(core::format_records("(F5)", {1.0}).ok);
-    EXPECT_FALSE(
-        core::format_records("('lit')", {std::int32_t{1}}).ok);  // values but no descriptor
+    EXPECT_FALSE(core::format_records("('lit')", {std::int32_t{1}}).ok);  // values but no descriptor
 }
 
-TEST(LayoutErrors, HugeRepeatsEndInsteadOfHanging) {
+TEST(LayoutErrors, HugeRepeatsEndInsteadOfHanging)
+{
     EXPECT_FALSE(core::format_records("(99999(99999('abc')))", {}).ok);
     EXPECT_FALSE(core::format_records("(99999(99999(99999X)),I2)", {std::int32_t{1}}).ok);
     std::int16_t v = 0;
-    EXPECT_EQ(core::read_record("(99999(99999(99999X)),I2)", "12", {core::into(v)}),
-              core::ReadStatus::bad);
+    EXPECT_EQ(core::read_record("(99999(99999(99999X)),I2)", "12", {core::into(v)}), core::ReadStatus::bad);
 }
 
-TEST(FreeRecord, BlankFirstTextsJoinedNumbersSeparated) {
-    EXPECT_EQ(core::free_record({std::string("a"), std::string("b"), std::int32_t{5}, 2.5}),
-              " ab 5 2.5");
+TEST(FreeRecord, BlankFirstTextsJoinedNumbersSeparated)
+{
+    EXPECT_EQ(core::free_record({std::string("a"), std::string("b"), std::int32_t{5}, 2.5}), " ab 5 2.5");
     EXPECT_EQ(core::free_record({std::int32_t{0}}), " 0");
     EXPECT_EQ(core::free_record({}), " ");
 }
 
 // ---- Input ------------------------------------------------------------------------------
 
-TEST(LayoutInput, IntegersIgnoreBlanksAndReadBlankAsZero) {
+TEST(LayoutInput, IntegersIgnoreBlanksAndReadBlankAsZero)
+{
     std::int16_t a = -1, b = -1, c = -1;
-    EXPECT_EQ(core::read_record("(I4,I4,I4)", " 1 2  -3    ",
-                                {core::into(a), core::into(b), core::into(c)}),
+    EXPECT_EQ(core::read_record("(I4,I4,I4)", " 1 2  -3    ", {core::into(a), core::into(b), core::into(c)}),
               ReadStatus::ok);
     EXPECT_EQ(a, 12);
     EXPECT_EQ(b, -3);
@@ -145,7 +141,8 @@ const RealInCase kRealIn[] = {
 
 class RealInput : public ::testing::TestWithParam<RealInCase> {};
 
-TEST_P(RealInput, ReadsTheField) {
+TEST_P(RealInput, ReadsTheField)
+{
     const RealInCase& c = GetParam();
     double v = -99.0;
     ASSERT_EQ(core::read_record(c.layout, c.field, {core::into(v)}), ReadStatus::ok);
@@ -155,7 +152,8 @@ TEST_P(RealInput, ReadsTheField) {
 INSTANTIATE_TEST_SUITE_P(Fout, RealInput, ::testing::ValuesIn(kRealIn),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(LayoutInput, BadFieldsGiveBadStatus) {
+TEST(LayoutInput, BadFieldsGiveBadStatus)
+{
     std::int16_t i = 0;
     float f = 0.0f;
     EXPECT_EQ(core::read_record("(I4)", "12a4", {core::into(i)}), ReadStatus::bad);
@@ -165,24 +163,26 @@ TEST(LayoutInput, BadFieldsGiveBadStatus) {
     EXPECT_EQ(core::read_record("(F5.2)", "  -  ", {core::into(f)}), ReadStatus::bad);
 }
 
-TEST(LayoutInput, TextFieldsKeepLastCharactersOrPad) {
+TEST(LayoutInput, TextFieldsKeepLastCharactersOrPad)
+{
     std::string shorter, longer, whole;
-    ASSERT_EQ(
-        core::read_record("(A6,A3,A)", "abcdefXYZrest",
-                          {core::into(shorter, 4), core::into(longer, 5), core::into(whole, 4)}),
-        ReadStatus::ok);
+    ASSERT_EQ(core::read_record("(A6,A3,A)", "abcdefXYZrest",
+                                {core::into(shorter, 4), core::into(longer, 5), core::into(whole, 4)}),
+              ReadStatus::ok);
     EXPECT_EQ(shorter, "cdef");  // receiver of 4 from a field of 6: the last 4
     EXPECT_EQ(longer, "XYZ  ");  // receiver of 5 from a field of 3: left-adjusted, padded
     EXPECT_EQ(whole, "rest");    // A takes as many characters as the receiver holds
 }
 
-TEST(LayoutInput, SkipsAndStopsWhenTargetsRunOut) {
+TEST(LayoutInput, SkipsAndStopsWhenTargetsRunOut)
+{
     std::int16_t a = 0;
     EXPECT_EQ(core::read_record("(3x,I2,I2)", "abc12xx", {core::into(a)}), ReadStatus::ok);
     EXPECT_EQ(a, 12);
 }
 
-TEST(LayoutInput, ReversionAsksForTheNextRecord) {
+TEST(LayoutInput, ReversionAsksForTheNextRecord)
+{
     std::int16_t a = 0, b = 0;
     EXPECT_EQ(core::read_record("(I2)", " 1", {core::into(a), core::into(b)}), ReadStatus::end);
     std::vector<std::string> recs = {" 1", " 2"};
@@ -198,10 +198,10 @@ TEST(LayoutInput, ReversionAsksForTheNextRecord) {
     EXPECT_EQ(b, 2);
 }
 
-TEST(FreeInput, SeparatorsNullValuesAndEnd) {
+TEST(FreeInput, SeparatorsNullValuesAndEnd)
+{
     std::int16_t a = 9, b = 9, c = 9;
-    EXPECT_EQ(core::read_free(" 1 , ,3", {core::into(a), core::into(b), core::into(c)}),
-              ReadStatus::ok);
+    EXPECT_EQ(core::read_free(" 1 , ,3", {core::into(a), core::into(b), core::into(c)}), ReadStatus::ok);
     EXPECT_EQ(a, 1);
     EXPECT_EQ(b, 9);  // the empty value leaves it unchanged
     EXPECT_EQ(c, 3);
@@ -211,37 +211,38 @@ TEST(FreeInput, SeparatorsNullValuesAndEnd) {
 
 // ---- Numbered formats -------------------------------------------------------------------
 
-TEST(NumberedFormats, ContinuationLinesAreJoinedTrimmed) {
+TEST(NumberedFormats, ContinuationLinesAreJoinedTrimmed)
+{
     core::fout_table t;
-    ASSERT_EQ(core::load_extekvo_fmt_text(
-                  t, "@LEVEL 1\r\nF   3#\r\n(1x,'a b',   \r\n\r\n  I2,\r\n  'c')\r\n"),
-              0);
+    ASSERT_EQ(core::load_extekvo_fmt_text(t, "@LEVEL 1\r\nF   3#\r\n(1x,'a b',   \r\n\r\n  I2,\r\n  'c')\r\n"), 0);
     EXPECT_EQ(std::string(core::trimr(core::fout(t, 1, 3))), "(1x,'a b',  I2,  'c')");
     EXPECT_EQ(core::fout(t, 1, 3).size(), core::kFoutLen);
 }
 
-TEST(NumberedFormats, FirstOfTwoEqualPairsWins) {
+TEST(NumberedFormats, FirstOfTwoEqualPairsWins)
+{
     core::fout_table t;
-    ASSERT_EQ(core::load_extekvo_fmt_text(t, "@LEVEL 7\nF   1#\n('first')\nF   1#\n('second')\n"),
-              0);
+    ASSERT_EQ(core::load_extekvo_fmt_text(t, "@LEVEL 7\nF   1#\n('first')\nF   1#\n('second')\n"), 0);
     EXPECT_EQ(std::string(core::trimr(core::fout(t, 7, 1))), "('first')");
 }
 
-TEST(NumberedFormats, UnknownPairGivesTheErrorLayout) {
+TEST(NumberedFormats, UnknownPairGivesTheErrorLayout)
+{
     core::fout_table t;
     std::string f = core::fout(t, 13, 99);
     EXPECT_EQ(f.rfind("(1x, FOUT ERROR: ", 0), 0u);
-    EXPECT_EQ(std::string(core::trimr(core::sfout(t, 13, 99))),
-              " FOUT ERROR:          13 :          99");
+    EXPECT_EQ(std::string(core::trimr(core::sfout(t, 13, 99))), " FOUT ERROR:          13 :          99");
 }
 
-TEST(NumberedFormats, FormatWithoutTextIsAnError) {
+TEST(NumberedFormats, FormatWithoutTextIsAnError)
+{
     core::fout_table t;
     EXPECT_EQ(core::load_extekvo_fmt_text(t, "@LEVEL 2\nF  10#\nF  11#\n(I2)\n"), 1);
     EXPECT_EQ(t.fmt_errror_msg, "err_FORMAT:@LEVEL:     2 Format:    10\r");
 }
 
-TEST(NumberedFormats, The201stOpenerStopsReading) {
+TEST(NumberedFormats, The201stOpenerStopsReading)
+{
     std::string file = "@LEVEL 1\n";
     for (int k = 1; k <= 201; ++k) file += "F" + std::to_string(1000 + k).substr(1) + " #\n(I2)\n";
     core::fout_table t;
@@ -250,7 +251,8 @@ TEST(NumberedFormats, The201stOpenerStopsReading) {
     EXPECT_EQ(t.max_formats_loaded, 200);
 }
 
-TEST(NumberedFormats, AllTextLimitStopsReading) {
+TEST(NumberedFormats, AllTextLimitStopsReading)
+{
     std::string file = "@LEVEL 1\n";
     std::string line(200, 'x');
     for (int f = 1; f <= 34; ++f) {  // 34 formats of 1000 characters
@@ -263,19 +265,19 @@ TEST(NumberedFormats, AllTextLimitStopsReading) {
     EXPECT_LE(t.all_fmt.size(), core::kAllFmtMax);
 }
 
-TEST(NumberedFormats, MissingFileIsMinusOne) {
+TEST(NumberedFormats, MissingFileIsMinusOne)
+{
     core::fout_table t;
     EXPECT_EQ(core::load_extekvo_fmt(t, "/nonexistent/EXTEKVO13.FMT"), -1);
     EXPECT_EQ(t.fmt_errror_msg, "READ FILE ERROR: /nonexistent/EXTEKVO13.FMT\r");
 }
 
-TEST(NumberedFormats, SfoutTakesTheTextBeforeTheInteger) {
+TEST(NumberedFormats, SfoutTakesTheTextBeforeTheInteger)
+{
     core::fout_table t;
-    ASSERT_EQ(
-        core::load_extekvo_fmt_text(t, "@LEVEL 7\nF   2#\n(1x,'v=',A)\nF   3#\n(1x,'n=',I3)\n"), 0);
+    ASSERT_EQ(core::load_extekvo_fmt_text(t, "@LEVEL 7\nF   2#\n(1x,'v=',A)\nF   3#\n(1x,'n=',I3)\n"), 0);
     EXPECT_EQ(std::string(core::trimr(core::sfout(t, 7, 2, "txt", std::int16_t{5}))), " v=txt");
-    EXPECT_EQ(std::string(core::trimr(core::sfout(t, 7, 3, std::nullopt, std::int16_t{5}))),
-              " n=  5");
+    EXPECT_EQ(std::string(core::trimr(core::sfout(t, 7, 3, std::nullopt, std::int16_t{5}))), " n=  5");
     EXPECT_EQ(core::sfout(t, 7, 3, std::nullopt, std::int16_t{5}).size(), core::kSfoutLen);
 }
 
@@ -283,9 +285,9 @@ TEST(NumberedFormats, SfoutTakesTheTextBeforeTheInteger) {
 
 class ShippedFormats : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_EQ(
-            core::load_extekvo_fmt(t, std::string(TVL_SOURCE_DIR) + "/data/EXT/EXTEKVO13.FMT"), 0)
+    void SetUp() override
+    {
+        ASSERT_EQ(core::load_extekvo_fmt(t, std::string(TVL_SOURCE_DIR) + "/data/EXT/EXTEKVO13.FMT"), 0)
             << t.fmt_errror_msg;
     }
     core::fout_table t;
@@ -293,20 +295,19 @@ protected:
 
 // A drawing-table line exactly as the main program writes it: I4, I4, A4, I2, A30, F7.4,
 // F7.4, F10.2, A10, A50, F8.2, F8.2, A128.
-TEST_F(ShippedFormats, DrawingLineReadsEveryColumn) {
-    std::string line = std::string("   1   2") + "\x82\x80\x8B " + " 0" + std::string("25h7") +
-                       std::string(26, ' ') + " 0.0000" + "-0.0210" + "  12345.00" + "TAG1      " +
-                       std::string("part.dwg") + std::string(42, ' ') + "   10.00" + "  -20.00" +
-                       "ID";
+TEST_F(ShippedFormats, DrawingLineReadsEveryColumn)
+{
+    std::string line = std::string("   1   2") + "\x82\x80\x8B " + " 0" + std::string("25h7") + std::string(26, ' ') +
+                       " 0.0000" + "-0.0210" + "  12345.00" + "TAG1      " + std::string("part.dwg") +
+                       std::string(42, ' ') + "   10.00" + "  -20.00" + "ID";
     std::int16_t kh = 0, kk = 0, dir = -1;
     std::string type, nom, metric, tag, dwg;
     float bo = 1, ho = 1;
-    ASSERT_EQ(
-        core::read_record(core::fout(t, 13, 7), line,
-                          {core::into(kh), core::into(kk), core::into(type, 4), core::into(dir),
-                           core::into(nom, 30), core::into(bo), core::into(ho),
-                           core::into(metric, 10), core::into(tag, 10), core::into(dwg, 100)}),
-        ReadStatus::ok);
+    ASSERT_EQ(core::read_record(
+                  core::fout(t, 13, 7), line,
+                  {core::into(kh), core::into(kk), core::into(type, 4), core::into(dir), core::into(nom, 30),
+                   core::into(bo), core::into(ho), core::into(metric, 10), core::into(tag, 10), core::into(dwg, 100)}),
+              ReadStatus::ok);
     EXPECT_EQ(kh, 1);
     EXPECT_EQ(kk, 2);
     EXPECT_EQ(type, "\x82\x80\x8B ");
@@ -323,11 +324,10 @@ TEST_F(ShippedFormats, DrawingLineReadsEveryColumn) {
     std::int16_t kh1 = 0, kk1 = 0, dir1 = 0;
     std::string type1, nom1;
     float bo1 = 1, ho1 = 1;
-    ASSERT_EQ(
-        core::read_record(core::fout(t, 1, 7), line,
-                          {core::into(kh1), core::into(kk1), core::into(type1, 4), core::into(dir1),
-                           core::into(nom1, 30), core::into(bo1), core::into(ho1)}),
-        ReadStatus::ok);
+    ASSERT_EQ(core::read_record(core::fout(t, 1, 7), line,
+                                {core::into(kh1), core::into(kk1), core::into(type1, 4), core::into(dir1),
+                                 core::into(nom1, 30), core::into(bo1), core::into(ho1)}),
+              ReadStatus::ok);
     EXPECT_EQ(kh1, kh);
     EXPECT_EQ(kk1, kk);
     EXPECT_EQ(type1, type);
@@ -337,20 +337,19 @@ TEST_F(ShippedFormats, DrawingLineReadsEveryColumn) {
 
 // A technology-table line as the main program writes it: A10, I4, A10, I4, I4, I2, A11, F7.4,
 // F7.4, A4, A11, A10, A10, A50, F8.2, F8.2, A128.
-TEST_F(ShippedFormats, TechnologyLineReadsEveryColumn) {
-    std::string line = std::string("005.1     ") + "   3" + "0.05*     " + "   1" + "   2" + " 0" +
-                       "L40.5      " + " 0.1000" + "-0.1000" + "h12 " + "0.2+0.1    " +
-                       "ABC       " + "T1        " + std::string("op.dwg") + std::string(44, ' ') +
-                       "    0.00" + "    0.00";
+TEST_F(ShippedFormats, TechnologyLineReadsEveryColumn)
+{
+    std::string line = std::string("005.1     ") + "   3" + "0.05*     " + "   1" + "   2" + " 0" + "L40.5      " +
+                       " 0.1000" + "-0.1000" + "h12 " + "0.2+0.1    " + "ABC       " + "T1        " +
+                       std::string("op.dwg") + std::string(44, ' ') + "    0.00" + "    0.00";
     std::string rnop, sb, snom, ckt, rz, handle, tag, dwg;
     std::int16_t br = 0, nr = 0, kr = 0, rdr = -1;
     float rbo = 0, rho = 0;
     ASSERT_EQ(
         core::read_record(core::fout(t, 13, 45), line,
-                          {core::into(rnop, 10), core::into(br), core::into(sb, 10), core::into(nr),
-                           core::into(kr), core::into(rdr), core::into(snom, 12), core::into(rbo),
-                           core::into(rho), core::into(ckt, 4), core::into(rz, 12),
-                           core::into(handle, 10), core::into(tag, 10), core::into(dwg, 100)}),
+                          {core::into(rnop, 10), core::into(br), core::into(sb, 10), core::into(nr), core::into(kr),
+                           core::into(rdr), core::into(snom, 12), core::into(rbo), core::into(rho), core::into(ckt, 4),
+                           core::into(rz, 12), core::into(handle, 10), core::into(tag, 10), core::into(dwg, 100)}),
         ReadStatus::ok);
     EXPECT_EQ(rnop, "005.1     ");
     EXPECT_EQ(br, 3);
@@ -368,9 +367,9 @@ TEST_F(ShippedFormats, TechnologyLineReadsEveryColumn) {
     EXPECT_EQ(core::trimr(dwg), "op.dwg");
 }
 
-TEST_F(ShippedFormats, TitlesOfEveryCommandExist) {
-    for (int n = 99; n <= 106; ++n)
-        EXPECT_EQ(core::fout(t, 13, n).rfind("(1x, FOUT ERROR", 0), std::string::npos) << n;
+TEST_F(ShippedFormats, TitlesOfEveryCommandExist)
+{
+    for (int n = 99; n <= 106; ++n) EXPECT_EQ(core::fout(t, 13, n).rfind("(1x, FOUT ERROR", 0), std::string::npos) << n;
     std::string date = core::sfout(t, 1, 5);
     EXPECT_EQ(date.rfind("(1x, FOUT", 0), std::string::npos);
 }

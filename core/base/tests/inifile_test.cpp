@@ -15,19 +15,16 @@ const std::string kEdge = std::string(TVL_TESTDATA_DIR) + "/options/EDGE.OPT";
 class OptionsReader : public ::testing::Test {
 protected:
     void SetUp() override { stored = core::loadini(ini, kEdge, "OPTIONS"); }
-    std::string text(const char* key) {
-        return std::string(core::trimr(core::getini(ini, "OPTIONS", key, "DEF")));
-    }
+    std::string text(const char* key) { return std::string(core::trimr(core::getini(ini, "OPTIONS", key, "DEF"))); }
     core::ini_state ini;
     std::int32_t stored = 0;
 };
 
-TEST_F(OptionsReader, StoredFormOfTheSection) {
+TEST_F(OptionsReader, StoredFormOfTheSection)
+{
     // The lines before the first header and the matching section, each ended by byte 255.
     const std::string& b = ini.com_wrk_1_1_2015;
-    EXPECT_EQ(
-        b.rfind(std::string("BEFORE=0\xFF") + '\0' + "[OPTIONS]\xFF" + "A=1\xFF" + "KEY=5\xFF", 0),
-        0u);
+    EXPECT_EQ(b.rfind(std::string("BEFORE=0\xFF") + '\0' + "[OPTIONS]\xFF" + "A=1\xFF" + "KEY=5\xFF", 0), 0u);
     EXPECT_EQ(b.back(), '\0');
     EXPECT_EQ(stored, static_cast<std::int32_t>(b.size()) - 1);
     EXPECT_EQ(core::trimr(ini.currentoptonsfilename), kEdge);
@@ -84,9 +81,7 @@ const IntCase kIntCases[] = {
 
 class OptionsInt : public OptionsReader, public ::testing::WithParamInterface<IntCase> {};
 
-TEST_P(OptionsInt, Value) {
-    EXPECT_EQ(core::getiniint(ini, "OPTIONS", GetParam().key, -5), GetParam().value);
-}
+TEST_P(OptionsInt, Value) { EXPECT_EQ(core::getiniint(ini, "OPTIONS", GetParam().key, -5), GetParam().value); }
 
 INSTANTIATE_TEST_SUITE_P(Inifile, OptionsInt, ::testing::ValuesIn(kIntCases),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -98,53 +93,50 @@ struct RealCase {
 };
 
 const RealCase kRealCases[] = {
-    {"no_point_is_whole", "R25", 25.0f},
-    {"exponent", "REXP", 25.0f},
-    {"decimal", "REAL", 12.5f},
-    {"empty_reads_zero", "EMPTY", 0.0f},
-    {"star_gives_default", "STAR", -1.5f},
-    {"letters_give_default", "ABC", -1.5f},
+    {"no_point_is_whole", "R25", 25.0f}, {"exponent", "REXP", 25.0f},           {"decimal", "REAL", 12.5f},
+    {"empty_reads_zero", "EMPTY", 0.0f}, {"star_gives_default", "STAR", -1.5f}, {"letters_give_default", "ABC", -1.5f},
 };
 
 class OptionsReal : public OptionsReader, public ::testing::WithParamInterface<RealCase> {};
 
-TEST_P(OptionsReal, Value) {
+TEST_P(OptionsReal, Value)
+{
     EXPECT_FLOAT_EQ(core::getinireal(ini, "OPTIONS", GetParam().key, -1.5f), GetParam().value);
 }
 
 INSTANTIATE_TEST_SUITE_P(Inifile, OptionsReal, ::testing::ValuesIn(kRealCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(OptionsReader, TextIsTakenByteForByte) {
-    EXPECT_EQ(text("TEXT"), core::cp866("Вал ступенчатый"));
-}
+TEST_F(OptionsReader, TextIsTakenByteForByte) { EXPECT_EQ(text("TEXT"), core::cp866("Вал ступенчатый")); }
 
-TEST(OptionsReaderFiles, SectionsMissingOrFileMissing) {
+TEST(OptionsReaderFiles, SectionsMissingOrFileMissing)
+{
     core::ini_state ini;
-    EXPECT_EQ(
-        core::loadini(ini, std::string(TVL_TESTDATA_DIR) + "/options/NOOPTIONS.OPT", "OPTIONS"), 0);
+    EXPECT_EQ(core::loadini(ini, std::string(TVL_TESTDATA_DIR) + "/options/NOOPTIONS.OPT", "OPTIONS"), 0);
     EXPECT_EQ(core::getiniint(ini, "OPTIONS", "NORLITH-VX_cmd", 7), 7);
     EXPECT_EQ(core::loadini(ini, "/nonexistent/TIRVELO.OPT", "OPTIONS"), -1);
 }
 
-TEST(OptionsReaderFiles, AllSectionsWithNulName) {
+TEST(OptionsReaderFiles, AllSectionsWithNulName)
+{
     core::ini_state ini;
     ASSERT_GT(core::loadini(ini, kEdge, std::string(1, '\0') + "   "), 0);
     EXPECT_EQ(core::getiniint(ini, "NORLITH-VX", "NORLITH-VX_cmd", -1), 4);
     EXPECT_EQ(core::getiniint(ini, "options", "LOWER", -1), 1);
 }
 
-TEST(OptionsReaderFiles, LongSectionsAreNotLimitedToSixteenBitPositions) {
+TEST(OptionsReaderFiles, LongSectionsAreNotLimitedToSixteenBitPositions)
+{
     std::string file = "[NORLITH-VX]\n";
-    for (int k = 0; k < 5; ++k)
-        file += "NOTE" + std::to_string(k) + "=" + std::string(15000, 'n') + "\n";
+    for (int k = 0; k < 5; ++k) file += "NOTE" + std::to_string(k) + "=" + std::string(15000, 'n') + "\n";
     file += "NORLITH-VX_cmd=3\n";
     core::ini_state ini;
     EXPECT_GT(core::loadini_text(ini, file, "NORLITH-VX"), 32767);
     EXPECT_EQ(core::getiniint(ini, "NORLITH-VX", "NORLITH-VX_cmd", 0), 3);
 }
 
-TEST(OptionsReaderFiles, LinesAreCutAtTwentyThousand) {
+TEST(OptionsReaderFiles, LinesAreCutAtTwentyThousand)
+{
     std::string file = "[S]\nK=" + std::string(25000, 'v') + "\n";
     core::ini_state ini;
     core::loadini_text(ini, file, "S");

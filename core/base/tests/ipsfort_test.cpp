@@ -17,7 +17,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string trimr(std::string s) {
+std::string trimr(std::string s)
+{
     while (!s.empty() && s.back() == ' ') s.pop_back();
     return s;
 }
@@ -33,7 +34,8 @@ struct FieldSpec {
 /// Each row is a list of field texts (already right-aligned for numbers); `flags` gives each
 /// record's deletion flag.
 std::string dbf(const std::vector<FieldSpec>& fields, const std::vector<std::vector<std::string>>& rows,
-                bool endByte = true, std::string flags = "") {
+                bool endByte = true, std::string flags = "")
+{
     std::string out(32, '\0');
     const int headerLength = 32 * (static_cast<int>(fields.size()) + 1) + 1;
     int recordLength = 1;
@@ -71,7 +73,8 @@ std::string dbf(const std::vector<FieldSpec>& fields, const std::vector<std::vec
 }
 
 /// The test's name as one folder level ("Suite/Case/0" names of parameterised tests hold "/").
-inline std::string testName() {
+inline std::string testName()
+{
     std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
     for (char& c : name)
         if (c == '/') c = '_';
@@ -80,33 +83,35 @@ inline std::string testName() {
 
 class IpsfortTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("ipsfort_" + std::to_string(::getpid()) + "_" +
-                testName());
+    void SetUp() override
+    {
+        dir_ = fs::temp_directory_path() / ("ipsfort_" + std::to_string(::getpid()) + "_" + testName());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         engine_.initipsfort(dir_.string());
     }
     void TearDown() override { fs::remove_all(dir_); }
 
-    void write(const std::string& name, const std::string& bytes) {
+    void write(const std::string& name, const std::string& bytes)
+    {
         std::ofstream(dir_ / name, std::ios::binary) << bytes;
     }
     /// A size table: NOMMIN, NOMMAX, V1, V2 (numbers) with the given rows.
-    void writeSizes(const std::string& name, const std::vector<std::vector<std::string>>& rows,
-                    bool endByte = true, const std::string& flags = "") {
-        write(name, dbf({{"NOMMIN", 'N', 7, 2}, {"NOMMAX", 'N', 7, 2}, {"V1", 'N', 7, 3},
-                         {"V2", 'N', 7, 3}},
-                        rows, endByte, flags));
+    void writeSizes(const std::string& name, const std::vector<std::vector<std::string>>& rows, bool endByte = true,
+                    const std::string& flags = "")
+    {
+        write(name, dbf({{"NOMMIN", 'N', 7, 2}, {"NOMMAX", 'N', 7, 2}, {"V1", 'N', 7, 3}, {"V2", 'N', 7, 3}}, rows,
+                        endByte, flags));
     }
-    static std::vector<std::vector<std::string>> threeRows() {
+    static std::vector<std::vector<std::string>> threeRows()
+    {
         return {{"   0.00", "   3.00", "  0.010", "  0.020"},
                 {"   3.00", "   6.00", "  0.012", "  0.024"},
                 {"   6.00", "  10.00", "  0.015", "  0.030"}};
     }
     /// Query V1..V2 of the row NOMMIN < x <= NOMMAX.
-    std::int16_t sizeQuery(const std::string& table, double x, float* out) {
+    std::int16_t sizeQuery(const std::string& table, double x, float* out)
+    {
         std::int16_t ios = 0;
         const core::DbfCondition c[] = {{"NOMMIN", ".LT.", core::DbfCell::number(x)},
                                         {"NOMMAX", ".GE.", core::DbfCell::number(x)}};
@@ -118,7 +123,8 @@ protected:
     core::Ipsfort engine_;
 };
 
-TEST_F(IpsfortTest, FindsTheRowOfASizeRange) {
+TEST_F(IpsfortTest, FindsTheRowOfASizeRange)
+{
     writeSizes("T.DBF", threeRows());
     float out[2] = {-1, -1};
     EXPECT_EQ(sizeQuery("T.DBF", 3.0, out), 0);
@@ -128,7 +134,8 @@ TEST_F(IpsfortTest, FindsTheRowOfASizeRange) {
     EXPECT_FLOAT_EQ(out[0], 0.012f);
 }
 
-TEST_F(IpsfortTest, KeyCountOutsideOneToTenIsCode99) {
+TEST_F(IpsfortTest, KeyCountOutsideOneToTenIsCode99)
+{
     writeSizes("T.DBF", threeRows());
     const std::vector<core::DbfCondition> c(11, {"NOMMIN", ".LT.", core::DbfCell::number(1)});
     for (int nkeys : {0, 11}) {
@@ -136,21 +143,20 @@ TEST_F(IpsfortTest, KeyCountOutsideOneToTenIsCode99) {
         float out[2] = {7, 7};
         engine_.choizi(ios, "T.DBF", 3, 2, out, nkeys, c);
         EXPECT_EQ(ios, core::kDbfBadKeyCount);
-        EXPECT_EQ(std::string(trimr(engine_.geterrdbf())),
-                  "DBF:T.DBF" + core::cp866(" Число ключей поиска больше 10"));
+        EXPECT_EQ(std::string(trimr(engine_.geterrdbf())), "DBF:T.DBF" + core::cp866(" Число ключей поиска больше 10"));
         EXPECT_EQ(out[0], 7);  // results untouched
     }
 }
 
-TEST_F(IpsfortTest, GtIsNoRelationButGnMeansGreater) {
+TEST_F(IpsfortTest, GtIsNoRelationButGnMeansGreater)
+{
     writeSizes("T.DBF", threeRows());
     float out[2] = {};
     std::int16_t ios = 0;
     const core::DbfCondition gt[] = {{"NOMMIN", ".GT.", core::DbfCell::number(2)}};
     engine_.choizi(ios, "T.DBF", 3, 1, out, 1, gt);
     EXPECT_EQ(ios, core::kDbfBadRelation);
-    EXPECT_EQ(std::string(trimr(engine_.geterrdbf())),
-              "RELATION:.GT." + core::cp866(" Отношение не используется"));
+    EXPECT_EQ(std::string(trimr(engine_.geterrdbf())), "RELATION:.GT." + core::cp866(" Отношение не используется"));
     ios = 0;
     const core::DbfCondition gn[] = {{"NOMMIN", ".GN.", core::DbfCell::number(2)}};
     engine_.choizi(ios, "T.DBF", 3, 1, out, 1, gn);
@@ -158,7 +164,8 @@ TEST_F(IpsfortTest, GtIsNoRelationButGnMeansGreater) {
     EXPECT_FLOAT_EQ(out[0], 0.012f);
 }
 
-TEST_F(IpsfortTest, TwoConditionsOnOneFieldAreBothApplied) {
+TEST_F(IpsfortTest, TwoConditionsOnOneFieldAreBothApplied)
+{
     writeSizes("T.DBF", threeRows());
     float out[1] = {};
     std::int16_t ios = 0;
@@ -169,14 +176,14 @@ TEST_F(IpsfortTest, TwoConditionsOnOneFieldAreBothApplied) {
     EXPECT_FLOAT_EQ(out[0], 0.012f);
 }
 
-TEST_F(IpsfortTest, EmptyTableAndNoMatchAreCode96) {
+TEST_F(IpsfortTest, EmptyTableAndNoMatchAreCode96)
+{
     writeSizes("E.DBF", {});
     writeSizes("T.DBF", threeRows());
     float out[2] = {};
     EXPECT_EQ(sizeQuery("E.DBF", 1.0, out), core::kDbfNoRecord);
     EXPECT_EQ(sizeQuery("T.DBF", 11.0, out), core::kDbfNoRecord);
-    EXPECT_EQ(std::string(trimr(engine_.geterrdbf())),
-              "DBF:T.DBF" + core::cp866(" Запись не найдена"));
+    EXPECT_EQ(std::string(trimr(engine_.geterrdbf())), "DBF:T.DBF" + core::cp866(" Запись не найдена"));
     // The engine never clears the error word: a later success leaves an earlier code.
     std::int16_t ios = 96;
     const core::DbfCondition c[] = {{"NOMMIN", ".LT.", core::DbfCell::number(1)}};
@@ -184,7 +191,8 @@ TEST_F(IpsfortTest, EmptyTableAndNoMatchAreCode96) {
     EXPECT_EQ(ios, 96);
 }
 
-TEST_F(IpsfortTest, FourTablesRotateThroughThreeSlots) {
+TEST_F(IpsfortTest, FourTablesRotateThroughThreeSlots)
+{
     for (const char* n : {"A.DBF", "B.DBF", "C.DBF", "D.DBF"}) writeSizes(n, threeRows());
     float out[2] = {};
     for (const char* n : {"A.DBF", "B.DBF", "C.DBF", "D.DBF"}) ASSERT_EQ(sizeQuery(n, 1, out), 0);
@@ -198,7 +206,8 @@ TEST_F(IpsfortTest, FourTablesRotateThroughThreeSlots) {
     EXPECT_EQ(sizeQuery("C.DBF", 1, out), 0);
 }
 
-TEST_F(IpsfortTest, MissingFileIsCode93AndAdvancesTheRotation) {
+TEST_F(IpsfortTest, MissingFileIsCode93AndAdvancesTheRotation)
+{
     float out[2] = {};
     EXPECT_EQ(sizeQuery("NONE.DBF", 1, out), core::kDbfNotFound);
     EXPECT_EQ(engine_.lastSlot(), 1);
@@ -208,15 +217,15 @@ TEST_F(IpsfortTest, MissingFileIsCode93AndAdvancesTheRotation) {
     EXPECT_TRUE(trimr(engine_.geterrdbf()).empty());  // fetched once
 }
 
-TEST_F(IpsfortTest, FieldPositionErrors) {
+TEST_F(IpsfortTest, FieldPositionErrors)
+{
     writeSizes("T.DBF", threeRows());
     float out[4] = {};
     std::int16_t ios = 0;
     const core::DbfCondition bad[] = {{"NOMINAL", ".LT.", core::DbfCell::number(1)}};
     engine_.choizi(ios, "T.DBF", 3, 1, out, 1, bad);
     EXPECT_EQ(ios, core::kDbfNotFound);
-    EXPECT_EQ(std::string(trimr(engine_.geterrdbf())),
-              "RECORD:NOMINAL " + core::cp866(" Поле не найдено"));
+    EXPECT_EQ(std::string(trimr(engine_.geterrdbf())), "RECORD:NOMINAL " + core::cp866(" Поле не найдено"));
     const core::DbfCondition ok[] = {{"NOMMIN", ".LT.", core::DbfCell::number(1)}};
     ios = 0;
     engine_.choizi(ios, "T.DBF", 5, 1, out, 1, ok);
@@ -235,24 +244,22 @@ struct NumberCase {
 
 class DbfNumber : public ::testing::TestWithParam<NumberCase> {};
 
-TEST_P(DbfNumber, Reads) {
-    EXPECT_EQ(core::dbfNumber(GetParam().text, GetParam().decimals), GetParam().value);
-}
+TEST_P(DbfNumber, Reads) { EXPECT_EQ(core::dbfNumber(GetParam().text, GetParam().decimals), GetParam().value); }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ipsfort, DbfNumber,
-    ::testing::Values(NumberCase{"two_decimals", "  12.50", 2, 12.5},
-                      NumberCase{"sign_is_dropped", "  -3.00", 2, 3.0},
-                      NumberCase{"no_decimals", "120", 0, 120.0},
-                      // Accumulated in 32-bit reals, then widened.
-                      NumberCase{"float32_tenth", "  0.100", 3, static_cast<double>(0.1f)},
-                      NumberCase{"tolerance_0_0008", "  0.0008", 4, static_cast<double>(0.0008f)},
-                      NumberCase{"blank_is_zero", "       ", 2, 0.0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Ipsfort, DbfNumber,
+                         ::testing::Values(NumberCase{"two_decimals", "  12.50", 2, 12.5},
+                                           NumberCase{"sign_is_dropped", "  -3.00", 2, 3.0},
+                                           NumberCase{"no_decimals", "120", 0, 120.0},
+                                           // Accumulated in 32-bit reals, then widened.
+                                           NumberCase{"float32_tenth", "  0.100", 3, static_cast<double>(0.1f)},
+                                           NumberCase{"tolerance_0_0008", "  0.0008", 4, static_cast<double>(0.0008f)},
+                                           NumberCase{"blank_is_zero", "       ", 2, 0.0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(IpsfortTest, TextKeyMatchesBlankPaddedValue) {
-    write("K.DBF", dbf({{"KIND", 'C', 5, 0}, {"V", 'N', 5, 1}},
-                       {{"END", "  1.0"}, {"SHAFT", "  2.0"}, {"HOLE", "  3.0"}}));
+TEST_F(IpsfortTest, TextKeyMatchesBlankPaddedValue)
+{
+    write("K.DBF",
+          dbf({{"KIND", 'C', 5, 0}, {"V", 'N', 5, 1}}, {{"END", "  1.0"}, {"SHAFT", "  2.0"}, {"HOLE", "  3.0"}}));
     float out[1] = {};
     std::int16_t ios = 0;
     const core::DbfCondition c[] = {{"KIND", ".EQ.", core::DbfCell::text("SHAFT")}};
@@ -262,7 +269,8 @@ TEST_F(IpsfortTest, TextKeyMatchesBlankPaddedValue) {
     EXPECT_EQ(engine_.slot(1).cell(1, 1), core::DbfCell::text("END     "));
 }
 
-TEST_F(IpsfortTest, WithoutTheEndByteTheLastRecordIsLost) {
+TEST_F(IpsfortTest, WithoutTheEndByteTheLastRecordIsLost)
+{
     writeSizes("T.DBF", threeRows(), /*endByte=*/false);
     float out[2] = {};
     EXPECT_EQ(sizeQuery("T.DBF", 4.0, out), 0);
@@ -270,7 +278,8 @@ TEST_F(IpsfortTest, WithoutTheEndByteTheLastRecordIsLost) {
     EXPECT_EQ(engine_.slot(1).numrcr, 3);  // the header's count is kept
 }
 
-TEST_F(IpsfortTest, DeletedRecordCanBeFound) {
+TEST_F(IpsfortTest, DeletedRecordCanBeFound)
+{
     writeSizes("T.DBF", threeRows(), true, "*  ");
     float out[2] = {};
     EXPECT_EQ(sizeQuery("T.DBF", 1.0, out), 0);
@@ -282,18 +291,17 @@ struct RefuseCase {
     std::string bytes;
 };
 
-std::vector<RefuseCase> refuseCases() {
+std::vector<RefuseCase> refuseCases()
+{
     std::vector<RefuseCase> v;
     std::vector<FieldSpec> many;
     for (int i = 0; i < 129; ++i) many.push_back({"F" + std::to_string(i), 'N', 1, 0});
     v.push_back({"more_than_128_fields", dbf(many, {})});
-    v.push_back({"record_longer_than_400",
-                 dbf({{"A", 'C', 200, 0}, {"B", 'C', 201, 0}}, {})});
+    v.push_back({"record_longer_than_400", dbf({{"A", 'C', 200, 0}, {"B", 'C', 201, 0}}, {})});
     std::vector<std::vector<std::string>> rows(276, {"1", "2"});
     v.push_back({"more_than_550_cells", dbf({{"A", 'N', 1, 0}, {"B", 'N', 1, 0}}, rows)});
     // C lies at 257: its position byte holds only the low byte, 1.
-    v.push_back({"field_beyond_byte_255",
-                 dbf({{"A", 'C', 250, 0}, {"B", 'N', 6, 0}, {"C", 'N', 5, 0}}, {})});
+    v.push_back({"field_beyond_byte_255", dbf({{"A", 'C', 250, 0}, {"B", 'N', 6, 0}, {"C", 'N', 5, 0}}, {})});
     std::string shortHeader = dbf({{"A", 'N', 5, 0}}, {{"    1"}});
     shortHeader.resize(20);
     v.push_back({"header_cut_short", shortHeader});
@@ -302,15 +310,15 @@ std::vector<RefuseCase> refuseCases() {
 
 class DbfRefused : public IpsfortTest, public ::testing::WithParamInterface<RefuseCase> {};
 
-TEST_P(DbfRefused, WithCode95AndMessage) {
+TEST_P(DbfRefused, WithCode95AndMessage)
+{
     write("X.DBF", GetParam().bytes);
     float out[1] = {};
     std::int16_t ios = 0;
     const core::DbfCondition c[] = {{"A", ".GE.", core::DbfCell::number(0)}};
     engine_.choizi(ios, "X.DBF", 1, 1, out, 1, c);
     EXPECT_EQ(ios, core::kDbfBeyondLimits);
-    EXPECT_EQ(std::string(trimr(engine_.geterrdbf())),
-              "DBF:X.DBF" + core::cp866(" Таблица вне пределов чтения"));
+    EXPECT_EQ(std::string(trimr(engine_.geterrdbf())), "DBF:X.DBF" + core::cp866(" Таблица вне пределов чтения"));
     EXPECT_TRUE(engine_.slot(1).courtb.empty());
 }
 
@@ -319,7 +327,8 @@ INSTANTIATE_TEST_SUITE_P(Ipsfort, DbfRefused, ::testing::ValuesIn(refuseCases())
 
 // Ordinary dBASE writers leave the field positions of the header empty: the fields then lie one
 // after the other, as their lengths give.
-TEST_F(IpsfortTest, EmptyFieldPositionsAreWorkedOutFromTheLengths) {
+TEST_F(IpsfortTest, EmptyFieldPositionsAreWorkedOutFromTheLengths)
+{
     std::string bytes = dbf({{"A", 'N', 5, 0}, {"B", 'N', 7, 2}}, {{"    1", "  12.50"}, {"    2", "  99.25"}});
     for (int f = 0; f < 2; ++f) bytes[std::size_t(32 + 32 * f + 12)] = 0;
     write("Z.DBF", bytes);
@@ -331,15 +340,15 @@ TEST_F(IpsfortTest, EmptyFieldPositionsAreWorkedOutFromTheLengths) {
     EXPECT_FLOAT_EQ(out[0], 99.25f);
 }
 
-TEST_F(IpsfortTest, DebugLineForAQueryWithoutRecord) {
+TEST_F(IpsfortTest, DebugLineForAQueryWithoutRecord)
+{
     writeSizes("T.DBF", threeRows());
     std::vector<std::string> lines;
     engine_.setDebug([&](const std::string& l) { lines.push_back(l); });
     float out[2] = {};
     EXPECT_EQ(sizeQuery("T.DBF", 20.0, out), core::kDbfNoRecord);
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0].rfind("ERR:T.DBF      Dannai: 0 3 Comb:2 Quell:3 Combien:2 Qoit:", 0), 0u)
-        << lines[0];
+    EXPECT_EQ(lines[0].rfind("ERR:T.DBF      Dannai: 0 3 Comb:2 Quell:3 Combien:2 Qoit:", 0), 0u) << lines[0];
 }
 
 }  // namespace

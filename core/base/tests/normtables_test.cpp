@@ -24,14 +24,16 @@ namespace {
 const fs::path kExt = fs::path(TVL_SOURCE_DIR) / "data" / "EXT";
 const char* const kTables[] = {"CTDOP0.DBF", "CKLTOS.DBF", "CKLTWW.DBF", "CTHOKRW.DBF"};
 
-std::string slurp(const fs::path& p) {
+std::string slurp(const fs::path& p)
+{
     std::ifstream in(p, std::ios::binary);
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
 }
 
-std::string run(const std::string& command) {
+std::string run(const std::string& command)
+{
     std::string out;
     FILE* p = ::popen(command.c_str(), "r");
     if (p == nullptr) return out;
@@ -43,7 +45,8 @@ std::string run(const std::string& command) {
 }
 
 /// Loads a table into the engine with a query that always succeeds on a non-empty table.
-const core::DbfTable& load(core::Ipsfort& e, const std::string& name) {
+const core::DbfTable& load(core::Ipsfort& e, const std::string& name)
+{
     std::int16_t ios = 0;
     float out[1];
     const core::DbfCondition c[] = {{"NOMMAX", ".GE.", core::DbfCell::number(0)}};
@@ -57,11 +60,12 @@ const core::DbfTable& load(core::Ipsfort& e, const std::string& name) {
     return e.slot(1);
 }
 
-TEST(NormTables, RegeneratedFromTheirSourcesAreIdentical) {
+TEST(NormTables, RegeneratedFromTheirSourcesAreIdentical)
+{
     const fs::path out = fs::temp_directory_path() / ("normtables_" + std::to_string(::getpid()));
     fs::remove_all(out);
-    const std::string cmd = "python3 '" + std::string(TVL_SOURCE_DIR) +
-                            "/tools/normtables/gen_normtables.py' '" + out.string() + "'";
+    const std::string cmd =
+        "python3 '" + std::string(TVL_SOURCE_DIR) + "/tools/normtables/gen_normtables.py' '" + out.string() + "'";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
     for (const char* t : kTables) {
         EXPECT_EQ(slurp(out / t), slurp(kExt / t)) << t << " differs from its generated form";
@@ -72,7 +76,8 @@ TEST(NormTables, RegeneratedFromTheirSourcesAreIdentical) {
 class DbfdumpAgrees : public ::testing::TestWithParam<const char*> {};
 
 // dbfdump -m prints "Record: n" and then one "NAME: value" line per field.
-TEST_P(DbfdumpAgrees, CellByCell) {
+TEST_P(DbfdumpAgrees, CellByCell)
+{
     const std::string name = GetParam();
     const std::string dump = run("dbfdump -m '" + (kExt / name).string() + "' 2>&1");
     ASSERT_NE(dump.find("Record: 0"), std::string::npos) << dump;
@@ -105,19 +110,17 @@ TEST_P(DbfdumpAgrees, CellByCell) {
             EXPECT_EQ(cell, core::DbfCell::text(value)) << "record " << record;
         } else {
             const double expected = std::strtod(value.c_str(), nullptr);
-            EXPECT_NEAR(cell.asReal(), expected, 1e-6 * std::max(1.0, expected))
-                << fname << " of record " << record;
+            EXPECT_NEAR(cell.asReal(), expected, 1e-6 * std::max(1.0, expected)) << fname << " of record " << record;
         }
         ++checked;
     }
     EXPECT_EQ(checked, t.numrcr * t.colchm);
 }
 
-INSTANTIATE_TEST_SUITE_P(NormTables, DbfdumpAgrees, ::testing::ValuesIn(kTables),
-                         [](const auto& info) {
-                             std::string n = info.param;
-                             return n.substr(0, n.find('.'));
-                         });
+INSTANTIATE_TEST_SUITE_P(NormTables, DbfdumpAgrees, ::testing::ValuesIn(kTables), [](const auto& info) {
+    std::string n = info.param;
+    return n.substr(0, n.find('.'));
+});
 
 struct GradeCase {
     const char* name;
@@ -128,7 +131,8 @@ struct GradeCase {
 
 class IsoGrade : public ::testing::TestWithParam<GradeCase> {};
 
-TEST_P(IsoGrade, IsTheStandardsValue) {
+TEST_P(IsoGrade, IsTheStandardsValue)
+{
     const GradeCase& c = GetParam();
     core::Ipsfort e;
     e.initipsfort(kExt.string());
@@ -146,15 +150,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(GradeCase{"IT7_18_30", 25, 7, 0.021f}, GradeCase{"IT14_30_50", 40, 14, 0.62f},
                       GradeCase{"IT1_up_to_3", 2, 1, 0.0008f}, GradeCase{"IT1_below_1", 0.5, 1, 0.0008f},
                       GradeCase{"IT6_3_6", 5, 6, 0.008f}, GradeCase{"IT11_3_6", 5, 11, 0.075f},
-                      GradeCase{"IT8_upper_bound_120", 120, 8, 0.054f},
-                      GradeCase{"IT9_180_250", 200, 9, 0.115f},
-                      GradeCase{"IT5_2500_3150", 3150, 5, 0.096f},
-                      GradeCase{"IT18_2500_3150", 3000, 18, 33.0f},
+                      GradeCase{"IT8_upper_bound_120", 120, 8, 0.054f}, GradeCase{"IT9_180_250", 200, 9, 0.115f},
+                      GradeCase{"IT5_2500_3150", 3150, 5, 0.096f}, GradeCase{"IT18_2500_3150", 3000, 18, 33.0f},
                       GradeCase{"IT12_1000_1250", 1100, 12, 1.05f}),
     [](const auto& info) { return std::string(info.param.name); });
 
 /// Tolerances of a CTDOP0 row in tenths of a micrometre: index 1..18 for IT1..IT18.
-std::vector<long> tenthsOfMicron(const core::DbfTable& t, long r) {
+std::vector<long> tenthsOfMicron(const core::DbfTable& t, long r)
+{
     std::vector<long> v(19, 0);
     for (int g = 1; g <= 18; ++g) v[g] = std::lround(t.cell(r, g + 4).asReal() * 10000.0);
     return v;
@@ -163,7 +166,8 @@ std::vector<long> tenthsOfMicron(const core::DbfTable& t, long r) {
 // Certificate of the table: ranges follow each other from 0 to 3150 mm; tolerances grow along
 // grades and sizes; from IT6 on every fifth grade is ten times coarser (the standard's
 // preferred-number rule), IT6 of 3..6 mm being the one value the standard rounds (7.5 to 8 um).
-TEST(NormTables, IsoTablePassesTheStandardsOwnRules) {
+TEST(NormTables, IsoTablePassesTheStandardsOwnRules)
+{
     core::Ipsfort e;
     e.initipsfort(kExt.string());
     const core::DbfTable& t = load(e, "CTDOP0.DBF");
@@ -193,7 +197,8 @@ TEST(NormTables, IsoTablePassesTheStandardsOwnRules) {
 }
 
 // The older classes take, column by column, the ISO grade data/README.md names for them.
-TEST(NormTables, ClassTablesFollowTheirDocumentedGrades) {
+TEST(NormTables, ClassTablesFollowTheirDocumentedGrades)
+{
     const int holeGrade[] = {6, 7, 8, 9, 10, 11, 12, 14, 15, 16, 17};
     const int shaftGrade[] = {5, 6, 7, 9, 10, 11, 12, 14, 15, 16, 17};
     core::Ipsfort e;
@@ -214,7 +219,8 @@ TEST(NormTables, ClassTablesFollowTheirDocumentedGrades) {
     }
 }
 
-TEST(NormTables, NormalSizesCoverEveryNominalOfEachKind) {
+TEST(NormTables, NormalSizesCoverEveryNominalOfEachKind)
+{
     core::Ipsfort e;
     e.initipsfort(kExt.string());
     const core::DbfTable& t = load(e, "CTHOKRW.DBF");

@@ -13,13 +13,14 @@ using testing_run::RunTest;
 
 class NvxOptions : public RunTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         RunTest::SetUp();
         ASSERT_EQ(core::load_extekvo_fmt(ctx_->formats, testing_run::kExt + "/EXTEKVO13.FMT"), 0);
     }
-    void read(const char* file) {
-        std::filesystem::copy_file(std::string(TVL_TESTDATA_DIR) + "/input_options/" + file,
-                                   dir_ / "TIRVELO.OPT");
+    void read(const char* file)
+    {
+        std::filesystem::copy_file(std::string(TVL_TESTDATA_DIR) + "/input_options/" + file, dir_ / "TIRVELO.OPT");
         core::init_tvl_options(*ctx_);
         core::init_nvx_options(*ctx_, pr_, o_);
     }
@@ -27,7 +28,8 @@ protected:
     core::nvx_options o_;
 };
 
-TEST_F(NvxOptions, ContourSequencesAndDimensions) {
+TEST_F(NvxOptions, ContourSequencesAndDimensions)
+{
     read("CONTOURS.OPT");
     const core::contour_options& c = o_.contour;
     EXPECT_EQ(c.pseudographics, 1);
@@ -50,7 +52,8 @@ TEST_F(NvxOptions, ContourSequencesAndDimensions) {
     EXPECT_EQ(report().find("GR90"), std::string::npos);
 }
 
-TEST_F(NvxOptions, DefaultsWithoutTheSection) {
+TEST_F(NvxOptions, DefaultsWithoutTheSection)
+{
     read("NORMS_ISO.OPT");
     EXPECT_EQ(o_.contour.contour_make, 0);
     EXPECT_EQ(o_.contour.contouraslist, 0);
@@ -61,13 +64,15 @@ TEST_F(NvxOptions, DefaultsWithoutTheSection) {
     EXPECT_EQ(std::string(core::trimr(o_.plan.etptablename)), "DEFAULT");
 }
 
-TEST_F(NvxOptions, SketchCommandWithoutUsableSequenceIsGr90) {
+TEST_F(NvxOptions, SketchCommandWithoutUsableSequenceIsGr90)
+{
     read("NO_SEQUENCE.OPT");
     EXPECT_EQ(o_.contour.contour_make, 0);
     EXPECT_NE(report().find("GR90"), std::string::npos) << report();
 }
 
-TEST_F(NvxOptions, ContoursAsListsAndThirteenStageNumbers) {
+TEST_F(NvxOptions, ContoursAsListsAndThirteenStageNumbers)
+{
     read("CONTOURS_AS_LISTS.OPT");
     EXPECT_EQ(o_.contour.contour_make, 0);
     EXPECT_EQ(o_.contour.contouraslist, 2);
@@ -79,13 +84,15 @@ TEST_F(NvxOptions, ContoursAsListsAndThirteenStageNumbers) {
     EXPECT_EQ(o_.plan.plan_cutitstep, 3);
 }
 
-TEST_F(NvxOptions, PrintOfTheSketchCommand) {
+TEST_F(NvxOptions, PrintOfTheSketchCommand)
+{
     read("CONTOURS.OPT");
     core::print_nvx_contour_options(*ctx_, o_);
     const std::string r = report();
     EXPECT_NE(r.find("Параметры построения контуров"), std::string::npos) << r;
     EXPECT_NE(r.find("Построение контуров:  Да; контуры как списки поверхностей: Нет\r Вывод контуров в отчет:  Да"),
-              std::string::npos) << r;
+              std::string::npos)
+        << r;
     EXPECT_NE(r.find("Последовательности контуров:"), std::string::npos) << r;
     EXPECT_NE(r.find("  1: 1,2,(3,4),5\r\n"), std::string::npos) << r;  // cut before "@"
     EXPECT_NE(r.find("Простановка размеров:  Да; вывод размеров в отчет:  Да"), std::string::npos) << r;
@@ -93,7 +100,8 @@ TEST_F(NvxOptions, PrintOfTheSketchCommand) {
     EXPECT_EQ(r.find("Контуры как списки"), std::string::npos) << r;
 }
 
-TEST_F(NvxOptions, PrintOfThePlanCommand) {
+TEST_F(NvxOptions, PrintOfThePlanCommand)
+{
     read("CONTOURS_AS_LISTS.OPT");
     core::print_nvx_contour_options(*ctx_, o_);
     const std::string r = report();
@@ -103,8 +111,7 @@ TEST_F(NvxOptions, PrintOfThePlanCommand) {
     EXPECT_NE(r.find("  2: 4,5\r\n"), std::string::npos) << r;
     EXPECT_NE(r.find("WP12"), std::string::npos) << r;  // the blank is a list, but none is given
     EXPECT_NE(r.find("Профиль шагов квалитетов между этапами: 3,2,1,1"), std::string::npos) << r;
-    EXPECT_NE(r.find("Наибольший шаг квалитетов между этапами:  3; шаг номеров операций:  30"),
-              std::string::npos) << r;
+    EXPECT_NE(r.find("Наибольший шаг квалитетов между этапами:  3; шаг номеров операций:  30"), std::string::npos) << r;
 }
 
 }  // namespace

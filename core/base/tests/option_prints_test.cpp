@@ -14,7 +14,8 @@ using testing_run::RunTest;
 
 class OptionPrints : public RunTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         RunTest::SetUp();
         ASSERT_EQ(core::load_extekvo_fmt(ctx_->formats, testing_run::kExt + "/EXTEKVO13.FMT"), 0);
         ctx_->options.cnomdir = core::fit(" [1,2]", 130);
@@ -28,14 +29,16 @@ protected:
     core::tvl_preread pr_;
 };
 
-TEST(OptionPrintsWords, YesNo) {
+TEST(OptionPrintsWords, YesNo)
+{
     EXPECT_EQ(core::ret_yes_no_word(0), core::cp866(" Нет"));
     EXPECT_EQ(core::ret_yes_no_word(1), core::cp866("  Да"));
     EXPECT_EQ(core::ret_yes_no_word(2), core::cp866("  Да"));
 }
 
 // Each format takes exactly the values the print passes: one record each, no reversion.
-TEST_F(OptionPrints, OneRecordPerFormat) {
+TEST_F(OptionPrints, OneRecordPerFormat)
+{
     for (std::int16_t prinbien : {0, 1}) {
         std::filesystem::remove(dir_ / "TIRVELO.REZ");
         ctx_->units.open(core::kUnitReport, (dir_ / "TIRVELO.REZ").string(), core::Units::Mode::write);
@@ -49,13 +52,15 @@ TEST_F(OptionPrints, OneRecordPerFormat) {
     }
 }
 
-TEST_F(OptionPrints, NothingWithoutTheSwitches) {
+TEST_F(OptionPrints, NothingWithoutTheSwitches)
+{
     core::print_tvl_options(*ctx_, pr_);
     core::print_nvx_notes_and_zorora_dump(*ctx_);
     EXPECT_EQ(report(), "");
 }
 
-TEST_F(OptionPrints, ParametersWithoutRunouts) {
+TEST_F(OptionPrints, ParametersWithoutRunouts)
+{
     ctx_->tvl.prinparams = 1;
     ctx_->tvl.prineqv = 2;
     core::print_tvl_options(*ctx_, pr_);
@@ -66,7 +71,8 @@ TEST_F(OptionPrints, ParametersWithoutRunouts) {
     EXPECT_EQ(r.find("тело вращения"), std::string::npos) << r;
 }
 
-TEST_F(OptionPrints, ParametersWithRunoutsAndTheOlderSystem) {
+TEST_F(OptionPrints, ParametersWithRunoutsAndTheOlderSystem)
+{
     ctx_->tvl.prinparams = 1;
     ctx_->tvl.prinbien = 1;
     ctx_->tvl.iso_oct = 2;
@@ -80,7 +86,8 @@ TEST_F(OptionPrints, ParametersWithRunoutsAndTheOlderSystem) {
     EXPECT_NE(r.find("база биения детали:    3, биение детали: 0.0700"), std::string::npos) << r;
 }
 
-TEST_F(OptionPrints, ProjectData) {
+TEST_F(OptionPrints, ProjectData)
+{
     ctx_->tvl.prininfo = 1;
     ctx_->common.spartnumber = core::fit(core::cp866("ВАЛ-01"), 50);
     ctx_->common.sworkshop = core::fit("5", 50);
@@ -88,7 +95,8 @@ TEST_F(OptionPrints, ProjectData) {
     EXPECT_NE(report().find("Деталь: ВАЛ-01; цех: 5; технолог: ; проект: "), std::string::npos) << report();
 }
 
-TEST_F(OptionPrints, NotesWithLineBreaks) {
+TEST_F(OptionPrints, NotesWithLineBreaks)
+{
     ctx_->common.fl_prinnotes = 1;
     ctx_->common.s_notes = core::fit("a#13b", 20000);
     core::print_nvx_notes_and_zorora_dump(*ctx_);

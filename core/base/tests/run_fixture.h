@@ -27,7 +27,8 @@ inline const std::string kExt = std::string(TVL_SOURCE_DIR) + "/data/EXT";
 
 class RunTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         // Parameterised test names hold "/": flatten them so the folder is one level deep
         // and TearDown removes all of it.
         std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
@@ -41,17 +42,20 @@ protected:
         core::initerrout(*ctx_, kExt, "ERRORS13.CNT");
         st_.dbf.initipsfort(kExt);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         ctx_.reset();
         fs::remove_all(dir_);
     }
 
     /// The report so far, converted to UTF-8.
-    std::string report() {
+    std::string report()
+    {
         ctx_->units.flush(core::kUnitReport);
         return core::utf8_from_cp866(slurp(dir_ / "TIRVELO.REZ"));
     }
-    std::string slurp(const fs::path& p) {
+    std::string slurp(const fs::path& p)
+    {
         std::ifstream in(p, std::ios::binary);
         std::ostringstream s;
         s << in.rdbuf();

@@ -18,7 +18,8 @@ namespace {
 
 using core::trimr;
 
-TEST(Strlib, NumberTexts) {
+TEST(Strlib, NumberTexts)
+{
     EXPECT_EQ(core::int2_to_str(-12), "   -12");
     EXPECT_EQ(core::int4_to_str(100000), "     100000");
     EXPECT_EQ(core::strtointdef("", 9), 9);
@@ -50,7 +51,8 @@ const RformatCase kRformat[] = {
 
 class Rformat : public ::testing::TestWithParam<RformatCase> {};
 
-TEST_P(Rformat, Text) {
+TEST_P(Rformat, Text)
+{
     const RformatCase& c = GetParam();
     std::string r = core::rformat(c.x, c.descriptor, c.plus, c.blank_zero);
     EXPECT_EQ(r.size(), 20u);
@@ -60,19 +62,22 @@ TEST_P(Rformat, Text) {
 INSTANTIATE_TEST_SUITE_P(Strlib, Rformat, ::testing::ValuesIn(kRformat),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Strlib, RealRoundHalvesAwayFromZero) {
+TEST(Strlib, RealRoundHalvesAwayFromZero)
+{
     EXPECT_FLOAT_EQ(core::realround(2.5f, 0), 3.0f);
     EXPECT_FLOAT_EQ(core::realround(-2.5f, 0), -3.0f);
     EXPECT_FLOAT_EQ(core::realround(1.234f, 2), 1.23f);
 }
 
-TEST(Strlib, FieldLineInteger) {
+TEST(Strlib, FieldLineInteger)
+{
     EXPECT_EQ(core::fld_int("GARANTGAUSS", "((\"GARANTGAUSS\" . 1)(\"X\" . 2))"), 1);
     EXPECT_EQ(core::fld_int("GARANTGAUSS", "((\"GARANTGAUSS\" . \"a\"))"), -333);
     EXPECT_EQ(core::fld_int("NONE", "((\"X\" . 2))"), -32767);
 }
 
-TEST(Strlib, TrimmingAndReplacing) {
+TEST(Strlib, TrimmingAndReplacing)
+{
     EXPECT_EQ(core::trimcl("**AB", '*'), "AB");
     EXPECT_EQ(core::trimcl("***", '*'), "");
     EXPECT_EQ(core::trimcl("  ab  ", ' '), "ab");
@@ -87,14 +92,16 @@ TEST(Strlib, TrimmingAndReplacing) {
     EXPECT_EQ(trimr(core::retnvxstrvalue(std::string(150, 'z'))).size(), 100u);
 }
 
-TEST(Strlib, DosToWin) {
+TEST(Strlib, DosToWin)
+{
     std::string t = core::cp866("Вал ёЁ №") + "\xB3\xC5\xF9\xFB\xFE\xB0";
     std::string w = core::dostowin(t);
     EXPECT_EQ(core::utf8_from_cp1251(w.substr(0, 8)), "Вал ёЁ №");
     EXPECT_EQ(w.substr(8), "\xA6\x97\x95\xB1\x98\x85");
 }
 
-TEST(Strlib, IntegerLists) {
+TEST(Strlib, IntegerLists)
+{
     std::array<std::int16_t, 7> arr{};
     std::int16_t count = -1;
     core::get_intarr_from_strlist("1,2", arr, count);
@@ -106,7 +113,8 @@ TEST(Strlib, IntegerLists) {
     EXPECT_EQ(trimr(core::set_intarr_to_strlist(l, 0)), "");
 }
 
-TEST(Strlib, ReadlnMarksEmptyLinesAndStripsCr) {
+TEST(Strlib, ReadlnMarksEmptyLinesAndStripsCr)
+{
     tvltest::TempDir dir;
     tvltest::write_file(dir / "f", "ab  \r\n\r\nx\n");
     core::Units u;
@@ -121,7 +129,8 @@ TEST(Strlib, ReadlnMarksEmptyLinesAndStripsCr) {
     EXPECT_EQ(core::readln(u, 51, t), 1);
 }
 
-TEST(Filesys, PathHelpers) {
+TEST(Filesys, PathHelpers)
+{
     EXPECT_EQ(trimr(core::adddelimitertopath("/work/a")), "/work/a/");
     EXPECT_EQ(trimr(core::adddelimitertopath("/work/a/")), "/work/a/");
     EXPECT_EQ(trimr(core::adddelimitertopath("   ")), "");
@@ -130,7 +139,8 @@ TEST(Filesys, PathHelpers) {
     EXPECT_EQ(trimr(core::justpathname("file.txt")), "");
 }
 
-TEST(Filesys, TempDirFromTheEnvironment) {
+TEST(Filesys, TempDirFromTheEnvironment)
+{
     const char* saved = std::getenv("TEMP");
     std::string keep = saved ? saved : "";
     setenv("TEMP", "/some/tmp", 1);
@@ -141,21 +151,22 @@ TEST(Filesys, TempDirFromTheEnvironment) {
         unsetenv("TEMP");
 }
 
-TEST(Filesys, ClearOutputFilesDeletesOnlyItsList) {
+TEST(Filesys, ClearOutputFilesDeletesOnlyItsList)
+{
     tvltest::TempDir dir;
-    for (const char* f : {"TIRVELO.ERR", "TIRVELO.DIM", "TIRVELO.ETR", "TIRVELO.REZ", "TIRVELO.PLN",
-                          "TIRVELO.TTP", "TIRVELO.GV1", "TIRVELO.TKR"})
+    for (const char* f : {"TIRVELO.ERR", "TIRVELO.DIM", "TIRVELO.ETR", "TIRVELO.REZ", "TIRVELO.PLN", "TIRVELO.TTP",
+                          "TIRVELO.GV1", "TIRVELO.TKR"})
         tvltest::write_file(dir / f, "x");
     core::clearoutputfiles(dir.path() + "/");
     for (const char* f : {"TIRVELO.ERR", "TIRVELO.DIM", "TIRVELO.ETR"})
         EXPECT_FALSE(tvltest::file_exists(dir / f)) << f;
-    for (const char* f :
-         {"TIRVELO.REZ", "TIRVELO.PLN", "TIRVELO.TTP", "TIRVELO.GV1", "TIRVELO.TKR"})
+    for (const char* f : {"TIRVELO.REZ", "TIRVELO.PLN", "TIRVELO.TTP", "TIRVELO.GV1", "TIRVELO.TKR"})
         EXPECT_TRUE(tvltest::file_exists(dir / f)) << f;
     core::clearoutputfiles(dir.path() + "/");  // nothing left to delete: no complaint
 }
 
-TEST(Filesys, ReadWriteFileKeepsContentsUntilTheFirstRecord) {
+TEST(Filesys, ReadWriteFileKeepsContentsUntilTheFirstRecord)
+{
     tvltest::TempDir dir;
     tvltest::write_file(dir / "r", "old report\r\nline 2\r\n");
     {
@@ -174,7 +185,8 @@ TEST(Filesys, ReadWriteFileKeepsContentsUntilTheFirstRecord) {
     EXPECT_EQ(tvltest::read_file(dir / "r"), "new\r\nmore\r\n");
 }
 
-TEST(Filesys, IoStatusAvoidsTheReservedExitStatuses) {
+TEST(Filesys, IoStatusAvoidsTheReservedExitStatuses)
+{
     for (int e : {1, 2, 13, 17, 28, 143, 0}) {
         int s = core::io_status_from_errno(e);
         EXPECT_NE(s, 0);
@@ -185,7 +197,8 @@ TEST(Filesys, IoStatusAvoidsTheReservedExitStatuses) {
     }
 }
 
-TEST(DateTime, RealComparison) {
+TEST(DateTime, RealComparison)
+{
     EXPECT_TRUE(core::eqreal(0.01f, 0.010000005f));
     EXPECT_FALSE(core::eqreal(0.0f, 2e-8f));
     EXPECT_FALSE(core::eqreal(0.5f, std::nextafter(0.5f, 1.0f)));
@@ -193,7 +206,8 @@ TEST(DateTime, RealComparison) {
     EXPECT_FALSE(core::eqreal8(1.0, std::nextafter(1.0, 2.0)));
 }
 
-TEST(DateTime, BuildDateAndArguments) {
+TEST(DateTime, BuildDateAndArguments)
+{
     std::string d = core::compile_date();
     ASSERT_EQ(d.size(), 11u);
     EXPECT_EQ(d[2], '.');
@@ -205,7 +219,8 @@ TEST(DateTime, BuildDateAndArguments) {
     EXPECT_EQ(trimr(core::getargs(*ctx, 2, 130)), "b");
 }
 
-TEST(DateTime, LongRunShowsAsterisks) {
+TEST(DateTime, LongRunShowsAsterisks)
+{
     tvltest::TempDir dir;
     auto ctx = core::make_run_context({"prog"});
     ASSERT_EQ(ctx->units.open(core::kUnitProtocol, dir / "p", core::Units::Mode::write), 0);
@@ -214,8 +229,7 @@ TEST(DateTime, LongRunShowsAsterisks) {
     ctx->clock.tbegin -= 125 * ctx->clock.trate;
     core::printdatetime(*ctx);
     ctx->units.flush(core::kUnitProtocol);
-    EXPECT_EQ(tvltest::read_file(dir / "p"),
-              " " + core::cp866("Время расчета:") + "*****     windows\r\n");
+    EXPECT_EQ(tvltest::read_file(dir / "p"), " " + core::cp866("Время расчета:") + "*****     windows\r\n");
 }
 
 }  // namespace
@@ -224,7 +238,8 @@ TEST(DateTime, LongRunShowsAsterisks) {
 
 namespace {
 
-TEST(FormattedIo, WritesAndReadsTableLinesOnStreams) {
+TEST(FormattedIo, WritesAndReadsTableLinesOnStreams)
+{
     tvltest::TempDir dir;
     auto ctx = core::make_run_context({"prog"});
     ASSERT_EQ(ctx->units.open(51, dir / "t", core::Units::Mode::write), 0);
@@ -236,8 +251,7 @@ TEST(FormattedIo, WritesAndReadsTableLinesOnStreams) {
     std::int16_t i = 0;
     float f = 0;
     std::string a;
-    EXPECT_EQ(core::read_formatted(*ctx, 51, "(I4,F7.4,A5)",
-                                   {core::into(i), core::into(f), core::into(a, 5)}),
+    EXPECT_EQ(core::read_formatted(*ctx, 51, "(I4,F7.4,A5)", {core::into(i), core::into(f), core::into(a, 5)}),
               core::ReadStatus::ok);
     EXPECT_EQ(i, 12);
     EXPECT_FLOAT_EQ(f, -0.021f);

@@ -18,12 +18,14 @@ namespace tvltest {
 /// A fresh folder under the temporary folder, removed at the end of the test.
 class TempDir {
 public:
-    TempDir() {
+    TempDir()
+    {
         const char* base = std::getenv("TMPDIR");
         std::string tmpl = std::string(base && *base ? base : "/tmp") + "/tvl-core-XXXXXX";
         path_ = mkdtemp(tmpl.data()) ? tmpl : std::string();
     }
-    ~TempDir() {
+    ~TempDir()
+    {
         std::error_code ec;
         if (!path_.empty()) std::filesystem::remove_all(path_, ec);
     }
@@ -34,7 +36,8 @@ private:
     std::string path_;
 };
 
-inline std::string read_file(const std::string& path) {
+inline std::string read_file(const std::string& path)
+{
     std::ifstream in(path, std::ios::binary);
     std::ostringstream ss;
     ss << in.rdbuf();
@@ -43,7 +46,8 @@ inline std::string read_file(const std::string& path) {
 
 inline bool file_exists(const std::string& path) { return std::filesystem::exists(path); }
 
-inline void write_file(const std::string& path, const std::string& bytes) {
+inline void write_file(const std::string& path, const std::string& bytes)
+{
     std::ofstream out(path, std::ios::binary);
     out << bytes;
 }
@@ -55,8 +59,8 @@ struct RunResult {
 };
 
 /// Runs the program with the arguments (no shell), capturing standard output and error.
-inline RunResult run_program(const std::string& program, const std::vector<std::string>& args,
-                             const std::string& cwd) {
+inline RunResult run_program(const std::string& program, const std::vector<std::string>& args, const std::string& cwd)
+{
     TempDir capture;
     const std::string out_path = capture / "out", err_path = capture / "err";
     RunResult r;

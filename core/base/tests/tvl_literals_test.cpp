@@ -18,13 +18,14 @@ namespace {
 using core::cp866;
 
 // The tables are compared byte by byte with the files the main program writes (CP866).
-TEST(TvlLiterals, KindCodesAreCp866Bytes) {
-    EXPECT_EQ(core::kls(1), "\x8B\x82  ");          // ЛВ
-    EXPECT_EQ(core::kls(3), "\x84\x8E\x92\x82");    // ДОТВ with a Cyrillic Д
-    EXPECT_EQ(core::kls(8), "\x84\x82\x80\x8B");    // ДВАЛ
-    EXPECT_EQ(core::kls(15), "\x90\x81  ");         // РБ
+TEST(TvlLiterals, KindCodesAreCp866Bytes)
+{
+    EXPECT_EQ(core::kls(1), "\x8B\x82  ");        // ЛВ
+    EXPECT_EQ(core::kls(3), "\x84\x8E\x92\x82");  // ДОТВ with a Cyrillic Д
+    EXPECT_EQ(core::kls(8), "\x84\x82\x80\x8B");  // ДВАЛ
+    EXPECT_EQ(core::kls(15), "\x90\x81  ");       // РБ
     EXPECT_EQ(core::kls(26), "*   ");
-    EXPECT_EQ(core::kls(27), "\x91\x92\x9B\x8A");   // СТЫК
+    EXPECT_EQ(core::kls(27), "\x91\x92\x9B\x8A");  // СТЫК
     const auto& lit = core::tvl_literals();
     EXPECT_EQ(lit.iso_hhjsjs_oct_ab[4], "\x80 ");  // А
     EXPECT_EQ(lit.iso_hhjsjs_oct_ab[5], "\x82 ");  // В
@@ -36,7 +37,8 @@ TEST(TvlLiterals, KindCodesAreCp866Bytes) {
     EXPECT_EQ(cp866("а"), std::string(1, core::cp866ch::a));
 }
 
-TEST(TvlLiterals, DimensionTypeCodes) {
+TEST(TvlLiterals, DimensionTypeCodes)
+{
     EXPECT_EQ(core::getdimtypecode(' '), 3);
     EXPECT_EQ(core::getdimtypecode('L'), 3);
     EXPECT_EQ(core::getdimtypecode('='), 6);
@@ -48,7 +50,8 @@ TEST(TvlLiterals, DimensionTypeCodes) {
     EXPECT_EQ(core::getdimtypecode('P'), 400);
 }
 
-TEST(TvlLiterals, LettersAndLabels) {
+TEST(TvlLiterals, LettersAndLabels)
+{
     EXPECT_EQ(core::preftype(1.0f, false), 'L');
     EXPECT_EQ(core::preftype(1.0f, true), ' ');
     EXPECT_EQ(core::preftype(2.0f, false), 'D');
@@ -76,7 +79,8 @@ struct KindCase {
 
 class Ffzls : public ::testing::TestWithParam<KindCase> {};
 
-TEST_P(Ffzls, ReadsTheCode) {
+TEST_P(Ffzls, ReadsTheCode)
+{
     const auto k = core::ffzls_kind(cp866(GetParam().code));
     if (GetParam().kind == 0) {
         EXPECT_FALSE(k.has_value());
@@ -86,17 +90,17 @@ TEST_P(Ffzls, ReadsTheCode) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    TvlLiterals, Ffzls,
-    ::testing::Values(KindCase{"L_short_is_kind_1", "Л", 1}, KindCase{"VA_is_kind_8", "ВА", 8},
-                      KindCase{"STYK_is_axis", "СТЫК", 4}, KindCase{"DOTV", "ДОТВ", 3},
-                      KindCase{"DOTV_latin_D", "DОТВ", 0}, KindCase{"latin_lookalike_OT", "OT", 0},
-                      KindCase{"OTV_with_fourth_letter", "ОТВА", 0}, KindCase{"star", "*", 26},
-                      KindCase{"runout_RB", "РБ", 15}, KindCase{"PZ", "ПЗ", 25},
-                      KindCase{"lower_case_not_read", "вал", 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(TvlLiterals, Ffzls,
+                         ::testing::Values(KindCase{"L_short_is_kind_1", "Л", 1}, KindCase{"VA_is_kind_8", "ВА", 8},
+                                           KindCase{"STYK_is_axis", "СТЫК", 4}, KindCase{"DOTV", "ДОТВ", 3},
+                                           KindCase{"DOTV_latin_D", "DОТВ", 0}, KindCase{"latin_lookalike_OT", "OT", 0},
+                                           KindCase{"OTV_with_fourth_letter", "ОТВА", 0}, KindCase{"star", "*", 26},
+                                           KindCase{"runout_RB", "РБ", 15}, KindCase{"PZ", "ПЗ", 25},
+                                           KindCase{"lower_case_not_read", "вал", 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
-TEST(TvlLiterals, RunoutSign) {
+TEST(TvlLiterals, RunoutSign)
+{
     std::string out, code = "xx";
     EXPECT_TRUE(core::isitbien_sign_in_dim_nom("0.05b", out, code));
     EXPECT_EQ(out, "0.05        ");
@@ -109,7 +113,8 @@ TEST(TvlLiterals, RunoutSign) {
     EXPECT_EQ(code, "xx");
 }
 
-TEST(TvlLiterals, ScalingUsesTheAbsoluteCoefficient) {
+TEST(TvlLiterals, ScalingUsesTheAbsoluteCoefficient)
+{
     float n = 10, up = 0.1f, lo = -0.2f;
     core::ffrbok(n, up, lo, -2);
     EXPECT_FLOAT_EQ(n, 20);
@@ -121,23 +126,31 @@ TEST(TvlLiterals, ScalingUsesTheAbsoluteCoefficient) {
 
 namespace {
 
-TEST(TvlLiterals, HeatTreatmentStageNamesAreBytes) {
-    EXPECT_TRUE(core::isittooperationid("  25 \x92\x8E" "1"));  // ТО1 in code page 866
-    EXPECT_TRUE(core::isittooperationid("  25 \x92\x8E" "2"));
+TEST(TvlLiterals, HeatTreatmentStageNamesAreBytes)
+{
+    EXPECT_TRUE(
+        core::isittooperationid("  25 \x92\x8E"
+                                "1"));  // ТО1 in code page 866
+    EXPECT_TRUE(
+        core::isittooperationid("  25 \x92\x8E"
+                                "2"));
     EXPECT_TRUE(core::isittooperationid("  25 TO1"));
-    EXPECT_FALSE(core::isittooperationid("  25 \xE2\xAE" "1"));  // то1 in lower case
+    EXPECT_FALSE(
+        core::isittooperationid("  25 \xE2\xAE"
+                                "1"));  // то1 in lower case
 }
 
 // Every code the input routines raise has its record in the installed message catalogue, and
 // each record's first placeholders fit the parameters the routines pass.
-TEST(TvlLiterals, MessageCatalogueHoldsEveryCode) {
+TEST(TvlLiterals, MessageCatalogueHoldsEveryCode)
+{
     std::ifstream in(std::string(TVL_SOURCE_DIR) + "/data/EXT/ERRORS13.CNT", std::ios::binary);
     std::ostringstream s;
     s << in.rdbuf();
     const std::string bytes = s.str();
-    for (const char* code : {"WDBF", "E431", "K010", "K601", "K119", "ER03", "WR03", "GR03", "K014",
-                             "WK53", "TPGR", "sWAR", "WPBZ", "WPZ1", "E101", "K009", "GR11", "W002",
-                             "GR10", "GR90", "K005", "E999", "WP12"}) {
+    for (const char* code :
+         {"WDBF", "E431", "K010", "K601", "K119", "ER03", "WR03", "GR03", "K014", "WK53", "TPGR", "sWAR",
+          "WPBZ", "WPZ1", "E101", "K009", "GR11", "W002", "GR10", "GR90", "K005", "E999", "WP12"}) {
         const auto r = core::find_catalogue_record(bytes, code, {});
         EXPECT_EQ(r.result, core::CatalogueResult::found) << code;
     }
@@ -148,7 +161,8 @@ TEST(TvlLiterals, MessageCatalogueHoldsEveryCode) {
 namespace {
 
 // Indices outside the fixed tables stop the run with the bounds-check status.
-TEST(TvlLiterals, IndexOutsideATableStops) {
+TEST(TvlLiterals, IndexOutsideATableStops)
+{
     EXPECT_STOP(core::kls(28), 2, "kls");
     EXPECT_STOP(core::kls(0), 2, "kls");
 }

@@ -15,7 +15,8 @@ namespace {
 using core::cp866;
 using testing_run::RunTest;
 
-TEST(TvlPreread, Numbering) {
+TEST(TvlPreread, Numbering)
+{
     EXPECT_EQ(core::getsurfnativecone(2005), 5);
     EXPECT_EQ(core::getsurfnativecone(1000), 0);
     EXPECT_EQ(core::getsurfnativecone(999), 999);
@@ -29,7 +30,8 @@ TEST(TvlPreread, Numbering) {
     EXPECT_EQ(core::is_techcoating(5, 205), 0);
 }
 
-TEST(TvlPreread, KindClasses) {
+TEST(TvlPreread, KindClasses)
+{
     for (int k : {2, 3, 10}) EXPECT_TRUE(core::istypeisotv(static_cast<std::int16_t>(k)));
     for (int k : {7, 8, 13, 14}) EXPECT_TRUE(core::istypeisval(static_cast<std::int16_t>(k)));
     for (int k : {4, 5, 11}) EXPECT_TRUE(core::istypeisaxe(static_cast<std::int16_t>(k)));
@@ -42,7 +44,8 @@ TEST(TvlPreread, KindClasses) {
 
 class CoatingLists : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         c_.xtolist[1] = 5;
         c_.xtolistsize = 1;
         c_.coatinglist[1] = 5;
@@ -53,7 +56,8 @@ protected:
     core::tvl_common c_;
 };
 
-TEST_F(CoatingLists, TwinsAreFound) {
+TEST_F(CoatingLists, TwinsAreFound)
+{
     EXPECT_EQ(core::is_surf_xto(c_, 205), 200);
     EXPECT_EQ(core::is_surf_xto(c_, 207), 0);
     EXPECT_EQ(core::is_surf_coating(c_, 405), 400);
@@ -64,7 +68,8 @@ TEST_F(CoatingLists, TwinsAreFound) {
     EXPECT_EQ(core::is_realsurffor_xto_coating(c_, 9), 0);
 }
 
-TEST_F(CoatingLists, RemoveAndRestore) {
+TEST_F(CoatingLists, RemoveAndRestore)
+{
     core::remove_coating(c_, 5);
     EXPECT_EQ(core::add_coating_400(c_, 5), 0);
     EXPECT_EQ(core::is_surf_coating(c_, 405), 0);
@@ -74,7 +79,8 @@ TEST_F(CoatingLists, RemoveAndRestore) {
     EXPECT_EQ(core::is_surf_coating(c_, 405), 400);
 }
 
-TEST_F(CoatingLists, CorrectCoating) {
+TEST_F(CoatingLists, CorrectCoating)
+{
     std::int16_t nr = 5, kr = 405;
     EXPECT_TRUE(core::correct_coating(c_, nr, kr));
     EXPECT_EQ(nr, 405);
@@ -95,7 +101,8 @@ TEST_F(CoatingLists, CorrectCoating) {
     EXPECT_EQ(kr, 3);
 }
 
-TEST_F(RunTest, LayerKindOfADimension) {
+TEST_F(RunTest, LayerKindOfADimension)
+{
     errorsDoNotStop();
     EXPECT_EQ(core::is_dim_xto_coating(*ctx_, 5, 205, 2, 3), 200);
     EXPECT_EQ(core::is_dim_xto_coating(*ctx_, 5, 205, 7, 3), -200);
@@ -113,7 +120,8 @@ TEST_F(RunTest, LayerKindOfADimension) {
 }
 
 /// A part of surfaces 1 (face), 2 (shaft), 3 (axis), 4 (hole) in direction 1.
-void smallPart(core::tvl_preread& pr) {
+void smallPart(core::tvl_preread& pr)
+{
     const std::int16_t kinds[] = {1, 7, 4, 2};
     for (std::int16_t s = 1; s <= 4; ++s) {
         pr.detailsurfit_surf[s] = s;
@@ -125,7 +133,8 @@ void smallPart(core::tvl_preread& pr) {
     pr.savedsurflistcurrdirsize = 4;
 }
 
-TEST_F(RunTest, KindsAndDirectionsOfSurfaces) {
+TEST_F(RunTest, KindsAndDirectionsOfSurfaces)
+{
     core::tvl_preread pr;
     smallPart(pr);
     EXPECT_EQ(core::getsurftype(*ctx_, pr, 2), 7);
@@ -137,7 +146,8 @@ TEST_F(RunTest, KindsAndDirectionsOfSurfaces) {
     EXPECT_STOP(core::getsurftype(*ctx_, pr, 9), 243, "");
 }
 
-TEST_F(RunTest, SketchListsAndCoordinates) {
+TEST_F(RunTest, SketchListsAndCoordinates)
+{
     core::tvl_preread pr;
     pr.surflistxy(1, 2) = 32012;  // taken by the contour builder
     pr.surfcoordxy(1, 2) = -3.7f;
@@ -154,7 +164,8 @@ TEST_F(RunTest, SketchListsAndCoordinates) {
     EXPECT_NE(r.find("GR03"), std::string::npos) << r;
 }
 
-TEST(TvlPreread, RunModes) {
+TEST(TvlPreread, RunModes)
+{
     core::com_tvl t;
     t.nomdir_single = -1;
     t.prinbien = 1;
@@ -168,14 +179,16 @@ TEST(TvlPreread, RunModes) {
     EXPECT_TRUE(core::isit_alien_dir_for_prefixed_dir_and_bien_mode(t, 1));
 }
 
-TEST(TvlPreread, HeatTreatmentOperations) {
+TEST(TvlPreread, HeatTreatmentOperations)
+{
     EXPECT_TRUE(core::isittooperationid("  25 to2"));
     EXPECT_TRUE(core::isittooperationid(cp866("ТО1")));
     EXPECT_FALSE(core::isittooperationid(cp866("то1")));
     EXPECT_FALSE(core::isittooperationid("  25"));
 }
 
-TEST(TvlPreread, SortKeepsEqualValuesInOrder) {
+TEST(TvlPreread, SortKeepsEqualValuesInOrder)
+{
     std::array<std::int16_t, 5> v = {5, 2, 9, 2, 1};
     core::bublesort2(v, 4);
     EXPECT_EQ(v, (std::array<std::int16_t, 5>{2, 2, 5, 9, 1}));
@@ -189,21 +202,22 @@ struct CleanCase {
 
 class ClearStars : public ::testing::TestWithParam<CleanCase> {};
 
-TEST_P(ClearStars, Cleans) {
+TEST_P(ClearStars, Cleans)
+{
     std::string t = core::fit(GetParam().text, 30);
     core::clearstarsbeforesurfandgaijin(t);
     EXPECT_EQ(t.size(), 30u);
     EXPECT_EQ(std::string(core::trimr(t)), GetParam().cleaned);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    TvlPreread, ClearStars,
-    ::testing::Values(CleanCase{"switched_off_and_comment", "1, 2, *3, 4 @ old: 7", "1, 2,     4"},
-                      CleanCase{"star_inside_group", "(1,*2),3", "(1,  ),3"},
-                      CleanCase{"plain", "5,6", "5,6"}, CleanCase{"all_comment", "@ 1,2", ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(TvlPreread, ClearStars,
+                         ::testing::Values(CleanCase{"switched_off_and_comment", "1, 2, *3, 4 @ old: 7", "1, 2,     4"},
+                                           CleanCase{"star_inside_group", "(1,*2),3", "(1,  ),3"},
+                                           CleanCase{"plain", "5,6", "5,6"}, CleanCase{"all_comment", "@ 1,2", ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(RunTest, SurfaceListWithExclusions) {
+TEST_F(RunTest, SurfaceListWithExclusions)
+{
     std::string text = core::fit("5,-7,5,0,-7", 130);
     core::FixedArray<std::int16_t, 1, core::kBaseListMax> list{"l"}, excl{"x"};
     std::int16_t n = 0, ne = 0;
@@ -217,7 +231,8 @@ TEST_F(RunTest, SurfaceListWithExclusions) {
     EXPECT_EQ(text.size(), 130u);
 }
 
-TEST_F(RunTest, SurfaceListThatDoesNotReadIsReported) {
+TEST_F(RunTest, SurfaceListThatDoesNotReadIsReported)
+{
     errorsDoNotStop();
     std::string text = core::fit("1,x,3", 130);
     core::FixedArray<std::int16_t, 1, core::kBaseListMax> list{"l"};
@@ -232,7 +247,8 @@ TEST_F(RunTest, SurfaceListThatDoesNotReadIsReported) {
     EXPECT_EQ(n, 500);
 }
 
-TEST_F(RunTest, CheckSurfListDropsUnknownSurfacesAndAxes) {
+TEST_F(RunTest, CheckSurfListDropsUnknownSurfacesAndAxes)
+{
     errorsDoNotStop();
     core::tvl_preread pr;
     smallPart(pr);
@@ -249,7 +265,8 @@ TEST_F(RunTest, CheckSurfListDropsUnknownSurfacesAndAxes) {
     EXPECT_NE(r.find("WP09"), std::string::npos) << r;
 }
 
-TEST_F(RunTest, CheckSurfListStopsAfter21BadSurfaces) {
+TEST_F(RunTest, CheckSurfListStopsAfter21BadSurfaces)
+{
     core::tvl_preread pr;
     smallPart(pr);
     core::FixedArray<std::int16_t, 1, core::kBaseListMax> list{"l", core::kNoSurface};
@@ -260,7 +277,8 @@ TEST_F(RunTest, CheckSurfListStopsAfter21BadSurfaces) {
     EXPECT_EQ(report().find("****"), std::string::npos);
 }
 
-TEST_F(RunTest, SingleDirectionRunNamesTheListOnce) {
+TEST_F(RunTest, SingleDirectionRunNamesTheListOnce)
+{
     core::tvl_preread pr;
     smallPart(pr);
     ctx_->tvl.nomdir_single = 2;
@@ -277,7 +295,8 @@ TEST_F(RunTest, SingleDirectionRunNamesTheListOnce) {
     EXPECT_NE(r.find("WP08"), std::string::npos) << r;
 }
 
-TEST_F(RunTest, ContourSequencesWithGroups) {
+TEST_F(RunTest, ContourSequencesWithGroups)
+{
     core::tvl_preread pr;
     std::string result;
     core::findsetsurfgroup_clearpairscobs(*ctx_, pr, result, "1,2,(3,4),5", 1);
@@ -297,7 +316,8 @@ TEST_F(RunTest, ContourSequencesWithGroups) {
     EXPECT_EQ(pr.surfunicaslistgroup[5], 10);  // the first sequence keeps surface 5
 }
 
-TEST_F(RunTest, LaterSequenceStartsAfterTheFirst) {
+TEST_F(RunTest, LaterSequenceStartsAfterTheFirst)
+{
     core::tvl_preread pr;
     std::string result;
     core::findsetsurfgroup_clearpairscobs(*ctx_, pr, result, "9", 1);
@@ -308,7 +328,8 @@ TEST_F(RunTest, LaterSequenceStartsAfterTheFirst) {
     EXPECT_EQ(pr.surfunicaslist[3], 5);
 }
 
-TEST_F(RunTest, BadBracketsAreTpgr) {
+TEST_F(RunTest, BadBracketsAreTpgr)
+{
     errorsDoNotStop();
     for (const char* text : {"(1,2", "1),(2"}) {
         core::tvl_preread pr;
@@ -326,7 +347,8 @@ TEST_F(RunTest, BadBracketsAreTpgr) {
 
 class Bases : public RunTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         RunTest::SetUp();
         for (std::int16_t s = 1; s <= 8; ++s) {
             pr_.detailsurfit_surf[s] = s;
@@ -334,7 +356,8 @@ protected:
         }
         pr_.detailsurfitsize = 8;
     }
-    void bases(std::initializer_list<std::int16_t> existing, const char* list) {
+    void bases(std::initializer_list<std::int16_t> existing, const char* list)
+    {
         for (std::int16_t s : existing) core::add_existbases(*ctx_, pr_, s, "test");
         pr_.bien.s_bienbaselist = core::fit(list, 130);
         core::load_bienbaselist(*ctx_, pr_, "test");
@@ -342,30 +365,35 @@ protected:
     core::tvl_preread pr_;
 };
 
-TEST_F(Bases, ListedBaseMustExist) {
+TEST_F(Bases, ListedBaseMustExist)
+{
     bases({7, 5}, "3,5");
     EXPECT_EQ(core::getbienbase_from_bienbaselist_and_existsurfs(*ctx_, pr_, 1, 2, "t"), 5);
 }
 
-TEST_F(Bases, PairSurfaceIsNotItsOwnBase) {
+TEST_F(Bases, PairSurfaceIsNotItsOwnBase)
+{
     bases({5, 8}, "5");
     EXPECT_EQ(core::getbienbase_from_bienbaselist_and_existsurfs(*ctx_, pr_, 5, 2, "t"), 8);
 }
 
-TEST_F(Bases, LastResortIsTheStartSurface) {
+TEST_F(Bases, LastResortIsTheStartSurface)
+{
     bases({5}, "");
     EXPECT_EQ(core::getbienbase_from_bienbaselist_and_existsurfs(*ctx_, pr_, 5, 2, "t"), 5);
     EXPECT_EQ(core::getbienbase_from_bienbaselist_and_existsurfs(*ctx_, pr_, 2, 5, "t"), 0);
 }
 
-TEST_F(Bases, AxesAreNeverChosen) {
+TEST_F(Bases, AxesAreNeverChosen)
+{
     errorsDoNotStop();
     bases({6, 4}, "6,4");
     EXPECT_EQ(pr_.dopbases[1], core::kNoSurface);
     EXPECT_EQ(core::getbienbase_from_bienbaselist_and_existsurfs(*ctx_, pr_, 1, 2, "t"), 4);
 }
 
-TEST_F(Bases, RestrictedRunoutPassKeepsItsDirection) {
+TEST_F(Bases, RestrictedRunoutPassKeepsItsDirection)
+{
     pr_.savedsurflistcurrdir(1, 1) = 5;
     pr_.savedsurflistcurrdir(1, 2) = 1;
     pr_.savedsurflistcurrdirsize = 1;
@@ -375,7 +403,8 @@ TEST_F(Bases, RestrictedRunoutPassKeepsItsDirection) {
     EXPECT_EQ(pr_.dopbases[1], core::kNoSurface);
 }
 
-TEST_F(Bases, ExistingBasesAndStandardRunouts) {
+TEST_F(Bases, ExistingBasesAndStandardRunouts)
+{
     EXPECT_EQ(core::add_existbases(*ctx_, pr_, 5, "t"), 1);
     EXPECT_EQ(core::add_existbases(*ctx_, pr_, 7, "t"), 2);
     EXPECT_EQ(core::add_existbases(*ctx_, pr_, 5, "t"), 1);

@@ -22,7 +22,8 @@ const std::string kProjectOpt = std::string(TVL_TESTDATA_DIR) + "/options/PROJEC
 
 class CoreRun : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         // A project's options without its tables: a run stops where the drawing table is
         // first read.
         work = dir / "work";
@@ -30,7 +31,8 @@ protected:
         fs::copy_file(kProjectOpt, work + "/TIRVELO.OPT");
     }
     // A copy of the core with its own EXT folder, for broken data files.
-    std::string private_core() {
+    std::string private_core()
+    {
         fs::create_directories(dir / "bin");
         fs::copy(std::string(TVL_BIN_DIR) + "/EXT", dir / "bin/EXT", fs::copy_options::recursive);
         fs::copy_file(kCore, dir / "bin/dimsolv-Q");
@@ -40,7 +42,8 @@ protected:
     std::string work;
 };
 
-TEST_F(CoreRun, InfoWithBlankArgumentsWritesTheBoxToStandardError) {
+TEST_F(CoreRun, InfoWithBlankArgumentsWritesTheBoxToStandardError)
+{
     tvltest::RunResult r = tvltest::run_program(kCore, {"", "", "/INFO"}, dir.path());
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "");
@@ -52,50 +55,49 @@ TEST_F(CoreRun, InfoWithBlankArgumentsWritesTheBoxToStandardError) {
     EXPECT_EQ(r.err.substr(second + 67, 1), core::cp866("│"));
 }
 
-TEST_F(CoreRun, InfoInAWorkFolderGoesToTheProtocolAndLeavesTheReportEmpty) {
-    tvltest::RunResult r =
-        tvltest::run_program(kCore, {work + "/", "TIRVELO.REZ", "/INFO"}, dir.path());
+TEST_F(CoreRun, InfoInAWorkFolderGoesToTheProtocolAndLeavesTheReportEmpty)
+{
+    tvltest::RunResult r = tvltest::run_program(kCore, {work + "/", "TIRVELO.REZ", "/INFO"}, dir.path());
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(tvltest::read_file(work + "/TIRVELO.REZ"), "");
     std::string protocol = tvltest::read_file(work + "/TIRVELO.REZ.err");
-    EXPECT_NE(protocol.find(core::cp866("Информация о версии сборки ядра системы")),
-              std::string::npos);
+    EXPECT_NE(protocol.find(core::cp866("Информация о версии сборки ядра системы")), std::string::npos);
     EXPECT_NE(protocol.find("\r\n"), std::string::npos);
 }
 
-TEST_F(CoreRun, InfoAsFirstArgumentToo) {
+TEST_F(CoreRun, InfoAsFirstArgumentToo)
+{
     EXPECT_EQ(tvltest::run_program(kCore, {"/INFO"}, dir.path()).status, 0);
-    tvltest::RunResult lower =
-        tvltest::run_program(kCore, {work + "/", "TIRVELO.REZ", "/info"}, dir.path());
+    tvltest::RunResult lower = tvltest::run_program(kCore, {work + "/", "TIRVELO.REZ", "/info"}, dir.path());
     EXPECT_NE(lower.status, 0);  // case counts: an ordinary run, which stops further on
 }
 
-TEST_F(CoreRun, RunWithoutDrawingTableEndsWithE101AndExit243) {
+TEST_F(CoreRun, RunWithoutDrawingTableEndsWithE101AndExit243)
+{
     tvltest::write_file(work + "/TIRVELO.ERR", "stale");
     tvltest::RunResult r = tvltest::run_program(kCore, {work + "/", "TIRVELO.REZ", ""}, dir.path());
     EXPECT_EQ(r.status, 243);
     std::string report = tvltest::read_file(work + "/TIRVELO.REZ");
     EXPECT_NE(report.find("\r\n E101 "), std::string::npos);
-    EXPECT_NE(report.find(core::cp866("   Ошибка. Расчет прекращен.  ") + "\r\n"),
-              std::string::npos);
+    EXPECT_NE(report.find(core::cp866("   Ошибка. Расчет прекращен.  ") + "\r\n"), std::string::npos);
     std::string err = tvltest::read_file(work + "/TIRVELO.ERR");
     EXPECT_NE(err.find("\x1A\r\nE101\r\n  0\r\n  0\r\n  0\r\n"), std::string::npos);
     std::string protocol = tvltest::read_file(work + "/TIRVELO.REZ.err");
-    EXPECT_EQ(protocol.rfind(core::cp866("Чтение файла опций проекта TIRVELO.OPT") + "\r\n", 0),
-              0u);
+    EXPECT_EQ(protocol.rfind(core::cp866("Чтение файла опций проекта TIRVELO.OPT") + "\r\n", 0), 0u);
 }
 
-TEST_F(CoreRun, BlankReportArgumentWritesToTheConsole) {
+TEST_F(CoreRun, BlankReportArgumentWritesToTheConsole)
+{
     tvltest::RunResult r = tvltest::run_program(kCore, {work + "/", "", ""}, dir.path());
     EXPECT_EQ(r.status, 243);
     EXPECT_NE(r.out.find("\n E101 "), std::string::npos);
-    EXPECT_NE(r.err.find(core::cp866(" При выполнении расчета возникла ошибка: E101")),
-              std::string::npos);
+    EXPECT_NE(r.err.find(core::cp866(" При выполнении расчета возникла ошибка: E101")), std::string::npos);
     EXPECT_FALSE(tvltest::file_exists(work + "/TIRVELO.REZ"));
 }
 
-TEST_F(CoreRun, ReportWithItsOwnFolderIsUsedUnchanged) {
+TEST_F(CoreRun, ReportWithItsOwnFolderIsUsedUnchanged)
+{
     fs::create_directories(dir / "out");
     tvltest::RunResult r = tvltest::run_program(kCore, {work, dir / "out/R.REZ", ""}, dir.path());
     EXPECT_EQ(r.status, 243);
@@ -104,29 +106,29 @@ TEST_F(CoreRun, ReportWithItsOwnFolderIsUsedUnchanged) {
     EXPECT_TRUE(tvltest::file_exists(work + "/TIRVELO.ERR"));  // a slash is added to the folder
 }
 
-TEST_F(CoreRun, ReportThatCannotBeCreatedEndsWithAnIoStatus) {
-    tvltest::RunResult r =
-        tvltest::run_program(kCore, {dir / "missing/", "TIRVELO.REZ", ""}, dir.path());
+TEST_F(CoreRun, ReportThatCannotBeCreatedEndsWithAnIoStatus)
+{
+    tvltest::RunResult r = tvltest::run_program(kCore, {dir / "missing/", "TIRVELO.REZ", ""}, dir.path());
     EXPECT_NE(r.status, 0);
     EXPECT_NE(r.status, 2);
     EXPECT_NE(r.status, 13);
     EXPECT_NE(r.status, 243);
     // The console text of the core is UTF-8.
-    EXPECT_EQ(r.out, " Ошибка открытия для чтения/записи внутреннего файла системы: " +
-                         (dir / "missing/TIRVELO.REZ") + "\n");
+    EXPECT_EQ(r.out,
+              " Ошибка открытия для чтения/записи внутреннего файла системы: " + (dir / "missing/TIRVELO.REZ") + "\n");
 }
 
-TEST_F(CoreRun, MissingOptionsFileStopsWithE999) {
+TEST_F(CoreRun, MissingOptionsFileStopsWithE999)
+{
     fs::remove(work + "/TIRVELO.OPT");
     tvltest::RunResult r = tvltest::run_program(kCore, {work + "/", "TIRVELO.REZ", ""}, dir.path());
     EXPECT_EQ(r.status, 243);
-    EXPECT_NE(tvltest::read_file(work + "/TIRVELO.ERR").find("\x1A\r\nE999\r\n"),
-              std::string::npos);
+    EXPECT_NE(tvltest::read_file(work + "/TIRVELO.ERR").find("\x1A\r\nE999\r\n"), std::string::npos);
 }
 
-TEST_F(CoreRun, InvalidCommandStopsWithEopt) {
-    tvltest::write_file(work + "/TIRVELO.OPT",
-                        "[OPTIONS]\r\nDEBUG_PRN=0\r\n[NORLITH-VX]\r\nNORLITH-VX_cmd=9\r\n");
+TEST_F(CoreRun, InvalidCommandStopsWithEopt)
+{
+    tvltest::write_file(work + "/TIRVELO.OPT", "[OPTIONS]\r\nDEBUG_PRN=0\r\n[NORLITH-VX]\r\nNORLITH-VX_cmd=9\r\n");
     tvltest::RunResult r = tvltest::run_program(kCore, {work + "/", "TIRVELO.REZ", ""}, dir.path());
     EXPECT_EQ(r.status, 243);
     std::string report = tvltest::read_file(work + "/TIRVELO.REZ");
@@ -134,36 +136,36 @@ TEST_F(CoreRun, InvalidCommandStopsWithEopt) {
     EXPECT_NE(report.find("NORLITH-VX_cmd"), std::string::npos);
 }
 
-TEST_F(CoreRun, MissingFormatFileGivesLoadFormatsErr) {
+TEST_F(CoreRun, MissingFormatFileGivesLoadFormatsErr)
+{
     std::string core_copy = private_core();
     fs::remove(dir / "bin/EXT/EXTEKVO13.FMT");
-    tvltest::RunResult r =
-        tvltest::run_program(core_copy, {work + "/", "TIRVELO.REZ", ""}, dir.path());
+    tvltest::RunResult r = tvltest::run_program(core_copy, {work + "/", "TIRVELO.REZ", ""}, dir.path());
     EXPECT_EQ(r.status, core::kExitFormatsNotLoaded);
     EXPECT_EQ(r.out.rfind(" LOAD FORMATS ERR:READ FILE ERROR: ", 0), 0u);
 }
 
-TEST_F(CoreRun, BrokenFormatFileGivesLoadFormatsErr) {
+TEST_F(CoreRun, BrokenFormatFileGivesLoadFormatsErr)
+{
     std::string core_copy = private_core();
     tvltest::write_file(dir / "bin/EXT/EXTEKVO13.FMT", "@LEVEL 1\r\nF   1#\r\nF   2#\r\n(I2)\r\n");
-    tvltest::RunResult r =
-        tvltest::run_program(core_copy, {work + "/", "TIRVELO.REZ", ""}, dir.path());
+    tvltest::RunResult r = tvltest::run_program(core_copy, {work + "/", "TIRVELO.REZ", ""}, dir.path());
     EXPECT_EQ(r.status, core::kExitFormatsNotLoaded);
     EXPECT_EQ(r.out.rfind(" LOAD FORMATS ERR:err_FORMAT:@LEVEL:     1 Format:     1", 0), 0u);
 }
 
-TEST_F(CoreRun, DebugLevelTwoOpensTheDebugFile) {
-    tvltest::write_file(work + "/TIRVELO.OPT",
-                        "[OPTIONS]\r\nDEBUG_PRN=2\r\n[NORLITH-VX]\r\nNORLITH-VX_cmd=0\r\n");
+TEST_F(CoreRun, DebugLevelTwoOpensTheDebugFile)
+{
+    tvltest::write_file(work + "/TIRVELO.OPT", "[OPTIONS]\r\nDEBUG_PRN=2\r\n[NORLITH-VX]\r\nNORLITH-VX_cmd=0\r\n");
     tvltest::RunResult r = tvltest::run_program(kCore, {work + "/", "TIRVELO.REZ", ""}, dir.path());
     EXPECT_EQ(r.status, 243);
-    EXPECT_NE(tvltest::read_file(work + "/TIRVELO.DBG").find(" CALL ERROUT(E101)"),
-              std::string::npos);
+    EXPECT_NE(tvltest::read_file(work + "/TIRVELO.DBG").find(" CALL ERROUT(E101)"), std::string::npos);
 }
 
 // ---- Options reader on a project's options file -------------------------------------------
 
-TEST(Options, ProjectOptionsAreRead) {
+TEST(Options, ProjectOptionsAreRead)
+{
     tvltest::TempDir dir;
     auto ctx = core::make_run_context({"dimsolv-Q"});
     fs::copy_file(kProjectOpt, dir.path() + "/TIRVELO.OPT");

@@ -10,8 +10,7 @@
 namespace {
 
 // Format (13, 99) is blank, (13, 100) and (13, 102) hold texts.
-const char* const kFormats =
-    "@LEVEL 13\r\nF  99#\r\n(' ')\r\nF 100#\r\n('With runouts')\r\nF 102#\r\n('Sketches')\r\n";
+const char* const kFormats = "@LEVEL 13\r\nF  99#\r\n(' ')\r\nF 100#\r\n('With runouts')\r\nF 102#\r\n('Sketches')\r\n";
 
 struct TitleCase {
     const char* name;
@@ -24,7 +23,8 @@ void PrintTo(const TitleCase& c, std::ostream* os) { *os << c.name; }
 
 class RunTitle : public ::testing::TestWithParam<TitleCase> {};
 
-TEST_P(RunTitle, OfTheCommand) {
+TEST_P(RunTitle, OfTheCommand)
+{
     const TitleCase& c = GetParam();
     auto ctx = core::make_run_context({"dimsolv-Q"});
     ASSERT_EQ(core::load_extekvo_fmt_text(ctx->formats, kFormats), 0);
@@ -37,15 +37,14 @@ TEST_P(RunTitle, OfTheCommand) {
 
 INSTANTIATE_TEST_SUITE_P(
     Dispatch, RunTitle,
-    ::testing::Values(
-        TitleCase{"command_0_with_runouts_uses_100", 0, 1, "With runouts"},
-        TitleCase{"command_2_uses_102", 2, 0, "Sketches"},
-        // (13, 99) is blank: command 0 falls back to its name...
-        TitleCase{"blank_format_gives_the_command_name", 0, 0,
-                  "Проектный расчет операционных размеров и отклонений расположения."},
-        // ...and so does command -1, which has no name of its own.
-        TitleCase{"command_minus_1_takes_the_name_of_command_0", -1, 0,
-                  "Проектный расчет операционных размеров и отклонений расположения."}),
+    ::testing::Values(TitleCase{"command_0_with_runouts_uses_100", 0, 1, "With runouts"},
+                      TitleCase{"command_2_uses_102", 2, 0, "Sketches"},
+                      // (13, 99) is blank: command 0 falls back to its name...
+                      TitleCase{"blank_format_gives_the_command_name", 0, 0,
+                                "Проектный расчет операционных размеров и отклонений расположения."},
+                      // ...and so does command -1, which has no name of its own.
+                      TitleCase{"command_minus_1_takes_the_name_of_command_0", -1, 0,
+                                "Проектный расчет операционных размеров и отклонений расположения."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

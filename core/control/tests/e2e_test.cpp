@@ -26,7 +26,8 @@ constexpr int kCodedStop = 243;
 constexpr char kErrTrailer = '\x1A';
 constexpr std::size_t kPlanLineLength = 420;
 
-std::vector<std::string> lines_of(const std::string& bytes) {
+std::vector<std::string> lines_of(const std::string& bytes)
+{
     std::vector<std::string> lines;
     std::size_t from = 0;
     while (from < bytes.size()) {
@@ -41,7 +42,8 @@ std::vector<std::string> lines_of(const std::string& bytes) {
 }
 
 /// The code of the error trailer of "TIRVELO.ERR" (0x1A, code, column, row), blank when none.
-std::string trailer_code(const std::string& err) {
+std::string trailer_code(const std::string& err)
+{
     const std::size_t p = err.find(std::string(1, kErrTrailer) + "\r\n");
     return p == std::string::npos ? std::string() : err.substr(p + 3, 4);
 }
@@ -49,7 +51,8 @@ std::string trailer_code(const std::string& err) {
 /// A run of the core on a copy of a sample.
 class SampleRun {
 public:
-    explicit SampleRun(const std::string& sample) : work_(dir_ / "work") {
+    explicit SampleRun(const std::string& sample) : work_(dir_ / "work")
+    {
         fs::copy(kSamples + "/" + sample, work_, fs::copy_options::recursive);
     }
     tvltest::RunResult run() { return tvltest::run_program(kCore, {work_ + "/", "TIRVELO.REZ", ""}, dir_.path()); }
@@ -58,7 +61,8 @@ public:
     const std::string& work() const { return work_; }
     const tvltest::TempDir& dir() const { return dir_; }
     /// Sets one key of the options file (the line "KEY=value" must exist).
-    void set_option(const std::string& key, const std::string& value) {
+    void set_option(const std::string& key, const std::string& value)
+    {
         std::string opt = file("TIRVELO.OPT");
         const std::size_t p = opt.find("\r\n" + key + "=");
         ASSERT_NE(p, std::string::npos) << key;
@@ -77,7 +81,8 @@ private:
 /// Every report line is keyed for the main program's reader by its first character: a blank
 /// (free-format record), "~" (end of a message), "@" or "$" (font markers), the letter of a
 /// message code, or the asterisks of the plan banner; empty records are allowed.
-void expect_report_keys(const std::string& rez) {
+void expect_report_keys(const std::string& rez)
+{
     for (const std::string& l : lines_of(rez)) {
         if (l.empty()) continue;
         const char c = l[0];
@@ -88,7 +93,8 @@ void expect_report_keys(const std::string& rez) {
 
 /// Every line of the dimension file is a field line: "(" pairs ("KEY" . value) ")", the key
 /// NOP first, one blank around the dot, no parenthesis inside a value.
-void expect_field_lines(const std::string& dim) {
+void expect_field_lines(const std::string& dim)
+{
     static const std::regex kLine(R"re(^ ?\(\("NOP" \. -?\d+\)(\("[A-Za-z_]+" \. [^()]*\))+\)$)re");
     const std::vector<std::string> lines = lines_of(dim);
     ASSERT_FALSE(lines.empty());
@@ -100,7 +106,8 @@ void expect_field_lines(const std::string& dim) {
 }
 
 /// Graphviz accepts the file after conversion to UTF-8, as the main program shows it.
-void expect_dot_accepts(const SampleRun& r, const std::string& name) {
+void expect_dot_accepts(const SampleRun& r, const std::string& name)
+{
     const std::string utf8 = core::utf8_from_cp866(r.file(name));
     const std::string converted = r.dir() / (name + ".utf8.gv");
     tvltest::write_file(converted, utf8);
@@ -111,7 +118,8 @@ void expect_dot_accepts(const SampleRun& r, const std::string& name) {
 
 /// The contour file: portions of a header (two reals, operation, line count) and that many
 /// segment lines (seven integers, four reals).
-void expect_contour_file(const std::string& ctr) {
+void expect_contour_file(const std::string& ctr)
+{
     const std::vector<std::string> lines = lines_of(ctr);
     ASSERT_FALSE(lines.empty());
     std::size_t i = 0;
@@ -139,7 +147,8 @@ void expect_contour_file(const std::string& ctr) {
 }
 
 /// Every line of a generated technology table reads with the core's own technology layout.
-void expect_technology_lines(const std::string& ttp) {
+void expect_technology_lines(const std::string& ttp)
+{
     core::fout_table formats;
     ASSERT_EQ(core::load_extekvo_fmt(formats, std::string(TVL_BIN_DIR) + "/EXT/EXTEKVO13.FMT"), 0);
     const std::string layout(core::trimr(core::fout(formats, 13, 45)));
@@ -150,11 +159,11 @@ void expect_technology_lines(const std::string& ttp) {
         std::string nop, runout, nom, quality, zmin, metric, tag, dwg;
         std::int16_t base = 0, nr = 0, kr = 0, dir = 0;
         float bo = 0, ho = 0;
-        EXPECT_EQ(core::read_record(layout, l,
-                                    {core::into(nop, 10), core::into(base), core::into(runout, 10), core::into(nr),
-                                     core::into(kr), core::into(dir), core::into(nom, 11), core::into(bo),
-                                     core::into(ho), core::into(quality, 4), core::into(zmin, 11),
-                                     core::into(metric, 10), core::into(tag, 10), core::into(dwg, 50)}),
+        EXPECT_EQ(core::read_record(
+                      layout, l,
+                      {core::into(nop, 10), core::into(base), core::into(runout, 10), core::into(nr), core::into(kr),
+                       core::into(dir), core::into(nom, 11), core::into(bo), core::into(ho), core::into(quality, 4),
+                       core::into(zmin, 11), core::into(metric, 10), core::into(tag, 10), core::into(dwg, 50)}),
                   core::ReadStatus::ok)
             << l;
         EXPECT_GT(kr, 0) << l;
@@ -176,7 +185,8 @@ const SampleCase kSampleCases[] = {
     {"treated_coated", 0, {"TIRVELO.DIM", "TIRVELO.GV2", "TIRVELO.TTP"}, {}},
     {"cone", 0, {"TIRVELO.DIM", "TIRVELO.GV1", "TIRVELO.TTP"}, {}},
     {"cone_sketch", 1, {"TIRVELO.CTR", "TIRVELO.DIM"}, {"TIRVELO.TTP"}},
-    {"runout", 0,
+    {"runout",
+     0,
      {"TIRVELO.DIM", "TIRVELO.GV", "TIRVELO.GV1", "TIRVELO.RTB", "TIRVELO.RTR", "TIRVELO.NDB", "TIRVELO.TTP"},
      {}},
     {"control_card", 0, {"TIRVELO.DIM", "TIRVELO.TTP"}, {}},
@@ -193,7 +203,8 @@ void PrintTo(const SampleCase& c, std::ostream* os) { *os << c.name; }
 
 class Samples : public ::testing::TestWithParam<SampleCase> {};
 
-TEST_P(Samples, RunToTheEndWithTheirFiles) {
+TEST_P(Samples, RunToTheEndWithTheirFiles)
+{
     const SampleCase& c = GetParam();
     SampleRun r(c.name);
     const tvltest::RunResult res = r.run();
@@ -226,7 +237,8 @@ INSTANTIATE_TEST_SUITE_P(E2e, Samples, ::testing::ValuesIn(kSampleCases),
 
 // ---- Particular results ----------------------------------------------------------------------
 
-TEST(E2eShaft, ReportHoldsTheTitleTheChainsAndTheResults) {
+TEST(E2eShaft, ReportHoldsTheTitleTheChainsAndTheResults)
+{
     SampleRun r("shaft");
     ASSERT_EQ(r.run().status, 0);
     const std::string rez = r.file("TIRVELO.REZ");
@@ -247,7 +259,8 @@ TEST(E2eShaft, ReportHoldsTheTitleTheChainsAndTheResults) {
 // Command -1 runs the calculation with coordinates per direction but without machining sets,
 // surfaces outside the contours, sketches or generated technology table; its title is the
 // title of command 0.
-TEST(E2eShaft, CommandMinus1CalculatesWithoutSketchesOrGeneratedTable) {
+TEST(E2eShaft, CommandMinus1CalculatesWithoutSketchesOrGeneratedTable)
+{
     SampleRun r("shaft");
     r.set_option("NORLITH-VX_cmd", "-1");
     ASSERT_EQ(r.run().status, 0);
@@ -261,7 +274,8 @@ TEST(E2eShaft, CommandMinus1CalculatesWithoutSketchesOrGeneratedTable) {
     EXPECT_NE(rez.find(core::cp866(" Расчет по координатному направлению    2 завершен.")), std::string::npos);
 }
 
-TEST(E2eShaft, ReportArgumentBlankWritesReportAndProtocolToTheConsole) {
+TEST(E2eShaft, ReportArgumentBlankWritesReportAndProtocolToTheConsole)
+{
     SampleRun r("shaft");
     const tvltest::RunResult res = tvltest::run_program(kCore, {r.work() + "/", "", ""}, r.dir().path());
     EXPECT_EQ(res.status, 0);
@@ -270,7 +284,8 @@ TEST(E2eShaft, ReportArgumentBlankWritesReportAndProtocolToTheConsole) {
     EXPECT_FALSE(r.has("TIRVELO.REZ"));
 }
 
-TEST(E2eRunout, RunoutLinesComeFirstAndTheAddedRunoutsAreExported) {
+TEST(E2eRunout, RunoutLinesComeFirstAndTheAddedRunoutsAreExported)
+{
     SampleRun r("runout");
     ASSERT_EQ(r.run().status, 0);
     const std::string rez = r.file("TIRVELO.REZ");
@@ -282,9 +297,8 @@ TEST(E2eRunout, RunoutLinesComeFirstAndTheAddedRunoutsAreExported) {
     EXPECT_NE(rez.find(core::cp866(" Биение     5 -     6:   +0.030")), std::string::npos);
 
     const std::vector<std::string> dim = lines_of(r.file("TIRVELO.DIM"));
-    const auto first_drawing = std::find_if(dim.begin(), dim.end(), [](const std::string& l) {
-        return l.find("EKVOTKR") != std::string::npos;
-    });
+    const auto first_drawing = std::find_if(
+        dim.begin(), dim.end(), [](const std::string& l) { return l.find("EKVOTKR") != std::string::npos; });
     ASSERT_NE(first_drawing, dim.end());
     int read = 0, added = 0;
     for (auto it = dim.begin(); it != first_drawing; ++it) {
@@ -294,8 +308,7 @@ TEST(E2eRunout, RunoutLinesComeFirstAndTheAddedRunoutsAreExported) {
     }
     EXPECT_EQ(read, 1);
     EXPECT_GE(added, 1);
-    EXPECT_NE(dim.front().find("(\"NR\" . 5)(\"KR\" . 6)(\"DIR\" . -11111)(\"NOM\" . \"+0.030\")"),
-              std::string::npos)
+    EXPECT_NE(dim.front().find("(\"NR\" . 5)(\"KR\" . 6)(\"DIR\" . -11111)(\"NOM\" . \"+0.030\")"), std::string::npos)
         << dim.front();
 
     // One record per added runout, read back with the drawing-table layout.
@@ -317,7 +330,8 @@ TEST(E2eRunout, RunoutLinesComeFirstAndTheAddedRunoutsAreExported) {
     EXPECT_FALSE(lines_of(r.file("TIRVELO.RTR")).empty());
 }
 
-TEST(E2ePlan, PlanLinesHaveTheMainProgramsWidth) {
+TEST(E2ePlan, PlanLinesHaveTheMainProgramsWidth)
+{
     SampleRun r("cmd3_plan");
     ASSERT_EQ(r.run().status, 0);
     const std::vector<std::string> pln = lines_of(r.file("TIRVELO.PLN"));
@@ -328,7 +342,8 @@ TEST(E2ePlan, PlanLinesHaveTheMainProgramsWidth) {
 }
 
 // The main program's sequence: command 3 builds the plan, command 4 calculates on it.
-TEST(E2ePlan, Command3ThenCommand4OnTheSameFolder) {
+TEST(E2ePlan, Command3ThenCommand4OnTheSameFolder)
+{
     SampleRun r("cmd3_plan");
     ASSERT_EQ(r.run().status, 0);
     const std::string plan = r.file("TIRVELO.PLN");
@@ -342,7 +357,8 @@ TEST(E2ePlan, Command3ThenCommand4OnTheSameFolder) {
 
 // A faulty drawing line stops the run with its coded message; the error file names the line
 // (its row in the file, root rows included) and the column for the main program's grid.
-TEST(E2eFaults, FaultyDrawingLineStopsWithRowAndColumn) {
+TEST(E2eFaults, FaultyDrawingLineStopsWithRowAndColumn)
+{
     tvltest::TempDir dir;
     tvl_fixtures::WorkFolder w = tvl_fixtures::sampleProjects().front().folder;
     w.tkr.insert(w.tkr.begin() + 1, {"2", "2", "ПР", "1", "40"});  // a dimension from 2 to 2
@@ -358,7 +374,8 @@ TEST(E2eFaults, FaultyDrawingLineStopsWithRowAndColumn) {
     EXPECT_NE(rez.find(core::cp866("   Ошибка. Расчет прекращен.  ")), std::string::npos);
 }
 
-TEST(E2ePlan, Command4WithoutPlanStopsWithEpln) {
+TEST(E2ePlan, Command4WithoutPlanStopsWithEpln)
+{
     SampleRun r("cmd4_plan_calculation");
     fs::remove(r.work() + "/TIRVELO.PLN");
     EXPECT_EQ(r.run().status, kCodedStop);
@@ -367,7 +384,8 @@ TEST(E2ePlan, Command4WithoutPlanStopsWithEpln) {
 
 // With the pseudo-graphic dimension schemes switched on (option PRINCHEM) the report holds a
 // scheme of every operation, each after its scheme font marker, and the run ends normally.
-TEST(E2eShaft, PseudoGraphicSchemesGoToTheReport) {
+TEST(E2eShaft, PseudoGraphicSchemesGoToTheReport)
+{
     SampleRun r("shaft");
     r.set_option("PRINCHEM", "1");
     ASSERT_EQ(r.run().status, 0);
@@ -381,12 +399,14 @@ TEST(E2eShaft, PseudoGraphicSchemesGoToTheReport) {
 
 // ---- The samples are what the fixture writer writes ----------------------------------------
 
-TEST(E2eSamples, CommittedSamplesMatchTheFixtureWriter) {
+TEST(E2eSamples, CommittedSamplesMatchTheFixtureWriter)
+{
     tvltest::TempDir dir;
     ASSERT_FALSE(tvl_fixtures::writeSamples(dir.path()));
     for (const tvl_fixtures::Sample& s : tvl_fixtures::sampleProjects()) {
         for (const std::string f : {"TIRVELO.OPT", "TIRVELO.TKR", "TIRVELO.TTR"}) {
-            EXPECT_EQ(tvltest::read_file(dir / (s.name + "/" + f)), tvltest::read_file(kSamples + "/" + s.name + "/" + f))
+            EXPECT_EQ(tvltest::read_file(dir / (s.name + "/" + f)),
+                      tvltest::read_file(kSamples + "/" + s.name + "/" + f))
                 << s.name << "/" << f << ": run tools/make-samples.sh";
         }
     }

@@ -26,7 +26,8 @@ struct OptionsCase {
 
 class OptionsFile : public ::testing::TestWithParam<OptionsCase> {};
 
-TEST_P(OptionsFile, IsCalculatedOrStopsWithAMessage) {
+TEST_P(OptionsFile, IsCalculatedOrStopsWithAMessage)
+{
     const OptionsCase& c = GetParam();
     tvltest::TempDir dir;
     const std::string work = dir / "work";
@@ -46,16 +47,19 @@ TEST_P(OptionsFile, IsCalculatedOrStopsWithAMessage) {
     if (*c.reported) EXPECT_NE(rez.find(core::cp866(c.reported)), std::string::npos) << rez;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, OptionsFile,
-    ::testing::Values(
-        OptionsCase{"sample", "", "", "", 0, ""},
-        OptionsCase{"notAnIniFile", std::string("\x7f" "ELF\x02\x01\x01\0\0\0 binary\r\nLGAUSS\xff\r\n", 28), "", "",
-                    -13, "нет раздела [OPTIONS]"},
-        OptionsCase{"otherSectionOnly", "[NORLITH-VX]\r\nCONTOUR_MAKE=0\r\n", "", "", -13, "файла опций проекта"},
-        OptionsCase{"numberThatIsText", "", "LGAUSS", "five", -13,
-                    "Нечисловые значения в файле опций проекта: LGAUSS=five"},
-        OptionsCase{"realThatIsText", "", "POGR", "0,5x", -13, "Нечисловые значения в файле опций проекта: POGR="}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, OptionsFile,
+                         ::testing::Values(OptionsCase{"sample", "", "", "", 0, ""},
+                                           OptionsCase{"notAnIniFile",
+                                                       std::string("\x7f"
+                                                                   "ELF\x02\x01\x01\0\0\0 binary\r\nLGAUSS\xff\r\n",
+                                                                   28),
+                                                       "", "", -13, "нет раздела [OPTIONS]"},
+                                           OptionsCase{"otherSectionOnly", "[NORLITH-VX]\r\nCONTOUR_MAKE=0\r\n", "", "",
+                                                       -13, "файла опций проекта"},
+                                           OptionsCase{"numberThatIsText", "", "LGAUSS", "five", -13,
+                                                       "Нечисловые значения в файле опций проекта: LGAUSS=five"},
+                                           OptionsCase{"realThatIsText", "", "POGR", "0,5x", -13,
+                                                       "Нечисловые значения в файле опций проекта: POGR="}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

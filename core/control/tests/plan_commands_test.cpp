@@ -22,7 +22,8 @@ namespace {
 
 const std::string kSamples = std::string(TVL_TESTDATA_DIR) + "/samples";
 
-std::vector<std::string> lines_of(const std::string& bytes) {
+std::vector<std::string> lines_of(const std::string& bytes)
+{
     std::vector<std::string> lines;
     std::size_t from = 0;
     while (from < bytes.size()) {
@@ -38,15 +39,15 @@ std::vector<std::string> lines_of(const std::string& bytes) {
 
 class PlanCommands : public ::testing::Test {
 protected:
-    void use_sample(const std::string& name) {
-        fs::copy(kSamples + "/" + name, work_, fs::copy_options::recursive);
-    }
+    void use_sample(const std::string& name) { fs::copy(kSamples + "/" + name, work_, fs::copy_options::recursive); }
     /// One run of the core's main routine in this process, as the program runs it.
-    int run() {
+    int run()
+    {
         auto ctx = core::make_run_context({std::string(TVL_BIN_DIR) + "/dimsolv-Q", work_ + "/", "TIRVELO.REZ", ""});
         return core::dimsolv(*ctx);
     }
-    void set_command(int command) {
+    void set_command(int command)
+    {
         std::string opt = file("TIRVELO.OPT");
         const std::string key = "\r\nNORLITH-VX_cmd=";
         const std::size_t p = opt.find(key);
@@ -56,7 +57,8 @@ protected:
         tvltest::write_file(work_ + "/TIRVELO.OPT", opt);
     }
     std::string file(const std::string& name) const { return tvltest::read_file(work_ + "/" + name); }
-    std::string trailer_code() const {
+    std::string trailer_code() const
+    {
         const std::string err = file("TIRVELO.ERR");
         const std::size_t p = err.find("\x1A\r\n");
         return p == std::string::npos ? std::string() : err.substr(p + 3, 4);
@@ -66,7 +68,8 @@ protected:
     std::string work_ = dir_ / "work";
 };
 
-TEST_F(PlanCommands, Command3WritesThePlanUnderItsBanner) {
+TEST_F(PlanCommands, Command3WritesThePlanUnderItsBanner)
+{
     use_sample("cmd3_plan");
     ASSERT_EQ(run(), 0);
     const std::vector<std::string> pln = lines_of(file("TIRVELO.PLN"));
@@ -76,14 +79,16 @@ TEST_F(PlanCommands, Command3WritesThePlanUnderItsBanner) {
         EXPECT_EQ(l[0], ' ');
     }
     const std::string rez = file("TIRVELO.REZ");
-    const std::size_t banner = rez.find("\r\n*****************" + core::cp866("ПЛАН ЭТАПОВ ОБРАБОТКИ") + " ****************\r\n");
+    const std::size_t banner =
+        rez.find("\r\n*****************" + core::cp866("ПЛАН ЭТАПОВ ОБРАБОТКИ") + " ****************\r\n");
     EXPECT_NE(banner, std::string::npos);
     EXPECT_FALSE(fs::exists(work_ + "/TIRVELO.TTP"));
 }
 
 // Command 4 reads the plan of command 3 (it does not rewrite it) and generates a technology
 // table whose every line reads at the main program's widths and with the core's own layout.
-TEST_F(PlanCommands, Command4GeneratesATableThatTheMainProgramAndTheCoreRead) {
+TEST_F(PlanCommands, Command4GeneratesATableThatTheMainProgramAndTheCoreRead)
+{
     use_sample("cmd3_plan");
     ASSERT_EQ(run(), 0);
     const std::string plan = file("TIRVELO.PLN");
@@ -111,12 +116,12 @@ TEST_F(PlanCommands, Command4GeneratesATableThatTheMainProgramAndTheCoreRead) {
         std::string rnop, sb, snom, rkt, rz, h, t, dwg;
         std::int16_t br = 0, n = 0, k = 0, d = 0;
         float bo = 0, ho = 0;
-        ASSERT_EQ(core::read_record(layout, l,
-                                    {core::into(rnop, 10), core::into(br), core::into(sb, 10), core::into(n),
-                                     core::into(k), core::into(d), core::into(snom, 12), core::into(bo),
-                                     core::into(ho), core::into(rkt, 4), core::into(rz, 12), core::into(h, 10),
-                                     core::into(t, 10), core::into(dwg, 100)}),
-                  core::ReadStatus::ok)
+        ASSERT_EQ(
+            core::read_record(layout, l,
+                              {core::into(rnop, 10), core::into(br), core::into(sb, 10), core::into(n), core::into(k),
+                               core::into(d), core::into(snom, 12), core::into(bo), core::into(ho), core::into(rkt, 4),
+                               core::into(rz, 12), core::into(h, 10), core::into(t, 10), core::into(dwg, 100)}),
+            core::ReadStatus::ok)
             << l;
         EXPECT_EQ(n, nr);
         EXPECT_EQ(k, kr);
@@ -127,7 +132,8 @@ TEST_F(PlanCommands, Command4GeneratesATableThatTheMainProgramAndTheCoreRead) {
 }
 
 // The stage board: the plan's table and contours, no dimension file.
-TEST_F(PlanCommands, Command5GeneratesTheTableAndTheContoursWithoutDimensions) {
+TEST_F(PlanCommands, Command5GeneratesTheTableAndTheContoursWithoutDimensions)
+{
     use_sample("cmd5_stage_board");
     ASSERT_EQ(run(), 0);
     EXPECT_TRUE(fs::exists(work_ + "/TIRVELO.TTP"));
@@ -135,7 +141,8 @@ TEST_F(PlanCommands, Command5GeneratesTheTableAndTheContoursWithoutDimensions) {
     EXPECT_FALSE(fs::exists(work_ + "/TIRVELO.DIM"));
 }
 
-TEST_F(PlanCommands, Command4WithoutAPlanStopsWithEpln) {
+TEST_F(PlanCommands, Command4WithoutAPlanStopsWithEpln)
+{
     use_sample("cmd4_plan_calculation");
     fs::remove(work_ + "/TIRVELO.PLN");
     EXPECT_EQ(run(), core::kExitCodedStop);

@@ -12,7 +12,8 @@
 
 namespace {
 
-std::vector<std::string> shippedLines(const std::string& name) {
+std::vector<std::string> shippedLines(const std::string& name)
+{
     std::ifstream in(std::string(TVL_SOURCE_DIR) + "/data/EXT/" + name, std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
@@ -26,7 +27,8 @@ std::vector<std::string> shippedLines(const std::string& name) {
     return lines;
 }
 
-TEST(ShippedCatalogueFile, EveryRecordStartsAfterAnEndLineAndEachCodeIsUnique) {
+TEST(ShippedCatalogueFile, EveryRecordStartsAfterAnEndLineAndEachCodeIsUnique)
+{
     const std::vector<std::string> lines = shippedLines("ERRORS13.CNT");
     ASSERT_GT(lines.size(), 10u);
     const std::regex codeLine("^[A-Za-z][A-Za-z0-9]{3} ");
@@ -36,14 +38,14 @@ TEST(ShippedCatalogueFile, EveryRecordStartsAfterAnEndLineAndEachCodeIsUnique) {
         const std::string code = lines[i].substr(0, 4);
         EXPECT_EQ(++seen[code], 1) << "code " << code << " given twice, line " << i + 1;
         if (i >= 2) {
-            EXPECT_EQ(lines[i - 1], "@") << "record " << code << " at line " << i + 1
-                                         << " does not follow an end line";
+            EXPECT_EQ(lines[i - 1], "@") << "record " << code << " at line " << i + 1 << " does not follow an end line";
         }
     }
     EXPECT_GT(seen.size(), 100u);
 }
 
-TEST(ShippedFormatFile, EveryFormatNumberIsUniqueWithinItsLevel) {
+TEST(ShippedFormatFile, EveryFormatNumberIsUniqueWithinItsLevel)
+{
     const std::vector<std::string> lines = shippedLines("EXTEKVO13.FMT");
     const std::regex level("^@LEVEL\\s+(-?\\d+)"), format("^F\\s*(\\d+)#");
     int current = -1;
@@ -55,8 +57,8 @@ TEST(ShippedFormatFile, EveryFormatNumberIsUniqueWithinItsLevel) {
         } else if (std::regex_search(lines[i], m, format)) {
             ASSERT_NE(current, -1) << "format before the first level, line " << i + 1;
             const auto key = std::make_pair(current, std::stoi(m[1]));
-            EXPECT_EQ(++seen[key], 1) << "format (" << key.first << "," << key.second
-                                      << ") given twice, line " << i + 1;
+            EXPECT_EQ(++seen[key], 1) << "format (" << key.first << "," << key.second << ") given twice, line "
+                                      << i + 1;
         }
     }
     EXPECT_GT(seen.size(), 50u);

@@ -19,7 +19,8 @@ namespace fs = std::filesystem;
 
 class Ekvobien : public reader_test::ReaderTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ReaderTest::SetUp();
         ctx_->tables.dbf.initipsfort(std::string(TVL_SOURCE_DIR) + "/data/EXT");
         ctx_->tvl.prinbien = 1;
@@ -40,8 +41,8 @@ protected:
             for (std::int16_t j = 1; j <= c.ik; ++j) nums.push_back(j);
             return nums;
         };
-        calls_.bientest = [this](std::string_view code, std::int16_t surface, std::int16_t, std::int16_t,
-                                 std::int16_t, std::int16_t) {
+        calls_.bientest = [this](std::string_view code, std::int16_t surface, std::int16_t, std::int16_t, std::int16_t,
+                                 std::int16_t) {
             bientests_.push_back(std::string(code) + ":" + std::to_string(surface));
         };
         calls_.ktest = [this](std::int16_t p, std::span<const std::int16_t> start, std::span<const std::int16_t>,
@@ -54,7 +55,8 @@ protected:
 
     /// Writes the table (roots: the left face 1 and the axis 4) and pre-reads it, as the start
     /// does before the pipeline.
-    void table(const std::vector<TkrRow>& rows) {
+    void table(const std::vector<TkrRow>& rows)
+    {
         writeFolder(rows, {{1, "ЛВ", 1}, {4, "ОСЬ", 2}});
         core::prereadtkrfordirdefined(*ctx_, ctx_->preread);
     }
@@ -76,13 +78,15 @@ const std::vector<TkrRow> kShaft = {
     {"4", "6", "ВАЛ", "2", "D30h9"},
 };
 
-std::vector<TkrRow> shaftWith(std::vector<TkrRow> extra) {
+std::vector<TkrRow> shaftWith(std::vector<TkrRow> extra)
+{
     std::vector<TkrRow> rows = kShaft;
     rows.insert(rows.end(), extra.begin(), extra.end());
     return rows;
 }
 
-TEST_F(Ekvobien, ReadsRunoutsAndDrawingDimensionsOfAllDirections) {
+TEST_F(Ekvobien, ReadsRunoutsAndDrawingDimensionsOfAllDirections)
+{
     table(shaftWith({{"5", "6", "ВАЛ", "2", "Б0.03"}}));
     read();
     const core::tvl_common& c = ctx_->common;
@@ -91,13 +95,13 @@ TEST_F(Ekvobien, ReadsRunoutsAndDrawingDimensionsOfAllDirections) {
     EXPECT_EQ(c.kh[1], 5);
     EXPECT_EQ(c.kk[1], 6);
     EXPECT_FLOAT_EQ(c.p[1], 0.03f);
-    EXPECT_EQ(c.tkr[1], 7);      // line 7 of the file: two root rows, then the table rows
+    EXPECT_EQ(c.tkr[1], 7);  // line 7 of the file: two root rows, then the table rows
     EXPECT_EQ(c.tkrline[1], 7);
     // The root rows are drawing dimensions too: two roots and four dimensions.
     ASSERT_EQ(c.il, 6);
     EXPECT_FLOAT_EQ(c.lp[5], 20.0f);  // D40 halved
     EXPECT_EQ(c.kv[6], 9);            // the quality of D30h9
-    EXPECT_EQ(c.kv[3], 11);  // 30 +-0.1: 0.2 lies between IT11 (0.13) and IT12 (0.21)
+    EXPECT_EQ(c.kv[3], 11);           // 30 +-0.1: 0.2 lies between IT11 (0.13) and IT12 (0.21)
     EXPECT_EQ(colrazmCalls_, 1);
     EXPECT_EQ(bientests_, (std::vector<std::string>{"K049:5", "K050:6"}));
     EXPECT_EQ(ktestEdges_, 6);
@@ -106,7 +110,8 @@ TEST_F(Ekvobien, ReadsRunoutsAndDrawingDimensionsOfAllDirections) {
 }
 
 // Both surfaces are bodies of rotation: the runout kind is "РБ" whatever the type column says.
-TEST_F(Ekvobien, RunoutKindComesFromTheSurfacesNotFromTheTypeColumn) {
+TEST_F(Ekvobien, RunoutKindComesFromTheSurfacesNotFromTheTypeColumn)
+{
     table(shaftWith({{"5", "6", "ПР", "2", "Б0.03"}, {"5", "2", "ВАЛ", "2", "Б0.05"}}));
     read();
     const core::tvl_common& c = ctx_->common;
@@ -117,15 +122,16 @@ TEST_F(Ekvobien, RunoutKindComesFromTheSurfacesNotFromTheTypeColumn) {
 
 struct QualityCase {
     const char* name;
-    TkrRow row;      ///< the fifth table row (file line 7)
-    int quality;     ///< kv of its dimension
+    TkrRow row;   ///< the fifth table row (file line 7)
+    int quality;  ///< kv of its dimension
 };
 
 void PrintTo(const QualityCase& c, std::ostream* os) { *os << c.name; }
 
 class EkvobienQuality : public Ekvobien, public ::testing::WithParamInterface<QualityCase> {};
 
-TEST_P(EkvobienQuality, OfTheDimension) {
+TEST_P(EkvobienQuality, OfTheDimension)
+{
     ctx_->tvl.freedop_quality = 12;
     table(shaftWith({GetParam().row}));
     read();
@@ -143,7 +149,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A root row has no nominal: it takes the largest quality of the dimensions starting at its
 // surface.
-TEST_F(Ekvobien, RootRowTakesTheQualityOfItsNeighbours) {
+TEST_F(Ekvobien, RootRowTakesTheQualityOfItsNeighbours)
+{
     table(shaftWith({{"1", "7", "ПР", "1", "12h6"}}));
     read();
     const core::tvl_common& c = ctx_->common;
@@ -152,7 +159,8 @@ TEST_F(Ekvobien, RootRowTakesTheQualityOfItsNeighbours) {
     EXPECT_EQ(c.kv[1], 11);  // 1-2 has IT11, 1-3 (0.3 at 100 mm) IT10, 1-7 IT6
 }
 
-TEST_F(Ekvobien, FieldAndDeviationsTogetherWarnWbitAndKeepTheFieldsQuality) {
+TEST_F(Ekvobien, FieldAndDeviationsTogetherWarnWbitAndKeepTheFieldsQuality)
+{
     table(shaftWith({{"2", "7", "ПР", "1", "20h7", "0.1", "-0.1"}}));
     read();
     EXPECT_EQ(ctx_->common.kv[7], 7);
@@ -172,7 +180,8 @@ void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 
 class EkvobienFault : public Ekvobien, public ::testing::WithParamInterface<FaultCase> {};
 
-TEST_P(EkvobienFault, StopsWithItsCode) {
+TEST_P(EkvobienFault, StopsWithItsCode)
+{
     const FaultCase& f = GetParam();
     table(f.rows);
     EXPECT_STOP(read(), 243, "");
@@ -197,20 +206,23 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"deviations_reversed", shaftWith({{"2", "7", "ПР", "1", "10", "-0.1", "0.1"}}), "K123", 7, 6}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(Ekvobien, ValueOf12IsAccepted) {
+TEST_F(Ekvobien, ValueOf12IsAccepted)
+{
     table(shaftWith({{"5", "6", "ВАЛ", "2", "Б12"}}));
     read();
     EXPECT_FLOAT_EQ(ctx_->common.p[1], 12.0f);
 }
 
 // Only the root rows and a runout between them: one dimension off the axes.
-TEST_F(Ekvobien, TableOfRunoutsOnlyHasTooFewDimensionsOffTheAxes) {
+TEST_F(Ekvobien, TableOfRunoutsOnlyHasTooFewDimensionsOffTheAxes)
+{
     table({{"4", "1", "ЛВ", "1", "Б0.05"}});
     EXPECT_STOP(read(), 243, "");
     EXPECT_EQ(errTrailer().code, "K008");
 }
 
-TEST_F(Ekvobien, AddedRunoutsArePrintedExportedAndWrittenAfterTheOnesRead) {
+TEST_F(Ekvobien, AddedRunoutsArePrintedExportedAndWrittenAfterTheOnesRead)
+{
     ctx_->tvl.exporttables = 1;
     addRunout_ = true;
     table(shaftWith({{"5", "6", "ВАЛ", "2", "Б0.03"}}));
@@ -231,7 +243,8 @@ TEST_F(Ekvobien, AddedRunoutsArePrintedExportedAndWrittenAfterTheOnesRead) {
     EXPECT_NE(dim.find("(\"IDTTRRAW\" . 0)(\"CMD\" . 0)(\"MOD\" . \"EKVOBIEN\"))"), std::string::npos);
 }
 
-TEST_F(Ekvobien, NoExportWithoutTheOptionAndAnEmptyExportWithoutAddedRunouts) {
+TEST_F(Ekvobien, NoExportWithoutTheOptionAndAnEmptyExportWithoutAddedRunouts)
+{
     table(shaftWith({{"5", "6", "ВАЛ", "2", "Б0.03"}}));
     read();
     EXPECT_FALSE(fs::exists(dir_ / "TIRVELO.NDB"));
@@ -241,7 +254,8 @@ TEST_F(Ekvobien, NoExportWithoutTheOptionAndAnEmptyExportWithoutAddedRunouts) {
     EXPECT_EQ(slurp("TIRVELO.NDB"), "");
 }
 
-TEST_F(Ekvobien, CalculationFaultIsReported) {
+TEST_F(Ekvobien, CalculationFaultIsReported)
+{
     ffbienError_ = 3;
     table(kShaft);
     read();

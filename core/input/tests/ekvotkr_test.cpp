@@ -19,7 +19,8 @@ using tvl_fixtures::TkrRow;
 
 using Ekvotkr = ReaderTest;
 
-TEST_F(Ekvotkr, CleanTableReadsWithoutMessage) {
+TEST_F(Ekvotkr, CleanTableReadsWithoutMessage)
+{
     writeFolder({{"1", "2", "ПР", "1", "20", "0.1", "-0.1", "125.5", "T1", "PART.DWG"},
                  {"1", "3", "ВАЛ", "1", "D40", "0", "-0.2", "", "T2", "PART.DWG"},
                  {"3", "4", "ПР", "1", "15.5..15.7"}});
@@ -46,9 +47,9 @@ TEST_F(Ekvotkr, CleanTableReadsWithoutMessage) {
     EXPECT_FLOAT_EQ(cd_->dimdetailseq[1].METRIX, 125.5f);
 }
 
-TEST_F(Ekvotkr, DimensionFileLinesFollowTheReadingOrder) {
-    writeFolder({{"2", "4", "ПР", "1", "30", "0.1", "-0.1", "12.5"},
-                 {"1", "2", "ПР", "1", "D40", "0.2", "-0.2"}});
+TEST_F(Ekvotkr, DimensionFileLinesFollowTheReadingOrder)
+{
+    writeFolder({{"2", "4", "ПР", "1", "30", "0.1", "-0.1", "12.5"}, {"1", "2", "ПР", "1", "D40", "0.2", "-0.2"}});
     core::ekvotkr(*rc_, false);
     ctx_->units.close(core::kUnitDimFile);
     // The graph lists are in walk order, (1 to 2) first ...
@@ -56,21 +57,21 @@ TEST_F(Ekvotkr, DimensionFileLinesFollowTheReadingOrder) {
     EXPECT_EQ(ctx_->common.kk[1], 2);
     EXPECT_FLOAT_EQ(ctx_->common.krcoff1[2], 2.0f);
     // ... but the lines keep the order of the table.
-    EXPECT_EQ(
-        slurp("TIRVELO.DIM"),
-        " ((\"NOP\" . -1000)(\"DNAME\" . \"\")(\"DTYPE\" . 3)(\"NR\" . 2)(\"KR\" . 4)"
-        "(\"DIR\" . 1)(\"NOM\" . \"+30.000\")(\"ZNAK\" . 1)(\"BO\" . \"+0.100\")"
-        "(\"HO\" . \"-0.100\")(\"SEQNO\" . 0)(\"TMAR\" . 1)(\"ZMIN\" . \"\")"
-        "(\"METRIX\" . 12.5)(\"ABSMETRIX\" . -11111)(\"DIMPREFIXED\" . 1)"
-        "(\"DWGNAME\" . \"A'TIRVELO-Q\")(\"IDTTRRAW\" . 1)(\"CMD\" . 0)(\"MOD\" . EKVOTKR))\r\n"
-        " ((\"NOP\" . -1000)(\"DNAME\" . \"D\")(\"DTYPE\" . 4)(\"NR\" . 1)(\"KR\" . 2)"
-        "(\"DIR\" . 1)(\"NOM\" . \"+40.000\")(\"ZNAK\" . 1)(\"BO\" . \"+0.200\")"
-        "(\"HO\" . \"-0.200\")(\"SEQNO\" . 0)(\"TMAR\" . 2)(\"ZMIN\" . \"\")"
-        "(\"METRIX\" . -11111.0)(\"ABSMETRIX\" . -11111)(\"DIMPREFIXED\" . 1)"
-        "(\"DWGNAME\" . \"A'TIRVELO-Q\")(\"IDTTRRAW\" . 2)(\"CMD\" . 0)(\"MOD\" . EKVOTKR))\r\n");
+    EXPECT_EQ(slurp("TIRVELO.DIM"),
+              " ((\"NOP\" . -1000)(\"DNAME\" . \"\")(\"DTYPE\" . 3)(\"NR\" . 2)(\"KR\" . 4)"
+              "(\"DIR\" . 1)(\"NOM\" . \"+30.000\")(\"ZNAK\" . 1)(\"BO\" . \"+0.100\")"
+              "(\"HO\" . \"-0.100\")(\"SEQNO\" . 0)(\"TMAR\" . 1)(\"ZMIN\" . \"\")"
+              "(\"METRIX\" . 12.5)(\"ABSMETRIX\" . -11111)(\"DIMPREFIXED\" . 1)"
+              "(\"DWGNAME\" . \"A'TIRVELO-Q\")(\"IDTTRRAW\" . 1)(\"CMD\" . 0)(\"MOD\" . EKVOTKR))\r\n"
+              " ((\"NOP\" . -1000)(\"DNAME\" . \"D\")(\"DTYPE\" . 4)(\"NR\" . 1)(\"KR\" . 2)"
+              "(\"DIR\" . 1)(\"NOM\" . \"+40.000\")(\"ZNAK\" . 1)(\"BO\" . \"+0.200\")"
+              "(\"HO\" . \"-0.200\")(\"SEQNO\" . 0)(\"TMAR\" . 2)(\"ZMIN\" . \"\")"
+              "(\"METRIX\" . -11111.0)(\"ABSMETRIX\" . -11111)(\"DIMPREFIXED\" . 1)"
+              "(\"DWGNAME\" . \"A'TIRVELO-Q\")(\"IDTTRRAW\" . 2)(\"CMD\" . 0)(\"MOD\" . EKVOTKR))\r\n");
 }
 
-TEST_F(Ekvotkr, GraphFileHoldsTheCheckedGraphAndPassesDot) {
+TEST_F(Ekvotkr, GraphFileHoldsTheCheckedGraphAndPassesDot)
+{
     writeFolder({{"1", "2", "ПР", "1", "20", "0.1", "-0.1"},
                  {"1", "3", "ПР", "1", "30", "0.1", "-0.1"},
                  {"2", "4", "ПР", "1", "10", "0.1", "-0.1"}});
@@ -79,15 +80,15 @@ TEST_F(Ekvotkr, GraphFileHoldsTheCheckedGraphAndPassesDot) {
     EXPECT_NE(gv.find(" label=\"Чертежный граф по направлению: 1\";"), std::string::npos);
     EXPECT_NE(gv.find("  2           -> 4          [label=\" 2-4\""), std::string::npos);
     std::ofstream(dir_ / "g.dot", std::ios::binary) << gv;
-    const std::string cmd =
-        "dot -Tplain " + (dir_ / "g.dot").string() + " > " + (dir_ / "g.txt").string() + " 2>&1";
+    const std::string cmd = "dot -Tplain " + (dir_ / "g.dot").string() + " > " + (dir_ / "g.txt").string() + " 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << slurp("g.txt");
     const std::string plain = slurp("g.txt");
     for (const char* edge : {"edge 1 2", "edge 1 3", "edge 2 4"})
         EXPECT_NE(plain.find(edge), std::string::npos) << edge;
 }
 
-TEST_F(Ekvotkr, FreeDimensionGetsItsToleranceAndSource) {
+TEST_F(Ekvotkr, FreeDimensionGetsItsToleranceAndSource)
+{
     writeFolder({{"1", "2", "ПР", "1", "20"}, {"1", "3", "ВАЛ", "1", "20h7", "0.1", "-0.1"}});
     core::ekvotkr(*rc_, true);
     EXPECT_EQ(errTrailer().code, "");
@@ -102,7 +103,8 @@ TEST_F(Ekvotkr, FreeDimensionGetsItsToleranceAndSource) {
     EXPECT_EQ(std::string(core::trimr(rc_->tkr.ssource[1])), core::cp866("Из неук.отклонений: 14"));
 }
 
-TEST_F(Ekvotkr, LayerGivenByLimitsIsHeldAsItsLowerLimit) {
+TEST_F(Ekvotkr, LayerGivenByLimitsIsHeldAsItsLowerLimit)
+{
     writeFolder({{"1", "2", "ПР", "1", "20", "0.1", "-0.1"}, {"2", "202", "ПР", "1", "0.5..0.8"}});
     core::ekvotkr(*rc_, false);
     const auto& c = ctx_->common;
@@ -112,17 +114,18 @@ TEST_F(Ekvotkr, LayerGivenByLimitsIsHeldAsItsLowerLimit) {
     EXPECT_FLOAT_EQ(c.ho[2], 0.0f);
 }
 
-TEST_F(Ekvotkr, WarningForImplausibleNominalDoesNotStop) {
+TEST_F(Ekvotkr, WarningForImplausibleNominalDoesNotStop)
+{
     writeFolder({{"1", "2", "ПР", "1", "0.001", "0.1", "-0.1"}});
     core::ekvotkr(*rc_, false);
     EXPECT_EQ(ctx_->common.ik, 1);
     EXPECT_NE(report().find("W122"), std::string::npos);
 }
 
-TEST_F(Ekvotkr, DebugTraceListsTheGraphBeforeAndAfterTheWalk) {
+TEST_F(Ekvotkr, DebugTraceListsTheGraphBeforeAndAfterTheWalk)
+{
     ctx_->common.debug_prn = 1;
-    writeFolder(
-        {{"2", "4", "ПР", "1", "30", "0.1", "-0.1"}, {"1", "2", "ПР", "1", "D40", "0.2", "-0.2"}});
+    writeFolder({{"2", "4", "ПР", "1", "30", "0.1", "-0.1"}, {"1", "2", "ПР", "1", "D40", "0.2", "-0.2"}});
     core::ekvotkr(*rc_, true);
     const std::string rez = report();
     EXPECT_NE(rez.find("-2-  KH    KK    MZLS   P     BO     HO   TKR before"), std::string::npos);
@@ -130,10 +133,10 @@ TEST_F(Ekvotkr, DebugTraceListsTheGraphBeforeAndAfterTheWalk) {
     EXPECT_NE(rez.find("DIMDETAILSEQ"), std::string::npos);
 }
 
-TEST_F(Ekvotkr, GraphNotConnectedWithErrorsOffKeepsEveryDimension) {
+TEST_F(Ekvotkr, GraphNotConnectedWithErrorsOffKeepsEveryDimension)
+{
     errorsDoNotStop();
-    writeFolder(
-        {{"1", "2", "ПР", "1", "20", "0.1", "-0.1"}, {"3", "4", "ПР", "1", "5", "0.1", "-0.1"}});
+    writeFolder({{"1", "2", "ПР", "1", "20", "0.1", "-0.1"}, {"3", "4", "ПР", "1", "5", "0.1", "-0.1"}});
     core::ekvotkr(*rc_, false);
     EXPECT_NE(report().find("K138"), std::string::npos);
     ASSERT_EQ(ctx_->common.ik, 2);
@@ -142,14 +145,14 @@ TEST_F(Ekvotkr, GraphNotConnectedWithErrorsOffKeepsEveryDimension) {
     EXPECT_EQ(cd_->dimdetailseqsize, 2);
 }
 
-TEST_F(Ekvotkr, CadErrorFileNamesTheLineOfTheMessage) {
+TEST_F(Ekvotkr, CadErrorFileNamesTheLineOfTheMessage)
+{
     ctx_->dwg.norlithmode = 1;
     writeFolder({{"1", "2", "ПР", "1", "20", "0.1", "-0.1", "", "", "FIRST.DWG"},
                  {"1", "3", "ПР", "1", "30", "-0.1", "0.1", "", "", "SECOND.DWG"}});
     EXPECT_STOP(core::ekvotkr(*rc_, false), 243, "");
     const std::string nvx = slurp("TVL_NVX.ERR");
-    EXPECT_NE(nvx.find("(\"NR\" . 1)(\"KR\" . 3)(\"DWGNAME\" . \"SECOND.DWG"), std::string::npos)
-        << nvx;
+    EXPECT_NE(nvx.find("(\"NR\" . 1)(\"KR\" . 3)(\"DWGNAME\" . \"SECOND.DWG"), std::string::npos) << nvx;
     EXPECT_NE(nvx.find("y= 3\r\n"), std::string::npos);
 }
 
@@ -164,7 +167,8 @@ struct FaultCase {
 
 class EkvotkrFault : public ReaderTest, public ::testing::WithParamInterface<FaultCase> {};
 
-TEST_P(EkvotkrFault, StopsWithTheCodeOfTheLine) {
+TEST_P(EkvotkrFault, StopsWithTheCodeOfTheLine)
+{
     const FaultCase& f = GetParam();
     writeFolder(f.rows);
     ctx_->common.currentdirection = f.direction;
@@ -175,10 +179,10 @@ TEST_P(EkvotkrFault, StopsWithTheCodeOfTheLine) {
     EXPECT_EQ(t.column, f.column);
 }
 
-std::vector<TkrRow> manyDimensions(int n) {
+std::vector<TkrRow> manyDimensions(int n)
+{
     std::vector<TkrRow> rows;
-    for (int i = 1; i <= n; ++i)
-        rows.push_back({"1", std::to_string(i + 1), "ПР", "1", "10", "0.1", "-0.1"});
+    for (int i = 1; i <= n; ++i) rows.push_back({"1", std::to_string(i + 1), "ПР", "1", "10", "0.1", "-0.1"});
     return rows;
 }
 
@@ -187,33 +191,23 @@ const TkrRow kGood{"1", "2", "ПР", "1", "20", "0.1", "-0.1"};
 INSTANTIATE_TEST_SUITE_P(
     Lines, EkvotkrFault,
     ::testing::Values(
-        FaultCase{"no_root_of_direction", {kGood}, "K001", 0, 0, 2},
-        FaultCase{"no_dimension", {}, "K004", 1, 2},
+        FaultCase{"no_root_of_direction", {kGood}, "K001", 0, 0, 2}, FaultCase{"no_dimension", {}, "K004", 1, 2},
         FaultCase{"ends_at_root", {kGood, {"2", "1", "ПР", "1", "5", "0.1", "-0.1"}}, "K051", 3, 2},
-        FaultCase{
-            "no_start_surface", {kGood, {"0", "3", "ПР", "1", "5", "0.1", "-0.1"}}, "K117", 3, 1},
-        FaultCase{
-            "start_equals_end", {kGood, {"2", "2", "ПР", "1", "5", "0.1", "-0.1"}}, "K118", 3, 2},
-        FaultCase{
-            "lower_not_below_upper", {{"1", "2", "ПР", "1", "20", "0.1", "0.1"}}, "K123", 2, 6},
+        FaultCase{"no_start_surface", {kGood, {"0", "3", "ПР", "1", "5", "0.1", "-0.1"}}, "K117", 3, 1},
+        FaultCase{"start_equals_end", {kGood, {"2", "2", "ПР", "1", "5", "0.1", "-0.1"}}, "K118", 3, 2},
+        FaultCase{"lower_not_below_upper", {{"1", "2", "ПР", "1", "20", "0.1", "0.1"}}, "K123", 2, 6},
         FaultCase{"lower_above_upper", {{"1", "2", "ПР", "1", "20", "-0.1", "0.1"}}, "K123", 2, 6},
-        FaultCase{
-            "nominal_not_decoded", {{"1", "2", "ПР", "1", "q7q", "0.1", "-0.1"}}, "K201", 2, 5},
+        FaultCase{"nominal_not_decoded", {{"1", "2", "ПР", "1", "q7q", "0.1", "-0.1"}}, "K201", 2, 5},
         FaultCase{"root_starts_nothing", {{"2", "3", "ПР", "1", "5", "0.1", "-0.1"}}, "K115", 2, 1},
         FaultCase{"unknown_kind", {kGood, {"1", "3", "XX", "1", "5", "0.1", "-0.1"}}, "K601", 3, 3},
-        FaultCase{
-            "not_connected", {kGood, {"3", "4", "ПР", "1", "5", "0.1", "-0.1"}}, "K138", 0, 0},
+        FaultCase{"not_connected", {kGood, {"3", "4", "ПР", "1", "5", "0.1", "-0.1"}}, "K138", 0, 0},
         FaultCase{"closed_loop",
-                  {kGood,
-                   {"3", "4", "ПР", "1", "5", "0.1", "-0.1"},
-                   {"4", "3", "ПР", "1", "5", "0.1", "-0.1"}},
+                  {kGood, {"3", "4", "ПР", "1", "5", "0.1", "-0.1"}, {"4", "3", "ПР", "1", "5", "0.1", "-0.1"}},
                   "K066",
                   0,
                   0},
         FaultCase{"two_dimensions_to_one_surface",
-                  {kGood,
-                   {"1", "3", "ПР", "1", "5", "0.1", "-0.1"},
-                   {"2", "3", "ПР", "1", "5", "0.1", "-0.1"}},
+                  {kGood, {"1", "3", "ПР", "1", "5", "0.1", "-0.1"}, {"2", "3", "ПР", "1", "5", "0.1", "-0.1"}},
                   "K051",
                   4,
                   2},

@@ -20,10 +20,10 @@ using tvl_fixtures::TtrRow;
 /// Surfaces 1..6 in direction 1, 7..8 in direction 2.
 class Ekvottr : public ReaderTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ReaderTest::SetUp();
-        const std::pair<int, int> surfaces[] = {{1, 1}, {2, 1}, {3, 1}, {4, 1},
-                                                {5, 1}, {6, 1}, {7, 2}, {8, 2}};
+        const std::pair<int, int> surfaces[] = {{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 2}, {8, 2}};
         for (const auto& [s, d] : surfaces) {
             const long i = ++pr_->savedsurflistcurrdirsize;
             pr_->savedsurflistcurrdir(i, 1) = static_cast<std::int16_t>(s);
@@ -34,13 +34,15 @@ protected:
         ctx_->tvl.freedop_zag_quality = 14;
         ctx_->ekvottr.usegridzminvalue = 1;
     }
-    void read(const std::vector<TtrRow>& rows) {
+    void read(const std::vector<TtrRow>& rows)
+    {
         writeFolder({{"1", "2", "ПР", "1", "20", "0.1", "-0.1"}}, {{1, "ЛВ", 1}}, rows);
         core::ekvottr_read_lines(*rc_);
     }
 };
 
-TEST_F(Ekvottr, CleanTableStoresTheDimensionsOfTheDirection) {
+TEST_F(Ekvottr, CleanTableStoresTheDimensionsOfTheDirection)
+{
     read({{"", "", "", "1", "2", "", "20", "0.2", "-0.2", "", ""},
           {"", "", "", "1", "3", "", "30", "0.2", "-0.2"},
           {"10", "", "", "1", "2", "", "", "", "", "h12", "0.3"},
@@ -74,13 +76,15 @@ TEST_F(Ekvottr, CleanTableStoresTheDimensionsOfTheDirection) {
     EXPECT_EQ(ctx_->dwg.tdwg[1].size(), 100u);
 }
 
-TEST_F(Ekvottr, EmptyMinimumAllowanceTakesTheDefaultWhenTheGridValuesAreOff) {
+TEST_F(Ekvottr, EmptyMinimumAllowanceTakesTheDefaultWhenTheGridValuesAreOff)
+{
     ctx_->ekvottr.usegridzminvalue = 0;
     read({{"", "", "", "1", "2", "", "20", "0.2", "-0.2"}, {"10", "", "", "1", "2"}});
     EXPECT_FLOAT_EQ(ctx_->ttr.z[2], 0.01f);
 }
 
-TEST_F(Ekvottr, ControlLineGoesToTheControlCard) {
+TEST_F(Ekvottr, ControlLineGoesToTheControlCard)
+{
     read({{"", "", "", "1", "2", "", "20", "0.2", "-0.2"},
           {"25К", "", "", "3", "5", "", "D40", "0", "-0.1"},
           {"25К", "", "", "3", "6", "", "12", "0.1", "-0.1"},
@@ -109,7 +113,8 @@ TEST_F(Ekvottr, ControlLineGoesToTheControlCard) {
     EXPECT_EQ(last, 0);
 }
 
-TEST_F(Ekvottr, DirectionWithoutLinesIsMarkedEmpty) {
+TEST_F(Ekvottr, DirectionWithoutLinesIsMarkedEmpty)
+{
     read({{"", "", "", "7", "8", "", "20", "0.2", "-0.2"}});
     EXPECT_EQ(ctx_->ttr.it, 0);
     core::ekvottr_end(*rc_);
@@ -119,14 +124,15 @@ TEST_F(Ekvottr, DirectionWithoutLinesIsMarkedEmpty) {
 
 // The end of the read orders the dimensions and then runs the surface tests: here the drawing
 // data of the direction is empty, so the technological surfaces are not on the drawing.
-TEST_F(Ekvottr, EndOfReadOrdersAndThenTestsTheSurfaces) {
-    read({{"", "", "", "1", "2", "", "20", "0.2", "-0.2"},
-          {"10", "", "", "1", "2", "", "", "", "", "", "0.3"}});
+TEST_F(Ekvottr, EndOfReadOrdersAndThenTestsTheSurfaces)
+{
+    read({{"", "", "", "1", "2", "", "20", "0.2", "-0.2"}, {"10", "", "", "1", "2", "", "", "", "", "", "0.3"}});
     EXPECT_STOP(core::ekvottr_end(*rc_), 243, "");
     EXPECT_EQ(errTrailer().code, "T141");
 }
 
-TEST_F(Ekvottr, EmptyFileReportsT214) {
+TEST_F(Ekvottr, EmptyFileReportsT214)
+{
     writeFolder({{"1", "2", "ПР", "1", "20", "0.1", "-0.1"}}, {{1, "ЛВ", 1}}, {});
     EXPECT_STOP(core::ekvottr(*rc_), 243, "");
     EXPECT_EQ(errTrailer().code, "T214");
@@ -142,7 +148,8 @@ struct TtrFault {
 
 class EkvottrFault : public Ekvottr, public ::testing::WithParamInterface<TtrFault> {};
 
-TEST_P(EkvottrFault, StopsWithTheCodeOfTheLine) {
+TEST_P(EkvottrFault, StopsWithTheCodeOfTheLine)
+{
     const TtrFault& f = GetParam();
     writeFolder({{"1", "2", "ПР", "1", "20", "0.1", "-0.1"}}, {{1, "ЛВ", 1}}, f.rows);
     EXPECT_STOP(core::ekvottr_read_lines(*rc_), 243, "");
@@ -154,7 +161,8 @@ TEST_P(EkvottrFault, StopsWithTheCodeOfTheLine) {
 
 const TtrRow kBlank{"", "", "", "1", "2", "", "20", "0.2", "-0.2"};
 
-std::vector<TtrRow> manyLines(int n) {
+std::vector<TtrRow> manyLines(int n)
+{
     std::vector<TtrRow> rows{kBlank};
     for (int i = 1; i < n; ++i) rows.push_back({"10", "", "", "1", "2", "", "", "", "", "", "0.3"});
     return rows;
@@ -171,34 +179,18 @@ INSTANTIATE_TEST_SUITE_P(
         TtrFault{"blank_numbered_zero_end_not_on_drawing", {{"0", "", "", "1", "9"}}, "T445", 1, 5},
         TtrFault{"surfaces_of_two_directions", {kBlank, {"10", "", "", "1", "7"}}, "T444", 2, 4},
         TtrFault{"operation_not_decoded", {kBlank, {"1x0", "", "", "1", "2"}}, "T001", 2, 1},
-        TtrFault{"operation_goes_back",
-                 {kBlank, {"20", "", "", "1", "2"}, {"15", "", "", "1", "2"}},
-                 "T002",
-                 3,
-                 1},
-        TtrFault{"allowance_not_decoded",
-                 {kBlank, {"10", "", "", "1", "2", "", "", "", "", "", "x"}},
-                 "T004",
-                 2,
-                 11},
-        TtrFault{"deviations_implausible",
-                 {kBlank, {"10", "", "", "1", "3", "", "", "-0.1", "0.1"}},
-                 "T213",
-                 2,
-                 8},
-        TtrFault{"quality_not_decoded",
-                 {kBlank, {"10", "", "", "1", "3", "", "", "", "", "99"}},
-                 "T393",
-                 2,
-                 10},
+        TtrFault{"operation_goes_back", {kBlank, {"20", "", "", "1", "2"}, {"15", "", "", "1", "2"}}, "T002", 3, 1},
+        TtrFault{"allowance_not_decoded", {kBlank, {"10", "", "", "1", "2", "", "", "", "", "", "x"}}, "T004", 2, 11},
+        TtrFault{"deviations_implausible", {kBlank, {"10", "", "", "1", "3", "", "", "-0.1", "0.1"}}, "T213", 2, 8},
+        TtrFault{"quality_not_decoded", {kBlank, {"10", "", "", "1", "3", "", "", "", "", "99"}}, "T393", 2, 10},
         TtrFault{"start_equals_end", {kBlank, {"10", "", "", "2", "2"}}, "T659", 2, 5},
         TtrFault{"nominal_not_decoded", {{"", "", "", "1", "2", "", "q"}}, "T201", 1, 7},
         TtrFault{"more_than_400_dimensions", manyLines(401), "T158", 401, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(Ekvottr, HeatTreatmentLineStillCountsInLaterRows) {
-    EXPECT_STOP(read({kBlank, {"ТО1", "", "", "1", "4"}, {"10", "", "", "0", "2"}}),
-                243, "");
+TEST_F(Ekvottr, HeatTreatmentLineStillCountsInLaterRows)
+{
+    EXPECT_STOP(read({kBlank, {"ТО1", "", "", "1", "4"}, {"10", "", "", "0", "2"}}), 243, "");
     const ErrTrailer t = errTrailer();
     EXPECT_EQ(t.code, "T441");
     EXPECT_EQ(t.row, 3);
@@ -215,7 +207,8 @@ struct QualityCase {
 
 class GetTtrIt : public Ekvottr, public ::testing::WithParamInterface<QualityCase> {};
 
-TEST_P(GetTtrIt, QualityProfileAndFieldLetters) {
+TEST_P(GetTtrIt, QualityProfileAndFieldLetters)
+{
     const auto& q = GetParam();
     std::int16_t profile = 55;
     const std::int16_t r = core::get_ttr_it(*rc_, 3, q.text, q.upper, q.lower, profile);
@@ -229,15 +222,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(QualityCase{"field_and_grade", "h7", 0, 0, 7, -1, "h "},
                       QualityCase{"deviations_decide", "h7", 0.1f, -0.1f, 0, -1, "h "},
                       QualityCase{"field_without_grade", "h", 0, 0, 14, -1, "h "},
-                      QualityCase{"not_a_designation", "99", 0, 0, core::kQualityNotDecoded,
-                                  core::kNotGiven, "  "},
+                      QualityCase{"not_a_designation", "99", 0, 0, core::kQualityNotDecoded, core::kNotGiven, "  "},
                       QualityCase{"blank_no_deviations", "", 0, 0, 14, core::kNotGiven, "  "},
                       QualityCase{"blank_with_deviations", "", 0.05f, 0, 0, core::kNotGiven, "  "},
-                      QualityCase{"lower_above_upper", "h7", -0.1f, 0.1f,
-                                  core::kDeviationsImplausible, 55, "  "}),
+                      QualityCase{"lower_above_upper", "h7", -0.1f, 0.1f, core::kDeviationsImplausible, 55, "  "}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(Ekvottr, AllowanceSchemeAndDefaultAllowance) {
+TEST_F(Ekvottr, AllowanceSchemeAndDefaultAllowance)
+{
     EXPECT_FLOAT_EQ(core::zvalueviazcheme(*rc_, 0.3f, -2.0f), 0.3f);
     ctx_->ekvottr.zcheme = 1;
     EXPECT_FLOAT_EQ(core::zvalueviazcheme(*rc_, 0.3f, -2.0f), 0.15f);
@@ -256,7 +248,8 @@ TEST_F(Ekvottr, AllowanceSchemeAndDefaultAllowance) {
 namespace reader_test {
 namespace {
 
-TEST_F(Ekvottr, RunoutSettingKeepsBasesValuesAndStars) {
+TEST_F(Ekvottr, RunoutSettingKeepsBasesValuesAndStars)
+{
     ctx_->tvl.prinbien = 1;
     ctx_->tvl.direction = 99;
     pr_->bien.autogenerbienbase = 0;
@@ -284,7 +277,8 @@ TEST_F(Ekvottr, RunoutSettingKeepsBasesValuesAndStars) {
     EXPECT_FLOAT_EQ(t.hoz[3], 0.0f);
 }
 
-TEST_F(Ekvottr, OptimisationSettingBuildsTheGraphRows) {
+TEST_F(Ekvottr, OptimisationSettingBuildsTheGraphRows)
+{
     ctx_->tvl.optimization = 1;
     read({{"", "", "", "1", "2", "", "20", "0.2", "-0.2"},
           {"10", "", "", "1", "3", "", "", "", "", "", "0.3"},
@@ -311,7 +305,8 @@ TEST_F(Ekvottr, OptimisationSettingBuildsTheGraphRows) {
 namespace reader_test {
 namespace {
 
-TEST_F(Ekvottr, CadErrorFileNamesTheTechnologyLineOfTheMessage) {
+TEST_F(Ekvottr, CadErrorFileNamesTheTechnologyLineOfTheMessage)
+{
     ctx_->dwg.norlithmode = 1;
     writeFolder({{"1", "2", "ПР", "1", "20", "0.1", "-0.1"}}, {{1, "ЛВ", 1}},
                 {{"", "", "", "1", "2", "", "20", "0.2", "-0.2", "", "", "", "", "BLANK.DWG"},
@@ -319,9 +314,8 @@ TEST_F(Ekvottr, CadErrorFileNamesTheTechnologyLineOfTheMessage) {
                  {"10", "", "", "3", "3", "", "", "", "", "", "", "", "", "OP10.DWG"}});
     EXPECT_STOP(core::ekvottr_read_lines(*rc_), 243, "");
     const std::string nvx = slurp("TVL_NVX.ERR");
-    EXPECT_NE(
-        nvx.find("(\"NOP\" . 10)(\"BASE\" . 0)(\"NR\" . 3)(\"KR\" . 3)(\"DWGNAME\" . \"OP10.DWG"),
-        std::string::npos)
+    EXPECT_NE(nvx.find("(\"NOP\" . 10)(\"BASE\" . 0)(\"NR\" . 3)(\"KR\" . 3)(\"DWGNAME\" . \"OP10.DWG"),
+              std::string::npos)
         << nvx;
     EXPECT_NE(nvx.find("y= 3\r\n"), std::string::npos);
 }
@@ -335,16 +329,17 @@ namespace {
 /// The drawing 1 -> 2, 1 -> 3 of direction 1 read by the drawing reader first.
 class AfterOrdering : public Ekvottr {
 protected:
-    void readBoth(const std::vector<TtrRow>& rows) {
-        writeFolder({{"1", "2", "ПР", "1", "20", "0.1", "-0.1"},
-                     {"1", "3", "ПР", "1", "30", "0.1", "-0.1"}},
+    void readBoth(const std::vector<TtrRow>& rows)
+    {
+        writeFolder({{"1", "2", "ПР", "1", "20", "0.1", "-0.1"}, {"1", "3", "ПР", "1", "30", "0.1", "-0.1"}},
                     {{1, "ЛВ", 1}}, rows);
         core::ekvotkr(*rc_, false);
         core::ekvottr_read_lines(*rc_);
     }
 };
 
-TEST_F(AfterOrdering, BalancedDirectionPrintsItsInputData) {
+TEST_F(AfterOrdering, BalancedDirectionPrintsItsInputData)
+{
     readBoth({{"", "", "", "1", "2", "", "20", "0.2", "-0.2"},
               {"", "", "", "1", "3", "", "30", "0.2", "-0.2"},
               {"10", "", "", "1", "3", "", "", "", "", "h12", "0.3"},
@@ -359,26 +354,25 @@ TEST_F(AfterOrdering, BalancedDirectionPrintsItsInputData) {
     EXPECT_NE(rez.find("контроль"), std::string::npos);
 }
 
-TEST_F(AfterOrdering, UnbalancedDirectionReportsT159WithErrorsOff) {
+TEST_F(AfterOrdering, UnbalancedDirectionReportsT159WithErrorsOff)
+{
     errorsDoNotStop();
     readBoth({{"", "", "", "1", "2", "", "20", "0.2", "-0.2"}});
     core::ekvottr_after_ordering(*rc_);
     const std::string rez = report();
     EXPECT_NE(rez.find("K265"), std::string::npos);
     EXPECT_NE(rez.find("T159"), std::string::npos);
-    EXPECT_NE(
-        rez.find("T159 Размеров чертежа 2   , припусков 0   , технологических размеров 1   :"),
-        std::string::npos)
+    EXPECT_NE(rez.find("T159 Размеров чертежа 2   , припусков 0   , технологических размеров 1   :"), std::string::npos)
         << rez;
 }
 
-TEST_F(AfterOrdering, BlankRunoutsBecomeDimensionFileLines) {
+TEST_F(AfterOrdering, BlankRunoutsBecomeDimensionFileLines)
+{
     errorsDoNotStop();
     ctx_->tvl.prinbien = 1;
     pr_->bien.autogenerbienbase = 0;
-    writeFolder(
-        {{"1", "2", "ПР", "1", "20", "0.1", "-0.1"}}, {{1, "ЛВ", 1}},
-        {{"", "1", "0.05", "1", "2"}, {"10", "1", "0.02", "1", "2", "", "", "", "", "", "0.2"}});
+    writeFolder({{"1", "2", "ПР", "1", "20", "0.1", "-0.1"}}, {{1, "ЛВ", 1}},
+                {{"", "1", "0.05", "1", "2"}, {"10", "1", "0.02", "1", "2", "", "", "", "", "", "0.2"}});
     auto& c = ctx_->common;
     c.lk[++c.il] = 2;
     c.vl[c.il] = 1;

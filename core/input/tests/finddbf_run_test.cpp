@@ -15,7 +15,8 @@ using testing_run::RunTest;
 /// A dying run ends with the coded-stop status -13, seen as 243.
 constexpr int kCodedStopStatus = 243;
 
-TEST_F(RunTest, FinddopOfZeroNominalWarns) {
+TEST_F(RunTest, FinddopOfZeroNominalWarns)
+{
     std::int16_t err = 5;
     float t = -1;
     core::finddop(*ctx_, st_, err, 1, 7, 0.0f, 0, t);
@@ -29,7 +30,8 @@ TEST_F(RunTest, FinddopOfZeroNominalWarns) {
     EXPECT_NE(report().find("FINDDOP-Warning: "), std::string::npos);
 }
 
-TEST_F(RunTest, QueryDiagnosticsGoToTheDebugStream) {
+TEST_F(RunTest, QueryDiagnosticsGoToTheDebugStream)
+{
     core::finddbf_state st;
     core::init_finddbf(*ctx_, st, testing_run::kExt);
     std::int16_t err = 0;
@@ -41,7 +43,8 @@ TEST_F(RunTest, QueryDiagnosticsGoToTheDebugStream) {
     EXPECT_NE(report().find("ERR:CTDOP0.DBF Dannai:"), std::string::npos) << report();
 }
 
-TEST_F(RunTest, FinddopBeyondTheTableLeavesTheCodeSilently) {
+TEST_F(RunTest, FinddopBeyondTheTableLeavesTheCodeSilently)
+{
     std::int16_t err = 0;
     float t = -1;
     core::finddop(*ctx_, st_, err, 1, 7, 4000.0f, 0, t);
@@ -59,7 +62,8 @@ struct NormCase {
 
 class Findnormend : public RunTest, public ::testing::WithParamInterface<NormCase> {};
 
-TEST_P(Findnormend, BracketsTheNominal) {
+TEST_P(Findnormend, BracketsTheNominal)
+{
     const NormCase& c = GetParam();
     ctx_->ttr.tcoff[1] = c.coefficient;
     ctx_->ttr.tk[1] = 12;
@@ -72,18 +76,18 @@ TEST_P(Findnormend, BracketsTheNominal) {
     EXPECT_FLOAT_EQ(up, c.upper);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    FinddbfRun, Findnormend,
-    ::testing::Values(NormCase{"end_quarters", 1, false, 12.3f, 12.25f, 12.25f, 12.5f},
-                      NormCase{"on_a_normal_size", 1, false, 12.5f, 12.5f, 12.5f, 12.5f},
-                      NormCase{"shaft_fifths", 2, true, 5.35f, 5.2f, 5.4f, 5.4f},
-                      NormCase{"hole_halves", 2, false, 200.2f, 200.0f, 200.0f, 200.5f},
-                      NormCase{"whole_mm", 1, false, 1234.6f, 1234.0f, 1235.0f, 1235.0f},
-                      NormCase{"at_the_top_of_a_row", 1, false, 10.0f, 10.0f, 10.0f, 10.0f}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(FinddbfRun, Findnormend,
+                         ::testing::Values(NormCase{"end_quarters", 1, false, 12.3f, 12.25f, 12.25f, 12.5f},
+                                           NormCase{"on_a_normal_size", 1, false, 12.5f, 12.5f, 12.5f, 12.5f},
+                                           NormCase{"shaft_fifths", 2, true, 5.35f, 5.2f, 5.4f, 5.4f},
+                                           NormCase{"hole_halves", 2, false, 200.2f, 200.0f, 200.0f, 200.5f},
+                                           NormCase{"whole_mm", 1, false, 1234.6f, 1234.0f, 1235.0f, 1235.0f},
+                                           NormCase{"at_the_top_of_a_row", 1, false, 10.0f, 10.0f, 10.0f, 10.0f}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A failure left by an earlier, unrelated lookup is not blamed on the normal-size table.
-TEST_F(RunTest, FindnormendIgnoresAnEarlierFailure) {
+TEST_F(RunTest, FindnormendIgnoresAnEarlierFailure)
+{
     ctx_->ttr.tcoff[1] = 1;
     ctx_->tvl.ios = core::kDbfNoRecord;
     float lo = 0, ne = 0, up = 0;
@@ -93,19 +97,19 @@ TEST_F(RunTest, FindnormendIgnoresAnEarlierFailure) {
     EXPECT_EQ(report().find("E431"), std::string::npos);
 }
 
-TEST_F(RunTest, FindnormendWithoutRowStopsWithE431) {
+TEST_F(RunTest, FindnormendWithoutRowStopsWithE431)
+{
     ctx_->ttr.tcoff[1] = 1;
     float lo = 0, ne = 0, up = 0;
-    EXPECT_STOP(core::findnormend(*ctx_, st_, 0.0f, 1, lo, ne, up),
-                kCodedStopStatus, "");
+    EXPECT_STOP(core::findnormend(*ctx_, st_, 0.0f, 1, lo, ne, up), kCodedStopStatus, "");
     const std::string r = report();
     EXPECT_NE(r.find("E431"), std::string::npos) << r;
     EXPECT_NE(r.find("CTHOKRW.DBF"), std::string::npos) << r;
 }
 
 /// One drawing dimension from the root surface 1 to surface 2.
-void oneDimension(core::RunContext& ctx, float p, float bo, float ho, std::int16_t rootKind,
-                  std::int16_t endKind) {
+void oneDimension(core::RunContext& ctx, float p, float bo, float ho, std::int16_t rootKind, std::int16_t endKind)
+{
     ctx.common.ik = 1;
     ctx.common.kh[1] = 1;
     ctx.common.kk[1] = 2;
@@ -120,7 +124,8 @@ void oneDimension(core::RunContext& ctx, float p, float bo, float ho, std::int16
     ctx.tvl.freedop_quality = 14;
 }
 
-TEST_F(RunTest, KnodopGivesAShaftDiameterItsFreeTolerance) {
+TEST_F(RunTest, KnodopGivesAShaftDiameterItsFreeTolerance)
+{
     // Diameter 40 held as the half value 20, axis to shaft: a shaft's field of IT14 (0.62).
     oneDimension(*ctx_, 20, 0, 0, 4, 7);
     core::FixedArray<float, 1, core::kTtrListMax> k{"k", 1.0f};
@@ -130,7 +135,8 @@ TEST_F(RunTest, KnodopGivesAShaftDiameterItsFreeTolerance) {
     EXPECT_FLOAT_EQ(ctx_->common.ho[1], -0.31f);
 }
 
-TEST_F(RunTest, KnodopTreatsEqualDeviationsAsNone) {
+TEST_F(RunTest, KnodopTreatsEqualDeviationsAsNone)
+{
     oneDimension(*ctx_, 25, 0.05f, 0.05f, 1, 1);  // two faces: symmetric field
     core::FixedArray<float, 1, core::kTtrListMax> k{"k", 1.0f};
     core::knodop(*ctx_, st_, k);
@@ -138,7 +144,8 @@ TEST_F(RunTest, KnodopTreatsEqualDeviationsAsNone) {
     EXPECT_FLOAT_EQ(ctx_->common.ho[1], -0.26f);
 }
 
-TEST_F(RunTest, KnodopKeepsGivenDeviations) {
+TEST_F(RunTest, KnodopKeepsGivenDeviations)
+{
     oneDimension(*ctx_, 25, 0, -0.1f, 1, 1);
     core::FixedArray<float, 1, core::kTtrListMax> k{"k", 1.0f};
     core::knodop(*ctx_, st_, k);
@@ -146,7 +153,8 @@ TEST_F(RunTest, KnodopKeepsGivenDeviations) {
     EXPECT_FLOAT_EQ(ctx_->common.ho[1], -0.1f);
 }
 
-TEST_F(RunTest, KnodopBeyondTheTableIsK010) {
+TEST_F(RunTest, KnodopBeyondTheTableIsK010)
+{
     errorsDoNotStop();
     oneDimension(*ctx_, 4000, 0, 0, 1, 1);
     core::FixedArray<float, 1, core::kTtrListMax> k{"k", 1.0f};
@@ -162,7 +170,8 @@ TEST_F(RunTest, KnodopBeyondTheTableIsK010) {
     EXPECT_NE(err.find("\x1a\r\nK010\r\n  0\r\n  3\r\n"), std::string::npos);
 }
 
-TEST_F(RunTest, KnodopOfNominalZeroWarnsOnly) {
+TEST_F(RunTest, KnodopOfNominalZeroWarnsOnly)
+{
     oneDimension(*ctx_, 0, 0, 0, 1, 1);
     core::FixedArray<float, 1, core::kTtrListMax> k{"k", 1.0f};
     core::knodop(*ctx_, st_, k);
@@ -174,7 +183,8 @@ TEST_F(RunTest, KnodopOfNominalZeroWarnsOnly) {
     EXPECT_FLOAT_EQ(ctx_->common.ho[1], 0.0f);
 }
 
-TEST_F(RunTest, FfzlsReadsOrReportsTheCode) {
+TEST_F(RunTest, FfzlsReadsOrReportsTheCode)
+{
     errorsDoNotStop();
     std::int16_t kind = -1;
     core::ffzls(*ctx_, core::cp866("ВАЛ"), 12, 4, kind, 3);
@@ -189,7 +199,8 @@ TEST_F(RunTest, FfzlsReadsOrReportsTheCode) {
     EXPECT_NE(slurp(dir_ / "TIRVELO.ERR").find("K119\r\n  2\r\n  5\r\n"), std::string::npos);
 }
 
-TEST_F(RunTest, LabelOfATechnologicalDimension) {
+TEST_F(RunTest, LabelOfATechnologicalDimension)
+{
     ctx_->ttr.tcoff[7] = 2;
     ctx_->ttr.th[7] = 3;
     ctx_->ttr.tk[7] = 4;
@@ -200,7 +211,8 @@ TEST_F(RunTest, LabelOfATechnologicalDimension) {
     EXPECT_EQ(core::dimtype(*ctx_, 7), "D7  ");
 }
 
-TEST_F(RunTest, GettmriFindsBothLists) {
+TEST_F(RunTest, GettmriFindsBothLists)
+{
     ctx_->common.ik = 2;
     ctx_->ttr.iv[1] = 7;
     ctx_->ttr.iv[2] = 1;

@@ -24,10 +24,10 @@ struct OptionsCase {
 
 class InputOptions : public RunTest, public ::testing::WithParamInterface<OptionsCase> {};
 
-TEST_P(InputOptions, ReadsTheFixture) {
+TEST_P(InputOptions, ReadsTheFixture)
+{
     const OptionsCase& c = GetParam();
-    std::filesystem::copy_file(std::string(TVL_TESTDATA_DIR) + "/input_options/" + c.file,
-                               dir_ / "TIRVELO.OPT");
+    std::filesystem::copy_file(std::string(TVL_TESTDATA_DIR) + "/input_options/" + c.file, dir_ / "TIRVELO.OPT");
     core::tvl_preread pr;
     core::init_tvl_options(*ctx_);
     core::init_input_options(*ctx_, st_, pr);
@@ -42,22 +42,21 @@ TEST_P(InputOptions, ReadsTheFixture) {
     EXPECT_EQ(report().find("K005") != std::string::npos, c.k005) << report();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    InputOptionsFiles, InputOptions,
-    ::testing::Values(
-        // Mode 1 with a value: the explicit value rules; mode 0: the class's value.
-        OptionsCase{"iso", "NORMS_ISO.OPT", 1, 12, 16, -1, 0.07f, 1, 0.2f, 3, false},
-        // "2а" (Cyrillic а) is the third class of the older system; mode 1 without a value
-        // takes the value of the class.
-        OptionsCase{"ost", "NORMS_OST.OPT", 2, 8, 3, 2, 0.5f, 1, 0.2f, 1, false},
-        // ISO_OCT 3 becomes 1; "18" is no ISO grade: K005, the number keeps its value.
-        OptionsCase{"bad_freedop", "BAD_FREEDOP.OPT", 1, 0, 15, 2, 0.5f, 1, 0.2f, 3, true},
-        OptionsCase{"defaults", "DEFAULTS.OPT", 1, 10, 15, 2, 0.5f, 1, 0.2f, 3, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(InputOptionsFiles, InputOptions,
+                         ::testing::Values(
+                             // Mode 1 with a value: the explicit value rules; mode 0: the class's value.
+                             OptionsCase{"iso", "NORMS_ISO.OPT", 1, 12, 16, -1, 0.07f, 1, 0.2f, 3, false},
+                             // "2а" (Cyrillic а) is the third class of the older system; mode 1 without a value
+                             // takes the value of the class.
+                             OptionsCase{"ost", "NORMS_OST.OPT", 2, 8, 3, 2, 0.5f, 1, 0.2f, 1, false},
+                             // ISO_OCT 3 becomes 1; "18" is no ISO grade: K005, the number keeps its value.
+                             OptionsCase{"bad_freedop", "BAD_FREEDOP.OPT", 1, 0, 15, 2, 0.5f, 1, 0.2f, 3, true},
+                             OptionsCase{"defaults", "DEFAULTS.OPT", 1, 10, 15, 2, 0.5f, 1, 0.2f, 3, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(RunTest, RunoutBaseListFromTheOptions) {
-    std::filesystem::copy_file(std::string(TVL_TESTDATA_DIR) + "/input_options/NORMS_ISO.OPT",
-                               dir_ / "TIRVELO.OPT");
+TEST_F(RunTest, RunoutBaseListFromTheOptions)
+{
+    std::filesystem::copy_file(std::string(TVL_TESTDATA_DIR) + "/input_options/NORMS_ISO.OPT", dir_ / "TIRVELO.OPT");
     core::tvl_preread pr;
     core::init_tvl_options(*ctx_);
     core::init_input_options(*ctx_, st_, pr);

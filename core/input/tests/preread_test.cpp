@@ -15,22 +15,26 @@ using testing_run::RunTest;
 
 class Preread : public RunTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         RunTest::SetUp();
         ASSERT_EQ(core::load_extekvo_fmt(ctx_->formats, testing_run::kExt + "/EXTEKVO13.FMT"), 0);
     }
     /// Copies a fixture of testdata/preread as the work folder's file.
-    void fixture(const std::string& name, const std::string& as) {
+    void fixture(const std::string& name, const std::string& as)
+    {
         std::filesystem::copy_file(std::string(TVL_TESTDATA_DIR) + "/preread/" + name, dir_ / as,
                                    std::filesystem::copy_options::overwrite_existing);
     }
-    void directions(std::initializer_list<std::int16_t> d, std::int16_t single) {
+    void directions(std::initializer_list<std::int16_t> d, std::int16_t single)
+    {
         ctx_->tvl.dir.fill(-7);
         long i = 1;
         for (std::int16_t v : d) ctx_->tvl.dir[i++] = v;
         ctx_->tvl.nomdir_single = single;
     }
-    std::vector<std::int16_t> dir() const {
+    std::vector<std::int16_t> dir() const
+    {
         std::vector<std::int16_t> v;
         for (long i = 1; i <= 10 && ctx_->tvl.dir[i] != -7; ++i) v.push_back(ctx_->tvl.dir[i]);
         return v;
@@ -38,7 +42,8 @@ protected:
     core::tvl_preread pr_;
 };
 
-TEST_F(Preread, AllDirectionsSortedAndSurfacesCollected) {
+TEST_F(Preread, AllDirectionsSortedAndSurfacesCollected)
+{
     fixture("DIRS31.TKR", "TIRVELO.TKR");
     directions({-1}, -1);
     core::prereadtkrfordirdefined(*ctx_, pr_);
@@ -72,7 +77,8 @@ TEST_F(Preread, AllDirectionsSortedAndSurfacesCollected) {
     EXPECT_EQ(report().find("W002"), std::string::npos);
 }
 
-TEST_F(Preread, RequestedDirectionsTheDrawingLacksAreDropped) {
+TEST_F(Preread, RequestedDirectionsTheDrawingLacksAreDropped)
+{
     fixture("DIRS12.TKR", "TIRVELO.TKR");
     directions({2, 5}, 2);
     core::prereadtkrfordirdefined(*ctx_, pr_);
@@ -82,7 +88,8 @@ TEST_F(Preread, RequestedDirectionsTheDrawingLacksAreDropped) {
     EXPECT_NE(r.find("не рассчитываются: 5\r\n"), std::string::npos) << r;
 }
 
-TEST_F(Preread, TwoDroppedDirectionsAreListed) {
+TEST_F(Preread, TwoDroppedDirectionsAreListed)
+{
     fixture("DIRS12.TKR", "TIRVELO.TKR");
     directions({5, 1, 7}, 5);
     core::prereadtkrfordirdefined(*ctx_, pr_);
@@ -91,7 +98,8 @@ TEST_F(Preread, TwoDroppedDirectionsAreListed) {
     EXPECT_NE(report().find("не рассчитываются: 5,  7\r\n"), std::string::npos) << report();
 }
 
-TEST_F(Preread, RunoutPassWithOneDirection) {
+TEST_F(Preread, RunoutPassWithOneDirection)
+{
     fixture("DIRS31.TKR", "TIRVELO.TKR");
     directions({3}, 3);
     ctx_->tvl.prinbien = 1;
@@ -110,7 +118,8 @@ TEST_F(Preread, RunoutPassWithOneDirection) {
     EXPECT_NE(r.find("GR10"), std::string::npos) << r;
 }
 
-TEST_F(Preread, ElevenDirectionsStopWithK009) {
+TEST_F(Preread, ElevenDirectionsStopWithK009)
+{
     fixture("ELEVEN.TKR", "TIRVELO.TKR");
     directions({-1}, -1);
     errorsDoNotStop();  // even then: an eleventh direction has no place
@@ -118,7 +127,8 @@ TEST_F(Preread, ElevenDirectionsStopWithK009) {
     EXPECT_NE(report().find("K009"), std::string::npos);
 }
 
-TEST_F(Preread, MissingOrBrokenTableIsE101) {
+TEST_F(Preread, MissingOrBrokenTableIsE101)
+{
     directions({-1}, -1);
     EXPECT_STOP(core::prereadtkrfordirdefined(*ctx_, pr_), 243, "");
     EXPECT_NE(report().find("E101"), std::string::npos);
@@ -127,14 +137,16 @@ TEST_F(Preread, MissingOrBrokenTableIsE101) {
     EXPECT_STOP(core::prereadtkrfordirdefined(*ctx_, pr_), 243, "");
 }
 
-TEST_F(Preread, TechnologyLinesNumberedWithinOperations) {
+TEST_F(Preread, TechnologyLinesNumberedWithinOperations)
+{
     fixture("TIRVELO.TTR", "TIRVELO.TTR");
     core::prereadttrfortmargenerate(*ctx_);
     const std::int16_t expected[] = {1, 2, 1, 2, 0, 0};
     for (long i = 1; i <= 6; ++i) EXPECT_EQ(ctx_->ttr.tmar_dimvianopsegments[i], expected[i - 1]) << i;
 }
 
-TEST_F(Preread, TechnologyLinesKeptAsTexts) {
+TEST_F(Preread, TechnologyLinesKeptAsTexts)
+{
     fixture("TIRVELO.TTR", "TIRVELO.TTR");
     core::postreadttpafterplanmake_andloadarrttrstrings(*ctx_);
     EXPECT_EQ(ctx_->bien.arrttrstrings_size, 6);

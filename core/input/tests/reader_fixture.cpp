@@ -16,7 +16,8 @@ namespace {
 const std::string kExt = std::string(TVL_SOURCE_DIR) + "/data/EXT";
 }
 
-void ReaderTest::SetUp() {
+void ReaderTest::SetUp()
+{
     std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
     for (char& ch : name) {
         if (ch == '/') ch = '_';
@@ -34,8 +35,7 @@ void ReaderTest::SetUp() {
     sc_ = core::makeStructureContext(*ctx_, *svc_);
     pr_ = std::make_unique<core::tvl_preread>();
     cd_ = std::make_unique<core::contourdefs>();
-    rc_ = std::unique_ptr<core::ReaderContext>(
-        new core::ReaderContext{*ctx_, *pr_, *sc_, st_, *cd_, {}, {}, {}});
+    rc_ = std::unique_ptr<core::ReaderContext>(new core::ReaderContext{*ctx_, *pr_, *sc_, st_, *cd_, {}, {}, {}});
     ctx_->tvl.iso_oct = 1;
     ctx_->tvl.freedop_quality = 14;
     ctx_->tvl.prindan = 1;
@@ -43,15 +43,16 @@ void ReaderTest::SetUp() {
     ctx_->common.currentdirection = 1;
 }
 
-void ReaderTest::TearDown() {
+void ReaderTest::TearDown()
+{
     rc_.reset();
     ctx_.reset();
     fs::remove_all(dir_);
 }
 
-void ReaderTest::writeFolder(const std::vector<tvl_fixtures::TkrRow>& rows,
-                             std::vector<tvl_fixtures::TkrRoot> roots,
-                             const std::vector<tvl_fixtures::TtrRow>& ttr) {
+void ReaderTest::writeFolder(const std::vector<tvl_fixtures::TkrRow>& rows, std::vector<tvl_fixtures::TkrRoot> roots,
+                             const std::vector<tvl_fixtures::TtrRow>& ttr)
+{
     tvl_fixtures::WorkFolder w;
     w.roots = std::move(roots);
     w.tkr = rows;
@@ -61,14 +62,16 @@ void ReaderTest::writeFolder(const std::vector<tvl_fixtures::TkrRow>& rows,
     pr_->allprereaddirssize = static_cast<std::int16_t>(w.roots.size());
 }
 
-std::string ReaderTest::slurp(const std::string& name) const {
+std::string ReaderTest::slurp(const std::string& name) const
+{
     std::ifstream in(dir_ / name, std::ios::binary);
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
 }
 
-ErrTrailer ReaderTest::errTrailer() const {
+ErrTrailer ReaderTest::errTrailer() const
+{
     const std::string err = slurp("TIRVELO.ERR");
     ErrTrailer t;
     const auto at = err.find("\x1A\r\n");
@@ -84,7 +87,8 @@ ErrTrailer ReaderTest::errTrailer() const {
     return t;
 }
 
-std::string ReaderTest::report() {
+std::string ReaderTest::report()
+{
     ctx_->units.flush(core::kUnitReport);
     return core::utf8_from_cp866(slurp("TIRVELO.REZ"));
 }

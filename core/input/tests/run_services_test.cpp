@@ -22,7 +22,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string readFile(const fs::path& p) {
+std::string readFile(const fs::path& p)
+{
     std::ifstream in(p, std::ios::binary);
     std::ostringstream ss;
     ss << in.rdbuf();
@@ -35,7 +36,8 @@ struct RunServices : ::testing::Test {
     finddbf_state tables;
     RunStructureServices svc{*run, tables};
 
-    void SetUp() override {
+    void SetUp() override
+    {
         dir = fs::temp_directory_path() / ("tvl_runsvc_" + std::to_string(::getpid()));
         fs::create_directories(dir);
         fs::copy_file(fs::path(TVL_SOURCE_DIR) / "data/EXT/ERRORS13.CNT", dir / "ERRORS13.CNT",
@@ -45,17 +47,20 @@ struct RunServices : ::testing::Test {
         ASSERT_EQ(run->units.open(kUnitProtocol, (dir / "TIRVELO.REZ.err").string(), Units::Mode::write), 0);
         initerrout(*run, dir.string() + "/", "ERRORS13.CNT");
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         std::error_code ec;
         fs::remove_all(dir, ec);
     }
-    std::string report() {
+    std::string report()
+    {
         run->units.flush(kUnitReport);
         return readFile(dir / "TIRVELO.REZ");
     }
 };
 
-TEST_F(RunServices, WarningTextFromTheCatalogueWithItsParameters) {
+TEST_F(RunServices, WarningTextFromTheCatalogueWithItsParameters)
+{
     svc.errout("W274", {MsgParam::I(3), MsgParam::I(12), MsgParam::I(13)}, 5, 5);
     const std::string rez = report();
     EXPECT_NE(rez.find("W274"), std::string::npos);
@@ -65,24 +70,26 @@ TEST_F(RunServices, WarningTextFromTheCatalogueWithItsParameters) {
     EXPECT_EQ(rez.find("ERROUT bad"), std::string::npos);
 }
 
-TEST_F(RunServices, FixedTextsGoOutInCodePage866) {
+TEST_F(RunServices, FixedTextsGoOutInCodePage866)
+{
     svc.fatalmsg1(" EDMOND_M: Кол-во полученных размеров после оптимизации не равно заданному!");
     EXPECT_NE(report().find(cp866("Кол-во полученных размеров")), std::string::npos);
 }
 
-TEST_F(RunServices, ErrorCodeEndsTheRun) {
-    EXPECT_STOP(svc.errout("T331", {MsgParam::I(12), MsgParam::I(0), MsgParam::I(14), MsgParam::I(1)}, 0, 0),
-                243, "");
+TEST_F(RunServices, ErrorCodeEndsTheRun)
+{
+    EXPECT_STOP(svc.errout("T331", {MsgParam::I(12), MsgParam::I(0), MsgParam::I(14), MsgParam::I(1)}, 0, 0), 243, "");
 }
 
-TEST_F(RunServices, ReportLinesThroughTheNumberedFormats) {
+TEST_F(RunServices, ReportLinesThroughTheNumberedFormats)
+{
     ASSERT_EQ(load_extekvo_fmt(run->formats, std::string(TVL_SOURCE_DIR) + "/data/EXT/EXTEKVO13.FMT"), 0);
     std::vector<FmtValue> flags;
     for (const char* f : {"+1  ", "+2  ", "-3  ", "-4  ", "-5  ", "-6  ", "-7  "}) flags.emplace_back(f);
     svc.report(4, 5, flags);
-    svc.report(18, 20, {std::int32_t(2), std::int32_t(0), std::int32_t(12), std::string("0.50"),
-                        std::string(), std::string(" H7"), std::string(), std::string("+0.100"),
-                        std::string(), std::string("L3")});
+    svc.report(18, 20,
+               {std::int32_t(2), std::int32_t(0), std::int32_t(12), std::string("0.50"), std::string(),
+                std::string(" H7"), std::string(), std::string("+0.100"), std::string(), std::string("L3")});
     const std::string rez = report();
     EXPECT_NE(rez.find(cp866(" Флаги весов OPTFL: +1  +2  -3  -4  -5  -6  -7")), std::string::npos);
     EXPECT_NE(rez.find("    2    0   12"), std::string::npos);

@@ -22,27 +22,28 @@ struct LoopCase {
 
 class Ktest1 : public ::testing::TestWithParam<LoopCase> {};
 
-TEST_P(Ktest1, FindsTheLoopThroughTheStartEdge) {
+TEST_P(Ktest1, FindsTheLoopThroughTheStartEdge)
+{
     const auto& c = GetParam();
     std::vector<int> marks;
     EXPECT_EQ(core::ktest1(c.start, c.end, marks, c.startEdge), c.result);
     EXPECT_EQ(marks, c.marks);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Graphs, Ktest1,
-    ::testing::Values(LoopCase{"self_loop", {3}, {3}, 1, core::kKtest1Loop, {888}},
-                      LoopCase{"triangle", {1, 2, 3}, {2, 3, 1}, 1, core::kKtest1Loop, {1, 2, 3}},
-                      LoopCase{"dead_end", {1, 2}, {2, 3}, 1, 0, {1, core::kKtest1DeadEnd}},
-                      LoopCase{"loop_not_through_start",
-                               {1, 2, 3},
-                               {2, 3, 2},
-                               1,
-                               0,
-                               {1, core::kKtest1DeadEnd, core::kKtest1DeadEnd}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Graphs, Ktest1,
+                         ::testing::Values(LoopCase{"self_loop", {3}, {3}, 1, core::kKtest1Loop, {888}},
+                                           LoopCase{"triangle", {1, 2, 3}, {2, 3, 1}, 1, core::kKtest1Loop, {1, 2, 3}},
+                                           LoopCase{"dead_end", {1, 2}, {2, 3}, 1, 0, {1, core::kKtest1DeadEnd}},
+                                           LoopCase{"loop_not_through_start",
+                                                    {1, 2, 3},
+                                                    {2, 3, 2},
+                                                    1,
+                                                    0,
+                                                    {1, core::kKtest1DeadEnd, core::kKtest1DeadEnd}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
-TEST(KtestModes, OneTableOfCodes) {
+TEST(KtestModes, OneTableOfCodes)
+{
     ASSERT_NE(core::ktest_mode(11), nullptr);
     EXPECT_STREQ(core::ktest_mode(11)->sameEnd, "K052");
     EXPECT_STREQ(core::ktest_mode(11)->loop, "K065");
@@ -54,7 +55,8 @@ TEST(KtestModes, OneTableOfCodes) {
 
 using Ktest = ReaderTest;
 
-TEST_F(Ktest, SameEndAndLoopsReportedOncePerPairAndEdgeWithErrorsOff) {
+TEST_F(Ktest, SameEndAndLoopsReportedOncePerPairAndEdgeWithErrorsOff)
+{
     ctx_->errout.erroroff = 1;
     const std::vector<std::int16_t> kh{1, 2, 3}, kk{2, 3, 2}, rows{2, 3, 4};
     for (long i = 1; i <= 3; ++i) ctx_->common.tkrline[i] = rows[static_cast<std::size_t>(i - 1)];
@@ -72,7 +74,8 @@ TEST_F(Ktest, SameEndAndLoopsReportedOncePerPairAndEdgeWithErrorsOff) {
     EXPECT_NE(rez.find("#####################"), std::string::npos);
 }
 
-TEST_F(Ktest, GraphNotYetInWalkOrderPassesTheRootTest) {
+TEST_F(Ktest, GraphNotYetInWalkOrderPassesTheRootTest)
+{
     const std::vector<std::int16_t> kh{2, 1}, kk{4, 2}, rows{2, 3};
     core::ktest(*ctx_, 1, kh, kk, rows, 2, 22);
     EXPECT_EQ(errTrailer().code, "");
@@ -80,7 +83,8 @@ TEST_F(Ktest, GraphNotYetInWalkOrderPassesTheRootTest) {
 
 using Ztest = ReaderTest;
 
-TEST_F(Ztest, AllowancesCountedAndMinimumAllowancesChecked) {
+TEST_F(Ztest, AllowancesCountedAndMinimumAllowancesChecked)
+{
     auto& t = ctx_->ttr;
     // Blank 1 -> 5 (op 0), then op 10 machines 5 again with 0.3 and 6 for the first time.
     const std::int16_t th[] = {1, 1, 1}, tk[] = {5, 5, 6}, nop[] = {0, 10, 10};
@@ -101,7 +105,8 @@ TEST_F(Ztest, AllowancesCountedAndMinimumAllowancesChecked) {
     EXPECT_EQ(errTrailer().code, "");
 }
 
-TEST_F(Ztest, RemachiningWithoutMinimumAllowanceStops) {
+TEST_F(Ztest, RemachiningWithoutMinimumAllowanceStops)
+{
     auto& t = ctx_->ttr;
     t.it = 2;
     t.th[1] = 1, t.tk[1] = 5, t.nop[1] = 0, t.ttr[1] = 1;
@@ -113,7 +118,8 @@ TEST_F(Ztest, RemachiningWithoutMinimumAllowanceStops) {
     EXPECT_EQ(e.column, 11);
 }
 
-TEST_F(Ztest, AxisSurfaceGetsItsTinyAllowanceSilently) {
+TEST_F(Ztest, AxisSurfaceGetsItsTinyAllowanceSilently)
+{
     auto& t = ctx_->ttr;
     ctx_->common.zc[1] = 5;
     ctx_->common.ic = 1;
@@ -134,7 +140,8 @@ namespace {
 /// Drawing 1 -> 2, 1 -> 3 of direction 1 (rows 2 and 3) and the technology given per test.
 class TkTests : public ReaderTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ReaderTest::SetUp();
         auto& c = ctx_->common;
         c.ik = 2;
@@ -142,7 +149,8 @@ protected:
         c.kh[2] = 1, c.kk[2] = 3, c.tkrline[2] = 3;
         ctx_->tvl.direction = 1;
     }
-    void technology(std::initializer_list<std::array<std::int16_t, 4>> dims) {
+    void technology(std::initializer_list<std::array<std::int16_t, 4>> dims)
+    {
         auto& t = ctx_->ttr;
         t.it = 0;
         for (const auto& d : dims) {
@@ -152,7 +160,8 @@ protected:
     }
 };
 
-TEST_F(TkTests, DrawingSurfaceNotProducedStopsAtItsDrawingRow) {
+TEST_F(TkTests, DrawingSurfaceNotProducedStopsAtItsDrawingRow)
+{
     technology({{0, 1, 2, 1}});
     EXPECT_STOP(core::tktest1(*ctx_), 243, "");
     const ErrTrailer e = errTrailer();
@@ -161,7 +170,8 @@ TEST_F(TkTests, DrawingSurfaceNotProducedStopsAtItsDrawingRow) {
     EXPECT_EQ(e.column, 0);
 }
 
-TEST_F(TkTests, TechnologicalSurfaceNotOnTheDrawingStopsAtItsLine) {
+TEST_F(TkTests, TechnologicalSurfaceNotOnTheDrawingStopsAtItsLine)
+{
     technology({{0, 1, 2, 1}, {0, 1, 3, 2}, {10, 2, 5, 4}});
     core::tktest1(*ctx_);
     EXPECT_STOP(core::tktest2(*ctx_), 243, "");
@@ -171,7 +181,8 @@ TEST_F(TkTests, TechnologicalSurfaceNotOnTheDrawingStopsAtItsLine) {
     EXPECT_EQ(e.column, 5);
 }
 
-TEST_F(TkTests, ControlCardSurfaceNeverMachinedBeforeItsLine) {
+TEST_F(TkTests, ControlCardSurfaceNeverMachinedBeforeItsLine)
+{
     technology({{0, 1, 2, 1}, {0, 1, 3, 2}});
     auto& b = ctx_->bin;
     b.CNTRL_K_ALL = 1;
@@ -183,7 +194,8 @@ TEST_F(TkTests, ControlCardSurfaceNeverMachinedBeforeItsLine) {
     EXPECT_EQ(e.column, 5);
 }
 
-TEST_F(TkTests, ControlCardOfAnotherDirectionIsNotComparedWithTheDrawing) {
+TEST_F(TkTests, ControlCardOfAnotherDirectionIsNotComparedWithTheDrawing)
+{
     technology({{0, 1, 2, 1}, {0, 1, 3, 2}});
     auto& b = ctx_->bin;
     b.CNTRL_K_ALL = 1;
@@ -192,7 +204,8 @@ TEST_F(TkTests, ControlCardOfAnotherDirectionIsNotComparedWithTheDrawing) {
     EXPECT_EQ(errTrailer().code, "");
 }
 
-TEST_F(TkTests, RunoutSurfaceOnAnAxisRaisesTheCallersCode) {
+TEST_F(TkTests, RunoutSurfaceOnAnAxisRaisesTheCallersCode)
+{
     auto& c = ctx_->common;
     c.il = 2;
     c.lk[1] = 4, c.vl[1] = 0;
@@ -200,15 +213,15 @@ TEST_F(TkTests, RunoutSurfaceOnAnAxisRaisesTheCallersCode) {
     core::bientest(*ctx_, "T050", 5, 1, 5, 10, 3, 5);
     core::bientest(*ctx_, "T050", 9, 1, 9, 10, 3, 5);
     EXPECT_EQ(errTrailer().code, "");
-    EXPECT_STOP(core::bientest(*ctx_, "T050", 4, 1, 4, 10, 3, 5), 243,
-                "");
+    EXPECT_STOP(core::bientest(*ctx_, "T050", 4, 1, 4, 10, 3, 5), 243, "");
     const ErrTrailer e = errTrailer();
     EXPECT_EQ(e.code, "T050");
     EXPECT_EQ(e.row, 3);
     EXPECT_EQ(e.column, 5);
 }
 
-TEST_F(TkTests, RunoutPassSurfacesMustEndARunoutDimension) {
+TEST_F(TkTests, RunoutPassSurfacesMustEndARunoutDimension)
+{
     ctx_->tvl.prinbien = 1;
     auto& c = ctx_->common;
     c.il = 1;
@@ -238,7 +251,8 @@ struct WalkCase {
 
 class Ffvert : public ::testing::TestWithParam<WalkCase> {};
 
-TEST_P(Ffvert, ListsTheDimensionsInWalkOrder) {
+TEST_P(Ffvert, ListsTheDimensionsInWalkOrder)
+{
     const auto& c = GetParam();
     std::vector<std::int16_t> order(core::kFfvertListMax, 0);
     const core::FfvertResult r = core::ffvert_walk(c.start, c.end, order);
@@ -250,15 +264,14 @@ TEST_P(Ffvert, ListsTheDimensionsInWalkOrder) {
 // Surfaces r=1, a=2, b=3, c=4, d=5.
 INSTANTIATE_TEST_SUITE_P(
     Graphs, Ffvert,
-    ::testing::Values(
-        WalkCase{"last_reached_expanded_first", {1, 1, 2, 3}, {2, 3, 4, 5}, {1, 2, 4, 3}},
-        WalkCase{"root_from_a_later_line", {2, 1}, {4, 2}, {2, 1}},
-        WalkCase{"part_not_reached", {1, 3}, {2, 4}, {1}},
-        WalkCase{"every_start_is_an_end", {1, 2}, {2, 1}, {}},
-        WalkCase{"no_dimension", {}, {}, {}}),
+    ::testing::Values(WalkCase{"last_reached_expanded_first", {1, 1, 2, 3}, {2, 3, 4, 5}, {1, 2, 4, 3}},
+                      WalkCase{"root_from_a_later_line", {2, 1}, {4, 2}, {2, 1}},
+                      WalkCase{"part_not_reached", {1, 3}, {2, 4}, {1}},
+                      WalkCase{"every_start_is_an_end", {1, 2}, {2, 1}, {}}, WalkCase{"no_dimension", {}, {}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(FfvertLimits, LoopReachedFromTheRootFillsTheListAndStops) {
+TEST(FfvertLimits, LoopReachedFromTheRootFillsTheListAndStops)
+{
     std::vector<std::int16_t> order(core::kFfvertListMax, 0);
     const std::vector<std::int16_t> start{1, 2, 3}, end{2, 3, 2};
     const core::FfvertResult r = core::ffvert_walk(start, end, order);
@@ -266,7 +279,8 @@ TEST(FfvertLimits, LoopReachedFromTheRootFillsTheListAndStops) {
     EXPECT_EQ(r.reached, core::kFfvertListMax);
 }
 
-TEST(Getktype, KindOfTheDimensionEndingThereOrOfTheRoot) {
+TEST(Getktype, KindOfTheDimensionEndingThereOrOfTheRoot)
+{
     auto ctx = core::make_run_context({"dimsolv-Q"});
     auto& c = ctx->common;
     c.ik = 2;
@@ -286,13 +300,13 @@ namespace {
 
 using FfvertRun = ReaderTest;
 
-TEST_F(FfvertRun, OverflowOfTheListStopsWithE999) {
+TEST_F(FfvertRun, OverflowOfTheListStopsWithE999)
+{
     std::vector<std::int16_t> order(core::kFfvertListMax, 0);
     const std::vector<std::int16_t> start{1, 2, 3}, end{2, 3, 2};
     EXPECT_STOP(core::ffvert(*ctx_, start, end, order), 243, "");
     EXPECT_EQ(errTrailer().code, "E999");
-    EXPECT_NE(report().find("SORT_M: Переполнение массива MyINDEX(ITs) в FFVERT!"),
-              std::string::npos);
+    EXPECT_NE(report().find("SORT_M: Переполнение массива MyINDEX(ITs) в FFVERT!"), std::string::npos);
 }
 
 }  // namespace
@@ -303,7 +317,8 @@ TEST_F(FfvertRun, OverflowOfTheListStopsWithE999) {
 namespace reader_test {
 namespace {
 
-TEST(Colrazm, PairsOfRingEntriesThatFollowOneAnother) {
+TEST(Colrazm, PairsOfRingEntriesThatFollowOneAnother)
+{
     auto ctx = core::make_run_context({"dimsolv-Q"});
     auto& c = ctx->common;
     // A: 1 -> 2, B: 2 -> 3 (both ring entries, direction 1), C: 2 -> 4 a face entry.

@@ -14,7 +14,8 @@ using plantest::PlanTest;
 // ---- Stage table from ETPTABLE ------------------------------------------------------------------
 
 /// n values of a user stage table: rows 2.. with IT 1..5, Ra 1.0..2.0, Zmin 0.5.
-std::string etp_values(int n, int last = 0) {
+std::string etp_values(int n, int last = 0)
+{
     std::string s;
     for (int i = 1; i <= n; ++i) {
         const int field = (i - 1) % 5;
@@ -36,7 +37,8 @@ inline void PrintTo(const EtpCase& c, std::ostream* os) { *os << c.name; }
 
 class EtpTable : public PlanTest, public ::testing::WithParamInterface<EtpCase> {};
 
-TEST_P(EtpTable, UserTableAcceptedOrBuiltInKept) {
+TEST_P(EtpTable, UserTableAcceptedOrBuiltInKept)
+{
     const EtpCase& c = GetParam();
     pl_->etpsystemuse = 0;
     pl_->etptable = etp_values(c.values, c.last);
@@ -65,7 +67,8 @@ INSTANTIATE_TEST_SUITE_P(Plan, EtpTable,
                                            EtpCase{"sixth46IsMinusOne", 46, -1, false}),
                          [](const auto& i) { return std::string(i.param.name); });
 
-TEST_F(PlanTest, UnreadableStageTableFallsBackToBuiltIn) {
+TEST_F(PlanTest, UnreadableStageTableFallsBackToBuiltIn)
+{
     pl_->etpsystemuse = 0;
     pl_->etptable = "3,6,abc";
     core::init_plandefs(*ctx_, *pl_, 1);
@@ -73,7 +76,8 @@ TEST_F(PlanTest, UnreadableStageTableFallsBackToBuiltIn) {
     EXPECT_EQ(pl_->technologyet[core::etM1].ITmin, 13);
 }
 
-TEST_F(PlanTest, StageTableInForceIsPrintedWhenThePlanIsDrawn) {
+TEST_F(PlanTest, StageTableInForceIsPrintedWhenThePlanIsDrawn)
+{
     pl_->plan_draw = 1;
     core::init_plandefs(*ctx_, *pl_, 1);
     const std::string rep = report();
@@ -82,7 +86,8 @@ TEST_F(PlanTest, StageTableInForceIsPrintedWhenThePlanIsDrawn) {
     EXPECT_NE(rep.find(" IT  5 -  7   Ra  0.100 -  0.200   Zmin  0.10"), std::string::npos);
 }
 
-TEST_F(PlanTest, BuiltInStageTableValues) {
+TEST_F(PlanTest, BuiltInStageTableValues)
+{
     const auto t = core::t_technologyet();
     EXPECT_EQ(t[core::etM2].ITmin, 9);
     EXPECT_EQ(t[core::etM2].ITmax, 13);
@@ -104,7 +109,8 @@ inline void PrintTo(const DiffprofCase& c, std::ostream* os) { *os << c.name; }
 
 class Diffprof : public PlanTest, public ::testing::WithParamInterface<DiffprofCase> {};
 
-TEST_P(Diffprof, ValuesAndWarning) {
+TEST_P(Diffprof, ValuesAndWarning)
+{
     const DiffprofCase& c = GetParam();
     pl_->s_plan_diffprof = c.text;
     core::init_plandefs(*ctx_, *pl_, 1);
@@ -133,7 +139,8 @@ inline void PrintTo(const OperstepCase& c, std::ostream* os) { *os << c.name; }
 
 class Operstep : public PlanTest, public ::testing::WithParamInterface<OperstepCase> {};
 
-TEST_P(Operstep, RangeAndContourIncrement) {
+TEST_P(Operstep, RangeAndContourIncrement)
+{
     const OperstepCase& c = GetParam();
     pl_->plan_operstep = static_cast<std::int16_t>(c.operstep);
     pl_->ctr.contour_make = static_cast<std::int16_t>(c.contour_make);
@@ -150,14 +157,16 @@ INSTANTIATE_TEST_SUITE_P(Plan, Operstep,
                                            OperstepCase{"twoContours", 30, 2, 30, 10, false}),
                          [](const auto& i) { return std::string(i.param.name); });
 
-TEST_F(PlanTest, CutitstepOutOfRangeBecomesFour) {
+TEST_F(PlanTest, CutitstepOutOfRangeBecomesFour)
+{
     pl_->plan_cutitstep = 5;
     core::init_plandefs(*ctx_, *pl_, 1);
     EXPECT_EQ(pl_->plan_cutitstep, 4);
     EXPECT_NE(report().find("WP04"), std::string::npos);
 }
 
-TEST_F(PlanTest, TwelveStageNumbersKeepTheFinalStagesNumber) {
+TEST_F(PlanTest, TwelveStageNumbersKeepTheFinalStagesNumber)
+{
     core::nvx_options o;
     o.plan.plan_etoperationnumbers = {0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, -32767};
     core::take_plan_options(*pl_, o);
@@ -168,7 +177,8 @@ TEST_F(PlanTest, TwelveStageNumbersKeepTheFinalStagesNumber) {
 
 // ---- Base lists ---------------------------------------------------------------------------------
 
-TEST_F(PlanTest, DimBasesSplitIntoBasesAndExclusions) {
+TEST_F(PlanTest, DimBasesSplitIntoBasesAndExclusions)
+{
     part({{{5, 1, 10}}, {{7, 6, 10}}});
     pl_->s_dimbases = core::fit("5,-7,5", 20000);
     core::init_bases(*ctx_, pr_, *pl_);
@@ -178,7 +188,8 @@ TEST_F(PlanTest, DimBasesSplitIntoBasesAndExclusions) {
     EXPECT_EQ(pl_->notdimbases[1], 7);
 }
 
-TEST_F(PlanTest, MoreThanHundredBasesKeepTheFirstHundred) {
+TEST_F(PlanTest, MoreThanHundredBasesKeepTheFirstHundred)
+{
     std::string text;
     for (int i = 1; i <= 101; ++i) text += std::to_string(i) + ",";
     pl_->s_dimbases = core::fit(text, 20000);
@@ -188,7 +199,8 @@ TEST_F(PlanTest, MoreThanHundredBasesKeepTheFirstHundred) {
     EXPECT_NE(report().find("WPW6"), std::string::npos);
 }
 
-TEST_F(PlanTest, BaseThatIsNoPartSurfaceBecomesEmptyAndCountStays) {
+TEST_F(PlanTest, BaseThatIsNoPartSurfaceBecomesEmptyAndCountStays)
+{
     part({{{5, 1, 10}}, {{7, 6, 10}}});
     pl_->s_dimbases = core::fit("5,9", 20000);
     core::init_bases(*ctx_, pr_, *pl_);
@@ -199,7 +211,8 @@ TEST_F(PlanTest, BaseThatIsNoPartSurfaceBecomesEmptyAndCountStays) {
     EXPECT_NE(report().find("WP08"), std::string::npos);
 }
 
-TEST_F(PlanTest, ContourListGivenAsListWithOneEntryStaysEmpty) {
+TEST_F(PlanTest, ContourListGivenAsListWithOneEntryStaysEmpty)
+{
     pl_->ctr.contouraslist = 3;
     pr_.surfunicaslistsize = 1;
     core::make_surfuniclistbycontourorgroupaslist(*ctx_, pr_, *pl_);
@@ -207,7 +220,8 @@ TEST_F(PlanTest, ContourListGivenAsListWithOneEntryStaysEmpty) {
     EXPECT_EQ(pl_->ctr.contouraslist, 1);
 }
 
-TEST_F(PlanTest, ContourListFromRealContourItemsWithoutRepeats) {
+TEST_F(PlanTest, ContourListFromRealContourItemsWithoutRepeats)
+{
     auto item = [&](long k, int s, int ctr, int attr) {
         pl_->ctr.item_sid[k] = static_cast<std::int16_t>(s);
         pl_->ctr.item_contour[k] = static_cast<std::int16_t>(ctr);
@@ -227,7 +241,8 @@ TEST_F(PlanTest, ContourListFromRealContourItemsWithoutRepeats) {
 
 // ---- Options file --------------------------------------------------------------------------------
 
-TEST_F(PlanTest, PlanOptionsComeFromSectionNorlith) {
+TEST_F(PlanTest, PlanOptionsComeFromSectionNorlith)
+{
     plantest::spit(dir_ / "TIRVELO.OPT",
                    "[OPTIONS]\r\nPLAN_DRAW=5\r\n[NORLITH-VX]\r\nPLAN_USETTRZAG=0\r\nPLAN_DIFFPROF=2,2,2\r\n"
                    "PLAN_LEFTSIDE=12\r\nmaxOPTIM_VARIANTS=3\r\ndSHERR=0 Ra3.2 5 Rz20\r\n"
@@ -250,7 +265,8 @@ TEST_F(PlanTest, PlanOptionsComeFromSectionNorlith) {
 
 // ---- Roughness ------------------------------------------------------------------------------------
 
-TEST_F(PlanTest, RoughnessTablesAnswerPerSurfaceAndForAllOthers) {
+TEST_F(PlanTest, RoughnessTablesAnswerPerSurfaceAndForAllOthers)
+{
     pl_->sherr.s_detailsherr = "0 Ra3.2 5 Rz20 5 Ra0.8 7 'ra1,6'";
     pl_->sherr.s_zagotsherr = " ";
     core::init_sherr(*ctx_, *pl_);
@@ -261,7 +277,8 @@ TEST_F(PlanTest, RoughnessTablesAnswerPerSurfaceAndForAllOthers) {
     EXPECT_FLOAT_EQ(core::getzagotsherr(*pl_, 5), -10000.0f);
 }
 
-TEST_F(PlanTest, UnreadableRoughnessSurfaceKeepsThePairsBefore) {
+TEST_F(PlanTest, UnreadableRoughnessSurfaceKeepsThePairsBefore)
+{
     pl_->sherr.s_detailsherr = "5 Ra1.6 x Ra3.2";
     core::init_sherr(*ctx_, *pl_);
     EXPECT_EQ(pl_->sherr.detailsherrsize, 1);
@@ -302,7 +319,10 @@ inline void PrintTo(const AliasCase& c, std::ostream* os) { *os << c.name; }
 
 class Alias : public ::testing::TestWithParam<AliasCase> {};
 
-TEST_P(Alias, Bytes) { EXPECT_EQ(core::etpalias(static_cast<std::int16_t>(GetParam().stage)), std::string(GetParam().bytes, 8)); }
+TEST_P(Alias, Bytes)
+{
+    EXPECT_EQ(core::etpalias(static_cast<std::int16_t>(GetParam().stage)), std::string(GetParam().bytes, 8));
+}
 
 INSTANTIATE_TEST_SUITE_P(Plan, Alias,
                          ::testing::Values(AliasCase{"blankCyrillic", 1, "\x87\xA0\xA3     "},
@@ -314,9 +334,12 @@ INSTANTIATE_TEST_SUITE_P(Plan, Alias,
                                            AliasCase{"galvanicCyrillic", 12, "\x83\x80\x8B     "}),
                          [](const auto& i) { return std::string(i.param.name); });
 
-TEST(PlanNames, HeatTreatmentOperationNamesInBothAlphabets) {
+TEST(PlanNames, HeatTreatmentOperationNamesInBothAlphabets)
+{
     EXPECT_EQ(core::cp866(core::tonames[0]), "TO1");
-    EXPECT_EQ(core::cp866(core::tonames[3]), "\x92\x8E" "2");
+    EXPECT_EQ(core::cp866(core::tonames[3]),
+              "\x92\x8E"
+              "2");
 }
 
 }  // namespace

@@ -27,20 +27,23 @@ namespace fs = std::filesystem;
 
 inline const std::string kExt = std::string(TVL_SOURCE_DIR) + "/data/EXT";
 
-inline std::string slurp(const fs::path& p) {
+inline std::string slurp(const fs::path& p)
+{
     std::ifstream in(p, std::ios::binary);
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
 }
 
-inline void spit(const fs::path& p, const std::string& bytes) {
+inline void spit(const fs::path& p, const std::string& bytes)
+{
     std::ofstream out(p, std::ios::binary);
     out << bytes;
 }
 
 /// Lines of a file without their line ends.
-inline std::vector<std::string> lines_of(const fs::path& p) {
+inline std::vector<std::string> lines_of(const fs::path& p)
+{
     std::vector<std::string> v;
     std::istringstream in(slurp(p));
     std::string l;
@@ -53,7 +56,8 @@ inline std::vector<std::string> lines_of(const fs::path& p) {
 
 class PlanTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         // Parameterised tests are named "Case/row": one folder level, not two.
         std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         for (char& c : name)
@@ -69,13 +73,15 @@ protected:
         ASSERT_EQ(core::load_extekvo_fmt(ctx_->formats, kExt + "/EXTEKVO13.FMT"), 0) << ctx_->formats.fmt_errror_msg;
         pl_ = std::make_unique<core::planet>();
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         ctx_.reset();
         fs::remove_all(dir_);
     }
 
     /// The report so far, converted to UTF-8.
-    std::string report() {
+    std::string report()
+    {
         ctx_->units.flush(core::kUnitReport);
         return core::utf8_from_cp866(slurp(dir_ / "TIRVELO.REZ"));
     }
@@ -83,7 +89,8 @@ protected:
     void errorsDoNotStop() { ctx_->errout.erroroff = 1; }
 
     /// Part surfaces with their kinds and grades, in drawing order (rows 1..n).
-    void part(const std::vector<std::array<int, 3>>& surf_kind_grade) {
+    void part(const std::vector<std::array<int, 3>>& surf_kind_grade)
+    {
         long r = 0;
         for (const auto& s : surf_kind_grade) {
             ++r;

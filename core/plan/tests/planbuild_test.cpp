@@ -18,14 +18,16 @@ using namespace core;
 class Build : public PlanTest {
 protected:
     /// Coordinate directions of surfaces, as the pre-read keeps them.
-    void dirs(std::initializer_list<std::pair<int, int>> surf_dir) {
+    void dirs(std::initializer_list<std::pair<int, int>> surf_dir)
+    {
         for (const auto& [s, d] : surf_dir) {
             ++pr_.savedsurflistcurrdirsize;
             pr_.savedsurflistcurrdir(pr_.savedsurflistcurrdirsize, 1) = static_cast<std::int16_t>(s);
             pr_.savedsurflistcurrdir(pr_.savedsurflistcurrdirsize, 2) = static_cast<std::int16_t>(d);
         }
     }
-    void blank(std::initializer_list<std::pair<int, int>> surf_grade) {
+    void blank(std::initializer_list<std::pair<int, int>> surf_grade)
+    {
         std::int16_t n = 0;
         for (const auto& [s, g] : surf_grade) {
             ++n;
@@ -35,10 +37,12 @@ protected:
         pl_->zagotsurfitsize = n;
     }
     /// Entry (surface, grade, allowance) of a row at a stage; {-10000, -10000, -10000} when empty.
-    std::tuple<int, int, float> at(long stage, long row) const {
+    std::tuple<int, int, float> at(long stage, long row) const
+    {
         return {pl_->arrplan[stage].sid[row], pl_->arrplan[stage].it[row], pl_->arrplan[stage].zmin[row]};
     }
-    void diffprof(const char* text) {
+    void diffprof(const char* text)
+    {
         pl_->s_plan_diffprof = text;
         init_plandefs(*ctx_, *pl_, 1);
     }
@@ -49,12 +53,13 @@ const Entry kNone{-10000, -10000, -10000.0f};
 
 // ---- Draft plan ---------------------------------------------------------------------------------
 
-TEST_F(Build, DraftPlanTakesBlankAndFinishedPart) {
+TEST_F(Build, DraftPlanTakesBlankAndFinishedPart)
+{
     part({{{1, 1, 9}}, {{2, 4, 7}}, {{3, 7, 7}}});
     blank({{1, 14}, {2, 16}, {1, 12}});
     makedraftplan(*ctx_, pr_, *pl_);
-    EXPECT_EQ(at(etZAG, 1), (Entry{1, 14, 0.0f}));   // the first blank entry counts
-    EXPECT_EQ(at(etZAG, 2), (Entry{2, 7, 0.0f}));    // an axis takes the part grade
+    EXPECT_EQ(at(etZAG, 1), (Entry{1, 14, 0.0f}));  // the first blank entry counts
+    EXPECT_EQ(at(etZAG, 2), (Entry{2, 7, 0.0f}));   // an axis takes the part grade
     EXPECT_EQ(at(etZAG, 3), (Entry{-10000, -10000, 0.0f}));
     EXPECT_EQ(at(etDET, 3), (Entry{3, 7, -10000.0f}));
     EXPECT_EQ(pl_->absentsurfitzag, 14);
@@ -65,7 +70,8 @@ TEST_F(Build, DraftPlanTakesBlankAndFinishedPart) {
     EXPECT_EQ(pl_->arrplan[etZAG].it[1], 14);
 }
 
-TEST_F(Build, SortBringsRowsIntoContourOrder) {
+TEST_F(Build, SortBringsRowsIntoContourOrder)
+{
     part({{{3, 1, 9}}, {{5, 6, 9}}, {{7, 7, 9}}, {{9, 1, 9}}});
     makedraftplan(*ctx_, pr_, *pl_);
     const std::int16_t order[3] = {7, 3, 5};
@@ -76,7 +82,8 @@ TEST_F(Build, SortBringsRowsIntoContourOrder) {
     for (long r = 1; r <= 4; ++r) EXPECT_EQ(pl_->arrplan[etDET].sid[r], expected[r - 1]) << r;
 }
 
-TEST_F(Build, SurfaceOfTheContourListMissingFromThePlanIsTplg) {
+TEST_F(Build, SurfaceOfTheContourListMissingFromThePlanIsTplg)
+{
     errorsDoNotStop();
     part({{{3, 1, 9}}, {{5, 6, 9}}});
     makedraftplan(*ctx_, pr_, *pl_);
@@ -89,7 +96,8 @@ TEST_F(Build, SurfaceOfTheContourListMissingFromThePlanIsTplg) {
     EXPECT_EQ(pl_->arrplan[etDET].sid[2], 5);
 }
 
-TEST_F(Build, SurfacesOutsideEveryContourAreListedWithoutLayerTwins) {
+TEST_F(Build, SurfacesOutsideEveryContourAreListedWithoutLayerTwins)
+{
     part({{{3, 1, 9}}, {{5, 6, 9}}, {{205, 6, 8}}, {{9, 1, 9}}});
     ctx_->common.xtolist[1] = 5;
     ctx_->common.xtolistsize = 1;
@@ -112,7 +120,8 @@ inline void PrintTo(const ChainCase& c, std::ostream* os) { *os << c.name; }
 
 class Chain : public Build, public ::testing::WithParamInterface<ChainCase> {};
 
-TEST_P(Chain, MachiningStagesOfOneSurface) {
+TEST_P(Chain, MachiningStagesOfOneSurface)
+{
     const ChainCase& c = GetParam();
     diffprof("2,2,2");  // steps of 2 between the stages
     part({{{5, 1, c.det_grade}}});
@@ -136,7 +145,8 @@ INSTANTIATE_TEST_SUITE_P(
         ChainCase{"grade12IsEtM2", 12, -10000, 16, {5, 14, 1.5f}, {5, 12, 0.7f}, kNone, kNone}),
     [](const auto& i) { return std::string(i.param.name); });
 
-TEST_F(Build, DefaultProfileStepsAreThreeTwoOne) {
+TEST_F(Build, DefaultProfileStepsAreThreeTwoOne)
+{
     init_plandefs(*ctx_, *pl_, 1);
     part({{{5, 1, 7}}});
     makedraftplan(*ctx_, pr_, *pl_);
@@ -147,7 +157,8 @@ TEST_F(Build, DefaultProfileStepsAreThreeTwoOne) {
     EXPECT_EQ(pl_->arrplan[etM1].it[1], 13);
 }
 
-TEST_F(Build, AxisMissingFromTheBlankGetsEtM2WithoutAllowance) {
+TEST_F(Build, AxisMissingFromTheBlankGetsEtM2WithoutAllowance)
+{
     part({{{4, 4, 8}}, {{6, 4, 8}}});
     blank({{6, 14}});
     makedraftplan(*ctx_, pr_, *pl_);
@@ -170,7 +181,8 @@ inline void PrintTo(const XtoCase& c, std::ostream* os) { *os << c.name; }
 
 class Xto : public Build, public ::testing::WithParamInterface<XtoCase> {};
 
-TEST_P(Xto, RoughPassOnlyAboveTheCutStep) {
+TEST_P(Xto, RoughPassOnlyAboveTheCutStep)
+{
     part({{{5, 1, 7}}, {{205, 1, 7}}});
     ctx_->common.xtolist[1] = 5;
     ctx_->common.xtolistsize = 1;
@@ -183,11 +195,11 @@ TEST_P(Xto, RoughPassOnlyAboveTheCutStep) {
     EXPECT_EQ(at(etXTO, 2), (Entry{205, 6, 0.0f}));  // the layer: one grade finer, no allowance
 }
 
-INSTANTIATE_TEST_SUITE_P(Plan, Xto,
-                         ::testing::Values(XtoCase{"diff5", 12, {5, 9, 1.5f}}, XtoCase{"diff4", 11, kNone}),
+INSTANTIATE_TEST_SUITE_P(Plan, Xto, ::testing::Values(XtoCase{"diff5", 12, {5, 9, 1.5f}}, XtoCase{"diff4", 11, kNone}),
                          [](const auto& i) { return std::string(i.param.name); });
 
-TEST_F(Build, TreatedSurfaceOnAFineBlankGetsOnlyThePassAfter) {
+TEST_F(Build, TreatedSurfaceOnAFineBlankGetsOnlyThePassAfter)
+{
     part({{{5, 1, 7}}});
     ctx_->common.xtolist[1] = 5;
     ctx_->common.xtolistsize = 1;
@@ -198,7 +210,8 @@ TEST_F(Build, TreatedSurfaceOnAFineBlankGetsOnlyThePassAfter) {
     EXPECT_EQ(at(etMxto, 1), (Entry{5, 7, 0.3f}));
 }
 
-TEST_F(Build, OneRoughPassMovesTheOtherTreatedSurfacesToEtM1) {
+TEST_F(Build, OneRoughPassMovesTheOtherTreatedSurfacesToEtM1)
+{
     part({{{5, 1, 7}}, {{6, 6, 8}}});
     ctx_->common.xtolist[1] = 5;
     ctx_->common.xtolist[2] = 6;
@@ -212,7 +225,8 @@ TEST_F(Build, OneRoughPassMovesTheOtherTreatedSurfacesToEtM1) {
     EXPECT_EQ(at(etM2, 1), (Entry{5, 7, 0.7f}));  // on the blank: stays
 }
 
-TEST_F(Build, CoatedSurfaceAndItsLayer) {
+TEST_F(Build, CoatedSurfaceAndItsLayer)
+{
     part({{{5, 1, 7}}, {{405, 1, 7}}});
     ctx_->common.coatinglist[1] = 5;
     ctx_->common.coatinglistsize = 1;
@@ -226,7 +240,8 @@ TEST_F(Build, CoatedSurfaceAndItsLayer) {
 
 // ---- Moves, axes and cone sides ---------------------------------------------------------------------
 
-TEST_F(Build, MoveIntoATakenStageOnlyClearsTheSource) {
+TEST_F(Build, MoveIntoATakenStageOnlyClearsTheSource)
+{
     part({{{5, 1, 7}}});
     makedraftplan(*ctx_, pr_, *pl_);
     pl_->arrplan[etM1].sid[1] = 5;
@@ -247,7 +262,8 @@ TEST_F(Build, MoveIntoATakenStageOnlyClearsTheSource) {
     EXPECT_NE(report().find("Нет возможности сдвинуть обработку поверхности:      1"), std::string::npos);
 }
 
-TEST_F(Build, HoleMachinedBeforeItsAxisPullsTheAxisBack) {
+TEST_F(Build, HoleMachinedBeforeItsAxisPullsTheAxisBack)
+{
     part({{{3, 2, 7}}, {{4, 4, 7}}});
     makedraftplan(*ctx_, pr_, *pl_);
     pl_->tkthbasesarr(1, 1) = 4;
@@ -263,7 +279,8 @@ TEST_F(Build, HoleMachinedBeforeItsAxisPullsTheAxisBack) {
     EXPECT_EQ(at(etM2, 2), kNone);
 }
 
-TEST_F(Build, AxisOnTheBlankNeverMoves) {
+TEST_F(Build, AxisOnTheBlankNeverMoves)
+{
     part({{{3, 2, 7}}, {{4, 4, 7}}});
     blank({{4, 7}});
     makedraftplan(*ctx_, pr_, *pl_);
@@ -275,7 +292,8 @@ TEST_F(Build, AxisOnTheBlankNeverMoves) {
     EXPECT_EQ(pl_->arrplan[etZAG].sid[2], 4);
 }
 
-TEST_F(Build, BaseNowhereBeforeTheSurfaceIsTbas) {
+TEST_F(Build, BaseNowhereBeforeTheSurfaceIsTbas)
+{
     ctx_->params.ierrout_test = 1;  // errors are shown as warnings and the run goes on
     part({{{3, 2, 7}}, {{4, 4, 7}}});
     makedraftplan(*ctx_, pr_, *pl_);
@@ -288,7 +306,8 @@ TEST_F(Build, BaseNowhereBeforeTheSurfaceIsTbas) {
     EXPECT_NE(rep.find("ESYS"), std::string::npos);
 }
 
-TEST_F(Build, ConeSidePartnerIsFoundBySurfaceNotByNeighbourRow) {
+TEST_F(Build, ConeSidePartnerIsFoundBySurfaceNotByNeighbourRow)
+{
     // After the contour-order sort the two sides of the cone are rows 1 and 3, not neighbours.
     part({{{1005, 1, 9}}, {{7, 6, 9}}, {{2005, 1, 9}}});
     makedraftplan(*ctx_, pr_, *pl_);
@@ -310,7 +329,8 @@ TEST_F(Build, ConeSidePartnerIsFoundBySurfaceNotByNeighbourRow) {
     EXPECT_EQ(at(etM3, 2), (Entry{7, 8, -10000.0f}));
 }
 
-TEST_F(Build, ConeSidePresentOnlyInThePartTakesTheFirstSidesAllowance) {
+TEST_F(Build, ConeSidePresentOnlyInThePartTakesTheFirstSidesAllowance)
+{
     part({{{1005, 1, 9}}, {{2005, 1, 8}}});
     makedraftplan(*ctx_, pr_, *pl_);
     pl_->ctr.conesidesurf[1] = 1005;
@@ -327,7 +347,8 @@ TEST_F(Build, ConeSidePresentOnlyInThePartTakesTheFirstSidesAllowance) {
 
 // ---- Check along contours -----------------------------------------------------------------------
 
-TEST_F(Build, LeftSideSurfaceSetsTheSubOperationSteps) {
+TEST_F(Build, LeftSideSurfaceSetsTheSubOperationSteps)
+{
     const std::int16_t seq[5] = {3, 4, 0, 5, 6};
     for (long i = 1; i <= 5; ++i) pl_->ctr.surfseqforplan[i] = seq[i - 1];
     pl_->ctr.surfseqforplansize = 5;
@@ -341,7 +362,8 @@ TEST_F(Build, LeftSideSurfaceSetsTheSubOperationSteps) {
     EXPECT_NE(report().find("WP14"), std::string::npos);
 }
 
-TEST_F(Build, ContourCheckOfTheBlankStopsWhileTheContourBuilderIsMissing) {
+TEST_F(Build, ContourCheckOfTheBlankStopsWhileTheContourBuilderIsMissing)
+{
     part({{{3, 1, 9}}});
     makedraftplan(*ctx_, pr_, *pl_);
     EXPECT_STOP(checkplanviacontour(*ctx_, pr_, *pl_, 0), 243, "");
@@ -350,7 +372,8 @@ TEST_F(Build, ContourCheckOfTheBlankStopsWhileTheContourBuilderIsMissing) {
 
 // ---- Operation profile ---------------------------------------------------------------------------
 
-TEST_F(Build, OperationProfileStepsAtContoursGroupsAndTheLeftSide) {
+TEST_F(Build, OperationProfileStepsAtContoursGroupsAndTheLeftSide)
+{
     part({{{1, 1, 9}}, {{2, 6, 9}}, {{3, 1, 9}}, {{203, 1, 9}}, {{4, 1, 9}}, {{5, 1, 9}}, {{6, 1, 9}}});
     ctx_->common.xtolist[1] = 3;
     ctx_->common.xtolistsize = 1;
@@ -367,7 +390,8 @@ TEST_F(Build, OperationProfileStepsAtContoursGroupsAndTheLeftSide) {
     for (long r = 1; r <= 7; ++r) EXPECT_EQ(pl_->noper_profile[r], expected[r - 1]) << r;
 }
 
-TEST_F(Build, TwinRowBetweenContoursTakesTheContourChange) {
+TEST_F(Build, TwinRowBetweenContoursTakesTheContourChange)
+{
     part({{{1, 1, 9}}, {{201, 1, 9}}, {{2, 1, 9}}});
     ctx_->common.xtolist[1] = 1;
     ctx_->common.xtolistsize = 1;
@@ -382,7 +406,8 @@ TEST_F(Build, TwinRowBetweenContoursTakesTheContourChange) {
 
 // ---- Blank surface data ---------------------------------------------------------------------------
 
-TEST_F(Build, BlankOperationCollectsItsMeasuredSurfacesAndTheRoot) {
+TEST_F(Build, BlankOperationCollectsItsMeasuredSurfacesAndTheRoot)
+{
     finddbf_state st;
     st.dbf.initipsfort(plantest::kExt);
     com_ttr& t = ctx_->ttr;
@@ -411,7 +436,8 @@ TEST_F(Build, BlankOperationCollectsItsMeasuredSurfacesAndTheRoot) {
     EXPECT_EQ(pl_->savedzagk[4], 1);
 }
 
-TEST_F(Build, BlankFromTheDrawingOnly) {
+TEST_F(Build, BlankFromTheDrawingOnly)
+{
     part({{{1, 1, 9}}, {{2, 6, 9}}, {{3, 1, 9}}, {{203, 1, 9}}});
     ctx_->common.xtolist[1] = 3;
     ctx_->common.xtolistsize = 1;
@@ -421,7 +447,8 @@ TEST_F(Build, BlankFromTheDrawingOnly) {
     EXPECT_EQ(pl_->zagotsurfit[1].IT, 17);
 }
 
-TEST_F(Build, ThreeBlankSurfacesWithContoursWarn) {
+TEST_F(Build, ThreeBlankSurfacesWithContoursWarn)
+{
     part({{{1, 1, 9}}, {{2, 6, 9}}, {{3, 1, 9}}, {{4, 1, 9}}});
     ctx_->tvl.freedop_zag_quality = 18;
     pl_->ctr.contour_make = 1;
@@ -442,7 +469,8 @@ using namespace core;
 
 class SubContour : public plantest::PlanTest {
 protected:
-    void row(long r, int stage, int grade) {
+    void row(long r, int stage, int grade)
+    {
         pl_->arrplan[stage].sid[r] = pl_->arrplan[etDET].sid[r];
         pl_->arrplan[stage].it[r] = static_cast<std::int16_t>(grade);
         pl_->arrplan[stage].zmin[r] = 0.5f;
@@ -459,7 +487,8 @@ inline void PrintTo(const SubCase& c, std::ostream* os) { *os << c.name; }
 
 class SubProtection : public SubContour, public ::testing::WithParamInterface<SubCase> {};
 
-TEST_P(SubProtection, SurfaceOfASubContourIsHeldToItsEarliestStage) {
+TEST_P(SubProtection, SurfaceOfASubContourIsHeldToItsEarliestStage)
+{
     pl_->s_plan_diffprof = "2,2,2";
     init_plandefs(*ctx_, *pl_, 1);
     // Row 1 opens the sub-contour down to etM1; row 2 is on the blank, grade 10.
@@ -482,7 +511,8 @@ INSTANTIATE_TEST_SUITE_P(Plan, SubProtection,
                          ::testing::Values(SubCase{"subContour", 20, 13}, SubCase{"mainContour", 10, -10000}),
                          [](const auto& i) { return std::string(i.param.name); });
 
-TEST_F(SubContour, OwnSurfacesWaitForTheMainSurfaceTheyTouch) {
+TEST_F(SubContour, OwnSurfacesWaitForTheMainSurfaceTheyTouch)
+{
     // Main contour 1, 2, 3; sub-contour 3, 7, 8 (3 belongs to the main contour).
     part({{{1, 1, 9}}, {{2, 1, 9}}, {{3, 1, 9}}, {{7, 1, 9}}, {{8, 1, 9}}});
     makedraftplan(*ctx_, pr_, *pl_);
@@ -502,11 +532,12 @@ TEST_F(SubContour, OwnSurfacesWaitForTheMainSurfaceTheyTouch) {
     EXPECT_EQ(pl_->arrplan[etM1].it[4], -10000);
     EXPECT_EQ(pl_->arrplan[etM3].it[4], 12);  // moved
     EXPECT_EQ(pl_->arrplan[etM1].it[5], -10000);
-    EXPECT_EQ(pl_->arrplan[etM3].it[5], 9);   // only removed from etM1
-    EXPECT_EQ(pl_->arrplan[etM3].it[3], 9);   // the main surface stays
+    EXPECT_EQ(pl_->arrplan[etM3].it[5], 9);  // only removed from etM1
+    EXPECT_EQ(pl_->arrplan[etM3].it[3], 9);  // the main surface stays
 }
 
-TEST_F(SubContour, PartWithOneContourIsLeftAlone) {
+TEST_F(SubContour, PartWithOneContourIsLeftAlone)
+{
     part({{{1, 1, 9}}, {{2, 1, 9}}});
     makedraftplan(*ctx_, pr_, *pl_);
     const std::int16_t seq[3] = {1, 2, 0};
@@ -530,7 +561,8 @@ using namespace core;
 
 class Walk : public plantest::PlanTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         PlanTest::SetUp();
         part({{{1, 1, 9}}, {{2, 6, 9}}, {{3, 1, 9}}});
         makedraftplan(*ctx_, pr_, *pl_);
@@ -539,7 +571,8 @@ protected:
             mode_during_ = ctx_->params.ierrout_test;
         };
     }
-    void sequence(std::initializer_list<std::pair<int, int>> surf_dir) {
+    void sequence(std::initializer_list<std::pair<int, int>> surf_dir)
+    {
         long i = 0;
         for (const auto& [s, d] : surf_dir) {
             ++i;
@@ -548,7 +581,8 @@ protected:
         }
         pl_->ctr.surfseqforplansize = static_cast<std::int16_t>(i);
     }
-    void put(long stage, long row, int grade) {
+    void put(long stage, long row, int grade)
+    {
         pl_->arrplan[stage].sid[row] = pl_->arrplan[etDET].sid[row];
         pl_->arrplan[stage].it[row] = static_cast<std::int16_t>(grade);
         pl_->arrplan[stage].zmin[row] = 0.5f;
@@ -557,7 +591,8 @@ protected:
     std::int16_t mode_during_ = -1;
 };
 
-TEST_F(Walk, LoneSurfaceWithALinkErrorMovesToTheNextStageAndWarns) {
+TEST_F(Walk, LoneSurfaceWithALinkErrorMovesToTheNextStageAndWarns)
+{
     sequence({{1, 0}, {2, 1}, {3, 0}, {0, 0}});
     pl_->arrplan[etZAG].sid.fill(kPlanEmpty);
     pl_->arrplan[etZAG].it.fill(kPlanEmpty);
@@ -572,7 +607,8 @@ TEST_F(Walk, LoneSurfaceWithALinkErrorMovesToTheNextStageAndWarns) {
     EXPECT_NE(report().find("WP13"), std::string::npos);
 }
 
-TEST_F(Walk, LoneSurfaceAtTheLastStageStays) {
+TEST_F(Walk, LoneSurfaceAtTheLastStageStays)
+{
     sequence({{1, 0}, {2, 1}, {3, 0}, {0, 0}});
     pl_->arrplan[etZAG].sid.fill(kPlanEmpty);
     pl_->arrplan[etZAG].it.fill(kPlanEmpty);
@@ -583,7 +619,8 @@ TEST_F(Walk, LoneSurfaceAtTheLastStageStays) {
     EXPECT_EQ(report().find("WP13"), std::string::npos);
 }
 
-TEST_F(Walk, PresentPreviousSurfaceIsPulledFromItsNextMachiningStage) {
+TEST_F(Walk, PresentPreviousSurfaceIsPulledFromItsNextMachiningStage)
+{
     sequence({{1, 0}, {2, 0}, {0, 0}});
     pl_->arrplan[etZAG].sid.fill(kPlanEmpty);
     pl_->arrplan[etZAG].it.fill(kPlanEmpty);
@@ -597,16 +634,18 @@ TEST_F(Walk, PresentPreviousSurfaceIsPulledFromItsNextMachiningStage) {
     EXPECT_EQ(report().find("WP13"), std::string::npos);  // only the walk of etM1 reports
 }
 
-TEST_F(Walk, BlankSurfacesAreCheckedAsAContourAndErrorsDoNotStop) {
+TEST_F(Walk, BlankSurfacesAreCheckedAsAContourAndErrorsDoNotStop)
+{
     sequence({{1, 0}, {2, 1}, {0, 0}});
     for (long r = 1; r <= 3; ++r) put(etZAG, r, 14);
     checkplanviacontour(*ctx_, pr_, *pl_, 0);
     EXPECT_EQ(checked_, (std::vector<std::int16_t>{1, 2, 3}));
-    EXPECT_EQ(mode_during_, 1);                // contour errors are shown as warnings
+    EXPECT_EQ(mode_during_, 1);               // contour errors are shown as warnings
     EXPECT_EQ(ctx_->params.ierrout_test, 0);  // and the message mode is given back
 }
 
-TEST_F(Walk, SequenceStartingWithASeparatorIsNotChecked) {
+TEST_F(Walk, SequenceStartingWithASeparatorIsNotChecked)
+{
     sequence({{0, 0}, {1, 0}, {3, 0}});
     put(etM1, 1, 13);
     put(etM1, 3, 13);

@@ -15,7 +15,8 @@ namespace {
 using plantest::PlanTest;
 
 /// A plan of three rows with empty entries, allowances and a negative allowance.
-void three_rows(core::planet& pl) {
+void three_rows(core::planet& pl)
+{
     const std::int16_t surf[3] = {1, 12, 205};
     for (long r = 1; r <= 3; ++r) {
         const std::int16_t s = surf[r - 1];
@@ -34,10 +35,14 @@ void three_rows(core::planet& pl) {
 
 /// The line as the main program writes it: 42 values right-aligned in 10 characters, the
 /// allowances with two decimals.
-std::string main_program_line(const core::planet& pl, long r) {
+std::string main_program_line(const core::planet& pl, long r)
+{
     char buf[32];
     std::string line;
-    auto i10 = [&](int v) { std::snprintf(buf, sizeof buf, "%10d", v); line += buf; };
+    auto i10 = [&](int v) {
+        std::snprintf(buf, sizeof buf, "%10d", v);
+        line += buf;
+    };
     i10(pl.arrplan[core::etDET].sid[r]);
     for (long k = 1; k <= 13; ++k) {
         i10(pl.arrplan[k].sid[r]);
@@ -50,7 +55,8 @@ std::string main_program_line(const core::planet& pl, long r) {
     return line;
 }
 
-TEST_F(PlanTest, PlanRecordIsTheMainProgramsFixedLayout) {
+TEST_F(PlanTest, PlanRecordIsTheMainProgramsFixedLayout)
+{
     three_rows(*pl_);
     for (long r = 1; r <= 3; ++r) {
         const std::string rec = core::plan_record(*ctx_, *pl_, r);
@@ -61,7 +67,8 @@ TEST_F(PlanTest, PlanRecordIsTheMainProgramsFixedLayout) {
     }
 }
 
-TEST_F(PlanTest, MainProgramsLinesAreReadByThePlanReader) {
+TEST_F(PlanTest, MainProgramsLinesAreReadByThePlanReader)
+{
     three_rows(*pl_);
     part({{{1, 1, 7}}, {{12, 7, 8}}, {{205, 7, 9}}});
     core::planet written = *pl_;
@@ -84,7 +91,8 @@ TEST_F(PlanTest, MainProgramsLinesAreReadByThePlanReader) {
     EXPECT_EQ(report().find("WETK"), std::string::npos);
 }
 
-TEST_F(PlanTest, WrittenPlanReadsBackIdentically) {
+TEST_F(PlanTest, WrittenPlanReadsBackIdentically)
+{
     three_rows(*pl_);
     part({{{1, 1, 7}}, {{12, 7, 8}}, {{205, 7, 9}}});
     core::planet written = *pl_;
@@ -102,7 +110,8 @@ TEST_F(PlanTest, WrittenPlanReadsBackIdentically) {
     EXPECT_EQ(plantest::slurp(dir_ / "TIRVELO.PLN"), first);
 }
 
-TEST_F(PlanTest, LineWithEmptyFirstValueIsTakenOverByTheNext) {
+TEST_F(PlanTest, LineWithEmptyFirstValueIsTakenOverByTheNext)
+{
     three_rows(*pl_);
     part({{{1, 1, 7}}, {{12, 7, 8}}, {{205, 7, 9}}});
     core::planet w = *pl_;
@@ -117,7 +126,8 @@ TEST_F(PlanTest, LineWithEmptyFirstValueIsTakenOverByTheNext) {
     EXPECT_EQ(pl_->arrplan[core::etDET].sid[2], 12);
 }
 
-TEST_F(PlanTest, OneSurfaceMoreThanTheDrawingWarnsAndNamesIt) {
+TEST_F(PlanTest, OneSurfaceMoreThanTheDrawingWarnsAndNamesIt)
+{
     errorsDoNotStop();
     three_rows(*pl_);
     part({{{1, 1, 7}}, {{12, 7, 8}}});
@@ -133,7 +143,8 @@ TEST_F(PlanTest, OneSurfaceMoreThanTheDrawingWarnsAndNamesIt) {
     EXPECT_EQ(rep.find("TPLK"), std::string::npos);
 }
 
-TEST_F(PlanTest, DrawingSurfaceMissingFromThePlanIsTplk) {
+TEST_F(PlanTest, DrawingSurfaceMissingFromThePlanIsTplk)
+{
     errorsDoNotStop();
     three_rows(*pl_);
     part({{{1, 1, 7}}, {{12, 7, 8}}, {{205, 7, 9}}, {{44, 6, 9}}});
@@ -149,24 +160,28 @@ TEST_F(PlanTest, DrawingSurfaceMissingFromThePlanIsTplk) {
 
 using PlanDeath = PlanTest;
 
-TEST_F(PlanDeath, EmptyOrOneLinePlanIsTpl0) {
+TEST_F(PlanDeath, EmptyOrOneLinePlanIsTpl0)
+{
     plantest::spit(dir_ / "TIRVELO.PLN", "");
     EXPECT_STOP(core::readplan_from_pln(*ctx_, pr_, *pl_), 243, "");
     EXPECT_NE(report().find("TPL0"), std::string::npos);
 }
 
-TEST_F(PlanDeath, MissingPlanIsEpln) {
+TEST_F(PlanDeath, MissingPlanIsEpln)
+{
     EXPECT_STOP(core::readplan_from_pln(*ctx_, pr_, *pl_), 243, "");
     EXPECT_NE(report().find("EPLN"), std::string::npos);
 }
 
-TEST_F(PlanDeath, UnreadableRecordIsEpln) {
+TEST_F(PlanDeath, UnreadableRecordIsEpln)
+{
     plantest::spit(dir_ / "TIRVELO.PLN", "         1    abcdef\r\n");
     EXPECT_STOP(core::readplan_from_pln(*ctx_, pr_, *pl_), 243, "");
     EXPECT_NE(report().find("EPLN"), std::string::npos);
 }
 
-TEST_F(PlanDeath, PlanThatCannotBeWrittenEndsWithStatus13) {
+TEST_F(PlanDeath, PlanThatCannotBeWrittenEndsWithStatus13)
+{
     three_rows(*pl_);
     part({{{1, 1, 7}}, {{12, 7, 8}}, {{205, 7, 9}}});
     // Tests run as root: a directory in the file's place is what makes the write fail.
@@ -175,7 +190,8 @@ TEST_F(PlanDeath, PlanThatCannotBeWrittenEndsWithStatus13) {
     EXPECT_NE(report().find("Расчет прекращен"), std::string::npos);
 }
 
-TEST_F(PlanTest, PrintShowsEmptyAllowanceThroughTheEmptyFormat) {
+TEST_F(PlanTest, PrintShowsEmptyAllowanceThroughTheEmptyFormat)
+{
     three_rows(*pl_);
     part({{{1, 1, 7}}, {{12, 7, 8}}, {{205, 7, 9}}});
     pl_->arrplan[core::etM1].zmin[1] = core::kPlanEmptyReal;

@@ -18,7 +18,8 @@ using namespace core;
 /// Field widths of a technology line as the main program cuts it.
 constexpr std::array<int, 14> kMainWidths = {10, 4, 10, 4, 4, 2, 11, 7, 7, 4, 11, 10, 10, 50};
 
-std::vector<std::string> main_fields(const std::string& line) {
+std::vector<std::string> main_fields(const std::string& line)
+{
     std::vector<std::string> f;
     std::size_t pos = 0;
     for (int w : kMainWidths) {
@@ -35,7 +36,8 @@ struct CoreLine {
     float rbo = 0, rho = 0;
 };
 
-CoreLine core_read(const RunContext& ctx, const std::string& line, ReadStatus& st) {
+CoreLine core_read(const RunContext& ctx, const std::string& line, ReadStatus& st)
+{
     CoreLine c;
     st = read_record(fout(ctx.formats, 13, 45), line,
                      {into(c.rnop, 10), into(c.br), into(c.sbnom, 10), into(c.nr), into(c.kr), into(c.dir),
@@ -46,7 +48,8 @@ CoreLine core_read(const RunContext& ctx, const std::string& line, ReadStatus& s
 
 class Ttp : public plantest::PlanTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         PlanTest::SetUp();
         // Faces 1 and 2 in direction 0, shaft 3 and axis 4 in direction 1.
         part({{{1, 1, 10}}, {{2, 6, 9}}, {{3, 7, 8}}, {{4, 4, 8}}});
@@ -67,19 +70,22 @@ protected:
         pr_.existbases[2] = 4;
         pr_.existbasessize = 2;
     }
-    void entry(long stage, long row, int grade, float zmin) {
+    void entry(long stage, long row, int grade, float zmin)
+    {
         pl_->arrplan[stage].sid[row] = pl_->arrplan[etDET].sid[row];
         pl_->arrplan[stage].it[row] = static_cast<std::int16_t>(grade);
         pl_->arrplan[stage].zmin[row] = zmin;
     }
-    void bases(long row, std::initializer_list<int> v) {
+    void bases(long row, std::initializer_list<int> v)
+    {
         long b = 0;
         for (int s : v) pl_->tkthbasesarr(row, ++b) = static_cast<std::int16_t>(s);
     }
     std::vector<std::string> ttp() { return plantest::lines_of(dir_ / "TIRVELO.TTP"); }
 };
 
-TEST_F(Ttp, GeneratedLinesParseAtTheMainProgramsWidthsAndWithTheCoresReader) {
+TEST_F(Ttp, GeneratedLinesParseAtTheMainProgramsWidthsAndWithTheCoresReader)
+{
     writezagot_part_and_make_tirvelo_ttp(*ctx_, pr_, *pl_);
     const std::vector<std::string> lines = ttp();
     ASSERT_EQ(lines.size(), 6u);
@@ -100,18 +106,21 @@ TEST_F(Ttp, GeneratedLinesParseAtTheMainProgramsWidthsAndWithTheCoresReader) {
         EXPECT_EQ(f[12], "");
     }
     // The blank line: operation 0, no runout base, surface 2 from its first base 1.
-    EXPECT_EQ(main_fields(lines[0]), (std::vector<std::string>{"0", "", "", "1", "2", "0", "", "", "", "14", "0.00", "", "", ""}));
+    EXPECT_EQ(main_fields(lines[0]),
+              (std::vector<std::string>{"0", "", "", "1", "2", "0", "", "", "", "14", "0.00", "", "", ""}));
     // Stage etM1: two variants of surface 2, then the shaft 3 with its nominal prefix.
     const auto a = main_fields(lines[1]), b = main_fields(lines[2]), s = main_fields(lines[3]);
     EXPECT_EQ(a[0], "5");
     EXPECT_EQ((std::vector<std::string>{a[3], a[4], a[9], a[10]}), (std::vector<std::string>{"1", "2", "12", "1.50"}));
     EXPECT_EQ((std::vector<std::string>{b[3], b[4]}), (std::vector<std::string>{"4", "0"}));
-    EXPECT_EQ((std::vector<std::string>{s[0], s[3], s[4], s[5], s[6]}), (std::vector<std::string>{"5", "4", "3", "1", "D"}));
+    EXPECT_EQ((std::vector<std::string>{s[0], s[3], s[4], s[5], s[6]}),
+              (std::vector<std::string>{"5", "4", "3", "1", "D"}));
     EXPECT_EQ(main_fields(lines[4])[0], "60");
     EXPECT_FALSE(plantest::fs::exists(dir_ / "TIRVELO.TTP.tmp"));
 }
 
-TEST_F(Ttp, VariantLimitCutsTheBasesAndWarnsOnce) {
+TEST_F(Ttp, VariantLimitCutsTheBasesAndWarnsOnce)
+{
     pl_->maxoptim_variants = 1;
     writezagot_part_and_make_tirvelo_ttp(*ctx_, pr_, *pl_);
     EXPECT_EQ(ttp().size(), 4u);
@@ -120,7 +129,8 @@ TEST_F(Ttp, VariantLimitCutsTheBasesAndWarnsOnce) {
     EXPECT_EQ(rep.find("WP16"), rep.rfind("WP16"));
 }
 
-TEST_F(Ttp, BlankTurningLinesCarryOperation0001AndTheFirstStagesAllowance) {
+TEST_F(Ttp, BlankTurningLinesCarryOperation0001AndTheFirstStagesAllowance)
+{
     pl_->etpaddzagturning = 1;
     writezagot_part_and_make_tirvelo_ttp(*ctx_, pr_, *pl_);
     const std::vector<std::string> lines = ttp();
@@ -129,22 +139,25 @@ TEST_F(Ttp, BlankTurningLinesCarryOperation0001AndTheFirstStagesAllowance) {
     EXPECT_EQ(main_fields(lines[1])[10], "1.50");
 }
 
-TEST_F(Ttp, HeatTreatmentOfTheWholePartIsOneLineAndItsAllowanceIsInherited) {
+TEST_F(Ttp, HeatTreatmentOfTheWholePartIsOneLineAndItsAllowanceIsInherited)
+{
     for (long r = 1; r <= 4; ++r) entry(etTO1, r, 9, 0.0f);
     pl_->technologyet[etTO1].Zmin = 0.2f;
     writezagot_part_and_make_tirvelo_ttp(*ctx_, pr_, *pl_);
     const std::vector<std::string> lines = ttp();
     ASSERT_EQ(lines.size(), 7u);
     const auto to = main_fields(lines[4]);
-    EXPECT_EQ((std::vector<std::string>{to[0], to[3], to[4], to[10]}), (std::vector<std::string>{"TO1", "0", "0", "0.20"}));
-    EXPECT_EQ(main_fields(lines[5])[10], "0.90");  // 0.7 of etM2 and 0.2 of the treatment
-    EXPECT_EQ(main_fields(lines[6])[10], "0.90");  // the second variant of the same surface
+    EXPECT_EQ((std::vector<std::string>{to[0], to[3], to[4], to[10]}),
+              (std::vector<std::string>{"TO1", "0", "0", "0.20"}));
+    EXPECT_EQ(main_fields(lines[5])[10], "0.90");       // 0.7 of etM2 and 0.2 of the treatment
+    EXPECT_EQ(main_fields(lines[6])[10], "0.90");       // the second variant of the same surface
     EXPECT_FLOAT_EQ(pl_->arrplan[etM2].zmin[2], 0.9f);  // added once
     EXPECT_FLOAT_EQ(pl_->inheritedzmin[2], 0.0f);
     EXPECT_NE(report().find("WP30"), std::string::npos);
 }
 
-TEST_F(Ttp, HeatTreatmentOfSomeSurfacesIsOneLinePerSurface) {
+TEST_F(Ttp, HeatTreatmentOfSomeSurfacesIsOneLinePerSurface)
+{
     entry(etTO1, 2, 9, 0.0f);
     entry(etTO1, 3, 9, 0.0f);
     writezagot_part_and_make_tirvelo_ttp(*ctx_, pr_, *pl_);
@@ -155,7 +168,8 @@ TEST_F(Ttp, HeatTreatmentOfSomeSurfacesIsOneLinePerSurface) {
     EXPECT_EQ(main_fields(lines[5])[5], "1");
 }
 
-TEST_F(Ttp, SurfaceWithoutAnyExistingBaseIsListedForWp10) {
+TEST_F(Ttp, SurfaceWithoutAnyExistingBaseIsListedForWp10)
+{
     bases(3, {2});  // 2 is no existing base
     writezagot_part_and_make_tirvelo_ttp(*ctx_, pr_, *pl_);
     EXPECT_EQ(ttp().size(), 5u);
@@ -164,7 +178,8 @@ TEST_F(Ttp, SurfaceWithoutAnyExistingBaseIsListedForWp10) {
     EXPECT_NE(rep.find("пов.     3 этап: MO1"), std::string::npos);
 }
 
-TEST_F(Ttp, GivenGradeWithoutAllowanceIsWrittenAsZero) {
+TEST_F(Ttp, GivenGradeWithoutAllowanceIsWrittenAsZero)
+{
     entry(etM2, 3, 9, -10000.0f);
     bases(3, {4});
     writezagot_part_and_make_tirvelo_ttp(*ctx_, pr_, *pl_);
@@ -174,7 +189,8 @@ TEST_F(Ttp, GivenGradeWithoutAllowanceIsWrittenAsZero) {
     EXPECT_FLOAT_EQ(pl_->arrplan[etM2].zmin[3], 0.0f);
 }
 
-TEST_F(Ttp, SequenceRepetitionsClearedInGeneratedModeOnly) {
+TEST_F(Ttp, SequenceRepetitionsClearedInGeneratedModeOnly)
+{
     const std::int16_t seq[5] = {2, 3, 0, 1, 2};
     for (long i = 1; i <= 5; ++i) pl_->ctr.surfseqforplan[i] = seq[i - 1];
     pl_->ctr.surfseqforplansize = 5;
@@ -183,7 +199,8 @@ TEST_F(Ttp, SequenceRepetitionsClearedInGeneratedModeOnly) {
     EXPECT_EQ(pl_->ctr.surfseqforplan[4], 1);
 }
 
-TEST_F(Ttp, SequenceOrdersTheLinesContourByContour) {
+TEST_F(Ttp, SequenceOrdersTheLinesContourByContour)
+{
     const std::int16_t seq[3] = {3, 2, 0};
     for (long i = 1; i <= 3; ++i) pl_->ctr.surfseqforplan[i] = seq[i - 1];
     pl_->ctr.surfseqforplansize = 3;
@@ -194,7 +211,8 @@ TEST_F(Ttp, SequenceOrdersTheLinesContourByContour) {
     EXPECT_EQ(main_fields(lines[2])[4], "2");
 }
 
-TEST_F(Ttp, MachinedSurfaceBecomesABaseOfTheFollowingLinesWithAddBases2) {
+TEST_F(Ttp, MachinedSurfaceBecomesABaseOfTheFollowingLinesWithAddBases2)
+{
     pl_->addbases = 2;
     entry(etM2, 1, 11, 0.7f);  // face 1 has no base of its own yet
     writezagot_part_and_make_tirvelo_ttp(*ctx_, pr_, *pl_);
@@ -208,7 +226,8 @@ TEST_F(Ttp, MachinedSurfaceBecomesABaseOfTheFollowingLinesWithAddBases2) {
     EXPECT_TRUE(found);
 }
 
-TEST_F(Ttp, WithoutAddBasesTheFaceGetsNoLine) {
+TEST_F(Ttp, WithoutAddBasesTheFaceGetsNoLine)
+{
     entry(etM2, 1, 11, 0.7f);
     writezagot_part_and_make_tirvelo_ttp(*ctx_, pr_, *pl_);
     for (const std::string& l : ttp()) EXPECT_NE(main_fields(l)[4], "1") << l;
@@ -217,7 +236,8 @@ TEST_F(Ttp, WithoutAddBasesTheFaceGetsNoLine) {
 
 // ---- Operation numbering --------------------------------------------------------------------------
 
-TEST_F(Ttp, OperationNumbersFollowTheProfileAndPushTheNextStage) {
+TEST_F(Ttp, OperationNumbersFollowTheProfileAndPushTheNextStage)
+{
     part({{{1, 1, 9}}, {{2, 1, 9}}, {{3, 1, 9}}, {{5, 1, 9}}, {{6, 1, 9}}});
     const std::int16_t prof[5] = {0, 0, 5, 0, 5};
     for (long r = 1; r <= 5; ++r) {
@@ -235,7 +255,8 @@ TEST_F(Ttp, OperationNumbersFollowTheProfileAndPushTheNextStage) {
     EXPECT_EQ(calculateopernumberviaprofile(*ctx_, pr_, *pl_, etZAG, 3), 0);
 }
 
-TEST_F(Ttp, StageBoardModeWritesTheStageIndexAsOperation) {
+TEST_F(Ttp, StageBoardModeWritesTheStageIndexAsOperation)
+{
     ctx_->params.norlith_vx_cmd_set_by_gui = 5;
     writezagot_part_and_make_tirvelo_ttp(*ctx_, pr_, *pl_);
     const std::vector<std::string> lines = ttp();
@@ -246,10 +267,12 @@ TEST_F(Ttp, StageBoardModeWritesTheStageIndexAsOperation) {
 
 // ---- Copied blank part ------------------------------------------------------------------------------
 
-TEST_F(Ttp, CopiedModeTakesTheBlankLinesOfTheTechnologyUnchanged) {
-    const std::string ttr = "0           0             1   2 0 \r\n"
-                            "0           0             1   3 0 \r\n"
-                            "5           0             1   2 0 \r\n";
+TEST_F(Ttp, CopiedModeTakesTheBlankLinesOfTheTechnologyUnchanged)
+{
+    const std::string ttr =
+        "0           0             1   2 0 \r\n"
+        "0           0             1   3 0 \r\n"
+        "5           0             1   2 0 \r\n";
     plantest::spit(dir_ / "TIRVELO.TTR", ttr);
     ctx_->ttr.nop[1] = 0;
     copy_zagot_and_make_tirvelo_ttp(*ctx_, pr_, *pl_, "TIRVELO.TTR");
@@ -261,7 +284,8 @@ TEST_F(Ttp, CopiedModeTakesTheBlankLinesOfTheTechnologyUnchanged) {
     EXPECT_EQ(report().find("WP11"), std::string::npos);
 }
 
-TEST_F(Ttp, CopiedModeStopsAtFiveHundredLines) {
+TEST_F(Ttp, CopiedModeStopsAtFiveHundredLines)
+{
     std::string ttr = "0           0             1   2 0" + std::string(300, 'x') + "\r\n";
     for (int i = 1; i < 600; ++i) ttr += "0           0             1   2 0\r\n";
     plantest::spit(dir_ / "TIRVELO.TTR", ttr);
@@ -272,14 +296,16 @@ TEST_F(Ttp, CopiedModeStopsAtFiveHundredLines) {
     EXPECT_EQ(lines[0].size(), 255u);  // a longer line is cut
 }
 
-TEST_F(Ttp, EmptyTechnologyGivesGeneratedBlankLines) {
+TEST_F(Ttp, EmptyTechnologyGivesGeneratedBlankLines)
+{
     plantest::spit(dir_ / "TIRVELO.TTR", "");
     copy_zagot_and_make_tirvelo_ttp(*ctx_, pr_, *pl_, "TIRVELO.TTR");
     EXPECT_EQ(ttp().size(), 6u);
     EXPECT_NE(report().find("WP11"), std::string::npos);
 }
 
-TEST_F(Ttp, MissingTechnologyLeavesNoTableBehind) {
+TEST_F(Ttp, MissingTechnologyLeavesNoTableBehind)
+{
     plantest::spit(dir_ / "TIRVELO.TTP", "an earlier run's table\r\n");
     EXPECT_STOP(copy_zagot_and_make_tirvelo_ttp(*ctx_, pr_, *pl_, "TIRVELO.TTR"), 243, "");
     EXPECT_FALSE(plantest::fs::exists(dir_ / "TIRVELO.TTP"));
@@ -289,7 +315,8 @@ TEST_F(Ttp, MissingTechnologyLeavesNoTableBehind) {
     EXPECT_NE(rep.find("TIRVELO.TTR, TIRVELO.TTP"), std::string::npos);
 }
 
-TEST_F(Ttp, TableThatCannotBeWrittenIsE999AndLeavesNothing) {
+TEST_F(Ttp, TableThatCannotBeWrittenIsE999AndLeavesNothing)
+{
     plantest::fs::create_directories(dir_ / "TIRVELO.TTP.tmp");
     EXPECT_STOP(writezagot_part_and_make_tirvelo_ttp(*ctx_, pr_, *pl_), 243, "");
     EXPECT_FALSE(plantest::fs::exists(dir_ / "TIRVELO.TTP"));

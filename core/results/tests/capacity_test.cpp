@@ -11,7 +11,8 @@ namespace {
 
 using core::test::ResultsRun;
 
-void rows(ResultsRun& f, int it, float z) {
+void rows(ResultsRun& f, int it, float z)
+{
     core::com_ttr& t = f.run->ttr;
     t.it = std::int16_t(it);
     for (int i = 1; i <= it; ++i) {
@@ -20,7 +21,8 @@ void rows(ResultsRun& f, int it, float z) {
     }
 }
 
-TEST(Capacities, SchemeRowsBeyondTheStageArrays) {
+TEST(Capacities, SchemeRowsBeyondTheStageArrays)
+{
     ResultsRun f;
     rows(f, 402, 0.0f);
     core::prchem(*f.rc);
@@ -29,14 +31,16 @@ TEST(Capacities, SchemeRowsBeyondTheStageArrays) {
     EXPECT_NE(f.svc.texts[0].find("PRCHEMA"), std::string::npos);
 }
 
-TEST(Capacities, SchemeAllowancesBeyondTheStageArrays) {
+TEST(Capacities, SchemeAllowancesBeyondTheStageArrays)
+{
     ResultsRun f;
     rows(f, 301, 0.5f);
     core::prchem(*f.rc);
     EXPECT_EQ(f.svc.count("E999"), 1);
 }
 
-TEST(Capacities, GuaranteeListFull) {
+TEST(Capacities, GuaranteeListFull)
+{
     ResultsRun f;
     core::RunContext& r = *f.run;
     r.tvl.lgauss = 5;
@@ -51,7 +55,8 @@ TEST(Capacities, GuaranteeListFull) {
     EXPECT_EQ(f.rc->iarrgaranty.count, core::kGarantyMax);
 }
 
-TEST(Capacities, W543ListIssuedBeforeItOverflows) {
+TEST(Capacities, W543ListIssuedBeforeItOverflows)
+{
     ResultsRun f;
     core::RunContext& r = *f.run;
     r.tvl.lgauss = 5;

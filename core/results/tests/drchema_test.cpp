@@ -14,7 +14,8 @@ using core::test::ResultsRun;
 
 /// Surfaces 1 (at 0), 3 (at 20) and 2 (at 50) of direction 1; the vertex list as the scheme
 /// step leaves it (sorted along the axis).
-void setupPicture(ResultsRun& f, int rows) {
+void setupPicture(ResultsRun& f, int rows)
+{
     core::tvl_common& c = f.run->common;
     core::com_ttr& t = f.run->ttr;
     f.run->tvl.direction = 1;
@@ -24,7 +25,10 @@ void setupPicture(ResultsRun& f, int rows) {
     const int vs[][3] = {{1, 1, -1}, {1, 0, 0}, {3, 0, 20}, {3, 1, 21}, {2, 0, 50}, {2, 1, 51}};
     for (int k = 1; k <= 6; ++k)
         t.npov[k] = std::int16_t(vs[k - 1][0]), t.et[k] = std::int16_t(vs[k - 1][1]), t.x[k] = float(vs[k - 1][2]);
-    struct R { int op, th, tk; float z; };
+    struct R {
+        int op, th, tk;
+        float z;
+    };
     const R all[] = {{5, 1, 2, 0.0f}, {5, 1, 3, 0.0f}, {10, 2, 1, 0.5f}, {20, 1, 2, 0.5f}, {20, 1, 3, 0.3f}};
     t.it = std::int16_t(rows);
     for (int i = 1; i <= rows; ++i) {
@@ -33,7 +37,8 @@ void setupPicture(ResultsRun& f, int rows) {
     }
 }
 
-std::vector<std::string> picture(ResultsRun& f) {
+std::vector<std::string> picture(ResultsRun& f)
+{
     std::vector<std::string> out;
     bool in = false;
     for (const std::string& l : f.lines("TIRVELO.REZ")) {
@@ -43,7 +48,8 @@ std::vector<std::string> picture(ResultsRun& f) {
     return out;
 }
 
-TEST(Drchema, WidthRule) {
+TEST(Drchema, WidthRule)
+{
     EXPECT_EQ(core::drchemaWidth(28), 132);
     EXPECT_EQ(core::drchemaWidth(29), 79);
 }
@@ -62,7 +68,8 @@ const StroyCase kStroy[] = {
     {"too_many_columns", {1.0f, 2.0f, 3.0f}, 4, {1, 2, 3}, 1},
 };
 class Stroy : public ::testing::TestWithParam<StroyCase> {};
-TEST_P(Stroy, Spacing) {
+TEST_P(Stroy, Spacing)
+{
     const StroyCase& c = GetParam();
     std::vector<float> xx = c.in;
     EXPECT_EQ(core::stroy(xx, c.right, 1, 1), c.flag);
@@ -73,7 +80,8 @@ TEST_P(Stroy, Spacing) {
 INSTANTIATE_TEST_SUITE_P(Results, Stroy, ::testing::ValuesIn(kStroy),
                          [](const auto& i) { return std::string(i.param.name); });
 
-TEST(Drchema, PicturesOfBothKinds) {
+TEST(Drchema, PicturesOfBothKinds)
+{
     ResultsRun f;
     setupPicture(f, 5);
     core::drchema(*f.rc, 132, 30);
@@ -96,7 +104,7 @@ TEST(Drchema, PicturesOfBothKinds) {
     // Row 3: from surface 2 leftwards to surface 1, which lies on the left allowance side.
     const std::string& r3 = p[8];
     EXPECT_EQ(r3.substr(0, 10), " " + core::fit(core::cp866(" оп. 10"), 9));
-    EXPECT_EQ(r3[10], '\xDD');   // allowance mark in the end column
+    EXPECT_EQ(r3[10], '\xDD');  // allowance mark in the end column
     EXPECT_EQ(r3[11], '<');
     EXPECT_EQ(r3[12], '\xC4');
     EXPECT_EQ(r3[55], '\xC4');   // a column crossed by the line
@@ -112,7 +120,8 @@ TEST(Drchema, PicturesOfBothKinds) {
     EXPECT_EQ(p[18][54], '>');
 }
 
-TEST(Drchema, WidthBeyondTheBuffersIsDrawnAtTheirWidth) {
+TEST(Drchema, WidthBeyondTheBuffersIsDrawnAtTheirWidth)
+{
     ResultsRun f;
     setupPicture(f, 5);
     core::drchema(*f.rc, core::drchemaWidth(120), 30);  // 261 characters asked for
@@ -122,14 +131,16 @@ TEST(Drchema, WidthBeyondTheBuffersIsDrawnAtTheirWidth) {
     EXPECT_EQ(p.back(), " @0");
 }
 
-TEST(Drchema, HeadRepeatedEveryRLines) {
+TEST(Drchema, HeadRepeatedEveryRLines)
+{
     ResultsRun f;
     setupPicture(f, 5);
     core::drchema(*f.rc, 132, 5);
     EXPECT_EQ(picture(f).size(), 1u + 5 + 5 + 5 + 1 + 5 + 2 + 5 + 1);
 }
 
-TEST(Drchema, EarlyStopsCloseTheSchemeFont) {
+TEST(Drchema, EarlyStopsCloseTheSchemeFont)
+{
     {
         ResultsRun f;  // same start and end surface
         setupPicture(f, 5);

@@ -16,14 +16,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(DotNames, NodeNamesAndDrawingLabels) {
+TEST(DotNames, NodeNamesAndDrawingLabels)
+{
     EXPECT_EQ(core::gettdimnodename(12, 0), "12         ");
     EXPECT_EQ(core::gettdimnodename(5, -1), "\"5.-1\"     ");
     EXPECT_EQ(core::getkedgename(5, 12), "\" 5-12\"");
     EXPECT_EQ(core::getkedgename(5, 12, "k   "), "\" k5-12\"");
 }
 
-TEST(DotFile, DrawingGraphLinesAreExactAndAcceptedByDot) {
+TEST(DotFile, DrawingGraphLinesAreExactAndAcceptedByDot)
+{
     const fs::path dir = fs::temp_directory_path() / ("tvl_dot_" + std::to_string(::getpid()));
     fs::create_directories(dir);
     auto ctx = core::make_run_context({"dimsolv-Q"});
@@ -56,8 +58,7 @@ TEST(DotFile, DrawingGraphLinesAreExactAndAcceptedByDot) {
     // Graphviz reads the file once it is in UTF-8, as the main program hands it over.
     const fs::path utf8 = dir / "graph.dot";
     std::ofstream(utf8, std::ios::binary) << core::utf8_from_cp866(ss.str());
-    const std::string cmd =
-        "dot -Tplain " + utf8.string() + " > " + (dir / "out.txt").string() + " 2>&1";
+    const std::string cmd = "dot -Tplain " + utf8.string() + " > " + (dir / "out.txt").string() + " 2>&1";
     EXPECT_EQ(std::system(cmd.c_str()), 0);
     std::ifstream plain(dir / "out.txt");
     std::stringstream ps;

@@ -17,7 +17,8 @@ using core::test::ResultsRun;
 /// A part of three surfaces along direction 1: ends 1 (at 0) and 2 (at 50), shoulder 3 (at
 /// 20). Blank rows in operation 5, then surface 1 faced in operation 10 and surfaces 2 and 3
 /// in operation 20.
-void setupScheme(ResultsRun& f) {
+void setupScheme(ResultsRun& f)
+{
     core::tvl_common& c = f.run->common;
     core::com_ttr& t = f.run->ttr;
     f.run->tvl.direction = 1;
@@ -26,7 +27,10 @@ void setupScheme(ResultsRun& f) {
     c.kh[2] = 1, c.kk[2] = 3, c.p[2] = 20.0f, c.bo[2] = 0.1f, c.ho[2] = -0.1f;
     c.il = 1, c.zl[1] = 1;
     c.is = 2, c.zs[1] = 2, c.zs[2] = 3;
-    struct R { int op, th, tk; float z; };
+    struct R {
+        int op, th, tk;
+        float z;
+    };
     const R rows[] = {{5, 1, 2, 0.0f}, {5, 1, 3, 0.0f}, {10, 2, 1, 0.5f}, {20, 1, 2, 0.5f}, {20, 1, 3, 0.3f}};
     t.it = 5;
     for (int i = 1; i <= 5; ++i) {
@@ -42,7 +46,8 @@ void setupScheme(ResultsRun& f) {
     b.nopk[3] = 20, b.thk[3] = 2, b.tkk[3] = 3, b.drk[3] = 2;  // another direction
 }
 
-std::string slurp(const std::filesystem::path& p) {
+std::string slurp(const std::filesystem::path& p)
+{
     std::ifstream in(p, std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();
@@ -55,19 +60,21 @@ struct Plain {
     std::set<std::pair<std::string, std::string>> edges;
 };
 
-std::string unquote(std::string s) {
+std::string unquote(std::string s)
+{
     if (s.size() >= 2 && s.front() == '"') s = s.substr(1, s.size() - 2);
     return s;
 }
 
 /// Converts the CP866 graph file to UTF-8 as the main program does, checks that `dot -Tsvg`
 /// accepts it and reads the graph's nodes and edges back through `dot -Tplain`.
-Plain runDot(const std::filesystem::path& gv) {
+Plain runDot(const std::filesystem::path& gv)
+{
     const std::filesystem::path utf8 = gv.string() + ".utf8.dot";
     std::ofstream(utf8, std::ios::binary) << core::utf8_from_cp866(slurp(gv));
     Plain p;
-    const std::string svg = "dot -Tsvg '" + utf8.string() + "' -o '" + utf8.string() + ".svg' 2>'" +
-                            utf8.string() + ".err'";
+    const std::string svg =
+        "dot -Tsvg '" + utf8.string() + "' -o '" + utf8.string() + ".svg' 2>'" + utf8.string() + ".err'";
     p.status = std::system(svg.c_str());
     if (p.status != 0 || !slurp(utf8.string() + ".err").empty()) {
         p.status = p.status == 0 ? 1 : p.status;
@@ -87,7 +94,8 @@ Plain runDot(const std::filesystem::path& gv) {
     return p;
 }
 
-TEST(Prchem, StagesVertexNumbersAndFlags) {
+TEST(Prchem, StagesVertexNumbersAndFlags)
+{
     ResultsRun f;
     setupScheme(f);
     f.run->common.makedotfile = 0;
@@ -119,7 +127,8 @@ TEST(Prchem, StagesVertexNumbersAndFlags) {
     EXPECT_FALSE(std::filesystem::exists(f.dir / "TIRVELO.GV1"));
 }
 
-TEST(Prchem, EndStageBelowZeroIsReportedOnceAndHeld) {
+TEST(Prchem, EndStageBelowZeroIsReportedOnceAndHeld)
+{
     ResultsRun f;
     setupScheme(f);
     f.run->common.makedotfile = 0;
@@ -146,7 +155,8 @@ TEST(Prchem, EndStageBelowZeroIsReportedOnceAndHeld) {
     EXPECT_EQ(g.rc->stages.tke[6], 1);
 }
 
-TEST(Prchem, DebugListingsOfTheScheme) {
+TEST(Prchem, DebugListingsOfTheScheme)
+{
     ResultsRun f;
     setupScheme(f);
     f.run->common.makedotfile = 0;
@@ -165,7 +175,8 @@ TEST(Prchem, DebugListingsOfTheScheme) {
     EXPECT_TRUE(has(core::cp866("ТЕХНОЛОГИЧЕСКИЕ РАЗМЕРЫ С ЭТАПАМИ ОБРАБОТКИ")));
 }
 
-TEST(GraphFile, DirectionFileIsValidDotWithTheSchemeNodesAndEdges) {
+TEST(GraphFile, DirectionFileIsValidDotWithTheSchemeNodesAndEdges)
+{
     ResultsRun f;
     setupScheme(f);
     core::prchem(*f.rc);
@@ -182,7 +193,7 @@ TEST(GraphFile, DirectionFileIsValidDotWithTheSchemeNodesAndEdges) {
               std::string::npos)
         << text;
     EXPECT_EQ(text.find("\\\""), std::string::npos);  // no escaped quotes in attribute values
-    EXPECT_EQ(text.find("k2-3"), std::string::npos);   // control dimension of direction 2
+    EXPECT_EQ(text.find("k2-3"), std::string::npos);  // control dimension of direction 2
     EXPECT_NE(text.find(core::cp866("Граф размерной схемы, координатное направление 1")), std::string::npos);
 
     const Plain p = runDot(gv);
@@ -197,7 +208,8 @@ TEST(GraphFile, DirectionFileIsValidDotWithTheSchemeNodesAndEdges) {
     EXPECT_EQ(p.edges, edges);
 }
 
-TEST(GraphFile, RunoutPassFileHasNoDigitAndIsValidDot) {
+TEST(GraphFile, RunoutPassFileHasNoDigitAndIsValidDot)
+{
     ResultsRun f;
     setupScheme(f);
     f.run->tvl.prinbien = 1;
@@ -211,7 +223,8 @@ TEST(GraphFile, RunoutPassFileHasNoDigitAndIsValidDot) {
     EXPECT_EQ(runDot(gv).status, 0);
 }
 
-TEST(GraphFile, TitleWithQuoteStaysValid) {
+TEST(GraphFile, TitleWithQuoteStaysValid)
+{
     ResultsRun f;
     setupScheme(f);
     f.rc->zindex.clear();
@@ -234,7 +247,8 @@ const ZLabelCase kZLabels[] = {
     {"no_index_entry", 7, -1, -1, "Z", "\"Z7:-1.-1\""},
 };
 class ZLabel : public ::testing::TestWithParam<ZLabelCase> {};
-TEST_P(ZLabel, Text) {
+TEST_P(ZLabel, Text)
+{
     const ZLabelCase& c = GetParam();
     EXPECT_EQ(core::getzedgename(c.surface, c.op, c.sub, c.prefix), c.label);
 }

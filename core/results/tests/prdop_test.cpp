@@ -19,14 +19,19 @@ using core::test::ResultsRun;
 /// Runout pass with three runouts: h1 without allowance and a negligible runout, h2 on
 /// technology line 7 whose allowance chain 1 bears a runout of 0.02, h3 on line 8 with an
 /// allowance but no entry; one allowance (entry it + 1).
-void setupRunouts(ResultsRun& f, int exportTables) {
+void setupRunouts(ResultsRun& f, int exportTables)
+{
     core::RunContext& r = *f.run;
     r.tvl.prinbien = 1;
     r.tvl.exporttables = std::int16_t(exportTables);
     core::com_ttr& t = r.ttr;
     t.it = 3, t.iz = 1;
-    struct H { int op, th, tk, line; float z, wz, texdop; };
-    const H hs[] = {{5, 1, 2, 6, 0.0f, 0.0f, 0.00005f}, {10, 1, 3, 7, 0.5f, 0.015f, 0.03f}, {20, 2, 4, 8, 0.2f, 0.0f, 0.05f}};
+    struct H {
+        int op, th, tk, line;
+        float z, wz, texdop;
+    };
+    const H hs[] = {
+        {5, 1, 2, 6, 0.0f, 0.0f, 0.00005f}, {10, 1, 3, 7, 0.5f, 0.015f, 0.03f}, {20, 2, 4, 8, 0.2f, 0.0f, 0.05f}};
     for (int h = 1; h <= 3; ++h) {
         const H& x = hs[h - 1];
         t.nop[h] = std::int16_t(x.op), t.th[h] = std::int16_t(x.th), t.tk[h] = std::int16_t(x.tk);
@@ -39,13 +44,15 @@ void setupRunouts(ResultsRun& f, int exportTables) {
     r.common.a11_wz[1] = core::fit(" (Z3)", 40);
 }
 
-std::vector<std::string> reportOf(const ResultsRun& f, int key) {
+std::vector<std::string> reportOf(const ResultsRun& f, int key)
+{
     for (const auto& [k, recs] : f.svc.reports)
         if (k == key) return recs;
     return {};
 }
 
-TEST(RunoutExchange, EntriesTableFileAndLineRunouts) {
+TEST(RunoutExchange, EntriesTableFileAndLineRunouts)
+{
     ResultsRun f;
     setupRunouts(f, 1);
     core::prdop_bien_outputs(*f.rc);
@@ -93,7 +100,8 @@ TEST(RunoutExchange, EntriesTableFileAndLineRunouts) {
     EXPECT_EQ(rtb[2], "   20    2    4  b3         0.050            ");
 }
 
-TEST(RunoutExchange, NoFileWithoutExportAndEmptyFileWithoutRunouts) {
+TEST(RunoutExchange, NoFileWithoutExportAndEmptyFileWithoutRunouts)
+{
     {
         ResultsRun f;
         setupRunouts(f, 0);
@@ -112,7 +120,8 @@ TEST(RunoutExchange, NoFileWithoutExportAndEmptyFileWithoutRunouts) {
 
 /// Normal pass: one dimension with a quality, one with given deviations, one drawing dimension
 /// and one allowance.
-void setupNormal(ResultsRun& f) {
+void setupNormal(ResultsRun& f)
+{
     core::RunContext& r = *f.run;
     r.tvl.prinbien = 0;
     r.tvl.lgauss = 5;
@@ -134,7 +143,8 @@ void setupNormal(ResultsRun& f) {
     f.svc.tolerance = 0.062f;
 }
 
-TEST(Prdop, ColumnsOfTheNormalPass) {
+TEST(Prdop, ColumnsOfTheNormalPass)
+{
     ResultsRun f;
     setupNormal(f);
     core::prdop(*f.rc);
@@ -161,7 +171,8 @@ TEST(Prdop, ColumnsOfTheNormalPass) {
     EXPECT_FLOAT_EQ(q.a11[4], 0.2f);
 }
 
-TEST(Prdop, ZeroCoefficientIsReportedNotDividedBy) {
+TEST(Prdop, ZeroCoefficientIsReportedNotDividedBy)
+{
     ResultsRun f;
     setupNormal(f);
     f.run->ttr.tcoff[2] = 0.0f;
@@ -175,7 +186,8 @@ TEST(Prdop, ZeroCoefficientIsReportedNotDividedBy) {
     EXPECT_TRUE(std::isfinite(f.sc->ttr01.a12[2]));
 }
 
-TEST(Prdop, RunoutPassColumns) {
+TEST(Prdop, RunoutPassColumns)
+{
     ResultsRun f;
     core::RunContext& r = *f.run;
     r.tvl.prinbien = 1;
@@ -184,10 +196,15 @@ TEST(Prdop, RunoutPassColumns) {
     f.rc->runout.bien_patron_class = 1;
     core::com_ttr& t = r.ttr;
     t.it = 4;
-    struct H { int op, th, tk; float boz, hoz; };
-    const H hs[] = {{10, 1, 2, 0.0f, 555.0f}, {10, 1, 3, 0.03f, 0.0f}, {10, 1, 4, 0.0f, 0.0f}, {10, 5, 205, 0.0f, 0.0f}};
+    struct H {
+        int op, th, tk;
+        float boz, hoz;
+    };
+    const H hs[] = {
+        {10, 1, 2, 0.0f, 555.0f}, {10, 1, 3, 0.03f, 0.0f}, {10, 1, 4, 0.0f, 0.0f}, {10, 5, 205, 0.0f, 0.0f}};
     for (int h = 1; h <= 4; ++h) {
-        t.nop[h] = std::int16_t(hs[h - 1].op), t.th[h] = std::int16_t(hs[h - 1].th), t.tk[h] = std::int16_t(hs[h - 1].tk);
+        t.nop[h] = std::int16_t(hs[h - 1].op), t.th[h] = std::int16_t(hs[h - 1].th),
+        t.tk[h] = std::int16_t(hs[h - 1].tk);
         t.boz[h] = hs[h - 1].boz, t.hoz[h] = hs[h - 1].hoz, t.tcoff[h] = 1.0f, t.ttr[h] = std::int16_t(h);
         t.th1[h] = 1, t.tk1[h] = 1;
     }
@@ -211,14 +228,19 @@ TEST(Prdop, RunoutPassColumns) {
     EXPECT_FLOAT_EQ(r.tvl.zkpr, 0.8f);
 }
 
-TEST(Listings, RunoutValueMarks) {
+TEST(Listings, RunoutValueMarks)
+{
     ResultsRun f;
     core::RunContext& r = *f.run;
     r.tvl.prinbien = 1;
     core::com_ttr& t = r.ttr;
     t.it = 4;
-    struct H { int op; float boz, hoz, a6; };
-    const H hs[] = {{5, -0.05f, 0.0f, 0.0f}, {10, 0.05f, 555.0f, 0.0f}, {10, 0.0f, 556.0f, 0.03f}, {10, 0.0f, 0.0f, 0.08f}};
+    struct H {
+        int op;
+        float boz, hoz, a6;
+    };
+    const H hs[] = {
+        {5, -0.05f, 0.0f, 0.0f}, {10, 0.05f, 555.0f, 0.0f}, {10, 0.0f, 556.0f, 0.03f}, {10, 0.0f, 0.0f, 0.08f}};
     for (int h = 1; h <= 4; ++h) {
         t.nop[h] = std::int16_t(hs[h - 1].op), t.th[h] = 1, t.tk[h] = std::int16_t(h + 1);
         t.boz[h] = hs[h - 1].boz, t.hoz[h] = hs[h - 1].hoz, t.tcoff[h] = 1.0f;
@@ -237,21 +259,21 @@ TEST(Listings, RunoutValueMarks) {
     EXPECT_EQ(reportOf(f, 20222).size(), 1u);  // the class line after counted lines
 }
 
-TEST(Catalogues, EveryFormatAndMessageOfTheResultsIsThere) {
+TEST(Catalogues, EveryFormatAndMessageOfTheResultsIsThere)
+{
     ResultsRun f;
-    const int formats[][2] = {{2, 23},   {2, 24},   {2, 222},  {3, 6660}, {3, 6661}, {3, 6664}, {3, 6667},
-                              {3, 9997}, {4, 1000}, {4, 1001}, {5, 90},   {5, 91},   {5, 92},   {5, 93},
-                              {5, 94},   {5, 95},   {5, 96},   {5, 97},   {5, 100},  {5, 101},  {5, 200},
-                              {13, 4545}};
+    const int formats[][2] = {{2, 23},   {2, 24},   {2, 222}, {3, 6660}, {3, 6661}, {3, 6664}, {3, 6667}, {3, 9997},
+                              {4, 1000}, {4, 1001}, {5, 90},  {5, 91},   {5, 92},   {5, 93},   {5, 94},   {5, 95},
+                              {5, 96},   {5, 97},   {5, 100}, {5, 101},  {5, 200},  {13, 4545}};
     for (const auto& lv : formats)
         EXPECT_EQ(core::fout(f.run->formats, lv[0], lv[1]).find("FOUT ERROR"), std::string::npos)
             << lv[0] << ":" << lv[1];
     std::ifstream in(std::string(TVL_SOURCE_DIR) + "/data/EXT/ERRORS13.CNT", std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();
-    for (const char* code : {"W003", "W398", "W399", "W400", "W543", "W650", "WGRG", "W000", "W540", "W351",
-                             "E355", "K420", "W416", "T604", "T605", "T606", "W301", "W252", "W302", "T357",
-                             "T358", "WRB1", "E999"}) {
+    for (const char* code :
+         {"W003", "W398", "W399", "W400", "W543", "W650", "WGRG", "W000", "W540", "W351", "E355", "K420",
+          "W416", "T604", "T605", "T606", "W301", "W252", "W302", "T357", "T358", "WRB1", "E999"}) {
         const core::CatalogueRecord rec = core::find_catalogue_record(ss.str(), code, {});
         EXPECT_EQ(rec.result, core::CatalogueResult::found) << code;
     }
@@ -261,7 +283,8 @@ TEST(Catalogues, EveryFormatAndMessageOfTheResultsIsThere) {
 
 namespace {
 
-TEST(Listings, EquationsPaddedWithTheirAnnotation) {
+TEST(Listings, EquationsPaddedWithTheirAnnotation)
+{
     core::test::ResultsRun f;
     core::RunContext& r = *f.run;
     r.tvl.direction = 1;
@@ -290,7 +313,8 @@ TEST(Listings, EquationsPaddedWithTheirAnnotation) {
     EXPECT_EQ(rez[1].back(), ']');
 }
 
-TEST(Listings, NormalPassWithoutRingsHasBlankTitle) {
+TEST(Listings, NormalPassWithoutRingsHasBlankTitle)
+{
     core::test::ResultsRun f;
     f.run->tvl.prinbien = 0;
     core::printbien_and_dim_equotions(*f.rc);
@@ -309,7 +333,8 @@ public:
     void tmnnn(core::ResultsContext& rc) override { ResultsNeighbours::tmnnn(rc); }
 };
 
-TEST(Prdop, WithTheStructureToleranceCalculation) {
+TEST(Prdop, WithTheStructureToleranceCalculation)
+{
     core::test::ResultsRun f;
     RealTolerance nb;
     auto rc = core::makeResultsContext(*f.sc, nb);

@@ -15,7 +15,8 @@ using core::test::ResultsRun;
 /// Direction 1: drawing dimension 1-2 (50, 0/-0.1); technology line 1 a blank row (op 10,
 /// 2->1), line 2 the facing of surface 2 in op 20.1 (1->2) removing allowance 1; a control-card
 /// dimension on line 2; chain 1 closes over the drawing dimension, chain 2 over the allowance.
-void setupResults(ResultsRun& f) {
+void setupResults(ResultsRun& f)
+{
     core::RunContext& r = *f.run;
     core::StructureContext& sc = *f.sc;
     r.tvl.direction = 1;
@@ -59,7 +60,8 @@ void setupResults(ResultsRun& f) {
 
 // A nominal keeps the decimals it was computed with, in the field of nine characters: 19.975
 // is not written 19.97.
-TEST(NominalText, KeepsItsDecimalsInTheSameWidth) {
+TEST(NominalText, KeepsItsDecimalsInTheSameWidth)
+{
     EXPECT_STREQ(core::nominal_format(30.06f), "F9.2 ");
     EXPECT_STREQ(core::nominal_format(30.0f), "F9.2 ");
     EXPECT_STREQ(core::nominal_format(19.975f), "F9.3 ");
@@ -71,7 +73,8 @@ TEST(NominalText, KeepsItsDecimalsInTheSameWidth) {
     EXPECT_STREQ(core::nominal_format(12345.678f), "F9.2 ");
 }
 
-TEST(RowOrder, ControlCardFirstOnEqualLineOtherDirectionsLeftOut) {
+TEST(RowOrder, ControlCardFirstOnEqualLineOtherDirectionsLeftOut)
+{
     ResultsRun f;
     setupResults(f);
     core::RowCursor cur;
@@ -87,7 +90,8 @@ TEST(RowOrder, ControlCardFirstOnEqualLineOtherDirectionsLeftOut) {
     EXPECT_EQ(rows, expected);
 }
 
-TEST(PrintrezRun, WritesResultTableReportAndDimensionLines) {
+TEST(PrintrezRun, WritesResultTableReportAndDimensionLines)
+{
     ResultsRun f;
     setupResults(f);
     core::printrez(*f.rc);
@@ -100,13 +104,13 @@ TEST(PrintrezRun, WritesResultTableReportAndDimensionLines) {
     EXPECT_EQ(rtr[1].substr(0, 27), "  20         1   2 1 K1.1  ");
     EXPECT_EQ(rtr[2].substr(0, 27), "  20.1       1   2 1 L1.2  ");
     EXPECT_EQ(rtr[2].substr(27, 9), "    50.00");
-    EXPECT_EQ(rtr[2].substr(45, 9), " -0.100  ");   // lower deviation
-    EXPECT_EQ(rtr[2].substr(36, 9), "         ");   // a zero upper deviation is blank
-    EXPECT_EQ(rtr[2].substr(54, 9), "9        ");   // computed grade (no sign: equal to table)
-    EXPECT_EQ(rtr[2].substr(63, 9), "9        ");   // given grade
-    EXPECT_EQ(rtr[2].substr(72, 9), "  0.70   ");   // Zmin
-    EXPECT_EQ(rtr[2].substr(81, 9), " +0.30   ");   // variation
-    EXPECT_EQ(rtr[1].substr(54, 9), "?-       ");   // control row below zero
+    EXPECT_EQ(rtr[2].substr(45, 9), " -0.100  ");            // lower deviation
+    EXPECT_EQ(rtr[2].substr(36, 9), "         ");            // a zero upper deviation is blank
+    EXPECT_EQ(rtr[2].substr(54, 9), "9        ");            // computed grade (no sign: equal to table)
+    EXPECT_EQ(rtr[2].substr(63, 9), "9        ");            // given grade
+    EXPECT_EQ(rtr[2].substr(72, 9), "  0.70   ");            // Zmin
+    EXPECT_EQ(rtr[2].substr(81, 9), " +0.30   ");            // variation
+    EXPECT_EQ(rtr[1].substr(54, 9), "?-       ");            // control row below zero
     EXPECT_EQ(rtr[0].substr(72, 27), std::string(27, ' '));  // blank row: no allowance data
 
     // Report: heading, one line per row, the chain check with its heading.
@@ -118,11 +122,13 @@ TEST(PrintrezRun, WritesResultTableReportAndDimensionLines) {
     };
     EXPECT_TRUE(has(core::cp866("Операция   Нач Кон Размер")));
     EXPECT_TRUE(has("   20K        1   2 ?-             0.02                  -0.050      "));
-    EXPECT_TRUE(has("   20.1       1   2 L2            50.00                  -0.100        9 9 "
-                    "   0.70        +0.30            "));
+    EXPECT_TRUE(
+        has("   20.1       1   2 L2            50.00                  -0.100        9 9 "
+            "   0.70        +0.30            "));
     EXPECT_TRUE(has(core::cp866("Проверка размерных цепей:")));
-    EXPECT_TRUE(has("  K(   1-   2)       49.90        50.00        49.90        50.00                "
-                    "100  100"));
+    EXPECT_TRUE(
+        has("  K(   1-   2)       49.90        50.00        49.90        50.00                "
+            "100  100"));
     EXPECT_TRUE(has("  Z(   2/  20)        0.70         1.00         0.30         0.70    ?   z+    "));
 
     // Dimension-file lines: keys in their order; the control row's operation negated; a blank
@@ -133,10 +139,10 @@ TEST(PrintrezRun, WritesResultTableReportAndDimensionLines) {
     const std::regex key("\\(\"([A-Z]+)\" \\. ");
     for (auto it = std::sregex_iterator(d2.begin(), d2.end(), key); it != std::sregex_iterator(); ++it)
         keys.push_back((*it)[1]);
-    const std::vector<std::string> order = {"NOP", "DNAME", "DTYPE", "BIENBASE", "BIENVALUE", "NR", "KR",
-                                            "DIR", "NOM", "BO", "HO", "IT", "SEQNO", "TMAR", "TMAR",
-                                            "ZMIN", "METRIX", "ABSMETRIX", "DIMPREFIXED", "DWGNAME",
-                                            "IDTTRRAW", "CMD", "MOD"};
+    const std::vector<std::string> order = {"NOP",         "DNAME",   "DTYPE",    "BIENBASE", "BIENVALUE", "NR",
+                                            "KR",          "DIR",     "NOM",      "BO",       "HO",        "IT",
+                                            "SEQNO",       "TMAR",    "TMAR",     "ZMIN",     "METRIX",    "ABSMETRIX",
+                                            "DIMPREFIXED", "DWGNAME", "IDTTRRAW", "CMD",      "MOD"};
     EXPECT_EQ(keys, order);
     EXPECT_EQ(d2,
               "((\"NOP\" . 20)(\"DNAME\" . \"L1.2\")(\"DTYPE\" . 3)(\"BIENBASE\" . -11111)"
@@ -165,7 +171,8 @@ TEST(PrintrezRun, WritesResultTableReportAndDimensionLines) {
     EXPECT_EQ(f.svc.messages.size(), 0u) << f.svc.messages[0].code;
 }
 
-TEST(PrintrezRun, NoResultTableWithoutExport) {
+TEST(PrintrezRun, NoResultTableWithoutExport)
+{
     ResultsRun f;
     setupResults(f);
     f.run->tvl.exporttables = 0;
@@ -173,7 +180,8 @@ TEST(PrintrezRun, NoResultTableWithoutExport) {
     EXPECT_FALSE(std::filesystem::exists(f.dir / "TIRVELO.RTR"));
 }
 
-TEST(PrintrezRun, ResultTableGrowsOverDirections) {
+TEST(PrintrezRun, ResultTableGrowsOverDirections)
+{
     ResultsRun f;
     setupResults(f);
     core::printrez(*f.rc);
@@ -191,8 +199,8 @@ TEST(PrintrezRun, ResultTableGrowsOverDirections) {
 
 struct AllowanceCase {
     const char* name;
-    float mid;    ///< mid-tolerance nominal of the one member
-    float tol;    ///< its tolerance
+    float mid;  ///< mid-tolerance nominal of the one member
+    float tol;  ///< its tolerance
     float zgiven;
     const char* code;  ///< expected warning, "" for none
 };
@@ -208,7 +216,8 @@ const AllowanceCase kAllowances[] = {
 
 class AllowanceWarnings : public ::testing::TestWithParam<AllowanceCase> {};
 
-TEST_P(AllowanceWarnings, FromTheSmallestAllowance) {
+TEST_P(AllowanceWarnings, FromTheSmallestAllowance)
+{
     const AllowanceCase& c = GetParam();
     ResultsRun f;
     core::RunContext& r = *f.run;
@@ -248,16 +257,15 @@ struct ParallelCase {
 };
 
 const ParallelCase kParallels[] = {
-    {"same_group_is_repeat", 60, 1, 3, 45.0f, true},
-    {"suboperation_zero_not_compared", 60, 0, 3, 45.0f, false},
-    {"other_operation", 70, 1, 3, 45.0f, false},
-    {"other_start_surface", 60, 1, 4, 45.0f, false},
+    {"same_group_is_repeat", 60, 1, 3, 45.0f, true}, {"suboperation_zero_not_compared", 60, 0, 3, 45.0f, false},
+    {"other_operation", 70, 1, 3, 45.0f, false},     {"other_start_surface", 60, 1, 4, 45.0f, false},
     {"other_nominal", 60, 1, 3, 45.5f, false},
 };
 
 class ParallelRepeats : public ::testing::TestWithParam<ParallelCase> {};
 
-TEST_P(ParallelRepeats, SecondOfAGroupIsMarked) {
+TEST_P(ParallelRepeats, SecondOfAGroupIsMarked)
+{
     const ParallelCase& c = GetParam();
     ResultsRun f;
     core::RunContext& r = *f.run;
@@ -300,9 +308,9 @@ INSTANTIATE_TEST_SUITE_P(Results, ParallelRepeats, ::testing::ValuesIn(kParallel
 
 struct ChainCase {
     const char* name;
-    float mid, tol;     ///< the one member of the drawing chain (coefficient +1)
-    int members;        ///< extra zero-tolerance members (LGAUSS is 3)
-    float gauss;        ///< probabilistic sum of the members
+    float mid, tol;  ///< the one member of the drawing chain (coefficient +1)
+    int members;     ///< extra zero-tolerance members (LGAUSS is 3)
+    float gauss;     ///< probabilistic sum of the members
     int klist;
     std::uint8_t numberl;
     int w540, w000;
@@ -320,7 +328,8 @@ const ChainCase kChains[] = {
 
 class ChainCheck : public ::testing::TestWithParam<ChainCase> {};
 
-TEST_P(ChainCheck, MarksAndGuarantees) {
+TEST_P(ChainCheck, MarksAndGuarantees)
+{
     const ChainCase& c = GetParam();
     ResultsRun f;
     core::RunContext& r = *f.run;
@@ -375,15 +384,18 @@ namespace {
 /// The structure step's answers for the allowance test and the probabilistic sum.
 class RealStructure : public core::test::FakeNeighbours {
 public:
-    int issurfturningbeforeorexistinzag(core::ResultsContext& rc, int i, int s) override {
+    int issurfturningbeforeorexistinzag(core::ResultsContext& rc, int i, int s) override
+    {
         return ResultsNeighbours::issurfturningbeforeorexistinzag(rc, i, s);
     }
-    float get_gauss_sum_via_tmr_bo_ho(core::ResultsContext& rc, int it, int k) override {
+    float get_gauss_sum_via_tmr_bo_ho(core::ResultsContext& rc, int it, int k) override
+    {
         return ResultsNeighbours::get_gauss_sum_via_tmr_bo_ho(rc, it, k);
     }
 };
 
-TEST(PrintrezRun, WithTheStructureAnswers) {
+TEST(PrintrezRun, WithTheStructureAnswers)
+{
     ResultsRun f;
     RealStructure nb;
     nb.surfaces = {{1, 0.0f}, {2, 50.0f}};

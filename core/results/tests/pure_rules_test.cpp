@@ -38,7 +38,8 @@ const PatternCase kPatterns[] = {
 
 class Setotkl : public ::testing::TestWithParam<PatternCase> {};
 
-TEST_P(Setotkl, SplitsAfterThePattern) {
+TEST_P(Setotkl, SplitsAfterThePattern)
+{
     const PatternCase& c = GetParam();
     float bo = 99.0f, ho = 99.0f;
     EXPECT_EQ(core::setotkl(c.t, c.b, c.h, bo, ho, c.k), c.result);
@@ -69,7 +70,8 @@ const QualityCase kQualities[] = {
 
 class QualityMeasure : public ::testing::TestWithParam<QualityCase> {};
 
-TEST_P(QualityMeasure, ShareInsideTheLimits) {
+TEST_P(QualityMeasure, ShareInsideTheLimits)
+{
     const QualityCase& c = GetParam();
     EXPECT_NEAR(core::getqualitymesaure(c.a, c.c, c.b, c.g, c.e), c.q, 1e-4f);
 }
@@ -103,10 +105,15 @@ const MetrixCase kMetrics[] = {
     {"drawing_before_start_touches", {{5, 1, 5.0f, 20.0f}}, {}, 10, 1, 2, kNo, 20.0f},
     {"drawing_encloses_steps_in", {{1, 6, 40.0f, 20.0f}}, {}, 10, 1, 2, kNo, 17.0f},
     {"step_added_before_the_sign", {{1, 3, 10.0f, -20.0f}}, {}, 10, 1, 2, kNo, -17.0f},
-    {"collision_tries_next_candidate", {{1, 3, 10.0f, 20.0f}, {2, 4, 10.0f, -20.0f}},
-     {{10, 3, 2, 22.0f}}, 10, 1, 2, kNo, -20.0f},
-    {"first_free_candidate_without_metric_decides", {{1, 3, 10.0f, kNo}, {2, 4, 10.0f, 30.0f}}, {},
-     10, 1, 2, kNo, kNo},
+    {"collision_tries_next_candidate",
+     {{1, 3, 10.0f, 20.0f}, {2, 4, 10.0f, -20.0f}},
+     {{10, 3, 2, 22.0f}},
+     10,
+     1,
+     2,
+     kNo,
+     -20.0f},
+    {"first_free_candidate_without_metric_decides", {{1, 3, 10.0f, kNo}, {2, 4, 10.0f, 30.0f}}, {}, 10, 1, 2, kNo, kNo},
     {"no_drawing_dimension_touches", {{3, 4, 20.0f, 20.0f}}, {}, 10, 1, 2, kNo, kNo},
     {"other_operation_does_not_collide", {{1, 3, 10.0f, 20.0f}}, {{20, 3, 2, 22.0f}}, 10, 1, 2, kNo, 23.0f},
     {"surface_without_coordinate_keeps_metric", {{1, 3, 10.0f, 20.0f}}, {}, 10, 1, 99, kNo, kNo},
@@ -114,14 +121,14 @@ const MetrixCase kMetrics[] = {
 
 class Metrix : public ::testing::TestWithParam<MetrixCase> {};
 
-TEST_P(Metrix, ChoosesTheMetric) {
+TEST_P(Metrix, ChoosesTheMetric)
+{
     const MetrixCase& c = GetParam();
     core::tdim_metrix_list list;
     for (const auto& e : c.earlier)
         core::generatetdimmetrix_no_coord(list, {}, kSurfaces, 3.0f, std::int16_t(e[0]), std::int16_t(e[1]),
                                           std::int16_t(e[2]), e[3]);
-    const float m =
-        core::generatetdimmetrix_no_coord(list, c.drawing, kSurfaces, 3.0f, c.nop, c.nr, c.kr, c.metric);
+    const float m = core::generatetdimmetrix_no_coord(list, c.drawing, kSurfaces, 3.0f, c.nop, c.nr, c.kr, c.metric);
     EXPECT_FLOAT_EQ(m, c.expected);
     ASSERT_EQ(list.ittrmetrix, std::int16_t(c.earlier.size() + 1));
     EXPECT_FLOAT_EQ(list.ttrmextrix_metrix[list.ittrmetrix], c.expected);
@@ -131,7 +138,8 @@ TEST_P(Metrix, ChoosesTheMetric) {
 INSTANTIATE_TEST_SUITE_P(Results, Metrix, ::testing::ValuesIn(kMetrics),
                          [](const auto& i) { return std::string(i.param.name); });
 
-TEST(MetrixItems, DrawingItemsOfTheCurrentDirection) {
+TEST(MetrixItems, DrawingItemsOfTheCurrentDirection)
+{
     core::contourdefs cd;
     for (int k = 1; k <= 3; ++k) {
         cd.dimdetailseq[k].NR = std::int16_t(k);

@@ -37,7 +37,8 @@ public:
     int quality = 9;
     int quellErr = 0;
 
-    void errout(std::string_view code, std::vector<MsgParam> params, int row, int) override {
+    void errout(std::string_view code, std::vector<MsgParam> params, int row, int) override
+    {
         messages.push_back({std::string(code), std::move(params), row});
     }
     void fatalmsg1(std::string_view text) override { texts.emplace_back(text); }
@@ -45,21 +46,24 @@ public:
     void debug(std::string_view line) override { debugLines.emplace_back(line); }
     bool debugging = false;
     std::vector<std::string> debugLines;
-    void report(int level, int number, std::vector<FmtValue> values) override {
-        const FmtOutput out = format_records(fout(run_.formats, level, number),
-                                             std::span<const FmtValue>(values.data(), values.size()));
+    void report(int level, int number, std::vector<FmtValue> values) override
+    {
+        const FmtOutput out =
+            format_records(fout(run_.formats, level, number), std::span<const FmtValue>(values.data(), values.size()));
         for (const std::string& r : out.records) run_.units.write_record(run_.filesys.uout, r);
         reports.push_back({level * 10000 + number, out.records});
     }
     NormResult finddop(int, int, float, int) override { return {tolerance, 0}; }
     NormResult findquell(int, float, float, float) override { return {float(quality), quellErr}; }
 
-    int count(std::string_view code) const {
+    int count(std::string_view code) const
+    {
         int n = 0;
         for (const Msg& m : messages) n += m.code == code;
         return n;
     }
-    const Msg* find(std::string_view code) const {
+    const Msg* find(std::string_view code) const
+    {
         for (const Msg& m : messages)
             if (m.code == code) return &m;
         return nullptr;
@@ -102,7 +106,8 @@ struct ResultsRun {
     std::unique_ptr<StructureContext> sc = makeStructureContext(*run, svc);
     std::unique_ptr<ResultsContext> rc = makeResultsContext(*sc, nb);
 
-    ResultsRun() {
+    ResultsRun()
+    {
         static int serial = 0;
         dir = std::filesystem::temp_directory_path() /
               ("tvl_results_" + std::to_string(::getpid()) + "_" + std::to_string(serial++));
@@ -113,14 +118,16 @@ struct ResultsRun {
         run->filesys.prjroot = fit(dir.string() + "/", kPathLen);
         EXPECT_EQ(run->units.open(kUnitReport, (dir / "TIRVELO.REZ").string(), Units::Mode::write), 0);
     }
-    ~ResultsRun() {
+    ~ResultsRun()
+    {
         run->units.close(kUnitReport);
         run->units.close(101);
         std::filesystem::remove_all(dir);
     }
 
     /// The lines of a file of the work folder (line ends removed).
-    std::vector<std::string> lines(const std::string& name) {
+    std::vector<std::string> lines(const std::string& name)
+    {
         run->units.flush(kUnitReport);
         run->units.flush(101);
         std::ifstream in(dir / name, std::ios::binary);

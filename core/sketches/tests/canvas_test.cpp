@@ -16,7 +16,8 @@ constexpr unsigned char kDoubleV = 186, kThinH = 196, kFull = 219, kJunction = 2
 
 class Canvas : public sketchtest::SketchTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         SketchTest::SetUp();
         cd_->coeffXY = 2.0f;
         cd_->MAXpointXY[2] = 5.0f;
@@ -24,7 +25,8 @@ protected:
     }
 };
 
-TEST_F(Canvas, VerticalSegmentWithCompressedRows) {
+TEST_F(Canvas, VerticalSegmentWithCompressedRows)
+{
     std::int32_t y1 = getcanvasy(*cd_, 0.0f), y2 = getcanvasy(*cd_, 5.0f);
     EXPECT_EQ(y1, 10);
     EXPECT_EQ(y2, 0);
@@ -34,14 +36,15 @@ TEST_F(Canvas, VerticalSegmentWithCompressedRows) {
     EXPECT_EQ(canvas_cell(*cd_, 20, 6), 0);
 }
 
-TEST_F(Canvas, AxisIsDashedBeyondItsEnds) {
+TEST_F(Canvas, AxisIsDashedBeyondItsEnds)
+{
     std::int32_t y1 = 0, y2 = 0;
     drawlineoncanvas(*cd_, 2, y1, 6, y2, 0, true);
-    for (std::int32_t x = 1; x <= 7; ++x)
-        EXPECT_EQ(canvas_cell(*cd_, x, 0), x % 2 == 1 ? kThinH : 0) << x;
+    for (std::int32_t x = 1; x <= 7; ++x) EXPECT_EQ(canvas_cell(*cd_, x, 0), x % 2 == 1 ? kThinH : 0) << x;
 }
 
-TEST_F(Canvas, DimensionLinesKeepContourCellsButArrowsDoNot) {
+TEST_F(Canvas, DimensionLinesKeepContourCellsButArrowsDoNot)
+{
     std::int32_t a = 0, b = 0;
     for (std::int32_t x = 0; x <= 10; ++x) {  // a blank row
         std::int32_t y = 0;
@@ -56,7 +59,8 @@ TEST_F(Canvas, DimensionLinesKeepContourCellsButArrowsDoNot) {
     (void)b;
 }
 
-TEST_F(Canvas, SlantedSegmentRunsInTheRowOfItsStart) {
+TEST_F(Canvas, SlantedSegmentRunsInTheRowOfItsStart)
+{
     std::int32_t y1 = 17, y2 = 0;
     drawlineoncanvas(*cd_, 0, y1, 4, y2, 0, false);
     EXPECT_EQ(y1, 10);
@@ -64,7 +68,8 @@ TEST_F(Canvas, SlantedSegmentRunsInTheRowOfItsStart) {
     EXPECT_EQ(canvas_cell(*cd_, 4, 0), 0);
 }
 
-TEST_F(Canvas, CornerJunction) {
+TEST_F(Canvas, CornerJunction)
+{
     std::int32_t a = 0, b = 0;
     drawlineoncanvas(*cd_, 0, a, 5, b, 0, false);  // row 0, columns 0..5
     a = 0;
@@ -74,7 +79,8 @@ TEST_F(Canvas, CornerJunction) {
     EXPECT_EQ(canvas_cell(*cd_, 0, 0), kJunction);
 }
 
-TEST_F(Canvas, PatternPairReplacesAMatchingNeighbourhood) {
+TEST_F(Canvas, PatternPairReplacesAMatchingNeighbourhood)
+{
     std::int32_t a = 0, b = 0;
     drawlineoncanvas(*cd_, -1, a, 1, b, 0, false);  // row 0, columns -1..1: three double lines
     const std::string line3(3, char(205));
@@ -89,7 +95,8 @@ TEST_F(Canvas, PatternPairReplacesAMatchingNeighbourhood) {
     EXPECT_FALSE(changecanvaspattern(*cd_, 0, 0, 0));
 }
 
-TEST_F(Canvas, PartSketchInTheReport) {
+TEST_F(Canvas, PartSketchInTheReport)
+{
     bored_part();
     opt_->contour.contour_make = 1;
     opt_->contour.contour_seq[1] = fit("1,2,3,4,5,6", kContourSeqLen);

@@ -35,7 +35,8 @@ const std::string kExt = std::string(TVL_SOURCE_DIR) + "/data/EXT";
 
 class CommandOne : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         dir_ = fs::temp_directory_path() / ("tvl_cmd1_" + std::to_string(::getpid()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
@@ -51,8 +52,7 @@ protected:
         dd_ = std::make_unique<contourdefs>();
         cd_ = std::make_unique<sketchdefs>();
         opt_ = std::make_unique<nvx_options>();
-        rc_ = std::unique_ptr<ReaderContext>(
-            new ReaderContext{*ctx_, *pr_, *sc_, st_, *dd_, {}, {}, {}});
+        rc_ = std::unique_ptr<ReaderContext>(new ReaderContext{*ctx_, *pr_, *sc_, st_, *dd_, {}, {}, {}});
         s_ = std::make_unique<SketchRun>(SketchRun{*ctx_, *pr_, *opt_, *dd_, *cd_});
         ctx_->params.norlith_vx_cmd = 1;
         ctx_->params.norlith_vx_cmd_set_by_gui = 1;
@@ -61,13 +61,15 @@ protected:
         ctx_->tvl.nomdir_single = -1;
         ctx_->tvl.detail_3d_type = 1;
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         s_.reset();
         rc_.reset();
         ctx_.reset();
         fs::remove_all(dir_);
     }
-    std::string slurp(const std::string& name) {
+    std::string slurp(const std::string& name)
+    {
         std::ifstream in(dir_ / name, std::ios::binary);
         std::ostringstream s;
         s << in.rdbuf();
@@ -87,7 +89,8 @@ protected:
     std::unique_ptr<SketchRun> s_;
 };
 
-TEST_F(CommandOne, BoredPartSketchAndDimensions) {
+TEST_F(CommandOne, BoredPartSketchAndDimensions)
+{
     // Direction 0 (faces along the axis) from the left face 2; direction 1 (diameters) from
     // the axis 1.
     tvl_fixtures::WorkFolder w;
@@ -136,9 +139,8 @@ TEST_F(CommandOne, BoredPartSketchAndDimensions) {
         int sid, dir, attr;
         float x1, y1, x2, y2;
     };
-    const Want want[] = {{1, 1, 1, 50, 0, 0, 0},   {2, 0, 1, 0, 0, 0, 20},
-                         {3, 1, 1, 0, 20, 50, 20}, {4, 0, 1, 50, 20, 50, 5},
-                         {5, 1, 1, 50, 5, 10, 5},  {6, 0, 1, 10, 5, 10, 0},
+    const Want want[] = {{1, 1, 1, 50, 0, 0, 0},   {2, 0, 1, 0, 0, 0, 20},  {3, 1, 1, 0, 20, 50, 20},
+                         {4, 0, 1, 50, 20, 50, 5}, {5, 1, 1, 50, 5, 10, 5}, {6, 0, 1, 10, 5, 10, 0},
                          {4, 0, 2, 50, 5, 50, 0}};
     ASSERT_EQ(p.segments.size(), std::size(want));
     for (std::size_t k = 0; k < std::size(want); ++k) {

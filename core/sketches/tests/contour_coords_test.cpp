@@ -18,7 +18,8 @@ struct Seg {
     std::int16_t attr;
 };
 
-void expect_items(const sketchdefs& cd, const std::vector<Seg>& want) {
+void expect_items(const sketchdefs& cd, const std::vector<Seg>& want)
+{
     ASSERT_EQ(cd.surfSeqSize, static_cast<std::int16_t>(want.size()));
     for (std::size_t k = 0; k < want.size(); ++k) {
         SCOPED_TRACE("item " + std::to_string(k + 1));
@@ -34,7 +35,8 @@ void expect_items(const sketchdefs& cd, const std::vector<Seg>& want) {
 
 class ContourCoords : public SketchTest {
 protected:
-    void rectangle() {
+    void rectangle()
+    {
         ctx_->tvl.detail_3d_type = 0;
         surface(10, 1, 0.0f, 1);
         surface(20, 2, 8.0f, 1);
@@ -44,18 +46,18 @@ protected:
     }
 };
 
-TEST_F(ContourCoords, RectangleOfAFlatPart) {
+TEST_F(ContourCoords, RectangleOfAFlatPart)
+{
     rectangle();
     makecoord_mirror_extaxe(*s_, 1, sequence({10, 20, 30, 40}), kDetailOper);
-    expect_items(
-        *cd_,
-        {{10, 0, 0, 0, 8, 1}, {20, 0, 8, 50, 8, 1}, {30, 50, 8, 50, 0, 1}, {40, 50, 0, 0, 0, 1}});
+    expect_items(*cd_, {{10, 0, 0, 0, 8, 1}, {20, 0, 8, 50, 8, 1}, {30, 50, 8, 50, 0, 1}, {40, 50, 0, 0, 0, 1}});
     EXPECT_EQ(cd_->surfSeq[1].CoordDir, 1);
     EXPECT_EQ(cd_->surfSeq[2].CoordDir, 2);
     EXPECT_EQ(cd_->surfSeq[1].sContour_ID, 1);
 }
 
-TEST_F(ContourCoords, StageCommandOnlyChecks) {
+TEST_F(ContourCoords, StageCommandOnlyChecks)
+{
     rectangle();
     ctx_->params.norlith_vx_cmd = kCommandBuildStages;
     makecoord_mirror_extaxe(*s_, 1, sequence({10, 20, 30, 40}), kDetailOper);
@@ -68,7 +70,8 @@ TEST_F(ContourCoords, StageCommandOnlyChecks) {
     EXPECT_EQ(cd_->surfSeq[2].CoordDir, 2);
 }
 
-TEST_F(ContourCoords, BoredPartGetsOneExtensionLine) {
+TEST_F(ContourCoords, BoredPartGetsOneExtensionLine)
+{
     bored_part();
     makecoord_mirror_extaxe(*s_, 1, sequence({1, 2, 3, 4, 5, 6}), kDetailOper);
     expect_items(*cd_, {{1, 10, 0, 0, 0, 1},
@@ -83,7 +86,8 @@ TEST_F(ContourCoords, BoredPartGetsOneExtensionLine) {
     EXPECT_EQ(cd_->surfSeq[2].sExtAxeLineID, 0);
 }
 
-TEST_F(ContourCoords, BoredPartMirroredHalf) {
+TEST_F(ContourCoords, BoredPartMirroredHalf)
+{
     bored_part();
     makecoord_mirror_extaxe(*s_, 1, sequence({-1, 2, 3, 4, 5, 6}), kDetailOper);
     ASSERT_EQ(cd_->surfSeqSize, 13);
@@ -102,7 +106,8 @@ TEST_F(ContourCoords, BoredPartMirroredHalf) {
     EXPECT_EQ(cd_->surfSeq[13].sAttr, 6);
 }
 
-TEST_F(ContourCoords, SteppedShaftNeedsNoExtensionLine) {
+TEST_F(ContourCoords, SteppedShaftNeedsNoExtensionLine)
+{
     surface(1, 2, 0.0f, 4);
     surface(2, 1, 0.0f, 1);
     surface(3, 2, 10.0f, 7);
@@ -114,7 +119,8 @@ TEST_F(ContourCoords, SteppedShaftNeedsNoExtensionLine) {
     EXPECT_EQ(cd_->surfSeqSize, 6);
 }
 
-TEST_F(ContourCoords, ComplexContourAxisAlongTheExtents) {
+TEST_F(ContourCoords, ComplexContourAxisAlongTheExtents)
+{
     // Axis 1, faces 2 and 4, diameters 3 and 5: an odd count starting with the axis.
     surface(1, 2, 0.0f, 4);
     surface(2, 1, 0.0f, 1);
@@ -135,7 +141,8 @@ TEST_F(ContourCoords, ComplexContourAxisAlongTheExtents) {
     EXPECT_FLOAT_EQ(cd_->surfSeq[2].y2, 20.0f);
 }
 
-TEST_F(ContourCoords, ShortAndRepeatedSequencesAreReported) {
+TEST_F(ContourCoords, ShortAndRepeatedSequencesAreReported)
+{
     bored_part();
     errorsDoNotStop();
     makecoord_mirror_extaxe(*s_, 1, sequence({1, 2, 3}), kDetailOper);
@@ -145,7 +152,8 @@ TEST_F(ContourCoords, ShortAndRepeatedSequencesAreReported) {
     EXPECT_NE(r.find("GR07"), std::string::npos);
 }
 
-TEST_F(ContourCoords, FlatPartWithOddCountStopsWithItsOperation) {
+TEST_F(ContourCoords, FlatPartWithOddCountStopsWithItsOperation)
+{
     ctx_->tvl.detail_3d_type = 0;
     surface(10, 1, 0.0f, 1);
     surface(20, 2, 8.0f, 1);
@@ -153,8 +161,7 @@ TEST_F(ContourCoords, FlatPartWithOddCountStopsWithItsOperation) {
     surface(40, 2, 0.0f, 1);
     surface(50, 1, 60.0f, 1);
     close_items();
-    EXPECT_STOP(makecoord_mirror_extaxe(*s_, 1, sequence({10, 20, 30, 40, 50}), 25),
-                243, "");
+    EXPECT_STOP(makecoord_mirror_extaxe(*s_, 1, sequence({10, 20, 30, 40, 50}), 25), 243, "");
     errorsDoNotStop();
     makecoord_mirror_extaxe(*s_, 1, sequence({10, 20, 30, 40, 50}), 25);
     EXPECT_NE(report().find("GR25"), std::string::npos);
@@ -166,7 +173,8 @@ struct AxeCase {
     int want;
 };
 class ToOrFromAxe : public ::testing::TestWithParam<AxeCase> {};
-TEST_P(ToOrFromAxe, StepTowardTheSmallerCoordinate) {
+TEST_P(ToOrFromAxe, StepTowardTheSmallerCoordinate)
+{
     contour_item it;
     it.x1 = GetParam().x1;
     it.y1 = GetParam().y1;
@@ -176,10 +184,8 @@ TEST_P(ToOrFromAxe, StepTowardTheSmallerCoordinate) {
 }
 INSTANTIATE_TEST_SUITE_P(Cases, ToOrFromAxe,
                          ::testing::Values(AxeCase{"face_down", 50, 20, 50, 5, 1},
-                                           AxeCase{"face_up", 30, 10, 30, 20, -1},
-                                           AxeCase{"right", 0, 10, 30, 10, -1},
-                                           AxeCase{"left", 30, 10, 0, 10, 1},
-                                           AxeCase{"slanted", 0, 0, 3, 4, 0}),
+                                           AxeCase{"face_up", 30, 10, 30, 20, -1}, AxeCase{"right", 0, 10, 30, 10, -1},
+                                           AxeCase{"left", 30, 10, 0, 10, 1}, AxeCase{"slanted", 0, 0, 3, 4, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

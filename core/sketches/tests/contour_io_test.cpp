@@ -11,8 +11,9 @@ namespace {
 
 class ContourIo : public sketchtest::SketchTest {
 protected:
-    contour_item item(std::int16_t sid, std::int16_t dir, std::int16_t contour, std::int16_t attr,
-                      float x1, float y1, float x2, float y2) {
+    contour_item item(std::int16_t sid, std::int16_t dir, std::int16_t contour, std::int16_t attr, float x1, float y1,
+                      float x2, float y2)
+    {
         contour_item it;
         it.sID = sid;
         it.CoordDir = dir;
@@ -25,14 +26,16 @@ protected:
         it.y2 = y2;
         return it;
     }
-    CtrFile written(const std::string& name) {
+    CtrFile written(const std::string& name)
+    {
         ctx_->units.close(kUnitTmpWrite);
         return parse_ctr_file(slurp(dir_ / name));
     }
     std::string path(const std::string& name) { return (dir_ / name).string(); }
 };
 
-TEST_F(ContourIo, ConeSidesAndRepeatedMainSurfaces) {
+TEST_F(ContourIo, ConeSidesAndRepeatedMainSurfaces)
+{
     cd_->MAXpointXY[1] = 50.0f;
     cd_->MAXpointXY[2] = 20.0f;
     cd_->mainAXE_or_FLATBOTTOM = 999;  // no axis among the items
@@ -63,7 +66,8 @@ TEST_F(ContourIo, ConeSidesAndRepeatedMainSurfaces) {
     EXPECT_EQ(items[1].sAttr, attr_realSurf + attr_CONESIDE);  // the caller's item changes
 }
 
-TEST_F(ContourIo, AxisClosedBetweenItsNeighbours) {
+TEST_F(ContourIo, AxisClosedBetweenItsNeighbours)
+{
     cd_->mainAXE_or_FLATBOTTOM = 1;
     ItemTable items{"items"};
     items[1] = item(1, 2, 1, attr_realSurf, 10, 0, 0, 0);
@@ -78,7 +82,8 @@ TEST_F(ContourIo, AxisClosedBetweenItsNeighbours) {
     EXPECT_FLOAT_EQ(items[1].y1, 0.0f);
 }
 
-TEST_F(ContourIo, AxisInsideTheListClosesItsOwnContour) {
+TEST_F(ContourIo, AxisInsideTheListClosesItsOwnContour)
+{
     // The axis is the third item: the contour after it starts at item 6, and the items of the
     // main contour end at item 5 (contour numbers are compared with contour numbers).
     cd_->mainAXE_or_FLATBOTTOM = 1;
@@ -96,7 +101,8 @@ TEST_F(ContourIo, AxisInsideTheListClosesItsOwnContour) {
     EXPECT_FLOAT_EQ(items[3].x1, 30.0f);  // with the before-surface 7, not contour 2's 8
 }
 
-TEST_F(ContourIo, AxisWithParallelNeighbourWarns) {
+TEST_F(ContourIo, AxisWithParallelNeighbourWarns)
+{
     cd_->mainAXE_or_FLATBOTTOM = 1;
     ItemTable items{"items"};
     items[1] = item(1, 2, 1, attr_realSurf, 10, 0, 0, 0);
@@ -110,15 +116,14 @@ TEST_F(ContourIo, AxisWithParallelNeighbourWarns) {
     EXPECT_NE(report().find("WG03"), std::string::npos);
 }
 
-TEST_F(ContourIo, ReadsThePortionOfOneOperation) {
+TEST_F(ContourIo, ReadsThePortionOfOneOperation)
+{
     cd_->mainAXE_or_FLATBOTTOM = 999;
     ctx_->units.open(kUnitTmpWrite, path("TIRVELO-1.TMP"), Units::Mode::write);
     for (std::int16_t op : {10, 20, 30}) {
         ItemTable items{"items"};
-        for (long i = 1; i <= op / 10; ++i)
-            items[i] = item(static_cast<std::int16_t>(op + i), 1, 1, 1, 1, 2, 3, 4);
-        writeitempartcontourtofile(*s_, items, static_cast<std::int16_t>(op / 10), 0, kUnitTmpWrite,
-                                   op);
+        for (long i = 1; i <= op / 10; ++i) items[i] = item(static_cast<std::int16_t>(op + i), 1, 1, 1, 1, 2, 3, 4);
+        writeitempartcontourtofile(*s_, items, static_cast<std::int16_t>(op / 10), 0, kUnitTmpWrite, op);
     }
     ctx_->units.close(kUnitTmpWrite);
     FixedArray<contour_item, 1, kOperItemMax> got{"got"};
@@ -137,7 +142,8 @@ TEST_F(ContourIo, ReadsThePortionOfOneOperation) {
     EXPECT_EQ(count, 0);
 }
 
-TEST_F(ContourIo, NotContourLinesOfAnOperation) {
+TEST_F(ContourIo, NotContourLinesOfAnOperation)
+{
     surface(5, 1, 35.0f, 6);
     surface(8, 2, 12.0f, 4);
     surface(9, 2, 7.0f, 7);

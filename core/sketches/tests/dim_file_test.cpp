@@ -12,7 +12,8 @@ namespace {
 
 class DimFile : public sketchtest::SketchTest {
 protected:
-    Tdim_item dim(std::int16_t nr, std::int16_t kr, std::int16_t row, const char* name = "A1") {
+    Tdim_item dim(std::int16_t nr, std::int16_t kr, std::int16_t row, const char* name = "A1")
+    {
         Tdim_item d;
         d.dKTOper = 20;
         d.dType = 3;
@@ -30,7 +31,8 @@ protected:
         d.tableRow = row;
         return d;
     }
-    std::vector<std::string> write(FixedArray<Tdim_item, 1, kDimTechMax>& items, std::int16_t n) {
+    std::vector<std::string> write(FixedArray<Tdim_item, 1, kDimTechMax>& items, std::int16_t n)
+    {
         const std::string p = (dir_ / "TIRVELO.DIM").string();
         ctx_->units.open(kUnitDim, p, Units::Mode::write);
         writeitempartdimensionstofile(*s_, items, n, 20, kUnitDim);
@@ -47,7 +49,8 @@ protected:
     }
 };
 
-TEST_F(DimFile, ContourLineKeysInOrder) {
+TEST_F(DimFile, ContourLineKeysInOrder)
+{
     ctx_->params.norlith_vx_cmd_set_by_gui = 2;
     ctx_->bien.arrttpbien_base[7] = 3;
     ctx_->bien.arrttpbien_value[7] = 0.05f;
@@ -56,21 +59,21 @@ TEST_F(DimFile, ContourLineKeysInOrder) {
     items[1] = dim(7, 407, 7);
     const auto lines = write(items, 1);
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(
-        lines[0],
-        " ((\"NOP\" . 20)(\"DNAME\" . \"A1\")(\"DTYPE\" . 3)(\"BIENBASE\" . 3)"
-        "(\"BIENVALUE\" . 0.050)(\"NR\" . 7)(\"KR\" . 7)(\"DIR\" . 0)(\"NOM\" . \"12.50\")"
-        "(\"ZNAK\" . 0)(\"BO\" . \"+0.1\")(\"HO\" . \"\")(\"IT\" . \"12\")(\"SEQNO\" . 4)"
-        "(\"TMAR\" . 2)(\"ZMIN\" . \"0.3\")(\"METRIX\" .   -11111.0)(\"ABSMETRIX\" .   -11111.0)"
-        "(\"DIMPREFIXED\" . 0)(\"DWGNAME\" . \"A'TIRVELO-Q\")(\"IDTTRRAW\" . 7)(\"CMD\" . 2)"
-        "(\"MOD\" . CONTOUR))");
+    EXPECT_EQ(lines[0],
+              " ((\"NOP\" . 20)(\"DNAME\" . \"A1\")(\"DTYPE\" . 3)(\"BIENBASE\" . 3)"
+              "(\"BIENVALUE\" . 0.050)(\"NR\" . 7)(\"KR\" . 7)(\"DIR\" . 0)(\"NOM\" . \"12.50\")"
+              "(\"ZNAK\" . 0)(\"BO\" . \"+0.1\")(\"HO\" . \"\")(\"IT\" . \"12\")(\"SEQNO\" . 4)"
+              "(\"TMAR\" . 2)(\"ZMIN\" . \"0.3\")(\"METRIX\" .   -11111.0)(\"ABSMETRIX\" .   -11111.0)"
+              "(\"DIMPREFIXED\" . 0)(\"DWGNAME\" . \"A'TIRVELO-Q\")(\"IDTTRRAW\" . 7)(\"CMD\" . 2)"
+              "(\"MOD\" . CONTOUR))");
     EXPECT_EQ(dim_field(lines[0], "KR"), "7");
     EXPECT_EQ(dim_field(lines[0], "METRIX"), "-11111.0");
     EXPECT_EQ(dim_field(lines[0], "ABSMETRIX"), "-11111.0");
     EXPECT_EQ(items[1].KR, 7);  // the item keeps the native surface
 }
 
-TEST_F(DimFile, OrderByTableRowAndNameMarks) {
+TEST_F(DimFile, OrderByTableRowAndNameMarks)
+{
     FixedArray<Tdim_item, 1, kDimTechMax> items{"items"};
     items[1] = dim(1, 2, 7, "B");
     items[2] = dim(1, 3, 3, "C");
@@ -90,7 +93,8 @@ TEST_F(DimFile, OrderByTableRowAndNameMarks) {
     EXPECT_EQ(dim_field(lines[0], "SEQNO"), "-11111");  // the blank's operation
 }
 
-TEST_F(DimFile, TextValuesCannotBreakTheLine) {
+TEST_F(DimFile, TextValuesCannotBreakTheLine)
+{
     FixedArray<Tdim_item, 1, kDimTechMax> items{"items"};
     items[1] = dim(1, 2, 1, "A)\"1");
     items[1].fn_CAD = fit("C:\\dr (1)\".dwg", 100);
@@ -103,7 +107,8 @@ TEST_F(DimFile, TextValuesCannotBreakTheLine) {
     EXPECT_EQ(dim_field(lines[0], "METRIX"), "0.5");
 }
 
-TEST_F(DimFile, MoreItemsThanTheOldSortTable) {
+TEST_F(DimFile, MoreItemsThanTheOldSortTable)
+{
     FixedArray<Tdim_item, 1, kDimTechMax> items{"items"};
     for (long i = 1; i <= 1200; ++i) items[i] = dim(1, 2, static_cast<std::int16_t>(1201 - i));
     const auto lines = write(items, 1200);
@@ -112,17 +117,17 @@ TEST_F(DimFile, MoreItemsThanTheOldSortTable) {
     EXPECT_EQ(dim_field(lines.back(), "IDTTRRAW"), "1200");
 }
 
-TEST_F(DimFile, EndOfRunRewrite) {
+TEST_F(DimFile, EndOfRunRewrite)
+{
     ctx_->common.zag_oper_via_bien = 0;
     ctx_->bien.arrzag_bienstrings[1] = fit(" ((\"NOP\" . 0)(\"MOD\" . EKVOTTR))", 255);
     ctx_->common.arrzag_bienstrings_size = 1;
     ctx_->common.xtolist[1] = 3;
     ctx_->common.xtolistsize = 1;
-    std::vector<std::string> in = {
-        " ((\"NOP\" . -1000)(\"NR\" . 1)(\"KR\" . 2)(\"MOD\" . EKVOTKR))",
-        " ((\"NOP\" . -1000)(\"NR\" . 3)(\"KR\" . 3)(\"MOD\" . EKVOTKR))",
-        " ((\"NOP\" . 0)(\"NR\" . 1)(\"KR\" . 5)(\"MOD\" . PRINTREZ))",
-        " ((\"NOP\" . 0)(\"NR\" . 1)(\"KR\" . 6)(\"MOD\" . PRINTREZ))"};
+    std::vector<std::string> in = {" ((\"NOP\" . -1000)(\"NR\" . 1)(\"KR\" . 2)(\"MOD\" . EKVOTKR))",
+                                   " ((\"NOP\" . -1000)(\"NR\" . 3)(\"KR\" . 3)(\"MOD\" . EKVOTKR))",
+                                   " ((\"NOP\" . 0)(\"NR\" . 1)(\"KR\" . 5)(\"MOD\" . PRINTREZ))",
+                                   " ((\"NOP\" . 0)(\"NR\" . 1)(\"KR\" . 6)(\"MOD\" . PRINTREZ))"};
     const auto out = rewrite_dim_lines(*ctx_, in, {{1, 2, 1, 0}, {3, 203, 0, 1}});
     ASSERT_EQ(out.size(), 5u);
     EXPECT_EQ(out[0],
@@ -133,18 +138,17 @@ TEST_F(DimFile, EndOfRunRewrite) {
     EXPECT_EQ(out[3], in[2]);
 }
 
-TEST_F(DimFile, EndOfRunRewriteReadsTheWholeFile) {
+TEST_F(DimFile, EndOfRunRewriteReadsTheWholeFile)
+{
     const std::string p = (dir_ / "TIRVELO.DIM").string();
     {
         std::ofstream o(p, std::ios::binary);
-        for (int i = 1; i <= 5000; ++i)
-            o << " ((\"NOP\" . -1000)(\"NR\" . 1)(\"KR\" . " << i << "))\r\n";
+        for (int i = 1; i <= 5000; ++i) o << " ((\"NOP\" . -1000)(\"NR\" . 1)(\"KR\" . " << i << "))\r\n";
     }
     rewritedimfile_at_end(*ctx_, {{1, 4999, 1, 1}});
     const std::string text = slurp(p);
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 5000);
-    EXPECT_NE(text.find("(\"KR\" . 4999)(\"GARANTGAUSS\" . 1)(\"GARANTMINMAX\" . 1))\r\n"),
-              std::string::npos);
+    EXPECT_NE(text.find("(\"KR\" . 4999)(\"GARANTGAUSS\" . 1)(\"GARANTMINMAX\" . 1))\r\n"), std::string::npos);
     ctx_->params.norlith_vx_cmd_set_by_gui = 5;
     rewritedimfile_at_end(*ctx_, {});
     EXPECT_FALSE(std::filesystem::exists(p));

@@ -23,7 +23,8 @@ struct Want {
     float x1, y1, x2, y2;
 };
 
-void expect_portion(const CtrPortion& p, int oper, const std::vector<Want>& want) {
+void expect_portion(const CtrPortion& p, int oper, const std::vector<Want>& want)
+{
     SCOPED_TRACE("operation " + std::to_string(oper));
     EXPECT_EQ(p.header.oper, oper);
     ASSERT_EQ(p.header.count, static_cast<int>(want.size()));
@@ -44,7 +45,8 @@ void expect_portion(const CtrPortion& p, int oper, const std::vector<Want>& want
 
 class Drivers : public sketchtest::SketchTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         SketchTest::SetUp();
         surface(1, 2, 0.0f, 4);
         surface(2, 1, 0.0f, 1);
@@ -77,7 +79,8 @@ protected:
     }
 };
 
-TEST_F(Drivers, PartAndOperationSketches) {
+TEST_F(Drivers, PartAndOperationSketches)
+{
     makeallcontoursondetail(*s_, 0, 0);
     EXPECT_NE(report().find("WGR2"), std::string::npos);
     EXPECT_EQ(cd_->mainAXE_or_FLATBOTTOM, 1);
@@ -120,7 +123,8 @@ TEST_F(Drivers, PartAndOperationSketches) {
     EXPECT_FALSE(std::filesystem::exists(dir_ / "TIRVELO.DIM"));
 }
 
-TEST_F(Drivers, DimensionsOfThePartAndTheOperations) {
+TEST_F(Drivers, DimensionsOfThePartAndTheOperations)
+{
     pr_->dirlist[1] = 0;
     pr_->dirlist[2] = 1;
     opt_->contour.dim_make = 1;
@@ -177,7 +181,8 @@ TEST_F(Drivers, DimensionsOfThePartAndTheOperations) {
     EXPECT_EQ(dim_field(lines[5], "METRIX"), "20.9");
 }
 
-TEST_F(Drivers, SecondPartSketchOfTheRunKeepsTheMarks) {
+TEST_F(Drivers, SecondPartSketchOfTheRunKeepsTheMarks)
+{
     // The stage board runs the part sketch twice: the mark of a surface on no contour is set
     // once (a second +32000 would not fit 16 bits), and the surface is found again.
     makeallcontoursondetail(*s_, 0, 0);
@@ -188,7 +193,8 @@ TEST_F(Drivers, SecondPartSketchOfTheRunKeepsTheMarks) {
     EXPECT_EQ(cd_->surfSeqDETAILSize, 7);
 }
 
-TEST_F(Drivers, NoContourInUse) {
+TEST_F(Drivers, NoContourInUse)
+{
     opt_->contour.contour_make = 0;
     makeallcontoursondetail(*s_, 0, 0);
     const CtrFile f = parse_ctr_file(slurp(dir_ / "TIRVELO.CTR"));
@@ -200,7 +206,8 @@ TEST_F(Drivers, NoContourInUse) {
     EXPECT_EQ(parse_ctr_file(slurp(dir_ / "TIRVELO.CTR")).portions.size(), 1u);
 }
 
-TEST_F(Drivers, StageCommandKeepsAFiniteScale) {
+TEST_F(Drivers, StageCommandKeepsAFiniteScale)
+{
     ctx_->params.norlith_vx_cmd = 3;
     makeallcontoursondetail(*s_, 0, 0);
     EXPECT_TRUE(std::isfinite(cd_->coeffXY));
@@ -208,11 +215,10 @@ TEST_F(Drivers, StageCommandKeepsAFiniteScale) {
     EXPECT_FLOAT_EQ(cd_->MAXpointXY[1], 0.0f);
 }
 
-TEST_F(Drivers, OperationSketchesNeedThePartSketch) {
-    EXPECT_STOP(makealltechnologicalcontours(*s_, 0, 0), 243, "");
-}
+TEST_F(Drivers, OperationSketchesNeedThePartSketch) { EXPECT_STOP(makealltechnologicalcontours(*s_, 0, 0), 243, ""); }
 
-TEST_F(Drivers, BadSequenceStopsOrLeavesTheContourEmpty) {
+TEST_F(Drivers, BadSequenceStopsOrLeavesTheContourEmpty)
+{
     opt_->contour.contour_seq[1] = fit("1,+x,3,4", kContourSeqLen);
     EXPECT_STOP(makeallcontoursondetail(*s_, 0, 0), 243, "");
     errorsDoNotStop();

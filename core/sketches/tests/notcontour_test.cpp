@@ -13,13 +13,15 @@ namespace {
 
 class NotContour : public sketchtest::SketchTest {
 protected:
-    void listed(std::initializer_list<std::pair<std::int16_t, std::int16_t>> pairs) {
+    void listed(std::initializer_list<std::pair<std::int16_t, std::int16_t>> pairs)
+    {
         for (auto [s, op] : pairs) {
             cd_->surfListT[++cd_->ListTSize] = s;
             cd_->nopListT[cd_->ListTSize] = op;
         }
     }
-    void machined(std::int16_t s, std::int16_t base, std::int16_t op) {
+    void machined(std::int16_t s, std::int16_t base, std::int16_t op)
+    {
         ++cd_->MachinigListSize;
         cd_->surfMachinigList[cd_->MachinigListSize] = s;
         cd_->surfMachinigListNR[cd_->MachinigListSize] = base;
@@ -27,7 +29,8 @@ protected:
     }
 };
 
-TEST_F(NotContour, OrderOfTheNotContourSequence) {
+TEST_F(NotContour, OrderOfTheNotContourSequence)
+{
     listed({{5, 10}, {1003, 10}, {7, 20}, {2003, 20}, {1002, 30}, {2002, 30}});
     notcontourgenerate_ctr_no_coord(*s_);
     const std::int16_t want_s[] = {5, 7, 1002, 2002, 1003, 2003};
@@ -40,7 +43,8 @@ TEST_F(NotContour, OrderOfTheNotContourSequence) {
     }
 }
 
-TEST_F(NotContour, SegmentWithoutExtent) {
+TEST_F(NotContour, SegmentWithoutExtent)
+{
     float x1 = 1, y1 = 1, x2 = 1, y2 = 1;
     makenotcontoursurfscoords(4, 1, 35.0f, x1, y1, x2, y2);
     EXPECT_FLOAT_EQ(x1, 35.0f);
@@ -53,7 +57,8 @@ TEST_F(NotContour, SegmentWithoutExtent) {
     EXPECT_FLOAT_EQ(y2, 12.0f);
 }
 
-TEST_F(NotContour, CountAtAControlOperation) {
+TEST_F(NotContour, CountAtAControlOperation)
+{
     listed({{4, 10}, {6, 20}});
     SurfSeqList s{"s"};
     s[1] = 4;
@@ -63,7 +68,8 @@ TEST_F(NotContour, CountAtAControlOperation) {
     EXPECT_EQ(calctechoitempartnotcontoursurfs(*s_, s, 2, 20), 2);
 }
 
-TEST_F(NotContour, OperationSequences) {
+TEST_F(NotContour, OperationSequences)
+{
     listed({{1, 5}, {2, 5}, {3, 20}, {7, 10}, {407, 60}});
     for (std::int16_t sid : {1, 2, 3, 7}) {
         contour_item it;
@@ -85,7 +91,8 @@ TEST_F(NotContour, OperationSequences) {
     EXPECT_EQ(seq[5], 407);
 }
 
-TEST_F(NotContour, MachinedSurfacesMarked) {
+TEST_F(NotContour, MachinedSurfacesMarked)
+{
     bored_part();
     for (std::int16_t sid : {1, 3, 4}) {
         contour_item it;
@@ -104,22 +111,18 @@ TEST_F(NotContour, MachinedSurfacesMarked) {
     EXPECT_EQ(cd_->surfSeq[3].sAttr, attr_realSurf + attr_MACHINING + attr_BOLD + attr_COAT_MAKE);
 }
 
-TEST(Reconvert, TwinsBecomeNative) {
-    for (auto [in, out] : {std::pair<int, int>{201, 1},
-                           {399, 199},
-                           {401, 1},
-                           {599, 199},
-                           {200, 200},
-                           {400, 400},
-                           {600, 600},
-                           {7, 7}}) {
+TEST(Reconvert, TwinsBecomeNative)
+{
+    for (auto [in, out] :
+         {std::pair<int, int>{201, 1}, {399, 199}, {401, 1}, {599, 199}, {200, 200}, {400, 400}, {600, 600}, {7, 7}}) {
         std::int16_t s = static_cast<std::int16_t>(in);
         reconvertxtocoating(s);
         EXPECT_EQ(s, out) << in;
     }
 }
 
-TEST_F(NotContour, TechnologicalItemsAndLists) {
+TEST_F(NotContour, TechnologicalItemsAndLists)
+{
     TechDimension d;
     d.oper = 20;
     d.type_letter = 'D';
@@ -150,7 +153,8 @@ TEST_F(NotContour, TechnologicalItemsAndLists) {
     EXPECT_FLOAT_EQ(load_calculated_ttp_bien(*ctx_, 4).value, 0.0f);
 }
 
-TEST_F(NotContour, GenerateMachiningSetSkipsTheFirstOperation) {
+TEST_F(NotContour, GenerateMachiningSetSkipsTheFirstOperation)
+{
     cd_->operationSeq[1] = 20;
     cd_->operationSeq[2] = -10;
     cd_->operationSeqSize = 2;
@@ -168,7 +172,8 @@ TEST_F(NotContour, GenerateMachiningSetSkipsTheFirstOperation) {
     EXPECT_EQ(cd_->operationSeq[2], 20);
 }
 
-TEST_F(NotContour, NotContourFile) {
+TEST_F(NotContour, NotContourFile)
+{
     surface(1, 1, 0.0f, 1);
     surface(2, 2, 8.0f, 7);
     surface(3, 1, 50.0f, 4);

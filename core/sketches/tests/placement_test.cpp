@@ -11,7 +11,8 @@ namespace {
 
 class Placement : public sketchtest::SketchTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         SketchTest::SetUp();
         pr_->dirlist[1] = 0;
         pr_->dirlist[2] = 1;
@@ -29,11 +30,11 @@ struct SnapCase {
     float want;
 };
 class GridSnap : public Placement, public ::testing::WithParamInterface<SnapCase> {};
-TEST_P(GridSnap, OnTheLevelGrid) {
+TEST_P(GridSnap, OnTheLevelGrid)
+{
     cd_->extDIM = 2.0f;
     std::int32_t flag = -1;
-    EXPECT_FLOAT_EQ(getdimgrid(*s_, GetParam().position, 2.0f, 1, 1, 100.0f, flag),
-                    GetParam().want);
+    EXPECT_FLOAT_EQ(getdimgrid(*s_, GetParam().position, 2.0f, 1, 1, 100.0f, flag), GetParam().want);
     EXPECT_EQ(flag, 0);
 }
 INSTANTIATE_TEST_SUITE_P(Cases, GridSnap,
@@ -44,7 +45,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, GridSnap,
                                            SnapCase{"two_point_29", 4.58f, 4.0f}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(Placement, GridSnapAvoidsSurfacesAndFlagsTheLimit) {
+TEST_F(Placement, GridSnapAvoidsSurfacesAndFlagsTheLimit)
+{
     surface(7, 1, 4.0f, 1);
     close_items();
     std::int32_t flag = 0;
@@ -56,17 +58,18 @@ TEST_F(Placement, GridSnapAvoidsSurfacesAndFlagsTheLimit) {
     EXPECT_EQ(flag, 0);
 }
 
-TEST_F(Placement, ZeroLevelStepStopsInsteadOfLooping) {
+TEST_F(Placement, ZeroLevelStepStopsInsteadOfLooping)
+{
     std::int32_t flag = 0;
-    EXPECT_STOP(getdimgrid(*s_, 3.0f, 0.0f, 1, 1, 100.0f, flag), 243,
-                "");
+    EXPECT_STOP(getdimgrid(*s_, 3.0f, 0.0f, 1, 1, 100.0f, flag), 243, "");
     errorsDoNotStop();
     EXPECT_FLOAT_EQ(getdimgrid(*s_, 3.0f, 0.0f, 1, 1, 100.0f, flag), 3.0f);
     EXPECT_EQ(flag, 1);
     EXPECT_NE(report().find("GR40"), std::string::npos);
 }
 
-TEST(Join2Lines, SharedEnds) {
+TEST(Join2Lines, SharedEnds)
+{
     float a1 = 0, a2 = 5, b1 = 5, b2 = 9;
     EXPECT_TRUE(join2lines(a1, a2, b1, b2));
     EXPECT_FLOAT_EQ(a2, 9.0f);
@@ -78,12 +81,14 @@ TEST(Join2Lines, SharedEnds) {
     EXPECT_FLOAT_EQ(a2, 5.0f);
 }
 
-TEST(DimMetric, OffsetFromTheSmallestEnd) {
+TEST(DimMetric, OffsetFromTheSmallestEnd)
+{
     EXPECT_FLOAT_EQ(calcdimmetrix(10, 40, 0, 30, -12), -12.0f);
     EXPECT_FLOAT_EQ(calcdimmetrix(10, 40, 0, 30, 52), 52.0f);
 }
 
-TEST_F(Placement, OverlayInCanvasUnits) {
+TEST_F(Placement, OverlayInCanvasUnits)
+{
     EXPECT_TRUE(isoverlay2dlines(*cd_, 0, 0, 0, 5, 0, 5, 0, 9));     // touching ends
     EXPECT_TRUE(isoverlay2dlines(*cd_, 0, 0, 0, 10, 0, -1, 0, 20));  // second covers first
     EXPECT_FALSE(isoverlay2dlines(*cd_, 0, 0, 0, 10, 0, -1, 0, 20, true));
@@ -93,7 +98,8 @@ TEST_F(Placement, OverlayInCanvasUnits) {
 /// Two horizontal segments: NR 3 from x 10 to 40 at y 20, KR 5 from x 0 to 30 at y 5.
 class TwoSegments : public Placement {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         Placement::SetUp();
         surface(3, 2, 20.0f, 7);
         surface(5, 2, 5.0f, 7);
@@ -107,7 +113,8 @@ protected:
         const float frame[16] = {-5, -5, -5, 25, -5, 25, 50, 25, 50, 25, 50, -5, 50, -5, -5, -5};
         for (long k = 1; k <= 16; ++k) cd_->drawFrame[k] = frame[k - 1];
     }
-    contour_item seg(std::int16_t sid, float x1, float y1, float x2, float y2) {
+    contour_item seg(std::int16_t sid, float x1, float y1, float x2, float y2)
+    {
         contour_item c;
         c.sID = sid;
         c.CoordDir = 2;
@@ -124,7 +131,8 @@ protected:
     FixedArray<Tdim_item, 1, kDimDetailMax> dims_{"dims"};
 };
 
-TEST_F(TwoSegments, GivenMetricPlacesTheLineThere) {
+TEST_F(TwoSegments, GivenMetricPlacesTheLineThere)
+{
     dims_[1].METRIX = 45.0f;
     makedimensions(*s_, items_, 2, dims_, 1, kDetailOper);
     const Tdim_item& d = dims_[1];
@@ -140,7 +148,8 @@ TEST_F(TwoSegments, GivenMetricPlacesTheLineThere) {
     EXPECT_EQ(d.CoordDir, 2);  // the listed direction of the segments plus one
 }
 
-TEST_F(TwoSegments, FreePlacementOnTheRight) {
+TEST_F(TwoSegments, FreePlacementOnTheRight)
+{
     makedimensions(*s_, items_, 2, dims_, 1, kDetailOper);
     const Tdim_item& d = dims_[1];
     // Right side (one frame crossing on either side: the tie goes right), one step beyond the
@@ -156,7 +165,8 @@ TEST_F(TwoSegments, FreePlacementOnTheRight) {
     EXPECT_EQ(d.dimPREFIXED, 0);
 }
 
-TEST_F(TwoSegments, LayerDimensionIsNotPlaced) {
+TEST_F(TwoSegments, LayerDimensionIsNotPlaced)
+{
     dims_[1].dType = 400;
     dims_[1].CoordDir = 1;
     makedimensions(*s_, items_, 2, dims_, 1, kDetailOper);
@@ -165,7 +175,8 @@ TEST_F(TwoSegments, LayerDimensionIsNotPlaced) {
     EXPECT_EQ(dims_[1].CoordDir, 2);
 }
 
-TEST_F(TwoSegments, MissingSurfaceWarnsOnlyWhenDrawn) {
+TEST_F(TwoSegments, MissingSurfaceWarnsOnlyWhenDrawn)
+{
     dims_[1].KR = 9;
     dims_[1].CoordDir = 1;
     opt_->contour.contour_draw = 1;
@@ -175,7 +186,8 @@ TEST_F(TwoSegments, MissingSurfaceWarnsOnlyWhenDrawn) {
     EXPECT_NE(report().find("WGRA"), std::string::npos);
 }
 
-TEST_F(TwoSegments, OperationSketchAdoptsTheDrawingMetricOnce) {
+TEST_F(TwoSegments, OperationSketchAdoptsTheDrawingMetricOnce)
+{
     dd_->dimdetailseq[1].NR = 5;
     dd_->dimdetailseq[1].KR = 3;
     dd_->dimdetailseq[1].METRIX = 20.0f;

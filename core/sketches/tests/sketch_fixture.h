@@ -28,7 +28,8 @@ namespace fs = std::filesystem;
 inline const std::string kExt = std::string(TVL_SOURCE_DIR) + "/data/EXT";
 
 /// The test's name as one folder level ("Suite/Case/0" names of parameterised tests hold "/").
-inline std::string testName() {
+inline std::string testName()
+{
     std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
     for (char& c : name)
         if (c == '/') c = '_';
@@ -37,16 +38,14 @@ inline std::string testName() {
 
 class SketchTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("tvl_sketch_" + std::to_string(::getpid()) + "_" +
-                testName());
+    void SetUp() override
+    {
+        dir_ = fs::temp_directory_path() / ("tvl_sketch_" + std::to_string(::getpid()) + "_" + testName());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         ctx_ = core::make_run_context({"dimsolv-Q"});
         ctx_->filesys.prjroot = core::adddelimitertopath(dir_.string());
-        ctx_->units.open(core::kUnitReport, (dir_ / "TIRVELO.REZ").string(),
-                         core::Units::Mode::write);
+        ctx_->units.open(core::kUnitReport, (dir_ / "TIRVELO.REZ").string(), core::Units::Mode::write);
         core::initerrout(*ctx_, kExt + "/", "ERRORS13.CNT");
         core::load_extekvo_fmt(ctx_->formats, kExt + "/EXTEKVO13.FMT");
         ctx_->tvl.detail_3d_type = 1;
@@ -56,14 +55,16 @@ protected:
         cd_ = std::make_unique<core::sketchdefs>();
         s_ = std::make_unique<core::SketchRun>(core::SketchRun{*ctx_, *pr_, *opt_, *dd_, *cd_});
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         s_.reset();
         ctx_.reset();
         fs::remove_all(dir_);
     }
 
     /// A surface of the part: its kind, and its coordinate in direction d (1 x, 2 y).
-    void surface(std::int16_t s, std::int16_t d, float coord, std::int16_t kind) {
+    void surface(std::int16_t s, std::int16_t d, float coord, std::int16_t kind)
+    {
         pr_->detailsurfit_surf[++pr_->detailsurfitsize] = s;
         pr_->detailsurfit_kind[pr_->detailsurfitsize] = kind;
         cd_->detailsurfit_coord[pr_->detailsurfitsize] = coord;
@@ -71,18 +72,19 @@ protected:
         pr_->surflistxy(i, d) = s;
         pr_->surfcoordxy(i, d) = coord;
         pr_->savedsurflistcurrdir(++pr_->savedsurflistcurrdirsize, 1) = s;
-        pr_->savedsurflistcurrdir(pr_->savedsurflistcurrdirsize, 2) =
-            static_cast<std::int16_t>(d - 1);
+        pr_->savedsurflistcurrdir(pr_->savedsurflistcurrdirsize, 2) = static_cast<std::int16_t>(d - 1);
     }
     /// Closes the detail surface items as the table readers leave them (next free index).
-    void close_items() {
+    void close_items()
+    {
         pr_->detailsurfit_surf[pr_->detailsurfitsize + 1] = 0;
         ++pr_->detailsurfitsize;
     }
 
     /// The bored part: axis 1 (y 0), left face 2 (x 0), outer diameter 3 (y 20), right face 4
     /// (x 50), bore 5 (y 5), inner face 6 (x 10).
-    void bored_part() {
+    void bored_part()
+    {
         surface(1, 2, 0.0f, 4);
         surface(2, 1, 0.0f, 1);
         surface(3, 2, 20.0f, 7);
@@ -92,20 +94,23 @@ protected:
         close_items();
     }
 
-    core::SurfSeqList sequence(std::initializer_list<std::int16_t> v) {
+    core::SurfSeqList sequence(std::initializer_list<std::int16_t> v)
+    {
         core::SurfSeqList l{"seq"};
         long i = 0;
         for (std::int16_t x : v) l[++i] = x;
         return l;
     }
 
-    std::string slurp(const fs::path& p) {
+    std::string slurp(const fs::path& p)
+    {
         std::ifstream in(p, std::ios::binary);
         std::ostringstream s;
         s << in.rdbuf();
         return s.str();
     }
-    std::string report() {
+    std::string report()
+    {
         ctx_->units.flush(core::kUnitReport);
         return core::utf8_from_cp866(slurp(dir_ / "TIRVELO.REZ"));
     }

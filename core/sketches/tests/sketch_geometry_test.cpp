@@ -11,7 +11,8 @@
 namespace core {
 namespace {
 
-TEST(SketchGeometry, TestsetAndAddset) {
+TEST(SketchGeometry, TestsetAndAddset)
+{
     EXPECT_TRUE(testset(0, 0));
     EXPECT_TRUE(testset(123, 0));
     EXPECT_TRUE(testset(48, 48));
@@ -19,18 +20,21 @@ TEST(SketchGeometry, TestsetAndAddset) {
     EXPECT_EQ(addset(1, 4), 5);
 }
 
-TEST(SketchGeometry, TraceOfTwoSets) {
+TEST(SketchGeometry, TraceOfTwoSets)
+{
     EXPECT_EQ(addset1(12, 10), "AND:     8 OR:    14 XOR:     6");
     EXPECT_EQ(addset1(0, 0), "AND:     0 OR:     0 XOR:     0");
 }
 
-TEST(SketchGeometry, BubbleSortByValueKeepsEqualValuesInOrder) {
+TEST(SketchGeometry, BubbleSortByValueKeepsEqualValuesInOrder)
+{
     std::vector<std::int16_t> v = {5, -3, 3, -1, 5};
     bublesort(v, 4);  // the fifth value is not part of the list
     EXPECT_EQ(v, (std::vector<std::int16_t>{-3, -1, 3, 5, 5}));
 }
 
-TEST(SketchGeometry, OverlapInDrawingUnits) {
+TEST(SketchGeometry, OverlapInDrawingUnits)
+{
     // Two horizontal segments on one line sharing an end overlap; within 0.00001 counts as one line.
     EXPECT_TRUE(isoverlay2dlines1(0, 5, 10, 5, 10, 5.000005f, 20, 5.000005f));
     EXPECT_FALSE(isoverlay2dlines1(0, 5, 10, 5, 10.001f, 5, 20, 5));
@@ -40,7 +44,8 @@ TEST(SketchGeometry, OverlapInDrawingUnits) {
     EXPECT_FALSE(isoverlay2dlines1(0, 0, 0, 1, 1, 0, 1, 1));
 }
 
-TEST(SketchGeometry, AttributeTexts) {
+TEST(SketchGeometry, AttributeTexts)
+{
     EXPECT_EQ(getattr(0), "*     ");
     EXPECT_EQ(getattr(3), "E     ");
     EXPECT_EQ(getattr(1 + 8 + 16 + 256), "R TBC ");
@@ -48,7 +53,8 @@ TEST(SketchGeometry, AttributeTexts) {
     EXPECT_EQ(gettype(0), "???");
 }
 
-TEST(SketchGeometry, LineIntersection) {
+TEST(SketchGeometry, LineIntersection)
+{
     const Point2 a = lines_intersection2d({2, 0}, {2, 9}, {0, 5}, {7, 5});
     EXPECT_FLOAT_EQ(a.x, 2.0f);
     EXPECT_FLOAT_EQ(a.y, 5.0f);
@@ -60,7 +66,8 @@ TEST(SketchGeometry, LineIntersection) {
     EXPECT_FLOAT_EQ(c.y, kNoLineMarker);
 }
 
-TEST(SketchGeometry, SegmentCrossing) {
+TEST(SketchGeometry, SegmentCrossing)
+{
     float x = 0, y = 0;
     EXPECT_TRUE(issegmiintersect(0, 0, 2, 2, 0, 2, 2, 0, &x, &y));
     EXPECT_FLOAT_EQ(x, 1.0f);
@@ -70,19 +77,22 @@ TEST(SketchGeometry, SegmentCrossing) {
     EXPECT_FALSE(issegmiintersect(0, 0, 2, 0, 0, 1, 2, 1));  // parallel
 }
 
-TEST(SketchGeometry, SegmentEquality) {
+TEST(SketchGeometry, SegmentEquality)
+{
     EXPECT_TRUE(issegmequal(0, 0, 1, 2, 1, 2, 0, 0));
     EXPECT_TRUE(issegmequal(0, 0, 1, 2, 0, 2, 1, 0));
     EXPECT_FALSE(issegmequal(0, 0, 1, 2, 0, 0, 1, 3));
 }
 
-TEST(SketchGeometry, SortByAbsoluteValueKeepsTies) {
+TEST(SketchGeometry, SortByAbsoluteValueKeepsTies)
+{
     std::vector<std::int16_t> v = {5, -3, 3, -1};
     bublesortabs(v, 4);
     EXPECT_EQ(v, (std::vector<std::int16_t>{-1, -3, 3, 5}));
 }
 
-TEST(SketchGeometry, ConeKeysOrderConeSidesBehind) {
+TEST(SketchGeometry, ConeKeysOrderConeSidesBehind)
+{
     const std::vector<std::int16_t> surf = {5, 1003, 7, 2003, 1002, 2002};
     std::vector<std::int32_t> keys;
     std::vector<std::int16_t> index;

@@ -16,7 +16,8 @@ struct MetricCase {
 
 class Metric : public ::testing::TestWithParam<MetricCase> {};
 
-TEST_P(Metric, ReadsTheCadMetricOrNotGiven) {
+TEST_P(Metric, ReadsTheCadMetricOrNotGiven)
+{
     EXPECT_FLOAT_EQ(core::checkmetrixvalue(GetParam().text), GetParam().expected);
 }
 
@@ -39,14 +40,15 @@ struct ItemCase {
 
 class SaveItem : public ::testing::TestWithParam<ItemCase> {};
 
-TEST_P(SaveItem, KindAndSignOfTheItem) {
+TEST_P(SaveItem, KindAndSignOfTheItem)
+{
     const auto& c = GetParam();
     auto ctx = core::make_run_context({"dimsolv-Q"});
     ctx->common.xtolist[1] = 3;
     ctx->common.xtolistsize = 1;
     core::contourdefs cd;
-    core::savedetaildimension_i(*ctx, cd, c.dimName, 1, c.nr, c.kr, 1, 40.0f, c.nominalText,
-                                "+0.100", "", "PART.DWG", "  12.5", 7);
+    core::savedetaildimension_i(*ctx, cd, c.dimName, 1, c.nr, c.kr, 1, 40.0f, c.nominalText, "+0.100", "", "PART.DWG",
+                                "  12.5", 7);
     ASSERT_EQ(cd.dimdetailseqsize, 1);
     const core::Tdim_item& d = cd.dimdetailseq[1];
     EXPECT_EQ(d.dKTOper, core::kDrawingOperation);
@@ -59,11 +61,10 @@ TEST_P(SaveItem, KindAndSignOfTheItem) {
     EXPECT_FLOAT_EQ(d.dX, core::kNotGivenMetric);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Items, SaveItem,
-    ::testing::Values(ItemCase{"diameter", "D", 3, 7, "   +40.000", 4, 1},
-                      ItemCase{"length_negative", " ", 3, 7, "  -40.000", 3, -1},
-                      ItemCase{"heat_treated_layer", "D", 3, 203, "    +0.500", 200, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Items, SaveItem,
+                         ::testing::Values(ItemCase{"diameter", "D", 3, 7, "   +40.000", 4, 1},
+                                           ItemCase{"length_negative", " ", 3, 7, "  -40.000", 3, -1},
+                                           ItemCase{"heat_treated_layer", "D", 3, 203, "    +0.500", 200, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -9,7 +9,8 @@
 
 namespace core::bench {
 
-long lemonTreeWeight(const WeightedEdges& g) {
+long lemonTreeWeight(const WeightedEdges& g)
+{
     lemon::ListDigraph d;
     std::vector<lemon::ListDigraph::Node> nodes;
     for (int v = 0; v < g.vertexCount; ++v) nodes.push_back(d.addNode());
@@ -17,8 +18,7 @@ long lemonTreeWeight(const WeightedEdges& g) {
     lemon::ListDigraph::ArcMap<int> weight(d);
     for (int e = 1; e < int(g.tail.size()); ++e) {
         if (g.tail[std::size_t(e)] == g.head[std::size_t(e)]) continue;
-        const auto a = d.addArc(nodes[std::size_t(g.tail[std::size_t(e)])],
-                                nodes[std::size_t(g.head[std::size_t(e)])]);
+        const auto a = d.addArc(nodes[std::size_t(g.tail[std::size_t(e)])], nodes[std::size_t(g.head[std::size_t(e)])]);
         cost[a] = -long(g.weight[std::size_t(e)]);
         weight[a] = g.weight[std::size_t(e)];
     }

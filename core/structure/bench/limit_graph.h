@@ -19,7 +19,8 @@ inline constexpr int kDrawing = 100;
 
 /// Fills the T-graph, its own weights and the KZ-graph of ctx (a fixed seed: every run
 /// measures the same direction).
-inline void fillLimitDirection(StructureContext& ctx, unsigned seed = 1) {
+inline void fillLimitDirection(StructureContext& ctx, unsigned seed = 1)
+{
     std::mt19937 rng(seed);
     ctx.ttr.it = kIt;
     for (int v = 0; v <= kIt; ++v) ctx.ttr.tk[v] = i16(1 + v % 150);
@@ -64,7 +65,8 @@ inline void fillLimitDirection(StructureContext& ctx, unsigned seed = 1) {
 }
 
 /// The T-graph of ctx with its weights gves as an edge list.
-inline WeightedEdges edgeListOf(StructureContext& ctx) {
+inline WeightedEdges edgeListOf(StructureContext& ctx)
+{
     WeightedEdges g;
     g.vertexCount = ctx.ttr.it + 1;
     g.tail = {0};

@@ -32,7 +32,8 @@ struct Direction {
     Direction() { bench::fillLimitDirection(*ctx); }
 };
 
-void BM_EdmondTreeSearch(benchmark::State& state) {
+void BM_EdmondTreeSearch(benchmark::State& state)
+{
     Direction d;
     grafco(*d.ctx);
     const WeightedEdges g = bench::edgeListOf(*d.ctx);
@@ -53,7 +54,8 @@ BENCHMARK(BM_EdmondTreeSearch)->Unit(benchmark::kMillisecond);
 
 // A harder graph for the tree search: 401 vertices, 20000 edges between any two vertices,
 // weights 1..32000, so that contours form and nest everywhere.
-WeightedEdges denseRandomGraph() {
+WeightedEdges denseRandomGraph()
+{
     std::mt19937 rng(3);
     WeightedEdges g;
     g.vertexCount = bench::kIt + 1;
@@ -78,7 +80,8 @@ WeightedEdges denseRandomGraph() {
     return g;
 }
 
-void BM_EdmondDenseContours(benchmark::State& state) {
+void BM_EdmondDenseContours(benchmark::State& state)
+{
     const WeightedEdges g = denseRandomGraph();
     long weight = 0;
     int contours = 0;
@@ -94,13 +97,15 @@ void BM_EdmondDenseContours(benchmark::State& state) {
 }
 BENCHMARK(BM_EdmondDenseContours)->Unit(benchmark::kMillisecond);
 
-void BM_LemonDenseContours(benchmark::State& state) {
+void BM_LemonDenseContours(benchmark::State& state)
+{
     const WeightedEdges g = denseRandomGraph();
     for (auto _ : state) benchmark::DoNotOptimize(bench::lemonTreeWeight(g));
 }
 BENCHMARK(BM_LemonDenseContours)->Unit(benchmark::kMillisecond);
 
-void BM_LemonArborescence(benchmark::State& state) {
+void BM_LemonArborescence(benchmark::State& state)
+{
     Direction d;
     grafco(*d.ctx);
     const WeightedEdges g = bench::edgeListOf(*d.ctx);
@@ -108,7 +113,8 @@ void BM_LemonArborescence(benchmark::State& state) {
 }
 BENCHMARK(BM_LemonArborescence)->Unit(benchmark::kMillisecond);
 
-void BM_GrafcoPlusTreeSearch(benchmark::State& state) {
+void BM_GrafcoPlusTreeSearch(benchmark::State& state)
+{
     Direction d;
     for (auto _ : state) {
         state.PauseTiming();
@@ -123,7 +129,8 @@ void BM_GrafcoPlusTreeSearch(benchmark::State& state) {
 }
 BENCHMARK(BM_GrafcoPlusTreeSearch)->Unit(benchmark::kMillisecond);
 
-void BM_Grafco(benchmark::State& state) {
+void BM_Grafco(benchmark::State& state)
+{
     Direction d;
     for (auto _ : state) {
         state.PauseTiming();
@@ -139,7 +146,8 @@ BENCHMARK(BM_Grafco)->Unit(benchmark::kMillisecond);
 // The chain equations of the limit direction: the optimum tree as the technological
 // dimensions (vertex v of the graphs is chain vertex v + 1) and its 400 drawing dimensions and
 // allowances as closing links: 400 chains written to and read from the scratch file.
-void BM_ChainEquations(benchmark::State& state) {
+void BM_ChainEquations(benchmark::State& state)
+{
     Direction d;
     StructureContext& ctx = *d.ctx;
     grafco(ctx);

@@ -16,7 +16,8 @@ namespace {
 using Edges = std::vector<std::pair<int, int>>;
 using Chain = std::vector<int>;  // edges from the target (position 1) to the start
 
-std::vector<Chain> chainsOf(const StructureContext& ctx, const ButrimResult& r) {
+std::vector<Chain> chainsOf(const StructureContext& ctx, const ButrimResult& r)
+{
     std::vector<Chain> out;
     for (int c = 1; c <= r.count; ++c) {
         Chain ch;
@@ -26,12 +27,14 @@ std::vector<Chain> chainsOf(const StructureContext& ctx, const ButrimResult& r) 
     return out;
 }
 
-ButrimResult search(test::Fixture& f, const Edges& edges, int s, int t, int nv = 100) {
+ButrimResult search(test::Fixture& f, const Edges& edges, int s, int t, int nv = 100)
+{
     test::setTGraph(*f.ctx, edges);
     return butrim(*f.ctx, nv, int(edges.size()), s, t);
 }
 
-TEST(Butrim, AdjacentTargetEveryEdgeIsAChain) {
+TEST(Butrim, AdjacentTargetEveryEdgeIsAChain)
+{
     test::Fixture f;
     const auto r = search(f, {{0, 1}, {1, 0}, {0, 1}, {1, 2}}, 0, 1);
     EXPECT_EQ(r.ierr, 0);
@@ -39,7 +42,8 @@ TEST(Butrim, AdjacentTargetEveryEdgeIsAChain) {
     EXPECT_EQ(chainsOf(*f.ctx, r), (std::vector<Chain>{{1}, {2}, {3}}));
 }
 
-TEST(Butrim, BranchIsNumberedAfterExistingChains) {
+TEST(Butrim, BranchIsNumberedAfterExistingChains)
+{
     test::Fixture f;
     // Two chains end at the target through edges 1 and 2; the first branches at vertex 1.
     // Edges: 1: 1->3, 2: 2->3, 3: 0->1, 4: 0->2, 5: 0->1 (alternative to 3).
@@ -49,7 +53,8 @@ TEST(Butrim, BranchIsNumberedAfterExistingChains) {
     EXPECT_EQ(chainsOf(*f.ctx, r), (std::vector<Chain>{{1, 3}, {2, 4}, {1, 5}}));
 }
 
-TEST(Butrim, ChainWithSameHeadContinuationIsDeletedAndGapCloses) {
+TEST(Butrim, ChainWithSameHeadContinuationIsDeletedAndGapCloses)
+{
     test::Fixture f;
     // Target 0. Edge 1: 1->2 reaches 0 only through edge 3: 0->2 (same head 2): deleted.
     // Edge 2: 1->0 is a chain by itself, edges 4, 5 give a chain 1-3-0 that survives.
@@ -61,20 +66,23 @@ TEST(Butrim, ChainWithSameHeadContinuationIsDeletedAndGapCloses) {
     EXPECT_EQ(chainsOf(*f.ctx, r), (std::vector<Chain>{{5, 4}}));
 }
 
-TEST(Butrim, OtherComponentIsUnreached) {
+TEST(Butrim, OtherComponentIsUnreached)
+{
     test::Fixture f;
     const auto r = search(f, {{0, 1}, {2, 3}}, 0, 3);
     EXPECT_EQ(r.ierr, kChainTargetUnreached);
 }
 
-TEST(Butrim, OnlySameHeadChainsGiveNotCompleted) {
+TEST(Butrim, OnlySameHeadChainsGiveNotCompleted)
+{
     test::Fixture f;
     // 0->2 and 1->2: the only chain 0-2-1 has two edges with head 2.
     const auto r = search(f, {{0, 2}, {1, 2}}, 0, 1);
     EXPECT_EQ(r.ierr, kChainNotCompleted);
 }
 
-TEST(Butrim, LongerChainWhenShortestAreBarred) {
+TEST(Butrim, LongerChainWhenShortestAreBarred)
+{
     test::Fixture f;
     // Shortest 0-2-1 is barred (both heads 2); 0->3, 3->4, 4->1 gives the chain of length 3.
     const auto r = search(f, {{0, 2}, {1, 2}, {0, 3}, {3, 4}, {4, 1}}, 0, 1);
@@ -83,7 +91,8 @@ TEST(Butrim, LongerChainWhenShortestAreBarred) {
     EXPECT_EQ(chainsOf(*f.ctx, r), (std::vector<Chain>{{5, 4, 3}}));
 }
 
-TEST(Butrim, UnlabelledEdgeAtTargetCarriesNoChain) {
+TEST(Butrim, UnlabelledEdgeAtTargetCarriesNoChain)
+{
     test::Fixture f;
     // Only two list entries are processed: the target 2 is reached but not processed, so edge
     // 3 (3-2) stays unlabelled. It is no chain of length 0; the chain is 2-1-0.
@@ -93,13 +102,15 @@ TEST(Butrim, UnlabelledEdgeAtTargetCarriesNoChain) {
     EXPECT_EQ(chainsOf(*f.ctx, r), (std::vector<Chain>{{2, 1}}));
 }
 
-Edges pathGraph(int n) {
+Edges pathGraph(int n)
+{
     Edges e;
     for (int v = 0; v < n; ++v) e.push_back({v, v + 1});
     return e;
 }
 
-TEST(Butrim, ChainOfHundredEdgesIsStored) {
+TEST(Butrim, ChainOfHundredEdgesIsStored)
+{
     test::Fixture f;
     const auto r = search(f, pathGraph(100), 0, 100, 200);
     EXPECT_EQ(r.ierr, 0);
@@ -109,7 +120,8 @@ TEST(Butrim, ChainOfHundredEdgesIsStored) {
     EXPECT_TRUE(f.svc.messages.empty());
 }
 
-TEST(Butrim, ChainOfHundredAndOneEdgesIsInternalError) {
+TEST(Butrim, ChainOfHundredAndOneEdgesIsInternalError)
+{
     test::Fixture f;
     search(f, pathGraph(101), 0, 101, 200);
     ASSERT_TRUE(f.svc.has("E999"));
@@ -117,14 +129,16 @@ TEST(Butrim, ChainOfHundredAndOneEdgesIsInternalError) {
 }
 
 // 2^k parallel pairs multiply the chains: k stages with a chains each give a^k chains.
-Edges ladder(int stages, int parallel) {
+Edges ladder(int stages, int parallel)
+{
     Edges e;
     for (int s = 0; s < stages; ++s)
         for (int p = 0; p < parallel; ++p) e.push_back({s, s + 1});
     return e;
 }
 
-TEST(Butrim, TwelveHundredChainsAreStored) {
+TEST(Butrim, TwelveHundredChainsAreStored)
+{
     test::Fixture f;
     // 1200 = 2^4 * 3 * 25: stages of 16? Use 3 stages: 12, 10, 10 parallel edges.
     Edges e;
@@ -136,7 +150,8 @@ TEST(Butrim, TwelveHundredChainsAreStored) {
     EXPECT_TRUE(f.svc.messages.empty());
 }
 
-TEST(Butrim, TwelveHundredAndFirstChainIsInternalError) {
+TEST(Butrim, TwelveHundredAndFirstChainIsInternalError)
+{
     test::Fixture f;
     const auto r = search(f, ladder(3, 11), 0, 3);  // 1331 chains
     ASSERT_TRUE(f.svc.has("E999"));
@@ -147,7 +162,8 @@ TEST(Butrim, TwelveHundredAndFirstChainIsInternalError) {
 // ---- independent enumeration -------------------------------------------------------------
 
 // Distances by a plain breadth-first search over an adjacency matrix.
-std::vector<int> distances(const Edges& edges, int nv, int s) {
+std::vector<int> distances(const Edges& edges, int nv, int s)
+{
     std::vector<std::vector<char>> adj(std::size_t(nv), std::vector<char>(std::size_t(nv), 0));
     for (auto [a, b] : edges) adj[std::size_t(a)][std::size_t(b)] = adj[std::size_t(b)][std::size_t(a)] = 1;
     std::vector<int> dist(std::size_t(nv), -1);
@@ -167,8 +183,9 @@ std::vector<int> distances(const Edges& edges, int nv, int s) {
 
 // Every walk t = v0, ..., vL = s whose i-th edge has its nearer end at distance L - i and no
 // two consecutive edges share their head: the chains of length L.
-void walks(const Edges& edges, const std::vector<int>& dist, int L, int pos, int v, int lastEdge,
-           Chain& cur, std::set<Chain>& out, int s) {
+void walks(const Edges& edges, const std::vector<int>& dist, int L, int pos, int v, int lastEdge, Chain& cur,
+           std::set<Chain>& out, int s)
+{
     if (pos == L) {
         if (v == s) out.insert(cur);
         return;
@@ -186,7 +203,8 @@ void walks(const Edges& edges, const std::vector<int>& dist, int L, int pos, int
     }
 }
 
-TEST(Butrim, MatchesIndependentEnumerationOnRandomMultigraphs) {
+TEST(Butrim, MatchesIndependentEnumerationOnRandomMultigraphs)
+{
     std::mt19937 rng(11);
     int compared = 0, longer = 0;
     test::Fixture f;  // one context: every search relabels what it reads
@@ -235,7 +253,8 @@ TEST(Butrim, MatchesIndependentEnumerationOnRandomMultigraphs) {
 // The search worked step by step as its steps read: scans of the whole edge list, chains
 // extended in place, branches appended, a deleted chain closing the gap. The oracle of the
 // order of the chains.
-std::vector<Chain> literalButrim(const Edges& edges, int nv, int s, int t, int& ierr) {
+std::vector<Chain> literalButrim(const Edges& edges, int nv, int s, int t, int& ierr)
+{
     const int ne = int(edges.size());
     auto g = [&](int e, int d) { return d == 1 ? edges[std::size_t(e - 1)].first : edges[std::size_t(e - 1)].second; };
     std::vector<int> label(std::size_t(ne) + 1, 0);
@@ -318,7 +337,8 @@ std::vector<Chain> literalButrim(const Edges& edges, int nv, int s, int t, int& 
     }
 }
 
-TEST(Butrim, SameChainsInSameOrderAsStepByStep) {
+TEST(Butrim, SameChainsInSameOrderAsStepByStep)
+{
     std::mt19937 rng(23);
     test::Fixture f;
     int multi = 0;

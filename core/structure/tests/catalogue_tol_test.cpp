@@ -24,26 +24,59 @@ struct CatalogueCase {
     std::vector<MsgParam> params;
 };
 
-std::vector<CatalogueCase> cases() {
+std::vector<CatalogueCase> cases()
+{
     using P = MsgParam;
     const P i = P::I(12), r = P::R(0.25f), c = P::C("L7  ");
     return {
-        {"E001", {}},        {"E355", {}},           {"E411", {c, i, r, P::C("no row")}},
-        {"E412", {P::C("DOPL")}}, {"W413", {c, r}},  {"W414", {c, i, r}},
-        {"W415", {r}},       {"W417", {i, r, r}},    {"T417", {i, i}},
-        {"K414", {i, i}},    {"K415", {i, i}},       {"T416", {i, i}},
-        {"W418", {}},        {"W419", {}},           {"W420", {}},
-        {"W421", {c}},       {"W422", {c}},          {"WR41", {P::C(" K(  11-  13)")}},
-        {"WR42", {}},        {"W000", {}},           {"W401", {}},
-        {"W402", {}},        {"W403", {c}},          {"W404", {c}},
-        {"W405", {}},        {"W406", {}},           {"W530", {c}},
-        {"W531", {}},        {"W642", {r, c, i, i, i}}, {"WR40", {r, c, i, i, i, r}},
-        {"T148", {i, i}},    {"T168", {i}},          {"T169", {i, P::C(" 10-20 20-10")}},
-        {"T178", {}},        {"WBAD", {i}},          {"WBAZ", {i}},
-        {"K053", {i}},       {"K054", {i, i}},       {"K002", {i, r}},
-        {"K006", {i}},       {"K011", {i, i, i}},    {"K015", {i, i, c}},
-        {"W600", {i, i, i, c}}, {"W601", {i, i, i}}, {"W602", {i, i, i}},
-        {"W603", {i, i, i, r, r}}, {"W604", {i, i, i}}, {"W605", {i, i, i, r}},
+        {"E001", {}},
+        {"E355", {}},
+        {"E411", {c, i, r, P::C("no row")}},
+        {"E412", {P::C("DOPL")}},
+        {"W413", {c, r}},
+        {"W414", {c, i, r}},
+        {"W415", {r}},
+        {"W417", {i, r, r}},
+        {"T417", {i, i}},
+        {"K414", {i, i}},
+        {"K415", {i, i}},
+        {"T416", {i, i}},
+        {"W418", {}},
+        {"W419", {}},
+        {"W420", {}},
+        {"W421", {c}},
+        {"W422", {c}},
+        {"WR41", {P::C(" K(  11-  13)")}},
+        {"WR42", {}},
+        {"W000", {}},
+        {"W401", {}},
+        {"W402", {}},
+        {"W403", {c}},
+        {"W404", {c}},
+        {"W405", {}},
+        {"W406", {}},
+        {"W530", {c}},
+        {"W531", {}},
+        {"W642", {r, c, i, i, i}},
+        {"WR40", {r, c, i, i, i, r}},
+        {"T148", {i, i}},
+        {"T168", {i}},
+        {"T169", {i, P::C(" 10-20 20-10")}},
+        {"T178", {}},
+        {"WBAD", {i}},
+        {"WBAZ", {i}},
+        {"K053", {i}},
+        {"K054", {i, i}},
+        {"K002", {i, r}},
+        {"K006", {i}},
+        {"K011", {i, i, i}},
+        {"K015", {i, i, c}},
+        {"W600", {i, i, i, c}},
+        {"W601", {i, i, i}},
+        {"W602", {i, i, i}},
+        {"W603", {i, i, i, r, r}},
+        {"W604", {i, i, i}},
+        {"W605", {i, i, i, r}},
     };
 }
 
@@ -53,9 +86,9 @@ protected:
     std::unique_ptr<RunContext> run = make_run_context({"dimsolv-Q"});
     finddbf_state tables;
 
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("tvl_cat_tol_" + std::to_string(::getpid()) + "_" + GetParam().code);
+    void SetUp() override
+    {
+        dir = fs::temp_directory_path() / ("tvl_cat_tol_" + std::to_string(::getpid()) + "_" + GetParam().code);
         fs::create_directories(dir);
         fs::copy_file(fs::path(TVL_SOURCE_DIR) / "data/EXT/ERRORS13.CNT", dir / "ERRORS13.CNT",
                       fs::copy_options::overwrite_existing);
@@ -65,13 +98,15 @@ protected:
         initerrout(*run, dir.string() + "/", "ERRORS13.CNT");
         run->params.ierrout_test = 1;  // no code ends the run
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         std::error_code ec;
         fs::remove_all(dir, ec);
     }
 };
 
-TEST_P(CatalogueRecords, TextWithItsParameters) {
+TEST_P(CatalogueRecords, TextWithItsParameters)
+{
     RunStructureServices svc(*run, tables);
     run->err.addlist[1] = fit("   extra line of the chain", 255);
     run->err.addlist[2] = fit("@@@", 255);
@@ -92,14 +127,14 @@ TEST_P(CatalogueRecords, TextWithItsParameters) {
 INSTANTIATE_TEST_SUITE_P(Codes, CatalogueRecords, ::testing::ValuesIn(cases()),
                          [](const auto& i) { return std::string(i.param.code); });
 
-TEST(ReportFormats, TolerancesAndSuggestions) {
+TEST(ReportFormats, TolerancesAndSuggestions)
+{
     fout_table formats;
     ASSERT_EQ(load_extekvo_fmt(formats, std::string(TVL_SOURCE_DIR) + "/data/EXT/EXTEKVO13.FMT"), 0);
     for (int n : {9994, 9996, 9998}) EXPECT_EQ(fout(formats, 3, n).find("FOUT ERROR"), std::string::npos) << n;
-    const FmtOutput out = format_records(fout(formats, 5, 421),
-                                         {FmtValue(std::string("L3  ")), FmtValue(std::int32_t{11}),
-                                          FmtValue(std::int32_t{13}), FmtValue(std::int32_t{20}),
-                                          FmtValue(0.05), FmtValue(0.016)});
+    const FmtOutput out = format_records(
+        fout(formats, 5, 421), {FmtValue(std::string("L3  ")), FmtValue(std::int32_t{11}), FmtValue(std::int32_t{13}),
+                                FmtValue(std::int32_t{20}), FmtValue(0.05), FmtValue(0.016)});
     ASSERT_EQ(out.records.size(), 1u);
     EXPECT_NE(out.records[0].find("L3"), std::string::npos);
     EXPECT_NE(out.records[0].find("0.0160"), std::string::npos);

@@ -27,7 +27,8 @@ struct Tree {
     StructureContext& ctx = *f.ctx;
     fs::path dir;
 
-    Tree() {
+    Tree()
+    {
         dir = fs::temp_directory_path() / ("tvl_chains_" + std::to_string(::getpid()) + "_" +
                                            std::to_string(reinterpret_cast<std::uintptr_t>(this)));
         fs::create_directories(dir);
@@ -50,18 +51,32 @@ struct Tree {
         }
         auto& d = ctx.common;
         d.ik = 2;
-        t.kh1[1] = 1; t.kk1[1] = 3; d.p[1] = 30.0f; d.kh[1] = 11; d.kk[1] = 13;
-        t.kh1[2] = 4; t.kk1[2] = 3; d.p[2] = 5.0f;  d.kh[2] = 14; d.kk[2] = 13;
+        t.kh1[1] = 1;
+        t.kk1[1] = 3;
+        d.p[1] = 30.0f;
+        d.kh[1] = 11;
+        d.kk[1] = 13;
+        t.kh1[2] = 4;
+        t.kk1[2] = 3;
+        d.p[2] = 5.0f;
+        d.kh[2] = 14;
+        d.kk[2] = 13;
         t.iz = 1;
-        t.zhet[1] = 2; t.zket[1] = 4; t.zt[1] = 0.5f; t.zh[1] = 12; t.zk[1] = 12;
+        t.zhet[1] = 2;
+        t.zket[1] = 4;
+        t.zt[1] = 0.5f;
+        t.zh[1] = 12;
+        t.zk[1] = 12;
     }
-    ~Tree() {
+    ~Tree()
+    {
         std::error_code ec;
         fs::remove_all(dir, ec);
     }
 };
 
-TEST(MakeCep, PathWithSignsFromVertexOrder) {
+TEST(MakeCep, PathWithSignsFromVertexOrder)
+{
     Tree tr;
     auto& ctx = tr.ctx;
     for (int i = 1; i <= 3; ++i) {
@@ -98,7 +113,8 @@ TEST(MakeCep, PathWithSignsFromVertexOrder) {
     EXPECT_EQ(iss, 0);
 }
 
-TEST(MakeCep, KkversPrefersMachinedVersion) {
+TEST(MakeCep, KkversPrefersMachinedVersion)
+{
     test::Fixture f;
     auto& t = f.ctx->ttr;
     t.it = 10;
@@ -116,7 +132,8 @@ TEST(MakeCep, KkversPrefersMachinedVersion) {
     EXPECT_EQ(kkvers(*f.ctx, 10, 1), 1);  // only a base
 }
 
-TEST(Prcepi, ChainsNumberedByVertexPairAndLoaded) {
+TEST(Prcepi, ChainsNumberedByVertexPairAndLoaded)
+{
     Tree tr;
     auto& ctx = tr.ctx;
     prcepi(ctx);
@@ -153,14 +170,14 @@ TEST(Prcepi, ChainsNumberedByVertexPairAndLoaded) {
     EXPECT_FALSE(fs::exists(path));
     const int expect[3][3] = {{1, 1, 0}, {-1, 0, 1}, {-1, -1, 1}};
     for (int c = 1; c <= 3; ++c)
-        for (int k = 1; k <= 3; ++k)
-            EXPECT_EQ(ctx.tmr03.tmr(c, k), expect[c - 1][k - 1]) << c << "," << k;
+        for (int k = 1; k <= 3; ++k) EXPECT_EQ(ctx.tmr03.tmr(c, k), expect[c - 1][k - 1]) << c << "," << k;
     // The rows as first found keep the signs of the search.
     EXPECT_EQ(ctx.tmr03.tmr_no_ud_bien(1, 1), -1);
     EXPECT_EQ(ctx.tmr03.tmr_no_ud_bien(3, 3), 1);
 }
 
-TEST(Prcepi, ZeroNominalAgainstVertexOrderCountsNegative) {
+TEST(Prcepi, ZeroNominalAgainstVertexOrderCountsNegative)
+{
     Tree tr;
     tr.ctx.common.p[2] = 0.0f;
     prcepi(tr.ctx);
@@ -168,7 +185,8 @@ TEST(Prcepi, ZeroNominalAgainstVertexOrderCountsNegative) {
     loadtmr(tr.ctx);
 }
 
-TEST(Prcepi, SamePairLaterLinkOverwrites) {
+TEST(Prcepi, SamePairLaterLinkOverwrites)
+{
     Tree tr;
     tr.ctx.ttr.zhet[1] = 1;
     tr.ctx.ttr.zket[1] = 3;  // the allowance closes the same pair as drawing dimension 1
@@ -178,7 +196,8 @@ TEST(Prcepi, SamePairLaterLinkOverwrites) {
     loadtmr(tr.ctx);
 }
 
-TEST(Prcepi, ClosingLinkWithoutChainIsT331) {
+TEST(Prcepi, ClosingLinkWithoutChainIsT331)
+{
     Tree tr;
     tr.ctx.ttr.th1[3] = 4;  // dimension 3 becomes a loop at vertex 4: 4 joins nothing
     prcepi(tr.ctx);
@@ -189,13 +208,15 @@ TEST(Prcepi, ClosingLinkWithoutChainIsT331) {
     loadtmr(tr.ctx);
 }
 
-TEST(Prcepi, ScratchNamesDifferBetweenRuns) {
+TEST(Prcepi, ScratchNamesDifferBetweenRuns)
+{
     Tree a, b;
     EXPECT_NE(tmrScratchPath(a.ctx), tmrScratchPath(b.ctx));
     EXPECT_EQ(fs::path(tmrScratchPath(a.ctx)).parent_path(), a.dir);
 }
 
-TEST(Prcepi, ScratchFileNeverFollowsALinkPlantedInTheTemporaryFolder) {
+TEST(Prcepi, ScratchFileNeverFollowsALinkPlantedInTheTemporaryFolder)
+{
     Tree tr;
     const fs::path victim = fs::path(tr.dir) / "victim.txt";
     std::ofstream(victim) << "keep";
@@ -213,7 +234,8 @@ TEST(Prcepi, ScratchFileNeverFollowsALinkPlantedInTheTemporaryFolder) {
     EXPECT_FALSE(fs::exists(path)) << "the scratch file goes after it was read";
 }
 
-TEST(Loadtmr, ALinkInPlaceOfTheScratchFileIsNotRead) {
+TEST(Loadtmr, ALinkInPlaceOfTheScratchFileIsNotRead)
+{
     Tree tr;
     const fs::path victim = fs::path(tr.dir) / "victim.bin";
     std::ofstream(victim, std::ios::binary) << std::string(808, '\x01');
@@ -224,7 +246,8 @@ TEST(Loadtmr, ALinkInPlaceOfTheScratchFileIsNotRead) {
     EXPECT_EQ(tr.ctx.tmr03.tmr(1, 1), 0);
 }
 
-TEST(Loadtmr, MissingFileLeavesMatrix) {
+TEST(Loadtmr, MissingFileLeavesMatrix)
+{
     Tree tr;
     tr.ctx.tmr03.tmr(1, 1) = 5;
     tr.ctx.tmr02.znakkznom[1] = -1;
@@ -234,7 +257,8 @@ TEST(Loadtmr, MissingFileLeavesMatrix) {
     EXPECT_TRUE(tr.f.svc.messages.empty());
 }
 
-TEST(Loadtmr, DamagedFileIsInternalError) {
+TEST(Loadtmr, DamagedFileIsInternalError)
+{
     Tree tr;
     std::ofstream(tmrScratchPath(tr.ctx), std::ios::binary) << "short";
     loadtmr(tr.ctx);
@@ -244,7 +268,8 @@ TEST(Loadtmr, DamagedFileIsInternalError) {
 
 // ---- accessors ------------------------------------------------------------------------------
 
-TEST(Accessors, NamesAndEquations) {
+TEST(Accessors, NamesAndEquations)
+{
     Tree tr;
     auto& ctx = tr.ctx;
     prcepi(ctx);
@@ -269,7 +294,8 @@ TEST(Accessors, NamesAndEquations) {
     EXPECT_EQ(getzstr_via_nop_tk(5, 12), " Z(  12/   5)");
 }
 
-TEST(Accessors, AllowanceChainWithoutMembers) {
+TEST(Accessors, AllowanceChainWithoutMembers)
+{
     Tree tr;
     auto& ctx = tr.ctx;
     prcepi(ctx);
@@ -280,7 +306,8 @@ TEST(Accessors, AllowanceChainWithoutMembers) {
     EXPECT_EQ(trimr(getcep(ctx, 2)), " Z(  12/\xAE\xAF. )= 0");
 }
 
-TEST(Accessors, EquationWithTolerances) {
+TEST(Accessors, EquationWithTolerances)
+{
     Tree tr;
     auto& ctx = tr.ctx;
     prcepi(ctx);
@@ -293,7 +320,8 @@ TEST(Accessors, EquationWithTolerances) {
     EXPECT_EQ(trimr(getcepval(ctx, 1)), " 0.120 =  0.050 +0.060/2");
 }
 
-TEST(Accessors, RunoutTermsOfRingChains) {
+TEST(Accessors, RunoutTermsOfRingChains)
+{
     test::Fixture f;
     auto& b = f.ctx->bin;
     b.DET_RING = 1;
@@ -309,7 +337,8 @@ TEST(Accessors, RunoutTermsOfRingChains) {
     EXPECT_EQ(getbien(*f.ctx, 7, 8).size(), kEquationTextLen);
 }
 
-TEST(Accessors, SurfaceType) {
+TEST(Accessors, SurfaceType)
+{
     test::Fixture f;
     auto& c = f.ctx->common;
     c.ik = 2;
@@ -327,7 +356,8 @@ TEST(Accessors, SurfaceType) {
 struct RunoutChain : ::testing::Test {
     test::Fixture f;
     StructureContext& ctx = *f.ctx;
-    void SetUp() override {
+    void SetUp() override
+    {
         auto& t = ctx.ttr;
         t.it = 6;
         // Line 1 is the blank; lines 2, 3, 5 in operation 2 from base 40; 4 from base 41; 6 op 3.
@@ -345,14 +375,16 @@ struct RunoutChain : ::testing::Test {
             c.dirs[e] = 1;
         }
     }
-    ChainList list(std::vector<int> links) {
+    ChainList list(std::vector<int> links)
+    {
         ChainList m{"m"};
         for (std::size_t i = 0; i < links.size(); ++i) m[long(i) + 2] = i16(links[i]);
         return m;
     }
 };
 
-TEST_F(RunoutChain, ClearsPairCoefficientsAndRecordsThem) {
+TEST_F(RunoutChain, ClearsPairCoefficientsAndRecordsThem)
+{
     ChainList m = list({2, 3, 5});
     auto& w = ctx.tmr02.wtmr;
     w[2] = w[3] = w[5] = 1;
@@ -366,7 +398,8 @@ TEST_F(RunoutChain, ClearsPairCoefficientsAndRecordsThem) {
     EXPECT_EQ(trimr(ctx.common.wz_ud_bien[1]), "[b3,b2][b5,b2][b5,b3]");
 }
 
-TEST_F(RunoutChain, DifferentBasesAndBlankAreKept) {
+TEST_F(RunoutChain, DifferentBasesAndBlankAreKept)
+{
     ChainList m = list({2, 4});
     int iss = 3;
     EXPECT_EQ(udbienfromonechain(ctx, 2, 1, iss, m, ctx.tmr02.wtmr), 0);
@@ -376,7 +409,8 @@ TEST_F(RunoutChain, DifferentBasesAndBlankAreKept) {
     EXPECT_EQ(iss, 4);
 }
 
-TEST_F(RunoutChain, RemovesAdjacentPair) {
+TEST_F(RunoutChain, RemovesAdjacentPair)
+{
     ChainList m = list({2, -3, 6});
     int iss = 4;
     EXPECT_EQ(udbienfromonechain(ctx, -1, 1, iss, m, ctx.tmr02.wtmr), 2);
@@ -384,7 +418,8 @@ TEST_F(RunoutChain, RemovesAdjacentPair) {
     EXPECT_EQ(m[2], 6);
 }
 
-TEST_F(RunoutChain, RemovesNonAdjacentPairItself) {
+TEST_F(RunoutChain, RemovesNonAdjacentPairItself)
+{
     // 2 and 5 cancel; 4 (another base) between them stays.
     ChainList m = list({2, 4, 5, 6});
     int iss = 5;
@@ -394,7 +429,8 @@ TEST_F(RunoutChain, RemovesNonAdjacentPairItself) {
     EXPECT_EQ(m[3], 6);
 }
 
-TEST_F(RunoutChain, OtherDirectionIsKept) {
+TEST_F(RunoutChain, OtherDirectionIsKept)
+{
     ctx.common.dirs[3] = 2;  // surface of line 3 lies in another direction
     ChainList m = list({2, 3});
     int iss = 3;
@@ -407,7 +443,8 @@ TEST_F(RunoutChain, OtherDirectionIsKept) {
 namespace core {
 namespace {
 
-TEST(ControlChains, PathOfControlDimension) {
+TEST(ControlChains, PathOfControlDimension)
+{
     Tree tr;
     auto& ctx = tr.ctx;
     prcepi(ctx);
@@ -428,7 +465,8 @@ TEST(ControlChains, PathOfControlDimension) {
     EXPECT_TRUE(tr.f.svc.messages.empty());
 }
 
-TEST(ControlChains, LineAboveEveryDimensionHasNoChain) {
+TEST(ControlChains, LineAboveEveryDimensionHasNoChain)
+{
     Tree tr;
     auto& ctx = tr.ctx;
     prcepi(ctx);
@@ -444,7 +482,8 @@ TEST(ControlChains, LineAboveEveryDimensionHasNoChain) {
     EXPECT_EQ(tr.f.svc.messages[0].params.at(0).i, 0);
 }
 
-TEST(RingChains, DrawingRingPairsAndRingAllowances) {
+TEST(RingChains, DrawingRingPairsAndRingAllowances)
+{
     Tree tr;
     auto& ctx = tr.ctx;
     ctx.tvl.prinbien = 1;

@@ -20,7 +20,8 @@ using test::Fixture2;
 struct CardTree {
     Fixture2 f;
     StructureContext& ctx = *f.ctx;
-    CardTree() {
+    CardTree()
+    {
         auto& t = ctx.ttr;
         t.it = 3;
         const int th1[] = {0, 1, 2, 1}, tk1[] = {0, 2, 3, 4};
@@ -66,7 +67,8 @@ struct CardTree {
 
 // ---- ring pairs and records -------------------------------------------------------------------
 
-TEST(Colrazm, EntryEndingOnTheStartOfAnotherMakesAPair) {
+TEST(Colrazm, EntryEndingOnTheStartOfAnotherMakesAPair)
+{
     Fixture2 f;
     auto& c = f.ctx->common;
     c.il = 3;
@@ -86,7 +88,8 @@ TEST(Colrazm, EntryEndingOnTheStartOfAnotherMakesAPair) {
 }
 
 struct RingTree : CardTree {
-    RingTree() {
+    RingTree()
+    {
         auto& c = ctx.common;
         c.il = 2;
         c.lk[1] = 14;
@@ -96,7 +99,8 @@ struct RingTree : CardTree {
     }
 };
 
-TEST(Colrazmk, RecordWithRunoutTermsAndTheirRootSumSquare) {
+TEST(Colrazmk, RecordWithRunoutTermsAndTheirRootSumSquare)
+{
     RingTree r;
     colrazmk(r.ctx);
     auto& b = r.ctx.bin;
@@ -111,7 +115,8 @@ TEST(Colrazmk, RecordWithRunoutTermsAndTheirRootSumSquare) {
     EXPECT_EQ(get_cntrl_ring_dim_index(r.ctx, 2, 14, 13, b.CNTRL_K_RING), -1);
 }
 
-TEST(Colrazmk, TwoEntriesOnTheStartGiveTwoRecordsAndARunoutNone) {
+TEST(Colrazmk, TwoEntriesOnTheStartGiveTwoRecordsAndARunoutNone)
+{
     RingTree r;
     auto& c = r.ctx.common;
     c.il = 3;
@@ -126,7 +131,8 @@ TEST(Colrazmk, TwoEntriesOnTheStartGiveTwoRecordsAndARunoutNone) {
     EXPECT_EQ(q.ctx.bin.CNTRL_K_RING, 0);
 }
 
-TEST(RingSums, OneLinkDividesByTheLinkCoefficientAndZeroEntriesDoNotCount) {
+TEST(RingSums, OneLinkDividesByTheLinkCoefficientAndZeroEntriesDoNotCount)
+{
     ChainList msu{"msu"};
     FixedArray<r32, 1, 400> t{"t"};
     t[5] = 0.2f;
@@ -144,7 +150,8 @@ struct PatternCase {
 
 class Setotkl : public ::testing::TestWithParam<PatternCase> {};
 
-TEST_P(Setotkl, Patterns) {
+TEST_P(Setotkl, Patterns)
+{
     const PatternCase& p = GetParam();
     float u = 0, l = 0;
     setotkl(p.t, p.up, p.lo, u, l, p.c);
@@ -162,7 +169,8 @@ INSTANTIATE_TEST_SUITE_P(Table, Setotkl,
 
 // ---- control-card dimensions ---------------------------------------------------------------------
 
-TEST(Getcntrl, ChainText) {
+TEST(Getcntrl, ChainText)
+{
     CardTree c;
     ChainList msu{"msu"};
     msu[2] = -3;
@@ -177,7 +185,8 @@ TEST(Getcntrl, ChainText) {
     EXPECT_EQ(getcntrl(c.ctx, 1, 4, msu).substr(0, 29), " B(*** - 13)= +b3  +b1  +b2  ");
 }
 
-TEST(Getcntrl, LongChainEndsWithAnEllipsis) {
+TEST(Getcntrl, LongChainEndsWithAnEllipsis)
+{
     CardTree c;
     ChainList msu{"msu"};
     for (int j = 2; j <= 60; ++j) msu[j] = 1;
@@ -187,7 +196,8 @@ TEST(Getcntrl, LongChainEndsWithAnEllipsis) {
     EXPECT_EQ(s.substr(244, 5), "+L1  ");
 }
 
-TEST(Cntrlcalc, NominalAndSymmetricDeviationsFromTheChain) {
+TEST(Cntrlcalc, NominalAndSymmetricDeviationsFromTheChain)
+{
     CardTree c;
     cntrlcalc_dim_and_bien_kk(c.ctx);
     ASSERT_TRUE(c.f.svc.has("W600"));
@@ -200,7 +210,8 @@ TEST(Cntrlcalc, NominalAndSymmetricDeviationsFromTheChain) {
     EXPECT_NE(c.f.svc.messages[0].params.at(3).c.find("+L3"), std::string::npos);
 }
 
-TEST(Cntrlcalc, LongChainIsNarrowedToTheProbabilisticSum) {
+TEST(Cntrlcalc, LongChainIsNarrowedToTheProbabilisticSum)
+{
     CardTree c;
     c.ctx.tvl.lgauss = 3;
     cntrlcalc_dim_and_bien_kk(c.ctx);
@@ -208,7 +219,8 @@ TEST(Cntrlcalc, LongChainIsNarrowedToTheProbabilisticSum) {
     EXPECT_NEAR(c.ctx.bin.hok[1], -0.5f * 0.18906f, 2e-5);
 }
 
-TEST(Cntrlcalc, GivenNominalInsideTheLimitsKeepsItsValue) {
+TEST(Cntrlcalc, GivenNominalInsideTheLimitsKeepsItsValue)
+{
     CardTree c;
     c.ctx.bin.pk[1] = 5.1f;
     cntrlcalc_dim_and_bien_kk(c.ctx);
@@ -222,7 +234,8 @@ TEST(Cntrlcalc, GivenNominalInsideTheLimitsKeepsItsValue) {
     EXPECT_NEAR(d.ctx.bin.pk[1], 5.0f, 1e-5);
 }
 
-TEST(Cntrlcalc, GivenDeviationsThatDoNotSpanTheToleranceAreReplaced) {
+TEST(Cntrlcalc, GivenDeviationsThatDoNotSpanTheToleranceAreReplaced)
+{
     CardTree c;
     c.ctx.bin.bok[1] = 0.1f;
     c.ctx.bin.hok[1] = -0.1f;
@@ -233,7 +246,8 @@ TEST(Cntrlcalc, GivenDeviationsThatDoNotSpanTheToleranceAreReplaced) {
     EXPECT_NEAR(c.ctx.bin.pk[1], 5.0f, 1e-5);
 }
 
-TEST(Cntrlcalc, OtherDirectionIsLeftAlone) {
+TEST(Cntrlcalc, OtherDirectionIsLeftAlone)
+{
     CardTree c;
     c.ctx.bin.drk[1] = 2;
     cntrlcalc_dim_and_bien_kk(c.ctx);
@@ -241,7 +255,8 @@ TEST(Cntrlcalc, OtherDirectionIsLeftAlone) {
     EXPECT_EQ(c.ctx.bin.pk[1], 0.0f);
 }
 
-TEST(Cntrlcalc, RunoutGetsTheSumOfItsLinksOrKeepsAGivenOne) {
+TEST(Cntrlcalc, RunoutGetsTheSumOfItsLinksOrKeepsAGivenOne)
+{
     CardTree c;
     c.ctx.tvl.prinbien = 1;
     c.ctx.bin.drk[1] = 99;
@@ -257,7 +272,8 @@ TEST(Cntrlcalc, RunoutGetsTheSumOfItsLinksOrKeepsAGivenOne) {
     EXPECT_FLOAT_EQ(d.ctx.bin.pk[1], 0.2f);
 }
 
-TEST(Cntrlcalc, EqualCoordinatesAreWarnedAndTheSurfacesLookedUp) {
+TEST(Cntrlcalc, EqualCoordinatesAreWarnedAndTheSurfacesLookedUp)
+{
     CardTree c;
     c.ctx.ttr04.pt[3] = 15.0f;  // 14 at the coordinate of 13
     cntrlcalc_dim_and_bien_kk(c.ctx);
@@ -265,7 +281,8 @@ TEST(Cntrlcalc, EqualCoordinatesAreWarnedAndTheSurfacesLookedUp) {
     EXPECT_EQ(c.f.svc.surfTypeQueries, (std::vector<int>{14, 13}));
 }
 
-TEST(Cntrlcalc, RingOfTheRunoutPassWidensTheDeviations) {
+TEST(Cntrlcalc, RingOfTheRunoutPassWidensTheDeviations)
+{
     RingTree r;
     colrazmk(r.ctx);
     r.ctx.tvl.prinbien = 2;

@@ -18,7 +18,8 @@ struct E {
     int tail, head, weight;
 };
 
-WeightedEdges edgeList(int vertices, const std::vector<E>& es) {
+WeightedEdges edgeList(int vertices, const std::vector<E>& es)
+{
     WeightedEdges g;
     g.vertexCount = vertices;
     g.tail = {0};
@@ -34,13 +35,15 @@ WeightedEdges edgeList(int vertices, const std::vector<E>& es) {
     return g;
 }
 
-std::vector<int> edgesOf(const BranchingResult& r) {
+std::vector<int> edgesOf(const BranchingResult& r)
+{
     std::vector<int> out;
     for (const auto& row : r.rows) out.push_back(row.edge);
     return out;
 }
 
-TEST(Edmond, WithoutContoursHeaviestArcInHeadOrder) {
+TEST(Edmond, WithoutContoursHeaviestArcInHeadOrder)
+{
     // Heads first appear in the row order 2, 1, 3.
     const auto g = edgeList(4, {{0, 2, 5}, {0, 1, 3}, {2, 1, 7}, {1, 3, 2}, {0, 3, 2}, {2, 3, 1}});
     const auto r = optimumBranching(g, 3);
@@ -48,13 +51,15 @@ TEST(Edmond, WithoutContoursHeaviestArcInHeadOrder) {
     EXPECT_EQ(edgesOf(r), (std::vector<int>{1, 3, 4}));
 }
 
-TEST(Edmond, EqualWeightsFirstRowWins) {
+TEST(Edmond, EqualWeightsFirstRowWins)
+{
     const auto g = edgeList(3, {{0, 1, 4}, {0, 2, 4}, {2, 1, 4}, {1, 2, 4}});
     const auto r = optimumBranching(g, 2);
     EXPECT_EQ(edgesOf(r), (std::vector<int>{1, 2}));
 }
 
-TEST(Edmond, TwoVertexContourEnteredAtV) {
+TEST(Edmond, TwoVertexContourEnteredAtV)
+{
     // u = 1, v = 2: u->v (9), v->u (8), outside edge 0->v (1) only.
     const auto g = edgeList(3, {{1, 2, 9}, {2, 1, 8}, {0, 2, 1}});
     const auto r = optimumBranching(g, 2);
@@ -63,7 +68,8 @@ TEST(Edmond, TwoVertexContourEnteredAtV) {
     EXPECT_EQ(edgesOf(r), (std::vector<int>{3, 2}));
 }
 
-TEST(Edmond, ContourOnlyLeftDropsLightestArc) {
+TEST(Edmond, ContourOnlyLeftDropsLightestArc)
+{
     // Contour 1 <-> 2 that nothing enters; it leaves to 3. Vertex 3 also has 0 -> 3.
     const auto g = edgeList(4, {{1, 2, 9}, {2, 1, 4}, {2, 3, 5}, {0, 3, 1}});
     const auto r = optimumBranching(g, 3);
@@ -71,10 +77,10 @@ TEST(Edmond, ContourOnlyLeftDropsLightestArc) {
     EXPECT_EQ(edgesOf(r), (std::vector<int>{3, 1}));
 }
 
-TEST(Edmond, WideWeightSpreadStaysOptimal) {
+TEST(Edmond, WideWeightSpreadStaysOptimal)
+{
     // Weights 1 and 32000 in one graph: 16-bit re-weighting with a -10000 floor loses this.
-    const auto g = edgeList(4, {{1, 2, 32000}, {2, 3, 32000}, {3, 1, 32000}, {0, 1, 1},
-                                {0, 2, 1}, {0, 3, 1}});
+    const auto g = edgeList(4, {{1, 2, 32000}, {2, 3, 32000}, {3, 1, 32000}, {0, 1, 1}, {0, 2, 1}, {0, 3, 1}});
     const auto r = optimumBranching(g, 3);
     ASSERT_EQ(r.rows.size(), 3u);
     long total = 0;
@@ -84,7 +90,8 @@ TEST(Edmond, WideWeightSpreadStaysOptimal) {
 }
 
 // Random graphs rooted at 0 in which every vertex is reachable, with contours.
-WeightedEdges randomGraph(std::mt19937& rng, int n, int extra, int weightKind) {
+WeightedEdges randomGraph(std::mt19937& rng, int n, int extra, int weightKind)
+{
     WeightedEdges g;
     g.vertexCount = n;
     g.tail = {0};
@@ -94,7 +101,7 @@ WeightedEdges randomGraph(std::mt19937& rng, int n, int extra, int weightKind) {
     auto weight = [&]() {
         switch (weightKind) {
         case 0: return 1 + int(rng() % 32000);
-        case 1: return 1 + int(rng() % 5);  // many ties
+        case 1: return 1 + int(rng() % 5);                                // many ties
         default: return rng() % 3 == 0 ? 1 : 20000 + int(rng() % 12001);  // chains and no chains
         }
     };
@@ -122,7 +129,8 @@ WeightedEdges randomGraph(std::mt19937& rng, int n, int extra, int weightKind) {
 }
 
 // Checks that rows form a spanning arborescence of root 0 and returns its weight.
-long checkArborescence(const WeightedEdges& g, const BranchingResult& r) {
+long checkArborescence(const WeightedEdges& g, const BranchingResult& r)
+{
     const int n = g.vertexCount;
     std::vector<int> parent(std::size_t(n), -1);
     long total = 0;
@@ -145,7 +153,8 @@ long checkArborescence(const WeightedEdges& g, const BranchingResult& r) {
     return total;
 }
 
-TEST(EdmondOracle, TotalWeightEqualsLemonOnRandomGraphs) {
+TEST(EdmondOracle, TotalWeightEqualsLemonOnRandomGraphs)
+{
     std::mt19937 rng(2026);
     int withContours = 0;
     for (int round = 0; round < 3000; ++round) {
@@ -164,7 +173,8 @@ TEST(EdmondOracle, TotalWeightEqualsLemonOnRandomGraphs) {
     EXPECT_GT(withContours, 1000);
 }
 
-TEST(EdmondOracle, TreeEqualsLemonWhenOptimumIsUnique) {
+TEST(EdmondOracle, TreeEqualsLemonWhenOptimumIsUnique)
+{
     std::mt19937 rng(7);
     int unique = 0;
     for (int round = 0; round < 400; ++round) {
@@ -185,7 +195,8 @@ TEST(EdmondOracle, TreeEqualsLemonWhenOptimumIsUnique) {
     EXPECT_GT(unique, 100);
 }
 
-TEST(EdmondOracle, SameRowsInSameOrderAsStepByStep) {
+TEST(EdmondOracle, SameRowsInSameOrderAsStepByStep)
+{
     // Small weight ranges give many ties: every tie rule and the order of the rows count.
     std::mt19937 rng(99);
     int contoured = 0;
@@ -210,7 +221,8 @@ struct TEdge {
     int kt, tcoff;
 };
 
-void setGraph(StructureContext& ctx, int it, const std::vector<TEdge>& es) {
+void setGraph(StructureContext& ctx, int it, const std::vector<TEdge>& es)
+{
     ctx.ttr.it = i16(it);
     for (int v = 0; v <= it; ++v) {
         ctx.ttr.tk[v] = i16(10 + v);
@@ -231,13 +243,17 @@ void setGraph(StructureContext& ctx, int it, const std::vector<TEdge>& es) {
     }
 }
 
-TEST(Edmond, Frmth2AssignsRowsByHeadAfterContraction) {
+TEST(Edmond, Frmth2AssignsRowsByHeadAfterContraction)
+{
     test::Fixture f;
     // Contour 1 <-> 2 entered at 2 from the root, then 3 based on 1. The tree rows come out as
     // edge 3 (0->2), edge 5 (1->3), edge 2 (2->1): not in edge order.
     setGraph(*f.ctx, 3,
-             {{1, 2, 9, 0.1f, -0.1f, 7, 1}, {2, 1, 8, 0.2f, -0.2f, 8, 2}, {0, 2, 1, 0.3f, -0.3f, 9, -1},
-              {0, 3, 1, 0.4f, -0.4f, 10, 1}, {1, 3, 5, 0.5f, -0.5f, 11, 1}});
+             {{1, 2, 9, 0.1f, -0.1f, 7, 1},
+              {2, 1, 8, 0.2f, -0.2f, 8, 2},
+              {0, 2, 1, 0.3f, -0.3f, 9, -1},
+              {0, 3, 1, 0.4f, -0.4f, 10, 1},
+              {1, 3, 5, 0.5f, -0.5f, 11, 1}});
     edmond(*f.ctx);
     EXPECT_TRUE(f.svc.messages.empty());
     const auto& t = f.ctx->ttr;
@@ -261,7 +277,8 @@ TEST(Edmond, Frmth2AssignsRowsByHeadAfterContraction) {
     EXPECT_EQ(f.ctx->ttr01.edmg(3, 3), 102);
 }
 
-TEST(Edmond, DimensionWithoutBaseIsInternalError) {
+TEST(Edmond, DimensionWithoutBaseIsInternalError)
+{
     test::Fixture f;
     setGraph(*f.ctx, 2, {{0, 1, 3, 0, 0, 7, 1}});
     edmond(*f.ctx);
@@ -280,7 +297,8 @@ TEST(Edmond, DimensionWithoutBaseIsInternalError) {
 namespace core {
 namespace {
 
-TEST(LimitDirection, WeightsAndTreeAtTheLimits) {
+TEST(LimitDirection, WeightsAndTreeAtTheLimits)
+{
     test::Fixture f;
     bench::fillLimitDirection(*f.ctx);
     ASSERT_EQ(f.ctx->tmr.ngt, 20000);
@@ -295,7 +313,8 @@ TEST(LimitDirection, WeightsAndTreeAtTheLimits) {
     EXPECT_EQ(total, test::lemonBranching(g).weight);
 }
 
-TEST(LimitDirection, EdgeBeyondTheModelEndsTheRun) {
+TEST(LimitDirection, EdgeBeyondTheModelEndsTheRun)
+{
     test::Fixture f;
     f.ctx->tmr.gth[20000] = 1;
     EXPECT_STOP(f.ctx->tmr.gth[20001] = 1, 2, "index 20001 outside 1\\.\\.[0-9]+ of array gth");

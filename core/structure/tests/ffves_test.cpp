@@ -19,17 +19,15 @@ struct EdgeWeightCase {
 };
 
 const EdgeWeightCase kEdgeWeights[] = {
-    {"tolerance_in_thousandths", 0.05f, 9, kOff, 50},
-    {"quality_times_hundred", 0.05f, 9, kOn, 900},
-    {"capped_at_32000", 40.0f, 9, kOff, 32000},
-    {"quality_capped", 0.0f, 400, kOn, 32000},
-    {"half_rounds_up", 0.0125f, 1, kOff, 13},
-    {"neither_bit_gives_zero", 0.05f, 9, 0, 0},
+    {"tolerance_in_thousandths", 0.05f, 9, kOff, 50}, {"quality_times_hundred", 0.05f, 9, kOn, 900},
+    {"capped_at_32000", 40.0f, 9, kOff, 32000},       {"quality_capped", 0.0f, 400, kOn, 32000},
+    {"half_rounds_up", 0.0125f, 1, kOff, 13},         {"neither_bit_gives_zero", 0.05f, 9, 0, 0},
 };
 
 class EdgeWeight : public ::testing::TestWithParam<EdgeWeightCase> {};
 
-TEST_P(EdgeWeight, Ffves) {
+TEST_P(EdgeWeight, Ffves)
+{
     const auto& c = GetParam();
     EXPECT_EQ(ffves(c.value, c.quality, c.flag), c.weight);
 }
@@ -37,7 +35,8 @@ TEST_P(EdgeWeight, Ffves) {
 INSTANTIATE_TEST_SUITE_P(Weights, EdgeWeight, ::testing::ValuesIn(kEdgeWeights),
                          [](const auto& i) { return std::string(i.param.name); });
 
-TEST(ChainWeight, FfcRoundsKvesOverSum) {
+TEST(ChainWeight, FfcRoundsKvesOverSum)
+{
     test::RecordingServices svc;
     float scale = 0;
     int nn = 0;
@@ -49,7 +48,8 @@ TEST(ChainWeight, FfcRoundsKvesOverSum) {
     EXPECT_TRUE(svc.messages.empty());
 }
 
-TEST(ChainWeight, FfcOverflowIsInternalError) {
+TEST(ChainWeight, FfcOverflowIsInternalError)
+{
     test::RecordingServices svc;
     float scale = 0;
     EXPECT_EQ(ffc(svc, 0.5f, 1, 32000, scale, 1), 32000);
@@ -66,16 +66,15 @@ struct FinalWeightCase {
 };
 
 const FinalWeightCase kFinal[] = {
-    {"no_chain_gives_one", 107, 0, 0, 1, 0},
-    {"allowance_only", 107, 0, 7, 7, 0},
-    {"drawing_lifted", 107, 5, 7, 112, 112},
-    {"lift_capped", 107, 31990, 7, 32000, 32000},
+    {"no_chain_gives_one", 107, 0, 0, 1, 0}, {"allowance_only", 107, 0, 7, 7, 0},
+    {"drawing_lifted", 107, 5, 7, 112, 112}, {"lift_capped", 107, 31990, 7, 32000, 32000},
     {"flag6_on_no_lift", 0, 5, 7, 5, 5},
 };
 
 class FinalWeight : public ::testing::TestWithParam<FinalWeightCase> {};
 
-TEST_P(FinalWeight, Ffgves) {
+TEST_P(FinalWeight, Ffgves)
+{
     const auto& c = GetParam();
     i16 g2 = i16(c.g2);
     EXPECT_EQ(ffgves(c.ipost, g2, i16(c.g3)), c.weight);
@@ -85,14 +84,16 @@ TEST_P(FinalWeight, Ffgves) {
 INSTANTIATE_TEST_SUITE_P(Weights, FinalWeight, ::testing::ValuesIn(kFinal),
                          [](const auto& i) { return std::string(i.param.name); });
 
-TEST(Lift, FfipostByFlag6) {
+TEST(Lift, FfipostByFlag6)
+{
     EXPECT_EQ(ffipost(100.0f, 7, kOff), 107);
     EXPECT_EQ(ffipost(100.0f, 7, kOn), 0);
     EXPECT_EQ(ffipost(100.0f, 7, 0), 0);
 }
 
 // Fills the store with chains given as (weight, edges).
-void fillStore(com_wrk_1_3_2015& st, const std::vector<std::pair<int, std::vector<int>>>& chains) {
+void fillStore(com_wrk_1_3_2015& st, const std::vector<std::pair<int, std::vector<int>>>& chains)
+{
     st.icep = st.ikcep = 0;
     for (const auto& [w, edges] : chains) {
         ++st.ikcep;
@@ -102,7 +103,8 @@ void fillStore(com_wrk_1_3_2015& st, const std::vector<std::pair<int, std::vecto
     }
 }
 
-TEST(Spreading, MaximumRuleTakesHeaviestChainPerEdge) {
+TEST(Spreading, MaximumRuleTakesHeaviestChainPerEdge)
+{
     auto st = std::make_unique<com_wrk_1_3_2015>();
     auto gv = std::make_unique<FixedArray<i16, 1, kMaxTEdges>>();
     fillStore(*st, {{3, {1, 2}}, {9, {2, 3}}});
@@ -113,7 +115,8 @@ TEST(Spreading, MaximumRuleTakesHeaviestChainPerEdge) {
     EXPECT_EQ(st->ikcep, 2);  // the store is not changed
 }
 
-TEST(Spreading, PropagationRuleSpreadsThroughSharedEdges) {
+TEST(Spreading, PropagationRuleSpreadsThroughSharedEdges)
+{
     auto st = std::make_unique<com_wrk_1_3_2015>();
     auto gv = std::make_unique<FixedArray<i16, 1, kMaxTEdges>>();
     // A (9) and B (4) share edge 2; C (6) shares nothing.
@@ -123,7 +126,8 @@ TEST(Spreading, PropagationRuleSpreadsThroughSharedEdges) {
     for (int e : {4, 5}) EXPECT_EQ((*gv)[e], 6) << e;
 }
 
-TEST(Spreading, PropagationRuleIsTransitive) {
+TEST(Spreading, PropagationRuleIsTransitive)
+{
     auto st = std::make_unique<com_wrk_1_3_2015>();
     auto gv = std::make_unique<FixedArray<i16, 1, kMaxTEdges>>();
     // 2 (weight 3) links to 1 (weight 8) only through chain 3 (weight 1).
@@ -134,7 +138,8 @@ TEST(Spreading, PropagationRuleIsTransitive) {
     EXPECT_EQ((*gv)[7], 2);
 }
 
-TEST(Spreading, PropagationRuleWithOneChainLeavesStore) {
+TEST(Spreading, PropagationRuleWithOneChainLeavesStore)
+{
     auto st = std::make_unique<com_wrk_1_3_2015>();
     auto gv = std::make_unique<FixedArray<i16, 1, kMaxTEdges>>();
     fillStore(*st, {{5, {3, 4}}});
@@ -146,7 +151,8 @@ TEST(Spreading, PropagationRuleWithOneChainLeavesStore) {
     EXPECT_EQ(st->vcep[1], 5);
 }
 
-TEST(Spreading, PropagationRuleIgnoresWeightlessChains) {
+TEST(Spreading, PropagationRuleIgnoresWeightlessChains)
+{
     auto st = std::make_unique<com_wrk_1_3_2015>();
     auto gv = std::make_unique<FixedArray<i16, 1, kMaxTEdges>>();
     fillStore(*st, {{0, {3}}, {0, {4}}});
@@ -157,7 +163,8 @@ TEST(Spreading, PropagationRuleIgnoresWeightlessChains) {
 }
 
 // The chain-by-chain procedure, as an oracle for the propagation rule on random stores.
-void propagateByScan(std::vector<std::pair<int, std::vector<int>>> chains, std::vector<int>& gv) {
+void propagateByScan(std::vector<std::pair<int, std::vector<int>>> chains, std::vector<int>& gv)
+{
     while (!chains.empty()) {
         int best = -1, bw = 0;
         for (std::size_t k = 0; k < chains.size(); ++k)
@@ -178,7 +185,8 @@ void propagateByScan(std::vector<std::pair<int, std::vector<int>>> chains, std::
     }
 }
 
-TEST(Spreading, PropagationRuleMatchesChainByChainScan) {
+TEST(Spreading, PropagationRuleMatchesChainByChainScan)
+{
     std::srand(5);
     for (int round = 0; round < 500; ++round) {
         const int n = 1 + std::rand() % 12;

@@ -12,7 +12,8 @@ struct KZ {
 };
 
 void setup(StructureContext& ctx, int it, const std::vector<std::pair<int, int>>& tedges,
-           const std::vector<int>& weights, const std::vector<KZ>& kz) {
+           const std::vector<int>& weights, const std::vector<KZ>& kz)
+{
     ctx.ttr.it = i16(it);
     test::setTGraph(ctx, tedges);
     for (std::size_t e = 0; e < weights.size(); ++e) ctx.ttr01.gves[long(e) + 1] = i16(weights[e]);
@@ -28,12 +29,14 @@ void setup(StructureContext& ctx, int it, const std::vector<std::pair<int, int>>
 
 // Chains 0-3: {0->2, 2->3} (sum 220) and {0->1, 1->3} (sum 110); allowance 1-2 over 1->2 (50);
 // drawing 0-1 over 0->1 (100).
-void workedGraph(StructureContext& ctx) {
+void workedGraph(StructureContext& ctx)
+{
     setup(ctx, 3, {{0, 1}, {1, 2}, {0, 2}, {2, 3}, {1, 3}}, {100, 50, 200, 20, 10},
           {{0, 3, 900, 0}, {1, 2, 700, 1}, {0, 1, 600, 0}});
 }
 
-TEST(Grafco, WorkedGraphWithDefaultFlags) {
+TEST(Grafco, WorkedGraphWithDefaultFlags)
+{
     test::Fixture f;
     workedGraph(*f.ctx);
     grafco(*f.ctx);
@@ -50,7 +53,8 @@ TEST(Grafco, WorkedGraphWithDefaultFlags) {
     EXPECT_TRUE(f.svc.messages.empty());
 }
 
-TEST(Grafco, PropagationRuleForDrawingDimensions) {
+TEST(Grafco, PropagationRuleForDrawingDimensions)
+{
     test::Fixture f;
     workedGraph(*f.ctx);
     f.ctx->tvl.optfl[4] = 5;
@@ -61,7 +65,8 @@ TEST(Grafco, PropagationRuleForDrawingDimensions) {
     EXPECT_EQ(f.ctx->ttr01.gves[3], 409 + 1500);
 }
 
-TEST(Grafco, Flag6OnLeavesDrawingWeightsUnlifted) {
+TEST(Grafco, Flag6OnLeavesDrawingWeightsUnlifted)
+{
     test::Fixture f;
     workedGraph(*f.ctx);
     f.ctx->tvl.optfl[6] = 5;
@@ -70,7 +75,8 @@ TEST(Grafco, Flag6OnLeavesDrawingWeightsUnlifted) {
     EXPECT_EQ(f.ctx->ttr01.gves[2], 1400);
 }
 
-TEST(Grafco, EdgeOnNoChainWeighsOne) {
+TEST(Grafco, EdgeOnNoChainWeighsOne)
+{
     test::Fixture f;
     setup(*f.ctx, 2, {{0, 1}, {1, 2}, {0, 2}}, {100, 0, 0}, {{0, 1, 700, 1}, {5, 6, 700, 0}});
     grafco(*f.ctx);
@@ -82,7 +88,8 @@ TEST(Grafco, EdgeOnNoChainWeighsOne) {
     EXPECT_EQ(f.ctx->tvl.ios, 0);
 }
 
-TEST(Grafco, ChainOfWeightlessEdgesAddsNothing) {
+TEST(Grafco, ChainOfWeightlessEdgesAddsNothing)
+{
     test::Fixture f;
     setup(*f.ctx, 1, {{0, 1}}, {0}, {{0, 1, 700, 1}});
     grafco(*f.ctx);
@@ -91,7 +98,8 @@ TEST(Grafco, ChainOfWeightlessEdgesAddsNothing) {
     EXPECT_EQ(f.ctx->ttr01.gves[1], 1);
 }
 
-TEST(Grafco, ListingFlagsAfterW012) {
+TEST(Grafco, ListingFlagsAfterW012)
+{
     test::Fixture f;
     workedGraph(*f.ctx);
     f.ctx->tvl.prindan = 1;

@@ -18,7 +18,8 @@ struct Line {
     float z;
 };
 
-void setDrawing(StructureContext& ctx, const std::vector<Dim>& dims) {
+void setDrawing(StructureContext& ctx, const std::vector<Dim>& dims)
+{
     ctx.common.ik = i16(dims.size());
     for (std::size_t i = 0; i < dims.size(); ++i) {
         ctx.common.kh[long(i) + 1] = i16(dims[i].kh);
@@ -28,7 +29,8 @@ void setDrawing(StructureContext& ctx, const std::vector<Dim>& dims) {
     }
 }
 
-void setLines(StructureContext& ctx, int root, const std::vector<Line>& lines) {
+void setLines(StructureContext& ctx, int root, const std::vector<Line>& lines)
+{
     ctx.ttr.it = i16(lines.size());
     ctx.ttr.tk[0] = i16(root);
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -39,7 +41,8 @@ void setLines(StructureContext& ctx, int root, const std::vector<Line>& lines) {
     }
 }
 
-void setSide(StructureContext& ctx, bool minusSide, std::vector<int> surfaces) {
+void setSide(StructureContext& ctx, bool minusSide, std::vector<int> surfaces)
+{
     auto& list = minusSide ? ctx.common.zl : ctx.common.zs;
     (minusSide ? ctx.common.il : ctx.common.is) = i16(surfaces.size());
     for (std::size_t i = 0; i < surfaces.size(); ++i) list[long(i) + 1] = i16(surfaces[i]);
@@ -55,7 +58,8 @@ class AllowanceWalk : public ::testing::TestWithParam<WalkCase> {};
 
 // A surface with final coordinate 40, made by the blank's line and machined by two later
 // lines with allowances 1.0 and 0.5.
-TEST_P(AllowanceWalk, EarlierStatesGetTheirCoordinates) {
+TEST_P(AllowanceWalk, EarlierStatesGetTheirCoordinates)
+{
     const auto& c = GetParam();
     test::Fixture f;
     auto& ctx = *f.ctx;
@@ -102,7 +106,8 @@ struct DetCase {
 
 class PartCoordinates : public ::testing::TestWithParam<DetCase> {};
 
-TEST_P(PartCoordinates, AlongTheDrawingDimensions) {
+TEST_P(PartCoordinates, AlongTheDrawingDimensions)
+{
     const auto& c = GetParam();
     test::Fixture f;
     setDrawing(*f.ctx, c.dims);
@@ -116,11 +121,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(DetCase{"all_from_root", {{1, 2, 10}, {1, 3, 25}, {1, 4, -5}}, {10, 25, -5}},
                       DetCase{"chained", {{1, 2, 10}, {2, 3, 5}}, {10, 15}},
                       DetCase{"negative_nominal", {{1, 2, 10}, {2, 3, -4}}, {10, 6}},
-                      DetCase{"earliest_reaching_dimension", {{1, 2, 10}, {1, 2, 30}, {2, 3, 1}},
-                              {10, 30, 11}}),
+                      DetCase{"earliest_reaching_dimension", {{1, 2, 10}, {1, 2, 30}, {2, 3, 1}}, {10, 30, 11}}),
     [](const auto& i) { return std::string(i.param.name); });
 
-TEST(Koord, DimensionFromUnreachedSurfaceIsK261) {
+TEST(Koord, DimensionFromUnreachedSurfaceIsK261)
+{
     test::Fixture f;
     setDrawing(*f.ctx, {{1, 2, 10}, {3, 4, 5}});
     koorddet(*f.ctx);
@@ -132,7 +137,8 @@ TEST(Koord, DimensionFromUnreachedSurfaceIsK261) {
     EXPECT_EQ(m.row, 11);
 }
 
-TEST(Koord, SmallAllowanceMakesNoState) {
+TEST(Koord, SmallAllowanceMakesNoState)
+{
     test::Fixture f;
     auto& ctx = *f.ctx;
     setDrawing(ctx, {{1, 2, 40.0f}});
@@ -153,7 +159,8 @@ struct CountCase {
 
 class RecordCount : public ::testing::TestWithParam<CountCase> {};
 
-TEST_P(RecordCount, NamesFirstDrawingSurfaceWithoutVertex) {
+TEST_P(RecordCount, NamesFirstDrawingSurfaceWithoutVertex)
+{
     const auto& c = GetParam();
     test::Fixture f;
     auto& ctx = *f.ctx;
@@ -170,12 +177,12 @@ TEST_P(RecordCount, NamesFirstDrawingSurfaceWithoutVertex) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Koord, RecordCount,
-                         ::testing::Values(CountCase{"technology", 0, 0, "T262"},
-                                           CountCase{"stage_plan", 4, 1, "T263"},
+                         ::testing::Values(CountCase{"technology", 0, 0, "T262"}, CountCase{"stage_plan", 4, 1, "T263"},
                                            CountCase{"stage_plan_with_bases", 4, 2, "T262"}),
                          [](const auto& i) { return std::string(i.param.name); });
 
-TEST(Koord, SurfaceOnNeitherSideIsK012) {
+TEST(Koord, SurfaceOnNeitherSideIsK012)
+{
     test::Fixture f;
     auto& ctx = *f.ctx;
     setDrawing(ctx, {{1, 2, 40.0f}});
@@ -197,7 +204,8 @@ struct FlagCase {
 
 class LocationFlag : public ::testing::TestWithParam<FlagCase> {};
 
-TEST_P(LocationFlag, Flagnl2) {
+TEST_P(LocationFlag, Flagnl2)
+{
     const auto& c = GetParam();
     test::Fixture f;
     auto& ctx = *f.ctx;
@@ -210,17 +218,17 @@ TEST_P(LocationFlag, Flagnl2) {
     EXPECT_TRUE(f.svc.messages.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Flags, LocationFlag,
-    ::testing::Values(FlagCase{"upper_zero", 0.0f, -0.1f, 10, 12, -1},
-                      FlagCase{"lower_zero", 0.1f, 0.0f, 10, 12, 1},
-                      FlagCase{"symmetric", 0.05f, -0.05f, 10, 12, 0},
-                      FlagCase{"undecided_then_side_up", 0.1f, 0.05f, 10, 12, 1},
-                      FlagCase{"undecided_then_side_down", 0.1f, 0.05f, 12, 10, -1},
-                      FlagCase{"undecided_equal_coordinates", 0.1f, 0.05f, 10, 10, 1}),
-    [](const auto& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Flags, LocationFlag,
+                         ::testing::Values(FlagCase{"upper_zero", 0.0f, -0.1f, 10, 12, -1},
+                                           FlagCase{"lower_zero", 0.1f, 0.0f, 10, 12, 1},
+                                           FlagCase{"symmetric", 0.05f, -0.05f, 10, 12, 0},
+                                           FlagCase{"undecided_then_side_up", 0.1f, 0.05f, 10, 12, 1},
+                                           FlagCase{"undecided_then_side_down", 0.1f, 0.05f, 12, 10, -1},
+                                           FlagCase{"undecided_equal_coordinates", 0.1f, 0.05f, 10, 10, 1}),
+                         [](const auto& i) { return std::string(i.param.name); });
 
-TEST(Flags, AxisAndSurfacesOfRotation) {
+TEST(Flags, AxisAndSurfacesOfRotation)
+{
     test::Fixture f;
     auto& ctx = *f.ctx;
     ctx.common.ic = 1;
@@ -238,20 +246,22 @@ TEST(Flags, AxisAndSurfacesOfRotation) {
     EXPECT_EQ(flagnl2(ctx, 3, 4, 1, 0), 1);
 }
 
-TEST(Flags, UndecidedIsInternalError) {
+TEST(Flags, UndecidedIsInternalError)
+{
     test::Fixture f;
     EXPECT_EQ(flagnl2(*f.ctx, 3, 4, 0, 1), 0);
     EXPECT_TRUE(f.svc.has("E999"));
     EXPECT_NE(f.svc.texts.at(0).find("FLAGNL_M"), std::string::npos);
 }
 
-TEST(Flags, Flagnl3PresetOrComputed) {
+TEST(Flags, Flagnl3PresetOrComputed)
+{
     test::Fixture f;
     auto& ctx = *f.ctx;
     setSide(ctx, true, {2});
-    EXPECT_EQ(flagnl3(ctx, 1, 2, 12, 10, 1, 1), 1);              // the preset
+    EXPECT_EQ(flagnl3(ctx, 1, 2, 12, 10, 1, 1), 1);               // the preset
     EXPECT_EQ(flagnl3(ctx, 1, 2, 12, 10, 1, kNoPresetFlag), -1);  // asks flagnl2
-    EXPECT_EQ(flagnl3(ctx, 1, 2, 12, 10, 0, 1), -1);             // not given
+    EXPECT_EQ(flagnl3(ctx, 1, 2, 12, 10, 0, 1), -1);              // not given
 }
 
 }  // namespace

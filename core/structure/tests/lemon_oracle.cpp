@@ -8,7 +8,8 @@
 
 namespace core::test {
 
-LemonTree lemonBranching(const WeightedEdges& g, int forbidden) {
+LemonTree lemonBranching(const WeightedEdges& g, int forbidden)
+{
     lemon::ListDigraph d;
     std::vector<lemon::ListDigraph::Node> nodes;
     for (int v = 0; v < g.vertexCount; ++v) nodes.push_back(d.addNode());
@@ -16,8 +17,7 @@ LemonTree lemonBranching(const WeightedEdges& g, int forbidden) {
     lemon::ListDigraph::ArcMap<int> id(d);
     for (int e = 1; e < int(g.tail.size()); ++e) {
         if (e == forbidden || g.tail[std::size_t(e)] == g.head[std::size_t(e)]) continue;
-        const auto a = d.addArc(nodes[std::size_t(g.tail[std::size_t(e)])],
-                                nodes[std::size_t(g.head[std::size_t(e)])]);
+        const auto a = d.addArc(nodes[std::size_t(g.tail[std::size_t(e)])], nodes[std::size_t(g.head[std::size_t(e)])]);
         cost[a] = -long(g.weight[std::size_t(e)]);
         id[a] = e;
     }

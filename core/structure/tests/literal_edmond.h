@@ -10,7 +10,8 @@
 
 namespace core::test {
 
-inline std::vector<TreeRow> literalEdmond(const WeightedEdges& g, int it) {
+inline std::vector<TreeRow> literalEdmond(const WeightedEdges& g, int it)
+{
     struct Row {
         int tail, head;
         long w;

@@ -28,7 +28,8 @@ struct RoundCase {
 
 class RoundValue : public ::testing::TestWithParam<RoundCase> {};
 
-TEST_P(RoundValue, WorkedCases) {
+TEST_P(RoundValue, WorkedCases)
+{
     const RoundCase& c = GetParam();
     EXPECT_FLOAT_EQ(roundvalue(c.lo, c.hi), c.expected);
 }
@@ -42,7 +43,8 @@ INSTANTIATE_TEST_SUITE_P(Table, RoundValue,
                                            RoundCase{"highJustBelowItsText", 12.0f, 12.9f, 12.8f}),
                          [](const auto& i) { return std::string(i.param.name); });
 
-TEST(GetNormalNom, NextValueAboveTheNominal) {
+TEST(GetNormalNom, NextValueAboveTheNominal)
+{
     EXPECT_EQ(getnormalnom(25.05f, 0.1f, 0.0f), std::nextafter(25.0f, 100.0f));
     EXPECT_GT(getnormalnom(25.05f, 0.1f, 0.0f), 25.0f);
 }
@@ -51,7 +53,8 @@ TEST(GetNormalNom, NextValueAboveTheNominal) {
 
 struct Q {
     __int128 p = 0, q = 1;
-    static __int128 gcd(__int128 a, __int128 b) {
+    static __int128 gcd(__int128 a, __int128 b)
+    {
         if (a < 0) a = -a;
         if (b < 0) b = -b;
         while (b != 0) {
@@ -61,7 +64,8 @@ struct Q {
         }
         return a == 0 ? 1 : a;
     }
-    Q norm() const {
+    Q norm() const
+    {
         Q r = *this;
         if (r.q < 0) r.p = -r.p, r.q = -r.q;
         const __int128 g = gcd(r.p, r.q);
@@ -77,7 +81,8 @@ struct Q {
 };
 
 /// Exact solution of a x = b (row-major a), empty when singular.
-std::vector<double> exactSolve(std::vector<std::vector<Q>> a, std::vector<Q> b) {
+std::vector<double> exactSolve(std::vector<std::vector<Q>> a, std::vector<Q> b)
+{
     const std::size_t n = b.size();
     for (std::size_t j = 0; j < n; ++j) {
         std::size_t piv = n;
@@ -98,7 +103,8 @@ std::vector<double> exactSolve(std::vector<std::vector<Q>> a, std::vector<Q> b) 
     return x;
 }
 
-TEST(GsimOracle, TreePathSystemsMatchTheExactSolve) {
+TEST(GsimOracle, TreePathSystemsMatchTheExactSolve)
+{
     std::mt19937 rng(17122026);
     int solved = 0, singular = 0;
     for (int round = 0; round < 400; ++round) {
@@ -149,7 +155,8 @@ TEST(GsimOracle, TreePathSystemsMatchTheExactSolve) {
     EXPECT_GT(singular, 10);
 }
 
-TEST(Datasimq, SingularSystemIsE001) {
+TEST(Datasimq, SingularSystemIsE001)
+{
     Fixture2 f;
     auto& ctx = *f.ctx;
     setChains(ctx, {{{1, 1}}, {{1, 1}}});
@@ -160,7 +167,8 @@ TEST(Datasimq, SingularSystemIsE001) {
     EXPECT_EQ(f.svc.codes(), std::vector<std::string>{"E001"});
 }
 
-TEST(Datasimq, OneEquationAndNone) {
+TEST(Datasimq, OneEquationAndNone)
+{
     Fixture2 f;
     auto& ctx = *f.ctx;
     setChains(ctx, {{{-1}}});
@@ -179,7 +187,8 @@ TEST(Datasimq, OneEquationAndNone) {
 struct NomErr {
     Fixture2 f;
     StructureContext& ctx = *f.ctx;
-    explicit NomErr(int n, bool inChain) {
+    explicit NomErr(int n, bool inChain)
+    {
         std::vector<ChainRow> rows(static_cast<std::size_t>(n));
         rows[0].coef.assign(std::size_t(n), inChain ? 1 : 0);
         if (!inChain) rows[0].coef[0] = 0;
@@ -192,7 +201,8 @@ struct NomErr {
     }
 };
 
-TEST(Gennomerr, SevenDeviationsMakeThreeLines) {
+TEST(Gennomerr, SevenDeviationsMakeThreeLines)
+{
     NomErr e(7, true);
     gennomerr(e.ctx, e.ctx.area.normal, e.ctx.simq.simqnom, 0, 1, 'K');
     EXPECT_EQ(e.f.svc.codes(), (std::vector<std::string>{"W530", "W000", "W000", "W000", "W000", "W401"}));
@@ -207,7 +217,8 @@ TEST(Gennomerr, SevenDeviationsMakeThreeLines) {
     EXPECT_TRUE(is_blank(e.f.svc.w000Lines[3]));
 }
 
-TEST(Gennomerr, NoDeviationEndsWithTheSecondPassMessage) {
+TEST(Gennomerr, NoDeviationEndsWithTheSecondPassMessage)
+{
     NomErr e(2, true);
     e.ctx.ttr.nomhard[1] = e.ctx.ttr.nomhard[2] = 10.0f;
     gennomerr(e.ctx, e.ctx.area.normal, e.ctx.simq.simqnom, 2, 1, '-');
@@ -215,7 +226,8 @@ TEST(Gennomerr, NoDeviationEndsWithTheSecondPassMessage) {
     EXPECT_EQ(e.f.svc.messages.back().params.at(0).c, "L2  ");
 }
 
-TEST(Gennomerr, W531OnlyOncePerRun) {
+TEST(Gennomerr, W531OnlyOncePerRun)
+{
     NomErr e(3, false);
     e.ctx.tmr03.tmr(1, 1) = 0;
     gennomerr(e.ctx, e.ctx.area.normal, e.ctx.simq.simqnom, 0, 1, 'Z');
@@ -232,7 +244,8 @@ TEST(Gennomerr, W531OnlyOncePerRun) {
 struct TwoDims {
     Fixture2 f;
     StructureContext& ctx = *f.ctx;
-    TwoDims() {
+    TwoDims()
+    {
         ctx.tvl.pogr = 0.5f;
         ctx.tvl.aproxnom = 1;
         setChains(ctx, {{{1, 0}}, {{1, -1}}});
@@ -244,7 +257,8 @@ struct TwoDims {
     }
 };
 
-TEST(Normend, SolvesAndRoundsToNormalSizes) {
+TEST(Normend, SolvesAndRoundsToNormalSizes)
+{
     TwoDims d;
     normend(d.ctx);
     EXPECT_FLOAT_EQ(d.ctx.simq.simqnom[1], 40.0f);
@@ -260,7 +274,8 @@ TEST(Normend, SolvesAndRoundsToNormalSizes) {
     EXPECT_TRUE(d.f.svc.messages.empty());
 }
 
-TEST(Normend, RoundingOffKeepsTheSolvedMiddleValues) {
+TEST(Normend, RoundingOffKeepsTheSolvedMiddleValues)
+{
     TwoDims d;
     d.ctx.tvl.aproxnom = 0;
     d.ctx.ttr01.a5[3] = 40.013f;
@@ -269,7 +284,8 @@ TEST(Normend, RoundingOffKeepsTheSolvedMiddleValues) {
     EXPECT_FLOAT_EQ(d.ctx.area.texnom[1], getnormalnom(d.ctx.simq.simqnom[1], 0.05f, -0.05f));
 }
 
-TEST(Normend, GivenNominalFarFromTheComputedOneIsWarnedAndUsed) {
+TEST(Normend, GivenNominalFarFromTheComputedOneIsWarnedAndUsed)
+{
     TwoDims d;
     d.ctx.ttr.nomhard[2] = 40.0f;  // computed 25
     normend(d.ctx);
@@ -281,7 +297,8 @@ TEST(Normend, GivenNominalFarFromTheComputedOneIsWarnedAndUsed) {
     EXPECT_EQ(d.ctx.area.normal[2], -1);
 }
 
-TEST(Normend, ZeroComputedNominalIsWarnedNotDividedBy) {
+TEST(Normend, ZeroComputedNominalIsWarnedNotDividedBy)
+{
     TwoDims d;
     d.ctx.ttr01.a5[4] = 40.0f;  // x2 = 0
     d.ctx.ttr01.a11[2] = d.ctx.ttr01.a12[2] = 0.0f;
@@ -291,7 +308,8 @@ TEST(Normend, ZeroComputedNominalIsWarnedNotDividedBy) {
     EXPECT_FLOAT_EQ(d.ctx.area.texnom[2], 5.0f);
 }
 
-TEST(Normend, SingleDimensionWithoutGivenNominalEndsAtOnce) {
+TEST(Normend, SingleDimensionWithoutGivenNominalEndsAtOnce)
+{
     Fixture2 f;
     auto& ctx = *f.ctx;
     ctx.tvl.aproxnom = 1;
@@ -302,7 +320,8 @@ TEST(Normend, SingleDimensionWithoutGivenNominalEndsAtOnce) {
     EXPECT_EQ(ctx.area.normal[1], 0);
 }
 
-TEST(Normend, NoDimensionsLeavesEverythingCleared) {
+TEST(Normend, NoDimensionsLeavesEverythingCleared)
+{
     Fixture2 f;
     f.ctx->ttr.it = 0;
     f.ctx->area.texnommid[1] = 5.0f;
@@ -319,7 +338,8 @@ namespace {
 
 // Tolerances then nominals of one direction: x1 + x2 = 30 (+-0.1), allowance x3 - x1 >= 0.5,
 // x3 - x1 - x2 = -5 (+-0.05), the chain matrix as the chain equations leave it.
-TEST(TolerancesThenNominals, ChainsKeepTheirMarginsAfterRounding) {
+TEST(TolerancesThenNominals, ChainsKeepTheirMarginsAfterRounding)
+{
     Fixture2 f;
     auto& ctx = *f.ctx;
     auto& o = ctx.tvl;

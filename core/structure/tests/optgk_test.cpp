@@ -16,12 +16,19 @@ struct TEdge {
 
 // Surfaces 1 (root), 2, 3. Drawing: 1-2 (40, +-0.1), 1-3 (10, free). The blank makes 2 and 3
 // from 1; operation 2 machines 2 again (allowance 0.5) from 3, or from 1.
-void smallTechnology(StructureContext& ctx, std::vector<TEdge> edges = {}) {
+void smallTechnology(StructureContext& ctx, std::vector<TEdge> edges = {})
+{
     auto& t = ctx.ttr;
     auto& d = ctx.common;
     d.ik = 2;
-    d.kh[1] = 1; d.kk[1] = 2; d.p[1] = 40.0f; d.bo[1] = 0.1f; d.ho[1] = -0.1f;
-    d.kh[2] = 1; d.kk[2] = 3; d.p[2] = 10.0f;
+    d.kh[1] = 1;
+    d.kk[1] = 2;
+    d.p[1] = 40.0f;
+    d.bo[1] = 0.1f;
+    d.ho[1] = -0.1f;
+    d.kh[2] = 1;
+    d.kk[2] = 3;
+    d.p[2] = 10.0f;
     d.il = 3;
     for (int s = 1; s <= 3; ++s) d.zl[s] = i16(s);
     t.it = 3;
@@ -38,8 +45,10 @@ void smallTechnology(StructureContext& ctx, std::vector<TEdge> edges = {}) {
     t.kt[2] = 7;
     t.kt[3] = 9;
     if (edges.empty())
-        edges = {{1, 1, 1, 1, 0.1f, -0.1f, 0}, {1, 1, 2, 2, 0.05f, 0.0f, 7},
-                 {2, 3, 3, 3, 0.0f, 0.0f, 9}, {2, 1, 3, 3, 0.2f, 0.0f, 9}};
+        edges = {{1, 1, 1, 1, 0.1f, -0.1f, 0},
+                 {1, 1, 2, 2, 0.05f, 0.0f, 7},
+                 {2, 3, 3, 3, 0.0f, 0.0f, 9},
+                 {2, 1, 3, 3, 0.2f, 0.0f, 9}};
     ctx.tmr.ngt = i16(edges.size());
     for (std::size_t k = 0; k < edges.size(); ++k) {
         const long e = long(k) + 1;
@@ -56,7 +65,8 @@ void smallTechnology(StructureContext& ctx, std::vector<TEdge> edges = {}) {
     ctx.tvl.freedop_quality = 14;
 }
 
-TEST(Optgk, SmallTechnology) {
+TEST(Optgk, SmallTechnology)
+{
     test::Fixture f;
     auto& ctx = *f.ctx;
     smallTechnology(ctx);
@@ -103,7 +113,8 @@ TEST(Optgk, SmallTechnology) {
     EXPECT_EQ(ctx.tmr.gkves[3], 900);  // quality 9 by quality
 }
 
-TEST(Optgk, AllowanceWeightByCoefficientWhenFlagOff) {
+TEST(Optgk, AllowanceWeightByCoefficientWhenFlagOff)
+{
     test::Fixture f;
     smallTechnology(*f.ctx);
     f.ctx->tvl.optfl[2] = 3;
@@ -121,7 +132,8 @@ struct RootCase {
 
 class RootBase : public ::testing::TestWithParam<RootCase> {};
 
-TEST_P(RootBase, ChangesOfTheUnmachinedBase) {
+TEST_P(RootBase, ChangesOfTheUnmachinedBase)
+{
     const auto& c = GetParam();
     test::Fixture f;
     std::vector<TEdge> edges;
@@ -147,11 +159,11 @@ INSTANTIATE_TEST_SUITE_P(Optgk, RootBase,
                                            RootCase{"from_nothing", 0, {5, 1}, true, 1}),
                          [](const auto& i) { return std::string(i.param.name); });
 
-TEST(Optgk, UnconnectedBlankVertex) {
+TEST(Optgk, UnconnectedBlankVertex)
+{
     test::Fixture f;
     // Line 2 of the blank is based on its own surface: vertex 2 joins nothing.
-    smallTechnology(*f.ctx, {{1, 1, 1, 1, 0.1f, -0.1f, 7}, {1, 3, 2, 2, 0.05f, 0.0f, 7},
-                             {2, 3, 3, 3, 0.1f, 0.0f, 9}});
+    smallTechnology(*f.ctx, {{1, 1, 1, 1, 0.1f, -0.1f, 7}, {1, 3, 2, 2, 0.05f, 0.0f, 7}, {2, 3, 3, 3, 0.1f, 0.0f, 9}});
     optgk(*f.ctx);
     // Pairs (0, 2) and (2, 1): each a warning naming both surfaces, then the error of an
     // unreached target naming the target's surface, at the target's row, column 5.
@@ -162,11 +174,11 @@ TEST(Optgk, UnconnectedBlankVertex) {
         s += " @" + std::to_string(m.row) + "," + std::to_string(m.column);
         seen.push_back(s);
     }
-    EXPECT_EQ(seen, (std::vector<std::string>{"W274 1 1 3 @2,5", "T274 1 3 @2,5", "W274 1 3 2 @1,5",
-                                              "T274 1 2 @1,5"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"W274 1 1 3 @2,5", "T274 1 3 @2,5", "W274 1 3 2 @1,5", "T274 1 2 @1,5"}));
 }
 
-TEST(Optgk, AllowanceWithoutQualityIsInternalError) {
+TEST(Optgk, AllowanceWithoutQualityIsInternalError)
+{
     test::Fixture f;
     smallTechnology(*f.ctx);
     f.ctx->ttr.kt[3] = 0;
@@ -176,7 +188,8 @@ TEST(Optgk, AllowanceWithoutQualityIsInternalError) {
     EXPECT_NE(f.svc.texts.at(0).find("OPTGK_M"), std::string::npos);
 }
 
-TEST(Optgk, ListingPutsLabelsOfAlternativesInExtraLines) {
+TEST(Optgk, ListingPutsLabelsOfAlternativesInExtraLines)
+{
     test::Fixture f;
     smallTechnology(*f.ctx);
     f.ctx->tvl.prindan = 1;

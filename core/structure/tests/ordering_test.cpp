@@ -27,7 +27,8 @@ struct SortCase {
 
 class KeySort : public ::testing::TestWithParam<SortCase> {};
 
-TEST_P(KeySort, OneColumn) {
+TEST_P(KeySort, OneColumn)
+{
     const SortCase& c = GetParam();
     const int n = int(c.a.size());
     std::vector<std::int16_t> r(static_cast<std::size_t>(2 * n));
@@ -43,7 +44,8 @@ INSTANTIATE_TEST_SUITE_P(Table, KeySort,
                                            SortCase{"negativeFirst", {2, -3, 0}, {1, 2, 3}, {2, 3, 1}}),
                          [](const auto& i) { return std::string(i.param.name); });
 
-TEST(KeySort, MatchesAStableSortAndMovesEveryColumn) {
+TEST(KeySort, MatchesAStableSortAndMovesEveryColumn)
+{
     std::mt19937 rng(5);
     for (int round = 0; round < 200; ++round) {
         const int n = 1 + int(rng() % 30), m = 1 + int(rng() % 3);
@@ -52,7 +54,8 @@ TEST(KeySort, MatchesAStableSortAndMovesEveryColumn) {
         for (std::size_t i = 0; i < a.size(); ++i) a[i] = std::int16_t(i);
         std::vector<int> order(static_cast<std::size_t>(n));
         std::iota(order.begin(), order.end(), 0);
-        std::stable_sort(order.begin(), order.end(), [&](int x, int y) { return keys[std::size_t(x)] < keys[std::size_t(y)]; });
+        std::stable_sort(order.begin(), order.end(),
+                         [&](int x, int y) { return keys[std::size_t(x)] < keys[std::size_t(y)]; });
         std::vector<std::int16_t> r(static_cast<std::size_t>(std::max(2 * n, n * m)));
         isrt(a.data(), keys.data(), r.data(), n, m, 0);
         for (int i = 0; i < n; ++i)
@@ -71,7 +74,8 @@ struct BaseCase {
 };
 
 void setCandidates(StructureContext& ctx, const BaseCase& c, RunoutList16& bazind, RunoutList16& bkv,
-                   RunoutListR& values) {
+                   RunoutListR& values)
+{
     for (std::size_t i = 0; i < c.nominals.size(); ++i) {
         const int e = int(i) + 1;
         bazind[e] = i16(e);
@@ -84,7 +88,8 @@ void setCandidates(StructureContext& ctx, const BaseCase& c, RunoutList16& bazin
 
 class PartBase : public ::testing::TestWithParam<BaseCase> {};
 
-TEST_P(PartBase, BestGradeThenLargerNominal) {
+TEST_P(PartBase, BestGradeThenLargerNominal)
+{
     const BaseCase& c = GetParam();
     Fixture2 f;
     RunoutList16 bazind{"bazind"}, bkv{"bkv"};
@@ -103,7 +108,8 @@ INSTANTIATE_TEST_SUITE_P(Table, PartBase,
 
 class BlankBase : public ::testing::TestWithParam<BaseCase> {};
 
-TEST_P(BlankBase, SmallestRunoutThenLargestNominal) {
+TEST_P(BlankBase, SmallestRunoutThenLargestNominal)
+{
     const BaseCase& c = GetParam();
     Fixture2 f;
     RunoutList16 bazind{"bazind"}, bkv{"bkv"};
@@ -112,11 +118,12 @@ TEST_P(BlankBase, SmallestRunoutThenLargestNominal) {
     EXPECT_EQ(bazsrt_zag_abs_bien_values(*f.ctx, bazind, bkv, values, int(c.nominals.size())), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, BlankBase,
-                         ::testing::Values(BaseCase{"largestNominalOfSmallest", {}, {0.05f, 0.02f, 0.02f}, {90, 40, 60}, 3},
-                                           BaseCase{"equalThousandths", {}, {0.0309f, 0.0301f}, {10, 20}, 2},
-                                           BaseCase{"greaterValueNominalIgnored", {}, {0.05f, 0.02f}, {100, 40}, 2}),
-                         [](const auto& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Table, BlankBase,
+    ::testing::Values(BaseCase{"largestNominalOfSmallest", {}, {0.05f, 0.02f, 0.02f}, {90, 40, 60}, 3},
+                      BaseCase{"equalThousandths", {}, {0.0309f, 0.0301f}, {10, 20}, 2},
+                      BaseCase{"greaterValueNominalIgnored", {}, {0.05f, 0.02f}, {100, 40}, 2}),
+    [](const auto& i) { return std::string(i.param.name); });
 
 // ---- order of the blank's lines ---------------------------------------------------------------
 
@@ -124,7 +131,8 @@ struct Blank {
     Fixture2 f;
     StructureContext& ctx = *f.ctx;
     /// Lines (th, tk) of operation 1, then one line of operation 2.
-    explicit Blank(const std::vector<std::pair<int, int>>& lines, bool runout = false) {
+    explicit Blank(const std::vector<std::pair<int, int>>& lines, bool runout = false)
+    {
         auto& t = ctx.ttr;
         ctx.tvl.prinbien = runout ? 1 : 0;
         ctx.tvl.direction = runout ? 99 : 1;
@@ -144,7 +152,8 @@ struct Blank {
         t.tk[last] = 98;
         t.ttr[last] = 90;
     }
-    std::vector<std::pair<int, int>> lines() const {
+    std::vector<std::pair<int, int>> lines() const
+    {
         std::vector<std::pair<int, int>> v;
         for (int i = 1; i <= ctx.wrk1.itz; ++i) v.emplace_back(ctx.ttr.th[i], ctx.ttr.tk[i]);
         return v;
@@ -153,7 +162,8 @@ struct Blank {
 
 using Lines = std::vector<std::pair<int, int>>;
 
-TEST(Sortth, OneLineKeepsItsDirection) {
+TEST(Sortth, OneLineKeepsItsDirection)
+{
     Blank b({{10, 20}});
     sortth(b.ctx);
     EXPECT_EQ(b.lines(), (Lines{{10, 20}}));
@@ -163,7 +173,8 @@ TEST(Sortth, OneLineKeepsItsDirection) {
     EXPECT_EQ(b.f.svc.ktestCalls[0][3], 2);  // the blank's table kind
 }
 
-TEST(Sortth, SharedEndIsReversed) {
+TEST(Sortth, SharedEndIsReversed)
+{
     Blank b({{10, 20}, {30, 20}});
     sortth(b.ctx);
     EXPECT_EQ(b.lines(), (Lines{{10, 20}, {20, 30}}));
@@ -171,7 +182,8 @@ TEST(Sortth, SharedEndIsReversed) {
     EXPECT_EQ(b.ctx.ttr.tk[0], 10);
 }
 
-TEST(Sortth, LeavesFirstAreReordered) {
+TEST(Sortth, LeavesFirstAreReordered)
+{
     Blank b({{20, 30}, {10, 20}});
     sortth(b.ctx);
     EXPECT_EQ(b.lines(), (Lines{{10, 20}, {20, 30}}));
@@ -185,7 +197,8 @@ TEST(Sortth, LeavesFirstAreReordered) {
     EXPECT_EQ(b.ctx.ttr.nop[3], 2);  // later lines untouched
 }
 
-TEST(Sortth, TwoTreesAreT168AndNoLineIsLost) {
+TEST(Sortth, TwoTreesAreT168AndNoLineIsLost)
+{
     Blank b({{10, 20}, {30, 40}});
     sortth(b.ctx);
     ASSERT_TRUE(b.f.svc.has("T168"));
@@ -193,7 +206,8 @@ TEST(Sortth, TwoTreesAreT168AndNoLineIsLost) {
     EXPECT_EQ(b.lines(), (Lines{{10, 20}, {30, 40}}));
 }
 
-TEST(Sortth, DimensionCycleEndsWithItsMessage) {
+TEST(Sortth, DimensionCycleEndsWithItsMessage)
+{
     Blank b({{10, 20}, {20, 30}, {30, 10}, {10, 30}});
     sortth(b.ctx);
     ASSERT_EQ(b.f.svc.codes(), std::vector<std::string>{"T169"});
@@ -201,7 +215,8 @@ TEST(Sortth, DimensionCycleEndsWithItsMessage) {
     EXPECT_TRUE(b.f.svc.ktestCalls.empty());
 }
 
-TEST(Sortth, WalkExpandsTheSurfaceReachedLastFirst) {
+TEST(Sortth, WalkExpandsTheSurfaceReachedLastFirst)
+{
     Blank b({{1, 2}, {1, 3}, {2, 4}, {3, 5}});
     sortth(b.ctx);
     const auto& idx = b.ctx.ttr06.myindex;
@@ -210,7 +225,8 @@ TEST(Sortth, WalkExpandsTheSurfaceReachedLastFirst) {
     EXPECT_EQ(b.ctx.wrk1.nmy, 4);
 }
 
-TEST(Sortth, RunoutPassWithEveryBaseAndValueGiven) {
+TEST(Sortth, RunoutPassWithEveryBaseAndValueGiven)
+{
     Blank b({{10, 20}, {10, 30}}, true);
     b.ctx.ttr.kh1[1] = 10;
     sortth(b.ctx);
@@ -221,7 +237,8 @@ TEST(Sortth, RunoutPassWithEveryBaseAndValueGiven) {
     EXPECT_EQ(b.f.svc.ktestCalls.at(0)[3], 22);
 }
 
-TEST(Sortth, RunoutBaseNotInTheBlankIsT148) {
+TEST(Sortth, RunoutBaseNotInTheBlankIsT148)
+{
     Blank b({{10, 20}, {77, 30}}, true);
     b.ctx.ttr.kh1[1] = 10;
     sortth(b.ctx);
@@ -233,7 +250,8 @@ TEST(Sortth, RunoutBaseNotInTheBlankIsT148) {
     EXPECT_EQ(m.column, 2);
 }
 
-TEST(Sgatbien, LinesWithoutBaseAreRemovedFromEveryList) {
+TEST(Sgatbien, LinesWithoutBaseAreRemovedFromEveryList)
+{
     Blank b({{-1, 20}, {10, 30}, {-1, 40}});
     int itz = 3;
     sgatbien(b.ctx, itz);
@@ -246,7 +264,8 @@ TEST(Sgatbien, LinesWithoutBaseAreRemovedFromEveryList) {
     EXPECT_EQ(b.ctx.ttr.ttr[2], 90);
 }
 
-TEST(Sortth, RunoutPassCompletesTheBlankRecordsFirst) {
+TEST(Sortth, RunoutPassCompletesTheBlankRecordsFirst)
+{
     // Part dimensions: 10 (the root face), 20 and 30 (faces); blank records 10 -> 20 given and
     // 0 -> 30 without base or value.
     Blank b({{10, 20}, {0, 30}}, true);
@@ -283,7 +302,8 @@ struct Dim {
     int vl, dir;
 };
 
-void setDims(StructureContext& ctx, const std::vector<Dim>& dims) {
+void setDims(StructureContext& ctx, const std::vector<Dim>& dims)
+{
     auto& c = ctx.common;
     c.il = i16(dims.size());
     for (std::size_t i = 0; i < dims.size(); ++i) {
@@ -297,7 +317,8 @@ void setDims(StructureContext& ctx, const std::vector<Dim>& dims) {
     }
 }
 
-TEST(Ffnomrad, DiametersRebasedOnTheAxis) {
+TEST(Ffnomrad, DiametersRebasedOnTheAxis)
+{
     Fixture2 f;
     auto& ctx = *f.ctx;
     // 1: axis 5 (nominal 0); 2: diameter 60 of 6 from the axis; 3: diameter 40 of 7 from 6.
@@ -309,7 +330,8 @@ TEST(Ffnomrad, DiametersRebasedOnTheAxis) {
     EXPECT_TRUE(f.svc.messages.empty());
 }
 
-TEST(Ffnomrad, NoAxisIsK011AndKeepsTheNominal) {
+TEST(Ffnomrad, NoAxisIsK011AndKeepsTheNominal)
+{
     Fixture2 f;
     auto& ctx = *f.ctx;
     setDims(ctx, {{0, 5, 0, 0, 2}, {5, 6, 60, -1, 1}});
@@ -320,7 +342,8 @@ TEST(Ffnomrad, NoAxisIsK011AndKeepsTheNominal) {
     EXPECT_FLOAT_EQ(ctx.common.lp[2], 60);
 }
 
-TEST(Ffnomrad, ClosedChainOfDiametersEndsWithItsMessage) {
+TEST(Ffnomrad, ClosedChainOfDiametersEndsWithItsMessage)
+{
     Fixture2 f;
     auto& ctx = *f.ctx;
     setDims(ctx, {{7, 6, 60, -1, 1}, {6, 7, 40, -1, 1}});
@@ -330,7 +353,8 @@ TEST(Ffnomrad, ClosedChainOfDiametersEndsWithItsMessage) {
     EXPECT_FLOAT_EQ(ctx.common.lp[1], 60);
 }
 
-TEST(Ffnomlin, FlatsShareHalfTheLargestNominal) {
+TEST(Ffnomlin, FlatsShareHalfTheLargestNominal)
+{
     Fixture2 f;
     auto& ctx = *f.ctx;
     setDims(ctx, {{1, 2, 12, 1, 1}, {2, 3, -80, 1, 1}, {3, 4, 30, 1, 1}, {4, 5, 500, -1, 2}});
@@ -339,11 +363,17 @@ TEST(Ffnomlin, FlatsShareHalfTheLargestNominal) {
     EXPECT_FLOAT_EQ(ctx.common.lp[4], 500);
 }
 
-TEST(Ffdir, DirectionsByNumberOfDimensions) {
+TEST(Ffdir, DirectionsByNumberOfDimensions)
+{
     Fixture2 f;
     auto& ctx = *f.ctx;
-    setDims(ctx, {{1, 2, 0, 1, 1}, {1, 3, 0, 1, 2}, {1, 4, 0, 1, 2}, {1, 5, 0, 1, 3},
-                  {1, 6, 0, 1, 3}, {1, 7, 0, 1, 3}, {0, 8, 0, 1, 4}});
+    setDims(ctx, {{1, 2, 0, 1, 1},
+                  {1, 3, 0, 1, 2},
+                  {1, 4, 0, 1, 2},
+                  {1, 5, 0, 1, 3},
+                  {1, 6, 0, 1, 3},
+                  {1, 7, 0, 1, 3},
+                  {0, 8, 0, 1, 4}});
     ffdir(ctx);
     std::vector<int> dir;
     for (int k = 1; k <= 5; ++k) dir.push_back(ctx.tvl.dir[k]);
@@ -357,7 +387,8 @@ struct Runouts {
     StructureContext& ctx = *f.ctx;
     RunoutTable t;
     bool fullset = false;
-    Runouts() {
+    Runouts()
+    {
         ctx.tvl.iso_oct = 1;
         ctx.mod.bien.bien_det_base = 0;
         ctx.mod.bien.bien_zag_base = 0;
@@ -366,7 +397,8 @@ struct Runouts {
         ctx.mod.bien.bien_zag_mode = 0;
         ctx.mod.bien.bien_zag_class_hkl = 1;
     }
-    void records(const std::vector<std::pair<int, int>>& r) {
+    void records(const std::vector<std::pair<int, int>>& r)
+    {
         t.iik = int(r.size());
         t.reserveRecords(std::max(t.iik, int(ctx.common.il)) + 10);
         for (std::size_t i = 0; i < r.size(); ++i) {
@@ -376,14 +408,16 @@ struct Runouts {
         }
         for (int e = 1; e <= ctx.common.il; ++e) t.bbkv[std::size_t(e)] = 7;
     }
-    std::vector<std::pair<int, int>> pairs() const {
+    std::vector<std::pair<int, int>> pairs() const
+    {
         std::vector<std::pair<int, int>> v;
         for (int i = 1; i <= t.iik; ++i) v.emplace_back(t.bbkh[std::size_t(i)], t.bbkk[std::size_t(i)]);
         return v;
     }
 };
 
-TEST(Ffbien, UnknownTableIsFatal) {
+TEST(Ffbien, UnknownTableIsFatal)
+{
     Runouts r;
     ffbien(r.ctx, 3, r.t, r.fullset);
     ASSERT_EQ(r.f.svc.texts.size(), 1u);
@@ -391,7 +425,8 @@ TEST(Ffbien, UnknownTableIsFatal) {
     EXPECT_EQ(r.f.svc.codes(), std::vector<std::string>{"E999"});
 }
 
-TEST(Ffbien, PartCoveringAllButOneReturnsAtOnce) {
+TEST(Ffbien, PartCoveringAllButOneReturnsAtOnce)
+{
     Runouts r;
     setDims(r.ctx, {{0, 1, 0, 1, 1}, {1, 2, 10, 1, 1}, {1, 3, 20, 1, 1}});
     r.records({{1, 2}, {1, 3}});
@@ -401,12 +436,14 @@ TEST(Ffbien, PartCoveringAllButOneReturnsAtOnce) {
     EXPECT_EQ(r.ctx.mod.ffbien.firstcall, -1);
 }
 
-TEST(Ffbien, PartWithoutRecordsGetsARootAndARecordPerSurface) {
+TEST(Ffbien, PartWithoutRecordsGetsARootAndARecordPerSurface)
+{
     Runouts r;
     r.ctx.tvl.detail_3d_type = 0;
     // Axis 5, faces 1..3 (flat), a heat-treated twin 201 and a diameter 6.
-    setDims(r.ctx, {{0, 5, 0, 0, 1}, {5, 1, 10, 1, 2}, {1, 2, 30, 1, 2}, {1, 3, 20, 1, 2},
-                    {1, 201, 1, 1, 2}, {5, 6, 40, -1, 1}});
+    setDims(
+        r.ctx,
+        {{0, 5, 0, 0, 1}, {5, 1, 10, 1, 2}, {1, 2, 30, 1, 2}, {1, 3, 20, 1, 2}, {1, 201, 1, 1, 2}, {5, 6, 40, -1, 1}});
     r.records({});
     ffbien(r.ctx, 1, r.t, r.fullset);
     EXPECT_FALSE(r.fullset);
@@ -430,7 +467,8 @@ struct KindCase {
 
 class RunoutKind : public ::testing::TestWithParam<KindCase> {};
 
-TEST_P(RunoutKind, ByShapeAndDirection) {
+TEST_P(RunoutKind, ByShapeAndDirection)
+{
     const KindCase& c = GetParam();
     Runouts r;
     r.ctx.tvl.detail_3d_type = 1;
@@ -459,7 +497,8 @@ struct ValueCase {
 
 class RunoutValue : public ::testing::TestWithParam<ValueCase> {};
 
-TEST_P(RunoutValue, PartPositiveBlankNegative) {
+TEST_P(RunoutValue, PartPositiveBlankNegative)
+{
     const ValueCase& c = GetParam();
     for (int tab = 1; tab <= 2; ++tab) {
         Runouts r;
@@ -484,7 +523,8 @@ INSTANTIATE_TEST_SUITE_P(Table, RunoutValue,
                                            ValueCase{"classBelowH", 0, -3, 0.0f, 0.1f}),
                          [](const auto& i) { return std::string(i.param.name); });
 
-TEST(Ffbien, BaseThatIsNoDimensionedSurfaceIsReportedNotRead) {
+TEST(Ffbien, BaseThatIsNoDimensionedSurfaceIsReportedNotRead)
+{
     Runouts r;
     setDims(r.ctx, {{0, 1, 50, 1, 1}, {1, 2, 30, 1, 1}});
     r.records({{0, 2}});
@@ -500,7 +540,8 @@ TEST(Ffbien, BaseThatIsNoDimensionedSurfaceIsReportedNotRead) {
     EXPECT_FLOAT_EQ(r.t.kp[1], 0.0f);
 }
 
-TEST(Ffbien, GivenPartBaseThatIsNoSurfaceIsWarnedOnce) {
+TEST(Ffbien, GivenPartBaseThatIsNoSurfaceIsWarnedOnce)
+{
     Runouts r;
     r.ctx.mod.bien.bien_det_base = -777;
     setDims(r.ctx, {{0, 1, 50, 1, 1}, {1, 2, 30, 1, 1}, {1, 3, 30, 1, 1}});
@@ -527,7 +568,8 @@ struct OrderCase {
 
 class RecordOrder : public ::testing::TestWithParam<OrderCase> {};
 
-TEST_P(RecordOrder, TreeOrderFromTheRoot) {
+TEST_P(RecordOrder, TreeOrderFromTheRoot)
+{
     const OrderCase& c = GetParam();
     Runouts r;
     r.ctx.mod.ffbien.bienroot = 100;
@@ -547,7 +589,8 @@ INSTANTIATE_TEST_SUITE_P(
                       OrderCase{"unreachableKeptAtTheEnd", {{8, 9}, {100, 1}}, {{100, 1}, {8, 9}}}),
     [](const auto& i) { return std::string(i.param.name); });
 
-TEST(RecordOrder, ValuesAndLinesTravelWithTheRecords) {
+TEST(RecordOrder, ValuesAndLinesTravelWithTheRecords)
+{
     Runouts r;
     r.ctx.mod.ffbien.bienroot = 100;
     r.records({{2, 3}, {100, 1}, {1, 2}});
@@ -558,7 +601,8 @@ TEST(RecordOrder, ValuesAndLinesTravelWithTheRecords) {
     EXPECT_EQ(r.ctx.mod.ffbien.nums[3], 1);
 }
 
-TEST(RecordOrder, NoRootIsFatal) {
+TEST(RecordOrder, NoRootIsFatal)
+{
     Runouts r;
     r.records({{1, 2}});
     ffbien_order(r.ctx, r.t);
@@ -575,7 +619,8 @@ struct ZagBaseCase {
 
 class GoodZagBase : public ::testing::TestWithParam<ZagBaseCase> {};
 
-TEST_P(GoodZagBase, Rules) {
+TEST_P(GoodZagBase, Rules)
+{
     const ZagBaseCase& c = GetParam();
     Fixture2 f;
     RunoutList16 list{"list"};
@@ -603,7 +648,8 @@ INSTANTIATE_TEST_SUITE_P(Table, GoodZagBase,
 namespace core {
 namespace {
 
-TEST(RunStructureServicesTol, CycleTestOfTheRecordsIsTheInputSidesOwn) {
+TEST(RunStructureServicesTol, CycleTestOfTheRecordsIsTheInputSidesOwn)
+{
     auto run = make_run_context();
     finddbf_state tables;
     RunStructureServices svc(*run, tables);
@@ -612,7 +658,8 @@ TEST(RunStructureServicesTol, CycleTestOfTheRecordsIsTheInputSidesOwn) {
     EXPECT_EQ(svc.ktest1({4}, {4}, 1), 777);
 }
 
-TEST(RunStructureServicesTol, SurfaceTypeFromThePreReadList) {
+TEST(RunStructureServicesTol, SurfaceTypeFromThePreReadList)
+{
     auto run = make_run_context();
     finddbf_state tables;
     RunStructureServices svc(*run, tables);

@@ -17,40 +17,43 @@ inline float gradeTolerance(int q) { return 0.001f * std::pow(1.6f, float(q)); }
 
 class Recorder2 : public RecordingServices {
 public:
-    std::function<NormResult(int q, float size)> dop = [](int q, float) {
-        return NormResult{gradeTolerance(q), 0};
-    };
+    std::function<NormResult(int q, float size)> dop = [](int q, float) { return NormResult{gradeTolerance(q), 0}; };
     float normalStep = 0.5f;  ///< normal sizes lie on this grid
     std::vector<std::vector<int>> ktestCalls;
-    RunContext* run = nullptr;            ///< when set, W000 snapshots the first extra line
+    RunContext* run = nullptr;  ///< when set, W000 snapshots the first extra line
     std::vector<std::string> w000Lines;
 
-    void errout(std::string_view code, std::vector<MsgParam> params, int row, int column) override {
+    void errout(std::string_view code, std::vector<MsgParam> params, int row, int column) override
+    {
         if (run && code == "W000") w000Lines.push_back(run->err.addlist[1]);
         RecordingServices::errout(code, std::move(params), row, column);
     }
     std::vector<int> surfTypeQueries;
 
-    NormResult finddop(int, int q, float size, int) override {
+    NormResult finddop(int, int q, float size, int) override
+    {
         dopQueries.push_back({q, size, 0});
         return dop(q, size);
     }
     NormResult finddop_warning(int, int q, float size, int) override { return dop(q, size); }
     std::string lookupMessage() override { return "no row for the size"; }
-    NormalSizes findnormend(StructureContext&, float x, int) override {
+    NormalSizes findnormend(StructureContext&, float x, int) override
+    {
         NormalSizes s;
         s.lower = std::floor(x / normalStep) * normalStep;
         s.upper = std::ceil(x / normalStep) * normalStep;
         s.nearest = std::fabs(x - s.lower) > std::fabs(x - s.upper) ? s.upper : s.lower;
         return s;
     }
-    void ktest(StructureContext&, int p, const std::vector<int>& kh, const std::vector<int>&,
-               const std::vector<int>&, int column, int kind) override {
+    void ktest(StructureContext&, int p, const std::vector<int>& kh, const std::vector<int>&, const std::vector<int>&,
+               int column, int kind) override
+    {
         ktestCalls.push_back({p, int(kh.size()), column, kind});
     }
     /// The structure test of one record: equal ends, or a path of records from its surface
     /// back to its base.
-    int ktest1(const std::vector<int>& bases, const std::vector<int>& surfaces, int q) override {
+    int ktest1(const std::vector<int>& bases, const std::vector<int>& surfaces, int q) override
+    {
         const int b = bases[std::size_t(q - 1)], s = surfaces[std::size_t(q - 1)];
         if (b == s) return 777;
         std::vector<int> reached{s};
@@ -64,11 +67,13 @@ public:
                 }
         return 0;
     }
-    int getsurftype(int s) override {
+    int getsurftype(int s) override
+    {
         surfTypeQueries.push_back(s);
         return 1;
     }
-    std::vector<std::string> codes() const {
+    std::vector<std::string> codes() const
+    {
         std::vector<std::string> c;
         for (const auto& m : messages) c.push_back(m.code);
         return c;
@@ -92,7 +97,8 @@ struct ChainRow {
 /// Sets `it` = rows.size() technological dimensions (surfaces 10+j-1 -> 10+j, operation j,
 /// coefficient 1, quality 11) and the chain matrix with its closing links: drawing dimensions
 /// and allowances numbered in row order.
-inline void setChains(StructureContext& ctx, const std::vector<ChainRow>& rows) {
+inline void setChains(StructureContext& ctx, const std::vector<ChainRow>& rows)
+{
     auto& t = ctx.ttr;
     const int it = int(rows.size());
     t.it = i16(it);

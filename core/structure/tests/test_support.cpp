@@ -3,7 +3,8 @@
 
 namespace core::test {
 
-void setTGraph(StructureContext& ctx, const std::vector<std::pair<int, int>>& edges) {
+void setTGraph(StructureContext& ctx, const std::vector<std::pair<int, int>>& edges)
+{
     ctx.tmr.ngt = i16(edges.size());
     for (std::size_t i = 0; i < edges.size(); ++i) {
         ctx.tmr.gth[long(i) + 1] = i16(edges[i].first);

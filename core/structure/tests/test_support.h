@@ -28,15 +28,18 @@ public:
     std::vector<std::string> debugLines;
     bool debug_ = false;
 
-    void errout(std::string_view code, std::vector<MsgParam> params, int row, int column) override {
+    void errout(std::string_view code, std::vector<MsgParam> params, int row, int column) override
+    {
         messages.push_back({std::string(code), std::move(params), row, column});
     }
     void fatalmsg1(std::string_view text) override { texts.emplace_back(text); }
     bool debugOn() const override { return debug_; }
     void debug(std::string_view line) override { debugLines.emplace_back(line); }
     /// Reports as (level * 1000 + number, the values as a free-format record).
-    void report(int level, int number, std::vector<FmtValue> values) override {
-        reports.push_back({level * 1000 + number, free_record(std::span<const FmtValue>(values.data(), values.size()))});
+    void report(int level, int number, std::vector<FmtValue> values) override
+    {
+        reports.push_back(
+            {level * 1000 + number, free_record(std::span<const FmtValue>(values.data(), values.size()))});
     }
     // Norm-table answers of the tests: a fixed tolerance and a fixed quality, with the queries.
     float tolerance = 0.033f;
@@ -48,17 +51,20 @@ public:
     };
     std::vector<Query> dopQueries, quellQueries;
     int ztestCalls = 0;
-    NormResult finddop(int, int q, float size, int kind) override {
+    NormResult finddop(int, int q, float size, int kind) override
+    {
         dopQueries.push_back({q, size, kind});
         return {tolerance, 0};
     }
-    NormResult findquell(int, float size, float, float) override {
+    NormResult findquell(int, float size, float, float) override
+    {
         quellQueries.push_back({0, size, 0});
         return {float(quality), 0};
     }
     void ztest(StructureContext&) override { ++ztestCalls; }
 
-    bool has(std::string_view code) const {
+    bool has(std::string_view code) const
+    {
         for (const auto& m : messages)
             if (m.code == code) return true;
         return false;

@@ -19,7 +19,8 @@ using test::ChainRow;
 using test::Fixture2;
 using test::setChains;
 
-void defaults(StructureContext& ctx) {
+void defaults(StructureContext& ctx)
+{
     auto& o = ctx.tvl;
     o.lgauss = 5;
     o.pogr = 0.5f;
@@ -40,7 +41,8 @@ struct GaussCase {
 
 class GaussSum : public ::testing::TestWithParam<GaussCase> {};
 
-TEST_P(GaussSum, EqualLinksOfOneTenth) {
+TEST_P(GaussSum, EqualLinksOfOneTenth)
+{
     const GaussCase& c = GetParam();
     Fixture2 f;
     auto& ctx = *f.ctx;
@@ -60,18 +62,19 @@ TEST_P(GaussSum, EqualLinksOfOneTenth) {
 
 INSTANTIATE_TEST_SUITE_P(Table, GaussSum,
                          ::testing::Values(GaussCase{"one", 1, 0.1f}, GaussCase{"two", 2, 0.15291f},
-                                           GaussCase{"three", 3, 0.18906f},
-                                           GaussCase{"four", 4, 0.21956f},
+                                           GaussCase{"three", 3, 0.18906f}, GaussCase{"four", 4, 0.21956f},
                                            GaussCase{"five", 5, 0.24644f}),
                          [](const auto& i) { return std::string(i.param.name); });
 
-TEST(GaussSum, ChainWithoutLinksIsZeroNotNaN) {
+TEST(GaussSum, ChainWithoutLinksIsZeroNotNaN)
+{
     Fixture2 f;
     f.ctx->ttr.it = 3;
     EXPECT_EQ(get_gauss_sum_via_tmr_bo_ho(*f.ctx, 3, 1, f.ctx->ttr01.a11, f.ctx->ttr01.a12), 0.0f);
 }
 
-TEST(ClosingCoefficient, ChainWithoutLinksStopsWithItsMessage) {
+TEST(ClosingCoefficient, ChainWithoutLinksStopsWithItsMessage)
+{
     Fixture2 f;
     auto& ctx = *f.ctx;
     setChains(ctx, {{{0, 0}}, {{1, 1}}});
@@ -92,7 +95,8 @@ struct FactorCase {
 
 class MaxMinFactor : public ::testing::TestWithParam<FactorCase> {};
 
-TEST_P(MaxMinFactor, TwoEqualFreeLinks) {
+TEST_P(MaxMinFactor, TwoEqualFreeLinks)
+{
     const FactorCase& c = GetParam();
     Fixture2 f;
     auto& ctx = *f.ctx;
@@ -113,12 +117,12 @@ TEST_P(MaxMinFactor, TwoEqualFreeLinks) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, MaxMinFactor,
-                         ::testing::Values(FactorCase{"widen", 0.02f, 0.1f},
-                                           FactorCase{"narrow", 0.2f, 0.1f},
+                         ::testing::Values(FactorCase{"widen", 0.02f, 0.1f}, FactorCase{"narrow", 0.2f, 0.1f},
                                            FactorCase{"exact", 0.05f, 0.1f}),
                          [](const auto& i) { return std::string(i.param.name); });
 
-TEST(ScaleFactors, NoFreeLinkAnswersOne) {
+TEST(ScaleFactors, NoFreeLinkAnswersOne)
+{
     Fixture2 f;
     auto& ctx = *f.ctx;
     defaults(ctx);
@@ -132,7 +136,8 @@ TEST(ScaleFactors, NoFreeLinkAnswersOne) {
 
 // ---- the choice of tolerances ------------------------------------------------------------
 
-TEST(Tmnnn, ChainLengthSelectsTheMethod) {
+TEST(Tmnnn, ChainLengthSelectsTheMethod)
+{
     Fixture2 f;
     auto& ctx = *f.ctx;
     defaults(ctx);
@@ -146,7 +151,8 @@ TEST(Tmnnn, ChainLengthSelectsTheMethod) {
     EXPECT_EQ(ctx.mod.ngauss, 5);
 }
 
-TEST(Tmnnn, OptionsAreClamped) {
+TEST(Tmnnn, OptionsAreClamped)
+{
     Fixture2 f;
     auto& ctx = *f.ctx;
     defaults(ctx);
@@ -158,7 +164,8 @@ TEST(Tmnnn, OptionsAreClamped) {
     EXPECT_FLOAT_EQ(ctx.tvl.zkpr, 1.0f);
 }
 
-TEST(Tmnnn, GivenToleranceIsKeptAndOthersChosenFromTheGrades) {
+TEST(Tmnnn, GivenToleranceIsKeptAndOthersChosenFromTheGrades)
+{
     Fixture2 f;
     auto& ctx = *f.ctx;
     defaults(ctx);
@@ -180,14 +187,15 @@ TEST(Tmnnn, GivenToleranceIsKeptAndOthersChosenFromTheGrades) {
 
 struct WalkFailure {
     const char* name;
-    int failFrom;   // first grade whose lookup fails
-    int status;     // the lookup's status
-    float kept;     // tolerance given to the dimension after the error
+    int failFrom;  // first grade whose lookup fails
+    int status;    // the lookup's status
+    float kept;    // tolerance given to the dimension after the error
 };
 
 class GradeWalk : public ::testing::TestWithParam<WalkFailure> {};
 
-TEST_P(GradeWalk, FailedLookupIsAnErrorAndNeverLeavesZero) {
+TEST_P(GradeWalk, FailedLookupIsAnErrorAndNeverLeavesZero)
+{
     const WalkFailure& c = GetParam();
     Fixture2 f;
     auto& ctx = *f.ctx;
@@ -211,7 +219,8 @@ INSTANTIATE_TEST_SUITE_P(Table, GradeWalk,
                                            WalkFailure{"tableEndsAtGrade6", 6, 93, 0.0104858f}),
                          [](const auto& i) { return std::string(i.param.name); });
 
-TEST(Tmnnn, AllowanceChainGetsItsToleranceAndLinkList) {
+TEST(Tmnnn, AllowanceChainGetsItsToleranceAndLinkList)
+{
     Fixture2 f;
     auto& ctx = *f.ctx;
     defaults(ctx);
@@ -225,7 +234,8 @@ TEST(Tmnnn, AllowanceChainGetsItsToleranceAndLinkList) {
     EXPECT_EQ(ctx.common.a11_wz[1], blanks(40));
 }
 
-TEST(Tdnn06, GivenLinksBreakingAChainAreWarnedOnce) {
+TEST(Tdnn06, GivenLinksBreakingAChainAreWarnedOnce)
+{
     Fixture2 f;
     auto& ctx = *f.ctx;
     defaults(ctx);
@@ -242,7 +252,8 @@ TEST(Tdnn06, GivenLinksBreakingAChainAreWarnedOnce) {
     EXPECT_EQ(add[3].substr(0, 3), "@@@");
 }
 
-TEST(Tdnn06, MaxMinChainOverOnlyInTheFourthDecimalPasses) {
+TEST(Tdnn06, MaxMinChainOverOnlyInTheFourthDecimalPasses)
+{
     Fixture2 f;
     auto& ctx = *f.ctx;
     defaults(ctx);
@@ -259,7 +270,8 @@ TEST(Tdnn06, MaxMinChainOverOnlyInTheFourthDecimalPasses) {
     EXPECT_TRUE(f.svc.messages.empty());
 }
 
-TEST(Tdnn06, ClosingToleranceBelowTheFinestGradeIsOutOfReach) {
+TEST(Tdnn06, ClosingToleranceBelowTheFinestGradeIsOutOfReach)
+{
     Fixture2 f;
     auto& ctx = *f.ctx;
     defaults(ctx);
@@ -280,7 +292,8 @@ TEST(Tdnn06, ClosingToleranceBelowTheFinestGradeIsOutOfReach) {
 
 // ---- the distribution on random systems ---------------------------------------------------
 
-TEST(TmnnnOracle, EveryConstrainedChainMeetsItsToleranceOrIsWarned) {
+TEST(TmnnnOracle, EveryConstrainedChainMeetsItsToleranceOrIsWarned)
+{
     std::mt19937 rng(20261217);
     std::uniform_int_distribution<int> coef(-1, 1), size(2, 8), lg(2, 6);
     std::uniform_real_distribution<float> start(0.02f, 0.5f), close(0.03f, 0.4f), u(0, 1);
@@ -340,7 +353,8 @@ TEST(TmnnnOracle, EveryConstrainedChainMeetsItsToleranceOrIsWarned) {
 struct TurningFixture {
     Fixture2 f;
     StructureContext& ctx = *f.ctx;
-    TurningFixture() {
+    TurningFixture()
+    {
         auto& t = ctx.ttr;
         // Blank: rows 1, 2 (operation 5) machine 20 and 30 from 10; row 3 (operation 10)
         // machines 40 from 20; row 4 (operation 20) machines 50 from 40.
@@ -362,14 +376,16 @@ struct TurningFixture {
     }
 };
 
-TEST(TurningChecks, SurfacesNotMachinedAfterTheBlank) {
+TEST(TurningChecks, SurfacesNotMachinedAfterTheBlank)
+{
     TurningFixture tf;
     EXPECT_EQ(checkall_not_turningsurfs(tf.ctx), "30");
     tf.ctx.common.zc[4] = 0;
     EXPECT_EQ(checkall_not_turningsurfs(tf.ctx), "10 30");
 }
 
-TEST(TurningChecks, BaseMachinedBefore) {
+TEST(TurningChecks, BaseMachinedBefore)
+{
     TurningFixture tf;
     auto& ctx = tf.ctx;
     // A link of the blank's operation answers its base, even when the blank has it.
@@ -378,7 +394,8 @@ TEST(TurningChecks, BaseMachinedBefore) {
     EXPECT_EQ(checkturningsurfsbefore(ctx, 20, 70, 50, 4), "70");
 }
 
-TEST(TurningChecks, PositionBeforeARow) {
+TEST(TurningChecks, PositionBeforeARow)
+{
     TurningFixture tf;
     EXPECT_EQ(issurfturningbeforeorexistinzag(tf.ctx, 1, 10), 0);
     EXPECT_EQ(issurfturningbeforeorexistinzag(tf.ctx, 4, 20), 3);
@@ -386,7 +403,8 @@ TEST(TurningChecks, PositionBeforeARow) {
     EXPECT_EQ(issurfturningbeforeorexistinzag(tf.ctx, 4, 99), 0);
 }
 
-TEST(TurningChecks, WarnedOncePerChainAfterTheDistribution) {
+TEST(TurningChecks, WarnedOncePerChainAfterTheDistribution)
+{
     Fixture2 f;
     EXPECT_TRUE(checkfirsttimewarn(*f.ctx, 0, 3));
     EXPECT_TRUE(checkfirsttimewarn(*f.ctx, 0, 3));
