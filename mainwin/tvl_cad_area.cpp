@@ -569,53 +569,43 @@ bool TCadArea::ExportTTR_table_To_DIM_file(const std::string& dimFileName, const
 }
 
 // The three table levels ask about an unsaved board first and delete the last run's files only
-// after that question was answered Yes, so a No keeps the results of the last run.
-bool TCadArea::Make_DETAIL_ONLY_KTM_PLATO_From_SURF_table()
+// after that question was answered Yes, so a No keeps the results of the last run. Then the part's
+// contour goes from the surfaces table into `ltr`; false (with a pop-up when the table holds too
+// little) when no outline can be made.
+bool TCadArea::beginAbrisWithPartContour(const std::string& ltr)
 {
     if (!_check_mode_for_Abris() || !_check_PLATO_status_to_Prevent_Loose_Data()) return false;
     ctl.calc.projectDir = ctl.TIRVELOx.TVLxProjectDir;
     ctl.calc.Last_TVL_CALC_MODE = NVX_MAKE_ABRIS_PLATO_DETAIL;
     ctl.calc.ClearTIRVELOTmpFiles_OPT_TKR_TTR_TTP_REZ_ERR_CTR_DIM_LTR_LOG();
     ctl.calc.Init_TIRVELO_WorkFiles_Dir();
-    const std::string ltr = workDir() + "TIRVELO.LTR";
     const int n = ExportSURF_table_To_CTR_file(ltr);
     if (n < 2) {
         if (n >= 0) ctl.messages.ShowTIRVELO_PopUp(kTvlShortCaption, kTooLittleForAbris, popUp_period);
         return false;
     }
+    return true;
+}
+
+bool TCadArea::Make_DETAIL_ONLY_KTM_PLATO_From_SURF_table()
+{
+    const std::string ltr = workDir() + "TIRVELO.LTR";
+    if (!beginAbrisWithPartContour(ltr)) return false;
     return ports.loadBoard ? ports.loadBoard(ltr, workDir() + "TIRVELO.DIM") : false;
 }
 
 bool TCadArea::Make_DETAIL_ONLY_KTM_PLATO_From_TKR_table()
 {
-    if (!_check_mode_for_Abris() || !_check_PLATO_status_to_Prevent_Loose_Data()) return false;
-    ctl.calc.projectDir = ctl.TIRVELOx.TVLxProjectDir;
-    ctl.calc.Last_TVL_CALC_MODE = NVX_MAKE_ABRIS_PLATO_DETAIL;
-    ctl.calc.ClearTIRVELOTmpFiles_OPT_TKR_TTR_TTP_REZ_ERR_CTR_DIM_LTR_LOG();
-    ctl.calc.Init_TIRVELO_WorkFiles_Dir();
     const std::string ltr = workDir() + "TIRVELO.LTR", dim = workDir() + "TIRVELO.DIM";
-    const int n = ExportSURF_table_To_CTR_file(ltr);
-    if (n < 2) {
-        if (n >= 0) ctl.messages.ShowTIRVELO_PopUp(kTvlShortCaption, kTooLittleForAbris, popUp_period);
-        return false;
-    }
+    if (!beginAbrisWithPartContour(ltr)) return false;
     if (!ExportTKR_table_To_DIM_file(dim)) return false;
     return ports.loadBoard ? ports.loadBoard(ltr, dim) : false;
 }
 
 bool TCadArea::Make_TECHNOLOGY_ONLY_KTM_PLATO_From_TTR_table()
 {
-    if (!_check_mode_for_Abris() || !_check_PLATO_status_to_Prevent_Loose_Data()) return false;
-    ctl.calc.projectDir = ctl.TIRVELOx.TVLxProjectDir;
-    ctl.calc.Last_TVL_CALC_MODE = NVX_MAKE_ABRIS_PLATO_DETAIL;
-    ctl.calc.ClearTIRVELOTmpFiles_OPT_TKR_TTR_TTP_REZ_ERR_CTR_DIM_LTR_LOG();
-    ctl.calc.Init_TIRVELO_WorkFiles_Dir();
     const std::string ltr = workDir() + "TIRVELO.LTR", dim = workDir() + "TIRVELO.DIM";
-    const int n = ExportSURF_table_To_CTR_file(ltr);
-    if (n < 2) {
-        if (n >= 0) ctl.messages.ShowTIRVELO_PopUp(kTvlShortCaption, kTooLittleForAbris, popUp_period);
-        return false;
-    }
+    if (!beginAbrisWithPartContour(ltr)) return false;
     if (!ExportTKR_table_To_DIM_file(dim)) return false;
     if (!ExportTTR_table_To_DIM_file(dim, ltr)) return false;
     return ports.loadBoard ? ports.loadBoard(ltr, dim) : false;

@@ -101,6 +101,7 @@ public:
     bool ExportTTR_table_To_DIM_file(const std::string& dimFileName, const std::string& ctrFileName);
     bool _check_mode_for_Abris();
     bool _check_PLATO_status_to_Prevent_Loose_Data();
+    bool beginAbrisWithPartContour(const std::string& ltr);
     /// The three table levels and the stages entry; true when the board was asked to load.
     bool Make_DETAIL_ONLY_KTM_PLATO_From_SURF_table();
     bool Make_DETAIL_ONLY_KTM_PLATO_From_TKR_table();
