@@ -91,6 +91,7 @@ TCadModule::TCadModule(TTVLMainForm& f)
         return false;
     };
     area.ports.boardHoldsData = [this] { return boardExists && boardExists(); };
+    form.controller().ports.tidyDrawingBackup = [this] { area.LastTryReorganiseDWGfilesBAK(); };
     area.ports.loadBoard = [this](const std::string& ctr, const std::string& dim) {
         return loadBoard && loadBoard(ctr, dim);
     };

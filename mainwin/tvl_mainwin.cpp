@@ -261,6 +261,7 @@ int TMainWinController::AskSavePreviosProject()
 
 void TMainWinController::CreateNewTVLxOrTVLtProject()
 {
+    if (ports.tidyDrawingBackup) ports.tidyDrawingBackup();
     const int a = AskSavePreviosProject();
     if (a == kAnswerCancel) return;
     if (a == kAnswerYes && SaveTVLxOrTVLtProject(false) != 0) return;
@@ -354,6 +355,7 @@ int TMainWinController::ReadExistTVLxOrTVLtToTIRVELOx(const std::string& FileNam
 bool TMainWinController::OpenTVLxOrTVLtProject(std::string TVLxName, bool OnClickOpen, const QString& sDir,
                                                bool OLD_TVLt_MODE)
 {
+    if (ports.tidyDrawingBackup) ports.tidyDrawingBackup();
     if (TVLxName.empty()) {
         const QString dir = q(openDialogDir(sDir));
         if (ports.askOpenName) TVLxName = ports.askOpenName(dir, OLD_TVLt_MODE).toStdString();
@@ -472,6 +474,7 @@ int TMainWinController::SaveTIRVELOxToTVLxOrTVLtProjectFile(bool /*flSaveAs*/)
 
 void TMainWinController::SaveAsTVLxOrTVLtProject()
 {
+    if (ports.tidyDrawingBackup) ports.tidyDrawingBackup();
     std::string name;
     if (ports.askSaveName)
         name = ports.askSaveName(q(saveDialogDir()), q(fs::path(TIRVELOx.TVLxRootFileName).filename().string()))
@@ -573,6 +576,7 @@ int TMainWinController::ExitTIRVELOExecute()
         return kAnswerCancel;
     }
     if (a == kAnswerNo) _ClearTVLxBAK();
+    if (ports.tidyDrawingBackup) ports.tidyDrawingBackup();
     if (ports.showPage) ports.showPage(indPageREZ);
     if (TVLxSystemPRM) TVLxSystemPRM->updateFile();
     ClearWorkFiles(true);

@@ -106,6 +106,8 @@ struct TMainWinPorts {
     std::function<void()> controlsToOptions;
     /// Checks the tables before a save (a duplicate surface number stops it with a message).
     std::function<bool()> checkBeforeSave;
+    /// Puts the backup of the CAD drawing last prepared in order (exit, open, new, save as).
+    std::function<void()> tidyDrawingBackup;
 };
 
 /// The open project and the main window's commands on it.

@@ -595,6 +595,27 @@ TEST_P(DrawingBackup, IsPutInOrderOnce)
 INSTANTIATE_TEST_SUITE_P(CadArea, DrawingBackup, ::testing::ValuesIn(kBackupCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(CadArea, ExitPutsTheDrawingBackupInOrder)
+{
+    CadWindow w("backup_exit");
+    w.openSample();
+    TCadArea& a = w.cad().area;
+    const std::string drawing = w.dir.project("shaft_1251_0010.DWG"), backup = drawing + ".BAK01";
+    std::ofstream(backup, std::ios::binary) << "old drawing";
+    std::ofstream(drawing, std::ios::binary) << "old drawing";  // never saved by the CAD program
+    QFile f(QString::fromStdString(drawing));
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(QFileInfo(QString::fromStdString(backup)).lastModified().addSecs(-60),
+                              QFileDevice::FileModificationTime));
+    f.close();
+    a.nvx().LastLoadDWGfileName = drawing;
+    a.nvx().LastSaveBAKfileName = backup;
+    w.window.defaultAnswer = mr::No;  // no save of the project
+    w.form.controller().ExitTIRVELOExecute();
+    EXPECT_FALSE(fs::exists(backup)) << "the backup of an unchanged drawing goes at exit";
+    EXPECT_TRUE(fs::exists(drawing));
+}
+
 // --- windows ---------------------------------------------------------------------------------------------
 TEST(CadArea, TheAreasWindowsFitALaptopScreen)
 {
