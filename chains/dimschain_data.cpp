@@ -194,9 +194,9 @@ int TDimsChain::ReadProjectCopyBytes(const std::string& bytes)
             if (!sType.empty() && !strictInt(sType, type)) return errDC.getERRORmsg(errBadTVLqfileGSURFtype, {sType});
             if (!sDir.empty() && !strictInt(sDir, dir)) return errDC.getERRORmsg(errBadTVLqfileGSURFdir, {sDir});
             if (IsInSet0(id, aUnicSURFs, 0, NotFindInSet) != NotFindInSet) continue;
-            if (int(aUnicSURFs.size()) >= _MAX_SURFS_)
+            if (int(aUnicSURFs.size()) >= dimschain::_MAX_SURFS_)
                 return errDC.getERRORmsg(errBadTVLqfileTooManyRows,
-                                         {std::string("surfsPARAM"), (long long)_MAX_SURFS_});
+                                         {std::string("surfsPARAM"), (long long)dimschain::_MAX_SURFS_});
             aUnicSURFs.push_back(id);
             T_SURFline s = Reset_T_SURFline();
             s.sID = id;
@@ -253,8 +253,9 @@ int TDimsChain::ReadProjectCopyBytes(const std::string& bytes)
             return errDC.getERRORmsg(errBadTVLqfileGTKR, {(long long)NR}, {_TKR_GRID_, dataRow});
         if (KR == 0 || IsInSet0(KR, aUnicSURFs, 0, NotFindInSet) == NotFindInSet)
             return errDC.getERRORmsg(errBadTVLqfileGTKR, {(long long)KR}, {_TKR_GRID_, dataRow});
-        if (int(arrDIMlines.size()) >= _MAX_DIMS_)
-            return errDC.getERRORmsg(errBadTVLqfileTooManyRows, {std::string("dimsPARAM"), (long long)_MAX_DIMS_},
+        if (int(arrDIMlines.size()) >= dimschain::_MAX_DIMS_)
+            return errDC.getERRORmsg(errBadTVLqfileTooManyRows,
+                                     {std::string("dimsPARAM"), (long long)dimschain::_MAX_DIMS_},
                                      {_TKR_GRID_, dataRow});
 
         T_DimensionItemSet d;

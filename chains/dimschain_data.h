@@ -42,8 +42,13 @@ constexpr float _Lambda2[3] = {1.0f / 9.0f, 1.0f / 6.0f, 1.0f / 3.0f};
 constexpr const char* _Lambda2_s[3] = {"Нормальное распределение (Гаусс) 1/9", "Треугольник (Симпсон) 1/6",
                                        "Равной вероятности 1/3"};
 
+/// Limits of a dimension chain's own copy of the project (the project's tables have their own,
+/// `tvl::_MAX_SURFS_` and `tvl::_MAX_DIMS_` of the model): a namespace of their own, so that both
+/// headers can be included together.
+namespace dimschain {
 constexpr int _MAX_SURFS_ = 500;
 constexpr int _MAX_DIMS_ = 500;
+}  // namespace dimschain
 constexpr char _Gaijin_zamDimChain_ = '@';
 constexpr char _Reshetka_compensDimChain_ = '#';
 constexpr int _ALIAS_BASE_ = 10000;

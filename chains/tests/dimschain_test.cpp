@@ -581,8 +581,8 @@ TEST_P(OddCopies, ReadWithoutCrash)
         chain.DimChainCalc_DirectTask_MINMAX_Qualitet_EQ(tvl::kNoValue, tvl::kNoValue);
         EXPECT_FALSE(chain.GetDimChain().empty());
     }
-    EXPECT_LE(chain.aUnicSURFs.size(), std::size_t(tvl::_MAX_SURFS_));
-    EXPECT_LE(chain.arrDIMlines.size(), std::size_t(tvl::_MAX_DIMS_));
+    EXPECT_LE(chain.aUnicSURFs.size(), std::size_t(tvl::dimschain::_MAX_SURFS_));
+    EXPECT_LE(chain.arrDIMlines.size(), std::size_t(tvl::dimschain::_MAX_DIMS_));
 }
 
 INSTANTIATE_TEST_SUITE_P(Chain, OddCopies, ::testing::ValuesIn(kOddCopies),
