@@ -2,6 +2,7 @@
 // the program's message service, and the recording fake the tests answer through.
 #pragma once
 
+#include "servicebase/tvl_dialogs.h"
 #include <deque>
 #include <string>
 #include <vector>
@@ -21,7 +22,7 @@ public:
     virtual int question(const std::string& caption, const std::string& text) = 0;
 };
 
-constexpr int kKtmYes = 6, kKtmNo = 7, kKtmCancel = 2;
+constexpr int kKtmYes = mr::Yes, kKtmNo = mr::No, kKtmCancel = mr::Cancel;
 /// The standard life of a timed notice.
 constexpr int kPopUpPeriod = 3333;
 

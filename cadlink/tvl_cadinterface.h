@@ -5,6 +5,7 @@
 // start of the drawing normaliser. The window is a thin layer over TCADinterface.
 #pragma once
 
+#include "servicebase/tvl_dialogs.h"
 #include "cadlink/tvl_nvx.h"
 
 #include <functional>
@@ -20,7 +21,7 @@ constexpr int kExportModeCount = 7;
 /// The longest project root name that the CAD side carries unchanged (in characters).
 constexpr int kMaxRootNameChars = 45;
 /// Modal results of the questions.
-constexpr int mrYes = 6, mrNo = 7, mrCancel = 2;
+constexpr int mrYes = mr::Yes, mrNo = mr::No, mrCancel = mr::Cancel;
 
 /// What the window asks of the user and of the rest of the program.
 struct TCADinterfacePorts {

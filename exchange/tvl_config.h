@@ -5,6 +5,7 @@
 // the copied states and the widgets of `Tfrm_config` only mirror it.
 #pragma once
 
+#include "servicebase/tvl_dialogs.h"
 #include "exchange/tvl_uoptions.h"
 #include "services/tvl_environment_registry.h"
 
@@ -24,7 +25,7 @@ enum TofficeKind : int { SYSTEMOFFICEkind = 0, TIRVELOINTERNALkind = 1 };
 inline const std::array<QString, 2> OfficeKindNames = {QStringLiteral("SYSTEMOFFICE"),
                                                        QStringLiteral("TIRVELOINTERNAL")};
 inline constexpr int kAutoSaveIntervalMs = 600000;
-inline constexpr int mrYes = 6;
+inline constexpr int mrYes = mr::Yes;
 inline constexpr int mrCancel = 2;
 
 inline const QString kConfigCaption = QStringLiteral("«A'TIRVELO-Норлит ВХ»");

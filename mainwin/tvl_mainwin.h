@@ -4,6 +4,7 @@
 // and the exit sequence. The window talks to it through TMainWinPorts; tests use fakes.
 #pragma once
 
+#include "servicebase/tvl_dialogs.h"
 #include "exchange/tnvx_colorgamma.h"
 #include "exchange/tvl_calc_run.h"
 #include "exchange/tvl_core_process.h"
@@ -62,7 +63,7 @@ inline constexpr std::string_view kPrevKey = "TVLx";
 constexpr int kPrevCount = 7;
 
 /// Result codes of the yes/no/cancel questions.
-constexpr int kAnswerCancel = 2, kAnswerYes = 6, kAnswerNo = 7;
+constexpr int kAnswerCancel = mr::Cancel, kAnswerYes = mr::Yes, kAnswerNo = mr::No;
 
 // --- tables into grids ---------------------------------------------------------------------------
 /// The trimmed text, or empty when it reads as the number 0.
