@@ -7,6 +7,7 @@
 // in the program and in tests. No Qt widget here.
 #pragma once
 
+#include "model/tvl_ctrline.h"
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -21,15 +22,6 @@ namespace tvl {
 class TOpenSCADModels;
 
 // --- the contour definition ------------------------------------------------------------------
-/// One contour segment as the contour files hold it.
-struct TCTRline {
-    std::int32_t sID = 0, coordDir = 0, sContour_ID = 0, stype = 0, sAttr = 0, sOwnerID = 0, sExtAxeLineID = 0;
-    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    std::int32_t operationID = 0;
-    std::int32_t etap_IT = 0;
-    float etap_Zmin = 0;
-};
-
 /// One contour of the part: its number in the file and its surfaces, each once.
 struct TSurfDef {
     std::int32_t ctrID = 0;

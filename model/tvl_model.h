@@ -9,6 +9,7 @@
 // `ModelCodePage` (0 until the first project is read; 0 behaves as UTF-8).
 #pragma once
 
+#include "model/tvl_ctrline.h"
 #include "model/tvl_const.h"
 #include "model/tvl_data_grid.h"
 #include "servicebase/tvl_codepage.h"
@@ -192,14 +193,6 @@ struct TModelPorts {
 };
 
 enum class TModelStatusItem : int { surfsHEAD_OK = 1, dimsHEAD_OK = 2, dimsTHEAD_OK = 4 };
-
-/// A surface line with coordinates.
-struct TCTRline {
-    std::int32_t sID = 0, coordDir = 0, sContour_ID = 0, stype = 0, sAttr = 0, sOwnerID = 0, sExtAxeLineID = 0;
-    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    std::int32_t operationID = 0, etap_IT = 0;
-    float etap_Zmin = 0;
-};
 
 /// One dimension of a work list of the tree ordering (named apart from the board's loaded
 /// dimension record `TDimensionSet`, which has other fields: both live in one program).
