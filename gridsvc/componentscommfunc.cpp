@@ -89,6 +89,23 @@ void TStringGrid::deleteRow(int r)
     if (onColRowDeleted) onColRowDeleted(*this, false, r, r);
 }
 
+bool TStringGrid::moveRow(int fromRow, int toRow)
+{
+    const int last = cells.lastRow();
+    if (fromRow < 1 || toRow < 1 || fromRow > last || toRow > last || fromRow == toRow) return false;
+    std::vector<std::string> texts;
+    texts.reserve(std::size_t(cells.colCount()));
+    for (int c = 0; c < cells.colCount(); ++c) texts.push_back(cells.cell(c, fromRow));
+    auto obj = cells.object(fromRow);
+    cells.deleteRow(fromRow);
+    cells.insertRowAfter(toRow - 1);
+    for (int c = 0; c < int(texts.size()); ++c) cells.setCell(c, toRow, std::move(texts[std::size_t(c)]));
+    cells.setObject(toRow, std::move(obj));
+    clampCursor();
+    if (onColRowMoved) onColRowMoved(*this, false, fromRow, toRow);
+    return true;
+}
+
 // --- grid rows ---------------------------------------------------------------------------------
 
 void DeleteGridRow(TStringGrid& grid, int row)

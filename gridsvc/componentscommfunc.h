@@ -70,10 +70,15 @@ public:
     void insertRow(int row);
     /// Deletes a data row and fires onColRowDeleted; row 0 or a row outside the grid does nothing.
     void deleteRow(int row);
+    /// Moves data row `fromRow` with all its cells (the number column included) to position
+    /// `toRow`; the rows between close up. Fires onColRowMoved; a move outside the data rows or
+    /// onto itself does nothing and answers false.
+    bool moveRow(int fromRow, int toRow);
 
     ValidateEntry onValidateEntry;
     ColRowMoved onColRowDeleted;
     ColRowMoved onColRowInserted;
+    ColRowMoved onColRowMoved;
 
 private:
     void clampCursor();

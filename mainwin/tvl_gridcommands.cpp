@@ -6,6 +6,7 @@
 #include "servicebase/tvl_errout.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace tvl {
 
@@ -158,6 +159,7 @@ TGridCommands::TGridCommands(TMainWinController& c, TGridCommState& st)
         TStringGrid& g = ctl.grid(i);
         g.onColRowInserted = [this](TStringGrid& grid, bool isColumn, int, int) { GridNumeringRows(grid, isColumn); };
         g.onColRowDeleted = [this](TStringGrid& grid, bool isColumn, int, int) { GridNumeringRows(grid, isColumn); };
+        g.onColRowMoved = [this, i](TStringGrid&, bool, int, int) { GridColRowMoved(i); };
     }
 }
 
@@ -288,6 +290,36 @@ void TGridCommands::GridNumeringRows(TStringGrid& grid, bool isColumn)
 }
 
 // --- marks ------------------------------------------------------------------------------------------
+bool TGridCommands::MoveGridRow(int gridIndex, int fromRow, int toRow)
+{
+    if (gridIndex < 0 || gridIndex >= kMainGridCount) return false;
+    TStringGrid& g = ctl.grid(gridIndex);
+    const int last = g.cells.lastRow();
+    if (fromRow < 1 || toRow < 1 || fromRow > last || toRow > last || fromRow == toRow) return false;
+    MoveRowCheckGRIDsCellsArr(gridIndex, fromRow, toRow);
+    const int col = g.col();
+    g.moveRow(fromRow, toRow);
+    g.setCurrent(col, toRow);
+    ctl.setGRIDEDITFLAG_ON();
+    changed(gridIndex);
+    return true;
+}
+
+void TGridCommands::GridColRowMoved(int gridIndex) { RefreshUndoRedo(gridIndex); }
+
+void TGridCommands::MoveRowCheckGRIDsCellsArr(int table, int from, int to)
+{
+    if (table < 0 || from == to || from < 1 || to < 1 || from > kMarkRows || to > kMarkRows) return;
+    TGridCellMarks& m = ctl.model.CheckGRIDsCellsArr;
+    const int last = lastCol(table);
+    std::vector<std::uint8_t> moved;
+    for (int c = 1; c <= last; ++c) moved.push_back(m.get(table, c, from));
+    const int step = from < to ? 1 : -1;
+    for (int r = from; r != to; r += step)
+        for (int c = 1; c <= last; ++c) m.set(table, c, r, m.get(table, c, r + step));
+    for (int c = 1; c <= last; ++c) m.set(table, c, to, moved[std::size_t(c - 1)]);
+}
+
 void TGridCommands::ChangeCheckGRIDsCellsArr(int table, int row, int dir)
 {
     if (table < 0) return;

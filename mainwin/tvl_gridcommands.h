@@ -128,6 +128,12 @@ public:
     void _SwithComment(TStringGrid& grid, int col, int row);
     /// After rows were inserted or deleted: message 29 at the limit, then the row numbers.
     void GridNumeringRows(TStringGrid& grid, bool isColumn);
+    /// A row dragged to another place (`GridColRowMoved`): the cells' error marks go with the
+    /// row, the grid's history takes a point and the project is modified. False when the move
+    /// is outside the data rows or onto the row itself.
+    bool MoveGridRow(int gridIndex, int fromRow, int toRow);
+    /// After a row or column of the grid moved: its history takes a point.
+    void GridColRowMoved(int gridIndex);
     /// Renumbers column 0: "*" stays, a "+" row gets "+" and its index, other rows their index
     /// (the technology grid keeps their text).
     static void GridNumeringFirstColsRow(TStringGrid& grid);
@@ -136,6 +142,8 @@ public:
     /// Moves the marks of the table from `row` on one row down (dir 1) or up (dir -1).
     void ChangeCheckGRIDsCellsArr(int table, int row, int dir);
     void ClearOneRowCheckGRIDsCellsArr(int table, int row);
+    /// Moves the marks of row `from` to row `to`; the rows between close up.
+    void MoveRowCheckGRIDsCellsArr(int table, int from, int to);
     /// t = 0 all five tables; 1..4 that table only.
     void ClearGridsCellsErrors(int t);
 

@@ -156,6 +156,7 @@ TEditModule::TEditModule(TTVLMainForm& f)
     connect(pages->bTransDetToZag, &QPushButton::clicked, this, [this] { bTransDetToZagClick(); });
     connect(pages->bbSelectCalcMode, &QPushButton::clicked, this, [this] { bbSelectCalcModeClick(); });
     pages->EsurfList->installEventFilter(this);
+    form.installEventFilter(this);
     modelConfig = new Tfrm_ModelConfig(ctl.locks, &form);
     modelConfig->showHelp = [&ctl](const QString& text) { ctl.messages.ShowTIRVELO_Information(kTvlCaption, text); };
 
@@ -767,8 +768,14 @@ bool TEditModule::eventFilter(QObject* watched, QEvent* event)
         EsurfListClick();
         return true;
     }
-    if (event->type() != QEvent::KeyPress && event->type() != QEvent::MouseButtonPress)
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::MouseButtonPress &&
+        event->type() != QEvent::MouseButtonRelease)
         return QObject::eventFilter(watched, event);
+    if (watched == &form && event->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(event);
+        if (FormKeyDown(k->key(), k->modifiers())) return true;
+        return QObject::eventFilter(watched, event);
+    }
     for (int i = 0; i < kMainGridCount; ++i) {
         TStringGridView* v = view(i);
         if (!v) continue;
@@ -784,16 +791,7 @@ bool TEditModule::eventFilter(QObject* watched, QEvent* event)
                     return true;
                 }
             }
-            if (k->key() == Qt::Key_Delete) {
-                v->syncToGrid();
-                const TGridRect r = form.controller().grid(i).selection();
-                if (r.left != r.right || r.top != r.bottom) {
-                    cmds.ActionClearSelectionExecute(0);
-                    form.controller().grid(i).setSelection({0, 0, 0, 0});
-                    v->clearSelection();
-                    return true;
-                }
-            }
+            if (FormKeyDown(k->key(), k->modifiers())) return true;
         }
         if (watched == v->viewport() && event->type() == QEvent::MouseButtonPress) {
             auto* m = static_cast<QMouseEvent*>(event);
@@ -809,9 +807,73 @@ bool TEditModule::eventFilter(QObject* watched, QEvent* event)
                 refreshView(i);
                 return true;
             }
+            // A plain press on a row's number cell may start dragging the row.
+            const bool plain = m->button() == Qt::LeftButton && m->modifiers() == Qt::NoModifier;
+            m_dragGrid = plain && idx.isValid() && idx.column() == 0 ? i : -1;
+            m_dragRow = m_dragGrid >= 0 ? idx.row() + 1 : -1;
+        }
+        if (watched == v->viewport() && event->type() == QEvent::MouseButtonRelease) {
+            auto* m = static_cast<QMouseEvent*>(event);
+            const int from = m_dragGrid == i && m->button() == Qt::LeftButton ? m_dragRow : -1;
+            m_dragGrid = m_dragRow = -1;
+            const QModelIndex idx = v->indexAt(m->position().toPoint());
+            if (from >= 1 && idx.isValid() && idx.row() + 1 != from) GridRowDragged(i, from, idx.row() + 1);
         }
     }
     return QObject::eventFilter(watched, event);
+}
+
+bool TEditModule::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
+{
+    Alt_Status = modifiers.testFlag(Qt::AltModifier);
+    if (key != Qt::Key_Delete || getCurrentGridViaPageControl(form.pageControl()->currentIndex()) < 0) return false;
+    TStringGridView* v = view(cmds.current);
+    if (!v) return false;
+    v->syncToGrid();
+    TStringGrid& g = form.controller().grid(cmds.current);
+    const TGridRect r = g.selection();
+    if (r.left == r.right && r.top == r.bottom) return false;
+    cmds.ActionClearSelectionExecute(0);
+    g.setSelection({0, 0, 0, 0});
+    v->clearSelection();
+    return true;
+}
+
+void TEditModule::runPageChangeHandlers()
+{
+    QTabWidget* pc = form.pageControl();
+    emit pc->currentChanged(pc->currentIndex());
+}
+
+void TEditModule::Show_Grid(int gridIndex)
+{
+    if (gridIndex < indTableSURF || gridIndex > indTablePLN) return;
+    cmds.LastActivePageIndex = gridIndex;
+    QTabWidget* pc = form.pageControl();
+    if (pc->currentIndex() != gridIndex)
+        pc->setCurrentIndex(gridIndex);
+    else
+        runPageChangeHandlers();
+    cmds.pageChanged(gridIndex);
+    if (TStringGridView* v = view(gridIndex)) v->viewport()->update();
+}
+
+void TEditModule::SelectAndShowGridByIndTable(int iTABLE)
+{
+    // Showing a grid page runs the handlers already; any other value still runs them once.
+    if (iTABLE >= indTableSURF && iTABLE <= indTablePLN)
+        Show_Grid(iTABLE);
+    else
+        runPageChangeHandlers();
+}
+
+bool TEditModule::GridRowDragged(int gridIndex, int fromRow, int toRow)
+{
+    TStringGridView* v = view(gridIndex);
+    if (!v) return false;
+    v->syncToGrid();
+    cmds.ensureHistories();
+    return cmds.MoveGridRow(gridIndex, fromRow, toRow);
 }
 
 void installEditCommands(TTVLMainForm& form) { new TEditModule(form); }

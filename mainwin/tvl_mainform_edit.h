@@ -49,6 +49,26 @@ public:
     std::function<int(Tfrm_ModelConfig&)> execModelConfig;
 
     TStringGridView* view(int gridIndex) const;
+
+    /// The Alt key was down at the last key press on the form (false at creation).
+    bool Alt_Status = false;
+    /// `FormKeyDown`: a key pressed anywhere on the form. Remembers the Alt state; Delete on a grid
+    /// page empties a selection of more than one cell in one history step and drops the selection.
+    /// True when the key was used up (the single cell is left to the grid's own Delete).
+    bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
+    /// `Show_Grid`: the grid's page becomes the active page, the page-change handlers run (also
+    /// when the page was active already), the grid becomes the current one and is repainted.
+    void Show_Grid(int gridIndex);
+    void ShowSURF() { Show_Grid(indTableSURF); }
+    void ShowTKR() { Show_Grid(indTableTKR); }
+    void ShowTTR() { Show_Grid(indTableTTR); }
+    void ShowPLN() { Show_Grid(indTablePLN); }
+    /// `SelectAndShowGridByIndTable`: shows the grid page of table 0..3 (other values show
+    /// nothing); the page-change handlers always run.
+    void SelectAndShowGridByIndTable(int iTABLE);
+    /// A row dragged by its number cell from `fromRow` and dropped on `toRow` (grid rows, 1 for
+    /// the first data row): the row moves there (`GridColRowMoved`).
+    bool GridRowDragged(int gridIndex, int fromRow, int toRow);
     /// `PopupMenuGridEditPopup`: the sort entry only over column 1 of the technology grid.
     void PopupMenuGridEditPopup(int gridIndex, int column);
     /// `TVLActionListExecute` for a command the user triggered: true when it may run now. An undo
@@ -121,6 +141,9 @@ private:
     std::unique_ptr<class ActionPort> m_undoPort, m_redoPort;
     std::uint64_t m_deferGeneration = 0;
     bool m_filterYellow = false;
+    /// The number cell a row drag started on: grid and row, or -1.
+    int m_dragGrid = -1, m_dragRow = -1;
+    void runPageChangeHandlers();
 };
 
 /// The editing module of a window made by `installEditCommands`.

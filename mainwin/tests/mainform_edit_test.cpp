@@ -259,6 +259,153 @@ TEST(GridCommands, TheRowLimitIsReportedAndNoDataRowIsLost)
     EXPECT_EQ(filled, kGridRowLimit - 2);
 }
 
+/// Drags a row of grid g by its number cell from row `from` to row `to` through the view.
+void dragRow(Window& w, int g, int from, int to, Qt::KeyboardModifiers mods = Qt::NoModifier, int col = 0)
+{
+    QTableView* v = w.form.gridView(g);
+    const QPoint a = v->visualRect(v->model()->index(from - 1, col)).center();
+    const QPoint b = v->visualRect(v->model()->index(to - 1, col)).center();
+    QTest::mousePress(v->viewport(), Qt::LeftButton, mods, a);
+    QTest::mouseMove(v->viewport(), b);
+    QTest::mouseRelease(v->viewport(), Qt::LeftButton, mods, b);
+}
+
+TEST(GridCommands, ADraggedRowMovesWithItsMarksAndUndoPutsItBack)
+{
+    Window w("rowmove");
+    w.startOn(indTableTTR);
+    w.form.show();
+    TStringGridModel& g = w.cells(indTableTTR);
+    g.setRowCount(4);
+    const std::vector<std::string> nums{"", "10", "+2", "*"};
+    for (int r = 1; r <= 3; ++r) {
+        g.setCell(0, r, nums[std::size_t(r)]);
+        for (int c = 1; c <= 4; ++c) g.setCell(c, r, std::to_string(r * 10 + c));
+    }
+    TGridCellMarks& m = w.ctl().model.CheckGRIDsCellsArr;
+    m.set(indTableTTR, 4, 1, 1);
+    m.set(indTableTTR, 2, 3, 1);
+    w.form.gridModel(indTableTTR)->reload();
+    w.edit.cmds.ensureHistories();
+    w.edit.cmds.RefreshUndoRedo(indTableTTR);  // the rows as typing would have recorded them
+    w.ctl().GRIDEDITFLAG = false;
+
+    dragRow(w, indTableTTR, 1, 3);
+    // Rows 2 and 3 close up; the first row with its number cell stands last.
+    EXPECT_EQ(g.cell(0, 1), "+2");
+    EXPECT_EQ(g.cell(1, 1), "21");
+    EXPECT_EQ(g.cell(0, 2), "*");
+    EXPECT_EQ(g.cell(4, 2), "34");
+    EXPECT_EQ(g.cell(0, 3), "10");
+    EXPECT_EQ(g.cell(1, 3), "11");
+    EXPECT_EQ(w.ctl().grid(indTableTTR).row(), 3) << "the moved row stays current";
+    EXPECT_EQ(w.form.gridModel(indTableTTR)->data(w.form.gridModel(indTableTTR)->index(2, 1)).toString(),
+              QStringLiteral("11"))
+        << "the view shows the new order";
+    EXPECT_EQ(m.get(indTableTTR, 4, 3), 1) << "a cell's mark goes with its row";
+    EXPECT_EQ(m.get(indTableTTR, 4, 1), 0);
+    EXPECT_EQ(m.get(indTableTTR, 2, 2), 1);
+    EXPECT_EQ(m.get(indTableTTR, 2, 3), 0);
+    EXPECT_TRUE(w.ctl().GRIDEDITFLAG);
+
+    ASSERT_TRUE(w.run("Grid_Undo"));
+    for (int r = 1; r <= 3; ++r) {
+        EXPECT_EQ(g.cell(0, r), nums[std::size_t(r)]) << r;
+        EXPECT_EQ(g.cell(1, r), std::to_string(r * 10 + 1)) << r;
+    }
+    w.now += 2000;
+    ASSERT_TRUE(w.run("Grid_Redo"));
+    EXPECT_EQ(g.cell(1, 3), "11");
+
+    // Upwards: the last row goes first.
+    w.now += 2000;
+    dragRow(w, indTableTTR, 3, 1);
+    EXPECT_EQ(g.cell(1, 1), "11");
+    EXPECT_EQ(g.cell(1, 2), "21");
+    EXPECT_EQ(g.cell(1, 3), "31");
+}
+
+TEST(GridCommands, OnlyAPlainDragOfTheNumberCellMovesARow)
+{
+    Window w("rownomove");
+    w.startOn(indTableTKR);
+    w.form.show();
+    TStringGridModel& g = w.cells(indTableTKR);
+    g.setRowCount(4);
+    for (int r = 1; r <= 3; ++r) g.setCell(1, r, std::to_string(r));
+    w.form.gridModel(indTableTKR)->reload();
+    w.ctl().GRIDEDITFLAG = false;
+    dragRow(w, indTableTKR, 1, 3, Qt::NoModifier, 1);  // a selection drag over the cells
+    dragRow(w, indTableTKR, 2, 2);                     // dropped on itself
+    for (int r = 1; r <= 3; ++r) EXPECT_EQ(g.cell(1, r), std::to_string(r)) << r;
+    EXPECT_FALSE(w.ctl().GRIDEDITFLAG);
+    EXPECT_FALSE(w.edit.cmds.MoveGridRow(indTableTKR, 1, 4)) << "no row below the last";
+    EXPECT_FALSE(w.edit.cmds.MoveGridRow(indTableTKR, 0, 2)) << "the header row never moves";
+}
+
+TEST(FormKeys, TheAltStateFollowsTheLastKeyAndDeleteIsForGridPagesOnly)
+{
+    Window w("formkeys");
+    w.startOn(indTableTKR);
+    w.form.show();
+    EXPECT_FALSE(w.edit.Alt_Status);
+    QTableView* v = w.form.gridView(indTableTKR);
+    QTest::keyClick(v, Qt::Key_Home, Qt::AltModifier);
+    EXPECT_TRUE(w.edit.Alt_Status);
+    QTest::keyClick(v, Qt::Key_Right);
+    EXPECT_FALSE(w.edit.Alt_Status);
+    QTest::keyClick(&w.form, Qt::Key_F, Qt::AltModifier);
+    EXPECT_TRUE(w.edit.Alt_Status) << "a key that reaches the form itself counts too";
+
+    TStringGridModel& g = w.cells(indTableTKR);
+    g.setRowCount(3);
+    for (int r = 1; r <= 2; ++r)
+        for (int c = 1; c <= 2; ++c) g.setCell(c, r, "7");
+    w.form.gridModel(indTableTKR)->reload();
+    w.edit.cmds.ensureHistories();
+    v->selectionModel()->select(QItemSelection(v->model()->index(0, 1), v->model()->index(1, 2)),
+                                QItemSelectionModel::ClearAndSelect);
+    w.form.pageControl()->setCurrentIndex(5);
+    QTest::keyClick(&w.form, Qt::Key_Delete);
+    EXPECT_EQ(g.cell(1, 1), "7") << "Delete off the grid pages leaves the grid alone";
+    w.form.pageControl()->setCurrentIndex(indTableTKR);
+    v->selectionModel()->select(QItemSelection(v->model()->index(0, 1), v->model()->index(1, 2)),
+                                QItemSelectionModel::ClearAndSelect);
+    QTest::keyClick(&w.form, Qt::Key_Delete);
+    EXPECT_EQ(g.cell(1, 1), "");
+    EXPECT_EQ(g.cell(2, 2), "");
+    EXPECT_EQ(w.ctl().grid(indTableTKR).selection(), (TGridRect{0, 0, 0, 0}));
+}
+
+TEST(GridPages, ShowGridMakesTheGridCurrentAndAlwaysRunsThePageHandlers)
+{
+    Window w("showgrid");
+    w.startOn(indTableTKR);
+    int runs = 0;
+    QObject::connect(w.form.pageControl(), &QTabWidget::currentChanged, [&runs] { ++runs; });
+    w.edit.ShowTKR();
+    EXPECT_EQ(runs, 1) << "the handlers run although the page was shown already";
+    struct Case {
+        void (TEditModule::*show)();
+        int grid;
+    };
+    for (const Case& c : {Case{&TEditModule::ShowSURF, indTableSURF}, Case{&TEditModule::ShowTKR, indTableTKR},
+                          Case{&TEditModule::ShowTTR, indTableTTR}, Case{&TEditModule::ShowPLN, indTablePLN}}) {
+        (w.edit.*c.show)();
+        EXPECT_EQ(w.form.pageControl()->currentIndex(), c.grid);
+        EXPECT_EQ(w.edit.cmds.current, c.grid);
+        EXPECT_EQ(w.edit.cmds.LastActivePageIndex, c.grid);
+        EXPECT_EQ(w.edit.cmds.CurrentGRID(), &w.ctl().grid(c.grid));
+    }
+    runs = 0;
+    w.edit.SelectAndShowGridByIndTable(indTableTTR);
+    EXPECT_EQ(w.form.pageControl()->currentIndex(), indTableTTR);
+    EXPECT_EQ(runs, 1);
+    w.edit.SelectAndShowGridByIndTable(4);
+    EXPECT_EQ(w.form.pageControl()->currentIndex(), indTableTTR) << "another value shows nothing";
+    EXPECT_EQ(runs, 2) << "but the handlers still run";
+}
+
 TEST(GridCommands, SelectionIsClearedCommentedAndUncommented)
 {
     Window w("selection");
