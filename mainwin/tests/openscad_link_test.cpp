@@ -25,8 +25,8 @@ using namespace tvl;
 using namespace tvl::testing;
 namespace fs = std::filesystem;
 
-/// A shaft along X (radius 20, length 100), its outer surface machined: the part's block of a
-/// contour file as the core writes it.
+/// A shaft along X (radius 20, length 100), its outer surface machined: the part's block and that of
+/// operation 10 of a contour file as the core writes it.
 std::string shaftContour()
 {
     struct S {
@@ -37,9 +37,12 @@ std::string shaftContour()
                       {2, 0, 1, 1, 1, 0, 0, 0, 20},
                       {3, 1, 1, 7, 1 + 8 + 16, 0, 20, 100, 20},
                       {4, 0, 1, 6, 1, 100, 20, 100, 0}};
-    std::string s = core::ctr_header_line(100, 40, -1000, 4) + "\r\n";
-    for (const S& g : segs)
-        s += core::ctr_segment_line(g.sid, g.dir, g.contour, g.type, g.attr, 0, 0, g.x1, g.y1, g.x2, g.y2) + "\r\n";
+    std::string s;
+    for (int oper : {-1000, 10}) {
+        s += core::ctr_header_line(100, 40, oper, 4) + "\r\n";
+        for (const S& g : segs)
+            s += core::ctr_segment_line(g.sid, g.dir, g.contour, g.type, g.attr, 0, 0, g.x1, g.y1, g.x2, g.y2) + "\r\n";
+    }
     return s;
 }
 
@@ -117,24 +120,38 @@ TEST(OpenSCADLink, OutlineHasNoSolidModelAndSaysSo)
     EXPECT_FALSE(fs::exists(w.model("DET")));
 }
 
-TEST(OpenSCADLink, BoardWindowCommandExportsItsSelectedEntry)
+struct BoardEntry {
+    const char* name;
+    int entry;
+    const char* oper;
+};
+
+class OpenSCADBoardEntry : public ::testing::TestWithParam<BoardEntry> {};
+
+TEST_P(OpenSCADBoardEntry, BoardWindowCommandExportsItsSelectedEntry)
 {
-    ScadWindow w("scad_board");
+    ScadWindow w(std::string("scad_board_") + GetParam().name);
     ASSERT_TRUE(w.cad().loadBoard("", "")) << w.window.all();
     QWidget* board = boardWindowOf(w.form);
     ASSERT_NE(board, nullptr);
     const auto entries = board->findChildren<QRadioButton*>();
-    ASSERT_FALSE(entries.isEmpty());
-    entries.front()->setChecked(true);  // the first entry of the operation list is the part
+    ASSERT_GT(entries.size(), GetParam().entry);
+    entries[GetParam().entry]->setChecked(true);
     QAction* view3D = nullptr;
     for (QAction* a : board->findChildren<QAction*>())
         if (a->toolTip() == QStringLiteral("Вызов открытой системы OpenSCAD для просмотра 3D-облика")) view3D = a;
     ASSERT_NE(view3D, nullptr);
     w.window.shown.clear();
     view3D->trigger();
-    ASSERT_TRUE(w.window.saw("[DET]: Будет произведен экспорт")) << w.window.all();
-    EXPECT_EQ(w.stubArgs(), "--viewall\n--autocenter\n" + w.model("DET") + "\n");
+    const std::string oper = GetParam().oper;
+    ASSERT_TRUE(w.window.saw("[" + oper + "]: Будет произведен экспорт")) << w.window.all();
+    EXPECT_EQ(w.stubArgs(), "--viewall\n--autocenter\n" + w.model(oper) + "\n");
+    EXPECT_NE(readAll(w.model(oper)).find("rotate_extrude"), std::string::npos);
 }
+
+INSTANTIATE_TEST_SUITE_P(Entries, OpenSCADBoardEntry,
+                         ::testing::Values(BoardEntry{"part", 0, "DET"}, BoardEntry{"operation10", 1, "0010"}),
+                         [](const auto& i) { return std::string(i.param.name); });
 
 TEST(OpenSCADLink, StagesOutlineSaysItIsNotAvailable)
 {
