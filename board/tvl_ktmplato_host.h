@@ -38,6 +38,7 @@ struct TKtmHostRequest {
     std::string rootFileName;
     int lastCalcMode = 0;
     bool contourMakeOption = false;
+    std::string projectFileName;  ///< written into the head of a 3-D model
 };
 
 class TKtmBoardHost {
@@ -57,6 +58,18 @@ public:
     QWidget* widget() const;
     /// True when the window holds a built board.
     bool hasBoard() const;
+
+    /// Reads the contour file of the last run into the 3-D models of the part and its operations
+    /// and checks that a model of a body of rotation exists; false when not (the reason is shown).
+    bool openSCAD3DCheck(const TKtmHostRequest& request);
+    /// Writes 3-D model `model` (1 the part, n + 1 operation n of the list) read by the last check
+    /// as request.projectDir / relativeName; the full name, empty when it could not be written.
+    std::string makeOpenSCADModel(const TKtmHostRequest& request, int model, const std::string& relativeName,
+                                  bool transparent);
+    /// The index of the operation selected in the board window (0 the part), and its text.
+    int selectedOperation(std::string& text) const;
+    /// The board window's own 3-D command (after its check) calls this with its operation index.
+    std::function<void(int operIndex)> openSCAD;
 
 private:
     struct Impl;

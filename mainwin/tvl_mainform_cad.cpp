@@ -2,6 +2,8 @@
 // the main window's commands and windows of this area.
 #include "mainwin/tvl_mainform_cad.h"
 
+#include "board/tvl_openscad.h"
+#include "cadlink/tvl_cad_utils.h"
 #include "cadlink/tvl_cadinterface.h"
 #include "cadlink/tvl_cadinterface_form.h"
 #include "cadlink/tvl_cadlink_forms.h"
@@ -19,6 +21,7 @@
 #include <QDir>
 #include <QStatusBar>
 #include <QGuiApplication>
+#include <QListWidget>
 #include <QMenu>
 #include <QScreen>
 #include <QTabWidget>
@@ -291,7 +294,11 @@ void TCadModule::MakeDWGExecute()
     cad::Tfrm_CADinterface dlg(logic, &form);
     dlg.LoadOperationList();
     dlg.UpdateImage_on_Panel_Import_ExportToCAD();
-    dlg.openSCAD = [this] { btnOpenSCADClick(); };
+    dlg.openSCAD = [this, &dlg] {
+        const int row = dlg.RGOperations ? dlg.RGOperations->currentRow() : -1;
+        const QListWidgetItem* item = row >= 0 ? dlg.RGOperations->item(row) : nullptr;
+        btnOpenSCADClick(-3, row, item ? item->text().trimmed().toStdString() : std::string());
+    };
     dlg.clearModel = [&ctl] {
         ctl.calc.projectDir = ctl.TIRVELOx.TVLxProjectDir;
         ctl.calc.ClearTIRVELOTmpFiles_OPT_TKR_TTR_TTP_REZ_ERR_CTR_DIM_LTR_LOG();
@@ -299,11 +306,58 @@ void TCadModule::MakeDWGExecute()
     dlg.exec();
 }
 
-void TCadModule::btnOpenSCADClick()
+void TCadModule::btnOpenSCADClick(int tag, int operIndex, const std::string& operText)
 {
-    form.controller().messages.ShowTIRVELO_Error(
-        kTvlCaption, QStringLiteral("Экспорт 3D-модели в OpenSCAD пока недоступен: модель строится доской "
-                                    "технологической модели, которой в этой сборке программы нет."));
+    if (!openSCAD3DCheck || !makeOpenSCADModel) {
+        form.controller().messages.ShowTIRVELO_Error(
+            kTvlCaption, QStringLiteral("Экспорт 3D-модели в OpenSCAD пока недоступен: модель строится доской "
+                                        "технологической модели, которой в этой сборке программы нет."));
+        return;
+    }
+    if (!openSCAD3DCheck()) return;
+    if (tag == -2) {
+        load3DmodelToOpenSCAD(0, "DET");
+        return;
+    }
+    if (operIndex < 0) return;
+    std::string sOper = "DET";
+    if (operIndex > 0) {
+        // The operation number of the entry; only its digits go into the file name.
+        std::string digits;
+        for (char ch : operText) {
+            if (ch >= '0' && ch <= '9')
+                digits += ch;
+            else if (!digits.empty())
+                break;
+        }
+        if (digits.empty()) return;
+        sOper = cad::Get_0000_added_oper(digits);
+    }
+    load3DmodelToOpenSCAD(operIndex, sOper);
+}
+
+void TCadModule::load3DmodelToOpenSCAD(int ioper, const std::string& sOper)
+{
+    TMainWinController& ctl = form.controller();
+    TMessageService& m = ctl.messages;
+    m.SetCheckBoxOpenSCADmodeVisible(true);
+    const int answer = m.ShowTIRVELO_ConfirmationYesNo(
+        QStringLiteral("«A'TIRVELO-Норлит ВХ»"),
+        QString::fromStdString("[" + sOper + "]: ") +
+            QStringLiteral("Будет произведен экспорт 3D-модели и запуск системы OpenSCAD.\rДля выбора режима "
+                           "отображения/моделирования снимите/установите \"галочку\".\r\"Прозрачный\" режим "
+                           "сохраняет исходную геометрию всех 3D-частей модели."));
+    const bool transparent = m.checkBoxes().cbOpenSCADmode.checked;
+    m.SetCheckBoxOpenSCADmodeVisible(false);
+    if (answer != mr::Yes) return;
+    const std::string file = makeOpenSCADModel(ioper + 1, "TVLs.tmp/3D-rotate-model_" + sOper + ".scad", transparent);
+    if (file.empty()) {
+        m.ShowTIRVELO_Error(kTvlCaption, QStringLiteral("Не удалось записать файл 3D-модели для OpenSCAD."));
+        return;
+    }
+    if (!ExecOpenSCADsystem(area.cadSelect.OpenSCADlnk_exeName, file))
+        m.ShowTIRVELO_Error(kTvlCaption, QString::fromStdString("Не удалось запустить OpenSCAD: " +
+                                                                area.cadSelect.OpenSCADlnk_exeName));
 }
 
 void TCadModule::act_ETtemplateExecute()

@@ -62,10 +62,17 @@ public:
     void UnLoadDWGExecute();
     void ChangeCADcfgExecute();
     void act_Load3DTavrikExecute();
-    /// The 3-D view of the operation selected in the export window (`btnOpenSCADClick` with tag
-    /// -3). Its model comes from the board's load, which is not part of this program yet: until
-    /// then the step says so.
-    void btnOpenSCADClick();
+    /// The 3-D view: tag -2 the part (the results page), -3 the operation selected in the CAD export
+    /// window, any other tag the operation selected in the board window (operIndex, 0 the part;
+    /// operText the entry, whose number names the model file).
+    void btnOpenSCADClick(int tag = -3, int operIndex = 0, const std::string& operText = {});
+    /// Writes 3-D model ioper + 1 (0 the part) named sOper as "TVLs.tmp/3D-rotate-model_" + sOper +
+    /// ".scad" and starts OpenSCAD on it, after the user's yes.
+    void load3DmodelToOpenSCAD(int ioper, const std::string& sOper);
+    /// The board's 3-D models, filled by the board window's module: the check reads the contour file
+    /// of the last run (and explains a refusal); the writer returns the full file name, empty on failure.
+    std::function<bool()> openSCAD3DCheck;
+    std::function<std::string(int model, const std::string& relativeName, bool transparent)> makeOpenSCADModel;
     /// The processing-stage template editor on the project's template (`ETTtable`, option ETPTABLE)
     /// and the library "TIRVELO.ETT" in the shared folder.
     void act_ETtemplateExecute();

@@ -2,6 +2,7 @@
 #include "mainwin/tvl_calc_documents.h"
 #include "mainwin/tvl_calc_window.h"
 #include "mainwin/tvl_mainform.h"
+#include "mainwin/tvl_mainform_cad.h"
 #include "servicebase/tvl_errout.h"
 
 #include <QAction>
@@ -229,10 +230,9 @@ void installCalcCommands(TTVLMainForm& form)
     QObject::connect(form.pageControl(), &QTabWidget::currentChanged, &form, [&t] { t.updateEnabled(); });
 
     // --- results page buttons and the message area ---------------------------------------------------
-    QObject::connect(calc->resultsPage().btnOpenSCAD, &QPushButton::clicked, &form, [&c] {
-        c.messages.ShowTIRVELO_Warning(kTvlCaption,
-                                       QStringLiteral("Экспорт 3D-модели выполняет плато операций, которое "
-                                                      "пока недоступно."));
+    // The results page's 3-D button always shows the part.
+    QObject::connect(calc->resultsPage().btnOpenSCAD, &QPushButton::clicked, &form, [&form] {
+        if (TCadModule* cad = cadModule(form)) cad->btnOpenSCADClick(-2);
     });
     // The metric import is the tables' command (it also keeps the grids' undo).
     QObject::connect(calc->resultsPage().BtLoadDimMetrix, &QPushButton::clicked, &form,
