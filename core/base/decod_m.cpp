@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "core/base/fixed_text.h"
 #include "core/base/finddbf.h"
 #include "core/base/tvl_literals.h"
 
@@ -22,20 +23,6 @@ constexpr std::int16_t kMaxOperation = 9999;
 constexpr std::int16_t kMaxSubOperation = 99;
 
 std::string copyOf(std::string_view text, std::size_t n) { return std::string(text.substr(0, n)); }
-
-bool isBlank(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
-
-std::string_view trimRight(std::string_view s)
-{
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    return s;
-}
-
-std::string leftAdjust(std::string_view s)
-{
-    const auto p = s.find_first_not_of(' ');
-    return p == std::string_view::npos ? std::string() : std::string(s.substr(p));
-}
 
 /// Puts a "." right after the last non-blank character (at the start of a blank text).
 void addPoint(std::string& s)
@@ -165,7 +152,7 @@ bool decodnop(std::string_view text, std::int16_t& nop, std::int16_t& control, s
     nop = 0;
     control = 0;
     std::string s = copyOf(text, kCopyLength);
-    if (isBlank(s) || s.find('*') != std::string::npos) return true;
+    if (is_blank(s) || s.find('*') != std::string::npos) return true;
     std::size_t at = s.find(cp866ch::ka);
     if (at == std::string::npos) at = s.find(cp866ch::Ka);
     if (at == std::string::npos) at = upperLatin(s).find('K');
@@ -252,7 +239,7 @@ std::int16_t getittypeviapref(std::int16_t system, std::string_view text, std::s
     const TvlLiterals& lit = tvl_literals();
     position = text.size();
     for (int k = 1; k <= kFieldGroups; ++k) {
-        const std::string_view group = trimRight(lit.iso_hhjsjs_oct_ab[static_cast<std::size_t>(k - 1)]);
+        const std::string_view group = trimr(lit.iso_hhjsjs_oct_ab[static_cast<std::size_t>(k - 1)]);
         const auto at = text.find(group);
         if (at == std::string_view::npos) continue;
         const bool isoKind = k <= 4;
@@ -274,11 +261,11 @@ std::int16_t getittypeandvalue(std::int16_t system, std::string_view text, std::
     const bool letter = kind > 0;
     std::string_view rest = text;
     if (letter) {
-        const std::size_t len = trimRight(tvl_literals().iso_hhjsjs_oct_ab[static_cast<std::size_t>(kind - 1)]).size();
+        const std::size_t len = trimr(tvl_literals().iso_hhjsjs_oct_ab[static_cast<std::size_t>(kind - 1)]).size();
         rest = text.substr(position + len);
     }
-    std::string grade = leftAdjust(rest).substr(0, 15);
-    grade = std::string(trimRight(grade));
+    std::string grade(triml(rest).substr(0, 15));
+    grade = std::string(trimr(grade));
     if (grade.empty()) return letter ? -2 : -1;
     std::int16_t err = 0;
     std::int16_t q = quality;
@@ -357,7 +344,7 @@ bool decodnombien(std::string_view text, float& value)
     float v = 0;
     if (!readFixedReal(s, 10, 4, v)) return false;
     value = v;
-    if (!isBlank(s) && value < kSmallestRunout) value = kRunoutFloor;
+    if (!is_blank(s) && value < kSmallestRunout) value = kRunoutFloor;
     return true;
 }
 
@@ -366,7 +353,7 @@ bool decod_z(std::string_view text, float& allowance, float& second)
     allowance = 0;
     second = 0;
     std::string s = copyOf(text, kAllowanceCopyLength);
-    if (isBlank(s) || s.find('*') != std::string::npos) return true;
+    if (is_blank(s) || s.find('*') != std::string::npos) return true;
     const auto plus = s.find('+');
     if (plus != std::string::npos) {
         if (s.find('.') == std::string::npos) addPoint(s);
@@ -412,7 +399,7 @@ void strclear(std::string& text, std::string_view searched)
 {
     const auto at = text.find(searched);
     if (at == std::string::npos) return;
-    const std::size_t n = trimRight(searched).size();
+    const std::size_t n = trimr(searched).size();
     for (std::size_t i = at; i < at + n && i < text.size(); ++i) text[i] = ' ';
 }
 
@@ -420,7 +407,7 @@ void strchange(std::string& text, std::string_view searched, std::string_view re
 {
     const auto at = text.find(searched);
     if (at == std::string::npos) return;
-    const std::size_t n = trimRight(searched).size();
+    const std::size_t n = trimr(searched).size();
     for (std::size_t i = 0; i < n && at + i < text.size(); ++i)
         text[at + i] = i < replacement.size() ? replacement[i] : ' ';
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/base/fixed_text.h"
 #include "core/base/codepage.h"
 #include "core/base/fixed_array.h"
 
@@ -60,12 +61,6 @@ const IsoOctTables& isooct_tables()
 }
 
 std::size_t systemIndex(std::int16_t system) { return system == kIsoSystem ? 0 : 1; }
-
-std::string_view trimRight(std::string_view s)
-{
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    return s;
-}
 
 }  // namespace
 
@@ -131,7 +126,7 @@ void isooct(std::int16_t& err, std::int16_t system, std::string_view designation
     err = 0;
     const IsoOctTables& t = isooct_tables();
     const std::size_t sys = systemIndex(system);
-    const std::string_view d = trimRight(designation);
+    const std::string_view d = trimr(designation);
     for (std::size_t i = 0; i < kQualityDesignations; ++i) {
         if (t.isooctliter[sys][i] == d) {
             quality = t.isooctindex[sys][i];
@@ -168,7 +163,7 @@ std::int16_t testandfindqualitet(std::int16_t& ios, std::int16_t isoOct, std::in
 {
     if (!checkboho(bo, ho)) return kQualityBadDeviations;
     std::int16_t g = 0;
-    const bool blank = trimRight(designation).empty();
+    const bool blank = trimr(designation).empty();
     if (!blank) {
         isooct(ios, isoOct, designation, g);
         if (ios != 0) return kQualityUnknown;

@@ -2,6 +2,10 @@
 //
 // The core's texts have a declared length: a longer value is cut, a shorter one padded with
 // blanks. They are held in std::string as bytes (code page 866); lengths count bytes.
+//
+// "Blank" here means the space character ' ' only: a tab, CR or LF is text like any other
+// byte, as in the core's fixed-length records. The trims return views into the given text,
+// so a trimmed temporary must be copied (std::string(trim(...))) before the statement ends.
 #pragma once
 
 #include <cstddef>
@@ -21,13 +25,24 @@ inline std::string fit(std::string_view s, std::size_t n)
 /// A text of n blanks.
 inline std::string blanks(std::size_t n) { return std::string(n, ' '); }
 
-/// The text without its trailing blanks.
+/// The text without its trailing blanks (right trim).
 inline std::string_view trimr(std::string_view s)
 {
     std::size_t n = s.size();
     while (n > 0 && s[n - 1] == ' ') --n;
     return s.substr(0, n);
 }
+
+/// The text without its leading blanks (left trim).
+inline std::string_view triml(std::string_view s)
+{
+    std::size_t b = 0;
+    while (b < s.size() && s[b] == ' ') ++b;
+    return s.substr(b);
+}
+
+/// The text without its leading and trailing blanks.
+inline std::string_view trim(std::string_view s) { return triml(trimr(s)); }
 
 /// True when the text holds only blanks (or nothing).
 inline bool is_blank(std::string_view s) { return trimr(s).empty(); }

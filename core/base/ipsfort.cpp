@@ -1,5 +1,6 @@
 // core/base/ipsfort.cpp: reader of the dBASE norm tables and the query `choizi`.
 #include "core/base/ipsfort.h"
+#include "core/base/fixed_text.h"
 #include "core/base/run_stop.h"
 
 #include <cfloat>
@@ -31,12 +32,6 @@ std::string fitText(std::string_view s, std::size_t n)
     std::string r(s.substr(0, n));
     r.resize(n, ' ');
     return r;
-}
-
-std::string_view trimRight(std::string_view s)
-{
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    return s;
 }
 
 /// `fortci`: the key name as 8 bytes with every blank turned into a NUL byte.
@@ -147,7 +142,7 @@ double dbfNumber(std::string_view field, int decimals)
 
 void Ipsfort::initipsfort(std::string_view folder)
 {
-    folder_ = std::string(trimRight(folder.substr(0, kDbfFolderLength)));
+    folder_ = std::string(trimr(folder.substr(0, kDbfFolderLength)));
     if (folder_.empty() || (folder_.back() != '/' && folder_.back() != '\\')) folder_ += '/';
 }
 
@@ -176,7 +171,7 @@ bool Ipsfort::rdbf(std::int16_t& ios, DbfTable& into, const std::string& tableNa
 {
     static const std::string kNoFile = cp866(" Не найден файл");
     static const std::string kRefused = cp866(" Таблица вне пределов чтения");
-    const std::string name(trimRight(tableName));
+    const std::string name(trimr(tableName));
     const std::string path = folder_ + name;
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -282,7 +277,7 @@ void Ipsfort::choizi(std::int16_t& ios, std::string_view table, std::int32_t fir
     static const std::string kNoRecord = cp866(" Запись не найдена");
 
     const std::string tableName = fitText(table, kDbfTableNameLength);
-    const std::string shortName(trimRight(tableName));
+    const std::string shortName(trimr(tableName));
     if (nkeys < 1 || nkeys > kDbfMaxKeys) {
         fail(ios, kDbfBadKeyCount, "DBF:" + shortName + kKeys);
         return;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/base/fixed_text.h"
 #include "core/base/codepage.h"
 #include "core/base/datetime.h"
 #include "core/base/errout_m.h"
@@ -75,12 +76,6 @@ bool in_part_items(const tvl_preread& pr, std::int16_t s)
 }
 
 std::string value_text(float v) { return fit(rformat(v, "F9.3", true, false), 10); }
-
-std::string left_trimmed(std::string_view s)
-{
-    const std::size_t b = s.find_first_not_of(' ');
-    return b == std::string_view::npos ? std::string() : std::string(trimr(s.substr(b)));
-}
 
 /// A text value of a dimension-file pair: trimmed and quoted.
 std::string quoted(std::string_view text) { return std::string(trimr(retnvxstrvalue(text))); }
@@ -266,8 +261,8 @@ void take_dimension_grade(RunContext& ctx, long n, TkrLine& l, const BienValue& 
         return;
     }
     if (v.quality >= 1) {
-        const std::string devs =
-            left_trimmed(rformat(l.bo, "F7.3", true, true)) + ".." + left_trimmed(rformat(l.ho, "F7.3", true, true));
+        const std::string devs = std::string(trim(rformat(l.bo, "F7.3", true, true))) + ".." +
+                                 std::string(trim(rformat(l.ho, "F7.3", true, true)));
         std::string letters;
         getnlprofileviaittype(v.field, letters, 2);
         errout(ctx, "WBIT",

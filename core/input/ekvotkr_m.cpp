@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/base/fixed_text.h"
 #include "core/base/codepage.h"
 #include "core/base/datetime.h"
 #include "core/base/errout_m.h"
@@ -45,13 +46,6 @@ struct TkrLine {
     float bo = 0.0f, ho = 0.0f;
 };
 
-std::string trimBoth(std::string_view t)
-{
-    t = trimr(t);
-    while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
-    return std::string(t);
-}
-
 std::string cut(std::string s, std::size_t n)
 {
     if (s.size() > n) s.resize(n);
@@ -87,8 +81,8 @@ int readTkrLine(RunContext& ctx, const std::string& layout, TkrLine& l)
 /// The deviation text of the source of a dimension: " ?откл: +0.100..-0.100".
 std::string deviationText(float bo, float ho)
 {
-    return cp866(" ?откл: ") + trimBoth(rformat(bo, "F7.3", true, true)) + ".." +
-           trimBoth(rformat(ho, "F7.3", true, true));
+    return cp866(" ?откл: ") + std::string(trim(rformat(bo, "F7.3", true, true))) + ".." +
+           std::string(trim(rformat(ho, "F7.3", true, true)));
 }
 
 void appendToGroups(tvl_common& c, std::int16_t surface, std::int16_t kind)
@@ -212,7 +206,7 @@ DimValues decode_dimension(ReaderContext& rc, const TkrLine& l, std::int16_t kin
     RunContext& ctx = rc.run;
     tvl_common& c = ctx.common;
     std::string& source = rc.tkr.ssource[k];
-    const std::string nomNoDash = trimBoth(removeallch(l.nom, '-'));
+    const std::string nomNoDash(trim(removeallch(l.nom, '-')));
     source = l.bo - l.ho > kOwnDeviations ? blanks(60) : fit(cut(cp866("Из поля номинала  : ") + nomNoDash, 60), 60);
     DimValues v;
     std::int16_t fieldKind = kUnsetField, quality = kUnsetField;
@@ -234,7 +228,7 @@ DimValues decode_dimension(ReaderContext& rc, const TkrLine& l, std::int16_t kin
         return v;
     }
     if (!decodnomisooct(ctx.tvl.iso_oct, nom, v.coefficient, v.nominal, fieldKind, quality))
-        errout(ctx, "K201", {ErrArg::C(1, trimBoth(l.nom)), ErrArg::I(2, l.kh), ErrArg::I(3, l.kk)}, row, c.kcol[5]);
+        errout(ctx, "K201", {ErrArg::C(1, trim(l.nom)), ErrArg::I(2, l.kh), ErrArg::I(3, l.kk)}, row, c.kcol[5]);
     if (v.bo - v.ho < kOwnDeviations && quality == kNotGivenQuality) {
         std::string q = std::to_string(ctx.tvl.freedop_quality);
         source = fit(cp866("Из неук.отклонений: ") + q, 60);
@@ -382,7 +376,7 @@ std::string dimension_file_line(ReaderContext& rc, std::int16_t cur, long j, con
            pair("NR", std::to_string(c.kh[j])) + pair("KR", std::to_string(kr)) + pair("DIR", std::to_string(cur)) +
            pair("NOM", quoted(nomText)) + pair("ZNAK", std::to_string(znak)) + pair("BO", quoted(boText)) +
            pair("HO", quoted(hoText)) + pair("SEQNO", "0") + pair("TMAR", std::to_string(rc.tkr.tmar)) +
-           pair("ZMIN", quoted("")) + pair("METRIX", trimBoth(floattostr(checkmetrixvalue(metric), "F10.1"))) +
+           pair("ZMIN", quoted("")) + pair("METRIX", std::string(trim(floattostr(checkmetrixvalue(metric), "F10.1")))) +
            pair("ABSMETRIX", "-11111") + pair("DIMPREFIXED", "1") + pair("DWGNAME", quoted("A'TIRVELO-Q")) +
            pair("IDTTRRAW", std::to_string(idttrraw)) +
            pair("CMD", std::to_string(ctx.params.norlith_vx_cmd_set_by_gui)) + pair("MOD", "EKVOTKR") + ")";

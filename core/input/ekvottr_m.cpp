@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/base/fixed_text.h"
 #include "core/base/codepage.h"
 #include "core/base/run_stop.h"
 #include "core/base/errout_m.h"
@@ -56,13 +57,6 @@ bool planCommand(const RunContext& ctx)
     return ctx.params.norlith_vx_cmd == kCommandStagePlan || ctx.params.norlith_vx_cmd == kCommandStageCalc;
 }
 
-std::string trimBoth(std::string_view t)
-{
-    t = trimr(t);
-    while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
-    return std::string(t);
-}
-
 /// Direction stored with the surface in the pre-read's surface list, or none.
 std::optional<std::int16_t> surfaceDirection(const tvl_preread& pr, std::int16_t s)
 {
@@ -101,7 +95,7 @@ std::int16_t get_ttr_it(ReaderContext& rc, std::int16_t index, std::string_view 
     RunContext& ctx = rc.run;
     if (!checkboho(upper, lower)) return kDeviationsImplausible;
     profile = kNotGiven;
-    const std::string text = trimBoth(quality);
+    const std::string text(trim(quality));
     std::int16_t kind = 0, value = 0;
     std::int16_t code = decodisooct_it(ctx.tvl.iso_oct, text, kind, value);
     if (code < -4 || code > 0) code = 0;
@@ -734,7 +728,7 @@ std::string blankRunoutLine(const RunContext& ctx, long i)
         return "(\"" + std::string(key) + "\" . " + value + ")";
     };
     const std::int16_t dtype = (t.th[i] != 0 && t.boz[i] > 0.0f) ? 7 : 77;
-    const std::string nom = trimBoth(rformat(t.boz[i], "F9.3", false, false));
+    const std::string nom(trim(rformat(t.boz[i], "F9.3", false, false)));
     const long line = i <= kTtrNominalMax ? ctx.ekvottr.ttrline[i] : t.ttr[i];
     return " (" + pair("NOP", std::to_string(t.nop[1])) + pair("DNAME", "\"b" + std::to_string(i) + "\"") +
            pair("DTYPE", std::to_string(dtype)) + pair("NR", std::to_string(t.th[i])) +

@@ -8,6 +8,7 @@
 #include <numeric>
 #include <sstream>
 
+#include "core/base/fixed_text.h"
 #include "core/base/errout_m.h"
 #include "core/base/run_context.h"
 #include "core/base/strlib.h"
@@ -23,14 +24,6 @@ namespace {
 constexpr std::int16_t kNoSeqno = -11111;
 /// The main program's value for the processing-stage board.
 constexpr std::int16_t kGuiStageBoard = 5;
-
-std::string trim(std::string_view t)
-{
-    const auto b = t.find_first_not_of(' ');
-    if (b == std::string_view::npos) return {};
-    const auto e = t.find_last_not_of(' ');
-    return std::string(t.substr(b, e - b + 1));
-}
 
 std::string pair(std::string_view key, std::string_view value)
 {
@@ -48,7 +41,7 @@ std::string num(std::int32_t v) { return std::to_string(v); }
 
 std::string dim_text_value(std::string_view text)
 {
-    std::string v = trim(text);
+    std::string v(trim(text));
     for (char& c : v) {
         if (c == '"')
             c = '\'';
@@ -80,7 +73,7 @@ std::string dim_contour_line(SketchRun& s, Tdim_item& it)
     bool excluded = false;
     for (long k = 1; k <= s.cd.excludeparallelsdimviaidttrrawsize; ++k)
         if (s.cd.excludeparallelsdimviaidttrraw[k] == it.tableRow) excluded = true;
-    const std::string name = excluded ? "*" + trim(it.dName) : it.dName;
+    const std::string name = excluded ? "*" + std::string(trim(it.dName)) : it.dName;
     std::int32_t tmar = 0;
     if (it.tableRow >= 1 && it.tableRow <= kTtrListMax) tmar = ctx.ttr.tmar_dimvianopsegments[it.tableRow];
     std::string l = " (";
@@ -149,7 +142,7 @@ std::string dim_field(std::string_view line, std::string_view key)
     if (dot == std::string_view::npos) return {};
     const auto close = line.find(')', dot + 1);
     if (close == std::string_view::npos) return {};
-    return trim(line.substr(dot + 1, close - dot - 1));
+    return std::string(trim(line.substr(dot + 1, close - dot - 1)));
 }
 
 std::vector<std::string> rewrite_dim_lines(const RunContext& ctx, const std::vector<std::string>& lines,

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/base/fixed_text.h"
 #include "core/base/fout_m.h"
 #include "core/base/run_context.h"
 #include "core/base/strlib.h"
@@ -16,19 +17,12 @@ namespace {
 /// Two reals closer than this are taken as equal (the core's comparison of reals).
 constexpr float kRealEqual = 1e-8f;
 
-std::string trimBoth(std::string_view t)
-{
-    t = trimr(t);
-    while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
-    return std::string(t);
-}
-
 }  // namespace
 
 float checkmetrixvalue(std::string_view text)
 {
     if (is_blank(text)) return kNotGivenMetric;
-    const float v = strfloat(trimBoth(text));
+    const float v = strfloat(trim(text));
     if (std::fabs(v - std::numeric_limits<float>::max()) <= kRealEqual || std::fabs(v) <= kRealEqual)
         return kNotGivenMetric;
     return v;
@@ -46,7 +40,7 @@ void savedetaildimension_i(RunContext& ctx, contourdefs& cd, std::string_view na
     item.dType = k;
     item.CoordDir = direction;
     item.dName = fit(name, 6);
-    const std::string nomLeft = trimBoth(nominalText);
+    const std::string_view nomLeft = trim(nominalText);
     item.Znak = (!nomLeft.empty() && nomLeft[0] == '-') ? -1 : 1;
     item.NR = nr;
     item.KR = kr;

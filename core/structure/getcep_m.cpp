@@ -32,13 +32,6 @@ int lastMember(const FixedArray2<i16, 1, 400, 1, 400>& m, int it, int j)
     return 0;
 }
 
-std::string leftAdjusted(std::string_view s)
-{
-    std::size_t i = 0;
-    while (i < s.size() && s[i] == ' ') ++i;
-    return std::string(trimr(s.substr(i)));
-}
-
 }  // namespace
 
 int getlastmember(const StructureContext& ctx, int j) { return lastMember(ctx.tmr03.tmr, ctx.ttr.it, j); }
@@ -117,13 +110,12 @@ std::string getcep(StructureContext& ctx, int j)
 std::string getcepval(StructureContext& ctx, int j)
 {
     std::string s(1, ' ');
-    s += leftAdjusted(rformat(ctx.area.zamdop[j] + ctx.area.totalpogr[j], "F10.3", false, false));
+    s += trim(rformat(ctx.area.zamdop[j] + ctx.area.totalpogr[j], "F10.3", false, false));
     s += " = ";
     bool first = true;
     for (int k = 1; k <= ctx.ttr.it; ++k) {
         if (ctx.tmr03.tmr(j, k) == 0) continue;
-        std::string term =
-            leftAdjusted(rformat(std::fabs(ctx.area.texdop[k] * ctx.ttr.tcoff[k]), "F10.3", true, false));
+        std::string term(trim(rformat(std::fabs(ctx.area.texdop[k] * ctx.ttr.tcoff[k]), "F10.3", true, false)));
         if (std::fabs(ctx.ttr.tcoff[k]) > kHalfCoefficient) term += "/2";
         if (first) {
             if (!term.empty() && term[0] == '+') term[0] = ' ';

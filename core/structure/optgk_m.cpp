@@ -1,6 +1,7 @@
 // core/structure/optgk_m.cpp: weights and graphs for the optimisation of one direction.
 #include "core/structure/optgk_m.h"
 
+#include "core/base/fixed_text.h"
 #include "core/base/run_context.h"
 #include "core/base/strlib.h"
 #include "core/base/finddbf.h"
@@ -26,13 +27,6 @@ std::string rightAdjust(std::string_view s, std::size_t n)
     return std::string(n - r.size(), ' ') + r;
 }
 
-std::string leftAdjusted(std::string_view s)
-{
-    std::size_t i = 0;
-    while (i < s.size() && s[i] == ' ') ++i;
-    return std::string(trimr(s.substr(i)));
-}
-
 // Step 2: the listing of the T-graph, and the labels of dimensions with alternatives in the
 // extra lines of the next coded message.
 void listTGraph(StructureContext& ctx)
@@ -50,18 +44,18 @@ void listTGraph(StructureContext& ctx)
     auto text10 = [](std::string s) { return fit(s.substr(0, std::min<std::size_t>(s.size(), 10)), 10); };
     for (int i = 1; i <= g.ngt; ++i) {
         const std::int32_t op = g.gnop[i], base = g.gth[i], surf = t.tk[g.gtk[i]];
-        const std::string boz = text10(leftAdjusted(rformat(g.gboz[i], "F7.3 ", true, true)));
-        const std::string hoz = text10(leftAdjusted(rformat(g.ghoz[i], "F7.3 ", true, true)));
+        const std::string boz = text10(std::string(trim(rformat(g.gboz[i], "F7.3 ", true, true))));
+        const std::string hoz = text10(std::string(trim(rformat(g.ghoz[i], "F7.3 ", true, true))));
         const std::string prefix(trimr(ctx.qpost.cktarropt[i]));
         if (c + 1 <= t.it && g.gttr[i] == t.ttr[c + 1]) {
             ++c;
             const std::string field = text10(rightAdjust(prefix, 2) + cquell(iso, g.gkt[i]));
             const std::string nom =
-                c <= 400 ? text10(leftAdjusted(rformat(t.nomhard[c], trimr(ctx.params.fmt_nomout), false, true)))
+                c <= 400 ? text10(std::string(trim(rformat(t.nomhard[c], trimr(ctx.params.fmt_nomout), false, true))))
                          : std::string(10, ' ');
             svc.report(18, 20,
-                       {op, base, surf, text10(leftAdjusted(rformat(t.z[c], "F7.2 ", false, true))),
-                        text10(leftAdjusted(rformat(t.wz[c], "F7.2 ", true, true))), field, nom, boz, hoz,
+                       {op, base, surf, text10(std::string(trim(rformat(t.z[c], "F7.2 ", false, true)))),
+                        text10(std::string(trim(rformat(t.wz[c], "F7.2 ", true, true)))), field, nom, boz, hoz,
                         text10(dimLabel(ctx, c))});
         } else {
             const std::string field = text10(fit(ctx.qpost.cktarropt[i], 2) + cquell(iso, g.gkt[i]));

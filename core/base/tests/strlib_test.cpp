@@ -10,6 +10,7 @@
 
 #include "core/base/codepage.h"
 #include "core/base/datetime.h"
+#include "core/base/fixed_text.h"
 #include "core/base/run_context.h"
 #include "core/base/tvl_filesys.h"
 #include "core/base/tests/test_support.h"
@@ -259,5 +260,36 @@ TEST(FormattedIo, WritesAndReadsTableLinesOnStreams)
     EXPECT_EQ(core::read_formatted(*ctx, 51, "(A2)", {core::into(a, 2)}), core::ReadStatus::ok);
     EXPECT_EQ(core::read_formatted(*ctx, 51, "(A2)", {core::into(a, 2)}), core::ReadStatus::end);
 }
+
+// Blank is the space character only: a tab, CR or LF stays part of the text.
+struct TrimCase {
+    const char* name;
+    std::string_view text, left, right, both;
+    bool blank;
+};
+
+const TrimCase kTrims[] = {
+    {"Empty", "", "", "", "", true},
+    {"OnlySpaces", "   ", "", "", "", true},
+    {"SpacesBothSides", "  ab c ", "ab c ", "  ab c", "ab c", false},
+    {"NoSpaces", "abc", "abc", "abc", "abc", false},
+    {"TabIsText", "\tab\t", "\tab\t", "\tab\t", "\tab\t", false},
+    {"CrLfAreText", " ab\r\n", "ab\r\n", " ab\r\n", "ab\r\n", false},
+    {"OnlyTab", " \t ", "\t ", " \t", "\t", false},
+};
+
+class Trims : public ::testing::TestWithParam<TrimCase> {};
+
+TEST_P(Trims, OfSpacesOnly)
+{
+    const TrimCase& c = GetParam();
+    EXPECT_EQ(core::triml(c.text), c.left);
+    EXPECT_EQ(core::trimr(c.text), c.right);
+    EXPECT_EQ(core::trim(c.text), c.both);
+    EXPECT_EQ(core::is_blank(c.text), c.blank);
+}
+
+INSTANTIATE_TEST_SUITE_P(Strlib, Trims, ::testing::ValuesIn(kTrims),
+                         [](const ::testing::TestParamInfo<TrimCase>& i) { return std::string(i.param.name); });
 
 }  // namespace
