@@ -1,5 +1,6 @@
 // cadlink/tvl_cad_utils.cpp: names of CAD drawings and operations.
 #include "cadlink/tvl_cad_utils.h"
+#include "servicebase/tvl_text.h"
 
 #include <charconv>
 #include <filesystem>
@@ -16,14 +17,6 @@ bool isInt(std::string_view s, long& v)
 }
 
 std::string nameNoExt(std::string_view fName) { return std::filesystem::path(std::string(fName)).stem().string(); }
-
-std::string trim(std::string_view s)
-{
-    std::size_t b = s.find_first_not_of(' ');
-    if (b == std::string_view::npos) return {};
-    std::size_t e = s.find_last_not_of(' ');
-    return std::string(s.substr(b, e - b + 1));
-}
 
 }  // namespace
 
@@ -76,7 +69,7 @@ std::string getOperationAliasCosmeticName(std::string_view sOper)
     if (sOper == "-1000") return "Чертеж";
     if (sOper == "-2000") return "Список опер.";
     long n = 0;
-    if (!isInt(trim(sOper), n)) n = 0;
+    if (!isInt(std::string(tvl::trimSpaces(sOper)), n)) n = 0;
     if (n > 0) return "Оп. " + std::string(sOper);
     if (n < 0) return "Оп. " + std::to_string(-n) + "K";
     return "Заготовка";

@@ -3,6 +3,7 @@
 
 #include "model/tvl_const.h"
 #include "model/tvl_data.h"
+#include "servicebase/tvl_text.h"
 
 #include <algorithm>
 #include <charconv>
@@ -41,34 +42,12 @@ std::vector<std::string_view> words(std::string_view line)
     return out;
 }
 
-bool readInt(std::string_view w, std::int32_t& v)
-{
-    if (!w.empty() && w.front() == '+') w.remove_prefix(1);
-    auto r = std::from_chars(w.data(), w.data() + w.size(), v);
-    return r.ec == std::errc() && r.ptr == w.data() + w.size();
-}
-
-bool readReal(std::string_view w, double& v)
-{
-    if (!w.empty() && w.front() == '+') w.remove_prefix(1);
-    auto r = std::from_chars(w.data(), w.data() + w.size(), v);
-    return r.ec == std::errc() && r.ptr == w.data() + w.size();
-}
-
-std::string trimmed(std::string_view s)
-{
-    std::size_t b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string_view::npos) return {};
-    std::size_t e = s.find_last_not_of(" \t\r\n");
-    return std::string(s.substr(b, e - b + 1));
-}
-
 /// Integer field of a dimension line: `def` when absent, blank or not an integer.
 std::int32_t fldInt(std::string_view line, std::string_view key, std::int32_t def)
 {
     std::string v = ClearStartEndQuotes(fld(line, key));
     std::int32_t r = 0;
-    return (!v.empty() && readInt(v, r)) ? r : def;
+    return (!v.empty() && parseWholeInt32(v, r)) ? r : def;
 }
 
 /// Real field: 0 when blank, -10000 when not a number.
@@ -77,7 +56,7 @@ double fldReal(std::string_view line, std::string_view key)
     std::string v = ClearStartEndQuotes(fld(line, key));
     if (v.empty()) return 0.0;
     double r = 0;
-    return readReal(v, r) ? r : double(kBadFieldInt);
+    return parseWholeReal(v, r) ? r : double(kBadFieldInt);
 }
 
 std::string fldText(std::string_view line, std::string_view key) { return ClearStartEndQuotes(fld(line, key)); }
@@ -90,7 +69,7 @@ struct LineCursor {
     {
         // Trailing blank lines count as the end of the file, as for a free-format reader.
         for (std::size_t i = next; i < lines.size(); ++i)
-            if (!trimmed(lines[i]).empty()) return false;
+            if (!tvl::trimWhitespace(lines[i]).empty()) return false;
         return true;
     }
     int lineNo() const { return int(next); }
@@ -99,7 +78,7 @@ struct LineCursor {
 /// Reads a header at the cursor.
 std::optional<CtrHeaderLine> nextHeader(LineCursor& c, CtrReadStatus& st)
 {
-    while (c.next < c.lines.size() && trimmed(c.lines[c.next]).empty()) ++c.next;
+    while (c.next < c.lines.size() && tvl::trimWhitespace(c.lines[c.next]).empty()) ++c.next;
     if (c.next >= c.lines.size()) return std::nullopt;
     auto h = read_CTR_header(c.lines[c.next]);
     ++c.next;
@@ -174,7 +153,8 @@ std::optional<CtrHeaderLine> read_CTR_header(std::string_view line)
     if (w.size() < 4) return std::nullopt;
     double x = 0, y = 0;
     CtrHeaderLine h;
-    if (!readReal(w[0], x) || !readReal(w[1], y) || !readInt(w[2], h.operationID) || !readInt(w[3], h.segSize))
+    if (!parseWholeReal(w[0], x) || !parseWholeReal(w[1], y) || !parseWholeInt32(w[2], h.operationID) ||
+        !parseWholeInt32(w[3], h.segSize))
         return std::nullopt;
     h.xm = float(x);
     h.ym = float(y);
@@ -188,9 +168,9 @@ bool read_CTR_LTR_ETR_file_SurfLine(std::string_view line, TCTRline& s)
     std::int32_t iv[7];
     double rv[4];
     for (int i = 0; i < 7; ++i)
-        if (!readInt(w[i], iv[i])) return false;
+        if (!parseWholeInt32(w[i], iv[i])) return false;
     for (int i = 0; i < 4; ++i)
-        if (!readReal(w[7 + i], rv[i])) return false;
+        if (!parseWholeReal(w[7 + i], rv[i])) return false;
     s.sID = iv[0];
     s.coordDir = iv[1];
     s.sContour_ID = iv[2];
@@ -227,21 +207,7 @@ std::optional<std::string> ReadWholeFile(const std::string& fileName)
     return ss.str();
 }
 
-std::vector<std::string> SplitLines(std::string_view text)
-{
-    std::vector<std::string> out;
-    std::size_t b = 0;
-    while (b < text.size()) {
-        std::size_t e = text.find('\n', b);
-        std::size_t end = e == std::string_view::npos ? text.size() : e;
-        std::string_view l = text.substr(b, end - b);
-        if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
-        out.emplace_back(l);
-        if (e == std::string_view::npos) break;
-        b = e + 1;
-    }
-    return out;
-}
+std::vector<std::string> SplitLines(std::string_view text) { return splitLines(text); }
 
 bool WriteFileAtomic(const std::string& fileName, std::string_view bytes)
 {
@@ -358,7 +324,7 @@ DimDetailPortion Read_DIM_DETAIL_PORTION_from_bytes(std::string_view bytes)
     DimDetailPortion r;
     r.segSize = 0;
     for (const std::string& line : SplitLines(bytes)) {
-        if (trimmed(line).empty()) break;
+        if (tvl::trimWhitespace(line).empty()) break;
         TDimensionSet d = ReadDimensionLine(line);
         if (d.iNOP != kOperDETAIL) continue;
         d.sNOM.erase(std::remove(d.sNOM.begin(), d.sNOM.end(), ' '), d.sNOM.end());
@@ -523,8 +489,9 @@ std::int32_t LoadSurfacesFrom_OVEK_Topology_Geom_Normalize_TXT_file_and_Reconver
             if (w.empty()) continue;
             Answer a;
             std::int32_t type = 0;
-            if (w.size() < 6 || !readInt(w[0], a.sID) || !readInt(w[1], type) || !readReal(w[2], a.x1) ||
-                !readReal(w[3], a.y1) || !readReal(w[4], a.x2) || !readReal(w[5], a.y2)) {
+            if (w.size() < 6 || !parseWholeInt32(w[0], a.sID) || !parseWholeInt32(w[1], type) ||
+                !parseWholeReal(w[2], a.x1) || !parseWholeReal(w[3], a.y1) || !parseWholeReal(w[4], a.x2) ||
+                !parseWholeReal(w[5], a.y2)) {
                 st = {CtrReadCode::badLine, int(i + 1)};
                 return 0;
             }

@@ -4,6 +4,7 @@
 #include "cadlink/tvl_ctr_dim_files.h"
 #include "servicebase/tvl_codepage.h"
 #include "servicebase/tvl_inifile.h"
+#include "servicebase/tvl_text.h"
 
 #include <algorithm>
 #include <charconv>
@@ -23,14 +24,6 @@ const std::array<const char*, 14> kETTrowCaptions = {"<ЭТАПЫ>",  "ЗАГО�
                                                      "МО покр.", "МО 4",      "Гальваника", "ДЕТАЛЬ"};
 
 namespace {
-
-std::string trim(std::string_view s)
-{
-    std::size_t b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string_view::npos) return {};
-    std::size_t e = s.find_last_not_of(" \t\r\n");
-    return std::string(s.substr(b, e - b + 1));
-}
 
 bool readInt(const std::string& s, long& v)
 {
@@ -72,7 +65,7 @@ std::vector<std::string> SplitETP(const std::string& etp)
     while (b <= etp.size()) {
         std::size_t e = etp.find(ETPdelimeter, b);
         if (e == std::string::npos) e = etp.size();
-        std::string w = trim(std::string_view(etp).substr(b, e - b));
+        std::string w(tvl::trimWhitespace(std::string_view(etp).substr(b, e - b)));
         if (!w.empty()) out.push_back(w);
         b = e + 1;
     }
@@ -81,7 +74,7 @@ std::vector<std::string> SplitETP(const std::string& etp)
 
 bool CheckETPCell(int col, const std::string& text0)
 {
-    const std::string text = trim(text0);
+    const std::string text(tvl::trimWhitespace(text0));
     if (text.empty()) return true;
     if (col == 1 || col == 2) {
         long v = 0;
@@ -168,7 +161,7 @@ std::string SaveGETPtoString(const TETPGrid& grid)
     for (int row = kETTfirstRow; row <= kETTlastRow; ++row) {
         for (int col = 1; col <= kETTfields; ++col) {
             if (grid.marks[std::size_t(row)][std::size_t(col)] == 1) return {};
-            std::string t = trim(grid.cells[std::size_t(row)][std::size_t(col)]);
+            std::string t(tvl::trimWhitespace(grid.cells[std::size_t(row)][std::size_t(col)]));
             r += (t.empty() ? "0" : t) + ",";
         }
     }

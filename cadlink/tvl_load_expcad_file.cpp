@@ -6,6 +6,7 @@
 #include "model/tvl_oper.h"
 #include "servicebase/tvl_codepage.h"
 #include "servicebase/tvl_utils.h"
+#include "servicebase/tvl_text.h"
 
 #include <QString>
 
@@ -22,18 +23,10 @@ namespace {
 
 constexpr std::int32_t kBadInt = -10000;
 
-std::string trim(std::string_view s)
-{
-    std::size_t b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string_view::npos) return {};
-    std::size_t e = s.find_last_not_of(" \t\r\n");
-    return std::string(s.substr(b, e - b + 1));
-}
-
 /// The program's integer reader: blank 0, not an integer -10000.
 std::int32_t intOf(const std::string& s0)
 {
-    std::string s = trim(s0);
+    std::string s(tvl::trimWhitespace(s0));
     if (s.empty()) return 0;
     if (s.front() == '+') s.erase(0, 1);
     std::int32_t v = 0;
@@ -65,7 +58,7 @@ std::vector<std::string> ReadExpCADLines(const std::string& fileName, bool* exis
     std::string text = isValidUtf8(*bytes) ? *bytes : CP1251ToUTF8(*bytes);
     std::vector<std::string> out;
     for (std::string& l : SplitLines(text))
-        if (!trim(l).empty()) out.push_back(std::move(l));
+        if (!tvl::trimWhitespace(l).empty()) out.push_back(std::move(l));
     return out;
 }
 
@@ -189,7 +182,7 @@ bool Clear_expCAD_fileName(const std::string& fileName, const std::vector<std::s
     std::set<std::string> kept;
     const bool utf8 = isValidUtf8(*bytes);
     for (const std::string& raw : SplitLines(*bytes)) {
-        if (trim(raw).empty()) continue;
+        if (tvl::trimWhitespace(raw).empty()) continue;
         const std::string line = utf8 ? raw : CP1251ToUTF8(raw);
         const std::string sNop = valueOf(line, fldNOP);
         std::int32_t nop = intOf(sNop);
@@ -280,7 +273,7 @@ TGridValues imp_Read_DETAIL_and_Load_DimsParams_From_expCAD_file(const std::stri
         // ZNAK: a line without a sign is taken as positive; only an explicit sign other than 1
         // makes the nominal negative.
         const std::string sZnak = valueOf(line, fldZNAK);
-        std::int32_t znak = trim(sZnak).empty() ? 1 : intOf(sZnak);
+        std::int32_t znak = tvl::trimWhitespace(sZnak).empty() ? 1 : intOf(sZnak);
         if (znak == kBadInt) znak = 1;
         TRowValues row;
         for (int c : iTKRs) {

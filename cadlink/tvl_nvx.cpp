@@ -8,6 +8,7 @@
 #include "services/os_lnk.h"
 #include "services/tnvx_os_utils.h"
 #include "servicebase/tvl_codepage.h"
+#include "servicebase/tvl_text.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -34,14 +35,6 @@ std::string upper(std::string s)
 {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::toupper(c)); });
     return s;
-}
-
-std::string trim(std::string_view s)
-{
-    std::size_t b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string_view::npos) return {};
-    std::size_t e = s.find_last_not_of(" \t\r\n");
-    return std::string(s.substr(b, e - b + 1));
 }
 
 bool toInt(std::string_view s, long& v)
@@ -168,8 +161,8 @@ std::string TNvx::getCADfileNameByOperNativeName(const std::string& sOper) const
 {
     if (sOper == "-1000") return project.TVLxRootFileName + cad.extCAD;
     long n = 0;
-    toInt(trim(sOper), n);
-    std::string digits = trim(sOper);
+    toInt(std::string(tvl::trimWhitespace(sOper)), n);
+    std::string digits(tvl::trimWhitespace(sOper));
     if (n < 0 && !digits.empty() && digits.front() == '-') digits.erase(0, 1);
     digits = "0000" + digits;
     digits = digits.substr(digits.size() - 4);
@@ -261,7 +254,7 @@ bool TNvx::LoadOperationArr_DIM(bool RealFindDWG, std::vector<std::string>* unre
             std::string previous = "@";
             auto bytes = ReadWholeFile(dim);
             for (const std::string& line : SplitLines(bytes.value_or(""))) {
-                if (trim(line).empty()) continue;
+                if (tvl::trimWhitespace(line).empty()) continue;
                 std::string nop = ClearStartEndQuotes(fld(line, fldNOP));
                 if (nop != previous) {
                     if (count >= kMaxOperationEntries - 1) break;  // room for the batch entry
@@ -275,7 +268,7 @@ bool TNvx::LoadOperationArr_DIM(bool RealFindDWG, std::vector<std::string>* unre
             auto lines = SplitLines(bytes.value_or(""));
             std::size_t i = 0;
             while (i < lines.size()) {
-                if (trim(lines[i]).empty()) {
+                if (tvl::trimWhitespace(lines[i]).empty()) {
                     ++i;
                     continue;
                 }
@@ -501,7 +494,8 @@ TNvx::StartCommand TNvx::BuildCADstartCommand(const std::string& DWGname, const 
     auto q = [&](const std::string& s) { return tavrik ? "\"" + s + "\"" : s; };
     StartCommand c;
     c.program = row.CADfullExeFileName;
-    if (!trim(row.CADlnkParams).empty()) c.args.push_back(trim(row.CADlnkParams));
+    if (!tvl::trimWhitespace(row.CADlnkParams).empty())
+        c.args.push_back(std::string(tvl::trimWhitespace(row.CADlnkParams)));
     if (!row.CADparam.empty()) c.args.push_back(row.CADparam);
     if (!DWGname.empty()) c.args.push_back(q(DWGname));
     for (const std::string& p : params) c.args.push_back(p);
@@ -592,7 +586,7 @@ std::string TMetrix::LoadMetrixFromDIM(const std::string& FNameDIM, bool LoadInT
     arrMetrixSet.clear();
     int partStart = 1, partEnd = 0, techStart = 1;
     for (const std::string& line : SplitLines(*bytes)) {
-        if (trim(line).empty()) continue;
+        if (tvl::trimWhitespace(line).empty()) continue;
         std::string m = ClearStartEndQuotes(fld(line, fldMETRIX));
         if (m == "-11111.0") continue;
         TmetrixSet e;
@@ -634,7 +628,7 @@ void TMetrix::Find_NOP_KR_NR_set(TStringGridModel& grid, bool gridIsTTR, int iSt
     constexpr long kCoatFirst = 401, kCoatLast = 599, kCoatOffset = 400;
     std::string carriedKR;
     for (int row = 1; row < grid.rowCount(); ++row) {
-        std::string kr = trim(grid.cell(colKR, row));
+        std::string kr(tvl::trimWhitespace(grid.cell(colKR, row)));
         if (kr.empty()) {
             kr = carriedKR;
         } else {
@@ -642,10 +636,10 @@ void TMetrix::Find_NOP_KR_NR_set(TStringGridModel& grid, bool gridIsTTR, int iSt
             if (toInt(kr, v) && v >= kCoatFirst && v <= kCoatLast) kr = std::to_string(v - kCoatOffset);
             carriedKR = kr;
         }
-        const std::string nr = trim(grid.cell(colNR, row));
+        const std::string nr(tvl::trimWhitespace(grid.cell(colNR, row)));
         int rowOper = 0;
         if (gridIsTTR) {
-            std::string o = trim(grid.cell(colOper, row));
+            std::string o(tvl::trimWhitespace(grid.cell(colOper, row)));
             rowOper = o.empty() ? 0 : GetPureOperNumber(QString::fromStdString(o).toUpper().toStdString());
         }
         for (int i = iStart; i <= iEnd && i <= int(arrMetrixSet.size()); ++i) {
@@ -653,7 +647,7 @@ void TMetrix::Find_NOP_KR_NR_set(TStringGridModel& grid, bool gridIsTTR, int iSt
             if (e.alreadySet || e.sNR != nr || e.sKR != kr) continue;
             if (gridIsTTR) {
                 long nop = 0;
-                if (!toInt(trim(e.sNOP), nop)) nop = -10000;
+                if (!toInt(std::string(tvl::trimWhitespace(e.sNOP)), nop)) nop = -10000;
                 if (rowOper != std::labs(nop)) continue;
             }
             grid.setCell(iMetrix, row, e.sMetrix);
@@ -690,7 +684,7 @@ std::string ChangeMetrixInDIM(const std::string& fileDIM, const std::string& sOp
     if (!fs::exists(fileDIM, ec)) return {};
     // The new value goes into the file as a bare number: refuse anything else.
     double v = 0;
-    const std::string nv = trim(sNewMetrix);
+    const std::string nv(tvl::trimWhitespace(sNewMetrix));
     auto r = std::from_chars(nv.data(), nv.data() + nv.size(), v);
     if (nv.empty() || r.ec != std::errc() || r.ptr != nv.data() + nv.size()) return err;
     auto bytes = ReadWholeFile(fileDIM);

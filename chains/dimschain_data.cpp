@@ -8,6 +8,7 @@
 #include "model/vorlane_graphs_bellmanford.h"
 #include "model/vorlane_graphs_dijkstra.h"
 #include "servicebase/tvl_codepage.h"
+#include "servicebase/tvl_text.h"
 
 #include <algorithm>
 #include <charconv>
@@ -19,14 +20,6 @@ namespace tvl {
 namespace {
 
 constexpr std::size_t kModelString = 50;
-
-std::string trimmed(std::string_view s)
-{
-    const auto b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string_view::npos) return {};
-    const auto e = s.find_last_not_of(" \t\r\n");
-    return std::string(s.substr(b, e - b + 1));
-}
 
 /// At most 50 bytes, cut before a character's continuation bytes so that UTF-8 stays whole.
 std::string cut50(std::string s)
@@ -57,7 +50,7 @@ std::vector<std::string> words(std::string_view s, std::string_view seps)
 /// A strict 32-bit integer (trimmed); nullopt for anything else, an empty text included.
 bool strictInt(std::string_view s0, std::int32_t& v)
 {
-    const std::string s = trimmed(s0);
+    const std::string s(tvl::trimWhitespace(s0));
     if (s.empty()) return false;
     const char* b = s.data();
     if (*b == '+') ++b;
@@ -86,7 +79,7 @@ CodePage modelCodePage(const std::vector<std::string>& lines)
 {
     bool in = false;
     for (const std::string& raw : lines) {
-        const std::string l = trimmed(raw);
+        const std::string l(tvl::trimWhitespace(raw));
         if (!l.empty() && l.front() == '[') {
             in = l == "[COMMONDATA]";
             continue;
@@ -94,11 +87,11 @@ CodePage modelCodePage(const std::vector<std::string>& lines)
         if (!in) continue;
         const auto eq = l.find('=');
         if (eq == std::string::npos) continue;
-        std::string key = trimmed(l.substr(0, eq));
+        std::string key(tvl::trimWhitespace(l.substr(0, eq)));
         std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return char(std::toupper(c)); });
         if (key != "CODEPAGE") continue;
         std::string v = l.substr(eq + 1);
-        v = trimmed(v.substr(0, v.find(';')));
+        v = std::string(tvl::trimWhitespace(v.substr(0, v.find(';'))));
         std::transform(v.begin(), v.end(), v.begin(), [](unsigned char c) { return char(std::toupper(c)); });
         if (v == "866") return CodePage::CP866;
         if (v == "UTF8") return CodePage::UTF8;
@@ -177,19 +170,19 @@ int TDimsChain::ReadProjectCopyBytes(const std::string& bytes)
 
     // Surfaces.
     std::size_t i = 0;
-    while (i < lines.size() && trimmed(lines[i]) != "[surfsPARAM]") ++i;
+    while (i < lines.size() && tvl::trimWhitespace(lines[i]) != "[surfsPARAM]") ++i;
     if (i < lines.size()) {
         for (++i; i < lines.size(); ++i) {
-            const std::string l = trimmed(lines[i]);
+            const std::string l(tvl::trimWhitespace(lines[i]));
             if (l.find('[') != std::string::npos) break;
             if (skippedLine(l)) continue;
-            const std::string key = trimmed(l.substr(0, l.find('=')));
+            const std::string key(tvl::trimWhitespace(l.substr(0, l.find('='))));
             if (key.find('*') != std::string::npos) continue;
             std::int32_t id = 0;
             if (!strictInt(key, id)) return errDC.getERRORmsg(errBadTVLqfileGSURF, {key});
             const std::vector<std::string> w = words(l, ",=");
-            const std::string sType = w.size() > 1 ? trimmed(w[1]) : std::string();
-            const std::string sDir = w.size() > 2 ? trimmed(w[2]) : std::string();
+            const std::string sType = w.size() > 1 ? std::string(tvl::trimWhitespace(w[1])) : std::string();
+            const std::string sDir = w.size() > 2 ? std::string(tvl::trimWhitespace(w[2])) : std::string();
             std::int32_t type = 0, dir = 0;
             if (!sType.empty() && !strictInt(sType, type)) return errDC.getERRORmsg(errBadTVLqfileGSURFtype, {sType});
             if (!sDir.empty() && !strictInt(sDir, dir)) return errDC.getERRORmsg(errBadTVLqfileGSURFdir, {sDir});
@@ -212,7 +205,7 @@ int TDimsChain::ReadProjectCopyBytes(const std::string& bytes)
     // Line numbers within [surfsPARAM] count from the line after its header.
     {
         std::size_t h = 0;
-        while (h < lines.size() && trimmed(lines[h]) != "[surfsPARAM]") ++h;
+        while (h < lines.size() && tvl::trimWhitespace(lines[h]) != "[surfsPARAM]") ++h;
         for (T_SURFline& s : arrSURFlines) s.sExtAxeLineID -= std::int32_t(h);
     }
 
@@ -221,7 +214,7 @@ int TDimsChain::ReadProjectCopyBytes(const std::string& bytes)
     int dataRow = 0;  // rows the core's input would count: not commented, not empty
     bool inDims = false;
     for (const std::string& raw : lines) {
-        const std::string l = trimmed(raw);
+        const std::string l(tvl::trimWhitespace(raw));
         if (l == "[dimsPARAM]") {
             inDims = true;
             lineNo = 0;
@@ -236,7 +229,7 @@ int TDimsChain::ReadProjectCopyBytes(const std::string& bytes)
         ++lineNo;
         if (skippedLine(l)) continue;
         const std::vector<std::string> w = words(l, ",");
-        const std::string first = trimmed(w[0]);
+        const std::string first(tvl::trimWhitespace(w[0]));
         if (first.empty() || first.find('*') != std::string::npos) continue;
         ++dataRow;
         const auto eq = first.find('=');
@@ -263,10 +256,10 @@ int TDimsChain::ReadProjectCopyBytes(const std::string& bytes)
         d.iKR = KR;
         d.iNOP = -1000;
         d.lineNo = lineNo;
-        std::string N = w.size() > 2 ? trimmed(w[2]) : std::string();
-        std::string BO = w.size() > 3 ? trimmed(w[3]) : std::string();
-        std::string HO = w.size() > 4 ? trimmed(w[4]) : std::string();
-        std::string TAG = w.size() > 6 ? trimmed(w[6]) : std::string();
+        std::string N = w.size() > 2 ? std::string(tvl::trimWhitespace(w[2])) : std::string();
+        std::string BO = w.size() > 3 ? std::string(tvl::trimWhitespace(w[3])) : std::string();
+        std::string HO = w.size() > 4 ? std::string(tvl::trimWhitespace(w[4])) : std::string();
+        std::string TAG = w.size() > 6 ? std::string(tvl::trimWhitespace(w[6])) : std::string();
         if (TAG.empty())
             TAG = std::to_string(lineNo);
         else

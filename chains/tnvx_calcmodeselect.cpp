@@ -3,19 +3,13 @@
 
 #include "servicebase/tvl_codepage.h"
 #include "servicebase/tvl_inifile.h"
+#include "servicebase/tvl_text.h"
 
 #include <charconv>
 #include <filesystem>
 
 namespace tvl {
 namespace {
-
-std::string trimmedBlanks(const std::string& s)
-{
-    const auto b = s.find_first_not_of(' ');
-    if (b == std::string::npos) return {};
-    return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
 
 std::string cellText(const std::string& s)
 {
@@ -148,7 +142,7 @@ std::string TCalcModeSelect::substitute(const std::string& oper, int col) const
     for (std::size_t r = 1; r < sgSelectOpers.size(); ++r)
         if (!sgSelectOpers[r].empty() && sgSelectOpers[r][0] == oper)
             return sgSelectOpers[r].size() > std::size_t(col)
-                       ? trimmedBlanks(UTF8ToCP866(sgSelectOpers[r][std::size_t(col)]))
+                       ? std::string(tvl::trimSpaces(UTF8ToCP866(sgSelectOpers[r][std::size_t(col)])))
                        : std::string();
     return {};
 }

@@ -2,6 +2,7 @@
 #include "chains/tvl_graphviz.h"
 
 #include "servicebase/tvl_codepage.h"
+#include "servicebase/tvl_text.h"
 
 #include <QProcess>
 
@@ -43,12 +44,7 @@ bool FileDOStoUTF8(const std::string& src, const std::string& dst, const std::st
     const std::string bytes = ss.str();
     const std::string repl = newS.toStdString();
     std::string out;
-    std::size_t pos = 0;
-    while (pos < bytes.size()) {
-        std::size_t end = bytes.find('\n', pos);
-        std::string line = bytes.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
-        pos = end == std::string::npos ? bytes.size() : end + 1;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+    for (const std::string& line : splitLines(bytes)) {
         std::string u = CP866ToUTF8(line);
         if (!oldS.empty())
             for (std::size_t p = u.find(oldS); p != std::string::npos; p = u.find(oldS, p + repl.size()))

@@ -5,6 +5,7 @@
 #include "model/tvl_data.h"
 #include "model/tvl_oper.h"
 #include "model/tvl_xto_coat.h"
+#include "servicebase/tvl_text.h"
 
 #include <charconv>
 #include <filesystem>
@@ -25,13 +26,7 @@ std::int32_t cellInt(const std::string& s0)
     return (s.empty() || r.ec != std::errc() || r.ptr != s.data() + s.size()) ? 0 : v;
 }
 
-bool commented(const TStringGridModel& g, int row)
-{
-    std::string m = g.cell(0, row);
-    m.erase(0, m.find_first_not_of(' '));
-    m.erase(m.find_last_not_of(' ') + 1);
-    return m == "*";
-}
+bool commented(const TStringGridModel& g, int row) { return trimSpaces(g.cell(0, row)) == "*"; }
 
 std::string edge(std::int32_t a, std::int32_t b, const std::string& label, const char* tail)
 {

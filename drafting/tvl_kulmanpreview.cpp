@@ -3,6 +3,7 @@
 
 #include "servicebase/tvl_codepage.h"
 #include "servicebase/tvl_inifile.h"
+#include "servicebase/tvl_text.h"
 
 #include <algorithm>
 #include <climits>
@@ -11,13 +12,6 @@
 namespace tvl {
 
 namespace {
-std::string_view trimBlanks(std::string_view s)
-{
-    const auto first = s.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos) return {};
-    const auto last = s.find_last_not_of(" \t\r\n");
-    return s.substr(first, last - first + 1);
-}
 }  // namespace
 
 bool CheckTVLxExt(const std::string& fileName)
@@ -62,8 +56,8 @@ std::string TZororaPreview::LoadZororaFromIni(const std::string& fileName)
 {
     TIniFile ini;
     ini.load(fileName);
-    const std::string board(trimBlanks(ini.readString("NORLITH-VX", "ZORORA", "")));
-    std::string notes = CP866ToUTF8(trimBlanks(ini.readString("NORLITH-VX", "NOTES", "")));
+    const std::string board(tvl::trimWhitespace(ini.readString("NORLITH-VX", "ZORORA", "")));
+    std::string notes = CP866ToUTF8(tvl::trimWhitespace(ini.readString("NORLITH-VX", "NOTES", "")));
     if (notes == "Заметки") notes.clear();
     for (auto p = notes.find("#13"); p != std::string::npos; p = notes.find("#13", p + 2)) notes.replace(p, 3, "\r ");
     sZororaPreviewNOTES = notes;
@@ -75,7 +69,7 @@ int TZororaPreview::RestoreLinesFromStr(std::string_view text)
     PreviewNodesPair.fill(TNodesLink{});
     xMax = yMax = 0;
     xMin = yMin = INT_MAX;
-    std::string_view s = trimBlanks(text);
+    std::string_view s = tvl::trimWhitespace(text);
     if (const auto b = s.find(' '); b != std::string_view::npos) s = s.substr(b + 1);
     std::size_t pos = 0;
     auto nextInt = [&](std::int32_t& v) {

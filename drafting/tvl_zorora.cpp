@@ -3,6 +3,7 @@
 
 #include "drafting/tvl_zorora_sort.h"
 #include "servicebase/tvl_utils.h"
+#include "servicebase/tvl_text.h"
 
 #include <algorithm>
 #include <charconv>
@@ -14,14 +15,6 @@ namespace {
 
 constexpr TRgb kBlack{0, 0, 0}, kGrey{128, 128, 128}, kBlue{0, 0, 255}, kTeal{0, 128, 128}, kLime{0, 255, 0},
     kNavy{0, 0, 128}, kRed{255, 0, 0}, kYellow{255, 255, 0};
-
-std::string_view trimBlanks(std::string_view s)
-{
-    const auto first = s.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos) return {};
-    const auto last = s.find_last_not_of(" \t\r\n");
-    return s.substr(first, last - first + 1);
-}
 
 std::string rightAligned(const std::string& s, std::size_t width)
 {
@@ -141,7 +134,7 @@ std::int32_t GetPuresurfID(std::int32_t n)
 
 std::optional<std::int32_t> readInt32(std::string_view text)
 {
-    std::string_view s = trimBlanks(text);
+    std::string_view s = tvl::trimWhitespace(text);
     if (s.empty()) return std::nullopt;
     if (s.front() == '+') s.remove_prefix(1);
     if (s.empty()) return std::nullopt;
@@ -378,7 +371,7 @@ std::string TZororaModel::SaveSemanticToStr()
 int TZororaModel::RestoreSemanticFromStr(std::string_view text)
 {
     ResetSemantic(true);
-    std::string_view S = trimBlanks(text);
+    std::string_view S = tvl::trimWhitespace(text);
     const auto m = S.find(' ');
     int mode = nsmSortViaAutoNumbering;
     if (m != std::string_view::npos) mode = readInt32(S.substr(0, m)).value_or(nsmSortViaAutoNumbering);
@@ -415,7 +408,7 @@ int TZororaModel::RestoreSemanticFromStr(std::string_view text)
             AllNodesPair[i] = p;
             DispGrid[p.P1().X][p.P1().Y] = cSTAR;
             DispGrid[p.P2().X][p.P2().Y] = cSTAR;
-            MakeEditField(i, trimBlanks(number), p.surfType, p.editPos.X, p.editPos.Y);
+            MakeEditField(i, tvl::trimWhitespace(number), p.surfType, p.editPos.X, p.editPos.Y);
         }
         rd.skipPastMargin();
     }

@@ -4,6 +4,7 @@
 #include "model/tvl_xto_coat.h"
 #include "servicebase/tvl_errout.h"
 #include "servicebase/tvl_utils.h"
+#include "servicebase/tvl_text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,14 +15,6 @@ namespace tvl {
 namespace {
 
 using LT = TNodesLinkType;
-
-std::string_view trimBlanks(std::string_view s)
-{
-    const auto first = s.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos) return {};
-    const auto last = s.find_last_not_of(" \t\r\n");
-    return s.substr(first, last - first + 1);
-}
 
 const std::string kNotRecognised =
     "Модель контура детали \"Duvavora\" не распознана.\rВозможно узлы соединения поверхностей заданы неточно.\r"
@@ -134,7 +127,7 @@ int Check_Surf_ID_Unic(TZororaModel& model, bool ShowOkMessage, std::vector<int>
     std::vector<int> pairSlots;
     for (int i = 1; i <= maxNodesPairCount; ++i) {
         if (IsNodeEmpty(model.AllNodesPair[i]) || !model.AllNodesPairEdits[i]) continue;
-        entries.emplace_back(trimBlanks(*model.AllNodesPairEdits[i]).substr(0, length_surf_ID));
+        entries.emplace_back(tvl::trimWhitespace(*model.AllNodesPairEdits[i]).substr(0, length_surf_ID));
         pairSlots.push_back(i);
     }
     std::string report;

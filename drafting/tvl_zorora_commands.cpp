@@ -3,19 +3,13 @@
 
 #include "drafting/tvl_zorora_sort.h"
 #include "servicebase/tvl_dialogs.h"
+#include "servicebase/tvl_text.h"
 
 #include <algorithm>
 
 namespace tvl {
 
 namespace {
-std::string_view trimBlanks(std::string_view s)
-{
-    const auto first = s.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos) return {};
-    const auto last = s.find_last_not_of(" \t\r\n");
-    return s.substr(first, last - first + 1);
-}
 }  // namespace
 
 void TZororaCommands::pupClearAllClick()
@@ -35,7 +29,7 @@ std::string TZororaCommands::pupSortModeClick()
         "Выберите режим сортировки последовательности поверхностей, образующих контур.\rДа - Сортировать "
         "поверхности Duvavora по возрастанию их номеров.\rНет- Использовать заданное на вкладке <Параметры Норлит "
         "ВХ> описание контура детали:\r" +
-            std::string(trimBlanks(seqs.text[0])));
+            std::string(tvl::trimWhitespace(seqs.text[0])));
     if (a == mr::Cancel) return pupSortModeRootCaption[std::size_t(m_model.CurrentNodesSortMode)];
     if (a == mr::Yes) m_model.CurrentNodesSortMode = nsmSortViaAutoNumbering;
     if (a == mr::No) m_model.CurrentNodesSortMode = nsmSortViaNVXplatoCTR;
@@ -64,14 +58,14 @@ std::string TZororaCommands::_makeZagSurfaceStrList() const
 bool TZororaCommands::UpDateZororaEdits_zagSURFACES()
 {
     m_model.zagSURFACESarr.clear();
-    const std::string text(trimBlanks(m_model.host().zagSurfacesText()));
+    const std::string text(tvl::trimWhitespace(m_model.host().zagSurfacesText()));
     std::vector<std::int32_t> list;
     std::size_t pos = 0;
     while (pos <= text.size() && !text.empty()) {
         const auto comma = text.find(',', pos);
         const std::string_view raw =
             std::string_view(text).substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
-        const std::string_view entry = trimBlanks(raw);
+        const std::string_view entry = tvl::trimWhitespace(raw);
         if (!entry.empty() && entry.find('*') == std::string_view::npos) {
             const auto v = readInt32(entry);
             if (!v) {
@@ -96,8 +90,9 @@ int TZororaCommands::findPlace(std::string_view text)
     for (int k = 1; k <= n; ++k) {
         const int i = m_model.sort.keyIndArr[k];
         if (i == 0 || IsNodeEmpty(m_model.AllNodesPair[i])) continue;
-        const std::string t =
-            m_model.AllNodesPairEdits[i] ? std::string(trimBlanks(*m_model.AllNodesPairEdits[i])) : std::string(" ");
+        const std::string t = m_model.AllNodesPairEdits[i]
+                                  ? std::string(tvl::trimWhitespace(*m_model.AllNodesPairEdits[i]))
+                                  : std::string(" ");
         if (target == 0 && t == text) target = i;
         const int place = _IsInZAGset(t);
         if (place == 0) continue;
@@ -115,7 +110,7 @@ int TZororaCommands::findPlace(std::string_view text)
 void TZororaCommands::pupZagSurfON_OFFClick(int inode)
 {
     if (inode < 1 || inode > maxNodesPairCount || !m_model.AllNodesPairEdits[inode]) return;
-    const std::string text(trimBlanks(*m_model.AllNodesPairEdits[inode]));
+    const std::string text(tvl::trimWhitespace(*m_model.AllNodesPairEdits[inode]));
     const auto v = readInt32(text);
     if (!v) return;
     auto& z = m_model.zagSURFACESarr;

@@ -1,5 +1,6 @@
 // drafting/tvl_zorora_sort.cpp: ordering of the board's pairs and the geometry of node pairs.
 #include "drafting/tvl_zorora_sort.h"
+#include "servicebase/tvl_text.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -7,14 +8,6 @@
 namespace tvl {
 
 namespace {
-
-std::string_view trimBlanks(std::string_view s)
-{
-    const auto first = s.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos) return {};
-    const auto last = s.find_last_not_of(" \t\r\n");
-    return s.substr(first, last - first + 1);
-}
 
 /// The absolute value of an entry, 10000 when it is not a number.
 std::int32_t entryValue(std::string_view entry)
@@ -53,7 +46,7 @@ int _GetContourArr(TZororaModel& model, std::string_view text, int k)
     while (pos < s.size()) {
         const auto comma = s.find(',', pos);
         if (comma == std::string::npos) break;
-        const std::string_view entry = trimBlanks(std::string_view(s).substr(pos, comma - pos));
+        const std::string_view entry = tvl::trimWhitespace(std::string_view(s).substr(pos, comma - pos));
         if (entry.empty()) break;
         const std::int32_t v = entryValue(entry);
         if (v == MAX_NOVALUE) {
@@ -152,7 +145,7 @@ int SortAllNodes(TZororaModel& model, int NodesSortMode, bool ShowWarning)
     }
 
     const TContourSeqs seqs = model.host().contourDescriptions();
-    const std::string mainText(seqs.checked[0] ? trimBlanks(seqs.text[0]) : std::string_view());
+    const std::string mainText(seqs.checked[0] ? tvl::trimWhitespace(seqs.text[0]) : std::string_view());
 
     if (NodesSortMode == nsmSortViaNVXplatoCTR) {
         if (mainText.empty()) {
@@ -164,7 +157,7 @@ int SortAllNodes(TZororaModel& model, int NodesSortMode, bool ShowWarning)
         }
         bool parsed = _GetContourArr(model, mainText, 0) != 0;
         for (int k = 1; k <= 4 && parsed; ++k) {
-            const std::string_view t = trimBlanks(seqs.text[k]);
+            const std::string_view t = tvl::trimWhitespace(seqs.text[k]);
             if (t.empty() || !seqs.checked[k]) continue;
             parsed = _GetContourArr(model, t, k) != 0;
         }

@@ -1,5 +1,6 @@
 // exchange/tnvx_colorgamma.cpp: board colour sets, entity sizes and their text forms.
 #include "exchange/tnvx_colorgamma.h"
+#include "servicebase/tvl_text.h"
 
 #include <algorithm>
 #include <charconv>
@@ -31,13 +32,6 @@ std::vector<std::string_view> words(std::string_view s)
     return w;
 }
 
-bool readInt(std::string_view w, std::int32_t& out)
-{
-    if (!w.empty() && w.front() == '+') w.remove_prefix(1);
-    const auto r = std::from_chars(w.data(), w.data() + w.size(), out);
-    return r.ec == std::errc() && r.ptr == w.data() + w.size();
-}
-
 }  // namespace
 
 TColorGamma TKtmColorState::SetStringToColorSet(std::string_view Scolor) const
@@ -47,7 +41,7 @@ TColorGamma TKtmColorState::SetStringToColorSet(std::string_view Scolor) const
     const auto w = words(Scolor);
     for (int i = 0; i < kItemKinds && i < int(w.size()); ++i) {
         std::int32_t v = 0;
-        if (readInt(w[std::size_t(i)], v)) result[std::size_t(i)] = v;
+        if (parseWholeInt32(w[std::size_t(i)], v)) result[std::size_t(i)] = v;
     }
     return result;
 }
@@ -59,7 +53,7 @@ TEntitySize TKtmColorState::SetStringToEntitySizeDef(std::string_view sEntitySiz
     const auto w = words(sEntitySize);
     for (int i = 0; i < kItemKinds; ++i) {
         std::int32_t v = _MIN_ENTITY_SIZE_;
-        if (i >= int(w.size()) || !readInt(w[std::size_t(i)], v)) v = _MIN_ENTITY_SIZE_;
+        if (i >= int(w.size()) || !parseWholeInt32(w[std::size_t(i)], v)) v = _MIN_ENTITY_SIZE_;
         result[std::size_t(i)] = std::max(v, _MIN_ENTITY_SIZE_);
     }
     return result;

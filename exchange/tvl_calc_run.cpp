@@ -5,6 +5,7 @@
 #include "servicebase/tvl_codepage.h"
 #include "servicebase/tvl_errout.h"
 #include "servicebase/tvl_utils.h"
+#include "servicebase/tvl_text.h"
 
 #include <QDir>
 #include <QFile>
@@ -123,16 +124,7 @@ void TCalcRun::Loaad_TIRVELO_REZ_err_To_MTVLmessage()
     if (!f) return;
     std::ostringstream ss;
     ss << f.rdbuf();
-    const std::string text = ss.str();
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t nl = text.find('\n', start);
-        std::string line = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        m_host->appendMessage(fromCp866(line), false);
-        if (nl == std::string::npos) break;
-        start = nl + 1;
-    }
+    for (const std::string& line : splitLines(ss.str())) m_host->appendMessage(fromCp866(line), false);
 }
 
 bool TCalcRun::workDirFitsCore()

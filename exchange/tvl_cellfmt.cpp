@@ -5,6 +5,7 @@
 #include "servicebase/tvl_errout.h"
 #include "servicebase/tvl_format.h"
 #include "servicebase/tvl_utils.h"
+#include "servicebase/tvl_text.h"
 
 #include <cmath>
 
@@ -16,14 +17,6 @@ TFMT A(int n) { return {'A', n, 0, 0, 0}; }
 TFMT I(int n, float lo, float hi) { return {'I', n, 0, lo, hi}; }
 TFMT F(int n, int m, float lo, float hi) { return {'F', n, m, lo, hi}; }
 TFMT None() { return {' ', 0, 0, 0, 0}; }
-
-std::string trimBlanks(const std::string& s)
-{
-    std::size_t b = 0, e = s.size();
-    while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
-    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t')) --e;
-    return s.substr(b, e - b);
-}
 
 /// Length in characters of the text's own encoding.
 int textLength(const std::string& s, bool cp866Text)
@@ -164,7 +157,7 @@ CellCheck _checkCellValue(std::string& s, const TFMTarr& fmt, int c, int r, bool
     if (c < 1 || std::size_t(c) > fmt.size()) return {};
     const TFMT& f = fmt[std::size_t(c - 1)];
     if (f.T < 'A') return {};
-    const std::string t = trimBlanks(s);
+    const std::string t(tvl::trimBlanks(s));
     switch (f.T) {
     case 'A': {
         const int len = textLength(t, cp866Text);

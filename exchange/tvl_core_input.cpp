@@ -8,6 +8,7 @@
 #include "servicebase/tvl_codepage.h"
 #include "servicebase/tvl_errout.h"
 #include "servicebase/tvl_utils.h"
+#include "servicebase/tvl_text.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -17,18 +18,10 @@ namespace tvl {
 
 namespace {
 
-std::string trimBlanks(const std::string& s)
-{
-    std::size_t b = 0, e = s.size();
-    while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
-    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t')) --e;
-    return s.substr(b, e - b);
-}
-
 bool rowBlank(const TTKR_TTR& t, int r)
 {
     for (int c = 1; c <= t.maxCol && c <= (kTableCols - 1); ++c)
-        if (!trimBlanks(t.at(c, r)).empty()) return false;
+        if (!tvl::trimBlanks(t.at(c, r)).empty()) return false;
     return true;
 }
 
@@ -48,7 +41,7 @@ void DownLoadGRIDtoTABLE(const TGridTexts& TABLEGrid, TTKR_TTR& arrTable, int ig
             const std::string_view text =
                 c < int(row.size()) ? std::string_view(row[std::size_t(c)]) : std::string_view();
             arrTable.at(c, r) = UTF8ToCP866(text);
-            if (c >= 1) joined += trimBlanks(std::string(text));
+            if (c >= 1) joined += std::string(tvl::trimBlanks(std::string(text)));
         }
         if (joined.empty()) arrTable.at(0, r) = kEmptyRowMark;
         if (ignoreULITinNOM >= 0 && ignoreULITinNOM < cols) {
@@ -83,8 +76,8 @@ void FILL_BLANK_OPERNUMs_in_TABLE_aTTR(TTKR_TTR& t)
 {
     std::string last;
     for (int r = 1; r <= t.maxRow; ++r) {
-        if (trimBlanks(t.at(iTTR_TH, r)).empty()) continue;
-        if (trimBlanks(t.at(iTTR_NOP, r)).empty()) t.at(iTTR_NOP, r) = last;
+        if (tvl::trimBlanks(t.at(iTTR_TH, r)).empty()) continue;
+        if (tvl::trimBlanks(t.at(iTTR_NOP, r)).empty()) t.at(iTTR_NOP, r) = last;
         last = t.at(iTTR_NOP, r);
     }
 }
@@ -94,17 +87,17 @@ bool SaveAXEsurfsID(const TTKR_TTR& aTKR, TDrawingLists& lists)
     lists.axeSurfsArr.clear();
     const std::string axe = UTF8ToCP866("ОСЬ");
     for (int r = 1; r <= aTKR.maxRow; ++r) {
-        if (trimBlanks(aTKR.at(iTKR_TPov_HIDEGRID, r)) != axe) continue;
+        if (tvl::trimBlanks(aTKR.at(iTKR_TPov_HIDEGRID, r)) != axe) continue;
         if (int(lists.axeSurfsArr.size()) >= TDrawingLists::_maxAXE_) return false;
-        lists.axeSurfsArr.push_back(StrToIntDefTVL(trimBlanks(aTKR.at(iTKR_KK, r)), 0));
+        lists.axeSurfsArr.push_back(StrToIntDefTVL(std::string(tvl::trimBlanks(aTKR.at(iTKR_KK, r))), 0));
     }
     return true;
 }
 
 bool isItAxe(const TDrawingLists& lists, const std::string& sID)
 {
-    const int v = StrToIntDefTVL(trimBlanks(sID), -1);
-    if (trimBlanks(sID).empty()) return false;
+    const int v = StrToIntDefTVL(std::string(tvl::trimBlanks(sID)), -1);
+    if (tvl::trimBlanks(sID).empty()) return false;
     return std::find(lists.axeSurfsArr.begin(), lists.axeSurfsArr.end(), v) != lists.axeSurfsArr.end();
 }
 
@@ -112,7 +105,7 @@ bool SaveXTO_COATsurfsID(const TTKR_TTR& aTKR, TDrawingLists& lists)
 {
     lists.XTO_COATSurfsArr.clear();
     for (int r = 1; r <= aTKR.maxRow; ++r) {
-        const std::string kk = trimBlanks(aTKR.at(iTKR_KK, r));
+        const std::string kk(tvl::trimBlanks(aTKR.at(iTKR_KK, r)));
         if (kk.empty()) continue;
         const int n = StrToIntDefTVL(kk, 0);
         if (!IsSurfIsXTOorCOATviaDelta(n)) continue;
@@ -148,10 +141,10 @@ TransferResult MakeTransferDetToZag(const TGridTexts& TABLEGrid, const TTKR_TTR&
     };
     int k = 0;
     for (int r = 1; r <= aTKR.maxRow; ++r) {
-        const std::string kh = trimBlanks(cell(iTKR_KH, r)), kk = trimBlanks(cell(iTKR_KK, r));
+        const std::string kh(tvl::trimBlanks(cell(iTKR_KH, r))), kk = std::string(tvl::trimBlanks(cell(iTKR_KK, r)));
         if (cell(0, r) == "*" || kh.empty()) continue;
         const int nr = StrToIntDefTVL(kh, 0), kr = StrToIntDefTVL(kk, 0);
-        const std::string type = surfType ? trimBlanks(surfType(nr)) : std::string();
+        const std::string type = surfType ? std::string(tvl::trimBlanks(surfType(nr))) : std::string();
         if (std::find(kUsableTypes.begin(), kUsableTypes.end(), type) == kUsableTypes.end() ||
             IsSurfIsXTOorCOATviaDelta(nr) || IsSurfIsXTOorCOATviaDelta(kr))
             continue;
@@ -174,7 +167,7 @@ TransferResult MakeTransferDetToZag(const TGridTexts& TABLEGrid, const TTKR_TTR&
                     text.erase(at);
                 }
                 text.erase(std::remove(text.begin(), text.end(), '-'), text.end());
-                text = trimBlanks(text);
+                text = std::string(tvl::trimBlanks(text));
                 if (!transferMode) text = GetOnlyDimTypePrefixOrBien(text);
             }
             aTTR.at(to, k) = UTF8ToCP866(text);
@@ -193,7 +186,7 @@ int GetAbsoluteGridLineViaDimsolvDataSet(const TTKR_TTR& t, int errline, bool Op
         if (j > (kTableRows - 1)) break;
         if (isRowMarked(t, j))
             ++i;
-        else if (Optimization && trimBlanks(t.at(5, j)).empty())
+        else if (Optimization && tvl::trimBlanks(t.at(5, j)).empty())
             ++i;
         if (!(j < i && j < t.maxRow)) break;
     }
@@ -228,7 +221,8 @@ TableWriteResult writeExchangeTable(const std::string& path, TTKR_TTR& t, const 
         const int gridRow = indTable == indTableTKR ? r - (rootShift + 1) : r;
         std::string line;
         for (int c = 1; c <= lastCol; ++c) {
-            std::string s = c == lastCol ? trimBlanks(t.at(c, r)) : _ClearBlanksBeetwenChars(t.at(c, r));
+            std::string s =
+                c == lastCol ? std::string(tvl::trimBlanks(t.at(c, r))) : _ClearBlanksBeetwenChars(t.at(c, r));
             if (filter) s = filter(t, s, c, r);
             const CellCheck k = _checkCellValue(s, fmt, c, gridRow, true);
             if (k.code != 0) {

@@ -6,6 +6,7 @@
 #include "model/tvl_const.h"
 #include "servicebase/tvl_codepage.h"
 #include "servicebase/tvl_utils.h"
+#include "servicebase/tvl_text.h"
 
 #include <filesystem>
 #include <fstream>
@@ -20,14 +21,6 @@ constexpr char kChar26 = 26;
 constexpr std::size_t kReportLineWidth = 102;
 constexpr std::size_t kMaxErrMsgOnly = 4095;
 
-std::string trimBlanks(const std::string& s)
-{
-    std::size_t b = 0, e = s.size();
-    while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
-    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t')) --e;
-    return s.substr(b, e - b);
-}
-
 bool readAll(const std::string& path, std::string& out)
 {
     // Only a regular file that reads to its end is a report; a folder or a read error is not.
@@ -37,22 +30,6 @@ bool readAll(const std::string& path, std::string& out)
     if (!f) return false;
     out.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
     return !f.bad();
-}
-
-/// Lines of a text, CR LF or LF, without their ends.
-std::vector<std::string> splitLines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t nl = text.find('\n', start);
-        std::string line = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-        if (nl == std::string::npos) break;
-        start = nl + 1;
-    }
-    return lines;
 }
 
 }  // namespace
@@ -78,7 +55,7 @@ int ParsRezultString(const std::string& S, std::string& sAfterkey)
     for (const TrezKeyWord& k : rezKeyWord()) {
         const std::size_t p = head.find(k.keyWord);
         if (p == std::string::npos) continue;
-        sAfterkey = trimBlanks(S.substr(p + k.keyWord.size()));
+        sAfterkey = std::string(tvl::trimBlanks(S.substr(p + k.keyWord.size())));
         return k.keyCode;
     }
     return keyNotFound;
@@ -175,10 +152,10 @@ int ParseTIRVELO_Warn_and_Err(std::string_view bytes, TWarnErrTIRVELO& w, const 
     std::vector<std::string> pos = splitLines(text.substr(p26 + 1));
     // The line of the character 26 itself ends there; code, column and row follow.
     if (!pos.empty()) pos.erase(pos.begin());
-    const std::string code = pos.size() > 0 ? trimBlanks(pos[0]).substr(0, 4) : std::string();
+    const std::string code = pos.size() > 0 ? std::string(tvl::trimBlanks(pos[0])).substr(0, 4) : std::string();
     w.errCODE = code;
-    w.errCol = pos.size() > 1 ? StrToIntDefTVL(trimBlanks(pos[1]), 0) : 0;
-    w.errRow = pos.size() > 2 ? StrToIntDefTVL(trimBlanks(pos[2]), 0) : 0;
+    w.errCol = pos.size() > 1 ? StrToIntDefTVL(std::string(tvl::trimBlanks(pos[1])), 0) : 0;
+    w.errRow = pos.size() > 2 ? StrToIntDefTVL(std::string(tvl::trimBlanks(pos[2])), 0) : 0;
     const std::size_t pc = code.empty() ? std::string::npos : M.find(code);
     w.warnMSG = pc == std::string::npos ? std::string() : M.substr(0, pc);
     w.warn_errMSG = M;

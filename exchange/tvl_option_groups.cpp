@@ -3,6 +3,7 @@
 
 #include "exchange/tnvx_colorgamma.h"
 #include "servicebase/tvl_utils.h"
+#include "servicebase/tvl_text.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -10,14 +11,6 @@
 namespace tvl {
 
 namespace {
-
-std::string trimmed(std::string_view s)
-{
-    const auto b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string_view::npos) return {};
-    const auto e = s.find_last_not_of(" \t\r\n");
-    return std::string(s.substr(b, e - b + 1));
-}
 
 std::string replaceAll(std::string s, std::string_view from, std::string_view to)
 {
@@ -79,7 +72,7 @@ void DownLoad_opt_OPTIMIZATION(TOptionsTable& opt, const TUIControl& CB, const T
     std::string s;
     for (int i = 0; i < CG.itemCount(); ++i)
         if (CG.itemChecked(i)) s += ", " + std::to_string(i);
-    opt.setValue(iOPTFL, trimmed(s.empty() ? s : s.substr(1)));
+    opt.setValue(iOPTFL, std::string(tvl::trimWhitespace(s.empty() ? s : s.substr(1))));
 }
 
 void UpLoad_opt_OPTIMIZATION(const TOptionsTable& opt, TUIControl& CB, TUIControl& CG)
@@ -110,16 +103,16 @@ void UpLoad_opt_ISO_OCT_FreeDop(const TOptionsTable& opt, TUIControl& RG, TUICon
 void DownLoad_opt_DESINER_WORKSHOP_PARTNUMBER(TOptionsTable& opt, const TUIControl& EDD, const TUIControl& EDW,
                                               const TUIControl& EDP)
 {
-    opt.setValue(iTPDESIGNER, trimmed(EDD.text()));
-    opt.setValue(iWORKSHOP, trimmed(EDW.text()));
-    opt.setValue(iPARTNUMBER, trimmed(EDP.text()));
+    opt.setValue(iTPDESIGNER, std::string(tvl::trimWhitespace(EDD.text())));
+    opt.setValue(iWORKSHOP, std::string(tvl::trimWhitespace(EDW.text())));
+    opt.setValue(iPARTNUMBER, std::string(tvl::trimWhitespace(EDP.text())));
 }
 
 void UpLoad_opt_DESINER_WORKSHOP_PARTNUMBER(const TOptionsTable& opt, TUIControl& EDD, TUIControl& EDW, TUIControl& EDP)
 {
-    EDD.setText(trimmed(val(opt, iTPDESIGNER)));
-    EDW.setText(trimmed(val(opt, iWORKSHOP)));
-    EDP.setText(trimmed(val(opt, iPARTNUMBER)));
+    EDD.setText(std::string(tvl::trimWhitespace(val(opt, iTPDESIGNER))));
+    EDW.setText(std::string(tvl::trimWhitespace(val(opt, iWORKSHOP))));
+    EDP.setText(std::string(tvl::trimWhitespace(val(opt, iPARTNUMBER))));
 }
 
 void DownLoad_opt_PRINBIEN_ZAG_MODE_DIR_AND_ZCHEME(TOptionsTable& opt, const TRunoutControls& c)
@@ -137,7 +130,7 @@ void DownLoad_opt_PRINBIEN_ZAG_MODE_DIR_AND_ZCHEME(TOptionsTable& opt, const TRu
     opt.setValue(iBIEN_ZAG_VALUE, real2(c.BIEN_ZAG_VALUE.floatValue()));
     opt.setValue(iZCHEME, std::to_string(c.rgZCHEME.itemIndex()));
     opt.setValue(iAUTOGENERBIENBASE, RetOne_or_Zerro(c.cbAutoGenerBienBase.checked()));
-    opt.setValue(iBIENBASELIST, trimmed(c.edBienBaseList.text()));
+    opt.setValue(iBIENBASELIST, std::string(tvl::trimWhitespace(c.edBienBaseList.text())));
     opt.setValue(iBIEN_PATRON_CLASS, std::to_string(c.BIEN_PATRON_CLASS.itemIndex()));
 }
 
@@ -145,7 +138,7 @@ void UpLoad_opt_PRINBIEN_ZAG_MODE_DIR_AND_ZCHEME(const TOptionsTable& opt, const
 {
     c.CBBIEN.setChecked(val(opt, iPRINBIEN) == "1");
     // A direction that is no integer shows "Все" (every direction), as "-1" does.
-    const std::int32_t dir = StrToIntDefTVL(trimmed(val(opt, iNOMDIR)), -1);
+    const std::int32_t dir = StrToIntDefTVL(std::string(tvl::trimWhitespace(val(opt, iNOMDIR))), -1);
     c.CBDir.setItemIndex(dir < 0 || dir > 9 ? 0 : dir + 1);
     c.BIEN_DET_BASE.setText(val(opt, iBIEN_DET_BASE));
     c.BIEN_ZAG_BASE.setText(val(opt, iBIEN_ZAG_BASE));
@@ -166,7 +159,7 @@ void UpLoad_opt_PRINBIEN_ZAG_MODE_DIR_AND_ZCHEME(const TOptionsTable& opt, const
     c.rgZCHEME.setItemIndex(idx(iZCHEME, c.rgZCHEME));
     c.BIEN_PATRON_CLASS.setItemIndex(idx(iBIEN_PATRON_CLASS, c.BIEN_PATRON_CLASS));
     c.cbAutoGenerBienBase.setChecked(val(opt, iAUTOGENERBIENBASE) == "1");
-    c.edBienBaseList.setText(trimmed(val(opt, iBIENBASELIST)));
+    c.edBienBaseList.setText(std::string(tvl::trimWhitespace(val(opt, iBIENBASELIST))));
 }
 
 void DownLoad_opt_LGAUSS_POGR_ZKPR_APROXDOP(TOptionsTable& opt, const TCalcControls& c)
@@ -257,7 +250,8 @@ void DownLoad_NVX_opt_CONTOUR(TOptionsTable& opt, const TContourControls& c)
     opt.setValue(iCONTOUR_MAKE, RetOne_or_Zerro(c.CBContour_Make.checked()));
     opt.setValue(iCONTOURASLIST, RetOne_or_Zerro(c.CBContourAsList.checked()));
     for (std::size_t i = 0; i < kContours; ++i) {
-        std::string s = c.EContour_Seqi[i] ? trimmed(c.EContour_Seqi[i]->text()) : std::string{};
+        std::string s =
+            c.EContour_Seqi[i] ? std::string(tvl::trimWhitespace(c.EContour_Seqi[i]->text())) : std::string{};
         if (c.ECount_Seqi[i] && c.EAngle_Seqi[i])
             s += "@" + std::to_string(StrToIntDefTVL(c.ECount_Seqi[i]->text(), -1)) + " " +
                  std::to_string(StrToIntDefTVL(c.EAngle_Seqi[i]->text(), 0));
@@ -272,14 +266,16 @@ void UpLoad_NVX_opt_CONTOUR(const TOptionsTable& opt, const TContourControls& c)
     c.CBContourAsList.setChecked(val(opt, iCONTOURASLIST) != "0");
     if (c.CBContourAsList.checked()) c.CBContour_Make.setEnabled(false);
     for (std::size_t i = 0; i < kContours; ++i) {
-        std::string s = trimmed(val(opt, kContourKeys[i]));
+        std::string s(tvl::trimWhitespace(val(opt, kContourKeys[i])));
         if (c.ECount_Seqi[i] && c.EAngle_Seqi[i]) {
             const auto at = s.find('@');
             if (at != std::string::npos) {
                 const std::string rest = s.substr(at + 1);
                 const auto blank = rest.find(' ');
                 const std::string count = blank == std::string::npos ? rest : rest.substr(0, blank);
-                const std::string angle = blank == std::string::npos ? std::string{} : trimmed(rest.substr(blank + 1));
+                const std::string angle = blank == std::string::npos
+                                              ? std::string{}
+                                              : std::string(tvl::trimWhitespace(rest.substr(blank + 1)));
                 c.ECount_Seqi[i]->setText(std::to_string(StrToIntDefTVL(count, 1)));
                 c.EAngle_Seqi[i]->setText(std::to_string(StrToIntDefTVL(angle, 0)));
                 s = s.substr(0, at);
@@ -398,7 +394,7 @@ void DownLoad_NVX_opt_NOTES(TOptionsTable& opt, const TUIControl& mNotes, std::i
 {
     opt.setValue(iNOTESFNT, std::to_string(fontHeight));
     const std::string text = mNotes.text();
-    const std::string t = trimmed(text);
+    const std::string t(tvl::trimWhitespace(text));
     if (!t.empty() && t != dflt(opt, iNOTES)) {
         opt.setValue(iNOTES, replaceAll(replaceAll(text, "\r\n", "#13"), "\r", "#13"));
         opt.setValue(iPRINNOTES, RetOne_or_Zerro(cbNotes.checked()));

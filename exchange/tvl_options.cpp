@@ -6,6 +6,7 @@
 #include "servicebase/tvl_errout.h"
 #include "servicebase/tvl_inifile.h"
 #include "servicebase/tvl_utils.h"
+#include "servicebase/tvl_text.h"
 
 #include <QString>
 
@@ -19,13 +20,6 @@
 namespace tvl {
 
 namespace {
-
-std::string trim(std::string_view s)
-{
-    const auto b = s.find_first_not_of(" \t");
-    if (b == std::string_view::npos) return {};
-    return std::string(s.substr(b, s.find_last_not_of(" \t") - b + 1));
-}
 
 /// A value cannot carry a line break into a line-based file: breaks are stored as "#13".
 std::string oneLine(std::string_view s)
@@ -108,12 +102,12 @@ std::int32_t TOptionsTable::Read_ProjectOPtions(const std::string& optFName, boo
         }
         std::string raw = ini.readString(o.sec, o.key, "");
         const auto semi = raw.find(';');
-        if (semi != std::string::npos) raw = trim(std::string_view(raw).substr(0, semi));
+        if (semi != std::string::npos) raw = std::string(tvl::trimBlanks(std::string_view(raw).substr(0, semi)));
         std::string v = CP866ToUTF8(raw);
         if (o.kind == 0) {
-            if (trim(v).empty() || StrToIntDefTVL(v, -1000) == -1000) v = o.df;
+            if (tvl::trimBlanks(v).empty() || StrToIntDefTVL(v, -1000) == -1000) v = o.df;
         } else if (o.kind == 1) {
-            if (trim(v).empty() || StrToFloatDefTVL(v, -1000.0) == -1000.0) v = o.df;
+            if (tvl::trimBlanks(v).empty() || StrToFloatDefTVL(v, -1000.0) == -1000.0) v = o.df;
         }
         o.v = v;
     }
@@ -191,7 +185,7 @@ std::int32_t TOptionsTable::WriteOptionsAndClearTVLxSECTIONS(TIniFile& ini, cons
 
 std::string GetTirveloNewFileDir(const std::string& TVLxUSETMPDIRFORNEW)
 {
-    const std::string d = trim(TVLxUSETMPDIRFORNEW);
+    const std::string d(tvl::trimBlanks(TVLxUSETMPDIRFORNEW));
     return d.empty() ? GetTempOrTmpDir() : d;
 }
 

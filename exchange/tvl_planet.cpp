@@ -6,6 +6,7 @@
 #include "servicebase/tvl_errout.h"
 #include "servicebase/tvl_format.h"
 #include "servicebase/tvl_utils.h"
+#include "servicebase/tvl_text.h"
 
 #include <charconv>
 #include <cmath>
@@ -27,33 +28,14 @@ std::string field(const std::string& s)
     return s.size() >= std::size_t(kField) ? s : std::string(std::size_t(kField) - s.size(), ' ') + s;
 }
 
-std::string trimBlanks(const std::string& s)
-{
-    std::size_t b = 0, e = s.size();
-    while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
-    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t')) --e;
-    return s.substr(b, e - b);
-}
-
 std::vector<std::string> readLines(const std::string& path, bool& ok)
 {
     std::ifstream f(path, std::ios::binary);
     ok = bool(f);
-    std::vector<std::string> lines;
-    if (!ok) return lines;
+    if (!ok) return {};
     std::ostringstream ss;
     ss << f.rdbuf();
-    const std::string text = ss.str();
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t nl = text.find('\n', start);
-        std::string line = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-        if (nl == std::string::npos) break;
-        start = nl + 1;
-    }
-    return lines;
+    return splitLines(ss.str());
 }
 
 /// Free-format numbers separated by blanks.
@@ -79,12 +61,7 @@ public:
     }
 
 private:
-    static bool parse(std::string_view t, double& d)
-    {
-        if (!t.empty() && t.front() == '+') t.remove_prefix(1);
-        const auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), d);
-        return ec == std::errc() && p == t.data() + t.size() && std::isfinite(d);
-    }
+    static bool parse(std::string_view t, double& d) { return parseWholeReal(t, d) && std::isfinite(d); }
     std::string_view next()
     {
         while (m_pos < m_s.size() && (m_s[m_pos] == ' ' || m_s[m_pos] == '\t')) ++m_pos;
@@ -101,7 +78,7 @@ std::string zminCell(float z) { return zminGiven(z) ? FloatToStrTVL(z, "0.00") :
 
 std::int32_t gridInt(const std::string& s)
 {
-    const std::string t = trimBlanks(s);
+    const std::string t(tvl::trimBlanks(s));
     if (t.empty()) return kPlanNotGiven;
     std::int32_t v = 0;
     const auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
@@ -110,7 +87,7 @@ std::int32_t gridInt(const std::string& s)
 
 float gridReal(const std::string& s)
 {
-    const std::string t = trimBlanks(s);
+    const std::string t(tvl::trimBlanks(s));
     if (t.empty()) return kPlanZminNotGiven;
     return float(StrToFloatDefTVL(t, kPlanZminNotGiven));
 }
@@ -230,7 +207,7 @@ int TPlanTable::_readTABLE_PLN(const std::vector<std::string>& lines, const std:
     clear();
     const std::string header = "[" + name + "]";
     std::size_t i = 0;
-    while (i < lines.size() && trimBlanks(lines[i]) != header) ++i;
+    while (i < lines.size() && tvl::trimBlanks(lines[i]) != header) ++i;
     if (i == lines.size()) {
         errorText = QString::fromStdString(header);
         return badTABLEsection;
@@ -299,7 +276,7 @@ int TPlanTable::DownloadGridPLNtoArrPLN(const TPlanGrid& grid)
         const auto& g = grid[r];
         auto cell = [&](int c) { return std::size_t(c) < g.size() ? g[std::size_t(c)] : std::string(); };
         std::string joined;
-        for (std::size_t c = 1; c < g.size(); ++c) joined += trimBlanks(g[c]);
+        for (std::size_t c = 1; c < g.size(); ++c) joined += std::string(tvl::trimBlanks(g[c]));
         if (joined.empty()) {
             if (int(r) <= maxTABLEPLN) arrPLN[r].comment = cell(0) == "*" ? '*' : NO_COMMENT;
             continue;

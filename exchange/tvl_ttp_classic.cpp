@@ -6,6 +6,7 @@
 #include "servicebase/tvl_codepage.h"
 #include "servicebase/tvl_errout.h"
 #include "servicebase/tvl_utils.h"
+#include "servicebase/tvl_text.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -18,14 +19,6 @@ namespace tvl {
 
 namespace {
 
-std::string trimBlanks(const std::string& s)
-{
-    std::size_t b = 0, e = s.size();
-    while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
-    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t')) --e;
-    return s.substr(b, e - b);
-}
-
 bool readLines(const std::string& path, std::vector<std::string>& lines)
 {
     std::ifstream f(path, std::ios::binary);
@@ -34,15 +27,7 @@ bool readLines(const std::string& path, std::vector<std::string>& lines)
     ss << f.rdbuf();
     if (f.bad()) return false;
     const std::string text = ss.str();
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t nl = text.find('\n', start);
-        std::string line = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-        if (nl == std::string::npos) break;
-        start = nl + 1;
-    }
+    for (std::string& line : splitLines(text)) lines.push_back(std::move(line));
     return true;
 }
 
@@ -50,7 +35,8 @@ bool readLines(const std::string& path, std::vector<std::string>& lines)
 constexpr int kKeptCols[] = {iTTR_Tx, iTTR_Ty, iTTR_CADid};
 std::string rowKey(const std::string& op, const TTKR_TTR& t, int r)
 {
-    return op + '\x1f' + trimBlanks(t.at(iTTR_TH, r)) + '\x1f' + trimBlanks(t.at(iTTR_TK, r));
+    return op + '\x1f' + std::string(tvl::trimBlanks(t.at(iTTR_TH, r))) + '\x1f' +
+           std::string(tvl::trimBlanks(t.at(iTTR_TK, r)));
 }
 
 /// Keys of the rows of a table; a blank operation is the operation above it, as the grid shows.
@@ -59,7 +45,7 @@ std::vector<std::string> rowKeys(const TTKR_TTR& t)
     std::vector<std::string> keys(std::size_t(t.maxRow) + 1);
     std::string op;
     for (int r = 1; r <= t.maxRow; ++r) {
-        const std::string own = trimBlanks(t.at(iTTR_NOP, r));
+        const std::string own(tvl::trimBlanks(t.at(iTTR_NOP, r)));
         if (!own.empty()) op = own;
         keys[std::size_t(r)] = rowKey(op, t, r);
     }
@@ -102,11 +88,11 @@ TableReadResult readTTPLines(const std::vector<std::string>& lines, TTKR_TTR& ar
             pos += w;
             const CellCheck k = _checkCellValue(s, fmt, c, r, true);
             if (k.code != 0) return {k.code, k.message};
-            if (c == iTTR_Metrix && StrToFloatDefTVL(trimBlanks(s), -11111.0) == -11111.0) s.clear();
+            if (c == iTTR_Metrix && StrToFloatDefTVL(std::string(tvl::trimBlanks(s)), -11111.0) == -11111.0) s.clear();
             arrTable.at(c, r) = s;
         }
         // The text position and CAD id follow the dimension they belong to, not the row number.
-        const std::string own = trimBlanks(arrTable.at(iTTR_NOP, r));
+        const std::string own(tvl::trimBlanks(arrTable.at(iTTR_NOP, r)));
         if (!own.empty()) newOp = own;
         const std::string key = rowKey(newOp, arrTable, r);
         int match = 0;
@@ -175,7 +161,7 @@ int _readTABLE(const std::vector<std::string>& lines, std::size_t& pos, const st
 {
     ClearTABLEarr(table);
     const std::string header = "[" + s + "]";
-    while (pos < lines.size() && trimBlanks(lines[pos]) != header) ++pos;
+    while (pos < lines.size() && tvl::trimBlanks(lines[pos]) != header) ++pos;
     if (pos >= lines.size()) {
         ct.errorText = QString::fromStdString(header);
         return badTABLEsection;
@@ -184,7 +170,7 @@ int _readTABLE(const std::vector<std::string>& lines, std::size_t& pos, const st
     int r = 0;
     for (++pos; pos < lines.size(); ++pos) {
         std::string line = lines[pos];
-        const std::string trimmed = trimBlanks(line);
+        const std::string trimmed(tvl::trimBlanks(line));
         if (trimmed.rfind(";END_" + s, 0) == 0) {
             ++pos;
             table.maxCol = std::uint16_t(c);
@@ -207,7 +193,7 @@ int _readTABLE(const std::vector<std::string>& lines, std::size_t& pos, const st
                 ct.errorText = QString::fromStdString(CP866ToUTF8(line));
                 return badTABLEerrMargins;
             }
-            std::string v = trimBlanks(cell);
+            std::string v(tvl::trimBlanks(cell));
             table.at(col, r) = v;
             if (_checkCellValue(v, fmt, col, r, true).code != 0) {
                 if (ct.marks) ct.marks->set(indTable, col, r);
@@ -215,7 +201,7 @@ int _readTABLE(const std::vector<std::string>& lines, std::size_t& pos, const st
             }
             p += 16;
         }
-        table.at(c, r) = trimBlanks(p < line.size() ? line.substr(p, 50) : std::string());
+        table.at(c, r) = std::string(tvl::trimBlanks(p < line.size() ? line.substr(p, 50) : std::string()));
     }
     ct.errorText = QString::fromStdString(";END_" + s);
     return badTABLEendsec;
@@ -228,7 +214,7 @@ std::string _writeTABLE(const std::string& s, int c, const TTKR_TTR& table, TCla
         std::string line = "=";
         line += table.at(0, r) == "*" ? '*' : '|';
         for (int col = 1; col <= c; ++col) {
-            std::string v = trimBlanks(table.at(col, r));
+            std::string v(tvl::trimBlanks(table.at(col, r)));
             const std::size_t w = col < c ? 15 : 50;
             if (v.size() > w) {
                 if (ct.warnLongCell)

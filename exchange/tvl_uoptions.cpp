@@ -3,6 +3,7 @@
 #include "exchange/tvl_uoptions.h"
 
 #include "servicebase/tvl_utils.h"
+#include "servicebase/tvl_text.h"
 
 #include <algorithm>
 #include <array>
@@ -14,14 +15,6 @@ namespace {
 constexpr std::array<std::string_view, 13> kClassNames = {
     "",         "TLabeledEdit", "TMemo",       "TSpinEdit", "TFloatSpinEdit", "TCheckBox",       "TRadioButton",
     "TListBox", "TRadioGroup",  "TCheckGroup", "TComboBox", "TCheckComboBox", "TValueListEditor"};
-
-std::string trimmed(std::string_view s)
-{
-    const auto b = s.find_first_not_of(" \t");
-    if (b == std::string_view::npos) return {};
-    const auto e = s.find_last_not_of(" \t");
-    return std::string(s.substr(b, e - b + 1));
-}
 
 std::string replaceAll(std::string s, std::string_view from, std::string_view to)
 {
@@ -136,7 +129,7 @@ std::vector<std::string> valueListItems(std::string_view DVLstr)
         const auto comma = DVLstr.find(',', start);
         const auto piece =
             DVLstr.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
-        std::string item = trimmed(piece);
+        std::string item(tvl::trimBlanks(piece));
         if (!item.empty()) out.push_back(std::move(item));
         if (comma == std::string_view::npos) break;
         start = comma + 1;

@@ -1,5 +1,6 @@
 // gridsvc/componentscommfunc.cpp: grid, key-filter and memo routines of the main program's forms.
 #include "gridsvc/componentscommfunc.h"
+#include "servicebase/tvl_text.h"
 
 #include <QPainter>
 #include <QTextCursor>
@@ -11,15 +12,6 @@
 namespace tvl {
 
 namespace {
-
-std::string trimBlanks(const std::string& s)
-{
-    // Blanks and control characters, as the cell tests of the forms have always trimmed them.
-    std::size_t b = 0, e = s.size();
-    while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-    while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-    return s.substr(b, e - b);
-}
 
 int utf8CharCount(std::string_view s)
 {
@@ -152,7 +144,7 @@ void CleanGrid(TStringGrid& grid)
 bool IsGridRowEmpty(const TStringGrid& grid, int row)
 {
     for (int c = 1; c < grid.cells.colCount(); ++c)
-        if (!trimBlanks(grid.cells.cell(c, row)).empty()) return false;
+        if (!tvl::trimControls(grid.cells.cell(c, row)).empty()) return false;
     return true;
 }
 
@@ -198,7 +190,7 @@ void GridCellKeyDown_Ctrl_C(TGridCommState& st, TStringGrid& grid, int key)
     const TGridRect& sel = grid.selection();
     st.ic_GRID = sel.left;
     st.ir_GRID = sel.bottom - sel.top;
-    std::string text = trimBlanks(grid.cells.cell(grid.col(), grid.row()));
+    std::string text(tvl::trimControls(grid.cells.cell(grid.col(), grid.row())));
     if (text.empty() || (sel.right - sel.left) + st.ir_GRID > 0 || key == 0) return;
     // Column 0 holds the row's number or its comment mark: a copy never switches a row on or off.
     if (grid.col() < grid.fixedCols) return;

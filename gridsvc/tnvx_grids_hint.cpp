@@ -1,5 +1,6 @@
 // gridsvc/tnvx_grids_hint.cpp: the cell-hint handlers of the four main table grids.
 #include "gridsvc/tnvx_grids_hint.h"
+#include "servicebase/tvl_text.h"
 
 namespace tvl {
 
@@ -14,8 +15,6 @@ void headerOrRowHint(const std::array<const char*, N>& table, const char* col0, 
         hint = QString::fromUtf8(col0);
     }
 }
-
-bool blank(const std::string& s) { return s.find_first_not_of(" \t\r\n") == std::string::npos; }
 
 void rowNumberWithCadFile(const TStringGrid& grid, int col, int row, QString& hint, int cadCol)
 {
@@ -33,8 +32,8 @@ constexpr int kTTRCadFileCol = 14;
 
 bool _IsIt_CAD_File_made_Row(const TStringGrid& grid, int row)
 {
-    if (grid.name == grid_GTKR) return !blank(grid.cells.cell(kTKRCadFileCol, row));
-    if (grid.name == grid_GTTR) return !blank(grid.cells.cell(kTTRCadFileCol, row));
+    if (grid.name == grid_GTKR) return !isWhitespaceOnly(grid.cells.cell(kTKRCadFileCol, row));
+    if (grid.name == grid_GTTR) return !isWhitespaceOnly(grid.cells.cell(kTTRCadFileCol, row));
     return false;
 }
 

@@ -2,6 +2,7 @@
 #include "gridsvc/tvl_gridutils.h"
 
 #include "servicebase/tvl_inifile.h"
+#include "servicebase/tvl_text.h"
 
 #include <algorithm>
 
@@ -27,16 +28,7 @@ std::string GridToCsv(const TStringGridModel& grid)
         for (int c = 0; c < grid.colCount(); ++c) {
             if (c) out += kSep;
             const std::string& s = grid.cell(c, r);
-            if (!needsQuotes(s)) {
-                out += s;
-                continue;
-            }
-            out += '"';
-            for (char ch : s) {
-                if (ch == '"') out += '"';
-                out += ch;
-            }
-            out += '"';
+            out += needsQuotes(s) ? quoteField(s) : s;
         }
         out += "\r\n";
     }

@@ -2,18 +2,11 @@
 #include "model/tvl_data.h"
 
 #include "servicebase/tvl_errout.h"
+#include "servicebase/tvl_text.h"
 
 namespace tvl {
 
 namespace {
-
-std::string_view trimBlanks(std::string_view s)
-{
-    std::size_t b = 0, e = s.size();
-    while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
-    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t')) --e;
-    return s.substr(b, e - b);
-}
 
 /// Position of the opening quote of the key. A quoted key that follows "(" is preferred, so a
 /// value that happens to hold the same quoted text is not taken for the key.
@@ -82,7 +75,7 @@ std::string fld(std::string_view strList, std::string_view key)
     if (p == std::string_view::npos) return {};
     const ValueSpan v = locateValue(strList, p, key.size());
     if (!v.found) return {};
-    return std::string(trimBlanks(strList.substr(v.valueBegin, v.closing - v.valueBegin)));
+    return std::string(tvl::trimBlanks(strList.substr(v.valueBegin, v.closing - v.valueBegin)));
 }
 
 std::string fldALL(std::string_view strList, std::string_view key)
@@ -100,7 +93,7 @@ std::string fldALL(std::string_view strList, std::string_view key)
 
 std::string ClearStartEndQuotes(std::string_view s)
 {
-    const std::string_view t = trimBlanks(s);
+    const std::string_view t = tvl::trimBlanks(s);
     std::string out;
     for (std::size_t i = 0; i < t.size(); ++i) {
         if (t[i] == '\\' && i + 1 < t.size() && (t[i + 1] == '"' || t[i + 1] == '\\')) {

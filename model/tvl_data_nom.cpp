@@ -1,6 +1,7 @@
 // model/tvl_data_nom.cpp: the notation of dimension nominals and names.
 #include "model/tvl_const.h"
 #include "model/tvl_data.h"
+#include "servicebase/tvl_text.h"
 
 #include <charconv>
 #include <cmath>
@@ -10,14 +11,6 @@ namespace tvl {
 namespace {
 
 char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
-
-std::string_view trimBlanks(std::string_view s)
-{
-    std::size_t b = 0, e = s.size();
-    while (b < e && s[b] == ' ') ++b;
-    while (e > b && s[e - 1] == ' ') --e;
-    return s.substr(b, e - b);
-}
 
 std::size_t utf8Len(unsigned char c)
 {
@@ -57,7 +50,7 @@ std::string removeAll(std::string_view s, std::string_view what, bool eitherCase
 
 int Get_DimTypeCode_Via_First_Char(std::string_view s)
 {
-    const std::string_view t = trimBlanks(s);
+    const std::string_view t = tvl::trimSpaces(s);
     if (t.empty()) return d_L;
     if (firstChar(t) == _DIAM_) return d_D;
     switch (upperAscii(t[0])) {
@@ -148,7 +141,7 @@ bool Is_DimNom_Has_DIAM_or_RAD_or_SIMM_Char(std::string_view s)
 
 std::string Clear_DimType_TTR_char(std::string_view s)
 {
-    const std::string_view t = trimBlanks(s);
+    const std::string_view t = tvl::trimSpaces(s);
     if (t.empty() || dimTypeChars.find(t[0]) == std::string_view::npos) return std::string(t);
     return removeAll(t, t.substr(0, 1), true);
 }
@@ -219,7 +212,7 @@ bool DeCodeNOM(std::string_view sNom, std::string& sNOMout, std::string& sITout)
     std::size_t j = i;
     while (j < s.size() && ((s[j] >= '0' && s[j] <= '9') || s[j] == '.')) ++j;
     sNOMout = head + s.substr(i, j - i);
-    const std::string_view field = trimBlanks(std::string_view(s).substr(j));
+    const std::string_view field = tvl::trimSpaces(std::string_view(s).substr(j));
     if (field.empty()) return true;
 
     auto isGrade = [](std::string_view g) {  // "0" + g must read as an integer
@@ -253,7 +246,7 @@ bool DeCodeNOM(std::string_view sNom, std::string& sNOMout, std::string& sITout)
 
 std::string GetClear0value(std::string_view s)
 {
-    std::string t(trimBlanks(s));
+    std::string t(tvl::trimSpaces(s));
     if (t.find('.') == std::string::npos) return t;
     while (!t.empty() && t.back() == '0') t.pop_back();
     if (!t.empty() && t.back() == '.') t.pop_back();

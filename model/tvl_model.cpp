@@ -4,6 +4,7 @@
 
 #include "servicebase/tvl_errout.h"
 #include "servicebase/tvl_inifile.h"
+#include "servicebase/tvl_text.h"
 
 #include <QString>
 
@@ -303,13 +304,7 @@ std::string CP866ToWinCP(std::string_view s) { return recode(s, CodePage::CP866,
 
 // ---- helpers ----------------------------------------------------------------------------------------
 
-std::string TrimTVL(std::string_view s)
-{
-    const auto b = s.find_first_not_of(" \t");
-    if (b == std::string_view::npos) return {};
-    const auto e = s.find_last_not_of(" \t");
-    return std::string(s.substr(b, e - b + 1));
-}
+std::string TrimTVL(std::string_view s) { return std::string(trimBlanks(s)); }
 
 std::string TTvlModel::ClearCommentAndTrim(std::string_view s)
 {

@@ -3,6 +3,7 @@
 
 #include "model/tvl_geom.h"
 #include "servicebase/tvl_errout.h"
+#include "servicebase/tvl_text.h"
 
 #include <QString>
 
@@ -25,13 +26,6 @@ bool IsValidExtNONESurfGeomParam(std::int32_t k)
 
 namespace {
 
-std::string trim(std::string_view s)
-{
-    const auto b = s.find_first_not_of(" \t");
-    if (b == std::string_view::npos) return {};
-    return std::string(s.substr(b, s.find_last_not_of(" \t") - b + 1));
-}
-
 std::vector<std::string> splitSemicolon(const std::string& s)
 {
     std::vector<std::string> out;
@@ -39,7 +33,7 @@ std::vector<std::string> splitSemicolon(const std::string& s)
     while (start <= s.size()) {
         auto p = s.find(';', start);
         if (p == std::string::npos) p = s.size();
-        out.push_back(trim(std::string_view(s).substr(start, p - start)));
+        out.push_back(std::string(tvl::trimBlanks(std::string_view(s).substr(start, p - start))));
         start = p + 1;
     }
     return out;
@@ -73,22 +67,25 @@ bool TExtGeometry::_LoadAndCheckExtParamsModificator(TExtNONESsurfsGeom& rec, co
             rec.surfAddr = c == 'A' ? _A_ : c == 'B' ? _B_ : c == 'C' ? _C_ : c == 'M' ? _M_ : _NONE_;
             break;
         }
-        case '#': rec.surfIDalien = trim(value).empty() ? 0 : StrToIntDefTVL(trim(value), iNO_COORD); break;
+        case '#':
+            rec.surfIDalien =
+                tvl::trimBlanks(value).empty() ? 0 : StrToIntDefTVL(std::string(tvl::trimBlanks(value)), iNO_COORD);
+            break;
         case 'S': {
-            const int s = StrToIntDefTVL(trim(value), 0);
+            const int s = StrToIntDefTVL(std::string(tvl::trimBlanks(value)), 0);
             // A negative index is refused like an unknown key: the list has no defined meaning.
             if (s < 0) return false;
             rec.penStyle = _PenStyle_arr[std::size_t(s > 5 ? 0 : s)];
             break;
         }
         case 'W': {
-            const int w = StrToIntDefTVL(trim(value), 0);
+            const int w = StrToIntDefTVL(std::string(tvl::trimBlanks(value)), 0);
             if (w < 0) return false;
             rec.penWidth = w > 4 ? 4 : w;
             break;
         }
         case 'C': {
-            const int c = StrToIntDefTVL(trim(value), 0);
+            const int c = StrToIntDefTVL(std::string(tvl::trimBlanks(value)), 0);
             if (c < 0) return false;
             rec.penColor = _PenColor_arr[std::size_t(c > 17 ? 0 : c)];
             break;
@@ -115,9 +112,9 @@ void TExtGeometry::LoadExtNONESurfsGeomParamFromSurfPARAMarr()
         if (row[0].find('*') != std::string::npos || row[iSURF_Kind].find('*') != std::string::npos) continue;
         TExtNONESsurfsGeom rec;
         rec.row = i;
-        rec.surfIDnative = StrToIntDefTVL(trim(row[iSURF_ID]), _BadSurfID_);
+        rec.surfIDnative = StrToIntDefTVL(std::string(tvl::trimBlanks(row[iSURF_ID])), _BadSurfID_);
         if (rec.surfIDnative == _BadSurfID_) m.WriteError(_BadSurfID_, {row[iSURF_ID]}, {indTableSURF, iSURF_ID, i});
-        rec.geomKind = StrToIntDefTVL(trim(row[iSURF_Kind]), _badExtGeomKind_);
+        rec.geomKind = StrToIntDefTVL(std::string(tvl::trimBlanks(row[iSURF_Kind])), _badExtGeomKind_);
         if (!IsValidExtNONESurfGeomParam(rec.geomKind))
             m.WriteError(_badExtGeomKind_, {row[iSURF_ID], row[iSURF_Kind]}, {indTableSURF, iSURF_Kind, i});
         TExtNONESsurfsGeom parsed = rec;
@@ -126,7 +123,7 @@ void TExtGeometry::LoadExtNONESurfsGeomParamFromSurfPARAMarr()
         }
         rec = parsed;
         for (int c : {iSURF_Param2, iSURF_Param3})
-            for (const std::string& piece : splitSemicolon(trim(row[std::size_t(c)]))) {
+            for (const std::string& piece : splitSemicolon(std::string(tvl::trimBlanks(row[std::size_t(c)])))) {
                 if (piece.empty()) continue;
                 if (rec.parSize >= kMaxExtParams) break;
                 ++rec.parSize;

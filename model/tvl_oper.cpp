@@ -6,6 +6,7 @@
 #include "model/tvl_data.h"
 #include "model/tvl_xto_coat.h"
 #include "servicebase/tvl_errout.h"
+#include "servicebase/tvl_text.h"
 
 #include <QString>
 
@@ -44,13 +45,6 @@ constexpr std::size_t kCacheSize = maxTABLERows + 2;
 /// The group column of the surface grid.
 constexpr int kSurfGroupCol = 4;
 
-std::string trim(std::string_view s)
-{
-    const auto b = s.find_first_not_of(" \t");
-    if (b == std::string_view::npos) return {};
-    return std::string(s.substr(b, s.find_last_not_of(" \t") - b + 1));
-}
-
 /// Removes every "K", "k", "К" and "к"; `had` tells whether there was one.
 std::string removeMarks(std::string_view s, bool* had = nullptr)
 {
@@ -77,13 +71,13 @@ QString q(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.s
 
 std::string GetClearFromCtrl_K_NOP(std::string_view sNop)
 {
-    std::string t = trim(sNop);
+    std::string t(tvl::trimBlanks(sNop));
     for (char& c : t)
         if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
     if (t.empty()) return std::string(sNop);
     bool had = false;
     const std::string cleared = removeMarks(t, &had);
-    return had ? "-" + trim(cleared) : std::string(sNop);
+    return had ? "-" + std::string(tvl::trimBlanks(cleared)) : std::string(sNop);
 }
 
 std::int32_t GetPureOperNumber(std::string_view sOper)
@@ -147,12 +141,12 @@ bool TTechGridOps::GetTTR_NOPlist(const TStringGridModel& grid, bool includeCont
     std::string prev = "0";
     const int last = std::min(grid.lastRow(), maxTABLERows);
     for (int i = 1; i <= last; ++i) {
-        std::string ce = trim(grid.cell(iTTR_NOP, i));
+        std::string ce(tvl::trimBlanks(grid.cell(iTTR_NOP, i)));
         if (ce.empty()) ce = prev;
         if (ce != prev || asNOPunicSize == 0) {
             const std::string ck = GetClearFromCtrl_K_NOP(ce);
             if (ck == ce) {
-                if (trim(grid.cell(0, i)) != "*" || NotCheckOperID) {
+                if (tvl::trimBlanks(grid.cell(0, i)) != "*" || NotCheckOperID) {
                     asNOPunic[std::size_t(++asNOPunicSize)] = ce;
                     prev = ce;
                 }
@@ -289,11 +283,11 @@ bool TTechGridOps::SortTTR_NOPcolumn(TStringGridModel& grid)
     std::vector<std::int32_t> keys;
     std::string prev;
     for (int i = 1; i <= grid.lastRow() && i <= maxTABLERows; ++i) {
-        std::string ce = trim(grid.cell(iTTR_NOP, i));
+        std::string ce(tvl::trimBlanks(grid.cell(iTTR_NOP, i)));
         if (ce.empty()) ce = prev;
         prev = ce;
         acAll_NOP[std::size_t(i)] = ce;
-        asNOP[std::size_t(i)] = trim(GetClearFromCtrl_K_NOP(ce));
+        asNOP[std::size_t(i)] = std::string(tvl::trimBlanks(GetClearFromCtrl_K_NOP(ce)));
         const double v = std::fabs(StrToFloatDefTVL(asNOP[std::size_t(i)], NO_VALUE));
         const std::int32_t key = std::int32_t(std::nearbyint(v * 100.0));
         aiNOP[std::size_t(i)] = key;
@@ -311,7 +305,7 @@ bool TTechGridOps::SortSURF_GROUPcolumn(TStringGridModel& grid)
 {
     std::vector<std::int32_t> keys;
     for (int i = 1; i <= grid.lastRow() && i <= maxTABLERows; ++i) {
-        std::string ce = trim(grid.cell(kSurfGroupCol, i));
+        std::string ce(tvl::trimBlanks(grid.cell(kSurfGroupCol, i)));
         if (ce.empty()) ce = "0";
         acAll_NOP[std::size_t(i)] = asNOP[std::size_t(i)] = ce;
         const std::int32_t key = StrToIntDefTVL(ce, NO_VALUE);
@@ -429,7 +423,7 @@ void TTechGridOps::UseCalcModeFunction()
 
 std::string TTechGridOps::CalcModeFunction(const TTKR_TTR& arrTable, std::string_view sVal, int jCol, int jRow)
 {
-    const std::string v = trim(sVal);
+    const std::string v(tvl::trimBlanks(sVal));
     if (jRow < 1 || jRow >= int(arrSelectCalcMode.size())) return v;
     const std::int32_t f = arrSelectCalcMode[std::size_t(jRow)];
     if ((f & _Nom_CalcMode_) && jCol == iTTR_NOM) return v + "*";
@@ -474,16 +468,16 @@ bool LoadDIMnamesIn0columnGTTR(TStringGridModel& GTTR, const std::string& DIMfil
         Rec x;
         x.name = r.DNAME;
         constexpr std::int32_t bad = std::numeric_limits<std::int32_t>::min();
-        x.dir = StrToIntDefTVL(trim(r.DIR), bad);
-        x.kr = StrToIntDefTVL(trim(r.KR), bad);
-        x.raw = StrToIntDefTVL(trim(r.IDTTRRAW), bad);
-        x.oper = StrToIntDefTVL(trim(r.oper), bad);
+        x.dir = StrToIntDefTVL(std::string(tvl::trimBlanks(r.DIR)), bad);
+        x.kr = StrToIntDefTVL(std::string(tvl::trimBlanks(r.KR)), bad);
+        x.raw = StrToIntDefTVL(std::string(tvl::trimBlanks(r.IDTTRRAW)), bad);
+        x.oper = StrToIntDefTVL(std::string(tvl::trimBlanks(r.oper)), bad);
         if (x.dir == bad || x.kr == bad || x.raw == bad || x.oper == bad) {
             show("LoadDIMnamesIn0columnGTTR ERROR:DimFile: " + DIMfilename + ": " + r.DNAME);
             return false;
         }
-        x.base = StrToIntDefTVL(trim(r.BIENBASE), NotFindInSet);
-        if (trim(r.BIENBASE).empty()) x.base = NotFindInSet;
+        x.base = StrToIntDefTVL(std::string(tvl::trimBlanks(r.BIENBASE)), NotFindInSet);
+        if (tvl::trimBlanks(r.BIENBASE).empty()) x.base = NotFindInSet;
         x.line = source->GetAbsoluteGridLineViaDimsolvDataSet(aTTR, std::abs(x.raw));
         recs.push_back(x);
     }

@@ -3,6 +3,7 @@
 
 #include "reports/tvl_docio.h"
 #include "servicebase/tvl_inifile.h"
+#include "servicebase/tvl_text.h"
 
 #include <QFile>
 #include <QTextBlock>
@@ -30,16 +31,8 @@ QByteArray GridToRepositText(const TRepositGrid& g)
         for (int c = 0; c < g.grid.colCount(); ++c) {
             if (c > 0) out.append('|');
             const std::string& t = g.grid.cell(c, r);
-            if (needsQuotes(t)) {
-                out.append('"');
-                for (char ch : t) {
-                    if (ch == '"') out.append('"');
-                    out.append(ch);
-                }
-                out.append('"');
-            } else {
-                out.append(t.data(), qsizetype(t.size()));
-            }
+            const std::string field = needsQuotes(t) ? quoteField(t) : t;
+            out.append(field.data(), qsizetype(field.size()));
         }
         out.append("\r\n");
     }

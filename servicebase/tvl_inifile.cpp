@@ -4,6 +4,7 @@
 // table rows "=|...|" stored in the same project file), drops comments at the end of a file, and
 // rewrites blank lines and line ends, so a project could lose its tables or change bytes on a save.
 #include "servicebase/tvl_inifile.h"
+#include "servicebase/tvl_text.h"
 
 #include <QSaveFile>
 #include <QString>
@@ -17,21 +18,11 @@ namespace tvl {
 
 namespace {
 
-bool isBlankChar(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view trimView(std::string_view s)
-{
-    std::size_t b = 0, e = s.size();
-    while (b < e && isBlankChar(s[b])) ++b;
-    while (e > b && isBlankChar(s[e - 1])) --e;
-    return s.substr(b, e - b);
-}
-
 char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 
 std::optional<long> parseInteger(std::string_view s)
 {
-    s = trimView(s);
+    s = tvl::trimBlanks(s);
     if (!s.empty() && s.front() == '+') s.remove_prefix(1);
     long v = 0;
     const auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
@@ -56,20 +47,20 @@ TIniFile::Line TIniFile::parseLine(std::string text, std::string end)
     Line line;
     line.text = std::move(text);
     line.end = std::move(end);
-    std::string_view t = trimView(line.text);
+    std::string_view t = tvl::trimBlanks(line.text);
     // A UTF-8 signature in front of the first line is no part of its name.
-    if (t.size() >= 3 && t.substr(0, 3) == "\xEF\xBB\xBF") t = trimView(t.substr(3));
+    if (t.size() >= 3 && t.substr(0, 3) == "\xEF\xBB\xBF") t = tvl::trimBlanks(t.substr(3));
     if (t.empty()) {
         line.kind = Kind::blank;
     } else if (t.front() == ';') {
         line.kind = Kind::comment;
     } else if (t.front() == '[' && t.back() == ']' && t.size() >= 2) {
         line.kind = Kind::section;
-        line.name = std::string(trimView(t.substr(1, t.size() - 2)));
+        line.name = std::string(tvl::trimBlanks(t.substr(1, t.size() - 2)));
     } else if (const auto eq = t.find('='); eq != std::string_view::npos) {
         line.kind = Kind::entry;
-        line.name = std::string(trimView(t.substr(0, eq)));
-        line.value = std::string(trimView(t.substr(eq + 1)));
+        line.name = std::string(tvl::trimBlanks(t.substr(0, eq)));
+        line.value = std::string(tvl::trimBlanks(t.substr(eq + 1)));
     } else {
         line.kind = Kind::other;
     }
@@ -187,7 +178,7 @@ double TIniFile::readFloat(std::string_view section, std::string_view key, doubl
 {
     const Line* l = findEntry(section, key);
     if (!l) return def;
-    std::string_view s = trimView(l->value);
+    std::string_view s = tvl::trimBlanks(l->value);
     if (!s.empty() && s.front() == '+') s.remove_prefix(1);
     double v = 0;
     const auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
@@ -252,9 +243,9 @@ std::vector<std::string> TIniFile::readSectionRaw(std::string_view section, bool
             const Line& l = m_lines[i];
             switch (l.kind) {
             case Kind::entry: lines.push_back(l.name + "=" + l.value); break;
-            case Kind::other: lines.emplace_back(trimView(l.text)); break;
+            case Kind::other: lines.emplace_back(tvl::trimBlanks(l.text)); break;
             case Kind::comment:
-                if (withComments) lines.emplace_back(trimView(l.text));
+                if (withComments) lines.emplace_back(tvl::trimBlanks(l.text));
                 break;
             default: break;
             }
@@ -275,7 +266,7 @@ std::vector<std::pair<std::string, std::string>> TIniFile::readSectionValues(std
 bool TIniFile::writeString(std::string_view section, std::string_view key, std::string_view value)
 {
     auto breaks = [](std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; };
-    if (breaks(section) || breaks(key) || breaks(value) || trimView(key).empty() ||
+    if (breaks(section) || breaks(key) || breaks(value) || tvl::trimBlanks(key).empty() ||
         key.find('=') != std::string_view::npos || section.find(']') != std::string_view::npos)
         return false;
     const auto ranges = sectionRanges(section);
@@ -284,7 +275,7 @@ bool TIniFile::writeString(std::string_view section, std::string_view key, std::
             Line& l = m_lines[i];
             if (l.kind == Kind::entry && iniSameName(l.name, key)) {
                 l.text = l.name + "=" + std::string(value);
-                l.value = std::string(trimView(value));
+                l.value = std::string(tvl::trimBlanks(value));
                 return true;
             }
         }

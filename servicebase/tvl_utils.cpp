@@ -2,6 +2,7 @@
 #include "servicebase/tvl_utils.h"
 
 #include "servicebase/tvl_format.h"
+#include "servicebase/tvl_text.h"
 
 #include <QLocale>
 
@@ -13,16 +14,6 @@
 namespace tvl {
 
 namespace {
-
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view trim(std::string_view s)
-{
-    std::size_t b = 0, e = s.size();
-    while (b < e && isBlank(s[b])) ++b;
-    while (e > b && isBlank(s[e - 1])) --e;
-    return s.substr(b, e - b);
-}
 
 /// Length in bytes of the UTF-8 character that starts with byte c (1 for a stray byte).
 std::size_t utf8Len(unsigned char c)
@@ -48,7 +39,7 @@ std::vector<std::string_view> utf8Chars(std::string_view s)
 
 double StrToFloatDefTVL(std::string_view s, double def)
 {
-    std::string_view t = trim(s);
+    std::string_view t = tvl::trimBlanks(s);
     if (t.empty()) return 0;
     if (t.find(',') != std::string_view::npos) return def;
     if (t.front() == '+') t.remove_prefix(1);
@@ -62,9 +53,9 @@ double StrToFloatDefTVL(std::string_view s, double def)
 std::int32_t StrToIntDefTVL(std::string_view s, std::int32_t def)
 {
     std::size_t b = 0;
-    while (b < s.size() && isBlank(s[b])) ++b;
+    while (b < s.size() && isBlankChar(s[b])) ++b;
     std::string_view t = s.substr(b);
-    if (trim(t).empty()) return 0;
+    if (tvl::trimBlanks(t).empty()) return 0;
     if (t.front() == '+') t.remove_prefix(1);
     std::int32_t v = 0;
     const auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
@@ -103,7 +94,7 @@ std::string LeftPad(std::string_view s, int length, std::string_view pad)
 
 std::string TrimLeadingZeros(std::string_view s, bool keepPlus)
 {
-    std::string_view t = trim(s);
+    std::string_view t = tvl::trimBlanks(s);
     if (t.empty()) return {};
     bool minus = false, plus = false;
     if (!t.empty() && t.front() == '-') {
@@ -114,7 +105,7 @@ std::string TrimLeadingZeros(std::string_view s, bool keepPlus)
         plus = true;
         t.remove_prefix(1);
     }
-    t = trim(t);
+    t = tvl::trimBlanks(t);
     while (t.size() > 1 && t.front() == '0') t.remove_prefix(1);
     std::string rest(t);
     if (!rest.empty() && rest.front() == '.') rest.insert(rest.begin(), '0');
@@ -148,7 +139,7 @@ int retIntArrFromStrList(std::string_view s, char delim, TIntArray& out, std::si
         start = end + 1;
         if (piece.empty()) continue;
         ++item;
-        const std::string_view t = trim(piece);
+        const std::string_view t = tvl::trimBlanks(piece);
         if (t.find('*') != std::string_view::npos) continue;
         const std::int32_t v = StrToIntDefTVL(t, 2147483647);
         if (v == 2147483647) return -item;
@@ -182,14 +173,14 @@ TStrArr Get_Begin_End_IntPairArr_fromStrList(std::string_view s, std::string_vie
     while (start <= s.size()) {
         std::size_t end = s.find_first_of(delims, start);
         if (end == std::string_view::npos) end = s.size();
-        const std::string_view piece = trim(s.substr(start, end - start));
+        const std::string_view piece = tvl::trimBlanks(s.substr(start, end - start));
         const bool emptyRun = end == start;
         start = end + 1;
         if (emptyRun) continue;
         const auto dd = piece.find("..");
         if (dd != std::string_view::npos) {
-            out.push_back(cut(trim(piece.substr(0, dd))));
-            out.push_back(cut(trim(piece.substr(dd + 2))));
+            out.push_back(cut(tvl::trimBlanks(piece.substr(0, dd))));
+            out.push_back(cut(tvl::trimBlanks(piece.substr(dd + 2))));
         } else {
             out.push_back(cut(piece));
             out.push_back(cut(piece));
