@@ -441,7 +441,7 @@ void normend(StructureContext& ctx)
 {
     const int it = ctx.ttr.it;
     if (it > kMaxChainLinks) bounds_failure("chains of the nominal calculation", it, 0, kMaxChainLinks);
-    NormendRun run{ctx, it, ctx.tvl.aproxnom != 0, ctx.svc->debugOn(), {}, {}, {}};
+    NormendRun run{ctx, it, ctx.tvl.aproxnom != 0, ctx.svc->debugOn(), {}, {}, {}, {}, {}};
     prepareChains(run);
     startNominals(run);
 

@@ -44,7 +44,9 @@ TEST_P(OptionsFile, IsCalculatedOrStopsWithAMessage)
     auto ctx = core::make_run_context({std::string(TVL_BIN_DIR) + "/dimsolv-Q", work + "/", "TIRVELO.REZ", ""});
     EXPECT_EQ(core::dimsolv(*ctx), c.status);
     const std::string rez = tvltest::read_file(work + "/TIRVELO.REZ");
-    if (*c.reported) EXPECT_NE(rez.find(core::cp866(c.reported)), std::string::npos) << rez;
+    if (*c.reported) {
+        EXPECT_NE(rez.find(core::cp866(c.reported)), std::string::npos) << rez;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, OptionsFile,
