@@ -163,15 +163,22 @@ void TOptionPages::setModified()
     if (modified) modified();
 }
 
-// --- page 5 -----------------------------------------------------------------------------------------
-void TOptionPages::buildPage5(QWidget* page)
+// A page's controls sit in a grid inside a scroll area, so the page fits any window height.
+static QGridLayout* scrolledPageGrid(QWidget* page, QWidget*& body)
 {
     auto* scroll = new QScrollArea(page);
     scroll->setWidgetResizable(true);
-    auto* body = new QWidget;
+    body = new QWidget;
     scroll->setWidget(body);
     page->layout()->addWidget(scroll);
-    auto* lay = new QGridLayout(body);
+    return new QGridLayout(body);
+}
+
+// --- page 5 -----------------------------------------------------------------------------------------
+void TOptionPages::buildPage5(QWidget* page)
+{
+    QWidget* body = nullptr;
+    QGridLayout* lay = scrolledPageGrid(page, body);
 
     auto* calc = new QGroupBox(QStringLiteral("Параметры расчета"), body);
     auto* cf = new QFormLayout(calc);
@@ -309,12 +316,8 @@ void TOptionPages::buildPage5(QWidget* page)
 // --- page 6 -----------------------------------------------------------------------------------------
 void TOptionPages::buildPage6(QWidget* page)
 {
-    auto* scroll = new QScrollArea(page);
-    scroll->setWidgetResizable(true);
-    auto* body = new QWidget;
-    scroll->setWidget(body);
-    page->layout()->addWidget(scroll);
-    auto* lay = new QGridLayout(body);
+    QWidget* body = nullptr;
+    QGridLayout* lay = scrolledPageGrid(page, body);
 
     auto* contours = new QGroupBox(QStringLiteral("Контуры детали"), body);
     auto* cl = new QGridLayout(contours);
