@@ -20,36 +20,19 @@ namespace tvl::testing {
 
 /// Records every message; a question (a dialog with No or Cancel) takes the next scripted answer,
 /// then `defaultAnswer`; notices are answered with Yes and take nothing from the script.
-class CadMessages : public MessageWindowPort {
+class CadMessages : public ScriptedWindow {
 public:
-    std::vector<std::string> shown;  ///< "caption|text"
-    std::deque<int> answers;
-    int defaultAnswer = mr::Yes;
     int execModal(MessagePresentation& p) override
     {
-        shown.push_back((p.caption + "|" + p.text).toStdString());
-        if (!(p.noVisible || p.cancelVisible)) return mr::Yes;
-        if (answers.empty()) return defaultAnswer;
-        const int a = answers.front();
-        answers.pop_front();
-        return a;
+        if (!(p.noVisible || p.cancelVisible)) {
+            shown.push_back((p.caption + "|" + p.text).toStdString());
+            return mr::Yes;
+        }
+        return ScriptedWindow::execModal(p);
     }
     void showNonModal(const MessagePresentation& p) override
     {
         shown.push_back((p.caption + "|" + p.text).toStdString());
-    }
-    void closeNonModal() override {}
-    bool isModalOnScreen() const override { return false; }
-    void waitUntilModalClosed() override {}
-    void platformMessage(const QString& caption, const QString& msg) override
-    {
-        shown.push_back((caption + "|" + msg).toStdString());
-    }
-    bool saw(const std::string& part) const
-    {
-        for (const auto& s : shown)
-            if (s.find(part) != std::string::npos) return true;
-        return false;
     }
     std::string all() const
     {
