@@ -1,10 +1,15 @@
 // board/tvl_ktmplato_host.cpp: the board window as the main window holds it.
 #include "board/tvl_ktmplato_host.h"
 
+#include "board/tvl_etaps_ktm.h"
 #include "board/tvl_ktm_form.h"
 #include "board/tvl_ktm_ports.h"
 #include "board/tvl_ktmplato_window.h"
+#include "board/tvl_nvxplato_view.h"
 #include "board/tvl_openscad.h"
+#include "cadlink/tvl_ctr_dim_files.h"
+#include "exchange/tvl_planet.h"
+#include "model/tvl_data_grid.h"
 
 #include <QCoreApplication>
 
@@ -21,6 +26,43 @@ struct TKtmBoardHost::Impl {
     std::function<void(int)>* openSCAD = nullptr;
     TKtmBoardHost* owner = nullptr;
     TKtmHostRequest shown;  ///< what the window was last opened on
+    /// The stage board, fed while the window's board is built in stage mode.
+    std::unique_ptr<TETAPS_KTM> stages;
+    std::unique_ptr<TEtapsKtmStagePort> stagePort;
+    /// The stage plan the window's stage export writes into (taken from the plan grid each time).
+    TPlanTable plan;
+
+    /// The surfaces table's segment of a surface for the board's readers.
+    std::function<bool(std::int32_t, TPointF&, TPointF&)> surfCoord() const
+    {
+        auto table = links.surfCoord;
+        if (!table) return {};
+        return [table](std::int32_t id, TPointF& p1, TPointF& p2) {
+            float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+            if (!table(id, x1, y1, x2, y2)) return false;
+            p1 = {x1, y1};
+            p2 = {x2, y2};
+            return true;
+        };
+    }
+
+    /// The window's stage export: the stage column of the plan replaced by the sketch's items.
+    bool exportStageColumn(int stage, const std::vector<std::tuple<int, int, float>>& items, bool blank)
+    {
+        if (!links.GPLN) return false;
+        TStringGridModel& g = *links.GPLN;
+        TPlanGrid grid(std::size_t(g.rowCount()), std::vector<std::string>(std::size_t(g.colCount())));
+        for (int r = 0; r < g.rowCount(); ++r)
+            for (int c = 0; c < g.colCount(); ++c) grid[std::size_t(r)][std::size_t(c)] = g.cell(c, r);
+        if (plan.DownloadGridPLNtoArrPLN(grid) < 2) {
+            messages.warning("Графическое плато этапов",
+                             "Таблица \"Этапы обработки\" не содержит плана этапов: этап не перенесен.");
+            return false;
+        }
+        const bool ok = KtmStageColumnExport(plan, g, messages)(stage, items, blank);
+        if (ok && links.tablesChanged) links.tablesChanged();
+        return ok;
+    }
 
     Ttvl_KTMplatoForm& make()
     {
@@ -34,6 +76,8 @@ struct TKtmBoardHost::Impl {
         tables.RefreshUndoRedo = links.RefreshUndoRedo;
         tables.ReBuildIntegrationModel = links.ReBuildIntegrationModel;
         tables.setGRIDEDITFLAG_ON = links.tablesChanged;
+        tables.exportStageColumn = [this](int stage, const std::vector<std::tuple<int, int, float>>& items,
+                                          bool blank) { return exportStageColumn(stage, items, blank); };
         TKtmWindowLinks w;
         w.switchToMainApp = links.switchToMainApp;
         w.loadMetrixToTables = links.loadMetrixToTables;
@@ -48,6 +92,9 @@ struct TKtmBoardHost::Impl {
         };
         form = std::make_unique<Ttvl_KTMplatoForm>(messages, tables, w, nullptr);
         form->setAttribute(Qt::WA_QuitOnClose, false);
+        stages = std::make_unique<TETAPS_KTM>(messages, form.get());
+        stagePort = std::make_unique<TEtapsKtmStagePort>(*stages);
+        form->boardPorts.stages = stagePort.get();
         return *form;
     }
 };
@@ -76,12 +123,66 @@ bool TKtmBoardHost::show(const TKtmHostRequest& r, std::string& reason)
     o.rootFileName = r.rootFileName;
     o.lastCalcMode = r.lastCalcMode;
     o.contourMakeOption = r.contourMakeOption;
+    o.useProjectXYcoordLock = r.useProjectXYcoordLock;
+    o.surfCoord = d->surfCoord();
     if (!OpenKtmPlatoWindow(w, o, reason)) return false;
     d->shown = r;
     w.show();
     w.raise();
     w.activateWindow();
     return true;
+}
+
+bool TKtmBoardHost::showStages(const TKtmHostRequest& r)
+{
+    namespace fs = std::filesystem;
+    Ttvl_KTMplatoForm& w = d->make();
+    const std::string ctr = KtmContourFileName(r.lastCalcMode, r.contourMakeOption);
+    const fs::path work = fs::path(r.projectDir) / "TVLs.tmp";
+    TPlatoLoadSettings settings;
+    settings.contourFile = ctr.empty() ? fs::path() : work / ctr;
+    settings.dimensionFile = work / "TIRVELO.DIM";
+    settings.useProjectXYcoordLock = r.useProjectXYcoordLock;
+    settings.lastCalcMode = r.lastCalcMode;
+    settings.contourMakeOption = r.contourMakeOption;
+    TPlatoPorts ports;
+    ports.messages = &d->messages;
+    ports.surfCoord = d->surfCoord();
+
+    // Each stage board reads its files afresh: the stages file is new after every run.
+    TNvxPlatoModel model;
+    TNvxPlato plato(model, d->messages);
+    TBoardBuildPorts b;
+    b.Save_BACKUP_Project = d->links.saveBackup;
+    b.PreProcess_CTR_LTR_file_to_ETR_added_file = [this](const fs::path& from, const fs::path& etr, int lastETAP) {
+        const cad::CtrReadStatus st =
+            cad::PreProcess_CTR_LTR_file_to_ETR_added_file(from.string(), etr.string(), lastETAP);
+        if (!st.ok())
+            d->messages.warning("Dariz AZO <Препроцессор>", "Файл этапов обработки не сформирован:\r" + etr.string() +
+                                                                "\r" + cad::CtrReadErrorText(st, from.string()));
+    };
+    bool built = false;
+    b.MakeTirveloKTMplatoWithScrollBoxAndRichMemo = [&](TKTM_EDIT_MODE mode) {
+        w.lastCalcMode = r.lastCalcMode;
+        w.useProjectXYcoordLock = r.useProjectXYcoordLock;
+        w.boardSettings.projectDir = r.projectDir;
+        w.boardSettings.rootFileName = r.rootFileName;
+        built = w.BuildBoard(model.SurfAndCTRdef, model.arrDimensionSet, mode);
+    };
+    b.REORGANAIZE_ETAPS_PLATO = [this, &built] {
+        if (!built) return 0;
+        d->stages->ReOrganaize_etaps_plato();
+        d->stages->exec();
+        return d->stages->Selected_ETAP;
+    };
+    b.ShowKTMplatoForm = [this, &w, &r](int stage) {
+        w.TvlKTM->ShowKTMplatoForm(stage, false);
+        d->shown = r;
+        w.show();
+        w.raise();
+        w.activateWindow();
+    };
+    return plato.LoadAllModelsAndMakePlatoKTM(false, TKTM_EDIT_MODE::ktm_ETAPS_MODE_RW, settings, ports, b) && built;
 }
 
 Ttvl_KTMplatoForm* TKtmBoardHost::window() const { return d->form.get(); }

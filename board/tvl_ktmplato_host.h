@@ -3,6 +3,7 @@
 // main window's units can include it beside the model's headers.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -30,6 +31,11 @@ struct TKtmHostLinks {
     std::function<void(int tag)> loadMetrixToTables;
     std::function<std::string(const std::string& key)> option;
     std::function<void()> switchToMainApp;
+    /// The backup copy of the project written before a board is built (`Save_BACKUP_Project`).
+    std::function<void()> saveBackup;
+    /// The segment ends of a surface from the surfaces table (`GetSurfCoordXY`); false when the
+    /// table has none. Read when the table coordinates are allowed.
+    std::function<bool(std::int32_t sID, float& x1, float& y1, float& x2, float& y2)> surfCoord;
 };
 
 /// What the board is opened on.
@@ -39,6 +45,9 @@ struct TKtmHostRequest {
     int lastCalcMode = 0;
     bool contourMakeOption = false;
     std::string projectFileName;  ///< written into the head of a 3-D model
+    /// The model configuration forbids the surfaces table's coordinates (`LOCK_XY`): the board
+    /// takes the coordinates of the contour file.
+    bool useProjectXYcoordLock = true;
 };
 
 class TKtmBoardHost {
@@ -53,6 +62,11 @@ public:
     /// Builds the board of the work folder and shows the window; false with the reason (shown to
     /// the user by the caller) when there is no board model.
     bool show(const TKtmHostRequest& request, std::string& reason);
+    /// The stage board of the last run (calculation mode 5): the stages file is made from the
+    /// run's contour file, the board is built in stage mode, the stage board is shown modally
+    /// and the window opens on the stage picked there (not shown when none was picked). False
+    /// when no board was built; the reason was shown to the user.
+    bool showStages(const TKtmHostRequest& request);
     /// The window once it was made (null before).
     Ttvl_KTMplatoForm* window() const;
     QWidget* widget() const;

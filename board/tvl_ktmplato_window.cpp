@@ -50,6 +50,7 @@ bool OpenKtmPlatoWindow(Ttvl_KTMplatoForm& window, const TKtmOpenRequest& r, std
     TNvxPlatoModel model;
     TPlatoPorts ports;
     ports.messages = &window.messages;
+    ports.surfCoord = r.surfCoord;
     if (model.LoadSurfaceseAndContourListFromCTRorLTRFile(true, r.mode, settings, ports) <= 0) {
         reason = kNoBoardModelText;
         return false;

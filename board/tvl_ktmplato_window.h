@@ -25,6 +25,8 @@ struct TKtmOpenRequest {
     bool contourMakeOption = false;  ///< option CONTOUR_MAKE is "1"
     bool useProjectXYcoordLock = true;
     TKTM_EDIT_MODE mode = TKTM_EDIT_MODE::ktm_Opers_ReadWrite;
+    /// The surfaces table's segment of a surface, read when the table coordinates are allowed.
+    std::function<bool(std::int32_t, TPointF&, TPointF&)> surfCoord;
 };
 
 /// The text the main window shows when there is no board model to open.

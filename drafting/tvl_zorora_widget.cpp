@@ -290,9 +290,8 @@ TZorora::TZorora(TZororaBoard& board, TZororaContourBuilder& builder, TZororaCom
     setWindowFlag(Qt::WindowStaysOnTopHint);
     setMinimumSize(500, 400);
     resize(500, 401);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    // The panel and the status bar are placed by ReorganaizeAllZorora, not by a layout: the panel
+    // takes whole grid cells and the window's height follows it.
     m_panel = new TZororaPanel(board, this);
     m_status = new QStatusBar(this);
     m_status->setObjectName(QStringLiteral("ZororaStatusBar"));
@@ -349,8 +348,6 @@ TZorora::TZorora(TZororaBoard& board, TZororaContourBuilder& builder, TZororaCom
     connect(stretch, &QCheckBox::toggled, this, [this](bool on) { m_cfg.CBStretchZORORA = on; });
     connect(gap, &QCheckBox::toggled, this, [this](bool on) { m_cfg.CBTryFindGapBandHorizontalZORORA = on; });
     link->setChecked(m_cfg.CBautoLinkPlatoNVX);
-    layout->addWidget(m_panel, 1);
-    layout->addWidget(m_status);
     connect(m_panel, &TZororaPanel::statusHintChanged, m_status, [this](const QString& t) {
         m_status->showMessage(t);
         emit hintShown(t);
@@ -564,7 +561,24 @@ void TZorora::keyPressEvent(QKeyEvent* e)
 void TZorora::resizeEvent(QResizeEvent* e)
 {
     QWidget::resizeEvent(e);
-    m_board.grid.ReCalcGridSize(width(), height() - m_status->sizeHint().height());
+    FormResize();
+}
+
+void TZorora::ReorganaizeAllZorora()
+{
+    const int statusHeight = m_status->sizeHint().height();
+    const int G = m_board.grid.ReCalcGridSize(width(), height() - statusHeight);
+    // The panel's own minimum (500 x 375) holds below five-pixel cells.
+    m_panel->setGeometry(0, 0, std::max(m_panel->minimumWidth(), minGridxSize * G),
+                         std::max(m_panel->minimumHeight(), minGridySize * G));
+    m_status->setGeometry(0, m_panel->height(), width(), statusHeight);
+}
+
+void TZorora::FormResize()
+{
+    ReorganaizeAllZorora();
+    const int fitted = m_panel->height() + m_status->height();
+    if (fitted != height()) resize(width(), fitted);
     RefreshSemantic();
 }
 

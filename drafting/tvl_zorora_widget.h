@@ -100,6 +100,12 @@ public:
     QLabel* warningLabel() const { return m_warn; }
     /// Repaints the panel after the model changed from outside (`RefreshSemantic`).
     void RefreshSemantic();
+    /// The grid cell from the window's size and the drawing panel made 100 by 66 cells of it,
+    /// the status bar below it (`ReorganaizeAllZorora`).
+    void ReorganaizeAllZorora();
+    /// After a resize: the panel reorganised, then the window's height fitted to the panel and
+    /// the status bar, so the window never grows past the height it was given (`FormResize`).
+    void FormResize();
 
 signals:
     /// A hint the board shows in its status bar, for the main window's status bar too.

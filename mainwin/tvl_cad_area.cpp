@@ -83,19 +83,6 @@ bool writeLines866(const std::string& fileName, const std::vector<std::string>& 
     return bool(out);
 }
 
-/// The grids show a zero as an empty cell, so the table copy of a surface row that gives any
-/// coordinate reads its empty coordinate cells as 0; a row with none stays "not given".
-void zeroBlankCoordinates(TTKR_TTR& aSURF)
-{
-    for (int r = 1; r <= aSURF.maxRow; ++r) {
-        bool any = false;
-        for (int c = iSURF_X1; c <= iSURF_Y2; ++c) any = any || !TrimTVL(aSURF.at(c, r)).empty();
-        if (!any) continue;
-        for (int c = iSURF_X1; c <= iSURF_Y2; ++c)
-            if (TrimTVL(aSURF.at(c, r)).empty()) aSURF.at(c, r) = "0";
-    }
-}
-
 }  // namespace
 
 int CeckNoUincSurfs(const std::string& surfsList)
@@ -184,7 +171,6 @@ int TCadArea::ReBuildIntegrationModelViaReLinkSurGridAndDimsGrid(bool check, boo
     m.OpenProtokolFile(ctl.TIRVELOx.TVLxFileName);
     if (m.ports.view) m.ports.view->setSurfListField({});
     DownLoadGRIDtoTABLE(GSURF, m.aSURF, -1);
-    zeroBlankCoordinates(m.aSURF);
     const std::string list = m.CopyGridSURFtosurfsPARAMarr(GSURF);
     if (const int n = CeckNoUincSurfs(list); n != 0) {
         m.CloseProtokolFile();
@@ -327,7 +313,6 @@ int TCadArea::ExportSURF_table_To_CTR_file(const std::string& ctrFileName)
 {
     TTvlModel& m = ctl.model;
     DownLoadGRIDtoTABLE(ctl.gridCells[0], m.aSURF, -1);
-    zeroBlankCoordinates(m.aSURF);
     int n = m.MakeSurfCoordXYarr(true);
     if (n < 0) {
         ctl.messages.ShowTIRVELO_Warning(kCaptionPreprocessor, kCoordinatesWarning);
@@ -630,8 +615,7 @@ bool TCadArea::Make_ETAPS_PLATO_From_PLN_table()
                                                                  "расчет в режиме 5 не подключен к этому окну."));
         return false;
     }
-    ports.runStagesBoard();
-    return true;
+    return ports.runStagesBoard() == 0;
 }
 
 void TCadArea::Grid_AbrisExecute(int currentGrid)

@@ -50,18 +50,29 @@ public:
             f->raise();
             f->activateWindow();
         };
+        l.saveBackup = [f] { f->controller().Save_BACKUP_Project(); };
+        l.surfCoord = [f](std::int32_t id, float& x1, float& y1, float& x2, float& y2) {
+            return f->controller().model.GetSurfCoordXY(id, x1, y1, x2, y2);
+        };
         m_host = std::make_unique<TKtmBoardHost>(c.messages, std::move(l));
     }
 
     TKtmHostRequest request() const
     {
         TMainWinController& c = m_form.controller();
+        // With the table coordinates allowed the board takes each surface's segment from the
+        // surfaces table as it stands now.
+        if (!c.locks.IsUseProjectXYcoordLOCK()) {
+            DownLoadGRIDtoTABLE(c.gridCells[indTableSURF], c.model.aSURF, -1);
+            c.model.MakeSurfCoordXYarr(false);
+        }
         TKtmHostRequest r;
         r.projectDir = c.TIRVELOx.TVLxProjectDir;
         r.rootFileName = c.TIRVELOx.TVLxRootFileName;
         r.lastCalcMode = c.calc.Last_TVL_CALC_MODE;
         r.contourMakeOption = c.optionsPort.option("CONTOUR_MAKE") == "1";
         r.projectFileName = c.TIRVELOx.TVLxFileName;
+        r.useProjectXYcoordLock = c.locks.IsUseProjectXYcoordLOCK();
         return r;
     }
 
@@ -73,6 +84,9 @@ public:
         m_form.controller().messages.ShowTIRVELO_PopUp(kTvlCaption, QString::fromStdString(reason), popUp_period);
         return false;
     }
+
+    /// The stage board of the last run (calculation mode 5).
+    bool showStages() { return m_host->showStages(request()); }
 
     TKtmBoardHost& host() { return *m_host; }
 
@@ -89,6 +103,16 @@ void installBoardWindow(TTVLMainForm& form)
     if (TCalcWindow* calc = calcWindowOf(form)) {
         calc->boardExists = [board] { return TKtmBoardHost::modelFilesExist(board->request()); };
         calc->showBoardWindow = [board] { board->show(); };
+    }
+    if (TCadModule* cad = cadModule(form); cad && calcWindowOf(form)) {
+        // The stages outline is calculation mode 5, run like the calculation command with its
+        // notice; after a good run the stage board is built from the run's contour file.
+        TCalcWindow* calc = calcWindowOf(form);
+        cad->area.ports.runStagesBoard = [board, calc] {
+            const int status = calc->runCommand([calc] { return calc->commands().MakeCalc_5_Execute(); });
+            if (status == dimsolvRetOK) board->showStages();
+            return status;
+        };
     }
     if (TCadModule* cad = cadModule(form)) {
         cad->boardExists = [board] { return board->host().hasBoard(); };

@@ -281,6 +281,13 @@ cad::TCADinterfacePorts TCadModule::cadInterfacePorts()
     return p;
 }
 
+void TCadModule::LoadTAVRIKmodelExecute()
+{
+    TMainWinController& ctl = form.controller();
+    ctl.model.SetTirveloTo_Tavrik_TVLt_mode();
+    if (ctl.OpenTVLxOrTVLtProject({}, false, {}, true)) ctl.SaveTVLxOrTVLtProject(false);
+}
+
 void TCadModule::MakeDWGExecute()
 {
     TMainWinController& ctl = form.controller();
@@ -463,6 +470,11 @@ void installCadCommands(TTVLMainForm& form)
     auto hasProject = [&ctl] { return !ctl.TIRVELOx.TVLxFileName.empty(); };
     auto page = [&form](int p) { form.pageControl()->setCurrentIndex(p); };
 
+    t.add({QStringLiteral("LoadTAVRIKmodel"),
+           QStringLiteral("Загрузить старую версию модели интеграции с ТАВРИК - TVLt"),
+           [m] { m->LoadTAVRIKmodelExecute(); },
+           {},
+           kMenuFile});
     t.add({QStringLiteral("act_Load3DTavrik"), QStringLiteral("Импорт модели детали из 3D-Таврик"),
            [m] { m->act_Load3DTavrikExecute(); }, hasProject, kMenuFile});
     t.add({QStringLiteral("MakeDWG"), QStringLiteral("Создать эскиз в CAD (экспорт)"), [m] { m->MakeDWGExecute(); },

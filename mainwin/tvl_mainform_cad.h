@@ -58,6 +58,10 @@ public:
     void ClosePreviosPreview();
 
     // --- CAD commands ------------------------------------------------------------------------------
+    /// A project of the previous version of the TAVRIK integration: the integration mode is set,
+    /// a project is chosen in the open dialog on the old-format filter and, once it is open, saved
+    /// (so the converted project lies beside the old file).
+    void LoadTAVRIKmodelExecute();
     void MakeDWGExecute();
     void UnLoadDWGExecute();
     void ChangeCADcfgExecute();

@@ -180,11 +180,10 @@ int TTvlModel::MakeSurfCoordXYarr(bool CheckEmptyCoord)
         e.stype = GetSURFcodeType(TrimTVL(CP866ToUTF8(aSURF.at(iSURF_TYPE, r))));
         e.sContour_ID = iNO_COORD;
         e.sAttr = 1;
-        // An empty coordinate cell is "not given", not 0.
-        auto coord = [&](int c) {
-            const std::string t = TrimTVL(aSURF.at(c, r));
-            return t.empty() ? double(iNO_COORD) : StrToFloatDefTVL(t, iNO_COORD);
-        };
+        // The grids show a zero coordinate as an empty cell: an empty cell reads as 0, and only a
+        // text that is no number is "not given". A row without any coordinate thus makes a point
+        // and is refused below as degenerate.
+        auto coord = [&](int c) { return StrToFloatDefTVL(aSURF.at(c, r), iNO_COORD); };
         e.x1 = coord(iSURF_X1);
         e.y1 = coord(iSURF_Y1);
         e.x2 = coord(iSURF_X2);

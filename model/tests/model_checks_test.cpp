@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 namespace {
 
 using namespace tvl;
@@ -287,26 +289,65 @@ TEST(HiddenSurfaces, RangesOfOperations)
     EXPECT_TRUE(TTvlModel::Make_ONE_Surf_NON_KTM_VISIBLE_OpersPairs("").empty());
 }
 
-TEST(Coordinates, EmptyCellIsNotGiven)
+/// One surface row's coordinate cells as the grid hands them over, and what the coordinate list
+/// makes of them.
+struct CoordCase {
+    const char* name;
+    const char* surface;
+    std::array<const char*, 4> cells;  ///< x1, y1, x2, y2 as in the grid (a zero is shown blank)
+    bool usable;                       ///< a checked build takes the row
+    std::array<double, 4> coords;      ///< the entry of an unchecked build
+};
+
+const CoordCase kCoordCases[] = {
+    {"all_given", "1", {"10", "0.5", "40", "0.5"}, true, {10, 0.5, 40, 0.5}},
+    // The grid blanks a zero: an empty cell is the coordinate 0, not a missing one.
+    {"blank_is_zero", "2", {"", "20", "30", ""}, true, {0, 20, 30, 0}},
+    {"blank_with_blanks_is_zero", "3", {"  ", "0", "15", " "}, true, {0, 0, 15, 0}},
+    // No coordinate at all makes a point and is refused as degenerate.
+    {"row_without_coordinates", "4", {"", "", "", ""}, false, {0, 0, 0, 0}},
+    {"text_is_not_given", "5", {"abc", "0", "10", "0"}, false, {iNO_COORD, 0, 10, 0}},
+    {"comma_is_not_given", "6", {"1,5", "0", "10", "0"}, false, {iNO_COORD, 0, 10, 0}},
+    {"two_equal_points", "7", {"5", "5", "5", "5"}, false, {5, 5, 5, 5}},
+    // The special cone surfaces carry no segment of their own.
+    {"special_cone_surface_exempt", "3001", {"", "", "", ""}, true, {0, 0, 0, 0}},
+};
+
+class SurfCoordinates : public ::testing::TestWithParam<CoordCase> {};
+
+TEST_P(SurfCoordinates, GridCellsBecomeSegments)
 {
+    const CoordCase& c = GetParam();
     TTvlModel m;
     m.aSURF.maxRow = 2;
-    m.aSURF.at(1, 1) = "1";
-    for (int c = 6; c <= 9; ++c) m.aSURF.at(c, 1) = std::to_string(c);
-    m.aSURF.at(1, 2) = "2";
-    m.aSURF.at(6, 2) = "0";
-    m.aSURF.at(7, 2) = "0";
-    m.aSURF.at(8, 2) = "";
-    m.aSURF.at(9, 2) = "5";
-    EXPECT_EQ(m.MakeSurfCoordXYarr(false), 2);
-    EXPECT_EQ(m.SurfCoordXYarr[2].x2, double(iNO_COORD));
-    EXPECT_EQ(m.MakeSurfCoordXYarr(true), -2);
-    EXPECT_EQ(m.CheckGRIDsCellsArr.get(0, 8, 2), 1);
+    m.aSURF.at(1, 1) = "100";
+    for (int k = 0; k < 4; ++k) m.aSURF.at(iSURF_X1 + k, 1) = k == 2 ? "50" : "0";
+    m.aSURF.at(0, 2) = "2";  // the grid row of the table row
+    m.aSURF.at(1, 2) = c.surface;
+    for (int k = 0; k < 4; ++k) m.aSURF.at(iSURF_X1 + k, 2) = c.cells[std::size_t(k)];
+
+    ASSERT_EQ(m.MakeSurfCoordXYarr(false), 2);
+    const TCTRline& e = m.SurfCoordXYarr[2];
+    EXPECT_EQ(e.sID, std::stoi(c.surface));
+    EXPECT_EQ((std::array<double, 4>{e.x1, e.y1, e.x2, e.y2}), c.coords);
+
+    const int checked = m.MakeSurfCoordXYarr(true);
+    if (c.usable) {
+        EXPECT_EQ(checked, 2);
+        EXPECT_EQ(m.CheckGRIDsCellsArr.get(indTableSURF, iSURF_X1, 2), 0);
+    } else {
+        EXPECT_EQ(checked, -2) << "minus the table row";
+        for (int col = iSURF_X1; col <= iSURF_Y2; ++col) EXPECT_EQ(m.CheckGRIDsCellsArr.get(indTableSURF, col, 2), 1);
+        float x1, y1, x2, y2;
+        EXPECT_FALSE(m.GetSurfCoordXY(std::stoi(c.surface), x1, y1, x2, y2)) << "the refused row is no entry";
+    }
     float x1, y1, x2, y2;
-    EXPECT_TRUE(m.GetSurfCoordXY(1, x1, y1, x2, y2));
-    EXPECT_EQ(x2, 8.0f);
-    EXPECT_FALSE(m.GetSurfCoordXY(2, x1, y1, x2, y2));
+    ASSERT_TRUE(m.GetSurfCoordXY(100, x1, y1, x2, y2));
+    EXPECT_EQ(x2, 50.0f);
 }
+
+INSTANTIATE_TEST_SUITE_P(Coordinates, SurfCoordinates, ::testing::ValuesIn(kCoordCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ModelFixture, RelinkFillsHiddenColumnsAndReportsMissingSurfaces)
 {

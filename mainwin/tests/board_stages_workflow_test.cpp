@@ -1,0 +1,212 @@
+// mainwin/tests/board_stages_workflow_test.cpp: the stage outline pressed through the main
+// window's command with the real calculation core beside it: the stage-board run, the stages file,
+// the stage board and the board window on the stage picked.
+#include "mainwin/tests/mainwin_test_support.h"
+#include "mainwin/tvl_mainform.h"
+
+#include "board/tvl_etaps_ktm.h"
+#include "board/tvl_ktm_form.h"
+#include "cadlink/tvl_ctr_dim_files.h"
+#include "mainwin/tvl_calc_window.h"
+#include "model/tvl_grid_itemmodel.h"
+#include "testsupport/tvl_scratch.h"
+#include "testsupport/tvl_test_dialogs.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+
+namespace {
+
+using namespace tvl;
+using namespace tvl::testing;
+namespace fs = std::filesystem;
+
+const std::string kBin = TVL_BIN_DIR;
+
+/// Records every message, the self-closing ones too; questions take the scripted answers.
+class RecordingWindow : public ScriptedWindow {
+public:
+    void showNonModal(const MessagePresentation& p) override
+    {
+        shown.push_back((p.caption + "|" + p.text).toStdString());
+    }
+    std::string all() const
+    {
+        std::string out;
+        for (const auto& s : shown) out += s + "\n";
+        return out;
+    }
+};
+
+/// The main window in a program folder that holds the real core and its data, with a copy of the
+/// window tests' sample project; every message is recorded.
+struct Bench {
+    ScratchDir dir{"stages"};
+    RecordingWindow window;
+    RecordedExit exit;
+    TMessageService messages{window, exit};
+    TIniFile prm;
+    std::unique_ptr<TTVLMainForm> form;
+    std::string programDir;
+
+    Bench()
+    {
+        app();
+        programDir = dir.dir() + "bin/";
+        fs::create_directories(programDir);
+        fs::create_directories(dir.path() / "p");
+        fs::create_directory_symlink(kBin + "/EXT", programDir + "EXT");
+        fs::create_symlink(kBin + "/dimsolv-Q", programDir + "dimsolv-Q");
+        form = std::make_unique<TTVLMainForm>(messages, programDir, &prm);
+        form->controller().TVLxUSETMPDIRFORNEW = project("");
+        form->exitProgram = [](int) {};
+        form->show();
+        EXPECT_TRUE(form->FormShow({}));
+    }
+    ~Bench() { form.reset(); }
+
+    std::string project(const std::string& name) const { return (dir.path() / "p" / name).string(); }
+    TMainWinController& ctl() { return form->controller(); }
+    std::string openSample(const std::string& name = "shaft_1251.TVLq")
+    {
+        const std::string f = project(name);
+        fs::copy_file(std::string(TVL_SOURCE_DIR) + "/mainwin/tests/data/shaft_1251.TVLq", f,
+                      fs::copy_options::overwrite_existing);
+        form->openDialog = [f](const QString&, bool) { return QString::fromStdString(f); };
+        form->actOpen->trigger();
+        QCoreApplication::processEvents();
+        window.shown.clear();
+        return f;
+    }
+    bool trigger(const char* name)
+    {
+        QAction* a = form->commands().action(QString::fromLatin1(name));
+        if (!a || !a->isEnabled()) return false;
+        a->trigger();
+        return true;
+    }
+    std::string work() { return ctl().workDir(); }
+};
+
+/// The operation ids of a contour file's portions, in file order.
+std::vector<int> portionsOf(const std::string& file)
+{
+    std::vector<int> out;
+    const auto bytes = cad::ReadWholeFile(file);
+    if (!bytes) return out;
+    const auto lines = cad::SplitLines(*bytes);
+    for (std::size_t i = 0; i < lines.size();) {
+        const auto h = cad::read_CTR_header(lines[i]);
+        if (!h) break;
+        out.push_back(h->operationID);
+        i += 1 + std::size_t(h->segSize);
+    }
+    return out;
+}
+
+class StageOutline : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!fs::exists(kBin + "/dimsolv-Q")) GTEST_SKIP() << "dimsolv-Q is not built";
+    }
+};
+
+// The engineer builds the processing stages, then looks at them on the stage board: the command
+// runs the core in the stage-board mode, the stage board shows a picture per stage, and the board
+// window opens on the stage picked there.
+TEST_F(StageOutline, StagesOfThePlanOpenOnTheStageBoard)
+{
+    Bench w;
+    w.openSample();
+    ASSERT_TRUE(w.trigger("MakeCalc_3"));
+    ASSERT_TRUE(w.window.saw("Загрузить и включить файл этапов обработки в состав проекта?")) << w.window.all();
+    ASSERT_GT(w.form->gridModel(indTablePLN)->rowCount(), 1);
+    w.window.shown.clear();
+
+    int pictures = 0;
+    std::map<int, std::size_t> stageLines;
+    bool asked = false;
+    answerNextDialog<TETAPS_KTM>([&](TETAPS_KTM* d) {
+        asked = true;
+        pictures = d->imgCount;
+        for (int p = -1; p <= 12; ++p) stageLines[p] = d->lines(p).size();
+        // The engineer picks the first machining stage ("MO.1", position 1) by its button.
+        d->SpeedButtonClickOrImageDblClick(1);
+    });
+    ASSERT_TRUE(w.trigger("M_PLN_Abris"));
+    EXPECT_TRUE(asked) << "the stage board was not shown\n" << w.window.all();
+    EXPECT_EQ(w.form->pageControl()->currentIndex(), indPagePLN);
+    EXPECT_EQ(w.ctl().calc.Last_TVL_CALC_MODE, NVX_UNLOAD_GPLN_TO_PLAN_PLN_AND_RUN_DIMSOLV_FOR_MAKE_ETAPS_PLATO);
+    EXPECT_FALSE(w.window.saw("пока недоступна")) << w.window.all();
+
+    // The core wrote the part and one portion per stage of the plan; the stages file repeats them
+    // and fills every missing stage up to the twelfth with the stage before it.
+    const std::string contour = w.work() + "TIRVELO.LTR";
+    const std::vector<int> core = portionsOf(contour);
+    ASSERT_GE(core.size(), 3u) << contour;
+    EXPECT_EQ(core.front(), -1000);
+    const std::vector<int> stages = portionsOf(w.work() + "TIRVELO.ETR");
+    ASSERT_EQ(stages.size(), 13u);
+    EXPECT_EQ(stages.front(), -1000);
+    for (int k = 1; k <= 12; ++k) {
+        const bool written = std::find(core.begin(), core.end(), k) != core.end();
+        EXPECT_EQ(stages[std::size_t(k)], written ? k : -k) << "stage " << k;
+    }
+
+    // The stage board had the lines of every stage the core wrote.
+    EXPECT_GT(pictures, 0);
+    for (int k : core) {
+        if (k >= 1 && k <= 12) {
+            EXPECT_GT(stageLines[k - 1], 0u) << "stage " << k;
+        }
+    }
+
+    // The board window shows the sketch of the stage picked, in stage mode.
+    auto* board = qobject_cast<Ttvl_KTMplatoForm*>(boardWindowOf(*w.form));
+    ASSERT_NE(board, nullptr);
+    EXPECT_TRUE(board->isVisible());
+    ASSERT_NE(board->TvlKTM, nullptr);
+    EXPECT_EQ(board->TvlKTM->KTM_ETAPS_mode, TKTM_EDIT_MODE::ktm_ETAPS_MODE_RW);
+    EXPECT_EQ(board->TvlKTM->OperCount(), 13);
+    EXPECT_EQ(board->rgOpersItemIndex(), 2);
+    ASSERT_NE(board->activeOper(), nullptr);
+    EXPECT_EQ(board->activeOper()->operAlias, "MO.1");
+    EXPECT_FALSE(board->activeOper()->TvlSurfsDC.empty()) << "the stage sketch has its surfaces";
+    EXPECT_TRUE(board->btExportToETAPS_TABLE->isVisibleTo(board)) << "the stage export is offered";
+}
+
+TEST_F(StageOutline, WithoutAPlanTheStageBoardIsNotBuiltAndTheUserIsTold)
+{
+    Bench w;
+    w.openSample();
+    // A stage board that came up anyway is closed again, so the test ends either way.
+    bool shown = false;
+    QObject guard;
+    QTimer::singleShot(5000, &guard, [&] {
+        if (auto* d = qobject_cast<TETAPS_KTM*>(QApplication::activeModalWidget())) {
+            shown = true;
+            d->reject();
+        }
+    });
+    ASSERT_TRUE(w.trigger("M_PLN_Abris"));
+    EXPECT_FALSE(shown);
+    EXPECT_TRUE(w.window.saw("Ошибка формирования модели и выгрузки этапов обработки.")) << w.window.all();
+    EXPECT_FALSE(fs::exists(w.work() + "TIRVELO.ETR"));
+    QWidget* board = boardWindowOf(*w.form);
+    EXPECT_TRUE(board == nullptr || !board->isVisible());
+}
+
+}  // namespace
