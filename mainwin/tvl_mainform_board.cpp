@@ -60,12 +60,6 @@ public:
     TKtmHostRequest request() const
     {
         TMainWinController& c = m_form.controller();
-        // With the table coordinates allowed the board takes each surface's segment from the
-        // surfaces table as it stands now.
-        if (!c.locks.IsUseProjectXYcoordLOCK()) {
-            DownLoadGRIDtoTABLE(c.gridCells[indTableSURF], c.model.aSURF, -1);
-            c.model.MakeSurfCoordXYarr(false);
-        }
         TKtmHostRequest r;
         r.projectDir = c.TIRVELOx.TVLxProjectDir;
         r.rootFileName = c.TIRVELOx.TVLxRootFileName;
@@ -79,6 +73,7 @@ public:
     /// Builds the board and shows the window; false, with the reason shown, when there is none.
     bool show()
     {
+        refreshSurfaceCoordinates();
         std::string reason;
         if (m_host->show(request(), reason)) return true;
         m_form.controller().messages.ShowTIRVELO_PopUp(kTvlCaption, QString::fromStdString(reason), popUp_period);
@@ -86,11 +81,26 @@ public:
     }
 
     /// The stage board of the last run (calculation mode 5).
-    bool showStages() { return m_host->showStages(request()); }
+    bool showStages()
+    {
+        refreshSurfaceCoordinates();
+        return m_host->showStages(request());
+    }
 
     TKtmBoardHost& host() { return *m_host; }
 
 private:
+    /// With the table coordinates allowed the board takes each surface's segment from the
+    /// surfaces table as it stands now.
+    void refreshSurfaceCoordinates()
+    {
+        TMainWinController& c = m_form.controller();
+        // The outline has just made the list from the table (with its cone marks): it stays.
+        if (c.locks.IsUseProjectXYcoordLOCK() || c.calc.Last_TVL_CALC_MODE == NVX_MAKE_ABRIS_PLATO_DETAIL) return;
+        DownLoadGRIDtoTABLE(c.gridCells[indTableSURF], c.model.aSURF, -1);
+        c.model.MakeSurfCoordXYarr(false);
+    }
+
     TTVLMainForm& m_form;
     std::unique_ptr<TKtmBoardHost> m_host;
 };

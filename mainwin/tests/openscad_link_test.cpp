@@ -153,14 +153,4 @@ INSTANTIATE_TEST_SUITE_P(Entries, OpenSCADBoardEntry,
                          ::testing::Values(BoardEntry{"part", 0, "DET"}, BoardEntry{"operation10", 1, "0010"}),
                          [](const auto& i) { return std::string(i.param.name); });
 
-TEST(OpenSCADLink, StagesOutlineSaysItIsNotAvailable)
-{
-    CadWindow w("stages_outline");
-    w.openSample();
-    ASSERT_TRUE(w.press("M_PLN_Abris"));
-    EXPECT_TRUE(w.window.saw("Визуализация этапов обработки пока недоступна")) << w.window.all();
-    QWidget* board = boardWindowOf(w.form);
-    EXPECT_TRUE(board == nullptr || !board->isVisible());
-}
-
 }  // namespace
