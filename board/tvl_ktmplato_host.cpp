@@ -8,6 +8,7 @@
 #include "board/tvl_nvxplato_view.h"
 #include "board/tvl_openscad.h"
 #include "cadlink/tvl_ctr_dim_files.h"
+#include "cadlink/tvl_ettemplate.h"
 #include "exchange/tvl_planet.h"
 #include "model/tvl_data_grid.h"
 
@@ -16,6 +17,26 @@
 #include <filesystem>
 
 namespace tvl {
+
+namespace {
+/// The stage board as the program feeds it: the grades and allowances of a surface at a stage
+/// come from the project's stage plan, those of a sketch from the stage template.
+class TProgramStagePort : public TEtapsKtmStagePort {
+public:
+    TProgramStagePort(TETAPS_KTM& w, const TPlanTable& plan, const cad::TETTtable& ett)
+        : TEtapsKtmStagePort(w), m_plan(plan), m_ett(ett)
+    {
+    }
+    int getETAPS_TABLE_IT(int stage, int surface) override { return m_plan.getETAPS_TABLE_IT(stage, surface); }
+    float getETAPS_TABLE_Zmin(int stage, int surface) override { return m_plan.getETAPS_TABLE_Zmin(stage, surface); }
+    int GetETT_TEMPLATE_IT(int operInd) override { return cad::GetETT_TEMPLATE_IT(m_ett, operInd); }
+    float GetETT_TEMPLATE_Zmin(int operInd) override { return cad::GetETT_TEMPLATE_Zmin(m_ett, operInd); }
+
+private:
+    const TPlanTable& m_plan;
+    const cad::TETTtable& m_ett;
+};
+}  // namespace
 
 struct TKtmBoardHost::Impl {
     Impl(TMessageService& m, TKtmHostLinks l) : messages(m), links(std::move(l)) {}
@@ -28,9 +49,27 @@ struct TKtmBoardHost::Impl {
     TKtmHostRequest shown;  ///< what the window was last opened on
     /// The stage board, fed while the window's board is built in stage mode.
     std::unique_ptr<TETAPS_KTM> stages;
-    std::unique_ptr<TEtapsKtmStagePort> stagePort;
-    /// The stage plan the window's stage export writes into (taken from the plan grid each time).
+    std::unique_ptr<TProgramStagePort> stagePort;
+    /// The stage plan of the plan grid (taken again for each stage board and each stage export)
+    /// and the project's stage template (option ETPTABLE).
     TPlanTable plan;
+    cad::TETTtable ett{};
+
+    /// The plan grid into `plan`; false when it holds no plan.
+    bool loadPlan()
+    {
+        if (!links.GPLN) return false;
+        TStringGridModel& g = *links.GPLN;
+        TPlanGrid grid(std::size_t(g.rowCount()), std::vector<std::string>(std::size_t(g.colCount())));
+        for (int r = 0; r < g.rowCount(); ++r)
+            for (int c = 0; c < g.colCount(); ++c) grid[std::size_t(r)][std::size_t(c)] = g.cell(c, r);
+        return plan.DownloadGridPLNtoArrPLN(grid) >= 2;
+    }
+    void loadTemplate()
+    {
+        std::string etp = links.option ? links.option("ETPTABLE") : std::string();
+        cad::LoadETTtablefromETPString(etp, ett);
+    }
 
     /// The surfaces table's segment of a surface for the board's readers.
     std::function<bool(std::int32_t, TPointF&, TPointF&)> surfCoord() const
@@ -49,17 +88,12 @@ struct TKtmBoardHost::Impl {
     /// The window's stage export: the stage column of the plan replaced by the sketch's items.
     bool exportStageColumn(int stage, const std::vector<std::tuple<int, int, float>>& items, bool blank)
     {
-        if (!links.GPLN) return false;
-        TStringGridModel& g = *links.GPLN;
-        TPlanGrid grid(std::size_t(g.rowCount()), std::vector<std::string>(std::size_t(g.colCount())));
-        for (int r = 0; r < g.rowCount(); ++r)
-            for (int c = 0; c < g.colCount(); ++c) grid[std::size_t(r)][std::size_t(c)] = g.cell(c, r);
-        if (plan.DownloadGridPLNtoArrPLN(grid) < 2) {
+        if (!loadPlan()) {
             messages.warning("Графическое плато этапов",
                              "Таблица \"Этапы обработки\" не содержит плана этапов: этап не перенесен.");
             return false;
         }
-        const bool ok = KtmStageColumnExport(plan, g, messages)(stage, items, blank);
+        const bool ok = KtmStageColumnExport(plan, *links.GPLN, messages)(stage, items, blank);
         if (ok && links.tablesChanged) links.tablesChanged();
         return ok;
     }
@@ -84,6 +118,7 @@ struct TKtmBoardHost::Impl {
         auto option = links.option;
         w.optionContourMake = [option] { return option ? option("CONTOUR_MAKE") : std::string(); };
         w.optionFreeDopZag = [option] { return option ? option("FREEDOP_ZAG") : std::string(); };
+        w.isETTlineIsMOonly = [](int stageIndex) { return cad::isETTlineIsMOonly(stageIndex); };
         // The window checks its own board's model before the main window's export is called.
         // The window's 3-D command checks the models of the files its board was opened on.
         w.openSCAD3DCheck = [this] { return owner->openSCAD3DCheck(shown); };
@@ -93,7 +128,7 @@ struct TKtmBoardHost::Impl {
         form = std::make_unique<Ttvl_KTMplatoForm>(messages, tables, w, nullptr);
         form->setAttribute(Qt::WA_QuitOnClose, false);
         stages = std::make_unique<TETAPS_KTM>(messages, form.get());
-        stagePort = std::make_unique<TEtapsKtmStagePort>(*stages);
+        stagePort = std::make_unique<TProgramStagePort>(*stages, plan, ett);
         form->boardPorts.stages = stagePort.get();
         return *form;
     }
@@ -149,6 +184,9 @@ bool TKtmBoardHost::showStages(const TKtmHostRequest& r)
     ports.messages = &d->messages;
     ports.surfCoord = d->surfCoord();
 
+    // The sketches take their grades and allowances from the plan and the template as they are now.
+    d->loadPlan();
+    d->loadTemplate();
     // Each stage board reads its files afresh: the stages file is new after every run.
     TNvxPlatoModel model;
     TNvxPlato plato(model, d->messages);

@@ -7,6 +7,7 @@
 #include "board/tvl_etaps_ktm.h"
 #include "board/tvl_ktm_form.h"
 #include "cadlink/tvl_ctr_dim_files.h"
+#include "exchange/tvl_planet.h"
 #include "mainwin/tvl_calc_window.h"
 #include "model/tvl_grid_itemmodel.h"
 #include "testsupport/tvl_scratch.h"
@@ -23,7 +24,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 
@@ -116,6 +117,15 @@ std::vector<int> portionsOf(const std::string& file)
     return out;
 }
 
+/// The plan grid's cells as the plan table reads them.
+TPlanGrid planGridOf(const TStringGridModel& g)
+{
+    TPlanGrid grid(std::size_t(g.rowCount()), std::vector<std::string>(std::size_t(g.colCount())));
+    for (int r = 0; r < g.rowCount(); ++r)
+        for (int c = 0; c < g.colCount(); ++c) grid[std::size_t(r)][std::size_t(c)] = g.cell(c, r);
+    return grid;
+}
+
 class StageOutline : public ::testing::Test {
 protected:
     void SetUp() override
@@ -186,6 +196,41 @@ TEST_F(StageOutline, StagesOfThePlanOpenOnTheStageBoard)
     EXPECT_EQ(board->activeOper()->operAlias, "MO.1");
     EXPECT_FALSE(board->activeOper()->TvlSurfsDC.empty()) << "the stage sketch has its surfaces";
     EXPECT_TRUE(board->btExportToETAPS_TABLE->isVisibleTo(board)) << "the stage export is offered";
+
+    // Each surface of the stage sketch carries the grade the plan gives it at that stage.
+    TStringGridModel& g = w.ctl().gridCells[indTablePLN];
+    TPlanTable plan;
+    ASSERT_GE(plan.DownloadGridPLNtoArrPLN(planGridOf(g)), 2);
+    int graded = 0;
+    for (const auto& surf : board->activeOper()->TvlSurfsDC) {
+        const int n = surf->ID ? std::atoi(surf->ID->text.c_str()) : 0;
+        const int it = plan.getETAPS_TABLE_IT(2, n);
+        if (n < 1 || it == -10000) continue;
+        std::int32_t shown = 0;
+        float zmin = 0;
+        surf->GetEtaps_IT_Zmin_Params(shown, zmin);
+        EXPECT_EQ(shown, it) << "surface " << n;
+        ++graded;
+    }
+    EXPECT_GT(graded, 0) << "the plan grades the surfaces of the stage";
+
+    // The engineer changes the grade of a machined surface on the sketch and saves the stage back
+    // into the plan grid.
+    TSurfTvlDC* machined = nullptr;
+    for (const auto& surf : board->activeOper()->TvlSurfsDC)
+        if (!machined && surf->ID && (surf->SurfAttr & attr_MACHINING) && std::atoi(surf->ID->text.c_str()) >= 1)
+            machined = surf.get();
+    ASSERT_NE(machined, nullptr);
+    const int n = std::atoi(machined->ID->text.c_str());
+    machined->SetEtaps_IT_Zmin_Params(9, 0.25f);
+    w.ctl().setGRIDEDITFLAG_OFF();
+    board->btExportToETAPS_TABLE->click();
+    EXPECT_TRUE(w.window.saw("Будет проведен перенос данных из графического плато")) << w.window.all();
+    TPlanTable after;
+    ASSERT_GE(after.DownloadGridPLNtoArrPLN(planGridOf(g)), 2);
+    EXPECT_EQ(after.getETAPS_TABLE_IT(2, n), 9) << "surface " << n;
+    EXPECT_FLOAT_EQ(after.getETAPS_TABLE_Zmin(2, n), 0.25f);
+    EXPECT_TRUE(w.ctl().GRIDEDITFLAG) << "the project is modified";
 }
 
 TEST_F(StageOutline, WithoutAPlanTheStageBoardIsNotBuiltAndTheUserIsTold)
