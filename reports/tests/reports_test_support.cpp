@@ -1,7 +1,8 @@
 // reports/tests/reports_test_support.cpp: helpers of the reports tests.
 #include "reports_test_support.h"
 
-#include <QApplication>
+#include "testsupport/tvl_qt_app.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -59,18 +60,11 @@ QString MakePng(const QString& dir, const QString& name, int w, int h, Qt::Globa
 
 namespace {
 
-/// One QApplication for the whole test program (fonts, printing, pictures and widgets need it).
-/// Left to the end of the process on purpose: destroyed by the exit handlers it would outlive the
-/// platform plugin it needs.
+/// The application for the whole test program, made before the first test (fonts, printing,
+/// pictures and widgets need it).
 class ApplicationEnvironment : public ::testing::Environment {
 public:
-    void SetUp() override
-    {
-        static int argc = 1;
-        static char name[] = "reports_tests";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance()) new QApplication(argc, argv);
-    }
+    void SetUp() override { tvl::testing::qtApp(); }
 };
 [[maybe_unused]] const auto* const kAppEnvironment = ::testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
 

@@ -53,13 +53,13 @@ class SampleRun {
 public:
     explicit SampleRun(const std::string& sample) : work_(dir_ / "work")
     {
-        fs::copy(kSamples + "/" + sample, work_, fs::copy_options::recursive);
+        tvl::testing::copyFolder(kSamples + "/" + sample, work_);
     }
     tvltest::RunResult run() { return tvltest::run_program(kCore, {work_ + "/", "TIRVELO.REZ", ""}, dir_.path()); }
-    std::string file(const std::string& name) const { return tvltest::read_file(work_ + "/" + name); }
-    bool has(const std::string& name) const { return tvltest::file_exists(work_ + "/" + name); }
+    std::string file(const std::string& name) const { return tvl::testing::readFileBytes(work_ + "/" + name); }
+    bool has(const std::string& name) const { return std::filesystem::exists(work_ + "/" + name); }
     const std::string& work() const { return work_; }
-    const tvltest::TempDir& dir() const { return dir_; }
+    const tvl::testing::ScratchDir& dir() const { return dir_; }
     /// Sets one key of the options file (the line "KEY=value" must exist).
     void set_option(const std::string& key, const std::string& value)
     {
@@ -68,11 +68,11 @@ public:
         ASSERT_NE(p, std::string::npos) << key;
         const std::size_t e = opt.find("\r\n", p + 2);
         opt.replace(p + 2, e - p - 2, key + "=" + value);
-        tvltest::write_file(work_ + "/TIRVELO.OPT", opt);
+        tvl::testing::writeFileBytes(work_ + "/TIRVELO.OPT", opt);
     }
 
 private:
-    tvltest::TempDir dir_;
+    tvl::testing::ScratchDir dir_;
     std::string work_;
 };
 
@@ -110,7 +110,7 @@ void expect_dot_accepts(const SampleRun& r, const std::string& name)
 {
     const std::string utf8 = core::utf8_from_cp866(r.file(name));
     const std::string converted = r.dir() / (name + ".utf8.gv");
-    tvltest::write_file(converted, utf8);
+    tvl::testing::writeFileBytes(converted, utf8);
     const tvltest::RunResult dot = tvltest::run_program("/usr/bin/dot", {"-Tplain", converted}, r.dir().path());
     EXPECT_EQ(dot.status, 0) << name << ": " << dot.err;
     EXPECT_NE(dot.out.find("graph "), std::string::npos) << name;
@@ -359,17 +359,17 @@ TEST(E2ePlan, Command3ThenCommand4OnTheSameFolder)
 // (its row in the file, root rows included) and the column for the main program's grid.
 TEST(E2eFaults, FaultyDrawingLineStopsWithRowAndColumn)
 {
-    tvltest::TempDir dir;
+    tvl::testing::ScratchDir dir;
     tvl_fixtures::WorkFolder w = tvl_fixtures::sampleProjects().front().folder;
     w.tkr.insert(w.tkr.begin() + 1, {"2", "2", "ПР", "1", "40"});  // a dimension from 2 to 2
     ASSERT_FALSE(tvl_fixtures::writeWorkFolder(dir / "work", w));
     const tvltest::RunResult res = tvltest::run_program(kCore, {dir / "work/", "TIRVELO.REZ", ""}, dir.path());
     EXPECT_EQ(res.status, kCodedStop);
-    const std::string err = tvltest::read_file(dir / "work/TIRVELO.ERR");
+    const std::string err = tvl::testing::readFileBytes(dir / "work/TIRVELO.ERR");
     const std::size_t t = err.find(std::string(1, kErrTrailer) + "\r\n");
     ASSERT_NE(t, std::string::npos);
     EXPECT_EQ(err.substr(t + 3), "K118\r\n  2\r\n  4\r\n  0\r\n");
-    const std::string rez = tvltest::read_file(dir / "work/TIRVELO.REZ");
+    const std::string rez = tvl::testing::readFileBytes(dir / "work/TIRVELO.REZ");
     EXPECT_NE(rez.find("\r\n K118 "), std::string::npos);
     EXPECT_NE(rez.find(core::cp866("   Ошибка. Расчет прекращен.  ")), std::string::npos);
 }
@@ -401,16 +401,16 @@ TEST(E2eShaft, PseudoGraphicSchemesGoToTheReport)
 
 TEST(E2eSamples, CommittedSamplesMatchTheFixtureWriter)
 {
-    tvltest::TempDir dir;
+    tvl::testing::ScratchDir dir;
     ASSERT_FALSE(tvl_fixtures::writeSamples(dir.path()));
     for (const tvl_fixtures::Sample& s : tvl_fixtures::sampleProjects()) {
         for (const std::string f : {"TIRVELO.OPT", "TIRVELO.TKR", "TIRVELO.TTR"}) {
-            EXPECT_EQ(tvltest::read_file(dir / (s.name + "/" + f)),
-                      tvltest::read_file(kSamples + "/" + s.name + "/" + f))
+            EXPECT_EQ(tvl::testing::readFileBytes(dir / (s.name + "/" + f)),
+                      tvl::testing::readFileBytes(kSamples + "/" + s.name + "/" + f))
                 << s.name << "/" << f << ": run tools/make-samples.sh";
         }
     }
-    EXPECT_EQ(tvltest::read_file(dir / "README.md"), tvltest::read_file(kSamples + "/README.md"));
+    EXPECT_EQ(tvl::testing::readFileBytes(dir / "README.md"), tvl::testing::readFileBytes(kSamples + "/README.md"));
 }
 
 }  // namespace

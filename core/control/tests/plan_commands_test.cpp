@@ -39,7 +39,7 @@ std::vector<std::string> lines_of(const std::string& bytes)
 
 class PlanCommands : public ::testing::Test {
 protected:
-    void use_sample(const std::string& name) { fs::copy(kSamples + "/" + name, work_, fs::copy_options::recursive); }
+    void use_sample(const std::string& name) { tvl::testing::copyFolder(kSamples + "/" + name, work_); }
     /// One run of the core's main routine in this process, as the program runs it.
     int run()
     {
@@ -54,9 +54,9 @@ protected:
         ASSERT_NE(p, std::string::npos);
         const std::size_t e = opt.find("\r\n", p + 2);
         opt.replace(p + key.size(), e - p - key.size(), std::to_string(command));
-        tvltest::write_file(work_ + "/TIRVELO.OPT", opt);
+        tvl::testing::writeFileBytes(work_ + "/TIRVELO.OPT", opt);
     }
-    std::string file(const std::string& name) const { return tvltest::read_file(work_ + "/" + name); }
+    std::string file(const std::string& name) const { return tvl::testing::readFileBytes(work_ + "/" + name); }
     std::string trailer_code() const
     {
         const std::string err = file("TIRVELO.ERR");
@@ -64,7 +64,7 @@ protected:
         return p == std::string::npos ? std::string() : err.substr(p + 3, 4);
     }
 
-    tvltest::TempDir dir_;
+    tvl::testing::ScratchDir dir_;
     std::string work_ = dir_ / "work";
 };
 
