@@ -138,6 +138,7 @@ TEST(ZororaWidget, PreviewPictureOfAProjectFile)
     TZororaPreview pv;
     bool show = false;
     const QImage img = RenderZororaPreview(pv, file, 200, 150, &show);
+    std::filesystem::remove(file);
     EXPECT_TRUE(show);
     EXPECT_EQ(img.pixelColor(100, pv.GetZororaCoordY(5)), QColor(0, 0, 0));
     EXPECT_EQ(img.pixelColor(100, 100), QColor(192, 220, 192));
