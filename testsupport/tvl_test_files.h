@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tvl::testing {
@@ -17,18 +18,24 @@ inline std::string readFileBytes(const std::filesystem::path& p)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-/// The lines of a file without their line ends (CR LF or LF); none when it cannot be read.
-inline std::vector<std::string> readFileLines(const std::filesystem::path& p)
+/// The lines of a text without their line ends (CR LF or LF); a last line without its end counts.
+inline std::vector<std::string> linesOf(const std::string& text)
 {
     std::vector<std::string> lines;
-    std::ifstream in(p, std::ios::binary);
-    std::string line;
-    while (std::getline(in, line)) {
+    std::size_t from = 0;
+    while (from < text.size()) {
+        std::size_t end = text.find('\n', from);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(from, end - from);
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
+        lines.push_back(std::move(line));
+        from = end + 1;
     }
     return lines;
 }
+
+/// The lines of a file without their line ends (CR LF or LF); none when it cannot be read.
+inline std::vector<std::string> readFileLines(const std::filesystem::path& p) { return linesOf(readFileBytes(p)); }
 
 /// Writes the bytes as the whole file (replacing it), making its folder first; false when the
 /// file cannot be written.

@@ -9,16 +9,7 @@
 namespace tvl {
 namespace {
 
-std::vector<std::string> linesOf(const std::string& text)
-{
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);) {
-        if (!l.empty() && l.back() == '\r') l.pop_back();
-        out.push_back(l);
-    }
-    return out;
-}
+using tvl::testing::linesOf;
 
 /// A plan grid row: mark, surface, then (grade, allowance) of the given stages, finished grade.
 std::vector<std::string> gridRow(const std::string& mark, const std::string& surf,

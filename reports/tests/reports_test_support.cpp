@@ -2,12 +2,12 @@
 #include "reports_test_support.h"
 
 #include "testsupport/tvl_qt_app.h"
+#include "testsupport/tvl_scratch.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
-#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -15,8 +15,9 @@ namespace tvl::reports::test {
 
 QString ConvertWithLibreOffice(const QString& file, const QString& format, const QString& outDir, const QString& filter)
 {
-    const QString profile =
-        QDir::tempPath() + QStringLiteral("/lo-profile-") + QUuid::createUuid().toString(QUuid::Id128);
+    // A LibreOffice profile of its own, removed afterwards.
+    const tvl::testing::ScratchDir profileDir("lo_profile");
+    const QString profile = QString::fromStdString(profileDir.path().string());
     QProcess p;
     p.setProgram(QStringLiteral("soffice"));
     p.setArguments({QStringLiteral("-env:UserInstallation=file://") + profile, QStringLiteral("--headless"),
@@ -24,7 +25,6 @@ QString ConvertWithLibreOffice(const QString& file, const QString& format, const
                     QStringLiteral("--outdir"), outDir, file});
     p.start();
     p.waitForFinished(180000);
-    QDir(profile).removeRecursively();
     const QString out = outDir + QLatin1Char('/') + QFileInfo(file).completeBaseName() + QLatin1Char('.') + format;
     return QFileInfo::exists(out) ? out : QString();
 }

@@ -26,20 +26,7 @@ constexpr int kCodedStop = 243;
 constexpr char kErrTrailer = '\x1A';
 constexpr std::size_t kPlanLineLength = 420;
 
-std::vector<std::string> lines_of(const std::string& bytes)
-{
-    std::vector<std::string> lines;
-    std::size_t from = 0;
-    while (from < bytes.size()) {
-        std::size_t nl = bytes.find('\n', from);
-        if (nl == std::string::npos) nl = bytes.size();
-        std::string l = bytes.substr(from, nl - from);
-        if (!l.empty() && l.back() == '\r') l.pop_back();
-        lines.push_back(l);
-        from = nl + 1;
-    }
-    return lines;
-}
+using tvl::testing::linesOf;
 
 /// The code of the error trailer of "TIRVELO.ERR" (0x1A, code, column, row), blank when none.
 std::string trailer_code(const std::string& err)
@@ -83,7 +70,7 @@ private:
 /// message code, or the asterisks of the plan banner; empty records are allowed.
 void expect_report_keys(const std::string& rez)
 {
-    for (const std::string& l : lines_of(rez)) {
+    for (const std::string& l : linesOf(rez)) {
         if (l.empty()) continue;
         const char c = l[0];
         EXPECT_TRUE(c == ' ' || c == '~' || c == '@' || c == '$' || c == '*' || (c >= 'A' && c <= 'Z'))
@@ -96,7 +83,7 @@ void expect_report_keys(const std::string& rez)
 void expect_field_lines(const std::string& dim)
 {
     static const std::regex kLine(R"re(^ ?\(\("NOP" \. -?\d+\)(\("[A-Za-z_]+" \. [^()]*\))+\)$)re");
-    const std::vector<std::string> lines = lines_of(dim);
+    const std::vector<std::string> lines = linesOf(dim);
     ASSERT_FALSE(lines.empty());
     for (const std::string& l : lines) {
         EXPECT_TRUE(std::regex_match(l, kLine)) << "dimension line: " << l;
@@ -120,7 +107,7 @@ void expect_dot_accepts(const SampleRun& r, const std::string& name)
 /// segment lines (seven integers, four reals).
 void expect_contour_file(const std::string& ctr)
 {
-    const std::vector<std::string> lines = lines_of(ctr);
+    const std::vector<std::string> lines = linesOf(ctr);
     ASSERT_FALSE(lines.empty());
     std::size_t i = 0;
     int portions = 0;
@@ -152,7 +139,7 @@ void expect_technology_lines(const std::string& ttp)
     core::fout_table formats;
     ASSERT_EQ(core::load_extekvo_fmt(formats, std::string(TVL_BIN_DIR) + "/EXT/EXTEKVO13.FMT"), 0);
     const std::string layout(core::trimr(core::fout(formats, 13, 45)));
-    const std::vector<std::string> lines = lines_of(ttp);
+    const std::vector<std::string> lines = linesOf(ttp);
     ASSERT_FALSE(lines.empty());
     for (const std::string& l : lines) {
         if (!l.empty() && l[0] == '*') continue;  // a line the calculation did not choose
@@ -249,7 +236,7 @@ TEST(E2eShaft, ReportHoldsTheTitleTheChainsAndTheResults)
     EXPECT_NE(rez.find("K(   1-   2)=+L5"), std::string::npos);
     EXPECT_NE(rez.find(" W124 "), std::string::npos);
     // Every part-drawing dimension of the dimension file carries its guarantee values.
-    for (const std::string& l : lines_of(r.file("TIRVELO.DIM"))) {
+    for (const std::string& l : linesOf(r.file("TIRVELO.DIM"))) {
         if (l.find("(\"NOP\" . -1000)") == std::string::npos || l.find("EKVOTKR") == std::string::npos) continue;
         EXPECT_NE(l.find("(\"GARANTGAUSS\" . "), std::string::npos) << l;
         EXPECT_NE(l.find("(\"GARANTMINMAX\" . "), std::string::npos) << l;
@@ -296,7 +283,7 @@ TEST(E2eRunout, RunoutLinesComeFirstAndTheAddedRunoutsAreExported)
     EXPECT_LT(pass, done);
     EXPECT_NE(rez.find(core::cp866(" Биение     5 -     6:   +0.030")), std::string::npos);
 
-    const std::vector<std::string> dim = lines_of(r.file("TIRVELO.DIM"));
+    const std::vector<std::string> dim = linesOf(r.file("TIRVELO.DIM"));
     const auto first_drawing = std::find_if(
         dim.begin(), dim.end(), [](const std::string& l) { return l.find("EKVOTKR") != std::string::npos; });
     ASSERT_NE(first_drawing, dim.end());
@@ -312,7 +299,7 @@ TEST(E2eRunout, RunoutLinesComeFirstAndTheAddedRunoutsAreExported)
         << dim.front();
 
     // One record per added runout, read back with the drawing-table layout.
-    const std::vector<std::string> ndb = lines_of(r.file("TIRVELO.NDB"));
+    const std::vector<std::string> ndb = linesOf(r.file("TIRVELO.NDB"));
     EXPECT_EQ(static_cast<int>(ndb.size()), added);
     for (const std::string& l : ndb) {
         std::int16_t kh = 0, kk = 0, dir = -1;
@@ -326,15 +313,15 @@ TEST(E2eRunout, RunoutLinesComeFirstAndTheAddedRunoutsAreExported)
         EXPECT_EQ(dir, 0);
         EXPECT_FLOAT_EQ(bo, 0.0f);
     }
-    EXPECT_FALSE(lines_of(r.file("TIRVELO.RTB")).empty());
-    EXPECT_FALSE(lines_of(r.file("TIRVELO.RTR")).empty());
+    EXPECT_FALSE(linesOf(r.file("TIRVELO.RTB")).empty());
+    EXPECT_FALSE(linesOf(r.file("TIRVELO.RTR")).empty());
 }
 
 TEST(E2ePlan, PlanLinesHaveTheMainProgramsWidth)
 {
     SampleRun r("cmd3_plan");
     ASSERT_EQ(r.run().status, 0);
-    const std::vector<std::string> pln = lines_of(r.file("TIRVELO.PLN"));
+    const std::vector<std::string> pln = linesOf(r.file("TIRVELO.PLN"));
     ASSERT_FALSE(pln.empty());
     for (const std::string& l : pln) EXPECT_EQ(l.size(), kPlanLineLength);
     EXPECT_NE(r.file("TIRVELO.REZ").find("*****************" + core::cp866("ПЛАН ЭТАПОВ ОБРАБОТКИ") + " "),

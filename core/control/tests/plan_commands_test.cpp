@@ -22,20 +22,7 @@ namespace {
 
 const std::string kSamples = std::string(TVL_TESTDATA_DIR) + "/samples";
 
-std::vector<std::string> lines_of(const std::string& bytes)
-{
-    std::vector<std::string> lines;
-    std::size_t from = 0;
-    while (from < bytes.size()) {
-        std::size_t nl = bytes.find('\n', from);
-        if (nl == std::string::npos) nl = bytes.size();
-        std::string l = bytes.substr(from, nl - from);
-        if (!l.empty() && l.back() == '\r') l.pop_back();
-        lines.push_back(l);
-        from = nl + 1;
-    }
-    return lines;
-}
+using tvl::testing::linesOf;
 
 class PlanCommands : public ::testing::Test {
 protected:
@@ -72,7 +59,7 @@ TEST_F(PlanCommands, Command3WritesThePlanUnderItsBanner)
 {
     use_sample("cmd3_plan");
     ASSERT_EQ(run(), 0);
-    const std::vector<std::string> pln = lines_of(file("TIRVELO.PLN"));
+    const std::vector<std::string> pln = linesOf(file("TIRVELO.PLN"));
     ASSERT_FALSE(pln.empty());
     for (const std::string& l : pln) {
         EXPECT_EQ(l.size(), 420u);
@@ -101,7 +88,7 @@ TEST_F(PlanCommands, Command4GeneratesATableThatTheMainProgramAndTheCoreRead)
     core::fout_table formats;
     ASSERT_EQ(core::load_extekvo_fmt(formats, std::string(TVL_BIN_DIR) + "/EXT/EXTEKVO13.FMT"), 0);
     const std::string layout(core::trimr(core::fout(formats, 13, 45)));
-    const std::vector<std::string> lines = lines_of(file("TIRVELO.TTP"));
+    const std::vector<std::string> lines = linesOf(file("TIRVELO.TTP"));
     ASSERT_GE(lines.size(), 2u);
     for (const std::string& l : lines) {
         if (!l.empty() && l[0] == '*') continue;  // a line the calculation did not choose
