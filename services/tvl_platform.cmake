@@ -41,7 +41,7 @@ tvl_add_tests(tvl_platform_tests
         tests/userselectnt_test.cpp
         tests/tnvx_debug_test.cpp
         tests/tvl_startup_process_test.cpp
-    LIBS tvl_services)
+    LIBS tvl_testsupport tvl_services)
 
 if(TVL_TESTS)
     # The start-up services as a real process, for the process tests.

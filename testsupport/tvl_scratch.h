@@ -1,10 +1,11 @@
 // testsupport/tvl_scratch.h: a fresh scratch folder per test, under the test's temporary folder,
-// removed at the end; never the source tree, never a fixed /tmp name.
+// removed at the end; never the source tree, never a fixed /tmp name. Plain C++ (no Qt), so the
+// core's tests use it too.
 #pragma once
 
+#include "testsupport/tvl_test_files.h"
+
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <system_error>
 
@@ -14,7 +15,8 @@ namespace tvl::testing {
 
 class ScratchDir {
 public:
-    explicit ScratchDir(const std::string& name)
+    /// A new empty folder "tvl_<name>_<process>_<serial>" below the temporary folder (TMPDIR).
+    explicit ScratchDir(const std::string& name = "scratch")
     {
         static int counter = 0;
         path_ = std::filesystem::temp_directory_path() /
@@ -34,22 +36,11 @@ public:
     /// The folder with a trailing "/", as the programs take it.
     std::string dir() const { return path_.string() + "/"; }
     std::string file(const std::string& name) const { return (path_ / name).string(); }
+    /// A name inside the folder.
+    std::filesystem::path operator/(const std::filesystem::path& name) const { return path_ / name; }
 
 private:
     std::filesystem::path path_;
 };
-
-/// The whole file as bytes ("" when it cannot be read).
-inline std::string readFileBytes(const std::filesystem::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline void writeFileBytes(const std::filesystem::path& p, const std::string& bytes)
-{
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
 
 }  // namespace tvl::testing

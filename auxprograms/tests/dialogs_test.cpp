@@ -306,7 +306,7 @@ TEST(MessageDialog, ThousandsOfLinesStayWithinTheScreenWithTheButtonsInside)
 
 TEST(MessageDialog, ProgramWithThousandsOfLineBreaksShowsAWindowNoLargerThanTheScreen)
 {
-    auxtest::app();
+    tvl::testing::qtApp();
     Tfrm_Dialogs_Container container;
     QString text = QStringLiteral("Строка");
     for (int i = 0; i < 5000; ++i) text += QStringLiteral("#x");
@@ -368,7 +368,7 @@ class DialogExit : public ::testing::TestWithParam<ExitCase> {};
 
 TEST_P(DialogExit, AnswerBecomesTheExitCode)
 {
-    auxtest::app();
+    tvl::testing::qtApp();
     const ExitCase& c = GetParam();
     Tfrm_Dialogs_Container container;
     QString frozenTitle;
@@ -414,7 +414,7 @@ INSTANTIATE_TEST_SUITE_P(MessageDialog, DialogExit, ::testing::ValuesIn(kExits),
 
 TEST(MessageDialog, ErrorDialogShowsTheCodeLineAndLogsTheText)
 {
-    auxtest::app();
+    tvl::testing::qtApp();
     Tfrm_Dialogs_Container container;
     QStringList log;
     container.debugLog = [&log](const QString& l) { log << l; };
@@ -434,7 +434,7 @@ TEST(MessageDialog, ErrorDialogShowsTheCodeLineAndLogsTheText)
 
 TEST(MessageDialog, HashLinesShowAsLinesAboveTheButtons)
 {
-    auxtest::app();
+    tvl::testing::qtApp();
     Tfrm_Dialogs_Container container;
     QString shown;
     int labelBottom = 0, buttonTop = 0;
@@ -451,7 +451,7 @@ TEST(MessageDialog, HashLinesShowAsLinesAboveTheButtons)
 
 TEST(MessageDialog, CountdownTitleCountsDownAndTimesOutWithYes)
 {
-    auxtest::app();
+    tvl::testing::qtApp();
     Tfrm_Dialogs_Container container;
     QStringList titles;
     QTimer watch;

@@ -127,7 +127,7 @@ class Drawing : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        auxtest::app();
+        tvl::testing::qtApp();
         ASSERT_TRUE(aux::TGVContext::LoadLibs(binding));
         context = std::make_unique<aux::TGVContext>(binding);
     }
@@ -190,7 +190,7 @@ class ViewerWindow : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        auxtest::app();
+        tvl::testing::qtApp();
         dot = auxtest::writeFile(dir.filePath("g.dot"), auxtest::kSmallDot);
     }
     std::unique_ptr<aux::Tfrm_GraphVizualization> makeWindow(const QStringList& args)
@@ -214,7 +214,7 @@ TEST_F(ViewerWindow, ShowDrawsThePictureOfTheDotToolAndWritesTheOutputFile)
     EXPECT_TRUE(messages.errors.isEmpty());
     EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join("|").toStdString();
     EXPECT_EQ(w->windowTitle(), "Граф размеров");
-    EXPECT_EQ(auxtest::readFile(out), auxtest::runDot("svg", dot));
+    EXPECT_EQ(tvl::testing::readFileData(out), auxtest::runDot("svg", dot));
     QImage reference;
     ASSERT_TRUE(reference.loadFromData(auxtest::runDot("bmp", dot), "BMP"));
     EXPECT_EQ(w->picture().convertToFormat(QImage::Format_RGB32), reference.convertToFormat(QImage::Format_RGB32));
@@ -332,7 +332,7 @@ TEST_P(ViewerExport, ExportMatchesTheDotTool)
     const QString out = dir.filePath("export." + format);
     w->Export_DOT_FILE_To_Format(out, format);
     EXPECT_TRUE(messages.errors.isEmpty());
-    const QByteArray ours = auxtest::readFile(out);
+    const QByteArray ours = tvl::testing::readFileData(out);
     const QByteArray theirs = auxtest::runDot(format, dot);
     ASSERT_FALSE(ours.isEmpty());
     if (format == "svg" || format == "tiff") {
@@ -398,8 +398,8 @@ TEST(GraphViewerProgram, WritesTheExportOfItsCommandLineWithoutADisplay)
     ASSERT_TRUE(viewer.waitForStarted());
     QElapsedTimer clock;
     clock.start();
-    while (auxtest::readFile(out) != reference && clock.elapsed() < 20000) QThread::msleep(50);
-    EXPECT_EQ(auxtest::readFile(out), reference);
+    while (tvl::testing::readFileData(out) != reference && clock.elapsed() < 20000) QThread::msleep(50);
+    EXPECT_EQ(tvl::testing::readFileData(out), reference);
     // It stays open for the user.
     EXPECT_EQ(viewer.state(), QProcess::Running);
     viewer.kill();

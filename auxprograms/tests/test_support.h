@@ -1,10 +1,11 @@
-// test_support.h: what the auxiliary programs' tests share: one application object, a fresh
-// temporary folder per test, running the dot tool and the built programs.
+// test_support.h: what the auxiliary programs' tests share: running the dot tool and the built
+// programs, and a small graph.
 #pragma once
 
-#include <QApplication>
+#include "testsupport/tvl_qt_app.h"
+#include "testsupport/tvl_qt_files.h"
+
 #include <QByteArray>
-#include <QFile>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -14,28 +15,11 @@
 
 namespace auxtest {
 
-inline QApplication& app()
-{
-    static int argc = 1;
-    static char name[] = "auxprograms_tests";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication* a = new QApplication(argc, argv);
-    return *a;
-}
-
+/// Writes the file and answers its name.
 inline QString writeFile(const QString& path, const QByteArray& bytes)
 {
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
-    f.write(bytes);
+    EXPECT_TRUE(tvl::testing::writeFileData(path, bytes)) << path.toStdString();
     return path;
-}
-
-inline QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 /// Runs the dot tool on `dotFile` and answers its output in `format`.

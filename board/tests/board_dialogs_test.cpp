@@ -12,12 +12,12 @@
 #include <QSpinBox>
 #include <QTest>
 
-#include "board/tests/qt_app.h"
+#include "testsupport/tvl_qt_app.h"
 
 namespace {
 /// Makes the application before any widget member of a fixture.
 struct AppFirst {
-    AppFirst() { boardtest::qtApp(); }
+    AppFirst() { tvl::testing::qtApp(); }
 };
 }  // namespace
 #include "board/tvl_dimedit.h"
@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(DimEdit, SurfIdValidity, ::testing::ValuesIn(kSurfIds),
 
 struct DimEditFixture : ::testing::Test {
     AppFirst app;
-    DimEditFixture() { boardtest::qtApp(); }
+    DimEditFixture() { tvl::testing::qtApp(); }
     tvl::TKtmRecordingMessages messages;
     tvl::Ttvl_KTM_DimEditForm form{messages};
     void load(int type, bool first)
@@ -136,7 +136,7 @@ TEST_F(DimEditFixture, EscapeAndCancelAnswerTwo)
 
 struct ConfigFixture : ::testing::Test {
     AppFirst app;
-    ConfigFixture() { boardtest::qtApp(); }
+    ConfigFixture() { tvl::testing::qtApp(); }
     tvl::TKtmColorState state;
     tvl::TKtmRecordingMessages messages;
     tvl::Ttvl_KTMconfig form{state, messages};

@@ -10,12 +10,12 @@
 #include <QToolButton>
 #include <cmath>
 
-#include "board/tests/qt_app.h"
+#include "testsupport/tvl_qt_app.h"
 
 namespace {
 /// Makes the application before any widget member of a fixture.
 struct AppFirst {
-    AppFirst() { boardtest::qtApp(); }
+    AppFirst() { tvl::testing::qtApp(); }
 };
 }  // namespace
 #include "board/tvl_etaps_ktm.h"
@@ -66,7 +66,7 @@ struct StageBoard : ::testing::Test {
     AppFirst app;
     StageBoard()
     {
-        boardtest::qtApp();
+        tvl::testing::qtApp();
         w.resize(998, 578);
         w.show();
         QCoreApplication::processEvents();

@@ -6,12 +6,12 @@
 #include <QTest>
 #include <memory>
 
-#include "board/tests/qt_app.h"
+#include "testsupport/tvl_qt_app.h"
 
 namespace {
 /// Makes the application before any widget member of a fixture.
 struct AppFirst {
-    AppFirst() { boardtest::qtApp(); }
+    AppFirst() { tvl::testing::qtApp(); }
 };
 }  // namespace
 #include "board/tvl_gapband.h"
@@ -69,7 +69,7 @@ struct Host : tvl::TGapBandHost {
 };
 
 struct GapBandTest : ::testing::Test {
-    GapBandTest() { boardtest::qtApp(); }
+    GapBandTest() { tvl::testing::qtApp(); }
     Host host;
     TGapBand hModel{tvl::_GapBand_Horizontal_}, vModel{tvl::_GapBand_VertiCal_};
 };

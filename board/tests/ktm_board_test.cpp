@@ -13,7 +13,7 @@
 #include "board/tests/ktm_fixture.h"
 #include "board/tests/ktm_generated_project.h"
 #include "board/tests/ktm_mini_board.h"
-#include "board/tests/qt_app.h"
+#include "testsupport/tvl_qt_app.h"
 #include "model/tvl_data.h"
 #include "model/tvl_xto_coat.h"
 
@@ -40,7 +40,7 @@ class KtmSampleBoard : public ::testing::TestWithParam<SampleCase> {};
 
 TEST_P(KtmSampleBoard, EverySketchHasItsSurfacesDimensionsAndLabels)
 {
-    boardtest::qtApp();
+    tvl::testing::qtApp();
     const SampleCase& c = GetParam();
     ktmtest::SampleModel s(c.sample);
     ASSERT_TRUE(s.coreFinished);

@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "board/tests/ktm_mini_board.h"
-#include "board/tests/qt_app.h"
+#include "testsupport/tvl_qt_app.h"
 
 namespace {
 
@@ -556,7 +556,7 @@ TEST(KtmSketch, LabelsOfASketchThatIsNotActiveStayHidden)
 
 TEST(KtmSketch, PictureSizeBorderAndName)
 {
-    boardtest::qtApp();
+    tvl::testing::qtApp();
     MiniBoard b;
     b.vsurf(b.op(2), 3, 10);
     const QImage img = b.op(2).MakeOperPicture(400, 300, 3);

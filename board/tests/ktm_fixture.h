@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 struct SampleModel {
     explicit SampleModel(const std::string& sample)
         : SampleModel(sample, [&](const fs::path& work) {
-              fs::copy(fs::path(TVL_TESTDATA_DIR) / "samples" / sample, work, fs::copy_options::recursive);
+              tvl::testing::copyFolder(fs::path(TVL_TESTDATA_DIR) / "samples" / sample, work);
               return true;
           })
     {

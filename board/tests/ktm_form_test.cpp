@@ -16,7 +16,7 @@
 
 #include "board/tests/ktm_fixture.h"
 #include "board/tests/ktm_grids.h"
-#include "board/tests/qt_app.h"
+#include "testsupport/tvl_qt_app.h"
 #include "board/tvl_dimedit.h"
 #include "board/tvl_ktm_config.h"
 #include "board/tvl_ktm_document.h"
@@ -37,7 +37,7 @@ using namespace tvl;
 using tvl::testing::answerNextDialog;
 
 struct AppFirst {
-    AppFirst() { boardtest::qtApp(); }
+    AppFirst() { tvl::testing::qtApp(); }
 };
 
 /// A recording results viewer port.

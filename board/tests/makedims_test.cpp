@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "board/tests/qt_app.h"
+#include "testsupport/tvl_qt_app.h"
 #include "board/tvl_ktm_makedims.h"
 
 namespace {
@@ -123,7 +123,7 @@ TEST(MakeDims, EditsKeepTheirTextAcrossShowings)
 
 TEST(MakeDimsWindow, ClicksMakeAnEntryOffscreen)
 {
-    boardtest::qtApp();
+    tvl::testing::qtApp();
     tvl::Ttvl_KTMMakeDimsForm form;
     form.logic.ClearNewDimsArray("010");
     form.logic.SetSurfsForMakeDims({"3", "7", "9"}, {1, 2, 1});

@@ -10,6 +10,7 @@
 
 #include "board/tvl_nvxplato.h"
 #include "core/sketches/contour_files.h"
+#include "testsupport/tvl_scratch.h"
 
 namespace boardtest {
 
@@ -26,31 +27,19 @@ public:
     void popUp(const std::string& c, const std::string& t, int) override { all.push_back({"popup", c, t}); }
 };
 
+/// A fresh scratch folder of the test, with its files written and read by name.
 class TempDir {
+    tvl::testing::ScratchDir scratch_{"board"};
+
 public:
-    TempDir()
-    {
-        // Under the temporary folder the test run names, never a fixed /tmp.
-        std::string tmpl = (std::filesystem::temp_directory_path() / "tvl_board_XXXXXX").string();
-        path = mkdtemp(tmpl.data());
-    }
-    ~TempDir()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
     std::filesystem::path write(const std::string& name, const std::string& bytes) const
     {
         const auto p = path / name;
-        std::ofstream(p, std::ios::binary) << bytes;
+        tvl::testing::writeFileBytes(p, bytes);
         return p;
     }
-    std::string read(const std::string& name) const
-    {
-        std::ifstream in(path / name, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    std::filesystem::path path;
+    std::string read(const std::string& name) const { return tvl::testing::readFileBytes(path / name); }
+    const std::filesystem::path path = scratch_.path();
 };
 
 /// One segment of a contour block as the core writes it.

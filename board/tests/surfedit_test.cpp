@@ -8,7 +8,7 @@
 #include <QTest>
 
 #include "board/tests/plato_fixture.h"
-#include "board/tests/qt_app.h"
+#include "testsupport/tvl_qt_app.h"
 #include "board/tvl_nvxplato_widget.h"
 #include "board/tvl_surfedit.h"
 
@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(SurfEdit, ZminKey, ::testing::ValuesIn(kKeys),
 
 TEST(SurfEditWindow, ShowsAndFiltersOffscreen)
 {
-    boardtest::qtApp();
+    tvl::testing::qtApp();
     tvl::TTvl_KTM_SurfEditForm form;
     form.LoadSurf_To_EditForm({"4", 2, 0, 12, 0.5f});
     form.show();
@@ -95,7 +95,7 @@ TEST(SurfEditWindow, ShowsAndFiltersOffscreen)
 
 TEST(PlatoWidget, PaintsTheShapesOffscreen)
 {
-    boardtest::qtApp();
+    tvl::testing::qtApp();
     boardtest::RecordingMessages messages;
     tvl::TNvxPlatoModel model;
     tvl::TNvxPlato plato(model, messages);

@@ -2,12 +2,11 @@
 // drawing, dimension placement and attributes, attributes, read-back and the body of revolution.
 #include "bridge/bridge_app.h"
 #include "bridge/cad_journal.h"
+#include "testsupport/tvl_scratch.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-
-#include <QTemporaryDir>
 
 #include <filesystem>
 #include <fstream>
@@ -17,11 +16,7 @@ using namespace bridge;
 
 namespace {
 
-void WriteFile(const std::string& path, const std::string& bytes)
-{
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+using tvl::testing::writeFileBytes;
 
 class FixedLocator : public cad::ServerLocator {
 public:
@@ -35,8 +30,7 @@ class Drawing : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(tmp.isValid());
-        folder = tmp.path().toStdString();
+        folder = tmp.path().string();
         journal = folder + "/journal.txt";
         cad::JournalSettings s;
         s.journalPath = journal;
@@ -46,7 +40,7 @@ protected:
         bridge.m_projectFolder = folder;
         bridge.m_projectFile = folder + "/p.TVLq";
         bridge.m_operation = 10;
-        WriteFile(bridge.m_projectFile, "[COMMONDATA]\r\nCODEPAGE=1251\r\n");
+        writeFileBytes(bridge.m_projectFile, "[COMMONDATA]\r\nCODEPAGE=1251\r\n");
         doc = locator.app->newDocument2D();
         cad::DocumentParams p;
         p.type = 3;
@@ -54,8 +48,8 @@ protected:
         doc->create(p);
     }
 
-    void Ctr(const std::string& text) { WriteFile(folder + "/TVLs.tmp/TIRVELO.CTR", text); }
-    void Dim(const std::string& text) { WriteFile(folder + "/TVLs.tmp/TIRVELO.DIM", text); }
+    void Ctr(const std::string& text) { writeFileBytes(folder + "/TVLs.tmp/TIRVELO.CTR", text); }
+    void Dim(const std::string& text) { writeFileBytes(folder + "/TVLs.tmp/TIRVELO.DIM", text); }
 
     // Journal lines holding `what`, without the object label before the call.
     std::vector<std::string> Calls(const std::string& what)
@@ -82,7 +76,7 @@ protected:
         return ids;
     }
 
-    QTemporaryDir tmp;
+    tvl::testing::ScratchDir tmp{"drawing"};
     std::string folder, journal;
     FixedLocator locator;
     CollectedMessages messages;
@@ -207,11 +201,11 @@ TEST_F(Drawing, NearestEndsWithoutObjectsAndATie)
 
 TEST_F(Drawing, DimensionsWithAttributesAndIdentifiers)
 {
-    WriteFile(bridge.m_projectFile,
-              "[COMMONDATA]\r\nCODEPAGE=1251\r\n[dimsPARAM]\r\n"
-              "1=3, 1, 60.00, +0.1, -0.2, 15, , , 0, 0, ID-1\r\n"
-              "2*=1, 2, 5.00, 0, 0, 5, , , 0, 0, COMMENTED\r\n"
-              "3=1, 2, 5.00, 0, 0, 5, , , 0, 0, AFTER-COMMENT\r\n");
+    writeFileBytes(bridge.m_projectFile,
+                   "[COMMONDATA]\r\nCODEPAGE=1251\r\n[dimsPARAM]\r\n"
+                   "1=3, 1, 60.00, +0.1, -0.2, 15, , , 0, 0, ID-1\r\n"
+                   "2*=1, 2, 5.00, 0, 0, 5, , , 0, 0, COMMENTED\r\n"
+                   "3=1, 2, 5.00, 0, 0, 5, , , 0, 0, AFTER-COMMENT\r\n");
     Dim(DimLine(10, 1, 3, "60.000", 15) + DimLine(20, 1, 3, "60.00", 15) + DimLine(10, 1, 3, "0.00", 15) +
         DimLine(10, 1, 3, "25.00", 15, 3, "*B") + DimLine(10, 1, 2, "20.50", 5, 4) + DimLine(10, 1, 9, "12.50", 5));
     bridge.m_exportMode = 0;
@@ -371,7 +365,7 @@ TEST_F(Drawing, ServerRefusesARowThatDoesNotFitItsType)
 TEST_F(Drawing, ServerOpensOnlyDrawingsItCanRead)
 {
     const std::string path = folder + "/bad.FRW";
-    WriteFile(path, "segment 0 0 10 0 1\nblock 1 2\n");
+    writeFileBytes(path, "segment 0 0 10 0 1\nblock 1 2\n");
     auto other = locator.app->newDocument2D();
     EXPECT_FALSE(other->open(path, false));
     EXPECT_FALSE(other->open(folder + "/none.FRW", false));
@@ -406,7 +400,7 @@ const char* kExisting =
 TEST_F(Drawing, ContourReadBackFromAnExistingDrawing)
 {
     const std::string path = folder + "/old_0010.FRW";
-    WriteFile(path, kExisting);
+    writeFileBytes(path, kExisting);
     auto old = locator.app->newDocument2D();
     ASSERT_TRUE(old->open(path, false));
     bridge.m_fileMode = 1;
@@ -431,7 +425,7 @@ TEST_F(Drawing, ContourReadBackFromAnExistingDrawing)
 TEST_F(Drawing, ContentWithAnotherKindGivesNoItems)
 {
     const std::string path = folder + "/old_0010.FRW";
-    WriteFile(path, "view\ncontour\nsegment 0 0 0 20 1\nother 45\nsegment 0 20 50 20 1\nend\n");
+    writeFileBytes(path, "view\ncontour\nsegment 0 0 0 20 1\nother 45\nsegment 0 20 50 20 1\nend\n");
     auto old = locator.app->newDocument2D();
     ASSERT_TRUE(old->open(path, false));
     EXPECT_EQ(bridge.ReadContour3DFromDrawing(*old), 0);

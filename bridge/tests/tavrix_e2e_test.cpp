@@ -1,12 +1,13 @@
 // bridge/tests/tavrix_e2e_test.cpp: the program tavrix run on fixture projects copied into a
 // fresh temporary folder; the journal of the CAD calls, the messages and the exit status.
+#include "testsupport/tvl_scratch.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QStringEncoder>
-#include <QTemporaryDir>
 
 #include <filesystem>
 #include <fstream>
@@ -18,15 +19,8 @@ namespace {
 
 const std::string kCaption = "Формирование эскизов в Таврик: ";
 
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void WriteFile(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+using tvl::testing::readFileBytes;
+using tvl::testing::writeFileBytes;
 
 struct RunResult {
     int status = -1;
@@ -37,19 +31,18 @@ class Tavrix : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(tmp.isValid());
-        root = tmp.path().toStdString();
+        root = tmp.path().string();
         project = root + "/shaft";
-        fs::copy(std::string(BRIDGE_TESTDATA_DIR) + "/shaft", project, fs::copy_options::recursive);
+        tvl::testing::copyFolder(std::string(BRIDGE_TESTDATA_DIR) + "/shaft", project);
         journal = root + "/journal.txt";
         drawing = project + "/shaft_0010.FRW";
     }
 
     void Options(int exportMode, int fileMode, const std::string& seq1 = "4,1,2,3")
     {
-        WriteFile(project + "/TVLs.tmp/TIRVELO.OPT", "[NORLITH-VX]\r\nCADEXPORTMODE=" + std::to_string(exportMode) +
-                                                         "\r\nCADFILEMODE=" + std::to_string(fileMode) +
-                                                         "\r\nCONTOUR_SEQ0=*-9,1\r\nCONTOUR_SEQ1=" + seq1 + "\r\n");
+        writeFileBytes(project + "/TVLs.tmp/TIRVELO.OPT",
+                       "[NORLITH-VX]\r\nCADEXPORTMODE=" + std::to_string(exportMode) + "\r\nCADFILEMODE=" +
+                           std::to_string(fileMode) + "\r\nCONTOUR_SEQ0=*-9,1\r\nCONTOUR_SEQ1=" + seq1 + "\r\n");
     }
 
     static std::string Q(const std::string& s) { return "\"" + s + "\""; }
@@ -90,7 +83,7 @@ protected:
     // Journal lines holding one of `what`, without the references of their results.
     std::vector<std::string> Calls(std::initializer_list<const char*> what)
     {
-        std::istringstream in(ReadAll(journal));
+        std::istringstream in(readFileBytes(journal));
         std::vector<std::string> out;
         std::string line;
         while (std::getline(in, line)) {
@@ -107,7 +100,7 @@ protected:
         return out;
     }
 
-    QTemporaryDir tmp;
+    tvl::testing::ScratchDir tmp{"tavrix"};
     std::string root, project, journal, drawing, openDocuments;
 };
 
@@ -158,7 +151,7 @@ TEST_F(Tavrix, DrawsContourDimensionsAndAttributesInOrder)
     };
     EXPECT_EQ(calls, expected);
     // The segment references named by the attributes are those the segments returned.
-    std::string all = ReadAll(journal);
+    std::string all = readFileBytes(journal);
     EXPECT_NE(all.find("doc2d#1.segment(0, 0, 100, 0, 3) -> #2\n"), std::string::npos);
     EXPECT_NE(all.find("doc2d#1.segment(0, -20, 60, -20, 1) -> #13\n"), std::string::npos);
     EXPECT_NE(all.find("prefix=1 texts=[\"40\", \"0\", \"-0.05\"]) -> #18\n"), std::string::npos);
@@ -249,11 +242,11 @@ TEST_F(Tavrix, MissingExchangeFilesEndTheRunWhenTheModeNeedsThem)
 
 TEST_F(Tavrix, BrokenContourFileIsReportedAndTheRunGoesOn)
 {
-    std::string ctr = ReadAll(project + "/TVLs.tmp/TIRVELO.CTR");
+    std::string ctr = readFileBytes(project + "/TVLs.tmp/TIRVELO.CTR");
     size_t at = ctr.find("      2      1      1      7      1");
     ASSERT_NE(at, std::string::npos);
     ctr.replace(at, 35, "      2      1      1    ВАЛ      1");
-    WriteFile(project + "/TVLs.tmp/TIRVELO.CTR", ctr);
+    writeFileBytes(project + "/TVLs.tmp/TIRVELO.CTR", ctr);
     RunResult r = StartDrawing(drawing);
     EXPECT_EQ(r.status, 0);
     ASSERT_EQ(r.messages.size(), 4u);
@@ -309,7 +302,7 @@ TEST_F(Tavrix, ListFileDrawingsInOrder)
     std::string text = "\"0010\" \"" + drawing + "\"\r\n\"0010\" \"x\" \"y\"\r\n\"0020\" \"" + second + "\"\r\n";
     QStringEncoder enc("windows-1251");
     QByteArray bytes = enc.encode(QString::fromStdString(text));
-    WriteFile(project + "/shaft.FRWLIST", bytes.toStdString());
+    writeFileBytes(project + "/shaft.FRWLIST", bytes.toStdString());
     RunResult r = Start({Q("shaft.FRWLIST"), Q(project + "/"), Q("shaft.TVLq"), Q("-1000")});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.messages, (std::vector<std::string>{"Для размера 12.5 не найдена опорная поверхность 1 или 99",
@@ -325,29 +318,29 @@ TEST_F(Tavrix, ListFileDrawingsInOrder)
 
 TEST_F(Tavrix, ReplacedDrawingIsKeptAsBackup)
 {
-    WriteFile(drawing, "the drawing made before");
+    writeFileBytes(drawing, "the drawing made before");
     RunResult r = StartDrawing(drawing);
     EXPECT_EQ(r.status, 0);
     EXPECT_FALSE(fs::exists(drawing));
-    EXPECT_EQ(ReadAll(drawing + ".BAK"), "the drawing made before");
+    EXPECT_EQ(readFileBytes(drawing + ".BAK"), "the drawing made before");
 }
 
 TEST_F(Tavrix, DrawingOpenInTheCadSystemIsLeftAlone)
 {
     openDocuments = root + "/open.txt";
-    WriteFile(openDocuments, drawing + "\n");
-    WriteFile(drawing, "the drawing made before");
+    writeFileBytes(openDocuments, drawing + "\n");
+    writeFileBytes(drawing, "the drawing made before");
     RunResult r = StartDrawing(drawing);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.messages, std::vector<std::string>{"Файл " + drawing + " нужно  закрыть"});
     EXPECT_TRUE(Calls({".segment(", "doc2d#1.create(", "doc2d#1.open("}).empty());
-    EXPECT_EQ(ReadAll(drawing), "the drawing made before");
+    EXPECT_EQ(readFileBytes(drawing), "the drawing made before");
 }
 
 TEST_F(Tavrix, OpenDrawingInOtherLetterCaseIsNotRecognised)
 {
     openDocuments = root + "/open.txt";
-    WriteFile(openDocuments, project + "/SHAFT_0010.FRW\n");
+    writeFileBytes(openDocuments, project + "/SHAFT_0010.FRW\n");
     RunResult r = StartDrawing(drawing);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(Calls({".linearDimension("}).size(), 2u);
@@ -373,10 +366,10 @@ TEST_F(Tavrix, NoBodyInANewDrawing)
 
 TEST_F(Tavrix, BodyOfRevolutionFromAnExistingDrawing)
 {
-    WriteFile(drawing,
-              "segment 0 0 100 0 3\n"
-              "attr 1 10 100 0 111 | 4 | ОСЬ | 1 | 0 | | | | | | | | 0 | 1 | 0 | 0 | 0 |\n"
-              "view\ncontour\nsegment 0 0 0 20 1\nsegment 0 20 60 20 1\nsegment 60 20 60 0 1\nend\n");
+    writeFileBytes(drawing,
+                   "segment 0 0 100 0 3\n"
+                   "attr 1 10 100 0 111 | 4 | ОСЬ | 1 | 0 | | | | | | | | 0 | 1 | 0 | 0 | 0 |\n"
+                   "view\ncontour\nsegment 0 0 0 20 1\nsegment 0 20 60 20 1\nsegment 60 20 60 0 1\nend\n");
     Options(5, 1, "-4,1,2,3");
     RunResult r = StartDrawing(drawing);
     EXPECT_EQ(r.status, 0);

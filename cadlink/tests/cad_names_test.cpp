@@ -1,16 +1,16 @@
 // Tests of drawing names, operation names and the operation list.
 #include "cadlink/tvl_cad_utils.h"
 #include "cadlink/tvl_nvx.h"
-#include "cadlink/tests/cadlink_test_support.h"
+#include "testsupport/tvl_scratch.h"
 
 #include <gtest/gtest.h>
 
 namespace tvl::cad {
 namespace {
 
-using testing::readFile;
-using testing::ScratchDir;
-using testing::writeFile;
+using tvl::testing::readFileBytes;
+using tvl::testing::ScratchDir;
+using tvl::testing::writeFileBytes;
 
 struct NameRow {
     const char* name;
@@ -101,8 +101,8 @@ TEST(OperationList, FromTheDimensionFileWithBatchEntryAndListFile)
     std::string dim;
     for (const char* nop : {"-1000", "-1000", "0", "10", "10", "20", "-20"})
         dim += std::string(" ((\"NOP\" . ") + nop + " )(\"NR\" . 1 ))\r\n";
-    writeFile(d.file("TVLs.tmp/TIRVELO.DIM"), dim);
-    writeFile(d.file("shaft_0010.DWG"), "x");
+    writeFileBytes(d.file("TVLs.tmp/TIRVELO.DIM"), dim);
+    writeFileBytes(d.file("shaft_0010.DWG"), "x");
     ASSERT_TRUE(nvx.LoadOperationArr_DIM(true));
     std::vector<std::string> aliases;
     for (const auto& e : nvx.nvxOperationArr) aliases.push_back(e.OperNumAlias);
@@ -111,7 +111,7 @@ TEST(OperationList, FromTheDimensionFileWithBatchEntryAndListFile)
     EXPECT_TRUE(nvx.getStatusCADfileName(3));
     EXPECT_FALSE(nvx.getStatusCADfileName(4));
     EXPECT_EQ(nvx.getCADfileName(6), d.file("shaft.DWGLIST"));
-    EXPECT_EQ(readFile(d.file("shaft.DWGLIST")), "@LIST\r\n");
+    EXPECT_EQ(readFileBytes(d.file("shaft.DWGLIST")), "@LIST\r\n");
     EXPECT_TRUE(nvx.nvxDIMfileExist);
 }
 
@@ -121,7 +121,7 @@ TEST(OperationList, OnlyThePartGivesNoBatchEntry)
     TCadSelect cad = dwgCad();
     TNvx nvx(cad, TProjectPaths::fromProjectFile(d.file("shaft.TVLq")), {});
     nvx.Last_TVL_CALC_MODE = 1;
-    writeFile(d.file("TVLs.tmp/TIRVELO.DIM"), " ((\"NOP\" . -1000 ))\r\n");
+    writeFileBytes(d.file("TVLs.tmp/TIRVELO.DIM"), " ((\"NOP\" . -1000 ))\r\n");
     ASSERT_TRUE(nvx.LoadOperationArr_DIM(true));
     EXPECT_EQ(nvx.nvxOperationArr.size(), 1u);
 }
@@ -135,7 +135,7 @@ TEST(OperationList, FromTheDrawingsPresent)
     ports.warn = [&](const std::string&, const std::string& t) { warnings.push_back(t); };
     TNvx nvx(cad, TProjectPaths::fromProjectFile(d.file("shaft.TVLq")), ports);
     for (const char* f : {"shaft.DWG", "shaft_0010.dwg", "shaft_0010K.DWG", "shaft_x.DWG", "other_0010.DWG"})
-        writeFile(d.file(f), "x");
+        writeFileBytes(d.file(f), "x");
     std::vector<std::string> bad;
     ASSERT_TRUE(nvx.LoadOperationArr_DIM(false, &bad));
     ASSERT_EQ(nvx.nvxOperationArr.size(), 4u);

@@ -2,7 +2,9 @@
 #include "cadlink/tvl_cadinterface_form.h"
 #include "cadlink/tvl_cadlink_forms.h"
 #include "model/tvl_oper.h"
-#include "cadlink/tests/cadlink_test_support.h"
+#include "testsupport/tvl_scratch.h"
+
+#include "testsupport/tvl_qt_app.h"
 
 #include <gtest/gtest.h>
 
@@ -23,31 +25,21 @@
 namespace tvl::cad {
 namespace {
 
-using testing::ScratchDir;
-using testing::writeFile;
-
-QApplication& app()
-{
-    static int argc = 1;
-    static char name[] = "cadlink_form_test";
-    static char* argv[] = {name, nullptr};
-    // Left to the end of the process: destroying it in the exit handlers is not safe.
-    static QApplication* a = new QApplication(argc, argv);
-    return *a;
-}
+using tvl::testing::ScratchDir;
+using tvl::testing::writeFileBytes;
 
 TEST(CadInterfaceForm, ListAndEnablesFollowTheLogic)
 {
-    app();
+    tvl::testing::qtApp();
     ScratchDir d;
     TCadSelect cad(d.file("sys/"), {});
     cad.currCADsystem = TsetOfCAD::AutoCAD;
     cad.ReInit_extCAD_viaCurrCADsystem(TsetOfCAD::AutoCAD);
     TNvx nvx(cad, TProjectPaths::fromProjectFile(d.file("proj/shaft.TVLq")), {});
     nvx.Last_TVL_CALC_MODE = 2;
-    writeFile(d.file("proj/TVLs.tmp/TIRVELO.DIM"), " ((\"NOP\" . -1000 ))\r\n ((\"NOP\" . 10 ))\r\n");
-    writeFile(d.file("proj/TVLs.tmp/TIRVELO.CTR"), "");
-    writeFile(d.file("proj/shaft.DWG"), "0123456789");
+    writeFileBytes(d.file("proj/TVLs.tmp/TIRVELO.DIM"), " ((\"NOP\" . -1000 ))\r\n ((\"NOP\" . 10 ))\r\n");
+    writeFileBytes(d.file("proj/TVLs.tmp/TIRVELO.CTR"), "");
+    writeFileBytes(d.file("proj/shaft.DWG"), "0123456789");
     TCADinterface logic(nvx, {});
     ASSERT_EQ(logic.PrepareCADexport_importForm(ModelExportMODE), 0);
     Tfrm_CADinterface form(logic);
@@ -67,7 +59,7 @@ TEST(CadInterfaceForm, ListAndEnablesFollowTheLogic)
 /// The drawing and template controls of the export window, each after the user's answer.
 TEST(CadInterfaceForm, DrawingAndTemplateControlsAskThenAct)
 {
-    app();
+    tvl::testing::qtApp();
     ScratchDir d;
     TCadSelect cad(d.file("sys/"), {});
     cad.currCADsystem = TsetOfCAD::AutoCAD;
@@ -80,10 +72,10 @@ TEST(CadInterfaceForm, DrawingAndTemplateControlsAskThenAct)
     };
     TNvx nvx(cad, TProjectPaths::fromProjectFile(d.file("proj/shaft.TVLq")), pp);
     nvx.Last_TVL_CALC_MODE = 2;
-    writeFile(d.file("proj/TVLs.tmp/TIRVELO.DIM"), " ((\"NOP\" . -1000 ))\r\n ((\"NOP\" . 10 ))\r\n");
-    writeFile(d.file("proj/TVLs.tmp/TIRVELO.CTR"), "");
-    writeFile(d.file("proj/shaft.DWG"), "part");
-    writeFile(d.file("tmpl.DWT"), "template");
+    writeFileBytes(d.file("proj/TVLs.tmp/TIRVELO.DIM"), " ((\"NOP\" . -1000 ))\r\n ((\"NOP\" . 10 ))\r\n");
+    writeFileBytes(d.file("proj/TVLs.tmp/TIRVELO.CTR"), "");
+    writeFileBytes(d.file("proj/shaft.DWG"), "part");
+    writeFileBytes(d.file("tmpl.DWT"), "template");
     std::map<std::string, std::string> options;
     std::vector<std::string> asked;
     std::deque<int> answers;
@@ -121,7 +113,7 @@ TEST(CadInterfaceForm, DrawingAndTemplateControlsAskThenAct)
     EXPECT_EQ(
         asked.back().rfind("Будет проведено копирование шаблона проекта с созданием нового CAD-файл проекта:\r", 0),
         0u);
-    EXPECT_EQ(testing::readFile(d.file("proj/shaft_0010.DWG")), "template");
+    EXPECT_EQ(tvl::testing::readFileBytes(d.file("proj/shaft_0010.DWG")), "template");
     EXPECT_EQ(form.RGOperations->currentRow(), 1) << "the selection is kept";
 
     // A double click on the template's name asks before the CAD opens it; No starts nothing.
@@ -134,7 +126,7 @@ TEST(CadInterfaceForm, DrawingAndTemplateControlsAskThenAct)
 /// A long project root name is said through the program's messages, not a box of its own.
 TEST(CadInterfaceForm, LongRootNameIsSaidThroughTheWarningPort)
 {
-    app();
+    tvl::testing::qtApp();
     ScratchDir d;
     TCadSelect cad(d.file("sys/"), {});
     cad.currCADsystem = TsetOfCAD::AutoCAD;
@@ -151,9 +143,9 @@ TEST(CadInterfaceForm, LongRootNameIsSaidThroughTheWarningPort)
 
 TEST(LoadExpCadForm, AllOperationsTicksEveryBoxLoadsAndClears)
 {
-    app();
+    tvl::testing::qtApp();
     ScratchDir d;
-    writeFile(d.file("p.expCAD"), "((\"NOP\" . 20 )(\"NR\" . 7 ))\r\n((\"NOP\" . -20 )(\"NR\" . 8 ))\r\n");
+    writeFileBytes(d.file("p.expCAD"), "((\"NOP\" . 20 )(\"NR\" . 7 ))\r\n((\"NOP\" . -20 )(\"NR\" . 8 ))\r\n");
     TStringGridModel g(18, 3);
     g.setCell(1, 1, "20");
     Tload_expCAD_file form;
@@ -172,7 +164,7 @@ TEST(LoadExpCadForm, AllOperationsTicksEveryBoxLoadsAndClears)
 
 TEST(EtTemplateForm, FaultyCellIsPaintedYellow)
 {
-    app();
+    tvl::testing::qtApp();
     ScratchDir d;
     TETPLibrary lib(d.file("TIRVELO.ETT"));
     TETTtable table{};
@@ -188,7 +180,7 @@ TEST(EtTemplateForm, FaultyCellIsPaintedYellow)
 
 TEST(CadSelectForm, ButtonsFollowTheLink)
 {
-    app();
+    tvl::testing::qtApp();
     ScratchDir d;
     TCadSelect cad(d.file("sys/"), {});
     Tfrm_cadselect form(cad);

@@ -1,7 +1,7 @@
 // Tests of the CAD export and import logic: an export of one drawing and of a batch, the reuse
 // question, the drawings that go with a project on "save as", and the normaliser call.
 #include "cadlink/tvl_cadinterface.h"
-#include "cadlink/tests/cadlink_test_support.h"
+#include "testsupport/tvl_scratch.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,9 @@
 namespace tvl::cad {
 namespace {
 
-using testing::readFile;
-using testing::ScratchDir;
-using testing::writeFile;
+using tvl::testing::readFileBytes;
+using tvl::testing::ScratchDir;
+using tvl::testing::writeFileBytes;
 
 struct Fixture : public ::testing::Test {
     ScratchDir d;
@@ -33,8 +33,8 @@ struct Fixture : public ::testing::Test {
 
     void SetUp() override
     {
-        writeFile(d.file("sys/NVX/TVL-NVX-Loader.LSP"), "(princ)");
-        writeFile(d.file("sys/NVX/AutoCAD.DWT"), "template");
+        writeFileBytes(d.file("sys/NVX/TVL-NVX-Loader.LSP"), "(princ)");
+        writeFileBytes(d.file("sys/NVX/AutoCAD.DWT"), "template");
         cad.currCADsystem = TsetOfCAD::AutoCAD;
         cad.ReInit_extCAD_viaCurrCADsystem(TsetOfCAD::AutoCAD);
         cad.CADlist[0].CADfullExeFileName = "/opt/acad/acad";
@@ -69,8 +69,8 @@ struct Fixture : public ::testing::Test {
         ui = std::make_unique<TCADinterface>(*nvx, ports);
         std::string dim;
         for (const char* nop : {"-1000", "10", "20"}) dim += std::string(" ((\"NOP\" . ") + nop + " ))\r\n";
-        writeFile(d.file("proj/TVLs.tmp/TIRVELO.DIM"), dim);
-        writeFile(d.file("proj/TVLs.tmp/TIRVELO.CTR"), "");
+        writeFileBytes(d.file("proj/TVLs.tmp/TIRVELO.DIM"), dim);
+        writeFileBytes(d.file("proj/TVLs.tmp/TIRVELO.CTR"), "");
     }
 };
 
@@ -88,12 +88,12 @@ TEST_F(Fixture, ExportOfAnOperationWithoutDrawingCopiesTheTemplateAndStartsTheCa
     ui->selected = 1;
     ui->exportMode = irbContourAndDims;
     ASSERT_TRUE(ui->LoadCADfileToCADsystem(""));
-    EXPECT_EQ(readFile(d.file("proj/shaft_0010.DWG")), "template");
+    EXPECT_EQ(readFileBytes(d.file("proj/shaft_0010.DWG")), "template");
     EXPECT_EQ(options["CADFILEMODE"], "0");
     EXPECT_EQ(options["CADEXPORTMODE"], "0");
     EXPECT_EQ(savedOpt, d.file("proj/TVLs.tmp/TIRVELO.OPT"));
     EXPECT_TRUE(std::filesystem::exists(d.file("proj/$NVX.SCR")));
-    EXPECT_NE(readFile(d.file("proj/$NVX.LSP")).find("(nvxSCR_MODE 0 10)"), std::string::npos);
+    EXPECT_NE(readFileBytes(d.file("proj/$NVX.LSP")).find("(nvxSCR_MODE 0 10)"), std::string::npos);
     EXPECT_EQ(startedProgram, "/opt/acad/acad");
     EXPECT_EQ(startedArgs,
               (std::vector<std::string>{"/nologo", d.file("proj/shaft_0010"), "/b", d.file("proj/$NVX.SCR")}));
@@ -103,12 +103,12 @@ TEST_F(Fixture, ExportOfAnOperationWithoutDrawingCopiesTheTemplateAndStartsTheCa
 TEST_F(Fixture, ReuseQuestionNoMakesAFreshDrawingAndRunningCadWithTheDrawingAborts)
 {
     ASSERT_EQ(ui->PrepareCADexport_importForm(ModelExportMODE), 0);
-    writeFile(d.file("proj/shaft_0010.DWG"), "user work");
+    writeFileBytes(d.file("proj/shaft_0010.DWG"), "user work");
     nvx->LoadOperationArr_DIM(true);
     ui->selected = 1;
     answer = mrNo;
     ASSERT_TRUE(ui->LoadCADfileToCADsystem(""));
-    EXPECT_EQ(readFile(d.file("proj/shaft_0010.DWG")), "template");
+    EXPECT_EQ(readFileBytes(d.file("proj/shaft_0010.DWG")), "template");
     EXPECT_EQ(questions.size(), 1u);
 
     running = true;
@@ -121,14 +121,14 @@ TEST_F(Fixture, ReuseQuestionNoMakesAFreshDrawingAndRunningCadWithTheDrawingAbor
 
 TEST_F(Fixture, ExportModesTwoToFourReuseWithoutAsking)
 {
-    writeFile(d.file("proj/shaft_0010.DWG"), "user work");
+    writeFileBytes(d.file("proj/shaft_0010.DWG"), "user work");
     ASSERT_EQ(ui->PrepareCADexport_importForm(ModelExportMODE), 0);
     ui->selected = 1;
     ui->exportMode = irbOnlyDims;
     ASSERT_TRUE(ui->LoadCADfileToCADsystem(""));
     EXPECT_TRUE(questions.empty());
     EXPECT_EQ(options["CADFILEMODE"], "1");
-    EXPECT_EQ(readFile(d.file("proj/shaft_0010.DWG")), "user work");
+    EXPECT_EQ(readFileBytes(d.file("proj/shaft_0010.DWG")), "user work");
 }
 
 TEST_F(Fixture, BatchWithNothingTickedWritesAnEmptyListAndStillAsks)
@@ -139,7 +139,7 @@ TEST_F(Fixture, BatchWithNothingTickedWritesAnEmptyListAndStillAsks)
     batchTicks = {0, 0, 0, 0};
     answer = mrNo;
     EXPECT_FALSE(ui->LoadCADfileToCADsystem(""));
-    EXPECT_EQ(readFile(d.file("proj/shaft.DWGLIST")), "");
+    EXPECT_EQ(readFileBytes(d.file("proj/shaft.DWGLIST")), "");
     ASSERT_EQ(questions.size(), 1u);
     EXPECT_EQ(questions[0].rfind("Будет проведена пакетная загрузка", 0), 0u);
 }
@@ -170,24 +170,24 @@ TEST_F(Fixture, RootNameOfFortyFiveCharactersIsFine)
 TEST_F(Fixture, SaveAsListsNumberedDrawingsAndCopiesThemToTheNewRoot)
 {
     for (const char* f : {"proj.DWG", "proj_0010.DWG", "proj_0010K.DWG", "proj_Чертеж.DWG", "proj_00a0.DWG"})
-        writeFile(d.file("old/") + f, f);
+        writeFileBytes(d.file("old/") + f, f);
     auto files = ui->ProjectCADfiles(d.file("old/proj"));
     ASSERT_EQ(files.size(), 3u);
     std::filesystem::create_directories(d.file("new"));
     EXPECT_EQ(ui->CopyTVLxProjectCADfiles(d.file("old/proj"), d.file("new/axle"), files), mrYes);
-    EXPECT_EQ(readFile(d.file("new/axle_0010K.DWG")), "proj_0010K.DWG");
-    EXPECT_EQ(readFile(d.file("new/axle.DWG")), "proj.DWG");
+    EXPECT_EQ(readFileBytes(d.file("new/axle_0010K.DWG")), "proj_0010K.DWG");
+    EXPECT_EQ(readFileBytes(d.file("new/axle.DWG")), "proj.DWG");
     ASSERT_EQ(popups.size(), 1u);
 }
 
 TEST_F(Fixture, ImportWritesTheOptionsFileFromTheProjectBesideTheDrawing)
 {
-    writeFile(d.file("other/part.TVLq"), "[NORLITH-VX]\r\nX=1\r\n");
-    writeFile(d.file("other/part_0010.DWG"), "dwg");
+    writeFileBytes(d.file("other/part.TVLq"), "[NORLITH-VX]\r\nX=1\r\n");
+    writeFileBytes(d.file("other/part_0010.DWG"), "dwg");
     ASSERT_TRUE(ui->ImportModelFromCAD(d.file("other/part_0010.DWG")));
-    EXPECT_EQ(readFile(d.file("other/TVLs.tmp/TIRVELO.OPT")), "[NORLITH-VX]\r\nX=1\r\n");
-    EXPECT_NE(readFile(d.file("proj/$NVX.LSP")).find("(setq $TVLx-LoadMode NIL)"), std::string::npos);
-    EXPECT_NE(readFile(d.file("proj/$NVX.LSP")).find("\"TVL_DWGNAME\" \"***\""), std::string::npos);
+    EXPECT_EQ(readFileBytes(d.file("other/TVLs.tmp/TIRVELO.OPT")), "[NORLITH-VX]\r\nX=1\r\n");
+    EXPECT_NE(readFileBytes(d.file("proj/$NVX.LSP")).find("(setq $TVLx-LoadMode NIL)"), std::string::npos);
+    EXPECT_NE(readFileBytes(d.file("proj/$NVX.LSP")).find("\"TVL_DWGNAME\" \"***\""), std::string::npos);
     EXPECT_EQ(options["CADEXPORTMODE"], "4");
 }
 
@@ -229,15 +229,16 @@ namespace {
 
 TEST(Normaliser, RealStartWaitsForTheProgram)
 {
-    testing::ScratchDir d;
-    testing::writeFile(d.file("Tirvelo_RaduVeriz"), "#!/bin/sh\nsleep 0.3\nprintf '%s|' \"$@\" > \"$1.args\"\n");
+    tvl::testing::ScratchDir d;
+    tvl::testing::writeFileBytes(d.file("Tirvelo_RaduVeriz"),
+                                 "#!/bin/sh\nsleep 0.3\nprintf '%s|' \"$@\" > \"$1.args\"\n");
     std::filesystem::permissions(d.file("Tirvelo_RaduVeriz"), std::filesystem::perms::owner_all);
     const std::string ctr = d.file("TIRVELO.CTR");
     EXPECT_EQ(PreProcess_CTR_via_Call_OVEK_Topology_Geom_Normalize(
                   ctr, d.dir(),
                   [](const std::string& p, const std::vector<std::string>& a) { return RunProgramAndWait(p, a); }),
               ctr + ".CTR");
-    EXPECT_EQ(testing::readFile(ctr + ".args"), ctr + "|--SHOW|");  // written before the call returned
+    EXPECT_EQ(tvl::testing::readFileBytes(ctr + ".args"), ctr + "|--SHOW|");  // written before the call returned
     EXPECT_FALSE(RunProgramAndWait(d.file("missing_program"), {}));
     // A program that does not end is stopped at the limit.
     EXPECT_FALSE(RunProgramAndWait("/bin/sleep", {"60"}, 300));

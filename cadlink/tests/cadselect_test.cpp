@@ -1,6 +1,6 @@
 // Tests of the CAD kinds, the override file and the start-up link.
 #include "cadlink/tvl_cadselect.h"
-#include "cadlink/tests/cadlink_test_support.h"
+#include "testsupport/tvl_scratch.h"
 #include "servicebase/tvl_codepage.h"
 
 #include <gtest/gtest.h>
@@ -10,8 +10,8 @@
 namespace tvl::cad {
 namespace {
 
-using testing::ScratchDir;
-using testing::writeFile;
+using tvl::testing::ScratchDir;
+using tvl::testing::writeFileBytes;
 
 struct Settings {
     std::map<std::string, std::string> values;
@@ -67,7 +67,7 @@ TEST(CadSelect, OverrideFileReplacesTheWholeTavrikRow)
     ScratchDir d;
     std::string ini = "[CAD]\r\nCADBRANDNAME=" + UTF8ToCP866("Таврик-Про") +
                       "\r\nCADVER=abc\r\nCADEXEFILE=tvx.exe\r\nCADFULLEXEFILE=/opt/tvx/tvx.exe\r\nCADEXT=.TVX\r\n";
-    writeFile(d.file("EXT/TIRVELO.CAD"), ini);
+    writeFileBytes(d.file("EXT/TIRVELO.CAD"), ini);
     Settings s;
     TCadSelect c(d.dir(), s.ports());
     EXPECT_TRUE(c.SelectTavrik());
@@ -105,7 +105,7 @@ TEST(CadSelect, StartUpRestoresTheLinkAndSetsTheEnvironment)
 TEST(CadSelect, EmptySettingWithOverrideMakesTavrikCurrentWithEmptyPath)
 {
     ScratchDir d;
-    writeFile(d.file("EXT/TIRVELO.CAD"), "[CAD]\r\nCADEXEFILE=tvx.exe\r\n");
+    writeFileBytes(d.file("EXT/TIRVELO.CAD"), "[CAD]\r\nCADEXEFILE=tvx.exe\r\n");
     Settings s;
     TCadSelect c(d.dir(), s.ports());
     c.InitTIRVELO_CAD_OpenSCAD_ENV_REG();
@@ -122,9 +122,9 @@ namespace {
 TEST(CadSelect, ShortcutMapsByTheProgramItStarts)
 {
     ScratchDir d;
-    writeFile(d.file("bin/acad"), "#!/bin/sh\n");
-    writeFile(d.file("Мой чертёжник.desktop"), "[Desktop Entry]\nType=Application\nExec=" + d.file("bin/acad") +
-                                                   " /p profile\nPath=" + d.file("work") + "\n");
+    writeFileBytes(d.file("bin/acad"), "#!/bin/sh\n");
+    writeFileBytes(d.file("Мой чертёжник.desktop"), "[Desktop Entry]\nType=Application\nExec=" + d.file("bin/acad") +
+                                                        " /p profile\nPath=" + d.file("work") + "\n");
     Settings s;
     TCadSelect c(d.dir(), s.ports());
     EXPECT_EQ(c.SetCADsystemDefinition(d.file("Мой чертёжник.desktop")), TsetOfCAD::AutoCAD);

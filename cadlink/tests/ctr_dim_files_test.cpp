@@ -1,6 +1,6 @@
 // Tests of the contour and dimension files of the main program, read against what the core writes.
 #include "cadlink/tvl_ctr_dim_files.h"
-#include "cadlink/tests/cadlink_test_support.h"
+#include "testsupport/tvl_scratch.h"
 #include "core/sketches/contour_files.h"
 #include "model/tvl_const.h"
 
@@ -9,9 +9,9 @@
 namespace tvl::cad {
 namespace {
 
-using testing::readFile;
-using testing::ScratchDir;
-using testing::writeFile;
+using tvl::testing::readFileBytes;
+using tvl::testing::ScratchDir;
+using tvl::testing::writeFileBytes;
 
 TCTRline seg(int sid, int dir, int contour, int type, int attr, int owner, double x1, double y1, double x2, double y2)
 {
@@ -154,9 +154,9 @@ TEST(StagesFile, MissingStagesRepeatTheStageBeforeWithoutMachiningBits)
                        corePortion(1, {seg(1, 0, 1, 4, 25, 0, 5, 2, 30, 2)}) +
                        corePortion(2, {seg(1, 0, 1, 4, 25, 0, 5, 2, 30, 2), seg(2, 1, 1, 2, 9, 0, 30, 2, 30, 12)}) +
                        corePortion(5, {seg(2, 1, 1, 2, 17, 0, 30, 2, 30, 12)});
-    writeFile(d.file("TIRVELO.CTR"), text);
+    writeFileBytes(d.file("TIRVELO.CTR"), text);
     ASSERT_TRUE(PreProcess_CTR_LTR_file_to_ETR_added_file(d.file("TIRVELO.CTR"), d.file("TIRVELO.ETR"), 12).ok());
-    std::string etr = readFile(d.file("TIRVELO.ETR"));
+    std::string etr = readFileBytes(d.file("TIRVELO.ETR"));
     auto portions = portionsOf(etr);
     std::vector<std::pair<int, int>> expected{{-1000, 2}, {1, 1}, {2, 2}, {-3, 2}, {-4, 2}, {5, 1}};
     for (int k = 6; k <= 12; ++k) expected.emplace_back(-k, 1);
@@ -173,11 +173,11 @@ TEST(StagesFile, MissingStagesRepeatTheStageBeforeWithoutMachiningBits)
 TEST(StagesFile, StageMissingRightAfterThePartKeepsCountAndLinesTogether)
 {
     ScratchDir d;
-    writeFile(d.file("a.CTR"),
-              corePortion(-1000, {seg(1, 0, 1, 4, 1, 0, 0, 0, 30, 0), seg(2, 1, 1, 2, 1, 0, 30, 0, 30, 9)}) +
-                  corePortion(3, {seg(1, 0, 1, 4, 25, 0, 0, 0, 30, 0)}));
+    writeFileBytes(d.file("a.CTR"),
+                   corePortion(-1000, {seg(1, 0, 1, 4, 1, 0, 0, 0, 30, 0), seg(2, 1, 1, 2, 1, 0, 30, 0, 30, 9)}) +
+                       corePortion(3, {seg(1, 0, 1, 4, 25, 0, 0, 0, 30, 0)}));
     ASSERT_TRUE(PreProcess_CTR_LTR_file_to_ETR_added_file(d.file("a.CTR"), d.file("a.ETR"), 4).ok());
-    auto portions = portionsOf(readFile(d.file("a.ETR")));
+    auto portions = portionsOf(readFileBytes(d.file("a.ETR")));
     std::vector<std::pair<int, int>> expected{{-1000, 2}, {-1, 2}, {-2, 2}, {3, 1}, {-4, 1}};
     EXPECT_EQ(portions, expected);
 }
@@ -185,18 +185,18 @@ TEST(StagesFile, StageMissingRightAfterThePartKeepsCountAndLinesTogether)
 TEST(StagesFile, LastPortionThePartAddsNothing)
 {
     ScratchDir d;
-    writeFile(d.file("a.CTR"), corePortion(-1000, {seg(1, 0, 1, 4, 1, 0, 0, 0, 30, 0)}));
+    writeFileBytes(d.file("a.CTR"), corePortion(-1000, {seg(1, 0, 1, 4, 1, 0, 0, 0, 30, 0)}));
     ASSERT_TRUE(PreProcess_CTR_LTR_file_to_ETR_added_file(d.file("a.CTR"), d.file("a.ETR"), 12).ok());
-    EXPECT_EQ(portionsOf(readFile(d.file("a.ETR"))).size(), 1u);
+    EXPECT_EQ(portionsOf(readFileBytes(d.file("a.ETR"))).size(), 1u);
 }
 
 TEST(NoContourRepair, CompletesOnlyMissingCoordinatesOfKnownSurfaces)
 {
     ScratchDir d;
-    writeFile(d.file("TIRVELO.CTR"),
-              corePortion(-1000, {seg(7, 0, -11111, 2, 1, 0, 1, 2, 3, -11111.0),
-                                  seg(8, 0, -11111, 2, 1, 0, -11111.0, -11111.0, -11111.0, -11111.0),
-                                  seg(9, 0, 1, 2, 1, 0, -11111.0, 0, 0, 0)}));
+    writeFileBytes(d.file("TIRVELO.CTR"),
+                   corePortion(-1000, {seg(7, 0, -11111, 2, 1, 0, 1, 2, 3, -11111.0),
+                                       seg(8, 0, -11111, 2, 1, 0, -11111.0, -11111.0, -11111.0, -11111.0),
+                                       seg(9, 0, 1, 2, 1, 0, -11111.0, 0, 0, 0)}));
     auto lookup = [](std::int32_t sID, float& x1, float& y1, float& x2, float& y2) {
         if (sID == 8) return false;
         x1 = 10;
@@ -208,7 +208,7 @@ TEST(NoContourRepair, CompletesOnlyMissingCoordinatesOfKnownSurfaces)
     ASSERT_TRUE(PreProcess_CTR_for_replace_NO_CONTOUR_surf_with_NO_COORDxy_on_xy_from_GSURF_coords(
                     d.file("TIRVELO.CTR"), lookup)
                     .ok());
-    auto f = core::parse_ctr_file(readFile(d.file("TIRVELO.CTR")));
+    auto f = core::parse_ctr_file(readFileBytes(d.file("TIRVELO.CTR")));
     ASSERT_EQ(f.portions.size(), 1u);
     const auto& s = f.portions[0].segments;
     EXPECT_EQ(s[0].contour, -11112);
@@ -224,19 +224,19 @@ TEST(NoContourRepair, CompletesOnlyMissingCoordinatesOfKnownSurfaces)
 TEST(NormaliserAnswer, ReplacesOwnSegmentsInAnswerOrderAndDropsSkippedOnes)
 {
     ScratchDir d;
-    writeFile(d.file("TIRVELO.CTR"),
-              corePortion(-1000, {seg(1, 0, 1, 4, 1, 0, 0, 0, 1, 1), seg(5, 0, 1, 2, 1, 0, 0, 0, 1, 1),
-                                  seg(2, 1, 1, 2, 1, 0, 0, 0, 1, 1), seg(3, 0, 1, 2, 1, 0, 0, 0, 1, 1)}) +
-                  corePortion(10, {seg(1, 0, 1, 4, 1, 0, 0, 0, 1, 1)}));
-    writeFile(d.file("TIRVELO.CTR.TXT"),
-              "    1  4     10.00      0.00     50.00      0.00\r\n"
-              "    2  2     50.00      0.00     50.00     20.00\r\n"
-              "    3  2     50.00     20.00      0.00     20.00\r\n");
+    writeFileBytes(d.file("TIRVELO.CTR"),
+                   corePortion(-1000, {seg(1, 0, 1, 4, 1, 0, 0, 0, 1, 1), seg(5, 0, 1, 2, 1, 0, 0, 0, 1, 1),
+                                       seg(2, 1, 1, 2, 1, 0, 0, 0, 1, 1), seg(3, 0, 1, 2, 1, 0, 0, 0, 1, 1)}) +
+                       corePortion(10, {seg(1, 0, 1, 4, 1, 0, 0, 0, 1, 1)}));
+    writeFileBytes(d.file("TIRVELO.CTR.TXT"),
+                   "    1  4     10.00      0.00     50.00      0.00\r\n"
+                   "    2  2     50.00      0.00     50.00     20.00\r\n"
+                   "    3  2     50.00     20.00      0.00     20.00\r\n");
     CtrReadStatus st;
     EXPECT_EQ(LoadSurfacesFrom_OVEK_Topology_Geom_Normalize_TXT_file_and_Reconvert_to_CTR(d.file("TIRVELO.CTR.TXT"),
                                                                                           d.file("TIRVELO.CTR"), &st),
               3);
-    auto f = core::parse_ctr_file(readFile(d.file("TIRVELO.CTR")));
+    auto f = core::parse_ctr_file(readFileBytes(d.file("TIRVELO.CTR")));
     ASSERT_TRUE(f.complete);
     ASSERT_EQ(f.portions.size(), 1u);
     const auto& p = f.portions[0];
@@ -254,13 +254,13 @@ TEST(NormaliserAnswer, ReplacesOwnSegmentsInAnswerOrderAndDropsSkippedOnes)
 TEST(NormaliserAnswer, OwnedLinesPassThroughAndTakeTheirSurfacesTurn)
 {
     ScratchDir d;
-    writeFile(d.file("c.CTR"),
-              corePortion(-1000, {seg(2, 0, 1, 2, 1, 7, 0, 0, 1, 1), seg(2, 0, 1, 2, 1, 0, 0, 0, 1, 1)}));
-    writeFile(d.file("c.TXT"), "    2  2     50.00      0.00     50.00     20.00\r\n");
+    writeFileBytes(d.file("c.CTR"),
+                   corePortion(-1000, {seg(2, 0, 1, 2, 1, 7, 0, 0, 1, 1), seg(2, 0, 1, 2, 1, 0, 0, 0, 1, 1)}));
+    writeFileBytes(d.file("c.TXT"), "    2  2     50.00      0.00     50.00     20.00\r\n");
     EXPECT_EQ(
         LoadSurfacesFrom_OVEK_Topology_Geom_Normalize_TXT_file_and_Reconvert_to_CTR(d.file("c.TXT"), d.file("c.CTR")),
         1);
-    auto f = core::parse_ctr_file(readFile(d.file("c.CTR")));
+    auto f = core::parse_ctr_file(readFileBytes(d.file("c.CTR")));
     ASSERT_EQ(f.portions[0].segments.size(), 1u);
     EXPECT_EQ(f.portions[0].segments[0].owner, 7);
     EXPECT_FLOAT_EQ(f.portions[0].segments[0].x1, 0);
@@ -270,14 +270,14 @@ TEST(NormaliserAnswer, DamagedAnswerLeavesTheContourFileAlone)
 {
     ScratchDir d;
     const std::string ctr = corePortion(-1000, {seg(1, 0, 1, 4, 1, 0, 0, 0, 1, 1)});
-    writeFile(d.file("c.CTR"), ctr);
-    writeFile(d.file("c.TXT"), "    1  4     1O.00      0.00     50.00      0.00\r\n");
+    writeFileBytes(d.file("c.CTR"), ctr);
+    writeFileBytes(d.file("c.TXT"), "    1  4     1O.00      0.00     50.00      0.00\r\n");
     CtrReadStatus st;
     EXPECT_EQ(LoadSurfacesFrom_OVEK_Topology_Geom_Normalize_TXT_file_and_Reconvert_to_CTR(d.file("c.TXT"),
                                                                                           d.file("c.CTR"), &st),
               0);
     EXPECT_EQ(st.code, CtrReadCode::badLine);
-    EXPECT_EQ(readFile(d.file("c.CTR")), ctr);
+    EXPECT_EQ(readFileBytes(d.file("c.CTR")), ctr);
     EXPECT_EQ(LoadSurfacesFrom_OVEK_Topology_Geom_Normalize_TXT_file_and_Reconvert_to_CTR(d.file("none.TXT"),
                                                                                           d.file("c.CTR")),
               0);
@@ -286,12 +286,12 @@ TEST(NormaliserAnswer, DamagedAnswerLeavesTheContourFileAlone)
 TEST(NormaliserAnswer, EmptyAnswerGivesTheStartExtents)
 {
     ScratchDir d;
-    writeFile(d.file("c.CTR"), corePortion(-1000, {seg(1, 0, 1, 4, 1, 0, 0, 0, 1, 1)}));
-    writeFile(d.file("c.TXT"), "");
+    writeFileBytes(d.file("c.CTR"), corePortion(-1000, {seg(1, 0, 1, 4, 1, 0, 0, 0, 1, 1)}));
+    writeFileBytes(d.file("c.TXT"), "");
     EXPECT_EQ(
         LoadSurfacesFrom_OVEK_Topology_Geom_Normalize_TXT_file_and_Reconvert_to_CTR(d.file("c.TXT"), d.file("c.CTR")),
         0);
-    auto f = core::parse_ctr_file(readFile(d.file("c.CTR")));
+    auto f = core::parse_ctr_file(readFileBytes(d.file("c.CTR")));
     ASSERT_EQ(f.portions.size(), 1u);
     EXPECT_FLOAT_EQ(f.portions[0].header.maxx, -65535.0f);
 }

@@ -1,6 +1,6 @@
 // Tests of the stage-template editor's commands.
 #include "cadlink/tvl_ettemplate_editor.h"
-#include "cadlink/tests/cadlink_test_support.h"
+#include "testsupport/tvl_scratch.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 namespace tvl::cad {
 namespace {
 
-using testing::ScratchDir;
+using tvl::testing::ScratchDir;
 
 struct EditorFixture : public ::testing::Test {
     ScratchDir d;

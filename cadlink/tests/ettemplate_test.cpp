@@ -1,6 +1,6 @@
 // Tests of the processing-stage template: getters, the ETP string, the grid checks and the library.
 #include "cadlink/tvl_ettemplate.h"
-#include "cadlink/tests/cadlink_test_support.h"
+#include "testsupport/tvl_scratch.h"
 #include "servicebase/tvl_codepage.h"
 
 #include <gtest/gtest.h>
@@ -8,8 +8,8 @@
 namespace tvl::cad {
 namespace {
 
-using testing::readFile;
-using testing::ScratchDir;
+using tvl::testing::readFileBytes;
+using tvl::testing::ScratchDir;
 
 TETTtable defaultTable()
 {
@@ -99,13 +99,13 @@ TEST(EtTemplateLibrary, MissingLibraryIsCreatedAndCyrillicNamesRoundTrip)
     TETPLibrary lib(d.file("PUBLIC/A'TIRVELO-Q/TIRVELO.ETT"));
     std::vector<std::string> names;
     EXPECT_FALSE(lib.LoadNames(names));
-    EXPECT_EQ(readFile(lib.fileName()), ";Create new ETPtablesSystemFile\r\n");
+    EXPECT_EQ(readFileBytes(lib.fileName()), ";Create new ETPtablesSystemFile\r\n");
     ASSERT_TRUE(lib.WriteTemplate("Валы", _default_ETT_template));
     ASSERT_TRUE(lib.WriteTemplate("Втулки", "1"));
     EXPECT_TRUE(lib.LoadNames(names));
     EXPECT_EQ(names, (std::vector<std::string>{"Валы", "Втулки"}));
     EXPECT_EQ(lib.ReadTemplate("Валы"), _default_ETT_template);
-    EXPECT_NE(readFile(lib.fileName()).find("[" + UTF8ToCP866("Валы") + "]"), std::string::npos);
+    EXPECT_NE(readFileBytes(lib.fileName()).find("[" + UTF8ToCP866("Валы") + "]"), std::string::npos);
     EXPECT_EQ(lib.ReadTemplate("Нет"), "");
 }
 

@@ -1,6 +1,6 @@
 // Tests of the CAD update file and of the 3-D export import.
 #include "cadlink/tvl_load_expcad_file.h"
-#include "cadlink/tests/cadlink_test_support.h"
+#include "testsupport/tvl_scratch.h"
 #include "model/tvl_oper.h"
 #include "servicebase/tvl_codepage.h"
 
@@ -9,9 +9,9 @@
 namespace tvl::cad {
 namespace {
 
-using testing::readFile;
-using testing::ScratchDir;
-using testing::writeFile;
+using tvl::testing::readFileBytes;
+using tvl::testing::ScratchDir;
+using tvl::testing::writeFileBytes;
 
 std::string line(const std::string& nop, const std::string& rest = "")
 {
@@ -29,7 +29,7 @@ TEST(ExpCad, LabelsInTextOrderEachOnceWithoutThePartDrawing)
 {
     ScratchDir d;
     std::vector<std::string> errors;
-    writeFile(d.file("p.expCAD"), line("10") + line("2") + line("-2") + line("10") + line("-1000") + line("x"));
+    writeFileBytes(d.file("p.expCAD"), line("10") + line("2") + line("-2") + line("10") + line("-1000") + line("x"));
     auto labels = ListExpCADOperations(d.file("p.expCAD"), [&](const std::string& e) { errors.push_back(e); });
     EXPECT_EQ(labels, (std::vector<std::string>{"10", "2", "2K"}));
     EXPECT_EQ(errors, (std::vector<std::string>{"BAD expCAD NOP val: NOP = x"}));
@@ -45,9 +45,9 @@ TEST(ExpCad, AllTickedChoosesEveryLabel)
 TEST(ExpCad, OneLabelReadsOnlyItsOwnLinesAndDecodesTheNominal)
 {
     ScratchDir d;
-    writeFile(d.file("p.expCAD"),
-              line("2", "(\"NR\" . 1 )(\"KR\" . 3 )(\"NOM\" . \"D10.5h6\" )(\"CAD-ID\" . \"1F2\" )") +
-                  line("-2", "(\"NR\" . 1 )(\"KR\" . 4 )") + line("2", "(\"NR\" . 2 )(\"NOM\" . \"12f7\" )"));
+    writeFileBytes(d.file("p.expCAD"),
+                   line("2", "(\"NR\" . 1 )(\"KR\" . 3 )(\"NOM\" . \"D10.5h6\" )(\"CAD-ID\" . \"1F2\" )") +
+                       line("-2", "(\"NR\" . 1 )(\"KR\" . 4 )") + line("2", "(\"NR\" . 2 )(\"NOM\" . \"12f7\" )"));
     std::vector<std::string> errors;
     auto rows = _Load_TECH_Dims_From_expCAD_file(d.file("p.expCAD"), "2", {4, 5, 7, 10, 17},
                                                  [&](const std::string& e) { errors.push_back(e); });
@@ -67,8 +67,9 @@ TEST(ExpCad, OneLabelReadsOnlyItsOwnLinesAndDecodesTheNominal)
 TEST(ExpCad, AllOperationsReaderByMode)
 {
     ScratchDir d;
-    writeFile(d.file("p.DIM"), line("-1000", "(\"DTYPE\" . 3 )") + line("10", "(\"DTYPE\" . 3 )(\"DNAME\" . \"A1\" )") +
-                                   line("-10", "(\"DTYPE\" . 7 )(\"DNAME\" . \"B1\" )"));
+    writeFileBytes(d.file("p.DIM"), line("-1000", "(\"DTYPE\" . 3 )") +
+                                        line("10", "(\"DTYPE\" . 3 )(\"DNAME\" . \"A1\" )") +
+                                        line("-10", "(\"DTYPE\" . 7 )(\"DNAME\" . \"B1\" )"));
     EXPECT_EQ(Load_ALL_TECH_Dims_and_Biens_From_expCAD_file(d.file("p.DIM"), {13}, TLoad_DIM_file_mode::_dim_and_bien_)
                   .size(),
               2u);
@@ -83,9 +84,9 @@ TEST(ExpCad, AllOperationsReaderByMode)
 TEST(ExpCad, ClearingTakesOutExactlyTheLoadedLabels)
 {
     ScratchDir d;
-    writeFile(d.file("p.expCAD"), line("2") + line("-2") + line("10") + line("10"));
+    writeFileBytes(d.file("p.expCAD"), line("2") + line("-2") + line("10") + line("10"));
     ASSERT_TRUE(Clear_expCAD_fileName(d.file("p.expCAD"), {"2"}));
-    EXPECT_EQ(readFile(d.file("p.expCAD")), line("-2") + line("10"));  // text order, duplicates once
+    EXPECT_EQ(readFileBytes(d.file("p.expCAD")), line("-2") + line("10"));  // text order, duplicates once
     ASSERT_TRUE(Clear_expCAD_fileName(d.file("p.expCAD"), {"2K", "10"}));
     EXPECT_FALSE(std::filesystem::exists(d.file("p.expCAD")));
 }
@@ -93,7 +94,7 @@ TEST(ExpCad, ClearingTakesOutExactlyTheLoadedLabels)
 TEST(ExpCad, WindowsCodePageFileIsRead)
 {
     ScratchDir d;
-    writeFile(d.file("p.expCAD"), UTF8ToCP1251(line("10", "(\"DWGNAME\" . \"Вал_0010.DWG\" )")));
+    writeFileBytes(d.file("p.expCAD"), UTF8ToCP1251(line("10", "(\"DWGNAME\" . \"Вал_0010.DWG\" )")));
     auto rows = _Load_TECH_Dims_From_expCAD_file(d.file("p.expCAD"), "10", {14});
     ASSERT_FALSE(rows.empty());
     EXPECT_EQ(cellOf(rows[0], 14), "Вал_0010.DWG");
@@ -102,7 +103,7 @@ TEST(ExpCad, WindowsCodePageFileIsRead)
 TEST(ExpCad, LoadingReplacesTheOperationInTheTechnologyGrid)
 {
     ScratchDir d;
-    writeFile(d.file("p.expCAD"), line("20", "(\"NR\" . 7 )(\"KR\" . 8 )"));
+    writeFileBytes(d.file("p.expCAD"), line("20", "(\"NR\" . 7 )(\"KR\" . 8 )"));
     TStringGridModel g(18, 4);
     g.setCell(1, 1, "10");
     g.setCell(4, 1, "1");
@@ -155,13 +156,13 @@ TEST(Import3D, SurfacesIntoTheGridAndContourLists)
 TEST(Import3D, PartDimensionsWithTwinOffsetSignAndPrefixes)
 {
     ScratchDir d;
-    writeFile(d.file("e.DIM"),
-              line("-1000", "(\"DTYPE\" . 400 )(\"NR\" . 1 )(\"KR\" . 3 )(\"NOM\" . \"12\" )(\"ZNAK\" . 1 )") +
-                  line("-1000", "(\"DTYPE\" . 150 )(\"NR\" . 1 )(\"KR\" . 3 )(\"NOM\" . \"12\" )") +
-                  line("-1000", "(\"DTYPE\" . 4 )(\"NR\" . 1 )(\"KR\" . 3 )(\"NOM\" . \"12\" )(\"ZNAK\" . -1 )") +
-                  line("-1000", "(\"DTYPE\" . 77 )(\"NR\" . 1 )") +
-                  line("-1000", "(\"DTYPE\" . 3 )(\"NR\" . 1 )(\"KR\" . 2 )(\"METRIX\" . -11111.0 )") +
-                  line("10", "(\"DTYPE\" . 3 )"));
+    writeFileBytes(d.file("e.DIM"),
+                   line("-1000", "(\"DTYPE\" . 400 )(\"NR\" . 1 )(\"KR\" . 3 )(\"NOM\" . \"12\" )(\"ZNAK\" . 1 )") +
+                       line("-1000", "(\"DTYPE\" . 150 )(\"NR\" . 1 )(\"KR\" . 3 )(\"NOM\" . \"12\" )") +
+                       line("-1000", "(\"DTYPE\" . 4 )(\"NR\" . 1 )(\"KR\" . 3 )(\"NOM\" . \"12\" )(\"ZNAK\" . -1 )") +
+                       line("-1000", "(\"DTYPE\" . 77 )(\"NR\" . 1 )") +
+                       line("-1000", "(\"DTYPE\" . 3 )(\"NR\" . 1 )(\"KR\" . 2 )(\"METRIX\" . -11111.0 )") +
+                       line("10", "(\"DTYPE\" . 3 )"));
     auto rows = imp_Read_DETAIL_and_Load_DimsParams_From_expCAD_file(d.file("e.DIM"), {2, 5, 8});
     ASSERT_EQ(rows.size(), 5u);
     EXPECT_EQ(cellOf(rows[0], 2), "403");

@@ -1,6 +1,6 @@
 // Tests of the files handed to the CAD side, the drawing backups, the program starts and the metrics.
 #include "cadlink/tvl_nvx.h"
-#include "cadlink/tests/cadlink_test_support.h"
+#include "testsupport/tvl_scratch.h"
 #include "model/tvl_data_grid.h"
 #include "servicebase/tvl_codepage.h"
 
@@ -15,9 +15,9 @@
 namespace tvl::cad {
 namespace {
 
-using testing::readFile;
-using testing::ScratchDir;
-using testing::writeFile;
+using tvl::testing::readFileBytes;
+using tvl::testing::ScratchDir;
+using tvl::testing::writeFileBytes;
 
 TCadSelect cadOf(const std::string& sysDir, TsetOfCAD k)
 {
@@ -35,7 +35,7 @@ TEST(StartUpScript, LoadsTheLispFileOfTheProjectFolder)
     std::filesystem::create_directories(d.file("Вал"));
     const std::string scr = nvx.MakeStartUpSCRfile();
     ASSERT_EQ(scr, d.file("Вал/$NVX.SCR"));
-    EXPECT_EQ(CP1251ToUTF8(readFile(scr)), "(load \"" + d.file("Вал/$NVX.LSP") + "\")\r\n");
+    EXPECT_EQ(CP1251ToUTF8(readFileBytes(scr)), "(load \"" + d.file("Вал/$NVX.LSP") + "\")\r\n");
 }
 
 TEST(StartUpScript, RefusesAFolderWithAQuote)
@@ -68,13 +68,13 @@ TEST(ActString, CommandOfTheEntry)
 TEST(LispStartUpFile, HeadSetenvLinesLoaderAndActString)
 {
     ScratchDir d;
-    writeFile(d.file("sys/NVX/TVL-NVX-Loader.LSP"), "(defun nvxSCR_MODE (m o) (princ))");
+    writeFileBytes(d.file("sys/NVX/TVL-NVX-Loader.LSP"), "(defun nvxSCR_MODE (m o) (princ))");
     TCadSelect cad = cadOf(d.file("sys/"), TsetOfCAD::AutoCAD);
     std::filesystem::create_directories(d.file("proj"));
     TNvx nvx(cad, TProjectPaths::fromProjectFile(d.file("proj/Деталь.TVLq")), {});
     std::string lsp = nvx.CopyLISPstartupFile("(setq $TVLx-LoadMode T)", "(act)", d.file("proj/Деталь_0010.DWG"));
     ASSERT_EQ(lsp, d.file("proj/$NVX.LSP"));
-    auto lines = SplitLines(readFile(lsp));
+    auto lines = SplitLines(readFileBytes(lsp));
     ASSERT_GE(lines.size(), 9u);
     EXPECT_EQ(lines[0], "(setq $TVLx-LoadMode T)(setenv \"A'TIRVELO\" \"" + d.file("sys/") + "\")");
     EXPECT_EQ(CP1251ToUTF8(lines[1]), "(setenv \"TVL_TARGET\" \"" + d.file("proj/Деталь.TVLq") + "\")");
@@ -99,7 +99,7 @@ TEST(LispStartUpFile, NothingWithoutCadOrLoaderOrWithAQuoteInTheDrawing)
     std::string err;
     EXPECT_EQ(n2.CopyLISPstartupFile("(setq $TVLx-LoadMode T)", "", d.file("proj/p.DWG"), &err), "");
     EXPECT_NE(err.find("Ошибка копирования стартового ЛИСП-файла"), std::string::npos);
-    writeFile(d.file("sys/NVX/TVL-NVX-Loader.LSP"), "");
+    writeFileBytes(d.file("sys/NVX/TVL-NVX-Loader.LSP"), "");
     EXPECT_EQ(n2.CopyLISPstartupFile("(setq $TVLx-LoadMode T)", "", "x\")(command \"_quit", &err), "");
 }
 
@@ -112,11 +112,11 @@ TEST(BatchListFile, OneLinePerTickedOperation)
     for (const char* op : {"-1000", "10", "-10", "20"}) nvx._set_nvxOperationArr(op, ++i);
     nvx._set_nvxOperationArr_ADD_LAST_LIST_OPERS("-2000");
     ASSERT_TRUE(nvx.get_nvxOperationArrLAST_LIST_OPERS_and_MAKEfileLIST({1, 1, 1, 0, 1}));
-    EXPECT_EQ(readFile(d.file("shaft.FRWLIST")),
+    EXPECT_EQ(readFileBytes(d.file("shaft.FRWLIST")),
               "\"0010\" \"" + d.file("shaft_0010.FRW") + "\"\r\n\"-0010\" \"" + d.file("shaft_0010K.FRW") + "\"\r\n");
     EXPECT_EQ(nvx.getCADfileName(4), "");  // not ticked
     ASSERT_TRUE(nvx.get_nvxOperationArrLAST_LIST_OPERS_and_MAKEfileLIST({}));
-    EXPECT_EQ(readFile(d.file("shaft.FRWLIST")), "");
+    EXPECT_EQ(readFileBytes(d.file("shaft.FRWLIST")), "");
 }
 
 // --- backups ---------------------------------------------------------------------------------------
@@ -130,24 +130,24 @@ struct BackupFixture : public ::testing::Test {
 
 TEST_F(BackupFixture, FullChainRotates)
 {
-    writeFile(dwg, "drawing-now");
-    writeFile(bak(1), "one");
-    writeFile(bak(2), "two2");
-    writeFile(bak(3), "three");
+    writeFileBytes(dwg, "drawing-now");
+    writeFileBytes(bak(1), "one");
+    writeFileBytes(bak(2), "two2");
+    writeFileBytes(bak(3), "three");
     nvx.maxDWGBACKUP = 3;
     std::string name;
     EXPECT_TRUE(nvx.GetBakUpNameForDWGfile(dwg, name));
     EXPECT_EQ(name, bak(3));
-    EXPECT_EQ(readFile(bak(1)), "two2");
-    EXPECT_EQ(readFile(bak(2)), "three");
+    EXPECT_EQ(readFileBytes(bak(1)), "two2");
+    EXPECT_EQ(readFileBytes(bak(2)), "three");
     EXPECT_FALSE(std::filesystem::exists(bak(3)));
     EXPECT_EQ(nvx.LastSaveBAKfileName, bak(3));
 }
 
 TEST_F(BackupFixture, SameSizeAsNewestMeansAlreadySaved)
 {
-    writeFile(dwg, "abc");
-    writeFile(bak(1), "xyz");
+    writeFileBytes(dwg, "abc");
+    writeFileBytes(bak(1), "xyz");
     nvx.maxDWGBACKUP = 3;
     std::string name;
     EXPECT_FALSE(nvx.GetBakUpNameForDWGfile(dwg, name));
@@ -156,8 +156,8 @@ TEST_F(BackupFixture, SameSizeAsNewestMeansAlreadySaved)
 
 TEST_F(BackupFixture, FirstFreeNumberWhenChanged)
 {
-    writeFile(dwg, "abcdef");
-    writeFile(bak(1), "xyz");
+    writeFileBytes(dwg, "abcdef");
+    writeFileBytes(bak(1), "xyz");
     nvx.maxDWGBACKUP = 3;
     std::string name;
     EXPECT_TRUE(nvx.GetBakUpNameForDWGfile(dwg, name));
@@ -166,7 +166,7 @@ TEST_F(BackupFixture, FirstFreeNumberWhenChanged)
 
 TEST_F(BackupFixture, NoBackupsWhenSwitchedOff)
 {
-    writeFile(dwg, "abc");
+    writeFileBytes(dwg, "abc");
     std::string name;
     EXPECT_FALSE(nvx.GetBakUpNameForDWGfile(dwg, name));
     EXPECT_EQ(nvx.LastLoadDWGfileName, "");
@@ -211,7 +211,7 @@ TEST(ExecCAD, BridgeGetsFiveQuotedTexts)
 /// comments, and it defines the command the act string calls with its two arguments.
 TEST(LispLoader, ShippedLoaderIsBalancedAndDefinesTheActCommand)
 {
-    const std::string text = readFile(std::string(TVL_SOURCE_DIR) + "/cadlink/NVX/TVL-NVX-Loader.LSP");
+    const std::string text = readFileBytes(std::string(TVL_SOURCE_DIR) + "/cadlink/NVX/TVL-NVX-Loader.LSP");
     ASSERT_FALSE(text.empty());
     int depth = 0, line = 1;
     bool inString = false, inComment = false;
@@ -313,9 +313,9 @@ TEST(ExecCAD, StubProgramRecordsArgumentsFolderAndEnvironment)
 {
     ScratchDir d;
     const std::string out = d.file("record.txt");
-    writeFile(d.file("sys/tavrix"),
-              "#!/bin/sh\n{ pwd; echo \"NVX=$NORLITH_VX_PROBE\"; for a in \"$@\"; do echo \"[$a]\"; done; } > '" + out +
-                  ".part' && mv '" + out + ".part' '" + out + "'\n");
+    writeFileBytes(d.file("sys/tavrix"),
+                   "#!/bin/sh\n{ pwd; echo \"NVX=$NORLITH_VX_PROBE\"; for a in \"$@\"; do echo \"[$a]\"; done; } > '" +
+                       out + ".part' && mv '" + out + ".part' '" + out + "'\n");
     std::filesystem::permissions(d.file("sys/tavrix"), std::filesystem::perms::owner_all);
     std::filesystem::create_directories(d.file("proj"));
     ::setenv("NORLITH_VX_PROBE", "LOAD", 1);
@@ -325,7 +325,7 @@ TEST(ExecCAD, StubProgramRecordsArgumentsFolderAndEnvironment)
     ASSERT_EQ(nvx.ExecCADsystem(d.file("proj/Вал 1_0010.FRW"), {"\"" + d.file("proj/") + "\""}), 0);
     for (int i = 0; i < 100 && !std::filesystem::exists(out); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    auto lines = SplitLines(readFile(out));
+    auto lines = SplitLines(readFileBytes(out));
     ASSERT_EQ(lines.size(), 6u);
     EXPECT_EQ(lines[0] + "/", d.file("proj/"));
     EXPECT_EQ(lines[1], "NVX=LOAD");
@@ -338,12 +338,12 @@ TEST(ExecCAD, StubProgramRecordsArgumentsFolderAndEnvironment)
 TEST(Metrics, PlacedInBothGridsWithCoatedTwinOnTheGridSide)
 {
     ScratchDir d;
-    writeFile(d.file("TIRVELO.DIM"),
-              " ((\"NOP\" . -1000 )(\"NR\" . 1 )(\"KR\" . 3 )(\"METRIX\" . 12.5 ))\r\n"
-              " ((\"NOP\" . -1000 )(\"NR\" . 1 )(\"KR\" . 4 )(\"METRIX\" . -11111.0 ))\r\n"
-              " ((\"NOP\" . -1000 )(\"NR\" . 2 )(\"KR\" . 403 )(\"METRIX\" . 9 ))\r\n"
-              " ((\"NOP\" . -5 )(\"NR\" . 1 )(\"KR\" . 2 )(\"METRIX\" . 4.5 ))\r\n"
-              " ((\"NOP\" . 0 )(\"NR\" . 1 )(\"KR\" . 2 )(\"METRIX\" . 3 ))\r\n");
+    writeFileBytes(d.file("TIRVELO.DIM"),
+                   " ((\"NOP\" . -1000 )(\"NR\" . 1 )(\"KR\" . 3 )(\"METRIX\" . 12.5 ))\r\n"
+                   " ((\"NOP\" . -1000 )(\"NR\" . 1 )(\"KR\" . 4 )(\"METRIX\" . -11111.0 ))\r\n"
+                   " ((\"NOP\" . -1000 )(\"NR\" . 2 )(\"KR\" . 403 )(\"METRIX\" . 9 ))\r\n"
+                   " ((\"NOP\" . -5 )(\"NR\" . 1 )(\"KR\" . 2 )(\"METRIX\" . 4.5 ))\r\n"
+                   " ((\"NOP\" . 0 )(\"NR\" . 1 )(\"KR\" . 2 )(\"METRIX\" . 3 ))\r\n");
     TStringGridModel tkr(14, 4), ttr(18, 4);
     tkr.setCell(1, 1, "1");
     tkr.setCell(2, 1, "403");
@@ -366,7 +366,7 @@ TEST(Metrics, PlacedInBothGridsWithCoatedTwinOnTheGridSide)
 TEST(Metrics, OnlyPartMetricsWhenAsked)
 {
     ScratchDir d;
-    writeFile(d.file("TIRVELO.DIM"), " ((\"NOP\" . 10 )(\"NR\" . 1 )(\"KR\" . 2 )(\"METRIX\" . 4.5 ))\r\n");
+    writeFileBytes(d.file("TIRVELO.DIM"), " ((\"NOP\" . 10 )(\"NR\" . 1 )(\"KR\" . 2 )(\"METRIX\" . 4.5 ))\r\n");
     TMetrix m;
     EXPECT_EQ(m.LoadMetrixFromDIM(d.file("TIRVELO.DIM"), true, false, nullptr, nullptr), "");
     EXPECT_EQ(m.LoadMetrixFromDIM(d.file("none.DIM"), true, true, nullptr, nullptr), "");
@@ -386,11 +386,11 @@ TEST(Metrics, ReportStopsAfterThirteenLines)
 TEST(Metrics, ChangeMetrixRewritesOnlyTheMatchingLine)
 {
     ScratchDir d;
-    writeFile(d.file("TIRVELO.DIM"),
-              " ((\"NOP\" . 10 )(\"SEQNO\" . 3 )(\"METRIX\" . 4.5 )(\"ABSMETRIX\" . 1 ))\r\n"
-              " ((\"NOP\" . 10 )(\"SEQNO\" . 4 )(\"METRIX\" . 4.5 ))\r\n");
+    writeFileBytes(d.file("TIRVELO.DIM"),
+                   " ((\"NOP\" . 10 )(\"SEQNO\" . 3 )(\"METRIX\" . 4.5 )(\"ABSMETRIX\" . 1 ))\r\n"
+                   " ((\"NOP\" . 10 )(\"SEQNO\" . 4 )(\"METRIX\" . 4.5 ))\r\n");
     EXPECT_EQ(ChangeMetrixInDIM(d.file("TIRVELO.DIM"), "10", "3", "7.25"), "");
-    EXPECT_EQ(readFile(d.file("TIRVELO.DIM")),
+    EXPECT_EQ(readFileBytes(d.file("TIRVELO.DIM")),
               " ((\"NOP\" . 10 )(\"SEQNO\" . 3 )(\"METRIX\" . 7.25)(\"ABSMETRIX\" . 1 ))\r\n"
               " ((\"NOP\" . 10 )(\"SEQNO\" . 4 )(\"METRIX\" . 4.5 ))\r\n");
     EXPECT_NE(ChangeMetrixInDIM(d.file("TIRVELO.DIM"), "10", "3", "1 )(\"NOP\" . 99"), "");

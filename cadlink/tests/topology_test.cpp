@@ -1,6 +1,6 @@
 // Tests of the part topology check.
 #include "cadlink/tnvx_check_detail_topology.h"
-#include "cadlink/tests/cadlink_test_support.h"
+#include "testsupport/tvl_scratch.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 namespace tvl::cad {
 namespace {
 
-using testing::ScratchDir;
-using testing::writeFile;
+using tvl::testing::ScratchDir;
+using tvl::testing::writeFileBytes;
 
 struct Seg {
     int sid, dir, contour, attr;
@@ -64,8 +64,8 @@ TEST(Topology, MissingPartPortion)
 TEST(Topology, OrderAgainstTheTable)
 {
     ScratchDir d;
-    writeFile(d.file("p.CTR"),
-              partFile({{1, 0, 1, 1, 0, 0, 0, 10}, {2, 0, 1, 1, 20, 0, 20, 10}, {3, 0, 1, 1, 40, 0, 40, 10}}));
+    writeFileBytes(d.file("p.CTR"),
+                   partFile({{1, 0, 1, 1, 0, 0, 0, 10}, {2, 0, 1, 1, 20, 0, 20, 10}, {3, 0, 1, 1, 40, 0, 40, 10}}));
     TTopologyCheck good(table({{1, {0, 0}}, {2, {15, 0}}, {3, {30, 0}}}));
     EXPECT_EQ(good.Check_Detail_Topology(d.file("p.CTR"), false, true), 0);
     TTopologyCheck equalNeighbours(table({{1, {0, 0}}, {2, {15, 0}}, {3, {15, 0}}}));
@@ -81,7 +81,7 @@ TEST(Topology, OrderAgainstTheTable)
 TEST(Topology, DirectionTwoIsRefused)
 {
     ScratchDir d;
-    writeFile(d.file("p.CTR"), partFile({{1, 2, 1, 1, 0, 0, 0, 10}}));
+    writeFileBytes(d.file("p.CTR"), partFile({{1, 2, 1, 1, 0, 0, 0, 10}}));
     TTopologyCheck c(table({}));
     EXPECT_EQ(c.Check_Detail_Topology(d.file("p.CTR"), true, false), err_Check_Detail_Topology_TooManyDirs);
     EXPECT_EQ(c.ERROR_Check_Detail_Topology.MSG, "ERROR in LTR DIR: 2 Check_Detail_Topology");
@@ -90,11 +90,11 @@ TEST(Topology, DirectionTwoIsRefused)
 TEST(Topology, SelfCrossingIsFoundWithoutTableCoordinates)
 {
     ScratchDir d;
-    writeFile(d.file("x.CTR"), partFile({{1, 0, 1, 1, 0, 0, 10, 10}, {2, 1, 1, 1, 0, 10, 10, 0}}));
+    writeFileBytes(d.file("x.CTR"), partFile({{1, 0, 1, 1, 0, 0, 10, 10}, {2, 1, 1, 1, 0, 10, 10, 0}}));
     TTopologyCheck c(table({}));
     EXPECT_EQ(c.Check_Detail_Topology(d.file("x.CTR"), true, false), err_Check_Detail_Topology_SelfCross);
     EXPECT_NE(c.ERROR_Check_Detail_Topology.MSG.find("поверхностей 2 и 1"), std::string::npos);
-    writeFile(d.file("ok.CTR"), partFile({{1, 0, 1, 1, 0, 0, 10, 0}, {2, 1, 1, 1, 10, 0, 10, 10}}));
+    writeFileBytes(d.file("ok.CTR"), partFile({{1, 0, 1, 1, 0, 0, 10, 0}, {2, 1, 1, 1, 10, 0, 10, 10}}));
     EXPECT_EQ(c.Check_Detail_Topology(d.file("ok.CTR"), true, false), 0);
 }
 
@@ -109,12 +109,12 @@ TEST(Topology, SelfCrossTouchingAndOverlappingDoNotCount)
 TEST(Topology, SignCheck)
 {
     ScratchDir d;
-    writeFile(d.file("p.CTR"), partFile({{1, 0, 1, 1, 0, 0, 0, 10}, {2, 0, 1, 1, 20, 0, 20, 10}}));
-    writeFile(d.file("p.DIM"),
-              " ((\"NOP\" . -1000 )(\"DNAME\" . \"L1\" )(\"DTYPE\" . 3 )(\"NR\" . 2 )(\"KR\" . 1 )"
-              "(\"DIR\" . 0 )(\"NOM\" . \"20\" )(\"ZNAK\" . 1 )(\"IDTTRRAW\" . 17 ))\r\n"
-              " ((\"NOP\" . -1000 )(\"DNAME\" . \"L2\" )(\"DTYPE\" . 3 )(\"NR\" . 2 )(\"KR\" . 1 )"
-              "(\"DIR\" . 0 )(\"NOM\" . \"20\" )(\"IDTTRRAW\" . 18 ))\r\n");
+    writeFileBytes(d.file("p.CTR"), partFile({{1, 0, 1, 1, 0, 0, 0, 10}, {2, 0, 1, 1, 20, 0, 20, 10}}));
+    writeFileBytes(d.file("p.DIM"),
+                   " ((\"NOP\" . -1000 )(\"DNAME\" . \"L1\" )(\"DTYPE\" . 3 )(\"NR\" . 2 )(\"KR\" . 1 )"
+                   "(\"DIR\" . 0 )(\"NOM\" . \"20\" )(\"ZNAK\" . 1 )(\"IDTTRRAW\" . 17 ))\r\n"
+                   " ((\"NOP\" . -1000 )(\"DNAME\" . \"L2\" )(\"DTYPE\" . 3 )(\"NR\" . 2 )(\"KR\" . 1 )"
+                   "(\"DIR\" . 0 )(\"NOM\" . \"20\" )(\"IDTTRRAW\" . 18 ))\r\n");
     std::vector<std::string> warnings;
     TTopologyCheck c(table({{1, {0, 0}}, {2, {20, 0}}}));
     EXPECT_EQ(c.Check_Detail_Topology_via_SURFs_ELEVATION_in_DIM(d.file("p.CTR"), d.file("p.DIM"),

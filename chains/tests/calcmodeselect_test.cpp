@@ -13,7 +13,7 @@ tvl::TCheckGroupModel opers(std::initializer_list<const char*> names)
     return m;
 }
 
-class CalcModeSelect : public ScratchDir {
+class CalcModeSelect : public ChainsTest {
 protected:
     std::string ini() const { return (dir / "PART.TVLq").string(); }
     tvl::TCalcModeSelect dlg;
@@ -21,11 +21,11 @@ protected:
 
 TEST_F(CalcModeSelect, ValuesFollowTheirOperationAfterProjectOpen)
 {
-    writeAll(ini(), "[COMMONDATA]\r\nCODEPAGE=1251\r\n");
+    writeFileBytes(ini(), "[COMMONDATA]\r\nCODEPAGE=1251\r\n");
     tvl::TCalcModeSelect stored;
     stored.sgSelectOpers = {{"Операция", "Zmin", "Квалитет"}, {"010", "0.3", "12"}, {"020", "0.5", "11"}};
     ASSERT_TRUE(stored.save_calcmodeselect_to_ini(ini()));
-    EXPECT_EQ(readAll(ini()).rfind("[COMMONDATA]\r\nCODEPAGE=1251\r\n", 0), 0u);  // the rest of the file stays
+    EXPECT_EQ(readFileBytes(ini()).rfind("[COMMONDATA]\r\nCODEPAGE=1251\r\n", 0), 0u);  // the rest of the file stays
 
     dlg.cbTolFree = dlg.cbITfree = true;
     dlg.set_calcmodeselect_firsttimeload_from_ini(ini());
@@ -98,7 +98,7 @@ TEST_F(CalcModeSelect, NoFileOrNoStreamKeepsEmptyValues)
     dlg.cgSelectOpers = opers({"005"});
     EXPECT_TRUE(dlg.LoadInit_calcModeSelectGrid((dir / "none.TVLq").string()));
     EXPECT_EQ(dlg.sgSelectOpers[1], (std::vector<std::string>{"005", "", ""}));
-    writeAll(ini(), "[SG.CALCMODE]\r\nZ-IT=zz\r\n");
+    writeFileBytes(ini(), "[SG.CALCMODE]\r\nZ-IT=zz\r\n");
     tvl::TTextGrid g;
     EXPECT_FALSE(tvl::LoadGridFromFileIni(g, ini(), tvl::kCalcModeSection, tvl::kCalcModeKey));
 }

@@ -5,6 +5,8 @@
 #include "chains/tvl_graphviz_form.h"
 #include "chains_test_util.h"
 
+#include "testsupport/tvl_qt_app.h"
+
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -23,15 +25,7 @@ using namespace chains_test;
 
 class Dialogs : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (!QApplication::instance()) {
-            static int argc = 1;
-            static char name[] = "tvl_chains_tests";
-            static char* argv[] = {name, nullptr};
-            new QApplication(argc, argv);
-        }
-    }
+    static void SetUpTestSuite() { tvl::testing::qtApp(); }
     /// Closes the next modal dialog as Esc does.
     static void escapeSoon(QDialog& d)
     {

@@ -1,15 +1,13 @@
-// chains/tests/chains_test_util.h: a scratch folder per test and a recording message box.
+// chains/tests/chains_test_util.h: a fixture with a scratch folder and a recording message box.
 #pragma once
 
 #include "services/tnvx_os_utils.h"
+#include "testsupport/tvl_scratch.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace chains_test {
@@ -26,31 +24,14 @@ public:
     std::vector<std::string> texts;
 };
 
-inline std::string readAll(const fs::path& p)
-{
-    std::ifstream f(p, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
+using tvl::testing::readFileBytes;
+using tvl::testing::writeFileBytes;
 
-inline void writeAll(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
-
-/// A fresh folder named after the running test, removed afterwards.
-class ScratchDir : public ::testing::Test {
+/// A fresh scratch folder per test, removed afterwards, and a recording message box.
+class ChainsTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-        for (char& c : name)
-            if (c == '/') c = '_';
-        dir = fs::temp_directory_path() / ("tvl_chains_" + std::to_string(::getpid()) + "_" + name);
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    fs::path dir;
+    tvl::testing::ScratchDir scratch{"chains"};
+    const fs::path dir = scratch.path();
     RecordingBox box;
 };
 

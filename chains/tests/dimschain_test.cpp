@@ -4,7 +4,8 @@
 #include "servicebase/tvl_codepage.h"
 #include "chains_test_util.h"
 
-using chains_test::writeAll;
+using chains_test::readFileBytes;
+using chains_test::writeFileBytes;
 
 #include <gtest/gtest.h>
 
@@ -27,29 +28,9 @@ public:
     std::vector<std::string> texts;
 };
 
-std::string readAll(const fs::path& p)
-{
-    std::ifstream f(p, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
-
 /// A project copy in a fresh folder, and a chain bound to a recording message box.
 class ChainFixture : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-        for (char& c : name)
-            if (c == '/') c = '_';  // parameterised names hold slashes
-        dir = fs::temp_directory_path() / ("tvl_chain_" + std::to_string(::getpid()) + "_" + name);
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
     std::string writeCopy(const std::string& text)
     {
         const fs::path p = dir / "#TIRVELO.TMP";
@@ -57,7 +38,8 @@ protected:
         return p.string();
     }
 
-    fs::path dir;
+    tvl::testing::ScratchDir scratch{"chain"};
+    const fs::path dir = scratch.path();
     tvl::TErrState state;
     RecordingBox box;
     tvl::TDimsChain chain{state, box};
@@ -447,12 +429,12 @@ TEST_F(ChainFixture, ResultLine)
 
 TEST_F(ChainFixture, SuccessfulRunFiles)
 {
-    writeAll(dir / "TIRVELO.ERR", "KDCD an error of an earlier run");
+    writeFileBytes(dir / "TIRVELO.ERR", "KDCD an error of an earlier run");
     tvl::TKDimsChainRun run(chain);
     ASSERT_EQ(
         run.MakeDimsChainFiles(dir.string(), writeCopy(kTwoLinks), "PART.TVLq", tvl::ReverseTask_LimValues_MINMAX), 0);
     EXPECT_FALSE(fs::exists(dir / "TIRVELO.ERR"));
-    const std::string rez = tvl::CP866ToUTF8(readAll(dir / "TIRVELO.REZ"));
+    const std::string rez = tvl::CP866ToUTF8(readFileBytes(dir / "TIRVELO.REZ"));
     const std::string expected =
         "  PART.TVLq\r\n"
         " Набор данных из системы \"A'TIRVELO-Норлит ВХ\". Обратная задача. Способ предельных значений. MinMax.\r\n"
@@ -464,14 +446,14 @@ TEST_F(ChainFixture, SuccessfulRunFiles)
         "\r\n";
     EXPECT_EQ(rez, expected);
 
-    const std::string ctr = readAll(dir / "TIRVELO.CTR");
+    const std::string ctr = readFileBytes(dir / "TIRVELO.CTR");
     EXPECT_EQ(
         ctr,
         " 1000.00           150.00           -1000      3\r\n"
         "      1      0      1      1      1 -11111 -11111       0.0000          50.0000           0.0000          75.0000\r\n"
         "      2      0      1      6      1 -11111 -11111    1000.0000          50.0000        1000.0000          75.0000\r\n"
         "      3      0      1      6      1 -11111 -11111     600.0000          50.0000         600.0000          75.0000\r\n");
-    const std::string dim = readAll(dir / "TIRVELO.DIM");
+    const std::string dim = readFileBytes(dir / "TIRVELO.DIM");
     EXPECT_EQ(
         dim,
         "((\"NOP\" . -1000 )(\"NR\" . 1 )(\"KR\" . 2 )(\"DNAME\" . \"F1\" )(\"DTYPE\" . 0 )(\"DIR\" . 0 )"
@@ -502,9 +484,9 @@ TEST_F(ChainFixture, FailureRunFiles)
               tvl::errBadTVLqfileChainZAMnotUnic);
     const std::string zam = "В чертеже указано больше одного замыкающего звена (знак @ в поле номинал размера)";
     const std::string warn = "warnDimChainXTO_COAT_dim NR=1 KR=201\r\n~\r\n";
-    EXPECT_EQ(tvl::CP866ToUTF8(readAll(dir / "TIRVELO.ERR")),
+    EXPECT_EQ(tvl::CP866ToUTF8(readFileBytes(dir / "TIRVELO.ERR")),
               "KDCD " + warn + "\r\n" + zam + "\r\n\r\n\x1a\r\nKDCD\r\n5\r\n5\r\n0\r\n");
-    EXPECT_EQ(tvl::CP866ToUTF8(readAll(dir / "TIRVELO.REZ")),
+    EXPECT_EQ(tvl::CP866ToUTF8(readFileBytes(dir / "TIRVELO.REZ")),
               "  PART.TVLq\r\nKDCD " + warn + "\r\n" + zam + "\r\n\r\n~\r\n\r\n");
 }
 
@@ -512,7 +494,7 @@ TEST_F(ChainFixture, FailureRunFiles)
 // message, not a result file of one line and a board on missing files.
 TEST_F(ChainFixture, UntouchedEndSurfaceIsAFailure)
 {
-    writeAll(dir / "TIRVELO.CTR", "old board model");
+    writeFileBytes(dir / "TIRVELO.CTR", "old board model");
     const std::string copy = std::string(kSurfs3) + "[dimsPARAM]\r\n1=1, 2, 10\r\n2=1, 3, @10\r\n";
     tvl::TKDimsChainRun run(chain);
     EXPECT_EQ(run.MakeDimsChainFiles(dir.string(), writeCopy(copy), "P", tvl::ReverseTask_LimValues_MINMAX),

@@ -13,11 +13,11 @@ namespace {
 
 using namespace chains_test;
 
-class GraphLaunch : public ScratchDir {
+class GraphLaunch : public ChainsTest {
 protected:
     void SetUp() override
     {
-        ScratchDir::SetUp();
+        ChainsTest::SetUp();
         work = dir / "my project" / "TVLs.tmp";
         fs::create_directories(work);
         ports.readSetting = [this](const QString& n) { return settings.value(n); };
@@ -49,11 +49,11 @@ protected:
 
 TEST_F(GraphLaunch, OneDirectionGraphConvertedAndStarted)
 {
-    writeAll(root() + "3", tvl::UTF8ToCP866("digraph G { a -> b [label=\"Граф wZ1 и wZ2\"]; }\r\n"));
+    writeFileBytes(root() + "3", tvl::UTF8ToCP866("digraph G { a -> b [label=\"Граф wZ1 и wZ2\"]; }\r\n"));
     tvl::TGraphVizLauncher l("/opt/tvl", ports, box);
     EXPECT_EQ(l.PrepareGraphViz(root()), tvl::TGraphVizLauncher::Outcome::started);
     EXPECT_EQ(asked, QStringList{"Граф размерных связей по направлению 3"});
-    EXPECT_EQ(readAll(root() + "3U"), "digraph G { a -> b [label=\"Граф ωZ1 и ωZ2\"]; }\r\n");
+    EXPECT_EQ(readFileBytes(root() + "3U"), "digraph G { a -> b [label=\"Граф ωZ1 и ωZ2\"]; }\r\n");
     ASSERT_EQ(started.size(), 1u);
     EXPECT_EQ(started[0].first, "/opt/tvl/GraphViz/Tirvelo_GraphViz");
     // Paths with blanks stay whole: every one is its own argument.
@@ -72,8 +72,8 @@ TEST_F(GraphLaunch, NoGraphFilesWarns)
 
 TEST_F(GraphLaunch, CancelTouchesNothing)
 {
-    writeAll(root(), "digraph G {}\r\n");
-    writeAll(root() + ".pdf", "old");
+    writeFileBytes(root(), "digraph G {}\r\n");
+    writeFileBytes(root() + ".pdf", "old");
     answer.reset();
     tvl::TGraphVizLauncher l("/opt/tvl", ports, box);
     EXPECT_EQ(l.PrepareGraphViz(root()), tvl::TGraphVizLauncher::Outcome::cancelled);
@@ -85,8 +85,8 @@ TEST_F(GraphLaunch, CancelTouchesNothing)
 
 TEST_F(GraphLaunch, ChosenProgramIsUsedAndStored)
 {
-    writeAll(root(), "digraph G {}\r\n");
-    writeAll(root() + "0", "digraph G {}\r\n");
+    writeFileBytes(root(), "digraph G {}\r\n");
+    writeFileBytes(root() + "0", "digraph G {}\r\n");
     answer = std::make_pair(1, QString("svg"));
     tvl::TGraphVizLauncher l("/opt/tvl", ports, box);
     l.InitGraphVizApp();
@@ -106,7 +106,7 @@ TEST_F(GraphLaunch, ChosenProgramIsUsedAndStored)
 
 TEST_F(GraphLaunch, ProgramThatCannotStart)
 {
-    writeAll(root(), "digraph G {}\r\n");
+    writeFileBytes(root(), "digraph G {}\r\n");
     startOk = false;
     tvl::TGraphVizLauncher l("/opt/tvl", ports, box);
     EXPECT_EQ(l.PrepareGraphViz(root()), tvl::TGraphVizLauncher::Outcome::startFailed);
@@ -130,8 +130,8 @@ TEST_F(GraphLaunch, ViewerOnTheTablesDotFile)
 // The UTF-8 copy of a core graph file is a DOT text that Graphviz's dot renders, Cyrillic included.
 TEST_F(GraphLaunch, CopyRendersWithDot)
 {
-    writeAll(root() + "1", tvl::UTF8ToCP866("digraph TIRVELO {\r\n1->2[label=\"wZ12=Д25\"];\r\n"
-                                            "label=\"Граф размерных связей\";\r\n}\r\n"));
+    writeFileBytes(root() + "1", tvl::UTF8ToCP866("digraph TIRVELO {\r\n1->2[label=\"wZ12=Д25\"];\r\n"
+                                                  "label=\"Граф размерных связей\";\r\n}\r\n"));
     ports.startDetached = [](const QString& p, const QStringList& a) { return QProcess::startDetached(p, a); };
     tvl::TGraphVizLauncher l("/opt/tvl", ports, box);
     l.ConfigGraphVizApp("dot");
@@ -142,7 +142,7 @@ TEST_F(GraphLaunch, CopyRendersWithDot)
     t.start();
     std::string svg;
     while (t.elapsed() < 30000) {
-        svg = readAll(out);
+        svg = readFileBytes(out);
         if (svg.find("</svg>") != std::string::npos) break;
         QThread::msleep(50);
     }
@@ -184,9 +184,9 @@ TEST_F(GraphLaunch, ViewerExportsTheTablesGraph)
     ASSERT_GT(pid, 0);
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < 30000 && readAll(out).size() < 100) QThread::msleep(50);
+    while (t.elapsed() < 30000 && readFileBytes(out).size() < 100) QThread::msleep(50);
     ::kill(pid_t(pid), SIGTERM);  // the viewer stays open; this test started it and ends it
-    EXPECT_EQ(readAll(out).rfind("%PDF", 0), 0u);
+    EXPECT_EQ(readFileBytes(out).rfind("%PDF", 0), 0u);
 }
 
 }  // namespace

@@ -62,7 +62,7 @@ const std::string kGreen =
 const std::string kHead = "digraph TIRVELO {\r\ngraph [fontsize=14]\r\nedge  [fontsize=12]\r\nnode  [fontsize=14]\r\n";
 const std::string kTail = "label=\"\\Граф размерных связей\";\r\nlabelloc=t;\r\n}\r\n";
 
-class DotFiles : public ScratchDir {
+class DotFiles : public ChainsTest {
 protected:
     std::string file() const { return (dir / "TVLs.tmp" / "TIRVELO.DOT").string(); }
     void expectDotAccepts()
@@ -78,7 +78,8 @@ TEST_F(DotFiles, OneDimensionNineLines)
 {
     EXPECT_EQ(
         writer.GraphViz_Get_GTKR_DimFrame_And_Make_DOTfile_For_GraphViz(tkrGrid({{"", "1", "12", "25h7"}}), file()), 4);
-    EXPECT_EQ(readAll(file()), "//Размерная структура Детали\r\n" + kHead + "1->12[label=\" 25h7" + kBlue + kTail);
+    EXPECT_EQ(readFileBytes(file()),
+              "//Размерная структура Детали\r\n" + kHead + "1->12[label=\" 25h7" + kBlue + kTail);
     expectDotAccepts();
 }
 
@@ -93,9 +94,9 @@ TEST_F(DotFiles, EdgeKindsOfThePartGraph)
                             {"", "x", "5", "9"},
                             {"", "6", "", "9"}});
     EXPECT_EQ(writer.GraphViz_Get_GTKR_DimFrame_And_Make_DOTfile_For_GraphViz(g, file()), 8);
-    EXPECT_EQ(readAll(file()), "//Размерная структура Детали\r\n" + kHead + "5->205[label=\" 0.3" + kRed +
-                                   "5->305[label=\" 10h7" + kBlue + "2->3[label=\" b0.05" + kGreen +
-                                   "2->4[label=\" Б0,1" + kGreen + "3->4[label=\" б0.2" + kGreen + kTail);
+    EXPECT_EQ(readFileBytes(file()), "//Размерная структура Детали\r\n" + kHead + "5->205[label=\" 0.3" + kRed +
+                                         "5->305[label=\" 10h7" + kBlue + "2->3[label=\" b0.05" + kGreen +
+                                         "2->4[label=\" Б0,1" + kGreen + "3->4[label=\" б0.2" + kGreen + kTail);
     expectDotAccepts();
 }
 
@@ -105,13 +106,13 @@ TEST_F(DotFiles, QuotesAndBackslashesInNominals)
     EXPECT_EQ(writer.GraphViz_Get_GTKR_DimFrame_And_Make_DOTfile_For_GraphViz(
                   tkrGrid({{"", "1", "2", "25\"x"}, {"", "2", "3", "3\\n"}}), file()),
               5);
-    const std::string text = readAll(file());
+    const std::string text = readFileBytes(file());
     EXPECT_NE(text.find("1->2[label=\" 25\\\"x\""), std::string::npos);
     EXPECT_NE(text.find("2->3[label=\" 3\\\\n\""), std::string::npos);
     expectDotAccepts();
     const RunResult plain = runProgram("dot", {"-Tplain", file(), "-o" + (dir / "out.txt").string()});
     ASSERT_EQ(plain.status, 0);
-    EXPECT_NE(readAll(dir / "out.txt").find("\" 25\\\"x\""), std::string::npos);
+    EXPECT_NE(readFileBytes(dir / "out.txt").find("\" 25\\\"x\""), std::string::npos);
 }
 
 TEST_F(DotFiles, NothingUsableWritesNothing)
@@ -136,8 +137,8 @@ TEST_F(DotFiles, BlankGraphWithRunouts)
                             {"010", "", "", "2", "7", "15"},
                             {"005", "", "", "3", "4", "9"}});
     EXPECT_EQ(writer.GraphViz_Get_GTTR_ZAG_DimFrame_And_Make_DOTfile_For_GraphViz(g, file()), 6);
-    EXPECT_EQ(readAll(file()), "//Размерная структура Заготовки\r\n" + kHead + "3->7[label=\" 0.1" + kGreen +
-                                   "1->7[label=\" 40" + kBlue + "1->2[label=\" 20h12" + kBlue + kTail);
+    EXPECT_EQ(readFileBytes(file()), "//Размерная структура Заготовки\r\n" + kHead + "3->7[label=\" 0.1" + kGreen +
+                                         "1->7[label=\" 40" + kBlue + "1->2[label=\" 20h12" + kBlue + kTail);
     expectDotAccepts();
 }
 

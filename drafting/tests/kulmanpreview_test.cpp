@@ -2,6 +2,7 @@
 #include "drafting/tvl_kulmanpreview.h"
 
 #include "servicebase/tvl_codepage.h"
+#include "testsupport/tvl_scratch.h"
 
 #include <gtest/gtest.h>
 
@@ -14,15 +15,8 @@ using namespace tvl;
 namespace fs = std::filesystem;
 
 struct PreviewFixture : ::testing::Test {
-    fs::path dir;
-    void SetUp() override
-    {
-        dir = fs::temp_directory_path() /
-              ("zorora_preview_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    tvl::testing::ScratchDir scratch{"zorora_preview"};
+    const fs::path dir = scratch.path();
     std::string project(const std::string& name, const std::string& board, const std::string& notesUtf8)
     {
         const fs::path p = dir / name;

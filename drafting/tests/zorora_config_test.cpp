@@ -69,6 +69,7 @@ TEST(ZororaOptions, AutoLinkBoxDrivesTheOptionAndTheOtherBoxes)
 
 #include "drafting/tvl_kulmanpreview.h"
 #include "servicebase/tvl_inifile.h"
+#include "testsupport/tvl_scratch.h"
 
 #include <filesystem>
 
@@ -86,12 +87,12 @@ TEST(ZororaOptions, BoardTextSurvivesTheProjectFileForThePreview)
     ZororaOptionsUpload(model, TZororaConfig{}, options, false, "1");
     TIniFile ini;
     options.writeOptions(ini);
-    const auto file = std::filesystem::temp_directory_path() / "zorora_options_roundtrip.TVLq";
+    const tvl::testing::ScratchDir dir("zorora_options");
+    const auto file = dir / "roundtrip.TVLq";
     ASSERT_TRUE(ini.saveToFile(file.string()));
     TZororaPreview pv;
     EXPECT_EQ(pv.LoadZororaFromIni(file.string()), options.value(iZORORA));
     EXPECT_EQ(pv.LoadZororaForPreview(200, 150, file.string()), 2);
-    std::filesystem::remove(file);
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 #include "drafting/tvl_zorora_widget.h"
 #include "drafting/tests/zorora_fake_host.h"
 
+#include "testsupport/tvl_qt_app.h"
+#include "testsupport/tvl_scratch.h"
+
 #include <QApplication>
 #include <QSpinBox>
 #include <QTest>
@@ -17,19 +20,9 @@ using namespace tvl;
 using tvl::test::addPair;
 using tvl::test::RecordingZororaHost;
 
-QApplication& app()
-{
-    static int argc = 1;
-    static char name[] = "zorora_widget_test";
-    static char* argv[] = {name, nullptr};
-    // Left to the end of the process: destroying it from the exit handlers is not safe.
-    static QApplication* a = new QApplication(argc, argv);
-    return *a;
-}
-
 TEST(ZororaWidget, NumberFieldsCarryTheirHintAndTabInPairOrderAndTheMenuHasPictures)
 {
-    app();
+    tvl::testing::qtApp();
     RecordingZororaHost host;
     TZororaModel model(host);
     TZororaBoard board(model);
@@ -58,7 +51,7 @@ TEST(ZororaWidget, NumberFieldsCarryTheirHintAndTabInPairOrderAndTheMenuHasPictu
 
 TEST(ZororaWidget, PaintsTheSketchAndDrawsWithTheMouse)
 {
-    app();
+    tvl::testing::qtApp();
     RecordingZororaHost host;
     TZororaModel model(host);
     TZororaBoard board(model);
@@ -134,10 +127,9 @@ TEST(ZororaWidget, PaintsTheSketchAndDrawsWithTheMouse)
 
 TEST(ZororaWidget, PreviewPictureOfAProjectFile)
 {
-    app();
-    const auto dir = std::filesystem::temp_directory_path() / "zorora_widget_preview";
-    std::filesystem::create_directories(dir);
-    const auto file = (dir / "p.TVLq").string();
+    tvl::testing::qtApp();
+    const tvl::testing::ScratchDir dir("zorora_widget_preview");
+    const auto file = dir.file("p.TVLq");
     {
         std::ofstream f(file, std::ios::binary);
         TNodesLink p{0, {20, 6}, {TGridPoint{10, 5}, TGridPoint{60, 5}}};
@@ -146,7 +138,7 @@ TEST(ZororaWidget, PreviewPictureOfAProjectFile)
     TZororaPreview pv;
     bool show = false;
     const QImage img = RenderZororaPreview(pv, file, 200, 150, &show);
-    std::filesystem::remove_all(dir);
+    std::filesystem::remove(file);
     EXPECT_TRUE(show);
     EXPECT_EQ(img.pixelColor(100, pv.GetZororaCoordY(5)), QColor(0, 0, 0));
     EXPECT_EQ(img.pixelColor(100, 100), QColor(192, 220, 192));

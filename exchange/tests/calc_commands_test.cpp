@@ -58,7 +58,7 @@ public:
     bool coordinatesCopied = false;
     int ExportSURF_table_To_CTR_file(const std::string& f) override
     {
-        sample::spit(f, "ltr");
+        tvl::testing::writeFileBytes(f, "ltr");
         return exportedLines;
     }
     std::vector<TCTRline> Read_CTR_DETAIL_PORTION_to_SurfsCTR_ONE_oper_Data(const std::string&) override
@@ -81,13 +81,14 @@ public:
     }
     void MakeDimsChainTIRVELO_ERRORs_File(const std::string& f) override
     {
-        sample::spit(f, UTF8ToCP866(" K010 цепь не замкнута\r\n") + "\x1a\r\nK010\r\n  5\r\n  3\r\n  0\r\n");
+        tvl::testing::writeFileBytes(
+            f, UTF8ToCP866(" K010 цепь не замкнута\r\n") + "\x1a\r\nK010\r\n  5\r\n  3\r\n  0\r\n");
     }
     QString Get_TIRVELO_DIMSOLV_ERROUT_CODE() override { return QStringLiteral("K010"); }
     QString getLAST_ERR_LIST() override { return QString::fromUtf8("цепь не замкнута"); }
     void MakeDimsChainTIRVELO_REZULTs_File(const std::string& f, const QString& text) override
     {
-        sample::spit(f, UTF8ToCP866(text.toStdString()));
+        tvl::testing::writeFileBytes(f, UTF8ToCP866(text.toStdString()));
     }
 };
 
@@ -111,9 +112,9 @@ std::string ttp(const std::string& op, const std::string& nr, const std::string&
     return s + std::string(144 - s.size(), ' ') + "\r\n";
 }
 
-struct CommandsFixture : testing::Test {
-    static void SetUpTestSuite() { ensureQtApplication(); }
-    sample::TempDir dir{"cmd"};
+struct CommandsFixture : ::testing::Test {
+    static void SetUpTestSuite() { tvl::testing::qtApp(); }
+    tvl::testing::ScratchDir dir{"exch_cmd"};
     RecordingWindow window;
     NoExit exitPort;
     TMessageService messages{window, exitPort};
@@ -132,8 +133,8 @@ struct CommandsFixture : testing::Test {
         fs::create_directories(dir.path() / "project");
         DownLoadGRIDtoTABLE(sample::drawingGrid(), aTKR, -1);
         DownLoadGRIDtoTABLE(sample::technologyGrid(), aTTR, -1);
-        run.systemDir = dir.str() + "bin/";
-        run.projectDir = dir.str() + "project/";
+        run.systemDir = dir.dir() + "bin/";
+        run.projectDir = dir.dir() + "project/";
         run.aTKR = &aTKR;
         run.aTTR = &aTTR;
         run.marks = &marks;
@@ -178,7 +179,7 @@ TEST_F(CommandsFixture, DesignFromPlanWithErrorsAsksThenImportsTheGeneratedTechn
     window.answers = {mr::Yes};
     EXPECT_EQ(commands.MakeCalc_4_Execute(), dimsolvRetERROR);
     EXPECT_TRUE(window.anyModalHas(QString::fromUtf8("Тем не менее, операционная технология сформирована")));
-    EXPECT_EQ(sample::slurp(dir.path() / "args.txt").substr(0, 1), "<");
+    EXPECT_EQ(tvl::testing::readFileBytes(dir.path() / "args.txt").substr(0, 1), "<");
     EXPECT_TRUE(host.technologyLoaded);
     EXPECT_EQ(aTTR.maxRow, 2);
     EXPECT_EQ(options.values["PRINBIEN"], "0");
@@ -268,15 +269,15 @@ TEST_F(CommandsFixture, TopologyCheckAfterClassicIsSilentButReportsErrors)
 TEST_F(CommandsFixture, NormalisedDrawingReplacesTheContourAndGoesToTheBoard)
 {
     fs::create_directories(work());
-    host.normaliserOutput = dir.str() + "OUT.CTR";
-    sample::spit(host.normaliserOutput, "normalised");
-    sample::spit(work() + "TIRVELO.CTR", "original");
+    host.normaliserOutput = dir.dir() + "OUT.CTR";
+    tvl::testing::writeFileBytes(host.normaliserOutput, "normalised");
+    tvl::testing::writeFileBytes(work() + "TIRVELO.CTR", "original");
     window.answers = {mr::Yes};
     EXPECT_EQ(commands.GeomModel_Scale(work() + "TIRVELO.CTR"), 0);
-    EXPECT_EQ(sample::slurp(work() + "TIRVELO.CTR"), "normalised");
+    EXPECT_EQ(tvl::testing::readFileBytes(work() + "TIRVELO.CTR"), "normalised");
     EXPECT_TRUE(host.stretched);
     EXPECT_EQ(options.values["ZORORASTRETCH"], "1");
-    host.normaliserOutput = dir.str() + "MISSING.CTR";
+    host.normaliserOutput = dir.dir() + "MISSING.CTR";
     EXPECT_EQ(commands.GeomModel_Scale(work() + "TIRVELO.CTR"), -1);
 }
 
@@ -287,15 +288,15 @@ TEST_F(CommandsFixture, SurfacesTableNormalisedOntoTheDraftingBoard)
     EXPECT_TRUE(window.anyModalHas(QString::fromUtf8("Таблица не содержит достаточно информации")));
     EXPECT_TRUE(host.added.empty());
     host.exportedLines = 4;
-    host.normaliserOutput = dir.str() + "OUT.CTR";
-    sample::spit(host.normaliserOutput, "normalised");
+    host.normaliserOutput = dir.dir() + "OUT.CTR";
+    tvl::testing::writeFileBytes(host.normaliserOutput, "normalised");
     window.answers = {mr::Yes, mr::Cancel, mr::Cancel};  // normalise; not to the board; no coordinates
     commands.M_RaduVerizClick();
     ASSERT_EQ(host.added.size(), 2u);
     EXPECT_EQ(host.added[0].sAttr & 256, 0);
     EXPECT_EQ(host.added[1].sAttr & 256, 256);
     EXPECT_FALSE(host.coordinatesCopied);
-    EXPECT_EQ(sample::slurp(work() + "TIRVELO.CTR"), "normalised");
+    EXPECT_EQ(tvl::testing::readFileBytes(work() + "TIRVELO.CTR"), "normalised");
 }
 
 TEST_F(CommandsFixture, DimensionChainFailureIsShownOnItsCell)

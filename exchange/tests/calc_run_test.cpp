@@ -41,9 +41,9 @@ public:
     }
 };
 
-struct RunFixture : testing::Test {
-    static void SetUpTestSuite() { ensureQtApplication(); }
-    sample::TempDir dir{"run"};
+struct RunFixture : ::testing::Test {
+    static void SetUpTestSuite() { tvl::testing::qtApp(); }
+    tvl::testing::ScratchDir dir{"exch_run"};
     RecordingWindow window;
     NoExit exitPort;
     TMessageService messages{window, exitPort};
@@ -61,8 +61,8 @@ struct RunFixture : testing::Test {
         fs::create_directories(dir.path() / "project");
         DownLoadGRIDtoTABLE(sample::drawingGrid(), aTKR, -1);
         DownLoadGRIDtoTABLE(sample::technologyGrid(), aTTR, -1);
-        run.systemDir = dir.str() + "bin/";
-        run.projectDir = dir.str() + "project/";
+        run.systemDir = dir.dir() + "bin/";
+        run.projectDir = dir.dir() + "project/";
         run.aTKR = &aTKR;
         run.aTTR = &aTTR;
         run.marks = &marks;
@@ -79,9 +79,10 @@ TEST_F(RunFixture, SuccessLoadsResultsMessagesAndShowsConsoleOutput)
     stub({{{"TIRVELO.REZ", kReport}, {"TIRVELO.REZ.err", " Расчет выполнен\r\n"}}, "Предупреждение ядра\n", 0});
     EXPECT_EQ(run.Exec_DIMSOLV_TIRVELOcalc(NVX_TIRVELO_CLASSIC), dimsolvRetOK);
     // The core was started with the work folder (trailing "/"), the report name and an empty text.
-    EXPECT_EQ(sample::slurp(dir.path() / "args.txt"), "<" + run.TVLxProjectDir() + ">\n<TIRVELO.REZ>\n<>\n");
-    EXPECT_EQ(sample::slurp(dir.path() / "project/TVLs.tmp/TIRVELO.TKR"),
-              sample::slurp(std::string(TVL_SOURCE_DIR) + "/exchange/tests/data/SAMPLE.TKR"));
+    EXPECT_EQ(tvl::testing::readFileBytes(dir.path() / "args.txt"),
+              "<" + run.TVLxProjectDir() + ">\n<TIRVELO.REZ>\n<>\n");
+    EXPECT_EQ(tvl::testing::readFileBytes(dir.path() / "project/TVLs.tmp/TIRVELO.TKR"),
+              tvl::testing::readFileBytes(std::string(TVL_SOURCE_DIR) + "/exchange/tests/data/SAMPLE.TKR"));
     ASSERT_EQ(window.boxes.size(), 1u);
     EXPECT_EQ(window.boxes[0].caption, QString::fromUtf8("<war 0: Предупреждение модуля расчета>"));
     EXPECT_EQ(window.boxes[0].text, QString::fromUtf8("Предупреждение ядра\n"));
@@ -128,7 +129,7 @@ struct FailCase {
     const char* errorOff;
     bool ignoreWarning;
 };
-class RunFailure : public RunFixture, public testing::WithParamInterface<FailCase> {};
+class RunFailure : public RunFixture, public ::testing::WithParamInterface<FailCase> {};
 TEST_P(RunFailure, CoreFailureShowsErrorSevenAndLoadsNothing)
 {
     stub({{{"TIRVELO.REZ", kReport}}, "Ошибка ввода-вывода\n", GetParam().status});
@@ -144,7 +145,7 @@ TEST_P(RunFailure, CoreFailureShowsErrorSevenAndLoadsNothing)
     EXPECT_TRUE(host.resultsShown.empty());
 }
 const FailCase kFails[] = {{"Status13", 13, "0", false}, {"Status2", 2, "1", true}};
-INSTANTIATE_TEST_SUITE_P(Statuses, RunFailure, testing::ValuesIn(kFails),
+INSTANTIATE_TEST_SUITE_P(Statuses, RunFailure, ::testing::ValuesIn(kFails),
                          [](const auto& i) { return std::string(i.param.name); });
 
 TEST_F(RunFixture, MissingCoreIsAFailure)
@@ -208,8 +209,8 @@ TEST_F(RunFixture, CleanUpRemovesTheLastRunsFiles)
     fs::create_directories(w);
     // Graph files as the core spells them: a stale graph of an earlier run is never offered.
     for (const char* f : {"TIRVELO.OPT", "TIRVELO.ERR", "TIRVELO.GV", "TIRVELO.GV1", "TIRVELO.GV3U", "TIRVELO.PLN"})
-        sample::spit(w / f, "x");
-    sample::spit(run.projectFile + ".LOG", "x");
+        tvl::testing::writeFileBytes(w / f, "x");
+    tvl::testing::writeFileBytes(run.projectFile + ".LOG", "x");
     run.ClearTIRVELOTmpFiles_OPT_TKR_TTR_TTP_REZ_ERR_CTR_DIM_LTR_LOG();
     EXPECT_FALSE(fs::exists(w / "TIRVELO.OPT"));
     EXPECT_FALSE(fs::exists(w / "TIRVELO.GV"));
@@ -234,7 +235,7 @@ TEST_F(RunFixture, WorkFolderLongerThanTheCoreTakesIsNotRun)
 {
     stub({{{"TIRVELO.REZ", kReport}}, "", 0});
     // A project folder whose work folder exceeds the core's argument limit by one byte.
-    const std::string base = dir.str() + "project/";
+    const std::string base = dir.dir() + "project/";
     const std::size_t nameLen =
         std::size_t(kCoreWorkDirMaxBytes) + 1 - std::string(kWorkDirName).size() - base.size() - 1;
     const std::string deep = base + std::string(nameLen, 'p') + "/";

@@ -4,6 +4,8 @@
 #include "exchange/tvl_option_groups.h"
 #include "exchange/tvl_uoptions_qt.h"
 
+#include "testsupport/tvl_qt_app.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -22,15 +24,6 @@ namespace {
 
 using namespace tvl;
 
-QApplication& app()
-{
-    static int argc = 1;
-    static char name[] = "config_form_test";
-    static char* argv[] = {name, nullptr};
-    static QApplication* a = new QApplication(argc, argv);  // left to the end of the process
-    return *a;
-}
-
 struct ConfigForm : ::testing::Test {
     QTemporaryDir dir;
     TSettingsStore store{TSettingsStore::Files{dir.path() + "/user.ini", dir.path() + "/tmpl.ini", QString()}};
@@ -38,7 +31,7 @@ struct ConfigForm : ::testing::Test {
     std::unique_ptr<Tfrm_config> form;
     void SetUp() override
     {
-        app();
+        tvl::testing::qtApp();
         env.register_TIRVELO_RootRecord_CP1251 = register_TIRVELO_RootRecord;
         env.TVLxEnvVars = {dir.path(), dir.path(), dir.path()};
         TConfigPorts ports;
@@ -100,7 +93,7 @@ TEST_F(ConfigForm, RefusedFolderKeepsDialogOpen)
 
 TEST(QtControls, BindingsAndGroupsWorkOnWidgets)
 {
-    app();
+    tvl::testing::qtApp();
     QGroupBox group;
     for (int i = 0; i < 12; ++i) new QCheckBox(QString::number(i), &group);
     TQtUIControl cg(&group, _TCHECKGROUP);

@@ -22,7 +22,7 @@ namespace {
 
 const std::string kExt = std::string(TVL_SOURCE_DIR) + "/data/EXT";
 
-class FullReaders : public testing::Test {
+class FullReaders : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -46,7 +46,7 @@ protected:
         DownLoadGRIDtoTABLE(sample::drawingGrid(), aTKR_, -1);
         DownLoadGRIDtoTABLE(sample::technologyGrid(), aTTR_, -1);
         TDimsolvDataSet ds;
-        ds.workDir = dir_.str();
+        ds.workDir = dir_.dir();
         ds.aTKR = &aTKR_;
         ds.aTTR = &aTTR_;
         ds.roots = sample::roots();
@@ -61,11 +61,11 @@ protected:
     std::string report()
     {
         ctx_->units.flush(core::kUnitReport);
-        return sample::slurp(dir_.path() / "TIRVELO.REZ");
+        return tvl::testing::readFileBytes(dir_.path() / "TIRVELO.REZ");
     }
     void expectNoMessage() { EXPECT_FALSE(std::filesystem::exists(dir_.path() / "TIRVELO.ERR")) << report(); }
 
-    sample::TempDir dir_{"full"};
+    tvl::testing::ScratchDir dir_{"exch_full"};
     sample::StubOptions options_;
     TTKR_TTR aTKR_, aTTR_;
     std::unique_ptr<core::RunContext> ctx_;

@@ -13,8 +13,8 @@ namespace {
 
 const std::string kData = std::string(TVL_SOURCE_DIR) + "/exchange/tests/data/";
 
-struct WriterFixture : testing::Test {
-    sample::TempDir dir{"input"};
+struct WriterFixture : ::testing::Test {
+    tvl::testing::ScratchDir dir{"exch_input"};
     sample::StubOptions options;
     TTKR_TTR aTKR, aTTR;
     TGridCellMarks marks;
@@ -23,7 +23,7 @@ struct WriterFixture : testing::Test {
     {
         DownLoadGRIDtoTABLE(sample::drawingGrid(), aTKR, -1);
         DownLoadGRIDtoTABLE(sample::technologyGrid(), aTTR, -1);
-        ds.workDir = dir.str();
+        ds.workDir = dir.dir();
         ds.aTKR = &aTKR;
         ds.aTTR = &aTTR;
         ds.roots = sample::roots();
@@ -37,9 +37,11 @@ TEST_F(WriterFixture, SampleProjectIsWrittenByteForByte)
     marks.set(indTableTKR, 5, 4);  // a mark left from an earlier check goes once the cell is written
     const DataSetResult r = MakeDimsolvDATASet(ds, 1, false, false);
     ASSERT_EQ(r.code, 0) << r.message.toStdString();
-    EXPECT_EQ(sample::slurp(dir.path() / "TIRVELO.TKR"), sample::slurp(kData + "SAMPLE.TKR"));
-    EXPECT_EQ(sample::slurp(dir.path() / "TIRVELO.TTR"), sample::slurp(kData + "SAMPLE.TTR"));
-    EXPECT_EQ(sample::slurp(dir.path() / "TIRVELO.OPT"), "[NORLITH-VX]\r\nNORLITH-VX_cmd=1\r\n");
+    EXPECT_EQ(tvl::testing::readFileBytes(dir.path() / "TIRVELO.TKR"),
+              tvl::testing::readFileBytes(kData + "SAMPLE.TKR"));
+    EXPECT_EQ(tvl::testing::readFileBytes(dir.path() / "TIRVELO.TTR"),
+              tvl::testing::readFileBytes(kData + "SAMPLE.TTR"));
+    EXPECT_EQ(tvl::testing::readFileBytes(dir.path() / "TIRVELO.OPT"), "[NORLITH-VX]\r\nNORLITH-VX_cmd=1\r\n");
     EXPECT_EQ(marks.get(indTableTKR, 5, 4), 0);
 }
 
@@ -53,8 +55,8 @@ TEST_F(WriterFixture, OptionsOnlyWritesTheOptionsFile)
 TEST_F(WriterFixture, DrawingOnlyHasNoRootRowsAndNoTechnology)
 {
     ASSERT_EQ(MakeDimsolvDATASet(ds, 6, false, true).code, 0);
-    const std::string tkr = sample::slurp(dir.path() / "TIRVELO.TKR");
-    EXPECT_EQ(tkr, sample::slurp(kData + "SAMPLE.TKR").substr(2 * 274));
+    const std::string tkr = tvl::testing::readFileBytes(dir.path() / "TIRVELO.TKR");
+    EXPECT_EQ(tkr, tvl::testing::readFileBytes(kData + "SAMPLE.TKR").substr(2 * 274));
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "TIRVELO.TTR"));
 }
 
@@ -112,9 +114,10 @@ TEST_F(WriterFixture, CalcModeFilterAppliesToModesZeroAndTwoOnly)
         return c == iTTR_NOM ? std::string("*") : std::string(s);
     };
     ASSERT_EQ(MakeDimsolvDATASet(ds, 1, false, false).code, 0);
-    EXPECT_EQ(sample::slurp(dir.path() / "TIRVELO.TTR"), sample::slurp(kData + "SAMPLE.TTR"));
+    EXPECT_EQ(tvl::testing::readFileBytes(dir.path() / "TIRVELO.TTR"),
+              tvl::testing::readFileBytes(kData + "SAMPLE.TTR"));
     ASSERT_EQ(MakeDimsolvDATASet(ds, 2, false, false).code, 0);
-    const std::string ttr = sample::slurp(dir.path() / "TIRVELO.TTR");
+    const std::string ttr = tvl::testing::readFileBytes(dir.path() / "TIRVELO.TTR");
     EXPECT_EQ(ttr.substr(34, 11), "*          ");
 }
 
@@ -187,7 +190,7 @@ struct MapCase {
     bool optimization;
     int gridRow;
 };
-class CoreRowMapping : public testing::TestWithParam<MapCase> {};
+class CoreRowMapping : public ::testing::TestWithParam<MapCase> {};
 TEST_P(CoreRowMapping, CoreRowToGridRow)
 {
     const MapCase& c = GetParam();
@@ -207,7 +210,7 @@ const MapCase kMaps[] = {
     {"OptimizationSkipsBlankNominal", {"", "", "", ""}, {"x", " ", "x", "x"}, 2, true, 3},
     {"StopsAtLastRow", {"*", "*"}, {}, 1, false, 3},
 };
-INSTANTIATE_TEST_SUITE_P(Rows, CoreRowMapping, testing::ValuesIn(kMaps),
+INSTANTIATE_TEST_SUITE_P(Rows, CoreRowMapping, ::testing::ValuesIn(kMaps),
                          [](const auto& i) { return std::string(i.param.name); });
 
 TEST(CoreRowMapping, CountOfMarkedRowsAbove)

@@ -34,16 +34,7 @@ protected:
     }
     /// No coded message was issued: the core copies every one into its error file.
     void expectNoMessage() { EXPECT_FALSE(std::filesystem::exists(dir_ / "TIRVELO.ERR")) << report(); }
-    std::vector<std::string> lines(const char* name)
-    {
-        std::vector<std::string> out;
-        std::istringstream in(slurp(dir_ / name));
-        for (std::string l; std::getline(in, l);) {
-            if (!l.empty() && l.back() == '\r') l.pop_back();
-            out.push_back(l);
-        }
-        return out;
-    }
+    std::vector<std::string> lines(const char* name) { return tvl::testing::readFileLines(dir_ / name); }
 
     TTKR_TTR aTKR_, aTTR_;
     sample::StubOptions options_;

@@ -22,7 +22,7 @@ struct KeyCase {
     int code;
     const char* after;
 };
-class Keywords : public testing::TestWithParam<KeyCase> {};
+class Keywords : public ::testing::TestWithParam<KeyCase> {};
 TEST_P(Keywords, KeywordWithinTheFirstTwoCharacters)
 {
     std::string after = "unchanged";
@@ -40,7 +40,7 @@ const KeyCase kKeys[] = {
     {"KeywordFurtherOnIsNoKeyword", "  K001", keyNotFound, "unchanged"},
     {"FirstInTableOrderWins", "EW", keyWarn, ""},
 };
-INSTANTIATE_TEST_SUITE_P(Lines, Keywords, testing::ValuesIn(kKeys),
+INSTANTIATE_TEST_SUITE_P(Lines, Keywords, ::testing::ValuesIn(kKeys),
                          [](const auto& i) { return std::string(i.param.name); });
 
 TEST(Spinner, EightCharactersInTurn)
@@ -51,18 +51,21 @@ TEST(Spinner, EightCharactersInTurn)
     EXPECT_EQ(seen, "|/-\\|/-\\|/");
 }
 
-struct ReportFixture : testing::Test {
-    sample::TempDir dir{"rez"};
+struct ReportFixture : ::testing::Test {
+    tvl::testing::ScratchDir dir{"exch_rez"};
     TResultsView view;
     TRezultsLoad load;
     void SetUp() override
     {
-        load.fileName = dir.str() + "TIRVELO.REZ";
+        load.fileName = dir.dir() + "TIRVELO.REZ";
         load.canvasDecValue = 5;
         load.versionText = "1.0.0";
         view.normalSize = 20;
     }
-    void report(const std::string& utf8) { sample::spit(dir.path() / "TIRVELO.REZ", UTF8ToCP866(utf8)); }
+    void report(const std::string& utf8)
+    {
+        tvl::testing::writeFileBytes(dir.path() / "TIRVELO.REZ", UTF8ToCP866(utf8));
+    }
 };
 
 TEST_F(ReportFixture, ColoursSizesAndHiddenLines)
@@ -100,7 +103,7 @@ TEST_F(ReportFixture, ColoursSizesAndHiddenLines)
 
 TEST_F(ReportFixture, DocumentShowsColoursSizesAndBackgrounds)
 {
-    ensureQtApplication();
+    tvl::testing::qtApp();
     report(" обычная\r\nK001 ошибка\r\n~\r\n@14\r\nкрупно\r\n");
     ASSERT_EQ(LoadCalcRezults(view, load), 0);
     QTextDocument doc;
@@ -146,15 +149,15 @@ std::string errFile(const std::string& messagesUtf8, const std::string& code, in
     return UTF8ToCP866(messagesUtf8) + "\x1a\r\n" + code + "\r\n" + r3(col) + "\r\n" + r3(row) + "\r\n  0\r\n";
 }
 
-struct ErrFixture : testing::Test {
-    sample::TempDir dir{"err"};
+struct ErrFixture : ::testing::Test {
+    tvl::testing::ScratchDir dir{"exch_err"};
     TTKR_TTR aTKR, aTTR;
     TWarnErrTIRVELO w;
     TErrRowMapping map;
     std::string path;
     void SetUp() override
     {
-        path = dir.str() + "TIRVELO.ERR";
+        path = dir.dir() + "TIRVELO.ERR";
         DownLoadGRIDtoTABLE(sample::drawingGrid(), aTKR, -1);
         aTTR.maxRow = 6;
         aTTR.at(0, 1) = "*";
@@ -168,8 +171,8 @@ struct ErrFixture : testing::Test {
 TEST_F(ErrFixture, DrawingErrorMapsPastRootsAndMarkedRows)
 {
     // Written rows: 2 roots, then grid rows 1, 4 and 5 (row 2 commented, row 3 empty).
-    sample::spit(path,
-                 errFile("W001 предупреждение\r\n K601 Поверхность 405 : тип\r\n    продолжение\r\n", "K601", 3, 5));
+    tvl::testing::writeFileBytes(
+        path, errFile("W001 предупреждение\r\n K601 Поверхность 405 : тип\r\n    продолжение\r\n", "K601", 3, 5));
     ASSERT_EQ(LoadTIRVELO_Warn_and_Err(path, w, map), 1);
     EXPECT_EQ(w.errCODE, "K601");
     EXPECT_EQ(w.errKEY, keyKerr);
@@ -182,7 +185,7 @@ TEST_F(ErrFixture, DrawingErrorMapsPastRootsAndMarkedRows)
 
 TEST_F(ErrFixture, TechnologyErrorSkipsCommentedGridRows)
 {
-    sample::spit(path, errFile(" T012 ошибка\r\n", "T012", 7, 3));
+    tvl::testing::writeFileBytes(path, errFile(" T012 ошибка\r\n", "T012", 7, 3));
     ASSERT_EQ(LoadTIRVELO_Warn_and_Err(path, w, map), 1);
     EXPECT_EQ(w.Table, indTableTTR);
     EXPECT_EQ(w.errKEY, keyTerr);
@@ -194,7 +197,7 @@ TEST_F(ErrFixture, TechnologyErrorSkipsCommentedGridRows)
 
 TEST_F(ErrFixture, WarningsOnlyMeanNoError)
 {
-    sample::spit(path, UTF8ToCP866("W001 предупреждение\r\n"));
+    tvl::testing::writeFileBytes(path, UTF8ToCP866("W001 предупреждение\r\n"));
     EXPECT_EQ(LoadTIRVELO_Warn_and_Err(path, w, map), 0);
     EXPECT_EQ(w.warn_errMSG, "***");
     EXPECT_EQ(w.errKEY, 0);
@@ -207,11 +210,11 @@ TEST_F(ErrFixture, AfterAFailedRunAMissingDescriptionIsAnError)
     EXPECT_EQ(w.errCODE, kMissingErrorDescriptionCode);
     EXPECT_GT(w.errKEY, 100);
     EXPECT_NE(CP866ToUTF8(w.errMSGonly).find("TIRVELO.ERR"), std::string::npos);
-    sample::spit(path, UTF8ToCP866("W001 предупреждение\r\n"));  // no end mark
+    tvl::testing::writeFileBytes(path, UTF8ToCP866("W001 предупреждение\r\n"));  // no end mark
     EXPECT_EQ(LoadErrorsAfterFailedRun(path, w, map), 1);
     EXPECT_EQ(w.errCODE, kMissingErrorDescriptionCode);
     EXPECT_EQ(CP866ToUTF8(w.warnMSG), "W001 предупреждение\r\n");
-    sample::spit(path, errFile(" R100 x\r\n", "R100", 0, 0));  // a real description is kept
+    tvl::testing::writeFileBytes(path, errFile(" R100 x\r\n", "R100", 0, 0));  // a real description is kept
     EXPECT_EQ(LoadErrorsAfterFailedRun(path, w, map), 1);
     EXPECT_EQ(w.errCODE, "R100");
     EXPECT_EQ(w.errRow, 0);
@@ -219,7 +222,7 @@ TEST_F(ErrFixture, AfterAFailedRunAMissingDescriptionIsAnError)
 
 TEST_F(ErrFixture, StopSuppressionCodeIsAWarningOfTheTechnology)
 {
-    sample::spit(path, errFile(" WK60 x\r\n", "WK60", 1, 2));
+    tvl::testing::writeFileBytes(path, errFile(" WK60 x\r\n", "WK60", 1, 2));
     ASSERT_EQ(LoadTIRVELO_Warn_and_Err(path, w, map), 1);
     EXPECT_EQ(w.errKEY, keyWarn);
     EXPECT_EQ(w.Table, indTableTTR);

@@ -4,6 +4,8 @@
 #include "exchange/tvl_results_view.h"
 #include "exchange/tvl_trans_ttp_dialog.h"
 
+#include "testsupport/tvl_qt_app.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -20,15 +22,6 @@ namespace {
 
 using namespace tvl;
 
-QApplication& app()
-{
-    static int argc = 1;
-    static char name[] = "exchange_widgets_test";
-    static char* argv[] = {name, nullptr};
-    static QApplication* a = new QApplication(argc, argv);  // left to the end of the process
-    return *a;
-}
-
 const QString kCaption = QString::fromUtf8("Перенос результатов в таблицу \"Технология\"");
 const QString kQuestion = QString::fromUtf8("Загрузить файл?");
 const QStringList kChoices = {QString::fromUtf8("1- все технологические размерные связи и параметры"),
@@ -37,7 +30,7 @@ const QStringList kChoices = {QString::fromUtf8("1- все технологич�
 /// Runs `act` on the modal dialog once it is on screen, then shows it through the `ask` port.
 TTPTransferChoice askWith(const std::function<void(Ttvl_TransTTP_dialog&)>& act)
 {
-    app();
+    tvl::testing::qtApp();
     QTimer poll;  // waits for the dialog to be on screen
     poll.setInterval(10);
     QObject::connect(&poll, &QTimer::timeout, [&poll, act] {
@@ -52,7 +45,7 @@ TTPTransferChoice askWith(const std::function<void(Ttvl_TransTTP_dialog&)>& act)
 
 TEST(TransTTPDialog, ShowsCaptionQuestionAndModesWithTheSecondPreselected)
 {
-    app();
+    tvl::testing::qtApp();
     Ttvl_TransTTP_dialog d(kCaption, kQuestion, kChoices);
     EXPECT_EQ(d.windowTitle(), kCaption);
     EXPECT_EQ(d.lbQuestion->text(), kQuestion);
@@ -72,7 +65,7 @@ struct AnswerCase {
     TTPTransferChoice expected;
 };
 
-class TransTTPAnswer : public testing::TestWithParam<AnswerCase> {};
+class TransTTPAnswer : public ::testing::TestWithParam<AnswerCase> {};
 
 TEST_P(TransTTPAnswer, ReturnsTheChosenMode)
 {
@@ -89,7 +82,7 @@ const AnswerCase kAnswers[] = {
     {"YesWithFirstModeTransfersEverything", 0, true, TTPTransferChoice::everything},
     {"NoDeclinesWhateverTheMode", 0, false, TTPTransferChoice::no},
 };
-INSTANTIATE_TEST_SUITE_P(Answers, TransTTPAnswer, testing::ValuesIn(kAnswers),
+INSTANTIATE_TEST_SUITE_P(Answers, TransTTPAnswer, ::testing::ValuesIn(kAnswers),
                          [](const auto& i) { return std::string(i.param.name); });
 
 TEST(TransTTPDialog, EscapeDeclines)
@@ -99,7 +92,7 @@ TEST(TransTTPDialog, EscapeDeclines)
 
 TEST(ResultsView, ShowsTheReportLinesReadOnly)
 {
-    app();
+    tvl::testing::qtApp();
     TResultsView view;
     TRezultsLoad load;
     AppendCalcRezultsText(view, " first line\r\nK001 failure\r\n~\r\n@14\r\nlarge\r\n", load);
@@ -119,7 +112,7 @@ TEST(ResultsView, ShowsTheReportLinesReadOnly)
 
 TEST(CancelHook, ButtonClickEndsAHangingRun)
 {
-    app();
+    tvl::testing::qtApp();
     QPushButton button;
     TCancelHook hook;
     hook.bindButton(&button);

@@ -87,7 +87,7 @@ TEST_P(ReadOption, ValueByKind)
         const std::string line = o.table.tvlOPT[r.index].key + "=" + UTF8ToCP866(r.stored) + "\r\n";
         (o.table.tvlOPT[r.index].sec == "OPTIONS" ? file : nvx) += line;
     }
-    writeBytes(dir.file("p.TVLq"), file + nvx);
+    writeFileBytes(dir.file("p.TVLq"), file + nvx);
     ASSERT_EQ(o.table.Read_ProjectOPtions(dir.file("p.TVLq"), false), 0);
     EXPECT_EQ(o.table.value(r.index), r.expected);
     EXPECT_EQ(o.table.value(iPROJECT_NAME), "*") << "PROJECT_NAME is never read back";
@@ -115,7 +115,7 @@ TEST(OptionsTable, ClearFlagsSetsTheOptimisationItems)
 {
     ScratchDir dir("optfl");
     Options o;
-    writeBytes(dir.file("p.OPT"), "[OPTIONS]\r\nOPTFL=1, 2\r\n");
+    writeFileBytes(dir.file("p.OPT"), "[OPTIONS]\r\nOPTFL=1, 2\r\n");
     o.table.Read_ProjectOPtions(dir.file("p.OPT"), true);
     EXPECT_EQ(o.table.value(iOPTFL), "3, 6");
 }
@@ -126,12 +126,12 @@ TEST(OptionsTable, ReadingNeverRewritesTheFileOldGridLayoutsGoAtTheNextWrite)
     Options o;
     const std::string f = dir.file("old.TVLq");
     const std::string bytes = "[OPTIONS]\r\nPRINBIEN=1\r\n\r\n[GRID_GTKR]\r\ncw1=40\r\n\r\n[GRID_GTTR]\r\ncw1=50\r\n";
-    writeBytes(f, bytes);
+    writeFileBytes(f, bytes);
     o.table.Read_ProjectOPtions(f, false);
-    EXPECT_EQ(readBytes(f), bytes);
+    EXPECT_EQ(readFileBytes(f), bytes);
     o.record.setProjectFile(f);
     ASSERT_EQ(o.table.SaveOptionsAndClearTVLxSECTIONS(f), 0);
-    const std::string after = readBytes(f);
+    const std::string after = readFileBytes(f);
     EXPECT_EQ(after.find("GRID_GTKR"), std::string::npos);
     EXPECT_EQ(after.find("GRID_GTTR"), std::string::npos);
     EXPECT_NE(after.find("COLUMNSSTYLE=A'TIRVELO-Q\r\n"), std::string::npos);
@@ -143,13 +143,13 @@ TEST(OptionsFile, FreshOptFileHasTheCoreReadersByteForm)
     Options o;
     o.record.setProjectFile("/projects/shaft.TVLq");
     ScratchDir defaults("defaults");
-    writeBytes(defaults.file("empty.TVLq"), "");
+    writeFileBytes(defaults.file("empty.TVLq"), "");
     o.table.Read_ProjectOPtions(defaults.file("empty.TVLq"), false);  // every value its default
     o.table.setValue(iNORLITH_VX_cmd, "2");
     o.table.setValue(iNOTES, "Первая строка\r\nвторая");
     const std::string opt = dir.file("TIRVELO.OPT");
     ASSERT_EQ(o.table.SaveOptionsAndClearTVLxSECTIONS(opt), 0);
-    const std::string bytes = readBytes(opt);
+    const std::string bytes = readFileBytes(opt);
 
     // Layout: OPTIONS (PROJECT_NAME first), NORLITH-VX, COMMONDATA; every line "KEY=value" CR LF.
     EXPECT_EQ(bytes.rfind("[OPTIONS]\r\nPROJECT_NAME=shaft\r\nPROJECT_DIR=.\r\nPRINBIEN=0\r\n", 0), 0u);
@@ -193,7 +193,7 @@ TEST(OptionsFile, UnreadRowsAreWrittenAsStar)
     ScratchDir dir("star");
     Options o;
     ASSERT_EQ(o.table.SaveOptionsAndClearTVLxSECTIONS(dir.file("TIRVELO.OPT")), 0);
-    const std::string bytes = readBytes(dir.file("TIRVELO.OPT"));
+    const std::string bytes = readFileBytes(dir.file("TIRVELO.OPT"));
     EXPECT_EQ(*coreGetIni(bytes, "OPTIONS", "LGAUSS"), "*");
     EXPECT_EQ(*coreGetIni(bytes, "NORLITH-VX", "maxOPTIM_VARIANTS"), "[*]");
 }
@@ -203,13 +203,13 @@ TEST(OptionsFile, SecondTrySucceedsAndClassicSectionsGo)
     ScratchDir dir("retry");
     Options o;
     const std::string f = dir.file("p.TVLq");
-    writeBytes(f, "[TABLTKR]\r\n=x\r\n\r\n[TABLTTR]\r\n=y\r\n\r\n[TABLPLN]\r\n=z\r\n\r\n[KEEP]\r\nk=v\r\n");
+    writeFileBytes(f, "[TABLTKR]\r\n=x\r\n\r\n[TABLTTR]\r\n=y\r\n\r\n[TABLPLN]\r\n=z\r\n\r\n[KEEP]\r\nk=v\r\n");
     int calls = 0;
     auto real = o.table.fileWriter;
     o.table.fileWriter = [&](const TIniFile& ini, const std::string& n) { return ++calls >= 2 && real(ini, n); };
     EXPECT_EQ(o.table.SaveOptionsAndClearTVLxSECTIONS(f), 0);
     EXPECT_EQ(calls, 2);
-    const std::string b = readBytes(f);
+    const std::string b = readFileBytes(f);
     EXPECT_EQ(b.find("TABLTKR"), std::string::npos);
     EXPECT_EQ(b.find("TABLPLN"), std::string::npos);
     EXPECT_NE(b.find("[KEEP]\r\nk=v"), std::string::npos);
@@ -233,7 +233,7 @@ TEST(OptionsTable, StandardBoardColoursWhenTheProjectHasNone)
     ScratchDir dir("ktm");
     Options o;
     o.colors.SetCurrentKTMentitySizeDef(TEntitySize{9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9});
-    writeBytes(dir.file("p.TVLq"), "[OPTIONS]\r\nTABTKR=13\r\n");
+    writeFileBytes(dir.file("p.TVLq"), "[OPTIONS]\r\nTABTKR=13\r\n");
     o.table.Read_ProjectOPtions(dir.file("p.TVLq"), false);
     EXPECT_EQ(o.colors.GetCurrentKTMcolorSet(), ColorGammaColor);
     EXPECT_EQ(o.table.value(iKTMENTITYCOLOR), GetColorSetAsString(ColorGammaColor));
@@ -251,7 +251,7 @@ TEST_P(NewProjectName, NextFreeNumber)
 {
     ScratchDir dir("names");
     const std::string base = dir.file("TVL_");
-    for (int n = 1; n <= GetParam().existing; ++n) writeBytes(CreateTireloNewFileName_TVLq(base, ".TVLq"), "");
+    for (int n = 1; n <= GetParam().existing; ++n) writeFileBytes(CreateTireloNewFileName_TVLq(base, ".TVLq"), "");
     EXPECT_EQ(CreateTireloNewFileName_TVLq(base, ".TVLq"), base + GetParam().tail + ".TVLq");
 }
 INSTANTIATE_TEST_SUITE_P(Rows, NewProjectName,
@@ -263,7 +263,7 @@ TEST(NewProjectName, WithoutNumberWhenFree)
 {
     ScratchDir dir("plain");
     EXPECT_EQ(CreateTireloNewFileName_TVLq(dir.file("x"), ".TVLq", false), dir.file("x") + ".TVLq");
-    EXPECT_EQ(GetTIRVELOxUniqFileName(dir.path.string() + "/", ""), dir.file("TVL_ABC1.TVLq"));
+    EXPECT_EQ(GetTIRVELOxUniqFileName(dir.path().string() + "/", ""), dir.file("TVL_ABC1.TVLq"));
 }
 
 // ---- board colours -------------------------------------------------------------------------------

@@ -9,16 +9,7 @@
 namespace tvl {
 namespace {
 
-std::vector<std::string> linesOf(const std::string& text)
-{
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);) {
-        if (!l.empty() && l.back() == '\r') l.pop_back();
-        out.push_back(l);
-    }
-    return out;
-}
+using tvl::testing::linesOf;
 
 /// A plan grid row: mark, surface, then (grade, allowance) of the given stages, finished grade.
 std::vector<std::string> gridRow(const std::string& mark, const std::string& surf,
@@ -36,8 +27,8 @@ std::vector<std::string> gridRow(const std::string& mark, const std::string& sur
     return r;
 }
 
-struct PlanFixture : testing::Test {
-    sample::TempDir dir{"pln"};
+struct PlanFixture : ::testing::Test {
+    tvl::testing::ScratchDir dir{"exch_pln"};
     TPlanTable plan;
     TGridCellMarks marks;
     int loadErrors = 0;
@@ -46,7 +37,7 @@ struct PlanFixture : testing::Test {
         plan.marks = &marks;
         plan.loadErrorCount = &loadErrors;
     }
-    std::string file() const { return dir.str() + "TIRVELO.PLN"; }
+    std::string file() const { return dir.dir() + "TIRVELO.PLN"; }
     /// Rows 1 and 3 with data, row 2 empty, row 4 commented.
     void fillFromGrid()
     {
@@ -77,7 +68,7 @@ TEST_F(PlanFixture, PlanFileLeavesOutCommentedRowsAndCountsOnlyWrittenOnes)
 {
     fillFromGrid();
     EXPECT_EQ(plan.SaveArrPLNtoTIRVELOpln(file()), 3);
-    const auto ls = linesOf(sample::slurp(file()));
+    const auto ls = linesOf(tvl::testing::readFileBytes(file()));
     ASSERT_EQ(ls.size(), 3u);
     EXPECT_EQ(ls[1], TPlanTable::planLine(TplnRec{}, false));  // the empty grid row in the middle
     EXPECT_EQ(ls[1].substr(0, 30), "    -10000    -10000    -10000");
@@ -90,15 +81,15 @@ TEST_F(PlanFixture, OnlyCommentedRowsWriteAnEmptyFileCountedAsNothing)
     plan.Global_PLN_Size = 2;
     plan.arrPLN[1].comment = plan.arrPLN[2].comment = '*';
     EXPECT_EQ(plan.SaveArrPLNtoTIRVELOpln(file()), 0);
-    EXPECT_EQ(sample::slurp(file()), "");
+    EXPECT_EQ(tvl::testing::readFileBytes(file()), "");
 }
 
 TEST_F(PlanFixture, PlanFileRoundTripWithBlankLines)
 {
     fillFromGrid();
     plan.SaveArrPLNtoTIRVELOpln(file());
-    const std::string bytes = sample::slurp(file());
-    sample::spit(file(), "\r\n" + bytes.substr(0, 422) + "\r\n\r\n" + bytes.substr(422));
+    const std::string bytes = tvl::testing::readFileBytes(file());
+    tvl::testing::writeFileBytes(file(), "\r\n" + bytes.substr(0, 422) + "\r\n\r\n" + bytes.substr(422));
     TPlanTable back;
     ASSERT_EQ(back.LoadTIRVELOplnToArrPLN(file()), 3);
     EXPECT_EQ(back.arrPLN[1].comment, ' ');  // a file line keeps its first character as the mark
@@ -111,11 +102,11 @@ TEST_F(PlanFixture, PlanFileRoundTripWithBlankLines)
 TEST_F(PlanFixture, PlanFileFailures)
 {
     EXPECT_EQ(plan.LoadTIRVELOplnToArrPLN(file()), -1);  // missing
-    sample::spit(file(), " 5 nonsense\r\n");
+    tvl::testing::writeFileBytes(file(), " 5 nonsense\r\n");
     EXPECT_EQ(plan.LoadTIRVELOplnToArrPLN(file()), -1);
     std::string many;
     for (int i = 0; i <= maxTABLEPLN; ++i) many += TPlanTable::planLine(TplnRec{}, false) + "\r\n";
-    sample::spit(file(), many);
+    tvl::testing::writeFileBytes(file(), many);
     EXPECT_EQ(plan.LoadTIRVELOplnToArrPLN(file()), badTABLEmaxrows);
     EXPECT_EQ(plan.Global_PLN_Size, 0);
 }
@@ -125,7 +116,7 @@ TEST_F(PlanFixture, LoadedValuesOutsideTheirFormatAreMarkedAndCounted)
     TplnRec r;
     r.NPov0 = r.NPov = 5;
     r.arrET[2] = {5, 18, 11.0f};  // grade above 17, allowance above 10
-    sample::spit(file(), TPlanTable::planLine(r, false) + "\r\n");
+    tvl::testing::writeFileBytes(file(), TPlanTable::planLine(r, false) + "\r\n");
     ASSERT_EQ(plan.LoadTIRVELOplnToArrPLN(file()), 1);
     EXPECT_EQ(loadErrors, 2);
     EXPECT_EQ(marks.get(indTablePLN, 4, 1), 1);
@@ -164,7 +155,7 @@ struct SectionCase {
     int code;
     const char* errorText;
 };
-class SectionRead : public testing::TestWithParam<SectionCase> {};
+class SectionRead : public ::testing::TestWithParam<SectionCase> {};
 TEST_P(SectionRead, EndsAndLimits)
 {
     const SectionCase& c = GetParam();
@@ -184,7 +175,7 @@ const SectionCase kSections[] = {
     {"EndOfFileWithoutEndLine", 2, false, false, badTABLEendsec, ";END_TABLPLN"},
     {"EmptyLineEndsTheSection", 2, false, true, 0, ""},
 };
-INSTANTIATE_TEST_SUITE_P(Plan, SectionRead, testing::ValuesIn(kSections),
+INSTANTIATE_TEST_SUITE_P(Plan, SectionRead, ::testing::ValuesIn(kSections),
                          [](const auto& i) { return std::string(i.param.name); });
 
 TEST(PlanSection, MissingSectionAndBadRow)

@@ -29,10 +29,10 @@ struct Project {
 
     Project()
     {
-        std::filesystem::create_directories(dir.path / "EXT");
+        std::filesystem::create_directories(dir.path() / "EXT");
         std::filesystem::copy_file(std::string(TVL_SOURCE_DIR) + "/data/EXT/TIRVELO_TVLq.INI",
                                    dir.file("EXT/TIRVELO_TVLq.INI"));
-        model.TVLxSystemDir = dir.path.string() + "/";
+        model.TVLxSystemDir = dir.path().string() + "/";
     }
     std::string copySample(const std::string& name = "shaft_1251.TVLq")
     {
@@ -55,18 +55,18 @@ TEST(ProjectRoundTrip, ReadAndSavedAgainIsByteIdentical)
 {
     Project p;
     const std::string f = p.copySample();
-    const std::string before = withCurrentVersion(readBytes(f));
+    const std::string before = withCurrentVersion(readFileBytes(f));
     ASSERT_EQ(p.model.Read_TVLT_file(f), 0);
-    EXPECT_EQ(readBytes(f), readBytes(kSample)) << "reading must not rewrite the file";
+    EXPECT_EQ(readFileBytes(f), readFileBytes(kSample)) << "reading must not rewrite the file";
     EXPECT_EQ(p.model.errorCount(), 0) << p.model.PrintAllErrors();
     ASSERT_EQ(p.model.SaveTVLtTables(f), 0);
-    EXPECT_EQ(readBytes(f), before);
+    EXPECT_EQ(readFileBytes(f), before);
     // and once more, from the saved file
     Project q;
     q.record.setProjectFile(f);
     ASSERT_EQ(q.model.Read_TVLT_file(f), 0);
     ASSERT_EQ(q.model.SaveTVLtTables(f), 0);
-    EXPECT_EQ(readBytes(f), before);
+    EXPECT_EQ(readFileBytes(f), before);
 }
 
 TEST(ProjectRoundTrip, ModelHoldsTheRowsAsTheFileHasThem)
@@ -120,25 +120,25 @@ TEST(ProjectRoundTrip, RootsStayInTheRootListAndAreNoDrawingRows)
             << "row " << r << " is a root";
     // and the list is written back unchanged
     ASSERT_EQ(p.model.SaveTVLtTables(f), 0);
-    EXPECT_NE(readBytes(f).find("surfsROOT=1,100"), std::string::npos);
+    EXPECT_NE(readFileBytes(f).find("surfsROOT=1,100"), std::string::npos);
 }
 
 TEST(ProjectRoundTrip, MissingHeadsComeFromTheTemplateAndAreLogged)
 {
     Project p;
     const std::string f = p.copySample();
-    std::string bytes = readBytes(f);
+    std::string bytes = readFileBytes(f);
     const std::string cut = "[DIMS]\r\n";
     const auto a = bytes.find(cut);
     const auto b = bytes.find("[DIMS.T]");
     bytes.erase(a, b - a);
     // one error on top, so that the protocol stays beside the project
     bytes.replace(bytes.find("2=7, 1, A"), 9, "2=7, 12, A");
-    writeBytes(f, bytes);
+    writeFileBytes(f, bytes);
     ASSERT_EQ(p.model.Read_TVLT_file(f), 0);
     EXPECT_EQ(p.model.dimsHEADarrSize, 11);
     EXPECT_EQ(p.model.dimsHEADALIASarr[3], "Номинал");
-    const std::string prot = readBytes(f + ".LOG");
+    const std::string prot = readFileBytes(f + ".LOG");
     EXPECT_NE(prot.find("ERROR:  RELOAD dimsHEAD from SysEtalon: " + p.model.templateFile()), std::string::npos);
     EXPECT_EQ(prot.find("RELOAD surfsHEAD"), std::string::npos);
     for (const char* line :
@@ -149,7 +149,7 @@ TEST(ProjectRoundTrip, MissingHeadsComeFromTheTemplateAndAreLogged)
         EXPECT_NE(prot.find(line), std::string::npos) << line;
     // The save writes the heads the model took from the template; the project keeps its code page.
     ASSERT_EQ(p.model.SaveTVLtTables(f), 0);
-    const std::string saved = readBytes(f);
+    const std::string saved = readFileBytes(f);
     EXPECT_NE(saved.find("dimsHEAD=NR, KR, NOM,"), std::string::npos);
     EXPECT_NE(saved.find("CODEPAGE=1251\r\n"), std::string::npos);
     EXPECT_NE(saved.find("dimsHEADALIAS=" + UTF8ToCP1251("Нач., Кон., Номинал")), std::string::npos);
@@ -159,13 +159,13 @@ TEST(ProjectRoundTrip, CodePageFollowedByCommentIsReadAsItsValue)
 {
     Project p;
     const std::string f = p.copySample();
-    std::string bytes = readBytes(f);
+    std::string bytes = readFileBytes(f);
     bytes.replace(bytes.find("CODEPAGE=1251"), 13, "CODEPAGE=1251 ; Windows");
-    writeBytes(f, bytes);
+    writeFileBytes(f, bytes);
     ASSERT_EQ(p.model.Read_TVLT_file(f), 0);
     EXPECT_EQ(p.model.ModelCodePage, _CP1251_);
     ASSERT_EQ(p.model.SaveTVLtTables(f), 0);
-    EXPECT_NE(readBytes(f).find("CODEPAGE=1251\r\n"), std::string::npos);
+    EXPECT_NE(readFileBytes(f).find("CODEPAGE=1251\r\n"), std::string::npos);
 }
 
 TEST(ProjectRoundTrip, MissingFileGivesFourAndLeavesTheModel)
@@ -199,7 +199,7 @@ TEST(ProjectRoundTrip, NewProjectFromTheTemplateSavesItsTables)
     m.aTKR.at(5, 2) = UTF8ToCP866("D20");
     m.aTKR.at(9, 2) = UTF8ToCP866("Ж1");
     ASSERT_EQ(m.SaveTVLtTables(f), 0);
-    const std::string saved = readBytes(f);
+    const std::string saved = readFileBytes(f);
     EXPECT_NE(saved.find("[surfsPARAM]\r\n7=2, 1, , , , , , , , , , , , *\r\n"), std::string::npos) << saved;
     EXPECT_NE(saved.find("[dimsPARAM]\r\n1=7, 7, D20, , , , Ж1, , , , \r\n"), std::string::npos);
     EXPECT_NE(saved.find("surfsROOT=7\r\n"), std::string::npos);
@@ -287,7 +287,7 @@ TEST(ProjectLimits, RowsBeyondTheTablesAreReportedNotOverrun)
 {
     Project p;
     const std::string f = p.dir.file("big.TVLq");
-    std::string s = readBytes(p.model.templateFile());
+    std::string s = readFileBytes(p.model.templateFile());
     s += "\r\n[surfsPARAM]\r\n";
     for (int i = 1; i <= 305; ++i) s += std::to_string(i) + "=1, 0, , , 0, 0, 0, 1, , , , , , *\r\n";
     s += "\r\n[dimsPARAM.T]\r\n";
@@ -295,7 +295,7 @@ TEST(ProjectLimits, RowsBeyondTheTablesAreReportedNotOverrun)
     std::string ops;
     for (int i = 1; i <= 505; ++i) ops += std::to_string(i * 5) + ", ";
     s.replace(s.find("opersLIST=NULL"), 14, "opersLIST=" + ops);
-    writeBytes(f, s);
+    writeFileBytes(f, s);
     p.record.setProjectFile(f);
     ASSERT_EQ(p.model.Read_TVLT_file(f), 0);
     EXPECT_EQ(p.model.surfsPARAMarrSize, 300);
@@ -311,11 +311,11 @@ TEST(ProjectLimits, LongOperationListIsKeptWhole)
 {
     Project p;
     const std::string f = p.copySample();
-    std::string s = readBytes(f);
+    std::string s = readFileBytes(f);
     std::string list;
     for (int i = 1; i <= 60; ++i) list += std::to_string(i * 5) + ", ";
     s.replace(s.find("opersLIST=0, 10, 20"), 19, "opersLIST=" + list);
-    writeBytes(f, s);
+    writeFileBytes(f, s);
     ASSERT_EQ(p.model.Read_TVLT_file(f), 0);
     EXPECT_EQ(p.model.opersPARAMarrSize, 60);
     EXPECT_EQ(p.model.opersPARAMarr[60][indOperName], "300");
@@ -333,12 +333,12 @@ TEST(ProjectSave, HeadsMissingEverywhereStopTheSave)
     Project p;
     std::filesystem::remove(p.model.templateFile());
     const std::string f = p.dir.file("nohead.TVLq");
-    writeBytes(f, "[COMMONDATA]\r\nCODEPAGE=UTF8\r\n");
+    writeFileBytes(f, "[COMMONDATA]\r\nCODEPAGE=UTF8\r\n");
     p.record.setProjectFile(f);
     ASSERT_EQ(p.model.Read_TVLT_file(f), 0);
-    const std::string before = readBytes(f);
+    const std::string before = readFileBytes(f);
     EXPECT_EQ(p.model.SaveTVLtTables(f), -1);
-    EXPECT_EQ(readBytes(f), before);
+    EXPECT_EQ(readFileBytes(f), before);
     ASSERT_FALSE(p.messages.window.shown.empty());
     EXPECT_NE(p.messages.window.shown.back().find("Сохранение файла модели не выполнено"), std::string::npos);
 }
@@ -390,10 +390,10 @@ TEST(ProjectFiles, PreviousVersionRowsAreReadAndSavedInTheCurrentForm)
 {
     Project p;
     const std::string f = p.dir.file("old.TVLq");
-    std::string s = readBytes(p.model.templateFile());
+    std::string s = readFileBytes(p.model.templateFile());
     s += "\r\n[surfsPARAM]\r\n1=ЛВ, 0, , , 0, 0, 0, 10\r\n2=ПР, 0, , , 5, 0, 5, 10\r\n";
     s += "\r\n[dimsPARAM]\r\n1=1, 2, ПР, 0, 5, 0.1, -0.1\r\n";
-    writeBytes(f, s);
+    writeFileBytes(f, s);
     p.record.setProjectFile(f);
     p.model.OLD_STYLE_FORMAT_TVLt = true;
     ASSERT_EQ(p.model.Read_TVLT_file(f), 0);
@@ -401,7 +401,7 @@ TEST(ProjectFiles, PreviousVersionRowsAreReadAndSavedInTheCurrentForm)
     EXPECT_EQ(p.model.dimsPARAMarr[1][inddimVAL], "5");
     ASSERT_EQ(p.model.SaveTVLtTables(f), 0);
     EXPECT_FALSE(p.model.OLD_STYLE_FORMAT_TVLt);
-    const std::string saved = readBytes(f);
+    const std::string saved = readFileBytes(f);
     EXPECT_NE(saved.find("2=6, 0, , , 5, 0, 5, 10, , , , , , *\r\n"), std::string::npos) << saved;
     EXPECT_NE(saved.find("1=1, 2, 5, 0.1, -0.1, , , , , , \r\n"), std::string::npos);
 }

@@ -3,14 +3,11 @@
 #pragma once
 
 #include "exchange/tvl_core_input.h"
+#include "testsupport/tvl_scratch.h"
 
-#include <filesystem>
 #include <map>
 #include <fstream>
-#include <sstream>
 #include <string>
-
-#include <unistd.h>
 
 namespace tvl::sample {
 
@@ -68,37 +65,5 @@ public:
         return f ? 0 : -1;
     }
 };
-
-/// A fresh folder under the temporary folder, removed with the object.
-class TempDir {
-public:
-    explicit TempDir(const std::string& tag)
-        : m_path(std::filesystem::temp_directory_path() / ("tvl_exch_" + tag + "_" + std::to_string(::getpid())))
-    {
-        std::filesystem::remove_all(m_path);
-        std::filesystem::create_directories(m_path);
-    }
-    ~TempDir() { std::filesystem::remove_all(m_path); }
-    /// The folder with a trailing "/".
-    std::string str() const { return m_path.string() + "/"; }
-    const std::filesystem::path& path() const { return m_path; }
-
-private:
-    std::filesystem::path m_path;
-};
-
-inline std::string slurp(const std::filesystem::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-inline void spit(const std::filesystem::path& p, const std::string& bytes)
-{
-    std::ofstream out(p, std::ios::binary);
-    out << bytes;
-}
 
 }  // namespace tvl::sample

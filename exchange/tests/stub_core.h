@@ -6,24 +6,13 @@
 #include "servicebase/tvl_codepage.h"
 #include "servicebase/tvl_errout.h"
 
-#include <QGuiApplication>
+#include "testsupport/tvl_qt_app.h"
 
 #include <deque>
 
 #include <sys/stat.h>
 
 namespace tvl {
-
-inline void ensureQtApplication()
-{
-    if (!QCoreApplication::instance()) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "tvl_exchange_tests";
-        static char* argv[] = {name, nullptr};
-        static QGuiApplication app(argc, argv);
-    }
-}
 
 class RecordingWindow : public MessageWindowPort {
 public:
@@ -74,8 +63,8 @@ inline void writeStubCore(const std::filesystem::path& root, const StubCore& s)
     std::filesystem::remove_all(payload);
     std::filesystem::create_directories(payload / "files");
     std::filesystem::create_directories(root / "bin");
-    for (const auto& [name, text] : s.files) sample::spit(payload / "files" / name, UTF8ToCP866(text));
-    sample::spit(payload / "console", s.console);
+    for (const auto& [name, text] : s.files) tvl::testing::writeFileBytes(payload / "files" / name, UTF8ToCP866(text));
+    tvl::testing::writeFileBytes(payload / "console", s.console);
     std::string sh =
         "#!/bin/sh\n"
         "for a in \"$@\"; do printf '<%s>\\n' \"$a\"; done > '" +
@@ -85,7 +74,7 @@ inline void writeStubCore(const std::filesystem::path& root, const StubCore& s)
     if (s.hang) sh += "exec sleep 30\n";
     sh += "exit " + std::to_string(s.exitStatus) + "\n";
     const std::filesystem::path exe = root / "bin" / kCoreProgram;
-    sample::spit(exe, sh);
+    tvl::testing::writeFileBytes(exe, sh);
     ::chmod(exe.c_str(), 0755);
 }
 

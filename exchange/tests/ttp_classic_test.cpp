@@ -25,14 +25,14 @@ std::string ttpLine(bool commented, std::vector<std::string> f)
     return s;
 }
 
-struct TTPFixture : testing::Test {
-    sample::TempDir dir{"ttp"};
+struct TTPFixture : ::testing::Test {
+    tvl::testing::ScratchDir dir{"exch_ttp"};
     TTKR_TTR aTTR;
     TGridCellMarks marks;
     std::string path;
     void SetUp() override
     {
-        path = dir.str() + kFileTTP;
+        path = dir.dir() + kFileTTP;
         DownLoadGRIDtoTABLE(sample::technologyGrid(), aTTR, -1);
         marks.set(indTableTTR, 3, 3);
     }
@@ -40,7 +40,7 @@ struct TTPFixture : testing::Test {
     {
         std::string s;
         for (const auto& l : lines) s += l + "\r\n";
-        sample::spit(path, s);
+        tvl::testing::writeFileBytes(path, s);
     }
 };
 
@@ -86,7 +86,7 @@ TEST_F(TTPFixture, StructureOnlyImportResetsTheParameters)
            ttpLine(false, {"005", "", "", "2", "5", "1", "R5", "", ""})});
     int loads = 0;
     TTPImportContext ctx;
-    ctx.workDir = dir.str();
+    ctx.workDir = dir.dir();
     ctx.aTTR = &aTTR;
     ctx.marks = &marks;
     QString askedCaption;
@@ -111,7 +111,7 @@ TEST_F(TTPFixture, DeclinedOrFailedImportLeavesTheTableUnchanged)
 {
     const TTKR_TTR before = aTTR;
     TTPImportContext ctx;
-    ctx.workDir = dir.str();
+    ctx.workDir = dir.dir();
     ctx.aTTR = &aTTR;
     ctx.ask = [](const QString&, const QString&, const QStringList&) { return TTPTransferChoice::no; };
     EXPECT_FALSE(ImportTTPformDimsolv(ctx, false));
@@ -130,8 +130,8 @@ TEST_F(TTPFixture, DeclinedOrFailedImportLeavesTheTableUnchanged)
         for (int c = 0; c < kTableCols; ++c) EXPECT_EQ(aTTR.at(c, r), before.at(c, r)) << c << ":" << r;
 }
 
-struct ClassicFixture : testing::Test {
-    sample::TempDir dir{"tvlx"};
+struct ClassicFixture : ::testing::Test {
+    tvl::testing::ScratchDir dir{"exch_tvlx"};
     TTKR_TTR aTKR, aTTR;
     TPlanTable plan;
     TGridCellMarks marks;
@@ -151,14 +151,14 @@ struct ClassicFixture : testing::Test {
         ct.marks = &marks;
         ct.warnLongCell = [&](const QString& w) { warnings << w; };
     }
-    std::string file() const { return dir.str() + "P.TVLx"; }
+    std::string file() const { return dir.dir() + "P.TVLx"; }
 };
 
 TEST_F(ClassicFixture, SaveAndReadAgainGivesTheSameFile)
 {
-    sample::spit(file(), "[OPTIONS]\r\nPROJECT_NAME=x\r\n");
+    tvl::testing::writeFileBytes(file(), "[OPTIONS]\r\nPROJECT_NAME=x\r\n");
     ASSERT_EQ(SaveTVLxTables(file(), ct, nullptr), 0);
-    const std::string first = sample::slurp(file());
+    const std::string first = tvl::testing::readFileBytes(file());
     const auto pos = first.find("[TABLTKR]");
     ASSERT_NE(pos, std::string::npos);
     EXPECT_NE(first.find("=*              2|              3|"), std::string::npos);
@@ -174,9 +174,9 @@ TEST_F(ClassicFixture, SaveAndReadAgainGivesTheSameFile)
     EXPECT_EQ(tkr2.at(0, 2), "*");
     EXPECT_EQ(tkr2.at(iTKR_NOM, 4), "D20 h7");
     EXPECT_EQ(plan2.Global_PLN_Size, 1);
-    sample::spit(file(), first.substr(0, pos - 2));
+    tvl::testing::writeFileBytes(file(), first.substr(0, pos - 2));
     ASSERT_EQ(SaveTVLxTables(file(), back, nullptr), 0);
-    EXPECT_EQ(sample::slurp(file()), first);
+    EXPECT_EQ(tvl::testing::readFileBytes(file()), first);
 }
 
 TEST_F(ClassicFixture, LongCellWarnsAndKeepsItsFirstFifteenCharacters)
@@ -219,7 +219,7 @@ struct TypeListCase {
     bool withBien, tavrik, frozen;
     const char* list;
 };
-class TypeLists : public testing::TestWithParam<TypeListCase> {};
+class TypeLists : public ::testing::TestWithParam<TypeListCase> {};
 TEST_P(TypeLists, OfferedTypes)
 {
     const auto& c = GetParam();
@@ -232,7 +232,7 @@ const TypeListCase kTypeLists[] = {
     {"WithBien", true, false, false, "ЛВ,ПР,ВАЛ,ОТВ,ОСЬ,СТЫК,ПОВ,РБ,ТБ,СС,СМ,ПЛ,НЛ,ПД"},
     {"Plain", false, false, true, "ЛВ,ПР,ВАЛ,ОТВ,ОСЬ,СТЫК,ПОВ"},
 };
-INSTANTIATE_TEST_SUITE_P(Types, TypeLists, testing::ValuesIn(kTypeLists),
+INSTANTIATE_TEST_SUITE_P(Types, TypeLists, ::testing::ValuesIn(kTypeLists),
                          [](const auto& i) { return std::string(i.param.name); });
 
 }  // namespace

@@ -385,7 +385,7 @@ TEST(Memo, LinesAndLineSelection)
 
 TEST(Memo, TextViewSelectsTheFoundLine)
 {
-    testing::app();
+    testing::qtApp();
     QTextEdit memo;
     memo.setPlainText(QStringLiteral("один\nдва\nтри"));
     EXPECT_EQ(FindStrInRichMemoAndSelectRetLineNumber(memo, QStringLiteral("три"), 1), 2);
@@ -408,7 +408,7 @@ namespace {
 
 TEST(DrawCell, WrappedTitleGrowsTheHeaderRowAndNeverShrinksIt)
 {
-    testing::app();
+    testing::qtApp();
     QImage image(200, 200, QImage::Format_RGB32);
     QPainter painter(&image);
     painter.setBrush(Qt::white);
@@ -424,7 +424,7 @@ TEST(DrawCell, WrappedTitleGrowsTheHeaderRowAndNeverShrinksIt)
 
 TEST(Windows, ToolWindowTogglesAndControlFitsItsText)
 {
-    testing::app();
+    testing::qtApp();
     QWidget tool;
     CloseOpenFormWindow(tool);
     EXPECT_TRUE(tool.isVisible());

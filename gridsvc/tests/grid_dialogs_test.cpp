@@ -117,7 +117,7 @@ QPushButton* button(QWidget& w, const QString& text)
 
 TEST(GridDialogs, FilterDialogOverATableView)
 {
-    testing::app();
+    testing::qtApp();
     TStringGridModel cells(18, 4);
     for (int c = 0; c < 18; ++c) cells.setCell(c, 0, "col " + std::to_string(c));
     TGridItemModel model(cells, nullptr, indTableTTR);
@@ -162,7 +162,7 @@ TEST(GridDialogs, FilterDialogOverATableView)
 
 TEST(GridDialogs, ColumnDialogOverATableView)
 {
-    testing::app();
+    testing::qtApp();
     TStringGridModel cells(4, 3);
     const char* titles[] = {"N", "Начало", "Конец", "Тип поверхности"};
     for (int c = 0; c < 4; ++c) cells.setCell(c, 0, titles[c]);

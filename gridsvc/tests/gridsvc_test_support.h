@@ -1,26 +1,16 @@
-// gridsvc/tests/gridsvc_test_support.h: small fixtures of the grid-service tests: a process-wide
-// QApplication for the widget tests, grids built from rows of texts, and a recording geometry port.
+// gridsvc/tests/gridsvc_test_support.h: small fixtures of the grid-service tests: grids built from
+// rows of texts and a recording geometry port (the application comes from testsupport).
 #pragma once
 
 #include "gridsvc/componentscommfunc.h"
 #include "gridsvc/tvl_gridgeometry.h"
 
-#include <QApplication>
+#include "testsupport/tvl_qt_app.h"
 
 #include <string>
 #include <vector>
 
 namespace tvl::testing {
-
-inline QApplication& app()
-{
-    static int argc = 1;
-    static char arg0[] = "tvl_gridsvc_tests";
-    static char* argv[] = {arg0, nullptr};
-    // Kept to the end of the process: a QApplication destroyed by the exit handlers can crash.
-    static QApplication* a = new QApplication(argc, argv);
-    return *a;
-}
 
 /// A grid model from rows of texts (row 0 the header); every row must have the same length.
 inline TStringGridModel makeCells(const std::vector<std::vector<std::string>>& rows)

@@ -27,7 +27,7 @@ public:
 };
 
 struct AppFirst {
-    AppFirst() { testing::app(); }
+    AppFirst() { testing::qtApp(); }
 };
 
 // The application is made first: the view below is a widget.

@@ -1,9 +1,10 @@
 // model/tests/grid_itemmodel_test.cpp: the item model of a grid under Qt's model tester.
 #include "model/tvl_grid_itemmodel.h"
 
+#include "testsupport/tvl_qt_app.h"
+
 #include <QAbstractItemModelTester>
 #include <QBrush>
-#include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
@@ -13,8 +14,7 @@ using namespace tvl;
 
 TEST(GridItemModel, CellsHeaderAndMarks)
 {
-    int argc = 0;
-    QCoreApplication app(argc, nullptr);
+    tvl::testing::qtApp();
     TStringGridModel g(18, 3);
     g.setCell(1, 0, "Опер.");
     g.setCell(1, 1, "10");

@@ -54,7 +54,7 @@ protected:
     std::string protocol()
     {
         m.CloseProtokolFile();
-        return readBytes(m.fnProtokol);
+        return readFileBytes(m.fnProtokol);
     }
     /// A turned part: faces 1, 3, 5 in direction 0, shafts 2, 4 and the axis 100 in direction 1.
     void shaft()

@@ -18,7 +18,7 @@ protected:
     std::string protocol()
     {
         model.CloseProtokolFile();
-        return readBytes(model.fnProtokol);
+        return readFileBytes(model.fnProtokol);
     }
     void SetUp() override { model.OpenProtokolFile(dir.file("p.TVLq")); }
 };

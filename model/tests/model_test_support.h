@@ -1,19 +1,15 @@
 // model/tests/model_test_support.h: recorders standing in for the message window, the main window's
-// parts and the lock dialog in the model's tests; a scratch folder per test.
+// parts and the lock dialog in the model's tests.
 #pragma once
 
 #include "model/tvl_model.h"
 #include "servicebase/tvl_errout.h"
+#include "testsupport/tvl_scratch.h"
 
 #include <QString>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 namespace tvl::testing {
 
@@ -63,13 +59,7 @@ public:
     std::string results, contourField, surfListField, fixedFontCaption, fixedFontText, resultsFileText;
     int modelConfigCalls = 0;
     void appendResults(const std::string& t) override { results += t; }
-    void replaceResultsWithFile(const std::string& path) override
-    {
-        std::ifstream f(path, std::ios::binary);
-        std::stringstream ss;
-        ss << f.rdbuf();
-        resultsFileText = ss.str();
-    }
+    void replaceResultsWithFile(const std::string& path) override { resultsFileText = readFileBytes(path); }
     void showFixedFontText(const std::string& c, const std::string& t) override
     {
         fixedFontCaption = c;
@@ -79,41 +69,5 @@ public:
     void setContourSeq0Field(const std::string& t) override { contourField = t; }
     void setSurfListField(const std::string& t) override { surfListField = t; }
 };
-
-/// A fresh folder below the temporary folder, removed with the object.
-class ScratchDir {
-public:
-    explicit ScratchDir(const std::string& name)
-    {
-        path = std::filesystem::temp_directory_path() /
-               ("tvl_" + name + "_" + std::to_string(::getpid()) + "_" + std::to_string(counter()++));
-        std::filesystem::remove_all(path);
-        std::filesystem::create_directories(path);
-    }
-    ~ScratchDir() { std::filesystem::remove_all(path); }
-    std::string file(const std::string& n) const { return (path / n).string(); }
-    std::filesystem::path path;
-
-private:
-    static int& counter()
-    {
-        static int c = 0;
-        return c;
-    }
-};
-
-inline std::string readBytes(const std::string& path)
-{
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
-
-inline void writeBytes(const std::string& path, const std::string& bytes)
-{
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    f << bytes;
-}
 
 }  // namespace tvl::testing

@@ -2,6 +2,7 @@
 // and the capacity limits of the file layer.
 #include "normaliser/ctr_files.h"
 #include "normaliser/tests/test_support.h"
+#include "testsupport/tvl_scratch.h"
 
 #include <gtest/gtest.h>
 
@@ -16,23 +17,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using tvl::testing::readFileBytes;
+using tvl::testing::writeFileBytes;
+
 using nrm::FileCode;
 using nrm::TGeomModel;
 using nrm::TNormaliserFiles;
-
-std::string readFile(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-void writeFile(const fs::path& p, const std::string& text)
-{
-    std::ofstream out(p, std::ios::binary);
-    out << text;
-}
 
 std::vector<std::string> lines(const std::string& text)
 {
@@ -62,10 +52,8 @@ class FileLayer : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir = nrm::test::FreshTestFolder("nrm_files");
         files.DebugLog = [this](const std::string& s) { debug.push_back(s); };
     }
-    void TearDown() override { fs::remove_all(dir); }
     std::string fixture(const char* name)
     {
         const fs::path to = dir / name;
@@ -79,7 +67,8 @@ protected:
         files.CurrentGeomModel = model.get();
         return files.LoadCtrModel(path);
     }
-    fs::path dir;
+    tvl::testing::ScratchDir scratch{"nrm_files"};
+    const fs::path dir = scratch.path();
     TNormaliserFiles files;
     std::unique_ptr<TGeomModel> model;
     std::vector<std::string> debug;
@@ -154,18 +143,18 @@ TEST_F(FileLayer, LoadsRealSurfacesOnlyAndListsThem)
     std::vector<std::int32_t> ids;
     for (const nrm::TLine& s : model->Surfaces) ids.push_back(s.ID);
     EXPECT_EQ(ids, (std::vector<std::int32_t>{2, 3, 4, 5, 6, 1}));  // attributes 0, 2, 32, 256, 259 left out
-    EXPECT_EQ(readFile(path + ".dbg.txt"),
-              readFile(fs::path(NORMALISER_TESTDATA) / "stepped_shaft.ctr.dbg.txt.expected"));
+    EXPECT_EQ(readFileBytes(path + ".dbg.txt"),
+              readFileBytes(fs::path(NORMALISER_TESTDATA) / "stepped_shaft.ctr.dbg.txt.expected"));
 }
 
 TEST_F(FileLayer, MissingCoordinatesGetPlaceholdersPerCoordinate)
 {
     const fs::path p = dir / "placeholders.ctr";
-    writeFile(p, hdr(0, 0, -1000, 3) + "\r\n" + seg(1, 7, 1, -11111, -11111, -11111, 5) + "\r\n" +
-                     seg(2, 7, 1, -11111, 3, -11111, -11111) + "\r\n" + seg(3, 7, 1, -11111.4f, 0, -11110.4f, 0) +
-                     "\r\n");
+    writeFileBytes(p, hdr(0, 0, -1000, 3) + "\r\n" + seg(1, 7, 1, -11111, -11111, -11111, 5) + "\r\n" +
+                          seg(2, 7, 1, -11111, 3, -11111, -11111) + "\r\n" + seg(3, 7, 1, -11111.4f, 0, -11110.4f, 0) +
+                          "\r\n");
     ASSERT_TRUE(load(p.string()).ok());
-    const std::vector<std::string> listing = lines(readFile(p.string() + ".dbg.txt"));
+    const std::vector<std::string> listing = lines(readFileBytes(p.string() + ".dbg.txt"));
     ASSERT_EQ(listing.size(), 3u);
     EXPECT_EQ(listing[0], "   1   7       10.00       10.00       20.00        5.00");
     EXPECT_EQ(listing[1], "   2   7       20.00        3.00       30.00       10.00");
@@ -179,7 +168,7 @@ TEST_F(FileLayer, ComplexConeLineIsSetAsideAndRestoredAfterItsSurface)
     EXPECT_EQ(model->SurfaceIndexbyID(3005), -1);
     EXPECT_TRUE(nrm::test::LogHas(*model, "Это ПОВЕРХНОСТЬ 3000 СЛОЖНОГО КОНУСА: 3005"));
     EXPECT_EQ(files.ComplexConeIds, (std::vector<std::int32_t>{2005}));
-    EXPECT_NE(readFile(path + ".dbg.txt").find("3005   0      120.00       30.00      140.00       50.00\r\n"),
+    EXPECT_NE(readFileBytes(path + ".dbg.txt").find("3005   0      120.00       30.00      140.00       50.00\r\n"),
               std::string::npos);
 
     const std::vector<std::string> txt = lines(files.ModelTxtText());
@@ -234,10 +223,10 @@ TEST_F(FileLayer, InclinedSurfacesAreWrittenInNeitherAnswer)
 TEST_F(FileLayer, EmptyPartBlockGivesEmptyAnswers)
 {
     const fs::path p = dir / "no_part.ctr";
-    writeFile(p, hdr(1, 1, 5, 1) + "\r\n" + seg(1, 7, 1, 0, 0, 1, 1) + "\r\n");
+    writeFileBytes(p, hdr(1, 1, 5, 1) + "\r\n" + seg(1, 7, 1, 0, 0, 1, 1) + "\r\n");
     ASSERT_TRUE(load(p.string()).ok());
     EXPECT_TRUE(model->Surfaces.empty());
-    EXPECT_EQ(readFile(p.string() + ".dbg.txt"), "");
+    EXPECT_EQ(readFileBytes(p.string() + ".dbg.txt"), "");
     EXPECT_EQ(files.ModelTxtText(), "");
     EXPECT_EQ(files.ModelCtrText(true), "-65535.00        -65535.00           -1000      0\r\n");
 }
@@ -245,8 +234,8 @@ TEST_F(FileLayer, EmptyPartBlockGivesEmptyAnswers)
 TEST_F(FileLayer, LastSurfaceRestoredConeLineEndsWhereItStarts)
 {
     const fs::path p = dir / "cone_last.ctr";
-    writeFile(p, hdr(0, 0, -1000, 2) + "\r\n" + seg(2005, 1, 1, 0, 0, 0, 30) + "\r\n" + seg(3005, 0, 1, 0, 30, 20, 50) +
-                     "\r\n");
+    writeFileBytes(p, hdr(0, 0, -1000, 2) + "\r\n" + seg(2005, 1, 1, 0, 0, 0, 30) + "\r\n" +
+                          seg(3005, 0, 1, 0, 30, 20, 50) + "\r\n");
     ASSERT_TRUE(load(p.string()).ok());
     const nrm::TLine r = files.GetRemovedConeLine(0);
     EXPECT_EQ(r.ID, 3005);
@@ -257,7 +246,7 @@ TEST_F(FileLayer, LastSurfaceRestoredConeLineEndsWhereItStarts)
 TEST_F(FileLayer, ConeLineOpeningTheBlockIsReportedNotRestored)
 {
     const fs::path p = dir / "cone_first.ctr";
-    writeFile(
+    writeFileBytes(
         p, hdr(0, 0, -1000, 2) + "\r\n" + seg(3005, 0, 1, 0, 30, 20, 50) + "\r\n" + seg(1, 7, 1, 0, 0, 10, 0) + "\r\n");
     ASSERT_TRUE(load(p.string()).ok());
     EXPECT_TRUE(files.ComplexConeIds.empty());
@@ -308,7 +297,7 @@ TEST_P(BadFiles, AreRefusedWithoutTouchingTheModelOrWritingAnything)
 {
     const BadFileCase& c = GetParam();
     const fs::path p = dir / "bad.ctr";
-    writeFile(p, c.text);
+    writeFileBytes(p, c.text);
     const nrm::FileResult r = load(p.string());
     EXPECT_EQ(r.code, c.code) << r.message;
     EXPECT_FALSE(r.message.empty());
@@ -325,9 +314,9 @@ INSTANTIATE_TEST_SUITE_P(FileLayer, BadFiles, ::testing::ValuesIn(kBadFiles),
 TEST_F(FileLayer, ExactlyTheCapacitiesAreAccepted)
 {
     const fs::path p = dir / "full.ctr";
-    writeFile(p, manyLines(300, 1, 0));
+    writeFileBytes(p, manyLines(300, 1, 0));
     EXPECT_TRUE(load(p.string()).ok());
-    writeFile(p, manyCones(31));
+    writeFileBytes(p, manyCones(31));
     const nrm::FileResult r = load(p.string());
     EXPECT_TRUE(r.ok()) << r.message;
     EXPECT_EQ(files.ComplexConeCount(), 31);
@@ -336,7 +325,7 @@ TEST_F(FileLayer, ExactlyTheCapacitiesAreAccepted)
 TEST_F(FileLayer, HugeCountOfASkippedBlockStopsAtTheEndOfTheFile)
 {
     const fs::path p = dir / "huge_count.ctr";
-    writeFile(p, hdr(0, 0, 7, 700000000) + "\r\n" + seg(1, 7, 1, 0, 0, 1, 0) + "\r\n");
+    writeFileBytes(p, hdr(0, 0, 7, 700000000) + "\r\n" + seg(1, 7, 1, 0, 0, 1, 0) + "\r\n");
     const nrm::FileResult r = files.ReadCtrOperation(p.string(), -1000);
     EXPECT_TRUE(r.ok());
     EXPECT_EQ(r.count, 0);
@@ -350,7 +339,7 @@ TEST_F(FileLayer, MissingFileCannotBeOpened)
 TEST_F(FileLayer, SegmentListIsReadToTheEndAndProcessed)
 {
     const fs::path p = dir / "segments.txt";
-    writeFile(p, "1 0 0 0 100 0\n2 0 100 0 100 50\n3 0 100 50 0 50\n4 0 0 50 0 0\n");
+    writeFileBytes(p, "1 0 0 0 100 0\n2 0 100 0 100 50\n3 0 100 50 0 50\n4 0 0 50 0 0\n");
     model = std::make_unique<TGeomModel>("M", 800, 600);
     files.CurrentGeomModel = model.get();
     const nrm::FileResult r = files.LoadSegmentsFile(p.string());
@@ -383,11 +372,11 @@ TEST_F(FileLayer, SaveReplacesAnOldAnswerWhole)
 {
     ASSERT_TRUE(load(fixture("stepped_shaft.ctr")).ok());
     const fs::path out = dir / "answer.txt";
-    writeFile(out, std::string(5000, 'x'));
+    writeFileBytes(out, std::string(5000, 'x'));
     const nrm::FileResult r = files.SaveModelTxt(out.string());
     ASSERT_TRUE(r.ok());
     EXPECT_EQ(r.count, 6);
-    EXPECT_EQ(readFile(out), readFile(fs::path(NORMALISER_TESTDATA) / "stepped_shaft.ctr.out.txt.expected"));
+    EXPECT_EQ(readFileBytes(out), readFileBytes(fs::path(NORMALISER_TESTDATA) / "stepped_shaft.ctr.out.txt.expected"));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // batch mode of the built program on fixture contour files, answers checked byte for byte.
 #include "normaliser/normaliser_run.h"
 #include "normaliser/tests/test_support.h"
+#include "testsupport/tvl_scratch.h"
 
 #include <gtest/gtest.h>
 
@@ -19,13 +20,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string readFile(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using tvl::testing::readFileBytes;
 
 struct OptionCase {
     const char* name;
@@ -57,13 +52,12 @@ class RunChoice : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir = nrm::test::FreshTestFolder("nrm_choice");
         file = (dir / "TIRVELO.CTR").string();
         std::ofstream(file) << "";
     }
-    void TearDown() override { fs::remove_all(dir); }
     nrm::RunKind decide(std::vector<std::string> args) { return nrm::DecideRun(nrm::ParseCommandLine(args)); }
-    fs::path dir;
+    tvl::testing::ScratchDir scratch{"nrm_choice"};
+    const fs::path dir = scratch.path();
     std::string file;
 };
 
@@ -129,28 +123,27 @@ class BatchProgram : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir = nrm::test::FreshTestFolder("nrm_batch");
         for (const char* f : {"stepped_shaft.ctr", "complex_cone.ctr", "projected_surfaces.ctr"}) {
             fs::copy_file(fs::path(NORMALISER_TESTDATA) / f, dir / f);
         }
     }
-    void TearDown() override { fs::remove_all(dir); }
-    std::string expected(const char* name) { return readFile(fs::path(NORMALISER_TESTDATA) / name); }
-    fs::path dir;
+    std::string expected(const char* name) { return readFileBytes(fs::path(NORMALISER_TESTDATA) / name); }
+    tvl::testing::ScratchDir scratch{"nrm_batch"};
+    const fs::path dir = scratch.path();
 };
 
 TEST_F(BatchProgram, TxtAnswerAndDebugListingByteForByte)
 {
-    ASSERT_EQ(runProgram(dir, {"stepped_shaft.ctr"}), 0) << readFile(dir / "stderr.txt");
-    EXPECT_EQ(readFile(dir / "stepped_shaft.ctr.out.txt"), expected("stepped_shaft.ctr.out.txt.expected"));
-    EXPECT_EQ(readFile(dir / "stepped_shaft.ctr.dbg.txt"), expected("stepped_shaft.ctr.dbg.txt.expected"));
+    ASSERT_EQ(runProgram(dir, {"stepped_shaft.ctr"}), 0) << readFileBytes(dir / "stderr.txt");
+    EXPECT_EQ(readFileBytes(dir / "stepped_shaft.ctr.out.txt"), expected("stepped_shaft.ctr.out.txt.expected"));
+    EXPECT_EQ(readFileBytes(dir / "stepped_shaft.ctr.dbg.txt"), expected("stepped_shaft.ctr.dbg.txt.expected"));
     EXPECT_FALSE(fs::exists(dir / "stepped_shaft.ctr.out.ctr"));
 }
 
 TEST_F(BatchProgram, CtrAnswerByteForByteAndFieldByField)
 {
-    ASSERT_EQ(runProgram(dir, {"stepped_shaft.ctr", "--CTR"}), 0) << readFile(dir / "stderr.txt");
-    EXPECT_EQ(readFile(dir / "stepped_shaft.ctr.out.ctr"), expected("stepped_shaft.ctr.out.ctr.expected"));
+    ASSERT_EQ(runProgram(dir, {"stepped_shaft.ctr", "--CTR"}), 0) << readFileBytes(dir / "stderr.txt");
+    EXPECT_EQ(readFileBytes(dir / "stepped_shaft.ctr.out.ctr"), expected("stepped_shaft.ctr.out.ctr.expected"));
     EXPECT_FALSE(fs::exists(dir / "stepped_shaft.ctr.out.txt"));
 
     // Read back as any contour reader would: one block, count = lines, fields of the input kept.
@@ -186,7 +179,7 @@ TEST_F(BatchProgram, ComplexConeComesBackInBothAnswers)
 {
     ASSERT_EQ(runProgram(dir, {"complex_cone.ctr"}), 0);
     ASSERT_EQ(runProgram(dir, {"complex_cone.ctr", "-CTR"}), 0);
-    const std::string txt = readFile(dir / "complex_cone.ctr.out.txt");
+    const std::string txt = readFileBytes(dir / "complex_cone.ctr.out.txt");
     EXPECT_NE(txt.find(" 2005  0    800.00      0.00    800.00    300.00\r\n"
                        " 3005  6    800.00    300.00      0.00    600.00\r\n"),
               std::string::npos)
@@ -201,7 +194,7 @@ TEST_F(BatchProgram, SecondRunOverwritesTheAnswer)
 {
     ASSERT_EQ(runProgram(dir, {"stepped_shaft.ctr"}), 0);
     ASSERT_EQ(runProgram(dir, {"stepped_shaft.ctr"}), 0);
-    EXPECT_EQ(readFile(dir / "stepped_shaft.ctr.out.txt"), expected("stepped_shaft.ctr.out.txt.expected"));
+    EXPECT_EQ(readFileBytes(dir / "stepped_shaft.ctr.out.txt"), expected("stepped_shaft.ctr.out.txt.expected"));
 }
 
 TEST_F(BatchProgram, RefusedInputLeavesNoOldAnswerBehind)
@@ -216,16 +209,16 @@ TEST_F(BatchProgram, RefusedInputLeavesNoOldAnswerBehind)
     std::ofstream(dir / "big.ctr.out.txt") << "an answer of an earlier run\r\n";
     EXPECT_NE(runProgram(dir, {"big.ctr"}), 0);
     EXPECT_FALSE(fs::exists(dir / "big.ctr.out.txt"));
-    EXPECT_NE(readFile(dir / "stderr.txt").find("at most 300"), std::string::npos);
+    EXPECT_NE(readFileBytes(dir / "stderr.txt").find("at most 300"), std::string::npos);
 }
 
 // Surfaces the processing makes (projections) have no line of their own in the input: the run
 // writes them in the plain form, succeeds and reports no error; status 0 means no ERROR printed.
 TEST_F(BatchProgram, ProjectedSurfacesAreNoErrorAndTheStatusSaysSo)
 {
-    ASSERT_EQ(runProgram(dir, {"projected_surfaces.ctr", "--CTR"}), 0) << readFile(dir / "stderr.txt");
-    EXPECT_EQ(readFile(dir / "stderr.txt").find("ERROR"), std::string::npos) << readFile(dir / "stderr.txt");
-    EXPECT_NE(readFile(dir / "projected_surfaces.ctr.out.ctr").find("   1003 "), std::string::npos);
+    ASSERT_EQ(runProgram(dir, {"projected_surfaces.ctr", "--CTR"}), 0) << readFileBytes(dir / "stderr.txt");
+    EXPECT_EQ(readFileBytes(dir / "stderr.txt").find("ERROR"), std::string::npos) << readFileBytes(dir / "stderr.txt");
+    EXPECT_NE(readFileBytes(dir / "projected_surfaces.ctr.out.ctr").find("   1003 "), std::string::npos);
 }
 
 TEST_F(BatchProgram, EmptyPartBlockGivesAnEmptyTxtAnswerAndAnEmptyBlock)
@@ -233,15 +226,16 @@ TEST_F(BatchProgram, EmptyPartBlockGivesAnEmptyTxtAnswerAndAnEmptyBlock)
     std::ofstream(dir / "empty.ctr", std::ios::binary) << nrm::make_CTR_LTR_ETR_file_operHeader(1, 1, 3, 0) << "\r\n";
     ASSERT_EQ(runProgram(dir, {"empty.ctr"}), 0);
     ASSERT_EQ(runProgram(dir, {"empty.ctr", "--CTR"}), 0);
-    EXPECT_EQ(readFile(dir / "empty.ctr.out.txt"), "");
-    EXPECT_EQ(readFile(dir / "empty.ctr.dbg.txt"), "");
-    EXPECT_EQ(readFile(dir / "empty.ctr.out.ctr"), "-65535.00        -65535.00           -1000      0\r\n");
+    EXPECT_EQ(readFileBytes(dir / "empty.ctr.out.txt"), "");
+    EXPECT_EQ(readFileBytes(dir / "empty.ctr.dbg.txt"), "");
+    EXPECT_EQ(readFileBytes(dir / "empty.ctr.out.ctr"), "-65535.00        -65535.00           -1000      0\r\n");
 }
 
 TEST_F(BatchProgram, WithoutArgumentsShowsTheUsageAndWritesNothing)
 {
     EXPECT_EQ(runProgram(dir, {}, 3), 124);  // the message box waits for its OK
-    EXPECT_NE(readFile(dir / "stderr.txt").find("Tirvelo_RaduVeriz.exe SurfsFile [--SHOW]|[--CTR]"), std::string::npos);
+    EXPECT_NE(readFileBytes(dir / "stderr.txt").find("Tirvelo_RaduVeriz.exe SurfsFile [--SHOW]|[--CTR]"),
+              std::string::npos);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 4);  // 3 inputs + stderr
 }
 
@@ -250,9 +244,9 @@ TEST_F(BatchProgram, MissingFileIsReportedAndWritesNothing)
     // No message box waits for a user: the caller (the main window waits for this program) gets
     // the status and the line on standard error, in batch and in window mode alike.
     EXPECT_EQ(runProgram(dir, {"none.ctr", "--SHOW"}, 10), 1);
-    EXPECT_NE(readFile(dir / "stderr.txt").find("File none.ctr Not Find"), std::string::npos);
+    EXPECT_NE(readFileBytes(dir / "stderr.txt").find("File none.ctr Not Find"), std::string::npos);
     EXPECT_EQ(runProgram(dir, {"none.ctr", "--CTR"}, 10), 1);
-    EXPECT_NE(readFile(dir / "stderr.txt").find("File none.ctr Not Find"), std::string::npos);
+    EXPECT_NE(readFileBytes(dir / "stderr.txt").find("File none.ctr Not Find"), std::string::npos);
     EXPECT_FALSE(fs::exists(dir / "none.ctr.out.ctr"));
     EXPECT_FALSE(fs::exists(dir / "none.ctr.dbg.txt"));
 }
@@ -265,7 +259,7 @@ TEST_F(BatchProgram, WindowModeRemovesOldAnswersAndListsTheLoad)
     EXPECT_FALSE(fs::exists(dir / "stepped_shaft.ctr.TXT"));
     EXPECT_FALSE(fs::exists(dir / "stepped_shaft.ctr.CTR"));
     EXPECT_FALSE(fs::exists(dir / "stepped_shaft.ctr.out.ctr"));
-    EXPECT_EQ(readFile(dir / "stepped_shaft.ctr.dbg.txt"), expected("stepped_shaft.ctr.dbg.txt.expected"));
+    EXPECT_EQ(readFileBytes(dir / "stepped_shaft.ctr.dbg.txt"), expected("stepped_shaft.ctr.dbg.txt.expected"));
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include "normaliser/gui/normaliser_window.h"
 
 #include "normaliser/tests/test_support.h"
+#include "testsupport/tvl_scratch.h"
+#include "testsupport/tvl_qt_app.h"
 
 #include <gtest/gtest.h>
 
@@ -26,27 +28,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-/// The application object lives from before the first test to after the last, and is gone
-/// before the program's static objects are destroyed.
-class QtEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override { m_app = std::make_unique<QApplication>(m_argc, m_argv); }
-    void TearDown() override { m_app.reset(); }
-
-private:
-    int m_argc = 1;
-    char m_name[21] = "normaliser_gui_tests";
-    char* m_argv[2] = {m_name, nullptr};
-    std::unique_ptr<QApplication> m_app;
-};
-
-[[maybe_unused]] ::testing::Environment* const kQtEnvironment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
-
 class NormaliserWindow : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir = nrm::test::FreshTestFolder("nrm_window");
+        tvl::testing::qtApp();
         input = (dir / "TIRVELO.CTR").string();
         fs::copy_file(fs::path(NORMALISER_TESTDATA) / "stepped_shaft.ctr", input);
         files.DebugLog = [](const std::string&) {};
@@ -55,11 +41,7 @@ protected:
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
-    void TearDown() override
-    {
-        window.reset();
-        fs::remove_all(dir);
-    }
+    void TearDown() override { window.reset(); }
     nrm::TNormaliserWindowLogic& logic() { return window->logic(); }
     nrm::TGeomModel& model() { return *logic().FormModel(); }
     const nrm::TLine& out(std::int32_t id) { return model().SurfacesScaled[std::size_t(model().SurfaceIndexbyID(id))]; }
@@ -75,7 +57,8 @@ protected:
         QApplication::sendEvent(w, &move);
     }
 
-    fs::path dir;
+    tvl::testing::ScratchDir scratch{"nrm_window"};
+    const fs::path dir = scratch.path();
     std::string input;
     nrm::TNormaliserFiles files;
     std::unique_ptr<nrm::Tfrm_ovek_raduverizForm> window;

@@ -3,6 +3,7 @@
 #include "normaliser/view_logic.h"
 
 #include "normaliser/tests/test_support.h"
+#include "testsupport/tvl_scratch.h"
 
 #include <gtest/gtest.h>
 
@@ -26,8 +27,7 @@ constexpr const char* kSteppedShaft =
 
 class WindowLogic : public ::testing::Test {
 protected:
-    void SetUp() override { dir = nrm::test::FreshTestFolder("nrm_logic"); }
-    void TearDown() override { fs::remove_all(dir); }
+    void SetUp() override {}
 
     /// Creates the window logic on a segment list, as the window does on a 640 × 480 panel.
     void create(const std::string& segments)
@@ -55,7 +55,8 @@ protected:
         logic->pnl_Scaled_GeomModelMouseMove(true, false, s.x, s.y);
     }
 
-    fs::path dir;
+    tvl::testing::ScratchDir scratch{"nrm_logic"};
+    const fs::path dir = scratch.path();
     std::string source;
     nrm::TNormaliserFiles files;
     std::unique_ptr<TNormaliserWindowLogic> logic;

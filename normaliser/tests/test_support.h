@@ -37,18 +37,6 @@ inline void AddRect(TGeomModel& m, float x0, float y0, float x1, float y1, std::
     m.AddSurface(firstId + 3, type, x0, y1, x0, y0);
 }
 
-/// An empty folder of its own for the running test, under the temporary folder.
-inline std::filesystem::path FreshTestFolder(const std::string& prefix)
-{
-    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::replace(name.begin(), name.end(), '/', '_');
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / (prefix + "_" + std::to_string(::getpid()) + "_" + name);
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
-}
-
 inline bool LogHas(const TGeomModel& m, const std::string& line)
 {
     for (const std::string& l : m.Log) {

@@ -1,12 +1,13 @@
 // reports/tests/reports_test_support.cpp: helpers of the reports tests.
 #include "reports_test_support.h"
 
-#include <QApplication>
+#include "testsupport/tvl_qt_app.h"
+#include "testsupport/tvl_scratch.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
-#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -14,8 +15,9 @@ namespace tvl::reports::test {
 
 QString ConvertWithLibreOffice(const QString& file, const QString& format, const QString& outDir, const QString& filter)
 {
-    const QString profile =
-        QDir::tempPath() + QStringLiteral("/lo-profile-") + QUuid::createUuid().toString(QUuid::Id128);
+    // A LibreOffice profile of its own, removed afterwards.
+    const tvl::testing::ScratchDir profileDir("lo_profile");
+    const QString profile = QString::fromStdString(profileDir.path().string());
     QProcess p;
     p.setProgram(QStringLiteral("soffice"));
     p.setArguments({QStringLiteral("-env:UserInstallation=file://") + profile, QStringLiteral("--headless"),
@@ -23,7 +25,6 @@ QString ConvertWithLibreOffice(const QString& file, const QString& format, const
                     QStringLiteral("--outdir"), outDir, file});
     p.start();
     p.waitForFinished(180000);
-    QDir(profile).removeRecursively();
     const QString out = outDir + QLatin1Char('/') + QFileInfo(file).completeBaseName() + QLatin1Char('.') + format;
     return QFileInfo::exists(out) ? out : QString();
 }
@@ -59,18 +60,11 @@ QString MakePng(const QString& dir, const QString& name, int w, int h, Qt::Globa
 
 namespace {
 
-/// One QApplication for the whole test program (fonts, printing, pictures and widgets need it).
-/// Left to the end of the process on purpose: destroyed by the exit handlers it would outlive the
-/// platform plugin it needs.
+/// The application for the whole test program, made before the first test (fonts, printing,
+/// pictures and widgets need it).
 class ApplicationEnvironment : public ::testing::Environment {
 public:
-    void SetUp() override
-    {
-        static int argc = 1;
-        static char name[] = "reports_tests";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance()) new QApplication(argc, argv);
-    }
+    void SetUp() override { tvl::testing::qtApp(); }
 };
 [[maybe_unused]] const auto* const kAppEnvironment = ::testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
 

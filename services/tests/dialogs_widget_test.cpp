@@ -2,6 +2,8 @@
 // timed pop-up on a virtual X display.
 #include "services/tvl_dialogs_widget.h"
 
+#include "testsupport/tvl_qt_app.h"
+
 #include <QApplication>
 #include <QFileInfo>
 #include <QImage>
@@ -20,25 +22,14 @@ namespace {
 
 using namespace tvl;
 
-QApplication& app()
-{
-    static int argc = 1;
-    static char name[] = "dialogs_widget_test";
-    static char* argv[] = {name, nullptr};
-    // Left to the end of the process on purpose: a QApplication destroyed by the exit handlers
-    // would outlive the platform plugin it needs.
-    static QApplication* a = new QApplication(argc, argv);
-    return *a;
-}
-
 class RecordingExit : public ProgramExitPort {
 public:
     int code = 0;
     void exitProgram(int c) override { code = c; }
 };
 
-struct Window : testing::Test {
-    void SetUp() override { app(); }
+struct Window : ::testing::Test {
+    void SetUp() override { tvl::testing::qtApp(); }
     QtMessageWindowPort port;
     RecordingExit exitPort;
     TMessageService svc{port, exitPort};

@@ -23,10 +23,11 @@ class Links : public test::FreshHome {};
 TEST_F(Links, DesktopFileGivesTargetArgumentsAndFolder)
 {
     const QString target = root + "/bin/cad tool";
-    ASSERT_TRUE(writeAll(target, "#!/bin/sh\n"));
+    ASSERT_TRUE(tvl::testing::writeFileData(target, "#!/bin/sh\n"));
     const QString lnk = root + "/cad.desktop";
-    ASSERT_TRUE(writeAll(lnk, "[Desktop Entry]\nType=Application\nName=CAD\nExec=\"" + target.toUtf8() +
-                                  "\" -b \"two words\" %F\nPath=/work/cad\n[Desktop Action x]\nExec=other\n"));
+    ASSERT_TRUE(tvl::testing::writeFileData(
+        lnk, "[Desktop Entry]\nType=Application\nName=CAD\nExec=\"" + target.toUtf8() +
+                 "\" -b \"two words\" %F\nPath=/work/cad\n[Desktop Action x]\nExec=other\n"));
     bool good = false;
     EXPECT_EQ(CheckGetFileNameFromLink(lnk, good), target);
     EXPECT_TRUE(good);
@@ -51,16 +52,17 @@ TEST_F(Links, ShellExecuteStartsTheLinksProgramWithItsArguments)
 {
     const QString out = root + "/out.txt";
     const QString prog = root + "/rec.sh";
-    ASSERT_TRUE(
-        writeAll(prog, "#!/bin/sh\n{ pwd; for a in \"$@\"; do echo \"$a\"; done; } > '" + out.toUtf8() + "'\n"));
+    ASSERT_TRUE(tvl::testing::writeFileData(
+        prog, "#!/bin/sh\n{ pwd; for a in \"$@\"; do echo \"$a\"; done; } > '" + out.toUtf8() + "'\n"));
     QFile::setPermissions(prog, QFile::permissions(prog) | QFileDevice::ExeOwner);
     QDir().mkpath(root + "/wd");
     const QString lnk = root + "/rec.desktop";
-    ASSERT_TRUE(writeAll(lnk, "[Desktop Entry]\nExec=" + prog.toUtf8() + " first\nPath=" + root.toUtf8() + "/wd\n"));
+    ASSERT_TRUE(tvl::testing::writeFileData(
+        lnk, "[Desktop Entry]\nExec=" + prog.toUtf8() + " first\nPath=" + root.toUtf8() + "/wd\n"));
     test::MessageRecorder messages;
     ASSERT_TRUE(RunShellExecuteLnk(lnk, "\"second arg\"", "", messages.port()));
-    for (int i = 0; i < 100 && readAll(out).isEmpty(); ++i) QThread::msleep(50);
-    EXPECT_EQ(readAll(out), (root + "/wd\nfirst\nsecond arg\n").toUtf8());
+    for (int i = 0; i < 100 && tvl::testing::readFileData(out).isEmpty(); ++i) QThread::msleep(50);
+    EXPECT_EQ(tvl::testing::readFileData(out), (root + "/wd\nfirst\nsecond arg\n").toUtf8());
     EXPECT_TRUE(messages.shown.empty());
 }
 
@@ -127,9 +129,10 @@ class OsRelease : public test::FreshHome {};
 
 TEST_F(OsRelease, PrettyNameLineFromItsThirteenthCharacter)
 {
-    ASSERT_TRUE(writeAll(root + "/os-release", "NAME=\"Debian\"\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\n"));
+    ASSERT_TRUE(tvl::testing::writeFileData(root + "/os-release",
+                                            "NAME=\"Debian\"\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\n"));
     EXPECT_EQ(GetLongLinuxNameAndVersion(root + "/os-release"), "\"Debian GNU/Linux 12 (bookworm)\"");
-    ASSERT_TRUE(writeAll(root + "/os-release", "NAME=x\n"));
+    ASSERT_TRUE(tvl::testing::writeFileData(root + "/os-release", "NAME=x\n"));
     EXPECT_EQ(GetLongLinuxNameAndVersion(root + "/os-release"), "");
     EXPECT_EQ(GetLongLinuxNameAndVersion(root + "/missing"), "linux");
     EXPECT_FALSE(Is_running_on_wine());
@@ -168,7 +171,7 @@ TEST_F(Processes, FakeProcessTable)
 {
     QDir().mkpath(root + "/proc/42");
     QDir().mkpath(root + "/proc/self-like");
-    ASSERT_TRUE(writeAll(root + "/proc/42/comm", "Tirvelo_GraphV\n"));
+    ASSERT_TRUE(tvl::testing::writeFileData(root + "/proc/42/comm", "Tirvelo_GraphV\n"));
     ASSERT_TRUE(QFile::link("/opt/tvl/GraphViz/Tirvelo_GraphViz", root + "/proc/42/exe"));
     EXPECT_TRUE(FindAppByExe("Tirvelo_GraphViz", root + "/proc"));  // comm is cut to 15 bytes; exe is whole
     EXPECT_TRUE(FindAppByExe("/opt/tvl/GraphViz/Tirvelo_GraphViz", root + "/proc"));

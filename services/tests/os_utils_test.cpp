@@ -1,5 +1,6 @@
 // services/tests/os_utils_test.cpp: environment expansion, temporary names and file helpers.
 #include "services/tnvx_os_utils.h"
+#include "testsupport/tvl_scratch.h"
 
 #include <gtest/gtest.h>
 
@@ -30,16 +31,9 @@ public:
 
 std::string freshDir(const std::string& name)
 {
-    // Below one folder of this process, removed when the tests end.
-    static const struct Root {
-        fs::path path = fs::temp_directory_path() / ("os_utils_" + std::to_string(::getpid()));
-        ~Root()
-        {
-            std::error_code ec;
-            fs::remove_all(path, ec);
-        }
-    } root;
-    const std::string d = (root.path / name).string();
+    // Below one scratch folder of this process, removed when the tests end.
+    static const tvl::testing::ScratchDir root("os_utils");
+    const std::string d = root.file(name);
     fs::remove_all(d);
     fs::create_directories(d);
     return d;
@@ -55,7 +49,7 @@ const EnvCase kEnv[] = {
     {"unset_name_disappears", "a%TVL_UNSET_NAME%b", "ab"}, {"single_percent_stays", "50% done", "50% done"},
     {"nested_value", "%TVL_NESTED%", "alpha-in"},
 };
-class Expand : public testing::TestWithParam<EnvCase> {
+class Expand : public ::testing::TestWithParam<EnvCase> {
 protected:
     void SetUp() override
     {
@@ -66,7 +60,7 @@ protected:
     }
 };
 TEST_P(Expand, Expands) { EXPECT_EQ(CheckEnvVarValue(GetParam().value), GetParam().expected); }
-INSTANTIATE_TEST_SUITE_P(OsUtils, Expand, testing::ValuesIn(kEnv),
+INSTANTIATE_TEST_SUITE_P(OsUtils, Expand, ::testing::ValuesIn(kEnv),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(OsUtils, SelfReferenceStopsAfterBoundedRounds)

@@ -3,6 +3,8 @@
 #include "services/tnvx_debug_green_panel.h"
 #include "services/tests/tvl_platform_test_env.h"
 
+#include "testsupport/tvl_qt_app.h"
+
 #include <QApplication>
 
 #include <gtest/gtest.h>
@@ -46,10 +48,7 @@ class ExceptionPanelSave : public test::FreshHome {};
 
 TEST_F(ExceptionPanelSave, SavesTheReportUnchangedThenTheProjectBackup)
 {
-    int argc = 1;
-    char name[] = "test";
-    char* argv[] = {name, nullptr};
-    QApplication app(argc, argv);
+    tvl::testing::qtApp();
     debugState().Err_Report = "Program exception! \r\nStacktrace:\r\n\r\nline Ω";
     int backups = 0;
     INIT_TNVX_DEBUG_GREEN_PANEL_SAVE_PROJECT_AS_AUTOSAVE_MODE_([&backups] { ++backups; });
@@ -58,7 +57,7 @@ TEST_F(ExceptionPanelSave, SavesTheReportUnchangedThenTheProjectBackup)
     EXPECT_EQ(panel.windowTitle(), "Панель аварийного завершения");
     EXPECT_EQ(panel.shownText(), QString("Program exception! \nStacktrace:\n\nline Ω"));
     ASSERT_TRUE(panel.saveTo(root + "/tvl_ERROR.txt"));
-    EXPECT_EQ(readAll(root + "/tvl_ERROR.txt"), "Program exception! \r\nStacktrace:\r\n\r\nline Ω");
+    EXPECT_EQ(tvl::testing::readFileData(root + "/tvl_ERROR.txt"), "Program exception! \r\nStacktrace:\r\n\r\nline Ω");
     EXPECT_EQ(backups, 1);
     INIT_TNVX_DEBUG_GREEN_PANEL_SAVE_PROJECT_AS_AUTOSAVE_MODE_(nullptr);
 }

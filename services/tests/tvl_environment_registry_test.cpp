@@ -20,7 +20,8 @@ protected:
     }
     void writeTemplate(const QByteArray& values)
     {
-        ASSERT_TRUE(writeAll(store->files().users, "[Software\\Велкорд (velKord)\\A'TIRVELO-Q]\n" + values));
+        ASSERT_TRUE(
+            tvl::testing::writeFileData(store->files().users, "[Software\\Велкорд (velKord)\\A'TIRVELO-Q]\n" + values));
     }
     QString user(const QString& name)
     {
@@ -50,7 +51,7 @@ TEST_F(EnvRegistry, SetReturnsTheValueReadBack)
 
 TEST_F(EnvRegistry, SetOnAKeyThatCannotBeOpenedWritesNothing)
 {
-    ASSERT_TRUE(writeAll(config + "/A'TIRVELO-Q", "not a folder"));
+    ASSERT_TRUE(tvl::testing::writeFileData(config + "/A'TIRVELO-Q", "not a folder"));
     EXPECT_EQ(reg->SetTIRELORegistryValueUTF8("TVLxPROJECTS", "/p"), "");
 }
 
@@ -83,9 +84,9 @@ TEST_F(EnvRegistry, FirstStartCopiesOnceAndAgainAfterANewInstallation)
 
     // The second start changes nothing, not even the file's bytes.
     reg->SetTIRELORegistryValueUTF8("CAD-system", "mine");
-    const QByteArray before = readAll(store->files().currentUser);
+    const QByteArray before = tvl::testing::readFileData(store->files().currentUser);
     EXPECT_EQ(reg->CopyInstTirveloRegToCurrentUserTirveloRegistry_IF_NEED_ONLY(), 0);
-    EXPECT_EQ(readAll(store->files().currentUser), before);
+    EXPECT_EQ(tvl::testing::readFileData(store->files().currentUser), before);
 
     // A new installation stamps the template anew: copied again, the user's own value kept.
     writeTemplate("TVLxDATE=1.1 2026/12/17\nTVLxPROJECTS=/new\n");
@@ -98,7 +99,7 @@ TEST_F(EnvRegistry, FirstStartCopiesOnceAndAgainAfterANewInstallation)
 TEST_F(EnvRegistry, FirstStartThatCannotWriteIsAFailure)
 {
     writeTemplate("TVLxDATE=1.0\n");
-    ASSERT_TRUE(writeAll(config + "/A'TIRVELO-Q", "not a folder"));
+    ASSERT_TRUE(tvl::testing::writeFileData(config + "/A'TIRVELO-Q", "not a folder"));
     EXPECT_EQ(reg->CopyInstTirveloRegToCurrentUserTirveloRegistry_IF_NEED_ONLY(), _BAD_TRY_REG_COPY_);
 }
 
@@ -119,7 +120,7 @@ TEST_F(EnvRegistry, FolderSettingsFromEnvironmentSettingsOrTemp)
 
 TEST_F(EnvRegistry, UnusableFolderIsReportedAndTheOthersStillLoad)
 {
-    ASSERT_TRUE(writeAll(root + "/blocker", "file"));
+    ASSERT_TRUE(tvl::testing::writeFileData(root + "/blocker", "file"));
     env.set("TVLxREZULT", root + "/blocker/sub");
     EXPECT_FALSE(reg->LoadTIRVELOEnvRegSettings());
     ASSERT_EQ(messages.shown.size(), 1u);

@@ -5,6 +5,8 @@
 #include "services/tvl_sendsupportemail.h"
 #include "services/tests/tvl_platform_test_env.h"
 
+#include "testsupport/tvl_qt_app.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QJsonArray>
@@ -16,6 +18,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -68,7 +71,7 @@ protected:
         for (int i = 0; i < 256; ++i) bytes += char(i);
         bytes += "\r\n[COMMONDATA]\r\nCODEPAGE=866\r\n";
         projectBytes = bytes;
-        ASSERT_TRUE(writeAll(project, projectBytes));
+        ASSERT_TRUE(tvl::testing::writeFileData(project, projectBytes));
         quest = questionFileName(project);
     }
     void TearDown() override
@@ -232,10 +235,7 @@ protected:
         loop.exec();
     }
 
-    int argc = 1;
-    char name[5] = "test";
-    char* argv[2] = {name, nullptr};
-    QApplication app{argc, argv};
+    QApplication& app = tvl::testing::qtApp();
     TSupportMailPorts ports;
     int saves = 0;
     std::vector<TMailNotice> notices;

@@ -3,12 +3,12 @@
 // variables the platform layer reads are restored afterwards.
 #pragma once
 
+#include "testsupport/tvl_qt_files.h"
+#include "testsupport/tvl_scratch.h"
+
 #include <QByteArray>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QString>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -63,8 +63,7 @@ class FreshHome : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_dir.isValid());
-        root = m_dir.path();
+        root = QString::fromStdString(m_dir.path().string());
         home = root + "/home";
         config = root + "/home/.config";
         data = root + "/home/.local/share";
@@ -79,23 +78,11 @@ protected:
             env.unset(name);
     }
 
-    static QByteArray readAll(const QString& file)
-    {
-        QFile f(file);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-    static bool writeAll(const QString& file, const QByteArray& bytes)
-    {
-        QDir().mkpath(QFileInfo(file).absolutePath());
-        QFile f(file);
-        return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-    }
-
     ScopedEnv env;
     QString root, home, config, data, temp;
 
 private:
-    QTemporaryDir m_dir;
+    tvl::testing::ScratchDir m_dir{"home"};
 };
 
 /// Collects what would be shown in message boxes.

@@ -62,7 +62,7 @@ TEST_F(SettingsStoreTest, UserFileLivesInTheConfigFolder)
     EXPECT_EQ(store.files().currentUser, config + "/A'TIRVELO-Q/TIRVELO_REG.INI");
     EXPECT_EQ(store.files().users, root + "/prog/EXT/TIRVELO_REG.INI");
     ASSERT_TRUE(store.writeString(HKey::CurrentUser, kKey, "TVLxDATE", "stamp"));
-    const QByteArray text = readAll(store.files().currentUser);
+    const QByteArray text = tvl::testing::readFileData(store.files().currentUser);
     EXPECT_TRUE(text.contains("[Software\\Велкорд (velKord)\\A'TIRVELO-Q]")) << text.constData();
     EXPECT_TRUE(text.contains("TVLxDATE=stamp")) << text.constData();
     // It may hold the support account's password: the owner alone reads it.
@@ -79,7 +79,7 @@ TEST_F(SettingsStoreTest, NumbersReadAsDecimalTextAndBytesAsTheirKind)
     EXPECT_EQ(store.readValue(HKey::CurrentUser, kKey, "N")->kind, TSettingsStore::Kind::number);
     EXPECT_EQ(store.readValue(HKey::CurrentUser, kKey, "N")->text, "42");
     EXPECT_EQ(store.readValue(HKey::CurrentUser, kKey, "B")->kind, TSettingsStore::Kind::bytes);
-    EXPECT_TRUE(readAll(store.files().currentUser).contains("B=hex:01,ff"));
+    EXPECT_TRUE(tvl::testing::readFileData(store.files().currentUser).contains("B=hex:01,ff"));
 }
 
 TEST_F(SettingsStoreTest, NamesAreFoundWhateverTheirCase)
@@ -95,7 +95,8 @@ TEST_F(SettingsStoreTest, NamesAreFoundWhateverTheirCase)
 TEST_F(SettingsStoreTest, UsersRootHoldsOnlyTheTemplateBranch)
 {
     TSettingsStore store(TSettingsStore::defaultFiles(root));
-    ASSERT_TRUE(writeAll(store.files().users, "[Software\\Велкорд (velKord)\\A'TIRVELO-Q]\nTVLxDATE=2026\n"));
+    ASSERT_TRUE(tvl::testing::writeFileData(store.files().users,
+                                            "[Software\\Велкорд (velKord)\\A'TIRVELO-Q]\nTVLxDATE=2026\n"));
     EXPECT_EQ(store.readValue(HKey::Users, kTemplateKey, "TVLxDATE")->text, "2026");
     EXPECT_FALSE(store.readValue(HKey::Users, "\\S-1-5-21-1\\Software", "TVLxDATE").has_value());
     EXPECT_FALSE(store.readValue(HKey::LocalMachine, kKey, "TVLxDATE").has_value());
@@ -114,7 +115,7 @@ TEST_F(SettingsStoreTest, MissingKeyIsCreatedOnlyWhenAsked)
 
 TEST_F(SettingsStoreTest, UnwritableFolderFailsAndLeavesNothing)
 {
-    ASSERT_TRUE(writeAll(config + "/A'TIRVELO-Q", "a file where the folder should be"));
+    ASSERT_TRUE(tvl::testing::writeFileData(config + "/A'TIRVELO-Q", "a file where the folder should be"));
     TSettingsStore store(TSettingsStore::defaultFiles(root));
     EXPECT_FALSE(store.writeString(HKey::CurrentUser, kKey, "X", "y"));
     EXPECT_FALSE(store.createKey(HKey::CurrentUser, kKey));

@@ -37,11 +37,12 @@ protected:
     }
     void installTemplate(const QByteArray& extra = {})
     {
-        ASSERT_TRUE(writeAll(programDir + "EXT/TIRVELO_REG.INI",
-                             "[Software\\Велкорд (velKord)\\A'TIRVELO-Q]\nTVLxDATE=1.0 2026/12/17\n"
-                             "TVLxPROJECTS=%HOME%/A'TIRVELO-Q/Projects\n" +
-                                 extra));
-        ASSERT_TRUE(writeAll(programDir + "EXT/TIRVELO_TVLq.INI", "[COMMONDATA]\r\nCODEPAGE=866\r\n"));
+        ASSERT_TRUE(tvl::testing::writeFileData(programDir + "EXT/TIRVELO_REG.INI",
+                                                "[Software\\Велкорд (velKord)\\A'TIRVELO-Q]\nTVLxDATE=1.0 2026/12/17\n"
+                                                "TVLxPROJECTS=%HOME%/A'TIRVELO-Q/Projects\n" +
+                                                    extra));
+        ASSERT_TRUE(
+            tvl::testing::writeFileData(programDir + "EXT/TIRVELO_TVLq.INI", "[COMMONDATA]\r\nCODEPAGE=866\r\n"));
     }
     QString run(const QStringList& args, std::optional<int>& exitCode)
     {
@@ -104,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(Startup, Switches, ::testing::ValuesIn(kSwitches),
 
 TEST_F(Startup, ImportFileIsTakenOutOfTheProjectName)
 {
-    ASSERT_TRUE(writeAll(root + "/export.txt", "x"));
+    ASSERT_TRUE(tvl::testing::writeFileData(root + "/export.txt", "x"));
     std::optional<int> exitCode;
     EXPECT_EQ(run({"/p/a.TVLq", "/TAVRIK_IMPORT:" + root + "/export.txt"}, exitCode), "/p/a.TVLq");
     EXPECT_FALSE(exitCode);
@@ -170,7 +171,7 @@ TEST_F(Startup, FirstStartPreparesTheUserAndTheSecondChangesNothing)
     EXPECT_EQ(record.firstStart, _FIRST_RUN_AFTER_INSTALL_);
     EXPECT_EQ(record.codePageCheck, 0);
     const QString userFile = config + "/A'TIRVELO-Q/TIRVELO_REG.INI";
-    const QByteArray prepared = readAll(userFile);
+    const QByteArray prepared = tvl::testing::readFileData(userFile);
     EXPECT_TRUE(prepared.contains("TVLxDATE=1.0 2026/12/17")) << prepared.constData();
     EXPECT_TRUE(prepared.contains("TVLxUSERLIST=engineer")) << prepared.constData();
     ASSERT_EQ(messages.shown.size(), 1u);
@@ -183,7 +184,7 @@ TEST_F(Startup, FirstStartPreparesTheUserAndTheSecondChangesNothing)
     EXPECT_EQ(record.TVLxFileName, temp + "/TVL_0001.TVLq");
     EXPECT_EQ(record.TVLxRootFileName, temp + "/TVL_0001");
     EXPECT_EQ(record.TVLxProjectDir, temp + "/");
-    EXPECT_EQ(readAll(record.TVLxFileName), "[COMMONDATA]\r\nCODEPAGE=866\r\n");
+    EXPECT_EQ(tvl::testing::readFileData(record.TVLxFileName), "[COMMONDATA]\r\nCODEPAGE=866\r\n");
     EXPECT_EQ(hookCalls, 3);
     EXPECT_EQ(record.fnFULL_TIRVELOPreviosPRM, config + "/A'TIRVELO-Q/TIRVELO.PRM");
 
@@ -192,7 +193,7 @@ TEST_F(Startup, FirstStartPreparesTheUserAndTheSecondChangesNothing)
     TStartupRecord again;
     ASSERT_FALSE(InitTIRVELOenvironment(true, programDir, second, hooks, again));
     EXPECT_EQ(again.firstStart, 0);
-    EXPECT_EQ(readAll(userFile), prepared);
+    EXPECT_EQ(tvl::testing::readFileData(userFile), prepared);
     EXPECT_TRUE(messages.shown.empty());
 }
 
@@ -203,13 +204,13 @@ TEST_F(Startup, NoInstallationEndsWithExitCode1AndTouchesNothing)
     EXPECT_EQ(messages.shown.back().caption, "Ошибка чтения реестра");
     EXPECT_EQ(messages.shown.back().text,
               "Система A'TIRVELO еще не была установлена,\rили установка была завершена не корректно.");
-    EXPECT_FALSE(readAll(config + "/A'TIRVELO-Q/TIRVELO_REG.INI").contains("TVLxDATE"));
+    EXPECT_FALSE(tvl::testing::readFileData(config + "/A'TIRVELO-Q/TIRVELO_REG.INI").contains("TVLxDATE"));
 }
 
 TEST_F(Startup, SettingsThatCannotBePreparedEndWithExitCode2)
 {
     installTemplate();
-    ASSERT_TRUE(writeAll(config + "/A'TIRVELO-Q", "a file in the folder's place"));
+    ASSERT_TRUE(tvl::testing::writeFileData(config + "/A'TIRVELO-Q", "a file in the folder's place"));
     TStartupRecord record;
     EXPECT_EQ(InitTIRVELOenvironment(true, programDir, *reg, hooks, record), std::optional<int>(2));
     EXPECT_EQ(messages.shown.back().caption, "Ошибка обработки реестра");
@@ -218,16 +219,16 @@ TEST_F(Startup, SettingsThatCannotBePreparedEndWithExitCode2)
 TEST_F(Startup, WorkFolderFromTheIniFileOrTheTemporaryFolder)
 {
     installTemplate();
-    ASSERT_TRUE(
-        writeAll(programDir + "EXT/TIRVELO.INI", "[TIRVELO]\nWORKDIR=" + (root + "/work/deep").toUtf8() + "\n"));
+    ASSERT_TRUE(tvl::testing::writeFileData(programDir + "EXT/TIRVELO.INI",
+                                            "[TIRVELO]\nWORKDIR=" + (root + "/work/deep").toUtf8() + "\n"));
     TStartupRecord record;
     ASSERT_FALSE(InitTIRVELOenvironment(true, programDir, *reg, hooks, record));
     EXPECT_EQ(record.workDir, root + "/work/deep");
     EXPECT_TRUE(QDir(root + "/work/deep").exists());
 
-    ASSERT_TRUE(writeAll(root + "/blocker", "file"));
-    ASSERT_TRUE(
-        writeAll(programDir + "EXT/TIRVELO.INI", "[TIRVELO]\nWORKDIR=" + (root + "/blocker/w").toUtf8() + "\n"));
+    ASSERT_TRUE(tvl::testing::writeFileData(root + "/blocker", "file"));
+    ASSERT_TRUE(tvl::testing::writeFileData(programDir + "EXT/TIRVELO.INI",
+                                            "[TIRVELO]\nWORKDIR=" + (root + "/blocker/w").toUtf8() + "\n"));
     messages.shown.clear();
     ASSERT_FALSE(InitTIRVELOenvironment(true, programDir, *reg, hooks, record));
     EXPECT_EQ(record.workDir, temp + "/");
@@ -271,7 +272,7 @@ TEST_F(Antivirus, WriteTestLeavesNothingBehind)
 TEST_F(Antivirus, BlockedWritingWarnsOnceAfterAllTries)
 {
     env.set("TEMP", root + "/not-a-folder");
-    ASSERT_TRUE(writeAll(root + "/not-a-folder", "file"));
+    ASSERT_TRUE(tvl::testing::writeFileData(root + "/not-a-folder", "file"));
     test::MessageRecorder messages;
     EXPECT_FALSE(runAntivirusWriteTest(messages.port()));
     ASSERT_EQ(messages.shown.size(), 1u);
@@ -285,7 +286,8 @@ protected:
     QString recorder(const QString& out)
     {
         const QString script = root + "/record.sh";
-        writeAll(script, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + out.toUtf8() + "'\n");
+        tvl::testing::writeFileData(
+            script, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + out.toUtf8() + "'\n");
         QFile::setPermissions(script, QFile::permissions(script) | QFileDevice::ExeOwner);
         return script;
     }
@@ -294,17 +296,17 @@ protected:
 TEST_F(Launcher, StartsTheProgramOfTheProgramFoldersFileAndWaits)
 {
     const QString out = root + "/args.txt";
-    ASSERT_TRUE(writeAll(root + "/prog/EXT/TIRVELO.APP",
-                         "[EXTAPP]\nAPP_MATERIAL=" + recorder(out).toUtf8() + ", -m steel 45, wait\n"));
+    ASSERT_TRUE(tvl::testing::writeFileData(
+        root + "/prog/EXT/TIRVELO.APP", "[EXTAPP]\nAPP_MATERIAL=" + recorder(out).toUtf8() + ", -m steel 45, wait\n"));
     EXPECT_EQ(CallExtApplication(root + "/prog", "APP_MATERIAL"), -1);
-    EXPECT_EQ(readAll(out), "-m steel 45\n");  // the parameters arrive as one argument
+    EXPECT_EQ(tvl::testing::readFileData(out), "-m steel 45\n");  // the parameters arrive as one argument
 }
 
 TEST_F(Launcher, IgnoresALauncherFileInTheCurrentFolder)
 {
     const QString out = root + "/args.txt";
-    ASSERT_TRUE(
-        writeAll(root + "/cwd/EXT/TIRVELO.APP", "[EXTAPP]\nAPP_MATERIAL=" + recorder(out).toUtf8() + ",x,WAIT\n"));
+    ASSERT_TRUE(tvl::testing::writeFileData(root + "/cwd/EXT/TIRVELO.APP",
+                                            "[EXTAPP]\nAPP_MATERIAL=" + recorder(out).toUtf8() + ",x,WAIT\n"));
     const QString before = QDir::currentPath();
     QDir::setCurrent(root + "/cwd");
     EXPECT_EQ(CallExtApplication(root + "/prog", "APP_MATERIAL"), -1);
@@ -315,10 +317,11 @@ TEST_F(Launcher, IgnoresALauncherFileInTheCurrentFolder)
 TEST_F(Launcher, StartsWithoutWaitingUnlessAsked)
 {
     const QString out = root + "/args.txt";
-    ASSERT_TRUE(writeAll(root + "/prog/EXT/TIRVELO.APP", "[EXTAPP]\nAPP_MATERIAL=" + recorder(out).toUtf8() + ",x\n"));
+    ASSERT_TRUE(tvl::testing::writeFileData(root + "/prog/EXT/TIRVELO.APP",
+                                            "[EXTAPP]\nAPP_MATERIAL=" + recorder(out).toUtf8() + ",x\n"));
     EXPECT_EQ(CallExtApplication(root + "/prog", "APP_MATERIAL"), -1);
-    for (int i = 0; i < 100 && readAll(out).isEmpty(); ++i) QThread::msleep(50);
-    EXPECT_EQ(readAll(out), "x\n");
+    for (int i = 0; i < 100 && tvl::testing::readFileData(out).isEmpty(); ++i) QThread::msleep(50);
+    EXPECT_EQ(tvl::testing::readFileData(out), "x\n");
     EXPECT_EQ(CallExtApplication(root + "/prog", "APP_OTHER"), -1);
 }
 

@@ -21,10 +21,10 @@ protected:
         tvl::test::FreshHome::SetUp();
         programDir = root + "/prog";
         QDir().mkpath(programDir + "/EXT");
-        shippedTemplate = readAll(QStringLiteral(TVL_BIN_DIR "/EXT/TIRVELO_REG.INI"));
+        shippedTemplate = tvl::testing::readFileData(QStringLiteral(TVL_BIN_DIR "/EXT/TIRVELO_REG.INI"));
         ASSERT_FALSE(shippedTemplate.isEmpty());
-        ASSERT_TRUE(writeAll(programDir + "/EXT/TIRVELO_REG.INI", shippedTemplate));
-        ASSERT_TRUE(writeAll(programDir + "/EXT/TIRVELO_TVLq.INI", "[COMMONDATA]\r\n"));
+        ASSERT_TRUE(tvl::testing::writeFileData(programDir + "/EXT/TIRVELO_REG.INI", shippedTemplate));
+        ASSERT_TRUE(tvl::testing::writeFileData(programDir + "/EXT/TIRVELO_TVLq.INI", "[COMMONDATA]\r\n"));
         userFile = config + "/A'TIRVELO-Q/TIRVELO_REG.INI";
     }
     int run(const QStringList& args, QStringList* lines = nullptr, const QString& mode = "startup")
@@ -58,18 +58,19 @@ TEST_F(StartupProcess, FirstStartPreparesTheUserSecondStartChangesNothing)
     EXPECT_TRUE(QDir(home + "/Documents/A'TIRVELO-Q/Projects").exists());
     EXPECT_FALSE(QDir(home + "/A'TIRVELO-Q").exists());
     EXPECT_TRUE(out.contains("NEWFILE|" + home + "/Documents/A'TIRVELO-Q/New/TVL_0001.TVLq"));
-    const QByteArray prepared = readAll(userFile);
+    const QByteArray prepared = tvl::testing::readFileData(userFile);
     EXPECT_TRUE(prepared.contains("TVLxDATE=1.0.0 2026/12/17")) << prepared.constData();
     EXPECT_TRUE(prepared.contains("TVLxUSERLIST=engineer")) << prepared.constData();
 
     ASSERT_EQ(run({programDir}, &out), 0);
     for (const QString& line : out) EXPECT_FALSE(line.startsWith("MSG|")) << line.toStdString();
-    EXPECT_EQ(readAll(userFile), prepared);
+    EXPECT_EQ(tvl::testing::readFileData(userFile), prepared);
 }
 
 TEST_F(StartupProcess, NoInstallationStampEnds1)
 {
-    ASSERT_TRUE(writeAll(programDir + "/EXT/TIRVELO_REG.INI", "[Software\\Велкорд (velKord)\\A'TIRVELO-Q]\n"));
+    ASSERT_TRUE(tvl::testing::writeFileData(programDir + "/EXT/TIRVELO_REG.INI",
+                                            "[Software\\Велкорд (velKord)\\A'TIRVELO-Q]\n"));
     QStringList out;
     EXPECT_EQ(run({programDir}, &out), 1);
     EXPECT_TRUE(out.value(0).startsWith("MSG|Ошибка чтения реестра|"));
@@ -77,7 +78,7 @@ TEST_F(StartupProcess, NoInstallationStampEnds1)
 
 TEST_F(StartupProcess, SettingsThatCannotBeWrittenEnd2)
 {
-    ASSERT_TRUE(writeAll(config + "/A'TIRVELO-Q", "a file where the settings folder belongs"));
+    ASSERT_TRUE(tvl::testing::writeFileData(config + "/A'TIRVELO-Q", "a file where the settings folder belongs"));
     QStringList out;
     EXPECT_EQ(run({programDir}, &out), 2);
     EXPECT_TRUE(
@@ -95,7 +96,8 @@ TEST_F(StartupProcess, SetupSwitchWithoutSetupFolderEnds51)
 
 TEST_F(StartupProcess, SetupSwitchRunsTheSetupInsteadOfTheProgram)
 {
-    ASSERT_TRUE(writeAll(programDir + "/EXT/TIRVELO_REG.INI", shippedTemplate + "A'TIRVELO-Q=/opt/tirvelo\n"));
+    ASSERT_TRUE(tvl::testing::writeFileData(programDir + "/EXT/TIRVELO_REG.INI",
+                                            shippedTemplate + "A'TIRVELO-Q=/opt/tirvelo\n"));
     QStringList out;
     EXPECT_EQ(run({programDir, "/I"}, &out), 52);
     EXPECT_EQ(out, QStringList({"SETUP|1|/opt/tirvelo"}));
@@ -113,11 +115,11 @@ TEST_F(StartupProcess, UnhandledExceptionReachesThePanelAndEnds13)
     const QString report = root + "/tvl_ERROR.txt";
     const QString marker = root + "/autosaved";
     EXPECT_EQ(run({report, marker}, nullptr, "crash"), 13);
-    const QByteArray text = readAll(report);
+    const QByteArray text = tvl::testing::readFileData(report);
     EXPECT_TRUE(text.startsWith("Program exception! \r\nStacktrace:\r\n\r\n")) << text.constData();
     EXPECT_TRUE(text.contains("Exception class: std::runtime_error\r\nMessage: boom in a slot\r\n"))
         << text.constData();
-    EXPECT_EQ(readAll(marker), "autosaved");
+    EXPECT_EQ(tvl::testing::readFileData(marker), "autosaved");
 }
 
 TEST(WindowSearch, FindsAnotherProgramsWindowByTitleButNeverItsOwn)

@@ -4,6 +4,8 @@
 #include "services/userselectnt.h"
 #include "services/tests/tvl_platform_test_env.h"
 
+#include "testsupport/tvl_qt_app.h"
+
 #include <QApplication>
 #include <QProcess>
 
@@ -29,18 +31,18 @@ protected:
         QDir().mkpath(alice);
         QDir().mkpath(obrien);
         QDir().mkpath(root + "/proc");
-        ASSERT_TRUE(writeAll(root + "/passwd",
-                             "root:x:0:0:root:/root:/bin/bash\n"
-                             "daemon:x:1:1:daemon:/usr/sbin:/usr/sbin/nologin\n"
-                             "alice:x:1000:1000:Alice:" +
-                                 alice.toUtf8() +
-                                 ":/bin/bash\n"
-                                 "obrien:x:1001:1001::" +
-                                 obrien.toUtf8() +
-                                 ":/bin/sh\n"
-                                 "nobody:x:65534:65534:nobody:/nonexistent:/usr/sbin/nologin\n"));
-        ASSERT_TRUE(
-            writeAll(programDir + "EXT/TIRVELO_REG.INI", kTemplate + "A'TIRVELO-Q=" + programDir.toUtf8() + "\n"));
+        ASSERT_TRUE(tvl::testing::writeFileData(root + "/passwd",
+                                                "root:x:0:0:root:/root:/bin/bash\n"
+                                                "daemon:x:1:1:daemon:/usr/sbin:/usr/sbin/nologin\n"
+                                                "alice:x:1000:1000:Alice:" +
+                                                    alice.toUtf8() +
+                                                    ":/bin/bash\n"
+                                                    "obrien:x:1001:1001::" +
+                                                    obrien.toUtf8() +
+                                                    ":/bin/sh\n"
+                                                    "nobody:x:65534:65534:nobody:/nonexistent:/usr/sbin/nologin\n"));
+        ASSERT_TRUE(tvl::testing::writeFileData(programDir + "EXT/TIRVELO_REG.INI",
+                                                kTemplate + "A'TIRVELO-Q=" + programDir.toUtf8() + "\n"));
         store = std::make_unique<TSettingsStore>(TSettingsStore::defaultFiles(programDir));
         reg = std::make_unique<TEnvironmentRegistry>(*store, messages.port());
         ports.show = messages.port();
@@ -76,7 +78,8 @@ TEST_F(MultiUserSetup, ListsOrdinaryUsersWithTheCurrentOneTicked)
 
 TEST_F(MultiUserSetup, InstallPreparesEveryChosenUserAndRecordsThem)
 {
-    ASSERT_TRUE(writeAll(userSettingsFileOf(alice), "[Software\\Велкорд (velKord)\\A'TIRVELO-Q]\nCAD-system=mine\n"));
+    ASSERT_TRUE(tvl::testing::writeFileData(userSettingsFileOf(alice),
+                                            "[Software\\Велкорд (velKord)\\A'TIRVELO-Q]\nCAD-system=mine\n"));
     TUserSetup setup(1, programDir, *reg, ports);
     ASSERT_FALSE(setup.prepare());
     setup.setChecked(1, true);
@@ -84,8 +87,9 @@ TEST_F(MultiUserSetup, InstallPreparesEveryChosenUserAndRecordsThem)
 
     // A user without settings gets the template; a user with settings keeps them (the
     // program's first start brings them up to the template's stamp).
-    EXPECT_EQ(readAll(userSettingsFileOf(obrien)), readAll(programDir + "EXT/TIRVELO_REG.INI"));
-    EXPECT_TRUE(readAll(userSettingsFileOf(alice)).contains("CAD-system=mine"));
+    EXPECT_EQ(tvl::testing::readFileData(userSettingsFileOf(obrien)),
+              tvl::testing::readFileData(programDir + "EXT/TIRVELO_REG.INI"));
+    EXPECT_TRUE(tvl::testing::readFileData(userSettingsFileOf(alice)).contains("CAD-system=mine"));
     namespace fs = std::filesystem;
     EXPECT_EQ(fs::status(userSettingsFileOf(obrien).toStdString()).permissions() &
                   (fs::perms::group_all | fs::perms::others_all),
@@ -165,7 +169,7 @@ TEST_F(MultiUserSetup, NoModeDoesNothingAndEnds52)
 
 TEST_F(MultiUserSetup, NoUsersInInstallModeEnds52)
 {
-    ASSERT_TRUE(writeAll(root + "/passwd", "root:x:0:0:root:/root:/bin/bash\n"));
+    ASSERT_TRUE(tvl::testing::writeFileData(root + "/passwd", "root:x:0:0:root:/root:/bin/bash\n"));
     TUserSetup setup(1, programDir, *reg, ports);
     EXPECT_EQ(setup.prepare(), std::optional<int>(52));
     EXPECT_TRUE(messages.shown.back().text.startsWith("Не удалось обработать список пользователей."));
@@ -179,7 +183,7 @@ TEST_F(MultiUserSetup, UninstallRemovesTheRecordedUsersSettings)
         install.setChecked(1, true);
         ASSERT_EQ(install.bSelectUsersAndGoClick(), std::optional<int>(0));
     }
-    ASSERT_TRUE(writeAll(alice + "/.config/A'TIRVELO-Q/TIRVELO.PRM", "recent"));
+    ASSERT_TRUE(tvl::testing::writeFileData(alice + "/.config/A'TIRVELO-Q/TIRVELO.PRM", "recent"));
     messages.shown.clear();
     TUserSetup setup(2, programDir, *reg, ports);
     ASSERT_FALSE(setup.prepare());
@@ -221,10 +225,7 @@ TEST_F(MultiUserSetup, UnknownListEntryIsReported)
 
 TEST_F(MultiUserSetup, ClosingTheWindowEnds52)
 {
-    int argc = 1;
-    char name[] = "test";
-    char* argv[] = {name, nullptr};
-    QApplication app(argc, argv);
+    tvl::testing::qtApp();
     TUserSetup setup(1, programDir, *reg, ports);
     ASSERT_FALSE(setup.prepare());
     TSelectUserForm form(setup);

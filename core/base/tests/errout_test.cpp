@@ -73,29 +73,29 @@ protected:
     void SetUp() override
     {
         ctx = core::make_run_context({"dimsolv-Q"});
-        ctx->filesys.prjroot = core::fit(dir.path() + "/", core::kPathLen);
+        ctx->filesys.prjroot = core::fit(dir.dir(), core::kPathLen);
         ASSERT_EQ(ctx->units.open(core::kUnitReport, dir / "TIRVELO.REZ", core::Units::Mode::write), 0);
         ASSERT_EQ(ctx->units.open(core::kUnitProtocol, dir / "TIRVELO.REZ.err", core::Units::Mode::write), 0);
-        tvltest::write_file(dir / "ERRORS13.CNT", cp866_crlf(kCatalogue));
-        core::initerrout(*ctx, dir.path(), "ERRORS13.CNT");
+        tvl::testing::writeFileBytes(dir / "ERRORS13.CNT", cp866_crlf(kCatalogue));
+        core::initerrout(*ctx, dir.path().string(), "ERRORS13.CNT");
     }
     std::string report()
     {
         ctx->units.flush(core::kUnitReport);
-        return tvltest::read_file(dir / "TIRVELO.REZ");
+        return tvl::testing::readFileBytes(dir / "TIRVELO.REZ");
     }
     std::string protocol()
     {
         ctx->units.flush(core::kUnitProtocol);
-        return tvltest::read_file(dir / "TIRVELO.REZ.err");
+        return tvl::testing::readFileBytes(dir / "TIRVELO.REZ.err");
     }
     std::string err_file()
     {
         ctx->units.flush(core::kUnitErr);
-        return tvltest::read_file(dir / "TIRVELO.ERR");
+        return tvl::testing::readFileBytes(dir / "TIRVELO.ERR");
     }
 
-    tvltest::TempDir dir;
+    tvl::testing::ScratchDir dir;
     std::unique_ptr<core::RunContext> ctx;
 };
 
@@ -104,7 +104,7 @@ using ErroutDeathTest = Errout;
 TEST_F(ErroutDeathTest, ErrorWritesTheExactErrorFileAndExits243)
 {
     EXPECT_STOP(core::errout(*ctx, "K053", {ErrArg::I(1, 7)}, 12, 2), 243, "");
-    EXPECT_EQ(tvltest::read_file(dir / "TIRVELO.ERR"),
+    EXPECT_EQ(tvl::testing::readFileBytes(dir / "TIRVELO.ERR"),
               "K053 Bad value 7   here\r\n"
               "     second line\r\n"
               "\x1A\r\n"
@@ -112,12 +112,12 @@ TEST_F(ErroutDeathTest, ErrorWritesTheExactErrorFileAndExits243)
               "  2\r\n"
               " 12\r\n"
               "  0\r\n");
-    EXPECT_EQ(tvltest::read_file(dir / "TIRVELO.REZ"),
+    EXPECT_EQ(tvl::testing::readFileBytes(dir / "TIRVELO.REZ"),
               " K053 Bad value 7   here\r\n"
               "      second line\r\n"
               "~\r\n" +
                   core::cp866("   Ошибка. Расчет прекращен.  ") + "\r\n");
-    EXPECT_EQ(tvltest::read_file(dir / "TIRVELO.REZ.err"),
+    EXPECT_EQ(tvl::testing::readFileBytes(dir / "TIRVELO.REZ.err"),
               core::cp866(" При выполнении расчета возникла ошибка: K053") + "\r\n");
 }
 
@@ -129,7 +129,7 @@ TEST_F(ErroutDeathTest, WarningThenErrorKeepBothInTheErrorFile)
             core::errout(*ctx, "K053", {ErrArg::I(1, 5)}, 7, 2);
         },
         243, "");
-    EXPECT_EQ(tvltest::read_file(dir / "TIRVELO.ERR"),
+    EXPECT_EQ(tvl::testing::readFileBytes(dir / "TIRVELO.ERR"),
               "W010 Warning one\r\n     warning two\r\nK053 Bad value 5   here\r\n     second line\r\n"
               "\x1A\r\nK053\r\n  2\r\n  7\r\n  0\r\n");
 }
@@ -139,7 +139,7 @@ TEST_F(ErroutDeathTest, ErrorOffStillStopsOnAnEError)
     ctx->errout.erroroff = 1;
     EXPECT_STOP(core::errout(*ctx, "E777"), 243, "");
     // The first three lines of an "E" message are echoed to the protocol.
-    std::string p = tvltest::read_file(dir / "TIRVELO.REZ.err");
+    std::string p = tvl::testing::readFileBytes(dir / "TIRVELO.REZ.err");
     EXPECT_EQ(p.rfind("E777 Fatal one\r\n     fatal two\r\n     fatal three\r\n", 0), 0u);
     EXPECT_EQ(p.find("fatal four"), std::string::npos);
 }
@@ -148,22 +148,23 @@ TEST_F(ErroutDeathTest, E999StopsEvenInStopSuppressionMode)
 {
     ctx->params.ierrout_test = 1;
     EXPECT_STOP(core::errout(*ctx, "E999"), 243, "");
-    EXPECT_EQ(tvltest::read_file(dir / "TIRVELO.ERR").substr(0, 6), "WE999\r");
+    EXPECT_EQ(tvl::testing::readFileBytes(dir / "TIRVELO.ERR").substr(0, 6), "WE999\r");
 }
 
 TEST_F(ErroutDeathTest, CodeNotInTheCatalogueStillStops)
 {
     EXPECT_STOP(core::errout(*ctx, "K999"), 243, "");
-    EXPECT_EQ(tvltest::read_file(dir / "TIRVELO.ERR").rfind("K999 HEADER: message not in the catalogue\r\n", 0), 0u);
+    EXPECT_EQ(
+        tvl::testing::readFileBytes(dir / "TIRVELO.ERR").rfind("K999 HEADER: message not in the catalogue\r\n", 0), 0u);
 }
 
 TEST_F(ErroutDeathTest, MissingCatalogueGivesTheTwoLineForm)
 {
-    core::initerrout(*ctx, dir.path() + "/nothing", "ERRORS13.CNT");
+    core::initerrout(*ctx, dir.file("nothing"), "ERRORS13.CNT");
     EXPECT_STOP(core::errout(*ctx, "K053", {ErrArg::I(1, 1)}, 3, 3), 243, "");
-    std::string e = tvltest::read_file(dir / "TIRVELO.ERR");
+    std::string e = tvl::testing::readFileBytes(dir / "TIRVELO.ERR");
     EXPECT_EQ(e.rfind(core::cp866("K053 Сообщение об ошибке не распознано!") + "\r\n" +
-                          core::cp866(" Сбой при загрузке файла описания ошибок: ") + dir.path() +
+                          core::cp866(" Сбой при загрузке файла описания ошибок: ") + dir.path().string() +
                           "/nothing/ERRORS13.CNT\r\n\x1A\r\nK053\r\n  0\r\n  0\r\n",
                       0),
               0u);
@@ -299,7 +300,7 @@ TEST_F(Errout, PrinwarnZeroWritesNoWarningAnywhere)
     core::errout(*ctx, "W010");
     core::errout(*ctx, "W000", {ErrArg::I(1, 1)});
     EXPECT_EQ(report(), "");
-    EXPECT_FALSE(tvltest::file_exists(dir / "TIRVELO.ERR"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "TIRVELO.ERR"));
 }
 
 TEST_F(Errout, LevelSuppressesTheWarningAndItsContinuation)
@@ -337,7 +338,7 @@ TEST_F(Errout, NvxFileHasCp1251LinesAndTheFieldLine)
     ctx->dwg.nvxkh(5, 2) = 12;
     ctx->dwg.kdwg[5] = core::fit("part.dwg", core::kDwgNameLen);
     core::errout(*ctx, "KC01", {ErrArg::I(1, 5)}, 5, 3);
-    std::string nvx = tvltest::read_file(dir / "TVL_NVX.ERR");
+    std::string nvx = tvl::testing::readFileBytes(dir / "TVL_NVX.ERR");
     EXPECT_EQ(core::utf8_from_cp1251(nvx.substr(0, nvx.find('\r'))), "KC01 Ошибка в строке таблицы ¦ 5");
     EXPECT_NE(nvx.find("@@@\r\n ("
                        "(\"ERRTYPE\" . 2)(\"TVLSTEP\" . 0)(\"NOP\" . -1000)(\"BASE\" . -1)(\"NR\" "
@@ -353,7 +354,7 @@ TEST_F(Errout, NvxRowZeroHasTheEmptyFieldLine)
     ctx->errout.erroroff = 1;
     ctx->dwg.norlithmode = 1;
     core::errout(*ctx, "KF01", {ErrArg::I(1, 1), ErrArg::R(2, 1.0f)}, 0, 0);
-    std::string nvx = tvltest::read_file(dir / "TVL_NVX.ERR");
+    std::string nvx = tvl::testing::readFileBytes(dir / "TVL_NVX.ERR");
     EXPECT_NE(nvx.find("@@@\r\n 0\r\n ((\"ERRTYPE\" . -1)(\"TVLSTEP\" . 0)(\"NOP\" . 0)(\"BASE\" . 0)"
                        "(\"NR\" . 0)(\"KR\" . 0)(\"DWGNAME\" . \"\"))\r\n"),
               std::string::npos);
@@ -370,10 +371,10 @@ TEST_F(Errout, NvxTechnologyRowFields)
     ctx->dwg.nvxbase(9, 3) = 5;
     ctx->dwg.tdwg[9] = core::fit("op.dwg", core::kDwgNameLen);
     core::errout(*ctx, "W010");
-    EXPECT_EQ(tvltest::read_file(dir / "TVL_NVX.ERR").find("@@@"),
+    EXPECT_EQ(tvl::testing::readFileBytes(dir / "TVL_NVX.ERR").find("@@@"),
               std::string::npos);  // no trailer
     core::errout(*ctx, "TX01", {ErrArg::I(1, 9)}, 9, 11);
-    std::string nvx = tvltest::read_file(dir / "TVL_NVX.ERR");
+    std::string nvx = tvl::testing::readFileBytes(dir / "TVL_NVX.ERR");
     EXPECT_NE(nvx.find("((\"ERRTYPE\" . 5)(\"TVLSTEP\" . 4)(\"NOP\" . 15)(\"BASE\" . 3)(\"NR\" . "
                        "4)(\"KR\" . 5)"
                        "(\"DWGNAME\" . \"op.dwg"),

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/base/codepage.h"
+#include "testsupport/tvl_scratch.h"
 
 #include <unistd.h>
 
@@ -72,30 +73,11 @@ std::string dbf(const std::vector<FieldSpec>& fields, const std::vector<std::vec
     return out;
 }
 
-/// The test's name as one folder level ("Suite/Case/0" names of parameterised tests hold "/").
-inline std::string testName()
-{
-    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    for (char& c : name)
-        if (c == '/') c = '_';
-    return name;
-}
-
 class IpsfortTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        dir_ = fs::temp_directory_path() / ("ipsfort_" + std::to_string(::getpid()) + "_" + testName());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        engine_.initipsfort(dir_.string());
-    }
-    void TearDown() override { fs::remove_all(dir_); }
+    void SetUp() override { engine_.initipsfort(dir_.string()); }
 
-    void write(const std::string& name, const std::string& bytes)
-    {
-        std::ofstream(dir_ / name, std::ios::binary) << bytes;
-    }
+    void write(const std::string& name, const std::string& bytes) { tvl::testing::writeFileBytes(dir_ / name, bytes); }
     /// A size table: NOMMIN, NOMMAX, V1, V2 (numbers) with the given rows.
     void writeSizes(const std::string& name, const std::vector<std::vector<std::string>>& rows, bool endByte = true,
                     const std::string& flags = "")
@@ -119,7 +101,8 @@ protected:
         return ios;
     }
 
-    fs::path dir_;
+    tvl::testing::ScratchDir scratch_{"ipsfort"};
+    const fs::path dir_ = scratch_.path();
     core::Ipsfort engine_;
 };
 

@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "core/base/ipsfort.h"
+#include "testsupport/tvl_scratch.h"
 
 namespace fs = std::filesystem;
 
@@ -23,14 +24,6 @@ namespace {
 
 const fs::path kExt = fs::path(TVL_SOURCE_DIR) / "data" / "EXT";
 const char* const kTables[] = {"CTDOP0.DBF", "CKLTOS.DBF", "CKLTWW.DBF", "CTHOKRW.DBF"};
-
-std::string slurp(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 std::string run(const std::string& command)
 {
@@ -62,15 +55,15 @@ const core::DbfTable& load(core::Ipsfort& e, const std::string& name)
 
 TEST(NormTables, RegeneratedFromTheirSourcesAreIdentical)
 {
-    const fs::path out = fs::temp_directory_path() / ("normtables_" + std::to_string(::getpid()));
-    fs::remove_all(out);
+    const tvl::testing::ScratchDir scratch("normtables");
+    const fs::path out = scratch / "tables";
     const std::string cmd =
         "python3 '" + std::string(TVL_SOURCE_DIR) + "/tools/normtables/gen_normtables.py' '" + out.string() + "'";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
     for (const char* t : kTables) {
-        EXPECT_EQ(slurp(out / t), slurp(kExt / t)) << t << " differs from its generated form";
+        EXPECT_EQ(tvl::testing::readFileBytes(out / t), tvl::testing::readFileBytes(kExt / t))
+            << t << " differs from its generated form";
     }
-    fs::remove_all(out);
 }
 
 class DbfdumpAgrees : public ::testing::TestWithParam<const char*> {};

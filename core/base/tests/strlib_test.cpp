@@ -116,8 +116,8 @@ TEST(Strlib, IntegerLists)
 
 TEST(Strlib, ReadlnMarksEmptyLinesAndStripsCr)
 {
-    tvltest::TempDir dir;
-    tvltest::write_file(dir / "f", "ab  \r\n\r\nx\n");
+    tvl::testing::ScratchDir dir;
+    tvl::testing::writeFileBytes(dir / "f", "ab  \r\n\r\nx\n");
     core::Units u;
     ASSERT_EQ(u.open(51, dir / "f", core::Units::Mode::read), 0);
     std::string t;
@@ -154,27 +154,27 @@ TEST(Filesys, TempDirFromTheEnvironment)
 
 TEST(Filesys, ClearOutputFilesDeletesOnlyItsList)
 {
-    tvltest::TempDir dir;
+    tvl::testing::ScratchDir dir;
     for (const char* f : {"TIRVELO.ERR", "TIRVELO.DIM", "TIRVELO.ETR", "TIRVELO.REZ", "TIRVELO.PLN", "TIRVELO.TTP",
                           "TIRVELO.GV1", "TIRVELO.TKR"})
-        tvltest::write_file(dir / f, "x");
-    core::clearoutputfiles(dir.path() + "/");
+        tvl::testing::writeFileBytes(dir / f, "x");
+    core::clearoutputfiles(dir.dir());
     for (const char* f : {"TIRVELO.ERR", "TIRVELO.DIM", "TIRVELO.ETR"})
-        EXPECT_FALSE(tvltest::file_exists(dir / f)) << f;
+        EXPECT_FALSE(std::filesystem::exists(dir / f)) << f;
     for (const char* f : {"TIRVELO.REZ", "TIRVELO.PLN", "TIRVELO.TTP", "TIRVELO.GV1", "TIRVELO.TKR"})
-        EXPECT_TRUE(tvltest::file_exists(dir / f)) << f;
-    core::clearoutputfiles(dir.path() + "/");  // nothing left to delete: no complaint
+        EXPECT_TRUE(std::filesystem::exists(dir / f)) << f;
+    core::clearoutputfiles(dir.dir());  // nothing left to delete: no complaint
 }
 
 TEST(Filesys, ReadWriteFileKeepsContentsUntilTheFirstRecord)
 {
-    tvltest::TempDir dir;
-    tvltest::write_file(dir / "r", "old report\r\nline 2\r\n");
+    tvl::testing::ScratchDir dir;
+    tvl::testing::writeFileBytes(dir / "r", "old report\r\nline 2\r\n");
     {
         core::Units u;
         ASSERT_EQ(u.open(21, dir / "r", core::Units::Mode::readwrite), 0);
     }
-    EXPECT_EQ(tvltest::read_file(dir / "r"), "old report\r\nline 2\r\n");
+    EXPECT_EQ(tvl::testing::readFileBytes(dir / "r"), "old report\r\nline 2\r\n");
     {
         core::Units u;
         ASSERT_EQ(u.open(21, dir / "r", core::Units::Mode::readwrite), 0);
@@ -183,7 +183,7 @@ TEST(Filesys, ReadWriteFileKeepsContentsUntilTheFirstRecord)
         u.backspace(21);  // the next record replaces the "~"
         u.write_record(21, "more");
     }
-    EXPECT_EQ(tvltest::read_file(dir / "r"), "new\r\nmore\r\n");
+    EXPECT_EQ(tvl::testing::readFileBytes(dir / "r"), "new\r\nmore\r\n");
 }
 
 TEST(Filesys, IoStatusAvoidsTheReservedExitStatuses)
@@ -222,7 +222,7 @@ TEST(DateTime, BuildDateAndArguments)
 
 TEST(DateTime, LongRunShowsAsterisks)
 {
-    tvltest::TempDir dir;
+    tvl::testing::ScratchDir dir;
     auto ctx = core::make_run_context({"prog"});
     ASSERT_EQ(ctx->units.open(core::kUnitProtocol, dir / "p", core::Units::Mode::write), 0);
     ASSERT_EQ(ctx->units.open(core::kUnitReport, dir / "r", core::Units::Mode::write), 0);
@@ -230,7 +230,7 @@ TEST(DateTime, LongRunShowsAsterisks)
     ctx->clock.tbegin -= 125 * ctx->clock.trate;
     core::printdatetime(*ctx);
     ctx->units.flush(core::kUnitProtocol);
-    EXPECT_EQ(tvltest::read_file(dir / "p"), " " + core::cp866("Время расчета:") + "*****     windows\r\n");
+    EXPECT_EQ(tvl::testing::readFileBytes(dir / "p"), " " + core::cp866("Время расчета:") + "*****     windows\r\n");
 }
 
 }  // namespace
@@ -241,13 +241,13 @@ namespace {
 
 TEST(FormattedIo, WritesAndReadsTableLinesOnStreams)
 {
-    tvltest::TempDir dir;
+    tvl::testing::ScratchDir dir;
     auto ctx = core::make_run_context({"prog"});
     ASSERT_EQ(ctx->units.open(51, dir / "t", core::Units::Mode::write), 0);
     core::write_formatted(*ctx, 51, "(I4,F7.4,A5)", {std::int32_t{12}, -0.021, std::string("ab")});
     core::write_free(*ctx, 51, {std::string("x"), std::int32_t{3}});
     ctx->units.close(51);
-    EXPECT_EQ(tvltest::read_file(dir / "t"), "  12-0.0210   ab\r\n x 3\r\n");
+    EXPECT_EQ(tvl::testing::readFileBytes(dir / "t"), "  12-0.0210   ab\r\n x 3\r\n");
     ASSERT_EQ(ctx->units.open(51, dir / "t", core::Units::Mode::read), 0);
     std::int16_t i = 0;
     float f = 0;

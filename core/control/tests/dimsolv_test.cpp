@@ -34,11 +34,11 @@ protected:
     std::string private_core()
     {
         fs::create_directories(dir / "bin");
-        fs::copy(std::string(TVL_BIN_DIR) + "/EXT", dir / "bin/EXT", fs::copy_options::recursive);
+        tvl::testing::copyFolder(std::string(TVL_BIN_DIR) + "/EXT", dir / "bin/EXT");
         fs::copy_file(kCore, dir / "bin/dimsolv-Q");
         return dir / "bin/dimsolv-Q";
     }
-    tvltest::TempDir dir;
+    tvl::testing::ScratchDir dir;
     std::string work;
 };
 
@@ -60,8 +60,8 @@ TEST_F(CoreRun, InfoInAWorkFolderGoesToTheProtocolAndLeavesTheReportEmpty)
     tvltest::RunResult r = tvltest::run_program(kCore, {work + "/", "TIRVELO.REZ", "/INFO"}, dir.path());
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(tvltest::read_file(work + "/TIRVELO.REZ"), "");
-    std::string protocol = tvltest::read_file(work + "/TIRVELO.REZ.err");
+    EXPECT_EQ(tvl::testing::readFileBytes(work + "/TIRVELO.REZ"), "");
+    std::string protocol = tvl::testing::readFileBytes(work + "/TIRVELO.REZ.err");
     EXPECT_NE(protocol.find(core::cp866("Информация о версии сборки ядра системы")), std::string::npos);
     EXPECT_NE(protocol.find("\r\n"), std::string::npos);
 }
@@ -75,15 +75,15 @@ TEST_F(CoreRun, InfoAsFirstArgumentToo)
 
 TEST_F(CoreRun, RunWithoutDrawingTableEndsWithE101AndExit243)
 {
-    tvltest::write_file(work + "/TIRVELO.ERR", "stale");
+    tvl::testing::writeFileBytes(work + "/TIRVELO.ERR", "stale");
     tvltest::RunResult r = tvltest::run_program(kCore, {work + "/", "TIRVELO.REZ", ""}, dir.path());
     EXPECT_EQ(r.status, 243);
-    std::string report = tvltest::read_file(work + "/TIRVELO.REZ");
+    std::string report = tvl::testing::readFileBytes(work + "/TIRVELO.REZ");
     EXPECT_NE(report.find("\r\n E101 "), std::string::npos);
     EXPECT_NE(report.find(core::cp866("   Ошибка. Расчет прекращен.  ") + "\r\n"), std::string::npos);
-    std::string err = tvltest::read_file(work + "/TIRVELO.ERR");
+    std::string err = tvl::testing::readFileBytes(work + "/TIRVELO.ERR");
     EXPECT_NE(err.find("\x1A\r\nE101\r\n  0\r\n  0\r\n  0\r\n"), std::string::npos);
-    std::string protocol = tvltest::read_file(work + "/TIRVELO.REZ.err");
+    std::string protocol = tvl::testing::readFileBytes(work + "/TIRVELO.REZ.err");
     EXPECT_EQ(protocol.rfind(core::cp866("Чтение файла опций проекта TIRVELO.OPT") + "\r\n", 0), 0u);
 }
 
@@ -93,7 +93,7 @@ TEST_F(CoreRun, BlankReportArgumentWritesToTheConsole)
     EXPECT_EQ(r.status, 243);
     EXPECT_NE(r.out.find("\n E101 "), std::string::npos);
     EXPECT_NE(r.err.find(core::cp866(" При выполнении расчета возникла ошибка: E101")), std::string::npos);
-    EXPECT_FALSE(tvltest::file_exists(work + "/TIRVELO.REZ"));
+    EXPECT_FALSE(std::filesystem::exists(work + "/TIRVELO.REZ"));
 }
 
 TEST_F(CoreRun, ReportWithItsOwnFolderIsUsedUnchanged)
@@ -101,9 +101,9 @@ TEST_F(CoreRun, ReportWithItsOwnFolderIsUsedUnchanged)
     fs::create_directories(dir / "out");
     tvltest::RunResult r = tvltest::run_program(kCore, {work, dir / "out/R.REZ", ""}, dir.path());
     EXPECT_EQ(r.status, 243);
-    EXPECT_TRUE(tvltest::file_exists(dir / "out/R.REZ"));
-    EXPECT_TRUE(tvltest::file_exists(dir / "out/R.REZ.err"));
-    EXPECT_TRUE(tvltest::file_exists(work + "/TIRVELO.ERR"));  // a slash is added to the folder
+    EXPECT_TRUE(std::filesystem::exists(dir / "out/R.REZ"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "out/R.REZ.err"));
+    EXPECT_TRUE(std::filesystem::exists(work + "/TIRVELO.ERR"));  // a slash is added to the folder
 }
 
 TEST_F(CoreRun, ReportThatCannotBeCreatedEndsWithAnIoStatus)
@@ -114,8 +114,8 @@ TEST_F(CoreRun, ReportThatCannotBeCreatedEndsWithAnIoStatus)
     EXPECT_NE(r.status, 13);
     EXPECT_NE(r.status, 243);
     // The console text of the core is UTF-8.
-    EXPECT_EQ(r.out,
-              " Ошибка открытия для чтения/записи внутреннего файла системы: " + (dir / "missing/TIRVELO.REZ") + "\n");
+    EXPECT_EQ(r.out, " Ошибка открытия для чтения/записи внутреннего файла системы: " +
+                         dir.file("missing/TIRVELO.REZ") + "\n");
 }
 
 TEST_F(CoreRun, MissingOptionsFileStopsWithE999)
@@ -123,15 +123,16 @@ TEST_F(CoreRun, MissingOptionsFileStopsWithE999)
     fs::remove(work + "/TIRVELO.OPT");
     tvltest::RunResult r = tvltest::run_program(kCore, {work + "/", "TIRVELO.REZ", ""}, dir.path());
     EXPECT_EQ(r.status, 243);
-    EXPECT_NE(tvltest::read_file(work + "/TIRVELO.ERR").find("\x1A\r\nE999\r\n"), std::string::npos);
+    EXPECT_NE(tvl::testing::readFileBytes(work + "/TIRVELO.ERR").find("\x1A\r\nE999\r\n"), std::string::npos);
 }
 
 TEST_F(CoreRun, InvalidCommandStopsWithEopt)
 {
-    tvltest::write_file(work + "/TIRVELO.OPT", "[OPTIONS]\r\nDEBUG_PRN=0\r\n[NORLITH-VX]\r\nNORLITH-VX_cmd=9\r\n");
+    tvl::testing::writeFileBytes(work + "/TIRVELO.OPT",
+                                 "[OPTIONS]\r\nDEBUG_PRN=0\r\n[NORLITH-VX]\r\nNORLITH-VX_cmd=9\r\n");
     tvltest::RunResult r = tvltest::run_program(kCore, {work + "/", "TIRVELO.REZ", ""}, dir.path());
     EXPECT_EQ(r.status, 243);
-    std::string report = tvltest::read_file(work + "/TIRVELO.REZ");
+    std::string report = tvl::testing::readFileBytes(work + "/TIRVELO.REZ");
     EXPECT_NE(report.find(" EOPT "), std::string::npos);
     EXPECT_NE(report.find("NORLITH-VX_cmd"), std::string::npos);
 }
@@ -148,7 +149,7 @@ TEST_F(CoreRun, MissingFormatFileGivesLoadFormatsErr)
 TEST_F(CoreRun, BrokenFormatFileGivesLoadFormatsErr)
 {
     std::string core_copy = private_core();
-    tvltest::write_file(dir / "bin/EXT/EXTEKVO13.FMT", "@LEVEL 1\r\nF   1#\r\nF   2#\r\n(I2)\r\n");
+    tvl::testing::writeFileBytes(dir / "bin/EXT/EXTEKVO13.FMT", "@LEVEL 1\r\nF   1#\r\nF   2#\r\n(I2)\r\n");
     tvltest::RunResult r = tvltest::run_program(core_copy, {work + "/", "TIRVELO.REZ", ""}, dir.path());
     EXPECT_EQ(r.status, core::kExitFormatsNotLoaded);
     EXPECT_EQ(r.out.rfind(" LOAD FORMATS ERR:err_FORMAT:@LEVEL:     1 Format:     1", 0), 0u);
@@ -156,20 +157,21 @@ TEST_F(CoreRun, BrokenFormatFileGivesLoadFormatsErr)
 
 TEST_F(CoreRun, DebugLevelTwoOpensTheDebugFile)
 {
-    tvltest::write_file(work + "/TIRVELO.OPT", "[OPTIONS]\r\nDEBUG_PRN=2\r\n[NORLITH-VX]\r\nNORLITH-VX_cmd=0\r\n");
+    tvl::testing::writeFileBytes(work + "/TIRVELO.OPT",
+                                 "[OPTIONS]\r\nDEBUG_PRN=2\r\n[NORLITH-VX]\r\nNORLITH-VX_cmd=0\r\n");
     tvltest::RunResult r = tvltest::run_program(kCore, {work + "/", "TIRVELO.REZ", ""}, dir.path());
     EXPECT_EQ(r.status, 243);
-    EXPECT_NE(tvltest::read_file(work + "/TIRVELO.DBG").find(" CALL ERROUT(E101)"), std::string::npos);
+    EXPECT_NE(tvl::testing::readFileBytes(work + "/TIRVELO.DBG").find(" CALL ERROUT(E101)"), std::string::npos);
 }
 
 // ---- Options reader on a project's options file -------------------------------------------
 
 TEST(Options, ProjectOptionsAreRead)
 {
-    tvltest::TempDir dir;
+    tvl::testing::ScratchDir dir;
     auto ctx = core::make_run_context({"dimsolv-Q"});
-    fs::copy_file(kProjectOpt, dir.path() + "/TIRVELO.OPT");
-    ctx->filesys.prjroot = core::fit(dir.path() + "/", core::kPathLen);
+    fs::copy_file(kProjectOpt, dir / "TIRVELO.OPT");
+    ctx->filesys.prjroot = core::fit(dir.dir(), core::kPathLen);
     ctx->filesys.uerr = core::kUnitStdout;  // the progress line is of no interest here
     ctx->prints.printmsgmode = 0;
     core::init_tvl_options(*ctx);

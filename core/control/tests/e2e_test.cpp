@@ -26,20 +26,7 @@ constexpr int kCodedStop = 243;
 constexpr char kErrTrailer = '\x1A';
 constexpr std::size_t kPlanLineLength = 420;
 
-std::vector<std::string> lines_of(const std::string& bytes)
-{
-    std::vector<std::string> lines;
-    std::size_t from = 0;
-    while (from < bytes.size()) {
-        std::size_t nl = bytes.find('\n', from);
-        if (nl == std::string::npos) nl = bytes.size();
-        std::string l = bytes.substr(from, nl - from);
-        if (!l.empty() && l.back() == '\r') l.pop_back();
-        lines.push_back(l);
-        from = nl + 1;
-    }
-    return lines;
-}
+using tvl::testing::linesOf;
 
 /// The code of the error trailer of "TIRVELO.ERR" (0x1A, code, column, row), blank when none.
 std::string trailer_code(const std::string& err)
@@ -53,13 +40,13 @@ class SampleRun {
 public:
     explicit SampleRun(const std::string& sample) : work_(dir_ / "work")
     {
-        fs::copy(kSamples + "/" + sample, work_, fs::copy_options::recursive);
+        tvl::testing::copyFolder(kSamples + "/" + sample, work_);
     }
     tvltest::RunResult run() { return tvltest::run_program(kCore, {work_ + "/", "TIRVELO.REZ", ""}, dir_.path()); }
-    std::string file(const std::string& name) const { return tvltest::read_file(work_ + "/" + name); }
-    bool has(const std::string& name) const { return tvltest::file_exists(work_ + "/" + name); }
+    std::string file(const std::string& name) const { return tvl::testing::readFileBytes(work_ + "/" + name); }
+    bool has(const std::string& name) const { return std::filesystem::exists(work_ + "/" + name); }
     const std::string& work() const { return work_; }
-    const tvltest::TempDir& dir() const { return dir_; }
+    const tvl::testing::ScratchDir& dir() const { return dir_; }
     /// Sets one key of the options file (the line "KEY=value" must exist).
     void set_option(const std::string& key, const std::string& value)
     {
@@ -68,11 +55,11 @@ public:
         ASSERT_NE(p, std::string::npos) << key;
         const std::size_t e = opt.find("\r\n", p + 2);
         opt.replace(p + 2, e - p - 2, key + "=" + value);
-        tvltest::write_file(work_ + "/TIRVELO.OPT", opt);
+        tvl::testing::writeFileBytes(work_ + "/TIRVELO.OPT", opt);
     }
 
 private:
-    tvltest::TempDir dir_;
+    tvl::testing::ScratchDir dir_;
     std::string work_;
 };
 
@@ -83,7 +70,7 @@ private:
 /// message code, or the asterisks of the plan banner; empty records are allowed.
 void expect_report_keys(const std::string& rez)
 {
-    for (const std::string& l : lines_of(rez)) {
+    for (const std::string& l : linesOf(rez)) {
         if (l.empty()) continue;
         const char c = l[0];
         EXPECT_TRUE(c == ' ' || c == '~' || c == '@' || c == '$' || c == '*' || (c >= 'A' && c <= 'Z'))
@@ -96,7 +83,7 @@ void expect_report_keys(const std::string& rez)
 void expect_field_lines(const std::string& dim)
 {
     static const std::regex kLine(R"re(^ ?\(\("NOP" \. -?\d+\)(\("[A-Za-z_]+" \. [^()]*\))+\)$)re");
-    const std::vector<std::string> lines = lines_of(dim);
+    const std::vector<std::string> lines = linesOf(dim);
     ASSERT_FALSE(lines.empty());
     for (const std::string& l : lines) {
         EXPECT_TRUE(std::regex_match(l, kLine)) << "dimension line: " << l;
@@ -110,7 +97,7 @@ void expect_dot_accepts(const SampleRun& r, const std::string& name)
 {
     const std::string utf8 = core::utf8_from_cp866(r.file(name));
     const std::string converted = r.dir() / (name + ".utf8.gv");
-    tvltest::write_file(converted, utf8);
+    tvl::testing::writeFileBytes(converted, utf8);
     const tvltest::RunResult dot = tvltest::run_program("/usr/bin/dot", {"-Tplain", converted}, r.dir().path());
     EXPECT_EQ(dot.status, 0) << name << ": " << dot.err;
     EXPECT_NE(dot.out.find("graph "), std::string::npos) << name;
@@ -120,7 +107,7 @@ void expect_dot_accepts(const SampleRun& r, const std::string& name)
 /// segment lines (seven integers, four reals).
 void expect_contour_file(const std::string& ctr)
 {
-    const std::vector<std::string> lines = lines_of(ctr);
+    const std::vector<std::string> lines = linesOf(ctr);
     ASSERT_FALSE(lines.empty());
     std::size_t i = 0;
     int portions = 0;
@@ -152,7 +139,7 @@ void expect_technology_lines(const std::string& ttp)
     core::fout_table formats;
     ASSERT_EQ(core::load_extekvo_fmt(formats, std::string(TVL_BIN_DIR) + "/EXT/EXTEKVO13.FMT"), 0);
     const std::string layout(core::trimr(core::fout(formats, 13, 45)));
-    const std::vector<std::string> lines = lines_of(ttp);
+    const std::vector<std::string> lines = linesOf(ttp);
     ASSERT_FALSE(lines.empty());
     for (const std::string& l : lines) {
         if (!l.empty() && l[0] == '*') continue;  // a line the calculation did not choose
@@ -249,7 +236,7 @@ TEST(E2eShaft, ReportHoldsTheTitleTheChainsAndTheResults)
     EXPECT_NE(rez.find("K(   1-   2)=+L5"), std::string::npos);
     EXPECT_NE(rez.find(" W124 "), std::string::npos);
     // Every part-drawing dimension of the dimension file carries its guarantee values.
-    for (const std::string& l : lines_of(r.file("TIRVELO.DIM"))) {
+    for (const std::string& l : linesOf(r.file("TIRVELO.DIM"))) {
         if (l.find("(\"NOP\" . -1000)") == std::string::npos || l.find("EKVOTKR") == std::string::npos) continue;
         EXPECT_NE(l.find("(\"GARANTGAUSS\" . "), std::string::npos) << l;
         EXPECT_NE(l.find("(\"GARANTMINMAX\" . "), std::string::npos) << l;
@@ -296,7 +283,7 @@ TEST(E2eRunout, RunoutLinesComeFirstAndTheAddedRunoutsAreExported)
     EXPECT_LT(pass, done);
     EXPECT_NE(rez.find(core::cp866(" Биение     5 -     6:   +0.030")), std::string::npos);
 
-    const std::vector<std::string> dim = lines_of(r.file("TIRVELO.DIM"));
+    const std::vector<std::string> dim = linesOf(r.file("TIRVELO.DIM"));
     const auto first_drawing = std::find_if(
         dim.begin(), dim.end(), [](const std::string& l) { return l.find("EKVOTKR") != std::string::npos; });
     ASSERT_NE(first_drawing, dim.end());
@@ -312,7 +299,7 @@ TEST(E2eRunout, RunoutLinesComeFirstAndTheAddedRunoutsAreExported)
         << dim.front();
 
     // One record per added runout, read back with the drawing-table layout.
-    const std::vector<std::string> ndb = lines_of(r.file("TIRVELO.NDB"));
+    const std::vector<std::string> ndb = linesOf(r.file("TIRVELO.NDB"));
     EXPECT_EQ(static_cast<int>(ndb.size()), added);
     for (const std::string& l : ndb) {
         std::int16_t kh = 0, kk = 0, dir = -1;
@@ -326,15 +313,15 @@ TEST(E2eRunout, RunoutLinesComeFirstAndTheAddedRunoutsAreExported)
         EXPECT_EQ(dir, 0);
         EXPECT_FLOAT_EQ(bo, 0.0f);
     }
-    EXPECT_FALSE(lines_of(r.file("TIRVELO.RTB")).empty());
-    EXPECT_FALSE(lines_of(r.file("TIRVELO.RTR")).empty());
+    EXPECT_FALSE(linesOf(r.file("TIRVELO.RTB")).empty());
+    EXPECT_FALSE(linesOf(r.file("TIRVELO.RTR")).empty());
 }
 
 TEST(E2ePlan, PlanLinesHaveTheMainProgramsWidth)
 {
     SampleRun r("cmd3_plan");
     ASSERT_EQ(r.run().status, 0);
-    const std::vector<std::string> pln = lines_of(r.file("TIRVELO.PLN"));
+    const std::vector<std::string> pln = linesOf(r.file("TIRVELO.PLN"));
     ASSERT_FALSE(pln.empty());
     for (const std::string& l : pln) EXPECT_EQ(l.size(), kPlanLineLength);
     EXPECT_NE(r.file("TIRVELO.REZ").find("*****************" + core::cp866("ПЛАН ЭТАПОВ ОБРАБОТКИ") + " "),
@@ -359,17 +346,17 @@ TEST(E2ePlan, Command3ThenCommand4OnTheSameFolder)
 // (its row in the file, root rows included) and the column for the main program's grid.
 TEST(E2eFaults, FaultyDrawingLineStopsWithRowAndColumn)
 {
-    tvltest::TempDir dir;
+    tvl::testing::ScratchDir dir;
     tvl_fixtures::WorkFolder w = tvl_fixtures::sampleProjects().front().folder;
     w.tkr.insert(w.tkr.begin() + 1, {"2", "2", "ПР", "1", "40"});  // a dimension from 2 to 2
     ASSERT_FALSE(tvl_fixtures::writeWorkFolder(dir / "work", w));
     const tvltest::RunResult res = tvltest::run_program(kCore, {dir / "work/", "TIRVELO.REZ", ""}, dir.path());
     EXPECT_EQ(res.status, kCodedStop);
-    const std::string err = tvltest::read_file(dir / "work/TIRVELO.ERR");
+    const std::string err = tvl::testing::readFileBytes(dir / "work/TIRVELO.ERR");
     const std::size_t t = err.find(std::string(1, kErrTrailer) + "\r\n");
     ASSERT_NE(t, std::string::npos);
     EXPECT_EQ(err.substr(t + 3), "K118\r\n  2\r\n  4\r\n  0\r\n");
-    const std::string rez = tvltest::read_file(dir / "work/TIRVELO.REZ");
+    const std::string rez = tvl::testing::readFileBytes(dir / "work/TIRVELO.REZ");
     EXPECT_NE(rez.find("\r\n K118 "), std::string::npos);
     EXPECT_NE(rez.find(core::cp866("   Ошибка. Расчет прекращен.  ")), std::string::npos);
 }
@@ -401,16 +388,16 @@ TEST(E2eShaft, PseudoGraphicSchemesGoToTheReport)
 
 TEST(E2eSamples, CommittedSamplesMatchTheFixtureWriter)
 {
-    tvltest::TempDir dir;
+    tvl::testing::ScratchDir dir;
     ASSERT_FALSE(tvl_fixtures::writeSamples(dir.path()));
     for (const tvl_fixtures::Sample& s : tvl_fixtures::sampleProjects()) {
         for (const std::string f : {"TIRVELO.OPT", "TIRVELO.TKR", "TIRVELO.TTR"}) {
-            EXPECT_EQ(tvltest::read_file(dir / (s.name + "/" + f)),
-                      tvltest::read_file(kSamples + "/" + s.name + "/" + f))
+            EXPECT_EQ(tvl::testing::readFileBytes(dir / (s.name + "/" + f)),
+                      tvl::testing::readFileBytes(kSamples + "/" + s.name + "/" + f))
                 << s.name << "/" << f << ": run tools/make-samples.sh";
         }
     }
-    EXPECT_EQ(tvltest::read_file(dir / "README.md"), tvltest::read_file(kSamples + "/README.md"));
+    EXPECT_EQ(tvl::testing::readFileBytes(dir / "README.md"), tvl::testing::readFileBytes(kSamples + "/README.md"));
 }
 
 }  // namespace

@@ -29,10 +29,10 @@ class OptionsFile : public ::testing::TestWithParam<OptionsCase> {};
 TEST_P(OptionsFile, IsCalculatedOrStopsWithAMessage)
 {
     const OptionsCase& c = GetParam();
-    tvltest::TempDir dir;
+    tvl::testing::ScratchDir dir;
     const std::string work = dir / "work";
-    fs::copy(std::string(TVL_TESTDATA_DIR) + "/samples/shaft", work, fs::copy_options::recursive);
-    std::string bytes = c.options.empty() ? tvltest::read_file(work + "/TIRVELO.OPT") : c.options;
+    tvl::testing::copyFolder(std::string(TVL_TESTDATA_DIR) + "/samples/shaft", work);
+    std::string bytes = c.options.empty() ? tvl::testing::readFileBytes(work + "/TIRVELO.OPT") : c.options;
     if (*c.key) {
         const std::string line = std::string("\r\n") + c.key + "=";
         const std::size_t p = bytes.find(line);
@@ -40,10 +40,10 @@ TEST_P(OptionsFile, IsCalculatedOrStopsWithAMessage)
         const std::size_t from = p + line.size();
         bytes.replace(from, bytes.find("\r\n", from) - from, c.value);
     }
-    tvltest::write_file(work + "/TIRVELO.OPT", bytes);
+    tvl::testing::writeFileBytes(work + "/TIRVELO.OPT", bytes);
     auto ctx = core::make_run_context({std::string(TVL_BIN_DIR) + "/dimsolv-Q", work + "/", "TIRVELO.REZ", ""});
     EXPECT_EQ(core::dimsolv(*ctx), c.status);
-    const std::string rez = tvltest::read_file(work + "/TIRVELO.REZ");
+    const std::string rez = tvl::testing::readFileBytes(work + "/TIRVELO.REZ");
     if (*c.reported) {
         EXPECT_NE(rez.find(core::cp866(c.reported)), std::string::npos) << rez;
     }

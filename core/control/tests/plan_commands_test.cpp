@@ -22,24 +22,11 @@ namespace {
 
 const std::string kSamples = std::string(TVL_TESTDATA_DIR) + "/samples";
 
-std::vector<std::string> lines_of(const std::string& bytes)
-{
-    std::vector<std::string> lines;
-    std::size_t from = 0;
-    while (from < bytes.size()) {
-        std::size_t nl = bytes.find('\n', from);
-        if (nl == std::string::npos) nl = bytes.size();
-        std::string l = bytes.substr(from, nl - from);
-        if (!l.empty() && l.back() == '\r') l.pop_back();
-        lines.push_back(l);
-        from = nl + 1;
-    }
-    return lines;
-}
+using tvl::testing::linesOf;
 
 class PlanCommands : public ::testing::Test {
 protected:
-    void use_sample(const std::string& name) { fs::copy(kSamples + "/" + name, work_, fs::copy_options::recursive); }
+    void use_sample(const std::string& name) { tvl::testing::copyFolder(kSamples + "/" + name, work_); }
     /// One run of the core's main routine in this process, as the program runs it.
     int run()
     {
@@ -54,9 +41,9 @@ protected:
         ASSERT_NE(p, std::string::npos);
         const std::size_t e = opt.find("\r\n", p + 2);
         opt.replace(p + key.size(), e - p - key.size(), std::to_string(command));
-        tvltest::write_file(work_ + "/TIRVELO.OPT", opt);
+        tvl::testing::writeFileBytes(work_ + "/TIRVELO.OPT", opt);
     }
-    std::string file(const std::string& name) const { return tvltest::read_file(work_ + "/" + name); }
+    std::string file(const std::string& name) const { return tvl::testing::readFileBytes(work_ + "/" + name); }
     std::string trailer_code() const
     {
         const std::string err = file("TIRVELO.ERR");
@@ -64,7 +51,7 @@ protected:
         return p == std::string::npos ? std::string() : err.substr(p + 3, 4);
     }
 
-    tvltest::TempDir dir_;
+    tvl::testing::ScratchDir dir_;
     std::string work_ = dir_ / "work";
 };
 
@@ -72,7 +59,7 @@ TEST_F(PlanCommands, Command3WritesThePlanUnderItsBanner)
 {
     use_sample("cmd3_plan");
     ASSERT_EQ(run(), 0);
-    const std::vector<std::string> pln = lines_of(file("TIRVELO.PLN"));
+    const std::vector<std::string> pln = linesOf(file("TIRVELO.PLN"));
     ASSERT_FALSE(pln.empty());
     for (const std::string& l : pln) {
         EXPECT_EQ(l.size(), 420u);
@@ -101,7 +88,7 @@ TEST_F(PlanCommands, Command4GeneratesATableThatTheMainProgramAndTheCoreRead)
     core::fout_table formats;
     ASSERT_EQ(core::load_extekvo_fmt(formats, std::string(TVL_BIN_DIR) + "/EXT/EXTEKVO13.FMT"), 0);
     const std::string layout(core::trimr(core::fout(formats, 13, 45)));
-    const std::vector<std::string> lines = lines_of(file("TIRVELO.TTP"));
+    const std::vector<std::string> lines = linesOf(file("TIRVELO.TTP"));
     ASSERT_GE(lines.size(), 2u);
     for (const std::string& l : lines) {
         if (!l.empty() && l[0] == '*') continue;  // a line the calculation did not choose

@@ -166,7 +166,7 @@ TEST_F(RunTest, KnodopBeyondTheTableIsK010)
     EXPECT_NE(r.find("K010"), std::string::npos) << r;
     EXPECT_NE(r.find("4000.000"), std::string::npos) << r;
     // The error file places the message on the dimension's table row.
-    const std::string err = slurp(dir_ / "TIRVELO.ERR");
+    const std::string err = tvl::testing::readFileBytes(dir_ / "TIRVELO.ERR");
     EXPECT_NE(err.find("\x1a\r\nK010\r\n  0\r\n  3\r\n"), std::string::npos);
 }
 
@@ -193,10 +193,10 @@ TEST_F(RunTest, FfzlsReadsOrReportsTheCode)
     EXPECT_EQ(kind, 7);
     std::string r = report();
     EXPECT_NE(r.find("K601 Поверхность 12  : неизвестный тип поверхности \"BAL\""), std::string::npos) << r;
-    EXPECT_NE(slurp(dir_ / "TIRVELO.ERR").find("K601\r\n  3\r\n  4\r\n"), std::string::npos);
+    EXPECT_NE(tvl::testing::readFileBytes(dir_ / "TIRVELO.ERR").find("K601\r\n  3\r\n  4\r\n"), std::string::npos);
     core::ffzls(*ctx_, "XX  ", 0, 5, kind, 3);
     EXPECT_NE(report().find("K119"), std::string::npos);
-    EXPECT_NE(slurp(dir_ / "TIRVELO.ERR").find("K119\r\n  2\r\n  5\r\n"), std::string::npos);
+    EXPECT_NE(tvl::testing::readFileBytes(dir_ / "TIRVELO.ERR").find("K119\r\n  2\r\n  5\r\n"), std::string::npos);
 }
 
 TEST_F(RunTest, LabelOfATechnologicalDimension)

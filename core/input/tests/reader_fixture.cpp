@@ -1,8 +1,5 @@
 #include "core/input/tests/reader_fixture.h"
 
-#include <unistd.h>
-
-#include <fstream>
 #include <sstream>
 
 #include "core/base/codepage.h"
@@ -18,13 +15,6 @@ const std::string kExt = std::string(TVL_SOURCE_DIR) + "/data/EXT";
 
 void ReaderTest::SetUp()
 {
-    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    for (char& ch : name) {
-        if (ch == '/') ch = '_';
-    }
-    dir_ = fs::temp_directory_path() / ("tvl_reader_" + std::to_string(::getpid()) + "_" + name);
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
     ctx_ = core::make_run_context({"dimsolv-Q"});
     ctx_->filesys.prjroot = core::adddelimitertopath(dir_.string());
     ctx_->units.open(core::kUnitReport, (dir_ / "TIRVELO.REZ").string(), core::Units::Mode::write);
@@ -47,7 +37,6 @@ void ReaderTest::TearDown()
 {
     rc_.reset();
     ctx_.reset();
-    fs::remove_all(dir_);
 }
 
 void ReaderTest::writeFolder(const std::vector<tvl_fixtures::TkrRow>& rows, std::vector<tvl_fixtures::TkrRoot> roots,
@@ -62,13 +51,7 @@ void ReaderTest::writeFolder(const std::vector<tvl_fixtures::TkrRow>& rows, std:
     pr_->allprereaddirssize = static_cast<std::int16_t>(w.roots.size());
 }
 
-std::string ReaderTest::slurp(const std::string& name) const
-{
-    std::ifstream in(dir_ / name, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+std::string ReaderTest::slurp(const std::string& name) const { return tvl::testing::readFileBytes(dir_ / name); }
 
 ErrTrailer ReaderTest::errTrailer() const
 {

@@ -16,6 +16,7 @@
 #include "core/sketches/sketch_items.h"
 #include "core/input/run_services.h"
 #include "core/structure/structure_blocks.h"
+#include "testsupport/tvl_scratch.h"
 #include "tools/fixtures/tvl_fixtures.h"
 
 namespace reader_test {
@@ -46,7 +47,8 @@ protected:
     /// Report text in UTF-8.
     std::string report();
 
-    fs::path dir_;
+    tvl::testing::ScratchDir scratch_{"reader"};
+    const fs::path dir_ = scratch_.path();
     std::unique_ptr<core::RunContext> ctx_;
     core::finddbf_state st_;
     std::unique_ptr<core::RunStructureServices> svc_;

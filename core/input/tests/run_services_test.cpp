@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "core/base/tests/expect_stop.h"
+#include "testsupport/tvl_scratch.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -22,24 +23,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string readFile(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 struct RunServices : ::testing::Test {
-    fs::path dir;
+    tvl::testing::ScratchDir scratch{"runsvc"};
+    const fs::path dir = scratch.path();
     std::unique_ptr<RunContext> run = make_run_context({"dimsolv-Q"});
     finddbf_state tables;
     RunStructureServices svc{*run, tables};
 
     void SetUp() override
     {
-        dir = fs::temp_directory_path() / ("tvl_runsvc_" + std::to_string(::getpid()));
-        fs::create_directories(dir);
         fs::copy_file(fs::path(TVL_SOURCE_DIR) / "data/EXT/ERRORS13.CNT", dir / "ERRORS13.CNT",
                       fs::copy_options::overwrite_existing);
         run->filesys.prjroot = fit(dir.string() + "/", kPathLen);
@@ -47,15 +39,10 @@ struct RunServices : ::testing::Test {
         ASSERT_EQ(run->units.open(kUnitProtocol, (dir / "TIRVELO.REZ.err").string(), Units::Mode::write), 0);
         initerrout(*run, dir.string() + "/", "ERRORS13.CNT");
     }
-    void TearDown() override
-    {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
     std::string report()
     {
         run->units.flush(kUnitReport);
-        return readFile(dir / "TIRVELO.REZ");
+        return tvl::testing::readFileBytes(dir / "TIRVELO.REZ");
     }
 };
 

@@ -243,10 +243,11 @@ TEST_F(PlanTest, ContourListFromRealContourItemsWithoutRepeats)
 
 TEST_F(PlanTest, PlanOptionsComeFromSectionNorlith)
 {
-    plantest::spit(dir_ / "TIRVELO.OPT",
-                   "[OPTIONS]\r\nPLAN_DRAW=5\r\n[NORLITH-VX]\r\nPLAN_USETTRZAG=0\r\nPLAN_DIFFPROF=2,2,2\r\n"
-                   "PLAN_LEFTSIDE=12\r\nmaxOPTIM_VARIANTS=3\r\ndSHERR=0 Ra3.2 5 Rz20\r\n"
-                   "ETOPERATIONSLAYOUT=0,10,20,30,40,50,60,70,80,90,100,110\r\n");
+    tvl::testing::writeFileBytes(
+        dir_ / "TIRVELO.OPT",
+        "[OPTIONS]\r\nPLAN_DRAW=5\r\n[NORLITH-VX]\r\nPLAN_USETTRZAG=0\r\nPLAN_DIFFPROF=2,2,2\r\n"
+        "PLAN_LEFTSIDE=12\r\nmaxOPTIM_VARIANTS=3\r\ndSHERR=0 Ra3.2 5 Rz20\r\n"
+        "ETOPERATIONSLAYOUT=0,10,20,30,40,50,60,70,80,90,100,110\r\n");
     core::nvx_options o;
     core::init_nvx_options(*ctx_, pr_, o);
     core::take_plan_options(*pl_, o);

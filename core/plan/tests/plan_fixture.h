@@ -5,13 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "core/base/codepage.h"
 #include "core/base/errout_m.h"
@@ -20,6 +16,7 @@
 #include "core/base/tvl_filesys.h"
 #include "core/base/tvl_preread.h"
 #include "core/plan/planet.h"
+#include "testsupport/tvl_scratch.h"
 
 namespace plantest {
 
@@ -27,44 +24,10 @@ namespace fs = std::filesystem;
 
 inline const std::string kExt = std::string(TVL_SOURCE_DIR) + "/data/EXT";
 
-inline std::string slurp(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-inline void spit(const fs::path& p, const std::string& bytes)
-{
-    std::ofstream out(p, std::ios::binary);
-    out << bytes;
-}
-
-/// Lines of a file without their line ends.
-inline std::vector<std::string> lines_of(const fs::path& p)
-{
-    std::vector<std::string> v;
-    std::istringstream in(slurp(p));
-    std::string l;
-    while (std::getline(in, l)) {
-        if (!l.empty() && l.back() == '\r') l.pop_back();
-        v.push_back(l);
-    }
-    return v;
-}
-
 class PlanTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        // Parameterised tests are named "Case/row": one folder level, not two.
-        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        for (char& c : name)
-            if (c == '/') c = '_';
-        dir_ = fs::temp_directory_path() / ("tvl_plan_" + std::to_string(::getpid()) + "_" + name);
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
         ctx_ = core::make_run_context({"dimsolv-Q"});
         ctx_->filesys.prjroot = core::adddelimitertopath(dir_.string());
         ctx_->units.open(core::kUnitReport, (dir_ / "TIRVELO.REZ").string(), core::Units::Mode::write);
@@ -73,17 +36,13 @@ protected:
         ASSERT_EQ(core::load_extekvo_fmt(ctx_->formats, kExt + "/EXTEKVO13.FMT"), 0) << ctx_->formats.fmt_errror_msg;
         pl_ = std::make_unique<core::planet>();
     }
-    void TearDown() override
-    {
-        ctx_.reset();
-        fs::remove_all(dir_);
-    }
+    void TearDown() override { ctx_.reset(); }
 
     /// The report so far, converted to UTF-8.
     std::string report()
     {
         ctx_->units.flush(core::kUnitReport);
-        return core::utf8_from_cp866(slurp(dir_ / "TIRVELO.REZ"));
+        return core::utf8_from_cp866(tvl::testing::readFileBytes(dir_ / "TIRVELO.REZ"));
     }
     /// Errors are reported and the run goes on (ERROROFF=1).
     void errorsDoNotStop() { ctx_->errout.erroroff = 1; }
@@ -102,7 +61,8 @@ protected:
         pl_->detailsurfitsizeviatkr = static_cast<std::int16_t>(r);
     }
 
-    fs::path dir_;
+    tvl::testing::ScratchDir scratch_{"plan"};
+    const fs::path dir_ = scratch_.path();
     std::unique_ptr<core::RunContext> ctx_;
     core::tvl_preread pr_;
     std::unique_ptr<core::planet> pl_;

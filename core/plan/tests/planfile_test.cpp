@@ -74,7 +74,7 @@ TEST_F(PlanTest, MainProgramsLinesAreReadByThePlanReader)
     core::planet written = *pl_;
     std::string file;
     for (long r = 1; r <= 3; ++r) file += main_program_line(written, r) + "\r\n";
-    plantest::spit(dir_ / "TIRVELO.PLN", file);
+    tvl::testing::writeFileBytes(dir_ / "TIRVELO.PLN", file);
     pl_ = std::make_unique<core::planet>();
     pl_->detailsurfitsizeviatkr = 3;
     core::readplan_from_pln(*ctx_, pr_, *pl_);
@@ -97,8 +97,8 @@ TEST_F(PlanTest, WrittenPlanReadsBackIdentically)
     part({{{1, 1, 7}}, {{12, 7, 8}}, {{205, 7, 9}}});
     core::planet written = *pl_;
     core::writeplan_to_pln(*ctx_, pr_, *pl_);
-    const std::string first = plantest::slurp(dir_ / "TIRVELO.PLN");
-    EXPECT_EQ(plantest::lines_of(dir_ / "TIRVELO.PLN").size(), 3u);
+    const std::string first = tvl::testing::readFileBytes(dir_ / "TIRVELO.PLN");
+    EXPECT_EQ(tvl::testing::readFileLines(dir_ / "TIRVELO.PLN").size(), 3u);
     pl_ = std::make_unique<core::planet>();
     pl_->detailsurfitsizeviatkr = 3;
     core::readplan_from_pln(*ctx_, pr_, *pl_);
@@ -107,7 +107,7 @@ TEST_F(PlanTest, WrittenPlanReadsBackIdentically)
     EXPECT_FLOAT_EQ(pl_->arrplan[1].ra[1], core::kPlanEmptyReal);  // roughness is not in the file
     // Writing what was read gives the same bytes.
     core::writeplan_to_pln(*ctx_, pr_, *pl_);
-    EXPECT_EQ(plantest::slurp(dir_ / "TIRVELO.PLN"), first);
+    EXPECT_EQ(tvl::testing::readFileBytes(dir_ / "TIRVELO.PLN"), first);
 }
 
 TEST_F(PlanTest, LineWithEmptyFirstValueIsTakenOverByTheNext)
@@ -119,7 +119,7 @@ TEST_F(PlanTest, LineWithEmptyFirstValueIsTakenOverByTheNext)
     empty.arrplan[core::etDET].sid[1] = core::kPlanEmpty;
     std::string file = main_program_line(w, 1) + "\r\n" + main_program_line(empty, 1) + "\r\n" +
                        main_program_line(w, 2) + "\r\n" + main_program_line(w, 3) + "\r\n";
-    plantest::spit(dir_ / "TIRVELO.PLN", file);
+    tvl::testing::writeFileBytes(dir_ / "TIRVELO.PLN", file);
     pl_->detailsurfitsizeviatkr = 3;
     core::readplan_from_pln(*ctx_, pr_, *pl_);
     EXPECT_EQ(pr_.detailsurfitsize, 3);
@@ -134,7 +134,7 @@ TEST_F(PlanTest, OneSurfaceMoreThanTheDrawingWarnsAndNamesIt)
     core::planet w = *pl_;
     std::string file;
     for (long r = 1; r <= 3; ++r) file += main_program_line(w, r) + "\r\n";
-    plantest::spit(dir_ / "TIRVELO.PLN", file);
+    tvl::testing::writeFileBytes(dir_ / "TIRVELO.PLN", file);
     core::readplan_from_pln(*ctx_, pr_, *pl_);
     const std::string rep = report();
     EXPECT_NE(rep.find("WETK"), std::string::npos);
@@ -151,7 +151,7 @@ TEST_F(PlanTest, DrawingSurfaceMissingFromThePlanIsTplk)
     core::planet w = *pl_;
     std::string file;
     for (long r = 1; r <= 3; ++r) file += main_program_line(w, r) + "\r\n";
-    plantest::spit(dir_ / "TIRVELO.PLN", file);
+    tvl::testing::writeFileBytes(dir_ / "TIRVELO.PLN", file);
     core::readplan_from_pln(*ctx_, pr_, *pl_);
     const std::string rep = report();
     EXPECT_NE(rep.find("TPLK"), std::string::npos);
@@ -162,7 +162,7 @@ using PlanDeath = PlanTest;
 
 TEST_F(PlanDeath, EmptyOrOneLinePlanIsTpl0)
 {
-    plantest::spit(dir_ / "TIRVELO.PLN", "");
+    tvl::testing::writeFileBytes(dir_ / "TIRVELO.PLN", "");
     EXPECT_STOP(core::readplan_from_pln(*ctx_, pr_, *pl_), 243, "");
     EXPECT_NE(report().find("TPL0"), std::string::npos);
 }
@@ -175,7 +175,7 @@ TEST_F(PlanDeath, MissingPlanIsEpln)
 
 TEST_F(PlanDeath, UnreadableRecordIsEpln)
 {
-    plantest::spit(dir_ / "TIRVELO.PLN", "         1    abcdef\r\n");
+    tvl::testing::writeFileBytes(dir_ / "TIRVELO.PLN", "         1    abcdef\r\n");
     EXPECT_STOP(core::readplan_from_pln(*ctx_, pr_, *pl_), 243, "");
     EXPECT_NE(report().find("EPLN"), std::string::npos);
 }

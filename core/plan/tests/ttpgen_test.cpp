@@ -81,7 +81,7 @@ protected:
         long b = 0;
         for (int s : v) pl_->tkthbasesarr(row, ++b) = static_cast<std::int16_t>(s);
     }
-    std::vector<std::string> ttp() { return plantest::lines_of(dir_ / "TIRVELO.TTP"); }
+    std::vector<std::string> ttp() { return tvl::testing::readFileLines(dir_ / "TIRVELO.TTP"); }
 };
 
 TEST_F(Ttp, GeneratedLinesParseAtTheMainProgramsWidthsAndWithTheCoresReader)
@@ -89,7 +89,7 @@ TEST_F(Ttp, GeneratedLinesParseAtTheMainProgramsWidthsAndWithTheCoresReader)
     writezagot_part_and_make_tirvelo_ttp(*ctx_, pr_, *pl_);
     const std::vector<std::string> lines = ttp();
     ASSERT_EQ(lines.size(), 6u);
-    const std::string bytes = plantest::slurp(dir_ / "TIRVELO.TTP");
+    const std::string bytes = tvl::testing::readFileBytes(dir_ / "TIRVELO.TTP");
     EXPECT_EQ(bytes.find('\r'), bytes.find("\r\n"));  // a CR only as part of a line end
     for (const std::string& l : lines) {
         EXPECT_EQ(l.size(), 144u) << l;
@@ -273,7 +273,7 @@ TEST_F(Ttp, CopiedModeTakesTheBlankLinesOfTheTechnologyUnchanged)
         "0           0             1   2 0 \r\n"
         "0           0             1   3 0 \r\n"
         "5           0             1   2 0 \r\n";
-    plantest::spit(dir_ / "TIRVELO.TTR", ttr);
+    tvl::testing::writeFileBytes(dir_ / "TIRVELO.TTR", ttr);
     ctx_->ttr.nop[1] = 0;
     copy_zagot_and_make_tirvelo_ttp(*ctx_, pr_, *pl_, "TIRVELO.TTR");
     const std::vector<std::string> lines = ttp();
@@ -288,7 +288,7 @@ TEST_F(Ttp, CopiedModeStopsAtFiveHundredLines)
 {
     std::string ttr = "0           0             1   2 0" + std::string(300, 'x') + "\r\n";
     for (int i = 1; i < 600; ++i) ttr += "0           0             1   2 0\r\n";
-    plantest::spit(dir_ / "TIRVELO.TTR", ttr);
+    tvl::testing::writeFileBytes(dir_ / "TIRVELO.TTR", ttr);
     ctx_->ttr.nop[1] = 0;
     copy_zagot_and_make_tirvelo_ttp(*ctx_, pr_, *pl_, "TIRVELO.TTR");
     const std::vector<std::string> lines = ttp();
@@ -298,7 +298,7 @@ TEST_F(Ttp, CopiedModeStopsAtFiveHundredLines)
 
 TEST_F(Ttp, EmptyTechnologyGivesGeneratedBlankLines)
 {
-    plantest::spit(dir_ / "TIRVELO.TTR", "");
+    tvl::testing::writeFileBytes(dir_ / "TIRVELO.TTR", "");
     copy_zagot_and_make_tirvelo_ttp(*ctx_, pr_, *pl_, "TIRVELO.TTR");
     EXPECT_EQ(ttp().size(), 6u);
     EXPECT_NE(report().find("WP11"), std::string::npos);
@@ -306,7 +306,7 @@ TEST_F(Ttp, EmptyTechnologyGivesGeneratedBlankLines)
 
 TEST_F(Ttp, MissingTechnologyLeavesNoTableBehind)
 {
-    plantest::spit(dir_ / "TIRVELO.TTP", "an earlier run's table\r\n");
+    tvl::testing::writeFileBytes(dir_ / "TIRVELO.TTP", "an earlier run's table\r\n");
     EXPECT_STOP(copy_zagot_and_make_tirvelo_ttp(*ctx_, pr_, *pl_, "TIRVELO.TTR"), 243, "");
     EXPECT_FALSE(plantest::fs::exists(dir_ / "TIRVELO.TTP"));
     EXPECT_FALSE(plantest::fs::exists(dir_ / "TIRVELO.TTP.tmp"));

@@ -11,6 +11,7 @@
 
 #include "core/base/codepage.h"
 #include "core/base/run_context.h"
+#include "testsupport/tvl_scratch.h"
 
 namespace {
 
@@ -26,8 +27,8 @@ TEST(DotNames, NodeNamesAndDrawingLabels)
 
 TEST(DotFile, DrawingGraphLinesAreExactAndAcceptedByDot)
 {
-    const fs::path dir = fs::temp_directory_path() / ("tvl_dot_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    const tvl::testing::ScratchDir scratch("dot");
+    const fs::path dir = scratch.path();
     auto ctx = core::make_run_context({"dimsolv-Q"});
     ctx->common.ik = 2;
     ctx->common.kh[1] = 1;
@@ -64,7 +65,6 @@ TEST(DotFile, DrawingGraphLinesAreExactAndAcceptedByDot)
     std::stringstream ps;
     ps << plain.rdbuf();
     EXPECT_NE(ps.str().find("edge 2 14"), std::string::npos) << ps.str();
-    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "core/results/prchema.h"
 #include "core/results/tests/results_fixture.h"
+#include "testsupport/tvl_scratch.h"
 
 namespace {
 
@@ -46,13 +47,7 @@ void setupScheme(ResultsRun& f)
     b.nopk[3] = 20, b.thk[3] = 2, b.tkk[3] = 3, b.drk[3] = 2;  // another direction
 }
 
-std::string slurp(const std::filesystem::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using tvl::testing::readFileBytes;
 
 struct Plain {
     int status = -1;
@@ -71,18 +66,18 @@ std::string unquote(std::string s)
 Plain runDot(const std::filesystem::path& gv)
 {
     const std::filesystem::path utf8 = gv.string() + ".utf8.dot";
-    std::ofstream(utf8, std::ios::binary) << core::utf8_from_cp866(slurp(gv));
+    std::ofstream(utf8, std::ios::binary) << core::utf8_from_cp866(readFileBytes(gv));
     Plain p;
     const std::string svg =
         "dot -Tsvg '" + utf8.string() + "' -o '" + utf8.string() + ".svg' 2>'" + utf8.string() + ".err'";
     p.status = std::system(svg.c_str());
-    if (p.status != 0 || !slurp(utf8.string() + ".err").empty()) {
+    if (p.status != 0 || !readFileBytes(utf8.string() + ".err").empty()) {
         p.status = p.status == 0 ? 1 : p.status;
         return p;
     }
     const std::string plain = "dot -Tplain '" + utf8.string() + "' > '" + utf8.string() + ".txt'";
     if (std::system(plain.c_str()) != 0) return p;
-    std::istringstream in(slurp(utf8.string() + ".txt"));
+    std::istringstream in(readFileBytes(utf8.string() + ".txt"));
     std::string line;
     while (std::getline(in, line)) {
         std::istringstream ls(line);
@@ -182,7 +177,7 @@ TEST(GraphFile, DirectionFileIsValidDotWithTheSchemeNodesAndEdges)
     core::prchem(*f.rc);
     const std::filesystem::path gv = f.dir / "TIRVELO.GV1";
     ASSERT_TRUE(std::filesystem::exists(gv));
-    const std::string text = slurp(gv);
+    const std::string text = readFileBytes(gv);
     // Exact lines where the layout matters: padding, the allowance label and the mends.
     EXPECT_NE(text.find("  2.1         -> 1          [label=L3  ];\r\n"), std::string::npos) << text;
     EXPECT_NE(text.find("  3           -> 3.1        [label=\"Z3:20.2\", arrowhead=tee, style=dotted];\r\n"),
@@ -217,7 +212,7 @@ TEST(GraphFile, RunoutPassFileHasNoDigitAndIsValidDot)
     const std::filesystem::path gv = f.dir / "TIRVELO.GV";
     ASSERT_TRUE(std::filesystem::exists(gv));
     EXPECT_FALSE(std::filesystem::exists(f.dir / "TIRVELO.GV1"));
-    const std::string text = slurp(gv);
+    const std::string text = readFileBytes(gv);
     EXPECT_NE(text.find("[label=\"wZ1:10\""), std::string::npos) << text;
     EXPECT_NE(text.find(core::cp866("биений\r(проход")), std::string::npos);
     EXPECT_EQ(runDot(gv).status, 0);

@@ -6,18 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "core/base/codepage.h"
 #include "core/base/fout_m.h"
 #include "core/base/run_context.h"
 #include "core/results/results_blocks.h"
+#include "testsupport/tvl_scratch.h"
 
 namespace core::test {
 
@@ -99,7 +96,8 @@ public:
 
 /// A run over a fresh work folder with the formats of data/EXT loaded.
 struct ResultsRun {
-    std::filesystem::path dir;
+    tvl::testing::ScratchDir scratch{"results"};
+    const std::filesystem::path dir = scratch.path();
     std::unique_ptr<RunContext> run = make_run_context({"dimsolv-Q"});
     ResultsRecorder svc{*run};
     FakeNeighbours nb;
@@ -108,11 +106,6 @@ struct ResultsRun {
 
     ResultsRun()
     {
-        static int serial = 0;
-        dir = std::filesystem::temp_directory_path() /
-              ("tvl_results_" + std::to_string(::getpid()) + "_" + std::to_string(serial++));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
         const std::string ext = std::string(TVL_SOURCE_DIR) + "/data/EXT/";
         EXPECT_EQ(load_extekvo_fmt(run->formats, ext + "EXTEKVO13.FMT"), 0) << run->formats.fmt_errror_msg;
         run->filesys.prjroot = fit(dir.string() + "/", kPathLen);
@@ -122,7 +115,6 @@ struct ResultsRun {
     {
         run->units.close(kUnitReport);
         run->units.close(101);
-        std::filesystem::remove_all(dir);
     }
 
     /// The lines of a file of the work folder (line ends removed).
@@ -130,14 +122,7 @@ struct ResultsRun {
     {
         run->units.flush(kUnitReport);
         run->units.flush(101);
-        std::ifstream in(dir / name, std::ios::binary);
-        std::vector<std::string> out;
-        std::string l;
-        while (std::getline(in, l)) {
-            if (!l.empty() && l.back() == '\r') l.pop_back();
-            out.push_back(l);
-        }
-        return out;
+        return tvl::testing::readFileLines(dir / name);
     }
 };
 

@@ -26,6 +26,7 @@
 #include "core/input/run_services.h"
 #include "core/structure/structure_blocks.h"
 #include "tools/fixtures/tvl_fixtures.h"
+#include "testsupport/tvl_scratch.h"
 
 namespace core {
 namespace {
@@ -37,9 +38,6 @@ class CommandOne : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir_ = fs::temp_directory_path() / ("tvl_cmd1_" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
         ctx_ = make_run_context({"dimsolv-Q"});
         ctx_->filesys.prjroot = adddelimitertopath(dir_.string());
         ctx_->units.open(kUnitReport, (dir_ / "TIRVELO.REZ").string(), Units::Mode::write);
@@ -66,17 +64,11 @@ protected:
         s_.reset();
         rc_.reset();
         ctx_.reset();
-        fs::remove_all(dir_);
     }
-    std::string slurp(const std::string& name)
-    {
-        std::ifstream in(dir_ / name, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    std::string slurp(const std::string& name) { return tvl::testing::readFileBytes(dir_ / name); }
 
-    fs::path dir_;
+    tvl::testing::ScratchDir scratch_{"cmd1"};
+    const fs::path dir_ = scratch_.path();
     std::unique_ptr<RunContext> ctx_;
     finddbf_state st_;
     std::unique_ptr<RunStructureServices> svc_;

@@ -29,7 +29,7 @@ protected:
     CtrFile written(const std::string& name)
     {
         ctx_->units.close(kUnitTmpWrite);
-        return parse_ctr_file(slurp(dir_ / name));
+        return parse_ctr_file(tvl::testing::readFileBytes(dir_ / name));
     }
     std::string path(const std::string& name) { return (dir_ / name).string(); }
 };

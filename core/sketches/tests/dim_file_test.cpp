@@ -146,7 +146,7 @@ TEST_F(DimFile, EndOfRunRewriteReadsTheWholeFile)
         for (int i = 1; i <= 5000; ++i) o << " ((\"NOP\" . -1000)(\"NR\" . 1)(\"KR\" . " << i << "))\r\n";
     }
     rewritedimfile_at_end(*ctx_, {{1, 4999, 1, 1}});
-    const std::string text = slurp(p);
+    const std::string text = tvl::testing::readFileBytes(p);
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 5000);
     EXPECT_NE(text.find("(\"KR\" . 4999)(\"GARANTGAUSS\" . 1)(\"GARANTMINMAX\" . 1))\r\n"), std::string::npos);
     ctx_->params.norlith_vx_cmd_set_by_gui = 5;

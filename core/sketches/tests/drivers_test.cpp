@@ -93,7 +93,7 @@ TEST_F(Drivers, PartAndOperationSketches)
     generatemachiningset(*s_);
     makealltechnologicalcontours(*s_, 0, 0);
 
-    const CtrFile f = parse_ctr_file(slurp(dir_ / "TIRVELO.CTR"));
+    const CtrFile f = parse_ctr_file(tvl::testing::readFileBytes(dir_ / "TIRVELO.CTR"));
     ASSERT_TRUE(f.complete);
     ASSERT_EQ(f.portions.size(), 3u);
     for (const auto& p : f.portions) {
@@ -115,7 +115,7 @@ TEST_F(Drivers, PartAndOperationSketches)
     op20.push_back({7, 0, kNoContour, 25, 25, kNoCoord, 25, kNoCoord});
     expect_portion(f.portions[2], 20, op20);
 
-    const CtrFile tmp = parse_ctr_file(slurp(dir_ / "TIRVELO-1.TMP"));
+    const CtrFile tmp = parse_ctr_file(tvl::testing::readFileBytes(dir_ / "TIRVELO-1.TMP"));
     ASSERT_TRUE(tmp.complete);
     ASSERT_EQ(tmp.portions.size(), 2u);
     expect_portion(tmp.portions[0], 10, contour);
@@ -153,7 +153,7 @@ TEST_F(Drivers, DimensionsOfThePartAndTheOperations)
 
     std::vector<std::string> lines;
     {
-        std::istringstream in(slurp(dir_ / "TIRVELO.DIM"));
+        std::istringstream in(tvl::testing::readFileBytes(dir_ / "TIRVELO.DIM"));
         for (std::string l; std::getline(in, l);) {
             ASSERT_FALSE(l.empty());
             ASSERT_EQ(l.back(), '\r');
@@ -197,13 +197,13 @@ TEST_F(Drivers, NoContourInUse)
 {
     opt_->contour.contour_make = 0;
     makeallcontoursondetail(*s_, 0, 0);
-    const CtrFile f = parse_ctr_file(slurp(dir_ / "TIRVELO.CTR"));
+    const CtrFile f = parse_ctr_file(tvl::testing::readFileBytes(dir_ / "TIRVELO.CTR"));
     ASSERT_EQ(f.portions.size(), 1u);
     EXPECT_EQ(f.portions[0].header.count, 7);  // every drawing surface, as a line on no contour
     EXPECT_FLOAT_EQ(f.portions[0].header.maxx, 0.0f);
     EXPECT_TRUE(std::isfinite(cd_->coeffXY));
     makealltechnologicalcontours(*s_, 0, 0);
-    EXPECT_EQ(parse_ctr_file(slurp(dir_ / "TIRVELO.CTR")).portions.size(), 1u);
+    EXPECT_EQ(parse_ctr_file(tvl::testing::readFileBytes(dir_ / "TIRVELO.CTR")).portions.size(), 1u);
 }
 
 TEST_F(Drivers, StageCommandKeepsAFiniteScale)

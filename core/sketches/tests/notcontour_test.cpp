@@ -196,7 +196,7 @@ TEST_F(NotContour, NotContourFile)
     machined(1004, 1, 20);
     EXPECT_EQ(check_xto_coat_items(*s_), 1);
     writenotcontoursurfstofile(*s_, cd_->surfSeq, cd_->surfSeqSize);
-    const CtrFile f = parse_ctr_file(slurp(dir_ / "TIRVELO.LTR"));
+    const CtrFile f = parse_ctr_file(tvl::testing::readFileBytes(dir_ / "TIRVELO.LTR"));
     ASSERT_TRUE(f.complete);
     ASSERT_EQ(f.portions.size(), 3u);
     EXPECT_EQ(f.portions[0].header.oper, -1000);

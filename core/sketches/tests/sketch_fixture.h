@@ -20,6 +20,7 @@
 #include "core/base/nvx_options.h"
 #include "core/base/tvl_preread.h"
 #include "core/sketches/contourdefs.h"
+#include "testsupport/tvl_scratch.h"
 
 namespace sketchtest {
 
@@ -27,22 +28,10 @@ namespace fs = std::filesystem;
 
 inline const std::string kExt = std::string(TVL_SOURCE_DIR) + "/data/EXT";
 
-/// The test's name as one folder level ("Suite/Case/0" names of parameterised tests hold "/").
-inline std::string testName()
-{
-    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    for (char& c : name)
-        if (c == '/') c = '_';
-    return name;
-}
-
 class SketchTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir_ = fs::temp_directory_path() / ("tvl_sketch_" + std::to_string(::getpid()) + "_" + testName());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
         ctx_ = core::make_run_context({"dimsolv-Q"});
         ctx_->filesys.prjroot = core::adddelimitertopath(dir_.string());
         ctx_->units.open(core::kUnitReport, (dir_ / "TIRVELO.REZ").string(), core::Units::Mode::write);
@@ -59,7 +48,6 @@ protected:
     {
         s_.reset();
         ctx_.reset();
-        fs::remove_all(dir_);
     }
 
     /// A surface of the part: its kind, and its coordinate in direction d (1 x, 2 y).
@@ -102,21 +90,15 @@ protected:
         return l;
     }
 
-    std::string slurp(const fs::path& p)
-    {
-        std::ifstream in(p, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
     std::string report()
     {
         ctx_->units.flush(core::kUnitReport);
-        return core::utf8_from_cp866(slurp(dir_ / "TIRVELO.REZ"));
+        return core::utf8_from_cp866(tvl::testing::readFileBytes(dir_ / "TIRVELO.REZ"));
     }
     void errorsDoNotStop() { ctx_->errout.erroroff = 1; }
 
-    fs::path dir_;
+    tvl::testing::ScratchDir scratch_{"sketch"};
+    const fs::path dir_ = scratch_.path();
     std::unique_ptr<core::RunContext> ctx_;
     std::unique_ptr<core::tvl_preread> pr_;
     std::unique_ptr<core::nvx_options> opt_;

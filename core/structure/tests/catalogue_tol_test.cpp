@@ -7,6 +7,7 @@
 #include "core/base/finddbf.h"
 #include "core/base/fixed_text.h"
 #include "core/input/run_services.h"
+#include "testsupport/tvl_scratch.h"
 
 #include <gtest/gtest.h>
 
@@ -82,14 +83,13 @@ std::vector<CatalogueCase> cases()
 
 class CatalogueRecords : public ::testing::TestWithParam<CatalogueCase> {
 protected:
-    fs::path dir;
+    tvl::testing::ScratchDir scratch{"cat_tol"};
+    const fs::path dir = scratch.path();
     std::unique_ptr<RunContext> run = make_run_context({"dimsolv-Q"});
     finddbf_state tables;
 
     void SetUp() override
     {
-        dir = fs::temp_directory_path() / ("tvl_cat_tol_" + std::to_string(::getpid()) + "_" + GetParam().code);
-        fs::create_directories(dir);
         fs::copy_file(fs::path(TVL_SOURCE_DIR) / "data/EXT/ERRORS13.CNT", dir / "ERRORS13.CNT",
                       fs::copy_options::overwrite_existing);
         run->filesys.prjroot = fit(dir.string() + "/", kPathLen);
@@ -97,11 +97,6 @@ protected:
         ASSERT_EQ(run->units.open(kUnitProtocol, (dir / "TIRVELO.REZ.err").string(), Units::Mode::write), 0);
         initerrout(*run, dir.string() + "/", "ERRORS13.CNT");
         run->params.ierrout_test = 1;  // no code ends the run
-    }
-    void TearDown() override
-    {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
     }
 };
 

@@ -6,6 +6,7 @@
 #include "core/structure/prrascep.h"
 #include "core/structure/prudbien.h"
 #include "test_support.h"
+#include "testsupport/tvl_scratch.h"
 
 #include <gtest/gtest.h>
 
@@ -25,13 +26,11 @@ namespace fs = std::filesystem;
 struct Tree {
     test::Fixture f;
     StructureContext& ctx = *f.ctx;
-    fs::path dir;
+    tvl::testing::ScratchDir scratch{"chains"};
+    const fs::path dir = scratch.path();
 
     Tree()
     {
-        dir = fs::temp_directory_path() / ("tvl_chains_" + std::to_string(::getpid()) + "_" +
-                                           std::to_string(reinterpret_cast<std::uintptr_t>(this)));
-        fs::create_directories(dir);
         ctx.files.temp_dir = fit(dir.string() + "/", 260);
         auto& t = ctx.ttr;
         t.it = 3;
@@ -67,11 +66,6 @@ struct Tree {
         t.zt[1] = 0.5f;
         t.zh[1] = 12;
         t.zk[1] = 12;
-    }
-    ~Tree()
-    {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
     }
 };
 

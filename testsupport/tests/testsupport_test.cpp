@@ -1,0 +1,94 @@
+// testsupport/tests/testsupport_test.cpp: the scratch folder and the whole-file helpers every test
+// folder relies on.
+#include "testsupport/tvl_scratch.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using tvl::testing::ScratchDir;
+
+TEST(ScratchDir, IsAFreshEmptyFolderOfItsOwnUnderTheTemporaryFolder)
+{
+    const ScratchDir a("same"), b("same");
+    EXPECT_NE(a.path(), b.path());
+    for (const ScratchDir* d : {&a, &b}) {
+        EXPECT_TRUE(fs::is_directory(d->path()));
+        EXPECT_TRUE(fs::is_empty(d->path()));
+        EXPECT_EQ(d->path().parent_path(), fs::temp_directory_path());
+    }
+    EXPECT_EQ(a.dir(), a.path().string() + "/");
+    EXPECT_EQ(a.file("x/y.txt"), a.path().string() + "/x/y.txt");
+    EXPECT_EQ(a / "x", a.path() / "x");
+}
+
+TEST(ScratchDir, TakesEverythingBelowItAwayAtTheEnd)
+{
+    fs::path kept;
+    {
+        const ScratchDir d("removed");
+        kept = d.path();
+        ASSERT_TRUE(tvl::testing::writeFileBytes(d / "a/b/c.txt", "x"));
+    }
+    EXPECT_FALSE(fs::exists(kept));
+}
+
+TEST(WholeFiles, BytesGoOutAndComeBackUnchanged)
+{
+    const ScratchDir d("bytes");
+    const std::string bytes("line\r\n\0\x1A\xFF end", 12);
+    ASSERT_TRUE(tvl::testing::writeFileBytes(d / "new/folder/f.bin", bytes));
+    EXPECT_EQ(tvl::testing::readFileBytes(d / "new/folder/f.bin"), bytes);
+    ASSERT_TRUE(tvl::testing::writeFileBytes(d / "new/folder/f.bin", "short"));
+    EXPECT_EQ(tvl::testing::readFileBytes(d / "new/folder/f.bin"), "short") << "the file is replaced, not overlaid";
+}
+
+TEST(WholeFiles, WhatCannotBeReadOrWrittenSaysSo)
+{
+    const ScratchDir d("missing");
+    EXPECT_EQ(tvl::testing::readFileBytes(d / "none"), "");
+    EXPECT_TRUE(tvl::testing::readFileLines(d / "none").empty());
+    EXPECT_FALSE(tvl::testing::writeFileBytes(d.path(), "x")) << "a folder is no file";
+}
+
+struct LinesCase {
+    const char* name;
+    std::string text;
+    std::vector<std::string> lines;
+};
+
+class Lines : public ::testing::TestWithParam<LinesCase> {};
+
+TEST_P(Lines, WithoutTheirEnds)
+{
+    EXPECT_EQ(tvl::testing::linesOf(GetParam().text), GetParam().lines);
+    const ScratchDir d("lines");
+    ASSERT_TRUE(tvl::testing::writeFileBytes(d / "f", GetParam().text));
+    EXPECT_EQ(tvl::testing::readFileLines(d / "f"), GetParam().lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, Lines,
+                         ::testing::Values(LinesCase{"Empty", "", {}}, LinesCase{"CrLf", "a\r\nb\r\n", {"a", "b"}},
+                                           LinesCase{"Lf", "a\nb\n", {"a", "b"}},
+                                           LinesCase{"LastWithoutEnd", "a\r\nb", {"a", "b"}},
+                                           LinesCase{"EmptyLinesCount", "\r\n\na\n", {"", "", "a"}},
+                                           LinesCase{"LoneCrStaysInItsLine", "a\rb\n", {"a\rb"}}),
+                         [](const ::testing::TestParamInfo<LinesCase>& info) { return std::string(info.param.name); });
+
+TEST(CopyFolder, CopiesASampleWithEverythingBelowIt)
+{
+    const ScratchDir d("copy");
+    ASSERT_TRUE(tvl::testing::writeFileBytes(d / "sample/TIRVELO.OPT", "[OPTIONS]\r\n"));
+    ASSERT_TRUE(tvl::testing::writeFileBytes(d / "sample/TVLs.tmp/TIRVELO.CTR", "ctr"));
+    tvl::testing::copyFolder(d / "sample", d / "work/copy");
+    EXPECT_EQ(tvl::testing::readFileBytes(d / "work/copy/TIRVELO.OPT"), "[OPTIONS]\r\n");
+    EXPECT_EQ(tvl::testing::readFileBytes(d / "work/copy/TVLs.tmp/TIRVELO.CTR"), "ctr");
+}
+
+}  // namespace

@@ -1,0 +1,59 @@
+// testsupport/tvl_test_files.h: whole files and lines for the tests (bytes as they are, no code
+// page, no line-end translation). Plain C++: the core's tests use it without Qt.
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tvl::testing {
+
+/// The whole file as bytes ("" when it cannot be read).
+inline std::string readFileBytes(const std::filesystem::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+/// The lines of a text without their line ends (CR LF or LF); a last line without its end counts.
+inline std::vector<std::string> linesOf(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::size_t from = 0;
+    while (from < text.size()) {
+        std::size_t end = text.find('\n', from);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(from, end - from);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(std::move(line));
+        from = end + 1;
+    }
+    return lines;
+}
+
+/// The lines of a file without their line ends (CR LF or LF); none when it cannot be read.
+inline std::vector<std::string> readFileLines(const std::filesystem::path& p) { return linesOf(readFileBytes(p)); }
+
+/// Writes the bytes as the whole file (replacing it), making its folder first; false when the
+/// file cannot be written.
+inline bool writeFileBytes(const std::filesystem::path& p, const std::string& bytes)
+{
+    std::error_code ec;
+    if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path(), ec);
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    out.close();
+    return bool(out);
+}
+
+/// Copies a sample folder with everything below it into `to` (made when missing).
+inline void copyFolder(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+    std::filesystem::create_directories(to);
+    std::filesystem::copy(from, to, std::filesystem::copy_options::recursive);
+}
+
+}  // namespace tvl::testing
