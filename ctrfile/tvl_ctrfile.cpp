@@ -13,25 +13,32 @@ namespace {
 
 bool isSeparator(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-/// A value right-aligned in `width`; one wider than its field keeps a blank before it.
-std::string widened(const char* text, int width)
+/// Whether a field opens its line: only a later field can run into the value before it.
+enum class Place { first, later };
+
+/// A value right-aligned in `width`. One wider than its field keeps a blank before it; a later
+/// one that fills its field exactly does too, or it would be read as one number with the value
+/// before it.
+std::string widened(const char* text, int width, Place place)
 {
     const std::string t(text);
-    return int(t.size()) > width ? " " + t : t;
+    const int n = int(t.size());
+    if (n > width || (n == width && place == Place::later)) return " " + t;
+    return std::string(std::size_t(width - n), ' ') + t;
 }
 
-std::string fixedField(double v, int width, int decimals)
+std::string fixedField(double v, int width, int decimals, Place place = Place::later)
 {
     char buf[400];
-    std::snprintf(buf, sizeof buf, "%*.*f", width, decimals, v);
-    return widened(buf, width);
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+    return widened(buf, width, place);
 }
 
-std::string intField(std::int32_t v, int width)
+std::string intField(std::int32_t v, int width, Place place = Place::later)
 {
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%*d", width, int(v));
-    return widened(buf, width);
+    std::snprintf(buf, sizeof buf, "%d", int(v));
+    return widened(buf, width, place);
 }
 
 }  // namespace
@@ -110,15 +117,15 @@ bool read_CTR_LTR_ETR_file_SurfLine(std::string_view line, TCTRline& OneSurf)
 std::string write_CTR_LTR_ETR_file_operHeader(float MAXpointX, float MAXpointY, std::int32_t operationID,
                                               std::int32_t segSize)
 {
-    return fixedField(MAXpointX, 8, 2) + fixedField(MAXpointY, 17, 2) + intField(operationID, 16) +
+    return fixedField(MAXpointX, 8, 2, Place::first) + fixedField(MAXpointY, 17, 2) + intField(operationID, 16) +
            intField(segSize, 7);
 }
 
 std::string write_CTR_LTR_ETR_file_SurfLine(const TCTRline& s)
 {
-    return intField(s.sID, 7) + intField(s.coordDir, 7) + intField(s.sContour_ID, 7) + intField(s.stype, 7) +
-           intField(s.sAttr, 7) + intField(s.sOwnerID, 7) + intField(s.sExtAxeLineID, 7) + fixedField(s.x1, 13, 4) +
-           fixedField(s.y1, 17, 4) + fixedField(s.x2, 17, 4) + fixedField(s.y2, 17, 4);
+    return intField(s.sID, 7, Place::first) + intField(s.coordDir, 7) + intField(s.sContour_ID, 7) +
+           intField(s.stype, 7) + intField(s.sAttr, 7) + intField(s.sOwnerID, 7) + intField(s.sExtAxeLineID, 7) +
+           fixedField(s.x1, 13, 4) + fixedField(s.y1, 17, 4) + fixedField(s.x2, 17, 4) + fixedField(s.y2, 17, 4);
 }
 
 void write_CTR_LTR_ETR_file_operHeader(std::ostream& OutFile, float MAXpointX, float MAXpointY,

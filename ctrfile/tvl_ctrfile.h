@@ -60,7 +60,8 @@ bool read_CTR_LTR_ETR_file_SurfLine(std::string_view line, TCTRline& OneSurf);
 std::string write_CTR_LTR_ETR_file_operHeader(float MAXpointX, float MAXpointY, std::int32_t operationID,
                                               std::int32_t segSize);
 /// Segment line: seven integers in 7 characters, x1 in 13.4, y1, x2, y2 in 17.4. A value wider
-/// than its field is written whole after one blank, so it never runs into the value before it.
+/// than its field is written whole after one blank, and so is a value after the first that fills
+/// its field exactly, so it never runs into the value before it.
 std::string write_CTR_LTR_ETR_file_SurfLine(const TCTRline& OneSurf);
 /// The same, written with CR LF to a stream.
 void write_CTR_LTR_ETR_file_operHeader(std::ostream& OutFile, float MAXpointX, float MAXpointY,

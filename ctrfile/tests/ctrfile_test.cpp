@@ -48,7 +48,7 @@ struct FixedCase {
 const FixedCase kFixed[] = {
     {"part", 100, 40, -1000, 3},
     {"operation", 12.345f, 0.5f, 10, 150},
-    {"wide_values_widen_their_field", 123456.78f, -9876543.25f, -2000000000, 1234567},
+    {"wide_values_widen_their_field", 123456.78f, -9876543.25f, -2000000000, 123456},
 };
 class FixedHeader : public ::testing::TestWithParam<FixedCase> {};
 TEST_P(FixedHeader, MatchesTheMainProgramsWidths)
@@ -79,6 +79,24 @@ TEST(ContourLines, WideValuesKeepTheirSeparatorAndReadBack)
     ASSERT_TRUE(h);
     EXPECT_EQ(h->xm, 1.0e9);
     EXPECT_EQ(h->ym, -2.5e9);
+}
+
+// A value after the first that fills its field exactly would touch the value before it; it gets
+// a blank too, and the lines read back as written.
+TEST(ContourLines, ValuesThatFillTheirFieldKeepTheirSeparator)
+{
+    const std::string header = write_CTR_LTR_ETR_file_operHeader(12345.67f, 1.0f, -1000, 1234567);
+    EXPECT_EQ(header, "12345.67             1.00           -1000 1234567");
+    const auto h = read_CTR_header(header);
+    ASSERT_TRUE(h);
+    EXPECT_EQ(h->segSize, 1234567);
+    TCTRline s = seg(1234567, 1234567, 0, 0, 0, 0, 12345678.5, 123456789012.5, 0, 0);
+    TCTRline back;
+    ASSERT_TRUE(read_CTR_LTR_ETR_file_SurfLine(write_CTR_LTR_ETR_file_SurfLine(s), back));
+    EXPECT_EQ(back.sID, 1234567);
+    EXPECT_EQ(back.coordDir, 1234567);
+    EXPECT_EQ(back.x1, 12345678.5);
+    EXPECT_EQ(back.y1, 123456789012.5);
 }
 
 TEST(ContourLines, ReaderTakesTheCoresExponentForm)
