@@ -8,22 +8,6 @@
 namespace tvl::ctr {
 namespace {
 
-TCTRline seg(int sid, int dir, int contour, int type, int attr, int owner, double x1, double y1, double x2, double y2)
-{
-    TCTRline s;
-    s.sID = sid;
-    s.coordDir = dir;
-    s.sContour_ID = contour;
-    s.stype = type;
-    s.sAttr = attr;
-    s.sOwnerID = owner;
-    s.x1 = x1;
-    s.y1 = y1;
-    s.x2 = x2;
-    s.y2 = y2;
-    return s;
-}
-
 std::string coreHeader(float xm, float ym, int oper, int count) { return core::ctr_header_line(xm, ym, oper, count); }
 std::string coreSeg(int sid, int contour = 1, float x1 = 0, float y1 = 0, float x2 = 10, float y2 = 0)
 {
@@ -33,7 +17,7 @@ std::string coreSeg(int sid, int contour = 1, float x1 = 0, float y1 = 0, float 
 // --- single lines --------------------------------------------------------------------------------
 TEST(ContourLines, FixedWidthWriterGivesTheCoresFixedForm)
 {
-    TCTRline s = seg(12, 1, -11111, 3, 25, 0, 0.05, -11111.0, 123456.75, 7.5);
+    const TCTRline s{12, 1, -11111, 3, 25, 0, 0, 0.05, -11111.0, 123456.75, 7.5};
     EXPECT_EQ(write_CTR_LTR_ETR_file_SurfLine(s),
               core::ctr_segment_line_fixed(12, 1, -11111, 3, 25, 0, 0, 0.05f, -11111.0f, 123456.75f, 7.5f));
     EXPECT_EQ(write_CTR_LTR_ETR_file_operHeader(120.5f, 33.25f, -1000, 7),
@@ -70,7 +54,7 @@ TEST(ContourLines, WideValuesKeepTheirSeparatorAndReadBack)
     TCTRline s{12, 1, -2000000000, 7, 25, 0, 0, 1, 2, 3, 4};
     const std::string line = write_CTR_LTR_ETR_file_SurfLine(s);
     EXPECT_EQ(line.substr(0, 26), "     12      1 -2000000000");
-    TCTRline wide = seg(1, 0, 1, 2, 1, 0, 123456789012.5, -1.0e15, 0, 0);
+    const TCTRline wide{1, 0, 1, 2, 1, 0, 0, 123456789012.5, -1.0e15, 0, 0};
     TCTRline back;
     ASSERT_TRUE(read_CTR_LTR_ETR_file_SurfLine(write_CTR_LTR_ETR_file_SurfLine(wide), back));
     EXPECT_EQ(back.x1, 123456789012.5);
@@ -90,7 +74,7 @@ TEST(ContourLines, ValuesThatFillTheirFieldKeepTheirSeparator)
     const auto h = read_CTR_header(header);
     ASSERT_TRUE(h);
     EXPECT_EQ(h->segSize, 1234567);
-    TCTRline s = seg(1234567, 1234567, 0, 0, 0, 0, 12345678.5, 123456789012.5, 0, 0);
+    const TCTRline s{1234567, 1234567, 0, 0, 0, 0, 0, 12345678.5, 123456789012.5, 0, 0};
     TCTRline back;
     ASSERT_TRUE(read_CTR_LTR_ETR_file_SurfLine(write_CTR_LTR_ETR_file_SurfLine(s), back));
     EXPECT_EQ(back.sID, 1234567);
@@ -133,7 +117,7 @@ class SegmentLine : public ::testing::TestWithParam<LineCase> {};
 TEST_P(SegmentLine, ReadsOrIsRefusedWhole)
 {
     const LineCase& c = GetParam();
-    TCTRline s = seg(99, 99, 99, 99, 99, 99, 99, 99, 99, 99);
+    TCTRline s{99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99};
     EXPECT_EQ(read_CTR_LTR_ETR_file_SurfLine(c.line, s), c.reads);
     if (c.reads) {
         EXPECT_EQ(s.sID, 3);
