@@ -157,13 +157,6 @@ bool CtrLineCursor::takeLine(std::string_view& line)
 
 bool CtrLineCursor::atEnd() const { return IsBlankLine(m_bytes.substr(m_pos)); }
 
-std::size_t CtrLineCursor::linesLeft() const
-{
-    const std::string_view rest = m_bytes.substr(m_pos);
-    if (rest.empty()) return 0;
-    return std::size_t(std::count(rest.begin(), rest.end(), '\n')) + (rest.back() == '\n' ? 0 : 1);
-}
-
 std::optional<CtrHeaderLine> CtrLineCursor::nextHeader(CtrReadStatus& st)
 {
     std::string_view line;
@@ -212,8 +205,10 @@ namespace {
 /// Reads the segment lines of a portion whose header was just read.
 bool readPortionLines(CtrLineCursor& c, const CtrHeaderLine& h, std::vector<TCTRline>& lines, CtrReadStatus& st)
 {
-    // The count comes from the file: never reserve more lines than the file has left.
-    lines.reserve(std::min(std::size_t(h.segSize), c.linesLeft()));
+    // The count comes from the file: never reserve more lines than the bytes left can hold (a
+    // segment line has eleven values, so at least 21 characters).
+    constexpr std::size_t kShortestSegmentLine = 21;
+    lines.reserve(std::min(std::size_t(h.segSize), c.bytesLeft() / kShortestSegmentLine + 1));
     for (std::int32_t i = 0; i < h.segSize; ++i) {
         TCTRline s;
         if (!c.nextSegment(s, st)) return false;

@@ -98,8 +98,8 @@ public:
     std::string_view lastLine() const { return m_last; }
     /// 1-based number of the line read last.
     int lineNo() const { return m_lineNo; }
-    /// Lines left to read (an upper bound for a count taken from the file).
-    std::size_t linesLeft() const;
+    /// Bytes left to read (bounds what a count taken from the file may reserve).
+    std::size_t bytesLeft() const { return m_bytes.size() - m_pos; }
     /// True when every line has been read.
     bool exhausted() const { return m_pos >= m_bytes.size(); }
 
