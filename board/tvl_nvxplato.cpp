@@ -29,57 +29,6 @@ constexpr double kHorizontalAxe = 0.0001;
 
 bool inList(const std::vector<std::int32_t>& l, std::int32_t v) { return std::find(l.begin(), l.end(), v) != l.end(); }
 
-/// Free-format numbers of one line, as the reader's Pascal-style read takes them: blank- or
-/// tab-separated; integers must read as integers. The rest of the line is ignored.
-struct Tokens {
-    std::string_view line;
-    std::size_t pos = 0;
-    std::optional<std::string_view> next()
-    {
-        while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t' || line[pos] == '\r')) ++pos;
-        if (pos >= line.size()) return std::nullopt;
-        const std::size_t a = pos;
-        while (pos < line.size() && line[pos] != ' ' && line[pos] != '\t' && line[pos] != '\r') ++pos;
-        return line.substr(a, pos - a);
-    }
-    bool integer(std::int32_t& v)
-    {
-        const auto t = next();
-        if (!t) return false;
-        std::string_view s = *t;
-        if (!s.empty() && s[0] == '+') s.remove_prefix(1);
-        const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
-        return r.ec == std::errc() && r.ptr == s.data() + s.size();
-    }
-    bool real(double& v)
-    {
-        const auto t = next();
-        if (!t) return false;
-        std::string_view s = *t;
-        if (!s.empty() && s[0] == '+') s.remove_prefix(1);
-        const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
-        return r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(v);
-    }
-};
-
-bool isBlank(std::string_view s)
-{
-    return std::all_of(s.begin(), s.end(), [](char c) { return c == ' ' || c == '\t' || c == '\r'; });
-}
-
-std::string fixedField(double v, int width, int decimals)
-{
-    const std::string t = FixedPointText(v, width, decimals);
-    return int(t.size()) > width ? " " + t : t;
-}
-
-std::string intField(std::int32_t v, int width)
-{
-    char buf[32];
-    const int n = std::snprintf(buf, sizeof buf, "%*d", width, v);
-    return n > width ? " " + std::string(buf) : std::string(buf);
-}
-
 /// The solid-model feed of one load (the reader drives it).
 struct SolidFeed {
     TOpenSCADModels& m;
@@ -255,19 +204,6 @@ float GetRealNomValueFromStr(const std::string& sNOM)
     return float(std::fabs(StrToFloatDefTVL(s, 1.0)));
 }
 
-std::string CtrHeaderLineFixed(float maxX, float maxY, std::int32_t operationID, std::int32_t segSize)
-{
-    return fixedField(maxX, 8, 2) + fixedField(maxY, 17, 2) + intField(operationID, 16) + intField(segSize, 7);
-}
-
-std::string CtrSurfLineFixed(const TCTRline& l)
-{
-    return intField(l.sID, 7) + intField(l.coordDir, 7) + intField(l.sContour_ID, 7) + intField(l.stype, 7) +
-           intField(l.sAttr, 7) + intField(l.sOwnerID, 7) + intField(l.sExtAxeLineID, 7) +
-           fixedField(float(l.x1), 13, 4) + fixedField(float(l.y1), 17, 4) + fixedField(float(l.x2), 17, 4) +
-           fixedField(float(l.y2), 17, 4);
-}
-
 void TNvxPlatoModel::clear()
 {
     SurfAndCTRdef = TSurfAndCTRdef{};
@@ -317,10 +253,18 @@ bool TNvxPlatoModel::rewrite(const std::filesystem::path& file)
     for (std::size_t a = 0; a < all.size();) {
         std::size_t b = a;
         while (b < all.size() && all[b].operationID == all[a].operationID) ++b;
-        text += CtrHeaderLineFixed(float(SurfAndCTRdef.MAXpointX), float(SurfAndCTRdef.MAXpointY), all[a].operationID,
-                                   std::int32_t(b - a)) +
+        text += ctr::write_CTR_LTR_ETR_file_operHeader(float(SurfAndCTRdef.MAXpointX), float(SurfAndCTRdef.MAXpointY),
+                                                       all[a].operationID, std::int32_t(b - a)) +
                 "\r\n";
-        for (std::size_t k = a; k < b; ++k) text += CtrSurfLineFixed(all[k]) + "\r\n";
+        // The board writes its coordinates in single precision.
+        for (std::size_t k = a; k < b; ++k) {
+            TCTRline l = all[k];
+            l.x1 = float(l.x1);
+            l.y1 = float(l.y1);
+            l.x2 = float(l.x2);
+            l.y2 = float(l.y2);
+            text += ctr::write_CTR_LTR_ETR_file_SurfLine(l) + "\r\n";
+        }
         a = b;
     }
     // Written beside the file and renamed over it: a failed write leaves the old file whole.
@@ -357,12 +301,19 @@ int TNvxPlatoModel::LoadSurfaceseAndContourListFromCTRorLTRFile(bool CheckTIRVEL
     else
         zorora.SetPreventLoadCTRlineToZororaSet();
 
-    std::ifstream in(file, std::ios::binary);
     auto inputError = [&] {
         ports.messages->warning(platotext::capTirvelo, platotext::inputWarning);
         return 0;
     };
-    if (!in) return inputError();
+    std::string bytes;
+    {
+        std::ifstream in(file, std::ios::binary);
+        if (!in) return inputError();
+        std::ostringstream all;
+        all << in.rdbuf();
+        if (in.bad()) return inputError();
+        bytes = std::move(all).str();
+    }
 
     arrDimensionSet.MINpointX = arrDimensionSet.MINpointY = 20000;
     arrDimensionSet.MAXpointX = arrDimensionSet.MAXpointY = -20000;
@@ -381,27 +332,14 @@ int TNvxPlatoModel::LoadSurfaceseAndContourListFromCTRorLTRFile(bool CheckTIRVEL
     SolidFeed feed{scad ? *scad : idle, def, mainAXEisHorizontal, 0, 0, {}, -1, 0, 0, 0, 0, 0};
 
     double headerX = 0, headerY = 0;
-    std::string line;
-    auto readLine = [&](std::string& l) -> bool {
-        if (!std::getline(in, l)) return false;
-        if (!l.empty() && l.back() == '\r') l.pop_back();
-        return true;
-    };
-    while (readLine(line)) {
-        if (isBlank(line)) {
-            // Blank lines at the end of a file are no block; anything after one is.
-            std::string rest;
-            bool more = false;
-            while (readLine(rest))
-                if (!isBlank(rest)) more = true;
-            if (more) return inputError();
-            break;
-        }
-        Tokens t{line};
-        double maxX, maxY;
-        std::int32_t operID, segSize;
-        if (!t.real(maxX) || !t.real(maxY) || !t.integer(operID) || !t.integer(segSize) || segSize < 0)
-            return inputError();
+    // A blank line ends the file only when nothing but blank lines follows it.
+    ctr::CtrLineCursor cursor(bytes, ctr::BlankLines::refuseBeforeHeader);
+    ctr::CtrReadStatus status;
+    while (!cursor.atEnd()) {
+        const auto header = cursor.nextHeader(status);
+        if (!header) return inputError();
+        const double maxX = header->xm, maxY = header->ym;
+        const std::int32_t operID = header->operationID, segSize = header->segSize;
         def.MAXpointX = headerX = maxX;
         def.MAXpointY = headerY = maxY;
         feed.blockStart(operID);
@@ -409,13 +347,8 @@ int TNvxPlatoModel::LoadSurfaceseAndContourListFromCTRorLTRFile(bool CheckTIRVEL
         if (def.OperationsUnicListSize() >= MaxOperations) return inputError();
         def.OperationsUnicList.push_back(operID);
         for (std::int32_t n = 0; n < segSize; ++n) {
-            if (!readLine(line)) return inputError();
-            Tokens s{line};
             TCTRline l;
-            if (!s.integer(l.sID) || !s.integer(l.coordDir) || !s.integer(l.sContour_ID) || !s.integer(l.stype) ||
-                !s.integer(l.sAttr) || !s.integer(l.sOwnerID) || !s.integer(l.sExtAxeLineID) || !s.real(l.x1) ||
-                !s.real(l.y1) || !s.real(l.x2) || !s.real(l.y2))
-                return inputError();
+            if (!cursor.nextSegment(l, status)) return inputError();
             if (def.AllLinesViaOperationsSize() >= maxCTRlines) return inputError();
             l.operationID = operID;
             const bool machining = (l.sAttr & attr_MACHINING) != 0;
@@ -474,7 +407,6 @@ int TNvxPlatoModel::LoadSurfaceseAndContourListFromCTRorLTRFile(bool CheckTIRVEL
             if (boardLoad) zorora.RebuildCTRlineToZororaSet(false);
         }
     }
-    if (in.bad()) return inputError();
     if (def.CONESIDEsurfListSize() % 2 != 0)
         ports.messages->errorBox(platotext::capLoadCtr,
                                  platotext::coneSeq + std::to_string(def.CONESIDEsurfListSize()));

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "model/tvl_ctrline.h"
+#include "model/tvl_dimfile.h"
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -59,23 +60,6 @@ struct TSurfCoordState {
 };
 
 // --- the dimension set -----------------------------------------------------------------------
-struct TDimensionSet {
-    std::int32_t iNOP = 0;
-    std::int32_t iBIENBASE = -10000;
-    std::string sBIENVALUE;
-    std::string sDNAME;
-    std::int32_t iDTYPE = 0, iNR = 0, iKR = 0, iDIR = 0;
-    std::string sNOM, sBO, sHO, sIT;
-    std::int32_t iSEQNO = 0;
-    std::string sZMIN;
-    float rMETRIX = 0, rABSMETRIX = 0;
-    std::int32_t dimPREFIXED = 0;
-    std::string sDWGNAME;
-    std::int32_t iIDTTRRAW = -10000, iGRIDRAW = -10000, iZNAK = 0;
-    std::int32_t iGARANTGAUSS = -10000, iGARANTMINMAX = -10000;
-    float rDimTx = 0, rDimTy = 0;
-};
-
 struct TarrDimensionSet {
     double MINpointX = 20000, MINpointY = 20000, MAXpointX = -20000, MAXpointY = -20000;
     std::vector<TDimensionSet> DIMs;
@@ -195,11 +179,6 @@ float GetRealNomValueFromStr(const std::string& sNOM);
 /// A real in fixed-point form with a decimal point whatever the process locale, right-aligned in
 /// `width` (a wider value is written whole).
 std::string FixedPointText(double v, int width, int decimals);
-
-/// The contour-file lines in the main program's fixed widths (an overflowing value widens its
-/// field).
-std::string CtrHeaderLineFixed(float maxX, float maxY, std::int32_t operationID, std::int32_t segSize);
-std::string CtrSurfLineFixed(const TCTRline& l);
 
 /// Message texts of the readers.
 namespace platotext {

@@ -1,6 +1,5 @@
 // board/tvl_nvxplato_dim.cpp: the dimension-file reader with its two metric fillers.
 #include <algorithm>
-#include <charconv>
 #include <fstream>
 #include <system_error>
 
@@ -9,6 +8,7 @@
 #include "model/tvl_data.h"
 #include "model/tvl_xto_coat.h"
 #include "servicebase/tvl_codepage.h"
+#include "servicebase/tvl_text.h"
 #include "servicebase/tvl_utils.h"
 
 namespace tvl {
@@ -19,40 +19,6 @@ namespace {
 constexpr int kCalcModeOutline = 101;
 /// Part nominals at or below this are no nominal for the calibration of the made-up metrics.
 constexpr float kNominalAboutZero = 0.0001f;
-
-std::string trim(std::string_view s)
-{
-    std::size_t a = 0, b = s.size();
-    while (a < b && (s[a] == ' ' || s[a] == '\t' || s[a] == '\r' || s[a] == '\n')) ++a;
-    while (b > a && (s[b - 1] == ' ' || s[b - 1] == '\t' || s[b - 1] == '\r' || s[b - 1] == '\n')) --b;
-    return std::string(s.substr(a, b - a));
-}
-
-bool hasKey(std::string_view line, std::string_view key)
-{
-    return line.find("\"" + std::string(key) + "\"") != std::string_view::npos;
-}
-
-/// The platform's string-to-integer with default: an empty or unreadable text gives the default.
-std::int32_t intField(std::string_view line, std::string_view key, std::int32_t def)
-{
-    const std::string v = trim(ClearStartEndQuotes(fld(line, key)));
-    if (v.empty()) return def;
-    std::string_view s = v;
-    if (s[0] == '+') s.remove_prefix(1);
-    std::int32_t r = 0;
-    const auto res = std::from_chars(s.data(), s.data() + s.size(), r);
-    return res.ec == std::errc() && res.ptr == s.data() + s.size() ? r : def;
-}
-
-/// A real of the line: -10000 when the key is missing, 0 when it is empty.
-float realField(std::string_view line, std::string_view key)
-{
-    if (!hasKey(line, key)) return float(NO_VALUE);
-    return float(StrToFloatDefTVL(ClearStartEndQuotes(fld(line, key)), NO_VALUE));
-}
-
-std::string textField(std::string_view line, std::string_view key) { return ClearStartEndQuotes(fld(line, key)); }
 
 }  // namespace
 
@@ -81,7 +47,7 @@ int TNvxPlatoModel::LoadDimensionsFromFileDIM(const TPlatoLoadSettings& settings
     std::string raw;
     while (std::getline(in, raw)) {
         // The core writes the file in code page 866; the set holds UTF-8 texts.
-        const std::string line = trim(CP866ToUTF8(raw));
+        const std::string line(trimWhitespace(CP866ToUTF8(raw)));
         if (line.empty()) break;
         if (int(dims.size()) >= maxTABLERows) {
             // The set holds 1600 dimensions: a longer file is refused whole, with the lines read so
@@ -90,27 +56,9 @@ int TNvxPlatoModel::LoadDimensionsFromFileDIM(const TPlatoLoadSettings& settings
                                     "Файл размеров содержит более " + std::to_string(maxTABLERows) + " размеров.");
             return 0;
         }
-        TDimensionSet d;
-        d.iNOP = intField(line, fldNOP, NO_VALUE);
-        d.iDTYPE = intField(line, fldDTYPE, NO_VALUE);
-        d.iNR = intField(line, fldNR, NO_VALUE);
-        d.iKR = intField(line, fldKR, NO_VALUE);
-        d.iDIR = intField(line, fldDIR, NO_VALUE);
-        d.iSEQNO = intField(line, fldSEQNO, NO_VALUE);
-        d.iIDTTRRAW = intField(line, fldIDTTRRAW, NO_VALUE);
-        d.iGARANTGAUSS = intField(line, fldGARANTGAUSS, NO_VALUE);
-        d.iGARANTMINMAX = intField(line, fldGARANTMINMAX, NO_VALUE);
-        d.dimPREFIXED = intField(line, fldDIMPREFIXED, 0);
-        d.sDNAME = textField(line, fldDNAME);
-        d.sNOM = textField(line, fldNOM);
+        // A missing METRIX reads as -10000, which counts as a set metric.
+        TDimensionSet d = ReadDimensionLine(line, {float(NO_VALUE)});
         d.sNOM.erase(std::remove(d.sNOM.begin(), d.sNOM.end(), ' '), d.sNOM.end());
-        d.sBO = textField(line, fldBO);
-        d.sHO = textField(line, fldHO);
-        d.sIT = textField(line, fldIT);
-        d.sZMIN = textField(line, fldZMIN);
-        d.sDWGNAME = textField(line, fldDWGNAME);
-        d.rMETRIX = realField(line, fldMETRIX);
-        d.rABSMETRIX = realField(line, fldABSMETRIX);
 
         if (IsItDimTypeBIEN(d.iDTYPE) && (d.iNOP == iDETAIL_PREF || PrevNOP == iDETAIL_PREF)) continue;
         if (d.iIDTTRRAW != NO_VALUE && ports.dimTextPos) {

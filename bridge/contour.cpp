@@ -1,9 +1,9 @@
-// bridge/contour.cpp: contour-file reading, record lookups and sequence directions.
+// bridge/contour.cpp: contour-file reading (the lines through the one contour-line reader),
+// record lookups and sequence directions.
 #include "bridge/contour.h"
 
 #include "bridge/bridge_text.h"
-
-#include <sstream>
+#include "ctrfile/tvl_ctrfile.h"
 
 namespace bridge {
 
@@ -15,38 +15,13 @@ bool CtrReader::NextLine(std::string& line)
     return false;
 }
 
-namespace {
-
-// Reads `n` blank-separated values of the line: integers where `isInt` says so, else reals.
-bool Fields(const std::string& line, const std::vector<bool>& isInt, std::vector<double>& out)
-{
-    std::istringstream ls(line);
-    std::string tok;
-    out.clear();
-    for (bool wantInt : isInt) {
-        if (!(ls >> tok)) return false;
-        if (wantInt) {
-            auto v = WholeInt(tok);
-            if (!v) return false;
-            out.push_back(*v);
-        } else {
-            auto v = WholeDouble(tok);
-            if (!v) return false;
-            out.push_back(*v);
-        }
-    }
-    return true;
-}
-
-}  // namespace
-
 ReadResult CtrReader::ReadHeader(CtrHeader& h)
 {
     std::string line;
     if (!NextLine(line)) return ReadResult::end;
-    std::vector<double> f;
-    if (!Fields(line, {false, false, true, true}, f)) return ReadResult::malformed;
-    h.maxX = f[0], h.maxY = f[1], h.operation = int(f[2]), h.count = int(f[3]);
+    const auto read = tvl::ctr::read_CTR_header(line);
+    if (!read) return ReadResult::malformed;
+    h.maxX = read->xm, h.maxY = read->ym, h.operation = read->operationID, h.count = read->segSize;
     return ReadResult::ok;
 }
 
@@ -54,12 +29,11 @@ ReadResult CtrReader::ReadCtrRecord(StrCTR& r)
 {
     std::string line;
     if (!NextLine(line)) return ReadResult::end;
-    std::vector<double> f;
-    if (!Fields(line, {true, true, true, true, true, true, true, false, false, false, false}, f))
-        return ReadResult::malformed;
-    r.sID = int(f[0]), r.coordDir = int(f[1]), r.sContour_ID = int(f[2]), r.stype = int(f[3]);
-    r.sAttr = int(f[4]), r.sOwnerID = int(f[5]), r.sExtAxeLineID = int(f[6]);
-    r.x1 = f[7], r.y1 = f[8], r.x2 = f[9], r.y2 = f[10];
+    tvl::TCTRline l;
+    if (!tvl::ctr::read_CTR_LTR_ETR_file_SurfLine(line, l)) return ReadResult::malformed;
+    r.sID = l.sID, r.coordDir = l.coordDir, r.sContour_ID = l.sContour_ID, r.stype = l.stype;
+    r.sAttr = l.sAttr, r.sOwnerID = l.sOwnerID, r.sExtAxeLineID = l.sExtAxeLineID;
+    r.x1 = l.x1, r.y1 = l.y1, r.x2 = l.x2, r.y2 = l.y2;
     return ReadResult::ok;
 }
 

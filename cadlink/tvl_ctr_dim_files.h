@@ -8,6 +8,8 @@
 // number, so a damaged file from outside ends in a clear message instead of a crash.
 #pragma once
 
+#include "ctrfile/tvl_ctrfile.h"
+#include "model/tvl_dimfile.h"
 #include "model/tvl_model.h"
 
 #include <cstdint>
@@ -34,44 +36,25 @@ constexpr double kNotGivenCoord = -11111.0;
 /// Integer value of a dimension-file field that is absent or not a number.
 constexpr std::int32_t kBadFieldInt = -10000;
 
-/// One dimension as exchanged in the dimension file.
-struct TDimensionSet {
-    std::int32_t iNOP = 0, iDTYPE = 0, iNR = 0, iKR = 0, iDIR = 0, iZNAK = 0, iSEQNO = 0;
-    std::string sDNAME, sNOM, sBO, sHO, sIT, sZMIN, sDWGNAME;
-    double rMETRIX = 0, rABSMETRIX = 0;
-    std::int32_t dimPREFIXED = 0, iIDTTRRAW = 0, iGARANTGAUSS = 0, iGARANTMINMAX = 0;
-};
+/// One dimension as exchanged in the dimension file (the one record of the model).
+using tvl::TDimensionSet;
 
-/// Why a contour or dimension file could not be read.
-enum class CtrReadCode : int { ok = 0, noFile = 1, cannotOpen = 2, badHeader = 3, badLine = 4, shortPortion = 5 };
-struct CtrReadStatus {
-    CtrReadCode code = CtrReadCode::ok;
-    int line = 0;  ///< 1-based line of the file where reading failed
-    bool ok() const { return code == CtrReadCode::ok; }
-};
+/// Why a contour or dimension file could not be read (the contour-file reader's codes).
+using ctr::CtrReadCode;
+using ctr::CtrReadStatus;
 /// The user's text for a failed read of `fileName` (empty for ok).
 std::string CtrReadErrorText(const CtrReadStatus& st, std::string_view fileName);
 
-// --- single lines ------------------------------------------------------------------------------
-/// Header in the fixed widths: largest X 8.2, largest Y 17.2, operation 16, count 7.
-std::string write_CTR_LTR_ETR_file_operHeader(float MAXpointX, float MAXpointY, std::int32_t operationID,
-                                              std::int32_t segSize);
-/// Segment line: seven integers in 7 characters, x1 in 13.4, y1, x2, y2 in 17.4.
-std::string write_CTR_LTR_ETR_file_SurfLine(const TCTRline& OneSurf);
-/// The same, written with CR LF to a stream.
-void write_CTR_LTR_ETR_file_operHeader(std::ostream& OutFile, float MAXpointX, float MAXpointY,
-                                       std::int32_t operationID, std::int32_t segSize);
-void write_CTR_LTR_ETR_file_SurfLine(std::ostream& OutFile, const TCTRline& OneSurf);
-
-struct CtrHeaderLine {
-    float xm = 0, ym = 0;
-    std::int32_t operationID = 0, segSize = 0;
-};
+// --- single lines (the one contour-line reader and writer) ------------------------------------
+using ctr::CtrHeaderLine;
 /// A header line read free-format (two reals, two integers, the rest skipped).
-std::optional<CtrHeaderLine> read_CTR_header(std::string_view line);
-/// A segment line read free-format into the first eleven fields of `OneSurf`; the other fields
-/// keep their values. False when a value does not read.
-bool read_CTR_LTR_ETR_file_SurfLine(std::string_view line, TCTRline& OneSurf);
+using ctr::read_CTR_header;
+/// A segment line read free-format into the first eleven fields; the other fields keep their
+/// values. False when a value does not read.
+using ctr::read_CTR_LTR_ETR_file_SurfLine;
+/// The fixed-width header and segment lines (as strings, or written with CR LF to a stream).
+using ctr::write_CTR_LTR_ETR_file_operHeader;
+using ctr::write_CTR_LTR_ETR_file_SurfLine;
 
 // --- field lines ---------------------------------------------------------------------------------
 /// `s` in double quotes, unchanged inside (the caller has refused texts that a line cannot carry).
@@ -95,8 +78,8 @@ struct DimDetailPortion {
     std::int32_t segSize = -1;  ///< kept part dimensions; -1 when the file cannot be opened
     std::vector<TDimensionSet> DimsDIM_ONE_oper_Data;
 };
-/// One dimension-file line into a record (every key of the file's key set).
-TDimensionSet ReadDimensionLine(std::string_view line);
+/// One dimension-file line into a record (every key of the file's key set; a missing real is 0).
+using tvl::ReadDimensionLine;
 DimDetailPortion Read_DIM_DETAIL_PORTION_to_DimsDIM_ONE_oper_Data(const std::string& fName_DIM);
 DimDetailPortion Read_DIM_DETAIL_PORTION_from_bytes(std::string_view bytes);
 

@@ -162,3 +162,17 @@ function(tvl_add_fuzz_target name)
     set_tests_properties(fuzz_replay.${name} PROPERTIES LABELS fuzz-replay TIMEOUT 120
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TMPDIR=${TVL_TEST_TMP}" FIXTURES_REQUIRED tvl_test_tmp)
 endfunction()
+
+# tvl_check_std_only(<target> ...): a library of the standard library only links nothing, so every
+# program (the Qt-free ones too) can take it without pulling in another layer.
+function(tvl_check_std_only)
+    foreach(t IN LISTS ARGN)
+        if(NOT TARGET ${t})
+            continue()
+        endif()
+        get_target_property(libs ${t} LINK_LIBRARIES)
+        if(libs)
+            message(FATAL_ERROR "${t} links ${libs}: it uses the standard library only and links nothing")
+        endif()
+    endforeach()
+endfunction()

@@ -2,6 +2,8 @@
 // the segment list, and the TXT and CTR answers.
 #include "normaliser/ctr_files.h"
 
+#include "ctrfile/tvl_ctrfile.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,8 +33,10 @@ bool readWholeFile(const std::string& path, std::string& out)
     return !in.bad();
 }
 
-/// Free-format numbers in the manner of the contour files' readers: values are separated by
-/// blanks and line ends; after a record's values the rest of its line is skipped.
+/// Free-format numbers of the contour files as the normaliser reads them: a stream of values
+/// separated by blanks and line ends (a record may go on on the next line, blank lines count for
+/// nothing); after a record's values the rest of its line is skipped. Each value reads as the
+/// contour-file reader reads it.
 class NumberReader {
 public:
     explicit NumberReader(const std::string& text) : m_text(text) {}
@@ -47,19 +51,14 @@ public:
     bool readInt(std::int32_t& v)
     {
         std::string_view tok;
-        if (!token(tok)) return false;
-        if (!tok.empty() && tok.front() == '+') tok.remove_prefix(1);
-        const auto r = std::from_chars(tok.data(), tok.data() + tok.size(), v);
-        return r.ec == std::errc() && r.ptr == tok.data() + tok.size();
+        return token(tok) && tvl::ctr::ReadFreeInt(tok, v);
     }
+    /// A real that a 32-bit real holds.
     bool readReal(float& v)
     {
         std::string_view tok;
-        if (!token(tok)) return false;
-        if (!tok.empty() && tok.front() == '+') tok.remove_prefix(1);
         double d = 0;
-        const auto r = std::from_chars(tok.data(), tok.data() + tok.size(), d);
-        if (r.ec != std::errc() || r.ptr != tok.data() + tok.size() || !std::isfinite(float(d))) return false;
+        if (!token(tok) || !tvl::ctr::ReadFreeReal(tok, d) || !std::isfinite(float(d))) return false;
         v = float(d);
         return true;
     }

@@ -300,35 +300,4 @@ TEST(ContourReader, RewrittenFileHasTheFixedWidthsAndReadsBackTheSame)
         EXPECT_EQ(again.model.SurfAndCTRdef.AllLinesViaOperations[std::size_t(i)].x2, before[std::size_t(i)].x2);
 }
 
-struct FixedCase {
-    const char* name;
-    float maxx, maxy;
-    int oper, count;
-};
-const FixedCase kFixed[] = {
-    {"part", 100, 40, -1000, 3},
-    {"operation", 12.345f, 0.5f, 10, 150},
-    {"wide_values_widen_their_field", 123456.78f, -9876543.25f, -2000000000, 1234567},
-};
-class FixedHeader : public ::testing::TestWithParam<FixedCase> {};
-TEST_P(FixedHeader, MatchesTheMainProgramsWidths)
-{
-    const auto& c = GetParam();
-    EXPECT_EQ(tvl::CtrHeaderLineFixed(c.maxx, c.maxy, c.oper, c.count),
-              core::ctr_header_line_fixed(c.maxx, c.maxy, c.oper, c.count));
-    tvl::TCTRline s{c.count, 1, 2, 7, 25, 0, 0, c.maxx, c.maxy, -c.maxx, 0.0001};
-    EXPECT_EQ(tvl::CtrSurfLineFixed(s),
-              core::ctr_segment_line_fixed(c.count, 1, 2, 7, 25, 0, 0, c.maxx, c.maxy, -c.maxx, 0.0001f));
-}
-// An integer wider than its field keeps a blank before it, so a free-format reader still
-// separates it from the value before it.
-TEST(ContourReader, WideIntegerKeepsItsSeparator)
-{
-    tvl::TCTRline s{12, 1, -2000000000, 7, 25, 0, 0, 1, 2, 3, 4};
-    EXPECT_EQ(tvl::CtrSurfLineFixed(s).substr(0, 26), "     12      1 -2000000000");
-}
-
-INSTANTIATE_TEST_SUITE_P(ContourReader, FixedHeader, ::testing::ValuesIn(kFixed),
-                         [](const auto& i) { return std::string(i.param.name); });
-
 }  // namespace

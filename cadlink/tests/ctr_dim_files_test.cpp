@@ -40,35 +40,6 @@ std::string corePortion(int oper, const std::vector<TCTRline>& lines, float xm =
     return t;
 }
 
-TEST(ContourLines, FixedWidthWriterGivesTheCoresFixedForm)
-{
-    TCTRline s = seg(12, 1, -11111, 3, 25, 0, 0.05, -11111.0, 123456.75, 7.5);
-    EXPECT_EQ(write_CTR_LTR_ETR_file_SurfLine(s),
-              core::ctr_segment_line_fixed(12, 1, -11111, 3, 25, 0, 0, 0.05f, -11111.0f, 123456.75f, 7.5f));
-    EXPECT_EQ(write_CTR_LTR_ETR_file_operHeader(120.5f, 33.25f, -1000, 7),
-              core::ctr_header_line_fixed(120.5f, 33.25f, -1000, 7));
-}
-
-TEST(ContourLines, ReaderTakesTheCoresExponentForm)
-{
-    TCTRline s;
-    s.operationID = 77;
-    ASSERT_TRUE(
-        read_CTR_LTR_ETR_file_SurfLine(core::ctr_segment_line(5, 0, 1, 2, 1, 0, 0, 0.05f, 1.0e9f, -3.5f, 0.0f), s));
-    EXPECT_EQ(s.sID, 5);
-    EXPECT_NEAR(s.x1, 0.05, 1e-9);
-    EXPECT_NEAR(s.y1, 1.0e9, 1.0);
-    EXPECT_EQ(s.operationID, 77);  // not part of the line
-}
-
-TEST(ContourLines, BadNumberIsRefusedNotGuessed)
-{
-    TCTRline s;
-    EXPECT_FALSE(read_CTR_LTR_ETR_file_SurfLine("1 0 1 2 1 0 0 1.0 x 2.0 3.0", s));
-    EXPECT_FALSE(read_CTR_LTR_ETR_file_SurfLine("1 0 1 2 1 0 0 1.0 2.0", s));
-    EXPECT_FALSE(read_CTR_LTR_ETR_file_SurfLine("1 0 1.5 2 1 0 0 1.0 2.0 3.0 4.0", s));
-}
-
 TEST(PartPortion, FoundAfterAnotherOperationsPortion)
 {
     std::string text = corePortion(10, {seg(1, 0, 1, 4, 1, 0, 0, 0, 10, 0), seg(2, 1, 1, 2, 8, 0, 0, 5, 10, 5)}) +
