@@ -64,7 +64,7 @@ struct Bench {
 
     Bench()
     {
-        app();
+        qtApp();
         programDir = dir.dir() + "bin/";
         fs::create_directories(programDir);
         fs::create_directories(dir.path() / "p");

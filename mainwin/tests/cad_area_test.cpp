@@ -346,7 +346,7 @@ TEST(CadArea, ReloadOffersToKeepTheEditsInMemoryFirst)
     EXPECT_TRUE(w.window.saw("несохраненные изменения")) << w.window.all();
     const std::string kept = w.project + ".BAK-EDIT";
     ASSERT_TRUE(fs::exists(kept));
-    EXPECT_NE(readBytes(kept).find("61"), std::string::npos);
+    EXPECT_NE(readFileBytes(kept).find("61"), std::string::npos);
     // The project was read again from its file: the edit is gone from the grid.
     EXPECT_EQ(w.grid(1).cell(iTKR_NOM, w.rowWith(1, iTKR_KK, "5")), "60");
 }
@@ -496,7 +496,7 @@ TEST(CadArea, RecentProjectShowsItsBoardPictureWhileTheMouseIsOnItsEntry)
     tvl::test::addPair(m.zororaModel, 2, {10, 50}, {10, 30}, "2");
     tvl::test::addPair(m.zororaModel, 3, {10, 30}, {90, 30}, "3");
     const std::string withBoard = w.dir.project("with_board.TVLq");
-    std::string text = readBytes(w.project);
+    std::string text = readFileBytes(w.project);
     const auto at = text.find("\nZORORA=");
     ASSERT_NE(at, std::string::npos);
     text.insert(at + 8, m.zororaModel.SaveSemanticToStr());
@@ -582,7 +582,7 @@ TEST_P(DrawingBackup, IsPutInOrderOnce)
     a.nvx().LastSaveBAKfileName = backup;
     w.window.answers = {c.answer};
     a.LastTryReorganiseDWGfilesBAK();
-    EXPECT_EQ(readBytes(drawing), c.expectDrawing);
+    EXPECT_EQ(readFileBytes(drawing), c.expectDrawing);
     EXPECT_EQ(fs::exists(backup), c.backupStays);
     EXPECT_EQ(w.window.saw("CAD-система не изменила"), c.asked) << w.window.all();
     EXPECT_TRUE(a.nvx().LastLoadDWGfileName.empty());

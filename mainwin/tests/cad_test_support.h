@@ -53,7 +53,7 @@ struct CadWindow {
     TIniFile prm;
     TTVLMainForm form;
     std::string project;
-    explicit CadWindow(const std::string& name) : dir(name), form((app(), messages), dir.systemDir(), &prm)
+    explicit CadWindow(const std::string& name) : dir(name), form((qtApp(), messages), dir.systemDir(), &prm)
     {
         form.controller().TVLxUSETMPDIRFORNEW = (dir.path / "projects").string();
         form.exitProgram = [](int) {};

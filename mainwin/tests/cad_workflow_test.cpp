@@ -91,15 +91,15 @@ TEST(CadWorkflow, SketchOfAnOperationGoesToTavrikThroughTheBridge)
         d->reject();
     });
     ASSERT_TRUE(w.press("MakeDWG"));
-    ASSERT_TRUE(waitFor([&] { return readBytes(journal).find("app.finishSession()") != std::string::npos; }, 30000))
-        << readBytes(journal) << w.window.all();
+    ASSERT_TRUE(waitFor([&] { return readFileBytes(journal).find("app.finishSession()") != std::string::npos; }, 30000))
+        << readFileBytes(journal) << w.window.all();
     qunsetenv("TAVRIK_JOURNAL");
-    const std::string j = readBytes(journal);
+    const std::string j = readFileBytes(journal);
     EXPECT_NE(j.find("doc2d#1.create(type=3, file=\"" + drawing + "\")"), std::string::npos) << j;
     EXPECT_NE(j.find(".segment("), std::string::npos) << "the contour is drawn";
     EXPECT_NE(j.find(".linearDimension("), std::string::npos) << "the dimensions are drawn";
     // The options the bridge read were written for this export.
-    const std::string opt = readBytes(w.work() + "TIRVELO.OPT");
+    const std::string opt = readFileBytes(w.work() + "TIRVELO.OPT");
     EXPECT_NE(opt.find("CADEXPORTMODE=0"), std::string::npos);
     EXPECT_TRUE(w.window.saw("Выполняется загрузка CAD-системы")) << w.window.all();
 }
@@ -142,7 +142,7 @@ TEST(CadWorkflow, NormalisedPartDrawingComesBackIntoTheSurfacesTable)
     const std::string ltr = w.work() + "TIRVELO.LTR";
     ASSERT_TRUE(fs::exists(ltr + ".TXT")) << w.window.all();
     // Every surface of the answer has its coordinates in the table, written with two decimals.
-    std::istringstream answer(readBytes(ltr + ".TXT"));
+    std::istringstream answer(readFileBytes(ltr + ".TXT"));
     int id = 0, type = 0, checked = 0;
     double x1, y1, x2, y2;
     while (answer >> id >> type >> x1 >> y1 >> x2 >> y2) {

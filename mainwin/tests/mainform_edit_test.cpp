@@ -62,7 +62,7 @@ struct Window {
     std::uint32_t now = 100000;
     std::vector<std::function<void()>> deferred;
     explicit Window(const std::string& name)
-        : dir(name), form((app(), messages), dir.systemDir(), &prm), edit(*editModule(form))
+        : dir(name), form((qtApp(), messages), dir.systemDir(), &prm), edit(*editModule(form))
     {
         form.controller().TVLxUSETMPDIRFORNEW = (dir.path / "projects").string();
         form.exitProgram = [](int) {};
@@ -1491,7 +1491,7 @@ TEST(ModelConfigDialog, HelpMarkShowsTheHelpText)
 // --- Qt's own texts -----------------------------------------------------------------------------------
 TEST(Translations, QtDialogsSpeakRussian)
 {
-    app();
+    qtApp();
     ASSERT_TRUE(InstallQtTranslations(*QCoreApplication::instance()));
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Отмена");
 }

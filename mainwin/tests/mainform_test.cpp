@@ -34,7 +34,7 @@ struct Window {
     TIniFile prm;
     TTVLMainForm form;
     int exitCode = -1;
-    explicit Window(const std::string& name) : dir(name), form((app(), messages), dir.systemDir(), &prm)
+    explicit Window(const std::string& name) : dir(name), form((qtApp(), messages), dir.systemDir(), &prm)
     {
         form.controller().TVLxUSETMPDIRFORNEW = (dir.path / "projects").string();
         form.exitProgram = [this](int c) { exitCode = c; };
@@ -109,7 +109,7 @@ TEST(MainForm, ClosingAskedAndCancelledKeepsTheWindow)
 
 TEST(AboutBox, HiddenPanelFollowsTheTypedLetter)
 {
-    app();
+    qtApp();
     Tfrm_abouttirvelo about(QStringLiteral("1.0"));
     about.show();
     EXPECT_EQ(about.windowTitle(), "О проекте «A'TIRVELO-Норлит ВХ»");
@@ -151,7 +151,7 @@ TEST(Program, StartsWithTheSampleAndQuitsCleanly)
     qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((dir.path / "home/.config").string()));
     qputenv("XDG_DATA_HOME", QByteArray::fromStdString((dir.path / "home/.local/share").string()));
     const std::string file = dir.copySample();
-    app();
+    qtApp();
     ScriptedWindow window;
     TProgramOptions o;
     o.messageWindow = &window;
@@ -179,7 +179,7 @@ using namespace tvl::testing;
 
 TEST(Splash, TitleCarriesTheVersionAndTheCadPictureFollowsTheImportSwitch)
 {
-    app();
+    qtApp();
     Tfrm_Zastavka plain(QStringLiteral("1.0.0 ωQ"), false);
     EXPECT_EQ(plain.titleText(), "«A'TIRVELO-Норлит ВХ» 1.0.0 ωQ");
     EXPECT_FALSE(plain.tavrikPictureVisible());

@@ -189,15 +189,15 @@ TEST(Lifecycle, OldFormatIsConvertedOnlyWhenAccepted)
 {
     Fixture f("tvlt");
     const std::string old = f.dir.copySample("shaft.tvlt");
-    const std::string oldBytes = readBytes(old);
+    const std::string oldBytes = readFileBytes(old);
     f.window.answers = {mr::Cancel};
     EXPECT_FALSE(f.ctl.OpenTVLxOrTVLtProject(old, false));
     EXPECT_FALSE(fs::exists(f.dir.project("shaft.TVLq")));
     f.window.answers = {mr::Yes};
     ASSERT_TRUE(f.ctl.OpenTVLxOrTVLtProject(old, false));
-    EXPECT_EQ(readBytes(old), oldBytes) << "the old file stays as it was";
+    EXPECT_EQ(readFileBytes(old), oldBytes) << "the old file stays as it was";
     EXPECT_EQ(f.ctl.TIRVELOx.TVLxFileName, f.dir.project("shaft.TVLq"));
-    EXPECT_EQ(readBytes(f.dir.project("shaft.TVLq")).find("[GRID_"), std::string::npos);
+    EXPECT_EQ(readFileBytes(f.dir.project("shaft.TVLq")).find("[GRID_"), std::string::npos);
     EXPECT_TRUE(fs::exists(f.dir.project("shaft.TVLq.BAK")));
 }
 

@@ -5,17 +5,16 @@
 #include "servicebase/tvl_dialogs.h"
 #include "servicebase/tvl_errout.h"
 
-#include <QApplication>
+#include "testsupport/tvl_qt_app.h"
+#include "testsupport/tvl_scratch.h"
+#include "testsupport/tvl_test_files.h"
+
 #include <QString>
 
 #include <deque>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 namespace tvl::testing {
 
@@ -58,17 +57,15 @@ public:
 /// A fresh folder with EXT/TIRVELO_TVLq.INI as the program folder and a projects folder.
 class Scratch {
 public:
+    ScratchDir folder;
     std::filesystem::path path;
-    explicit Scratch(const std::string& name)
+    explicit Scratch(const std::string& name) : folder("mainwin_" + name), path(folder.path())
     {
-        path = std::filesystem::temp_directory_path() / ("tvl_mainwin_" + name + "_" + std::to_string(getpid()));
-        std::filesystem::remove_all(path);
         std::filesystem::create_directories(path / "EXT");
         std::filesystem::create_directories(path / "projects");
         std::filesystem::copy_file(std::string(TVL_SOURCE_DIR) + "/data/EXT/TIRVELO_TVLq.INI",
                                    path / "EXT/TIRVELO_TVLq.INI");
     }
-    ~Scratch() { std::filesystem::remove_all(path); }
     std::string systemDir() const { return path.string() + "/"; }
     std::string project(const std::string& name) const { return (path / "projects" / name).string(); }
     std::string copySample(const std::string& name = "shaft_1251.TVLq") const
@@ -78,22 +75,5 @@ public:
         return f;
     }
 };
-
-inline std::string readBytes(const std::string& f)
-{
-    std::ifstream in(f, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-inline QApplication& app()
-{
-    static int argc = 1;
-    static char name[] = "tvl_mainwin_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* a = new QApplication(argc, argv);
-    return *a;
-}
 
 }  // namespace tvl::testing

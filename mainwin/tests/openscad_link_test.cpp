@@ -17,7 +17,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -46,14 +45,6 @@ std::string shaftContour()
     return s;
 }
 
-std::string readAll(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 /// The sample project, a stub OpenSCAD in its scratch folder and the contour file of a last run.
 struct ScadWindow : CadWindow {
     fs::path stub, argsFile;
@@ -77,7 +68,7 @@ struct ScadWindow : CadWindow {
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (!fs::exists(argsFile) && std::chrono::steady_clock::now() < deadline) QThread::msleep(20);
-        return fs::exists(argsFile) ? readAll(argsFile) : std::string();
+        return fs::exists(argsFile) ? readFileBytes(argsFile) : std::string();
     }
     QPushButton* resultsButton() { return calcWindowOf(form)->resultsPage().btnOpenSCAD; }
     std::string model(const std::string& oper) { return work() + "3D-rotate-model_" + oper + ".scad"; }
@@ -89,7 +80,7 @@ TEST(OpenSCADLink, ResultsButtonWritesThePartModelAndStartsOpenSCADOnIt)
     w.resultsButton()->click();
     ASSERT_TRUE(w.window.saw("[DET]: Будет произведен экспорт 3D-модели и запуск системы OpenSCAD.")) << w.window.all();
     ASSERT_TRUE(fs::exists(w.model("DET"))) << w.window.all();
-    const std::string text = readAll(w.model("DET"));
+    const std::string text = readFileBytes(w.model("DET"));
     EXPECT_NE(text.find("//Имя файла проекта:" + w.project), std::string::npos) << text.substr(0, 400);
     EXPECT_NE(text.find("rotate_extrude"), std::string::npos) << "the shaft is a body of rotation";
     EXPECT_EQ(w.stubArgs(), "--viewall\n--autocenter\n" + w.model("DET") + "\n");
@@ -146,7 +137,7 @@ TEST_P(OpenSCADBoardEntry, BoardWindowCommandExportsItsSelectedEntry)
     const std::string oper = GetParam().oper;
     ASSERT_TRUE(w.window.saw("[" + oper + "]: Будет произведен экспорт")) << w.window.all();
     EXPECT_EQ(w.stubArgs(), "--viewall\n--autocenter\n" + w.model(oper) + "\n");
-    EXPECT_NE(readAll(w.model(oper)).find("rotate_extrude"), std::string::npos);
+    EXPECT_NE(readFileBytes(w.model(oper)).find("rotate_extrude"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, OpenSCADBoardEntry,

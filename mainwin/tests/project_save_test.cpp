@@ -36,7 +36,7 @@ struct SaveFixture {
         ctl.TVLxUSETMPDIRFORNEW = (dir.path / "projects").string();
         file = dir.copySample();
         EXPECT_TRUE(ctl.OpenTVLxOrTVLtProject(file, false));
-        before = readBytes(file);
+        before = readFileBytes(file);
         ctl.grid(1).confirmEdit(5, 1, "77.5");
         ctl.setGRIDEDITFLAG_ON();
         window.shown.clear();
@@ -58,11 +58,11 @@ TEST(ProjectSave, SavedEditsReopenAndThePreviousVersionIsKeptAsBak)
     SaveFixture f("bak");
     fs::remove(f.ctl.backupName());
     ASSERT_EQ(f.ctl.SaveTVLxOrTVLtProject(false), 0);
-    EXPECT_EQ(readBytes(f.ctl.backupName()), f.before) << "the version before the save";
-    const std::string first = readBytes(f.file);
+    EXPECT_EQ(readFileBytes(f.ctl.backupName()), f.before) << "the version before the save";
+    const std::string first = readFileBytes(f.file);
     f.ctl.grid(1).confirmEdit(5, 1, "78");
     ASSERT_EQ(f.ctl.SaveTVLxOrTVLtProject(false), 0);
-    EXPECT_EQ(readBytes(f.ctl.backupName()), first);
+    EXPECT_EQ(readFileBytes(f.ctl.backupName()), first);
     EXPECT_TRUE(f.strayFiles().empty());
     SaveFixture g("bak_reopen");
     ASSERT_TRUE(g.ctl.OpenTVLxOrTVLtProject(f.file, false));
@@ -78,7 +78,7 @@ TEST(ProjectSave, DirectoryInPlaceOfTheFileIsReportedAndKept)
     writeFileBytes(inside, "x");
     EXPECT_NE(f.ctl.SaveTVLxOrTVLtProject(false), 0);
     EXPECT_TRUE(fs::is_directory(f.file));
-    EXPECT_EQ(readBytes(inside.string()), "x");
+    EXPECT_EQ(readFileBytes(inside.string()), "x");
     EXPECT_TRUE(f.window.saw("shaft_1251.TVLq")) << "the user is told which file";
     EXPECT_TRUE(f.ctl.GRIDEDITFLAG) << "the edits are still marked unsaved";
     EXPECT_TRUE(f.strayFiles().empty());
@@ -103,7 +103,7 @@ TEST(ProjectSave, UnreadableFileIsNotReplaced)
     fs::permissions(f.file, fs::perms::none);
     EXPECT_NE(f.ctl.SaveTVLxOrTVLtProject(false), 0);
     fs::permissions(f.file, fs::perms::owner_read | fs::perms::owner_write);
-    EXPECT_EQ(readBytes(f.file), f.before);
+    EXPECT_EQ(readFileBytes(f.file), f.before);
     EXPECT_FALSE(f.window.shown.empty());
 }
 
@@ -116,7 +116,7 @@ TEST(ProjectSave, ReadOnlyFolderLeavesTheFileAndTellsTheUser)
     const int r = f.ctl.SaveTVLxOrTVLtProject(false);
     fs::permissions(folder, fs::perms::owner_all);
     EXPECT_NE(r, 0);
-    EXPECT_EQ(readBytes(f.file), f.before);
+    EXPECT_EQ(readFileBytes(f.file), f.before);
     EXPECT_FALSE(f.window.shown.empty());
 }
 
@@ -151,7 +151,7 @@ TEST(ProjectSave, DiskFullMidWriteLeavesTheOldFileWhole)
         r = f.ctl.SaveTVLxOrTVLtProject(false);
     }
     EXPECT_NE(r, 0);
-    EXPECT_EQ(readBytes(f.file), f.before);
+    EXPECT_EQ(readFileBytes(f.file), f.before);
     EXPECT_TRUE(f.window.saw("shaft_1251.TVLq"));
     EXPECT_TRUE(f.strayFiles().empty()) << f.strayFiles().front();
     EXPECT_TRUE(f.ctl.GRIDEDITFLAG);
@@ -184,7 +184,7 @@ TEST_P(KillBetweenSteps, FileIsTheOldOrTheNewVersionWhole)
     waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 9);
-    EXPECT_EQ(readBytes(file), GetParam().newContent ? newBytes : oldBytes);
+    EXPECT_EQ(readFileBytes(file), GetParam().newContent ? newBytes : oldBytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, KillBetweenSteps,
@@ -198,7 +198,7 @@ TEST(ProjectWrite, NewFileNeedsNoBackupAndLeavesNoTemporaryFile)
     Scratch dir("write_new");
     const std::string file = dir.project("n.TVLq");
     EXPECT_EQ(ReplaceProjectFile(file, "abc", file + ".BAK"), "");
-    EXPECT_EQ(readBytes(file), "abc");
+    EXPECT_EQ(readFileBytes(file), "abc");
     EXPECT_FALSE(fs::exists(file + ".BAK"));
     int n = 0;
     for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir.path / "projects")) ++n;
@@ -213,7 +213,7 @@ TEST(ProjectWrite, ALinkedProjectKeepsItsLink)
     fs::create_symlink("real.TVLq", link);
     EXPECT_EQ(ReplaceProjectFile(link, "new", ""), "");
     EXPECT_TRUE(fs::is_symlink(link));
-    EXPECT_EQ(readBytes(real), "new");
+    EXPECT_EQ(readFileBytes(real), "new");
 }
 
 // ---- every separator typed into every cell -------------------------------------------------------

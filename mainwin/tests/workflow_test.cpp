@@ -64,7 +64,7 @@ struct Workbench {
 
     explicit Workbench(const std::string& core = kBin + "/dimsolv-Q")
     {
-        app();
+        qtApp();
         programDir = dir.dir() + "bin/";
         fs::create_directories(programDir);
         fs::create_directories(dir.path() / "p");
@@ -681,7 +681,7 @@ TEST_F(Workflow, ProgramStartLeavesNoUnusedTemplateCopy)
     qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(home + "/.config"));
     qputenv("XDG_DATA_HOME", QByteArray::fromStdString(home + "/.local/share"));
     qputenv("TVLxUSETMPDIRFORNEW", QByteArray::fromStdString(fresh));
-    app();
+    qtApp();
     ScriptedWindow window;
     TProgramOptions o;
     o.messageWindow = &window;
