@@ -1,12 +1,14 @@
 // mainwin/tvl_calc_window.cpp: the calculation area of the main window (see the header).
 #include "mainwin/tvl_calc_window.h"
 
+#include "cadlink/tvl_load_expcad_file.h"
 #include "exchange/tvl_core_input.h"
 #include "exchange/tvl_results_document.h"
 #include "exchange/tvl_trans_ttp_dialog.h"
 #include "mainwin/tvl_calc_documents.h"
 #include "mainwin/tvl_mainform.h"
 #include "model/tvl_grid_itemmodel.h"
+#include "model/tvl_oper.h"
 #include "servicebase/tvl_codepage.h"
 #include "servicebase/tvl_errout.h"
 
@@ -294,7 +296,11 @@ int TCalcWindow::runCommand(const std::function<int()>& command)
 // --- CalcRunHost ----------------------------------------------------------------------------------
 void TCalcWindow::DownLoad_All_Options()
 {
-    if (optionsToTable) optionsToTable();
+    // The option pages' controls go into the options table, so the run sees what the user set.
+    if (optionsToTable)
+        optionsToTable();
+    else if (ctl().ports.controlsToOptions)
+        ctl().ports.controlsToOptions();
 }
 
 bool TCalcWindow::checkModelForCalculation()
@@ -467,6 +473,50 @@ bool TCalcWindow::CBContourAsList() { return ctl().optionsPort.option("CONTOURAS
 bool TCalcWindow::CBDim_Make() { return ctl().optionsPort.option("DIM_MAKE") == "1"; }
 void TCalcWindow::setCBDim_Make(bool on) { ctl().optionsPort.setOption("DIM_MAKE", on ? "1" : "0"); }
 void TCalcWindow::markProjectEdited() { ctl().setGRIDEDITFLAG_ON(); }
+
+namespace {
+
+/// The dimension file of a calculation as the naming of the technology rows reads it.
+class CalcDimFile : public TDimFileSource {
+public:
+    std::vector<TDimNameRecord> Load_ALL_TECH_Dims_and_Biens_From_expCAD_file(const std::string& DIMfilename) override
+    {
+        // The name, direction, runout base, end surface and table row of every dimension and
+        // runout of the operations (the part drawing's lines are left out).
+        static const std::vector<int> cols{iTTR_TAG, iTTR_DIR_HIDEGRID, iTTR_TBase, iTTR_TK, ind_IDTTRRAW};
+        const TGridValues rows = cad::Load_ALL_TECH_Dims_and_Biens_From_expCAD_file(
+            DIMfilename, cols, cad::TLoad_DIM_file_mode::_dim_and_bien_);
+        std::vector<TDimNameRecord> out;
+        out.reserve(rows.size());
+        for (const TRowValues& row : rows) {
+            TDimNameRecord r;
+            for (const TColValue& v : row) {
+                if (v.col == iTTR_NOP) r.oper = v.value;
+                if (v.col == iTTR_TAG) r.DNAME = v.value;
+                if (v.col == iTTR_DIR_HIDEGRID) r.DIR = v.value;
+                if (v.col == iTTR_TBase) r.BIENBASE = v.value;
+                if (v.col == iTTR_TK) r.KR = v.value;
+                if (v.col == ind_IDTTRRAW) r.IDTTRRAW = v.value;
+            }
+            out.push_back(std::move(r));
+        }
+        return out;
+    }
+    int GetAbsoluteGridLineViaDimsolvDataSet(const TTKR_TTR& aTTR, int raw) override
+    {
+        return tvl::GetAbsoluteGridLineViaDimsolvDataSet(aTTR, raw, false);
+    }
+};
+
+}  // namespace
+
+void TCalcWindow::LoadDIMnamesIn0columnGTTR(const std::string& dimFile)
+{
+    TMainWinController& c = ctl();
+    CalcDimFile source;
+    tvl::LoadDIMnamesIn0columnGTTR(c.gridCells[indTableTTR], dimFile, c.model.aTTR, &source, &c.messages);
+    m_form.gridModel(indTableTTR)->reload();
+}
 
 void TCalcWindow::loadTechnologyGrid()
 {

@@ -3,9 +3,12 @@
 #include "mainwin/tvl_calc_window.h"
 #include "mainwin/tvl_mainform.h"
 #include "mainwin/tvl_mainform_cad.h"
+#include "mainwin/tvl_mainform_edit.h"
+#include "mainwin/tvl_optionpages.h"
 #include "servicebase/tvl_errout.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDesktopServices>
 #include <QDir>
 #include <QMainWindow>
@@ -70,7 +73,11 @@ void installCalcCommands(TTVLMainForm& form)
     TCalcCommands& cmd = calc->commands();
     auto run = [calc](std::function<int()> f) { return [calc, f] { calc->runCommand(f); }; };
     auto hasProject = [&c] { return !c.TIRVELOx.TVLxFileName.empty(); };
-    auto contourMade = [&c] {
+    // The sketch commands follow the contour boxes of the option page as the user ticks them (the
+    // options table takes them only before a run or a save).
+    auto contourMade = [&c, &form] {
+        if (TEditModule* e = editModule(form); e && e->pages)
+            return e->pages->CBContour_Make->isChecked() && !e->pages->CBContourAsList->isChecked();
         return c.optionsPort.option("CONTOUR_MAKE") == "1" && c.optionsPort.option("CONTOURASLIST") != "1";
     };
 

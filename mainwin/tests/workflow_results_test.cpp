@@ -1,0 +1,159 @@
+// mainwin/tests/workflow_results_test.cpp: what the engineer reads after a calculation, through the
+// real main window and the real core: the dimension names of the run in the technology grid and
+// the report's names that lead to their rows.
+#include "mainwin/tests/mainwin_test_support.h"
+#include "mainwin/tvl_calc_window.h"
+#include "mainwin/tvl_mainform.h"
+#include "mainwin/tvl_mainform_edit.h"
+#include "mainwin/tvl_optionpages.h"
+#include "model/tvl_grid_itemmodel.h"
+#include "testsupport/tvl_scratch.h"
+#include "testsupport/tvl_test_dialogs.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QTextEdit>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+using namespace tvl;
+using namespace tvl::testing;
+namespace fs = std::filesystem;
+
+const std::string kBin = TVL_BIN_DIR;
+
+/// A program folder with the built core and its data (linked), a projects folder, and the main
+/// window over them.
+struct Bench {
+    ScratchDir dir{"wfres"};
+    ScriptedWindow window;
+    RecordedExit exit;
+    TMessageService messages{window, exit};
+    TIniFile prm;
+    std::unique_ptr<TTVLMainForm> form;
+
+    Bench()
+    {
+        app();
+        const std::string programDir = dir.dir() + "bin/";
+        fs::create_directories(programDir);
+        fs::create_directories(dir.path() / "p");
+        fs::create_directory_symlink(kBin + "/EXT", programDir + "EXT");
+        fs::create_symlink(kBin + "/dimsolv-Q", programDir + "dimsolv-Q");
+        form = std::make_unique<TTVLMainForm>(messages, programDir, &prm);
+        form->controller().TVLxUSETMPDIRFORNEW = (dir.path() / "p").string();
+        form->exitProgram = [](int) {};
+        form->show();
+        EXPECT_TRUE(form->FormShow({}));
+    }
+    ~Bench() { form.reset(); }
+
+    TMainWinController& ctl() { return form->controller(); }
+    void openSample(const std::string& sample = "shaft_1251.TVLq")
+    {
+        const std::string f = (dir.path() / "p" / sample).string();
+        fs::copy_file(std::string(TVL_SOURCE_DIR) + "/mainwin/tests/data/" + sample, f,
+                      fs::copy_options::overwrite_existing);
+        form->openDialog = [f](const QString&, bool) { return QString::fromStdString(f); };
+        form->actOpen->trigger();
+    }
+    bool trigger(const char* name)
+    {
+        QAction* a = form->commands().action(QString::fromLatin1(name));
+        if (!a || !a->isEnabled()) return false;
+        a->trigger();
+        return true;
+    }
+    QString cell(int grid, int row, int col) const
+    {
+        TGridItemModel* m = form->gridModel(grid);
+        return m->data(m->index(row - 1, col)).toString();
+    }
+    /// Alt+click in the middle of the first occurrence of a pattern of the report.
+    void altClickOn(const QRegularExpression& pattern, const QString& word)
+    {
+        QTextEdit* view = form->resultsView();
+        const QRegularExpressionMatch m = pattern.match(view->toPlainText());
+        ASSERT_TRUE(m.hasMatch()) << pattern.pattern().toStdString();
+        const int at = int(view->toPlainText().indexOf(word, m.capturedStart()));
+        QTextCursor mid(view->document());
+        mid.setPosition(at + 1);
+        view->setTextCursor(mid);
+        view->ensureCursorVisible();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::AltModifier, view->cursorRect(mid).center());
+    }
+};
+
+class WorkflowResults : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!fs::exists(kBin + "/dimsolv-Q")) GTEST_SKIP() << "dimsolv-Q is not built";
+    }
+};
+
+// --- dimension names of a run in the technology grid -------------------------------------------------
+struct NamedRun {
+    const char* name;
+    const char* command;
+    const char* sample;
+    bool sketches;  ///< the contour and the dimensions of the sketches are made
+};
+
+class DimensionNames : public WorkflowResults, public ::testing::WithParamInterface<NamedRun> {};
+
+TEST_P(DimensionNames, FillTheTechnologyGridAndLeadFromTheReportToTheirRows)
+{
+    Bench w;
+    w.openSample(GetParam().sample);
+    if (GetParam().sketches) {
+        // The contour and the dimensions are ticked on the option page; the part's contour goes
+        // round from its axis.
+        TOptionPages* pages = editModule(*w.form)->pages;
+        ASSERT_NE(pages, nullptr);
+        if (!pages->CBContour_Make->isChecked()) pages->CBContour_Make->click();
+        if (pages->CBContourAsList->isChecked()) pages->CBContourAsList->click();
+        if (!pages->CBDim_Make->isChecked()) pages->CBDim_Make->click();
+        if (!pages->CBContour_Seq[0]->isChecked()) pages->CBContour_Seq[0]->click();
+        pages->EContour_Seq[0]->setText(QStringLiteral("100,1,2,3,4,5"));
+        w.form->commands().updateEnabled();
+    }
+    ASSERT_TRUE(w.trigger(GetParam().command));
+    ASSERT_TRUE(fs::exists(w.ctl().workDir() + "TIRVELO.DIM")) << w.form->messageArea()->toPlainText().toStdString();
+    EXPECT_FALSE(w.window.saw("LoadDIMnamesIn0columnGTTR")) << w.window.shown.back();
+    const TGridItemModel* g = w.form->gridModel(indTableTTR);
+    QStringList names;
+    for (int r = 1; r <= g->rowCount(); ++r) names << w.cell(indTableTTR, r, 0);
+    EXPECT_TRUE(names.contains(QStringLiteral("L1"))) << names.join(',').toStdString();
+    EXPECT_TRUE(names.contains(QStringLiteral("L2")));
+    EXPECT_TRUE(names.contains(QStringLiteral("L3")));
+    // The report names L1 from surface 1 to 5; Alt+click on it selects that technology row.
+    w.form->pageControl()->setCurrentIndex(indPageREZ);
+    w.altClickOn(QRegularExpression(QStringLiteral("1\\s+5 L1\\s+62\\.00")), QStringLiteral("L1"));
+    EXPECT_EQ(w.form->pageControl()->currentIndex(), indPageTTR);
+    const QModelIndexList sel = w.form->gridView(indTableTTR)->selectionModel()->selectedRows();
+    ASSERT_EQ(sel.size(), 1);
+    const int row = sel.front().row() + 1;
+    EXPECT_EQ(w.cell(indTableTTR, row, 0), QStringLiteral("L1"));
+    EXPECT_EQ(w.cell(indTableTTR, row, iTTR_TH), QStringLiteral("1"));
+    EXPECT_EQ(w.cell(indTableTTR, row, iTTR_TK), QStringLiteral("5"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, DimensionNames,
+                         ::testing::Values(NamedRun{"calculation", "MakeCalc_0", "shaft_1251.TVLq", false},
+                                           // The blank holds both diameters, so every operation
+                                           // has its sketch.
+                                           NamedRun{"sketches", "MakeCalc_2", "shaft_sketch_1251.TVLq", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
