@@ -130,7 +130,7 @@ TEST_P(DimensionNames, FillTheTechnologyGridAndLeadFromTheReportToTheirRows)
     }
     ASSERT_TRUE(w.trigger(GetParam().command));
     ASSERT_TRUE(fs::exists(w.ctl().workDir() + "TIRVELO.DIM")) << w.form->messageArea()->toPlainText().toStdString();
-    EXPECT_FALSE(w.window.saw("LoadDIMnamesIn0columnGTTR")) << w.window.shown.back();
+    EXPECT_FALSE(w.window.saw("LoadDIMnamesIn0columnGTTR"));
     const TGridItemModel* g = w.form->gridModel(indTableTTR);
     QStringList names;
     for (int r = 1; r <= g->rowCount(); ++r) names << w.cell(indTableTTR, r, 0);
