@@ -1,6 +1,7 @@
 // mainwin/tvl_calc_documents.cpp: the results windows and documents of the main window.
 #include "mainwin/tvl_calc_documents.h"
 
+#include "board/tvl_ktm_form.h"
 #include "cadlink/tvl_nvx.h"
 #include "exchange/tvl_calc_run.h"
 #include "exchange/tvl_core_input.h"
@@ -107,18 +108,7 @@ QString TCalcDocuments::OpenRezAsRTFExecute()
         mode == NVX_TIRVELO_CLASSIC || mode == NVX_MAKE_PLAN_PLN || mode == NVX_LOAD_PLAN_AND_TIRVELO_TTP;
     const bool throughBoard = mode == NVX_MAKE_DETAIL_CONTOUR || mode == NVX_MAKE_DETAIL_AND_TECHNOLOGY_CONTOUR ||
                               mode == NVX_UNLOAD_GPLN_TO_PLAN_PLN_AND_RUN_DIMSOLV_FOR_MAKE_ETAPS_PLATO;
-    if (throughBoard) {
-        // The document with sketches is made by the board window.
-        TCalcWindow* w = calcWindowOf(m_form);
-        if (!w || !w->IsTirveloKTMplatoExists()) {
-            c.messages.ShowTIRVELO_Warning(kTvlCaption, QStringLiteral("Документ результатов с эскизами формирует "
-                                                                       "плато операций, которое пока недоступно.\r"
-                                                                       "Выполните размерный технологический расчет, "
-                                                                       "чтобы получить документ без эскизов."));
-            return {};
-        }
-        return {};
-    }
+    if (throughBoard) return makeDocumentThroughBoard();
     if (!textOnly) return {};
     if (m_form.resultsView()->document()->isEmpty()) {
         c.messages.ShowTIRVELO_Warning(kTvlCaption, QStringLiteral("Результаты расчета отсутствуют."));
@@ -142,6 +132,63 @@ QString TCalcDocuments::OpenRezAsRTFExecute()
     m_viewer->FormShow();
     m_form.lower();
     return docx;
+}
+
+void TCalcDocuments::linkBoardDocuments(Ttvl_KTMplatoForm& board)
+{
+    TKtmWindowLinks& l = board.links;
+    // The results of the run as the board's document text.
+    l.resultsRtf = [this] {
+        const QByteArray rtf = reports::WriteDocumentToRtf(*m_form.resultsView()->document());
+        return std::string(rtf.constData(), std::size_t(rtf.size()));
+    };
+    // The program's own viewer shows the document (the window has no office setting of its own).
+    l.officeKind = [] { return int(reports::TofficeKind::TIRVELOINTERNALkind); };
+    l.makeResultsDocument = [this](bool viewMode, const std::string& rtf, const std::string& rtfFile,
+                                   const std::vector<std::string>& pictures) -> std::string {
+        QSaveFile f(q(rtfFile));
+        if (!f.open(QIODevice::WriteOnly) || f.write(rtf.data(), qint64(rtf.size())) < 0 || !f.commit()) {
+            m_ui->fileRewriteError(rtfFile);
+            return {};
+        }
+        QStringList pngs;
+        for (const std::string& p : pictures) pngs << q(p);
+        if (m_viewer) m_viewer->deleteLater();
+        m_viewer = new reports::Tfrm_Results_view(m_layout, *m_ui, &m_form);
+        m_viewer->setAttribute(Qt::WA_DeleteOnClose);
+        m_boardDocx = m_viewer->InitMode_Names_and_Prepare_RVplato(viewMode, q(rtfFile), pngs,
+                                                                   m_layout.GetPageAndPicturesLayOutStr());
+        return m_boardDocx.toStdString();
+    };
+    l.openDocument = [this](const std::string& file) { m_ui->openDocument(q(file)); };
+    l.showResultsViewer = [this] {
+        if (m_viewer) m_viewer->FormShow();
+    };
+}
+
+QString TCalcDocuments::makeDocumentThroughBoard()
+{
+    TMainWinController& c = m_form.controller();
+    auto board = [this] { return qobject_cast<Ttvl_KTMplatoForm*>(boardWindowOf(m_form)); };
+    // The board of the last run is built first when the window holds none.
+    if (!board() || !board()->TvlKTM) {
+        TCalcWindow* w = calcWindowOf(m_form);
+        if (!w || !w->IsTirveloKTMplatoExists() || !w->showBoardWindow) {
+            c.messages.ShowTIRVELO_Warning(kTvlCaption,
+                                           QStringLiteral("Выходные файлы описания контура и/или размеров "
+                                                          "отсутствуют.\rВыполните расчет с генерацией Чертежа или "
+                                                          "Эскизов."));
+            return {};
+        }
+        w->showBoardWindow();  // says itself why it could not build the board
+        if (!board() || !board()->TvlKTM) return {};
+    }
+    linkBoardDocuments(*board());
+    m_boardDocx.clear();
+    board()->actKTMMakeOfficeFileExecute(true);
+    if (m_boardDocx.isEmpty()) return {};
+    m_form.lower();
+    return m_boardDocx;
 }
 
 void TCalcDocuments::PrintPagecfgExecute()

@@ -1,6 +1,7 @@
 // mainwin/tvl_calc_window.cpp: the calculation area of the main window (see the header).
 #include "mainwin/tvl_calc_window.h"
 
+#include "board/tvl_ktm_form.h"
 #include "cadlink/tvl_load_expcad_file.h"
 #include "exchange/tvl_core_input.h"
 #include "exchange/tvl_results_document.h"
@@ -463,8 +464,16 @@ std::string TCalcWindow::getDIMmodelFileName()
 // --- CalcCommandsHost -----------------------------------------------------------------------------
 bool TCalcWindow::LoadAllModelsAndMakePlatoKTM(bool /*withContour*/, TKtmMode /*mode*/)
 {
-    // Without the board window the results page shows the run.
-    return false;
+    // The board of the run is built from its contour and dimension files: at once when the board
+    // window is open, else when the window is opened next (a board of an earlier run is dropped).
+    if (!boardExists || !boardExists()) return false;
+    auto* board = qobject_cast<Ttvl_KTMplatoForm*>(boardWindowOf(m_form));
+    if (board && board->isVisible() && showBoardWindow) {
+        showBoardWindow();
+        return board->TvlKTM != nullptr;
+    }
+    if (board && board->TvlKTM) board->DestroyBoard();
+    return true;
 }
 
 bool TCalcWindow::CBBIEN() { return ctl().optionsPort.option("PRINBIEN") == "1"; }
@@ -646,6 +655,9 @@ void TCalcWindow::pageChanged(int index)
     if (IsTirveloKTMplatoExists() && showBoardWindow) {
         ctl().Save_BACKUP_Project();
         showBoardWindow();
+        // The board window's document command writes through the results viewer of this window.
+        auto* board = qobject_cast<Ttvl_KTMplatoForm*>(boardWindowOf(m_form));
+        if (TCalcDocuments* d = calcDocumentsOf(m_form); d && board) d->linkBoardDocuments(*board);
         return;
     }
     ctl().messages.ShowTIRVELO_PopUp(

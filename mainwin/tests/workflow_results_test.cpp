@@ -2,7 +2,9 @@
 // real main window and the real core: the dimension names of the run in the technology grid and
 // the report's names that lead to their rows.
 #include "mainwin/tests/mainwin_test_support.h"
+#include "mainwin/tvl_calc_documents.h"
 #include "mainwin/tvl_calc_window.h"
+#include "mainwin/tvl_mainform_cad.h"
 #include "mainwin/tvl_mainform.h"
 #include "mainwin/tvl_mainform_edit.h"
 #include "mainwin/tvl_optionpages.h"
@@ -14,6 +16,8 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTableView>
@@ -21,6 +25,8 @@
 #include <QTextEdit>
 
 #include <gtest/gtest.h>
+
+#include <quazip/quazip.h>
 
 #include <filesystem>
 
@@ -79,6 +85,19 @@ struct Bench {
         TGridItemModel* m = form->gridModel(grid);
         return m->data(m->index(row - 1, col)).toString();
     }
+    /// Ticks the contour and the dimensions on the option page as the user does; the part's
+    /// contour goes round from its axis.
+    void tickSketches()
+    {
+        TOptionPages* pages = editModule(*form)->pages;
+        ASSERT_NE(pages, nullptr);
+        if (!pages->CBContour_Make->isChecked()) pages->CBContour_Make->click();
+        if (pages->CBContourAsList->isChecked()) pages->CBContourAsList->click();
+        if (!pages->CBDim_Make->isChecked()) pages->CBDim_Make->click();
+        if (!pages->CBContour_Seq[0]->isChecked()) pages->CBContour_Seq[0]->click();
+        pages->EContour_Seq[0]->setText(QStringLiteral("100,1,2,3,4,5"));
+        form->commands().updateEnabled();
+    }
     /// Alt+click in the middle of the first occurrence of a pattern of the report.
     void altClickOn(const QRegularExpression& pattern, const QString& word)
     {
@@ -116,18 +135,7 @@ TEST_P(DimensionNames, FillTheTechnologyGridAndLeadFromTheReportToTheirRows)
 {
     Bench w;
     w.openSample(GetParam().sample);
-    if (GetParam().sketches) {
-        // The contour and the dimensions are ticked on the option page; the part's contour goes
-        // round from its axis.
-        TOptionPages* pages = editModule(*w.form)->pages;
-        ASSERT_NE(pages, nullptr);
-        if (!pages->CBContour_Make->isChecked()) pages->CBContour_Make->click();
-        if (pages->CBContourAsList->isChecked()) pages->CBContourAsList->click();
-        if (!pages->CBDim_Make->isChecked()) pages->CBDim_Make->click();
-        if (!pages->CBContour_Seq[0]->isChecked()) pages->CBContour_Seq[0]->click();
-        pages->EContour_Seq[0]->setText(QStringLiteral("100,1,2,3,4,5"));
-        w.form->commands().updateEnabled();
-    }
+    if (GetParam().sketches) w.tickSketches();
     ASSERT_TRUE(w.trigger(GetParam().command));
     ASSERT_TRUE(fs::exists(w.ctl().workDir() + "TIRVELO.DIM")) << w.form->messageArea()->toPlainText().toStdString();
     EXPECT_FALSE(w.window.saw("LoadDIMnamesIn0columnGTTR"));
@@ -155,5 +163,55 @@ INSTANTIATE_TEST_SUITE_P(Runs, DimensionNames,
                                            // has its sketch.
                                            NamedRun{"sketches", "MakeCalc_2", "shaft_sketch_1251.TVLq", true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// --- the sketch document and the 3-D model of a sketch run -----------------------------------------
+TEST_F(WorkflowResults, SketchRunGivesTheDocumentWithItsSketchesAndThePartModel)
+{
+    Bench w;
+    w.openSample("shaft_sketch_1251.TVLq");
+    w.tickSketches();
+    ASSERT_TRUE(w.trigger("MakeCalc_2"));
+    ASSERT_EQ(w.ctl().calc.Last_TVL_CALC_MODE, NVX_MAKE_DETAIL_AND_TECHNOLOGY_CONTOUR);
+    // The results document: the board of the run pictures the part and each operation.
+    TCalcDocuments& docs = *calcDocumentsOf(*w.form);
+    docs.ui().opener = [](const QString&) {};
+    ASSERT_TRUE(w.trigger("OpenRezAsRTF"));
+    ASSERT_NE(docs.resultsViewer(), nullptr) << w.form->messageArea()->toPlainText().toStdString();
+    const QString docx = docs.resultsViewer()->windowTitle();
+    ASSERT_TRUE(fs::exists(docx.toStdString())) << docx.toStdString();
+    EXPECT_TRUE(docs.resultsViewer()->isVisible());
+    QuaZip zip(docx);
+    ASSERT_TRUE(zip.open(QuaZip::mdUnzip));
+    int pictures = 0;
+    for (const QString& n : zip.getFileNameList())
+        if (n.startsWith(QStringLiteral("word/media/"))) ++pictures;
+    EXPECT_EQ(pictures, 4) << "the part and the operations 0, 10 and 20";
+    zip.close();
+    // LibreOffice reads the document.
+    ScratchDir out("wfres_docx");
+    QProcess office;
+    office.start(QStringLiteral("soffice"),
+                 {QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("txt:Text"),
+                  QStringLiteral("--outdir"), QString::fromStdString(out.dir()), docx});
+    ASSERT_TRUE(office.waitForFinished(120000));
+    const std::string text = readBytes(out.dir() + fs::path(docx.toStdString()).stem().string() + ".txt");
+    EXPECT_NE(text.find("L1"), std::string::npos);
+
+    // The 3-D model of the part from the results page's button; OpenSCAD reads it.
+    TCadModule* cad = cadModule(*w.form);
+    ASSERT_NE(cad, nullptr);
+    cad->area.cadSelect.OpenSCADlnk_exeName = "/bin/true";
+    QPushButton* model = calcWindowOf(*w.form)->resultsPage().btnOpenSCAD;
+    ASSERT_FALSE(model->isHidden());
+    model->click();
+    const std::string scad = w.ctl().workDir() + "3D-rotate-model_DET.scad";
+    ASSERT_TRUE(fs::exists(scad)) << w.form->messageArea()->toPlainText().toStdString();
+    QProcess openscad;
+    openscad.start(QStringLiteral("openscad"),
+                   {QStringLiteral("-o"), QString::fromStdString(out.file("part.csg")), QString::fromStdString(scad)});
+    ASSERT_TRUE(openscad.waitForFinished(120000));
+    EXPECT_EQ(openscad.exitCode(), 0) << openscad.readAllStandardError().toStdString();
+    EXPECT_NE(readBytes(out.file("part.csg")).find("rotate_extrude"), std::string::npos);
+}
 
 }  // namespace
