@@ -7,6 +7,8 @@
 #include "exchange/tvl_core_input.h"
 #include "mainwin/tvl_calc_window.h"
 #include "mainwin/tvl_mainform.h"
+#include "mainwin/tvl_mainform_edit.h"
+#include "mainwin/tvl_optionpages.h"
 #include "model/tvl_grid_itemmodel.h"
 #include "reports/tnvx_imagelistmanage_form.h"
 #include "reports/tnvx_office_utils.h"
@@ -64,6 +66,11 @@ TCalcDocuments::TCalcDocuments(TTVLMainForm& form)
 {
     setObjectName(QStringLiteral("TCalcDocuments"));
     m_notes = std::make_unique<reports::TNotesImgRtf>(m_tmp.path(), *m_ui);
+    // The repository's compartments take the project grids' backgrounds as they are at binding.
+    const std::pair<reports::TRepositGrid*, int> bound[] = {
+        {&m_repoTKR, indTableTKR}, {&m_repoTTR, indTableTTR}, {&m_repoPLN, indTablePLN}};
+    for (const auto& [repo, table] : bound)
+        if (QTableView* v = form.gridView(table)) repo->background = v->palette().color(QPalette::Base);
     m_variants.InitRepositTablesAndRezult(&m_repoTKR, &m_repoTTR, &m_repoPLN, &m_mainRezult);
 
     const std::string sys = form.controller().TIRVELOx.TVLxSystemDir;
@@ -272,10 +279,21 @@ void TCalcDocuments::sbTableVariiantsClick()
     m_variantsForm->raise();
 }
 
+QString TCalcDocuments::storedNotes() const
+{
+    // The options keep the notes' line breaks as "#13".
+    return q(m_form.controller().optionsPort.option("NOTES")).replace(QStringLiteral("#13"), QStringLiteral("\n"));
+}
+
 void TCalcDocuments::act_Notes_RTF_IMGExecute()
 {
     if (!m_notesForm) m_notesForm = new reports::Tfrm_Notes_IMG_RTF(*m_notes, *m_ui, &m_form);
-    m_notes->Set_RTF_Notes(q(m_form.controller().optionsPort.option("NOTES")));
+    // The notes of the options page: the window shows them and hands its edits back.
+    TEditModule* e = editModule(m_form);
+    if (e && e->pages)
+        m_notesForm->Set_RTF_Notes(e->pages->mNotes);
+    else
+        m_notes->Set_RTF_Notes(storedNotes());
     m_notesForm->refresh();
     m_notesForm->show();
     m_notesForm->raise();
@@ -339,7 +357,7 @@ void TCalcDocuments::projectRead(const std::string& fileName)
     m_variants.LoadRepositTablesFromTVLxProjectFileIni(fileName);
     m_variants.LoadRepositRezultFromTVLxProjectFileIni(fileName);
     m_notes->Clear_RTF_IMG();
-    m_notes->Set_RTF_Notes(q(m_form.controller().optionsPort.option("NOTES")));
+    m_notes->Set_RTF_Notes(storedNotes());
     if (m_notes->Set_PNG_IMG_X_string_from_INI(fileName, "NOTES", "PNG") && !m_notes->picture().isNull()) {
         act_Notes_RTF_IMGExecute();
         if (m_notesForm) m_notesForm->showBriefly(1500);
@@ -357,14 +375,17 @@ void TCalcDocuments::projectSaving(TIniFile& ini)
     }
     m_variants.SaveRepositTablesToTVLxProjectFileIni(scratch);
     m_variants.SaveRepositRezultToTVLxProjectFileIni(scratch);
-    if (!m_notes->xString().isEmpty()) m_notes->Save_PNG_IMG_X_string_to_INI(scratch, "NOTES", "PNG");
+    // A changed picture is taken from the notes window first (a cleared one is stored empty).
+    const bool notesChanged = m_notes->Is_Notes_RTF_IMG_modify();
+    if (notesChanged) m_notes->Return_RTF_Notes_and_IMG_X_string(nullptr);
+    if (notesChanged || !m_notes->xString().isEmpty()) m_notes->Save_PNG_IMG_X_string_to_INI(scratch, "NOTES", "PNG");
     const TIniFile saved(scratch);
     for (const char* section : {"REPOSITTABLES"}) {
         ini.eraseSection(section);
         for (const auto& [key, value] : saved.readSectionValues(section)) ini.writeString(section, key, value);
     }
     const std::string png = saved.readString("NOTES", "PNG", "");
-    if (!png.empty()) ini.writeString("NOTES", "PNG", png);
+    if (notesChanged || !png.empty()) ini.writeString("NOTES", "PNG", png);
 }
 
 // --- graphs --------------------------------------------------------------------------------------

@@ -137,6 +137,8 @@ private:
     std::unique_ptr<TChainRunner> m_chain;
 
     void currentTextToRezult(reports::TRezultText& t);
+    /// The project's notes as the options keep them, with their line breaks.
+    QString storedNotes() const;
     /// The document with the sketches: the board window of the last run (built first when
     /// missing) pictures its sketches and the viewer assembles them with the results.
     QString makeDocumentThroughBoard();

@@ -8,6 +8,7 @@
 #include "exchange/tvl_trans_ttp_dialog.h"
 #include "mainwin/tvl_calc_documents.h"
 #include "mainwin/tvl_mainform.h"
+#include "mainwin/tvl_mainform_edit.h"
 #include "model/tvl_grid_itemmodel.h"
 #include "model/tvl_oper.h"
 #include "servicebase/tvl_codepage.h"
@@ -366,11 +367,16 @@ bool TCalcWindow::DownLoadGridsAndOptionsToTIRVELOx()
 }
 
 bool TCalcWindow::isResultsPageShown() { return m_form.pageControl()->currentIndex() == indPageREZ; }
-void TCalcWindow::ShowTKR() { m_form.pageControl()->setCurrentIndex(indPageTKR); }
+void TCalcWindow::ShowTKR() { ShowGridTable(indTableTKR); }
 
 void TCalcWindow::ShowGridTable(int indTable)
 {
-    if (indTable >= indTableSURF && indTable <= indTablePLN) m_form.pageControl()->setCurrentIndex(indTable);
+    // One path selects a grid page: the edit module's, which also makes the grid the current one.
+    if (indTable < indTableSURF || indTable > indTablePLN) return;
+    if (TEditModule* e = editModule(m_form))
+        e->SelectAndShowGridByIndTable(indTable);
+    else
+        m_form.pageControl()->setCurrentIndex(indTable);
 }
 
 void TCalcWindow::selectCell(int col, int row)
@@ -531,7 +537,7 @@ void TCalcWindow::loadTechnologyGrid()
 {
     ctl().LoadTABLEtoGrid(ctl().grid(indTableTTR), ctl().model.aTTR, true);
     m_form.gridModel(indTableTTR)->reload();
-    m_form.pageControl()->setCurrentIndex(indPageTTR);
+    ShowGridTable(indTableTTR);
 }
 
 TPlanGrid& TCalcWindow::planGrid()
@@ -553,7 +559,7 @@ void TCalcWindow::planGridChanged()
     m_form.gridModel(indTablePLN)->reload();
 }
 
-void TCalcWindow::showPlanPage() { m_form.pageControl()->setCurrentIndex(indPagePLN); }
+void TCalcWindow::showPlanPage() { ShowGridTable(indTablePLN); }
 
 TTPTransferChoice TCalcWindow::askTTPTransfer(const QString& caption, const QString& question,
                                               const QStringList& choices)
@@ -632,7 +638,7 @@ void TCalcWindow::RMRezultsLinkDIMwithGrid(const QString& word, int dir)
         if (!tag) continue;
         const bool hit = id.at(0) == QLatin1Char('b') ? tag->bienID == key : (tag->dimID == key && tag->dimDIR == dir);
         if (!hit) continue;
-        m_form.pageControl()->setCurrentIndex(indPageTTR);
+        ShowGridTable(indTableTTR);
         QTableView* view = m_form.gridView(indTableTTR);
         view->selectRow(r - 1);
         view->scrollTo(view->model()->index(r - 1, 0));

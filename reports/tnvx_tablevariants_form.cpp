@@ -28,8 +28,9 @@ namespace tvl::reports {
 
 namespace {
 
-void fillView(QTableWidget* v, const TRepositGrid& g, const QColor& background)
+void fillView(QTableWidget* v, const TRepositGrid& g)
 {
+    const QColor background = g.background.isValid() ? g.background : QColor(Qt::white);
     v->clear();
     v->setRowCount(std::max(0, g.grid.rowCount() - g.fixedRows));
     v->setColumnCount(std::max(0, g.grid.colCount() - g.fixedCols));
@@ -53,7 +54,9 @@ void fillView(QTableWidget* v, const TRepositGrid& g, const QColor& background)
     for (int r = g.fixedRows; r < g.grid.rowCount(); ++r)
         for (int c = g.fixedCols; c < g.grid.colCount(); ++c) {
             auto* item = new QTableWidgetItem(QString::fromStdString(g.grid.cell(c, r)));
-            item->setBackground(background);
+            const std::size_t d = std::size_t(c - g.fixedCols);
+            item->setBackground(d < g.columnColors.size() && g.columnColors[d].isValid() ? g.columnColors[d]
+                                                                                         : background);
             v->setItem(r - g.fixedRows, c - g.fixedCols, item);
         }
 }
@@ -180,12 +183,7 @@ Tfrm_TableVariants::Tfrm_TableVariants(TTableVariants& repo, Tfrm_RezultsDiff* c
 void Tfrm_TableVariants::refresh()
 {
     for (int k = 1; k <= 3; ++k)
-        for (int i = 1; i <= 3; ++i) {
-            const bool chosen =
-                m_repo.chosen() && pcTables->currentIndex() + 1 == k && rgSelectTables->checkedId() + 1 == i;
-            fillView(compartmentView(k, i), m_repo.compartment(k, i),
-                     chosen ? SelectionRepositTableColor : QColor(Qt::white));
-        }
+        for (int i = 1; i <= 3; ++i) fillView(compartmentView(k, i), m_repo.compartment(k, i));
     QTextDocument doc;
     if (ReadRtfIntoDocument(m_repo.savedRezult().rtf, doc))
         rmSavedRezult->setDocument(doc.clone(rmSavedRezult));

@@ -8,11 +8,15 @@
 #include "mainwin/tvl_mainform.h"
 #include "mainwin/tvl_mainform_edit.h"
 #include "mainwin/tvl_optionpages.h"
+#include "reports/notes_img_rtf_form.h"
 #include "model/tvl_grid_itemmodel.h"
 #include "testsupport/tvl_scratch.h"
 #include "testsupport/tvl_test_dialogs.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -212,6 +216,44 @@ TEST_F(WorkflowResults, SketchRunGivesTheDocumentWithItsSketchesAndThePartModel)
     ASSERT_TRUE(openscad.waitForFinished(120000));
     EXPECT_EQ(openscad.exitCode(), 0) << openscad.readAllStandardError().toStdString();
     EXPECT_NE(readBytes(out.file("part.csg")).find("rotate_extrude"), std::string::npos);
+}
+
+// --- project notes ----------------------------------------------------------------------------------
+TEST_F(WorkflowResults, NotesEditedInTheNotesWindowAreSavedWithTheProject)
+{
+    Bench w;
+    w.openSample();
+    const std::string f = (w.dir.path() / "p" / "shaft_1251.TVLq").string();
+    ASSERT_TRUE(w.trigger("act_Notes_RTF_IMG"));
+    TCalcDocuments& docs = *calcDocumentsOf(*w.form);
+    reports::Tfrm_Notes_IMG_RTF* notes = docs.notesWindow();
+    ASSERT_NE(notes, nullptr);
+    EXPECT_FALSE(notes->rmNotes()->toPlainText().contains(QStringLiteral("#13")));
+    notes->rmNotes()->setPlainText(QStringLiteral("Базы: 1 и 100\nконтроль после ТО"));
+    QImage picture(80, 40, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    QGuiApplication::clipboard()->setImage(picture);
+    notes->action(QStringLiteral("actCopyFromClip"))->trigger();
+    // Saved without the window's own save button: the project save takes both.
+    w.form->actSave->trigger();
+    {
+        Bench again;
+        again.form->openDialog = [f](const QString&, bool) { return QString::fromStdString(f); };
+        again.form->actOpen->trigger();
+        TCalcDocuments& d = *calcDocumentsOf(*again.form);
+        EXPECT_FALSE(d.notes().picture().isNull());
+        ASSERT_TRUE(again.trigger("act_Notes_RTF_IMG"));
+        EXPECT_EQ(d.notesWindow()->rmNotes()->toPlainText(), QStringLiteral("Базы: 1 и 100\nконтроль после ТО"));
+    }
+    // A cleared picture is saved as none (the second save comes after the commands' pause).
+    std::uint32_t now = 0;
+    editModule(*w.form)->clock = [&now] { return now += 5000; };
+    notes->action(QStringLiteral("actClearIMG"))->trigger();
+    w.form->actSave->trigger();
+    Bench third;
+    third.form->openDialog = [f](const QString&, bool) { return QString::fromStdString(f); };
+    third.form->actOpen->trigger();
+    EXPECT_TRUE(calcDocumentsOf(*third.form)->notes().picture().isNull());
 }
 
 }  // namespace
