@@ -73,14 +73,9 @@ void installCalcCommands(TTVLMainForm& form)
     TCalcCommands& cmd = calc->commands();
     auto run = [calc](std::function<int()> f) { return [calc, f] { calc->runCommand(f); }; };
     auto hasProject = [&c] { return !c.TIRVELOx.TVLxFileName.empty(); };
-    // The sketch commands follow the contour boxes of the option page as the user ticks them (the
-    // options table takes them only before a run or a save).
-    auto contourMade = [&c, &form] {
-        if (TEditModule* e = editModule(form); e && e->pages)
-            return e->pages->CBContour_Make->isChecked() && !e->pages->CBContourAsList->isChecked();
+    auto contourMade = [&c] {
         return c.optionsPort.option("CONTOUR_MAKE") == "1" && c.optionsPort.option("CONTOURASLIST") != "1";
     };
-
     // --- calculation ------------------------------------------------------------------------------
     t.add({QStringLiteral("MakeCalc_0"), QStringLiteral("Размерный технологический расчет"),
            run([&cmd] { return cmd.MakeCalc_0_Execute(); }), hasProject, mCalc, bar, QKeySequence(Qt::Key_F9)});
@@ -204,6 +199,19 @@ void installCalcCommands(TTVLMainForm& form)
                [&form, f] { LoadEtalonSample(form, f); },
                {},
                mSamples});
+    }
+
+    // The contour boxes of the option page set their options as the user ticks them, so the sketch
+    // commands follow at once (the rest of the page goes into the options before a run or a save).
+    if (TEditModule* e = editModule(form); e && e->pages) {
+        TOptionPages* pages = e->pages;
+        auto follow = [&c, &t, pages] {
+            c.optionsPort.setOption("CONTOUR_MAKE", pages->CBContour_Make->isChecked() ? "1" : "0");
+            c.optionsPort.setOption("CONTOURASLIST", pages->CBContourAsList->isChecked() ? "1" : "0");
+            t.updateEnabled();
+        };
+        QObject::connect(pages->CBContour_Make, &QCheckBox::clicked, &form, follow);
+        QObject::connect(pages->CBContourAsList, &QCheckBox::clicked, &form, follow);
     }
 
     // The sketch commands, while disabled, say why (their own hint follows).
