@@ -137,30 +137,28 @@ Tfrm_TableVariants::Tfrm_TableVariants(TTableVariants& repo, Tfrm_RezultsDiff* c
     addBottom(QStringLiteral("Сравнить с расчетом "),
               QStringLiteral("Сравнить сохраненные в репозитории результаты с текущим расчетом"),
               [this] { bbCompareRezultsClick(); });
-    addBottom(
-        QStringLiteral("Загрузить из RTF-файла"),
-        QStringLiteral("Загрузить ранее сохраненные в RTF-файл результаты другого расчета в репозиторий"), [this] {
-            const QString f = QFileDialog::getOpenFileName(this, QStringLiteral("Открыть RTF-файл результатов расчета"),
-                                                           QString(), QStringLiteral("RTF-файлы (*.rtf *.RTF)"));
-            if (!f.isEmpty()) {
-                m_repo.LoadSavedRezultFromRtf(f);
-                refresh();
-            }
-        });
+    addBottom(QStringLiteral("Загрузить из RTF-файла"),
+              QStringLiteral("Загрузить ранее сохраненные в RTF-файл результаты другого расчета в репозиторий"),
+              [this] { bbLoadFromRTFClick(); });
+    openRtfFile = [this] {
+        QFileDialog dlg(this, QStringLiteral("Открыть RTF-файл результатов расчета"), QString(),
+                        QStringLiteral("RTF-файлы (*.rtf *.RTF)"));
+        dlg.setDefaultSuffix(QStringLiteral("RTF"));
+        dlg.setFileMode(QFileDialog::ExistingFile);
+        return dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty() ? dlg.selectedFiles().first()
+                                                                                 : QString();
+    };
+    execNotes = [](QDialog& d) { d.exec(); };
 
     auto* notes = new QPushButton(QStringLiteral("Заметки"), this);
+    notes->setObjectName(QStringLiteral("bbRepositNotes"));
     notes->setToolTip(QStringLiteral("Заметки к репозиторию проекта (сохраняемые)"));
-    connect(notes, &QPushButton::clicked, this, [this] {
-        QDialog dlg(this);
-        dlg.setWindowTitle(QStringLiteral("Заметки к репозиторию проекта"));
-        auto* edit = new QPlainTextEdit(&dlg);
-        edit->setPlainText(m_repo.notes().join(QLatin1Char('\n')));
-        auto* l = new QVBoxLayout(&dlg);
-        l->addWidget(edit);
-        dlg.resize(600, 400);
-        dlg.exec();
-        m_repo.notes() = edit->toPlainText().split(QLatin1Char('\n'));
-    });
+    connect(notes, &QPushButton::clicked, this, [this] { bbRepositNotesClick(); });
+    mRepositNotes = new QPlainTextEdit(this);
+    mRepositNotes->setObjectName(QStringLiteral("mRepositNotes"));
+    mRepositNotes->setReadOnly(true);
+    mRepositNotes->setPlaceholderText(QStringLiteral("Заметки к репозитарию проекта:"));
+    mRepositNotes->setMaximumHeight(60);
     auto* close = new QPushButton(QStringLiteral("&Закрыть"), this);
     close->setToolTip(QStringLiteral("Закрыть панель управления репозиторием"));
     connect(close, &QPushButton::clicked, this, &QDialog::close);
@@ -170,6 +168,7 @@ Tfrm_TableVariants::Tfrm_TableVariants(TTableVariants& repo, Tfrm_RezultsDiff* c
     mid->addWidget(pcTables, 1);
     auto* foot = new QHBoxLayout;
     foot->addWidget(notes);
+    foot->addWidget(mRepositNotes, 1);
     foot->addStretch();
     foot->addWidget(close);
     auto* lay = new QVBoxLayout(this);
@@ -180,8 +179,36 @@ Tfrm_TableVariants::Tfrm_TableVariants(TTableVariants& repo, Tfrm_RezultsDiff* c
     pcTablesChange();
 }
 
+void Tfrm_TableVariants::bbLoadFromRTFClick()
+{
+    const QString f = openRtfFile ? openRtfFile() : QString();
+    if (f.isEmpty()) return;
+    m_repo.LoadSavedRezultFromRtf(f);
+    refresh();
+}
+
+void Tfrm_TableVariants::bbRepositNotesClick()
+{
+    QDialog dlg(this);
+    dlg.setWindowTitle(QStringLiteral("Заметки к репозиторию проекта"));
+    auto* edit = new QPlainTextEdit(&dlg);
+    edit->setObjectName(QStringLiteral("notesText"));
+    QFont mono(QStringLiteral("Courier New"));
+    mono.setStyleHint(QFont::Monospace);
+    mono.setFixedPitch(true);
+    edit->setFont(mono);
+    edit->setPlainText(m_repo.notes().join(QLatin1Char('\n')));
+    auto* l = new QVBoxLayout(&dlg);
+    l->addWidget(edit);
+    dlg.resize(600, 400);
+    if (execNotes) execNotes(dlg);
+    m_repo.notes() = edit->toPlainText().split(QLatin1Char('\n'));
+    refresh();
+}
+
 void Tfrm_TableVariants::refresh()
 {
+    mRepositNotes->setPlainText(m_repo.notes().join(QLatin1Char('\n')));
     for (int k = 1; k <= 3; ++k)
         for (int i = 1; i <= 3; ++i) fillView(compartmentView(k, i), m_repo.compartment(k, i));
     QTextDocument doc;

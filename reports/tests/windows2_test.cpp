@@ -8,6 +8,8 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QFile>
+#include <QFontInfo>
+#include <QPlainTextEdit>
 #include <QImageReader>
 #include <QTemporaryDir>
 #include <QTextCursor>
@@ -186,4 +188,46 @@ TEST(NotesWindow, RichTextAndPictureFilesThroughItsCommands)
     QImageReader reader(jpg);
     EXPECT_EQ(reader.format(), QByteArray("jpeg"));
     EXPECT_EQ(reader.size(), QSize(300, 200));
+}
+
+TEST(RepositoryWindow, SavedResultsFromAnRtfFileAndNotesInAFixedFont)
+{
+    QTemporaryDir dir;
+    RecordingUi ui;
+    TRezultsDiffModel compare;
+    TTableVariants repo(compare, ui);
+    TRepositGrid gtkr, gttr, gpln;
+    TRezultText main;
+    repo.InitRepositTablesAndRezult(&gtkr, &gttr, &gpln, &main);
+    Tfrm_TableVariants form(repo, nullptr, ui);
+    form.show();
+    form.pages()->setCurrentIndex(tabREZULTS);
+    // An RTF file of another run becomes the saved results.
+    QTextDocument run;
+    QTextCursor(&run).insertText(QStringLiteral("L1 62.00\nL2 60.00"));
+    const QString rtf = dir.filePath(QStringLiteral("run.rtf"));
+    {
+        QFile f(rtf);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(WriteDocumentToRtf(run));
+    }
+    form.openRtfFile = [&] { return rtf; };
+    form.bbLoadFromRTFClick();
+    EXPECT_EQ(repo.savedRezult().lines, (QStringList{QStringLiteral("L1 62.00"), QStringLiteral("L2 60.00")}));
+    // A file that cannot be opened says so.
+    form.openRtfFile = [&] { return dir.filePath(QStringLiteral("gone.rtf")); };
+    form.bbLoadFromRTFClick();
+    EXPECT_TRUE(ui.messages.last().startsWith(QStringLiteral("Ошибка открытия RTF-файла сохраненных результатов")))
+        << ui.messages.last().toStdString();
+    // The notes are edited in a fixed-pitch font and shown on the window.
+    form.execNotes = [](QDialog& d) {
+        auto* edit = d.findChild<QPlainTextEdit*>(QStringLiteral("notesText"));
+        ASSERT_NE(edit, nullptr);
+        EXPECT_TRUE(QFontInfo(edit->font()).fixedPitch());
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Заметки к репозиторию проекта"));
+        edit->setPlainText(QStringLiteral("вариант 2: без чистового точения"));
+    };
+    form.bbRepositNotesClick();
+    EXPECT_EQ(repo.notes(), QStringList{QStringLiteral("вариант 2: без чистового точения")});
+    EXPECT_EQ(form.notesMemo()->toPlainText(), QStringLiteral("вариант 2: без чистового точения"));
 }
