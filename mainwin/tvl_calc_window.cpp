@@ -476,10 +476,18 @@ bool TCalcWindow::LoadAllModelsAndMakePlatoKTM(bool /*withContour*/, TKtmMode /*
     auto* board = qobject_cast<Ttvl_KTMplatoForm*>(boardWindowOf(m_form));
     if (board && board->isVisible() && showBoardWindow) {
         showBoardWindow();
+        linkBoardDocuments();
         return board->TvlKTM != nullptr;
     }
     if (board && board->TvlKTM) board->DestroyBoard();
     return true;
+}
+
+void TCalcWindow::linkBoardDocuments()
+{
+    // The board window's document command writes through the results viewer of this window.
+    auto* board = qobject_cast<Ttvl_KTMplatoForm*>(boardWindowOf(m_form));
+    if (TCalcDocuments* d = calcDocumentsOf(m_form); d && board) d->linkBoardDocuments(*board);
 }
 
 bool TCalcWindow::CBBIEN() { return ctl().optionsPort.option("PRINBIEN") == "1"; }
@@ -661,9 +669,7 @@ void TCalcWindow::pageChanged(int index)
     if (IsTirveloKTMplatoExists() && showBoardWindow) {
         ctl().Save_BACKUP_Project();
         showBoardWindow();
-        // The board window's document command writes through the results viewer of this window.
-        auto* board = qobject_cast<Ttvl_KTMplatoForm*>(boardWindowOf(m_form));
-        if (TCalcDocuments* d = calcDocumentsOf(m_form); d && board) d->linkBoardDocuments(*board);
+        linkBoardDocuments();
         return;
     }
     ctl().messages.ShowTIRVELO_PopUp(

@@ -154,6 +154,8 @@ protected:
 private:
     TMainWinController& ctl();
     void repaintMarks();
+    /// The board window's documents go through this window's results viewer.
+    void linkBoardDocuments();
 
     TTVLMainForm& m_form;
     TPlanTable m_plan;
