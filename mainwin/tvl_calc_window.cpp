@@ -24,6 +24,8 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QRegularExpression>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QPlainTextEdit>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -161,6 +163,13 @@ int directionAt(const QString& text, int pos)
 bool TResultsPage::eventFilter(QObject* watched, QEvent* event)
 {
     QTextEdit* view = m_form.resultsView();
+    if (watched == view->viewport() && event->type() == QEvent::Wheel) {
+        // The wheel moves the report by half its delta.
+        const auto* we = static_cast<QWheelEvent*>(event);
+        QScrollBar* bar = view->verticalScrollBar();
+        bar->setValue(bar->value() - we->angleDelta().y() / 2);
+        return true;
+    }
     if (watched == view->viewport() && event->type() == QEvent::MouseButtonRelease) {
         const auto* me = static_cast<QMouseEvent*>(event);
         if (!(me->modifiers() & Qt::AltModifier)) return false;
@@ -219,6 +228,8 @@ TCalcWindow::TCalcWindow(TTVLMainForm& form) : QObject(&form), m_form(form)
     m_cancel.bindProcess(c.coreProcess);
     connect(form.pageControl(), &QTabWidget::currentChanged, this, &TCalcWindow::pageChanged);
     form.messageArea()->viewport()->installEventFilter(this);
+    // The message area is read, not typed in: it shows no caret.
+    form.messageArea()->setCursorWidth(0);
 }
 
 void TCalcWindow::repaintMarks()

@@ -18,7 +18,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTabWidget>
+#include <QWheelEvent>
 #include <QTableWidget>
 #include <QTextEdit>
 #include <QTimer>
@@ -83,6 +85,7 @@ Tfrm_TableVariants::Tfrm_TableVariants(TTableVariants& repo, Tfrm_RezultsDiff* c
     rmSavedRezult = new QTextEdit(pcTables);
     rmSavedRezult->setReadOnly(true);
     rmSavedRezult->setLineWrapMode(QTextEdit::NoWrap);
+    rmSavedRezult->viewport()->installEventFilter(this);
     pcTables->addTab(rmSavedRezult, QStringLiteral("Сохраненные результаты"));
     connect(pcTables, &QTabWidget::currentChanged, this, [this] { pcTablesChange(); });
 
@@ -258,6 +261,17 @@ void Tfrm_TableVariants::bbCompareRezultsClick()
     } else {
         m_compare->close();
     }
+}
+
+bool Tfrm_TableVariants::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == rmSavedRezult->viewport() && event->type() == QEvent::Wheel) {
+        // The wheel moves the saved results by half its delta.
+        QScrollBar* bar = rmSavedRezult->verticalScrollBar();
+        bar->setValue(bar->value() - static_cast<QWheelEvent*>(event)->angleDelta().y() / 2);
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void Tfrm_TableVariants::showEvent(QShowEvent* e)

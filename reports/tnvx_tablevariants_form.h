@@ -51,8 +51,11 @@ public:
     }
     std::array<QPushButton*, 4> compartmentButtons() const { return m_buttons; }
 
+    QTextEdit* savedRezultView() const { return rmSavedRezult; }
+
 protected:
     void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void command(int which);

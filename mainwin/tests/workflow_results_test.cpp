@@ -23,6 +23,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -159,6 +161,24 @@ TEST_P(DimensionNames, FillTheTechnologyGridAndLeadFromTheReportToTheirRows)
     EXPECT_EQ(w.cell(indTableTTR, row, 0), QStringLiteral("L1"));
     EXPECT_EQ(w.cell(indTableTTR, row, iTTR_TH), QStringLiteral("1"));
     EXPECT_EQ(w.cell(indTableTTR, row, iTTR_TK), QStringLiteral("5"));
+}
+
+TEST_F(WorkflowResults, ReportScrollsByHalfTheWheelAndTheMessageAreaHasNoCaret)
+{
+    Bench w;
+    w.openSample();
+    ASSERT_TRUE(w.trigger("MakeCalc_0"));
+    QTextEdit* view = w.form->resultsView();
+    view->resize(600, 200);
+    QScrollBar* bar = view->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 200) << "the report is longer than the view";
+    bar->setValue(0);
+    const QPoint at = view->viewport()->rect().center();
+    QWheelEvent down(at, view->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -240), Qt::NoButton, Qt::NoModifier,
+                     Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(view->viewport(), &down);
+    EXPECT_EQ(bar->value(), 120);
+    EXPECT_EQ(w.form->messageArea()->cursorWidth(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, DimensionNames,

@@ -8,6 +8,8 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QFile>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QFontInfo>
 #include <QPlainTextEdit>
 #include <QImageReader>
@@ -214,6 +216,18 @@ TEST(RepositoryWindow, SavedResultsFromAnRtfFileAndNotesInAFixedFont)
     form.openRtfFile = [&] { return rtf; };
     form.bbLoadFromRTFClick();
     EXPECT_EQ(repo.savedRezult().lines, (QStringList{QStringLiteral("L1 62.00"), QStringLiteral("L2 60.00")}));
+    // The wheel moves the saved results by half its delta.
+    QTextEdit* saved = form.savedRezultView();
+    QStringList many;
+    for (int i = 0; i < 200; ++i) many << QStringLiteral("строка %1").arg(i);
+    saved->setPlainText(many.join(QLatin1Char('\n')));
+    saved->resize(300, 100);
+    ASSERT_GT(saved->verticalScrollBar()->maximum(), 100);
+    const QPoint at = saved->viewport()->rect().center();
+    QWheelEvent down(at, saved->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                     Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(saved->viewport(), &down);
+    EXPECT_EQ(saved->verticalScrollBar()->value(), 60);
     // A file that cannot be opened says so.
     form.openRtfFile = [&] { return dir.filePath(QStringLiteral("gone.rtf")); };
     form.bbLoadFromRTFClick();
