@@ -10,6 +10,7 @@
 #include "mainwin/tvl_mainform.h"
 #include "mainwin/tvl_mainform_edit.h"
 #include "model/tvl_grid_itemmodel.h"
+#include "model/tvl_data.h"
 #include "model/tvl_oper.h"
 #include "servicebase/tvl_codepage.h"
 #include "servicebase/tvl_errout.h"
@@ -550,6 +551,20 @@ void TCalcWindow::LoadDIMnamesIn0columnGTTR(const std::string& dimFile)
     CalcDimFile source;
     tvl::LoadDIMnamesIn0columnGTTR(c.gridCells[indTableTTR], dimFile, c.model.aTTR, &source, &c.messages);
     m_form.gridModel(indTableTTR)->reload();
+}
+
+void TCalcWindow::tagsToColumn0()
+{
+    // Each row's name without its direction digit, rows commented out left as they are.
+    TStringGridModel& g = ctl().gridCells[indTableTTR];
+    for (int r = 1; r < g.rowCount(); ++r)
+        if (g.cell(0, r).find('*') == std::string::npos) g.setCell(0, r, ClearDirinDimName(g.cell(iTTR_TAG, r)));
+    m_form.gridModel(indTableTTR)->reload();
+}
+
+void TCalcWindow::RefreshUndoRedo_GTTR()
+{
+    if (TEditModule* e = editModule(m_form)) e->cmds.RefreshUndoRedo(indTableTTR);
 }
 
 void TCalcWindow::loadTechnologyGrid()

@@ -118,6 +118,8 @@ public:
     void setCBDim_Make(bool on) override;
     void markProjectEdited() override;
     void LoadDIMnamesIn0columnGTTR(const std::string& dimFile) override;
+    void tagsToColumn0() override;
+    void RefreshUndoRedo_GTTR() override;
     void loadTechnologyGrid() override;
     TPlanGrid& planGrid() override;
     void planGridChanged() override;

@@ -8,6 +8,7 @@
 #include "mainwin/tvl_mainform.h"
 #include "mainwin/tvl_mainform_edit.h"
 #include "mainwin/tvl_optionpages.h"
+#include "exchange/tvl_trans_ttp_dialog.h"
 #include "reports/notes_img_rtf_form.h"
 #include "model/tvl_grid_itemmodel.h"
 #include "testsupport/tvl_scratch.h"
@@ -20,6 +21,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -161,6 +163,26 @@ TEST_P(DimensionNames, FillTheTechnologyGridAndLeadFromTheReportToTheirRows)
     EXPECT_EQ(w.cell(indTableTTR, row, 0), QStringLiteral("L1"));
     EXPECT_EQ(w.cell(indTableTTR, row, iTTR_TH), QStringLiteral("1"));
     EXPECT_EQ(w.cell(indTableTTR, row, iTTR_TK), QStringLiteral("5"));
+}
+
+TEST_F(WorkflowResults, TechnologyOfTheStagesComesWithItsNames)
+{
+    Bench w;
+    w.openSample();
+    ASSERT_TRUE(w.trigger("MakeCalc_3"));
+    answerNextDialog<Ttvl_TransTTP_dialog>([](Ttvl_TransTTP_dialog* d) { d->bbYes->click(); });
+    ASSERT_TRUE(w.trigger("MakeCalc_4"));
+    ASSERT_TRUE(w.ctl().TIRVELOx.WarnErr.errCODE.empty()) << w.ctl().TIRVELOx.WarnErr.errCODE;
+    const TGridItemModel* g = w.form->gridModel(indTableTTR);
+    int named = 0;
+    for (int r = 1; r <= g->rowCount(); ++r) {
+        const QString tag = w.cell(indTableTTR, r, iTTR_TAG);
+        if (tag.isEmpty() || w.cell(indTableTTR, r, 0).contains(QLatin1Char('*'))) continue;
+        // "L1.3" is shown as "L3": the direction digit and its point are left out.
+        EXPECT_EQ(w.cell(indTableTTR, r, 0), tag.left(1) + tag.mid(3)) << r;
+        ++named;
+    }
+    EXPECT_GT(named, 2);
 }
 
 TEST_F(WorkflowResults, ReportScrollsByHalfTheWheelAndTheMessageAreaHasNoCaret)
