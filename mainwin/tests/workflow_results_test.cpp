@@ -163,6 +163,15 @@ TEST_P(DimensionNames, FillTheTechnologyGridAndLeadFromTheReportToTheirRows)
     EXPECT_EQ(w.cell(indTableTTR, row, 0), QStringLiteral("L1"));
     EXPECT_EQ(w.cell(indTableTTR, row, iTTR_TH), QStringLiteral("1"));
     EXPECT_EQ(w.cell(indTableTTR, row, iTTR_TK), QStringLiteral("5"));
+    // D1 lies in the block of the second direction: its row is the blank's diameter from the axis.
+    w.form->pageControl()->setCurrentIndex(indPageREZ);
+    w.altClickOn(QRegularExpression(QStringLiteral("100\\s+2 D1\\s+42\\.00")), QStringLiteral("D1"));
+    EXPECT_EQ(w.form->pageControl()->currentIndex(), indPageTTR);
+    const QModelIndexList d1 = w.form->gridView(indTableTTR)->selectionModel()->selectedRows();
+    ASSERT_EQ(d1.size(), 1);
+    EXPECT_EQ(w.cell(indTableTTR, d1.front().row() + 1, 0), QStringLiteral("D1"));
+    EXPECT_EQ(w.cell(indTableTTR, d1.front().row() + 1, iTTR_TH), QStringLiteral("100"));
+    EXPECT_EQ(w.cell(indTableTTR, d1.front().row() + 1, iTTR_TK), QStringLiteral("2"));
 }
 
 TEST_F(WorkflowResults, TechnologyOfTheStagesComesWithItsNames)
