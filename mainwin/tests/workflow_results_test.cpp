@@ -220,13 +220,22 @@ INSTANTIATE_TEST_SUITE_P(Runs, DimensionNames,
                          [](const auto& info) { return std::string(info.param.name); });
 
 // --- the sketch document and the 3-D model of a sketch run -----------------------------------------
-TEST_F(WorkflowResults, SketchRunGivesTheDocumentWithItsSketchesAndThePartModel)
+struct SketchRun {
+    const char* name;
+    const char* command;
+    int mode;
+    int pictures;  ///< sketches in the document
+};
+
+class SketchDocument : public WorkflowResults, public ::testing::WithParamInterface<SketchRun> {};
+
+TEST_P(SketchDocument, SketchRunGivesTheDocumentWithItsSketchesAndThePartModel)
 {
     Bench w;
     w.openSample("shaft_sketch_1251.TVLq");
     w.tickSketches();
-    ASSERT_TRUE(w.trigger("MakeCalc_2"));
-    ASSERT_EQ(w.ctl().calc.Last_TVL_CALC_MODE, NVX_MAKE_DETAIL_AND_TECHNOLOGY_CONTOUR);
+    ASSERT_TRUE(w.trigger(GetParam().command));
+    ASSERT_EQ(w.ctl().calc.Last_TVL_CALC_MODE, GetParam().mode);
     // The results document: the board of the run pictures the part and each operation.
     TCalcDocuments& docs = *calcDocumentsOf(*w.form);
     docs.ui().opener = [](const QString&) {};
@@ -240,7 +249,7 @@ TEST_F(WorkflowResults, SketchRunGivesTheDocumentWithItsSketchesAndThePartModel)
     int pictures = 0;
     for (const QString& n : zip.getFileNameList())
         if (n.startsWith(QStringLiteral("word/media/"))) ++pictures;
-    EXPECT_EQ(pictures, 4) << "the part and the operations 0, 10 and 20";
+    EXPECT_EQ(pictures, GetParam().pictures);
     zip.close();
     // LibreOffice reads the document.
     ScratchDir out("wfres_docx");
@@ -250,7 +259,15 @@ TEST_F(WorkflowResults, SketchRunGivesTheDocumentWithItsSketchesAndThePartModel)
                   QStringLiteral("--outdir"), QString::fromStdString(out.dir()), docx});
     ASSERT_TRUE(office.waitForFinished(120000));
     const std::string text = readBytes(out.dir() + fs::path(docx.toStdString()).stem().string() + ".txt");
-    EXPECT_NE(text.find("L1"), std::string::npos);
+    // The report's own lines are in the document.
+    QString firstLine;
+    for (const QString& l : w.form->resultsView()->toPlainText().split(QLatin1Char('\n')))
+        if (!l.trimmed().isEmpty()) {
+            firstLine = l.trimmed();
+            break;
+        }
+    ASSERT_FALSE(firstLine.isEmpty());
+    EXPECT_NE(text.find(firstLine.toStdString()), std::string::npos) << firstLine.toStdString();
 
     // The 3-D model of the part from the results page's button; OpenSCAD reads it.
     TCadModule* cad = cadModule(*w.form);
@@ -268,6 +285,13 @@ TEST_F(WorkflowResults, SketchRunGivesTheDocumentWithItsSketchesAndThePartModel)
     EXPECT_EQ(openscad.exitCode(), 0) << openscad.readAllStandardError().toStdString();
     EXPECT_NE(readBytes(out.file("part.csg")).find("rotate_extrude"), std::string::npos);
 }
+
+INSTANTIATE_TEST_SUITE_P(Runs, SketchDocument,
+                         ::testing::Values(SketchRun{"partSketch", "MakeCalc_1", NVX_MAKE_DETAIL_CONTOUR, 1},
+                                           // the part and the operations 0, 10 and 20
+                                           SketchRun{"sketches", "MakeCalc_2", NVX_MAKE_DETAIL_AND_TECHNOLOGY_CONTOUR,
+                                                     4}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // --- project notes ----------------------------------------------------------------------------------
 TEST_F(WorkflowResults, NotesEditedInTheNotesWindowAreSavedWithTheProject)
