@@ -480,13 +480,14 @@ std::string TCalcWindow::getDIMmodelFileName()
 }
 
 // --- CalcCommandsHost -----------------------------------------------------------------------------
-bool TCalcWindow::LoadAllModelsAndMakePlatoKTM(bool /*withContour*/, TKtmMode /*mode*/)
+bool TCalcWindow::LoadAllModelsAndMakePlatoKTM(bool /*withContour*/, TKtmMode mode)
 {
     // The board of the run is built from its contour and dimension files: at once when the board
     // window is open, else when the window is opened next (a board of an earlier run is dropped).
     if (!boardExists || !boardExists()) return false;
     auto* board = qobject_cast<Ttvl_KTMplatoForm*>(boardWindowOf(m_form));
-    if (board && board->isVisible() && showBoardWindow) {
+    // The stage board is built by the command that asked for the stages.
+    if (board && board->isVisible() && showBoardWindow && mode != TKtmMode::ktm_ETAPS_MODE_RW) {
         showBoardWindow();
         linkBoardDocuments();
         return board->TvlKTM != nullptr;
