@@ -1,11 +1,14 @@
 // mainwin/tvl_calc_documents.cpp: the results windows and documents of the main window.
 #include "mainwin/tvl_calc_documents.h"
 
+#include "board/tvl_ktm_form.h"
 #include "cadlink/tvl_nvx.h"
 #include "exchange/tvl_calc_run.h"
 #include "exchange/tvl_core_input.h"
 #include "mainwin/tvl_calc_window.h"
 #include "mainwin/tvl_mainform.h"
+#include "mainwin/tvl_mainform_edit.h"
+#include "mainwin/tvl_optionpages.h"
 #include "model/tvl_grid_itemmodel.h"
 #include "reports/tnvx_imagelistmanage_form.h"
 #include "reports/tnvx_office_utils.h"
@@ -63,6 +66,11 @@ TCalcDocuments::TCalcDocuments(TTVLMainForm& form)
 {
     setObjectName(QStringLiteral("TCalcDocuments"));
     m_notes = std::make_unique<reports::TNotesImgRtf>(m_tmp.path(), *m_ui);
+    // The repository's compartments take the project grids' backgrounds as they are at binding.
+    const std::pair<reports::TRepositGrid*, int> bound[] = {
+        {&m_repoTKR, indTableTKR}, {&m_repoTTR, indTableTTR}, {&m_repoPLN, indTablePLN}};
+    for (const auto& [repo, table] : bound)
+        if (QTableView* v = form.gridView(table)) repo->background = v->palette().color(QPalette::Base);
     m_variants.InitRepositTablesAndRezult(&m_repoTKR, &m_repoTTR, &m_repoPLN, &m_mainRezult);
 
     const std::string sys = form.controller().TIRVELOx.TVLxSystemDir;
@@ -107,18 +115,7 @@ QString TCalcDocuments::OpenRezAsRTFExecute()
         mode == NVX_TIRVELO_CLASSIC || mode == NVX_MAKE_PLAN_PLN || mode == NVX_LOAD_PLAN_AND_TIRVELO_TTP;
     const bool throughBoard = mode == NVX_MAKE_DETAIL_CONTOUR || mode == NVX_MAKE_DETAIL_AND_TECHNOLOGY_CONTOUR ||
                               mode == NVX_UNLOAD_GPLN_TO_PLAN_PLN_AND_RUN_DIMSOLV_FOR_MAKE_ETAPS_PLATO;
-    if (throughBoard) {
-        // The document with sketches is made by the board window.
-        TCalcWindow* w = calcWindowOf(m_form);
-        if (!w || !w->IsTirveloKTMplatoExists()) {
-            c.messages.ShowTIRVELO_Warning(kTvlCaption, QStringLiteral("Документ результатов с эскизами формирует "
-                                                                       "плато операций, которое пока недоступно.\r"
-                                                                       "Выполните размерный технологический расчет, "
-                                                                       "чтобы получить документ без эскизов."));
-            return {};
-        }
-        return {};
-    }
+    if (throughBoard) return makeDocumentThroughBoard();
     if (!textOnly) return {};
     if (m_form.resultsView()->document()->isEmpty()) {
         c.messages.ShowTIRVELO_Warning(kTvlCaption, QStringLiteral("Результаты расчета отсутствуют."));
@@ -142,6 +139,63 @@ QString TCalcDocuments::OpenRezAsRTFExecute()
     m_viewer->FormShow();
     m_form.lower();
     return docx;
+}
+
+void TCalcDocuments::linkBoardDocuments(Ttvl_KTMplatoForm& board)
+{
+    TKtmWindowLinks& l = board.links;
+    // The results of the run as the board's document text.
+    l.resultsRtf = [this] {
+        const QByteArray rtf = reports::WriteDocumentToRtf(*m_form.resultsView()->document());
+        return std::string(rtf.constData(), std::size_t(rtf.size()));
+    };
+    // The program's own viewer shows the document (the window has no office setting of its own).
+    l.officeKind = [] { return int(reports::TofficeKind::TIRVELOINTERNALkind); };
+    l.makeResultsDocument = [this](bool viewMode, const std::string& rtf, const std::string& rtfFile,
+                                   const std::vector<std::string>& pictures) -> std::string {
+        QSaveFile f(q(rtfFile));
+        if (!f.open(QIODevice::WriteOnly) || f.write(rtf.data(), qint64(rtf.size())) < 0 || !f.commit()) {
+            m_ui->fileRewriteError(rtfFile);
+            return {};
+        }
+        QStringList pngs;
+        for (const std::string& p : pictures) pngs << q(p);
+        if (m_viewer) m_viewer->deleteLater();
+        m_viewer = new reports::Tfrm_Results_view(m_layout, *m_ui, &m_form);
+        m_viewer->setAttribute(Qt::WA_DeleteOnClose);
+        m_boardDocx = m_viewer->InitMode_Names_and_Prepare_RVplato(viewMode, q(rtfFile), pngs,
+                                                                   m_layout.GetPageAndPicturesLayOutStr());
+        return m_boardDocx.toStdString();
+    };
+    l.openDocument = [this](const std::string& file) { m_ui->openDocument(q(file)); };
+    l.showResultsViewer = [this] {
+        if (m_viewer) m_viewer->FormShow();
+    };
+}
+
+QString TCalcDocuments::makeDocumentThroughBoard()
+{
+    TMainWinController& c = m_form.controller();
+    auto board = [this] { return qobject_cast<Ttvl_KTMplatoForm*>(boardWindowOf(m_form)); };
+    // The board of the last run is built first when the window holds none.
+    if (!board() || !board()->TvlKTM) {
+        TCalcWindow* w = calcWindowOf(m_form);
+        if (!w || !w->IsTirveloKTMplatoExists() || !w->showBoardWindow) {
+            c.messages.ShowTIRVELO_Warning(kTvlCaption,
+                                           QStringLiteral("Выходные файлы описания контура и/или размеров "
+                                                          "отсутствуют.\rВыполните расчет с генерацией Чертежа или "
+                                                          "Эскизов."));
+            return {};
+        }
+        w->showBoardWindow();  // says itself why it could not build the board
+        if (!board() || !board()->TvlKTM) return {};
+    }
+    linkBoardDocuments(*board());
+    m_boardDocx.clear();
+    board()->actKTMMakeOfficeFileExecute(true);
+    if (m_boardDocx.isEmpty()) return {};
+    m_form.lower();
+    return m_boardDocx;
 }
 
 void TCalcDocuments::PrintPagecfgExecute()
@@ -225,10 +279,21 @@ void TCalcDocuments::sbTableVariiantsClick()
     m_variantsForm->raise();
 }
 
+QString TCalcDocuments::storedNotes() const
+{
+    // The options keep the notes' line breaks as "#13".
+    return q(m_form.controller().optionsPort.option("NOTES")).replace(QStringLiteral("#13"), QStringLiteral("\n"));
+}
+
 void TCalcDocuments::act_Notes_RTF_IMGExecute()
 {
     if (!m_notesForm) m_notesForm = new reports::Tfrm_Notes_IMG_RTF(*m_notes, *m_ui, &m_form);
-    m_notes->Set_RTF_Notes(q(m_form.controller().optionsPort.option("NOTES")));
+    // The notes of the options page: the window shows them and hands its edits back.
+    TEditModule* e = editModule(m_form);
+    if (e && e->pages)
+        m_notesForm->Set_RTF_Notes(e->pages->mNotes);
+    else
+        m_notes->Set_RTF_Notes(storedNotes());
     m_notesForm->refresh();
     m_notesForm->show();
     m_notesForm->raise();
@@ -292,7 +357,7 @@ void TCalcDocuments::projectRead(const std::string& fileName)
     m_variants.LoadRepositTablesFromTVLxProjectFileIni(fileName);
     m_variants.LoadRepositRezultFromTVLxProjectFileIni(fileName);
     m_notes->Clear_RTF_IMG();
-    m_notes->Set_RTF_Notes(q(m_form.controller().optionsPort.option("NOTES")));
+    m_notes->Set_RTF_Notes(storedNotes());
     if (m_notes->Set_PNG_IMG_X_string_from_INI(fileName, "NOTES", "PNG") && !m_notes->picture().isNull()) {
         act_Notes_RTF_IMGExecute();
         if (m_notesForm) m_notesForm->showBriefly(1500);
@@ -310,14 +375,17 @@ void TCalcDocuments::projectSaving(TIniFile& ini)
     }
     m_variants.SaveRepositTablesToTVLxProjectFileIni(scratch);
     m_variants.SaveRepositRezultToTVLxProjectFileIni(scratch);
-    if (!m_notes->xString().isEmpty()) m_notes->Save_PNG_IMG_X_string_to_INI(scratch, "NOTES", "PNG");
+    // A changed picture is taken from the notes window first (a cleared one is stored empty).
+    const bool notesChanged = m_notes->Is_Notes_RTF_IMG_modify();
+    if (notesChanged) m_notes->Return_RTF_Notes_and_IMG_X_string(nullptr);
+    if (notesChanged || !m_notes->xString().isEmpty()) m_notes->Save_PNG_IMG_X_string_to_INI(scratch, "NOTES", "PNG");
     const TIniFile saved(scratch);
     for (const char* section : {"REPOSITTABLES"}) {
         ini.eraseSection(section);
         for (const auto& [key, value] : saved.readSectionValues(section)) ini.writeString(section, key, value);
     }
     const std::string png = saved.readString("NOTES", "PNG", "");
-    if (!png.empty()) ini.writeString("NOTES", "PNG", png);
+    if (notesChanged || !png.empty()) ini.writeString("NOTES", "PNG", png);
 }
 
 // --- graphs --------------------------------------------------------------------------------------

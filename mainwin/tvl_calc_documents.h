@@ -32,6 +32,7 @@ namespace tvl {
 
 class TTVLMainForm;
 class TMessageService;
+class Ttvl_KTMplatoForm;
 
 /// The program's plain message box over the message service (the window's message port).
 class TMessageServiceBox : public PlatformMessageBox {
@@ -62,6 +63,8 @@ public:
     /// `OpenRezAsRTFExecute`: the results of the last run as a document (text only, or through the
     /// board); the document's file name, or empty when none was made.
     QString OpenRezAsRTFExecute();
+    /// The board window's document commands write through this window's viewer.
+    void linkBoardDocuments(Ttvl_KTMplatoForm& board);
     void PrintPagecfgExecute();
     reports::Tfrm_Results_view* resultsViewer() const { return m_viewer; }
 
@@ -134,6 +137,12 @@ private:
     std::unique_ptr<TChainRunner> m_chain;
 
     void currentTextToRezult(reports::TRezultText& t);
+    /// The project's notes as the options keep them, with their line breaks.
+    QString storedNotes() const;
+    /// The document with the sketches: the board window of the last run (built first when
+    /// missing) pictures its sketches and the viewer assembles them with the results.
+    QString makeDocumentThroughBoard();
+    QString m_boardDocx;  ///< the document the board's command made last
     void gridsToRepository();
     void repositoryToGrids();
 };

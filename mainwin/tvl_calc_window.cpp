@@ -1,12 +1,17 @@
 // mainwin/tvl_calc_window.cpp: the calculation area of the main window (see the header).
 #include "mainwin/tvl_calc_window.h"
 
+#include "board/tvl_ktm_form.h"
+#include "cadlink/tvl_load_expcad_file.h"
 #include "exchange/tvl_core_input.h"
 #include "exchange/tvl_results_document.h"
 #include "exchange/tvl_trans_ttp_dialog.h"
 #include "mainwin/tvl_calc_documents.h"
 #include "mainwin/tvl_mainform.h"
+#include "mainwin/tvl_mainform_edit.h"
 #include "model/tvl_grid_itemmodel.h"
+#include "model/tvl_data.h"
+#include "model/tvl_oper.h"
 #include "servicebase/tvl_codepage.h"
 #include "servicebase/tvl_errout.h"
 
@@ -20,6 +25,8 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QRegularExpression>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QPlainTextEdit>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -157,6 +164,13 @@ int directionAt(const QString& text, int pos)
 bool TResultsPage::eventFilter(QObject* watched, QEvent* event)
 {
     QTextEdit* view = m_form.resultsView();
+    if (watched == view->viewport() && event->type() == QEvent::Wheel) {
+        // The wheel moves the report by half its delta.
+        const auto* we = static_cast<QWheelEvent*>(event);
+        QScrollBar* bar = view->verticalScrollBar();
+        bar->setValue(bar->value() - we->angleDelta().y() / 2);
+        return true;
+    }
     if (watched == view->viewport() && event->type() == QEvent::MouseButtonRelease) {
         const auto* me = static_cast<QMouseEvent*>(event);
         if (!(me->modifiers() & Qt::AltModifier)) return false;
@@ -215,6 +229,8 @@ TCalcWindow::TCalcWindow(TTVLMainForm& form) : QObject(&form), m_form(form)
     m_cancel.bindProcess(c.coreProcess);
     connect(form.pageControl(), &QTabWidget::currentChanged, this, &TCalcWindow::pageChanged);
     form.messageArea()->viewport()->installEventFilter(this);
+    // The message area is read, not typed in: it shows no caret.
+    form.messageArea()->setCursorWidth(0);
 }
 
 void TCalcWindow::repaintMarks()
@@ -294,7 +310,11 @@ int TCalcWindow::runCommand(const std::function<int()>& command)
 // --- CalcRunHost ----------------------------------------------------------------------------------
 void TCalcWindow::DownLoad_All_Options()
 {
-    if (optionsToTable) optionsToTable();
+    // The option pages' controls go into the options table, so the run sees what the user set.
+    if (optionsToTable)
+        optionsToTable();
+    else if (ctl().ports.controlsToOptions)
+        ctl().ports.controlsToOptions();
 }
 
 bool TCalcWindow::checkModelForCalculation()
@@ -359,11 +379,16 @@ bool TCalcWindow::DownLoadGridsAndOptionsToTIRVELOx()
 }
 
 bool TCalcWindow::isResultsPageShown() { return m_form.pageControl()->currentIndex() == indPageREZ; }
-void TCalcWindow::ShowTKR() { m_form.pageControl()->setCurrentIndex(indPageTKR); }
+void TCalcWindow::ShowTKR() { ShowGridTable(indTableTKR); }
 
 void TCalcWindow::ShowGridTable(int indTable)
 {
-    if (indTable >= indTableSURF && indTable <= indTablePLN) m_form.pageControl()->setCurrentIndex(indTable);
+    // One path selects a grid page: the edit module's, which also makes the grid the current one.
+    if (indTable < indTableSURF || indTable > indTablePLN) return;
+    if (TEditModule* e = editModule(m_form))
+        e->SelectAndShowGridByIndTable(indTable);
+    else
+        m_form.pageControl()->setCurrentIndex(indTable);
 }
 
 void TCalcWindow::selectCell(int col, int row)
@@ -455,10 +480,27 @@ std::string TCalcWindow::getDIMmodelFileName()
 }
 
 // --- CalcCommandsHost -----------------------------------------------------------------------------
-bool TCalcWindow::LoadAllModelsAndMakePlatoKTM(bool /*withContour*/, TKtmMode /*mode*/)
+bool TCalcWindow::LoadAllModelsAndMakePlatoKTM(bool /*withContour*/, TKtmMode mode)
 {
-    // Without the board window the results page shows the run.
-    return false;
+    // The board of the run is built from its contour and dimension files: at once when the board
+    // window is open, else when the window is opened next (a board of an earlier run is dropped).
+    if (!boardExists || !boardExists()) return false;
+    auto* board = qobject_cast<Ttvl_KTMplatoForm*>(boardWindowOf(m_form));
+    // The stage board is built by the command that asked for the stages.
+    if (board && board->isVisible() && showBoardWindow && mode != TKtmMode::ktm_ETAPS_MODE_RW) {
+        showBoardWindow();
+        linkBoardDocuments();
+        return board->TvlKTM != nullptr;
+    }
+    if (board && board->TvlKTM) board->DestroyBoard();
+    return true;
+}
+
+void TCalcWindow::linkBoardDocuments()
+{
+    // The board window's document command writes through the results viewer of this window.
+    auto* board = qobject_cast<Ttvl_KTMplatoForm*>(boardWindowOf(m_form));
+    if (TCalcDocuments* d = calcDocumentsOf(m_form); d && board) d->linkBoardDocuments(*board);
 }
 
 bool TCalcWindow::CBBIEN() { return ctl().optionsPort.option("PRINBIEN") == "1"; }
@@ -468,11 +510,69 @@ bool TCalcWindow::CBDim_Make() { return ctl().optionsPort.option("DIM_MAKE") == 
 void TCalcWindow::setCBDim_Make(bool on) { ctl().optionsPort.setOption("DIM_MAKE", on ? "1" : "0"); }
 void TCalcWindow::markProjectEdited() { ctl().setGRIDEDITFLAG_ON(); }
 
+namespace {
+
+/// The dimension file of a calculation as the naming of the technology rows reads it.
+class CalcDimFile : public TDimFileSource {
+public:
+    std::vector<TDimNameRecord> Load_ALL_TECH_Dims_and_Biens_From_expCAD_file(const std::string& DIMfilename) override
+    {
+        // The name, direction, runout base, end surface and table row of every dimension and
+        // runout of the operations (the part drawing's lines are left out).
+        static const std::vector<int> cols{iTTR_TAG, iTTR_DIR_HIDEGRID, iTTR_TBase, iTTR_TK, ind_IDTTRRAW};
+        const TGridValues rows = cad::Load_ALL_TECH_Dims_and_Biens_From_expCAD_file(
+            DIMfilename, cols, cad::TLoad_DIM_file_mode::_dim_and_bien_);
+        std::vector<TDimNameRecord> out;
+        out.reserve(rows.size());
+        for (const TRowValues& row : rows) {
+            TDimNameRecord r;
+            for (const TColValue& v : row) {
+                if (v.col == iTTR_NOP) r.oper = v.value;
+                if (v.col == iTTR_TAG) r.DNAME = v.value;
+                if (v.col == iTTR_DIR_HIDEGRID) r.DIR = v.value;
+                if (v.col == iTTR_TBase) r.BIENBASE = v.value;
+                if (v.col == iTTR_TK) r.KR = v.value;
+                if (v.col == ind_IDTTRRAW) r.IDTTRRAW = v.value;
+            }
+            out.push_back(std::move(r));
+        }
+        return out;
+    }
+    int GetAbsoluteGridLineViaDimsolvDataSet(const TTKR_TTR& aTTR, int raw) override
+    {
+        return tvl::GetAbsoluteGridLineViaDimsolvDataSet(aTTR, raw, false);
+    }
+};
+
+}  // namespace
+
+void TCalcWindow::LoadDIMnamesIn0columnGTTR(const std::string& dimFile)
+{
+    TMainWinController& c = ctl();
+    CalcDimFile source;
+    tvl::LoadDIMnamesIn0columnGTTR(c.gridCells[indTableTTR], dimFile, c.model.aTTR, &source, &c.messages);
+    m_form.gridModel(indTableTTR)->reload();
+}
+
+void TCalcWindow::tagsToColumn0()
+{
+    // Each row's name without its direction digit, rows commented out left as they are.
+    TStringGridModel& g = ctl().gridCells[indTableTTR];
+    for (int r = 1; r < g.rowCount(); ++r)
+        if (g.cell(0, r).find('*') == std::string::npos) g.setCell(0, r, ClearDirinDimName(g.cell(iTTR_TAG, r)));
+    m_form.gridModel(indTableTTR)->reload();
+}
+
+void TCalcWindow::RefreshUndoRedo_GTTR()
+{
+    if (TEditModule* e = editModule(m_form)) e->cmds.RefreshUndoRedo(indTableTTR);
+}
+
 void TCalcWindow::loadTechnologyGrid()
 {
     ctl().LoadTABLEtoGrid(ctl().grid(indTableTTR), ctl().model.aTTR, true);
     m_form.gridModel(indTableTTR)->reload();
-    m_form.pageControl()->setCurrentIndex(indPageTTR);
+    ShowGridTable(indTableTTR);
 }
 
 TPlanGrid& TCalcWindow::planGrid()
@@ -494,7 +594,7 @@ void TCalcWindow::planGridChanged()
     m_form.gridModel(indTablePLN)->reload();
 }
 
-void TCalcWindow::showPlanPage() { m_form.pageControl()->setCurrentIndex(indPagePLN); }
+void TCalcWindow::showPlanPage() { ShowGridTable(indTablePLN); }
 
 TTPTransferChoice TCalcWindow::askTTPTransfer(const QString& caption, const QString& question,
                                               const QStringList& choices)
@@ -573,7 +673,7 @@ void TCalcWindow::RMRezultsLinkDIMwithGrid(const QString& word, int dir)
         if (!tag) continue;
         const bool hit = id.at(0) == QLatin1Char('b') ? tag->bienID == key : (tag->dimID == key && tag->dimDIR == dir);
         if (!hit) continue;
-        m_form.pageControl()->setCurrentIndex(indPageTTR);
+        ShowGridTable(indTableTTR);
         QTableView* view = m_form.gridView(indTableTTR);
         view->selectRow(r - 1);
         view->scrollTo(view->model()->index(r - 1, 0));
@@ -596,6 +696,7 @@ void TCalcWindow::pageChanged(int index)
     if (IsTirveloKTMplatoExists() && showBoardWindow) {
         ctl().Save_BACKUP_Project();
         showBoardWindow();
+        linkBoardDocuments();
         return;
     }
     ctl().messages.ShowTIRVELO_PopUp(

@@ -73,7 +73,8 @@ public:
     /// is not available: the board tab says so and returns to the previous page.
     std::function<bool()> boardExists;
     std::function<void()> showBoardWindow;
-    /// Grids and option controls into the tables before a run (the option pages set it).
+    /// Option controls into the options table before a run; unset, the window's own transfer of
+    /// the option pages.
     std::function<void()> optionsToTable;
     /// The check boxes of the calculation that live on the option pages (`CBIMPORTTTR`,
     /// `cbTOPOLOGY_CONTROL`); unset they are unticked.
@@ -116,6 +117,9 @@ public:
     bool CBDim_Make() override;
     void setCBDim_Make(bool on) override;
     void markProjectEdited() override;
+    void LoadDIMnamesIn0columnGTTR(const std::string& dimFile) override;
+    void tagsToColumn0() override;
+    void RefreshUndoRedo_GTTR() override;
     void loadTechnologyGrid() override;
     TPlanGrid& planGrid() override;
     void planGridChanged() override;
@@ -152,6 +156,8 @@ protected:
 private:
     TMainWinController& ctl();
     void repaintMarks();
+    /// The board window's documents go through this window's results viewer.
+    void linkBoardDocuments();
 
     TTVLMainForm& m_form;
     TPlanTable m_plan;

@@ -3,9 +3,12 @@
 #include "mainwin/tvl_calc_window.h"
 #include "mainwin/tvl_mainform.h"
 #include "mainwin/tvl_mainform_cad.h"
+#include "mainwin/tvl_mainform_edit.h"
+#include "mainwin/tvl_optionpages.h"
 #include "servicebase/tvl_errout.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDesktopServices>
 #include <QDir>
 #include <QMainWindow>
@@ -73,7 +76,6 @@ void installCalcCommands(TTVLMainForm& form)
     auto contourMade = [&c] {
         return c.optionsPort.option("CONTOUR_MAKE") == "1" && c.optionsPort.option("CONTOURASLIST") != "1";
     };
-
     // --- calculation ------------------------------------------------------------------------------
     t.add({QStringLiteral("MakeCalc_0"), QStringLiteral("Размерный технологический расчет"),
            run([&cmd] { return cmd.MakeCalc_0_Execute(); }), hasProject, mCalc, bar, QKeySequence(Qt::Key_F9)});
@@ -197,6 +199,19 @@ void installCalcCommands(TTVLMainForm& form)
                [&form, f] { LoadEtalonSample(form, f); },
                {},
                mSamples});
+    }
+
+    // The contour boxes of the option page set their options as the user ticks them, so the sketch
+    // commands follow at once (the rest of the page goes into the options before a run or a save).
+    if (TEditModule* e = editModule(form); e && e->pages) {
+        TOptionPages* pages = e->pages;
+        auto follow = [&c, &t, pages] {
+            c.optionsPort.setOption("CONTOUR_MAKE", pages->CBContour_Make->isChecked() ? "1" : "0");
+            c.optionsPort.setOption("CONTOURASLIST", pages->CBContourAsList->isChecked() ? "1" : "0");
+            t.updateEnabled();
+        };
+        QObject::connect(pages->CBContour_Make, &QCheckBox::clicked, &form, follow);
+        QObject::connect(pages->CBContourAsList, &QCheckBox::clicked, &form, follow);
     }
 
     // The sketch commands, while disabled, say why (their own hint follows).

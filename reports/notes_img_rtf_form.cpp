@@ -20,7 +20,10 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTextCursor>
+#include <QTextDocumentFragment>
 #include <QTextEdit>
+#include <QFileInfo>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -38,34 +41,33 @@ Tfrm_Notes_IMG_RTF::Tfrm_Notes_IMG_RTF(TNotesImgRtf& notes, ReportsUiPort& ui, Q
     uh->addWidget(imgReflect_, 1);
     auto* tools = new QToolBar(upper);
     tools->setOrientation(Qt::Vertical);
-    auto add = [&](QToolBar* bar, const QString& hint, QStyle::StandardPixmap icon, std::function<void()> f) {
+    auto add = [&](QToolBar* bar, const char* name, const QString& hint, QStyle::StandardPixmap icon,
+                   std::function<void()> f) {
         QAction* a = bar->addAction(style()->standardIcon(icon), hint);
+        a->setObjectName(QString::fromLatin1(name));
         a->setToolTip(hint);
         connect(a, &QAction::triggered, this, f);
     };
-    add(tools, QStringLiteral("Очистить картинку"), QStyle::SP_TrashIcon, [this] { actClearIMGExecute(); });
-    add(tools, QStringLiteral("Загрузить картинку из файла"), QStyle::SP_DialogOpenButton, [this] {
-        const QStringList files = QFileDialog::getOpenFileNames(
-            this, QString(), QString(), QStringLiteral("Картинки (*.png *.jpg *.jpeg *.bmp *.gif)"));
-        if (files.size() == 1 && m_notes.LoadPictureFile(files.first())) refresh();
-    });
-    add(tools, QStringLiteral("Вставить картинку из буфера обмена"), QStyle::SP_ArrowDown,
+    add(tools, "actClearIMG", QStringLiteral("Очистить картинку"), QStyle::SP_TrashIcon,
+        [this] { actClearIMGExecute(); });
+    add(tools, "actLoadIMG", QStringLiteral("Загрузить картинку из файла"), QStyle::SP_DialogOpenButton,
+        [this] { actLoadIMGExecute(); });
+    add(tools, "actCopyFromClip", QStringLiteral("Вставить картинку из буфера обмена"), QStyle::SP_ArrowDown,
         [this] { actCopyFromClipExecute(); });
-    add(tools, QStringLiteral("Сохранить картинку в файл"), QStyle::SP_DialogSaveButton, [this] {
-        if (!QFileInfo::exists(m_notes.lastSavedImg())) {
-            m_ui.message(QStringLiteral("Картинка пуста"));
-            return;
-        }
-        const QString f =
-            QFileDialog::getSaveFileName(this, QString(), QString(), QStringLiteral("PNG (*.png);;JPEG (*.jpg)"));
-        if (!f.isEmpty()) m_notes.picture().save(f);
-    });
-    add(tools, QStringLiteral("Скопировать картинку в буфер"), QStyle::SP_ArrowUp, [this] { actCopyToClipExecute(); });
+    add(tools, "actSaveIMG", QStringLiteral("Сохранить картинку в файл"), QStyle::SP_DialogSaveButton,
+        [this] { actSaveIMGExecute(); });
+    add(tools, "actCopyToClip", QStringLiteral("Скопировать картинку в буфер"), QStyle::SP_ArrowUp,
+        [this] { actCopyToClipExecute(); });
     uh->addWidget(tools);
     auto* right = new QVBoxLayout;
     auto* saveAll = new QPushButton(QStringLiteral("Сохранить"), upper);
+    saveAll->setObjectName(QStringLiteral("btnSaveAllToINI"));
     saveAll->setToolTip(QStringLiteral("Сохранить картинку и заметки в файле проекта"));
-    connect(saveAll, &QPushButton::clicked, this, [this] { actSaveAllToINIExecute(); });
+    auto* actSaveAllToINI = new QAction(QStringLiteral("Сохранить картинку и заметки в файле проекта"), this);
+    actSaveAllToINI->setObjectName(QStringLiteral("actSaveAllToINI"));
+    addAction(actSaveAllToINI);
+    connect(actSaveAllToINI, &QAction::triggered, this, [this] { actSaveAllToINIExecute(); });
+    connect(saveAll, &QPushButton::clicked, actSaveAllToINI, &QAction::trigger);
     cbNoneHide = new QCheckBox(upper);
     cbNoneHide->setToolTip(QStringLiteral("Зафиксировать видимость окна"));
     right->addWidget(saveAll);
@@ -76,17 +78,9 @@ Tfrm_Notes_IMG_RTF::Tfrm_Notes_IMG_RTF(TNotesImgRtf& notes, ReportsUiPort& ui, Q
     auto* lower = new QWidget(this);
     auto* lv = new QVBoxLayout(lower);
     auto* textTools = new QToolBar(lower);
-    add(textTools, QStringLiteral("Загрузить из RTF-файла"), QStyle::SP_FileIcon, [this] {
-        const QString f = QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("RTF (*.rtf *.RTF)"));
-        if (f.isEmpty()) return;
-        QTextDocument doc;
-        if (!LoadRtfFileIntoDocument(f, doc)) {
-            m_ui.message(QStringLiteral("Ошибка загрузка содержимого файла: ") + f);
-            return;
-        }
-        rmNotes_->setPlainText(doc.toPlainText());
-    });
-    add(textTools, QStringLiteral("Вставить текст из буфера обмена"), QStyle::SP_DialogYesButton,
+    add(textTools, "actLoadRTF", QStringLiteral("Загрузить из RTF-файла"), QStyle::SP_FileIcon,
+        [this] { actLoadRTFExecute(); });
+    add(textTools, "actPasteRTF", QStringLiteral("Вставить текст из буфера обмена"), QStyle::SP_DialogYesButton,
         [this] { actPasteRTFExecute(); });
     lv->addWidget(textTools);
     rmNotes_ = new QTextEdit(lower);
@@ -94,8 +88,10 @@ Tfrm_Notes_IMG_RTF::Tfrm_Notes_IMG_RTF(TNotesImgRtf& notes, ReportsUiPort& ui, Q
     mono.setStyleHint(QFont::Monospace);
     rmNotes_->setFont(mono);
     rmNotes_->setLineWrapMode(QTextEdit::NoWrap);
+    // A rich text: pasted and loaded text keeps its formatting.
+    rmNotes_->setAcceptRichText(true);
     connect(rmNotes_, &QTextEdit::textChanged, this, [this] {
-        if (!m_filling) m_notes.setNotesText(rmNotes_->toPlainText());
+        if (!m_filling) notesEdited();
     });
     lv->addWidget(rmNotes_);
     auto* lay = new QVBoxLayout(this);
@@ -108,6 +104,69 @@ Tfrm_Notes_IMG_RTF::Tfrm_Notes_IMG_RTF(TNotesImgRtf& notes, ReportsUiPort& ui, Q
         close();
     });
     resize(700, 600);
+
+    openPictureFiles = [this] {
+        return QFileDialog::getOpenFileNames(this, QString(), QString(),
+                                             QStringLiteral("Картинки (*.png *.jpg *.jpeg *.bmp *.gif)"));
+    };
+    savePictureFile = [this] {
+        return QFileDialog::getSaveFileName(this, QString(), QString(), QStringLiteral("PNG (*.png);;JPEG (*.jpg)"));
+    };
+    openRtfFile = [this] {
+        return QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("RTF (*.rtf *.RTF)"));
+    };
+}
+
+QAction* Tfrm_Notes_IMG_RTF::action(const QString& name) const { return findChild<QAction*>(name); }
+
+void Tfrm_Notes_IMG_RTF::Set_RTF_Notes(QTextEdit* notesMemo)
+{
+    _rmOutLink = notesMemo;
+    m_notes.Set_RTF_Notes(notesMemo ? notesMemo->toPlainText() : QString());
+    refresh();
+}
+
+void Tfrm_Notes_IMG_RTF::notesEdited()
+{
+    m_notes.setNotesText(rmNotes_->toPlainText());
+    // The main window's memo follows at once, so a project save takes the notes as edited here.
+    if (_rmOutLink && _rmOutLink->toPlainText() != rmNotes_->toPlainText()) {
+        if (_rmOutLink->acceptRichText())
+            _rmOutLink->setHtml(rmNotes_->toHtml());
+        else
+            _rmOutLink->setPlainText(rmNotes_->toPlainText());
+    }
+}
+
+void Tfrm_Notes_IMG_RTF::actLoadIMGExecute()
+{
+    const QStringList files = openPictureFiles ? openPictureFiles() : QStringList();
+    if (files.size() == 1 && m_notes.LoadPictureFile(files.first())) refresh();
+}
+
+void Tfrm_Notes_IMG_RTF::actSaveIMGExecute()
+{
+    if (!QFileInfo::exists(m_notes.lastSavedImg())) {
+        m_ui.message(QStringLiteral("Картинка пуста"));
+        return;
+    }
+    const QString f = savePictureFile ? savePictureFile() : QString();
+    // The format follows the file's extension.
+    if (!f.isEmpty() && !m_notes.picture().save(f)) m_ui.message(QStringLiteral("Ошибка записи файла: ") + f);
+}
+
+void Tfrm_Notes_IMG_RTF::actLoadRTFExecute()
+{
+    const QString f = openRtfFile ? openRtfFile() : QString();
+    if (f.isEmpty()) return;
+    QTextDocument doc;
+    if (!LoadRtfFileIntoDocument(f, doc)) {
+        m_ui.message(QStringLiteral("Ошибка загрузка содержимого файла: ") + f);
+        return;
+    }
+    // The text comes with its formatting.
+    rmNotes_->clear();
+    QTextCursor(rmNotes_->document()).insertFragment(QTextDocumentFragment(&doc));
 }
 
 void Tfrm_Notes_IMG_RTF::refresh()

@@ -132,6 +132,44 @@ void TTableVariants::InitRepositTablesAndRezult(TRepositGrid* gtkr, TRepositGrid
 void TTableVariants::SetTirveloGridsToRepository(TRepositGrid* gtkr, TRepositGrid* gttr, TRepositGrid* gpln)
 {
     ProjectTables = {gtkr, gttr, gpln};
+    for (std::size_t k = 0; k < 3; ++k)
+        ProjectTablesColor[k] = ProjectTables[k] ? ProjectTables[k]->background : QColor();
+}
+
+void TTableVariants::SetRepositPLNcolor(int iItem, const std::optional<QColor>& PLNColor)
+{
+    if (!PLNColor || iItem < 1 || iItem > 3) return;
+    const TRepositGrid* pln = project(PLN_kind);
+    const int n = pln ? std::max(0, pln->grid.colCount() - 1) : 0;
+    compartment(PLN_kind, iItem).columnColors.assign(std::size_t(n), *PLNColor);
+}
+
+void TTableVariants::choose(int kind, int item)
+{
+    m_kind = kind;
+    m_item = item;
+    for (int k = 1; k <= 3; ++k)
+        for (int i = 1; i <= 3; ++i) {
+            const TRepositGrid* p = project(k);
+            compartment(k, i).background = p ? p->background : QColor();
+        }
+    for (int i = 1; i <= 3; ++i) SetRepositPLNcolor(i, ProjectTablesColor[std::size_t(PLN_kind - 1)]);
+    if (chosen()) markChosenCompartment();
+}
+
+void TTableVariants::markChosenCompartment()
+{
+    compartment(m_kind, m_item).background = SelectionRepositTableColor;
+    if (m_kind == PLN_kind) SetRepositPLNcolor(m_item, SelectionRepositTableColor);
+}
+
+void TTableVariants::restoreProjectColours(int kind)
+{
+    TRepositGrid* p = project(kind);
+    if (!p) return;
+    p->background = ProjectTablesColor[std::size_t(kind - 1)];
+    // A stage grid's columns get the grid's own colour back, not the compartment's.
+    if (kind == PLN_kind) p->columnColors.assign(p->columnColors.size(), ProjectTablesColor[std::size_t(kind - 1)]);
 }
 
 TRepositGrid* TTableVariants::project(int kind) const
@@ -175,9 +213,9 @@ void TTableVariants::ReInitRepositTablesAndRezult(bool ResetReinit)
     if (ResetReinit) AlreadyCreate = false;
     if (AlreadyCreate) return;
     m_savedRezult = TRezultText{};
-    m_item = 0;
     m_notes.clear();
     Init_RepositTables();
+    choose(m_kind, 0);
     m_compare.ClearCompareRezults();
     AlreadyCreate = true;
 }
@@ -193,6 +231,7 @@ bool TTableVariants::LoadCompartment(const QString& pageCaption)
                 pageCaption) != 6)
         return false;
     copyGrid(compartment(m_kind, m_item), *p);
+    markChosenCompartment();
     return true;
 }
 
@@ -209,6 +248,8 @@ bool TTableVariants::ExchangeCompartment(const QString& pageCaption)
     TRepositGrid tmp = compartment(m_kind, m_item);
     copyGrid(compartment(m_kind, m_item), *p);
     copyGrid(*p, tmp);
+    markChosenCompartment();
+    restoreProjectColours(m_kind);
     return true;
 }
 
@@ -223,6 +264,7 @@ bool TTableVariants::UnloadCompartment(const QString& pageCaption)
                 pageCaption) != 6)
         return false;
     copyGrid(*p, compartment(m_kind, m_item));
+    restoreProjectColours(m_kind);
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "reports/tnvx_rezultsdiff.h"
 
 #include <QByteArray>
+#include <QColor>
 #include <QString>
 #include <QStringList>
 
@@ -33,6 +34,11 @@ struct TRepositGrid {
     /// shown in place of the title row's cells when set, so they survive a clearing.
     std::vector<std::string> columnTitles;
     std::vector<bool> columnVisible;
+    /// The grid's background; invalid for the window's default.
+    QColor background;
+    /// Colours of the column definitions (index = column - fixedCols): stage grids colour by
+    /// column; an invalid colour leaves the column to the background.
+    std::vector<QColor> columnColors;
 };
 
 /// The grid's data rows as text: cells joined by "|", quoted when they hold a character of code 32
@@ -61,12 +67,10 @@ public:
     TRepositGrid& compartment(int kind, int item) { return RepositTables.at(kind - 1).at(item - 1); }
     TRezultText& savedRezult() { return m_savedRezult; }
     QStringList& notes() { return m_notes; }
-    /// The compartment choice: kind 1..3, item 1..3 or 0 for none.
-    void choose(int kind, int item)
-    {
-        m_kind = kind;
-        m_item = item;
-    }
+    /// The compartment choice: kind 1..3, item 1..3 or 0 for none. Every compartment takes the
+    /// background of its kind's project grid (the stage compartments in their columns), the chosen
+    /// one `SelectionRepositTableColor`.
+    void choose(int kind, int item);
     bool chosen() const { return m_item >= 1 && m_item <= 3 && m_kind >= 1 && m_kind <= 3; }
 
     // --- compartment commands (each asks first; acts on Да only) ---------------------------------
@@ -89,15 +93,24 @@ public:
 
     /// The stage compartments take the project stage grid's column titles and visibility.
     void RestorePLNcolumnsCaptions();
+    /// Colours the columns of stage compartment `iItem`; no colour changes nothing.
+    void SetRepositPLNcolor(int iItem, const std::optional<QColor>& PLNColor);
+    /// The project grids' backgrounds at binding.
+    const std::array<QColor, 3>& projectTablesColor() const { return ProjectTablesColor; }
 
 private:
     void Init_RepositTables();
     TRepositGrid* project(int kind) const;
+    /// The chosen compartment's colours after a copy into it; the project grid's own colours after
+    /// a copy into it.
+    void markChosenCompartment();
+    void restoreProjectColours(int kind);
 
     TRezultsDiffModel& m_compare;
     ReportsUiPort& m_ui;
     std::array<std::array<TRepositGrid, 3>, 3> RepositTables;
     std::array<TRepositGrid*, 3> ProjectTables{};
+    std::array<QColor, 3> ProjectTablesColor{};
     TRezultText* m_mainRezult = nullptr;
     TRezultText m_savedRezult;
     QStringList m_notes;

@@ -18,7 +18,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTabWidget>
+#include <QWheelEvent>
 #include <QTableWidget>
 #include <QTextEdit>
 #include <QTimer>
@@ -28,8 +30,9 @@ namespace tvl::reports {
 
 namespace {
 
-void fillView(QTableWidget* v, const TRepositGrid& g, const QColor& background)
+void fillView(QTableWidget* v, const TRepositGrid& g)
 {
+    const QColor background = g.background.isValid() ? g.background : QColor(Qt::white);
     v->clear();
     v->setRowCount(std::max(0, g.grid.rowCount() - g.fixedRows));
     v->setColumnCount(std::max(0, g.grid.colCount() - g.fixedCols));
@@ -53,7 +56,9 @@ void fillView(QTableWidget* v, const TRepositGrid& g, const QColor& background)
     for (int r = g.fixedRows; r < g.grid.rowCount(); ++r)
         for (int c = g.fixedCols; c < g.grid.colCount(); ++c) {
             auto* item = new QTableWidgetItem(QString::fromStdString(g.grid.cell(c, r)));
-            item->setBackground(background);
+            const std::size_t d = std::size_t(c - g.fixedCols);
+            item->setBackground(d < g.columnColors.size() && g.columnColors[d].isValid() ? g.columnColors[d]
+                                                                                         : background);
             v->setItem(r - g.fixedRows, c - g.fixedCols, item);
         }
 }
@@ -80,6 +85,7 @@ Tfrm_TableVariants::Tfrm_TableVariants(TTableVariants& repo, Tfrm_RezultsDiff* c
     rmSavedRezult = new QTextEdit(pcTables);
     rmSavedRezult->setReadOnly(true);
     rmSavedRezult->setLineWrapMode(QTextEdit::NoWrap);
+    rmSavedRezult->viewport()->installEventFilter(this);
     pcTables->addTab(rmSavedRezult, QStringLiteral("Сохраненные результаты"));
     connect(pcTables, &QTabWidget::currentChanged, this, [this] { pcTablesChange(); });
 
@@ -134,30 +140,28 @@ Tfrm_TableVariants::Tfrm_TableVariants(TTableVariants& repo, Tfrm_RezultsDiff* c
     addBottom(QStringLiteral("Сравнить с расчетом "),
               QStringLiteral("Сравнить сохраненные в репозитории результаты с текущим расчетом"),
               [this] { bbCompareRezultsClick(); });
-    addBottom(
-        QStringLiteral("Загрузить из RTF-файла"),
-        QStringLiteral("Загрузить ранее сохраненные в RTF-файл результаты другого расчета в репозиторий"), [this] {
-            const QString f = QFileDialog::getOpenFileName(this, QStringLiteral("Открыть RTF-файл результатов расчета"),
-                                                           QString(), QStringLiteral("RTF-файлы (*.rtf *.RTF)"));
-            if (!f.isEmpty()) {
-                m_repo.LoadSavedRezultFromRtf(f);
-                refresh();
-            }
-        });
+    addBottom(QStringLiteral("Загрузить из RTF-файла"),
+              QStringLiteral("Загрузить ранее сохраненные в RTF-файл результаты другого расчета в репозиторий"),
+              [this] { bbLoadFromRTFClick(); });
+    openRtfFile = [this] {
+        QFileDialog dlg(this, QStringLiteral("Открыть RTF-файл результатов расчета"), QString(),
+                        QStringLiteral("RTF-файлы (*.rtf *.RTF)"));
+        dlg.setDefaultSuffix(QStringLiteral("RTF"));
+        dlg.setFileMode(QFileDialog::ExistingFile);
+        return dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty() ? dlg.selectedFiles().first()
+                                                                                 : QString();
+    };
+    execNotes = [](QDialog& d) { d.exec(); };
 
     auto* notes = new QPushButton(QStringLiteral("Заметки"), this);
+    notes->setObjectName(QStringLiteral("bbRepositNotes"));
     notes->setToolTip(QStringLiteral("Заметки к репозиторию проекта (сохраняемые)"));
-    connect(notes, &QPushButton::clicked, this, [this] {
-        QDialog dlg(this);
-        dlg.setWindowTitle(QStringLiteral("Заметки к репозиторию проекта"));
-        auto* edit = new QPlainTextEdit(&dlg);
-        edit->setPlainText(m_repo.notes().join(QLatin1Char('\n')));
-        auto* l = new QVBoxLayout(&dlg);
-        l->addWidget(edit);
-        dlg.resize(600, 400);
-        dlg.exec();
-        m_repo.notes() = edit->toPlainText().split(QLatin1Char('\n'));
-    });
+    connect(notes, &QPushButton::clicked, this, [this] { bbRepositNotesClick(); });
+    mRepositNotes = new QPlainTextEdit(this);
+    mRepositNotes->setObjectName(QStringLiteral("mRepositNotes"));
+    mRepositNotes->setReadOnly(true);
+    mRepositNotes->setPlaceholderText(QStringLiteral("Заметки к репозитарию проекта:"));
+    mRepositNotes->setMaximumHeight(60);
     auto* close = new QPushButton(QStringLiteral("&Закрыть"), this);
     close->setToolTip(QStringLiteral("Закрыть панель управления репозиторием"));
     connect(close, &QPushButton::clicked, this, &QDialog::close);
@@ -167,6 +171,7 @@ Tfrm_TableVariants::Tfrm_TableVariants(TTableVariants& repo, Tfrm_RezultsDiff* c
     mid->addWidget(pcTables, 1);
     auto* foot = new QHBoxLayout;
     foot->addWidget(notes);
+    foot->addWidget(mRepositNotes, 1);
     foot->addStretch();
     foot->addWidget(close);
     auto* lay = new QVBoxLayout(this);
@@ -177,15 +182,38 @@ Tfrm_TableVariants::Tfrm_TableVariants(TTableVariants& repo, Tfrm_RezultsDiff* c
     pcTablesChange();
 }
 
+void Tfrm_TableVariants::bbLoadFromRTFClick()
+{
+    const QString f = openRtfFile ? openRtfFile() : QString();
+    if (f.isEmpty()) return;
+    m_repo.LoadSavedRezultFromRtf(f);
+    refresh();
+}
+
+void Tfrm_TableVariants::bbRepositNotesClick()
+{
+    QDialog dlg(this);
+    dlg.setWindowTitle(QStringLiteral("Заметки к репозиторию проекта"));
+    auto* edit = new QPlainTextEdit(&dlg);
+    edit->setObjectName(QStringLiteral("notesText"));
+    QFont mono(QStringLiteral("Courier New"));
+    mono.setStyleHint(QFont::Monospace);
+    mono.setFixedPitch(true);
+    edit->setFont(mono);
+    edit->setPlainText(m_repo.notes().join(QLatin1Char('\n')));
+    auto* l = new QVBoxLayout(&dlg);
+    l->addWidget(edit);
+    dlg.resize(600, 400);
+    if (execNotes) execNotes(dlg);
+    m_repo.notes() = edit->toPlainText().split(QLatin1Char('\n'));
+    refresh();
+}
+
 void Tfrm_TableVariants::refresh()
 {
+    mRepositNotes->setPlainText(m_repo.notes().join(QLatin1Char('\n')));
     for (int k = 1; k <= 3; ++k)
-        for (int i = 1; i <= 3; ++i) {
-            const bool chosen =
-                m_repo.chosen() && pcTables->currentIndex() + 1 == k && rgSelectTables->checkedId() + 1 == i;
-            fillView(compartmentView(k, i), m_repo.compartment(k, i),
-                     chosen ? SelectionRepositTableColor : QColor(Qt::white));
-        }
+        for (int i = 1; i <= 3; ++i) fillView(compartmentView(k, i), m_repo.compartment(k, i));
     QTextDocument doc;
     if (ReadRtfIntoDocument(m_repo.savedRezult().rtf, doc))
         rmSavedRezult->setDocument(doc.clone(rmSavedRezult));
@@ -233,6 +261,17 @@ void Tfrm_TableVariants::bbCompareRezultsClick()
     } else {
         m_compare->close();
     }
+}
+
+bool Tfrm_TableVariants::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == rmSavedRezult->viewport() && event->type() == QEvent::Wheel) {
+        // The wheel moves the saved results by half its delta.
+        QScrollBar* bar = rmSavedRezult->verticalScrollBar();
+        bar->setValue(bar->value() - static_cast<QWheelEvent*>(event)->angleDelta().y() / 2);
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void Tfrm_TableVariants::showEvent(QShowEvent* e)

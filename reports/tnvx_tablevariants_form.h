@@ -7,10 +7,12 @@
 #include <QDialog>
 
 #include <array>
+#include <functional>
 
 class QButtonGroup;
 class QCheckBox;
 class QLabel;
+class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 class QTableWidget;
@@ -31,6 +33,16 @@ public:
     void rgSelectTablesSelectionChanged();
     void pcTablesChange();
     void bbCompareRezultsClick();
+    /// "Загрузить из RTF-файла": an RTF file of an earlier run becomes the saved results.
+    void bbLoadFromRTFClick();
+    /// "Заметки": the notes in the fixed-font text window; they take its text however it closes.
+    void bbRepositNotesClick();
+    /// The RTF file to load (the open dialog; tests replace it); empty when dropped.
+    std::function<QString()> openRtfFile;
+    /// Runs the notes window modally (tests replace it).
+    std::function<void(QDialog&)> execNotes;
+    /// The notes as the window shows them.
+    QPlainTextEdit* notesMemo() const { return mRepositNotes; }
     QTabWidget* pages() const { return pcTables; }
     QButtonGroup* choice() const { return rgSelectTables; }
     QTableWidget* compartmentView(int kind, int item) const
@@ -39,8 +51,11 @@ public:
     }
     std::array<QPushButton*, 4> compartmentButtons() const { return m_buttons; }
 
+    QTextEdit* savedRezultView() const { return rmSavedRezult; }
+
 protected:
     void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void command(int which);
@@ -54,6 +69,7 @@ private:
     QWidget* pnlLeft;
     QWidget* pnlBottom;
     QTextEdit* rmSavedRezult;
+    QPlainTextEdit* mRepositNotes;
 };
 
 }  // namespace tvl::reports

@@ -1,5 +1,6 @@
 // mainwin/bench/mainwin_bench.cpp: the main window shown with each shipped sample project, and a
-// calculation from the window's command to the results page with the real core.
+// calculation from the window's command to the results page with the real core. The largest
+// sample is stepped_shaft (16 surfaces, 14 drawing and 41 technology rows).
 #include "mainwin/tvl_calc_window.h"
 #include "mainwin/tvl_mainform.h"
 #include "model/tvl_grid_itemmodel.h"
@@ -95,6 +96,11 @@ void BM_CalculationToResultsPage(benchmark::State& state, std::string sample)
         form.commands().trigger(QStringLiteral("MakeCalc_0"));
         if (form.pageControl()->currentIndex() != indPageREZ || form.resultsView()->document()->isEmpty()) {
             state.SkipWithError("the calculation did not reach the results page");
+            break;
+        }
+        // A run that stopped on an error would measure a shorter path.
+        if (!form.controller().TIRVELOx.WarnErr.errCODE.empty()) {
+            state.SkipWithError(("the calculation stopped on " + form.controller().TIRVELOx.WarnErr.errCODE).c_str());
             break;
         }
         QApplication::processEvents();

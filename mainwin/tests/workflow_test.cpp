@@ -8,6 +8,8 @@
 #include "chains/tvl_graphviz_form.h"
 #include "exchange/tvl_trans_ttp_dialog.h"
 #include "mainwin/tvl_mainform.h"
+#include "mainwin/tvl_mainform_edit.h"
+#include "mainwin/tvl_optionpages.h"
 #include "mainwin/tvl_program.h"
 #include "model/tvl_grid_itemmodel.h"
 #include "reports/tnvx_office_utils.h"
@@ -15,6 +17,7 @@
 #include "testsupport/tvl_test_dialogs.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QImage>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -601,9 +604,10 @@ TEST_F(Workflow, SketchCommandsSayWhyTheyAreNotAvailable)
     EXPECT_FALSE(a->isEnabled());
     EXPECT_TRUE(a->toolTip().startsWith(QStringLiteral("НЕ ДОСТУПНО!"))) << a->toolTip().toStdString();
     EXPECT_TRUE(a->toolTip().endsWith(QStringLiteral("Генерация эскиза ДЕТАЛИ")));
-    w.ctl().optionsPort.setOption("CONTOUR_MAKE", "1");
-    w.ctl().optionsPort.setOption("CONTOURASLIST", "0");
-    w.form->commands().updateEnabled();
+    // The user ticks the contour on the option page (the page's boxes reach the core's options).
+    TOptionPages* pages = editModule(*w.form)->pages;
+    if (pages->CBContourAsList->isChecked()) pages->CBContourAsList->click();
+    if (!pages->CBContour_Make->isChecked()) pages->CBContour_Make->click();
     EXPECT_TRUE(a->isEnabled());
     EXPECT_EQ(a->toolTip(), QStringLiteral("Генерация эскиза ДЕТАЛИ"));
     // The part sketch runs from the window: the core writes the part's contour file.

@@ -3,7 +3,19 @@
 #include "reports/tnvx_tablevariants_form.h"
 #include "reports_test_support.h"
 
+#include "reports/tvl_docio.h"
+
 #include <QAbstractButton>
+#include <QAction>
+#include <QFile>
+#include <QScrollBar>
+#include <QWheelEvent>
+#include <QFontInfo>
+#include <QPlainTextEdit>
+#include <QImageReader>
+#include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QButtonGroup>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -70,4 +82,166 @@ TEST(NotesWindow, PastesPictureAndClosesByTimer)
     form.showBriefly(50);
     EXPECT_TRUE(form.isVisible());
     EXPECT_TRUE(QTest::qWaitFor([&] { return !form.isVisible(); }, 3000));
+}
+
+TEST(RepositoryWindow, CompartmentsShowTheProjectColoursAndTheChosenOneStandsOut)
+{
+    RecordingUi ui;
+    TRezultsDiffModel compare;
+    TTableVariants repo(compare, ui);
+    TRepositGrid gtkr, gttr, gpln;
+    const QColor tkrColour(255, 255, 224), plnColour(224, 240, 255);
+    gtkr.background = tkrColour;
+    gpln.background = plnColour;
+    gtkr.grid.setColCount(3);
+    gtkr.grid.setRowCount(2);
+    gtkr.grid.setCell(1, 1, "A1");
+    gpln.grid.setColCount(4);
+    gpln.grid.setRowCount(2);
+    gpln.grid.setCell(1, 1, "1");
+    TRezultText main;
+    repo.InitRepositTablesAndRezult(&gtkr, &gttr, &gpln, &main);
+    Tfrm_TableVariants form(repo, nullptr, ui);
+    form.show();
+    auto colourOf = [&](int kind, int item, int col) {
+        QTableWidget* v = form.compartmentView(kind, item);
+        return v->item(0, col)->background().color();
+    };
+    // No choice: every compartment in its project grid's colour.
+    EXPECT_EQ(colourOf(TKR_kind, 1, 0), tkrColour);
+    EXPECT_EQ(colourOf(PLN_kind, 3, 2), plnColour);
+    // The chosen drawing compartment stands out; the others keep the project colour.
+    form.choice()->button(1)->click();
+    EXPECT_EQ(colourOf(TKR_kind, 2, 0), SelectionRepositTableColor);
+    EXPECT_EQ(colourOf(TKR_kind, 1, 0), tkrColour);
+    // Loading into it and exchanging: the compartment stays marked, the project grid keeps its own colour.
+    form.compartmentButtons()[1]->click();  // "Загрузить  "
+    form.compartmentButtons()[0]->click();  // "Обменять"
+    EXPECT_EQ(colourOf(TKR_kind, 2, 0), SelectionRepositTableColor);
+    EXPECT_EQ(gtkr.background, tkrColour);
+    // A stage compartment is coloured by its columns.
+    form.pages()->setCurrentIndex(PLN_kind - 1);
+    EXPECT_EQ(colourOf(TKR_kind, 2, 0), tkrColour) << "a page change clears the choice";
+    form.choice()->button(0)->click();
+    for (int col = 0; col < 3; ++col) EXPECT_EQ(colourOf(PLN_kind, 1, col), SelectionRepositTableColor) << col;
+    EXPECT_EQ(colourOf(PLN_kind, 2, 1), plnColour);
+    form.compartmentButtons()[2]->click();  // "Выгрузить  "
+    EXPECT_EQ(gpln.background, plnColour);
+    for (const QColor& c : gpln.columnColors) EXPECT_EQ(c, plnColour);
+}
+
+TEST(NotesWindow, RichTextAndPictureFilesThroughItsCommands)
+{
+    QTemporaryDir dir;
+    RecordingUi ui;
+    TNotesImgRtf notes(dir.path(), ui);
+    Tfrm_Notes_IMG_RTF form(notes, ui);
+    for (const char* name : {"actClearIMG", "actLoadIMG", "actCopyFromClip", "actSaveIMG", "actCopyToClip",
+                             "actLoadRTF", "actPasteRTF", "actSaveAllToINI"})
+        EXPECT_NE(form.action(QString::fromLatin1(name)), nullptr) << name;
+    // The window takes the notes of the main window's memo and hands its edits back to it.
+    QTextEdit memo;
+    memo.setAcceptRichText(false);
+    memo.setPlainText(QStringLiteral("старые заметки"));
+    form.Set_RTF_Notes(&memo);
+    EXPECT_EQ(form.rmNotes()->toPlainText(), QStringLiteral("старые заметки"));
+    EXPECT_FALSE(notes.Is_Notes_RTF_IMG_modify());
+    // An RTF file keeps its bold text in the notes.
+    QTextDocument source;
+    QTextCursor cur(&source);
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    cur.insertText(QStringLiteral("Важно: "), bold);
+    cur.insertText(QStringLiteral("проверить базу"), QTextCharFormat());
+    const QString rtf = dir.filePath(QStringLiteral("notes.rtf"));
+    {
+        QFile f(rtf);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(WriteDocumentToRtf(source));
+    }
+    form.openRtfFile = [&] { return rtf; };
+    form.action(QStringLiteral("actLoadRTF"))->trigger();
+    EXPECT_EQ(form.rmNotes()->toPlainText(), QStringLiteral("Важно: проверить базу"));
+    QTextCursor at(form.rmNotes()->document());
+    at.setPosition(2);
+    EXPECT_EQ(at.charFormat().fontWeight(), QFont::Bold);
+    at.setPosition(12);
+    EXPECT_NE(at.charFormat().fontWeight(), QFont::Bold);
+    EXPECT_EQ(memo.toPlainText(), QStringLiteral("Важно: проверить базу"));
+    EXPECT_TRUE(notes.Is_Notes_RTF_IMG_modify());
+    // An unreadable RTF file says so.
+    form.openRtfFile = [&] { return dir.filePath(QStringLiteral("missing.rtf")); };
+    form.action(QStringLiteral("actLoadRTF"))->trigger();
+    EXPECT_EQ(ui.messages.last(),
+              QStringLiteral("Ошибка загрузка содержимого файла: ") + dir.filePath(QStringLiteral("missing.rtf")));
+    // A picture from a file, then saved in the format of the chosen name.
+    form.action(QStringLiteral("actSaveIMG"))->trigger();
+    EXPECT_EQ(ui.messages.last(), QStringLiteral("Картинка пуста"));
+    QImage img(300, 200, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    const QString png = dir.filePath(QStringLiteral("in.png"));
+    ASSERT_TRUE(img.save(png));
+    form.openPictureFiles = [&] { return QStringList{png}; };
+    form.action(QStringLiteral("actLoadIMG"))->trigger();
+    EXPECT_FALSE(form.imgReflect()->pixmap().isNull());
+    const QString jpg = dir.filePath(QStringLiteral("out.jpg"));
+    form.savePictureFile = [&] { return jpg; };
+    form.action(QStringLiteral("actSaveIMG"))->trigger();
+    QImageReader reader(jpg);
+    EXPECT_EQ(reader.format(), QByteArray("jpeg"));
+    EXPECT_EQ(reader.size(), QSize(300, 200));
+}
+
+TEST(RepositoryWindow, SavedResultsFromAnRtfFileAndNotesInAFixedFont)
+{
+    QTemporaryDir dir;
+    RecordingUi ui;
+    TRezultsDiffModel compare;
+    TTableVariants repo(compare, ui);
+    TRepositGrid gtkr, gttr, gpln;
+    TRezultText main;
+    repo.InitRepositTablesAndRezult(&gtkr, &gttr, &gpln, &main);
+    Tfrm_TableVariants form(repo, nullptr, ui);
+    form.show();
+    form.pages()->setCurrentIndex(tabREZULTS);
+    // An RTF file of another run becomes the saved results.
+    QTextDocument run;
+    QTextCursor(&run).insertText(QStringLiteral("L1 62.00\nL2 60.00"));
+    const QString rtf = dir.filePath(QStringLiteral("run.rtf"));
+    {
+        QFile f(rtf);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(WriteDocumentToRtf(run));
+    }
+    form.openRtfFile = [&] { return rtf; };
+    form.bbLoadFromRTFClick();
+    EXPECT_EQ(repo.savedRezult().lines, (QStringList{QStringLiteral("L1 62.00"), QStringLiteral("L2 60.00")}));
+    // The wheel moves the saved results by half its delta.
+    QTextEdit* saved = form.savedRezultView();
+    QStringList many;
+    for (int i = 0; i < 200; ++i) many << QStringLiteral("строка %1").arg(i);
+    saved->setPlainText(many.join(QLatin1Char('\n')));
+    saved->resize(300, 100);
+    ASSERT_GT(saved->verticalScrollBar()->maximum(), 100);
+    const QPoint at = saved->viewport()->rect().center();
+    QWheelEvent down(at, saved->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                     Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(saved->viewport(), &down);
+    EXPECT_EQ(saved->verticalScrollBar()->value(), 60);
+    // A file that cannot be opened says so.
+    form.openRtfFile = [&] { return dir.filePath(QStringLiteral("gone.rtf")); };
+    form.bbLoadFromRTFClick();
+    EXPECT_TRUE(ui.messages.last().startsWith(QStringLiteral("Ошибка открытия RTF-файла сохраненных результатов")))
+        << ui.messages.last().toStdString();
+    // The notes are edited in a fixed-pitch font and shown on the window.
+    form.execNotes = [](QDialog& d) {
+        auto* edit = d.findChild<QPlainTextEdit*>(QStringLiteral("notesText"));
+        ASSERT_NE(edit, nullptr);
+        EXPECT_TRUE(QFontInfo(edit->font()).fixedPitch());
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Заметки к репозиторию проекта"));
+        edit->setPlainText(QStringLiteral("вариант 2: без чистового точения"));
+    };
+    form.bbRepositNotesClick();
+    EXPECT_EQ(repo.notes(), QStringList{QStringLiteral("вариант 2: без чистового точения")});
+    EXPECT_EQ(form.notesMemo()->toPlainText(), QStringLiteral("вариант 2: без чистового точения"));
 }

@@ -1,0 +1,334 @@
+// mainwin/tests/workflow_results_test.cpp: what the engineer reads after a calculation, through the
+// real main window and the real core: the dimension names of the run in the technology grid and
+// the report's names that lead to their rows.
+#include "mainwin/tests/mainwin_test_support.h"
+#include "mainwin/tvl_calc_documents.h"
+#include "mainwin/tvl_calc_window.h"
+#include "mainwin/tvl_mainform_cad.h"
+#include "mainwin/tvl_mainform.h"
+#include "mainwin/tvl_mainform_edit.h"
+#include "mainwin/tvl_optionpages.h"
+#include "exchange/tvl_trans_ttp_dialog.h"
+#include "reports/notes_img_rtf_form.h"
+#include "model/tvl_grid_itemmodel.h"
+#include "testsupport/tvl_scratch.h"
+#include "testsupport/tvl_test_dialogs.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressDialog>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QWheelEvent>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QTextEdit>
+
+#include <gtest/gtest.h>
+
+#include <quazip/quazip.h>
+
+#include <filesystem>
+
+namespace {
+
+using namespace tvl;
+using namespace tvl::testing;
+namespace fs = std::filesystem;
+
+const std::string kBin = TVL_BIN_DIR;
+
+/// A program folder with the built core and its data (linked), a projects folder, and the main
+/// window over them.
+struct Bench {
+    ScratchDir dir{"wfres"};
+    ScriptedWindow window;
+    RecordedExit exit;
+    TMessageService messages{window, exit};
+    TIniFile prm;
+    std::unique_ptr<TTVLMainForm> form;
+
+    Bench()
+    {
+        qtApp();
+        const std::string programDir = dir.dir() + "bin/";
+        fs::create_directories(programDir);
+        fs::create_directories(dir.path() / "p");
+        fs::create_directory_symlink(kBin + "/EXT", programDir + "EXT");
+        fs::create_symlink(kBin + "/dimsolv-Q", programDir + "dimsolv-Q");
+        form = std::make_unique<TTVLMainForm>(messages, programDir, &prm);
+        form->controller().TVLxUSETMPDIRFORNEW = (dir.path() / "p").string();
+        form->exitProgram = [](int) {};
+        form->show();
+        EXPECT_TRUE(form->FormShow({}));
+    }
+    ~Bench() { form.reset(); }
+
+    TMainWinController& ctl() { return form->controller(); }
+    void openSample(const std::string& sample = "shaft_1251.TVLq")
+    {
+        const std::string f = (dir.path() / "p" / sample).string();
+        fs::copy_file(std::string(TVL_SOURCE_DIR) + "/mainwin/tests/data/" + sample, f,
+                      fs::copy_options::overwrite_existing);
+        form->openDialog = [f](const QString&, bool) { return QString::fromStdString(f); };
+        form->actOpen->trigger();
+    }
+    bool trigger(const char* name)
+    {
+        QAction* a = form->commands().action(QString::fromLatin1(name));
+        if (!a || !a->isEnabled()) return false;
+        a->trigger();
+        return true;
+    }
+    QString cell(int grid, int row, int col) const
+    {
+        TGridItemModel* m = form->gridModel(grid);
+        return m->data(m->index(row - 1, col)).toString();
+    }
+    /// Ticks the contour and the dimensions on the option page as the user does; the part's
+    /// contour goes round from its axis.
+    void tickSketches()
+    {
+        TOptionPages* pages = editModule(*form)->pages;
+        ASSERT_NE(pages, nullptr);
+        if (!pages->CBContour_Make->isChecked()) pages->CBContour_Make->click();
+        if (pages->CBContourAsList->isChecked()) pages->CBContourAsList->click();
+        if (!pages->CBDim_Make->isChecked()) pages->CBDim_Make->click();
+        if (!pages->CBContour_Seq[0]->isChecked()) pages->CBContour_Seq[0]->click();
+        pages->EContour_Seq[0]->setText(QStringLiteral("100,1,2,3,4,5"));
+        form->commands().updateEnabled();
+    }
+    /// Alt+click in the middle of the first occurrence of a pattern of the report.
+    void altClickOn(const QRegularExpression& pattern, const QString& word)
+    {
+        QTextEdit* view = form->resultsView();
+        const QRegularExpressionMatch m = pattern.match(view->toPlainText());
+        ASSERT_TRUE(m.hasMatch()) << pattern.pattern().toStdString();
+        const int at = int(view->toPlainText().indexOf(word, m.capturedStart()));
+        QTextCursor mid(view->document());
+        mid.setPosition(at + 1);
+        view->setTextCursor(mid);
+        view->ensureCursorVisible();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::AltModifier, view->cursorRect(mid).center());
+    }
+};
+
+class WorkflowResults : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!fs::exists(kBin + "/dimsolv-Q")) GTEST_SKIP() << "dimsolv-Q is not built";
+    }
+};
+
+// --- dimension names of a run in the technology grid -------------------------------------------------
+struct NamedRun {
+    const char* name;
+    const char* command;
+    const char* sample;
+    bool sketches;  ///< the contour and the dimensions of the sketches are made
+};
+
+class DimensionNames : public WorkflowResults, public ::testing::WithParamInterface<NamedRun> {};
+
+TEST_P(DimensionNames, FillTheTechnologyGridAndLeadFromTheReportToTheirRows)
+{
+    Bench w;
+    w.openSample(GetParam().sample);
+    if (GetParam().sketches) w.tickSketches();
+    ASSERT_TRUE(w.trigger(GetParam().command));
+    ASSERT_TRUE(fs::exists(w.ctl().workDir() + "TIRVELO.DIM")) << w.form->messageArea()->toPlainText().toStdString();
+    EXPECT_FALSE(w.window.saw("LoadDIMnamesIn0columnGTTR"));
+    const TGridItemModel* g = w.form->gridModel(indTableTTR);
+    QStringList names;
+    for (int r = 1; r <= g->rowCount(); ++r) names << w.cell(indTableTTR, r, 0);
+    EXPECT_TRUE(names.contains(QStringLiteral("L1"))) << names.join(',').toStdString();
+    EXPECT_TRUE(names.contains(QStringLiteral("L2")));
+    EXPECT_TRUE(names.contains(QStringLiteral("L3")));
+    // The report names L1 from surface 1 to 5; Alt+click on it selects that technology row.
+    w.form->pageControl()->setCurrentIndex(indPageREZ);
+    w.altClickOn(QRegularExpression(QStringLiteral("1\\s+5 L1\\s+62\\.00")), QStringLiteral("L1"));
+    EXPECT_EQ(w.form->pageControl()->currentIndex(), indPageTTR);
+    const QModelIndexList sel = w.form->gridView(indTableTTR)->selectionModel()->selectedRows();
+    ASSERT_EQ(sel.size(), 1);
+    const int row = sel.front().row() + 1;
+    EXPECT_EQ(w.cell(indTableTTR, row, 0), QStringLiteral("L1"));
+    EXPECT_EQ(w.cell(indTableTTR, row, iTTR_TH), QStringLiteral("1"));
+    EXPECT_EQ(w.cell(indTableTTR, row, iTTR_TK), QStringLiteral("5"));
+    // D1 lies in the block of the second direction: its row is the blank's diameter from the axis.
+    w.form->pageControl()->setCurrentIndex(indPageREZ);
+    w.altClickOn(QRegularExpression(QStringLiteral("100\\s+2 D1\\s+42\\.00")), QStringLiteral("D1"));
+    EXPECT_EQ(w.form->pageControl()->currentIndex(), indPageTTR);
+    const QModelIndexList d1 = w.form->gridView(indTableTTR)->selectionModel()->selectedRows();
+    ASSERT_EQ(d1.size(), 1);
+    EXPECT_EQ(w.cell(indTableTTR, d1.front().row() + 1, 0), QStringLiteral("D1"));
+    EXPECT_EQ(w.cell(indTableTTR, d1.front().row() + 1, iTTR_TH), QStringLiteral("100"));
+    EXPECT_EQ(w.cell(indTableTTR, d1.front().row() + 1, iTTR_TK), QStringLiteral("2"));
+}
+
+TEST_F(WorkflowResults, TechnologyOfTheStagesComesWithItsNames)
+{
+    Bench w;
+    w.openSample();
+    ASSERT_TRUE(w.trigger("MakeCalc_3"));
+    answerNextDialog<Ttvl_TransTTP_dialog>([](Ttvl_TransTTP_dialog* d) { d->bbYes->click(); });
+    ASSERT_TRUE(w.trigger("MakeCalc_4"));
+    ASSERT_TRUE(w.ctl().TIRVELOx.WarnErr.errCODE.empty()) << w.ctl().TIRVELOx.WarnErr.errCODE;
+    const TGridItemModel* g = w.form->gridModel(indTableTTR);
+    int named = 0;
+    for (int r = 1; r <= g->rowCount(); ++r) {
+        const QString tag = w.cell(indTableTTR, r, iTTR_TAG);
+        if (tag.isEmpty() || w.cell(indTableTTR, r, 0).contains(QLatin1Char('*'))) continue;
+        // "L1.3" is shown as "L3": the direction digit and its point are left out.
+        EXPECT_EQ(w.cell(indTableTTR, r, 0), tag.left(1) + tag.mid(3)) << r;
+        ++named;
+    }
+    EXPECT_GT(named, 2);
+}
+
+TEST_F(WorkflowResults, ReportScrollsByHalfTheWheelAndTheMessageAreaHasNoCaret)
+{
+    Bench w;
+    w.openSample();
+    ASSERT_TRUE(w.trigger("MakeCalc_0"));
+    QTextEdit* view = w.form->resultsView();
+    view->resize(600, 200);
+    QScrollBar* bar = view->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 200) << "the report is longer than the view";
+    bar->setValue(0);
+    const QPoint at = view->viewport()->rect().center();
+    QWheelEvent down(at, view->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -240), Qt::NoButton, Qt::NoModifier,
+                     Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(view->viewport(), &down);
+    EXPECT_EQ(bar->value(), 120);
+    EXPECT_EQ(w.form->messageArea()->cursorWidth(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, DimensionNames,
+                         ::testing::Values(NamedRun{"calculation", "MakeCalc_0", "shaft_1251.TVLq", false},
+                                           // The blank holds both diameters, so every operation
+                                           // has its sketch.
+                                           NamedRun{"sketches", "MakeCalc_2", "shaft_sketch_1251.TVLq", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- the sketch document and the 3-D model of a sketch run -----------------------------------------
+struct SketchRun {
+    const char* name;
+    const char* command;
+    int mode;
+    int pictures;  ///< sketches in the document
+};
+
+class SketchDocument : public WorkflowResults, public ::testing::WithParamInterface<SketchRun> {};
+
+TEST_P(SketchDocument, SketchRunGivesTheDocumentWithItsSketchesAndThePartModel)
+{
+    Bench w;
+    w.openSample("shaft_sketch_1251.TVLq");
+    w.tickSketches();
+    ASSERT_TRUE(w.trigger(GetParam().command));
+    ASSERT_EQ(w.ctl().calc.Last_TVL_CALC_MODE, GetParam().mode);
+    // The results document: the board of the run pictures the part and each operation.
+    TCalcDocuments& docs = *calcDocumentsOf(*w.form);
+    docs.ui().opener = [](const QString&) {};
+    ASSERT_TRUE(w.trigger("OpenRezAsRTF"));
+    ASSERT_NE(docs.resultsViewer(), nullptr) << w.form->messageArea()->toPlainText().toStdString();
+    const QString docx = docs.resultsViewer()->windowTitle();
+    ASSERT_TRUE(fs::exists(docx.toStdString())) << docx.toStdString();
+    EXPECT_TRUE(docs.resultsViewer()->isVisible());
+    QuaZip zip(docx);
+    ASSERT_TRUE(zip.open(QuaZip::mdUnzip));
+    int pictures = 0;
+    for (const QString& n : zip.getFileNameList())
+        if (n.startsWith(QStringLiteral("word/media/"))) ++pictures;
+    EXPECT_EQ(pictures, GetParam().pictures);
+    zip.close();
+    // LibreOffice reads the document.
+    ScratchDir out("wfres_docx");
+    QProcess office;
+    office.start(QStringLiteral("soffice"),
+                 {QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("txt:Text"),
+                  QStringLiteral("--outdir"), QString::fromStdString(out.dir()), docx});
+    ASSERT_TRUE(office.waitForFinished(120000));
+    const std::string text = readFileBytes(out.dir() + fs::path(docx.toStdString()).stem().string() + ".txt");
+    // The report's own lines are in the document.
+    QString firstLine;
+    for (const QString& l : w.form->resultsView()->toPlainText().split(QLatin1Char('\n')))
+        if (!l.trimmed().isEmpty()) {
+            firstLine = l.trimmed();
+            break;
+        }
+    ASSERT_FALSE(firstLine.isEmpty());
+    EXPECT_NE(text.find(firstLine.toStdString()), std::string::npos) << firstLine.toStdString();
+
+    // The 3-D model of the part from the results page's button; OpenSCAD reads it.
+    TCadModule* cad = cadModule(*w.form);
+    ASSERT_NE(cad, nullptr);
+    cad->area.cadSelect.OpenSCADlnk_exeName = "/bin/true";
+    QPushButton* model = calcWindowOf(*w.form)->resultsPage().btnOpenSCAD;
+    ASSERT_FALSE(model->isHidden());
+    model->click();
+    const std::string scad = w.ctl().workDir() + "3D-rotate-model_DET.scad";
+    ASSERT_TRUE(fs::exists(scad)) << w.form->messageArea()->toPlainText().toStdString();
+    QProcess openscad;
+    openscad.start(QStringLiteral("openscad"),
+                   {QStringLiteral("-o"), QString::fromStdString(out.file("part.csg")), QString::fromStdString(scad)});
+    ASSERT_TRUE(openscad.waitForFinished(120000));
+    EXPECT_EQ(openscad.exitCode(), 0) << openscad.readAllStandardError().toStdString();
+    EXPECT_NE(readFileBytes(out.file("part.csg")).find("rotate_extrude"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, SketchDocument,
+                         ::testing::Values(SketchRun{"partSketch", "MakeCalc_1", NVX_MAKE_DETAIL_CONTOUR, 1},
+                                           // the part and the operations 0, 10 and 20
+                                           SketchRun{"sketches", "MakeCalc_2", NVX_MAKE_DETAIL_AND_TECHNOLOGY_CONTOUR,
+                                                     4}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- project notes ----------------------------------------------------------------------------------
+TEST_F(WorkflowResults, NotesEditedInTheNotesWindowAreSavedWithTheProject)
+{
+    Bench w;
+    w.openSample();
+    const std::string f = (w.dir.path() / "p" / "shaft_1251.TVLq").string();
+    ASSERT_TRUE(w.trigger("act_Notes_RTF_IMG"));
+    TCalcDocuments& docs = *calcDocumentsOf(*w.form);
+    reports::Tfrm_Notes_IMG_RTF* notes = docs.notesWindow();
+    ASSERT_NE(notes, nullptr);
+    EXPECT_FALSE(notes->rmNotes()->toPlainText().contains(QStringLiteral("#13")));
+    notes->rmNotes()->setPlainText(QStringLiteral("Базы: 1 и 100\nконтроль после ТО"));
+    QImage picture(80, 40, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    QGuiApplication::clipboard()->setImage(picture);
+    notes->action(QStringLiteral("actCopyFromClip"))->trigger();
+    // Saved without the window's own save button: the project save takes both.
+    w.form->actSave->trigger();
+    {
+        Bench again;
+        again.form->openDialog = [f](const QString&, bool) { return QString::fromStdString(f); };
+        again.form->actOpen->trigger();
+        TCalcDocuments& d = *calcDocumentsOf(*again.form);
+        EXPECT_FALSE(d.notes().picture().isNull());
+        ASSERT_TRUE(again.trigger("act_Notes_RTF_IMG"));
+        EXPECT_EQ(d.notesWindow()->rmNotes()->toPlainText(), QStringLiteral("Базы: 1 и 100\nконтроль после ТО"));
+    }
+    // A cleared picture is saved as none (the second save comes after the commands' pause).
+    std::uint32_t now = 0;
+    editModule(*w.form)->clock = [&now] { return now += 5000; };
+    notes->action(QStringLiteral("actClearIMG"))->trigger();
+    w.form->actSave->trigger();
+    Bench third;
+    third.form->openDialog = [f](const QString&, bool) { return QString::fromStdString(f); };
+    third.form->actOpen->trigger();
+    EXPECT_TRUE(calcDocumentsOf(*third.form)->notes().picture().isNull());
+}
+
+}  // namespace
