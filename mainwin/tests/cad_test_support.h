@@ -46,7 +46,8 @@ public:
 struct CadWindow {
     Scratch dir;
     /// The program's settings of this test live in its scratch folder.
-    bool ownSettings = qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((dir.path / "config").string()));
+    ScopedEnv env;
+    bool ownSettings = (env.set("XDG_CONFIG_HOME", (dir.path / "config").string()), true);
     CadMessages window;
     RecordedExit exit;
     TMessageService messages{window, exit};

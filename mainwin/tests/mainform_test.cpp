@@ -147,9 +147,10 @@ TEST(Program, StartsWithTheSampleAndQuitsCleanly)
 {
     Scratch dir("program");
     fs::create_directories(dir.path / "home");
-    qputenv("HOME", QByteArray::fromStdString((dir.path / "home").string()));
-    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((dir.path / "home/.config").string()));
-    qputenv("XDG_DATA_HOME", QByteArray::fromStdString((dir.path / "home/.local/share").string()));
+    ScopedEnv env;
+    env.set("HOME", (dir.path / "home").string());
+    env.set("XDG_CONFIG_HOME", (dir.path / "home/.config").string());
+    env.set("XDG_DATA_HOME", (dir.path / "home/.local/share").string());
     const std::string file = dir.copySample();
     qtApp();
     ScriptedWindow window;

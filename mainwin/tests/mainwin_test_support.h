@@ -6,6 +6,7 @@
 #include "servicebase/tvl_errout.h"
 
 #include "testsupport/tvl_qt_app.h"
+#include "testsupport/tvl_scoped_env.h"
 #include "testsupport/tvl_scratch.h"
 #include "testsupport/tvl_test_files.h"
 

@@ -681,10 +681,11 @@ TEST_F(Workflow, ProgramStartLeavesNoUnusedTemplateCopy)
     ScratchDir d("start");
     const std::string home = d.dir() + "home", fresh = d.dir() + "new";
     fs::create_directories(fresh);
-    qputenv("HOME", QByteArray::fromStdString(home));
-    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(home + "/.config"));
-    qputenv("XDG_DATA_HOME", QByteArray::fromStdString(home + "/.local/share"));
-    qputenv("TVLxUSETMPDIRFORNEW", QByteArray::fromStdString(fresh));
+    ScopedEnv env;
+    env.set("HOME", home);
+    env.set("XDG_CONFIG_HOME", home + "/.config");
+    env.set("XDG_DATA_HOME", home + "/.local/share");
+    env.set("TVLxUSETMPDIRFORNEW", fresh);
     qtApp();
     ScriptedWindow window;
     TProgramOptions o;
@@ -698,7 +699,6 @@ TEST_F(Workflow, ProgramStartLeavesNoUnusedTemplateCopy)
         QTimer::singleShot(0, &form, [&form] { form.actExit->trigger(); });
     };
     EXPECT_EQ(RunTirveloQ({}, QStringLiteral(TVL_BIN_DIR), o), 0);
-    qunsetenv("TVLxUSETMPDIRFORNEW");
     EXPECT_EQ(fs::path(project).parent_path(), fs::path(fresh)) << project;
     EXPECT_TRUE(files.empty()) << "left in the new-projects folder: " << (files.empty() ? "" : files.front());
 }

@@ -1,9 +1,11 @@
 // testsupport/tests/testsupport_test.cpp: the scratch folder and the whole-file helpers every test
 // folder relies on.
+#include "testsupport/tvl_scoped_env.h"
 #include "testsupport/tvl_scratch.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -89,6 +91,24 @@ TEST(CopyFolder, CopiesASampleWithEverythingBelowIt)
     tvl::testing::copyFolder(d / "sample", d / "work/copy");
     EXPECT_EQ(tvl::testing::readFileBytes(d / "work/copy/TIRVELO.OPT"), "[OPTIONS]\r\n");
     EXPECT_EQ(tvl::testing::readFileBytes(d / "work/copy/TVLs.tmp/TIRVELO.CTR"), "ctr");
+}
+
+TEST(ScopedEnv, PutsBackWhatWasSetAndRemovesWhatWasNot)
+{
+    ::setenv("TVL_SCOPED_ENV_A", "before", 1);
+    ::unsetenv("TVL_SCOPED_ENV_B");
+    {
+        tvl::testing::ScopedEnv env;
+        env.set("TVL_SCOPED_ENV_A", "during");
+        env.set("TVL_SCOPED_ENV_A", "again");
+        env.set("TVL_SCOPED_ENV_B", "new");
+        EXPECT_STREQ(std::getenv("TVL_SCOPED_ENV_A"), "again");
+        EXPECT_STREQ(std::getenv("TVL_SCOPED_ENV_B"), "new");
+    }
+    ASSERT_NE(std::getenv("TVL_SCOPED_ENV_A"), nullptr);
+    EXPECT_STREQ(std::getenv("TVL_SCOPED_ENV_A"), "before");
+    EXPECT_EQ(std::getenv("TVL_SCOPED_ENV_B"), nullptr);
+    ::unsetenv("TVL_SCOPED_ENV_A");
 }
 
 }  // namespace
