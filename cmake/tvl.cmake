@@ -4,7 +4,7 @@
 # A static library of one subsystem folder; the repository root is on its include path,
 # so headers are included as "core/input/fixed_field.h".
 function(tvl_add_library name)
-    cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(A "" "" "SOURCES;LIBS;DEPENDS;LABELS" ${ARGN})
     add_library(${name} STATIC ${A_SOURCES})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
     if(A_LIBS)
@@ -28,14 +28,15 @@ function(tvl_add_test_hygiene)
     set_tests_properties(test_hygiene.nothing_left PROPERTIES FIXTURES_CLEANUP tvl_test_tmp)
 endfunction()
 
-# tvl_add_tests(<name> SOURCES ... [LIBS ...])
+# tvl_add_tests(<name> SOURCES ... [LIBS ...] [DEPENDS ...] [LABELS ...])
 # A GoogleTest executable of a folder's tests/, registered with CTest. Tests know where the
-# built programs and the shared fixtures are through TVL_BIN_DIR and TVL_TESTDATA_DIR.
+# built programs and the shared fixtures are through TVL_BIN_DIR and TVL_TESTDATA_DIR; DEPENDS
+# names the programs the tests run, LABELS the CTest labels of every test of the executable.
 function(tvl_add_tests name)
     if(NOT TVL_TESTS)
         return()
     endif()
-    cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(A "" "" "SOURCES;LIBS;DEPENDS;LABELS" ${ARGN})
     add_executable(${name} ${A_SOURCES})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
@@ -43,14 +44,19 @@ function(tvl_add_tests name)
     target_compile_definitions(${name} PRIVATE
         TVL_BIN_DIR="${TVL_BIN_DIR}" TVL_TESTDATA_DIR="${TVL_TESTDATA_DIR}"
         TVL_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-    add_dependencies(${name} ext_data)
+    add_dependencies(${name} ext_data ${A_DEPENDS})
+    set(labels "")
+    if(A_LABELS)
+        set(labels LABELS ${A_LABELS})
+    endif()
     # Every test ends within 120 s: a hanging test fails on its own instead of stalling the run.
     # Its temporary folder is one the run checks for leftovers at the end (tvl_add_test_hygiene).
     # One variable per property: the discovered tests' properties cannot carry a list.
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
         PROPERTIES ENVIRONMENT "TMPDIR=${TVL_TEST_TMP}" ENVIRONMENT_MODIFICATION "QT_QPA_PLATFORM=set:offscreen"
                    TIMEOUT 120
-                   FIXTURES_REQUIRED tvl_test_tmp)
+                   FIXTURES_REQUIRED tvl_test_tmp
+                   ${labels})
 endfunction()
 
 # The calculation core links against nothing of the rest of the system: a core_* target may
@@ -145,7 +151,11 @@ function(tvl_add_fuzz_target name)
         target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
         target_link_libraries(${name} PRIVATE ${A_LIBS})
         target_compile_definitions(${name} PRIVATE TVL_BIN_DIR="${TVL_BIN_DIR}" TVL_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-        add_dependencies(${name} ext_data)
+        add_dependencies(${name} ext_data ${A_DEPENDS})
+    set(labels "")
+    if(A_LABELS)
+        set(labels LABELS ${A_LABELS})
+    endif()
         return()
     endif()
     if(NOT TVL_TESTS)
