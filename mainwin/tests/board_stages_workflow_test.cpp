@@ -1,7 +1,7 @@
 // mainwin/tests/board_stages_workflow_test.cpp: the stage outline pressed through the main
 // window's command with the real calculation core beside it: the stage-board run, the stages file,
 // the stage board and the board window on the stage picked.
-#include "mainwin/tests/mainwin_test_support.h"
+#include "mainwin/tests/workbench.h"
 #include "mainwin/tvl_mainform.h"
 
 #include "board/tvl_etaps_ktm.h"
@@ -36,69 +36,17 @@ namespace fs = std::filesystem;
 
 const std::string kBin = TVL_BIN_DIR;
 
-/// Records every message, the self-closing ones too; questions take the scripted answers.
-class RecordingWindow : public ScriptedWindow {
-public:
-    void showNonModal(const MessagePresentation& p) override
-    {
-        shown.push_back((p.caption + "|" + p.text).toStdString());
-    }
-    std::string all() const
-    {
-        std::string out;
-        for (const auto& s : shown) out += s + "\n";
-        return out;
-    }
-};
-
 /// The main window in a program folder that holds the real core and its data, with a copy of the
 /// window tests' sample project; every message is recorded.
-struct Bench {
-    ScratchDir dir{"stages"};
-    RecordingWindow window;
-    RecordedExit exit;
-    TMessageService messages{window, exit};
-    TIniFile prm;
-    std::unique_ptr<TTVLMainForm> form;
-    std::string programDir;
-
-    Bench()
-    {
-        qtApp();
-        programDir = dir.dir() + "bin/";
-        fs::create_directories(programDir);
-        fs::create_directories(dir.path() / "p");
-        fs::create_directory_symlink(kBin + "/EXT", programDir + "EXT");
-        fs::create_symlink(kBin + "/dimsolv-Q", programDir + "dimsolv-Q");
-        form = std::make_unique<TTVLMainForm>(messages, programDir, &prm);
-        form->controller().TVLxUSETMPDIRFORNEW = project("");
-        form->exitProgram = [](int) {};
-        form->show();
-        EXPECT_TRUE(form->FormShow({}));
-    }
-    ~Bench() { form.reset(); }
-
-    std::string project(const std::string& name) const { return (dir.path() / "p" / name).string(); }
-    TMainWinController& ctl() { return form->controller(); }
+struct Bench : BasicWorkbench<RecordingWindow> {
+    Bench() : BasicWorkbench(std::string(TVL_BIN_DIR) + "/dimsolv-Q", "stages") {}
     std::string openSample(const std::string& name = "shaft_1251.TVLq")
     {
-        const std::string f = project(name);
-        fs::copy_file(std::string(TVL_SOURCE_DIR) + "/mainwin/tests/data/shaft_1251.TVLq", f,
-                      fs::copy_options::overwrite_existing);
-        form->openDialog = [f](const QString&, bool) { return QString::fromStdString(f); };
-        form->actOpen->trigger();
+        const std::string f = BasicWorkbench::openSample("shaft_1251.TVLq", name);
         QCoreApplication::processEvents();
         window.shown.clear();
         return f;
     }
-    bool trigger(const char* name)
-    {
-        QAction* a = form->commands().action(QString::fromLatin1(name));
-        if (!a || !a->isEnabled()) return false;
-        a->trigger();
-        return true;
-    }
-    std::string work() { return ctl().workDir(); }
 };
 
 /// The operation ids of a contour file's portions, in file order.

@@ -3,7 +3,7 @@
 // access to the grids as the user sees them.
 #pragma once
 
-#include "mainwin/tests/mainwin_test_support.h"
+#include "mainwin/tests/workbench.h"
 #include "mainwin/tvl_mainform.h"
 #include "mainwin/tvl_mainform_cad.h"
 
@@ -20,7 +20,7 @@ namespace tvl::testing {
 
 /// Records every message; a question (a dialog with No or Cancel) takes the next scripted answer,
 /// then `defaultAnswer`; notices are answered with Yes and take nothing from the script.
-class CadMessages : public ScriptedWindow {
+class CadMessages : public RecordingWindow {
 public:
     int execModal(MessagePresentation& p) override
     {
@@ -29,16 +29,6 @@ public:
             return mr::Yes;
         }
         return ScriptedWindow::execModal(p);
-    }
-    void showNonModal(const MessagePresentation& p) override
-    {
-        shown.push_back((p.caption + "|" + p.text).toStdString());
-    }
-    std::string all() const
-    {
-        std::string out;
-        for (const auto& s : shown) out += s + "\n";
-        return out;
     }
 };
 

@@ -1,7 +1,7 @@
 // mainwin/tests/workflow_results_test.cpp: what the engineer reads after a calculation, through the
 // real main window and the real core: the dimension names of the run in the technology grid and
 // the report's names that lead to their rows.
-#include "mainwin/tests/mainwin_test_support.h"
+#include "mainwin/tests/workbench.h"
 #include "mainwin/tvl_calc_documents.h"
 #include "mainwin/tvl_calc_window.h"
 #include "mainwin/tvl_mainform_cad.h"
@@ -46,53 +46,9 @@ namespace fs = std::filesystem;
 
 const std::string kBin = TVL_BIN_DIR;
 
-/// A program folder with the built core and its data (linked), a projects folder, and the main
-/// window over them.
-struct Bench {
-    ScratchDir dir{"wfres"};
-    ScriptedWindow window;
-    RecordedExit exit;
-    TMessageService messages{window, exit};
-    TIniFile prm;
-    std::unique_ptr<TTVLMainForm> form;
-
-    Bench()
-    {
-        qtApp();
-        const std::string programDir = dir.dir() + "bin/";
-        fs::create_directories(programDir);
-        fs::create_directories(dir.path() / "p");
-        fs::create_directory_symlink(kBin + "/EXT", programDir + "EXT");
-        fs::create_symlink(kBin + "/dimsolv-Q", programDir + "dimsolv-Q");
-        form = std::make_unique<TTVLMainForm>(messages, programDir, &prm);
-        form->controller().TVLxUSETMPDIRFORNEW = (dir.path() / "p").string();
-        form->exitProgram = [](int) {};
-        form->show();
-        EXPECT_TRUE(form->FormShow({}));
-    }
-    ~Bench() { form.reset(); }
-
-    TMainWinController& ctl() { return form->controller(); }
-    void openSample(const std::string& sample = "shaft_1251.TVLq")
-    {
-        const std::string f = (dir.path() / "p" / sample).string();
-        fs::copy_file(std::string(TVL_SOURCE_DIR) + "/mainwin/tests/data/" + sample, f,
-                      fs::copy_options::overwrite_existing);
-        form->openDialog = [f](const QString&, bool) { return QString::fromStdString(f); };
-        form->actOpen->trigger();
-    }
-    bool trigger(const char* name)
-    {
-        QAction* a = form->commands().action(QString::fromLatin1(name));
-        if (!a || !a->isEnabled()) return false;
-        a->trigger();
-        return true;
-    }
-    QString cell(int grid, int row, int col) const
-    {
-        TGridItemModel* m = form->gridModel(grid);
-        return m->data(m->index(row - 1, col)).toString();
-    }
+/// The window's workbench with what the result tests do as the user.
+struct Bench : Workbench {
+    Bench() : Workbench(std::string(TVL_BIN_DIR) + "/dimsolv-Q", "wfres") {}
     /// Ticks the contour and the dimensions on the option page as the user does; the part's
     /// contour goes round from its axis.
     void tickSketches()

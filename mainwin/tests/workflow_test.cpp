@@ -2,7 +2,7 @@
 // calculation core: open a sample, calculate, read the nominals on the results page, find a faulty
 // cell, make the results document, run the design chain, draw the graph, compare two runs, save
 // and reopen. Offscreen; dialogs are answered when they appear.
-#include "mainwin/tests/mainwin_test_support.h"
+#include "mainwin/tests/workbench.h"
 #include "mainwin/tvl_calc_documents.h"
 #include "mainwin/tvl_calc_window.h"
 #include "chains/tvl_graphviz_form.h"
@@ -53,76 +53,6 @@ using namespace tvl::testing;
 namespace fs = std::filesystem;
 
 const std::string kBin = TVL_BIN_DIR;
-
-/// A program folder that holds the built core and its data (linked), a projects folder, and the
-/// main window over them.
-struct Workbench {
-    ScratchDir dir{"wf"};
-    ScriptedWindow window;
-    RecordedExit exit;
-    TMessageService messages{window, exit};
-    TIniFile prm;
-    std::unique_ptr<TTVLMainForm> form;
-    std::string programDir;
-
-    explicit Workbench(const std::string& core = kBin + "/dimsolv-Q")
-    {
-        qtApp();
-        programDir = dir.dir() + "bin/";
-        fs::create_directories(programDir);
-        fs::create_directories(dir.path() / "p");
-        fs::create_directory_symlink(kBin + "/EXT", programDir + "EXT");
-        fs::create_symlink(core, programDir + "dimsolv-Q");
-        form = std::make_unique<TTVLMainForm>(messages, programDir, &prm);
-        form->controller().TVLxUSETMPDIRFORNEW = project("");
-        form->exitProgram = [](int) {};
-        form->show();
-        EXPECT_TRUE(form->FormShow({}));
-    }
-    ~Workbench() { form.reset(); }
-
-    std::string project(const std::string& name) const { return (dir.path() / "p" / name).string(); }
-    TMainWinController& ctl() { return form->controller(); }
-    TCalcWindow& calc() { return *calcWindowOf(*form); }
-    TCalcDocuments& docs() { return *calcDocumentsOf(*form); }
-    QString results() const { return form->resultsView()->toPlainText(); }
-
-    /// Opens a copy of the sample through the Open command.
-    std::string openSample(const std::string& sample = "shaft_1251.TVLq")
-    {
-        const std::string f = project(sample);
-        // The window's tests keep their own copy of the sample, so their numbers stay as they are.
-        fs::copy_file(std::string(TVL_SOURCE_DIR) + "/mainwin/tests/data/" + sample, f,
-                      fs::copy_options::overwrite_existing);
-        form->openDialog = [f](const QString&, bool) { return QString::fromStdString(f); };
-        form->actOpen->trigger();
-        return f;
-    }
-    /// Runs a command as the user does: through its action, when it is enabled.
-    bool trigger(const char* name)
-    {
-        QAction* a = form->commands().action(QString::fromLatin1(name));
-        if (!a || !a->isEnabled()) return false;
-        a->trigger();
-        return true;
-    }
-    /// Sets a cell of a grid as the user types it.
-    void type(int grid, int row, int col, const QString& text)
-    {
-        TGridItemModel* m = form->gridModel(grid);
-        ASSERT_TRUE(m->setData(m->index(row - 1, col), text));
-    }
-    QString cell(int grid, int row, int col) const
-    {
-        TGridItemModel* m = form->gridModel(grid);
-        return m->data(m->index(row - 1, col)).toString();
-    }
-    bool marked(int grid, int row, int col) const
-    {
-        TGridItemModel* m = form->gridModel(grid);
-        return m->data(m->index(row - 1, col), Qt::BackgroundRole).isValid();
-    }
-};
 
 /// A stand-in core: a shell script that does what the case needs.
 std::string writeStubCore(const ScratchDir& d, const std::string& body)

@@ -1,0 +1,116 @@
+// mainwin/tests/workbench.h: the main window in a program folder of its own that holds the built
+// core (or a stand-in) and its data, with a projects folder; the user's paths are walked through
+// its commands and grids.
+#pragma once
+
+#include "mainwin/tests/mainwin_test_support.h"
+#include "mainwin/tvl_calc_documents.h"
+#include "mainwin/tvl_calc_window.h"
+#include "mainwin/tvl_mainform.h"
+#include "model/tvl_grid_itemmodel.h"
+#include "testsupport/tvl_scratch.h"
+
+#include <QAction>
+#include <QTextEdit>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace tvl::testing {
+
+/// Records every message, the self-closing ones too; questions take the scripted answers.
+class RecordingWindow : public ScriptedWindow {
+public:
+    void showNonModal(const MessagePresentation& p) override
+    {
+        shown.push_back((p.caption + "|" + p.text).toStdString());
+    }
+    std::string all() const
+    {
+        std::string out;
+        for (const auto& s : shown) out += s + "\n";
+        return out;
+    }
+};
+
+template <class Window = ScriptedWindow>
+struct BasicWorkbench {
+    ScratchDir dir;
+    Window window;
+    RecordedExit exit;
+    TMessageService messages{window, exit};
+    TIniFile prm;
+    std::unique_ptr<TTVLMainForm> form;
+    std::string programDir;
+
+    /// `core` is the program linked in as the program folder's "dimsolv-Q".
+    explicit BasicWorkbench(const std::string& core = std::string(TVL_BIN_DIR) + "/dimsolv-Q",
+                            const std::string& name = "wf")
+        : dir(name)
+    {
+        namespace fs = std::filesystem;
+        qtApp();
+        programDir = dir.dir() + "bin/";
+        fs::create_directories(programDir);
+        fs::create_directories(dir.path() / "p");
+        fs::create_directory_symlink(std::string(TVL_BIN_DIR) + "/EXT", programDir + "EXT");
+        fs::create_symlink(core, programDir + "dimsolv-Q");
+        form = std::make_unique<TTVLMainForm>(messages, programDir, &prm);
+        form->controller().TVLxUSETMPDIRFORNEW = project("");
+        form->exitProgram = [](int) {};
+        form->show();
+        EXPECT_TRUE(form->FormShow({}));
+    }
+    ~BasicWorkbench() { form.reset(); }
+
+    std::string project(const std::string& name) const { return (dir.path() / "p" / name).string(); }
+    TMainWinController& ctl() { return form->controller(); }
+    TCalcWindow& calc() { return *calcWindowOf(*form); }
+    TCalcDocuments& docs() { return *calcDocumentsOf(*form); }
+    QString results() const { return form->resultsView()->toPlainText(); }
+    std::string work() { return ctl().workDir(); }
+
+    /// Opens a copy of a window-test sample (mainwin/tests/data) through the Open command, saved
+    /// under `as` (the sample's own name when empty).
+    std::string openSample(const std::string& sample = "shaft_1251.TVLq", const std::string& as = {})
+    {
+        const std::string f = project(as.empty() ? sample : as);
+        // The window's tests keep their own copy of the sample, so their numbers stay as they are.
+        std::filesystem::copy_file(std::string(TVL_SOURCE_DIR) + "/mainwin/tests/data/" + sample, f,
+                                   std::filesystem::copy_options::overwrite_existing);
+        form->openDialog = [f](const QString&, bool) { return QString::fromStdString(f); };
+        form->actOpen->trigger();
+        return f;
+    }
+    /// Runs a command as the user does: through its action, when it is enabled.
+    bool trigger(const char* name)
+    {
+        QAction* a = form->commands().action(QString::fromLatin1(name));
+        if (!a || !a->isEnabled()) return false;
+        a->trigger();
+        return true;
+    }
+    /// Sets a cell of a grid as the user types it.
+    void type(int grid, int row, int col, const QString& text)
+    {
+        TGridItemModel* m = form->gridModel(grid);
+        ASSERT_TRUE(m->setData(m->index(row - 1, col), text));
+    }
+    QString cell(int grid, int row, int col) const
+    {
+        TGridItemModel* m = form->gridModel(grid);
+        return m->data(m->index(row - 1, col)).toString();
+    }
+    bool marked(int grid, int row, int col) const
+    {
+        TGridItemModel* m = form->gridModel(grid);
+        return m->data(m->index(row - 1, col), Qt::BackgroundRole).isValid();
+    }
+};
+
+using Workbench = BasicWorkbench<>;
+
+}  // namespace tvl::testing
