@@ -172,14 +172,8 @@ bool TKtmBoardHost::showStages(const TKtmHostRequest& r)
 {
     namespace fs = std::filesystem;
     Ttvl_KTMplatoForm& w = d->make();
-    const std::string ctr = KtmContourFileName(r.lastCalcMode, r.contourMakeOption);
-    const fs::path work = fs::path(r.projectDir) / "TVLs.tmp";
-    TPlatoLoadSettings settings;
-    settings.contourFile = ctr.empty() ? fs::path() : work / ctr;
-    settings.dimensionFile = work / "TIRVELO.DIM";
-    settings.useProjectXYcoordLock = r.useProjectXYcoordLock;
-    settings.lastCalcMode = r.lastCalcMode;
-    settings.contourMakeOption = r.contourMakeOption;
+    TPlatoLoadSettings settings =
+        KtmRunLoadSettings(r.projectDir, r.lastCalcMode, r.contourMakeOption, r.useProjectXYcoordLock);
     TPlatoPorts ports;
     ports.messages = &d->messages;
     ports.surfCoord = d->surfCoord();

@@ -32,18 +32,27 @@ std::string KtmContourFileName(int lastCalcMode, bool contourMakeOption)
     }
 }
 
-bool OpenKtmPlatoWindow(Ttvl_KTMplatoForm& window, const TKtmOpenRequest& r, std::string& reason)
+TPlatoLoadSettings KtmRunLoadSettings(const std::string& projectDir, int lastCalcMode, bool contourMakeOption,
+                                      bool useProjectXYcoordLock)
 {
     namespace fs = std::filesystem;
-    const fs::path work = fs::path(r.projectDir) / "TVLs.tmp";
-    const std::string ctr = KtmContourFileName(r.lastCalcMode, r.contourMakeOption);
+    const fs::path work = fs::path(projectDir) / "TVLs.tmp";
+    const std::string ctr = KtmContourFileName(lastCalcMode, contourMakeOption);
     TPlatoLoadSettings settings;
     settings.contourFile = ctr.empty() ? fs::path() : work / ctr;
     settings.dimensionFile = work / "TIRVELO.DIM";
-    settings.useProjectXYcoordLock = r.useProjectXYcoordLock;
-    settings.lastCalcMode = r.lastCalcMode;
-    settings.contourMakeOption = r.contourMakeOption;
-    if (ctr.empty() || !fs::exists(settings.contourFile)) {
+    settings.useProjectXYcoordLock = useProjectXYcoordLock;
+    settings.lastCalcMode = lastCalcMode;
+    settings.contourMakeOption = contourMakeOption;
+    return settings;
+}
+
+bool OpenKtmPlatoWindow(Ttvl_KTMplatoForm& window, const TKtmOpenRequest& r, std::string& reason)
+{
+    namespace fs = std::filesystem;
+    const TPlatoLoadSettings settings =
+        KtmRunLoadSettings(r.projectDir, r.lastCalcMode, r.contourMakeOption, r.useProjectXYcoordLock);
+    if (settings.contourFile.empty() || !fs::exists(settings.contourFile)) {
         reason = kNoBoardModelText;
         return false;
     }

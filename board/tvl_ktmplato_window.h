@@ -40,6 +40,11 @@ bool OpenKtmPlatoWindow(Ttvl_KTMplatoForm& window, const TKtmOpenRequest& reques
 /// a mode with none.
 std::string KtmContourFileName(int lastCalcMode, bool contourMakeOption);
 
+/// What the board reads of the last run in the project's work folder: the contour file its mode
+/// names and "TIRVELO.DIM".
+struct TPlatoLoadSettings KtmRunLoadSettings(const std::string& projectDir, int lastCalcMode, bool contourMakeOption,
+                                             bool useProjectXYcoordLock);
+
 /// The stage export of the board window (TKtmTables::exportStageColumn) over the program's
 /// stage plan: the blank's and the part's lists are refreshed from the plan, the stage column is
 /// replaced by the items and the plan is loaded into the plan grid. A surface the part list does
