@@ -1,11 +1,16 @@
 // mainwin/tvl_mainform.cpp: the main window, the about box and the splash window.
 #include "mainwin/tvl_mainform.h"
 
+#include "exchange/tvl_config_form.h"
 #include "exchange/tvl_prop.h"
+#include "gridsvc/tnvx_helpchm.h"
+#include "mainwin/tvl_calc_documents.h"
 #include "mainwin/tvl_griddelegate.h"
 #include "model/tvl_grid_itemmodel.h"
 #include "servicebase/tvl_errout.h"
 #include "gridsvc/tvl_stringgrid_view.h"
+#include "services/tvl_extapp.h"
+#include "services/tvl_sendsupportemail.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,11 +26,13 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -57,6 +64,9 @@ Tfrm_Zastavka::Tfrm_Zastavka(const QString& versionText, bool tavrikImport, QWid
     m_tavrik->setVisible(tavrikImport);
     lay->addStretch();
 }
+
+void Tfrm_Zastavka::FormShow(const QString& versionText) { m_title->setText(kTvlCaption + " " + versionText); }
+void Tfrm_Zastavka::setTavrikPictureVisible(bool on) { m_tavrik->setVisible(on); }
 
 QString Tfrm_Zastavka::titleText() const { return m_title->text(); }
 bool Tfrm_Zastavka::tavrikPictureVisible() const { return !m_tavrik->isHidden(); }
@@ -157,6 +167,7 @@ TTVLMainForm::TTVLMainForm(TMessageService& messages, const std::string& systemD
     installCalcCommands(*this);
     installCadCommands(*this);
     installBoardWindow(*this);
+    buildShellCommands();
     m_commands->updateEnabled();
     resize(1100, 720);
 }
@@ -165,6 +176,9 @@ TTVLMainForm::~TTVLMainForm()
 {
     // The views and their item models observe the controller's grids: they go first.
     delete takeCentralWidget();
+    // A send still running is waited for: its worker reads the question and project files.
+    delete m_mailWatcher;
+    m_mail.reset();
 }
 
 void TTVLMainForm::buildActions()
@@ -382,6 +396,8 @@ void TTVLMainForm::restoreGridWidths(const TIniFile& ini)
 
 bool TTVLMainForm::FormShow(const QString& fileNameFromParams)
 {
+    // InitTvlFormsParameters: the folders may be changed only in the service mode.
+    EnableConfigChange = shell.isTVLexeModeAdmin;
     m_ctl->SetPreviosProjectFileSubMenus();
     if (!m_ctl->OpenProjectFromCommandLine(fileNameFromParams.toStdString())) {
         m_exiting = true;
@@ -410,10 +426,23 @@ void TTVLMainForm::ClearTVLMessage()
     MTVLmessage->setStyleSheet(QString());
 }
 
+Tfrm_abouttirvelo* TTVLMainForm::frm_abouttirvelo()
+{
+    if (!m_about) {
+        m_about = new Tfrm_abouttirvelo(m_ctl->publicVersion, this);
+        m_about->setObjectName(QStringLiteral("frm_abouttirvelo"));
+    }
+    return m_about;
+}
+
 void TTVLMainForm::AboutExecute()
 {
-    Tfrm_abouttirvelo about(m_ctl->publicVersion, this);
+    Tfrm_abouttirvelo& about = *frm_abouttirvelo();
+    DrawTirveloPublicVersionOnImageZASTAVKAorABOUT(about.imgVersion, m_ctl->publicVersion,
+                                                   about.LWinMode->font().pointSize());
     about.setMakerAddress(makerAddress);
+    about.hiddenPanel->hide();
+    about.PCAboutTIRVELO->setCurrentIndex(0);
     about.LWinMode->setText(QString::fromStdString(GetTIRVELOversion()));
     m_ctl->calc.projectDir = m_ctl->TIRVELOx.TVLxProjectDir;
     about.MVersion->setPlainText(m_ctl->calc.RunInfo().join(QLatin1Char('\n')));
@@ -423,6 +452,206 @@ void TTVLMainForm::AboutExecute()
                                QString::fromStdString(m_ctl->calc.TVLxProjectDir()) + QStringLiteral("\n\n") +
                                MTVLmessage->toPlainText());
     about.exec();
+}
+
+// --- configuration, support, material and help -----------------------------------------------------
+namespace {
+const QString kConfigOnlyForAdmin =
+    QStringLiteral("Изменение конфигурации каталогов возможно \rтолько с правами администратора системы A'TIRVELO");
+}  // namespace
+
+void TTVLMainForm::buildShellCommands()
+{
+    TCommandTable& t = *m_commands;
+    const QString config = QStringLiteral("Конфигурация");
+    const QString help = QStringLiteral("Справка");
+    const QString bar = QStringLiteral("TVLToolBar");
+    t.add({QStringLiteral("ChangeTVLcfg"),
+           QStringLiteral("Изменить конфигурацию «A'TIRVELO-Норлит ВХ»"),
+           [this] { ChangeTVLcfgExecute(); },
+           {},
+           config});
+    t.add({QStringLiteral("selectMaterial"),
+           QStringLiteral("Материал"),
+           [this] { selectMaterialExecute(); },
+           {},
+           config,
+           bar});
+    // The tool button keeps its form name.
+    if (QWidget* b = t.toolBar(bar)->widgetForAction(t.action(QStringLiteral("selectMaterial"))))
+        b->setObjectName(QStringLiteral("bbMATERIAL"));
+    t.add({QStringLiteral("actShowBigHelp"), QStringLiteral("Справка"), [this] { actShowBigHelpExecute(); }, {}, help});
+    t.add({QStringLiteral("SendEmail"),
+           QStringLiteral("Техподдержка"),
+           [this] { SendEmailExecute(); },
+           {},
+           help,
+           {},
+           {},
+           QStringLiteral("Передать по email проблемный TVLx-проект/пример в техподдержку. \r\nВозможна анонимная "
+                          "передача или передача с обратной связь.")});
+    // The about entry closes the help menu.
+    if (QMenu* m = t.menu(help)) {
+        m->removeAction(actAbout);
+        m->addSeparator();
+        m->addAction(actAbout);
+        // Help is the last menu of the bar.
+        menuBar()->removeAction(m->menuAction());
+        menuBar()->addAction(m->menuAction());
+    }
+
+    SendEmailTimer = new QTimer(this);
+    SendEmailTimer->setObjectName(QStringLiteral("SendEmailTimer"));
+    SendEmailTimer->setInterval(7000);
+    SendEmailTimer->setSingleShot(true);
+    connect(SendEmailTimer, &QTimer::timeout, this, [this] { SendEmailTimerTimer(); });
+
+    // F1 asks for the help topic of the page shown.
+    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    f1->setObjectName(QStringLiteral("HelpKey"));
+    f1->setContext(Qt::WindowShortcut);
+    connect(f1, &QShortcut::activated, this, [this] { HelpHandler(HELP_CUI_tabs); });
+}
+
+Tfrm_config* TTVLMainForm::frm_config()
+{
+    if (m_config || !shell.environment) return m_config;
+    TConfigPorts p;
+    TMessageService& msg = m_ctl->messages;
+    p.showWarning = [&msg](const QString& caption, const QString& text) { msg.ShowTIRVELO_Warning(caption, text); };
+    p.showMessage = [&msg](const QString& text) { msg.ShowTIRVELO_Information(text); };
+    p.setPopUpOn = [&msg](bool on) { msg.SetTIRVELO_PopUp_ON_OFF(on); };
+    auto docs = [this] { return findChild<TCalcDocuments*>(QStringLiteral("TCalcDocuments")); };
+    p.getIconsSize = [docs] {
+        TCalcDocuments* d = docs();
+        return d ? d->iconSizes().Get_TIRVELO_System_IconsSize() : 0;
+    };
+    p.setIconsSize = [docs](int size) {
+        TCalcDocuments* d = docs();
+        if (!d || size <= 0) return;
+        d->iconSizes().Set_EXTRNAL_IconsSize_to_TIRVELO_System(size, d->ui());
+        d->applyIconSize();
+    };
+    p.showIconsSizeDialog = [docs] {
+        TCalcDocuments* d = docs();
+        if (!d) return false;
+        const int before = d->iconSizes().Get_TIRVELO_System_IconsSize();
+        d->iconSizeExecute();
+        return d->iconSizes().Get_TIRVELO_System_IconsSize() != before;
+    };
+    p.projectModified = [this] { return m_ctl->GRIDEDITFLAG; };
+    p.mainCaption = [this] { return windowTitle(); };
+    p.setMainCaption = [this](const QString& c) { setWindowTitle(c); };
+    p.saveBackupProject = [this] { m_ctl->Save_BACKUP_Project(); };
+    m_config = new Tfrm_config(*shell.environment, std::move(p), this);
+    m_config->setObjectName(QStringLiteral("frm_config"));
+    m_config->FormCreate();
+    return m_config;
+}
+
+void TTVLMainForm::ChangeTVLcfgExecute()
+{
+    if (!EnableConfigChange) m_ctl->messages.ShowTIRVELO_Information(kTvlCaption, kConfigOnlyForAdmin);
+    Tfrm_config* d = frm_config();
+    if (!d) {
+        m_ctl->messages.ShowTIRVELO_Warning(kTvlCaption,
+                                            QStringLiteral("Настройки пользователя не загружены: диалог конфигурации "
+                                                           "недоступен."));
+        return;
+    }
+    d->model().isTVLexeModeAdmin = shell.isTVLexeModeAdmin;
+    d->model().EnableConfigChange = EnableConfigChange;
+    d->exec();
+}
+
+TSupportMail& TTVLMainForm::supportMail()
+{
+    if (!m_mail) {
+        TSupportMailPorts p;
+        p.settings = shell.mail;
+        p.versionText = shell.versionText;
+        p.osText = shell.osText;
+        p.installStamp = shell.installStamp;
+        p.saveProject = [this] { m_ctl->SaveTVLxOrTVLtProject(false); };
+        if (shell.connected) p.connected = shell.connected;
+        p.notify = mailNoticesThrough(m_ctl->messages);
+        m_mail = std::make_unique<TSupportMail>(std::move(p));
+        m_mailWatcher = new TSupportMailWatcher(*m_mail);
+    }
+    return *m_mail;
+}
+
+void TTVLMainForm::SendEmailExecute()
+{
+    TSupportMail& mail = supportMail();
+    TSendEmailForm form(mail, QString::fromStdString(m_ctl->TIRVELOx.TVLxFileName), this);
+    form.setObjectName(QStringLiteral("SendEmailForm"));
+    form.exec();
+    if (form.lastStep == TSupportMail::SendStep::started) SendEmailTimer->start();
+}
+
+void TTVLMainForm::SendEmailTimerTimer()
+{
+    SendEmailTimer->stop();
+    if (!m_mail) return;
+    // The worker's own result says whether the question went out (it deletes the question file
+    // only then); one that still sends is watched until it ends.
+    if (!m_mail->poll() && m_mail->running()) m_mailWatcher->start();
+}
+
+void TTVLMainForm::selectMaterialExecute()
+{
+    CallExtApplication(QString::fromStdString(m_ctl->TIRVELOx.TVLxSystemDir), QStringLiteral("APP_MATERIAL"));
+}
+
+int TTVLMainForm::pageHelpContext(int page)
+{
+    static constexpr std::array<int, kMainPageCount> contexts{HELP_CUI_tabs_SURF,       HELP_CUI_tabs_TKR,
+                                                              HELP_CUI_tabs_TTR,        HELP_CUI_tabs_PLN,
+                                                              HELP_CUI_tabs_Rezults,    HELP_CUI_tabs_PARAMS_TIRVELO,
+                                                              HELP_CUI_tabs_PARAMS_NVX, HELP_CUI_tabs_PLATO_NVX};
+    return page >= 0 && page < kMainPageCount ? contexts[std::size_t(page)] : HELP_CUI_tabs;
+}
+
+Tfrm_helpchm& TTVLMainForm::help()
+{
+    if (!m_help) {
+        if (!m_helpViewer) m_helpViewer = std::make_unique<TDesktopHelpViewer>();
+        m_help = std::make_unique<Tfrm_helpchm>(*m_helpViewer);
+        m_helpReady =
+            m_help->InitHelpSystem(QString::fromStdString(m_ctl->TIRVELOx.TVLxSystemDir) + QStringLiteral("EXT/HELP"),
+                                   [this] { return pageHelpContext(TVLPageControl->currentIndex()); });
+    }
+    return *m_help;
+}
+
+namespace {
+void helpMissing(TMessageService& msg, const std::string& systemDir)
+{
+    msg.ShowTIRVELO_Warning(kTvlCaption, QStringLiteral("Справка не установлена:\r") +
+                                             QString::fromStdString(systemDir) + QStringLiteral("EXT/HELP"));
+}
+}  // namespace
+
+void TTVLMainForm::actShowBigHelpExecute()
+{
+    Tfrm_helpchm& h = help();
+    if (!m_helpReady) {
+        helpMissing(m_ctl->messages, m_ctl->TIRVELOx.TVLxSystemDir);
+        return;
+    }
+    h.ShowBigHelpExecute();
+}
+
+bool TTVLMainForm::HelpHandler(std::int64_t topic)
+{
+    Tfrm_helpchm& h = help();
+    if (!m_helpReady) {
+        helpMissing(m_ctl->messages, m_ctl->TIRVELOx.TVLxSystemDir);
+        return false;
+    }
+    bool callHelp = true;
+    return h.HelpHandler(HELP_CONTEXT, topic, callHelp);
 }
 
 void TTVLMainForm::closeEvent(QCloseEvent* event)
