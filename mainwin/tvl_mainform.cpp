@@ -466,6 +466,20 @@ void TTVLMainForm::buildShellCommands()
     const QString config = QStringLiteral("Конфигурация");
     const QString help = QStringLiteral("Справка");
     const QString bar = QStringLiteral("TVLToolBar");
+    // The previous version's integration project: opened (and so converted) and saved at once.
+    if (QAction* a = t.add({QStringLiteral("LoadTAVRIKmodel"),
+                            QStringLiteral("Загрузить старую версию модели интеграции с ТАВРИК - TVLt"),
+                            [this] {
+                                m_ctl->model.SetTirveloTo_Tavrik_TVLt_mode();
+                                if (m_ctl->OpenTVLxOrTVLtProject({}, false, {}, true))
+                                    m_ctl->SaveTVLxOrTVLtProject(false);
+                            },
+                            {},
+                            QStringLiteral("Файл")})) {
+        QMenu* file = t.menu(QStringLiteral("Файл"));
+        file->removeAction(a);
+        file->insertAction(m_recentMenu->menuAction(), a);
+    }
     t.add({QStringLiteral("ChangeTVLcfg"),
            QStringLiteral("Изменить конфигурацию «A'TIRVELO-Норлит ВХ»"),
            [this] { ChangeTVLcfgExecute(); },

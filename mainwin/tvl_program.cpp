@@ -36,6 +36,12 @@ bool CreateProgramForm(std::string_view name, TTVLMainForm& form)
         form.help();
         return true;
     }
+    // A form its module made with the main window counts as made here.
+    for (const QWidget* w : form.findChildren<QWidget*>()) {
+        const std::string_view cls = w->metaObject()->className();
+        const std::size_t cut = cls.rfind("::");
+        if ((cut == std::string_view::npos ? cls : cls.substr(cut + 2)) == name) return true;
+    }
     return false;
 }
 

@@ -100,12 +100,8 @@ const char* const kWindowCommands[] = {
     "ShowLastError", "SendEmail",      "selectMaterial", "act_ZororaClick",  "act_Notes_RTF_IMG", "M_Graph_DETAIL",
     "M_Graph_ZAG",   "M_SURF_Abris",   "M_TKR_Abris",    "M_TTR_Abris",      "M_PLN_Abris",       "Grid_Abris",
     "Grid_GraphViz", "LoadTAVRIKmodel"};
-// Not in this window's table, and why.
-const std::map<std::string, std::string> kNotHere = {
-    {"LoadTAVRIKmodel",
-     "the old-format integration project opens through \"Открыть...\" (its .TVLt filter converts it); the CAD "
-     "module has no command of its own for it"},
-};
+// Not in this window's table, and why (none today; a command moved elsewhere is named here).
+const std::map<std::string, std::string> kNotHere = {};
 
 TEST(CommandReach, EveryCommandOfTheWindowIsOnAMenuOrToolBar)
 {
@@ -128,6 +124,29 @@ TEST(CommandReach, EveryCommandOfTheWindowIsOnAMenuOrToolBar)
             << n.toStdString();
     ASSERT_NE(w.form.findChild<QWidget*>(QStringLiteral("bbMATERIAL")), nullptr) << "the material tool button";
     EXPECT_EQ(w.form.menuBar()->actions().last()->text(), "Справка") << "help is the last menu";
+}
+
+TEST(OldIntegrationProject, IsOpenedConvertedAndSavedAtOnce)
+{
+    Window w("tvlt");
+    ASSERT_TRUE(w.form.FormShow({}));
+    const std::string old = w.dir.project("shaft.TVLt");
+    fs::copy_file(TVL_TESTDATA_DIR "/projects/shaft_1251.TVLq", old);
+    bool askedForOldFormat = false;
+    w.form.openDialog = [&](const QString&, bool oldFormat) {
+        askedForOldFormat = oldFormat;
+        return QString::fromStdString(old);
+    };
+    w.window.answers = {mr::Yes};  // the conversion
+    ASSERT_TRUE(w.form.commands().trigger(QStringLiteral("LoadTAVRIKmodel")));
+    EXPECT_TRUE(askedForOldFormat) << "the dialog offers the old format";
+    EXPECT_TRUE(w.window.saw("Открыт файл предыдущей версии системы. Он будет преобразован в новый формат:\r"));
+    const std::string converted = w.dir.project("shaft.TVLq");
+    EXPECT_EQ(w.form.controller().TIRVELOx.TVLxFileName, converted);
+    EXPECT_TRUE(fs::exists(converted));
+    EXPECT_TRUE(fs::exists(old)) << "the old file stays as it was";
+    EXPECT_FALSE(w.form.controller().GRIDEDITFLAG) << "saved in the new format at once";
+    EXPECT_EQ(w.form.gridModel(0)->rowCount(), 6);
 }
 
 // --- settings dialog ------------------------------------------------------------------------------
