@@ -597,6 +597,11 @@ TSupportMail& TTVLMainForm::supportMail()
 
 void TTVLMainForm::SendEmailExecute()
 {
+    // Without its password the question could not go out: the user learns why first.
+    if (!shell.mail.passwordProblem.isEmpty()) {
+        m_ctl->messages.ShowTIRVELO_Warning(kTvlCaption, shell.mail.passwordProblem);
+        return;
+    }
     TSupportMail& mail = supportMail();
     TSendEmailForm form(mail, QString::fromStdString(m_ctl->TIRVELOx.TVLxFileName), this);
     form.setObjectName(QStringLiteral("SendEmailForm"));

@@ -321,6 +321,20 @@ TEST(SupportQuestion, EmptyLetterStartsNoSendAndNoCheck)
     EXPECT_FALSE(w.form.SendEmailTimer->isActive());
 }
 
+TEST(SupportQuestion, AnUnusablePasswordIsNamedBeforeTheForm)
+{
+    Window w("mail_pw");
+    fillMail(w.form, QStringLiteral("1"), QString());
+    w.form.shell.mail.Password.clear();
+    w.form.shell.mail.passwordProblem = QStringLiteral("Файл пароля почты техподдержки доступен не только владельцу");
+    ASSERT_TRUE(w.form.FormShow({}));
+    ASSERT_TRUE(w.form.commands().trigger(QStringLiteral("SendEmail")));
+    EXPECT_TRUE(w.window.saw("«A'TIRVELO-Норлит ВХ»|Файл пароля почты техподдержки доступен не только владельцу"));
+    // The form would wait for an answer here; none came, and no question was written.
+    EXPECT_FALSE(QFile::exists(questionFileName(QString::fromStdString(w.form.controller().TIRVELOx.TVLxFileName))));
+    EXPECT_FALSE(w.form.SendEmailTimer->isActive());
+}
+
 // --- material program -------------------------------------------------------------------------------
 TEST(Material, TheButtonStartsTheProgramSetUpForMaterialsWithItsArguments)
 {
