@@ -6,6 +6,8 @@
 #include "gridsvc/tnvx_helpchm.h"
 #include "mainwin/tvl_calc_documents.h"
 #include "mainwin/tvl_griddelegate.h"
+#include "mainwin/tvl_mainform_edit.h"
+#include "mainwin/tvl_optionpages.h"
 #include "model/tvl_grid_itemmodel.h"
 #include "servicebase/tvl_errout.h"
 #include "gridsvc/tvl_stringgrid_view.h"
@@ -14,6 +16,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QFontDatabase>
@@ -512,6 +516,18 @@ void TTVLMainForm::buildShellCommands()
         // Help is the last menu of the bar.
         menuBar()->removeAction(m->menuAction());
         menuBar()->addAction(m->menuAction());
+    }
+
+    // CGPRINItemClick: ticking "Предупреждения системы" among the print items opens the warning
+    // levels left out of printing; the other items only change their mark.
+    if (TEditModule* e = editModule(*this); e && e->pages && e->pages->CGPRIN) {
+        const QList<QCheckBox*> items = e->pages->CGPRIN->findChildren<QCheckBox*>();
+        if (items.size() > 5)
+            connect(items[5], &QCheckBox::clicked, this, [this](bool checked) {
+                if (!checked) return;
+                if (auto* docs = findChild<TCalcDocuments*>(QStringLiteral("TCalcDocuments")))
+                    docs->warningLevelsExecute();
+            });
     }
 
     SendEmailTimer = new QTimer(this);

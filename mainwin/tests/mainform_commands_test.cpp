@@ -8,7 +8,9 @@
 #include "mainwin/tvl_mainform.h"
 #include "mainwin/tvl_mainform_edit.h"
 #include "mainwin/tvl_program.h"
+#include "mainwin/tvl_optionpages.h"
 #include "model/tvl_grid_itemmodel.h"
+#include "reports/tvl_errout_cfg.h"
 #include "services/tvl_environment_registry.h"
 #include "services/tvl_sendsupportemail.h"
 #include "testsupport/tvl_test_dialogs.h"
@@ -16,6 +18,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDesktopServices>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -147,6 +150,39 @@ TEST(OldIntegrationProject, IsOpenedConvertedAndSavedAtOnce)
     EXPECT_TRUE(fs::exists(old)) << "the old file stays as it was";
     EXPECT_FALSE(w.form.controller().GRIDEDITFLAG) << "saved in the new format at once";
     EXPECT_EQ(w.form.gridModel(0)->rowCount(), 6);
+}
+
+TEST(PrintItems, TickingTheWarningsOpensTheirLevelsOtherItemsOnlyChangeTheirMark)
+{
+    Window w("prin");
+    ASSERT_TRUE(w.form.FormShow({}));
+    w.form.show();
+    w.form.pageControl()->setCurrentIndex(indPageTVLOptions);
+    const QList<QCheckBox*> items = editModule(w.form)->pages->CGPRIN->findChildren<QCheckBox*>();
+    ASSERT_EQ(items.size(), 7);
+    ASSERT_EQ(items[5]->text(), "Предупреждения системы");
+    // Any warning-level window that comes up is recorded and closed, so a wrong one cannot hang.
+    int levelWindows = 0;
+    QTimer guard;
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        if (auto* d = qobject_cast<reports::Tfrm_Errout_Cfg*>(QApplication::activeModalWidget())) {
+            ++levelWindows;
+            d->reject();
+        }
+    });
+    guard.start(20);
+    auto click = [](QCheckBox* b) { QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center()); };
+    items[5]->setChecked(false);
+    click(items[5]);
+    EXPECT_TRUE(items[5]->isChecked());
+    EXPECT_EQ(levelWindows, 1);
+    click(items[5]);
+    EXPECT_FALSE(items[5]->isChecked());
+    const bool before = items[0]->isChecked();
+    click(items[0]);
+    EXPECT_NE(items[0]->isChecked(), before);
+    guard.stop();
+    EXPECT_EQ(levelWindows, 1) << "unticking, and the other items, open nothing";
 }
 
 // --- settings dialog ------------------------------------------------------------------------------
