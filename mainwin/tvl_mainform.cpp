@@ -3,6 +3,8 @@
 
 #include "exchange/tvl_config_form.h"
 #include "exchange/tvl_prop.h"
+#include "drafting/tvl_kulmanpreview.h"
+#include "drafting/tvl_zorora_widget.h"
 #include "gridsvc/tnvx_helpchm.h"
 #include "mainwin/tvl_calc_documents.h"
 #include "mainwin/tvl_griddelegate.h"
@@ -22,6 +24,7 @@
 #include <QDesktopServices>
 #include <QFontDatabase>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -320,6 +323,7 @@ void TTVLMainForm::bindPorts()
         if (oldFormat) d.selectNameFilter(QStringLiteral("Старый формат - TVLt (*.TVLt)"));
         d.setDefaultSuffix(QStringLiteral("TVLq"));
         d.setFileMode(QFileDialog::ExistingFile);
+        addProjectPreview(d);
         d.selectFile(QStringLiteral("Файл проекта"));
         return d.exec() == QDialog::Accepted && !d.selectedFiles().isEmpty() ? d.selectedFiles().first() : QString();
     };
@@ -362,6 +366,34 @@ void TTVLMainForm::bindPorts()
         else
             QCoreApplication::exit(code);
     };
+}
+
+void TTVLMainForm::addProjectPreview(QFileDialog& d)
+{
+    // The dialog's own preview: made afresh with the dialog and gone with it. A project file
+    // shows the outline drawn on its drafting board (and its notes); anything else shows none.
+    auto* label = new QLabel(&d);
+    label->setObjectName(QStringLiteral("ZororaPreview"));
+    label->setFixedSize(kProjectPreviewSize);
+    label->setFrameStyle(QFrame::Box);
+    label->hide();
+    if (auto* grid = qobject_cast<QGridLayout*>(d.layout()))
+        grid->addWidget(label, 0, grid->columnCount(), grid->rowCount(), 1);
+    auto preview = std::make_shared<TZororaPreview>();
+    connect(&d, &QFileDialog::currentChanged, label, [label, preview](const QString& file) {
+        const std::string name = file.toStdString();
+        bool show = false;
+        if (CheckTVLxExt(name)) {
+            label->setPixmap(QPixmap::fromImage(
+                RenderZororaPreview(*preview, name, kProjectPreviewSize.width(), kProjectPreviewSize.height(), &show)));
+        }
+        if (!show) label->clear();
+        label->setVisible(show);
+    });
+    connect(&d, &QFileDialog::directoryEntered, label, [label] {
+        label->clear();
+        label->hide();
+    });
 }
 
 void TTVLMainForm::saveGridWidths(TIniFile& ini)

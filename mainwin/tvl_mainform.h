@@ -9,6 +9,7 @@
 
 #include <QDialog>
 #include <QMainWindow>
+#include <QSize>
 #include <QWidget>
 
 #include <array>
@@ -17,6 +18,7 @@
 #include <memory>
 
 class QAction;
+class QFileDialog;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
@@ -150,6 +152,8 @@ public:
     Tfrm_helpchm& help();
     void actShowBigHelpExecute();
     bool HelpHandler(std::int64_t topic);
+    /// Size of the project preview beside the open dialog's file list.
+    static constexpr QSize kProjectPreviewSize{240, 180};
     /// Help topic of a page of the page control.
     static int pageHelpContext(int page);
 
@@ -170,6 +174,8 @@ protected:
 private:
     void buildActions();
     void buildShellCommands();
+    /// The open dialog's preview of the project file chosen in it (its drafting-board outline).
+    void addProjectPreview(QFileDialog& d);
     void buildPages();
     void bindPorts();
     void saveGridWidths(TIniFile& ini);

@@ -18,6 +18,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDesktopServices>
+#include <QFileDialog>
+#include <QLabel>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMenu>
@@ -183,6 +185,37 @@ TEST(PrintItems, TickingTheWarningsOpensTheirLevelsOtherItemsOnlyChangeTheirMark
     EXPECT_NE(items[0]->isChecked(), before);
     guard.stop();
     EXPECT_EQ(levelWindows, 1) << "unticking, and the other items, open nothing";
+}
+
+TEST(OpenDialog, PreviewsTheProjectChosenOnly)
+{
+    Window w("preview");
+    ASSERT_TRUE(w.form.FormShow({}));
+    // A project with notes and no drawing yet: the preview shows the notes.
+    const std::string drawn = w.dir.project("bush_tube.TVLq");
+    std::ofstream(drawn) << "[NORLITH-VX]\r\nNOTES=Bush tube, second setup\r\nZORORA=\r\n";
+    const std::string other = w.dir.project("notes.txt");
+    std::ofstream(other) << "x";
+    bool seen = false, shownForProject = false, shownForOther = true, shownAfterFolder = true;
+    answerNextDialog<QFileDialog>([&](QFileDialog* d) {
+        seen = true;
+        auto* preview = d->findChild<QLabel*>(QStringLiteral("ZororaPreview"));
+        ASSERT_NE(preview, nullptr);
+        emit d->currentChanged(QString::fromStdString(drawn));
+        shownForProject = preview->isVisible() && !preview->pixmap().isNull();
+        emit d->currentChanged(QString::fromStdString(other));
+        shownForOther = preview->isVisible();
+        emit d->currentChanged(QString::fromStdString(drawn));
+        emit d->directoryEntered(QString::fromStdString(w.dir.path.string()));
+        shownAfterFolder = preview->isVisible();
+        d->reject();
+    });
+    w.form.openDialog = nullptr;
+    w.form.controller().ports.askOpenName(QString::fromStdString((w.dir.path / "projects").string()), false);
+    ASSERT_TRUE(seen);
+    EXPECT_TRUE(shownForProject) << "a project's outline is shown";
+    EXPECT_FALSE(shownForOther) << "another file closes it";
+    EXPECT_FALSE(shownAfterFolder) << "a change of folder closes it";
 }
 
 // --- settings dialog ------------------------------------------------------------------------------
