@@ -43,6 +43,7 @@
 #include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 namespace tvl {
 
@@ -562,6 +563,10 @@ void TTVLMainForm::buildShellCommands()
             });
     }
 
+    // Ctrl+wheel on the notes memo zooms its text.
+    if (TEditModule* e = editModule(*this); e && e->pages && e->pages->mNotes)
+        e->pages->mNotes->viewport()->installEventFilter(this);
+
     SendEmailTimer = new QTimer(this);
     SendEmailTimer->setObjectName(QStringLiteral("SendEmailTimer"));
     SendEmailTimer->setInterval(7000);
@@ -719,6 +724,30 @@ bool TTVLMainForm::HelpHandler(std::int64_t topic)
     }
     bool callHelp = true;
     return h.HelpHandler(HELP_CONTEXT, topic, callHelp);
+}
+
+bool TTVLMainForm::mNotesMouseWheel(QTextEdit& notes, int wheelDelta, Qt::KeyboardModifiers modifiers)
+{
+    if (!(modifiers & Qt::ControlModifier) || wheelDelta == 0) return false;
+    QFont f = notes.font();
+    int size = f.pointSize() > 0 ? f.pointSize() : 10;
+    if (wheelDelta < 0 && size > 4) --size;
+    if (wheelDelta > 0 && size < 20) ++size;
+    f.setPointSize(size);
+    notes.setFont(f);
+    return true;
+}
+
+bool TTVLMainForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Wheel) {
+        TEditModule* e = editModule(*this);
+        if (e && e->pages && e->pages->mNotes && watched == e->pages->mNotes->viewport()) {
+            const auto* w = static_cast<QWheelEvent*>(event);
+            if (mNotesMouseWheel(*e->pages->mNotes, w->angleDelta().y(), w->modifiers())) return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TTVLMainForm::closeEvent(QCloseEvent* event)

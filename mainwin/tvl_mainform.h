@@ -168,8 +168,13 @@ public:
     /// The unit state of the grid routines, shared by the four grid views.
     TGridCommState& gridState() { return *m_gridState; }
 
+    /// The notes memo's zoom: Ctrl+wheel down makes its font one point smaller while above 4,
+    /// up one point larger while below 20 (an unset size counts as 10). True when used.
+    bool mNotesMouseWheel(QTextEdit& notes, int wheelDelta, Qt::KeyboardModifiers modifiers);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildActions();

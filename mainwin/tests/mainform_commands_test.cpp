@@ -218,6 +218,33 @@ TEST(OpenDialog, PreviewsTheProjectChosenOnly)
     EXPECT_FALSE(shownAfterFolder) << "a change of folder closes it";
 }
 
+TEST(NotesMemo, CtrlWheelZoomsWithinItsBoundsPlainWheelScrolls)
+{
+    Window w("notes");
+    w.form.show();
+    w.form.pageControl()->setCurrentIndex(indPageTVLOptions);
+    QTextEdit* notes = editModule(w.form)->pages->mNotes;
+    QWidget* vp = notes->viewport();
+    auto wheel = [vp](int delta, Qt::KeyboardModifiers mods) {
+        const QPointF at = QPointF(vp->rect().center());
+        QWheelEvent e(at, vp->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, mods, Qt::NoScrollPhase,
+                      false);
+        QApplication::sendEvent(vp, &e);
+    };
+    QFont f = notes->font();
+    f.setPointSize(6);
+    notes->setFont(f);
+    wheel(-120, Qt::ControlModifier);
+    EXPECT_EQ(notes->font().pointSize(), 5);
+    wheel(-120, Qt::ControlModifier);
+    wheel(-120, Qt::ControlModifier);
+    EXPECT_EQ(notes->font().pointSize(), 4) << "never below 4";
+    for (int i = 0; i < 20; ++i) wheel(120, Qt::ControlModifier);
+    EXPECT_EQ(notes->font().pointSize(), 20) << "never above 20";
+    wheel(-120, Qt::NoModifier);
+    EXPECT_EQ(notes->font().pointSize(), 20) << "a plain wheel only scrolls";
+}
+
 // --- settings dialog ------------------------------------------------------------------------------
 struct ConfigCase {
     const char* name;
