@@ -558,14 +558,11 @@ bool editing(QTableView* v)
 }
 
 /// Sends a key to whatever widget has the keyboard focus, as the keyboard does.
-void typeKey(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier, bool press = true, bool release = true)
+void typeKey(Qt::Key key)
 {
     QWidget* target = QApplication::focusWidget();
     ASSERT_NE(target, nullptr);
-    if (press) QTest::keyPress(target, key, mods);
-    target = QApplication::focusWidget();
-    ASSERT_NE(target, nullptr);
-    if (release) QTest::keyRelease(target, key, key == Qt::Key_Alt ? Qt::NoModifier : mods);
+    QTest::keyClick(target, key);
 }
 
 TEST(AltKey, PressedAndReleasedAloneLeavesTheGridAsItWas)
