@@ -1,18 +1,30 @@
 // mainwin/tvl_mainform.cpp: the main window, the about box and the splash window.
 #include "mainwin/tvl_mainform.h"
 
+#include "exchange/tvl_config_form.h"
 #include "exchange/tvl_prop.h"
+#include "drafting/tvl_kulmanpreview.h"
+#include "drafting/tvl_zorora_widget.h"
+#include "gridsvc/tnvx_helpchm.h"
+#include "mainwin/tvl_calc_documents.h"
 #include "mainwin/tvl_griddelegate.h"
+#include "mainwin/tvl_mainform_edit.h"
+#include "mainwin/tvl_optionpages.h"
 #include "model/tvl_grid_itemmodel.h"
 #include "servicebase/tvl_errout.h"
 #include "gridsvc/tvl_stringgrid_view.h"
+#include "services/tvl_extapp.h"
+#include "services/tvl_sendsupportemail.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QFontDatabase>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -21,14 +33,17 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 namespace tvl {
 
@@ -57,6 +72,9 @@ Tfrm_Zastavka::Tfrm_Zastavka(const QString& versionText, bool tavrikImport, QWid
     m_tavrik->setVisible(tavrikImport);
     lay->addStretch();
 }
+
+void Tfrm_Zastavka::FormShow(const QString& versionText) { m_title->setText(kTvlCaption + " " + versionText); }
+void Tfrm_Zastavka::setTavrikPictureVisible(bool on) { m_tavrik->setVisible(on); }
 
 QString Tfrm_Zastavka::titleText() const { return m_title->text(); }
 bool Tfrm_Zastavka::tavrikPictureVisible() const { return !m_tavrik->isHidden(); }
@@ -157,6 +175,7 @@ TTVLMainForm::TTVLMainForm(TMessageService& messages, const std::string& systemD
     installCalcCommands(*this);
     installCadCommands(*this);
     installBoardWindow(*this);
+    buildShellCommands();
     m_commands->updateEnabled();
     resize(1100, 720);
 }
@@ -165,6 +184,9 @@ TTVLMainForm::~TTVLMainForm()
 {
     // The views and their item models observe the controller's grids: they go first.
     delete takeCentralWidget();
+    // A send still running is waited for: its worker reads the question and project files.
+    delete m_mailWatcher;
+    m_mail.reset();
 }
 
 void TTVLMainForm::buildActions()
@@ -302,6 +324,7 @@ void TTVLMainForm::bindPorts()
         if (oldFormat) d.selectNameFilter(QStringLiteral("Старый формат - TVLt (*.TVLt)"));
         d.setDefaultSuffix(QStringLiteral("TVLq"));
         d.setFileMode(QFileDialog::ExistingFile);
+        addProjectPreview(d);
         d.selectFile(QStringLiteral("Файл проекта"));
         return d.exec() == QDialog::Accepted && !d.selectedFiles().isEmpty() ? d.selectedFiles().first() : QString();
     };
@@ -346,6 +369,34 @@ void TTVLMainForm::bindPorts()
     };
 }
 
+void TTVLMainForm::addProjectPreview(QFileDialog& d)
+{
+    // The dialog's own preview: made afresh with the dialog and gone with it. A project file
+    // shows the outline drawn on its drafting board (and its notes); anything else shows none.
+    auto* label = new QLabel(&d);
+    label->setObjectName(QStringLiteral("ZororaPreview"));
+    label->setFixedSize(kProjectPreviewSize);
+    label->setFrameStyle(QFrame::Box);
+    label->hide();
+    if (auto* grid = qobject_cast<QGridLayout*>(d.layout()))
+        grid->addWidget(label, 0, grid->columnCount(), grid->rowCount(), 1);
+    auto preview = std::make_shared<TZororaPreview>();
+    connect(&d, &QFileDialog::currentChanged, label, [label, preview](const QString& file) {
+        const std::string name = file.toStdString();
+        bool show = false;
+        if (CheckTVLxExt(name)) {
+            label->setPixmap(QPixmap::fromImage(
+                RenderZororaPreview(*preview, name, kProjectPreviewSize.width(), kProjectPreviewSize.height(), &show)));
+        }
+        if (!show) label->clear();
+        label->setVisible(show);
+    });
+    connect(&d, &QFileDialog::directoryEntered, label, [label] {
+        label->clear();
+        label->hide();
+    });
+}
+
 void TTVLMainForm::saveGridWidths(TIniFile& ini)
 {
     // The widths go with the project only while it is modified; the order of the stored grids is
@@ -382,6 +433,8 @@ void TTVLMainForm::restoreGridWidths(const TIniFile& ini)
 
 bool TTVLMainForm::FormShow(const QString& fileNameFromParams)
 {
+    // InitTvlFormsParameters: the folders may be changed only in the service mode.
+    EnableConfigChange = shell.isTVLexeModeAdmin;
     m_ctl->SetPreviosProjectFileSubMenus();
     if (!m_ctl->OpenProjectFromCommandLine(fileNameFromParams.toStdString())) {
         m_exiting = true;
@@ -410,10 +463,23 @@ void TTVLMainForm::ClearTVLMessage()
     MTVLmessage->setStyleSheet(QString());
 }
 
+Tfrm_abouttirvelo* TTVLMainForm::frm_abouttirvelo()
+{
+    if (!m_about) {
+        m_about = new Tfrm_abouttirvelo(m_ctl->publicVersion, this);
+        m_about->setObjectName(QStringLiteral("frm_abouttirvelo"));
+    }
+    return m_about;
+}
+
 void TTVLMainForm::AboutExecute()
 {
-    Tfrm_abouttirvelo about(m_ctl->publicVersion, this);
+    Tfrm_abouttirvelo& about = *frm_abouttirvelo();
+    DrawTirveloPublicVersionOnImageZASTAVKAorABOUT(about.imgVersion, m_ctl->publicVersion,
+                                                   about.LWinMode->font().pointSize());
     about.setMakerAddress(makerAddress);
+    about.hiddenPanel->hide();
+    about.PCAboutTIRVELO->setCurrentIndex(0);
     about.LWinMode->setText(QString::fromStdString(GetTIRVELOversion()));
     m_ctl->calc.projectDir = m_ctl->TIRVELOx.TVLxProjectDir;
     about.MVersion->setPlainText(m_ctl->calc.RunInfo().join(QLatin1Char('\n')));
@@ -423,6 +489,251 @@ void TTVLMainForm::AboutExecute()
                                QString::fromStdString(m_ctl->calc.TVLxProjectDir()) + QStringLiteral("\n\n") +
                                MTVLmessage->toPlainText());
     about.exec();
+}
+
+// --- configuration, support, material and help -----------------------------------------------------
+namespace {
+const QString kConfigOnlyForAdmin =
+    QStringLiteral("Изменение конфигурации каталогов возможно \rтолько с правами администратора системы A'TIRVELO");
+}  // namespace
+
+void TTVLMainForm::buildShellCommands()
+{
+    TCommandTable& t = *m_commands;
+    const QString config = QStringLiteral("Конфигурация");
+    const QString help = QStringLiteral("Справка");
+    const QString bar = QStringLiteral("TVLToolBar");
+    t.add({QStringLiteral("ChangeTVLcfg"),
+           QStringLiteral("Изменить конфигурацию «A'TIRVELO-Норлит ВХ»"),
+           [this] { ChangeTVLcfgExecute(); },
+           {},
+           config});
+    t.add({QStringLiteral("selectMaterial"),
+           QStringLiteral("Материал"),
+           [this] { selectMaterialExecute(); },
+           {},
+           config,
+           bar});
+    // The tool button keeps its form name.
+    if (QWidget* b = t.toolBar(bar)->widgetForAction(t.action(QStringLiteral("selectMaterial"))))
+        b->setObjectName(QStringLiteral("bbMATERIAL"));
+    t.add({QStringLiteral("actShowBigHelp"), QStringLiteral("Справка"), [this] { actShowBigHelpExecute(); }, {}, help});
+    t.add({QStringLiteral("SendEmail"),
+           QStringLiteral("Техподдержка"),
+           [this] { SendEmailExecute(); },
+           {},
+           help,
+           {},
+           {},
+           QStringLiteral("Передать по email проблемный TVLx-проект/пример в техподдержку. \r\nВозможна анонимная "
+                          "передача или передача с обратной связь.")});
+    // The about entry closes the help menu.
+    if (QMenu* m = t.menu(help)) {
+        m->removeAction(actAbout);
+        m->addSeparator();
+        m->addAction(actAbout);
+        // Help is the last menu of the bar.
+        menuBar()->removeAction(m->menuAction());
+        menuBar()->addAction(m->menuAction());
+    }
+
+    // CGPRINItemClick: ticking "Предупреждения системы" among the print items opens the warning
+    // levels left out of printing; the other items only change their mark.
+    if (TEditModule* e = editModule(*this); e && e->pages && e->pages->CGPRIN) {
+        const QList<QCheckBox*> items = e->pages->CGPRIN->findChildren<QCheckBox*>();
+        if (items.size() > 5)
+            connect(items[5], &QCheckBox::clicked, this, [this](bool checked) {
+                if (!checked) return;
+                if (auto* docs = findChild<TCalcDocuments*>(QStringLiteral("TCalcDocuments")))
+                    docs->warningLevelsExecute();
+            });
+    }
+
+    // Ctrl+wheel on the notes memo zooms its text.
+    if (TEditModule* e = editModule(*this); e && e->pages && e->pages->mNotes)
+        e->pages->mNotes->viewport()->installEventFilter(this);
+
+    SendEmailTimer = new QTimer(this);
+    SendEmailTimer->setObjectName(QStringLiteral("SendEmailTimer"));
+    SendEmailTimer->setInterval(7000);
+    SendEmailTimer->setSingleShot(true);
+    connect(SendEmailTimer, &QTimer::timeout, this, [this] { SendEmailTimerTimer(); });
+
+    // F1 asks for the help topic of the page shown.
+    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    f1->setObjectName(QStringLiteral("HelpKey"));
+    f1->setContext(Qt::WindowShortcut);
+    connect(f1, &QShortcut::activated, this, [this] { HelpHandler(HELP_CUI_tabs); });
+}
+
+Tfrm_config* TTVLMainForm::frm_config()
+{
+    if (m_config || !shell.environment) return m_config;
+    TConfigPorts p;
+    TMessageService& msg = m_ctl->messages;
+    p.showWarning = [&msg](const QString& caption, const QString& text) { msg.ShowTIRVELO_Warning(caption, text); };
+    p.showMessage = [&msg](const QString& text) { msg.ShowTIRVELO_Information(text); };
+    p.setPopUpOn = [&msg](bool on) { msg.SetTIRVELO_PopUp_ON_OFF(on); };
+    auto docs = [this] { return findChild<TCalcDocuments*>(QStringLiteral("TCalcDocuments")); };
+    p.getIconsSize = [docs] {
+        TCalcDocuments* d = docs();
+        return d ? d->iconSizes().Get_TIRVELO_System_IconsSize() : 0;
+    };
+    p.setIconsSize = [docs](int size) {
+        TCalcDocuments* d = docs();
+        if (!d || size <= 0) return;
+        d->iconSizes().Set_EXTRNAL_IconsSize_to_TIRVELO_System(size, d->ui());
+        d->applyIconSize();
+    };
+    p.showIconsSizeDialog = [docs] {
+        TCalcDocuments* d = docs();
+        if (!d) return false;
+        const int before = d->iconSizes().Get_TIRVELO_System_IconsSize();
+        d->iconSizeExecute();
+        return d->iconSizes().Get_TIRVELO_System_IconsSize() != before;
+    };
+    p.projectModified = [this] { return m_ctl->GRIDEDITFLAG; };
+    p.mainCaption = [this] { return windowTitle(); };
+    p.setMainCaption = [this](const QString& c) { setWindowTitle(c); };
+    p.saveBackupProject = [this] { m_ctl->Save_BACKUP_Project(); };
+    m_config = new Tfrm_config(*shell.environment, std::move(p), this);
+    m_config->setObjectName(QStringLiteral("frm_config"));
+    m_config->FormCreate();
+    return m_config;
+}
+
+void TTVLMainForm::ChangeTVLcfgExecute()
+{
+    if (!EnableConfigChange) m_ctl->messages.ShowTIRVELO_Information(kTvlCaption, kConfigOnlyForAdmin);
+    Tfrm_config* d = frm_config();
+    if (!d) {
+        m_ctl->messages.ShowTIRVELO_Warning(kTvlCaption,
+                                            QStringLiteral("Настройки пользователя не загружены: диалог конфигурации "
+                                                           "недоступен."));
+        return;
+    }
+    d->model().isTVLexeModeAdmin = shell.isTVLexeModeAdmin;
+    d->model().EnableConfigChange = EnableConfigChange;
+    d->exec();
+}
+
+TSupportMail& TTVLMainForm::supportMail()
+{
+    if (!m_mail) {
+        TSupportMailPorts p;
+        p.settings = shell.mail;
+        p.versionText = shell.versionText;
+        p.osText = shell.osText;
+        p.installStamp = shell.installStamp;
+        p.saveProject = [this] { m_ctl->SaveTVLxOrTVLtProject(false); };
+        if (shell.connected) p.connected = shell.connected;
+        p.notify = mailNoticesThrough(m_ctl->messages);
+        m_mail = std::make_unique<TSupportMail>(std::move(p));
+        m_mailWatcher = new TSupportMailWatcher(*m_mail);
+    }
+    return *m_mail;
+}
+
+void TTVLMainForm::SendEmailExecute()
+{
+    // Without its password the question could not go out: the user learns why first.
+    if (!shell.mail.passwordProblem.isEmpty()) {
+        m_ctl->messages.ShowTIRVELO_Warning(kTvlCaption, shell.mail.passwordProblem);
+        return;
+    }
+    TSupportMail& mail = supportMail();
+    TSendEmailForm form(mail, QString::fromStdString(m_ctl->TIRVELOx.TVLxFileName), this);
+    form.setObjectName(QStringLiteral("SendEmailForm"));
+    form.exec();
+    if (form.lastStep == TSupportMail::SendStep::started) SendEmailTimer->start();
+}
+
+void TTVLMainForm::SendEmailTimerTimer()
+{
+    SendEmailTimer->stop();
+    if (!m_mail) return;
+    // The worker's own result says whether the question went out (it deletes the question file
+    // only then); one that still sends is watched until it ends.
+    if (!m_mail->poll() && m_mail->running()) m_mailWatcher->start();
+}
+
+void TTVLMainForm::selectMaterialExecute()
+{
+    CallExtApplication(QString::fromStdString(m_ctl->TIRVELOx.TVLxSystemDir), QStringLiteral("APP_MATERIAL"));
+}
+
+int TTVLMainForm::pageHelpContext(int page)
+{
+    static constexpr std::array<int, kMainPageCount> contexts{HELP_CUI_tabs_SURF,       HELP_CUI_tabs_TKR,
+                                                              HELP_CUI_tabs_TTR,        HELP_CUI_tabs_PLN,
+                                                              HELP_CUI_tabs_Rezults,    HELP_CUI_tabs_PARAMS_TIRVELO,
+                                                              HELP_CUI_tabs_PARAMS_NVX, HELP_CUI_tabs_PLATO_NVX};
+    return page >= 0 && page < kMainPageCount ? contexts[std::size_t(page)] : HELP_CUI_tabs;
+}
+
+Tfrm_helpchm& TTVLMainForm::help()
+{
+    if (!m_help) {
+        if (!m_helpViewer) m_helpViewer = std::make_unique<TDesktopHelpViewer>();
+        m_help = std::make_unique<Tfrm_helpchm>(*m_helpViewer);
+        m_helpReady =
+            m_help->InitHelpSystem(QString::fromStdString(m_ctl->TIRVELOx.TVLxSystemDir) + QStringLiteral("EXT/HELP"),
+                                   [this] { return pageHelpContext(TVLPageControl->currentIndex()); });
+    }
+    return *m_help;
+}
+
+namespace {
+void helpMissing(TMessageService& msg, const std::string& systemDir)
+{
+    msg.ShowTIRVELO_Warning(kTvlCaption, QStringLiteral("Справка не установлена:\r") +
+                                             QString::fromStdString(systemDir) + QStringLiteral("EXT/HELP"));
+}
+}  // namespace
+
+void TTVLMainForm::actShowBigHelpExecute()
+{
+    Tfrm_helpchm& h = help();
+    if (!m_helpReady) {
+        helpMissing(m_ctl->messages, m_ctl->TIRVELOx.TVLxSystemDir);
+        return;
+    }
+    h.ShowBigHelpExecute();
+}
+
+bool TTVLMainForm::HelpHandler(std::int64_t topic)
+{
+    Tfrm_helpchm& h = help();
+    if (!m_helpReady) {
+        helpMissing(m_ctl->messages, m_ctl->TIRVELOx.TVLxSystemDir);
+        return false;
+    }
+    bool callHelp = true;
+    return h.HelpHandler(HELP_CONTEXT, topic, callHelp);
+}
+
+bool TTVLMainForm::mNotesMouseWheel(QTextEdit& notes, int wheelDelta, Qt::KeyboardModifiers modifiers)
+{
+    if (!(modifiers & Qt::ControlModifier) || wheelDelta == 0) return false;
+    QFont f = notes.font();
+    int size = f.pointSize() > 0 ? f.pointSize() : 10;
+    if (wheelDelta < 0 && size > 4) --size;
+    if (wheelDelta > 0 && size < 20) ++size;
+    f.setPointSize(size);
+    notes.setFont(f);
+    return true;
+}
+
+bool TTVLMainForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Wheel) {
+        TEditModule* e = editModule(*this);
+        if (e && e->pages && e->pages->mNotes && watched == e->pages->mNotes->viewport()) {
+            const auto* w = static_cast<QWheelEvent*>(event);
+            if (mNotesMouseWheel(*e->pages->mNotes, w->angleDelta().y(), w->modifiers())) return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TTVLMainForm::closeEvent(QCloseEvent* event)

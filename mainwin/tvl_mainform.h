@@ -5,25 +5,50 @@
 
 #include "mainwin/tvl_commands.h"
 #include "mainwin/tvl_mainwin.h"
+#include "services/tvl_mail.h"
 
 #include <QDialog>
 #include <QMainWindow>
+#include <QSize>
 #include <QWidget>
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
 class QAction;
+class QFileDialog;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
 class QTabWidget;
 class QTableView;
 class QTextEdit;
+class QTimer;
 class QToolBar;
 
 namespace tvl {
+
+class TEnvironmentRegistry;
+class Tfrm_config;
+class Tfrm_helpchm;
+class HelpViewerPort;
+class TSupportMail;
+class TSupportMailWatcher;
+
+/// What the program body hands the main window at start (tests give their own).
+struct TShellSettings {
+    /// The user's settings and folders; the settings dialog works on them (none: it cannot open).
+    TEnvironmentRegistry* environment = nullptr;
+    /// Started in the service mode "/admin": the folders may be changed.
+    bool isTVLexeModeAdmin = false;
+    /// The support channel and the three lines every question ends with.
+    TMailSettings mail;
+    QString versionText, osText, installStamp;
+    /// The connection test before a send (empty: the system's).
+    std::function<bool()> connected;
+};
 
 class TGridItemModel;
 struct TGridCommState;
@@ -35,6 +60,10 @@ class Tfrm_Zastavka : public QWidget {
 public:
     /// `versionText` follows the title; `tavrikImport` shows the CAD picture.
     Tfrm_Zastavka(const QString& versionText, bool tavrikImport, QWidget* parent = nullptr);
+    /// `FormShow`: the title becomes the caption, a blank and `versionText`.
+    void FormShow(const QString& versionText);
+    /// `ImTAVRIK`: the CAD picture, shown when the program was started to import a CAD model.
+    void setTavrikPictureVisible(bool on);
     QString titleText() const;
     bool tavrikPictureVisible() const;
 
@@ -100,20 +129,58 @@ public:
 
     QAction *actNew, *actOpen, *actSave, *actSaveAs, *actExit, *actAbout;
 
+    /// Settings from the program body; read when a command needs them.
+    TShellSettings shell;
+    /// `InitTvlFormsParameters` (first show): the folders may be changed only in the service mode.
+    bool EnableConfigChange = false;
+    /// `ChangeTVLcfgExecute`: outside the service mode a note first, then the settings dialog.
+    void ChangeTVLcfgExecute();
+    /// The settings dialog, made on first use (null without the user's settings).
+    Tfrm_config* frm_config();
+    /// `SendEmailExecute`: the support question form, modally.
+    void SendEmailExecute();
+    /// `SendEmailTimer`: started once a question went to the mail worker (7000 ms, single shot).
+    QTimer* SendEmailTimer = nullptr;
+    /// `SendEmailTimerTimer`: the worker's outcome is shown; a worker still sending is watched
+    /// until it ends, so a slow send is never reported as failed.
+    void SendEmailTimerTimer();
+    TSupportMail& supportMail();
+    /// `selectMaterialExecute`: the outside program set up under "APP_MATERIAL".
+    void selectMaterialExecute();
+    /// The help: "Справка" (`actShowBigHelpExecute`) and F1 (`HelpHandler` with the topic of the
+    /// page shown). Pages open through `helpViewer` (the desktop's browser unless replaced).
+    Tfrm_helpchm& help();
+    void actShowBigHelpExecute();
+    bool HelpHandler(std::int64_t topic);
+    /// Size of the project preview beside the open dialog's file list.
+    static constexpr QSize kProjectPreviewSize{240, 180};
+    /// Help topic of a page of the page control.
+    static int pageHelpContext(int page);
+
     /// The window's command table: every menu entry and tool button.
     TCommandTable& commands() { return *m_commands; }
     /// The container widget of a page (0..7); grid pages hold their view, the others a layout
     /// that the page's module fills.
     QWidget* page(int index) const { return m_pages[std::size_t(index)]; }
     QTextEdit* resultsView() const { return RMRezults; }
+    /// The about box, made once and kept (the program makes it at start).
+    Tfrm_abouttirvelo* frm_abouttirvelo();
     /// The unit state of the grid routines, shared by the four grid views.
     TGridCommState& gridState() { return *m_gridState; }
 
+    /// The notes memo's zoom: Ctrl+wheel down makes its font one point smaller while above 4,
+    /// up one point larger while below 20 (an unset size counts as 10). True when used.
+    bool mNotesMouseWheel(QTextEdit& notes, int wheelDelta, Qt::KeyboardModifiers modifiers);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildActions();
+    void buildShellCommands();
+    /// The open dialog's preview of the project file chosen in it (its drafting-board outline).
+    void addProjectPreview(QFileDialog& d);
     void buildPages();
     void bindPorts();
     void saveGridWidths(TIniFile& ini);
@@ -133,6 +200,13 @@ private:
     std::array<QTableView*, kMainGridCount> m_views{};
     std::array<TGridItemModel*, kMainGridCount> m_models{};
     bool m_exiting = false;
+    Tfrm_config* m_config = nullptr;
+    Tfrm_abouttirvelo* m_about = nullptr;
+    std::unique_ptr<HelpViewerPort> m_helpViewer;
+    std::unique_ptr<Tfrm_helpchm> m_help;
+    bool m_helpReady = false;
+    std::unique_ptr<TSupportMail> m_mail;
+    TSupportMailWatcher* m_mailWatcher = nullptr;
 };
 
 // The window's command modules. Each adds its commands to the table and fills its pages; they run

@@ -825,7 +825,9 @@ bool TEditModule::eventFilter(QObject* watched, QEvent* event)
 
 bool TEditModule::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
 {
-    Alt_Status = modifiers.testFlag(Qt::AltModifier);
+    // The press of the Alt key itself comes with the modifiers as they were before it (X11 and
+    // Wayland): without the key test a lone Alt would read as "Alt up".
+    Alt_Status = modifiers.testFlag(Qt::AltModifier) || key == Qt::Key_Alt;
     if (key != Qt::Key_Delete || getCurrentGridViaPageControl(form.pageControl()->currentIndex()) < 0) return false;
     TStringGridView* v = view(cmds.current);
     if (!v) return false;

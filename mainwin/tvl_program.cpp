@@ -1,21 +1,55 @@
 // mainwin/tvl_program.cpp: the program body of Tirvelo-Q.
 #include "mainwin/tvl_program.h"
 
-#include <QFile>
-
+#include "mainwin/tvl_calc_documents.h"
 #include "mainwin/tvl_mainform.h"
+#include "services/os_win_env.h"
+#include "services/tvl_antivirus.h"
 #include "services/tvl_dialogs_widget.h"
 #include "servicebase/tvl_errout.h"
 #include "services/tvl_settings_store.h"
 
 #include <QApplication>
+#include <QFile>
 
 #include <memory>
 
 namespace tvl {
 
+namespace {
+/// Tries of the INI-write test before the warning.
+constexpr int kIniProbeTries = 100;
+}  // namespace
+
+bool CreateProgramForm(std::string_view name, TTVLMainForm& form)
+{
+    // The main window itself is made by the program body; the forms below are the ones this
+    // program keeps for its whole run. Every other form of the order is made by its module the
+    // first time it is needed and then kept.
+    if (name == "Tfrm_abouttirvelo") return form.frm_abouttirvelo() != nullptr;
+    if (name == "Tfrm_config") return form.frm_config() != nullptr;
+    if (name == "Tfrm_RezultsDiff") {
+        auto* docs = form.findChild<TCalcDocuments*>(QStringLiteral("TCalcDocuments"));
+        return docs && docs->compareWindow() != nullptr;
+    }
+    if (name == "Tfrm_helpchm") {
+        form.help();
+        return true;
+    }
+    // A form its module made with the main window counts as made here.
+    for (const QWidget* w : form.findChildren<QWidget*>()) {
+        const std::string_view cls = w->metaObject()->className();
+        const std::size_t cut = cls.rfind("::");
+        if ((cut == std::string_view::npos ? cls : cls.substr(cut + 2)) == name) return true;
+    }
+    return false;
+}
+
 int RunTirveloQ(const QStringList& args, const QString& programDir, const TProgramOptions& options)
 {
+    auto trace = [&options](const QString& step) {
+        if (options.trace) options.trace(step);
+    };
     TSettingsStore store(TSettingsStore::defaultFiles(programDir));
     const TShowMessage show = options.startPorts.showMessage ? options.startPorts.showMessage : platformMessageBox();
     TEnvironmentRegistry reg(store, show);
@@ -24,6 +58,16 @@ int RunTirveloQ(const QStringList& args, const QString& programDir, const TProgr
     if (options.startPorts.isAdmin) ports.isAdmin = options.startPorts.isAdmin;
     if (options.startPorts.runSetup) ports.runSetup = options.startPorts.runSetup;
 
+    // The command line: a missing CAD import file and the multi-user setup end the program here.
+    TStartSwitches switches;
+    std::optional<int> exitCode;
+    Read_Analize_Clear_ProgramParams(args, switches, reg, ports, exitCode);
+    trace(kStepParams);
+    if (exitCode) return *exitCode;
+
+    Tfrm_Zastavka splash(QString(), false);
+    trace(kStepSplashCreated);
+
     TInitHooks hooks;
     hooks.newProjectFileName = [](const QString& dir) {
         return QString::fromStdString(GetTIRVELOxUniqFileName(dir.toStdString(), ".TVLq"));
@@ -31,15 +75,29 @@ int RunTirveloQ(const QStringList& args, const QString& programDir, const TProgr
     hooks.clearWarnErr = [] {};
     hooks.initCadSettings = [] {};
     hooks.registerAutosave = [] {};
-    TStartupResult start = RunStartupServices(args, programDir, reg, hooks, ports);
-    if (start.exitCode) return *start.exitCode;
+    TStartupRecord record;
+    exitCode = InitTIRVELOenvironment(true, programDir, reg, hooks, record);
+    trace(kStepEnvironment);
+    if (exitCode) return *exitCode;
     // The start-up made a template copy under a fresh new-project name; the main window makes its
     // own start project, so that copy would stay behind unused.
-    if (!start.record.TVLxFileName.isEmpty()) QFile::remove(start.record.TVLxFileName);
+    if (!record.TVLxFileName.isEmpty()) QFile::remove(record.TVLxFileName);
 
-    Tfrm_Zastavka splash(GetTIRVELOexeVersion(start.record.version), start.switches._TAVRIK_IMPORT_STATUS_);
+    splash.setTavrikPictureVisible(switches._TAVRIK_IMPORT_STATUS_);
+    splash.FormShow(GetTIRVELOexeVersion(record.version));
     splash.show();
     QCoreApplication::processEvents();
+    trace(kStepSplashShown);
+
+    // Something (an antivirus program) may block writing INI files in the temporary folder: the
+    // user is warned once when no try succeeds, and the start goes on.
+    const std::function<bool()> probe = options.iniProbe ? options.iniProbe : checkKasperskyBlock_INI_file_write;
+    bool written = false;
+    for (int tries = 0; !written && tries < kIniProbeTries; ++tries) {
+        written = probe();
+        trace(kStepIniProbe);
+    }
+    if (!written) ShowKasperskyWarinig(ports.showMessage);
 
     std::unique_ptr<QtMessageWindowPort> qtWindow;
     MessageWindowPort* window = options.messageWindow;
@@ -52,16 +110,37 @@ int RunTirveloQ(const QStringList& args, const QString& programDir, const TProgr
 
     QString systemDir = programDir;
     if (!systemDir.endsWith(QLatin1Char('/'))) systemDir += QLatin1Char('/');
-    TTVLMainForm form(messages, systemDir.toStdString(), &start.record.TVLxSystemPRM);
-    form.controller().publicVersion = GetTIRVELOPublicVersion(start.record.version);
+    TTVLMainForm form(messages, systemDir.toStdString(), &record.TVLxSystemPRM);
+    form.controller().publicVersion = GetTIRVELOPublicVersion(record.version);
     // The folder settings: projects (the dialogs' folder) and new projects.
     form.controller().TVLxPROJECTS = reg.TVLxEnvVars[1].toStdString();
     form.controller().TVLxUSETMPDIRFORNEW = reg.TVLxEnvVars[2].toStdString();
-    if (qtWindow) qtWindow->setMainForm(&form);
+    form.shell.environment = &reg;
+    form.shell.isTVLexeModeAdmin = switches.IsTVLexeModeAdmin;
+    form.shell.mail = TMailSettings::load(store);
+    form.shell.versionText = GetTIRVELOversion(record.version);
+    form.shell.osText = GetFullLongOSversion();
+    form.shell.installStamp = reg.GetTIRELORegistryValueUTF8(registerTVLxDATE);
+    trace(QString::fromLatin1(kFormCreationOrder[0].data(), int(kFormCreationOrder[0].size())));
+
+    for (std::size_t i = 1; i < kFormCreationOrder.size(); ++i) {
+        if (int(i) == kFormsMadeUnderSplash) {
+            splash.hide();
+            trace(kStepSplashHidden);
+        }
+        const std::string_view name = kFormCreationOrder[i];
+        // The message window shows its messages over the main window from here on.
+        if (name == "Tfrm_dialogs" && qtWindow) qtWindow->setMainForm(&form);
+        const bool made = name == "Tfrm_dialogs" || CreateProgramForm(name, form);
+        trace(QString::fromLatin1(name.data(), int(name.size())) + (made ? QString() : kMadeOnFirstUse));
+    }
+
     form.show();
     splash.hide();
-    if (!form.FormShow(start.switches.FileNameFromParams)) return 0;
+    trace(kStepMainFormShow);
+    if (!form.FormShow(switches.FileNameFromParams)) return 0;
     if (options.onShown) options.onShown(form);
+    trace(kStepMessageLoop);
     return QApplication::exec();
 }
 

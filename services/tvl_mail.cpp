@@ -12,6 +12,8 @@
 
 #include <mutex>
 
+#include <unistd.h>
+
 namespace tvl {
 
 namespace {
@@ -60,11 +62,46 @@ TMailSettings TMailSettings::load(const TSettingsStore& store)
     const QString port = settingOf(store, registerSmtpPort);
     if (!port.isEmpty()) s.smtpPort = port;
     s.login = settingOf(store, registerSmtpLogin);
-    s.Password = settingOf(store, registerSmtpPassword);
+    QString passwordFile = settingOf(store, registerSmtpPasswordFile);
+    if (passwordFile.isEmpty())
+        passwordFile =
+            QFileInfo(store.files().currentUser).absolutePath() + QLatin1Char('/') + kDefaultSmtpPasswordFile;
+    s.Password = readSmtpPasswordFile(passwordFile, &s.passwordProblem);
+    // A password written into the settings file in clear is not used; the user is told where
+    // it belongs instead.
+    if (s.Password.isEmpty() && s.passwordProblem.isEmpty() && !settingOf(store, registerSmtpPassword).isEmpty())
+        s.passwordProblem = QStringLiteral(
+                                "Пароль почты техподдержки в файле настроек не используется.\r"
+                                "Перенесите его в файл, доступный только владельцу (права 600):\r") +
+                            passwordFile;
     s.snd = settingOf(store, registerSmtpSender);
     s.rcv = settingOf(store, registerSmtpRecipient);
     s.smtpCAfile = settingOf(store, registerSmtpCAfile);
     return s;
+}
+
+QString readSmtpPasswordFile(const QString& fileName, QString* problem)
+{
+    const QFileInfo info(fileName);
+    if (!info.exists()) return {};
+    const QFileDevice::Permissions open = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                                          QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    if (!info.isFile() || info.ownerId() != uint(getuid()) || (info.permissions() & open)) {
+        if (problem)
+            *problem = QStringLiteral(
+                           "Файл пароля почты техподдержки доступен не только владельцу и не "
+                           "используется.\rОставьте доступ только владельцу (права 600):\r") +
+                       fileName;
+        return {};
+    }
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (problem) *problem = QStringLiteral("Файл пароля почты техподдержки не читается:\r") + fileName;
+        return {};
+    }
+    QByteArray line = f.readLine();
+    while (line.endsWith('\n') || line.endsWith('\r')) line.chop(1);
+    return QString::fromUtf8(line);
 }
 
 bool SendTvlMail(const QString& Host, const QString& Subject, const QString& pTo, const QString& From,

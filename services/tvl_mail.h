@@ -20,10 +20,24 @@ struct TMailSettings {
     /// A CA certificate file that vouches for the server (site configuration); empty means
     /// the system's trusted certificates. The server's certificate is always checked.
     QString smtpCAfile;
+    /// Why the password could not be taken (empty when it was, or when none is set up); a send
+    /// is not started while this is set.
+    QString passwordProblem;
 
-    /// Reads the settings of the program key of `store` (the user's own settings).
+    /// Reads the settings of the program key of `store` (the user's own settings). The password
+    /// is never taken from the settings file: it comes from the password file (see below).
     static TMailSettings load(const TSettingsStore& store);
 };
+
+/// The password of the support account lives in a file of its own that only its owner may read
+/// or change (the setting "smtpPasswordFile" names it; by default "support-mail.secret" beside
+/// the user's settings file), never in the settings file itself.
+inline const QString registerSmtpPasswordFile = QStringLiteral("smtpPasswordFile");
+inline const QString kDefaultSmtpPasswordFile = QStringLiteral("support-mail.secret");
+/// The first line of the password file. A missing file gives an empty password and no problem;
+/// a file that is not the user's own, or that others may read or change, gives no password and
+/// the reason in `problem`.
+QString readSmtpPasswordFile(const QString& fileName, QString* problem);
 
 /// Value names of the mail settings in the program key.
 inline const QString registerSmtpHost = QStringLiteral("smtpHost");

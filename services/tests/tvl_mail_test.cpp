@@ -391,11 +391,54 @@ TEST(SupportMailFiles, SettingsComeFromTheProgramKeyWithPort465ByDefault)
     const QString key = QStringLiteral("\\Software\\Велкорд (velKord)\\A'TIRVELO-Q");
     store.writeString(HKey::CurrentUser, key, "smtpHost", "mail.site.test");
     store.writeString(HKey::CurrentUser, key, "smtpPort", "2465");
-    store.writeString(HKey::CurrentUser, key, "Password", "pw");
     s = TMailSettings::load(store);
     EXPECT_EQ(s.smtpHost, "mail.site.test");
     EXPECT_EQ(s.smtpPort, "2465");
-    EXPECT_EQ(s.Password, "pw");
+    EXPECT_TRUE(s.passwordProblem.isEmpty());
 }
+
+// The password never comes from the settings file; its own file must be the user's alone.
+struct PasswordCase {
+    const char* name;
+    const char* clearSetting;  ///< a "Password" value in the settings file (nullptr: none)
+    const char* fileText;      ///< the password file (nullptr: no file)
+    QFileDevice::Permissions perms;
+    const char* password;
+    bool problem;
+};
+
+class SupportMailPassword : public test::FreshHome, public ::testing::WithParamInterface<PasswordCase> {};
+
+TEST_P(SupportMailPassword, ComesOnlyFromAFileOnlyItsOwnerMayRead)
+{
+    const PasswordCase& c = GetParam();
+    TSettingsStore store(TSettingsStore::defaultFiles(root));
+    const QString key = QStringLiteral("\\Software\\Велкорд (velKord)\\A'TIRVELO-Q");
+    store.writeString(HKey::CurrentUser, key, "smtpHost", "mail.site.test");
+    if (c.clearSetting) store.writeString(HKey::CurrentUser, key, "Password", c.clearSetting);
+    const QString file = QFileInfo(store.files().currentUser).absolutePath() + "/support-mail.secret";
+    if (c.fileText) {
+        ASSERT_TRUE(writeAll(file, c.fileText));
+        ASSERT_TRUE(QFile::setPermissions(file, c.perms));
+    }
+    const TMailSettings s = TMailSettings::load(store);
+    EXPECT_EQ(s.Password, QString::fromUtf8(c.password));
+    EXPECT_EQ(!s.passwordProblem.isEmpty(), c.problem) << s.passwordProblem.toStdString();
+    if (c.problem) {
+        EXPECT_TRUE(s.passwordProblem.contains(file));
+    }
+}
+
+constexpr auto kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+const PasswordCase kPasswords[] = {
+    {"none_set_up", nullptr, nullptr, {}, "", false},
+    {"owner_only_file", nullptr, "s3cret-Пароль\n", kOwnerOnly, "s3cret-Пароль", false},
+    {"file_others_may_read", nullptr, "pw\n", kOwnerOnly | QFileDevice::ReadOther, "", true},
+    {"file_group_may_write", nullptr, "pw\n", kOwnerOnly | QFileDevice::WriteGroup, "", true},
+    {"clear_setting_is_not_used", "pw", nullptr, {}, "", true},
+    {"clear_setting_beside_a_good_file", "old", "new\r\n", kOwnerOnly, "new", false},
+};
+INSTANTIATE_TEST_SUITE_P(SupportMail, SupportMailPassword, ::testing::ValuesIn(kPasswords),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
