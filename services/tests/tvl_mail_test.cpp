@@ -6,6 +6,7 @@
 #include "services/tests/tvl_platform_test_env.h"
 
 #include "testsupport/tvl_qt_app.h"
+#include "testsupport/tvl_qt_files.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -418,7 +419,7 @@ TEST_P(SupportMailPassword, ComesOnlyFromAFileOnlyItsOwnerMayRead)
     if (c.clearSetting) store.writeString(HKey::CurrentUser, key, "Password", c.clearSetting);
     const QString file = QFileInfo(store.files().currentUser).absolutePath() + "/support-mail.secret";
     if (c.fileText) {
-        ASSERT_TRUE(writeAll(file, c.fileText));
+        ASSERT_TRUE(tvl::testing::writeFileData(file, c.fileText));
         ASSERT_TRUE(QFile::setPermissions(file, c.perms));
     }
     const TMailSettings s = TMailSettings::load(store);

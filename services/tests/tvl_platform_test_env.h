@@ -4,6 +4,7 @@
 #pragma once
 
 #include "testsupport/tvl_qt_files.h"
+#include "testsupport/tvl_scoped_env.h"
 #include "testsupport/tvl_scratch.h"
 
 #include <QByteArray>
@@ -27,35 +28,12 @@ namespace tvl::test {
 #define TVL_PRINT_AS_NAME(Type) \
     [[maybe_unused]] inline void PrintTo(const Type& c, std::ostream* os) { *os << c.name; }
 
-class ScopedEnv {
+/// The shared environment guard, taking the folder names as the platform layer's QStrings.
+class ScopedEnv : public tvl::testing::ScopedEnv {
 public:
-    void set(const char* name, const QString& value)
-    {
-        remember(name);
-        qputenv(name, value.toUtf8());
-    }
-    void unset(const char* name)
-    {
-        remember(name);
-        qunsetenv(name);
-    }
-    ~ScopedEnv()
-    {
-        for (auto& [name, value] : m_saved) {
-            if (value)
-                qputenv(name.c_str(), *value);
-            else
-                qunsetenv(name.c_str());
-        }
-    }
-
-private:
-    void remember(const char* name)
-    {
-        if (m_saved.count(name)) return;
-        m_saved[name] = qEnvironmentVariableIsSet(name) ? std::optional<QByteArray>(qgetenv(name)) : std::nullopt;
-    }
-    std::map<std::string, std::optional<QByteArray>> m_saved;
+    using tvl::testing::ScopedEnv::set;
+    void set(const char* name, const QString& value) { set(std::string(name), value.toStdString()); }
+    void set(const char* name, const char* value) { set(std::string(name), std::string(value)); }
 };
 
 /// A fixture with its own home, configuration, data and temporary folders.
