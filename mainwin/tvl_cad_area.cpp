@@ -864,6 +864,8 @@ bool TCadArea::act_Load3DTavrikExecute(const std::string& fileName)
         if (contours.empty()) {
             ctl.messages.ShowTIRVELO_PopUp(kTvlShortCaption,
                                            QStringLiteral("При ТАВРИК-ИМПОРТЕ контуров не обнаружено."), popUp_period);
+            // The surfaces are in the grid all the same: an unsaved change of the project.
+            ctl.setGRIDEDITFLAG_ON();
             gridsChanged();
             return true;
         }

@@ -8,7 +8,9 @@
 #include "gridsvc/tnvx_helpchm.h"
 #include "mainwin/tvl_calc_documents.h"
 #include "mainwin/tvl_griddelegate.h"
+#include "mainwin/tvl_mainform_cad.h"
 #include "mainwin/tvl_mainform_edit.h"
+#include "exchange/tvl_options.h"
 #include "mainwin/tvl_optionpages.h"
 #include "model/tvl_grid_itemmodel.h"
 #include "servicebase/tvl_errout.h"
@@ -29,6 +31,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -40,6 +43,8 @@
 #include <QTableView>
 #include <QTextEdit>
 #include <QTimer>
+
+#include <filesystem>
 #include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -176,6 +181,7 @@ TTVLMainForm::TTVLMainForm(TMessageService& messages, const std::string& systemD
     installCadCommands(*this);
     installBoardWindow(*this);
     buildShellCommands();
+    buildSampleCommands();
     m_commands->updateEnabled();
     resize(1100, 720);
 }
@@ -431,7 +437,7 @@ void TTVLMainForm::restoreGridWidths(const TIniFile& ini)
         if (auto* h = qobject_cast<TGridHeaderView*>(v->horizontalHeader())) h->fitTitles();
 }
 
-bool TTVLMainForm::FormShow(const QString& fileNameFromParams)
+bool TTVLMainForm::FormShow(const QString& fileNameFromParams, const QString& tavrikImportFromParams)
 {
     // InitTvlFormsParameters: the folders may be changed only in the service mode.
     EnableConfigChange = shell.isTVLexeModeAdmin;
@@ -443,7 +449,102 @@ bool TTVLMainForm::FormShow(const QString& fileNameFromParams)
     }
     raise();
     activateWindow();
+    // The CAD model named on the command line goes into the project once, as the import command
+    // takes it from its dialog.
+    if (!tavrikImportFromParams.isEmpty())
+        if (TCadModule* cad = cadModule(*this)) cad->act_Load3DTavrikExecute(tavrikImportFromParams);
     return true;
+}
+
+// --- sample projects ---------------------------------------------------------------------------------
+const std::array<TTVLMainForm::TEtalonSample, 10> TTVLMainForm::kEtalonSamples{{
+    {"LoadEtalonTVLx", "Загрузить эталонный пример", "TIRVELO.ETA", false},
+    {"LoadEtalonCTVLx", "Загрузить пример Втулки с контуром", "TIRVELO.ETC", true},
+    {"LoadEtalonFTVLx", "Загрузить пример Пластины", "TIRVELO.ETF", true},
+    {"LoadEtalonPR1", "Отрезка и обработка прутка ", "TIRVELO.ETPR1", true},
+    {"LoadEtalon3TVLx", "Загрузить пример с 3-мя контурами", "TIRVELO.ET3", false},
+    {"LoadEtalonPTVLx", "Загрузить пример этапов обработки", "TIRVELO.ETP", false},
+    {"LoadEtalonKTVLx", "Загрузить пример расчета сборочной цепи", "TIRVELO.ETK", false},
+    {"LoadEtalonCONETVLx", "Загрузить пример конической втулки", "TIRVELO.ETCONE", true},
+    {"LoadEtalonAddSurfTVLx", "Пример с дополнительными поверхностями", "TIRVELO.ETADDSURF", true},
+    {"LoadEtalon3DTVLx", "3D-сборка из ТАВРИК", "TIRVELO.ET3D", true},
+}};
+
+bool TTVLMainForm::_LoadEtalonTVLx(const QString& fnEtalonSample, bool loadDWG)
+{
+    namespace fs = std::filesystem;
+    TMainWinController& c = *m_ctl;
+    const QString notFound = QStringLiteral("Эталонный пример A'TIRVELO не найден:\r") + fnEtalonSample;
+    try {
+        c.model.SetTirveloTo_Classic_or_Tavrik_mode(1);
+        const std::string target = GetTIRVELOxUniqFileName(GetTirveloNewFileDir(c.TVLxUSETMPDIRFORNEW), ".TVLq");
+        std::error_code ec;
+        fs::create_directories(fs::path(target).parent_path(), ec);
+        ec.clear();
+        // A sample that is not a file (a folder of that name) is as good as missing.
+        if (!fs::is_regular_file(fnEtalonSample.toStdString(), ec))
+            ec = std::make_error_code(std::errc::no_such_file_or_directory);
+        else
+            fs::copy_file(fnEtalonSample.toStdString(), target, fs::copy_options::overwrite_existing, ec);
+        if (ec) {
+            c.messages.ShowTIRVELO_Warning(kTvlShortCaption, notFound);
+            c.messages.ShowTIRVELO_Information(QStringLiteral("Ошибка создания эталонного примера A'TIRVELO:\r") +
+                                               QString::fromStdString(target));
+            return false;
+        }
+        const TCadModule* cad = cadModule(*this);
+        const std::string extCAD = cad ? cad->area.cadSelect.extCAD : std::string(".???");
+        if (loadDWG && extCAD != ".???") {
+            const std::string drawing = fs::path(fnEtalonSample.toStdString()).replace_extension(extCAD).string();
+            const std::string copy = fs::path(target).replace_extension(extCAD).string();
+            ec.clear();
+            if (!fs::is_regular_file(drawing, ec))
+                ec = std::make_error_code(std::errc::no_such_file_or_directory);
+            else
+                fs::copy_file(drawing, copy, fs::copy_options::overwrite_existing, ec);
+            if (ec)
+                c.messages.ShowTIRVELO_Warning(
+                    kTvlShortCaption, QStringLiteral("CAD-файл, асоциированный с эталонным примером A'TIRVELO, не "
+                                                     "найден:\r") +
+                                          QString::fromStdString(drawing));
+        }
+        if (!c.OpenTVLxOrTVLtProject(target, false)) return false;
+        // The notes window that the opening may have put up for a moment stays, on top, so that
+        // the sample's notes can be read.
+        if (TCalcDocuments* docs = calcDocumentsOf(*this))
+            if (auto* notes = docs->notesWindow(); notes && notes->isVisible()) {
+                if (QTimer* t = notes->Timer_ShowPNG()) t->stop();
+                notes->raise();
+            }
+        return true;
+    } catch (const std::exception&) {
+        c.messages.ShowTIRVELO_Warning(kTvlShortCaption, notFound);
+        return false;
+    }
+}
+
+void TTVLMainForm::buildSampleCommands()
+{
+    TCommandTable& t = *m_commands;
+    const QString menuPath = QStringLiteral("Файл/Примеры проектов");
+    QMenu* menu = t.menu(menuPath);
+    // Entries already in the submenu (the other shipped projects) follow the samples.
+    QAction* firstOther = menu && !menu->actions().isEmpty() ? menu->actions().first() : nullptr;
+    for (const TEtalonSample& s : kEtalonSamples) {
+        const QString file = QString::fromStdString(m_ctl->TIRVELOx.TVLxSystemDir) + QStringLiteral("EXT/") +
+                             QString::fromLatin1(s.file);
+        const bool dwg = s.loadDWG;
+        QAction* a = t.add({QString::fromLatin1(s.command),
+                            QString::fromUtf8(s.caption),
+                            [this, file, dwg] { _LoadEtalonTVLx(file, dwg); },
+                            {},
+                            menuPath});
+        if (a && menu && firstOther) {
+            menu->removeAction(a);
+            menu->insertAction(firstOther, a);
+        }
+    }
+    if (menu && firstOther) menu->insertSeparator(firstOther);
 }
 
 void TTVLMainForm::ShowGridTable(int iTable)

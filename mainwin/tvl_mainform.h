@@ -113,8 +113,23 @@ public:
     QPlainTextEdit* messageArea() const { return MTVLmessage; }
     const std::array<QAction*, kPrevCount>& recentActions() const { return m_recent; }
 
-    /// First show: the project named on the command line (false: refused, the program ends).
-    bool FormShow(const QString& fileNameFromParams);
+    /// First show: the project named on the command line (false: refused, the program ends); then
+    /// the CAD model named with "/TAVRIK_IMPORT:" (`FileName_TAVRIK_IMPORT_FromParams`), when
+    /// given, is imported once into the project.
+    bool FormShow(const QString& fileNameFromParams, const QString& tavrikImportFromParams = {});
+    /// The sample projects of the program's "EXT" folder, in the order of their menu: command name,
+    /// caption, sample file and whether its CAD drawing goes with it.
+    struct TEtalonSample {
+        const char* command;
+        const char* caption;
+        const char* file;
+        bool loadDWG;
+    };
+    static const std::array<TEtalonSample, 10> kEtalonSamples;
+    /// `_LoadEtalonTVLx`: copies the sample `fnEtalonSample` (and, with `loadDWG` and a CAD kind
+    /// chosen, its CAD drawing) under a new-project name into the new-projects folder and opens the
+    /// copy. False when nothing was opened; the shipped files are never changed.
+    bool _LoadEtalonTVLx(const QString& fnEtalonSample, bool loadDWG);
     void ShowGridTable(int iTable);
     void ClearTVLMessage();
     /// The about command: the core's information run into the about box, shown modally.
@@ -179,6 +194,7 @@ protected:
 private:
     void buildActions();
     void buildShellCommands();
+    void buildSampleCommands();
     /// The open dialog's preview of the project file chosen in it (its drafting-board outline).
     void addProjectPreview(QFileDialog& d);
     void buildPages();

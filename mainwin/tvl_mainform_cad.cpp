@@ -440,10 +440,12 @@ void TCadModule::ChangeCADcfgExecute()
     dlg.exec();
 }
 
-void TCadModule::act_Load3DTavrikExecute()
+void TCadModule::act_Load3DTavrikExecute(const QString& presetFile)
 {
-    QString file;
-    if (askImportFile) {
+    QString file = presetFile;
+    if (!file.isEmpty()) {
+        // Named on the command line: the dialog is not asked.
+    } else if (askImportFile) {
         file = askImportFile();
     } else {
         QFileDialog d(&form, QStringLiteral("Открыть файл CTR, DIM или LTR"),

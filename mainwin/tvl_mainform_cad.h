@@ -65,7 +65,9 @@ public:
     void MakeDWGExecute();
     void UnLoadDWGExecute();
     void ChangeCADcfgExecute();
-    void act_Load3DTavrikExecute();
+    /// The CAD model import: `presetFile` stands in the open dialog's place when given (the file
+    /// named on the command line), else the user picks the file.
+    void act_Load3DTavrikExecute(const QString& presetFile = {});
     /// The 3-D view: tag -2 the part (the results page), -3 the operation selected in the CAD export
     /// window, any other tag the operation selected in the board window (operIndex, 0 the part;
     /// operText the entry, whose number names the model file).

@@ -138,7 +138,10 @@ int RunTirveloQ(const QStringList& args, const QString& programDir, const TProgr
     form.show();
     splash.hide();
     trace(kStepMainFormShow);
-    if (!form.FormShow(switches.FileNameFromParams)) return 0;
+    // The CAD model named with "/TAVRIK_IMPORT:" is imported once, after the project is open.
+    const QString tavrikImport = switches.FileName_TAVRIK_IMPORT_FromParams;
+    switches.FileName_TAVRIK_IMPORT_FromParams.clear();
+    if (!form.FormShow(switches.FileNameFromParams, tavrikImport)) return 0;
     if (options.onShown) options.onShown(form);
     trace(kStepMessageLoop);
     return QApplication::exec();

@@ -1,0 +1,228 @@
+// mainwin/tests/samples_start_workflow_test.cpp: the sample projects of the File menu and the CAD
+// model named on the program's command line, walked through the real window on the offscreen
+// platform.
+#include "cadlink/tvl_cadselect.h"
+#include "mainwin/tests/workbench.h"
+#include "mainwin/tvl_mainform.h"
+#include "mainwin/tvl_mainform_cad.h"
+#include "mainwin/tvl_program.h"
+#include "model/tvl_model.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+namespace {
+using namespace tvl;
+using namespace tvl::testing;
+namespace fs = std::filesystem;
+
+const std::string kBin = TVL_BIN_DIR;
+
+std::string bytesOf(const std::string& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+/// Rows of a grid whose column `col` holds `text`.
+int rowsWith(TMainWinController& c, int grid, int col, const std::string& text)
+{
+    int n = 0;
+    for (int r = 1; r <= c.gridCells[grid].lastRow(); ++r)
+        if (c.gridCells[grid].cell(col, r) == text) ++n;
+    return n;
+}
+
+/// The workbench whose program folder has an "EXT" of its own: every entry of the built one plus
+/// the files a test puts there.
+struct SampleBench : Workbench {
+    SampleBench()
+    {
+        const fs::path ext = fs::path(programDir) / "EXT";
+        fs::remove(ext);
+        fs::create_directory(ext);
+        for (const auto& e : fs::directory_iterator(kBin + "/EXT"))
+            fs::create_symlink(e.path(), ext / e.path().filename());
+    }
+    std::string ext(const std::string& name) const { return programDir + "EXT/" + name; }
+    void setCad(cad::TsetOfCAD kind) { cadModule(*form)->area.cadSelect.ReInit_extCAD_viaCurrCADsystem(kind); }
+    std::set<std::string> newProjects() const
+    {
+        std::set<std::string> out;
+        for (const auto& e : fs::directory_iterator(project(""))) out.insert(e.path().filename().string());
+        return out;
+    }
+};
+
+// --- the menu ----------------------------------------------------------------------------------------
+TEST(SampleProjects, TheTenSamplesLeadTheirMenuInTheirOrder)
+{
+    Workbench w;
+    QMenu* menu = w.form->commands().menu(QStringLiteral("Файл/Примеры проектов"));
+    ASSERT_NE(menu, nullptr);
+    const QList<QAction*> entries = menu->actions();
+    ASSERT_GT(entries.size(), int(TTVLMainForm::kEtalonSamples.size()));
+    for (std::size_t i = 0; i < TTVLMainForm::kEtalonSamples.size(); ++i) {
+        const auto& s = TTVLMainForm::kEtalonSamples[i];
+        EXPECT_EQ(entries[int(i)]->objectName(), QString::fromLatin1(s.command)) << i;
+        EXPECT_EQ(entries[int(i)]->text(), QString::fromUtf8(s.caption)) << i;
+    }
+    EXPECT_TRUE(entries[int(TTVLMainForm::kEtalonSamples.size())]->isSeparator())
+        << "the other shipped projects follow after a separator";
+}
+
+// --- opening a sample --------------------------------------------------------------------------------
+TEST(SampleProjects, ReferenceSampleOpensAsANumberedCopyTwiceAndTheShippedFileStays)
+{
+    Workbench w;
+    const std::string shipped = kBin + "/EXT/TIRVELO.ETA";
+    ASSERT_TRUE(fs::exists(shipped)) << "the reference sample is shipped";
+    const std::string before = bytesOf(shipped);
+    ASSERT_TRUE(w.trigger("LoadEtalonTVLx"));
+    const std::string first = w.ctl().TIRVELOx.TVLxFileName;
+    EXPECT_EQ(fs::path(first).parent_path(), fs::path(w.project("x")).parent_path());
+    EXPECT_EQ(fs::path(first).extension(), ".TVLq");
+    EXPECT_EQ(bytesOf(first), before) << "the copy is the sample";
+    EXPECT_GT(rowsWith(w.ctl(), 0, iSURF_ID, "11"), 0) << "the sample's surfaces are in the grid";
+    EXPECT_FALSE(w.ctl().GRIDEDITFLAG);
+
+    // A second time (the window's guard against a double click ignores a repeat within a second,
+    // so the command is run from its table).
+    ASSERT_TRUE(w.form->commands().trigger(QStringLiteral("LoadEtalonTVLx")));
+    const std::string second = w.ctl().TIRVELOx.TVLxFileName;
+    EXPECT_TRUE(fs::exists(first));
+    EXPECT_EQ(fs::path(first).filename(), "TVL_ABC1.TVLq");
+    EXPECT_EQ(fs::path(second).filename(), "TVL_ABC2.TVLq") << "the next number";
+    EXPECT_EQ(bytesOf(second), before);
+    EXPECT_EQ(bytesOf(shipped), before);
+}
+
+TEST(SampleProjects, MissingSampleSaysSoAndTheProjectStays)
+{
+    SampleBench w;
+    const std::string open = w.ctl().TIRVELOx.TVLxFileName;
+    const auto before = w.newProjects();
+    w.window.shown.clear();
+    ASSERT_TRUE(w.trigger("LoadEtalonCONETVLx"));
+    EXPECT_TRUE(w.window.saw("Эталонный пример A'TIRVELO не найден:\r" + w.ext("TIRVELO.ETCONE")))
+        << w.window.shown.size();
+    EXPECT_TRUE(w.window.saw("Ошибка создания эталонного примера A'TIRVELO:\r" + w.project("")));
+    EXPECT_EQ(w.ctl().TIRVELOx.TVLxFileName, open);
+    EXPECT_EQ(w.newProjects(), before) << "no copy is left behind";
+}
+
+struct DrawingCase {
+    const char* name;
+    cad::TsetOfCAD cad;
+    bool drawingShipped;
+    bool drawingCopied;
+    bool warned;
+};
+
+class SampleDrawing : public ::testing::TestWithParam<DrawingCase> {};
+
+TEST_P(SampleDrawing, GoesWithTheCopyWhenACadKindIsChosen)
+{
+    const DrawingCase& c = GetParam();
+    SampleBench w;
+    fs::copy_file(kBin + "/EXT/TIRVELO.ETA", w.ext("TIRVELO.ETC"));
+    if (c.drawingShipped) std::ofstream(w.ext("TIRVELO.DWG"), std::ios::binary) << "AC1032 drawing of the bush";
+    w.setCad(c.cad);
+    w.window.shown.clear();
+    ASSERT_TRUE(w.trigger("LoadEtalonCTVLx"));
+    const std::string opened = w.ctl().TIRVELOx.TVLxFileName;
+    ASSERT_EQ(fs::path(opened).parent_path(), fs::path(w.project("x")).parent_path()) << "the copy is open";
+    const std::string drawing = fs::path(opened).replace_extension(".DWG").string();
+    EXPECT_EQ(fs::exists(drawing), c.drawingCopied);
+    if (c.drawingCopied) EXPECT_EQ(bytesOf(drawing), "AC1032 drawing of the bush");
+    EXPECT_EQ(
+        w.window.saw("CAD-файл, асоциированный с эталонным примером A'TIRVELO, не найден:\r" + w.ext("TIRVELO.DWG")),
+        c.warned);
+    EXPECT_FALSE(w.window.saw("Эталонный пример A'TIRVELO не найден"));
+}
+
+const DrawingCase kDrawingCases[] = {
+    {"dwg_kind_copies_the_drawing", cad::TsetOfCAD::AutoCAD, true, true, false},
+    {"dwg_kind_without_drawing_warns_and_opens", cad::TsetOfCAD::AutoCAD, false, false, true},
+    {"no_cad_kind_copies_nothing_and_says_nothing", cad::TsetOfCAD::emptyCAD, true, false, false},
+};
+INSTANTIATE_TEST_SUITE_P(Samples, SampleDrawing, ::testing::ValuesIn(kDrawingCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SampleProjects, CancelledSaveQuestionLeavesTheCopyUnopened)
+{
+    SampleBench w;
+    w.openSample();
+    const std::string open = w.ctl().TIRVELOx.TVLxFileName;
+    const auto before = w.newProjects();
+    w.type(0, 1, iSURF_ROUGH, QStringLiteral("3.2"));
+    ASSERT_TRUE(w.ctl().GRIDEDITFLAG);
+    w.window.answers = {mr::Cancel};
+    ASSERT_TRUE(w.trigger("LoadEtalonTVLx"));
+    EXPECT_TRUE(w.window.saw("Сохранить текущий файл проекта?"));
+    EXPECT_EQ(w.ctl().TIRVELOx.TVLxFileName, open);
+    EXPECT_TRUE(w.ctl().GRIDEDITFLAG) << "the edit is still there";
+    EXPECT_EQ(w.cell(0, 1, iSURF_ROUGH), QStringLiteral("3.2"));
+    std::set<std::string> added;
+    for (const std::string& f : w.newProjects())
+        if (!before.count(f)) added.insert(f);
+    EXPECT_EQ(added, std::set<std::string>{"TVL_ABC1.TVLq"}) << "the copy stays in the new-projects folder";
+}
+
+// --- a CAD model named on the command line ------------------------------------------------------------
+TEST(StartWithCadModel, TheModelIsImportedIntoTheStartProjectOnce)
+{
+    ScratchDir dir("start_tavrik");
+    // A part contour as the CAD side exports it: the outline of a sample's surface table.
+    const std::string ctr = dir.file("export.CTR");
+    {
+        Workbench w;
+        w.openSample();
+        ASSERT_TRUE(w.trigger("M_SURF_Abris"));
+        fs::copy_file(w.work() + "TIRVELO.LTR", ctr);
+    }
+    fs::create_directories(dir / "home");
+    fs::create_directories(dir / "new");
+    const QByteArray oldTmp = qgetenv("TMPDIR");
+    qputenv("HOME", QByteArray::fromStdString((dir / "home").string()));
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((dir / "home/.config").string()));
+    qputenv("XDG_DATA_HOME", QByteArray::fromStdString((dir / "home/.local/share").string()));
+    qputenv("TMPDIR", QByteArray::fromStdString((dir / "new").string()));
+    qtApp();
+    RecordingWindow window;
+    window.defaultAnswer = mr::No;
+    TProgramOptions o;
+    o.messageWindow = &window;
+    o.startPorts.showMessage = [](const QString&, const QString&) {};
+    o.iniProbe = [] { return true; };
+    int surfaces = 0, rootAxis = 0;
+    bool changed = false;
+    o.onShown = [&](TTVLMainForm& form) {
+        TMainWinController& c = form.controller();
+        surfaces = rowsWith(c, 0, iSURF_ID, "5");
+        rootAxis = rowsWith(c, 0, iSURF_ID, "100");
+        changed = c.GRIDEDITFLAG;
+        QTimer::singleShot(0, &form, [&form] { form.actExit->trigger(); });
+    };
+    const int code =
+        RunTirveloQ({QStringLiteral("/TAVRIK_IMPORT:") + QString::fromStdString(ctr)}, QStringLiteral(TVL_BIN_DIR), o);
+    if (oldTmp.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", oldTmp);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(surfaces, 1) << window.all();
+    EXPECT_EQ(rootAxis, 1) << window.all();
+    EXPECT_TRUE(changed) << "the imported model is an unsaved change of the project";
+    EXPECT_NE(window.all().find("Сформированный при ТАВРИК-ИМПОРТЕ список контуров:"), std::string::npos)
+        << window.all();
+}
+
+}  // namespace
