@@ -7,6 +7,7 @@
 #include "mainwin/tvl_mainform_cad.h"
 #include "mainwin/tvl_program.h"
 #include "model/tvl_model.h"
+#include "testsupport/tvl_scoped_env.h"
 
 #include <QAction>
 #include <QMenu>
@@ -190,11 +191,11 @@ TEST(StartWithCadModel, TheModelIsImportedIntoTheStartProjectOnce)
     }
     fs::create_directories(dir / "home");
     fs::create_directories(dir / "new");
-    const QByteArray oldTmp = qgetenv("TMPDIR");
-    qputenv("HOME", QByteArray::fromStdString((dir / "home").string()));
-    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((dir / "home/.config").string()));
-    qputenv("XDG_DATA_HOME", QByteArray::fromStdString((dir / "home/.local/share").string()));
-    qputenv("TMPDIR", QByteArray::fromStdString((dir / "new").string()));
+    ScopedEnv env;
+    env.set("HOME", (dir / "home").string());
+    env.set("XDG_CONFIG_HOME", (dir / "home/.config").string());
+    env.set("XDG_DATA_HOME", (dir / "home/.local/share").string());
+    env.set("TMPDIR", (dir / "new").string());
     qtApp();
     RecordingWindow window;
     window.defaultAnswer = mr::No;
@@ -213,16 +214,43 @@ TEST(StartWithCadModel, TheModelIsImportedIntoTheStartProjectOnce)
     };
     const int code =
         RunTirveloQ({QStringLiteral("/TAVRIK_IMPORT:") + QString::fromStdString(ctr)}, QStringLiteral(TVL_BIN_DIR), o);
-    if (oldTmp.isNull())
-        qunsetenv("TMPDIR");
-    else
-        qputenv("TMPDIR", oldTmp);
     EXPECT_EQ(code, 0);
     EXPECT_EQ(surfaces, 1) << window.all();
     EXPECT_EQ(rootAxis, 1) << window.all();
     EXPECT_TRUE(changed) << "the imported model is an unsaved change of the project";
     EXPECT_NE(window.all().find("Сформированный при ТАВРИК-ИМПОРТЕ список контуров:"), std::string::npos)
         << window.all();
+}
+
+TEST(StartWithCadModel, AFileOfAnotherTypeEndsTheProgramBeforeAnyImport)
+{
+    ScratchDir dir("start_txt");
+    const std::string ctr = dir.file("export.CTR");
+    std::ofstream(ctr) << "\n";
+    const std::string txt = dir.file("notes.TXT");
+    std::ofstream(txt) << "not a project\n";
+    fs::create_directories(dir / "home");
+    ScopedEnv env;
+    env.set("HOME", (dir / "home").string());
+    env.set("XDG_CONFIG_HOME", (dir / "home/.config").string());
+    env.set("XDG_DATA_HOME", (dir / "home/.local/share").string());
+    env.set("TMPDIR", dir.dir());
+    qtApp();
+    RecordingWindow window;
+    TProgramOptions o;
+    o.messageWindow = &window;
+    o.startPorts.showMessage = [](const QString&, const QString&) {};
+    o.iniProbe = [] { return true; };
+    bool shown = false;
+    o.onShown = [&](TTVLMainForm&) { shown = true; };
+    const int code = RunTirveloQ(
+        {QString::fromStdString(txt), QStringLiteral("/TAVRIK_IMPORT:") + QString::fromStdString(ctr)},
+        QStringLiteral(TVL_BIN_DIR), o);
+    EXPECT_EQ(code, 0);
+    EXPECT_FALSE(shown) << "the program ends without its message loop";
+    EXPECT_NE(window.all().find("Ошибка открытия проекта. Неизвестный тип файла:\r" + txt), std::string::npos)
+        << window.all();
+    EXPECT_EQ(window.all().find("ТАВРИК-ИМПОРТ"), std::string::npos) << window.all();
 }
 
 }  // namespace
