@@ -160,6 +160,11 @@ TCadModule::TCadModule(TTVLMainForm& f)
     m_recentPreview->setFrameStyle(QFrame::Box | QFrame::Plain);
     m_recentPreview->resize(kRecentPreviewWidth, kRecentPreviewHeight);
     m_recentPreview->hide();
+    PreviewStatusBarTimer = new QTimer(this);
+    PreviewStatusBarTimer->setObjectName(QStringLiteral("PreviewStatusBarTimer"));
+    PreviewStatusBarTimer->setSingleShot(true);
+    PreviewStatusBarTimer->setInterval(kPreviewShowMs);
+    connect(PreviewStatusBarTimer, &QTimer::timeout, this, [this] { ClosePreviosPreview(); });
     if (QMenu* recent = f.findChild<QMenu*>(QStringLiteral("menu:Файл/Последние проекты"))) {
         connect(recent, &QMenu::hovered, this, [this](QAction* a) {
             const auto& items = form.recentActions();
@@ -228,6 +233,7 @@ bool TCadModule::DrawTVLxFilePreviewViaMenuLoadPrevios(int i, const QString& fil
     m_recentPreview->move(x, y);
     m_recentPreview->show();
     m_recentPreview->raise();
+    PreviewStatusBarTimer->start();
     return true;
 }
 
@@ -235,6 +241,7 @@ void TCadModule::ClosePreviosPreview()
 {
     m_recentPreview->clear();
     m_recentPreview->hide();
+    PreviewStatusBarTimer->stop();
 }
 
 void TCadModule::act_ZororaClickExecute()

@@ -16,6 +16,8 @@
 #include <functional>
 #include <memory>
 
+class QTimer;
+
 namespace tvl {
 
 class TTVLMainForm;
@@ -56,6 +58,11 @@ public:
     /// project has nothing to show (`DrawTVLxFilePreviewViaMenuLoadPrevios`).
     bool DrawTVLxFilePreviewViaMenuLoadPrevios(int i, const QString& file);
     void ClosePreviosPreview();
+    /// `PreviewStatusBarTimer`: started with each preview shown, hides it when it fires (the mouse
+    /// may leave the menu without another entry being hovered).
+    QTimer* PreviewStatusBarTimer = nullptr;
+    /// How long a recent project's preview stays when nothing else closes it.
+    static constexpr int kPreviewShowMs = 5000;
 
     // --- CAD commands ------------------------------------------------------------------------------
     /// A project of the previous version of the TAVRIK integration: the integration mode is set,

@@ -2,6 +2,7 @@
 // model named on the program's command line, walked through the real window on the offscreen
 // platform.
 #include "cadlink/tvl_cadselect.h"
+#include "drafting/tests/zorora_fake_host.h"
 #include "mainwin/tests/workbench.h"
 #include "mainwin/tvl_mainform.h"
 #include "mainwin/tvl_mainform_cad.h"
@@ -10,6 +11,9 @@
 #include "testsupport/tvl_scoped_env.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QLabel>
 #include <QMenu>
 #include <QTimer>
 
@@ -243,14 +247,54 @@ TEST(StartWithCadModel, AFileOfAnotherTypeEndsTheProgramBeforeAnyImport)
     o.iniProbe = [] { return true; };
     bool shown = false;
     o.onShown = [&](TTVLMainForm&) { shown = true; };
-    const int code = RunTirveloQ(
-        {QString::fromStdString(txt), QStringLiteral("/TAVRIK_IMPORT:") + QString::fromStdString(ctr)},
-        QStringLiteral(TVL_BIN_DIR), o);
+    const int code =
+        RunTirveloQ({QString::fromStdString(txt), QStringLiteral("/TAVRIK_IMPORT:") + QString::fromStdString(ctr)},
+                    QStringLiteral(TVL_BIN_DIR), o);
     EXPECT_EQ(code, 0);
     EXPECT_FALSE(shown) << "the program ends without its message loop";
     EXPECT_NE(window.all().find("Ошибка открытия проекта. Неизвестный тип файла:\r" + txt), std::string::npos)
         << window.all();
     EXPECT_EQ(window.all().find("ТАВРИК-ИМПОРТ"), std::string::npos) << window.all();
+}
+
+// --- the preview of a recent project -------------------------------------------------------------------
+TEST(RecentProjects, PreviewLeavesWithTheMenuOrWithItsTimer)
+{
+    Workbench w;
+    const std::string project = w.openSample();
+    // A project whose drafting board holds a drawing: the open one with a board of three pairs.
+    TCadModule& cad = *cadModule(*w.form);
+    tvl::test::addPair(cad.zororaModel, 1, {10, 50}, {90, 50}, "1", surfType_AXE);
+    tvl::test::addPair(cad.zororaModel, 2, {10, 50}, {10, 30}, "2");
+    tvl::test::addPair(cad.zororaModel, 3, {10, 30}, {90, 30}, "3");
+    const std::string file = w.project("with_board.TVLq");
+    std::string text = bytesOf(project);
+    const auto at = text.find("\nZORORA=");
+    ASSERT_NE(at, std::string::npos);
+    text.insert(at + 8, cad.zororaModel.SaveSemanticToStr());
+    std::ofstream(file, std::ios::binary) << text;
+    QMenu* recent = w.form->findChild<QMenu*>(QStringLiteral("menu:Файл/Последние проекты"));
+    ASSERT_NE(recent, nullptr);
+    QAction* entry = w.form->recentActions()[0];
+    entry->setText(QString::fromStdString(file));
+    entry->setVisible(true);
+    auto* preview = w.form->findChild<QLabel*>(QStringLiteral("PreviewLoadPreviosFiles"));
+    ASSERT_NE(preview, nullptr);
+
+    emit recent->hovered(entry);
+    ASSERT_TRUE(preview->isVisible()) << "the project's drafting board is drawn beside the menu";
+    EXPECT_TRUE(cad.PreviewStatusBarTimer->isActive());
+    emit recent->aboutToHide();
+    EXPECT_FALSE(preview->isVisible());
+    EXPECT_FALSE(cad.PreviewStatusBarTimer->isActive()) << "a closed preview leaves nothing to hide";
+
+    // The mouse may leave the menu without hovering anything else: the timer takes the picture away.
+    cad.PreviewStatusBarTimer->setInterval(0);
+    emit recent->hovered(entry);
+    ASSERT_TRUE(preview->isVisible());
+    QDeadlineTimer deadline(10000);
+    while (preview->isVisible() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_FALSE(preview->isVisible());
 }
 
 }  // namespace
