@@ -2,6 +2,7 @@
 // model named on the program's command line, walked through the real window on the offscreen
 // platform.
 #include "cadlink/tvl_cadselect.h"
+#include "cadlink/tvl_cadlink_forms.h"
 #include "drafting/tests/zorora_fake_host.h"
 #include "mainwin/tests/workbench.h"
 #include "mainwin/tvl_mainform.h"
@@ -9,10 +10,14 @@
 #include "mainwin/tvl_program.h"
 #include "model/tvl_model.h"
 #include "testsupport/tvl_scoped_env.h"
+#include "testsupport/tvl_test_dialogs.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QTimer>
@@ -20,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <set>
 
@@ -295,6 +301,62 @@ TEST(RecentProjects, PreviewLeavesWithTheMenuOrWithItsTimer)
     QDeadlineTimer deadline(10000);
     while (preview->isVisible() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     EXPECT_FALSE(preview->isVisible());
+}
+
+// --- the CAD side changed the project while the user was away ------------------------------------------
+void setModifiedLater(const std::string& file, int seconds)
+{
+    QFile f(QString::fromStdString(file));
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(QFileInfo(f).lastModified().addSecs(seconds), QFileDevice::FileModificationTime));
+}
+
+/// The user leaves the program for the CAD system and comes back.
+void leaveAndComeBack(const std::function<void()>& whileAway)
+{
+    emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+    whileAway();
+    emit qApp->applicationStateChanged(Qt::ApplicationActive);
+}
+
+TEST(Activation, DeclinedReloadSkipsTheUpdateOfferUntilTheNextReturnAndACancelledLoaderKeepsIt)
+{
+    Workbench w;
+    const std::string project = w.openSample();
+    const std::string expCAD = fs::path(project).replace_extension(".expCAD").string();
+    const std::string update = "((\"NOP\" . 20 )(\"NR\" . 100 )(\"KR\" . 4 )(\"NOM\" . \"D29.5\" ))\r\n";
+    const QString techBefore = w.cell(2, 1, 1);
+    const std::string reload = "CAD-система изменила файла проекта.\rЗагрузить обновленный файл с диска?";
+    const std::string offer = "Модуль интеграции CAD-системы сформировал файл обновления проекта.";
+
+    // The CAD side rewrote the project and left an update: the reload is declined.
+    w.window.shown.clear();
+    w.window.answers = {mr::No};
+    leaveAndComeBack([&] {
+        setModifiedLater(project, 5);
+        std::ofstream(expCAD, std::ios::binary) << update;
+    });
+    EXPECT_TRUE(w.window.saw(reload)) << w.window.shown.size();
+    EXPECT_FALSE(w.window.saw(offer)) << "no update offer in that return";
+    EXPECT_EQ(w.ctl().TIRVELOx.TVLxFileName, project);
+
+    // Next return: no second reload question, the update is offered; its loader is cancelled.
+    w.window.shown.clear();
+    w.window.answers = {mr::Yes};
+    rejectNextDialog<cad::Tload_expCAD_file>();
+    leaveAndComeBack([] {});
+    EXPECT_FALSE(w.window.saw(reload));
+    EXPECT_TRUE(w.window.saw(offer));
+    EXPECT_EQ(w.cell(2, 1, 1), techBefore);
+    EXPECT_FALSE(w.ctl().GRIDEDITFLAG) << "a cancelled loader changes nothing";
+    EXPECT_TRUE(fs::exists(expCAD));
+
+    // And the return after that offers it again.
+    w.window.shown.clear();
+    w.window.answers = {mr::No};
+    leaveAndComeBack([] {});
+    EXPECT_TRUE(w.window.saw(offer));
+    EXPECT_FALSE(w.window.saw(reload));
 }
 
 }  // namespace
