@@ -5,6 +5,8 @@
 #include "cadlink/tvl_cadlink_forms.h"
 #include "drafting/tests/zorora_fake_host.h"
 #include "mainwin/tests/workbench.h"
+#include "mainwin/tvl_calc_documents.h"
+#include "reports/notes_img_rtf_form.h"
 #include "mainwin/tvl_mainform.h"
 #include "mainwin/tvl_mainform_cad.h"
 #include "mainwin/tvl_program.h"
@@ -18,6 +20,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QTimer>
@@ -166,6 +169,27 @@ const DrawingCase kDrawingCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Samples, SampleDrawing, ::testing::ValuesIn(kDrawingCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SampleProjects, NotesPictureOfTheSampleStaysOnScreen)
+{
+    SampleBench w;
+    // The reference sample with a picture in its notes.
+    const std::string sample = w.ext("TIRVELO.ETA");
+    fs::remove(sample);
+    fs::copy_file(kBin + "/EXT/TIRVELO.ETA", sample);
+    TCalcDocuments& docs = *calcDocumentsOf(*w.form);
+    QImage picture(60, 40, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    docs.notes().PastePicture(picture);
+    docs.notes().Return_RTF_Notes_and_IMG_X_string(nullptr);
+    ASSERT_TRUE(docs.notes().Save_PNG_IMG_X_string_to_INI(sample, "NOTES", "PNG"));
+    ASSERT_TRUE(w.trigger("LoadEtalonTVLx"));
+    ASSERT_NE(w.ctl().TIRVELOx.TVLxFileName, sample);
+    auto* notes = docs.notesWindow();
+    ASSERT_NE(notes, nullptr) << "the sample's notes come up";
+    EXPECT_TRUE(notes->isVisible());
+    EXPECT_FALSE(notes->Timer_ShowPNG()->isActive()) << "the notes stay until the user closes them";
+}
 
 TEST(SampleProjects, CancelledSaveQuestionLeavesTheCopyUnopened)
 {
