@@ -45,6 +45,7 @@
 #include <QTimer>
 
 #include <filesystem>
+#include <fstream>
 #include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -477,8 +478,17 @@ bool TTVLMainForm::_LoadEtalonTVLx(const QString& fnEtalonSample, bool loadDWG)
     const QString notFound = QStringLiteral("Эталонный пример A'TIRVELO не найден:\r") + fnEtalonSample;
     try {
         c.model.SetTirveloTo_Classic_or_Tavrik_mode(1);
-        const std::string target = GetTIRVELOxUniqFileName(GetTirveloNewFileDir(c.TVLxUSETMPDIRFORNEW), ".TVLq");
+        const std::string newDir = GetTirveloNewFileDir(c.TVLxUSETMPDIRFORNEW);
+        std::string target = GetTIRVELOxUniqFileName(newDir, ".TVLq");
         std::error_code ec;
+        // A fresh project lives in memory under a new-project name that is not on disk yet: the
+        // copy must not take it, or saving that project would overwrite the copy.
+        const std::string open = c.TIRVELOx.TVLxFileName;
+        if (!open.empty() && fs::path(target) == fs::path(open) && !fs::exists(open, ec)) {
+            std::ofstream(open, std::ios::binary).close();
+            target = GetTIRVELOxUniqFileName(newDir, ".TVLq");
+            fs::remove(open, ec);
+        }
         fs::create_directories(fs::path(target).parent_path(), ec);
         ec.clear();
         // A sample that is not a file (a folder of that name) is as good as missing.

@@ -96,6 +96,7 @@ TEST(SampleProjects, TheTenSamplesLeadTheirMenuInTheirOrder)
 TEST(SampleProjects, ReferenceSampleOpensAsANumberedCopyTwiceAndTheShippedFileStays)
 {
     Workbench w;
+    w.openSample();
     const std::string shipped = kBin + "/EXT/TIRVELO.ETA";
     ASSERT_TRUE(fs::exists(shipped)) << "the reference sample is shipped";
     const std::string before = bytesOf(shipped);
@@ -189,6 +190,30 @@ TEST(SampleProjects, NotesPictureOfTheSampleStaysOnScreen)
     ASSERT_NE(notes, nullptr) << "the sample's notes come up";
     EXPECT_TRUE(notes->isVisible());
     EXPECT_FALSE(notes->Timer_ShowPNG()->isActive()) << "the notes stay until the user closes them";
+}
+
+TEST(SampleProjects, EditedFreshProjectIsSavedApartAndTheSampleOpens)
+{
+    Workbench w;
+    const std::string fresh = w.ctl().TIRVELOx.TVLxFileName;
+    ASSERT_FALSE(fs::exists(fresh)) << "a fresh project lives in memory only";
+    w.type(0, 1, iSURF_ID, QStringLiteral("77"));
+    const std::string mine = w.project("mine.TVLq");
+    int asked = 0;
+    w.form->saveDialog = [&](const QString&, const QString&) {
+        ++asked;
+        return QString::fromStdString(mine);
+    };
+    w.window.answers = {mr::Yes};
+    ASSERT_TRUE(w.trigger("LoadEtalonTVLx"));
+    EXPECT_EQ(asked, 1) << "the fresh project's save asks its name";
+    ASSERT_TRUE(fs::exists(mine));
+    EXPECT_NE(bytesOf(mine).find("77"), std::string::npos);
+    const std::string opened = w.ctl().TIRVELOx.TVLxFileName;
+    EXPECT_NE(opened, fresh);
+    EXPECT_NE(opened, mine);
+    EXPECT_EQ(bytesOf(opened), bytesOf(kBin + "/EXT/TIRVELO.ETA")) << "the sample, not the fresh project";
+    EXPECT_EQ(rowsWith(w.ctl(), 0, iSURF_ID, "77"), 0);
 }
 
 TEST(SampleProjects, CancelledSaveQuestionLeavesTheCopyUnopened)
