@@ -408,4 +408,17 @@ TEST(Activation, DeclinedReloadSkipsTheUpdateOfferUntilTheNextReturnAndACancelle
     EXPECT_FALSE(w.window.saw(reload));
 }
 
+TEST(Activation, ProjectNotOnDiskIsLeftAloneEvenWithAnUpdateBesideIt)
+{
+    Workbench w;
+    const std::string fresh = w.ctl().TIRVELOx.TVLxFileName;
+    ASSERT_FALSE(fs::exists(fresh));
+    const std::string expCAD = w.ctl().TIRVELOx.TVLxRootFileName + ".expCAD";
+    w.window.shown.clear();
+    leaveAndComeBack(
+        [&] { std::ofstream(expCAD, std::ios::binary) << "((\"NOP\" . 20 )(\"NR\" . 100 )(\"KR\" . 4 ))\r\n"; });
+    EXPECT_TRUE(w.window.shown.empty()) << w.window.shown.front();
+    EXPECT_EQ(w.ctl().TIRVELOx.TVLxFileName, fresh);
+}
+
 }  // namespace
