@@ -39,12 +39,6 @@ namespace fs = std::filesystem;
 
 const std::string kBin = TVL_BIN_DIR;
 
-std::string bytesOf(const std::string& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 /// Rows of a grid whose column `col` holds `text`.
 int rowsWith(TMainWinController& c, int grid, int col, const std::string& text)
 {
@@ -99,12 +93,12 @@ TEST(SampleProjects, ReferenceSampleOpensAsANumberedCopyTwiceAndTheShippedFileSt
     w.openSample();
     const std::string shipped = kBin + "/EXT/TIRVELO.ETA";
     ASSERT_TRUE(fs::exists(shipped)) << "the reference sample is shipped";
-    const std::string before = bytesOf(shipped);
+    const std::string before = readFileBytes(shipped);
     ASSERT_TRUE(w.trigger("LoadEtalonTVLx"));
     const std::string first = w.ctl().TIRVELOx.TVLxFileName;
     EXPECT_EQ(fs::path(first).parent_path(), fs::path(w.project("x")).parent_path());
     EXPECT_EQ(fs::path(first).extension(), ".TVLq");
-    EXPECT_EQ(bytesOf(first), before) << "the copy is the sample";
+    EXPECT_EQ(readFileBytes(first), before) << "the copy is the sample";
     EXPECT_GT(rowsWith(w.ctl(), 0, iSURF_ID, "11"), 0) << "the sample's surfaces are in the grid";
     EXPECT_FALSE(w.ctl().GRIDEDITFLAG);
 
@@ -115,8 +109,8 @@ TEST(SampleProjects, ReferenceSampleOpensAsANumberedCopyTwiceAndTheShippedFileSt
     EXPECT_TRUE(fs::exists(first));
     EXPECT_EQ(fs::path(first).filename(), "TVL_ABC1.TVLq");
     EXPECT_EQ(fs::path(second).filename(), "TVL_ABC2.TVLq") << "the next number";
-    EXPECT_EQ(bytesOf(second), before);
-    EXPECT_EQ(bytesOf(shipped), before);
+    EXPECT_EQ(readFileBytes(second), before);
+    EXPECT_EQ(readFileBytes(shipped), before);
 }
 
 TEST(SampleProjects, MissingSampleSaysSoAndTheProjectStays)
@@ -156,7 +150,9 @@ TEST_P(SampleDrawing, GoesWithTheCopyWhenACadKindIsChosen)
     ASSERT_EQ(fs::path(opened).parent_path(), fs::path(w.project("x")).parent_path()) << "the copy is open";
     const std::string drawing = fs::path(opened).replace_extension(".DWG").string();
     EXPECT_EQ(fs::exists(drawing), c.drawingCopied);
-    if (c.drawingCopied) EXPECT_EQ(bytesOf(drawing), "AC1032 drawing of the bush");
+    if (c.drawingCopied) {
+        EXPECT_EQ(readFileBytes(drawing), "AC1032 drawing of the bush");
+    }
     EXPECT_EQ(
         w.window.saw("CAD-файл, асоциированный с эталонным примером A'TIRVELO, не найден:\r" + w.ext("TIRVELO.DWG")),
         c.warned);
@@ -208,11 +204,11 @@ TEST(SampleProjects, EditedFreshProjectIsSavedApartAndTheSampleOpens)
     ASSERT_TRUE(w.trigger("LoadEtalonTVLx"));
     EXPECT_EQ(asked, 1) << "the fresh project's save asks its name";
     ASSERT_TRUE(fs::exists(mine));
-    EXPECT_NE(bytesOf(mine).find("77"), std::string::npos);
+    EXPECT_NE(readFileBytes(mine).find("77"), std::string::npos);
     const std::string opened = w.ctl().TIRVELOx.TVLxFileName;
     EXPECT_NE(opened, fresh);
     EXPECT_NE(opened, mine);
-    EXPECT_EQ(bytesOf(opened), bytesOf(kBin + "/EXT/TIRVELO.ETA")) << "the sample, not the fresh project";
+    EXPECT_EQ(readFileBytes(opened), readFileBytes(kBin + "/EXT/TIRVELO.ETA")) << "the sample, not the fresh project";
     EXPECT_EQ(rowsWith(w.ctl(), 0, iSURF_ID, "77"), 0);
 }
 
@@ -323,7 +319,7 @@ TEST(RecentProjects, PreviewLeavesWithTheMenuOrWithItsTimer)
     tvl::test::addPair(cad.zororaModel, 2, {10, 50}, {10, 30}, "2");
     tvl::test::addPair(cad.zororaModel, 3, {10, 30}, {90, 30}, "3");
     const std::string file = w.project("with_board.TVLq");
-    std::string text = bytesOf(project);
+    std::string text = readFileBytes(project);
     const auto at = text.find("\nZORORA=");
     ASSERT_NE(at, std::string::npos);
     text.insert(at + 8, cad.zororaModel.SaveSemanticToStr());
