@@ -40,14 +40,18 @@ public:
     bool search(bool backward);
     /// Shows or hides the search panel (Ctrl+F); shown, it takes the focus.
     void toggleSearch();
+    /// The last search key pressed in the report: 0 none, 1 F3 (forward), 2 Shift+F3 (backward).
+    /// Enter in the search field searches in that direction.
+    int Last_SearchKey = 0;
+    /// The text searched last and the position of its last match (0: start afresh).
+    QString SearchStr;
+    int SearchStart = 0;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     TTVLMainForm& m_form;
-    QString m_searchStr;
-    int m_searchStart = 0;
 };
 
 /// The calculation area of the main window; one per window (child of the window).

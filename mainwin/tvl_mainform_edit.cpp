@@ -796,15 +796,16 @@ bool TEditModule::eventFilter(QObject* watched, QEvent* event)
         if (watched == v->viewport() && event->type() == QEvent::MouseButtonPress) {
             auto* m = static_cast<QMouseEvent*>(event);
             const QModelIndex idx = v->indexAt(m->position().toPoint());
-            if ((m->modifiers() & Qt::AltModifier) && idx.isValid() && idx.column() == 0 &&
-                (i == indTableTKR || i == indTableTTR)) {
-                AltClickRow(i, idx.row() + 1);
-                return true;
-            }
+            // Ctrl comes first: Ctrl+Alt on a row number switches the row's comment.
             if ((m->modifiers() & Qt::ControlModifier) && idx.isValid() && idx.column() == 0) {
                 cmds._SwithComment(form.controller().grid(i), 0, idx.row() + 1);
                 form.controller().setGRIDEDITFLAG_ON();
                 refreshView(i);
+                return true;
+            }
+            if ((m->modifiers() & Qt::AltModifier) && idx.isValid() && idx.column() == 0 &&
+                (i == indTableTKR || i == indTableTTR)) {
+                AltClickRow(i, idx.row() + 1);
                 return true;
             }
             // A plain press on a row's number cell may start dragging the row.

@@ -1,0 +1,303 @@
+// mainwin/tests/mainform_grid_results_test.cpp: the way between the main window's grids and the
+// results page, through the real widgets on the offscreen platform: the report search with F3,
+// Shift+F3 and the search field, Alt+click on a row number and on a word of the report, Ctrl+click
+// on a row number, the header double-click sorts and the print commands of the results menu.
+#include "mainwin/tests/mainwin_test_support.h"
+#include "mainwin/tvl_calc_window.h"
+#include "mainwin/tvl_mainform.h"
+#include "mainwin/tvl_mainform_edit.h"
+#include "model/tvl_grid_itemmodel.h"
+#include "testsupport/tvl_test_dialogs.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QTextEdit>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using namespace tvl;
+using namespace tvl::testing;
+
+/// Records the self-closing pop-ups too.
+class PopUpWindow : public ScriptedWindow {
+public:
+    void showNonModal(const MessagePresentation& p) override
+    {
+        shown.push_back((p.caption + "|" + p.text).toStdString());
+    }
+};
+
+struct Window {
+    Scratch dir;
+    PopUpWindow window;
+    RecordedExit exit;
+    TMessageService messages{window, exit};
+    TIniFile prm;
+    TTVLMainForm form;
+    TEditModule& edit;
+    explicit Window(const std::string& name)
+        : dir(name), form((qtApp(), messages), dir.systemDir(), &prm), edit(*editModule(form))
+    {
+        form.controller().TVLxUSETMPDIRFORNEW = (dir.path / "projects").string();
+        form.exitProgram = [](int) {};
+        form.openDialog = [](const QString&, bool) { return QString(); };
+        // Each command runs at once, however close the clicks of a test come.
+        std::uint32_t* now = &m_now;
+        edit.clock = [now] { return *now += 5000; };
+        form.resize(1100, 800);
+        form.show();
+        EXPECT_TRUE(form.FormShow({}));
+    }
+    TMainWinController& ctl() { return form.controller(); }
+    TResultsPage& results() { return calcWindowOf(form)->resultsPage(); }
+    QTextEdit* report() { return form.resultsView(); }
+    /// The report shown on the results page, the caret at its start.
+    void showReport(const QString& text)
+    {
+        report()->setPlainText(text);
+        form.pageControl()->setCurrentIndex(indPageREZ);
+        report()->setFocus();
+    }
+    /// The position of the selection in the report, or -1 without one.
+    int selected() { return report()->textCursor().hasSelection() ? report()->textCursor().selectionStart() : -1; }
+    /// A click on the number cell of a grid row with the modifiers held.
+    void clickRowNumber(int g, int row, Qt::KeyboardModifiers mods)
+    {
+        QTableView* v = form.gridView(g);
+        const QRect cell = v->visualRect(v->model()->index(row - 1, 0));
+        ASSERT_TRUE(cell.isValid());
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, mods, cell.center());
+    }
+
+private:
+    std::uint32_t m_now = 100000;
+};
+
+// --- report search -------------------------------------------------------------------------------------
+const QString kReport = QStringLiteral(
+    "Размер L1  62.00\n"
+    "Биение b2 0.05\n"
+    "Размер L1  40.00\n"
+    "Итог\n"
+    "Размер L1  12.00\n");
+
+TEST(ReportSearch, ShiftF3WalksBackThroughTheMatchesAndStartsAgainFromTheEnd)
+{
+    Window w("search_back");
+    w.showReport(kReport);
+    const int first = int(kReport.indexOf(QStringLiteral("L1")));
+    const int second = int(kReport.indexOf(QStringLiteral("L1"), first + 1));
+    const int third = int(kReport.indexOf(QStringLiteral("L1"), second + 1));
+    // Ctrl+F opens the search panel with the focus in its field.
+    QTest::keyClick(w.report(), Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(w.results().pnlMemoSearch->isVisible());
+    QTest::keyClicks(w.results().leMemoSearch, QStringLiteral("L1"));
+    QTest::keyClick(w.results().leMemoSearch, Qt::Key_Escape);
+    EXPECT_FALSE(w.results().pnlMemoSearch->isVisible()) << "Escape in the field hides the panel";
+
+    QTest::keyClick(w.report(), Qt::Key_F3, Qt::ShiftModifier);
+    EXPECT_TRUE(w.results().pnlMemoSearch->isVisible()) << "F3 shows the panel again";
+    EXPECT_EQ(w.selected(), third);
+    QTest::keyClick(w.report(), Qt::Key_F3, Qt::ShiftModifier);
+    EXPECT_EQ(w.selected(), second);
+    QTest::keyClick(w.report(), Qt::Key_F3, Qt::ShiftModifier);
+    EXPECT_EQ(w.selected(), first);
+    QTest::keyClick(w.report(), Qt::Key_F3, Qt::ShiftModifier);
+    EXPECT_EQ(w.results().SearchStart, 0) << "nothing before the first match";
+    QTest::keyClick(w.report(), Qt::Key_F3, Qt::ShiftModifier);
+    EXPECT_EQ(w.selected(), third) << "the next search starts again from the end";
+}
+
+TEST(ReportSearch, F3AndEnterGoForwardEnterFollowsTheLastF3Direction)
+{
+    Window w("search_fwd");
+    w.showReport(kReport);
+    const int first = int(kReport.indexOf(QStringLiteral("L1")));
+    const int second = int(kReport.indexOf(QStringLiteral("L1"), first + 1));
+    const int third = int(kReport.indexOf(QStringLiteral("L1"), second + 1));
+    w.results().leMemoSearch->setText(QStringLiteral("L1"));
+    QTest::keyClick(w.report(), Qt::Key_F3);
+    EXPECT_EQ(w.selected(), first);
+    QTest::keyClick(w.report(), Qt::Key_F3);
+    EXPECT_EQ(w.selected(), second);
+    // Shift+F3 goes back from the match shown, not from where the forward search stopped.
+    QTest::keyClick(w.report(), Qt::Key_F3, Qt::ShiftModifier);
+    EXPECT_EQ(w.selected(), first);
+    // Enter in the field after Shift+F3 keeps searching backward: nothing is before the first.
+    QTest::keyClick(w.results().leMemoSearch, Qt::Key_Return);
+    EXPECT_EQ(w.results().SearchStart, 0);
+    // Any other key in the report makes Enter search forward again.
+    QTest::keyClick(w.report(), Qt::Key_Down);
+    QTest::keyClick(w.results().leMemoSearch, Qt::Key_Return);
+    EXPECT_EQ(w.selected(), first);
+    QTest::keyClick(w.results().leMemoSearch, Qt::Key_Return);
+    EXPECT_EQ(w.selected(), second);
+    QTest::keyClick(w.results().leMemoSearch, Qt::Key_Return);
+    EXPECT_EQ(w.selected(), third);
+    QTest::keyClick(w.results().leMemoSearch, Qt::Key_Return);
+    EXPECT_EQ(w.results().SearchStart, 0) << "after the last match the search starts afresh";
+    QTest::keyClick(w.results().leMemoSearch, Qt::Key_Return);
+    EXPECT_EQ(w.selected(), first);
+}
+
+// --- from the grids to the report and back ------------------------------------------------------------
+/// A technology row tagged as the run tags it: the dimension L1 of direction `dir`, runout b2.
+void tagTechnologyRow(TMainWinController& c, int row, const char* dim, int dir, const char* bien)
+{
+    auto tag = std::make_shared<TGrid_dir_dim_bien_IDs>();
+    tag->dimID = dim;
+    tag->dimDIR = dir;
+    tag->bienID = bien;
+    c.gridCells[indTableTTR].setObject(row, tag);
+}
+
+TEST(ResultsLink, AltClickOnATechnologyRowNumberSelectsItsReportLine)
+{
+    Window w("alt_ttr");
+    w.report()->setPlainText(QStringLiteral("Заголовок\nРазмер T4  10.00\nИтог"));
+    tagTechnologyRow(w.ctl(), 1, "T4", 0, "");
+    w.form.pageControl()->setCurrentIndex(indPageTTR);
+    w.clickRowNumber(indTableTTR, 1, Qt::AltModifier);
+    EXPECT_EQ(w.form.pageControl()->currentIndex(), indPageREZ);
+    EXPECT_EQ(w.report()->textCursor().selectedText(), QStringLiteral("Размер T4  10.00"));
+    EXPECT_EQ(w.edit.cmds.current, -1) << "no grid is current while the results are shown";
+    EXPECT_EQ(w.ctl().gridCells[indTableTTR].cell(0, 1), "1") << "Alt+click leaves the row mark alone";
+}
+
+TEST(ResultsLink, CtrlWithAltOnARowNumberSwitchesTheComment)
+{
+    Window w("ctrl_alt");
+    w.form.pageControl()->setCurrentIndex(indPageTKR);
+    w.clickRowNumber(indTableTKR, 1, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(w.ctl().gridCells[indTableTKR].cell(0, 1), "*");
+    EXPECT_EQ(w.form.pageControl()->currentIndex(), indPageTKR);
+    w.clickRowNumber(indTableTKR, 1, Qt::ControlModifier);
+    EXPECT_EQ(w.ctl().gridCells[indTableTKR].cell(0, 1), "1");
+}
+
+/// Alt+click inside the word that starts at `at` in the report.
+void altClickReport(Window& w, int at)
+{
+    QTextCursor c(w.report()->document());
+    c.setPosition(at + 1);
+    w.report()->setTextCursor(c);
+    w.report()->ensureCursorVisible();
+    QTest::mouseClick(w.report()->viewport(), Qt::LeftButton, Qt::AltModifier, w.report()->cursorRect(c).center());
+}
+
+TEST(ResultsLink, ReportWordsLeadToTheirRowsOrSayWhatIsMissing)
+{
+    Window w("alt_rez");
+    TGridCommands& cmds = w.edit.cmds;
+    w.form.pageControl()->setCurrentIndex(indPageTTR);
+    cmds.Grid_InsertExecute();
+    cmds.Grid_InsertExecute();
+    tagTechnologyRow(w.ctl(), 1, "L1", 1, "");
+    tagTechnologyRow(w.ctl(), 2, "L1", 2, "b2");
+    tagTechnologyRow(w.ctl(), 3, "L3", 2, "");
+    const QString report = QStringLiteral(
+        "Размер L1  62.00\n"
+        "***************** Конец расчета по направлению  1\n"
+        "Размер L1  40.00  биение b2\n"
+        "Код Q17 и слово\n"
+        "***************** Конец расчета по направлению  2\n");
+    w.showReport(report);
+    const auto selectedRow = [&w]() {
+        const QModelIndexList rows = w.form.gridView(indTableTTR)->selectionModel()->selectedRows();
+        return rows.size() == 1 ? rows.front().row() + 1 : -1;
+    };
+    // L1 of the second block is the row of direction 2.
+    altClickReport(w, int(report.indexOf(QStringLiteral("L1  40"))));
+    EXPECT_EQ(w.form.pageControl()->currentIndex(), indPageTTR);
+    EXPECT_EQ(selectedRow(), 2);
+    w.form.pageControl()->setCurrentIndex(indPageREZ);
+    altClickReport(w, int(report.indexOf(QStringLiteral("L1  62"))));
+    EXPECT_EQ(selectedRow(), 1);
+    w.form.pageControl()->setCurrentIndex(indPageREZ);
+    w.form.gridView(indTableTTR)->clearSelection();
+    altClickReport(w, int(report.indexOf(QStringLiteral("b2"))));
+    EXPECT_EQ(selectedRow(), 2) << "the runout's row";
+    // A word of another letter: the pop-up, the page stays.
+    w.form.pageControl()->setCurrentIndex(indPageREZ);
+    altClickReport(w, int(report.indexOf(QStringLiteral("Q17"))));
+    EXPECT_EQ(w.form.pageControl()->currentIndex(), indPageREZ);
+    EXPECT_TRUE(
+        w.window.saw("A'TIRVELO|Не найден идентификатор размера (L1, D3,..) или биения (b2) под курсором мыши."));
+    // A plain click links nothing.
+    const std::size_t messages = w.window.shown.size();
+    QTextCursor c(w.report()->document());
+    c.setPosition(int(report.indexOf(QStringLiteral("L3"))) + 1);
+    QTest::mouseClick(w.report()->viewport(), Qt::LeftButton, Qt::NoModifier, w.report()->cursorRect(c).center());
+    EXPECT_EQ(w.form.pageControl()->currentIndex(), indPageREZ);
+    EXPECT_EQ(w.window.shown.size(), messages);
+}
+
+// --- header double-clicks --------------------------------------------------------------------------------
+void doubleClickHeader(Window& w, int g, int section)
+{
+    QHeaderView* h = w.form.gridView(g)->horizontalHeader();
+    const QPoint at(h->sectionViewportPosition(section) + h->sectionSize(section) / 2, h->height() / 2);
+    QTest::mouseDClick(h->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+}
+
+TEST(HeaderSorts, DoubleClickOnTheOperationOrGroupHeaderAsksToSortOtherHeadersDoNothing)
+{
+    Window w("header_sort");
+    w.window.defaultAnswer = mr::No;
+    w.form.pageControl()->setCurrentIndex(indPageTTR);
+    doubleClickHeader(w, indTableTTR, 1);
+    EXPECT_TRUE(w.window.saw("Будет проведена сортировка таблицы <Технология> по номерам операций"));
+    w.window.shown.clear();
+    doubleClickHeader(w, indTableTTR, 5);
+    EXPECT_TRUE(w.window.shown.empty());
+    w.form.pageControl()->setCurrentIndex(indPageSURF);
+    doubleClickHeader(w, indTableSURF, 4);
+    EXPECT_TRUE(w.window.saw("Будет проведена сортировка таблицы <Поверхности> по группам"));
+    w.window.shown.clear();
+    doubleClickHeader(w, indTableSURF, 1);
+    EXPECT_TRUE(w.window.shown.empty());
+}
+
+// --- print commands ---------------------------------------------------------------------------------------
+struct PrintCommand {
+    const char* name;
+    const char* command;
+    const char* text;
+};
+
+class PrintCommands : public ::testing::TestWithParam<PrintCommand> {};
+
+TEST_P(PrintCommands, OnlyShowTheirPlatformMessage)
+{
+    Window w(GetParam().name);
+    QString title, text;
+    answerNextDialog<QMessageBox>([&](QMessageBox* box) {
+        title = box->windowTitle();
+        text = box->text();
+        box->accept();
+    });
+    ASSERT_TRUE(w.form.commands().trigger(QString::fromLatin1(GetParam().command)));
+    EXPECT_EQ(title, QStringLiteral("Windows_NT"));
+    EXPECT_EQ(text, QString::fromLatin1(GetParam().text));
+    EXPECT_TRUE(w.window.shown.empty());
+    EXPECT_FALSE(w.ctl().GRIDEDITFLAG);
+}
+
+INSTANTIATE_TEST_SUITE_P(ResultsMenu, PrintCommands,
+                         ::testing::Values(PrintCommand{"PrintREZ", "PrintREZ", "PrintREZExecuteError"},
+                                           PrintCommand{"Printercfg", "Printercfg", "PrintercfgExecuteError"}),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+}  // namespace
