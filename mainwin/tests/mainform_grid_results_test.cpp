@@ -244,6 +244,47 @@ TEST(ResultsLink, ReportWordsLeadToTheirRowsOrSayWhatIsMissing)
     EXPECT_EQ(w.window.shown.size(), messages);
 }
 
+// --- selection commands ----------------------------------------------------------------------------------
+/// Selects the block of grid g from (col0, row0) to (col1, row1) as a mouse drag does.
+void selectBlock(Window& w, int g, int col0, int row0, int col1, int row1)
+{
+    QTableView* v = w.form.gridView(g);
+    v->setCurrentIndex(v->model()->index(row0 - 1, col0));
+    v->selectionModel()->select(QItemSelection(v->model()->index(row0 - 1, col0), v->model()->index(row1 - 1, col1)),
+                                QItemSelectionModel::ClearAndSelect);
+}
+
+TEST(SelectionCommands, ABlockReachingIntoTheNumberColumnKeepsTheRowMarks)
+{
+    Window w("sel_marks");
+    w.form.pageControl()->setCurrentIndex(indPageTKR);
+    TGridCommands& cmds = w.edit.cmds;
+    cmds.Grid_InsertExecute();
+    TStringGridModel& g = w.ctl().gridCells[indTableTKR];
+    for (int r = 1; r <= 2; ++r)
+        for (int c = 1; c <= 2; ++c) g.setCell(c, r, std::to_string(10 * r + c));
+    g.setCell(0, 1, "*");
+    w.form.gridModel(indTableTKR)->reload();
+    // Delete on a block from the number column on: the data cells are emptied, the marks stay.
+    selectBlock(w, indTableTKR, 0, 1, 2, 2);
+    QTest::keyClick(w.form.gridView(indTableTKR), Qt::Key_Delete);
+    EXPECT_EQ(g.cell(0, 1), "*") << "the commented row stays out of the calculation";
+    EXPECT_EQ(g.cell(0, 2), "2");
+    EXPECT_EQ(g.cell(1, 1), "");
+    EXPECT_EQ(g.cell(2, 2), "");
+    // Commenting and uncommenting such a block touch the data cells only.
+    g.setCell(1, 2, "7");
+    w.form.gridModel(indTableTKR)->reload();
+    selectBlock(w, indTableTKR, 0, 2, 1, 2);
+    ASSERT_TRUE(w.form.commands().trigger(QStringLiteral("ActionCommentSelection")));
+    EXPECT_EQ(g.cell(0, 2), "2");
+    EXPECT_EQ(g.cell(1, 2), "7*");
+    selectBlock(w, indTableTKR, 0, 1, 1, 2);
+    ASSERT_TRUE(w.form.commands().trigger(QStringLiteral("ActionUnCommentSelection")));
+    EXPECT_EQ(g.cell(0, 1), "*");
+    EXPECT_EQ(g.cell(1, 2), "7");
+}
+
 // --- header double-clicks --------------------------------------------------------------------------------
 void doubleClickHeader(Window& w, int g, int section)
 {
