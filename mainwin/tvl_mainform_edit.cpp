@@ -2,6 +2,8 @@
 // commands and pages of this area.
 #include "mainwin/tvl_mainform_edit.h"
 
+#include "board/tvl_ktm_form.h"
+#include "board/tvl_surf_and_dim_drawcontrol.h"
 #include "cadlink/tvl_nvx.h"
 #include "chains/tnvx_calcmodeselect_form.h"
 #include "exchange/tvl_core_input.h"
@@ -108,6 +110,20 @@ TEditModule::TEditModule(TTVLMainForm& f)
     clock = monotonicMs;
     defer = [this](int ms, std::function<void()> fn) { QTimer::singleShot(ms, this, std::move(fn)); };
     m_filterLogic = std::make_unique<TFilterTTRdimsLogic>();
+    findOnBoard = [this](int gridIndex, int rowKey) {
+        auto* k = qobject_cast<Ttvl_KTMplatoForm*>(boardWindowOf(form));
+        if (!k || !k->TvlKTM) return false;
+        // The drawing's rows skip no operation; the technology's skip the part drawing.
+        k->TvlKTM->FindOperFrameAndDimViaIDTTRRAW(rowKey, gridIndex == indTableTKR ? -65535 : -1000);
+        return true;
+    };
+    showBoard = [this] {
+        if (QWidget* k = boardWindowOf(form)) {
+            k->show();
+            k->raise();
+            k->activateWindow();
+        }
+    };
     TMainWinController& ctl = form.controller();
     m_undoPort = std::make_unique<TEnablementPort>(form.commands());
     m_redoPort = std::make_unique<TEnablementPort>(form.commands());
@@ -559,7 +575,10 @@ int TEditModule::AltClickRow(int gridIndex, int row)
         // The row key counts the rows as the core does: commented and empty rows above are left out.
         const TTKR_TTR& table = gridIndex == indTableTKR ? ctl.model.aTKR : ctl.model.aTTR;
         const int key = row - HowManyCommentsAndEmptyLinesAboveCurrentLine(table, row);
-        if (findOnBoard(gridIndex, gridIndex == indTableTKR ? -key : key)) return -1;
+        if (findOnBoard(gridIndex, gridIndex == indTableTKR ? -key : key)) {
+            _ALT_MOUSE_DOWN_ = true;
+            return -1;
+        }
     }
     QTextEdit* results = form.resultsView();
     const QStringList lines = results->toPlainText().split(QLatin1Char('\n'));
@@ -796,11 +815,13 @@ bool TEditModule::eventFilter(QObject* watched, QEvent* event)
         if (watched == v->viewport() && event->type() == QEvent::MouseButtonPress) {
             auto* m = static_cast<QMouseEvent*>(event);
             const QModelIndex idx = v->indexAt(m->position().toPoint());
+            _ALT_MOUSE_DOWN_ = _CTRL_MOUSE_DOWN_ = false;
             // Ctrl comes first: Ctrl+Alt on a row number switches the row's comment.
             if ((m->modifiers() & Qt::ControlModifier) && idx.isValid() && idx.column() == 0) {
                 cmds._SwithComment(form.controller().grid(i), 0, idx.row() + 1);
                 form.controller().setGRIDEDITFLAG_ON();
                 refreshView(i);
+                _CTRL_MOUSE_DOWN_ = true;
                 return true;
             }
             if ((m->modifiers() & Qt::AltModifier) && idx.isValid() && idx.column() == 0 &&
@@ -815,6 +836,14 @@ bool TEditModule::eventFilter(QObject* watched, QEvent* event)
         }
         if (watched == v->viewport() && event->type() == QEvent::MouseButtonRelease) {
             auto* m = static_cast<QMouseEvent*>(event);
+            // The row found on the board: its window comes up when the button is released.
+            const bool toBoard = _ALT_MOUSE_DOWN_;
+            _ALT_MOUSE_DOWN_ = _CTRL_MOUSE_DOWN_ = false;
+            if (toBoard) {
+                m_dragGrid = m_dragRow = -1;
+                if (showBoard) showBoard();
+                return true;
+            }
             const int from = m_dragGrid == i && m->button() == Qt::LeftButton ? m_dragRow : -1;
             m_dragGrid = m_dragRow = -1;
             const QModelIndex idx = v->indexAt(m->position().toPoint());
