@@ -177,6 +177,9 @@ private:
     bool m_inPageChange = false;
 };
 
+/// The note of a project preview drawn on the main window's status bar now (empty: none).
+QString PreviewStatusNoteText(TTVLMainForm& form);
+
 /// Opens a copy of a shipped sample project under a new-project name; false when not opened.
 bool LoadEtalonSample(TTVLMainForm& form, const QString& fnEtalonSample);
 

@@ -7,6 +7,7 @@
 #include "mainwin/tvl_mainform.h"
 #include "mainwin/tvl_mainform_edit.h"
 #include "model/tvl_grid_itemmodel.h"
+#include "servicebase/tvl_codepage.h"
 #include "testsupport/tvl_test_dialogs.h"
 
 #include <QAction>
@@ -14,6 +15,9 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QStatusBar>
+#include <QTimer>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTabWidget>
@@ -23,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 
 namespace {
@@ -340,5 +345,44 @@ INSTANTIATE_TEST_SUITE_P(ResultsMenu, PrintCommands,
                          ::testing::Values(PrintCommand{"PrintREZ", "PrintREZ", "PrintREZExecuteError"},
                                            PrintCommand{"Printercfg", "Printercfg", "PrintercfgExecuteError"}),
                          [](const auto& i) { return std::string(i.param.name); });
+
+// --- preview note on the status bar ----------------------------------------------------------------------
+TEST(PreviewNote, ARecentProjectsNotesAreDrawnOnTheStatusBarWhenItsTimerRunsOut)
+{
+    Window w("preview_note");
+    const std::string file = w.dir.project("noted.TVLq");
+    std::ofstream(file, std::ios::binary) << "[NORLITH-VX]\r\nNOTES=" << UTF8ToCP866("Вал с канавкой") << "\r\n";
+    QMenu* recent = w.form.findChild<QMenu*>(QStringLiteral("menu:Файл/Последние проекты"));
+    ASSERT_NE(recent, nullptr);
+    QAction* entry = w.form.recentActions()[0];
+    entry->setText(QString::fromStdString(file));
+    entry->setVisible(true);
+    auto* timer = w.form.findChild<QTimer*>(QStringLiteral("PreviewStatusBarTimer"));
+    ASSERT_NE(timer, nullptr);
+    emit recent->hovered(entry);
+    EXPECT_TRUE(timer->isActive());
+    EXPECT_TRUE(PreviewStatusNoteText(w.form).isEmpty()) << "nothing before the timer runs out";
+    ASSERT_TRUE(waitFor([&] { return !PreviewStatusNoteText(w.form).isEmpty(); }));
+    EXPECT_EQ(PreviewStatusNoteText(w.form), QStringLiteral("Вал с канавкой"));
+    EXPECT_FALSE(timer->isActive()) << "the timer stops once the note is drawn";
+    const QImage bar = w.form.statusBar()->grab().toImage();
+    EXPECT_EQ(bar.pixelColor(2, 2), QColor(0xC0, 0xDC, 0xC0));
+    bool blue = false;
+    for (int y = 0; y < bar.height() && !blue; ++y)
+        for (int x = 10; x < bar.width() && !blue; ++x) {
+            const QColor c = bar.pixelColor(x, y);
+            blue = c.blue() > 200 && c.red() < 100 && c.green() < 100;
+        }
+    EXPECT_TRUE(blue) << "the note is written in blue";
+    // A message of the program takes the status bar back.
+    w.form.statusBar()->showMessage(QStringLiteral("Расчет"));
+    EXPECT_TRUE(PreviewStatusNoteText(w.form).isEmpty());
+    // A project without notes starts no timer.
+    const std::string plain = w.dir.project("plain.TVLq");
+    std::ofstream(plain, std::ios::binary) << "[NORLITH-VX]\r\n";
+    entry->setText(QString::fromStdString(plain));
+    emit recent->hovered(entry);
+    EXPECT_FALSE(timer->isActive());
+}
 
 }  // namespace
