@@ -711,6 +711,15 @@ void TCalcWindow::pageChanged(int index)
         popUp_period);
 }
 
+bool FindGridRowOnBoard(TTVLMainForm& form, int gridIndex, int rowKey)
+{
+    auto* k = qobject_cast<Ttvl_KTMplatoForm*>(boardWindowOf(form));
+    if (!k || !k->TvlKTM) return false;
+    // The drawing's rows skip no operation; the technology's skip the part drawing.
+    k->TvlKTM->FindOperFrameAndDimViaIDTTRRAW(rowKey, gridIndex == indTableTKR ? -65535 : -1000);
+    return true;
+}
+
 TCalcWindow* calcWindowOf(TTVLMainForm& form) { return form.findChild<TCalcWindow*>(QStringLiteral("TCalcWindow")); }
 
 }  // namespace tvl

@@ -177,6 +177,10 @@ private:
     bool m_inPageChange = false;
 };
 
+/// Seeks the dimension of a drawing (table 1) or technology (table 2) row on the board of the board
+/// window by its row key (`FindOperFrameAndDimViaIDTTRRAW`); false while no board is built.
+bool FindGridRowOnBoard(TTVLMainForm& form, int gridIndex, int rowKey);
+
 /// The note of a project preview drawn on the main window's status bar now (empty: none).
 QString PreviewStatusNoteText(TTVLMainForm& form);
 

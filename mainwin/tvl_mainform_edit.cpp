@@ -2,15 +2,15 @@
 // commands and pages of this area.
 #include "mainwin/tvl_mainform_edit.h"
 
-#include "board/tvl_ktm_form.h"
-#include "board/tvl_surf_and_dim_drawcontrol.h"
 #include "cadlink/tvl_nvx.h"
 #include "chains/tnvx_calcmodeselect_form.h"
 #include "exchange/tvl_core_input.h"
 #include "mainwin/tvl_griddelegate.h"
 #include "model/tvl_data.h"
 #include "model/tvl_xto_coat.h"
+#include "mainwin/tvl_calc_window.h"
 #include "mainwin/tvl_mainform.h"
+#include "mainwin/tvl_mainform_cad.h"
 #include "mainwin/tvl_modelconfig_form.h"
 #include "mainwin/tvl_optionpages.h"
 #include "gridsvc/tnvx_grid_columns.h"
@@ -110,13 +110,7 @@ TEditModule::TEditModule(TTVLMainForm& f)
     clock = monotonicMs;
     defer = [this](int ms, std::function<void()> fn) { QTimer::singleShot(ms, this, std::move(fn)); };
     m_filterLogic = std::make_unique<TFilterTTRdimsLogic>();
-    findOnBoard = [this](int gridIndex, int rowKey) {
-        auto* k = qobject_cast<Ttvl_KTMplatoForm*>(boardWindowOf(form));
-        if (!k || !k->TvlKTM) return false;
-        // The drawing's rows skip no operation; the technology's skip the part drawing.
-        k->TvlKTM->FindOperFrameAndDimViaIDTTRRAW(rowKey, gridIndex == indTableTKR ? -65535 : -1000);
-        return true;
-    };
+    findOnBoard = [this](int gridIndex, int rowKey) { return FindGridRowOnBoard(form, gridIndex, rowKey); };
     showBoard = [this] {
         if (QWidget* k = boardWindowOf(form)) {
             k->show();
@@ -172,6 +166,10 @@ TEditModule::TEditModule(TTVLMainForm& f)
     connect(pages->bTransDetToZag, &QPushButton::clicked, this, [this] { bTransDetToZagClick(); });
     connect(pages->bbSelectCalcMode, &QPushButton::clicked, this, [this] { bbSelectCalcModeClick(); });
     pages->EsurfList->installEventFilter(this);
+    pages->EzagSURFACES->installEventFilter(this);
+    connect(pages->EzagSURFACES, &QLineEdit::editingFinished, this, [this] { EzagSURFACESEditingDone(); });
+    // The drafting board comes with the CAD module, installed after this one.
+    QTimer::singleShot(0, this, [this] { linkDraftingBoardBlank(); });
     form.installEventFilter(this);
     modelConfig = new Tfrm_ModelConfig(ctl.locks, &form);
     modelConfig->showHelp = [&ctl](const QString& text) { ctl.messages.ShowTIRVELO_Information(kTvlCaption, text); };
@@ -695,6 +693,29 @@ void TEditModule::EsurfListClick()
         popUp_period / 2);
 }
 
+void TEditModule::linkDraftingBoardBlank()
+{
+    TCadModule* cad = cadModule(form);
+    if (!cad || cad->zororaHost.zagTextHook) return;
+    QLineEdit* edit = pages->EzagSURFACES;
+    cad->zororaHost.zagTextHook = [edit] { return edit->text().toStdString(); };
+    cad->zororaHost.setZagTextHook = [this, edit](std::string_view text) {
+        edit->setText(QString::fromUtf8(text.data(), qsizetype(text.size())));
+        form.controller().setGRIDEDITFLAG_ON();
+    };
+}
+
+void TEditModule::EzagSURFACESEditingDone()
+{
+    QLineEdit* edit = pages->EzagSURFACES;
+    if (edit->isModified()) {
+        linkDraftingBoardBlank();
+        if (TCadModule* cad = cadModule(form)) cad->zororaCommands.UpDateZororaEdits_zagSURFACES();
+        form.controller().setGRIDEDITFLAG_ON();
+    }
+    edit->setModified(false);
+}
+
 void TEditModule::LoadMetrixToTablesExecute(int& tag)
 {
     TMainWinController& ctl = form.controller();
@@ -787,6 +808,7 @@ bool TEditModule::eventFilter(QObject* watched, QEvent* event)
         EsurfListClick();
         return true;
     }
+    if (pages && watched == pages->EzagSURFACES && event->type() == QEvent::Leave) EzagSURFACESEditingDone();
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::MouseButtonPress &&
         event->type() != QEvent::MouseButtonRelease)
         return QObject::eventFilter(watched, event);

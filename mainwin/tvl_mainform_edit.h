@@ -119,6 +119,11 @@ public:
     void bTransDetToZagClick();
     /// `EsurfListClick`: the surface list into the clipboard, with a short pop-up.
     void EsurfListClick();
+    /// `EzagSURFACESEditingDone`: a changed blank-surface list goes to the drafting board and
+    /// marks the project modified; the edit is then unmodified.
+    void EzagSURFACESEditingDone();
+    /// The drafting board reads and writes the blank-surface list through the edit `EzagSURFACES`.
+    void linkDraftingBoardBlank();
 
     /// `LoadMetrixToTablesExecute`: the metrics of the model's dimension file (tag 1000, the
     /// results page) or of the board's metric file (2000 and -2000, the board; a -2000 button then

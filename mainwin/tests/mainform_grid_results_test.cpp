@@ -5,7 +5,9 @@
 #include "mainwin/tests/mainwin_test_support.h"
 #include "mainwin/tvl_calc_window.h"
 #include "mainwin/tvl_mainform.h"
+#include "mainwin/tvl_mainform_cad.h"
 #include "mainwin/tvl_mainform_edit.h"
+#include "mainwin/tvl_optionpages.h"
 #include "model/tvl_grid_itemmodel.h"
 #include "servicebase/tvl_codepage.h"
 #include "testsupport/tvl_test_dialogs.h"
@@ -20,6 +22,8 @@
 #include <QTimer>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QGroupBox>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -345,6 +349,39 @@ INSTANTIATE_TEST_SUITE_P(ResultsMenu, PrintCommands,
                          ::testing::Values(PrintCommand{"PrintREZ", "PrintREZ", "PrintREZExecuteError"},
                                            PrintCommand{"Printercfg", "Printercfg", "PrintercfgExecuteError"}),
                          [](const auto& i) { return std::string(i.param.name); });
+
+// --- blank surfaces between the option page and the drafting board -------------------------------------
+TEST(BlankSurfaces, TheListTypedOnTheOptionPageReachesTheDraftingBoardAndBack)
+{
+    Window w("zag_surfaces");
+    QCoreApplication::processEvents();
+    TOptionPages& p = *w.edit.pages;
+    TCadModule* cad = cadModule(w.form);
+    ASSERT_NE(cad, nullptr);
+    w.form.pageControl()->setCurrentIndex(indPageNVXOptions);
+    // "With a blank of its own" opens the list for typing.
+    p.RGPLAN_USETTRZAG->findChildren<QRadioButton*>().value(1)->click();
+    ASSERT_TRUE(p.EzagSURFACES->isEnabled());
+    w.ctl().setGRIDEDITFLAG_OFF();
+    p.EzagSURFACES->setFocus();
+    p.EzagSURFACES->selectAll();
+    QTest::keyClicks(p.EzagSURFACES, QStringLiteral("3,5"));
+    QTest::keyClick(p.EzagSURFACES, Qt::Key_Return);
+    EXPECT_EQ(cad->zororaModel.zagSURFACESarr, (std::vector<std::int32_t>{3, 5}));
+    EXPECT_TRUE(w.ctl().GRIDEDITFLAG);
+    EXPECT_FALSE(p.EzagSURFACES->isModified());
+    // The board's own change of the list (a surface switched on or off there) shows in the edit.
+    w.ctl().setGRIDEDITFLAG_OFF();
+    cad->zororaHost.setZagSurfacesText("3,5,8");
+    EXPECT_EQ(p.EzagSURFACES->text(), QStringLiteral("3,5,8"));
+    EXPECT_TRUE(w.ctl().GRIDEDITFLAG);
+    ASSERT_TRUE(cad->zororaCommands.UpDateZororaEdits_zagSURFACES());
+    EXPECT_EQ(cad->zororaModel.zagSURFACESarr, (std::vector<std::int32_t>{3, 5, 8}));
+    // An editing done without a change leaves the project as it is.
+    w.ctl().setGRIDEDITFLAG_OFF();
+    QTest::keyClick(p.EzagSURFACES, Qt::Key_Return);
+    EXPECT_FALSE(w.ctl().GRIDEDITFLAG);
+}
 
 // --- preview note on the status bar ----------------------------------------------------------------------
 TEST(PreviewNote, ARecentProjectsNotesAreDrawnOnTheStatusBarWhenItsTimerRunsOut)
