@@ -30,7 +30,10 @@ int RetGRIDnumber(std::string_view gridName)
     return -1;
 }
 
-int getCurrentGridViaPageControl(int pageIndex) { return pageIndex >= 0 && pageIndex <= indPagePLN ? pageIndex : -1; }
+int getCurrentGridViaPageControl(int pageIndex)
+{
+    return pageIndex >= tabIndexSURF && pageIndex <= tabIndexPLN ? pageIndex : -1;
+}
 
 QString OnGridUTF8KeyPress(int table, int col, const QString& key)
 {

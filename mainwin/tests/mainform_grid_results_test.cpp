@@ -9,6 +9,7 @@
 #include "mainwin/tvl_mainform_edit.h"
 #include "mainwin/tvl_optionpages.h"
 #include "model/tvl_grid_itemmodel.h"
+#include "reports/tnvx_rezultspagesetting_form.h"
 #include "servicebase/tvl_codepage.h"
 #include "testsupport/tvl_test_dialogs.h"
 
@@ -21,6 +22,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QGroupBox>
 #include <QRadioButton>
@@ -345,10 +347,53 @@ TEST_P(PrintCommands, OnlyShowTheirPlatformMessage)
     EXPECT_FALSE(w.ctl().GRIDEDITFLAG);
 }
 
+TEST(PageLayout, TheCommandShowsThePageLayoutFormModally)
+{
+    Window w("page_layout");
+    bool shown = false;
+    answerNextDialog<reports::Tfrm_RezultsPageSetting>([&](reports::Tfrm_RezultsPageSetting* f) {
+        shown = f->isModal() || QApplication::activeModalWidget() == f;
+        f->reject();
+    });
+    ASSERT_TRUE(w.form.commands().trigger(QStringLiteral("PrintPagecfg")));
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(w.window.saw("Ошибка установки параметров печати"));
+}
+
 INSTANTIATE_TEST_SUITE_P(ResultsMenu, PrintCommands,
                          ::testing::Values(PrintCommand{"PrintREZ", "PrintREZ", "PrintREZExecuteError"},
                                            PrintCommand{"Printercfg", "Printercfg", "PrintercfgExecuteError"}),
                          [](const auto& i) { return std::string(i.param.name); });
+
+// --- column widths ----------------------------------------------------------------------------------------
+TEST(ColumnWidths, OnlyTheUsersResizingMarksTheProject)
+{
+    Window w("widths");
+    const std::string file = w.dir.copySample();
+    w.form.openDialog = [&](const QString&, bool) { return QString::fromStdString(file); };
+    w.form.actOpen->trigger();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(w.ctl().TIRVELOx.TVLxFileName, file);
+    EXPECT_FALSE(w.ctl().GRIDEDITFLAG) << "a project just opened has no changes";
+    // Looking at every page and resizing the window change nothing of the project.
+    for (int page : {indPageSURF, indPageTKR, indPageTTR, indPagePLN, indPageREZ, indPageTVLOptions, indPageTKR}) {
+        w.form.pageControl()->setCurrentIndex(page);
+        QCoreApplication::processEvents();
+    }
+    w.form.resize(900, 700);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(w.ctl().GRIDEDITFLAG);
+    // The user's drag of a column border does (the widths are saved with the project).
+    QHeaderView* h = w.form.gridView(indTableTKR)->horizontalHeader();
+    const int x = h->sectionViewportPosition(2) + h->sectionSize(2) - 1;
+    QTest::mousePress(h->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(x, h->height() / 2));
+    QMouseEvent move(QEvent::MouseMove, QPointF(x + 30, h->height() / 2),
+                     h->viewport()->mapToGlobal(QPointF(x + 30, h->height() / 2)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(h->viewport(), &move);
+    QTest::mouseRelease(h->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(x + 30, h->height() / 2));
+    EXPECT_TRUE(w.ctl().GRIDEDITFLAG);
+}
 
 // --- blank surfaces between the option page and the drafting board -------------------------------------
 TEST(BlankSurfaces, TheListTypedOnTheOptionPageReachesTheDraftingBoardAndBack)
