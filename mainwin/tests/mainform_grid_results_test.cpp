@@ -255,6 +255,29 @@ TEST(ResultsLink, ReportWordsLeadToTheirRowsOrSayWhatIsMissing)
     EXPECT_EQ(w.window.shown.size(), messages);
 }
 
+TEST(ResultsLink, AltClickOnTheCurrentErrorsCodeShowsItsCell)
+{
+    Window w("alt_err");
+    TWarnErrTIRVELO& e = w.ctl().TIRVELOx.WarnErr;
+    e.errKEY = 117;
+    e.errCODE = "K117";
+    e.warn_errMSG = "K117 Размер задан дважды";
+    e.Table = indTableTKR;
+    e.errRow = 1;
+    e.errCol = 2;
+    const QString report = QStringLiteral("Расчет прерван: K117 в строке 1\n");
+    w.showReport(report);
+    altClickReport(w, int(report.indexOf(QStringLiteral("K117"))));
+    EXPECT_EQ(w.form.pageControl()->currentIndex(), indPageTKR);
+    const QModelIndex cur = w.form.gridView(indTableTKR)->currentIndex();
+    EXPECT_EQ(cur.row() + 1, 1);
+    EXPECT_EQ(cur.column(), 2);
+    EXPECT_TRUE(
+        w.form.gridModel(indTableTKR)->data(w.form.gridModel(indTableTKR)->index(0, 2), Qt::BackgroundRole).isValid())
+        << "the cell is marked";
+    EXPECT_FALSE(w.window.saw("Не найден идентификатор размера"));
+}
+
 // --- selection commands ----------------------------------------------------------------------------------
 /// Selects the block of grid g from (col0, row0) to (col1, row1) as a mouse drag does.
 void selectBlock(Window& w, int g, int col0, int row0, int col1, int row1)
