@@ -113,27 +113,26 @@ bool TResultsPage::search(bool backward)
 {
     QTextEdit* view = m_form.resultsView();
     const QString text = leMemoSearch->text();
-    if (text != m_searchStr) {
-        m_searchStr = text;
-        m_searchStart = backward ? -1 : 0;
+    if (text != SearchStr) {
+        SearchStr = text;
+        SearchStart = 0;
     }
-    if (m_searchStr.isEmpty()) return false;
+    if (SearchStr.isEmpty()) return false;
+    // `SearchStart` is the position of the last match counted from 1 (0: none), so a search in
+    // either direction moves on from that match and never finds it again.
     QTextDocument* doc = view->document();
-    QTextCursor found;
-    if (backward) {
-        const int from = m_searchStart <= 0 ? doc->characterCount() : m_searchStart;
-        found = doc->find(m_searchStr, from, QTextDocument::FindBackward);
-    } else {
-        found = doc->find(m_searchStr, m_searchStart);
-    }
+    const QTextCursor found = backward
+                                  ? doc->find(SearchStr, SearchStart <= 0 ? doc->characterCount() : SearchStart - 1,
+                                              QTextDocument::FindBackward)
+                                  : doc->find(SearchStr, SearchStart);
     if (found.isNull()) {
-        m_searchStart = 0;
+        SearchStart = 0;
         return false;
     }
     view->setTextCursor(found);
     view->ensureCursorVisible();
     view->setFocus();
-    m_searchStart = backward ? found.selectionStart() : found.selectionEnd();
+    SearchStart = found.selectionStart() + 1;
     return true;
 }
 
@@ -188,11 +187,14 @@ bool TResultsPage::eventFilter(QObject* watched, QEvent* event)
     if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
     const auto* k = static_cast<QKeyEvent*>(event);
     if (k->key() == Qt::Key_F3) {
+        Last_SearchKey = (k->modifiers() & Qt::ShiftModifier) ? 2 : 1;
         pnlMemoSearch->setVisible(true);
-        search(k->modifiers() & Qt::ShiftModifier);
+        search(Last_SearchKey == 2);
         return true;
     }
     if (watched == m_form.resultsView()) {
+        // Any other key in the report ends the F3 direction: Enter in the field searches forward.
+        Last_SearchKey = 0;
         if (k->key() == Qt::Key_F && (k->modifiers() & Qt::ControlModifier)) {
             toggleSearch();
             return true;
@@ -208,7 +210,7 @@ bool TResultsPage::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-            search(false);
+            search(Last_SearchKey == 2);
             return true;
         }
     }
@@ -707,6 +709,15 @@ void TCalcWindow::pageChanged(int index)
                        "\"Поверхности\" (панель\rнастройки модели интеграции размерного каркаса) для формирования "
                        "эскизов."),
         popUp_period);
+}
+
+bool FindGridRowOnBoard(TTVLMainForm& form, int gridIndex, int rowKey)
+{
+    auto* k = qobject_cast<Ttvl_KTMplatoForm*>(boardWindowOf(form));
+    if (!k || !k->TvlKTM) return false;
+    // The drawing's rows skip no operation; the technology's skip the part drawing.
+    k->TvlKTM->FindOperFrameAndDimViaIDTTRRAW(rowKey, gridIndex == indTableTKR ? -65535 : -1000);
+    return true;
 }
 
 TCalcWindow* calcWindowOf(TTVLMainForm& form) { return form.findChild<TCalcWindow*>(QStringLiteral("TCalcWindow")); }

@@ -40,14 +40,18 @@ public:
     bool search(bool backward);
     /// Shows or hides the search panel (Ctrl+F); shown, it takes the focus.
     void toggleSearch();
+    /// The last search key pressed in the report: 0 none, 1 F3 (forward), 2 Shift+F3 (backward).
+    /// Enter in the search field searches in that direction.
+    int Last_SearchKey = 0;
+    /// The text searched last and the position of its last match (0: start afresh).
+    QString SearchStr;
+    int SearchStart = 0;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     TTVLMainForm& m_form;
-    QString m_searchStr;
-    int m_searchStart = 0;
 };
 
 /// The calculation area of the main window; one per window (child of the window).
@@ -172,6 +176,13 @@ private:
     int m_prevPage = 1;
     bool m_inPageChange = false;
 };
+
+/// Seeks the dimension of a drawing (table 1) or technology (table 2) row on the board of the board
+/// window by its row key (`FindOperFrameAndDimViaIDTTRRAW`); false while no board is built.
+bool FindGridRowOnBoard(TTVLMainForm& form, int gridIndex, int rowKey);
+
+/// The note of a project preview drawn on the main window's status bar now (empty: none).
+QString PreviewStatusNoteText(TTVLMainForm& form);
 
 /// Opens a copy of a shipped sample project under a new-project name; false when not opened.
 bool LoadEtalonSample(TTVLMainForm& form, const QString& fnEtalonSample);

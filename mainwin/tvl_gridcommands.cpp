@@ -30,7 +30,10 @@ int RetGRIDnumber(std::string_view gridName)
     return -1;
 }
 
-int getCurrentGridViaPageControl(int pageIndex) { return pageIndex >= 0 && pageIndex <= indPagePLN ? pageIndex : -1; }
+int getCurrentGridViaPageControl(int pageIndex)
+{
+    return pageIndex >= tabIndexSURF && pageIndex <= tabIndexPLN ? pageIndex : -1;
+}
 
 QString OnGridUTF8KeyPress(int table, int col, const QString& key)
 {
@@ -355,8 +358,10 @@ void TGridCommands::ActionClearSelectionExecute(int tag)
     TStringGrid* g = CurrentGRID();
     if (!g || tag < 0) return;
     const TGridRect r = g->selection();
+    // The number column is the row's mark ("*" leaves the row out of the calculation): a block
+    // that reaches into it changes only the data cells.
     for (int row = std::max(r.top, 1); row <= r.bottom; ++row)
-        for (int col = r.left; col <= r.right; ++col) {
+        for (int col = std::max(r.left, std::max(g->fixedCols, 1)); col <= r.right; ++col) {
             std::string t = g->cells.cell(col, row);
             if (tag == 0)
                 t.clear();

@@ -35,6 +35,8 @@ inline const QStringList kSurfTypePickList{QStringLiteral("ЛВ"),  QStringLiter
                                            QStringLiteral("ОТВ"), QStringLiteral("ОСЬ"), QStringLiteral("СТЫК"),
                                            QStringLiteral("ПОВ")};
 
+/// The page indexes of the four grid pages: the same as the grids' table numbers.
+constexpr int tabIndexSURF = indPageSURF, tabIndexTKR = indPageTKR, tabIndexTTR = indPageTTR, tabIndexPLN = indPagePLN;
 /// The table number of a grid by its name: GSURF 0, GTKR 1, GTTR 2, GPLN 3, GETP 4, else -1.
 int RetGRIDnumber(std::string_view gridName);
 /// The page index 0..3 of a grid page, else -1.

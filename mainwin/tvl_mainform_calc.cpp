@@ -5,21 +5,29 @@
 #include "mainwin/tvl_mainform_cad.h"
 #include "mainwin/tvl_mainform_edit.h"
 #include "mainwin/tvl_optionpages.h"
+#include "drafting/tvl_kulmanpreview.h"
 #include "servicebase/tvl_errout.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDesktopServices>
 #include <QDir>
 #include <QMainWindow>
 #include <QFileInfo>
+#include <QMenu>
 #include <QMessageBox>
+#include <QPainter>
+#include <QPaintEvent>
+#include <QStatusBar>
+#include <QTimer>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QUrl>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace tvl {
@@ -37,7 +45,90 @@ QStringList shippedSamples(const std::string& systemDir)
     return files;
 }
 
+/// The note of a project preview on the main window's status bar: while the mouse is on an entry
+/// of the recent projects, the project's notes are drawn there once the preview timer ran out.
+class TPreviewStatusNote : public QObject {
+public:
+    TPreviewStatusNote(TTVLMainForm& form, QMenu* recent) : QObject(&form), m_form(form)
+    {
+        setObjectName(QStringLiteral("TPreviewStatusNote"));
+        PreviewStatusBarTimer = new QTimer(this);
+        PreviewStatusBarTimer->setObjectName(QStringLiteral("PreviewStatusBarTimer"));
+        PreviewStatusBarTimer->setSingleShot(true);
+        PreviewStatusBarTimer->setInterval(300);
+        connect(PreviewStatusBarTimer, &QTimer::timeout, this, [this] { PreviewStatusBarTimerTimer(); });
+        QStatusBar* bar = form.statusBar();
+        bar->installEventFilter(this);
+        // A message of the program takes the status bar back.
+        connect(bar, &QStatusBar::messageChanged, this, [this](const QString& m) {
+            if (!m.isEmpty()) DrawTextOnTVLStatusBar(QString());
+        });
+        if (!recent) return;
+        connect(recent, &QMenu::hovered, this, [this](QAction* a) {
+            const auto& entries = m_form.recentActions();
+            if (std::find(entries.begin(), entries.end(), a) == entries.end()) return;
+            TZororaPreview preview;
+            preview.LoadZororaFromIni(a->text().toStdString());
+            m_pending = QString::fromStdString(preview.sZororaPreviewNOTES);
+            DrawTextOnTVLStatusBar(QString());
+            if (m_pending.isEmpty())
+                PreviewStatusBarTimer->stop();
+            else
+                PreviewStatusBarTimer->start();
+        });
+        connect(recent, &QMenu::aboutToHide, this, [this] {
+            PreviewStatusBarTimer->stop();
+            DrawTextOnTVLStatusBar(QString());
+        });
+    }
+
+    QTimer* PreviewStatusBarTimer;
+    /// The note drawn now (empty: none).
+    QString note() const { return m_note; }
+
+    void PreviewStatusBarTimerTimer()
+    {
+        PreviewStatusBarTimer->stop();
+        DrawTextOnTVLStatusBar(m_pending);
+    }
+    /// The text on the status bar: money green behind it, blue letters from x 10, y 5.
+    void DrawTextOnTVLStatusBar(const QString& text)
+    {
+        m_note = text;
+        m_form.statusBar()->update();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Paint || m_note.isEmpty() || m_painting) return false;
+        auto* bar = static_cast<QWidget*>(watched);
+        m_painting = true;
+        QApplication::sendEvent(bar, event);
+        m_painting = false;
+        QPainter p(bar);
+        p.fillRect(bar->rect(), QColor(0xC0, 0xDC, 0xC0));
+        p.setPen(QColor(0, 0, 0xFF));
+        p.setBrush(Qt::NoBrush);
+        const QString line = QString(m_note).replace(QLatin1Char('\r'), QLatin1Char(' '));
+        p.drawText(QPoint(10, 5 + p.fontMetrics().ascent()), line);
+        return true;
+    }
+
+private:
+    TTVLMainForm& m_form;
+    QString m_pending, m_note;
+    bool m_painting = false;
+};
+
 }  // namespace
+
+/// The note of the project preview drawn on the status bar now (empty: none).
+QString PreviewStatusNoteText(TTVLMainForm& form)
+{
+    auto* n = form.findChild<TPreviewStatusNote*>(QStringLiteral("TPreviewStatusNote"));
+    return n ? n->note() : QString();
+}
 
 /// Opens a copy of a shipped sample under a new-project name (the shipped file stays as it is).
 bool LoadEtalonSample(TTVLMainForm& form, const QString& fnEtalonSample)
@@ -243,6 +334,9 @@ void installCalcCommands(TTVLMainForm& form)
     // Enablement follows the project: the caption changes with every project opened or made.
     QObject::connect(&form, &QMainWindow::windowTitleChanged, &form, [&t] { t.updateEnabled(); });
     QObject::connect(form.pageControl(), &QTabWidget::currentChanged, &form, [&t] { t.updateEnabled(); });
+
+    // The notes of a recent project appear on the status bar while its entry is hovered.
+    new TPreviewStatusNote(form, form.findChild<QMenu*>(QStringLiteral("menu:Файл/Последние проекты")));
 
     // --- results page buttons and the message area ---------------------------------------------------
     // The results page's 3-D button always shows the part.

@@ -8,7 +8,9 @@
 #include "mainwin/tvl_griddelegate.h"
 #include "model/tvl_data.h"
 #include "model/tvl_xto_coat.h"
+#include "mainwin/tvl_calc_window.h"
 #include "mainwin/tvl_mainform.h"
+#include "mainwin/tvl_mainform_cad.h"
 #include "mainwin/tvl_modelconfig_form.h"
 #include "mainwin/tvl_optionpages.h"
 #include "gridsvc/tnvx_grid_columns.h"
@@ -108,6 +110,14 @@ TEditModule::TEditModule(TTVLMainForm& f)
     clock = monotonicMs;
     defer = [this](int ms, std::function<void()> fn) { QTimer::singleShot(ms, this, std::move(fn)); };
     m_filterLogic = std::make_unique<TFilterTTRdimsLogic>();
+    findOnBoard = [this](int gridIndex, int rowKey) { return FindGridRowOnBoard(form, gridIndex, rowKey); };
+    showBoard = [this] {
+        if (QWidget* k = boardWindowOf(form)) {
+            k->show();
+            k->raise();
+            k->activateWindow();
+        }
+    };
     TMainWinController& ctl = form.controller();
     m_undoPort = std::make_unique<TEnablementPort>(form.commands());
     m_redoPort = std::make_unique<TEnablementPort>(form.commands());
@@ -156,6 +166,10 @@ TEditModule::TEditModule(TTVLMainForm& f)
     connect(pages->bTransDetToZag, &QPushButton::clicked, this, [this] { bTransDetToZagClick(); });
     connect(pages->bbSelectCalcMode, &QPushButton::clicked, this, [this] { bbSelectCalcModeClick(); });
     pages->EsurfList->installEventFilter(this);
+    pages->EzagSURFACES->installEventFilter(this);
+    connect(pages->EzagSURFACES, &QLineEdit::editingFinished, this, [this] { EzagSURFACESEditingDone(); });
+    // The drafting board comes with the CAD module, installed after this one.
+    QTimer::singleShot(0, this, [this] { linkDraftingBoardBlank(); });
     form.installEventFilter(this);
     modelConfig = new Tfrm_ModelConfig(ctl.locks, &form);
     modelConfig->showHelp = [&ctl](const QString& text) { ctl.messages.ShowTIRVELO_Information(kTvlCaption, text); };
@@ -559,7 +573,10 @@ int TEditModule::AltClickRow(int gridIndex, int row)
         // The row key counts the rows as the core does: commented and empty rows above are left out.
         const TTKR_TTR& table = gridIndex == indTableTKR ? ctl.model.aTKR : ctl.model.aTTR;
         const int key = row - HowManyCommentsAndEmptyLinesAboveCurrentLine(table, row);
-        if (findOnBoard(gridIndex, gridIndex == indTableTKR ? -key : key)) return -1;
+        if (findOnBoard(gridIndex, gridIndex == indTableTKR ? -key : key)) {
+            _ALT_MOUSE_DOWN_ = true;
+            return -1;
+        }
     }
     QTextEdit* results = form.resultsView();
     const QStringList lines = results->toPlainText().split(QLatin1Char('\n'));
@@ -676,6 +693,29 @@ void TEditModule::EsurfListClick()
         popUp_period / 2);
 }
 
+void TEditModule::linkDraftingBoardBlank()
+{
+    TCadModule* cad = cadModule(form);
+    if (!cad || cad->zororaHost.zagTextHook) return;
+    QLineEdit* edit = pages->EzagSURFACES;
+    cad->zororaHost.zagTextHook = [edit] { return edit->text().toStdString(); };
+    cad->zororaHost.setZagTextHook = [this, edit](std::string_view text) {
+        edit->setText(QString::fromUtf8(text.data(), qsizetype(text.size())));
+        form.controller().setGRIDEDITFLAG_ON();
+    };
+}
+
+void TEditModule::EzagSURFACESEditingDone()
+{
+    QLineEdit* edit = pages->EzagSURFACES;
+    if (edit->isModified()) {
+        linkDraftingBoardBlank();
+        if (TCadModule* cad = cadModule(form)) cad->zororaCommands.UpDateZororaEdits_zagSURFACES();
+        form.controller().setGRIDEDITFLAG_ON();
+    }
+    edit->setModified(false);
+}
+
 void TEditModule::LoadMetrixToTablesExecute(int& tag)
 {
     TMainWinController& ctl = form.controller();
@@ -768,6 +808,7 @@ bool TEditModule::eventFilter(QObject* watched, QEvent* event)
         EsurfListClick();
         return true;
     }
+    if (pages && watched == pages->EzagSURFACES && event->type() == QEvent::Leave) EzagSURFACESEditingDone();
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::MouseButtonPress &&
         event->type() != QEvent::MouseButtonRelease)
         return QObject::eventFilter(watched, event);
@@ -796,15 +837,18 @@ bool TEditModule::eventFilter(QObject* watched, QEvent* event)
         if (watched == v->viewport() && event->type() == QEvent::MouseButtonPress) {
             auto* m = static_cast<QMouseEvent*>(event);
             const QModelIndex idx = v->indexAt(m->position().toPoint());
-            if ((m->modifiers() & Qt::AltModifier) && idx.isValid() && idx.column() == 0 &&
-                (i == indTableTKR || i == indTableTTR)) {
-                AltClickRow(i, idx.row() + 1);
-                return true;
-            }
+            _ALT_MOUSE_DOWN_ = _CTRL_MOUSE_DOWN_ = false;
+            // Ctrl comes first: Ctrl+Alt on a row number switches the row's comment.
             if ((m->modifiers() & Qt::ControlModifier) && idx.isValid() && idx.column() == 0) {
                 cmds._SwithComment(form.controller().grid(i), 0, idx.row() + 1);
                 form.controller().setGRIDEDITFLAG_ON();
                 refreshView(i);
+                _CTRL_MOUSE_DOWN_ = true;
+                return true;
+            }
+            if ((m->modifiers() & Qt::AltModifier) && idx.isValid() && idx.column() == 0 &&
+                (i == indTableTKR || i == indTableTTR)) {
+                AltClickRow(i, idx.row() + 1);
                 return true;
             }
             // A plain press on a row's number cell may start dragging the row.
@@ -814,6 +858,14 @@ bool TEditModule::eventFilter(QObject* watched, QEvent* event)
         }
         if (watched == v->viewport() && event->type() == QEvent::MouseButtonRelease) {
             auto* m = static_cast<QMouseEvent*>(event);
+            // The row found on the board: its window comes up when the button is released.
+            const bool toBoard = _ALT_MOUSE_DOWN_;
+            _ALT_MOUSE_DOWN_ = _CTRL_MOUSE_DOWN_ = false;
+            if (toBoard) {
+                m_dragGrid = m_dragRow = -1;
+                if (showBoard) showBoard();
+                return true;
+            }
             const int from = m_dragGrid == i && m->button() == Qt::LeftButton ? m_dragRow : -1;
             m_dragGrid = m_dragRow = -1;
             const QModelIndex idx = v->indexAt(m->position().toPoint());

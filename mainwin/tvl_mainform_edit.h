@@ -92,9 +92,16 @@ public:
     /// row is sought in the results text; the line found is selected on the results page.
     /// Answers the line, or -1.
     int AltClickRow(int gridIndex, int row);
-    /// The board's search of a dimension (`FindOperFrameAndDimViaIDTTRRAW`); while no board exists
-    /// the results text is searched.
+    /// The board's search of a dimension (`FindOperFrameAndDimViaIDTTRRAW`) by the row key; false
+    /// while no board exists, and the results text is searched instead. By default the board of
+    /// the board window.
     std::function<bool(int gridIndex, int rowKey)> findOnBoard;
+    /// Shows the board window after an Alt+click found the row on the board (default: the board
+    /// window of the main window).
+    std::function<void()> showBoard;
+    /// The last mouse press on a row number was an Alt+click that went to the board, or a
+    /// Ctrl+click that switched the comment; both are cleared when the button is released.
+    bool _ALT_MOUSE_DOWN_ = false, _CTRL_MOUSE_DOWN_ = false;
 
     /// `bbSelectCalcModeClick`: the calculation modes per operation; `execCalcMode` runs the
     /// dialog modally (tests replace it).
@@ -112,6 +119,11 @@ public:
     void bTransDetToZagClick();
     /// `EsurfListClick`: the surface list into the clipboard, with a short pop-up.
     void EsurfListClick();
+    /// `EzagSURFACESEditingDone`: a changed blank-surface list goes to the drafting board and
+    /// marks the project modified; the edit is then unmodified.
+    void EzagSURFACESEditingDone();
+    /// The drafting board reads and writes the blank-surface list through the edit `EzagSURFACES`.
+    void linkDraftingBoardBlank();
 
     /// `LoadMetrixToTablesExecute`: the metrics of the model's dimension file (tag 1000, the
     /// results page) or of the board's metric file (2000 and -2000, the board; a -2000 button then

@@ -1,0 +1,81 @@
+// mainwin/tests/board_link_workflow_test.cpp: from a row of the technology table to its dimension
+// on the board, with the real core: after a sketch run Alt+click on a row number selects the row's
+// operation on the board, and the board window comes up when the button is released.
+#include "mainwin/tests/workbench.h"
+#include "board/tvl_ktm_form.h"
+#include "board/tvl_surf_and_dim_drawcontrol.h"
+#include "mainwin/tvl_mainform_edit.h"
+#include "mainwin/tvl_optionpages.h"
+#include "model/tvl_grid_itemmodel.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+using namespace tvl;
+using namespace tvl::testing;
+namespace fs = std::filesystem;
+
+TEST(BoardLink, AltClickOnATechnologyRowSelectsItsOperationOnTheBoardAndShowsTheBoard)
+{
+    if (!fs::exists(std::string(TVL_BIN_DIR) + "/dimsolv-Q")) GTEST_SKIP() << "dimsolv-Q is not built";
+    Workbench w(std::string(TVL_BIN_DIR) + "/dimsolv-Q", "boardlink");
+    w.openSample("shaft_sketch_1251.TVLq");
+    // The sketches of the part and of the operations, as the option page asks them.
+    TOptionPages* pages = editModule(*w.form)->pages;
+    if (!pages->CBContour_Make->isChecked()) pages->CBContour_Make->click();
+    if (pages->CBContourAsList->isChecked()) pages->CBContourAsList->click();
+    if (!pages->CBDim_Make->isChecked()) pages->CBDim_Make->click();
+    if (!pages->CBContour_Seq[0]->isChecked()) pages->CBContour_Seq[0]->click();
+    pages->EContour_Seq[0]->setText(QStringLiteral("100,1,2,3,4,5"));
+    w.form->commands().updateEnabled();
+    ASSERT_TRUE(w.trigger("MakeCalc_2"));
+
+    // The board tab builds the board and opens its window; the user closes it again.
+    w.form->pageControl()->setCurrentIndex(indPagePlato);
+    auto* board = qobject_cast<Ttvl_KTMplatoForm*>(boardWindowOf(*w.form));
+    ASSERT_NE(board, nullptr);
+    ASSERT_NE(board->TvlKTM, nullptr) << w.form->messageArea()->toPlainText().toStdString();
+    board->TvlKTM->SelectActiveOperIndex(0);
+    board->hide();
+
+    // The last technology row of an operation other than the blank: its number cell, Alt+click.
+    const TStringGridModel& g = w.ctl().gridCells[indTableTTR];
+    int row = -1;
+    std::string oper, last;
+    for (int r = 1; r < g.rowCount(); ++r) {
+        const std::string op =
+            g.cell(iTTR_NOP, r).find_first_not_of(' ') == std::string::npos ? last : g.cell(iTTR_NOP, r);
+        last = op;
+        if (op != "0" && !op.empty() && g.cell(0, r) != "*" && g.object(r)) {
+            row = r;
+            oper = op;
+        }
+    }
+    ASSERT_GT(row, 0);
+    w.form->pageControl()->setCurrentIndex(indPageTTR);
+    QTableView* v = w.form->gridView(indTableTTR);
+    v->scrollTo(v->model()->index(row - 1, 0));
+    const QPoint at = v->visualRect(v->model()->index(row - 1, 0)).center();
+    QTest::mousePress(v->viewport(), Qt::LeftButton, Qt::AltModifier, at);
+    EXPECT_TRUE(editModule(*w.form)->_ALT_MOUSE_DOWN_);
+    EXPECT_FALSE(board->isVisible()) << "the window comes up with the release";
+    ASSERT_NE(board->TvlKTM->ActiveOper(), nullptr);
+    EXPECT_EQ(board->TvlKTM->ActiveOper()->operID, oper) << "row " << row;
+    QTest::mouseRelease(v->viewport(), Qt::LeftButton, Qt::AltModifier, at);
+    EXPECT_FALSE(editModule(*w.form)->_ALT_MOUSE_DOWN_);
+    EXPECT_TRUE(board->isVisible());
+    EXPECT_EQ(w.form->pageControl()->currentIndex(), indPageTTR) << "the results page is not shown";
+    EXPECT_EQ(w.cell(indTableTTR, row, 0), QString::fromStdString(g.cell(0, row))) << "the row mark stays";
+}
+
+}  // namespace
