@@ -9,10 +9,6 @@
 namespace tvl {
 
 namespace {
-const std::string ZORORA_BOXHINTSTR =
-    "Узел связи поверхностей. Щелчок мышью - удалить, Ctrl+мышь+тянуть - сделать связь между узлами.";
-const std::string ZORORA_BOXHINTSTRCOMMON =
-    "Создать узел связи поверхностей: Ctrl+щелчок мышью. Ctrl+мышь+тянуть - сделать связь между узлами.";
 constexpr TLineAttr kFramePen{1, TLineStyle::dot, DrawBoxColor};
 constexpr TLineAttr kRubberCrossPen{1, TLineStyle::solid, TRgb{0, 0, 0}};
 constexpr TLineAttr kRubberDiagPen{1, TLineStyle::solid, TRgb{255, 0, 0}};
@@ -290,21 +286,27 @@ void TZororaBoard::pZororaMouseMove(ZororaKeys k, int X, int Y)
     MouseRect.Bottom = Y;
 }
 
-void TZororaBoard::storeSegment(int, int)
+bool TZororaBoard::storeSegment()
 {
     const int inode = m_model.MakeLinkViaNodes(m_model.nodePair);
     if (inode == 0) {
         m_model.ZororaError("pZororaMouseUp CTRL");
-        return;
+        return false;
     }
     m_model.MakeEditField(inode, m_model.Get_surf_ID_fromNodeLinks(currSurfID), surfType_NORMAL, NOVAL, NOVAL);
     m_model.nodePair = emptyNodePair;
+    return true;
 }
 
-void TZororaBoard::finishRelease() { m_model.host().markProjectEdited(); }
+void TZororaBoard::finishRelease()
+{
+    lastReleaseDone = true;
+    m_model.host().markProjectEdited();
+}
 
 void TZororaBoard::pZororaMouseUp(ZororaButton b, ZororaKeys k, int X, int Y)
 {
+    lastReleaseDone = false;
     if (!IsDown) return;
     IsDown = false;
     drawAuxLineMode = TdrawAuxLineMode::noAuxLine;
@@ -323,8 +325,7 @@ void TZororaBoard::pZororaMouseUp(ZororaButton b, ZororaKeys k, int X, int Y)
         const int ix = grid.GetAdr(ex), iy = grid.GetAdr(ey);
         MakeOrEraseBoxViaMouseCoord(grid.GetPixGrid(ix), grid.GetPixGrid(iy), true, false);
         const TNodesLink p = m_model.MakeVirtualNode(ix, iy, SecondNode);
-        if (p.P1() == p.P2()) return;
-        storeSegment(ix, iy);
+        if (p.P1() == p.P2() || !storeSegment()) return;
     } else if (b == ZororaButton::left && k.alt) {
         int ex = X, ey = Y;
         grid.CheckAndSetBounds(ex, ey);
@@ -334,7 +335,7 @@ void TZororaBoard::pZororaMouseUp(ZororaButton b, ZororaKeys k, int X, int Y)
         iDiagNode2 = m_model.FindOneNode(ix, iy);
         if (p.P1() == p.P2()) return;
         if (p.P1().X == p.P2().X || p.P1().Y == p.P2().Y) {
-            storeSegment(ix, iy);
+            if (!storeSegment()) return;
         } else {
             TGridPoint C{p.P2().X, p.P1().Y};
             if (iDiagNode1 != 0)

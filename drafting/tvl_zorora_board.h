@@ -8,6 +8,7 @@
 #include "drafting/tvl_zorora_canvas.h"
 
 #include <optional>
+#include <string>
 
 namespace tvl {
 
@@ -17,6 +18,11 @@ constexpr int kEditTemplateFontSize = 16;
 constexpr int kNodeBoxMargin = 2;  ///< a node box overlaps its cell by this many pixels on every side
 inline constexpr TRgb DrawBoxColor{0, 128, 0};
 inline constexpr TRgb kNewBoxColour{0, 0, 255};
+/// Status texts over a node box and elsewhere on the board.
+inline const std::string ZORORA_BOXHINTSTR =
+    "Узел связи поверхностей. Щелчок мышью - удалить, Ctrl+мышь+тянуть - сделать связь между узлами.";
+inline const std::string ZORORA_BOXHINTSTRCOMMON =
+    "Создать узел связи поверхностей: Ctrl+щелчок мышью. Ctrl+мышь+тянуть - сделать связь между узлами.";
 
 /// Node indices <-> pixels of the drawing panel.
 struct TZororaGrid {
@@ -83,6 +89,8 @@ public:
     PressResult pZororaMouseDown(ZororaButton b, ZororaKeys k, int X, int Y);
     void pZororaMouseMove(ZororaKeys k, int X, int Y);
     void pZororaMouseUp(ZororaButton b, ZororaKeys k, int X, int Y);
+    /// The last release ran its final steps (not ended early by an empty or refused segment).
+    bool lastReleaseDone = false;
 
     // --- number fields: dragging a field, and its segment with Ctrl+Shift ----------------------------
     /// Moves pair i across its direction by the pixel offset, with the ends of the pairs touching it.
@@ -115,7 +123,7 @@ public:
 private:
     void drawLine(ZororaCanvas& c, const TNodesLink& p, const TLineAttr& a);
     void drawRubber(ZororaCanvas& c);
-    void storeSegment(int ix2, int iy2);
+    bool storeSegment();
     void finishRelease();
 
     TZororaModel& m_model;

@@ -3,7 +3,11 @@
 
 #include <QFontMetrics>
 #include <QIntValidator>
+#include <QApplication>
 #include <QKeyEvent>
+#include <QPushButton>
+#include <QStatusTipEvent>
+#include <QToolButton>
 #include <QMouseEvent>
 #include <QCheckBox>
 #include <QDoubleSpinBox>
@@ -39,6 +43,8 @@ ZororaButton buttonOf(Qt::MouseButton b)
 }  // namespace
 
 QColor toQColor(TRgb c, QColor panel) { return c.background ? panel : QColor(c.r, c.g, c.b); }
+
+QColor EditOKColor() { return QApplication::palette("QLineEdit").color(QPalette::Base); }
 
 QPen QtZororaCanvas::pen(const TLineAttr& a) const
 {
@@ -93,6 +99,26 @@ TZororaPanel::TZororaPanel(TZororaBoard& board, QWidget* parent) : QWidget(paren
     pal.setColor(QPalette::Window, toQColor(clMoneyGreen));
     setPalette(pal);
     setFocusPolicy(Qt::StrongFocus);
+    m_template = new QLineEdit(this);
+    m_template->setObjectName(QStringLiteral("EditTemplate"));
+    QFont font(QStringLiteral("Calibri"));
+    font.setPixelSize(m_board.EditFontSize);
+    m_template->setFont(font);
+    m_template->hide();
+}
+
+bool TZororaPanel::event(QEvent* e)
+{
+    // A hint asked over a marked node names the node in the status bar.
+    if (e->type() == QEvent::ToolTip) {
+        const QPoint at = static_cast<QHelpEvent*>(e)->pos();
+        const int x = m_board.grid.GetAdr(at.x()), y = m_board.grid.GetAdr(at.y());
+        if (TZororaGrid::CheckGridLimits(x, y) && m_board.model().DispGrid[x][y] == cSTAR) {
+            emit statusHintChanged(QString::fromStdString(ZORORA_BOXHINTSTR));
+            return true;
+        }
+    }
+    return QWidget::event(e);
 }
 
 void TZororaPanel::paintEvent(QPaintEvent*)
@@ -124,8 +150,17 @@ void TZororaPanel::mouseReleaseEvent(QMouseEvent* e)
     m_board.pZororaMouseUp(buttonOf(e->button()), keysOf(e->modifiers()), e->position().toPoint().x(),
                            e->position().toPoint().y());
     syncEditFields();
+    if (m_board.lastReleaseDone) afterDrawing();
     update();
     emit panelPressed();  // a click: after the press has noted whether Ctrl was held
+}
+
+void TZororaPanel::afterDrawing()
+{
+    setFocus(Qt::OtherFocusReason);
+    if (m_commands) m_commands->UpDateZororaEdits_zagSURFACES();
+    for (int i = 1; i <= maxNodesPairCount; ++i)
+        if (m_edits[std::size_t(i)]) _checkAndColorisedSurfID(i);
 }
 
 void TZororaPanel::wheelEvent(QWheelEvent* e)
@@ -136,25 +171,68 @@ void TZororaPanel::wheelEvent(QWheelEvent* e)
 
 void TZororaPanel::resizeEvent(QResizeEvent*) { syncEditFields(); }
 
-void TZororaPanel::editChanged(int i, const QString& text)
+void TZororaPanel::EditChange(int i, const QString& text)
 {
     TZororaModel& m = m_board.model();
     if (m.AllNodesPairEdits[i]) m.AllNodesPairEdits[i] = text.toStdString();
+    QLineEdit* e = m_edits[std::size_t(i)];
+    if (e) {
+        e->resize(GetEditFieldWidth(e), e->height());
+        e->setCursorPosition(int(e->text().size()));
+        _checkAndColorisedSurfID(i);
+    }
     update();
+}
+
+int TZororaPanel::GetEditFieldWidth(const QLineEdit* e) const
+{
+    const QString text = e->text() + (e->font().pixelSize() < 7 ? QStringLiteral("@@@@") : QStringLiteral("@@@"));
+    const int w = QFontMetrics(e->font()).horizontalAdvance(text);
+    return w > 0 ? w : QFontMetrics(m_template->font()).horizontalAdvance(text);
+}
+
+int TZororaPanel::_checkAndColorisedSurfID(int i)
+{
+    m_notUnique[std::size_t(i)] = false;
+    if (!m_edits[std::size_t(i)]) return crNone;
+    colourField(i);
+    updateHint(i);
+    return SurfIDColourClass(m_board.model().AllNodesPairEdits[i].value_or(std::string()));
+}
+
+void TZororaPanel::markNotUnique(const std::vector<int>& pairs)
+{
+    for (int i : pairs)
+        if (i >= 1 && i <= maxNodesPairCount) m_notUnique[std::size_t(i)] = true;
+    syncEditFields();
+}
+
+void TZororaPanel::updateHint(int i)
+{
+    QLineEdit* e = m_edits[std::size_t(i)];
+    const TZororaModel& m = m_board.model();
+    const std::string text = m.AllNodesPairEdits[i].value_or(std::string());
+    const QString hint = ZororaEditFieldHint(
+        QString::fromStdString(text), QString::fromStdString(GetSurfAliastViaSurfType(m.AllNodesPair[i].surfType)),
+        m_commands && m_commands->_IsInZAGset(text) > 0);
+    e->setToolTip(hint);
+    e->setStatusTip(hint);
 }
 
 void TZororaPanel::syncEditFields()
 {
     TZororaModel& m = m_board.model();
     const int G = m_board.grid.GridCellSize;
-    QFont font(QStringLiteral("Calibri"));
+    QFont font = m_template->font();
     font.setPixelSize(m_board.EditFontSize);
+    m_template->setFont(font);
     for (int i = 1; i <= maxNodesPairCount; ++i) {
         QLineEdit*& e = m_edits[std::size_t(i)];
         const bool wanted = m.AllNodesPairEdits[i].has_value() && !IsNodeEmpty(m.AllNodesPair[i]);
         if (!wanted) {
             delete e;
             e = nullptr;
+            m_notUnique[std::size_t(i)] = false;
             continue;
         }
         if (!e) {
@@ -170,20 +248,17 @@ void TZororaPanel::syncEditFields()
             e->setMaxLength(length_surf_ID);
             e->setAlignment(Qt::AlignCenter);
             e->setValidator(new QIntValidator(0, 2147483647, e));
-            connect(e, &QLineEdit::textEdited, this, [this, i](const QString& t) { editChanged(i, t); });
+            e->setText(QString::fromStdString(*m.AllNodesPairEdits[i]));
+            connect(e, &QLineEdit::textChanged, this, [this, i](const QString& t) { EditChange(i, t); });
             e->show();
         }
         const QString text = QString::fromStdString(*m.AllNodesPairEdits[i]);
-        if (e->text() != text) e->setText(text);
         e->setFont(font);
+        if (e->text() != text) e->setText(text);
         colourField(i);
-        e->setToolTip(ZororaEditFieldHint(text,
-                                          QString::fromStdString(GetSurfAliastViaSurfType(m.AllNodesPair[i].surfType)),
-                                          m_commands && m_commands->_IsInZAGset(*m.AllNodesPairEdits[i]) > 0));
-        const QFontMetrics fm(font);
-        const QString pad = m_board.EditFontSize < 7 ? QStringLiteral("@@@@") : QStringLiteral("@@@");
-        e->setGeometry(m.AllNodesPair[i].editPos.X * G, m.AllNodesPair[i].editPos.Y * G,
-                       fm.horizontalAdvance(text + pad), fm.height() + 4);
+        updateHint(i);
+        e->setGeometry(m.AllNodesPair[i].editPos.X * G, m.AllNodesPair[i].editPos.Y * G, GetEditFieldWidth(e),
+                       QFontMetrics(font).height() + 4);
     }
     // Tab moves through the number fields in the order of their pairs.
     QLineEdit* previous = nullptr;
@@ -211,18 +286,18 @@ void TZororaPanel::colourField(int i)
     QLineEdit* e = m_edits[std::size_t(i)];
     const std::string text = m_board.model().AllNodesPairEdits[i].value_or(std::string());
     QPalette pal = e->palette();
-    const QColor base = QLineEdit().palette().color(QPalette::Base);
     switch (SurfIDColourClass(text)) {
     case crOK: {
         const bool zag = m_commands && m_commands->_IsInZAGset(text) > 0;
-        pal.setColor(QPalette::Base, zag ? QColor(192, 192, 192) : base);
+        pal.setColor(QPalette::Base, zag ? EditZAGColor : EditOKColor());
         break;
     }
-    case crWarning: pal.setColor(QPalette::Base, QColor(255, 255, 0)); break;
-    case crSpecial: pal.setColor(QPalette::Base, QColor(0, 255, 255)); break;
-    case crError: pal.setColor(QPalette::Base, QColor(255, 0, 0)); break;
+    case crWarning: pal.setColor(QPalette::Base, EditWarinigColor); break;
+    case crSpecial: pal.setColor(QPalette::Base, EditSpecialColor); break;
+    case crError: pal.setColor(QPalette::Base, EditErrorColor); break;
     default: break;
     }
+    if (m_notUnique[std::size_t(i)]) pal.setColor(QPalette::Base, EditErrorColor);
     e->setPalette(pal);
 }
 
@@ -231,7 +306,20 @@ bool TZororaPanel::eventFilter(QObject* o, QEvent* ev)
     auto* e = qobject_cast<QLineEdit*>(o);
     const int i = e ? e->property("tag").toInt() : 0;
     if (i < 1) return QWidget::eventFilter(o, ev);
-    if (ev->type() == QEvent::MouseButtonPress) {
+    if (ev->type() == QEvent::Enter) {
+        _checkAndColorisedSurfID(i);
+    } else if (ev->type() == QEvent::FocusIn) {
+        // The field's own focus handling first (it may select all), then the caret to the start.
+        static_cast<QObject*>(e)->event(ev);
+        e->deselect();
+        e->setCursorPosition(0);
+        return true;
+    } else if (ev->type() == QEvent::FocusOut) {
+        static_cast<QObject*>(e)->event(ev);
+        e->resize(GetEditFieldWidth(e), e->height());
+        e->setCursorPosition(0);
+        return true;
+    } else if (ev->type() == QEvent::MouseButtonPress) {
         auto* me = static_cast<QMouseEvent*>(ev);
         if (me->button() == Qt::RightButton) {
             emit fieldPopupRequested(i, me->globalPosition().toPoint());
@@ -265,6 +353,12 @@ bool TZororaPanel::eventFilter(QObject* o, QEvent* ev)
         }
     } else if (ev->type() == QEvent::KeyPress) {
         auto* ke = static_cast<QKeyEvent*>(ev);
+        const bool arrow = ke->key() == Qt::Key_Left || ke->key() == Qt::Key_Right || ke->key() == Qt::Key_Up ||
+                           ke->key() == Qt::Key_Down;
+        if (arrow && ke->modifiers().testFlag(Qt::ControlModifier)) {
+            emit moveKeyPressed(ke);  // the window sees Ctrl+arrows before the field
+            return true;
+        }
         if (ke->key() == Qt::Key_Delete && ke->modifiers().testFlag(Qt::ControlModifier)) {
             m_board.pupDeleteNodesLinkClick(i);
             QMetaObject::invokeMethod(
@@ -298,6 +392,7 @@ TZorora::TZorora(TZororaBoard& board, TZororaContourBuilder& builder, TZororaCom
     auto* help = new QLabel(QStringLiteral("<b>?</b>"), m_panel);
     help->setObjectName(QStringLiteral("lHelp"));
     help->setToolTip(kHelpText);
+    help->setStatusTip(kHelpText);
     help->move(m_panel->minimumWidth() - 16, 2);
     help->installEventFilter(this);
     m_warn = new QLabel(QStringLiteral("??"), m_panel);
@@ -305,6 +400,14 @@ TZorora::TZorora(TZororaBoard& board, TZororaContourBuilder& builder, TZororaCom
     m_warn->setToolTip(QStringLiteral("Заметки"));
     m_warn->setAutoFillBackground(true);
     m_warn->move(m_panel->minimumWidth() - 24, m_panel->minimumHeight() - 20);
+    auto* menuButton = new QToolButton(m_panel);
+    menuButton->setObjectName(QStringLiteral("sbZororaPopUpMenu"));
+    menuButton->setIcon(style()->standardIcon(QStyle::SP_TitleBarMenuButton));
+    menuButton->setToolTip(QStringLiteral("Вызов меню Duvavora"));
+    menuButton->setStatusTip(menuButton->toolTip());
+    menuButton->setAutoRaise(true);
+    menuButton->move(2, 2);
+    connect(menuButton, &QToolButton::clicked, this, [this] { sbZororaPopUpMenuClick(); });
 
     m_config = new QWidget(m_panel);
     m_config->setObjectName(QStringLiteral("pZororaConfig"));
@@ -334,6 +437,13 @@ TZorora::TZorora(TZororaBoard& board, TZororaContourBuilder& builder, TZororaCom
     form->addRow(link);
     form->addRow(stretch);
     form->addRow(gap);
+    auto* closeButton =
+        new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), m_config);
+    closeButton->setObjectName(QStringLiteral("BitBtn1"));
+    form->addRow(closeButton);
+    connect(closeButton, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    // A click on the panel's background closes it; it never reaches the board below.
+    m_config->installEventFilter(this);
     m_config->hide();
     connect(step, &QSpinBox::valueChanged, this, [this](int v) { m_cfg.SEsurfIDstep = v; });
     connect(scale, &QDoubleSpinBox::valueChanged, this, [this](double v) {
@@ -355,14 +465,44 @@ TZorora::TZorora(TZororaBoard& board, TZororaContourBuilder& builder, TZororaCom
     m_panel->setCommands(&commands);
     m_builder.markFaulty = [this](const TNodesLink& p) { m_board.DrawOneNodesLinkERROR(p); };
     buildMenu();
-    connect(m_panel, &TZororaPanel::popupRequested, this, [this](QPoint at) {
-        preparePopup(0);
-        m_menu->exec(at);
-    });
-    connect(m_panel, &TZororaPanel::fieldPopupRequested, this, [this](int i, QPoint at) {
-        preparePopup(i);
-        m_menu->exec(at);
-    });
+    connect(m_panel, &TZororaPanel::popupRequested, this, [this](QPoint at) { showPopup(0, at); });
+    connect(m_panel, &TZororaPanel::fieldPopupRequested, this, [this](int i, QPoint at) { showPopup(i, at); });
+    connect(m_panel, &TZororaPanel::moveKeyPressed, this, [this](QKeyEvent* e) { keyPressEvent(e); });
+}
+
+void TZorora::SetpopUpEditFiledMode(bool enabled)
+{
+    for (int k = 0; k <= 7; ++k) m_items[std::size_t(k)]->setEnabled(enabled);
+}
+
+void TZorora::showPopup(int i, QPoint globalPos)
+{
+    ZororaPopupMenuPopup(i);
+    m_menu->popup(globalPos);
+}
+
+void TZorora::sbZororaPopUpMenuClick() { showPopup(0, QCursor::pos()); }
+
+bool TZorora::event(QEvent* e)
+{
+    // Every hint of the board's controls goes to its status bar and to the main window's.
+    if (e->type() == QEvent::StatusTip) {
+        const QString tip = static_cast<QStatusTipEvent*>(e)->tip();
+        m_status->showMessage(tip);
+        emit hintShown(tip);
+        return true;
+    }
+    return QWidget::event(e);
+}
+
+void TZorora::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    UpdateZororaWaringAndHint(QString());
+    m_commands.UpDateZororaEdits_zagSURFACES();
+    for (int i = 1; i <= maxNodesPairCount; ++i)
+        if (m_panel->editField(i)) m_panel->_checkAndColorisedSurfID(i);
+    m_commands.ClearAllZorora = false;
 }
 
 void TZorora::buildMenu()
@@ -419,7 +559,9 @@ void TZorora::buildMenu()
         refresh();
     });
     connect(m_items[8], &QAction::triggered, this, [this, refresh] {
-        Check_Surf_ID_Unic(m_board.model(), true);
+        std::vector<int> red;
+        Check_Surf_ID_Unic(m_board.model(), true, &red);
+        m_panel->markNotUnique(red);
         refresh();
     });
     connect(m_items[9], &QAction::triggered, this, [this, refresh] {
@@ -431,8 +573,10 @@ void TZorora::buildMenu()
         refresh();
     });
     connect(m_items[11], &QAction::triggered, this, [this] { m_board.model().pupExportSurfsOnlyClick(); });
+    m_items[12]->setCheckable(true);
     connect(m_items[12], &QAction::triggered, this, [this, refresh] {
         m_items[12]->setText(QString::fromStdString(m_commands.pupSortModeClick()));
+        m_items[12]->setChecked(m_commands.sortModeChecked);
         refresh();
     });
     connect(m_items[13], &QAction::triggered, this, [this, refresh] {
@@ -443,6 +587,8 @@ void TZorora::buildMenu()
     connect(m_panel, &TZororaPanel::panelPressed, this, [this] {
         if (m_config->isVisible()) pZororaConfigClose();
     });
+    // The field items are enabled again once the menu has closed.
+    connect(m_menu, &QMenu::aboutToHide, this, [this] { SetpopUpEditFiledMode(true); });
 }
 
 void TZorora::pupZororaConfigClick()
@@ -471,6 +617,7 @@ void TZorora::pZororaConfigClose()
 void TZorora::UpdateZororaWaringAndHint(const QString& sWarn)
 {
     m_warn->setToolTip(sWarn);
+    m_warn->setStatusTip(sWarn);
     QPalette pal = m_warn->palette();
     pal.setColor(QPalette::Window, sWarn.isEmpty() ? toQColor(clMoneyGreen) : QColor(255, 255, 0));
     m_warn->setPalette(pal);
@@ -481,6 +628,10 @@ bool TZorora::eventFilter(QObject* o, QEvent* e)
 {
     if (o->objectName() == QLatin1String("lHelp") && e->type() == QEvent::MouseButtonPress) {
         m_board.model().host().information(kZororaCaption, kHelpText.toStdString());
+        return true;
+    }
+    if (o == m_config && e->type() == QEvent::MouseButtonPress) {
+        pZororaConfigClose();
         return true;
     }
     return QWidget::eventFilter(o, e);
@@ -522,13 +673,14 @@ void TZorora::preparePopup(int i)
     m_popupField = i;
     const int kinds[6] = {surfType_NORMAL, surfType_AXE,  surfType_PSEUDO_AXE_FLAT_BOTTOM,
                           surfType_XTO,    surfType_COAT, surfType_CONESIDE};
-    for (int k = 0; k <= 7; ++k) m_items[std::size_t(k)]->setEnabled(i > 0);
+    SetpopUpEditFiledMode(i > 0);
     for (int k = 1; k <= 6; ++k)
         m_items[std::size_t(k)]->setChecked(i > 0 && m_board.model().AllNodesPair[i].surfType == kinds[k - 1]);
     m_items[7]->setText(QStringLiteral("ЗАГОТОВКА вкл/выкл"));
     if (i > 0 && m_board.model().AllNodesPairEdits[i])
         m_items[7]->setText(QString::fromStdString(m_commands.zagItemCaption(*m_board.model().AllNodesPairEdits[i])));
     m_items[12]->setText(QString::fromStdString(m_board.model().sortModeCaption()));
+    m_items[12]->setChecked(m_commands.sortModeChecked);
 }
 
 void TZorora::RefreshSemantic()
