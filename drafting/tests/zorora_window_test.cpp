@@ -38,7 +38,12 @@ protected:
     }
     QLineEdit* field(int i) { return window().panel()->editField(i); }
     static QColor colourOf(const QLineEdit* e) { return e->palette().color(QPalette::Base); }
-    int G() const { return board.grid.GridCellSize; }
+    /// The cell size of the shown window.
+    int G()
+    {
+        window();
+        return board.grid.GridCellSize;
+    }
     void ctrlDrag(QPoint from, QPoint to)
     {
         QWidget* panel = window().panel();
@@ -280,6 +285,78 @@ TEST_F(WindowFixture, WheelResizesTheTemplateAndEveryField)
     EXPECT_EQ(templ->font().pixelSize(), minEditTemplateFontSize);
     EXPECT_EQ(field(1)->font().pixelSize(), minEditTemplateFontSize);
     EXPECT_LT(field(1)->width(), before);
+}
+
+/// Sends a mouse event to a number field at a point inside it.
+void fieldMouse(QLineEdit* e, QEvent::Type type, QPoint at, Qt::KeyboardModifiers keys)
+{
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent ev(type, QPointF(at), e->mapToGlobal(QPointF(at)), button, held, keys);
+    QApplication::sendEvent(e, &ev);
+}
+
+TEST_F(WindowFixture, CtrlDragOfAFieldSnapsItAndCtrlShiftTakesTheSegmentAlong)
+{
+    addPair(model, 1, {10, 50}, {10, 30}, "1");
+    addPair(model, 2, {10, 30}, {40, 30}, "2", surfType_NORMAL, {20, 28});
+    addPair(model, 3, {40, 30}, {40, 50}, "3");
+    QLineEdit* e = field(2);
+    ASSERT_EQ(e->pos(), QPoint(20 * G(), 28 * G()));
+
+    // Ctrl: the field follows the mouse in whole cells; the release stores its node.
+    fieldMouse(e, QEvent::MouseButtonPress, {3, 4}, Qt::ControlModifier);
+    fieldMouse(e, QEvent::MouseMove, {3 + 2 * G() + 2, 4 - G()}, Qt::ControlModifier);
+    EXPECT_EQ(e->pos(), QPoint(22 * G(), 27 * G()));
+    fieldMouse(e, QEvent::MouseButtonRelease, {3, 4}, Qt::ControlModifier);
+    EXPECT_EQ(model.AllNodesPair[2].editPos, (TGridPoint{22, 27}));
+    EXPECT_EQ(model.AllNodesPair[2].P1(), (TGridPoint{10, 30})) << "Ctrl alone leaves the segment";
+    EXPECT_EQ(e->pos(), QPoint(22 * G(), 27 * G()));
+
+    // Ctrl+Shift: three cells up takes the horizontal segment and the ends joined to it along.
+    const Qt::KeyboardModifiers cs = Qt::ControlModifier | Qt::ShiftModifier;
+    fieldMouse(e, QEvent::MouseButtonPress, {3, 4}, cs);
+    fieldMouse(e, QEvent::MouseMove, {3 + 1, 4 - 3 * G()}, cs);
+    fieldMouse(e, QEvent::MouseButtonRelease, {3, 4}, cs);
+    EXPECT_EQ(model.AllNodesPair[2].P, (std::array<TGridPoint, 2>{TGridPoint{10, 27}, TGridPoint{40, 27}}));
+    EXPECT_EQ(model.AllNodesPair[1].P2(), (TGridPoint{10, 27}));
+    EXPECT_EQ(model.AllNodesPair[3].P1(), (TGridPoint{40, 27}));
+    EXPECT_EQ(model.DispGrid[40][27], cSTAR);
+    EXPECT_EQ(model.DispGrid[40][30], cNULL);
+    EXPECT_EQ(field(2)->pos(), QPoint(22 * G(), 24 * G()));
+}
+
+TEST_F(WindowFixture, ShiftClickPutsTheSurfaceIntoTheBlankAndTakesItOut)
+{
+    addPair(model, 1, {10, 20}, {30, 20}, "1");
+    addPair(model, 2, {30, 20}, {30, 40}, "2");
+    window();
+    fieldMouse(field(2), QEvent::MouseButtonPress, {3, 3}, Qt::ShiftModifier);
+    fieldMouse(field(2), QEvent::MouseButtonRelease, {3, 3}, Qt::ShiftModifier);
+    EXPECT_EQ(host.zagText, "2");
+    EXPECT_EQ(host.planUseZag, 1);
+    EXPECT_EQ(colourOf(field(2)), EditZAGColor);
+    EXPECT_TRUE(field(2)->toolTip().startsWith(QStringLiteral("2: ")));
+    EXPECT_TRUE(field(2)->toolTip().contains(QStringLiteral(" (входит в состав ЗАГОТОВКИ)")));
+    window().preparePopup(2);
+    EXPECT_EQ(window().popupMenu()->actions()[7]->text().toStdString(), pupZagSurfON_OFFCaption[1]);
+
+    fieldMouse(field(2), QEvent::MouseButtonPress, {3, 3}, Qt::ShiftModifier);
+    EXPECT_EQ(host.zagText, "");
+    EXPECT_EQ(host.planUseZag, 0);
+    EXPECT_EQ(colourOf(field(2)), EditOKColor());
+}
+
+TEST_F(WindowFixture, AClickOnAFieldHighlightsItsSegmentUntilEnter)
+{
+    addPair(model, 1, {10, 20}, {50, 20}, "1", surfType_NORMAL, {20, 25});
+    const QPoint onSegment(40 * G(), 20 * G());
+    EXPECT_EQ(window().panel()->grab().toImage().pixelColor(onSegment), QColor(0, 0, 0));
+    fieldMouse(field(1), QEvent::MouseButtonPress, {3, 3}, Qt::NoModifier);
+    fieldMouse(field(1), QEvent::MouseButtonRelease, {3, 3}, Qt::NoModifier);
+    EXPECT_EQ(window().panel()->grab().toImage().pixelColor(onSegment), QColor(255, 255, 0));
+    QTest::keyClick(field(1), Qt::Key_Return);
+    EXPECT_EQ(window().panel()->grab().toImage().pixelColor(onSegment), QColor(0, 0, 0));
 }
 
 }  // namespace
