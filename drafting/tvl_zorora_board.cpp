@@ -32,12 +32,23 @@ int TZororaGrid::ReCalcGridSize(int formWidth, int formHeight)
 
 // --- painting --------------------------------------------------------------------------------------
 
-void TZororaBoard::drawLine(ZororaCanvas& c, const TNodesLink& p, const TLineAttr& a)
+void TZororaBoard::DrawBox(ZororaCanvas& c, int x, int y, TRgb colour)
 {
-    c.line(grid.GetPixGrid(p.P1().X), grid.GetPixGrid(p.P1().Y), grid.GetPixGrid(p.P2().X), grid.GetPixGrid(p.P2().Y),
-           a);
+    const int G = grid.GridCellSize;
+    c.fillRect(x - kNodeBoxMargin, y - kNodeBoxMargin, x + G + kNodeBoxMargin, y + G + kNodeBoxMargin, colour);
+}
+
+void TZororaBoard::DrawLinkLineBetweenNode(ZororaCanvas& c, int x1, int y1, int x2, int y2, const TLineAttr& a)
+{
+    c.line(x1, y1, x2, y2, a);
     const int G = grid.GridCellSize;
     c.frameRect(G, G, grid.ixPixPanelmax - G, grid.iyPixPanelmax - G, kFramePen);
+}
+
+void TZororaBoard::drawLine(ZororaCanvas& c, const TNodesLink& p, const TLineAttr& a)
+{
+    DrawLinkLineBetweenNode(c, grid.GetPixGrid(p.P1().X), grid.GetPixGrid(p.P1().Y), grid.GetPixGrid(p.P2().X),
+                            grid.GetPixGrid(p.P2().Y), a);
 }
 
 void TZororaBoard::DrawOneNodesLink(ZororaCanvas& c, int i, int kind)
@@ -91,9 +102,7 @@ void TZororaBoard::pZororaPaint(ZororaCanvas& c)
     c.fillRect(0, 0, grid.ixPixPanelmax, grid.iyPixPanelmax, kPanelColour);
     for (int x = 0; x <= minGridxSize; ++x)
         for (int y = 0; y <= minGridySize; ++y)
-            if (m_model.DispGrid[x][y] == cSTAR)
-                c.fillRect(x * G - kNodeBoxMargin, y * G - kNodeBoxMargin, x * G + G + kNodeBoxMargin,
-                           y * G + G + kNodeBoxMargin, DrawBoxColor);
+            if (m_model.DispGrid[x][y] == cSTAR) DrawBox(c, x * G, y * G, DrawBoxColor);
     DrawAllLinkViaNodes(c);
     if (highlighted >= 1 && highlighted <= maxNodesPairCount && !IsNodeEmpty(m_model.AllNodesPair[highlighted]))
         drawLine(c, m_model.AllNodesPair[highlighted], GetLineAttrViaSurfType(surfType_SHOWLINE));
@@ -106,23 +115,42 @@ void TZororaBoard::pZororaPaint(ZororaCanvas& c)
 
 void TZororaBoard::drawRubber(ZororaCanvas& c)
 {
+    // The rubber figure is painted over the picture at every paint rather than inverted into it.
     if (!IsDown || firstIsDown || drawAuxLineMode == TdrawAuxLineMode::noAuxLine) return;
-    const int X = MouseRect.Right, Y = MouseRect.Bottom, G = grid.GridCellSize;
-    int bx = X, by = Y;
-    if (drawAuxLineMode == TdrawAuxLineMode::crossAuxLine) {
-        c.line(X, 0, X, grid.iyPixPanelmax, kRubberCrossPen);
-        c.line(0, Y, grid.ixPixPanelmax, Y, kRubberCrossPen);
-        if (std::abs(X - MouseRect.Left) > std::abs(Y - MouseRect.Top)) {
-            bx = MouseRect.Right;
-            by = MouseRect.Top;
-        } else {
-            bx = MouseRect.Left;
-            by = MouseRect.Bottom;
-        }
-    } else {
-        c.line(MouseRect.Left, MouseRect.Top, X, Y, kRubberDiagPen);
-    }
-    c.frameRect(grid.GetGrid(bx), grid.GetGrid(by), grid.GetGrid(bx) + G, grid.GetGrid(by) + G, kRubberCrossPen);
+    if (drawAuxLineMode == TdrawAuxLineMode::crossAuxLine)
+        _drawcrossViaMouseMove(c, MouseRect.Right, MouseRect.Bottom);
+    else
+        _drawDiagViaMouseMove(c, MouseRect.Right, MouseRect.Bottom);
+}
+
+void TZororaBoard::_drawcrossViaMouseMove(ZororaCanvas& c, int X, int Y)
+{
+    c.line(X, 0, X, grid.iyPixPanelmax, kRubberCrossPen);
+    c.line(0, Y, grid.ixPixPanelmax, Y, kRubberCrossPen);
+    _drawBoxPlaceViaMouseMove(c, X, Y, true);
+}
+
+void TZororaBoard::_drawDiagViaMouseMove(ZororaCanvas& c, int X, int Y)
+{
+    c.line(MouseRect.Left, MouseRect.Top, X, Y, kRubberDiagPen);
+    _drawBoxPlaceViaMouseMove(c, X, Y, false);
+}
+
+void TZororaBoard::_drawBoxPlaceViaMouseMove(ZororaCanvas& c, int X, int Y, bool ChangePosOnXYaxes)
+{
+    if (!ChangePosOnXYaxes)
+        DrawRect(c, X, Y);
+    else if (std::abs(X - MouseRect.Left) > std::abs(Y - MouseRect.Top))
+        DrawRect(c, MouseRect.Right, MouseRect.Top);
+    else
+        DrawRect(c, MouseRect.Left, MouseRect.Bottom);
+}
+
+void TZororaBoard::DrawRect(ZororaCanvas& c, int ixPix, int iyPix)
+{
+    const int G = grid.GridCellSize;
+    c.frameRect(grid.GetGrid(ixPix), grid.GetGrid(iyPix), grid.GetGrid(ixPix) + G, grid.GetGrid(iyPix) + G,
+                kRubberCrossPen);
 }
 
 // --- nodes -----------------------------------------------------------------------------------------

@@ -58,6 +58,10 @@ public:
     // --- painting ----------------------------------------------------------------------------------
     /// The whole panel: node boxes, every sorted pair, the remembered error line, the rubber figure.
     void pZororaPaint(ZororaCanvas& c);
+    /// A node box with its corner at pixel (x, y), overlapping the cell by two pixels.
+    void DrawBox(ZororaCanvas& c, int x, int y, TRgb colour);
+    /// A line in pixels, then the dotted frame of the drawing field again.
+    void DrawLinkLineBetweenNode(ZororaCanvas& c, int x1, int y1, int x2, int y2, const TLineAttr& pen);
     void DrawOneNodesLink(ZororaCanvas& c, int i, int kind);
     void DrawAllLinkViaNodes(ZororaCanvas& c);
     /// Remembers pair i (of the model, or of `pairs` when given) as the error line of the next paint.
@@ -123,6 +127,12 @@ public:
 private:
     void drawLine(ZororaCanvas& c, const TNodesLink& p, const TLineAttr& a);
     void drawRubber(ZororaCanvas& c);
+    // The rubber figures: the cross with the cell where a straight segment would end, the diagonal
+    // from the press point with the cell under the mouse, and that cell's frame.
+    void _drawcrossViaMouseMove(ZororaCanvas& c, int X, int Y);
+    void _drawDiagViaMouseMove(ZororaCanvas& c, int X, int Y);
+    void _drawBoxPlaceViaMouseMove(ZororaCanvas& c, int X, int Y, bool ChangePosOnXYaxes);
+    void DrawRect(ZororaCanvas& c, int ixPix, int iyPix);
     bool storeSegment();
     void finishRelease();
 
