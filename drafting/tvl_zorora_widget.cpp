@@ -434,9 +434,22 @@ TZorora::TZorora(TZororaBoard& board, TZororaContourBuilder& builder, TZororaCom
     stretch->setObjectName(QStringLiteral("CBStretchZORORA"));
     auto* gap = new QCheckBox(QStringLiteral("Подбор горизонтальной полосы разрыва Duvavora"), m_config);
     gap->setObjectName(QStringLiteral("CBTryFindGapBandHorizontalZORORA"));
+    link->setToolTip(
+        QStringLiteral("Проводить автоматическую генерацию контура на Чертилке по результатам "
+                       "расчета.\r\nЧертилка для перегенерации контура должна быть пустой/очищенной."));
+    stretch->setToolTip(
+        QStringLiteral("При включенной автоматической перегенерации Duvavora по результатам "
+                       "расчета\r\nпроводить изменение пропорций контура для лучшего заполнения "
+                       "поля Duvavora."));
+    gap->setToolTip(
+        QStringLiteral("Подобрать для высоких деталей типа дисков и колец горизонтальную полосу "
+                       "разрыва\r\nдля более удобного отображения контура детали. Действует только для "
+                       "Duvavora."));
     form->addRow(link);
     form->addRow(stretch);
     form->addRow(gap);
+    // The hints of the panel's controls show in the status bars too.
+    for (QWidget* c : std::initializer_list<QWidget*>{step, scale, link, stretch, gap}) c->setStatusTip(c->toolTip());
     auto* closeButton =
         new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), m_config);
     closeButton->setObjectName(QStringLiteral("BitBtn1"));
@@ -525,6 +538,33 @@ void TZorora::buildMenu()
                                 "&Очистить чертилку",
                                 "Конфигурация Duvavora"};
     for (int k = 0; k < 15; ++k) m_items[std::size_t(k)] = m_menu->addAction(QString::fromUtf8(captions[k]));
+    const std::pair<int, const char*> hints[] = {
+        {0, "Удалить поверхность и ее индикатор - правая кнопка мыши"},
+        {7, "Включить/Выключить поверхность в состав ЗАГОТОВКИ (Shift+левая кнопка мыши)"},
+        {9,
+         "Сформировать модель описания контуров и размерного каркаса ДЕТАЛИ и перенести ее в\r\nтаблицы "
+         "\"Поверхности\" и \"Чертеж\". Предыдущее содержание таблиц будет сброшено."},
+        {10,
+         "Обновление/дополнение моделей описания контуров и размерного каркаса ДЕТАЛИ в таблицах "
+         "\"Поверхности\" и\r\n\"Чертеж\". Предыдущее содержание таблиц будет сохранено и уточнено новыми "
+         "элементами Duvavora."},
+        {11,
+         "Выполнить сохранение поверхностей с координатами в таблицу \"Поверхности\". \r\nВозможно только в "
+         "режиме интеграции."},
+        {12,
+         "Выбор режима сортировки поверхностей, задающих контур. Простейший - сортировка по возрастанию номеров. "
+         "Не требует дополнительных описаний.\r\nСортировка по описанию контура на вкладке <Плато Норлит ВХ> "
+         "требует ручного задания списка поверхностей гоавного контура и подконтуров."},
+        {13, "Сбросить всю информацию Duvavora"},
+        {14, "Настройка конфигурации Duvavora"}};
+    for (const auto& [k, hint] : hints) {
+        m_items[std::size_t(k)]->setToolTip(QString::fromUtf8(hint));
+        m_items[std::size_t(k)]->setStatusTip(QString::fromUtf8(hint));
+    }
+    m_items[10]->setData(kAddChangesContourTag);
+    m_menu->setToolTipsVisible(true);
+    // The menu is a window of its own: the status texts of its items are handed to the board's.
+    m_menu->installEventFilter(this);
     // Pictures of the commands that are no surface kind (the kinds show their check mark).
     const std::pair<int, QStyle::StandardPixmap> pictures[] = {{0, QStyle::SP_TrashIcon},
                                                                {7, QStyle::SP_DirIcon},
@@ -628,6 +668,12 @@ bool TZorora::eventFilter(QObject* o, QEvent* e)
 {
     if (o->objectName() == QLatin1String("lHelp") && e->type() == QEvent::MouseButtonPress) {
         m_board.model().host().information(kZororaCaption, kHelpText.toStdString());
+        return true;
+    }
+    if (o == m_menu && e->type() == QEvent::StatusTip) {
+        const QString tip = static_cast<QStatusTipEvent*>(e)->tip();
+        m_status->showMessage(tip);
+        emit hintShown(tip);
         return true;
     }
     if (o == m_config && e->type() == QEvent::MouseButtonPress) {

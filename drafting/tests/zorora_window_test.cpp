@@ -7,6 +7,7 @@
 #include "testsupport/tvl_qt_app.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QHelpEvent>
 #include <QPushButton>
 #include <QSpinBox>
@@ -267,6 +268,21 @@ TEST_F(WindowFixture, HintsGoToTheStatusBars)
     QApplication::sendEvent(window().panel(), &help);
     EXPECT_EQ(status->currentMessage().toStdString(), ZORORA_BOXHINTSTR);
     EXPECT_EQ(shown.back().toStdString(), ZORORA_BOXHINTSTR);
+
+    // An item of the menu under the mouse: its hint.
+    QAction* clearItem = window().popupMenu()->actions()[13];
+    EXPECT_EQ(clearItem->toolTip(), "Сбросить всю информацию Duvavora");
+    clearItem->showStatusText(window().popupMenu());
+    EXPECT_EQ(status->currentMessage(), "Сбросить всю информацию Duvavora");
+    EXPECT_EQ(shown.back(), "Сбросить всю информацию Duvavora");
+
+    // The configuration panel's boxes carry their hints.
+    auto* link = window().configPanel()->findChild<QCheckBox*>("CBautoLinkPlatoNVX");
+    ASSERT_NE(link, nullptr);
+    EXPECT_TRUE(link->toolTip().startsWith("Проводить автоматическую генерацию контура на Чертилке"));
+    QEvent enterBox(QEvent::Enter);
+    QApplication::sendEvent(link, &enterBox);
+    EXPECT_EQ(status->currentMessage(), link->toolTip());
 }
 
 TEST_F(WindowFixture, WheelResizesTheTemplateAndEveryField)
