@@ -1,6 +1,8 @@
 // drafting/tvl_zorora_widget.cpp: thin Qt widgets over the drafting board logic.
 #include "drafting/tvl_zorora_widget.h"
 
+#include "services/os_win_env.h"
+
 #include <QFontMetrics>
 #include <QIntValidator>
 #include <QApplication>
@@ -683,9 +685,21 @@ bool TZorora::eventFilter(QObject* o, QEvent* e)
     return QWidget::eventFilter(o, e);
 }
 
-TZororaPreviewWindow::TZororaPreviewWindow(QWidget* parent) : QLabel(parent)
+namespace {
+bool previewTimerNeeded()
+{
+    static const bool need = GetWinVer() == QLatin1String("Windows XP");
+    return need;
+}
+}  // namespace
+
+TZororaPreviewWindow::TZororaPreviewWindow(QWidget* parent)
+    : QLabel(parent), TimerNeed(previewTimerNeeded()), PreviewTimer(new QTimer(this))
 {
     setObjectName(QStringLiteral("ZororaPreview"));
+    PreviewTimer->setObjectName(QStringLiteral("PreviewTimer"));
+    PreviewTimer->setInterval(5000);
+    connect(PreviewTimer, &QTimer::timeout, this, [this] { PreviewTimerTimer(); });
     setWindowTitle(QStringLiteral("ZororaPreview"));
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool);
     resize(338, 251);
@@ -708,8 +722,15 @@ bool TZororaPreviewWindow::DrawTVLxFileOnZororaPreviewViaOpenDialog(const std::s
     return show;
 }
 
+void TZororaPreviewWindow::ShowZororaPreview()
+{
+    if (TimerNeed && !PreviewTimer->isActive()) PreviewTimer->start();
+    show();
+}
+
 void TZororaPreviewWindow::CloseZororaPreview()
 {
+    if (TimerNeed) PreviewTimer->stop();
     clear();
     hide();
 }

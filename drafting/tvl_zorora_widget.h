@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QStatusBar>
+#include <QTimer>
 #include <QWidget>
 
 #include <array>
@@ -179,9 +180,15 @@ public:
     explicit TZororaPreviewWindow(QWidget* parent = nullptr);
     /// Draws the file's preview beside the open dialog for the mouse at screen x; shows or closes.
     bool DrawTVLxFileOnZororaPreviewViaOpenDialog(const std::string& fileName, int xMouse);
-    void ShowZororaPreview() { show(); }
+    /// Shows the window; where the window must close itself, the timer starts unless it runs.
+    void ShowZororaPreview();
     void CloseZororaPreview();
+    void PreviewTimerTimer() { CloseZororaPreview(); }
     TZororaPreview preview;
+    /// The window closes itself 5 s after it is shown: only on the one older system that needs
+    /// it (decided once at start-up from the system's name).
+    bool TimerNeed;
+    QTimer* PreviewTimer;
 };
 
 /// The preview picture of a project file as an image (for the open dialog and the recent menu).

@@ -375,4 +375,25 @@ TEST_F(WindowFixture, AClickOnAFieldHighlightsItsSegmentUntilEnter)
     EXPECT_EQ(window().panel()->grab().toImage().pixelColor(onSegment), QColor(0, 0, 0));
 }
 
+TEST(ZororaPreviewWindow, ClosesItselfByTimerOnlyWhereNeeded)
+{
+    tvl::testing::qtApp();
+    TZororaPreviewWindow win;
+    EXPECT_FALSE(win.TimerNeed) << "this system needs no self-closing preview";
+    EXPECT_EQ(win.PreviewTimer->interval(), 5000);
+    win.ShowZororaPreview();
+    EXPECT_FALSE(win.PreviewTimer->isActive());
+    win.CloseZororaPreview();
+
+    win.TimerNeed = true;
+    win.ShowZororaPreview();
+    ASSERT_TRUE(win.PreviewTimer->isActive());
+    const int id = win.PreviewTimer->timerId();
+    win.ShowZororaPreview();
+    EXPECT_EQ(win.PreviewTimer->timerId(), id) << "a show while the timer runs does not restart it";
+    win.PreviewTimerTimer();
+    EXPECT_FALSE(win.isVisible());
+    EXPECT_FALSE(win.PreviewTimer->isActive());
+}
+
 }  // namespace
