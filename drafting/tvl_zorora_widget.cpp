@@ -391,7 +391,7 @@ TZorora::TZorora(TZororaBoard& board, TZororaContourBuilder& builder, TZororaCom
     m_panel = new TZororaPanel(board, this);
     m_status = new QStatusBar(this);
     m_status->setObjectName(QStringLiteral("ZororaStatusBar"));
-    auto* help = new QLabel(QStringLiteral("<b>?</b>"), m_panel);
+    auto* help = m_help = new QLabel(QStringLiteral("<b>?</b>"), m_panel);
     help->setObjectName(QStringLiteral("lHelp"));
     help->setToolTip(kHelpText);
     help->setStatusTip(kHelpText);
@@ -664,6 +664,8 @@ void TZorora::UpdateZororaWaringAndHint(const QString& sWarn)
     pal.setColor(QPalette::Window, sWarn.isEmpty() ? toQColor(clMoneyGreen) : QColor(255, 255, 0));
     m_warn->setPalette(pal);
     m_warn->setText(sWarn.isEmpty() ? QString() : QStringLiteral(" ! "));
+    m_warn->adjustSize();
+    m_warn->move(m_panel->width() - m_warn->width() - 4, m_panel->height() - m_warn->height() - 2);
 }
 
 bool TZorora::eventFilter(QObject* o, QEvent* e)
@@ -791,6 +793,11 @@ void TZorora::ReorganaizeAllZorora()
     m_panel->setGeometry(0, 0, std::max(m_panel->minimumWidth(), minGridxSize * G),
                          std::max(m_panel->minimumHeight(), minGridySize * G));
     m_status->setGeometry(0, m_panel->height(), width(), statusHeight);
+    // The help label keeps the top right corner of the panel, the warning label the bottom right.
+    m_help->adjustSize();
+    m_help->move(m_panel->width() - m_help->width() - 4, 2);
+    m_warn->adjustSize();
+    m_warn->move(m_panel->width() - m_warn->width() - 4, m_panel->height() - m_warn->height() - 2);
 }
 
 void TZorora::FormResize()

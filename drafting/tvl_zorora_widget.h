@@ -167,6 +167,7 @@ private:
     QMenu* m_menu = nullptr;
     QWidget* m_config = nullptr;
     QLabel* m_warn = nullptr;
+    QLabel* m_help = nullptr;
     TZororaConfig m_cfg;
     int iZororaConfiginodes = 0;
     std::array<QAction*, 15> m_items{};

@@ -215,6 +215,21 @@ TEST_F(WindowFixture, CtrlArrowInANumberFieldMovesTheSketch)
     EXPECT_EQ(model.AllNodesPair[1].P2(), (TGridPoint{31, 19}));
 }
 
+TEST_F(WindowFixture, HelpAndWarningLabelsKeepTheirCornersOfTheBoard)
+{
+    QWidget* panel = window().panel();
+    ASSERT_GT(panel->width(), 900);
+    window().UpdateZororaWaringAndHint("Сортировка");
+    const QRect help = window().findChild<QLabel*>("lHelp")->geometry();
+    const QRect warn = window().warningLabel()->geometry();
+    EXPECT_GT(help.left(), panel->width() - 40);
+    EXPECT_LT(help.top(), 10);
+    EXPECT_GT(warn.left(), panel->width() - 60);
+    EXPECT_GT(warn.top(), panel->height() - 40);
+    EXPECT_LE(warn.bottom(), panel->height());
+    EXPECT_EQ(window().warningLabel()->toolTip(), "Сортировка");
+}
+
 TEST_F(WindowFixture, ShowingTheBoardReadsTheBlankListAndClearsTheWarning)
 {
     addPair(model, 1, {10, 20}, {30, 20}, "1");
