@@ -241,10 +241,6 @@ void TZororaPanel::syncEditFields()
             e = new QLineEdit(this);
             e->installEventFilter(this);
             e->setContextMenuPolicy(Qt::NoContextMenu);
-            connect(e, &QLineEdit::returnPressed, this, [this] {
-                m_board.highlighted = 0;
-                update();
-            });
             e->setObjectName(QStringLiteral("SURF"));
             e->setProperty("tag", i);
             e->setMaxLength(length_surf_ID);
@@ -308,72 +304,109 @@ bool TZororaPanel::eventFilter(QObject* o, QEvent* ev)
     auto* e = qobject_cast<QLineEdit*>(o);
     const int i = e ? e->property("tag").toInt() : 0;
     if (i < 1) return QWidget::eventFilter(o, ev);
-    if (ev->type() == QEvent::Enter) {
-        _checkAndColorisedSurfID(i);
-    } else if (ev->type() == QEvent::FocusIn) {
-        // The field's own focus handling first (it may select all), then the caret to the start.
-        static_cast<QObject*>(e)->event(ev);
-        e->deselect();
-        e->setCursorPosition(0);
-        return true;
-    } else if (ev->type() == QEvent::FocusOut) {
-        static_cast<QObject*>(e)->event(ev);
-        e->resize(GetEditFieldWidth(e), e->height());
-        e->setCursorPosition(0);
-        return true;
-    } else if (ev->type() == QEvent::MouseButtonPress) {
-        auto* me = static_cast<QMouseEvent*>(ev);
-        if (me->button() == Qt::RightButton) {
-            emit fieldPopupRequested(i, me->globalPosition().toPoint());
-            return true;
-        }
-        const QPoint at = me->position().toPoint();
-        if (m_board.EditMouseDown(buttonOf(me->button()), keysOf(me->modifiers()), e->x(), e->y(), at.x(), at.y()) &&
-            m_commands) {
-            m_commands->pupZagSurfON_OFFClick(i);
-            m_board.model().host().setPlanUseZag(m_commands->stateZagSurfON_OFF ? 1 : 0);
-            syncEditFields();
-            return false;
-        }
-        m_board.highlighted = i;
-        update();
-        if (m_board.EditTemplateMouseFlag) return true;  // a Ctrl drag of the field begins
-    } else if (ev->type() == QEvent::MouseMove) {
-        auto* me = static_cast<QMouseEvent*>(ev);
-        const QPoint at = me->position().toPoint();
-        if (const auto to = m_board.EditMouseMove(keysOf(me->modifiers()), e->x(), e->y(), at.x(), at.y())) {
-            e->move(to->first, to->second);
-            return true;
-        }
-    } else if (ev->type() == QEvent::MouseButtonRelease) {
-        auto* me = static_cast<QMouseEvent*>(ev);
-        if (m_board.EditTemplateMouseFlag) {
-            m_board.EditMouseUp(i, keysOf(me->modifiers()), e->x(), e->y());
-            syncEditFields();
-            update();
-            return true;
-        }
-    } else if (ev->type() == QEvent::KeyPress) {
-        auto* ke = static_cast<QKeyEvent*>(ev);
-        const bool arrow = ke->key() == Qt::Key_Left || ke->key() == Qt::Key_Right || ke->key() == Qt::Key_Up ||
-                           ke->key() == Qt::Key_Down;
-        if (arrow && ke->modifiers().testFlag(Qt::ControlModifier)) {
-            emit moveKeyPressed(ke);  // the window sees Ctrl+arrows before the field
-            return true;
-        }
-        if (ke->key() == Qt::Key_Delete && ke->modifiers().testFlag(Qt::ControlModifier)) {
-            m_board.pupDeleteNodesLinkClick(i);
-            QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    syncEditFields();
-                    update();
-                },
-                Qt::QueuedConnection);
-            return true;
-        }
+    switch (ev->type()) {
+    case QEvent::Enter: EditTemplateMouseEnter(i); break;
+    case QEvent::FocusIn: return EditEnter(e, ev);
+    case QEvent::FocusOut: return EditExit(e, ev);
+    case QEvent::MouseButtonPress: return EditTemplateMouseDown(i, e, static_cast<QMouseEvent*>(ev));
+    case QEvent::MouseMove: return EditTemplateMouseMove(e, static_cast<QMouseEvent*>(ev));
+    case QEvent::MouseButtonRelease: return EditTemplateMouseUp(i, e, static_cast<QMouseEvent*>(ev));
+    case QEvent::KeyPress: return EditTemplateKeyPress(i, static_cast<QKeyEvent*>(ev));
+    default: break;
     }
     return QWidget::eventFilter(o, ev);
+}
+
+void TZororaPanel::EditTemplateMouseEnter(int i) { _checkAndColorisedSurfID(i); }
+
+bool TZororaPanel::EditEnter(QLineEdit* e, QEvent* ev)
+{
+    // The field's own focus handling first (it may select all), then the caret to the start.
+    static_cast<QObject*>(e)->event(ev);
+    e->deselect();
+    e->setCursorPosition(0);
+    return true;
+}
+
+bool TZororaPanel::EditExit(QLineEdit* e, QEvent* ev)
+{
+    static_cast<QObject*>(e)->event(ev);
+    e->resize(GetEditFieldWidth(e), e->height());
+    e->setCursorPosition(0);
+    return true;
+}
+
+bool TZororaPanel::EditTemplateMouseDown(int i, QLineEdit* e, QMouseEvent* me)
+{
+    if (me->button() == Qt::RightButton) {
+        emit fieldPopupRequested(i, me->globalPosition().toPoint());
+        return true;
+    }
+    const QPoint at = me->position().toPoint();
+    if (m_board.EditMouseDown(buttonOf(me->button()), keysOf(me->modifiers()), e->x(), e->y(), at.x(), at.y()) &&
+        m_commands) {
+        // Shift: the surface goes into the blank or out of it; the field takes the focus.
+        m_commands->pupZagSurfON_OFFClick(i);
+        m_board.model().host().setPlanUseZag(m_commands->stateZagSurfON_OFF ? 1 : 0);
+        syncEditFields();
+        return false;
+    }
+    EditTemplateClick(i);
+    return m_board.EditTemplateMouseFlag;  // a Ctrl drag of the field begins
+}
+
+void TZororaPanel::EditTemplateClick(int i)
+{
+    m_board.highlighted = i;
+    update();
+}
+
+bool TZororaPanel::EditTemplateMouseMove(QLineEdit* e, QMouseEvent* me)
+{
+    const QPoint at = me->position().toPoint();
+    const auto to = m_board.EditMouseMove(keysOf(me->modifiers()), e->x(), e->y(), at.x(), at.y());
+    if (!to) return false;
+    e->move(to->first, to->second);
+    return true;
+}
+
+bool TZororaPanel::EditTemplateMouseUp(int i, QLineEdit* e, QMouseEvent* me)
+{
+    if (!m_board.EditTemplateMouseFlag) return false;
+    m_board.EditMouseUp(i, keysOf(me->modifiers()), e->x(), e->y());
+    syncEditFields();
+    update();
+    return true;
+}
+
+bool TZororaPanel::EditTemplateKeyPress(int i, QKeyEvent* ke)
+{
+    const bool ctrl = ke->modifiers().testFlag(Qt::ControlModifier);
+    const bool arrow =
+        ke->key() == Qt::Key_Left || ke->key() == Qt::Key_Right || ke->key() == Qt::Key_Up || ke->key() == Qt::Key_Down;
+    if (arrow && ctrl) {
+        emit moveKeyPressed(ke);  // the window sees Ctrl+arrows before the field
+        return true;
+    }
+    if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) {
+        // Enter draws the segments again, without the highlight.
+        m_board.highlighted = 0;
+        update();
+        return false;
+    }
+    if (ke->key() == Qt::Key_Delete && ctrl) {
+        m_board.pupDeleteNodesLinkClick(i);
+        // The field goes after its own event has been handled.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                syncEditFields();
+                update();
+            },
+            Qt::QueuedConnection);
+        return true;
+    }
+    return false;
 }
 
 // --- window --------------------------------------------------------------------------------------
@@ -487,7 +520,7 @@ TZorora::TZorora(TZororaBoard& board, TZororaContourBuilder& builder, TZororaCom
 
 void TZorora::SetpopUpEditFiledMode(bool enabled)
 {
-    for (int k = 0; k <= 7; ++k) m_items[std::size_t(k)]->setEnabled(enabled);
+    for (std::size_t k = ipupDeleteNodesLink; k <= ipupZagSurfON_OFF; ++k) m_items[k]->setEnabled(enabled);
 }
 
 void TZorora::showPopup(int i, QPoint globalPos)
@@ -524,70 +557,71 @@ void TZorora::buildMenu()
 {
     m_menu = new QMenu(this);
     m_menu->setObjectName(QStringLiteral("ZororaPopupMenu"));
-    const char* captions[15] = {"&Удалить поверхность (связь)",
-                                "&Задать поверхность как Нормальная",
-                                "Задать поверхность как &ОСЬ",
-                                "Задать как НИЗ  плоской детали",
-                                "Задать поверхность как &ЦЕМЕНТАЦИЯ",
-                                "Задать поверхность как &ПОКРЫТИЕ",
-                                "Задать поверхность как &часть Конуса",
-                                "ЗАГОТОВКА вкл/выкл",
-                                "Проверка уникальности номеров",
-                                "Сформировать &модель размерного каркаса",
-                                "Обновить модель размерного каркаса",
-                                "Экспортировать только поверхности",
-                                "Сортировка: По возрастанию номеров поверхн.",
-                                "&Очистить чертилку",
-                                "Конфигурация Duvavora"};
-    for (int k = 0; k < 15; ++k) m_items[std::size_t(k)] = m_menu->addAction(QString::fromUtf8(captions[k]));
-    const std::pair<int, const char*> hints[] = {
-        {0, "Удалить поверхность и ее индикатор - правая кнопка мыши"},
-        {7, "Включить/Выключить поверхность в состав ЗАГОТОВКИ (Shift+левая кнопка мыши)"},
-        {9,
+    const char* captions[ipupCount] = {"&Удалить поверхность (связь)",
+                                       "&Задать поверхность как Нормальная",
+                                       "Задать поверхность как &ОСЬ",
+                                       "Задать как НИЗ  плоской детали",
+                                       "Задать поверхность как &ЦЕМЕНТАЦИЯ",
+                                       "Задать поверхность как &ПОКРЫТИЕ",
+                                       "Задать поверхность как &часть Конуса",
+                                       "ЗАГОТОВКА вкл/выкл",
+                                       "Проверка уникальности номеров",
+                                       "Сформировать &модель размерного каркаса",
+                                       "Обновить модель размерного каркаса",
+                                       "Экспортировать только поверхности",
+                                       "Сортировка: По возрастанию номеров поверхн.",
+                                       "&Очистить чертилку",
+                                       "Конфигурация Duvavora"};
+    for (std::size_t k = 0; k < ipupCount; ++k) m_items[k] = m_menu->addAction(QString::fromUtf8(captions[k]));
+    const std::pair<ZororaPopupItem, const char*> hints[] = {
+        {ipupDeleteNodesLink, "Удалить поверхность и ее индикатор - правая кнопка мыши"},
+        {ipupZagSurfON_OFF, "Включить/Выключить поверхность в состав ЗАГОТОВКИ (Shift+левая кнопка мыши)"},
+        {ipupMakeContour,
          "Сформировать модель описания контуров и размерного каркаса ДЕТАЛИ и перенести ее в\r\nтаблицы "
          "\"Поверхности\" и \"Чертеж\". Предыдущее содержание таблиц будет сброшено."},
-        {10,
+        {ipupAddChangesContour,
          "Обновление/дополнение моделей описания контуров и размерного каркаса ДЕТАЛИ в таблицах "
          "\"Поверхности\" и\r\n\"Чертеж\". Предыдущее содержание таблиц будет сохранено и уточнено новыми "
          "элементами Duvavora."},
-        {11,
+        {ipupExportSurfsOnly,
          "Выполнить сохранение поверхностей с координатами в таблицу \"Поверхности\". \r\nВозможно только в "
          "режиме интеграции."},
-        {12,
+        {ipupSortMode,
          "Выбор режима сортировки поверхностей, задающих контур. Простейший - сортировка по возрастанию номеров. "
          "Не требует дополнительных описаний.\r\nСортировка по описанию контура на вкладке <Плато Норлит ВХ> "
          "требует ручного задания списка поверхностей гоавного контура и подконтуров."},
-        {13, "Сбросить всю информацию Duvavora"},
-        {14, "Настройка конфигурации Duvavora"}};
+        {ipupClearAll, "Сбросить всю информацию Duvavora"},
+        {ipupZororaConfig, "Настройка конфигурации Duvavora"}};
     for (const auto& [k, hint] : hints) {
-        m_items[std::size_t(k)]->setToolTip(QString::fromUtf8(hint));
-        m_items[std::size_t(k)]->setStatusTip(QString::fromUtf8(hint));
+        m_items[k]->setToolTip(QString::fromUtf8(hint));
+        m_items[k]->setStatusTip(QString::fromUtf8(hint));
     }
-    m_items[10]->setData(kAddChangesContourTag);
+    m_items[ipupAddChangesContour]->setData(kAddChangesContourTag);
     m_menu->setToolTipsVisible(true);
     // The menu is a window of its own: the status texts of its items are handed to the board's.
     m_menu->installEventFilter(this);
     // Pictures of the commands that are no surface kind (the kinds show their check mark).
-    const std::pair<int, QStyle::StandardPixmap> pictures[] = {{0, QStyle::SP_TrashIcon},
-                                                               {7, QStyle::SP_DirIcon},
-                                                               {8, QStyle::SP_DialogYesButton},
-                                                               {9, QStyle::SP_DialogApplyButton},
-                                                               {10, QStyle::SP_BrowserReload},
-                                                               {11, QStyle::SP_ArrowRight},
-                                                               {12, QStyle::SP_ArrowDown},
-                                                               {13, QStyle::SP_DialogResetButton},
-                                                               {14, QStyle::SP_FileDialogDetailedView}};
-    for (const auto& [k, picture] : pictures) m_items[std::size_t(k)]->setIcon(style()->standardIcon(picture));
-    m_items[0]->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    m_items[0]->setShortcutContext(Qt::WidgetShortcut);
+    const std::pair<ZororaPopupItem, QStyle::StandardPixmap> pictures[] = {
+        {ipupDeleteNodesLink, QStyle::SP_TrashIcon},
+        {ipupZagSurfON_OFF, QStyle::SP_DirIcon},
+        {ipupCheckUnique, QStyle::SP_DialogYesButton},
+        {ipupMakeContour, QStyle::SP_DialogApplyButton},
+        {ipupAddChangesContour, QStyle::SP_BrowserReload},
+        {ipupExportSurfsOnly, QStyle::SP_ArrowRight},
+        {ipupSortMode, QStyle::SP_ArrowDown},
+        {ipupClearAll, QStyle::SP_DialogResetButton},
+        {ipupZororaConfig, QStyle::SP_FileDialogDetailedView}};
+    for (const auto& [k, picture] : pictures) m_items[k]->setIcon(style()->standardIcon(picture));
+    m_items[ipupDeleteNodesLink]->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    m_items[ipupDeleteNodesLink]->setShortcutContext(Qt::WidgetShortcut);
     const int kinds[6] = {surfType_NORMAL, surfType_AXE,  surfType_PSEUDO_AXE_FLAT_BOTTOM,
                           surfType_XTO,    surfType_COAT, surfType_CONESIDE};
-    for (int k = 1; k <= 6; ++k) m_items[std::size_t(k)]->setCheckable(true);
+    for (std::size_t k = ipupSetSurfNORMAL; k <= ipupSetSurfConeSide; ++k) m_items[k]->setCheckable(true);
     auto refresh = [this] {
         m_panel->syncEditFields();
         m_panel->update();
     };
-    connect(m_items[0], &QAction::triggered, this, [this, refresh] {
+    connect(m_items[ipupDeleteNodesLink], &QAction::triggered, this, [this, refresh] {
         m_board.pupDeleteNodesLinkClick(m_popupField);
         refresh();
     });
@@ -596,36 +630,37 @@ void TZorora::buildMenu()
             m_board.SetSurfAsDefinedType(m_popupField, kind);
             refresh();
         });
-    connect(m_items[7], &QAction::triggered, this, [this, refresh] {
+    connect(m_items[ipupZagSurfON_OFF], &QAction::triggered, this, [this, refresh] {
         m_commands.pupZagSurfON_OFFClick(m_popupField);
         refresh();
     });
-    connect(m_items[8], &QAction::triggered, this, [this, refresh] {
+    connect(m_items[ipupCheckUnique], &QAction::triggered, this, [this, refresh] {
         std::vector<int> red;
         Check_Surf_ID_Unic(m_board.model(), true, &red);
         m_panel->markNotUnique(red);
         refresh();
     });
-    connect(m_items[9], &QAction::triggered, this, [this, refresh] {
+    connect(m_items[ipupMakeContour], &QAction::triggered, this, [this, refresh] {
         m_builder.SHELL_pupMakeContourClick();
         refresh();
     });
-    connect(m_items[10], &QAction::triggered, this, [this, refresh] {
+    connect(m_items[ipupAddChangesContour], &QAction::triggered, this, [this, refresh] {
         m_builder.pupMakeContourClick(kAddChangesContourTag);
         refresh();
     });
-    connect(m_items[11], &QAction::triggered, this, [this] { m_board.model().pupExportSurfsOnlyClick(); });
-    m_items[12]->setCheckable(true);
-    connect(m_items[12], &QAction::triggered, this, [this, refresh] {
-        m_items[12]->setText(QString::fromStdString(m_commands.pupSortModeClick()));
-        m_items[12]->setChecked(m_commands.sortModeChecked);
+    connect(m_items[ipupExportSurfsOnly], &QAction::triggered, this,
+            [this] { m_board.model().pupExportSurfsOnlyClick(); });
+    m_items[ipupSortMode]->setCheckable(true);
+    connect(m_items[ipupSortMode], &QAction::triggered, this, [this, refresh] {
+        m_items[ipupSortMode]->setText(QString::fromStdString(m_commands.pupSortModeClick()));
+        m_items[ipupSortMode]->setChecked(m_commands.sortModeChecked);
         refresh();
     });
-    connect(m_items[13], &QAction::triggered, this, [this, refresh] {
+    connect(m_items[ipupClearAll], &QAction::triggered, this, [this, refresh] {
         m_commands.pupClearAllClick();
         refresh();
     });
-    connect(m_items[14], &QAction::triggered, this, [this] { pupZororaConfigClick(); });
+    connect(m_items[ipupZororaConfig], &QAction::triggered, this, [this] { pupZororaConfigClick(); });
     connect(m_panel, &TZororaPanel::panelPressed, this, [this] {
         if (m_config->isVisible()) pZororaConfigClose();
     });
@@ -745,11 +780,12 @@ void TZorora::preparePopup(int i)
     SetpopUpEditFiledMode(i > 0);
     for (int k = 1; k <= 6; ++k)
         m_items[std::size_t(k)]->setChecked(i > 0 && m_board.model().AllNodesPair[i].surfType == kinds[k - 1]);
-    m_items[7]->setText(QStringLiteral("ЗАГОТОВКА вкл/выкл"));
+    m_items[ipupZagSurfON_OFF]->setText(QStringLiteral("ЗАГОТОВКА вкл/выкл"));
     if (i > 0 && m_board.model().AllNodesPairEdits[i])
-        m_items[7]->setText(QString::fromStdString(m_commands.zagItemCaption(*m_board.model().AllNodesPairEdits[i])));
-    m_items[12]->setText(QString::fromStdString(m_board.model().sortModeCaption()));
-    m_items[12]->setChecked(m_commands.sortModeChecked);
+        m_items[ipupZagSurfON_OFF]->setText(
+            QString::fromStdString(m_commands.zagItemCaption(*m_board.model().AllNodesPairEdits[i])));
+    m_items[ipupSortMode]->setText(QString::fromStdString(m_board.model().sortModeCaption()));
+    m_items[ipupSortMode]->setChecked(m_commands.sortModeChecked);
 }
 
 void TZorora::RefreshSemantic()

@@ -99,6 +99,15 @@ protected:
 
 private:
     void EditChange(int i, const QString& text);
+    // Events of the number fields; true when the field's own handling is to be skipped.
+    void EditTemplateMouseEnter(int i);
+    bool EditEnter(QLineEdit* e, QEvent* ev);
+    bool EditExit(QLineEdit* e, QEvent* ev);
+    bool EditTemplateMouseDown(int i, QLineEdit* e, QMouseEvent* me);
+    void EditTemplateClick(int i);
+    bool EditTemplateMouseMove(QLineEdit* e, QMouseEvent* me);
+    bool EditTemplateMouseUp(int i, QLineEdit* e, QMouseEvent* me);
+    bool EditTemplateKeyPress(int i, QKeyEvent* ke);
     void colourField(int i);
     void updateHint(int i);
     TZororaBoard& m_board;
@@ -106,6 +115,27 @@ private:
     QLineEdit* m_template = nullptr;
     std::array<QLineEdit*, maxNodesPairCount + 1> m_edits{};
     std::array<bool, maxNodesPairCount + 1> m_notUnique{};
+};
+
+/// Positions of the items of the board menu `ZororaPopupMenu`; items up to ipupZagSurfON_OFF act
+/// on one number field.
+enum ZororaPopupItem : std::size_t {
+    ipupDeleteNodesLink = 0,
+    ipupSetSurfNORMAL,
+    ipupSetSurfAXE,
+    ipupSetSurfFLAT_BOTTOM,
+    ipupSetSurfXTO,
+    ipupSetSurfCOAT,
+    ipupSetSurfConeSide,
+    ipupZagSurfON_OFF,
+    ipupCheckUnique,
+    ipupMakeContour,
+    ipupAddChangesContour,
+    ipupExportSurfsOnly,
+    ipupSortMode,
+    ipupClearAll,
+    ipupZororaConfig,
+    ipupCount
 };
 
 /// The board window `Rirevi`.
@@ -170,7 +200,7 @@ private:
     QLabel* m_help = nullptr;
     TZororaConfig m_cfg;
     int iZororaConfiginodes = 0;
-    std::array<QAction*, 15> m_items{};
+    std::array<QAction*, ipupCount> m_items{};
     int m_popupField = 0;
 };
 

@@ -129,7 +129,7 @@ TEST_F(WindowFixture, RepeatedNumbersStayRedUntilTheFieldIsColouredAgain)
     addPair(model, 1, {10, 20}, {30, 20}, "5");
     addPair(model, 2, {30, 20}, {30, 40}, "7");
     addPair(model, 3, {30, 40}, {60, 40}, "5");
-    window().popupMenu()->actions()[8]->trigger();
+    window().popupMenu()->actions()[ipupCheckUnique]->trigger();
     ASSERT_FALSE(host.messages.empty());
     EXPECT_NE(host.messages.back().text.find(" | 5"), std::string::npos);
     EXPECT_EQ(colourOf(field(1)), EditErrorColor);
@@ -167,7 +167,7 @@ TEST_F(WindowFixture, SortItemShowsWhetherTheSortSucceeded)
 {
     addPair(model, 1, {10, 20}, {30, 20}, "1");
     addPair(model, 2, {30, 20}, {30, 40}, "2");
-    QAction* sortItem = window().popupMenu()->actions()[12];
+    QAction* sortItem = window().popupMenu()->actions()[ipupSortMode];
     host.answers = {6};  // Yes: by ascending numbers
     sortItem->trigger();
     EXPECT_TRUE(sortItem->isChecked());
@@ -182,7 +182,7 @@ TEST_F(WindowFixture, ConfigurationPanelClosesByItsButtonOrItsBackgroundAndNever
 {
     addPair(model, 1, {3, 3}, {3, 30}, "1");  // its top node lies under the opened panel
     QWidget* config = window().configPanel();
-    QAction* configItem = window().popupMenu()->actions()[14];
+    QAction* configItem = window().popupMenu()->actions()[ipupZororaConfig];
 
     configItem->trigger();
     ASSERT_TRUE(config->isVisible());
@@ -285,7 +285,7 @@ TEST_F(WindowFixture, HintsGoToTheStatusBars)
     EXPECT_EQ(shown.back().toStdString(), ZORORA_BOXHINTSTR);
 
     // An item of the menu under the mouse: its hint.
-    QAction* clearItem = window().popupMenu()->actions()[13];
+    QAction* clearItem = window().popupMenu()->actions()[ipupClearAll];
     EXPECT_EQ(clearItem->toolTip(), "Сбросить всю информацию Duvavora");
     clearItem->showStatusText(window().popupMenu());
     EXPECT_EQ(status->currentMessage(), "Сбросить всю информацию Duvavora");
@@ -370,7 +370,7 @@ TEST_F(WindowFixture, ShiftClickPutsTheSurfaceIntoTheBlankAndTakesItOut)
     EXPECT_TRUE(field(2)->toolTip().startsWith(QStringLiteral("2: ")));
     EXPECT_TRUE(field(2)->toolTip().contains(QStringLiteral(" (входит в состав ЗАГОТОВКИ)")));
     window().preparePopup(2);
-    EXPECT_EQ(window().popupMenu()->actions()[7]->text().toStdString(), pupZagSurfON_OFFCaption[1]);
+    EXPECT_EQ(window().popupMenu()->actions()[ipupZagSurfON_OFF]->text().toStdString(), pupZagSurfON_OFFCaption[1]);
 
     fieldMouse(field(2), QEvent::MouseButtonPress, {3, 3}, Qt::ShiftModifier);
     EXPECT_EQ(host.zagText, "");
