@@ -180,6 +180,24 @@ TEST_F(BoardFixture, AltDragMakesAConePairPerpendicularToTheStart)
     EXPECT_EQ(model.DispGrid[20][30], cSTAR);
 }
 
+TEST_F(BoardFixture, AFullBoardRefusesTheSegmentAndLeavesTheProjectUnmarked)
+{
+    // 300 short vertical segments in rows 0..4 fill every slot.
+    for (int i = 1; i <= maxNodesPairCount; ++i) {
+        const int x = (i - 1) % 100, y = 1 + 2 * ((i - 1) / 100);
+        model.AllNodesPair[i].P = {TGridPoint{x, y}, TGridPoint{x, y + 1}};
+    }
+    ZororaKeys ctrl{true, false, false};
+    board.pZororaMouseDown(ZororaButton::left, ctrl, px(10), px(40));
+    board.pZororaMouseMove(ctrl, px(10), px(41));
+    board.pZororaMouseMove(ctrl, px(10), px(50));
+    board.pZororaMouseUp(ZororaButton::left, ctrl, px(10), px(50));
+    EXPECT_FALSE(board.lastReleaseDone);
+    EXPECT_EQ(host.edited, 0);
+    ASSERT_GE(host.messages.size(), 1u);
+    EXPECT_NE(host.messages.front().text.find("Превышена размерность связей"), std::string::npos);
+}
+
 TEST_F(BoardFixture, DragWithoutModifiersIsCancelled)
 {
     ZororaKeys ctrl{true, false, false};
