@@ -150,12 +150,17 @@ void TZororaPreview::_DrawLines(int i, ZororaCanvas& c)
     c.line(x1, y1, x2, y2, GetLineAttrViaSurfTypePreview(p.surfType));
 }
 
+void TZororaPreview::_DrawText(ZororaCanvas& c, int width, int height)
+{
+    c.text(0, 0, width, height, sZororaPreviewNOTES, kPreviewNotesColour, clZororaColor);
+}
+
 int TZororaPreview::DrawOnImagePreview(int n, ZororaCanvas& c, int width, int height)
 {
     if (n < 0) return n;
     c.fillRect(0, 0, width, height, clZororaColor);
     if (n == 0) {
-        c.text(0, 0, width, height, sZororaPreviewNOTES, kPreviewNotesColour, clZororaColor);
+        _DrawText(c, width, height);
         return 1;
     }
     for (int i = 1; i <= n; ++i) _DrawLines(i, c);

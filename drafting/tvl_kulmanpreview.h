@@ -64,6 +64,8 @@ public:
 
 private:
     void _DrawLines(int i, ZororaCanvas& c);
+    /// The notes in blue on the preview's colour, word-wrapped over the whole picture.
+    void _DrawText(ZororaCanvas& c, int width, int height);
 };
 
 }  // namespace tvl

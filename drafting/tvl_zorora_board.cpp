@@ -9,10 +9,6 @@
 namespace tvl {
 
 namespace {
-const std::string ZORORA_BOXHINTSTR =
-    "Узел связи поверхностей. Щелчок мышью - удалить, Ctrl+мышь+тянуть - сделать связь между узлами.";
-const std::string ZORORA_BOXHINTSTRCOMMON =
-    "Создать узел связи поверхностей: Ctrl+щелчок мышью. Ctrl+мышь+тянуть - сделать связь между узлами.";
 constexpr TLineAttr kFramePen{1, TLineStyle::dot, DrawBoxColor};
 constexpr TLineAttr kRubberCrossPen{1, TLineStyle::solid, TRgb{0, 0, 0}};
 constexpr TLineAttr kRubberDiagPen{1, TLineStyle::solid, TRgb{255, 0, 0}};
@@ -36,12 +32,23 @@ int TZororaGrid::ReCalcGridSize(int formWidth, int formHeight)
 
 // --- painting --------------------------------------------------------------------------------------
 
-void TZororaBoard::drawLine(ZororaCanvas& c, const TNodesLink& p, const TLineAttr& a)
+void TZororaBoard::DrawBox(ZororaCanvas& c, int x, int y, TRgb colour)
 {
-    c.line(grid.GetPixGrid(p.P1().X), grid.GetPixGrid(p.P1().Y), grid.GetPixGrid(p.P2().X), grid.GetPixGrid(p.P2().Y),
-           a);
+    const int G = grid.GridCellSize;
+    c.fillRect(x - kNodeBoxMargin, y - kNodeBoxMargin, x + G + kNodeBoxMargin, y + G + kNodeBoxMargin, colour);
+}
+
+void TZororaBoard::DrawLinkLineBetweenNode(ZororaCanvas& c, int x1, int y1, int x2, int y2, const TLineAttr& a)
+{
+    c.line(x1, y1, x2, y2, a);
     const int G = grid.GridCellSize;
     c.frameRect(G, G, grid.ixPixPanelmax - G, grid.iyPixPanelmax - G, kFramePen);
+}
+
+void TZororaBoard::drawLine(ZororaCanvas& c, const TNodesLink& p, const TLineAttr& a)
+{
+    DrawLinkLineBetweenNode(c, grid.GetPixGrid(p.P1().X), grid.GetPixGrid(p.P1().Y), grid.GetPixGrid(p.P2().X),
+                            grid.GetPixGrid(p.P2().Y), a);
 }
 
 void TZororaBoard::DrawOneNodesLink(ZororaCanvas& c, int i, int kind)
@@ -95,9 +102,7 @@ void TZororaBoard::pZororaPaint(ZororaCanvas& c)
     c.fillRect(0, 0, grid.ixPixPanelmax, grid.iyPixPanelmax, kPanelColour);
     for (int x = 0; x <= minGridxSize; ++x)
         for (int y = 0; y <= minGridySize; ++y)
-            if (m_model.DispGrid[x][y] == cSTAR)
-                c.fillRect(x * G - kNodeBoxMargin, y * G - kNodeBoxMargin, x * G + G + kNodeBoxMargin,
-                           y * G + G + kNodeBoxMargin, DrawBoxColor);
+            if (m_model.DispGrid[x][y] == cSTAR) DrawBox(c, x * G, y * G, DrawBoxColor);
     DrawAllLinkViaNodes(c);
     if (highlighted >= 1 && highlighted <= maxNodesPairCount && !IsNodeEmpty(m_model.AllNodesPair[highlighted]))
         drawLine(c, m_model.AllNodesPair[highlighted], GetLineAttrViaSurfType(surfType_SHOWLINE));
@@ -110,23 +115,42 @@ void TZororaBoard::pZororaPaint(ZororaCanvas& c)
 
 void TZororaBoard::drawRubber(ZororaCanvas& c)
 {
+    // The rubber figure is painted over the picture at every paint rather than inverted into it.
     if (!IsDown || firstIsDown || drawAuxLineMode == TdrawAuxLineMode::noAuxLine) return;
-    const int X = MouseRect.Right, Y = MouseRect.Bottom, G = grid.GridCellSize;
-    int bx = X, by = Y;
-    if (drawAuxLineMode == TdrawAuxLineMode::crossAuxLine) {
-        c.line(X, 0, X, grid.iyPixPanelmax, kRubberCrossPen);
-        c.line(0, Y, grid.ixPixPanelmax, Y, kRubberCrossPen);
-        if (std::abs(X - MouseRect.Left) > std::abs(Y - MouseRect.Top)) {
-            bx = MouseRect.Right;
-            by = MouseRect.Top;
-        } else {
-            bx = MouseRect.Left;
-            by = MouseRect.Bottom;
-        }
-    } else {
-        c.line(MouseRect.Left, MouseRect.Top, X, Y, kRubberDiagPen);
-    }
-    c.frameRect(grid.GetGrid(bx), grid.GetGrid(by), grid.GetGrid(bx) + G, grid.GetGrid(by) + G, kRubberCrossPen);
+    if (drawAuxLineMode == TdrawAuxLineMode::crossAuxLine)
+        _drawcrossViaMouseMove(c, MouseRect.Right, MouseRect.Bottom);
+    else
+        _drawDiagViaMouseMove(c, MouseRect.Right, MouseRect.Bottom);
+}
+
+void TZororaBoard::_drawcrossViaMouseMove(ZororaCanvas& c, int X, int Y)
+{
+    c.line(X, 0, X, grid.iyPixPanelmax, kRubberCrossPen);
+    c.line(0, Y, grid.ixPixPanelmax, Y, kRubberCrossPen);
+    _drawBoxPlaceViaMouseMove(c, X, Y, true);
+}
+
+void TZororaBoard::_drawDiagViaMouseMove(ZororaCanvas& c, int X, int Y)
+{
+    c.line(MouseRect.Left, MouseRect.Top, X, Y, kRubberDiagPen);
+    _drawBoxPlaceViaMouseMove(c, X, Y, false);
+}
+
+void TZororaBoard::_drawBoxPlaceViaMouseMove(ZororaCanvas& c, int X, int Y, bool ChangePosOnXYaxes)
+{
+    if (!ChangePosOnXYaxes)
+        DrawRect(c, X, Y);
+    else if (std::abs(X - MouseRect.Left) > std::abs(Y - MouseRect.Top))
+        DrawRect(c, MouseRect.Right, MouseRect.Top);
+    else
+        DrawRect(c, MouseRect.Left, MouseRect.Bottom);
+}
+
+void TZororaBoard::DrawRect(ZororaCanvas& c, int ixPix, int iyPix)
+{
+    const int G = grid.GridCellSize;
+    c.frameRect(grid.GetGrid(ixPix), grid.GetGrid(iyPix), grid.GetGrid(ixPix) + G, grid.GetGrid(iyPix) + G,
+                kRubberCrossPen);
 }
 
 // --- nodes -----------------------------------------------------------------------------------------
@@ -290,21 +314,27 @@ void TZororaBoard::pZororaMouseMove(ZororaKeys k, int X, int Y)
     MouseRect.Bottom = Y;
 }
 
-void TZororaBoard::storeSegment(int, int)
+bool TZororaBoard::storeSegment()
 {
     const int inode = m_model.MakeLinkViaNodes(m_model.nodePair);
     if (inode == 0) {
         m_model.ZororaError("pZororaMouseUp CTRL");
-        return;
+        return false;
     }
     m_model.MakeEditField(inode, m_model.Get_surf_ID_fromNodeLinks(currSurfID), surfType_NORMAL, NOVAL, NOVAL);
     m_model.nodePair = emptyNodePair;
+    return true;
 }
 
-void TZororaBoard::finishRelease() { m_model.host().markProjectEdited(); }
+void TZororaBoard::finishRelease()
+{
+    lastReleaseDone = true;
+    m_model.host().markProjectEdited();
+}
 
 void TZororaBoard::pZororaMouseUp(ZororaButton b, ZororaKeys k, int X, int Y)
 {
+    lastReleaseDone = false;
     if (!IsDown) return;
     IsDown = false;
     drawAuxLineMode = TdrawAuxLineMode::noAuxLine;
@@ -323,8 +353,7 @@ void TZororaBoard::pZororaMouseUp(ZororaButton b, ZororaKeys k, int X, int Y)
         const int ix = grid.GetAdr(ex), iy = grid.GetAdr(ey);
         MakeOrEraseBoxViaMouseCoord(grid.GetPixGrid(ix), grid.GetPixGrid(iy), true, false);
         const TNodesLink p = m_model.MakeVirtualNode(ix, iy, SecondNode);
-        if (p.P1() == p.P2()) return;
-        storeSegment(ix, iy);
+        if (p.P1() == p.P2() || !storeSegment()) return;
     } else if (b == ZororaButton::left && k.alt) {
         int ex = X, ey = Y;
         grid.CheckAndSetBounds(ex, ey);
@@ -334,7 +363,7 @@ void TZororaBoard::pZororaMouseUp(ZororaButton b, ZororaKeys k, int X, int Y)
         iDiagNode2 = m_model.FindOneNode(ix, iy);
         if (p.P1() == p.P2()) return;
         if (p.P1().X == p.P2().X || p.P1().Y == p.P2().Y) {
-            storeSegment(ix, iy);
+            if (!storeSegment()) return;
         } else {
             TGridPoint C{p.P2().X, p.P1().Y};
             if (iDiagNode1 != 0)

@@ -8,6 +8,7 @@
 #include "drafting/tvl_zorora_canvas.h"
 
 #include <optional>
+#include <string>
 
 namespace tvl {
 
@@ -17,6 +18,11 @@ constexpr int kEditTemplateFontSize = 16;
 constexpr int kNodeBoxMargin = 2;  ///< a node box overlaps its cell by this many pixels on every side
 inline constexpr TRgb DrawBoxColor{0, 128, 0};
 inline constexpr TRgb kNewBoxColour{0, 0, 255};
+/// Status texts over a node box and elsewhere on the board.
+inline const std::string ZORORA_BOXHINTSTR =
+    "Узел связи поверхностей. Щелчок мышью - удалить, Ctrl+мышь+тянуть - сделать связь между узлами.";
+inline const std::string ZORORA_BOXHINTSTRCOMMON =
+    "Создать узел связи поверхностей: Ctrl+щелчок мышью. Ctrl+мышь+тянуть - сделать связь между узлами.";
 
 /// Node indices <-> pixels of the drawing panel.
 struct TZororaGrid {
@@ -52,6 +58,10 @@ public:
     // --- painting ----------------------------------------------------------------------------------
     /// The whole panel: node boxes, every sorted pair, the remembered error line, the rubber figure.
     void pZororaPaint(ZororaCanvas& c);
+    /// A node box with its corner at pixel (x, y), overlapping the cell by two pixels.
+    void DrawBox(ZororaCanvas& c, int x, int y, TRgb colour);
+    /// A line in pixels, then the dotted frame of the drawing field again.
+    void DrawLinkLineBetweenNode(ZororaCanvas& c, int x1, int y1, int x2, int y2, const TLineAttr& pen);
     void DrawOneNodesLink(ZororaCanvas& c, int i, int kind);
     void DrawAllLinkViaNodes(ZororaCanvas& c);
     /// Remembers pair i (of the model, or of `pairs` when given) as the error line of the next paint.
@@ -83,6 +93,8 @@ public:
     PressResult pZororaMouseDown(ZororaButton b, ZororaKeys k, int X, int Y);
     void pZororaMouseMove(ZororaKeys k, int X, int Y);
     void pZororaMouseUp(ZororaButton b, ZororaKeys k, int X, int Y);
+    /// The last release ran its final steps (not ended early by an empty or refused segment).
+    bool lastReleaseDone = false;
 
     // --- number fields: dragging a field, and its segment with Ctrl+Shift ----------------------------
     /// Moves pair i across its direction by the pixel offset, with the ends of the pairs touching it.
@@ -115,7 +127,13 @@ public:
 private:
     void drawLine(ZororaCanvas& c, const TNodesLink& p, const TLineAttr& a);
     void drawRubber(ZororaCanvas& c);
-    void storeSegment(int ix2, int iy2);
+    // The rubber figures: the cross with the cell where a straight segment would end, the diagonal
+    // from the press point with the cell under the mouse, and that cell's frame.
+    void _drawcrossViaMouseMove(ZororaCanvas& c, int X, int Y);
+    void _drawDiagViaMouseMove(ZororaCanvas& c, int X, int Y);
+    void _drawBoxPlaceViaMouseMove(ZororaCanvas& c, int X, int Y, bool ChangePosOnXYaxes);
+    void DrawRect(ZororaCanvas& c, int ixPix, int iyPix);
+    bool storeSegment();
     void finishRelease();
 
     TZororaModel& m_model;

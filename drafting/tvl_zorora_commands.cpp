@@ -83,10 +83,12 @@ bool TZororaCommands::UpDateZororaEdits_zagSURFACES()
     return true;
 }
 
-int TZororaCommands::findPlace(std::string_view text)
+int TZororaCommands::_findPlaceInZagSurfaces(std::string_view text, int& iLeft, int& iRight)
 {
     const int n = SortAllNodes(m_model, m_model.CurrentNodesSortMode, true);
-    int iLeft = 0, iRight = 0, target = 0;
+    iLeft = 0;
+    iRight = 0;
+    int target = 0;
     for (int k = 1; k <= n; ++k) {
         const int i = m_model.sort.keyIndArr[k];
         if (i == 0 || IsNodeEmpty(m_model.AllNodesPair[i])) continue;
@@ -102,9 +104,22 @@ int TZororaCommands::findPlace(std::string_view text)
         }
         iLeft = place;
     }
-    if (iRight) return iRight;
-    if (iLeft) return iLeft + 1;
-    return 1;
+    if (iRight) return iLeft ? 1 : 0;
+    return iLeft ? 2 : 3;
+}
+
+void TZororaCommands::_DeleteFromZAG(int pos)
+{
+    auto& z = m_model.zagSURFACESarr;
+    if (pos >= 1 && pos <= static_cast<int>(z.size())) z.erase(z.begin() + (pos - 1));
+}
+
+void TZororaCommands::_InsertNewSurfZag(int surface, int pos)
+{
+    auto& z = m_model.zagSURFACESarr;
+    if (z.size() >= kZagSurfacesMax) return;  // the list is full: nothing is added
+    pos = std::clamp(pos, 1, static_cast<int>(z.size()) + 1);
+    z.insert(z.begin() + (pos - 1), surface);
 }
 
 void TZororaCommands::pupZagSurfON_OFFClick(int inode)
@@ -113,13 +128,13 @@ void TZororaCommands::pupZagSurfON_OFFClick(int inode)
     const std::string text(tvl::trimWhitespace(*m_model.AllNodesPairEdits[inode]));
     const auto v = readInt32(text);
     if (!v) return;
-    auto& z = m_model.zagSURFACESarr;
     if (const int at = _IsInZAGset(text); at > 0) {
-        z.erase(z.begin() + (at - 1));
+        _DeleteFromZAG(at);
     } else {
-        if (z.size() >= kZagSurfacesMax) return;
-        const int place = std::min<int>(findPlace(text), static_cast<int>(z.size()) + 1);
-        z.insert(z.begin() + (place - 1), *v);
+        if (m_model.zagSURFACESarr.size() >= kZagSurfacesMax) return;
+        int iLeft = 0, iRight = 0;
+        const int code = _findPlaceInZagSurfaces(text, iLeft, iRight);
+        _InsertNewSurfZag(*v, code <= 1 ? iRight : code == 2 ? iLeft + 1 : 1);
     }
     m_model.host().setZagSurfacesText(_makeZagSurfaceStrList());
     UpDateZororaEdits_zagSURFACES();

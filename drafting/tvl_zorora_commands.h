@@ -43,8 +43,16 @@ public:
         return pupZagSurfON_OFFCaption[_IsInZAGset(text) > 0 ? 1 : 0];
     }
 
+    /// Where a surface goes in the blank list along the contour order: iLeft, iRight = the list
+    /// places of the blank surfaces met before and after it; code 0 only iRight, 1 both, 2 only
+    /// iLeft, 3 neither.
+    int _findPlaceInZagSurfaces(std::string_view text, int& iLeft, int& iRight);
+    /// Takes the entry at the 1-based place out; the later ones move up.
+    void _DeleteFromZAG(int pos);
+    /// Puts the surface at the 1-based place; the later ones move down. A full list takes nothing.
+    void _InsertNewSurfZag(int surface, int pos);
+
 private:
-    int findPlace(std::string_view text);
     TZororaModel& m_model;
     TZororaCtrSet& m_ctrSet;
 };

@@ -78,4 +78,14 @@ void TZororaMessageHost::setZagSurfacesText(std::string_view text)
     if (setZagTextHook) setZagTextHook(text);
 }
 
+void TZororaMessageHost::setPlanUseZag(int itemIndex)
+{
+    if (planUseZagHook) planUseZagHook(itemIndex);
+}
+
+void TZororaMessageHost::markProjectEdited()
+{
+    if (markEditedHook) markEditedHook();
+}
+
 }  // namespace tvl

@@ -25,6 +25,9 @@ public:
     std::function<void(std::string_view)> boardWarningHook;
     std::function<std::string()> zagTextHook;
     std::function<void(std::string_view)> setZagTextHook;
+    /// The main window's radio group of the blank plan, and its project-edited flag.
+    std::function<void(int)> planUseZagHook;
+    std::function<void()> markEditedHook;
 
     void warning(std::string_view caption, std::string_view text) override;
     void error(std::string_view caption, std::string_view text) override;
@@ -42,6 +45,8 @@ public:
     void DownLoad_opt_DETAIL_3D_TYPE(bool rotation) override;
     std::string zagSurfacesText() override;
     void setZagSurfacesText(std::string_view text) override;
+    void setPlanUseZag(int itemIndex) override;
+    void markProjectEdited() override;
 
 private:
     void notAvailable(const char* step);

@@ -1,9 +1,15 @@
 // drafting/tvl_zorora_widget.cpp: thin Qt widgets over the drafting board logic.
 #include "drafting/tvl_zorora_widget.h"
 
+#include "services/os_win_env.h"
+
 #include <QFontMetrics>
 #include <QIntValidator>
+#include <QApplication>
 #include <QKeyEvent>
+#include <QPushButton>
+#include <QStatusTipEvent>
+#include <QToolButton>
 #include <QMouseEvent>
 #include <QCheckBox>
 #include <QDoubleSpinBox>
@@ -39,6 +45,8 @@ ZororaButton buttonOf(Qt::MouseButton b)
 }  // namespace
 
 QColor toQColor(TRgb c, QColor panel) { return c.background ? panel : QColor(c.r, c.g, c.b); }
+
+QColor EditOKColor() { return QApplication::palette("QLineEdit").color(QPalette::Base); }
 
 QPen QtZororaCanvas::pen(const TLineAttr& a) const
 {
@@ -93,6 +101,26 @@ TZororaPanel::TZororaPanel(TZororaBoard& board, QWidget* parent) : QWidget(paren
     pal.setColor(QPalette::Window, toQColor(clMoneyGreen));
     setPalette(pal);
     setFocusPolicy(Qt::StrongFocus);
+    m_template = new QLineEdit(this);
+    m_template->setObjectName(QStringLiteral("EditTemplate"));
+    QFont font(QStringLiteral("Calibri"));
+    font.setPixelSize(m_board.EditFontSize);
+    m_template->setFont(font);
+    m_template->hide();
+}
+
+bool TZororaPanel::event(QEvent* e)
+{
+    // A hint asked over a marked node names the node in the status bar.
+    if (e->type() == QEvent::ToolTip) {
+        const QPoint at = static_cast<QHelpEvent*>(e)->pos();
+        const int x = m_board.grid.GetAdr(at.x()), y = m_board.grid.GetAdr(at.y());
+        if (TZororaGrid::CheckGridLimits(x, y) && m_board.model().DispGrid[x][y] == cSTAR) {
+            emit statusHintChanged(QString::fromStdString(ZORORA_BOXHINTSTR));
+            return true;
+        }
+    }
+    return QWidget::event(e);
 }
 
 void TZororaPanel::paintEvent(QPaintEvent*)
@@ -124,8 +152,17 @@ void TZororaPanel::mouseReleaseEvent(QMouseEvent* e)
     m_board.pZororaMouseUp(buttonOf(e->button()), keysOf(e->modifiers()), e->position().toPoint().x(),
                            e->position().toPoint().y());
     syncEditFields();
+    if (m_board.lastReleaseDone) afterDrawing();
     update();
     emit panelPressed();  // a click: after the press has noted whether Ctrl was held
+}
+
+void TZororaPanel::afterDrawing()
+{
+    setFocus(Qt::OtherFocusReason);
+    if (m_commands) m_commands->UpDateZororaEdits_zagSURFACES();
+    for (int i = 1; i <= maxNodesPairCount; ++i)
+        if (m_edits[std::size_t(i)]) _checkAndColorisedSurfID(i);
 }
 
 void TZororaPanel::wheelEvent(QWheelEvent* e)
@@ -136,54 +173,90 @@ void TZororaPanel::wheelEvent(QWheelEvent* e)
 
 void TZororaPanel::resizeEvent(QResizeEvent*) { syncEditFields(); }
 
-void TZororaPanel::editChanged(int i, const QString& text)
+void TZororaPanel::EditChange(int i, const QString& text)
 {
     TZororaModel& m = m_board.model();
     if (m.AllNodesPairEdits[i]) m.AllNodesPairEdits[i] = text.toStdString();
+    QLineEdit* e = m_edits[std::size_t(i)];
+    if (e) {
+        e->resize(GetEditFieldWidth(e), e->height());
+        e->setCursorPosition(int(e->text().size()));
+        _checkAndColorisedSurfID(i);
+    }
     update();
+}
+
+int TZororaPanel::GetEditFieldWidth(const QLineEdit* e) const
+{
+    const QString text = e->text() + (e->font().pixelSize() < 7 ? QStringLiteral("@@@@") : QStringLiteral("@@@"));
+    const int w = QFontMetrics(e->font()).horizontalAdvance(text);
+    return w > 0 ? w : QFontMetrics(m_template->font()).horizontalAdvance(text);
+}
+
+int TZororaPanel::_checkAndColorisedSurfID(int i)
+{
+    m_notUnique[std::size_t(i)] = false;
+    if (!m_edits[std::size_t(i)]) return crNone;
+    colourField(i);
+    updateHint(i);
+    return SurfIDColourClass(m_board.model().AllNodesPairEdits[i].value_or(std::string()));
+}
+
+void TZororaPanel::markNotUnique(const std::vector<int>& pairs)
+{
+    for (int i : pairs)
+        if (i >= 1 && i <= maxNodesPairCount) m_notUnique[std::size_t(i)] = true;
+    syncEditFields();
+}
+
+void TZororaPanel::updateHint(int i)
+{
+    QLineEdit* e = m_edits[std::size_t(i)];
+    const TZororaModel& m = m_board.model();
+    const std::string text = m.AllNodesPairEdits[i].value_or(std::string());
+    const QString hint = ZororaEditFieldHint(
+        QString::fromStdString(text), QString::fromStdString(GetSurfAliastViaSurfType(m.AllNodesPair[i].surfType)),
+        m_commands && m_commands->_IsInZAGset(text) > 0);
+    e->setToolTip(hint);
+    e->setStatusTip(hint);
 }
 
 void TZororaPanel::syncEditFields()
 {
     TZororaModel& m = m_board.model();
     const int G = m_board.grid.GridCellSize;
-    QFont font(QStringLiteral("Calibri"));
+    QFont font = m_template->font();
     font.setPixelSize(m_board.EditFontSize);
+    m_template->setFont(font);
     for (int i = 1; i <= maxNodesPairCount; ++i) {
         QLineEdit*& e = m_edits[std::size_t(i)];
         const bool wanted = m.AllNodesPairEdits[i].has_value() && !IsNodeEmpty(m.AllNodesPair[i]);
         if (!wanted) {
             delete e;
             e = nullptr;
+            m_notUnique[std::size_t(i)] = false;
             continue;
         }
         if (!e) {
             e = new QLineEdit(this);
             e->installEventFilter(this);
             e->setContextMenuPolicy(Qt::NoContextMenu);
-            connect(e, &QLineEdit::returnPressed, this, [this] {
-                m_board.highlighted = 0;
-                update();
-            });
             e->setObjectName(QStringLiteral("SURF"));
             e->setProperty("tag", i);
             e->setMaxLength(length_surf_ID);
             e->setAlignment(Qt::AlignCenter);
             e->setValidator(new QIntValidator(0, 2147483647, e));
-            connect(e, &QLineEdit::textEdited, this, [this, i](const QString& t) { editChanged(i, t); });
+            e->setText(QString::fromStdString(*m.AllNodesPairEdits[i]));
+            connect(e, &QLineEdit::textChanged, this, [this, i](const QString& t) { EditChange(i, t); });
             e->show();
         }
         const QString text = QString::fromStdString(*m.AllNodesPairEdits[i]);
-        if (e->text() != text) e->setText(text);
         e->setFont(font);
+        if (e->text() != text) e->setText(text);
         colourField(i);
-        e->setToolTip(ZororaEditFieldHint(text,
-                                          QString::fromStdString(GetSurfAliastViaSurfType(m.AllNodesPair[i].surfType)),
-                                          m_commands && m_commands->_IsInZAGset(*m.AllNodesPairEdits[i]) > 0));
-        const QFontMetrics fm(font);
-        const QString pad = m_board.EditFontSize < 7 ? QStringLiteral("@@@@") : QStringLiteral("@@@");
-        e->setGeometry(m.AllNodesPair[i].editPos.X * G, m.AllNodesPair[i].editPos.Y * G,
-                       fm.horizontalAdvance(text + pad), fm.height() + 4);
+        updateHint(i);
+        e->setGeometry(m.AllNodesPair[i].editPos.X * G, m.AllNodesPair[i].editPos.Y * G, GetEditFieldWidth(e),
+                       QFontMetrics(font).height() + 4);
     }
     // Tab moves through the number fields in the order of their pairs.
     QLineEdit* previous = nullptr;
@@ -211,18 +284,18 @@ void TZororaPanel::colourField(int i)
     QLineEdit* e = m_edits[std::size_t(i)];
     const std::string text = m_board.model().AllNodesPairEdits[i].value_or(std::string());
     QPalette pal = e->palette();
-    const QColor base = QLineEdit().palette().color(QPalette::Base);
     switch (SurfIDColourClass(text)) {
     case crOK: {
         const bool zag = m_commands && m_commands->_IsInZAGset(text) > 0;
-        pal.setColor(QPalette::Base, zag ? QColor(192, 192, 192) : base);
+        pal.setColor(QPalette::Base, zag ? EditZAGColor : EditOKColor());
         break;
     }
-    case crWarning: pal.setColor(QPalette::Base, QColor(255, 255, 0)); break;
-    case crSpecial: pal.setColor(QPalette::Base, QColor(0, 255, 255)); break;
-    case crError: pal.setColor(QPalette::Base, QColor(255, 0, 0)); break;
+    case crWarning: pal.setColor(QPalette::Base, EditWarinigColor); break;
+    case crSpecial: pal.setColor(QPalette::Base, EditSpecialColor); break;
+    case crError: pal.setColor(QPalette::Base, EditErrorColor); break;
     default: break;
     }
+    if (m_notUnique[std::size_t(i)]) pal.setColor(QPalette::Base, EditErrorColor);
     e->setPalette(pal);
 }
 
@@ -231,53 +304,109 @@ bool TZororaPanel::eventFilter(QObject* o, QEvent* ev)
     auto* e = qobject_cast<QLineEdit*>(o);
     const int i = e ? e->property("tag").toInt() : 0;
     if (i < 1) return QWidget::eventFilter(o, ev);
-    if (ev->type() == QEvent::MouseButtonPress) {
-        auto* me = static_cast<QMouseEvent*>(ev);
-        if (me->button() == Qt::RightButton) {
-            emit fieldPopupRequested(i, me->globalPosition().toPoint());
-            return true;
-        }
-        const QPoint at = me->position().toPoint();
-        if (m_board.EditMouseDown(buttonOf(me->button()), keysOf(me->modifiers()), e->x(), e->y(), at.x(), at.y()) &&
-            m_commands) {
-            m_commands->pupZagSurfON_OFFClick(i);
-            m_board.model().host().setPlanUseZag(m_commands->stateZagSurfON_OFF ? 1 : 0);
-            syncEditFields();
-            return false;
-        }
-        m_board.highlighted = i;
-        update();
-        if (m_board.EditTemplateMouseFlag) return true;  // a Ctrl drag of the field begins
-    } else if (ev->type() == QEvent::MouseMove) {
-        auto* me = static_cast<QMouseEvent*>(ev);
-        const QPoint at = me->position().toPoint();
-        if (const auto to = m_board.EditMouseMove(keysOf(me->modifiers()), e->x(), e->y(), at.x(), at.y())) {
-            e->move(to->first, to->second);
-            return true;
-        }
-    } else if (ev->type() == QEvent::MouseButtonRelease) {
-        auto* me = static_cast<QMouseEvent*>(ev);
-        if (m_board.EditTemplateMouseFlag) {
-            m_board.EditMouseUp(i, keysOf(me->modifiers()), e->x(), e->y());
-            syncEditFields();
-            update();
-            return true;
-        }
-    } else if (ev->type() == QEvent::KeyPress) {
-        auto* ke = static_cast<QKeyEvent*>(ev);
-        if (ke->key() == Qt::Key_Delete && ke->modifiers().testFlag(Qt::ControlModifier)) {
-            m_board.pupDeleteNodesLinkClick(i);
-            QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    syncEditFields();
-                    update();
-                },
-                Qt::QueuedConnection);
-            return true;
-        }
+    switch (ev->type()) {
+    case QEvent::Enter: EditTemplateMouseEnter(i); break;
+    case QEvent::FocusIn: return EditEnter(e, ev);
+    case QEvent::FocusOut: return EditExit(e, ev);
+    case QEvent::MouseButtonPress: return EditTemplateMouseDown(i, e, static_cast<QMouseEvent*>(ev));
+    case QEvent::MouseMove: return EditTemplateMouseMove(e, static_cast<QMouseEvent*>(ev));
+    case QEvent::MouseButtonRelease: return EditTemplateMouseUp(i, e, static_cast<QMouseEvent*>(ev));
+    case QEvent::KeyPress: return EditTemplateKeyPress(i, static_cast<QKeyEvent*>(ev));
+    default: break;
     }
     return QWidget::eventFilter(o, ev);
+}
+
+void TZororaPanel::EditTemplateMouseEnter(int i) { _checkAndColorisedSurfID(i); }
+
+bool TZororaPanel::EditEnter(QLineEdit* e, QEvent* ev)
+{
+    // The field's own focus handling first (it may select all), then the caret to the start.
+    static_cast<QObject*>(e)->event(ev);
+    e->deselect();
+    e->setCursorPosition(0);
+    return true;
+}
+
+bool TZororaPanel::EditExit(QLineEdit* e, QEvent* ev)
+{
+    static_cast<QObject*>(e)->event(ev);
+    e->resize(GetEditFieldWidth(e), e->height());
+    e->setCursorPosition(0);
+    return true;
+}
+
+bool TZororaPanel::EditTemplateMouseDown(int i, QLineEdit* e, QMouseEvent* me)
+{
+    if (me->button() == Qt::RightButton) {
+        emit fieldPopupRequested(i, me->globalPosition().toPoint());
+        return true;
+    }
+    const QPoint at = me->position().toPoint();
+    if (m_board.EditMouseDown(buttonOf(me->button()), keysOf(me->modifiers()), e->x(), e->y(), at.x(), at.y()) &&
+        m_commands) {
+        // Shift: the surface goes into the blank or out of it; the field takes the focus.
+        m_commands->pupZagSurfON_OFFClick(i);
+        m_board.model().host().setPlanUseZag(m_commands->stateZagSurfON_OFF ? 1 : 0);
+        syncEditFields();
+        return false;
+    }
+    EditTemplateClick(i);
+    return m_board.EditTemplateMouseFlag;  // a Ctrl drag of the field begins
+}
+
+void TZororaPanel::EditTemplateClick(int i)
+{
+    m_board.highlighted = i;
+    update();
+}
+
+bool TZororaPanel::EditTemplateMouseMove(QLineEdit* e, QMouseEvent* me)
+{
+    const QPoint at = me->position().toPoint();
+    const auto to = m_board.EditMouseMove(keysOf(me->modifiers()), e->x(), e->y(), at.x(), at.y());
+    if (!to) return false;
+    e->move(to->first, to->second);
+    return true;
+}
+
+bool TZororaPanel::EditTemplateMouseUp(int i, QLineEdit* e, QMouseEvent* me)
+{
+    if (!m_board.EditTemplateMouseFlag) return false;
+    m_board.EditMouseUp(i, keysOf(me->modifiers()), e->x(), e->y());
+    syncEditFields();
+    update();
+    return true;
+}
+
+bool TZororaPanel::EditTemplateKeyPress(int i, QKeyEvent* ke)
+{
+    const bool ctrl = ke->modifiers().testFlag(Qt::ControlModifier);
+    const bool arrow =
+        ke->key() == Qt::Key_Left || ke->key() == Qt::Key_Right || ke->key() == Qt::Key_Up || ke->key() == Qt::Key_Down;
+    if (arrow && ctrl) {
+        emit moveKeyPressed(ke);  // the window sees Ctrl+arrows before the field
+        return true;
+    }
+    if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) {
+        // Enter draws the segments again, without the highlight.
+        m_board.highlighted = 0;
+        update();
+        return false;
+    }
+    if (ke->key() == Qt::Key_Delete && ctrl) {
+        m_board.pupDeleteNodesLinkClick(i);
+        // The field goes after its own event has been handled.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                syncEditFields();
+                update();
+            },
+            Qt::QueuedConnection);
+        return true;
+    }
+    return false;
 }
 
 // --- window --------------------------------------------------------------------------------------
@@ -295,9 +424,10 @@ TZorora::TZorora(TZororaBoard& board, TZororaContourBuilder& builder, TZororaCom
     m_panel = new TZororaPanel(board, this);
     m_status = new QStatusBar(this);
     m_status->setObjectName(QStringLiteral("ZororaStatusBar"));
-    auto* help = new QLabel(QStringLiteral("<b>?</b>"), m_panel);
+    auto* help = m_help = new QLabel(QStringLiteral("<b>?</b>"), m_panel);
     help->setObjectName(QStringLiteral("lHelp"));
     help->setToolTip(kHelpText);
+    help->setStatusTip(kHelpText);
     help->move(m_panel->minimumWidth() - 16, 2);
     help->installEventFilter(this);
     m_warn = new QLabel(QStringLiteral("??"), m_panel);
@@ -305,6 +435,14 @@ TZorora::TZorora(TZororaBoard& board, TZororaContourBuilder& builder, TZororaCom
     m_warn->setToolTip(QStringLiteral("Заметки"));
     m_warn->setAutoFillBackground(true);
     m_warn->move(m_panel->minimumWidth() - 24, m_panel->minimumHeight() - 20);
+    auto* menuButton = new QToolButton(m_panel);
+    menuButton->setObjectName(QStringLiteral("sbZororaPopUpMenu"));
+    menuButton->setIcon(style()->standardIcon(QStyle::SP_TitleBarMenuButton));
+    menuButton->setToolTip(QStringLiteral("Вызов меню Duvavora"));
+    menuButton->setStatusTip(menuButton->toolTip());
+    menuButton->setAutoRaise(true);
+    menuButton->move(2, 2);
+    connect(menuButton, &QToolButton::clicked, this, [this] { sbZororaPopUpMenuClick(); });
 
     m_config = new QWidget(m_panel);
     m_config->setObjectName(QStringLiteral("pZororaConfig"));
@@ -331,9 +469,29 @@ TZorora::TZorora(TZororaBoard& board, TZororaContourBuilder& builder, TZororaCom
     stretch->setObjectName(QStringLiteral("CBStretchZORORA"));
     auto* gap = new QCheckBox(QStringLiteral("Подбор горизонтальной полосы разрыва Duvavora"), m_config);
     gap->setObjectName(QStringLiteral("CBTryFindGapBandHorizontalZORORA"));
+    link->setToolTip(
+        QStringLiteral("Проводить автоматическую генерацию контура на Чертилке по результатам "
+                       "расчета.\r\nЧертилка для перегенерации контура должна быть пустой/очищенной."));
+    stretch->setToolTip(
+        QStringLiteral("При включенной автоматической перегенерации Duvavora по результатам "
+                       "расчета\r\nпроводить изменение пропорций контура для лучшего заполнения "
+                       "поля Duvavora."));
+    gap->setToolTip(
+        QStringLiteral("Подобрать для высоких деталей типа дисков и колец горизонтальную полосу "
+                       "разрыва\r\nдля более удобного отображения контура детали. Действует только для "
+                       "Duvavora."));
     form->addRow(link);
     form->addRow(stretch);
     form->addRow(gap);
+    // The hints of the panel's controls show in the status bars too.
+    for (QWidget* c : std::initializer_list<QWidget*>{step, scale, link, stretch, gap}) c->setStatusTip(c->toolTip());
+    auto* closeButton =
+        new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), m_config);
+    closeButton->setObjectName(QStringLiteral("BitBtn1"));
+    form->addRow(closeButton);
+    connect(closeButton, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    // A click on the panel's background closes it; it never reaches the board below.
+    m_config->installEventFilter(this);
     m_config->hide();
     connect(step, &QSpinBox::valueChanged, this, [this](int v) { m_cfg.SEsurfIDstep = v; });
     connect(scale, &QDoubleSpinBox::valueChanged, this, [this](double v) {
@@ -355,57 +513,115 @@ TZorora::TZorora(TZororaBoard& board, TZororaContourBuilder& builder, TZororaCom
     m_panel->setCommands(&commands);
     m_builder.markFaulty = [this](const TNodesLink& p) { m_board.DrawOneNodesLinkERROR(p); };
     buildMenu();
-    connect(m_panel, &TZororaPanel::popupRequested, this, [this](QPoint at) {
-        preparePopup(0);
-        m_menu->exec(at);
-    });
-    connect(m_panel, &TZororaPanel::fieldPopupRequested, this, [this](int i, QPoint at) {
-        preparePopup(i);
-        m_menu->exec(at);
-    });
+    connect(m_panel, &TZororaPanel::popupRequested, this, [this](QPoint at) { showPopup(0, at); });
+    connect(m_panel, &TZororaPanel::fieldPopupRequested, this, [this](int i, QPoint at) { showPopup(i, at); });
+    connect(m_panel, &TZororaPanel::moveKeyPressed, this, [this](QKeyEvent* e) { keyPressEvent(e); });
+}
+
+void TZorora::SetpopUpEditFiledMode(bool enabled)
+{
+    for (std::size_t k = ipupDeleteNodesLink; k <= ipupZagSurfON_OFF; ++k) m_items[k]->setEnabled(enabled);
+}
+
+void TZorora::showPopup(int i, QPoint globalPos)
+{
+    ZororaPopupMenuPopup(i);
+    m_menu->popup(globalPos);
+}
+
+void TZorora::sbZororaPopUpMenuClick() { showPopup(0, QCursor::pos()); }
+
+bool TZorora::event(QEvent* e)
+{
+    // Every hint of the board's controls goes to its status bar and to the main window's.
+    if (e->type() == QEvent::StatusTip) {
+        const QString tip = static_cast<QStatusTipEvent*>(e)->tip();
+        m_status->showMessage(tip);
+        emit hintShown(tip);
+        return true;
+    }
+    return QWidget::event(e);
+}
+
+void TZorora::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    UpdateZororaWaringAndHint(QString());
+    m_commands.UpDateZororaEdits_zagSURFACES();
+    for (int i = 1; i <= maxNodesPairCount; ++i)
+        if (m_panel->editField(i)) m_panel->_checkAndColorisedSurfID(i);
+    m_commands.ClearAllZorora = false;
 }
 
 void TZorora::buildMenu()
 {
     m_menu = new QMenu(this);
     m_menu->setObjectName(QStringLiteral("ZororaPopupMenu"));
-    const char* captions[15] = {"&Удалить поверхность (связь)",
-                                "&Задать поверхность как Нормальная",
-                                "Задать поверхность как &ОСЬ",
-                                "Задать как НИЗ  плоской детали",
-                                "Задать поверхность как &ЦЕМЕНТАЦИЯ",
-                                "Задать поверхность как &ПОКРЫТИЕ",
-                                "Задать поверхность как &часть Конуса",
-                                "ЗАГОТОВКА вкл/выкл",
-                                "Проверка уникальности номеров",
-                                "Сформировать &модель размерного каркаса",
-                                "Обновить модель размерного каркаса",
-                                "Экспортировать только поверхности",
-                                "Сортировка: По возрастанию номеров поверхн.",
-                                "&Очистить чертилку",
-                                "Конфигурация Duvavora"};
-    for (int k = 0; k < 15; ++k) m_items[std::size_t(k)] = m_menu->addAction(QString::fromUtf8(captions[k]));
+    const char* captions[ipupCount] = {"&Удалить поверхность (связь)",
+                                       "&Задать поверхность как Нормальная",
+                                       "Задать поверхность как &ОСЬ",
+                                       "Задать как НИЗ  плоской детали",
+                                       "Задать поверхность как &ЦЕМЕНТАЦИЯ",
+                                       "Задать поверхность как &ПОКРЫТИЕ",
+                                       "Задать поверхность как &часть Конуса",
+                                       "ЗАГОТОВКА вкл/выкл",
+                                       "Проверка уникальности номеров",
+                                       "Сформировать &модель размерного каркаса",
+                                       "Обновить модель размерного каркаса",
+                                       "Экспортировать только поверхности",
+                                       "Сортировка: По возрастанию номеров поверхн.",
+                                       "&Очистить чертилку",
+                                       "Конфигурация Duvavora"};
+    for (std::size_t k = 0; k < ipupCount; ++k) m_items[k] = m_menu->addAction(QString::fromUtf8(captions[k]));
+    const std::pair<ZororaPopupItem, const char*> hints[] = {
+        {ipupDeleteNodesLink, "Удалить поверхность и ее индикатор - правая кнопка мыши"},
+        {ipupZagSurfON_OFF, "Включить/Выключить поверхность в состав ЗАГОТОВКИ (Shift+левая кнопка мыши)"},
+        {ipupMakeContour,
+         "Сформировать модель описания контуров и размерного каркаса ДЕТАЛИ и перенести ее в\r\nтаблицы "
+         "\"Поверхности\" и \"Чертеж\". Предыдущее содержание таблиц будет сброшено."},
+        {ipupAddChangesContour,
+         "Обновление/дополнение моделей описания контуров и размерного каркаса ДЕТАЛИ в таблицах "
+         "\"Поверхности\" и\r\n\"Чертеж\". Предыдущее содержание таблиц будет сохранено и уточнено новыми "
+         "элементами Duvavora."},
+        {ipupExportSurfsOnly,
+         "Выполнить сохранение поверхностей с координатами в таблицу \"Поверхности\". \r\nВозможно только в "
+         "режиме интеграции."},
+        {ipupSortMode,
+         "Выбор режима сортировки поверхностей, задающих контур. Простейший - сортировка по возрастанию номеров. "
+         "Не требует дополнительных описаний.\r\nСортировка по описанию контура на вкладке <Плато Норлит ВХ> "
+         "требует ручного задания списка поверхностей гоавного контура и подконтуров."},
+        {ipupClearAll, "Сбросить всю информацию Duvavora"},
+        {ipupZororaConfig, "Настройка конфигурации Duvavora"}};
+    for (const auto& [k, hint] : hints) {
+        m_items[k]->setToolTip(QString::fromUtf8(hint));
+        m_items[k]->setStatusTip(QString::fromUtf8(hint));
+    }
+    m_items[ipupAddChangesContour]->setData(kAddChangesContourTag);
+    m_menu->setToolTipsVisible(true);
+    // The menu is a window of its own: the status texts of its items are handed to the board's.
+    m_menu->installEventFilter(this);
     // Pictures of the commands that are no surface kind (the kinds show their check mark).
-    const std::pair<int, QStyle::StandardPixmap> pictures[] = {{0, QStyle::SP_TrashIcon},
-                                                               {7, QStyle::SP_DirIcon},
-                                                               {8, QStyle::SP_DialogYesButton},
-                                                               {9, QStyle::SP_DialogApplyButton},
-                                                               {10, QStyle::SP_BrowserReload},
-                                                               {11, QStyle::SP_ArrowRight},
-                                                               {12, QStyle::SP_ArrowDown},
-                                                               {13, QStyle::SP_DialogResetButton},
-                                                               {14, QStyle::SP_FileDialogDetailedView}};
-    for (const auto& [k, picture] : pictures) m_items[std::size_t(k)]->setIcon(style()->standardIcon(picture));
-    m_items[0]->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    m_items[0]->setShortcutContext(Qt::WidgetShortcut);
+    const std::pair<ZororaPopupItem, QStyle::StandardPixmap> pictures[] = {
+        {ipupDeleteNodesLink, QStyle::SP_TrashIcon},
+        {ipupZagSurfON_OFF, QStyle::SP_DirIcon},
+        {ipupCheckUnique, QStyle::SP_DialogYesButton},
+        {ipupMakeContour, QStyle::SP_DialogApplyButton},
+        {ipupAddChangesContour, QStyle::SP_BrowserReload},
+        {ipupExportSurfsOnly, QStyle::SP_ArrowRight},
+        {ipupSortMode, QStyle::SP_ArrowDown},
+        {ipupClearAll, QStyle::SP_DialogResetButton},
+        {ipupZororaConfig, QStyle::SP_FileDialogDetailedView}};
+    for (const auto& [k, picture] : pictures) m_items[k]->setIcon(style()->standardIcon(picture));
+    m_items[ipupDeleteNodesLink]->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    m_items[ipupDeleteNodesLink]->setShortcutContext(Qt::WidgetShortcut);
     const int kinds[6] = {surfType_NORMAL, surfType_AXE,  surfType_PSEUDO_AXE_FLAT_BOTTOM,
                           surfType_XTO,    surfType_COAT, surfType_CONESIDE};
-    for (int k = 1; k <= 6; ++k) m_items[std::size_t(k)]->setCheckable(true);
+    for (std::size_t k = ipupSetSurfNORMAL; k <= ipupSetSurfConeSide; ++k) m_items[k]->setCheckable(true);
     auto refresh = [this] {
         m_panel->syncEditFields();
         m_panel->update();
     };
-    connect(m_items[0], &QAction::triggered, this, [this, refresh] {
+    connect(m_items[ipupDeleteNodesLink], &QAction::triggered, this, [this, refresh] {
         m_board.pupDeleteNodesLinkClick(m_popupField);
         refresh();
     });
@@ -414,35 +630,42 @@ void TZorora::buildMenu()
             m_board.SetSurfAsDefinedType(m_popupField, kind);
             refresh();
         });
-    connect(m_items[7], &QAction::triggered, this, [this, refresh] {
+    connect(m_items[ipupZagSurfON_OFF], &QAction::triggered, this, [this, refresh] {
         m_commands.pupZagSurfON_OFFClick(m_popupField);
         refresh();
     });
-    connect(m_items[8], &QAction::triggered, this, [this, refresh] {
-        Check_Surf_ID_Unic(m_board.model(), true);
+    connect(m_items[ipupCheckUnique], &QAction::triggered, this, [this, refresh] {
+        std::vector<int> red;
+        Check_Surf_ID_Unic(m_board.model(), true, &red);
+        m_panel->markNotUnique(red);
         refresh();
     });
-    connect(m_items[9], &QAction::triggered, this, [this, refresh] {
+    connect(m_items[ipupMakeContour], &QAction::triggered, this, [this, refresh] {
         m_builder.SHELL_pupMakeContourClick();
         refresh();
     });
-    connect(m_items[10], &QAction::triggered, this, [this, refresh] {
+    connect(m_items[ipupAddChangesContour], &QAction::triggered, this, [this, refresh] {
         m_builder.pupMakeContourClick(kAddChangesContourTag);
         refresh();
     });
-    connect(m_items[11], &QAction::triggered, this, [this] { m_board.model().pupExportSurfsOnlyClick(); });
-    connect(m_items[12], &QAction::triggered, this, [this, refresh] {
-        m_items[12]->setText(QString::fromStdString(m_commands.pupSortModeClick()));
+    connect(m_items[ipupExportSurfsOnly], &QAction::triggered, this,
+            [this] { m_board.model().pupExportSurfsOnlyClick(); });
+    m_items[ipupSortMode]->setCheckable(true);
+    connect(m_items[ipupSortMode], &QAction::triggered, this, [this, refresh] {
+        m_items[ipupSortMode]->setText(QString::fromStdString(m_commands.pupSortModeClick()));
+        m_items[ipupSortMode]->setChecked(m_commands.sortModeChecked);
         refresh();
     });
-    connect(m_items[13], &QAction::triggered, this, [this, refresh] {
+    connect(m_items[ipupClearAll], &QAction::triggered, this, [this, refresh] {
         m_commands.pupClearAllClick();
         refresh();
     });
-    connect(m_items[14], &QAction::triggered, this, [this] { pupZororaConfigClick(); });
+    connect(m_items[ipupZororaConfig], &QAction::triggered, this, [this] { pupZororaConfigClick(); });
     connect(m_panel, &TZororaPanel::panelPressed, this, [this] {
         if (m_config->isVisible()) pZororaConfigClose();
     });
+    // The field items are enabled again once the menu has closed.
+    connect(m_menu, &QMenu::aboutToHide, this, [this] { SetpopUpEditFiledMode(true); });
 }
 
 void TZorora::pupZororaConfigClick()
@@ -471,10 +694,13 @@ void TZorora::pZororaConfigClose()
 void TZorora::UpdateZororaWaringAndHint(const QString& sWarn)
 {
     m_warn->setToolTip(sWarn);
+    m_warn->setStatusTip(sWarn);
     QPalette pal = m_warn->palette();
     pal.setColor(QPalette::Window, sWarn.isEmpty() ? toQColor(clMoneyGreen) : QColor(255, 255, 0));
     m_warn->setPalette(pal);
     m_warn->setText(sWarn.isEmpty() ? QString() : QStringLiteral(" ! "));
+    m_warn->adjustSize();
+    m_warn->move(m_panel->width() - m_warn->width() - 4, m_panel->height() - m_warn->height() - 2);
 }
 
 bool TZorora::eventFilter(QObject* o, QEvent* e)
@@ -483,12 +709,34 @@ bool TZorora::eventFilter(QObject* o, QEvent* e)
         m_board.model().host().information(kZororaCaption, kHelpText.toStdString());
         return true;
     }
+    if (o == m_menu && e->type() == QEvent::StatusTip) {
+        const QString tip = static_cast<QStatusTipEvent*>(e)->tip();
+        m_status->showMessage(tip);
+        emit hintShown(tip);
+        return true;
+    }
+    if (o == m_config && e->type() == QEvent::MouseButtonPress) {
+        pZororaConfigClose();
+        return true;
+    }
     return QWidget::eventFilter(o, e);
 }
 
-TZororaPreviewWindow::TZororaPreviewWindow(QWidget* parent) : QLabel(parent)
+namespace {
+bool previewTimerNeeded()
+{
+    static const bool need = GetWinVer() == QLatin1String("Windows XP");
+    return need;
+}
+}  // namespace
+
+TZororaPreviewWindow::TZororaPreviewWindow(QWidget* parent)
+    : QLabel(parent), TimerNeed(previewTimerNeeded()), PreviewTimer(new QTimer(this))
 {
     setObjectName(QStringLiteral("ZororaPreview"));
+    PreviewTimer->setObjectName(QStringLiteral("PreviewTimer"));
+    PreviewTimer->setInterval(5000);
+    connect(PreviewTimer, &QTimer::timeout, this, [this] { PreviewTimerTimer(); });
     setWindowTitle(QStringLiteral("ZororaPreview"));
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool);
     resize(338, 251);
@@ -511,8 +759,15 @@ bool TZororaPreviewWindow::DrawTVLxFileOnZororaPreviewViaOpenDialog(const std::s
     return show;
 }
 
+void TZororaPreviewWindow::ShowZororaPreview()
+{
+    if (TimerNeed && !PreviewTimer->isActive()) PreviewTimer->start();
+    show();
+}
+
 void TZororaPreviewWindow::CloseZororaPreview()
 {
+    if (TimerNeed) PreviewTimer->stop();
     clear();
     hide();
 }
@@ -522,13 +777,15 @@ void TZorora::preparePopup(int i)
     m_popupField = i;
     const int kinds[6] = {surfType_NORMAL, surfType_AXE,  surfType_PSEUDO_AXE_FLAT_BOTTOM,
                           surfType_XTO,    surfType_COAT, surfType_CONESIDE};
-    for (int k = 0; k <= 7; ++k) m_items[std::size_t(k)]->setEnabled(i > 0);
+    SetpopUpEditFiledMode(i > 0);
     for (int k = 1; k <= 6; ++k)
         m_items[std::size_t(k)]->setChecked(i > 0 && m_board.model().AllNodesPair[i].surfType == kinds[k - 1]);
-    m_items[7]->setText(QStringLiteral("ЗАГОТОВКА вкл/выкл"));
+    m_items[ipupZagSurfON_OFF]->setText(QStringLiteral("ЗАГОТОВКА вкл/выкл"));
     if (i > 0 && m_board.model().AllNodesPairEdits[i])
-        m_items[7]->setText(QString::fromStdString(m_commands.zagItemCaption(*m_board.model().AllNodesPairEdits[i])));
-    m_items[12]->setText(QString::fromStdString(m_board.model().sortModeCaption()));
+        m_items[ipupZagSurfON_OFF]->setText(
+            QString::fromStdString(m_commands.zagItemCaption(*m_board.model().AllNodesPairEdits[i])));
+    m_items[ipupSortMode]->setText(QString::fromStdString(m_board.model().sortModeCaption()));
+    m_items[ipupSortMode]->setChecked(m_commands.sortModeChecked);
 }
 
 void TZorora::RefreshSemantic()
@@ -572,6 +829,11 @@ void TZorora::ReorganaizeAllZorora()
     m_panel->setGeometry(0, 0, std::max(m_panel->minimumWidth(), minGridxSize * G),
                          std::max(m_panel->minimumHeight(), minGridySize * G));
     m_status->setGeometry(0, m_panel->height(), width(), statusHeight);
+    // The help label keeps the top right corner of the panel, the warning label the bottom right.
+    m_help->adjustSize();
+    m_help->move(m_panel->width() - m_help->width() - 4, 2);
+    m_warn->adjustSize();
+    m_warn->move(m_panel->width() - m_warn->width() - 4, m_panel->height() - m_warn->height() - 2);
 }
 
 void TZorora::FormResize()

@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QStatusBar>
+#include <QTimer>
 #include <QWidget>
 
 #include <array>
@@ -23,6 +24,13 @@
 namespace tvl {
 
 QColor toQColor(TRgb c, QColor panel = QColor(192, 220, 192));
+
+// Colours of the surface number fields by the class of their number.
+QColor EditOKColor();  ///< the platform's default edit colour
+inline const QColor EditZAGColor{192, 192, 192};
+inline const QColor EditWarinigColor{255, 255, 0};
+inline const QColor EditSpecialColor{0, 255, 255};
+inline const QColor EditErrorColor{255, 0, 0};
 
 /// The hint of a surface number field: the number, its kind's name, the blank mark when the
 /// surface belongs to the blank, and how the field is used.
@@ -51,6 +59,20 @@ public:
     /// Makes the line edits match the model's number fields (create, move, resize, free).
     void syncEditFields();
     QLineEdit* editField(int i) const { return m_edits.at(std::size_t(i)); }
+    /// The invisible template `EditTemplate`: its font is the font of every number field.
+    QLineEdit* editTemplate() const { return m_template; }
+    /// The width a number field takes: its text and "@@@" ("@@@@" below 7 px) in its font, or in
+    /// the template's font when that measures nothing.
+    int GetEditFieldWidth(const QLineEdit* e) const;
+    /// Every number field at its node position, with the current font and width.
+    void RedrawAllEditFields() { syncEditFields(); }
+    /// Colours the field of pair i by its number and renews its hint; returns the class
+    /// (crNone: colour unchanged). Clears the mark of the uniqueness check.
+    int _checkAndColorisedSurfID(int i);
+    /// The fields of these pairs stay red (repeated numbers) until they are coloured again.
+    void markNotUnique(const std::vector<int>& pairs);
+    /// The final steps of a finished drawing: focus on the board, the blank list read again.
+    void afterDrawing();
 
     /// The blank list used for the field colours (may be null).
     void setCommands(TZororaCommands* c) { m_commands = c; }
@@ -62,8 +84,11 @@ signals:
     void statusHintChanged(const QString& text);
     /// A click on the panel (it closes the configuration panel).
     void panelPressed();
+    /// Ctrl+arrow pressed in a number field: the window moves the sketch.
+    void moveKeyPressed(QKeyEvent* e);
 
 protected:
+    bool event(QEvent* e) override;
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
@@ -73,11 +98,44 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
-    void editChanged(int i, const QString& text);
+    void EditChange(int i, const QString& text);
+    // Events of the number fields; true when the field's own handling is to be skipped.
+    void EditTemplateMouseEnter(int i);
+    bool EditEnter(QLineEdit* e, QEvent* ev);
+    bool EditExit(QLineEdit* e, QEvent* ev);
+    bool EditTemplateMouseDown(int i, QLineEdit* e, QMouseEvent* me);
+    void EditTemplateClick(int i);
+    bool EditTemplateMouseMove(QLineEdit* e, QMouseEvent* me);
+    bool EditTemplateMouseUp(int i, QLineEdit* e, QMouseEvent* me);
+    bool EditTemplateKeyPress(int i, QKeyEvent* ke);
     void colourField(int i);
+    void updateHint(int i);
     TZororaBoard& m_board;
     TZororaCommands* m_commands = nullptr;
+    QLineEdit* m_template = nullptr;
     std::array<QLineEdit*, maxNodesPairCount + 1> m_edits{};
+    std::array<bool, maxNodesPairCount + 1> m_notUnique{};
+};
+
+/// Positions of the items of the board menu `ZororaPopupMenu`; items up to ipupZagSurfON_OFF act
+/// on one number field.
+enum ZororaPopupItem : std::size_t {
+    ipupDeleteNodesLink = 0,
+    ipupSetSurfNORMAL,
+    ipupSetSurfAXE,
+    ipupSetSurfFLAT_BOTTOM,
+    ipupSetSurfXTO,
+    ipupSetSurfCOAT,
+    ipupSetSurfConeSide,
+    ipupZagSurfON_OFF,
+    ipupCheckUnique,
+    ipupMakeContour,
+    ipupAddChangesContour,
+    ipupExportSurfsOnly,
+    ipupSortMode,
+    ipupClearAll,
+    ipupZororaConfig,
+    ipupCount
 };
 
 /// The board window `Rirevi`.
@@ -90,6 +148,16 @@ public:
     QMenu* popupMenu() const { return m_menu; }
     /// Opens the menu for pair i (0: the board itself, items 0..7 disabled).
     void preparePopup(int i);
+    void ZororaPopupMenuPopup(int i) { preparePopup(i); }
+    /// Enables or disables the items that act on one number field (0..7).
+    void SetpopUpEditFiledMode(bool enabled);
+    /// Shows the menu at a screen point for pair i (0: the board); the field items are enabled
+    /// again when it closes.
+    void showPopup(int i, QPoint globalPos);
+    /// The speed button in the top left corner: the board menu without the field items.
+    void sbZororaPopUpMenuClick();
+    /// The close button of the configuration panel.
+    void BitBtn1Click() { pZororaConfigClose(); }
     /// The configuration panel: shown over the board; closing it takes the number step.
     void pupZororaConfigClick();
     void pZororaConfigClose();
@@ -112,6 +180,8 @@ signals:
     void hintShown(const QString& text);
 
 protected:
+    bool event(QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
@@ -127,9 +197,10 @@ private:
     QMenu* m_menu = nullptr;
     QWidget* m_config = nullptr;
     QLabel* m_warn = nullptr;
+    QLabel* m_help = nullptr;
     TZororaConfig m_cfg;
     int iZororaConfiginodes = 0;
-    std::array<QAction*, 15> m_items{};
+    std::array<QAction*, ipupCount> m_items{};
     int m_popupField = 0;
 };
 
@@ -140,9 +211,15 @@ public:
     explicit TZororaPreviewWindow(QWidget* parent = nullptr);
     /// Draws the file's preview beside the open dialog for the mouse at screen x; shows or closes.
     bool DrawTVLxFileOnZororaPreviewViaOpenDialog(const std::string& fileName, int xMouse);
-    void ShowZororaPreview() { show(); }
+    /// Shows the window; where the window must close itself, the timer starts unless it runs.
+    void ShowZororaPreview();
     void CloseZororaPreview();
+    void PreviewTimerTimer() { CloseZororaPreview(); }
     TZororaPreview preview;
+    /// The window closes itself 5 s after it is shown: only on the one older system that needs
+    /// it (decided once at start-up from the system's name).
+    bool TimerNeed;
+    QTimer* PreviewTimer;
 };
 
 /// The preview picture of a project file as an image (for the open dialog and the recent menu).

@@ -135,6 +135,11 @@ TEST_F(BoardFixture, CtrlDragDrawsAStraightSegmentWithTheNextNumber)
     RecordingCanvas rubber;
     board.pZororaPaint(rubber);
     EXPECT_EQ(rubber.lines().size(), 2u);  // the cross
+    // The cell box marks where the straight segment would end: the press row, the mouse column.
+    ASSERT_FALSE(rubber.ops.empty());
+    EXPECT_EQ(rubber.ops.back().kind, CanvasOp::Frame);
+    EXPECT_EQ(std::make_pair(rubber.ops.back().x1, rubber.ops.back().y1), std::make_pair(px(40), px(10)));
+    EXPECT_EQ(rubber.ops.back().x2 - rubber.ops.back().x1, board.grid.GridCellSize);
     board.pZororaMouseUp(ZororaButton::left, ctrl, px(40) + 2, px(12));
     EXPECT_EQ(model.AllNodesPair[1].P1(), (TGridPoint{10, 10}));
     EXPECT_EQ(model.AllNodesPair[1].P2(), (TGridPoint{40, 10}));
@@ -156,7 +161,16 @@ TEST_F(BoardFixture, AltDragMakesAConePairPerpendicularToTheStart)
     ZororaKeys alt{false, false, true};
     board.pZororaMouseDown(ZororaButton::left, alt, px(10), px(30));
     board.pZororaMouseMove(alt, px(15), px(35));
-    board.pZororaMouseMove(alt, px(20), px(40));
+    board.pZororaMouseMove(alt, px(20) + 1, px(40) + 1);
+    RecordingCanvas rubber;
+    board.pZororaPaint(rubber);
+    // The diagonal from the press point, and the cell under the mouse.
+    ASSERT_GE(rubber.ops.size(), 2u);
+    const CanvasOp diag = rubber.ops[rubber.ops.size() - 2], cell = rubber.ops.back();
+    EXPECT_EQ(std::make_tuple(diag.x1, diag.y1, diag.x2, diag.y2),
+              std::make_tuple(px(10), px(30), px(20) + 1, px(40) + 1));
+    EXPECT_EQ(diag.colour, (TRgb{255, 0, 0}));
+    EXPECT_EQ(std::make_pair(cell.x1, cell.y1), std::make_pair(px(20), px(40)));
     board.pZororaMouseUp(ZororaButton::left, alt, px(20), px(40));
     EXPECT_EQ(model.AllNodesPair[2].P, (std::array<TGridPoint, 2>{TGridPoint{10, 30}, TGridPoint{20, 30}}));
     EXPECT_EQ(model.AllNodesPair[3].P, (std::array<TGridPoint, 2>{TGridPoint{20, 30}, TGridPoint{20, 40}}));
@@ -164,6 +178,24 @@ TEST_F(BoardFixture, AltDragMakesAConePairPerpendicularToTheStart)
     EXPECT_EQ(model.AllNodesPairEdits[3], "2008");
     EXPECT_EQ(model.AllNodesPair[3].surfType, surfType_CONESIDE);
     EXPECT_EQ(model.DispGrid[20][30], cSTAR);
+}
+
+TEST_F(BoardFixture, AFullBoardRefusesTheSegmentAndLeavesTheProjectUnmarked)
+{
+    // 300 short vertical segments in rows 0..4 fill every slot.
+    for (int i = 1; i <= maxNodesPairCount; ++i) {
+        const int x = (i - 1) % 100, y = 1 + 2 * ((i - 1) / 100);
+        model.AllNodesPair[i].P = {TGridPoint{x, y}, TGridPoint{x, y + 1}};
+    }
+    ZororaKeys ctrl{true, false, false};
+    board.pZororaMouseDown(ZororaButton::left, ctrl, px(10), px(40));
+    board.pZororaMouseMove(ctrl, px(10), px(41));
+    board.pZororaMouseMove(ctrl, px(10), px(50));
+    board.pZororaMouseUp(ZororaButton::left, ctrl, px(10), px(50));
+    EXPECT_FALSE(board.lastReleaseDone);
+    EXPECT_EQ(host.edited, 0);
+    ASSERT_GE(host.messages.size(), 1u);
+    EXPECT_NE(host.messages.front().text.find("Превышена размерность связей"), std::string::npos);
 }
 
 TEST_F(BoardFixture, DragWithoutModifiersIsCancelled)

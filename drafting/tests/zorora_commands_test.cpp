@@ -69,6 +69,34 @@ TEST_F(CommandsFixture, ToggleRemovesAndPutsBackInContourOrder)
     EXPECT_FALSE(cmd.stateZagSurfON_OFF);
 }
 
+TEST_F(CommandsFixture, PlaceInTheBlankFollowsTheContour)
+{
+    contour();
+    struct Row {
+        const char* list;
+        const char* surface;
+        int code, iLeft, iRight;
+        const char* after;
+    };
+    for (const Row& r : {Row{"2,4", "3", 1, 1, 2, "2,3,4"}, Row{"3,4", "2", 0, 0, 1, "2,3,4"},
+                         Row{"2,3", "4", 2, 2, 0, "2,3,4"}, Row{"", "3", 3, 0, 0, "3"}}) {
+        host.zagText = r.list;
+        ASSERT_TRUE(cmd.UpDateZororaEdits_zagSURFACES());
+        int iLeft = -1, iRight = -1;
+        EXPECT_EQ(cmd._findPlaceInZagSurfaces(r.surface, iLeft, iRight), r.code) << r.list << " + " << r.surface;
+        EXPECT_EQ(std::make_pair(iLeft, iRight), std::make_pair(r.iLeft, r.iRight)) << r.list << " + " << r.surface;
+        cmd.pupZagSurfON_OFFClick(std::stoi(r.surface));
+        EXPECT_EQ(host.zagText, r.after);
+    }
+    // A full list takes nothing more.
+    std::string full;
+    for (int k = 1; k <= kZagSurfacesMax; ++k) full += (k > 1 ? "," : "") + std::to_string(100 + k);
+    host.zagText = full;
+    ASSERT_TRUE(cmd.UpDateZororaEdits_zagSURFACES());
+    cmd.pupZagSurfON_OFFClick(3);
+    EXPECT_EQ(host.zagText, full);
+}
+
 TEST_F(CommandsFixture, ClearAsksFirst)
 {
     contour();

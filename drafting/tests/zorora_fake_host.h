@@ -84,6 +84,10 @@ struct RecordingZororaHost : ZororaHost {
     std::string zagText;
     std::string zagSurfacesText() override { return zagText; }
     void setZagSurfacesText(std::string_view t) override { zagText = t; }
+    int edited = 0;
+    void markProjectEdited() override { ++edited; }
+    int planUseZag = -1;
+    void setPlanUseZag(int itemIndex) override { planUseZag = itemIndex; }
 };
 
 /// Puts a pair with its number field into slot i and marks its nodes.
