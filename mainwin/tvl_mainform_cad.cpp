@@ -8,6 +8,8 @@
 #include "cadlink/tvl_cadinterface_form.h"
 #include "cadlink/tvl_cadlink_forms.h"
 #include "mainwin/tvl_mainform.h"
+#include "mainwin/tvl_mainform_edit.h"
+#include "mainwin/tvl_optionpages.h"
 #include "servicebase/tvl_dialogs.h"
 #include "services/tvl_environment_registry.h"
 #include "servicebase/tvl_errout.h"
@@ -23,6 +25,8 @@
 #include <QGuiApplication>
 #include <QListWidget>
 #include <QMenu>
+#include <QGroupBox>
+#include <QRadioButton>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTimer>
@@ -86,6 +90,17 @@ TCadModule::TCadModule(TTVLMainForm& f)
         return s;
     };
     zororaHost.closeMainWindowHook = [this] { form.close(); };
+    // A drawing on the board is an edit of the project: closing asks to save it.
+    zororaHost.markEditedHook = [&ctl] { ctl.setGRIDEDITFLAG_ON(); };
+    // A surface put into the blank on the board makes the blank's surfaces the possible starts.
+    zororaHost.planUseZagHook = [this](int itemIndex) {
+        TEditModule* edit = editModule(form);
+        if (!edit || !edit->pages) return;
+        const QList<QRadioButton*> items = edit->pages->RGPLAN_USETTRZAG->findChildren<QRadioButton*>();
+        if (itemIndex < 0 || itemIndex >= items.size()) return;
+        items[itemIndex]->setChecked(true);
+        edit->pages->RGPLAN_USETTRZAGClick();
+    };
     // The outline and the calculation load their files into the board model.
     loadBoard = [&ctl](const std::string&, const std::string&) {
         ctl.messages.ShowTIRVELO_Error(
@@ -252,7 +267,7 @@ void TCadModule::act_ZororaClickExecute()
     }
     if (!m_zorora) {
         m_zorora = new TZorora(zororaBoard, zororaBuilder, zororaCommands);
-        m_zorora->setWindowTitle(QStringLiteral("Чертилка"));
+        m_zorora->setWindowTitle(QStringLiteral("Чертилка для зарисовки облика детали"));
         // Fits a 1366x768 screen with its frame.
         m_zorora->resize(1100, 640);
         // The board's hints show in the main window's status bar too.

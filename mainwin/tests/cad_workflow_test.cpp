@@ -3,6 +3,8 @@
 // (its automation journal), the part drawing normalised by the drawing normaliser and read back,
 // and a contour drawn on the drafting board landing in the tables.
 #include "mainwin/tests/cad_test_support.h"
+#include "mainwin/tvl_mainform_edit.h"
+#include "mainwin/tvl_optionpages.h"
 
 #include "cadlink/tvl_cadinterface_form.h"
 #include "cadlink/tvl_ctr_dim_files.h"
@@ -11,11 +13,14 @@
 #include "services/tvl_settings_store.h"
 #include "testsupport/tvl_test_dialogs.h"
 
+#include <QGroupBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
 
@@ -197,6 +202,35 @@ void drawSegment(QWidget* panel, int G, QPoint a, QPoint b)
                       Qt::LeftButton, Qt::ControlModifier);
     QApplication::sendEvent(panel, &move2);
     QTest::mouseRelease(panel, Qt::LeftButton, Qt::ControlModifier, b * G);
+}
+
+// The board's edits belong to the project: a drawn segment makes closing ask to save, and putting
+// surfaces into the blank on the board switches the plan's possible starts to the blank's surfaces.
+TEST(CadWorkflow, DraftingBoardEditsMarkTheProjectAndReachThePlanOptions)
+{
+    CadWindow w("wf_zorora_edit");
+    w.openSample();
+    ASSERT_FALSE(w.form.controller().GRIDEDITFLAG);
+    ASSERT_TRUE(w.press("act_ZororaClick"));
+    TZorora* z = w.cad().zororaWindow();
+    ASSERT_NE(z, nullptr);
+    EXPECT_EQ(z->windowTitle(), QStringLiteral("Чертилка для зарисовки облика детали"));
+    z->resize(1000, 640);
+    QApplication::processEvents();
+    const int G = w.cad().zororaBoard.grid.GridCellSize;
+    ASSERT_GE(G, 3);
+    drawSegment(z->panel(), G, {10, 50}, {90, 50});
+    ASSERT_EQ(w.cad().zororaModel.nonEmptyPairCount(), 1);
+    EXPECT_TRUE(w.form.controller().GRIDEDITFLAG) << "a drawing on the board is an edit of the project";
+
+    TOptionPages* pages = editModule(w.form)->pages;
+    const QList<QRadioButton*> starts = pages->RGPLAN_USETTRZAG->findChildren<QRadioButton*>();
+    ASSERT_EQ(starts.size(), 2);
+    starts[0]->click();
+    ASSERT_FALSE(pages->EzagSURFACES->isEnabled());
+    w.cad().zororaHost.setPlanUseZag(1);
+    EXPECT_TRUE(starts[1]->isChecked());
+    EXPECT_TRUE(pages->EzagSURFACES->isEnabled()) << "the blank's surfaces can be typed";
 }
 
 TEST(CadWorkflow, ContourDrawnOnTheDraftingBoardLandsInTheTables)
