@@ -252,7 +252,7 @@ bool TZororaBoard::FormKeyDown(ZororaArrow key, bool ctrl)
 int TZororaBoard::pZororaMouseWheel(int delta)
 {
     const int step = (delta > 0) - (delta < 0);
-    EditFontSize = std::clamp(EditFontSize + step, minEditTemplateFontSize, maxEditTemplateFontSize);
+    EditFontSize = std::clamp(EditFontSize + step, zorora::minEditTemplateFontSize, zorora::maxEditTemplateFontSize);
     return EditFontSize;
 }
 

@@ -13,7 +13,10 @@
 namespace tvl {
 
 constexpr int minGridCellSize = 3;
+// The drafting board's own bounds of its number fields' font (the outline board has others).
+namespace zorora {
 constexpr int minEditTemplateFontSize = 5, maxEditTemplateFontSize = 16;
+}
 constexpr int kEditTemplateFontSize = 16;
 constexpr int kNodeBoxMargin = 2;  ///< a node box overlaps its cell by this many pixels on every side
 inline constexpr TRgb DrawBoxColor{0, 128, 0};

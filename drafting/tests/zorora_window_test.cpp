@@ -313,8 +313,8 @@ TEST_F(WindowFixture, WheelResizesTheTemplateAndEveryField)
                           Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(window().panel(), &wheel);
     }
-    EXPECT_EQ(templ->font().pixelSize(), minEditTemplateFontSize);
-    EXPECT_EQ(field(1)->font().pixelSize(), minEditTemplateFontSize);
+    EXPECT_EQ(templ->font().pixelSize(), zorora::minEditTemplateFontSize);
+    EXPECT_EQ(field(1)->font().pixelSize(), zorora::minEditTemplateFontSize);
     EXPECT_LT(field(1)->width(), before);
 }
 
