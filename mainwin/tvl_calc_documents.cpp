@@ -19,6 +19,7 @@
 #include "servicebase/tvl_errout.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -38,6 +39,19 @@ namespace tvl {
 
 namespace {
 QString q(const std::string& s) { return QString::fromStdString(s); }
+
+TOptionPages* optionPagesOf(TTVLMainForm& form)
+{
+    TEditModule* e = editModule(form);
+    return e ? e->pages : nullptr;
+}
+
+/// An option the user changed outside the parameter pages: the project counts as modified.
+void optionChanged(TTVLMainForm& form, TOptionPages* pages)
+{
+    form.controller().setGRIDEDITFLAG_ON();
+    if (pages && pages->modified) pages->modified();
+}
 }  // namespace
 
 int TMessageServiceBox::show(const QString& caption, const QString& msg, int flags)
@@ -130,6 +144,7 @@ QString TCalcDocuments::OpenRezAsRTFExecute()
             return {};
         }
     }
+    layoutFromOptions();
     if (m_viewer) m_viewer->deleteLater();
     m_viewer = new reports::Tfrm_Results_view(m_layout, *m_ui, &m_form);
     m_viewer->setAttribute(Qt::WA_DeleteOnClose);
@@ -160,6 +175,7 @@ void TCalcDocuments::linkBoardDocuments(Ttvl_KTMplatoForm& board)
         }
         QStringList pngs;
         for (const std::string& p : pictures) pngs << q(p);
+        layoutFromOptions();
         if (m_viewer) m_viewer->deleteLater();
         m_viewer = new reports::Tfrm_Results_view(m_layout, *m_ui, &m_form);
         m_viewer->setAttribute(Qt::WA_DeleteOnClose);
@@ -198,13 +214,26 @@ QString TCalcDocuments::makeDocumentThroughBoard()
     return m_boardDocx;
 }
 
+void TCalcDocuments::layoutFromOptions()
+{
+    if (TOptionPages* p = optionPagesOf(m_form)) m_layout.SetPageAndPicturesLayout(q(p->pageLayout));
+}
+
 void TCalcDocuments::PrintPagecfgExecute()
 {
+    layoutFromOptions();
     reports::Tfrm_RezultsPageSetting f(m_layout, &m_form);
     if (!f.RefreshPageSettingFormData())
         m_form.controller().messages.ShowTIRVELO_Error(kTvlCaption,
                                                        QStringLiteral("Ошибка установки параметров печати"));
     f.exec();
+    // Every click on the form has changed the layout: it goes into the project's options.
+    TOptionPages* p = optionPagesOf(m_form);
+    if (!p) return;
+    const std::string chosen = m_layout.GetPageAndPicturesLayOutStr().toStdString();
+    if (chosen == p->pageLayout) return;
+    p->pageLayout = chosen;
+    optionChanged(m_form, p);
 }
 
 // --- comparison and repository -------------------------------------------------------------------
@@ -347,8 +376,25 @@ QString TCalcDocuments::sbCSVExportClick()
 void TCalcDocuments::warningLevelsExecute()
 {
     reports::Tfrm_Errout_Cfg f(&m_form);
-    f.setCheckedLevels(q(m_form.controller().optionsPort.option("NOTPRINWARNLEVEL")));
+    // The ticks live with the parameter pages' controls, which the options are collected from.
+    TOptionPages* p = optionPagesOf(m_form);
+    TUIControl* held = p ? p->foreign("cgNotPrintWarningLevel") : nullptr;
+    if (!held) {
+        f.setCheckedLevels(q(m_form.controller().optionsPort.option("NOTPRINWARNLEVEL")));
+        f.exec();
+        return;
+    }
+    for (int level = 0; level < 4; ++level) f.item(level)->setChecked(held->itemChecked(level));
     f.exec();
+    // OK and Esc both keep the ticks as set.
+    bool changed = false;
+    for (int level = 0; level < 4; ++level) {
+        const bool ticked = f.item(level)->isChecked();
+        if (held->itemChecked(level) == ticked) continue;
+        held->setItemChecked(level, ticked);
+        changed = true;
+    }
+    if (changed) optionChanged(m_form, p);
 }
 
 // --- project file ---------------------------------------------------------------------------------

@@ -137,6 +137,8 @@ private:
     std::unique_ptr<TChainRunner> m_chain;
 
     void currentTextToRezult(reports::TRezultText& t);
+    /// The results page layout of the project's options (the parameter pages hold it).
+    void layoutFromOptions();
     /// The project's notes as the options keep them, with their line breaks.
     QString storedNotes() const;
     /// The document with the sketches: the board window of the last run (built first when
