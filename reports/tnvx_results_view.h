@@ -24,9 +24,13 @@ class QRadioButton;
 class QStatusBar;
 class QTableWidget;
 class QTextEdit;
+class QToolBar;
 class QToolButton;
 
 namespace tvl::reports {
+/// The extension of a save-dialog filter's first pattern ("RTF Files (*.rtf)" gives "rtf").
+QString SaveFilterSuffix(const QString& nameFilter);
+
 class Tfrm_Results_view : public QDialog {
     Q_OBJECT
 public:
@@ -54,6 +58,7 @@ private:
     TRezultsPageSetting& m_layout;
     ReportsUiPort& m_ui;
     QTextDocument m_doc;
+    QToolBar* ToolBar1;
     QTextEdit* RichViewEdit1;
     QPrinter* m_printer = nullptr;
     std::unique_ptr<QPrinter> m_systemPrinter;  ///< the system's default printer, when one exists
