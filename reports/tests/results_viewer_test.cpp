@@ -94,8 +94,7 @@ TEST_P(ResultsViewerSave, TheChosenFormatIsWrittenUnderItsExtensionAndOpened)
         d->selectNameFilter(QString::fromUtf8(c.filter));
         auto* name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         ASSERT_NE(name, nullptr);
-        name->clear();
-        QTest::keyClicks(name, QString::fromUtf8(c.typed));
+        name->setText(QString::fromUtf8(c.typed));  // at once: no completion list over the field
         QTest::keyClick(name, Qt::Key_Return);
     });
     v.press("tbtnSaveAs");
