@@ -4,6 +4,8 @@
 #include "board/tvl_ktm_form.h"
 #include "cadlink/tvl_nvx.h"
 #include "exchange/tvl_calc_run.h"
+#include "exchange/tvl_config.h"
+#include "services/tvl_environment_registry.h"
 #include "exchange/tvl_core_input.h"
 #include "mainwin/tvl_calc_window.h"
 #include "mainwin/tvl_mainform.h"
@@ -156,6 +158,17 @@ QString TCalcDocuments::OpenRezAsRTFExecute()
     return docx;
 }
 
+int TCalcDocuments::officeKind() const
+{
+    // Without the user's settings the program's own viewer; a setting that names no office kind
+    // (none stored yet) is the system's office suite, as the settings dialog reads it.
+    TEnvironmentRegistry* env = m_form.shell.environment;
+    if (!env) return int(reports::TofficeKind::TIRVELOINTERNALkind);
+    return env->GetTIRELORegistryValueUTF8(registerOFFICESETTINGS) == OfficeKindNames[TIRVELOINTERNALkind]
+               ? int(reports::TofficeKind::TIRVELOINTERNALkind)
+               : int(reports::TofficeKind::SYSTEMOFFICEkind);
+}
+
 void TCalcDocuments::linkBoardDocuments(Ttvl_KTMplatoForm& board)
 {
     TKtmWindowLinks& l = board.links;
@@ -164,8 +177,7 @@ void TCalcDocuments::linkBoardDocuments(Ttvl_KTMplatoForm& board)
         const QByteArray rtf = reports::WriteDocumentToRtf(*m_form.resultsView()->document());
         return std::string(rtf.constData(), std::size_t(rtf.size()));
     };
-    // The program's own viewer shows the document (the window has no office setting of its own).
-    l.officeKind = [] { return int(reports::TofficeKind::TIRVELOINTERNALkind); };
+    l.officeKind = [this] { return officeKind(); };
     l.makeResultsDocument = [this](bool viewMode, const std::string& rtf, const std::string& rtfFile,
                                    const std::vector<std::string>& pictures) -> std::string {
         QSaveFile f(q(rtfFile));

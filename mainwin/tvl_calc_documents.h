@@ -63,6 +63,9 @@ public:
     /// `OpenRezAsRTFExecute`: the results of the last run as a document (text only, or through the
     /// board); the document's file name, or empty when none was made.
     QString OpenRezAsRTFExecute();
+    /// The office kind of the user's settings for the board's document: 0 the system's office
+    /// suite, 1 the program's own viewer.
+    int officeKind() const;
     /// The board window's document commands write through this window's viewer.
     void linkBoardDocuments(Ttvl_KTMplatoForm& board);
     void PrintPagecfgExecute();

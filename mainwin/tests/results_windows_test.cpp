@@ -8,6 +8,7 @@
 #include "mainwin/tvl_optionpages.h"
 #include "reports/tnvx_rezultspagesetting_form.h"
 #include "reports/tvl_errout_cfg.h"
+#include "services/tvl_environment_registry.h"
 #include "testsupport/tvl_test_dialogs.h"
 
 #include <QAbstractButton>
@@ -135,5 +136,33 @@ TEST(ResultsPageLayout, TheFormOpensOnTheProjectsLayoutAndItsChoiceIsSavedWithTh
     ASSERT_TRUE(w.form.commands().trigger(QStringLiteral("PrintPagecfg")));
     EXPECT_EQ(stated.toStdString(), "A3-альбом, 6 эскизов на лист");
 }
+
+struct OfficeCase {
+    const char* name;
+    const char* stored;  ///< the settings' office kind; null: the window has no user settings
+    int kind;            ///< 0 the system's office suite, 1 the program's own viewer
+};
+
+class BoardDocumentOffice : public ::testing::TestWithParam<OfficeCase> {};
+
+TEST_P(BoardDocumentOffice, FollowsTheOfficeKindOfTheSettings)
+{
+    const OfficeCase& c = GetParam();
+    Window w(std::string("office_") + c.name);
+    TSettingsStore store(TSettingsStore::Files{QString::fromStdString((w.dir.path / "user.ini").string()),
+                                               QString::fromStdString((w.dir.path / "tmpl.ini").string()), QString()});
+    TEnvironmentRegistry env(store, [](const QString&, const QString&) {});
+    if (c.stored) {
+        env.SetTIRELORegistryValueUTF8(registerOFFICESETTINGS, QString::fromLatin1(c.stored));
+        w.form.shell.environment = &env;
+    }
+    EXPECT_EQ(calcDocumentsOf(w.form)->officeKind(), c.kind);
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, BoardDocumentOffice,
+                         ::testing::Values(OfficeCase{"no_settings", nullptr, 1}, OfficeCase{"none_stored", "", 0},
+                                           OfficeCase{"system_office", "SYSTEMOFFICE", 0},
+                                           OfficeCase{"own_viewer", "TIRVELOINTERNAL", 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

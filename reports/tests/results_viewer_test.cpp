@@ -11,6 +11,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -150,6 +151,25 @@ TEST(ResultsViewerPrint, WithoutAPrinterPrintAndPreviewDoNothing)
     v.press("tbtnPrint");
     v.press("tbtnPrintPreview");
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST(ResultsViewerPrint, PrinterSetupShowsTheDialogOrSaysThereIsNoPrinter)
+{
+    Viewer v(3);
+    v.view.setPrinter(nullptr);
+    v.press("tbtnPrinterConfig");
+    ASSERT_FALSE(v.ui.messages.isEmpty());
+    EXPECT_EQ(v.ui.messages.last(), QStringLiteral("PRINT ERROR!"));
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    v.view.setPrinter(&printer);
+    QString title;
+    answerNextDialog<QPageSetupDialog>([&](QPageSetupDialog* d) {
+        title = d->windowTitle();
+        d->reject();
+    });
+    v.press("tbtnPrinterConfig");
+    EXPECT_EQ(title, QStringLiteral("Настройка принтера"));
 }
 
 TEST(PrintPreview, OpensOnTheFirstPageAndStepsAndZoomsThroughItsControls)
