@@ -89,23 +89,31 @@ Tfrm_RezultsDiff::Tfrm_RezultsDiff(TRezultsDiffModel& model, ReportsUiPort& ui, 
 {
     setWindowTitle(QStringLiteral("Сравнение результатов расчета (текущих и сохраненных)"));
     auto* top = new QWidget(this);
+    m_top = top;
     auto* h = new QHBoxLayout(top);
-    auto* lbl1 = new QLabel(QStringLiteral("  Результаты текущего расчета"), top);
+    h->setSpacing(6);
+    // The current side's label and the two navigation buttons fill the panel's left part; the
+    // saved side's label starts near the middle (see resizeEvent).
+    m_leftPart = new QWidget(top);
+    auto* lh = new QHBoxLayout(m_leftPart);
+    lh->setContentsMargins(0, 0, 0, 0);
+    auto* lbl1 = new QLabel(QStringLiteral("  Результаты текущего расчета"), m_leftPart);
     lbl1->setObjectName(QStringLiteral("lblFile1"));
     lbl1->setToolTip(QStringLiteral("Результат выполненного в текущем сеансе расчета"));
-    h->addWidget(lbl1, 1);
-    auto* prev = new QToolButton(top);
+    lh->addWidget(lbl1, 1);
+    auto* prev = new QToolButton(m_leftPart);
     prev->setObjectName(QStringLiteral("sbPrevious"));
     prev->setArrowType(Qt::UpArrow);
     prev->setToolTip(QStringLiteral("Вернуться к предыдущему несовпадению"));
     connect(prev, &QToolButton::clicked, this, &Tfrm_RezultsDiff::PreviousChanges1Click);
-    auto* next = new QToolButton(top);
+    auto* next = new QToolButton(m_leftPart);
     next->setObjectName(QStringLiteral("sbNext"));
     next->setArrowType(Qt::DownArrow);
     next->setToolTip(QStringLiteral("Перейти к следующему несовпадению"));
     connect(next, &QToolButton::clicked, this, &Tfrm_RezultsDiff::NextChanges1Click);
-    h->addWidget(prev);
-    h->addWidget(next);
+    lh->addWidget(prev);
+    lh->addWidget(next);
+    h->addWidget(m_leftPart);
     m_lblFile2Caption = QStringLiteral("  Ранее сохраненные результаты");
     lblFile2 = new QLabel(m_lblFile2Caption, top);
     lblFile2->setObjectName(QStringLiteral("lblFile2"));
@@ -119,8 +127,8 @@ Tfrm_RezultsDiff::Tfrm_RezultsDiff(TRezultsDiffModel& model, ReportsUiPort& ui, 
         connect(a, &QAction::triggered, this, f);
         return a;
     };
-    add("sbLoadCurrentRezults", QStringLiteral("Загрузить результаты текущего расчета в репозиторий"),
-        QStyle::SP_ArrowRight, [this] { sbLoadCurrentRezultsClick(); });
+    QAction* load = add("sbLoadCurrentRezults", QStringLiteral("Загрузить результаты текущего расчета в репозиторий"),
+                        QStyle::SP_ArrowRight, [this] { sbLoadCurrentRezultsClick(); });
     RTFfileOpen = add("RTFfileOpen", QStringLiteral("Открыть RTF-файл результатов"), QStyle::SP_DialogOpenButton,
                       [this] { RTFfileOpenExecute(); });
     RTFfileOpen->setText(QStringLiteral("О&ткрыть ..."));
@@ -136,6 +144,8 @@ Tfrm_RezultsDiff::Tfrm_RezultsDiff(TRezultsDiffModel& model, ReportsUiPort& ui, 
                        "в среду MS Excel или Open Office Calc."),
         QStyle::SP_DriveHDIcon, [this] { sbXLSExportClick(); });
     h->addWidget(tb);
+    sbLoadCurrentRezults = tb->widgetForAction(load);
+    top->installEventFilter(this);
 
     ResultGrid = new QTableWidget(this);
     ResultGrid->setObjectName(QStringLiteral("ResultGrid"));
@@ -152,6 +162,7 @@ Tfrm_RezultsDiff::Tfrm_RezultsDiff(TRezultsDiffModel& model, ReportsUiPort& ui, 
     mono.setStyleHint(QFont::Monospace);
     mono.setPixelSize(10);
     ResultGrid->setFont(mono);
+    ResultGrid->horizontalHeader()->setMinimumSectionSize(0);
     ResultGrid->setColumnWidth(0, 20);
     ResultGrid->setColumnWidth(2, 20);
     ResultGrid->viewport()->installEventFilter(this);
@@ -310,13 +321,27 @@ void Tfrm_RezultsDiff::showEvent(QShowEvent* e)
 void Tfrm_RezultsDiff::resizeEvent(QResizeEvent* e)
 {
     QDialog::resizeEvent(e);
+    FormResize();
+}
+
+void Tfrm_RezultsDiff::FormResize()
+{
+    // The text columns share the grid's client width less 80 pixels.
     const int w = (ResultGrid->viewport()->width() - 80) / 2;
-    ResultGrid->setColumnWidth(1, std::max(w, 40));
-    ResultGrid->setColumnWidth(3, std::max(w, 40));
+    ResultGrid->setColumnWidth(1, std::max(w, 0));
+    ResultGrid->setColumnWidth(3, std::max(w, 0));
+    // The saved side's label starts a third of the load button's width right of the panel's middle.
+    if (sbLoadCurrentRezults) {
+        const int left = sbLoadCurrentRezults->width() / 3 + m_top->width() / 2;
+        const auto* h = static_cast<QHBoxLayout*>(m_top->layout());
+        m_leftPart->setFixedWidth(std::max(0, left - h->contentsMargins().left() - h->spacing()));
+    }
 }
 
 bool Tfrm_RezultsDiff::eventFilter(QObject* o, QEvent* e)
 {
+    // The widths follow the sizes the layout has given the grid and the top panel.
+    if ((o == ResultGrid->viewport() || o == m_top) && e->type() == QEvent::Resize) FormResize();
     if (o == ResultGrid->viewport() && e->type() == QEvent::Wheel) {
         auto* w = static_cast<QWheelEvent*>(e);
         if (w->modifiers() & Qt::ControlModifier) {

@@ -59,11 +59,16 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    /// Column widths and the saved side's label position for the current size.
+    void FormResize();
     TRezultsDiffModel& m_model;
     ReportsUiPort& m_ui;
     std::function<QString()> m_root, m_tempDir;
     QTableWidget* ResultGrid;
     QLabel* lblFile2;
+    QWidget* m_top = nullptr;
+    QWidget* m_leftPart = nullptr;
+    QWidget* sbLoadCurrentRezults = nullptr;
     QAction* RTFfileOpen = nullptr;
     QAction* RTFfileSaveAs = nullptr;
     std::array<QLabel*, 4> m_status{};

@@ -129,6 +129,24 @@ TEST(ComparisonWindow, TheGridPaintsKindsAndColumnSeparators)
     EXPECT_EQ(img.pixelColor(x(3), y), QColor(192, 192, 192)) << "silver line left of the right text";
 }
 
+TEST(ComparisonWindow, ResizingKeepsTheSavedSidesLabelAtTheMiddleAndSharesTheTextColumns)
+{
+    Window w;
+    for (const int width : {1000, 1400}) {
+        w.form.resize(width, 600);
+        QApplication::processEvents();
+        auto* label = w.form.findChild<QLabel*>(QStringLiteral("lblFile2"));
+        auto* bar = label->parentWidget()->findChild<QToolBar*>();
+        QWidget* load = bar->widgetForAction(w.action("sbLoadCurrentRezults"));
+        EXPECT_EQ(label->x(), load->width() / 3 + label->parentWidget()->width() / 2) << width;
+        QTableWidget* g = w.form.grid();
+        const int text = (g->viewport()->width() - 80) / 2;
+        EXPECT_EQ(g->columnWidth(1), text) << width;
+        EXPECT_EQ(g->columnWidth(3), text) << width;
+        EXPECT_EQ(g->columnWidth(0), 20);
+    }
+}
+
 TEST(ComparisonWindow, CtrlWheelSizesTheGridFontWithinFiveAndSixteenPoints)
 {
     Window w;
