@@ -150,10 +150,14 @@ QString TCalcDocuments::OpenRezAsRTFExecute()
     if (m_viewer) m_viewer->deleteLater();
     m_viewer = new reports::Tfrm_Results_view(m_layout, *m_ui, &m_form);
     m_viewer->setAttribute(Qt::WA_DeleteOnClose);
-    const QString docx = m_viewer->InitMode_Names_and_Prepare_RVplato(true, rtf, QStringList{QString()},
+    // The office kind of the settings: the program's own viewer shows the document, the system's
+    // office suite opens it.
+    const bool ownViewer = officeKind() == int(reports::TofficeKind::TIRVELOINTERNALkind);
+    const QString docx = m_viewer->InitMode_Names_and_Prepare_RVplato(ownViewer, rtf, QStringList{QString()},
                                                                       m_layout.GetPageAndPicturesLayOutStr());
     if (docx.isEmpty()) return {};
     m_viewer->FormShow();
+    if (!ownViewer) m_ui->openDocument(docx);
     m_form.lower();
     return docx;
 }

@@ -1,6 +1,7 @@
 // mainwin/tests/results_windows_test.cpp: the results windows that the main window opens on the
 // project's options (the warning levels left out of the report, the results page layout), through
 // the real window on the offscreen platform: what the user chooses there reaches the options.
+#include "exchange/tvl_calc_run.h"
 #include "mainwin/tests/mainwin_test_support.h"
 #include "mainwin/tvl_calc_documents.h"
 #include "mainwin/tvl_mainform.h"
@@ -15,6 +16,8 @@
 #include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QFile>
+#include <QTextEdit>
 #include <QGroupBox>
 #include <QLabel>
 #include <QTabWidget>
@@ -143,9 +146,9 @@ struct OfficeCase {
     int kind;            ///< 0 the system's office suite, 1 the program's own viewer
 };
 
-class BoardDocumentOffice : public ::testing::TestWithParam<OfficeCase> {};
+class ResultsDocumentOffice : public ::testing::TestWithParam<OfficeCase> {};
 
-TEST_P(BoardDocumentOffice, FollowsTheOfficeKindOfTheSettings)
+TEST_P(ResultsDocumentOffice, TheBoardsDocumentFollowsTheOfficeKindOfTheSettings)
 {
     const OfficeCase& c = GetParam();
     Window w(std::string("office_") + c.name);
@@ -159,7 +162,38 @@ TEST_P(BoardDocumentOffice, FollowsTheOfficeKindOfTheSettings)
     EXPECT_EQ(calcDocumentsOf(w.form)->officeKind(), c.kind);
 }
 
-INSTANTIATE_TEST_SUITE_P(Settings, BoardDocumentOffice,
+TEST_P(ResultsDocumentOffice, TheTextOnlyResultsDocumentIsShownOrOpenedByTheOfficeKind)
+{
+    const OfficeCase& c = GetParam();
+    Window w(std::string("textdoc_") + c.name);
+    TSettingsStore store(TSettingsStore::Files{QString::fromStdString((w.dir.path / "user.ini").string()),
+                                               QString::fromStdString((w.dir.path / "tmpl.ini").string()), QString()});
+    TEnvironmentRegistry env(store, [](const QString&, const QString&) {});
+    if (c.stored) {
+        env.SetTIRELORegistryValueUTF8(registerOFFICESETTINGS, QString::fromLatin1(c.stored));
+        w.form.shell.environment = &env;
+    }
+    TMainWinController& ctl = w.form.controller();
+    ctl.TIRVELOx.TVLxRootFileName = w.dir.project("bush");
+    ctl.calc.Last_TVL_CALC_MODE = NVX_MAKE_PLAN_PLN;  // a run whose document has no sketches
+    w.form.resultsView()->setPlainText(QStringLiteral("Размер A1 62.000\nРазмер A2 40.000"));
+    TCalcDocuments& docs = *calcDocumentsOf(w.form);
+    QStringList opened;
+    docs.ui().opener = [&](const QString& f) { opened << f; };
+    ASSERT_TRUE(w.form.commands().trigger(QStringLiteral("OpenRezAsRTF")));
+    const QString docx = QString::fromStdString(w.dir.project("bush.docx"));
+    ASSERT_TRUE(QFile::exists(docx));
+    if (c.kind == 1) {
+        EXPECT_TRUE(opened.isEmpty());
+        ASSERT_NE(docs.resultsViewer(), nullptr);
+        EXPECT_TRUE(docs.resultsViewer()->isVisible());
+    } else {
+        EXPECT_EQ(opened, QStringList{docx});
+        EXPECT_TRUE(!docs.resultsViewer() || !docs.resultsViewer()->isVisible());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, ResultsDocumentOffice,
                          ::testing::Values(OfficeCase{"no_settings", nullptr, 1}, OfficeCase{"none_stored", "", 0},
                                            OfficeCase{"system_office", "SYSTEMOFFICE", 0},
                                            OfficeCase{"own_viewer", "TIRVELOINTERNAL", 1}),
