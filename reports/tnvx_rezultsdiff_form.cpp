@@ -30,6 +30,7 @@
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QToolBar>
 #include <QToolButton>
@@ -304,7 +305,15 @@ void Tfrm_RezultsDiff::RTFfileOpenAccept(const QString& fileName)
 
 bool Tfrm_RezultsDiff::RTFfileSaveAsAccept(const QString& fileName)
 {
-    if (!ChangeAndSaveRTF(m_model._RMRezults.rtf, fileName, false, m_ui)) {
+    // Results held as lines only (the placeholder before the first run) are written as the rich
+    // text of those lines, never as an empty file.
+    QByteArray rtf = m_model._RMRezults.rtf;
+    if (rtf.isEmpty()) {
+        QTextDocument doc;
+        QTextCursor(&doc).insertText(m_model._RMRezults.lines.join(QLatin1Char('\n')));
+        rtf = WriteDocumentToRtf(doc);
+    }
+    if (!ChangeAndSaveRTF(rtf, fileName, false, m_ui)) {
         m_ui.message(QStringLiteral("ERROR RTFfileSaveAsAccept: ") + fileName);
         return false;
     }

@@ -82,6 +82,25 @@ TEST(ComparisonWindow, SavesTheCurrentResultsAsRtfUnderTheProjectsName)
     EXPECT_TRUE(text.contains(QStringLiteral("A2 40.000"))) << text.toStdString();
 }
 
+TEST(ComparisonWindow, ResultsHeldAsLinesOnlyAreSavedAsRichText)
+{
+    QTemporaryDir dir;
+    RecordingUi ui;
+    TRezultsDiffModel model;
+    model.RefreshAndCompareRezults(TRezultText{{QStringLiteral("A1 62.000"), QStringLiteral("A2 40.000")}, {}, 0});
+    Tfrm_RezultsDiff form(
+        model, ui, [] { return QString(); }, [] { return QString(); });
+    const QString rtf = dir.filePath(QStringLiteral("lines.RTF"));
+    ASSERT_TRUE(form.RTFfileSaveAsAccept(rtf));
+    QFile f(rtf);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_TRUE(bytes.startsWith("{\\rtf")) << bytes.left(20).toStdString();
+    QTextDocument back;
+    ASSERT_TRUE(ReadRtfIntoDocument(bytes, back));
+    EXPECT_EQ(back.toPlainText().trimmed(), QStringLiteral("A1 62.000\nA2 40.000"));
+}
+
 TEST(ComparisonWindow, CtrlOComparesWithAnRtfFileAndSaysWhereTheRightSideCameFrom)
 {
     Window w;
