@@ -80,15 +80,19 @@ Tfrm_Results_view::Tfrm_Results_view(TRezultsPageSetting& layout, ReportsUiPort&
 
 Tfrm_Results_view::~Tfrm_Results_view() = default;
 
-QString Tfrm_Results_view::InitMode_Names_and_Prepare_RVplato(bool viewMode, const QString& rtfFileName,
+QString Tfrm_Results_view::InitMode_Names_and_Prepare_RVplato(bool _viewMode, const QString& rtfFileName,
                                                               const QStringList& pngFiles, const QString& layoutStr)
 {
-    MakeAndViewMode = viewMode;
+    MakeAndViewMode = _viewMode;
     RezultRTFfileName = rtfFileName;
+    // The viewer works on its own copy of the caller's list while it assembles the document.
+    RezultPNGfileNameList = pngFiles;
     RezultPNGLayOut = layoutStr;
     const QString docx = DocxNameForRtf(rtfFileName);
     setWindowTitle(docx);
-    const QString written = RVE_plato_FormCreate(m_doc, rtfFileName, docx, pngFiles, layoutStr, m_layout, m_ui);
+    const QString written =
+        RVE_plato_FormCreate(m_doc, RezultRTFfileName, docx, RezultPNGfileNameList, RezultPNGLayOut, m_layout, m_ui);
+    RezultPNGfileNameList.clear();
     if (written.isEmpty()) {
         m_ui.message(QStringLiteral("MAKE DOCx ERROR!: ") + docx);
         close();

@@ -37,7 +37,7 @@ public:
     Tfrm_Results_view(TRezultsPageSetting& layout, ReportsUiPort& ui, QWidget* parent = nullptr);
     ~Tfrm_Results_view() override;
     /// Assembles the document and writes the DOCX; the DOCX name or empty (after "MAKE DOCx ERROR!: ").
-    QString InitMode_Names_and_Prepare_RVplato(bool viewMode, const QString& rtfFileName, const QStringList& pngFiles,
+    QString InitMode_Names_and_Prepare_RVplato(bool _viewMode, const QString& rtfFileName, const QStringList& pngFiles,
                                                const QString& layoutStr);
     /// View mode: shown; make-only mode: closed.
     void FormShow();
@@ -63,6 +63,7 @@ private:
     QPrinter* m_printer = nullptr;
     std::unique_ptr<QPrinter> m_systemPrinter;  ///< the system's default printer, when one exists
     QString RezultRTFfileName;
+    QStringList RezultPNGfileNameList;
     QString RezultPNGLayOut = _LAYOUTSTR_;
     bool MakeAndViewMode = false;
 };
