@@ -4,6 +4,8 @@
 #include "board/tvl_ktm_form.h"
 #include "cadlink/tvl_nvx.h"
 #include "exchange/tvl_calc_run.h"
+#include "exchange/tvl_config.h"
+#include "services/tvl_environment_registry.h"
 #include "exchange/tvl_core_input.h"
 #include "mainwin/tvl_calc_window.h"
 #include "mainwin/tvl_mainform.h"
@@ -19,6 +21,7 @@
 #include "servicebase/tvl_errout.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -38,6 +41,19 @@ namespace tvl {
 
 namespace {
 QString q(const std::string& s) { return QString::fromStdString(s); }
+
+TOptionPages* optionPagesOf(TTVLMainForm& form)
+{
+    TEditModule* e = editModule(form);
+    return e ? e->pages : nullptr;
+}
+
+/// An option the user changed outside the parameter pages: the project counts as modified.
+void optionChanged(TTVLMainForm& form, TOptionPages* pages)
+{
+    form.controller().setGRIDEDITFLAG_ON();
+    if (pages && pages->modified) pages->modified();
+}
 }  // namespace
 
 int TMessageServiceBox::show(const QString& caption, const QString& msg, int flags)
@@ -130,15 +146,31 @@ QString TCalcDocuments::OpenRezAsRTFExecute()
             return {};
         }
     }
+    layoutFromOptions();
     if (m_viewer) m_viewer->deleteLater();
     m_viewer = new reports::Tfrm_Results_view(m_layout, *m_ui, &m_form);
     m_viewer->setAttribute(Qt::WA_DeleteOnClose);
-    const QString docx = m_viewer->InitMode_Names_and_Prepare_RVplato(true, rtf, QStringList{QString()},
+    // The office kind of the settings: the program's own viewer shows the document, the system's
+    // office suite opens it.
+    const bool ownViewer = officeKind() == int(reports::TofficeKind::TIRVELOINTERNALkind);
+    const QString docx = m_viewer->InitMode_Names_and_Prepare_RVplato(ownViewer, rtf, QStringList{QString()},
                                                                       m_layout.GetPageAndPicturesLayOutStr());
     if (docx.isEmpty()) return {};
     m_viewer->FormShow();
+    if (!ownViewer) m_ui->openDocument(docx);
     m_form.lower();
     return docx;
+}
+
+int TCalcDocuments::officeKind() const
+{
+    // Without the user's settings the program's own viewer; a setting that names no office kind
+    // (none stored yet) is the system's office suite, as the settings dialog reads it.
+    TEnvironmentRegistry* env = m_form.shell.environment;
+    if (!env) return int(reports::TofficeKind::TIRVELOINTERNALkind);
+    return env->GetTIRELORegistryValueUTF8(registerOFFICESETTINGS) == OfficeKindNames[TIRVELOINTERNALkind]
+               ? int(reports::TofficeKind::TIRVELOINTERNALkind)
+               : int(reports::TofficeKind::SYSTEMOFFICEkind);
 }
 
 void TCalcDocuments::linkBoardDocuments(Ttvl_KTMplatoForm& board)
@@ -149,8 +181,7 @@ void TCalcDocuments::linkBoardDocuments(Ttvl_KTMplatoForm& board)
         const QByteArray rtf = reports::WriteDocumentToRtf(*m_form.resultsView()->document());
         return std::string(rtf.constData(), std::size_t(rtf.size()));
     };
-    // The program's own viewer shows the document (the window has no office setting of its own).
-    l.officeKind = [] { return int(reports::TofficeKind::TIRVELOINTERNALkind); };
+    l.officeKind = [this] { return officeKind(); };
     l.makeResultsDocument = [this](bool viewMode, const std::string& rtf, const std::string& rtfFile,
                                    const std::vector<std::string>& pictures) -> std::string {
         QSaveFile f(q(rtfFile));
@@ -160,6 +191,7 @@ void TCalcDocuments::linkBoardDocuments(Ttvl_KTMplatoForm& board)
         }
         QStringList pngs;
         for (const std::string& p : pictures) pngs << q(p);
+        layoutFromOptions();
         if (m_viewer) m_viewer->deleteLater();
         m_viewer = new reports::Tfrm_Results_view(m_layout, *m_ui, &m_form);
         m_viewer->setAttribute(Qt::WA_DeleteOnClose);
@@ -198,13 +230,26 @@ QString TCalcDocuments::makeDocumentThroughBoard()
     return m_boardDocx;
 }
 
+void TCalcDocuments::layoutFromOptions()
+{
+    if (TOptionPages* p = optionPagesOf(m_form)) m_layout.SetPageAndPicturesLayout(q(p->pageLayout));
+}
+
 void TCalcDocuments::PrintPagecfgExecute()
 {
+    layoutFromOptions();
     reports::Tfrm_RezultsPageSetting f(m_layout, &m_form);
     if (!f.RefreshPageSettingFormData())
         m_form.controller().messages.ShowTIRVELO_Error(kTvlCaption,
                                                        QStringLiteral("Ошибка установки параметров печати"));
     f.exec();
+    // Every click on the form has changed the layout: it goes into the project's options.
+    TOptionPages* p = optionPagesOf(m_form);
+    if (!p) return;
+    const std::string chosen = m_layout.GetPageAndPicturesLayOutStr().toStdString();
+    if (chosen == p->pageLayout) return;
+    p->pageLayout = chosen;
+    optionChanged(m_form, p);
 }
 
 // --- comparison and repository -------------------------------------------------------------------
@@ -347,8 +392,25 @@ QString TCalcDocuments::sbCSVExportClick()
 void TCalcDocuments::warningLevelsExecute()
 {
     reports::Tfrm_Errout_Cfg f(&m_form);
-    f.setCheckedLevels(q(m_form.controller().optionsPort.option("NOTPRINWARNLEVEL")));
+    // The ticks live with the parameter pages' controls, which the options are collected from.
+    TOptionPages* p = optionPagesOf(m_form);
+    TUIControl* held = p ? p->foreign("cgNotPrintWarningLevel") : nullptr;
+    if (!held) {
+        f.setCheckedLevels(q(m_form.controller().optionsPort.option("NOTPRINWARNLEVEL")));
+        f.exec();
+        return;
+    }
+    for (int level = 0; level < 4; ++level) f.item(level)->setChecked(held->itemChecked(level));
     f.exec();
+    // OK and Esc both keep the ticks as set.
+    bool changed = false;
+    for (int level = 0; level < 4; ++level) {
+        const bool ticked = f.item(level)->isChecked();
+        if (held->itemChecked(level) == ticked) continue;
+        held->setItemChecked(level, ticked);
+        changed = true;
+    }
+    if (changed) optionChanged(m_form, p);
 }
 
 // --- project file ---------------------------------------------------------------------------------

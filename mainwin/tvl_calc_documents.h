@@ -63,6 +63,9 @@ public:
     /// `OpenRezAsRTFExecute`: the results of the last run as a document (text only, or through the
     /// board); the document's file name, or empty when none was made.
     QString OpenRezAsRTFExecute();
+    /// The office kind of the user's settings for the board's document: 0 the system's office
+    /// suite, 1 the program's own viewer.
+    int officeKind() const;
     /// The board window's document commands write through this window's viewer.
     void linkBoardDocuments(Ttvl_KTMplatoForm& board);
     void PrintPagecfgExecute();
@@ -137,6 +140,8 @@ private:
     std::unique_ptr<TChainRunner> m_chain;
 
     void currentTextToRezult(reports::TRezultText& t);
+    /// The results page layout of the project's options (the parameter pages hold it).
+    void layoutFromOptions();
     /// The project's notes as the options keep them, with their line breaks.
     QString storedNotes() const;
     /// The document with the sketches: the board window of the last run (built first when

@@ -16,6 +16,8 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QFrame>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPageSetupDialog>
@@ -41,28 +43,35 @@ Tfrm_Preview::Tfrm_Preview(QPrinter* printer, const QTextDocument* doc, ReportsU
     : QDialog(parent), m_ui(ui)
 {
     setWindowTitle(QStringLiteral("Print Preview"));
-    auto* top = new QWidget(this);
+    auto* top = new QFrame(this);
+    top->setObjectName(QStringLiteral("Panel1"));
+    top->setFrameStyle(QFrame::Panel | QFrame::Raised);
     auto* row = new QHBoxLayout(top);
     cmb_ = new QComboBox(top);
+    cmb_->setObjectName(QStringLiteral("cmb"));
     cmb_->setEditable(true);
     cmb_->addItems({QStringLiteral("200%"), QStringLiteral("150%"), QStringLiteral("100%"), QStringLiteral("75%"),
                     QStringLiteral("50%"), QStringLiteral("25%"), QStringLiteral("10%"), QStringLiteral("Page width"),
                     QStringLiteral("Full page")});
     cmb_->setMaxVisibleItems(20);
     cmb_->installEventFilter(this);
+    cmb_->lineEdit()->installEventFilter(this);
     row->addWidget(cmb_);
     const char* captions[] = {"Первый", "Предыдущий", "Следующий", "Последний"};
     std::array<void (Tfrm_Preview::*)(), 4> actions = {&Tfrm_Preview::Button1Click, &Tfrm_Preview::Button2Click,
                                                        &Tfrm_Preview::Button3Click, &Tfrm_Preview::Button4Click};
     for (int k = 0; k < 4; ++k) {
         auto* b = new QPushButton(QString::fromUtf8(captions[k]), top);
+        b->setObjectName(QStringLiteral("Button%1").arg(k + 1));
         connect(b, &QPushButton::clicked, this, actions[std::size_t(k)]);
         row->addWidget(b);
     }
     Label1 = new QLabel(QStringLiteral("Label1"), top);
+    Label1->setObjectName(QStringLiteral("Label1"));
     row->addWidget(Label1);
     row->addStretch();
     rvpp_ = new QPrintPreviewWidget(printer, this);
+    rvpp_->setObjectName(QStringLiteral("rvpp"));
     connect(rvpp_, &QPrintPreviewWidget::paintRequested, this, [doc](QPrinter* pr) {
         if (doc) PrintDocument(*doc, *pr);
     });
@@ -122,15 +131,18 @@ void Tfrm_Preview::UpdateZoom()
     }
 }
 
+bool Tfrm_Preview::cmbKeyDown(int key)
+{
+    if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+    UpdateZoom();
+    return true;
+}
+
 bool Tfrm_Preview::eventFilter(QObject* o, QEvent* e)
 {
-    if (o == cmb_ && e->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(e);
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-            UpdateZoom();
-            return true;
-        }
-    }
+    if ((o == cmb_ || o == cmb_->lineEdit()) && e->type() == QEvent::KeyPress &&
+        cmbKeyDown(static_cast<QKeyEvent*>(e)->key()))
+        return true;
     if (o == cmb_ && e->type() == QEvent::FocusOut) cmbExit();
     return QDialog::eventFilter(o, e);
 }

@@ -41,6 +41,8 @@ public:
     void UpdateZoom();
     /// The combo's exit and item selection.
     void cmbExit() { UpdateZoom(); }
+    /// A key in the zoom combo: Enter applies the zoom and is swallowed (true); other keys pass.
+    bool cmbKeyDown(int key);
     /// The preview's zoom changed: the combo shows the new percentage.
     void rvppZoomChanged();
 

@@ -26,6 +26,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTableWidget>
@@ -42,26 +43,31 @@ namespace tvl::reports {
 Tfrm_Results_view::Tfrm_Results_view(TRezultsPageSetting& layout, ReportsUiPort& ui, QWidget* parent)
     : QDialog(parent), m_layout(layout), m_ui(ui)
 {
-    auto* tb = new QToolBar(this);
-    auto add = [&](const QString& hint, QStyle::StandardPixmap icon, void (Tfrm_Results_view::*slot)()) {
-        QAction* a = tb->addAction(style()->standardIcon(icon), hint);
+    ToolBar1 = new QToolBar(this);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    auto add = [&](const char* name, const QString& hint, QStyle::StandardPixmap icon,
+                   void (Tfrm_Results_view::*slot)()) {
+        QAction* a = ToolBar1->addAction(style()->standardIcon(icon), hint);
+        a->setObjectName(QString::fromLatin1(name));
         a->setToolTip(hint);
         connect(a, &QAction::triggered, this, slot);
     };
-    add(QStringLiteral("Сохранить/экспортировать документ в популярном формате."), QStyle::SP_DialogSaveButton,
-        &Tfrm_Results_view::SaveAs);
-    add(QStringLiteral("Предварительный просмотр печати"), QStyle::SP_FileDialogContentsView,
+    add("tbtnSaveAs", QStringLiteral("Сохранить/экспортировать документ в популярном формате."),
+        QStyle::SP_DialogSaveButton, &Tfrm_Results_view::SaveAs);
+    add("tbtnPrintPreview", QStringLiteral("Предварительный просмотр печати"), QStyle::SP_FileDialogContentsView,
         &Tfrm_Results_view::tbtnPrintPreviewClick);
-    add(QStringLiteral("Печать документа"), QStyle::SP_DialogApplyButton, &Tfrm_Results_view::tbtnPrintClick);
-    add(QStringLiteral("Настройка принтера"), QStyle::SP_FileDialogDetailedView,
+    add("tbtnPrint", QStringLiteral("Печать документа"), QStyle::SP_DialogApplyButton,
+        &Tfrm_Results_view::tbtnPrintClick);
+    add("tbtnPrinterConfig", QStringLiteral("Настройка принтера"), QStyle::SP_FileDialogDetailedView,
         &Tfrm_Results_view::tbtnPrinterConfigClick);
     RichViewEdit1 = new QTextEdit(this);
+    RichViewEdit1->setObjectName(QStringLiteral("RichViewEdit1"));
     RichViewEdit1->setDocument(&m_doc);
     RichViewEdit1->setReadOnly(true);
     RichViewEdit1->setLineWrapMode(QTextEdit::NoWrap);
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
-    lay->addWidget(tb);
+    lay->addWidget(ToolBar1);
     lay->addWidget(RichViewEdit1, 1);
     m_doc.setMetaInformation(QTextDocument::DocumentTitle, QStringLiteral("Demo File"));
     setWindowState(Qt::WindowMinimized);
@@ -74,15 +80,19 @@ Tfrm_Results_view::Tfrm_Results_view(TRezultsPageSetting& layout, ReportsUiPort&
 
 Tfrm_Results_view::~Tfrm_Results_view() = default;
 
-QString Tfrm_Results_view::InitMode_Names_and_Prepare_RVplato(bool viewMode, const QString& rtfFileName,
+QString Tfrm_Results_view::InitMode_Names_and_Prepare_RVplato(bool _viewMode, const QString& rtfFileName,
                                                               const QStringList& pngFiles, const QString& layoutStr)
 {
-    MakeAndViewMode = viewMode;
+    MakeAndViewMode = _viewMode;
     RezultRTFfileName = rtfFileName;
+    // The viewer works on its own copy of the caller's list while it assembles the document.
+    RezultPNGfileNameList = pngFiles;
     RezultPNGLayOut = layoutStr;
     const QString docx = DocxNameForRtf(rtfFileName);
     setWindowTitle(docx);
-    const QString written = RVE_plato_FormCreate(m_doc, rtfFileName, docx, pngFiles, layoutStr, m_layout, m_ui);
+    const QString written =
+        RVE_plato_FormCreate(m_doc, RezultRTFfileName, docx, RezultPNGfileNameList, RezultPNGLayOut, m_layout, m_ui);
+    RezultPNGfileNameList.clear();
     if (written.isEmpty()) {
         m_ui.message(QStringLiteral("MAKE DOCx ERROR!: ") + docx);
         close();
@@ -116,14 +126,28 @@ bool Tfrm_Results_view::SaveAsFile(const QString& fileName, int filterIndex)
 
 void Tfrm_Results_view::SaveAs()
 {
-    QFileDialog dlg(this, QStringLiteral("Сохранение/экспорт"));
-    dlg.setAcceptMode(QFileDialog::AcceptSave);
-    dlg.setOption(QFileDialog::DontUseNativeDialog);
-    dlg.setNameFilters(kSaveAsFilter.split(QStringLiteral(";;")));
-    dlg.setDefaultSuffix(QStringLiteral("docx"));
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return;
-    const int index = int(dlg.nameFilters().indexOf(dlg.selectedNameFilter())) + 1;
-    SaveAsFile(dlg.selectedFiles().first(), index);
+    QFileDialog SaveDialog1(this, QStringLiteral("Сохранение/экспорт"));
+    SaveDialog1.setObjectName(QStringLiteral("SaveDialog1"));
+    SaveDialog1.setAcceptMode(QFileDialog::AcceptSave);
+    SaveDialog1.setOption(QFileDialog::DontUseNativeDialog);
+    SaveDialog1.setNameFilters(kSaveAsFilter.split(QStringLiteral(";;")));
+    if (SaveDialog1.exec() != QDialog::Accepted || SaveDialog1.selectedFiles().isEmpty()) return;
+    const QString filter = SaveDialog1.selectedNameFilter();
+    // A name typed without an extension takes the one of the chosen format, so an RTF is never
+    // written under a ".docx" name.
+    QString file = SaveDialog1.selectedFiles().first();
+    if (QFileInfo(file).suffix().isEmpty()) file += QLatin1Char('.') + SaveFilterSuffix(filter);
+    SaveAsFile(file, int(SaveDialog1.nameFilters().indexOf(filter)) + 1);
+}
+
+QString SaveFilterSuffix(const QString& nameFilter)
+{
+    // "RTF Files (*.rtf)" -> "rtf": the first pattern's extension.
+    const qsizetype open = nameFilter.indexOf(QStringLiteral("(*."));
+    if (open < 0) return {};
+    QString rest = nameFilter.mid(open + 3);
+    const qsizetype end = rest.indexOf(QRegularExpression(QStringLiteral("[ )]")));
+    return end < 0 ? rest : rest.left(end);
 }
 
 int Tfrm_Results_view::PrintConfirmed()

@@ -24,16 +24,20 @@ class QRadioButton;
 class QStatusBar;
 class QTableWidget;
 class QTextEdit;
+class QToolBar;
 class QToolButton;
 
 namespace tvl::reports {
+/// The extension of a save-dialog filter's first pattern ("RTF Files (*.rtf)" gives "rtf").
+QString SaveFilterSuffix(const QString& nameFilter);
+
 class Tfrm_Results_view : public QDialog {
     Q_OBJECT
 public:
     Tfrm_Results_view(TRezultsPageSetting& layout, ReportsUiPort& ui, QWidget* parent = nullptr);
     ~Tfrm_Results_view() override;
     /// Assembles the document and writes the DOCX; the DOCX name or empty (after "MAKE DOCx ERROR!: ").
-    QString InitMode_Names_and_Prepare_RVplato(bool viewMode, const QString& rtfFileName, const QStringList& pngFiles,
+    QString InitMode_Names_and_Prepare_RVplato(bool _viewMode, const QString& rtfFileName, const QStringList& pngFiles,
                                                const QString& layoutStr);
     /// View mode: shown; make-only mode: closed.
     void FormShow();
@@ -54,10 +58,12 @@ private:
     TRezultsPageSetting& m_layout;
     ReportsUiPort& m_ui;
     QTextDocument m_doc;
+    QToolBar* ToolBar1;
     QTextEdit* RichViewEdit1;
     QPrinter* m_printer = nullptr;
     std::unique_ptr<QPrinter> m_systemPrinter;  ///< the system's default printer, when one exists
     QString RezultRTFfileName;
+    QStringList RezultPNGfileNameList;
     QString RezultPNGLayOut = _LAYOUTSTR_;
     bool MakeAndViewMode = false;
 };

@@ -16,6 +16,7 @@
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
+class QFileDialog;
 class QLabel;
 class QPrinter;
 class QPrintPreviewWidget;
@@ -41,6 +42,12 @@ public:
     void sbXLSExportClick();
     void sbDOCxRezultsDiffClick();
     void sbLoadCurrentRezultsClick();
+    /// The open dialog of an RTF file to compare with, then `RTFfileOpenAccept`.
+    void RTFfileOpenExecute();
+    /// The save dialog starts in the project's folder with its root name and ".RTF".
+    void RTFfileSaveAsBeforeExecute(QFileDialog& dlg);
+    /// The save dialog, then `RTFfileSaveAsAccept`.
+    void RTFfileSaveAsExecute();
     /// Compares the current results with an RTF file (the saved side stays).
     void RTFfileOpenAccept(const QString& fileName);
     /// Saves the current results as RTF.
@@ -52,11 +59,18 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    /// Column widths and the saved side's label position for the current size.
+    void FormResize();
     TRezultsDiffModel& m_model;
     ReportsUiPort& m_ui;
     std::function<QString()> m_root, m_tempDir;
     QTableWidget* ResultGrid;
     QLabel* lblFile2;
+    QWidget* m_top = nullptr;
+    QWidget* m_leftPart = nullptr;
+    QWidget* sbLoadCurrentRezults = nullptr;
+    QAction* RTFfileOpen = nullptr;
+    QAction* RTFfileSaveAs = nullptr;
     std::array<QLabel*, 4> m_status{};
     QString m_lblFile2Caption;
 };

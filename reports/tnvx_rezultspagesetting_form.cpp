@@ -16,6 +16,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QFrame>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPageSetupDialog>
@@ -76,7 +77,10 @@ Tfrm_RezultsPageSetting::Tfrm_RezultsPageSetting(TRezultsPageSetting& layout, QW
                            {20022, "A4-альбом 4 эскиза на лист"},
                            {20032, "A4-альбом 6 эскизов на лист"}};
     for (const auto* set : {portrait, landscape}) {
-        auto* row = new QWidget(this);
+        auto* row = new QFrame(this);
+        row->setFrameStyle(QFrame::Panel | QFrame::Raised);
+        row->setObjectName(set == portrait ? QStringLiteral("pA4_Portrait") : QStringLiteral("pA4_LandScape"));
+        (set == portrait ? pA4_Portrait : pA4_LandScape) = row;
         auto* h = new QHBoxLayout(row);
         for (int k = 0; k < 4; ++k) {
             const int tag = set[k].tag;
@@ -111,6 +115,7 @@ Tfrm_RezultsPageSetting::Tfrm_RezultsPageSetting(TRezultsPageSetting& layout, QW
     });
     lay->addWidget(rg);
     Label1 = new QLabel(this);
+    Label1->setObjectName(QStringLiteral("lblPaperRezults"));
     Label1->setAutoFillBackground(true);
     setBackground(Label1, kSkyBlue);
     QFont f = Label1->font();
@@ -136,8 +141,12 @@ bool Tfrm_RezultsPageSetting::RefreshPageSettingFormData()
         setBackground(b, QColor());
         b->setAutoRaise(true);
     }
+    setBackground(pA4_Portrait, QColor());
+    setBackground(pA4_LandScape, QColor());
     QString caption;
     if (!m_layout.LayoutCaption(caption)) return false;
+    // The orientation's panel in grey, the layout's sketch in sky blue.
+    setBackground(m_layout.CurrentPanelTag() < 20000 ? pA4_Portrait : pA4_LandScape, kGrey);
     if (QToolButton* b = GetPanelViaTag(m_layout.CurrentPanelTag())) {
         setBackground(b, kSkyBlue);
         b->setAutoRaise(false);

@@ -42,6 +42,8 @@ private:
     std::map<int, QToolButton*> m_panels;
     QButtonGroup* m_rgA4_A3;
     QLabel* Label1;
+    QWidget* pA4_Portrait = nullptr;   ///< the portrait sketches
+    QWidget* pA4_LandScape = nullptr;  ///< the landscape sketches
 };
 
 }  // namespace tvl::reports

@@ -103,6 +103,35 @@ TEST(PageSettingWindow, PanelClickSetsLayout)
     EXPECT_EQ(form.label()->text(), QStringLiteral("A3-альбом, 6 эскизов на лист"));
 }
 
+TEST(PageSettingWindow, TheOrientationsPanelIsGreyAndTheLayoutsSketchSkyBlue)
+{
+    TRezultsPageSetting layout;
+    layout.SetPageAndPicturesLayout(QStringLiteral("A4P22"));
+    Tfrm_RezultsPageSetting form(layout);
+    form.show();
+    auto* portrait = form.findChild<QWidget*>(QStringLiteral("pA4_Portrait"));
+    auto* landscape = form.findChild<QWidget*>(QStringLiteral("pA4_LandScape"));
+    ASSERT_NE(portrait, nullptr);
+    ASSERT_NE(landscape, nullptr);
+    const auto colour = [](QWidget* w) {
+        return w->autoFillBackground() ? w->palette().color(QPalette::Window) : QColor();
+    };
+    EXPECT_EQ(colour(portrait), QColor(0x80, 0x80, 0x80));
+    EXPECT_FALSE(colour(landscape).isValid());
+    EXPECT_EQ(colour(form.GetPanelViaTag(10022)), QColor(0xA6, 0xCA, 0xF0));
+    QTest::mouseClick(form.GetPanelViaTag(20021), Qt::LeftButton);
+    EXPECT_FALSE(colour(portrait).isValid());
+    EXPECT_EQ(colour(landscape), QColor(0x80, 0x80, 0x80));
+    EXPECT_EQ(colour(form.GetPanelViaTag(20021)), QColor(0xA6, 0xCA, 0xF0));
+    EXPECT_FALSE(colour(form.GetPanelViaTag(10022)).isValid());
+    EXPECT_EQ(form.findChild<QLabel*>(QStringLiteral("lblPaperRezults"))->text(),
+              QStringLiteral("A4-альбом, 2 эскиза на лист"));
+    // Esc closes the form; the layout stays as clicked.
+    QTest::keyClick(&form, Qt::Key_Escape);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(layout.GetPageAndPicturesLayOutStr(), QStringLiteral("A4A21"));
+}
+
 TEST(WarningDialog, LevelsAndEscape)
 {
     Tfrm_Errout_Cfg dlg;
