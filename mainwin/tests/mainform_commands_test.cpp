@@ -4,7 +4,7 @@
 // help; the program's start-up order; the Alt key pressed alone.
 #include "exchange/tvl_config_form.h"
 #include "gridsvc/tnvx_helpchm.h"
-#include "mainwin/tests/mainwin_test_support.h"
+#include "mainwin/tests/workbench.h"
 #include "mainwin/tvl_mainform.h"
 #include "mainwin/tvl_mainform_edit.h"
 #include "mainwin/tvl_program.h"
@@ -68,19 +68,9 @@ public slots:
     void open(const QUrl& url) { opened << url; }
 };
 
-struct Window {
-    Scratch dir;
-    NoticeWindow window;
-    RecordedExit exit;
-    TMessageService messages{window, exit};
-    TIniFile prm;
-    TTVLMainForm form;
+struct Window : FormOnScratch<NoticeWindow> {
     TStringGridModel& cells(int i) { return form.controller().gridCells[std::size_t(i)]; }
-    explicit Window(const std::string& name) : dir(name), form((qtApp(), messages), dir.systemDir(), &prm)
-    {
-        form.controller().TVLxUSETMPDIRFORNEW = (dir.path / "projects").string();
-        form.exitProgram = [](int) {};
-    }
+    explicit Window(const std::string& name) : FormOnScratch(name) {}
 };
 
 /// Every action reachable from the menu bar (through every sub-menu) and from the tool bars.

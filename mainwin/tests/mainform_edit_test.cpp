@@ -2,7 +2,7 @@
 // platform: the grid commands run by name through the command table, the cell editor's character
 // filter, the cell marks, undo and redo with the double-trigger pause, the grid headers, the row
 // limit, the two parameter pages with every option group and the model-configuration dialog.
-#include "mainwin/tests/mainwin_test_support.h"
+#include "mainwin/tests/workbench.h"
 #include "chains/tnvx_calcmodeselect_form.h"
 #include "mainwin/tvl_griddelegate.h"
 #include "mainwin/tvl_help.h"
@@ -51,21 +51,12 @@ using namespace tvl;
 using namespace tvl::testing;
 using namespace tvl::gridcolor;
 
-struct Window {
-    Scratch dir;
-    ScriptedWindow window;
-    RecordedExit exit;
-    TMessageService messages{window, exit};
-    TIniFile prm;
-    TTVLMainForm form;
+struct Window : FormOnScratch<> {
     TEditModule& edit;
     std::uint32_t now = 100000;
     std::vector<std::function<void()>> deferred;
-    explicit Window(const std::string& name)
-        : dir(name), form((qtApp(), messages), dir.systemDir(), &prm), edit(*editModule(form))
+    explicit Window(const std::string& name) : FormOnScratch(name), edit(*editModule(form))
     {
-        form.controller().TVLxUSETMPDIRFORNEW = (dir.path / "projects").string();
-        form.exitProgram = [](int) {};
         // No real file dialog in a test: a save names a project of the scratch folder, an open
         // is cancelled unless the test says otherwise.
         form.saveDialog = [this](const QString&, const QString&) {

@@ -2,7 +2,7 @@
 // results page, through the real widgets on the offscreen platform: the report search with F3,
 // Shift+F3 and the search field, Alt+click on a row number and on a word of the report, Ctrl+click
 // on a row number, the header double-click sorts and the print commands of the results menu.
-#include "mainwin/tests/mainwin_test_support.h"
+#include "mainwin/tests/workbench.h"
 #include "mainwin/tvl_calc_window.h"
 #include "mainwin/tvl_mainform.h"
 #include "mainwin/tvl_mainform_cad.h"
@@ -50,19 +50,10 @@ public:
     }
 };
 
-struct Window {
-    Scratch dir;
-    PopUpWindow window;
-    RecordedExit exit;
-    TMessageService messages{window, exit};
-    TIniFile prm;
-    TTVLMainForm form;
+struct Window : FormOnScratch<PopUpWindow> {
     TEditModule& edit;
-    explicit Window(const std::string& name)
-        : dir(name), form((qtApp(), messages), dir.systemDir(), &prm), edit(*editModule(form))
+    explicit Window(const std::string& name) : FormOnScratch(name), edit(*editModule(form))
     {
-        form.controller().TVLxUSETMPDIRFORNEW = (dir.path / "projects").string();
-        form.exitProgram = [](int) {};
         form.openDialog = [](const QString&, bool) { return QString(); };
         // Each command runs at once, however close the clicks of a test come.
         std::uint32_t* now = &m_now;

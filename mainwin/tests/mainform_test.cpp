@@ -1,6 +1,6 @@
 // mainwin/tests/mainform_test.cpp: the main window on the offscreen platform: the sample project
 // opened into the grids and saved again, the about box, and the whole program started and closed.
-#include "mainwin/tests/mainwin_test_support.h"
+#include "mainwin/tests/workbench.h"
 #include "mainwin/tvl_mainform.h"
 #include "mainwin/tvl_program.h"
 #include "model/tvl_grid_itemmodel.h"
@@ -26,17 +26,10 @@ using namespace tvl;
 using namespace tvl::testing;
 namespace fs = std::filesystem;
 
-struct Window {
-    Scratch dir;
-    ScriptedWindow window;
-    RecordedExit exit;
-    TMessageService messages{window, exit};
-    TIniFile prm;
-    TTVLMainForm form;
+struct Window : FormOnScratch<> {
     int exitCode = -1;
-    explicit Window(const std::string& name) : dir(name), form((qtApp(), messages), dir.systemDir(), &prm)
+    explicit Window(const std::string& name) : FormOnScratch(name)
     {
-        form.controller().TVLxUSETMPDIRFORNEW = (dir.path / "projects").string();
         form.exitProgram = [this](int c) { exitCode = c; };
     }
 };

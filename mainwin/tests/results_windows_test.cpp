@@ -2,7 +2,7 @@
 // project's options (the warning levels left out of the report, the results page layout), through
 // the real window on the offscreen platform: what the user chooses there reaches the options.
 #include "exchange/tvl_calc_run.h"
-#include "mainwin/tests/mainwin_test_support.h"
+#include "mainwin/tests/workbench.h"
 #include "mainwin/tvl_calc_documents.h"
 #include "mainwin/tvl_mainform.h"
 #include "mainwin/tvl_mainform_edit.h"
@@ -31,17 +31,9 @@ namespace {
 using namespace tvl;
 using namespace tvl::testing;
 
-struct Window {
-    Scratch dir;
-    ScriptedWindow window;
-    RecordedExit exit;
-    TMessageService messages{window, exit};
-    TIniFile prm;
-    TTVLMainForm form;
-    explicit Window(const std::string& name) : dir(name), form((qtApp(), messages), dir.systemDir(), &prm)
+struct Window : FormOnScratch<> {
+    explicit Window(const std::string& name) : FormOnScratch(name)
     {
-        form.controller().TVLxUSETMPDIRFORNEW = (dir.path / "projects").string();
-        form.exitProgram = [](int) {};
         EXPECT_TRUE(form.FormShow({}));
         form.show();
     }

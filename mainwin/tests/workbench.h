@@ -113,4 +113,21 @@ struct BasicWorkbench {
 
 using Workbench = BasicWorkbench<>;
 
+/// The main window over a scratch program folder (EXT settings, a projects folder) on a start
+/// project; `Messages` records and answers what the window says.
+template <class Messages = ScriptedWindow>
+struct FormOnScratch {
+    Scratch dir;
+    Messages window;
+    RecordedExit exit;
+    TMessageService messages{window, exit};
+    TIniFile prm;
+    TTVLMainForm form;
+    explicit FormOnScratch(const std::string& name) : dir(name), form((qtApp(), messages), dir.systemDir(), &prm)
+    {
+        form.controller().TVLxUSETMPDIRFORNEW = (dir.path / "projects").string();
+        form.exitProgram = [](int) {};
+    }
+};
+
 }  // namespace tvl::testing

@@ -2,6 +2,7 @@
 #include "reports_test_support.h"
 
 #include "testsupport/tvl_qt_app.h"
+#include "testsupport/tvl_qt_files.h"
 #include "testsupport/tvl_scratch.h"
 
 #include <QDir>
@@ -54,6 +55,16 @@ QString MakePng(const QString& dir, const QString& name, int w, int h, Qt::Globa
     const QString file = dir + QLatin1Char('/') + name;
     img.save(file, "PNG");
     return file;
+}
+
+QString writeReport(const QString& dir, int lines)
+{
+    QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Courier New;}}\\f0 ";
+    for (int k = 0; k < lines; ++k) rtf += "Line " + QByteArray::number(k) + "\\par ";
+    rtf += "}";
+    const QString name = dir + QStringLiteral("/REZ.RTF");
+    tvl::testing::writeFileData(name, rtf);
+    return name;
 }
 
 }  // namespace tvl::reports::test

@@ -53,5 +53,7 @@ QString PdfText(const QString& pdf);
 int PdfPageCount(const QString& pdf, const QString& workDir);
 /// Writes a PNG of w x h pixels filled with the colour.
 QString MakePng(const QString& dir, const QString& name, int w, int h, Qt::GlobalColor color);
+/// Writes "REZ.RTF" into the folder: a fixed-pitch report of `lines` numbered lines.
+QString writeReport(const QString& dir, int lines);
 
 }  // namespace tvl::reports::test

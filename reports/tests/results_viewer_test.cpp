@@ -19,6 +19,8 @@
 #include <QTest>
 #include <QToolBar>
 
+#include "testsupport/tvl_qt_files.h"
+
 #include <gtest/gtest.h>
 
 using namespace tvl::reports;
@@ -27,24 +29,6 @@ using tvl::testing::answerNextDialog;
 using tvl::testing::waitFor;
 
 namespace {
-
-QString writeReport(const QString& dir, int lines)
-{
-    QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Courier New;}}\\f0 ";
-    for (int k = 0; k < lines; ++k) rtf += "Line " + QByteArray::number(k) + "\\par ";
-    rtf += "}";
-    const QString name = dir + QStringLiteral("/REZ.RTF");
-    QFile f(name);
-    f.open(QIODevice::WriteOnly);
-    f.write(rtf);
-    return name;
-}
-
-QByteArray readAll(const QString& file)
-{
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 /// A viewer in view mode over a report of `lines` lines and one sketch.
 struct Viewer {
@@ -101,7 +85,8 @@ TEST_P(ResultsViewerSave, TheChosenFormatIsWrittenUnderItsExtensionAndOpened)
     v.press("tbtnSaveAs");
     const QString written = v.dir.filePath(QString::fromUtf8(c.written));
     ASSERT_TRUE(QFile::exists(written)) << c.written;
-    EXPECT_TRUE(readAll(written).startsWith(c.head)) << readAll(written).left(40).toStdString();
+    EXPECT_TRUE(tvl::testing::readFileData(written).startsWith(c.head))
+        << tvl::testing::readFileData(written).left(40).toStdString();
     EXPECT_EQ(v.ui.opened, QStringList{written});
     EXPECT_FALSE(v.view.isVisible()) << "a successful save closes the viewer";
     if (QString::fromUtf8(c.written).endsWith(QStringLiteral(".rtf"))) {

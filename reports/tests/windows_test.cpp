@@ -23,22 +23,6 @@
 using namespace tvl::reports;
 using namespace tvl::reports::test;
 
-namespace {
-
-QString writeReport(const QString& dir, int lines)
-{
-    QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Courier New;}}\\f0 ";
-    for (int k = 0; k < lines; ++k) rtf += "Line " + QByteArray::number(k) + "\\par ";
-    rtf += "}";
-    const QString name = dir + QStringLiteral("/REZ.RTF");
-    QFile f(name);
-    f.open(QIODevice::WriteOnly);
-    f.write(rtf);
-    return name;
-}
-
-}  // namespace
-
 TEST(ResultsViewer, PrintsToPdfAndPreviewsPages)
 {
     QTemporaryDir dir;
