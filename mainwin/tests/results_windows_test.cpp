@@ -140,31 +140,30 @@ struct OfficeCase {
 
 class ResultsDocumentOffice : public ::testing::TestWithParam<OfficeCase> {};
 
+/// The window with user settings of its own that name the office kind `stored` (none when null).
+struct OfficeWindow : Window {
+    TSettingsStore store{TSettingsStore::Files{QString::fromStdString((dir.path / "user.ini").string()),
+                                               QString::fromStdString((dir.path / "tmpl.ini").string()), QString()}};
+    TEnvironmentRegistry env{store, [](const QString&, const QString&) {}};
+    OfficeWindow(const std::string& name, const char* stored) : Window(name)
+    {
+        if (!stored) return;
+        env.SetTIRELORegistryValueUTF8(registerOFFICESETTINGS, QString::fromLatin1(stored));
+        form.shell.environment = &env;
+    }
+};
+
 TEST_P(ResultsDocumentOffice, TheBoardsDocumentFollowsTheOfficeKindOfTheSettings)
 {
     const OfficeCase& c = GetParam();
-    Window w(std::string("office_") + c.name);
-    TSettingsStore store(TSettingsStore::Files{QString::fromStdString((w.dir.path / "user.ini").string()),
-                                               QString::fromStdString((w.dir.path / "tmpl.ini").string()), QString()});
-    TEnvironmentRegistry env(store, [](const QString&, const QString&) {});
-    if (c.stored) {
-        env.SetTIRELORegistryValueUTF8(registerOFFICESETTINGS, QString::fromLatin1(c.stored));
-        w.form.shell.environment = &env;
-    }
+    OfficeWindow w(std::string("office_") + c.name, c.stored);
     EXPECT_EQ(calcDocumentsOf(w.form)->officeKind(), c.kind);
 }
 
 TEST_P(ResultsDocumentOffice, TheTextOnlyResultsDocumentIsShownOrOpenedByTheOfficeKind)
 {
     const OfficeCase& c = GetParam();
-    Window w(std::string("textdoc_") + c.name);
-    TSettingsStore store(TSettingsStore::Files{QString::fromStdString((w.dir.path / "user.ini").string()),
-                                               QString::fromStdString((w.dir.path / "tmpl.ini").string()), QString()});
-    TEnvironmentRegistry env(store, [](const QString&, const QString&) {});
-    if (c.stored) {
-        env.SetTIRELORegistryValueUTF8(registerOFFICESETTINGS, QString::fromLatin1(c.stored));
-        w.form.shell.environment = &env;
-    }
+    OfficeWindow w(std::string("textdoc_") + c.name, c.stored);
     TMainWinController& ctl = w.form.controller();
     ctl.TIRVELOx.TVLxRootFileName = w.dir.project("bush");
     ctl.calc.Last_TVL_CALC_MODE = NVX_MAKE_PLAN_PLN;  // a run whose document has no sketches
