@@ -224,8 +224,38 @@ bool TCadModule::eventFilter(QObject* o, QEvent* e)
     return QObject::eventFilter(o, e);
 }
 
+namespace {
+/// The drafting board's configuration panel: its controls stand for these options of the project.
+struct ZororaOptionControl {
+    const char* name;
+    TUIlist kind;
+};
+constexpr ZororaOptionControl kZororaOptionControls[] = {{"CBautoLinkPlatoNVX", _TCHECKBOX},
+                                                         {"CBStretchZORORA", _TCHECKBOX},
+                                                         {"CBTryFindGapBandHorizontalZORORA", _TCHECKBOX},
+                                                         {"FSEkulmanScale", _TFLOATSPINEDIT}};
+}  // namespace
+
+void TCadModule::bindZororaOptions(bool on)
+{
+    if (on) {
+        TEditModule* edit = editModule(form);
+        m_zororaOptions = edit ? edit->pages : nullptr;
+    }
+    // The option pages may be gone first when the main window is destroyed: then nothing is held.
+    if (!m_zorora || !m_zororaOptions) return;
+    for (const ZororaOptionControl& c : kZororaOptionControls) {
+        QWidget* w = m_zorora->findChild<QWidget*>(QString::fromLatin1(c.name));
+        if (on)
+            m_zororaOptions->bindWidget(c.name, w, c.kind);
+        else
+            m_zororaOptions->unbindWidget(c.name, w);
+    }
+}
+
 TCadModule::~TCadModule()
 {
+    bindZororaOptions(false);
     if (m_zorora) delete m_zorora.data();
 }
 
@@ -275,6 +305,8 @@ void TCadModule::act_ZororaClickExecute()
         zororaHost.boardWarningHook = [this](std::string_view t) {
             if (m_zorora) m_zorora->UpdateZororaWaringAndHint(QString::fromUtf8(t.data(), int(t.size())));
         };
+        // The panel's settings are the project's: loaded with it, saved with it.
+        bindZororaOptions(true);
     }
     m_zorora->show();
     m_zorora->raise();

@@ -21,6 +21,7 @@ class QTimer;
 namespace tvl {
 
 class TTVLMainForm;
+class TOptionPages;
 
 class TCadModule : public QObject {
     Q_OBJECT
@@ -104,9 +105,13 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    /// Binds (or hands back) the drafting board panel's controls to the options they stand for.
+    void bindZororaOptions(bool on);
     bool m_shownOnce = false;
     std::string m_openedProject;
     QPointer<TZorora> m_zorora;
+    /// The option pages the drafting board panel's controls are bound to.
+    QPointer<TOptionPages> m_zororaOptions;
     QLabel* m_recentPreview = nullptr;
     TZororaPreview m_preview;
 };

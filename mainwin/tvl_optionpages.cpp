@@ -566,6 +566,22 @@ bool TOptionPages::bind(const std::string& name, TUIControl* control)
     return true;
 }
 
+bool TOptionPages::bindWidget(const std::string& name, QWidget* widget, TUIlist kind)
+{
+    if (!widget || !m_standIns.count(name)) return false;
+    return bind(name, &ui(widget, kind));
+}
+
+void TOptionPages::unbindWidget(const std::string& name, QWidget* widget)
+{
+    auto standIn = m_standIns.find(name);
+    auto adapter = m_byWidget.find(widget);
+    if (standIn == m_standIns.end() || adapter == m_byWidget.end() || foreign(name) != adapter->second) return;
+    bind(name, standIn->second.get());
+    // The adapter stays owned (and unused); the widget's address may be taken by another widget.
+    m_byWidget.erase(adapter);
+}
+
 TUIControl* TOptionPages::foreign(const std::string& name)
 {
     auto it = m_foreign.find(name);

@@ -56,6 +56,10 @@ public:
     /// Binds a control of another form by its name ("cbAutoGenerBienBase", "SE_maxDWGbak" ...);
     /// the value held so far goes into it. Unknown names are ignored (false).
     bool bind(const std::string& name, TUIControl* control);
+    /// Binds a widget of another window by its name; `unbindWidget` hands the value back to the
+    /// control held in memory before that window goes away.
+    bool bindWidget(const std::string& name, QWidget* widget, TUIlist kind);
+    void unbindWidget(const std::string& name, QWidget* widget);
     /// The control (bound or held in memory) of a name of another form; none for an unknown name.
     TUIControl* foreign(const std::string& name);
 

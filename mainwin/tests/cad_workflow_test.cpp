@@ -13,6 +13,8 @@
 #include "services/tvl_settings_store.h"
 #include "testsupport/tvl_test_dialogs.h"
 
+#include <QCheckBox>
+#include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -231,6 +233,36 @@ TEST(CadWorkflow, DraftingBoardEditsMarkTheProjectAndReachThePlanOptions)
     w.cad().zororaHost.setPlanUseZag(1);
     EXPECT_TRUE(starts[1]->isChecked());
     EXPECT_TRUE(pages->EzagSURFACES->isEnabled()) << "the blank's surfaces can be typed";
+}
+
+// The drafting board's configuration panel holds settings of the project: the project's values show
+// in it when it opens, and what the user sets there is what the project keeps.
+TEST(CadWorkflow, DraftingBoardPanelSettingsAreTheProjects)
+{
+    CadWindow w("wf_zorora_cfg");
+    w.openSample();
+    TOptionPages* pages = editModule(w.form)->pages;
+    w.form.controller().optionsPort.setOption("ZORORASTRETCH", "1");
+    w.form.controller().optionsPort.setOption("ZORORASCALE", "2.50");
+    pages->UpLoad_All_Options();
+    ASSERT_TRUE(w.press("act_ZororaClick"));
+    TZorora* z = w.cad().zororaWindow();
+    ASSERT_NE(z, nullptr);
+    auto* link = z->findChild<QCheckBox*>(QStringLiteral("CBautoLinkPlatoNVX"));
+    auto* stretch = z->findChild<QCheckBox*>(QStringLiteral("CBStretchZORORA"));
+    auto* gap = z->findChild<QCheckBox*>(QStringLiteral("CBTryFindGapBandHorizontalZORORA"));
+    auto* scale = z->findChild<QDoubleSpinBox*>(QStringLiteral("FSEkulmanScale"));
+    ASSERT_TRUE(link && stretch && gap && scale);
+    EXPECT_TRUE(stretch->isChecked()) << "the project's value shows in the panel";
+    EXPECT_DOUBLE_EQ(scale->value(), 2.5);
+
+    link->setChecked(true);
+    stretch->setChecked(false);
+    gap->setChecked(true);
+    pages->DownLoad_All_Options();
+    EXPECT_EQ(w.form.controller().optionsPort.option("ZORORASTRETCH"), "0");
+    EXPECT_EQ(w.form.controller().optionsPort.option("ZORORAGAPBANDHOR"), "1");
+    EXPECT_EQ(w.form.controller().optionsPort.option("ZORORAUPDATEMODE"), "1");
 }
 
 TEST(CadWorkflow, ContourDrawnOnTheDraftingBoardLandsInTheTables)
