@@ -188,7 +188,7 @@ public:
     void SelectOperAndBlink(int operIndex, TTvlLabel* label) override;
     void ShowForm(const std::vector<std::string>& names, int selected, bool modal) override;
 
-    // --- 14.131 window
+    // --- window
     // ----------------------------------------------------------------------------
     void rgOpersClick();
     void setActionEnableDisableVia_rgOpers();
@@ -215,7 +215,7 @@ public:
     void BlinkErrorED(TTvlLabel* field, const std::string& text);
     void FormShowResize();
 
-    // --- 14.132 editing
+    // --- editing
     // ---------------------------------------------------------------------------
     TTvlLabel* touch_SurfAndDim_ID_only(const TKtmSender& sender, const std::string& sNAME);
     void actMakeNewDimExecute(const TKtmSender& sender);
@@ -249,7 +249,7 @@ public:
     /// Clamps a point of the scroll box into the area the rubber line may reach.
     QPoint SetMouseMoveRectArea(QPoint p) const;
 
-    // --- 14.133 export into the tables
+    // --- export into the tables
     // ------------------------------------------------------------
     void btExport_From_PLATO_To_Table_Click();
     void Export_DETAIL_FROM_PLATO_to_SURF_TABLE();
@@ -257,7 +257,7 @@ public:
     int Export_OPER_FROM_PLATO_to_TTR_TABLE();
     bool Export_ETAP_FROM_PLATO_to_ETAPS_TABLE();
 
-    // --- 14.134 operation list
+    // --- operation list
     // --------------------------------------------------------------------
     void actAddOper();
     void actCopyOper();
@@ -266,7 +266,7 @@ public:
     void sbExecRenameOperClick();
     void btSetRgOpersColumnClick();
 
-    // --- 14.102 exports
+    // --- exports
     // ---------------------------------------------------------------------------
     void ExportOperFramesListDrawingsViaTvlScrollBoxToPngFiles();
     void ExportKTMplatoViaOfficeAutomation(const std::string& sRtf, const std::string& sFileName);

@@ -401,7 +401,7 @@ public:
     bool lockScrollViaDimsPanelFontResize = false;
     TPoint pVisualKTMFrame1, pVisualKTMFrame2;
 
-    // lifetime (14.101)
+    // lifetime
     void FreeAll();
     void RemoveOperFrame(TOperFrame* operO);
     void SetSurfsCTRdef(const TSurfAndCTRdef& def, const std::string& rezultFileName);
@@ -410,7 +410,7 @@ public:
     TOperFrame* ActiveOper() const;
     int OperCount() const { return int(OperFramesList.size()); }
 
-    // building (14.105)
+    // building
     TRectFloat GetSurfsAndDimsFrame();
     void SetScaleViaSurfsAndDimsFrame(int dimsPanelH);
     void SetF9ScalePlatoFrame(int dimsPanelH);
@@ -420,7 +420,7 @@ public:
     /// Puts the existing break bands at the sketch scale s.
     void PlaceGapBands(float s);
 
-    // painting, label zoom, dimension panel (14.103)
+    // painting, label zoom, dimension panel
     void MainFrameEntityPaint(TBoardCanvas& c);
     /// What the scroll box's child controls show over the painting: the arrows and the visible
     /// labels of the active sketch and the red lines' labels (pictures and label-less views).
@@ -435,7 +435,7 @@ public:
                                                           bool vScrollBarVisible = false);
     int GetEditTextWidth(const std::string& sText) const;
 
-    // services (14.104)
+    // services
     std::string GetOperAlias(const std::string& oper = "-1000") const;
     std::vector<std::string> GetOpersNameStringList() const;
     std::int32_t GetNewOperNumber(int currOperIndex = -65535) const;

@@ -57,7 +57,7 @@ constexpr int indoperID = 1, indsuboperSEQ = 2, indbasesurfTID = 3, indbaseTDEV 
               inddimTMIN = 1, inddimTMAX = 18;
 constexpr int indOperName = 1, indCADfileName = 2;
 
-/// A cell of the model tables: a short text (128 bytes in the files of the original program; kept
+/// A cell of the model tables: a short text (128 bytes in older project files; kept
 /// whole here, so nothing is cut).
 using StringModel = std::string;
 /// One row of a model table, columns 0..30.

@@ -39,7 +39,7 @@ struct RunContext {
     std::vector<std::string> argv;  ///< the command line; argument 0 is the core's own path
     Units units;                    ///< open streams of the run
 
-    // Subsystem 4: run control and infrastructure.
+    // Run control: files, parameters, set scratch.
     tvl_filesys filesys;
     tvl_params params;
     com_tvl tvl;
@@ -53,7 +53,7 @@ struct RunContext {
     dimsolv_state main;
     sets_scratch sets;
 
-    // Subsystem 5: drawing and technology data.
+    // Drawing and technology data read from the tables.
     tvl_common common;
     com_dwg dwg;
     com_ttr ttr;

@@ -95,7 +95,7 @@ TEST_F(Ekvotkr, FreeDimensionGetsItsToleranceAndSource)
     const auto& c = ctx_->common;
     // IT14 from 18 to 30 mm is 0.52 mm; the field is symmetric between two faces.
     EXPECT_NEAR(c.bo[1] - c.ho[1], 0.52f, 1e-4);
-    // 20h7: 0 / -IT7 (0.021) replace the table's deviations, the source says so.
+    // 20h7: 0 / -IT7 (0.021) replace the table's deviations: the grade given with the size wins.
     EXPECT_NEAR(c.bo[2], 0.0f, 1e-6);
     EXPECT_NEAR(c.ho[2], -0.021f, 1e-5);
     EXPECT_EQ(std::string(core::trimr(rc_->tkr.ssource[2])),
