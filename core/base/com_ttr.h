@@ -89,10 +89,13 @@ struct save_bien_for_import {
 
     FixedArray<std::string, 1, kTtrListMax> arrbr{"arrbr", blanks(kBrLen)};
     FixedArray<std::string, 1, kTtrListMax> arrsbnom{"arrsbnom", blanks(kSbnomLen)};
-    FixedArray<std::string, 1, kTtrListMax> arrttrstrings{"arrttrstrings", blanks(kTtrLineLen)};
-    FixedArray<std::string, 1, kTtrListMax> arrttpstrings{"arrttpstrings", blanks(kTtrLineLen)};
-    FixedArray<std::string, 1, kTtrListMax> arrdimstrings{"arrdimstrings", blanks(kDimLineLen)};
-    FixedArray<std::string, 1, kZagBienMax> arrzag_bienstrings{"arrzag_bienstrings", blanks(kTtrLineLen)};
+    // The line texts are written whole (fit to their widths) and read trimmed, so an entry never
+    // written is held as an empty text, which reads as a blank line without taking the memory of
+    // thousands of blank lines at every start.
+    FixedArray<std::string, 1, kTtrListMax> arrttrstrings{"arrttrstrings"};
+    FixedArray<std::string, 1, kTtrListMax> arrttpstrings{"arrttpstrings"};
+    FixedArray<std::string, 1, kTtrListMax> arrdimstrings{"arrdimstrings"};
+    FixedArray<std::string, 1, kZagBienMax> arrzag_bienstrings{"arrzag_bienstrings"};
     FixedArray<std::int16_t, 1, kTtrListMax> arrttpstrings_num{"arrttpstrings_num"};
     std::int16_t arrttrstrings_size = 0;  ///< count of `arrttrstrings`
     FixedArray<std::int16_t, 1, kTtrListMax> arrttpbien_base{"arrttpbien_base"};
@@ -104,8 +107,8 @@ struct save_bien_for_import {
     {
         arrbr.fill(blanks(kBrLen));
         arrsbnom.fill(blanks(kSbnomLen));
-        arrttpstrings.fill(blanks(kTtrLineLen));
-        arrdimstrings.fill(blanks(kDimLineLen));
+        arrttpstrings.fill(std::string());
+        arrdimstrings.fill(std::string());
     }
 };
 

@@ -7,8 +7,13 @@
 // of large arrays stays small itself.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
-#include <vector>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <type_traits>
 
 namespace core {
 
@@ -18,6 +23,69 @@ inline constexpr int kExitBoundsCheck = 2;
 /// Writes "Run-time error: index I outside LO..HI of array NAME" to standard error and stops
 /// the run with kExitBoundsCheck (RunStop).
 [[noreturn]] void bounds_failure(const char* name, long index, long lo, long hi);
+
+namespace detail {
+
+/// The elements of a fixed array. Arrays of plain values that start at zero come from calloc:
+/// the large ones are fresh pages of the system that stay untouched until the run uses them, so
+/// a run pays only for the parts of the limit-sized blocks it fills. Other arrays are filled with
+/// their initial value. Copies copy the elements.
+template <class T>
+class ArrayStorage {
+    static constexpr bool plain = std::is_trivially_copyable_v<T> && std::is_trivially_default_constructible_v<T>;
+
+public:
+    ArrayStorage(std::size_t n, const T& init) : n_(n)
+    {
+        if constexpr (plain) {
+            if (isZero(init)) {
+                p_ = static_cast<T*>(std::calloc(std::max<std::size_t>(n, 1), sizeof(T)));
+                if (!p_) throw std::bad_alloc();
+                return;
+            }
+        }
+        allocate();
+        std::uninitialized_fill_n(p_, n_, init);
+    }
+    ArrayStorage(const ArrayStorage& o) : n_(o.n_)
+    {
+        allocate();
+        std::uninitialized_copy_n(o.p_, n_, p_);
+    }
+    ArrayStorage& operator=(const ArrayStorage& o)
+    {
+        if (this != &o) std::copy_n(o.p_, n_, p_);  // same bounds: the array's type fixes the size
+        return *this;
+    }
+    ~ArrayStorage()
+    {
+        std::destroy_n(p_, n_);
+        std::free(p_);
+    }
+
+    T& operator[](std::size_t i) { return p_[i]; }
+    const T& operator[](std::size_t i) const { return p_[i]; }
+    T* data() { return p_; }
+    const T* data() const { return p_; }
+    void assign(const T& value) { std::fill_n(p_, n_, value); }
+
+private:
+    static bool isZero(const T& v)
+    {
+        unsigned char zero[sizeof(T)] = {};
+        return std::memcmp(&v, zero, sizeof(T)) == 0;
+    }
+    void allocate()
+    {
+        p_ = static_cast<T*>(std::malloc(std::max<std::size_t>(n_, 1) * sizeof(T)));
+        if (!p_) throw std::bad_alloc();
+    }
+
+    std::size_t n_;
+    T* p_ = nullptr;
+};
+
+}  // namespace detail
 
 /// One-dimensional array with index bounds Lo..Hi (inclusive), as the data blocks declare them.
 template <class T, long Lo, long Hi>
@@ -44,7 +112,7 @@ public:
         return v_[static_cast<std::size_t>(i - Lo)];
     }
 
-    void fill(const T& value) { v_.assign(v_.size(), value); }
+    void fill(const T& value) { v_.assign(value); }
     /// Sets entries a..b (inclusive, each checked) to the value.
     void fill(long a, long b, const T& value)
     {
@@ -58,7 +126,7 @@ public:
 
 private:
     const char* name_;
-    std::vector<T> v_;
+    detail::ArrayStorage<T> v_;
 };
 
 /// Two-dimensional array with bounds Lo1..Hi1 by Lo2..Hi2, indexed as a(i, j); a stop names the
@@ -75,7 +143,7 @@ public:
 
     T& operator()(long i, long j) { return v_[offset(i, j)]; }
     const T& operator()(long i, long j) const { return v_[offset(i, j)]; }
-    void fill(const T& value) { v_.assign(v_.size(), value); }
+    void fill(const T& value) { v_.assign(value); }
 
 private:
     std::size_t offset(long i, long j) const
@@ -86,7 +154,7 @@ private:
     }
 
     const char* name_;
-    std::vector<T> v_;
+    detail::ArrayStorage<T> v_;
 };
 
 }  // namespace core

@@ -4,11 +4,26 @@
 #include "core/structure/prudbien.h"
 #include "core/structure/structure_services.h"
 
+#include <algorithm>
 #include <array>
 
 namespace core {
 
 namespace {
+
+/// The vertices adjacent to each vertex of the tree `lg`, in increasing order: a search step
+/// then visits a vertex's neighbours instead of reading a whole column of the matrix.
+const std::vector<std::vector<i16>>& adjacentVertices(eq_tmr04& t)
+{
+    if (!t.adjacentBuilt) {
+        t.adjacent.assign(402, {});
+        for (int cur = 1; cur <= 401; ++cur)
+            for (int c = 1; c <= 401; ++c)
+                if (t.lg(c, cur) != 0) t.adjacent[std::size_t(cur)].push_back(i16(c));
+        t.adjacentBuilt = true;
+    }
+    return t.adjacent;
+}
 
 void pathSearch(StructureContext& ctx, int p, int q, ChainList& msu, int& iss, int n, int clearUpTo,
                 const char* heading)
@@ -17,7 +32,10 @@ void pathSearch(StructureContext& ctx, int p, int q, ChainList& msu, int& iss, i
     auto& wtmr = ctx.tmr02.wtmr;
     for (int t = 1; t <= clearUpTo; ++t) wtmr[t] = 0;
     std::array<int, 402> msi{}, msj{};
+    // How often each vertex is a step's start on the current path: a step never goes back to one.
+    std::array<int, 403> onPath{};
     const auto& lg = ctx.tmr04.lg;
+    const auto& adjacent = adjacentVertices(ctx.tmr04);
     iss = 1;
     msi[1] = 0;
     msj[1] = q;
@@ -25,28 +43,30 @@ void pathSearch(StructureContext& ctx, int p, int q, ChainList& msu, int& iss, i
         const int kg = ctx.tmr02.kg(p, q);
         msu[1] = i16(kg != 0 ? n + kg : 0);
     }
+    (void)lg(1, q);  // q must be a vertex of the tree: the bounds check stops the run otherwise
     int cur = q, c = 0;
     bool found = false;
     while (true) {
-        ++c;
+        // The next neighbour of cur after c, in increasing order; none beyond vertex n + 1.
+        const auto& next = adjacent[std::size_t(cur)];
+        const auto it = std::upper_bound(next.begin(), next.end(), c);
+        c = it == next.end() || *it > n + 1 ? n + 2 : *it;
         if (c > n + 1) {
             const int d = iss;
             c = msj[std::size_t(d)];
             cur = msi[std::size_t(d)];
+            --onPath[std::size_t(msi[std::size_t(d)])];
             if (--iss == 0) break;
             continue;
         }
-        // lg is symmetric: read it down a column, where it is contiguous.
-        if (lg(c, cur) == 0) continue;
-        bool left = false;
-        for (int d = 1; d <= iss && !left; ++d) left = msi[std::size_t(d)] == c;
-        if (left) continue;
+        if (onPath[std::size_t(c)] > 0) continue;
         if (++iss > n + 1) {
             iss = 0;
             break;
         }
         msi[std::size_t(iss)] = cur;
         msj[std::size_t(iss)] = c;
+        ++onPath[std::size_t(cur)];
         msu[iss] = lg(c, cur);
         if (c == p) {
             found = true;

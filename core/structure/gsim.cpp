@@ -36,10 +36,19 @@ void gsim(std::int16_t* a, float* b, int n, int& ks)
         std::swap(b[j - 1], b[pivotRow - 1]);
         b[j - 1] = b[j - 1] / float(pivot);
         if (j == n) break;
-        for (int i = j + 1; i <= n; ++i) {
-            for (int l = j + 1; l <= n; ++l) at(i, l) = std::int16_t(at(i, l) - at(i, j) * at(j, l));
-            b[i - 1] = b[i - 1] - b[j - 1] * float(at(i, j));
+        // Eliminate column j below the pivot. The matrices are sparse: a zero multiplier or a zero
+        // in the pivot row leaves an element as it is, so those are skipped; every other element is
+        // updated once with the same integer arithmetic as a full sweep, so the result is the same.
+        // The sweep runs down the columns, where the column-major matrix is contiguous.
+        std::int16_t* colJ = &at(1, j);
+        for (int l = j + 1; l <= n; ++l) {
+            const int pivotRowValue = at(j, l);
+            if (pivotRowValue == 0) continue;
+            std::int16_t* colL = &at(1, l);
+            for (int i = j + 1; i <= n; ++i)
+                if (colJ[i - 1] != 0) colL[i - 1] = std::int16_t(colL[i - 1] - colJ[i - 1] * pivotRowValue);
         }
+        for (int i = j + 1; i <= n; ++i) b[i - 1] = b[i - 1] - b[j - 1] * float(colJ[i - 1]);
     }
     for (int j = 1; j <= n - 1; ++j) {
         const int i = n - j;

@@ -106,6 +106,7 @@ void prcepi(StructureContext& ctx)
         ctx.tmr04.lg(t.th1[i], t.tk1[i]) = i16(i);
         ctx.tmr04.lg(t.tk1[i], t.th1[i]) = i16(i);
     }
+    ctx.tmr04.lgChanged();
     // 3-4. Closing links: signed values and the pair matrix.
     for (int j = 1; j <= ik; ++j) {
         dw.p[j] = std::fabs(dw.p[j]);

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace core {
 
@@ -97,6 +98,11 @@ struct eq_tmr02 {
 /// Vertex adjacency of the technological dimensions.
 struct eq_tmr04 {
     FixedArray2<i16, 1, 401, 1, 401> lg{"lg"};
+    /// The vertices adjacent to each vertex of `lg`, in increasing order, built from `lg` when a
+    /// path search first needs them. Whoever writes `lg` calls `lgChanged()` afterwards.
+    std::vector<std::vector<i16>> adjacent;
+    bool adjacentBuilt = false;
+    void lgChanged() { adjacentBuilt = false; }
 };
 
 /// The tolerance and nominal calculation.
