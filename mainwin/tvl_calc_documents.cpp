@@ -26,7 +26,9 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QProxyStyle>
 #include <QSaveFile>
+#include <QStyleFactory>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolBar>
@@ -46,6 +48,33 @@ TOptionPages* optionPagesOf(TTVLMainForm& form)
 {
     TEditModule* e = editModule(form);
     return e ? e->pages : nullptr;
+}
+
+/// The application's style with the program-wide icon size: tool bars and buttons made after a
+/// change of the size (the results viewer, the notes, the repository, any dialog) start at it.
+class TIconSizeStyle : public QProxyStyle {
+public:
+    explicit TIconSizeStyle(QStyle* base) : QProxyStyle(base) {}
+    int iconSize = 0;  ///< 0: the base style's sizes
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        if (iconSize > 0 && (metric == PM_ToolBarIconSize || metric == PM_ButtonIconSize)) return iconSize;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
+/// Gives the application's style the icon size (0: back to the base style's), installing the
+/// proxy style once.
+void setProgramIconSize(int size)
+{
+    auto* style = dynamic_cast<TIconSizeStyle*>(QApplication::style());
+    if (!style) {
+        if (size <= 0) return;
+        // The proxy owns its base: a fresh instance of the style in use, not the application's own.
+        style = new TIconSizeStyle(QStyleFactory::create(QApplication::style()->name()));
+        QApplication::setStyle(style);
+    }
+    style->iconSize = size;
 }
 
 /// An option the user changed outside the parameter pages: the project counts as modified.
@@ -109,7 +138,11 @@ TCalcDocuments::TCalcDocuments(TTVLMainForm& form)
     m_chain = std::make_unique<TChainRunner>(*m_box, &form);
 }
 
-TCalcDocuments::~TCalcDocuments() = default;
+TCalcDocuments::~TCalcDocuments()
+{
+    // The size belongs to this window's run: the application's later windows start at the default.
+    if (m_iconSizeApplied) setProgramIconSize(0);
+}
 
 TCalcDocuments* calcDocumentsOf(TTVLMainForm& form)
 {
@@ -355,6 +388,8 @@ void TCalcDocuments::applyIconSize()
 {
     const int size = m_icons.Get_TIRVELO_System_IconsSize();
     const QSize icon(size, size);
+    setProgramIconSize(size);
+    m_iconSizeApplied = true;
     for (QWidget* w : QApplication::allWidgets()) {
         if (auto* bar = qobject_cast<QToolBar*>(w))
             bar->setIconSize(icon);

@@ -12,12 +12,17 @@
 #include "mainwin/tvl_optionpages.h"
 #include "mainwin/tvl_program.h"
 #include "model/tvl_grid_itemmodel.h"
+#include "reports/tnvx_imagelistmanage_form.h"
 #include "reports/tnvx_office_utils.h"
+#include "reports/notes_img_rtf_form.h"
+#include "reports/tnvx_rezultsdiff_form.h"
 #include "testsupport/tvl_scratch.h"
 #include "testsupport/tvl_test_dialogs.h"
 
 #include <QAction>
+#include <QButtonGroup>
 #include <QCheckBox>
+#include <QDialog>
 #include <QImage>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -604,6 +609,36 @@ TEST_F(Workflow, IconSizeReachesEveryOpenWindow)
     for (QToolBar* bar : w.form->findChildren<QToolBar*>()) EXPECT_EQ(bar->iconSize(), QSize(32, 32));
     const auto bars = w.docs().compareWindow()->findChildren<QToolBar*>();
     for (QToolBar* bar : bars) EXPECT_EQ(bar->iconSize(), QSize(32, 32));
+}
+
+TEST_F(Workflow, IconSizeReachesWindowsMadeLater)
+{
+    Workbench w;
+    w.openSample();
+    // The user picks 40 in the icon-size form and applies it to the whole system.
+    answerNextDialog<reports::Tfrm_ImageListManage>([](reports::Tfrm_ImageListManage* f) {
+        f->sizesGroup()->button(4)->click();
+        for (QPushButton* b : f->findChildren<QPushButton*>())
+            if (b->text() == QStringLiteral("Установить размер для всей системы")) b->click();
+    });
+    w.docs().iconSizeExecute();
+    ASSERT_EQ(w.docs().iconSizes().Get_TIRVELO_System_IconsSize(), 40);
+    // Windows made after the change: the notes, the results comparison, any other dialog.
+    ASSERT_TRUE(w.trigger("act_Notes_RTF_IMG"));
+    ASSERT_NE(w.docs().notesWindow(), nullptr);
+    const auto notesBars = w.docs().notesWindow()->findChildren<QToolBar*>();
+    ASSERT_FALSE(notesBars.isEmpty());
+    for (QToolBar* bar : notesBars) EXPECT_EQ(bar->iconSize(), QSize(40, 40));
+    ASSERT_TRUE(w.trigger("MakeCalc_0"));
+    ASSERT_TRUE(w.trigger("act_CompareRezults"));
+    const auto compareBars = w.docs().compareWindow()->findChildren<QToolBar*>();
+    ASSERT_FALSE(compareBars.isEmpty());
+    for (QToolBar* bar : compareBars) EXPECT_EQ(bar->iconSize(), QSize(40, 40));
+    QDialog other(w.form.get());
+    QToolBar otherBar(&other);
+    QPushButton otherButton(QStringLiteral("x"), &other);
+    EXPECT_EQ(otherBar.iconSize(), QSize(40, 40));
+    EXPECT_EQ(otherButton.iconSize(), QSize(40, 40));
 }
 
 TEST_F(Workflow, ProgramStartLeavesNoUnusedTemplateCopy)
