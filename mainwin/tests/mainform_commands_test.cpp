@@ -13,6 +13,7 @@
 #include "reports/tvl_errout_cfg.h"
 #include "services/tvl_environment_registry.h"
 #include "services/tvl_sendsupportemail.h"
+#include "testsupport/tvl_scoped_env.h"
 #include "testsupport/tvl_test_dialogs.h"
 
 #include <QAction>
@@ -513,6 +514,20 @@ TEST(Help, WithoutItsPagesHelpSaysSo)
     w.form.commands().trigger(QStringLiteral("actShowBigHelp"));
     EXPECT_TRUE(desktop.opened.isEmpty());
     EXPECT_TRUE(w.window.saw("Справка не установлена:\r"));
+}
+
+TEST(Help, WithoutABrowserHelpSaysItCannotBeShown)
+{
+    Window w("nobrowser");
+    fs::copy(TVL_SOURCE_DIR "/data/EXT/HELP", w.dir.path / "EXT/HELP");
+    // No program on the path opens a page, and no handler stands in for the desktop.
+    ScopedEnv env;
+    env.set("PATH", (w.dir.path / "nobin").string());
+    w.form.commands().trigger(QStringLiteral("actShowBigHelp"));
+    EXPECT_TRUE(
+        w.window.saw("Справка не может быть показана: не найдена программа просмотра HTML-страниц (браузер).\r"
+                     "Страница справки: " +
+                     (w.dir.path / "EXT/HELP/200.html").string()));
 }
 
 // --- the Alt key alone -------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include <QProcessEnvironment>
 #include <QString>
 
+#include <ostream>
 #include <string>
 
 namespace {
@@ -18,6 +19,8 @@ struct Question {
     const char* argument;  ///< "--help" or "--version"
     const char* answer;    ///< text the answer holds
 };
+
+void PrintTo(const Question& q, std::ostream* os) { *os << q.name; }
 
 class ProgramQuestions : public ::testing::TestWithParam<Question> {};
 
