@@ -160,9 +160,14 @@ QString TCalcDocuments::OpenRezAsRTFExecute()
 {
     TMainWinController& c = m_form.controller();
     const int mode = c.calc.Last_TVL_CALC_MODE;
-    const bool textOnly =
-        mode == NVX_TIRVELO_CLASSIC || mode == NVX_MAKE_PLAN_PLN || mode == NVX_LOAD_PLAN_AND_TIRVELO_TTP;
-    const bool throughBoard = mode == NVX_MAKE_DETAIL_CONTOUR || mode == NVX_MAKE_DETAIL_AND_TECHNOLOGY_CONTOUR ||
+    // A classic calculation goes through the board, as the sketch modes do, unless the board is
+    // not built after it (its box on the board page, or the table coordinates forbidden).
+    TCalcWindow* calc = calcWindowOf(m_form);
+    const bool classicText =
+        mode == NVX_TIRVELO_CLASSIC && (!calc || calc->cbNotShowKTMafterCLASSIC() || calc->IsUseProjectXYcoordLOCK());
+    const bool textOnly = classicText || mode == NVX_MAKE_PLAN_PLN || mode == NVX_LOAD_PLAN_AND_TIRVELO_TTP;
+    const bool throughBoard = (mode == NVX_TIRVELO_CLASSIC && !classicText) || mode == NVX_MAKE_DETAIL_CONTOUR ||
+                              mode == NVX_MAKE_DETAIL_AND_TECHNOLOGY_CONTOUR ||
                               mode == NVX_UNLOAD_GPLN_TO_PLAN_PLN_AND_RUN_DIMSOLV_FOR_MAKE_ETAPS_PLATO;
     if (throughBoard) return makeDocumentThroughBoard();
     if (!textOnly) return {};
