@@ -243,6 +243,8 @@ TEST_F(Workflow, ResultsDocumentIsWrittenFromTheWindow)
 {
     Workbench w;
     const std::string f = w.openSample();
+    // The report alone: the board is not built after the classic calculation.
+    w.calc().notShowBoardAfterClassic->setChecked(true);
     ASSERT_TRUE(w.trigger("MakeCalc_0"));
     QString opened;
     w.docs().ui().opener = [&](const QString& file) { opened = file; };
