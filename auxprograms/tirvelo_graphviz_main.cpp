@@ -5,15 +5,31 @@
 // Exit status: 0 when the window is closed; -13 for every refusal at start (usage, unknown
 // format, missing DOT file, Graphviz libraries not found). Statuses are 8-bit, so a caller
 // (shell, QProcess) sees -13 as 243.
+#include "auxprograms/aux_program_start.h"
 #include "auxprograms/tnvx_GraphViz_View.h"
 #include "auxprograms/tnvx_graphviz_saveas.h"
 
 #include <QApplication>
 
+namespace {
+
+const char kUsage[] =
+    "Tirvelo_GraphViz: просмотр и экспорт графа размерных цепей (файл на языке DOT)\n"
+    "Использование: Tirvelo_GraphViz -Tfmt gfile.dot [-ogfile.ext]\n"
+    "  -Tfmt        формат (bmp gif jpg pdf png svg tiff)\n"
+    "  gfile.dot    файл графа\n"
+    "  -ogfile.ext  выходной файл заданного формата, записывается при отрисовке\n"
+    "  --help       эта справка\n"
+    "  --version    версия программы\n";
+
+}  // namespace
+
 int main(int argc, char* argv[])
 {
+    if (aux::AnswerConsoleQuestion(argc, argv, "Tirvelo_GraphViz", TVL_VERSION_TEXT, kUsage)) return 0;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tirvelo_GraphViz"));
+    aux::InstallQtTranslations(app);
     aux::BoxViewerMessages messages;
 
     const aux::ViewerCommandLine commandLine = aux::ParseViewerCommandLine(app.arguments().mid(1));

@@ -248,6 +248,11 @@ Tfrm_ETtemplate::Tfrm_ETtemplate(TETTemplateEditor& editor, QWidget* parent) : Q
     QStringList rows;
     for (int r = 1; r <= 13; ++r) rows << QString::fromUtf8(kETTrowCaptions[std::size_t(r)]);
     GETP->setVerticalHeaderLabels(rows);
+    // The stage captions and the field captions explain themselves in their hints.
+    for (int r = 1; r <= 13; ++r)
+        GETP->verticalHeaderItem(r - 1)->setToolTip(QString::fromUtf8(kETTrowHints[std::size_t(r)]));
+    for (int c = 1; c <= 5; ++c)
+        GETP->horizontalHeaderItem(c - 1)->setToolTip(QString::fromUtf8(kETTcolumnHints[std::size_t(c)]));
     cmbETPLIBRARY = new QComboBox;
     cmbETPLIBRARY->setEditable(true);
     lblETPTABLENAME = new QLabel;

@@ -25,6 +25,8 @@ using TETTtable = std::array<T_technologyETT, 13>;
 extern const std::string _default_ETT_template;
 extern const std::array<const char*, 12> _default_ETP_template_als;  ///< rows 1..12
 extern const std::array<const char*, 14> kETTrowCaptions;            ///< rows 0..13
+extern const std::array<const char*, 14> kETTrowHints;               ///< rows 1..13 (row 0 has none)
+extern const std::array<const char*, 6> kETTcolumnHints;             ///< columns 1..5 (column 0 has none)
 
 bool isETlineReadOnly(int row);
 bool isETTlineIsMOonly(int row);

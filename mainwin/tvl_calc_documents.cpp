@@ -26,7 +26,9 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QProxyStyle>
 #include <QSaveFile>
+#include <QStyleFactory>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolBar>
@@ -46,6 +48,33 @@ TOptionPages* optionPagesOf(TTVLMainForm& form)
 {
     TEditModule* e = editModule(form);
     return e ? e->pages : nullptr;
+}
+
+/// The application's style with the program-wide icon size: tool bars and buttons made after a
+/// change of the size (the results viewer, the notes, the repository, any dialog) start at it.
+class TIconSizeStyle : public QProxyStyle {
+public:
+    explicit TIconSizeStyle(QStyle* base) : QProxyStyle(base) {}
+    int iconSize = 0;  ///< 0: the base style's sizes
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        if (iconSize > 0 && (metric == PM_ToolBarIconSize || metric == PM_ButtonIconSize)) return iconSize;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
+/// Gives the application's style the icon size (0: back to the base style's), installing the
+/// proxy style once.
+void setProgramIconSize(int size)
+{
+    auto* style = dynamic_cast<TIconSizeStyle*>(QApplication::style());
+    if (!style) {
+        if (size <= 0) return;
+        // The proxy owns its base: a fresh instance of the style in use, not the application's own.
+        style = new TIconSizeStyle(QStyleFactory::create(QApplication::style()->name()));
+        QApplication::setStyle(style);
+    }
+    style->iconSize = size;
 }
 
 /// An option the user changed outside the parameter pages: the project counts as modified.
@@ -109,7 +138,11 @@ TCalcDocuments::TCalcDocuments(TTVLMainForm& form)
     m_chain = std::make_unique<TChainRunner>(*m_box, &form);
 }
 
-TCalcDocuments::~TCalcDocuments() = default;
+TCalcDocuments::~TCalcDocuments()
+{
+    // The size belongs to this window's run: the application's later windows start at the default.
+    if (m_iconSizeApplied) setProgramIconSize(0);
+}
 
 TCalcDocuments* calcDocumentsOf(TTVLMainForm& form)
 {
@@ -127,9 +160,14 @@ QString TCalcDocuments::OpenRezAsRTFExecute()
 {
     TMainWinController& c = m_form.controller();
     const int mode = c.calc.Last_TVL_CALC_MODE;
-    const bool textOnly =
-        mode == NVX_TIRVELO_CLASSIC || mode == NVX_MAKE_PLAN_PLN || mode == NVX_LOAD_PLAN_AND_TIRVELO_TTP;
-    const bool throughBoard = mode == NVX_MAKE_DETAIL_CONTOUR || mode == NVX_MAKE_DETAIL_AND_TECHNOLOGY_CONTOUR ||
+    // A classic calculation goes through the board, as the sketch modes do, unless the board is
+    // not built after it (its box on the board page, or the table coordinates forbidden).
+    TCalcWindow* calc = calcWindowOf(m_form);
+    const bool classicText =
+        mode == NVX_TIRVELO_CLASSIC && (!calc || calc->cbNotShowKTMafterCLASSIC() || calc->IsUseProjectXYcoordLOCK());
+    const bool textOnly = classicText || mode == NVX_MAKE_PLAN_PLN || mode == NVX_LOAD_PLAN_AND_TIRVELO_TTP;
+    const bool throughBoard = (mode == NVX_TIRVELO_CLASSIC && !classicText) || mode == NVX_MAKE_DETAIL_CONTOUR ||
+                              mode == NVX_MAKE_DETAIL_AND_TECHNOLOGY_CONTOUR ||
                               mode == NVX_UNLOAD_GPLN_TO_PLAN_PLN_AND_RUN_DIMSOLV_FOR_MAKE_ETAPS_PLATO;
     if (throughBoard) return makeDocumentThroughBoard();
     if (!textOnly) return {};
@@ -355,6 +393,8 @@ void TCalcDocuments::applyIconSize()
 {
     const int size = m_icons.Get_TIRVELO_System_IconsSize();
     const QSize icon(size, size);
+    setProgramIconSize(size);
+    m_iconSizeApplied = true;
     for (QWidget* w : QApplication::allWidgets()) {
         if (auto* bar = qobject_cast<QToolBar*>(w))
             bar->setIconSize(icon);

@@ -79,7 +79,8 @@ public:
     void act_Notes_RTF_IMGExecute();
     /// The icon-size form (opened by the settings dialog); a new size goes to the window's tool bars.
     void iconSizeExecute();
-    /// The program-wide icon size on the tool bars and buttons of every open window.
+    /// The program-wide icon size on the tool bars and buttons of every open window, and of every
+    /// window made later (through the application's style).
     void applyIconSize();
     /// The warning-level form (opened by the print option "Предупреждения системы").
     void warningLevelsExecute();
@@ -119,6 +120,7 @@ public:
     TMessageServiceBox& box() { return *m_box; }
 
 private:
+    bool m_iconSizeApplied = false;  ///< the application style carries this window's icon size
     TTVLMainForm& m_form;
     QTemporaryDir m_tmp;
     std::unique_ptr<TMessageServiceBox> m_box;

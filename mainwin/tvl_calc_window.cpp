@@ -15,6 +15,7 @@
 #include "servicebase/tvl_codepage.h"
 #include "servicebase/tvl_errout.h"
 
+#include <QCheckBox>
 #include <QApplication>
 #include <QFile>
 #include <QFontDatabase>
@@ -233,7 +234,19 @@ TCalcWindow::TCalcWindow(TTVLMainForm& form) : QObject(&form), m_form(form)
     form.messageArea()->viewport()->installEventFilter(this);
     // The message area is read, not typed in: it shows no caret.
     form.messageArea()->setCursorWidth(0);
+    if (QWidget* boardPage = form.pageControl()->widget(indPagePlato)) {
+        notShowBoardAfterClassic =
+            new QCheckBox(QStringLiteral("Не строить Dariz AZO после размерного технологического расчета"), boardPage);
+        notShowBoardAfterClassic->setObjectName(QStringLiteral("cbNotShowKTMafterCLASSIC"));
+    }
 }
+
+bool TCalcWindow::cbNotShowKTMafterCLASSIC()
+{
+    return notShowBoardAfterClassic && notShowBoardAfterClassic->isChecked();
+}
+
+bool TCalcWindow::IsUseProjectXYcoordLOCK() { return ctl().locks.IsUseProjectXYcoordLOCK(); }
 
 void TCalcWindow::repaintMarks()
 {

@@ -21,6 +21,8 @@ class QPushButton;
 class QTextEdit;
 class QWidget;
 
+class QCheckBox;
+
 namespace tvl {
 
 class TTVLMainForm;
@@ -85,6 +87,9 @@ public:
     std::function<bool()> importTTRBox;
     std::function<void(bool)> setImportTTRBox;
     std::function<bool()> topologyControlBox;
+    /// `cbNotShowKTMafterCLASSIC` on the board page: ticked, a classic calculation (mode 0) does
+    /// not build the board, and its results document is text only. Unticked as the window starts.
+    QCheckBox* notShowBoardAfterClassic = nullptr;
 
     // --- CalcRunHost -------------------------------------------------------------------------------
     void DownLoad_All_Options() override;
@@ -108,7 +113,8 @@ public:
     // --- CalcCommandsHost --------------------------------------------------------------------------
     bool IsTirveloKTMplatoExists() override { return boardExists && boardExists(); }
     bool LoadAllModelsAndMakePlatoKTM(bool withContour, TKtmMode mode) override;
-    bool cbNotShowKTMafterCLASSIC() override { return true; }
+    bool cbNotShowKTMafterCLASSIC() override;
+    bool IsUseProjectXYcoordLOCK() override;
     bool cbTOPOLOGY_CONTROL() override { return topologyControlBox && topologyControlBox(); }
     bool CBIMPORTTTR() override { return importTTRBox && importTTRBox(); }
     void setCBIMPORTTTR(bool on) override

@@ -13,7 +13,54 @@
 
 namespace tvl {
 
-TCommandTable::TCommandTable(QMainWindow* window) : QObject(window), m_window(window) {}
+TCommandTable::TCommandTable(QMainWindow* window)
+    : QObject(window),
+      m_window(window),
+      m_iconFolder(QCoreApplication::applicationDirPath() + QStringLiteral("/EXT/ICONS/"))
+{
+}
+
+QIcon programIcon(const QString& iconFolder, const QString& name)
+{
+    const QString file = iconFolder + name + QStringLiteral(".svg");
+    return QFile::exists(file) ? QIcon(file) : QIcon();
+}
+
+QString TCommandTable::defaultIcon(const QString& commandName)
+{
+    // Command name -> icon of EXT/ICONS.
+    static const std::map<QString, QString> icons = {
+        {QStringLiteral("NewTVLx"), QStringLiteral("document-new")},
+        {QStringLiteral("OpenTVLx"), QStringLiteral("document-open")},
+        {QStringLiteral("SaveTVLx"), QStringLiteral("document-save")},
+        {QStringLiteral("selectMaterial"), QStringLiteral("applications-engineering")},
+        {QStringLiteral("MakeCalc_0"), QStringLiteral("media-playback-start")},
+        {QStringLiteral("MakeCalc_1"), QStringLiteral("x-office-drawing")},
+        {QStringLiteral("MakeCalc_2"), QStringLiteral("image-x-generic")},
+        {QStringLiteral("MakeCalc_3"), QStringLiteral("view-list-ordered")},
+        {QStringLiteral("MakeCalc_4"), QStringLiteral("system-run")},
+        {QStringLiteral("PrintREZ"), QStringLiteral("document-print")},
+        {QStringLiteral("act_CompareRezults"), QStringLiteral("view-dual")},
+        {QStringLiteral("sbTableVariiants"), QStringLiteral("folder-templates")},
+        {QStringLiteral("sbCSVExport"), QStringLiteral("x-office-spreadsheet")},
+        {QStringLiteral("Grid_GraphViz"), QStringLiteral("insert-link")},
+        {QStringLiteral("Grid_Insert"), QStringLiteral("list-add")},
+        {QStringLiteral("Grid_Delete"), QStringLiteral("list-remove")},
+        {QStringLiteral("Grid_CopyInsertUp"), QStringLiteral("edit-copy")},
+        {QStringLiteral("Grid_Clear"), QStringLiteral("edit-clear")},
+        {QStringLiteral("Grid_Comment"), QStringLiteral("format-text-strikethrough")},
+        {QStringLiteral("Grid_Undo"), QStringLiteral("edit-undo")},
+        {QStringLiteral("Grid_Redo"), QStringLiteral("edit-redo")},
+        {QStringLiteral("Grid_Columns"), QStringLiteral("view-reveal")},
+        {QStringLiteral("ModelConfig"), QStringLiteral("preferences-system")},
+        {QStringLiteral("MakeDWG"), QStringLiteral("document-send")},
+        {QStringLiteral("act_ZororaClick"), QStringLiteral("document-edit")},
+        {QStringLiteral("ReLinkSurfAndDimModel"), QStringLiteral("view-refresh")},
+        {QStringLiteral("Grid_Abris"), QStringLiteral("view-continuous")},
+    };
+    auto it = icons.find(commandName);
+    return it == icons.end() ? QString() : it->second;
+}
 
 QMenu* TCommandTable::menu(const QString& path)
 {
@@ -54,11 +101,8 @@ QAction* TCommandTable::add(const TCommand& c)
         a->setToolTip(c.hint);
         a->setStatusTip(c.hint);
     }
-    if (!c.icon.isEmpty()) {
-        const QString file =
-            QCoreApplication::applicationDirPath() + QStringLiteral("/EXT/ICONS/") + c.icon + QStringLiteral(".png");
-        if (QFile::exists(file)) a->setIcon(QIcon(file));
-    }
+    const QString icon = c.icon.isEmpty() ? defaultIcon(c.name) : c.icon;
+    if (!icon.isEmpty()) a->setIcon(programIcon(m_iconFolder, icon));
     a->setCheckable(c.checkable);
     m_window->addAction(a);
     const QString name = c.name;

@@ -14,6 +14,7 @@
 #include <vector>
 
 class QAction;
+class QIcon;
 class QMainWindow;
 class QMenu;
 class QToolBar;
@@ -30,7 +31,7 @@ struct TCommand {
     QString toolBar = {};  ///< tool bar name; empty: none
     QKeySequence shortcut = {};
     QString hint = {};
-    QString icon = {};  ///< icon name under EXT/ICONS (without extension); empty: none
+    QString icon = {};  ///< icon name under EXT/ICONS (without extension); empty: the table's own choice
     bool checkable = false;
 };
 
@@ -40,6 +41,11 @@ public:
     /// Menus and tool bars are created in `window` as commands name them.
     explicit TCommandTable(QMainWindow* window);
 
+    /// The folder of the icons (the program folder's "EXT/ICONS/"); set before commands are added.
+    void setIconFolder(const QString& folder) { m_iconFolder = folder; }
+    const QString& iconFolder() const { return m_iconFolder; }
+    /// The icon a command shows when it names none: every command of the tool bars has one.
+    static QString defaultIcon(const QString& commandName);
     /// Adds a command (a name already in the table is an internal error: the old one stays).
     QAction* add(const TCommand& c);
     /// Adds a separator to a menu path or tool bar.
@@ -62,10 +68,14 @@ public:
 
 private:
     QMainWindow* m_window;
+    QString m_iconFolder;
     std::vector<TCommand> m_commands;
     std::map<QString, QAction*> m_actions;
     std::map<QString, QMenu*> m_menus;
     std::map<QString, QToolBar*> m_toolBars;
 };
+
+/// The icon `name` of the icon folder ("<folder><name>.svg"); a null icon when the file is missing.
+QIcon programIcon(const QString& iconFolder, const QString& name);
 
 }  // namespace tvl

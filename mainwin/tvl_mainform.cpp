@@ -15,6 +15,8 @@
 #include "model/tvl_grid_itemmodel.h"
 #include "servicebase/tvl_errout.h"
 #include "gridsvc/tvl_stringgrid_view.h"
+#include "services/tnvx_os_utils.h"
+#include "services/tvl_environment_registry.h"
 #include "services/tvl_extapp.h"
 #include "services/tvl_sendsupportemail.h"
 
@@ -39,8 +41,10 @@
 #include <QShortcut>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QIcon>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -101,6 +105,22 @@ void DrawTirveloPublicVersionOnImageZASTAVKAorABOUT(QLabel* picture, const QStri
 }
 
 // --- about box ------------------------------------------------------------------------------------
+namespace {
+/// A fixed-pitch font the system has: DejaVu Sans Mono (installed with the program's packages),
+/// else the desktop's fixed font.
+QFont aboutFixedFont()
+{
+    const QString family = QStringLiteral("DejaVu Sans Mono");
+    if (QFontDatabase::families().contains(family)) {
+        QFont f(family);
+        f.setStyleHint(QFont::Monospace);
+        f.setFixedPitch(true);
+        return f;
+    }
+    return QFontDatabase::systemFont(QFontDatabase::FixedFont);
+}
+}  // namespace
+
 Tfrm_abouttirvelo::Tfrm_abouttirvelo(const QString& publicVersion, QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("О проекте ") + kTvlCaption);
@@ -119,26 +139,39 @@ Tfrm_abouttirvelo::Tfrm_abouttirvelo(const QString& publicVersion, QWidget* pare
     MVersion->setReadOnly(true);
     MVersion->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     MVersion->setCursorWidth(0);
-    // The core's information text is a fixed-column frame: it lines up only in a fixed-pitch font.
-    MVersion->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    // The core's information text is a fixed-column frame: it lines up only in a fixed-pitch font
+    // that the system has.
+    MVersion->setFont(aboutFixedFont());
     MVersion->setLineWrapMode(QPlainTextEdit::NoWrap);
     MVersion->installEventFilter(this);
     pl->addWidget(MVersion);
     hiddenPanel = new QLabel(QStringLiteral("A'TIRVELO-Q"), page);
     hiddenPanel->hide();
     pl->addWidget(hiddenPanel);
-    m_makerButton = new QPushButton(page);
-    m_makerButton->setEnabled(false);
-    connect(m_makerButton, &QPushButton::clicked, this, [this] {
-        if (!m_makerUrl.isEmpty()) QDesktopServices::openUrl(QUrl(m_makerUrl));
-    });
-    pl->addWidget(m_makerButton);
+    // The logo panel: the product's logo and the maker's logo, which opens the maker's site.
+    auto* logos = new QHBoxLayout;
+    ITVLNVXLOGO = new QLabel(page);
+    ITVLNVXLOGO->setObjectName(QStringLiteral("ITVLNVXLOGO"));
+    imgVelkord_Pero = new QLabel(page);
+    imgVelkord_Pero->setObjectName(QStringLiteral("imgVelkord_Pero"));
+    imgVelkord_Pero->setCursor(Qt::PointingHandCursor);
+    imgVelkord_Pero->installEventFilter(this);
+    logos->addWidget(ITVLNVXLOGO);
+    logos->addStretch(1);
+    logos->addWidget(imgVelkord_Pero);
+    pl->insertLayout(0, logos);
+    makerButton = new QPushButton(page);
+    makerButton->setObjectName(QStringLiteral("makerButton"));
+    makerButton->setEnabled(false);
+    connect(makerButton, &QPushButton::clicked, this, [this] { imgVelkord_PeroClick(); });
+    pl->addWidget(makerButton);
+    openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
     auto* debugPage = new QWidget;
     auto* dl = new QVBoxLayout(debugPage);
     MDebug = new QPlainTextEdit(debugPage);
     MDebug->setObjectName(QStringLiteral("MDebug"));
     MDebug->setReadOnly(true);
-    MDebug->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    MDebug->setFont(aboutFixedFont());
     MDebug->setLineWrapMode(QPlainTextEdit::NoWrap);
     dl->addWidget(MDebug);
     PCAboutTIRVELO->addTab(debugPage, QStringLiteral("Отладка-Debug"));
@@ -149,12 +182,34 @@ Tfrm_abouttirvelo::Tfrm_abouttirvelo(const QString& publicVersion, QWidget* pare
 void Tfrm_abouttirvelo::setMakerAddress(const QString& url)
 {
     m_makerUrl = url;
-    m_makerButton->setText(url);
-    m_makerButton->setEnabled(!url.isEmpty());
+    makerButton->setText(url);
+    makerButton->setEnabled(!url.isEmpty());
+    makerButton->setToolTip(url);
+    imgVelkord_Pero->setToolTip(url);
+}
+
+void Tfrm_abouttirvelo::setPictures(const QString& iconFolder)
+{
+    const auto picture = [&iconFolder](const char* name, QSize size) {
+        return QIcon(iconFolder + QString::fromLatin1(name)).pixmap(size);
+    };
+    ITVLNVXLOGO->setPixmap(picture("tirvelo-q-logo.svg", QSize(64, 64)));
+    imgVelkord_Pero->setPixmap(picture("velkord-logo.svg", QSize(160, 48)));
+    if (auto* hidden = qobject_cast<QLabel*>(hiddenPanel))
+        hidden->setPixmap(picture("tirvelo-q-logo.svg", QSize(128, 128)));
+}
+
+void Tfrm_abouttirvelo::imgVelkord_PeroClick()
+{
+    if (!m_makerUrl.isEmpty() && openUrl) openUrl(QUrl(m_makerUrl));
 }
 
 bool Tfrm_abouttirvelo::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == imgVelkord_Pero && event->type() == QEvent::MouseButtonRelease) {
+        imgVelkord_PeroClick();
+        return true;
+    }
     if (watched == MVersion && event->type() == QEvent::KeyPress) {
         const auto* k = static_cast<QKeyEvent*>(event);
         const QString t = k->text().toUpper();
@@ -199,6 +254,7 @@ TTVLMainForm::~TTVLMainForm()
 void TTVLMainForm::buildActions()
 {
     m_commands = new TCommandTable(this);
+    m_commands->setIconFolder(QString::fromStdString(m_ctl->calc.systemDir) + QStringLiteral("EXT/ICONS/"));
     TCommandTable& t = *m_commands;
     const QString file = QStringLiteral("Файл");
     const QString help = QStringLiteral("Справка");
@@ -588,17 +644,34 @@ void TTVLMainForm::AboutExecute()
     Tfrm_abouttirvelo& about = *frm_abouttirvelo();
     DrawTirveloPublicVersionOnImageZASTAVKAorABOUT(about.imgVersion, m_ctl->publicVersion,
                                                    about.LWinMode->font().pointSize());
-    about.setMakerAddress(makerAddress);
+    // The maker's web address: the user's setting, else the address shipped with the program.
+    QString maker =
+        shell.environment ? shell.environment->GetTIRELORegistryValueUTF8(kMakerWebAddressKey).trimmed() : QString();
+    if (maker.isEmpty()) maker = kMakerWebAddressDefault;
+    about.setMakerAddress(maker);
+    about.setPictures(m_commands->iconFolder());
     about.hiddenPanel->hide();
     about.PCAboutTIRVELO->setCurrentIndex(0);
     about.LWinMode->setText(QString::fromStdString(GetTIRVELOversion()));
-    m_ctl->calc.projectDir = m_ctl->TIRVELOx.TVLxProjectDir;
-    about.MVersion->setPlainText(m_ctl->calc.RunInfo().join(QLatin1Char('\n')));
+    // The information run works in a scratch folder of its own in the temporary folder: nothing
+    // is written beside the project, and the folder goes when the run has been read.
+    const std::string projectDir = m_ctl->calc.projectDir;
+    const QString scratchBase = QString::fromStdString(GetTempOrTmpDir());
+    QTemporaryDir scratch((scratchBase.isEmpty() ? QDir::tempPath() + QLatin1Char('/') : scratchBase) +
+                          QStringLiteral("tvl_about_XXXXXX"));
+    QString debugWorkDir;
+    if (scratch.isValid()) {
+        m_ctl->calc.projectDir = scratch.path().toStdString() + "/";
+        debugWorkDir = QString::fromStdString(m_ctl->calc.TVLxProjectDir());
+        about.MVersion->setPlainText(m_ctl->calc.RunInfo().join(QLatin1Char('\n')));
+        m_ctl->calc.projectDir = projectDir;
+    } else {
+        about.MVersion->setPlainText(QStringLiteral("Временная папка недоступна: ") + scratchBase);
+    }
     about.MVersion->moveCursor(QTextCursor::Start);
     about.MDebug->setPlainText(QStringLiteral("dimsolv-Q: ") + QString::fromStdString(m_ctl->calc.systemDir) +
-                               QLatin1String(kCoreProgram) + QStringLiteral("\nTVLs.tmp: ") +
-                               QString::fromStdString(m_ctl->calc.TVLxProjectDir()) + QStringLiteral("\n\n") +
-                               MTVLmessage->toPlainText());
+                               QLatin1String(kCoreProgram) + QStringLiteral("\nTVLs.tmp: ") + debugWorkDir +
+                               QStringLiteral("\n\n") + MTVLmessage->toPlainText());
     about.exec();
 }
 
@@ -782,10 +855,31 @@ int TTVLMainForm::pageHelpContext(int page)
     return page >= 0 && page < kMainPageCount ? contexts[std::size_t(page)] : HELP_CUI_tabs;
 }
 
+namespace {
+/// The desktop's browser; when none opens the page, the user is told that help cannot be shown.
+class TBrowserHelpViewer : public HelpViewerPort {
+public:
+    explicit TBrowserHelpViewer(TMessageService& messages) : m_messages(messages) {}
+    bool openUrl(const QUrl& url) override
+    {
+        if (m_browser.openUrl(url)) return true;
+        m_messages.ShowTIRVELO_Warning(kTvlCaption,
+                                       QStringLiteral("Справка не может быть показана: не найдена программа просмотра "
+                                                      "HTML-страниц (браузер).\rСтраница справки: ") +
+                                           url.toLocalFile());
+        return false;
+    }
+
+private:
+    TMessageService& m_messages;
+    TDesktopHelpViewer m_browser;
+};
+}  // namespace
+
 Tfrm_helpchm& TTVLMainForm::help()
 {
     if (!m_help) {
-        if (!m_helpViewer) m_helpViewer = std::make_unique<TDesktopHelpViewer>();
+        if (!m_helpViewer) m_helpViewer = std::make_unique<TBrowserHelpViewer>(m_ctl->messages);
         m_help = std::make_unique<Tfrm_helpchm>(*m_helpViewer);
         m_helpReady =
             m_help->InitHelpSystem(QString::fromStdString(m_ctl->TIRVELOx.TVLxSystemDir) + QStringLiteral("EXT/HELP"),

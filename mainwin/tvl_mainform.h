@@ -87,16 +87,33 @@ public:
     QLabel* imgVersion;
     QWidget* hiddenPanel;
     QTabWidget* PCAboutTIRVELO;
-    /// The maker's web address (a setting; the button is disabled while it is empty).
+    /// `ITVLNVXLOGO`: the product's logo; `imgVelkord_Pero`: the maker's logo (a click opens the
+    /// maker's web site, as the address button does).
+    QLabel* ITVLNVXLOGO;
+    QLabel* imgVelkord_Pero;
+    /// The button that carries the maker's web address.
+    class QPushButton* makerButton;
+    /// The maker's web address (the button is disabled while it is empty).
     void setMakerAddress(const QString& url);
+    const QString& makerAddress() const { return m_makerUrl; }
+    /// The two logos from the program's icon folder ("tirvelo-q-logo.svg", "velkord-logo.svg").
+    void setPictures(const QString& iconFolder);
+    /// Opens a web address (the desktop's browser unless replaced).
+    std::function<bool(const QUrl&)> openUrl;
+    /// `imgVelkord_PeroClick`: the maker's web site in the browser.
+    void imgVelkord_PeroClick();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QString m_makerUrl;
-    class QPushButton* m_makerButton;
 };
+
+/// The setting that holds the maker's web address, and the address shipped with the program (the
+/// installation's settings template carries the same value; a site sets its own there).
+inline const QString kMakerWebAddressKey = QStringLiteral("MakerWebAddress");
+inline const QString kMakerWebAddressDefault = QStringLiteral("https://velkord.example/");
 
 /// The main window.
 class TTVLMainForm : public QMainWindow {
@@ -139,8 +156,6 @@ public:
     std::function<QString(const QString& dir, const QString& root)> saveDialog;
     /// Ends the program with the code (default: the application's event loop ends with it).
     std::function<void(int)> exitProgram;
-    /// The maker's web address for the about box.
-    QString makerAddress;
 
     QAction *actNew, *actOpen, *actSave, *actSaveAs, *actExit, *actAbout;
 

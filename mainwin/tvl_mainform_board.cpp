@@ -2,12 +2,16 @@
 // board tab of the main window and by the outline commands; its exports go back into the tables.
 #include "mainwin/tvl_mainform.h"
 
+#include "board/tvl_ktm_form.h"
 #include "board/tvl_ktmplato_host.h"
 #include "mainwin/tvl_calc_window.h"
+#include "mainwin/tvl_commands.h"
 #include "mainwin/tvl_mainform_cad.h"
 #include "mainwin/tvl_mainform_edit.h"
 #include "model/tvl_grid_itemmodel.h"
 
+#include <QAction>
+#include <QIcon>
 #include <QObject>
 
 #include <memory>
@@ -15,6 +19,41 @@
 namespace tvl {
 
 namespace {
+
+/// Every command of the board window's tool bars gets its icon of the program's icon folder.
+void giveBoardIcons(Ttvl_KTMplatoForm* w, const QString& iconFolder)
+{
+    if (!w || w->property("iconsGiven").toBool()) return;
+    const std::pair<QAction*, const char*> icons[] = {
+        {w->actKTMPrintRez, "document-print"},
+        {w->actKTMMakeOfficeFile, "x-office-document"},
+        {w->actScalePlus, "zoom-in"},
+        {w->actScaleMinus, "zoom-out"},
+        {w->actShowHideSurfID, "view-list-bullet"},
+        {w->actSetCurrentScaleToAll, "zoom-original"},
+        {w->actOnOffDimsPanel, "sidebar-show"},
+        {w->actSwitchToMainApp, "go-home"},
+        {w->actGapBandHorizontal, "object-flip-horizontal"},
+        {w->actGapBandVertical, "object-flip-vertical"},
+        {w->actQualitySign, "dialog-warning"},
+        {w->act3DOpenSCAD, "object-rotate-right"},
+        {w->actSetMETRIX, "send-to"},
+        {w->actKTMconfig, "preferences-other"},
+        {w->actKTMScaleToFrameClick, "zoom-fit-best"},
+        {w->actShowHideREDSurfID, "view-conceal"},
+        {w->actMakeNewDim, "insert-text"},
+        {w->actMakeNewDims, "edit-select-all"},
+        {w->actMakeNewSurf, "document-edit"},
+        {w->actMakeXTO_COAT, "color-select"},
+        {w->actAddEmptyOper, "list-add"},
+        {w->actRemoveCurrentOper, "edit-delete"},
+        {w->actCopyCurrentOper, "edit-copy"},
+        {w->actRenameCurrentOper, "insert-text"},
+    };
+    for (const auto& [action, icon] : icons)
+        if (action) action->setIcon(programIcon(iconFolder, QString::fromLatin1(icon)));
+    w->setProperty("iconsGiven", true);
+}
 
 /// Owns the board window for the life of the main window.
 class TBoardModule : public QObject {
@@ -75,7 +114,9 @@ public:
     {
         refreshSurfaceCoordinates();
         std::string reason;
-        if (m_host->show(request(), reason)) return true;
+        const bool shown = m_host->show(request(), reason);
+        giveBoardIcons(m_host->window(), m_form.commands().iconFolder());
+        if (shown) return true;
         m_form.controller().messages.ShowTIRVELO_PopUp(kTvlCaption, QString::fromStdString(reason), popUp_period);
         return false;
     }
@@ -84,7 +125,9 @@ public:
     bool showStages()
     {
         refreshSurfaceCoordinates();
-        return m_host->showStages(request());
+        const bool shown = m_host->showStages(request());
+        giveBoardIcons(m_host->window(), m_form.commands().iconFolder());
+        return shown;
     }
 
     TKtmBoardHost& host() { return *m_host; }

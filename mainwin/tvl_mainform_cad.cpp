@@ -26,7 +26,9 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QGroupBox>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QLabel>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTimer>
@@ -447,6 +449,15 @@ void TCadModule::act_ETtemplateExecute()
     cad::TETTemplateEditor editor(library, ETTtable, p);
     cad::Tfrm_ETtemplate dlg(editor, &form);
     dlg.exec();
+    ShowCurrentETPname();
+}
+
+void TCadModule::ShowCurrentETPname()
+{
+    TEditModule* edit = editModule(form);
+    if (!edit || !edit->pages || !edit->pages->lbCurrentETPname) return;
+    const std::string name = form.controller().optionsPort.option("ETPTABLENAME");
+    edit->pages->lbCurrentETPname->setText(name.empty() ? QStringLiteral("DEFAULT") : q(name));
 }
 
 void TCadModule::UnLoadDWGExecute()
@@ -547,6 +558,14 @@ void installCadCommands(TTVLMainForm& form)
            kToolBar});
     t.add({QStringLiteral("act_ETtemplate"), QStringLiteral("Шаблон этапов обработки"),
            [m] { m->act_ETtemplateExecute(); }, hasProject, kMenuConfig});
+    // The option page's button opens the same editor; showing the page shows the template's name.
+    if (TEditModule* edit = editModule(form); edit && edit->pages && edit->pages->bbETtemplate) {
+        QObject::connect(edit->pages->bbETtemplate, &QPushButton::clicked, m,
+                         [&t] { t.trigger(QStringLiteral("act_ETtemplate")); });
+        QObject::connect(form.pageControl(), &QTabWidget::currentChanged, m, [m](int index) {
+            if (index == indPageNVXOptions) m->ShowCurrentETPname();
+        });
+    }
     t.add({QStringLiteral("ChangeCADcfg"),
            QStringLiteral("Конфигурация CAD-системы"),
            [m] { m->ChangeCADcfgExecute(); },

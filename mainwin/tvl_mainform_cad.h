@@ -90,6 +90,9 @@ public:
     /// The processing-stage template editor on the project's template (`ETTtable`, option ETPTABLE)
     /// and the library "TIRVELO.ETT" in the shared folder.
     void act_ETtemplateExecute();
+    /// The option ETPTABLENAME ("DEFAULT" when empty) into the option page's `lbCurrentETPname`:
+    /// when the page is shown and when the editor closes.
+    void ShowCurrentETPname();
     /// The library file of the stage templates (tests point it elsewhere).
     std::string ettLibraryFile;
     /// The project's stage template, as the stage board and calculation mode 5 read it.

@@ -36,6 +36,14 @@ namespace {
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
+/// The main window's print and printer commands point to the results viewer, which prints.
+const QString kPrintInViewer = QStringLiteral(
+    "Печать результатов выполняется в окне просмотра результатов:\rменю «Результаты» - «Загрузить "
+    "результаты в текстовый редактор», кнопка «Печать документа».");
+const QString kPrinterSetupInViewer = QStringLiteral(
+    "Принтер настраивается в окне просмотра результатов:\rменю «Результаты» - «Загрузить результаты в "
+    "текстовый редактор», кнопка «Настройка принтера».");
+
 /// The sample projects shipped with the program: every ".TVLq" file of "EXT/SAMPLES".
 QStringList shippedSamples(const std::string& systemDir)
 {
@@ -202,16 +210,12 @@ void installCalcCommands(TTVLMainForm& form)
            mRez});
     t.add({QStringLiteral("Printercfg"),
            QStringLiteral("Конфигурация принтера"),
-           [&form] {
-               QMessageBox::information(&form, QStringLiteral("Windows_NT"), QStringLiteral("PrintercfgExecuteError"));
-           },
+           [&form] { QMessageBox::information(&form, kTvlCaption, kPrinterSetupInViewer); },
            {},
            mRez});
     t.add({QStringLiteral("PrintREZ"),
            QStringLiteral("Распечатать результаты"),
-           [&form] {
-               QMessageBox::information(&form, QStringLiteral("Windows_NT"), QStringLiteral("PrintREZExecuteError"));
-           },
+           [&form] { QMessageBox::information(&form, kTvlCaption, kPrintInViewer); },
            {},
            mRez,
            bar});

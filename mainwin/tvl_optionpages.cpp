@@ -446,6 +446,13 @@ void TOptionPages::buildPage6(QWidget* page)
     }
     vleOperationsLayout->setVisible(false);
     pl->addWidget(vleOperationsLayout, 11, 0, 1, 2);
+    // The stage-template editor and the name of the project's template (the CAD module binds them).
+    bbETtemplate = new QPushButton(QStringLiteral("Шаблоны Этапов Обработки"), plan);
+    bbETtemplate->setObjectName(QStringLiteral("bbETtemplate"));
+    lbCurrentETPname = new QLabel(plan);
+    lbCurrentETPname->setObjectName(QStringLiteral("lbCurrentETPname"));
+    pl->addWidget(bbETtemplate, 12, 0);
+    pl->addWidget(lbCurrentETPname, 12, 1);
     lay->addWidget(plan, 1, 0);
     connect(RGPLAN_USETTRZAG->findChildren<QRadioButton*>().value(0), &QRadioButton::clicked, this,
             [this] { RGPLAN_USETTRZAGClick(); });

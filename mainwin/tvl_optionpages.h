@@ -117,6 +117,8 @@ public:
     QLineEdit *EzagSURFACES, *ELeftSide;
     QPushButton* bTransDetToZag;
     QCheckBox *CBaddBASES, *cbETtemplate, *cbAddZagotTurning;
+    QPushButton* bbETtemplate;  ///< opens the stage-template editor
+    QLabel* lbCurrentETPname;   ///< the name of the project's stage template
     QPushButton* bbOpeationsLayout;
     QTableWidget* vleOperationsLayout;
     QLineEdit* EsurfList;

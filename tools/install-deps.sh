@@ -22,6 +22,7 @@ python3 openssl
 clang-format
 xvfb xauth
 fonts-dejavu-core
+adwaita-icon-theme
 desktop-file-utils shared-mime-info libxml2-utils clang
 "
 

@@ -7,11 +7,21 @@
 #include "cadlink/tvl_ctr_dim_files.h"
 #include "cadlink/tvl_cadlink_forms.h"
 #include "cadlink/tvl_load_expcad_file.h"
+#include "cadlink/tvl_ettemplate.h"
+#include "mainwin/tvl_mainform_edit.h"
+#include "mainwin/tvl_optionpages.h"
 #include "drafting/tests/zorora_fake_host.h"
 #include "testsupport/tvl_test_dialogs.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QStringEncoder>
+#include <QToolTip>
 #include <QCheckBox>
 #include <QMenu>
 #include <QStatusBar>
@@ -542,6 +552,85 @@ TEST(CadArea, StageTemplateEditorOpensOnTheProjectsTemplate)
     });
     ASSERT_TRUE(w.press("act_ETtemplate"));
     EXPECT_GE(rows, 11) << "the stages 2..12 of the template";
+}
+
+// The hint a header section shows when the mouse rests on it, asked as the user asks it.
+QString headerHint(QHeaderView* header, int section)
+{
+    const int along = header->sectionViewportPosition(section) + header->sectionSize(section) / 2;
+    const QPoint at = header->orientation() == Qt::Horizontal ? QPoint(along, header->height() / 2)
+                                                              : QPoint(header->width() / 2, along);
+    QToolTip::hideText();
+    QHelpEvent e(QEvent::ToolTip, at, header->viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(header->viewport(), &e);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+}
+
+TEST(CadArea, StageTemplateEditorExplainsEveryStageAndField)
+{
+    CadWindow w("ettemplate_hints");
+    w.openSample();
+    w.cad().ettLibraryFile = w.dir.project("TIRVELO.ETT");
+    w.form.show();
+    QStringList rowHints, columnHints;
+    answerNextDialog<cad::Tfrm_ETtemplate>([&](cad::Tfrm_ETtemplate* d) {
+        for (int r = 0; r < d->GETP->rowCount(); ++r) rowHints << headerHint(d->GETP->verticalHeader(), r);
+        for (int c = 0; c < d->GETP->columnCount(); ++c) columnHints << headerHint(d->GETP->horizontalHeader(), c);
+        QToolTip::hideText();
+        d->reject();
+    });
+    // The option page's button opens the editor.
+    TEditModule* edit = editModule(w.form);
+    ASSERT_TRUE(edit && edit->pages && edit->pages->bbETtemplate);
+    edit->pages->bbETtemplate->click();
+    ASSERT_EQ(rowHints.size(), 13);
+    EXPECT_EQ(rowHints[0], QStringLiteral("Этап ЗАГОТОВКА. Данные берутся из описания заготовки в Технологии и/или "
+                                          "из \"Параметров A'TIRVELO\""));
+    EXPECT_EQ(rowHints[1], QStringLiteral("Черновая Механообработка"));
+    EXPECT_EQ(rowHints[4], QStringLiteral("Этап химико-термической обработки"));
+    EXPECT_EQ(rowHints[11], QStringLiteral("Этап гальванической обработки"));
+    EXPECT_EQ(rowHints[12], QStringLiteral("Этап ДЕТАЛЬ. Данные берутся из описания детали в Чертеже и/или из "
+                                           "\"Параметров A'TIRVELO\""));
+    for (int r = 0; r < 13; ++r) EXPECT_FALSE(rowHints[r].isEmpty()) << "row " << r + 1;
+    EXPECT_EQ(rowHints.removeDuplicates(), 0);
+    ASSERT_EQ(columnHints.size(), 5);
+    EXPECT_EQ(columnHints[0], QStringLiteral("Минимальный экономический квалитет точности на этапе механообработки"));
+    EXPECT_EQ(columnHints[3], QStringLiteral("Максимальное значение шероховатости RA на этапе механообработки"));
+    EXPECT_EQ(columnHints[4], QStringLiteral("Минимальный припуск (на сторону) на этапе обработки"));
+    EXPECT_EQ(columnHints.removeDuplicates(), 0);
+}
+
+TEST(CadArea, OptionPageShowsTheNameOfTheProjectsStageTemplate)
+{
+    CadWindow w("ettemplate_name");
+    w.openSample();
+    w.cad().ettLibraryFile = w.dir.project("TIRVELO.ETT");
+    TEditModule* edit = editModule(w.form);
+    ASSERT_TRUE(edit && edit->pages && edit->pages->lbCurrentETPname);
+    QLabel* label = edit->pages->lbCurrentETPname;
+    // Showing the page shows the project's template name.
+    w.form.controller().optionsPort.setOption("ETPTABLENAME", "ВАЛ ступенчатый");
+    w.form.pageControl()->setCurrentIndex(indPageNVXOptions);
+    EXPECT_EQ(label->text(), QStringLiteral("ВАЛ ступенчатый"));
+    w.form.pageControl()->setCurrentIndex(indPageSURF);
+    // A template chosen from the library and put into the project: its name, once the editor closes.
+    {
+        QFile lib(QString::fromStdString(w.dir.project("TIRVELO.ETT")));
+        ASSERT_TRUE(lib.open(QIODevice::WriteOnly));
+        QStringEncoder cp866("IBM866");
+        lib.write(cp866.encode(QStringLiteral("[ETPTABLENAMES]\r\nЧистовой=*\r\n[Чистовой]\r\nETPTABLE=") +
+                               QString::fromStdString(cad::_default_ETT_template) + QStringLiteral("\r\n")));
+    }
+    answerNextDialog<cad::Tfrm_ETtemplate>([&](cad::Tfrm_ETtemplate* d) {
+        ASSERT_EQ(d->cmbETPLIBRARY->count(), 1);
+        d->cmbETPLIBRARY->setCurrentIndex(0);
+        emit d->cmbETPLIBRARY->activated(0);
+        for (QPushButton* b : d->findChildren<QPushButton*>())
+            if (b->text() == QStringLiteral("Установить в проект")) b->click();
+    });
+    ASSERT_TRUE(w.press("act_ETtemplate"));
+    EXPECT_EQ(w.form.controller().optionsPort.option("ETPTABLENAME"), "Чистовой");
+    EXPECT_EQ(label->text(), QStringLiteral("Чистовой"));
 }
 
 // --- drawing backups ------------------------------------------------------------------------------------

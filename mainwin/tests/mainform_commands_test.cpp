@@ -13,6 +13,7 @@
 #include "reports/tvl_errout_cfg.h"
 #include "services/tvl_environment_registry.h"
 #include "services/tvl_sendsupportemail.h"
+#include "testsupport/tvl_scoped_env.h"
 #include "testsupport/tvl_test_dialogs.h"
 
 #include <QAction>
@@ -35,11 +36,15 @@
 #include <QToolBar>
 #include <QStyle>
 #include <QUrl>
+#include <QDir>
+#include <QRegularExpression>
+#include <QTextDocumentFragment>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <regex>
 
 namespace {
@@ -513,6 +518,91 @@ TEST(Help, WithoutItsPagesHelpSaysSo)
     w.form.commands().trigger(QStringLiteral("actShowBigHelp"));
     EXPECT_TRUE(desktop.opened.isEmpty());
     EXPECT_TRUE(w.window.saw("Справка не установлена:\r"));
+}
+
+/// What a help page names, as it marks it: menu commands ("Menu / Sub-menu / Caption"), tool-bar
+/// commands and tabs of the main window.
+struct HelpPageNames {
+    QStringList menus, tools, tabs;
+    QString text;  ///< the page's text without its markup
+};
+
+HelpPageNames readHelpPage(const QString& file)
+{
+    QFile f(file);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << file.toStdString();
+    const QString html = QString::fromUtf8(f.readAll());
+    HelpPageNames n;
+    n.text = QTextDocumentFragment::fromHtml(html).toPlainText();
+    const QRegularExpression span(QStringLiteral("<span class=\"(menu|tool|tab)\">(.*?)</span>"));
+    for (auto it = span.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        const QString name = QTextDocumentFragment::fromHtml(m.captured(2)).toPlainText();
+        (m.captured(1) == QLatin1String("menu")   ? n.menus
+         : m.captured(1) == QLatin1String("tool") ? n.tools
+                                                  : n.tabs)
+            << name;
+    }
+    return n;
+}
+
+TEST(Help, EveryPageDescribesItsWindowWithCommandsThatExist)
+{
+    Window w("helppages");
+    const TCommandTable& table = w.form.commands();
+    QStringList tabs;
+    for (int i = 0; i < w.form.pageControl()->count(); ++i) tabs << w.form.pageControl()->tabText(i);
+    const QDir dir(QStringLiteral(TVL_SOURCE_DIR "/data/EXT/HELP"));
+    // The pages are the topics the help accepts, and the introduction.
+    QStringList expected{QStringLiteral("200.html")};
+    for (int topic = 1; topic < 5000; ++topic)
+        if (_CheckHelpID(topic)) expected << QString::number(topic) + QStringLiteral(".html");
+    QStringList pages = dir.entryList({QStringLiteral("*.html")}, QDir::Files);
+    std::sort(expected.begin(), expected.end());
+    std::sort(pages.begin(), pages.end());
+    EXPECT_EQ(pages, expected);
+    for (const QString& page : pages) {
+        const HelpPageNames n = readHelpPage(dir.filePath(page));
+        SCOPED_TRACE(page.toStdString());
+        EXPECT_FALSE(n.menus.isEmpty() && n.tools.isEmpty()) << "the page names the commands of its window";
+        EXPECT_GE(n.text.simplified().size(), 500) << "more than a sentence";
+        for (const QString& path : n.menus) {
+            const QStringList parts = path.split(QStringLiteral(" / "));
+            ASSERT_GE(parts.size(), 2) << path.toStdString();
+            const QString menu = parts.mid(0, parts.size() - 1).join(QLatin1Char('/'));
+            const QString caption = parts.last();
+            bool found =
+                w.form.findChild<QMenu*>(QStringLiteral("menu:") + menu + QLatin1Char('/') + caption) != nullptr;
+            for (const QString& name : table.names()) {
+                const TCommand* c = table.command(name);
+                if (c->menu == menu && c->caption.trimmed() == caption) found = true;
+            }
+            EXPECT_TRUE(found) << "no such menu command: " << path.toStdString();
+        }
+        for (const QString& caption : n.tools) {
+            bool found = false;
+            for (const QString& name : table.names()) {
+                const TCommand* c = table.command(name);
+                if (!c->toolBar.isEmpty() && c->caption.trimmed() == caption) found = true;
+            }
+            EXPECT_TRUE(found) << "no such tool-bar command: " << caption.toStdString();
+        }
+        for (const QString& tab : n.tabs) EXPECT_TRUE(tabs.contains(tab)) << "no such tab: " << tab.toStdString();
+    }
+}
+
+TEST(Help, WithoutABrowserHelpSaysItCannotBeShown)
+{
+    Window w("nobrowser");
+    fs::copy(TVL_SOURCE_DIR "/data/EXT/HELP", w.dir.path / "EXT/HELP");
+    // No program on the path opens a page, and no handler stands in for the desktop.
+    ScopedEnv env;
+    env.set("PATH", (w.dir.path / "nobin").string());
+    w.form.commands().trigger(QStringLiteral("actShowBigHelp"));
+    EXPECT_TRUE(
+        w.window.saw("Справка не может быть показана: не найдена программа просмотра HTML-страниц (браузер).\r"
+                     "Страница справки: " +
+                     (w.dir.path / "EXT/HELP/200.html").string()));
 }
 
 // --- the Alt key alone -------------------------------------------------------------------------------

@@ -345,7 +345,7 @@ struct PrintCommand {
 
 class PrintCommands : public ::testing::TestWithParam<PrintCommand> {};
 
-TEST_P(PrintCommands, OnlyShowTheirPlatformMessage)
+TEST_P(PrintCommands, PointToTheResultsViewerUnderTheProgramsCaption)
 {
     Window w(GetParam().name);
     QString title, text;
@@ -355,8 +355,8 @@ TEST_P(PrintCommands, OnlyShowTheirPlatformMessage)
         box->accept();
     });
     ASSERT_TRUE(w.form.commands().trigger(QString::fromLatin1(GetParam().command)));
-    EXPECT_EQ(title, QStringLiteral("Windows_NT"));
-    EXPECT_EQ(text, QString::fromLatin1(GetParam().text));
+    EXPECT_EQ(title, kTvlCaption) << "the program's caption, not the platform's name";
+    EXPECT_TRUE(text.contains(QString::fromUtf8(GetParam().text))) << text.toStdString();
     EXPECT_TRUE(w.window.shown.empty());
     EXPECT_FALSE(w.ctl().GRIDEDITFLAG);
 }
@@ -375,8 +375,8 @@ TEST(PageLayout, TheCommandShowsThePageLayoutFormModally)
 }
 
 INSTANTIATE_TEST_SUITE_P(ResultsMenu, PrintCommands,
-                         ::testing::Values(PrintCommand{"PrintREZ", "PrintREZ", "PrintREZExecuteError"},
-                                           PrintCommand{"Printercfg", "Printercfg", "PrintercfgExecuteError"}),
+                         ::testing::Values(PrintCommand{"PrintREZ", "PrintREZ", "кнопка «Печать документа»"},
+                                           PrintCommand{"Printercfg", "Printercfg", "кнопка «Настройка принтера»"}),
                          [](const auto& i) { return std::string(i.param.name); });
 
 // --- column widths ----------------------------------------------------------------------------------------

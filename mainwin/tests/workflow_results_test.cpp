@@ -7,6 +7,7 @@
 #include "mainwin/tvl_mainform_cad.h"
 #include "mainwin/tvl_mainform.h"
 #include "mainwin/tvl_mainform_edit.h"
+#include "mainwin/tvl_modelconfig_form.h"
 #include "mainwin/tvl_optionpages.h"
 #include "exchange/tvl_trans_ttp_dialog.h"
 #include "reports/notes_img_rtf_form.h"
@@ -248,6 +249,56 @@ INSTANTIATE_TEST_SUITE_P(Runs, SketchDocument,
                                            SketchRun{"sketches", "MakeCalc_2", NVX_MAKE_DETAIL_AND_TECHNOLOGY_CONTOUR,
                                                      4}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+/// The pictures of a DOCX document.
+int documentPictures(const QString& docx)
+{
+    QuaZip zip(docx);
+    if (!zip.open(QuaZip::mdUnzip)) return -1;
+    int pictures = 0;
+    for (const QString& n : zip.getFileNameList())
+        if (n.startsWith(QStringLiteral("word/media/"))) ++pictures;
+    return pictures;
+}
+
+TEST_F(WorkflowResults, ClassicCalculationDocumentHoldsTheSketchesOfTheBoard)
+{
+    Bench w;
+    w.openSample("shaft_sketch_1251.TVLq");
+    w.tickSketches();
+    // The surfaces' table coordinates allowed (LOCK_XY off) in the model-configuration dialog.
+    editModule(*w.form)->execModelConfig = [](Tfrm_ModelConfig& d) {
+        d.FormShow();
+        d.items[9]->setChecked(false);
+        d.bbOk->click();
+        return d.result();
+    };
+    ASSERT_TRUE(w.trigger("ModelConfig"));
+    ASSERT_FALSE(w.ctl().locks.IsUseProjectXYcoordLOCK());
+    TCalcWindow& calc = *calcWindowOf(*w.form);
+    ASSERT_NE(calc.notShowBoardAfterClassic, nullptr);
+    EXPECT_FALSE(calc.notShowBoardAfterClassic->isChecked()) << "the board is built after a classic calculation";
+
+    ASSERT_TRUE(w.trigger("MakeCalc_0"));
+    ASSERT_EQ(w.ctl().calc.Last_TVL_CALC_MODE, NVX_TIRVELO_CLASSIC);
+    TCalcDocuments& docs = *calcDocumentsOf(*w.form);
+    docs.ui().opener = [](const QString&) {};
+    ASSERT_TRUE(w.trigger("OpenRezAsRTF"));
+    ASSERT_NE(docs.resultsViewer(), nullptr) << w.form->messageArea()->toPlainText().toStdString();
+    const QString withSketches = docs.resultsViewer()->windowTitle();
+    ASSERT_TRUE(fs::exists(withSketches.toStdString())) << withSketches.toStdString();
+    // The part and the operations 0, 10 and 20, as the sketch run pictures them.
+    EXPECT_EQ(documentPictures(withSketches), 4);
+    docs.resultsViewer()->close();
+    QCoreApplication::processEvents();
+
+    // With the box ticked the classic document is the report alone.
+    calc.notShowBoardAfterClassic->setChecked(true);
+    ASSERT_TRUE(w.trigger("MakeCalc_0"));
+    ASSERT_TRUE(w.trigger("OpenRezAsRTF"));
+    ASSERT_NE(docs.resultsViewer(), nullptr);
+    EXPECT_EQ(documentPictures(docs.resultsViewer()->windowTitle()), 0);
+}
 
 // --- project notes ----------------------------------------------------------------------------------
 TEST_F(WorkflowResults, NotesEditedInTheNotesWindowAreSavedWithTheProject)

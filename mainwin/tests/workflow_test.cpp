@@ -11,15 +11,28 @@
 #include "mainwin/tvl_mainform_edit.h"
 #include "mainwin/tvl_optionpages.h"
 #include "mainwin/tvl_program.h"
+#include "services/tvl_environment_registry.h"
+#include "services/tvl_settings_store.h"
 #include "model/tvl_grid_itemmodel.h"
+#include "reports/tnvx_imagelistmanage.h"
+#include "reports/tnvx_imagelistmanage_form.h"
 #include "reports/tnvx_office_utils.h"
+#include "reports/notes_img_rtf_form.h"
+#include "reports/tnvx_rezultsdiff_form.h"
 #include "testsupport/tvl_scratch.h"
 #include "testsupport/tvl_test_dialogs.h"
 
 #include <QAction>
+#include <QButtonGroup>
 #include <QCheckBox>
+#include <QDialog>
 #include <QImage>
+#include <QDir>
 #include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QUrl>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -37,6 +50,8 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolBar>
+#include <QWidgetAction>
+#include <QPixmap>
 
 #include <gtest/gtest.h>
 
@@ -44,6 +59,7 @@
 #include <quazip/quazipfile.h>
 
 #include <filesystem>
+#include <set>
 #include <fstream>
 
 namespace {
@@ -227,6 +243,8 @@ TEST_F(Workflow, ResultsDocumentIsWrittenFromTheWindow)
 {
     Workbench w;
     const std::string f = w.openSample();
+    // The report alone: the board is not built after the classic calculation.
+    w.calc().notShowBoardAfterClassic->setChecked(true);
     ASSERT_TRUE(w.trigger("MakeCalc_0"));
     QString opened;
     w.docs().ui().opener = [&](const QString& file) { opened = file; };
@@ -505,6 +523,160 @@ TEST_F(Workflow, AboutBoxShowsTheCoreInformationInAFixedFont)
     EXPECT_FALSE(w.form->messageArea()->toPlainText().trimmed().isEmpty()) << "the /INFO output in the message area";
 }
 
+/// The names in a folder (a missing folder: none).
+std::set<std::string> folderEntries(const fs::path& dir)
+{
+    std::set<std::string> out;
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+        out.insert(it->path().filename().string());
+    return out;
+}
+
+TEST_F(Workflow, AboutBoxWritesNothingBesideTheProjectAndItsFrameLinesUp)
+{
+    Workbench w;
+    const fs::path project = w.openSample();
+    const fs::path projectDir = project.parent_path();
+    const std::set<std::string> before = folderEntries(projectDir);
+    // The temporary folder of this test alone.
+    const fs::path temp = w.dir.path() / "temp";
+    fs::create_directories(temp);
+    ScopedEnv env;
+    env.set("TEMP", temp.string());
+    QStringList frame;
+    QString family;
+    bool familyInstalled = false;
+    QList<int> widths;
+    answerNextDialog<Tfrm_abouttirvelo>([&](Tfrm_abouttirvelo* a) {
+        family = a->MVersion->font().family();
+        familyInstalled = QFontDatabase::families().contains(family);
+        const QFontMetrics m(a->MVersion->font());
+        for (const QString& line : a->MVersion->toPlainText().split(QLatin1Char('\n')))
+            if (line.trimmed().startsWith(QChar(0x2502))) {  // "│": a line of the frame
+                frame << line;
+                widths << m.horizontalAdvance(line.trimmed());
+            }
+        a->accept();
+    });
+    w.form->actAbout->trigger();
+    EXPECT_EQ(folderEntries(projectDir), before) << "the about box writes nothing beside the project";
+    EXPECT_FALSE(fs::exists(projectDir / "TVLs.tmp"));
+    EXPECT_TRUE(folderEntries(temp).empty()) << "its scratch folder goes with it";
+    EXPECT_TRUE(familyInstalled) << "the font asked for is one the system has: " << family.toStdString();
+    ASSERT_GE(frame.size(), 5) << "the core's information frame";
+    for (int i = 1; i < widths.size(); ++i)
+        EXPECT_EQ(widths[i], widths[0]) << "ragged frame line: " << frame[i].toStdString();
+}
+
+struct MakerCase {
+    const char* name;
+    const char* setting;  ///< the user's setting; null: none (the shipped address)
+    const char* address;
+};
+
+void PrintTo(const MakerCase& c, std::ostream* os) { *os << c.name; }
+
+class AboutBoxMaker : public ::testing::TestWithParam<MakerCase> {};
+
+TEST_P(AboutBoxMaker, LogoAndButtonOpenTheMakersSite)
+{
+    const MakerCase& c = GetParam();
+    Workbench w;
+    TSettingsStore store(TSettingsStore::Files{QString::fromStdString(w.dir.dir() + "user.ini"),
+                                               QString::fromStdString(w.dir.dir() + "tmpl.ini"), QString()});
+    TEnvironmentRegistry env(store, [](const QString&, const QString&) {});
+    if (c.setting) {
+        ASSERT_EQ(env.SetTIRELORegistryValueUTF8(kMakerWebAddressKey, QString::fromUtf8(c.setting)), c.setting);
+    }
+    w.form->shell.environment = &env;
+    QList<QUrl> opened;
+    bool logos = false, buttonEnabled = false;
+    answerNextDialog<Tfrm_abouttirvelo>([&](Tfrm_abouttirvelo* a) {
+        a->openUrl = [&opened](const QUrl& u) {
+            opened << u;
+            return true;
+        };
+        logos = !a->ITVLNVXLOGO->pixmap().isNull() && !a->imgVelkord_Pero->pixmap().isNull();
+        buttonEnabled = a->makerButton->isEnabled();
+        QTest::mouseClick(a->imgVelkord_Pero, Qt::LeftButton);
+        a->makerButton->click();
+        a->accept();
+    });
+    w.form->actAbout->trigger();
+    EXPECT_TRUE(logos) << "the product's and the maker's logos are shown";
+    EXPECT_TRUE(buttonEnabled);
+    ASSERT_EQ(opened.size(), 2) << "the logo and the button each open the site";
+    for (const QUrl& u : opened) EXPECT_EQ(u, QUrl(QString::fromUtf8(c.address)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Workflow, AboutBoxMaker,
+                         ::testing::Values(MakerCase{"FromTheUsersSetting", "https://maker.test/tirvelo",
+                                                     "https://maker.test/tirvelo"},
+                                           MakerCase{"ShippedWhenNotSet", nullptr, "https://velkord.example/"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(AboutBoxMakerAddress, TheSettingsTemplateShipsTheDefault)
+{
+    std::ifstream f(TVL_SOURCE_DIR "/data/EXT/TIRVELO_REG.INI", std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find((kMakerWebAddressKey + QLatin1Char('=') + kMakerWebAddressDefault).toStdString()),
+              std::string::npos);
+}
+
+/// True when the picture holds something besides transparent pixels.
+bool drawn(const QPixmap& pm)
+{
+    const QImage img = pm.toImage();
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (qAlpha(img.pixel(x, y)) > 0) return true;
+    return false;
+}
+
+/// Every command of the tool bars shows an icon drawn at each size the icon-size setting offers.
+void expectIconsOnEveryToolBar(QWidget* window, int atLeast)
+{
+    int checked = 0;
+    for (QToolBar* bar : window->findChildren<QToolBar*>())
+        for (QAction* a : bar->actions()) {
+            if (a->isSeparator() || !a->isVisible() || qobject_cast<QWidgetAction*>(a)) continue;
+            ++checked;
+            ASSERT_FALSE(a->icon().isNull()) << "no icon: " << a->text().toStdString();
+            for (int size : reports::_RES_) {
+                if (size == 0) continue;  // "Auto" is one of the sizes below
+                const QPixmap pm = a->icon().pixmap(size, size);
+                EXPECT_EQ(pm.size(), QSize(size, size)) << a->text().toStdString();
+                EXPECT_TRUE(drawn(pm)) << a->text().toStdString() << " at " << size;
+            }
+        }
+    EXPECT_GE(checked, atLeast);
+}
+
+TEST_F(Workflow, EveryCommandOfTheToolBarsAndTheBoardHasAnIcon)
+{
+    Workbench w;
+    expectIconsOnEveryToolBar(w.form.get(), 27);
+    // The icons' licence is installed with them.
+    EXPECT_TRUE(fs::exists(TVL_BIN_DIR "/EXT/ICONS/COPYING.adwaita-icon-theme"));
+
+    // The board window of a run with sketches.
+    w.openSample("shaft_sketch_1251.TVLq");
+    TOptionPages* pages = editModule(*w.form)->pages;
+    if (!pages->CBContour_Make->isChecked()) pages->CBContour_Make->click();
+    if (pages->CBContourAsList->isChecked()) pages->CBContourAsList->click();
+    if (!pages->CBDim_Make->isChecked()) pages->CBDim_Make->click();
+    if (!pages->CBContour_Seq[0]->isChecked()) pages->CBContour_Seq[0]->click();
+    pages->EContour_Seq[0]->setText(QStringLiteral("100,1,2,3,4,5"));
+    w.form->commands().updateEnabled();
+    ASSERT_TRUE(w.trigger("MakeCalc_2"));
+    w.form->pageControl()->setCurrentIndex(indPagePlato);
+    QWidget* board = boardWindowOf(*w.form);
+    ASSERT_NE(board, nullptr);
+    expectIconsOnEveryToolBar(board, 20);
+    board->hide();
+}
+
 TEST_F(Workflow, EveryCommandIsReachableFromAMenuOrAToolBar)
 {
     Workbench w;
@@ -604,6 +776,36 @@ TEST_F(Workflow, IconSizeReachesEveryOpenWindow)
     for (QToolBar* bar : w.form->findChildren<QToolBar*>()) EXPECT_EQ(bar->iconSize(), QSize(32, 32));
     const auto bars = w.docs().compareWindow()->findChildren<QToolBar*>();
     for (QToolBar* bar : bars) EXPECT_EQ(bar->iconSize(), QSize(32, 32));
+}
+
+TEST_F(Workflow, IconSizeReachesWindowsMadeLater)
+{
+    Workbench w;
+    w.openSample();
+    // The user picks 40 in the icon-size form and applies it to the whole system.
+    answerNextDialog<reports::Tfrm_ImageListManage>([](reports::Tfrm_ImageListManage* f) {
+        f->sizesGroup()->button(4)->click();
+        for (QPushButton* b : f->findChildren<QPushButton*>())
+            if (b->text() == QStringLiteral("Установить размер для всей системы")) b->click();
+    });
+    w.docs().iconSizeExecute();
+    ASSERT_EQ(w.docs().iconSizes().Get_TIRVELO_System_IconsSize(), 40);
+    // Windows made after the change: the notes, the results comparison, any other dialog.
+    ASSERT_TRUE(w.trigger("act_Notes_RTF_IMG"));
+    ASSERT_NE(w.docs().notesWindow(), nullptr);
+    const auto notesBars = w.docs().notesWindow()->findChildren<QToolBar*>();
+    ASSERT_FALSE(notesBars.isEmpty());
+    for (QToolBar* bar : notesBars) EXPECT_EQ(bar->iconSize(), QSize(40, 40));
+    ASSERT_TRUE(w.trigger("MakeCalc_0"));
+    ASSERT_TRUE(w.trigger("act_CompareRezults"));
+    const auto compareBars = w.docs().compareWindow()->findChildren<QToolBar*>();
+    ASSERT_FALSE(compareBars.isEmpty());
+    for (QToolBar* bar : compareBars) EXPECT_EQ(bar->iconSize(), QSize(40, 40));
+    QDialog other(w.form.get());
+    QToolBar otherBar(&other);
+    QPushButton otherButton(QStringLiteral("x"), &other);
+    EXPECT_EQ(otherBar.iconSize(), QSize(40, 40));
+    EXPECT_EQ(otherButton.iconSize(), QSize(40, 40));
 }
 
 TEST_F(Workflow, ProgramStartLeavesNoUnusedTemplateCopy)
