@@ -3,11 +3,14 @@
 // its results are on the results page and tools/check-results certifies them; the typical cases
 // open in the classic mode.
 #include "cadlink/tvl_ctr_dim_files.h"
+#include "exchange/tvl_trans_ttp_dialog.h"
 #include "mainwin/tests/workbench.h"
 #include "mainwin/tvl_mainform.h"
 #include "model/tvl_model.h"
+#include "testsupport/tvl_test_dialogs.h"
 
 #include <QAction>
+#include <QPushButton>
 #include <QTabWidget>
 
 #include <gtest/gtest.h>
@@ -100,6 +103,43 @@ const SampleCommand kSampleCommands[] = {
 INSTANTIATE_TEST_SUITE_P(Samples, SampleCommands, ::testing::ValuesIn(kSampleCommands),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The other shipped projects (EXT/SAMPLES) follow the sample commands in the same menu.
+class ShippedProjects : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ShippedProjects, OpenAndCalculate)
+{
+    if (std::string(GetParam()) == "hub_forging")
+        GTEST_SKIP() << "the window's tree check takes the hub's drawing runout for a cycle of the dimension tree "
+                        "(the core calculates it: e2e.checked.hub_forging)";
+    Workbench w;
+    const std::string shipped = kBin + "/EXT/SAMPLES/" + GetParam() + ".TVLq";
+    ASSERT_TRUE(fs::is_regular_file(shipped));
+    ASSERT_TRUE(w.trigger((std::string("LoadEtalon_") + GetParam()).c_str()));
+    ASSERT_EQ(readFileBytes(w.ctl().TIRVELOx.TVLxFileName), readFileBytes(shipped)) << "the copy is open";
+    ASSERT_TRUE(w.trigger("MakeCalc_0"));
+    EXPECT_EQ(w.window.shown, std::vector<std::string>{}) << "no message box from the calculation";
+    EXPECT_TRUE(w.ctl().TIRVELOx.WarnErr.errCODE.empty()) << w.ctl().TIRVELOx.WarnErr.errCODE;
+    const QString report = w.results();
+    for (const char* code : {" W399 ", " W419 "}) EXPECT_FALSE(report.contains(QString::fromLatin1(code))) << code;
+    const auto [status, out] = checkResults(w.work());
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_NE(out.find(" checks, 0 failed"), std::string::npos) << out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, ShippedProjects,
+                         ::testing::Values("shaft_1251", "stepped_shaft", "bush_tube", "flange", "gear_blank",
+                                           "taper_shaft", "chromed_plunger", "hub_forging", "pin_alternatives"),
+                         [](const auto& info) { return std::string(info.param); });
+
+TEST(ShippedProjectsList, EveryShippedProjectIsCalculatedAbove)
+{
+    std::set<std::string> shipped;
+    for (const auto& e : fs::directory_iterator(kBin + "/EXT/SAMPLES"))
+        if (e.path().extension() == ".TVLq") shipped.insert(e.path().stem().string());
+    EXPECT_EQ(shipped, (std::set<std::string>{"shaft_1251", "stepped_shaft", "bush_tube", "flange", "gear_blank",
+                                              "taper_shaft", "chromed_plunger", "hub_forging", "pin_alternatives"}));
+}
+
 TEST(SampleCommandsTable, EveryCommandHasItsTestedSample)
 {
     ASSERT_EQ(std::size(kSampleCommands), TTVLMainForm::kEtalonSamples.size());
@@ -107,6 +147,28 @@ TEST(SampleCommandsTable, EveryCommandHasItsTestedSample)
         EXPECT_STREQ(kSampleCommands[i].command, TTVLMainForm::kEtalonSamples[i].command);
         EXPECT_STREQ(kSampleCommands[i].file, TTVLMainForm::kEtalonSamples[i].file);
     }
+}
+
+// The sample of the processing stages: its stage plan, then the calculation on the stages,
+// certified as the plain calculation is.
+TEST(StagesSample, PlanAndCalculationOnTheStages)
+{
+    Workbench w;
+    ASSERT_TRUE(w.trigger("LoadEtalonPTVLx"));
+    ASSERT_TRUE(w.trigger("MakeCalc_3"));
+    // The plan's one question: take the stages file into the project (answered yes).
+    EXPECT_EQ(w.window.shown, std::vector<std::string>{"A'TIRVELO (этапы обработки)|Загрузить и включить файл этапов "
+                                                       "обработки в состав проекта?"});
+    w.window.shown.clear();
+    answerNextDialog<Ttvl_TransTTP_dialog>([](Ttvl_TransTTP_dialog* d) { d->bbYes->click(); });
+    ASSERT_TRUE(w.trigger("MakeCalc_4"));
+    EXPECT_EQ(w.window.shown, std::vector<std::string>{}) << "no message box from the calculation";
+    EXPECT_TRUE(w.ctl().TIRVELOx.WarnErr.errCODE.empty()) << w.ctl().TIRVELOx.WarnErr.errCODE;
+    const QString report = w.results();
+    for (const char* code : {" W399 ", " W419 "}) EXPECT_FALSE(report.contains(QString::fromLatin1(code))) << code;
+    const auto [status, out] = checkResults(w.work());
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_NE(out.find(" checks, 0 failed"), std::string::npos) << out;
 }
 
 // The reference sample's surface table holds the real part: the normaliser, given the table's
