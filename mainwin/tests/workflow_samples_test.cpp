@@ -127,8 +127,8 @@ TEST_P(ShippedProjects, OpenAndCalculate)
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, ShippedProjects,
-                         ::testing::Values("shaft_1251", "stepped_shaft", "bush_tube", "flange", "gear_blank",
-                                           "taper_shaft", "chromed_plunger", "hub_forging", "pin_alternatives"),
+                         ::testing::Values("stepped_shaft", "bush_tube", "flange", "gear_blank", "taper_shaft",
+                                           "chromed_plunger", "hub_forging", "pin_alternatives"),
                          [](const auto& info) { return std::string(info.param); });
 
 TEST(ShippedProjectsList, EveryShippedProjectIsCalculatedAbove)
@@ -136,8 +136,8 @@ TEST(ShippedProjectsList, EveryShippedProjectIsCalculatedAbove)
     std::set<std::string> shipped;
     for (const auto& e : fs::directory_iterator(kBin + "/EXT/SAMPLES"))
         if (e.path().extension() == ".TVLq") shipped.insert(e.path().stem().string());
-    EXPECT_EQ(shipped, (std::set<std::string>{"shaft_1251", "stepped_shaft", "bush_tube", "flange", "gear_blank",
-                                              "taper_shaft", "chromed_plunger", "hub_forging", "pin_alternatives"}));
+    EXPECT_EQ(shipped, (std::set<std::string>{"stepped_shaft", "bush_tube", "flange", "gear_blank", "taper_shaft",
+                                              "chromed_plunger", "hub_forging", "pin_alternatives"}));
 }
 
 TEST(SampleCommandsTable, EveryCommandHasItsTestedSample)
