@@ -6,10 +6,13 @@
 #include "exchange/tvl_trans_ttp_dialog.h"
 #include "mainwin/tests/workbench.h"
 #include "mainwin/tvl_mainform.h"
+#include "mainwin/tvl_mainform_edit.h"
+#include "mainwin/tvl_optionpages.h"
 #include "model/tvl_model.h"
 #include "testsupport/tvl_test_dialogs.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -53,6 +56,7 @@ struct SampleCommand {
     const char* command;  ///< the command table's name of the sample command
     const char* file;     ///< the shipped file in EXT
     const char* part;     ///< the part's designation, as the report names it
+    bool sketch;          ///< the part has an outline to sketch (not the one-direction assembly chain)
 };
 
 void PrintTo(const SampleCommand& s, std::ostream* os) { *os << s.command << " " << s.file; }
@@ -85,20 +89,35 @@ TEST_P(SampleCommands, OpenTheShippedSampleAndCalculateIt)
     const auto [status, out] = checkResults(w.work());
     EXPECT_EQ(status, 0) << out;
     EXPECT_NE(out.find(" checks, 0 failed"), std::string::npos) << out;
+
+    if (s.sketch) {
+        // The part's sketch from its contours, turned on through the option page.
+        TOptionPages* pages = editModule(*w.form)->pages;
+        if (pages->CBContourAsList->isChecked()) pages->CBContourAsList->click();
+        if (!pages->CBContour_Make->isChecked()) pages->CBContour_Make->click();
+        ASSERT_TRUE(w.trigger("MakeCalc_1"));
+        // Only the question whether the board of the calculation may be dropped (answered yes).
+        for (const std::string& m : w.window.shown)
+            EXPECT_NE(m.find("Плато активно и содержит информацию"), std::string::npos) << m;
+        const cad::CtrDetailPortion sketch =
+            cad::Read_CTR_DETAIL_PORTION_to_SurfsCTR_ONE_oper_Data(w.work() + "TIRVELO.CTR");
+        EXPECT_TRUE(sketch.status.ok());
+        EXPECT_GE(sketch.segSize, 4) << "the part's outline is sketched";
+    }
     EXPECT_EQ(readFileBytes(shipped), before) << "the shipped file stays as it is";
 }
 
 const SampleCommand kSampleCommands[] = {
-    {"reference", "LoadEtalonTVLx", "TIRVELO.ETA", "ВАЛ-СТУПЕНЧАТЫЙ"},
-    {"bush_with_contour", "LoadEtalonCTVLx", "TIRVELO.ETC", "ВТУЛКА-ФЛАНЦЕВАЯ"},
-    {"plate", "LoadEtalonFTVLx", "TIRVELO.ETF", "ПЛАСТИНА"},
-    {"bar_cutoff", "LoadEtalonPR1", "TIRVELO.ETPR1", "ПАЛЕЦ-ИЗ-ПРУТКА"},
-    {"three_contours", "LoadEtalon3TVLx", "TIRVELO.ET3", "ГИЛЬЗА-ТРИ-КОНТУРА"},
-    {"stages", "LoadEtalonPTVLx", "TIRVELO.ETP", "ВАЛ-ЭТАПЫ"},
-    {"assembly_chain", "LoadEtalonKTVLx", "TIRVELO.ETK", "УЗЕЛ-ВАЛ-ШЕСТЕРНЯ"},
-    {"conical_bush", "LoadEtalonCONETVLx", "TIRVELO.ETCONE", "ВТУЛКА-КОНИЧЕСКАЯ"},
-    {"additional_surfaces", "LoadEtalonAddSurfTVLx", "TIRVELO.ETADDSURF", "ДИСК-С-ФАСКАМИ"},
-    {"assembly_3d", "LoadEtalon3DTVLx", "TIRVELO.ET3D", "ВАЛ-ШЕСТЕРНЯ"},
+    {"reference", "LoadEtalonTVLx", "TIRVELO.ETA", "ВАЛ-СТУПЕНЧАТЫЙ", true},
+    {"bush_with_contour", "LoadEtalonCTVLx", "TIRVELO.ETC", "ВТУЛКА-ФЛАНЦЕВАЯ", true},
+    {"plate", "LoadEtalonFTVLx", "TIRVELO.ETF", "ПЛАСТИНА", true},
+    {"bar_cutoff", "LoadEtalonPR1", "TIRVELO.ETPR1", "ПАЛЕЦ-ИЗ-ПРУТКА", true},
+    {"three_contours", "LoadEtalon3TVLx", "TIRVELO.ET3", "ГИЛЬЗА-ТРИ-КОНТУРА", true},
+    {"stages", "LoadEtalonPTVLx", "TIRVELO.ETP", "ВАЛ-ЭТАПЫ", true},
+    {"assembly_chain", "LoadEtalonKTVLx", "TIRVELO.ETK", "УЗЕЛ-ВАЛ-ШЕСТЕРНЯ", false},
+    {"conical_bush", "LoadEtalonCONETVLx", "TIRVELO.ETCONE", "ВТУЛКА-КОНИЧЕСКАЯ", true},
+    {"additional_surfaces", "LoadEtalonAddSurfTVLx", "TIRVELO.ETADDSURF", "ДИСК-С-ФАСКАМИ", true},
+    {"assembly_3d", "LoadEtalon3DTVLx", "TIRVELO.ET3D", "ВАЛ-ШЕСТЕРНЯ", true},
 };
 INSTANTIATE_TEST_SUITE_P(Samples, SampleCommands, ::testing::ValuesIn(kSampleCommands),
                          [](const auto& info) { return std::string(info.param.name); });
