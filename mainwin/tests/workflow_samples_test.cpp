@@ -77,7 +77,7 @@ TEST_P(SampleCommands, OpenTheShippedSampleAndCalculateIt)
     ASSERT_EQ(fs::path(opened).parent_path(), fs::path(w.project("x")).parent_path()) << "the copy is open";
     EXPECT_EQ(readFileBytes(opened), before);
     // Its notes say what the part and its route are.
-    EXPECT_FALSE(editModule(*w.form)->pages->mNotes->toPlainText().trimmed().isEmpty());
+    EXPECT_GT(editModule(*w.form)->pages->mNotes->toPlainText().size(), 60) << "more than the default \"Заметки\"";
 
     ASSERT_TRUE(w.trigger("MakeCalc_0"));
     EXPECT_EQ(w.window.shown, std::vector<std::string>{}) << "no message box from the calculation";
