@@ -279,6 +279,8 @@ void installCalcCommands(TTVLMainForm& form)
     t.add({QStringLiteral("LoadTypicalCases"),
            QStringLiteral("Примеры типовых ситуаций"),
            [&c] {
+               // The typical cases are projects of the classic mode.
+               c.model.SetTirveloTo_Standard_TVLx_mode();
                std::string dir = c.TVLxPROJECTS;
                if (!dir.empty() && dir.back() != '/') dir += '/';
                c.OpenTVLxOrTVLtProject({}, false, q(dir + "Примеры"));

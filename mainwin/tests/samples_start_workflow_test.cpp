@@ -118,6 +118,7 @@ TEST(SampleProjects, MissingSampleSaysSoAndTheProjectStays)
     SampleBench w;
     const std::string open = w.ctl().TIRVELOx.TVLxFileName;
     const auto before = w.newProjects();
+    fs::remove(w.ext("TIRVELO.ETCONE"));  // this program folder lacks the conical bush
     w.window.shown.clear();
     ASSERT_TRUE(w.trigger("LoadEtalonCONETVLx"));
     EXPECT_TRUE(w.window.saw("Эталонный пример A'TIRVELO не найден:\r" + w.ext("TIRVELO.ETCONE")))
@@ -141,7 +142,6 @@ TEST_P(SampleDrawing, GoesWithTheCopyWhenACadKindIsChosen)
 {
     const DrawingCase& c = GetParam();
     SampleBench w;
-    fs::copy_file(kBin + "/EXT/TIRVELO.ETA", w.ext("TIRVELO.ETC"));
     if (c.drawingShipped) std::ofstream(w.ext("TIRVELO.DWG"), std::ios::binary) << "AC1032 drawing of the bush";
     w.setCad(c.cad);
     w.window.shown.clear();

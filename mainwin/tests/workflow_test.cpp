@@ -734,9 +734,9 @@ TEST_F(Workflow, TypicalCasesOpenFromTheExamplesOfTheProjectsFolder)
 TEST_F(Workflow, SampleMenuOpensACopyOfAShippedSample)
 {
     Workbench w;
-    QAction* a = w.form->commands().action(QStringLiteral("LoadEtalon_shaft_1251"));
+    QAction* a = w.form->commands().action(QStringLiteral("LoadEtalon_stepped_shaft"));
     ASSERT_NE(a, nullptr) << "the shipped samples are listed";
-    const std::string shipped = kBin + "/EXT/SAMPLES/shaft_1251.TVLq";
+    const std::string shipped = kBin + "/EXT/SAMPLES/stepped_shaft.TVLq";
     const std::string before = readFileBytes(shipped);
     a->trigger();
     const std::string opened = w.ctl().TIRVELOx.TVLxFileName;
