@@ -22,7 +22,9 @@ struct com_dwg {
     FixedArray<std::string, 0, kDwgDrawingLineMax> khandle{"khandle", blanks(kHandleLen)};
     FixedArray<std::string, 0, kDwgDrawingLineMax> kdwg{"kdwg", blanks(kDwgNameLen)};
     FixedArray<std::string, 0, kDwgTechLineMax> thandle{"thandle", blanks(kHandleLen)};
-    FixedArray<std::string, 0, kDwgTechLineMax> tdwg{"tdwg", blanks(kDwgNameLen)};
+    /// Drawing names of the technology lines: written fit to kDwgNameLen and read through fit, so
+    /// a line never read stays an empty text instead of 8,000 blank names made at every start.
+    FixedArray<std::string, 0, kDwgTechLineMax> tdwg{"tdwg"};
     FixedArray<std::string, 0, kDwgTechLineMax> ttag{"ttag", blanks(kHandleLen)};
     std::int16_t norlithmode = 0;  ///< option NORLITHMODE: 1 = write TVL_NVX.ERR too
     FixedArray2<std::int16_t, 1, kNvxDrawingMax, 1, 2> nvxkh{"nvxkh"};       ///< KH, KK per line

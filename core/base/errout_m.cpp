@@ -454,18 +454,26 @@ void errout(RunContext& ctx, std::string_view code_in, std::span<const ErrArg> a
     static const std::string kNotRecognised = cp866(" Сообщение об ошибке не распознано!");
     static const std::string kLoadFailure = cp866(" Сбой при загрузке файла описания ошибок: ");
     const std::string path = std::string(trimr(ctx.err.msgfiledir)) + std::string(trimr(ctx.err.msgfilename));
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) {
-        outtxt(ctx, code, {fit(code + kNotRecognised, kMsgLineLen), fit(kLoadFailure + path, kMsgLineLen)}, 0, 0, 0);
-        return;
+    auto& es = ctx.errout;
+    if (!es.catalogueLoaded || es.cataloguePath != path) {
+        struct stat st {};
+        if (::stat(path.c_str(), &st) != 0) {
+            outtxt(ctx, code, {fit(code + kNotRecognised, kMsgLineLen), fit(kLoadFailure + path, kMsgLineLen)}, 0, 0,
+                   0);
+            return;
+        }
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream ss;
+        if (in) ss << in.rdbuf();
+        es.catalogueLoaded = bool(in);
+        es.catalogue = es.catalogueLoaded ? std::move(ss).str() : std::string();
+        es.cataloguePath = path;
     }
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream ss;
-    if (in) ss << in.rdbuf();
     std::vector<std::int16_t> levels;
     for (long k = 1; k <= 10; ++k) levels.push_back(ctx.errout.notprinwarnlevel[k]);
-    CatalogueRecord rec = in ? find_catalogue_record(ss.str(), code, levels)
-                             : CatalogueRecord{CatalogueResult::load_failure, blanks(kMsgLineLen), {}};
+    CatalogueRecord rec = es.catalogueLoaded
+                              ? find_catalogue_record(es.catalogue, code, levels)
+                              : CatalogueRecord{CatalogueResult::load_failure, blanks(kMsgLineLen), {}};
 
     auto malformed = [&](const std::vector<std::string>& read_so_far) {
         std::vector<std::string> lines;

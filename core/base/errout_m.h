@@ -49,6 +49,11 @@ struct errout_state {
     std::int32_t notcall_w000 = 0;
     std::string errtype4 = blanks(4);
     std::int16_t filepos = 0;
+    /// The message catalogue as first read in this run, and the path it was read from: every
+    /// later message of the run looks its text up here instead of reading the file again.
+    std::string catalogue;
+    std::string cataloguePath;
+    bool catalogueLoaded = false;
 };
 
 /// One parameter of a coded message: the integer Ik, the real Rk or the text Ck (k = 1..9).

@@ -40,7 +40,9 @@ struct Tdim_item {
     std::string zmin = blanks(12);
     float dX = kNotGivenMetric, dy = kNotGivenMetric;
     SketchLine line1, line2, measure;
-    std::string fn_CAD = blanks(100);
+    /// Drawing file of the dimension: set fit to 100 bytes and written trimmed, so an item never
+    /// filled holds an empty text rather than a hundred blanks in each of the limit-sized tables.
+    std::string fn_CAD;
     float METRIX = kNotGivenMetric;
     float absMetrix = kNotGivenMetric;
     std::int16_t dimPREFIXED = 0;
