@@ -471,9 +471,8 @@ void errout(RunContext& ctx, std::string_view code_in, std::span<const ErrArg> a
     }
     std::vector<std::int16_t> levels;
     for (long k = 1; k <= 10; ++k) levels.push_back(ctx.errout.notprinwarnlevel[k]);
-    CatalogueRecord rec = es.catalogueLoaded
-                              ? find_catalogue_record(es.catalogue, code, levels)
-                              : CatalogueRecord{CatalogueResult::load_failure, blanks(kMsgLineLen), {}};
+    CatalogueRecord rec = es.catalogueLoaded ? find_catalogue_record(es.catalogue, code, levels)
+                                             : CatalogueRecord{CatalogueResult::load_failure, blanks(kMsgLineLen), {}};
 
     auto malformed = [&](const std::vector<std::string>& read_so_far) {
         std::vector<std::string> lines;
