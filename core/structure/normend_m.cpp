@@ -35,14 +35,6 @@ constexpr float kShiftBound = 100.0f;
 constexpr float kNominalSlack = 100.0f;
 constexpr std::size_t kAddLine = 255;
 
-/// The last open member of chain c (highest t with tmr(c, t) != 0 and normal(t) = 0), else 0.
-int lastOpenMember(const StructureContext& ctx, int c)
-{
-    for (int t = ctx.ttr.it; t >= 1; --t)
-        if (ctx.tmr03.tmr(c, t) != 0 && ctx.area.normal[t] == 0) return t;
-    return 0;
-}
-
 /// v truncated toward zero to d decimals. Formed in double: the worked cases of the short
 /// decimal search (12.0 .. 12.9 gives 12.8) hold only when hi x 10^d is not rounded to single
 /// precision first.
@@ -269,19 +261,24 @@ int fixGivenComponent(NormendRun& run, int& first)
     return jComp;
 }
 
-/// Choice of the chain with the fewest open members (a drawing chain before an allowance) and
-/// of its component to fix; false when the calculation ends (no chain left, or an internal
-/// error reported).
-bool chooseComponent(NormendRun& run, int& chosen, int& jComp)
+/// The choice of the next chain and component from the open counts and the fixed dimensions
+/// alone (the values do not enter it): 1 found, 0 no chain left (or the single-dimension stop),
+/// -1 no component found. The drawing candidates of the last count go to `candidates`.
+int pickComponent(const NormendRun& run, const std::vector<int>& open, const std::vector<char>& fixed,
+                  std::vector<int>& candidates, int& chosen, int& jComp)
 {
-    StructureContext& ctx = run.ctx;
-    auto& ar = ctx.area;
+    const StructureContext& ctx = run.ctx;
     const auto& t = ctx.ttr;
     const auto& c = ctx.common;
     const int it = run.it;
+    auto lastOpen = [&](int ch) {
+        for (int d = it; d >= 1; --d)
+            if (ctx.tmr03.tmr(ch, d) != 0 && !fixed[std::size_t(d)]) return d;
+        return 0;
+    };
     int bestD = it, chD = 0, bestA = it, chA = 0;
     for (int ch = 1; ch <= it; ++ch) {
-        const int n = run.open[std::size_t(ch)];
+        const int n = open[std::size_t(ch)];
         if (n == 0) continue;
         if (run.isAllowance[std::size_t(ch)]) {
             if (n <= bestA) bestA = n, chA = ch;
@@ -289,18 +286,17 @@ bool chooseComponent(NormendRun& run, int& chosen, int& jComp)
             bestD = n, chD = ch;
         }
     }
-    if (chD == 0 && chA == 0) return false;
+    if (chD == 0 && chA == 0) return 0;
     chosen = 0;
     jComp = 0;
+    candidates.clear();
     // A drawing side whose smallest count equals `it` with no allowance chain left is
     // still taken: the iteration needs a chain and drawing candidates exist.
     if (chD != 0 && (bestD < it || (chA == 0 && it > 1))) {
-        int nk = 0;
         for (int ch = 1; ch <= it; ++ch)
-            if (!run.isAllowance[std::size_t(ch)] && run.open[std::size_t(ch)] == bestD) ar.klist[++nk] = i16(ch);
-        for (int m = 1; m <= nk; ++m) {
-            const int cand = ar.klist[m];
-            const int d = lastOpenMember(ctx, cand);
+            if (!run.isAllowance[std::size_t(ch)] && open[std::size_t(ch)] == bestD) candidates.push_back(ch);
+        for (int cand : candidates) {
+            const int d = lastOpen(cand);
             if (d == 0) continue;
             const int k = run.drawing[std::size_t(cand)];
             chosen = cand;
@@ -308,16 +304,76 @@ bool chooseComponent(NormendRun& run, int& chosen, int& jComp)
             if ((t.th[d] == c.kh[k] && t.tk[d] == c.kk[k]) || (t.th[d] == c.kk[k] && t.tk[d] == c.kh[k])) break;
         }
     } else {
-        if (it == 1) return false;
+        if (it == 1) return 0;
         chosen = chA;
-        jComp = lastOpenMember(ctx, chA);
+        jComp = lastOpen(chA);
     }
-    if (jComp == 0) {
+    return jComp == 0 ? -1 : 1;
+}
+
+std::vector<char> fixedDimensions(const NormendRun& run)
+{
+    std::vector<char> fixed(std::size_t(run.it) + 1, 0);
+    for (int d = 1; d <= run.it; ++d) fixed[std::size_t(d)] = run.ctx.area.normal[d] != 0;
+    return fixed;
+}
+
+/// Choice of the chain with the fewest open members (a drawing chain before an allowance) and
+/// of its component to fix; false when the calculation ends (no chain left, or an internal
+/// error reported).
+bool chooseComponent(NormendRun& run, int& chosen, int& jComp)
+{
+    StructureContext& ctx = run.ctx;
+    std::vector<int> candidates;
+    const int found = pickComponent(run, run.open, fixedDimensions(run), candidates, chosen, jComp);
+    for (std::size_t m = 0; m < candidates.size(); ++m) ctx.area.klist[long(m) + 1] = i16(candidates[m]);
+    if (found == 0) return false;
+    if (found < 0) {
         ctx.svc->fatalmsg1(" NORMEND_M: Внутренняя ошибка в модуле NORMEND!");
         ctx.svc->errout("E999");
         return false;
     }
     return true;
+}
+
+/// Where each chain's closing link ends when jComp moves by d and every component fixed after
+/// it takes up, unrounded, the shift of the chain it is chosen from (which moves its other
+/// chains in turn): base + gain x d per chain. A chain jComp closes alone keeps its shift and
+/// moves with jComp; a chain whose other members take up every move ends with no shift.
+struct FinalShift {
+    std::vector<float> base, gain;
+};
+
+FinalShift finalShifts(const NormendRun& run, int jComp)
+{
+    const StructureContext& ctx = run.ctx;
+    const int it = run.it;
+    FinalShift f;
+    f.base.assign(std::size_t(it) + 1, 0.0f);
+    f.gain.assign(std::size_t(it) + 1, 0.0f);
+    for (int ch = 1; ch <= it; ++ch) f.base[std::size_t(ch)] = ctx.area.totalpogr[ch];
+    std::vector<int> open = run.open;
+    std::vector<char> fixed = fixedDimensions(run);
+    auto fix = [&](int d, float base, float gain) {
+        fixed[std::size_t(d)] = 1;
+        for (int ch = 1; ch <= it; ++ch) {
+            const int k = ctx.tmr03.tmr(ch, d);
+            if (k == 0) continue;
+            const float s = k > 0 ? 1.0f : -1.0f;
+            f.base[std::size_t(ch)] += s * base;
+            f.gain[std::size_t(ch)] += s * gain;
+            --open[std::size_t(ch)];
+        }
+    };
+    fix(jComp, 0.0f, 1.0f);
+    std::vector<int> candidates;
+    for (int guard = 0; guard < it; ++guard) {
+        int chosen = 0, d = 0;
+        if (pickComponent(run, open, fixed, candidates, chosen, d) <= 0) break;
+        const float s = ctx.tmr03.tmr(chosen, d) < 0 ? -1.0f : 1.0f;
+        fix(d, -s * f.base[std::size_t(chosen)], -s * f.gain[std::size_t(chosen)]);
+    }
+    return f;
 }
 
 /// The component's nominal: the equations' one, or with rounding on a normal size from the
@@ -331,30 +387,27 @@ void settleNominal(NormendRun& run, int chosen, int jComp)
     const auto& e = ctx.ttr01;
     auto& simq = ctx.simq.simqnom;
     ar.normal[jComp] = 1;
-    // Bounds of the move d of jComp's middle value from its solved one that every chain
-    // containing it allows: the chain's closing link then moves to T + sign(k) d, which must
-    // stay within its margins (rDn, rUp) and within its hard limits (hDn, hUp).
-    float rDn = -kShiftBound, rUp = kShiftBound, hDn = -kShiftBound, hUp = kShiftBound;
-    for (int ch = 1; ch <= run.it; ++ch) {
-        const int k = ctx.tmr03.tmr(ch, jComp);
-        if (k == 0) continue;
-        const float tp = ar.totalpogr[ch];
-        const float dn = run.dnExact[std::size_t(ch)], up = run.upExact[std::size_t(ch)];
-        if (k > 0) {
-            rDn = std::max(rDn, ar.dnmargin[ch] - tp);
-            rUp = std::min(rUp, ar.upmargin[ch] - tp);
-            hDn = std::max(hDn, dn - tp);
-            hUp = std::min(hUp, up - tp);
-        } else {
-            rDn = std::max(rDn, tp - ar.upmargin[ch]);
-            rUp = std::min(rUp, tp - ar.dnmargin[ch]);
-            hDn = std::max(hDn, tp - up);
-            hUp = std::min(hUp, tp - dn);
-        }
-    }
     if (!run.rounding) {
         ar.texnommid[jComp] = simq[jComp];
         return;
+    }
+    // Bounds of the move d of jComp's middle value from its solved one: every chain's closing
+    // link ends at T + g d (the members still open taking up what the chains they are fixed
+    // from ask of them), which must stay within its margins (rDn, rUp) and within its hard
+    // limits (hDn, hUp). A chain that d does not move sets no bound.
+    float rDn = -kShiftBound, rUp = kShiftBound, hDn = -kShiftBound, hUp = kShiftBound;
+    const FinalShift f = finalShifts(run, jComp);
+    for (int ch = 1; ch <= run.it; ++ch) {
+        const float k = f.gain[std::size_t(ch)];
+        if (std::fabs(k) < 0.5f) continue;
+        const float tp = f.base[std::size_t(ch)];
+        const float dn = run.dnExact[std::size_t(ch)], up = run.upExact[std::size_t(ch)];
+        const float lo1 = (ar.dnmargin[ch] - tp) / k, hi1 = (ar.upmargin[ch] - tp) / k;
+        const float lo2 = (dn - tp) / k, hi2 = (up - tp) / k;
+        rDn = std::max(rDn, std::min(lo1, hi1));
+        rUp = std::min(rUp, std::max(lo1, hi1));
+        hDn = std::max(hDn, std::min(lo2, hi2));
+        hUp = std::min(hUp, std::max(lo2, hi2));
     }
     const float s = ctx.tmr03.tmr(chosen, jComp) < 0 ? -1.0f : 1.0f;
     const float m = ar.totalpogr[chosen];
