@@ -67,6 +67,9 @@ struct Pass {
     std::string wgrg = blanks(kWgrgLen);
     bool wzNote = false;
     long w543 = 0;
+    /// Rows whose computed grade left the range of the plan stage they were generated for,
+    /// with that stage.
+    std::vector<std::pair<Row, ResultsNeighbours::PlanStage>> outOfStage;
 };
 
 }  // namespace
@@ -540,6 +543,9 @@ void printrez(ResultsContext& rc)
             techRow(rc, r);
             reportRow(rc, r);
             allowanceWarnings(rc, r);
+            if (const auto stage = rc.nb.planStage(rc, r.line);
+                stage.stage != 0 && (r.grade < stage.finest || r.grade > stage.coarsest))
+                pass.outOfStage.emplace_back(r, stage);
             parallelTest(rc, r, repeat);
         } else {
             controlRow(rc, r);
@@ -550,6 +556,12 @@ void printrez(ResultsContext& rc)
     }
 
     if (!is_blank(pass.wgrg)) svc.errout("WGRG", {MsgParam::C(pass.wgrg)});
+    for (const auto& [r, stage] : pass.outOfStage)
+        svc.errout(
+            "WP31",
+            {MsgParam::C(r.label), MsgParam::I(r.th), MsgParam::I(r.tk), MsgParam::I(r.nop), MsgParam::I(r.grade),
+             MsgParam::C(stage.alias), MsgParam::I(stage.finest), MsgParam::I(stage.coarsest)},
+            r.line, 0);
     if (pass.wzNote && sc.common.prinrez != 0) svc.report(5, 97, {std::string("Zmin..Zmax -> Zmin-wZ/2..Zmax+wZ/2")});
     issueW543(rc, pass);
     if (sc.tvl.princontr != 0 && sc.common.prinrez != 0) {

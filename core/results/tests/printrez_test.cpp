@@ -174,6 +174,35 @@ TEST(PrintrezRun, WritesResultTableReportAndDimensionLines)
     EXPECT_EQ(f.svc.messages.size(), 0u) << f.svc.messages[0].code;
 }
 
+// A dimension generated for a stage of the plan whose computed grade leaves the stage's range
+// is named after the results table, with the stage and its range.
+TEST(PrintrezRun, GradeOutsideItsPlanStagesRangeIsNamed)
+{
+    for (const int finest : {9, 11}) {
+        ResultsRun f;
+        setupResults(f);
+        f.nb.stageLine = 2;  // the row 20.1 1-2, computed grade 9
+        f.nb.stage = {4, finest, 13, "MO2     "};
+        core::printrez(*f.rc);
+        const auto* m = f.svc.find("WP31");
+        if (finest == 9) {
+            EXPECT_EQ(m, nullptr);
+            continue;
+        }
+        ASSERT_NE(m, nullptr);
+        ASSERT_EQ(m->params.size(), 8u);
+        EXPECT_EQ(m->params[1].i, 1);
+        EXPECT_EQ(m->params[2].i, 2);
+        EXPECT_EQ(m->params[3].i, 20);
+        EXPECT_EQ(m->params[4].i, 9);
+        EXPECT_EQ(m->params[5].c, "MO2     ");
+        EXPECT_EQ(m->params[6].i, 11);
+        EXPECT_EQ(m->params[7].i, 13);
+        EXPECT_EQ(m->row, 2);
+        EXPECT_EQ(f.svc.count("WP31"), 1);
+    }
+}
+
 TEST(PrintrezRun, NoResultTableWithoutExport)
 {
     ResultsRun f;
