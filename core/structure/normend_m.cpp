@@ -34,6 +34,8 @@ constexpr float kNoPriorTolerance = 0.00001f;
 constexpr float kShiftBound = 100.0f;
 constexpr float kNominalSlack = 100.0f;
 constexpr std::size_t kAddLine = 255;
+/// A nominal with more decimals than this, and no normal size, is tried in the wider window.
+constexpr int kShortDecimals = 2;
 
 /// v truncated toward zero to d decimals. Formed in double: the worked cases of the short
 /// decimal search (12.0 .. 12.9 gives 12.8) hold only when hi x 10^d is not rounded to single
@@ -376,9 +378,81 @@ FinalShift finalShifts(const NormendRun& run, int jComp)
     return f;
 }
 
+/// Bounds of the move of a component's middle value from its solved one: those its chain
+/// margins allow (dn, up) and those its hard limits allow (hardDn, hardUp).
+struct MoveBounds {
+    float dn = -kShiftBound, up = kShiftBound, hardDn = -kShiftBound, hardUp = kShiftBound;
+
+    /// A chain whose closing link, now shifted by `shift`, moves by `gain` per unit move.
+    void add(const NormendRun& run, int ch, float shift, float gain)
+    {
+        const auto& ar = run.ctx.area;
+        const float lo1 = (ar.dnmargin[ch] - shift) / gain, hi1 = (ar.upmargin[ch] - shift) / gain;
+        const float lo2 = (run.dnExact[std::size_t(ch)] - shift) / gain;
+        const float hi2 = (run.upExact[std::size_t(ch)] - shift) / gain;
+        dn = std::max(dn, std::min(lo1, hi1));
+        up = std::min(up, std::max(lo1, hi1));
+        hardDn = std::max(hardDn, std::min(lo2, hi2));
+        hardUp = std::min(hardUp, std::max(lo2, hi2));
+    }
+};
+
+/// Decimals of a nominal: 0 to 4, 5 for one with more.
+int decimalsOf(float v)
+{
+    for (int d = 0; d <= 4; ++d)
+        if (std::fabs(double(v) - std::nearbyint(double(v) * std::pow(10.0, d)) / std::pow(10.0, d)) <=
+            4.0 * double(std::nextafter(std::fabs(v), std::numeric_limits<float>::infinity()) - std::fabs(v)) + 1e-9)
+            return d;
+    return 5;
+}
+
+/// The nominal a window of moves gives: a normal size inside it (the nearer of the two), else
+/// a short decimal of at most four places; none when the window is empty or holds neither.
+struct Choice {
+    bool found = false;
+    bool normal = false;
+    float value = 0.0f;
+};
+
+Choice chooseInWindow(const MoveBounds& b, float N0, float NomR, float NomLE, float NomNea, float NomGE)
+{
+    const float hardLo = N0 + b.hardDn, hardHi = N0 + b.hardUp;
+    float lo = std::max(N0 + b.dn, hardLo), hi = std::min(N0 + b.up, hardHi);
+    if (lo > hi) lo = hardLo, hi = hardHi;
+    Choice c;
+    if (lo > hi) return c;
+    auto inside = [&](float v) { return v >= lo && v <= hi; };
+    const float rLE = NomLE - NomR, rGE = NomGE - NomR;
+    const bool fitsLE = inside(NomLE), fitsGE = inside(NomGE);
+    if (fitsLE || fitsGE) {
+        c.found = c.normal = true;
+        c.value = fitsLE && fitsGE ? (std::fabs(rLE) < std::fabs(rGE) ? NomLE : NomGE) : fitsLE ? NomLE : NomGE;
+        return c;
+    }
+    // A window open upwards (an allowance that may grow) is searched near the computed value
+    // first, then near its lower end.
+    float shortDecimal;
+    if (hi - lo <= kOpenWindow) {
+        shortDecimal = roundvalue(lo, hi);
+    } else {
+        const float nearLo = std::max(lo, NomR - kCosmeticSpan), nearHi = std::min(hi, NomR + kCosmeticSpan);
+        shortDecimal =
+            nearLo <= nearHi ? roundvalue(nearLo, nearHi) : roundvalue(lo, std::min(hi, lo + kShortDecimalSpan));
+    }
+    if (!inside(shortDecimal) || !hasFourDecimals(shortDecimal)) return c;
+    c.found = true;
+    c.value = shortDecimal;
+    if (inside(NomNea) && std::fabs(NomNea - c.value) <= kCosmeticSpan) c.value = NomNea;
+    return c;
+}
+
 /// The component's nominal: the equations' one, or with rounding on a normal size from the
 /// norm table, else a short decimal, inside the window that keeps every chain of the component
-/// within its margins and its hard limits; with no such window the computed value and W643.
+/// within its margins and its hard limits. That window first holds the chain's other members
+/// where they stand; when it leaves no normal size and only a long decimal, or nothing, the
+/// window of where every chain ends once the members still open take up what their chains ask
+/// of them is tried. With no window in either the computed value stays and W643 names it.
 void settleNominal(NormendRun& run, int chosen, int jComp)
 {
     StructureContext& ctx = run.ctx;
@@ -391,23 +465,12 @@ void settleNominal(NormendRun& run, int chosen, int jComp)
         ar.texnommid[jComp] = simq[jComp];
         return;
     }
-    // Bounds of the move d of jComp's middle value from its solved one: every chain's closing
-    // link ends at T + g d (the members still open taking up what the chains they are fixed
-    // from ask of them), which must stay within its margins (rDn, rUp) and within its hard
-    // limits (hDn, hUp). A chain that d does not move sets no bound.
-    float rDn = -kShiftBound, rUp = kShiftBound, hDn = -kShiftBound, hUp = kShiftBound;
-    const FinalShift f = finalShifts(run, jComp);
+    // Every chain that contains jComp, its other members where they stand: the closing link
+    // moves to T + sign(k) d.
+    MoveBounds direct;
     for (int ch = 1; ch <= run.it; ++ch) {
-        const float k = f.gain[std::size_t(ch)];
-        if (std::fabs(k) < 0.5f) continue;
-        const float tp = f.base[std::size_t(ch)];
-        const float dn = run.dnExact[std::size_t(ch)], up = run.upExact[std::size_t(ch)];
-        const float lo1 = (ar.dnmargin[ch] - tp) / k, hi1 = (ar.upmargin[ch] - tp) / k;
-        const float lo2 = (dn - tp) / k, hi2 = (up - tp) / k;
-        rDn = std::max(rDn, std::min(lo1, hi1));
-        rUp = std::min(rUp, std::max(lo1, hi1));
-        hDn = std::max(hDn, std::min(lo2, hi2));
-        hUp = std::min(hUp, std::max(lo2, hi2));
+        const int k = ctx.tmr03.tmr(ch, jComp);
+        if (k != 0) direct.add(run, ch, ar.totalpogr[ch], k > 0 ? 1.0f : -1.0f);
     }
     const float s = ctx.tmr03.tmr(chosen, jComp) < 0 ? -1.0f : 1.0f;
     const float m = ar.totalpogr[chosen];
@@ -425,39 +488,25 @@ void settleNominal(NormendRun& run, int chosen, int jComp)
         NomNea /= DCoff;
         NomGE /= DCoff;
     }
-    // The window of nominals the margins allow, cut to the hard limits; when the margins leave
-    // none, the window of the hard limits alone. Inside it: a normal size, else a short decimal
-    // (at most four places). With no window the nominal keeps its computed value and the
-    // warning W643 names the dimension.
     const float N0 = getnormalnom(simq[jComp], e.a11[jComp], e.a12[jComp]);
-    const float hardLo = N0 + hDn, hardHi = N0 + hUp;
-    float lo = std::max(N0 + rDn, hardLo), hi = std::min(N0 + rUp, hardHi);
-    if (lo > hi) lo = hardLo, hi = hardHi;
-    auto inside = [&](float v) { return v >= lo && v <= hi; };
-    const float rLE = NomLE - NomR, rGE = NomGE - NomR;
-    const bool fitsLE = inside(NomLE);
-    const bool fitsGE = inside(NomGE);
-    // A window open upwards (an allowance that may grow) is searched near the computed value
-    // first, then near its lower end.
-    float shortDecimal = NomR;
-    if (lo <= hi && hi - lo <= kOpenWindow) {
-        shortDecimal = roundvalue(lo, hi);
-    } else if (lo <= hi) {
-        const float nearLo = std::max(lo, NomR - kCosmeticSpan), nearHi = std::min(hi, NomR + kCosmeticSpan);
-        shortDecimal =
-            nearLo <= nearHi ? roundvalue(nearLo, nearHi) : roundvalue(lo, std::min(hi, lo + kShortDecimalSpan));
+    Choice choice = chooseInWindow(direct, N0, NomR, NomLE, NomNea, NomGE);
+    if (!choice.normal && (!choice.found || decimalsOf(choice.value) > kShortDecimals)) {
+        // Every chain as it ends: T + g d, g its final move per unit move of jComp. A chain d
+        // does not move sets no bound; a window without any bound is no answer.
+        const FinalShift f = finalShifts(run, jComp);
+        MoveBounds final;
+        bool bounded = false;
+        for (int ch = 1; ch <= run.it; ++ch) {
+            const float g = f.gain[std::size_t(ch)];
+            if (std::fabs(g) < 0.5f) continue;
+            final.add(run, ch, f.base[std::size_t(ch)], g);
+            bounded = true;
+        }
+        const Choice other = bounded ? chooseInWindow(final, N0, NomR, NomLE, NomNea, NomGE) : Choice{};
+        if (other.found && (!choice.found || other.normal || decimalsOf(other.value) <= kShortDecimals)) choice = other;
     }
-    float NomNew;
-    if (fitsLE && fitsGE)
-        NomNew = std::fabs(rLE) < std::fabs(rGE) ? NomLE : NomGE;
-    else if (fitsLE)
-        NomNew = NomLE;
-    else if (fitsGE)
-        NomNew = NomGE;
-    else if (lo <= hi && inside(shortDecimal) && hasFourDecimals(shortDecimal)) {
-        NomNew = shortDecimal;
-        if (inside(NomNea) && std::fabs(NomNea - NomNew) <= kCosmeticSpan) NomNew = NomNea;
-    } else {
+    float NomNew = choice.value;
+    if (!choice.found) {
         NomNew = NomR;
         ctx.svc->errout("W643",
                         {MsgParam::C(dimLabel(ctx, jComp)), MsgParam::I(t.th[jComp]), MsgParam::I(t.tk[jComp]),
@@ -468,8 +517,8 @@ void settleNominal(NormendRun& run, int chosen, int jComp)
     const float NomRr = NomNew + (e.a11[jComp] + e.a12[jComp]) / 2.0f;
     ar.texnommid[jComp] = NomRr;
     if (run.debug)
-        ctx.svc->debug(TextLine() << " NORMEND chain " << chosen << " jComp " << jComp << " lo=" << lo << " hi=" << hi
-                                  << " NomR=" << NomR << " LE=" << NomLE << " GE=" << NomGE << " New=" << NomNew);
+        ctx.svc->debug(TextLine() << " NORMEND chain " << chosen << " jComp " << jComp << " NomR=" << NomR
+                                  << " LE=" << NomLE << " GE=" << NomGE << " New=" << NomNew);
 }
 
 /// Carry the fixed component into its chains.

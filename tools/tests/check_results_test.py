@@ -162,10 +162,9 @@ class AlteredCopies(unittest.TestCase):
         # The finish face's lower deviation widened by 0.01 (still within the drawing): the
         # allowance it removes spreads 0.58, the report prints 0.57.
         with Scratch(results("control_card")) as s:
-            s.replace("TIRVELO.DIM", '("NOM" . "100.00")("BO" . "")("HO" . "-0.220")',
-                      '("NOM" . "100.00")("BO" . "")("HO" . "-0.230")')
-            s.replace("TIRVELO.REZ", "100.00                  -0.220",
-                      "100.00                  -0.230")
+            s.replace("TIRVELO.DIM", '("NOM" . "99.95")("BO" . "")("HO" . "-0.220")',
+                      '("NOM" . "99.95")("BO" . "")("HO" . "-0.230")')
+            s.replace("TIRVELO.REZ", "99.95                  -0.220", "99.95                  -0.230")
             status, out, _ = run(s.work)
         self.assertEqual(status, 1, out)
         self.assertIn("FAIL  dir 1  printed   Z3 op 20 (L1.4)        V +0.57 computed 0.5800", out)

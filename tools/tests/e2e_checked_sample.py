@@ -3,13 +3,18 @@
 scratch folder, then tools/check-results on what it wrote.
 
 Usage: e2e_checked_sample.py CORE SAMPLES_DIR SAMPLE
-       e2e_checked_sample.py --work WORKDIR      (a folder the core has already calculated)
+       e2e_checked_sample.py --work WORKDIR [--warned]
+                                   (a folder the core has already calculated)
 
 The run passes when the core ends with status 0, every check of tools/check-results holds and the
 report holds none of the warnings that say the process is not sound (an allowance below its
 smallest value, W399; links wider than the closing link, W419). A warning does not explain a
 failed check: a sample is a process an engineer would sign, and an infeasible case belongs in a
-small test fixture that expects its warning."""
+small test fixture that expects its warning.
+
+--warned is for such a fixture (a project built at the core's limits, not a sample): there a
+failed check passes where the report's coded warning names it: an allowance named by W398, W399
+or W400 ("Z(  14/  70)"), a chain that holds a dimension W643 names (its nominal left unrounded)."""
 
 import os
 import re
@@ -41,7 +46,26 @@ def messages(report, code):
     return [m.group(0) for m in re.finditer(r"^ ?" + code + r" .*?(?=^~)", report, re.M | re.S)]
 
 
-def check_folder(work, name):
+def warned(row, report):
+    """The coded warning that names the failed check, or None."""
+    m = re.search(r"allowance Z(\d+) op (\d+)", row)
+    if m:
+        name = "Z(%4d/%4d)" % (int(m.group(1)), int(m.group(2)))
+        for code in ("W398", "W399", "W400"):
+            if any(name in t for t in messages(report, code)):
+                return f"{code} {name}"
+    chain = re.search(r"\[([^\]]*)\]\s*$", row)
+    if chain:
+        for member in chain.group(1).split("+"):
+            label = member.lstrip("*")
+            label = label[:1] + label[3:] if len(label) > 3 and label[2] == "." else label
+            for t in messages(report, "W643"):
+                if re.search(r"размера " + re.escape(label) + r"\b", t):
+                    return f"W643 {label}"
+    return None
+
+
+def check_folder(work, name, expect_warned=False):
     with open(os.path.join(work, "TIRVELO.REZ"), "rb") as f:
         report = f.read().decode("cp866")
     check = subprocess.run([sys.executable, CHECKER, "--quiet", work], capture_output=True,
@@ -50,12 +74,20 @@ def check_folder(work, name):
     if check.returncode == 2:
         print(f"{name}: the checker could not read the results: {check.stderr}")
         return 1
-    faults = [f"failed check: {row}" for row in check.stdout.splitlines()
-              if row.startswith("FAIL")]
-    if check.returncode != 0 and not faults:
+    faults = []
+    for row in check.stdout.splitlines():
+        if not row.startswith("FAIL"):
+            continue
+        reason = warned(row, report) if expect_warned else None
+        if reason:
+            print(f"  warned by {reason}")
+        else:
+            faults.append(f"failed check: {row}")
+    if check.returncode not in (0, 1):
         faults.append(f"the checker ended with status {check.returncode}")
-    for code in UNSOUND_WARNINGS:
-        faults += [f"warning: {text.splitlines()[0].strip()}" for text in messages(report, code)]
+    if not expect_warned:
+        for code in UNSOUND_WARNINGS:
+            faults += [f"warning: {text.splitlines()[0].strip()}" for text in messages(report, code)]
     for fault in faults:
         print(f"{name}: {fault}")
     if faults and name in KNOWN_UNSOUND_SAMPLES:
@@ -65,8 +97,11 @@ def check_folder(work, name):
 
 
 def main(argv):
-    if len(argv) == 3 and argv[1] == "--work":
-        return check_folder(argv[2], os.path.basename(os.path.normpath(argv[2])))
+    if len(argv) in (3, 4) and argv[1] == "--work":
+        if len(argv) == 4 and argv[3] != "--warned":
+            print(__doc__)
+            return 2
+        return check_folder(argv[2], os.path.basename(os.path.normpath(argv[2])), len(argv) == 4)
     core, samples, name = argv[1:4]
     scratch = tempfile.mkdtemp(prefix="e2e-" + name + "-")
     try:
