@@ -27,8 +27,10 @@ inline constexpr std::int16_t kFinddopWarned = -7;
 
 // ---- Query helpers -----------------------------------------------------------------------
 
-/// The nominal a lookup queries with: trunc(|x| x 100.01) / 100, 100.01 as a 32-bit real, the
-/// product and quotient in extended precision. Lifts a value a hair below a hundredth.
+/// The nominal a lookup queries with: |x| cut to hundredths after a lift of a ten-thousandth of
+/// a millimetre (trunc(|x| x 100 + 0.01) / 100, in extended precision), so that a value a hair
+/// below a hundredth (2.9999) counts as that hundredth while a size on a range's upper bound
+/// (120, 500) stays in that range at every size.
 double queryNominal(float x);
 
 // ---- Qualities and tolerances --------------------------------------------------------------

@@ -26,6 +26,10 @@ Units::Units()
 {
     streams_[kUnitStderr] = Stream{stderr, true};
     streams_[kUnitStdout] = Stream{stdout, true};
+    streams_[kUnitStderrReport] = Stream{stderr, true};
+    streams_[kUnitStderrReport].cp866 = true;
+    streams_[kUnitStdoutReport] = Stream{stdout, true};
+    streams_[kUnitStdoutReport].cp866 = true;
 }
 
 Units::~Units()
@@ -84,6 +88,12 @@ void Units::write_record(int unit, std::string_view text)
     if (it == streams_.end()) return;
     Stream& s = it->second;
     if (s.console) {
+        if (s.cp866) {
+            const std::string utf8 = utf8_from_cp866(text);
+            std::fwrite(utf8.data(), 1, utf8.size(), s.f);
+            std::fputc('\n', s.f);
+            return;
+        }
         std::fwrite(text.data(), 1, text.size(), s.f);
         std::fputc('\n', s.f);
         return;

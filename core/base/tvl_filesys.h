@@ -23,8 +23,10 @@ inline constexpr std::size_t kPathLen = 260;
 /// Stream numbers of the core.
 enum Unit : int {
     kUnitStderr = 0,
+    kUnitStderrReport = 1,  ///< the error protocol on the console: code page 866 records, UTF-8 out
     kUnitDebugFile = 3,
     kUnitStdout = 6,
+    kUnitStdoutReport = 7,  ///< the report on the console: code page 866 records, UTF-8 out
     kUnitProtocol = 12,
     kUnitOptions = 13,
     kUnitReport = 21,
@@ -74,6 +76,7 @@ private:
         bool truncate_pending = false;  ///< readwrite file not yet written
         long last_record = -1;          ///< offset of the last record written
         long rewrite_at = -1;           ///< offset to truncate at before the next write
+        bool cp866 = false;             ///< console records in code page 866, written in UTF-8
     };
     std::map<int, Stream> streams_;
 };

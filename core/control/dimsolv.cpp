@@ -41,9 +41,11 @@ void open_report(RunContext& ctx)
     const std::string arg2(trimr(ctx.common.pgmpar[2]));
     tvl_filesys& fs = ctx.filesys;
     if (arg2.empty()) {
-        fs.uout = kUnitStdout;
-        fs.udbg = kUnitStdout;
-        fs.uerr = kUnitStderr;
+        // The report and the protocol on the console: their code page 866 records reach it in
+        // UTF-8, the console text of the core.
+        fs.uout = kUnitStdoutReport;
+        fs.udbg = kUnitStdoutReport;
+        fs.uerr = kUnitStderrReport;
         return;
     }
     const std::string report = arg2.find('/') != std::string::npos ? arg2 : std::string(trimr(fs.prjroot)) + arg2;
@@ -178,10 +180,12 @@ int run(RunContext& ctx)
     init_nvx_options(ctx, ctx.preread, ctx.nvx);
     if (!info_run) check_options_read(ctx);
 
+    const std::string work(trimr(ctx.filesys.prjroot));
     if (ctx.common.debug_val >= 2) {  // 10
-        // A debug file that cannot be created leaves the debug lines in the report.
-        const std::string dbg = std::string(trimr(ctx.filesys.prjroot)) + "TIRVELO.DBG";
-        ctx.filesys.udbg = ctx.units.open(kUnitDebugFile, dbg, Units::Mode::write) == 0
+        // A debug file that cannot be created, or a run without a work folder (nothing is
+        // written outside it), leaves the debug lines in the report.
+        const std::string dbg = work + "TIRVELO.DBG";
+        ctx.filesys.udbg = !work.empty() && ctx.units.open(kUnitDebugFile, dbg, Units::Mode::write) == 0
                                ? static_cast<std::int16_t>(kUnitDebugFile)
                                : ctx.filesys.uout;
     } else if (ctx.common.debug_val == 1) {
@@ -225,11 +229,11 @@ int answer_command_line(const std::vector<std::string>& argv)
         std::fputs((std::string("dimsolv-Q ") + TVL_VERSION + "\n").c_str(), stdout);
         return 0;
     }
-    // The work folder with its closing "/" and the report name must fit the core's argument.
-    std::string folder = first;
-    if (!folder.empty() && folder.back() != '/') folder += '/';
+    // The work folder and the report name, as given, must fit the core's argument (the "/" the
+    // core adds to the folder has its own room).
+    const std::string& folder = first;
     const std::string report = argv.size() > 2 ? argv[2] : std::string();
-    for (const std::string* a : {static_cast<const std::string*>(&folder), &report}) {
+    for (const std::string* a : {&folder, &report}) {
         if (a->size() <= kArgLen) continue;
         std::fputs((std::string("dimsolv-Q: путь длиннее ") + std::to_string(kArgLen) +
                     " байт не может быть обработан; расчет не выполнен: " + *a + "\n")

@@ -40,6 +40,9 @@ namespace core {
 
 namespace {
 
+/// The coarsest grade of the tolerance tables: the blank's range ends there.
+constexpr int kCoarsestGrade = 18;
+
 /// The results' neighbours over the run's routines (those of the sketches stay with the
 /// defaults, which stop the run as not available, until the sketches join the build).
 class RunResultsNeighbours : public ResultsNeighbours {
@@ -106,6 +109,26 @@ public:
         return v;
     }
     float dimDist(ResultsContext&) override { return s_.ctx.nvx.contour.dim_dist; }
+    PlanStage planStage(ResultsContext&, int line) override
+    {
+        // Only the technology the commands 4 and 5 generate from the plan has stages.
+        const planet& pl = *s_.pl;
+        const int cmd = s_.ctx.params.norlith_vx_cmd_set_by_gui;
+        if ((cmd != 4 && cmd != 5) || line < 1 || std::size_t(line) > pl.ttp_stages.size()) return {};
+        PlanStage p;
+        p.stage = pl.ttp_stages[std::size_t(line) - 1];
+        p.alias = etpalias(static_cast<std::int16_t>(p.stage));
+        if (p.stage == etZAG) {
+            p.finest = s_.ctx.tvl.freedop_zag_quality;  // the blank's grade
+            p.coarsest = kCoarsestGrade;
+        } else {
+            const Tettable& t = pl.technologyet[static_cast<std::size_t>(p.stage)];
+            p.finest = t.ITmin;
+            p.coarsest = t.ITmax;
+        }
+        if (p.finest <= 0) return {};  // a stage without a range of grades
+        return p;
+    }
 
 private:
     RunSteps& s_;

@@ -482,6 +482,12 @@ namespace {
 bool ctr_has_slots(std::int16_t c) { return c >= 1 && c <= kCtrEtmMax; }
 std::int16_t stage_of_index(long j) { return etmindexes[static_cast<std::size_t>(j - 1)]; }
 
+/// The finest grade of a machining stage's range.
+std::int32_t stage_finest(const planet& pl, long stage)
+{
+    return pl.technologyet[static_cast<std::size_t>(stage)].ITmin;
+}
+
 void get_ctr_etm_set(RunContext& ctx, tvl_preread& pr, planet& pl, std::int16_t surf, std::int16_t surfindex,
                      std::int16_t ctr, std::int16_t itdet, std::int16_t itzag, std::int16_t surfzag)
 {
@@ -497,7 +503,7 @@ void get_ctr_etm_set(RunContext& ctx, tvl_preread& pr, planet& pl, std::int16_t 
         return;
     std::int32_t g = itdet;
     for (long i = j + 1; i <= 4; ++i) {
-        g += pl.plan_diffprof[i - 1];
+        g = std::max<std::int32_t>(g + pl.plan_diffprof[i - 1], stage_finest(pl, stage_of_index(i)));
         if (g >= itzag) break;
         pl.ctr_etm_set(ctr, i) = stage_of_index(i);
     }
@@ -528,10 +534,12 @@ void get_etmchain(RunContext& ctx, tvl_preread& pr, planet& pl, std::int16_t sur
         put_entry(pl, stage_of_index(j), r, surf, itdet);
     else
         return;
+    // Going back, each earlier stage gets a grade coarser by the step, but never finer than
+    // the finest its own range allows.
     std::int32_t g = itdet;
     for (long i = j + 1; i <= 4; ++i) {
         const std::int16_t m = stage_of_index(i);
-        g += pl.plan_diffprof[i - 1];
+        g = std::max<std::int32_t>(g + pl.plan_diffprof[i - 1], stage_finest(pl, m));
         if (g < itzag) {
             put_entry(pl, m, r, surf, g);
             continue;
@@ -539,7 +547,7 @@ void get_etmchain(RunContext& ctx, tvl_preread& pr, planet& pl, std::int16_t sur
         if (isctrinmaincontour(ctr) || ctr == kPlanEmpty || !ctr_has_slots(ctr)) break;
         const std::int16_t slot0 = pl.ctr_etm_set(ctr, 0);
         if (slot0 == 0 || slot0 > m) break;
-        put_entry(pl, slot0, r, surf, g);
+        put_entry(pl, slot0, r, surf, std::max<std::int32_t>(g, stage_finest(pl, slot0)));
     }
 }
 

@@ -15,6 +15,7 @@
 #include <span>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/base/fixed_array.h"
 #include "core/base/fixed_text.h"
@@ -231,6 +232,10 @@ struct planet {
     /// The generated technology table while it is written (a temporary name beside it).
     std::FILE* ttp_file = nullptr;
     std::string ttp_tmp_path;
+    /// The stage each line of the generated table was written for (line n at n - 1), and the
+    /// stage of the lines being written.
+    std::vector<std::int16_t> ttp_stages;
+    std::int16_t ttp_stage = 0;
 
     planet();
 };

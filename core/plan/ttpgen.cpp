@@ -41,6 +41,8 @@ bool ttp_open(RunContext& ctx, planet& pl)
     const std::string path = ttp_path(ctx);
     pl.ttp_tmp_path = path + ".tmp";
     pl.ttp_file = std::fopen(pl.ttp_tmp_path.c_str(), "wb");
+    pl.ttp_stages.clear();
+    pl.ttp_stage = etZAG;
     return pl.ttp_file != nullptr;
 }
 
@@ -69,7 +71,9 @@ bool ttp_write(planet& pl, std::string line)
     for (char& c : line)
         if (static_cast<unsigned char>(c) < 32) c = ' ';
     line += "\r\n";
-    return pl.ttp_file != nullptr && std::fwrite(line.data(), 1, line.size(), pl.ttp_file) == line.size();
+    if (pl.ttp_file == nullptr || std::fwrite(line.data(), 1, line.size(), pl.ttp_file) != line.size()) return false;
+    pl.ttp_stages.push_back(pl.ttp_stage);
+    return true;
 }
 
 void ttp_failure(RunContext& ctx, planet& pl, std::string_view names, std::string_view code)
@@ -371,6 +375,7 @@ bool add_lines_to_tirvelo_ttp(RunContext& ctx, tvl_preread& pr, planet& pl, std:
                                                      std::to_string(etend) + " " + std::string(trace));
     TtpLines tl{ctx, pr, pl, pl.level13f4545, fl_add_bases, zagmode, forcednop, trace};
     for (std::int16_t iet = etbegin; iet <= etend; ++iet) {
+        pl.ttp_stage = iet;
         if (iet == etTO1 || iet == etTO2) {
             const long treated = writeHeatTreatmentLines(tl, iet);
             if (treated < 0) return false;

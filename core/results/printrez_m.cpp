@@ -42,6 +42,11 @@ std::string text13(float v, std::string_view d, bool plus, bool blankZero)
     return rformat(v, d, plus, blankZero).substr(0, 13);
 }
 
+/// Slack within which a chain's computed limit (a sum of single-precision members) counts as
+/// carrying fewer decimals: less than half a unit of the fourth decimal, which the fourth
+/// decimal would not show.
+constexpr double kSumSlack = 4.9e-5;
+
 /// The values of one result row.
 struct Row {
     int kind = 0;
@@ -62,25 +67,33 @@ struct Pass {
     std::string wgrg = blanks(kWgrgLen);
     bool wzNote = false;
     long w543 = 0;
+    /// Rows whose computed grade left the range of the plan stage they were generated for,
+    /// with that stage.
+    std::vector<std::pair<Row, ResultsNeighbours::PlanStage>> outOfStage;
 };
 
 }  // namespace
 
-const char* nominal_format(float v)
+int carried_decimals(float v, double slack)
 {
-    // The decimals the value carries: two, or three or four when it was computed with them
-    // (a single-precision value is matched within a few units of its last place).
+    // Two, or three or four when the value was computed with them (a single-precision value is
+    // matched within a few units of its last place, or within the slack given for a sum).
     const double a = std::fabs(double(v));
     const double ulp = double(std::nextafter(std::fabs(v), std::numeric_limits<float>::infinity()) - std::fabs(v));
-    const double tol = 4.0 * ulp + 1e-9;
-    int d = 4;
+    const double tol = std::max(4.0 * ulp, slack) + 1e-9;
     for (int k = 2; k <= 4; ++k) {
         const double p = std::pow(10.0, k);
-        if (std::fabs(a - std::nearbyint(a * p) / p) <= tol) {
-            d = k;
-            break;
-        }
+        if (std::fabs(a - std::nearbyint(a * p) / p) <= tol) return k;
     }
+    return 4;
+}
+
+const char* nominal_format(float v) { return decimals_format(v, carried_decimals(v)); }
+
+const char* decimals_format(float v, int decimals)
+{
+    const double a = std::fabs(double(v));
+    int d = decimals;
     // The field keeps its nine characters: sign, integer digits, point and decimals.
     const int intDigits = a < 1.0 ? 1 : int(std::floor(std::log10(a))) + 1;
     d = std::max(2, std::min(d, 9 - 2 - intDigits));
@@ -530,6 +543,9 @@ void printrez(ResultsContext& rc)
             techRow(rc, r);
             reportRow(rc, r);
             allowanceWarnings(rc, r);
+            if (const auto stage = rc.nb.planStage(rc, r.line);
+                stage.stage != 0 && (r.grade < stage.finest || r.grade > stage.coarsest))
+                pass.outOfStage.emplace_back(r, stage);
             parallelTest(rc, r, repeat);
         } else {
             controlRow(rc, r);
@@ -540,6 +556,12 @@ void printrez(ResultsContext& rc)
     }
 
     if (!is_blank(pass.wgrg)) svc.errout("WGRG", {MsgParam::C(pass.wgrg)});
+    for (const auto& [r, stage] : pass.outOfStage)
+        svc.errout(
+            "WP31",
+            {MsgParam::C(r.label), MsgParam::I(r.th), MsgParam::I(r.tk), MsgParam::I(r.nop), MsgParam::I(r.grade),
+             MsgParam::C(stage.alias), MsgParam::I(stage.finest), MsgParam::I(stage.coarsest)},
+            r.line, 0);
     if (pass.wzNote && sc.common.prinrez != 0) svc.report(5, 97, {std::string("Zmin..Zmax -> Zmin-wZ/2..Zmax+wZ/2")});
     issueW543(rc, pass);
     if (sc.tvl.princontr != 0 && sc.common.prinrez != 0) {
@@ -698,18 +720,24 @@ bool reportChain(ResultsContext& rc, int k, const ChainCheck& cc, std::string& i
     const tvl_common& cm = sc.common;
     const std::string name = fit(getzam(sc, k), 13) + "   ";
     std::string lowText, upText;
-    auto f92 = [](float v) { return text13(v, "F9.2 ", false, false); };
     const float kc = cc.kc, hw = cc.hw, wb = cc.wb;
-    if (cc.gauss) interval = fit(trimboth(f92(kc * cc.lower - hw - wb)) + ".." + f92(kc * cc.upper + hw + wb), 40);
+    // The required limits keep the decimals the drawing (or the allowance) gives them; the
+    // computed ones at least as many, more when they carry more.
+    const int required = std::max(carried_decimals((cc.a + cc.b) * kc), carried_decimals((cc.a + cc.c) * kc));
+    auto fmt = [required](float v) {
+        const int d = std::max(required, carried_decimals(v, kSumSlack));
+        return text13(v, decimals_format(v, d), false, false);
+    };
+    if (cc.gauss) interval = fit(trimboth(fmt(kc * cc.lower - hw - wb)) + ".." + fmt(kc * cc.upper + hw + wb), 40);
     if (cc.gauss && cc.drawing) {
-        lowText = f92(cc.probLo - wb);
-        upText = f92(cc.probUp + wb);
+        lowText = fmt(cc.probLo - wb);
+        upText = fmt(cc.probUp + wb);
     } else {
-        lowText = f92(kc * cc.lower - hw - wb);
-        upText = f92(kc * cc.upper + hw + wb);
+        lowText = fmt(kc * cc.lower - hw - wb);
+        upText = fmt(kc * cc.upper + hw + wb);
     }
-    const std::string reqLo = f92((cc.a + cc.b) * kc);
-    const std::string reqUp = (!cc.drawing && !cc.spreadGiven) ? blanks(13) : f92((cc.a + cc.c) * kc);
+    const std::string reqLo = fmt((cc.a + cc.b) * kc);
+    const std::string reqUp = (!cc.drawing && !cc.spreadGiven) ? blanks(13) : fmt((cc.a + cc.c) * kc);
     if (printing) {
         std::vector<FmtValue> v = {name, lowText, upText, reqLo, reqUp, cc.markText};
         if (cc.drawing) {

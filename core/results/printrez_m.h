@@ -21,9 +21,17 @@ inline constexpr long kW543Lines = 39;
 /// The step of the pipeline (no arguments).
 void printrez(ResultsContext& rc);
 
+/// The decimals a value was computed with: 2, 3 or 4; `slack` (mm) widens the match for a
+/// value summed from others.
+int carried_decimals(float v, double slack = 0.0);
+
 /// The edit descriptor of a nominal in the results ("F9.2 ", "F9.3 " or "F9.4 "): the
 /// decimals it was computed with, at least two, in a field of nine characters.
 const char* nominal_format(float v);
+
+/// The edit descriptor of a value with the given decimals (at least two, at most what a field
+/// of nine characters leaves).
+const char* decimals_format(float v, int decimals);
 
 /// Next row in technology-line order: kind 0 a technological dimension, 1 a control-card
 /// dimension, -2 none left (index 0). A call with kind -1 restarts.

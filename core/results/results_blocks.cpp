@@ -48,6 +48,7 @@ std::vector<MetrixSurface> ResultsNeighbours::detailSurfaces(ResultsContext& rc)
 }
 
 float ResultsNeighbours::dimDist(ResultsContext& rc) { step_not_available(rc.run, "dim_dist", 9115); }
+ResultsNeighbours::PlanStage ResultsNeighbours::planStage(ResultsContext&, int) { return {}; }
 
 ResultsContext::ResultsContext(StructureContext& s, ResultsNeighbours& n) : sc(s), run(s.run), nb(n) {}
 

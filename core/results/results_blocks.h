@@ -154,6 +154,16 @@ public:
     virtual std::vector<MetrixSurface> detailSurfaces(ResultsContext& rc);
     /// The stored distance between neighbouring dimension lines (option DIM_DIST).
     virtual float dimDist(ResultsContext& rc);
+
+    // Stage plan.
+    /// The stage of the plan a line of the technology was generated for, with the range of
+    /// grades the stage works to; stage 0 when the technology does not come from a plan.
+    struct PlanStage {
+        int stage = 0;
+        int finest = 0, coarsest = 0;
+        std::string alias;  ///< the stage's short name (8 characters)
+    };
+    virtual PlanStage planStage(ResultsContext& rc, int line);
 };
 
 /// Options of the sketches that the results read (contour module data).

@@ -34,14 +34,8 @@ constexpr float kNoPriorTolerance = 0.00001f;
 constexpr float kShiftBound = 100.0f;
 constexpr float kNominalSlack = 100.0f;
 constexpr std::size_t kAddLine = 255;
-
-/// The last open member of chain c (highest t with tmr(c, t) != 0 and normal(t) = 0), else 0.
-int lastOpenMember(const StructureContext& ctx, int c)
-{
-    for (int t = ctx.ttr.it; t >= 1; --t)
-        if (ctx.tmr03.tmr(c, t) != 0 && ctx.area.normal[t] == 0) return t;
-    return 0;
-}
+/// A nominal with more decimals than this, and no normal size, is tried in the wider window.
+constexpr int kShortDecimals = 2;
 
 /// v truncated toward zero to d decimals. Formed in double: the worked cases of the short
 /// decimal search (12.0 .. 12.9 gives 12.8) hold only when hi x 10^d is not rounded to single
@@ -269,19 +263,24 @@ int fixGivenComponent(NormendRun& run, int& first)
     return jComp;
 }
 
-/// Choice of the chain with the fewest open members (a drawing chain before an allowance) and
-/// of its component to fix; false when the calculation ends (no chain left, or an internal
-/// error reported).
-bool chooseComponent(NormendRun& run, int& chosen, int& jComp)
+/// The choice of the next chain and component from the open counts and the fixed dimensions
+/// alone (the values do not enter it): 1 found, 0 no chain left (or the single-dimension stop),
+/// -1 no component found. The drawing candidates of the last count go to `candidates`.
+int pickComponent(const NormendRun& run, const std::vector<int>& open, const std::vector<char>& fixed,
+                  std::vector<int>& candidates, int& chosen, int& jComp)
 {
-    StructureContext& ctx = run.ctx;
-    auto& ar = ctx.area;
+    const StructureContext& ctx = run.ctx;
     const auto& t = ctx.ttr;
     const auto& c = ctx.common;
     const int it = run.it;
+    auto lastOpen = [&](int ch) {
+        for (int d = it; d >= 1; --d)
+            if (ctx.tmr03.tmr(ch, d) != 0 && !fixed[std::size_t(d)]) return d;
+        return 0;
+    };
     int bestD = it, chD = 0, bestA = it, chA = 0;
     for (int ch = 1; ch <= it; ++ch) {
-        const int n = run.open[std::size_t(ch)];
+        const int n = open[std::size_t(ch)];
         if (n == 0) continue;
         if (run.isAllowance[std::size_t(ch)]) {
             if (n <= bestA) bestA = n, chA = ch;
@@ -289,18 +288,17 @@ bool chooseComponent(NormendRun& run, int& chosen, int& jComp)
             bestD = n, chD = ch;
         }
     }
-    if (chD == 0 && chA == 0) return false;
+    if (chD == 0 && chA == 0) return 0;
     chosen = 0;
     jComp = 0;
+    candidates.clear();
     // A drawing side whose smallest count equals `it` with no allowance chain left is
     // still taken: the iteration needs a chain and drawing candidates exist.
     if (chD != 0 && (bestD < it || (chA == 0 && it > 1))) {
-        int nk = 0;
         for (int ch = 1; ch <= it; ++ch)
-            if (!run.isAllowance[std::size_t(ch)] && run.open[std::size_t(ch)] == bestD) ar.klist[++nk] = i16(ch);
-        for (int m = 1; m <= nk; ++m) {
-            const int cand = ar.klist[m];
-            const int d = lastOpenMember(ctx, cand);
+            if (!run.isAllowance[std::size_t(ch)] && open[std::size_t(ch)] == bestD) candidates.push_back(ch);
+        for (int cand : candidates) {
+            const int d = lastOpen(cand);
             if (d == 0) continue;
             const int k = run.drawing[std::size_t(cand)];
             chosen = cand;
@@ -308,11 +306,31 @@ bool chooseComponent(NormendRun& run, int& chosen, int& jComp)
             if ((t.th[d] == c.kh[k] && t.tk[d] == c.kk[k]) || (t.th[d] == c.kk[k] && t.tk[d] == c.kh[k])) break;
         }
     } else {
-        if (it == 1) return false;
+        if (it == 1) return 0;
         chosen = chA;
-        jComp = lastOpenMember(ctx, chA);
+        jComp = lastOpen(chA);
     }
-    if (jComp == 0) {
+    return jComp == 0 ? -1 : 1;
+}
+
+std::vector<char> fixedDimensions(const NormendRun& run)
+{
+    std::vector<char> fixed(std::size_t(run.it) + 1, 0);
+    for (int d = 1; d <= run.it; ++d) fixed[std::size_t(d)] = run.ctx.area.normal[d] != 0;
+    return fixed;
+}
+
+/// Choice of the chain with the fewest open members (a drawing chain before an allowance) and
+/// of its component to fix; false when the calculation ends (no chain left, or an internal
+/// error reported).
+bool chooseComponent(NormendRun& run, int& chosen, int& jComp)
+{
+    StructureContext& ctx = run.ctx;
+    std::vector<int> candidates;
+    const int found = pickComponent(run, run.open, fixedDimensions(run), candidates, chosen, jComp);
+    for (std::size_t m = 0; m < candidates.size(); ++m) ctx.area.klist[long(m) + 1] = i16(candidates[m]);
+    if (found == 0) return false;
+    if (found < 0) {
         ctx.svc->fatalmsg1(" NORMEND_M: Внутренняя ошибка в модуле NORMEND!");
         ctx.svc->errout("E999");
         return false;
@@ -320,9 +338,121 @@ bool chooseComponent(NormendRun& run, int& chosen, int& jComp)
     return true;
 }
 
+/// Where each chain's closing link ends when jComp moves by d and every component fixed after
+/// it takes up, unrounded, the shift of the chain it is chosen from (which moves its other
+/// chains in turn): base + gain x d per chain. A chain jComp closes alone keeps its shift and
+/// moves with jComp; a chain whose other members take up every move ends with no shift.
+struct FinalShift {
+    std::vector<float> base, gain;
+};
+
+FinalShift finalShifts(const NormendRun& run, int jComp)
+{
+    const StructureContext& ctx = run.ctx;
+    const int it = run.it;
+    FinalShift f;
+    f.base.assign(std::size_t(it) + 1, 0.0f);
+    f.gain.assign(std::size_t(it) + 1, 0.0f);
+    for (int ch = 1; ch <= it; ++ch) f.base[std::size_t(ch)] = ctx.area.totalpogr[ch];
+    std::vector<int> open = run.open;
+    std::vector<char> fixed = fixedDimensions(run);
+    auto fix = [&](int d, float base, float gain) {
+        fixed[std::size_t(d)] = 1;
+        for (int ch = 1; ch <= it; ++ch) {
+            const int k = ctx.tmr03.tmr(ch, d);
+            if (k == 0) continue;
+            const float s = k > 0 ? 1.0f : -1.0f;
+            f.base[std::size_t(ch)] += s * base;
+            f.gain[std::size_t(ch)] += s * gain;
+            --open[std::size_t(ch)];
+        }
+    };
+    fix(jComp, 0.0f, 1.0f);
+    std::vector<int> candidates;
+    for (int guard = 0; guard < it; ++guard) {
+        int chosen = 0, d = 0;
+        if (pickComponent(run, open, fixed, candidates, chosen, d) <= 0) break;
+        const float s = ctx.tmr03.tmr(chosen, d) < 0 ? -1.0f : 1.0f;
+        fix(d, -s * f.base[std::size_t(chosen)], -s * f.gain[std::size_t(chosen)]);
+    }
+    return f;
+}
+
+/// Bounds of the move of a component's middle value from its solved one: those its chain
+/// margins allow (dn, up) and those its hard limits allow (hardDn, hardUp).
+struct MoveBounds {
+    float dn = -kShiftBound, up = kShiftBound, hardDn = -kShiftBound, hardUp = kShiftBound;
+
+    /// A chain whose closing link, now shifted by `shift`, moves by `gain` per unit move.
+    void add(const NormendRun& run, int ch, float shift, float gain)
+    {
+        const auto& ar = run.ctx.area;
+        const float lo1 = (ar.dnmargin[ch] - shift) / gain, hi1 = (ar.upmargin[ch] - shift) / gain;
+        const float lo2 = (run.dnExact[std::size_t(ch)] - shift) / gain;
+        const float hi2 = (run.upExact[std::size_t(ch)] - shift) / gain;
+        dn = std::max(dn, std::min(lo1, hi1));
+        up = std::min(up, std::max(lo1, hi1));
+        hardDn = std::max(hardDn, std::min(lo2, hi2));
+        hardUp = std::min(hardUp, std::max(lo2, hi2));
+    }
+};
+
+/// Decimals of a nominal: 0 to 4, 5 for one with more.
+int decimalsOf(float v)
+{
+    for (int d = 0; d <= 4; ++d)
+        if (std::fabs(double(v) - std::nearbyint(double(v) * std::pow(10.0, d)) / std::pow(10.0, d)) <=
+            4.0 * double(std::nextafter(std::fabs(v), std::numeric_limits<float>::infinity()) - std::fabs(v)) + 1e-9)
+            return d;
+    return 5;
+}
+
+/// The nominal a window of moves gives: a normal size inside it (the nearer of the two), else
+/// a short decimal of at most four places; none when the window is empty or holds neither.
+struct Choice {
+    bool found = false;
+    bool normal = false;
+    float value = 0.0f;
+};
+
+Choice chooseInWindow(const MoveBounds& b, float N0, float NomR, float NomLE, float NomNea, float NomGE)
+{
+    const float hardLo = N0 + b.hardDn, hardHi = N0 + b.hardUp;
+    float lo = std::max(N0 + b.dn, hardLo), hi = std::min(N0 + b.up, hardHi);
+    if (lo > hi) lo = hardLo, hi = hardHi;
+    Choice c;
+    if (lo > hi) return c;
+    auto inside = [&](float v) { return v >= lo && v <= hi; };
+    const float rLE = NomLE - NomR, rGE = NomGE - NomR;
+    const bool fitsLE = inside(NomLE), fitsGE = inside(NomGE);
+    if (fitsLE || fitsGE) {
+        c.found = c.normal = true;
+        c.value = fitsLE && fitsGE ? (std::fabs(rLE) < std::fabs(rGE) ? NomLE : NomGE) : fitsLE ? NomLE : NomGE;
+        return c;
+    }
+    // A window open upwards (an allowance that may grow) is searched near the computed value
+    // first, then near its lower end.
+    float shortDecimal;
+    if (hi - lo <= kOpenWindow) {
+        shortDecimal = roundvalue(lo, hi);
+    } else {
+        const float nearLo = std::max(lo, NomR - kCosmeticSpan), nearHi = std::min(hi, NomR + kCosmeticSpan);
+        shortDecimal =
+            nearLo <= nearHi ? roundvalue(nearLo, nearHi) : roundvalue(lo, std::min(hi, lo + kShortDecimalSpan));
+    }
+    if (!inside(shortDecimal) || !hasFourDecimals(shortDecimal)) return c;
+    c.found = true;
+    c.value = shortDecimal;
+    if (inside(NomNea) && std::fabs(NomNea - c.value) <= kCosmeticSpan) c.value = NomNea;
+    return c;
+}
+
 /// The component's nominal: the equations' one, or with rounding on a normal size from the
 /// norm table, else a short decimal, inside the window that keeps every chain of the component
-/// within its margins and its hard limits; with no such window the computed value and W643.
+/// within its margins and its hard limits. That window first holds the chain's other members
+/// where they stand; when it leaves no normal size and only a long decimal, or nothing, the
+/// window of where every chain ends once the members still open take up what their chains ask
+/// of them is tried. With no window in either the computed value stays and W643 names it.
 void settleNominal(NormendRun& run, int chosen, int jComp)
 {
     StructureContext& ctx = run.ctx;
@@ -331,30 +461,16 @@ void settleNominal(NormendRun& run, int chosen, int jComp)
     const auto& e = ctx.ttr01;
     auto& simq = ctx.simq.simqnom;
     ar.normal[jComp] = 1;
-    // Bounds of the move d of jComp's middle value from its solved one that every chain
-    // containing it allows: the chain's closing link then moves to T + sign(k) d, which must
-    // stay within its margins (rDn, rUp) and within its hard limits (hDn, hUp).
-    float rDn = -kShiftBound, rUp = kShiftBound, hDn = -kShiftBound, hUp = kShiftBound;
-    for (int ch = 1; ch <= run.it; ++ch) {
-        const int k = ctx.tmr03.tmr(ch, jComp);
-        if (k == 0) continue;
-        const float tp = ar.totalpogr[ch];
-        const float dn = run.dnExact[std::size_t(ch)], up = run.upExact[std::size_t(ch)];
-        if (k > 0) {
-            rDn = std::max(rDn, ar.dnmargin[ch] - tp);
-            rUp = std::min(rUp, ar.upmargin[ch] - tp);
-            hDn = std::max(hDn, dn - tp);
-            hUp = std::min(hUp, up - tp);
-        } else {
-            rDn = std::max(rDn, tp - ar.upmargin[ch]);
-            rUp = std::min(rUp, tp - ar.dnmargin[ch]);
-            hDn = std::max(hDn, tp - up);
-            hUp = std::min(hUp, tp - dn);
-        }
-    }
     if (!run.rounding) {
         ar.texnommid[jComp] = simq[jComp];
         return;
+    }
+    // Every chain that contains jComp, its other members where they stand: the closing link
+    // moves to T + sign(k) d.
+    MoveBounds direct;
+    for (int ch = 1; ch <= run.it; ++ch) {
+        const int k = ctx.tmr03.tmr(ch, jComp);
+        if (k != 0) direct.add(run, ch, ar.totalpogr[ch], k > 0 ? 1.0f : -1.0f);
     }
     const float s = ctx.tmr03.tmr(chosen, jComp) < 0 ? -1.0f : 1.0f;
     const float m = ar.totalpogr[chosen];
@@ -372,39 +488,25 @@ void settleNominal(NormendRun& run, int chosen, int jComp)
         NomNea /= DCoff;
         NomGE /= DCoff;
     }
-    // The window of nominals the margins allow, cut to the hard limits; when the margins leave
-    // none, the window of the hard limits alone. Inside it: a normal size, else a short decimal
-    // (at most four places). With no window the nominal keeps its computed value and the
-    // warning W643 names the dimension.
     const float N0 = getnormalnom(simq[jComp], e.a11[jComp], e.a12[jComp]);
-    const float hardLo = N0 + hDn, hardHi = N0 + hUp;
-    float lo = std::max(N0 + rDn, hardLo), hi = std::min(N0 + rUp, hardHi);
-    if (lo > hi) lo = hardLo, hi = hardHi;
-    auto inside = [&](float v) { return v >= lo && v <= hi; };
-    const float rLE = NomLE - NomR, rGE = NomGE - NomR;
-    const bool fitsLE = inside(NomLE);
-    const bool fitsGE = inside(NomGE);
-    // A window open upwards (an allowance that may grow) is searched near the computed value
-    // first, then near its lower end.
-    float shortDecimal = NomR;
-    if (lo <= hi && hi - lo <= kOpenWindow) {
-        shortDecimal = roundvalue(lo, hi);
-    } else if (lo <= hi) {
-        const float nearLo = std::max(lo, NomR - kCosmeticSpan), nearHi = std::min(hi, NomR + kCosmeticSpan);
-        shortDecimal =
-            nearLo <= nearHi ? roundvalue(nearLo, nearHi) : roundvalue(lo, std::min(hi, lo + kShortDecimalSpan));
+    Choice choice = chooseInWindow(direct, N0, NomR, NomLE, NomNea, NomGE);
+    if (!choice.normal && (!choice.found || decimalsOf(choice.value) > kShortDecimals)) {
+        // Every chain as it ends: T + g d, g its final move per unit move of jComp. A chain d
+        // does not move sets no bound; a window without any bound is no answer.
+        const FinalShift f = finalShifts(run, jComp);
+        MoveBounds final;
+        bool bounded = false;
+        for (int ch = 1; ch <= run.it; ++ch) {
+            const float g = f.gain[std::size_t(ch)];
+            if (std::fabs(g) < 0.5f) continue;
+            final.add(run, ch, f.base[std::size_t(ch)], g);
+            bounded = true;
+        }
+        const Choice other = bounded ? chooseInWindow(final, N0, NomR, NomLE, NomNea, NomGE) : Choice{};
+        if (other.found && (!choice.found || other.normal || decimalsOf(other.value) <= kShortDecimals)) choice = other;
     }
-    float NomNew;
-    if (fitsLE && fitsGE)
-        NomNew = std::fabs(rLE) < std::fabs(rGE) ? NomLE : NomGE;
-    else if (fitsLE)
-        NomNew = NomLE;
-    else if (fitsGE)
-        NomNew = NomGE;
-    else if (lo <= hi && inside(shortDecimal) && hasFourDecimals(shortDecimal)) {
-        NomNew = shortDecimal;
-        if (inside(NomNea) && std::fabs(NomNea - NomNew) <= kCosmeticSpan) NomNew = NomNea;
-    } else {
+    float NomNew = choice.value;
+    if (!choice.found) {
         NomNew = NomR;
         ctx.svc->errout("W643",
                         {MsgParam::C(dimLabel(ctx, jComp)), MsgParam::I(t.th[jComp]), MsgParam::I(t.tk[jComp]),
@@ -415,8 +517,8 @@ void settleNominal(NormendRun& run, int chosen, int jComp)
     const float NomRr = NomNew + (e.a11[jComp] + e.a12[jComp]) / 2.0f;
     ar.texnommid[jComp] = NomRr;
     if (run.debug)
-        ctx.svc->debug(TextLine() << " NORMEND chain " << chosen << " jComp " << jComp << " lo=" << lo << " hi=" << hi
-                                  << " NomR=" << NomR << " LE=" << NomLE << " GE=" << NomGE << " New=" << NomNew);
+        ctx.svc->debug(TextLine() << " NORMEND chain " << chosen << " jComp " << jComp << " NomR=" << NomR
+                                  << " LE=" << NomLE << " GE=" << NomGE << " New=" << NomNew);
 }
 
 /// Carry the fixed component into its chains.

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Tests of tools/check-results on a committed run of the core (the stepped shaft, whose chains
 were worked by hand: 30 +-0.1 over 30.06 -0.13, 100 0/-0.3 over 99.95 -0.22, the facing
-allowance 104 +-0.8 - 100.75 -0.35 = 2.45..4.40) and on copies of it with one number changed."""
+allowance 104 +-0.8 - 100.75 -0.35 = 2.45..4.40) and on copies of it with one number changed;
+and on committed runs of other samples (runouts, the stage plan, a control card, a coating, the
+sketch command) with copies altered where the checker once let a wrong number pass."""
 
 import importlib.machinery
 import os
@@ -24,11 +26,18 @@ def run(folder):
     return p.returncode, p.stdout, p.stderr
 
 
+def results(name):
+    return os.path.join(HERE, "data", name + "_results")
+
+
 class Scratch:
+    def __init__(self, source=RESULTS):
+        self.source = source
+
     def __enter__(self):
         self.dir = tempfile.mkdtemp(prefix="check-results-")
         self.work = os.path.join(self.dir, "work")
-        shutil.copytree(RESULTS, self.work)
+        shutil.copytree(self.source, self.work)
         return self
 
     def __exit__(self, *exc):
@@ -99,6 +108,94 @@ class CheckerOnTheShaft(unittest.TestCase):
             status, _, err = run(os.path.join(d, "w"))
             self.assertEqual(status, 2)
             self.assertIn("TIRVELO.DIM", err)
+
+
+class AlteredCopies(unittest.TestCase):
+    """Result files altered so that each keeps every check the checker made before, but one
+    number is wrong: the altered copy must fail on that number."""
+
+    def test_the_committed_runs_pass(self):
+        for name in ("hub_forging", "cmd4_plan_calculation", "control_card", "treated_coated",
+                     "cmd2_sketches"):
+            with self.subTest(name):
+                status, out, _ = run(results(name))
+                self.assertEqual(status, 0, out)
+
+    def test_the_runout_takes_half_its_allowance_runout_off_a_bore(self):
+        # The rough bore 44.25 moved to 44.40: the finish bore 45.00 +0.039 then removes 0.22 a
+        # side without its runout, 0.22 - 0.09/2 = 0.175 with it, below the smallest 0.20. Every
+        # printed number is altered to match.
+        with Scratch(results("hub_forging")) as s:
+            for name in ("TIRVELO.DIM", "TIRVELO.RTR", "TIRVELO.REZ"):
+                s.replace(name, "44.25", "44.40")
+            s.replace("TIRVELO.DIM", '("ZMIN" . "2.30")', '("ZMIN" . "2.38")')
+            s.replace("TIRVELO.DIM", '("ZMIN" . "0.25")', '("ZMIN" . "0.18")')
+            s.replace("TIRVELO.RTR", "2.30    +1.73", "2.38    +1.73")
+            s.replace("TIRVELO.RTR", "0.25    +0.19", "0.18    +0.19")
+            s.replace("TIRVELO.REZ", "2.30        +1.73", "2.38        +1.73")
+            s.replace("TIRVELO.REZ", "0.25        +0.19", "0.18        +0.19")
+            status, out, _ = run(s.work)
+        self.assertEqual(status, 1, out)
+        self.assertIn("FAIL  dir 2  allowance Z13 op 30 (D2.5)", out)
+        self.assertIn("less wZ/2 0.0460 Zmin 0.200", out)
+        self.assertEqual(out.count("FAIL"), 1, out)
+
+    def test_an_allowance_of_the_plan_keeps_the_smallest_allowance_of_its_stage(self):
+        # The second-stage diameter 30.75 moved to 31.61 leaves 0.385 a side of the blank's 33.00
+        # -0.62: positive, but below the 0.70 of its stage in the plan.
+        with Scratch(results("cmd4_plan_calculation")) as s:
+            for name in ("TIRVELO.DIM", "TIRVELO.REZ", "TIRVELO.TTP"):
+                s.replace(name, "30.75", "31.61")
+            s.replace("TIRVELO.DIM", '("HO" . "-0.160")("IT" . "11")("SEQNO" . 4)("TMAR" . 4)'
+                      '("TMAR" . 4)("ZMIN" . "0.81")', '("HO" . "-0.160")("IT" . "11")("SEQNO" . 4)'
+                      '("TMAR" . 4)("TMAR" . 4)("ZMIN" . "0.39")')
+            s.replace("TIRVELO.DIM", '("ZMIN" . "0.29")', '("ZMIN" . "0.72")')
+            s.replace("TIRVELO.REZ", "0.81        +0.39", "0.39        +0.39")
+            s.replace("TIRVELO.REZ", "0.29        +0.11", "0.72        +0.11")
+            status, out, _ = run(s.work)
+        self.assertEqual(status, 1, out)
+        self.assertIn("FAIL  dir 2  allowance Z6 op 60 (D2.5)        max-min 0.3850", out)
+        self.assertIn("Zmin 0.700", out)
+        self.assertEqual(out.count("FAIL"), 1, out)
+
+    def test_the_spread_is_checked_from_the_report_without_a_results_table(self):
+        # The finish face's lower deviation widened by 0.01 (still within the drawing): the
+        # allowance it removes spreads 0.58, the report prints 0.57.
+        with Scratch(results("control_card")) as s:
+            s.replace("TIRVELO.DIM", '("NOM" . "99.95")("BO" . "")("HO" . "-0.220")',
+                      '("NOM" . "99.95")("BO" . "")("HO" . "-0.230")')
+            s.replace("TIRVELO.REZ", "99.95                  -0.220", "99.95                  -0.230")
+            status, out, _ = run(s.work)
+        self.assertEqual(status, 1, out)
+        self.assertIn("FAIL  dir 1  printed   Z3 op 20 (L1.4)        V +0.57 computed 0.5800", out)
+        self.assertEqual(out.count("FAIL"), 1, out)
+
+    def test_a_control_card_dimension_is_the_interval_of_its_chain(self):
+        with Scratch(results("control_card")) as s:
+            s.replace("TIRVELO.REZ", "30.035", "30.045")
+            status, out, _ = run(s.work)
+        self.assertEqual(status, 1, out)
+        self.assertIn("FAIL  dir 1  control   op 25K 1-2             printed 29.9800..30.1100 "
+                      "chain 29.9700..30.1000", out)
+        self.assertIn("PASS  dir 2  control   op 25K 4-5", out)
+
+    def test_a_coating_layer_keeps_its_deviations(self):
+        with Scratch(results("treated_coated")) as s:
+            s.replace("TIRVELO.DIM", '("NOM" . "-0.020")("ZNAK" . -1)("BO" . "+0.005")',
+                      '("NOM" . "-0.020")("ZNAK" . -1)("BO" . "+0.008")')
+            status, out, _ = run(s.work)
+        self.assertEqual(status, 1, out)
+        self.assertIn("FAIL  dir 2  decode    5-405 0.02", out)
+
+    def test_the_sketch_command_is_checked_from_its_report(self):
+        status, out, _ = run(results("cmd2_sketches"))
+        self.assertEqual(status, 0, out)
+        self.assertIn("PASS  dir 1  allowance Z1 op 10 (L1.3)        max-min 2.4500..4.4000", out)
+        with Scratch(results("cmd2_sketches")) as s:
+            s.replace("TIRVELO.REZ", "100.75", "100.95")
+            status, out, _ = run(s.work)
+        self.assertEqual(status, 1, out)
+        self.assertIn("FAIL  dir 1  printed   Z1 op 10 (L1.3)        Zmin 2.45 computed 2.2500", out)
 
 
 class Arithmetic(unittest.TestCase):

@@ -47,12 +47,52 @@ TEST_F(CoreRun, InfoWithBlankArgumentsWritesTheBoxToStandardError)
     tvltest::RunResult r = tvltest::run_program(kCore, {"", "", "/INFO"}, dir.path());
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "");
+    // The console text is UTF-8; the box's columns count its characters.
+    const std::string box = core::cp866(r.err);
+    EXPECT_EQ(core::utf8_from_cp866(box), r.err);
     const std::string title = core::cp866(" │ Информация о версии сборки ядра системы (");
-    EXPECT_EQ(r.err.find(title), r.err.find('\n') + 1);  // the second line, after the top rule
-    EXPECT_EQ(r.err.substr(0, 2), " " + core::cp866("┌"));
+    EXPECT_EQ(box.find(title), box.find('\n') + 1);  // the second line, after the top rule
+    EXPECT_EQ(box.substr(0, 2), " " + core::cp866("┌"));
     // Every framed line has its right border in column 68.
-    std::size_t second = r.err.find('\n') + 1;
-    EXPECT_EQ(r.err.substr(second + 67, 1), core::cp866("│"));
+    std::size_t second = box.find('\n') + 1;
+    EXPECT_EQ(box.substr(second + 67, 1), core::cp866("│"));
+}
+
+// Without a work folder nothing is written: not the debug file, not anything else, in the
+// folder the core runs in.
+TEST_F(CoreRun, InfoWithoutAWorkFolderWritesNoFile)
+{
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"", "", "/INFO"}, std::vector<std::string>{"/INFO"}}) {
+        tvltest::RunResult r = tvltest::run_program(kCore, args, dir.path());
+        EXPECT_EQ(r.status, 0);
+        std::vector<std::string> left;
+        for (const auto& e : fs::directory_iterator(dir.path()))
+            if (e.path().filename() != "work") left.push_back(e.path().filename().string());
+        EXPECT_TRUE(left.empty()) << left.front();
+    }
+}
+
+// The work folder's limit counts the folder as given: 130 bytes without the "/" the core adds
+// are calculated, 131 are refused.
+TEST_F(CoreRun, WorkFolderOf130BytesGivenWithoutItsSlashIsCalculated)
+{
+    const std::string base = dir.file("");
+    std::string folder = base + "w";
+    while (folder.size() < 130) folder += "x";
+    ASSERT_EQ(folder.size(), 130u);
+    fs::create_directories(folder);
+    fs::copy_file(kProjectOpt, folder + "/TIRVELO.OPT");
+    tvltest::RunResult r = tvltest::run_program(kCore, {folder, "TIRVELO.REZ", ""}, dir.path());
+    EXPECT_EQ(r.status, 243) << r.out;  // calculated: it stops where the drawing table is read
+    EXPECT_NE(tvl::testing::readFileBytes(folder + "/TIRVELO.REZ").find(" E101 "), std::string::npos);
+
+    const std::string longer = folder + "y";
+    fs::create_directories(longer);
+    r = tvltest::run_program(kCore, {longer, "TIRVELO.REZ", ""}, dir.path());
+    EXPECT_EQ(r.status, 4) << r.out;
+    EXPECT_NE(r.out.find("130"), std::string::npos) << r.out;
+    EXPECT_FALSE(fs::exists(longer + "/TIRVELO.REZ"));
 }
 
 TEST_F(CoreRun, InfoInAWorkFolderGoesToTheProtocolAndLeavesTheReportEmpty)
@@ -92,7 +132,7 @@ TEST_F(CoreRun, BlankReportArgumentWritesToTheConsole)
     tvltest::RunResult r = tvltest::run_program(kCore, {work + "/", "", ""}, dir.path());
     EXPECT_EQ(r.status, 243);
     EXPECT_NE(r.out.find("\n E101 "), std::string::npos);
-    EXPECT_NE(r.err.find(core::cp866(" При выполнении расчета возникла ошибка: E101")), std::string::npos);
+    EXPECT_NE(r.err.find(" При выполнении расчета возникла ошибка: E101"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(work + "/TIRVELO.REZ"));
 }
 
@@ -116,6 +156,21 @@ TEST_F(CoreRun, ReportThatCannotBeCreatedEndsWithAnIoStatus)
     // The console text of the core is UTF-8.
     EXPECT_EQ(r.out, " Ошибка открытия для чтения/записи внутреннего файла системы: " +
                          dir.file("missing/TIRVELO.REZ") + "\n");
+}
+
+// A work folder that does not exist, with the report on the console: the E999 stop and its
+// cause reach the console in UTF-8.
+TEST_F(CoreRun, MissingFolderWithTheReportOnTheConsoleIsTextInUtf8)
+{
+    tvltest::RunResult r = tvltest::run_program(kCore, {dir / "missing/", "", ""}, dir.path());
+    EXPECT_EQ(r.status, 243);
+    EXPECT_NE(r.out.find(" Ошибка открытия или чтения файла опций проекта: " + dir.file("missing/TIRVELO.OPT")),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("E999 Расчет прекращен"), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find(" При выполнении расчета возникла ошибка: E999"), std::string::npos) << r.err;
+    EXPECT_EQ(core::utf8_from_cp866(core::cp866(r.out)), r.out);
+    EXPECT_FALSE(fs::exists(dir / "missing"));
 }
 
 TEST_F(CoreRun, MissingOptionsFileStopsWithE999)

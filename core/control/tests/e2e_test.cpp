@@ -266,8 +266,10 @@ TEST(E2eShaft, ReportArgumentBlankWritesReportAndProtocolToTheConsole)
     SampleRun r("shaft");
     const tvltest::RunResult res = tvltest::run_program(kCore, {r.work() + "/", "", ""}, r.dir().path());
     EXPECT_EQ(res.status, 0);
-    EXPECT_NE(res.out.find(core::cp866(" Дата расчета: ")), std::string::npos);
-    EXPECT_NE(res.err.find(core::cp866(" Время расчета:")), std::string::npos);
+    // The console text is UTF-8.
+    EXPECT_NE(res.out.find(" Дата расчета: "), std::string::npos);
+    EXPECT_NE(res.err.find(" Время расчета:"), std::string::npos);
+    EXPECT_EQ(core::utf8_from_cp866(core::cp866(res.out)), res.out);
     EXPECT_FALSE(r.has("TIRVELO.REZ"));
 }
 

@@ -141,7 +141,10 @@ INSTANTIATE_TEST_SUITE_P(
         ChainCase{"grade7FromBlank14", 7, -10000, 14, {5, 13, 1.5f}, {5, 11, 0.7f}, {5, 9, 0.2f}, {5, 7, 0.1f}},
         ChainCase{"grade7FromBlank10", 7, -10000, 10, kNone, kNone, {5, 9, 0.2f}, {5, 7, 0.1f}},
         ChainCase{"onBlankAlreadyFine", 7, 5, 7, kNone, kNone, kNone, kNone},
-        ChainCase{"gradeOutsideEveryRange", 3, -10000, 6, kNone, kNone, {5, 5, 0.2f}, {5, 3, 0.1f}},
+        // Back from etM4, a stage never gets a grade finer than its range: etM3 (7 to 9) 7.
+        ChainCase{"gradeOutsideEveryRange", 3, -10000, 8, kNone, kNone, {5, 7, 0.2f}, {5, 3, 0.1f}},
+        // Steps 2, 2, 2 back from grade 6 give 8, 10, 12: etM1 (13 to 17) takes 13.
+        ChainCase{"roughStageKeepsItsRange", 6, -10000, 14, {5, 13, 1.5f}, {5, 10, 0.7f}, {5, 8, 0.2f}, {5, 6, 0.1f}},
         ChainCase{"grade12IsEtM2", 12, -10000, 16, {5, 14, 1.5f}, {5, 12, 0.7f}, kNone, kNone}),
     [](const auto& i) { return std::string(i.param.name); });
 

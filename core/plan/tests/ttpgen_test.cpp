@@ -263,6 +263,10 @@ TEST_F(Ttp, StageBoardModeWritesTheStageIndexAsOperation)
     ASSERT_EQ(lines.size(), 6u);
     EXPECT_EQ(main_fields(lines[1])[0], "2");
     EXPECT_EQ(main_fields(lines[4])[0], "4");
+    // The stage each line was written for is kept for the results.
+    ASSERT_EQ(pl_->ttp_stages.size(), lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(std::to_string(pl_->ttp_stages[i]), main_fields(lines[i])[0]) << lines[i];
 }
 
 // ---- Copied blank part ------------------------------------------------------------------------------

@@ -3,6 +3,9 @@
 // lines and the dimension-file lines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <sstream>
+
 #include <regex>
 
 #include "core/results/printrez_m.h"
@@ -169,6 +172,35 @@ TEST(PrintrezRun, WritesResultTableReportAndDimensionLines)
     EXPECT_EQ(f.rc->iarrgaranty.dim_nr[1], 1);
     EXPECT_EQ(f.rc->iarrgaranty.dim_gauss[1], 100);
     EXPECT_EQ(f.svc.messages.size(), 0u) << f.svc.messages[0].code;
+}
+
+// A dimension generated for a stage of the plan whose computed grade leaves the stage's range
+// is named after the results table, with the stage and its range.
+TEST(PrintrezRun, GradeOutsideItsPlanStagesRangeIsNamed)
+{
+    for (const int finest : {9, 11}) {
+        ResultsRun f;
+        setupResults(f);
+        f.nb.stageLine = 2;  // the row 20.1 1-2, computed grade 9
+        f.nb.stage = {4, finest, 13, "MO2     "};
+        core::printrez(*f.rc);
+        const auto* m = f.svc.find("WP31");
+        if (finest == 9) {
+            EXPECT_EQ(m, nullptr);
+            continue;
+        }
+        ASSERT_NE(m, nullptr);
+        ASSERT_EQ(m->params.size(), 8u);
+        EXPECT_EQ(m->params[1].i, 1);
+        EXPECT_EQ(m->params[2].i, 2);
+        EXPECT_EQ(m->params[3].i, 20);
+        EXPECT_EQ(m->params[4].i, 9);
+        EXPECT_EQ(m->params[5].c, "MO2     ");
+        EXPECT_EQ(m->params[6].i, 11);
+        EXPECT_EQ(m->params[7].i, 13);
+        EXPECT_EQ(m->row, 2);
+        EXPECT_EQ(f.svc.count("WP31"), 1);
+    }
 }
 
 TEST(PrintrezRun, NoResultTableWithoutExport)
@@ -375,6 +407,75 @@ TEST_P(ChainCheck, MarksAndGuarantees)
 }
 
 INSTANTIATE_TEST_SUITE_P(Results, ChainCheck, ::testing::ValuesIn(kChains),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+// The report line of a chain shows the limits the drawing requires with the drawing's own
+// decimals, and the computed limits with at least as many.
+struct ChainLineCase {
+    const char* name;
+    float nominal, upper, lower, kc;  ///< the drawing dimension in internal units (half a diameter)
+    float mid, tol;                   ///< the member that holds it
+    const char* requiredLow;
+    const char* requiredHigh;
+    const char* computedLow;
+    const char* computedHigh;
+};
+
+const ChainLineCase kChainLines[] = {
+    {"linear_19_975_pm_0_02", 19.975f, 0.02f, -0.02f, 1.0f, 19.975f, 0.02f, "19.955", "19.995", "19.965", "19.985"},
+    {"diameter_40h7", 20.0f, 0.0f, -0.0125f, 2.0f, 19.9925f, 0.005f, "39.975", "40.000", "39.980", "39.990"},
+    {"linear_10_0_minus_0_1", 10.0f, 0.0f, -0.1f, 1.0f, 9.95f, 0.06f, "9.90", "10.00", "9.92", "9.98"},
+};
+
+void PrintTo(const ChainLineCase& c, std::ostream* os) { *os << c.name; }
+
+class ChainLine : public ::testing::TestWithParam<ChainLineCase> {};
+
+TEST_P(ChainLine, RequiredLimitsKeepTheDrawingsDecimals)
+{
+    const ChainLineCase& c = GetParam();
+    ResultsRun f;
+    core::RunContext& r = *f.run;
+    r.tvl.direction = 1;
+    r.tvl.lgauss = 5;
+    r.tvl.princontr = 1;
+    r.common.prinrez = 1;
+    core::com_ttr& t = r.ttr;
+    // Two members: the one that holds the dimension and one of zero tolerance and nominal.
+    const int it = 2;
+    t.it = std::int16_t(it);
+    for (int i = 1; i <= it; ++i) {
+        t.nop[i] = 10, t.subnop[i] = 0, t.th[i] = 1, t.tk[i] = 2, t.ttr[i] = std::int16_t(i);
+        t.z[i] = core::kBlankRowAllowance, t.tcoff[i] = 1.0f;
+        f.sc->tmr03.tmr(1, i) = 1;
+        t.iv[2 * i - 1] = std::int16_t(i), t.iv[2 * i] = std::int16_t(it + i);
+    }
+    r.common.ik = std::int16_t(it);
+    r.common.kh[1] = 1, r.common.kk[1] = 2, r.common.kcoff[1] = c.kc;
+    r.common.kh[2] = 1, r.common.kk[2] = 12, r.common.kcoff[2] = 1.0f;
+    f.sc->tmr03.tmr(2, 2) = 1;
+    f.sc->ttr01.a5[it + 2] = 0.0f, f.sc->ttr01.a6[it + 2] = 1.0f, f.sc->ttr01.a7[it + 2] = -1.0f;
+    f.sc->area.texnommid[1] = c.mid;
+    f.sc->ttr01.a11[1] = c.tol / 2.0f, f.sc->ttr01.a12[1] = -c.tol / 2.0f;
+    f.sc->ttr01.a5[it + 1] = c.nominal, f.sc->ttr01.a6[it + 1] = c.upper, f.sc->ttr01.a7[it + 1] = c.lower;
+    core::printrez_chain_check(*f.rc);
+    const auto line = std::find_if(f.svc.reports.begin(), f.svc.reports.end(), [](const auto& rep) {
+        return rep.first == 50101 && !rep.second.empty() && rep.second[0].find("K(   1-   2)") != std::string::npos;
+    });
+    ASSERT_NE(line, f.svc.reports.end());
+    const std::string text = line->second[0];
+    std::vector<std::string> numbers;
+    std::istringstream words(text.substr(16));
+    for (std::string w; words >> w && numbers.size() < 4;) numbers.push_back(w);
+    ASSERT_EQ(numbers.size(), 4u) << text;
+    EXPECT_EQ(numbers[0], c.computedLow) << text;
+    EXPECT_EQ(numbers[1], c.computedHigh) << text;
+    EXPECT_EQ(numbers[2], c.requiredLow) << text;
+    EXPECT_EQ(numbers[3], c.requiredHigh) << text;
+    EXPECT_EQ(f.sc->area.klist[1], 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Results, ChainLine, ::testing::ValuesIn(kChainLines),
                          [](const auto& i) { return std::string(i.param.name); });
 
 }  // namespace

@@ -92,6 +92,10 @@ public:
     std::vector<MetrixDrawingDim> drawingDimItems(ResultsContext&) override { return drawing; }
     std::vector<MetrixSurface> detailSurfaces(ResultsContext&) override { return surfaces; }
     float dimDist(ResultsContext&) override { return dist; }
+    /// The plan stage of technology line `stageLine` (no other line has one).
+    PlanStage stage;
+    int stageLine = 0;
+    PlanStage planStage(ResultsContext&, int line) override { return line == stageLine ? stage : PlanStage{}; }
 };
 
 /// A run over a fresh work folder with the formats of data/EXT loaded.

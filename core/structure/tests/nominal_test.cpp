@@ -320,6 +320,73 @@ TEST(Normend, SingleDimensionWithoutGivenNominalEndsAtOnce)
     EXPECT_EQ(ctx.area.normal[1], 0);
 }
 
+/// Dimension 1 of the given nominal and tolerance (0 / -t1) closes chain 1 alone, within the
+/// drawing's limits; chains 1 + 2 close chain 2, 40 with a tolerance their two tolerances use up.
+struct OpenChainCase {
+    const char* name;
+    float nominal, t1, drawingUp, drawingLo;
+    float expected;
+};
+
+void PrintTo(const OpenChainCase& c, std::ostream* os) { *os << c.name; }
+
+class NormendOpenChain : public ::testing::TestWithParam<OpenChainCase> {};
+
+// The second chain still has dimension 2 open when dimension 1 is rounded: dimension 2 takes up
+// the move, so the second chain sets no bound on dimension 1's window.
+TEST_P(NormendOpenChain, OtherOpenMembersLeaveTheRoundingWindowToTheClosedChains)
+{
+    const OpenChainCase& c = GetParam();
+    Fixture2 f;
+    auto& ctx = *f.ctx;
+    ctx.tvl.pogr = 0.5f;
+    ctx.tvl.aproxnom = 1;
+    f.svc.normalStep = 0.5f;
+    setChains(ctx, {{{1, 0}}, {{1, 1}}});
+    auto& e = ctx.ttr01;
+    const float t2 = 0.02f;
+    e.a11[1] = 0.0f, e.a12[1] = -c.t1;
+    e.a11[2] = 0.0f, e.a12[2] = -t2;
+    e.a5[3] = c.nominal, e.a6[3] = c.drawingUp, e.a7[3] = c.drawingLo, e.a11[3] = 0.0f, e.a12[3] = -c.t1;
+    e.a5[4] = 40.0f, e.a6[4] = 0.0f, e.a7[4] = -(c.t1 + t2), e.a11[4] = 0.0f, e.a12[4] = -(c.t1 + t2);
+    normend(ctx);
+    auto& ar = ctx.area;
+    EXPECT_FALSE(f.svc.has("W643"));
+    EXPECT_NEAR(ar.texnom[1], c.expected, 1e-5f);
+    EXPECT_NEAR(ar.texnom[1] + ar.texnom[2], 40.0f, 1e-4f);
+    EXPECT_NEAR(ar.texnom[2] * 100.0f, std::round(ar.texnom[2] * 100.0f), 1e-2f) << ar.texnom[2];
+    for (int ch = 1; ch <= 2; ++ch) {
+        EXPECT_EQ(ar.numberl[ch], 0) << ch;
+        EXPECT_GE(ar.totalpogr[ch], ar.dnmargin[ch] - 1e-5f) << ch;
+        EXPECT_LE(ar.totalpogr[ch], ar.upmargin[ch] + 1e-5f) << ch;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Normend, NormendOpenChain,
+    ::testing::Values(OpenChainCase{"nominal_10_3665_h0_043", 10.3665f, 0.043f, 0.01f, -0.05f, 10.37f},
+                      OpenChainCase{"nominal_31_012_h0_25", 31.012f, 0.25f, 0.01f, -0.25f, 31.02f}),
+    [](const auto& i) { return std::string(i.param.name); });
+
+// A chain closed by the dimension alone whose drawing limits equal the dimension's own leave one
+// value, not a short decimal: the computed nominal stays and W643 names the dimension.
+TEST(Normend, NoRoundedValueInsideTheClosedChainsIsW643)
+{
+    Fixture2 f;
+    auto& ctx = *f.ctx;
+    ctx.tvl.pogr = 0.5f;
+    ctx.tvl.aproxnom = 1;
+    setChains(ctx, {{{1, 0}}, {{1, 1}}});
+    auto& e = ctx.ttr01;
+    e.a11[1] = 0.0f, e.a12[1] = -0.043f;
+    e.a11[2] = 0.0f, e.a12[2] = -0.02f;
+    e.a5[3] = 10.36666f, e.a6[3] = 0.0f, e.a7[3] = -0.043f, e.a11[3] = 0.0f, e.a12[3] = -0.043f;
+    e.a5[4] = 40.0f, e.a6[4] = 0.0f, e.a7[4] = -0.063f, e.a11[4] = 0.0f, e.a12[4] = -0.063f;
+    normend(ctx);
+    EXPECT_TRUE(f.svc.has("W643"));
+    EXPECT_NEAR(ctx.area.texnom[1], 10.36666f, 1e-5f);
+}
+
 TEST(Normend, NoDimensionsLeavesEverythingCleared)
 {
     Fixture2 f;
