@@ -35,6 +35,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QShortcut>
 #include <QSplitter>
@@ -365,6 +366,9 @@ void TTVLMainForm::bindPorts()
             m_recent[std::size_t(i)]->setVisible(!n.isEmpty());
         }
     };
+    p.appendResults = [this](const QString& text) { RMRezults->append(text); };
+    p.setResults = [this](const QString& text) { RMRezults->setPlainText(text); };
+    p.loadProgress = [this](int done, int total, const QString& what) { showLoadProgress(done, total, what); };
     p.saveGridWidths = [this](TIniFile& ini) { saveGridWidths(ini); };
     p.restoreGridWidths = [this](const TIniFile& ini) { restoreGridWidths(ini); };
     p.exitProgram = [this](int code) {
@@ -374,6 +378,32 @@ void TTVLMainForm::bindPorts()
         else
             QCoreApplication::exit(code);
     };
+}
+
+void TTVLMainForm::showLoadProgress(int done, int total, const QString& what)
+{
+    if (total <= 0) {
+        statusBar()->clearMessage();
+        if (m_loadProgress) m_loadProgress->reset();
+        return;
+    }
+    const QString text = QStringLiteral("Загрузка проекта: %1 (%2 из %3)").arg(what).arg(done).arg(total);
+    statusBar()->showMessage(text);
+    if (!m_loadProgress) {
+        m_loadProgress = new QProgressDialog(this);
+        m_loadProgress->setObjectName(QStringLiteral("LoadProgress"));
+        m_loadProgress->setWindowTitle(kTvlCaption);
+        m_loadProgress->setCancelButton(nullptr);
+        m_loadProgress->setWindowModality(Qt::WindowModal);
+        // Shown only when the reading goes on for a while: a small project opens without it.
+        m_loadProgress->setMinimumDuration(700);
+        m_loadProgress->setAutoClose(true);
+        m_loadProgress->reset();
+    }
+    m_loadProgress->setRange(0, total);
+    m_loadProgress->setLabelText(text);
+    if (m_loadProgress->value() < 0) m_loadProgress->setValue(0);
+    m_loadProgress->setValue(std::min(done, total - 1));
 }
 
 void TTVLMainForm::addProjectPreview(QFileDialog& d)

@@ -107,6 +107,8 @@ constexpr int _BadSurfsHead_ = -1, _BadsurfsHeadAlias_ = -2, _BadStructuresurfsH
 constexpr int _WarnRowSwitchedOff_ = -132;
 /// A table of the project file holds more rows or entries than the model can keep.
 constexpr int _BadTableTooManyRows_ = -133;
+/// A table of the project file is damaged: its rows from the damaged one on are not loaded.
+constexpr int _BadTableDamaged_ = -134;
 /// The error list is full: later errors are counted, not stored.
 constexpr int _ErrListFull_ = -1000;
 
@@ -183,6 +185,14 @@ public:
     virtual void SaveTVLtPLN(TIniFile& project) = 0;
 };
 
+/// Progress of a long load: the reader says which step of how many it is at.
+class TLoadProgressPort {
+public:
+    virtual ~TLoadProgressPort() = default;
+    /// Step `done` of `total` begins, reading `whatUtf8`.
+    virtual void loadStep(int done, int total, const std::string& whatUtf8) = 0;
+};
+
 /// The ports of one model; any may be null (then nothing is shown or asked, and locks are off).
 struct TModelPorts {
     TMessageService* messages = nullptr;
@@ -190,6 +200,7 @@ struct TModelPorts {
     TProjectOptionsPort* options = nullptr;
     TModelView* view = nullptr;
     TStagePlanPort* plan = nullptr;
+    TLoadProgressPort* progress = nullptr;
 };
 
 enum class TModelStatusItem : int { surfsHEAD_OK = 1, dimsHEAD_OK = 2, dimsTHEAD_OK = 4 };
@@ -317,6 +328,8 @@ public:
     std::string templateFile() const { return TVLxSystemDir + "EXT/TIRVELO_TVLq.INI"; }
 
     // ---- project load and save ---------------------------------------------------------------------
+    /// The steps of a project load reported through the progress port (the last one is the grids').
+    static constexpr int kLoadSteps = 9;
     std::int32_t Read_TVLT_file(const std::string& fileName);
     void LoadTIRVELO_TAVRIK_MODEL(const std::string& fileName, const std::string& templateFileName);
     /// Saves the whole project into `fileName` in one replacement (see ReplaceProjectFile), keeping
@@ -391,6 +404,10 @@ public:
 private:
     void ReadSurfsList(const std::string& list);
     bool lockOn(bool (TModelLocksQuery::*q)() const) const { return ports.locks && (ports.locks->*q)(); }
+    void loadStep(int done, const char* whatUtf8)
+    {
+        if (ports.progress) ports.progress->loadStep(done, kLoadSteps, whatUtf8);
+    }
     void errorBox(std::string_view text);
     void platformMessage(std::string_view text);
     void popUp(std::string_view caption, std::string_view text);

@@ -651,6 +651,7 @@ std::int32_t TTvlModel::Read_TVLT_file(const std::string& fileName)
     SetTirveloTo_Tavrik_TVLt_mode();
     std::int32_t r = 0;
     if (ports.options) {
+        loadStep(1, "параметры проекта");
         r = ports.options->Read_ProjectOPtions(fileName, false);
         ports.options->ReloadModelConfigFrom_tvlOPT(false);
     } else {
@@ -667,6 +668,7 @@ void TTvlModel::LoadTIRVELO_TAVRIK_MODEL(const std::string& fileName, const std:
     if (!std::filesystem::exists(fileName)) return;
     OpenProtokolFile(fileName);
     ClearTVLtModelDATA();
+    loadStep(2, "общие данные");
     LoadDetailCommonData();
     InitTIRVELO_INTEGRATION_MODEL_environment(fileName);
     if (!hasStatus(TModelStatusItem::surfsHEAD_OK)) {
@@ -686,18 +688,27 @@ void TTvlModel::LoadTIRVELO_TAVRIK_MODEL(const std::string& fileName, const std:
     const bool notTemplate = std::filesystem::path(fileName).lexically_normal() !=
                              std::filesystem::path(templateFileName).lexically_normal();
     if (OLD_STYLE_FORMAT_TVLt) {
+        loadStep(3, "поверхности");
         LoadDetailSurfs(notTemplate);
+        loadStep(4, "размеры чертежа");
         LoadDetailDims();
+        loadStep(5, "технология");
         LoadTechDims();
     } else {
+        loadStep(3, "поверхности");
         LoadDetailSurfs_TVLq(notTemplate);
+        loadStep(4, "размеры чертежа");
         LoadDetailDims_TVLq();
+        loadStep(5, "технология");
         LoadTechDims_TVLq();
     }
+    loadStep(6, "этапы обработки");
     LoadTVLtPLN();
+    loadStep(7, "операции");
     LoadOpersAndCADfileList();
     WriteProtokolLine("------  END MODEL DATA LOAD  -----");
     WriteProtokolLine("------BEGIN MODEL DATA TRANS -----");
+    loadStep(8, "таблицы");
     ClearTABLEarr(aSURF);
     TransferModelToSURFarr();
     ClearTABLEarr(aTKR);
