@@ -862,6 +862,14 @@ int TMainWinController::SaveTIRVELOxToTVLxOrTVLtProjectFile(bool /*flSaveAs*/)
         return badSaveTIRVELO_TVLx;
     }
     if (!confirmOverwrite(ini, file)) return badSaveTIRVELO_TVLx;
+    // A plan longer than the plan table holds would reach the file empty: nothing is written.
+    if (TPlanTable probe; probe.DownloadGridPLNtoArrPLN(planGrid()) < 0) {
+        if (ports.showPage) ports.showPage(indPagePLN);
+        messages.ShowTIRVELO_Warning(
+            kTvlCaption, QStringLiteral("Таблица \"Этапы обработки\" содержит больше ") + QString::number(maxTABLEPLN) +
+                             QStringLiteral(" строк с данными.\rПроект не сохранен:\r") + q(file));
+        return badSaveTIRVELO_TVLx;
+    }
     if (const std::int32_t r = model.BuildTVLtTables(ini, file); r != 0) return r;
     if (ports.saveGridWidths) ports.saveGridWidths(ini);
     if (const std::string why = ReplaceProjectFile(file, ini.toBytes(), backupName()); !why.empty()) {

@@ -421,6 +421,11 @@ private:
                    const std::vector<std::string>& head, const std::vector<std::string>& alias, std::int32_t size);
     std::string typeListToUtf8(std::string_view literal) const { return FromModelCodePageToUTF8(literal); }
 
+    /// The project file parsed once while a load reads it (see LoadTIRVELO_TAVRIK_MODEL).
+    std::shared_ptr<const TIniFile> iniOf(const std::string& fileName) const;
+    std::shared_ptr<const TIniFile> m_loadIni;
+    std::string m_loadIniName;
+
     std::vector<TErrorRec> _errArr_;
     std::int32_t _errIndex_ = 0;
     std::int32_t m_droppedErrors = 0;

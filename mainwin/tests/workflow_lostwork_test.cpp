@@ -176,6 +176,22 @@ TEST(LostWork, PlanRowTypedIntoTheGridSurvivesSaveCloseAndReopen)
     EXPECT_EQ(again.cell(indTablePLN, 1, 29), QStringLiteral("3"));
 }
 
+TEST(LostWork, APlanLongerThanThePlanTableIsNotSavedEmpty)
+{
+    Window w("plan_long");
+    const std::string f = w.sample("long.TVLq", planSection(3));
+    w.open(f);
+    const std::string before = readFileBytes(f);
+    TStringGridModel& g = w.ctl().gridCells[indTablePLN];
+    g.setRowCount(maxTABLEPLN + 2);
+    for (int r = 1; r <= maxTABLEPLN + 1; ++r) g.setCell(1, r, std::to_string(r));
+    w.ctl().setGRIDEDITFLAG_ON();
+    w.run("SaveTVLx");
+    EXPECT_TRUE(w.saw("содержит больше 200 строк")) << w.all();
+    EXPECT_TRUE(readFileBytes(f) == before) << "the file keeps its plan";
+    EXPECT_TRUE(w.ctl().GRIDEDITFLAG);
+}
+
 // --- damaged files -----------------------------------------------------------------------------------
 struct DamagedCase {
     const char* name;
