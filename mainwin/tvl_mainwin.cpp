@@ -145,7 +145,7 @@ void writeLockFile(const std::string& lockFile, const std::vector<TProjectLockHo
         text += lockField(h.user) + "," + lockField(h.host) + "," + std::to_string(h.pid) + "," + h.token + "," +
                 lockField(h.since) + "\n";
     // The lock is a note for other windows: a folder that takes no file simply has none.
-    (void)ReplaceProjectFile(lockFile, text, {});
+    (void)WriteFileNoFollow(lockFile, text);
 }
 
 /// Whether a name names something; a name that cannot be looked at (a link loop) names nothing usable.

@@ -17,6 +17,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -293,7 +294,7 @@ public:
     bool IsNeedPrepareAndShowModelErrors(bool ShowConfigModelPopUp, bool ShowErrors);
     void OpenProtokolFile(const std::string& fileName);
     void CloseProtokolFile();
-    bool IsProtokolOpen() const { return m_prot && m_prot->is_open(); }
+    bool IsProtokolOpen() const { return m_prot != nullptr; }
     static std::string ClearCommentAndTrim(std::string_view s);
     void ClearTVLtModelDATA();
     const std::vector<TErrorRec>& errors() const { return _errArr_; }
@@ -429,7 +430,10 @@ private:
     std::vector<TErrorRec> _errArr_;
     std::int32_t _errIndex_ = 0;
     std::int32_t m_droppedErrors = 0;
-    std::unique_ptr<std::ofstream> m_prot;
+    struct FileCloser {
+        void operator()(std::FILE* f) const { std::fclose(f); }
+    };
+    std::unique_ptr<std::FILE, FileCloser> m_prot;
 };
 
 /// Windows code page (1251) to 866 and back, whatever the project code page.

@@ -168,6 +168,19 @@ std::string ReplaceProjectFile(const std::string& fileName, std::string_view byt
     return {};
 }
 
+std::string WriteFileNoFollow(const std::string& fileName, std::string_view bytes)
+{
+    std::string error;
+    const std::string tmp = writeTemp(fileName, bytes, error);
+    if (tmp.empty()) return error;
+    if (::rename(tmp.c_str(), fileName.c_str()) != 0) {
+        error = reason("Не удалось записать файл", errno);
+        ::unlink(tmp.c_str());
+        return error;
+    }
+    return {};
+}
+
 std::string CopyFileNoFollow(const std::string& from, const std::string& to)
 {
     struct stat st {};

@@ -23,6 +23,11 @@ enum class TProjectWriteStep { tempWritten, backupWritten, renamed };
 std::string ReplaceProjectFile(const std::string& fileName, std::string_view bytes, const std::string& backupName,
                                const std::function<void(TProjectWriteStep)>& afterStep = {});
 
+/// Writes `bytes` as the file `fileName` (made as the umask says) through an exclusively created
+/// temporary file renamed over it: a link standing there is replaced, not written through. "" on
+/// success, else the reason.
+std::string WriteFileNoFollow(const std::string& fileName, std::string_view bytes);
+
 /// Copies the regular file `from` to `to` with its permissions, group and modification time, through
 /// an exclusively created temporary file renamed over `to`: whatever stands at `to` (a file, or a
 /// link planted there) is replaced, and no link is written through. "" on success, else the reason;

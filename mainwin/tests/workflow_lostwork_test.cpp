@@ -394,11 +394,15 @@ TEST(LostWork, OpeningDoesNotWriteThroughALinkPlantedAsTheBackup)
     const std::string victim = (w.dir.path / "victim.txt").string();
     writeFileBytes(victim, "not yours");
     fs::create_symlink(victim, f + ".BAK");
+    // The load protocol and the lock file beside the project are written there too.
+    fs::create_symlink(victim, f + ".LOG");
+    fs::create_symlink(victim, projectLockFileName(f));
     w.open(f);
     ASSERT_EQ(w.ctl().TIRVELOx.TVLxFileName, f) << w.all();
     EXPECT_EQ(readFileBytes(victim), "not yours");
     EXPECT_FALSE(fs::is_symlink(f + ".BAK"));
     EXPECT_EQ(readFileBytes(f + ".BAK"), readFileBytes(f));
+    EXPECT_FALSE(fs::is_symlink(projectLockFileName(f)));
 }
 
 TEST(LostWork, ANewProjectWritesNothingThroughAPlantedTemporaryName)
