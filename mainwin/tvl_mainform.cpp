@@ -13,6 +13,7 @@
 #include "exchange/tvl_options.h"
 #include "mainwin/tvl_optionpages.h"
 #include "model/tvl_grid_itemmodel.h"
+#include "model/tvl_project_write.h"
 #include "servicebase/tvl_errout.h"
 #include "gridsvc/tvl_stringgrid_view.h"
 #include "services/tvl_extapp.h"
@@ -46,6 +47,9 @@
 #include <QTimer>
 
 #include <filesystem>
+
+#include <fcntl.h>
+#include <unistd.h>
 #include <fstream>
 #include <QToolBar>
 #include <QUrl>
@@ -515,7 +519,10 @@ bool TTVLMainForm::_LoadEtalonTVLx(const QString& fnEtalonSample, bool loadDWG)
         // copy must not take it, or saving that project would overwrite the copy.
         const std::string open = c.TIRVELOx.TVLxFileName;
         if (!open.empty() && fs::path(target) == fs::path(open) && !fs::exists(open, ec)) {
-            std::ofstream(open, std::ios::binary).close();
+            // A placeholder made afresh (a link in its place is not followed), so the next name is free.
+            if (const int fd = ::open(open.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+                fd >= 0)
+                ::close(fd);
             target = GetTIRVELOxUniqFileName(newDir, ".TVLq");
             fs::remove(open, ec);
         }
@@ -525,7 +532,10 @@ bool TTVLMainForm::_LoadEtalonTVLx(const QString& fnEtalonSample, bool loadDWG)
         if (!fs::is_regular_file(fnEtalonSample.toStdString(), ec))
             ec = std::make_error_code(std::errc::no_such_file_or_directory);
         else
-            fs::copy_file(fnEtalonSample.toStdString(), target, fs::copy_options::overwrite_existing, ec);
+            // Under a name foreseeable in a shared folder: a link found there is replaced, not followed.
+            ec = CopyFileNoFollow(fnEtalonSample.toStdString(), target).empty()
+                     ? std::error_code()
+                     : std::make_error_code(std::errc::io_error);
         if (ec) {
             c.messages.ShowTIRVELO_Warning(kTvlShortCaption, notFound);
             c.messages.ShowTIRVELO_Information(QStringLiteral("Ошибка создания эталонного примера A'TIRVELO:\r") +
@@ -541,7 +551,8 @@ bool TTVLMainForm::_LoadEtalonTVLx(const QString& fnEtalonSample, bool loadDWG)
             if (!fs::is_regular_file(drawing, ec))
                 ec = std::make_error_code(std::errc::no_such_file_or_directory);
             else
-                fs::copy_file(drawing, copy, fs::copy_options::overwrite_existing, ec);
+                ec = CopyFileNoFollow(drawing, copy).empty() ? std::error_code()
+                                                             : std::make_error_code(std::errc::io_error);
             if (ec)
                 c.messages.ShowTIRVELO_Warning(
                     kTvlShortCaption, QStringLiteral("CAD-файл, асоциированный с эталонным примером A'TIRVELO, не "

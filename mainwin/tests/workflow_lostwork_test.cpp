@@ -423,6 +423,22 @@ TEST(LostWork, ANewProjectWritesNothingThroughAPlantedTemporaryName)
         EXPECT_TRUE(fs::is_symlink(e.path())) << "no copy of the template left behind: " << e.path();
 }
 
+TEST(LostWork, ASampleProjectIsNotCopiedThroughAPlantedTemporaryName)
+{
+    Window w("sample_link");
+    fs::copy_file(kSample, w.dir.path / "EXT" / "TIRVELO.ETA");
+    ScratchDir temp("lostwork_sample_temp");
+    ScopedEnv env;
+    env.set("TEMP", temp.path().string());
+    w.ctl().TVLxUSETMPDIRFORNEW.clear();
+    w.run("NewTVLx");
+    const std::string victim = (w.dir.path / "victim_sample.TVLq").string();
+    for (const char* n : {"TVL_ABC1.TVLq", "TVL_ABC2.TVLq", "TVL_ABC3.TVLq", "TVL_ABC4.TVLq"})
+        fs::create_symlink(victim, temp.path() / n);
+    w.run("LoadEtalonTVLx");
+    EXPECT_FALSE(fs::exists(victim)) << "nothing written through the link\n" << w.all();
+}
+
 TEST(LostWork, ASaveKeepsThePermissionsOfTheFile)
 {
     const mode_t old = ::umask(022);
