@@ -171,9 +171,10 @@ std::int32_t TOptionsTable::SaveOptionsAndClearTVLxSECTIONS(const std::string& T
 std::int32_t TOptionsTable::WriteOptionsAndClearTVLxSECTIONS(TIniFile& ini, const std::string& TvlxFName)
 {
     writeOptions(ini);
+    // The stage plan of a ".TVLq" project is the plan writer's, which replaces it after the options;
+    // erased here it would be lost by every save that has no plan to write.
     ini.eraseSection("TABLTKR");
     ini.eraseSection("TABLTTR");
-    ini.eraseSection("TABLPLN");
     const auto drop = std::find(m_dropOldGridLayouts.begin(), m_dropOldGridLayouts.end(), TvlxFName);
     if (drop != m_dropOldGridLayouts.end()) {
         ini.eraseSection("GRID_GTKR");

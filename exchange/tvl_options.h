@@ -94,8 +94,9 @@ public:
     std::int32_t SaveOptionsAndClearTVLxSECTIONS(const std::string& TvlxFName);
     /// The writes of one try, on an INI already in memory.
     void writeOptions(TIniFile& ini);
-    /// The options and the removal of the classic table sections, on the project file's content in
-    /// memory (the project save writes it whole); `TvlxFName` is the file it goes to. Always 0.
+    /// The options and the removal of the classic drawing and technology sections, on the project
+    /// file's content in memory (the project save writes it whole); `TvlxFName` is the file it goes
+    /// to. The stage plan section stays for the plan writer. Always 0.
     std::int32_t WriteOptionsAndClearTVLxSECTIONS(TIniFile& ini, const std::string& TvlxFName);
     /// OPTFL back to "3, 6".
     void SetOptimizationGoodFlagsSet() { setValue(iOPTFL, "3, 6"); }

@@ -913,8 +913,8 @@ void TCadArea::ApplicationPropertiesActivate(bool realEvent)
         }
         if (!(stampA == stampD)) {
             NotCheckAgain = true;
-            const int a = ctl.messages.ShowTIRVELO_ConfirmationYesNo(
-                caption(), QStringLiteral("CAD-система изменила файла проекта.\rЗагрузить обновленный файл с диска?"));
+            // The CAD side, unless another window of the program has the project open too.
+            const int a = ctl.messages.ShowTIRVELO_ConfirmationYesNo(caption(), ctl.projectChangedQuestion());
             NotCheckAgain = false;
             if (a != mr::Yes) {
                 // Asked once per change: the next activation compares against this state.

@@ -219,7 +219,7 @@ bool TResultsPage::eventFilter(QObject* watched, QEvent* event)
 }
 
 // --- calculation area ---------------------------------------------------------------------------
-TCalcWindow::TCalcWindow(TTVLMainForm& form) : QObject(&form), m_form(form)
+TCalcWindow::TCalcWindow(TTVLMainForm& form) : QObject(&form), m_form(form), m_plan(form.controller().plan)
 {
     setObjectName(QStringLiteral("TCalcWindow"));
     TMainWinController& c = form.controller();

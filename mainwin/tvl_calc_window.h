@@ -170,7 +170,7 @@ private:
     void linkBoardDocuments();
 
     TTVLMainForm& m_form;
-    TPlanTable m_plan;
+    TPlanTable& m_plan;  ///< the project's plan (the controller's)
     TPlanGrid m_planGrid;
     std::unique_ptr<TCalcCommands> m_commands;
     TResultsPage* m_results = nullptr;

@@ -13,6 +13,7 @@
 #include "exchange/tvl_options.h"
 #include "mainwin/tvl_optionpages.h"
 #include "model/tvl_grid_itemmodel.h"
+#include "model/tvl_project_write.h"
 #include "servicebase/tvl_errout.h"
 #include "gridsvc/tvl_stringgrid_view.h"
 #include "services/tnvx_os_utils.h"
@@ -37,6 +38,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QShortcut>
 #include <QSplitter>
@@ -49,6 +51,9 @@
 #include <QTimer>
 
 #include <filesystem>
+
+#include <fcntl.h>
+#include <unistd.h>
 #include <fstream>
 #include <QToolBar>
 #include <QUrl>
@@ -421,6 +426,9 @@ void TTVLMainForm::bindPorts()
             m_recent[std::size_t(i)]->setVisible(!n.isEmpty());
         }
     };
+    p.appendResults = [this](const QString& text) { RMRezults->append(text); };
+    p.setResults = [this](const QString& text) { RMRezults->setPlainText(text); };
+    p.loadProgress = [this](int done, int total, const QString& what) { showLoadProgress(done, total, what); };
     p.saveGridWidths = [this](TIniFile& ini) { saveGridWidths(ini); };
     p.restoreGridWidths = [this](const TIniFile& ini) { restoreGridWidths(ini); };
     p.exitProgram = [this](int code) {
@@ -430,6 +438,32 @@ void TTVLMainForm::bindPorts()
         else
             QCoreApplication::exit(code);
     };
+}
+
+void TTVLMainForm::showLoadProgress(int done, int total, const QString& what)
+{
+    if (total <= 0) {
+        statusBar()->clearMessage();
+        if (m_loadProgress) m_loadProgress->reset();
+        return;
+    }
+    const QString text = QStringLiteral("Загрузка проекта: %1 (%2 из %3)").arg(what).arg(done).arg(total);
+    statusBar()->showMessage(text);
+    if (!m_loadProgress) {
+        m_loadProgress = new QProgressDialog(this);
+        m_loadProgress->setObjectName(QStringLiteral("LoadProgress"));
+        m_loadProgress->setWindowTitle(kTvlCaption);
+        m_loadProgress->setCancelButton(nullptr);
+        m_loadProgress->setWindowModality(Qt::WindowModal);
+        // Shown only when the reading goes on for a while: a small project opens without it.
+        m_loadProgress->setMinimumDuration(700);
+        m_loadProgress->setAutoClose(true);
+        m_loadProgress->reset();
+    }
+    m_loadProgress->setRange(0, total);
+    m_loadProgress->setLabelText(text);
+    if (m_loadProgress->value() < 0) m_loadProgress->setValue(0);
+    m_loadProgress->setValue(std::min(done, total - 1));
 }
 
 void TTVLMainForm::addProjectPreview(QFileDialog& d)
@@ -541,7 +575,10 @@ bool TTVLMainForm::_LoadEtalonTVLx(const QString& fnEtalonSample, bool loadDWG)
         // copy must not take it, or saving that project would overwrite the copy.
         const std::string open = c.TIRVELOx.TVLxFileName;
         if (!open.empty() && fs::path(target) == fs::path(open) && !fs::exists(open, ec)) {
-            std::ofstream(open, std::ios::binary).close();
+            // A placeholder made afresh (a link in its place is not followed), so the next name is free.
+            if (const int fd = ::open(open.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+                fd >= 0)
+                ::close(fd);
             target = GetTIRVELOxUniqFileName(newDir, ".TVLq");
             fs::remove(open, ec);
         }
@@ -551,7 +588,10 @@ bool TTVLMainForm::_LoadEtalonTVLx(const QString& fnEtalonSample, bool loadDWG)
         if (!fs::is_regular_file(fnEtalonSample.toStdString(), ec))
             ec = std::make_error_code(std::errc::no_such_file_or_directory);
         else
-            fs::copy_file(fnEtalonSample.toStdString(), target, fs::copy_options::overwrite_existing, ec);
+            // Under a name foreseeable in a shared folder: a link found there is replaced, not followed.
+            ec = CopyFileNoFollow(fnEtalonSample.toStdString(), target).empty()
+                     ? std::error_code()
+                     : std::make_error_code(std::errc::io_error);
         if (ec) {
             c.messages.ShowTIRVELO_Warning(kTvlShortCaption, notFound);
             c.messages.ShowTIRVELO_Information(QStringLiteral("Ошибка создания эталонного примера A'TIRVELO:\r") +
@@ -567,7 +607,8 @@ bool TTVLMainForm::_LoadEtalonTVLx(const QString& fnEtalonSample, bool loadDWG)
             if (!fs::is_regular_file(drawing, ec))
                 ec = std::make_error_code(std::errc::no_such_file_or_directory);
             else
-                fs::copy_file(drawing, copy, fs::copy_options::overwrite_existing, ec);
+                ec = CopyFileNoFollow(drawing, copy).empty() ? std::error_code()
+                                                             : std::make_error_code(std::errc::io_error);
             if (ec)
                 c.messages.ShowTIRVELO_Warning(
                     kTvlShortCaption, QStringLiteral("CAD-файл, асоциированный с эталонным примером A'TIRVELO, не "

@@ -22,6 +22,7 @@ class QFileDialog;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
+class QProgressDialog;
 class QTabWidget;
 class QTableView;
 class QTextEdit;
@@ -198,6 +199,10 @@ public:
     /// The unit state of the grid routines, shared by the four grid views.
     TGridCommState& gridState() { return *m_gridState; }
 
+    /// A project is being read: the step on the status line and, when the reading takes long, in
+    /// a progress window; (0, 0, "") ends both.
+    void showLoadProgress(int done, int total, const QString& what);
+
     /// The notes memo's zoom: Ctrl+wheel down makes its font one point smaller while above 4,
     /// up one point larger while below 20 (an unset size counts as 10). True when used.
     bool mNotesMouseWheel(QTextEdit& notes, int wheelDelta, Qt::KeyboardModifiers modifiers);
@@ -231,6 +236,7 @@ private:
     std::array<QTableView*, kMainGridCount> m_views{};
     std::array<TGridItemModel*, kMainGridCount> m_models{};
     bool m_exiting = false;
+    QProgressDialog* m_loadProgress = nullptr;
     Tfrm_config* m_config = nullptr;
     Tfrm_abouttirvelo* m_about = nullptr;
     std::unique_ptr<HelpViewerPort> m_helpViewer;

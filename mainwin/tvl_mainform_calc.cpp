@@ -6,6 +6,7 @@
 #include "mainwin/tvl_mainform_edit.h"
 #include "mainwin/tvl_optionpages.h"
 #include "drafting/tvl_kulmanpreview.h"
+#include "model/tvl_project_write.h"
 #include "servicebase/tvl_errout.h"
 
 #include <QAction>
@@ -146,9 +147,8 @@ bool LoadEtalonSample(TTVLMainForm& form, const QString& fnEtalonSample)
     const std::string target = GetTIRVELOxUniqFileName(GetTirveloNewFileDir(c.TVLxUSETMPDIRFORNEW), ".TVLq");
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(target).parent_path(), ec);
-    std::filesystem::copy_file(fnEtalonSample.toStdString(), target, std::filesystem::copy_options::overwrite_existing,
-                               ec);
-    if (ec) {
+    // Under a name foreseeable in a shared folder: a link found there is replaced, not followed.
+    if (!CopyFileNoFollow(fnEtalonSample.toStdString(), target).empty()) {
         c.messages.ShowTIRVELO_Warning(kTvlShortCaption,
                                        QStringLiteral("Эталонный пример A'TIRVELO не найден:\r") + fnEtalonSample);
         c.messages.ShowTIRVELO_Information(QStringLiteral("Ошибка создания эталонного примера A'TIRVELO:\r") +

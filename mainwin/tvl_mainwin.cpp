@@ -2,15 +2,33 @@
 #include "mainwin/tvl_mainwin.h"
 
 #include "exchange/tvl_core_input.h"
+#include "model/tvl_project_check.h"
 #include "model/tvl_project_write.h"
 #include "servicebase/tvl_codepage.h"
 #include "servicebase/tvl_errout.h"
+#include "servicebase/tvl_inifile.h"
 #include "servicebase/tvl_utils.h"
+#include "services/tnvx_os_utils.h"
 
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QFileInfo>
+#include <QRandomGenerator>
+#include <QStringDecoder>
 
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
 #include <system_error>
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tvl {
 
@@ -36,15 +54,104 @@ std::string upper(std::string s)
 
 std::string extensionUpper(const std::string& name) { return upper(fs::path(name).extension().string()); }
 
-/// Copies a file over another, keeping the source's modification time.
-bool copyKeepingTime(const std::string& from, const std::string& to)
+/// Copies a file over another, keeping the source's modification time, permissions and group; a
+/// link standing at `to` is replaced, never written through.
+bool copyKeepingTime(const std::string& from, const std::string& to) { return CopyFileNoFollow(from, to).empty(); }
+
+/// The lines of a text file, line ends removed.
+std::vector<std::string> readTextLines(const std::string& file)
+{
+    std::vector<std::string> lines;
+    std::ifstream in(file, std::ios::binary);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// --- lock files ------------------------------------------------------------------------------------
+// One line per window that has the project open: user, host, process, the window's token, since.
+// The tokens of the windows of this process tell a window of this process that is gone from one
+// that is still open; another process on this host is alive while its process is.
+std::set<std::string>& liveTokens()
+{
+    static std::set<std::string> tokens;
+    return tokens;
+}
+
+std::string hostName()
+{
+    char buf[256] = {};
+    if (::gethostname(buf, sizeof buf - 1) != 0) return "?";
+    return buf;
+}
+
+std::string userName()
+{
+    if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_name) return pw->pw_name;
+    return std::to_string(::getuid());
+}
+
+std::string lockField(std::string s)
+{
+    for (char& c : s)
+        if (c == ',' || c == '\n' || c == '\r') c = ' ';
+    return s;
+}
+
+std::vector<TProjectLockHolder> readLockFile(const std::string& lockFile)
+{
+    std::vector<TProjectLockHolder> out;
+    // A lock file is a small text file; a link or anything else in its place is not read.
+    struct stat st {};
+    if (::lstat(lockFile.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > 65536) return out;
+    for (const std::string& line : readTextLines(lockFile)) {
+        std::vector<std::string> f;
+        std::stringstream ss(line);
+        for (std::string part; std::getline(ss, part, ',');) f.push_back(part);
+        if (f.size() < 5) continue;
+        TProjectLockHolder h;
+        h.user = f[0];
+        h.host = f[1];
+        h.pid = std::strtol(f[2].c_str(), nullptr, 10);
+        h.token = f[3];
+        h.since = f[4];
+        out.push_back(h);
+    }
+    return out;
+}
+
+bool holderAlive(const TProjectLockHolder& h)
+{
+    if (h.host != hostName()) return true;  // another computer: it cannot be asked, so it counts
+    if (h.pid == long(::getpid())) return liveTokens().count(h.token) != 0;
+    if (h.pid <= 0) return false;
+    return ::kill(pid_t(h.pid), 0) == 0 || errno == EPERM;
+}
+
+/// Writes the holders into the lock file (removes it when there are none); a link in its place is
+/// replaced, not followed.
+void writeLockFile(const std::string& lockFile, const std::vector<TProjectLockHolder>& holders)
+{
+    if (holders.empty()) {
+        ::unlink(lockFile.c_str());
+        return;
+    }
+    std::string text;
+    for (const TProjectLockHolder& h : holders)
+        text += lockField(h.user) + "," + lockField(h.host) + "," + std::to_string(h.pid) + "," + h.token + "," +
+                lockField(h.since) + "\n";
+    // The lock is a note for other windows: a folder that takes no file simply has none.
+    (void)WriteFileNoFollow(lockFile, text);
+}
+
+/// Whether a name names something; a name that cannot be looked at (a link loop) names nothing usable.
+bool fileExists(const std::string& name)
 {
     std::error_code ec;
-    fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
-    if (ec) return false;
-    const auto t = fs::last_write_time(from, ec);
-    if (!ec) fs::last_write_time(to, t, ec);
-    return true;
+    return fs::exists(name, ec);
 }
 
 bool folderWritable(const std::string& dir)
@@ -173,6 +280,88 @@ int GetMenuLoadPreviosViaHint(const QString& hint)
     return ok && n >= 1 && n <= kPrevCount ? n : 0;
 }
 
+QString TProjectLockHolder::describe() const
+{
+    return QStringLiteral("пользователь %1 на компьютере %2, с %3")
+        .arg(QString::fromStdString(user), QString::fromStdString(host), QString::fromStdString(since));
+}
+
+std::string projectLockFileName(const std::string& projectFile)
+{
+    const fs::path p(projectFile);
+    return (p.parent_path() / (".~lock." + p.filename().string() + "#")).string();
+}
+
+// --- the model's link to the window ----------------------------------------------------------------
+/// The model's errors go to the results view and to the user as a message, its plan section to
+/// the plan table and its grid, its progress to the window.
+class TMainWinController::ModelLink : public TModelView, public TStagePlanPort, public TLoadProgressPort {
+public:
+    explicit ModelLink(TMainWinController& c) : m_c(c) {}
+
+    void appendResults(const std::string& textUtf8) override
+    {
+        if (m_c.ports.appendResults) m_c.ports.appendResults(lines(textUtf8));
+    }
+    void replaceResultsWithFile(const std::string& path) override
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream buf;
+        buf << in.rdbuf();
+        const std::string bytes = buf.str();
+        // The protocol holds the project's texts in its code page; UTF-8 when it reads as UTF-8.
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        QString text = utf8.decode(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+        if (utf8.hasError()) text = QString::fromStdString(CP1251ToUTF8(bytes));
+        if (m_c.ports.setResults) m_c.ports.setResults(text);
+    }
+    void showFixedFontText(const std::string& caption, const std::string& textUtf8) override
+    {
+        // Every error and warning of the load reaches the user, not only the protocol file.
+        m_c.messages.ShowTIRVELO_Warning(q(caption), lines(textUtf8));
+    }
+    void modelConfigExecute() override
+    {
+        if (m_c.ports.modelConfig) m_c.ports.modelConfig();
+    }
+    void setContourSeq0Field(const std::string& textUtf8) override
+    {
+        if (m_c.ports.contourSeq0Field) m_c.ports.contourSeq0Field(q(textUtf8));
+    }
+    void setSurfListField(const std::string& textUtf8) override
+    {
+        if (m_c.ports.surfListField) m_c.ports.surfListField(q(textUtf8));
+    }
+
+    void LoadTVLtPLN(const std::string& projectFile) override
+    {
+        TPlanTable& plan = m_c.plan;
+        plan.marks = &m_c.model.CheckGRIDsCellsArr;
+        plan.loadErrorCount = &m_c.messages.checkTVLxTablesLoadRes;
+        const int r = plan._readTABLE_PLN(readTextLines(projectFile), kSectionPLN);
+        if (r == badTABLEmaxrows) {
+            m_c.model.WriteError(_BadTableTooManyRows_, {kSectionPLN, std::to_string(maxTABLEPLN)});
+        } else if (r != 0 && r != badTABLEsection) {
+            m_c.model.WriteError(_BadTableDamaged_, {kSectionPLN, std::to_string(plan.Global_PLN_Size + 1)});
+        }
+    }
+    void SaveTVLtPLN(TIniFile& project) override { m_c.SaveTVLtPLN(project); }
+
+    void loadStep(int done, int total, const std::string& whatUtf8) override
+    {
+        if (m_c.ports.loadProgress) m_c.ports.loadProgress(done, total, q(whatUtf8));
+    }
+
+private:
+    static QString lines(const std::string& textUtf8)
+    {
+        QString t = q(textUtf8);
+        t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        return t;
+    }
+    TMainWinController& m_c;
+};
+
 // --- controller ------------------------------------------------------------------------------------
 TMainWinController::TMainWinController(TMessageService& msg, std::string systemDir, TIniFile* prm, TMainWinPorts p)
     : messages(msg),
@@ -181,7 +370,8 @@ TMainWinController::TMainWinController(TMessageService& msg, std::string systemD
       options(&TIRVELOx, &colors, &msg),
       locks(options),
       projectOptions(options, locks),
-      model(TModelPorts{&msg, &locks, &projectOptions, nullptr, nullptr}),
+      m_modelLink(std::make_unique<ModelLink>(*this)),
+      model(TModelPorts{&msg, &locks, &projectOptions, m_modelLink.get(), m_modelLink.get(), m_modelLink.get()}),
       undo(&model.CheckGRIDsCellsArr,
            [&msg](const QString& caption, const QString& text) { msg.ShowTIRVELO_Error(caption, text); }),
       optionsPort(options),
@@ -204,6 +394,145 @@ TMainWinController::TMainWinController(TMessageService& msg, std::string systemD
         for (int c = 0; c < int(cols.size()) && c < kGridColCounts[std::size_t(i)]; ++c)
             gridCells[std::size_t(i)].setCell(c, 0, cols[std::size_t(c)].header);
     }
+    m_lockToken = QString::number(QRandomGenerator::system()->generate64(), 16).toStdString();
+    liveTokens().insert(m_lockToken);
+}
+
+TMainWinController::~TMainWinController()
+{
+    unlockProject();
+    liveTokens().erase(m_lockToken);
+}
+
+// --- lock files and changes on disk ---------------------------------------------------------------
+std::vector<TProjectLockHolder> TMainWinController::otherLockHolders(const std::string& projectFile) const
+{
+    std::vector<TProjectLockHolder> out;
+    for (const TProjectLockHolder& h : readLockFile(projectLockFileName(projectFile)))
+        if (h.token != m_lockToken && holderAlive(h)) out.push_back(h);
+    return out;
+}
+
+void TMainWinController::lockProject(const std::string& projectFile)
+{
+    if (m_lockedFile == projectFile) return;
+    unlockProject();
+    const std::string lockFile = projectLockFileName(projectFile);
+    std::vector<TProjectLockHolder> holders;
+    for (const TProjectLockHolder& h : readLockFile(lockFile))
+        if (h.token != m_lockToken && holderAlive(h)) holders.push_back(h);
+    TProjectLockHolder me;
+    me.user = userName();
+    me.host = hostName();
+    me.pid = long(::getpid());
+    me.token = m_lockToken;
+    me.since = QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy HH:mm")).toStdString();
+    holders.push_back(me);
+    writeLockFile(lockFile, holders);
+    m_lockedFile = projectFile;
+}
+
+void TMainWinController::unlockProject()
+{
+    if (m_lockedFile.empty()) return;
+    const std::string lockFile = projectLockFileName(m_lockedFile);
+    std::vector<TProjectLockHolder> holders;
+    for (const TProjectLockHolder& h : readLockFile(lockFile))
+        if (h.token != m_lockToken && holderAlive(h)) holders.push_back(h);
+    writeLockFile(lockFile, holders);
+    m_lockedFile.clear();
+}
+
+QString TMainWinController::projectChangedQuestion() const
+{
+    const auto others = otherLockHolders(TIRVELOx.TVLxFileName);
+    if (others.empty())
+        return QStringLiteral("CAD-система изменила файла проекта.\rЗагрузить обновленный файл с диска?");
+    return QStringLiteral("Файл проекта изменен на диске. Проект открыт также в другом окне программы (") +
+           others.front().describe() + QStringLiteral(").\rЗагрузить обновленный файл с диска?");
+}
+
+std::string TMainWinController::saveFingerprint(const TIniFile& ini)
+{
+    static constexpr std::string_view kSections[] = {"OPTIONS", "NORLITH-VX", "COMMONDATA", "SURFS",       "DIMS",
+                                                     "DIMS.T",  "surfsPARAM", "dimsPARAM",  "dimsPARAM.T", "TABLPLN"};
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    for (std::string_view sec : kSections) {
+        h.addData(QByteArrayView(sec.data(), qsizetype(sec.size())));
+        for (const std::string& line : ini.readSectionRaw(sec, true)) {
+            h.addData(QByteArrayView(line.data(), qsizetype(line.size())));
+            h.addData(QByteArrayView("\n", 1));
+        }
+    }
+    return h.result().toHex().toStdString();
+}
+
+bool TMainWinController::confirmOverwrite(const TIniFile& onDisk, const std::string& file)
+{
+    if (file != m_loadedFile) return true;
+    if (!m_loadedFingerprint.empty() && fileExists(file) && saveFingerprint(onDisk) != m_loadedFingerprint) {
+        const auto others = otherLockHolders(file);
+        QString who = others.empty() ? QStringLiteral("другой программой")
+                                     : QStringLiteral("в другом окне программы (") + others.front().describe() + ")";
+        if (messages.ShowTIRVELO_ConfirmationYesNo(
+                kTvlCaption, QStringLiteral("Файл проекта изменен на диске после загрузки (") + who +
+                                 QStringLiteral(").\rСохранение перезапишет эти изменения:\r") + q(file) +
+                                 QStringLiteral("\rПерезаписать файл?")) != kAnswerYes)
+            return false;
+    }
+    if (loadLostRows &&
+        messages.ShowTIRVELO_ConfirmationYesNo(
+            kTvlCaption, QStringLiteral("При загрузке проекта не все строки таблиц были загружены (см. ошибки "
+                                        "модели).\rСохранение в тот же файл удалит их из файла:\r") +
+                             q(file) + QStringLiteral("\rСохранить проект в этот файл?")) != kAnswerYes)
+        return false;
+    return true;
+}
+
+// --- stage plan ------------------------------------------------------------------------------------
+TPlanGrid TMainWinController::planGrid() const
+{
+    const TStringGridModel& g = gridCells[indTablePLN];
+    TPlanGrid out(std::size_t(g.rowCount()), std::vector<std::string>(std::size_t(g.colCount())));
+    for (int r = 0; r < g.rowCount(); ++r)
+        for (int c = 0; c < g.colCount(); ++c) out[std::size_t(r)][std::size_t(c)] = g.cell(c, r);
+    return out;
+}
+
+void TMainWinController::LoadArrPLNtoGridPLN()
+{
+    undo.setOffUndoRedoSystemViaIndex(indTablePLN);
+    TPlanGrid g = planGrid();
+    plan.LoadArrPLNtoGridPLN(g);
+    TStringGridModel& cells = gridCells[indTablePLN];
+    cells.setRowCount(std::max<int>(2, int(g.size())));
+    for (int r = 0; r < int(g.size()); ++r)
+        for (int c = 0; c < cells.colCount() && c < int(g[std::size_t(r)].size()); ++c)
+            cells.setCell(c, r, g[std::size_t(r)][std::size_t(c)]);
+    undo.AddTIRVELOGridToUndoRedoSystemContainer(indTablePLN, grid(indTablePLN), actionUndo, actionRedo);
+    if (ports.gridsReloaded) ports.gridsReloaded();
+}
+
+void TMainWinController::SaveTVLtPLN(TIniFile& project)
+{
+    // The section is written anew at the end of the file, after the other sections of the model.
+    plan.DownloadGridPLNtoArrPLN(planGrid());
+    project.eraseSection(kSectionPLN);
+    std::string bytes = project.toBytes();
+    const std::string eol = project.lineEnd() == TIniFile::LineEnd::CRLF ? "\r\n" : "\n";
+    // Blank lines at the end go: the section brings its own, so saves do not pile them up.
+    const auto last = bytes.find_last_not_of("\r\n \t");
+    bytes.resize(last == std::string::npos ? 0 : last + 1);
+    if (!bytes.empty()) bytes += eol;
+    std::string section = plan._writeTABLE_PLN(kSectionPLN);
+    if (eol == "\n") {
+        std::string lf;
+        for (char c : section)
+            if (c != '\r') lf += c;
+        section = lf;
+    }
+    bytes += section;
+    project.loadFromBytes(bytes);
 }
 
 void TMainWinController::LoadTABLEtoGrid(TStringGrid& TABLEGrid, const TTKR_TTR& arrTable, bool FreezeGridUndoRedo)
@@ -272,35 +601,44 @@ void TMainWinController::CreateNewTVLxOrTVLtProject()
 bool TMainWinController::CreateStartPureTVLxOrTVLtProject(const std::string& TVLxTVLtNewName)
 {
     model.SetTirveloTo_Classic_or_Tavrik_mode(1);
-    const bool copyTemplate = TVLxTVLtNewName.empty() || !fs::exists(TVLxTVLtNewName);
+    const bool copyTemplate = TVLxTVLtNewName.empty() || !fileExists(TVLxTVLtNewName);
     std::string name = TVLxTVLtNewName;
     if (name.empty()) {
         name = SetTVLxOrTVLtName({});
     }
+    // The template is read through a copy of its own under a name nobody can foresee, created
+    // exclusively in the temporary folder: nothing is written under the project's name (which a
+    // link or another user's file may hold) until the user saves.
+    std::string source = name;
+    std::string temp;
     if (copyTemplate) {
-        std::error_code ec;
-        fs::create_directories(fs::path(name).parent_path(), ec);
-        if (!copyKeepingTime(model.templateFile(), name))
+        std::string pattern = (fs::path(GetTempOrTmpDir()) / "TVL_new_XXXXXX.TVLq").string();
+        std::vector<char> buf(pattern.begin(), pattern.end());
+        buf.push_back('\0');
+        const int fd = ::mkostemps(buf.data(), 5, O_CLOEXEC);
+        if (fd >= 0) {
+            ::close(fd);
+            temp = buf.data();
+        }
+        if (temp.empty() || !copyKeepingTime(model.templateFile(), temp))
             messages.ShowTIRVELO_Warning(
                 kTvlShortCaption,
                 QStringLiteral("Файл инициализации модели интеграции не найден:\r") + q(model.templateFile()));
+        source = temp.empty() ? name : temp;
     }
-    if (ReadExistTVLxOrTVLtToTIRVELOx(name) != 0) {
-        // A start project that cannot be read is the template's fault: the user's file stays.
-        if (copyTemplate) {
-            std::error_code ec;
-            fs::remove(name, ec);
-        }
+    const auto dropTemp = [&] {
+        if (temp.empty()) return;
+        std::error_code ec;
+        fs::remove(temp, ec);
+        fs::remove(temp + ".LOG", ec);
+    };
+    if (ReadExistTVLxOrTVLtToTIRVELOx(source, name) != 0) {
+        dropTemp();
         messages.ShowTIRVELO_ERRMSG(ierrBadTIRVELO_INI, q(model.templateFile()));
         return false;
     }
-    // A start project lives only in memory under its name until it is saved; only the template
-    // copy made here is deleted, never a file that was there before.
-    if (copyTemplate) {
-        std::error_code ec;
-        fs::remove(name, ec);
-        fs::remove(name + ".LOG", ec);
-    }
+    // A start project lives only in memory under its name until it is saved.
+    dropTemp();
     TVLxNameGenerated = TVLxTVLtNewName.empty();
     return true;
 }
@@ -328,27 +666,56 @@ void TMainWinController::SetTVLxOrTVLtProject()
     captionUpdate();
 }
 
-int TMainWinController::ReadExistTVLxOrTVLtToTIRVELOx(const std::string& FileNameToLoad)
+int TMainWinController::ReadExistTVLxOrTVLtToTIRVELOx(const std::string& FileNameToLoad,
+                                                      const std::string& ProjectFileName)
 {
+    const std::string projectName = ProjectFileName.empty() ? FileNameToLoad : ProjectFileName;
+    // A file that cannot be a project is refused before anything of the open project changes.
+    if (const TProjectFileCheck c = CheckProjectFile(FileNameToLoad); !c.ok()) {
+        messages.ShowTIRVELO_ERRMSG(ierrBadTIRVELO_TVLx, q(projectName) + "\r" + q(c.reason));
+        return ierrBadTIRVELO_TVLx;
+    }
     // The work files of the last run belong to the project that was open.
     if (!TIRVELOx.TVLxFileName.empty()) ClearWorkFiles(false);
     if (ports.clearMessages) ports.clearMessages();
     model.CheckGRIDsCellsArr.clear(-1);
     TIRVELOx.ClearWarnErr();
+    messages.checkTVLxTablesLoadRes = 0;
+    const auto progressOver = [this] {
+        if (ports.loadProgress) ports.loadProgress(0, 0, {});
+    };
+    struct Loading {
+        bool& flag;
+        explicit Loading(bool& f) : flag(f) { flag = true; }
+        ~Loading() { flag = false; }
+    } loading(m_loading);
     const std::int32_t r = model.Read_TVLT_file(FileNameToLoad);
     if (r != 0) {
+        progressOver();
         messages.ShowTIRVELO_ERRMSG(int(r), q(FileNameToLoad));
         return r;
     }
+    // Another project is in the window now: this window no longer has the old one open.
+    if (projectName != m_lockedFile) unlockProject();
+    loadLostRows = false;
+    for (const TErrorRec& e : model.errors())
+        if (e.err == _BadTableTooManyRows_ || e.err == _BadTableDamaged_) loadLostRows = true;
+    if (ports.loadProgress) ports.loadProgress(TTvlModel::kLoadSteps, TTvlModel::kLoadSteps, QStringLiteral("сетки"));
     LoadTABLEtoGrid(grid(0), model.aSURF, false);
     LoadTABLEtoGrid(grid(1), model.aTKR, false);
     LoadTABLEtoGrid(grid(2), model.aTTR, false);
+    LoadArrPLNtoGridPLN();
     if (ports.optionsToControls) ports.optionsToControls();
-    SetTVLxOrTVLtName(FileNameToLoad);
+    SetTVLxOrTVLtName(projectName);
     SetTVLxOrTVLtProject();
-    if (ports.restoreGridWidths) ports.restoreGridWidths(TIniFile(FileNameToLoad));
+    const TIniFile read(FileNameToLoad);
+    if (ports.restoreGridWidths) ports.restoreGridWidths(read);
+    // What a save must not write over unasked: the file as this window read it.
+    m_loadedFile = FileNameToLoad == projectName ? projectName : std::string();
+    m_loadedFingerprint = m_loadedFile.empty() ? std::string() : saveFingerprint(read);
     setGRIDEDITFLAG_OFF();
     if (ports.showPage) ports.showPage(indPageTKR);
+    progressOver();
     return 0;
 }
 
@@ -361,6 +728,25 @@ bool TMainWinController::OpenTVLxOrTVLtProject(std::string TVLxName, bool OnClic
         if (ports.askOpenName) TVLxName = ports.askOpenName(dir, OLD_TVLt_MODE).toStdString();
         if (TVLxName.empty()) return false;
         lastOpenDialogDir = fs::path(TVLxName).parent_path().string();
+    }
+    if (!fs::path(TVLxName).has_parent_path()) TVLxName = (fs::temp_directory_path() / TVLxName).string();
+    const std::string dir = fs::path(TVLxName).parent_path().string();
+    std::error_code ec;
+    // A name that names nothing is said so: neither a write protection nor a damaged file.
+    if (!fileExists(TVLxName)) {
+        if (!fs::is_directory(dir, ec)) {
+            messages.ShowTIRVELO_Warning(kTvlCaption, QStringLiteral("Ошибка! Каталог проекта не найден:\r") + q(dir) +
+                                                          QStringLiteral("\rФайл проекта:\r") + q(TVLxName));
+            return false;
+        }
+        if (!OnClickOpen) {
+            messages.ShowTIRVELO_Warning(kTvlCaption, QStringLiteral("Файл проекта не найден:\r") + q(TVLxName));
+            return false;
+        }
+    } else if (const TProjectFileCheck c = CheckProjectFile(TVLxName); !c.ok()) {
+        // Refused before anything is asked or changed: the open project stays as it is.
+        messages.ShowTIRVELO_ERRMSG(ierrBadTIRVELO_TVLx, q(TVLxName) + "\r" + q(c.reason));
+        return false;
     }
     if (extensionUpper(TVLxName) == ".TVLT") {
         model.OLD_STYLE_FORMAT_TVLt = true;
@@ -380,30 +766,42 @@ bool TMainWinController::OpenTVLxOrTVLtProject(std::string TVLxName, bool OnClic
         ini.updateFile();
         TVLxName = newName;
     }
-    if (!fs::path(TVLxName).has_parent_path()) TVLxName = (fs::temp_directory_path() / TVLxName).string();
-    const std::string dir = fs::path(TVLxName).parent_path().string();
-    const bool fileWritable = !fs::exists(TVLxName) || QFileInfo(q(TVLxName)).isWritable();
+    const bool fileWritable = !fileExists(TVLxName) || QFileInfo(q(TVLxName)).isWritable();
     if (!folderWritable(dir) || !fileWritable) {
         messages.ShowTIRVELO_Warning(
             QStringLiteral("Ошибка! Каталог размещения проекта\rили сам Файл TVLx-проекта защищен по записи:\r") +
             q(TVLxName));
         return false;
     }
+    // Another window has the project open: the user decides before anything is changed.
+    if (fileExists(TVLxName) && TVLxName != m_lockedFile) {
+        const auto others = otherLockHolders(TVLxName);
+        if (!others.empty() &&
+            messages.ShowTIRVELO_ConfirmationYesNo(
+                kTvlCaption, QStringLiteral("Проект уже открыт в другом окне программы:\r") +
+                                 others.front().describe() +
+                                 QStringLiteral("\rИзменения, сохраненные в одном окне, другое окно может "
+                                                "перезаписать своим сохранением.\r") +
+                                 q(TVLxName) + QStringLiteral("\rОткрыть проект?")) != kAnswerYes)
+            return false;
+    }
     const int a = AskSavePreviosProject();
     if (a == kAnswerCancel) return false;
     if (a == kAnswerYes && SaveTVLxOrTVLtProject(false) != 0) return false;
     if (a == kAnswerNo) _ClearTVLxBAK();
-    if (fs::exists(TVLxName) && LoadTVLxOrTVLtProjectFile(TVLxName)) {
+    if (fileExists(TVLxName) && LoadTVLxOrTVLtProjectFile(TVLxName)) {
+        lockProject(TVLxName);
+        // The backup is the file as it was read whole; a link planted in its place is replaced.
         const std::string bak = (fs::path(TVLxName).replace_extension(".TVLq.BAK")).string();
         if (!copyKeepingTime(TVLxName, bak))
             messages.ShowTIRVELO_Warning(QStringLiteral("Ошибка! Не удалось записать BAK-копию TVLx-файла проекта:\r") +
                                          q(bak));
         return true;
     }
-    if (OnClickOpen && !fs::exists(TVLxName))
+    if (OnClickOpen && !fileExists(TVLxName)) {
+        unlockProject();
         CreateStartPureTVLxOrTVLtProject(TVLxName);
-    else if (!fs::exists(TVLxName))
-        messages.ShowTIRVELO_ERRMSG(ierrBadTIRVELO_TVLx, q(TVLxName));
+    }
     return false;
 }
 
@@ -431,9 +829,9 @@ void TMainWinController::DownLoadGridsToTables()
 int TMainWinController::SaveTVLxOrTVLtProject(bool flSaveAs)
 {
     // A new project lives only in memory under its generated name: its first save asks the name.
-    if (!flSaveAs && TVLxNameGenerated && !fs::exists(TIRVELOx.TVLxFileName)) {
+    if (!flSaveAs && TVLxNameGenerated && !fileExists(TIRVELOx.TVLxFileName)) {
         SaveAsTVLxOrTVLtProject();
-        return fs::exists(TIRVELOx.TVLxFileName) && !GRIDEDITFLAG ? 0 : -1;
+        return fileExists(TIRVELOx.TVLxFileName) && !GRIDEDITFLAG ? 0 : -1;
     }
     // The autosave writes the options table as it is; a save takes the controls first.
     if (ports.controlsToOptions) ports.controlsToOptions();
@@ -462,6 +860,15 @@ int TMainWinController::SaveTIRVELOxToTVLxOrTVLtProjectFile(bool /*flSaveAs*/)
         messages.ShowTIRVELO_ERRMSG(badSaveTIRVELO_TVLx, q(file) + QStringLiteral("\rФайл проекта не читается"));
         return badSaveTIRVELO_TVLx;
     }
+    if (!confirmOverwrite(ini, file)) return badSaveTIRVELO_TVLx;
+    // A plan longer than the plan table holds would reach the file empty: nothing is written.
+    if (TPlanTable probe; probe.DownloadGridPLNtoArrPLN(planGrid()) < 0) {
+        if (ports.showPage) ports.showPage(indPagePLN);
+        messages.ShowTIRVELO_Warning(
+            kTvlCaption, QStringLiteral("Таблица \"Этапы обработки\" содержит больше ") + QString::number(maxTABLEPLN) +
+                             QStringLiteral(" строк с данными.\rПроект не сохранен:\r") + q(file));
+        return badSaveTIRVELO_TVLx;
+    }
     if (const std::int32_t r = model.BuildTVLtTables(ini, file); r != 0) return r;
     if (ports.saveGridWidths) ports.saveGridWidths(ini);
     if (const std::string why = ReplaceProjectFile(file, ini.toBytes(), backupName()); !why.empty()) {
@@ -469,6 +876,11 @@ int TMainWinController::SaveTIRVELOxToTVLxOrTVLtProjectFile(bool /*flSaveAs*/)
         return badSaveTIRVELO_TVLx;
     }
     model.OLD_STYLE_FORMAT_TVLt = false;
+    // The file now holds what this window wrote: the rows lost on loading are gone by consent.
+    m_loadedFile = file;
+    m_loadedFingerprint = saveFingerprint(ini);
+    loadLostRows = false;
+    lockProject(file);
     return 0;
 }
 
@@ -483,7 +895,7 @@ void TMainWinController::SaveAsTVLxOrTVLtProject()
     TVLxPROJECTS = fs::path(name).parent_path().string();
     const std::string ext = extensionUpper(name);
     if (ext != ".TVLQ" && ext != ".TVLT") name += ".TVLq";
-    if (fs::exists(name) && messages.ShowTIRVELO_Confirmation(
+    if (fileExists(name) && messages.ShowTIRVELO_Confirmation(
                                 kTvlShortCaption, QStringLiteral("Проект с таким именем существует. Перезаписать?\r") +
                                                       q(name)) != kAnswerYes)
         return;
@@ -522,6 +934,9 @@ std::string TMainWinController::saveDialogDir() const
 void TMainWinController::Save_BACKUP_Project()
 {
     if (TIRVELOx.TVLxFileName.find("AUTOSAVE.") != std::string::npos) return;
+    // A timer may fire while a project is being read (the progress window lets events through):
+    // half-filled grids are not saved.
+    if (m_loading) return;
     const bool flag = GRIDEDITFLAG;
     DownLoadGridsToTables();
     std::error_code ec;
@@ -545,7 +960,9 @@ bool TMainWinController::OpenProjectFromCommandLine(const std::string& fileName)
                                      QStringLiteral("Ошибка открытия проекта. Неизвестный тип файла:\r") + q(fileName));
         return false;
     }
-    OpenTVLxOrTVLtProject(fileName, true);
+    // There is always a project in the window: one that cannot be opened leaves a start project.
+    if (!OpenTVLxOrTVLtProject(fileName, true) && TIRVELOx.TVLxFileName.empty())
+        return CreateStartPureTVLxOrTVLtProject({});
     return true;
 }
 
@@ -580,6 +997,7 @@ int TMainWinController::ExitTIRVELOExecute()
     if (ports.showPage) ports.showPage(indPageREZ);
     if (TVLxSystemPRM) TVLxSystemPRM->updateFile();
     ClearWorkFiles(true);
+    unlockProject();
     if (ports.exitProgram) ports.exitProgram(0);
     return 0;
 }

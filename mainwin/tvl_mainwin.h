@@ -11,6 +11,7 @@
 #include "exchange/tvl_exchange_data.h"
 #include "exchange/tvl_modelconfig.h"
 #include "exchange/tvl_options.h"
+#include "exchange/tvl_planet.h"
 #include "model/tvl_data_grid.h"
 #include "model/tvl_model.h"
 #include "gridsvc/componentscommfunc.h"
@@ -109,7 +110,30 @@ struct TMainWinPorts {
     std::function<bool()> checkBeforeSave;
     /// Puts the backup of the CAD drawing last prepared in order (exit, open, new, save as).
     std::function<void()> tidyDrawingBackup;
+    /// The results view: the text appended to it, or the text in place of its content.
+    std::function<void(const QString& text)> appendResults;
+    std::function<void(const QString& text)> setResults;
+    /// The model-configuration command, run after the model's errors were shown (unset: not run).
+    std::function<void()> modelConfig;
+    /// The contour-0 field and the surface-list field of the option pages.
+    std::function<void(const QString& text)> contourSeq0Field;
+    std::function<void(const QString& text)> surfListField;
+    /// A project is being read: step `done` of `total`, reading `what`; (0, 0, "") when it is over.
+    std::function<void(int done, int total, const QString& what)> loadProgress;
 };
+
+/// Another program window that has a project open, as its lock file beside the project says.
+struct TProjectLockHolder {
+    std::string user, host, since;
+    long pid = 0;
+    std::string token;
+    /// "пользователь <user> на компьютере <host>, с <since>".
+    QString describe() const;
+};
+
+/// The lock file of a project: ".~lock.<file name>#" in the project's folder, one line per window
+/// (of any instance of the program) that has the project open.
+std::string projectLockFileName(const std::string& projectFile);
 
 /// The open project and the main window's commands on it.
 class TMainWinController {
@@ -117,6 +141,7 @@ public:
     /// `systemDir` is the program folder with a trailing "/"; `prm` the recent-projects file (may
     /// be null: then the list is not kept and adding to it reports an error).
     TMainWinController(TMessageService& messages, std::string systemDir, TIniFile* prm, TMainWinPorts ports = {});
+    ~TMainWinController();
     TMainWinController(const TMainWinController&) = delete;
     TMainWinController& operator=(const TMainWinController&) = delete;
 
@@ -128,6 +153,15 @@ public:
     TOptionsTable options;
     TModelConfig locks;
     TProjectOptions projectOptions;
+    /// The processing-stage plan of the project (its grid is GPLN); read and written with the project.
+    TPlanTable plan;
+
+private:
+    /// What the model reports into and reads the plan through: this window.
+    class ModelLink;
+    std::unique_ptr<ModelLink> m_modelLink;
+
+public:
     TTvlModel model;
     std::array<TStringGridModel, kMainGridCount> gridCells;
     std::array<std::unique_ptr<TStringGrid>, kMainGridCount> grids;
@@ -158,7 +192,9 @@ public:
     bool CreateStartPureTVLxOrTVLtProject(const std::string& TVLxTVLtNewName);
     std::string SetTVLxOrTVLtName(const std::string& TVLxName);
     void SetTVLxOrTVLtProject();
-    int ReadExistTVLxOrTVLtToTIRVELOx(const std::string& FileNameToLoad);
+    /// Reads `FileNameToLoad` as the project `ProjectFileName` (empty: the same file). A file that
+    /// cannot be a project is refused with the reason before anything is changed.
+    int ReadExistTVLxOrTVLtToTIRVELOx(const std::string& FileNameToLoad, const std::string& ProjectFileName = {});
     bool OpenTVLxOrTVLtProject(std::string TVLxName, bool OnClickOpen, const QString& sDir = {},
                                bool OLD_TVLt_MODE = false);
     bool LoadTVLxOrTVLtProjectFile(const std::string& TVLxName);
@@ -170,6 +206,23 @@ public:
     /// else the old file is untouched and the user was told why.
     int SaveTIRVELOxToTVLxOrTVLtProjectFile(bool flSaveAs);
     void SaveAsTVLxOrTVLtProject();
+    /// The stage plan grid into the plan table, and the table into the plan section at the end of
+    /// the project file's content.
+    void SaveTVLtPLN(TIniFile& project);
+    /// The plan table into the stage plan grid (a new undo history starts).
+    void LoadArrPLNtoGridPLN();
+    /// The stage plan grid as the plan routines take it.
+    TPlanGrid planGrid() const;
+
+    /// Rows of the open project's file were not loaded (a table beyond its limit or damaged): the
+    /// file is not saved over without the user's consent.
+    bool loadLostRows = false;
+    /// The other windows that have a project open (their lock entries), this one left out.
+    std::vector<TProjectLockHolder> otherLockHolders(const std::string& projectFile) const;
+    /// The question asked when the open project's file changed on disk while the window was not
+    /// active: another window of the program that has it open, or else the CAD side.
+    QString projectChangedQuestion() const;
+
     /// Writes the grids into "AUTOSAVE.<name>" in the work folder; the modified flag stays.
     void Save_BACKUP_Project();
     void SetPreviosProjectFileSubMenus();
@@ -209,6 +262,20 @@ public:
 
 private:
     void captionUpdate();
+    /// Enters this window into the lock file of the project, and removes it from the one it had.
+    void lockProject(const std::string& projectFile);
+    void unlockProject();
+    /// A fingerprint of the sections a save replaces (options, model and plan sections).
+    static std::string saveFingerprint(const TIniFile& ini);
+    /// Asks before a save writes over a file that changed since it was read, or that lost rows on
+    /// loading; false when the user declined.
+    bool confirmOverwrite(const TIniFile& onDisk, const std::string& file);
+    bool m_loading = false;
+    std::string m_lockToken;
+    std::string m_lockedFile;
+    /// The file as it was read or last written by this window (its fingerprint), or "".
+    std::string m_loadedFile;
+    std::string m_loadedFingerprint;
 };
 
 }  // namespace tvl

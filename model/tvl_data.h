@@ -83,7 +83,8 @@ constexpr std::string_view fldNOP = "NOP", fldBIENBASE = "BIENBASE", fldBIENVALU
                            fldDWGNAME = "DWGNAME", fldIDTTRRAW = "IDTTRRAW", fldGARANTGAUSS = "GARANTGAUSS",
                            fldGARANTMINMAX = "GARANTMINMAX", fldDIMTEXTX = "DIMTEXTX", fldDIMTEXTY = "DIMTEXTY",
                            fldCAD_ID = "CAD-ID";
-/// How many characters after the key the readers look at.
+/// How many characters after the key the readers look for the "." and an unquoted value (a quoted
+/// text value is read to its closing quote, whatever its length).
 constexpr std::size_t kFldLookAhead = 4095;
 
 /// The value of the key in the line, trimmed; a text value keeps its quotes (and its escapes);

@@ -4,6 +4,8 @@
 #include "servicebase/tvl_errout.h"
 #include "servicebase/tvl_text.h"
 
+#include <algorithm>
+
 namespace tvl {
 
 namespace {
@@ -52,18 +54,24 @@ ValueSpan locateValue(std::string_view line, std::size_t keyPos, std::size_t key
     const std::string_view win = line.substr(start, kFldLookAhead);
     const std::size_t dot = win.find('.');
     if (dot == std::string_view::npos) return v;
-    std::size_t from = dot + 1;
+    // The "." follows the key within the look-ahead; a quoted text value runs to its closing quote
+    // however long it is, as FLDQuoteText writes it (a long text would otherwise end at a ")"
+    // inside it, or not at all).
+    std::size_t from = start + dot + 1;
     std::size_t q = from;
-    while (q < win.size() && win[q] == ' ') ++q;
-    if (q < win.size() && win[q] == '"') {
-        const std::size_t end = quotedEnd(win, q);
-        if (end != std::string_view::npos) from = end;
+    while (q < line.size() && line[q] == ' ') ++q;
+    bool quoted = false;
+    if (q < line.size() && line[q] == '"') {
+        const std::size_t end = quotedEnd(line, q);
+        quoted = end != std::string_view::npos;
+        if (quoted) from = end;
     }
-    const std::size_t close = win.find(')', from);
+    const std::size_t limit = quoted ? line.size() : std::min(line.size(), start + kFldLookAhead);
+    const std::size_t close = line.substr(0, limit).find(')', from);
     if (close == std::string_view::npos) return v;
     v.found = true;
     v.valueBegin = start + dot + 1;
-    v.closing = start + close;
+    v.closing = close;
     return v;
 }
 

@@ -12,6 +12,10 @@
 #include <optional>
 #include <sstream>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace tvl {
 
 const std::array<std::string_view, kCommonDataCount> CommonDataNames{
@@ -61,6 +65,7 @@ const std::vector<TerrorsCodeAndMessage> _ERR_MSG_{
     // Rows added to the table: a row left out by a check is said so, and a full list says so.
     {-132, "Строка таблицы исключена из расчета (помечена \"*\")"},
     {-133, "Таблица проекта превышает допустимое число строк; лишние строки не загружены"},
+    {-134, "Таблица проекта повреждена; строки, начиная с поврежденной, не загружены"},
     {-1000, "Список ошибок модели переполнен: дальнейшие ошибки не записаны"},
 };
 
@@ -270,25 +275,25 @@ void TTvlModel::OpenProtokolFile(const std::string& fileName)
     ClearErrors();
     fnProtokol = (fileName.empty() ? TvlModelTVLtFile : fileName) + ".LOG";
     if (IsProtokolOpen()) return;
-    auto f = std::make_unique<std::ofstream>(fnProtokol, std::ios::binary | std::ios::trunc);
-    if (!f->is_open()) {
+    // The protocol is written beside the project: a link planted under its name is replaced, never
+    // written through.
+    struct stat st {};
+    if (::lstat(fnProtokol.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) ::unlink(fnProtokol.c_str());
+    const int fd = ::open(fnProtokol.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+    std::FILE* f = fd < 0 ? nullptr : ::fdopen(fd, "wb");
+    if (!f) {
+        if (fd >= 0) ::close(fd);
         errorBox("Ошибка записи файла протокола загрузки модели интеграции:\r" + fnProtokol);
         return;
     }
-    m_prot = std::move(f);
+    m_prot.reset(f);
 }
 
-void TTvlModel::CloseProtokolFile()
-{
-    if (m_prot) {
-        m_prot->close();
-        m_prot.reset();
-    }
-}
+void TTvlModel::CloseProtokolFile() { m_prot.reset(); }
 
 void TTvlModel::protocolRaw(std::string_view s)
 {
-    if (IsProtokolOpen()) m_prot->write(s.data(), std::streamsize(s.size()));
+    if (IsProtokolOpen()) std::fwrite(s.data(), 1, s.size(), m_prot.get());
 }
 
 void TTvlModel::WriteStoProtokolFile(std::string_view s) { protocolRaw(s); }

@@ -17,6 +17,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -107,6 +108,8 @@ constexpr int _BadSurfsHead_ = -1, _BadsurfsHeadAlias_ = -2, _BadStructuresurfsH
 constexpr int _WarnRowSwitchedOff_ = -132;
 /// A table of the project file holds more rows or entries than the model can keep.
 constexpr int _BadTableTooManyRows_ = -133;
+/// A table of the project file is damaged: its rows from the damaged one on are not loaded.
+constexpr int _BadTableDamaged_ = -134;
 /// The error list is full: later errors are counted, not stored.
 constexpr int _ErrListFull_ = -1000;
 
@@ -183,6 +186,14 @@ public:
     virtual void SaveTVLtPLN(TIniFile& project) = 0;
 };
 
+/// Progress of a long load: the reader says which step of how many it is at.
+class TLoadProgressPort {
+public:
+    virtual ~TLoadProgressPort() = default;
+    /// Step `done` of `total` begins, reading `whatUtf8`.
+    virtual void loadStep(int done, int total, const std::string& whatUtf8) = 0;
+};
+
 /// The ports of one model; any may be null (then nothing is shown or asked, and locks are off).
 struct TModelPorts {
     TMessageService* messages = nullptr;
@@ -190,6 +201,7 @@ struct TModelPorts {
     TProjectOptionsPort* options = nullptr;
     TModelView* view = nullptr;
     TStagePlanPort* plan = nullptr;
+    TLoadProgressPort* progress = nullptr;
 };
 
 enum class TModelStatusItem : int { surfsHEAD_OK = 1, dimsHEAD_OK = 2, dimsTHEAD_OK = 4 };
@@ -282,7 +294,7 @@ public:
     bool IsNeedPrepareAndShowModelErrors(bool ShowConfigModelPopUp, bool ShowErrors);
     void OpenProtokolFile(const std::string& fileName);
     void CloseProtokolFile();
-    bool IsProtokolOpen() const { return m_prot && m_prot->is_open(); }
+    bool IsProtokolOpen() const { return m_prot != nullptr; }
     static std::string ClearCommentAndTrim(std::string_view s);
     void ClearTVLtModelDATA();
     const std::vector<TErrorRec>& errors() const { return _errArr_; }
@@ -317,6 +329,8 @@ public:
     std::string templateFile() const { return TVLxSystemDir + "EXT/TIRVELO_TVLq.INI"; }
 
     // ---- project load and save ---------------------------------------------------------------------
+    /// The steps of a project load reported through the progress port (the last one is the grids').
+    static constexpr int kLoadSteps = 9;
     std::int32_t Read_TVLT_file(const std::string& fileName);
     void LoadTIRVELO_TAVRIK_MODEL(const std::string& fileName, const std::string& templateFileName);
     /// Saves the whole project into `fileName` in one replacement (see ReplaceProjectFile), keeping
@@ -391,6 +405,10 @@ public:
 private:
     void ReadSurfsList(const std::string& list);
     bool lockOn(bool (TModelLocksQuery::*q)() const) const { return ports.locks && (ports.locks->*q)(); }
+    void loadStep(int done, const char* whatUtf8)
+    {
+        if (ports.progress) ports.progress->loadStep(done, kLoadSteps, whatUtf8);
+    }
     void errorBox(std::string_view text);
     void platformMessage(std::string_view text);
     void popUp(std::string_view caption, std::string_view text);
@@ -404,10 +422,18 @@ private:
                    const std::vector<std::string>& head, const std::vector<std::string>& alias, std::int32_t size);
     std::string typeListToUtf8(std::string_view literal) const { return FromModelCodePageToUTF8(literal); }
 
+    /// The project file parsed once while a load reads it (see LoadTIRVELO_TAVRIK_MODEL).
+    std::shared_ptr<const TIniFile> iniOf(const std::string& fileName) const;
+    std::shared_ptr<const TIniFile> m_loadIni;
+    std::string m_loadIniName;
+
     std::vector<TErrorRec> _errArr_;
     std::int32_t _errIndex_ = 0;
     std::int32_t m_droppedErrors = 0;
-    std::unique_ptr<std::ofstream> m_prot;
+    struct FileCloser {
+        void operator()(std::FILE* f) const { std::fclose(f); }
+    };
+    std::unique_ptr<std::FILE, FileCloser> m_prot;
 };
 
 /// Windows code page (1251) to 866 and back, whatever the project code page.

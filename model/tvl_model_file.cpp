@@ -135,7 +135,8 @@ std::string joinFields(const std::vector<std::string>& f)
 
 void TTvlModel::LoadDetailCommonData(const std::string& fileName)
 {
-    const TIniFile ini(fileName.empty() ? TvlModelTVLtFile : fileName);
+    const std::shared_ptr<const TIniFile> parsed = iniOf(fileName.empty() ? TvlModelTVLtFile : fileName);
+    const TIniFile& ini = *parsed;
     for (int i = 0; i < kCommonDataCount; ++i)
         CommonDataValues[std::size_t(i)] =
             ClearCommentAndTrim(ini.readString("COMMONDATA", CommonDataNames[std::size_t(i)], ""));
@@ -161,7 +162,8 @@ void TTvlModel::SavedDetailCommonData(TIniFile& ini)
 
 void TTvlModel::LoadOpersAndCADfileList()
 {
-    const TIniFile ini(TvlModelTVLtFile);
+    const std::shared_ptr<const TIniFile> parsed = iniOf(TvlModelTVLtFile);
+    const TIniFile& ini = *parsed;
     // The whole list is kept: 500 operations do not fit in 128 characters.
     const std::string list = ClearCommentAndTrim(ini.readString("OPERS", "opersLIST", "NULL"));
     for (auto& r : opersPARAMarr) r = {};
@@ -204,7 +206,8 @@ void TTvlModel::ReadSurfsList(const std::string& list)
 
 int TTvlModel::LoadDetailSurfs_TVLq(bool /*notTemplate*/)
 {
-    const TIniFile ini(TvlModelTVLtFile);
+    const std::shared_ptr<const TIniFile> parsed = iniOf(TvlModelTVLtFile);
+    const TIniFile& ini = *parsed;
     // 1. the surface list
     const std::string list = ini.readString("SURFS", "surfsLIST", "NULL");
     ReadSurfsList(list);
@@ -302,7 +305,8 @@ int TTvlModel::SaveDetailSurfs_TVLq(TIniFile& ini)
 
 int TTvlModel::LoadDetailDims_TVLq()
 {
-    const TIniFile ini(TvlModelTVLtFile);
+    const std::shared_ptr<const TIniFile> parsed = iniOf(TvlModelTVLtFile);
+    const TIniFile& ini = *parsed;
     for (auto& r : dimsPARAMarr) r = {};
     dimsPARAMarrSize = 0;
     const std::string axe = FromUTF8toModelCodePage("ОСЬ");
@@ -386,7 +390,8 @@ void TTvlModel::SaveDetailDims_TVLq(TIniFile& ini)
 
 int TTvlModel::LoadTechDims_TVLq()
 {
-    const TIniFile ini(TvlModelTVLtFile);
+    const std::shared_ptr<const TIniFile> parsed = iniOf(TvlModelTVLtFile);
+    const TIniFile& ini = *parsed;
     for (auto& r : dimsTPARAMarr) r = {};
     dimsTPARAMarrSize = 0;
     for (const auto& [key, value0] : ini.readSectionValues("dimsPARAM.T")) {
@@ -462,7 +467,8 @@ bool TTvlModel::readHead(const std::string& iniFile, std::string_view section, s
                          std::vector<std::string>& head, std::vector<std::string>& alias, std::int32_t& headSize,
                          TModelStatusItem status)
 {
-    const TIniFile ini(iniFile);
+    const std::shared_ptr<const TIniFile> parsed = iniOf(iniFile);
+    const TIniFile& ini = *parsed;
     const std::string headText = ini.readString(section, headKey, "NULL");
     std::string aliasText = ini.readString(section, aliasKey, "NULL");
     // The alias is in the code page of the file it comes from: the project's, or the template's own.
@@ -553,7 +559,8 @@ void TTvlModel::WtiteInitTIRVELO_INTEGRATION_MODEL_dimsT(TIniFile& f)
 
 int TTvlModel::LoadDetailSurfs(bool /*notTemplate*/)
 {
-    const TIniFile ini(TvlModelTVLtFile);
+    const std::shared_ptr<const TIniFile> parsed = iniOf(TvlModelTVLtFile);
+    const TIniFile& ini = *parsed;
     const std::string list = ini.readString("SURFS", "surfsLIST", "NULL");
     ReadSurfsList(list);
     WriteProtokolLine("surfsLIST=" + list);
@@ -585,7 +592,8 @@ int TTvlModel::LoadDetailSurfs(bool /*notTemplate*/)
 
 int TTvlModel::LoadDetailDims()
 {
-    const TIniFile ini(TvlModelTVLtFile);
+    const std::shared_ptr<const TIniFile> parsed = iniOf(TvlModelTVLtFile);
+    const TIniFile& ini = *parsed;
     for (auto& r : dimsPARAMarr) r = {};
     dimsPARAMarrSize = 0;
     std::string prevPrefix;
@@ -614,7 +622,8 @@ int TTvlModel::LoadDetailDims()
 
 int TTvlModel::LoadTechDims()
 {
-    const TIniFile ini(TvlModelTVLtFile);
+    const std::shared_ptr<const TIniFile> parsed = iniOf(TvlModelTVLtFile);
+    const TIniFile& ini = *parsed;
     for (auto& r : dimsTPARAMarr) r = {};
     dimsTPARAMarrSize = 0;
     for (const auto& [key, value] : ini.readSectionValues("dimsPARAM.T")) {
@@ -651,6 +660,7 @@ std::int32_t TTvlModel::Read_TVLT_file(const std::string& fileName)
     SetTirveloTo_Tavrik_TVLt_mode();
     std::int32_t r = 0;
     if (ports.options) {
+        loadStep(1, "параметры проекта");
         r = ports.options->Read_ProjectOPtions(fileName, false);
         ports.options->ReloadModelConfigFrom_tvlOPT(false);
     } else {
@@ -661,12 +671,31 @@ std::int32_t TTvlModel::Read_TVLT_file(const std::string& fileName)
     return 0;
 }
 
+std::shared_ptr<const TIniFile> TTvlModel::iniOf(const std::string& fileName) const
+{
+    if (m_loadIni && fileName == m_loadIniName) return m_loadIni;
+    return std::make_shared<const TIniFile>(fileName);
+}
+
 void TTvlModel::LoadTIRVELO_TAVRIK_MODEL(const std::string& fileName, const std::string& templateFileName)
 {
     TvlModelTVLtFile = fileName;
     if (!std::filesystem::exists(fileName)) return;
+    // Every reader of the load reads the same file: it is parsed once (a large project would
+    // otherwise be read a dozen times), and dropped when the load ends.
+    m_loadIniName = fileName;
+    m_loadIni = std::make_shared<const TIniFile>(fileName);
+    struct DropParsed {
+        TTvlModel& m;
+        ~DropParsed()
+        {
+            m.m_loadIni.reset();
+            m.m_loadIniName.clear();
+        }
+    } dropParsed{*this};
     OpenProtokolFile(fileName);
     ClearTVLtModelDATA();
+    loadStep(2, "общие данные");
     LoadDetailCommonData();
     InitTIRVELO_INTEGRATION_MODEL_environment(fileName);
     if (!hasStatus(TModelStatusItem::surfsHEAD_OK)) {
@@ -686,18 +715,27 @@ void TTvlModel::LoadTIRVELO_TAVRIK_MODEL(const std::string& fileName, const std:
     const bool notTemplate = std::filesystem::path(fileName).lexically_normal() !=
                              std::filesystem::path(templateFileName).lexically_normal();
     if (OLD_STYLE_FORMAT_TVLt) {
+        loadStep(3, "поверхности");
         LoadDetailSurfs(notTemplate);
+        loadStep(4, "размеры чертежа");
         LoadDetailDims();
+        loadStep(5, "технология");
         LoadTechDims();
     } else {
+        loadStep(3, "поверхности");
         LoadDetailSurfs_TVLq(notTemplate);
+        loadStep(4, "размеры чертежа");
         LoadDetailDims_TVLq();
+        loadStep(5, "технология");
         LoadTechDims_TVLq();
     }
+    loadStep(6, "этапы обработки");
     LoadTVLtPLN();
+    loadStep(7, "операции");
     LoadOpersAndCADfileList();
     WriteProtokolLine("------  END MODEL DATA LOAD  -----");
     WriteProtokolLine("------BEGIN MODEL DATA TRANS -----");
+    loadStep(8, "таблицы");
     ClearTABLEarr(aSURF);
     TransferModelToSURFarr();
     ClearTABLEarr(aTKR);

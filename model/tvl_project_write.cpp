@@ -45,7 +45,14 @@ bool readAll(const std::string& name, std::string& out, std::string& error)
 
 /// Writes `bytes` to a new file created exclusively beside `target` and flushes it; returns its name,
 /// or "" with the reason (nothing left behind).
-std::string writeTemp(const std::string& target, std::string_view bytes, std::string& error)
+/// The permissions and group a replacement takes over (none: a new file, made as the umask says).
+struct TKeepMode {
+    bool keep = false;
+    mode_t mode = 0;
+    gid_t group = 0;
+};
+
+std::string writeTemp(const std::string& target, std::string_view bytes, std::string& error, const TKeepMode& keep = {})
 {
     const fs::path t(target);
     std::string pattern = (t.parent_path() / ("." + t.filename().string() + ".XXXXXX")).string();
@@ -64,10 +71,22 @@ std::string writeTemp(const std::string& target, std::string_view bytes, std::st
         ::unlink(tmp.c_str());
         return std::string();
     };
-    // A project file is read and written by its owner and group as before (umask applies).
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    if (::fchmod(fd, 0666 & ~mask) != 0) return fail("Не удалось задать права временного файла");
+    // A replaced file keeps its permissions and group: a private 600 project stays private, a
+    // group-shared 664 one stays shared with its group. A new file is made as the umask says.
+    mode_t mode = 0;
+    if (keep.keep) {
+        mode = keep.mode & 07777 & ~mode_t(S_ISUID | S_ISGID);
+        // A group the user may not give the file to cannot keep its rights: they go to nobody
+        // rather than to the user's own group.
+        struct stat own {};
+        if (::fstat(fd, &own) == 0 && own.st_gid != keep.group && ::fchown(fd, uid_t(-1), keep.group) != 0)
+            mode &= ~mode_t(S_IRWXG) | ((mode & S_IRWXO) << 3);
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    if (::fchmod(fd, mode) != 0) return fail("Не удалось задать права временного файла");
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -116,12 +135,13 @@ std::string ReplaceProjectFile(const std::string& fileName, std::string_view byt
         if (!readAll(target, oldBytes, error)) return error;
     }
 
-    const std::string tmp = writeTemp(target, bytes, error);
+    const TKeepMode keep{exists, st.st_mode, st.st_gid};
+    const std::string tmp = writeTemp(target, bytes, error, keep);
     if (tmp.empty()) return error;
     if (afterStep) afterStep(TProjectWriteStep::tempWritten);
 
     if (exists && !backupName.empty()) {
-        const std::string bakTmp = writeTemp(backupName, oldBytes, error);
+        const std::string bakTmp = writeTemp(backupName, oldBytes, error, keep);
         if (bakTmp.empty()) {
             ::unlink(tmp.c_str());
             return "BAK-копия не записана: " + error;
@@ -145,6 +165,40 @@ std::string ReplaceProjectFile(const std::string& fileName, std::string_view byt
     }
     syncFolder(target);
     if (afterStep) afterStep(TProjectWriteStep::renamed);
+    return {};
+}
+
+std::string WriteFileNoFollow(const std::string& fileName, std::string_view bytes)
+{
+    std::string error;
+    const std::string tmp = writeTemp(fileName, bytes, error);
+    if (tmp.empty()) return error;
+    if (::rename(tmp.c_str(), fileName.c_str()) != 0) {
+        error = reason("Не удалось записать файл", errno);
+        ::unlink(tmp.c_str());
+        return error;
+    }
+    return {};
+}
+
+std::string CopyFileNoFollow(const std::string& from, const std::string& to)
+{
+    struct stat st {};
+    if (::stat(from.c_str(), &st) != 0) return reason("Файл не найден", errno);
+    if (!S_ISREG(st.st_mode)) return "Файл не является обычным файлом";
+    std::string bytes, error;
+    if (!readAll(from, bytes, error)) return error;
+    const std::string tmp = writeTemp(to, bytes, error, TKeepMode{true, st.st_mode, st.st_gid});
+    if (tmp.empty()) return error;
+    const struct timespec times[2] = {st.st_atim, st.st_mtim};
+    ::utimensat(AT_FDCWD, tmp.c_str(), times, 0);
+    // rename() replaces a link at `to` itself, never the file it points to.
+    if (::rename(tmp.c_str(), to.c_str()) != 0) {
+        error = reason("Не удалось записать копию", errno);
+        ::unlink(tmp.c_str());
+        return error;
+    }
+    syncFolder(to);
     return {};
 }
 

@@ -17,9 +17,21 @@ enum class TProjectWriteStep { tempWritten, backupWritten, renamed };
 ///  3. with `backupName` set and an old file present, the old bytes are kept there (written the same
 ///     way, with the old file's modification time);
 ///  4. the temporary file is renamed over the old one and the folder flushed.
+/// The new file and the backup keep the old file's permissions and group.
 /// Returns "" on success, else the reason (in Russian, for the user's message); the old file is then
 /// untouched and no temporary file is left. `afterStep` is called after each step (tests stop there).
 std::string ReplaceProjectFile(const std::string& fileName, std::string_view bytes, const std::string& backupName,
                                const std::function<void(TProjectWriteStep)>& afterStep = {});
+
+/// Writes `bytes` as the file `fileName` (made as the umask says) through an exclusively created
+/// temporary file renamed over it: a link standing there is replaced, not written through. "" on
+/// success, else the reason.
+std::string WriteFileNoFollow(const std::string& fileName, std::string_view bytes);
+
+/// Copies the regular file `from` to `to` with its permissions, group and modification time, through
+/// an exclusively created temporary file renamed over `to`: whatever stands at `to` (a file, or a
+/// link planted there) is replaced, and no link is written through. "" on success, else the reason;
+/// `to` is then as it was.
+std::string CopyFileNoFollow(const std::string& from, const std::string& to);
 
 }  // namespace tvl

@@ -1,14 +1,17 @@
 // exchange/fuzz/fuzz_project_file.cpp: feeds arbitrary bytes as a project file through the options
-// reader, the lock reload and the model's load (sections, heads, rows, checks, transfers).
+// reader, the lock reload and the model's load (sections, heads, rows, checks, transfers), after
+// the check that decides whether the bytes can be a project at all.
 #include "exchange/tvl_modelconfig.h"
 #include "exchange/tvl_options.h"
 #include "model/tvl_model.h"
+#include "model/tvl_project_check.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -18,6 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::filesystem::create_directories(d / "EXT");
         return d.string() + "/";
     }();
+    (void)tvl::CheckProjectBytes(std::string_view(reinterpret_cast<const char*>(data), size));
     const std::string file = dir + "p.TVLq";
     {
         std::ofstream f(file, std::ios::binary | std::ios::trunc);

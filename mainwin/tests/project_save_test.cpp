@@ -41,13 +41,15 @@ struct SaveFixture {
         ctl.setGRIDEDITFLAG_ON();
         window.shown.clear();
     }
-    /// Names in the project folder other than the project and its ".BAK".
+    /// Names in the project folder other than the project, its ".BAK" and the lock file that says
+    /// the project is open.
     std::vector<std::string> strayFiles() const
     {
         std::vector<std::string> out;
         for (const auto& e : fs::directory_iterator(dir.path / "projects")) {
             const std::string n = e.path().filename().string();
-            if (n != "shaft_1251.TVLq" && n != "shaft_1251.TVLq.BAK") out.push_back(n);
+            if (n != "shaft_1251.TVLq" && n != "shaft_1251.TVLq.BAK" && n != ".~lock.shaft_1251.TVLq#")
+                out.push_back(n);
         }
         return out;
     }

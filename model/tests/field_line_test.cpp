@@ -48,6 +48,21 @@ TEST(FieldLine, EscapedValuesComeBackIntact)
     EXPECT_FALSE(FLDQuoteText("tab\there").has_value());
 }
 
+// A text value of any length reads back as written: its quoted form may pass the look-ahead.
+TEST(FieldLine, LongTextValuesReadBackWhole)
+{
+    for (const std::size_t n :
+         {std::size_t(4093), std::size_t(4094), std::size_t(4095), std::size_t(5000), std::size_t(20000)}) {
+        std::string v(n, 'a');
+        v[n / 2] = ')';  // a ")" inside the text must not end the value
+        const auto quoted = FLDQuoteText(v);
+        ASSERT_TRUE(quoted.has_value());
+        const std::string line = R"((("NR" . 3 )("DNAME" . )" + *quoted + R"( )("KR" . 5 )))";
+        EXPECT_EQ(ClearStartEndQuotes(fld(line, "DNAME")), v) << "length " << n;
+        EXPECT_EQ(fld(line, "KR"), "5") << "length " << n;
+    }
+}
+
 TEST(FieldLine, GridColumnKeys)
 {
     EXPECT_EQ(Get_FLD_Name_Via_TKR_Index(1), "NR");

@@ -1,0 +1,117 @@
+// model/tests/project_file_check_test.cpp: which files can be opened as a project at all, and the
+// replacement of a project file that keeps its permissions and never writes through a link.
+#include "model/tvl_project_check.h"
+#include "model/tvl_project_write.h"
+#include "testsupport/tvl_scratch.h"
+#include "testsupport/tvl_test_files.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include <sys/stat.h>
+
+namespace {
+
+using namespace tvl;
+using namespace tvl::testing;
+namespace fs = std::filesystem;
+
+const std::string kHead = "[COMMONDATA]\r\nCODEPAGE=1251\r\n\r\n[SURFS]\r\nsurfsLIST=1, 2\r\n\r\n";
+const std::string kTech =
+    "[dimsPARAM.T]\r\n1=0, , , , 1, 5, 62, 0.5, -0.5, 14, , , , , , , \r\n"
+    "2=10, , , , 1, 5, , , , 12, 0.3, , , , , , \r\n";
+
+struct CheckCase {
+    const char* name;
+    std::string bytes;
+    TProjectFileFault fault;
+};
+
+const CheckCase kCases[] = {
+    {"Project", kHead + kTech, TProjectFileFault::none},
+    {"TemplateWithHeadsOnly", "[SURFS]\r\nsurfsHEAD=TYPE, \r\n[DIMS]\r\ndimsHEAD=NR, \r\n", TProjectFileFault::none},
+    {"LastLineWithoutLineEndButWhole", kHead + kTech.substr(0, kTech.size() - 2), TProjectFileFault::none},
+    {"LowerCaseSectionNames", "[commondata]\nCODEPAGE=866\n", TProjectFileFault::none},
+    {"PlanSectionEndedByItsEndLine", kHead + "[TABLPLN]\r\n=: 1\r\n;END_TABLPLN\r\n", TProjectFileFault::none},
+    {"PlanSectionEndedByABlankLine", kHead + "[TABLPLN]\r\n=: 1\r\n\r\n", TProjectFileFault::none},
+    {"Empty", "", TProjectFileFault::empty},
+    {"BlankLinesOnly", "\r\n  \r\n\t\r\n", TProjectFileFault::empty},
+    {"NulByte", kHead + std::string(1, '\0') + kTech, TProjectFileFault::binary},
+    {"ControlCharacters", std::string(200, '\x01') + kHead, TProjectFileFault::binary},
+    {"ForeignIni", "[Desktop Entry]\nName=x\n", TProjectFileFault::notProject},
+    {"PlainText", "Dear engineer,\nthis is a letter.\n", TProjectFileFault::notProject},
+    {"CutInsideATechnologyRow", kHead + kTech.substr(0, kTech.size() - 20), TProjectFileFault::truncated},
+    {"CutInsideAKey", kHead + kTech + "3", TProjectFileFault::truncated},
+    {"CutInsideASectionName", kHead + "[dimsPAR", TProjectFileFault::truncated},
+    {"CutInsideThePlan", kHead + "[TABLPLN]\r\n=: 1\r\n=: 2\r\n", TProjectFileFault::truncated},
+};
+
+class ProjectFileCheck : public ::testing::TestWithParam<CheckCase> {};
+
+TEST_P(ProjectFileCheck, FindsWhatIsWrong)
+{
+    const CheckCase& c = GetParam();
+    const TProjectFileCheck r = CheckProjectBytes(c.bytes);
+    EXPECT_EQ(r.fault, c.fault) << r.reason;
+    EXPECT_EQ(r.ok(), r.reason.empty()) << "a refusal says why";
+}
+
+INSTANTIATE_TEST_SUITE_P(Model, ProjectFileCheck, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ProjectFileCheck, MissingFileAndFolderAreNotProjects)
+{
+    ScratchDir d("check_files");
+    EXPECT_EQ(CheckProjectFile(d.file("none.TVLq")).fault, TProjectFileFault::missing);
+    EXPECT_EQ(CheckProjectFile(d.dir()).fault, TProjectFileFault::notRegular);
+    writeFileBytes(d.file("p.TVLq"), kHead + kTech);
+    EXPECT_TRUE(CheckProjectFile(d.file("p.TVLq")).ok());
+}
+
+// --- the replacement keeps the file's permissions ------------------------------------------------------
+mode_t modeOf(const std::string& f)
+{
+    struct stat st {};
+    ::stat(f.c_str(), &st);
+    return st.st_mode & 07777;
+}
+
+TEST(ProjectWrite, ReplacementAndBackupKeepTheFilesPermissions)
+{
+    const mode_t old = ::umask(022);
+    for (const mode_t mode : {mode_t(0600), mode_t(0664), mode_t(0640)}) {
+        ScratchDir d("write_mode");
+        const std::string f = d.file("p.TVLq");
+        writeFileBytes(f, "old");
+        ::chmod(f.c_str(), mode);
+        ASSERT_EQ(ReplaceProjectFile(f, "new", f + ".BAK"), "");
+        EXPECT_EQ(readFileBytes(f), "new");
+        EXPECT_EQ(modeOf(f), mode);
+        EXPECT_EQ(modeOf(f + ".BAK"), mode);
+    }
+    ScratchDir d("write_mode_new");
+    ASSERT_EQ(ReplaceProjectFile(d.file("n.TVLq"), "x", {}), "");
+    EXPECT_EQ(modeOf(d.file("n.TVLq")), mode_t(0644)) << "a new file is made as the umask says";
+    ::umask(old);
+}
+
+TEST(ProjectWrite, CopyReplacesALinkInsteadOfWritingThroughIt)
+{
+    ScratchDir d("copy_link");
+    writeFileBytes(d.file("p.TVLq"), "project");
+    ::chmod(d.file("p.TVLq").c_str(), 0600);
+    writeFileBytes(d.file("victim"), "not yours");
+    fs::create_symlink(d.file("victim"), d.file("p.TVLq.BAK"));
+    ASSERT_EQ(CopyFileNoFollow(d.file("p.TVLq"), d.file("p.TVLq.BAK")), "");
+    EXPECT_EQ(readFileBytes(d.file("victim")), "not yours");
+    EXPECT_FALSE(fs::is_symlink(d.file("p.TVLq.BAK")));
+    EXPECT_EQ(readFileBytes(d.file("p.TVLq.BAK")), "project");
+    EXPECT_EQ(modeOf(d.file("p.TVLq.BAK")), mode_t(0600));
+    EXPECT_EQ(fs::last_write_time(d.file("p.TVLq.BAK")), fs::last_write_time(d.file("p.TVLq")));
+    EXPECT_NE(CopyFileNoFollow(d.file("none"), d.file("x")), "");
+    EXPECT_FALSE(fs::exists(d.file("x")));
+}
+
+}  // namespace
