@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "board/tvl_etaps_const.h"
 #include "board/tvl_surf_and_dim_drawcontrol.h"
 #include "model/tvl_const.h"
 #include "model/tvl_data.h"
@@ -269,14 +270,17 @@ void TKTMFrame::buildOperFrame(int k, std::int32_t id)
 {
     const bool stageMode = KTM_ETAPS_mode == TKTM_EDIT_MODE::ktm_ETAPS_MODE_RW;
     std::string ident = std::to_string(id);
-    int stageIndex = -1;
+    // Where the sketch's lines go on the stage board: the part drawing's lines are the grey part
+    // under every stage picture; a stage outside the board's range has no place there.
+    int stageIndex = _ETAPS_DETAIL_PREF_;
+    bool onStageBoard = stageMode;
     if (stageMode && id != -1000) {
         stageIndex = std::abs(id) - 1;
         ident = std::to_string(std::abs(id));
         // The stage board holds stages 1..13 only.
         if (stageIndex < 0 || stageIndex > 12) {
             msg().errorBox(capKTM, "Номер этапа " + std::to_string(id) + " вне допустимого диапазона 1..13.");
-            stageIndex = -1;
+            onStageBoard = false;
         } else {
             stages().Load_etap_to_checkedArr(stageIndex, id >= 1);
         }
@@ -328,7 +332,7 @@ void TKTMFrame::buildOperFrame(int k, std::int32_t id)
         const T2FloatPoints seg{{float(l.x1), float(l.y1)}, {float(l.x2), float(l.y2)}};
         op.AddSurf(seg, at, l.stype, l.coordDir, label, kNoLabelText, hintCtrlMouse, "sExtHint");
         if (id == -1000 && !IsNoLabelText(label)) addRedLine(*op.TvlSurfsDC.back(), m_redCounter);
-        if (stageMode && stageIndex >= 0) {
+        if (onStageBoard) {
             stages().Add_etap_line_to_plato(stageIndex, seg, (at & attr_BOLD) != 0, l.stype == 4);
             const int it = n >= 1 ? stages().getETAPS_TABLE_IT(stageIndex + 1, n) : -10000;
             const float zm = n >= 1 ? stages().getETAPS_TABLE_Zmin(stageIndex + 1, n) : -10000.0f;
@@ -346,7 +350,7 @@ void TKTMFrame::buildOperFrame(int k, std::int32_t id)
                 dseg = {{float(prev.x2), float(prev.y2)}, {float(l.x1), float(l.y1)}};
             pendingIndex = 0;
             op.AddSurf(dseg, dattr, l.stype, -1, std::to_string(diag), kConeVirtual, kConeVirtual, "sExtHint");
-            if (stageMode && stageIndex >= 0) stages().Add_etap_line_to_plato(stageIndex, dseg, false, false);
+            if (onStageBoard) stages().Add_etap_line_to_plato(stageIndex, dseg, false, false);
         }
     }
     if (pendingIndex)
@@ -366,7 +370,7 @@ void TKTMFrame::buildOperFrame(int k, std::int32_t id)
         }
         const T2FloatPoints seg{p1, p2};
         op.AddSurf(seg, 1, iNONESURF, -1, std::to_string(n), " ", "_HINT_CTRL_MOUSE_MOVE_EXT_", "sExtHintEXTsurf");
-        if (stageMode && stageIndex >= 0) stages().Add_etap_line_to_plato(stageIndex, seg, false, false);
+        if (onStageBoard) stages().Add_etap_line_to_plato(stageIndex, seg, false, false);
         addExt(n);
     }
     if (!ktmDimensionSet.empty()) DELTA_iIDTTRRAW_OLD_ROOTS_TKR = ktmDimensionSet.front().iIDTTRRAW - 1;

@@ -806,11 +806,31 @@ void TOptionPages::RGPLAN_USETTRZAGClick()
 
 void TOptionPages::CBContour_MakeClick()
 {
-    const bool m = CBContour_Make->isChecked();
-    for (QCheckBox* b : CBContour_Seq) b->setEnabled(m);
+    FollowContourOptions();
+    CBDim_MakeClick();
+    HintPanelForContour->setVisible(false);
+    setModified();
+}
+
+void TOptionPages::CBContourAsListClick()
+{
+    // The contours given only as surface lists make no contour: the box that makes them is
+    // greyed while the list box is ticked, and keeps its tick for when it is unticked again.
+    FollowContourOptions();
+    setModified();
+}
+
+void TOptionPages::FollowContourOptions()
+{
+    const bool asList = CBContourAsList->isChecked();
+    CBContour_Make->setEnabled(!asList);
+    const bool made = CBContour_Make->isChecked() && !asList;
+    // The rows describe the contours to make, or the surface lists that stand for them.
+    const bool rows = made || asList;
+    for (QCheckBox* b : CBContour_Seq) b->setEnabled(rows);
     CBContour_Draw_OBSOLETE->setEnabled(false);
     CBDim_Draw_OBSOLETE->setEnabled(false);
-    if (sketchCommandsEnabled) sketchCommandsEnabled(m);
+    if (sketchCommandsEnabled) sketchCommandsEnabled(made);
     for (int k = 0; k < kContours; ++k) {
         const bool on = CBContour_Seq[std::size_t(k)]->isChecked() && CBContour_Seq[std::size_t(k)]->isEnabled();
         EContour_Seq[std::size_t(k)]->setEnabled(on);
@@ -819,32 +839,6 @@ void TOptionPages::CBContour_MakeClick()
             EAngle_Seq[std::size_t(k)]->setEnabled(on);
         }
     }
-    CBDim_MakeClick();
-    HintPanelForContour->setVisible(false);
-    setModified();
-}
-
-void TOptionPages::CBContourAsListClick()
-{
-    const bool asList = CBContourAsList->isChecked();
-    CBContour_Make->setChecked(!asList);
-    CBContour_Make->setEnabled(!asList);
-    if (asList) {
-        CBContour_Draw_OBSOLETE->setEnabled(false);
-        CBDim_Draw_OBSOLETE->setEnabled(false);
-        for (QCheckBox* b : CBContour_Seq) b->setEnabled(true);
-        if (sketchCommandsEnabled) sketchCommandsEnabled(false);
-        for (int k = 0; k < kContours; ++k) {
-            const bool on = CBContour_Seq[std::size_t(k)]->isChecked();
-            EContour_Seq[std::size_t(k)]->setEnabled(on);
-        }
-    } else {
-        const bool m = CBContour_Make->isChecked();
-        CBContour_Draw_OBSOLETE->setEnabled(m);
-        CBDim_Draw_OBSOLETE->setEnabled(m);
-        if (sketchCommandsEnabled) sketchCommandsEnabled(m);
-    }
-    setModified();
 }
 
 void TOptionPages::CBContour_SeqClick(int k)

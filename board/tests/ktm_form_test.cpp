@@ -14,6 +14,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <regex>
+
 #include "board/tests/ktm_fixture.h"
 #include "board/tests/ktm_grids.h"
 #include "testsupport/tvl_qt_app.h"
@@ -434,6 +436,30 @@ TEST_F(BoardWindow, OpensFromTheMainWindowOrSaysWhyNot)
     r.lastCalcMode = 2;
     EXPECT_FALSE(OpenKtmPlatoWindow(*w, r, reason));
     EXPECT_EQ(reason, kNoBoardModelText);
+}
+
+// A run whose dimensions lie in a direction the sketch has no axis for (a table numbered from 1:
+// faces 1, diameters 2) gives no board, and the engineer reads why and what to change.
+TEST_F(BoardWindow, DirectionsOtherThanZeroAndOneAreRefusedInWords)
+{
+    namespace fs = std::filesystem;
+    tvl::testing::ScratchDir project("ktm_dir2");
+    const fs::path work = project.path() / "TVLs.tmp";
+    tvl::testing::copyFolder(sample().work, work);
+    std::string dim = tvl::testing::readFileBytes((work / "TIRVELO.DIM").string());
+    dim = std::regex_replace(dim, std::regex(R"(\("DIR" \.\s*1\s*\))"), "(\"DIR\" . 2)");
+    tvl::testing::writeFileBytes((work / "TIRVELO.DIM").string(), dim);
+    messages.all.clear();
+
+    std::string reason;
+    TKtmOpenRequest r;
+    r.projectDir = project.path().string() + "/";
+    r.lastCalcMode = 2;
+    r.useProjectXYcoordLock = true;
+    EXPECT_FALSE(OpenKtmPlatoWindow(*w, r, reason));
+    EXPECT_NE(reason.find("Эскиз не построен"), std::string::npos) << reason;
+    EXPECT_NE(reason.find("направлении 2"), std::string::npos) << reason;
+    EXPECT_TRUE(messages.all.empty()) << "one reason, no box per dimension: " << messages.all.front().text;
 }
 
 TEST_F(BoardWindow, EscapeEndsEveryDrawingMode)
