@@ -270,17 +270,16 @@ void TKTMFrame::buildOperFrame(int k, std::int32_t id)
 {
     const bool stageMode = KTM_ETAPS_mode == TKTM_EDIT_MODE::ktm_ETAPS_MODE_RW;
     std::string ident = std::to_string(id);
-    // Where the sketch's lines go on the stage board: the part drawing's lines are the grey part
-    // under every stage picture; a stage outside the board's range has no place there.
-    int stageIndex = _ETAPS_DETAIL_PREF_;
-    bool onStageBoard = stageMode;
+    // The part drawing's lines are the grey part under every picture of the stage board.
+    const bool partOnStageBoard = stageMode && id == -1000;
+    int stageIndex = -1;
     if (stageMode && id != -1000) {
         stageIndex = std::abs(id) - 1;
         ident = std::to_string(std::abs(id));
         // The stage board holds stages 1..13 only.
         if (stageIndex < 0 || stageIndex > 12) {
             msg().errorBox(capKTM, "Номер этапа " + std::to_string(id) + " вне допустимого диапазона 1..13.");
-            onStageBoard = false;
+            stageIndex = -1;
         } else {
             stages().Load_etap_to_checkedArr(stageIndex, id >= 1);
         }
@@ -332,11 +331,13 @@ void TKTMFrame::buildOperFrame(int k, std::int32_t id)
         const T2FloatPoints seg{{float(l.x1), float(l.y1)}, {float(l.x2), float(l.y2)}};
         op.AddSurf(seg, at, l.stype, l.coordDir, label, kNoLabelText, hintCtrlMouse, "sExtHint");
         if (id == -1000 && !IsNoLabelText(label)) addRedLine(*op.TvlSurfsDC.back(), m_redCounter);
-        if (onStageBoard) {
+        if (stageMode && stageIndex >= 0) {
             stages().Add_etap_line_to_plato(stageIndex, seg, (at & attr_BOLD) != 0, l.stype == 4);
             const int it = n >= 1 ? stages().getETAPS_TABLE_IT(stageIndex + 1, n) : -10000;
             const float zm = n >= 1 ? stages().getETAPS_TABLE_Zmin(stageIndex + 1, n) : -10000.0f;
             op.TvlSurfsDC.back()->SetEtaps_IT_Zmin_Params(it, zm);
+        } else if (partOnStageBoard) {
+            stages().Add_etap_line_to_plato(_ETAPS_DETAIL_PREF_, seg, (at & attr_BOLD) != 0, l.stype == 4);
         }
         addExt(n);
         if (pairComplete) {
@@ -350,7 +351,10 @@ void TKTMFrame::buildOperFrame(int k, std::int32_t id)
                 dseg = {{float(prev.x2), float(prev.y2)}, {float(l.x1), float(l.y1)}};
             pendingIndex = 0;
             op.AddSurf(dseg, dattr, l.stype, -1, std::to_string(diag), kConeVirtual, kConeVirtual, "sExtHint");
-            if (onStageBoard) stages().Add_etap_line_to_plato(stageIndex, dseg, false, false);
+            if (stageMode && stageIndex >= 0)
+                stages().Add_etap_line_to_plato(stageIndex, dseg, false, false);
+            else if (partOnStageBoard)
+                stages().Add_etap_line_to_plato(_ETAPS_DETAIL_PREF_, dseg, false, false);
         }
     }
     if (pendingIndex)
@@ -370,7 +374,10 @@ void TKTMFrame::buildOperFrame(int k, std::int32_t id)
         }
         const T2FloatPoints seg{p1, p2};
         op.AddSurf(seg, 1, iNONESURF, -1, std::to_string(n), " ", "_HINT_CTRL_MOUSE_MOVE_EXT_", "sExtHintEXTsurf");
-        if (onStageBoard) stages().Add_etap_line_to_plato(stageIndex, seg, false, false);
+        if (stageMode && stageIndex >= 0)
+            stages().Add_etap_line_to_plato(stageIndex, seg, false, false);
+        else if (partOnStageBoard)
+            stages().Add_etap_line_to_plato(_ETAPS_DETAIL_PREF_, seg, false, false);
         addExt(n);
     }
     if (!ktmDimensionSet.empty()) DELTA_iIDTTRRAW_OLD_ROOTS_TKR = ktmDimensionSet.front().iIDTTRRAW - 1;

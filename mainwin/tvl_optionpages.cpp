@@ -814,8 +814,9 @@ void TOptionPages::CBContour_MakeClick()
 
 void TOptionPages::CBContourAsListClick()
 {
-    // The contours given only as surface lists make no contour: the box that makes them is
-    // greyed while the list box is ticked, and keeps its tick for when it is unticked again.
+    // The contours are either given as surface lists or made: the list box takes the tick of the
+    // box that makes them and greys it; unticking the list box hands the tick back.
+    CBContour_Make->setChecked(!CBContourAsList->isChecked());
     FollowContourOptions();
     setModified();
 }
@@ -824,6 +825,10 @@ void TOptionPages::FollowContourOptions()
 {
     const bool asList = CBContourAsList->isChecked();
     CBContour_Make->setEnabled(!asList);
+    // A greyed box says why, and what frees it.
+    CBContour_Make->setToolTip(asList ? QStringLiteral("Недоступно, пока отмечен флажок \"Перечень поверхностей вместо "
+                                                       "контура\".\nСнимите его, чтобы формировать контуры и эскизы.")
+                                      : QString());
     const bool made = CBContour_Make->isChecked() && !asList;
     // The rows describe the contours to make, or the surface lists that stand for them.
     const bool rows = made || asList;

@@ -700,7 +700,13 @@ TEST_F(BoardWindow, OpensForAProjectWorkFolder)
     const auto work = project.path() / "TVLs.tmp";
     std::filesystem::create_directories(work);
     std::filesystem::copy_file(sample().work / "TIRVELO.CTR", work / "TIRVELO.CTR");
-    std::filesystem::copy_file(sample().work / "TIRVELO.DIM", work / "TIRVELO.DIM");
+    // The sketch's directions are 0 (along the axis) and 1 (across it); a work folder whose tables
+    // number them from 1 is brought to that numbering, since the board refuses any other.
+    std::string dim = tvl::testing::readFileBytes(sample().work / "TIRVELO.DIM");
+    if (std::regex_search(dim, std::regex(R"(\("DIR" \.\s*2\s*\))")))
+        dim = std::regex_replace(std::regex_replace(dim, std::regex(R"(\("DIR" \.\s*1\s*\))"), "(\"DIR\" . 0)"),
+                                 std::regex(R"(\("DIR" \.\s*2\s*\))"), "(\"DIR\" . 1)");
+    tvl::testing::writeFileBytes(work / "TIRVELO.DIM", dim);
     TKtmOpenRequest r;
     r.projectDir = project.dir();
     r.rootFileName = "part";

@@ -19,6 +19,7 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
@@ -37,19 +38,43 @@ using namespace tvl;
 using namespace tvl::testing;
 namespace fs = std::filesystem;
 
-/// The main window on the built program folder; every message is recorded.
-struct SampleBench : BasicWorkbench<RecordingWindow> {
+/// Records the message boxes the engineer would have to read and close (errors, warnings, notices
+/// that stay until closed); questions take the default answer and self-closing notices pass.
+class SampleMessages : public ScriptedWindow {
+public:
+    std::vector<std::string> boxes;
+    int execModal(MessagePresentation& p) override
+    {
+        if (!(p.noVisible || p.cancelVisible) && p.msecClose == 0)
+            boxes.push_back((p.caption + "|" + p.text).toStdString());
+        return ScriptedWindow::execModal(p);
+    }
+    /// The core's errors come as notices that stay on screen.
+    void showNonModal(const MessagePresentation& p) override
+    {
+        if ((p.caption + p.text).contains(QStringLiteral("Ошибка")))
+            boxes.push_back((p.caption + "|" + p.text).toStdString());
+    }
+    void platformMessage(const QString& caption, const QString& msg) override
+    {
+        boxes.push_back((caption + "|" + msg).toStdString());
+        ScriptedWindow::platformMessage(caption, msg);
+    }
+};
+
+/// The main window on the built program folder.
+struct SampleBench : BasicWorkbench<SampleMessages> {
     explicit SampleBench(const std::string& name)
-        : BasicWorkbench<RecordingWindow>(std::string(TVL_BIN_DIR) + "/dimsolv-Q", name)
+        : BasicWorkbench<SampleMessages>(std::string(TVL_BIN_DIR) + "/dimsolv-Q", name)
     {
     }
     TOptionPages& pages() { return *editModule(*form)->pages; }
-    /// Messages shown since the last call, one a line.
+    /// Message boxes shown since the last call, one a line.
     std::string newMessages()
     {
         std::string out;
-        for (std::size_t i = m_seen; i < window.shown.size(); ++i) out += window.shown[i] + "\n";
-        m_seen = window.shown.size();
+        for (std::size_t i = m_seen; i < window.boxes.size(); ++i) out += window.boxes[i] + "\n";
+        m_seen = window.boxes.size();
         return out;
     }
     void click(QCheckBox* b, bool want)
@@ -85,10 +110,10 @@ TEST_P(SamplePath, OpensCalculatesSketchesBoardsAndExports)
 
     // --- the dimensional calculation, its report on the results page ---------------------------
     ASSERT_TRUE(w.trigger("MakeCalc_0"));
-    EXPECT_EQ(w.form->pageControl()->currentIndex(), indPageREZ) << w.newMessages();
+    EXPECT_EQ(w.newMessages(), "") << "the dimensional calculation";
+    EXPECT_EQ(w.form->pageControl()->currentIndex(), indPageREZ);
     EXPECT_FALSE(w.results().trimmed().isEmpty());
-    EXPECT_TRUE(fs::exists(w.work() + "TIRVELO.REZ")) << w.newMessages();
-    w.newMessages();
+    EXPECT_TRUE(fs::exists(w.work() + "TIRVELO.REZ"));
 
     // --- the sketches, switched on through the option page --------------------------------------
     TOptionPages& pages = w.pages();
@@ -116,7 +141,7 @@ TEST_P(SamplePath, OpensCalculatesSketchesBoardsAndExports)
     QCoreApplication::processEvents();
     auto* board = qobject_cast<Ttvl_KTMplatoForm*>(boardWindowOf(*w.form));
     ASSERT_NE(board, nullptr);
-    ASSERT_NE(board->TvlKTM, nullptr) << w.newMessages();
+    ASSERT_NE(board->TvlKTM, nullptr) << w.newMessages() << (w.window.shown.empty() ? "" : w.window.shown.back());
     EXPECT_EQ(w.newMessages(), "") << "opening the board";
     int diameters = 0;
     for (const auto& o : board->TvlKTM->OperFramesList)
