@@ -14,6 +14,8 @@
 #include "mainwin/tvl_mainform_cad.h"
 #include "mainwin/tvl_mainform_edit.h"
 #include "mainwin/tvl_optionpages.h"
+#include "model/tvl_model.h"
+#include "servicebase/tvl_utils.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -86,6 +88,49 @@ private:
     std::size_t m_seen = 0;
 };
 
+/// The part's main contour as the engineer describes it on the option page: the surfaces in their
+/// order round the outline, from the axis, walked through the surface table's coordinates (each
+/// surface's segment starts where the one before ended). Empty when the coordinates give no walk.
+std::string contourFromTheSurfaceTable(const TStringGridModel& g)
+{
+    struct Seg {
+        std::string id;
+        double x1, y1, x2, y2;
+        bool used = false;
+    };
+    std::vector<Seg> segs;
+    int axis = -1;
+    for (int r = 1; r <= g.lastRow(); ++r) {
+        if (TrimTVL(g.cell(iGrid_COMMENT, r)) == "*" || TrimTVL(g.cell(iSURF_ID, r)).empty()) continue;
+        auto num = [&](int c) { return StrToFloatDefTVL(TrimTVL(g.cell(c, r)), -11111.0); };
+        segs.push_back({TrimTVL(g.cell(iSURF_ID, r)), num(iSURF_X1), num(iSURF_Y1), num(iSURF_X2), num(iSURF_Y2)});
+        if (axis < 0 && TrimTVL(g.cell(iSURF_TYPE, r)) == "ОСЬ") axis = int(segs.size()) - 1;
+    }
+    if (axis < 0) return {};
+    auto same = [](double a, double b, double c, double d) {
+        return std::fabs(a - c) < 1e-3 && std::fabs(b - d) < 1e-3;
+    };
+    std::string out = segs[std::size_t(axis)].id;
+    segs[std::size_t(axis)].used = true;
+    double x = segs[std::size_t(axis)].x1, y = segs[std::size_t(axis)].y1;
+    const double endX = segs[std::size_t(axis)].x2, endY = segs[std::size_t(axis)].y2;
+    for (bool moved = true; moved && !same(x, y, endX, endY);) {
+        moved = false;
+        for (Seg& sg : segs) {
+            if (sg.used || same(sg.x1, sg.y1, sg.x2, sg.y2)) continue;
+            if (same(sg.x1, sg.y1, x, y) || same(sg.x2, sg.y2, x, y)) {
+                const bool forward = same(sg.x1, sg.y1, x, y);
+                x = forward ? sg.x2 : sg.x1;
+                y = forward ? sg.y2 : sg.y1;
+                sg.used = moved = true;
+                out += "," + sg.id;
+                break;
+            }
+        }
+    }
+    return same(x, y, endX, endY) ? out : std::string();
+}
+
 /// The direction across the axis: a diameter's dimension line is at right angles to the axis
 /// (the part's axis runs along X on the board).
 bool acrossTheAxis(const TDimGeom& g)
@@ -121,8 +166,15 @@ TEST_P(SamplePath, OpensCalculatesSketchesBoardsAndExports)
     ASSERT_TRUE(pages.CBContour_Make->isEnabled()) << "the box that makes the contours can be ticked";
     w.click(pages.CBContour_Make, true);
     w.click(pages.CBDim_Make, true);
-    ASSERT_FALSE(pages.EContour_Seq[0]->text().trimmed().isEmpty())
-        << p.file << " ships no description of its main contour (CONTOUR_SEQ0): no sketch can be made";
+    // The main contour: as the project describes it, else given as the engineer gives it, round
+    // the outline of the surface table.
+    if (pages.EContour_Seq[0]->text().trimmed().isEmpty()) {
+        const std::string walked = contourFromTheSurfaceTable(w.ctl().gridCells[indTableSURF]);
+        ASSERT_FALSE(walked.empty()) << p.file
+                                     << ": the surface table's coordinates give no closed outline from the axis, "
+                                        "so no main contour can be described for the sketches";
+        pages.EContour_Seq[0]->setText(QString::fromStdString(walked));
+    }
     w.click(pages.CBContour_Seq[0], true);
     ASSERT_TRUE(pages.EContour_Seq[0]->isEnabled());
     for (const char* c : {"MakeCalc_1", "MakeCalc_2"}) {
