@@ -187,6 +187,8 @@ TEST_P(SamplePath, OpensCalculatesSketchesBoardsAndExports)
     ASSERT_TRUE(fs::exists(w.work() + "TIRVELO.CTR"));
     ASSERT_TRUE(w.trigger("MakeCalc_2"));
     EXPECT_EQ(w.newMessages(), "") << "the operation sketches";
+    // The sketches' dimensions are written; a core that refused the contour says why in its messages.
+    ASSERT_TRUE(fs::exists(w.work() + "TIRVELO.DIM")) << w.form->messageArea()->toPlainText().toStdString();
 
     // --- the board: every diameter across the axis ------------------------------------------------
     w.form->pageControl()->setCurrentIndex(indPagePlato);
