@@ -21,6 +21,7 @@
 #include <QToolButton>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace aux {
@@ -315,6 +316,14 @@ void Tfrm_GraphVizualization::Draw_DOT_FILE()
     // A large graph scrolls inside a window that stays on the screen.
     if (screen()) want = want.boundedTo(screen()->availableGeometry().size() - QSize(16, 40));
     resize(want);
+    // The window grew after it was placed: its frame is kept inside the screen's available area.
+    if (screen()) {
+        const QRect a = screen()->availableGeometry();
+        const QRect f = frameGeometry();
+        const int x = std::clamp(f.x(), a.left(), std::max(a.left(), a.left() + a.width() - f.width()));
+        const int y = std::clamp(f.y(), a.top(), std::max(a.top(), a.top() + a.height() - f.height()));
+        if (x != f.x() || y != f.y()) move(x, y);
+    }
 }
 
 void Tfrm_GraphVizualization::Export_DOT_FILE_To_Format(const QString& fileName, const QString& format)

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWindow>
 #include <QCloseEvent>
 #include <QDebug>
 #include <QFontMetrics>
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <QStyle>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +33,9 @@ constexpr int kIconSize = 48;
 // Width of the hidden icon of a custom dialog.
 constexpr int kHiddenIconWidth = 8;
 constexpr int kTimerIntervalMs = 1000;
+/// Room kept for the window's frame while it is not known yet: two borders and a caption.
+constexpr int kFrameReserveWidth = 16;
+constexpr int kFrameReserveHeight = 40;
 // Longest assertion message written to the debug log, in bytes.
 constexpr int kMaxAssertionBytes = 255;
 
@@ -607,8 +612,15 @@ int Tfrm_Dialogs_Container::LazMessageDlg(const QString& caption, const QString&
     in.titleWidth = fm.horizontalAdvance(title + "WWW");
     in.messageHeight = dlg->DialogMsgLabel->height();
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        in.screenWidth = screen->availableGeometry().width();
-        in.screenHeight = screen->availableGeometry().height();
+        // The window's frame (caption and borders) goes onto the screen too: the dialog's own area
+        // is what is left of the available area. Before the window is first mapped its frame may
+        // be unknown; a caption's height and two borders are kept free then.
+        dlg->winId();
+        const QMargins frame = dlg->windowHandle() ? dlg->windowHandle()->frameMargins() : QMargins();
+        const int frameW = std::max(frame.left() + frame.right(), kFrameReserveWidth);
+        const int frameH = std::max(frame.top() + frame.bottom(), kFrameReserveHeight);
+        in.screenWidth = screen->availableGeometry().width() - frameW;
+        in.screenHeight = screen->availableGeometry().height() - frameH;
     }
     const DialogLayout layout = computeDialogLayout(in);
     dlg->DialogMsgLabel->move(layout.messageLeft, in.iconTop);

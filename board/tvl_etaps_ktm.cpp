@@ -1,5 +1,6 @@
 // board/tvl_etaps_ktm.cpp: the stage board window.
 #include "board/tvl_etaps_ktm.h"
+#include "drafting/tvl_screen_fit.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -45,6 +46,12 @@ void TEtapImage::paintEvent(QPaintEvent*)
 }
 
 void TEtapImage::mouseDoubleClickEvent(QMouseEvent*) { emit doubleClicked(this); }
+
+void TETAPS_KTM::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    FitWindowIntoScreen(*this);
+}
 
 // --- window -----------------------------------------------------------------------------------
 

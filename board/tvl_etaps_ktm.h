@@ -131,6 +131,9 @@ public:
     QScrollArea* scrollBoxEtaps = nullptr;
     QWidget* scrollBoxContent = nullptr;
 
+protected:
+    void showEvent(QShowEvent* e) override;
+
 private:
     QToolButton* _makeSpeedButton(TEtapImage* img);
     TKtmMessages& m_messages;

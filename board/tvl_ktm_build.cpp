@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "board/tvl_etaps_const.h"
 #include "board/tvl_surf_and_dim_drawcontrol.h"
 #include "model/tvl_const.h"
 #include "model/tvl_data.h"
@@ -269,6 +270,8 @@ void TKTMFrame::buildOperFrame(int k, std::int32_t id)
 {
     const bool stageMode = KTM_ETAPS_mode == TKTM_EDIT_MODE::ktm_ETAPS_MODE_RW;
     std::string ident = std::to_string(id);
+    // The part drawing's lines are the grey part under every picture of the stage board.
+    const bool partOnStageBoard = stageMode && id == -1000;
     int stageIndex = -1;
     if (stageMode && id != -1000) {
         stageIndex = std::abs(id) - 1;
@@ -333,6 +336,8 @@ void TKTMFrame::buildOperFrame(int k, std::int32_t id)
             const int it = n >= 1 ? stages().getETAPS_TABLE_IT(stageIndex + 1, n) : -10000;
             const float zm = n >= 1 ? stages().getETAPS_TABLE_Zmin(stageIndex + 1, n) : -10000.0f;
             op.TvlSurfsDC.back()->SetEtaps_IT_Zmin_Params(it, zm);
+        } else if (partOnStageBoard) {
+            stages().Add_etap_line_to_plato(_ETAPS_DETAIL_PREF_, seg, (at & attr_BOLD) != 0, l.stype == 4);
         }
         addExt(n);
         if (pairComplete) {
@@ -346,7 +351,10 @@ void TKTMFrame::buildOperFrame(int k, std::int32_t id)
                 dseg = {{float(prev.x2), float(prev.y2)}, {float(l.x1), float(l.y1)}};
             pendingIndex = 0;
             op.AddSurf(dseg, dattr, l.stype, -1, std::to_string(diag), kConeVirtual, kConeVirtual, "sExtHint");
-            if (stageMode && stageIndex >= 0) stages().Add_etap_line_to_plato(stageIndex, dseg, false, false);
+            if (stageMode && stageIndex >= 0)
+                stages().Add_etap_line_to_plato(stageIndex, dseg, false, false);
+            else if (partOnStageBoard)
+                stages().Add_etap_line_to_plato(_ETAPS_DETAIL_PREF_, dseg, false, false);
         }
     }
     if (pendingIndex)
@@ -366,7 +374,10 @@ void TKTMFrame::buildOperFrame(int k, std::int32_t id)
         }
         const T2FloatPoints seg{p1, p2};
         op.AddSurf(seg, 1, iNONESURF, -1, std::to_string(n), " ", "_HINT_CTRL_MOUSE_MOVE_EXT_", "sExtHintEXTsurf");
-        if (stageMode && stageIndex >= 0) stages().Add_etap_line_to_plato(stageIndex, seg, false, false);
+        if (stageMode && stageIndex >= 0)
+            stages().Add_etap_line_to_plato(stageIndex, seg, false, false);
+        else if (partOnStageBoard)
+            stages().Add_etap_line_to_plato(_ETAPS_DETAIL_PREF_, seg, false, false);
         addExt(n);
     }
     if (!ktmDimensionSet.empty()) DELTA_iIDTTRRAW_OLD_ROOTS_TKR = ktmDimensionSet.front().iIDTTRRAW - 1;

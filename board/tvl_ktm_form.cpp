@@ -1,6 +1,7 @@
 // board/tvl_ktm_form.cpp: the board window: controls, view commands, keys, timer, the scroll box
 // and the dimension panel.
 #include "board/tvl_ktm_form.h"
+#include "drafting/tvl_screen_fit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -1117,6 +1118,7 @@ void Ttvl_KTMplatoForm::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
     FormShowResize();
+    FitWindowIntoScreen(*this);
 }
 
 void Ttvl_KTMplatoForm::FormShowResize()

@@ -261,6 +261,9 @@ std::string TKtmBoardHost::makeOpenSCADModel(const TKtmHostRequest& r, int model
 {
     if (!d->scad || !d->scad->Is_OpenSCAD_exists() || model < 1 || model > kOpenSCADModels) return {};
     d->scad->settings.projectDir = r.projectDir;
+    // The facet number as the option holds it now: the window stores it after the 3-D check.
+    const std::string fn = d->links.option ? d->links.option("OPENSCAD$FN") : std::string();
+    if (!fn.empty()) d->scad->settings.fn = fn;
     return d->scad->MakeOpenSCADfile(model, relativeName, transparent);
 }
 

@@ -65,6 +65,10 @@ bool OpenKtmPlatoWindow(Ttvl_KTMplatoForm& window, const TKtmOpenRequest& r, std
         return false;
     }
     if (fs::exists(settings.dimensionFile)) model.LoadDimensionsFromFileDIM(settings, ports);
+    if (!model.undrawableDirs.empty()) {
+        reason = model.UndrawableDirsText();
+        return false;
+    }
     window.lastCalcMode = r.lastCalcMode;
     window.useProjectXYcoordLock = r.useProjectXYcoordLock;
     window.boardSettings.projectDir = r.projectDir;

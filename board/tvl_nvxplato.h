@@ -143,7 +143,14 @@ public:
     int LoadSurfaceseAndContourListFromCTRorLTRFile(bool CheckTIRVELO_CTR, TKTM_EDIT_MODE mode,
                                                     const TPlatoLoadSettings& settings, const TPlatoPorts& ports);
     /// Reads the dimension file; the number of dimensions, 0 for a missing or unreadable file.
+    /// Dimensions in a direction the sketch does not have (only 0, along the axis, and 1, across
+    /// it, are drawn) are listed in `undrawableDirs`; the reader shows nothing for them: the
+    /// caller refuses the sketch with `UndrawableDirsText`.
     int LoadDimensionsFromFileDIM(const TPlatoLoadSettings& settings, const TPlatoPorts& ports);
+    /// The directions of the last read that no sketch can show, ascending, each once.
+    std::vector<std::int32_t> undrawableDirs;
+    /// Why a sketch with `undrawableDirs` is not drawn; empty when there are none.
+    std::string UndrawableDirsText() const;
 
     /// Index of the first non-extension segment of the surface in the operation's block;
     /// -65535 when the operation or the surface is absent.

@@ -32,6 +32,7 @@ int TNvxPlatoModel::LoadDimensionsFromFileDIM(const TPlatoLoadSettings& settings
 
     auto& dims = arrDimensionSet.DIMs;
     dims.clear();
+    undrawableDirs.clear();
     std::int32_t PrevNOP = iDETAIL_PREF;
     const float coeff = MIN_DIR_METRIX_COEFF_GSURF_via_CALC_DIMs;
 
@@ -68,8 +69,13 @@ int TNvxPlatoModel::LoadDimensionsFromFileDIM(const TPlatoLoadSettings& settings
                 d.rDimTy = ty;
             }
         }
-        if (d.iDIR != NO_VALUE && !(d.iDIR >= MinDIR && d.iDIR <= MaxDIR)) {
-            ports.messages->errorBox("A'TIRVELO-Q", "CheckSurfDir(iDIR):" + std::to_string(d.iDIR));
+        // A direction that is given but is neither 0 nor 1 cannot be drawn: the sketch is refused
+        // by the caller, once, with every such direction named.
+        const bool given = d.iDIR != NO_VALUE && d.iDIR != iNO_COORD;
+        if (given && d.iDIR != 0 && d.iDIR != 1 && d.sDNAME.find('*') == std::string::npos &&
+            std::find(undrawableDirs.begin(), undrawableDirs.end(), d.iDIR) == undrawableDirs.end())
+            undrawableDirs.push_back(d.iDIR);
+        if (given && !(d.iDIR >= MinDIR && d.iDIR <= MaxDIR)) {
             dims.push_back(d);
             continue;
         }
@@ -89,12 +95,8 @@ int TNvxPlatoModel::LoadDimensionsFromFileDIM(const TPlatoLoadSettings& settings
                 const int a = dirOf(d.iNR), b = dirOf(d.iKR);
                 if (a == b) d.iDIR = a;
             }
-            if (d.dimPREFIXED == 0) {
-                if (d.iDIR == 0 || d.iDIR == 1)
-                    d.rMETRIX *= coeff;
-                else
-                    ports.messages->errorBox("A'TIRVELO-Q", "ERROR in DIM DIR: " + std::to_string(d.iDIR));
-            }
+            // A metric of another direction stays as read (that direction is refused above).
+            if (d.dimPREFIXED == 0 && (d.iDIR == 0 || d.iDIR == 1)) d.rMETRIX *= coeff;
         } else {
             if (d.iNOP != PrevNOP) {
                 if (PrevNOP == iDETAIL_PREF && !arrDimrNom.empty()) calibrate();
@@ -133,7 +135,18 @@ int TNvxPlatoModel::LoadDimensionsFromFileDIM(const TPlatoLoadSettings& settings
             d.rMETRIX = offset[d.iDIR];
         }
     }
+    std::sort(undrawableDirs.begin(), undrawableDirs.end());
     return arrDimensionSetSize();
+}
+
+std::string TNvxPlatoModel::UndrawableDirsText() const
+{
+    if (undrawableDirs.empty()) return {};
+    std::string list;
+    for (std::int32_t d : undrawableDirs) list += (list.empty() ? "" : ", ") + std::to_string(d);
+    return "Эскиз не построен: размеры заданы в направлении " + list +
+           ", а эскиз детали показывает только направления 0 (вдоль оси детали) и 1 (поперек оси).\r"
+           "Задайте поверхностям направления 0 и 1 в таблице \"Поверхности\" и повторите расчет.";
 }
 
 }  // namespace tvl

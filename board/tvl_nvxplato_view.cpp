@@ -556,7 +556,8 @@ int TNvxPlato::LoadCTRorLTRandDIMfilesAndSetCoordParams(bool& allReadyLoad, bool
     if (!LastDateTimeCTR_LTR || *LastDateTimeCTR_LTR != tCtr || m_model.SurfAndCTRdef.AllLinesViaOperations.empty()) {
         const int r = m_model.LoadSurfaceseAndContourListFromCTRorLTRFile(CheckTIRVELO_CTR, mode, settings, ports);
         if (m_model.SurfAndCTRdef.AllLinesViaOperations.empty()) {
-            m_messages.errorBox("A'TIRVELO-Q", "ERROR-LoadCTRorLTRandDIMfilesAndSetCoordParams");
+            m_messages.error("Dariz AZO <Препроцессор>",
+                             "Файл контуров не содержит ни одной линии.\rФормирование графики отключено.");
             return -1;
         }
         if (r <= 0) return -1;
@@ -571,6 +572,10 @@ int TNvxPlato::LoadCTRorLTRandDIMfilesAndSetCoordParams(bool& allReadyLoad, bool
         if (!LastDateTimeDIM || *LastDateTimeDIM != tDim || m_model.arrDimensionSet.DIMs.empty())
             m_model.LoadDimensionsFromFileDIM(settings, ports);
         LastDateTimeDIM = tDim;
+    }
+    if (!m_model.undrawableDirs.empty()) {
+        m_messages.error("Dariz AZO <Препроцессор>", m_model.UndrawableDirsText());
+        return -1;
     }
     if (m_model.SurfAndCTRdef.AllLinesViaOperations.empty()) {
         m_messages.error("Dariz AZO <Препроцессор>",

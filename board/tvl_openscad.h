@@ -102,7 +102,10 @@ bool openSCAD_3D_ROTATE_CHECK(const TOpenSCADModels& models, bool rotationDetail
 }  // namespace tvl
 
 namespace tvl {
-/// Starts OpenSCAD (the configured executable path) on the model file with "--viewall" and
-/// "--autocenter", without waiting; false when the program could not be started.
+/// The OpenSCAD program to start: the configured path when it exists, else "openscad" found on
+/// PATH; empty when there is neither.
+std::string ResolveOpenSCADprogram(const std::string& configured);
+/// Starts OpenSCAD (`ResolveOpenSCADprogram` of the configured path) on the model file with
+/// "--viewall" and "--autocenter", without waiting; false when no program could be started.
 bool ExecOpenSCADsystem(const std::string& exePath, const std::string& modelFile);
 }  // namespace tvl

@@ -16,6 +16,9 @@ namespace {
 
 using LT = TNodesLinkType;
 
+const std::string kTransferTimedOut =
+    "Время ответа на вопрос о передаче контура истекло.\rКонтур в таблицы НЕ передан, чертилка осталась без "
+    "изменений.\rДля передачи контура повторите команду и ответьте \"Да\".";
 const std::string kNotRecognised =
     "Модель контура детали \"Duvavora\" не распознана.\rВозможно узлы соединения поверхностей заданы неточно.\r"
     "Системой выявлено наложение, разрыв или T-образный контакт.";
@@ -622,7 +625,14 @@ TZororaContourBuilder::Step TZororaContourBuilder::buildOnce(int menuTag)
         }
     }
     const std::string caption = "Чертилка -> " + DETAIL_3D_TYPE_ALIAS[m_model.DETAIL_3D_TYPE == 1 ? 1 : 0];
-    if (m_model.host().confirmationYesNoPopUp(caption, summary, 2 * popUp_period) != mr::Yes) return Step::stop;
+    const int answer = m_model.host().confirmationYesNoPopUp(caption, summary, 2 * popUp_period);
+    if (answer == mr::TimeOut) {
+        // The question ran out unanswered: the engineer's outline stays on the board as drawn and
+        // is told so, never taken for a cancel without a word.
+        m_model.host().information(caption, kTransferTimedOut);
+        return Step::stop;
+    }
+    if (answer != mr::Yes) return Step::stop;
 
     // 20 and 24: the descriptions and the hand-over. The sub-contour descriptions are reset only
     // now, so a build that stops keeps the engineer's descriptions.

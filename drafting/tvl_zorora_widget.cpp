@@ -1,5 +1,6 @@
 // drafting/tvl_zorora_widget.cpp: thin Qt widgets over the drafting board logic.
 #include "drafting/tvl_zorora_widget.h"
+#include "drafting/tvl_screen_fit.h"
 
 #include "services/os_win_env.h"
 
@@ -546,6 +547,8 @@ bool TZorora::event(QEvent* e)
 void TZorora::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
+    // The board stays on top: a status bar below the screen's edge could never be reached.
+    FitWindowIntoScreen(*this);
     UpdateZororaWaringAndHint(QString());
     m_commands.UpDateZororaEdits_zagSURFACES();
     for (int i = 1; i <= maxNodesPairCount; ++i)

@@ -347,6 +347,18 @@ bool TCalcWindow::checkModelForCalculation()
         return false;
     }
     const int surfFaults = m.TransfertSURFdataToGridTKR(c.gridCells[indTableTKR], true);
+    // A runout row (its nominal carries the runout sign) is no link of the dimension tree, as the
+    // core reads it too: its type is the runout literal of its two surfaces, whatever the grid's
+    // hidden type column showed for its end surface.
+    {
+        TStringGridModel& g = c.gridCells[indTableTKR];
+        for (int r = 1; r <= g.lastRow(); ++r)
+            if (TrimTVL(g.cell(0, r)) != "*" && IsItBien_SIGN_in_DIM_NOM(g.cell(iTKR_NOM, r)))
+                g.setCell(iTKR_TPov_HIDEGRID, r,
+                          m.FromModelCodePageToUTF8(
+                              m.Get_BienLiteralTypeVia2surfs(StrToIntDefTVL(TrimTVL(g.cell(iTKR_KH, r)), 0),
+                                                             StrToIntDefTVL(TrimTVL(g.cell(iTKR_KK, r)), 0))));
+    }
     m.CopyGridTKRtodimsPARAMarr(c.gridCells[indTableTKR]);
     std::int32_t errCode = 0;
     const TIntArr badRows = m.HorizontalSortDimNR_KRforTIRVELO(errCode);

@@ -16,6 +16,7 @@
 #include "services/tvl_settings_store.h"
 
 #include <QAction>
+#include <QSpinBox>
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -378,6 +379,9 @@ void TCadModule::btnOpenSCADClick(int tag, int operIndex, const std::string& ope
         return;
     }
     if (!openSCAD3DCheck()) return;
+    // The model is written with the facet number of the CAD selection window.
+    if (TEditModule* edit = editModule(form); edit && edit->pages)
+        DownLoad_OPENSCAD_FN(form.controller().options, *edit->pages->foreign("seScaleOpenSCAD"));
     if (tag == -2) {
         load3DmodelToOpenSCAD(0, "DET");
         return;
@@ -418,9 +422,13 @@ void TCadModule::load3DmodelToOpenSCAD(int ioper, const std::string& sOper)
         m.ShowTIRVELO_Error(kTvlCaption, QStringLiteral("Не удалось записать файл 3D-модели для OpenSCAD."));
         return;
     }
+    const QString written = QStringLiteral("3D-модель записана в файл:\r") + QString::fromStdString(file);
     if (!ExecOpenSCADsystem(area.cadSelect.OpenSCADlnk_exeName, file))
         m.ShowTIRVELO_Error(kTvlCaption, QString::fromStdString("Не удалось запустить OpenSCAD: " +
-                                                                area.cadSelect.OpenSCADlnk_exeName));
+                                                                area.cadSelect.OpenSCADlnk_exeName) +
+                                             QStringLiteral("\r") + written);
+    else
+        m.ShowTIRVELO_PopUp(kTvlCaption, written, popUp_period);
 }
 
 void TCadModule::act_ETtemplateExecute()
@@ -502,7 +510,12 @@ void TCadModule::ChangeCADcfgExecute()
 {
     cad::Tfrm_cadselect dlg(area.cadSelect, &form);
     dlg.testStart = [this] { area.nvx().ExecCADsystem("", {}); };
+    // The facet number of the window is the project's option while the window is open.
+    TEditModule* edit = editModule(form);
+    TOptionPages* pages = edit ? edit->pages : nullptr;
+    if (pages) pages->bindWidget("seScaleOpenSCAD", dlg.seScaleOpenSCAD, _TSPINEDIT);
     dlg.exec();
+    if (pages) pages->unbindWidget("seScaleOpenSCAD", dlg.seScaleOpenSCAD);
 }
 
 void TCadModule::act_Load3DTavrikExecute(const QString& presetFile)

@@ -813,11 +813,36 @@ void TOptionPages::RGPLAN_USETTRZAGClick()
 
 void TOptionPages::CBContour_MakeClick()
 {
-    const bool m = CBContour_Make->isChecked();
-    for (QCheckBox* b : CBContour_Seq) b->setEnabled(m);
+    FollowContourOptions();
+    CBDim_MakeClick();
+    HintPanelForContour->setVisible(false);
+    setModified();
+}
+
+void TOptionPages::CBContourAsListClick()
+{
+    // The contours are either given as surface lists or made: the list box takes the tick of the
+    // box that makes them and greys it; unticking the list box hands the tick back.
+    CBContour_Make->setChecked(!CBContourAsList->isChecked());
+    FollowContourOptions();
+    setModified();
+}
+
+void TOptionPages::FollowContourOptions()
+{
+    const bool asList = CBContourAsList->isChecked();
+    CBContour_Make->setEnabled(!asList);
+    // A greyed box says why, and what frees it.
+    CBContour_Make->setToolTip(asList ? QStringLiteral("Недоступно, пока отмечен флажок \"Перечень поверхностей вместо "
+                                                       "контура\".\nСнимите его, чтобы формировать контуры и эскизы.")
+                                      : QString());
+    const bool made = CBContour_Make->isChecked() && !asList;
+    // The rows describe the contours to make, or the surface lists that stand for them.
+    const bool rows = made || asList;
+    for (QCheckBox* b : CBContour_Seq) b->setEnabled(rows);
     CBContour_Draw_OBSOLETE->setEnabled(false);
     CBDim_Draw_OBSOLETE->setEnabled(false);
-    if (sketchCommandsEnabled) sketchCommandsEnabled(m);
+    if (sketchCommandsEnabled) sketchCommandsEnabled(made);
     for (int k = 0; k < kContours; ++k) {
         const bool on = CBContour_Seq[std::size_t(k)]->isChecked() && CBContour_Seq[std::size_t(k)]->isEnabled();
         EContour_Seq[std::size_t(k)]->setEnabled(on);
@@ -826,32 +851,6 @@ void TOptionPages::CBContour_MakeClick()
             EAngle_Seq[std::size_t(k)]->setEnabled(on);
         }
     }
-    CBDim_MakeClick();
-    HintPanelForContour->setVisible(false);
-    setModified();
-}
-
-void TOptionPages::CBContourAsListClick()
-{
-    const bool asList = CBContourAsList->isChecked();
-    CBContour_Make->setChecked(!asList);
-    CBContour_Make->setEnabled(!asList);
-    if (asList) {
-        CBContour_Draw_OBSOLETE->setEnabled(false);
-        CBDim_Draw_OBSOLETE->setEnabled(false);
-        for (QCheckBox* b : CBContour_Seq) b->setEnabled(true);
-        if (sketchCommandsEnabled) sketchCommandsEnabled(false);
-        for (int k = 0; k < kContours; ++k) {
-            const bool on = CBContour_Seq[std::size_t(k)]->isChecked();
-            EContour_Seq[std::size_t(k)]->setEnabled(on);
-        }
-    } else {
-        const bool m = CBContour_Make->isChecked();
-        CBContour_Draw_OBSOLETE->setEnabled(m);
-        CBDim_Draw_OBSOLETE->setEnabled(m);
-        if (sketchCommandsEnabled) sketchCommandsEnabled(m);
-    }
-    setModified();
 }
 
 void TOptionPages::CBContour_SeqClick(int k)

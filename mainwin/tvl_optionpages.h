@@ -139,6 +139,9 @@ public:
     void RGPLAN_USETTRZAGClick();
     void CBContour_MakeClick();
     void CBContourAsListClick();
+    /// Every enabled state of the contour rows and of the sketch commands, from the two boxes'
+    /// ticks: run on every click and after a project's options are placed into the controls.
+    void FollowContourOptions();
     void CBContour_SeqClick(int k);
     void CBDim_MakeClick();
     void ECount_SeqEditingDone(int k);

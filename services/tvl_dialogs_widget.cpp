@@ -250,18 +250,30 @@ Tfrm_dialogs* QtMessageWindowPort::currentWindow() const
 
 bool QtMessageWindowPort::isModalOnScreen() const { return currentWindow() != nullptr; }
 
+namespace {
+/// The window a message belongs to: the one the user works in (a board that stays on top, a
+/// dialog), so the message is shown over it; the main form when none of ours is active.
+QWidget* messageOwner(QWidget* mainForm)
+{
+    QWidget* active = QApplication::activeWindow();
+    return active && active->isVisible() ? active : mainForm;
+}
+}  // namespace
+
 int QtMessageWindowPort::execModal(MessagePresentation& p)
 {
-    auto* w = new Tfrm_dialogs(p, m_mainForm);
+    QWidget* owner = messageOwner(m_mainForm);
+    auto* w = new Tfrm_dialogs(p, owner);
+    if (owner && owner->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) w->setWindowFlag(Qt::WindowStaysOnTopHint);
     w->setAttribute(Qt::WA_DeleteOnClose, false);
     w->setFontHeightDelta(m_fontDelta);
     w->adjustSize();
-    if (m_mainForm) {
-        const QPoint c = m_mainForm->geometry().center();
+    if (owner) {
+        const QPoint c = owner->geometry().center();
         w->move(c.x() - w->width() / 2, c.y() - w->height() / 2);
     }
     // A long or wide message stays on the screen: its top and left edge are kept visible.
-    if (const QScreen* screen = m_mainForm ? m_mainForm->screen() : QGuiApplication::primaryScreen()) {
+    if (const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen()) {
         const QRect avail = screen->availableGeometry();
         const int x = std::clamp(w->x(), avail.left(), std::max(avail.left(), avail.right() - w->width()));
         const int y = std::clamp(w->y(), avail.top(), std::max(avail.top(), avail.bottom() - w->height()));
@@ -282,7 +294,7 @@ int QtMessageWindowPort::execModal(MessagePresentation& p)
 void QtMessageWindowPort::showNonModal(const MessagePresentation& p)
 {
     delete m_notice;
-    m_notice = new Tfrm_dialogs(p, m_mainForm);
+    m_notice = new Tfrm_dialogs(p, messageOwner(m_mainForm));
     m_notice->setModal(false);
     m_notice->show();
     m_notice->repaint();

@@ -147,13 +147,45 @@ TEST(DimensionReader, MissingDirectionKeepsNoMetric)
     EXPECT_FLOAT_EQ(l.at(0).rMETRIX, -11111.0f);
 }
 
-TEST(DimensionReader, InvalidDirectionIsReportedAndKept)
+// The sketch shows directions 0 and 1 only: the reader names every other direction once, in
+// words for the engineer, and shows nothing itself (the board refuses the sketch with that text).
+struct DirCase {
+    const char* name;
+    std::vector<int> dirs;        ///< the directions of the file's dimensions
+    std::vector<int> undrawable;  ///< what the reader names
+};
+
+const DirCase kDirCases[] = {
+    {"axis_and_across_are_drawn", {0, 1, 1, 0}, {}},
+    {"one_based_directions_of_a_turned_part", {1, 2, 2, 1, 2}, {2}},
+    {"outside_the_table_range", {0, 12}, {12}},
+    {"several_named_once_ascending", {3, 0, 2, 3, 1}, {2, 3}},
+};
+
+class DimensionReaderDirections : public ::testing::TestWithParam<DirCase> {};
+
+TEST_P(DimensionReaderDirections, NameTheDirectionsNoSketchShows)
 {
+    const DirCase& c = GetParam();
     DimLoad l;
-    ASSERT_EQ(l.load(dimLine(10, "A1", 3, 2, 6, 12, "10", "3.0") + "\r\n"), 1);
-    ASSERT_EQ(l.messages.all.size(), 1u);
-    EXPECT_EQ(l.messages.all[0].text, "CheckSurfDir(iDIR):12");
+    std::string f;
+    int kr = 2;
+    for (int d : c.dirs) f += dimLine(10, "A" + std::to_string(kr), 3, 1, kr++, d, "10", "3.0") + "\r\n";
+    ASSERT_EQ(l.load(f), int(c.dirs.size()));
+    EXPECT_TRUE(l.messages.all.empty()) << l.messages.all.front().text;
+    EXPECT_EQ(l.model.undrawableDirs, std::vector<std::int32_t>(c.undrawable.begin(), c.undrawable.end()));
+    const std::string text = l.model.UndrawableDirsText();
+    if (c.undrawable.empty()) {
+        EXPECT_TRUE(text.empty());
+        return;
+    }
+    EXPECT_NE(text.find("Эскиз не построен"), std::string::npos) << text;
+    for (int d : c.undrawable) EXPECT_NE(text.find(std::to_string(d)), std::string::npos) << text;
+    for (const char* english : {"ERROR", "DIR", "Check"}) EXPECT_EQ(text.find(english), std::string::npos) << text;
 }
+
+INSTANTIATE_TEST_SUITE_P(DimensionReader, DimensionReaderDirections, ::testing::ValuesIn(kDirCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DimensionReader, MetricOfAnotherDirectionStaysUnscaled)
 {
@@ -161,8 +193,15 @@ TEST(DimensionReader, MetricOfAnotherDirectionStaysUnscaled)
     l.model.MIN_DIR_METRIX_COEFF_GSURF_via_CALC_DIMs = 2.0f;
     ASSERT_EQ(l.load(dimLine(10, "A1", 3, 2, 6, 3, "10", "3.0") + "\r\n"), 1);
     EXPECT_FLOAT_EQ(l.at(0).rMETRIX, 3.0f);
-    ASSERT_EQ(l.messages.all.size(), 1u);
-    EXPECT_EQ(l.messages.all[0].text, "ERROR in DIM DIR: 3");
+    EXPECT_EQ(l.model.undrawableDirs, std::vector<std::int32_t>{3});
+}
+
+TEST(DimensionReader, NotGivenDirectionIsNoFault)
+{
+    DimLoad l;
+    ASSERT_EQ(l.load(dimLine(10, "A1", 3, 2, 6, -11111, "10", "3.0") + "\r\n"), 1);
+    EXPECT_TRUE(l.model.undrawableDirs.empty());
+    EXPECT_TRUE(l.messages.all.empty());
 }
 
 TEST(DimensionReader, TooManyDimensionsAreRefused)

@@ -8,9 +8,11 @@
 #include <QImage>
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 #include "board/tests/ktm_fixture.h"
+#include "board/tvl_etaps_const.h"
 #include "board/tests/ktm_generated_project.h"
 #include "board/tests/ktm_mini_board.h"
 #include "testsupport/tvl_qt_app.h"
@@ -393,9 +395,9 @@ TEST(KtmBuild, StageSketchesAreNamedByTheirStages)
 {
     struct Stages : TKTMStagePort {
         std::vector<std::pair<int, bool>> loaded;
-        int lines = 0;
+        std::map<int, int> lines;  ///< lines per board position
         void Load_etap_to_checkedArr(int i, bool c) override { loaded.push_back({i, c}); }
-        void Add_etap_line_to_plato(int, const T2FloatPoints&, bool, bool) override { ++lines; }
+        void Add_etap_line_to_plato(int i, const T2FloatPoints&, bool, bool) override { ++lines[i]; }
     } stages;
     Def d = Def::shaft({-1000, 1, -3});
     TKTMSettings s;
@@ -408,7 +410,9 @@ TEST(KtmBuild, StageSketchesAreNamedByTheirStages)
     EXPECT_EQ(b.k->OperFramesList[2]->operID, "3");
     EXPECT_EQ(b.k->OperFramesList[2]->operAlias, "TO1");
     EXPECT_EQ(stages.loaded, (std::vector<std::pair<int, bool>>{{0, true}, {2, false}}));
-    EXPECT_EQ(stages.lines, 12);
+    // The part drawing's six lines are the grey part under every stage picture (position -1);
+    // each stage has its own six.
+    EXPECT_EQ(stages.lines, (std::map<int, int>{{_ETAPS_DETAIL_PREF_, 6}, {0, 6}, {2, 6}}));
 }
 
 TEST(KtmBuild, DimensionsWithTheirTextsAndMissingSurfaces)

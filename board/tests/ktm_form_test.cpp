@@ -14,6 +14,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <regex>
+
 #include "board/tests/ktm_fixture.h"
 #include "board/tests/ktm_grids.h"
 #include "testsupport/tvl_qt_app.h"
@@ -436,6 +438,30 @@ TEST_F(BoardWindow, OpensFromTheMainWindowOrSaysWhyNot)
     EXPECT_EQ(reason, kNoBoardModelText);
 }
 
+// A run whose dimensions lie in a direction the sketch has no axis for (a table numbered from 1:
+// faces 1, diameters 2) gives no board, and the engineer reads why and what to change.
+TEST_F(BoardWindow, DirectionsOtherThanZeroAndOneAreRefusedInWords)
+{
+    namespace fs = std::filesystem;
+    tvl::testing::ScratchDir project("ktm_dir2");
+    const fs::path work = project.path() / "TVLs.tmp";
+    tvl::testing::copyFolder(sample().work, work);
+    std::string dim = tvl::testing::readFileBytes((work / "TIRVELO.DIM").string());
+    dim = std::regex_replace(dim, std::regex(R"(\("DIR" \.\s*1\s*\))"), "(\"DIR\" . 2)");
+    tvl::testing::writeFileBytes((work / "TIRVELO.DIM").string(), dim);
+    messages.all.clear();
+
+    std::string reason;
+    TKtmOpenRequest r;
+    r.projectDir = project.path().string() + "/";
+    r.lastCalcMode = 2;
+    r.useProjectXYcoordLock = true;
+    EXPECT_FALSE(OpenKtmPlatoWindow(*w, r, reason));
+    EXPECT_NE(reason.find("Эскиз не построен"), std::string::npos) << reason;
+    EXPECT_NE(reason.find("направлении 2"), std::string::npos) << reason;
+    EXPECT_TRUE(messages.all.empty()) << "one reason, no box per dimension: " << messages.all.front().text;
+}
+
 TEST_F(BoardWindow, EscapeEndsEveryDrawingMode)
 {
     select(0);
@@ -674,7 +700,13 @@ TEST_F(BoardWindow, OpensForAProjectWorkFolder)
     const auto work = project.path() / "TVLs.tmp";
     std::filesystem::create_directories(work);
     std::filesystem::copy_file(sample().work / "TIRVELO.CTR", work / "TIRVELO.CTR");
-    std::filesystem::copy_file(sample().work / "TIRVELO.DIM", work / "TIRVELO.DIM");
+    // The sketch's directions are 0 (along the axis) and 1 (across it); a work folder whose tables
+    // number them from 1 is brought to that numbering, since the board refuses any other.
+    std::string dim = tvl::testing::readFileBytes(sample().work / "TIRVELO.DIM");
+    if (std::regex_search(dim, std::regex(R"(\("DIR" \.\s*2\s*\))")))
+        dim = std::regex_replace(std::regex_replace(dim, std::regex(R"(\("DIR" \.\s*1\s*\))"), "(\"DIR\" . 0)"),
+                                 std::regex(R"(\("DIR" \.\s*2\s*\))"), "(\"DIR\" . 1)");
+    tvl::testing::writeFileBytes(work / "TIRVELO.DIM", dim);
     TKtmOpenRequest r;
     r.projectDir = project.dir();
     r.rootFileName = "part";

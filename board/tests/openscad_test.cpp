@@ -8,6 +8,7 @@
 
 #include "board/tests/plato_fixture.h"
 #include "board/tvl_openscad.h"
+#include "testsupport/tvl_scoped_env.h"
 #include "core/sketches/contour_files.h"
 #include "servicebase/tvl_codepage.h"
 
@@ -253,7 +254,37 @@ TEST(OpenSCADExport, StartsTheConfiguredProgramWithTheModel)
     for (int i = 0; i < 100 && !std::filesystem::exists(log); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(d.read("args.txt"), "--viewall\n--autocenter\n" + model + "\n");
-    EXPECT_FALSE(tvl::ExecOpenSCADsystem((d.path / "missing").string(), model));
+}
+
+// The configured program (by default the OpenSCAD folder beside the program) is missing: the
+// "openscad" on PATH is started; with none there, nothing is.
+TEST(OpenSCADExport, FindsOpenSCADOnThePathWhenTheConfiguredProgramIsMissing)
+{
+    TempDir d;
+    const auto bin = d.path / "bin";
+    std::filesystem::create_directories(bin);
+    std::filesystem::copy_file(std::string(OPENSCAD_STUB_DIR) + "/openscad_stub.sh", bin / "openscad");
+    std::filesystem::permissions(bin / "openscad", std::filesystem::perms::owner_all);
+    const auto log = d.path / "args.txt";
+    setenv("OPENSCAD_STUB_LOG", log.c_str(), 1);
+    const std::string model = (d.path / "m.scad").string();
+    const std::string missing = (d.path / "OpenSCAD" / "OpenSCAD").string();
+
+    tvl::testing::ScopedEnv env;
+    // The stub first on PATH; the system's folders after it hold the tools the stub uses.
+    env.set("PATH", bin.string() + ":" + std::string(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin"));
+    EXPECT_EQ(tvl::ResolveOpenSCADprogram(missing), (bin / "openscad").string());
+    EXPECT_EQ(tvl::ResolveOpenSCADprogram(std::string(OPENSCAD_STUB_DIR) + "/openscad_stub.sh"),
+              std::string(OPENSCAD_STUB_DIR) + "/openscad_stub.sh")
+        << "a configured program that exists is the one started";
+    ASSERT_TRUE(tvl::ExecOpenSCADsystem(missing, model));
+    for (int i = 0; i < 100 && !std::filesystem::exists(log); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(d.read("args.txt"), "--viewall\n--autocenter\n" + model + "\n");
+
+    env.set("PATH", (d.path / "empty").string());
+    EXPECT_EQ(tvl::ResolveOpenSCADprogram(missing), "");
+    EXPECT_FALSE(tvl::ExecOpenSCADsystem(missing, model));
 }
 
 }  // namespace

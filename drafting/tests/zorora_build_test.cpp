@@ -213,6 +213,31 @@ TEST_F(BuildFixture, DeclinedBuildKeepsTheDescriptions)
     EXPECT_EQ(host.contours[1], "");
 }
 
+// The transfer question that runs out unanswered says that nothing went to the tables; a "No"
+// is the engineer's own answer and needs no word.
+TEST_F(BuildFixture, UnansweredTransferSaysNothingWasTransferred)
+{
+    shaft();
+    const std::size_t pairsBefore = std::size_t(std::count_if(
+        std::begin(model.AllNodesPair), std::end(model.AllNodesPair), [](const auto& p) { return !IsNodeEmpty(p); }));
+    host.answers = {mr::Yes, mr::TimeOut};
+    EXPECT_EQ(builder.pupMakeContourClick(0), BuildResult::stopped);
+    ASSERT_FALSE(host.messages.empty());
+    EXPECT_EQ(host.messages.back().kind, "info");
+    EXPECT_NE(host.messages.back().text.find("НЕ передан"), std::string::npos) << host.messages.back().text;
+    EXPECT_EQ(host.exports, 0);
+    EXPECT_EQ(std::size_t(std::count_if(std::begin(model.AllNodesPair), std::end(model.AllNodesPair),
+                                        [](const auto& p) { return !IsNodeEmpty(p); })),
+              pairsBefore)
+        << "the outline stays on the board as drawn";
+
+    host.messages.clear();
+    host.answers = {mr::Yes, mr::No};
+    EXPECT_EQ(builder.pupMakeContourClick(0), BuildResult::stopped);
+    ASSERT_FALSE(host.messages.empty());
+    EXPECT_EQ(host.messages.back().kind, "popup");
+}
+
 TEST(BuildHelpers, LiteralsPrefixesAndColours)
 {
     EXPECT_EQ(GetStrRotateTVLSurfType(-5), "ПОВ");

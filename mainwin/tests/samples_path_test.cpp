@@ -1,0 +1,255 @@
+// mainwin/tests/samples_path_test.cpp: every project the program ships (the File menu's samples in
+// EXT and EXT/SAMPLES, found by walking the folders, so a new sample is covered by itself), taken
+// through the whole sketch path in the real window with the real core, offscreen: open, calculate,
+// the part and operation sketches switched on through the option page, the board with each diameter
+// drawn across the axis, the board's pictures, the 3-D model that OpenSCAD reads, and the drafting
+// board. CTest label "samples".
+#include "board/tvl_ktm_form.h"
+#include "board/tvl_surf_and_dim_drawcontrol.h"
+#include "drafting/tvl_zorora_widget.h"
+#include "mainwin/tests/shipped_projects.h"
+#include "mainwin/tests/workbench.h"
+#include "mainwin/tvl_calc_window.h"
+#include "mainwin/tvl_mainform.h"
+#include "mainwin/tvl_mainform_cad.h"
+#include "mainwin/tvl_mainform_edit.h"
+#include "mainwin/tvl_optionpages.h"
+#include "model/tvl_model.h"
+#include "servicebase/tvl_utils.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QImage>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace tvl;
+using namespace tvl::testing;
+namespace fs = std::filesystem;
+
+/// Records the message boxes the engineer would have to read and close (errors, warnings, notices
+/// that stay until closed); questions take the default answer and self-closing notices pass.
+class SampleMessages : public ScriptedWindow {
+public:
+    std::vector<std::string> boxes;
+    int execModal(MessagePresentation& p) override
+    {
+        if (!(p.noVisible || p.cancelVisible) && p.msecClose == 0)
+            boxes.push_back((p.caption + "|" + p.text).toStdString());
+        return ScriptedWindow::execModal(p);
+    }
+    /// The core's errors come as notices that stay on screen.
+    void showNonModal(const MessagePresentation& p) override
+    {
+        if ((p.caption + p.text).contains(QStringLiteral("Ошибка")))
+            boxes.push_back((p.caption + "|" + p.text).toStdString());
+    }
+    void platformMessage(const QString& caption, const QString& msg) override
+    {
+        boxes.push_back((caption + "|" + msg).toStdString());
+        ScriptedWindow::platformMessage(caption, msg);
+    }
+};
+
+/// The main window on the built program folder.
+struct SampleBench : BasicWorkbench<SampleMessages> {
+    explicit SampleBench(const std::string& name)
+        : BasicWorkbench<SampleMessages>(std::string(TVL_BIN_DIR) + "/dimsolv-Q", name)
+    {
+    }
+    TOptionPages& pages() { return *editModule(*form)->pages; }
+    /// Message boxes shown since the last call, one a line.
+    std::string newMessages()
+    {
+        std::string out;
+        for (std::size_t i = m_seen; i < window.boxes.size(); ++i) out += window.boxes[i] + "\n";
+        m_seen = window.boxes.size();
+        return out;
+    }
+    void click(QCheckBox* b, bool want)
+    {
+        if (b->isChecked() != want) b->click();
+    }
+
+private:
+    std::size_t m_seen = 0;
+};
+
+/// The part's main contour as the engineer describes it on the option page: the surfaces in their
+/// order round the outline, from the axis, walked through the surface table's coordinates (each
+/// surface's segment starts where the one before ended). Empty when the coordinates give no walk.
+std::string contourFromTheSurfaceTable(const TStringGridModel& g)
+{
+    struct Seg {
+        std::string id;
+        double x1, y1, x2, y2;
+        bool used = false;
+    };
+    std::vector<Seg> segs;
+    int axis = -1;
+    for (int r = 1; r <= g.lastRow(); ++r) {
+        if (TrimTVL(g.cell(iGrid_COMMENT, r)) == "*" || TrimTVL(g.cell(iSURF_ID, r)).empty()) continue;
+        auto num = [&](int c) { return StrToFloatDefTVL(TrimTVL(g.cell(c, r)), -11111.0); };
+        segs.push_back({TrimTVL(g.cell(iSURF_ID, r)), num(iSURF_X1), num(iSURF_Y1), num(iSURF_X2), num(iSURF_Y2)});
+        if (axis < 0 && TrimTVL(g.cell(iSURF_TYPE, r)) == "ОСЬ") axis = int(segs.size()) - 1;
+    }
+    if (axis < 0) return {};
+    auto same = [](double a, double b, double c, double d) {
+        return std::fabs(a - c) < 1e-3 && std::fabs(b - d) < 1e-3;
+    };
+    std::string out = segs[std::size_t(axis)].id;
+    segs[std::size_t(axis)].used = true;
+    double x = segs[std::size_t(axis)].x1, y = segs[std::size_t(axis)].y1;
+    const double endX = segs[std::size_t(axis)].x2, endY = segs[std::size_t(axis)].y2;
+    for (bool moved = true; moved && !same(x, y, endX, endY);) {
+        moved = false;
+        for (Seg& sg : segs) {
+            if (sg.used || same(sg.x1, sg.y1, sg.x2, sg.y2)) continue;
+            if (same(sg.x1, sg.y1, x, y) || same(sg.x2, sg.y2, x, y)) {
+                const bool forward = same(sg.x1, sg.y1, x, y);
+                x = forward ? sg.x2 : sg.x1;
+                y = forward ? sg.y2 : sg.y1;
+                sg.used = moved = true;
+                out += "," + sg.id;
+                break;
+            }
+        }
+    }
+    return same(x, y, endX, endY) ? out : std::string();
+}
+
+/// The direction across the axis: a diameter's dimension line is at right angles to the axis
+/// (the part's axis runs along X on the board).
+bool acrossTheAxis(const TDimGeom& g)
+{
+    const float dx = std::fabs(g.MainLine.p1.x - g.MainLine.p2.x), dy = std::fabs(g.MainLine.p1.y - g.MainLine.p2.y);
+    return dy > 0.001f && dx <= 0.001f * std::max(1.0f, dy);
+}
+
+class SamplePath : public ::testing::TestWithParam<ShippedProject> {};
+
+TEST_P(SamplePath, OpensCalculatesSketchesBoardsAndExports)
+{
+    const ShippedProject& p = GetParam();
+    ASSERT_FALSE(p.action.empty()) << p.file << " is shipped but no command of the File menu opens it";
+    SampleBench w("samples_" + p.name);
+
+    // --- open, through the File menu -----------------------------------------------------------
+    ASSERT_TRUE(w.trigger(p.action.c_str())) << p.action;
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(w.ctl().TIRVELOx.TVLxFileName.empty()) << w.newMessages();
+    w.newMessages();
+
+    // --- the dimensional calculation, its report on the results page ---------------------------
+    ASSERT_TRUE(w.trigger("MakeCalc_0"));
+    EXPECT_EQ(w.newMessages(), "") << "the dimensional calculation";
+    EXPECT_EQ(w.form->pageControl()->currentIndex(), indPageREZ);
+    EXPECT_FALSE(w.results().trimmed().isEmpty());
+    EXPECT_TRUE(fs::exists(w.work() + "TIRVELO.REZ"));
+
+    // --- the sketches, switched on through the option page --------------------------------------
+    TOptionPages& pages = w.pages();
+    w.click(pages.CBContourAsList, false);
+    ASSERT_TRUE(pages.CBContour_Make->isEnabled()) << "the box that makes the contours can be ticked";
+    w.click(pages.CBContour_Make, true);
+    w.click(pages.CBDim_Make, true);
+    // The main contour: as the project describes it, else given as the engineer gives it, round
+    // the outline of the surface table.
+    if (pages.EContour_Seq[0]->text().trimmed().isEmpty()) {
+        const std::string walked = contourFromTheSurfaceTable(w.ctl().gridCells[indTableSURF]);
+        ASSERT_FALSE(walked.empty()) << p.file
+                                     << ": the surface table's coordinates give no closed outline from the axis, "
+                                        "so no main contour can be described for the sketches";
+        pages.EContour_Seq[0]->setText(QString::fromStdString(walked));
+    }
+    w.click(pages.CBContour_Seq[0], true);
+    ASSERT_TRUE(pages.EContour_Seq[0]->isEnabled());
+    for (const char* c : {"MakeCalc_1", "MakeCalc_2"}) {
+        QAction* a = w.form->commands().action(QString::fromLatin1(c));
+        ASSERT_NE(a, nullptr);
+        ASSERT_TRUE(a->isEnabled()) << c << " stays greyed with the contours switched on";
+    }
+    ASSERT_TRUE(w.trigger("MakeCalc_1"));
+    EXPECT_EQ(w.newMessages(), "") << "the part sketch";
+    ASSERT_TRUE(fs::exists(w.work() + "TIRVELO.CTR"));
+    ASSERT_TRUE(w.trigger("MakeCalc_2"));
+    EXPECT_EQ(w.newMessages(), "") << "the operation sketches";
+    // The sketches' dimensions are written; a core that refused the contour says why in its messages.
+    ASSERT_TRUE(fs::exists(w.work() + "TIRVELO.DIM")) << w.form->messageArea()->toPlainText().toStdString();
+
+    // --- the board: every diameter across the axis ------------------------------------------------
+    w.form->pageControl()->setCurrentIndex(indPagePlato);
+    QCoreApplication::processEvents();
+    auto* board = qobject_cast<Ttvl_KTMplatoForm*>(boardWindowOf(*w.form));
+    ASSERT_NE(board, nullptr);
+    ASSERT_NE(board->TvlKTM, nullptr) << w.newMessages() << (w.window.shown.empty() ? "" : w.window.shown.back());
+    EXPECT_EQ(w.newMessages(), "") << "opening the board";
+    int diameters = 0;
+    for (const auto& o : board->TvlKTM->OperFramesList)
+        for (const auto& d : o->TvlDimsDC) {
+            if (d->DimTypeKind != 4) continue;
+            ++diameters;
+            EXPECT_TRUE(acrossTheAxis(d->DimGeomSet))
+                << o->operAlias << " " << d->sdimNOM << ": (" << d->DimGeomSet.MainLine.p1.x << ", "
+                << d->DimGeomSet.MainLine.p1.y << ") - (" << d->DimGeomSet.MainLine.p2.x << ", "
+                << d->DimGeomSet.MainLine.p2.y << ")";
+        }
+    EXPECT_GT(diameters, 0) << "a turned part has diameters on its sketches";
+
+    // --- the board's pictures ---------------------------------------------------------------------
+    board->ExportOperFramesListDrawingsViaTvlScrollBoxToPngFiles();
+    ASSERT_EQ(int(board->TvlKTM->OperImageFileNames.size()), board->TvlKTM->OperCount());
+    for (const std::string& f : board->TvlKTM->OperImageFileNames) {
+        QImage img(QString::fromStdString(f));
+        EXPECT_FALSE(img.isNull()) << f;
+    }
+    EXPECT_EQ(w.newMessages(), "") << "the pictures";
+
+    // --- the 3-D model: written, and read by OpenSCAD --------------------------------------------
+    const fs::path stub = fs::path(w.dir.dir()) / "openscad-stub.sh";
+    std::ofstream(stub) << "#!/bin/sh\nexit 0\n";
+    fs::permissions(stub, fs::perms::owner_all);
+    cadModule(*w.form)->area.cadSelect.OpenSCADlnk_exeName = stub.string();
+    calcWindowOf(*w.form)->resultsPage().btnOpenSCAD->click();
+    const std::string model = w.work() + "3D-rotate-model_DET.scad";
+    ASSERT_TRUE(fs::exists(model)) << w.newMessages();
+    const std::string stl = w.dir.dir() + "part.stl";
+    QProcess scad;
+    scad.setProcessChannelMode(QProcess::MergedChannels);
+    scad.start(QStringLiteral("openscad"),
+               {QStringLiteral("-o"), QString::fromStdString(stl), QString::fromStdString(model)});
+    ASSERT_TRUE(scad.waitForFinished(100000));
+    const QString out = QString::fromUtf8(scad.readAll());
+    EXPECT_EQ(scad.exitCode(), 0) << out.toStdString();
+    EXPECT_FALSE(out.contains(QStringLiteral("ERROR")) || out.contains(QStringLiteral("WARNING"))) << out.toStdString();
+    EXPECT_TRUE(fs::exists(stl) && fs::file_size(stl) > 0) << out.toStdString();
+
+    // --- the drafting board opens on the project --------------------------------------------------
+    w.newMessages();
+    ASSERT_TRUE(w.form->commands().trigger(QStringLiteral("act_ZororaClick")));
+    QCoreApplication::processEvents();
+    TZorora* z = cadModule(*w.form)->zororaWindow();
+    ASSERT_NE(z, nullptr);
+    EXPECT_TRUE(z->isVisible());
+    EXPECT_EQ(w.newMessages(), "") << "opening the drafting board";
+    z->close();
+    board->hide();
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, SamplePath, ::testing::ValuesIn(shippedProjects()),
+                         [](const auto& info) { return info.param.name; });
+
+}  // namespace
