@@ -1,5 +1,5 @@
-# Platform layer of the main program: settings store, start-up services, OS environment,
-# support e-mail and the multi-user setup. Included by this folder's CMakeLists.txt.
+# tvl_platform, the platform layer of the main program: QtCore (with QtNetwork for the network
+# state), curl and xcb; no widget. Included by this folder's CMakeLists.txt.
 find_package(CURL REQUIRED)
 
 # Version data of the program, fixed when the build is configured.
@@ -8,29 +8,29 @@ set(TVL_RELEASE_NAME "Vega")
 configure_file(${CMAKE_CURRENT_SOURCE_DIR}/tvl_version.h.in
                ${CMAKE_BINARY_DIR}/generated/services/tvl_version.h @ONLY)
 
-target_sources(tvl_services PRIVATE
-    ${CMAKE_CURRENT_SOURCE_DIR}/tvl_os_bridge.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/tvl_settings_store.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/tvl_environment_registry.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/tvl_filesystem.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/tvl_mail.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/tvl_sslprepare.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/tvl_threadunit.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/tvl_mailsend.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/tvl_antivirus.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/tvl_extapp.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/tnvx_debug_green_panel.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/tvl_linux_wine.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/os_win_env.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/os_lnk.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/tvl_init.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/tvl_start.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/userselectnt.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/tnvx_debug.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/tvl_sendsupportemail.cpp
-)
-target_link_libraries(tvl_services PUBLIC Qt6::Core Qt6::Widgets Qt6::Network CURL::libcurl xcb xcb-ewmh)
+tvl_add_library(tvl_platform
+    SOURCES
+        ${CMAKE_CURRENT_SOURCE_DIR}/tnvx_os_utils.cpp
+        ${CMAKE_CURRENT_SOURCE_DIR}/tvl_os_bridge.cpp
+        ${CMAKE_CURRENT_SOURCE_DIR}/tvl_settings_store.cpp
+        ${CMAKE_CURRENT_SOURCE_DIR}/tvl_environment_registry.cpp
+        ${CMAKE_CURRENT_SOURCE_DIR}/tvl_filesystem.cpp
+        ${CMAKE_CURRENT_SOURCE_DIR}/tvl_mail.cpp
+        ${CMAKE_CURRENT_SOURCE_DIR}/tvl_sslprepare.cpp
+        ${CMAKE_CURRENT_SOURCE_DIR}/tvl_threadunit.cpp
+        ${CMAKE_CURRENT_SOURCE_DIR}/tvl_mailsend.cpp
+        ${CMAKE_CURRENT_SOURCE_DIR}/tvl_antivirus.cpp
+        ${CMAKE_CURRENT_SOURCE_DIR}/tvl_extapp.cpp
+        ${CMAKE_CURRENT_SOURCE_DIR}/tvl_linux_wine.cpp
+        ${CMAKE_CURRENT_SOURCE_DIR}/os_win_env.cpp
+        ${CMAKE_CURRENT_SOURCE_DIR}/tvl_init.cpp
+    LIBS tvl_servicebase Qt6::Core Qt6::Network CURL::libcurl xcb xcb-ewmh)
+if(TVL_FUZZ)
+    target_compile_options(tvl_platform PRIVATE -fsanitize=fuzzer-no-link,address)
+endif()
 
+# Tests of the platform layer and of the start-up that uses it (they take the GUI services for
+# the start-up, its setup window and the exception panel).
 tvl_add_tests(tvl_platform_tests
     SOURCES
         tests/tvl_settings_store_test.cpp

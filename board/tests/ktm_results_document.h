@@ -1,5 +1,7 @@
-// board/tvl_ktm_document.h: the results document of the board: the results RTF beside the
-// pictures of the sketches, assembled into a DOCX by the results viewer in the page layout.
+// board/tests/ktm_results_document.h: the results document the board window asks for through
+// TKtmWindowLinks::makeResultsDocument, made as the main window makes it: the results RTF beside
+// the pictures of the sketches, assembled into a DOCX by the results viewer in the page layout.
+// The board window itself does not link the results viewer: the main window hands it over.
 #pragma once
 
 #include <QString>
