@@ -24,9 +24,9 @@ int TDimsChain::Export_dimchain_to_TIRVELO_SURF_DIM(const std::string& ctrFile, 
             const int i = _get_surf_index_arrSURFlines(DimChainsNativePath[std::size_t(k)]);
             T_SURFline s = i == kNoValue ? Reset_T_SURFline() : arrSURFlines[std::size_t(i)];
             const float x = arrCOORDsurfs[std::size_t(k)];
-            const T_SURFline line = Make_ONE_SURF_CTR_LINE(s.sID, s.coordDir, 1, s.stype, 1, x, 50.0f, x,
-                                                           50.0f + float(rMETRIX_STEP) / 2.0f);
-            ctr::write_CTR_LTR_ETR_file_SurfLine(f, ToCtrLine(line));
+            const TCTRline line = Make_ONE_SURF_CTR_LINE(s.sID, s.coordDir, 1, s.stype, 1, x, 50.0f, x,
+                                                         50.0f + float(rMETRIX_STEP) / 2.0f);
+            ctr::write_CTR_LTR_ETR_file_SurfLine(f, line);
             dir = s.coordDir;
         }
         f.flush();

@@ -5,27 +5,11 @@
 
 namespace tvl {
 
-TCTRline ToCtrLine(const T_SURFline& l)
+TCTRline Make_ONE_SURF_CTR_LINE(std::int32_t sID, std::int32_t coordDir, std::int32_t sContour_ID, std::int32_t stype,
+                                std::int32_t sAttr, float x1, float y1, float x2, float y2)
 {
-    TCTRline c;
-    c.sID = l.sID;
-    c.coordDir = l.coordDir;
-    c.sContour_ID = l.sContour_ID;
-    c.stype = l.stype;
-    c.sAttr = l.sAttr;
-    c.sOwnerID = l.sOwnerID;
-    c.sExtAxeLineID = l.sExtAxeLineID;
-    c.x1 = l.x1;
-    c.y1 = l.y1;
-    c.x2 = l.x2;
-    c.y2 = l.y2;
-    return c;
-}
-
-T_SURFline Make_ONE_SURF_CTR_LINE(std::int32_t sID, std::int32_t coordDir, std::int32_t sContour_ID, std::int32_t stype,
-                                  std::int32_t sAttr, float x1, float y1, float x2, float y2)
-{
-    T_SURFline l = Reset_T_SURFline();
+    TCTRline l;
+    l.sOwnerID = l.sExtAxeLineID = kNoValue;
     l.sID = sID;
     l.coordDir = coordDir;
     l.sContour_ID = sContour_ID;

@@ -11,11 +11,10 @@
 
 namespace tvl {
 
-/// The surface as a segment line of the contour file; the shared writer of ctrfile/ gives its
-/// fixed-width form.
-TCTRline ToCtrLine(const T_SURFline& line);
-T_SURFline Make_ONE_SURF_CTR_LINE(std::int32_t sID, std::int32_t coordDir, std::int32_t sContour_ID, std::int32_t stype,
-                                  std::int32_t sAttr, float x1, float y1, float x2, float y2);
+/// A segment line of the chain's contour file (no owner, no axis line: kNoValue); the shared
+/// writer of ctrfile/ gives its fixed-width form.
+TCTRline Make_ONE_SURF_CTR_LINE(std::int32_t sID, std::int32_t coordDir, std::int32_t sContour_ID, std::int32_t stype,
+                                std::int32_t sAttr, float x1, float y1, float x2, float y2);
 
 /// A double quote for the keys whose values are quoted, else empty.
 std::string Get_FLD_Quotes(const std::string& key);

@@ -29,12 +29,19 @@ if(TVL_FUZZ)
     target_compile_options(tvl_platform PRIVATE -fsanitize=fuzzer-no-link,address)
 endif()
 
-# Tests of the platform layer and of the start-up that uses it (they take the GUI services for
-# the start-up, its setup window and the exception panel).
+# Tests of the platform layer on its own: they link no GUI library, so a platform routine that
+# reaches into the GUI services does not link.
 tvl_add_tests(tvl_platform_tests
     SOURCES
         tests/tvl_settings_store_test.cpp
         tests/tvl_environment_registry_test.cpp
+        tests/os_utils_test.cpp
+    LIBS tvl_testsupport_base tvl_platform)
+
+# Tests of the start-up and the GUI services built on the platform layer (the start-up, its setup
+# window, the exception panel, the support e-mail form, shell links and the OS environment).
+tvl_add_tests(tvl_startup_tests
+    SOURCES
         tests/tvl_mail_test.cpp
         tests/tvl_start_test.cpp
         tests/os_env_test.cpp
@@ -48,8 +55,8 @@ if(TVL_TESTS)
     add_executable(tvl_platform_probe tests/tvl_platform_probe.cpp)
     set_target_properties(tvl_platform_probe PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     target_link_libraries(tvl_platform_probe PRIVATE tvl_services xcb xcb-ewmh)
-    add_dependencies(tvl_platform_tests tvl_platform_probe)
-    target_compile_definitions(tvl_platform_tests PRIVATE TVL_PROBE="$<TARGET_FILE:tvl_platform_probe>")
+    add_dependencies(tvl_startup_tests tvl_platform_probe)
+    target_compile_definitions(tvl_startup_tests PRIVATE TVL_PROBE="$<TARGET_FILE:tvl_platform_probe>")
 endif()
 
 if(TVL_FUZZ)

@@ -171,8 +171,8 @@ TEST_F(ChainFixture, EachReadingForgetsThePreviousCopy)
 {
     for (const bool fromFile : {true, false}) {
         chain.errDC.resetLAST_ERR();
-        ASSERT_EQ(chain.Load_SURF_DIM_and_Make_DimChainsNativePath_via_TIRVELO_TVLq_file_GSURF_GTKR(writeCopy(kTwoLinks)),
-                  0)
+        ASSERT_EQ(
+            chain.Load_SURF_DIM_and_Make_DimChainsNativePath_via_TIRVELO_TVLq_file_GSURF_GTKR(writeCopy(kTwoLinks)), 0)
             << state.LAST_ERR_MSG;
         ASSERT_TRUE(chain.zamDimensionChainfind);
         ASSERT_FALSE(chain.aNR_norm.empty());
