@@ -22,6 +22,16 @@ std::string CBrgprjApp::InProject(const std::string& path) const
     return JoinPath(m_projectFolder, path);
 }
 
+std::optional<std::string> CBrgprjApp::ReadWorkFile(const std::string& rel)
+{
+    std::optional<std::string> bytes = ReadFileBytes(InProject(rel));
+    if (!bytes) {
+        Show("Ошибка при открытии файла %s", {rel});
+        m_inputFailed = true;
+    }
+    return bytes;
+}
+
 RunEnd CBrgprjApp::InitInstance(const std::string& commandLine)
 {
     // 1-2: arguments and the kind of the first.

@@ -18,6 +18,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,9 @@ public:
 
     // A path of the project: absolute paths stay, relative ones count from the project folder.
     std::string InProject(const std::string& path) const;
+    // The bytes of an exchange file (`rel`, as the messages name it, relative to the project
+    // folder); none after the opening message, and the run then ends as unreadable input.
+    std::optional<std::string> ReadWorkFile(const std::string& rel);
 
     // State of the run.
     std::shared_ptr<cad::Application> m_cad;

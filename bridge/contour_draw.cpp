@@ -38,12 +38,8 @@ void CBrgprjApp::DrawContour(cad::Doc2D& doc)
     if (m_exportMode != 0 && m_exportMode != 1) return;
 
     const std::string rel = JoinPath(kWorkFolder, kContourFile);
-    const std::optional<std::string> bytes = ReadFileBytes(InProject(rel));
-    if (!bytes) {
-        Show("Ошибка при открытии файла %s", {rel});
-        m_inputFailed = true;
-        return;
-    }
+    const std::optional<std::string> bytes = ReadWorkFile(rel);
+    if (!bytes) return;
     std::istringstream in(*bytes);
     CtrReader reader(in);
     CtrHeader h;

@@ -209,12 +209,8 @@ void CBrgprjApp::DrawDimensions(cad::Doc2D& doc)
 {
     if (m_exportMode != 0 && m_exportMode != 2 && m_exportMode != 3) return;
     const std::string rel = JoinPath(kWorkFolder, kDimensionFile);
-    const std::optional<std::string> bytes = ReadFileBytes(InProject(rel));
-    if (!bytes) {
-        Show("Ошибка при открытии файла %s", {rel});
-        m_inputFailed = true;
-        return;
-    }
+    const std::optional<std::string> bytes = ReadWorkFile(rel);
+    if (!bytes) return;
     std::istringstream in(*bytes);
     if (!m_cad) return;
     IniReader project;

@@ -19,14 +19,14 @@ int TDimsChain::Export_dimchain_to_TIRVELO_SURF_DIM(const std::string& ctrFile, 
     {
         std::ofstream f;
         if (!os.AssignRewriteFile(f, ctrFile)) return errDC.getERRORmsg(errWriteSURFfile);
-        write_CTR_LTR_ETR_file_operHeader(f, dimChain_GABARIT, maxY, -1000, N);
+        ctr::write_CTR_LTR_ETR_file_operHeader(f, dimChain_GABARIT, maxY, -1000, N);
         for (std::int32_t k = 0; k < N && std::size_t(k) < DimChainsNativePath.size(); ++k) {
             const int i = _get_surf_index_arrSURFlines(DimChainsNativePath[std::size_t(k)]);
             T_SURFline s = i == kNoValue ? Reset_T_SURFline() : arrSURFlines[std::size_t(i)];
             const float x = arrCOORDsurfs[std::size_t(k)];
-            const T_SURFline line = Make_ONE_SURF_CTR_LINE(s.sID, s.coordDir, 1, s.stype, 1, x, 50.0f, x,
-                                                           50.0f + float(rMETRIX_STEP) / 2.0f);
-            write_CTR_LTR_ETR_file_SurfLine(f, line);
+            const TCTRline line = Make_ONE_SURF_CTR_LINE(s.sID, s.coordDir, 1, s.stype, 1, x, 50.0f, x,
+                                                         50.0f + float(rMETRIX_STEP) / 2.0f);
+            ctr::write_CTR_LTR_ETR_file_SurfLine(f, line);
             dir = s.coordDir;
         }
         f.flush();

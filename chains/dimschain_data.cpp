@@ -131,7 +131,7 @@ void TDimsChain::messageBox(const std::string& text)
 
 // ---- reading ------------------------------------------------------------------------------------
 
-int TDimsChain::Read_TIRVELO_TVLq_file_GSURF_GTKR(const std::string& fileName)
+void TDimsChain::ResetProjectCopy()
 {
     aNR.clear();
     aKR.clear();
@@ -145,10 +145,16 @@ int TDimsChain::Read_TIRVELO_TVLq_file_GSURF_GTKR(const std::string& fileName)
     zamDimensionChainfind = false;
     compensDimensionChainfind = false;
     compensDimensionChainNR = compensDimensionChainKR = kNoValue;
+}
 
+int TDimsChain::Read_TIRVELO_TVLq_file_GSURF_GTKR(const std::string& fileName)
+{
     std::ifstream f;
     TOsUtils os(m_box);
-    if (!os.AssignResetFile(f, fileName)) return errDC.getERRORmsg(errReadTVLqfile, {fileName});
+    if (!os.AssignResetFile(f, fileName)) {
+        ResetProjectCopy();
+        return errDC.getERRORmsg(errReadTVLqfile, {fileName});
+    }
     std::stringstream ss;
     ss << f.rdbuf();
     return ReadProjectCopyBytes(ss.str());
@@ -156,15 +162,7 @@ int TDimsChain::Read_TIRVELO_TVLq_file_GSURF_GTKR(const std::string& fileName)
 
 int TDimsChain::ReadProjectCopyBytes(const std::string& bytes)
 {
-    aNR.clear();
-    aKR.clear();
-    arrSURFlines.clear();
-    arrDIMlines.clear();
-    aUnicSURFs.clear();
-    zamDimensionChain = Reset_DimensionChain();
-    zamDimensionChainfind = false;
-    compensDimensionChainfind = false;
-    compensDimensionChainNR = compensDimensionChainKR = kNoValue;
+    ResetProjectCopy();
     const std::vector<std::string> lines = splitLines(bytes);
     const CodePage tagCodePage = modelCodePage(lines);
 

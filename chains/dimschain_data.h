@@ -178,6 +178,9 @@ public:
 
 private:
     void messageBox(const std::string& text);
+    /// Empties what a reading of the project copy fills: the surfaces, the rows and the closing
+    /// and compensating links found in them.
+    void ResetProjectCopy();
     PlatformMessageBox& m_box;
 };
 

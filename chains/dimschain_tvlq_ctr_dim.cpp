@@ -1,42 +1,15 @@
-// chains/dimschain_tvlq_ctr_dim.cpp: line writers of the chain's contour and dimension files.
+// chains/dimschain_tvlq_ctr_dim.cpp: the chain's contour lines and its dimension-file lines.
 #include "chains/dimschain_tvlq_ctr_dim.h"
 
 #include "servicebase/tvl_format.h"
 
 namespace tvl {
 
-std::string make_CTR_LTR_ETR_file_operHeader(float MAXpointX, float MAXpointY, std::int32_t operationID,
-                                             std::int32_t segSize)
+TCTRline Make_ONE_SURF_CTR_LINE(std::int32_t sID, std::int32_t coordDir, std::int32_t sContour_ID, std::int32_t stype,
+                                std::int32_t sAttr, float x1, float y1, float x2, float y2)
 {
-    return pascalFormat("%8.2f%17.2f%16d%7d",
-                        {double(MAXpointX), double(MAXpointY), (long long)operationID, (long long)segSize})
-        .text;
-}
-
-void write_CTR_LTR_ETR_file_operHeader(std::ostream& out, float MAXpointX, float MAXpointY, std::int32_t operationID,
-                                       std::int32_t segSize)
-{
-    out << make_CTR_LTR_ETR_file_operHeader(MAXpointX, MAXpointY, operationID, segSize) << "\r\n";
-}
-
-std::string make_CTR_LTR_ETR_file_SurfLine(const T_SURFline& l)
-{
-    return pascalFormat("%7d%7d%7d%7d%7d%7d%7d%13.4f%17.4f%17.4f%17.4f",
-                        {(long long)l.sID, (long long)l.coordDir, (long long)l.sContour_ID, (long long)l.stype,
-                         (long long)l.sAttr, (long long)l.sOwnerID, (long long)l.sExtAxeLineID, double(l.x1),
-                         double(l.y1), double(l.x2), double(l.y2)})
-        .text;
-}
-
-void write_CTR_LTR_ETR_file_SurfLine(std::ostream& out, const T_SURFline& line)
-{
-    out << make_CTR_LTR_ETR_file_SurfLine(line) << "\r\n";
-}
-
-T_SURFline Make_ONE_SURF_CTR_LINE(std::int32_t sID, std::int32_t coordDir, std::int32_t sContour_ID, std::int32_t stype,
-                                  std::int32_t sAttr, float x1, float y1, float x2, float y2)
-{
-    T_SURFline l = Reset_T_SURFline();
+    TCTRline l;
+    l.sOwnerID = l.sExtAxeLineID = kNoValue;
     l.sID = sID;
     l.coordDir = coordDir;
     l.sContour_ID = sContour_ID;

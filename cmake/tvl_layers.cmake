@@ -7,37 +7,48 @@
 #
 #   0 tvl_ctrfile        contour-file lines (standard library only)
 #   1 tvl_servicebase    code pages, messages, INI files, formatting (QtCore)
-#   2 tvl_services       the message window, OS helpers, the platform layer
-#   3 tvl_model          the project's tables
-#   4 tvl_gridsvc        grid services over the model's tables
-#   5 tvl_exchange       the core's exchange files and runs
-#   6 window libraries   reports, chains, cadlink, drafting, board
-#   7 tvl_mainwin        the main window
+#   2 tvl_platform       the platform layer: OS helpers, environment, settings store, started
+#                        programs, support e-mail (QtCore and QtNetwork; no widget, no GUI)
+#   3 tvl_services       the GUI services: message window, platform message box, dialogs
+#   4 tvl_model          the project's tables
+#   5 tvl_gridsvc        grid services over the model's tables
+#   6 tvl_exchange       the core's exchange files and runs
+#   7 window libraries   reports, chains, cadlink, drafting, board
+#   8 tvl_mainwin        the main window
 
 set(TVL_LAYER_tvl_ctrfile 0)
 set(TVL_LAYER_tvl_servicebase 1)
-set(TVL_LAYER_tvl_services 2)
-set(TVL_LAYER_tvl_model 3)
-set(TVL_LAYER_tvl_gridsvc 4)
-set(TVL_LAYER_tvl_exchange 5)
+set(TVL_LAYER_tvl_platform 2)
+set(TVL_LAYER_tvl_services 3)
+set(TVL_LAYER_tvl_model 4)
+set(TVL_LAYER_tvl_gridsvc 5)
+set(TVL_LAYER_tvl_exchange 6)
 foreach(_lib tvl_reports tvl_chains tvl_cadlink tvl_drafting tvl_drafting_widgets tvl_board tvl_ktm tvl_board_window)
-    set(TVL_LAYER_${_lib} 6)
+    set(TVL_LAYER_${_lib} 7)
 endforeach()
-set(TVL_LAYER_tvl_mainwin 7)
+set(TVL_LAYER_tvl_mainwin 8)
+
+# The libraries below the GUI: they link none of Qt's GUI modules, not even through another
+# library, so that a console program or a test can take them without a display.
+set(TVL_NO_GUI_LIBS tvl_servicebase tvl_platform)
+# Qt's modules that need a GUI.
+set(TVL_GUI_MODULES Qt6::Gui Qt6::Widgets Qt6::PrintSupport Qt6::Svg Qt6::OpenGL Qt6::OpenGLWidgets Qt6::SvgWidgets)
 
 # Links between two window libraries of different folders that are still direct, each with the
 # reason; every other sideways link is refused. Each of these is to become a port the main
-# window hands over.
+# window hands over (as the board window's results document is: TKtmWindowLinks).
 set(TVL_SIDE_LINKS
-    "tvl_ktm->tvl_cadlink"           # the board reads the operation list and file names of the CAD link
-    "tvl_board_window->tvl_reports") # the board window puts its pictures into the results document
+    "tvl_ktm->tvl_cadlink") # the board names operations and drawings as the CAD link does, and
+                            # its window reads the stage template and the stage file through it
 
 # tvl_check_layers([TARGETS <t>...]): refuses every link among the given targets (default: every
-# target that has a level) that goes up a level or sideways between window folders.
+# target that has a level) that goes up a level or sideways between window folders. Called
+# without targets it also keeps the libraries below the GUI free of it (tvl_check_no_gui).
 function(tvl_check_layers)
     cmake_parse_arguments(arg "" "" "TARGETS" ${ARGN})
     set(targets ${arg_TARGETS})
     if(NOT targets)
+        set(check_gui TRUE)
         get_cmake_property(vars VARIABLES)
         foreach(v IN LISTS vars)
             if(v MATCHES "^TVL_LAYER_(.+)$")
@@ -70,5 +81,60 @@ function(tvl_check_layers)
                 endif()
             endif()
         endforeach()
+    endforeach()
+    if(check_gui)
+        tvl_check_no_gui()
+    endif()
+endfunction()
+
+# tvl_check_no_gui([TARGETS <t>...]): refuses a library of the given ones (default:
+# TVL_NO_GUI_LIBS) that links one of TVL_GUI_MODULES, directly or through any library it links.
+function(tvl_check_no_gui)
+    cmake_parse_arguments(arg "" "" "TARGETS" ${ARGN})
+    set(targets ${arg_TARGETS})
+    if(NOT targets)
+        set(targets ${TVL_NO_GUI_LIBS})
+    endif()
+    foreach(t IN LISTS targets)
+        if(NOT TARGET ${t})
+            continue()
+        endif()
+        # Walk the link graph breadth first, remembering the path to each library for the message.
+        set(queue ${t})
+        set(seen ${t})
+        set(path_${t} ${t})
+        while(queue)
+            list(POP_FRONT queue cur)
+            get_target_property(cur_type ${cur} TYPE)
+            set(libs)
+            if(NOT cur_type STREQUAL "INTERFACE_LIBRARY")
+                get_target_property(direct ${cur} LINK_LIBRARIES)
+                if(direct)
+                    list(APPEND libs ${direct})
+                endif()
+            endif()
+            get_target_property(iface ${cur} INTERFACE_LINK_LIBRARIES)
+            if(iface)
+                list(APPEND libs ${iface})
+            endif()
+            foreach(l IN LISTS libs)
+                # A private link of a static library stands in its interface as $<LINK_ONLY:name>.
+                if(l MATCHES "^\\$<LINK_ONLY:(.+)>$")
+                    set(l ${CMAKE_MATCH_1})
+                endif()
+                if(l IN_LIST seen)
+                    continue()
+                endif()
+                list(APPEND seen ${l})
+                set(path_${l} "${path_${cur}} -> ${l}")
+                if(l IN_LIST TVL_GUI_MODULES)
+                    message(FATAL_ERROR "${t} links ${l} (${path_${l}}): it lies below the GUI and links "
+                                        "no GUI module; a widget belongs in tvl_services or above")
+                endif()
+                if(TARGET ${l})
+                    list(APPEND queue ${l})
+                endif()
+            endforeach()
+        endwhile()
     endforeach()
 endfunction()

@@ -407,7 +407,8 @@ TZororaContourBuilder::Step TZororaContourBuilder::buildOnce(int menuTag)
             found);
     }
 
-    // 8: the working contour.
+    // The working contour: the sorted surfaces after the axis, cut before the next axis or flat
+    // bottom; fewer than three surfaces make no contour.
     for (int i = 1; i <= n - s; ++i) {
         work[std::size_t(i + s)] = sortedPair(i);
         num[std::size_t(i + s)] = sortedNum(i);
@@ -438,7 +439,8 @@ TZororaContourBuilder::Step TZororaContourBuilder::buildOnce(int menuTag)
     for (int i = s + 2; i <= m - 1; ++i) SwapNodesPair(work[i], work[i + 1], true);
     MainAxeDir = GetIntNodesDir(work[1]);
 
-    // 12: the walk.
+    // Walk the main contour: each surface must meet the next one end to end (the last closes on
+    // the first); a cone side that does not may be mended with a special surface.
     for (int i = 2; i <= m; ++i) {
         const int next = i < m ? i + 1 : (apart ? 2 : 1);
         if (GetNodesPairContactType90(work[i], work[next], true) != C::npctABBC) {
@@ -582,7 +584,7 @@ TZororaContourBuilder::Step TZororaContourBuilder::buildOnce(int menuTag)
         subDescriptions.push_back(_MakeStrCtr(a, e - 1, sub[q][2], sub[q][3]));
     }
 
-    // 19: the transfer question.
+    // Ask whether to replace the drawing table with the model, or to add the changes to it.
     const bool replace = menuTag != kAddChangesContourTag;
     const std::string question =
         replace ? "Перенести инормационную модель детали из \"Duvavora\" в таблицу\rописания чертежа? Вся предыдущая "
@@ -591,7 +593,7 @@ TZororaContourBuilder::Step TZororaContourBuilder::buildOnce(int menuTag)
                   "Предыдущая информация в таблице будет сохранена и дополнена.";
     if (m_model.host().confirmation(kZororaCaption, question) != mr::Yes) return Step::stop;
 
-    // 21: coordinates of the pairs as drawn.
+    // Each row gets the end points of its surface as drawn, scaled, with Y turned upwards.
     const double scale = m_model.ZororaScale;
     for (int r = 0; r < m_model.ZororaDataSize; ++r) {
         TZororaRow& row = m_model.ZororaData[std::size_t(r)];
@@ -634,8 +636,9 @@ TZororaContourBuilder::Step TZororaContourBuilder::buildOnce(int menuTag)
     }
     if (answer != mr::Yes) return Step::stop;
 
-    // 20 and 24: the descriptions and the hand-over. The sub-contour descriptions are reset only
-    // now, so a build that stops keeps the engineer's descriptions.
+    // Hand the model over: the contour descriptions, the part type and the surface and route
+    // tables. The sub-contour descriptions are reset only now, so a build that stops keeps the
+    // engineer's descriptions.
     for (int k = 1; k <= kMaxSubContours; ++k) m_model.host().setContourToParameters_Norlith_VX(k, "*");
     m_model.host().DownLoad_opt_DETAIL_3D_TYPE(m_model._ROTATION_DETAIL_());
     m_model.host().setRootsAndSurfListToSURFandTKR(replace, false, mainList, subList);

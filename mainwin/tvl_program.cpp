@@ -6,6 +6,7 @@
 #include "services/os_win_env.h"
 #include "services/tvl_antivirus.h"
 #include "services/tvl_dialogs_widget.h"
+#include "services/tvl_platform_msgbox.h"
 #include "servicebase/tvl_errout.h"
 #include "services/tvl_settings_store.h"
 

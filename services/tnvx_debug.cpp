@@ -1,7 +1,7 @@
 // services/tnvx_debug.cpp: see the header.
 #include "services/tnvx_debug.h"
 
-#include "services/tvl_os_bridge.h"
+#include "services/tvl_platform_msgbox.h"
 
 #include <cxxabi.h>
 #include <execinfo.h>

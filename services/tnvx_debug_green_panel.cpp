@@ -2,6 +2,7 @@
 #include "services/tnvx_debug_green_panel.h"
 
 #include "services/tnvx_os_utils.h"
+#include "services/tvl_platform_msgbox.h"
 
 #include <QFileDialog>
 #include <QHBoxLayout>

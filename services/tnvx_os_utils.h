@@ -56,19 +56,13 @@ constexpr int ICONERROR = 16, ICONQUESTION = 32, ICONWARNING = 48, ICONINFORMATI
 }  // namespace mb
 
 /// The platform's application message box. The program passes one over QMessageBox (or stderr
-/// when no display exists); tests pass a recorder.
+/// when no display exists: QtPlatformMessageBox of services/tvl_platform_msgbox.h, a GUI service);
+/// tests pass a recorder.
 class PlatformMessageBox {
 public:
     virtual ~PlatformMessageBox() = default;
     /// Returns the id of the button pressed: 1 OK, 2 Cancel, 6 Yes, 7 No.
     virtual int show(const QString& caption, const QString& msg, int flags) = 0;
-};
-
-/// QMessageBox when a QApplication with a display exists, else the text on stderr (answers OK,
-/// or No for a question).
-class QtPlatformMessageBox : public PlatformMessageBox {
-public:
-    int show(const QString& caption, const QString& msg, int flags) override;
 };
 
 /// The standard error texts of the file routines (UTF-8, CR LF line breaks).

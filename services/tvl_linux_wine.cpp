@@ -2,17 +2,8 @@
 #include "services/tvl_linux_wine.h"
 
 #include <QFile>
-#include <QTextEdit>
 
 namespace tvl {
-
-void ChangeRichMemoFontNameFor_Wine(QTextEdit* RichMemo, const QString& FontName)
-{
-    if (!RichMemo) return;
-    QFont f = RichMemo->font();
-    f.setFamily(FontName);
-    RichMemo->setFont(f);
-}
 
 QString GetWineVersion() { return QString(); }
 

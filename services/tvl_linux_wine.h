@@ -4,17 +4,13 @@
 
 #include <QString>
 
-class QTextEdit;
-
 namespace tvl {
 
 /// The program runs natively; there is no Wine layer to detect.
 inline bool Is_running_on_wine() { return false; }
-/// The fixed font the main window gives its rich-text memos under Wine.
+/// The fixed font the main window gives its rich-text memos under Wine (the memo's font is set by
+/// ChangeRichMemoFontNameFor_Wine of services/tvl_wine_memo.h, a GUI service).
 inline const QString _Wine_Mono_Font_ = QStringLiteral("Courier New");
-
-/// Sets the font family of a rich-text memo (the main window passes _Wine_Mono_Font_ under Wine).
-void ChangeRichMemoFontNameFor_Wine(QTextEdit* RichMemo, const QString& FontName);
 /// Empty: there is no Wine.
 QString GetWineVersion();
 /// The first line of `osRelease` holding "PRETTY_NAME=", from its 13th character on (quotes

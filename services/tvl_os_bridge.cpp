@@ -7,14 +7,6 @@
 
 namespace tvl {
 
-TShowMessage platformMessageBox()
-{
-    return [](const QString& caption, const QString& text) {
-        QtPlatformMessageBox box;
-        box.show(caption, text, mb::OK);
-    };
-}
-
 QString osExpandEnv(const QString& value) { return QString::fromStdString(CheckEnvVarValue(value.toStdString())); }
 
 QString withTrailingSlash(const QString& dir)

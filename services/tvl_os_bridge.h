@@ -1,7 +1,7 @@
 // services/tvl_os_bridge.h: the few OS and file services the platform layer takes from the
 // program's general OS utilities (environment expansion, temporary folder, writable folders,
-// the plain message box), gathered behind one small interface so that tests can catch what
-// would be shown.
+// INI values), and the message port through which it shows what goes wrong, so that tests can
+// catch what would be shown.
 #pragma once
 
 #include <QList>
@@ -13,11 +13,8 @@
 namespace tvl {
 
 /// Shows a message with a caption; the program's plain message box, usable before any form
-/// exists. Tests pass a recorder.
+/// exists (platformMessageBox() of services/tvl_platform_msgbox.h). Tests pass a recorder.
 using TShowMessage = std::function<void(const QString& caption, const QString& text)>;
-
-/// The plain platform message box (stderr when there is no display).
-TShowMessage platformMessageBox();
 
 /// The value with its %NAME% references expanded from the process environment.
 QString osExpandEnv(const QString& value);

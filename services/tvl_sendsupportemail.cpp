@@ -2,6 +2,7 @@
 #include "services/tvl_sendsupportemail.h"
 
 #include "services/tnvx_os_utils.h"
+#include "services/tvl_platform_msgbox.h"
 #include "servicebase/tvl_errout.h"
 
 #include <QCheckBox>

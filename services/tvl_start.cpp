@@ -2,6 +2,7 @@
 #include "services/tvl_start.h"
 
 #include "services/os_win_env.h"
+#include "services/tvl_platform_msgbox.h"
 #include "services/userselectnt.h"
 
 #include <QCoreApplication>

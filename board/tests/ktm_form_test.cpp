@@ -18,10 +18,10 @@
 
 #include "board/tests/ktm_fixture.h"
 #include "board/tests/ktm_grids.h"
+#include "board/tests/ktm_results_document.h"
 #include "testsupport/tvl_qt_app.h"
 #include "board/tvl_dimedit.h"
 #include "board/tvl_ktm_config.h"
-#include "board/tvl_ktm_document.h"
 #include "board/tvl_ktm_form.h"
 #include "board/tvl_ktmplato_window.h"
 #include "board/tvl_surfedit.h"

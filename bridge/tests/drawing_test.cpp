@@ -233,6 +233,21 @@ TEST_F(Drawing, DimensionsWithAttributesAndIdentifiers)
     EXPECT_NE(attrs[3].find("values={\"\"}"), std::string::npos);
 }
 
+// Both drawers open their exchange file the same way: a missing file is named in the message and
+// marks the run's input as unreadable.
+TEST_F(Drawing, MissingExchangeFileOfEitherDrawerMarksTheInputUnreadable)
+{
+    bridge.m_exportMode = 0;
+    bridge.DrawContour(*doc);
+    EXPECT_TRUE(bridge.m_inputFailed);
+    bridge.m_inputFailed = false;
+    bridge.DrawDimensions(*doc);
+    EXPECT_TRUE(bridge.m_inputFailed);
+    EXPECT_EQ(messages.shown, (std::vector<std::string>{"Ошибка при открытии файла TVLs.tmp/TIRVELO.CTR",
+                                                        "Ошибка при открытии файла TVLs.tmp/TIRVELO.DIM"}));
+    EXPECT_TRUE(Calls(".linearDimension(").empty());
+}
+
 TEST_F(Drawing, DimensionWithoutContourRecords)
 {
     Dim(DimLine(10, 1, 3, "60", 15) + DimLine(10, 1, 2, "20", 15));

@@ -164,6 +164,32 @@ TEST_F(ChainFixture, LongTagCutOnALetter)
     EXPECT_EQ(chain.arrDIMlines[0].sTAG, "x" + tag.substr(0, 48));
 }
 
+// Every reading starts from nothing: what a layout of the previous copy left (its closing link,
+// its normalised route graph) is gone, whether the next copy is read from a file, from bytes, or
+// cannot be opened at all.
+TEST_F(ChainFixture, EachReadingForgetsThePreviousCopy)
+{
+    for (const bool fromFile : {true, false}) {
+        chain.errDC.resetLAST_ERR();
+        ASSERT_EQ(
+            chain.Load_SURF_DIM_and_Make_DimChainsNativePath_via_TIRVELO_TVLq_file_GSURF_GTKR(writeCopy(kTwoLinks)), 0)
+            << state.LAST_ERR_MSG;
+        ASSERT_TRUE(chain.zamDimensionChainfind);
+        ASSERT_FALSE(chain.aNR_norm.empty());
+        const std::string empty = "[surfsPARAM]\r\n[dimsPARAM]\r\n";
+        if (fromFile)
+            chain.Read_TIRVELO_TVLq_file_GSURF_GTKR((dir / "none.TMP").string());
+        else
+            chain.ReadProjectCopyBytes(empty);
+        EXPECT_FALSE(chain.zamDimensionChainfind) << fromFile;
+        EXPECT_TRUE(chain.arrSURFlines.empty()) << fromFile;
+        EXPECT_TRUE(chain.arrDIMlines.empty()) << fromFile;
+        EXPECT_TRUE(chain.aUnicSURFs_N.empty()) << fromFile;
+        EXPECT_TRUE(chain.aNR_norm.empty()) << fromFile;
+        EXPECT_TRUE(chain.aKR_norm.empty()) << fromFile;
+    }
+}
+
 TEST_F(ChainFixture, MissingCopyFailsWithOwnMessage)
 {
     tvl::TKDimsChainRun run(chain);
@@ -471,7 +497,7 @@ TEST(ChainFiles, MetrixStepRoundsHalvesToEven)
 {
     EXPECT_EQ(int(std::nearbyint(1010.0f / 20.0f)), 50);
     EXPECT_EQ(int(std::nearbyint(1030.0f / 20.0f)), 52);
-    EXPECT_EQ(tvl::make_CTR_LTR_ETR_file_operHeader(1000, 150, -1000, 3),
+    EXPECT_EQ(tvl::ctr::write_CTR_LTR_ETR_file_operHeader(1000, 150, -1000, 3),
               " 1000.00           150.00           -1000      3");
 }
 

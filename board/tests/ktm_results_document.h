@@ -1,5 +1,7 @@
-// board/tvl_ktm_document.h: the results document of the board: the results RTF beside the
-// pictures of the sketches, assembled into a DOCX by the results viewer in the page layout.
+// board/tests/ktm_results_document.h: the tests' maker of the results document the board window
+// asks for through TKtmWindowLinks::makeResultsDocument (the program's is the main window's, in
+// mainwin/tvl_calc_documents.cpp): the results RTF beside the pictures of the sketches, assembled
+// into a DOCX by the results viewer in the page layout. The board window links no results viewer.
 #pragma once
 
 #include <QString>

@@ -1,5 +1,5 @@
-// board/tvl_ktm_document.cpp: the results document of the board through the results viewer.
-#include "board/tvl_ktm_document.h"
+// board/tests/ktm_results_document.cpp: the board's results document through the results viewer.
+#include "board/tests/ktm_results_document.h"
 
 #include <QStringList>
 
