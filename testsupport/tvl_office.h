@@ -6,6 +6,7 @@
 
 #include "testsupport/tvl_scratch.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -17,8 +18,9 @@ namespace tvl::testing {
 
 /// The outcome of one conversion: the converted file, or why there is none.
 struct OfficeConversion {
-    QString file;     ///< the converted file (empty on failure)
-    QString failure;  ///< what went wrong, with LibreOffice's own output (empty on success)
+    QString file;       ///< the converted file (empty on failure, or when written sheet by sheet)
+    QStringList files;  ///< every file written: the converted file, or one per sheet
+    QString failure;    ///< what went wrong, with LibreOffice's own output (empty on success)
     bool ok() const { return failure.isEmpty(); }
     /// For a failure message: `ASSERT_TRUE(c.ok()) << c;`
     friend std::ostream& operator<<(std::ostream& os, const OfficeConversion& c)
@@ -71,11 +73,16 @@ inline OfficeConversion convertWithLibreOffice(const QString& file, const QStrin
                         .arg(p.exitCode())
                         .arg(p.exitStatus() == QProcess::NormalExit ? QString() : QStringLiteral(" (crashed)")) +
                     command + QLatin1Char('\n') + output;
-    } else if (!QFileInfo(out).isFile()) {
-        r.failure = QStringLiteral("LibreOffice wrote no ") + out + QStringLiteral(" from ") + file +
-                    QStringLiteral(": ") + command + QLatin1Char('\n') + output;
     } else {
-        r.file = out;
+        // A workbook exported sheet by sheet gives "<name>-<sheet>.<format>" for each sheet.
+        const QString base = QFileInfo(file).completeBaseName();
+        r.files = QDir(outDir).entryList({base + QLatin1Char('.') + format, base + QStringLiteral("-*.") + format},
+                                         QDir::Files, QDir::Name);
+        for (QString& f : r.files) f = outDir + QLatin1Char('/') + f;
+        if (QFileInfo(out).isFile()) r.file = out;
+        if (r.files.isEmpty())
+            r.failure = QStringLiteral("LibreOffice wrote no ") + out + QStringLiteral(" from ") + file +
+                        QStringLiteral(": ") + command + QLatin1Char('\n') + output;
     }
     return r;
 }

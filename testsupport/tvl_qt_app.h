@@ -1,11 +1,14 @@
 // testsupport/tvl_qt_app.h: the one Qt application object of a test program.
 #pragma once
 
+#include "testsupport/tvl_scratch.h"
+
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QMessageBox>
 #include <QPointer>
+#include <QSettings>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -63,6 +66,11 @@ inline QApplication& qtApp()
 {
     if (auto* running = qobject_cast<QApplication*>(QCoreApplication::instance())) return *running;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Qt's own settings (a file dialog keeps its last folder and view) go into a scratch folder
+    // of the test program, removed when it ends.
+    static const ScratchDir qtSettings("qt_settings");
+    for (const auto format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, QString::fromStdString(qtSettings.path().string()));
     static int argc = 1;
     static char name[] = "tvl_tests";
     static char* argv[] = {name, nullptr};
