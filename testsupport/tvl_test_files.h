@@ -82,8 +82,19 @@ inline void copyFile(const std::filesystem::path& from, const std::filesystem::p
 /// writable by the test whatever the samples' mode.
 inline void copyFolder(const std::filesystem::path& from, const std::filesystem::path& to)
 {
-    std::filesystem::create_directories(to);
-    std::filesystem::copy(from, to, std::filesystem::copy_options::recursive);
+    namespace fs = std::filesystem;
+    // Folder by folder: a copied folder would keep a read-only mode, and nothing could be copied
+    // into it.
+    fs::create_directories(to);
+    for (const fs::directory_entry& e : fs::directory_iterator(from)) {
+        const fs::path target = to / e.path().filename();
+        if (e.is_symlink())
+            fs::copy_symlink(e.path(), target);
+        else if (e.is_directory())
+            copyFolder(e.path(), target);
+        else
+            fs::copy_file(e.path(), target, fs::copy_options::overwrite_existing);
+    }
     makeWritable(to);
 }
 
