@@ -29,6 +29,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+
+#include "testsupport/tvl_test_files.h"
 #include <fstream>
 #include <sstream>
 
@@ -52,7 +54,7 @@ void sketchRun(CadWindow& w)
     const std::string work = w.work();
     fs::create_directories(work);
     for (const auto& e : fs::directory_iterator(std::string(TVL_TESTDATA_DIR) + "/samples/cmd2_sketches"))
-        fs::copy_file(e.path(), work + e.path().filename().string(), fs::copy_options::overwrite_existing);
+        tvl::testing::copyFile(e.path(), work + e.path().filename().string());
     QProcess core;
     core.setWorkingDirectory(QString::fromStdString(w.dir.path.string()));
     core.start(QString::fromStdString(kBin + "/dimsolv-Q"), {QString::fromStdString(work), "TIRVELO.REZ", ""});
