@@ -4,10 +4,11 @@
 #   -DMODE=check:   after the last test TMP must hold nothing but those homes, the homes no file,
 #                   the build folder no file it did not hold before and the source tree no run file.
 set(listing "${TMP}/.build-files")
-# What a test run itself keeps in the build folder: CTest's logs and the temporary folder.
+# What a test run itself keeps in the build folder: CTest's logs, the temporary folder, and the
+# desktop entry every `cmake --install` configures in install/ (the install test installs).
 function(build_files out)
     file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE "${BUILD}" "${BUILD}/*")
-    list(FILTER files EXCLUDE REGEX "^(Testing|test-tmp)/")
+    list(FILTER files EXCLUDE REGEX "^(Testing|test-tmp|install)/")
     set(${out} "${files}" PARENT_SCOPE)
 endfunction()
 
