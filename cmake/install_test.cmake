@@ -7,7 +7,14 @@ if(NOT rc EQUAL 0)
     message(FATAL_ERROR "cmake --install failed: ${rc}")
 endif()
 
-set(dir "${PREFIX}/lib/tirvelo-q")
+# The programs' folder below the library folder the build was configured with (GNUInstallDirs:
+# "lib", or "lib/x86_64-linux-gnu" for a /usr prefix on Debian).
+file(STRINGS "${BUILD}/CMakeCache.txt" libdir REGEX "^CMAKE_INSTALL_LIBDIR:")
+string(REGEX REPLACE "^[^=]*=" "" libdir "${libdir}")
+if(libdir STREQUAL "")
+    message(FATAL_ERROR "CMAKE_INSTALL_LIBDIR is not in ${BUILD}/CMakeCache.txt")
+endif()
+set(dir "${PREFIX}/${libdir}/tirvelo-q")
 set(expected "${dir}/dimsolv-Q" "${dir}/EXT/ERRORS13.CNT" "${dir}/EXT/EXTEKVO13.FMT" "${dir}/EXT/TIRVELO_TVLq.INI")
 if(GUI)
     list(APPEND expected "${dir}/Tirvelo-Q" "${dir}/tavrix" "${dir}/Tirvelo_RaduVeriz" "${dir}/TIRVELO_DLG"
@@ -46,7 +53,8 @@ endif()
 
 # The installed core on a sample, started from another folder, finds its data beside itself.
 set(work "${PREFIX}/work/shaft")
-file(COPY "${SOURCE}/testdata/samples/shaft/" DESTINATION "${work}")
+# The copy is the test's own, writable whatever the checkout's mode.
+file(COPY "${SOURCE}/testdata/samples/shaft/" DESTINATION "${work}" NO_SOURCE_PERMISSIONS)
 execute_process(COMMAND "${dir}/dimsolv-Q" "${work}/" TIRVELO.REZ "" WORKING_DIRECTORY "${PREFIX}"
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 file(SIZE "${work}/TIRVELO.REZ" rez)

@@ -13,17 +13,53 @@ function(tvl_add_library name)
 endfunction()
 
 # The temporary folder of every test: emptied before the first test, and checked after the last one,
-# so a test that leaves a file behind (or writes into the source tree) fails the run.
+# so a test that leaves a file behind (or writes into the source tree, the build folder or its home)
+# fails the run. Every test runs with HOME and the XDG folders in a home of its program below it
+# (TVL_TEST_TMP/home/<program>), never the user's own.
 set(TVL_TEST_TMP ${CMAKE_BINARY_DIR}/test-tmp)
+set(TVL_TEST_HOMES ${TVL_TEST_TMP}/home)
+
+# tvl_test_launcher(<home> <out-var>): the command that runs a test program with HOME and the XDG
+# folders in <home>, no byte code written by Python and no session runtime folder of the user's
+# (Qt then keeps its own below TMPDIR).
+function(tvl_test_launcher home out)
+    set(${out} env -u XDG_RUNTIME_DIR -u DBUS_SESSION_BUS_ADDRESS HOME=${home} XDG_CONFIG_HOME=${home}/.config
+        XDG_CACHE_HOME=${home}/.cache XDG_DATA_HOME=${home}/.local/share XDG_STATE_HOME=${home}/.local/state
+        PYTHONDONTWRITEBYTECODE=1 PARENT_SCOPE)
+endfunction()
+
+# tvl_test_environment(<test> ...): a test registered with add_test (not through tvl_add_tests)
+# runs as the others do: in the run's temporary folder, with a home of its own below it, writing no
+# Python byte code; the run checks both for leftovers at its end.
+function(tvl_test_environment)
+    if(NOT TVL_TESTS)
+        return()
+    endif()
+    foreach(t IN LISTS ARGN)
+        set(home ${TVL_TEST_HOMES}/${t})
+        set_property(GLOBAL APPEND PROPERTY TVL_TEST_PROGRAMS ${t})
+        set_property(TEST ${t} APPEND PROPERTY ENVIRONMENT_MODIFICATION TMPDIR=set:${TVL_TEST_TMP} HOME=set:${home}
+            XDG_CONFIG_HOME=set:${home}/.config XDG_CACHE_HOME=set:${home}/.cache
+            XDG_DATA_HOME=set:${home}/.local/share XDG_STATE_HOME=set:${home}/.local/state XDG_RUNTIME_DIR=unset:
+            DBUS_SESSION_BUS_ADDRESS=unset: PYTHONDONTWRITEBYTECODE=set:1)
+        set_property(TEST ${t} APPEND PROPERTY FIXTURES_REQUIRED tvl_test_tmp)
+    endforeach()
+endfunction()
 
 function(tvl_add_test_hygiene)
     if(NOT TVL_TESTS)
         return()
     endif()
+    set(homes)
+    get_property(programs GLOBAL PROPERTY TVL_TEST_PROGRAMS)
+    foreach(p IN LISTS programs)
+        list(APPEND homes ${TVL_TEST_HOMES}/${p})
+    endforeach()
+    string(REPLACE ";" "|" homes "${homes}")
     add_test(NAME test_hygiene.prepare COMMAND ${CMAKE_COMMAND} -DTMP=${TVL_TEST_TMP} -DMODE=prepare
-        -P ${CMAKE_SOURCE_DIR}/cmake/test_hygiene.cmake)
+        "-DHOMES=${homes}" -DBUILD=${CMAKE_BINARY_DIR} -P ${CMAKE_SOURCE_DIR}/cmake/test_hygiene.cmake)
     add_test(NAME test_hygiene.nothing_left COMMAND ${CMAKE_COMMAND} -DTMP=${TVL_TEST_TMP} -DMODE=check
-        -DSOURCE=${CMAKE_SOURCE_DIR} -P ${CMAKE_SOURCE_DIR}/cmake/test_hygiene.cmake)
+        -DSOURCE=${CMAKE_SOURCE_DIR} -DBUILD=${CMAKE_BINARY_DIR} -P ${CMAKE_SOURCE_DIR}/cmake/test_hygiene.cmake)
     set_tests_properties(test_hygiene.prepare PROPERTIES FIXTURES_SETUP tvl_test_tmp)
     set_tests_properties(test_hygiene.nothing_left PROPERTIES FIXTURES_CLEANUP tvl_test_tmp)
 endfunction()
@@ -45,16 +81,33 @@ function(tvl_add_tests name)
         TVL_BIN_DIR="${TVL_BIN_DIR}" TVL_TESTDATA_DIR="${TVL_TESTDATA_DIR}"
         TVL_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
     add_dependencies(${name} ext_data ${A_DEPENDS})
+    tvl_discover_tests(${name} LABELS ${A_LABELS})
+endfunction()
+
+# tvl_discover_tests(<target> [TIMEOUT <s>] [LABELS ...]): registers the GoogleTest cases of a
+# test program built elsewhere, run as tvl_add_tests runs its own: in the run's temporary folder,
+# with a home of its own, under a time limit (120 s unless given).
+function(tvl_discover_tests name)
+    cmake_parse_arguments(A "" "TIMEOUT" "LABELS" ${ARGN})
+    if(NOT A_TIMEOUT)
+        set(A_TIMEOUT 120)
+    endif()
     set(labels "")
     if(A_LABELS)
         set(labels LABELS ${A_LABELS})
     endif()
-    # Every test ends within 120 s: a hanging test fails on its own instead of stalling the run.
+    # The program runs (and is listed) through the launcher that gives it its own home.
+    set_property(GLOBAL APPEND PROPERTY TVL_TEST_PROGRAMS ${name})
+    tvl_test_launcher(${TVL_TEST_HOMES}/${name} launcher)
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${launcher}")
+    # Every test ends within its limit: a hanging test fails on its own instead of stalling the run.
     # Its temporary folder is one the run checks for leftovers at the end (tvl_add_test_hygiene).
     # One variable per property: the discovered tests' properties cannot carry a list.
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    # The names of value-parameterized tests are the ones their name generators give, never the
+    # printed parameter (a struct prints as its bytes, which change from build to build).
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
         PROPERTIES ENVIRONMENT "TMPDIR=${TVL_TEST_TMP}" ENVIRONMENT_MODIFICATION "QT_QPA_PLATFORM=set:offscreen"
-                   TIMEOUT 120
+                   TIMEOUT ${A_TIMEOUT}
                    FIXTURES_REQUIRED tvl_test_tmp
                    ${labels})
 endfunction()
@@ -171,6 +224,7 @@ function(tvl_add_fuzz_target name)
     add_test(NAME fuzz_replay.${name} COMMAND ${replay} ${CMAKE_SOURCE_DIR}/fuzz/corpus/${name})
     set_tests_properties(fuzz_replay.${name} PROPERTIES LABELS fuzz-replay TIMEOUT 120
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TMPDIR=${TVL_TEST_TMP}" FIXTURES_REQUIRED tvl_test_tmp)
+    tvl_test_environment(fuzz_replay.${name})
 endfunction()
 
 # tvl_check_std_only(<target> ...): a library of the standard library only links nothing, so every

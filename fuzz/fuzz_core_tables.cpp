@@ -10,6 +10,8 @@
 
 #include <array>
 #include <filesystem>
+
+#include "testsupport/tvl_test_files.h"
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -21,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static constexpr std::array<const char*, 4> kFiles = {"TIRVELO.TKR", "TIRVELO.TTR", "TIRVELO.OPT", "TIRVELO.TKR"};
     const fs::path work = tvl::fuzz::scratchFolder() / "work";
     fs::remove_all(work);
-    fs::copy(fs::path(TVL_SOURCE_DIR) / "testdata/samples" / kSamples[(data[0] >> 2) % kSamples.size()], work);
+    tvl::testing::copyFolder(fs::path(TVL_SOURCE_DIR) / "testdata/samples" / kSamples[(data[0] >> 2) % kSamples.size()],
+                             work);
     tvl::fuzz::inputFile("work/" + std::string(kFiles[data[0] & 3]), data + 1, size - 1);
     auto ctx =
         core::make_run_context({std::string(TVL_BIN_DIR) + "/dimsolv-Q", work.string() + "/", "TIRVELO.REZ", ""});

@@ -532,6 +532,8 @@ bool TTVLMainForm::FormShow(const QString& fileNameFromParams, const QString& ta
 {
     // InitTvlFormsParameters: the folders may be changed only in the service mode.
     EnableConfigChange = shell.isTVLexeModeAdmin;
+    // The CAD choice from the user's settings, which the window holds from now on.
+    if (TCadModule* cad = cadModule(*this)) cad->area.cadSelect.InitTIRVELO_CAD_OpenSCAD_ENV_REG();
     m_ctl->SetPreviosProjectFileSubMenus();
     if (!m_ctl->OpenProjectFromCommandLine(fileNameFromParams.toStdString())) {
         m_exiting = true;

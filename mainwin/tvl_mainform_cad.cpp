@@ -126,15 +126,20 @@ TCadModule::TCadModule(TTVLMainForm& f)
         chosen = dlg.Get_Select_Load_expCAD_operations();
         return true;
     };
-    // The CAD choice is kept in the program's settings (values "CAD-system" and "OpenSCAD").
+    // The CAD choice is kept in the user's settings the program body hands the window (values
+    // "CAD-system" and "OpenSCAD"); a window without them keeps none. The window reads the choice
+    // again when it is shown, once it holds the settings.
     cad::TCadSelectPorts sp;
-    auto store = std::make_shared<TSettingsStore>(TSettingsStore::defaultFiles(q(area.programDir)));
-    sp.getSetting = [store](const std::string& name) {
-        const auto v = store->readValue(HKey::CurrentUser, register_TIRVELO_RootRecord, q(name));
+    sp.getSetting = [this](const std::string& name) {
+        TEnvironmentRegistry* env = form.shell.environment;
+        if (!env) return std::string();
+        const auto v = env->store().readValue(HKey::CurrentUser, register_TIRVELO_RootRecord, q(name));
         return v ? v->text.toStdString() : std::string();
     };
-    sp.setSetting = [store, &ctl](const std::string& name, const std::string& value) {
-        if (!store->writeString(HKey::CurrentUser, register_TIRVELO_RootRecord, q(name), q(value)))
+    sp.setSetting = [this, &ctl](const std::string& name, const std::string& value) {
+        TEnvironmentRegistry* env = form.shell.environment;
+        if (!env) return;
+        if (!env->store().writeString(HKey::CurrentUser, register_TIRVELO_RootRecord, q(name), q(value)))
             ctl.messages.ShowTIRVELO_Warning(kTvlCaption, QStringLiteral("Настройка не сохранена: ") + q(name));
     };
     sp.warn = [&ctl](const std::string& c, const std::string& t) { ctl.messages.ShowTIRVELO_Warning(q(c), q(t)); };

@@ -186,4 +186,24 @@ void ApplyUserEnvironment(const TSettingsStore& store)
 
 bool IsAdmin() { return geteuid() == 0; }
 
+bool UserHasProcess(uint uid, const QString& procDir)
+{
+    for (const QString& pid : QDir(procDir).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool isNumber = false;
+        pid.toLongLong(&isNumber);
+        if (!isNumber) continue;
+        QFile status(procDir + QLatin1Char('/') + pid + QStringLiteral("/status"));
+        if (!status.open(QIODevice::ReadOnly)) continue;  // the process has ended meanwhile
+        // Read whole: a file of /proc reports no size, so it is never "at its end" before reading.
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (!line.startsWith("Uid:")) continue;
+            const QList<QByteArray> ids = line.mid(4).simplified().split(' ');
+            bool ok = false;
+            if (!ids.isEmpty() && ids.first().toUInt(&ok) == uid && ok) return true;
+            break;
+        }
+    }
+    return false;
+}
+
 }  // namespace tvl

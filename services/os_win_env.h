@@ -55,5 +55,8 @@ bool SetGlobalEnvironment(TSettingsStore& store, const QString& name, const QStr
 void ApplyUserEnvironment(const TSettingsStore& store);
 /// The process runs as root.
 bool IsAdmin();
+/// Whether a running process belongs to the user `uid`: the real user of some process, as its
+/// "status" file below `procDir` gives it ("Uid:" real, effective, saved, file system).
+bool UserHasProcess(uint uid, const QString& procDir = QStringLiteral("/proc"));
 
 }  // namespace tvl

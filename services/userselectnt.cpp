@@ -18,8 +18,6 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 
-#include <sys/stat.h>
-
 namespace tvl {
 
 namespace {
@@ -38,13 +36,6 @@ QString folderName(const QString& path)
     QString p = path;
     while (p.size() > 1 && p.endsWith(QLatin1Char('/'))) p.chop(1);
     return QFileInfo(p).fileName();
-}
-
-uint ownerOf(const QString& path)
-{
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return uint(-1);
-    return st.st_uid;
 }
 
 }  // namespace
@@ -211,12 +202,7 @@ bool TUserSetup::IsUserAlreadyWindowsLogin(const QString& sUserName) const
 {
     for (const TUserProfile& p : m_profiles) {
         if (p.name.toUpper() != sUserName.toUpper() && folderName(p.home).toUpper() != sUserName.toUpper()) continue;
-        const uint uid = p.sid.toUInt();
-        for (const QString& pid : QDir(m_ports.procDir).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-            bool isNumber = false;
-            pid.toLongLong(&isNumber);
-            if (isNumber && ownerOf(m_ports.procDir + QLatin1Char('/') + pid) == uid) return true;
-        }
+        if (UserHasProcess(p.sid.toUInt(), m_ports.procDir)) return true;
     }
     return false;
 }

@@ -49,11 +49,53 @@ inline bool writeFileBytes(const std::filesystem::path& p, const std::string& by
     return bool(out);
 }
 
-/// Copies a sample folder with everything below it into `to` (made when missing).
+/// Gives the owner write permission on `p` and, for a folder, on everything below it: a copy of a
+/// read-only checkout's file keeps its mode, and a test's copy must be its own to change.
+inline void makeWritable(const std::filesystem::path& p)
+{
+    namespace fs = std::filesystem;
+    const auto add = [](const fs::path& q) {
+        std::error_code ec;
+        if (!fs::is_symlink(q, ec))
+            fs::permissions(q, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, ec);
+    };
+    add(p);
+    std::error_code ec;
+    if (fs::is_directory(p, ec) && !fs::is_symlink(p, ec)) {
+        fs::permissions(p, fs::perms::owner_exec, fs::perm_options::add, ec);
+        for (auto it = fs::recursive_directory_iterator(p, ec); !ec && it != fs::recursive_directory_iterator();
+             it.increment(ec)) {
+            add(it->path());
+            if (it->is_directory(ec)) fs::permissions(it->path(), fs::perms::owner_exec, fs::perm_options::add, ec);
+        }
+    }
+}
+
+/// Copies a sample file into `to` (replacing it), writable by the test whatever the sample's mode.
+inline void copyFile(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+    std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing);
+    makeWritable(to);
+}
+
+/// Copies a sample folder with everything below it into `to` (made when missing); the copies are
+/// writable by the test whatever the samples' mode.
 inline void copyFolder(const std::filesystem::path& from, const std::filesystem::path& to)
 {
-    std::filesystem::create_directories(to);
-    std::filesystem::copy(from, to, std::filesystem::copy_options::recursive);
+    namespace fs = std::filesystem;
+    // Folder by folder: a copied folder would keep a read-only mode, and nothing could be copied
+    // into it.
+    fs::create_directories(to);
+    for (const fs::directory_entry& e : fs::directory_iterator(from)) {
+        const fs::path target = to / e.path().filename();
+        if (e.is_symlink())
+            fs::copy_symlink(e.path(), target);
+        else if (e.is_directory())
+            copyFolder(e.path(), target);
+        else
+            fs::copy_file(e.path(), target, fs::copy_options::overwrite_existing);
+    }
+    makeWritable(to);
 }
 
 }  // namespace tvl::testing

@@ -349,8 +349,8 @@ TEST_P(ViewerExport, ExportMatchesTheDotTool)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(GraphViewer, ViewerExport,
-                         ::testing::Values("bmp", "gif", "jpg", "pdf", "png", "svg", "tiff"));
+INSTANTIATE_TEST_SUITE_P(GraphViewer, ViewerExport, ::testing::Values("bmp", "gif", "jpg", "pdf", "png", "svg", "tiff"),
+                         [](const auto& info) { return std::string(info.param); });
 
 TEST_F(ViewerWindow, ExportWindowWritesTheChosenFormat)
 {

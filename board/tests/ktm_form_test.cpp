@@ -30,6 +30,7 @@
 #include "model/tvl_oper.h"
 #include "reports/tnvx_reports_ports.h"
 #include "reports/tnvx_rezultspagesetting.h"
+#include "testsupport/tvl_office.h"
 #include "testsupport/tvl_scratch.h"
 #include "testsupport/tvl_test_dialogs.h"
 
@@ -364,26 +365,18 @@ TEST_F(BoardWindow, ResultsDocumentOpensInLibreOffice)
     ASSERT_EQ(openedDocs.size(), 1u);
     const std::string docx = openedDocs.front();
     ASSERT_TRUE(std::filesystem::exists(docx));
-    QProcess lo;
-    lo.setProcessChannelMode(QProcess::MergedChannels);
-    QStringList env = QProcess::systemEnvironment();
-    env << ("HOME=" + QString::fromStdString(out.dir()));
-    lo.setEnvironment(env);
-    lo.start(QStringLiteral("soffice"),
-             {QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("txt:Text"),
-              QStringLiteral("--outdir"), QString::fromStdString(out.dir()), QString::fromStdString(docx)});
-    ASSERT_TRUE(lo.waitForFinished(120000));
-    const std::string txt = tvl::testing::readFileBytes(out.path() / "part.txt");
-    EXPECT_NE(txt.find("Results of the calculation"), std::string::npos) << lo.readAll().toStdString();
+    const QString outDir = QString::fromStdString(out.path().string());
+    const tvl::testing::OfficeConversion txt = tvl::testing::convertWithLibreOffice(
+        QString::fromStdString(docx), QStringLiteral("txt"), outDir, QStringLiteral("Text"));
+    ASSERT_TRUE(txt.ok()) << txt;
+    EXPECT_NE(tvl::testing::readFileBytes(txt.file.toStdString()).find("Results of the calculation"),
+              std::string::npos);
     // LibreOffice lays the document out with one picture per sketch.
-    QProcess pdf;
-    pdf.setEnvironment(env);
-    pdf.start(QStringLiteral("soffice"),
-              {QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("pdf"),
-               QStringLiteral("--outdir"), QString::fromStdString(out.dir()), QString::fromStdString(docx)});
-    ASSERT_TRUE(pdf.waitForFinished(120000));
+    const tvl::testing::OfficeConversion pdf =
+        tvl::testing::convertWithLibreOffice(QString::fromStdString(docx), QStringLiteral("pdf"), outDir);
+    ASSERT_TRUE(pdf.ok()) << pdf;
     QProcess images;
-    images.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), QString::fromStdString(out.file("part.pdf"))});
+    images.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf.file});
     ASSERT_TRUE(images.waitForFinished(60000));
     const QStringList rows = QString::fromUtf8(images.readAll()).split('\n', Qt::SkipEmptyParts);
     int pictures = 0;

@@ -162,7 +162,7 @@ namespace {
 TEST_F(GraphLaunch, ViewerExportsTheTablesGraph)
 {
     const std::string viewer = std::string(TVL_BIN_DIR) + "/" + tvl::_GraphVizUtil_;
-    if (!fs::exists(viewer)) GTEST_SKIP() << "viewer not built";
+    ASSERT_TRUE(fs::exists(viewer)) << "the viewer is not built: " << viewer;
     tvl::TStringGridModel g(tvl::kTableCols, 3);
     g.setCell(tvl::iTKR_KH, 1, "1");
     g.setCell(tvl::iTKR_KK, 1, "12");

@@ -255,7 +255,7 @@ protected:
     {
         RunFixture::SetUp();
         run.systemDir = std::string(TVL_BIN_DIR) + "/";
-        if (!fs::exists(run.systemDir + kCoreProgram)) GTEST_SKIP() << "dimsolv-Q is not built";
+        ASSERT_TRUE(fs::exists(run.systemDir + kCoreProgram)) << "dimsolv-Q is not built in " << run.systemDir;
     }
 };
 

@@ -5,6 +5,7 @@
 #include "model/tests/model_test_support.h"
 #include "model/tvl_model.h"
 #include "servicebase/tvl_codepage.h"
+#include "testsupport/tvl_test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -30,14 +31,14 @@ struct Project {
     Project()
     {
         std::filesystem::create_directories(dir.path() / "EXT");
-        std::filesystem::copy_file(std::string(TVL_SOURCE_DIR) + "/data/EXT/TIRVELO_TVLq.INI",
-                                   dir.file("EXT/TIRVELO_TVLq.INI"));
+        tvl::testing::copyFile(std::string(TVL_SOURCE_DIR) + "/data/EXT/TIRVELO_TVLq.INI",
+                               dir.file("EXT/TIRVELO_TVLq.INI"));
         model.TVLxSystemDir = dir.path().string() + "/";
     }
     std::string copySample(const std::string& name = "shaft_1251.TVLq")
     {
         const std::string f = dir.file(name);
-        std::filesystem::copy_file(kSample, f);
+        tvl::testing::copyFile(kSample, f);
         record.setProjectFile(f);
         return f;
     }
@@ -179,7 +180,7 @@ TEST(ProjectRoundTrip, NewProjectFromTheTemplateSavesItsTables)
 {
     Project p;
     const std::string f = p.dir.file("new.TVLq");
-    std::filesystem::copy_file(p.model.templateFile(), f);
+    tvl::testing::copyFile(p.model.templateFile(), f);
     p.record.setProjectFile(f);
     ASSERT_EQ(p.model.Read_TVLT_file(f), 0);
     EXPECT_EQ(p.model.ModelCodePage, _UTF8_);

@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 
 TEST(BoardLink, AltClickOnATechnologyRowSelectsItsOperationOnTheBoardAndShowsTheBoard)
 {
-    if (!fs::exists(std::string(TVL_BIN_DIR) + "/dimsolv-Q")) GTEST_SKIP() << "dimsolv-Q is not built";
+    ASSERT_TRUE(fs::exists(std::string(TVL_BIN_DIR) + "/dimsolv-Q")) << "dimsolv-Q is not built in " TVL_BIN_DIR;
     Workbench w(std::string(TVL_BIN_DIR) + "/dimsolv-Q", "boardlink");
     w.openSample("shaft_sketch_1251.TVLq");
     // The sketches of the part and of the operations, as the option page asks them.

@@ -76,10 +76,7 @@ TPlanGrid planGridOf(const TStringGridModel& g)
 
 class StageOutline : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        if (!fs::exists(kBin + "/dimsolv-Q")) GTEST_SKIP() << "dimsolv-Q is not built";
-    }
+    void SetUp() override { ASSERT_TRUE(fs::exists(kBin + "/dimsolv-Q")) << "dimsolv-Q is not built in " << kBin; }
 };
 
 // The engineer builds the processing stages, then looks at them on the stage board: the command

@@ -13,6 +13,8 @@
 #include <chrono>
 #include <filesystem>
 
+#include "testsupport/tvl_test_files.h"
+
 namespace {
 
 using namespace tvl;
@@ -83,7 +85,7 @@ TEST(CadArea, OldIntegrationModelIsConvertedOpenedAndSaved)
     CadWindow w("load_tavrik");
     ASSERT_TRUE(w.form.FormShow({}));
     const std::string old = w.dir.project("part.TVLt");
-    fs::copy_file(std::string(TVL_TESTDATA_DIR) + "/projects/shaft_1251.TVLq", old);
+    tvl::testing::copyFile(std::string(TVL_TESTDATA_DIR) + "/projects/shaft_1251.TVLq", old);
     // The old file is a year old: its converted copy keeps that time until the project is saved.
     const auto then = fs::last_write_time(old) - std::chrono::hours(24 * 365);
     fs::last_write_time(old, then);

@@ -11,6 +11,8 @@
 #include "mainwin/tvl_mainform_edit.h"
 #include "mainwin/tvl_optionpages.h"
 #include "drafting/tests/zorora_fake_host.h"
+#include "services/tvl_environment_registry.h"
+#include "services/tvl_settings_store.h"
 #include "testsupport/tvl_test_dialogs.h"
 
 #include <QFile>
@@ -727,6 +729,36 @@ TEST(CadArea, TheAreasWindowsFitALaptopScreen)
     // The command closes the board window again.
     ASSERT_TRUE(w.press("act_ZororaClick"));
     EXPECT_FALSE(z->isVisible());
+}
+
+}  // namespace
+
+// --- the CAD choice in the user's settings -----------------------------------------------------------
+namespace {
+
+// The CAD choice lives in the settings the program body hands the window, read when the window is
+// shown; a window given none writes no settings file of its own (into the user's home).
+TEST(CadSettings, ChoiceLivesInTheSettingsTheWindowIsGiven)
+{
+    CadWindow w("cad_settings");
+    const fs::path userFile = w.dir.path / "config/A'TIRVELO-Q/TIRVELO_REG.INI";
+    w.cad().area.cadSelect.SelectTavrik();
+    EXPECT_FALSE(fs::exists(userFile)) << "a window without settings keeps the choice nowhere";
+
+    TSettingsStore given(
+        {QString::fromStdString((w.dir.path / "given/TIRVELO_REG.INI").string()), QString(), QString()});
+    ASSERT_TRUE(given.writeString(HKey::CurrentUser, register_TIRVELO_RootRecord, "OpenSCAD", "/opt/scad/openscad"));
+    TEnvironmentRegistry environment(given, [](const QString&, const QString&) {});
+    w.form.shell.environment = &environment;
+    ASSERT_TRUE(w.form.FormShow({}));
+    EXPECT_EQ(w.cad().area.cadSelect.OpenSCADlnk_exeName, "/opt/scad/openscad");
+    w.cad().area.cadSelect.SelectTavrik();
+    EXPECT_EQ(given.readValue(HKey::CurrentUser, register_TIRVELO_RootRecord, "CAD-system")
+                  .value_or(TSettingsStore::Value{})
+                  .text.toStdString(),
+              w.dir.systemDir() + "tavrix");
+    EXPECT_FALSE(fs::exists(userFile));
+    w.form.shell.environment = nullptr;
 }
 
 }  // namespace

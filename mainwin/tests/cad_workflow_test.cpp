@@ -29,6 +29,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+
+#include "testsupport/tvl_test_files.h"
 #include <fstream>
 #include <sstream>
 
@@ -52,7 +54,7 @@ void sketchRun(CadWindow& w)
     const std::string work = w.work();
     fs::create_directories(work);
     for (const auto& e : fs::directory_iterator(std::string(TVL_TESTDATA_DIR) + "/samples/cmd2_sketches"))
-        fs::copy_file(e.path(), work + e.path().filename().string(), fs::copy_options::overwrite_existing);
+        tvl::testing::copyFile(e.path(), work + e.path().filename().string());
     QProcess core;
     core.setWorkingDirectory(QString::fromStdString(w.dir.path.string()));
     core.start(QString::fromStdString(kBin + "/dimsolv-Q"), {QString::fromStdString(work), "TIRVELO.REZ", ""});
@@ -71,10 +73,15 @@ TEST(CadWorkflow, SketchOfAnOperationGoesToTavrikThroughTheBridge)
     w.openSample();
     sketchRun(w);
     TCadModule& m = w.cad();
+    // The user's settings, as the program body hands them to the window.
+    TSettingsStore store(TSettingsStore::defaultFiles(QString::fromStdString(w.dir.systemDir())));
+    TEnvironmentRegistry environment(store, [](const QString&, const QString&) {});
+    w.form.shell.environment = &environment;
     m.area.cadSelect.SelectTavrik();
     ASSERT_EQ(m.area.cadSelect.current().CADfullExeFileName, w.dir.systemDir() + "tavrix");
     // The choice is kept for the next start of the program.
     const QString settings = TSettingsStore::defaultFiles(QString::fromStdString(w.dir.systemDir())).currentUser;
+    w.form.shell.environment = nullptr;
     EXPECT_EQ(TSettingsStore(TSettingsStore::defaultFiles(QString::fromStdString(w.dir.systemDir())))
                   .readValue(HKey::CurrentUser, register_TIRVELO_RootRecord, "CAD-system")
                   .value_or(TSettingsStore::Value{})

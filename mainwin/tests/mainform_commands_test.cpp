@@ -43,6 +43,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+
+#include "testsupport/tvl_test_files.h"
 #include <fstream>
 #include <algorithm>
 #include <regex>
@@ -474,7 +476,7 @@ TEST(Overview, CommandOpensTheDocumentOrSaysItIsMissing)
     EXPECT_TRUE(desktop.opened.isEmpty());
     EXPECT_TRUE(w.window.saw("Файл обзора не найден:\r")) << "a missing document is named, not skipped";
 
-    fs::copy_file(TVL_SOURCE_DIR "/data/EXT/TIRVELO.pdf", w.dir.path / "EXT/TIRVELO.pdf");
+    tvl::testing::copyFile(TVL_SOURCE_DIR "/data/EXT/TIRVELO.pdf", w.dir.path / "EXT/TIRVELO.pdf");
     w.form.commands().trigger(QStringLiteral("ShowPresentation"));
     ASSERT_EQ(desktop.opened.size(), 1);
     EXPECT_EQ(fs::path(desktop.opened[0].toLocalFile().toStdString()), w.dir.path / "EXT/TIRVELO.pdf");
@@ -485,7 +487,7 @@ TEST(Help, F1OpensThePageOfTheTabShownAndHelpReopensTheLastTopic)
 {
     DesktopRecorder desktop;
     Window w("help");
-    fs::copy(TVL_SOURCE_DIR "/data/EXT/HELP", w.dir.path / "EXT/HELP");
+    tvl::testing::copyFolder(TVL_SOURCE_DIR "/data/EXT/HELP", w.dir.path / "EXT/HELP");
     ASSERT_TRUE(w.form.FormShow({}));
     w.form.show();
     QApplication::setActiveWindow(&w.form);

@@ -64,15 +64,14 @@ public:
     {
         std::filesystem::create_directories(path / "EXT");
         std::filesystem::create_directories(path / "projects");
-        std::filesystem::copy_file(std::string(TVL_SOURCE_DIR) + "/data/EXT/TIRVELO_TVLq.INI",
-                                   path / "EXT/TIRVELO_TVLq.INI");
+        copyFile(std::string(TVL_SOURCE_DIR) + "/data/EXT/TIRVELO_TVLq.INI", path / "EXT/TIRVELO_TVLq.INI");
     }
     std::string systemDir() const { return path.string() + "/"; }
     std::string project(const std::string& name) const { return (path / "projects" / name).string(); }
     std::string copySample(const std::string& name = "shaft_1251.TVLq") const
     {
         const std::string f = project(name);
-        std::filesystem::copy_file(std::string(TVL_TESTDATA_DIR) + "/projects/shaft_1251.TVLq", f);
+        copyFile(std::string(TVL_TESTDATA_DIR) + "/projects/shaft_1251.TVLq", f);
         return f;
     }
 };

@@ -4,6 +4,7 @@
 #include "mainwin/tests/mainwin_test_support.h"
 #include "mainwin/tvl_mainwin.h"
 #include "model/tvl_project_write.h"
+#include "testsupport/tvl_file_permissions.h"
 #include "testsupport/tvl_scratch.h"
 
 #include <gtest/gtest.h>
@@ -100,10 +101,12 @@ TEST(ProjectSave, UnreachableFileIsNotReplacedByTheFewSectionsOfTheSave)
 
 TEST(ProjectSave, UnreadableFileIsNotReplaced)
 {
-    if (geteuid() == 0) GTEST_SKIP() << "root reads a file without read permission";
     SaveFixture f("unreadable");
     fs::permissions(f.file, fs::perms::none);
-    EXPECT_NE(f.ctl.SaveTVLxOrTVLtProject(false), 0);
+    {
+        const FilePermissionsHold asAnyUser;  // root too
+        EXPECT_NE(f.ctl.SaveTVLxOrTVLtProject(false), 0);
+    }
     fs::permissions(f.file, fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(readFileBytes(f.file), f.before);
     EXPECT_FALSE(f.window.shown.empty());
@@ -111,11 +114,14 @@ TEST(ProjectSave, UnreadableFileIsNotReplaced)
 
 TEST(ProjectSave, ReadOnlyFolderLeavesTheFileAndTellsTheUser)
 {
-    if (geteuid() == 0) GTEST_SKIP() << "root writes into a read-only folder";
     SaveFixture f("rofolder");
     const fs::path folder = fs::path(f.file).parent_path();
     fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
-    const int r = f.ctl.SaveTVLxOrTVLtProject(false);
+    int r = 0;
+    {
+        const FilePermissionsHold asAnyUser;  // root too
+        r = f.ctl.SaveTVLxOrTVLtProject(false);
+    }
     fs::permissions(folder, fs::perms::owner_all);
     EXPECT_NE(r, 0);
     EXPECT_EQ(readFileBytes(f.file), f.before);

@@ -28,6 +28,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+
+#include "testsupport/tvl_test_files.h"
 #include <functional>
 #include <fstream>
 #include <set>
@@ -173,7 +175,7 @@ TEST(SampleProjects, NotesPictureOfTheSampleStaysOnScreen)
     // The reference sample with a picture in its notes.
     const std::string sample = w.ext("TIRVELO.ETA");
     fs::remove(sample);
-    fs::copy_file(kBin + "/EXT/TIRVELO.ETA", sample);
+    tvl::testing::copyFile(kBin + "/EXT/TIRVELO.ETA", sample);
     TCalcDocuments& docs = *calcDocumentsOf(*w.form);
     QImage picture(60, 40, QImage::Format_RGB32);
     picture.fill(Qt::red);

@@ -8,9 +8,11 @@
 #include "mainwin/tvl_calc_window.h"
 #include "mainwin/tvl_mainform.h"
 #include "model/tvl_grid_itemmodel.h"
+#include "testsupport/tvl_grid_typing.h"
 #include "testsupport/tvl_scratch.h"
 
 #include <QAction>
+#include <QTableView>
 #include <QTextEdit>
 
 #include <gtest/gtest.h>
@@ -79,8 +81,7 @@ struct BasicWorkbench {
     {
         const std::string f = project(as.empty() ? sample : as);
         // The window's tests keep their own copy of the sample, so their numbers stay as they are.
-        std::filesystem::copy_file(std::string(TVL_SOURCE_DIR) + "/mainwin/tests/data/" + sample, f,
-                                   std::filesystem::copy_options::overwrite_existing);
+        copyFile(std::string(TVL_SOURCE_DIR) + "/mainwin/tests/data/" + sample, f);
         form->openDialog = [f](const QString&, bool) { return QString::fromStdString(f); };
         form->actOpen->trigger();
         return f;
@@ -93,11 +94,12 @@ struct BasicWorkbench {
         a->trigger();
         return true;
     }
-    /// Sets a cell of a grid as the user types it.
+    /// Types a cell of a grid as the user does: on the grid's page, through the view's cell editor
+    /// (its key filter included), committed with Return.
     void type(int grid, int row, int col, const QString& text)
     {
-        TGridItemModel* m = form->gridModel(grid);
-        ASSERT_TRUE(m->setData(m->index(row - 1, col), text));
+        form->pageControl()->setCurrentIndex(grid);
+        typeIntoCell(*form->gridView(grid), row - 1, col, text);
     }
     QString cell(int grid, int row, int col) const
     {

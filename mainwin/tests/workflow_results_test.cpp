@@ -12,6 +12,7 @@
 #include "exchange/tvl_trans_ttp_dialog.h"
 #include "reports/notes_img_rtf_form.h"
 #include "model/tvl_grid_itemmodel.h"
+#include "testsupport/tvl_office.h"
 #include "testsupport/tvl_scratch.h"
 #include "testsupport/tvl_test_dialogs.h"
 
@@ -80,10 +81,7 @@ struct Bench : Workbench {
 
 class WorkflowResults : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        if (!fs::exists(kBin + "/dimsolv-Q")) GTEST_SKIP() << "dimsolv-Q is not built";
-    }
+    void SetUp() override { ASSERT_TRUE(fs::exists(kBin + "/dimsolv-Q")) << "dimsolv-Q is not built in " << kBin; }
 };
 
 // --- dimension names of a run in the technology grid -------------------------------------------------
@@ -210,12 +208,10 @@ TEST_P(SketchDocument, SketchRunGivesTheDocumentWithItsSketchesAndThePartModel)
     zip.close();
     // LibreOffice reads the document.
     ScratchDir out("wfres_docx");
-    QProcess office;
-    office.start(QStringLiteral("soffice"),
-                 {QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("txt:Text"),
-                  QStringLiteral("--outdir"), QString::fromStdString(out.dir()), docx});
-    ASSERT_TRUE(office.waitForFinished(120000));
-    const std::string text = readFileBytes(out.dir() + fs::path(docx.toStdString()).stem().string() + ".txt");
+    const OfficeConversion office = convertWithLibreOffice(
+        docx, QStringLiteral("txt"), QString::fromStdString(out.path().string()), QStringLiteral("Text"));
+    ASSERT_TRUE(office.ok()) << office;
+    const std::string text = readFileBytes(office.file.toStdString());
     // The report's own lines are in the document.
     QString firstLine;
     for (const QString& l : w.form->resultsView()->toPlainText().split(QLatin1Char('\n')))

@@ -81,10 +81,7 @@ std::string writeStubCore(const ScratchDir& d, const std::string& body)
 
 class Workflow : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        if (!fs::exists(kBin + "/dimsolv-Q")) GTEST_SKIP() << "dimsolv-Q is not built";
-    }
+    void SetUp() override { ASSERT_TRUE(fs::exists(kBin + "/dimsolv-Q")) << "dimsolv-Q is not built in " << kBin; }
 };
 
 TEST_F(Workflow, OpenSampleCalculateAndReadTheNominalsOnTheResultsPage)
@@ -302,11 +299,10 @@ TEST_F(Workflow, TableOfThePageShownGoesToTheProjectWorkbook)
     EXPECT_FALSE(w.trigger("sbCSVExport")) << "no table on the results page";
 }
 
-TEST_F(Workflow, DesignChainAsksItsKindAndShowsItsReport)
+TEST_F(Workflow, DesignChainRunsWithoutAQuestionAndShowsItsReport)
 {
     Workbench w;
     w.openSample();
-    answerNextDialog<QDialog>([](QDialog* d) { d->accept(); });
     ASSERT_TRUE(w.trigger("MakeCalc_DimChain"));
     EXPECT_EQ(w.ctl().calc.Last_TVL_CALC_MODE, NVX_MAKE_DIMCHAIN_DETAIL);
     EXPECT_TRUE(fs::exists(w.ctl().workDir() + "#TIRVELO.TMP"));

@@ -1,6 +1,7 @@
 // reports/tests/reports_test_support.cpp: helpers of the reports tests.
 #include "reports_test_support.h"
 
+#include "testsupport/tvl_office.h"
 #include "testsupport/tvl_qt_app.h"
 #include "testsupport/tvl_qt_files.h"
 #include "testsupport/tvl_scratch.h"
@@ -16,18 +17,9 @@ namespace tvl::reports::test {
 
 QString ConvertWithLibreOffice(const QString& file, const QString& format, const QString& outDir, const QString& filter)
 {
-    // A LibreOffice profile of its own, removed afterwards.
-    const tvl::testing::ScratchDir profileDir("lo_profile");
-    const QString profile = QString::fromStdString(profileDir.path().string());
-    QProcess p;
-    p.setProgram(QStringLiteral("soffice"));
-    p.setArguments({QStringLiteral("-env:UserInstallation=file://") + profile, QStringLiteral("--headless"),
-                    QStringLiteral("--convert-to"), filter.isEmpty() ? format : format + QLatin1Char(':') + filter,
-                    QStringLiteral("--outdir"), outDir, file});
-    p.start();
-    p.waitForFinished(180000);
-    const QString out = outDir + QLatin1Char('/') + QFileInfo(file).completeBaseName() + QLatin1Char('.') + format;
-    return QFileInfo::exists(out) ? out : QString();
+    const tvl::testing::OfficeConversion c = tvl::testing::convertWithLibreOffice(file, format, outDir, filter);
+    if (!c.ok()) ADD_FAILURE() << c;
+    return c.file;
 }
 
 QString PdfText(const QString& pdf)

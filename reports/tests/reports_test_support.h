@@ -44,7 +44,8 @@ public:
 };
 
 /// Converts a file with LibreOffice headless into `format` ("pdf", "csv", ...) in `outDir`, with a
-/// profile of its own; returns the converted file's name or empty.
+/// profile of its own; returns the converted file's name, or empty after failing the test with
+/// what LibreOffice did (tvl::testing::convertWithLibreOffice).
 QString ConvertWithLibreOffice(const QString& file, const QString& format, const QString& outDir,
                                const QString& filter = {});
 /// The text of a PDF (pdftotext -layout).

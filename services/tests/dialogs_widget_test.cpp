@@ -3,6 +3,7 @@
 #include "services/tvl_dialogs_widget.h"
 
 #include "testsupport/tvl_qt_app.h"
+#include "testsupport/tvl_scratch.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -210,8 +211,8 @@ TEST(Screenshot, TimedPopUpUnderXvfb)
 {
     const QString xvfb = QStandardPaths::findExecutable("xvfb-run");
     if (xvfb.isEmpty()) GTEST_SKIP() << "xvfb-run is not installed";
-    const QString png = QString(TVL_TEST_OUT_DIR) + "/popup_shot.png";
-    QFile::remove(png);
+    const tvl::testing::ScratchDir out("popup_shot");
+    const QString png = QString::fromStdString(out.file("popup_shot.png"));
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove("QT_QPA_PLATFORM");  // a real X display this time

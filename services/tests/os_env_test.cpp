@@ -215,4 +215,19 @@ TEST(OsWinEnv, AdministratorIsRoot)
               qEnvironmentVariableIsSet("ProgramW6432") ? qEnvironmentVariable("ProgramW6432") : QString("/usr/bin"));
 }
 
+// A user runs a process when he is its real user; the effective user of a set-user-id program
+// is not the one who logged in.
+TEST(OsWinEnv, UserHasProcessByTheRealUserOfItsStatus)
+{
+    tvl::testing::ScratchDir proc("proc");
+    const QString dir = QString::fromStdString(proc.path().string());
+    EXPECT_FALSE(UserHasProcess(1001, dir));
+    ASSERT_TRUE(tvl::testing::writeFileData(dir + "/77/status", "Name:\tpasswd\nUid:\t1001\t0\t0\t0\n"));
+    ASSERT_TRUE(tvl::testing::writeFileData(dir + "/self/status", "Uid:\t1002\t1002\t1002\t1002\n"));
+    EXPECT_TRUE(UserHasProcess(1001, dir));
+    EXPECT_FALSE(UserHasProcess(0, dir));
+    EXPECT_FALSE(UserHasProcess(1002, dir)) << "only numbered folders are processes";
+    EXPECT_TRUE(UserHasProcess(uint(getuid()))) << "this test runs in /proc";
+}
+
 }  // namespace

@@ -38,7 +38,12 @@ int startup(const QStringList& args)
     TEnvironmentRegistry reg(store, show);
     TStartPorts ports;
     ports.showMessage = show;
-    ports.isAdmin = [] { return IsAdmin(); };
+    // The administrator check is the platform's unless the test names the answer
+    // (TVL_PROBE_ADMIN=1 or 0), so both answers are tested whoever runs the tests.
+    ports.isAdmin = [] {
+        const QByteArray given = qgetenv("TVL_PROBE_ADMIN");
+        return given.isEmpty() ? IsAdmin() : given == "1";
+    };
     ports.runSetup = [](int mode, const QString& path) {
         print(QStringLiteral("SETUP|%1|").arg(mode) + path);
         return kExitSetupClosed;

@@ -27,12 +27,16 @@ protected:
         ASSERT_TRUE(tvl::testing::writeFileData(programDir + "/EXT/TIRVELO_TVLq.INI", "[COMMONDATA]\r\n"));
         userFile = config + "/A'TIRVELO-Q/TIRVELO_REG.INI";
     }
-    int run(const QStringList& args, QStringList* lines = nullptr, const QString& mode = "startup")
+    /// Runs the probe; `admin` gives the answer of the administrator check ("1" or "0"), so a
+    /// test of either answer runs the same for root and for an ordinary user.
+    int run(const QStringList& args, QStringList* lines = nullptr, const QString& mode = "startup",
+            const QString& admin = "0")
     {
         QProcess p;
         QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
         e.insert("QT_QPA_PLATFORM", "offscreen");
         e.insert("USER", "engineer");
+        e.insert("TVL_PROBE_ADMIN", admin);
         p.setProcessEnvironment(e);
         p.start(kProbe, QStringList{mode} + args);
         EXPECT_TRUE(p.waitForFinished(60000));
@@ -87,10 +91,20 @@ TEST_F(StartupProcess, SettingsThatCannotBeWrittenEnd2)
         << out.join("\n").toStdString();
 }
 
+TEST_F(StartupProcess, SetupSwitchWithoutAdministratorRightsEnds49)
+{
+    QStringList out;
+    EXPECT_EQ(run({programDir, "/I"}, &out, "startup", "0"), 49);
+    EXPECT_EQ(out.value(0),
+              "MSG|Служебная утилита A'TIRVELO|Для корректной работы с реестром пользователей "
+              "системы\\rнеобходимо иметь права администратора.");
+    EXPECT_FALSE(QFile::exists(userFile));
+}
+
 TEST_F(StartupProcess, SetupSwitchWithoutSetupFolderEnds51)
 {
     QStringList out;
-    EXPECT_EQ(run({programDir, "/I"}, &out), 51);
+    EXPECT_EQ(run({programDir, "/I"}, &out, "startup", "1"), 51);
     EXPECT_TRUE(out.value(0).startsWith("MSG|Служебная утилита A'TIRVELO|Не удалось обнаружить параметры"));
 }
 
@@ -99,7 +113,7 @@ TEST_F(StartupProcess, SetupSwitchRunsTheSetupInsteadOfTheProgram)
     ASSERT_TRUE(tvl::testing::writeFileData(programDir + "/EXT/TIRVELO_REG.INI",
                                             shippedTemplate + "A'TIRVELO-Q=/opt/tirvelo\n"));
     QStringList out;
-    EXPECT_EQ(run({programDir, "/I"}, &out), 52);
+    EXPECT_EQ(run({programDir, "/I"}, &out, "startup", "1"), 52);
     EXPECT_EQ(out, QStringList({"SETUP|1|/opt/tirvelo"}));
     EXPECT_FALSE(QFile::exists(userFile));  // the setup run does not start the program
 }

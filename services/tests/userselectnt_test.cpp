@@ -148,8 +148,12 @@ TEST_F(MultiUserSetup, FailedScriptIsReportedAndEnds53)
 
 TEST_F(MultiUserSetup, LoggedInUserBlocksAndTheWindowStays)
 {
-    QDir().mkpath(root + "/proc/4242");
-    ASSERT_EQ(::chown(QFile::encodeName(root + "/proc/4242").constData(), 1001, 1001), 0);
+    // o'brien (1001) runs a process: its status names him as its real user.
+    ASSERT_TRUE(tvl::testing::writeFileData(root + "/proc/4242/status",
+                                            "Name:\tbash\nUmask:\t0022\n"
+                                            "State:\tS (sleeping)\n"
+                                            "Uid:\t1001\t1001\t1001\t1001\n"
+                                            "Gid:\t1001\t1001\t1001\t1001\n"));
     TUserSetup setup(1, programDir, *reg, ports);
     ASSERT_FALSE(setup.prepare());
     setup.setChecked(1, true);

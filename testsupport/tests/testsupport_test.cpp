@@ -112,3 +112,27 @@ TEST(ScopedEnv, PutsBackWhatWasSetAndRemovesWhatWasNot)
 }
 
 }  // namespace
+
+namespace {
+
+// A copy of a read-only checkout's samples is the test's own to change.
+TEST(WholeFiles, CopiesOfReadOnlySamplesAreWritable)
+{
+    const ScratchDir d("ro_copy");
+    ASSERT_TRUE(tvl::testing::writeFileBytes(d / "sample/sub/a.txt", "a"));
+    ASSERT_TRUE(tvl::testing::writeFileBytes(d / "b.txt", "b"));
+    fs::permissions(d / "sample/sub/a.txt", fs::perms::owner_read);
+    fs::permissions(d / "b.txt", fs::perms::owner_read);
+    fs::permissions(d / "sample/sub", fs::perms::owner_read | fs::perms::owner_exec);
+    fs::permissions(d / "sample", fs::perms::owner_read | fs::perms::owner_exec);
+    tvl::testing::copyFolder(d / "sample", d / "copy");
+    tvl::testing::copyFile(d / "b.txt", d / "copy/b.txt");
+    for (const fs::path p : {d / "copy", d / "copy/sub", d / "copy/sub/a.txt", d / "copy/b.txt"})
+        EXPECT_NE(fs::status(p).permissions() & fs::perms::owner_write, fs::perms::none) << p;
+    EXPECT_TRUE(tvl::testing::writeFileBytes(d / "copy/sub/a.txt", "changed"));
+    EXPECT_TRUE(tvl::testing::writeFileBytes(d / "copy/sub/new.txt", "new"));
+    fs::permissions(d / "sample", fs::perms::owner_all);
+    fs::permissions(d / "sample/sub", fs::perms::owner_all);
+}
+
+}  // namespace

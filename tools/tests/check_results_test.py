@@ -18,7 +18,18 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 CHECKER = os.path.join(HERE, "..", "check-results")
 RESULTS = os.path.join(HERE, "data", "shaft_results")
 
+# The checker is loaded from the source tree, which gets no byte code.
+sys.dont_write_bytecode = True
 checker = importlib.machinery.SourceFileLoader("check_results", CHECKER).load_module()
+
+
+def copy_results(to, source=RESULTS):
+    """A copy of a committed run, writable whatever the checkout's mode."""
+    shutil.copytree(source, to, copy_function=shutil.copyfile)
+    for folder, _, files in os.walk(to):
+        os.chmod(folder, 0o755)
+        for f in files:
+            os.chmod(os.path.join(folder, f), 0o644)
 
 
 def run(folder):
@@ -37,7 +48,7 @@ class Scratch:
     def __enter__(self):
         self.dir = tempfile.mkdtemp(prefix="check-results-")
         self.work = os.path.join(self.dir, "work")
-        shutil.copytree(self.source, self.work)
+        copy_results(self.work, self.source)
         return self
 
     def __exit__(self, *exc):
@@ -103,7 +114,7 @@ class CheckerOnTheShaft(unittest.TestCase):
         with tempfile.TemporaryDirectory() as d:
             self.assertEqual(run(os.path.join(d, "missing"))[0], 2)
             self.assertEqual(run(d)[0], 2)  # no input files
-            shutil.copytree(RESULTS, os.path.join(d, "w"))
+            copy_results(os.path.join(d, "w"))
             os.remove(os.path.join(d, "w", "TIRVELO.DIM"))
             status, _, err = run(os.path.join(d, "w"))
             self.assertEqual(status, 2)

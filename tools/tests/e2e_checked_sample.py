@@ -106,7 +106,12 @@ def main(argv):
     scratch = tempfile.mkdtemp(prefix="e2e-" + name + "-")
     try:
         work = os.path.join(scratch, "work")
-        shutil.copytree(os.path.join(samples, name), work)
+        # The copy is the run's own: writable whatever the checkout's mode.
+        shutil.copytree(os.path.join(samples, name), work, copy_function=shutil.copyfile)
+        for folder, _, files in os.walk(work):
+            os.chmod(folder, 0o755)
+            for f in files:
+                os.chmod(os.path.join(folder, f), 0o644)
         env = dict(os.environ, TEMP=scratch, TMP=scratch, TMPDIR=scratch)
         run = subprocess.run([core, work + "/", "TIRVELO.REZ", ""], cwd=scratch, env=env,
                              capture_output=True)

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+
+#include "testsupport/tvl_test_files.h"
 #include <string>
 
 #include "core/base/codepage.h"
@@ -28,14 +30,14 @@ protected:
         // first read.
         work = dir / "work";
         fs::create_directories(work);
-        fs::copy_file(kProjectOpt, work + "/TIRVELO.OPT");
+        tvl::testing::copyFile(kProjectOpt, work + "/TIRVELO.OPT");
     }
     // A copy of the core with its own EXT folder, for broken data files.
     std::string private_core()
     {
         fs::create_directories(dir / "bin");
         tvl::testing::copyFolder(std::string(TVL_BIN_DIR) + "/EXT", dir / "bin/EXT");
-        fs::copy_file(kCore, dir / "bin/dimsolv-Q");
+        tvl::testing::copyFile(kCore, dir / "bin/dimsolv-Q");
         return dir / "bin/dimsolv-Q";
     }
     tvl::testing::ScratchDir dir;
@@ -225,7 +227,7 @@ TEST(Options, ProjectOptionsAreRead)
 {
     tvl::testing::ScratchDir dir;
     auto ctx = core::make_run_context({"dimsolv-Q"});
-    fs::copy_file(kProjectOpt, dir / "TIRVELO.OPT");
+    tvl::testing::copyFile(kProjectOpt, dir / "TIRVELO.OPT");
     ctx->filesys.prjroot = core::fit(dir.dir(), core::kPathLen);
     ctx->filesys.uerr = core::kUnitStdout;  // the progress line is of no interest here
     ctx->prints.printmsgmode = 0;

@@ -222,3 +222,51 @@ TEST_F(NotContour, NotContourFile)
 
 }  // namespace
 }  // namespace core
+
+namespace core {
+namespace {
+
+// A surface whose coating twin n+400 is listed stands in the operations as its twin. The first
+// operation that machines the base surface marks the twin in the coating list and leaves it
+// unmarked there (the coating is made on it); every later machining of it is bold.
+TEST_F(NotContour, CoatingTwinIsMarkedOnceThenMachined)
+{
+    surface(1, 1, 0.0f, 1);
+    surface(2, 2, 8.0f, 7);
+    surface(402, 2, 8.05f, 7);
+    close_items();
+    ctx_->common.coatinglist[1] = 2;
+    ctx_->common.coatinglistsize = 1;
+    for (std::int16_t sid : {1, 2, 402}) {
+        contour_item it;
+        it.sID = sid;
+        cd_->surfSeq[++cd_->surfSeqSize] = it;
+    }
+    listed({{1, 5}, {2, 5}, {402, 20}});
+    cd_->operationSeq[1] = 5;
+    cd_->operationSeq[2] = 20;
+    cd_->operationSeq[3] = 30;
+    cd_->operationSeqSize = 3;
+    machined(2, 1, 20);
+    machined(2, 1, 30);
+    writenotcontoursurfstofile(*s_, cd_->surfSeq, cd_->surfSeqSize);
+    const CtrFile f = parse_ctr_file(tvl::testing::readFileBytes(dir_ / "TIRVELO.LTR"));
+    ASSERT_TRUE(f.complete);
+    ASSERT_EQ(f.portions.size(), 4u);
+    ASSERT_EQ(f.portions[0].header.count, 2);  // the part: 402 is a layer, not written
+    // Operation 5: the base surface 2 is not listed itself, its twin not yet.
+    ASSERT_EQ(f.portions[1].header.count, 1);
+    EXPECT_EQ(f.portions[1].segments[0].sid, 1);
+    // Operation 20: the twin, written as its base surface, machined for the first time: marked.
+    ASSERT_EQ(f.portions[2].header.count, 2);
+    EXPECT_EQ(f.portions[2].segments[1].sid, 2);
+    EXPECT_EQ(f.portions[2].segments[1].attr, 1);
+    EXPECT_FLOAT_EQ(f.portions[2].segments[1].y1, 8.0f);
+    // Operation 30: marked before, so this machining is drawn bold.
+    ASSERT_EQ(f.portions[3].header.count, 2);
+    EXPECT_EQ(f.portions[3].segments[1].sid, 2);
+    EXPECT_EQ(f.portions[3].segments[1].attr, 25);
+}
+
+}  // namespace
+}  // namespace core
