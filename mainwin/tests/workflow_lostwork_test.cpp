@@ -426,7 +426,7 @@ TEST(LostWork, ANewProjectWritesNothingThroughAPlantedTemporaryName)
 TEST(LostWork, ASampleProjectIsNotCopiedThroughAPlantedTemporaryName)
 {
     Window w("sample_link");
-    fs::copy_file(kSample, w.dir.path / "EXT" / "TIRVELO.ETA");
+    tvl::testing::copyFile(kSample, w.dir.path / "EXT" / "TIRVELO.ETA");
     ScratchDir temp("lostwork_sample_temp");
     ScopedEnv env;
     env.set("TEMP", temp.path().string());
