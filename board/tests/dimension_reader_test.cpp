@@ -170,7 +170,10 @@ TEST_P(DimensionReaderDirections, NameTheDirectionsNoSketchShows)
     DimLoad l;
     std::string f;
     int kr = 2;
-    for (int d : c.dirs) f += dimLine(10, "A" + std::to_string(kr), 3, 1, kr++, d, "10", "3.0") + "\r\n";
+    for (int d : c.dirs) {
+        f += dimLine(10, "A" + std::to_string(kr), 3, 1, kr, d, "10", "3.0") + "\r\n";
+        ++kr;
+    }
     ASSERT_EQ(l.load(f), int(c.dirs.size()));
     EXPECT_TRUE(l.messages.all.empty()) << l.messages.all.front().text;
     EXPECT_EQ(l.model.undrawableDirs, std::vector<std::int32_t>(c.undrawable.begin(), c.undrawable.end()));

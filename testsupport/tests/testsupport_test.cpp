@@ -127,7 +127,7 @@ TEST(WholeFiles, CopiesOfReadOnlySamplesAreWritable)
     fs::permissions(d / "sample", fs::perms::owner_read | fs::perms::owner_exec);
     tvl::testing::copyFolder(d / "sample", d / "copy");
     tvl::testing::copyFile(d / "b.txt", d / "copy/b.txt");
-    for (const fs::path p : {d / "copy", d / "copy/sub", d / "copy/sub/a.txt", d / "copy/b.txt"})
+    for (const fs::path& p : {d / "copy", d / "copy/sub", d / "copy/sub/a.txt", d / "copy/b.txt"})
         EXPECT_NE(fs::status(p).permissions() & fs::perms::owner_write, fs::perms::none) << p;
     EXPECT_TRUE(tvl::testing::writeFileBytes(d / "copy/sub/a.txt", "changed"));
     EXPECT_TRUE(tvl::testing::writeFileBytes(d / "copy/sub/new.txt", "new"));
