@@ -55,6 +55,20 @@ QString firstLineOf(const QByteArray& bytes)
     return end < 0 ? text : text.left(end);
 }
 
+// The refusal of a graph too large to lay out, or nothing when it may be laid out.
+std::optional<QString> tooLargeToLayOut(const TGVCntxGraph& graph, const QString& dotFile)
+{
+    const int nodes = graph.NodeCount(), edges = graph.EdgeCount();
+    if (nodes <= kMaxLaidOutNodes && edges <= kMaxLaidOutEdges) return std::nullopt;
+    return kViewerPrefix + QStringLiteral("GRAPH TOO LARGE: %1 nodes, %2 edges (at most %3 nodes and %4 edges are "
+                                          "laid out): ")
+                               .arg(nodes)
+                               .arg(edges)
+                               .arg(kMaxLaidOutNodes)
+                               .arg(kMaxLaidOutEdges) +
+           quoted(dotFile);
+}
+
 // Closes a graph on every path out of a drawing.
 struct GraphCloser {
     IGVCntxGraph graph;
@@ -157,6 +171,10 @@ DotDrawing DrawDotFile(TGVContext* context, const QString& dotFile, const QStrin
         messages.showError(kViewerPrefix + "NOT A DOT GRAPH: " + quoted(dotFile));
         return d;
     }
+    if (const std::optional<QString> refusal = tooLargeToLayOut(*graph.graph, dotFile)) {
+        messages.showError(*refusal);
+        return d;
+    }
     graph.graph->Layout(*context, "dot");
     if (context->binding().lastLayoutResult < 0) {
         messages.showError(kLayoutFailed);
@@ -205,7 +223,7 @@ DotExport ExportDotFile(TGVContext* context, const QString& dotFile, const QStri
     r.caption = captionFromFirstLine(firstLineOf(*bytes));
     if (!context || !TGVContext::LibsLoaded(context->binding())) return r;
     GraphCloser graph{context->NewGraph(bytes->toStdString())};
-    if (!graph.graph->GraphHandle()) return r;
+    if (!graph.graph->GraphHandle() || tooLargeToLayOut(*graph.graph, dotFile)) return r;
     graph.graph->Layout(*context, "dot");
     if (context->binding().lastLayoutResult < 0) return r;
     // File names stay UTF-8, as the file system here takes them.

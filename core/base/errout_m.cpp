@@ -455,7 +455,7 @@ void errout(RunContext& ctx, std::string_view code_in, std::span<const ErrArg> a
     static const std::string kLoadFailure = cp866(" Сбой при загрузке файла описания ошибок: ");
     const std::string path = std::string(trimr(ctx.err.msgfiledir)) + std::string(trimr(ctx.err.msgfilename));
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) {
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
         outtxt(ctx, code, {fit(code + kNotRecognised, kMsgLineLen), fit(kLoadFailure + path, kMsgLineLen)}, 0, 0, 0);
         return;
     }
