@@ -60,12 +60,14 @@ std::optional<QString> tooLargeToLayOut(const TGVCntxGraph& graph, const QString
 {
     const int nodes = graph.NodeCount(), edges = graph.EdgeCount();
     if (nodes <= kMaxLaidOutNodes && edges <= kMaxLaidOutEdges) return std::nullopt;
-    return kViewerPrefix + QStringLiteral("GRAPH TOO LARGE: %1 nodes, %2 edges (at most %3 nodes and %4 edges are "
-                                          "laid out): ")
-                               .arg(nodes)
-                               .arg(edges)
-                               .arg(kMaxLaidOutNodes)
-                               .arg(kMaxLaidOutEdges) +
+    return kViewerPrefix +
+           QStringLiteral(
+               "GRAPH TOO LARGE: %1 nodes, %2 edges (at most %3 nodes and %4 edges are "
+               "laid out): ")
+               .arg(nodes)
+               .arg(edges)
+               .arg(kMaxLaidOutNodes)
+               .arg(kMaxLaidOutEdges) +
            quoted(dotFile);
 }
 

@@ -190,9 +190,10 @@ TEST_F(Drawing, GraphTooLargeToLayOutIsRefused)
     const QString out = dir.filePath("chain.png");
     const aux::DotDrawing d = aux::DrawDotFile(context.get(), f.fileName(), "png", out, messages);
     ASSERT_EQ(messages.errors.size(), 1);
-    EXPECT_EQ(messages.errors[0], "tnvx_GraphViz_View: GRAPH TOO LARGE: 200001 nodes, 200000 edges (at most 10000 "
-                                  "nodes and 20000 edges are laid out): \"" +
-                                      f.fileName() + "\"");
+    EXPECT_EQ(messages.errors[0],
+              "tnvx_GraphViz_View: GRAPH TOO LARGE: 200001 nodes, 200000 edges (at most 10000 "
+              "nodes and 20000 edges are laid out): \"" +
+                  f.fileName() + "\"");
     EXPECT_TRUE(d.picture.isNull());
     EXPECT_EQ(d.caption.value_or(""), "Длинная цепь");
     EXPECT_FALSE(QFileInfo::exists(out));

@@ -95,8 +95,8 @@ private:
     struct Stream {
         std::FILE* f = nullptr;
         bool console = false;
-        bool records = false;           ///< read_records: a cut last line is a read error
-        bool writes = false;            ///< opened for writing: its close is checked
+        bool records = false;  ///< read_records: a cut last line is a read error
+        bool writes = false;   ///< opened for writing: its close is checked
         std::string path;
         bool truncate_pending = false;  ///< readwrite file not yet written
         long last_record = -1;          ///< offset of the last record written

@@ -404,9 +404,8 @@ struct DamagedInput {
     const char* file;
     const char* code;  ///< the coded message of the file's reader
 };
-const DamagedInput kDamagedInputs[] = {{"Technology", "TIRVELO.TTR", "E102"},
-                                       {"Drawing", "TIRVELO.TKR", "E101"},
-                                       {"Options", "TIRVELO.OPT", "E999"}};
+const DamagedInput kDamagedInputs[] = {
+    {"Technology", "TIRVELO.TTR", "E102"}, {"Drawing", "TIRVELO.TKR", "E101"}, {"Options", "TIRVELO.OPT", "E999"}};
 std::string damaged_name(const ::testing::TestParamInfo<DamagedInput>& i) { return i.param.name; }
 
 // A table or options file that ends inside a record is damaged: the run stops with the coded
@@ -437,7 +436,8 @@ TEST_P(FifoInput, IsRefusedWithoutWaiting)
 INSTANTIATE_TEST_SUITE_P(Files, FifoInput, ::testing::ValuesIn(kDamagedInputs), damaged_name);
 
 // Files may grow only so far (as on a full disk; the write fails with EFBIG): the run stops with
-// the status of a write without room and names the file on the console, never with success.
+// the status of a write without room and names the file on the console, never with success. The
+// limits cut the first graph file, the report early, and the report near its end (about 5.5 KB).
 class NoRoom : public ::testing::TestWithParam<long> {};
 TEST_P(NoRoom, StopsWithTheStatusOfAWriteWithoutRoom)
 {
@@ -449,7 +449,7 @@ TEST_P(NoRoom, StopsWithTheStatusOfAWriteWithoutRoom)
               std::string::npos)
         << res.out;
 }
-INSTANTIATE_TEST_SUITE_P(Limits, NoRoom, ::testing::Values(2000L, 20000L, 60000L),
+INSTANTIATE_TEST_SUITE_P(Limits, NoRoom, ::testing::Values(500L, 1000L, 5000L),
                          [](const auto& i) { return "Bytes" + std::to_string(i.param); });
 
 // ---- The samples are what the fixture writer writes ----------------------------------------
