@@ -49,12 +49,13 @@ function(tvl_add_tests name)
     if(A_LABELS)
         set(labels LABELS ${A_LABELS})
     endif()
-    # Every test ends within 120 s: a hanging test fails on its own instead of stalling the run.
+    # Every test ends within TVL_TEST_TIMEOUT seconds (120; 400 with the sanitizers): a hanging test
+    # fails on its own instead of stalling the run.
     # Its temporary folder is one the run checks for leftovers at the end (tvl_add_test_hygiene).
     # One variable per property: the discovered tests' properties cannot carry a list.
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
         PROPERTIES ENVIRONMENT "TMPDIR=${TVL_TEST_TMP}" ENVIRONMENT_MODIFICATION "QT_QPA_PLATFORM=set:offscreen"
-                   TIMEOUT 120
+                   TIMEOUT ${TVL_TEST_TIMEOUT}
                    FIXTURES_REQUIRED tvl_test_tmp
                    ${labels})
 endfunction()
@@ -169,7 +170,7 @@ function(tvl_add_fuzz_target name)
     target_compile_definitions(${replay} PRIVATE TVL_BIN_DIR="${TVL_BIN_DIR}" TVL_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
     add_dependencies(${replay} ext_data)
     add_test(NAME fuzz_replay.${name} COMMAND ${replay} ${CMAKE_SOURCE_DIR}/fuzz/corpus/${name})
-    set_tests_properties(fuzz_replay.${name} PROPERTIES LABELS fuzz-replay TIMEOUT 120
+    set_tests_properties(fuzz_replay.${name} PROPERTIES LABELS fuzz-replay TIMEOUT ${TVL_TEST_TIMEOUT}
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TMPDIR=${TVL_TEST_TMP}" FIXTURES_REQUIRED tvl_test_tmp)
 endfunction()
 

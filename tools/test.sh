@@ -14,4 +14,4 @@ cmake --build build-asan -j "$(nproc)"
 # UndefinedBehaviorSanitizer is built not to recover; its reports carry their stacks.
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=0:detect_stack_use_after_return=0 \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --test-dir build-asan --output-on-failure -j "$(nproc)" --timeout 300
+    ctest --test-dir build-asan --output-on-failure -j "$(nproc)" --timeout 400
