@@ -10,6 +10,8 @@
 #include <QCoreApplication>
 #include <QStringList>
 
+#include <ostream>
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -153,6 +155,7 @@ struct WriteFailCase {
     int status;
     const char* shown;
 };
+void PrintTo(const WriteFailCase& c, std::ostream* os) { *os << c.name; }
 class RunWriteFailure : public RunFixture, public ::testing::WithParamInterface<WriteFailCase> {};
 // The core could not write its files (a full disk): the window says so and reads none of them.
 TEST_P(RunWriteFailure, CoreThatCouldNotWriteSaysWhyAndLoadsNothing)

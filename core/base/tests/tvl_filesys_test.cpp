@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <ostream>
 #include <string>
 
 #include <sys/resource.h>
@@ -44,6 +45,7 @@ struct RecordsCase {
     const char* bytes;
     int lastStatus;  ///< of the read after the whole lines
 };
+void PrintTo(const RecordsCase& c, std::ostream* os) { *os << c.name; }
 class TableRecords : public ::testing::TestWithParam<RecordsCase> {};
 // A table's records each end with a line end; a last line without one is a record cut off.
 TEST_P(TableRecords, ReadToTheEndOrToTheCutRecord)
@@ -94,6 +96,7 @@ struct FailCase {
     const char* name;
     int records;  ///< records of 100 bytes written before the close
 };
+void PrintTo(const FailCase& c, std::ostream* os) { *os << c.name; }
 class WriteWithoutRoom : public ::testing::TestWithParam<FailCase> {};
 // A write that the disk does not take stops the run with the status of no room, whether it fails
 // at once or only when the buffered records are written by the close.

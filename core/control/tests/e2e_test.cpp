@@ -406,6 +406,7 @@ struct DamagedInput {
 };
 const DamagedInput kDamagedInputs[] = {
     {"Technology", "TIRVELO.TTR", "E102"}, {"Drawing", "TIRVELO.TKR", "E101"}, {"Options", "TIRVELO.OPT", "E999"}};
+void PrintTo(const DamagedInput& d, std::ostream* os) { *os << d.name; }
 std::string damaged_name(const ::testing::TestParamInfo<DamagedInput>& i) { return i.param.name; }
 
 // A table or options file that ends inside a record is damaged: the run stops with the coded
