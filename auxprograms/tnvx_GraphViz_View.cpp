@@ -20,6 +20,7 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QRegularExpression>
+#include <QUtf8StringView>
 
 #include <cstdio>
 
@@ -164,6 +165,11 @@ DotDrawing DrawDotFile(TGVContext* context, const QString& dotFile, const QStrin
         messages.showError(kViewerPrefix + "EMPTY DOT FILE: " + quoted(dotFile));
         return d;
     }
+    if (!QUtf8StringView(*bytes).isValidUtf8()) {
+        // Graphviz reads freed memory when it writes names that are no UTF-8 (its plain output).
+        messages.showError(kViewerPrefix + "NOT UTF-8 TEXT: " + quoted(dotFile));
+        return d;
+    }
     d.caption = captionFromFirstLine(firstLineOf(*bytes));
     if (!context || !TGVContext::LibsLoaded(context->binding())) return d;
 
@@ -221,7 +227,7 @@ DotExport ExportDotFile(TGVContext* context, const QString& dotFile, const QStri
 {
     DotExport r;
     const std::optional<QByteArray> bytes = readDotFile(dotFile);
-    if (!bytes || bytes->isEmpty()) return r;
+    if (!bytes || bytes->isEmpty() || !QUtf8StringView(*bytes).isValidUtf8()) return r;
     r.caption = captionFromFirstLine(firstLineOf(*bytes));
     if (!context || !TGVContext::LibsLoaded(context->binding())) return r;
     GraphCloser graph{context->NewGraph(bytes->toStdString())};

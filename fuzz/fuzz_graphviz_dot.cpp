@@ -22,6 +22,10 @@ public:
 
 }  // namespace
 
+// Graphviz keeps its plugins' and fontconfig's caches to the exit: their allocations are no leak of
+// the viewer.
+extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);

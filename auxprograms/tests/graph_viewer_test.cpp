@@ -201,6 +201,20 @@ TEST_F(Drawing, GraphTooLargeToLayOutIsRefused)
     EXPECT_FALSE(QFileInfo::exists(out));
 }
 
+// Names that are no UTF-8 made Graphviz read freed memory while writing its plain output: such a
+// file is refused with a message.
+TEST_F(Drawing, FileThatIsNoUtf8IsRefused)
+{
+    const QString dot = auxtest::writeFile(dir.filePath("latin.dot"), "digraph { a\xf0\xf0\xf0 -> b }\n");
+    const QString out = dir.filePath("latin.png");
+    const aux::DotDrawing d = aux::DrawDotFile(context.get(), dot, "png", out, messages);
+    ASSERT_EQ(messages.errors.size(), 1);
+    EXPECT_EQ(messages.errors[0], "tnvx_GraphViz_View: NOT UTF-8 TEXT: \"" + dot + "\"");
+    EXPECT_TRUE(d.picture.isNull());
+    EXPECT_FALSE(aux::ExportDotFile(context.get(), dot, out, "png").written);
+    EXPECT_FALSE(QFileInfo::exists(out));
+}
+
 TEST_F(Drawing, NoLibrariesMeansCaptionOnly)
 {
     const QString dot = auxtest::writeFile(dir.filePath("g.dot"), auxtest::kSmallDot);
