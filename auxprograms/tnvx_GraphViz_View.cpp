@@ -20,6 +20,7 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QRegularExpression>
+#include <QUtf8StringView>
 
 #include <algorithm>
 #include <cstdio>
@@ -54,6 +55,22 @@ QString firstLineOf(const QByteArray& bytes)
     const QString text = QString::fromUtf8(bytes);
     const qsizetype end = text.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
     return end < 0 ? text : text.left(end);
+}
+
+// The refusal of a graph too large to lay out, or nothing when it may be laid out.
+std::optional<QString> tooLargeToLayOut(const TGVCntxGraph& graph, const QString& dotFile)
+{
+    const int nodes = graph.NodeCount(), edges = graph.EdgeCount();
+    if (nodes <= kMaxLaidOutNodes && edges <= kMaxLaidOutEdges) return std::nullopt;
+    return kViewerPrefix +
+           QStringLiteral(
+               "GRAPH TOO LARGE: %1 nodes, %2 edges (at most %3 nodes and %4 edges are "
+               "laid out): ")
+               .arg(nodes)
+               .arg(edges)
+               .arg(kMaxLaidOutNodes)
+               .arg(kMaxLaidOutEdges) +
+           quoted(dotFile);
 }
 
 // Closes a graph on every path out of a drawing.
@@ -149,6 +166,11 @@ DotDrawing DrawDotFile(TGVContext* context, const QString& dotFile, const QStrin
         messages.showError(kViewerPrefix + "EMPTY DOT FILE: " + quoted(dotFile));
         return d;
     }
+    if (!QUtf8StringView(*bytes).isValidUtf8()) {
+        // Graphviz reads freed memory when it writes names that are no UTF-8 (its plain output).
+        messages.showError(kViewerPrefix + "NOT UTF-8 TEXT: " + quoted(dotFile));
+        return d;
+    }
     d.caption = captionFromFirstLine(firstLineOf(*bytes));
     if (!context || !TGVContext::LibsLoaded(context->binding())) return d;
 
@@ -156,6 +178,10 @@ DotDrawing DrawDotFile(TGVContext* context, const QString& dotFile, const QStrin
     if (!graph.graph->GraphHandle()) {
         // Graphviz writes the syntax error itself on standard error.
         messages.showError(kViewerPrefix + "NOT A DOT GRAPH: " + quoted(dotFile));
+        return d;
+    }
+    if (const std::optional<QString> refusal = tooLargeToLayOut(*graph.graph, dotFile)) {
+        messages.showError(*refusal);
         return d;
     }
     graph.graph->Layout(*context, "dot");
@@ -202,11 +228,11 @@ DotExport ExportDotFile(TGVContext* context, const QString& dotFile, const QStri
 {
     DotExport r;
     const std::optional<QByteArray> bytes = readDotFile(dotFile);
-    if (!bytes || bytes->isEmpty()) return r;
+    if (!bytes || bytes->isEmpty() || !QUtf8StringView(*bytes).isValidUtf8()) return r;
     r.caption = captionFromFirstLine(firstLineOf(*bytes));
     if (!context || !TGVContext::LibsLoaded(context->binding())) return r;
     GraphCloser graph{context->NewGraph(bytes->toStdString())};
-    if (!graph.graph->GraphHandle()) return r;
+    if (!graph.graph->GraphHandle() || tooLargeToLayOut(*graph.graph, dotFile)) return r;
     graph.graph->Layout(*context, "dot");
     if (context->binding().lastLayoutResult < 0) return r;
     // File names stay UTF-8, as the file system here takes them.

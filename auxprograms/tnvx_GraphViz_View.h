@@ -65,6 +65,11 @@ public:
 };
 
 /// Result of drawing a DOT file.
+/// The largest graph laid out: Graphviz's layout recurses along the graph's paths (a long chain
+/// overflows the stack) and its time grows fast with the size; the core's graphs stay far below.
+inline constexpr int kMaxLaidOutNodes = 10000;
+inline constexpr int kMaxLaidOutEdges = 20000;
+
 struct DotDrawing {
     std::optional<QString> caption;   ///< from the file's first line
     QImage picture;                   ///< null when nothing was drawn

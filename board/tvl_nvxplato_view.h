@@ -55,8 +55,9 @@ struct TDispFrame {
     double MINpointX = 0, MINpointY = 0, MAXpointX = 0, MAXpointY = 0;
 };
 
-/// One item of the main window's check lists.
-struct TCheckItem {
+/// One item of the plato's check lists (named apart from the operation list's item of the
+/// calculation-mode dialog: one program holds both).
+struct TPlatoCheckItem {
     std::string text;
     bool checked = false;
     bool enabled = true;
@@ -131,7 +132,7 @@ public:
     void paint(TPlatoCanvas& canvas);
 
     // --- operation view --------------------------------------------------------------------------
-    std::vector<TCheckItem> cgDIM, cgSURF, rgOPER, rgCTR;
+    std::vector<TPlatoCheckItem> cgDIM, cgSURF, rgOPER, rgCTR;
     bool LockMakeDIMcheckGroup = false;
     /// Fills the operation list ("DET" and the operation numbers), the contour list ("Все" and
     /// the contour numbers) and the surface list after a load.

@@ -39,6 +39,6 @@ if(TVL_TESTS)
         COMMAND ${CMAKE_COMMAND} -DBUILD=${CMAKE_BINARY_DIR} -DSOURCE=${CMAKE_SOURCE_DIR}
                 -DPREFIX=${TVL_TEST_TMP}/install_prefix -DGUI=${TVL_GUI}
                 -P ${CMAKE_SOURCE_DIR}/cmake/install_test.cmake)
-    set_tests_properties(install.into_scratch_prefix PROPERTIES LABELS "install;e2e" TIMEOUT 120
+    set_tests_properties(install.into_scratch_prefix PROPERTIES LABELS "install;e2e" TIMEOUT ${TVL_TEST_TIMEOUT}
         FIXTURES_REQUIRED tvl_test_tmp RUN_SERIAL TRUE)
 endif()

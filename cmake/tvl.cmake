@@ -86,11 +86,11 @@ endfunction()
 
 # tvl_discover_tests(<target> [TIMEOUT <s>] [LABELS ...]): registers the GoogleTest cases of a
 # test program built elsewhere, run as tvl_add_tests runs its own: in the run's temporary folder,
-# with a home of its own, under a time limit (120 s unless given).
+# with a home of its own, under a time limit (TVL_TEST_TIMEOUT unless given).
 function(tvl_discover_tests name)
     cmake_parse_arguments(A "" "TIMEOUT" "LABELS" ${ARGN})
     if(NOT A_TIMEOUT)
-        set(A_TIMEOUT 120)
+        set(A_TIMEOUT ${TVL_TEST_TIMEOUT})
     endif()
     set(labels "")
     if(A_LABELS)
@@ -100,7 +100,8 @@ function(tvl_discover_tests name)
     set_property(GLOBAL APPEND PROPERTY TVL_TEST_PROGRAMS ${name})
     tvl_test_launcher(${TVL_TEST_HOMES}/${name} launcher)
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${launcher}")
-    # Every test ends within its limit: a hanging test fails on its own instead of stalling the run.
+    # Every test ends within its limit (TVL_TEST_TIMEOUT: 120 s, 400 with the sanitizers, unless
+    # the caller gives its own): a hanging test fails on its own instead of stalling the run.
     # Its temporary folder is one the run checks for leftovers at the end (tvl_add_test_hygiene).
     # One variable per property: the discovered tests' properties cannot carry a list.
     # The names of value-parameterized tests are the ones their name generators give, never the
@@ -222,7 +223,7 @@ function(tvl_add_fuzz_target name)
     target_compile_definitions(${replay} PRIVATE TVL_BIN_DIR="${TVL_BIN_DIR}" TVL_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
     add_dependencies(${replay} ext_data)
     add_test(NAME fuzz_replay.${name} COMMAND ${replay} ${CMAKE_SOURCE_DIR}/fuzz/corpus/${name})
-    set_tests_properties(fuzz_replay.${name} PROPERTIES LABELS fuzz-replay TIMEOUT 120
+    set_tests_properties(fuzz_replay.${name} PROPERTIES LABELS fuzz-replay TIMEOUT ${TVL_TEST_TIMEOUT}
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TMPDIR=${TVL_TEST_TMP}" FIXTURES_REQUIRED tvl_test_tmp)
     tvl_test_environment(fuzz_replay.${name})
 endfunction()

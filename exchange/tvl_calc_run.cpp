@@ -148,7 +148,17 @@ int TCalcRun::ExecTIRVELOprogram(const QString& ParamInfo, bool ShowMsg)
     const int status = ExecDimsolvTVLx(ParamInfo);
     Loaad_TIRVELO_REZ_err_To_MTVLmessage();
     if (ShowMsg) m_msg.ShowTIRVELO_NoModal_Close();
-    if (status != dimsolvRetOK && status != dimsolvRetERROR && status != dimsolvRetSTILL_RUNNING) {
+    if (status == dimsolvRetNO_ROOM_TO_WRITE || status == dimsolvRetWRITE_FAILED) {
+        // The core's files are incomplete: nothing of them is read, the user learns why.
+        m_msg.ShowTIRVELO_Warning(
+            kCaptionTirvelo,
+            (status == dimsolvRetNO_ROOM_TO_WRITE
+                 ? QStringLiteral("Диск заполнен: модулю расчета не хватило места для записи файлов в каталог\r")
+                 : QStringLiteral("Ошибка записи: модуль расчета не смог записать файлы в каталог\r")) +
+                q(TVLxProjectDir()) +
+                QStringLiteral("\rРасчет не выполнен, его результаты неполны. Освободите место на диске и повторите "
+                               "расчет."));
+    } else if (status != dimsolvRetOK && status != dimsolvRetERROR && status != dimsolvRetSTILL_RUNNING) {
         m_msg.ShowTIRVELO_ERRMSG(ierrBadTIRVELO_CALC, q(systemDir) + QLatin1String(kCoreProgram));
         if (m_options.option("ERROROFF") == "1")
             m_msg.ShowTIRVELO_Warning(

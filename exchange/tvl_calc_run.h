@@ -34,6 +34,9 @@ constexpr int dimsolvRetNOT_STARTED = -2;
 constexpr int dimsolvRetCRASHED = -3;
 /// The run stopped before the core was started.
 constexpr int dimsolvRetNOT_RUN = -1;
+/// The core could not write its files: no room on the disk, or another write error.
+constexpr int dimsolvRetNO_ROOM_TO_WRITE = 5;
+constexpr int dimsolvRetWRITE_FAILED = 6;
 
 /// The core program's name in the program folder, and the work folder under the project folder.
 inline constexpr const char* kCoreProgram = "dimsolv-Q";

@@ -249,6 +249,17 @@ TTVLMainForm::TTVLMainForm(TMessageService& messages, const std::string& systemD
 
 TTVLMainForm::~TTVLMainForm()
 {
+    // The modules (edit, calculation, CAD ...), their helpers and the form itself filter events of
+    // the form and of widgets below it, and read those widgets when filtering: no filter is left
+    // on any widget while the widgets go.
+    const QList<QWidget*> widgets = findChildren<QWidget*>();
+    QList<QObject*> filters = findChildren<QObject*>();
+    filters.append(this);
+    for (QObject* filter : filters) {
+        if (filter->isWidgetType() && filter != this) continue;
+        removeEventFilter(filter);
+        for (QWidget* w : widgets) w->removeEventFilter(filter);
+    }
     // The views and their item models observe the controller's grids: they go first.
     delete takeCentralWidget();
     // A send still running is waited for: its worker reads the question and project files.

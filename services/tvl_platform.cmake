@@ -25,9 +25,6 @@ tvl_add_library(tvl_platform
         ${CMAKE_CURRENT_SOURCE_DIR}/os_win_env.cpp
         ${CMAKE_CURRENT_SOURCE_DIR}/tvl_init.cpp
     LIBS tvl_servicebase Qt6::Core Qt6::Network CURL::libcurl xcb xcb-ewmh)
-if(TVL_FUZZ)
-    target_compile_options(tvl_platform PRIVATE -fsanitize=fuzzer-no-link,address)
-endif()
 
 # Tests of the platform layer on its own: they link no GUI library, so a platform routine that
 # reaches into the GUI services does not link.
@@ -57,13 +54,4 @@ if(TVL_TESTS)
     target_link_libraries(tvl_platform_probe PRIVATE tvl_services xcb xcb-ewmh)
     add_dependencies(tvl_startup_tests tvl_platform_probe)
     target_compile_definitions(tvl_startup_tests PRIVATE TVL_PROBE="$<TARGET_FILE:tvl_platform_probe>")
-endif()
-
-if(TVL_FUZZ)
-    # Readers of the platform layer's outside files (see services/fuzz/CMakeLists.txt for the run).
-    add_executable(fuzz_platform_files ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/fuzz_platform_files.cpp)
-    set_target_properties(fuzz_platform_files PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
-    target_compile_options(fuzz_platform_files PRIVATE -fsanitize=fuzzer,address)
-    target_link_options(fuzz_platform_files PRIVATE -fsanitize=fuzzer,address)
-    target_link_libraries(fuzz_platform_files PRIVATE tvl_services)
 endif()

@@ -5,6 +5,7 @@
 #include "auxprograms/tests/test_support.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QAction>
 #include <QClipboard>
@@ -173,6 +174,45 @@ TEST_F(Drawing, OutputFileThatCannotBeWrittenIsReported)
     ASSERT_EQ(messages.errors.size(), 1);
     EXPECT_EQ(messages.errors[0], "tnvx_GraphViz_View: NOT WRITTEN FILE: \"" + out + "\"");
     EXPECT_FALSE(aux::ExportDotFile(context.get(), dot, out, "png").written);
+}
+
+// A chain too long to lay out (the layout recursed along it until the stack overflowed) is
+// refused with a message; nothing is drawn or written.
+TEST_F(Drawing, GraphTooLargeToLayOutIsRefused)
+{
+    QByteArray text = "//Длинная цепь\ndigraph {\n";
+    for (int i = 0; i < 200000; ++i) text += "n" + QByteArray::number(i) + " -> n" + QByteArray::number(i + 1) + ";\n";
+    text += "}\n";
+    QFile f(dir.filePath("chain.dot"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
+    f.close();
+    const QString out = dir.filePath("chain.png");
+    const aux::DotDrawing d = aux::DrawDotFile(context.get(), f.fileName(), "png", out, messages);
+    ASSERT_EQ(messages.errors.size(), 1);
+    EXPECT_EQ(messages.errors[0],
+              "tnvx_GraphViz_View: GRAPH TOO LARGE: 200001 nodes, 200000 edges (at most 10000 "
+              "nodes and 20000 edges are laid out): \"" +
+                  f.fileName() + "\"");
+    EXPECT_TRUE(d.picture.isNull());
+    EXPECT_EQ(d.caption.value_or(""), "Длинная цепь");
+    EXPECT_FALSE(QFileInfo::exists(out));
+    EXPECT_FALSE(aux::ExportDotFile(context.get(), f.fileName(), out, "png").written);
+    EXPECT_FALSE(QFileInfo::exists(out));
+}
+
+// Names that are no UTF-8 made Graphviz read freed memory while writing its plain output: such a
+// file is refused with a message.
+TEST_F(Drawing, FileThatIsNoUtf8IsRefused)
+{
+    const QString dot = auxtest::writeFile(dir.filePath("latin.dot"), "digraph { a\xf0\xf0\xf0 -> b }\n");
+    const QString out = dir.filePath("latin.png");
+    const aux::DotDrawing d = aux::DrawDotFile(context.get(), dot, "png", out, messages);
+    ASSERT_EQ(messages.errors.size(), 1);
+    EXPECT_EQ(messages.errors[0], "tnvx_GraphViz_View: NOT UTF-8 TEXT: \"" + dot + "\"");
+    EXPECT_TRUE(d.picture.isNull());
+    EXPECT_FALSE(aux::ExportDotFile(context.get(), dot, out, "png").written);
+    EXPECT_FALSE(QFileInfo::exists(out));
 }
 
 TEST_F(Drawing, NoLibrariesMeansCaptionOnly)

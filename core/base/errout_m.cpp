@@ -457,7 +457,7 @@ void errout(RunContext& ctx, std::string_view code_in, std::span<const ErrArg> a
     auto& es = ctx.errout;
     if (!es.catalogueLoaded || es.cataloguePath != path) {
         struct stat st {};
-        if (::stat(path.c_str(), &st) != 0) {
+        if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
             outtxt(ctx, code, {fit(code + kNotRecognised, kMsgLineLen), fit(kLoadFailure + path, kMsgLineLen)}, 0, 0,
                    0);
             return;

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "core/base/fixed_text.h"
+#include "core/base/tvl_filesys.h"
 
 namespace core {
 namespace {
@@ -841,10 +842,12 @@ std::int16_t load_extekvo_fmt_text(fout_table& t, std::string_view bytes)
 
 std::int16_t load_extekvo_fmt(fout_table& t, const std::string& file_name)
 {
-    std::ifstream in(file_name, std::ios::binary);
+    // Only a regular file is read: a FIFO or a device would block or never end.
+    std::ifstream in;
+    if (is_regular_file(file_name)) in.open(file_name, std::ios::binary);
     std::ostringstream ss;
     if (in) ss << in.rdbuf();
-    if (!in || in.bad()) {
+    if (!in.is_open() || !in || in.bad()) {
         load_extekvo_fmt_text(t, {});
         t.fmt_errror_msg = "READ FILE ERROR: " + file_name + '\r';
         return -1;

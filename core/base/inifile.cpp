@@ -6,6 +6,7 @@
 
 #include "core/base/fout_m.h"
 #include "core/base/fixed_text.h"
+#include "core/base/tvl_filesys.h"
 
 namespace core {
 namespace {
@@ -64,12 +65,17 @@ std::int32_t loadini_text(ini_state& ini, std::string_view bytes, std::string_vi
 std::int32_t loadini(ini_state& ini, std::string_view file_name, std::string_view section)
 {
     std::string name(trimr(file_name));
+    if (!is_regular_file(name)) return -1;  // a FIFO or a device would never end
     std::ifstream in(name, std::ios::binary);
     if (!in) return -1;
     std::ostringstream ss;
     ss << in.rdbuf();
+    if (in.bad()) return -1;
+    const std::string text = ss.str();
+    // Every line of the file ends with its line end: a file cut inside its last line is damaged.
+    if (!text.empty() && text.back() != '\n') return -1;
     ini.currentoptonsfilename = fit(name, 260);
-    return loadini_text(ini, ss.str(), section);
+    return loadini_text(ini, text, section);
 }
 
 std::string getini(const ini_state& ini, std::string_view section, std::string_view key, std::string_view def)

@@ -2,6 +2,7 @@
 #include "core/base/ipsfort.h"
 #include "core/base/fixed_text.h"
 #include "core/base/run_stop.h"
+#include "core/base/tvl_filesys.h"
 
 #include <cfloat>
 #include <cmath>
@@ -173,8 +174,9 @@ bool Ipsfort::rdbf(std::int16_t& ios, DbfTable& into, const std::string& tableNa
     static const std::string kRefused = cp866(" Таблица вне пределов чтения");
     const std::string name(trimr(tableName));
     const std::string path = folder_ + name;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::ifstream in;
+    if (is_regular_file(path)) in.open(path, std::ios::binary);  // never a FIFO or a device
+    if (!in.is_open() || !in) {
         fail(ios, kDbfNotFound, "DBF:" + path + kNoFile);
         return false;
     }

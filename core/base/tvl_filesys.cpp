@@ -2,10 +2,13 @@
 #include "core/base/tvl_filesys.h"
 #include "core/base/run_stop.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <vector>
 
 #include "core/base/codepage.h"
 #include "core/base/fout_m.h"
@@ -38,6 +41,50 @@ Units::~Units()
         if (s.f && !s.console) std::fclose(s.f);
 }
 
+int write_failure_status(int err)
+{
+    return (err == ENOSPC || err == EDQUOT || err == EFBIG) ? kExitNoRoomToWrite : kExitWriteFailed;
+}
+
+bool is_regular_file(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+namespace {
+
+/// Opens a regular file only: the open itself does not wait (a FIFO without a writer or reader
+/// would block it), and what is not a regular file is closed again with EINVAL.
+std::FILE* open_regular(const std::string& path, int flags, const char* fmode, bool truncate)
+{
+    const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        errno = EINVAL;
+        return nullptr;
+    }
+    const int fl = ::fcntl(fd, F_GETFL);
+    if (fl >= 0) ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
+    if (truncate && ::ftruncate(fd, 0) != 0) {
+        const int err = errno;
+        ::close(fd);
+        errno = err;
+        return nullptr;
+    }
+    std::FILE* f = ::fdopen(fd, fmode);
+    if (!f) {
+        const int err = errno;
+        ::close(fd);
+        errno = err;
+    }
+    return f;
+}
+
+}  // namespace
+
 int Units::open(int unit, const std::string& path, Mode mode)
 {
     close(unit);
@@ -45,16 +92,17 @@ int Units::open(int unit, const std::string& path, Mode mode)
     bool truncate_pending = false;
     switch (mode) {
     case Mode::readwrite:
-        f = std::fopen(path.c_str(), "r+b");
+        f = open_regular(path, O_RDWR, "r+b", false);
         if (f)
             truncate_pending = true;
         else if (errno == ENOENT)
-            f = std::fopen(path.c_str(), "w+b");
+            f = open_regular(path, O_RDWR | O_CREAT, "w+b", true);
         break;
-    case Mode::write: f = std::fopen(path.c_str(), "wb"); break;
-    case Mode::read: f = std::fopen(path.c_str(), "rb"); break;
+    case Mode::write: f = open_regular(path, O_WRONLY | O_CREAT, "wb", true); break;
+    case Mode::read:
+    case Mode::read_records: f = open_regular(path, O_RDONLY, "rb", false); break;
     case Mode::append:
-        f = std::fopen(path.c_str(), "r+b");
+        f = open_regular(path, O_RDWR, "r+b", false);
         if (f) std::fseek(f, 0, SEEK_END);
         break;
     }
@@ -62,16 +110,48 @@ int Units::open(int unit, const std::string& path, Mode mode)
     Stream s;
     s.f = f;
     s.truncate_pending = truncate_pending;
+    s.records = mode == Mode::read_records;
+    s.writes = mode != Mode::read && mode != Mode::read_records;
+    s.path = path;
     streams_[unit] = s;
     return 0;
+}
+
+void Units::write_failed(const Stream& s, int err)
+{
+    if (write_failure_ != 0) return;
+    write_failure_ = write_failure_status(err);
+    // The console line is UTF-8, as every console text of the core.
+    std::string line = write_failure_ == kExitNoRoomToWrite
+                           ? " Ошибка записи внутреннего файла системы: нет места на диске: "
+                           : " Ошибка записи внутреннего файла системы: ";
+    line += s.path;
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+    stop_run(write_failure_, s.path);
 }
 
 void Units::close(int unit)
 {
     auto it = streams_.find(unit);
     if (it == streams_.end() || it->second.console) return;
-    if (it->second.f) std::fclose(it->second.f);
+    const Stream s = it->second;
     streams_.erase(it);
+    if (!s.f) return;
+    // What was buffered is written by the close: a full disk often shows only here.
+    errno = 0;
+    const bool had_error = std::ferror(s.f) != 0;
+    const int closed = std::fclose(s.f);
+    if ((closed != 0 || had_error) && write_failure_ == 0 && s.writes) write_failed(s, errno != 0 ? errno : EIO);
+}
+
+void Units::close_all()
+{
+    std::vector<int> files;
+    for (const auto& [unit, s] : streams_)
+        if (!s.console) files.push_back(unit);
+    for (int unit : files) close(unit);
 }
 
 bool Units::is_open(int unit) const { return streams_.count(unit) != 0; }
@@ -98,6 +178,7 @@ void Units::write_record(int unit, std::string_view text)
         std::fputc('\n', s.f);
         return;
     }
+    if (write_failure_ != 0) return;  // the run is stopping on a failed write
     long cut = s.truncate_pending ? 0 : s.rewrite_at;
     if (cut >= 0) {
         std::fflush(s.f);
@@ -108,8 +189,9 @@ void Units::write_record(int unit, std::string_view text)
         s.rewrite_at = -1;
     }
     s.last_record = std::ftell(s.f);
-    std::fwrite(text.data(), 1, text.size(), s.f);
-    std::fwrite("\r\n", 1, 2, s.f);
+    errno = 0;
+    if (std::fwrite(text.data(), 1, text.size(), s.f) != text.size() || std::fwrite("\r\n", 1, 2, s.f) != 2)
+        write_failed(s, errno != 0 ? errno : EIO);
 }
 
 void Units::backspace(int unit)
@@ -126,7 +208,10 @@ void Units::backspace(int unit)
 void Units::flush(int unit)
 {
     auto it = streams_.find(unit);
-    if (it != streams_.end() && it->second.f) std::fflush(it->second.f);
+    if (it == streams_.end() || !it->second.f) return;
+    errno = 0;
+    if (std::fflush(it->second.f) != 0 && !it->second.console && write_failure_ == 0)
+        write_failed(it->second, errno != 0 ? errno : EIO);
 }
 
 int Units::read_line(int unit, std::string& line)
@@ -143,6 +228,7 @@ int Units::read_line(int unit, std::string& line)
         line.push_back(static_cast<char>(c));
     }
     if (!any) return std::ferror(f) ? 2 : 1;
+    if (c == EOF && it->second.records) return 2;  // the last record is cut off: no line end
     if (!line.empty() && line.back() == '\r') line.pop_back();
     return 0;
 }

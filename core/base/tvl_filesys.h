@@ -42,11 +42,30 @@ enum Unit : int {
 inline constexpr int kIoStatusBase = 100;
 int io_status_from_errno(int err);
 
+/// Exit statuses of a write that failed (the line naming the file is on the console): no room
+/// for the file (a full disk, a quota or the file size limit), and any other write error.
+inline constexpr int kExitNoRoomToWrite = 5;
+inline constexpr int kExitWriteFailed = 6;
+/// The exit status of a write that failed with the system error code.
+int write_failure_status(int err);
+
+/// True when the path names a regular file (links followed). The core reads and writes only
+/// regular files: a FIFO or a device in the work folder would block or never end.
+bool is_regular_file(const std::string& path);
+
 /// Open streams of one run. Records are written with CR LF to files and LF to the console;
 /// reading strips the CR of CR LF lines. Writing to a stream that is not open is ignored.
+/// Only regular files are opened (anything else fails with the status of EINVAL).
+///
+/// A write to a file that fails (or a flush or close that fails: a full disk shows there) stops
+/// the run: the line " Ошибка записи внутреннего файла системы..." naming the file goes to the
+/// console and RunStop is raised with kExitNoRoomToWrite or kExitWriteFailed. After that first
+/// failure every further write to a file is ignored, so the stop's own lines cannot raise again.
 class Units {
 public:
-    enum class Mode { readwrite, write, read, append };
+    /// read_records: a table of records, each ended by a line end; a last line without its line
+    /// end is a record cut off and reads as a read error.
+    enum class Mode { readwrite, write, read, append, read_records };
 
     Units();
     ~Units();
@@ -57,7 +76,12 @@ public:
     /// readwrite: created when missing; an existing file keeps its contents until the first
     /// record is written, then is rewritten from its start. write: created or emptied.
     int open(int unit, const std::string& path, Mode mode);
+    /// Closes the stream; a close that fails to write what was buffered stops the run.
     void close(int unit);
+    /// Closes every file stream (at the end of a run), each checked as close() does.
+    void close_all();
+    /// The status of the first write that failed, or 0.
+    int write_failure() const { return write_failure_; }
     bool is_open(int unit) const;
     bool is_console(int unit) const;
 
@@ -73,12 +97,19 @@ private:
     struct Stream {
         std::FILE* f = nullptr;
         bool console = false;
+        bool records = false;  ///< read_records: a cut last line is a read error
+        bool writes = false;   ///< opened for writing: its close is checked
+        std::string path;
         bool truncate_pending = false;  ///< readwrite file not yet written
         long last_record = -1;          ///< offset of the last record written
         long rewrite_at = -1;           ///< offset to truncate at before the next write
         bool cp866 = false;             ///< console records in code page 866, written in UTF-8
     };
+    /// Reports the failed write on the console and stops the run (the first time only).
+    void write_failed(const Stream& s, int err);
+
     std::map<int, Stream> streams_;
+    int write_failure_ = 0;
 };
 
 /// Folders and stream numbers of the run (texts blank-padded, code page 866).

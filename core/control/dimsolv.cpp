@@ -221,6 +221,8 @@ int answer_command_line(const std::vector<std::string>& argv)
             "  3        файл форматов EXTEKVO13.FMT не загружен, или шаг расчета не встроен\n"
             "  4        командная строка не принята: путь длиннее 130 байт\n"
             "  13       файл плана этапов TIRVELO.PLN не записан\n"
+            "  5        файл не записан: нет места на диске; строка на консоли\n"
+            "  6        файл не записан: ошибка записи; строка на консоли\n"
             "  100-199  файл не открылся (100 + код ошибки системы); строка на консоли\n",
             stdout);
         return 0;
@@ -247,11 +249,19 @@ int answer_command_line(const std::vector<std::string>& argv)
 int dimsolv(RunContext& ctx)
 {
     if (const int answered = answer_command_line(ctx.argv); answered >= 0) return answered;
+    int status = 0;
     try {
-        return run(ctx);
+        status = run(ctx);
     } catch (const RunStop& stop) {
-        return stop.status();
+        status = stop.status();
     }
+    // Every file is closed before the status is given: what a full disk did not take shows
+    // at the latest here, and a run whose files are incomplete never reports success.
+    try {
+        ctx.units.close_all();
+    } catch (const RunStop&) {
+    }
+    return ctx.units.write_failure() != 0 ? ctx.units.write_failure() : status;
 }
 
 }  // namespace core

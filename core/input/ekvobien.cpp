@@ -481,7 +481,7 @@ void ekvobienread(RunContext& ctx, const EkvobienCalls& calls)
     clear_drawing_lists(ctx);  // 1
 
     const std::string path = std::string(trimr(ctx.filesys.prjroot)) + "TIRVELO.TKR";
-    if (ctx.units.open(kUnitTkr, path, Units::Mode::read) != 0) {
+    if (ctx.units.open(kUnitTkr, path, Units::Mode::read_records) != 0) {
         // As the pre-read of the tables does for the same file.
         fatalmsg1(ctx, cp866(" EKVOTKR_M: Ошибка чтения файла TIRVELO.TKR"));
         errout(ctx, "E101", {ErrArg::C(1, "TIRVELO.TKR")});

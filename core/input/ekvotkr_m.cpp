@@ -136,7 +136,7 @@ void restore_coating_list(RunContext& ctx)
 void read_unchecked_graph(RunContext& ctx, std::int16_t cur)
 {
     tvl_common& c = ctx.common;
-    if (ctx.units.open(kUnitTkr, tkrPath(ctx), Units::Mode::read) != 0) tkrUnreadable(ctx);
+    if (ctx.units.open(kUnitTkr, tkrPath(ctx), Units::Mode::read_records) != 0) tkrUnreadable(ctx);
     const std::string layout = fout(ctx.formats, 1, 7);
     long n = 0;
     std::string record;
@@ -447,7 +447,7 @@ void ekvotkr(ReaderContext& rc, bool print)
     read_unchecked_graph(ctx, cur);  // 2-3
 
     // 4-8. Second pass: the root line of the direction.
-    if (ctx.units.open(kUnitTkr, tkrPath(ctx), Units::Mode::read) != 0) tkrUnreadable(ctx);
+    if (ctx.units.open(kUnitTkr, tkrPath(ctx), Units::Mode::read_records) != 0) tkrUnreadable(ctx);
     TkrRead rd;
     rd.layout = fout(ctx.formats, 13, 7);
     rd.cur = cur;

@@ -704,7 +704,7 @@ void ekvottr_read_lines(ReaderContext& rc)
     start_read(lp);
 
     const std::string path = std::string(trimr(ctx.filesys.prjroot)) + ttrName(ctx);
-    if (ctx.units.open(kUnitTtr, path, Units::Mode::read) != 0) {
+    if (ctx.units.open(kUnitTtr, path, Units::Mode::read_records) != 0) {
         report_unreadable(ctx);
         return;
     }

@@ -70,7 +70,7 @@ void prereadtkrfordirdefined(RunContext& ctx, tvl_preread& pr)
     long surfaceLines = 0;
 
     const std::string path = std::string(trimr(ctx.filesys.prjroot)) + "TIRVELO.TKR";
-    if (ctx.units.open(kUnitTkr, path, Units::Mode::read) != 0) tkrUnreadable(ctx);
+    if (ctx.units.open(kUnitTkr, path, Units::Mode::read_records) != 0) tkrUnreadable(ctx);
     const std::string layout = fout(ctx.formats, 13, 7);
     std::string record;
     for (long line = 1;; ++line) {
@@ -179,7 +179,7 @@ void prereadttrfortmargenerate(RunContext& ctx)
 {
     const std::string path =
         std::string(trimr(ctx.filesys.prjroot)) + std::string(trimr(ctx.filesys.tirvelo_ttr_or_ttp));
-    if (ctx.units.open(kUnitTtr, path, Units::Mode::read) != 0) return;
+    if (ctx.units.open(kUnitTtr, path, Units::Mode::read_records) != 0) return;
     const std::string layout = fout(ctx.formats, 13, 45);
     std::int16_t current = 0;
     std::int16_t count = 0;
@@ -217,7 +217,7 @@ void postreadttpafterplanmake_andloadarrttrstrings(RunContext& ctx)
     b.arrttrstrings_size = 0;
     const std::string path =
         std::string(trimr(ctx.filesys.prjroot)) + std::string(trimr(ctx.filesys.tirvelo_ttr_or_ttp));
-    if (ctx.units.open(kUnitTtr, path, Units::Mode::read) != 0) return;
+    if (ctx.units.open(kUnitTtr, path, Units::Mode::read_records) != 0) return;
     std::string record;
     for (long i = 1; i <= std::min(kTechnologyLinesRead, kTtrTextLines); ++i) {
         if (ctx.units.read_line(kUnitTtr, record) != 0) break;

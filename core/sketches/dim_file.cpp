@@ -193,6 +193,7 @@ void rewritedimfile_at_end(RunContext& ctx, const std::vector<DimGuarantee>& gua
         return;
     }
     if (static_cast<long>(guarantees.size()) > kGuaranteeMax) errout(ctx, "E999");
+    if (!is_regular_file(path)) return;
     std::ifstream in(path, std::ios::binary);
     if (!in) return;
     std::vector<std::string> lines;
@@ -204,14 +205,18 @@ void rewritedimfile_at_end(RunContext& ctx, const std::vector<DimGuarantee>& gua
     const std::vector<std::string> out = rewrite_dim_lines(ctx, lines, guarantees);
     const std::string tmp = path + ".new";
     {
-        std::ofstream o(tmp, std::ios::binary | std::ios::trunc);
-        for (const std::string& l : out) o << l << "\r\n";
-        o.flush();
-        if (!o) {
-            std::error_code ec;
-            fs::remove(tmp, ec);
+        // Written through a stream of the run: a failed write or close stops it (a full disk).
+        if (ctx.units.open(kUnitDim, tmp, Units::Mode::write) != 0) {
             open_write_check(ctx, kUnitDim, tmp);  // reports the failure and ends the run
             return;
+        }
+        try {
+            for (const std::string& l : out) ctx.units.write_record(kUnitDim, l);
+            ctx.units.close(kUnitDim);
+        } catch (...) {
+            std::error_code ec;
+            fs::remove(tmp, ec);
+            throw;
         }
     }
     std::error_code ec;

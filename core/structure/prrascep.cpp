@@ -191,13 +191,20 @@ void prcepi(StructureContext& ctx)
             }
             putU32(record.data() + 4 + kRecordBytes, kRecordBytes);
             if (!writeFailed && std::fwrite(record.data(), 1, record.size(), f) != record.size()) {
+                // The scratch file is removed before the stop: a full disk keeps nothing of it.
                 writeFailed = true;
+                std::fclose(f);
+                f = nullptr;
+                std::remove(tmrScratchPath(ctx).c_str());
                 internalError(ctx, " PRRASCEP: Ошибка записи в файл $TMR.TMP");
             }
             for (int k = 1; k <= it; ++k) e2.wtmr[k] = 0;
         }
     }
-    if (std::fclose(f) != 0 && !writeFailed) internalError(ctx, " PRRASCEP: Ошибка записи в файл $TMR.TMP");
+    if (f && std::fclose(f) != 0 && !writeFailed) {
+        std::remove(tmrScratchPath(ctx).c_str());
+        internalError(ctx, " PRRASCEP: Ошибка записи в файл $TMR.TMP");
+    }
     if (runoutPass) bin.DET_K_wZ = i16(ringChains);
     // 7. Allowance values return to their magnitudes.
     for (int j = 1; j <= nz; ++j) t.zt[j] = std::fabs(t.zt[j]);

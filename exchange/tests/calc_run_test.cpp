@@ -10,6 +10,8 @@
 #include <QCoreApplication>
 #include <QStringList>
 
+#include <ostream>
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -146,6 +148,31 @@ TEST_P(RunFailure, CoreFailureShowsErrorSevenAndLoadsNothing)
 }
 const FailCase kFails[] = {{"Status13", 13, "0", false}, {"Status2", 2, "1", true}};
 INSTANTIATE_TEST_SUITE_P(Statuses, RunFailure, ::testing::ValuesIn(kFails),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+struct WriteFailCase {
+    const char* name;
+    int status;
+    const char* shown;
+};
+void PrintTo(const WriteFailCase& c, std::ostream* os) { *os << c.name; }
+class RunWriteFailure : public RunFixture, public ::testing::WithParamInterface<WriteFailCase> {};
+// The core could not write its files (a full disk): the window says so and reads none of them.
+TEST_P(RunWriteFailure, CoreThatCouldNotWriteSaysWhyAndLoadsNothing)
+{
+    stub({{{"TIRVELO.REZ", " Результаты расчета\r\n K60"}},
+          "Ошибка записи внутреннего файла системы: нет места на диске: TIRVELO.REZ\n",
+          GetParam().status});
+    EXPECT_EQ(run.Exec_DIMSOLV_TIRVELOcalc(NVX_TIRVELO_CLASSIC), GetParam().status);
+    EXPECT_TRUE(window.anyModalHas(QString::fromUtf8(GetParam().shown)));
+    EXPECT_TRUE(window.anyModalHas(QString::fromStdString(run.TVLxProjectDir())));
+    EXPECT_FALSE(window.anyModalHas(QString::fromUtf8("Ошибка системы при запуске модуля выполнения расчетов")));
+    EXPECT_TRUE(run.results.lines.empty());
+    EXPECT_TRUE(host.resultsShown.empty());
+}
+const WriteFailCase kWriteFails[] = {{"NoRoomOnTheDisk", dimsolvRetNO_ROOM_TO_WRITE, "Диск заполнен"},
+                                     {"OtherWriteError", dimsolvRetWRITE_FAILED, "Ошибка записи"}};
+INSTANTIATE_TEST_SUITE_P(Statuses, RunWriteFailure, ::testing::ValuesIn(kWriteFails),
                          [](const auto& i) { return std::string(i.param.name); });
 
 TEST_F(RunFixture, MissingCoreIsAFailure)

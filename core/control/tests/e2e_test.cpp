@@ -3,6 +3,8 @@
 // program, the boards, the bridge and the graph viewer read.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <ostream>
@@ -385,6 +387,73 @@ TEST(E2eShaft, PseudoGraphicSchemesGoToTheReport)
     EXPECT_TRUE(trailer_code(r.file("TIRVELO.ERR")).empty());
     expect_report_keys(rez);
 }
+
+// ---- Files the core cannot trust: cut off, not regular, or a disk without room -----------------
+
+/// The file cut inside one of its middle lines: a table or options file left incomplete.
+void cut_inside_a_line(const std::string& path)
+{
+    std::string text = tvl::testing::readFileBytes(path);
+    std::size_t at = text.size() / 2;
+    at = text.find("\r\n", at);
+    ASSERT_NE(at, std::string::npos) << path;
+    at = text.rfind("\r\n", at - 1) + 2 + 5;  // five bytes into the line
+    tvl::testing::writeFileBytes(path, text.substr(0, at));
+}
+
+struct DamagedInput {
+    const char* name;
+    const char* file;
+    const char* code;  ///< the coded message of the file's reader
+};
+const DamagedInput kDamagedInputs[] = {
+    {"Technology", "TIRVELO.TTR", "E102"}, {"Drawing", "TIRVELO.TKR", "E101"}, {"Options", "TIRVELO.OPT", "E999"}};
+void PrintTo(const DamagedInput& d, std::ostream* os) { *os << d.name; }
+std::string damaged_name(const ::testing::TestParamInfo<DamagedInput>& i) { return i.param.name; }
+
+// A table or options file that ends inside a record is damaged: the run stops with the coded
+// message of its reader instead of calculating with what was left of it.
+class CutInput : public ::testing::TestWithParam<DamagedInput> {};
+TEST_P(CutInput, StopsWithTheReadersCodedMessage)
+{
+    SampleRun r("shaft");
+    cut_inside_a_line(r.work() + "/" + GetParam().file);
+    EXPECT_EQ(r.run().status, kCodedStop);
+    EXPECT_EQ(trailer_code(r.file("TIRVELO.ERR")), GetParam().code);
+}
+INSTANTIATE_TEST_SUITE_P(Files, CutInput, ::testing::ValuesIn(kDamagedInputs), damaged_name);
+
+// A FIFO in place of an input file is refused at once (opening it would wait for a writer).
+class FifoInput : public ::testing::TestWithParam<DamagedInput> {};
+TEST_P(FifoInput, IsRefusedWithoutWaiting)
+{
+    SampleRun r("shaft");
+    const std::string path = r.work() + "/" + GetParam().file;
+    fs::remove(path);
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    const tvltest::RunResult res =
+        tvltest::run_program(kCore, {r.work() + "/", "TIRVELO.REZ", ""}, r.dir().path(), {-1, 60});
+    EXPECT_EQ(res.status, kCodedStop) << "killed after 60 s when -1";
+    EXPECT_EQ(trailer_code(r.file("TIRVELO.ERR")), GetParam().code);
+}
+INSTANTIATE_TEST_SUITE_P(Files, FifoInput, ::testing::ValuesIn(kDamagedInputs), damaged_name);
+
+// Files may grow only so far (as on a full disk; the write fails with EFBIG): the run stops with
+// the status of a write without room and names the file on the console, never with success. The
+// limits cut the first graph file, the report early, and the report near its end (about 5.5 KB).
+class NoRoom : public ::testing::TestWithParam<long> {};
+TEST_P(NoRoom, StopsWithTheStatusOfAWriteWithoutRoom)
+{
+    SampleRun r("shaft");
+    const tvltest::RunResult res =
+        tvltest::run_program(kCore, {r.work() + "/", "TIRVELO.REZ", ""}, r.dir().path(), {GetParam(), 120});
+    EXPECT_EQ(res.status, 5);
+    EXPECT_NE(res.out.find("Ошибка записи внутреннего файла системы: нет места на диске: " + r.work() + "/"),
+              std::string::npos)
+        << res.out;
+}
+INSTANTIATE_TEST_SUITE_P(Limits, NoRoom, ::testing::Values(500L, 1000L, 5000L),
+                         [](const auto& i) { return "Bytes" + std::to_string(i.param); });
 
 // ---- The samples are what the fixture writer writes ----------------------------------------
 

@@ -1,0 +1,138 @@
+// Tests of the core's numbered streams: only regular files are opened, a table whose last record
+// is cut reads as an error, and a write that fails (no room for the file) stops the run.
+#include "core/base/run_stop.h"
+#include "core/base/tvl_filesys.h"
+
+#include "testsupport/tvl_scratch.h"
+#include "testsupport/tvl_test_files.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <ostream>
+#include <string>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using core::Units;
+
+// A FIFO is never opened: opening it for reading would wait for a writer (and for writing, for a
+// reader); the open fails at once with an I/O status (EINVAL, or ENXIO for writing alone).
+TEST(Units, RefusesAFifoInEveryModeWithoutWaiting)
+{
+    tvl::testing::ScratchDir dir;
+    const std::string fifo = dir.file("TIRVELO.TTR");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (Units::Mode m : {Units::Mode::read, Units::Mode::read_records, Units::Mode::readwrite, Units::Mode::write,
+                          Units::Mode::append}) {
+        Units u;
+        const int st = u.open(52, fifo, m);
+        EXPECT_TRUE(st == core::kIoStatusBase + EINVAL || st == core::kIoStatusBase + ENXIO) << int(m) << ": " << st;
+        EXPECT_FALSE(u.is_open(52));
+    }
+    EXPECT_FALSE(core::is_regular_file(fifo));
+    EXPECT_FALSE(core::is_regular_file(dir.path()));
+}
+
+struct RecordsCase {
+    const char* name;
+    const char* bytes;
+    int lastStatus;  ///< of the read after the whole lines
+};
+void PrintTo(const RecordsCase& c, std::ostream* os) { *os << c.name; }
+class TableRecords : public ::testing::TestWithParam<RecordsCase> {};
+// A table's records each end with a line end; a last line without one is a record cut off.
+TEST_P(TableRecords, ReadToTheEndOrToTheCutRecord)
+{
+    tvl::testing::ScratchDir dir;
+    const std::string path = dir.file("TIRVELO.TTR");
+    tvl::testing::writeFileBytes(path, GetParam().bytes);
+    Units u;
+    ASSERT_EQ(u.open(52, path, Units::Mode::read_records), 0);
+    std::string line;
+    EXPECT_EQ(u.read_line(52, line), 0);
+    EXPECT_EQ(line, "10  1");
+    EXPECT_EQ(u.read_line(52, line), GetParam().lastStatus);
+    // The same bytes as a plain text: the last line is a line like the others.
+    ASSERT_EQ(u.open(52, path, Units::Mode::read), 0);
+    EXPECT_EQ(u.read_line(52, line), 0);
+    EXPECT_EQ(u.read_line(52, line), std::string(GetParam().bytes).size() > 7 ? 0 : 1);
+}
+INSTANTIATE_TEST_SUITE_P(Files, TableRecords,
+                         ::testing::Values(RecordsCase{"Whole", "10  1\r\n", 1},
+                                           RecordsCase{"WholeWithLf", "10  1\n", 1},
+                                           RecordsCase{"CutInsideTheSecond", "10  1\r\n20  2  3", 2}),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+// Runs `body` in a child whose files may grow to `limit` bytes (a write past it fails with EFBIG, as
+// on a full disk); the child's exit status is the RunStop status, 0 without a stop.
+template <class Body>
+int status_with_file_limit(long limit, Body body)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit l{rlim_t(limit), rlim_t(limit)};
+        setrlimit(RLIMIT_FSIZE, &l);
+        try {
+            body();
+        } catch (const core::RunStop& stop) {
+            _exit(stop.status());
+        }
+        _exit(0);
+    }
+    int ws = 0;
+    waitpid(pid, &ws, 0);
+    return WIFEXITED(ws) ? WEXITSTATUS(ws) : -1;
+}
+
+struct FailCase {
+    const char* name;
+    int records;  ///< records of 100 bytes written before the close
+};
+void PrintTo(const FailCase& c, std::ostream* os) { *os << c.name; }
+class WriteWithoutRoom : public ::testing::TestWithParam<FailCase> {};
+// A write that the disk does not take stops the run with the status of no room, whether it fails
+// at once or only when the buffered records are written by the close.
+TEST_P(WriteWithoutRoom, StopsTheRunWithTheStatusOfNoRoom)
+{
+    tvl::testing::ScratchDir dir;
+    const std::string path = dir.file("TIRVELO.REZ");
+    const int records = GetParam().records;
+    EXPECT_EQ(status_with_file_limit(150,
+                                     [&] {
+                                         Units u;
+                                         if (u.open(21, path, Units::Mode::write) != 0) _exit(99);
+                                         for (int i = 0; i < records; ++i) u.write_record(21, std::string(98, 'x'));
+                                         u.close(21);
+                                     }),
+              core::kExitNoRoomToWrite);
+    // Within the limit nothing stops.
+    EXPECT_EQ(status_with_file_limit(1 << 20,
+                                     [&] {
+                                         Units u;
+                                         if (u.open(21, path, Units::Mode::write) != 0) _exit(99);
+                                         for (int i = 0; i < records; ++i) u.write_record(21, std::string(98, 'x'));
+                                         u.close(21);
+                                     }),
+              0);
+}
+INSTANTIATE_TEST_SUITE_P(Writes, WriteWithoutRoom,
+                         ::testing::Values(FailCase{"FailsAtTheClose", 2}, FailCase{"FailsWhileWriting", 500}),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+TEST(Units, WriteFailureStatusNamesNoRoomApartFromOtherErrors)
+{
+    EXPECT_EQ(core::write_failure_status(ENOSPC), core::kExitNoRoomToWrite);
+    EXPECT_EQ(core::write_failure_status(EDQUOT), core::kExitNoRoomToWrite);
+    EXPECT_EQ(core::write_failure_status(EFBIG), core::kExitNoRoomToWrite);
+    EXPECT_EQ(core::write_failure_status(EIO), core::kExitWriteFailed);
+}
+
+}  // namespace
