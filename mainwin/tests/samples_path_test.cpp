@@ -139,6 +139,21 @@ bool acrossTheAxis(const TDimGeom& g)
     return dy > 0.001f && dx <= 0.001f * std::max(1.0f, dy);
 }
 
+/// OpenSCAD reads the written model and makes a solid of it without a complaint.
+void exportsAModelOpenSCADReads(SampleBench& w, const std::string& model)
+{
+    const std::string stl = w.dir.dir() + "part.stl";
+    QProcess scad;
+    scad.setProcessChannelMode(QProcess::MergedChannels);
+    scad.start(QStringLiteral("openscad"),
+               {QStringLiteral("-o"), QString::fromStdString(stl), QString::fromStdString(model)});
+    ASSERT_TRUE(scad.waitForFinished(100000));
+    const QString out = QString::fromUtf8(scad.readAll());
+    EXPECT_EQ(scad.exitCode(), 0) << out.toStdString();
+    EXPECT_FALSE(out.contains(QStringLiteral("ERROR")) || out.contains(QStringLiteral("WARNING"))) << out.toStdString();
+    EXPECT_TRUE(fs::exists(stl) && fs::file_size(stl) > 0) << out.toStdString();
+}
+
 class SamplePath : public ::testing::TestWithParam<ShippedProject> {};
 
 TEST_P(SamplePath, OpensCalculatesSketchesBoardsAndExports)
@@ -197,17 +212,23 @@ TEST_P(SamplePath, OpensCalculatesSketchesBoardsAndExports)
     ASSERT_NE(board, nullptr);
     ASSERT_NE(board->TvlKTM, nullptr) << w.newMessages() << (w.window.shown.empty() ? "" : w.window.shown.back());
     EXPECT_EQ(w.newMessages(), "") << "opening the board";
-    int diameters = 0;
+    // A turned part's diameters, a flat part's heights (between two surfaces that lie across its
+    // base, direction 1): drawn across the axis or the base.
+    const bool flat = w.ctl().optionsPort.option("DETAIL_3D_TYPE") == "0";
+    int across = 0;
     for (const auto& o : board->TvlKTM->OperFramesList)
         for (const auto& d : o->TvlDimsDC) {
-            if (d->DimTypeKind != 4) continue;
-            ++diameters;
+            const bool height =
+                flat && d->dimSurfNR && d->dimSurfKR && d->dimSurfNR->SurfDir == 1 && d->dimSurfKR->SurfDir == 1;
+            if (d->DimTypeKind != 4 && !height) continue;
+            ++across;
             EXPECT_TRUE(acrossTheAxis(d->DimGeomSet))
                 << o->operAlias << " " << d->sdimNOM << ": (" << d->DimGeomSet.MainLine.p1.x << ", "
                 << d->DimGeomSet.MainLine.p1.y << ") - (" << d->DimGeomSet.MainLine.p2.x << ", "
                 << d->DimGeomSet.MainLine.p2.y << ")";
         }
-    EXPECT_GT(diameters, 0) << "a turned part has diameters on its sketches";
+    EXPECT_GT(across, 0) << (flat ? "a flat part has heights on its sketches"
+                                  : "a turned part has diameters on its sketches");
 
     // --- the board's pictures ---------------------------------------------------------------------
     board->ExportOperFramesListDrawingsViaTvlScrollBoxToPngFiles();
@@ -225,17 +246,15 @@ TEST_P(SamplePath, OpensCalculatesSketchesBoardsAndExports)
     cadModule(*w.form)->area.cadSelect.OpenSCADlnk_exeName = stub.string();
     calcWindowOf(*w.form)->resultsPage().btnOpenSCAD->click();
     const std::string model = w.work() + "3D-rotate-model_DET.scad";
-    ASSERT_TRUE(fs::exists(model)) << w.newMessages();
-    const std::string stl = w.dir.dir() + "part.stl";
-    QProcess scad;
-    scad.setProcessChannelMode(QProcess::MergedChannels);
-    scad.start(QStringLiteral("openscad"),
-               {QStringLiteral("-o"), QString::fromStdString(stl), QString::fromStdString(model)});
-    ASSERT_TRUE(scad.waitForFinished(100000));
-    const QString out = QString::fromUtf8(scad.readAll());
-    EXPECT_EQ(scad.exitCode(), 0) << out.toStdString();
-    EXPECT_FALSE(out.contains(QStringLiteral("ERROR")) || out.contains(QStringLiteral("WARNING"))) << out.toStdString();
-    EXPECT_TRUE(fs::exists(stl) && fs::file_size(stl) > 0) << out.toStdString();
+    if (flat) {
+        // A flat part has no model of a body of rotation, and the engineer is told so.
+        EXPECT_FALSE(fs::exists(model));
+        EXPECT_NE(::testing::PrintToString(w.window.shown).find("ПЛОСКАЯ"), std::string::npos)
+            << ::testing::PrintToString(w.window.shown);
+    } else {
+        ASSERT_TRUE(fs::exists(model)) << w.newMessages();
+        exportsAModelOpenSCADReads(w, model);
+    }
 
     // --- the drafting board opens on the project --------------------------------------------------
     w.newMessages();
