@@ -31,6 +31,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -131,6 +132,16 @@ std::string contourFromTheSurfaceTable(const TStringGridModel& g)
     return same(x, y, endX, endY) ? out : std::string();
 }
 
+/// The number of coordinate directions the surface table's surfaces lie in.
+std::size_t directionsOf(const TStringGridModel& g)
+{
+    std::set<std::string> dirs;
+    for (int r = 1; r <= g.lastRow(); ++r)
+        if (TrimTVL(g.cell(iGrid_COMMENT, r)) != "*" && !TrimTVL(g.cell(iSURF_ID, r)).empty())
+            dirs.insert(TrimTVL(g.cell(iSURF_DIR, r)));
+    return dirs.size();
+}
+
 /// The direction across the axis: a diameter's dimension line is at right angles to the axis
 /// (the part's axis runs along X on the board).
 bool acrossTheAxis(const TDimGeom& g)
@@ -176,34 +187,40 @@ TEST_P(SamplePath, OpensCalculatesSketchesBoardsAndExports)
     EXPECT_TRUE(fs::exists(w.work() + "TIRVELO.REZ"));
 
     // --- the sketches, switched on through the option page --------------------------------------
-    TOptionPages& pages = w.pages();
-    w.click(pages.CBContourAsList, false);
-    ASSERT_TRUE(pages.CBContour_Make->isEnabled()) << "the box that makes the contours can be ticked";
-    w.click(pages.CBContour_Make, true);
-    w.click(pages.CBDim_Make, true);
-    // The main contour: as the project describes it, else given as the engineer gives it, round
-    // the outline of the surface table.
-    if (pages.EContour_Seq[0]->text().trimmed().isEmpty()) {
-        const std::string walked = contourFromTheSurfaceTable(w.ctl().gridCells[indTableSURF]);
-        ASSERT_FALSE(walked.empty()) << p.file
-                                     << ": the surface table's coordinates give no closed outline from the axis, "
-                                        "so no main contour can be described for the sketches";
-        pages.EContour_Seq[0]->setText(QString::fromStdString(walked));
+    // A drawing in one direction (the assembly chain: joints and faces along the shaft) has no
+    // second direction to sketch in: the core sketches two directions and more, and the board
+    // shows the calculation's own model.
+    const bool sketchable = directionsOf(w.ctl().gridCells[indTableSURF]) >= 2;
+    if (sketchable) {
+        TOptionPages& pages = w.pages();
+        w.click(pages.CBContourAsList, false);
+        ASSERT_TRUE(pages.CBContour_Make->isEnabled()) << "the box that makes the contours can be ticked";
+        w.click(pages.CBContour_Make, true);
+        w.click(pages.CBDim_Make, true);
+        // The main contour: as the project describes it, else given as the engineer gives it, round
+        // the outline of the surface table.
+        if (pages.EContour_Seq[0]->text().trimmed().isEmpty()) {
+            const std::string walked = contourFromTheSurfaceTable(w.ctl().gridCells[indTableSURF]);
+            ASSERT_FALSE(walked.empty()) << p.file
+                                         << ": the surface table's coordinates give no closed outline from the axis, "
+                                            "so no main contour can be described for the sketches";
+            pages.EContour_Seq[0]->setText(QString::fromStdString(walked));
+        }
+        w.click(pages.CBContour_Seq[0], true);
+        ASSERT_TRUE(pages.EContour_Seq[0]->isEnabled());
+        for (const char* c : {"MakeCalc_1", "MakeCalc_2"}) {
+            QAction* a = w.form->commands().action(QString::fromLatin1(c));
+            ASSERT_NE(a, nullptr);
+            ASSERT_TRUE(a->isEnabled()) << c << " stays greyed with the contours switched on";
+        }
+        ASSERT_TRUE(w.trigger("MakeCalc_1"));
+        EXPECT_EQ(w.newMessages(), "") << "the part sketch";
+        ASSERT_TRUE(fs::exists(w.work() + "TIRVELO.CTR"));
+        ASSERT_TRUE(w.trigger("MakeCalc_2"));
+        EXPECT_EQ(w.newMessages(), "") << "the operation sketches";
+        // The sketches' dimensions are written; a core that refused the contour says why in its messages.
+        ASSERT_TRUE(fs::exists(w.work() + "TIRVELO.DIM")) << w.form->messageArea()->toPlainText().toStdString();
     }
-    w.click(pages.CBContour_Seq[0], true);
-    ASSERT_TRUE(pages.EContour_Seq[0]->isEnabled());
-    for (const char* c : {"MakeCalc_1", "MakeCalc_2"}) {
-        QAction* a = w.form->commands().action(QString::fromLatin1(c));
-        ASSERT_NE(a, nullptr);
-        ASSERT_TRUE(a->isEnabled()) << c << " stays greyed with the contours switched on";
-    }
-    ASSERT_TRUE(w.trigger("MakeCalc_1"));
-    EXPECT_EQ(w.newMessages(), "") << "the part sketch";
-    ASSERT_TRUE(fs::exists(w.work() + "TIRVELO.CTR"));
-    ASSERT_TRUE(w.trigger("MakeCalc_2"));
-    EXPECT_EQ(w.newMessages(), "") << "the operation sketches";
-    // The sketches' dimensions are written; a core that refused the contour says why in its messages.
-    ASSERT_TRUE(fs::exists(w.work() + "TIRVELO.DIM")) << w.form->messageArea()->toPlainText().toStdString();
 
     // --- the board: every diameter across the axis ------------------------------------------------
     w.form->pageControl()->setCurrentIndex(indPagePlato);
@@ -227,8 +244,9 @@ TEST_P(SamplePath, OpensCalculatesSketchesBoardsAndExports)
                 << d->DimGeomSet.MainLine.p1.y << ") - (" << d->DimGeomSet.MainLine.p2.x << ", "
                 << d->DimGeomSet.MainLine.p2.y << ")";
         }
-    EXPECT_GT(across, 0) << (flat ? "a flat part has heights on its sketches"
-                                  : "a turned part has diameters on its sketches");
+    if (sketchable)
+        EXPECT_GT(across, 0) << (flat ? "a flat part has heights on its sketches"
+                                      : "a turned part has diameters on its sketches");
 
     // --- the board's pictures ---------------------------------------------------------------------
     board->ExportOperFramesListDrawingsViaTvlScrollBoxToPngFiles();
@@ -246,7 +264,9 @@ TEST_P(SamplePath, OpensCalculatesSketchesBoardsAndExports)
     cadModule(*w.form)->area.cadSelect.OpenSCADlnk_exeName = stub.string();
     calcWindowOf(*w.form)->resultsPage().btnOpenSCAD->click();
     const std::string model = w.work() + "3D-rotate-model_DET.scad";
-    if (flat) {
+    if (!sketchable) {
+        EXPECT_FALSE(fs::exists(model)) << "no solid without the part's outline";
+    } else if (flat) {
         // A flat part has no model of a body of rotation, and the engineer is told so.
         EXPECT_FALSE(fs::exists(model));
         EXPECT_NE(::testing::PrintToString(w.window.shown).find("ПЛОСКАЯ"), std::string::npos)
