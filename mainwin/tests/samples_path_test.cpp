@@ -165,6 +165,9 @@ void exportsAModelOpenSCADReads(SampleBench& w, const std::string& model)
     EXPECT_TRUE(fs::exists(stl) && fs::file_size(stl) > 0) << out.toStdString();
 }
 
+/// The File menu's Open command (a project that no sample command opens).
+const char* const kOpenCommand = "OpenTVLx";
+
 class SamplePath : public ::testing::TestWithParam<ShippedProject> {};
 
 TEST_P(SamplePath, OpensCalculatesSketchesBoardsAndExports)
@@ -174,6 +177,11 @@ TEST_P(SamplePath, OpensCalculatesSketchesBoardsAndExports)
     SampleBench w("samples_" + p.name);
 
     // --- open, through the File menu -----------------------------------------------------------
+    if (p.action == kOpenCommand) {
+        const std::string copy = w.project(fs::path(p.file).filename().string());
+        fs::copy_file(p.file, copy);
+        w.form->openDialog = [copy](const QString&, bool) { return QString::fromStdString(copy); };
+    }
     ASSERT_TRUE(w.trigger(p.action.c_str())) << p.action;
     QCoreApplication::processEvents();
     ASSERT_FALSE(w.ctl().TIRVELOx.TVLxFileName.empty()) << w.newMessages();
@@ -289,6 +297,13 @@ TEST_P(SamplePath, OpensCalculatesSketchesBoardsAndExports)
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, SamplePath, ::testing::ValuesIn(shippedProjects()),
+                         [](const auto& info) { return info.param.name; });
+
+// The reference fixture of the window tests (not shipped), opened through the Open command: its
+// surface table starts at the axis, so its surface groups give a main contour the core accepts.
+INSTANTIATE_TEST_SUITE_P(Fixture, SamplePath,
+                         ::testing::Values(ShippedProject{"shaft_1251", TVL_TESTDATA_DIR "/projects/shaft_1251.TVLq",
+                                                          kOpenCommand}),
                          [](const auto& info) { return info.param.name; });
 
 }  // namespace
