@@ -159,6 +159,7 @@ bool TKtmBoardHost::show(const TKtmHostRequest& r, std::string& reason)
     o.lastCalcMode = r.lastCalcMode;
     o.contourMakeOption = r.contourMakeOption;
     o.useProjectXYcoordLock = r.useProjectXYcoordLock;
+    o.rotationDetail = !d->links.option || d->links.option("DETAIL_3D_TYPE") != "0";
     o.surfCoord = d->surfCoord();
     if (!OpenKtmPlatoWindow(w, o, reason)) return false;
     d->shown = r;
@@ -174,8 +175,10 @@ bool TKtmBoardHost::showStages(const TKtmHostRequest& r)
     Ttvl_KTMplatoForm& w = d->make();
     TPlatoLoadSettings settings =
         KtmRunLoadSettings(r.projectDir, r.lastCalcMode, r.contourMakeOption, r.useProjectXYcoordLock);
+    TPartTypePort partType(!d->links.option || d->links.option("DETAIL_3D_TYPE") != "0");
     TPlatoPorts ports;
     ports.messages = &d->messages;
+    ports.zorora = &partType;
     ports.surfCoord = d->surfCoord();
 
     // The sketches take their grades and allowances from the plan and the template as they are now.
@@ -244,8 +247,10 @@ bool TKtmBoardHost::openSCAD3DCheck(const TKtmHostRequest& r)
         settings.lastCalcMode = r.lastCalcMode;
         settings.contourMakeOption = r.contourMakeOption;
         TNvxPlatoModel model;
+        TPartTypePort partType(option("DETAIL_3D_TYPE") != "0");
         TPlatoPorts ports;
         ports.messages = &d->messages;
+        ports.zorora = &partType;
         ports.openscad = scad.get();
         if (model.LoadSurfaceseAndContourListFromCTRorLTRFile(true, TKTM_EDIT_MODE::ktm_Opers_ReadWrite, settings,
                                                               ports) <= 0)

@@ -57,8 +57,10 @@ bool OpenKtmPlatoWindow(Ttvl_KTMplatoForm& window, const TKtmOpenRequest& r, std
         return false;
     }
     TNvxPlatoModel model;
+    TPartTypePort partType(r.rotationDetail);
     TPlatoPorts ports;
     ports.messages = &window.messages;
+    ports.zorora = &partType;
     ports.surfCoord = r.surfCoord;
     if (model.LoadSurfaceseAndContourListFromCTRorLTRFile(true, r.mode, settings, ports) <= 0) {
         reason = kNoBoardModelText;

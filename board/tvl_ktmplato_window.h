@@ -24,9 +24,21 @@ struct TKtmOpenRequest {
     int lastCalcMode = 0;            ///< Last_TVL_CALC_MODE
     bool contourMakeOption = false;  ///< option CONTOUR_MAKE is "1"
     bool useProjectXYcoordLock = true;
+    bool rotationDetail = true;  ///< a body of rotation: option DETAIL_3D_TYPE is not "0"
     TKTM_EDIT_MODE mode = TKTM_EDIT_MODE::ktm_Opers_ReadWrite;
     /// The surfaces table's segment of a surface, read when the table coordinates are allowed.
     std::function<bool(std::int32_t, TPointF&, TPointF&)> surfCoord;
+};
+
+/// Stands in for the drafting board where the board is read without one: it answers the part's
+/// 3-D type (a flat part's sketch starts from its base, not from an axis) and takes nothing.
+class TPartTypePort : public TDraftingBoardPort {
+public:
+    explicit TPartTypePort(bool rotation) : m_rotation(rotation) {}
+    bool rotationDetail() override { return m_rotation; }
+
+private:
+    bool m_rotation;
 };
 
 /// The text the main window shows when there is no board model to open.

@@ -78,8 +78,8 @@ TEST(ProjectRoundTrip, ModelHoldsTheRowsAsTheFileHasThem)
     TTvlModel& m = p.model;
     EXPECT_EQ(m.ModelCodePage, _CP1251_);
     EXPECT_EQ(m.surfsPARAMarrSize, 6);
-    EXPECT_EQ(m.FromModelCodePageToUTF8(m.surfsPARAMarr[2][iSURF_TYPE]), "ВАЛ");
-    EXPECT_EQ(m.surfsPARAMarr[3][iSURF_ROUGH], "10..20;35");
+    EXPECT_EQ(m.FromModelCodePageToUTF8(m.surfsPARAMarr[3][iSURF_TYPE]), "ВАЛ");
+    EXPECT_EQ(m.surfsPARAMarr[4][iSURF_ROUGH], "10..20;35");
     EXPECT_EQ(m.dimsPARAMarrSize, 5);
     EXPECT_EQ(m.dimsPARAMarr[5][0], "*");
     EXPECT_EQ(CP866ToUTF8(m.dimsPARAMarr[1][indTAG]), "А1");
@@ -89,17 +89,17 @@ TEST(ProjectRoundTrip, ModelHoldsTheRowsAsTheFileHasThem)
     EXPECT_EQ(m.dimsTPARAMarr[6][0], "*");
     EXPECT_EQ(m._roots, (TIntArr{1, 100}));
     EXPECT_EQ(m.opersPARAMarrSize, 3);
-    EXPECT_EQ(m.surfsGROUPlist, "1,(2,3,4),5,100");
+    EXPECT_EQ(m.surfsGROUPlist, "100,1,(2,3,4),5");
     EXPECT_EQ(m.SurfDirsArr[0], 1);
     EXPECT_EQ(m.SurfDirsArr[1], 100);
     // grid tables in 866
-    EXPECT_EQ(CP866ToUTF8(m.aSURF.at(iSURF_TYPE, 4)), "ВАЛ");
+    EXPECT_EQ(CP866ToUTF8(m.aSURF.at(iSURF_TYPE, 5)), "ВАЛ");
     EXPECT_EQ(m.aTKR.at(3, 1), "?");
     EXPECT_EQ(m.aTTR.at(iTTR_NOP, 4), "10.1");
     EXPECT_EQ(m.aTTR.at(iTTR_IT, 4), "12");
     // the contour list goes into the option and the main window's fields
-    EXPECT_EQ(p.options.value(iCONTOUR_SEQ0), "1,(2,3,4),5,100");
-    EXPECT_EQ(p.view.surfListField, "1,(2,3,4),5,100");
+    EXPECT_EQ(p.options.value(iCONTOUR_SEQ0), "100,1,(2,3,4),5");
+    EXPECT_EQ(p.view.surfListField, "100,1,(2,3,4),5");
     // custom board colours and sizes survive the load
     EXPECT_EQ(p.colors.GetCurrentKTMcolorSet()[_coneDiag], 255);
     EXPECT_EQ(p.colors.GetCurrentKTMentitySizeDef()[_dimArrow], 12);
@@ -143,7 +143,7 @@ TEST(ProjectRoundTrip, MissingHeadsComeFromTheTemplateAndAreLogged)
     EXPECT_NE(prot.find("ERROR:  RELOAD dimsHEAD from SysEtalon: " + p.model.templateFile()), std::string::npos);
     EXPECT_EQ(prot.find("RELOAD surfsHEAD"), std::string::npos);
     for (const char* line :
-         {"------BEGIN MODEL DATA LOAD  -----", "ProjectModelFile: ", "surfsLIST=1, 2, 3, 4, 5, 100",
+         {"------BEGIN MODEL DATA LOAD  -----", "ProjectModelFile: ", "surfsLIST=100, 1, 2, 3, 4, 5",
           "surfsROOT=NULL A'TIRVELO-Q-util style1,100", "dirLIST=  0  1", "------  END MODEL DATA LOAD  -----",
           "------BEGIN MODEL DATA TRANS -----", "------  END MODEL DATA TRANS -----", "OpersList=0, 10, 20, ",
           " 110: Поверхность. Неверное направление: <2><12>"})

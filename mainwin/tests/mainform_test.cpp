@@ -59,7 +59,7 @@ TEST(MainForm, OpensTheSampleFillsTheGridsAndSavesARoundTrip)
     EXPECT_EQ(w.form.pageControl()->currentIndex(), indPageTKR);
     TGridItemModel* surf = w.form.gridModel(0);
     ASSERT_EQ(surf->rowCount(), 6);
-    EXPECT_EQ(surf->data(surf->index(3, iSURF_TYPE)).toString(), "ВАЛ");
+    EXPECT_EQ(surf->data(surf->index(4, iSURF_TYPE)).toString(), "ВАЛ");
     TGridItemModel* tkr = w.form.gridModel(1);
     const int tkrRows = w.form.controller().model.aTKR.maxRow;
     EXPECT_GE(tkrRows, 5);

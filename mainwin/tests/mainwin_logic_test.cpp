@@ -159,7 +159,7 @@ TEST(Lifecycle, OpenFillsTheGridsMakesTheBackupAndSaveRoundTrips)
     EXPECT_EQ(f.ctl.TIRVELOx.TVLxFileName, file);
     EXPECT_TRUE(fs::exists(f.dir.project("shaft_1251.TVLq.BAK")));
     EXPECT_EQ(f.ctl.gridCells[0].rowCount(), 7);
-    EXPECT_EQ(f.ctl.gridCells[0].cell(iSURF_TYPE, 4), "ВАЛ");
+    EXPECT_EQ(f.ctl.gridCells[0].cell(iSURF_TYPE, 5), "ВАЛ");
     EXPECT_EQ(f.ctl.gridCells[2].cell(1, 4), "10.1");
     EXPECT_FALSE(f.ctl.GRIDEDITFLAG);
 

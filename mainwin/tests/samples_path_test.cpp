@@ -31,6 +31,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -131,6 +132,16 @@ std::string contourFromTheSurfaceTable(const TStringGridModel& g)
     return same(x, y, endX, endY) ? out : std::string();
 }
 
+/// The number of coordinate directions the surface table's surfaces lie in.
+std::size_t directionsOf(const TStringGridModel& g)
+{
+    std::set<std::string> dirs;
+    for (int r = 1; r <= g.lastRow(); ++r)
+        if (TrimTVL(g.cell(iGrid_COMMENT, r)) != "*" && !TrimTVL(g.cell(iSURF_ID, r)).empty())
+            dirs.insert(TrimTVL(g.cell(iSURF_DIR, r)));
+    return dirs.size();
+}
+
 /// The direction across the axis: a diameter's dimension line is at right angles to the axis
 /// (the part's axis runs along X on the board).
 bool acrossTheAxis(const TDimGeom& g)
@@ -138,6 +149,24 @@ bool acrossTheAxis(const TDimGeom& g)
     const float dx = std::fabs(g.MainLine.p1.x - g.MainLine.p2.x), dy = std::fabs(g.MainLine.p1.y - g.MainLine.p2.y);
     return dy > 0.001f && dx <= 0.001f * std::max(1.0f, dy);
 }
+
+/// OpenSCAD reads the written model and makes a solid of it without a complaint.
+void exportsAModelOpenSCADReads(SampleBench& w, const std::string& model)
+{
+    const std::string stl = w.dir.dir() + "part.stl";
+    QProcess scad;
+    scad.setProcessChannelMode(QProcess::MergedChannels);
+    scad.start(QStringLiteral("openscad"),
+               {QStringLiteral("-o"), QString::fromStdString(stl), QString::fromStdString(model)});
+    ASSERT_TRUE(scad.waitForFinished(100000));
+    const QString out = QString::fromUtf8(scad.readAll());
+    EXPECT_EQ(scad.exitCode(), 0) << out.toStdString();
+    EXPECT_FALSE(out.contains(QStringLiteral("ERROR")) || out.contains(QStringLiteral("WARNING"))) << out.toStdString();
+    EXPECT_TRUE(fs::exists(stl) && fs::file_size(stl) > 0) << out.toStdString();
+}
+
+/// The File menu's Open command (a project that no sample command opens).
+const char* const kOpenCommand = "OpenTVLx";
 
 class SamplePath : public ::testing::TestWithParam<ShippedProject> {};
 
@@ -148,6 +177,11 @@ TEST_P(SamplePath, OpensCalculatesSketchesBoardsAndExports)
     SampleBench w("samples_" + p.name);
 
     // --- open, through the File menu -----------------------------------------------------------
+    if (p.action == kOpenCommand) {
+        const std::string copy = w.project(fs::path(p.file).filename().string());
+        fs::copy_file(p.file, copy);
+        w.form->openDialog = [copy](const QString&, bool) { return QString::fromStdString(copy); };
+    }
     ASSERT_TRUE(w.trigger(p.action.c_str())) << p.action;
     QCoreApplication::processEvents();
     ASSERT_FALSE(w.ctl().TIRVELOx.TVLxFileName.empty()) << w.newMessages();
@@ -161,34 +195,40 @@ TEST_P(SamplePath, OpensCalculatesSketchesBoardsAndExports)
     EXPECT_TRUE(fs::exists(w.work() + "TIRVELO.REZ"));
 
     // --- the sketches, switched on through the option page --------------------------------------
-    TOptionPages& pages = w.pages();
-    w.click(pages.CBContourAsList, false);
-    ASSERT_TRUE(pages.CBContour_Make->isEnabled()) << "the box that makes the contours can be ticked";
-    w.click(pages.CBContour_Make, true);
-    w.click(pages.CBDim_Make, true);
-    // The main contour: as the project describes it, else given as the engineer gives it, round
-    // the outline of the surface table.
-    if (pages.EContour_Seq[0]->text().trimmed().isEmpty()) {
-        const std::string walked = contourFromTheSurfaceTable(w.ctl().gridCells[indTableSURF]);
-        ASSERT_FALSE(walked.empty()) << p.file
-                                     << ": the surface table's coordinates give no closed outline from the axis, "
-                                        "so no main contour can be described for the sketches";
-        pages.EContour_Seq[0]->setText(QString::fromStdString(walked));
+    // A drawing in one direction (the assembly chain: joints and faces along the shaft) has no
+    // second direction to sketch in: the core sketches two directions and more, and the board
+    // shows the calculation's own model.
+    const bool sketchable = directionsOf(w.ctl().gridCells[indTableSURF]) >= 2;
+    if (sketchable) {
+        TOptionPages& pages = w.pages();
+        w.click(pages.CBContourAsList, false);
+        ASSERT_TRUE(pages.CBContour_Make->isEnabled()) << "the box that makes the contours can be ticked";
+        w.click(pages.CBContour_Make, true);
+        w.click(pages.CBDim_Make, true);
+        // The main contour: as the project describes it, else given as the engineer gives it, round
+        // the outline of the surface table.
+        if (pages.EContour_Seq[0]->text().trimmed().isEmpty()) {
+            const std::string walked = contourFromTheSurfaceTable(w.ctl().gridCells[indTableSURF]);
+            ASSERT_FALSE(walked.empty()) << p.file
+                                         << ": the surface table's coordinates give no closed outline from the axis, "
+                                            "so no main contour can be described for the sketches";
+            pages.EContour_Seq[0]->setText(QString::fromStdString(walked));
+        }
+        w.click(pages.CBContour_Seq[0], true);
+        ASSERT_TRUE(pages.EContour_Seq[0]->isEnabled());
+        for (const char* c : {"MakeCalc_1", "MakeCalc_2"}) {
+            QAction* a = w.form->commands().action(QString::fromLatin1(c));
+            ASSERT_NE(a, nullptr);
+            ASSERT_TRUE(a->isEnabled()) << c << " stays greyed with the contours switched on";
+        }
+        ASSERT_TRUE(w.trigger("MakeCalc_1"));
+        EXPECT_EQ(w.newMessages(), "") << "the part sketch";
+        ASSERT_TRUE(fs::exists(w.work() + "TIRVELO.CTR"));
+        ASSERT_TRUE(w.trigger("MakeCalc_2"));
+        EXPECT_EQ(w.newMessages(), "") << "the operation sketches";
+        // The sketches' dimensions are written; a core that refused the contour says why in its messages.
+        ASSERT_TRUE(fs::exists(w.work() + "TIRVELO.DIM")) << w.form->messageArea()->toPlainText().toStdString();
     }
-    w.click(pages.CBContour_Seq[0], true);
-    ASSERT_TRUE(pages.EContour_Seq[0]->isEnabled());
-    for (const char* c : {"MakeCalc_1", "MakeCalc_2"}) {
-        QAction* a = w.form->commands().action(QString::fromLatin1(c));
-        ASSERT_NE(a, nullptr);
-        ASSERT_TRUE(a->isEnabled()) << c << " stays greyed with the contours switched on";
-    }
-    ASSERT_TRUE(w.trigger("MakeCalc_1"));
-    EXPECT_EQ(w.newMessages(), "") << "the part sketch";
-    ASSERT_TRUE(fs::exists(w.work() + "TIRVELO.CTR"));
-    ASSERT_TRUE(w.trigger("MakeCalc_2"));
-    EXPECT_EQ(w.newMessages(), "") << "the operation sketches";
-    // The sketches' dimensions are written; a core that refused the contour says why in its messages.
-    ASSERT_TRUE(fs::exists(w.work() + "TIRVELO.DIM")) << w.form->messageArea()->toPlainText().toStdString();
 
     // --- the board: every diameter across the axis ------------------------------------------------
     w.form->pageControl()->setCurrentIndex(indPagePlato);
@@ -197,17 +237,24 @@ TEST_P(SamplePath, OpensCalculatesSketchesBoardsAndExports)
     ASSERT_NE(board, nullptr);
     ASSERT_NE(board->TvlKTM, nullptr) << w.newMessages() << (w.window.shown.empty() ? "" : w.window.shown.back());
     EXPECT_EQ(w.newMessages(), "") << "opening the board";
-    int diameters = 0;
+    // A turned part's diameters, a flat part's heights (between two surfaces that lie across its
+    // base, direction 1): drawn across the axis or the base.
+    const bool flat = w.ctl().optionsPort.option("DETAIL_3D_TYPE") == "0";
+    int across = 0;
     for (const auto& o : board->TvlKTM->OperFramesList)
         for (const auto& d : o->TvlDimsDC) {
-            if (d->DimTypeKind != 4) continue;
-            ++diameters;
+            const bool height =
+                flat && d->dimSurfNR && d->dimSurfKR && d->dimSurfNR->SurfDir == 1 && d->dimSurfKR->SurfDir == 1;
+            if (d->DimTypeKind != 4 && !height) continue;
+            ++across;
             EXPECT_TRUE(acrossTheAxis(d->DimGeomSet))
                 << o->operAlias << " " << d->sdimNOM << ": (" << d->DimGeomSet.MainLine.p1.x << ", "
                 << d->DimGeomSet.MainLine.p1.y << ") - (" << d->DimGeomSet.MainLine.p2.x << ", "
                 << d->DimGeomSet.MainLine.p2.y << ")";
         }
-    EXPECT_GT(diameters, 0) << "a turned part has diameters on its sketches";
+    if (sketchable)
+        EXPECT_GT(across, 0) << (flat ? "a flat part has heights on its sketches"
+                                      : "a turned part has diameters on its sketches");
 
     // --- the board's pictures ---------------------------------------------------------------------
     board->ExportOperFramesListDrawingsViaTvlScrollBoxToPngFiles();
@@ -225,17 +272,17 @@ TEST_P(SamplePath, OpensCalculatesSketchesBoardsAndExports)
     cadModule(*w.form)->area.cadSelect.OpenSCADlnk_exeName = stub.string();
     calcWindowOf(*w.form)->resultsPage().btnOpenSCAD->click();
     const std::string model = w.work() + "3D-rotate-model_DET.scad";
-    ASSERT_TRUE(fs::exists(model)) << w.newMessages();
-    const std::string stl = w.dir.dir() + "part.stl";
-    QProcess scad;
-    scad.setProcessChannelMode(QProcess::MergedChannels);
-    scad.start(QStringLiteral("openscad"),
-               {QStringLiteral("-o"), QString::fromStdString(stl), QString::fromStdString(model)});
-    ASSERT_TRUE(scad.waitForFinished(100000));
-    const QString out = QString::fromUtf8(scad.readAll());
-    EXPECT_EQ(scad.exitCode(), 0) << out.toStdString();
-    EXPECT_FALSE(out.contains(QStringLiteral("ERROR")) || out.contains(QStringLiteral("WARNING"))) << out.toStdString();
-    EXPECT_TRUE(fs::exists(stl) && fs::file_size(stl) > 0) << out.toStdString();
+    if (!sketchable) {
+        EXPECT_FALSE(fs::exists(model)) << "no solid without the part's outline";
+    } else if (flat) {
+        // A flat part has no model of a body of rotation, and the engineer is told so.
+        EXPECT_FALSE(fs::exists(model));
+        EXPECT_NE(::testing::PrintToString(w.window.shown).find("ПЛОСКАЯ"), std::string::npos)
+            << ::testing::PrintToString(w.window.shown);
+    } else {
+        ASSERT_TRUE(fs::exists(model)) << w.newMessages();
+        exportsAModelOpenSCADReads(w, model);
+    }
 
     // --- the drafting board opens on the project --------------------------------------------------
     w.newMessages();
@@ -250,6 +297,13 @@ TEST_P(SamplePath, OpensCalculatesSketchesBoardsAndExports)
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, SamplePath, ::testing::ValuesIn(shippedProjects()),
+                         [](const auto& info) { return info.param.name; });
+
+// The reference fixture of the window tests (not shipped), opened through the Open command: its
+// surface table starts at the axis, so its surface groups give a main contour the core accepts.
+INSTANTIATE_TEST_SUITE_P(Fixture, SamplePath,
+                         ::testing::Values(ShippedProject{"shaft_1251", TVL_TESTDATA_DIR "/projects/shaft_1251.TVLq",
+                                                          kOpenCommand}),
                          [](const auto& info) { return info.param.name; });
 
 }  // namespace

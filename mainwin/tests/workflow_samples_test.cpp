@@ -129,9 +129,6 @@ class ShippedProjects : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(ShippedProjects, OpenAndCalculate)
 {
-    if (std::string(GetParam()) == "hub_forging")
-        GTEST_SKIP() << "the window's tree check takes the hub's drawing runout for a cycle of the dimension tree "
-                        "(the core calculates it: e2e.checked.hub_forging)";
     Workbench w;
     const std::string shipped = kBin + "/EXT/SAMPLES/" + GetParam() + ".TVLq";
     ASSERT_TRUE(fs::is_regular_file(shipped));

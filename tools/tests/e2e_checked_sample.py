@@ -29,17 +29,6 @@ CHECKER = os.path.join(HERE, "..", "check-results")
 # Warnings a sound process never gets.
 UNSOUND_WARNINGS = ("W399", "W419")
 
-# Shipped samples whose own data (part, blank, operations or grades) is not yet a sound process:
-# they are being reworked. Their failures are printed but do not fail the run; a sample leaves
-# this list as soon as its rework is in.
-KNOWN_UNSOUND_SAMPLES = {
-    "stepped_shaft",    # side-B faces beyond the end face, bar too small, ends never faced
-    "flange",           # forging too thin for both face allowances (W399)
-    "gear_blank",       # rim faces of the forging leave the finish face negative (W399)
-    "taper_shaft",      # blank section starts where the cone is larger than it (W399)
-    "chromed_plunger",  # h7 after the chrome leaves a window finer than IT4 (W419)
-}
-
 
 def messages(report, code):
     """Texts of the report's messages with this code (up to the message's end line)."""
@@ -90,9 +79,6 @@ def check_folder(work, name, expect_warned=False):
             faults += [f"warning: {text.splitlines()[0].strip()}" for text in messages(report, code)]
     for fault in faults:
         print(f"{name}: {fault}")
-    if faults and name in KNOWN_UNSOUND_SAMPLES:
-        print(f"{name}: a sample known not to be sound yet (being reworked); not counted")
-        return 0
     return 1 if faults else 0
 
 

@@ -169,14 +169,14 @@ struct SampleCase {
 };
 
 const SampleCase kSampleCases[] = {
-    {"shaft", 0, {"TIRVELO.DIM", "TIRVELO.GV1", "TIRVELO.GV2", "TIRVELO.LTR", "TIRVELO.TTP"}, {"TIRVELO.CTR"}},
-    {"bush", 0, {"TIRVELO.DIM", "TIRVELO.GV1", "TIRVELO.GV2", "TIRVELO.TTP"}, {}},
-    {"treated_coated", 0, {"TIRVELO.DIM", "TIRVELO.GV2", "TIRVELO.TTP"}, {}},
-    {"cone", 0, {"TIRVELO.DIM", "TIRVELO.GV1", "TIRVELO.TTP"}, {}},
+    {"shaft", 0, {"TIRVELO.DIM", "TIRVELO.GV0", "TIRVELO.GV1", "TIRVELO.LTR", "TIRVELO.TTP"}, {"TIRVELO.CTR"}},
+    {"bush", 0, {"TIRVELO.DIM", "TIRVELO.GV0", "TIRVELO.GV1", "TIRVELO.TTP"}, {}},
+    {"treated_coated", 0, {"TIRVELO.DIM", "TIRVELO.GV1", "TIRVELO.TTP"}, {}},
+    {"cone", 0, {"TIRVELO.DIM", "TIRVELO.GV0", "TIRVELO.TTP"}, {}},
     {"cone_sketch", 1, {"TIRVELO.CTR", "TIRVELO.DIM"}, {"TIRVELO.TTP"}},
     {"runout",
      0,
-     {"TIRVELO.DIM", "TIRVELO.GV", "TIRVELO.GV1", "TIRVELO.RTB", "TIRVELO.RTR", "TIRVELO.NDB", "TIRVELO.TTP"},
+     {"TIRVELO.DIM", "TIRVELO.GV", "TIRVELO.GV0", "TIRVELO.RTB", "TIRVELO.RTR", "TIRVELO.NDB", "TIRVELO.TTP"},
      {}},
     {"control_card", 0, {"TIRVELO.DIM", "TIRVELO.TTP"}, {}},
     {"cmd1_part_sketch", 1, {"TIRVELO.CTR", "TIRVELO.DIM"}, {"TIRVELO.TTP", "TIRVELO.LTR"}},
@@ -215,7 +215,7 @@ TEST_P(Samples, RunToTheEndWithTheirFiles)
     for (const std::string& f : c.missing) EXPECT_FALSE(r.has(f)) << f;
 
     if (r.has("TIRVELO.DIM")) expect_field_lines(r.file("TIRVELO.DIM"));
-    for (const std::string g : {"TIRVELO.GV", "TIRVELO.GV1", "TIRVELO.GV2"})
+    for (const std::string g : {"TIRVELO.GV", "TIRVELO.GV0", "TIRVELO.GV1"})
         if (r.has(g)) expect_dot_accepts(r, g);
     if (r.has("TIRVELO.CTR")) expect_contour_file(r.file("TIRVELO.CTR"));
     if (r.has("TIRVELO.TTP") && c.command != 3) expect_technology_lines(r.file("TIRVELO.TTP"));
@@ -233,8 +233,8 @@ TEST(E2eShaft, ReportHoldsTheTitleTheChainsAndTheResults)
     const std::string rez = r.file("TIRVELO.REZ");
     EXPECT_NE(rez.find(core::cp866(" Проектный расчет операционных размеров и отклонений расположения.")),
               std::string::npos);
+    EXPECT_NE(rez.find(core::cp866(" Расчет по координатному направлению    0 завершен.")), std::string::npos);
     EXPECT_NE(rez.find(core::cp866(" Расчет по координатному направлению    1 завершен.")), std::string::npos);
-    EXPECT_NE(rez.find(core::cp866(" Расчет по координатному направлению    2 завершен.")), std::string::npos);
     EXPECT_NE(rez.find("K(   1-   2)=+L5"), std::string::npos);
     EXPECT_NE(rez.find(" W124 "), std::string::npos);
     // Every part-drawing dimension of the dimension file carries its guarantee values.
@@ -260,7 +260,7 @@ TEST(E2eShaft, CommandMinus1CalculatesWithoutSketchesOrGeneratedTable)
     const std::string rez = r.file("TIRVELO.REZ");
     EXPECT_NE(rez.find(core::cp866(" Проектный расчет операционных размеров и отклонений расположения.")),
               std::string::npos);
-    EXPECT_NE(rez.find(core::cp866(" Расчет по координатному направлению    2 завершен.")), std::string::npos);
+    EXPECT_NE(rez.find(core::cp866(" Расчет по координатному направлению    1 завершен.")), std::string::npos);
 }
 
 TEST(E2eShaft, ReportArgumentBlankWritesReportAndProtocolToTheConsole)
