@@ -1,6 +1,8 @@
 // services/tnvx_os_utils.cpp: operating-system services of the main program.
 #include "services/tnvx_os_utils.h"
 
+#include "services/tvl_program_wait.h"
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -306,7 +308,7 @@ ProcessStart ExecAppExeWithProcess(const QString& sFullExeName, const QStringLis
         r.error = r.process->errorString();
         return r;
     }
-    if (options.wait) r.process->waitForFinished(-1);
+    if (options.wait) WaitForProgramEnd(*r.process, -1, QStringLiteral("A'TIRVELO"), ProgramWaitText(sFullExeName));
     return r;
 }
 

@@ -124,7 +124,9 @@ private:
 };
 
 /// Starts a program with one argument per parameter. The caller owns the process; `started`
-/// is false (with the reason in `error`) when the program could not be started.
+/// is false (with the reason in `error`) when the program could not be started. With the option
+/// to wait the windows keep painting behind a modal wait window until the program ends
+/// (`WaitForProgramEnd`).
 struct ProcessStart {
     std::unique_ptr<QProcess> process;
     bool started = false;
