@@ -3,6 +3,8 @@
 
 #include "cadlink/tvl_cad_utils.h"
 #include "services/os_win_env.h"
+#include "services/tnvx_os_utils.h"
+#include "services/tvl_program_wait.h"
 
 #include <QProcess>
 #include <QString>
@@ -465,7 +467,8 @@ bool RunProgramAndWait(const std::string& program, const std::vector<std::string
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(QString::fromStdString(program), a);
     if (!p.waitForStarted(10000)) return false;
-    if (p.waitForFinished(limitMs)) return true;
+    // The windows keep painting behind a modal wait window while the program runs.
+    if (WaitForProgramEnd(p, limitMs, QStringLiteral("A'TIRVELO"), ProgramWaitText(p.program()))) return true;
     p.kill();
     p.waitForFinished(5000);
     return false;

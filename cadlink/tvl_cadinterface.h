@@ -131,7 +131,7 @@ private:
 constexpr int kProgramWaitLimitMs = 60 * 60 * 1000;
 /// Starts a program with an argument list and waits until it has ended, at most `limitMs`
 /// (then it is stopped); false when it could not be started or did not end in time. Its exit
-/// code is not looked at.
+/// code is not looked at. The windows keep painting meanwhile (`WaitForProgramEnd`).
 bool RunProgramAndWait(const std::string& program, const std::vector<std::string>& args,
                        int limitMs = kProgramWaitLimitMs);
 

@@ -24,6 +24,9 @@ void FillResultsDocument(const TResultsView& view, QTextDocument& doc)
     base.setFixedPitch(true);
     doc.setDefaultFont(base);
     QTextCursor cursor(&doc);
+    // One edit for the whole report: a view showing the document lays it out once at the end
+    // instead of after every line.
+    cursor.beginEditBlock();
     bool first = true;
     for (const TRezultLine& line : view.lines) {
         if (!first) cursor.insertBlock();
@@ -40,6 +43,7 @@ void FillResultsDocument(const TResultsView& view, QTextDocument& doc)
         if (line.yellowBackground) f.setBackground(colourFromCode(kColourYellow));
         cursor.insertText(line.text, f);
     }
+    cursor.endEditBlock();
 }
 
 }  // namespace tvl

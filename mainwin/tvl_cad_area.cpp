@@ -16,6 +16,7 @@
 #include "servicebase/tvl_errout.h"
 #include "servicebase/tvl_format.h"
 #include "servicebase/tvl_utils.h"
+#include "services/tvl_program_wait.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -972,6 +973,13 @@ void TCadArea::ApplicationPropertiesActivate(bool realEvent)
 // drawing normaliser
 // =====================================================================================================
 
+namespace {
+/// The wait window's text while the user works in the normaliser.
+const QString kNormaliserWaitText = QStringLiteral(
+    "Выполняется программа нормализации чертежа детали.\rРабота с проектом продолжится после "
+    "закрытия её окна.");
+}  // namespace
+
 std::string TCadArea::PreProcess_CTR_via_Call_OVEK_Topology_Geom_Normalize(const std::string& fNameCTR)
 {
     const std::string program = programDir + "Tirvelo_RaduVeriz";
@@ -985,7 +993,7 @@ std::string TCadArea::PreProcess_CTR_via_Call_OVEK_Topology_Geom_Normalize(const
         p.start(q(program), {q(fNameCTR), QStringLiteral("--SHOW")});
         if (!p.waitForStarted(10000)) {
             status = -1;
-        } else if (!p.waitForFinished(normaliserWaitLimitMs)) {
+        } else if (!WaitForProgramEnd(p, normaliserWaitLimitMs, caption(), kNormaliserWaitText)) {
             p.kill();
             p.waitForFinished(5000);
             status = -2;

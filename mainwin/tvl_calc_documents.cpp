@@ -293,8 +293,13 @@ void TCalcDocuments::PrintPagecfgExecute()
 // --- comparison and repository -------------------------------------------------------------------
 void TCalcDocuments::RefreshAndCompareRezults()
 {
+    // The comparison needs the lines after every run; the rich text only a command that saves it.
     reports::TRezultText t;
-    currentTextToRezult(t);
+    t.lines = m_form.resultsView()->toPlainText().split(QLatin1Char('\n'));
+    t.makeRtf = [this, lines = t.lines] {
+        QTextDocument* doc = m_form.resultsView()->document();
+        return doc->toPlainText().split(QLatin1Char('\n')) == lines ? reports::WriteDocumentToRtf(*doc) : QByteArray();
+    };
     m_mainRezult = t;
     m_diff.RefreshAndCompareRezults(t);
     if (m_diffForm) m_diffForm->refresh();

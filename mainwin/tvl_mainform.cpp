@@ -16,6 +16,7 @@
 #include "model/tvl_project_write.h"
 #include "servicebase/tvl_errout.h"
 #include "gridsvc/tvl_stringgrid_view.h"
+#include "services/tvl_program_wait.h"
 #include "services/tnvx_os_utils.h"
 #include "services/tvl_environment_registry.h"
 #include "services/tvl_extapp.h"
@@ -234,6 +235,8 @@ TTVLMainForm::TTVLMainForm(TMessageService& messages, const std::string& systemD
 {
     setObjectName(QStringLiteral("TVLMainForm"));
     setWindowTitle(kTvlCaption);
+    // The programs started with the wait option keep the windows painting while they run.
+    InstallProgramWait();
     buildActions();
     buildPages();
     bindPorts();

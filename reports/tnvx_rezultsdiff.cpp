@@ -276,13 +276,14 @@ void TRezultsDiffModel::RefreshAndCompareRezults(const TRezultText& current)
 {
     _RMRezults.lines = current.lines;
     _RMRezults.rtf = current.rtf;
+    _RMRezults.makeRtf = current.makeRtf;
     ExecCompareRezults(_RMRezults, _rmSavedRezult);
 }
 
 void TRezultsDiffModel::sbLoadCurrentRezultsClick()
 {
     _rmSavedRezult.lines = _RMRezults.lines;
-    _rmSavedRezult.rtf = _RMRezults.rtf;
+    _rmSavedRezult.rtf = _RMRezults.richText();
     ExecCompareRezults(_RMRezults, _rmSavedRezult);
 }
 

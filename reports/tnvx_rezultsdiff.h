@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace tvl::reports {
@@ -54,6 +55,12 @@ struct TRezultText {
     QStringList lines;
     QByteArray rtf;
     int tag = 0;
+    /// Builds the rich text of results whose `rtf` was left empty: the results page still holds
+    /// them, and only a command that saves them needs their rich text. Empty when the page holds
+    /// other results by then (the lines are all that is left).
+    std::function<QByteArray()> makeRtf = {};
+    /// The rich text, built now when it was left for later.
+    QByteArray richText() const { return rtf.isEmpty() && makeRtf ? makeRtf() : rtf; }
 };
 constexpr int rm_EMPTY_TAG = 0;
 constexpr int rm_RepositorySavedResults_TAG = 101;

@@ -307,7 +307,7 @@ bool Tfrm_RezultsDiff::RTFfileSaveAsAccept(const QString& fileName)
 {
     // Results held as lines only (the placeholder before the first run) are written as the rich
     // text of those lines, never as an empty file.
-    QByteArray rtf = m_model._RMRezults.rtf;
+    QByteArray rtf = m_model._RMRezults.richText();
     if (rtf.isEmpty()) {
         QTextDocument doc;
         QTextCursor(&doc).insertText(m_model._RMRezults.lines.join(QLatin1Char('\n')));

@@ -282,7 +282,7 @@ void TTableVariants::bbLoadRezultClick()
 {
     if (!m_mainRezult) return;
     m_savedRezult.lines = m_mainRezult->lines;
-    m_savedRezult.rtf = m_mainRezult->rtf;
+    m_savedRezult.rtf = m_mainRezult->richText();
     m_compare._rmSavedRezult.lines = m_savedRezult.lines;
     m_compare._rmSavedRezult.rtf = m_savedRezult.rtf;
     m_compare._rmSavedRezult.tag = rm__FromRepositoryLoadedResults_TAG;

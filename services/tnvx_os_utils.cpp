@@ -1,6 +1,8 @@
 // services/tnvx_os_utils.cpp: operating-system services of the main program.
 #include "services/tnvx_os_utils.h"
 
+#include <QFileInfo>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -257,6 +259,29 @@ std::string TOsUtils::CheckFileIsWriteAble_and_ifNot_GiveNewTmpFileName(const st
     return GetPrefixAndExtTempFileNameUTF8({}, {}, fs::path(sFileName).extension().string());
 }
 
+namespace {
+ProgramWaiter& installedWaiter()
+{
+    static ProgramWaiter waiter;
+    return waiter;
+}
+}  // namespace
+
+void SetProgramWaiter(ProgramWaiter waiter) { installedWaiter() = std::move(waiter); }
+
+bool WaitForStartedProgram(QProcess& p, int limitMs, const QString& caption, const QString& text)
+{
+    if (p.state() == QProcess::NotRunning) return true;
+    if (const ProgramWaiter& w = installedWaiter()) return w(p, limitMs, caption, text);
+    return p.waitForFinished(limitMs);
+}
+
+QString ProgramWaitText(const QString& program)
+{
+    return QStringLiteral("Ожидается завершение программы ") + QFileInfo(program).fileName() +
+           QStringLiteral(".\rРабота с проектом продолжится после её завершения.");
+}
+
 ProcessStart ExecAppExeWithProcess(const QString& sFullExeName, const QStringList& Params,
                                    const ProcessOptions& options)
 {
@@ -273,7 +298,7 @@ ProcessStart ExecAppExeWithProcess(const QString& sFullExeName, const QStringLis
         r.error = r.process->errorString();
         return r;
     }
-    if (options.wait) r.process->waitForFinished(-1);
+    if (options.wait) WaitForStartedProgram(*r.process, -1, QStringLiteral("A'TIRVELO"), ProgramWaitText(sFullExeName));
     return r;
 }
 

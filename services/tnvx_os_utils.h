@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -117,8 +118,20 @@ private:
     PlatformMessageBox& m_box;
 };
 
+/// How a started program is waited for. The platform layer has no windows: a program with
+/// windows installs a waiter that keeps them painting behind a modal wait window
+/// (`InstallProgramWait` of the GUI services); without one the wait blocks.
+using ProgramWaiter = std::function<bool(QProcess& p, int limitMs, const QString& caption, const QString& text)>;
+void SetProgramWaiter(ProgramWaiter waiter);
+/// Waits until `p` ends, at most `limitMs` (-1: no limit), through the installed waiter; true when
+/// it ended within the limit.
+bool WaitForStartedProgram(QProcess& p, int limitMs, const QString& caption, const QString& text);
+/// The generic text of the wait window for a program: its file name.
+QString ProgramWaitText(const QString& program);
+
 /// Starts a program with one argument per parameter. The caller owns the process; `started`
-/// is false (with the reason in `error`) when the program could not be started.
+/// is false (with the reason in `error`) when the program could not be started. With the option
+/// to wait, the call returns when the program has ended (`WaitForStartedProgram`).
 struct ProcessStart {
     std::unique_ptr<QProcess> process;
     bool started = false;

@@ -1,6 +1,7 @@
 // services/tvl_extapp.cpp: see the header.
 #include "services/tvl_extapp.h"
 
+#include "services/tnvx_os_utils.h"
 #include "services/tvl_os_bridge.h"
 
 #include <QProcess>
@@ -21,7 +22,8 @@ int CallExtApplication(const QString& programDir, const QString& sAppName)
     QStringList arguments;
     if (!params.isEmpty()) arguments << params;
     if (mode == QLatin1String("WAIT")) {
-        QProcess::execute(program, arguments);
+        // The windows keep painting behind a modal wait window until the program ends.
+        ExecAppExeWithProcess(program, arguments, ProcessOptions{.wait = true});
     } else {
         QProcess::startDetached(program, arguments);
     }

@@ -1,10 +1,14 @@
 // board/tests/openscad_test.cpp: the OpenSCAD models built while a contour file is read, their
 // file, and Debian's openscad rendering it without an error or a warning.
 #include <QProcess>
+#include <QThread>
 #include <QStringDecoder>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <thread>
+#include <vector>
 
 #include "board/tests/plato_fixture.h"
 #include "board/tvl_openscad.h"
@@ -60,17 +64,23 @@ struct Export {
     }
 };
 
-/// Runs Debian's openscad on the model as the user's export does: the whole solid is computed and
-/// written as STL. openscad exits 0 on many of its complaints, so its output must hold no ERROR and
-/// no WARNING (a solid that is not a valid 2-manifold only warns).
-void expectRenders(const std::filesystem::path& scad, const std::filesystem::path& dir)
+/// Starts Debian's openscad on the model as the user's export does: the whole solid is computed and
+/// written as STL beside the run's other files in `dir`.
+void startRender(QProcess& p, const std::filesystem::path& scad, const std::filesystem::path& dir)
 {
     const auto stl = dir / (scad.stem().string() + ".stl");
-    QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(QStringLiteral("openscad"),
             {QStringLiteral("-o"), QString::fromStdString(stl.string()), QString::fromStdString(scad.string())});
-    ASSERT_TRUE(p.waitForFinished(120000)) << "openscad did not finish";
+}
+
+/// Waits for the render `startRender` began and checks it. openscad exits 0 on many of its
+/// complaints, so its output must hold no ERROR and no WARNING (a solid that is not a valid
+/// 2-manifold only warns).
+void expectRendered(QProcess& p, const std::filesystem::path& scad, const std::filesystem::path& dir)
+{
+    const auto stl = dir / (scad.stem().string() + ".stl");
+    ASSERT_TRUE(p.waitForFinished(120000)) << "openscad did not finish: " << scad;
     const std::string out = p.readAll().toStdString();
     EXPECT_EQ(p.exitCode(), 0) << out;
     EXPECT_EQ(out.find("ERROR"), std::string::npos) << scad << "\n" << out;
@@ -81,6 +91,29 @@ void expectRenders(const std::filesystem::path& scad, const std::filesystem::pat
     std::getline(in, first);
     EXPECT_EQ(first.rfind("solid", 0), 0u) << first;
     EXPECT_GT(std::filesystem::file_size(stl), 1000u);
+}
+
+void expectRenders(const std::filesystem::path& scad, const std::filesystem::path& dir)
+{
+    QProcess p;
+    startRender(p, scad, dir);
+    expectRendered(p, scad, dir);
+}
+
+/// Renders the models side by side, as many at a time as the machine has cores (openscad computes
+/// a solid on one core), and checks each as `expectRenders` does.
+void expectAllRender(const std::vector<std::filesystem::path>& scads, const std::filesystem::path& dir)
+{
+    const std::size_t width = std::size_t(std::max(1, QThread::idealThreadCount()));
+    for (std::size_t first = 0; first < scads.size(); first += width) {
+        const std::size_t end = std::min(scads.size(), first + width);
+        std::vector<std::unique_ptr<QProcess>> runs;
+        for (std::size_t i = first; i < end; ++i) {
+            runs.push_back(std::make_unique<QProcess>());
+            startRender(*runs.back(), scads[i], dir);
+        }
+        for (std::size_t i = first; i < end; ++i) expectRendered(*runs[i - first], scads[i], dir);
+    }
 }
 
 TEST(OpenSCADExport, ModelOfTheContourFileRendersInOpenSCAD)
@@ -362,6 +395,8 @@ const SampleCase kSamples[] = {
     {"cmd5_stage_board", "TIRVELO.CTR"}, {"cmd6_topology", "TIRVELO.CTR"},
 };
 
+void PrintTo(const SampleCase& c, std::ostream* os) { *os << c.sample; }
+
 class SampleModels : public ::testing::TestWithParam<SampleCase> {};
 
 TEST_P(SampleModels, EveryModelIsASolidForOpenSCAD)
@@ -388,6 +423,7 @@ TEST_P(SampleModels, EveryModelIsASolidForOpenSCAD)
               0);
     ASSERT_TRUE(e.scad.Is_OpenSCAD_exists());
     int models = 0;
+    std::vector<std::filesystem::path> written;
     for (int i = 1; i <= tvl::kOpenSCADModels && !e.scad.lines(i).empty(); ++i) {
         // Both display modes of the export question: solid (difference) and transparent (union).
         for (bool transparent : {false, true}) {
@@ -395,11 +431,12 @@ TEST_P(SampleModels, EveryModelIsASolidForOpenSCAD)
                 "TVLs.tmp/3D-rotate-model_" + std::to_string(i) + (transparent ? "_t" : "") + ".scad";
             const std::string name = e.scad.MakeOpenSCADfile(i, part, transparent);
             ASSERT_FALSE(name.empty());
-            expectRenders(name, work);
+            written.push_back(name);
         }
         ++models;
     }
     EXPECT_EQ(models, e.model.SurfAndCTRdef.OperationsUnicListSize());
+    expectAllRender(written, work);
 }
 
 INSTANTIATE_TEST_SUITE_P(OpenSCADExport, SampleModels, ::testing::ValuesIn(kSamples),

@@ -3,6 +3,7 @@
 #include "exchange/tvl_results_document.h"
 #include "stub_core.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextDocument>
 #include "model/tvl_const.h"
@@ -116,6 +117,25 @@ TEST_F(ReportFixture, DocumentShowsColoursSizesAndBackgrounds)
     EXPECT_DOUBLE_EQ(fmt(2).fontPointSize(), 14.0);
     EXPECT_EQ(doc.findBlockByNumber(0).text().trimmed(), QString::fromUtf8("обычная"));
     EXPECT_EQ(colourFromCode(kColourGreen), QColor(0, 128, 0));
+}
+
+// A view showing the document relayouts on every change it is told of: a long report must reach
+// it as one change, not one per line.
+TEST_F(ReportFixture, LongReportReachesTheDocumentAsOneChange)
+{
+    tvl::testing::qtApp();
+    std::string many;
+    for (int i = 0; i < 500; ++i) many += (i % 7 == 0 ? "K001 строка " : " строка ") + std::to_string(i) + "\r\n";
+    report(many);
+    ASSERT_EQ(LoadCalcRezults(view, load), 0);
+    QTextDocument doc;
+    doc.setPlainText(QStringLiteral("the report of an earlier run"));
+    doc.documentLayout();  // laid out, as a view's document is: only then are changes announced
+    int changes = 0;
+    QObject::connect(&doc, &QTextDocument::contentsChange, [&changes](int, int, int) { ++changes; });
+    FillResultsDocument(view, doc);
+    EXPECT_EQ(doc.blockCount(), 500);
+    EXPECT_LE(changes, 3) << "the clearing, the font and the whole report, whatever its length";
 }
 
 TEST_F(ReportFixture, MissingReportLeavesTheViewUnchanged)

@@ -26,7 +26,7 @@ struct Fixture {
     RecordedExit exit;
     TMessageService messages{window, exit};
     TIniFile prm;
-    TTVLMainForm form{(app(), messages), dir.systemDir(), &prm};
+    TTVLMainForm form{(qtApp(), messages), dir.systemDir(), &prm};
     Fixture()
     {
         form.controller().TVLxUSETMPDIRFORNEW = (dir.path / "projects").string();

@@ -6,9 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <functional>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -106,8 +112,8 @@ TEST_F(RunChoice, WindowRunRemovesEarlierAnswersAndSetsTheSource)
 }
 
 /// Runs the built program in `folder` with the arguments; returns its exit status. With a
-/// limit the program is stopped after that many seconds (status 124), for runs that show a
-/// window or a message box and wait for the user.
+/// limit the program is stopped after that many seconds (status 124), a guard for runs that
+/// must end on their own.
 int runProgram(const fs::path& folder, const std::vector<std::string>& args, int limit = 0)
 {
     std::string cmd = "cd '" + folder.string() + "' && QT_QPA_PLATFORM=offscreen " +
@@ -117,6 +123,82 @@ int runProgram(const fs::path& folder, const std::vector<std::string>& args, int
     cmd += " 2>stderr.txt";
     const int status = std::system(cmd.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+/// A run of the built program that shows a window or a message box and then waits for its user:
+/// started in `folder` with its standard error in "stderr.txt"; the test watches what it writes
+/// and ends it. Whatever happens, the destructor leaves no process behind.
+class WaitingRun {
+public:
+    WaitingRun(const fs::path& folder, const std::vector<std::string>& args)
+    {
+        const std::string program = std::string(TVL_BIN_DIR) + "/Tirvelo_RaduVeriz";
+        const std::string err = (folder / "stderr.txt").string();
+        std::vector<std::string> argv{program};
+        argv.insert(argv.end(), args.begin(), args.end());
+        std::vector<char*> cargv;
+        for (std::string& a : argv) cargv.push_back(a.data());
+        cargv.push_back(nullptr);
+        m_pid = fork();
+        if (m_pid == 0) {
+            const int fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd < 0 || dup2(fd, 2) < 0 || chdir(folder.c_str()) != 0) _exit(127);
+            setenv("QT_QPA_PLATFORM", "offscreen", 1);
+            execv(program.c_str(), cargv.data());
+            _exit(127);
+        }
+    }
+    ~WaitingRun()
+    {
+        if (m_pid > 0 && !m_ended) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+    WaitingRun(const WaitingRun&) = delete;
+    WaitingRun& operator=(const WaitingRun&) = delete;
+
+    /// Polls `ready` until it holds; false when the program ended first or 30 s passed (a guard
+    /// against a hang, not a measure: a ready program answers in milliseconds).
+    bool waitUntil(const std::function<bool()>& ready)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (ready()) return true;
+            if (!stillRunning()) return ready();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+    /// True when the program is still waiting for its user; it is ended either way.
+    bool stillWaitingThenEnd()
+    {
+        const bool waiting = stillRunning();
+        if (waiting) {
+            kill(m_pid, SIGTERM);
+            waitpid(m_pid, nullptr, 0);
+            m_ended = true;
+        }
+        return waiting;
+    }
+
+private:
+    bool stillRunning()
+    {
+        if (m_ended) return false;
+        if (waitpid(m_pid, &m_status, WNOHANG) == 0) return true;
+        m_ended = true;
+        return false;
+    }
+    pid_t m_pid = -1;
+    bool m_ended = false;
+    int m_status = 0;
+};
+
+/// True when `file` holds `text` somewhere (it may still be being written).
+bool holds(const fs::path& file, const std::string& text)
+{
+    return fs::exists(file) && readFileBytes(file).find(text) != std::string::npos;
 }
 
 class BatchProgram : public ::testing::Test {
@@ -233,9 +315,10 @@ TEST_F(BatchProgram, EmptyPartBlockGivesAnEmptyTxtAnswerAndAnEmptyBlock)
 
 TEST_F(BatchProgram, WithoutArgumentsShowsTheUsageAndWritesNothing)
 {
-    EXPECT_EQ(runProgram(dir, {}, 3), 124);  // the message box waits for its OK
-    EXPECT_NE(readFileBytes(dir / "stderr.txt").find("Tirvelo_RaduVeriz.exe SurfsFile [--SHOW]|[--CTR]"),
-              std::string::npos);
+    WaitingRun run(dir, {});
+    const char* usage = "Tirvelo_RaduVeriz.exe SurfsFile [--SHOW]|[--CTR]";
+    ASSERT_TRUE(run.waitUntil([&] { return holds(dir / "stderr.txt", usage); })) << readFileBytes(dir / "stderr.txt");
+    EXPECT_TRUE(run.stillWaitingThenEnd());  // the message box waits for its OK
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 4);  // 3 inputs + stderr
 }
 
@@ -255,11 +338,17 @@ TEST_F(BatchProgram, WindowModeRemovesOldAnswersAndListsTheLoad)
 {
     std::ofstream(dir / "stepped_shaft.ctr.TXT") << "old";
     std::ofstream(dir / "stepped_shaft.ctr.CTR") << "old";
-    EXPECT_EQ(runProgram(dir, {"stepped_shaft.ctr", "--SHOW", "--CTR"}, 3), 124);  // open until closed
+    const std::string listing = expected("stepped_shaft.ctr.dbg.txt.expected");
+    const fs::path dbg = dir / "stepped_shaft.ctr.dbg.txt";
+    WaitingRun run(dir, {"stepped_shaft.ctr", "--SHOW", "--CTR"});
+    // The load's listing is written in full before the window shows.
+    ASSERT_TRUE(run.waitUntil([&] { return fs::exists(dbg) && readFileBytes(dbg) == listing; }))
+        << readFileBytes(dir / "stderr.txt");
+    EXPECT_TRUE(run.stillWaitingThenEnd());  // open until closed
     EXPECT_FALSE(fs::exists(dir / "stepped_shaft.ctr.TXT"));
     EXPECT_FALSE(fs::exists(dir / "stepped_shaft.ctr.CTR"));
     EXPECT_FALSE(fs::exists(dir / "stepped_shaft.ctr.out.ctr"));
-    EXPECT_EQ(readFileBytes(dir / "stepped_shaft.ctr.dbg.txt"), expected("stepped_shaft.ctr.dbg.txt.expected"));
+    EXPECT_EQ(readFileBytes(dbg), listing);
 }
 
 }  // namespace
