@@ -197,6 +197,15 @@ void TGridUndoRedo::UndoRedoGridValidateEntry(TStringGrid& grid, int col, int ro
     }
 }
 
+void TGridUndoRedo::RunAsOneStep(const std::function<void()>& change)
+{
+    const bool loading = UndoRedoExecuteState;
+    UndoRedoExecuteState = true;
+    change();
+    UndoRedoExecuteState = loading;
+    if (!UndoRedoFreezeState) CreateGridControlPoint();
+}
+
 void TGridUndoRedo::UndoRedoGridColRowDeleted(TStringGrid& grid, bool isColumn, int sIndex, int tIndex)
 {
     if (UndoRedoFreezeState) return;

@@ -54,6 +54,10 @@ public:
     void InitGridUndoRedoSystem();
     void CreateGridControlPoint();
     void LoadControlPoint(int index);
+    /// Runs `change` as one step of the history: the grid's own row handlers still run for every
+    /// row it inserts or deletes, but a single point is added, after the whole change (none while
+    /// the history is frozen).
+    void RunAsOneStep(const std::function<void()>& change);
 
     /// While set, the history ignores every grid change (the main window fills the grid).
     bool UndoRedoFreezeState = false;

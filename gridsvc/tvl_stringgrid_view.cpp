@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMimeData>
@@ -97,8 +98,51 @@ void TStringGridView::syncToGrid()
 void TStringGridView::syncFromGrid()
 {
     const TStringGrid& g = m_model.grid();
-    m_model.reload();
-    setCurrentIndex(m_model.index(g.row() - 1, g.col()));
+    const int rows = m_model.rowCount(), cols = m_model.columnCount();
+    if (verticalHeader()->count() == rows && horizontalHeader()->count() == cols) {
+        // The same rows and columns: the cells, read from the grid as they are drawn, are drawn
+        // again in place. A reset would close the open cell editor (the key that ended an edit
+        // would then leave the grid) and forget the hidden rows of the row filter.
+        viewport()->update();
+        horizontalHeader()->viewport()->update();
+    } else {
+        m_model.reload();
+    }
+    const QModelIndex want = m_model.index(g.row() - 1, g.col());
+    if (want != currentIndex()) setCurrentIndex(want);
+}
+
+void TStringGridView::commitData(QWidget* editor)
+{
+    syncToGrid();
+    QTableView::commitData(editor);
+}
+
+void TStringGridView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    const bool enter = hint == QAbstractItemDelegate::SubmitModelCache;
+    QTableView::closeEditor(editor, hint);
+    if (!enter) return;
+    const QModelIndex next = moveCursor(MoveNext, Qt::NoModifier);
+    if (next.isValid()) setCurrentIndex(next);
+}
+
+bool TStringGridView::runKeyCommand(const QKeyEvent* e)
+{
+    if (state() == EditingState) return false;
+    // A symbol typed with Shift ("+" on most layouts) or on the keypad counts as its plain key.
+    const QKeySequence pressed(e->keyCombination());
+    const QKeySequence plain(
+        QKeyCombination(e->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier), Qt::Key(e->key())));
+    // The exact keys first: Ctrl+Shift+Z is a command of its own, not Ctrl+Z.
+    for (const QKeySequence& wanted : {pressed, plain})
+        for (const KeyCommand& c : keyCommands)
+            for (const QKeySequence& k : c.keys)
+                if (k == wanted) {
+                    if (c.run) c.run();
+                    return true;
+                }
+    return false;
 }
 
 bool TStringGridView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
@@ -112,6 +156,23 @@ bool TStringGridView::edit(const QModelIndex& index, EditTrigger trigger, QEvent
 void TStringGridView::keyPressEvent(QKeyEvent* e)
 {
     const bool ctrl = e->modifiers() & Qt::ControlModifier;
+    if (runKeyCommand(e)) {
+        e->accept();
+        return;
+    }
+    // The desktop's other copy and paste keys (Ctrl+Insert, Shift+Insert) copy and paste the block
+    // as Ctrl+C and Ctrl+V do, without the switch-off mark that Ctrl+C puts on a single cell.
+    const bool insertKey = e->key() == Qt::Key_Insert;
+    const bool otherCopy = !(ctrl && e->key() == Qt::Key_C) &&
+                           (e->matches(QKeySequence::Copy) || (insertKey && e->modifiers() == Qt::ControlModifier));
+    const bool otherPaste = !(ctrl && e->key() == Qt::Key_V) &&
+                            (e->matches(QKeySequence::Paste) || (insertKey && e->modifiers() == Qt::ShiftModifier));
+    if (otherCopy && state() != EditingState) {
+        syncToGrid();
+        copyBlock();
+        e->accept();
+        return;
+    }
     if (e->key() == Qt::Key_Escape) {
         syncToGrid();
         GridCellKeyDown_ESC(m_state, m_model.grid(), kKeyEsc);
@@ -129,7 +190,7 @@ void TStringGridView::keyPressEvent(QKeyEvent* e)
         if (toggled) emit cellsChanged();
         e->accept();
         return;
-    } else if (ctrl && e->key() == Qt::Key_V) {
+    } else if ((ctrl && e->key() == Qt::Key_V) || (otherPaste && state() != EditingState)) {
         syncToGrid();
         const int rowsBefore = m_model.grid().cells.rowCount();
         GridCellKeyDown_Ctrl_V(m_state, m_model.grid(), m_ask);

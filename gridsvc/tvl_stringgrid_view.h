@@ -10,6 +10,8 @@
 #include "gridsvc/tnvx_grids_hint.h"
 #include "gridsvc/tvl_gridundo.h"
 
+#include <QKeySequence>
+#include <QList>
 #include <QTableView>
 
 #include <functional>
@@ -69,6 +71,13 @@ public:
     /// Applied to a pasted block (its left column and its text) before it goes into the cells;
     /// none leaves the text as it is.
     std::function<QString(int leftCol, const QString& text)> pasteFilter;
+    /// A command of the window reached from the grid by its keys (undo, redo, inserting and
+    /// deleting rows) while no cell is being edited; the cell editor keeps its own keys.
+    struct KeyCommand {
+        QList<QKeySequence> keys;
+        std::function<void()> run;
+    };
+    QList<KeyCommand> keyCommands;
 
 signals:
     /// Cells changed outside the cell editor (the switch-off mark of Ctrl+C, a paste).
@@ -77,10 +86,17 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent* e) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    /// The grid's cursor is put on the edited cell before the edit is written, so that the edit's
+    /// check, and whatever it refreshes, keeps the cursor where the user typed.
+    void commitData(QWidget* editor) override;
+    /// Enter ends the edit and goes on to the next cell of the row, as Tab does.
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
     void copyBlock();
     void pasteBlock();
+    /// Runs the key command the key belongs to; false when it belongs to none.
+    bool runKeyCommand(const QKeyEvent* e);
     TStringGridItemModel& m_model;
     TGridCommState& m_state;
     GridQuestionPort& m_ask;

@@ -26,6 +26,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QPlainTextEdit>
 #include <QProxyStyle>
 #include <QSaveFile>
 #include <QStyleFactory>
@@ -136,6 +137,12 @@ TCalcDocuments::TCalcDocuments(TTVLMainForm& form)
     };
 
     m_chain = std::make_unique<TChainRunner>(*m_box, &form);
+    docxProgram = [] {
+        // The search's answer when it found nothing, as the settings dialog shows it.
+        static const QString kNoProgram = QStringLiteral("программа для документов DOCX не найдена");
+        const QString name = SystemOfficeText();
+        return name == kNoProgram ? QString() : name;
+    };
 }
 
 TCalcDocuments::~TCalcDocuments()
@@ -190,7 +197,7 @@ QString TCalcDocuments::OpenRezAsRTFExecute()
     m_viewer->setAttribute(Qt::WA_DeleteOnClose);
     // The office kind of the settings: the program's own viewer shows the document, the system's
     // office suite opens it.
-    const bool ownViewer = officeKind() == int(reports::TofficeKind::TIRVELOINTERNALkind);
+    const bool ownViewer = documentOfficeKind() == int(reports::TofficeKind::TIRVELOINTERNALkind);
     const QString docx = m_viewer->InitMode_Names_and_Prepare_RVplato(ownViewer, rtf, QStringList{QString()},
                                                                       m_layout.GetPageAndPicturesLayOutStr());
     if (docx.isEmpty()) return {};
@@ -211,6 +218,16 @@ int TCalcDocuments::officeKind() const
                : int(reports::TofficeKind::SYSTEMOFFICEkind);
 }
 
+int TCalcDocuments::documentOfficeKind()
+{
+    const int kind = officeKind();
+    if (kind != int(reports::TofficeKind::SYSTEMOFFICEkind) || (docxProgram && !docxProgram().isEmpty())) return kind;
+    // Handing the document to no program would show nothing at all.
+    m_form.messageArea()->appendPlainText(
+        QStringLiteral("Программа для документов DOCX не найдена: документ показан в окне результатов программы."));
+    return int(reports::TofficeKind::TIRVELOINTERNALkind);
+}
+
 void TCalcDocuments::linkBoardDocuments(Ttvl_KTMplatoForm& board)
 {
     TKtmWindowLinks& l = board.links;
@@ -219,7 +236,7 @@ void TCalcDocuments::linkBoardDocuments(Ttvl_KTMplatoForm& board)
         const QByteArray rtf = reports::WriteDocumentToRtf(*m_form.resultsView()->document());
         return std::string(rtf.constData(), std::size_t(rtf.size()));
     };
-    l.officeKind = [this] { return officeKind(); };
+    l.officeKind = [this] { return documentOfficeKind(); };
     l.makeResultsDocument = [this](bool viewMode, const std::string& rtf, const std::string& rtfFile,
                                    const std::vector<std::string>& pictures) -> std::string {
         QSaveFile f(q(rtfFile));

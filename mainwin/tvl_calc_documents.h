@@ -66,6 +66,13 @@ public:
     /// The office kind of the user's settings for the board's document: 0 the system's office
     /// suite, 1 the program's own viewer.
     int officeKind() const;
+    /// The office kind a results document is shown with: the settings' kind, except that the
+    /// system's office suite without a program for DOCX documents gives the program's own viewer
+    /// (and the message area says so).
+    int documentOfficeKind();
+    /// The desktop's program for DOCX documents, empty when there is none (the settings dialog's
+    /// search by default).
+    std::function<QString()> docxProgram;
     /// The board window's document commands write through this window's viewer.
     void linkBoardDocuments(Ttvl_KTMplatoForm& board);
     void PrintPagecfgExecute();

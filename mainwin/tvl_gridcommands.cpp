@@ -218,9 +218,15 @@ void TGridCommands::Grid_CopyInsertUpExecute()
     if (row < 1 || row > g->cells.lastRow()) return;
     ChangeCheckGRIDsCellsArr(current, row + 1, 1);
     ClearOneRowCheckGRIDsCellsArr(current, row + 1);
-    InsertCopyGridRow(*g, row, TVLGridTableLeftLimit + 1);
+    // The copy is one step of the history: the empty row that the insertion shows for a moment gets
+    // no point of its own, so one undo takes the whole copy away.
+    const auto copy = [&] { InsertCopyGridRow(*g, row, TVLGridTableLeftLimit + 1); };
+    TGridUndoRedo* h = ctl.undo.getUndoRedoSystemContainer(current);
+    if (h)
+        h->RunAsOneStep(copy);
+    else
+        copy();
     g->setCurrent(g->col(), row + 1);
-    RefreshUndoRedo(current);
     ctl.setGRIDEDITFLAG_ON();
     changed(current);
 }

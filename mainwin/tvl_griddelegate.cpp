@@ -5,7 +5,9 @@
 #include "gridsvc/componentscommfunc.h"
 
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QScrollBar>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -95,6 +97,10 @@ QWidget* TGridCellDelegate::createEditor(QWidget* parent, const QStyleOptionView
         auto* box = new QComboBox(parent);
         box->setEditable(true);
         box->addItems(kSurfTypePickList);
+        // The list is as wide as its longest kind, however narrow the column: no kind is cut.
+        int widest = 0;
+        for (const QString& k : kSurfTypePickList) widest = std::max(widest, box->fontMetrics().horizontalAdvance(k));
+        box->view()->setMinimumWidth(widest + 4 * kTitleMargin + box->view()->verticalScrollBar()->sizeHint().width());
         w = box;
         if (box->lineEdit()) box->lineEdit()->installEventFilter(const_cast<TGridCellDelegate*>(this));
     } else {
@@ -105,6 +111,15 @@ QWidget* TGridCellDelegate::createEditor(QWidget* parent, const QStyleOptionView
         w->installEventFilter(const_cast<TGridCellDelegate*>(this));
     }
     return w;
+}
+
+void TGridCellDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                                             const QModelIndex& index) const
+{
+    QStyledItemDelegate::updateEditorGeometry(editor, option, index);
+    // A pick list needs room for its arrow besides the text: it may stand out of a narrow cell.
+    if (auto* box = qobject_cast<QComboBox*>(editor))
+        if (box->width() < box->sizeHint().width()) box->resize(box->sizeHint().width(), box->height());
 }
 
 void TGridCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
@@ -174,6 +189,34 @@ QString TGridHeaderView::title(int logicalIndex) const
     return model() ? model()->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString() : QString();
 }
 
+int TGridHeaderView::reserved(int logicalIndex) const
+{
+    const auto it = m_reserved.find(logicalIndex);
+    return it == m_reserved.end() ? 0 : it->second;
+}
+
+void TGridHeaderView::reserveLeft(int logicalIndex, int px)
+{
+    px = std::max(px, 0);
+    if (reserved(logicalIndex) == px) return;
+    m_reserved[logicalIndex] = px;
+    fitTitles();
+    viewport()->update();
+}
+
+QRect TGridHeaderView::titleArea(const QRect& section, int logicalIndex) const
+{
+    return section.adjusted(kTitleMargin + reserved(logicalIndex), kTitleMargin, -kTitleMargin, -kTitleMargin);
+}
+
+QRect TGridHeaderView::titleRect(int logicalIndex) const
+{
+    const QRect section(sectionViewportPosition(logicalIndex), 0, sectionSize(logicalIndex), height());
+    const QRect area = titleArea(section, logicalIndex);
+    return fontMetrics().boundingRect(area, int(Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap),
+                                      title(logicalIndex));
+}
+
 int TGridHeaderView::titlesHeight() const
 {
     const QFontMetrics fm(font());
@@ -181,11 +224,56 @@ int TGridHeaderView::titlesHeight() const
     if (!model()) return h + 2 * kTitleMargin;
     for (int i = 0; i < count(); ++i) {
         if (isSectionHidden(i)) continue;
-        const int w = std::max(sectionSize(i) - 2 * kTitleMargin, 1);
+        const int w = std::max(sectionSize(i) - 2 * kTitleMargin - reserved(i), 1);
         const QRect r = fm.boundingRect(QRect(0, 0, w, 10000), int(Qt::AlignHCenter | Qt::TextWordWrap), title(i));
         h = std::max(h, r.height());
     }
     return h + 2 * kTitleMargin;
+}
+
+int TGridHeaderView::valueWidth(const QString& text) const
+{
+    // The cell drawing keeps this margin on both sides of a value (`deltaForMultiLinesHeader`).
+    static const int margin = TGridCommState{}.deltaForMultiLinesHeader;
+    const QWidget* view = parentWidget();
+    const QFontMetrics fm = view ? view->fontMetrics() : fontMetrics();
+    return fm.horizontalAdvance(text) + 2 * margin + 2;
+}
+
+void TGridHeaderView::fitValues(int first, int last)
+{
+    if (!model()) return;
+    const int rows = model()->rowCount();
+    for (int c = std::max(first, 0); c <= std::min(last, count() - 1); ++c) {
+        // A column narrower than this is one the user has put out of view (the row filter's rule).
+        if (isSectionHidden(c) || sectionSize(c) < 3) continue;
+        int need = 0;
+        for (int r = 0; r < rows; ++r) {
+            const QString t = model()->index(r, c).data(Qt::DisplayRole).toString();
+            if (!t.isEmpty()) need = std::max(need, valueWidth(t));
+        }
+        if (sectionSize(c) < need) widen(c, need);
+    }
+}
+
+void TGridHeaderView::widen(int logicalIndex, int size)
+{
+    ++m_fitting;
+    resizeSection(logicalIndex, size);
+    --m_fitting;
+}
+
+void TGridHeaderView::setModel(QAbstractItemModel* m)
+{
+    for (const QMetaObject::Connection& c : m_modelConnections) disconnect(c);
+    m_modelConnections.clear();
+    QHeaderView::setModel(m);
+    if (!m) return;
+    // A value typed or loaded that is wider than its column widens the column.
+    m_modelConnections << connect(
+        m, &QAbstractItemModel::dataChanged, this,
+        [this](const QModelIndex& tl, const QModelIndex& br) { fitValues(tl.column(), br.column()); });
+    m_modelConnections << connect(m, &QAbstractItemModel::modelReset, this, [this] { fitValues(0, count() - 1); });
 }
 
 void TGridHeaderView::fitTitles()
@@ -197,9 +285,10 @@ void TGridHeaderView::fitTitles()
         int word = 0;
         for (const QString& w : title(i).split(QLatin1Char(' '), Qt::SkipEmptyParts))
             word = std::max(word, fm.horizontalAdvance(w));
-        const int need = word + 2 * kTitleMargin + 2;
-        if (sectionSize(i) < need) resizeSection(i, need);
+        const int need = word + 2 * kTitleMargin + 2 + reserved(i);
+        if (sectionSize(i) < need) widen(i, need);
     }
+    fitValues(0, count() - 1);
     setMinimumHeight(titlesHeight());
     setMaximumHeight(titlesHeight());
     updateGeometry();
@@ -227,8 +316,8 @@ void TGridHeaderView::paintSection(QPainter* painter, const QRect& rect, int log
     painter->setPen(palette().color(QPalette::Mid));
     painter->drawRect(rect.adjusted(0, 0, -1, -1));
     painter->setPen(palette().color(QPalette::ButtonText));
-    painter->drawText(rect.adjusted(kTitleMargin, kTitleMargin, -kTitleMargin, -kTitleMargin),
-                      int(Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap), title(logicalIndex));
+    painter->drawText(titleArea(rect, logicalIndex), int(Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap),
+                      title(logicalIndex));
     painter->restore();
 }
 

@@ -12,6 +12,7 @@
 #include <QStyledItemDelegate>
 
 #include <functional>
+#include <map>
 #include <optional>
 
 namespace tvl {
@@ -41,6 +42,8 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
 
@@ -60,15 +63,29 @@ private:
 };
 
 /// A horizontal header that wraps its titles over several lines and is as high as the tallest
-/// wrapped title needs; a section is never narrower than the longest word of its title.
+/// wrapped title needs; a section is never narrower than the longest word of its title, nor than
+/// the widest value of its column, so no value and no caption is cut.
 class TGridHeaderView : public QHeaderView {
     Q_OBJECT
 public:
     explicit TGridHeaderView(QWidget* parent = nullptr);
-    /// Widens the visible sections to their longest title word and sets the height.
+    void setModel(QAbstractItemModel* model) override;
+    /// Widens the visible sections to their longest title word and their widest value, and sets
+    /// the height.
     void fitTitles();
+    /// Widens the visible sections among columns first..last to their widest value.
+    void fitValues(int first, int last);
     /// The height the titles need at the current widths.
     int titlesHeight() const;
+    /// Keeps `px` pixels at the left of a section's title free for a control placed there.
+    void reserveLeft(int logicalIndex, int px);
+    /// The rectangle the title of a section is written in (viewport coordinates).
+    QRect titleRect(int logicalIndex) const;
+    /// The width a cell text needs in the grid's drawing (its margins included).
+    int valueWidth(const QString& text) const;
+    /// True while the header widens sections itself (to titles and values): such a resize is no
+    /// change the user made to the project.
+    bool fitting() const { return m_fitting > 0; }
 
 protected:
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
@@ -77,6 +94,13 @@ protected:
 
 private:
     QString title(int logicalIndex) const;
+    int reserved(int logicalIndex) const;
+    QRect titleArea(const QRect& section, int logicalIndex) const;
+    std::map<int, int> m_reserved;
+    QList<QMetaObject::Connection> m_modelConnections;
+    int m_fitting = 0;
+    /// Resizes a section as a fit (see `fitting`).
+    void widen(int logicalIndex, int size);
 };
 
 }  // namespace tvl

@@ -437,6 +437,7 @@ void TEditModule::wireViews()
             PopupMenuGridEdit->popup(v->viewport()->mapToGlobal(p));
         });
         v->pasteFilter = [i](int leftCol, const QString& text) { return FilterGridBlockText(i, leftCol, text); };
+        v->keyCommands = gridKeyCommands();
         connect(v, &TStringGridView::cellsChanged, this, [this, i, &ctl] {
             cmds.RefreshUndoRedo(i);
             ctl.setGRIDEDITFLAG_ON();
@@ -453,8 +454,10 @@ void TEditModule::wireViews()
             if (i == indTableTTR && section == 1) form.commands().trigger(QStringLiteral("ActionGirdTTR_NopSort"));
             if (i == indTableSURF && section == 4) form.commands().trigger(QStringLiteral("ActionGirdSURF_GroupSort"));
         });
-        connect(v->horizontalHeader(), &QHeaderView::sectionResized, this, [this, &ctl] {
-            ctl.setGRIDEDITFLAG_ON();
+        connect(v->horizontalHeader(), &QHeaderView::sectionResized, this, [this, &ctl, v] {
+            // A column the header widens to its values or title is no change the user made.
+            auto* th = qobject_cast<TGridHeaderView*>(v->horizontalHeader());
+            if (!th || !th->fitting()) ctl.setGRIDEDITFLAG_ON();
             placeZmin();
         });
     }
@@ -476,10 +479,33 @@ void TEditModule::wireViews()
     m_filterLogic->_RowTTRHeight_ = ttr->verticalHeader()->defaultSectionSize();
 }
 
+QList<TStringGridView::KeyCommand> TEditModule::gridKeyCommands()
+{
+    // The desktop's keys of the row commands and of undo and redo; the menus show them.
+    const std::pair<const char*, QList<QKeySequence>> keys[] = {
+        {"Grid_Undo", QKeySequence::keyBindings(QKeySequence::Undo)},
+        {"Grid_Redo", QKeySequence::keyBindings(QKeySequence::Redo) << QKeySequence(Qt::CTRL | Qt::Key_Y)},
+        {"Grid_Insert", {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)}},
+        {"Grid_Delete", {QKeySequence(Qt::CTRL | Qt::Key_Minus)}}};
+    QList<TStringGridView::KeyCommand> out;
+    for (const auto& [name, seqs] : keys) {
+        const QString n = QString::fromLatin1(name);
+        if (QAction* a = form.commands().action(n)) {
+            a->setShortcuts(seqs);
+            // Shown in the menus; the grid runs them itself, so the cell editor keeps its own keys.
+            a->setShortcutContext(Qt::WidgetShortcut);
+        }
+        out.append({seqs, [this, n] { form.commands().trigger(n); }});
+    }
+    return out;
+}
+
 void TEditModule::placeZmin()
 {
     QTableView* ttr = form.gridView(indTableTTR);
     QHeaderView* h = ttr->horizontalHeader();
+    // The check box stands at the left of the column's title, which is written beside it.
+    if (auto* th = qobject_cast<TGridHeaderView*>(h)) th->reserveLeft(11, pages->cbZmin->sizeHint().width() + 3);
     const int w = ttr->isColumnHidden(11) ? 0 : h->sectionSize(11);
     pages->placeZminBox(h->sectionViewportPosition(11), 0, w);
     if (m_filterButton) m_filterButton->setGeometry(0, 0, std::max(ttr->columnWidth(0), 16), h->height());

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "mainwin/tvl_gridcommands.h"
+#include "gridsvc/tvl_stringgrid_view.h"
 
 #include <QObject>
 #include <QPointer>
@@ -142,6 +143,8 @@ private:
     void hatchDisabledButtons();
     QObject* m_hatch = nullptr;
     void wireViews();
+    /// The grid keys of undo, redo, inserting and deleting rows.
+    QList<TStringGridView::KeyCommand> gridKeyCommands();
     void syncCurrentView();
     void refreshView(int gridIndex);
     void runPending();

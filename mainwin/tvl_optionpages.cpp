@@ -2,6 +2,7 @@
 #include "mainwin/tvl_optionpages.h"
 
 #include "chains/tvl_bien_det_zag.h"
+#include "gridsvc/tvl_decimal_comma.h"
 #include "mainwin/tvl_mainwin.h"
 #include "servicebase/tvl_errout.h"
 #include "servicebase/tvl_utils.h"
@@ -76,8 +77,9 @@ QSpinBox* spin(int lo, int hi, QWidget* parent)
 QDoubleSpinBox* fspin(double lo, double hi, double step, int decimals, QWidget* parent)
 {
     auto* s = new QDoubleSpinBox(parent);
-    // Numbers are written with "." whatever the desktop's language.
+    // Numbers are written with "." whatever the desktop's language; the comma is taken as well.
     s->setLocale(QLocale::c());
+    AcceptDecimalComma(s);
     s->setRange(lo, hi);
     s->setSingleStep(step);
     s->setDecimals(decimals);
@@ -532,7 +534,10 @@ void TOptionPages::buildForeign()
 {
     m_bien = new Tfrm_BIEN_DET_ZAG(qobject_cast<QWidget*>(parent()));
     m_bien->setObjectName(QStringLiteral("frm_BIEN_DET_ZAG"));
-    for (QDoubleSpinBox* s : {m_bien->BIEN_DET_VALUE, m_bien->BIEN_ZAG_VALUE}) s->setLocale(QLocale::c());
+    for (QDoubleSpinBox* s : {m_bien->BIEN_DET_VALUE, m_bien->BIEN_ZAG_VALUE}) {
+        s->setLocale(QLocale::c());
+        AcceptDecimalComma(s);
+    }
     m_foreign["cbAutoGenerBienBase"] = &ui(m_bien->cbAutoGenerBienBase, _TCHECKBOX);
     m_foreign["edBienBaseList"] = &ui(m_bien->edBienBaseList, _TLABELEDEDIT);
     m_adapters.push_back(std::make_unique<TButtonGroupControl>(m_bien->BIEN_PATRON_CLASS));

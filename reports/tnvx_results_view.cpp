@@ -74,8 +74,26 @@ Tfrm_Results_view::Tfrm_Results_view(TRezultsPageSetting& layout, ReportsUiPort&
     resize(900, 700);
     if (!QPrinterInfo::defaultPrinter().isNull()) {
         m_systemPrinter = std::make_unique<QPrinter>(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
-        m_printer = m_systemPrinter.get();
+    } else {
+        // No printer on this computer: the document is printed into a PDF file, which any printer
+        // or reader takes, and the preview shows its pages.
+        m_systemPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        m_systemPrinter->setOutputFormat(QPrinter::PdfFormat);
+        m_systemPrinter->setPageSize(QPageSize(QPageSize::A4));
+        m_printsToPdf = true;
     }
+    m_printer = m_systemPrinter.get();
+    pdfFileDialog = [this](const QString& suggested) {
+        QFileDialog dlg(this, QStringLiteral("Печать документа в файл PDF"));
+        dlg.setObjectName(QStringLiteral("PdfFileDialog"));
+        dlg.setAcceptMode(QFileDialog::AcceptSave);
+        dlg.setOption(QFileDialog::DontUseNativeDialog);
+        dlg.setNameFilters({QStringLiteral("PDF (*.pdf)")});
+        dlg.setDefaultSuffix(QStringLiteral("pdf"));
+        dlg.selectFile(suggested);
+        if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return QString();
+        return dlg.selectedFiles().first();
+    };
 }
 
 Tfrm_Results_view::~Tfrm_Results_view() = default;
@@ -152,16 +170,36 @@ QString SaveFilterSuffix(const QString& nameFilter)
 
 int Tfrm_Results_view::PrintConfirmed()
 {
-    if (!m_printer) return 0;
+    // Printing into a PDF needs the file the user named: without one nothing is printed.
+    if (!m_printer || (printsToPdf() && m_printer->outputFileName().isEmpty())) return 0;
     m_printer->setDocName(RezultRTFfileName);
     m_printer->setCopyCount(1);
     m_printer->setCollateCopies(false);
     return PrintDocument(m_doc, *m_printer);
 }
 
+int Tfrm_Results_view::printToPdfFile()
+{
+    QString suggested = RezultRTFfileName.isEmpty() ? windowTitle() : RezultRTFfileName;
+    const QFileInfo fi(suggested);
+    suggested = fi.path() + QLatin1Char('/') + fi.completeBaseName() + QStringLiteral(".pdf");
+    const QString file = pdfFileDialog ? pdfFileDialog(suggested) : QString();
+    if (file.isEmpty()) return 0;
+    m_printer->setOutputFileName(file);
+    const int pages = PrintConfirmed();
+    // The preview prints to no file: the name is dropped once the file is written.
+    m_printer->setOutputFileName(QString());
+    m_printer->setOutputFormat(QPrinter::PdfFormat);
+    return pages;
+}
+
 void Tfrm_Results_view::tbtnPrintClick()
 {
     if (!m_printer) return;
+    if (printsToPdf()) {
+        printToPdfFile();
+        return;
+    }
     QPrintDialog dlg(m_printer, this);
     dlg.setWindowTitle(QStringLiteral("Печать документа"));
     if (dlg.exec() == QDialog::Accepted) PrintConfirmed();

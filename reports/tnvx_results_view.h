@@ -44,9 +44,18 @@ public:
     QTextDocument& document() { return m_doc; }
     /// Saves in the format of the filter index (1..6); on success opens the file and closes.
     bool SaveAsFile(const QString& fileName, int filterIndex);
-    /// The printer to use; none (the default when no printer is installed) makes print and
-    /// preview do nothing.
-    void setPrinter(QPrinter* printer) { m_printer = printer; }
+    /// The printer to use; none makes print and preview do nothing. Without a printer installed
+    /// the viewer prints into a PDF file.
+    void setPrinter(QPrinter* printer)
+    {
+        m_printer = printer;
+        m_printsToPdf = false;
+    }
+    /// True while printing goes into a PDF file (no printer is installed).
+    bool printsToPdf() const { return m_printsToPdf && m_printer; }
+    /// Asks the name of the PDF file to print into (the suggested name given); empty cancels.
+    /// Defaults to the program's save dialog.
+    std::function<QString(const QString& suggested)> pdfFileDialog;
     /// Prints without the dialog (the dialog's confirmation is the caller's); pages printed.
     int PrintConfirmed();
     void tbtnPrintClick();
@@ -61,7 +70,10 @@ private:
     QToolBar* ToolBar1;
     QTextEdit* RichViewEdit1;
     QPrinter* m_printer = nullptr;
-    std::unique_ptr<QPrinter> m_systemPrinter;  ///< the system's default printer, when one exists
+    std::unique_ptr<QPrinter> m_systemPrinter;  ///< the system's default printer, or a PDF file printer
+    bool m_printsToPdf = false;
+    /// Prints into a PDF file named by the user; the pages printed.
+    int printToPdfFile();
     QString RezultRTFfileName;
     QStringList RezultPNGfileNameList;
     QString RezultPNGLayOut = _LAYOUTSTR_;

@@ -21,13 +21,35 @@
 #include <QTextTable>
 #include <QUrl>
 
+#include <QFontMetricsF>
+#include <QTextFrame>
+
 #include <cmath>
+#include <memory>
+#include <vector>
 
 namespace tvl::reports {
 
 namespace {
 
 constexpr double kPrintMarginMm = 2.0;
+/// Text is measured at this pixel size, so the measure does not depend on the screen's resolution.
+constexpr double kMeasurePixels = 1000.0;
+/// Share of the text width a fitted line may take: office programs measure glyphs a little
+/// differently from Qt, and a line that fits here by a hair would still wrap there.
+constexpr double kFitReserve = 0.97;
+/// The smallest size fitting may give (points): below it a printed report cannot be read.
+constexpr double kFitMinPoints = 6.0;
+
+/// True when the block lies in a table (the picture table), whose widths are its own.
+bool inTable(const QTextBlock& b) { return QTextCursor(b).currentTable() != nullptr; }
+
+/// The point size a fragment is shown at.
+double fragmentPoints(const QTextCharFormat& f, const QFont& base)
+{
+    if (f.fontPointSize() > 0) return f.fontPointSize();
+    return base.pointSizeF() > 0 ? base.pointSizeF() : 12.0;
+}
 
 bool writeBytes(const QString& fileName, const QByteArray& data)
 {
@@ -241,13 +263,21 @@ bool SaveDocumentAs(const QTextDocument& doc, const QString& fileName, int filte
 {
     switch (filterIndex) {
     case sfDocx: {
+        // The report's lines are a fixed-column text: a wrapped line breaks its columns and the
+        // dimension schemes, so the text is made to fit the page.
+        std::unique_ptr<QTextDocument> fitted(doc.clone());
+        FitDocumentLinesToWidth(*fitted, PageTextWidthPoints(layoutStr));
         DocxDocument d;
         d.page = pageForLayout(layoutStr);
         d.title = doc.metaInformation(QTextDocument::DocumentTitle);
-        d.body = DocxBlocksFromTextDocument(doc);
+        d.body = DocxBlocksFromTextDocument(*fitted);
         return WriteDocx(d, fileName);
     }
-    case sfRtf: return writeBytes(fileName, WriteDocumentToRtf(doc, pageForLayout(layoutStr)));
+    case sfRtf: {
+        std::unique_ptr<QTextDocument> fitted(doc.clone());
+        FitDocumentLinesToWidth(*fitted, PageTextWidthPoints(layoutStr));
+        return writeBytes(fileName, WriteDocumentToRtf(*fitted, pageForLayout(layoutStr)));
+    }
     case sfAnsiText: {
         QStringEncoder enc("windows-1251");
         return writeBytes(fileName, enc.encode(DocumentTextWrapped(doc, kTextLineWidth)));
@@ -263,14 +293,118 @@ bool SaveDocumentAs(const QTextDocument& doc, const QString& fileName, int filte
     }
 }
 
+namespace {
+
+/// One line of the document outside tables: its width in points (trailing blanks left out) and
+/// the largest point size on it.
+struct LineMeasure {
+    double width = 0;
+    double points = 0;
+};
+
+std::vector<LineMeasure> measureLines(const QTextDocument& doc)
+{
+    const QFont base = doc.defaultFont();
+    std::vector<LineMeasure> out;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        if (inTable(b)) continue;
+        // The pieces of a line each add the width of their text; the blanks at the line's end
+        // are taken off again, so trailing blanks never count.
+        double width = 0, trailing = 0, points = 0;
+        const auto endLine = [&] {
+            out.push_back({width - trailing, points});
+            width = trailing = points = 0;
+        };
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment frag = it.fragment();
+            if (!frag.isValid() || frag.charFormat().isImageFormat()) continue;
+            const QTextCharFormat cf = frag.charFormat();
+            QFont f = cf.font().resolve(base);
+            const double pt = fragmentPoints(cf, base);
+            f.setPixelSize(int(kMeasurePixels));
+            const QFontMetricsF fm(f);
+            const QStringList lines = frag.text().split(QChar::LineSeparator);
+            for (int k = 0; k < lines.size(); ++k) {
+                if (k > 0) endLine();
+                const QString& t = lines[k];
+                const double w = fm.horizontalAdvance(t) / kMeasurePixels * pt;
+                qsizetype keep = t.size();
+                while (keep > 0 && t.at(keep - 1).isSpace()) --keep;
+                const double blanks = w - fm.horizontalAdvance(t.left(keep)) / kMeasurePixels * pt;
+                trailing = keep == 0 ? trailing + blanks : blanks;
+                width += w;
+                if (keep > 0) points = std::max(points, pt);
+            }
+        }
+        endLine();
+    }
+    return out;
+}
+
+}  // namespace
+
+double WidestLinePoints(const QTextDocument& doc)
+{
+    double widest = 0;
+    for (const LineMeasure& l : measureLines(doc)) widest = std::max(widest, l.width);
+    return widest;
+}
+
+double FitDocumentLinesToWidth(QTextDocument& doc, double widthPt)
+{
+    const double room = widthPt * kFitReserve;
+    // The factor that makes the widest line fit; a line that would need its text below the
+    // smallest readable size is running text (a list of the run's parameters), which may wrap,
+    // and does not make the whole report unreadably small.
+    double factor = 1.0;
+    for (const LineMeasure& l : measureLines(doc)) {
+        if (l.width <= room || l.width <= 0) continue;
+        const double need = room / l.width;
+        if (l.points * need >= kFitMinPoints) factor = std::min(factor, need);
+    }
+    if (factor >= 1.0) return 1.0;
+    const QFont base = doc.defaultFont();
+    struct Piece {
+        int from, to;
+        double pt;
+    };
+    std::vector<Piece> pieces;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        if (inTable(b)) continue;
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment frag = it.fragment();
+            if (!frag.isValid() || frag.charFormat().isImageFormat()) continue;
+            // Half points, rounded down: rounding up could bring the line over the margin again.
+            const double pt = std::floor(fragmentPoints(frag.charFormat(), base) * factor * 2.0) / 2.0;
+            pieces.push_back({frag.position(), frag.position() + frag.length(), std::max(pt, kFitMinPoints)});
+        }
+    }
+    for (const Piece& p : pieces) {
+        QTextCursor c(&doc);
+        c.setPosition(p.from);
+        c.setPosition(p.to, QTextCursor::KeepAnchor);
+        QTextCharFormat f;
+        f.setFontPointSize(p.pt);
+        c.mergeCharFormat(f);
+    }
+    return factor;
+}
+
+double PageTextWidthPoints(const QString& layoutStr)
+{
+    const DocxPage page = pageForLayout(layoutStr);
+    return double(page.widthTw - page.marginLeftTw - page.marginRightTw) / 20.0;
+}
+
 int PrintDocument(const QTextDocument& doc, QPagedPaintDevice& device)
 {
     device.setPageMargins(QMarginsF(kPrintMarginMm, kPrintMarginMm, kPrintMarginMm, kPrintMarginMm),
                           QPageLayout::Millimeter);
     std::unique_ptr<QTextDocument> copy(doc.clone());
+    FitDocumentLinesToWidth(*copy, device.pageLayout().paintRect(QPageLayout::Point).width());
     copy->print(&device);
     // The pages as laid out on the device (what print produced).
-    std::unique_ptr<QTextDocument> counted(doc.clone());
+    std::unique_ptr<QTextDocument> counted(copy->clone());
     counted->documentLayout()->setPaintDevice(&device);
     counted->setPageSize(QSizeF(device.width(), device.height()));
     return counted->pageCount();

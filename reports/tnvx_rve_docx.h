@@ -55,7 +55,19 @@ bool SaveDocumentAs(const QTextDocument& doc, const QString& fileName, int filte
 QString DocumentTextWrapped(const QTextDocument& doc, int width);
 /// A simplified HTML of the document: paragraphs with bold, italic, underline and colour only.
 QString DocumentSimpleHtml(const QTextDocument& doc);
-/// Prints the document on the device with 2 mm margins; the number of pages printed.
+/// The width in points of the document's widest line outside tables (trailing blanks left out:
+/// they never push a line over the margin), at the fonts and sizes of its text.
+double WidestLinePoints(const QTextDocument& doc);
+/// Makes the lines of the document outside tables fit `widthPt` points: when a line is wider,
+/// every text outside tables is set smaller by the same factor (rounded down to half points, the
+/// unit of DOCX and RTF sizes), so the report's columns stay aligned and no line of them wraps. A
+/// line that would need a size below 6 points (running text far wider than any column layout) is
+/// left to wrap. Returns the factor applied (1 when everything fits already).
+double FitDocumentLinesToWidth(QTextDocument& doc, double widthPt);
+/// The width in points of the text area of the page the layout string gives (page less margins).
+double PageTextWidthPoints(const QString& layoutStr);
+/// Prints the document on the device with 2 mm margins, its lines fitted to the page width; the
+/// number of pages printed.
 int PrintDocument(const QTextDocument& doc, QPagedPaintDevice& device);
 
 }  // namespace tvl::reports

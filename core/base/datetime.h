@@ -33,7 +33,7 @@ std::string compile_time();
 /// Takes the calculation clock (count and rate) into tbegin and trate.
 void start_clock(datetime_state& clock);
 /// Closing print of a run: format (1, 5) with the date and time to the report, and
-/// "Время расчета:" with the elapsed seconds and "windows" to the error protocol.
+/// "Время расчета:" with the elapsed time and its unit "с" (seconds) to the error protocol.
 void printdatetime(RunContext& ctx);
 
 }  // namespace core

@@ -171,6 +171,8 @@ TEST_P(ResultsDocumentOffice, TheTextOnlyResultsDocumentIsShownOrOpenedByTheOffi
     TCalcDocuments& docs = *calcDocumentsOf(w.form);
     QStringList opened;
     docs.ui().opener = [&](const QString& f) { opened << f; };
+    // The desktop has a program for DOCX documents (without one the own viewer shows it).
+    docs.docxProgram = [] { return QStringLiteral("LibreOffice Writer"); };
     ASSERT_TRUE(w.form.commands().trigger(QStringLiteral("OpenRezAsRTF")));
     const QString docx = QString::fromStdString(w.dir.project("bush.docx"));
     ASSERT_TRUE(QFile::exists(docx));

@@ -1,0 +1,207 @@
+// mainwin/tests/everyday_document_workflow_test.cpp: the results document an engineer hands over,
+// through the real main window and the real core: shown even without an office program, its wide
+// report lines whole on an A4 page, printed and previewed without a printer, and the calculation
+// time with its unit.
+#include "mainwin/tests/workbench.h"
+#include "mainwin/tvl_calc_documents.h"
+#include "mainwin/tvl_mainform.h"
+#include "reports/tnvx_preview.h"
+#include "reports/tnvx_results_view.h"
+#include "servicebase/tvl_codepage.h"
+#include "services/tvl_environment_registry.h"
+#include "testsupport/tvl_scratch.h"
+#include "testsupport/tvl_test_dialogs.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPlainTextEdit>
+#include <QPrintPreviewWidget>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTextEdit>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+using namespace tvl;
+using namespace tvl::testing;
+namespace fs = std::filesystem;
+
+/// The workbench with user settings of its own (the office kind among them).
+struct Bench : Workbench {
+    TSettingsStore store{TSettingsStore::Files{QString::fromStdString((dir.path() / "user.ini").string()),
+                                               QString::fromStdString((dir.path() / "tmpl.ini").string()), QString()}};
+    TEnvironmentRegistry env{store, [](const QString&, const QString&) {}};
+    explicit Bench(const char* office = nullptr) : Workbench(std::string(TVL_BIN_DIR) + "/dimsolv-Q", "everydoc")
+    {
+        if (!office) return;
+        env.SetTIRELORegistryValueUTF8(registerOFFICESETTINGS, QString::fromLatin1(office));
+        form->shell.environment = &env;
+    }
+    /// Opens the sample and runs the dimensional calculation as the user does.
+    void calculate()
+    {
+        openSample();
+        ASSERT_TRUE(trigger("MakeCalc_0")) << form->messageArea()->toPlainText().toStdString();
+        ASSERT_FALSE(results().trimmed().isEmpty());
+    }
+    /// Presses a tool button of the results viewer.
+    static void press(reports::Tfrm_Results_view* viewer, const char* name)
+    {
+        QAction* a = viewer->findChild<QAction*>(QString::fromLatin1(name));
+        ASSERT_NE(a, nullptr) << name;
+        a->trigger();
+    }
+};
+
+/// A run of blanks counts as one: the PDF's text keeps the columns only approximately.
+QString squeezed(const QString& s) { return s.simplified(); }
+
+QString run(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(240000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+/// The DOCX rendered by LibreOffice (a profile of its own) as PDF, and that PDF's text.
+QString renderedText(const QString& docx, const std::string& out)
+{
+    const QString outDir = QString::fromStdString(out);
+    const QString profile = outDir + QStringLiteral("/lo_profile");
+    run(QStringLiteral("soffice"),
+        {QStringLiteral("-env:UserInstallation=file://") + profile, QStringLiteral("--headless"),
+         QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"), outDir, docx});
+    const QString pdf = outDir + QLatin1Char('/') + QFileInfo(docx).completeBaseName() + QStringLiteral(".pdf");
+    if (!QFileInfo::exists(pdf)) return {};
+    return run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+}
+
+int pdfPages(const QString& pdf, const std::string& out)
+{
+    const QString prefix = QString::fromStdString(out) + QStringLiteral("/page");
+    run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("10"), QStringLiteral("-png"), pdf, prefix});
+    return int(QDir(QString::fromStdString(out)).entryList({QStringLiteral("page*.png")}, QDir::Files).size());
+}
+
+TEST(EverydayDocument, WithoutAProgramForDocxTheOwnViewerShowsTheDocumentAndSaysSo)
+{
+    Bench w("SYSTEMOFFICE");
+    w.calculate();
+    TCalcDocuments& docs = w.docs();
+    docs.docxProgram = [] { return QString(); };
+    QStringList opened;
+    docs.ui().opener = [&](const QString& f) { opened << f; };
+    ASSERT_TRUE(w.trigger("OpenRezAsRTF"));
+    EXPECT_TRUE(opened.isEmpty()) << "nothing is handed to a program that is not there";
+    ASSERT_NE(docs.resultsViewer(), nullptr);
+    EXPECT_TRUE(docs.resultsViewer()->isVisible());
+    EXPECT_TRUE(w.form->messageArea()->toPlainText().contains(QStringLiteral("DOCX не найдена")))
+        << w.form->messageArea()->toPlainText().toStdString();
+}
+
+TEST(EverydayDocument, WithAProgramForDocxTheDocumentIsHandedToIt)
+{
+    Bench w("SYSTEMOFFICE");
+    w.calculate();
+    TCalcDocuments& docs = w.docs();
+    docs.docxProgram = [] { return QStringLiteral("LibreOffice Writer"); };
+    QStringList opened;
+    docs.ui().opener = [&](const QString& f) { opened << f; };
+    ASSERT_TRUE(w.trigger("OpenRezAsRTF"));
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(opened.first().endsWith(QStringLiteral(".docx")));
+    EXPECT_FALSE(w.form->messageArea()->toPlainText().contains(QStringLiteral("DOCX не найдена")));
+}
+
+TEST(EverydayDocument, OnThePortraitA4PageNoReportLineWraps)
+{
+    Bench w;
+    w.calculate();
+    w.docs().ui().opener = [](const QString&) {};
+    const QString docx = w.docs().OpenRezAsRTFExecute();
+    ASSERT_FALSE(docx.isEmpty());
+    ScratchDir out("everydoc_pdf");
+    const QString text = renderedText(docx, out.dir());
+    ASSERT_FALSE(text.isEmpty()) << "LibreOffice rendered nothing";
+    QStringList pdfLines;
+    for (const QString& l : text.split(QLatin1Char('\n'))) pdfLines << squeezed(l);
+    // Every line of the report's fixed columns, up to the widest line of a dimension scheme (drawn
+    // with frame characters), is one line on the page. Running text wider than any scheme (the
+    // list of the run's parameters) may wrap.
+    const QStringList report = w.results().split(QLatin1Char('\n'));
+    const QRegularExpression frame(QStringLiteral("[│├┤└┘┌┐─]"));
+    qsizetype schemeWidth = 0;
+    for (const QString& line : report)
+        if (line.contains(frame)) schemeWidth = std::max(schemeWidth, line.trimmed().size());
+    ASSERT_GT(schemeWidth, 100) << "the report has wide dimension schemes to check";
+    int wide = 0;
+    for (const QString& line : report) {
+        const QString s = squeezed(line);
+        if (s.isEmpty() || line.trimmed().size() > schemeWidth) continue;
+        if (line.trimmed().size() > 100) ++wide;
+        EXPECT_TRUE(pdfLines.contains(s)) << "wrapped or lost: " << line.toStdString();
+    }
+    EXPECT_GT(wide, 0) << "the report has wide lines to check";
+}
+
+TEST(EverydayDocument, WithoutAPrinterPrintingWritesAPdfAndThePreviewShowsThePages)
+{
+    if (!QPrinterInfo::defaultPrinter().isNull()) GTEST_SKIP() << "a printer is installed here";
+    Bench w;
+    w.calculate();
+    w.docs().ui().opener = [](const QString&) {};
+    ASSERT_FALSE(w.docs().OpenRezAsRTFExecute().isEmpty());
+    reports::Tfrm_Results_view* viewer = w.docs().resultsViewer();
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_TRUE(viewer->printsToPdf());
+
+    int previewPages = -1;
+    answerNextDialog<reports::Tfrm_Preview>([&](reports::Tfrm_Preview* d) {
+        auto* pp = d->findChild<QPrintPreviewWidget*>(QStringLiteral("rvpp"));
+        previewPages = pp ? pp->pageCount() : -1;
+        d->reject();
+    });
+    Bench::press(viewer, "tbtnPrintPreview");
+    EXPECT_GT(previewPages, 0) << "the preview shows the pages";
+
+    ScratchDir out("everydoc_print");
+    const QString pdf = QString::fromStdString(out.dir()) + QStringLiteral("/report.pdf");
+    answerNextDialog<QFileDialog>([&](QFileDialog* d) {
+        d->setDirectory(QFileInfo(pdf).path());
+        d->selectFile(QFileInfo(pdf).fileName());
+        static_cast<QDialog*>(d)->done(QDialog::Accepted);
+    });
+    Bench::press(viewer, "tbtnPrint");
+    ASSERT_TRUE(QFileInfo::exists(pdf)) << "printing wrote no PDF";
+    EXPECT_GT(pdfPages(pdf, out.dir()), 0) << "pdftoppm reads the printed file";
+    const QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    QString first;
+    for (const QString& l : w.results().split(QLatin1Char('\n')))
+        if (!l.trimmed().isEmpty()) {
+            first = squeezed(l);
+            break;
+        }
+    EXPECT_TRUE(squeezed(text).contains(first)) << first.toStdString();
+}
+
+TEST(EverydayDocument, TheCalculationTimeNamesItsUnit)
+{
+    Bench w;
+    w.calculate();
+    const std::string protocol = readFileBytes(w.work() + "TIRVELO.REZ.err");
+    const QString text = QString::fromStdString(CP866ToUTF8(protocol));
+    const QRegularExpression time(QStringLiteral("Время расчета:\\s+([0-9.*]+)\\s+(\\S+)"));
+    const QRegularExpressionMatch m = time.match(text);
+    ASSERT_TRUE(m.hasMatch()) << text.toStdString();
+    EXPECT_EQ(m.captured(2), QStringLiteral("с")) << "seconds";
+}
+
+}  // namespace
