@@ -27,12 +27,17 @@ int io_status_from_errno(int err)
 
 Units::Units()
 {
-    streams_[kUnitStderr] = Stream{stderr, true};
-    streams_[kUnitStdout] = Stream{stdout, true};
-    streams_[kUnitStderrReport] = Stream{stderr, true};
-    streams_[kUnitStderrReport].cp866 = true;
-    streams_[kUnitStdoutReport] = Stream{stdout, true};
-    streams_[kUnitStdoutReport].cp866 = true;
+    auto console = [](std::FILE* f, bool cp866) {
+        Stream s;
+        s.f = f;
+        s.console = true;
+        s.cp866 = cp866;
+        return s;
+    };
+    streams_[kUnitStderr] = console(stderr, false);
+    streams_[kUnitStdout] = console(stdout, false);
+    streams_[kUnitStderrReport] = console(stderr, true);
+    streams_[kUnitStdoutReport] = console(stdout, true);
 }
 
 Units::~Units()

@@ -252,9 +252,10 @@ TEST_P(SamplePath, OpensCalculatesSketchesBoardsAndExports)
                 << d->DimGeomSet.MainLine.p1.y << ") - (" << d->DimGeomSet.MainLine.p2.x << ", "
                 << d->DimGeomSet.MainLine.p2.y << ")";
         }
-    if (sketchable)
+    if (sketchable) {
         EXPECT_GT(across, 0) << (flat ? "a flat part has heights on its sketches"
                                       : "a turned part has diameters on its sketches");
+    }
 
     // --- the board's pictures ---------------------------------------------------------------------
     board->ExportOperFramesListDrawingsViaTvlScrollBoxToPngFiles();
