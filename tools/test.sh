@@ -5,7 +5,7 @@
 set -eu
 cd "$(dirname "$0")/.."
 ./tools/install-deps.sh
-./tools/build.sh
+TVL_WERROR=1 ./tools/build.sh
 ctest --test-dir build --output-on-failure -j "$(nproc)" --timeout 120
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTVL_TESTS=ON -DTVL_SANITIZE=ON
