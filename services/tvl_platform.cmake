@@ -58,12 +58,3 @@ if(TVL_TESTS)
     add_dependencies(tvl_startup_tests tvl_platform_probe)
     target_compile_definitions(tvl_startup_tests PRIVATE TVL_PROBE="$<TARGET_FILE:tvl_platform_probe>")
 endif()
-
-if(TVL_FUZZ)
-    # Readers of the platform layer's outside files (see services/fuzz/CMakeLists.txt for the run).
-    add_executable(fuzz_platform_files ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/fuzz_platform_files.cpp)
-    set_target_properties(fuzz_platform_files PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
-    target_compile_options(fuzz_platform_files PRIVATE -fsanitize=fuzzer,address)
-    target_link_options(fuzz_platform_files PRIVATE -fsanitize=fuzzer,address)
-    target_link_libraries(fuzz_platform_files PRIVATE tvl_services)
-endif()
