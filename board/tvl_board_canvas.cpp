@@ -25,19 +25,6 @@ std::vector<int> flat(const std::vector<TPoint>& pts)
     return v;
 }
 
-QPen qpen(const TPen& p)
-{
-    QPen q(WinColorToQColor(p.color));
-    q.setWidth(p.width);
-    switch (p.style) {
-    case TPenStyle::solid: q.setStyle(Qt::SolidLine); break;
-    case TPenStyle::dash: q.setStyle(Qt::DashLine); break;
-    case TPenStyle::dot: q.setStyle(Qt::DotLine); break;
-    case TPenStyle::dashDot: q.setStyle(Qt::DashDotLine); break;
-    }
-    return q;
-}
-
 QBrush qbrush(const TBrush& b)
 {
     const QColor c = WinColorToQColor(b.color);
@@ -140,7 +127,7 @@ void TQPainterBoardCanvas::apply(const TPen& pen, const TBrush* brush)
     if (pen.width <= 0 && pen.color == 0)
         m_p.setPen(QPen(Qt::black, 0));
     else
-        m_p.setPen(qpen(pen));
+        m_p.setPen(WinPenToQPen(pen));
     m_p.setBrush(brush ? qbrush(*brush) : QBrush(Qt::NoBrush));
 }
 void TQPainterBoardCanvas::line(const TPen& pen, int x1, int y1, int x2, int y2)

@@ -7,6 +7,7 @@
 
 #include "board/tvl_etaps_const.h"
 #include "board/tvl_surf_and_dim_drawcontrol.h"
+#include "board/tvl_tolerances.h"
 #include "model/tvl_const.h"
 #include "model/tvl_data.h"
 #include "model/tvl_xto_coat.h"
@@ -347,7 +348,7 @@ void TKTMFrame::buildOperFrame(int k, std::int32_t id)
             const TCTRline& prev = def.line(pendingIndex);
             const std::int32_t dattr = pendingAttr - attr_CONESIDE + attr_CONEDIAG;
             T2FloatPoints dseg{{float(prev.x1), float(prev.y1)}, {float(l.x2), float(l.y2)}};
-            if (IsPointsEQ(dseg.p1, dseg.p2, 0.0001f))
+            if (IsPointsEQ(dseg.p1, dseg.p2, kBoardPointTolerance))
                 dseg = {{float(prev.x2), float(prev.y2)}, {float(l.x1), float(l.y1)}};
             pendingIndex = 0;
             op.AddSurf(dseg, dattr, l.stype, -1, std::to_string(diag), kConeVirtual, kConeVirtual, "sExtHint");

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "board/tvl_surf_and_dim_drawcontrol.h"
+#include "board/tvl_tolerances.h"
 #include "model/tvl_const.h"
 #include "servicebase/tvl_utils.h"
 
@@ -9,7 +10,7 @@ namespace tvl {
 
 namespace {
 constexpr double kPi = 3.14159265358979323846;
-bool unset(float v) { return !(double(v) - 0.001 > -65535.0); }
+bool unset(float v) { return !(double(v) - kUnsetCoordinateSlack > -65535.0); }
 bool unset(TPointF p) { return unset(p.x) || unset(p.y); }
 }  // namespace
 

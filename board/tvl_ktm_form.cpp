@@ -711,6 +711,7 @@ void Ttvl_KTMplatoForm::RebuildBoard()
     boardSettings.lastCalcMode = lastCalcMode;
     boardSettings.useProjectXYcoordLock = useProjectXYcoordLock;
     ForgetLabels();
+    boardPorts.operationAlias = links.operationAlias;
     MakeTirveloKTMplatoWithScrollBoxAndRichMemo(TvlKTM, modelDef, modelDims, boardSettings, boardPorts);
     if (!TvlKTM) return;
     TvlKTM->dc.Alien_MakeNewSurf_MouseDown = [this](TTvlLabel* s, TMouseButton b, TShiftState sh, int x, int y) {

@@ -73,6 +73,12 @@ struct TKtmWindowLinks {
     std::function<std::string()> optionFreeDopZag;
     /// isETTlineIsMOonly of the stage template for a stage index.
     std::function<bool(int stageIndex)> isETTlineIsMOonly;
+    /// The board's short name of an operation number (TKTMPorts::operationAlias).
+    std::function<std::string(const std::string& oper)> operationAlias;
+    /// The part of a drawing name that names the operation ("" for the drawing, "_0010",
+    /// "_0010K"), as the CAD link names its drawings; the sketch pictures are named so. None:
+    /// "_" and the operation number.
+    std::function<std::string(const std::string& oper)> drawingNamePostfix;
 };
 
 /// Limit a blink returns to; thickness of the break-band marker; metric of dimensions made with

@@ -10,7 +10,6 @@
 #include <fstream>
 
 #include "board/tvl_ktm_form.h"
-#include "cadlink/tvl_cad_utils.h"
 #include "model/tvl_const.h"
 #include "model/tvl_data.h"
 #include "model/tvl_data_grid.h"
@@ -479,7 +478,8 @@ void Ttvl_KTMplatoForm::ExportOperFramesListDrawingsViaTvlScrollBoxToPngFiles()
         TvlKTM->SelectActiveOperIndex(i);
         TvlKTM->TVLScrollBoxResizeForDim_NOM_BO_HO_panel(cw, ch);
         TOperFrame& o = *TvlKTM->OperFramesList[std::size_t(i)];
-        names[std::size_t(i)] = base + cad::GetCADfileAliasPostfixViaOper(o.operID) + ".PNG";
+        const std::string postfix = links.drawingNamePostfix ? links.drawingNamePostfix(o.operID) : "_" + o.operID;
+        names[std::size_t(i)] = base + postfix + ".PNG";
         o.MakeOperPictureFileViaFrameControl(names[std::size_t(i)], cw, ch, 3);
         o.VisibleON_OFF(false);
     }

@@ -5,7 +5,6 @@
 #include <filesystem>
 
 #include "board/tvl_surf_and_dim_drawcontrol.h"
-#include "cadlink/tvl_cad_utils.h"
 #include "model/tvl_const.h"
 #include "servicebase/tvl_utils.h"
 
@@ -372,7 +371,8 @@ void TKTMFrame::TVLScrollBoxResizeForDim_NOM_BO_HO_panel(int clientWidth, int cl
 // --- services of the window ---------------------------------------------------------------------------------
 std::string TKTMFrame::GetOperAlias(const std::string& oper) const
 {
-    if (KTM_ETAPS_mode != TKTM_EDIT_MODE::ktm_ETAPS_MODE_RW) return cad::getOperationAliasShortName(oper);
+    if (KTM_ETAPS_mode != TKTM_EDIT_MODE::ktm_ETAPS_MODE_RW)
+        return ports.operationAlias ? ports.operationAlias(oper) : oper;
     if (oper == "-1000") return std::string(DETAILname);
     return getETAPS_PLATO_ALIAS(StrToIntDefTVL(oper, 0));
 }

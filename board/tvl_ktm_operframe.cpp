@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "board/tvl_surf_and_dim_drawcontrol.h"
+#include "board/tvl_tolerances.h"
 #include "model/tvl_const.h"
 #include "model/tvl_data.h"
 #include "servicebase/tvl_utils.h"
@@ -407,8 +408,8 @@ void TOperFrame::SetExtDrawNONESurfGeomParams(float scale, TPoint off)
                 fail();
                 return;
             }
-            const TPointF F1 = IsPointsEQ(C, A1, 0.0001f) ? B1 : A1;
-            const TPointF F2 = IsPointsEQ(C, A2, 0.0001f) ? B2 : A2;
+            const TPointF F1 = IsPointsEQ(C, A1, kBoardPointTolerance) ? B1 : A1;
+            const TPointF F2 = IsPointsEQ(C, A2, kBoardPointTolerance) ? B2 : A2;
             const double a1 = angle2points(C, F1), a2 = angle2points(C, F2);
             const TPointF Q1 = Polar(C, a1, 255), Q2 = Polar(C, a2, 255);
             const TPointF M{(Q1.x + Q2.x) / 2, (Q1.y + Q2.y) / 2};

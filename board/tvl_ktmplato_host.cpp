@@ -7,8 +7,6 @@
 #include "board/tvl_ktmplato_window.h"
 #include "board/tvl_nvxplato_view.h"
 #include "board/tvl_openscad.h"
-#include "cadlink/tvl_ctr_dim_files.h"
-#include "cadlink/tvl_ettemplate.h"
 #include "exchange/tvl_planet.h"
 #include "model/tvl_data_grid.h"
 
@@ -23,18 +21,24 @@ namespace {
 /// come from the project's stage plan, those of a sketch from the stage template.
 class TProgramStagePort : public TEtapsKtmStagePort {
 public:
-    TProgramStagePort(TETAPS_KTM& w, const TPlanTable& plan, const cad::TETTtable& ett)
+    TProgramStagePort(TETAPS_KTM& w, const TPlanTable& plan, const TKtmStageTemplate& ett)
         : TEtapsKtmStagePort(w), m_plan(plan), m_ett(ett)
     {
     }
     int getETAPS_TABLE_IT(int stage, int surface) override { return m_plan.getETAPS_TABLE_IT(stage, surface); }
     float getETAPS_TABLE_Zmin(int stage, int surface) override { return m_plan.getETAPS_TABLE_Zmin(stage, surface); }
-    int GetETT_TEMPLATE_IT(int operInd) override { return cad::GetETT_TEMPLATE_IT(m_ett, operInd); }
-    float GetETT_TEMPLATE_Zmin(int operInd) override { return cad::GetETT_TEMPLATE_Zmin(m_ett, operInd); }
+    int GetETT_TEMPLATE_IT(int operInd) override
+    {
+        return m_ett.IT ? m_ett.IT(operInd) : TEtapsKtmStagePort::GetETT_TEMPLATE_IT(operInd);
+    }
+    float GetETT_TEMPLATE_Zmin(int operInd) override
+    {
+        return m_ett.Zmin ? m_ett.Zmin(operInd) : TEtapsKtmStagePort::GetETT_TEMPLATE_Zmin(operInd);
+    }
 
 private:
     const TPlanTable& m_plan;
-    const cad::TETTtable& m_ett;
+    const TKtmStageTemplate& m_ett;
 };
 }  // namespace
 
@@ -53,7 +57,7 @@ struct TKtmBoardHost::Impl {
     /// The stage plan of the plan grid (taken again for each stage board and each stage export)
     /// and the project's stage template (option ETPTABLE).
     TPlanTable plan;
-    cad::TETTtable ett{};
+    TKtmStageTemplate ett;
 
     /// The plan grid into `plan`; false when it holds no plan.
     bool loadPlan()
@@ -67,8 +71,7 @@ struct TKtmBoardHost::Impl {
     }
     void loadTemplate()
     {
-        std::string etp = links.option ? links.option("ETPTABLE") : std::string();
-        cad::LoadETTtablefromETPString(etp, ett);
+        if (links.loadStageTemplate) ett = links.loadStageTemplate();
     }
 
     /// The surfaces table's segment of a surface for the board's readers.
@@ -118,7 +121,9 @@ struct TKtmBoardHost::Impl {
         auto option = links.option;
         w.optionContourMake = [option] { return option ? option("CONTOUR_MAKE") : std::string(); };
         w.optionFreeDopZag = [option] { return option ? option("FREEDOP_ZAG") : std::string(); };
-        w.isETTlineIsMOonly = [](int stageIndex) { return cad::isETTlineIsMOonly(stageIndex); };
+        w.isETTlineIsMOonly = links.isETTlineIsMOonly;
+        w.operationAlias = links.operationAlias;
+        w.drawingNamePostfix = links.drawingNamePostfix;
         // The window checks its own board's model before the main window's export is called.
         // The window's 3-D command checks the models of the files its board was opened on.
         w.openSCAD3DCheck = [this] { return owner->openSCAD3DCheck(shown); };
@@ -189,13 +194,13 @@ bool TKtmBoardHost::showStages(const TKtmHostRequest& r)
     TNvxPlato plato(model, d->messages);
     TBoardBuildPorts b;
     b.Save_BACKUP_Project = d->links.saveBackup;
-    b.PreProcess_CTR_LTR_file_to_ETR_added_file = [this](const fs::path& from, const fs::path& etr, int lastETAP) {
-        const cad::CtrReadStatus st =
-            cad::PreProcess_CTR_LTR_file_to_ETR_added_file(from.string(), etr.string(), lastETAP);
-        if (!st.ok())
-            d->messages.warning("Dariz AZO <Препроцессор>", "Файл этапов обработки не сформирован:\r" + etr.string() +
-                                                                "\r" + cad::CtrReadErrorText(st, from.string()));
-    };
+    if (d->links.makeStagesFile)
+        b.PreProcess_CTR_LTR_file_to_ETR_added_file = [this](const fs::path& from, const fs::path& etr, int lastETAP) {
+            std::string reason;
+            if (!d->links.makeStagesFile(from.string(), etr.string(), lastETAP, reason))
+                d->messages.warning("Dariz AZO <Препроцессор>",
+                                    "Файл этапов обработки не сформирован:\r" + etr.string() + "\r" + reason);
+        };
     bool built = false;
     b.MakeTirveloKTMplatoWithScrollBoxAndRichMemo = [&](TKTM_EDIT_MODE mode) {
         w.lastCalcMode = r.lastCalcMode;

@@ -17,6 +17,12 @@ class TStringGridModel;
 class TTvlModel;
 class Ttvl_KTMplatoForm;
 
+/// The stage template's grade and allowance of a sketch position (a stage row).
+struct TKtmStageTemplate {
+    std::function<int(int operInd)> IT;
+    std::function<float(int operInd)> Zmin;
+};
+
 /// What the board window takes from the main window.
 struct TKtmHostLinks {
     TStringGridModel* GSURF = nullptr;
@@ -36,6 +42,20 @@ struct TKtmHostLinks {
     /// The segment ends of a surface from the surfaces table (`GetSurfCoordXY`); false when the
     /// table has none. Read when the table coordinates are allowed.
     std::function<bool(std::int32_t sID, float& x1, float& y1, float& x2, float& y2)> surfCoord;
+    /// The board's short name of an operation number and the operation part of a drawing name,
+    /// as the CAD link names its drawings (TKtmWindowLinks::operationAlias, drawingNamePostfix).
+    std::function<std::string(const std::string& oper)> operationAlias;
+    std::function<std::string(const std::string& oper)> drawingNamePostfix;
+    /// True when the stage template's row of a stage index gives an allowance
+    /// (TKtmWindowLinks::isETTlineIsMOonly).
+    std::function<bool(int stageIndex)> isETTlineIsMOonly;
+    /// Reads the project's stage template as it stands now (option ETPTABLE); read again for each
+    /// stage board. None: the stage board's own template values.
+    std::function<TKtmStageTemplate()> loadStageTemplate;
+    /// Makes the stages file `etr` from the run's contour file `from` with the stages up to
+    /// `lastStage`; false with the reason when it was not made. None: no stages file is made.
+    std::function<bool(const std::string& from, const std::string& etr, int lastStage, std::string& reason)>
+        makeStagesFile;
 };
 
 /// What the board is opened on.

@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "board/tvl_openscad.h"
+#include "board/tvl_tolerances.h"
 #include "model/tvl_const.h"
 #include "model/tvl_xto_coat.h"
 #include "servicebase/tvl_utils.h"
@@ -22,10 +23,6 @@ namespace {
 
 /// Standard life of a timed pop-up (milliseconds).
 constexpr int popUp_period = 3333;
-/// A header extent below this is no extent: the metric coefficient stays 1.
-constexpr double kMinHeaderExtent = 0.01;
-/// An axis whose end lies less than this above its start counts as horizontal.
-constexpr double kHorizontalAxe = 0.0001;
 
 bool inList(const std::vector<std::int32_t>& l, std::int32_t v) { return std::find(l.begin(), l.end(), v) != l.end(); }
 

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "board/tvl_nvxplato.h"
+#include "board/tvl_tolerances.h"
 #include "model/tvl_const.h"
 #include "model/tvl_data.h"
 #include "model/tvl_xto_coat.h"
@@ -17,8 +18,6 @@ namespace {
 
 /// Outline board built without a core run.
 constexpr int kCalcModeOutline = 101;
-/// Part nominals at or below this are no nominal for the calibration of the made-up metrics.
-constexpr float kNominalAboutZero = 0.0001f;
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "board/tvl_nvxplato.h"
+#include "board/tvl_tolerances.h"
 #include "servicebase/tvl_utils.h"
 
 namespace tvl {
@@ -184,9 +185,6 @@ bool pointOf(const std::string& line, double& x, double& y)
     return x != bad && y != bad;
 }
 
-/// Shortest extent of a band that still makes a solid: a machined segment running along the
-/// shift direction has no face to mark (its strip would have no area).
-constexpr double kMinBandSpan = 1.0e-4;
 }  // namespace
 
 std::string TOpenSCADModels::_getCoordStringModify(int operind, int ind, int type) const

@@ -1,5 +1,5 @@
 // board/tvl_plato_canvas.h: the abstract canvas the plato draws on, its recording backend for
-// tests and picking, and the one conversion of the program's stored colours to QColor.
+// tests and picking, and the one conversion of the program's stored colours and pens to Qt.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +8,7 @@
 
 class QColor;
 class QPainter;
+class QPen;
 
 namespace tvl {
 
@@ -23,6 +24,8 @@ struct TPen {
     int width = 1;
     TPenStyle style = TPenStyle::solid;
 };
+/// The one conversion of a pen to Qt (square caps, Qt's default).
+QPen WinPenToQPen(const TPen& p);
 
 /// What the plato draws: lines and boxes in panel pixels (y grows downward).
 class TPlatoCanvas {

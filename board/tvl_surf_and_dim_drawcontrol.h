@@ -143,6 +143,9 @@ struct TKTMPorts {
     std::function<int(std::int32_t surf, std::int32_t oper)> boardVisibility;
     /// The alias of a surface number after a calculation in mode 7 (Get_Alias_DOT_SurfID).
     std::function<std::string(std::int32_t)> aliasName;
+    /// The short name of an operation number outside the stage board ("Чертеж", "0010",
+    /// "0010K"), as the CAD drawings name it; none: the operation number as it stands.
+    std::function<std::string(const std::string& oper)> operationAlias;
 };
 
 struct TKTMSettings {

@@ -1,4 +1,4 @@
-// bridge/contour.cpp: contour-file reading (the lines through the one contour-line reader),
+// bridge/contour.cpp: contour-file reading (through the one contour-file reader),
 // record lookups and sequence directions.
 #include "bridge/contour.h"
 
@@ -7,34 +7,53 @@
 
 namespace bridge {
 
-bool CtrReader::NextLine(std::string& line)
-{
-    while (std::getline(in_, line)) {
-        if (!Trim(line).empty()) return true;
-    }
-    return false;
-}
+namespace {
 
-ReadResult CtrReader::ReadHeader(CtrHeader& h)
+StrCTR Record(const tvl::TCTRline& l)
 {
-    std::string line;
-    if (!NextLine(line)) return ReadResult::end;
-    const auto read = tvl::ctr::read_CTR_header(line);
-    if (!read) return ReadResult::malformed;
-    h.maxX = read->xm, h.maxY = read->ym, h.operation = read->operationID, h.count = read->segSize;
-    return ReadResult::ok;
-}
-
-ReadResult CtrReader::ReadCtrRecord(StrCTR& r)
-{
-    std::string line;
-    if (!NextLine(line)) return ReadResult::end;
-    tvl::TCTRline l;
-    if (!tvl::ctr::read_CTR_LTR_ETR_file_SurfLine(line, l)) return ReadResult::malformed;
+    StrCTR r;
     r.sID = l.sID, r.coordDir = l.coordDir, r.sContour_ID = l.sContour_ID, r.stype = l.stype;
     r.sAttr = l.sAttr, r.sOwnerID = l.sOwnerID, r.sExtAxeLineID = l.sExtAxeLineID;
     r.x1 = l.x1, r.y1 = l.y1, r.x2 = l.x2, r.y2 = l.y2;
-    return ReadResult::ok;
+    return r;
+}
+
+}  // namespace
+
+CtrPortionRead ReadCtrPortion(std::string_view bytes, int operation)
+{
+    using Outcome = CtrPortionRead::Outcome;
+    CtrPortionRead r;
+    tvl::ctr::CtrLineCursor c(bytes);
+    tvl::ctr::CtrReadStatus st;
+    while (true) {
+        if (c.atEnd()) {
+            r.outcome = Outcome::notFound;
+            return r;
+        }
+        const auto h = c.nextHeader(st);
+        if (!h) {
+            r.outcome = Outcome::malformed;
+            return r;
+        }
+        if (h->operationID == operation) {
+            r.header = CtrHeader{h->xm, h->ym, h->operationID, h->segSize};
+            break;
+        }
+        if (!c.skipLines(h->segSize, st)) {
+            r.outcome = Outcome::notFound;
+            return r;
+        }
+    }
+    for (int i = 0; i < r.header.count; ++i) {
+        tvl::TCTRline l;
+        if (!c.nextSegment(l, st)) {
+            r.outcome = Outcome::malformed;
+            return r;
+        }
+        r.records.push_back(Record(l));
+    }
+    return r;
 }
 
 const StrCTR* FindCtrBySurf(const std::vector<StrCTR>& ctr, int surface)

@@ -1,10 +1,10 @@
-// bridge/contour.h: contour records of a drawing, their reading from the contour file and their
-// lookups, and the directions of the contour sequences.
+// bridge/contour.h: contour records of a drawing, the reading of an operation's portion of the
+// contour file and the lookups over its records, and the directions of the contour sequences.
 #pragma once
 
-#include <istream>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace bridge {
@@ -42,22 +42,16 @@ struct CtrHeader {
     int count = 0;
 };
 
-enum class ReadResult { ok, end, malformed };
-
-// Reads a contour file line by line in free format: four values for a header, eleven for a
-// segment line, the rest of a line ignored, blank lines skipped. A line that does not give its
-// values is malformed (its record is not taken).
-class CtrReader {
-public:
-    explicit CtrReader(std::istream& in) : in_(in) {}
-    ReadResult ReadHeader(CtrHeader& h);
-    // ReadCtrRecord of the contour step.
-    ReadResult ReadCtrRecord(StrCTR& r);
-
-private:
-    bool NextLine(std::string& line);
-    std::istream& in_;
+// The portion of one operation in a contour file's bytes, read by the contour-file reader the
+// main program reads the file with: blank lines are passed over before a header only, and a
+// portion cut short by the end of the file holds no further operation.
+struct CtrPortionRead {
+    enum class Outcome { ok, notFound, malformed };
+    Outcome outcome = Outcome::ok;
+    CtrHeader header;             // of the portion found
+    std::vector<StrCTR> records;  // its lines, up to the first that does not read (malformed)
 };
+CtrPortionRead ReadCtrPortion(std::string_view bytes, int operation);
 
 // The first record of `ctr` with that surface number, or none.
 const StrCTR* FindCtrBySurf(const std::vector<StrCTR>& ctr, int surface);

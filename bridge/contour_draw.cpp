@@ -5,9 +5,6 @@
 #include "bridge/bridge_text.h"
 #include "bridge/ini_reader.h"
 
-#include <fstream>
-#include <sstream>
-
 namespace bridge {
 
 namespace {
@@ -40,35 +37,14 @@ void CBrgprjApp::DrawContour(cad::Doc2D& doc)
     const std::string rel = JoinPath(kWorkFolder, kContourFile);
     const std::optional<std::string> bytes = ReadWorkFile(rel);
     if (!bytes) return;
-    std::istringstream in(*bytes);
-    CtrReader reader(in);
-    CtrHeader h;
-    while (true) {
-        ReadResult hr = reader.ReadHeader(h);
-        if (hr == ReadResult::end) {
-            Show("В файле %s  не найдены данные для операции %d ", {rel, std::to_string(m_operation)});
-            return;
-        }
-        if (hr == ReadResult::malformed) {
-            Show("Ошибка при считывании файла %s", {rel});
-            return;
-        }
-        if (h.operation == m_operation) break;
-        StrCTR skipped;
-        for (int i = 0; i < h.count; ++i)
-            if (reader.ReadCtrRecord(skipped) == ReadResult::end) break;
+    const CtrPortionRead portion = ReadCtrPortion(*bytes, m_operation);
+    if (portion.outcome == CtrPortionRead::Outcome::notFound) {
+        Show("В файле %s  не найдены данные для операции %d ", {rel, std::to_string(m_operation)});
+        return;
     }
-
     bool pending = false;
     Point pendingStart;
-    for (int i = 0; i < h.count; ++i) {
-        StrCTR r;
-        // A line that does not give its eleven values is a reading error, like an early end:
-        // its fields are not taken from the line before.
-        if (reader.ReadCtrRecord(r) != ReadResult::ok) {
-            Show("Ошибка при считывании файла %s", {rel});
-            return;
-        }
+    for (StrCTR r : portion.records) {
         if (r.sID > kConeSpecialAbove) {
             m_ctr.push_back(r);
             continue;
@@ -92,6 +68,9 @@ void CBrgprjApp::DrawContour(cad::Doc2D& doc)
         if ((r.sAttr & kAttrWithAttribute) && seg != 0 && m_cad) AttachSurfAttr(*m_cad, seg, CtrToSurfAttr(r));
         m_ctr.push_back(r);
     }
+    // A line that does not give its eleven values is a reading error, like an early end: the
+    // lines before it stay drawn, its fields are not taken from the line before.
+    if (portion.outcome == CtrPortionRead::Outcome::malformed) Show("Ошибка при считывании файла %s", {rel});
 }
 
 }  // namespace bridge

@@ -15,6 +15,7 @@
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <set>
 
 namespace tvl::cad {
@@ -39,6 +40,35 @@ std::string valueOf(const std::string& line, std::string_view key) { return Clea
 void report(const TErrorSink& e, const std::string& text)
 {
     if (e) e(text);
+}
+
+/// What a line whose NOP is not a whole number is reported as, followed by the NOP text. The
+/// listing, the loading of one operation, the clearing and the 3-D import say the first; the
+/// loading of every operation says the second.
+constexpr const char* kBadNop = "BAD expCAD NOP val: NOP = ";
+constexpr const char* kBadNopValue = "BAD expCAD val of: NOP = ";
+
+/// The operation number of a field line; none, reported as `badText` and the NOP text, when the
+/// NOP is not a whole number.
+std::optional<std::int32_t> operationOf(const std::string& line, const char* badText, const TErrorSink& error)
+{
+    const std::string sNop = valueOf(line, fldNOP);
+    const std::int32_t nop = intOf(sNop);
+    if (nop == kBadInt) {
+        report(error, badText + sNop);
+        return std::nullopt;
+    }
+    return nop;
+}
+
+/// A row of the technology grid from a field line: column 1 holds `first`, each of `cols` the
+/// line's field of that column.
+TRowValues techRow(const std::string& line, std::string first, const std::vector<int>& cols)
+{
+    TRowValues row;
+    row.push_back({1, std::move(first)});
+    for (int c : cols) row.push_back({c, valueOf(line, Get_FLD_Name_Via_TTR_Index(c))});
+    return row;
 }
 
 bool isValidUtf8(const std::string& s)
@@ -71,14 +101,9 @@ std::vector<std::string> ListExpCADOperations(const std::string& fileName, const
 {
     std::set<std::string> labels;
     for (const std::string& line : ReadExpCADLines(fileName)) {
-        const std::string sNop = valueOf(line, fldNOP);
-        std::int32_t nop = intOf(sNop);
-        if (nop == kBadInt) {
-            report(error, "BAD expCAD NOP val: NOP = " + sNop);
-            continue;
-        }
-        if (nop == kOperDETAIL) continue;
-        labels.insert(ExpCADLabel(nop));
+        const auto nop = operationOf(line, kBadNop, error);
+        if (!nop || *nop == kOperDETAIL) continue;
+        labels.insert(ExpCADLabel(*nop));
     }
     return {labels.begin(), labels.end()};
 }
@@ -100,16 +125,9 @@ TGridValues _Load_TECH_Dims_From_expCAD_file(const std::string& fileName, const 
     const bool wantNom = std::find(cols.begin(), cols.end(), 7) != cols.end();
     const bool wantIT = std::find(cols.begin(), cols.end(), 10) != cols.end();
     for (const std::string& line : ReadExpCADLines(fileName)) {
-        const std::string sNop = valueOf(line, fldNOP);
-        std::int32_t nop = intOf(sNop);
-        if (nop == kBadInt) {
-            report(error, "BAD expCAD NOP val: NOP = " + sNop);
-            continue;
-        }
-        if (nop == kOperDETAIL || ExpCADLabel(nop) != label) continue;
-        TRowValues row;
-        row.push_back({1, label});
-        for (int c : cols) row.push_back({c, valueOf(line, Get_FLD_Name_Via_TTR_Index(c))});
+        const auto nop = operationOf(line, kBadNop, error);
+        if (!nop || *nop == kOperDETAIL || ExpCADLabel(*nop) != label) continue;
+        TRowValues row = techRow(line, label, cols);
         if (wantNom && wantIT) {
             auto cell = [&](int c) -> std::string& {
                 for (auto& v : row)
@@ -135,23 +153,15 @@ TGridValues Load_ALL_TECH_Dims_and_Biens_From_expCAD_file(const std::string& fil
 {
     TGridValues rows;
     for (const std::string& line : ReadExpCADLines(fileName)) {
-        const std::string sNop = valueOf(line, fldNOP);
-        std::int32_t nop = intOf(sNop);
-        if (nop == kBadInt) {
-            report(error, "BAD expCAD val of: NOP = " + sNop);
-            continue;
-        }
-        if (nop == kOperDETAIL) continue;
+        const auto nop = operationOf(line, kBadNopValue, error);
+        if (!nop || *nop == kOperDETAIL) continue;
         const std::string sType = valueOf(line, fldDTYPE);
         std::int32_t type = intOf(sType);
         if (type == kBadInt) report(error, "BAD expCAD val of: DTYPE = " + sType);
         const bool bien = IsItDimTypeBIEN(type);
         if ((bien && mode == TLoad_DIM_file_mode::_dim_ONLY_) || (!bien && mode == TLoad_DIM_file_mode::_bien_ONLY_))
             continue;
-        TRowValues row;
-        row.push_back({1, std::to_string(nop)});
-        for (int c : cols) row.push_back({c, valueOf(line, Get_FLD_Name_Via_TTR_Index(c))});
-        rows.push_back(std::move(row));
+        rows.push_back(techRow(line, std::to_string(*nop), cols));
     }
     return rows;
 }
@@ -184,14 +194,10 @@ bool Clear_expCAD_fileName(const std::string& fileName, const std::vector<std::s
     for (const std::string& raw : SplitLines(*bytes)) {
         if (tvl::trimWhitespace(raw).empty()) continue;
         const std::string line = utf8 ? raw : CP1251ToUTF8(raw);
-        const std::string sNop = valueOf(line, fldNOP);
-        std::int32_t nop = intOf(sNop);
-        if (nop == kBadInt) {
-            report(error, "BAD expCAD NOP val: NOP = " + sNop);
-            continue;
-        }
-        if (nop != kOperDETAIL &&
-            std::find(loadedLabels.begin(), loadedLabels.end(), ExpCADLabel(nop)) != loadedLabels.end())
+        const auto nop = operationOf(line, kBadNop, error);
+        if (!nop) continue;
+        if (*nop != kOperDETAIL &&
+            std::find(loadedLabels.begin(), loadedLabels.end(), ExpCADLabel(*nop)) != loadedLabels.end())
             continue;
         kept.insert(raw);
     }
@@ -259,13 +265,8 @@ TGridValues imp_Read_DETAIL_and_Load_DimsParams_From_expCAD_file(const std::stri
     auto lines = ReadExpCADLines(expCADfileName, &exists);
     if (!exists) return rows;
     for (const std::string& line : lines) {
-        const std::string sNop = valueOf(line, fldNOP);
-        std::int32_t nop = intOf(sNop);
-        if (nop == kBadInt) {
-            report(error, "BAD expCAD NOP val: NOP = " + sNop);
-            continue;
-        }
-        if (nop != kOperDETAIL) continue;
+        const auto nop = operationOf(line, kBadNop, error);
+        if (!nop || *nop != kOperDETAIL) continue;
         std::int32_t type = intOf(valueOf(line, fldDTYPE));
         if (type == d_NUBIEN) continue;
         constexpr std::int32_t kTwinOffsetFrom = 200;

@@ -3,7 +3,9 @@
 # lower level, and those of its own level only inside its own folder (tvl_board -> tvl_ktm ->
 # tvl_board_window). A link up, or sideways into another window library, is refused at configure
 # time, so a change in a window cannot reach the layers it is built on and each library can be
-# built and tested on what lies below it.
+# built and tested on what lies below it. What a window library needs of another one it takes
+# through a port the main window fills (the board window's operation names, stage template and
+# stages file from the CAD link: TKtmHostLinks; its results document: TKtmWindowLinks).
 #
 #   0 tvl_ctrfile        contour-file lines (standard library only)
 #   1 tvl_servicebase    code pages, messages, INI files, formatting (QtCore)
@@ -33,13 +35,6 @@ set(TVL_LAYER_tvl_mainwin 8)
 set(TVL_NO_GUI_LIBS tvl_servicebase tvl_platform)
 # Qt's modules that need a GUI.
 set(TVL_GUI_MODULES Qt6::Gui Qt6::Widgets Qt6::PrintSupport Qt6::Svg Qt6::OpenGL Qt6::OpenGLWidgets Qt6::SvgWidgets)
-
-# Links between two window libraries of different folders that are still direct, each with the
-# reason; every other sideways link is refused. Each of these is to become a port the main
-# window hands over (as the board window's results document is: TKtmWindowLinks).
-set(TVL_SIDE_LINKS
-    "tvl_ktm->tvl_cadlink") # the board names operations and drawings as the CAD link does, and
-                            # its window reads the stage template and the stage file through it
 
 # tvl_check_layers([TARGETS <t>...]): refuses every link among the given targets (default: every
 # target that has a level) that goes up a level or sideways between window folders. Called
@@ -75,7 +70,7 @@ function(tvl_check_layers)
             endif()
             if(TVL_LAYER_${l} EQUAL TVL_LAYER_${t})
                 get_target_property(l_dir ${l} SOURCE_DIR)
-                if(NOT t_dir STREQUAL l_dir AND NOT "${t}->${l}" IN_LIST TVL_SIDE_LINKS)
+                if(NOT t_dir STREQUAL l_dir)
                     message(FATAL_ERROR "${t} links ${l}, a library of the same level in another folder: "
                                         "a window library reaches another one through a port of the main window")
                 endif()

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <system_error>
 
 namespace tvl::ctr {
@@ -16,29 +15,27 @@ bool isSeparator(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n
 /// Whether a field opens its line: only a later field can run into the value before it.
 enum class Place { first, later };
 
-/// A value right-aligned in `width`. One wider than its field keeps a blank before it; a later
-/// one that fills its field exactly does too, or it would be read as one number with the value
-/// before it.
-std::string widened(const char* text, int width, Place place)
+/// A value right-aligned in `width`. One wider than its field keeps a blank before it (a first
+/// one only in a form that says so); a later one that fills its field exactly does too, or it
+/// would be read as one number with the value before it.
+std::string widened(const std::string& t, int width, Place place, const CtrLineForm& form)
 {
-    const std::string t(text);
     const int n = int(t.size());
-    if (n > width || (n == width && place == Place::later)) return " " + t;
+    if ((n > width && (place == Place::later || form.blankBeforeWideFirstValue)) ||
+        (n == width && place == Place::later))
+        return " " + t;
+    if (n >= width) return t;
     return std::string(std::size_t(width - n), ' ') + t;
 }
 
-std::string fixedField(double v, int width, int decimals, Place place = Place::later)
+std::string fixedField(double v, int width, int decimals, const CtrLineForm& form, Place place = Place::later)
 {
-    char buf[400];
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
-    return widened(buf, width, place);
+    return widened(FixedReal(v, decimals, form.rounding), width, place, form);
 }
 
-std::string intField(std::int32_t v, int width, Place place = Place::later)
+std::string intField(std::int32_t v, int width, const CtrLineForm& form, Place place = Place::later)
 {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%d", int(v));
-    return widened(buf, width, place);
+    return widened(std::to_string(v), width, place, form);
 }
 
 }  // namespace
@@ -79,6 +76,23 @@ bool ReadFreeReal(std::string_view s, double& v)
     return true;
 }
 
+std::string FixedReal(double v, int decimals, Rounding rounding)
+{
+    if (rounding == Rounding::tiesAwayFromZero) {
+        if (v == 0.0) v = 0.0;  // no "-0.00"
+        const long double scaled = static_cast<long double>(v) * std::pow(10.0L, decimals);
+        if (std::fabs(scaled - std::trunc(scaled)) == 0.5L) v = std::nextafter(v, v > 0 ? HUGE_VAL : -HUGE_VAL);
+    }
+    // The digits whatever the locale ("." always); the same as printf's in the C locale.
+    char buf[400];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
+    std::string s(buf, r.ptr);
+    // A value that rounds to zero is written without a sign.
+    if (rounding == Rounding::tiesAwayFromZero && s.front() == '-' && s.find_first_not_of("-0.") == std::string::npos)
+        s.erase(0, 1);
+    return s;
+}
+
 // --- single lines --------------------------------------------------------------------------------
 std::optional<CtrHeaderLine> read_CTR_header(std::string_view line)
 {
@@ -115,17 +129,18 @@ bool read_CTR_LTR_ETR_file_SurfLine(std::string_view line, TCTRline& OneSurf)
 }
 
 std::string write_CTR_LTR_ETR_file_operHeader(float MAXpointX, float MAXpointY, std::int32_t operationID,
-                                              std::int32_t segSize)
+                                              std::int32_t segSize, const CtrLineForm& f)
 {
-    return fixedField(MAXpointX, 8, 2, Place::first) + fixedField(MAXpointY, 17, 2) + intField(operationID, 16) +
-           intField(segSize, 7);
+    return fixedField(MAXpointX, 8, 2, f, Place::first) + fixedField(MAXpointY, 17, 2, f) +
+           intField(operationID, 16, f) + intField(segSize, 7, f);
 }
 
-std::string write_CTR_LTR_ETR_file_SurfLine(const TCTRline& s)
+std::string write_CTR_LTR_ETR_file_SurfLine(const TCTRline& s, const CtrLineForm& f)
 {
-    return intField(s.sID, 7, Place::first) + intField(s.coordDir, 7) + intField(s.sContour_ID, 7) +
-           intField(s.stype, 7) + intField(s.sAttr, 7) + intField(s.sOwnerID, 7) + intField(s.sExtAxeLineID, 7) +
-           fixedField(s.x1, 13, 4) + fixedField(s.y1, 17, 4) + fixedField(s.x2, 17, 4) + fixedField(s.y2, 17, 4);
+    return intField(s.sID, 7, f, Place::first) + intField(s.coordDir, 7, f) + intField(s.sContour_ID, 7, f) +
+           intField(s.stype, 7, f) + intField(s.sAttr, 7, f) + intField(s.sOwnerID, 7, f) +
+           intField(s.sExtAxeLineID, 7, f) + fixedField(s.x1, 13, 4, f) + fixedField(s.y1, 17, 4, f) +
+           fixedField(s.x2, 17, 4, f) + fixedField(s.y2, 17, 4, f);
 }
 
 void write_CTR_LTR_ETR_file_operHeader(std::ostream& OutFile, float MAXpointX, float MAXpointY,

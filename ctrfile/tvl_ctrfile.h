@@ -56,13 +56,34 @@ std::optional<CtrHeaderLine> read_CTR_header(std::string_view line);
 /// False (and `OneSurf` unchanged) when a value does not read.
 bool read_CTR_LTR_ETR_file_SurfLine(std::string_view line, TCTRline& OneSurf);
 
+/// How a real is rounded to its decimals.
+enum class Rounding {
+    /// As printf does: to the nearest, an exact tie to the even digit; a negative value that
+    /// rounds to zero keeps its sign.
+    nearest,
+    /// An exact tie at the last decimal away from zero; a value that rounds to zero has no sign.
+    tiesAwayFromZero,
+};
+/// A real with `decimals` decimals and ".", unpadded.
+std::string FixedReal(double v, int decimals, Rounding rounding = Rounding::nearest);
+
+/// The fixed-width form of the line writers. The main program's files round to the nearest and
+/// keep a blank before a first value wider than its field; the normaliser's answers round a tie
+/// away from zero and start such a value at the start of the line.
+struct CtrLineForm {
+    Rounding rounding = Rounding::nearest;
+    bool blankBeforeWideFirstValue = true;
+};
+/// The normaliser's form.
+inline constexpr CtrLineForm kNormaliserLineForm{Rounding::tiesAwayFromZero, false};
+
 /// Header in the fixed widths: largest X 8.2, largest Y 17.2, operation 16, count 7.
 std::string write_CTR_LTR_ETR_file_operHeader(float MAXpointX, float MAXpointY, std::int32_t operationID,
-                                              std::int32_t segSize);
+                                              std::int32_t segSize, const CtrLineForm& form = {});
 /// Segment line: seven integers in 7 characters, x1 in 13.4, y1, x2, y2 in 17.4. A value wider
 /// than its field is written whole after one blank, and so is a value after the first that fills
 /// its field exactly, so it never runs into the value before it.
-std::string write_CTR_LTR_ETR_file_SurfLine(const TCTRline& OneSurf);
+std::string write_CTR_LTR_ETR_file_SurfLine(const TCTRline& OneSurf, const CtrLineForm& form = {});
 /// The same, written with CR LF to a stream.
 void write_CTR_LTR_ETR_file_operHeader(std::ostream& OutFile, float MAXpointX, float MAXpointY,
                                        std::int32_t operationID, std::int32_t segSize);

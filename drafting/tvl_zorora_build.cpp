@@ -346,9 +346,39 @@ bool TZororaContourBuilder::insertSpecialConeSurface(int i)
 
 TZororaContourBuilder::Step TZororaContourBuilder::buildOnce(int menuTag)
 {
-    using C = TNodesPairContactType90;
+    int axis = 0;
+    bool apart = false;
+    std::vector<int> mainList, subList;
+    const bool replace = menuTag != kAddChangesContourTag;
+    if (Step r = sortSurfaces(); r != Step::goOn) return r;
+    if (Step r = findMainAxis(axis); r != Step::goOn) return r;
+    if (Step r = takeWorkingContour(axis); r != Step::goOn) return r;
+    if (Step r = orientMainContour(apart); r != Step::goOn) return r;
+    if (Step r = walkMainContour(apart); r != Step::goOn) return r;
+    if (Step r = nameSurfacesAndPairCones(); r != Step::goOn) return r;
+    if (Step r = addMainContourRows(); r != Step::goOn) return r;
+    findSubContours();
+    for (std::size_t q0 = 0; q0 < subStarts.size(); ++q0)
+        if (Step r = buildSubContour(static_cast<int>(q0) + 1); r != Step::goOn) return r;
+    if (Step r = confirmTransfer(replace); r != Step::goOn) return r;
+    if (Step r = placeRowsOnDrawing(); r != Step::goOn) return r;
+    if (Step r = confirmSummary(mainList, subList); r != Step::goOn) return r;
+    handOver(replace, mainList, subList);
+    return Step::ok;
+}
+
+TNodesLink& TZororaContourBuilder::sortedPair(int k) { return m_model.AllNodesPair[m_model.sort.keyIndArr[k]]; }
+
+int TZororaContourBuilder::sortedNum(int k) const { return m_model.sort.Surf_ID_Arr[k]; }
+
+int TZororaContourBuilder::subContourEnd(int q) const
+{
+    return std::size_t(q) < subStarts.size() ? subStarts[std::size_t(q)] : subEnd;
+}
+
+TZororaContourBuilder::Step TZororaContourBuilder::sortSurfaces()
+{
     TZororaSortState& st = m_model.sort;
-    // 1-3: unique numbers, the order, at least four surfaces.
     if (Check_Surf_ID_Unic(m_model, false) == -1) return Step::stop;
     for (auto& row : m_model.ZororaData) row = TZororaRow{};
     m_model.ZororaDataSize = 0;
@@ -359,17 +389,18 @@ TZororaContourBuilder::Step TZororaContourBuilder::buildOnce(int menuTag)
     if (n < 4) return stop("Модель облика детали должна содержать, как минимум, 4 поверхности.");
     for (int k = 1; k <= n; ++k)
         if (st.keyIndArr[k] == 0) return stop("Внутренняя ошибка сортировки узлов", true);
+    return Step::goOn;
+}
 
-    // 4-7: the main axis (or the flat part's bottom).
+TZororaContourBuilder::Step TZororaContourBuilder::findMainAxis(int& s)
+{
     m_model.MAIN_DETAIL_AXE_OR_FLAT_SURF = kNotSetSurf;
     work.assign(std::size_t(n) + 2, TNodesLink{});
     num.assign(std::size_t(n) + 2, 0);
     lit.assign(std::size_t(n) + 2, std::string());
     coneList.clear();
     subDescriptions.clear();
-    auto sortedPair = [&](int k) -> TNodesLink& { return m_model.AllNodesPair[st.keyIndArr[k]]; };
-    auto sortedNum = [&](int k) { return st.Surf_ID_Arr[k]; };
-    int s = -1;
+    s = -1;
     if (IsAXE_ONLY(sortedPair(1).surfType)) {
         s = 0;
         m_model.SET_DETAIL_3D_TYPE(1);
@@ -406,9 +437,13 @@ TZororaContourBuilder::Step TZororaContourBuilder::buildOnce(int menuTag)
             "большим. Выявленные оси: " +
             found);
     }
+    return Step::goOn;
+}
 
-    // The working contour: the sorted surfaces after the axis, cut before the next axis or flat
-    // bottom; fewer than three surfaces make no contour.
+TZororaContourBuilder::Step TZororaContourBuilder::takeWorkingContour(int s)
+{
+    // The sorted surfaces after the axis, cut before the next axis or flat bottom; fewer than
+    // three surfaces make no contour.
     for (int i = 1; i <= n - s; ++i) {
         work[std::size_t(i + s)] = sortedPair(i);
         num[std::size_t(i + s)] = sortedNum(i);
@@ -420,10 +455,15 @@ TZororaContourBuilder::Step TZororaContourBuilder::buildOnce(int menuTag)
             break;
         }
     if (m < 3) return stop(kNotRecognised);
+    return Step::goOn;
+}
 
-    // 9-11: the axis contact and the orientation of the main contour.
+TZororaContourBuilder::Step TZororaContourBuilder::orientMainContour(bool& apart)
+{
+    using C = TNodesPairContactType90;
     const C c = GetNodesPairContactType90(work[1], work[2], true);
-    bool apart = false;
+    int s = 0;
+    apart = false;
     if (joinedAtEnds(c)) {
         SwapNodesPair(work[1], work[2], false);
         s = 0;
@@ -438,12 +478,16 @@ TZororaContourBuilder::Step TZororaContourBuilder::buildOnce(int menuTag)
     }
     for (int i = s + 2; i <= m - 1; ++i) SwapNodesPair(work[i], work[i + 1], true);
     MainAxeDir = GetIntNodesDir(work[1]);
+    return Step::goOn;
+}
 
-    // Walk the main contour: each surface must meet the next one end to end (the last closes on
-    // the first); a cone side that does not may be mended with a special surface.
+TZororaContourBuilder::Step TZororaContourBuilder::walkMainContour(bool apart)
+{
+    // Each surface must meet the next one end to end (the last closes on the first); a cone side
+    // that does not may be mended with a special surface.
     for (int i = 2; i <= m; ++i) {
         const int next = i < m ? i + 1 : (apart ? 2 : 1);
-        if (GetNodesPairContactType90(work[i], work[next], true) != C::npctABBC) {
+        if (GetNodesPairContactType90(work[i], work[next], true) != TNodesPairContactType90::npctABBC) {
             fault(i);
             const std::string pairText = std::to_string(num[i]) + " - " + std::to_string(num[next]);
             if (work[i].surfType == surfType_CONESIDE) {
@@ -467,8 +511,11 @@ TZororaContourBuilder::Step TZororaContourBuilder::buildOnce(int menuTag)
                 "вращения\rЭто не допустимо. Первой должна быть торцевая поверхность или ОСЬ");
         }
     }
+    return Step::goOn;
+}
 
-    // 13-14: literals and cone pairs.
+TZororaContourBuilder::Step TZororaContourBuilder::nameSurfacesAndPairCones()
+{
     lit[1] = GetStrRotateTVLSurfType(work[1].surfType);
     for (int i = 2; i <= m; ++i)
         lit[i] = GetStrRotateTVLSurfType(GetRotateSurfTypeViaNodesPair(work[i - 1], work[i], MainAxeDir));
@@ -483,8 +530,11 @@ TZororaContourBuilder::Step TZororaContourBuilder::buildOnce(int menuTag)
                 "При обходе контура выявлена \rтолько одна поверхность конусной пара, что является ошибкой.");
         }
     }
+    return Step::goOn;
+}
 
-    // 15-16: rows of the main contour.
+TZororaContourBuilder::Step TZororaContourBuilder::addMainContourRows()
+{
     mainRoot[0] = mainRoot[1] = 0;
     for (int k = 1; k <= 2; ++k) {
         addRow("", num[k], lit[k], GetNodesDirChar(work[k]), "", "");
@@ -497,14 +547,18 @@ TZororaContourBuilder::Step TZororaContourBuilder::buildOnce(int menuTag)
                GetNomZnakXTO_COATviaSurfLiterTYPE(layer, lit[2]) + "0.4", "0.4");
     }
     m_model.ZororaDataSize = rows;
-    if (!_MakeZororaData(3, m, MainAxeDir, 0)) return Step::stop;
+    return _MakeZororaData(3, m, MainAxeDir, 0) ? Step::goOn : Step::stop;
+}
 
-    // 17-18: sub-contours.
-    std::vector<int> starts;
-    int subEnd = n + 1;
+void TZororaContourBuilder::findSubContours()
+{
+    // Each axis or flat bottom after the main contour starts a sub-contour; those beyond the
+    // limit are left out (and the ones before it end where they begin).
+    subStarts.clear();
+    subEnd = n + 1;
     for (int k = m + 1; k <= n; ++k) {
         if (!IsAXE_or_FLAT_BOTTOM(work[k].surfType)) continue;
-        if (static_cast<int>(starts.size()) == kMaxSubContours) {
+        if (static_cast<int>(subStarts.size()) == kMaxSubContours) {
             m_model.host().warning(kZororaCaption,
                                    "Превышено количество допустимых контуров.\rЧасть контуров свыше "
                                    "лимита будет проигнорирована. Лимит: " +
@@ -512,88 +566,97 @@ TZororaContourBuilder::Step TZororaContourBuilder::buildOnce(int menuTag)
             subEnd = k;
             break;
         }
-        starts.push_back(k);
+        subStarts.push_back(k);
     }
-    auto& sub = st.SubContourAxeFirstLastMainSurfs;
-    const bool mode2 = m_model.CurrentNodesSortMode == nsmSortViaAutoNumbering;
-    for (std::size_t q0 = 0; q0 < starts.size(); ++q0) {
-        const int q = static_cast<int>(q0) + 1;
-        const int a = starts[q0];
-        const int e = q0 + 1 < starts.size() ? starts[q0 + 1] : subEnd;
-        if (a + 1 >= e) {
-            fault(a);
-            return stop(kNotRecognised);
-        }
-        const int d = GetIntNodesDir(work[a]);
-        const C ca = GetNodesPairContactType90(work[a], work[a + 1], false);
-        if (joinedAtEnds(ca)) {
-            SwapNodesPair(work[a], work[a + 1], false);
-        } else if (ca == C::npctNoContact180) {
-            _swapAxeNodePairLeftOrDown(work[a]);
-            _swapSurfNodePairRightorUp(work[a + 1]);
-            if (mode2) sub[q][2] = -(a + 1);
-        } else {
-            fault(a);
-            fault(a + 1);
-            return stop(kNotRecognised);
-        }
-        if (mode2) sub[q][3] = -(e - 1);
-        for (int i = a + 1; i <= e - 2; ++i) {
-            SwapNodesPair(work[i], work[i + 1], true);
-            const C ci = GetNodesPairContactType90(work[i], work[i + 1], true);
-            if (joinedAtEnds(ci)) continue;
-            if (ci == C::npctOnOneAxe) {
-                fault(i + 1);
-                m_model.host().warning(
-                    kZororaCaption,
-                    "Возможно найдена поверхность соосного подконтура.\rЕсли это так, то требуется вручную указать "
-                    "состав подконтура\rдля данной поверхности на вкладке <Параметры Норлит ВХ>\rв поле описания "
-                    "контуров детали. Поверхность: " +
-                        std::to_string(num[i + 1]));
-                continue;
-            }
-            fault(i);
-            fault(i + 1);
-            return stop(kNotRecognised);
-        }
-        if (mode2) {
-            for (int t = 2; t <= 3; ++t) {
-                if (sub[q][t] == 0) continue;
-                const int pos = std::abs(sub[q][t]);
-                for (int j = 1; j <= m; ++j) {
-                    const C cj = GetNodesPairContactType90(work[pos], work[j], false);
-                    if (static_cast<int>(cj) <= static_cast<int>(C::npctOnOneAxe) || cj == C::npctUnknown) {
-                        fault(pos);
-                        fault(j);
-                        return stop(kNotRecognised);
-                    }
-                    if ((cj == C::npctTtype12 || cj == C::npctTtype21) && sub[q][t] < 0) {
-                        if (t == 2)
-                            sub[q][2] = num[j];
-                        else if (num[j] != sub[q][2])
-                            sub[q][3] = num[j];
-                    }
-                }
-                if (sub[q][t] < 0) sub[q][t] = 0;
-            }
-        }
-        lit[a] = GetStrRotateTVLSurfType(work[a].surfType);
-        for (int i = a + 1; i <= e - 1; ++i)
-            lit[i] = GetStrRotateTVLSurfType(GetSubCtrRotateSurfTypeViaNodesPair(work[i - 1], work[i], d, num[i]));
-        if (!_MakeZororaData(a, e - 1, d, q)) return Step::stop;
-        subDescriptions.push_back(_MakeStrCtr(a, e - 1, sub[q][2], sub[q][3]));
-    }
+}
 
-    // Ask whether to replace the drawing table with the model, or to add the changes to it.
-    const bool replace = menuTag != kAddChangesContourTag;
+TZororaContourBuilder::Step TZororaContourBuilder::buildSubContour(int q)
+{
+    using C = TNodesPairContactType90;
+    auto& sub = m_model.sort.SubContourAxeFirstLastMainSurfs;
+    const bool mode2 = m_model.CurrentNodesSortMode == nsmSortViaAutoNumbering;
+    const int a = subStarts[std::size_t(q) - 1];
+    const int e = subContourEnd(q);
+    if (a + 1 >= e) {
+        fault(a);
+        return stop(kNotRecognised);
+    }
+    const int d = GetIntNodesDir(work[a]);
+    const C ca = GetNodesPairContactType90(work[a], work[a + 1], false);
+    if (joinedAtEnds(ca)) {
+        SwapNodesPair(work[a], work[a + 1], false);
+    } else if (ca == C::npctNoContact180) {
+        _swapAxeNodePairLeftOrDown(work[a]);
+        _swapSurfNodePairRightorUp(work[a + 1]);
+        if (mode2) sub[q][2] = -(a + 1);
+    } else {
+        fault(a);
+        fault(a + 1);
+        return stop(kNotRecognised);
+    }
+    if (mode2) sub[q][3] = -(e - 1);
+    for (int i = a + 1; i <= e - 2; ++i) {
+        SwapNodesPair(work[i], work[i + 1], true);
+        const C ci = GetNodesPairContactType90(work[i], work[i + 1], true);
+        if (joinedAtEnds(ci)) continue;
+        if (ci == C::npctOnOneAxe) {
+            fault(i + 1);
+            m_model.host().warning(
+                kZororaCaption,
+                "Возможно найдена поверхность соосного подконтура.\rЕсли это так, то требуется вручную указать "
+                "состав подконтура\rдля данной поверхности на вкладке <Параметры Норлит ВХ>\rв поле описания "
+                "контуров детали. Поверхность: " +
+                    std::to_string(num[i + 1]));
+            continue;
+        }
+        fault(i);
+        fault(i + 1);
+        return stop(kNotRecognised);
+    }
+    if (mode2) {
+        for (int t = 2; t <= 3; ++t) {
+            if (sub[q][t] == 0) continue;
+            const int pos = std::abs(sub[q][t]);
+            for (int j = 1; j <= m; ++j) {
+                const C cj = GetNodesPairContactType90(work[pos], work[j], false);
+                if (static_cast<int>(cj) <= static_cast<int>(C::npctOnOneAxe) || cj == C::npctUnknown) {
+                    fault(pos);
+                    fault(j);
+                    return stop(kNotRecognised);
+                }
+                if ((cj == C::npctTtype12 || cj == C::npctTtype21) && sub[q][t] < 0) {
+                    if (t == 2)
+                        sub[q][2] = num[j];
+                    else if (num[j] != sub[q][2])
+                        sub[q][3] = num[j];
+                }
+            }
+            if (sub[q][t] < 0) sub[q][t] = 0;
+        }
+    }
+    lit[a] = GetStrRotateTVLSurfType(work[a].surfType);
+    for (int i = a + 1; i <= e - 1; ++i)
+        lit[i] = GetStrRotateTVLSurfType(GetSubCtrRotateSurfTypeViaNodesPair(work[i - 1], work[i], d, num[i]));
+    if (!_MakeZororaData(a, e - 1, d, q)) return Step::stop;
+    subDescriptions.push_back(_MakeStrCtr(a, e - 1, sub[q][2], sub[q][3]));
+    return Step::goOn;
+}
+
+TZororaContourBuilder::Step TZororaContourBuilder::confirmTransfer(bool replace)
+{
+    // Replace the drawing table with the model, or add the changes to it.
     const std::string question =
         replace ? "Перенести инормационную модель детали из \"Duvavora\" в таблицу\rописания чертежа? Вся предыдущая "
                   "информация в таблице будет сброшена."
                 : "Перенести изменения инормационной модели детали из \"Duvavora\" в таблицу\rописания чертежа? "
                   "Предыдущая информация в таблице будет сохранена и дополнена.";
-    if (m_model.host().confirmation(kZororaCaption, question) != mr::Yes) return Step::stop;
+    return m_model.host().confirmation(kZororaCaption, question) == mr::Yes ? Step::goOn : Step::stop;
+}
 
+TZororaContourBuilder::Step TZororaContourBuilder::placeRowsOnDrawing()
+{
     // Each row gets the end points of its surface as drawn, scaled, with Y turned upwards.
+    const TZororaSortState& st = m_model.sort;
     const double scale = m_model.ZororaScale;
     for (int r = 0; r < m_model.ZororaDataSize; ++r) {
         TZororaRow& row = m_model.ZororaData[std::size_t(r)];
@@ -611,14 +674,19 @@ TZororaContourBuilder::Step TZororaContourBuilder::buildOnce(int menuTag)
         row[kulX2] = FloatToStrTVL(p.P2().X * scale);
         row[kulY2] = FloatToStrTVL(66 * scale - p.P2().Y * scale);
     }
+    return Step::goOn;
+}
 
-    // 22-23: contour lists and the summary.
-    std::vector<int> mainList(num.begin() + 1, num.begin() + 1 + m), subList;
+TZororaContourBuilder::Step TZororaContourBuilder::confirmSummary(std::vector<int>& mainList, std::vector<int>& subList)
+{
+    // The contour lists, shown to the engineer as the summary of the build.
+    mainList.assign(num.begin() + 1, num.begin() + 1 + m);
+    subList.clear();
     summary = "Главный контур ДЕТАЛИ: ";
     for (int v : mainList) summary += " " + std::to_string(v);
-    for (std::size_t q0 = 0; q0 < starts.size(); ++q0) {
-        const int a = starts[q0];
-        const int e = q0 + 1 < starts.size() ? starts[q0 + 1] : subEnd;
+    for (std::size_t q0 = 0; q0 < subStarts.size(); ++q0) {
+        const int a = subStarts[q0];
+        const int e = subContourEnd(static_cast<int>(q0) + 1);
         const bool flat = IsFLAT_BOTTOM_ONLY(work[a].surfType);
         summary += flat ? "\rПлоский подконтур: " : "\rРадиальный подконтур: ";
         for (int k = a; k < e; ++k) {
@@ -634,11 +702,13 @@ TZororaContourBuilder::Step TZororaContourBuilder::buildOnce(int menuTag)
         m_model.host().information(caption, kTransferTimedOut);
         return Step::stop;
     }
-    if (answer != mr::Yes) return Step::stop;
+    return answer == mr::Yes ? Step::goOn : Step::stop;
+}
 
-    // Hand the model over: the contour descriptions, the part type and the surface and route
-    // tables. The sub-contour descriptions are reset only now, so a build that stops keeps the
-    // engineer's descriptions.
+void TZororaContourBuilder::handOver(bool replace, const std::vector<int>& mainList, const std::vector<int>& subList)
+{
+    // The contour descriptions, the part type and the surface and route tables. The sub-contour
+    // descriptions are reset only now, so a build that stops keeps the engineer's descriptions.
     for (int k = 1; k <= kMaxSubContours; ++k) m_model.host().setContourToParameters_Norlith_VX(k, "*");
     m_model.host().DownLoad_opt_DETAIL_3D_TYPE(m_model._ROTATION_DETAIL_());
     m_model.host().setRootsAndSurfListToSURFandTKR(replace, false, mainList, subList);
@@ -647,7 +717,6 @@ TZororaContourBuilder::Step TZororaContourBuilder::buildOnce(int menuTag)
     for (std::size_t q = 0; q < subDescriptions.size(); ++q)
         m_model.host().setContourToParameters_Norlith_VX(static_cast<int>(q) + 1, subDescriptions[q]);
     m_model.host().ClearTIRVELOTmpFiles();
-    return Step::ok;
 }
 
 }  // namespace tvl

@@ -62,8 +62,43 @@ public:
     std::string _MakeStrCtr(int iStart, int iEnd, int surfMainCtr1, int surfMainCtr2);
 
 private:
-    enum class Step { ok, stop, restart };
+    /// ok: the model was handed over; stop: the build ends here; restart: the contour was mended,
+    /// build again; goOn: a step of the build passed, the next one follows.
+    enum class Step { ok, stop, restart, goOn };
+    /// One build: the steps below in their order, each ending the build unless it goes on.
     Step buildOnce(int menuTag);
+    /// Unique numbers, the sort of the nodes, at least four surfaces.
+    Step sortSurfaces();
+    /// The main axis (or the flat part's bottom): `s` 0 when it is the first sorted surface, 1
+    /// when the last (it then opens the working contour).
+    Step findMainAxis(int& s);
+    /// The working contour after the axis, up to the next axis or flat bottom (m surfaces).
+    Step takeWorkingContour(int s);
+    /// The axis contact and the orientation of the main contour; `apart` when the axis does not
+    /// touch the contour.
+    Step orientMainContour(bool& apart);
+    /// Each surface meets the next end to end; a cone side that does not may be mended (restart).
+    Step walkMainContour(bool apart);
+    /// The type literals of the main contour and the pairing of the cone sides.
+    Step nameSurfacesAndPairCones();
+    /// The rows of the main contour.
+    Step addMainContourRows();
+    /// The starts of the sub-contours (subStarts, subEnd).
+    void findSubContours();
+    /// Sub-contour q (1-based): its orientation, its joins to the main contour, its rows.
+    Step buildSubContour(int q);
+    /// Asks whether to replace the drawing table or to add the changes to it.
+    Step confirmTransfer(bool replace);
+    /// The rows' end points as drawn, scaled, Y upwards.
+    Step placeRowsOnDrawing();
+    /// The contour lists and the summary the engineer confirms.
+    Step confirmSummary(std::vector<int>& mainList, std::vector<int>& subList);
+    /// Hands the model over to the main window's tables and options.
+    void handOver(bool replace, const std::vector<int>& mainList, const std::vector<int>& subList);
+    TNodesLink& sortedPair(int k);
+    int sortedNum(int k) const;
+    /// The end (one past the last surface) of sub-contour q (1-based).
+    int subContourEnd(int q) const;
     Step stop(const std::string& text, bool error = false);
     void fault(int pos);
     bool insertSpecialConeSurface(int i);
@@ -76,6 +111,8 @@ private:
     int n = 0;
     int mainRoot[2] = {0, 0};
     int rows = 0;
+    std::vector<int> subStarts;  ///< working positions of the sub-contours' axes
+    int subEnd = 0;              ///< one past the last sub-contour surface taken
 };
 
 }  // namespace tvl

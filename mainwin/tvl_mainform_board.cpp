@@ -4,6 +4,9 @@
 
 #include "board/tvl_ktm_form.h"
 #include "board/tvl_ktmplato_host.h"
+#include "cadlink/tvl_cad_utils.h"
+#include "cadlink/tvl_ctr_dim_files.h"
+#include "cadlink/tvl_ettemplate.h"
 #include "mainwin/tvl_calc_window.h"
 #include "mainwin/tvl_commands.h"
 #include "mainwin/tvl_mainform_cad.h"
@@ -92,6 +95,23 @@ public:
         l.saveBackup = [f] { f->controller().Save_BACKUP_Project(); };
         l.surfCoord = [f](std::int32_t id, float& x1, float& y1, float& x2, float& y2) {
             return f->controller().model.GetSurfCoordXY(id, x1, y1, x2, y2);
+        };
+        // The board names operations and drawings as the CAD link does; its stage board takes the
+        // stage template and the stages file from the CAD link.
+        l.operationAlias = [](const std::string& oper) { return cad::getOperationAliasShortName(oper); };
+        l.drawingNamePostfix = [](const std::string& oper) { return cad::GetCADfileAliasPostfixViaOper(oper); };
+        l.isETTlineIsMOonly = [](int stageIndex) { return cad::isETTlineIsMOonly(stageIndex); };
+        l.loadStageTemplate = [f] {
+            auto ett = std::make_shared<cad::TETTtable>();
+            std::string etp = f->controller().optionsPort.option("ETPTABLE");
+            cad::LoadETTtablefromETPString(etp, *ett);
+            return TKtmStageTemplate{[ett](int row) { return int(cad::GetETT_TEMPLATE_IT(*ett, row)); },
+                                     [ett](int row) { return cad::GetETT_TEMPLATE_Zmin(*ett, row); }};
+        };
+        l.makeStagesFile = [](const std::string& from, const std::string& etr, int lastStage, std::string& reason) {
+            const cad::CtrReadStatus st = cad::PreProcess_CTR_LTR_file_to_ETR_added_file(from, etr, lastStage);
+            if (!st.ok()) reason = cad::CtrReadErrorText(st, from);
+            return st.ok();
         };
         m_host = std::make_unique<TKtmBoardHost>(c.messages, std::move(l));
     }

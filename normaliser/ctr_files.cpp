@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -175,18 +174,7 @@ std::string FormatInt(std::int64_t value, int width)
 
 std::string FormatFixed(double value, int width, int decimals)
 {
-    if (value == 0.0) value = 0.0;  // no "-0.00"
-    // An exact tie at the last decimal rounds away from zero, as the system's other writers do.
-    const long double scaled = static_cast<long double>(value) * std::pow(10.0L, decimals);
-    if (std::fabs(scaled - std::trunc(scaled)) == 0.5L) {
-        value = std::nextafter(value, value > 0 ? HUGE_VAL : -HUGE_VAL);
-    }
-    char buf[400];
-    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
-    std::string s(buf, r.ptr);
-    if (s.find_first_not_of("-0.") == std::string::npos && s.front() == '-') {
-        s.erase(0, 1);  // a value that rounds to zero is written without a sign
-    }
+    std::string s = tvl::ctr::FixedReal(value, decimals, tvl::ctr::Rounding::tiesAwayFromZero);
     if (int(s.size()) < width) s.insert(0, std::size_t(width) - s.size(), ' ');
     return s;
 }
@@ -194,16 +182,21 @@ std::string FormatFixed(double value, int width, int decimals)
 std::string make_CTR_LTR_ETR_file_operHeader(float MAXpointX, float MAXpointY, std::int32_t operationID,
                                              std::int32_t segSize)
 {
-    return joinFields({FormatFixed(MAXpointX, 8, 2), FormatFixed(MAXpointY, 17, 2), FormatInt(operationID, 16),
-                       FormatInt(segSize, 7)});
+    return tvl::ctr::write_CTR_LTR_ETR_file_operHeader(MAXpointX, MAXpointY, operationID, segSize,
+                                                       tvl::ctr::kNormaliserLineForm);
 }
 
 std::string make_CTR_LTR_ETR_SurfLine(std::int32_t surfID, std::int32_t surfType, float x1, float y1, float x2,
                                       float y2)
 {
-    return joinFields({FormatInt(surfID, 7), FormatInt(kNotGiven, 7), FormatInt(kNotGiven, 7), FormatInt(surfType, 7),
-                       FormatInt(kAttrRealSurf, 7), FormatInt(0, 7), FormatInt(0, 7), FormatFixed(x1, 13, 4),
-                       FormatFixed(y1, 17, 4), FormatFixed(x2, 17, 4), FormatFixed(y2, 17, 4)});
+    tvl::TCTRline l;
+    l.sID = surfID;
+    l.coordDir = kNotGiven;
+    l.sContour_ID = kNotGiven;
+    l.stype = surfType;
+    l.sAttr = kAttrRealSurf;
+    l.x1 = x1, l.y1 = y1, l.x2 = x2, l.y2 = y2;
+    return tvl::ctr::write_CTR_LTR_ETR_file_SurfLine(l, tvl::ctr::kNormaliserLineForm);
 }
 
 void WriteCtrOperHeader(std::string& out, std::int32_t operationID, std::int32_t segSize, float MAXpointX,
@@ -501,10 +494,9 @@ std::string TNormaliserFiles::make_CTR_LTR_ETR_SurfLine_via_Loaded_CTR_file(std:
 {
     for (const TCTRline& L : LoadedCtrLines) {
         if (L.sID == surfID) {
-            return joinFields({FormatInt(surfID, 7), FormatInt(L.coordDir, 7), FormatInt(L.sContour_ID, 7),
-                               FormatInt(L.stype, 7), FormatInt(L.sAttr, 7), FormatInt(L.sOwnerID, 7),
-                               FormatInt(L.sExtAxeLineID, 7), FormatFixed(x1, 13, 4), FormatFixed(y1, 17, 4),
-                               FormatFixed(x2, 17, 4), FormatFixed(y2, 17, 4)});
+            const tvl::TCTRline l{
+                surfID, L.coordDir, L.sContour_ID, L.stype, L.sAttr, L.sOwnerID, L.sExtAxeLineID, x1, y1, x2, y2};
+            return tvl::ctr::write_CTR_LTR_ETR_file_SurfLine(l, tvl::ctr::kNormaliserLineForm);
         }
     }
     // Surfaces the processing made (projections) have no loaded line: the caller writes them in the

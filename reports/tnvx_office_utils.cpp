@@ -329,125 +329,125 @@ bool replaceWorkbook(const QString& tmpName, const QString& xlsFileName, QString
     return true;
 }
 
-bool mergeSheetIntoWorkbook(const TExportGrid& grid, const QString& xlsFileName, const QString& sheetName,
-                            const std::optional<TExportFont>& font, ExportKind kind, const QString& tmpName,
-                            QString* error)
+/// The texts of a workbook's sheet list, its relationships and its content types.
+struct WorkbookTexts {
+    QString wb, rels, types;
+};
+
+/// The style indices of a merged sheet: the wrapped caption row, plain cells, and right-aligned
+/// cells without mark and with marks 1..3.
+struct SheetStyles {
+    int wrap = 0, plain = 0;
+    std::array<int, 4> right{0, 0, 0, 0};
+};
+
+/// Takes the sheet named `sheetName` out of the workbook: its entry, relationship, content type
+/// and part (and the calculation chain, which may name its cells). `maxSheetId` receives the
+/// highest sheet id of the workbook as it was.
+void removeSheetNamed(std::vector<ZipPart>& parts, WorkbookTexts& t, const QString& sheetName, int& maxSheetId)
 {
-    std::vector<ZipPart> parts;
-    if (!readZipParts(xlsFileName, parts)) {
-        if (error) *error = QStringLiteral("not an XLSX workbook: ") + xlsFileName;
-        return false;
-    }
-    ZipPart* wb = findPart(parts, QStringLiteral("xl/workbook.xml"));
-    ZipPart* rels = findPart(parts, QStringLiteral("xl/_rels/workbook.xml.rels"));
-    ZipPart* types = findPart(parts, QStringLiteral("[Content_Types].xml"));
-    ZipPart* styles = findPart(parts, QStringLiteral("xl/styles.xml"));
-    if (!wb || !rels || !types) {
-        if (error) *error = QStringLiteral("not an XLSX workbook: ") + xlsFileName;
-        return false;
-    }
-    // The sheet of the same name goes: its entry, relationship, content type and part.
-    QString wbText = QString::fromUtf8(wb->data);
-    QString relText = QString::fromUtf8(rels->data);
-    QString typeText = QString::fromUtf8(types->data);
     const QRegularExpression sheetEl(QStringLiteral("<sheet\\b[^>]*/>"));
     const QRegularExpression nameAttr(QStringLiteral("\\bname=\"([^\"]*)\""));
     const QRegularExpression ridAttr(QStringLiteral("\\br:id=\"([^\"]*)\""));
     const QRegularExpression idAttr(QStringLiteral("\\bsheetId=\"(\\d+)\""));
-    int maxSheetId = 0;
+    maxSheetId = 0;
     QString oldRid;
-    for (auto it = sheetEl.globalMatch(wbText); it.hasNext();) {
+    for (auto it = sheetEl.globalMatch(t.wb); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
         maxSheetId = std::max(maxSheetId, idAttr.match(m.captured(0)).captured(1).toInt());
         const QString n = nameAttr.match(m.captured(0)).captured(1);
         if (n == xmlText(sheetName)) oldRid = ridAttr.match(m.captured(0)).captured(1);
     }
-    if (!oldRid.isEmpty()) {
-        for (auto it = sheetEl.globalMatch(wbText); it.hasNext();) {
-            const QRegularExpressionMatch m = it.next();
-            if (ridAttr.match(m.captured(0)).captured(1) == oldRid) {
-                wbText.remove(m.capturedStart(), m.capturedLength());
-                break;
-            }
-        }
-        const QRegularExpression relEl(
-            QStringLiteral("<Relationship\\b[^>]*\\bId=\"%1\"[^>]*/>").arg(QRegularExpression::escape(oldRid)));
-        const QRegularExpressionMatch rm = relEl.match(relText);
-        if (rm.hasMatch()) {
-            QString target =
-                QRegularExpression(QStringLiteral("\\bTarget=\"([^\"]*)\"")).match(rm.captured(0)).captured(1);
-            relText.remove(rm.capturedStart(), rm.capturedLength());
-            const QString part = target.startsWith(QLatin1Char('/')) ? target.mid(1) : QStringLiteral("xl/") + target;
-            std::erase_if(parts, [&](const ZipPart& p) {
-                return p.name == part || p.name == QStringLiteral("xl/worksheets/_rels/") +
-                                                       part.section(QLatin1Char('/'), -1) + QStringLiteral(".rels");
-            });
-            typeText.remove(QRegularExpression(
-                QStringLiteral("<Override\\b[^>]*PartName=\"/%1\"[^>]*/>").arg(QRegularExpression::escape(part))));
-            // the calculation chain may name cells of the removed sheet; the program rebuilds it
-            if (findPart(parts, QStringLiteral("xl/calcChain.xml"))) {
-                std::erase_if(parts, [](const ZipPart& p) { return p.name == QStringLiteral("xl/calcChain.xml"); });
-                relText.remove(QRegularExpression(QStringLiteral("<Relationship\\b[^>]*calcChain[^>]*/>")));
-                typeText.remove(QRegularExpression(QStringLiteral("<Override\\b[^>]*calcChain[^>]*/>")));
-            }
+    if (oldRid.isEmpty()) return;
+    for (auto it = sheetEl.globalMatch(t.wb); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (ridAttr.match(m.captured(0)).captured(1) == oldRid) {
+            t.wb.remove(m.capturedStart(), m.capturedLength());
+            break;
         }
     }
-    // Styles of the new sheet, appended to the workbook's own.
-    int xfWrap = 0, xfPlain = 0;
-    std::array<int, 4> xfRight{0, 0, 0, 0};
-    if (styles) {
-        int fontId = 0;
-        if (font) {
-            const QByteArray f = QStringLiteral("<font><sz val=\"%1\"/><name val=\"%2\"/></font>")
-                                     .arg(font->pointSize)
-                                     .arg(xmlText(font->name))
-                                     .toUtf8();
-            const int at = appendStyleEntries(styles->data, "fonts", f, 1);
-            fontId = at < 0 ? 0 : at;
-        }
-        QByteArray fills;
-        int fillCount = 0;
-        for (int k = 1; k < 4; ++k) {
-            fills += QStringLiteral(
-                         "<fill><patternFill patternType=\"solid\"><fgColor rgb=\"FF%1\"/><bgColor indexed=\"64\"/>"
-                         "</patternFill></fill>")
-                         .arg(kOfficeMarkColors[k].name().mid(1).toUpper())
-                         .toUtf8();
-            ++fillCount;
-        }
-        const int fillBase = appendStyleEntries(styles->data, "fills", fills, fillCount);
-        const QString fa = font ? QStringLiteral(" applyFont=\"1\"") : QString();
-        QByteArray xfs;
+    const QRegularExpression relEl(
+        QStringLiteral("<Relationship\\b[^>]*\\bId=\"%1\"[^>]*/>").arg(QRegularExpression::escape(oldRid)));
+    const QRegularExpressionMatch rm = relEl.match(t.rels);
+    if (!rm.hasMatch()) return;
+    QString target = QRegularExpression(QStringLiteral("\\bTarget=\"([^\"]*)\"")).match(rm.captured(0)).captured(1);
+    t.rels.remove(rm.capturedStart(), rm.capturedLength());
+    const QString part = target.startsWith(QLatin1Char('/')) ? target.mid(1) : QStringLiteral("xl/") + target;
+    std::erase_if(parts, [&](const ZipPart& p) {
+        return p.name == part || p.name == QStringLiteral("xl/worksheets/_rels/") + part.section(QLatin1Char('/'), -1) +
+                                               QStringLiteral(".rels");
+    });
+    t.types.remove(QRegularExpression(
+        QStringLiteral("<Override\\b[^>]*PartName=\"/%1\"[^>]*/>").arg(QRegularExpression::escape(part))));
+    // the calculation chain may name cells of the removed sheet; the program rebuilds it
+    if (findPart(parts, QStringLiteral("xl/calcChain.xml"))) {
+        std::erase_if(parts, [](const ZipPart& p) { return p.name == QStringLiteral("xl/calcChain.xml"); });
+        t.rels.remove(QRegularExpression(QStringLiteral("<Relationship\\b[^>]*calcChain[^>]*/>")));
+        t.types.remove(QRegularExpression(QStringLiteral("<Override\\b[^>]*calcChain[^>]*/>")));
+    }
+}
+
+/// Appends the new sheet's font, mark fills and cell formats to the workbook's styles.
+SheetStyles appendSheetStyles(QByteArray& styles, const std::optional<TExportFont>& font)
+{
+    SheetStyles out;
+    int fontId = 0;
+    if (font) {
+        const QByteArray f = QStringLiteral("<font><sz val=\"%1\"/><name val=\"%2\"/></font>")
+                                 .arg(font->pointSize)
+                                 .arg(xmlText(font->name))
+                                 .toUtf8();
+        const int at = appendStyleEntries(styles, "fonts", f, 1);
+        fontId = at < 0 ? 0 : at;
+    }
+    QByteArray fills;
+    int fillCount = 0;
+    for (int k = 1; k < 4; ++k) {
+        fills += QStringLiteral(
+                     "<fill><patternFill patternType=\"solid\"><fgColor rgb=\"FF%1\"/><bgColor indexed=\"64\"/>"
+                     "</patternFill></fill>")
+                     .arg(kOfficeMarkColors[k].name().mid(1).toUpper())
+                     .toUtf8();
+        ++fillCount;
+    }
+    const int fillBase = appendStyleEntries(styles, "fills", fills, fillCount);
+    const QString fa = font ? QStringLiteral(" applyFont=\"1\"") : QString();
+    QByteArray xfs;
+    xfs += QStringLiteral(
+               "<xf numFmtId=\"0\" fontId=\"%1\" fillId=\"0\" borderId=\"0\" xfId=\"0\"%2 applyAlignment=\"1\">"
+               "<alignment wrapText=\"1\"/></xf>")
+               .arg(fontId)
+               .arg(fa)
+               .toUtf8();
+    xfs += QStringLiteral("<xf numFmtId=\"0\" fontId=\"%1\" fillId=\"0\" borderId=\"0\" xfId=\"0\"%2/>")
+               .arg(fontId)
+               .arg(fa)
+               .toUtf8();
+    for (int k = 0; k < 4; ++k) {
+        const int fill = k == 0 || fillBase < 0 ? 0 : fillBase + k - 1;
         xfs += QStringLiteral(
-                   "<xf numFmtId=\"0\" fontId=\"%1\" fillId=\"0\" borderId=\"0\" xfId=\"0\"%2 applyAlignment=\"1\">"
-                   "<alignment wrapText=\"1\"/></xf>")
+                   "<xf numFmtId=\"0\" fontId=\"%1\" fillId=\"%2\" borderId=\"0\" xfId=\"0\"%3%4 applyAlignment=\"1\">"
+                   "<alignment horizontal=\"right\"/></xf>")
                    .arg(fontId)
+                   .arg(fill)
                    .arg(fa)
+                   .arg(fill ? QStringLiteral(" applyFill=\"1\"") : QString())
                    .toUtf8();
-        xfs += QStringLiteral("<xf numFmtId=\"0\" fontId=\"%1\" fillId=\"0\" borderId=\"0\" xfId=\"0\"%2/>")
-                   .arg(fontId)
-                   .arg(fa)
-                   .toUtf8();
-        for (int k = 0; k < 4; ++k) {
-            const int fill = k == 0 || fillBase < 0 ? 0 : fillBase + k - 1;
-            xfs +=
-                QStringLiteral(
-                    "<xf numFmtId=\"0\" fontId=\"%1\" fillId=\"%2\" borderId=\"0\" xfId=\"0\"%3%4 applyAlignment=\"1\">"
-                    "<alignment horizontal=\"right\"/></xf>")
-                    .arg(fontId)
-                    .arg(fill)
-                    .arg(fa)
-                    .arg(fill ? QStringLiteral(" applyFill=\"1\"") : QString())
-                    .toUtf8();
-        }
-        const int base = appendStyleEntries(styles->data, "cellXfs", xfs, 6);
-        if (base >= 0) {
-            xfWrap = base;
-            xfPlain = base + 1;
-            for (int k = 0; k < 4; ++k) xfRight[std::size_t(k)] = base + 2 + k;
-        }
     }
-    // The new sheet.
+    const int base = appendStyleEntries(styles, "cellXfs", xfs, 6);
+    if (base >= 0) {
+        out.wrap = base;
+        out.plain = base + 1;
+        for (int k = 0; k < 4; ++k) out.right[std::size_t(k)] = base + 2 + k;
+    }
+    return out;
+}
+
+/// The worksheet part of the grid: frozen first row and column, the column widths, the rows
+/// (a comparison sheet with its caption row and the mark colours of its number columns).
+QString sheetXml(const TExportGrid& grid, const std::optional<TExportFont>& font, ExportKind kind,
+                 const SheetStyles& st)
+{
     QString xml = QStringLiteral(
         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
         "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
@@ -470,7 +470,7 @@ bool mergeSheetIntoWorkbook(const TExportGrid& grid, const QString& xlsFileName,
         const QString ref = cellRef(r, c);
         switch (v.kind) {
         case TCellValue::Kind::Blank:
-            return style != xfPlain || font ? QStringLiteral("<c r=\"%1\" s=\"%2\"/>").arg(ref).arg(style) : QString();
+            return style != st.plain || font ? QStringLiteral("<c r=\"%1\" s=\"%2\"/>").arg(ref).arg(style) : QString();
         case TCellValue::Kind::Number:
             return QStringLiteral("<c r=\"%1\" s=\"%2\"><v>%3</v></c>")
                 .arg(ref)
@@ -490,7 +490,7 @@ bool mergeSheetIntoWorkbook(const TExportGrid& grid, const QString& xlsFileName,
         for (int r = 0; r < rows; ++r) {
             xml += r == 0 ? QStringLiteral("<row r=\"1\" ht=\"%1\" customHeight=\"1\">").arg(row0pt, 0, 'f', 2)
                           : QStringLiteral("<row r=\"%1\">").arg(r + 1);
-            for (int c = 0; c < cols; ++c) xml += cellXml(r, c, grid.cell(c, r), r == 0 ? xfWrap : xfRight[0]);
+            for (int c = 0; c < cols; ++c) xml += cellXml(r, c, grid.cell(c, r), r == 0 ? st.wrap : st.right[0]);
             xml += QStringLiteral("</row>");
         }
     } else {
@@ -500,56 +500,86 @@ bool mergeSheetIntoWorkbook(const TExportGrid& grid, const QString& xlsFileName,
                            c == 1   ? QStringLiteral("Current Calc")
                            : c == 3 ? QStringLiteral("Previos Calc")
                                     : QString(),
-                           xfWrap);
+                           st.wrap);
         xml += QStringLiteral("</row>");
         for (int r = 0; r < rows; ++r) {
             xml += QStringLiteral("<row r=\"%1\">").arg(r + 2);
             for (int c = 0; c < cols; ++c) {
                 const QString t = grid.cell(c, r);
                 const int mark = (c == 0 || c == 2) ? MarkColorIndex(t) : 0;
-                xml += cellXml(r + 1, c, t, xfRight[std::size_t(mark)]);
+                xml += cellXml(r + 1, c, t, st.right[std::size_t(mark)]);
             }
             xml += QStringLiteral("</row>");
         }
     }
     xml += QStringLiteral("</sheetData></worksheet>");
+    return xml;
+}
+
+/// Adds the sheet part under the first free part name with its relationship, content type and
+/// entry (sheet id one above the highest); false when the workbook has no sheet list.
+bool addSheet(std::vector<ZipPart>& parts, WorkbookTexts& t, const QString& sheetName, int maxSheetId,
+              const QString& xml)
+{
     int n = 1;
     while (findPart(parts, QStringLiteral("xl/worksheets/sheet%1.xml").arg(n))) ++n;
     const QString partName = QStringLiteral("xl/worksheets/sheet%1.xml").arg(n);
     parts.push_back({partName, xml.toUtf8()});
     int r = 1;
-    while (relText.contains(QStringLiteral("Id=\"rId%1\"").arg(r))) ++r;
+    while (t.rels.contains(QStringLiteral("Id=\"rId%1\"").arg(r))) ++r;
     const QString rid = QStringLiteral("rId%1").arg(r);
-    relText.insert(
-        relText.lastIndexOf(QStringLiteral("</Relationships>")),
-        QStringLiteral("<Relationship Id=\"%1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
-                       "relationships/worksheet\" Target=\"worksheets/sheet%2.xml\"/>")
-            .arg(rid)
-            .arg(n));
-    typeText.insert(typeText.lastIndexOf(QStringLiteral("</Types>")),
-                    QStringLiteral("<Override PartName=\"/%1\" ContentType=\"application/vnd.openxmlformats-"
-                                   "officedocument.spreadsheetml.worksheet+xml\"/>")
-                        .arg(partName));
-    const qsizetype sheetsEnd = wbText.lastIndexOf(QStringLiteral("</sheets>"));
-    if (sheetsEnd < 0) {
+    t.rels.insert(t.rels.lastIndexOf(QStringLiteral("</Relationships>")),
+                  QStringLiteral("<Relationship Id=\"%1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                                 "relationships/worksheet\" Target=\"worksheets/sheet%2.xml\"/>")
+                      .arg(rid)
+                      .arg(n));
+    t.types.insert(t.types.lastIndexOf(QStringLiteral("</Types>")),
+                   QStringLiteral("<Override PartName=\"/%1\" ContentType=\"application/vnd.openxmlformats-"
+                                  "officedocument.spreadsheetml.worksheet+xml\"/>")
+                       .arg(partName));
+    const qsizetype sheetsEnd = t.wb.lastIndexOf(QStringLiteral("</sheets>"));
+    if (sheetsEnd < 0) return false;
+    t.wb.insert(sheetsEnd, QStringLiteral("<sheet name=\"%1\" sheetId=\"%2\" r:id=\"%3\"/>")
+                               .arg(xmlText(sheetName))
+                               .arg(maxSheetId + 1)
+                               .arg(rid));
+    if (!t.wb.contains(QStringLiteral("xmlns:r=")))
+        t.wb.replace(QStringLiteral("<workbook "),
+                     QStringLiteral(
+                         "<workbook xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" "));
+    return true;
+}
+
+bool mergeSheetIntoWorkbook(const TExportGrid& grid, const QString& xlsFileName, const QString& sheetName,
+                            const std::optional<TExportFont>& font, ExportKind kind, const QString& tmpName,
+                            QString* error)
+{
+    const QString wbPart = QStringLiteral("xl/workbook.xml"), relsPart = QStringLiteral("xl/_rels/workbook.xml.rels"),
+                  typesPart = QStringLiteral("[Content_Types].xml");
+    std::vector<ZipPart> parts;
+    if (!readZipParts(xlsFileName, parts) || !findPart(parts, wbPart) || !findPart(parts, relsPart) ||
+        !findPart(parts, typesPart)) {
+        if (error) *error = QStringLiteral("not an XLSX workbook: ") + xlsFileName;
+        return false;
+    }
+    WorkbookTexts t{QString::fromUtf8(findPart(parts, wbPart)->data),
+                    QString::fromUtf8(findPart(parts, relsPart)->data),
+                    QString::fromUtf8(findPart(parts, typesPart)->data)};
+    int maxSheetId = 0;
+    removeSheetNamed(parts, t, sheetName, maxSheetId);
+    // The parts are looked up again after the removal: it moves the parts behind the removed ones.
+    SheetStyles styles;
+    if (ZipPart* stylesPart = findPart(parts, QStringLiteral("xl/styles.xml")))
+        styles = appendSheetStyles(stylesPart->data, font);
+    if (!addSheet(parts, t, sheetName, maxSheetId, sheetXml(grid, font, kind, styles))) {
         if (error) *error = QStringLiteral("unreadable workbook: ") + xlsFileName;
         return false;
     }
-    wbText.insert(sheetsEnd, QStringLiteral("<sheet name=\"%1\" sheetId=\"%2\" r:id=\"%3\"/>")
-                                 .arg(xmlText(sheetName))
-                                 .arg(maxSheetId + 1)
-                                 .arg(rid));
-    if (!wbText.contains(QStringLiteral("xmlns:r=")))
-        wbText.replace(
-            QStringLiteral("<workbook "),
-            QStringLiteral(
-                "<workbook xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" "));
-    findPart(parts, QStringLiteral("xl/workbook.xml"))->data = wbText.toUtf8();
-    findPart(parts, QStringLiteral("xl/_rels/workbook.xml.rels"))->data = relText.toUtf8();
-    findPart(parts, QStringLiteral("[Content_Types].xml"))->data = typeText.toUtf8();
+    findPart(parts, wbPart)->data = t.wb.toUtf8();
+    findPart(parts, relsPart)->data = t.rels.toUtf8();
+    findPart(parts, typesPart)->data = t.types.toUtf8();
     // The content types come first in the package.
-    std::stable_partition(parts.begin(), parts.end(),
-                          [](const ZipPart& p) { return p.name == QStringLiteral("[Content_Types].xml"); });
+    std::stable_partition(parts.begin(), parts.end(), [&](const ZipPart& p) { return p.name == typesPart; });
     if (!writeZipParts(tmpName, parts)) {
         if (error) *error = QStringLiteral("cannot write the workbook");
         return false;

@@ -12,6 +12,7 @@
 #include <map>
 #include <unistd.h>
 
+#include "board/tests/ktm_cad_names.h"
 #include "board/tests/ktm_generated_project.h"
 #include "board/tvl_nvxplato.h"
 #include "board/tvl_surf_and_dim_drawcontrol.h"
@@ -127,6 +128,7 @@ void BuildBoard(benchmark::State& state, const Loaded& l)
     Quiet q;
     TKTMPorts p;
     p.messages = &q;
+    p.operationAlias = ktmtest::cadOperationAlias;
     TKTMSettings s;
     s.mode = l.mode;
     std::unique_ptr<TKTMFrame> k;
@@ -163,6 +165,7 @@ void BM_PaintSketch(benchmark::State& state)
     Quiet q;
     TKTMPorts p;
     p.messages = &q;
+    p.operationAlias = ktmtest::cadOperationAlias;
     p.metrics = std::make_shared<TQtTextMetrics>();
     std::unique_ptr<TKTMFrame> k;
     MakeTirveloKTMplatoWithScrollBoxAndRichMemo(k, l.def, l.dims, {}, p);

@@ -246,6 +246,7 @@ struct Built {
         p.messages = &msgs;
         p.host = &host;
         p.stages = stages;
+        p.operationAlias = ktmtest::cadOperationAlias;
         MakeTirveloKTMplatoWithScrollBoxAndRichMemo(k, def.def, def.dims, s, p);
     }
     Def def;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "board/tests/ktm_cad_names.h"
 #include "board/tests/plato_fixture.h"
 #include "board/tvl_nvxplato.h"
 #include "board/tvl_surf_and_dim_drawcontrol.h"
@@ -67,6 +68,7 @@ inline std::unique_ptr<tvl::TKTMFrame> buildBoard(const tvl::TNvxPlatoModel& m, 
 {
     std::unique_ptr<tvl::TKTMFrame> k;
     p.messages = &msgs;
+    if (!p.operationAlias) p.operationAlias = cadOperationAlias;
     tvl::MakeTirveloKTMplatoWithScrollBoxAndRichMemo(k, m.SurfAndCTRdef, m.arrDimensionSet, s, p);
     return k;
 }

@@ -83,6 +83,8 @@ struct BoardWindow : ::testing::Test {
         };
         links.openDocument = [this](const std::string& f) { openedDocs.push_back(f); };
         links.officeKind = [] { return 0; };
+        links.operationAlias = ktmtest::cadOperationAlias;
+        links.drawingNamePostfix = ktmtest::cadDrawingNamePostfix;
         w = std::make_unique<Ttvl_KTMplatoForm>(messages, grids.port(), links);
         w->resize(1200, 800);
         w->lastCalcMode = 2;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "board/tests/ktm_cad_names.h"
 #include "board/tests/plato_fixture.h"
 #include "board/tvl_surf_and_dim_drawcontrol.h"
 
@@ -41,6 +42,7 @@ struct MiniBoard {
         tvl::TKTMPorts p;
         p.messages = &msgs;
         p.host = &host;
+        p.operationAlias = cadOperationAlias;
         tvl::TKTMSettings s;
         s.mode = mode;
         k = std::make_unique<tvl::TKTMFrame>(s, p, 6000, 4000, mode);

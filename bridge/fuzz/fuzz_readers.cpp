@@ -14,13 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
 
-    std::istringstream ctr(bytes);
-    bridge::CtrReader reader(ctr);
-    bridge::CtrHeader h;
-    bridge::StrCTR r;
-    while (reader.ReadHeader(h) == bridge::ReadResult::ok)
-        for (int i = 0; i < h.count && reader.ReadCtrRecord(r) != bridge::ReadResult::end; ++i) {
-        }
+    // The part's portion and an operation's, as the contour step reads them.
+    bridge::ReadCtrPortion(bytes, -1000);
+    bridge::ReadCtrPortion(bytes, 10);
 
     std::istringstream dims(bytes);
     std::string line;

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
+#include <vector>
 
 using namespace bridge;
 
@@ -16,22 +16,22 @@ namespace {
 // ---------------------------------------------------------------------------------------------
 // Contour file
 
-TEST(CtrReader, ReadsTheCoreFormAndTheFixedWidthFormAlike)
+TEST(CtrPortion, ReadsTheCoreFormAndTheFixedWidthFormAlike)
 {
-    std::istringstream in(
+    const std::string bytes =
         " -11111.0000 -11111.0000 -1000 1\r\n"
         " 12 0 1 7 25 0 4 1.50000000E-02 20.0000000 123456789.1234 -11111.0000\r\n"
-        "  -11111.00        -11111.00           -1000      1\r\n"
-        "     12      0      1      7     25      0      4       0.0150          20.0000 123456789.1234      -11111.0000\r\n");
-    CtrReader r(in);
-    for (int portion = 0; portion < 2; ++portion) {
-        CtrHeader h;
-        ASSERT_EQ(r.ReadHeader(h), ReadResult::ok);
-        EXPECT_EQ(h.maxX, -11111.0);
-        EXPECT_EQ(h.operation, -1000);
-        EXPECT_EQ(h.count, 1);
-        StrCTR c;
-        ASSERT_EQ(r.ReadCtrRecord(c), ReadResult::ok);
+        "  -11111.00        -11111.00              10      1\r\n"
+        "     12      0      1      7     25      0      4       0.0150          20.0000 123456789.1234      -11111.0000\r\n";
+    for (int operation : {-1000, 10}) {
+        SCOPED_TRACE(operation);
+        const CtrPortionRead p = ReadCtrPortion(bytes, operation);
+        ASSERT_EQ(p.outcome, CtrPortionRead::Outcome::ok);
+        EXPECT_EQ(p.header.maxX, -11111.0);
+        EXPECT_EQ(p.header.operation, operation);
+        EXPECT_EQ(p.header.count, 1);
+        ASSERT_EQ(p.records.size(), 1u);
+        const StrCTR& c = p.records[0];
         EXPECT_EQ(c.sID, 12);
         EXPECT_EQ(c.sAttr, 25);
         EXPECT_EQ(c.sExtAxeLineID, 4);
@@ -39,31 +39,63 @@ TEST(CtrReader, ReadsTheCoreFormAndTheFixedWidthFormAlike)
         EXPECT_DOUBLE_EQ(c.x2, 123456789.1234);
         EXPECT_EQ(c.y2, -11111.0);
     }
-    CtrHeader h;
-    EXPECT_EQ(r.ReadHeader(h), ReadResult::end);
+    EXPECT_EQ(ReadCtrPortion(bytes, 20).outcome, CtrPortionRead::Outcome::notFound);
 }
 
-TEST(CtrReader, MalformedLineIsNotTakenFromTheLineBefore)
+struct PortionCase {
+    const char* name;
+    const char* bytes;
+    int operation;
+    CtrPortionRead::Outcome outcome;
+    std::vector<int> surfaces;  // of the records read
+};
+
+class CtrPortionCases : public ::testing::TestWithParam<PortionCase> {};
+
+TEST_P(CtrPortionCases, ReadsUpToTheFirstLineThatDoesNotRead)
 {
-    std::istringstream in(" 1 0 1 7 1 0 0 0 0 10 0\n 2 0 1 x 1 0 0 0 0 10 0\n 3 0 1 7 1 0\n");
-    CtrReader r(in);
-    StrCTR c;
-    EXPECT_EQ(r.ReadCtrRecord(c), ReadResult::ok);
-    EXPECT_EQ(r.ReadCtrRecord(c), ReadResult::malformed);
-    EXPECT_EQ(r.ReadCtrRecord(c), ReadResult::malformed);  // too few values
-    EXPECT_EQ(r.ReadCtrRecord(c), ReadResult::end);
+    const CtrPortionRead p = ReadCtrPortion(GetParam().bytes, GetParam().operation);
+    EXPECT_EQ(p.outcome, GetParam().outcome);
+    std::vector<int> surfaces;
+    for (const StrCTR& r : p.records) surfaces.push_back(r.sID);
+    EXPECT_EQ(surfaces, GetParam().surfaces);
 }
 
-TEST(CtrReader, EmptyPortionAndBlankLines)
-{
-    std::istringstream in("  10.00  5.00  20  0\r\n\r\n  10.00  5.00  30  1\r\n 1 0 1 1 1 0 0 0 0 0 5\r\n");
-    CtrReader r(in);
-    CtrHeader h;
-    ASSERT_EQ(r.ReadHeader(h), ReadResult::ok);
-    EXPECT_EQ(h.count, 0);
-    ASSERT_EQ(r.ReadHeader(h), ReadResult::ok);
-    EXPECT_EQ(h.operation, 30);
-}
+using Outcome = CtrPortionRead::Outcome;
+INSTANTIATE_TEST_SUITE_P(
+    Rows, CtrPortionCases,
+    ::testing::Values(
+        // A line with a value that is not a number is not taken from the line before it.
+        PortionCase{"malformed_value",
+                    "  1.00  1.00  10  3\n 1 0 1 7 1 0 0 0 0 10 0\n 2 0 1 x 1 0 0 0 0 10 0\n",
+                    10,
+                    Outcome::malformed,
+                    {1}},
+        PortionCase{"too_few_values",
+                    "  1.00  1.00  10  2\n 1 0 1 7 1 0 0 0 0 10 0\n 3 0 1 7 1 0\n",
+                    10,
+                    Outcome::malformed,
+                    {1}},
+        PortionCase{"empty_portion_then_blank_lines",
+                    "  10.00  5.00  20  0\r\n\r\n  10.00  5.00  30  1\r\n 1 0 1 1 1 0 0 0 0 0 5\r\n",
+                    30,
+                    Outcome::ok,
+                    {1}},
+        PortionCase{"empty_portion_found", "  10.00  5.00  20  0\r\n\r\n  10.00  5.00  30  1\r\n", 20, Outcome::ok, {}},
+        // A blank line inside a portion is a line that does not read, as the main program's
+        // reader of the same file takes it.
+        PortionCase{"blank_line_inside_a_portion",
+                    "  1.00  1.00  10  2\n 1 0 1 7 1 0 0 0 0 10 0\n\n 2 0 1 7 1 0 0 0 0 10 0\n",
+                    10,
+                    Outcome::malformed,
+                    {1}},
+        PortionCase{"cut_short_before_the_operation",
+                    "  1.00  1.00  20  3\n 1 0 1 7 1 0 0 0 0 10 0\n",
+                    10,
+                    Outcome::notFound,
+                    {}},
+        PortionCase{"malformed_header", "  1.00  1.00  ten  3\n", 10, Outcome::malformed, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 std::vector<StrCTR> Records()
 {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace tvl::cad {
 namespace {
 
@@ -34,6 +36,47 @@ TEST(ExpCad, LabelsInTextOrderEachOnceWithoutThePartDrawing)
     EXPECT_EQ(labels, (std::vector<std::string>{"10", "2", "2K"}));
     EXPECT_EQ(errors, (std::vector<std::string>{"BAD expCAD NOP val: NOP = x"}));
 }
+
+// Every reader passes over a line whose NOP is not a whole number and says so; the loading of
+// every operation words it differently from the others.
+struct BadNopCase {
+    const char* name;
+    std::function<void(const std::string& file, const TErrorSink& error)> read;
+    const char* message;
+};
+
+class ExpCadBadNop : public ::testing::TestWithParam<BadNopCase> {};
+
+TEST_P(ExpCadBadNop, EachReaderPassesTheLineOverWithItsMessage)
+{
+    ScratchDir d;
+    writeFileBytes(d.file("p.expCAD"), line("x") + line("-1000"));
+    std::vector<std::string> errors;
+    GetParam().read(d.file("p.expCAD"), [&](const std::string& e) { errors.push_back(e); });
+    EXPECT_EQ(errors, (std::vector<std::string>{GetParam().message}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Readers, ExpCadBadNop,
+    ::testing::Values(
+        BadNopCase{"list", [](const std::string& f, const TErrorSink& e) { ListExpCADOperations(f, e); },
+                   "BAD expCAD NOP val: NOP = x"},
+        BadNopCase{"one_operation",
+                   [](const std::string& f, const TErrorSink& e) { _Load_TECH_Dims_From_expCAD_file(f, "10", {4}, e); },
+                   "BAD expCAD NOP val: NOP = x"},
+        BadNopCase{"every_operation",
+                   [](const std::string& f, const TErrorSink& e) {
+                       Load_ALL_TECH_Dims_and_Biens_From_expCAD_file(f, {4}, TLoad_DIM_file_mode::_dim_and_bien_, e);
+                   },
+                   "BAD expCAD val of: NOP = x"},
+        BadNopCase{"clear", [](const std::string& f, const TErrorSink& e) { Clear_expCAD_fileName(f, {"10"}, e); },
+                   "BAD expCAD NOP val: NOP = x"},
+        BadNopCase{"part_import",
+                   [](const std::string& f, const TErrorSink& e) {
+                       imp_Read_DETAIL_and_Load_DimsParams_From_expCAD_file(f, {1}, e);
+                   },
+                   "BAD expCAD NOP val: NOP = x"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ExpCad, AllTickedChoosesEveryLabel)
 {

@@ -7,6 +7,7 @@
 #include "core/base/errout_m.h"
 #include "core/base/run_context.h"
 #include "core/results/results_text.h"
+#include "core/results/tolerances.h"
 
 namespace core {
 namespace {
@@ -15,7 +16,6 @@ constexpr std::size_t kBufferLen = 255;
 constexpr int kLabelLen = 9;  ///< label characters before the positions
 constexpr int kTailLen = 10;  ///< label characters after them
 constexpr int kNoColumn = -100;
-constexpr float kAllowanceMark = 1e-6f;
 // Code page 866 box-drawing and block characters.
 constexpr char kVert = '\xB3', kHoriz = '\xC4', kStartLeft = '\xB4', kStartRight = '\xC3';
 constexpr char kBlockRight = '\xDE', kBlockLeft = '\xDD';
@@ -169,7 +169,7 @@ void drchema(ResultsContext& rc, std::int16_t W, std::int16_t R)
             svc.errout("W252", {MsgParam::I(t.th[i]), MsgParam::I(t.tk[i]), MsgParam::I(t.nop[i])});
             return close();
         }
-        Line l = dimLine(kod(t.th[i]), kod(t.tk[i]), t.z[i] >= kAllowanceMark, t.tk[i]);
+        Line l = dimLine(kod(t.th[i]), kod(t.tk[i]), t.z[i] >= kAllowancePresent, t.tk[i]);
         const bool firstOfOperation = i == 1 || t.nop[i] != t.nop[i - 1];
         const std::string label = firstOfOperation ? op(t.nop[i], kLabelLen) : std::string(kLabelLen, ' ');
         write(label + positions(l) + fit(" " + dimLabel(rc.sc, int(i)), kTailLen));

@@ -6,17 +6,13 @@
 #include "core/base/run_context.h"
 #include "core/base/strlib.h"
 #include "core/results/results_text.h"
+#include "core/results/tolerances.h"
 #include "core/structure/flagnl2.h"
 #include "core/structure/getcep_m.h"
 #include "core/structure/koord.h"
 
 namespace core {
 namespace {
-
-/// An allowance is removed when the smallest allowance exceeds this.
-constexpr float kAllowanceGiven = 1e-8f;
-/// A technological dimension enters the allowance index of the graph above this.
-constexpr float kIndexAllowance = 1e-6f;
 
 std::int16_t subop(const com_ttr& t, long i) { return t.subnop[i] > 0 ? t.subnop[i] : 0; }
 
@@ -264,7 +260,7 @@ void generatedotforgraphviz(ResultsContext& rc, std::string_view title, std::str
     dot_allowance_index& ix = rc.zindex;
     generateheadportion(run);
     for (long i = 1; i <= t.it; ++i) {
-        if (t.z[i] > kIndexAllowance) {
+        if (t.z[i] > kAllowancePresent) {
             if (ix.izz >= kDotAllowanceIndexMax)
                 return fatalStop(rc, " PRCHEMA: Переполнение внутреннего массива припусков графа!");
             ++ix.izz;

@@ -77,8 +77,8 @@ void runoutMemberDeviations(ResultsContext& rc, int i)
     } else {
         const int dist = std::abs(t.tk[i] - t.th[i]);
         if (dist == 200 || dist == 400) {
-            q.a6[i] = 0.0001f;
-            t.boz[i] = -0.0001f;
+            q.a6[i] = kShownValueMin;
+            t.boz[i] = -kShownValueMin;
         } else {
             q.a6[i] = get_bien_patron_via_class(rc.runout.bien_patron_class);
             if (i > 1 && t.th[i] == t.th[i - 1] && t.nop[i] == t.nop[i - 1]) {
@@ -420,7 +420,7 @@ void prdop_bien_outputs(ResultsContext& rc)
         const std::string label = fit(dimLabel(sc, h), 4);
         std::string s1, s2;
         float v = 0.0f;
-        if (t.z[h] > 1e-6f) {
+        if (t.z[h] > kAllowancePresent) {
             int k = 0;
             for (long j = 1; j <= b.wz_count; ++j)
                 if (b.wzadr[j] == t.ttr[h]) {
@@ -441,8 +441,8 @@ void prdop_bien_outputs(ResultsContext& rc)
                        {std::int32_t(t.nop[h]), std::int32_t(t.th[h]), std::int32_t(t.tk[h]), label, s1,
                         std::string(trimr(s2)) + note});
         } else {
-            s1 = sc.area.texdop[h] > 0.0001f ? rformat(sc.area.texdop[h], "F10.3", false, false).substr(0, 10)
-                                             : blanks(10);
+            s1 = sc.area.texdop[h] > kShownValueMin ? rformat(sc.area.texdop[h], "F10.3", false, false).substr(0, 10)
+                                                    : blanks(10);
             s2 = blanks(10);
             svc.report(5, 96, {std::int32_t(t.nop[h]), std::int32_t(t.th[h]), std::int32_t(t.tk[h]), label, s1});
         }
@@ -497,14 +497,14 @@ void printallbiens(ResultsContext& rc)
         if (t.nop[j] == t.nop[1] && t.boz[j] < 0.0f) {
             value = std::string(trimr(rformat(std::fabs(t.boz[j]), "F9.3", true, true))) + cp866s(" з");
             t.boz[j] = -t.boz[j];
-        } else if (t.boz[j] > 0.0001f) {
+        } else if (t.boz[j] > kShownValueMin) {
             value = rformat(t.boz[j], "F9.3", true, true);
-            if (t.hoz[j] + 0.001f > kRunoutGivenMark) value = std::string(trimr(value)) + " *";
-        } else if (t.boz[j] <= -0.0001f) {
+            if (t.hoz[j] + kRunoutMarkSlack > kRunoutGivenMark) value = std::string(trimr(value)) + " *";
+        } else if (t.boz[j] <= -kShownValueMin) {
             value = blanks(12);
         } else {
             value = std::string(trimr(rformat(sc.ttr01.a6[j], "F9.3", true, true))) +
-                    (t.hoz[j] + 0.001f > kRunoutTakenOverMark ? " ^" : " #");
+                    (t.hoz[j] + kRunoutMarkSlack > kRunoutTakenOverMark ? " ^" : " #");
             ++counted;
         }
         svc.report(2, 24,

@@ -13,13 +13,10 @@
 #include <string>
 
 #include "core/results/results_blocks.h"
+#include "core/results/tolerances.h"
 
 namespace core {
 
-/// Deviations are given when they differ from 0 by more than this (the `eqreal` tolerance).
-inline constexpr float kDeviationGiven = 1e-8f;
-/// "Zero" of the pattern tests of setotkl.
-inline constexpr float kPatternZero = 1e-6f;
 /// Sizes outside [kSizeMin, kSizeMax] are looked up as kSizeMin (with W351).
 inline constexpr float kSizeMin = 0.01f;
 inline constexpr float kSizeMax = 9990.0f;

@@ -23,7 +23,6 @@ namespace core {
 namespace {
 
 constexpr std::size_t kWgrgLen = 132;
-constexpr float kBlankZero = 4e-7f;
 /// Mark of a drawing dimension that fails although the probabilistic method was used.
 constexpr std::uint8_t kMarkGaussFail = 243;
 
@@ -41,11 +40,6 @@ std::string text13(float v, std::string_view d, bool plus, bool blankZero)
 {
     return rformat(v, d, plus, blankZero).substr(0, 13);
 }
-
-/// Slack within which a chain's computed limit (a sum of single-precision members) counts as
-/// carrying fewer decimals: less than half a unit of the fourth decimal, which the fourth
-/// decimal would not show.
-constexpr double kSumSlack = 4.9e-5;
 
 /// The values of one result row.
 struct Row {
@@ -80,7 +74,7 @@ int carried_decimals(float v, double slack)
     // matched within a few units of its last place, or within the slack given for a sum).
     const double a = std::fabs(double(v));
     const double ulp = double(std::nextafter(std::fabs(v), std::numeric_limits<float>::infinity()) - std::fabs(v));
-    const double tol = std::max(4.0 * ulp, slack) + 1e-9;
+    const double tol = std::max(4.0 * ulp, slack) + kDecimalsFloor;
     for (int k = 2; k <= 4; ++k) {
         const double p = std::pow(10.0, k);
         if (std::fabs(a - std::nearbyint(a * p) / p) <= tol) return k;
@@ -135,9 +129,9 @@ void techRow(ResultsContext& rc, Row& r)
     r.grade = std::int16_t(q.value);
     const NormResult d = sc.svc->finddop(sc.tvl.iso_oct, r.grade, r.nom, 0);
     std::string sign;
-    if (r.up - r.lo >= d.value + 0.00001f)
+    if (r.up - r.lo >= d.value + kGradeToleranceSlack)
         sign = "+";
-    else if (r.up - r.lo <= d.value - 0.00001f)
+    else if (r.up - r.lo <= d.value - kGradeToleranceSlack)
         sign = "-";
     if (q.ierr > 0 || d.ierr > 0) {
         sc.svc->errout("W003", {MsgParam::R(r.nom), MsgParam::R(r.up), MsgParam::R(r.lo), MsgParam::C(r.label)},
@@ -228,9 +222,9 @@ void allowanceWarnings(ResultsContext& rc, const Row& r)
                                MsgParam::C(getzstr_via_nop_tk(r.nop, r.tk)),
                                MsgParam::R(r.zmin),
                                MsgParam::R(zmax)};
-    if (r.zmin < -0.001f) {
-        rc.sc.svc->errout(zmax < -0.001f ? "W400" : "W399", p, t.ttr[r.idx], 0);
-    } else if (r.zmin + 0.006f < t.z[r.idx] - 0.001f) {
+    if (r.zmin < -kNegativeAllowance) {
+        rc.sc.svc->errout(zmax < -kNegativeAllowance ? "W400" : "W399", p, t.ttr[r.idx], 0);
+    } else if (r.zmin + kShortAllowanceMargin < t.z[r.idx] - kNegativeAllowance) {
         p.push_back(MsgParam::R(t.z[r.idx]));
         rc.sc.svc->errout("W398", p, t.ttr[r.idx], 0);
     }
@@ -669,9 +663,9 @@ void markChain(ResultsContext& rc, int k, ChainCheck& cc, bool& w540)
     const bool marking = !inside || (!cc.drawing && cc.lower > lo - kChainDelta);
     if (!marking) return;
     if (!cc.drawing) {
-        if ((lo - kChainDelta) - 0.005f > cc.lower + 0.03f)
+        if ((lo - kChainDelta) - kChainMarkSlack > cc.lower + kChainLowerMargin)
             cc.markText = cc.kc * cc.upper + cc.hw < 0.0f ? "??? z-    " : "?   z-    ";
-        else if (cc.lower > lo + kChainDelta + 0.005f)
+        else if (cc.lower > lo + kChainDelta + kChainMarkSlack)
             cc.markText = "?   z+    ";
     } else {
         if (cc.q2 < kQualityLimit) cc.markText = "??? k     ";

@@ -8,11 +8,10 @@
 #include <string>
 
 #include "core/results/results_blocks.h"
+#include "core/results/tolerances.h"
 
 namespace core {
 
-/// Tolerance of the chain limit tests (mm).
-inline constexpr float kChainDelta = 0.0005f;
 /// Quality measure below which a chain is marked.
 inline constexpr float kQualityLimit = 0.98f;
 /// Lines of the W543 list before the list is issued (the end line takes the last of the 40).

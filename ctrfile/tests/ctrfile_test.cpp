@@ -47,6 +47,34 @@ TEST_P(FixedHeader, MatchesTheMainProgramsWidths)
 INSTANTIATE_TEST_SUITE_P(ContourLines, FixedHeader, ::testing::ValuesIn(kFixed),
                          [](const auto& i) { return std::string(i.param.name); });
 
+// The normaliser's form differs from the main program's only where it says: an exact tie, a value
+// that rounds to zero, and a first value wider than its field.
+struct FormCase {
+    const char* name;
+    float maxx;
+    const char* mainProgram;
+    const char* normaliser;
+};
+const FormCase kForms[] = {
+    {"plain", 120.5f, "  120.50             1.00           -1000      1",
+     "  120.50             1.00           -1000      1"},
+    {"tie_at_the_last_decimal", 0.125f, "    0.12             1.00           -1000      1",
+     "    0.13             1.00           -1000      1"},
+    {"rounds_to_zero", -0.001f, "   -0.00             1.00           -1000      1",
+     "    0.00             1.00           -1000      1"},
+    {"wide_first_value", -65535.0f, " -65535.00             1.00           -1000      1",
+     "-65535.00             1.00           -1000      1"},
+};
+class LineForms : public ::testing::TestWithParam<FormCase> {};
+TEST_P(LineForms, DifferOnlyWhereTheFormSays)
+{
+    const auto& c = GetParam();
+    EXPECT_EQ(write_CTR_LTR_ETR_file_operHeader(c.maxx, 1.0f, -1000, 1), c.mainProgram);
+    EXPECT_EQ(write_CTR_LTR_ETR_file_operHeader(c.maxx, 1.0f, -1000, 1, kNormaliserLineForm), c.normaliser);
+}
+INSTANTIATE_TEST_SUITE_P(ContourLines, LineForms, ::testing::ValuesIn(kForms),
+                         [](const auto& i) { return std::string(i.param.name); });
+
 // An integer wider than its field keeps a blank before it, so a free-format reader still
 // separates it from the value before it; the line reads back whole.
 TEST(ContourLines, WideValuesKeepTheirSeparatorAndReadBack)

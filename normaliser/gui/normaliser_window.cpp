@@ -56,13 +56,31 @@ Tfrm_ovek_raduverizForm::Tfrm_ovek_raduverizForm(TNormaliserFiles& files, QWidge
     auto* central = new QWidget(this);
     auto* top = new QHBoxLayout(central);
     top->setContentsMargins(0, 0, 0, 0);
-
     auto* panel1 = new QWidget(central);
     panel1->setObjectName("Panel1");
     auto* p1 = new QVBoxLayout(panel1);
     p1->setContentsMargins(0, 0, 0, 0);
+    p1->addWidget(buildModelPanels(panel1), 1);
+    p1->addWidget(buildSettings(panel1));
+    m_list = new QListWidget(central);
+    m_list->setObjectName("ListBox1");
+    // The log list gives way first, so the window fits a 1366x768 screen.
+    m_list->setMinimumWidth(200);
+    m_list->setMaximumWidth(550);
+    top->addWidget(panel1, 1);
+    top->addWidget(m_list);
+    setCentralWidget(central);
 
-    auto* view = new QWidget(panel1);
+    buildMenus();
+    m_logic.PutCursor = [this](int x, int y) { QCursor::setPos(m_scaled->mapToGlobal(QPoint(x, y))); };
+    placeOnScreen();
+    loadModel();
+}
+
+QWidget* Tfrm_ovek_raduverizForm::buildModelPanels(QWidget* parent)
+{
+    // The source and the scaled model side by side, each with its zoom-all button below it.
+    auto* view = new QWidget(parent);
     view->setObjectName("Panel_View");
     auto* pv = new QVBoxLayout(view);
     pv->setContentsMargins(0, 0, 0, 0);
@@ -97,22 +115,38 @@ Tfrm_ovek_raduverizForm::Tfrm_ovek_raduverizForm(TNormaliserFiles& files, QWidge
     p2->addWidget(panel3);
     p2->addWidget(panel4, 1);
     pv->addWidget(panel2);
-    p1->addWidget(view, 1);
 
-    auto* settings = new QWidget(panel1);
+    connect(zoomSource, &QPushButton::clicked, this, [this]() {
+        m_logic.btn_Zoom_All_SourceClick();
+        m_source->update();
+    });
+    connect(zoomOutput, &QPushButton::clicked, this, [this]() {
+        m_logic.btn_Zoom_All_OutputClick();
+        m_scaled->update();
+    });
+    for (ModelPanel* p : {m_source, m_scaled}) {
+        connect(p, &ModelPanel::changed, this, &Tfrm_ovek_raduverizForm::refresh);
+    }
+    return view;
+}
+
+QWidget* Tfrm_ovek_raduverizForm::buildSettings(QWidget* parent)
+{
+    // The style rule, the part type, the output display, the main-axis switch and the save.
+    auto* settings = new QWidget(parent);
     settings->setObjectName("Panel_Settings");
     settings->setFixedHeight(162);
     auto* ps = new QHBoxLayout(settings);
     ps->setContentsMargins(0, 0, 0, 0);
-    QGroupBox* rules = group(settings, "RG_StyleDeterminationRules", "Surface styles determination rules", 286);
-    m_stylesDefault = radio(rules, "RB_StylesDefault", "Default styles");
-    m_stylesSemiAuto = radio(rules, "RB_StylesSemiAuto", "Semi auto styles");
-    m_stylesAuto = radio(rules, "RB_StylesAuto", "Auto styles");
+    m_rules = group(settings, "RG_StyleDeterminationRules", "Surface styles determination rules", 286);
+    m_stylesDefault = radio(m_rules, "RB_StylesDefault", "Default styles");
+    m_stylesSemiAuto = radio(m_rules, "RB_StylesSemiAuto", "Semi auto styles");
+    m_stylesAuto = radio(m_rules, "RB_StylesAuto", "Auto styles");
     m_stylesAuto->setChecked(true);
-    QGroupBox* partType = group(settings, "RG_PartType", "Part type", 278);
-    radio(partType, "RB_Rotary", "Rotary");
-    radio(partType, "RB_Housing", "Housing");
-    QRadioButton* partAuto = radio(partType, "RB_PartAuto", "Auto");
+    m_partType = group(settings, "RG_PartType", "Part type", 278);
+    radio(m_partType, "RB_Rotary", "Rotary");
+    radio(m_partType, "RB_Housing", "Housing");
+    QRadioButton* partAuto = radio(m_partType, "RB_PartAuto", "Auto");
     partAuto->setChecked(true);
     QGroupBox* display = group(settings, "RG_Surf_Disp_Settings", "Output display", 278);
     m_display = new QButtonGroup(display);
@@ -131,8 +165,8 @@ Tfrm_ovek_raduverizForm::Tfrm_ovek_raduverizForm(TNormaliserFiles& files, QWidge
     auto* okBox = new QDialogButtonBox(QDialogButtonBox::Ok, settings);
     okBox->setObjectName("BitBtn1");
     okBox->button(QDialogButtonBox::Ok)->setDefault(true);
-    ps->addWidget(rules);
-    ps->addWidget(partType);
+    ps->addWidget(m_rules);
+    ps->addWidget(m_partType);
     ps->addWidget(display);
     auto* right = new QVBoxLayout;
     auto* row = new QHBoxLayout;
@@ -143,22 +177,40 @@ Tfrm_ovek_raduverizForm::Tfrm_ovek_raduverizForm(TNormaliserFiles& files, QWidge
     right->addStretch(1);
     right->addWidget(okBox, 0, Qt::AlignRight | Qt::AlignBottom);
     ps->addLayout(right, 1);
-    p1->addWidget(settings);
 
-    m_list = new QListWidget(central);
-    m_list->setObjectName("ListBox1");
-    // The log list gives way first, so the window fits a 1366x768 screen.
-    m_list->setMinimumWidth(200);
-    m_list->setMaximumWidth(550);
-    top->addWidget(panel1, 1);
-    top->addWidget(m_list);
-    setCentralWidget(central);
+    for (QRadioButton* b : {m_stylesDefault, m_stylesSemiAuto, m_stylesAuto}) {
+        connect(b, &QRadioButton::toggled, this, [this](bool on) {
+            if (on) applyStyleRule();
+        });
+    }
+    connect(partAuto, &QRadioButton::toggled, this, [this]() { m_scaled->update(); });
+    connect(m_display, &QButtonGroup::idToggled, this, [this](int id, bool on) {
+        if (!on) return;
+        m_logic.Display = DisplayItem(id);
+        if (id >= 0 && id < int(m_outputActions.size()) && m_outputActions[std::size_t(id)])
+            m_outputActions[std::size_t(id)]->setChecked(true);
+        refresh();
+    });
+    connect(m_autoMainAxis, &QCheckBox::toggled, this, [this](bool on) {
+        m_logic.cb_AutoMainAxisChange(on);
+        m_scaled->update();
+    });
+    connect(saveButton, &QPushButton::clicked, this, &Tfrm_ovek_raduverizForm::btn_SaveGeomModelClick);
+    connect(okBox, &QDialogButtonBox::accepted, this, &Tfrm_ovek_raduverizForm::btn_SaveGeomModelClick);
+    return settings;
+}
 
+void Tfrm_ovek_raduverizForm::buildMenus()
+{
     QMenu* fileMenu = menuBar()->addMenu("Файл");
     QAction* open = fileMenu->addAction("Открыть");
     QAction* save = fileMenu->addAction("Сохранить");
     save->setObjectName("MenuItemSave");
     connect(save, &QAction::triggered, this, &Tfrm_ovek_raduverizForm::btn_SaveGeomModelClick);
+    connect(open, &QAction::triggered, this, [this]() {
+        // The chosen name is not used: the window works on the file it was started with.
+        QFileDialog::getOpenFileName(this);
+    });
     // The action list of the window: the settings reachable from the menu as well as from the
     // controls below the panels.
     auto* actions = new QObject(this);
@@ -221,51 +273,23 @@ Tfrm_ovek_raduverizForm::Tfrm_ovek_raduverizForm(TNormaliserFiles& files, QWidge
             }
         if (!items.isEmpty()) items.front()->setChecked(true);
     };
-    connect(styles, &QAction::triggered, this, [next, rules] { next(rules); });
-    connect(partTypeNext, &QAction::triggered, this, [next, partType] { next(partType); });
+    connect(styles, &QAction::triggered, this, [next, this] { next(m_rules); });
+    connect(partTypeNext, &QAction::triggered, this, [next, this] { next(m_partType); });
+}
 
-    connect(open, &QAction::triggered, this, [this]() {
-        // The chosen name is not used: the window works on the file it was started with.
-        QFileDialog::getOpenFileName(this);
-    });
-    connect(zoomSource, &QPushButton::clicked, this, [this]() {
-        m_logic.btn_Zoom_All_SourceClick();
-        m_source->update();
-    });
-    connect(zoomOutput, &QPushButton::clicked, this, [this]() {
-        m_logic.btn_Zoom_All_OutputClick();
-        m_scaled->update();
-    });
-    for (QRadioButton* b : {m_stylesDefault, m_stylesSemiAuto, m_stylesAuto}) {
-        connect(b, &QRadioButton::toggled, this, [this](bool on) {
-            if (on) applyStyleRule();
-        });
-    }
-    connect(partAuto, &QRadioButton::toggled, this, [this]() { m_scaled->update(); });
-    connect(m_display, &QButtonGroup::idToggled, this, [this](int id, bool on) {
-        if (!on) return;
-        m_logic.Display = DisplayItem(id);
-        if (id >= 0 && id < int(m_outputActions.size()) && m_outputActions[std::size_t(id)])
-            m_outputActions[std::size_t(id)]->setChecked(true);
-        refresh();
-    });
-    connect(m_autoMainAxis, &QCheckBox::toggled, this, [this](bool on) {
-        m_logic.cb_AutoMainAxisChange(on);
-        m_scaled->update();
-    });
-    connect(saveButton, &QPushButton::clicked, this, &Tfrm_ovek_raduverizForm::btn_SaveGeomModelClick);
-    connect(okBox, &QDialogButtonBox::accepted, this, &Tfrm_ovek_raduverizForm::btn_SaveGeomModelClick);
-    for (ModelPanel* p : {m_source, m_scaled}) {
-        connect(p, &ModelPanel::changed, this, &Tfrm_ovek_raduverizForm::refresh);
-    }
-    m_logic.PutCursor = [this](int x, int y) { QCursor::setPos(m_scaled->mapToGlobal(QPoint(x, y))); };
-
+void Tfrm_ovek_raduverizForm::placeOnScreen()
+{
+    // Centred on the primary screen at the designed size.
     resize(kFitWidth, 694 + menuBar()->sizeHint().height());
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect a = screen->availableGeometry();
         move(a.left() + std::max(0, (a.width() - width()) / 2), a.top() + std::max(0, (a.height() - height()) / 2));
     }
+}
 
+void Tfrm_ovek_raduverizForm::loadModel()
+{
+    // The model of the file the window was started with, and the log of its processing.
     m_loadResult = m_logic.FormCreate({kScaledWidth, kPanelHeight}, {kSourceWidth, kPanelHeight});
     for (const std::string& line : m_logic.LogCopy()) {
         m_list->addItem(QString::fromStdString(line));

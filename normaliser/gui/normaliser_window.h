@@ -12,6 +12,7 @@
 class QAction;
 class QButtonGroup;
 class QCheckBox;
+class QGroupBox;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
@@ -45,6 +46,12 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    /// The steps of building the window, in their order.
+    QWidget* buildModelPanels(QWidget* parent);
+    QWidget* buildSettings(QWidget* parent);
+    void buildMenus();
+    void placeOnScreen();
+    void loadModel();
     void btn_SaveGeomModelClick();
     void refresh();
     void applyStyleRule();
@@ -53,6 +60,8 @@ private:
     FileResult m_loadResult;
     ModelPanel* m_source = nullptr;
     ModelPanel* m_scaled = nullptr;
+    QGroupBox* m_rules = nullptr;     ///< the style rule's group
+    QGroupBox* m_partType = nullptr;  ///< the part type's group
     QRadioButton* m_stylesDefault = nullptr;
     QRadioButton* m_stylesSemiAuto = nullptr;
     QRadioButton* m_stylesAuto = nullptr;

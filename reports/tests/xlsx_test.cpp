@@ -98,6 +98,13 @@ TEST(XlsxExport, KeepsOtherSheetsAndReplacesItsOwn)
     EXPECT_TRUE(csv.contains(QStringLiteral("2,1.5"))) << csv.toStdString();
     const QByteArray sheet2 = zipPart(file, QStringLiteral("xl/worksheets/sheet2.xml"));
     EXPECT_TRUE(sheet2.contains("<pane xSplit=\"1\" ySplit=\"1\"")) << sheet2.constData();
+    // The replacing sheet's styles go into the workbook's styles, not into the part that follows
+    // them once the replaced sheet's part is gone.
+    const QByteArray styles = zipPart(file, QStringLiteral("xl/styles.xml"));
+    EXPECT_TRUE(styles.contains("<name val=\"Liberation Sans\"/>")) << styles.constData();
+    EXPECT_TRUE(sheet2.contains(" s=\"")) << sheet2.constData();
+    for (const QString& part : {QStringLiteral("xl/sharedStrings.xml"), QStringLiteral("xl/theme/theme1.xml")})
+        EXPECT_FALSE(zipPart(file, part).contains("Liberation Sans")) << part.toStdString();
 }
 
 TEST(XlsxExport, SheetNamesAreCleanedAndTheFileKeepsItsMode)
