@@ -23,20 +23,6 @@ constexpr std::int16_t kNoLevel = -10000;
 constexpr std::size_t kTextParamShown = 101;  ///< longer texts are shortened to 93 + " .."
 constexpr std::size_t kTextParamCut = 93;
 
-std::vector<std::string> split_lines(std::string_view bytes)
-{
-    std::vector<std::string> lines;
-    std::size_t pos = 0;
-    while (pos < bytes.size()) {
-        std::size_t eol = bytes.find('\n', pos);
-        std::string_view l = bytes.substr(pos, eol == std::string_view::npos ? std::string_view::npos : eol - pos);
-        pos = eol == std::string_view::npos ? bytes.size() : eol + 1;
-        if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
-        lines.push_back(fit(l, kMsgLineLen));
-    }
-    return lines;
-}
-
 std::string adjustl(std::string_view s)
 {
     std::size_t k = s.find_first_not_of(' ');
@@ -245,20 +231,36 @@ CatalogueRecord find_catalogue_record(std::string_view bytes, std::string_view c
 {
     CatalogueRecord rec;
     const std::string code4 = fit(code, 4);
-    std::vector<std::string> lines = split_lines(bytes);
+    // The lines of the catalogue as they stand (without CR LF); a line used is taken fit to the
+    // message line length, so only the few lines of the message are copied.
+    std::vector<std::string_view> lines;
+    for (std::size_t pos = 0; pos < bytes.size();) {
+        std::size_t eol = bytes.find('\n', pos);
+        std::string_view l = bytes.substr(pos, eol == std::string_view::npos ? std::string_view::npos : eol - pos);
+        pos = eol == std::string_view::npos ? bytes.size() : eol + 1;
+        if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
+        lines.push_back(l);
+    }
     if (lines.empty()) {
         rec.result = CatalogueResult::load_failure;
         rec.header = blanks(kMsgLineLen);
         return rec;
     }
-    rec.header = lines[0];
+    auto line = [&](std::size_t k) { return fit(lines[k], kMsgLineLen); };
+    // The first four bytes of a line fit to its length (blanks past its end) equal the code.
+    auto starts_with_code = [&](std::string_view l) {
+        for (std::size_t c = 0; c < 4; ++c)
+            if ((c < l.size() && c < kMsgLineLen ? l[c] : ' ') != code4[c]) return false;
+        return true;
+    };
+    rec.header = line(0);
     std::size_t i = 1;
-    while (i < lines.size() && lines[i].compare(0, 4, code4) != 0) ++i;
+    while (i < lines.size() && !starts_with_code(lines[i])) ++i;
     if (i >= lines.size()) {
         rec.result = CatalogueResult::not_found;
         return rec;
     }
-    const std::string& first = lines[i];
+    const std::string first = line(i);
     if (isitwarning(code4) && first[4] == '.') {
         std::int16_t level = kNoLevel;
         if (std::isdigit(static_cast<unsigned char>(first[5]))) {
@@ -278,12 +280,12 @@ CatalogueRecord find_catalogue_record(std::string_view bytes, std::string_view c
             rec.result = CatalogueResult::malformed;
             return rec;
         }
-        if (lines[k][0] == '@') {
+        if (!lines[k].empty() && lines[k][0] == '@') {
             rec.result = CatalogueResult::found;
             return rec;
         }
         if (j == kMsgLinesMax) break;
-        rec.lines.push_back(lines[k]);
+        rec.lines.push_back(line(k));
     }
     rec.result = CatalogueResult::malformed;
     return rec;

@@ -28,46 +28,86 @@ namespace detail {
 
 /// The elements of a fixed array. Arrays of plain values that start at zero come from calloc:
 /// the large ones are fresh pages of the system that stay untouched until the run uses them, so
-/// a run pays only for the parts of the limit-sized blocks it fills. Other arrays are filled with
-/// their initial value. Copies copy the elements.
+/// a run pays only for the parts of the limit-sized blocks it fills; other arrays of plain values
+/// are filled with their initial value. The elements of the other types (texts, records of
+/// texts: the large blocks of a run) are made from their initial value when first reached:
+/// everything up to the highest index used so far is made, the rest of the (uninitialised, so
+/// untouched) memory waits. A fill makes them all hold the value again without touching the
+/// memory; data() makes every element. Copies copy the elements.
 template <class T>
 class ArrayStorage {
     static constexpr bool plain = std::is_trivially_copyable_v<T> && std::is_trivially_default_constructible_v<T>;
 
 public:
-    ArrayStorage(std::size_t n, const T& init) : n_(n)
+    ArrayStorage(std::size_t n, const T& init) : n_(n), init_(init)
     {
         if constexpr (plain) {
             if (isZero(init)) {
                 p_ = static_cast<T*>(std::calloc(std::max<std::size_t>(n, 1), sizeof(T)));
                 if (!p_) throw std::bad_alloc();
+                built_ = n_;
                 return;
             }
+            allocate();
+            std::uninitialized_fill_n(p_, n_, init);
+            built_ = n_;
+            return;
         }
         allocate();
-        std::uninitialized_fill_n(p_, n_, init);
     }
-    ArrayStorage(const ArrayStorage& o) : n_(o.n_)
+    ArrayStorage(const ArrayStorage& o) : n_(o.n_), init_(o.init_)
     {
         allocate();
-        std::uninitialized_copy_n(o.p_, n_, p_);
+        std::uninitialized_copy_n(o.p_, o.built_, p_);
+        built_ = o.built_;
     }
     ArrayStorage& operator=(const ArrayStorage& o)
     {
-        if (this != &o) std::copy_n(o.p_, n_, p_);  // same bounds: the array's type fixes the size
+        // Same bounds: the array's type fixes the size.
+        if (this == &o) return *this;
+        const std::size_t common = std::min(built_, o.built_);
+        std::copy_n(o.p_, common, p_);
+        if (built_ > o.built_) std::fill(p_ + o.built_, p_ + built_, o.init_);
+        if (o.built_ > built_) {
+            std::uninitialized_copy(o.p_ + built_, o.p_ + o.built_, p_ + built_);
+            built_ = o.built_;
+        }
+        init_ = o.init_;
         return *this;
     }
     ~ArrayStorage()
     {
-        std::destroy_n(p_, n_);
+        std::destroy_n(p_, built_);
         std::free(p_);
     }
 
-    T& operator[](std::size_t i) { return p_[i]; }
-    const T& operator[](std::size_t i) const { return p_[i]; }
-    T* data() { return p_; }
-    const T* data() const { return p_; }
-    void assign(const T& value) { std::fill_n(p_, n_, value); }
+    T& operator[](std::size_t i)
+    {
+        if constexpr (!plain)
+            if (i >= built_) build(i + 1);
+        return p_[i];
+    }
+    const T& operator[](std::size_t i) const
+    {
+        if constexpr (!plain)
+            if (i >= built_) build(i + 1);
+        return p_[i];
+    }
+    T* data()
+    {
+        build(n_);
+        return p_;
+    }
+    const T* data() const
+    {
+        build(n_);
+        return p_;
+    }
+    void assign(const T& value)
+    {
+        std::fill_n(p_, built_, value);
+        init_ = value;
+    }
 
 private:
     static bool isZero(const T& v)
@@ -80,8 +120,17 @@ private:
         p_ = static_cast<T*>(std::malloc(std::max<std::size_t>(n_, 1) * sizeof(T)));
         if (!p_) throw std::bad_alloc();
     }
+    /// Makes the elements up to (not including) `upto` from the initial value.
+    void build(std::size_t upto) const
+    {
+        if (upto <= built_) return;
+        std::uninitialized_fill(p_ + built_, p_ + upto, init_);
+        built_ = upto;
+    }
 
     std::size_t n_;
+    mutable std::size_t built_ = 0;  ///< elements made: 0 .. built_-1
+    T init_;                         ///< the value of every element not made yet
     T* p_ = nullptr;
 };
 

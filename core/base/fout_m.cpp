@@ -10,6 +10,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <memory>
+#include <unordered_map>
 
 #include "core/base/fixed_text.h"
 #include "core/base/tvl_filesys.h"
@@ -608,6 +611,22 @@ private:
     long budget_ = kItemBudget;
 };
 
+/// The parsed layout, parsed once per text: a run writes and reads thousands of records with a
+/// few dozen layouts. The cache is emptied when it grows past a bound (layouts built at run time);
+/// a layout in use stays alive with its holder.
+std::shared_ptr<const Layout> parsedLayout(std::string_view text)
+{
+    constexpr std::size_t kMaxCached = 4096;
+    thread_local std::unordered_map<std::string, std::shared_ptr<const Layout>> cache;
+    std::string key(text);
+    auto it = cache.find(key);
+    if (it != cache.end()) return it->second;
+    if (cache.size() >= kMaxCached) cache.clear();
+    auto layout = std::make_shared<const Layout>(Parser(text).parse());
+    cache.emplace(std::move(key), layout);
+    return layout;
+}
+
 std::string fmt_i(long long v, int w) { return int_field(v, w, -1); }
 
 }  // namespace
@@ -625,7 +644,8 @@ FmtOutput format_records(std::string_view layout, std::span<const FmtValue> valu
         out.records.push_back(std::string(rest));
         return out;
     }
-    Layout l = Parser(trimmed).parse();
+    const auto held = parsedLayout(trimmed);
+    const Layout& l = *held;
     if (!l.ok) {
         out.ok = false;
         out.error = l.error;
@@ -678,7 +698,8 @@ std::string free_record(std::initializer_list<FmtValue> values)
 ReadStatus read_records(std::string_view layout, const std::function<bool(std::string&)>& next_record,
                         std::span<const FmtTarget> targets)
 {
-    Layout l = Parser(trimr(layout)).parse();
+    const auto held = parsedLayout(trimr(layout));
+    const Layout& l = *held;
     if (!l.ok) return ReadStatus::bad;
     return Reader(next_record, targets).run(l);
 }

@@ -78,26 +78,42 @@ std::int32_t loadini(ini_state& ini, std::string_view file_name, std::string_vie
     return loadini_text(ini, text, section);
 }
 
-std::string getini(const ini_state& ini, std::string_view section, std::string_view key, std::string_view def)
+namespace {
+
+/// The key's value as it stands in the section buffer, or the default.
+std::string_view iniValue(const ini_state& ini, std::string_view section, std::string_view key, std::string_view def)
 {
     const std::string& buf = ini.com_wrk_1_1_2015;
     const std::string header = "[" + std::string(trimr(section)) + "]";
     std::size_t h = buf.find(header);
-    if (h == std::string::npos) return fit(def, kIniValueLen);
+    if (h == std::string::npos) return def;
     std::size_t end = buf.find('\0', h);
     if (end == std::string::npos) end = buf.size();
     const std::string pattern = std::string(1, kIniSep) + std::string(trimr(key)) + "=";
     std::size_t k = buf.find(pattern, h);
-    if (k == std::string::npos || k >= end) return fit(def, kIniValueLen);
+    if (k == std::string::npos || k >= end) return def;
     std::size_t value_start = k + pattern.size();
     std::size_t line_end = buf.find(kIniSep, value_start);
     if (line_end == std::string::npos) line_end = buf.size();
-    return fit(std::string_view(buf).substr(value_start, line_end - value_start), kIniValueLen);
+    return std::string_view(buf).substr(value_start, line_end - value_start);
+}
+
+}  // namespace
+
+std::string getini(const ini_state& ini, std::string_view section, std::string_view key, std::string_view def)
+{
+    return fit(iniValue(ini, section, key, def), kIniValueLen);
+}
+
+std::string getini(const ini_state& ini, std::string_view section, std::string_view key, std::string_view def,
+                   std::size_t len)
+{
+    return fit(iniValue(ini, section, key, def).substr(0, kIniValueLen), len);
 }
 
 std::int16_t getiniint(const ini_state& ini, std::string_view section, std::string_view key, std::int16_t def)
 {
-    std::string v = getini(ini, section, key, "*").substr(0, 20);
+    std::string v = fit(iniValue(ini, section, key, "*"), 20);
     if (trimr(v) == "*") return def;
     std::int32_t n = 0;
     if (read_record("(I6)", v, {into(n)}) != ReadStatus::ok || n < -32768 || n > 32767) {
@@ -109,7 +125,7 @@ std::int16_t getiniint(const ini_state& ini, std::string_view section, std::stri
 
 float getinireal(const ini_state& ini, std::string_view section, std::string_view key, float def)
 {
-    std::string v = getini(ini, section, key, "*").substr(0, 20);
+    std::string v = fit(iniValue(ini, section, key, "*"), 20);
     if (trimr(v) == "*") return def;
     if (v.find('.') == std::string::npos) v = fit(std::string(trimr(v)) + ".0", 20);
     float x = 0.0f;

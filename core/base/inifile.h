@@ -36,6 +36,9 @@ std::int32_t loadini_text(ini_state& ini, std::string_view bytes, std::string_vi
 /// The key's value (everything after the first "=" of its line), or the default; blank-padded
 /// to 20000.
 std::string getini(const ini_state& ini, std::string_view section, std::string_view key, std::string_view def);
+/// The same value blank-padded or cut to `len` (without making the 20000-byte text first).
+std::string getini(const ini_state& ini, std::string_view section, std::string_view key, std::string_view def,
+                   std::size_t len);
 /// The value as an integer read from its first 6 characters; the default when missing, "*",
 /// unreadable or outside -32768..32767 (the last two are noted in `unreadable_values`).
 std::int16_t getiniint(const ini_state& ini, std::string_view section, std::string_view key, std::int16_t def);

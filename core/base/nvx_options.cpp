@@ -24,7 +24,7 @@ std::int16_t geti(const RunContext& ctx, std::string_view key, std::int16_t def)
 }
 std::string gets(const RunContext& ctx, std::string_view key, std::string_view def, std::size_t len)
 {
-    return fit(getini(ctx.ini, kNorlith, key, def), len);
+    return getini(ctx.ini, kNorlith, key, def, len);
 }
 
 void writeRecords(RunContext& ctx, const FmtOutput& out)

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <cstdlib>
 #include <vector>
 
@@ -192,11 +193,19 @@ void Units::write_record(int unit, std::string_view text)
         std::fseek(s.f, cut, SEEK_SET);
         s.truncate_pending = false;
         s.rewrite_at = -1;
+        s.write_at = cut;
     }
-    s.last_record = std::ftell(s.f);
+    // The offset is kept here rather than asked of the stream for every record (each ftell is
+    // a system call).
+    if (s.write_at < 0) s.write_at = std::ftell(s.f);
+    s.last_record = s.write_at;
     errno = 0;
-    if (std::fwrite(text.data(), 1, text.size(), s.f) != text.size() || std::fwrite("\r\n", 1, 2, s.f) != 2)
+    if (std::fwrite(text.data(), 1, text.size(), s.f) != text.size() || std::fwrite("\r\n", 1, 2, s.f) != 2) {
+        s.write_at = -1;
         write_failed(s, errno != 0 ? errno : EIO);
+        return;
+    }
+    s.write_at += static_cast<long>(text.size()) + 2;
 }
 
 void Units::backspace(int unit)
@@ -207,6 +216,7 @@ void Units::backspace(int unit)
     std::fflush(s.f);
     std::fseek(s.f, s.last_record, SEEK_SET);
     s.rewrite_at = s.last_record;
+    s.write_at = s.last_record;
     s.last_record = -1;
 }
 
@@ -219,21 +229,62 @@ void Units::flush(int unit)
         write_failed(it->second, errno != 0 ? errno : EIO);
 }
 
+void Units::load(Stream& s)
+{
+    s.loaded = true;
+    // The file is read in large blocks on the descriptor (what stdio buffered is none: the
+    // stream has not been read before).
+    const int fd = fileno(s.f);
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && st.st_size > 0) s.data.reserve(static_cast<std::size_t>(st.st_size));
+    char block[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, block, sizeof block);
+        if (n > 0) {
+            s.data.append(block, static_cast<std::size_t>(n));
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        s.read_error = n < 0;
+        break;
+    }
+}
+
 int Units::read_line(int unit, std::string& line)
 {
     line.clear();
     auto it = streams_.find(unit);
     if (it == streams_.end() || it->second.console) return 2;
-    std::FILE* f = it->second.f;
-    int c;
-    bool any = false;
-    while ((c = std::fgetc(f)) != EOF) {
-        any = true;
-        if (c == '\n') break;
-        line.push_back(static_cast<char>(c));
+    Stream& s = it->second;
+    if (s.writes) {
+        // A stream opened for writing is read through stdio, where its writes are.
+        s.write_at = -1;
+        int c;
+        bool any = false;
+        while ((c = std::fgetc(s.f)) != EOF) {
+            any = true;
+            if (c == '\n') break;
+            line.push_back(static_cast<char>(c));
+        }
+        if (!any) return std::ferror(s.f) ? 2 : 1;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        return 0;
     }
-    if (!any) return std::ferror(f) ? 2 : 1;
-    if (c == EOF && it->second.records) return 2;  // the last record is cut off: no line end
+    if (!s.loaded) load(s);
+    const std::size_t size = s.data.size();
+    if (s.read_at >= size) return s.read_error ? 2 : 1;
+    const char* start = s.data.data() + s.read_at;
+    const void* nl = std::memchr(start, '\n', size - s.read_at);
+    if (!nl) {
+        // The last line has no line end: cut off (a record table), or ended by a read error.
+        line.assign(start, size - s.read_at);
+        s.read_at = size;
+        if (s.records) return 2;
+    } else {
+        const std::size_t len = static_cast<std::size_t>(static_cast<const char*>(nl) - start);
+        line.assign(start, len);
+        s.read_at += len + 1;
+    }
     if (!line.empty() && line.back() == '\r') line.pop_back();
     return 0;
 }

@@ -103,8 +103,17 @@ private:
         bool truncate_pending = false;  ///< readwrite file not yet written
         long last_record = -1;          ///< offset of the last record written
         long rewrite_at = -1;           ///< offset to truncate at before the next write
+        long write_at = -1;             ///< offset of the next record written, -1 when not known
         bool cp866 = false;             ///< console records in code page 866, written in UTF-8
+        /// A read stream's contents, read whole at its first line; read_error: the read stopped
+        /// on an error after `data`.
+        bool loaded = false;
+        bool read_error = false;
+        std::string data;
+        std::size_t read_at = 0;
     };
+    /// Reads a read stream's file whole into memory (once).
+    static void load(Stream& s);
     /// Reports the failed write on the console and stops the run (the first time only).
     void write_failed(const Stream& s, int err);
 

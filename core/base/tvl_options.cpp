@@ -26,7 +26,7 @@ constexpr std::string_view kNorlith = "NORLITH-VX";
 std::string text_key(const RunContext& ctx, std::string_view section, std::string_view key, std::string_view def,
                      std::size_t len)
 {
-    return fit(getini(ctx.ini, section, key, def), len);
+    return getini(ctx.ini, section, key, def, len);
 }
 
 void read_direction_list(RunContext& ctx)

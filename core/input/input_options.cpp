@@ -45,7 +45,7 @@ void init_input_options(RunContext& ctx, finddbf_state& st, tvl_preread& pr)
     if (ctx.common.debug_prn != 0) {
         debug = [&ctx](const std::string& line) { ctx.units.write_record(ctx.filesys.udbg, line); };
     }
-    b.s_bienbaselist = fit(getini(ctx.ini, kOptions, "BIENBASELIST", ""), 130);
+    b.s_bienbaselist = getini(ctx.ini, kOptions, "BIENBASELIST", "", 130);
     b.autogenerbienbase = getiniint(ctx.ini, kOptions, "AUTOGENERBIENBASE", b.autogenerbienbase);
     b.bien_det_mode = getiniint(ctx.ini, kOptions, "BIEN_DET_MODE", b.bien_det_mode);
     b.bien_det_class_hkl = getiniint(ctx.ini, kOptions, "BIEN_DET_CLASS_HKL", b.bien_det_class_hkl);

@@ -143,4 +143,16 @@ TEST(OptionsReaderFiles, LinesAreCutAtTwentyThousand)
     EXPECT_EQ(core::trimr(core::getini(ini, "S", "K", "")).size(), 20000u - 2);
 }
 
+// A value asked for at a width is the 20000-byte value cut or padded to that width.
+TEST(OptionsReaderFiles, ValueAtAWidthIsTheFullValueFitToIt)
+{
+    const std::string file = "[S]\nSHORT=ab\nLONG=" + std::string(300, 'v') + "\n";
+    core::ini_state ini;
+    core::loadini_text(ini, file, "S");
+    for (const char* key : {"SHORT", "LONG", "MISSING"})
+        for (std::size_t len : {1u, 130u, 20000u, 20010u})
+            EXPECT_EQ(core::getini(ini, "S", key, "dflt", len), core::fit(core::getini(ini, "S", key, "dflt"), len))
+                << key << " " << len;
+}
+
 }  // namespace

@@ -70,6 +70,60 @@ INSTANTIATE_TEST_SUITE_P(Files, TableRecords,
                                            RecordsCase{"CutInsideTheSecond", "10  1\r\n20  2  3", 2}),
                          [](const auto& i) { return std::string(i.param.name); });
 
+// A long table (past any read block) reads line by line to its end, CR LF and LF alike.
+TEST(Units, ReadsALongTableWholeLineByLine)
+{
+    tvl::testing::ScratchDir dir;
+    const std::string path = dir.file("TIRVELO.TKR");
+    std::string bytes;
+    for (int i = 0; i < 20000; ++i) bytes += std::to_string(i) + (i % 2 ? "\r\n" : "\n");
+    tvl::testing::writeFileBytes(path, bytes);
+    Units u;
+    ASSERT_EQ(u.open(52, path, Units::Mode::read_records), 0);
+    std::string line;
+    int i = 0;
+    for (; u.read_line(52, line) == 0; ++i) ASSERT_EQ(line, std::to_string(i));
+    EXPECT_EQ(i, 20000);
+    EXPECT_EQ(u.read_line(52, line), 1);
+}
+
+struct RewriteCase {
+    const char* name;
+    Units::Mode mode;
+    const char* before;    ///< the file's bytes before the open
+    const char* expected;  ///< after "A", "B", a step back, "C", "D", a step back, a step back, "E"
+};
+void PrintTo(const RewriteCase& c, std::ostream* os) { *os << c.name; }
+class RecordRewrite : public ::testing::TestWithParam<RewriteCase> {};
+// A step back makes the next record replace the last one written (a second step back does
+// nothing), wherever the stream began writing.
+TEST_P(RecordRewrite, TheNextRecordReplacesTheLastOne)
+{
+    tvl::testing::ScratchDir dir;
+    const std::string path = dir.file("TIRVELO.REZ");
+    tvl::testing::writeFileBytes(path, GetParam().before);
+    {
+        Units u;
+        ASSERT_EQ(u.open(21, path, GetParam().mode), 0);
+        u.write_record(21, "A");
+        u.write_record(21, "B");
+        u.backspace(21);
+        u.write_record(21, "C");
+        u.write_record(21, "D");
+        u.backspace(21);
+        u.backspace(21);
+        u.write_record(21, "E");
+        u.close(21);
+    }
+    EXPECT_EQ(tvl::testing::readFileBytes(path), GetParam().expected);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Modes, RecordRewrite,
+    ::testing::Values(RewriteCase{"Write", Units::Mode::write, "old\r\nold\r\n", "A\r\nC\r\nE\r\n"},
+                      RewriteCase{"ReadWrite", Units::Mode::readwrite, "old\r\nold\r\nold\r\n", "A\r\nC\r\nE\r\n"},
+                      RewriteCase{"Append", Units::Mode::append, "old\r\n", "old\r\nA\r\nC\r\nE\r\n"}),
+    [](const auto& i) { return std::string(i.param.name); });
+
 // Runs `body` in a child whose files may grow to `limit` bytes (a write past it fails with EFBIG, as
 // on a full disk); the child's exit status is the RunStop status, 0 without a stop.
 template <class Body>
