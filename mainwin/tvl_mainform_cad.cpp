@@ -50,7 +50,7 @@ constexpr int kRecentPreviewWidth = 240, kRecentPreviewHeight = 160;
 }  // namespace
 
 // --- the module ---------------------------------------------------------------------------------
-TCadModule::TCadModule(TTVLMainForm& f)
+TCadModule::TCadModule(TTVLMainForm& f, const TCadModuleParts& parts)
     : QObject(&f),
       form(f),
       area(f.controller()),
@@ -59,7 +59,8 @@ TCadModule::TCadModule(TTVLMainForm& f)
       zororaBoard(zororaModel),
       zororaBuilder(zororaModel),
       zororaSet(zororaModel),
-      zororaCommands(zororaModel, zororaSet)
+      zororaCommands(zororaModel, zororaSet),
+      m_parts(parts)
 {
     setObjectName(QStringLiteral("TCadModule"));
     TMainWinController& ctl = f.controller();
@@ -97,12 +98,7 @@ TCadModule::TCadModule(TTVLMainForm& f)
     zororaHost.markEditedHook = [&ctl] { ctl.setGRIDEDITFLAG_ON(); };
     // A surface put into the blank on the board makes the blank's surfaces the possible starts.
     zororaHost.planUseZagHook = [this](int itemIndex) {
-        TEditModule* edit = editModule(form);
-        if (!edit || !edit->pages) return;
-        const QList<QRadioButton*> items = edit->pages->RGPLAN_USETTRZAG->findChildren<QRadioButton*>();
-        if (itemIndex < 0 || itemIndex >= items.size()) return;
-        items[itemIndex]->setChecked(true);
-        edit->pages->RGPLAN_USETTRZAGClick();
+        if (m_parts.options) m_parts.options->choosePlanStart(itemIndex);
     };
     // The outline and the calculation load their files into the board model.
     loadBoard = [&ctl](const std::string&, const std::string&) {
@@ -188,7 +184,7 @@ TCadModule::TCadModule(TTVLMainForm& f)
     PreviewStatusBarTimer->setSingleShot(true);
     PreviewStatusBarTimer->setInterval(kPreviewShowMs);
     connect(PreviewStatusBarTimer, &QTimer::timeout, this, [this] { ClosePreviosPreview(); });
-    if (QMenu* recent = f.findChild<QMenu*>(QStringLiteral("menu:Файл/Последние проекты"))) {
+    if (QMenu* recent = m_parts.recentMenu) {
         connect(recent, &QMenu::hovered, this, [this](QAction* a) {
             const auto& items = form.recentActions();
             for (int i = 0; i < int(items.size()); ++i)
@@ -246,10 +242,7 @@ constexpr ZororaOptionControl kZororaOptionControls[] = {{"CBautoLinkPlatoNVX", 
 
 void TCadModule::bindZororaOptions(bool on)
 {
-    if (on) {
-        TEditModule* edit = editModule(form);
-        m_zororaOptions = edit ? edit->pages : nullptr;
-    }
+    if (on) m_zororaOptions = m_parts.options;
     // The option pages may be gone first when the main window is destroyed: then nothing is held.
     if (!m_zorora || !m_zororaOptions) return;
     for (const ZororaOptionControl& c : kZororaOptionControls) {
@@ -385,8 +378,7 @@ void TCadModule::btnOpenSCADClick(int tag, int operIndex, const std::string& ope
     }
     if (!openSCAD3DCheck()) return;
     // The model is written with the facet number of the CAD selection window.
-    if (TEditModule* edit = editModule(form); edit && edit->pages)
-        DownLoad_OPENSCAD_FN(form.controller().options, *edit->pages->foreign("seScaleOpenSCAD"));
+    if (m_parts.options) DownLoad_OPENSCAD_FN(form.controller().options, *m_parts.options->foreign("seScaleOpenSCAD"));
     if (tag == -2) {
         load3DmodelToOpenSCAD(0, "DET");
         return;
@@ -467,10 +459,7 @@ void TCadModule::act_ETtemplateExecute()
 
 void TCadModule::ShowCurrentETPname()
 {
-    TEditModule* edit = editModule(form);
-    if (!edit || !edit->pages || !edit->pages->lbCurrentETPname) return;
-    const std::string name = form.controller().optionsPort.option("ETPTABLENAME");
-    edit->pages->lbCurrentETPname->setText(name.empty() ? QStringLiteral("DEFAULT") : q(name));
+    if (m_parts.options) m_parts.options->ShowCurrentETPname();
 }
 
 void TCadModule::UnLoadDWGExecute()
@@ -516,8 +505,7 @@ void TCadModule::ChangeCADcfgExecute()
     cad::Tfrm_cadselect dlg(area.cadSelect, &form);
     dlg.testStart = [this] { area.nvx().ExecCADsystem("", {}); };
     // The facet number of the window is the project's option while the window is open.
-    TEditModule* edit = editModule(form);
-    TOptionPages* pages = edit ? edit->pages : nullptr;
+    TOptionPages* pages = m_parts.options;
     if (pages) pages->bindWidget("seScaleOpenSCAD", dlg.seScaleOpenSCAD, _TSPINEDIT);
     dlg.exec();
     if (pages) pages->unbindWidget("seScaleOpenSCAD", dlg.seScaleOpenSCAD);
@@ -544,12 +532,15 @@ void TCadModule::act_Load3DTavrikExecute(const QString& presetFile)
     area.act_Load3DTavrikExecute(file.toStdString());
 }
 
-TCadModule* cadModule(TTVLMainForm& form) { return form.findChild<TCadModule*>(QStringLiteral("TCadModule")); }
+TCadModule* cadModule(TTVLMainForm& form) { return form.modules().cad; }
 
 // --- commands -----------------------------------------------------------------------------------
-void installCadCommands(TTVLMainForm& form)
+TCadModule* installCadCommands(TTVLMainForm& form, const TMainFormModules& modules)
 {
-    auto* m = new TCadModule(form);
+    TCadModuleParts parts;
+    parts.options = modules.edit ? modules.edit->pages : nullptr;
+    parts.recentMenu = form.recentMenu();
+    auto* m = new TCadModule(form, parts);
     TCommandTable& t = form.commands();
     TMainWinController& ctl = form.controller();
     auto hasProject = [&ctl] { return !ctl.TIRVELOx.TVLxFileName.empty(); };
@@ -577,8 +568,8 @@ void installCadCommands(TTVLMainForm& form)
     t.add({QStringLiteral("act_ETtemplate"), QStringLiteral("Шаблон этапов обработки"),
            [m] { m->act_ETtemplateExecute(); }, hasProject, kMenuConfig});
     // The option page's button opens the same editor; showing the page shows the template's name.
-    if (TEditModule* edit = editModule(form); edit && edit->pages && edit->pages->bbETtemplate) {
-        QObject::connect(edit->pages->bbETtemplate, &QPushButton::clicked, m,
+    if (parts.options) {
+        QObject::connect(parts.options->bbETtemplate, &QPushButton::clicked, m,
                          [&t] { t.trigger(QStringLiteral("act_ETtemplate")); });
         QObject::connect(form.pageControl(), &QTabWidget::currentChanged, m, [m](int index) {
             if (index == indPageNVXOptions) m->ShowCurrentETPname();
@@ -627,6 +618,7 @@ void installCadCommands(TTVLMainForm& form)
            {},
            QStringLiteral("Визуализация текущей таблицы на dariz AZO в режиме Абрис")});
     QObject::connect(form.pageControl(), &QTabWidget::currentChanged, m, [&form] { form.commands().updateEnabled(); });
+    return m;
 }
 
 }  // namespace tvl

@@ -54,6 +54,8 @@ QStringList shippedSamples(const std::string& systemDir)
     return files;
 }
 
+}  // namespace
+
 /// The note of a project preview on the main window's status bar: while the mouse is on an entry
 /// of the recent projects, the project's notes are drawn there once the preview timer ran out.
 class TPreviewStatusNote : public QObject {
@@ -130,12 +132,10 @@ private:
     bool m_painting = false;
 };
 
-}  // namespace
-
 /// The note of the project preview drawn on the status bar now (empty: none).
 QString PreviewStatusNoteText(TTVLMainForm& form)
 {
-    auto* n = form.findChild<TPreviewStatusNote*>(QStringLiteral("TPreviewStatusNote"));
+    const TPreviewStatusNote* n = form.modules().statusNote;
     return n ? n->note() : QString();
 }
 
@@ -158,10 +158,10 @@ bool LoadEtalonSample(TTVLMainForm& form, const QString& fnEtalonSample)
     return c.OpenTVLxOrTVLtProject(target, false);
 }
 
-void installCalcCommands(TTVLMainForm& form)
+void installCalcCommands(TTVLMainForm& form, TMainFormModules& modules)
 {
-    auto* calc = new TCalcWindow(form);
-    auto* docs = new TCalcDocuments(form);
+    auto* calc = modules.calc = new TCalcWindow(form);
+    auto* docs = modules.docs = new TCalcDocuments(form);
     TCommandTable& t = form.commands();
     TMainWinController& c = form.controller();
     const QString mCalc = QStringLiteral("Расчет");
@@ -300,8 +300,8 @@ void installCalcCommands(TTVLMainForm& form)
 
     // The contour boxes of the option page set their options as the user ticks them, so the sketch
     // commands follow at once (the rest of the page goes into the options before a run or a save).
-    if (TEditModule* e = editModule(form); e && e->pages) {
-        TOptionPages* pages = e->pages;
+    if (modules.edit && modules.edit->pages) {
+        TOptionPages* pages = modules.edit->pages;
         auto follow = [&c, &t, pages] {
             c.optionsPort.setOption("CONTOUR_MAKE", pages->CBContour_Make->isChecked() ? "1" : "0");
             c.optionsPort.setOption("CONTOURASLIST", pages->CBContourAsList->isChecked() ? "1" : "0");
@@ -342,12 +342,12 @@ void installCalcCommands(TTVLMainForm& form)
     QObject::connect(form.pageControl(), &QTabWidget::currentChanged, &form, [&t] { t.updateEnabled(); });
 
     // The notes of a recent project appear on the status bar while its entry is hovered.
-    new TPreviewStatusNote(form, form.findChild<QMenu*>(QStringLiteral("menu:Файл/Последние проекты")));
+    modules.statusNote = new TPreviewStatusNote(form, form.recentMenu());
 
     // --- results page buttons and the message area ---------------------------------------------------
     // The results page's 3-D button always shows the part.
     QObject::connect(calc->resultsPage().btnOpenSCAD, &QPushButton::clicked, &form, [&form] {
-        if (TCadModule* cad = cadModule(form)) cad->btnOpenSCADClick(-2);
+        if (TCadModule* cad = form.modules().cad) cad->btnOpenSCADClick(-2);
     });
     // The metric import is the tables' command (it also keeps the grids' undo).
     QObject::connect(calc->resultsPage().BtLoadDimMetrix, &QPushButton::clicked, &form,

@@ -48,7 +48,10 @@ private:
     QButtonGroup* m_g;
 };
 
-QGroupBox* itemGroup(const QString& caption, const QStringList& items, bool radio, int columns, QWidget* parent)
+/// A group of radio buttons or check boxes, one per item; `made`, when given, receives the buttons
+/// in the order of the items.
+QGroupBox* itemGroup(const QString& caption, const QStringList& items, bool radio, int columns, QWidget* parent,
+                     QList<QAbstractButton*>* made = nullptr)
 {
     auto* box = new QGroupBox(caption, parent);
     auto* lay = new QGridLayout(box);
@@ -56,6 +59,7 @@ QGroupBox* itemGroup(const QString& caption, const QStringList& items, bool radi
         QAbstractButton* b = radio ? static_cast<QAbstractButton*>(new QRadioButton(items[i], box))
                                    : static_cast<QAbstractButton*>(new QCheckBox(items[i], box));
         lay->addWidget(b, i / columns, i % columns);
+        if (made) made->append(b);
     }
     return box;
 }
@@ -210,8 +214,9 @@ void TOptionPages::buildPage5(QWidget* page)
 
     auto* tol = new QGroupBox(QStringLiteral("Допуски и биения"), body);
     auto* tl = new QGridLayout(tol);
+    QList<QAbstractButton*> isoOct;
     RGISO_OCT = itemGroup(QStringLiteral("Неуказанные отклонения размеров"),
-                          {QStringLiteral("ISO"), QStringLiteral("ОСТ")}, true, 2, tol);
+                          {QStringLiteral("ISO"), QStringLiteral("ОСТ")}, true, 2, tol, &isoOct);
     tl->addWidget(RGISO_OCT, 0, 0, 1, 4);
     CBISO = combo(numbers(1, 17), tol);
     CBISO_ZAG = combo(numbers(1, 17), tol);
@@ -251,12 +256,18 @@ void TOptionPages::buildPage5(QWidget* page)
                   false, 1, body);
     lay->addWidget(CGOptim, 2, 0);
 
+    QList<QAbstractButton*> printItems;
     CGPRIN = itemGroup(QStringLiteral("Включить в состав файла результатов для печати:"),
                        {QStringLiteral("Данные чертежа и технологии"), QStringLiteral("Графическую схему"),
                         QStringLiteral("Размерные цепи"), QStringLiteral("Поверочные расчеты"),
                         QStringLiteral("Цех, шифр, разработчик"), QStringLiteral("Предупреждения системы"),
                         QStringLiteral("Параметры расчета")},
-                       false, 2, body);
+                       false, 2, body, &printItems);
+    // CGPRINItemClick: ticking "Предупреждения системы" asks for the warning levels left out of
+    // printing; the other items only change their mark.
+    connect(printItems[kPrintItemWarnings], &QAbstractButton::clicked, this, [this](bool checked) {
+        if (checked) emit warningLevelsWanted();
+    });
     auto* prn = new QWidget(body);
     auto* pl = new QVBoxLayout(prn);
     pl->addWidget(CGPRIN);
@@ -304,10 +315,7 @@ void TOptionPages::buildPage5(QWidget* page)
                                                       {seMAXOPTIM, "seMAXOPTIM"}};
     for (const auto& [w, n] : names) w->setObjectName(QString::fromLatin1(n));
 
-    connect(RGISO_OCT->findChildren<QRadioButton*>().value(0), &QRadioButton::clicked, this,
-            [this] { RGISO_OCTClick(); });
-    connect(RGISO_OCT->findChildren<QRadioButton*>().value(1), &QRadioButton::clicked, this,
-            [this] { RGISO_OCTClick(); });
+    for (QAbstractButton* b : isoOct) connect(b, &QAbstractButton::clicked, this, [this] { RGISO_OCTClick(); });
     connect(CBBIEN, &QCheckBox::clicked, this, [this] { CBBIENClick(); });
     connect(bt_ZAG_BIEN, &QPushButton::clicked, this, [this] { bt_ZAG_BIENClick(); });
     connect(cb_DETAIL_3D_TYPE, &QCheckBox::clicked, this, [this] { cb_DETAIL_3D_TYPEClick(); });
@@ -416,9 +424,10 @@ void TOptionPages::buildPage6(QWidget* page)
     LEdimBASES = new QLineEdit(plan);
     pl->addWidget(new QLabel(QStringLiteral("Базы размеров:"), plan), 2, 0);
     pl->addWidget(LEdimBASES, 2, 1);
-    RGPLAN_USETTRZAG =
-        itemGroup(QStringLiteral("Возможные начала технолог. размеров: "),
-                  {QStringLiteral("из таблицы <Технология>"), QStringLiteral("поверхности заготовки:")}, true, 1, plan);
+    QList<QAbstractButton*> planStarts;
+    RGPLAN_USETTRZAG = itemGroup(QStringLiteral("Возможные начала технолог. размеров: "),
+                                 {QStringLiteral("из таблицы <Технология>"), QStringLiteral("поверхности заготовки:")},
+                                 true, 1, plan, &planStarts);
     pl->addWidget(RGPLAN_USETTRZAG, 3, 0, 1, 2);
     EzagSURFACES = new QLineEdit(plan);
     pl->addWidget(EzagSURFACES, 4, 0, 1, 2);
@@ -456,10 +465,8 @@ void TOptionPages::buildPage6(QWidget* page)
     pl->addWidget(bbETtemplate, 12, 0);
     pl->addWidget(lbCurrentETPname, 12, 1);
     lay->addWidget(plan, 1, 0);
-    connect(RGPLAN_USETTRZAG->findChildren<QRadioButton*>().value(0), &QRadioButton::clicked, this,
-            [this] { RGPLAN_USETTRZAGClick(); });
-    connect(RGPLAN_USETTRZAG->findChildren<QRadioButton*>().value(1), &QRadioButton::clicked, this,
-            [this] { RGPLAN_USETTRZAGClick(); });
+    for (QAbstractButton* b : planStarts)
+        connect(b, &QAbstractButton::clicked, this, [this] { RGPLAN_USETTRZAGClick(); });
     connect(bbOpeationsLayout, &QPushButton::clicked, this, [this] { bbOpeationsLayoutClick(); });
     connect(vleOperationsLayout, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* it) {
         if (it->column() == 1) vleOperationsLayoutValidateEntry(it->row());
@@ -807,6 +814,20 @@ void TOptionPages::CBOptimClick()
 {
     CGOptim->setEnabled(CBOptim->isChecked());
     setModified();
+}
+
+void TOptionPages::choosePlanStart(int itemIndex)
+{
+    TUIControl& starts = ui(RGPLAN_USETTRZAG, _TRADIOGROUP);
+    if (itemIndex < 0 || itemIndex >= starts.itemCount()) return;
+    starts.setItemIndex(itemIndex);
+    RGPLAN_USETTRZAGClick();
+}
+
+void TOptionPages::ShowCurrentETPname()
+{
+    const std::string name = m_ctl.optionsPort.option("ETPTABLENAME");
+    lbCurrentETPname->setText(name.empty() ? QStringLiteral("DEFAULT") : QString::fromStdString(name));
 }
 
 void TOptionPages::RGPLAN_USETTRZAGClick()

@@ -137,6 +137,11 @@ public:
     void cbZminClick();
     void CBOptimClick();
     void RGPLAN_USETTRZAGClick();
+    /// A surface the drafting board put into the blank: item `itemIndex` of the possible starts is
+    /// ticked and its handler runs; an index outside the group changes nothing.
+    void choosePlanStart(int itemIndex);
+    /// The option ETPTABLENAME ("DEFAULT" when empty) into `lbCurrentETPname`.
+    void ShowCurrentETPname();
     void CBContour_MakeClick();
     void CBContourAsListClick();
     /// Every enabled state of the contour rows and of the sketch commands, from the two boxes'
@@ -152,6 +157,14 @@ public:
     /// Places the allowance box over the header of technology column 11; visible while it is
     /// wider than 9 pixels.
     void placeZminBox(int x, int y, int column11Width);
+
+    /// The place of "Предупреждения системы" among the print items (`CGPRIN`).
+    static constexpr int kPrintItemWarnings = 5;
+
+signals:
+    /// "Предупреждения системы" was ticked among the print items: the warning levels left out of
+    /// printing are to be shown.
+    void warningLevelsWanted();
 
 protected:
     /// The contour box shows its hint panel while the mouse is over it.
