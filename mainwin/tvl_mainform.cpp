@@ -537,7 +537,7 @@ void TTVLMainForm::restoreGridWidths(const TIniFile& ini)
         }
     }
     // The old-style direction column of the technology grid is never shown.
-    m_views[2]->setColumnHidden(6, true);
+    m_views[indTableTTR]->setColumnHidden(iTTR_DIR_HIDEGRID, true);
     for (QTableView* v : m_views)
         if (auto* h = qobject_cast<TGridHeaderView*>(v->horizontalHeader())) h->fitTitles();
 }

@@ -115,9 +115,9 @@ TCadModule::TCadModule(TTVLMainForm& f, const TCadModuleParts& parts)
     area.ports.pickExpCAD = [this](const std::vector<std::string>&, std::vector<std::string>& chosen) {
         const std::string file = form.controller().TIRVELOx.TVLxRootFileName + ".expCAD";
         cad::Tload_expCAD_file dlg(&form);
-        dlg.Set_TargetGrid_and_expCAD_fileName(&form.controller().gridCells[2], file, [this](const std::string& t) {
-            form.controller().messages.TNVX_ErrorMessage(q(t));
-        });
+        dlg.Set_TargetGrid_and_expCAD_fileName(
+            &form.controller().gridCells[indTableTTR], file,
+            [this](const std::string& t) { form.controller().messages.TNVX_ErrorMessage(q(t)); });
         if (dlg.exec() != QDialog::Accepted) return false;
         chosen = dlg.Get_Select_Load_expCAD_operations();
         return true;
