@@ -328,7 +328,15 @@ void TOptionPages::buildPage6(QWidget* page)
 {
     QWidget* body = nullptr;
     QGridLayout* lay = scrolledPageGrid(page, body);
+    lay->addWidget(buildContourGroup(body), 0, 0);
+    lay->addWidget(buildSketchDimGroup(body), 0, 1);
+    lay->addWidget(buildPlanGroup(body), 1, 0);
+    lay->addWidget(buildNotesGroup(body), 1, 1);
+    nameControlsOfPage6();
+}
 
+QGroupBox* TOptionPages::buildContourGroup(QWidget* body)
+{
     auto* contours = new QGroupBox(QStringLiteral("Контуры детали"), body);
     auto* cl = new QGridLayout(contours);
     CBContour_Make = new QCheckBox(
@@ -371,8 +379,11 @@ void TOptionPages::buildPage6(QWidget* page)
     EsurfList->setObjectName(QStringLiteral("EsurfList"));
     cl->addWidget(new QLabel(QStringLiteral("Список поверхностей модели:"), contours), 9, 0);
     cl->addWidget(EsurfList, 9, 1, 1, 3);
-    lay->addWidget(contours, 0, 0);
+    return contours;
+}
 
+QGroupBox* TOptionPages::buildSketchDimGroup(QWidget* body)
+{
     auto* dims = new QGroupBox(QStringLiteral("Размеры эскизов"), body);
     auto* dl = new QGridLayout(dims);
     CBDim_Make = new QCheckBox(QStringLiteral("Формировать графическую структуру РАЗМЕРОВ"), dims);
@@ -403,7 +414,6 @@ void TOptionPages::buildPage6(QWidget* page)
     dl->addWidget(CBContour_Draw_OBSOLETE, 7, 0);
     dl->addWidget(CBDim_Draw_OBSOLETE, 7, 1);
     dl->addWidget(CBPlan_Draw, 8, 0);
-    lay->addWidget(dims, 0, 1);
     connect(CBDim_Make, &QCheckBox::clicked, this, [this] { CBDim_MakeClick(); });
     for (QCheckBox* b : {CBDim_Mode, CBDim_Ext, CBDim_Ovr})
         connect(b, &QCheckBox::clicked, this, [this] { CBContour_SeqClick(0); });
@@ -411,6 +421,11 @@ void TOptionPages::buildPage6(QWidget* page)
     CBContour_Make->installEventFilter(this);
     connect(CBContourAsList, &QCheckBox::clicked, this, [this] { CBContourAsListClick(); });
 
+    return dims;
+}
+
+QGroupBox* TOptionPages::buildPlanGroup(QWidget* body)
+{
     auto* plan = new QGroupBox(QStringLiteral("Этапы обработки"), body);
     auto* pl = new QGridLayout(plan);
     CBPLAN_DIFFPROF = combo(
@@ -464,7 +479,6 @@ void TOptionPages::buildPage6(QWidget* page)
     lbCurrentETPname->setObjectName(QStringLiteral("lbCurrentETPname"));
     pl->addWidget(bbETtemplate, 12, 0);
     pl->addWidget(lbCurrentETPname, 12, 1);
-    lay->addWidget(plan, 1, 0);
     for (QAbstractButton* b : planStarts)
         connect(b, &QAbstractButton::clicked, this, [this] { RGPLAN_USETTRZAGClick(); });
     connect(bbOpeationsLayout, &QPushButton::clicked, this, [this] { bbOpeationsLayoutClick(); });
@@ -472,6 +486,11 @@ void TOptionPages::buildPage6(QWidget* page)
         if (it->column() == 1) vleOperationsLayoutValidateEntry(it->row());
     });
 
+    return plan;
+}
+
+QGroupBox* TOptionPages::buildNotesGroup(QWidget* body)
+{
     auto* notes = new QGroupBox(QStringLiteral("Заметки"), body);
     auto* nl = new QVBoxLayout(notes);
     mNotes = new QTextEdit(notes);
@@ -485,9 +504,13 @@ void TOptionPages::buildPage6(QWidget* page)
     zl->addWidget(cbZororaPrint);
     zl->addWidget(fseZororaPrint);
     nl->addLayout(zl);
-    lay->addWidget(notes, 1, 1);
     connect(fseZororaPrint, &QDoubleSpinBox::editingFinished, this, [this] { fseZororaPrintEditingDone(); });
 
+    return notes;
+}
+
+void TOptionPages::nameControlsOfPage6()
+{
     const std::pair<QWidget*, const char*> names[] = {{CBContour_Make, "CBContour_Make"},
                                                       {CBContourAsList, "CBContourAsList"},
                                                       {CBDim_Make, "CBDim_Make"},

@@ -179,6 +179,13 @@ private:
     TUIPlainControl& standIn(const std::string& name, const std::string& cls, std::vector<std::string> items = {});
     void buildPage5(QWidget* page);
     void buildPage6(QWidget* page);
+    /// The groups of page 6, each filled and wired, in the page's order.
+    QGroupBox* buildContourGroup(QWidget* body);
+    QGroupBox* buildSketchDimGroup(QWidget* body);
+    QGroupBox* buildPlanGroup(QWidget* body);
+    QGroupBox* buildNotesGroup(QWidget* body);
+    /// The object names of page 6's controls (the settings and the tests know them by these).
+    void nameControlsOfPage6();
     void buildForeign();
     TRunoutControls runout();
     TCalcControls calcControls();
