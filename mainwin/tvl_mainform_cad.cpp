@@ -16,6 +16,8 @@
 #include "services/tvl_settings_store.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QDoubleSpinBox>
 #include <QSpinBox>
 #include <QApplication>
 #include <QFileDialog>
@@ -35,6 +37,7 @@
 #include <QTimer>
 
 #include <filesystem>
+#include <tuple>
 
 namespace tvl {
 
@@ -228,29 +231,23 @@ bool TCadModule::eventFilter(QObject* o, QEvent* e)
     return QObject::eventFilter(o, e);
 }
 
-namespace {
-/// The drafting board's configuration panel: its controls stand for these options of the project.
-struct ZororaOptionControl {
-    const char* name;
-    TUIlist kind;
-};
-constexpr ZororaOptionControl kZororaOptionControls[] = {{"CBautoLinkPlatoNVX", _TCHECKBOX},
-                                                         {"CBStretchZORORA", _TCHECKBOX},
-                                                         {"CBTryFindGapBandHorizontalZORORA", _TCHECKBOX},
-                                                         {"FSEkulmanScale", _TFLOATSPINEDIT}};
-}  // namespace
-
 void TCadModule::bindZororaOptions(bool on)
 {
     if (on) m_zororaOptions = m_parts.options;
     // The option pages may be gone first when the main window is destroyed: then nothing is held.
     if (!m_zorora || !m_zororaOptions) return;
-    for (const ZororaOptionControl& c : kZororaOptionControls) {
-        QWidget* w = m_zorora->findChild<QWidget*>(QString::fromLatin1(c.name));
+    // The drafting board's configuration panel: its controls stand for these options.
+    const TZorora::ProjectOptionControls& w = m_zorora->projectOptionControls();
+    const std::tuple<const char*, QWidget*, TUIlist> controls[] = {
+        {"CBautoLinkPlatoNVX", w.autoLinkPlatoNVX, _TCHECKBOX},
+        {"CBStretchZORORA", w.stretch, _TCHECKBOX},
+        {"CBTryFindGapBandHorizontalZORORA", w.tryFindGapBandHorizontal, _TCHECKBOX},
+        {"FSEkulmanScale", w.kulmanScale, _TFLOATSPINEDIT}};
+    for (const auto& [name, widget, kind] : controls) {
         if (on)
-            m_zororaOptions->bindWidget(c.name, w, c.kind);
+            m_zororaOptions->bindWidget(name, widget, kind);
         else
-            m_zororaOptions->unbindWidget(c.name, w);
+            m_zororaOptions->unbindWidget(name, widget);
     }
 }
 
