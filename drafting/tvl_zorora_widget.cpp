@@ -484,6 +484,7 @@ TZorora::TZorora(TZororaBoard& board, TZororaContourBuilder& builder, TZororaCom
     form->addRow(link);
     form->addRow(stretch);
     form->addRow(gap);
+    m_optionControls = {link, stretch, gap, scale};
     // The hints of the panel's controls show in the status bars too.
     for (QWidget* c : std::initializer_list<QWidget*>{step, scale, link, stretch, gap}) c->setStatusTip(c->toolTip());
     auto* closeButton =

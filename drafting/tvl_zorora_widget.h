@@ -21,6 +21,9 @@
 
 #include <array>
 
+class QCheckBox;
+class QDoubleSpinBox;
+
 namespace tvl {
 
 QColor toQColor(TRgb c, QColor panel = QColor(192, 220, 192));
@@ -162,6 +165,15 @@ public:
     void pupZororaConfigClick();
     void pZororaConfigClose();
     QWidget* configPanel() const { return m_config; }
+    /// The controls of the configuration panel that stand for options of the project; the main
+    /// window binds them to those options while the board is open.
+    struct ProjectOptionControls {
+        QCheckBox* autoLinkPlatoNVX = nullptr;          ///< "CBautoLinkPlatoNVX"
+        QCheckBox* stretch = nullptr;                   ///< "CBStretchZORORA"
+        QCheckBox* tryFindGapBandHorizontal = nullptr;  ///< "CBTryFindGapBandHorizontalZORORA"
+        QDoubleSpinBox* kulmanScale = nullptr;          ///< "FSEkulmanScale"
+    };
+    const ProjectOptionControls& projectOptionControls() const { return m_optionControls; }
     TZororaConfig& config() { return m_cfg; }
     /// The warning label: " ! " on yellow with the text as its hint, or cleared.
     void UpdateZororaWaringAndHint(const QString& sWarn);
@@ -196,6 +208,7 @@ private:
     QStatusBar* m_status;
     QMenu* m_menu = nullptr;
     QWidget* m_config = nullptr;
+    ProjectOptionControls m_optionControls;
     QLabel* m_warn = nullptr;
     QLabel* m_help = nullptr;
     TZororaConfig m_cfg;

@@ -156,8 +156,8 @@ void TCadArea::showPage(int page)
 int TCadArea::ReBuildIntegrationModelViaReLinkSurGridAndDimsGrid(bool check, bool ShowGoodPopUp, bool ShowErrors)
 {
     TTvlModel& m = ctl.model;
-    TStringGridModel& GSURF = ctl.gridCells[0];
-    TStringGridModel& GTKR = ctl.gridCells[1];
+    TStringGridModel& GSURF = ctl.gridCells[indTableSURF];
+    TStringGridModel& GTKR = ctl.gridCells[indTableTKR];
     // What a failed relink must give back untouched.
     const TStringGridModel surfBefore = GSURF, tkrBefore = GTKR;
     const TTKR_TTR aSURFBefore = m.aSURF;
@@ -313,7 +313,7 @@ bool TCadArea::_check_PLATO_status_to_Prevent_Loose_Data()
 int TCadArea::ExportSURF_table_To_CTR_file(const std::string& ctrFileName)
 {
     TTvlModel& m = ctl.model;
-    DownLoadGRIDtoTABLE(ctl.gridCells[0], m.aSURF, -1);
+    DownLoadGRIDtoTABLE(ctl.gridCells[indTableSURF], m.aSURF, -1);
     int n = m.MakeSurfCoordXYarr(true);
     if (n < 0) {
         ctl.messages.ShowTIRVELO_Warning(kCaptionPreprocessor, kCoordinatesWarning);
@@ -355,7 +355,7 @@ int TCadArea::ExportSURF_table_To_CTR_file(const std::string& ctrFileName)
 bool TCadArea::ExportTKR_table_To_DIM_file(const std::string& dimFileName)
 {
     TTvlModel& m = ctl.model;
-    const TStringGridModel& g = ctl.gridCells[1];
+    const TStringGridModel& g = ctl.gridCells[indTableTKR];
     DownLoadGRIDtoTABLE(g, m.aTKR, -1);
     std::vector<std::string> lines;
     for (int j = 1; j <= g.lastRow(); ++j) {
@@ -403,7 +403,7 @@ bool TCadArea::ExportTKR_table_To_DIM_file(const std::string& dimFileName)
 bool TCadArea::ExportTTR_table_To_DIM_file(const std::string& dimFileName, const std::string& ctrFileName)
 {
     TTvlModel& m = ctl.model;
-    const TStringGridModel& g = ctl.gridCells[2];
+    const TStringGridModel& g = ctl.gridCells[indTableTTR];
     DownLoadGRIDtoTABLE(g, m.aTTR, -1);
     FILL_BLANK_OPERNUMs_in_TABLE_aTTR(m.aTTR);
     std::error_code ec;
@@ -668,8 +668,8 @@ std::string flatNominal(const std::string& nom, bool rotation, bool inMain, bool
 void TCadArea::setRootsAndSurfListToSURFandTKR(const TZororaModel& z, bool ClearTable, bool surfsOnly,
                                                const std::vector<int>& MainCTR, const std::vector<int>& SubCTRs)
 {
-    TStringGridModel& GSURF = ctl.gridCells[0];
-    TStringGridModel& GTKR = ctl.gridCells[1];
+    TStringGridModel& GSURF = ctl.gridCells[indTableSURF];
+    TStringGridModel& GTKR = ctl.gridCells[indTableTKR];
     const bool rotation = z._ROTATION_DETAIL_();
     auto twin = [](int s) { return (s >= 201 && s <= 399) || (s >= 401 && s <= 599); };
     if (ClearTable) {
@@ -803,7 +803,7 @@ void TCadArea::setContourToParameters_Norlith_VX(int ctrNum, const std::string& 
 
 void TCadArea::Load_SURF_Coord_Only_from_SurfsCTR_ONE_oper_Data_to_GSURF_GRID(const std::vector<TCTRline>& segments)
 {
-    TStringGridModel& GSURF = ctl.gridCells[0];
+    TStringGridModel& GSURF = ctl.gridCells[indTableSURF];
     for (int g = 1; g <= GSURF.lastRow(); ++g) {
         if (trim(GSURF.cell(0, g)) == "*") continue;
         bool ok = false;
@@ -829,8 +829,8 @@ bool TCadArea::act_Load3DTavrikExecute(const std::string& fileName)
 {
     const std::string ext = QFileInfo(q(fileName)).suffix().toUpper().toStdString();
     const std::string dimFile = fs::path(fileName).replace_extension(".DIM").string();
-    TStringGridModel& GSURF = ctl.gridCells[0];
-    TStringGridModel& GTKR = ctl.gridCells[1];
+    TStringGridModel& GSURF = ctl.gridCells[indTableSURF];
+    TStringGridModel& GTKR = ctl.gridCells[indTableTKR];
     auto errorSink = [this](const std::string& t) { ctl.messages.TNVX_ErrorMessage(q(t)); };
     if (ext == "DIM") {
         // A dimension file carries no contour lines: it is read as what it is, into the drawing grid.
@@ -953,7 +953,7 @@ void TCadArea::ApplicationPropertiesActivate(bool realEvent)
     if (yes && !chosen.empty()) {
         if (auto* u = ctl.undo.getUndoRedoSystemContainer(indTableTTR)) u->CreateGridControlPoint();
         TTechGridOps ops(&ctl.messages, &ctl.model.CheckGRIDsCellsArr);
-        cad::LoadExpCADOperationsIntoGrid(expCAD, chosen, ctl.gridCells[2], ops, errorSink);
+        cad::LoadExpCADOperationsIntoGrid(expCAD, chosen, ctl.gridCells[indTableTTR], ops, errorSink);
         QString joined;
         for (const auto& l : chosen) joined += QStringLiteral(" ") + q(l);
         if (ctl.messages.ShowTIRVELO_ConfirmationYesNo(

@@ -151,10 +151,7 @@ TCalcDocuments::~TCalcDocuments()
     if (m_iconSizeApplied) setProgramIconSize(0);
 }
 
-TCalcDocuments* calcDocumentsOf(TTVLMainForm& form)
-{
-    return form.findChild<TCalcDocuments*>(QStringLiteral("TCalcDocuments"));
-}
+TCalcDocuments* calcDocumentsOf(TTVLMainForm& form) { return form.modules().docs; }
 
 void TCalcDocuments::currentTextToRezult(reports::TRezultText& t)
 {

@@ -745,6 +745,6 @@ bool FindGridRowOnBoard(TTVLMainForm& form, int gridIndex, int rowKey)
     return true;
 }
 
-TCalcWindow* calcWindowOf(TTVLMainForm& form) { return form.findChild<TCalcWindow*>(QStringLiteral("TCalcWindow")); }
+TCalcWindow* calcWindowOf(TTVLMainForm& form) { return form.modules().calc; }
 
 }  // namespace tvl

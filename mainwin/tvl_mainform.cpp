@@ -240,10 +240,10 @@ TTVLMainForm::TTVLMainForm(TMessageService& messages, const std::string& systemD
     buildActions();
     buildPages();
     bindPorts();
-    installEditCommands(*this);
-    installCalcCommands(*this);
-    installCadCommands(*this);
-    installBoardWindow(*this);
+    m_modules.edit = installEditCommands(*this);
+    installCalcCommands(*this, m_modules);
+    m_modules.cad = installCadCommands(*this, m_modules);
+    m_modules.board = installBoardWindow(*this, m_modules);
     buildShellCommands();
     buildSampleCommands();
     m_commands->updateEnabled();
@@ -537,7 +537,7 @@ void TTVLMainForm::restoreGridWidths(const TIniFile& ini)
         }
     }
     // The old-style direction column of the technology grid is never shown.
-    m_views[2]->setColumnHidden(6, true);
+    m_views[indTableTTR]->setColumnHidden(iTTR_DIR_HIDEGRID, true);
     for (QTableView* v : m_views)
         if (auto* h = qobject_cast<TGridHeaderView*>(v->horizontalHeader())) h->fitTitles();
 }
@@ -547,7 +547,7 @@ bool TTVLMainForm::FormShow(const QString& fileNameFromParams, const QString& ta
     // InitTvlFormsParameters: the folders may be changed only in the service mode.
     EnableConfigChange = shell.isTVLexeModeAdmin;
     // The CAD choice from the user's settings, which the window holds from now on.
-    if (TCadModule* cad = cadModule(*this)) cad->area.cadSelect.InitTIRVELO_CAD_OpenSCAD_ENV_REG();
+    if (TCadModule* cad = m_modules.cad) cad->area.cadSelect.InitTIRVELO_CAD_OpenSCAD_ENV_REG();
     m_ctl->SetPreviosProjectFileSubMenus();
     if (!m_ctl->OpenProjectFromCommandLine(fileNameFromParams.toStdString())) {
         m_exiting = true;
@@ -559,7 +559,7 @@ bool TTVLMainForm::FormShow(const QString& fileNameFromParams, const QString& ta
     // The CAD model named on the command line goes into the project once, as the import command
     // takes it from its dialog.
     if (!tavrikImportFromParams.isEmpty())
-        if (TCadModule* cad = cadModule(*this)) cad->act_Load3DTavrikExecute(tavrikImportFromParams);
+        if (TCadModule* cad = m_modules.cad) cad->act_Load3DTavrikExecute(tavrikImportFromParams);
     return true;
 }
 
@@ -614,7 +614,7 @@ bool TTVLMainForm::_LoadEtalonTVLx(const QString& fnEtalonSample, bool loadDWG)
                                                QString::fromStdString(target));
             return false;
         }
-        const TCadModule* cad = cadModule(*this);
+        const TCadModule* cad = m_modules.cad;
         const std::string extCAD = cad ? cad->area.cadSelect.extCAD : std::string(".???");
         if (loadDWG && extCAD != ".???") {
             const std::string drawing = fs::path(fnEtalonSample.toStdString()).replace_extension(extCAD).string();
@@ -634,7 +634,7 @@ bool TTVLMainForm::_LoadEtalonTVLx(const QString& fnEtalonSample, bool loadDWG)
         if (!c.OpenTVLxOrTVLtProject(target, false)) return false;
         // The notes window that the opening may have put up for a moment stays, on top, so that
         // the sample's notes can be read.
-        if (TCalcDocuments* docs = calcDocumentsOf(*this))
+        if (TCalcDocuments* docs = m_modules.docs)
             if (auto* notes = docs->notesWindow(); notes && notes->isVisible()) {
                 if (QTimer* t = notes->Timer_ShowPNG()) t->stop();
                 notes->raise();
@@ -778,21 +778,14 @@ void TTVLMainForm::buildShellCommands()
         menuBar()->addAction(m->menuAction());
     }
 
-    // CGPRINItemClick: ticking "Предупреждения системы" among the print items opens the warning
-    // levels left out of printing; the other items only change their mark.
-    if (TEditModule* e = editModule(*this); e && e->pages && e->pages->CGPRIN) {
-        const QList<QCheckBox*> items = e->pages->CGPRIN->findChildren<QCheckBox*>();
-        if (items.size() > 5)
-            connect(items[5], &QCheckBox::clicked, this, [this](bool checked) {
-                if (!checked) return;
-                if (auto* docs = findChild<TCalcDocuments*>(QStringLiteral("TCalcDocuments")))
-                    docs->warningLevelsExecute();
-            });
-    }
-
-    // Ctrl+wheel on the notes memo zooms its text.
-    if (TEditModule* e = editModule(*this); e && e->pages && e->pages->mNotes)
+    // The print items ask for the warning levels left out of printing: the documents show them.
+    if (TEditModule* e = m_modules.edit; e && e->pages) {
+        connect(e->pages, &TOptionPages::warningLevelsWanted, this, [this] {
+            if (TCalcDocuments* docs = m_modules.docs) docs->warningLevelsExecute();
+        });
+        // Ctrl+wheel on the notes memo zooms its text.
         e->pages->mNotes->viewport()->installEventFilter(this);
+    }
 
     SendEmailTimer = new QTimer(this);
     SendEmailTimer->setObjectName(QStringLiteral("SendEmailTimer"));
@@ -815,7 +808,7 @@ Tfrm_config* TTVLMainForm::frm_config()
     p.showWarning = [&msg](const QString& caption, const QString& text) { msg.ShowTIRVELO_Warning(caption, text); };
     p.showMessage = [&msg](const QString& text) { msg.ShowTIRVELO_Information(text); };
     p.setPopUpOn = [&msg](bool on) { msg.SetTIRVELO_PopUp_ON_OFF(on); };
-    auto docs = [this] { return findChild<TCalcDocuments*>(QStringLiteral("TCalcDocuments")); };
+    auto docs = [this] { return m_modules.docs; };
     p.getIconsSize = [docs] {
         TCalcDocuments* d = docs();
         return d ? d->iconSizes().Get_TIRVELO_System_IconsSize() : 0;
@@ -989,7 +982,7 @@ bool TTVLMainForm::mNotesMouseWheel(QTextEdit& notes, int wheelDelta, Qt::Keyboa
 bool TTVLMainForm::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Wheel) {
-        TEditModule* e = editModule(*this);
+        TEditModule* e = m_modules.edit;
         if (e && e->pages && e->pages->mNotes && watched == e->pages->mNotes->viewport()) {
             const auto* w = static_cast<QWheelEvent*>(event);
             if (mNotesMouseWheel(*e->pages->mNotes, w->angleDelta().y(), w->modifiers())) return true;

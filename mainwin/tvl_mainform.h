@@ -54,6 +54,25 @@ struct TShellSettings {
 class TGridItemModel;
 struct TGridCommState;
 class GridQuestionPort;
+class TEditModule;
+class TCalcWindow;
+class TCalcDocuments;
+class TPreviewStatusNote;
+class TCadModule;
+class TBoardModule;
+
+/// The window's modules, made once while the window is built (in the order of the install
+/// functions below) and owned by the window as its children. A module reaches another module only
+/// through these pointers or through the parts it was given when it was made; a module made later
+/// than the one asking is null until it is there.
+struct TMainFormModules {
+    TEditModule* edit = nullptr;
+    TCalcWindow* calc = nullptr;
+    TCalcDocuments* docs = nullptr;
+    TPreviewStatusNote* statusNote = nullptr;
+    TCadModule* cad = nullptr;
+    TBoardModule* board = nullptr;
+};
 
 /// The splash window shown while the program starts.
 class Tfrm_Zastavka : public QWidget {
@@ -130,6 +149,10 @@ public:
     QTabWidget* pageControl() const { return TVLPageControl; }
     QPlainTextEdit* messageArea() const { return MTVLmessage; }
     const std::array<QAction*, kPrevCount>& recentActions() const { return m_recent; }
+    /// The menu of the recent projects ("Файл/Последние проекты").
+    QMenu* recentMenu() const { return m_recentMenu; }
+    /// The window's modules (see TMainFormModules).
+    const TMainFormModules& modules() const { return m_modules; }
 
     /// First show: the project named on the command line (false: refused, the program ends); then
     /// the CAD model named with "/TAVRIK_IMPORT:" (`FileName_TAVRIK_IMPORT_FromParams`), when
@@ -223,6 +246,7 @@ private:
     void restoreGridWidths(const TIniFile& ini);
 
     std::unique_ptr<TMainWinController> m_ctl;
+    TMainFormModules m_modules;
     std::unique_ptr<TGridCommState> m_gridState;
     std::unique_ptr<GridQuestionPort> m_gridAsk;
     TCommandTable* m_commands = nullptr;
@@ -231,7 +255,7 @@ private:
     QTabWidget* TVLPageControl;
     QPlainTextEdit* MTVLmessage;
     QTextEdit* RMRezults;
-    QMenu* m_recentMenu;
+    QMenu* m_recentMenu = nullptr;
     std::array<QAction*, kPrevCount> m_recent{};
     std::array<QTableView*, kMainGridCount> m_views{};
     std::array<TGridItemModel*, kMainGridCount> m_models{};
@@ -247,15 +271,17 @@ private:
 };
 
 // The window's command modules. Each adds its commands to the table and fills its pages; they run
-// once, at the end of the window's construction, in this order.
-/// Calculation, results, reports, documents, graphs and chains; results page and board page.
-void installCalcCommands(TTVLMainForm& form);
+// once, at the end of the window's construction, in the order edit, calculation, CAD, board. Each
+// is given the modules made before it and hands back what it made.
+/// Calculation, results, reports, documents, graphs and chains; results page and board page: fills
+/// `calc`, `docs` and `statusNote`.
+void installCalcCommands(TTVLMainForm& form, TMainFormModules& modules);
 /// Grid editing, option pages and option controls, tool bars of the tables.
-void installEditCommands(TTVLMainForm& form);
+TEditModule* installEditCommands(TTVLMainForm& form);
 /// CAD link, drafting board, outline board, relink and activation.
-void installCadCommands(TTVLMainForm& form);
+TCadModule* installCadCommands(TTVLMainForm& form, const TMainFormModules& modules);
 /// The board window of the technological model: the board tab and the outline commands open it.
-void installBoardWindow(TTVLMainForm& form);
+TBoardModule* installBoardWindow(TTVLMainForm& form, const TMainFormModules& modules);
 /// The board window once it was made (null before).
 QWidget* boardWindowOf(TTVLMainForm& form);
 

@@ -58,6 +58,8 @@ void giveBoardIcons(Ttvl_KTMplatoForm* w, const QString& iconFolder)
     w->setProperty("iconsGiven", true);
 }
 
+}  // namespace
+
 /// Owns the board window for the life of the main window.
 class TBoardModule : public QObject {
 public:
@@ -168,26 +170,24 @@ private:
     std::unique_ptr<TKtmBoardHost> m_host;
 };
 
-}  // namespace
-
-void installBoardWindow(TTVLMainForm& form)
+TBoardModule* installBoardWindow(TTVLMainForm& form, const TMainFormModules& modules)
 {
     auto* board = new TBoardModule(form);
-    if (TCalcWindow* calc = calcWindowOf(form)) {
+    if (TCalcWindow* calc = modules.calc) {
         calc->boardExists = [board] { return TKtmBoardHost::modelFilesExist(board->request()); };
         calc->showBoardWindow = [board] { board->show(); };
     }
-    if (TCadModule* cad = cadModule(form); cad && calcWindowOf(form)) {
+    if (TCadModule* cad = modules.cad; cad && modules.calc) {
         // The stages outline is calculation mode 5, run like the calculation command with its
         // notice; after a good run the stage board is built from the run's contour file.
-        TCalcWindow* calc = calcWindowOf(form);
+        TCalcWindow* calc = modules.calc;
         cad->area.ports.runStagesBoard = [board, calc] {
             const int status = calc->runCommand([calc] { return calc->commands().MakeCalc_5_Execute(); });
             if (status == dimsolvRetOK) board->showStages();
             return status;
         };
     }
-    if (TCadModule* cad = cadModule(form)) {
+    if (TCadModule* cad = modules.cad) {
         cad->boardExists = [board] { return board->host().hasBoard(); };
         // The outline commands wrote the files of the outline board: the window shows them.
         cad->loadBoard = [board](const std::string&, const std::string&) { return board->show(); };
@@ -203,11 +203,12 @@ void installBoardWindow(TTVLMainForm& form)
             cad->btnOpenSCADClick(0, operIndex, text);
         };
     }
+    return board;
 }
 
 QWidget* boardWindowOf(TTVLMainForm& form)
 {
-    auto* m = form.findChild<TBoardModule*>(QStringLiteral("TBoardModule"));
+    TBoardModule* m = form.modules().board;
     return m ? m->host().widget() : nullptr;
 }
 

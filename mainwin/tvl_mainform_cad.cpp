@@ -16,6 +16,8 @@
 #include "services/tvl_settings_store.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QDoubleSpinBox>
 #include <QSpinBox>
 #include <QApplication>
 #include <QFileDialog>
@@ -35,6 +37,7 @@
 #include <QTimer>
 
 #include <filesystem>
+#include <tuple>
 
 namespace tvl {
 
@@ -50,7 +53,7 @@ constexpr int kRecentPreviewWidth = 240, kRecentPreviewHeight = 160;
 }  // namespace
 
 // --- the module ---------------------------------------------------------------------------------
-TCadModule::TCadModule(TTVLMainForm& f)
+TCadModule::TCadModule(TTVLMainForm& f, const TCadModuleParts& parts)
     : QObject(&f),
       form(f),
       area(f.controller()),
@@ -59,7 +62,8 @@ TCadModule::TCadModule(TTVLMainForm& f)
       zororaBoard(zororaModel),
       zororaBuilder(zororaModel),
       zororaSet(zororaModel),
-      zororaCommands(zororaModel, zororaSet)
+      zororaCommands(zororaModel, zororaSet),
+      m_parts(parts)
 {
     setObjectName(QStringLiteral("TCadModule"));
     TMainWinController& ctl = f.controller();
@@ -97,12 +101,7 @@ TCadModule::TCadModule(TTVLMainForm& f)
     zororaHost.markEditedHook = [&ctl] { ctl.setGRIDEDITFLAG_ON(); };
     // A surface put into the blank on the board makes the blank's surfaces the possible starts.
     zororaHost.planUseZagHook = [this](int itemIndex) {
-        TEditModule* edit = editModule(form);
-        if (!edit || !edit->pages) return;
-        const QList<QRadioButton*> items = edit->pages->RGPLAN_USETTRZAG->findChildren<QRadioButton*>();
-        if (itemIndex < 0 || itemIndex >= items.size()) return;
-        items[itemIndex]->setChecked(true);
-        edit->pages->RGPLAN_USETTRZAGClick();
+        if (m_parts.options) m_parts.options->choosePlanStart(itemIndex);
     };
     // The outline and the calculation load their files into the board model.
     loadBoard = [&ctl](const std::string&, const std::string&) {
@@ -119,9 +118,9 @@ TCadModule::TCadModule(TTVLMainForm& f)
     area.ports.pickExpCAD = [this](const std::vector<std::string>&, std::vector<std::string>& chosen) {
         const std::string file = form.controller().TIRVELOx.TVLxRootFileName + ".expCAD";
         cad::Tload_expCAD_file dlg(&form);
-        dlg.Set_TargetGrid_and_expCAD_fileName(&form.controller().gridCells[2], file, [this](const std::string& t) {
-            form.controller().messages.TNVX_ErrorMessage(q(t));
-        });
+        dlg.Set_TargetGrid_and_expCAD_fileName(
+            &form.controller().gridCells[indTableTTR], file,
+            [this](const std::string& t) { form.controller().messages.TNVX_ErrorMessage(q(t)); });
         if (dlg.exec() != QDialog::Accepted) return false;
         chosen = dlg.Get_Select_Load_expCAD_operations();
         return true;
@@ -188,7 +187,7 @@ TCadModule::TCadModule(TTVLMainForm& f)
     PreviewStatusBarTimer->setSingleShot(true);
     PreviewStatusBarTimer->setInterval(kPreviewShowMs);
     connect(PreviewStatusBarTimer, &QTimer::timeout, this, [this] { ClosePreviosPreview(); });
-    if (QMenu* recent = f.findChild<QMenu*>(QStringLiteral("menu:Файл/Последние проекты"))) {
+    if (QMenu* recent = m_parts.recentMenu) {
         connect(recent, &QMenu::hovered, this, [this](QAction* a) {
             const auto& items = form.recentActions();
             for (int i = 0; i < int(items.size()); ++i)
@@ -232,32 +231,23 @@ bool TCadModule::eventFilter(QObject* o, QEvent* e)
     return QObject::eventFilter(o, e);
 }
 
-namespace {
-/// The drafting board's configuration panel: its controls stand for these options of the project.
-struct ZororaOptionControl {
-    const char* name;
-    TUIlist kind;
-};
-constexpr ZororaOptionControl kZororaOptionControls[] = {{"CBautoLinkPlatoNVX", _TCHECKBOX},
-                                                         {"CBStretchZORORA", _TCHECKBOX},
-                                                         {"CBTryFindGapBandHorizontalZORORA", _TCHECKBOX},
-                                                         {"FSEkulmanScale", _TFLOATSPINEDIT}};
-}  // namespace
-
 void TCadModule::bindZororaOptions(bool on)
 {
-    if (on) {
-        TEditModule* edit = editModule(form);
-        m_zororaOptions = edit ? edit->pages : nullptr;
-    }
+    if (on) m_zororaOptions = m_parts.options;
     // The option pages may be gone first when the main window is destroyed: then nothing is held.
     if (!m_zorora || !m_zororaOptions) return;
-    for (const ZororaOptionControl& c : kZororaOptionControls) {
-        QWidget* w = m_zorora->findChild<QWidget*>(QString::fromLatin1(c.name));
+    // The drafting board's configuration panel: its controls stand for these options.
+    const TZorora::ProjectOptionControls& w = m_zorora->projectOptionControls();
+    const std::tuple<const char*, QWidget*, TUIlist> controls[] = {
+        {"CBautoLinkPlatoNVX", w.autoLinkPlatoNVX, _TCHECKBOX},
+        {"CBStretchZORORA", w.stretch, _TCHECKBOX},
+        {"CBTryFindGapBandHorizontalZORORA", w.tryFindGapBandHorizontal, _TCHECKBOX},
+        {"FSEkulmanScale", w.kulmanScale, _TFLOATSPINEDIT}};
+    for (const auto& [name, widget, kind] : controls) {
         if (on)
-            m_zororaOptions->bindWidget(c.name, w, c.kind);
+            m_zororaOptions->bindWidget(name, widget, kind);
         else
-            m_zororaOptions->unbindWidget(c.name, w);
+            m_zororaOptions->unbindWidget(name, widget);
     }
 }
 
@@ -385,8 +375,7 @@ void TCadModule::btnOpenSCADClick(int tag, int operIndex, const std::string& ope
     }
     if (!openSCAD3DCheck()) return;
     // The model is written with the facet number of the CAD selection window.
-    if (TEditModule* edit = editModule(form); edit && edit->pages)
-        DownLoad_OPENSCAD_FN(form.controller().options, *edit->pages->foreign("seScaleOpenSCAD"));
+    if (m_parts.options) DownLoad_OPENSCAD_FN(form.controller().options, *m_parts.options->foreign("seScaleOpenSCAD"));
     if (tag == -2) {
         load3DmodelToOpenSCAD(0, "DET");
         return;
@@ -467,10 +456,7 @@ void TCadModule::act_ETtemplateExecute()
 
 void TCadModule::ShowCurrentETPname()
 {
-    TEditModule* edit = editModule(form);
-    if (!edit || !edit->pages || !edit->pages->lbCurrentETPname) return;
-    const std::string name = form.controller().optionsPort.option("ETPTABLENAME");
-    edit->pages->lbCurrentETPname->setText(name.empty() ? QStringLiteral("DEFAULT") : q(name));
+    if (m_parts.options) m_parts.options->ShowCurrentETPname();
 }
 
 void TCadModule::UnLoadDWGExecute()
@@ -516,8 +502,7 @@ void TCadModule::ChangeCADcfgExecute()
     cad::Tfrm_cadselect dlg(area.cadSelect, &form);
     dlg.testStart = [this] { area.nvx().ExecCADsystem("", {}); };
     // The facet number of the window is the project's option while the window is open.
-    TEditModule* edit = editModule(form);
-    TOptionPages* pages = edit ? edit->pages : nullptr;
+    TOptionPages* pages = m_parts.options;
     if (pages) pages->bindWidget("seScaleOpenSCAD", dlg.seScaleOpenSCAD, _TSPINEDIT);
     dlg.exec();
     if (pages) pages->unbindWidget("seScaleOpenSCAD", dlg.seScaleOpenSCAD);
@@ -544,12 +529,15 @@ void TCadModule::act_Load3DTavrikExecute(const QString& presetFile)
     area.act_Load3DTavrikExecute(file.toStdString());
 }
 
-TCadModule* cadModule(TTVLMainForm& form) { return form.findChild<TCadModule*>(QStringLiteral("TCadModule")); }
+TCadModule* cadModule(TTVLMainForm& form) { return form.modules().cad; }
 
 // --- commands -----------------------------------------------------------------------------------
-void installCadCommands(TTVLMainForm& form)
+TCadModule* installCadCommands(TTVLMainForm& form, const TMainFormModules& modules)
 {
-    auto* m = new TCadModule(form);
+    TCadModuleParts parts;
+    parts.options = modules.edit ? modules.edit->pages : nullptr;
+    parts.recentMenu = form.recentMenu();
+    auto* m = new TCadModule(form, parts);
     TCommandTable& t = form.commands();
     TMainWinController& ctl = form.controller();
     auto hasProject = [&ctl] { return !ctl.TIRVELOx.TVLxFileName.empty(); };
@@ -577,8 +565,8 @@ void installCadCommands(TTVLMainForm& form)
     t.add({QStringLiteral("act_ETtemplate"), QStringLiteral("Шаблон этапов обработки"),
            [m] { m->act_ETtemplateExecute(); }, hasProject, kMenuConfig});
     // The option page's button opens the same editor; showing the page shows the template's name.
-    if (TEditModule* edit = editModule(form); edit && edit->pages && edit->pages->bbETtemplate) {
-        QObject::connect(edit->pages->bbETtemplate, &QPushButton::clicked, m,
+    if (parts.options) {
+        QObject::connect(parts.options->bbETtemplate, &QPushButton::clicked, m,
                          [&t] { t.trigger(QStringLiteral("act_ETtemplate")); });
         QObject::connect(form.pageControl(), &QTabWidget::currentChanged, m, [m](int index) {
             if (index == indPageNVXOptions) m->ShowCurrentETPname();
@@ -627,6 +615,7 @@ void installCadCommands(TTVLMainForm& form)
            {},
            QStringLiteral("Визуализация текущей таблицы на dariz AZO в режиме Абрис")});
     QObject::connect(form.pageControl(), &QTabWidget::currentChanged, m, [&form] { form.commands().updateEnabled(); });
+    return m;
 }
 
 }  // namespace tvl

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 
+class QMenu;
 class QTimer;
 
 namespace tvl {
@@ -23,10 +24,21 @@ namespace tvl {
 class TTVLMainForm;
 class TOptionPages;
 
+/// What the CAD module uses of the rest of the window, given when it is made.
+struct TCadModuleParts {
+    /// The option pages of the edit module: the drafting board panel's and the CAD choice window's
+    /// controls are bound to their options, a surface put into the blank chooses the plan's start
+    /// there, and the stage template's button and name live there (none: those stay unbound).
+    TOptionPages* options = nullptr;
+    /// The menu of the recent projects: hovering an entry shows its project's picture (none: no
+    /// picture).
+    QMenu* recentMenu = nullptr;
+};
+
 class TCadModule : public QObject {
     Q_OBJECT
 public:
-    explicit TCadModule(TTVLMainForm& form);
+    TCadModule(TTVLMainForm& form, const TCadModuleParts& parts);
     ~TCadModule() override;
 
     TTVLMainForm& form;
@@ -110,6 +122,7 @@ protected:
 private:
     /// Binds (or hands back) the drafting board panel's controls to the options they stand for.
     void bindZororaOptions(bool on);
+    TCadModuleParts m_parts;
     bool m_shownOnce = false;
     std::string m_openedProject;
     QPointer<TZorora> m_zorora;

@@ -54,6 +54,8 @@ QStringList shippedSamples(const std::string& systemDir)
     return files;
 }
 
+}  // namespace
+
 /// The note of a project preview on the main window's status bar: while the mouse is on an entry
 /// of the recent projects, the project's notes are drawn there once the preview timer ran out.
 class TPreviewStatusNote : public QObject {
@@ -130,12 +132,10 @@ private:
     bool m_painting = false;
 };
 
-}  // namespace
-
 /// The note of the project preview drawn on the status bar now (empty: none).
 QString PreviewStatusNoteText(TTVLMainForm& form)
 {
-    auto* n = form.findChild<TPreviewStatusNote*>(QStringLiteral("TPreviewStatusNote"));
+    const TPreviewStatusNote* n = form.modules().statusNote;
     return n ? n->note() : QString();
 }
 
@@ -158,84 +158,106 @@ bool LoadEtalonSample(TTVLMainForm& form, const QString& fnEtalonSample)
     return c.OpenTVLxOrTVLtProject(target, false);
 }
 
-void installCalcCommands(TTVLMainForm& form)
+namespace {
+
+// Menus and the tool bar of the calculation commands.
+const QString kMenuCalc = QStringLiteral("Расчет");
+const QString kMenuRez = QStringLiteral("Результаты");
+const QString kMenuVis = QStringLiteral("Визуализация");
+const QString kMenuHelp = QStringLiteral("Справка");
+const QString kMenuFile = QStringLiteral("Файл");
+const QString kToolBar = QStringLiteral("TVLToolBar");
+
+/// Whether a project is open: most commands need one.
+std::function<bool()> projectOpen(TMainWinController& c)
 {
-    auto* calc = new TCalcWindow(form);
-    auto* docs = new TCalcDocuments(form);
+    return [&c] { return !c.TIRVELOx.TVLxFileName.empty(); };
+}
+
+/// The calculation runs of the core, each with its notice and its results.
+void addCalculationCommands(TTVLMainForm& form, TCalcWindow* calc)
+{
     TCommandTable& t = form.commands();
     TMainWinController& c = form.controller();
-    const QString mCalc = QStringLiteral("Расчет");
-    const QString mRez = QStringLiteral("Результаты");
-    const QString mVis = QStringLiteral("Визуализация");
-    const QString mHelp = QStringLiteral("Справка");
-    const QString bar = QStringLiteral("TVLToolBar");
     TCalcCommands& cmd = calc->commands();
     auto run = [calc](std::function<int()> f) { return [calc, f] { calc->runCommand(f); }; };
-    auto hasProject = [&c] { return !c.TIRVELOx.TVLxFileName.empty(); };
+    const auto hasProject = projectOpen(c);
+    // The sketches need the part's contour described on the option page, as a drawing.
     auto contourMade = [&c] {
         return c.optionsPort.option("CONTOUR_MAKE") == "1" && c.optionsPort.option("CONTOURASLIST") != "1";
     };
-    // --- calculation ------------------------------------------------------------------------------
     t.add({QStringLiteral("MakeCalc_0"), QStringLiteral("Размерный технологический расчет"),
-           run([&cmd] { return cmd.MakeCalc_0_Execute(); }), hasProject, mCalc, bar, QKeySequence(Qt::Key_F9)});
+           run([&cmd] { return cmd.MakeCalc_0_Execute(); }), hasProject, kMenuCalc, kToolBar,
+           QKeySequence(Qt::Key_F9)});
     t.add({QStringLiteral("MakeCalc_1"), QStringLiteral("Генерация эскиза ДЕТАЛИ"),
-           run([&cmd] { return cmd.MakeCalc_1_Execute(); }), contourMade, mCalc, bar});
+           run([&cmd] { return cmd.MakeCalc_1_Execute(); }), contourMade, kMenuCalc, kToolBar});
     t.add({QStringLiteral("MakeCalc_2"), QStringLiteral("Генерация технологических эскизов"),
-           run([&cmd] { return cmd.MakeCalc_2_Execute(); }), contourMade, mCalc, bar});
+           run([&cmd] { return cmd.MakeCalc_2_Execute(); }), contourMade, kMenuCalc, kToolBar});
     t.add({QStringLiteral("MakeCalc_3"), QStringLiteral("Построение этапов обработки"),
-           run([&cmd] { return cmd.MakeCalc_3_Execute(); }), hasProject, mCalc, bar});
+           run([&cmd] { return cmd.MakeCalc_3_Execute(); }), hasProject, kMenuCalc, kToolBar});
     t.add({QStringLiteral("MakeCalc_4"), QStringLiteral("Проектный расчет по этапам обработки"),
-           run([&cmd] { return cmd.MakeCalc_4_Execute(); }), hasProject, mCalc, bar});
+           run([&cmd] { return cmd.MakeCalc_4_Execute(); }), hasProject, kMenuCalc, kToolBar});
     t.add({QStringLiteral("MakeCalc_5"), QStringLiteral("Плато этапов обработки"),
-           run([&cmd] { return cmd.MakeCalc_5_Execute(); }), hasProject, mCalc});
+           run([&cmd] { return cmd.MakeCalc_5_Execute(); }), hasProject, kMenuCalc});
     t.add({QStringLiteral("MakeCalc_6"), QStringLiteral("Проверка топологии детали"),
-           run([&cmd] { return cmd.MakeCalc_6_Execute(true); }), hasProject, mCalc});
-    t.addSeparator(mCalc);
+           run([&cmd] { return cmd.MakeCalc_6_Execute(true); }), hasProject, kMenuCalc});
+    t.addSeparator(kMenuCalc);
     t.add({QStringLiteral("MakeCalc_DimChain"), QStringLiteral("Конструкторские цепи"),
-           run([&cmd] { return cmd.MakeCalc_DimChainExecute(); }), hasProject, mCalc});
+           run([&cmd] { return cmd.MakeCalc_DimChainExecute(); }), hasProject, kMenuCalc});
     t.add({QStringLiteral("ShowLastError"),
            QStringLiteral("Показать последнюю ошибку"),
            [&c] { c.calc.ShowDIMSOLVexeGridErrorsOrResults(-1, true); },
            {},
-           mCalc});
+           kMenuCalc});
+}
 
-    // --- results ------------------------------------------------------------------------------------
+/// The results: the text viewer, its page and printer settings, the comparison, the repository,
+/// the table export and the notes.
+void addResultCommands(TTVLMainForm& form, TCalcWindow* calc, TCalcDocuments* docs)
+{
+    TCommandTable& t = form.commands();
+    const auto hasProject = projectOpen(form.controller());
     t.add({QStringLiteral("OpenRezAsRTF"), QStringLiteral("Загрузить результаты в текстовый редактор"),
            [docs] { docs->OpenRezAsRTFExecute(); }, [&form] { return !form.resultsView()->document()->isEmpty(); },
-           mRez});
+           kMenuRez});
     t.add({QStringLiteral("PrintPagecfg"),
            QStringLiteral("Параметры графической раскладки протокола"),
            [docs] { docs->PrintPagecfgExecute(); },
            {},
-           mRez});
+           kMenuRez});
     t.add({QStringLiteral("Printercfg"),
            QStringLiteral("Конфигурация принтера"),
            [&form] { QMessageBox::information(&form, kTvlCaption, kPrinterSetupInViewer); },
            {},
-           mRez});
+           kMenuRez});
     t.add({QStringLiteral("PrintREZ"),
            QStringLiteral("Распечатать результаты"),
            [&form] { QMessageBox::information(&form, kTvlCaption, kPrintInViewer); },
            {},
-           mRez,
-           bar});
-    t.addSeparator(mRez);
+           kMenuRez,
+           kToolBar});
+    t.addSeparator(kMenuRez);
     t.add({QStringLiteral("act_CompareRezults"), QStringLiteral("Сравнение результатов расчета"),
-           [docs] { docs->act_CompareRezultsExecute(); }, [calc] { return calc->compareEnabled(); }, mRez, bar});
+           [docs] { docs->act_CompareRezultsExecute(); }, [calc] { return calc->compareEnabled(); }, kMenuRez,
+           kToolBar});
     t.add({QStringLiteral("sbTableVariiants"), QStringLiteral(" Репозиторий таблиц"),
-           [docs] { docs->sbTableVariiantsClick(); }, hasProject, mRez, bar});
+           [docs] { docs->sbTableVariiantsClick(); }, hasProject, kMenuRez, kToolBar});
     t.add({QStringLiteral("sbCSVExport"), QStringLiteral("Экспорт таблицы в xls-файл"),
            [docs] { docs->sbCSVExportClick(); }, [&form] { return form.pageControl()->currentIndex() <= indPagePLN; },
-           mRez, bar});
+           kMenuRez, kToolBar});
     t.add({QStringLiteral("act_Notes_RTF_IMG"), QStringLiteral("Заметки проекта с рисунком"),
-           [docs] { docs->act_Notes_RTF_IMGExecute(); }, hasProject, mRez});
+           [docs] { docs->act_Notes_RTF_IMGExecute(); }, hasProject, kMenuRez});
+}
 
-    // --- graphs ---------------------------------------------------------------------------------------
+/// The graphs of the dimension links: the computed graph and the graphs of a table.
+void addGraphCommands(TTVLMainForm& form, TCalcDocuments* docs)
+{
+    TCommandTable& t = form.commands();
     t.add({QStringLiteral("LoadGraphViz"),
            QStringLiteral("Загрузка расчитанного графа размерных связей"),
            [docs] { docs->LoadGraphVizExecute(); },
            {},
-           mVis});
+           kMenuVis});
     t.add({QStringLiteral("M_Graph_DETAIL"),
            QStringLiteral("Граф размеров чертежа"),
            [&form, docs] {
@@ -243,7 +265,7 @@ void installCalcCommands(TTVLMainForm& form)
                docs->Grid_GraphVizExecute();
            },
            {},
-           mVis});
+           kMenuVis});
     t.add({QStringLiteral("M_Graph_ZAG"),
            QStringLiteral("Граф размеров заготовки"),
            [&form, docs] {
@@ -251,7 +273,7 @@ void installCalcCommands(TTVLMainForm& form)
                docs->Grid_GraphVizExecute();
            },
            {},
-           mVis});
+           kMenuVis});
     t.add({QStringLiteral("Grid_GraphViz"),
            QStringLiteral("Размерный граф таблицы"),
            [docs] { docs->Grid_GraphVizExecute(); },
@@ -260,9 +282,14 @@ void installCalcCommands(TTVLMainForm& form)
                return p == indPageTKR || p == indPageTTR;
            },
            {},
-           bar});
+           kToolBar});
+}
 
-    // --- configuration and help ----------------------------------------------------------------------
+/// The overview of the program, the typical cases and the shipped sample projects.
+void addHelpAndSampleCommands(TTVLMainForm& form)
+{
+    TCommandTable& t = form.commands();
+    TMainWinController& c = form.controller();
     t.add({QStringLiteral("ShowPresentation"),
            QStringLiteral("Краткий обзор функционала системы"),
            [&c] {
@@ -273,9 +300,8 @@ void installCalcCommands(TTVLMainForm& form)
                    c.messages.ShowTIRVELO_Warning(kTvlShortCaption, QStringLiteral("Файл обзора не найден:\r") + pdf);
            },
            {},
-           mHelp});
+           kMenuHelp});
 
-    // --- sample projects ----------------------------------------------------------------------------
     t.add({QStringLiteral("LoadTypicalCases"),
            QStringLiteral("Примеры типовых ситуаций"),
            [&c] {
@@ -286,7 +312,7 @@ void installCalcCommands(TTVLMainForm& form)
                c.OpenTVLxOrTVLtProject({}, false, q(dir + "Примеры"));
            },
            {},
-           QStringLiteral("Файл")});
+           kMenuFile});
     const QStringList samples = shippedSamples(c.TIRVELOx.TVLxSystemDir);
     const QString mSamples = QStringLiteral("Файл/Примеры проектов");
     for (int i = 0; i < samples.size(); ++i) {
@@ -297,21 +323,26 @@ void installCalcCommands(TTVLMainForm& form)
                {},
                mSamples});
     }
+}
 
-    // The contour boxes of the option page set their options as the user ticks them, so the sketch
-    // commands follow at once (the rest of the page goes into the options before a run or a save).
-    if (TEditModule* e = editModule(form); e && e->pages) {
-        TOptionPages* pages = e->pages;
-        auto follow = [&c, &t, pages] {
-            c.optionsPort.setOption("CONTOUR_MAKE", pages->CBContour_Make->isChecked() ? "1" : "0");
-            c.optionsPort.setOption("CONTOURASLIST", pages->CBContourAsList->isChecked() ? "1" : "0");
-            t.updateEnabled();
-        };
-        QObject::connect(pages->CBContour_Make, &QCheckBox::clicked, &form, follow);
-        QObject::connect(pages->CBContourAsList, &QCheckBox::clicked, &form, follow);
-    }
+/// The contour boxes of the option page set their options as the user ticks them, so the sketch
+/// commands follow at once (the rest of the page goes into the options before a run or a save).
+void followContourBoxes(TTVLMainForm& form, TOptionPages* pages)
+{
+    TCommandTable& t = form.commands();
+    TMainWinController& c = form.controller();
+    auto follow = [&c, &t, pages] {
+        c.optionsPort.setOption("CONTOUR_MAKE", pages->CBContour_Make->isChecked() ? "1" : "0");
+        c.optionsPort.setOption("CONTOURASLIST", pages->CBContourAsList->isChecked() ? "1" : "0");
+        t.updateEnabled();
+    };
+    QObject::connect(pages->CBContour_Make, &QCheckBox::clicked, &form, follow);
+    QObject::connect(pages->CBContourAsList, &QCheckBox::clicked, &form, follow);
+}
 
-    // The sketch commands, while disabled, say why (their own hint follows).
+/// The sketch commands, while disabled, say why (their own hint follows).
+void explainDisabledSketchCommands(TCommandTable& t)
+{
     for (const char* name : {"MakeCalc_1", "MakeCalc_2"}) {
         QAction* a = t.action(QString::fromLatin1(name));
         const QString own = a->text();
@@ -325,8 +356,11 @@ void installCalcCommands(TTVLMainForm& form)
         QObject::connect(a, &QAction::enabledChanged, a, hint);
         hint();
     }
+}
 
-    // The repository, the saved results and the notes' picture travel with the project file.
+/// The repository, the saved results and the notes' picture travel with the project file.
+void keepDocumentsWithTheProject(TMainWinController& c, TCalcDocuments* docs)
+{
     TMainWinPorts& ports = c.ports;
     ports.restoreGridWidths = [prev = ports.restoreGridWidths, docs, &c](const TIniFile& ini) {
         if (prev) prev(ini);
@@ -336,22 +370,44 @@ void installCalcCommands(TTVLMainForm& form)
         if (prev) prev(ini);
         docs->projectSaving(ini);
     };
+}
+
+/// The results page's buttons.
+void wireResultsPage(TTVLMainForm& form, TCalcWindow* calc)
+{
+    TCommandTable& t = form.commands();
+    // The results page's 3-D button always shows the part.
+    QObject::connect(calc->resultsPage().btnOpenSCAD, &QPushButton::clicked, &form, [&form] {
+        if (TCadModule* cad = form.modules().cad) cad->btnOpenSCADClick(-2);
+    });
+    // The metric import is the tables' command (it also keeps the grids' undo).
+    QObject::connect(calc->resultsPage().BtLoadDimMetrix, &QPushButton::clicked, &form,
+                     [&t] { t.trigger(QStringLiteral("LoadMetrixToTables")); });
+}
+
+}  // namespace
+
+void installCalcCommands(TTVLMainForm& form, TMainFormModules& modules)
+{
+    auto* calc = modules.calc = new TCalcWindow(form);
+    auto* docs = modules.docs = new TCalcDocuments(form);
+    TCommandTable& t = form.commands();
+    addCalculationCommands(form, calc);
+    addResultCommands(form, calc, docs);
+    addGraphCommands(form, docs);
+    addHelpAndSampleCommands(form);
+    if (modules.edit && modules.edit->pages) followContourBoxes(form, modules.edit->pages);
+    explainDisabledSketchCommands(t);
+    keepDocumentsWithTheProject(form.controller(), docs);
 
     // Enablement follows the project: the caption changes with every project opened or made.
     QObject::connect(&form, &QMainWindow::windowTitleChanged, &form, [&t] { t.updateEnabled(); });
     QObject::connect(form.pageControl(), &QTabWidget::currentChanged, &form, [&t] { t.updateEnabled(); });
 
     // The notes of a recent project appear on the status bar while its entry is hovered.
-    new TPreviewStatusNote(form, form.findChild<QMenu*>(QStringLiteral("menu:Файл/Последние проекты")));
+    modules.statusNote = new TPreviewStatusNote(form, form.recentMenu());
 
-    // --- results page buttons and the message area ---------------------------------------------------
-    // The results page's 3-D button always shows the part.
-    QObject::connect(calc->resultsPage().btnOpenSCAD, &QPushButton::clicked, &form, [&form] {
-        if (TCadModule* cad = cadModule(form)) cad->btnOpenSCADClick(-2);
-    });
-    // The metric import is the tables' command (it also keeps the grids' undo).
-    QObject::connect(calc->resultsPage().BtLoadDimMetrix, &QPushButton::clicked, &form,
-                     [&t] { t.trigger(QStringLiteral("LoadMetrixToTables")); });
+    wireResultsPage(form, calc);
 }
 
 }  // namespace tvl

@@ -956,8 +956,8 @@ bool TEditModule::GridRowDragged(int gridIndex, int fromRow, int toRow)
     return cmds.MoveGridRow(gridIndex, fromRow, toRow);
 }
 
-void installEditCommands(TTVLMainForm& form) { new TEditModule(form); }
+TEditModule* installEditCommands(TTVLMainForm& form) { return new TEditModule(form); }
 
-TEditModule* editModule(TTVLMainForm& form) { return form.findChild<TEditModule*>(QStringLiteral("TEditModule")); }
+TEditModule* editModule(TTVLMainForm& form) { return form.modules().edit; }
 
 }  // namespace tvl

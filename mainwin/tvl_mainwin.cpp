@@ -701,9 +701,9 @@ int TMainWinController::ReadExistTVLxOrTVLtToTIRVELOx(const std::string& FileNam
     for (const TErrorRec& e : model.errors())
         if (e.err == _BadTableTooManyRows_ || e.err == _BadTableDamaged_) loadLostRows = true;
     if (ports.loadProgress) ports.loadProgress(TTvlModel::kLoadSteps, TTvlModel::kLoadSteps, QStringLiteral("сетки"));
-    LoadTABLEtoGrid(grid(0), model.aSURF, false);
-    LoadTABLEtoGrid(grid(1), model.aTKR, false);
-    LoadTABLEtoGrid(grid(2), model.aTTR, false);
+    LoadTABLEtoGrid(grid(indTableSURF), model.aSURF, false);
+    LoadTABLEtoGrid(grid(indTableTKR), model.aTKR, false);
+    LoadTABLEtoGrid(grid(indTableTTR), model.aTTR, false);
     LoadArrPLNtoGridPLN();
     if (ports.optionsToControls) ports.optionsToControls();
     SetTVLxOrTVLtName(projectName);
@@ -820,9 +820,9 @@ bool TMainWinController::LoadTVLxOrTVLtProjectFile(const std::string& TVLxName)
 
 void TMainWinController::DownLoadGridsToTables()
 {
-    DownLoadGRIDtoTABLE(gridCells[0], model.aSURF, -1);
-    DownLoadGRIDtoTABLE(gridCells[1], model.aTKR, -1);
-    DownLoadGRIDtoTABLE(gridCells[2], model.aTTR, -1);
+    DownLoadGRIDtoTABLE(gridCells[indTableSURF], model.aSURF, -1);
+    DownLoadGRIDtoTABLE(gridCells[indTableTKR], model.aTKR, -1);
+    DownLoadGRIDtoTABLE(gridCells[indTableTTR], model.aTTR, -1);
     FILL_BLANK_OPERNUMs_in_TABLE_aTTR(model.aTTR);
 }
 

@@ -48,7 +48,10 @@ private:
     QButtonGroup* m_g;
 };
 
-QGroupBox* itemGroup(const QString& caption, const QStringList& items, bool radio, int columns, QWidget* parent)
+/// A group of radio buttons or check boxes, one per item; `made`, when given, receives the buttons
+/// in the order of the items.
+QGroupBox* itemGroup(const QString& caption, const QStringList& items, bool radio, int columns, QWidget* parent,
+                     QList<QAbstractButton*>* made = nullptr)
 {
     auto* box = new QGroupBox(caption, parent);
     auto* lay = new QGridLayout(box);
@@ -56,6 +59,7 @@ QGroupBox* itemGroup(const QString& caption, const QStringList& items, bool radi
         QAbstractButton* b = radio ? static_cast<QAbstractButton*>(new QRadioButton(items[i], box))
                                    : static_cast<QAbstractButton*>(new QCheckBox(items[i], box));
         lay->addWidget(b, i / columns, i % columns);
+        if (made) made->append(b);
     }
     return box;
 }
@@ -210,8 +214,9 @@ void TOptionPages::buildPage5(QWidget* page)
 
     auto* tol = new QGroupBox(QStringLiteral("Допуски и биения"), body);
     auto* tl = new QGridLayout(tol);
+    QList<QAbstractButton*> isoOct;
     RGISO_OCT = itemGroup(QStringLiteral("Неуказанные отклонения размеров"),
-                          {QStringLiteral("ISO"), QStringLiteral("ОСТ")}, true, 2, tol);
+                          {QStringLiteral("ISO"), QStringLiteral("ОСТ")}, true, 2, tol, &isoOct);
     tl->addWidget(RGISO_OCT, 0, 0, 1, 4);
     CBISO = combo(numbers(1, 17), tol);
     CBISO_ZAG = combo(numbers(1, 17), tol);
@@ -251,12 +256,18 @@ void TOptionPages::buildPage5(QWidget* page)
                   false, 1, body);
     lay->addWidget(CGOptim, 2, 0);
 
+    QList<QAbstractButton*> printItems;
     CGPRIN = itemGroup(QStringLiteral("Включить в состав файла результатов для печати:"),
                        {QStringLiteral("Данные чертежа и технологии"), QStringLiteral("Графическую схему"),
                         QStringLiteral("Размерные цепи"), QStringLiteral("Поверочные расчеты"),
                         QStringLiteral("Цех, шифр, разработчик"), QStringLiteral("Предупреждения системы"),
                         QStringLiteral("Параметры расчета")},
-                       false, 2, body);
+                       false, 2, body, &printItems);
+    // CGPRINItemClick: ticking "Предупреждения системы" asks for the warning levels left out of
+    // printing; the other items only change their mark.
+    connect(printItems[kPrintItemWarnings], &QAbstractButton::clicked, this, [this](bool checked) {
+        if (checked) emit warningLevelsWanted();
+    });
     auto* prn = new QWidget(body);
     auto* pl = new QVBoxLayout(prn);
     pl->addWidget(CGPRIN);
@@ -304,10 +315,7 @@ void TOptionPages::buildPage5(QWidget* page)
                                                       {seMAXOPTIM, "seMAXOPTIM"}};
     for (const auto& [w, n] : names) w->setObjectName(QString::fromLatin1(n));
 
-    connect(RGISO_OCT->findChildren<QRadioButton*>().value(0), &QRadioButton::clicked, this,
-            [this] { RGISO_OCTClick(); });
-    connect(RGISO_OCT->findChildren<QRadioButton*>().value(1), &QRadioButton::clicked, this,
-            [this] { RGISO_OCTClick(); });
+    for (QAbstractButton* b : isoOct) connect(b, &QAbstractButton::clicked, this, [this] { RGISO_OCTClick(); });
     connect(CBBIEN, &QCheckBox::clicked, this, [this] { CBBIENClick(); });
     connect(bt_ZAG_BIEN, &QPushButton::clicked, this, [this] { bt_ZAG_BIENClick(); });
     connect(cb_DETAIL_3D_TYPE, &QCheckBox::clicked, this, [this] { cb_DETAIL_3D_TYPEClick(); });
@@ -320,7 +328,15 @@ void TOptionPages::buildPage6(QWidget* page)
 {
     QWidget* body = nullptr;
     QGridLayout* lay = scrolledPageGrid(page, body);
+    lay->addWidget(buildContourGroup(body), 0, 0);
+    lay->addWidget(buildSketchDimGroup(body), 0, 1);
+    lay->addWidget(buildPlanGroup(body), 1, 0);
+    lay->addWidget(buildNotesGroup(body), 1, 1);
+    nameControlsOfPage6();
+}
 
+QGroupBox* TOptionPages::buildContourGroup(QWidget* body)
+{
     auto* contours = new QGroupBox(QStringLiteral("Контуры детали"), body);
     auto* cl = new QGridLayout(contours);
     CBContour_Make = new QCheckBox(
@@ -363,8 +379,11 @@ void TOptionPages::buildPage6(QWidget* page)
     EsurfList->setObjectName(QStringLiteral("EsurfList"));
     cl->addWidget(new QLabel(QStringLiteral("Список поверхностей модели:"), contours), 9, 0);
     cl->addWidget(EsurfList, 9, 1, 1, 3);
-    lay->addWidget(contours, 0, 0);
+    return contours;
+}
 
+QGroupBox* TOptionPages::buildSketchDimGroup(QWidget* body)
+{
     auto* dims = new QGroupBox(QStringLiteral("Размеры эскизов"), body);
     auto* dl = new QGridLayout(dims);
     CBDim_Make = new QCheckBox(QStringLiteral("Формировать графическую структуру РАЗМЕРОВ"), dims);
@@ -395,7 +414,6 @@ void TOptionPages::buildPage6(QWidget* page)
     dl->addWidget(CBContour_Draw_OBSOLETE, 7, 0);
     dl->addWidget(CBDim_Draw_OBSOLETE, 7, 1);
     dl->addWidget(CBPlan_Draw, 8, 0);
-    lay->addWidget(dims, 0, 1);
     connect(CBDim_Make, &QCheckBox::clicked, this, [this] { CBDim_MakeClick(); });
     for (QCheckBox* b : {CBDim_Mode, CBDim_Ext, CBDim_Ovr})
         connect(b, &QCheckBox::clicked, this, [this] { CBContour_SeqClick(0); });
@@ -403,6 +421,11 @@ void TOptionPages::buildPage6(QWidget* page)
     CBContour_Make->installEventFilter(this);
     connect(CBContourAsList, &QCheckBox::clicked, this, [this] { CBContourAsListClick(); });
 
+    return dims;
+}
+
+QGroupBox* TOptionPages::buildPlanGroup(QWidget* body)
+{
     auto* plan = new QGroupBox(QStringLiteral("Этапы обработки"), body);
     auto* pl = new QGridLayout(plan);
     CBPLAN_DIFFPROF = combo(
@@ -416,9 +439,10 @@ void TOptionPages::buildPage6(QWidget* page)
     LEdimBASES = new QLineEdit(plan);
     pl->addWidget(new QLabel(QStringLiteral("Базы размеров:"), plan), 2, 0);
     pl->addWidget(LEdimBASES, 2, 1);
-    RGPLAN_USETTRZAG =
-        itemGroup(QStringLiteral("Возможные начала технолог. размеров: "),
-                  {QStringLiteral("из таблицы <Технология>"), QStringLiteral("поверхности заготовки:")}, true, 1, plan);
+    QList<QAbstractButton*> planStarts;
+    RGPLAN_USETTRZAG = itemGroup(QStringLiteral("Возможные начала технолог. размеров: "),
+                                 {QStringLiteral("из таблицы <Технология>"), QStringLiteral("поверхности заготовки:")},
+                                 true, 1, plan, &planStarts);
     pl->addWidget(RGPLAN_USETTRZAG, 3, 0, 1, 2);
     EzagSURFACES = new QLineEdit(plan);
     pl->addWidget(EzagSURFACES, 4, 0, 1, 2);
@@ -455,16 +479,18 @@ void TOptionPages::buildPage6(QWidget* page)
     lbCurrentETPname->setObjectName(QStringLiteral("lbCurrentETPname"));
     pl->addWidget(bbETtemplate, 12, 0);
     pl->addWidget(lbCurrentETPname, 12, 1);
-    lay->addWidget(plan, 1, 0);
-    connect(RGPLAN_USETTRZAG->findChildren<QRadioButton*>().value(0), &QRadioButton::clicked, this,
-            [this] { RGPLAN_USETTRZAGClick(); });
-    connect(RGPLAN_USETTRZAG->findChildren<QRadioButton*>().value(1), &QRadioButton::clicked, this,
-            [this] { RGPLAN_USETTRZAGClick(); });
+    for (QAbstractButton* b : planStarts)
+        connect(b, &QAbstractButton::clicked, this, [this] { RGPLAN_USETTRZAGClick(); });
     connect(bbOpeationsLayout, &QPushButton::clicked, this, [this] { bbOpeationsLayoutClick(); });
     connect(vleOperationsLayout, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* it) {
         if (it->column() == 1) vleOperationsLayoutValidateEntry(it->row());
     });
 
+    return plan;
+}
+
+QGroupBox* TOptionPages::buildNotesGroup(QWidget* body)
+{
     auto* notes = new QGroupBox(QStringLiteral("Заметки"), body);
     auto* nl = new QVBoxLayout(notes);
     mNotes = new QTextEdit(notes);
@@ -478,9 +504,13 @@ void TOptionPages::buildPage6(QWidget* page)
     zl->addWidget(cbZororaPrint);
     zl->addWidget(fseZororaPrint);
     nl->addLayout(zl);
-    lay->addWidget(notes, 1, 1);
     connect(fseZororaPrint, &QDoubleSpinBox::editingFinished, this, [this] { fseZororaPrintEditingDone(); });
 
+    return notes;
+}
+
+void TOptionPages::nameControlsOfPage6()
+{
     const std::pair<QWidget*, const char*> names[] = {{CBContour_Make, "CBContour_Make"},
                                                       {CBContourAsList, "CBContourAsList"},
                                                       {CBDim_Make, "CBDim_Make"},
@@ -807,6 +837,20 @@ void TOptionPages::CBOptimClick()
 {
     CGOptim->setEnabled(CBOptim->isChecked());
     setModified();
+}
+
+void TOptionPages::choosePlanStart(int itemIndex)
+{
+    TUIControl& starts = ui(RGPLAN_USETTRZAG, _TRADIOGROUP);
+    if (itemIndex < 0 || itemIndex >= starts.itemCount()) return;
+    starts.setItemIndex(itemIndex);
+    RGPLAN_USETTRZAGClick();
+}
+
+void TOptionPages::ShowCurrentETPname()
+{
+    const std::string name = m_ctl.optionsPort.option("ETPTABLENAME");
+    lbCurrentETPname->setText(name.empty() ? QStringLiteral("DEFAULT") : QString::fromStdString(name));
 }
 
 void TOptionPages::RGPLAN_USETTRZAGClick()

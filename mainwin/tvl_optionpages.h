@@ -137,6 +137,11 @@ public:
     void cbZminClick();
     void CBOptimClick();
     void RGPLAN_USETTRZAGClick();
+    /// A surface the drafting board put into the blank: item `itemIndex` of the possible starts is
+    /// ticked and its handler runs; an index outside the group changes nothing.
+    void choosePlanStart(int itemIndex);
+    /// The option ETPTABLENAME ("DEFAULT" when empty) into `lbCurrentETPname`.
+    void ShowCurrentETPname();
     void CBContour_MakeClick();
     void CBContourAsListClick();
     /// Every enabled state of the contour rows and of the sketch commands, from the two boxes'
@@ -153,6 +158,14 @@ public:
     /// wider than 9 pixels.
     void placeZminBox(int x, int y, int column11Width);
 
+    /// The place of "Предупреждения системы" among the print items (`CGPRIN`).
+    static constexpr int kPrintItemWarnings = 5;
+
+signals:
+    /// "Предупреждения системы" was ticked among the print items: the warning levels left out of
+    /// printing are to be shown.
+    void warningLevelsWanted();
+
 protected:
     /// The contour box shows its hint panel while the mouse is over it.
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -166,6 +179,13 @@ private:
     TUIPlainControl& standIn(const std::string& name, const std::string& cls, std::vector<std::string> items = {});
     void buildPage5(QWidget* page);
     void buildPage6(QWidget* page);
+    /// The groups of page 6, each filled and wired, in the page's order.
+    QGroupBox* buildContourGroup(QWidget* body);
+    QGroupBox* buildSketchDimGroup(QWidget* body);
+    QGroupBox* buildPlanGroup(QWidget* body);
+    QGroupBox* buildNotesGroup(QWidget* body);
+    /// The object names of page 6's controls (the settings and the tests know them by these).
+    void nameControlsOfPage6();
     void buildForeign();
     TRunoutControls runout();
     TCalcControls calcControls();

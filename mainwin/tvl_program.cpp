@@ -30,7 +30,7 @@ bool CreateProgramForm(std::string_view name, TTVLMainForm& form)
     if (name == "Tfrm_abouttirvelo") return form.frm_abouttirvelo() != nullptr;
     if (name == "Tfrm_config") return form.frm_config() != nullptr;
     if (name == "Tfrm_RezultsDiff") {
-        auto* docs = form.findChild<TCalcDocuments*>(QStringLiteral("TCalcDocuments"));
+        TCalcDocuments* docs = form.modules().docs;
         return docs && docs->compareWindow() != nullptr;
     }
     if (name == "Tfrm_helpchm") {

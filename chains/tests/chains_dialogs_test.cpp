@@ -32,7 +32,7 @@ protected:
         QTimer::singleShot(0, &d, [&d] { d.reject(); });
     }
     tvl::TErrState state;
-    RecordingBox box;
+    tvl::testing::RecordingMessageBox box;
     tvl::TDimsChain chain{state, box};
 };
 

@@ -1,7 +1,9 @@
-// chains/tests/chains_test_util.h: a fixture with a scratch folder and a recording message box.
+// chains/tests/chains_test_util.h: a fixture with a scratch folder and a recording message box
+// (testsupport's).
 #pragma once
 
 #include "services/tnvx_os_utils.h"
+#include "testsupport/tvl_recording_fakes.h"
 #include "testsupport/tvl_scratch.h"
 
 #include <gtest/gtest.h>
@@ -14,16 +16,6 @@ namespace chains_test {
 
 namespace fs = std::filesystem;
 
-class RecordingBox : public tvl::PlatformMessageBox {
-public:
-    int show(const QString&, const QString& msg, int) override
-    {
-        texts.push_back(msg.toStdString());
-        return 1;
-    }
-    std::vector<std::string> texts;
-};
-
 using tvl::testing::readFileBytes;
 using tvl::testing::writeFileBytes;
 
@@ -32,7 +24,7 @@ class ChainsTest : public ::testing::Test {
 protected:
     tvl::testing::ScratchDir scratch{"chains"};
     const fs::path dir = scratch.path();
-    RecordingBox box;
+    tvl::testing::RecordingMessageBox box;
 };
 
 /// Runs a command with an argument vector; its exit status and what it printed on stderr.

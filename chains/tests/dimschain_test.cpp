@@ -18,16 +18,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class RecordingBox : public tvl::PlatformMessageBox {
-public:
-    int show(const QString&, const QString& msg, int) override
-    {
-        texts.push_back(msg.toStdString());
-        return 1;
-    }
-    std::vector<std::string> texts;
-};
-
 /// A project copy in a fresh folder, and a chain bound to a recording message box.
 class ChainFixture : public ::testing::Test {
 protected:
@@ -41,7 +31,7 @@ protected:
     tvl::testing::ScratchDir scratch{"chain"};
     const fs::path dir = scratch.path();
     tvl::TErrState state;
-    RecordingBox box;
+    tvl::testing::RecordingMessageBox box;
     tvl::TDimsChain chain{state, box};
 };
 
@@ -580,7 +570,7 @@ class OddCopies : public ::testing::TestWithParam<OddCopy> {};
 
 TEST_P(OddCopies, ReadWithoutCrash)
 {
-    RecordingBox box;
+    tvl::testing::RecordingMessageBox box;
     tvl::TErrState state;
     tvl::TDimsChain chain(state, box);
     const int r = chain.ReadProjectCopyBytes(GetParam().bytes);
@@ -598,7 +588,7 @@ INSTANTIATE_TEST_SUITE_P(Chain, OddCopies, ::testing::ValuesIn(kOddCopies),
 
 TEST(ChainLimits, TooManySurfacesIsRefused)
 {
-    RecordingBox box;
+    tvl::testing::RecordingMessageBox box;
     tvl::TErrState state;
     tvl::TDimsChain chain(state, box);
     EXPECT_EQ(chain.ReadProjectCopyBytes(manySurfaces(501)), tvl::errBadTVLqfileTooManyRows);

@@ -6,6 +6,7 @@
 #include "services/tvl_dialogs_widget.h"
 
 #include "testsupport/tvl_qt_app.h"
+#include "testsupport/tvl_recording_fakes.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -20,10 +21,6 @@
 namespace {
 
 using namespace tvl;
-
-struct NoExit : ProgramExitPort {
-    void exitProgram(int) override {}
-};
 
 /// What the first modal message looked like; the message is closed as soon as it is seen.
 struct SeenMessage {
@@ -61,7 +58,7 @@ protected:
     bool app = (tvl::testing::qtApp(), true);
     QWidget mainForm;
     QtMessageWindowPort port{&mainForm};
-    NoExit exit;
+    tvl::testing::RecordingExit exit;
     TMessageService messages{port, exit};
     TZororaMessageHost host{messages};
     TZororaModel model{host};

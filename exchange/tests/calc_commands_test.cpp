@@ -115,8 +115,9 @@ std::string ttp(const std::string& op, const std::string& nr, const std::string&
 struct CommandsFixture : ::testing::Test {
     static void SetUpTestSuite() { tvl::testing::qtApp(); }
     tvl::testing::ScratchDir dir{"exch_cmd"};
-    RecordingWindow window;
-    NoExit exitPort;
+    // Questions take the scripted answers (Yes when none); notices take none.
+    tvl::testing::RecordingMessageWindow window{tvl::testing::RecordingMessageWindow::Answering::questionsOnly};
+    tvl::testing::RecordingExit exitPort;
     TMessageService messages{window, exitPort};
     CommandsHost host;
     sample::StubOptions options;

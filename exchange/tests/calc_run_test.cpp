@@ -46,8 +46,9 @@ public:
 struct RunFixture : ::testing::Test {
     static void SetUpTestSuite() { tvl::testing::qtApp(); }
     tvl::testing::ScratchDir dir{"exch_run"};
-    RecordingWindow window;
-    NoExit exitPort;
+    // Questions take the scripted answers (Yes when none); notices take none.
+    tvl::testing::RecordingMessageWindow window{tvl::testing::RecordingMessageWindow::Answering::questionsOnly};
+    tvl::testing::RecordingExit exitPort;
     TMessageService messages{window, exitPort};
     RecordingHost host;
     sample::StubOptions options;

@@ -1,4 +1,4 @@
-// Stub core executables and a recording message window for the run tests.
+// Stub core executables for the run tests; their messages go to the recording fakes of testsupport.
 #pragma once
 
 #include "exchange/tvl_calc_run.h"
@@ -7,45 +7,13 @@
 #include "servicebase/tvl_errout.h"
 
 #include "testsupport/tvl_qt_app.h"
+#include "testsupport/tvl_recording_fakes.h"
 
 #include <deque>
 
 #include <sys/stat.h>
 
 namespace tvl {
-
-class RecordingWindow : public MessageWindowPort {
-public:
-    struct Shown {
-        QString caption, text;
-    };
-    std::vector<Shown> modal, boxes, notices;
-    std::deque<int> answers;  ///< answers of the next questions (Yes when none); notices take none
-    int execModal(MessagePresentation& p) override
-    {
-        modal.push_back({p.caption, p.text});
-        if (answers.empty() || !(p.noVisible || p.cancelVisible)) return mr::Yes;
-        const int a = answers.front();
-        answers.pop_front();
-        return a;
-    }
-    void showNonModal(const MessagePresentation& p) override { notices.push_back({p.caption, p.text}); }
-    void closeNonModal() override {}
-    bool isModalOnScreen() const override { return false; }
-    void waitUntilModalClosed() override {}
-    void platformMessage(const QString& caption, const QString& msg) override { boxes.push_back({caption, msg}); }
-    bool anyModalHas(const QString& s) const
-    {
-        for (const auto& m : modal)
-            if (m.text.contains(s) || m.caption.contains(s)) return true;
-        return false;
-    }
-};
-
-class NoExit : public ProgramExitPort {
-public:
-    void exitProgram(int) override {}
-};
 
 /// What a stub core does: files it leaves in the work folder, console output, exit status.
 struct StubCore {

@@ -22,8 +22,8 @@ constexpr int kRows = 1590;
 
 struct Fixture {
     Scratch dir{"bench"};
-    ScriptedWindow window;
-    RecordedExit exit;
+    RecordingMessageWindow window;
+    RecordingExit exit;
     TMessageService messages{window, exit};
     TIniFile prm;
     TTVLMainForm form{(qtApp(), messages), dir.systemDir(), &prm};

@@ -22,14 +22,7 @@ namespace tvl::testing {
 /// then `defaultAnswer`; notices are answered with Yes and take nothing from the script.
 class CadMessages : public RecordingWindow {
 public:
-    int execModal(MessagePresentation& p) override
-    {
-        if (!(p.noVisible || p.cancelVisible)) {
-            shown.push_back((p.caption + "|" + p.text).toStdString());
-            return mr::Yes;
-        }
-        return ScriptedWindow::execModal(p);
-    }
+    CadMessages() { answering = Answering::questionsOnly; }
 };
 
 /// The main window on a copy of the sample project.
@@ -39,7 +32,7 @@ struct CadWindow {
     ScopedEnv env;
     bool ownSettings = (env.set("XDG_CONFIG_HOME", (dir.path / "config").string()), true);
     CadMessages window;
-    RecordedExit exit;
+    RecordingExit exit;
     TMessageService messages{window, exit};
     TIniFile prm;
     TTVLMainForm form;

@@ -56,7 +56,7 @@ using namespace tvl::testing;
 namespace fs = std::filesystem;
 
 /// The scripted message window that also records the pop-ups (success notices are pop-ups).
-class NoticeWindow : public ScriptedWindow {
+class NoticeWindow : public RecordingMessageWindow {
 public:
     void showNonModal(const MessagePresentation& p) override
     {

@@ -42,7 +42,7 @@ using namespace tvl;
 using namespace tvl::testing;
 
 /// Records the self-closing pop-ups too.
-class PopUpWindow : public ScriptedWindow {
+class PopUpWindow : public RecordingMessageWindow {
 public:
     void showNonModal(const MessagePresentation& p) override
     {

@@ -146,7 +146,7 @@ TEST(Program, StartsWithTheSampleAndQuitsCleanly)
     env.set("XDG_DATA_HOME", (dir.path / "home/.local/share").string());
     const std::string file = dir.copySample();
     qtApp();
-    ScriptedWindow window;
+    RecordingMessageWindow window;
     TProgramOptions o;
     o.messageWindow = &window;
     std::vector<std::string> startMessages;

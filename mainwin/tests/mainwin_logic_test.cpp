@@ -42,8 +42,8 @@ TEST(UndoIndex, ByGridName)
 
 struct Fixture {
     Scratch dir;
-    ScriptedWindow window;
-    RecordedExit exit;
+    RecordingMessageWindow window;
+    RecordingExit exit;
     TMessageService messages{window, exit};
     TIniFile prm;
     int exitCode = -1;

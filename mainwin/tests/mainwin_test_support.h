@@ -1,4 +1,4 @@
-// mainwin/tests/mainwin_test_support.h: a message window that records and answers as told, a
+// mainwin/tests/mainwin_test_support.h: the recording fakes of the messages and the exit, a
 // scratch folder with a copy of the program's EXT data, and the sample project.
 #pragma once
 
@@ -6,6 +6,7 @@
 #include "servicebase/tvl_errout.h"
 
 #include "testsupport/tvl_qt_app.h"
+#include "testsupport/tvl_recording_fakes.h"
 #include "testsupport/tvl_scoped_env.h"
 #include "testsupport/tvl_scratch.h"
 #include "testsupport/tvl_test_files.h"
@@ -18,42 +19,6 @@
 #include <vector>
 
 namespace tvl::testing {
-
-/// Records every message; modal questions take the queued answers, then `defaultAnswer`.
-class ScriptedWindow : public MessageWindowPort {
-public:
-    std::vector<std::string> shown;  ///< "caption|text"
-    std::deque<int> answers;
-    int defaultAnswer = mr::Yes;
-    int execModal(MessagePresentation& p) override
-    {
-        shown.push_back((p.caption + "|" + p.text).toStdString());
-        if (answers.empty()) return defaultAnswer;
-        const int a = answers.front();
-        answers.pop_front();
-        return a;
-    }
-    void showNonModal(const MessagePresentation&) override {}
-    void closeNonModal() override {}
-    bool isModalOnScreen() const override { return false; }
-    void waitUntilModalClosed() override {}
-    void platformMessage(const QString& caption, const QString& msg) override
-    {
-        shown.push_back((caption + "|" + msg).toStdString());
-    }
-    bool saw(const std::string& part) const
-    {
-        for (const auto& s : shown)
-            if (s.find(part) != std::string::npos) return true;
-        return false;
-    }
-};
-
-class RecordedExit : public ProgramExitPort {
-public:
-    int code = -1;
-    void exitProgram(int c) override { code = c; }
-};
 
 /// A fresh folder with EXT/TIRVELO_TVLq.INI as the program folder and a projects folder.
 class Scratch {

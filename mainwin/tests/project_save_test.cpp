@@ -25,8 +25,8 @@ namespace fs = std::filesystem;
 
 struct SaveFixture {
     Scratch dir;
-    ScriptedWindow window;
-    RecordedExit exit;
+    RecordingMessageWindow window;
+    RecordingExit exit;
     TMessageService messages{window, exit};
     TIniFile prm;
     TMainWinController ctl;

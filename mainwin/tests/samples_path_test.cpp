@@ -43,14 +43,14 @@ namespace fs = std::filesystem;
 
 /// Records the message boxes the engineer would have to read and close (errors, warnings, notices
 /// that stay until closed); questions take the default answer and self-closing notices pass.
-class SampleMessages : public ScriptedWindow {
+class SampleMessages : public RecordingMessageWindow {
 public:
     std::vector<std::string> boxes;
     int execModal(MessagePresentation& p) override
     {
         if (!(p.noVisible || p.cancelVisible) && p.msecClose == 0)
             boxes.push_back((p.caption + "|" + p.text).toStdString());
-        return ScriptedWindow::execModal(p);
+        return RecordingMessageWindow::execModal(p);
     }
     /// The core's errors come as notices that stay on screen.
     void showNonModal(const MessagePresentation& p) override
@@ -61,7 +61,7 @@ public:
     void platformMessage(const QString& caption, const QString& msg) override
     {
         boxes.push_back((caption + "|" + msg).toStdString());
-        ScriptedWindow::platformMessage(caption, msg);
+        RecordingMessageWindow::platformMessage(caption, msg);
     }
 };
 

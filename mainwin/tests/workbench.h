@@ -24,25 +24,16 @@
 namespace tvl::testing {
 
 /// Records every message, the self-closing ones too; questions take the scripted answers.
-class RecordingWindow : public ScriptedWindow {
+class RecordingWindow : public RecordingMessageWindow {
 public:
-    void showNonModal(const MessagePresentation& p) override
-    {
-        shown.push_back((p.caption + "|" + p.text).toStdString());
-    }
-    std::string all() const
-    {
-        std::string out;
-        for (const auto& s : shown) out += s + "\n";
-        return out;
-    }
+    RecordingWindow() { noticesInShown = true; }
 };
 
-template <class Window = ScriptedWindow>
+template <class Window = RecordingMessageWindow>
 struct BasicWorkbench {
     ScratchDir dir;
     Window window;
-    RecordedExit exit;
+    RecordingExit exit;
     TMessageService messages{window, exit};
     TIniFile prm;
     std::unique_ptr<TTVLMainForm> form;
@@ -117,11 +108,11 @@ using Workbench = BasicWorkbench<>;
 
 /// The main window over a scratch program folder (EXT settings, a projects folder) on a start
 /// project; `Messages` records and answers what the window says.
-template <class Messages = ScriptedWindow>
+template <class Messages = RecordingMessageWindow>
 struct FormOnScratch {
     Scratch dir;
     Messages window;
-    RecordedExit exit;
+    RecordingExit exit;
     TMessageService messages{window, exit};
     TIniFile prm;
     TTVLMainForm form;

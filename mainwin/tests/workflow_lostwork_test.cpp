@@ -40,7 +40,7 @@ namespace fs = std::filesystem;
 const std::string kSample = std::string(TVL_SOURCE_DIR) + "/mainwin/tests/data/shaft_1251.TVLq";
 
 /// The main window on a scratch program folder, with a start project shown.
-struct Window : FormOnScratch<ScriptedWindow> {
+struct Window : FormOnScratch<RecordingMessageWindow> {
     explicit Window(const std::string& name) : FormOnScratch(name)
     {
         form.saveDialog = [this](const QString&, const QString&) { return QString::fromStdString(saveAs); };

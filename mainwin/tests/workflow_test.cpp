@@ -815,7 +815,7 @@ TEST_F(Workflow, ProgramStartLeavesNoUnusedTemplateCopy)
     env.set("XDG_DATA_HOME", home + "/.local/share");
     env.set("TVLxUSETMPDIRFORNEW", fresh);
     qtApp();
-    ScriptedWindow window;
+    RecordingMessageWindow window;
     TProgramOptions o;
     o.messageWindow = &window;
     o.startPorts.showMessage = [](const QString&, const QString&) {};

@@ -4,6 +4,7 @@
 
 #include "model/tvl_model.h"
 #include "servicebase/tvl_errout.h"
+#include "testsupport/tvl_recording_fakes.h"
 #include "testsupport/tvl_scratch.h"
 
 #include <QString>
@@ -13,33 +14,9 @@
 
 namespace tvl::testing {
 
-/// Records every message shown; modal questions answer Yes.
-class RecordingWindow : public MessageWindowPort {
-public:
-    std::vector<std::string> shown;  ///< "caption|text" (UTF-8)
-    int execModal(MessagePresentation& p) override
-    {
-        shown.push_back((p.caption + "|" + p.text).toStdString());
-        return mr::Yes;
-    }
-    void showNonModal(const MessagePresentation&) override {}
-    void closeNonModal() override {}
-    bool isModalOnScreen() const override { return false; }
-    void waitUntilModalClosed() override {}
-    void platformMessage(const QString& caption, const QString& msg) override
-    {
-        shown.push_back((caption + "|" + msg).toStdString());
-    }
-};
-
-class RecordingExit : public ProgramExitPort {
-public:
-    int code = -1;
-    void exitProgram(int c) override { code = c; }
-};
-
+/// The message service over a recording window (modal questions answer Yes).
 struct Messages {
-    RecordingWindow window;
+    RecordingMessageWindow window;
     RecordingExit exit;
     TMessageService service{window, exit};
 };

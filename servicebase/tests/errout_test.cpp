@@ -2,6 +2,8 @@
 // through a recording window port (no display).
 #include "servicebase/tvl_errout.h"
 
+#include "testsupport/tvl_recording_fakes.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -80,15 +82,9 @@ private:
     std::vector<bool> m_onScreen;
 };
 
-class RecordingExit : public ProgramExitPort {
-public:
-    int code = -12345;
-    void exitProgram(int c) override { code = c; }
-};
-
-struct Fixture : testing::Test {
+struct Fixture : ::testing::Test {
     RecordingWindow window;
-    RecordingExit exitPort;
+    tvl::testing::RecordingExit exitPort;
     TMessageService svc{window, exitPort};
 };
 
@@ -119,7 +115,7 @@ TEST_F(Fixture, TableMessageCarriesAndClearsTheGlobalText)
     EXPECT_EQ(window.shown[0].text, "Ошибка системы при запуске модуля выполнения расчетов:\rs\r <READTKR>");
     EXPECT_EQ(window.shown[0].kind, dtWarning);
     EXPECT_EQ(svc.GetAndClearErrorMsg(), "");
-    EXPECT_EQ(exitPort.code, -12345);
+    EXPECT_FALSE(exitPort.code) << "the program was ended";
 }
 
 TEST_F(Fixture, ContinueActionIsANotice)
@@ -135,8 +131,8 @@ TEST_F(Fixture, AbortActionEndsTheProgramWithAFailureStatus)
     ASSERT_EQ(window.shown.size(), 2u);
     EXPECT_EQ(window.shown[0].kind, dtError);
     EXPECT_EQ(window.shown[1].text, "Недопустимая ошибка!\rСистема должна завершить работу");
-    EXPECT_NE(exitPort.code, 0);
-    EXPECT_EQ(exitPort.code, kExitAfterAbortAction);
+    ASSERT_TRUE(exitPort.code) << "the program was not ended";
+    EXPECT_EQ(*exitPort.code, kExitAfterAbortAction);
 }
 
 // --- message family ----------------------------------------------------------------------------
@@ -256,7 +252,7 @@ const KindCase kKinds[] = {
      DialogButton::yes},
     {"unknown", 12, "???", DialogPicture::none, true, false, false, "&Да", DialogButton::yes},
 };
-class Kind : public testing::TestWithParam<KindCase> {};
+class Kind : public ::testing::TestWithParam<KindCase> {};
 TEST_P(Kind, Presents)
 {
     const KindCase& c = GetParam();
@@ -272,7 +268,7 @@ TEST_P(Kind, Presents)
     EXPECT_EQ(p.active, c.active);
     EXPECT_EQ(presentMessage("Own", "m", c.kind, 0, true).caption, "Own");
 }
-INSTANTIATE_TEST_SUITE_P(MessageWindow, Kind, testing::ValuesIn(kKinds),
+INSTANTIATE_TEST_SUITE_P(MessageWindow, Kind, ::testing::ValuesIn(kKinds),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Countdown, ThreeTicksForTheStandardPopUp)

@@ -3,6 +3,7 @@
 #include "services/tvl_dialogs_widget.h"
 
 #include "testsupport/tvl_qt_app.h"
+#include "testsupport/tvl_recording_fakes.h"
 #include "testsupport/tvl_scratch.h"
 
 #include <QApplication>
@@ -23,16 +24,10 @@ namespace {
 
 using namespace tvl;
 
-class RecordingExit : public ProgramExitPort {
-public:
-    int code = 0;
-    void exitProgram(int c) override { code = c; }
-};
-
 struct Window : ::testing::Test {
     void SetUp() override { tvl::testing::qtApp(); }
     QtMessageWindowPort port;
-    RecordingExit exitPort;
+    tvl::testing::RecordingExit exitPort;
     TMessageService svc{port, exitPort};
 };
 

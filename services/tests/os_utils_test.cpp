@@ -1,5 +1,6 @@
 // services/tests/os_utils_test.cpp: environment expansion, temporary names and file helpers.
 #include "services/tnvx_os_utils.h"
+#include "testsupport/tvl_recording_fakes.h"
 #include "testsupport/tvl_scratch.h"
 
 #include <gtest/gtest.h>
@@ -17,17 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace tvl;
-
-class RecordingBox : public PlatformMessageBox {
-public:
-    std::vector<std::pair<QString, QString>> shown;
-    int answer = 1;
-    int show(const QString& caption, const QString& msg, int) override
-    {
-        shown.emplace_back(caption, msg);
-        return answer;
-    }
-};
 
 std::string freshDir(const std::string& name)
 {
@@ -109,7 +99,7 @@ TEST(OsUtils, FoldersAndFiles)
 
 TEST(OsUtils, DeletingAndOpeningWithMessages)
 {
-    RecordingBox box;
+    tvl::testing::RecordingMessageBox box;
     TOsUtils os(box);
     const std::string d = freshDir("open");
     EXPECT_TRUE(os.TVL_DeleteFile(d + "/never.txt"));

@@ -7,6 +7,7 @@
 
 #include "testsupport/tvl_qt_app.h"
 #include "testsupport/tvl_qt_files.h"
+#include "testsupport/tvl_recording_fakes.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -316,38 +317,20 @@ TEST_F(SupportMailForm, FailedSendIsReportedFromTheWorkersResult)
     EXPECT_TRUE(QFile::exists(quest));
 }
 
-/// Records what the message window is asked to show.
-struct RecordingWindow : tvl::MessageWindowPort {
-    std::vector<tvl::MessagePresentation> shown;
-    int execModal(tvl::MessagePresentation& p) override
-    {
-        shown.push_back(p);
-        return tvl::mr::OK;
-    }
-    void showNonModal(const tvl::MessagePresentation& p) override { shown.push_back(p); }
-    void closeNonModal() override {}
-    bool isModalOnScreen() const override { return false; }
-    void waitUntilModalClosed() override {}
-    void platformMessage(const QString&, const QString&) override {}
-};
-struct NoExit : tvl::ProgramExitPort {
-    void exitProgram(int) override {}
-};
-
 TEST(SupportMailNotices, ErrorsAsErrorsSuccessAsATimedPopUp)
 {
-    RecordingWindow window;
-    NoExit noExit;
-    TMessageService messages(window, noExit);
+    tvl::testing::RecordingMessageWindow window;
+    tvl::testing::RecordingExit exitPort;
+    TMessageService messages(window, exitPort);
     const auto notify = mailNoticesThrough(messages);
     notify(mailOutcomeNotice(TSendEmailResult::sendBAD, "help@x.test"));
     notify(mailOutcomeNotice(TSendEmailResult::sendOK, "help@x.test"));
-    ASSERT_EQ(window.shown.size(), 2u);
-    EXPECT_EQ(window.shown[0].kind, dtError);
-    EXPECT_EQ(window.shown[0].caption, "«A'TIRVELO-Норлит ВХ»");
-    EXPECT_EQ(window.shown[0].msecClose, 0);
-    EXPECT_EQ(window.shown[1].msecClose, int(popUp_period));
-    EXPECT_TRUE(window.shown[1].text.startsWith("Письмо в техподдержку (help@x.test) успешно отправлено."));
+    ASSERT_EQ(window.presentations.size(), 2u);
+    EXPECT_EQ(window.presentations[0].kind, dtError);
+    EXPECT_EQ(window.presentations[0].caption, "«A'TIRVELO-Норлит ВХ»");
+    EXPECT_EQ(window.presentations[0].msecClose, 0);
+    EXPECT_EQ(window.presentations[1].msecClose, int(popUp_period));
+    EXPECT_TRUE(window.presentations[1].text.startsWith("Письмо в техподдержку (help@x.test) успешно отправлено."));
 }
 
 struct QuestionCase {
