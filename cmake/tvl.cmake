@@ -21,11 +21,11 @@ set(TVL_TEST_HOMES ${TVL_TEST_TMP}/home)
 
 # tvl_test_launcher(<home> <out-var>): the command that runs a test program with HOME and the XDG
 # folders in <home>, no byte code written by Python and no session runtime folder of the user's
-# (Qt then keeps its own below TMPDIR).
+# (Qt then keeps its own below TMPDIR), and desktop settings kept in memory, never in a file.
 function(tvl_test_launcher home out)
     set(${out} env -u XDG_RUNTIME_DIR -u DBUS_SESSION_BUS_ADDRESS HOME=${home} XDG_CONFIG_HOME=${home}/.config
         XDG_CACHE_HOME=${home}/.cache XDG_DATA_HOME=${home}/.local/share XDG_STATE_HOME=${home}/.local/state
-        PYTHONDONTWRITEBYTECODE=1 PARENT_SCOPE)
+        PYTHONDONTWRITEBYTECODE=1 GSETTINGS_BACKEND=memory PARENT_SCOPE)
 endfunction()
 
 # tvl_test_environment(<test> ...): a test registered with add_test (not through tvl_add_tests)
@@ -41,7 +41,7 @@ function(tvl_test_environment)
         set_property(TEST ${t} APPEND PROPERTY ENVIRONMENT_MODIFICATION TMPDIR=set:${TVL_TEST_TMP} HOME=set:${home}
             XDG_CONFIG_HOME=set:${home}/.config XDG_CACHE_HOME=set:${home}/.cache
             XDG_DATA_HOME=set:${home}/.local/share XDG_STATE_HOME=set:${home}/.local/state XDG_RUNTIME_DIR=unset:
-            DBUS_SESSION_BUS_ADDRESS=unset: PYTHONDONTWRITEBYTECODE=set:1)
+            DBUS_SESSION_BUS_ADDRESS=unset: PYTHONDONTWRITEBYTECODE=set:1 GSETTINGS_BACKEND=set:memory)
         set_property(TEST ${t} APPEND PROPERTY FIXTURES_REQUIRED tvl_test_tmp)
     endforeach()
 endfunction()

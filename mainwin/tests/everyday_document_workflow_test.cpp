@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QPrintPreviewWidget>
@@ -175,8 +176,11 @@ TEST(EverydayDocument, WithoutAPrinterPrintingWritesAPdfAndThePreviewShowsThePag
     ScratchDir out("everydoc_print");
     const QString pdf = QString::fromStdString(out.dir()) + QStringLiteral("/report.pdf");
     answerNextDialog<QFileDialog>([&](QFileDialog* d) {
-        d->setDirectory(QFileInfo(pdf).path());
-        d->selectFile(QFileInfo(pdf).fileName());
+        // The whole path typed into the name field, as a user may: the answer does not depend on
+        // the dialog having read the folder yet.
+        auto* name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setText(pdf);
         static_cast<QDialog*>(d)->done(QDialog::Accepted);
     });
     Bench::press(viewer, "tbtnPrint");
