@@ -9,6 +9,7 @@
 #include "reports/tnvx_results_view.h"
 #include "servicebase/tvl_codepage.h"
 #include "services/tvl_environment_registry.h"
+#include "testsupport/tvl_office.h"
 #include "testsupport/tvl_scratch.h"
 #include "testsupport/tvl_test_dialogs.h"
 
@@ -72,17 +73,13 @@ QString run(const QString& program, const QStringList& args)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-/// The DOCX rendered by LibreOffice (a profile of its own) as PDF, and that PDF's text.
+/// The DOCX rendered by LibreOffice (a profile and a home of its own) as PDF, and that PDF's text.
 QString renderedText(const QString& docx, const std::string& out)
 {
-    const QString outDir = QString::fromStdString(out);
-    const QString profile = outDir + QStringLiteral("/lo_profile");
-    run(QStringLiteral("soffice"),
-        {QStringLiteral("-env:UserInstallation=file://") + profile, QStringLiteral("--headless"),
-         QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"), outDir, docx});
-    const QString pdf = outDir + QLatin1Char('/') + QFileInfo(docx).completeBaseName() + QStringLiteral(".pdf");
-    if (!QFileInfo::exists(pdf)) return {};
-    return run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    const OfficeConversion c = convertWithLibreOffice(docx, QStringLiteral("pdf"), QString::fromStdString(out));
+    EXPECT_TRUE(c.ok()) << c;
+    if (!c.ok()) return {};
+    return run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), c.file, QStringLiteral("-")});
 }
 
 int pdfPages(const QString& pdf, const std::string& out)
