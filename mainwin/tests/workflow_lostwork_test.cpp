@@ -214,7 +214,11 @@ std::string cutInsideTechnology()
     return full.substr(0, p + 12);
 }
 std::string foreignIni() { return "[Desktop Entry]\r\nName=notes\r\nExec=true\r\n"; }
-std::string binaryPicture() { return std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 24) + randomBytes(); }
+std::string binaryPicture()
+{
+    static const char kPngStart[] = "\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10";
+    return std::string(kPngStart, sizeof kPngStart - 1) + randomBytes();
+}
 
 const DamagedCase kDamaged[] = {
     {"RandomBytes", randomBytes, "двоичные данные"},
