@@ -4,11 +4,12 @@
 #   -DMODE=check:   after the last test TMP must hold nothing but those homes, the homes no file,
 #                   the build folder no file it did not hold before and the source tree no run file.
 set(listing "${TMP}/.build-files")
-# What a test run itself keeps in the build folder: CTest's logs, the temporary folder, and the
-# desktop entry every `cmake --install` configures in install/ (the install test installs).
+# What a test run itself keeps in the build folder: CTest's logs, the temporary folder, and what
+# every `cmake --install` leaves there (the install test installs): the desktop entry it configures
+# in install/ and its list of installed files, install_manifest.txt.
 function(build_files out)
     file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE "${BUILD}" "${BUILD}/*")
-    list(FILTER files EXCLUDE REGEX "^(Testing|test-tmp|install)/")
+    list(FILTER files EXCLUDE REGEX "^(Testing|test-tmp|install)/|^install_manifest\\.txt$")
     set(${out} "${files}" PARENT_SCOPE)
 endfunction()
 
