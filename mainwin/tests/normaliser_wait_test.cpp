@@ -3,6 +3,7 @@
 #include "mainwin/tests/cad_test_support.h"
 
 #include "services/tvl_program_wait.h"
+#include "testsupport/tvl_paint_counter.h"
 #include "testsupport/tvl_held_program.h"
 
 #include <QLineEdit>
@@ -15,18 +16,6 @@ namespace {
 
 using namespace tvl;
 using namespace tvl::testing;
-
-/// Counts the paint events a widget receives.
-class PaintCounter : public QObject {
-public:
-    explicit PaintCounter(QWidget* w) { w->installEventFilter(this); }
-    int count = 0;
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::Paint) ++count;
-        return false;
-    }
-};
 
 TEST(NormaliserWait, WindowPaintsAndRefusesGridInputUntilTheNormaliserEnds)
 {

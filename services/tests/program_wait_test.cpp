@@ -2,6 +2,7 @@
 // shows the wait window and lets no other window take input until the program has ended.
 #include "services/tnvx_os_utils.h"
 #include "services/tvl_program_wait.h"
+#include "testsupport/tvl_paint_counter.h"
 #include "testsupport/tvl_held_program.h"
 #include "testsupport/tvl_qt_app.h"
 #include "testsupport/tvl_scratch.h"
@@ -18,18 +19,6 @@ namespace {
 
 using namespace tvl;
 using namespace tvl::testing;
-
-/// Counts the paint events a widget receives.
-class PaintCounter : public QObject {
-public:
-    explicit PaintCounter(QWidget* w) { w->installEventFilter(this); }
-    int count = 0;
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::Paint) ++count;
-        return false;
-    }
-};
 
 /// A window with a text field that has the focus, shown and active, as the user works in it.
 struct UserWindow {
