@@ -32,6 +32,14 @@ bool newEntry(RunContext& ctx, const ControlLine& l)
     return true;
 }
 
+/// Whether an entry of the control-card lists came from technology line `line`.
+bool holdsLine(const com_bin& b, std::int16_t line)
+{
+    for (long k = 1; k <= b.CNTRL_K_ALL; ++k)
+        if (b.ttrk[k] == line) return true;
+    return false;
+}
+
 }  // namespace
 
 void ekvokk(ReaderContext& rc, std::int16_t& count, const ControlLine& l)
@@ -46,6 +54,9 @@ void ekvokk(ReaderContext& rc, std::int16_t& count, const ControlLine& l)
                                             std::int32_t{l.nr}, std::int32_t{l.kr}, std::int32_t{l.dir}, l.nominal,
                                             double{l.bo}, double{l.ho}, std::int32_t{l.line}}));
     count = b.CNTRL_K_ALL;
+    // Every direction reads the whole technology table again; a line the lists already hold
+    // (from an earlier direction's reading) is not appended twice.
+    if (holdsLine(b, l.line)) return;
     if (b.CNTRL_K_ALL >= kControlCardMax) {
         errout(ctx, "T155", {I(1, l.dir), I(2, kControlCardMax)}, l.line, 0);
         return;

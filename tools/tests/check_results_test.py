@@ -190,6 +190,17 @@ class AlteredCopies(unittest.TestCase):
                       "chain 29.9700..30.1000", out)
         self.assertIn("PASS  dir 2  control   op 25K 4-5", out)
 
+    def test_a_control_card_dimension_is_listed_once(self):
+        # Every direction reads the whole technology table: a control line of the first
+        # direction's table read again by the second must not come out twice.
+        row = "   25K        4   5               40.00                  -0.050      "
+        with Scratch(results("control_card")) as s:
+            s.replace("TIRVELO.REZ", row, row + "\n" + row)
+            status, out, _ = run(s.work)
+        self.assertEqual(status, 1, out)
+        self.assertIn("FAIL  dir 2  control   op 25K 4-5             listed 2 times", out)
+        self.assertIn("PASS  dir 1  control   op 25K 1-2             listed 1 time ", out)
+
     def test_a_coating_layer_keeps_its_deviations(self):
         with Scratch(results("treated_coated")) as s:
             s.replace("TIRVELO.DIM", '("NOM" . "-0.020")("ZNAK" . -1)("BO" . "+0.005")',
