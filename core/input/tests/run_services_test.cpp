@@ -1,4 +1,4 @@
-// core/structure/tests/run_services_test.cpp: the structure services over the run's coded
+// core/input/tests/run_services_test.cpp: the structure services over the run's coded
 // messages and report: the catalogue's texts with the parameters, CP866 fixed texts, and the
 // stop of an error code.
 #include "core/base/codepage.h"

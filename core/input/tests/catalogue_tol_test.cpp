@@ -1,4 +1,4 @@
-// core/structure/tests/catalogue_tol_test.cpp: every coded message of the tolerance, nominal,
+// core/input/tests/catalogue_tol_test.cpp: every coded message of the tolerance, nominal,
 // runout and control-card steps has its catalogue record, and its placeholders take the
 // parameters the steps pass; their report formats are in the formats file.
 #include "core/base/errout_m.h"
