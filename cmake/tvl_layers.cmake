@@ -13,10 +13,12 @@
 #                        programs, support e-mail (QtCore and QtNetwork; no widget, no GUI)
 #   3 tvl_services       the GUI services: message window, platform message box, dialogs
 #   4 tvl_model          the project's tables
-#   5 tvl_gridsvc        grid services over the model's tables
-#   6 tvl_exchange       the core's exchange files and runs
-#   7 window libraries   reports, chains, cadlink, drafting, board
-#   8 tvl_mainwin        the main window
+#   5 tvl_gridsvc        grid services over the model's tables; their widgets: tvl_gridsvc_widgets
+#   6 tvl_exchange       the core's exchange files and runs; their dialogs and views:
+#                        tvl_exchange_widgets
+#   7 tvl_mainwin_logic  the main window's logic over ports, without widgets
+#   8 window libraries   reports, chains, cadlink, drafting, board
+#   9 tvl_mainwin        the main window
 
 set(TVL_LAYER_tvl_ctrfile 0)
 set(TVL_LAYER_tvl_servicebase 1)
@@ -24,11 +26,14 @@ set(TVL_LAYER_tvl_platform 2)
 set(TVL_LAYER_tvl_services 3)
 set(TVL_LAYER_tvl_model 4)
 set(TVL_LAYER_tvl_gridsvc 5)
+set(TVL_LAYER_tvl_gridsvc_widgets 5)
 set(TVL_LAYER_tvl_exchange 6)
+set(TVL_LAYER_tvl_exchange_widgets 6)
+set(TVL_LAYER_tvl_mainwin_logic 7)
 foreach(_lib tvl_reports tvl_chains tvl_cadlink tvl_drafting tvl_drafting_widgets tvl_board tvl_ktm tvl_board_window)
-    set(TVL_LAYER_${_lib} 7)
+    set(TVL_LAYER_${_lib} 8)
 endforeach()
-set(TVL_LAYER_tvl_mainwin 8)
+set(TVL_LAYER_tvl_mainwin 9)
 
 # The libraries below the GUI: they link none of Qt's GUI modules, not even through another
 # library, so that a console program or a test can take them without a display.
@@ -36,9 +41,24 @@ set(TVL_NO_GUI_LIBS tvl_servicebase tvl_platform)
 # Qt's modules that need a GUI.
 set(TVL_GUI_MODULES Qt6::Gui Qt6::Widgets Qt6::PrintSupport Qt6::Svg Qt6::OpenGL Qt6::OpenGLWidgets Qt6::SvgWidgets)
 
+# The libraries without widgets: the window's logic and the layers it stands on (their widgets are
+# in the *_widgets libraries of their folders). They link none of Qt's widget modules, not even
+# through another library, and their sources include no header of those modules, so the logic
+# builds and runs without a widget. QtGui stays allowed: the model's colours and the results
+# document are QtGui types, and they need no display.
+set(TVL_NO_WIDGET_LIBS tvl_model tvl_gridsvc tvl_exchange tvl_mainwin_logic)
+# Qt's widget modules, and the folders of their headers below Qt's include folder.
+set(TVL_WIDGET_MODULES Qt6::Widgets Qt6::PrintSupport Qt6::OpenGLWidgets Qt6::SvgWidgets)
+set(TVL_WIDGET_HEADER_FOLDERS QtWidgets QtPrintSupport QtOpenGLWidgets QtSvgWidgets)
+# Widget headers known without Qt's include folder (the rest are read from that folder when found).
+set(TVL_WIDGET_HEADERS QWidget QDialog QMessageBox QApplication QMainWindow QFileDialog QInputDialog QLabel
+    QPushButton QAbstractButton QLineEdit QTextEdit QPlainTextEdit QTableView QTableWidget QHeaderView QMenu
+    QPrinter QPrintDialog)
+
 # tvl_check_layers([TARGETS <t>...]): refuses every link among the given targets (default: every
 # target that has a level) that goes up a level or sideways between window folders. Called
-# without targets it also keeps the libraries below the GUI free of it (tvl_check_no_gui).
+# without targets it also keeps the libraries below the GUI free of it (tvl_check_no_gui) and the
+# libraries without widgets free of them (tvl_check_no_widgets).
 function(tvl_check_layers)
     cmake_parse_arguments(arg "" "" "TARGETS" ${ARGN})
     set(targets ${arg_TARGETS})
@@ -79,6 +99,7 @@ function(tvl_check_layers)
     endforeach()
     if(check_gui)
         tvl_check_no_gui()
+        tvl_check_no_widgets()
     endif()
 endfunction()
 
@@ -91,45 +112,172 @@ function(tvl_check_no_gui)
         set(targets ${TVL_NO_GUI_LIBS})
     endif()
     foreach(t IN LISTS targets)
+        _tvl_find_module_link(${t} "${TVL_GUI_MODULES}" module path)
+        if(module)
+            message(FATAL_ERROR "${t} links ${module} (${path}): it lies below the GUI and links "
+                                "no GUI module; a widget belongs in tvl_services or above")
+        endif()
+    endforeach()
+endfunction()
+
+# tvl_check_no_widgets([TARGETS <t>...]): refuses a library of the given ones (default:
+# TVL_NO_WIDGET_LIBS) that links one of TVL_WIDGET_MODULES, directly or through any library it
+# links, or one of whose sources includes a header of those modules, directly or through the
+# headers of this source tree it includes.
+function(tvl_check_no_widgets)
+    cmake_parse_arguments(arg "" "" "TARGETS" ${ARGN})
+    set(targets ${arg_TARGETS})
+    if(NOT targets)
+        set(targets ${TVL_NO_WIDGET_LIBS})
+    endif()
+    _tvl_widget_headers(widget_headers)
+    foreach(t IN LISTS targets)
         if(NOT TARGET ${t})
             continue()
         endif()
-        # Walk the link graph breadth first, remembering the path to each library for the message.
-        set(queue ${t})
-        set(seen ${t})
-        set(path_${t} ${t})
-        while(queue)
-            list(POP_FRONT queue cur)
-            get_target_property(cur_type ${cur} TYPE)
-            set(libs)
-            if(NOT cur_type STREQUAL "INTERFACE_LIBRARY")
-                get_target_property(direct ${cur} LINK_LIBRARIES)
-                if(direct)
-                    list(APPEND libs ${direct})
-                endif()
+        _tvl_find_module_link(${t} "${TVL_WIDGET_MODULES}" module path)
+        if(module)
+            message(FATAL_ERROR "${t} links ${module} (${path}): it holds no widget; a widget belongs in "
+                                "a *_widgets library of its folder or in a window library")
+        endif()
+        _tvl_find_widget_include(${t} "${widget_headers}" header path)
+        if(header)
+            message(FATAL_ERROR "${t} includes the widget header <${header}> (${path}): it holds no widget; "
+                                "a widget belongs in a *_widgets library of its folder or in a window library")
+        endif()
+    endforeach()
+endfunction()
+
+# _tvl_find_module_link(<target> <modules> <module-var> <path-var>): the first of the modules that
+# the target links, directly or through any library it links, and the path of links to it; empty
+# when it links none.
+function(_tvl_find_module_link t modules module_var path_var)
+    set(${module_var} "" PARENT_SCOPE)
+    set(${path_var} "" PARENT_SCOPE)
+    if(NOT TARGET ${t})
+        return()
+    endif()
+    # Walk the link graph breadth first, remembering the path to each library for the message.
+    set(queue ${t})
+    set(seen ${t})
+    set(path_${t} ${t})
+    while(queue)
+        list(POP_FRONT queue cur)
+        get_target_property(cur_type ${cur} TYPE)
+        set(libs)
+        if(NOT cur_type STREQUAL "INTERFACE_LIBRARY")
+            get_target_property(direct ${cur} LINK_LIBRARIES)
+            if(direct)
+                list(APPEND libs ${direct})
             endif()
-            get_target_property(iface ${cur} INTERFACE_LINK_LIBRARIES)
-            if(iface)
-                list(APPEND libs ${iface})
+        endif()
+        get_target_property(iface ${cur} INTERFACE_LINK_LIBRARIES)
+        if(iface)
+            list(APPEND libs ${iface})
+        endif()
+        foreach(l IN LISTS libs)
+            # A private link of a static library stands in its interface as $<LINK_ONLY:name>.
+            if(l MATCHES "^\\$<LINK_ONLY:(.+)>$")
+                set(l ${CMAKE_MATCH_1})
             endif()
-            foreach(l IN LISTS libs)
-                # A private link of a static library stands in its interface as $<LINK_ONLY:name>.
-                if(l MATCHES "^\\$<LINK_ONLY:(.+)>$")
-                    set(l ${CMAKE_MATCH_1})
-                endif()
-                if(l IN_LIST seen)
-                    continue()
-                endif()
-                list(APPEND seen ${l})
-                set(path_${l} "${path_${cur}} -> ${l}")
-                if(l IN_LIST TVL_GUI_MODULES)
-                    message(FATAL_ERROR "${t} links ${l} (${path_${l}}): it lies below the GUI and links "
-                                        "no GUI module; a widget belongs in tvl_services or above")
-                endif()
-                if(TARGET ${l})
-                    list(APPEND queue ${l})
+            if(l IN_LIST seen)
+                continue()
+            endif()
+            list(APPEND seen ${l})
+            set(path_${l} "${path_${cur}} -> ${l}")
+            if(l IN_LIST modules)
+                set(${module_var} ${l} PARENT_SCOPE)
+                set(${path_var} "${path_${l}}" PARENT_SCOPE)
+                return()
+            endif()
+            if(TARGET ${l})
+                list(APPEND queue ${l})
+            endif()
+        endforeach()
+    endwhile()
+endfunction()
+
+# _tvl_widget_headers(<out-var>): the names of the widget modules' headers: TVL_WIDGET_HEADERS and,
+# when Qt's include folder is known (from Qt6::Core), every header of TVL_WIDGET_HEADER_FOLDERS in it.
+function(_tvl_widget_headers out)
+    set(names ${TVL_WIDGET_HEADERS} ${TVL_WIDGET_HEADER_FOLDERS})
+    if(TARGET Qt6::Core)
+        get_target_property(dirs Qt6::Core INTERFACE_INCLUDE_DIRECTORIES)
+        foreach(d IN LISTS dirs)
+            if(NOT d MATCHES "^(.+)/QtCore$")
+                continue()
+            endif()
+            set(root ${CMAKE_MATCH_1})
+            foreach(folder IN LISTS TVL_WIDGET_HEADER_FOLDERS)
+                if(IS_DIRECTORY ${root}/${folder})
+                    # The class headers have no extension: QWidget, QtWidgets, ...
+                    file(GLOB headers RELATIVE ${root}/${folder} ${root}/${folder}/Q*)
+                    list(FILTER headers EXCLUDE REGEX "\\.")
+                    list(APPEND names ${headers})
                 endif()
             endforeach()
-        endwhile()
+        endforeach()
+    endif()
+    list(REMOVE_DUPLICATES names)
+    set(${out} ${names} PARENT_SCOPE)
+endfunction()
+
+# _tvl_find_widget_include(<target> <widget-headers> <header-var> <path-var>): the first widget
+# header that a source of the target includes, directly or through the quoted includes it finds in
+# this source tree (next to the including file or below the tree's root), and the files on the way;
+# empty when none does. <QtWidgets/QDialog> and the like count by their folder.
+function(_tvl_find_widget_include t widget_headers header_var path_var)
+    set(${header_var} "" PARENT_SCOPE)
+    set(${path_var} "" PARENT_SCOPE)
+    get_target_property(sources ${t} SOURCES)
+    get_target_property(t_dir ${t} SOURCE_DIR)
+    set(queue)
+    foreach(src IN LISTS sources)
+        if(src MATCHES "\\$<")
+            continue()
+        endif()
+        cmake_path(ABSOLUTE_PATH src BASE_DIRECTORY ${t_dir} NORMALIZE OUTPUT_VARIABLE file)
+        if(EXISTS ${file} AND NOT file IN_LIST queue)
+            list(APPEND queue ${file})
+            file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${file})
+            string(MAKE_C_IDENTIFIER "${file}" id)
+            set(via_${id} ${rel})
+        endif()
     endforeach()
+    set(seen ${queue})
+    while(queue)
+        list(POP_FRONT queue file)
+        string(MAKE_C_IDENTIFIER "${file}" id)
+        get_filename_component(file_dir ${file} DIRECTORY)
+        file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
+        foreach(line IN LISTS lines)
+            if(line MATCHES "include[ \t]*<([^>]+)>")
+                set(name ${CMAKE_MATCH_1})
+                string(REGEX REPLACE "/.*$" "" folder "${name}")
+                get_filename_component(base "${name}" NAME)
+                if(base IN_LIST widget_headers OR (name MATCHES "/" AND folder IN_LIST TVL_WIDGET_HEADER_FOLDERS))
+                    set(${header_var} ${name} PARENT_SCOPE)
+                    set(${path_var} "${via_${id}}" PARENT_SCOPE)
+                    return()
+                endif()
+            elseif(line MATCHES "include[ \t]*\"([^\"]+)\"")
+                set(name ${CMAKE_MATCH_1})
+                set(found)
+                foreach(base_dir ${file_dir} ${CMAKE_SOURCE_DIR})
+                    cmake_path(ABSOLUTE_PATH name BASE_DIRECTORY ${base_dir} NORMALIZE OUTPUT_VARIABLE candidate)
+                    if(EXISTS ${candidate} AND NOT IS_DIRECTORY ${candidate})
+                        set(found ${candidate})
+                        break()
+                    endif()
+                endforeach()
+                if(found AND NOT found IN_LIST seen)
+                    list(APPEND seen ${found})
+                    list(APPEND queue ${found})
+                    file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${found})
+                    string(MAKE_C_IDENTIFIER "${found}" found_id)
+                    set(via_${found_id} "${via_${id}} -> ${rel}")
+                endif()
+            endif()
+        endforeach()
+    endwhile()
 endfunction()

@@ -1,6 +1,7 @@
 // gridsvc/componentscommfunc.h: the small routines with which the main program's forms handle their
 // string grids and text views: row operations, selection, the cell keys Esc, Ctrl+C and Ctrl+V, a
 // one-row clipboard, key filters for number cells, the cell under the mouse, memo search and wheel.
+// Those that work on widgets (tool windows, text views) are in componentscommfunc_widgets.h.
 //
 // The routines work on `TStringGrid`, the headless state of one grid (its cells, cursor, selection,
 // editor and the three change events that the undo history takes over); the Qt table view forwards
@@ -22,8 +23,6 @@
 #include <vector>
 
 class QPainter;
-class QTextEdit;
-class QWidget;
 
 namespace tvl {
 
@@ -157,18 +156,12 @@ char Digits_And_Dot_Comma_charsOnly(char key);
 /// ",", "ю" and "б" become "."; any key not in "-+.0123456789" plus backspace becomes character 0.
 QString Digits_And_Dot_Comma_UTF8charsOnly(const QString& key);
 
-// --- drawing and other controls -------------------------------------------------------------
+// --- drawing and the memo's wheel -----------------------------------------------------------
 /// Draws one cell: data cells right-aligned on one line, header cells (row 0 or column 0)
 /// centred and wrapped. Returns the height to give row 0 when a wrapped title needs more than
 /// `rowZeroHeight`, else `rowZeroHeight` (the header row never shrinks here).
 int StringGridDrawCell(const TGridCommState& st, QPainter& painter, const QString& text, int col, int row,
                        const QRect& rect, int rowZeroHeight);
-/// Toggles a tool window: closes it when it is visible and not minimised, otherwise shows it in
-/// its normal size on top.
-void CloseOpenFormWindow(QWidget& form);
-/// Sizes the control to its text: width the text width plus 1, height the text height; nothing
-/// for no control.
-void SetControlWidth_and_HeightViaText(QWidget* control, const QString& text);
 /// New vertical scroll position after a wheel turn: the position minus half the delta
 /// (integer division toward zero); unchanged when the scroll bar is hidden.
 int MemoMouseWheel(int position, bool scrollBarVisible, int wheelDelta);
@@ -188,12 +181,5 @@ TMemoSelection MemoSelectionForFound(const std::string& utf8Text, const std::str
 int FindStrInMemoLines(const std::vector<std::string>& lines, const std::string& what);
 /// The selection of a whole line; a number beyond the last line means the last line.
 TMemoSelection SelectLineNumberInMemoText(const std::vector<std::string>& lines, int lineNo);
-
-// The same on a text view: a found occurrence or line is selected and the view takes the focus.
-int FindStrInRichMemoAndSetFocus(QTextEdit& memo, const QString& text, int startPos);
-int ReverseFindStrInRichMemoAndSetFocus(QTextEdit& memo, const QString& text, int startPos);
-int FindStrInRichMemoAndRetLineNumber(const QTextEdit& memo, const QString& text, int startPos);
-int FindStrInRichMemoAndSelectRetLineNumber(QTextEdit& memo, const QString& text, int startPos);
-void SelectLineNumberInMemo(QTextEdit& memo, int lineNo);
 
 }  // namespace tvl

@@ -13,6 +13,7 @@
 #include "mainwin/tvl_mainform_cad.h"
 #include "mainwin/tvl_modelconfig_form.h"
 #include "mainwin/tvl_optionpages.h"
+#include "gridsvc/componentscommfunc_widgets.h"
 #include "gridsvc/tnvx_grid_columns.h"
 #include "servicebase/tvl_errout.h"
 #include "gridsvc/tvl_filterttrdims.h"

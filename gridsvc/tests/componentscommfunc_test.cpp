@@ -1,6 +1,7 @@
 // gridsvc/tests/componentscommfunc_test.cpp: the string-grid routines: the cell keys, row
 // operations, the one-row clipboard, key filters, block copy and paste, and memo search.
 #include "gridsvc/componentscommfunc.h"
+#include "gridsvc/componentscommfunc_widgets.h"
 
 #include "gridsvc/tests/gridsvc_test_support.h"
 

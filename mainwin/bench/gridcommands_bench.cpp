@@ -4,6 +4,7 @@
 #include "mainwin/tests/mainwin_test_support.h"
 #include "mainwin/tvl_mainform.h"
 #include "mainwin/tvl_mainform_edit.h"
+#include "testsupport/tvl_qt_app.h"
 
 #include <QTabWidget>
 #include <QTableView>

@@ -5,7 +5,6 @@
 #include "servicebase/tvl_dialogs.h"
 #include "servicebase/tvl_errout.h"
 
-#include "testsupport/tvl_qt_app.h"
 #include "testsupport/tvl_recording_fakes.h"
 #include "testsupport/tvl_scoped_env.h"
 #include "testsupport/tvl_scratch.h"

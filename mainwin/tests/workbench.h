@@ -9,6 +9,7 @@
 #include "mainwin/tvl_mainform.h"
 #include "model/tvl_grid_itemmodel.h"
 #include "testsupport/tvl_grid_typing.h"
+#include "testsupport/tvl_qt_app.h"
 #include "testsupport/tvl_scratch.h"
 
 #include <QAction>
