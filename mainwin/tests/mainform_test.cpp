@@ -56,6 +56,8 @@ struct LaterModulePort {
     bool (*isSet)(const TMainFormModules& m);
 };
 
+void PrintTo(const LaterModulePort& p, std::ostream* os) { *os << p.name; }
+
 const LaterModulePort kLaterModulePorts[] = {
     {"EditFindsARowOnTheBoard", [](const TMainFormModules& m) { return bool(m.edit->findOnBoard); }},
     {"EditShowsTheBoardWindow", [](const TMainFormModules& m) { return bool(m.edit->showBoard); }},
