@@ -45,12 +45,6 @@ namespace tvl {
 namespace {
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
-TOptionPages* optionPagesOf(TTVLMainForm& form)
-{
-    TEditModule* e = editModule(form);
-    return e ? e->pages : nullptr;
-}
-
 /// The application's style with the program-wide icon size: tool bars and buttons made after a
 /// change of the size (the results viewer, the notes, the repository, any dialog) start at it.
 class TIconSizeStyle : public QProxyStyle {
@@ -102,9 +96,10 @@ void TWindowReportsUi::openDocument(const QString& fileName)
         QDesktopServices::openUrl(QUrl::fromLocalFile(fileName));
 }
 
-TCalcDocuments::TCalcDocuments(TTVLMainForm& form)
+TCalcDocuments::TCalcDocuments(TTVLMainForm& form, const TCalcDocumentsParts& parts)
     : QObject(&form),
       m_form(form),
+      m_parts(parts),
       m_box(std::make_unique<TMessageServiceBox>(form.controller().messages)),
       m_os(std::make_unique<TOsUtils>(*m_box)),
       m_ui(std::make_unique<TWindowReportsUi>(form.controller().messages, *m_os)),
@@ -166,7 +161,7 @@ QString TCalcDocuments::OpenRezAsRTFExecute()
     const int mode = c.calc.Last_TVL_CALC_MODE;
     // A classic calculation goes through the board, as the sketch modes do, unless the board is
     // not built after it (its box on the board page, or the table coordinates forbidden).
-    TCalcWindow* calc = calcWindowOf(m_form);
+    TCalcWindow* calc = m_parts.calc;
     const bool classicText =
         mode == NVX_TIRVELO_CLASSIC && (!calc || calc->cbNotShowKTMafterCLASSIC() || calc->IsUseProjectXYcoordLOCK());
     const bool textOnly = classicText || mode == NVX_MAKE_PLAN_PLN || mode == NVX_LOAD_PLAN_AND_TIRVELO_TTP;
@@ -260,23 +255,22 @@ void TCalcDocuments::linkBoardDocuments(Ttvl_KTMplatoForm& board)
 QString TCalcDocuments::makeDocumentThroughBoard()
 {
     TMainWinController& c = m_form.controller();
-    auto board = [this] { return qobject_cast<Ttvl_KTMplatoForm*>(boardWindowOf(m_form)); };
+    auto holdsBoard = [this] { return board.holdsBoard && board.holdsBoard(); };
     // The board of the last run is built first when the window holds none.
-    if (!board() || !board()->TvlKTM) {
-        TCalcWindow* w = calcWindowOf(m_form);
-        if (!w || !w->IsTirveloKTMplatoExists() || !w->showBoardWindow) {
+    if (!holdsBoard()) {
+        if (!board.modelFilesExist || !board.modelFilesExist() || !board.show) {
             c.messages.ShowTIRVELO_Warning(kTvlCaption,
                                            QStringLiteral("Выходные файлы описания контура и/или размеров "
                                                           "отсутствуют.\rВыполните расчет с генерацией Чертежа или "
                                                           "Эскизов."));
             return {};
         }
-        w->showBoardWindow();  // says itself why it could not build the board
-        if (!board() || !board()->TvlKTM) return {};
+        board.show();  // says itself why it could not build the board
+        if (!holdsBoard()) return {};
     }
-    linkBoardDocuments(*board());
+    if (board.linkDocuments) board.linkDocuments();
     m_boardDocx.clear();
-    board()->actKTMMakeOfficeFileExecute(true);
+    if (board.makeDocument) board.makeDocument();
     if (m_boardDocx.isEmpty()) return {};
     m_form.lower();
     return m_boardDocx;
@@ -284,7 +278,7 @@ QString TCalcDocuments::makeDocumentThroughBoard()
 
 void TCalcDocuments::layoutFromOptions()
 {
-    if (TOptionPages* p = optionPagesOf(m_form)) m_layout.SetPageAndPicturesLayout(q(p->pageLayout));
+    if (TOptionPages* p = m_parts.options) m_layout.SetPageAndPicturesLayout(q(p->pageLayout));
 }
 
 void TCalcDocuments::PrintPagecfgExecute()
@@ -296,7 +290,7 @@ void TCalcDocuments::PrintPagecfgExecute()
                                                        QStringLiteral("Ошибка установки параметров печати"));
     f.exec();
     // Every click on the form has changed the layout: it goes into the project's options.
-    TOptionPages* p = optionPagesOf(m_form);
+    TOptionPages* p = m_parts.options;
     if (!p) return;
     const std::string chosen = m_layout.GetPageAndPicturesLayOutStr().toStdString();
     if (chosen == p->pageLayout) return;
@@ -391,9 +385,8 @@ void TCalcDocuments::act_Notes_RTF_IMGExecute()
 {
     if (!m_notesForm) m_notesForm = new reports::Tfrm_Notes_IMG_RTF(*m_notes, *m_ui, &m_form);
     // The notes of the options page: the window shows them and hands its edits back.
-    TEditModule* e = editModule(m_form);
-    if (e && e->pages)
-        m_notesForm->Set_RTF_Notes(e->pages->mNotes);
+    if (TOptionPages* p = m_parts.options)
+        m_notesForm->Set_RTF_Notes(p->mNotes);
     else
         m_notes->Set_RTF_Notes(storedNotes());
     m_notesForm->refresh();
@@ -452,7 +445,7 @@ void TCalcDocuments::warningLevelsExecute()
 {
     reports::Tfrm_Errout_Cfg f(&m_form);
     // The ticks live with the parameter pages' controls, which the options are collected from.
-    TOptionPages* p = optionPagesOf(m_form);
+    TOptionPages* p = m_parts.options;
     TUIControl* held = p ? p->foreign("cgNotPrintWarningLevel") : nullptr;
     if (!held) {
         f.setCheckedLevels(q(m_form.controller().optionsPort.option("NOTPRINWARNLEVEL")));

@@ -6,6 +6,7 @@
 
 #include "chains/tvl_graphviz.h"
 #include "mainwin/tvl_calc_chain.h"
+#include "mainwin/tvl_calc_window.h"
 #include "chains/tvl_graphviz_form.h"
 #include "chains/tvl_grids_graphviz.h"
 #include "reports/notes_img_rtf.h"
@@ -33,6 +34,7 @@ namespace tvl {
 class TTVLMainForm;
 class TMessageService;
 class Ttvl_KTMplatoForm;
+class TOptionPages;
 
 /// The program's plain message box over the message service (the window's message port).
 class TMessageServiceBox : public PlatformMessageBox {
@@ -53,10 +55,23 @@ public:
     void openDocument(const QString& fileName) override;
 };
 
+/// What the results documents use of the rest of the window, given when they are made.
+struct TCalcDocumentsParts {
+    /// The option pages of the edit module: the page layout of the results document, the notes
+    /// the notes window shows and edits, and the ticks of the warning levels live there (none:
+    /// the layout is the viewer's own and a changed one is not kept, the notes window works on
+    /// the stored notes, the warning levels are shown from the options and not changed).
+    TOptionPages* options = nullptr;
+    /// The calculation area (made just before): a classic calculation's document goes through the
+    /// board unless its board-page box or the model configuration says otherwise (none: the
+    /// document of a classic calculation is text only).
+    TCalcWindow* calc = nullptr;
+};
+
 class TCalcDocuments : public QObject {
     Q_OBJECT
 public:
-    explicit TCalcDocuments(TTVLMainForm& form);
+    TCalcDocuments(TTVLMainForm& form, const TCalcDocumentsParts& parts);
     ~TCalcDocuments() override;
 
     // --- results document, layout, print ----------------------------------------------------------
@@ -73,8 +88,12 @@ public:
     /// The desktop's program for DOCX documents, empty when there is none (the settings dialog's
     /// search by default).
     std::function<QString()> docxProgram;
-    /// The board window's document commands write through this window's viewer.
+    /// The board window's document commands write through this window's viewer (the board
+    /// window's module links its window so when it is installed).
     void linkBoardDocuments(Ttvl_KTMplatoForm& board);
+    /// The board window, made after the documents: its module fills the port when it is installed
+    /// (empty: no document goes through the board).
+    TBoardWindowPort board;
     void PrintPagecfgExecute();
     reports::Tfrm_Results_view* resultsViewer() const { return m_viewer; }
 
@@ -129,6 +148,7 @@ public:
 private:
     bool m_iconSizeApplied = false;  ///< the application style carries this window's icon size
     TTVLMainForm& m_form;
+    TCalcDocumentsParts m_parts;
     QTemporaryDir m_tmp;
     std::unique_ptr<TMessageServiceBox> m_box;
     std::unique_ptr<TOsUtils> m_os;
@@ -161,6 +181,8 @@ private:
     void repositoryToGrids();
 };
 
+/// The results documents of a window (made by installCalcCommands): for the window and tests;
+/// the modules use the parts they were given.
 TCalcDocuments* calcDocumentsOf(TTVLMainForm& form);
 
 }  // namespace tvl

@@ -1,7 +1,6 @@
 // mainwin/tvl_calc_window.cpp: the calculation area of the main window (see the header).
 #include "mainwin/tvl_calc_window.h"
 
-#include "board/tvl_ktm_form.h"
 #include "cadlink/tvl_load_expcad_file.h"
 #include "exchange/tvl_core_input.h"
 #include "exchange/tvl_results_document.h"
@@ -181,8 +180,7 @@ bool TResultsPage::eventFilter(QObject* watched, QEvent* event)
         int b = p, e = p;
         while (b > 0 && !isWordDelimiter(text.at(b - 1))) --b;
         while (e < text.size() && !isWordDelimiter(text.at(e))) ++e;
-        if (TCalcWindow* w = calcWindowOf(m_form))
-            w->RMRezultsLinkDIMwithGrid(text.mid(b, e - b), directionAt(text, p));
+        if (followWord) followWord(text.mid(b, e - b), directionAt(text, p));
         return false;
     }
     if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
@@ -219,13 +217,15 @@ bool TResultsPage::eventFilter(QObject* watched, QEvent* event)
 }
 
 // --- calculation area ---------------------------------------------------------------------------
-TCalcWindow::TCalcWindow(TTVLMainForm& form) : QObject(&form), m_form(form), m_plan(form.controller().plan)
+TCalcWindow::TCalcWindow(TTVLMainForm& form, const TCalcWindowParts& parts)
+    : QObject(&form), m_form(form), m_parts(parts), m_plan(form.controller().plan)
 {
     setObjectName(QStringLiteral("TCalcWindow"));
     TMainWinController& c = form.controller();
     m_commands = std::make_unique<TCalcCommands>(*this, c.calc, c.messages, c.optionsPort, m_plan);
     m_plan.marks = &c.model.CheckGRIDsCellsArr;
     m_results = new TResultsPage(form, this);
+    m_results->followWord = [this](const QString& word, int dir) { RMRezultsLinkDIMwithGrid(word, dir); };
     // The runs report to this window.
     c.calc.setHost(*this);
     c.calc.versionText = c.publicVersion;
@@ -412,7 +412,7 @@ void TCalcWindow::ShowGridTable(int indTable)
 {
     // One path selects a grid page: the edit module's, which also makes the grid the current one.
     if (indTable < indTableSURF || indTable > indTablePLN) return;
-    if (TEditModule* e = editModule(m_form))
+    if (TEditModule* e = m_parts.edit)
         e->SelectAndShowGridByIndTable(indTable);
     else
         m_form.pageControl()->setCurrentIndex(indTable);
@@ -511,23 +511,22 @@ bool TCalcWindow::LoadAllModelsAndMakePlatoKTM(bool /*withContour*/, TKtmMode mo
 {
     // The board of the run is built from its contour and dimension files: at once when the board
     // window is open, else when the window is opened next (a board of an earlier run is dropped).
-    if (!boardExists || !boardExists()) return false;
-    auto* board = qobject_cast<Ttvl_KTMplatoForm*>(boardWindowOf(m_form));
+    if (!IsTirveloKTMplatoExists()) return false;
+    const auto holdsBoard = [this] { return board.holdsBoard && board.holdsBoard(); };
     // The stage board is built by the command that asked for the stages.
-    if (board && board->isVisible() && showBoardWindow && mode != TKtmMode::ktm_ETAPS_MODE_RW) {
-        showBoardWindow();
+    if (board.shown && board.shown() && board.show && mode != TKtmMode::ktm_ETAPS_MODE_RW) {
+        board.show();
         linkBoardDocuments();
-        return board->TvlKTM != nullptr;
+        return holdsBoard();
     }
-    if (board && board->TvlKTM) board->DestroyBoard();
+    if (holdsBoard() && board.dropBoard) board.dropBoard();
     return true;
 }
 
 void TCalcWindow::linkBoardDocuments()
 {
     // The board window's document command writes through the results viewer of this window.
-    auto* board = qobject_cast<Ttvl_KTMplatoForm*>(boardWindowOf(m_form));
-    if (TCalcDocuments* d = calcDocumentsOf(m_form); d && board) d->linkBoardDocuments(*board);
+    if (board.linkDocuments) board.linkDocuments();
 }
 
 bool TCalcWindow::CBBIEN() { return ctl().optionsPort.option("PRINBIEN") == "1"; }
@@ -592,7 +591,7 @@ void TCalcWindow::tagsToColumn0()
 
 void TCalcWindow::RefreshUndoRedo_GTTR()
 {
-    if (TEditModule* e = editModule(m_form)) e->cmds.RefreshUndoRedo(indTableTTR);
+    if (TEditModule* e = m_parts.edit) e->cmds.RefreshUndoRedo(indTableTTR);
 }
 
 void TCalcWindow::loadTechnologyGrid()
@@ -631,40 +630,40 @@ TTPTransferChoice TCalcWindow::askTTPTransfer(const QString& caption, const QStr
 
 void TCalcWindow::RefreshAndCompareRezults()
 {
-    if (TCalcDocuments* d = calcDocumentsOf(m_form)) d->RefreshAndCompareRezults();
+    if (TCalcDocuments* d = documents) d->RefreshAndCompareRezults();
 }
 
 void TCalcWindow::Save_SURF_TKR_Grids_To_TVLq(const std::string& fileName)
 {
-    if (TCalcDocuments* d = calcDocumentsOf(m_form)) d->Save_SURF_TKR_Grids_To_TVLq(fileName);
+    if (TCalcDocuments* d = documents) d->Save_SURF_TKR_Grids_To_TVLq(fileName);
 }
 
 int TCalcWindow::MakeDimsChainTIRVELO_TVLQ(const std::string& fileName, QString& text)
 {
-    TCalcDocuments* d = calcDocumentsOf(m_form);
+    TCalcDocuments* d = documents;
     return d ? d->MakeDimsChainTIRVELO_TVLQ(fileName, text) : 0;
 }
 
 void TCalcWindow::MakeDimsChainTIRVELO_ERRORs_File(const std::string& fileName)
 {
-    if (TCalcDocuments* d = calcDocumentsOf(m_form)) d->MakeDimsChainTIRVELO_ERRORs_File(fileName);
+    if (TCalcDocuments* d = documents) d->MakeDimsChainTIRVELO_ERRORs_File(fileName);
 }
 
 QString TCalcWindow::Get_TIRVELO_DIMSOLV_ERROUT_CODE()
 {
-    TCalcDocuments* d = calcDocumentsOf(m_form);
+    TCalcDocuments* d = documents;
     return d ? d->Get_TIRVELO_DIMSOLV_ERROUT_CODE() : QString();
 }
 
 QString TCalcWindow::getLAST_ERR_LIST()
 {
-    TCalcDocuments* d = calcDocumentsOf(m_form);
+    TCalcDocuments* d = documents;
     return d ? d->getLAST_ERR_LIST() : QString();
 }
 
 void TCalcWindow::MakeDimsChainTIRVELO_REZULTs_File(const std::string& fileName, const QString& text)
 {
-    if (TCalcDocuments* d = calcDocumentsOf(m_form)) d->MakeDimsChainTIRVELO_REZULTs_File(fileName, text);
+    if (TCalcDocuments* d = documents) d->MakeDimsChainTIRVELO_REZULTs_File(fileName, text);
 }
 
 int TCalcWindow::MakeSurfCoordXYarr()
@@ -720,9 +719,9 @@ void TCalcWindow::pageChanged(int index)
     m_inPageChange = true;
     m_form.pageControl()->setCurrentIndex(m_prevPage);
     m_inPageChange = false;
-    if (IsTirveloKTMplatoExists() && showBoardWindow) {
+    if (IsTirveloKTMplatoExists() && board.show) {
         ctl().Save_BACKUP_Project();
-        showBoardWindow();
+        board.show();
         linkBoardDocuments();
         return;
     }
@@ -734,15 +733,6 @@ void TCalcWindow::pageChanged(int index)
                        "\"Поверхности\" (панель\rнастройки модели интеграции размерного каркаса) для формирования "
                        "эскизов."),
         popUp_period);
-}
-
-bool FindGridRowOnBoard(TTVLMainForm& form, int gridIndex, int rowKey)
-{
-    auto* k = qobject_cast<Ttvl_KTMplatoForm*>(boardWindowOf(form));
-    if (!k || !k->TvlKTM) return false;
-    // The drawing's rows skip no operation; the technology's skip the part drawing.
-    k->TvlKTM->FindOperFrameAndDimViaIDTTRRAW(rowKey, gridIndex == indTableTKR ? -65535 : -1000);
-    return true;
 }
 
 TCalcWindow* calcWindowOf(TTVLMainForm& form) { return form.modules().calc; }

@@ -27,6 +27,8 @@ namespace tvl {
 
 class TTVLMainForm;
 class TMainWinController;
+class TEditModule;
+class TCalcDocuments;
 
 /// The results page: the report view with its metric and 3-D buttons and the search panel.
 class TResultsPage : public QObject {
@@ -48,6 +50,9 @@ public:
     /// The text searched last and the position of its last match (0: start afresh).
     QString SearchStr;
     int SearchStart = 0;
+    /// Alt+click on a word of the report: the word and the direction block it stands in are
+    /// followed to their place (set by the calculation area; unset, the click does nothing).
+    std::function<void(const QString& word, int dir)> followWord;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -56,11 +61,40 @@ private:
     TTVLMainForm& m_form;
 };
 
+/// What the calculation area and its documents ask of the board window. The board window's
+/// module is made after them and fills it when it is installed; while an entry is empty there is
+/// no board window: no board is built, shown or asked.
+struct TBoardWindowPort {
+    /// The last run left the files a board is built from (`IsTirveloKTMplatoExists`).
+    std::function<bool()> modelFilesExist;
+    /// Builds the board of the last run and shows the window; says itself why when it cannot.
+    std::function<void()> show;
+    /// The window is open on the screen.
+    std::function<bool()> shown;
+    /// The window holds a built board.
+    std::function<bool()> holdsBoard;
+    /// The board the window holds is dropped: the next opening builds the board of the new run.
+    std::function<void()> dropBoard;
+    /// The window's document command writes through the results viewer of the window's
+    /// documents (see TCalcDocuments::linkBoardDocuments).
+    std::function<void()> linkDocuments;
+    /// The window's document command in its view mode (`actKTMMakeOfficeFileExecute`).
+    std::function<void()> makeDocument;
+};
+
+/// What the calculation area uses of the rest of the window, given when it is made.
+struct TCalcWindowParts {
+    /// The edit module (made before): a grid page is shown through its path, which also makes the
+    /// grid the current one, and the technology grid's undo and redo follow a run that named its
+    /// rows (none: the page control shows the page, undo and redo are left as they are).
+    TEditModule* edit = nullptr;
+};
+
 /// The calculation area of the main window; one per window (child of the window).
 class TCalcWindow : public QObject, public CalcCommandsHost {
     Q_OBJECT
 public:
-    explicit TCalcWindow(TTVLMainForm& form);
+    TCalcWindow(TTVLMainForm& form, const TCalcWindowParts& parts);
     ~TCalcWindow() override;
 
     TCalcCommands& commands() { return *m_commands; }
@@ -75,10 +109,17 @@ public:
     /// The roots of the last model check.
     const std::vector<TRootSurface>& roots() const;
 
-    /// The board window: the board subsystem sets these when it exists. Without them the board
-    /// is not available: the board tab says so and returns to the previous page.
-    std::function<bool()> boardExists;
-    std::function<void()> showBoardWindow;
+    // --- ports set by the modules made after this one, when they are installed ------------------
+    /// The results documents, made right after this area by the same install: the comparison
+    /// after a run and the steps of the design dimension chain go to them (none: the comparison
+    /// is not refreshed, the chain's steps do nothing and answer nothing).
+    TCalcDocuments* documents = nullptr;
+    /// The board window (filled by the board window's module). Without it the board is not
+    /// available: the board tab says so and returns to the previous page.
+    TBoardWindowPort board;
+    /// The results page's 3-D button: the part in OpenSCAD (set by the CAD module; unset, the
+    /// button does nothing).
+    std::function<void()> openPartModel;
     /// Option controls into the options table before a run; unset, the window's own transfer of
     /// the option pages.
     std::function<void()> optionsToTable;
@@ -111,7 +152,7 @@ public:
     void ErasePreviosRezultMSWord97_2003file() override;
     std::string getDIMmodelFileName() override;
     // --- CalcCommandsHost --------------------------------------------------------------------------
-    bool IsTirveloKTMplatoExists() override { return boardExists && boardExists(); }
+    bool IsTirveloKTMplatoExists() override { return board.modelFilesExist && board.modelFilesExist(); }
     bool LoadAllModelsAndMakePlatoKTM(bool withContour, TKtmMode mode) override;
     bool cbNotShowKTMafterCLASSIC() override;
     bool IsUseProjectXYcoordLOCK() override;
@@ -170,6 +211,7 @@ private:
     void linkBoardDocuments();
 
     TTVLMainForm& m_form;
+    TCalcWindowParts m_parts;
     TPlanTable& m_plan;  ///< the project's plan (the controller's)
     TPlanGrid m_planGrid;
     std::unique_ptr<TCalcCommands> m_commands;
@@ -183,17 +225,14 @@ private:
     bool m_inPageChange = false;
 };
 
-/// Seeks the dimension of a drawing (table 1) or technology (table 2) row on the board of the board
-/// window by its row key (`FindOperFrameAndDimViaIDTTRRAW`); false while no board is built.
-bool FindGridRowOnBoard(TTVLMainForm& form, int gridIndex, int rowKey);
-
 /// The note of a project preview drawn on the main window's status bar now (empty: none).
 QString PreviewStatusNoteText(TTVLMainForm& form);
 
 /// Opens a copy of a shipped sample project under a new-project name; false when not opened.
 bool LoadEtalonSample(TTVLMainForm& form, const QString& fnEtalonSample);
 
-/// The calculation area of a window (created by installCalcCommands).
+/// The calculation area of a window (created by installCalcCommands): for the window and tests;
+/// the modules use the parts they were given.
 TCalcWindow* calcWindowOf(TTVLMainForm& form);
 
 }  // namespace tvl

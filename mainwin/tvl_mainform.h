@@ -62,9 +62,11 @@ class TCadModule;
 class TBoardModule;
 
 /// The window's modules, made once while the window is built (in the order of the install
-/// functions below) and owned by the window as its children. A module reaches another module only
-/// through these pointers or through the parts it was given when it was made; a module made later
-/// than the one asking is null until it is there.
+/// functions below) and owned by the window as its children: the window's record of what it owns,
+/// read by the window itself and by tests. A module does not read it: it uses the parts it was
+/// given when it was made (the modules, widgets and ports of the rest of the window it needs), and
+/// what it asks of a module made after it goes through its own ports, which that module's install
+/// function sets.
 struct TMainFormModules {
     TEditModule* edit = nullptr;
     TCalcWindow* calc = nullptr;
@@ -272,7 +274,8 @@ private:
 
 // The window's command modules. Each adds its commands to the table and fills its pages; they run
 // once, at the end of the window's construction, in the order edit, calculation, CAD, board. Each
-// is given the modules made before it and hands back what it made.
+// is given the modules made before it, hands each module it makes its parts, sets the ports of the
+// modules made before that ask something of what it made, and hands back what it made.
 /// Calculation, results, reports, documents, graphs and chains; results page and board page: fills
 /// `calc`, `docs` and `statusNote`.
 void installCalcCommands(TTVLMainForm& form, TMainFormModules& modules);
@@ -282,7 +285,7 @@ TEditModule* installEditCommands(TTVLMainForm& form);
 TCadModule* installCadCommands(TTVLMainForm& form, const TMainFormModules& modules);
 /// The board window of the technological model: the board tab and the outline commands open it.
 TBoardModule* installBoardWindow(TTVLMainForm& form, const TMainFormModules& modules);
-/// The board window once it was made (null before).
+/// The board window once it was made (null before): for the window and tests.
 QWidget* boardWindowOf(TTVLMainForm& form);
 
 }  // namespace tvl

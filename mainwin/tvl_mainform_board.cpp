@@ -7,6 +7,7 @@
 #include "cadlink/tvl_cad_utils.h"
 #include "cadlink/tvl_ctr_dim_files.h"
 #include "cadlink/tvl_ettemplate.h"
+#include "mainwin/tvl_calc_documents.h"
 #include "mainwin/tvl_calc_window.h"
 #include "mainwin/tvl_commands.h"
 #include "mainwin/tvl_mainform_cad.h"
@@ -60,25 +61,39 @@ void giveBoardIcons(Ttvl_KTMplatoForm* w, const QString& iconFolder)
 
 }  // namespace
 
+/// What the board window's module uses of the rest of the window, given when it is made. It is the
+/// last module made: the modules made before it take what they ask of the board window through
+/// their ports, which `installBoardWindow` sets.
+struct TBoardModuleParts {
+    /// The edit module: the tables' undo and redo follow the board's transfers into the grids, and
+    /// the board's metric button runs the tables' metric import (none: undo and redo are left as
+    /// they are, the metric button does nothing).
+    TEditModule* edit = nullptr;
+    /// The CAD module: the board's rebuild of the integration model is the CAD area's relink of
+    /// the surfaces and dimensions (none: the rebuild answers -1, nothing was rebuilt).
+    TCadModule* cad = nullptr;
+};
+
 /// Owns the board window for the life of the main window.
 class TBoardModule : public QObject {
 public:
-    explicit TBoardModule(TTVLMainForm& form) : QObject(&form), m_form(form)
+    TBoardModule(TTVLMainForm& form, const TBoardModuleParts& parts) : QObject(&form), m_form(form)
     {
         setObjectName(QStringLiteral("TBoardModule"));
         TMainWinController& c = form.controller();
         TTVLMainForm* f = &form;
+        TEditModule* edit = parts.edit;
+        TCadModule* cad = parts.cad;
         TKtmHostLinks l;
         l.GSURF = &c.gridCells[indTableSURF];
         l.GTKR = &c.gridCells[indTableTKR];
         l.GTTR = &c.gridCells[indTableTTR];
         l.GPLN = &c.gridCells[indTablePLN];
         l.model = &c.model;
-        l.RefreshUndoRedo = [f](int grid) {
-            if (TEditModule* e = editModule(*f)) e->cmds.RefreshUndoRedo(grid);
+        l.RefreshUndoRedo = [edit](int grid) {
+            if (edit) edit->cmds.RefreshUndoRedo(grid);
         };
-        l.ReBuildIntegrationModel = [f](bool showGoodPopUp) {
-            TCadModule* cad = cadModule(*f);
+        l.ReBuildIntegrationModel = [cad](bool showGoodPopUp) {
             return cad ? cad->area.ReBuildIntegrationModelViaReLinkSurGridAndDimsGrid(false, showGoodPopUp, true) : -1;
         };
         l.tablesChanged = [f] {
@@ -86,8 +101,8 @@ public:
             for (int i = 0; i < kMainGridCount; ++i)
                 if (TGridItemModel* m = f->gridModel(i)) m->reload();
         };
-        l.loadMetrixToTables = [f](int tag) {
-            if (TEditModule* e = editModule(*f)) e->LoadMetrixToTablesExecute(tag);
+        l.loadMetrixToTables = [edit](int tag) {
+            if (edit) edit->LoadMetrixToTablesExecute(tag);
         };
         l.option = [f](const std::string& key) { return f->controller().optionsPort.option(key); };
         l.switchToMainApp = [f] {
@@ -154,6 +169,51 @@ public:
 
     TKtmBoardHost& host() { return *m_host; }
 
+    /// Seeks the dimension of a drawing (table 1) or technology (table 2) row on the board by its
+    /// row key (`FindOperFrameAndDimViaIDTTRRAW`); false while no board is built.
+    bool findGridRow(int gridIndex, int rowKey)
+    {
+        Ttvl_KTMplatoForm* k = m_host->window();
+        if (!k || !k->TvlKTM) return false;
+        // The drawing's rows skip no operation; the technology's skip the part drawing.
+        k->TvlKTM->FindOperFrameAndDimViaIDTTRRAW(rowKey, gridIndex == indTableTKR ? -65535 : -1000);
+        return true;
+    }
+
+    /// Brings the window up when it was made.
+    void raiseWindow()
+    {
+        if (QWidget* k = m_host->widget()) {
+            k->show();
+            k->raise();
+            k->activateWindow();
+        }
+    }
+
+    /// The port the calculation area and its documents reach the window through; the window's
+    /// document command is linked to the results viewer of `docs` (none: it is not linked).
+    TBoardWindowPort port(TCalcDocuments* docs)
+    {
+        TBoardWindowPort p;
+        p.modelFilesExist = [this] { return TKtmBoardHost::modelFilesExist(request()); };
+        p.show = [this] { show(); };
+        p.shown = [this] {
+            const QWidget* w = m_host->widget();
+            return w && w->isVisible();
+        };
+        p.holdsBoard = [this] { return m_host->hasBoard(); };
+        p.dropBoard = [this] {
+            if (Ttvl_KTMplatoForm* w = m_host->window()) w->DestroyBoard();
+        };
+        p.linkDocuments = [this, docs] {
+            if (Ttvl_KTMplatoForm* w = m_host->window(); w && docs) docs->linkBoardDocuments(*w);
+        };
+        p.makeDocument = [this] {
+            if (Ttvl_KTMplatoForm* w = m_host->window()) w->actKTMMakeOfficeFileExecute(true);
+        };
+        return p;
+    }
+
 private:
     /// With the table coordinates allowed the board takes each surface's segment from the
     /// surfaces table as it stands now.
@@ -172,10 +232,16 @@ private:
 
 TBoardModule* installBoardWindow(TTVLMainForm& form, const TMainFormModules& modules)
 {
-    auto* board = new TBoardModule(form);
-    if (TCalcWindow* calc = modules.calc) {
-        calc->boardExists = [board] { return TKtmBoardHost::modelFilesExist(board->request()); };
-        calc->showBoardWindow = [board] { board->show(); };
+    TBoardModuleParts parts;
+    parts.edit = modules.edit;
+    parts.cad = modules.cad;
+    auto* board = new TBoardModule(form, parts);
+    // The modules made before take what they ask of the board window through their ports.
+    if (TCalcWindow* calc = modules.calc) calc->board = board->port(modules.docs);
+    if (TCalcDocuments* docs = modules.docs) docs->board = board->port(docs);
+    if (TEditModule* edit = modules.edit) {
+        edit->findOnBoard = [board](int gridIndex, int rowKey) { return board->findGridRow(gridIndex, rowKey); };
+        edit->showBoard = [board] { board->raiseWindow(); };
     }
     if (TCadModule* cad = modules.cad; cad && modules.calc) {
         // The stages outline is calculation mode 5, run like the calculation command with its
@@ -206,6 +272,7 @@ TBoardModule* installBoardWindow(TTVLMainForm& form, const TMainFormModules& mod
     return board;
 }
 
+/// For the window and tests; the modules use the ports the board window's module set.
 QWidget* boardWindowOf(TTVLMainForm& form)
 {
     TBoardModule* m = form.modules().board;

@@ -7,6 +7,7 @@
 #include "cadlink/tvl_cadinterface.h"
 #include "cadlink/tvl_cadinterface_form.h"
 #include "cadlink/tvl_cadlink_forms.h"
+#include "mainwin/tvl_calc_window.h"
 #include "mainwin/tvl_mainform.h"
 #include "mainwin/tvl_mainform_edit.h"
 #include "mainwin/tvl_optionpages.h"
@@ -32,6 +33,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTimer>
@@ -103,6 +105,14 @@ TCadModule::TCadModule(TTVLMainForm& f, const TCadModuleParts& parts)
     zororaHost.planUseZagHook = [this](int itemIndex) {
         if (m_parts.options) m_parts.options->choosePlanStart(itemIndex);
     };
+    // The board reads and writes the blank-surface list through the option page's edit.
+    if (QLineEdit* edit = m_parts.options ? m_parts.options->EzagSURFACES : nullptr) {
+        zororaHost.zagTextHook = [edit] { return edit->text().toStdString(); };
+        zororaHost.setZagTextHook = [&ctl, edit](std::string_view text) {
+            edit->setText(QString::fromUtf8(text.data(), qsizetype(text.size())));
+            ctl.setGRIDEDITFLAG_ON();
+        };
+    }
     // The outline and the calculation load their files into the board model.
     loadBoard = [&ctl](const std::string&, const std::string&) {
         ctl.messages.ShowTIRVELO_Error(
@@ -538,6 +548,10 @@ TCadModule* installCadCommands(TTVLMainForm& form, const TMainFormModules& modul
     parts.options = modules.edit ? modules.edit->pages : nullptr;
     parts.recentMenu = form.recentMenu();
     auto* m = new TCadModule(form, parts);
+    // The modules made before take what they ask of this one through their ports.
+    if (TEditModule* edit = modules.edit)
+        edit->blankSurfacesChanged = [m] { m->zororaCommands.UpDateZororaEdits_zagSURFACES(); };
+    if (TCalcWindow* calc = modules.calc) calc->openPartModel = [m] { m->btnOpenSCADClick(-2); };
     TCommandTable& t = form.commands();
     TMainWinController& ctl = form.controller();
     auto hasProject = [&ctl] { return !ctl.TIRVELOx.TVLxFileName.empty(); };

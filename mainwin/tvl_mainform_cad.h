@@ -28,7 +28,8 @@ class TOptionPages;
 struct TCadModuleParts {
     /// The option pages of the edit module: the drafting board panel's and the CAD choice window's
     /// controls are bound to their options, a surface put into the blank chooses the plan's start
-    /// there, and the stage template's button and name live there (none: those stay unbound).
+    /// there, the board reads and writes the blank-surface list through their edit, and the stage
+    /// template's button and name live there (none: those stay unbound).
     TOptionPages* options = nullptr;
     /// The menu of the recent projects: hovering an entry shows its project's picture (none: no
     /// picture).
@@ -132,7 +133,8 @@ private:
     TZororaPreview m_preview;
 };
 
-/// The CAD module of a main window (made by installCadCommands).
+/// The CAD module of a main window (made by installCadCommands): for the window and tests; the
+/// modules use the parts they were given.
 TCadModule* cadModule(TTVLMainForm& form);
 
 }  // namespace tvl

@@ -2,7 +2,6 @@
 #include "mainwin/tvl_calc_documents.h"
 #include "mainwin/tvl_calc_window.h"
 #include "mainwin/tvl_mainform.h"
-#include "mainwin/tvl_mainform_cad.h"
 #include "mainwin/tvl_mainform_edit.h"
 #include "mainwin/tvl_optionpages.h"
 #include "drafting/tvl_kulmanpreview.h"
@@ -377,8 +376,8 @@ void wireResultsPage(TTVLMainForm& form, TCalcWindow* calc)
 {
     TCommandTable& t = form.commands();
     // The results page's 3-D button always shows the part.
-    QObject::connect(calc->resultsPage().btnOpenSCAD, &QPushButton::clicked, &form, [&form] {
-        if (TCadModule* cad = form.modules().cad) cad->btnOpenSCADClick(-2);
+    QObject::connect(calc->resultsPage().btnOpenSCAD, &QPushButton::clicked, &form, [calc] {
+        if (calc->openPartModel) calc->openPartModel();
     });
     // The metric import is the tables' command (it also keeps the grids' undo).
     QObject::connect(calc->resultsPage().BtLoadDimMetrix, &QPushButton::clicked, &form,
@@ -389,14 +388,20 @@ void wireResultsPage(TTVLMainForm& form, TCalcWindow* calc)
 
 void installCalcCommands(TTVLMainForm& form, TMainFormModules& modules)
 {
-    auto* calc = modules.calc = new TCalcWindow(form);
-    auto* docs = modules.docs = new TCalcDocuments(form);
+    TCalcWindowParts calcParts;
+    calcParts.edit = modules.edit;
+    auto* calc = modules.calc = new TCalcWindow(form, calcParts);
+    TCalcDocumentsParts docsParts;
+    docsParts.options = modules.edit ? modules.edit->pages : nullptr;
+    docsParts.calc = calc;
+    auto* docs = modules.docs = new TCalcDocuments(form, docsParts);
+    calc->documents = docs;
     TCommandTable& t = form.commands();
     addCalculationCommands(form, calc);
     addResultCommands(form, calc, docs);
     addGraphCommands(form, docs);
     addHelpAndSampleCommands(form);
-    if (modules.edit && modules.edit->pages) followContourBoxes(form, modules.edit->pages);
+    if (docsParts.options) followContourBoxes(form, docsParts.options);
     explainDisabledSketchCommands(t);
     keepDocumentsWithTheProject(form.controller(), docs);
 

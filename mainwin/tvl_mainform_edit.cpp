@@ -8,9 +8,7 @@
 #include "mainwin/tvl_griddelegate.h"
 #include "model/tvl_data.h"
 #include "model/tvl_xto_coat.h"
-#include "mainwin/tvl_calc_window.h"
 #include "mainwin/tvl_mainform.h"
-#include "mainwin/tvl_mainform_cad.h"
 #include "mainwin/tvl_modelconfig_form.h"
 #include "mainwin/tvl_optionpages.h"
 #include "gridsvc/componentscommfunc_widgets.h"
@@ -104,28 +102,24 @@ bool isGridListCommand(const QString& n)
 
 }  // namespace
 
-TEditModule::TEditModule(TTVLMainForm& f)
-    : QObject(&f), form(f), cmds(f.controller(), f.gridState()), debounce([this] { return clock ? clock() : 0u; })
+TEditModule::TEditModule(TTVLMainForm& f, const TEditModuleParts& parts)
+    : QObject(&f),
+      form(f),
+      cmds(f.controller(), f.gridState()),
+      debounce([this] { return clock ? clock() : 0u; }),
+      m_parts(parts)
 {
     setObjectName(QStringLiteral("TEditModule"));
     clock = monotonicMs;
     defer = [this](int ms, std::function<void()> fn) { QTimer::singleShot(ms, this, std::move(fn)); };
     m_filterLogic = std::make_unique<TFilterTTRdimsLogic>();
-    findOnBoard = [this](int gridIndex, int rowKey) { return FindGridRowOnBoard(form, gridIndex, rowKey); };
-    showBoard = [this] {
-        if (QWidget* k = boardWindowOf(form)) {
-            k->show();
-            k->raise();
-            k->activateWindow();
-        }
-    };
     TMainWinController& ctl = form.controller();
     m_undoPort = std::make_unique<TEnablementPort>(form.commands());
     m_redoPort = std::make_unique<TEnablementPort>(form.commands());
     ctl.actionUndo = m_undoPort.get();
     ctl.actionRedo = m_redoPort.get();
 
-    pages = new TOptionPages(ctl, form.page(indPageTVLOptions), form.page(indPageNVXOptions),
+    pages = new TOptionPages(ctl, m_parts.optionsPage, m_parts.cadOptionsPage,
                              form.gridView(indTableTTR)->horizontalHeader());
     pages->modified = [this] { form.commands().updateEnabled(); };
     {
@@ -169,8 +163,6 @@ TEditModule::TEditModule(TTVLMainForm& f)
     pages->EsurfList->installEventFilter(this);
     pages->EzagSURFACES->installEventFilter(this);
     connect(pages->EzagSURFACES, &QLineEdit::editingFinished, this, [this] { EzagSURFACESEditingDone(); });
-    // The drafting board comes with the CAD module, installed after this one.
-    QTimer::singleShot(0, this, [this] { linkDraftingBoardBlank(); });
     form.installEventFilter(this);
     modelConfig = new Tfrm_ModelConfig(ctl.locks, &form);
     modelConfig->showHelp = [&ctl](const QString& text) { ctl.messages.ShowTIRVELO_Information(kTvlCaption, text); };
@@ -605,7 +597,8 @@ int TEditModule::AltClickRow(int gridIndex, int row)
             return -1;
         }
     }
-    QTextEdit* results = form.resultsView();
+    QTextEdit* results = m_parts.results;
+    if (!results) return -1;
     const QStringList lines = results->toPlainText().split(QLatin1Char('\n'));
     int line = -1;
     if (gridIndex == indTableTKR) {
@@ -720,24 +713,11 @@ void TEditModule::EsurfListClick()
         popUp_period / 2);
 }
 
-void TEditModule::linkDraftingBoardBlank()
-{
-    TCadModule* cad = cadModule(form);
-    if (!cad || cad->zororaHost.zagTextHook) return;
-    QLineEdit* edit = pages->EzagSURFACES;
-    cad->zororaHost.zagTextHook = [edit] { return edit->text().toStdString(); };
-    cad->zororaHost.setZagTextHook = [this, edit](std::string_view text) {
-        edit->setText(QString::fromUtf8(text.data(), qsizetype(text.size())));
-        form.controller().setGRIDEDITFLAG_ON();
-    };
-}
-
 void TEditModule::EzagSURFACESEditingDone()
 {
     QLineEdit* edit = pages->EzagSURFACES;
     if (edit->isModified()) {
-        linkDraftingBoardBlank();
-        if (TCadModule* cad = cadModule(form)) cad->zororaCommands.UpDateZororaEdits_zagSURFACES();
+        if (blankSurfacesChanged) blankSurfacesChanged();
         form.controller().setGRIDEDITFLAG_ON();
     }
     edit->setModified(false);
@@ -957,7 +937,14 @@ bool TEditModule::GridRowDragged(int gridIndex, int fromRow, int toRow)
     return cmds.MoveGridRow(gridIndex, fromRow, toRow);
 }
 
-TEditModule* installEditCommands(TTVLMainForm& form) { return new TEditModule(form); }
+TEditModule* installEditCommands(TTVLMainForm& form)
+{
+    TEditModuleParts parts;
+    parts.optionsPage = form.page(indPageTVLOptions);
+    parts.cadOptionsPage = form.page(indPageNVXOptions);
+    parts.results = form.resultsView();
+    return new TEditModule(form, parts);
+}
 
 TEditModule* editModule(TTVLMainForm& form) { return form.modules().edit; }
 

@@ -18,7 +18,9 @@
 
 class QMenu;
 class QTableView;
+class QTextEdit;
 class QToolButton;
+class QWidget;
 
 namespace tvl {
 
@@ -30,10 +32,23 @@ class TFilterTTRdimsLogic;
 class TStringGridView;
 class Tfrm_calcmodeselect;
 
+/// What the edit module uses of the rest of the window, given when it is made. It is the first
+/// module made: what it asks of the modules made after it goes through its ports (`findOnBoard`,
+/// `showBoard`, `blankSurfacesChanged`), which those modules set when they are installed.
+struct TEditModuleParts {
+    /// The containers of the two parameter pages that the option pages fill (the calculation's
+    /// and the CAD link's parameters). Both are needed.
+    QWidget* optionsPage = nullptr;
+    QWidget* cadOptionsPage = nullptr;
+    /// The report on the results page: an Alt+click on a row number that the board does not find
+    /// seeks the row's dimension there and selects the line found (none: nothing is found).
+    QTextEdit* results = nullptr;
+};
+
 class TEditModule : public QObject {
     Q_OBJECT
 public:
-    explicit TEditModule(TTVLMainForm& form);
+    TEditModule(TTVLMainForm& form, const TEditModuleParts& parts);
     ~TEditModule() override;
 
     TTVLMainForm& form;
@@ -94,11 +109,11 @@ public:
     /// Answers the line, or -1.
     int AltClickRow(int gridIndex, int row);
     /// The board's search of a dimension (`FindOperFrameAndDimViaIDTTRRAW`) by the row key; false
-    /// while no board exists, and the results text is searched instead. By default the board of
-    /// the board window.
+    /// while no board exists, and the results text is searched instead. Set by the board window's
+    /// module when it is installed (unset: only the results text is searched).
     std::function<bool(int gridIndex, int rowKey)> findOnBoard;
-    /// Shows the board window after an Alt+click found the row on the board (default: the board
-    /// window of the main window).
+    /// Shows the board window after an Alt+click found the row on the board (set by the board
+    /// window's module when it is installed).
     std::function<void()> showBoard;
     /// The last mouse press on a row number was an Alt+click that went to the board, or a
     /// Ctrl+click that switched the comment; both are cleared when the button is released.
@@ -123,21 +138,24 @@ public:
     /// `EzagSURFACESEditingDone`: a changed blank-surface list goes to the drafting board and
     /// marks the project modified; the edit is then unmodified.
     void EzagSURFACESEditingDone();
-    /// The drafting board reads and writes the blank-surface list through the edit `EzagSURFACES`.
-    void linkDraftingBoardBlank();
+    /// The drafting board takes the blank-surface list of the edit `EzagSURFACES` anew (set by the
+    /// CAD module, which holds the board, when it is installed; unset, nothing is passed on).
+    std::function<void()> blankSurfacesChanged;
 
     /// `LoadMetrixToTablesExecute`: the metrics of the model's dimension file (tag 1000, the
     /// results page) or of the board's metric file (2000 and -2000, the board; a -2000 button then
     /// carries 2000) into the drawing and technology grids. `tag` is the starting component's.
     void LoadMetrixToTablesExecute(int& tag);
     /// The board writes its metric file for the operation argument and answers the count n, or a
-    /// negative value when it could not (`MakeMETRIX_KDM_fileForLoadToTables`).
+    /// negative value when it could not (`MakeMETRIX_KDM_fileForLoadToTables`); unset, the
+    /// board's metrics are not available and the import says so.
     std::function<int(int oper)> MakeMETRIX_KDM_fileForLoadToTables;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    TEditModuleParts m_parts;
     void addCommands();
     void fillDrawingTypes();
     void hatchDisabledButtons();
@@ -161,7 +179,8 @@ private:
     void runPageChangeHandlers();
 };
 
-/// The editing module of a window made by `installEditCommands`.
+/// The editing module of a window made by `installEditCommands`: for the window and tests; the
+/// modules use the parts they were given.
 TEditModule* editModule(TTVLMainForm& form);
 
 }  // namespace tvl

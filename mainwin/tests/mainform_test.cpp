@@ -2,6 +2,8 @@
 // opened into the grids and saved again, the about box, and the whole program started and closed.
 #include "mainwin/tests/workbench.h"
 #include "mainwin/tvl_mainform.h"
+#include "mainwin/tvl_mainform_cad.h"
+#include "mainwin/tvl_mainform_edit.h"
 #include "mainwin/tvl_program.h"
 #include "model/tvl_grid_itemmodel.h"
 #include "testsupport/tvl_test_dialogs.h"
@@ -46,6 +48,52 @@ TEST(MainForm, HasTheEightPagesAndTheGridHeaders)
     EXPECT_TRUE(w.form.gridView(3)->isColumnHidden(27));
     EXPECT_TRUE(w.form.messageArea()->isReadOnly());
 }
+
+/// A port through which a module reaches a module made after it: set by the later module's
+/// install, or the feature behind it is silently dead.
+struct LaterModulePort {
+    const char* name;
+    bool (*isSet)(const TMainFormModules& m);
+};
+
+void PrintTo(const LaterModulePort& p, std::ostream* os) { *os << p.name; }
+
+const LaterModulePort kLaterModulePorts[] = {
+    {"EditFindsARowOnTheBoard", [](const TMainFormModules& m) { return bool(m.edit->findOnBoard); }},
+    {"EditShowsTheBoardWindow", [](const TMainFormModules& m) { return bool(m.edit->showBoard); }},
+    {"EditHandsTheBlankToTheDraftingBoard",
+     [](const TMainFormModules& m) { return bool(m.edit->blankSurfacesChanged); }},
+    {"DraftingBoardReadsTheBlankEdit",
+     [](const TMainFormModules& m) {
+         return bool(m.cad->zororaHost.zagTextHook) && bool(m.cad->zororaHost.setZagTextHook);
+     }},
+    {"CalcReachesItsDocuments", [](const TMainFormModules& m) { return m.calc->documents == m.docs; }},
+    {"CalcOpensThePartIn3D", [](const TMainFormModules& m) { return bool(m.calc->openPartModel); }},
+    {"CalcAsksTheBoardWindow",
+     [](const TMainFormModules& m) {
+         const TBoardWindowPort& b = m.calc->board;
+         return b.modelFilesExist && b.show && b.shown && b.holdsBoard && b.dropBoard && b.linkDocuments &&
+                b.makeDocument;
+     }},
+    {"DocumentsGoThroughTheBoardWindow",
+     [](const TMainFormModules& m) {
+         const TBoardWindowPort& b = m.docs->board;
+         return b.modelFilesExist && b.show && b.holdsBoard && b.linkDocuments && b.makeDocument;
+     }},
+};
+
+class ModuleWiring : public ::testing::TestWithParam<LaterModulePort> {};
+
+TEST_P(ModuleWiring, APortOfAModuleMadeLaterIsSetOnceTheWindowIsBuilt)
+{
+    Window w("wiring");
+    const TMainFormModules& m = w.form.modules();
+    ASSERT_TRUE(m.edit && m.calc && m.docs && m.cad && m.board);
+    EXPECT_TRUE(GetParam().isSet(m));
+}
+
+INSTANTIATE_TEST_SUITE_P(MainForm, ModuleWiring, ::testing::ValuesIn(kLaterModulePorts),
+                         [](const ::testing::TestParamInfo<LaterModulePort>& i) { return std::string(i.param.name); });
 
 TEST(MainForm, OpensTheSampleFillsTheGridsAndSavesARoundTrip)
 {
