@@ -33,7 +33,11 @@ struct PanelWindow : ::testing::Test {
         table = new TCommandTable(window.get());
         table->registerToolBar(QStringLiteral("tbTools"), bar);
         table->registerMenu(QStringLiteral("puMenu"), popup);
-        table->add({QStringLiteral("actLoad"), QStringLiteral("Загрузить"), [this] { loaded = true; }, {}, {},
+        table->add({QStringLiteral("actLoad"),
+                    QStringLiteral("Загрузить"),
+                    [this] { loaded = true; },
+                    {},
+                    {},
                     QStringLiteral("tbTools")});
         table->add({QStringLiteral("actEdit"), QStringLiteral("Править"), [this] { ++edits; },
                     [this] { return loaded; }, QStringLiteral("puMenu"), QStringLiteral("tbTools")});
@@ -62,8 +66,12 @@ TEST_F(PanelWindow, RegisteredToolBarAndPopupCarryTheCommandsInTheirOrder)
 
 TEST_F(PanelWindow, UnknownMenuOrToolBarMakesNothingInAPlainWindow)
 {
-    QAction* a = table->add({QStringLiteral("actOther"), QStringLiteral("Другое"), [] {}, {},
-                             QStringLiteral("Файл/Открыть"), QStringLiteral("tbNowhere")});
+    QAction* a = table->add({QStringLiteral("actOther"),
+                             QStringLiteral("Другое"),
+                             [] {},
+                             {},
+                             QStringLiteral("Файл/Открыть"),
+                             QStringLiteral("tbNowhere")});
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(table->menu(QStringLiteral("Файл")), nullptr);
     EXPECT_EQ(table->toolBar(QStringLiteral("tbNowhere")), nullptr);
