@@ -364,8 +364,8 @@ public:
     QMenu* puSurfEditMenu = nullptr;
     QMenu* puDimEditMenu = nullptr;
     QMenu* puOpersMenu = nullptr;
-    // The actions of the tool bars and of the operation list's menu, as the command table made
-    // them (the main window gives them their icons).
+    // The command table's actions of the tool-bar commands and of the field commands that work on
+    // the active field (the main window gives them their icons).
     QAction *actKTMPrintRez = nullptr, *actKTMMakeOfficeFile = nullptr, *actScalePlus = nullptr,
             *actScaleMinus = nullptr, *actShowHideSurfID = nullptr, *actSetCurrentScaleToAll = nullptr,
             *actOnOffDimsPanel = nullptr, *actSwitchToMainApp = nullptr, *actGapBandHorizontal = nullptr,
@@ -409,9 +409,9 @@ private:
     bool stageBoardShown() const;
     /// The 3D view is offered for the last calculation's mode.
     bool openSCADOffered() const;
-    TCommandTable* m_commands = nullptr;
     void showPopupFor(TTvlLabel* label, QPoint globalPos);
     void refreshActive();
+    TCommandTable* m_commands = nullptr;
     std::unique_ptr<TKtmMessages> m_ownMessages;
     class GapBandHost;
     std::unique_ptr<GapBandHost> m_gapBandHost;
