@@ -31,6 +31,7 @@
 #include "board/tvl_ktm_makedims.h"
 #include "board/tvl_surfedit.h"
 #include "servicebase/tvl_utils.h"
+#include "services/tvl_commands.h"
 
 namespace tvl {
 
@@ -517,162 +518,219 @@ void Ttvl_KTMplatoForm::createControls()
 
 void Ttvl_KTMplatoForm::createActions()
 {
-    auto act = [this](const char* caption, const char* hint) {
-        auto* a = new QAction(QString::fromUtf8(caption), this);
-        a->setToolTip(QString::fromUtf8(hint));
-        a->setStatusTip(QString::fromUtf8(hint));
-        return a;
+    // Every tool button and pop-up menu entry of the window is one command of the table: the tool
+    // bars and pop-up menus are the window's own, registered by name.
+    puSurfEditMenu = new QMenu(this);
+    puDimEditMenu = new QMenu(this);
+    puOpersMenu = new QMenu(this);
+    m_commands = new TCommandTable(this);
+    TCommandTable& t = *m_commands;
+    t.registerToolBar(QStringLiteral("tbarKTMright"), tbarKTMright);
+    t.registerToolBar(QStringLiteral("tbarSurfAndDims"), tbarSurfAndDims);
+    t.registerToolBar(QStringLiteral("tbOpersTools"), tbOpersTools);
+    t.registerMenu(QStringLiteral("puSurfEditMenu"), puSurfEditMenu);
+    t.registerMenu(QStringLiteral("puDimEditMenu"), puDimEditMenu);
+    t.registerMenu(QStringLiteral("puOpersMenu"), puOpersMenu);
+    auto add = [&t](const char* name, const char* caption, const char* hint, const char* toolBar, const char* menu,
+                    std::function<void()> run, std::function<bool()> enabled = {}) {
+        TCommand c;
+        c.name = QString::fromLatin1(name);
+        c.caption = QString::fromUtf8(caption);
+        c.hint = QString::fromUtf8(hint);
+        c.toolBar = QString::fromLatin1(toolBar);
+        c.menu = QString::fromLatin1(menu);
+        c.run = std::move(run);
+        c.enabled = std::move(enabled);
+        return t.add(c);
     };
-    auto toolButton = [](QToolBar* bar, QAction* a) {
-        bar->addAction(a);
-        return qobject_cast<QToolButton*>(bar->widgetForAction(a));
-    };
+    auto button = [](QToolBar* bar, QAction* a) { return qobject_cast<QToolButton*>(bar->widgetForAction(a)); };
+    // What the board's state allows.
+    const auto onOperation = [this] { return operationSketchShown(); };
+    const auto onDrawing = [this] { return !operationSketchShown(); };
+    const auto dimsEditable = [this] { return !stageBoardShown(); };
+
     // tool bar of the board, in its order
-    actKTMPrintRez = act("Печать", "Печать результатов расчета и графических эскизов.");
-    tbarKTMright->addAction(actKTMPrintRez);
+    const char* const right = "tbarKTMright";
+    actKTMPrintRez = add("actKTMPrintRez", "Печать", "Печать результатов расчета и графических эскизов.", right, "",
+                         [this] { actKTMPrintRezExecute(); });
     actKTMPrintRez->setVisible(false);
-    actKTMMakeOfficeFile = act("Документ", "Загрузить результаты расчета и графические эскизы в текстовый редактор.");
-    tbarKTMright->addAction(actKTMMakeOfficeFile);
-    actScalePlus = act("+", "Изменение масштаба эскиза");
-    actScaleMinus = act("-", "Изменение масштаба эскиза");
-    tbarKTMright->addAction(actScalePlus);
-    tbarKTMright->addAction(actScaleMinus);
-    actShowHideSurfID = act("ID", "Скрыть/показать номера поверхностей");
-    tbarKTMright->addAction(actShowHideSurfID);
-    actSetCurrentScaleToAll = act("Масштаб всем", "Изменение масштаба всех эскизов, как у текущего");
-    tbarKTMright->addAction(actSetCurrentScaleToAll);
-    actOnOffDimsPanel = act("Панель", "Включить/выключить панель показа номиналов и отклонений размеров");
-    sbOnOffDimsPanel = toolButton(tbarKTMright, actOnOffDimsPanel);
-    actSwitchToMainApp = act("Главная", "Показать главную форму \"A'TIRVELO-Норлит ВХ\"");
-    tbarKTMright->addAction(actSwitchToMainApp);
-    actGapBandHorizontal = act("Полоса Г", "Просмотр параметров горизонтальной полосы разрыва эскиза.");
-    sbGapBandHorizontal = toolButton(tbarKTMright, actGapBandHorizontal);
-    actGapBandVertical = act("Полоса В", "Просмотр параметров вертикальной полосы разрыва эскиза.");
-    sbGapBandVertical = toolButton(tbarKTMright, actGapBandVertical);
-    actQualitySign = act("Качество", "Индикация чертежных размеров, параметры которых не в полной мере");
-    sbQualitySign = toolButton(tbarKTMright, actQualitySign);
-    act3DOpenSCAD = act("3D", "Вызов открытой системы OpenSCAD для просмотра 3D-облика");
-    sbOpenScad = toolButton(tbarKTMright, act3DOpenSCAD);
-    actSetMETRIX = act("Метрики", "Перенос значений метрик размеро и координат расположения размерного текста");
-    sbMetrixLoadToTables = toolButton(tbarKTMright, actSetMETRIX);
-    actKTMconfig = act("Конфигурация", "Конфигурация визуальных элментов КТМ");
-    tbarKTMright->addAction(actKTMconfig);
-    actKTMScaleToFrameClick = act("F9", "Вписать эскиз в текущую рамку - F9");
-    tbarKTMright->addAction(actKTMScaleToFrameClick);
-    actShowHideREDSurfID = act("ID красн.", "Скрыть/показать номера поверхностей еще не полученных обработкой");
-    tbarKTMright->addAction(actShowHideREDSurfID);
-    // The break-band views are offered: without them the band dialog could not be reached.
-    actGapBandHorizontal->setEnabled(true);
-    actGapBandVertical->setEnabled(true);
+    actKTMMakeOfficeFile = add("actKTMMakeOfficeFile", "Документ",
+                               "Загрузить результаты расчета и графические эскизы в текстовый редактор.", right, "",
+                               [this] { actKTMMakeOfficeFileExecute(); });
+    actScalePlus = add("actScalePlus", "+", "Изменение масштаба эскиза", right, "", [this] { ScaleClick(1); });
+    actScaleMinus = add("actScaleMinus", "-", "Изменение масштаба эскиза", right, "", [this] { ScaleClick(-1); });
+    actShowHideSurfID = add("actShowHideSurfID", "ID", "Скрыть/показать номера поверхностей", right, "",
+                            [this] { actShowHideSurfIDExecute(); });
+    actSetCurrentScaleToAll =
+        add("actSetCurrentScaleToAll", "Масштаб всем", "Изменение масштаба всех эскизов, как у текущего", right, "",
+            [this] { actSetCurrentScaleToAllExecute(); });
+    actOnOffDimsPanel =
+        add("actOnOffDimsPanel", "Панель", "Включить/выключить панель показа номиналов и отклонений размеров", right,
+            "", [this] { actOnOffDimsPanelExecute(); });
+    sbOnOffDimsPanel = button(tbarKTMright, actOnOffDimsPanel);
+    actSwitchToMainApp =
+        add("actSwitchToMainApp", "Главная", "Показать главную форму \"A'TIRVELO-Норлит ВХ\"", right, "", [this] {
+            if (links.switchToMainApp) links.switchToMainApp();
+        });
+    // The break-band views are always offered: without them the band dialog could not be reached.
+    actGapBandHorizontal =
+        add("actGapBandHorizontal", "Полоса Г", "Просмотр параметров горизонтальной полосы разрыва эскиза.", right, "",
+            [this] { actGapBandExecute(_GapBand_Horizontal_); });
+    sbGapBandHorizontal = button(tbarKTMright, actGapBandHorizontal);
+    actGapBandVertical =
+        add("actGapBandVertical", "Полоса В", "Просмотр параметров вертикальной полосы разрыва эскиза.", right, "",
+            [this] { actGapBandExecute(_GapBand_VertiCal_); });
+    sbGapBandVertical = button(tbarKTMright, actGapBandVertical);
+    // The quality of the drawing's dimensions is shown on the drawing only.
+    actQualitySign = add(
+        "actQualitySign", "Качество", "Индикация чертежных размеров, параметры которых не в полной мере", right, "",
+        [this] { actQualitySignExecute(); }, [this] { return TvlKTM && TvlKTM->ActiveOperIndex == 0; });
+    sbQualitySign = button(tbarKTMright, actQualitySign);
+    act3DOpenSCAD = add(
+        "act3DOpenSCAD", "3D", "Вызов открытой системы OpenSCAD для просмотра 3D-облика", right, "",
+        [this] { act3DOpenSCADExecute(); }, [this] { return openSCADOffered(); });
+    sbOpenScad = button(tbarKTMright, act3DOpenSCAD);
+    actSetMETRIX =
+        add("actSetMETRIX", "Метрики", "Перенос значений метрик размеро и координат расположения размерного текста",
+            right, "", [this] { actSetMETRIXExecute(); });
+    sbMetrixLoadToTables = button(tbarKTMright, actSetMETRIX);
+    actKTMconfig = add("actKTMconfig", "Конфигурация", "Конфигурация визуальных элментов КТМ", right, "",
+                       [this] { actKTMconfigExecute(); });
+    actKTMScaleToFrameClick = add("actKTMScaleToFrameClick", "F9", "Вписать эскиз в текущую рамку - F9", right, "",
+                                  [this] { actKTMScaleToFrameClickExecute(); });
+    actShowHideREDSurfID =
+        add("actShowHideREDSurfID", "ID красн.", "Скрыть/показать номера поверхностей еще не полученных обработкой",
+            right, "", [this] { actShowHideREDSurfIDExecute(); });
     for (QToolButton* b : {sbGapBandHorizontal, sbGapBandVertical})
         if (b) b->installEventFilter(this);
     if (sbMetrixLoadToTables) sbMetrixLoadToTables->installEventFilter(this);
 
-    connect(actKTMPrintRez, &QAction::triggered, this, [this] { actKTMPrintRezExecute(); });
-    connect(actKTMMakeOfficeFile, &QAction::triggered, this, [this] { actKTMMakeOfficeFileExecute(); });
-    connect(actScalePlus, &QAction::triggered, this, [this] { ScaleClick(1); });
-    connect(actScaleMinus, &QAction::triggered, this, [this] { ScaleClick(-1); });
-    connect(actShowHideSurfID, &QAction::triggered, this, [this] { actShowHideSurfIDExecute(); });
-    connect(actSetCurrentScaleToAll, &QAction::triggered, this, [this] { actSetCurrentScaleToAllExecute(); });
-    connect(actOnOffDimsPanel, &QAction::triggered, this, [this] { actOnOffDimsPanelExecute(); });
-    connect(actSwitchToMainApp, &QAction::triggered, this, [this] {
-        if (links.switchToMainApp) links.switchToMainApp();
-    });
-    connect(actGapBandHorizontal, &QAction::triggered, this, [this] { actGapBandExecute(_GapBand_Horizontal_); });
-    connect(actGapBandVertical, &QAction::triggered, this, [this] { actGapBandExecute(_GapBand_VertiCal_); });
-    connect(actQualitySign, &QAction::triggered, this, [this] { actQualitySignExecute(); });
-    connect(act3DOpenSCAD, &QAction::triggered, this, [this] { act3DOpenSCADExecute(); });
-    connect(actSetMETRIX, &QAction::triggered, this, [this] { actSetMETRIXExecute(); });
-    connect(actKTMconfig, &QAction::triggered, this, [this] { actKTMconfigExecute(); });
-    connect(actKTMScaleToFrameClick, &QAction::triggered, this, [this] { actKTMScaleToFrameClickExecute(); });
-    connect(actShowHideREDSurfID, &QAction::triggered, this, [this] { actShowHideREDSurfIDExecute(); });
-
-    // surfaces and dimensions
-    actAddMACHINING = act("Ввести обработку", "Ввести обработку поверхности");
-    actRemoveMACHINING = act("Убрать обработку", "Убрать обработку поверхности");
-    actEditSurf = act("Редактировать поверхность", "Редактировать поверхность");
-    actAddRealSurf = act("Установить поверхность", "Сделать поверхность существующей на данном этапе/операции");
-    actRemoveRealSurf = act("Удалить поверхность", "Удалить поверхность из состава операции/этапа");
-    actMakeNewDim = act("Проставить размер", "Добавить новый размер к выбранной поверхности");
-    actRemoveDim = act("Удалить размер", "Удалить размер");
-    actEditDim = act("Редактировать размер", "Редактировать размер");
-    actMakeNewDims = act("Проставить несколько размеров", "Проставить несколько размеров");
-    actMakeNewSurf = act("Нарисовать поверхность",
-                         "Нарисовать на dariz AZO поверхность, задать ее атрибуты \nс возможностью ее "
-                         "экспорта в таблицу \"Технология\"");
-    actMakeXTO_COAT = act("Создать ХТО или ПОКРЫТИЕ", "Добавить размер ХТО или ПОКРЫТИЯ на выбранную поверхность");
-    // The menu items of a field are their own actions: a command must know whether it came
-    // from the field's menu (it works on that field) or from a tool button (the active field).
-    auto menuItem = [this](QMenu* m, QAction* a, std::function<void(const TKtmSender&)> run) {
-        QAction* mi = m->addAction(a->text());
-        mi->setObjectName(a->property("menuItem").toString());
-        mi->setToolTip(a->toolTip());
-        connect(a, &QAction::changed, mi, [a, mi] {
-            mi->setEnabled(a->isEnabled());
-            mi->setVisible(a->isVisible());
-        });
-        connect(mi, &QAction::triggered, this, [this, run] { run({TKtmSender::menu, popupLabel}); });
-        return mi;
+    // Surfaces and dimensions. A command works on the window's active field when it comes from a
+    // tool button or is triggered by name, and on the field its menu was opened on when it comes
+    // from a pop-up menu: the menu entries are commands of their own ("mi...").
+    const auto tool = [this] { return TKtmSender{TKtmSender::toolButton, activeLabel}; };
+    const auto popup = [this] { return TKtmSender{TKtmSender::menu, popupLabel}; };
+    const char* const surfAndDims = "tbarSurfAndDims";
+    struct FieldCommand {
+        const char* name;
+        const char* menuItem;
+        const char* menu;
+        const char* toolBar;
+        const char* caption;
+        const char* hint;
+        void (Ttvl_KTMplatoForm::*run)(const TKtmSender&);
+        std::function<bool()> enabled;
     };
-    actAddMACHINING->setProperty("menuItem", "miAddMACHINING");
-    actRemoveMACHINING->setProperty("menuItem", "miRemoveMACHINING");
-    actEditSurf->setProperty("menuItem", "miEditSurf");
-    actAddRealSurf->setProperty("menuItem", "miSetSurfReal");
-    actRemoveRealSurf->setProperty("menuItem", "miRemoveRealSurf");
-    actMakeNewDim->setProperty("menuItem", "miAddNewDim");
-    actRemoveDim->setProperty("menuItem", "miRemoveSelectedDim");
-    actEditDim->setProperty("menuItem", "miEditDim");
-    puSurfEditMenu = new QMenu(this);
-    menuItem(puSurfEditMenu, actAddMACHINING, [this](const TKtmSender& s) { actAddMACHININGExecute(s); });
-    menuItem(puSurfEditMenu, actRemoveMACHINING, [this](const TKtmSender& s) { actRemoveMACHININGExecute(s); });
-    menuItem(puSurfEditMenu, actEditSurf, [this](const TKtmSender& s) { actEditSurfExecute(s); });
-    menuItem(puSurfEditMenu, actAddRealSurf, [this](const TKtmSender& s) { actAddRealSurfExecute(s); });
-    menuItem(puSurfEditMenu, actRemoveRealSurf, [this](const TKtmSender& s) { actRemoveRealSurfExecute(s); });
-    menuItem(puSurfEditMenu, actMakeNewDim, [this](const TKtmSender& s) { actMakeNewDimExecute(s); });
-    puDimEditMenu = new QMenu(this);
-    menuItem(puDimEditMenu, actRemoveDim, [this](const TKtmSender& s) { actRemoveDimExecute(s); });
-    menuItem(puDimEditMenu, actEditDim, [this](const TKtmSender& s) { actEditDimExecute(s); });
-    const char* surfButtons[4] = {"sbMakeNewDim", "sbMakeNewDims", "sbMakeNewSurf", "sbMakeXTO_COAT"};
-    int k = 0;
-    for (QAction* a : {actMakeNewDim, actMakeNewDims, actMakeNewSurf, actMakeXTO_COAT}) {
-        tbarSurfAndDims->addAction(a);
-        if (QWidget* b = tbarSurfAndDims->widgetForAction(a)) b->setObjectName(QString::fromLatin1(surfButtons[k]));
-        ++k;
+    const FieldCommand fieldCommands[] = {
+        {"actAddMACHINING", "miAddMACHINING", "puSurfEditMenu", "", "Ввести обработку", "Ввести обработку поверхности",
+         &Ttvl_KTMplatoForm::actAddMACHININGExecute, onOperation},
+        {"actRemoveMACHINING", "miRemoveMACHINING", "puSurfEditMenu", "", "Убрать обработку",
+         "Убрать обработку поверхности", &Ttvl_KTMplatoForm::actRemoveMACHININGExecute, onOperation},
+        {"actEditSurf",
+         "miEditSurf",
+         "puSurfEditMenu",
+         "",
+         "Редактировать поверхность",
+         "Редактировать поверхность",
+         &Ttvl_KTMplatoForm::actEditSurfExecute,
+         {}},
+        {"actAddRealSurf",
+         "miSetSurfReal",
+         "puSurfEditMenu",
+         "",
+         "Установить поверхность",
+         "Сделать поверхность существующей на данном этапе/операции",
+         &Ttvl_KTMplatoForm::actAddRealSurfExecute,
+         {}},
+        {"actRemoveRealSurf",
+         "miRemoveRealSurf",
+         "puSurfEditMenu",
+         "",
+         "Удалить поверхность",
+         "Удалить поверхность из состава операции/этапа",
+         &Ttvl_KTMplatoForm::actRemoveRealSurfExecute,
+         {}},
+        {"actMakeNewDim", "miAddNewDim", "puSurfEditMenu", surfAndDims, "Проставить размер",
+         "Добавить новый размер к выбранной поверхности", &Ttvl_KTMplatoForm::actMakeNewDimExecute, dimsEditable},
+        {"actRemoveDim", "miRemoveSelectedDim", "puDimEditMenu", "", "Удалить размер", "Удалить размер",
+         &Ttvl_KTMplatoForm::actRemoveDimExecute, dimsEditable},
+        {"actEditDim", "miEditDim", "puDimEditMenu", "", "Редактировать размер", "Редактировать размер",
+         &Ttvl_KTMplatoForm::actEditDimExecute, dimsEditable},
+    };
+    for (const FieldCommand& c : fieldCommands) {
+        const auto run = c.run;
+        add(
+            c.name, c.caption, c.hint, c.toolBar, "", [this, run, tool] { (this->*run)(tool()); }, c.enabled);
+        add(
+            c.menuItem, c.caption, c.hint, "", c.menu, [this, run, popup] { (this->*run)(popup()); }, c.enabled);
     }
-    auto tool = [this] { return TKtmSender{TKtmSender::toolButton, activeLabel}; };
-    connect(actAddMACHINING, &QAction::triggered, this, [=, this] { actAddMACHININGExecute(tool()); });
-    connect(actRemoveMACHINING, &QAction::triggered, this, [=, this] { actRemoveMACHININGExecute(tool()); });
-    connect(actEditSurf, &QAction::triggered, this, [=, this] { actEditSurfExecute(tool()); });
-    connect(actAddRealSurf, &QAction::triggered, this, [=, this] { actAddRealSurfExecute(tool()); });
-    connect(actRemoveRealSurf, &QAction::triggered, this, [=, this] { actRemoveRealSurfExecute(tool()); });
-    connect(actMakeNewDim, &QAction::triggered, this, [=, this] { actMakeNewDimExecute(tool()); });
-    connect(actRemoveDim, &QAction::triggered, this, [=, this] { actRemoveDimExecute(tool()); });
-    connect(actEditDim, &QAction::triggered, this, [=, this] { actEditDimExecute(tool()); });
-    connect(actMakeNewDims, &QAction::triggered, this, [this] { actMakeNewDimsExecute(); });
-    connect(actMakeNewSurf, &QAction::triggered, this, [this] { actMakeNewSurfExecute(); });
-    connect(actMakeXTO_COAT, &QAction::triggered, this, [=, this] { actMakeXTO_COATExecute(tool()); });
+    actMakeNewDims = add(
+        "actMakeNewDims", "Проставить несколько размеров", "Проставить несколько размеров", surfAndDims, "",
+        [this] { actMakeNewDimsExecute(); }, dimsEditable);
+    actMakeNewSurf = add(
+        "actMakeNewSurf", "Нарисовать поверхность",
+        "Нарисовать на dariz AZO поверхность, задать ее атрибуты \nс возможностью ее "
+        "экспорта в таблицу \"Технология\"",
+        surfAndDims, "", [this] { actMakeNewSurfExecute(); }, onDrawing);
+    actMakeXTO_COAT =
+        add("actMakeXTO_COAT", "Создать ХТО или ПОКРЫТИЕ", "Добавить размер ХТО или ПОКРЫТИЯ на выбранную поверхность",
+            surfAndDims, "", [this, tool] { actMakeXTO_COATExecute(tool()); });
+    actAddMACHINING = t.action(QStringLiteral("actAddMACHINING"));
+    actRemoveMACHINING = t.action(QStringLiteral("actRemoveMACHINING"));
+    actEditSurf = t.action(QStringLiteral("actEditSurf"));
+    actAddRealSurf = t.action(QStringLiteral("actAddRealSurf"));
+    actRemoveRealSurf = t.action(QStringLiteral("actRemoveRealSurf"));
+    actMakeNewDim = t.action(QStringLiteral("actMakeNewDim"));
+    actRemoveDim = t.action(QStringLiteral("actRemoveDim"));
+    actEditDim = t.action(QStringLiteral("actEditDim"));
+    const std::pair<QAction*, const char*> surfButtons[] = {{actMakeNewDim, "sbMakeNewDim"},
+                                                            {actMakeNewDims, "sbMakeNewDims"},
+                                                            {actMakeNewSurf, "sbMakeNewSurf"},
+                                                            {actMakeXTO_COAT, "sbMakeXTO_COAT"}};
+    for (const auto& [a, name] : surfButtons)
+        if (QWidget* b = tbarSurfAndDims->widgetForAction(a)) b->setObjectName(QString::fromLatin1(name));
 
-    // operation list
-    actAddEmptyOper = act("Вставить операцию", "Вставить пустую операцию.");
-    actRemoveCurrentOper = act("Удалить операцию", "Удалить текущую операцию.");
-    actCopyCurrentOper = act("Скопировать операцию", "Скопировать текущую операцию в новую.");
-    actRenameCurrentOper = act("Переименовать операцию", "Переименовать операцию.");
-    puOpersMenu = new QMenu(this);
+    // operation list: its tool bar and the pop-up menu of the list
+    const char* const opers = "tbOpersTools";
+    actAddEmptyOper = add("actAddEmptyOper", "Вставить операцию", "Вставить пустую операцию.", opers, "puOpersMenu",
+                          [this] { actAddOper(); });
+    actRemoveCurrentOper = add("actRemoveCurrentOper", "Удалить операцию", "Удалить текущую операцию.", opers,
+                               "puOpersMenu", [this] { actRemoveOper(); });
+    actCopyCurrentOper = add("actCopyCurrentOper", "Скопировать операцию", "Скопировать текущую операцию в новую.",
+                             opers, "puOpersMenu", [this] { actCopyOper(); });
+    actRenameCurrentOper = add("actRenameCurrentOper", "Переименовать операцию", "Переименовать операцию.", opers,
+                               "puOpersMenu", [this] { actRenameOper(); });
     // The images of the program-wide list GridImageList48: 0, 1, 2 and 10.
-    const char* operButtons[4] = {"sbAddOper", "sbRemoveOper", "sbCopyOper", "sbRenameOper"};
-    int j = 0;
-    for (QAction* a : {actAddEmptyOper, actRemoveCurrentOper, actCopyCurrentOper, actRenameCurrentOper}) {
-        tbOpersTools->addAction(a);
-        if (QWidget* b = tbOpersTools->widgetForAction(a)) b->setObjectName(QString::fromLatin1(operButtons[j]));
-        ++j;
-        puOpersMenu->addAction(a);
-    }
+    const std::pair<QAction*, const char*> operButtons[] = {{actAddEmptyOper, "sbAddOper"},
+                                                            {actRemoveCurrentOper, "sbRemoveOper"},
+                                                            {actCopyCurrentOper, "sbCopyOper"},
+                                                            {actRenameCurrentOper, "sbRenameOper"}};
+    for (const auto& [a, name] : operButtons)
+        if (QWidget* b = tbOpersTools->widgetForAction(a)) b->setObjectName(QString::fromLatin1(name));
     rgOpers->setProperty("popup", true);
-    connect(actAddEmptyOper, &QAction::triggered, this, [this] { actAddOper(); });
-    connect(actRemoveCurrentOper, &QAction::triggered, this, [this] { actRemoveOper(); });
-    connect(actCopyCurrentOper, &QAction::triggered, this, [this] { actCopyOper(); });
-    connect(actRenameCurrentOper, &QAction::triggered, this, [this] { actRenameOper(); });
 }
+
+bool Ttvl_KTMplatoForm::operationSketchShown() const { return TvlKTM && TvlKTM->ActiveOperIndex != 0; }
+
+bool Ttvl_KTMplatoForm::stageBoardShown() const
+{
+    return TvlKTM && TvlKTM->KTM_ETAPS_mode == TKTM_EDIT_MODE::ktm_ETAPS_MODE_RW;
+}
+
+bool Ttvl_KTMplatoForm::openSCADOffered() const
+{
+    // By the last calculation's mode: never after modes 0, 3 and 4; after mode 5 only when the
+    // contour is made (option CONTOUR_MAKE).
+    switch (lastCalcMode) {
+    case 0:
+    case 3:
+    case 4: return false;
+    case 5: return links.optionContourMake && links.optionContourMake() == "1";
+    default: return true;
+    }
+}
+
+void Ttvl_KTMplatoForm::updateCommands() { m_commands->updateEnabled(); }
 
 void Ttvl_KTMplatoForm::showPopupFor(TTvlLabel* label, QPoint globalPos)
 {
@@ -713,6 +771,7 @@ void Ttvl_KTMplatoForm::RebuildBoard()
     ForgetLabels();
     boardPorts.operationAlias = links.operationAlias;
     MakeTirveloKTMplatoWithScrollBoxAndRichMemo(TvlKTM, modelDef, modelDims, boardSettings, boardPorts);
+    updateCommands();
     if (!TvlKTM) return;
     TvlKTM->dc.Alien_MakeNewSurf_MouseDown = [this](TTvlLabel* s, TMouseButton b, TShiftState sh, int x, int y) {
         RibbonPlatoMouseDownAlien(s, b, sh, x, y);
@@ -742,6 +801,7 @@ void Ttvl_KTMplatoForm::DestroyBoard()
     gapBandViews[0].reset();
     gapBandViews[1].reset();
     DestroyTirveloKTMplato(TvlKTM);
+    updateCommands();
 }
 
 // --- host ---------------------------------------------------------------------------------------
@@ -849,7 +909,6 @@ void Ttvl_KTMplatoForm::rgOpersClick()
     setUpdatesEnabled(false);
     const int i = rgOpersItemIndex();
     if (i >= 0) TvlKTM->SelectActiveOperIndex(i);
-    if (sbQualitySign) sbQualitySign->setEnabled(TvlKTM->ActiveOperIndex == 0);
     TvlKTM->TVLScrollBoxResizeForDim_NOM_BO_HO_panel(TVLScrollBox->width(), TVLScrollBox->height());
     ErrorSurfSelectMode_actMakeNewDim = false;
     setActionEnableDisableVia_rgOpers();
@@ -860,10 +919,8 @@ void Ttvl_KTMplatoForm::rgOpersClick()
 
 void Ttvl_KTMplatoForm::setActionEnableDisableVia_rgOpers()
 {
-    const bool d = TvlKTM && TvlKTM->ActiveOperIndex != 0;
-    actAddMACHINING->setEnabled(d);
-    actRemoveMACHINING->setEnabled(d);
-    actMakeNewSurf->setEnabled(!d);
+    const bool d = operationSketchShown();
+    updateCommands();
     actMakeNewSurf->setVisible(!d);
     // The surface dialog of a stage board: the identity is fixed, grade and allowance are shown.
     if (TvlKTM && TvlKTM->KTM_ETAPS_mode == TKTM_EDIT_MODE::ktm_ETAPS_MODE_RW) {
@@ -984,25 +1041,15 @@ void Ttvl_KTMplatoForm::SetVisibleDimsControlsViaIsDimsExist()
     if (TvlKTM && TvlKTM->Status == TKTMStatus::_ktmNew_) sbQualitySignImage = 60;
     actQualitySign->setVisible(v);
     actSetMETRIX->setVisible(v);
-    switch (lastCalcMode) {
-    case 0:
-    case 3:
-    case 4: act3DOpenSCAD->setEnabled(false); break;
-    case 1:
-    case 2: act3DOpenSCAD->setEnabled(true); break;
-    case 5: act3DOpenSCAD->setEnabled(links.optionContourMake && links.optionContourMake() == "1"); break;
-    default: break;
-    }
 }
 
 void Ttvl_KTMplatoForm::SetVisibleToolsViaETAPS_MODE()
 {
-    const bool e = TvlKTM && TvlKTM->KTM_ETAPS_mode == TKTM_EDIT_MODE::ktm_ETAPS_MODE_RW;
+    const bool e = stageBoardShown();
     btSetRgOpersColumn->setVisible(!e);
     tbOpersTools->setVisible(!e);
     rgOpers->setProperty("popup", !e);
     pnlSurfAndDims->setEnabled(!e);
-    for (QAction* a : {actEditDim, actMakeNewDim, actMakeNewDims, actRemoveDim}) a->setEnabled(!e);
 }
 
 void Ttvl_KTMplatoForm::actOnOffDimsPanelExecute()
@@ -1130,6 +1177,7 @@ void Ttvl_KTMplatoForm::FormShowResize()
     actSetCurrentScaleToAllExecute();
     SetVisibleDimsControlsViaIsDimsExist();
     SetVisibleToolsViaETAPS_MODE();
+    updateCommands();
     setWindowTitle(_Caption + (useProjectXYcoordLock
                                    ? QStringLiteral(" (использованы расчетные размерные координаты)")
                                    : QStringLiteral(" (использованы координаты из табл. \"Поверхности\")")));

@@ -35,6 +35,7 @@ class QGridLayout;
 
 namespace tvl {
 
+class TCommandTable;
 class TStringGridModel;
 class Ttvl_KTM_DimEditForm;
 class TTvl_KTM_SurfEditForm;
@@ -193,6 +194,15 @@ public:
     void SetVisibleDimsPanel() override { SetVisibleDimsPanelResult(); }
     void SelectOperAndBlink(int operIndex, TTvlLabel* label) override;
     void ShowForm(const std::vector<std::string>& names, int selected, bool modal) override;
+
+    // --- commands -------------------------------------------------------------------------------
+    /// The window's command table: every tool button and pop-up menu entry, by its action name
+    /// ("actMakeNewDim", "miAddNewDim", "actAddEmptyOper" ...).
+    TCommandTable& commands() { return *m_commands; }
+    /// Recomputes the enablement of every command from the board's state (whether a board is
+    /// shown, which sketch, whether it is a stage board, the last calculation's mode); called after
+    /// each change of that state. A command run through the table recomputes it by itself.
+    void updateCommands();
 
     // --- window
     // ----------------------------------------------------------------------------
@@ -354,7 +364,8 @@ public:
     QMenu* puSurfEditMenu = nullptr;
     QMenu* puDimEditMenu = nullptr;
     QMenu* puOpersMenu = nullptr;
-    // actions of the tool bars
+    // The command table's actions of the tool-bar commands and of the field commands that work on
+    // the active field (the main window gives them their icons).
     QAction *actKTMPrintRez = nullptr, *actKTMMakeOfficeFile = nullptr, *actScalePlus = nullptr,
             *actScaleMinus = nullptr, *actShowHideSurfID = nullptr, *actSetCurrentScaleToAll = nullptr,
             *actOnOffDimsPanel = nullptr, *actSwitchToMainApp = nullptr, *actGapBandHorizontal = nullptr,
@@ -392,8 +403,15 @@ protected:
 private:
     void createControls();
     void createActions();
+    /// An operation sketch (not the drawing) is shown.
+    bool operationSketchShown() const;
+    /// The board is a stage board (its dimensions are not edited).
+    bool stageBoardShown() const;
+    /// The 3D view is offered for the last calculation's mode.
+    bool openSCADOffered() const;
     void showPopupFor(TTvlLabel* label, QPoint globalPos);
     void refreshActive();
+    TCommandTable* m_commands = nullptr;
     std::unique_ptr<TKtmMessages> m_ownMessages;
     class GapBandHost;
     std::unique_ptr<GapBandHost> m_gapBandHost;

@@ -3,7 +3,7 @@
 // about box and the splash window. The logic lives in TMainWinController.
 #pragma once
 
-#include "mainwin/tvl_commands.h"
+#include "services/tvl_commands.h"
 #include "mainwin/tvl_mainwin.h"
 #include "services/tvl_mail.h"
 

@@ -9,7 +9,7 @@
 #include "cadlink/tvl_ettemplate.h"
 #include "mainwin/tvl_calc_documents.h"
 #include "mainwin/tvl_calc_window.h"
-#include "mainwin/tvl_commands.h"
+#include "services/tvl_commands.h"
 #include "mainwin/tvl_mainform_cad.h"
 #include "mainwin/tvl_mainform_edit.h"
 #include "model/tvl_grid_itemmodel.h"

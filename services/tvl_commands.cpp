@@ -1,5 +1,5 @@
-// mainwin/tvl_commands.cpp: the command table of a window.
-#include "mainwin/tvl_commands.h"
+// services/tvl_commands.cpp: the command table of a window.
+#include "services/tvl_commands.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -13,11 +13,25 @@
 
 namespace tvl {
 
-TCommandTable::TCommandTable(QMainWindow* window)
+TCommandTable::TCommandTable(QWidget* window)
     : QObject(window),
       m_window(window),
+      m_mainWindow(qobject_cast<QMainWindow*>(window)),
       m_iconFolder(QCoreApplication::applicationDirPath() + QStringLiteral("/EXT/ICONS/"))
 {
+}
+
+void TCommandTable::registerToolBar(const QString& name, QToolBar* bar)
+{
+    if (name.isEmpty() || !bar) return;
+    if (bar->objectName().isEmpty()) bar->setObjectName(name);
+    m_toolBars[name] = bar;
+}
+
+void TCommandTable::registerMenu(const QString& path, QMenu* menu)
+{
+    if (path.isEmpty() || !menu) return;
+    m_menus[path] = menu;
 }
 
 QIcon programIcon(const QString& iconFolder, const QString& name)
@@ -70,9 +84,11 @@ QMenu* TCommandTable::menu(const QString& path)
     const int cut = path.lastIndexOf(QLatin1Char('/'));
     QMenu* m = nullptr;
     if (cut < 0) {
-        m = m_window->menuBar()->addMenu(path);
+        if (!m_mainWindow) return nullptr;
+        m = m_mainWindow->menuBar()->addMenu(path);
     } else {
         QMenu* parent = menu(path.left(cut));
+        if (!parent) return nullptr;
         m = parent->addMenu(path.mid(cut + 1));
     }
     m->setObjectName(QStringLiteral("menu:") + path);
@@ -85,7 +101,8 @@ QToolBar* TCommandTable::toolBar(const QString& name)
     if (name.isEmpty()) return nullptr;
     auto it = m_toolBars.find(name);
     if (it != m_toolBars.end()) return it->second;
-    QToolBar* t = m_window->addToolBar(name);
+    if (!m_mainWindow) return nullptr;
+    QToolBar* t = m_mainWindow->addToolBar(name);
     t->setObjectName(name);
     m_toolBars[name] = t;
     return t;

@@ -1,7 +1,12 @@
-// mainwin/tvl_commands.h: the command table of a window. Each menu entry, tool button and pop-up
+// services/tvl_commands.h: the command table of a window. Each menu entry, tool button and pop-up
 // entry is one command: its name (the action name), caption, shortcut, icon, hint, the menu and
 // tool bar it appears in, what it does and when it is enabled. Menus and tool bars are built from
 // the table; tests trigger commands by name.
+//
+// A main window (QMainWindow) gets its menu bar's menus and its tool bars made by the table as
+// commands name them. Any other window registers the tool bars and pop-up menus it has placed in
+// its panels under a name (registerToolBar, registerMenu) before adding the commands that name
+// them; it has no menu bar.
 #pragma once
 
 #include <QKeySequence>
@@ -27,8 +32,10 @@ struct TCommand {
     QString caption = {};                ///< menu text
     std::function<void()> run = {};      ///< what the command does
     std::function<bool()> enabled = {};  ///< enablement from the model's state (empty: always enabled)
-    QString menu = {};     ///< menu path, "/" between levels ("Файл", "Расчет/Режимы"); empty: none
-    QString toolBar = {};  ///< tool bar name; empty: none
+    /// menu path, "/" between levels ("Файл", "Расчет/Режимы"), or the name of a registered menu
+    /// ("puOpersMenu"); empty: none
+    QString menu = {};
+    QString toolBar = {};  ///< tool bar name (made by a main window, or registered); empty: none
     QKeySequence shortcut = {};
     QString hint = {};
     QString icon = {};  ///< icon name under EXT/ICONS (without extension); empty: the table's own choice
@@ -38,8 +45,15 @@ struct TCommand {
 class TCommandTable : public QObject {
     Q_OBJECT
 public:
-    /// Menus and tool bars are created in `window` as commands name them.
-    explicit TCommandTable(QMainWindow* window);
+    /// The commands' actions belong to `window`. A QMainWindow gets the menus of its menu bar and
+    /// its tool bars created as commands name them; another window only has those registered.
+    explicit TCommandTable(QWidget* window);
+
+    /// Registers a tool bar the window has placed itself; commands naming `name` go onto it. A
+    /// tool bar without an object name gets `name`.
+    void registerToolBar(const QString& name, QToolBar* bar);
+    /// Registers a menu (a pop-up menu of the window) under `path`; commands naming it go into it.
+    void registerMenu(const QString& path, QMenu* menu);
 
     /// The folder of the icons (the program folder's "EXT/ICONS/"); set before commands are added.
     void setIconFolder(const QString& folder) { m_iconFolder = folder; }
@@ -57,7 +71,11 @@ public:
     /// Runs the command when it exists and is enabled; false otherwise.
     bool trigger(const QString& name);
     QStringList names() const;
+    /// The menu of a path, created in the menu bar when the window is a QMainWindow and the path
+    /// is not registered; null when there is no such menu.
     QMenu* menu(const QString& path);
+    /// The tool bar of a name, created when the window is a QMainWindow and the name is not
+    /// registered; null when there is no such tool bar.
     QToolBar* toolBar(const QString& name);
 
     /// Recomputes every command's enablement; call after each change of the model's state.
@@ -67,7 +85,9 @@ public:
     std::function<bool(const QString& name)> actionGuard;
 
 private:
-    QMainWindow* m_window;
+    QWidget* m_window;
+    /// The window as a main window; null for any other window.
+    QMainWindow* m_mainWindow;
     QString m_iconFolder;
     std::vector<TCommand> m_commands;
     std::map<QString, QAction*> m_actions;

@@ -1,0 +1,276 @@
+// board/tests/ktm_form_commands_test.cpp: the board window's command table, offscreen on the real
+// window: commands run by name and change the board, a pop-up menu entry works on the field its
+// menu was opened on, and what is enabled follows the board shown.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QRadioButton>
+#include <QTest>
+#include <QToolBar>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "board/tests/ktm_fixture.h"
+#include "board/tests/ktm_grids.h"
+#include "board/tvl_ktm_form.h"
+#include "services/tvl_commands.h"
+#include "testsupport/tvl_qt_app.h"
+
+namespace {
+
+using namespace tvl;
+
+struct AppFirst {
+    AppFirst() { tvl::testing::qtApp(); }
+};
+
+/// The board window as the program opens it, first without a board.
+struct BoardCommands : ::testing::Test {
+    AppFirst app;
+    static ktmtest::SampleModel& sample()
+    {
+        static ktmtest::SampleModel s("cmd2_sketches");
+        return s;
+    }
+    TKtmRecordingMessages messages;
+    ktmtest::Grids grids;
+    std::string contourMake = "0";
+    std::unique_ptr<Ttvl_KTMplatoForm> w;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(sample().coreFinished);
+        ASSERT_GT(sample().loaded, 0);
+        TKtmWindowLinks links;
+        links.operationAlias = ktmtest::cadOperationAlias;
+        links.drawingNamePostfix = ktmtest::cadDrawingNamePostfix;
+        links.optionContourMake = [this] { return contourMake; };
+        w = std::make_unique<Ttvl_KTMplatoForm>(messages, grids.port(), links);
+        w->resize(1200, 800);
+        w->lastCalcMode = 2;
+        w->boardSettings.projectDir = sample().dir.path().string() + "/";
+        w->boardSettings.rootFileName = "part";
+        w->show();
+        QCoreApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        if (w) w->hide();
+    }
+    void load(TKTM_EDIT_MODE mode = TKTM_EDIT_MODE::ktm_Opers_ReadWrite)
+    {
+        ASSERT_TRUE(w->BuildBoard(sample().model.SurfAndCTRdef, sample().model.arrDimensionSet, mode));
+        w->TvlKTM->ShowKTMplatoForm(-1, false);
+        QCoreApplication::processEvents();
+    }
+    void select(int i)
+    {
+        w->rgOpersItems.at(std::size_t(i))->click();
+        QCoreApplication::processEvents();
+    }
+    /// The first operation sketch (beyond the drawing and the blank) with two dimensions.
+    int operationWithDims() const
+    {
+        for (int i = 2; i < w->TvlKTM->OperCount(); ++i)
+            if (w->TvlKTM->OperFramesList[std::size_t(i)]->TvlDimsDC.size() >= 2) return i;
+        return -1;
+    }
+    bool enabled(const char* name) const
+    {
+        QAction* a = w->commands().action(QString::fromLatin1(name));
+        EXPECT_NE(a, nullptr) << name;
+        return a && a->isEnabled();
+    }
+    static QPoint centre(const TTvlLabel& l) { return QPoint(l.left + l.width / 2, l.top + l.height / 2); }
+};
+
+TEST_F(BoardCommands, ToolBarsAndMenusCarryTheCommandsOfTheTable)
+{
+    TCommandTable& t = w->commands();
+    // The operation list's tool bar and its pop-up menu share the commands' actions.
+    const QList<QAction*> opers{t.action("actAddEmptyOper"), t.action("actRemoveCurrentOper"),
+                                t.action("actCopyCurrentOper"), t.action("actRenameCurrentOper")};
+    EXPECT_EQ(w->tbOpersTools->actions(), opers);
+    EXPECT_EQ(w->puOpersMenu->actions(), opers);
+    EXPECT_EQ(w->tbOpersTools->widgetForAction(opers[0])->objectName(), "sbAddOper");
+    EXPECT_EQ(w->tbarSurfAndDims->actions(),
+              (QList<QAction*>{t.action("actMakeNewDim"), t.action("actMakeNewDims"), t.action("actMakeNewSurf"),
+                               t.action("actMakeXTO_COAT")}));
+    EXPECT_EQ(w->tbarSurfAndDims->widgetForAction(t.action("actMakeNewSurf"))->objectName(), "sbMakeNewSurf");
+    QStringList dimMenu, surfMenu;
+    for (QAction* a : w->puDimEditMenu->actions()) dimMenu << a->objectName();
+    for (QAction* a : w->puSurfEditMenu->actions()) surfMenu << a->objectName();
+    EXPECT_EQ(dimMenu, (QStringList{"miRemoveSelectedDim", "miEditDim"}));
+    EXPECT_EQ(surfMenu, (QStringList{"miAddMACHINING", "miRemoveMACHINING", "miEditSurf", "miSetSurfReal",
+                                     "miRemoveRealSurf", "miAddNewDim"}));
+    // The window's action members are the table's actions.
+    EXPECT_EQ(w->actKTMconfig, t.action("actKTMconfig"));
+    EXPECT_EQ(w->actKTMconfig->text(), "Конфигурация");
+    QStringList right;
+    for (QAction* a : w->tbarKTMright->actions()) right << a->objectName();
+    EXPECT_EQ(right,
+              (QStringList{"actKTMPrintRez", "actKTMMakeOfficeFile", "actScalePlus", "actScaleMinus",
+                           "actShowHideSurfID", "actSetCurrentScaleToAll", "actOnOffDimsPanel", "actSwitchToMainApp",
+                           "actGapBandHorizontal", "actGapBandVertical", "actQualitySign", "act3DOpenSCAD",
+                           "actSetMETRIX", "actKTMconfig", "actKTMScaleToFrameClick", "actShowHideREDSurfID"}));
+    EXPECT_FALSE(w->actKTMPrintRez->isVisible());
+}
+
+TEST_F(BoardCommands, CommandsRunByNameChangeTheBoard)
+{
+    load();
+    const bool ids = w->TvlKTM->AllOperFramesIDsVisible;
+    EXPECT_TRUE(w->commands().trigger("actShowHideSurfID"));
+    EXPECT_NE(w->TvlKTM->AllOperFramesIDsVisible, ids);
+    // An empty operation after the last one.
+    const int n = w->rgOpersCount();
+    select(n - 1);
+    EXPECT_TRUE(w->commands().trigger("actAddEmptyOper"));
+    EXPECT_EQ(w->rgOpersCount(), n + 1);
+    EXPECT_EQ(w->TvlKTM->OperCount(), n + 1);
+    // A new surface is drawn on the drawing only.
+    select(0);
+    EXPECT_TRUE(w->commands().trigger("actMakeNewSurf"));
+    EXPECT_TRUE(w->BeginMakeSurfLine);
+    QTest::keyClick(w.get(), Qt::Key_Escape);
+    select(operationWithDims());
+    EXPECT_FALSE(w->commands().trigger("actMakeNewSurf"));
+    EXPECT_FALSE(w->BeginMakeSurfLine);
+}
+
+TEST_F(BoardCommands, PopupEntryWorksOnTheFieldItsMenuWasOpenedOn)
+{
+    load();
+    const int op = operationWithDims();
+    ASSERT_GT(op, 1);
+    select(op);
+    TOperFrame& o = *w->activeOper();
+    TDimTvlDC* a = o.TvlDimsDC[0].get();
+    TDimTvlDC* b = o.TvlDimsDC[1].get();
+    ASSERT_TRUE(a->ID && a->ID->visible && b->ID && b->ID->visible);
+    QTest::mouseClick(w->TVLScrollBox, Qt::RightButton, {}, centre(*a->ID));
+    ASSERT_TRUE(w->puDimEditMenu->isVisible());
+    w->puDimEditMenu->hide();
+    // Another field pressed since: the tool buttons would work on it, the menu's entry on the first.
+    QTest::mouseClick(w->TVLScrollBox, Qt::LeftButton, {}, centre(*b->ID));
+    ASSERT_EQ(w->activeLabel, b->ID.get());
+    const std::size_t before = o.TvlDimsDC.size();
+    EXPECT_TRUE(w->commands().trigger("miRemoveSelectedDim"));
+    ASSERT_EQ(o.TvlDimsDC.size(), before - 1);
+    bool aLeft = false, bLeft = false;
+    for (auto& d : o.TvlDimsDC) {
+        aLeft = aLeft || d.get() == a;
+        bLeft = bLeft || d.get() == b;
+    }
+    EXPECT_FALSE(aLeft);
+    EXPECT_TRUE(bLeft);
+}
+
+TEST_F(BoardCommands, RemovingTheBoardDisablesWhatNeedsASketch)
+{
+    load();
+    select(operationWithDims());
+    EXPECT_TRUE(enabled("actAddMACHINING"));
+    EXPECT_TRUE(enabled("miRemoveMACHINING"));
+    w->DestroyBoard();
+    EXPECT_FALSE(enabled("actAddMACHINING"));
+    EXPECT_FALSE(enabled("miRemoveMACHINING"));
+    EXPECT_FALSE(w->commands().trigger("actAddMACHINING"));
+}
+
+// --- what is enabled, board by board -----------------------------------------------------------
+
+enum class Shown { noBoard, drawing, operation, stageOperation };
+
+struct EnablementCase {
+    const char* name;
+    Shown shown;
+    std::set<std::string> disabled;  ///< of the watched commands; every other one is enabled
+};
+
+const char* const kWatched[] = {
+    "actAddMACHINING", "miAddMACHINING", "actRemoveMACHINING",  "miRemoveMACHINING", "actMakeNewSurf",
+    "actQualitySign",  "actMakeNewDim",  "miAddNewDim",         "actMakeNewDims",    "actRemoveDim",
+    "actEditDim",      "miEditDim",      "miRemoveSelectedDim", "actEditSurf",       "actGapBandHorizontal",
+    "actAddEmptyOper", "actKTMconfig",
+};
+
+const std::set<std::string> kMachining = {"actAddMACHINING", "miAddMACHINING", "actRemoveMACHINING",
+                                          "miRemoveMACHINING"};
+
+std::set<std::string> operator+(std::set<std::string> a, const std::set<std::string>& b)
+{
+    a.insert(b.begin(), b.end());
+    return a;
+}
+
+const EnablementCase kEnablement[] = {
+    {"NoBoard", Shown::noBoard, kMachining + std::set<std::string>{"actQualitySign"}},
+    {"Drawing", Shown::drawing, kMachining},
+    {"OperationSketch", Shown::operation, {"actMakeNewSurf", "actQualitySign"}},
+    {"StageBoardOperation",
+     Shown::stageOperation,
+     {"actMakeNewSurf", "actQualitySign", "actMakeNewDim", "miAddNewDim", "actMakeNewDims", "actRemoveDim",
+      "actEditDim", "miEditDim", "miRemoveSelectedDim"}},
+};
+
+struct BoardEnablement : BoardCommands, ::testing::WithParamInterface<EnablementCase> {};
+
+TEST_P(BoardEnablement, FollowsTheBoardShown)
+{
+    const EnablementCase& c = GetParam();
+    if (c.shown == Shown::drawing || c.shown == Shown::operation) load();
+    if (c.shown == Shown::stageOperation) load(TKTM_EDIT_MODE::ktm_ETAPS_MODE_RW);
+    if (c.shown == Shown::drawing) select(0);
+    if (c.shown == Shown::operation || c.shown == Shown::stageOperation) select(w->TvlKTM->OperCount() - 1);
+    for (const char* name : kWatched) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(enabled(name), !c.disabled.count(name));
+    }
+    // A disabled command does not run when triggered by name.
+    for (const std::string& name : c.disabled) EXPECT_FALSE(w->commands().trigger(QString::fromStdString(name)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Board, BoardEnablement, ::testing::ValuesIn(kEnablement),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- the 3D view by the last calculation's mode ------------------------------------------------
+
+struct OpenScadCase {
+    const char* name;
+    int lastCalcMode;
+    const char* contourMake;
+    bool offered;
+};
+
+const OpenScadCase kOpenScad[] = {
+    {"Mode0", 0, "1", false},           {"Mode2", 2, "0", true},
+    {"Mode4", 4, "1", false},           {"Mode5ContoursMade", 5, "1", true},
+    {"Mode5NoContours", 5, "0", false},
+};
+
+struct BoardOpenScad : BoardCommands, ::testing::WithParamInterface<OpenScadCase> {};
+
+TEST_P(BoardOpenScad, OfferedForTheModesThatHaveIt)
+{
+    const OpenScadCase& c = GetParam();
+    w->lastCalcMode = c.lastCalcMode;
+    contourMake = c.contourMake;
+    load();
+    EXPECT_EQ(enabled("act3DOpenSCAD"), c.offered);
+    // The enablement is the same once the window has been shown again with the board.
+    w->hide();
+    w->TvlKTM->ReSizeKTMOnShow = true;
+    w->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(enabled("act3DOpenSCAD"), c.offered);
+}
+
+INSTANTIATE_TEST_SUITE_P(Board, BoardOpenScad, ::testing::ValuesIn(kOpenScad),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
