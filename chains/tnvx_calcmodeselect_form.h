@@ -2,7 +2,7 @@
 // a thin view of TCalcModeSelect.
 #pragma once
 
-#include "chains/tnvx_calcmodeselect.h"
+#include "model/tvl_calcmodeselect.h"
 
 #include <QDialog>
 

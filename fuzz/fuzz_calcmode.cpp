@@ -1,6 +1,6 @@
 // fuzz/fuzz_calcmode.cpp: any bytes as the INI file holding the calculation-mode choice of the
 // operations and the stored substitute-value grid.
-#include "chains/tnvx_calcmodeselect.h"
+#include "model/tvl_calcmodeselect.h"
 #include "fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)

@@ -6,7 +6,7 @@
 // here and repaint from the grids.
 #pragma once
 
-#include "chains/tnvx_calcmodeselect.h"
+#include "model/tvl_calcmodeselect.h"
 #include "mainwin/tvl_mainwin.h"
 #include "model/tvl_oper.h"
 #include "gridsvc/componentscommfunc.h"

@@ -1,5 +1,5 @@
 // chains/tests/calcmodeselect_test.cpp: per-operation calculation-mode settings.
-#include "chains/tnvx_calcmodeselect.h"
+#include "model/tvl_calcmodeselect.h"
 #include "chains_test_util.h"
 
 namespace {

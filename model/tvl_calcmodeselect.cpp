@@ -1,5 +1,5 @@
-// chains/tnvx_calcmodeselect.cpp: per-operation calculation-mode settings and their storage.
-#include "chains/tnvx_calcmodeselect.h"
+// model/tvl_calcmodeselect.cpp: per-operation calculation-mode settings and their storage.
+#include "model/tvl_calcmodeselect.h"
 
 #include "servicebase/tvl_codepage.h"
 #include "servicebase/tvl_inifile.h"

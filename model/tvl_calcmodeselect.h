@@ -1,4 +1,4 @@
-// chains/tnvx_calcmodeselect.h: the per-operation calculation-mode settings: which input values of
+// model/tvl_calcmodeselect.h: the per-operation calculation-mode settings: which input values of
 // which technological operations the design calculation ignores (nominals 1, deviations 2, minimum
 // allowances 4, accuracy grades 8), and one substitute Zmin and IT per operation kept in a small
 // grid that the project file stores in section "SG.CALCMODE", key "Z-IT".
