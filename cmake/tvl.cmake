@@ -1,4 +1,5 @@
 # Helpers shared by every folder's CMakeLists.txt.
+include(${CMAKE_CURRENT_LIST_DIR}/tvl_links.cmake)
 
 # tvl_add_library(<name> SOURCES ... [LIBS ...])
 # A static library of one subsystem folder; the repository root is on its include path,
@@ -190,45 +191,6 @@ function(_tvl_check_core_test_layers core_targets)
             endforeach()
         endwhile()
     endforeach()
-endfunction()
-
-# _tvl_link_closure(<target> <out>): every target <target> links, directly or through the targets
-# it links (their interface links included), nearest first. For each one the caller's scope gets
-# path_<linked> ("<target> -> ... -> <linked>"), the way it is reached first.
-function(_tvl_link_closure target out)
-    set(queue ${target})
-    set(seen ${target})
-    set(path_${target} ${target})
-    set(found)
-    while(queue)
-        list(POP_FRONT queue t)
-        set(libs)
-        get_target_property(type ${t} TYPE)
-        if(NOT type STREQUAL "INTERFACE_LIBRARY")
-            get_target_property(direct ${t} LINK_LIBRARIES)
-            if(direct)
-                list(APPEND libs ${direct})
-            endif()
-        endif()
-        get_target_property(iface ${t} INTERFACE_LINK_LIBRARIES)
-        if(iface)
-            list(APPEND libs ${iface})
-        endif()
-        foreach(l IN LISTS libs)
-            if(l MATCHES "^\\$<LINK_ONLY:(.+)>$")
-                set(l ${CMAKE_MATCH_1})
-            endif()
-            if(NOT TARGET ${l} OR l IN_LIST seen)
-                continue()
-            endif()
-            list(APPEND seen ${l})
-            list(APPEND queue ${l})
-            list(APPEND found ${l})
-            set(path_${l} "${path_${t}} -> ${l}")
-            set(path_${l} "${path_${l}}" PARENT_SCOPE)
-        endforeach()
-    endwhile()
-    set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
 # Fails when the link graph of the given targets (deps_<target> in the caller's scope) has a

@@ -7,7 +7,7 @@
 #include "core/base/finddbf.h"
 #include "core/base/fixed_text.h"
 #include "core/input/run_services.h"
-#include "testsupport/tvl_scratch.h"
+#include "core/input/tests/reported_run.h"
 
 #include <gtest/gtest.h>
 
@@ -83,19 +83,14 @@ std::vector<CatalogueCase> cases()
 
 class CatalogueRecords : public ::testing::TestWithParam<CatalogueCase> {
 protected:
-    tvl::testing::ScratchDir scratch{"cat_tol"};
-    const fs::path dir = scratch.path();
-    std::unique_ptr<RunContext> run = make_run_context({"dimsolv-Q"});
-    finddbf_state tables;
+    testing::ReportedRun r{"cat_tol"};
+    const fs::path& dir = r.dir;
+    std::unique_ptr<RunContext>& run = r.run;
+    finddbf_state& tables = r.tables;
 
     void SetUp() override
     {
-        fs::copy_file(fs::path(TVL_SOURCE_DIR) / "data/EXT/ERRORS13.CNT", dir / "ERRORS13.CNT",
-                      fs::copy_options::overwrite_existing);
-        run->filesys.prjroot = fit(dir.string() + "/", kPathLen);
-        ASSERT_EQ(run->units.open(kUnitReport, (dir / "TIRVELO.REZ").string(), Units::Mode::write), 0);
-        ASSERT_EQ(run->units.open(kUnitProtocol, (dir / "TIRVELO.REZ.err").string(), Units::Mode::write), 0);
-        initerrout(*run, dir.string() + "/", "ERRORS13.CNT");
+        r.open();
         run->params.ierrout_test = 1;  // no code ends the run
     }
 };

@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "core/base/tests/expect_stop.h"
-#include "testsupport/tvl_scratch.h"
+#include "core/input/tests/reported_run.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -24,26 +24,13 @@ namespace {
 namespace fs = std::filesystem;
 
 struct RunServices : ::testing::Test {
-    tvl::testing::ScratchDir scratch{"runsvc"};
-    const fs::path dir = scratch.path();
-    std::unique_ptr<RunContext> run = make_run_context({"dimsolv-Q"});
-    finddbf_state tables;
-    RunStructureServices svc{*run, tables};
+    testing::ReportedRun r{"runsvc"};
+    const fs::path& dir = r.dir;
+    std::unique_ptr<RunContext>& run = r.run;
+    RunStructureServices svc{*r.run, r.tables};
 
-    void SetUp() override
-    {
-        fs::copy_file(fs::path(TVL_SOURCE_DIR) / "data/EXT/ERRORS13.CNT", dir / "ERRORS13.CNT",
-                      fs::copy_options::overwrite_existing);
-        run->filesys.prjroot = fit(dir.string() + "/", kPathLen);
-        ASSERT_EQ(run->units.open(kUnitReport, (dir / "TIRVELO.REZ").string(), Units::Mode::write), 0);
-        ASSERT_EQ(run->units.open(kUnitProtocol, (dir / "TIRVELO.REZ.err").string(), Units::Mode::write), 0);
-        initerrout(*run, dir.string() + "/", "ERRORS13.CNT");
-    }
-    std::string report()
-    {
-        run->units.flush(kUnitReport);
-        return tvl::testing::readFileBytes(dir / "TIRVELO.REZ");
-    }
+    void SetUp() override { r.open(); }
+    std::string report() { return r.report(); }
 };
 
 TEST_F(RunServices, WarningTextFromTheCatalogueWithItsParameters)
