@@ -129,6 +129,35 @@ std::string joinFields(const std::vector<std::string>& f)
     return s;
 }
 
+/// Empties the table `rows` and fills one row per entry of `section`, at most `max`; a further
+/// entry is reported as a table with too many rows. `fill(index, row, key, value)` fills a row.
+template <class Fill>
+void readSectionRows(TTvlModel& m, const TIniFile& ini, const char* section, std::vector<TModelRow>& rows,
+                     std::int32_t& count, int max, Fill fill)
+{
+    for (auto& r : rows) r = {};
+    count = 0;
+    for (const auto& [key, value] : ini.readSectionValues(section)) {
+        if (count >= max) {
+            m.WriteError(_BadTableTooManyRows_, {section, std::to_string(max)});
+            break;
+        }
+        ++count;
+        fill(int(count), rows[std::size_t(count)], key, value);
+    }
+}
+
+/// The surface key of a row without its stars; a starred key makes the row a comment.
+std::string surfaceRowKey(const std::string& key0, TModelRow& row)
+{
+    std::string key = TrimTVL(key0);
+    if (hasStar(key)) {
+        key = removeStars(key);
+        row[iGrid_COMMENT] = "*";
+    }
+    return key;
+}
+
 }  // namespace
 
 // ---- common data and operations --------------------------------------------------------------------
@@ -228,37 +257,24 @@ int TTvlModel::LoadDetailSurfs_TVLq(bool /*notTemplate*/)
     WriteProtokolLine("surfsROOT=NULL A'TIRVELO-Q-util style" + roots);
 
     // 3., 4. the surface rows
-    for (auto& r : surfsPARAMarr) r = {};
-    surfsPARAMarrSize = 0;
-    const auto rows = ini.readSectionValues("surfsPARAM");
-    for (const auto& [key0, value] : rows) {
-        if (surfsPARAMarrSize >= _MAX_SURFS_) {
-            WriteError(_BadTableTooManyRows_, {"surfsPARAM", std::to_string(_MAX_SURFS_)});
-            break;
-        }
-        const int i = ++surfsPARAMarrSize;
-        TModelRow& row = surfsPARAMarr[std::size_t(i)];
-        std::string key = TrimTVL(key0);
-        if (hasStar(key)) {
-            key = removeStars(key);
-            row[iGrid_COMMENT] = "*";
-        }
-        row[iSURF_ID] = unescapeCell(key);
-        const std::vector<std::string> f = SplitFieldsTrimmed(replaceDoubleCommas(value));
-        for (int j = 1; j <= _MAX_HEADS_SURFS && j <= int(f.size()); ++j) {
-            const std::string v = unescapeCell(f[std::size_t(j - 1)]);
-            if (j == 1) {
-                const std::int32_t code = StrToIntDefTVL(v, -1);
-                if (code == -1) continue;
-                row[iSURF_TYPE] = FromUTF8toModelCodePage(GetSURFliteralType(code));
-                if (code != iLV && code != iOTV && code != iCEN && code != iPR && code != iVAL && code != iSTK &&
-                    code != iNONESURF)
-                    CheckGRIDsCellsArr.set(indTableSURF, iSURF_TYPE, i);
-                continue;
-            }
-            row[std::size_t(j + 1)] = v;
-        }
-    }
+    readSectionRows(*this, ini, "surfsPARAM", surfsPARAMarr, surfsPARAMarrSize, _MAX_SURFS_,
+                    [this](int i, TModelRow& row, const std::string& key0, const std::string& value) {
+                        row[iSURF_ID] = unescapeCell(surfaceRowKey(key0, row));
+                        const std::vector<std::string> f = SplitFieldsTrimmed(replaceDoubleCommas(value));
+                        for (int j = 1; j <= _MAX_HEADS_SURFS && j <= int(f.size()); ++j) {
+                            const std::string v = unescapeCell(f[std::size_t(j - 1)]);
+                            if (j == 1) {
+                                const std::int32_t code = StrToIntDefTVL(v, -1);
+                                if (code == -1) continue;
+                                row[iSURF_TYPE] = FromUTF8toModelCodePage(GetSURFliteralType(code));
+                                if (code != iLV && code != iOTV && code != iCEN && code != iPR && code != iVAL &&
+                                    code != iSTK && code != iNONESURF)
+                                    CheckGRIDsCellsArr.set(indTableSURF, iSURF_TYPE, i);
+                                continue;
+                            }
+                            row[std::size_t(j + 1)] = v;
+                        }
+                    });
 
     // 5. checks
     CheckSurfsListViasurfsPARAM();
@@ -307,48 +323,42 @@ int TTvlModel::LoadDetailDims_TVLq()
 {
     const std::shared_ptr<const TIniFile> parsed = iniOf(TvlModelTVLtFile);
     const TIniFile& ini = *parsed;
-    for (auto& r : dimsPARAMarr) r = {};
-    dimsPARAMarrSize = 0;
     const std::string axe = FromUTF8toModelCodePage("ОСЬ");
-    for (const auto& [key, value0] : ini.readSectionValues("dimsPARAM")) {
-        if (dimsPARAMarrSize >= _MAX_DIMS_) {
-            WriteError(_BadTableTooManyRows_, {"dimsPARAM", std::to_string(_MAX_DIMS_)});
-            break;
-        }
-        const int i = ++dimsPARAMarrSize;
-        TModelRow& row = dimsPARAMarr[std::size_t(i)];
-        std::string value = fromModelCodePageToInternalCP866(" " + value0);
-        if (IsCommaValueStr_IsEmpty(value)) {
-            row[0] = "*";
-            continue;
-        }
-        value = replaceDoubleCommas(value);
-        row[0] = hasStar(key) ? "*" : key;
-        const std::vector<std::string> f = SplitFieldsTrimmed(value);
-        for (int j = 1; j <= dimsHEADarrSize + 1 && j <= int(f.size()); ++j) {
-            const std::string v = unescapeCell(f[std::size_t(j - 1)]);
-            if (j == 1) {
-                row[indsurfID1] = v;
-            } else if (j == 2) {
-                row[indsurfID2] = v;
-                const std::int32_t kr = StrToIntDefTVL(v, -999);
-                row[indsurfID2TYPE] = GetSurfType(kr);
-                row[inddimDIR] = GetSurfDIR(kr);
-            } else if (j == 3) {
-                std::string nom = v;
-                const std::int32_t nr = StrToIntDefTVL(row[indsurfID1], -999);
-                const std::int32_t kr = StrToIntDefTVL(row[indsurfID2], -999);
-                if (IsItBien_SIGN_in_DIM_NOM(CP866ToUTF8(nom))) {
-                    row[indsurfID2TYPE] = Get_BienLiteralTypeVia2surfs(nr, kr);
-                } else if (IsItSurfTypeAXE(kr, axe) && !IsItSurfTypeAXE(nr, axe) && IsItSurfTypeMetalROTATE(nr)) {
-                    nom.erase(std::remove(nom.begin(), nom.end(), '-'), nom.end());
-                }
-                row[inddimVAL] = nom;
-            } else if (j + 2 < kModelCols) {
-                row[std::size_t(j + 2)] = v;
+    readSectionRows(
+        *this, ini, "dimsPARAM", dimsPARAMarr, dimsPARAMarrSize, _MAX_DIMS_,
+        [&](int, TModelRow& row, const std::string& key, const std::string& value0) {
+            std::string value = fromModelCodePageToInternalCP866(" " + value0);
+            if (IsCommaValueStr_IsEmpty(value)) {
+                row[0] = "*";
+                return;
             }
-        }
-    }
+            value = replaceDoubleCommas(value);
+            row[0] = hasStar(key) ? "*" : key;
+            const std::vector<std::string> f = SplitFieldsTrimmed(value);
+            for (int j = 1; j <= dimsHEADarrSize + 1 && j <= int(f.size()); ++j) {
+                const std::string v = unescapeCell(f[std::size_t(j - 1)]);
+                if (j == 1) {
+                    row[indsurfID1] = v;
+                } else if (j == 2) {
+                    row[indsurfID2] = v;
+                    const std::int32_t kr = StrToIntDefTVL(v, -999);
+                    row[indsurfID2TYPE] = GetSurfType(kr);
+                    row[inddimDIR] = GetSurfDIR(kr);
+                } else if (j == 3) {
+                    std::string nom = v;
+                    const std::int32_t nr = StrToIntDefTVL(row[indsurfID1], -999);
+                    const std::int32_t kr = StrToIntDefTVL(row[indsurfID2], -999);
+                    if (IsItBien_SIGN_in_DIM_NOM(CP866ToUTF8(nom))) {
+                        row[indsurfID2TYPE] = Get_BienLiteralTypeVia2surfs(nr, kr);
+                    } else if (IsItSurfTypeAXE(kr, axe) && !IsItSurfTypeAXE(nr, axe) && IsItSurfTypeMetalROTATE(nr)) {
+                        nom.erase(std::remove(nom.begin(), nom.end(), '-'), nom.end());
+                    }
+                    row[inddimVAL] = nom;
+                } else if (j + 2 < kModelCols) {
+                    row[std::size_t(j + 2)] = v;
+                }
+            }
+        });
     CheckDimSurfsID1_ID2forTIRVELO(1);
     GetDimKRsurtTypeforTIRVELO(1);
     CheckDimsDirs(1);
@@ -392,32 +402,26 @@ int TTvlModel::LoadTechDims_TVLq()
 {
     const std::shared_ptr<const TIniFile> parsed = iniOf(TvlModelTVLtFile);
     const TIniFile& ini = *parsed;
-    for (auto& r : dimsTPARAMarr) r = {};
-    dimsTPARAMarrSize = 0;
-    for (const auto& [key, value0] : ini.readSectionValues("dimsPARAM.T")) {
-        if (dimsTPARAMarrSize >= _MAX_DIMS_) {
-            WriteError(_BadTableTooManyRows_, {"dimsPARAM.T", std::to_string(_MAX_DIMS_)});
-            break;
-        }
-        const int i = ++dimsTPARAMarrSize;
-        TModelRow& row = dimsTPARAMarr[std::size_t(i)];
-        const std::string value = fromModelCodePageToInternalCP866(value0);
-        if (!key.empty() && key[0] == '*') row[0] = "*";
-        // Two commas in a row give no field here: the writer never produces them.
-        std::vector<std::string> f;
-        std::size_t start = 0;
-        while (true) {
-            const auto p = value.find(',', start);
-            const std::string piece = value.substr(start, p == std::string::npos ? std::string::npos : p - start);
-            if (!piece.empty()) f.push_back(unescapeCell(TrimTVL(piece)));
-            if (p == std::string::npos) break;
-            start = p + 1;
-        }
-        for (int j = 1; j <= dimsTHEADarrSize + 2 && j <= int(f.size()); ++j) {
-            const int col = j <= 6 ? j : j + 1;
-            if (col < kModelCols) row[std::size_t(col)] = f[std::size_t(j - 1)];
-        }
-    }
+    readSectionRows(*this, ini, "dimsPARAM.T", dimsTPARAMarr, dimsTPARAMarrSize, _MAX_DIMS_,
+                    [this](int, TModelRow& row, const std::string& key, const std::string& value0) {
+                        const std::string value = fromModelCodePageToInternalCP866(value0);
+                        if (!key.empty() && key[0] == '*') row[0] = "*";
+                        // Two commas in a row give no field here: the writer never produces them.
+                        std::vector<std::string> f;
+                        std::size_t start = 0;
+                        while (true) {
+                            const auto p = value.find(',', start);
+                            const std::string piece =
+                                value.substr(start, p == std::string::npos ? std::string::npos : p - start);
+                            if (!piece.empty()) f.push_back(unescapeCell(TrimTVL(piece)));
+                            if (p == std::string::npos) break;
+                            start = p + 1;
+                        }
+                        for (int j = 1; j <= dimsTHEADarrSize + 2 && j <= int(f.size()); ++j) {
+                            const int col = j <= 6 ? j : j + 1;
+                            if (col < kModelCols) row[std::size_t(col)] = f[std::size_t(j - 1)];
+                        }
+                    });
     CheckDimTSurfsID1_ID2forTIRVELO();
     return dimsTPARAMarrSize;
 }
@@ -566,24 +570,13 @@ int TTvlModel::LoadDetailSurfs(bool /*notTemplate*/)
     WriteProtokolLine("surfsLIST=" + list);
     _roots.clear();
     WriteProtokolLine("surfsROOT=NULL A'TIRVELO-Q-util style conversion" + list);
-    for (auto& r : surfsPARAMarr) r = {};
-    surfsPARAMarrSize = 0;
-    for (const auto& [key0, value] : ini.readSectionValues("surfsPARAM")) {
-        if (surfsPARAMarrSize >= _MAX_SURFS_) {
-            WriteError(_BadTableTooManyRows_, {"surfsPARAM", std::to_string(_MAX_SURFS_)});
-            break;
-        }
-        TModelRow& row = surfsPARAMarr[std::size_t(++surfsPARAMarrSize)];
-        std::string key = TrimTVL(key0);
-        if (hasStar(key)) {
-            key = removeStars(key);
-            row[0] = "*";
-        }
-        row[iSURF_ID] = key;
-        const auto f = SplitFieldsTrimmed(replaceDoubleCommas(value));
-        for (int j = 1; j <= _MAX_HEADS_SURFS && j <= int(f.size()); ++j)
-            row[std::size_t(j + 1)] = f[std::size_t(j - 1)];
-    }
+    readSectionRows(*this, ini, "surfsPARAM", surfsPARAMarr, surfsPARAMarrSize, _MAX_SURFS_,
+                    [](int, TModelRow& row, const std::string& key0, const std::string& value) {
+                        row[iSURF_ID] = surfaceRowKey(key0, row);
+                        const auto f = SplitFieldsTrimmed(replaceDoubleCommas(value));
+                        for (int j = 1; j <= _MAX_HEADS_SURFS && j <= int(f.size()); ++j)
+                            row[std::size_t(j + 1)] = f[std::size_t(j - 1)];
+                    });
     CheckSurfsListViasurfsPARAM();
     CheckSurfsIDforTIRVELO();
     CheckAndLoadSurfsDirsFromSurfPARAMarr(true);
@@ -594,24 +587,17 @@ int TTvlModel::LoadDetailDims()
 {
     const std::shared_ptr<const TIniFile> parsed = iniOf(TvlModelTVLtFile);
     const TIniFile& ini = *parsed;
-    for (auto& r : dimsPARAMarr) r = {};
-    dimsPARAMarrSize = 0;
-    std::string prevPrefix;
-    for (const auto& [key, value0] : ini.readSectionValues("dimsPARAM")) {
-        if (dimsPARAMarrSize >= _MAX_DIMS_) {
-            WriteError(_BadTableTooManyRows_, {"dimsPARAM", std::to_string(_MAX_DIMS_)});
-            break;
-        }
-        TModelRow& row = dimsPARAMarr[std::size_t(++dimsPARAMarrSize)];
-        row[0] = hasStar(key) ? "*" : key;
-        const auto f = SplitFieldsTrimmed(replaceDoubleCommas(" " + value0));
-        for (int j = 1; j <= dimsHEADarrSize && j <= int(f.size()) && j < kModelCols; ++j)
-            row[std::size_t(j)] = f[std::size_t(j - 1)];
-        if (IsItSurfTypeBIEN(row[indsurfID2TYPE])) {
-            const std::string nomUtf8 = FromModelCodePageToUTF8(row[inddimVAL]);
-            if (!IsItBien_SIGN_in_DIM_NOM(nomUtf8)) row[inddimVAL] = "B" + row[inddimVAL];
-        }
-    }
+    readSectionRows(*this, ini, "dimsPARAM", dimsPARAMarr, dimsPARAMarrSize, _MAX_DIMS_,
+                    [this](int, TModelRow& row, const std::string& key, const std::string& value0) {
+                        row[0] = hasStar(key) ? "*" : key;
+                        const auto f = SplitFieldsTrimmed(replaceDoubleCommas(" " + value0));
+                        for (int j = 1; j <= dimsHEADarrSize && j <= int(f.size()) && j < kModelCols; ++j)
+                            row[std::size_t(j)] = f[std::size_t(j - 1)];
+                        if (IsItSurfTypeBIEN(row[indsurfID2TYPE])) {
+                            const std::string nomUtf8 = FromModelCodePageToUTF8(row[inddimVAL]);
+                            if (!IsItBien_SIGN_in_DIM_NOM(nomUtf8)) row[inddimVAL] = "B" + row[inddimVAL];
+                        }
+                    });
     CheckDimSurfsID1_ID2forTIRVELO(1);
     GetDimKRsurtTypeforTIRVELO(1);
     CheckDimsDirs(1);
@@ -624,19 +610,13 @@ int TTvlModel::LoadTechDims()
 {
     const std::shared_ptr<const TIniFile> parsed = iniOf(TvlModelTVLtFile);
     const TIniFile& ini = *parsed;
-    for (auto& r : dimsTPARAMarr) r = {};
-    dimsTPARAMarrSize = 0;
-    for (const auto& [key, value] : ini.readSectionValues("dimsPARAM.T")) {
-        if (dimsTPARAMarrSize >= _MAX_DIMS_) {
-            WriteError(_BadTableTooManyRows_, {"dimsPARAM.T", std::to_string(_MAX_DIMS_)});
-            break;
-        }
-        TModelRow& row = dimsTPARAMarr[std::size_t(++dimsTPARAMarrSize)];
-        if (!key.empty() && key[0] == '*') row[0] = "*";
-        const auto f = SplitFieldsTrimmed(value);
-        for (int j = 1; j <= dimsTHEADarrSize && j <= int(f.size()) && j < kModelCols; ++j)
-            row[std::size_t(j)] = f[std::size_t(j - 1)];
-    }
+    readSectionRows(*this, ini, "dimsPARAM.T", dimsTPARAMarr, dimsTPARAMarrSize, _MAX_DIMS_,
+                    [this](int, TModelRow& row, const std::string& key, const std::string& value) {
+                        if (!key.empty() && key[0] == '*') row[0] = "*";
+                        const auto f = SplitFieldsTrimmed(value);
+                        for (int j = 1; j <= dimsTHEADarrSize && j <= int(f.size()) && j < kModelCols; ++j)
+                            row[std::size_t(j)] = f[std::size_t(j - 1)];
+                    });
     CheckDimTSurfsID1_ID2forTIRVELO();
     return dimsTPARAMarrSize;
 }
