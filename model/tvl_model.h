@@ -403,7 +403,8 @@ public:
         int idir, TGraphErrKind& errKind, TIntArr& arrgErr);
 
 private:
-    void ReadSurfsList(const std::string& list);
+    /// Reads the surface list of the project's "SURFS" section into `surfsLISTarr`; the list as read.
+    std::string ReadSurfsList(const TIniFile& ini);
     bool lockOn(bool (TModelLocksQuery::*q)() const) const { return ports.locks && (ports.locks->*q)(); }
     void loadStep(int done, const char* whatUtf8)
     {

@@ -216,8 +216,9 @@ void TTvlModel::LoadOpersAndCADfileList()
 
 // The surface list of both file versions: a repeated name is kept marked with "*", and a list
 // longer than the table is reported rather than cut silently.
-void TTvlModel::ReadSurfsList(const std::string& list)
+std::string TTvlModel::ReadSurfsList(const TIniFile& ini)
 {
+    const std::string list = ini.readString("SURFS", "surfsLIST", "NULL");
     for (auto& s : surfsLISTarr) s.clear();
     surfsLISTarrSize = 0;
     for (const std::string& escaped : SplitFieldsTrimmed(list)) {
@@ -231,16 +232,15 @@ void TTvlModel::ReadSurfsList(const std::string& list)
             if (surfsLISTarr[std::size_t(i)] == piece) repeated = true;
         surfsLISTarr[std::size_t(++surfsLISTarrSize)] = repeated ? "*" + piece : piece;
     }
+    WriteProtokolLine("surfsLIST=" + list);
+    return list;
 }
 
 int TTvlModel::LoadDetailSurfs_TVLq(bool /*notTemplate*/)
 {
     const std::shared_ptr<const TIniFile> parsed = iniOf(TvlModelTVLtFile);
     const TIniFile& ini = *parsed;
-    // 1. the surface list
-    const std::string list = ini.readString("SURFS", "surfsLIST", "NULL");
-    ReadSurfsList(list);
-    WriteProtokolLine("surfsLIST=" + list);
+    ReadSurfsList(ini);  // 1. the surface list
 
     // 2. the roots
     _roots.clear();
@@ -565,9 +565,7 @@ int TTvlModel::LoadDetailSurfs(bool /*notTemplate*/)
 {
     const std::shared_ptr<const TIniFile> parsed = iniOf(TvlModelTVLtFile);
     const TIniFile& ini = *parsed;
-    const std::string list = ini.readString("SURFS", "surfsLIST", "NULL");
-    ReadSurfsList(list);
-    WriteProtokolLine("surfsLIST=" + list);
+    const std::string list = ReadSurfsList(ini);
     _roots.clear();
     WriteProtokolLine("surfsROOT=NULL A'TIRVELO-Q-util style conversion" + list);
     readSectionRows(*this, ini, "surfsPARAM", surfsPARAMarr, surfsPARAMarrSize, _MAX_SURFS_,
