@@ -29,6 +29,11 @@ inline constexpr int kObjCurve = 48;
 inline constexpr int kObjOpenDrawings = 124;
 inline constexpr int kObjOpenParts = 131;
 
+// Line styles of the drawn segments.
+inline constexpr int kStyleMain = 1;
+inline constexpr int kStyleAxis = 3;
+inline constexpr int kStyleBold = 7;
+
 // Parameter structure kinds.
 inline constexpr int kParSegment = 11;
 inline constexpr int kParArc = 13;

@@ -7,14 +7,6 @@
 
 namespace bridge {
 
-namespace {
-
-constexpr int kStyleMain = 1;
-constexpr int kStyleAxis = 3;
-constexpr int kStyleBold = 7;
-
-}  // namespace
-
 SurfAttr CBrgprjApp::CtrToSurfAttr(const StrCTR& r)
 {
     SurfAttr a = InitSurfAttr();
@@ -63,7 +55,7 @@ void CBrgprjApp::DrawContour(cad::Doc2D& doc)
             pending = false;
         }
         if (!(r.sAttr & (kAttrWithAttribute | kAttrWithoutAttribute))) continue;
-        int style = r.stype == kTypeAxis ? kStyleAxis : (r.sAttr & kAttrBold) ? kStyleBold : kStyleMain;
+        int style = r.stype == kTypeAxis ? cad::kStyleAxis : (r.sAttr & kAttrBold) ? cad::kStyleBold : cad::kStyleMain;
         cad::Ref seg = doc.segment(r.x1, r.y1, r.x2, r.y2, style);
         if ((r.sAttr & kAttrWithAttribute) && seg != 0 && m_cad) AttachSurfAttr(*m_cad, seg, CtrToSurfAttr(r));
         m_ctr.push_back(r);

@@ -10,8 +10,6 @@ namespace bridge {
 
 namespace {
 
-constexpr int kStyleMain = 1;
-constexpr int kStyleAxis = 3;
 constexpr double kRotationSide = 180.0;
 
 }  // namespace
@@ -166,12 +164,12 @@ void CBrgprjApp::BuildPart3D()
         if (m_fileMode != 0) {
             for (const ForBuild3D& item : m_build3D) {
                 if (item.kind == 1)
-                    sketchDoc->segment(item.x1, item.y1, item.x2, item.y2, kStyleMain);
+                    sketchDoc->segment(item.x1, item.y1, item.x2, item.y2, cad::kStyleMain);
                 else if (item.kind == 3)
-                    sketchDoc->arc(item.arc, item.arcDirection, kStyleMain);
+                    sketchDoc->arc(item.arc, item.arcDirection, cad::kStyleMain);
             }
         }
-        sketchDoc->segment(axis.x1, axis.y1, axis.x2, axis.y2, kStyleAxis);
+        sketchDoc->segment(axis.x1, axis.y1, axis.x2, axis.y2, cad::kStyleAxis);
         sketchDef->endEdit();
     }
 
