@@ -25,6 +25,7 @@
 #include <QWheelEvent>
 #include <cmath>
 #include <functional>
+#include <map>
 
 #include "board/tvl_dimedit.h"
 #include "board/tvl_ktm_config.h"
@@ -525,16 +526,45 @@ void Ttvl_KTMplatoForm::createActions()
     puOpersMenu = new QMenu(this);
     m_commands = new TCommandTable(this);
     TCommandTable& t = *m_commands;
+    if (!links.iconFolder.isEmpty()) t.setIconFolder(links.iconFolder);
     t.registerToolBar(QStringLiteral("tbarKTMright"), tbarKTMright);
     t.registerToolBar(QStringLiteral("tbarSurfAndDims"), tbarSurfAndDims);
     t.registerToolBar(QStringLiteral("tbOpersTools"), tbOpersTools);
     t.registerMenu(QStringLiteral("puSurfEditMenu"), puSurfEditMenu);
     t.registerMenu(QStringLiteral("puDimEditMenu"), puDimEditMenu);
     t.registerMenu(QStringLiteral("puOpersMenu"), puOpersMenu);
+    // The icon of each command of the tool bars, of the program's icon folder.
+    static const std::map<QString, QString> icons = {
+        {QStringLiteral("actKTMPrintRez"), QStringLiteral("document-print")},
+        {QStringLiteral("actKTMMakeOfficeFile"), QStringLiteral("x-office-document")},
+        {QStringLiteral("actScalePlus"), QStringLiteral("zoom-in")},
+        {QStringLiteral("actScaleMinus"), QStringLiteral("zoom-out")},
+        {QStringLiteral("actShowHideSurfID"), QStringLiteral("view-list-bullet")},
+        {QStringLiteral("actSetCurrentScaleToAll"), QStringLiteral("zoom-original")},
+        {QStringLiteral("actOnOffDimsPanel"), QStringLiteral("sidebar-show")},
+        {QStringLiteral("actSwitchToMainApp"), QStringLiteral("go-home")},
+        {QStringLiteral("actGapBandHorizontal"), QStringLiteral("object-flip-horizontal")},
+        {QStringLiteral("actGapBandVertical"), QStringLiteral("object-flip-vertical")},
+        {QStringLiteral("actQualitySign"), QStringLiteral("dialog-warning")},
+        {QStringLiteral("act3DOpenSCAD"), QStringLiteral("object-rotate-right")},
+        {QStringLiteral("actSetMETRIX"), QStringLiteral("send-to")},
+        {QStringLiteral("actKTMconfig"), QStringLiteral("preferences-other")},
+        {QStringLiteral("actKTMScaleToFrameClick"), QStringLiteral("zoom-fit-best")},
+        {QStringLiteral("actShowHideREDSurfID"), QStringLiteral("view-conceal")},
+        {QStringLiteral("actMakeNewDim"), QStringLiteral("insert-text")},
+        {QStringLiteral("actMakeNewDims"), QStringLiteral("edit-select-all")},
+        {QStringLiteral("actMakeNewSurf"), QStringLiteral("document-edit")},
+        {QStringLiteral("actMakeXTO_COAT"), QStringLiteral("color-select")},
+        {QStringLiteral("actAddEmptyOper"), QStringLiteral("list-add")},
+        {QStringLiteral("actRemoveCurrentOper"), QStringLiteral("edit-delete")},
+        {QStringLiteral("actCopyCurrentOper"), QStringLiteral("edit-copy")},
+        {QStringLiteral("actRenameCurrentOper"), QStringLiteral("insert-text")},
+    };
     auto add = [&t](const char* name, const char* caption, const char* hint, const char* toolBar, const char* menu,
                     std::function<void()> run, std::function<bool()> enabled = {}) {
         TCommand c;
         c.name = QString::fromLatin1(name);
+        if (auto it = icons.find(c.name); it != icons.end()) c.icon = it->second;
         c.caption = QString::fromUtf8(caption);
         c.hint = QString::fromUtf8(hint);
         c.toolBar = QString::fromLatin1(toolBar);

@@ -54,6 +54,9 @@ struct TKtmWindowLinks {
     /// LoadMetrixToTablesExecute with the button's tag (2000 the board, negative its second
     /// variant).
     std::function<void(int tag)> loadMetrixToTables;
+    /// The folder of the program's icons ("<program folder>EXT/ICONS/"): the commands of the tool
+    /// bars take their icons from it. Empty: the command table's own folder beside the program.
+    QString iconFolder;
     /// The RTF text of the results memo.
     std::function<std::string()> resultsRtf;
     /// Tfrm_config.GetOfficeKind: 0 the system's office suite, 1 the program's own viewer.

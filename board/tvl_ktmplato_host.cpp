@@ -118,6 +118,7 @@ struct TKtmBoardHost::Impl {
         TKtmWindowLinks w;
         w.switchToMainApp = links.switchToMainApp;
         w.loadMetrixToTables = links.loadMetrixToTables;
+        w.iconFolder = QString::fromStdString(links.iconFolder);
         auto option = links.option;
         w.optionContourMake = [option] { return option ? option("CONTOUR_MAKE") : std::string(); };
         w.optionFreeDopZag = [option] { return option ? option("FREEDOP_ZAG") : std::string(); };

@@ -35,6 +35,9 @@ struct TKtmHostLinks {
     /// The tables changed under the grids (the project is modified, the grids are redrawn).
     std::function<void()> tablesChanged;
     std::function<void(int tag)> loadMetrixToTables;
+    /// The program's icon folder ("<program folder>EXT/ICONS/"), where the window's commands take
+    /// their icons (TKtmWindowLinks::iconFolder).
+    std::string iconFolder;
     std::function<std::string(const std::string& key)> option;
     std::function<void()> switchToMainApp;
     /// The backup copy of the project written before a board is built (`Save_BACKUP_Project`).

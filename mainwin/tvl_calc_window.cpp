@@ -8,6 +8,7 @@
 #include "mainwin/tvl_calc_documents.h"
 #include "mainwin/tvl_mainform.h"
 #include "mainwin/tvl_mainform_edit.h"
+#include "mainwin/tvl_optionpages.h"
 #include "model/tvl_grid_itemmodel.h"
 #include "model/tvl_data.h"
 #include "model/tvl_oper.h"
@@ -234,16 +235,28 @@ TCalcWindow::TCalcWindow(TTVLMainForm& form, const TCalcWindowParts& parts)
     form.messageArea()->viewport()->installEventFilter(this);
     // The message area is read, not typed in: it shows no caret.
     form.messageArea()->setCursorWidth(0);
-    if (QWidget* boardPage = form.pageControl()->widget(indPagePlato)) {
-        notShowBoardAfterClassic =
-            new QCheckBox(QStringLiteral("Не строить Dariz AZO после размерного технологического расчета"), boardPage);
-        notShowBoardAfterClassic->setObjectName(QStringLiteral("cbNotShowKTMafterCLASSIC"));
-    }
 }
 
 bool TCalcWindow::cbNotShowKTMafterCLASSIC()
 {
-    return notShowBoardAfterClassic && notShowBoardAfterClassic->isChecked();
+    return m_parts.options && m_parts.options->cbNotShowKTMafterCLASSIC->isChecked();
+}
+
+void TCalcWindow::DestroyTirveloKTMplato()
+{
+    // Asked before the classic command runs the core and again by the run itself (the run's mode
+    // is known by then): no board of an earlier run stays on the screen.
+    if (cbNotShowKTMafterCLASSIC() && ctl().calc.Last_TVL_CALC_MODE == NVX_TIRVELO_CLASSIC && board.dropBoard)
+        board.dropBoard();
+}
+
+bool TCalcWindow::cbTOPOLOGY_CONTROL() { return m_parts.options && m_parts.options->cbTOPOLOGY_CONTROL->isChecked(); }
+
+bool TCalcWindow::CBIMPORTTTR() { return m_parts.options && m_parts.options->CBIMPORTTTR->isChecked(); }
+
+void TCalcWindow::setCBIMPORTTTR(bool on)
+{
+    if (m_parts.options) m_parts.options->CBIMPORTTTR->setChecked(on);
 }
 
 bool TCalcWindow::IsUseProjectXYcoordLOCK() { return ctl().locks.IsUseProjectXYcoordLOCK(); }

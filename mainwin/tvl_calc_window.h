@@ -21,14 +21,13 @@ class QPushButton;
 class QTextEdit;
 class QWidget;
 
-class QCheckBox;
-
 namespace tvl {
 
 class TTVLMainForm;
 class TMainWinController;
 class TEditModule;
 class TCalcDocuments;
+class TOptionPages;
 
 /// The results page: the report view with its metric and 3-D buttons and the search panel.
 class TResultsPage : public QObject {
@@ -88,6 +87,10 @@ struct TCalcWindowParts {
     /// grid the current one, and the technology grid's undo and redo follow a run that named its
     /// rows (none: the page control shows the page, undo and redo are left as they are).
     TEditModule* edit = nullptr;
+    /// The option pages (made with the edit module): their switches after a calculation
+    /// (`cbNotShowKTMafterCLASSIC`, `cbTOPOLOGY_CONTROL`, `CBIMPORTTTR`) steer the classic and
+    /// sketch calculations (none: the switches read unticked and the import box is not set).
+    TOptionPages* options = nullptr;
 };
 
 /// The calculation area of the main window; one per window (child of the window).
@@ -123,14 +126,6 @@ public:
     /// Option controls into the options table before a run; unset, the window's own transfer of
     /// the option pages.
     std::function<void()> optionsToTable;
-    /// The check boxes of the calculation that live on the option pages (`CBIMPORTTTR`,
-    /// `cbTOPOLOGY_CONTROL`); unset they are unticked.
-    std::function<bool()> importTTRBox;
-    std::function<void(bool)> setImportTTRBox;
-    std::function<bool()> topologyControlBox;
-    /// `cbNotShowKTMafterCLASSIC` on the board page: ticked, a classic calculation (mode 0) does
-    /// not build the board, and its results document is text only. Unticked as the window starts.
-    QCheckBox* notShowBoardAfterClassic = nullptr;
 
     // --- CalcRunHost -------------------------------------------------------------------------------
     void DownLoad_All_Options() override;
@@ -155,13 +150,13 @@ public:
     bool IsTirveloKTMplatoExists() override { return board.modelFilesExist && board.modelFilesExist(); }
     bool LoadAllModelsAndMakePlatoKTM(bool withContour, TKtmMode mode) override;
     bool cbNotShowKTMafterCLASSIC() override;
+    /// A classic calculation with `cbNotShowKTMafterCLASSIC` ticked drops the board the window
+    /// holds (its window closes); any other run keeps it, for the window to show the run's board.
+    void DestroyTirveloKTMplato() override;
     bool IsUseProjectXYcoordLOCK() override;
-    bool cbTOPOLOGY_CONTROL() override { return topologyControlBox && topologyControlBox(); }
-    bool CBIMPORTTTR() override { return importTTRBox && importTTRBox(); }
-    void setCBIMPORTTTR(bool on) override
-    {
-        if (setImportTTRBox) setImportTTRBox(on);
-    }
+    bool cbTOPOLOGY_CONTROL() override;
+    bool CBIMPORTTTR() override;
+    void setCBIMPORTTTR(bool on) override;
     bool CBBIEN() override;
     void setCBBIEN(bool on) override;
     bool CBContourAsList() override;

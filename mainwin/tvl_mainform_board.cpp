@@ -7,6 +7,7 @@
 #include "cadlink/tvl_cad_utils.h"
 #include "cadlink/tvl_ctr_dim_files.h"
 #include "cadlink/tvl_ettemplate.h"
+#include "cadlink/tvl_nvx.h"
 #include "mainwin/tvl_calc_documents.h"
 #include "mainwin/tvl_calc_window.h"
 #include "services/tvl_commands.h"
@@ -14,52 +15,11 @@
 #include "mainwin/tvl_mainform_edit.h"
 #include "model/tvl_grid_itemmodel.h"
 
-#include <QAction>
-#include <QIcon>
 #include <QObject>
 
 #include <memory>
 
 namespace tvl {
-
-namespace {
-
-/// Every command of the board window's tool bars gets its icon of the program's icon folder.
-void giveBoardIcons(Ttvl_KTMplatoForm* w, const QString& iconFolder)
-{
-    if (!w || w->property("iconsGiven").toBool()) return;
-    const std::pair<QAction*, const char*> icons[] = {
-        {w->actKTMPrintRez, "document-print"},
-        {w->actKTMMakeOfficeFile, "x-office-document"},
-        {w->actScalePlus, "zoom-in"},
-        {w->actScaleMinus, "zoom-out"},
-        {w->actShowHideSurfID, "view-list-bullet"},
-        {w->actSetCurrentScaleToAll, "zoom-original"},
-        {w->actOnOffDimsPanel, "sidebar-show"},
-        {w->actSwitchToMainApp, "go-home"},
-        {w->actGapBandHorizontal, "object-flip-horizontal"},
-        {w->actGapBandVertical, "object-flip-vertical"},
-        {w->actQualitySign, "dialog-warning"},
-        {w->act3DOpenSCAD, "object-rotate-right"},
-        {w->actSetMETRIX, "send-to"},
-        {w->actKTMconfig, "preferences-other"},
-        {w->actKTMScaleToFrameClick, "zoom-fit-best"},
-        {w->actShowHideREDSurfID, "view-conceal"},
-        {w->actMakeNewDim, "insert-text"},
-        {w->actMakeNewDims, "edit-select-all"},
-        {w->actMakeNewSurf, "document-edit"},
-        {w->actMakeXTO_COAT, "color-select"},
-        {w->actAddEmptyOper, "list-add"},
-        {w->actRemoveCurrentOper, "edit-delete"},
-        {w->actCopyCurrentOper, "edit-copy"},
-        {w->actRenameCurrentOper, "insert-text"},
-    };
-    for (const auto& [action, icon] : icons)
-        if (action) action->setIcon(programIcon(iconFolder, QString::fromLatin1(icon)));
-    w->setProperty("iconsGiven", true);
-}
-
-}  // namespace
 
 /// What the board window's module uses of the rest of the window, given when it is made. It is the
 /// last module made: the modules made before it take what they ask of the board window through
@@ -104,6 +64,7 @@ public:
         l.loadMetrixToTables = [edit](int tag) {
             if (edit) edit->LoadMetrixToTablesExecute(tag);
         };
+        l.iconFolder = form.commands().iconFolder().toStdString();
         l.option = [f](const std::string& key) { return f->controller().optionsPort.option(key); };
         l.switchToMainApp = [f] {
             f->raise();
@@ -152,7 +113,6 @@ public:
         refreshSurfaceCoordinates();
         std::string reason;
         const bool shown = m_host->show(request(), reason);
-        giveBoardIcons(m_host->window(), m_form.commands().iconFolder());
         if (shown) return true;
         m_form.controller().messages.ShowTIRVELO_PopUp(kTvlCaption, QString::fromStdString(reason), popUp_period);
         return false;
@@ -162,9 +122,7 @@ public:
     bool showStages()
     {
         refreshSurfaceCoordinates();
-        const bool shown = m_host->showStages(request());
-        giveBoardIcons(m_host->window(), m_form.commands().iconFolder());
-        return shown;
+        return m_host->showStages(request());
     }
 
     TKtmBoardHost& host() { return *m_host; }
@@ -178,6 +136,25 @@ public:
         // The drawing's rows skip no operation; the technology's skip the part drawing.
         k->TvlKTM->FindOperFrameAndDimViaIDTTRRAW(rowKey, gridIndex == indTableTKR ? -65535 : -1000);
         return true;
+    }
+
+    /// The board's metric file (TIRVELO.KDM of the work folder) for the tables' metric import:
+    /// all sketches (operation -65535) or the active one. The position of the last sketch written;
+    /// -1 when there is no board (the user is told) or the file could not be written (the board
+    /// says so).
+    int writeMetrixFile(int oper)
+    {
+        TMainWinController& c = m_form.controller();
+        Ttvl_KTMplatoForm* w = m_host->window();
+        if (!w || !w->TvlKTM) {
+            c.messages.ShowTIRVELO_Warning(
+                QStringLiteral("Dariz AZO"),
+                QStringLiteral("Доска Dariz AZO не построена: метрики размеров переносить не с чего.\rВыполните расчет "
+                               "с эскизами и откройте доску Dariz AZO."));
+            return -1;
+        }
+        return MakeMETRIX_KDM_fileForLoadToTables(w->TvlKTM, cad::getDIMmodelFileName(c.TIRVELOx.TVLxProjectDir, false),
+                                                  oper, w->messages);
     }
 
     /// Brings the window up when it was made.
@@ -242,6 +219,8 @@ TBoardModule* installBoardWindow(TTVLMainForm& form, const TMainFormModules& mod
     if (TEditModule* edit = modules.edit) {
         edit->findOnBoard = [board](int gridIndex, int rowKey) { return board->findGridRow(gridIndex, rowKey); };
         edit->showBoard = [board] { board->raiseWindow(); };
+        // The board's metric command: the board writes its metric file, the tables read it.
+        edit->MakeMETRIX_KDM_fileForLoadToTables = [board](int oper) { return board->writeMetrixFile(oper); };
     }
     if (TCadModule* cad = modules.cad; cad && modules.calc) {
         // The stages outline is calculation mode 5, run like the calculation command with its

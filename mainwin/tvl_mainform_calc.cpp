@@ -390,6 +390,7 @@ void installCalcCommands(TTVLMainForm& form, TMainFormModules& modules)
 {
     TCalcWindowParts calcParts;
     calcParts.edit = modules.edit;
+    calcParts.options = modules.edit ? modules.edit->pages : nullptr;
     auto* calc = modules.calc = new TCalcWindow(form, calcParts);
     TCalcDocumentsParts docsParts;
     docsParts.options = modules.edit ? modules.edit->pages : nullptr;

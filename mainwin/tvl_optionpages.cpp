@@ -286,7 +286,18 @@ void TOptionPages::buildPage5(QWidget* page)
     wf->addRow(QStringLiteral("Цех:"), EDWORKSHOP);
     wf->addRow(QStringLiteral("Шифр детали:"), EDPARTNUMBER);
     lay->addWidget(who, 3, 0, 1, 2);
-    lay->setRowStretch(4, 1);
+
+    gbAfterCalc = new QGroupBox(QStringLiteral("После размерного технологического расчета"), body);
+    auto* al = new QVBoxLayout(gbAfterCalc);
+    cbNotShowKTMafterCLASSIC =
+        new QCheckBox(QStringLiteral("Не строить Dariz AZO после размерного технологического расчета"), gbAfterCalc);
+    cbTOPOLOGY_CONTROL = new QCheckBox(QStringLiteral("Контроль топологии детали после расчета"), gbAfterCalc);
+    CBIMPORTTTR = new QCheckBox(QStringLiteral("Импорт таблицы технологии после расчета"), gbAfterCalc);
+    al->addWidget(cbNotShowKTMafterCLASSIC);
+    al->addWidget(cbTOPOLOGY_CONTROL);
+    al->addWidget(CBIMPORTTTR);
+    lay->addWidget(gbAfterCalc, 4, 0, 1, 2);
+    lay->setRowStretch(5, 1);
 
     const std::pair<QWidget*, const char*> names[] = {{cb_DETAIL_3D_TYPE, "cb_DETAIL_3D_TYPE"},
                                                       {CBOptim, "CBOptim"},
@@ -312,7 +323,11 @@ void TOptionPages::buildPage5(QWidget* page)
                                                       {cbSaveTTR_Z_use_Flag, "cbSaveTTR_Z_use_Flag"},
                                                       {CGPRIN, "CGPRIN"},
                                                       {seGrChemaDecCoef, "seGrChemaDecCoef"},
-                                                      {seMAXOPTIM, "seMAXOPTIM"}};
+                                                      {seMAXOPTIM, "seMAXOPTIM"},
+                                                      {gbAfterCalc, "gbAfterCalc"},
+                                                      {cbNotShowKTMafterCLASSIC, "cbNotShowKTMafterCLASSIC"},
+                                                      {cbTOPOLOGY_CONTROL, "cbTOPOLOGY_CONTROL"},
+                                                      {CBIMPORTTTR, "CBIMPORTTTR"}};
     for (const auto& [w, n] : names) w->setObjectName(QString::fromLatin1(n));
 
     for (QAbstractButton* b : isoOct) connect(b, &QAbstractButton::clicked, this, [this] { RGISO_OCTClick(); });
@@ -546,7 +561,9 @@ void TOptionPages::watchForEdits(QWidget* root)
 {
     // Any change a user makes on the pages marks the project modified.
     for (auto* b : root->findChildren<QAbstractButton*>())
-        if (b->isCheckable()) connect(b, &QAbstractButton::toggled, this, [this] { setModified(); });
+        // The switches after a calculation belong to the session, not to the project.
+        if (b->isCheckable() && !(gbAfterCalc && gbAfterCalc->isAncestorOf(b)))
+            connect(b, &QAbstractButton::toggled, this, [this] { setModified(); });
     for (auto* e : root->findChildren<QLineEdit*>())
         connect(e, &QLineEdit::textEdited, this, [this] { setModified(); });
     for (auto* s : root->findChildren<QSpinBox*>())

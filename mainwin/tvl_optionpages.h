@@ -99,6 +99,12 @@ public:
     QGroupBox* CGPRIN;
     QSpinBox *seGrChemaDecCoef, *seMAXOPTIM;
     QPushButton* bbSelectCalcMode;
+    /// Switches of the calculation commands for this session (not kept in the project): after a
+    /// classic calculation the board is not built (`cbNotShowKTMafterCLASSIC`), the part's
+    /// topology is checked (`cbTOPOLOGY_CONTROL`), the generated technology is imported
+    /// (`CBIMPORTTTR`, cleared when the user declines the import). All start unticked.
+    QGroupBox* gbAfterCalc;
+    QCheckBox *cbNotShowKTMafterCLASSIC, *cbTOPOLOGY_CONTROL, *CBIMPORTTTR;
 
     // --- page 6 -----------------------------------------------------------------------------------
     QCheckBox *CBContour_Make, *CBContourAsList;

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 
 #include <regex>
@@ -85,6 +86,7 @@ struct BoardWindow : ::testing::Test {
         links.officeKind = [] { return 0; };
         links.operationAlias = ktmtest::cadOperationAlias;
         links.drawingNamePostfix = ktmtest::cadDrawingNamePostfix;
+        links.iconFolder = QStringLiteral(TVL_BIN_DIR "/EXT/ICONS/");
         w = std::make_unique<Ttvl_KTMplatoForm>(messages, grids.port(), links);
         w->resize(1200, 800);
         w->lastCalcMode = 2;
@@ -140,6 +142,19 @@ TEST_F(BoardWindow, ListsEverySketchAndShowsTheSelectedOne)
     EXPECT_TRUE(sketchPainted());
     EXPECT_TRUE(w->actAddMACHINING->isEnabled());
     EXPECT_FALSE(w->actMakeNewSurf->isEnabled());
+}
+
+TEST_F(BoardWindow, EveryToolBarCommandShowsItsIconOfTheGivenFolder)
+{
+    int checked = 0;
+    for (QToolBar* bar : w->findChildren<QToolBar*>())
+        for (QAction* a : bar->actions()) {
+            if (a->isSeparator()) continue;
+            ++checked;
+            EXPECT_FALSE(a->icon().isNull()) << a->objectName().toStdString();
+        }
+    EXPECT_GE(checked, 20);
+    EXPECT_FALSE(w->actAddEmptyOper->icon().isNull()) << "the operation list's tool bar";
 }
 
 TEST_F(BoardWindow, EditsADimensionThroughItsDialog)

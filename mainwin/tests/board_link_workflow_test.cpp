@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -25,12 +26,11 @@ using namespace tvl;
 using namespace tvl::testing;
 namespace fs = std::filesystem;
 
-TEST(BoardLink, AltClickOnATechnologyRowSelectsItsOperationOnTheBoardAndShowsTheBoard)
+/// The sketches of the part and of the operations calculated for the sketch sample, as the
+/// option page asks them.
+void calculateSketches(Workbench& w)
 {
-    ASSERT_TRUE(fs::exists(std::string(TVL_BIN_DIR) + "/dimsolv-Q")) << "dimsolv-Q is not built in " TVL_BIN_DIR;
-    Workbench w(std::string(TVL_BIN_DIR) + "/dimsolv-Q", "boardlink");
     w.openSample("shaft_sketch_1251.TVLq");
-    // The sketches of the part and of the operations, as the option page asks them.
     TOptionPages* pages = editModule(*w.form)->pages;
     if (!pages->CBContour_Make->isChecked()) pages->CBContour_Make->click();
     if (pages->CBContourAsList->isChecked()) pages->CBContourAsList->click();
@@ -39,6 +39,74 @@ TEST(BoardLink, AltClickOnATechnologyRowSelectsItsOperationOnTheBoardAndShowsThe
     pages->EContour_Seq[0]->setText(QStringLiteral("100,1,2,3,4,5"));
     w.form->commands().updateEnabled();
     ASSERT_TRUE(w.trigger("MakeCalc_2"));
+}
+
+TEST(BoardLink, MetricsCommandOfTheBoardCarriesTheDrawingsMetricsIntoTheDrawingTable)
+{
+    Workbench w(std::string(TVL_BIN_DIR) + "/dimsolv-Q", "boardmetrix");
+    calculateSketches(w);
+    ASSERT_FALSE(HasFatalFailure());
+    w.form->pageControl()->setCurrentIndex(indPagePlato);
+    auto* board = qobject_cast<Ttvl_KTMplatoForm*>(boardWindowOf(*w.form));
+    ASSERT_NE(board, nullptr);
+    ASSERT_NE(board->TvlKTM, nullptr) << w.form->messageArea()->toPlainText().toStdString();
+    // The drawing's sketch: its first dimension and the drawing table's row of its surfaces.
+    board->rgOpersItems.at(0)->click();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(board->TvlKTM->ActiveOperIndex, 0);
+    const TOperFrame& drawing = *board->TvlKTM->OperFramesList.at(0);
+    ASSERT_FALSE(drawing.TvlDimsDC.empty());
+    const auto& dim = *drawing.TvlDimsDC.front();
+    const std::string nr = dim.dimSurfNR->ID->text, kr = dim.dimSurfKR->ID->text;
+    const TStringGridModel& g = w.ctl().gridCells[indTableTKR];
+    int row = -1;
+    for (int r = 1; r < g.rowCount() && row < 0; ++r)
+        if (TrimTVL(g.cell(1, r)) == nr && TrimTVL(g.cell(2, r)) == kr) row = r;
+    ASSERT_GT(row, 0) << nr << "-" << kr;
+    w.type(indTableTKR, row, iTKR_Metrix, QStringLiteral("999"));
+    ASSERT_EQ(w.cell(indTableTKR, row, iTKR_Metrix), QStringLiteral("999"));
+
+    const std::string kdm = w.work() + "TIRVELO.KDM";
+    fs::remove(kdm);
+    w.window.answers.push_back(mr::Yes);
+    board->show();
+    board->actSetMETRIX->trigger();
+    EXPECT_FALSE(w.window.saw("пока не доступен"));
+    EXPECT_TRUE(w.window.saw("Будет произведен импорт метрик размеров в таблицу описания детали <Чертеж>"));
+    ASSERT_TRUE(fs::exists(kdm)) << "the board writes its metric file";
+    EXPECT_NE(readFileBytes(kdm).find("\"METRIX\""), std::string::npos);
+    const QString metric = w.cell(indTableTKR, row, iTKR_Metrix);
+    EXPECT_NE(metric, QStringLiteral("999")) << "the drawing table takes the board's metric";
+    EXPECT_NEAR(metric.toDouble(), double(dim.DimGeomSet.Metrix), 0.006) << metric.toStdString();
+    EXPECT_TRUE(w.ctl().GRIDEDITFLAG);
+    board->hide();
+}
+
+TEST(BoardLink, MetricsCommandWithoutABoardSaysSo)
+{
+    Workbench w(std::string(TVL_BIN_DIR) + "/dimsolv-Q", "boardmetrixnone");
+    calculateSketches(w);
+    ASSERT_FALSE(HasFatalFailure());
+    w.form->pageControl()->setCurrentIndex(indPagePlato);
+    auto* board = qobject_cast<Ttvl_KTMplatoForm*>(boardWindowOf(*w.form));
+    ASSERT_NE(board, nullptr);
+    // The board is dropped while its window keeps its metric button.
+    board->DestroyBoard();
+    ASSERT_EQ(board->TvlKTM, nullptr);
+    const std::size_t before = w.window.modal.size();
+    board->actSetMETRIX->trigger();
+    ASSERT_EQ(w.window.modal.size(), before + 1);
+    EXPECT_TRUE(w.window.modal.back().text.contains(QStringLiteral("Доска Dariz AZO не построена")))
+        << w.window.modal.back().text.toStdString();
+    EXPECT_FALSE(fs::exists(w.work() + "TIRVELO.KDM"));
+}
+
+TEST(BoardLink, AltClickOnATechnologyRowSelectsItsOperationOnTheBoardAndShowsTheBoard)
+{
+    ASSERT_TRUE(fs::exists(std::string(TVL_BIN_DIR) + "/dimsolv-Q")) << "dimsolv-Q is not built in " TVL_BIN_DIR;
+    Workbench w(std::string(TVL_BIN_DIR) + "/dimsolv-Q", "boardlink");
+    calculateSketches(w);
+    ASSERT_FALSE(HasFatalFailure());
 
     // The board tab builds the board and opens its window; the user closes it again.
     w.form->pageControl()->setCurrentIndex(indPagePlato);

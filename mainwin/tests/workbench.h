@@ -13,7 +13,10 @@
 #include "testsupport/tvl_scratch.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QTabWidget>
 #include <QTableView>
+#include <QTest>
 #include <QTextEdit>
 
 #include <gtest/gtest.h>
@@ -92,6 +95,24 @@ struct BasicWorkbench {
     {
         form->pageControl()->setCurrentIndex(grid);
         typeIntoCell(*form->gridView(grid), row - 1, col, text);
+    }
+    /// A check box of the program's options page ("cbTOPOLOGY_CONTROL" ...), by its name.
+    QCheckBox* optionBox(const char* name) const
+    {
+        return form->pageControl()->widget(indPageTVLOptions)->findChild<QCheckBox*>(QString::fromLatin1(name));
+    }
+    /// Ticks or clears a check box of the program's options page as the user does: on its page,
+    /// with a mouse click (nothing when it already is so). False when the page has no such box.
+    bool tickOption(const char* name, bool on)
+    {
+        QCheckBox* box = optionBox(name);
+        if (!box) return false;
+        const int page = form->pageControl()->currentIndex();
+        form->pageControl()->setCurrentIndex(indPageTVLOptions);
+        // On the box's mark: the box may be wider than its mark and caption.
+        if (box->isChecked() != on) QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+        form->pageControl()->setCurrentIndex(page);
+        return box->isChecked() == on;
     }
     QString cell(int grid, int row, int col) const
     {

@@ -271,9 +271,9 @@ TEST_F(WorkflowResults, ClassicCalculationDocumentHoldsTheSketchesOfTheBoard)
     };
     ASSERT_TRUE(w.trigger("ModelConfig"));
     ASSERT_FALSE(w.ctl().locks.IsUseProjectXYcoordLOCK());
-    TCalcWindow& calc = *calcWindowOf(*w.form);
-    ASSERT_NE(calc.notShowBoardAfterClassic, nullptr);
-    EXPECT_FALSE(calc.notShowBoardAfterClassic->isChecked()) << "the board is built after a classic calculation";
+    ASSERT_NE(w.optionBox("cbNotShowKTMafterCLASSIC"), nullptr);
+    EXPECT_FALSE(w.optionBox("cbNotShowKTMafterCLASSIC")->isChecked())
+        << "the board is built after a classic calculation";
 
     ASSERT_TRUE(w.trigger("MakeCalc_0"));
     ASSERT_EQ(w.ctl().calc.Last_TVL_CALC_MODE, NVX_TIRVELO_CLASSIC);
@@ -289,7 +289,7 @@ TEST_F(WorkflowResults, ClassicCalculationDocumentHoldsTheSketchesOfTheBoard)
     QCoreApplication::processEvents();
 
     // With the box ticked the classic document is the report alone.
-    calc.notShowBoardAfterClassic->setChecked(true);
+    ASSERT_TRUE(w.tickOption("cbNotShowKTMafterCLASSIC", true));
     ASSERT_TRUE(w.trigger("MakeCalc_0"));
     ASSERT_TRUE(w.trigger("OpenRezAsRTF"));
     ASSERT_NE(docs.resultsViewer(), nullptr);

@@ -9,6 +9,7 @@
 #include "exchange/tvl_trans_ttp_dialog.h"
 #include "mainwin/tvl_mainform.h"
 #include "mainwin/tvl_mainform_edit.h"
+#include "mainwin/tvl_modelconfig_form.h"
 #include "mainwin/tvl_optionpages.h"
 #include "mainwin/tvl_program.h"
 #include "services/tvl_environment_registry.h"
@@ -219,9 +220,7 @@ TEST_F(Workflow, GeneratedTechnologyIsImportedThroughTheTransferDialog)
 {
     Workbench w;
     w.openSample();
-    bool box = true;
-    w.calc().importTTRBox = [&] { return box; };
-    w.calc().setImportTTRBox = [&](bool on) { box = on; };
+    ASSERT_TRUE(w.tickOption("CBIMPORTTTR", true));
     bool asked = false;
     answerNextDialog<Ttvl_TransTTP_dialog>([&](Ttvl_TransTTP_dialog* d) {
         asked = true;
@@ -231,9 +230,76 @@ TEST_F(Workflow, GeneratedTechnologyIsImportedThroughTheTransferDialog)
     });
     ASSERT_TRUE(w.trigger("MakeCalc_0"));
     EXPECT_TRUE(asked);
-    EXPECT_TRUE(box) << "the box stays ticked after an import";
+    EXPECT_TRUE(w.optionBox("CBIMPORTTTR")->isChecked()) << "the box stays ticked after an import";
     EXPECT_TRUE(w.ctl().GRIDEDITFLAG) << "the imported technology is a change of the project";
     EXPECT_EQ(w.form->pageControl()->currentIndex(), indPageTTR);
+}
+
+TEST_F(Workflow, DecliningTheGeneratedTechnologyClearsTheImportBox)
+{
+    Workbench w;
+    w.openSample();
+    ASSERT_TRUE(w.tickOption("CBIMPORTTTR", true));
+    EXPECT_FALSE(w.ctl().GRIDEDITFLAG) << "the switch is the session's, not the project's";
+    const QString before = w.cell(indTableTTR, 1, iTTR_NOP);
+    bool asked = false;
+    answerNextDialog<Ttvl_TransTTP_dialog>([&](Ttvl_TransTTP_dialog* d) {
+        asked = true;
+        d->bbNo->click();
+    });
+    ASSERT_TRUE(w.trigger("MakeCalc_0"));
+    EXPECT_TRUE(asked) << "the generated technology is offered after the calculation";
+    EXPECT_FALSE(w.optionBox("CBIMPORTTTR")->isChecked()) << "declined, the import box is cleared";
+    EXPECT_EQ(w.cell(indTableTTR, 1, iTTR_NOP), before);
+}
+
+TEST_F(Workflow, TickedTopologyBoxChecksThePartAfterTheClassicCalculation)
+{
+    Workbench w;
+    w.openSample();
+    ASSERT_TRUE(w.trigger("MakeCalc_0"));
+    EXPECT_EQ(w.ctl().calc.Last_TVL_CALC_MODE, NVX_TIRVELO_CLASSIC) << "unticked, no check follows";
+    EXPECT_FALSE(fs::exists(w.work() + "TIRVELO.CTR"));
+
+    ASSERT_TRUE(w.tickOption("cbTOPOLOGY_CONTROL", true));
+    // The command again at once (the menu's guard against a double click would drop it).
+    ASSERT_TRUE(w.form->commands().trigger(QStringLiteral("MakeCalc_0")));
+    // The check ran the core on the part's contour after the calculation, quietly: no
+    // announcement and no summary, as a check the user did not start himself.
+    EXPECT_EQ(w.ctl().calc.Last_TVL_CALC_MODE, NVX_CHECK_DETAIL_TOPOLOGY_ONLY);
+    EXPECT_TRUE(fs::exists(w.work() + "TIRVELO.CTR"));
+    EXPECT_FALSE(w.window.saw("BAD CALC!!! in 6"));
+    EXPECT_FALSE(w.window.saw("Проверка топологии детали будет проводится"));
+    EXPECT_FALSE(w.window.saw("Итоги проверки"));
+    EXPECT_FALSE(w.results().isEmpty());
+}
+
+TEST_F(Workflow, TickedDoNotBuildBoxLeavesNoBoardAfterTheClassicCalculation)
+{
+    Workbench w;
+    w.openSample("shaft_sketch_1251.TVLq");
+    // The surfaces' table coordinates allowed (LOCK_XY off): a classic calculation has a board.
+    editModule(*w.form)->execModelConfig = [](Tfrm_ModelConfig& d) {
+        d.FormShow();
+        d.items[9]->setChecked(false);
+        d.bbOk->click();
+        return d.result();
+    };
+    ASSERT_TRUE(w.trigger("ModelConfig"));
+    ASSERT_FALSE(w.ctl().locks.IsUseProjectXYcoordLOCK());
+    ASSERT_TRUE(w.trigger("MakeCalc_0"));
+    w.form->pageControl()->setCurrentIndex(indPagePlato);
+    QWidget* board = boardWindowOf(*w.form);
+    ASSERT_NE(board, nullptr);
+    ASSERT_TRUE(w.calc().board.holdsBoard()) << w.form->messageArea()->toPlainText().toStdString();
+    ASSERT_TRUE(board->isVisible());
+
+    ASSERT_TRUE(w.tickOption("cbNotShowKTMafterCLASSIC", true));
+    // The command again at once (the menu's guard against a double click would drop it).
+    ASSERT_TRUE(w.form->commands().trigger(QStringLiteral("MakeCalc_0")));
+    EXPECT_EQ(w.ctl().calc.Last_TVL_CALC_MODE, NVX_TIRVELO_CLASSIC);
+    EXPECT_FALSE(w.calc().board.holdsBoard()) << "the board of the earlier run is gone";
+    EXPECT_FALSE(board->isVisible());
 }
 
 TEST_F(Workflow, ResultsDocumentIsWrittenFromTheWindow)
@@ -241,7 +307,7 @@ TEST_F(Workflow, ResultsDocumentIsWrittenFromTheWindow)
     Workbench w;
     const std::string f = w.openSample();
     // The report alone: the board is not built after the classic calculation.
-    w.calc().notShowBoardAfterClassic->setChecked(true);
+    ASSERT_TRUE(w.tickOption("cbNotShowKTMafterCLASSIC", true));
     ASSERT_TRUE(w.trigger("MakeCalc_0"));
     QString opened;
     w.docs().ui().opener = [&](const QString& file) { opened = file; };
