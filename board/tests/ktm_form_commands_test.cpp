@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "board/tests/ktm_fixture.h"
+#include "board/tests/ktm_window_fixture.h"
 #include "board/tests/ktm_grids.h"
 #include "board/tvl_ktm_form.h"
 #include "services/tvl_commands.h"
@@ -31,11 +31,7 @@ struct AppFirst {
 /// The board window as the program opens it, first without a board.
 struct BoardCommands : ::testing::Test {
     AppFirst app;
-    static ktmtest::SampleModel& sample()
-    {
-        static ktmtest::SampleModel s("cmd2_sketches");
-        return s;
-    }
+    static ktmtest::SampleModel& sample() { return ktmtest::sketchSample(); }
     TKtmRecordingMessages messages;
     ktmtest::Grids grids;
     std::string contourMake = "0";
@@ -46,16 +42,8 @@ struct BoardCommands : ::testing::Test {
         ASSERT_TRUE(sample().coreFinished);
         ASSERT_GT(sample().loaded, 0);
         TKtmWindowLinks links;
-        links.operationAlias = ktmtest::cadOperationAlias;
-        links.drawingNamePostfix = ktmtest::cadDrawingNamePostfix;
         links.optionContourMake = [this] { return contourMake; };
-        w = std::make_unique<Ttvl_KTMplatoForm>(messages, grids.port(), links);
-        w->resize(1200, 800);
-        w->lastCalcMode = 2;
-        w->boardSettings.projectDir = sample().dir.path().string() + "/";
-        w->boardSettings.rootFileName = "part";
-        w->show();
-        QCoreApplication::processEvents();
+        w = ktmtest::openSketchWindow(messages, grids, links);
     }
     void TearDown() override
     {

@@ -17,7 +17,7 @@
 
 #include <regex>
 
-#include "board/tests/ktm_fixture.h"
+#include "board/tests/ktm_window_fixture.h"
 #include "board/tests/ktm_grids.h"
 #include "board/tests/ktm_results_document.h"
 #include "testsupport/tvl_qt_app.h"
@@ -59,11 +59,7 @@ struct NoUi : reports::ReportsUiPort {
 
 struct BoardWindow : ::testing::Test {
     AppFirst app;
-    static ktmtest::SampleModel& sample()
-    {
-        static ktmtest::SampleModel s("cmd2_sketches");
-        return s;
-    }
+    static ktmtest::SampleModel& sample() { return ktmtest::sketchSample(); }
     TKtmRecordingMessages messages;
     ktmtest::Grids grids;
     reports::TRezultsPageSetting layout;
@@ -84,16 +80,8 @@ struct BoardWindow : ::testing::Test {
         };
         links.openDocument = [this](const std::string& f) { openedDocs.push_back(f); };
         links.officeKind = [] { return 0; };
-        links.operationAlias = ktmtest::cadOperationAlias;
-        links.drawingNamePostfix = ktmtest::cadDrawingNamePostfix;
         links.iconFolder = QStringLiteral(TVL_BIN_DIR "/EXT/ICONS/");
-        w = std::make_unique<Ttvl_KTMplatoForm>(messages, grids.port(), links);
-        w->resize(1200, 800);
-        w->lastCalcMode = 2;
-        w->boardSettings.projectDir = sample().dir.path().string() + "/";
-        w->boardSettings.rootFileName = "part";
-        w->show();
-        QCoreApplication::processEvents();
+        w = ktmtest::openSketchWindow(messages, grids, links);
         ASSERT_TRUE(w->BuildBoard(sample().model.SurfAndCTRdef, sample().model.arrDimensionSet,
                                   TKTM_EDIT_MODE::ktm_Opers_ReadWrite));
         w->TvlKTM->ShowKTMplatoForm(-1, false);

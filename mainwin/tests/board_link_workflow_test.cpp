@@ -41,15 +41,23 @@ void calculateSketches(Workbench& w)
     ASSERT_TRUE(w.trigger("MakeCalc_2"));
 }
 
+/// The board tab opens the board window on the board of the last run.
+void openBoard(Workbench& w, Ttvl_KTMplatoForm*& board)
+{
+    w.form->pageControl()->setCurrentIndex(indPagePlato);
+    board = qobject_cast<Ttvl_KTMplatoForm*>(boardWindowOf(*w.form));
+    ASSERT_NE(board, nullptr);
+    ASSERT_NE(board->TvlKTM, nullptr) << w.form->messageArea()->toPlainText().toStdString();
+}
+
 TEST(BoardLink, MetricsCommandOfTheBoardCarriesTheDrawingsMetricsIntoTheDrawingTable)
 {
     Workbench w(std::string(TVL_BIN_DIR) + "/dimsolv-Q", "boardmetrix");
     calculateSketches(w);
     ASSERT_FALSE(HasFatalFailure());
-    w.form->pageControl()->setCurrentIndex(indPagePlato);
-    auto* board = qobject_cast<Ttvl_KTMplatoForm*>(boardWindowOf(*w.form));
-    ASSERT_NE(board, nullptr);
-    ASSERT_NE(board->TvlKTM, nullptr) << w.form->messageArea()->toPlainText().toStdString();
+    Ttvl_KTMplatoForm* board = nullptr;
+    openBoard(w, board);
+    ASSERT_FALSE(HasFatalFailure());
     // The drawing's sketch: its first dimension and the drawing table's row of its surfaces.
     board->rgOpersItems.at(0)->click();
     QCoreApplication::processEvents();
@@ -87,9 +95,9 @@ TEST(BoardLink, MetricsCommandWithoutABoardSaysSo)
     Workbench w(std::string(TVL_BIN_DIR) + "/dimsolv-Q", "boardmetrixnone");
     calculateSketches(w);
     ASSERT_FALSE(HasFatalFailure());
-    w.form->pageControl()->setCurrentIndex(indPagePlato);
-    auto* board = qobject_cast<Ttvl_KTMplatoForm*>(boardWindowOf(*w.form));
-    ASSERT_NE(board, nullptr);
+    Ttvl_KTMplatoForm* board = nullptr;
+    openBoard(w, board);
+    ASSERT_FALSE(HasFatalFailure());
     // The board is dropped while its window keeps its metric button.
     board->DestroyBoard();
     ASSERT_EQ(board->TvlKTM, nullptr);
@@ -109,10 +117,9 @@ TEST(BoardLink, AltClickOnATechnologyRowSelectsItsOperationOnTheBoardAndShowsThe
     ASSERT_FALSE(HasFatalFailure());
 
     // The board tab builds the board and opens its window; the user closes it again.
-    w.form->pageControl()->setCurrentIndex(indPagePlato);
-    auto* board = qobject_cast<Ttvl_KTMplatoForm*>(boardWindowOf(*w.form));
-    ASSERT_NE(board, nullptr);
-    ASSERT_NE(board->TvlKTM, nullptr) << w.form->messageArea()->toPlainText().toStdString();
+    Ttvl_KTMplatoForm* board = nullptr;
+    openBoard(w, board);
+    ASSERT_FALSE(HasFatalFailure());
     board->TvlKTM->SelectActiveOperIndex(0);
     board->hide();
 

@@ -7,6 +7,8 @@
 #include "mainwin/tvl_calc_documents.h"
 #include "mainwin/tvl_calc_window.h"
 #include "mainwin/tvl_mainform.h"
+#include "mainwin/tvl_mainform_edit.h"
+#include "mainwin/tvl_modelconfig_form.h"
 #include "model/tvl_grid_itemmodel.h"
 #include "testsupport/tvl_grid_typing.h"
 #include "testsupport/tvl_qt_app.h"
@@ -14,6 +16,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -113,6 +116,18 @@ struct BasicWorkbench {
         if (box->isChecked() != on) QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
         form->pageControl()->setCurrentIndex(page);
         return box->isChecked() == on;
+    }
+    /// Allows the surfaces table's coordinates (LOCK_XY off) in the model-configuration dialog,
+    /// as the user does; true when the lock is off afterwards.
+    bool allowTableCoordinates()
+    {
+        editModule(*form)->execModelConfig = [](Tfrm_ModelConfig& d) {
+            d.FormShow();
+            d.items[9]->setChecked(false);
+            d.bbOk->click();
+            return d.result();
+        };
+        return trigger("ModelConfig") && !ctl().locks.IsUseProjectXYcoordLOCK();
     }
     QString cell(int grid, int row, int col) const
     {

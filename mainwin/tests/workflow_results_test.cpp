@@ -262,15 +262,8 @@ TEST_F(WorkflowResults, ClassicCalculationDocumentHoldsTheSketchesOfTheBoard)
     Bench w;
     w.openSample("shaft_sketch_1251.TVLq");
     w.tickSketches();
-    // The surfaces' table coordinates allowed (LOCK_XY off) in the model-configuration dialog.
-    editModule(*w.form)->execModelConfig = [](Tfrm_ModelConfig& d) {
-        d.FormShow();
-        d.items[9]->setChecked(false);
-        d.bbOk->click();
-        return d.result();
-    };
-    ASSERT_TRUE(w.trigger("ModelConfig"));
-    ASSERT_FALSE(w.ctl().locks.IsUseProjectXYcoordLOCK());
+    // The surfaces' table coordinates allowed (LOCK_XY off): a classic calculation has a board.
+    ASSERT_TRUE(w.allowTableCoordinates());
     ASSERT_NE(w.optionBox("cbNotShowKTMafterCLASSIC"), nullptr);
     EXPECT_FALSE(w.optionBox("cbNotShowKTMafterCLASSIC")->isChecked())
         << "the board is built after a classic calculation";

@@ -279,14 +279,7 @@ TEST_F(Workflow, TickedDoNotBuildBoxLeavesNoBoardAfterTheClassicCalculation)
     Workbench w;
     w.openSample("shaft_sketch_1251.TVLq");
     // The surfaces' table coordinates allowed (LOCK_XY off): a classic calculation has a board.
-    editModule(*w.form)->execModelConfig = [](Tfrm_ModelConfig& d) {
-        d.FormShow();
-        d.items[9]->setChecked(false);
-        d.bbOk->click();
-        return d.result();
-    };
-    ASSERT_TRUE(w.trigger("ModelConfig"));
-    ASSERT_FALSE(w.ctl().locks.IsUseProjectXYcoordLOCK());
+    ASSERT_TRUE(w.allowTableCoordinates());
     ASSERT_TRUE(w.trigger("MakeCalc_0"));
     w.form->pageControl()->setCurrentIndex(indPagePlato);
     QWidget* board = boardWindowOf(*w.form);
