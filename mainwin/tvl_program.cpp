@@ -4,6 +4,8 @@
 #include "mainwin/tvl_calc_documents.h"
 #include "mainwin/tvl_mainform.h"
 #include "services/os_win_env.h"
+#include "services/tnvx_debug.h"
+#include "services/tnvx_debug_green_panel.h"
 #include "services/tvl_antivirus.h"
 #include "services/tvl_dialogs_widget.h"
 #include "services/tvl_platform_msgbox.h"
@@ -13,6 +15,7 @@
 #include <QApplication>
 #include <QFile>
 
+#include <exception>
 #include <memory>
 
 namespace tvl {
@@ -35,6 +38,11 @@ bool CreateProgramForm(std::string_view name, TTVLMainForm& form)
     }
     if (name == "Tfrm_helpchm") {
         form.help();
+        return true;
+    }
+    // The exception panel takes over the unhandled exceptions from here on.
+    if (name == "Tfrm_DEBUG_GREEN_PANEL") {
+        createExceptionPanel();
         return true;
     }
     // A form its module made with the main window counts as made here.
@@ -69,13 +77,33 @@ int RunTirveloQ(const QStringList& args, const QString& programDir, const TProgr
     Tfrm_Zastavka splash(QString(), false);
     trace(kStepSplashCreated);
 
+    // The exception panel saves the open project beside its report. The routine reaches the main
+    // window once it exists; when this body ends, the routine and the panel's handling of
+    // unhandled exceptions end with it.
+    TTVLMainForm* autosaveForm = nullptr;
+    const std::terminate_handler previousTerminate = std::get_terminate();
+    struct PanelRelease {
+        TTVLMainForm*& form;
+        std::terminate_handler terminate;
+        ~PanelRelease()
+        {
+            form = nullptr;
+            INIT_TNVX_DEBUG_GREEN_PANEL_SAVE_PROJECT_AS_AUTOSAVE_MODE_(nullptr);
+            std::set_terminate(terminate);
+        }
+    } panelRelease{autosaveForm, previousTerminate};
+
     TInitHooks hooks;
     hooks.newProjectFileName = [](const QString& dir) {
         return QString::fromStdString(GetTIRVELOxUniqFileName(dir.toStdString(), ".TVLq"));
     };
     hooks.clearWarnErr = [] {};
     hooks.initCadSettings = [] {};
-    hooks.registerAutosave = [] {};
+    hooks.registerAutosave = [&autosaveForm] {
+        INIT_TNVX_DEBUG_GREEN_PANEL_SAVE_PROJECT_AS_AUTOSAVE_MODE_([&autosaveForm] {
+            if (autosaveForm) autosaveForm->controller().Save_BACKUP_Project();
+        });
+    };
     TStartupRecord record;
     exitCode = InitTIRVELOenvironment(true, programDir, reg, hooks, record);
     trace(kStepEnvironment);
@@ -112,6 +140,12 @@ int RunTirveloQ(const QStringList& args, const QString& programDir, const TProgr
     QString systemDir = programDir;
     if (!systemDir.endsWith(QLatin1Char('/'))) systemDir += QLatin1Char('/');
     TTVLMainForm form(messages, systemDir.toStdString(), &record.TVLxSystemPRM);
+    autosaveForm = &form;
+    // Before the window goes, the autosave routine no longer reaches it.
+    struct FormGone {
+        TTVLMainForm*& form;
+        ~FormGone() { form = nullptr; }
+    } formGone{autosaveForm};
     form.controller().publicVersion = GetTIRVELOPublicVersion(record.version);
     // The folder settings: projects (the dialogs' folder) and new projects.
     form.controller().TVLxPROJECTS = reg.TVLxEnvVars[1].toStdString();

@@ -5,6 +5,8 @@
 #include "mainwin/tvl_mainform_cad.h"
 #include "mainwin/tvl_mainform_edit.h"
 #include "mainwin/tvl_program.h"
+#include "services/tnvx_debug.h"
+#include "services/tnvx_debug_green_panel.h"
 #include "model/tvl_grid_itemmodel.h"
 #include "testsupport/tvl_test_dialogs.h"
 
@@ -20,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 
 namespace {
@@ -210,6 +213,43 @@ TEST(Program, StartsWithTheSampleAndQuitsCleanly)
     EXPECT_EQ(code, 0);
     EXPECT_EQ(surfRows, 6);
     for (const auto& m : window.shown) ADD_FAILURE() << m;
+}
+
+TEST(Program, TheExceptionPanelSavesTheOpenProjectBesideItsReport)
+{
+    Scratch dir("program_panel");
+    fs::create_directories(dir.path / "home");
+    ScopedEnv env;
+    env.set("HOME", (dir.path / "home").string());
+    env.set("XDG_CONFIG_HOME", (dir.path / "home/.config").string());
+    env.set("XDG_DATA_HOME", (dir.path / "home/.local/share").string());
+    const std::string file = dir.copySample();
+    qtApp();
+    RecordingMessageWindow window;
+    TProgramOptions o;
+    o.messageWindow = &window;
+    o.startPorts.showMessage = [](const QString&, const QString&) {};
+    const std::terminate_handler before = std::get_terminate();
+    bool panel = false, handles = false;
+    std::string autosave;
+    o.onShown = [&](TTVLMainForm& form) {
+        panel = frm_DEBUG_GREEN_PANEL() != nullptr && debugState().Debug_Form == frm_DEBUG_GREEN_PANEL();
+        handles = std::get_terminate() != before;
+        // The user saves the report of an exception: the open project is saved beside it.
+        autosave = form.controller().workDir() + "AUTOSAVE." + fs::path(file).filename().string();
+        fs::remove(autosave);
+        if (panel) frm_DEBUG_GREEN_PANEL()->saveTo(QString::fromStdString((dir.path / "report.txt").string()));
+        QTimer::singleShot(0, &form, [&form] { form.actExit->trigger(); });
+    };
+    EXPECT_EQ(RunTirveloQ({QString::fromStdString(file)}, QStringLiteral(TVL_BIN_DIR), o), 0);
+    EXPECT_TRUE(panel) << "the program makes the exception panel";
+    EXPECT_TRUE(handles) << "the panel handles the unhandled exceptions while the program runs";
+    EXPECT_TRUE(fs::exists(dir.path / "report.txt"));
+    ASSERT_TRUE(fs::exists(autosave)) << autosave;
+    EXPECT_NE(readFileBytes(autosave).find("surfsPARAM"), std::string::npos);
+    // Once the program body has ended nothing reaches its window any more.
+    EXPECT_FALSE(debugState()._SAVE_PROJECT_AS_AUTOSAVE_);
+    EXPECT_EQ(std::get_terminate(), before);
 }
 
 }  // namespace
