@@ -895,10 +895,17 @@ void TMainWinController::SaveAsTVLxOrTVLtProject()
     TVLxPROJECTS = fs::path(name).parent_path().string();
     const std::string ext = extensionUpper(name);
     if (ext != ".TVLQ" && ext != ".TVLT") name += ".TVLq";
-    if (fileExists(name) && messages.ShowTIRVELO_Confirmation(
-                                kTvlShortCaption, QStringLiteral("Проект с таким именем существует. Перезаписать?\r") +
-                                                      q(name)) != kAnswerYes)
-        return;
+    if (fileExists(name)) {
+        // Another window that holds that project open would lose the file under it: it is named.
+        const auto others = name == TIRVELOx.TVLxFileName ? std::vector<TProjectLockHolder>{} : otherLockHolders(name);
+        const QString question =
+            others.empty() ? QStringLiteral("Проект с таким именем существует. Перезаписать?\r") + q(name)
+                           : QStringLiteral("Проект с таким именем открыт в другом окне программы:\r") +
+                                 others.front().describe() +
+                                 QStringLiteral("\rСохранение заменит файл, с которым работает другое окно:\r") +
+                                 q(name) + QStringLiteral("\rПерезаписать?");
+        if (messages.ShowTIRVELO_Confirmation(kTvlShortCaption, question) != kAnswerYes) return;
+    }
     const std::string oldName = TIRVELOx.TVLxFileName;
     SetTVLxOrTVLtName(name);
     SetTVLxOrTVLtProject();

@@ -377,6 +377,31 @@ TEST(LostWork, ASecondWindowIsToldTheProjectIsOpenAndHearsTheRightCause)
     EXPECT_FALSE(fs::exists(lock)) << "no window has the project open";
 }
 
+TEST(LostWork, SavingAsAProjectAnotherWindowHoldsOpenNamesThatWindow)
+{
+    Window a("saveas_held_a");
+    const std::string held = a.sample("held.TVLq");
+    a.open(held);
+    const std::string before = readFileBytes(held);
+
+    Window b("saveas_held_b");
+    b.open(b.sample("mine.TVLq"));
+    b.saveAs = held;
+    b.window.shown.clear();
+    b.window.answers = {mr::No};
+    b.run("SaveAsTVLx");
+    EXPECT_TRUE(b.saw("открыт в другом окне программы")) << b.all();
+    EXPECT_EQ(readFileBytes(held), before) << "declined: the other window's file stays";
+
+    // Alone with its file, the plain question is asked.
+    a.run("NewTVLx");
+    b.window.shown.clear();
+    b.window.answers = {mr::No};
+    b.run("SaveAsTVLx");
+    EXPECT_TRUE(b.saw("Проект с таким именем существует. Перезаписать?")) << b.all();
+    EXPECT_FALSE(b.saw("открыт в другом окне программы")) << b.all();
+}
+
 TEST(LostWork, AChangeByTheCadSideIsStillCalledSo)
 {
     Window w("cad_change");
