@@ -416,6 +416,17 @@ Ttvl_KTMplatoForm::Ttvl_KTMplatoForm(TKtmMessages& msgs, TKtmTables t, TKtmWindo
     surfEditForm = new TTvl_KTM_SurfEditForm(this);
     makeDimsForm = new Ttvl_KTMMakeDimsForm(this);
     makeDimsForm->logic.errorMessage = [this](const std::string& s) { messages.errorBox("", s); };
+    // With "ask the parameters" ticked each new dimension goes through the dimension editor; its
+    // answer is not looked at, the values are read back either way.
+    makeDimsForm->logic.editDimension = [this](const TDimEditValues& in) {
+        TDimEditValues v;
+        dimEditForm->LoadDimParamsInEdittor(in.dimType, in.sDimID, in.sNR, in.sKR, in.sNOM, in.sBO, in.sHO, in.sZmin,
+                                            in.sIT, in.sSeqNO, true);
+        dimEditForm->exec();
+        dimEditForm->UnLoadDimParamsFromEdittor(v.dimType, v.sDimID, v.sNR, v.sKR, v.sNOM, v.sBO, v.sHO, v.sZmin, v.sIT,
+                                                v.sSeqNO);
+        return v;
+    };
     configForm = new Ttvl_KTMconfig(boardSettings.colors, messages, this);
     gapBandSettingForm = new TGapBandSetting(*m_gapBandHost, this);
     // FormCreate

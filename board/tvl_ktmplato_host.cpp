@@ -115,6 +115,12 @@ struct TKtmBoardHost::Impl {
         tables.setGRIDEDITFLAG_ON = links.tablesChanged;
         tables.exportStageColumn = [this](int stage, const std::vector<std::tuple<int, int, float>>& items,
                                           bool blank) { return exportStageColumn(stage, items, blank); };
+        // The blank's grade of a surface as the plan grid gives it now.
+        tables.getZAG_IT = [this](int surf) {
+            if (!loadPlan()) return kPlanNotGiven;
+            plan.saveZAG_ID_IT();
+            return plan.getZAG_IT(surf);
+        };
         TKtmWindowLinks w;
         w.switchToMainApp = links.switchToMainApp;
         w.loadMetrixToTables = links.loadMetrixToTables;
