@@ -7,6 +7,7 @@
 #include "cadlink/tvl_cadinterface.h"
 #include "cadlink/tvl_cadinterface_form.h"
 #include "cadlink/tvl_cadlink_forms.h"
+#include "exchange/tvl_core_input.h"
 #include "mainwin/tvl_calc_window.h"
 #include "mainwin/tvl_mainform.h"
 #include "mainwin/tvl_mainform_edit.h"
@@ -170,6 +171,14 @@ TCadModule::TCadModule(TTVLMainForm& f, const TCadModuleParts& parts)
         // The next calculation regenerates the board, stretched to its field.
         ctl.optionsPort.setOption("ZORORAUPDATEMODE", "1");
         ctl.optionsPort.setOption("ZORORASTRETCH", "1");
+    };
+    // A surface whose heat-treated or coated twin the drawing table holds is drawn as such.
+    zororaSet.ISITXTO_COAT = [&ctl](int surf) {
+        TTKR_TTR aTKR;
+        DownLoadGRIDtoTABLE(ctl.gridCells[indTableTKR], aTKR, -1);
+        TDrawingLists lists;
+        SaveXTO_COATsurfsID(aTKR, lists);
+        return isItXTO_COAT(lists, surf);
     };
     area.ports.normalisedToBoard = [this, &ctl](const std::vector<TCTRline>& segments) {
         // Only a board cleared for it takes the set: its pairs would be overwritten otherwise.
