@@ -30,6 +30,7 @@
 #include "board/tvl_dimedit.h"
 #include "board/tvl_ktm_config.h"
 #include "board/tvl_ktm_makedims.h"
+#include "model/tvl_model.h"
 #include "board/tvl_surfedit.h"
 #include "servicebase/tvl_utils.h"
 #include "services/tvl_commands.h"
@@ -437,6 +438,11 @@ Ttvl_KTMplatoForm::Ttvl_KTMplatoForm(TKtmMessages& msgs, TKtmTables t, TKtmWindo
     _Caption = windowTitle();
     boardPorts.messages = &messages;
     boardPorts.host = this;
+    // A surface the surfaces table hides for an operation is not drawn on that operation's sketch.
+    if (TTvlModel* model = tables.model)
+        boardPorts.boardVisibility = [model](std::int32_t surf, std::int32_t oper) {
+            return model->Get_attr_NON_KTM_VISIBLE_via_surfID_and_Oper(surf, oper);
+        };
 }
 
 Ttvl_KTMplatoForm::~Ttvl_KTMplatoForm()

@@ -192,6 +192,7 @@ bool TKtmBoardHost::showStages(const TKtmHostRequest& r)
     ports.messages = &d->messages;
     ports.zorora = &partType;
     ports.surfCoord = d->surfCoord();
+    ports.boardVisibility = w.boardPorts.boardVisibility;
 
     // The sketches take their grades and allowances from the plan and the template as they are now.
     d->loadPlan();
