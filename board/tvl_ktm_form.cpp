@@ -30,6 +30,7 @@
 #include "board/tvl_dimedit.h"
 #include "board/tvl_ktm_config.h"
 #include "board/tvl_ktm_makedims.h"
+#include "model/tvl_model.h"
 #include "board/tvl_surfedit.h"
 #include "servicebase/tvl_utils.h"
 #include "services/tvl_commands.h"
@@ -416,6 +417,17 @@ Ttvl_KTMplatoForm::Ttvl_KTMplatoForm(TKtmMessages& msgs, TKtmTables t, TKtmWindo
     surfEditForm = new TTvl_KTM_SurfEditForm(this);
     makeDimsForm = new Ttvl_KTMMakeDimsForm(this);
     makeDimsForm->logic.errorMessage = [this](const std::string& s) { messages.errorBox("", s); };
+    // With "ask the parameters" ticked each new dimension goes through the dimension editor; its
+    // answer is not looked at, the values are read back either way.
+    makeDimsForm->logic.editDimension = [this](const TDimEditValues& in) {
+        TDimEditValues v;
+        dimEditForm->LoadDimParamsInEdittor(in.dimType, in.sDimID, in.sNR, in.sKR, in.sNOM, in.sBO, in.sHO, in.sZmin,
+                                            in.sIT, in.sSeqNO, true);
+        dimEditForm->exec();
+        dimEditForm->UnLoadDimParamsFromEdittor(v.dimType, v.sDimID, v.sNR, v.sKR, v.sNOM, v.sBO, v.sHO, v.sZmin, v.sIT,
+                                                v.sSeqNO);
+        return v;
+    };
     configForm = new Ttvl_KTMconfig(boardSettings.colors, messages, this);
     gapBandSettingForm = new TGapBandSetting(*m_gapBandHost, this);
     // FormCreate
@@ -426,6 +438,11 @@ Ttvl_KTMplatoForm::Ttvl_KTMplatoForm(TKtmMessages& msgs, TKtmTables t, TKtmWindo
     _Caption = windowTitle();
     boardPorts.messages = &messages;
     boardPorts.host = this;
+    // A surface the surfaces table hides for an operation is not drawn on that operation's sketch.
+    if (TTvlModel* model = tables.model)
+        boardPorts.boardVisibility = [model](std::int32_t surf, std::int32_t oper) {
+            return model->Get_attr_NON_KTM_VISIBLE_via_surfID_and_Oper(surf, oper);
+        };
 }
 
 Ttvl_KTMplatoForm::~Ttvl_KTMplatoForm()

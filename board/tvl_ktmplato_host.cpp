@@ -115,6 +115,12 @@ struct TKtmBoardHost::Impl {
         tables.setGRIDEDITFLAG_ON = links.tablesChanged;
         tables.exportStageColumn = [this](int stage, const std::vector<std::tuple<int, int, float>>& items,
                                           bool blank) { return exportStageColumn(stage, items, blank); };
+        // The blank's grade of a surface as the plan grid gives it now.
+        tables.getZAG_IT = [this](int surf) {
+            if (!loadPlan()) return kPlanNotGiven;
+            plan.saveZAG_ID_IT();
+            return plan.getZAG_IT(surf);
+        };
         TKtmWindowLinks w;
         w.switchToMainApp = links.switchToMainApp;
         w.loadMetrixToTables = links.loadMetrixToTables;
@@ -186,6 +192,7 @@ bool TKtmBoardHost::showStages(const TKtmHostRequest& r)
     ports.messages = &d->messages;
     ports.zorora = &partType;
     ports.surfCoord = d->surfCoord();
+    ports.boardVisibility = w.boardPorts.boardVisibility;
 
     // The sketches take their grades and allowances from the plan and the template as they are now.
     d->loadPlan();

@@ -62,6 +62,7 @@ bool OpenKtmPlatoWindow(Ttvl_KTMplatoForm& window, const TKtmOpenRequest& r, std
     ports.messages = &window.messages;
     ports.zorora = &partType;
     ports.surfCoord = r.surfCoord;
+    ports.boardVisibility = window.boardPorts.boardVisibility;
     if (model.LoadSurfaceseAndContourListFromCTRorLTRFile(true, r.mode, settings, ports) <= 0) {
         reason = kNoBoardModelText;
         return false;

@@ -89,7 +89,10 @@ bool TZororaCtrSet::Prepare_NormalizeCTRviaMinZORORAcell()
         int end = start;
         while (end < inodeAdd && _ctrArr[end + 1] == _ctrArr[start]) ++end;
         TContourList run(LoadedMainContourList.begin() + (start - 1), LoadedMainContourList.begin() + end);
-        NormalizeSurfsListCTR(run, kZororaMinSurfLength);
+        TNormalizeCTR normalize([this](const std::string& caption, const std::string& text) {
+            m_model.host().plainMessage(caption, text);
+        });
+        normalize.NormalizeSurfsListCTR(run, kZororaMinSurfLength);
         std::copy(run.begin(), run.end(), LoadedMainContourList.begin() + (start - 1));
         start = end + 1;
     }

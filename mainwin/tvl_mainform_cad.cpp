@@ -7,6 +7,7 @@
 #include "cadlink/tvl_cadinterface.h"
 #include "cadlink/tvl_cadinterface_form.h"
 #include "cadlink/tvl_cadlink_forms.h"
+#include "exchange/tvl_core_input.h"
 #include "mainwin/tvl_calc_window.h"
 #include "mainwin/tvl_mainform.h"
 #include "mainwin/tvl_mainform_edit.h"
@@ -113,6 +114,15 @@ TCadModule::TCadModule(TTVLMainForm& f, const TCadModuleParts& parts)
             ctl.setGRIDEDITFLAG_ON();
         };
     }
+    // The options load the board's drawing with the project and save it with it; the contour rows
+    // the board or an import wrote show on the options page.
+    if (TOptionPages* pages = m_parts.options) {
+        pages->zororaModel = &zororaModel;
+        pages->repaintBoard = [this] {
+            if (m_zorora) m_zorora->RefreshSemantic();
+        };
+        area.ports.contourOptionsChanged = [pages] { pages->showContourOptions(); };
+    }
     // The outline and the calculation load their files into the board model.
     loadBoard = [&ctl](const std::string&, const std::string&) {
         ctl.messages.ShowTIRVELO_Error(
@@ -145,12 +155,7 @@ TCadModule::TCadModule(TTVLMainForm& f, const TCadModuleParts& parts)
         const auto v = env->store().readValue(HKey::CurrentUser, register_TIRVELO_RootRecord, q(name));
         return v ? v->text.toStdString() : std::string();
     };
-    sp.setSetting = [this, &ctl](const std::string& name, const std::string& value) {
-        TEnvironmentRegistry* env = form.shell.environment;
-        if (!env) return;
-        if (!env->store().writeString(HKey::CurrentUser, register_TIRVELO_RootRecord, q(name), q(value)))
-            ctl.messages.ShowTIRVELO_Warning(kTvlCaption, QStringLiteral("Настройка не сохранена: ") + q(name));
-    };
+    sp.setSetting = [this](const std::string& name, const std::string& value) { storeCadSetting(name, value); };
     sp.warn = [&ctl](const std::string& c, const std::string& t) { ctl.messages.ShowTIRVELO_Warning(q(c), q(t)); };
     area.cadSelect = cad::TCadSelect(area.programDir, sp);
     area.cadSelect.InitTIRVELO_CAD_OpenSCAD_ENV_REG();
@@ -166,6 +171,14 @@ TCadModule::TCadModule(TTVLMainForm& f, const TCadModuleParts& parts)
         // The next calculation regenerates the board, stretched to its field.
         ctl.optionsPort.setOption("ZORORAUPDATEMODE", "1");
         ctl.optionsPort.setOption("ZORORASTRETCH", "1");
+    };
+    // A surface whose heat-treated or coated twin the drawing table holds is drawn as such.
+    zororaSet.ISITXTO_COAT = [&ctl](int surf) {
+        TTKR_TTR aTKR;
+        DownLoadGRIDtoTABLE(ctl.gridCells[indTableTKR], aTKR, -1);
+        TDrawingLists lists;
+        SaveXTO_COATsurfsID(aTKR, lists);
+        return isItXTO_COAT(lists, surf);
     };
     area.ports.normalisedToBoard = [this, &ctl](const std::vector<TCTRline>& segments) {
         // Only a board cleared for it takes the set: its pairs would be overwritten otherwise.
@@ -264,6 +277,10 @@ void TCadModule::bindZororaOptions(bool on)
 TCadModule::~TCadModule()
 {
     bindZororaOptions(false);
+    if (m_parts.options) {
+        m_parts.options->zororaModel = nullptr;
+        m_parts.options->repaintBoard = {};
+    }
     if (m_zorora) delete m_zorora.data();
 }
 
@@ -507,10 +524,21 @@ void TCadModule::UnLoadDWGExecute()
     logic.ImportModelFromCAD(f);
 }
 
+void TCadModule::storeCadSetting(const std::string& name, const std::string& value)
+{
+    TEnvironmentRegistry* env = form.shell.environment;
+    if (!env) return;
+    if (!env->store().writeString(HKey::CurrentUser, register_TIRVELO_RootRecord, q(name), q(value)))
+        form.controller().messages.ShowTIRVELO_Warning(kTvlCaption,
+                                                       QStringLiteral("Настройка не сохранена: ") + q(name));
+}
+
 void TCadModule::ChangeCADcfgExecute()
 {
     cad::Tfrm_cadselect dlg(area.cadSelect, &form);
     dlg.testStart = [this] { area.nvx().ExecCADsystem("", {}); };
+    // The OpenSCAD program chosen here is the one of the next program runs too.
+    dlg.storeOpenSCAD = [this](const std::string& path) { storeCadSetting("OpenSCAD", path); };
     // The facet number of the window is the project's option while the window is open.
     TOptionPages* pages = m_parts.options;
     if (pages) pages->bindWidget("seScaleOpenSCAD", dlg.seScaleOpenSCAD, _TSPINEDIT);

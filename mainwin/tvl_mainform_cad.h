@@ -123,6 +123,9 @@ protected:
 private:
     /// Binds (or hands back) the drafting board panel's controls to the options they stand for.
     void bindZororaOptions(bool on);
+    /// A value of the CAD choice into the user's settings ("CAD-system", "OpenSCAD"); a window
+    /// given no settings keeps none.
+    void storeCadSetting(const std::string& name, const std::string& value);
     TCadModuleParts m_parts;
     bool m_shownOnce = false;
     std::string m_openedProject;

@@ -141,6 +141,9 @@ TEditModule::TEditModule(TTVLMainForm& f, const TEditModuleParts& parts)
         pages->UpLoad_All_Options();
     };
     ctl.ports.controlsToOptions = [this] { pages->DownLoad_All_Options(); };
+    // The model's contour list shows in the contour-0 row and in the surface-list field.
+    ctl.ports.contourSeq0Field = [this](const QString& text) { pages->EContour_Seq[0]->setText(text); };
+    ctl.ports.surfListField = [this](const QString& text) { pages->EsurfList->setText(text); };
     ctl.ports.checkBeforeSave = [&ctl] { return CheckSurfNumbersBeforeSave(ctl); };
     auto reloaded = ctl.ports.gridsReloaded;
     ctl.ports.gridsReloaded = [this, reloaded] {

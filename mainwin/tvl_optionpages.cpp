@@ -2,6 +2,8 @@
 #include "mainwin/tvl_optionpages.h"
 
 #include "chains/tvl_bien_det_zag.h"
+#include "drafting/tvl_zorora.h"
+#include "drafting/tvl_zorora_prn.h"
 #include "gridsvc/tvl_decimal_comma.h"
 #include "mainwin/tvl_mainwin.h"
 #include "servicebase/tvl_errout.h"
@@ -698,17 +700,35 @@ TPlanControls TOptionPages::planControls()
 
 TZororaPort TOptionPages::zorora()
 {
-    return TZororaPort{[this] { return zororaSemantic; },
-                       [this](const std::string& s) {
-                           zororaSemantic = s;
-                           return std::int32_t(0);
-                       },
-                       [this] { return zororaPrnDump; },
-                       {},
-                       *foreign("CBautoLinkPlatoNVX"),
-                       *foreign("CBStretchZORORA"),
-                       *foreign("CBTryFindGapBandHorizontalZORORA"),
-                       *foreign("FSEkulmanScale")};
+    TZororaPort port{[this] { return zororaSemantic; },
+                     [this](const std::string& s) {
+                         zororaSemantic = s;
+                         return std::int32_t(0);
+                     },
+                     [this] { return zororaPrnDump; },
+                     repaintBoard,
+                     *foreign("CBautoLinkPlatoNVX"),
+                     *foreign("CBStretchZORORA"),
+                     *foreign("CBTryFindGapBandHorizontalZORORA"),
+                     *foreign("FSEkulmanScale")};
+    if (TZororaModel* board = zororaModel) {
+        port.SaveSemanticToStr = [board] { return board->SaveSemanticToStr(); };
+        port.RestoreSemanticFromStr = [board](const std::string& s) { return board->RestoreSemanticFromStr(s); };
+        // The picture is drawn at the coefficient stored before this download.
+        port.MakeZororaPrnDump = [this, board] {
+            return MakeZororaPrnDump(*board, m_ctl.options.value(iZORORAPRNCOEF));
+        };
+    }
+    return port;
+}
+
+void TOptionPages::showContourOptions()
+{
+    const bool wasLoading = m_loading;
+    m_loading = true;
+    UpLoad_NVX_opt_CONTOUR(m_ctl.options, contourControls());
+    FollowContourOptions();
+    m_loading = wasLoading;
 }
 
 void TOptionPages::UpLoad_All_Options()

@@ -38,6 +38,7 @@ class QWidget;
 namespace tvl {
 
 class TMainWinController;
+class TZororaModel;
 class Tfrm_BIEN_DET_ZAG;
 
 class TOptionPages : public QObject {
@@ -52,6 +53,8 @@ public:
     void UpLoad_All_Options();
     /// Controls to table, every group in its order, then the download-only options.
     void DownLoad_All_Options();
+    /// The contour group shown again from the table after something other than the page changed it.
+    void showContourOptions();
 
     /// Binds a control of another form by its name ("cbAutoGenerBienBase", "SE_maxDWGbak" ...);
     /// the value held so far goes into it. Unknown names are ignored (false).
@@ -66,6 +69,10 @@ public:
     /// The drafting board's semantic text, print dump and the board's gap-band settings and the
     /// results page layout, while their modules have not bound them.
     std::string zororaSemantic, zororaPrnDump, pageLayout = "A4P11";
+    /// The drafting board's model once its module has made it: the options then load it and save
+    /// its text and print picture; `repaintBoard` shows a loaded model on the board.
+    TZororaModel* zororaModel = nullptr;
+    std::function<void()> repaintBoard;
     TGapBandSettings gapBand;
     /// The export and file modes of the CAD export window.
     std::int32_t CADEXPORTMODE = 4, CADFILEMODE = 0;

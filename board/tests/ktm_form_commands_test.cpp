@@ -5,7 +5,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <QToolBar>
@@ -16,9 +20,12 @@
 
 #include "board/tests/ktm_window_fixture.h"
 #include "board/tests/ktm_grids.h"
+#include "board/tvl_dimedit.h"
 #include "board/tvl_ktm_form.h"
+#include "board/tvl_ktm_makedims.h"
 #include "services/tvl_commands.h"
 #include "testsupport/tvl_qt_app.h"
+#include "testsupport/tvl_test_dialogs.h"
 
 namespace {
 
@@ -128,6 +135,49 @@ TEST_F(BoardCommands, CommandsRunByNameChangeTheBoard)
     select(operationWithDims());
     EXPECT_FALSE(w->commands().trigger("actMakeNewSurf"));
     EXPECT_FALSE(w->BeginMakeSurfLine);
+}
+
+// With "ask the parameters" ticked, the dimension made in the several-dimensions dialog goes
+// through the dimension editor, and the sketch gets what the user typed there.
+TEST_F(BoardCommands, NewDimensionsTakeTheParametersAskedForThem)
+{
+    load();
+    const int op = operationWithDims();
+    ASSERT_GE(op, 0);
+    select(op);
+    TOperFrame* o = w->activeOper();
+    ASSERT_NE(o, nullptr);
+    const std::size_t before = o->TvlDimsDC.size();
+    bool edited = false;
+    tvl::testing::answerNextDialog<Ttvl_KTMMakeDimsForm>([&](Ttvl_KTMMakeDimsForm* d) {
+        d->cbAskDimParams->setChecked(true);
+        const auto& dirs = d->logic.SurfDirs;
+        int nr = -1, kr = -1;
+        for (int i = 0; i < int(dirs.size()) && kr < 0; ++i)
+            for (int j = i + 1; j < int(dirs.size()) && kr < 0; ++j)
+                if (dirs[std::size_t(i)] == dirs[std::size_t(j)]) nr = i, kr = j;
+        if (kr < 0) {
+            ADD_FAILURE() << "no two surfaces of one direction";
+            d->reject();
+            return;
+        }
+        d->nrButtons->button(nr)->click();
+        d->krButtons->button(kr)->click();
+        tvl::testing::answerNextDialog<Ttvl_KTM_DimEditForm>([&](Ttvl_KTM_DimEditForm* e) {
+            edited = true;
+            e->rgDimTypeButtons->button(0)->click();
+            e->edDimNom->setText(QStringLiteral("42"));
+            e->bbSetParams->click();
+        });
+        for (auto* b : d->findChildren<QPushButton*>())
+            if (b->text() == QStringLiteral("Проставить размер")) b->click();
+        for (auto* b : d->findChildren<QPushButton*>())
+            if (b->text().startsWith(QStringLiteral("&Перенести на эскиз"))) b->click();
+    });
+    ASSERT_TRUE(w->commands().trigger("actMakeNewDims"));
+    EXPECT_TRUE(edited) << "the dimension editor was not asked";
+    ASSERT_EQ(o->TvlDimsDC.size(), before + 1);
+    EXPECT_EQ(o->TvlDimsDC.back()->sdimNOM, "42");
 }
 
 TEST_F(BoardCommands, PopupEntryWorksOnTheFieldItsMenuWasOpenedOn)

@@ -45,6 +45,24 @@ TEST_F(CtrSetFixture, KindsFollowTheAttributes)
     EXPECT_EQ(model.AllNodesPair[2].surfType, surfType_COAT);
 }
 
+// A short slanted segment cannot be lengthened along the axis or the first segment: the user is
+// told that the contour's geometry could not be transformed.
+TEST_F(CtrSetFixture, ContourThatCannotBeNormalisedIsReported)
+{
+    set.SetLoadCTRlineToZororaSet();
+    set.AddCTRlineToZororaSet(1, kCtrFileAxisType, 1, 0, 60, 0, 0, 0);
+    set.AddCTRlineToZororaSet(2, 0, 1, 0, 0, 0, 0, 20);
+    set.AddCTRlineToZororaSet(3, 0, 1, 0, 0, 20, 30, 20);
+    set.AddCTRlineToZororaSet(4, 0, 1, 0, 30, 20, 33, 24);
+    set.AddCTRlineToZororaSet(5, 0, 1, 0, 33, 24, 60, 24);
+    set.AddCTRlineToZororaSet(6, 0, 1, 0, 60, 24, 60, 0);
+    ASSERT_TRUE(set.Prepare_NormalizeCTRviaMinZORORAcell());
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].kind, "plain");
+    EXPECT_EQ(host.messages[0].caption, "Нормализация контура");
+    EXPECT_EQ(host.messages[0].text, "Ошибка трансформации геометрии контура");
+}
+
 TEST_F(CtrSetFixture, RectangleIsFittedTurnedAndNumbered)
 {
     set.SetLoadCTRlineToZororaSet();

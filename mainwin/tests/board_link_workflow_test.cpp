@@ -18,7 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 namespace {
 
@@ -28,9 +30,10 @@ namespace fs = std::filesystem;
 
 /// The sketches of the part and of the operations calculated for the sketch sample, as the
 /// option page asks them.
-void calculateSketches(Workbench& w)
+void calculateSketches(Workbench& w, const std::function<void(Workbench&)>& edit = {})
 {
     w.openSample("shaft_sketch_1251.TVLq");
+    if (edit) edit(w);
     TOptionPages* pages = editModule(*w.form)->pages;
     if (!pages->CBContour_Make->isChecked()) pages->CBContour_Make->click();
     if (pages->CBContourAsList->isChecked()) pages->CBContourAsList->click();
@@ -48,6 +51,38 @@ void openBoard(Workbench& w, Ttvl_KTMplatoForm*& board)
     board = qobject_cast<Ttvl_KTMplatoForm*>(boardWindowOf(*w.form));
     ASSERT_NE(board, nullptr);
     ASSERT_NE(board->TvlKTM, nullptr) << w.form->messageArea()->toPlainText().toStdString();
+}
+
+// A surface the surfaces table hides on the part drawing (operation range "-1") is marked hidden
+// on the drawing's sketch (not painted, its number shown as "-3"); on the operations it is drawn.
+TEST(BoardLink, SurfaceHiddenOnTheDrawingIsNotDrawnOnItsSketch)
+{
+    Workbench w(std::string(TVL_BIN_DIR) + "/dimsolv-Q", "boardhidden");
+    calculateSketches(w, [](Workbench& b) {
+        int row = -1;
+        for (int r = 1; r <= b.form->gridModel(indTableSURF)->rowCount() && row < 0; ++r)
+            if (b.cell(indTableSURF, r, iSURF_ID).trimmed() == QStringLiteral("3")) row = r;
+        ASSERT_GT(row, 0);
+        b.type(indTableSURF, row, iSURF_ROUGH, QStringLiteral("-1"));
+        ASSERT_EQ(b.cell(indTableSURF, row, iSURF_ROUGH), QStringLiteral("-1"));
+        ASSERT_TRUE(b.trigger("ReLinkSurfAndDimModel"));
+    });
+    ASSERT_FALSE(HasFatalFailure());
+    Ttvl_KTMplatoForm* board = nullptr;
+    openBoard(w, board);
+    ASSERT_FALSE(HasFatalFailure());
+    auto surface3 = [&](int oper) -> const TSurfTvlDC* {
+        for (const auto& s : board->TvlKTM->OperFramesList.at(std::size_t(oper))->TvlSurfsDC)
+            if (std::abs(s->SurfNativeID) == 3) return s.get();
+        return nullptr;
+    };
+    const TSurfTvlDC* onDrawing = surface3(0);
+    ASSERT_NE(onDrawing, nullptr);
+    EXPECT_GE(onDrawing->SurfAttr, attr_NON_KTM_VISIBLE);
+    ASSERT_NE(onDrawing->ID, nullptr);
+    EXPECT_EQ(onDrawing->ID->text, "-3");
+    for (int k = 2; k < board->TvlKTM->OperCount(); ++k)
+        if (const TSurfTvlDC* s = surface3(k)) EXPECT_LT(s->SurfAttr, attr_NON_KTM_VISIBLE) << "sketch " << k;
 }
 
 TEST(BoardLink, MetricsCommandOfTheBoardCarriesTheDrawingsMetricsIntoTheDrawingTable)

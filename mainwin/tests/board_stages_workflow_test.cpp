@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -176,6 +177,50 @@ TEST_F(StageOutline, StagesOfThePlanOpenOnTheStageBoard)
     EXPECT_EQ(after.getETAPS_TABLE_IT(2, n), 9) << "surface " << n;
     EXPECT_FLOAT_EQ(after.getETAPS_TABLE_Zmin(2, n), 0.25f);
     EXPECT_TRUE(w.ctl().GRIDEDITFLAG) << "the project is modified";
+}
+
+// The blank's sketch saved back into the plan keeps the blank grades the plan gives its surfaces;
+// only a surface the plan grades nowhere takes the blank's free grade.
+TEST_F(StageOutline, TheBlankStageSavedFromTheBoardKeepsThePlanGrades)
+{
+    Bench w;
+    w.openSample();
+    ASSERT_TRUE(w.trigger("MakeCalc_3"));
+    ASSERT_GT(w.form->gridModel(indTablePLN)->rowCount(), 1);
+    bool asked = false;
+    answerNextDialog<TETAPS_KTM>([&](TETAPS_KTM* d) {
+        asked = true;
+        d->SpeedButtonClickOrImageDblClick(0);
+    });
+    ASSERT_TRUE(w.trigger("M_PLN_Abris"));
+    ASSERT_TRUE(asked) << w.window.all();
+    auto* board = qobject_cast<Ttvl_KTMplatoForm*>(boardWindowOf(*w.form));
+    ASSERT_NE(board, nullptr);
+    ASSERT_NE(board->activeOper(), nullptr);
+    ASSERT_TRUE(board->activeOper()->IsOperZAGOTOVKA()) << board->activeOper()->operAlias;
+
+    TStringGridModel& g = w.ctl().gridCells[indTablePLN];
+    TPlanTable before;
+    ASSERT_GE(before.DownloadGridPLNtoArrPLN(planGridOf(g)), 2);
+    before.saveZAG_ID_IT();
+    const int freeGrade = std::atoi(w.ctl().optionsPort.option("FREEDOP_ZAG").c_str());
+    std::map<int, int> expected;
+    for (const auto& surf : board->activeOper()->TvlSurfsDC) {
+        const int n = surf->ID ? std::atoi(surf->ID->text.c_str()) : 0;
+        if (n < 1) continue;
+        const int it = before.getZAG_IT(n);
+        expected[n] = it == kPlanNotGiven ? freeGrade : it;
+    }
+    ASSERT_FALSE(expected.empty());
+    ASSERT_TRUE(std::any_of(expected.begin(), expected.end(), [&](const auto& e) { return e.second != freeGrade; }))
+        << "the sample's plan grades its blank";
+
+    board->btExportToETAPS_TABLE->click();
+    EXPECT_TRUE(w.window.saw("Будет проведен перенос данных из графического плато")) << w.window.all();
+    TPlanTable after;
+    ASSERT_GE(after.DownloadGridPLNtoArrPLN(planGridOf(g)), 2);
+    after.saveZAG_ID_IT();
+    for (const auto& [n, it] : expected) EXPECT_EQ(after.getZAG_IT(n), it) << "surface " << n;
 }
 
 TEST_F(StageOutline, WithoutAPlanTheStageBoardIsNotBuiltAndTheUserIsTold)

@@ -16,6 +16,8 @@
 #include "testsupport/tvl_test_dialogs.h"
 
 #include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
 #include <QFileInfo>
 #include <QComboBox>
 #include <QHeaderView>
@@ -298,6 +300,46 @@ TEST(CadArea, ImportedCtrFileFillsSurfacesAndTheContourRows)
     EXPECT_GT(w.rowWith(0, iSURF_ID, "5"), 0);
 }
 
+TEST(CadArea, ContourRowsClearedByAnImportStayClearedAfterTheSave)
+{
+    CadWindow w("import_dim_save");
+    w.openSample();
+    ASSERT_TRUE(w.press("M_TKR_Abris"));
+    const std::string dim = w.dir.project("export.DIM");
+    fs::copy_file(w.work() + "TIRVELO.DIM", dim);
+    // The engineer had contour 0 ticked with a list of his own.
+    TOptionPages& pages = *editModule(w.form)->pages;
+    pages.CBContour_Seq[0]->setChecked(true);
+    pages.EContour_Seq[0]->setText(QStringLiteral("1,2"));
+    pages.DownLoad_All_Options();
+    TMainWinController& ctl = w.form.controller();
+    ASSERT_EQ(ctl.optionsPort.option("CONTOUR_SEQ0").rfind("1,2", 0), 0u) << ctl.optionsPort.option("CONTOUR_SEQ0");
+    w.cad().askImportFile = [&] { return QString::fromStdString(dim); };
+    ASSERT_TRUE(w.press("act_Load3DTavrik"));
+    const std::string imported = ctl.optionsPort.option("CONTOUR_SEQ0");
+    ASSERT_EQ(imported.rfind("*", 0), 0u) << imported;
+    EXPECT_FALSE(pages.CBContour_Seq[0]->isChecked()) << "the options page shows the row the import cleared";
+    w.form.actSave->trigger();
+    TOptionsTable reread;
+    ASSERT_EQ(reread.Read_ProjectOPtions(w.project, false), 0);
+    EXPECT_EQ(reread.value(iCONTOUR_SEQ0), imported);
+}
+
+TEST(CadArea, RelinkShowsTheSurfaceListOnTheOptionsPage)
+{
+    CadWindow w("relink_list");
+    w.openSample();
+    TOptionPages& pages = *editModule(w.form)->pages;
+    pages.EsurfList->clear();
+    ASSERT_TRUE(w.press("ReLinkSurfAndDimModel"));
+    const QString list = pages.EsurfList->text();
+    EXPECT_FALSE(list.isEmpty());
+    EXPECT_TRUE(list.startsWith(QStringLiteral("100,"))) << list.toStdString();
+    if (!w.form.controller().locks.IsContourLOCK()) {
+        EXPECT_EQ(pages.EContour_Seq[0]->text(), list);
+    }
+}
+
 // --- activation --------------------------------------------------------------------------------------
 void touch(const std::string& file, int secondsLater)
 {
@@ -533,6 +575,31 @@ TEST(CadArea, RecentProjectShowsItsBoardPictureWhileTheMouseIsOnItsEntry)
     EXPECT_FALSE(m.recentPreview()->isVisible());
 }
 
+TEST(CadArea, TheBoardDrawingIsSavedWithTheProjectAndComesBackWithIt)
+{
+    CadWindow w("zorora_saved");
+    w.openSample();
+    TCadModule& m = w.cad();
+    tvl::test::addPair(m.zororaModel, 1, {10, 50}, {90, 50}, "1", surfType_AXE);
+    tvl::test::addPair(m.zororaModel, 2, {10, 50}, {10, 30}, "2");
+    tvl::test::addPair(m.zororaModel, 3, {10, 30}, {90, 30}, "3");
+    const std::string drawing = m.zororaModel.SaveSemanticToStr();
+    // The results are to show the drawing: its picture is saved too.
+    editModule(w.form)->pages->cbZororaPrint->setChecked(true);
+    w.form.controller().setGRIDEDITFLAG_ON();
+    w.form.actSave->trigger();
+    TOptionsTable reread;
+    ASSERT_EQ(reread.Read_ProjectOPtions(w.project, false), 0);
+    EXPECT_EQ(reread.value(iZORORA), drawing);
+    EXPECT_EQ(reread.value(iZORORAPRN), "1");
+    EXPECT_NE(reread.value(iZORORAPRNDUMP).find('*'), std::string::npos) << reread.value(iZORORAPRNDUMP);
+
+    m.zororaModel.ResetSemantic(true);
+    ASSERT_NE(m.zororaModel.SaveSemanticToStr(), drawing);
+    w.form.actOpen->trigger();
+    EXPECT_EQ(m.zororaModel.SaveSemanticToStr(), drawing);
+}
+
 TEST(CadArea, DraftingBoardHintsReachTheMainStatusBar)
 {
     CadWindow w("zorora_hint");
@@ -758,6 +825,33 @@ TEST(CadSettings, ChoiceLivesInTheSettingsTheWindowIsGiven)
                   .text.toStdString(),
               w.dir.systemDir() + "tavrix");
     EXPECT_FALSE(fs::exists(userFile));
+    w.form.shell.environment = nullptr;
+}
+
+// The OpenSCAD program chosen in the CAD choice window is kept in the settings for the next run.
+TEST(CadSettings, ChosenOpenScadProgramIsKeptInTheSettings)
+{
+    CadWindow w("cad_openscad_setting");
+    TSettingsStore given(
+        {QString::fromStdString((w.dir.path / "given/TIRVELO_REG.INI").string()), QString(), QString()});
+    TEnvironmentRegistry environment(given, [](const QString&, const QString&) {});
+    w.form.shell.environment = &environment;
+    ASSERT_TRUE(w.form.FormShow({}));
+    const fs::path program = w.dir.path / "scad" / "openscad";
+    fs::create_directories(program.parent_path());
+    std::ofstream(program) << "#!/bin/sh\n";
+    answerNextDialog<cad::Tfrm_cadselect>([](cad::Tfrm_cadselect* d) { d->BBtnOK_OpenSCAD->click(); });
+    answerNextDialog<QFileDialog>([&](QFileDialog* d) {
+        d->selectFile(QString::fromStdString(program.string()));
+        static_cast<QDialog*>(d)->accept();
+    });
+    answerNextDialog<QMessageBox>([](QMessageBox* m) { m->accept(); });
+    ASSERT_TRUE(w.press("ChangeCADcfg"));
+    EXPECT_EQ(w.cad().area.cadSelect.OpenSCADlnk_exeName, program.string());
+    EXPECT_EQ(given.readValue(HKey::CurrentUser, register_TIRVELO_RootRecord, "OpenSCAD")
+                  .value_or(TSettingsStore::Value{})
+                  .text.toStdString(),
+              program.string());
     w.form.shell.environment = nullptr;
 }
 

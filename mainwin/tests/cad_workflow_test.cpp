@@ -8,6 +8,7 @@
 
 #include "cadlink/tvl_cadinterface_form.h"
 #include "cadlink/tvl_ctr_dim_files.h"
+#include "drafting/tvl_zorora.h"
 #include "services/tvl_environment_registry.h"
 #include "servicebase/tvl_format.h"
 #include "services/tvl_settings_store.h"
@@ -32,6 +33,7 @@
 
 #include "testsupport/tvl_test_files.h"
 #include <fstream>
+#include <map>
 #include <sstream>
 
 namespace {
@@ -172,6 +174,30 @@ TEST(CadWorkflow, NormalisedPartDrawingComesBackIntoTheSurfacesTable)
     ASSERT_TRUE(part.status.ok());
     EXPECT_EQ(part.segSize, 6);
     EXPECT_TRUE(w.form.controller().GRIDEDITFLAG);
+}
+
+TEST(CadWorkflow, HeatTreatedSurfaceIsDrawnAsSuchOnTheDraftingBoard)
+{
+    CadWindow w("wf_normalise_xto");
+    normaliserThatSaves(w);
+    w.openSample();
+    // The drawing table holds the heat-treatment twin of surface 5 (205).
+    TStringGridModel& g = w.grid(1);
+    g.setRowCount(g.rowCount() + 1);
+    g.setCell(iTKR_KH, g.lastRow(), "5");
+    g.setCell(iTKR_KK, g.lastRow(), "205");
+    g.setCell(iTKR_NOM, g.lastRow(), "0.5");
+    w.window.answers = {mr::Yes, mr::Yes, mr::Yes, mr::Yes};
+    ASSERT_TRUE(w.press("M_RaduVeriz"));
+    TZororaModel& z = w.cad().zororaModel;
+    ASSERT_EQ(z.nonEmptyPairCount(), 6) << w.window.all();
+    std::map<int, int> kinds;
+    for (int i = 1; i <= maxNodesPairCount; ++i)
+        if (z.AllNodesPair[std::size_t(i)].surfType != surfType_ERASE)
+            kinds[z.GetsurfIDfromNode(i)] = z.AllNodesPair[std::size_t(i)].surfType;
+    ASSERT_TRUE(kinds.count(5)) << "surface 5 is on the board";
+    EXPECT_EQ(kinds[5], surfType_XTO);
+    EXPECT_NE(kinds[3], surfType_XTO);
 }
 
 TEST(CadWorkflow, NormaliserWithoutItsInputEndsWithAStatusTheWindowReports)

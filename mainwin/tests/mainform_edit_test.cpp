@@ -1156,7 +1156,10 @@ const GroupCase kGroups[] = {
     {"project_dwt", {{"USEPROJECTDWT", "1"}, {"PROJECTDWTFILE", "shaft.dwt"}}},
     {"notes", {{"NOTES", "Строка 1#13Строка 2"}, {"PRINNOTES", "1"}}},
     {"zorora",
-     {{"ZORORA", "semantic text"},
+     // A board text of three pairs, as the drafting board writes it: the board is loaded from it.
+     {{"ZORORA",
+       "2     10    50   90    50  1   50    50         1 -1    10    50   10    30  0   10    40         2 -1    "
+       "10    30   90    30  0   50    30         3 -1"},
       {"ZORORAUPDATEMODE", "1"},
       {"ZORORASTRETCH", "1"},
       {"ZORORAGAPBANDHOR", "1"},
