@@ -81,8 +81,11 @@ TEST(BoardLink, SurfaceHiddenOnTheDrawingIsNotDrawnOnItsSketch)
     EXPECT_GE(onDrawing->SurfAttr, attr_NON_KTM_VISIBLE);
     ASSERT_NE(onDrawing->ID, nullptr);
     EXPECT_EQ(onDrawing->ID->text, "-3");
-    for (int k = 2; k < board->TvlKTM->OperCount(); ++k)
-        if (const TSurfTvlDC* s = surface3(k)) EXPECT_LT(s->SurfAttr, attr_NON_KTM_VISIBLE) << "sketch " << k;
+    for (int k = 2; k < board->TvlKTM->OperCount(); ++k) {
+        if (const TSurfTvlDC* s = surface3(k)) {
+            EXPECT_LT(s->SurfAttr, attr_NON_KTM_VISIBLE) << "sketch " << k;
+        }
+    }
 }
 
 TEST(BoardLink, MetricsCommandOfTheBoardCarriesTheDrawingsMetricsIntoTheDrawingTable)
