@@ -264,14 +264,22 @@ TEST(CadArea, ConeSideOfTheSurfaceTableCarriesTheConeBit)
 }
 
 // --- 3-D import --------------------------------------------------------------------------------------
+/// The drawing outline writes the drawing's dimension file; a copy of it stands for what a 3-D
+/// export would give (`dim`).
+void exportDrawingDims(CadWindow& w, std::string& dim)
+{
+    ASSERT_TRUE(w.press("M_TKR_Abris"));
+    dim = w.dir.project("export.DIM");
+    fs::copy_file(w.work() + "TIRVELO.DIM", dim);
+}
+
 TEST(CadArea, ImportedDimFileIsReadAsDimensionsNotAsContourLines)
 {
     CadWindow w("import_dim");
     w.openSample();
-    // The drawing outline writes the drawing's dimension file; it comes back as a 3-D export would.
-    ASSERT_TRUE(w.press("M_TKR_Abris"));
-    const std::string dim = w.dir.project("export.DIM");
-    fs::copy_file(w.work() + "TIRVELO.DIM", dim);
+    std::string dim;
+    exportDrawingDims(w, dim);
+    ASSERT_FALSE(HasFatalFailure());
     w.grid(1).clearAndAddEmptyRows(1);
     w.window.shown.clear();
     w.cad().askImportFile = [&] { return QString::fromStdString(dim); };
@@ -304,9 +312,9 @@ TEST(CadArea, ContourRowsClearedByAnImportStayClearedAfterTheSave)
 {
     CadWindow w("import_dim_save");
     w.openSample();
-    ASSERT_TRUE(w.press("M_TKR_Abris"));
-    const std::string dim = w.dir.project("export.DIM");
-    fs::copy_file(w.work() + "TIRVELO.DIM", dim);
+    std::string dim;
+    exportDrawingDims(w, dim);
+    ASSERT_FALSE(HasFatalFailure());
     // The engineer had contour 0 ticked with a list of his own.
     TOptionPages& pages = *editModule(w.form)->pages;
     pages.CBContour_Seq[0]->setChecked(true);

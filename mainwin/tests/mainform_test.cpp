@@ -187,64 +187,64 @@ TEST(AboutBox, ShowsTheCoreInformationRun)
     EXPECT_FALSE(text.trimmed().isEmpty());
 }
 
+/// The program body on a copy of the sample, with a home of its own and the program's messages
+/// recorded; `run` starts it and returns its exit code.
+struct ProgramOnSample {
+    explicit ProgramOnSample(const char* name) : dir(name)
+    {
+        fs::create_directories(dir.path / "home");
+        env.set("HOME", (dir.path / "home").string());
+        env.set("XDG_CONFIG_HOME", (dir.path / "home/.config").string());
+        env.set("XDG_DATA_HOME", (dir.path / "home/.local/share").string());
+        file = dir.copySample();
+        qtApp();
+        o.messageWindow = &window;
+        o.startPorts.showMessage = [this](const QString& c, const QString& t) {
+            startMessages.push_back((c + "|" + t).toStdString());
+        };
+    }
+    int run() { return RunTirveloQ({QString::fromStdString(file)}, QStringLiteral(TVL_BIN_DIR), o); }
+
+    Scratch dir;
+    ScopedEnv env;
+    std::string file;
+    RecordingMessageWindow window;
+    std::vector<std::string> startMessages;
+    TProgramOptions o;
+};
+
 TEST(Program, StartsWithTheSampleAndQuitsCleanly)
 {
-    Scratch dir("program");
-    fs::create_directories(dir.path / "home");
-    ScopedEnv env;
-    env.set("HOME", (dir.path / "home").string());
-    env.set("XDG_CONFIG_HOME", (dir.path / "home/.config").string());
-    env.set("XDG_DATA_HOME", (dir.path / "home/.local/share").string());
-    const std::string file = dir.copySample();
-    qtApp();
-    RecordingMessageWindow window;
-    TProgramOptions o;
-    o.messageWindow = &window;
-    std::vector<std::string> startMessages;
-    o.startPorts.showMessage = [&](const QString& c, const QString& t) {
-        startMessages.push_back((c + "|" + t).toStdString());
-    };
+    ProgramOnSample p("program");
     int surfRows = -1;
-    o.onShown = [&](TTVLMainForm& form) {
+    p.o.onShown = [&](TTVLMainForm& form) {
         surfRows = form.gridModel(0)->rowCount();
         QTimer::singleShot(0, &form, [&form] { form.actExit->trigger(); });
     };
-    const int code = RunTirveloQ({QString::fromStdString(file)}, QStringLiteral(TVL_BIN_DIR), o);
-    EXPECT_EQ(code, 0);
+    EXPECT_EQ(p.run(), 0);
     EXPECT_EQ(surfRows, 6);
-    for (const auto& m : window.shown) ADD_FAILURE() << m;
+    for (const auto& m : p.window.shown) ADD_FAILURE() << m;
 }
 
 TEST(Program, TheExceptionPanelSavesTheOpenProjectBesideItsReport)
 {
-    Scratch dir("program_panel");
-    fs::create_directories(dir.path / "home");
-    ScopedEnv env;
-    env.set("HOME", (dir.path / "home").string());
-    env.set("XDG_CONFIG_HOME", (dir.path / "home/.config").string());
-    env.set("XDG_DATA_HOME", (dir.path / "home/.local/share").string());
-    const std::string file = dir.copySample();
-    qtApp();
-    RecordingMessageWindow window;
-    TProgramOptions o;
-    o.messageWindow = &window;
-    o.startPorts.showMessage = [](const QString&, const QString&) {};
+    ProgramOnSample p("program_panel");
     const std::terminate_handler before = std::get_terminate();
     bool panel = false, handles = false;
     std::string autosave;
-    o.onShown = [&](TTVLMainForm& form) {
+    p.o.onShown = [&](TTVLMainForm& form) {
         panel = frm_DEBUG_GREEN_PANEL() != nullptr && debugState().Debug_Form == frm_DEBUG_GREEN_PANEL();
         handles = std::get_terminate() != before;
         // The user saves the report of an exception: the open project is saved beside it.
-        autosave = form.controller().workDir() + "AUTOSAVE." + fs::path(file).filename().string();
+        autosave = form.controller().workDir() + "AUTOSAVE." + fs::path(p.file).filename().string();
         fs::remove(autosave);
-        if (panel) frm_DEBUG_GREEN_PANEL()->saveTo(QString::fromStdString((dir.path / "report.txt").string()));
+        if (panel) frm_DEBUG_GREEN_PANEL()->saveTo(QString::fromStdString((p.dir.path / "report.txt").string()));
         QTimer::singleShot(0, &form, [&form] { form.actExit->trigger(); });
     };
-    EXPECT_EQ(RunTirveloQ({QString::fromStdString(file)}, QStringLiteral(TVL_BIN_DIR), o), 0);
+    EXPECT_EQ(p.run(), 0);
     EXPECT_TRUE(panel) << "the program makes the exception panel";
     EXPECT_TRUE(handles) << "the panel handles the unhandled exceptions while the program runs";
-    EXPECT_TRUE(fs::exists(dir.path / "report.txt"));
+    EXPECT_TRUE(fs::exists(p.dir.path / "report.txt"));
     ASSERT_TRUE(fs::exists(autosave)) << autosave;
     EXPECT_NE(readFileBytes(autosave).find("surfsPARAM"), std::string::npos);
     // Once the program body has ended nothing reaches its window any more.
