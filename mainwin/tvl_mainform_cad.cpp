@@ -117,6 +117,7 @@ TCadModule::TCadModule(TTVLMainForm& f, const TCadModuleParts& parts)
     // The options load the board's drawing with the project and save it with it; the contour rows
     // the board or an import wrote show on the options page.
     if (TOptionPages* pages = m_parts.options) {
+        m_boardOptions = pages;
         pages->zororaModel = &zororaModel;
         pages->repaintBoard = [this] {
             if (m_zorora) m_zorora->RefreshSemantic();
@@ -277,9 +278,10 @@ void TCadModule::bindZororaOptions(bool on)
 TCadModule::~TCadModule()
 {
     bindZororaOptions(false);
-    if (m_parts.options) {
-        m_parts.options->zororaModel = nullptr;
-        m_parts.options->repaintBoard = {};
+    // The option pages may be gone first when the main window is destroyed.
+    if (TOptionPages* pages = m_boardOptions.data()) {
+        pages->zororaModel = nullptr;
+        pages->repaintBoard = {};
     }
     if (m_zorora) delete m_zorora.data();
 }
