@@ -1,9 +1,7 @@
 // exchange/fuzz/fuzz_project_file.cpp: feeds arbitrary bytes as a project file through the options
 // reader, the lock reload and the model's load (sections, heads, rows, checks, transfers), after
 // the check that decides whether the bytes can be a project at all.
-#include "exchange/tvl_modelconfig.h"
-#include "exchange/tvl_options.h"
-#include "model/tvl_model.h"
+#include "fuzz/fuzz_project_model.h"
 #include "model/tvl_project_check.h"
 
 #include <cstddef>
@@ -27,17 +25,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::ofstream f(file, std::ios::binary | std::ios::trunc);
         f.write(reinterpret_cast<const char*>(data), std::streamsize(size));
     }
-    tvl::TTirvelo record;
-    record.setProjectFile(file);
-    tvl::TKtmColorState colors;
-    tvl::TOptionsTable options(&record, &colors, nullptr);
-    tvl::TModelConfig locks(options);
-    tvl::TProjectOptions projectOptions(options, locks);
-    tvl::TTvlModel model({nullptr, &locks, &projectOptions, nullptr, nullptr});
-    model.TVLxSystemDir = dir;
-    model.Read_TVLT_file(file);
-    std::int32_t err = 0;
-    model.HorizontalSortDimNR_KRforTIRVELO(err);
-    model.MakeSurfCoordXYarr(true);
+    tvl::fuzz::readProjectModel(file, dir, false);
     return 0;
 }

@@ -4,6 +4,7 @@
 // Run build/bin/tvl_limit_project_bench (offscreen); report medians with
 // --benchmark_repetitions=N --benchmark_report_aggregates_only=true.
 #include "exchange/tvl_results_document.h"
+#include "mainwin/bench/bench_program.h"
 #include "mainwin/tvl_mainform.h"
 #include "model/tvl_grid_itemmodel.h"
 #include "servicebase/tvl_dialogs.h"
@@ -25,51 +26,10 @@ namespace {
 using namespace tvl;
 namespace fs = std::filesystem;
 
-/// Answers every question with yes and keeps no message on screen; counts what would have been
-/// shown, so a step that shows messages (a sign of a faulty project) is not measured.
-class QuietWindow : public MessageWindowPort {
-public:
-    int shown = 0;
-    QString last;
-    int execModal(MessagePresentation& p) override
-    {
-        ++shown;
-        last = p.text;
-        return mr::Yes;
-    }
-    void showNonModal(const MessagePresentation&) override {}
-    void closeNonModal() override {}
-    bool isModalOnScreen() const override { return false; }
-    void waitUntilModalClosed() override {}
-    void platformMessage(const QString&, const QString& text) override
-    {
-        ++shown;
-        last = text;
-    }
-};
-class NoExit : public ProgramExitPort {
-public:
-    void exitProgram(int) override {}
-};
-
-/// A program folder with the core and its data, and the limit project beside it.
-struct Bench {
-    QTemporaryDir dir;
-    QuietWindow window;
-    NoExit exitPort;
-    TMessageService messages{window, exitPort};
-    TIniFile prm;
-    std::string programDir, project;
-    Bench()
-    {
-        programDir = dir.path().toStdString() + "/bin/";
-        fs::create_directories(programDir);
-        fs::create_directories(dir.path().toStdString() + "/p");
-        fs::create_directory_symlink(std::string(TVL_BIN_DIR) + "/EXT", programDir + "EXT");
-        fs::create_symlink(std::string(TVL_BIN_DIR) + "/dimsolv-Q", programDir + "dimsolv-Q");
-        project = dir.path().toStdString() + "/p/WINLIMIT.TVLq";
-        std::ofstream(project, std::ios::binary) << tvl_fixtures::windowLimitProjectText();
-    }
+/// The program folder with the limit project beside it.
+struct Bench : bench::BenchProgram {
+    std::string project = dir.path().toStdString() + "/p/WINLIMIT.TVLq";
+    Bench() { std::ofstream(project, std::ios::binary) << tvl_fixtures::windowLimitProjectText(); }
     /// Skips the benchmark when the window showed a message (the step did not run as a user's).
     bool quiet(benchmark::State& state, const char* step)
     {

@@ -1,6 +1,7 @@
 // mainwin/bench/mainwin_bench.cpp: the main window shown with each shipped sample project, and a
 // calculation from the window's command to the results page with the real core. The largest
 // sample is stepped_shaft (16 surfaces, 14 drawing and 41 technology rows).
+#include "mainwin/bench/bench_program.h"
 #include "mainwin/tvl_calc_window.h"
 #include "mainwin/tvl_mainform.h"
 #include "model/tvl_grid_itemmodel.h"
@@ -23,36 +24,7 @@ namespace {
 using namespace tvl;
 namespace fs = std::filesystem;
 
-/// Answers every question with yes and keeps no message on screen.
-class QuietWindow : public MessageWindowPort {
-public:
-    int execModal(MessagePresentation&) override { return mr::Yes; }
-    void showNonModal(const MessagePresentation&) override {}
-    void closeNonModal() override {}
-    bool isModalOnScreen() const override { return false; }
-    void waitUntilModalClosed() override {}
-    void platformMessage(const QString&, const QString&) override {}
-};
-class NoExit : public ProgramExitPort {
-public:
-    void exitProgram(int) override {}
-};
-
-struct Bench {
-    QTemporaryDir dir;
-    QuietWindow window;
-    NoExit exitPort;
-    TMessageService messages{window, exitPort};
-    TIniFile prm;
-    std::string programDir;
-    Bench()
-    {
-        programDir = dir.path().toStdString() + "/bin/";
-        fs::create_directories(programDir);
-        fs::create_directories(dir.path().toStdString() + "/p");
-        fs::create_directory_symlink(std::string(TVL_BIN_DIR) + "/EXT", programDir + "EXT");
-        fs::create_symlink(std::string(TVL_BIN_DIR) + "/dimsolv-Q", programDir + "dimsolv-Q");
-    }
+struct Bench : bench::BenchProgram {
     std::string copy(const std::string& sample)
     {
         const std::string f = dir.path().toStdString() + "/p/" + fs::path(sample).filename().string();

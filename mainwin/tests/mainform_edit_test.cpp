@@ -42,6 +42,8 @@
 
 #include <gtest/gtest.h>
 
+#include "testsupport/tvl_grid_typing.h"
+
 #include <cmath>
 #include <iostream>
 
@@ -82,30 +84,7 @@ struct Window : FormOnScratch<> {
     }
     bool run(const char* name) { return form.commands().trigger(QString::fromLatin1(name)); }
     /// Types `text` into a cell through the view's editor and confirms it with Enter.
-    void type(int g, int col, int row, const QString& text)
-    {
-        QTableView* v = form.gridView(g);
-        const QModelIndex i = v->model()->index(row - 1, col);
-        v->setCurrentIndex(i);
-        v->edit(i);
-        QWidget* editor = QApplication::focusWidget();
-        auto* line = v->findChild<QLineEdit*>();
-        if (auto* box = v->findChild<QComboBox*>()) line = box->lineEdit();
-        ASSERT_TRUE(line) << "no cell editor";
-        line->selectAll();
-        // Key by key, as a keyboard sends them (Cyrillic letters included).
-        for (const QChar ch : text) {
-            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
-            QApplication::sendEvent(line, &press);
-            QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
-            QApplication::sendEvent(line, &release);
-        }
-        QTest::keyClick(line, Qt::Key_Return);
-        // The editor commits its text through a queued call.
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        (void)editor;
-    }
+    void type(int g, int col, int row, const QString& text) { typeIntoCell(*form.gridView(g), row - 1, col, text); }
 };
 
 // --- rows ------------------------------------------------------------------------------------------

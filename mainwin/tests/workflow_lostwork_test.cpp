@@ -5,6 +5,7 @@
 // planted beside a project not followed, the file's permissions kept, and a long load that shows
 // how far it is.
 #include "mainwin/tests/workbench.h"
+#include "testsupport/tvl_grid_typing.h"
 #include "mainwin/tvl_cad_area.h"
 #include "mainwin/tvl_mainform.h"
 #include "mainwin/tvl_mainform_cad.h"
@@ -74,23 +75,7 @@ struct Window : FormOnScratch<RecordingMessageWindow> {
     void type(int g, int row, int col, const QString& text)
     {
         form.pageControl()->setCurrentIndex(g);
-        QTableView* v = form.gridView(g);
-        const QModelIndex i = v->model()->index(row - 1, col);
-        v->setCurrentIndex(i);
-        v->edit(i);
-        auto* line = v->findChild<QLineEdit*>();
-        if (auto* box = v->findChild<QComboBox*>()) line = box->lineEdit();
-        ASSERT_TRUE(line) << "no cell editor";
-        line->selectAll();
-        for (const QChar ch : text) {
-            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
-            QApplication::sendEvent(line, &press);
-            QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
-            QApplication::sendEvent(line, &release);
-        }
-        QTest::keyClick(line, Qt::Key_Return);
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        typeIntoCell(*form.gridView(g), row - 1, col, text);
     }
     bool saw(const std::string& part) const { return window.saw(part); }
     std::string all() const
