@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 #include <string>
 #include <vector>
 #include <cstdio>
@@ -196,29 +197,23 @@ std::optional<QString> drawingAttributesRefusal(const TGVCntxGraph& graph, const
     return std::nullopt;
 }
 
-// The refusal of a laid-out graph whose picture would be larger than is drawn, or nothing: its
-// bounding box (points), scaled by its size and drawn at its resolution, with its margins.
-std::optional<QString> laidOutSizeRefusal(const TGVCntxGraph& graph, const QString& dotFile)
+// The refusal of a laid-out graph whose picture would be larger than is drawn, or nothing: the
+// drawing's size as the plain rendering gives it ("graph scale width height", inches, the scale
+// being that of the size attribute), at its resolution, with its margins.
+std::optional<QString> laidOutSizeRefusal(TGVCntxGraph& graph, const QString& dotFile)
 {
-    const std::string bb = rootAttr(graph, "bb");
-    const std::optional<AttrNumbers> box = attrNumbers(bb);
-    if (!box || box->values.size() != 4) return std::nullopt;
-    double w = (box->values[2] - box->values[0]) / 72.0, h = (box->values[3] - box->values[1]) / 72.0;
-    if (const std::optional<AttrNumbers> size = attrNumbers(rootAttr(graph, "size")); size && !size->values.empty()) {
-        const double sw = size->values[0], sh = size->values.back();
-        if (w > 0 && h > 0 && sw > 0 && sh > 0) {
-            const double s = std::min(sw / w, sh / h);
-            if (s < 1.0 || size->bang) {
-                w *= s;
-                h *= s;
-            }
-        }
-    }
+    const auto plain = graph.RenderData("plain");
+    const std::string_view text = plain->bytes();
+    const std::string first(text.substr(0, text.find('\n')));
+    std::istringstream in(first);
+    std::string word;
+    double scale = 0, w = 0, h = 0;
+    if (!(in >> word >> scale >> w >> h) || word != "graph") return std::nullopt;
     const double dpi = drawingDpi(graph);
     double pad = 4.0 / 72.0;
     if (const std::optional<AttrNumbers> p = attrNumbers(rootAttr(graph, "pad")); p && !p->values.empty())
         pad = p->values[0];
-    const double pw = (w + 2 * pad) * dpi, ph = (h + 2 * pad) * dpi;
+    const double pw = (w * scale + 2 * pad) * dpi, ph = (h * scale + 2 * pad) * dpi;
     if (pw <= kMaxPictureSide && ph <= kMaxPictureSide && pw * ph <= kMaxPicturePixels) return std::nullopt;
     return kViewerPrefix + QStringLiteral("GRAPH TOO LARGE TO DRAW: %1 x %2 points (at most %3 points a side and "
                                           "%4 million points are drawn): ")

@@ -462,7 +462,7 @@ const OversizedGraph kOversized[] = {
     {"ForcedSize", "digraph { a -> b; size=\"400,400!\" }\n", "size=\"400,400!\""},
     {"HugeRatio", "digraph { ratio=100000; a -> b -> c }\n", "ratio=\"100000\""},
     {"TinyPages", "digraph { page=\"0.001,0.001\"; a -> b }\n", "page=\"0.001,0.001\""},
-    {"LongLabel", "digraph { a [label=\"" + QByteArray(200000, 'W') + "\"]; a -> b }\n", "GRAPH TOO LARGE TO DRAW"},
+    {"LongLabel", "digraph { a [label=\"" + QByteArray(12000, 'W') + "\"]; a -> b }\n", "GRAPH TOO LARGE TO DRAW"},
 };
 void PrintTo(const OversizedGraph& c, std::ostream* os) { *os << c.name; }
 class OversizedGraphProgram : public ::testing::TestWithParam<OversizedGraph> {};
@@ -487,8 +487,7 @@ TEST_P(OversizedGraphProgram, IsRefusedWithItsReason)
     QByteArray err;
     QElapsedTimer clock;
     clock.start();
-    while (!err.contains("NOT WRITTEN FILE") && !err.contains("GRAPH TOO LARGE") && clock.elapsed() < 60000 &&
-           viewer.state() == QProcess::Running) {
+    while (!err.contains("tnvx_GraphViz_View: ") && clock.elapsed() < 60000 && viewer.state() == QProcess::Running) {
         viewer.waitForReadyRead(200);
         err += viewer.readAllStandardError();
     }

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -163,26 +165,29 @@ TEST_P(ExchangeWrite, FailureIsSaidAndTheProgramKeepsTheEdits)
         struct sigaction ignore {}, old {};
         ignore.sa_handler = SIG_IGN;
         ::sigaction(SIGXFSZ, &ignore, &old);
-        if (named.empty()) {
-            limit.set(64);
-            named = "TIRVELO.OPT";
-        }
+        if (named.empty()) limit.set(64);
         EXPECT_TRUE(w.trigger("MakeCalc_0"));
         ::sigaction(SIGXFSZ, &old, nullptr);
     }
     EXPECT_FALSE(w.exit.code.has_value()) << "the program goes on\n" << w.all();
     EXPECT_FALSE(w.saw("Система должна завершить работу")) << w.all();
     EXPECT_FALSE(w.saw("Поврежден файл инициализации")) << w.all();
-    EXPECT_TRUE(w.saw(named)) << "the message names the file\n" << w.all();
+    EXPECT_TRUE(w.saw(named.empty() ? std::string("/TVLs.tmp/TIRVELO.") : named))
+        << "the message names the file\n" << w.all();
+    EXPECT_TRUE(w.saw(named.empty() ? std::strerror(EFBIG) : "каталог")) << "and why\n" << w.all();
     EXPECT_TRUE(w.saw("Ошибка записи файла")) << w.all();
     EXPECT_TRUE(w.ctl().GRIDEDITFLAG) << "the edits are still to be saved";
     EXPECT_EQ(w.cell(indTableTKR, 1, 5), QStringLiteral("33"));
-    // With the way clear again, the same edits calculate.
-    fs::remove_all(w.work() + named);
+    // With the way clear again, the edits are saved and calculate (the save in between: a second
+    // click of the same command within a second is taken for a double click).
+    if (!named.empty()) fs::remove_all(w.work() + named);
     w.window.shown.clear();
+    EXPECT_TRUE(w.trigger("SaveTVLx"));
+    EXPECT_FALSE(w.ctl().GRIDEDITFLAG) << w.all();
     EXPECT_TRUE(w.trigger("MakeCalc_0"));
     EXPECT_FALSE(w.saw("Ошибка записи файла")) << w.all();
-    EXPECT_TRUE(fs::is_regular_file(w.work() + "TIRVELO.REZ")) << w.all();
+    EXPECT_TRUE(fs::is_regular_file(w.work() + "TIRVELO.REZ"))
+        << w.all();
 }
 
 INSTANTIATE_TEST_SUITE_P(KeepWork, ExchangeWrite, ::testing::ValuesIn(kWriteFailures),
