@@ -111,8 +111,9 @@ std::string rootAttr(const TGVCntxGraph& graph, const std::string& name)
 
 QString sizeRefusal(const QString& what, const std::string& value, const QString& allowed, const QString& dotFile)
 {
-    return kViewerPrefix + QStringLiteral("GRAPH TOO LARGE TO DRAW: %1=\"%2\" (%3): ")
-                               .arg(what, QString::fromStdString(value), allowed) +
+    return kViewerPrefix +
+           QStringLiteral("GRAPH TOO LARGE TO DRAW: %1=\"%2\" (%3): ")
+               .arg(what, QString::fromStdString(value), allowed) +
            quoted(dotFile);
 }
 
@@ -170,10 +171,10 @@ std::optional<QString> drawingAttributesRefusal(const TGVCntxGraph& graph, const
         if (ok)
             for (double x : n->values) ok = ok && x >= 1.0 && x * dpi <= kMaxPictureSide;
         if (!ok)
-            return sizeRefusal(QStringLiteral("page"), v,
-                               QStringLiteral("страница не меньше 1 дюйма и не более %1 точек по стороне")
-                                   .arg(kMaxPictureSide),
-                               dotFile);
+            return sizeRefusal(
+                QStringLiteral("page"), v,
+                QStringLiteral("страница не меньше 1 дюйма и не более %1 точек по стороне").arg(kMaxPictureSide),
+                dotFile);
     }
     for (const char* name : {"pad", "margin"}) {
         const std::string v = rootAttr(graph, name);
@@ -182,15 +183,15 @@ std::optional<QString> drawingAttributesRefusal(const TGVCntxGraph& graph, const
         bool ok = n && !n->values.empty() && n->values.size() <= 2 && !n->bang;
         if (ok)
             for (double x : n->values) ok = ok && x >= 0 && x <= 10.0;
-        if (!ok)
-            return sizeRefusal(QString::fromLatin1(name), v, QStringLiteral("от 0 до 10 дюймов"), dotFile);
+        if (!ok) return sizeRefusal(QString::fromLatin1(name), v, QStringLiteral("от 0 до 10 дюймов"), dotFile);
     }
     if (const std::string v = rootAttr(graph, "scale"); !v.empty()) {
         const std::optional<AttrNumbers> n = attrNumbers(v);
         bool ok = n && !n->values.empty() && n->values.size() <= 2 && !n->bang;
         if (ok)
             for (double x : n->values) ok = ok && x > 0 && x <= 10.0;
-        if (!ok) return sizeRefusal(QStringLiteral("scale"), v, QStringLiteral("число больше 0 и не более 10"), dotFile);
+        if (!ok)
+            return sizeRefusal(QStringLiteral("scale"), v, QStringLiteral("число больше 0 и не более 10"), dotFile);
     }
     if (const std::string v = rootAttr(graph, "viewport"); !v.empty())
         return sizeRefusal(QStringLiteral("viewport"), v, QStringLiteral("не поддерживается"), dotFile);
@@ -215,12 +216,14 @@ std::optional<QString> laidOutSizeRefusal(TGVCntxGraph& graph, const QString& do
         pad = p->values[0];
     const double pw = (w * scale + 2 * pad) * dpi, ph = (h * scale + 2 * pad) * dpi;
     if (pw <= kMaxPictureSide && ph <= kMaxPictureSide && pw * ph <= kMaxPicturePixels) return std::nullopt;
-    return kViewerPrefix + QStringLiteral("GRAPH TOO LARGE TO DRAW: %1 x %2 points (at most %3 points a side and "
-                                          "%4 million points are drawn): ")
-                               .arg(qint64(pw))
-                               .arg(qint64(ph))
-                               .arg(kMaxPictureSide)
-                               .arg(kMaxPicturePixels / 1e6) +
+    return kViewerPrefix +
+           QStringLiteral(
+               "GRAPH TOO LARGE TO DRAW: %1 x %2 points (at most %3 points a side and "
+               "%4 million points are drawn): ")
+               .arg(qint64(pw))
+               .arg(qint64(ph))
+               .arg(kMaxPictureSide)
+               .arg(kMaxPicturePixels / 1e6) +
            quoted(dotFile);
 }
 
@@ -331,8 +334,8 @@ DotDrawing DrawDotFile(TGVContext* context, const QString& dotFile, const QStrin
         messages.showError(kViewerPrefix + "NOT A DOT GRAPH: " + quoted(dotFile));
         return d;
     }
-    if (std::optional<QString> refusal = tooLargeToLayOut(*graph.graph, dotFile); refusal ||
-        (refusal = drawingAttributesRefusal(*graph.graph, dotFile))) {
+    if (std::optional<QString> refusal = tooLargeToLayOut(*graph.graph, dotFile);
+        refusal || (refusal = drawingAttributesRefusal(*graph.graph, dotFile))) {
         messages.showError(*refusal);
         return d;
     }

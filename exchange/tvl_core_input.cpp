@@ -246,7 +246,8 @@ TableWriteResult writeExchangeTable(const std::string& path, TTKR_TTR& t, const 
     }
     // A file made before keeps no more rights than asked for now.
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && (st.st_mode & 0777 & ~mode_t(mode)) != 0) ::fchmod(fd, st.st_mode & mode_t(mode) & 0777);
+    if (::fstat(fd, &st) == 0 && (st.st_mode & 0777 & ~mode_t(mode)) != 0)
+        ::fchmod(fd, st.st_mode & mode_t(mode) & 0777);
     const auto finish = [&](const std::string& bytes) {
         int err = writeAllBytes(fd, bytes);
         if (::close(fd) != 0 && err == 0) err = errno;
@@ -309,8 +310,8 @@ DataSetResult MakeDimsolvDATASet(TDimsolvDataSet& ds, int CalcNumber, bool Optio
             res.writeFailed = true;
             struct stat st {};
             res.message = writeFailure(optPath, ::stat(optPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? EISDIR
-                                                 : errno != 0                                             ? errno
-                                                                                                          : EIO);
+                                                : errno != 0                                             ? errno
+                                                                                                         : EIO);
             return res;
         }
         if (ds.platformMessage)

@@ -108,7 +108,7 @@ struct TDimsolvDataSet {
 
 /// Outcome of MakeDimsolvDATASet.
 struct DataSetResult {
-    int code = 0;    ///< 0 or a negative error code
+    int code = 0;  ///< 0 or a negative error code
     /// An exchange file could not be written (code -1 or -25): `message` names the file and why.
     bool writeFailed = false;
     int iTABLE = 0;  ///< table being written when it stopped (1 drawing, 2 technology)

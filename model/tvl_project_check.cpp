@@ -175,8 +175,7 @@ TProjectFileCheck CheckProjectBytes(std::string_view bytes, TProjectFileKind kin
         for (std::size_t k = 0; k < std::size(kRowSections); ++k)
             if (!rowSection[k])
                 return fault(TProjectFileFault::incomplete,
-                             "в файле нет раздела [" + std::string(kRowSections[k]) +
-                                 "]: файл обрезан или поврежден");
+                             "в файле нет раздела [" + std::string(kRowSections[k]) + "]: файл обрезан или поврежден");
     if (inPlan && !planEnded)
         return fault(TProjectFileFault::truncated, "файл обрывается в таблице этапов обработки [TABLPLN]");
     return {};

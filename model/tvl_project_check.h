@@ -12,7 +12,17 @@
 namespace tvl {
 
 /// What is wrong with a file offered as a project.
-enum class TProjectFileFault { none, missing, notRegular, unreadable, empty, binary, notProject, truncated, incomplete };
+enum class TProjectFileFault {
+    none,
+    missing,
+    notRegular,
+    unreadable,
+    empty,
+    binary,
+    notProject,
+    truncated,
+    incomplete
+};
 
 /// What the bytes are offered as: a project the user opens, or the program's own template of a new
 /// project (which holds the heads and common data only, no table rows).
@@ -26,8 +36,7 @@ struct TProjectFileCheck {
 };
 
 /// Reads the file and checks its bytes (see CheckProjectBytes).
-TProjectFileCheck CheckProjectFile(const std::string& fileName,
-                                   TProjectFileKind kind = TProjectFileKind::project);
+TProjectFileCheck CheckProjectFile(const std::string& fileName, TProjectFileKind kind = TProjectFileKind::project);
 
 /// The checks on the content (the entry point of the fuzz target):
 ///  - empty: no bytes, or blanks and line ends only;

@@ -139,8 +139,8 @@ std::string ReplaceProjectFile(const std::string& fileName, std::string_view byt
         // A file without the right to write it is not replaced: the rename would pass over the
         // protection (it asks only for the folder's rights), and the administrator passes every
         // check of the rights, so for him the file's mode itself decides.
-        const bool writable = ::geteuid() == 0 ? (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0
-                                               : ::access(target.c_str(), W_OK) == 0;
+        const bool writable =
+            ::geteuid() == 0 ? (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 : ::access(target.c_str(), W_OK) == 0;
         if (!writable) return "Файл проекта защищен от записи (только для чтения)";
         if (!readAll(target, oldBytes, error)) return error;
     }

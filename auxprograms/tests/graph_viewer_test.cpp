@@ -493,8 +493,7 @@ TEST_P(OversizedGraphProgram, IsRefusedWithItsReason)
     }
     err += viewer.readAllStandardError();
     EXPECT_TRUE(err.contains(c.said)) << err.toStdString();
-    EXPECT_EQ(viewer.state(), QProcess::Running) << "the viewer stays open after the refusal\n"
-                                                 << err.toStdString();
+    EXPECT_EQ(viewer.state(), QProcess::Running) << "the viewer stays open after the refusal\n" << err.toStdString();
     EXPECT_FALSE(QFileInfo(out).size() > 0 && !err.contains("NOT WRITTEN FILE")) << "no export passed for written";
     viewer.kill();
     viewer.waitForFinished();

@@ -63,8 +63,7 @@ const CutCase kCut[] = {
     {"CutAtALineEndBeforeTheRowTables", [] { return sampleUpTo("[surfsPARAM]"); }, "[surfsPARAM]"},
     {"CutInsideTheFirstTechnologyRow", [] { return sampleUpTo("62, 0.5", "[dimsPARAM.T]"); }, "обрывается"},
     {"CutInsideTheFirstDrawingRow", [] { return sampleUpTo("0.1, -0.1", "[dimsPARAM]"); }, "обрывается"},
-    {"ForeignIniWithCommonData",
-     [] { return std::string("[COMMONDATA]\r\nuser=me\r\n\r\n[Window]\r\nwidth=800\r\n"); },
+    {"ForeignIniWithCommonData", [] { return std::string("[COMMONDATA]\r\nuser=me\r\n\r\n[Window]\r\nwidth=800\r\n"); },
      "нет разделов проекта"},
 };
 
@@ -162,7 +161,8 @@ TEST_P(ExchangeWrite, FailureIsSaidAndTheProgramKeepsTheEdits)
                 if (on) ::setrlimit(RLIMIT_FSIZE, &before);
             }
         } limit;
-        struct sigaction ignore {}, old {};
+        struct sigaction ignore {
+        }, old{};
         ignore.sa_handler = SIG_IGN;
         ::sigaction(SIGXFSZ, &ignore, &old);
         if (named.empty()) limit.set(64);
@@ -172,8 +172,8 @@ TEST_P(ExchangeWrite, FailureIsSaidAndTheProgramKeepsTheEdits)
     EXPECT_FALSE(w.exit.code.has_value()) << "the program goes on\n" << w.all();
     EXPECT_FALSE(w.saw("Система должна завершить работу")) << w.all();
     EXPECT_FALSE(w.saw("Поврежден файл инициализации")) << w.all();
-    EXPECT_TRUE(w.saw(named.empty() ? std::string("/TVLs.tmp/TIRVELO.") : named))
-        << "the message names the file\n" << w.all();
+    EXPECT_TRUE(w.saw(named.empty() ? std::string("/TVLs.tmp/TIRVELO.") : named)) << "the message names the file\n"
+                                                                                  << w.all();
     EXPECT_TRUE(w.saw(named.empty() ? std::strerror(EFBIG) : "каталог")) << "and why\n" << w.all();
     EXPECT_TRUE(w.saw("Ошибка записи файла")) << w.all();
     EXPECT_TRUE(w.ctl().GRIDEDITFLAG) << "the edits are still to be saved";
@@ -186,8 +186,7 @@ TEST_P(ExchangeWrite, FailureIsSaidAndTheProgramKeepsTheEdits)
     EXPECT_FALSE(w.ctl().GRIDEDITFLAG) << w.all();
     EXPECT_TRUE(w.trigger("MakeCalc_0"));
     EXPECT_FALSE(w.saw("Ошибка записи файла")) << w.all();
-    EXPECT_TRUE(fs::is_regular_file(w.work() + "TIRVELO.REZ"))
-        << w.all();
+    EXPECT_TRUE(fs::is_regular_file(w.work() + "TIRVELO.REZ")) << w.all();
 }
 
 INSTANTIATE_TEST_SUITE_P(KeepWork, ExchangeWrite, ::testing::ValuesIn(kWriteFailures),

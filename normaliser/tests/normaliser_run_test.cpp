@@ -326,8 +326,8 @@ const NoContour kNoContour[] = {
     {"BlanksOnly", "\r\n  \r\n", "the contour file is empty"},
     {"NegativeCount", nrm::make_CTR_LTR_ETR_file_operHeader(100, 50, 0, -5) + "\r\n", "gives -5 contour lines"},
     {"NegativeCountBeforeThePart",
-     nrm::make_CTR_LTR_ETR_file_operHeader(100, 50, 3, -5) + "\r\n" + nrm::make_CTR_LTR_ETR_file_operHeader(100, 50, 0, 0) +
-         "\r\n",
+     nrm::make_CTR_LTR_ETR_file_operHeader(100, 50, 3, -5) + "\r\n" +
+         nrm::make_CTR_LTR_ETR_file_operHeader(100, 50, 0, 0) + "\r\n",
      "gives -5 contour lines"},
 };
 void PrintTo(const NoContour& c, std::ostream* os) { *os << c.name; }
