@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QStringList>
 #include <QTranslator>
 
 #include <cstdio>
@@ -26,6 +27,20 @@ inline bool AnswerConsoleQuestion(int argc, char** argv, const char* program, co
         return true;
     }
     return false;
+}
+
+/// The program's own arguments exactly as given (argv[1] on), read before the application object
+/// exists; `qtArgc` and `qtArgv` then hold the program name alone, for the application object, so
+/// that Qt takes none of them as its own options ("-platform", "-stylesheet", ...) and the
+/// program's arguments keep their places.
+inline QStringList ProgramArguments(int argc, char** argv, int& qtArgc, char** qtArgv)
+{
+    QStringList args;
+    for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+    qtArgc = 1;
+    qtArgv[0] = argv[0];
+    qtArgv[1] = nullptr;
+    return args;
 }
 
 /// Loads Qt's Russian translation (buttons and titles of Qt's dialogs); false when it is not

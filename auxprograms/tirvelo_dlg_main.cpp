@@ -29,11 +29,15 @@ const char kUsage[] =
 int main(int argc, char* argv[])
 {
     if (aux::AnswerConsoleQuestion(argc, argv, "TIRVELO_DLG", TVL_VERSION_TEXT, kUsage)) return 0;
-    QApplication app(argc, argv);
+    // The arguments are the program's, as given: Qt takes none of them as its own option.
+    int qtArgc = 1;
+    char* qtArgv[2] = {};
+    const QStringList args = aux::ProgramArguments(argc, argv, qtArgc, qtArgv);
+    QApplication app(qtArgc, qtArgv);
     QApplication::setApplicationName(QStringLiteral("TIRVELO_DLG"));
     aux::InstallQtTranslations(app);
     // The container holds the glyphs and the countdown; it is never shown.
     aux::Tfrm_Dialogs_Container frm_Dialogs_Container;
     // The answer is the exit status; the window loop is never entered.
-    return aux::runMessageDialogProgram(app.arguments().mid(1), frm_Dialogs_Container);
+    return aux::runMessageDialogProgram(args, frm_Dialogs_Container);
 }

@@ -27,12 +27,16 @@ const char kUsage[] =
 int main(int argc, char* argv[])
 {
     if (aux::AnswerConsoleQuestion(argc, argv, "Tirvelo_GraphViz", TVL_VERSION_TEXT, kUsage)) return 0;
-    QApplication app(argc, argv);
+    // The arguments are the program's, as given: Qt takes none of them as its own option.
+    int qtArgc = 1;
+    char* qtArgv[2] = {};
+    const QStringList args = aux::ProgramArguments(argc, argv, qtArgc, qtArgv);
+    QApplication app(qtArgc, qtArgv);
     QApplication::setApplicationName(QStringLiteral("Tirvelo_GraphViz"));
     aux::InstallQtTranslations(app);
     aux::BoxViewerMessages messages;
 
-    const aux::ViewerCommandLine commandLine = aux::ParseViewerCommandLine(app.arguments().mid(1));
+    const aux::ViewerCommandLine commandLine = aux::ParseViewerCommandLine(args);
     if (!commandLine.ok) {
         messages.showMessage(commandLine.refusal);
         return aux::kViewerRefusalExitCode;

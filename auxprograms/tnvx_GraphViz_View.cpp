@@ -23,6 +23,10 @@
 #include <QUtf8StringView>
 
 #include <algorithm>
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
 #include <cstdio>
 
 namespace aux {
@@ -70,6 +74,156 @@ std::optional<QString> tooLargeToLayOut(const TGVCntxGraph& graph, const QString
                .arg(edges)
                .arg(kMaxLaidOutNodes)
                .arg(kMaxLaidOutEdges) +
+           quoted(dotFile);
+}
+
+/// A point or size attribute ("7.5,10", "10", "7.5,10!"): its numbers and whether it ends in "!".
+struct AttrNumbers {
+    std::vector<double> values;
+    bool bang = false;
+};
+
+std::optional<AttrNumbers> attrNumbers(std::string text)
+{
+    text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t'; }), text.end());
+    AttrNumbers r;
+    if (!text.empty() && text.back() == '!') {
+        r.bang = true;
+        text.pop_back();
+    }
+    for (std::size_t start = 0; start <= text.size();) {
+        std::size_t end = text.find(',', start);
+        if (end == std::string::npos) end = text.size();
+        const std::optional<double> v = graphvizTextToFloat(std::string_view(text).substr(start, end - start));
+        if (!v || !std::isfinite(*v)) return std::nullopt;
+        r.values.push_back(*v);
+        start = end + 1;
+    }
+    return r;
+}
+
+/// The value of a root-graph attribute ("" when the graph does not set it).
+std::string rootAttr(const TGVCntxGraph& graph, const std::string& name)
+{
+    const IGVGraph root = graph.Root();
+    return root ? root->AttrDef(name, "")->AsString() : std::string();
+}
+
+QString sizeRefusal(const QString& what, const std::string& value, const QString& allowed, const QString& dotFile)
+{
+    return kViewerPrefix +
+           QStringLiteral("GRAPH TOO LARGE TO DRAW: %1=\"%2\" (%3): ")
+               .arg(what, QString::fromStdString(value), allowed) +
+           quoted(dotFile);
+}
+
+/// The resolution the picture is drawn with: the graph's "dpi" (or "resolution"), else 96.
+double drawingDpi(const TGVCntxGraph& graph)
+{
+    std::string dpi = rootAttr(graph, "dpi");
+    if (dpi.empty()) dpi = rootAttr(graph, "resolution");
+    const std::optional<double> v = graphvizTextToFloat(dpi);
+    return v && *v > 0 ? *v : 96.0;
+}
+
+// The refusal of a graph whose attributes ask for a picture larger than is drawn (Graphviz would
+// allocate gigabytes for it), or nothing. Checked before the layout.
+std::optional<QString> drawingAttributesRefusal(const TGVCntxGraph& graph, const QString& dotFile)
+{
+    for (const char* name : {"dpi", "resolution"}) {
+        const std::string v = rootAttr(graph, name);
+        if (v.empty()) continue;
+        // A value that is no number is said after the drawing (Graphviz draws at its default).
+        const std::optional<double> dpi = graphvizTextToFloat(v);
+        if (dpi && (!std::isfinite(*dpi) || *dpi < 1.0 || *dpi > kMaxGraphDpi))
+            return sizeRefusal(QString::fromLatin1(name), v,
+                               QStringLiteral("допустимо от 1 до %1 точек на дюйм").arg(kMaxGraphDpi), dotFile);
+    }
+    const double dpi = drawingDpi(graph);
+    if (const std::string v = rootAttr(graph, "size"); !v.empty()) {
+        const std::optional<AttrNumbers> n = attrNumbers(v);
+        bool ok = n && !n->values.empty() && n->values.size() <= 2;
+        if (ok)
+            for (double x : n->values) ok = ok && x > 0;
+        // Only "!" makes the drawing as large as the size; without it the size only shrinks it.
+        if (ok && n->bang) {
+            const double w = n->values[0] * dpi, h = n->values.back() * dpi;
+            ok = w <= kMaxPictureSide && h <= kMaxPictureSide && w * h <= kMaxPicturePixels;
+        }
+        if (!ok)
+            return sizeRefusal(QStringLiteral("size"), v,
+                               QStringLiteral("положительные размеры в дюймах, рисунок не более %1 точек по стороне "
+                                              "и %2 млн точек")
+                                   .arg(kMaxPictureSide)
+                                   .arg(kMaxPicturePixels / 1e6),
+                               dotFile);
+    }
+    if (const std::string v = rootAttr(graph, "ratio"); !v.empty()) {
+        const std::optional<double> r = graphvizTextToFloat(v);
+        const bool word = v == "fill" || v == "compress" || v == "expand" || v == "auto";
+        if (!word && !(r && *r >= 0.01 && *r <= 100.0))
+            return sizeRefusal(QStringLiteral("ratio"), v,
+                               QStringLiteral("fill, compress, expand, auto или число от 0.01 до 100"), dotFile);
+    }
+    if (const std::string v = rootAttr(graph, "page"); !v.empty()) {
+        const std::optional<AttrNumbers> n = attrNumbers(v);
+        bool ok = n && !n->values.empty() && n->values.size() <= 2;
+        if (ok)
+            for (double x : n->values) ok = ok && x >= 1.0 && x * dpi <= kMaxPictureSide;
+        if (!ok)
+            return sizeRefusal(
+                QStringLiteral("page"), v,
+                QStringLiteral("страница не меньше 1 дюйма и не более %1 точек по стороне").arg(kMaxPictureSide),
+                dotFile);
+    }
+    for (const char* name : {"pad", "margin"}) {
+        const std::string v = rootAttr(graph, name);
+        if (v.empty()) continue;
+        const std::optional<AttrNumbers> n = attrNumbers(v);
+        bool ok = n && !n->values.empty() && n->values.size() <= 2 && !n->bang;
+        if (ok)
+            for (double x : n->values) ok = ok && x >= 0 && x <= 10.0;
+        if (!ok) return sizeRefusal(QString::fromLatin1(name), v, QStringLiteral("от 0 до 10 дюймов"), dotFile);
+    }
+    if (const std::string v = rootAttr(graph, "scale"); !v.empty()) {
+        const std::optional<AttrNumbers> n = attrNumbers(v);
+        bool ok = n && !n->values.empty() && n->values.size() <= 2 && !n->bang;
+        if (ok)
+            for (double x : n->values) ok = ok && x > 0 && x <= 10.0;
+        if (!ok)
+            return sizeRefusal(QStringLiteral("scale"), v, QStringLiteral("число больше 0 и не более 10"), dotFile);
+    }
+    if (const std::string v = rootAttr(graph, "viewport"); !v.empty())
+        return sizeRefusal(QStringLiteral("viewport"), v, QStringLiteral("не поддерживается"), dotFile);
+    return std::nullopt;
+}
+
+// The refusal of a laid-out graph whose picture would be larger than is drawn, or nothing: the
+// drawing's size as the plain rendering gives it ("graph scale width height", inches, the scale
+// being that of the size attribute), at its resolution, with its margins.
+std::optional<QString> laidOutSizeRefusal(TGVCntxGraph& graph, const QString& dotFile)
+{
+    const auto plain = graph.RenderData("plain");
+    const std::string_view text = plain->bytes();
+    const std::string first(text.substr(0, text.find('\n')));
+    std::istringstream in(first);
+    std::string word;
+    double scale = 0, w = 0, h = 0;
+    if (!(in >> word >> scale >> w >> h) || word != "graph") return std::nullopt;
+    const double dpi = drawingDpi(graph);
+    double pad = 4.0 / 72.0;
+    if (const std::optional<AttrNumbers> p = attrNumbers(rootAttr(graph, "pad")); p && !p->values.empty())
+        pad = p->values[0];
+    const double pw = (w * scale + 2 * pad) * dpi, ph = (h * scale + 2 * pad) * dpi;
+    if (pw <= kMaxPictureSide && ph <= kMaxPictureSide && pw * ph <= kMaxPicturePixels) return std::nullopt;
+    return kViewerPrefix +
+           QStringLiteral(
+               "GRAPH TOO LARGE TO DRAW: %1 x %2 points (at most %3 points a side and "
+               "%4 million points are drawn): ")
+               .arg(qint64(pw))
+               .arg(qint64(ph))
+               .arg(kMaxPictureSide)
+               .arg(kMaxPicturePixels / 1e6) +
            quoted(dotFile);
 }
 
@@ -180,7 +334,8 @@ DotDrawing DrawDotFile(TGVContext* context, const QString& dotFile, const QStrin
         messages.showError(kViewerPrefix + "NOT A DOT GRAPH: " + quoted(dotFile));
         return d;
     }
-    if (const std::optional<QString> refusal = tooLargeToLayOut(*graph.graph, dotFile)) {
+    if (std::optional<QString> refusal = tooLargeToLayOut(*graph.graph, dotFile);
+        refusal || (refusal = drawingAttributesRefusal(*graph.graph, dotFile))) {
         messages.showError(*refusal);
         return d;
     }
@@ -189,10 +344,17 @@ DotDrawing DrawDotFile(TGVContext* context, const QString& dotFile, const QStrin
         messages.showError(kLayoutFailed);
         return d;
     }
+    if (const std::optional<QString> refusal = laidOutSizeRefusal(*graph.graph, dotFile)) {
+        messages.showError(*refusal);
+        if (!outputFile.isEmpty()) messages.showError(kViewerPrefix + "NOT WRITTEN FILE: " + quoted(outputFile));
+        return d;
+    }
     if (!outputFile.isEmpty()) {
-        // The user asked for this file: a file Graphviz could not write is said, not passed over.
+        // The user asked for this file: a file Graphviz could not write (or wrote empty) is said,
+        // not passed over.
         const int rc = graph.graph->RenderFilename(format.toStdString(), outputFile.toStdString());
-        if (rc != 0 || !QFileInfo(outputFile).isFile())
+        const QFileInfo written(outputFile);
+        if (rc != 0 || !written.isFile() || written.size() == 0)
             messages.showError(kViewerPrefix + "NOT WRITTEN FILE: " + quoted(outputFile));
     }
 
@@ -232,12 +394,15 @@ DotExport ExportDotFile(TGVContext* context, const QString& dotFile, const QStri
     r.caption = captionFromFirstLine(firstLineOf(*bytes));
     if (!context || !TGVContext::LibsLoaded(context->binding())) return r;
     GraphCloser graph{context->NewGraph(bytes->toStdString())};
-    if (!graph.graph->GraphHandle() || tooLargeToLayOut(*graph.graph, dotFile)) return r;
+    if (!graph.graph->GraphHandle() || tooLargeToLayOut(*graph.graph, dotFile) ||
+        drawingAttributesRefusal(*graph.graph, dotFile))
+        return r;
     graph.graph->Layout(*context, "dot");
-    if (context->binding().lastLayoutResult < 0) return r;
+    if (context->binding().lastLayoutResult < 0 || laidOutSizeRefusal(*graph.graph, dotFile)) return r;
     // File names stay UTF-8, as the file system here takes them.
     const int rc = graph.graph->RenderFilename(format.toStdString(), fileName.toStdString());
-    r.written = rc == 0 && QFileInfo(fileName).isFile();
+    const QFileInfo written(fileName);
+    r.written = rc == 0 && written.isFile() && written.size() > 0;
     return r;
 }
 

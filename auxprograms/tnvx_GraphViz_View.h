@@ -69,6 +69,11 @@ public:
 /// overflows the stack) and its time grows fast with the size; the core's graphs stay far below.
 inline constexpr int kMaxLaidOutNodes = 10000;
 inline constexpr int kMaxLaidOutEdges = 20000;
+/// The largest picture drawn: a resolution and a side in pixels that Graphviz's renderers allocate
+/// without trouble (a side of 16384 pixels at 4 bytes each), and at most 25 million pixels.
+inline constexpr double kMaxGraphDpi = 600.0;
+inline constexpr double kMaxPictureSide = 16384.0;
+inline constexpr double kMaxPicturePixels = 25e6;
 
 struct DotDrawing {
     std::optional<QString> caption;   ///< from the file's first line

@@ -12,8 +12,13 @@
 #include <QFileInfo>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tvl {
 
@@ -38,12 +43,49 @@ TCalcRun::TCalcRun(CalcRunHost& host, TMessageService& messages, CoreProcessPort
 {
 }
 
+unsigned TCalcRun::workFileMode() const
+{
+    // The owner keeps reading and writing; the group and others get what the project gives them.
+    struct stat st {};
+    if (projectFile.empty() || ::stat(projectFile.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0666;
+    return unsigned((st.st_mode & 0066) | 0600);
+}
+
+void TCalcRun::restrictWorkFiles() const
+{
+    const mode_t files = mode_t(workFileMode());
+    // A folder is entered by whoever may read the project, and written by whoever may write it.
+    mode_t folder = S_IRWXU;
+    if (files & S_IRGRP) folder |= S_IRGRP | S_IXGRP;
+    if (files & S_IWGRP) folder |= S_IWGRP;
+    if (files & S_IROTH) folder |= S_IROTH | S_IXOTH;
+    if (files & S_IWOTH) folder |= S_IWOTH;
+    const std::string dir = TVLxProjectDir();
+    const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (dfd < 0) return;
+    struct stat st {};
+    if (::fstat(dfd, &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & 0777 & ~folder) != 0)
+        ::fchmod(dfd, st.st_mode & 07777 & (folder | ~mode_t(0777)));
+    ::close(dfd);
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(dir, ec)) {
+        // Links are not followed: only the files of the folder itself are narrowed.
+        const int fd = ::open(e.path().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+            (st.st_mode & 0777 & ~files) != 0)
+            ::fchmod(fd, st.st_mode & 0777 & files);
+        ::close(fd);
+    }
+}
+
 void TCalcRun::Init_TIRVELO_WorkFiles_Dir()
 {
     const QString dir = q(TVLxProjectDir());
     QFileInfo fi(dir);
-    if (fi.isDir() && fi.isWritable()) return;
-    if (!QDir().mkpath(dir)) m_msg.TNVX_ErrorMessage(QStringLiteral("ERROR CREATE DIR\r") + dir);
+    if (!(fi.isDir() && fi.isWritable()) && !QDir().mkpath(dir))
+        m_msg.TNVX_ErrorMessage(QStringLiteral("ERROR CREATE DIR\r") + dir);
+    restrictWorkFiles();
 }
 
 void TCalcRun::ClearTIRVELOTmpFiles_OPT_TKR_TTR_TTP_REZ_ERR_CTR_DIM_LTR_LOG()
@@ -203,8 +245,14 @@ bool TCalcRun::MakeTIRVELO_OPT_TKR_TTR(int iCalc, bool TKRonly)
     ds.calcModeFilter = calcModeFilter;
     ds.platformMessage = [this](const QString& c, const QString& t) { m_msg.TNVX_ErrorMessage(c, t); };
     ds.showError = [this](const QString& t) { m_msg.ShowTIRVELO_Error(t); };
+    ds.fileMode = workFileMode();
     const DataSetResult r = MakeDimsolvDATASet(ds, iCalc, false, TKRonly);
-    if (r.code != 0 && r.badCheckCol > 0 && r.badCheckRow > 0) {
+    restrictWorkFiles();
+    if (r.writeFailed) {
+        // A file that cannot be written (a full disk, a folder in its place) stops the calculation
+        // only: the program and the user's edits stay.
+        m_msg.ShowTIRVELO_Error(r.message);
+    } else if (r.code != 0 && r.badCheckCol > 0 && r.badCheckRow > 0) {
         SetGridErrorsToTIRVELOx_WarnErr(r.iTABLE, r.code, r.badCheckCol, r.badCheckRow, r.message);
         m_host->ShowGridTable(r.iTABLE);
         m_host->selectCell(r.badCheckCol, r.badCheckRow);
@@ -283,6 +331,7 @@ int TCalcRun::Exec_DIMSOLV_TIRVELOcalc(int iCalc)
 
 void TCalcRun::loadRunResults(bool failed)
 {
+    restrictWorkFiles();
     m_msg.ShowTIRVELO_NoModal(kCaptionNorlith, QStringLiteral("Загрузка и конвертация файла результатов расчета...\r"));
     TRezultsLoad load;
     load.fileName = TVLxProjectDir() + kFileREZ;

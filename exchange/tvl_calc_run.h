@@ -111,6 +111,11 @@ public:
 
     /// The work folder: project folder + "TVLs.tmp/".
     std::string TVLxProjectDir() const { return projectDir + kWorkDirName; }
+    /// The rights of a work file: the owner's read and write, and no more for the group and others
+    /// than the project file gives them (0666 while the project has no file).
+    unsigned workFileMode() const;
+    /// Narrows the work folder and its files to the project's rights (see workFileMode).
+    void restrictWorkFiles() const;
 
     /// One run of modes 0..6; the run status, or -1 when it stopped before the core started.
     int Exec_DIMSOLV_TIRVELOcalc(int iCalc);

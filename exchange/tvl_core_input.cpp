@@ -14,6 +14,13 @@
 #include <cstdlib>
 #include <fstream>
 
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace tvl {
 
 namespace {
@@ -201,15 +208,52 @@ int HowManyCommentsAndEmptyLinesAboveCurrentLine(const TTKR_TTR& t, int currline
     return n;
 }
 
+namespace {
+
+QString writeFailure(const std::string& path, int err)
+{
+    QString why = QString::fromLocal8Bit(std::strerror(err));
+    if (err == EISDIR) why = QStringLiteral("на месте файла находится каталог");
+    return QStringLiteral("Ошибка записи файла обмена с расчетным модулем:\r") + QString::fromStdString(path) +
+           QStringLiteral("\r") + why;
+}
+
+/// Writes all of `bytes` to `fd`; 0 or the errno of the failure.
+int writeAllBytes(int fd, const std::string& bytes)
+{
+    for (std::size_t done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return errno;
+        if (n == 0) return ENOSPC;
+        done += std::size_t(n);
+    }
+    return 0;
+}
+
+}  // namespace
+
 TableWriteResult writeExchangeTable(const std::string& path, TTKR_TTR& t, const TFMTarr& fmt, int indTable,
-                                    int rootShift, const TCalcModeFunction& filter, TGridCellMarks* marks)
+                                    int rootShift, const TCalcModeFunction& filter, TGridCellMarks* marks,
+                                    unsigned mode)
 {
     TableWriteResult res;
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    if (!f) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode_t(mode));
+    if (fd < 0) {
         res.code = -1;
+        res.message = writeFailure(path, errno);
         return res;
     }
+    // A file made before keeps no more rights than asked for now.
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && (st.st_mode & 0777 & ~mode_t(mode)) != 0)
+        ::fchmod(fd, st.st_mode & mode_t(mode) & 0777);
+    const auto finish = [&](const std::string& bytes) {
+        int err = writeAllBytes(fd, bytes);
+        if (::close(fd) != 0 && err == 0) err = errno;
+        return err;
+    };
+    std::string out;
     bool any = false;
     const int lastCol = std::min<int>(t.maxCol, (kTableCols - 1));
     for (int r = 1; r <= t.maxRow; ++r) {
@@ -226,7 +270,8 @@ TableWriteResult writeExchangeTable(const std::string& path, TTKR_TTR& t, const 
             if (filter) s = filter(t, s, c, r);
             const CellCheck k = _checkCellValue(s, fmt, c, gridRow, true);
             if (k.code != 0) {
-                f.close();
+                // The rows before the bad cell stay written, as they always were.
+                (void)finish(out);
                 res.code = k.code;
                 res.badCheckCol = c;
                 res.badCheckRow = gridRow;
@@ -237,12 +282,12 @@ TableWriteResult writeExchangeTable(const std::string& path, TTKR_TTR& t, const 
             line += s;
         }
         line += "\r\n";
-        f.write(line.data(), std::streamsize(line.size()));
+        out += line;
         any = true;
     }
-    f.close();
-    if (!f) {
+    if (const int err = finish(out); err != 0) {
         res.code = -1;
+        res.message = writeFailure(path, err);
         return res;
     }
     if (!any) {
@@ -262,7 +307,11 @@ DataSetResult MakeDimsolvDATASet(TDimsolvDataSet& ds, int CalcNumber, bool Optio
         if (ds.options->saveOptionsFile(optPath) == 0) break;
         if (++failures >= 3) {
             res.code = badSaveTIRVELO_TVLx;
-            res.message = getTIRVELO_ERRMSG(badSaveTIRVELO_TVLx, QString::fromStdString(optPath));
+            res.writeFailed = true;
+            struct stat st {};
+            res.message = writeFailure(optPath, ::stat(optPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? EISDIR
+                                                : errno != 0                                             ? errno
+                                                                                                         : EIO);
             return res;
         }
         if (ds.platformMessage)
@@ -292,9 +341,10 @@ DataSetResult MakeDimsolvDATASet(TDimsolvDataSet& ds, int CalcNumber, bool Optio
     tmp_arrTable.maxRow = std::uint16_t(nRoots + tkr.maxRow + 1);
     tmp_arrTable.maxCol = tkr.maxCol;
     TableWriteResult w = writeExchangeTable(ds.workDir + kFileTKR, tmp_arrTable, fmtArrTKRTabl_13(), indTableTKR,
-                                            nRoots, nullptr, ds.marks);
+                                            nRoots, nullptr, ds.marks, ds.fileMode);
     if (w.code != 0) {
         res.code = w.code;
+        res.writeFailed = w.code == -1;
         res.badCheckCol = w.badCheckCol;
         res.badCheckRow = w.badCheckRow;
         res.message = w.message;
@@ -305,9 +355,10 @@ DataSetResult MakeDimsolvDATASet(TDimsolvDataSet& ds, int CalcNumber, bool Optio
     res.iTABLE = indTableTTR;
     const bool filtered = CalcNumber == 0 || CalcNumber == 2;
     w = writeExchangeTable(ds.workDir + kFileTTR, *ds.aTTR, fmtArrTTRTabl_13(), indTableTTR, 0,
-                           filtered ? ds.calcModeFilter : TCalcModeFunction{}, ds.marks);
+                           filtered ? ds.calcModeFilter : TCalcModeFunction{}, ds.marks, ds.fileMode);
     if (w.code == badTableEmpty) return res;
     res.code = w.code;
+    res.writeFailed = w.code == -1;
     res.badCheckCol = w.badCheckCol;
     res.badCheckRow = w.badCheckRow;
     res.message = w.message;

@@ -78,14 +78,17 @@ struct TableWriteResult {
     int code = 0;          ///< 0, -1 (file not created), -20 (bad cell), -27 (nothing written)
     int badCheckCol = -1;  ///< grid column and row of the bad cell; -1 after a complete write
     int badCheckRow = -1;
-    QString message;  ///< the coded text of a bad cell
+    QString message;  ///< the coded text of a bad cell; for code -1 the file and why it was not written
 };
 
 /// Writes one table as fixed-width lines (CR LF), rows 1..maxRow, skipping marked rows; stops at
 /// the first bad cell. `rootShift` rows in front belong to no grid row. Marks of written cells of
 /// grid table `indTable` are cleared in `marks` (when given).
+/// The file is created with `mode` (before the umask); a file that cannot be created or written gives
+/// -1 with the file and the reason in `message`.
 TableWriteResult writeExchangeTable(const std::string& path, TTKR_TTR& t, const TFMTarr& fmt, int indTable,
-                                    int rootShift, const TCalcModeFunction& filter, TGridCellMarks* marks);
+                                    int rootShift, const TCalcModeFunction& filter, TGridCellMarks* marks,
+                                    unsigned mode = 0666);
 
 /// What MakeDimsolvDATASet works on.
 struct TDimsolvDataSet {
@@ -99,11 +102,15 @@ struct TDimsolvDataSet {
     /// Shown before a retry of the options file, and for a missing root list.
     std::function<void(const QString& caption, const QString& text)> platformMessage;
     std::function<void(const QString& text)> showError;
+    /// The rights the tables are made with (before the umask): no more than the project's own.
+    unsigned fileMode = 0666;
 };
 
 /// Outcome of MakeDimsolvDATASet.
 struct DataSetResult {
-    int code = 0;    ///< 0 or a negative error code
+    int code = 0;  ///< 0 or a negative error code
+    /// An exchange file could not be written (code -1 or -25): `message` names the file and why.
+    bool writeFailed = false;
     int iTABLE = 0;  ///< table being written when it stopped (1 drawing, 2 technology)
     int badCheckCol = -1;
     int badCheckRow = -1;

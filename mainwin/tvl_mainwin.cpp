@@ -58,6 +58,15 @@ std::string extensionUpper(const std::string& name) { return upper(fs::path(name
 /// link standing at `to` is replaced, never written through.
 bool copyKeepingTime(const std::string& from, const std::string& to) { return CopyFileNoFollow(from, to).empty(); }
 
+/// The bytes of a file ("" when it cannot be read).
+std::string readWholeFile(const std::string& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream buf;
+    buf << in.rdbuf();
+    return buf.str();
+}
+
 /// The lines of a text file, line ends removed.
 std::vector<std::string> readTextLines(const std::string& file)
 {
@@ -133,7 +142,8 @@ bool holderAlive(const TProjectLockHolder& h)
 
 /// Writes the holders into the lock file (removes it when there are none); a link in its place is
 /// replaced, not followed.
-void writeLockFile(const std::string& lockFile, const std::vector<TProjectLockHolder>& holders)
+void writeLockFile(const std::string& lockFile, const std::vector<TProjectLockHolder>& holders,
+                   const std::string& projectFile)
 {
     if (holders.empty()) {
         ::unlink(lockFile.c_str());
@@ -144,7 +154,36 @@ void writeLockFile(const std::string& lockFile, const std::vector<TProjectLockHo
         text += lockField(h.user) + "," + lockField(h.host) + "," + std::to_string(h.pid) + "," + h.token + "," +
                 lockField(h.since) + "\n";
     // The lock is a note for other windows: a folder that takes no file simply has none.
-    (void)WriteFileNoFollow(lockFile, text);
+    // It tells who has the project open: it takes no more rights than the project itself.
+    (void)WriteFileNoFollow(lockFile, text, projectFile);
+}
+
+/// When the backup `bak` holds something the project file `file` lacks, renames it to a dated name
+/// beside it (never over another file) and returns that name, with what the file lacks in `what`;
+/// otherwise "" and the backup stays where it is.
+std::string keepRicherBackup(const std::string& file, const std::string& bak, std::string& what)
+{
+    struct stat st {};
+    if (::lstat(bak.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+    const std::string older = readWholeFile(bak), newer = readWholeFile(file);
+    if (older == newer) return {};
+    what = ProjectHoldsLess(ProjectContentOf(newer), ProjectContentOf(older));
+    if (what.empty()) return {};
+    const fs::path b(bak);
+    const std::string stamp = QDateTime::fromSecsSinceEpoch(qint64(st.st_mtim.tv_sec))
+                                  .toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"))
+                                  .toStdString();
+    const std::string stem = (b.parent_path() / b.stem()).string() + "." + stamp;
+    for (int n = 0; n < 100; ++n) {
+        const std::string dated = stem + (n ? "_" + std::to_string(n) : std::string()) + ".BAK";
+        // link() takes the name only when it is free; the backup then loses its old name.
+        if (::link(bak.c_str(), dated.c_str()) == 0) {
+            ::unlink(bak.c_str());
+            return dated;
+        }
+        if (errno != EEXIST) break;
+    }
+    return {};
 }
 
 /// Whether a name names something; a name that cannot be looked at (a link loop) names nothing usable.
@@ -428,8 +467,19 @@ void TMainWinController::lockProject(const std::string& projectFile)
     me.token = m_lockToken;
     me.since = QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy HH:mm")).toStdString();
     holders.push_back(me);
-    writeLockFile(lockFile, holders);
+    writeLockFile(lockFile, holders, projectFile);
     m_lockedFile = projectFile;
+}
+
+void TMainWinController::removeDeadWindowsLeftovers(const std::string& projectFile)
+{
+    (void)RemoveDeadWritersLeftovers(projectFile);
+    const std::string lockFile = projectLockFileName(projectFile);
+    const std::vector<TProjectLockHolder> holders = readLockFile(lockFile);
+    std::vector<TProjectLockHolder> alive;
+    for (const TProjectLockHolder& h : holders)
+        if (holderAlive(h)) alive.push_back(h);
+    if (alive.size() != holders.size()) writeLockFile(lockFile, alive, projectFile);
 }
 
 void TMainWinController::unlockProject()
@@ -439,7 +489,7 @@ void TMainWinController::unlockProject()
     std::vector<TProjectLockHolder> holders;
     for (const TProjectLockHolder& h : readLockFile(lockFile))
         if (h.token != m_lockToken && holderAlive(h)) holders.push_back(h);
-    writeLockFile(lockFile, holders);
+    writeLockFile(lockFile, holders, m_lockedFile);
     m_lockedFile.clear();
 }
 
@@ -671,7 +721,10 @@ int TMainWinController::ReadExistTVLxOrTVLtToTIRVELOx(const std::string& FileNam
 {
     const std::string projectName = ProjectFileName.empty() ? FileNameToLoad : ProjectFileName;
     // A file that cannot be a project is refused before anything of the open project changes.
-    if (const TProjectFileCheck c = CheckProjectFile(FileNameToLoad); !c.ok()) {
+    // A start project reads the program's template, which holds no table rows.
+    const TProjectFileKind kind =
+        FileNameToLoad == projectName ? TProjectFileKind::project : TProjectFileKind::newProjectTemplate;
+    if (const TProjectFileCheck c = CheckProjectFile(FileNameToLoad, kind); !c.ok()) {
         messages.ShowTIRVELO_ERRMSG(ierrBadTIRVELO_TVLx, q(projectName) + "\r" + q(c.reason));
         return ierrBadTIRVELO_TVLx;
     }
@@ -785,6 +838,9 @@ bool TMainWinController::OpenTVLxOrTVLtProject(std::string TVLxName, bool OnClic
                                  q(TVLxName) + QStringLiteral("\rОткрыть проект?")) != kAnswerYes)
             return false;
     }
+    // What a window killed while saving this project left (its temporary copies, its line in the
+    // lock file) goes now, once its process is known to be gone.
+    if (fileExists(TVLxName)) removeDeadWindowsLeftovers(TVLxName);
     const int a = AskSavePreviosProject();
     if (a == kAnswerCancel) return false;
     if (a == kAnswerYes && SaveTVLxOrTVLtProject(false) != 0) return false;
@@ -793,6 +849,13 @@ bool TMainWinController::OpenTVLxOrTVLtProject(std::string TVLxName, bool OnClic
         lockProject(TVLxName);
         // The backup is the file as it was read whole; a link planted in its place is replaced.
         const std::string bak = (fs::path(TVLxName).replace_extension(".TVLq.BAK")).string();
+        // A backup that holds more than the file just opened (a file cut or emptied since) is not
+        // replaced by less: it is kept under a dated name and the user is told where.
+        std::string what;
+        if (const std::string kept = keepRicherBackup(TVLxName, bak, what); !kept.empty())
+            messages.ShowTIRVELO_Warning(
+                kTvlCaption, QStringLiteral("Открытый файл проекта содержит меньше данных, чем его BAK-копия:\r") +
+                                 q(what) + QStringLiteral("\rПрежняя BAK-копия сохранена под именем:\r") + q(kept));
         if (!copyKeepingTime(TVLxName, bak))
             messages.ShowTIRVELO_Warning(QStringLiteral("Ошибка! Не удалось записать BAK-копию TVLx-файла проекта:\r") +
                                          q(bak));

@@ -265,6 +265,9 @@ private:
     /// Enters this window into the lock file of the project, and removes it from the one it had.
     void lockProject(const std::string& projectFile);
     void unlockProject();
+    /// Removes what windows whose process is gone left of the project: temporary copies of a save
+    /// and their lines in the lock file.
+    void removeDeadWindowsLeftovers(const std::string& projectFile);
     /// A fingerprint of the sections a save replaces (options, model and plan sections).
     static std::string saveFingerprint(const TIniFile& ini);
     /// Asks before a save writes over a file that changed since it was read, or that lost rows on

@@ -6,11 +6,27 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace tvl {
 
 /// What is wrong with a file offered as a project.
-enum class TProjectFileFault { none, missing, notRegular, unreadable, empty, binary, notProject, truncated };
+enum class TProjectFileFault {
+    none,
+    missing,
+    notRegular,
+    unreadable,
+    empty,
+    binary,
+    notProject,
+    truncated,
+    incomplete
+};
+
+/// What the bytes are offered as: a project the user opens, or the program's own template of a new
+/// project (which holds the heads and common data only, no table rows).
+enum class TProjectFileKind { project, newProjectTemplate };
 
 struct TProjectFileCheck {
     TProjectFileFault fault = TProjectFileFault::none;
@@ -20,16 +36,31 @@ struct TProjectFileCheck {
 };
 
 /// Reads the file and checks its bytes (see CheckProjectBytes).
-TProjectFileCheck CheckProjectFile(const std::string& fileName);
+TProjectFileCheck CheckProjectFile(const std::string& fileName, TProjectFileKind kind = TProjectFileKind::project);
 
 /// The checks on the content (the entry point of the fuzz target):
 ///  - empty: no bytes, or blanks and line ends only;
 ///  - binary: a NUL byte, or control characters that a text file does not hold;
-///  - not a project: none of the model's sections (COMMONDATA, SURFS, DIMS, DIMS.T, surfsPARAM,
-///    dimsPARAM, dimsPARAM.T, TABLPLN);
+///  - not a project: none of the model's table sections (SURFS, DIMS, DIMS.T, surfsPARAM, dimsPARAM,
+///    dimsPARAM.T, TABLPLN); common data alone is no project (the template may hold COMMONDATA only);
+///  - incomplete: a saved project (one with the options section or any of the row sections) lacks
+///    one of the row sections surfsPARAM, dimsPARAM, dimsPARAM.T, which every save writes: the file
+///    was cut at a line end before it;
 ///  - cut off: the stage plan section ends with the file before its end line, or the last line has
 ///    no line end and is a broken piece (a section name without "]", a line without "=", or a table
-///    row with fewer fields than the row before it).
-TProjectFileCheck CheckProjectBytes(std::string_view bytes);
+///    row with fewer fields than the row before it or, for the first row, than its table's head).
+TProjectFileCheck CheckProjectBytes(std::string_view bytes, TProjectFileKind kind = TProjectFileKind::project);
+
+/// What a project file holds, for comparing two versions of it: the sections and the number of
+/// entries of each (table rows for the row sections).
+struct TProjectContent {
+    std::vector<std::pair<std::string, std::size_t>> sections;  ///< name (as written), entries
+};
+TProjectContent ProjectContentOf(std::string_view bytes);
+
+/// Whether `older` holds something `newer` does not: a section that is missing in `newer`, or a
+/// table (surfsPARAM, dimsPARAM, dimsPARAM.T, TABLPLN) with more rows. Returns "" when it does not,
+/// else what is missing, in Russian, for the user's message.
+std::string ProjectHoldsLess(const TProjectContent& newer, const TProjectContent& older);
 
 }  // namespace tvl

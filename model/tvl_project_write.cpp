@@ -2,6 +2,8 @@
 #include "model/tvl_project_write.h"
 
 #include <cerrno>
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <vector>
@@ -55,7 +57,9 @@ struct TKeepMode {
 std::string writeTemp(const std::string& target, std::string_view bytes, std::string& error, const TKeepMode& keep = {})
 {
     const fs::path t(target);
-    std::string pattern = (t.parent_path() / ("." + t.filename().string() + ".XXXXXX")).string();
+    // The writer's process number is in the name: what a killed writer leaves is known as its own.
+    std::string pattern =
+        (t.parent_path() / ("." + t.filename().string() + "." + std::to_string(::getpid()) + ".XXXXXX")).string();
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     // mkstemp opens with O_CREAT | O_EXCL and mode 0600: no planted link is followed.
@@ -132,6 +136,12 @@ std::string ReplaceProjectFile(const std::string& fileName, std::string_view byt
     if (exists) {
         if (S_ISDIR(st.st_mode)) return "На месте файла проекта находится каталог";
         if (!S_ISREG(st.st_mode)) return "Файл проекта не является обычным файлом";
+        // A file without the right to write it is not replaced: the rename would pass over the
+        // protection (it asks only for the folder's rights), and the administrator passes every
+        // check of the rights, so for him the file's mode itself decides.
+        const bool writable =
+            ::geteuid() == 0 ? (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 : ::access(target.c_str(), W_OK) == 0;
+        if (!writable) return "Файл проекта защищен от записи (только для чтения)";
         if (!readAll(target, oldBytes, error)) return error;
     }
 
@@ -168,10 +178,18 @@ std::string ReplaceProjectFile(const std::string& fileName, std::string_view byt
     return {};
 }
 
-std::string WriteFileNoFollow(const std::string& fileName, std::string_view bytes)
+std::string WriteFileNoFollow(const std::string& fileName, std::string_view bytes, const std::string& rightsOf)
 {
     std::string error;
-    const std::string tmp = writeTemp(fileName, bytes, error);
+    TKeepMode keep;
+    struct stat st {};
+    if (!rightsOf.empty() && ::stat(rightsOf.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+        // No more rights than that file has (nor than the umask gives), and its group.
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        keep = TKeepMode{true, ((st.st_mode & 0066) | 0600) & (0666 & ~mask), st.st_gid};
+    }
+    const std::string tmp = writeTemp(fileName, bytes, error, keep);
     if (tmp.empty()) return error;
     if (::rename(tmp.c_str(), fileName.c_str()) != 0) {
         error = reason("Не удалось записать файл", errno);
@@ -200,6 +218,35 @@ std::string CopyFileNoFollow(const std::string& from, const std::string& to)
     }
     syncFolder(to);
     return {};
+}
+
+std::vector<std::string> RemoveDeadWritersLeftovers(const std::string& fileName)
+{
+    std::vector<std::string> removed;
+    const fs::path t(fileName);
+    const fs::path dir = t.parent_path().empty() ? fs::path(".") : t.parent_path();
+    const std::string prefixes[] = {"." + t.filename().string() + ".", "." + t.filename().string() + ".BAK."};
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(dir, ec)) {
+        const std::string name = e.path().filename().string();
+        for (const std::string& prefix : prefixes) {
+            if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+            // <prefix><process>.<six characters>
+            const std::string rest = name.substr(prefix.size());
+            const auto dot = rest.find('.');
+            if (dot == 0 || dot == std::string::npos || rest.size() - dot - 1 != 6) continue;
+            if (rest.find_first_not_of("0123456789") != dot) continue;
+            const long pid = std::strtol(rest.substr(0, dot).c_str(), nullptr, 10);
+            if (pid <= 0 || pid == long(::getpid())) continue;
+            // Only a process that is gone: a writer still at work keeps its file.
+            if (::kill(pid_t(pid), 0) == 0 || errno != ESRCH) continue;
+            struct stat st {};
+            if (::lstat(e.path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+            if (::unlink(e.path().c_str()) == 0) removed.push_back(e.path().string());
+            break;
+        }
+    }
+    return removed;
 }
 
 }  // namespace tvl

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tvl {
 
@@ -26,12 +27,19 @@ std::string ReplaceProjectFile(const std::string& fileName, std::string_view byt
 /// Writes `bytes` as the file `fileName` (made as the umask says) through an exclusively created
 /// temporary file renamed over it: a link standing there is replaced, not written through. "" on
 /// success, else the reason.
-std::string WriteFileNoFollow(const std::string& fileName, std::string_view bytes);
+/// With `rightsOf` naming a regular file, the new file takes no more rights than that file gives
+/// (the owner keeps reading and writing) and its group.
+std::string WriteFileNoFollow(const std::string& fileName, std::string_view bytes, const std::string& rightsOf = {});
 
 /// Copies the regular file `from` to `to` with its permissions, group and modification time, through
 /// an exclusively created temporary file renamed over `to`: whatever stands at `to` (a file, or a
 /// link planted there) is replaced, and no link is written through. "" on success, else the reason;
 /// `to` is then as it was.
 std::string CopyFileNoFollow(const std::string& from, const std::string& to);
+
+/// Removes the temporary files that a writer of `fileName` or of its backup ("<name>.BAK") left
+/// beside it when it was killed: only those whose writer process is gone from this computer.
+/// Returns the names removed.
+std::vector<std::string> RemoveDeadWritersLeftovers(const std::string& fileName);
 
 }  // namespace tvl

@@ -289,7 +289,13 @@ FileResult TNormaliserFiles::ReadCtrOperationText(const std::string& text, const
             return readFailure(rd, FileName);
         }
         rd.nextLine();
-        n = std::max(n, 0);
+        // A negative count is no count of lines: the file is damaged, not a block without lines.
+        if (n < 0) {
+            return failure(FileCode::negativeCount,
+                           FileName + ": the block header of operation " + std::to_string(op) + " gives " +
+                               std::to_string(n) + " contour lines",
+                           rd.line() - 1);
+        }
         if (op == OperationID) {
             if (n > kMaxLoadedCtrLines) {
                 return failure(FileCode::tooManyLines,
@@ -344,6 +350,10 @@ FileResult TNormaliserFiles::LoadCtrText(const std::string& text, const std::str
     listing.clear();
     float counter[4] = {0.0f, 0.0f, kPlaceholderStep, 0.0f};  // x1, y1, x2, y2
 
+    // A file without a single block (empty, or blanks only) is no contour of the part.
+    if (text.find_first_not_of(" \t\r\n\x1A") == std::string::npos) {
+        return failure(FileCode::emptyFile, FileName + ": the contour file is empty, it holds no block");
+    }
     FileResult read = ReadCtrOperationText(text, FileName, kPartDrawingOperation);
     if (!read.ok()) {
         return read;

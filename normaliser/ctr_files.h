@@ -42,6 +42,8 @@ enum class FileCode : std::uint8_t {
     tooManyLines = 4,       ///< more than kMaxLoadedCtrLines lines in the part block
     tooManyConeLines = 5,   ///< more than kMaxComplexCones complex-cone lines in the part block
     cannotWrite = 6,
+    negativeCount = 7,  ///< a block header with a negative line count
+    emptyFile = 8,      ///< the contour file holds no block at all
 };
 
 struct FileResult {

@@ -497,6 +497,29 @@ TEST(MessageDialogProgram, CountdownRunsOutWithYes)
     EXPECT_GE(r.ms, 1500);
 }
 
+// The arguments are the program's as given, also when they look like Qt's own options: Qt takes
+// none of them out (which shifted the rest: a dialog that waited, or an abort for a missing display).
+struct QtLookingArguments {
+    const char* name;
+    QStringList args;
+};
+const QtLookingArguments kQtLooking[] = {
+    {"StyleSheet", {"-stylesheet", "/etc/passwd", "m", "2", "-1"}},
+    {"Platform", {"-platform", "xcb", "m", "1"}},
+    {"Reverse", {"-reverse", "m", "x", "1"}},
+};
+void PrintTo(const QtLookingArguments& c, std::ostream* os) { *os << c.name; }
+class DlgArguments : public ::testing::TestWithParam<QtLookingArguments> {};
+TEST_P(DlgArguments, KeepTheirPlaces)
+{
+    // Caption, message, a kind that is no number (a warning) and a countdown of 1 or 2 seconds.
+    const ProgramRun r = runDlg(GetParam().args);
+    EXPECT_EQ(r.exitCode, 6) << r.err.toStdString();
+    EXPECT_GE(r.ms, 800) << "the countdown of argument 4 ran";
+}
+INSTANTIATE_TEST_SUITE_P(MessageDialogProgram, DlgArguments, ::testing::ValuesIn(kQtLooking),
+                         [](const auto& i) { return std::string(i.param.name); });
+
 TEST(MessageDialogProgram, NegativeSecondsAnswerYesAtOnce) { EXPECT_EQ(runDlg({"", "", "2", "-1"}).exitCode, 6); }
 
 TEST(MessageDialogProgram, HugeSecondsAreClampedWithAMessage)

@@ -16,6 +16,8 @@
 #include <QFontMetrics>
 #include <QToolButton>
 
+#include <sys/resource.h>
+
 namespace {
 
 struct Recorder : aux::ViewerMessages {
@@ -445,5 +447,58 @@ TEST(GraphViewerProgram, WritesTheExportOfItsCommandLineWithoutADisplay)
     viewer.kill();
     viewer.waitForFinished();
 }
+
+// A graph whose attributes ask for a picture of gigabytes is refused with the reason before
+// Graphviz lays it out or allocates it; the viewer stays open and writes no export. The viewer
+// runs with its address space limited to 2 GB, as a sign of the gigabytes it must not take.
+struct OversizedGraph {
+    const char* name;
+    QByteArray dot;
+    const char* said;  ///< part of the refusal
+};
+const OversizedGraph kOversized[] = {
+    {"NegativeDpi", "digraph { a -> b; dpi=-72 }\n", "dpi=\"-72\""},
+    {"HugeSizeAndDpi", "digraph { a -> b; size=\"100000,100000!\" dpi=10000 }\n", "dpi=\"10000\""},
+    {"ForcedSize", "digraph { a -> b; size=\"400,400!\" }\n", "size=\"400,400!\""},
+    {"HugeRatio", "digraph { ratio=100000; a -> b -> c }\n", "ratio=\"100000\""},
+    {"TinyPages", "digraph { page=\"0.001,0.001\"; a -> b }\n", "page=\"0.001,0.001\""},
+    {"LongLabel", "digraph { a [label=\"" + QByteArray(12000, 'W') + "\"]; a -> b }\n", "GRAPH TOO LARGE TO DRAW"},
+};
+void PrintTo(const OversizedGraph& c, std::ostream* os) { *os << c.name; }
+class OversizedGraphProgram : public ::testing::TestWithParam<OversizedGraph> {};
+TEST_P(OversizedGraphProgram, IsRefusedWithItsReason)
+{
+    const OversizedGraph& c = GetParam();
+    QTemporaryDir dir;
+    const QString dot = dir.filePath("g.dot");
+    ASSERT_TRUE(tvl::testing::writeFileData(dot, c.dot));
+    const QString out = dir.filePath("g.png");
+    QProcess viewer;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    viewer.setProcessEnvironment(env);
+    viewer.setWorkingDirectory(dir.path());
+    viewer.setChildProcessModifier([] {
+        const rlimit limit{rlim_t(2) << 30, rlim_t(2) << 30};
+        ::setrlimit(RLIMIT_AS, &limit);
+    });
+    viewer.start(auxtest::binDir() + "/GraphViz/Tirvelo_GraphViz", {"-Tpng", dot, "-o" + out});
+    ASSERT_TRUE(viewer.waitForStarted());
+    QByteArray err;
+    QElapsedTimer clock;
+    clock.start();
+    while (!err.contains("tnvx_GraphViz_View: ") && clock.elapsed() < 60000 && viewer.state() == QProcess::Running) {
+        viewer.waitForReadyRead(200);
+        err += viewer.readAllStandardError();
+    }
+    err += viewer.readAllStandardError();
+    EXPECT_TRUE(err.contains(c.said)) << err.toStdString();
+    EXPECT_EQ(viewer.state(), QProcess::Running) << "the viewer stays open after the refusal\n" << err.toStdString();
+    EXPECT_FALSE(QFileInfo(out).size() > 0 && !err.contains("NOT WRITTEN FILE")) << "no export passed for written";
+    viewer.kill();
+    viewer.waitForFinished();
+}
+INSTANTIATE_TEST_SUITE_P(GraphViewer, OversizedGraphProgram, ::testing::ValuesIn(kOversized),
+                         [](const auto& i) { return std::string(i.param.name); });
 
 }  // namespace

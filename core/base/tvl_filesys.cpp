@@ -89,26 +89,42 @@ std::FILE* open_regular(const std::string& path, int flags, const char* fmode, b
     return f;
 }
 
+/// A link planted at an output's name is removed, so that the open that follows (with O_NOFOLLOW)
+/// makes the file there instead of writing where the link points.
+void unlink_planted_link(const std::string& path)
+{
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) ::unlink(path.c_str());
+}
+
 }  // namespace
+
+std::FILE* open_output_file(const std::string& path)
+{
+    unlink_planted_link(path);
+    return open_regular(path, O_WRONLY | O_CREAT | O_NOFOLLOW, "wb", true);
+}
 
 int Units::open(int unit, const std::string& path, Mode mode)
 {
     close(unit);
     std::FILE* f = nullptr;
     bool truncate_pending = false;
+    // Every output is written at its own name: never through a link standing there.
+    if (mode != Mode::read && mode != Mode::read_records) unlink_planted_link(path);
     switch (mode) {
     case Mode::readwrite:
-        f = open_regular(path, O_RDWR, "r+b", false);
+        f = open_regular(path, O_RDWR | O_NOFOLLOW, "r+b", false);
         if (f)
             truncate_pending = true;
         else if (errno == ENOENT)
-            f = open_regular(path, O_RDWR | O_CREAT, "w+b", true);
+            f = open_regular(path, O_RDWR | O_CREAT | O_NOFOLLOW, "w+b", true);
         break;
-    case Mode::write: f = open_regular(path, O_WRONLY | O_CREAT, "wb", true); break;
+    case Mode::write: f = open_regular(path, O_WRONLY | O_CREAT | O_NOFOLLOW, "wb", true); break;
     case Mode::read:
     case Mode::read_records: f = open_regular(path, O_RDONLY, "rb", false); break;
     case Mode::append:
-        f = open_regular(path, O_RDWR, "r+b", false);
+        f = open_regular(path, O_RDWR | O_NOFOLLOW, "r+b", false);
         if (f) std::fseek(f, 0, SEEK_END);
         break;
     }

@@ -53,6 +53,10 @@ int write_failure_status(int err);
 /// regular files: a FIFO or a device in the work folder would block or never end.
 bool is_regular_file(const std::string& path);
 
+/// Creates (or empties) the output file `path` for writing in binary mode: a link standing at the
+/// name is replaced, never written through. nullptr with errno on failure.
+std::FILE* open_output_file(const std::string& path);
+
 /// Open streams of one run. Records are written with CR LF to files and LF to the console;
 /// reading strips the CR of CR LF lines. Writing to a stream that is not open is ignored.
 /// Only regular files are opened (anything else fails with the status of EINVAL).

@@ -13,6 +13,7 @@
 #include "core/base/prints.h"
 #include "core/base/run_context.h"
 #include "core/base/strlib.h"
+#include "core/base/tvl_filesys.h"
 #include "core/plan/planet.h"
 
 namespace core {
@@ -74,7 +75,7 @@ std::string plan_record(RunContext& ctx, const planet& pl, long r)
 void writeplan_to_pln(RunContext& ctx, tvl_preread& pr, planet& pl)
 {
     const std::string path = std::string(trimr(ctx.filesys.prjroot)) + kPlanFile;
-    std::FILE* f = std::fopen(path.c_str(), "wb");
+    std::FILE* f = open_output_file(path);
     if (f == nullptr) plan_not_written(ctx);
     for (long r = 1; r <= pr.detailsurfitsize; ++r) {
         const std::string rec = plan_record(ctx, pl, r) + "\r\n";

@@ -15,6 +15,7 @@
 #include "core/base/prints.h"
 #include "core/base/run_context.h"
 #include "core/base/strlib.h"
+#include "core/base/tvl_filesys.h"
 #include "core/base/decod_m.h"
 #include "core/base/tvl_literals.h"
 #include "core/plan/plan_text.h"
@@ -40,7 +41,7 @@ bool ttp_open(RunContext& ctx, planet& pl)
 {
     const std::string path = ttp_path(ctx);
     pl.ttp_tmp_path = path + ".tmp";
-    pl.ttp_file = std::fopen(pl.ttp_tmp_path.c_str(), "wb");
+    pl.ttp_file = open_output_file(pl.ttp_tmp_path);
     pl.ttp_stages.clear();
     pl.ttp_stage = etZAG;
     return pl.ttp_file != nullptr;

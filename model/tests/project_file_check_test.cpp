@@ -18,7 +18,11 @@ using namespace tvl;
 using namespace tvl::testing;
 namespace fs = std::filesystem;
 
-const std::string kHead = "[COMMONDATA]\r\nCODEPAGE=1251\r\n\r\n[SURFS]\r\nsurfsLIST=1, 2\r\n\r\n";
+const std::string kHead =
+    "[OPTIONS]\r\nISO=1\r\n[COMMONDATA]\r\nCODEPAGE=1251\r\n\r\n[SURFS]\r\nsurfsLIST=1, 2\r\n"
+    "surfsHEAD=TYPE, DIR, GROUP, ROUGH, X1, Y1, X2, Y2, KIND, PARAM1, PARAM2, PARAM3, CADID, END, \r\n\r\n"
+    "[DIMS.T]\r\ndimsHEAD=NOP, SEQNO, BIENBASE, BIENVALUE, TH, TK, NOM, BO, HO, IT, ZMIN, METRIX, TAG, CADFILE, TX, "
+    "TY, CADID, \r\n\r\n[surfsPARAM]\r\n1=1, 0, , , 0, 0, 0, 20, , , , , , *\r\n\r\n[dimsPARAM]\r\n\r\n";
 const std::string kTech =
     "[dimsPARAM.T]\r\n1=0, , , , 1, 5, 62, 0.5, -0.5, 14, , , , , , , \r\n"
     "2=10, , , , 1, 5, , , , 12, 0.3, , , , , , \r\n";
@@ -27,15 +31,23 @@ struct CheckCase {
     const char* name;
     std::string bytes;
     TProjectFileFault fault;
+    TProjectFileKind kind = TProjectFileKind::project;
 };
 
 const CheckCase kCases[] = {
     {"Project", kHead + kTech, TProjectFileFault::none},
     {"TemplateWithHeadsOnly", "[SURFS]\r\nsurfsHEAD=TYPE, \r\n[DIMS]\r\ndimsHEAD=NR, \r\n", TProjectFileFault::none},
     {"LastLineWithoutLineEndButWhole", kHead + kTech.substr(0, kTech.size() - 2), TProjectFileFault::none},
-    {"LowerCaseSectionNames", "[commondata]\nCODEPAGE=866\n", TProjectFileFault::none},
-    {"PlanSectionEndedByItsEndLine", kHead + "[TABLPLN]\r\n=: 1\r\n;END_TABLPLN\r\n", TProjectFileFault::none},
-    {"PlanSectionEndedByABlankLine", kHead + "[TABLPLN]\r\n=: 1\r\n\r\n", TProjectFileFault::none},
+    {"LowerCaseSectionNames", "[commondata]\nCODEPAGE=866\n[surfs]\nsurfsLIST=\n", TProjectFileFault::none},
+    {"TemplateWithCommonDataOnly", "[COMMONDATA]\r\nCODEPAGE=866\r\n", TProjectFileFault::none,
+     TProjectFileKind::newProjectTemplate},
+    {"ForeignIniWithCommonData", "[COMMONDATA]\r\nuser=me\r\n[Colors]\r\nback=1\r\n", TProjectFileFault::notProject},
+    {"CutAtALineEndBeforeTheTechnologyTable", kHead, TProjectFileFault::incomplete},
+    {"CutAtALineEndBeforeTheRowTables", kHead.substr(0, kHead.find("[surfsPARAM]")), TProjectFileFault::incomplete},
+    {"FirstTechnologyRowCut", kHead + kTech.substr(0, kTech.find("\r\n2=") - 30), TProjectFileFault::truncated},
+    {"FirstSurfaceRowCut", kHead.substr(0, kHead.find("20, , ,")), TProjectFileFault::truncated},
+    {"PlanSectionEndedByItsEndLine", kHead + kTech + "[TABLPLN]\r\n=: 1\r\n;END_TABLPLN\r\n", TProjectFileFault::none},
+    {"PlanSectionEndedByABlankLine", kHead + kTech + "[TABLPLN]\r\n=: 1\r\n\r\n", TProjectFileFault::none},
     {"Empty", "", TProjectFileFault::empty},
     {"BlankLinesOnly", "\r\n  \r\n\t\r\n", TProjectFileFault::empty},
     {"NulByte", kHead + std::string(1, '\0') + kTech, TProjectFileFault::binary},
@@ -45,7 +57,7 @@ const CheckCase kCases[] = {
     {"CutInsideATechnologyRow", kHead + kTech.substr(0, kTech.size() - 20), TProjectFileFault::truncated},
     {"CutInsideAKey", kHead + kTech + "3", TProjectFileFault::truncated},
     {"CutInsideASectionName", kHead + "[dimsPAR", TProjectFileFault::truncated},
-    {"CutInsideThePlan", kHead + "[TABLPLN]\r\n=: 1\r\n=: 2\r\n", TProjectFileFault::truncated},
+    {"CutInsideThePlan", kHead + kTech + "[TABLPLN]\r\n=: 1\r\n=: 2\r\n", TProjectFileFault::truncated},
 };
 
 class ProjectFileCheck : public ::testing::TestWithParam<CheckCase> {};
@@ -53,7 +65,7 @@ class ProjectFileCheck : public ::testing::TestWithParam<CheckCase> {};
 TEST_P(ProjectFileCheck, FindsWhatIsWrong)
 {
     const CheckCase& c = GetParam();
-    const TProjectFileCheck r = CheckProjectBytes(c.bytes);
+    const TProjectFileCheck r = CheckProjectBytes(c.bytes, c.kind);
     EXPECT_EQ(r.fault, c.fault) << r.reason;
     EXPECT_EQ(r.ok(), r.reason.empty()) << "a refusal says why";
 }

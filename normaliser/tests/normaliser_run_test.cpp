@@ -313,6 +313,44 @@ TEST_F(BatchProgram, EmptyPartBlockGivesAnEmptyTxtAnswerAndAnEmptyBlock)
     EXPECT_EQ(readFileBytes(dir / "empty.ctr.out.ctr"), "-65535.00        -65535.00           -1000      0\r\n");
 }
 
+// An input that holds no contour at all (an empty file, a header with a negative line count) is
+// said on standard error and ends with a failure status, in both answer forms and in the window
+// mode: it never passes for a part with an empty contour.
+struct NoContour {
+    const char* name;
+    std::string bytes;
+    const char* said;
+};
+const NoContour kNoContour[] = {
+    {"EmptyFile", "", "the contour file is empty"},
+    {"BlanksOnly", "\r\n  \r\n", "the contour file is empty"},
+    {"NegativeCount", nrm::make_CTR_LTR_ETR_file_operHeader(100, 50, 0, -5) + "\r\n", "gives -5 contour lines"},
+    {"NegativeCountBeforeThePart",
+     nrm::make_CTR_LTR_ETR_file_operHeader(100, 50, 3, -5) + "\r\n" +
+         nrm::make_CTR_LTR_ETR_file_operHeader(100, 50, 0, 0) + "\r\n",
+     "gives -5 contour lines"},
+};
+void PrintTo(const NoContour& c, std::ostream* os) { *os << c.name; }
+class NoContourInput : public ::testing::TestWithParam<NoContour> {
+protected:
+    tvl::testing::ScratchDir scratch{"normaliser_nocontour"};
+};
+TEST_P(NoContourInput, IsSaidAndEndsWithAFailure)
+{
+    const fs::path dir = scratch.path();
+    std::ofstream(dir / "bad.ctr", std::ios::binary) << GetParam().bytes;
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"bad.ctr"}, {"bad.ctr", "--CTR"}, {"bad.ctr", "--SHOW"}}) {
+        EXPECT_NE(runProgram(dir, args, 60), 0) << args.back();
+        EXPECT_NE(readFileBytes(dir / "stderr.txt").find(GetParam().said), std::string::npos)
+            << args.back() << ": " << readFileBytes(dir / "stderr.txt");
+    }
+    EXPECT_FALSE(fs::exists(dir / "bad.ctr.out.txt"));
+    EXPECT_FALSE(fs::exists(dir / "bad.ctr.out.ctr"));
+}
+INSTANTIATE_TEST_SUITE_P(BatchProgram, NoContourInput, ::testing::ValuesIn(kNoContour),
+                         [](const auto& i) { return std::string(i.param.name); });
+
 TEST_F(BatchProgram, WithoutArgumentsShowsTheUsageAndWritesNothing)
 {
     WaitingRun run(dir, {});

@@ -455,6 +455,47 @@ TEST_P(NoRoom, StopsWithTheStatusOfAWriteWithoutRoom)
 INSTANTIATE_TEST_SUITE_P(Limits, NoRoom, ::testing::Values(500L, 1000L, 5000L),
                          [](const auto& i) { return "Bytes" + std::to_string(i.param); });
 
+// A link planted at an output's name (by another user of a shared folder) is replaced by the
+// output; the file it points to is never written.
+struct PlantedLinks {
+    const char* name;
+    const char* sample;
+    std::vector<std::string> written;  ///< outputs of the run, each planted as a link first
+};
+const PlantedLinks kPlantedLinks[] = {
+    {"Calculation",
+     "shaft",
+     {"TIRVELO.REZ", "TIRVELO.REZ.err", "TIRVELO.TTP", "TIRVELO.GV0", "TIRVELO.GV1", "TIRVELO.DIM", "TIRVELO.LTR"}},
+    {"Plan", "cmd3_plan", {"TIRVELO.REZ", "TIRVELO.REZ.err", "TIRVELO.PLN", "TIRVELO.CTR"}},
+    {"Error", "shaft", {"TIRVELO.REZ", "TIRVELO.REZ.err", "TIRVELO.ERR"}},
+};
+void PrintTo(const PlantedLinks& c, std::ostream* os) { *os << c.name; }
+
+class LinkAtOutput : public ::testing::TestWithParam<PlantedLinks> {};
+TEST_P(LinkAtOutput, IsReplacedNotWrittenThrough)
+{
+    const PlantedLinks& c = GetParam();
+    SampleRun r(c.sample);
+    if (std::string(c.name) == "Error") cut_inside_a_line(r.work() + "/TIRVELO.TTR");
+    const std::string victim = r.dir() / "victim.txt";
+    tvl::testing::writeFileBytes(victim, "not yours");
+    std::vector<std::string> planted = c.written;
+    planted.push_back("TIRVELO.TTP.tmp");  // the generated table's name while it is written
+    for (const std::string& o : planted) {
+        fs::remove(r.work() + "/" + o);
+        fs::create_symlink(victim, r.work() + "/" + o);
+    }
+    const tvltest::RunResult res = r.run();
+    EXPECT_TRUE(res.status == 0 || res.status == kCodedStop) << res.status << "\n" << res.out;
+    EXPECT_EQ(tvl::testing::readFileBytes(victim), "not yours");
+    for (const std::string& o : c.written) {
+        EXPECT_FALSE(fs::is_symlink(r.work() + "/" + o)) << o << " is still the planted link";
+        EXPECT_TRUE(fs::is_regular_file(r.work() + "/" + o)) << o;
+    }
+}
+INSTANTIATE_TEST_SUITE_P(Files, LinkAtOutput, ::testing::ValuesIn(kPlantedLinks),
+                         [](const auto& i) { return std::string(i.param.name); });
+
 // ---- The samples are what the fixture writer writes ----------------------------------------
 
 TEST(E2eSamples, CommittedSamplesMatchTheFixtureWriter)

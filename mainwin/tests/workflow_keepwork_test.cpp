@@ -1,0 +1,302 @@
+// mainwin/tests/workflow_keepwork_test.cpp: a cut project never costs the good backup, a failed
+// write of the core's input never costs the program or the edits, a private project keeps its
+// work files private, a read-only file is not saved over, and what a killed window left of a
+// project goes at the next open: walked through the real main window with the real core.
+#include "mainwin/tests/workbench.h"
+#include "testsupport/tvl_test_files.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <csignal>
+#include <unistd.h>
+
+namespace {
+
+using namespace tvl;
+using namespace tvl::testing;
+namespace fs = std::filesystem;
+
+const std::string kSample = std::string(TVL_SOURCE_DIR) + "/mainwin/tests/data/shaft_1251.TVLq";
+
+struct Bench : Workbench {
+    /// Opens `file` through the Open command, as chosen in the open dialog.
+    void open(const std::string& file)
+    {
+        form->openDialog = [file](const QString&, bool) { return QString::fromStdString(file); };
+        EXPECT_TRUE(trigger("OpenTVLx"));
+    }
+    bool saw(const std::string& part) const { return window.saw(part); }
+    std::string all() const { return window.all(); }
+};
+
+unsigned modeOf(const fs::path& f)
+{
+    struct stat st {};
+    return ::lstat(f.c_str(), &st) == 0 ? unsigned(st.st_mode & 0777) : 0u;
+}
+
+/// The sample up to (not including) `marker`, searched from the section `from`.
+std::string sampleUpTo(const std::string& marker, const std::string& from = {}, std::ptrdiff_t shift = 0)
+{
+    const std::string full = readFileBytes(kSample);
+    const auto p = full.find(marker, from.empty() ? 0 : full.find(from));
+    return full.substr(0, std::size_t(std::ptrdiff_t(p) + shift));
+}
+
+// --- a cut or foreign file is refused, the good backup stays -----------------------------------------
+struct CutCase {
+    const char* name;
+    std::string (*content)();
+    const char* said;
+};
+
+const CutCase kCut[] = {
+    {"CutAtALineEndBeforeTheTechnologyTable", [] { return sampleUpTo("[dimsPARAM.T]"); }, "[dimsPARAM.T]"},
+    {"CutAtALineEndBeforeTheRowTables", [] { return sampleUpTo("[surfsPARAM]"); }, "[surfsPARAM]"},
+    {"CutInsideTheFirstTechnologyRow", [] { return sampleUpTo("62, 0.5", "[dimsPARAM.T]"); }, "обрывается"},
+    {"CutInsideTheFirstDrawingRow", [] { return sampleUpTo("0.1, -0.1", "[dimsPARAM]"); }, "обрывается"},
+    {"ForeignIniWithCommonData", [] { return std::string("[COMMONDATA]\r\nuser=me\r\n\r\n[Window]\r\nwidth=800\r\n"); },
+     "нет разделов проекта"},
+};
+
+class CutProject : public ::testing::TestWithParam<CutCase> {};
+
+TEST_P(CutProject, IsRefusedAndTheGoodBackupStays)
+{
+    const CutCase& c = GetParam();
+    Bench w;
+    const std::string f = w.project("p.TVLq"), bak = f + ".BAK";
+    const std::string good = readFileBytes(kSample);
+    writeFileBytes(bak, good);
+    writeFileBytes(f, c.content());
+    w.open(f);
+    EXPECT_TRUE(w.saw(c.said)) << w.all();
+    EXPECT_TRUE(w.saw("Ошибка чтения файла проекта")) << w.all();
+    EXPECT_NE(w.ctl().TIRVELOx.TVLxFileName, f) << "the cut file is not the open project";
+    EXPECT_EQ(readFileBytes(bak), good) << "the backup keeps the whole project";
+}
+
+INSTANTIATE_TEST_SUITE_P(KeepWork, CutProject, ::testing::ValuesIn(kCut),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A file cut at a line end inside its last table cannot be told from a shorter project: it opens,
+// but the backup that holds more is not replaced by it; it stays under a dated name, and the user
+// is told so.
+TEST(KeepWork, ABackupHoldingMoreIsKeptUnderADatedName)
+{
+    Bench w;
+    const std::string f = w.project("p.TVLq"), bak = f + ".BAK";
+    const std::string good = readFileBytes(kSample);
+    writeFileBytes(bak, good);
+    const std::string cut = sampleUpTo("4=10, 1", "[dimsPARAM.T]");
+    writeFileBytes(f, cut);
+    w.open(f);
+    ASSERT_EQ(w.ctl().TIRVELOx.TVLxFileName, f) << w.all();
+    EXPECT_TRUE(w.saw("содержит меньше данных, чем его BAK-копия")) << w.all();
+    EXPECT_TRUE(w.saw("[dimsPARAM.T]")) << "the message says what is missing\n" << w.all();
+    std::string dated;
+    for (const auto& e : fs::directory_iterator(fs::path(f).parent_path())) {
+        const std::string n = e.path().filename().string();
+        if (n.rfind("p.TVLq.", 0) == 0 && n != "p.TVLq.BAK" && n.size() > 4 && n.substr(n.size() - 4) == ".BAK")
+            dated = e.path().string();
+    }
+    ASSERT_FALSE(dated.empty()) << "no dated backup beside the project";
+    EXPECT_EQ(readFileBytes(dated), good) << "the older backup is whole";
+    EXPECT_TRUE(w.saw(fs::path(dated).filename().string())) << "the user is told its name\n" << w.all();
+    EXPECT_EQ(readFileBytes(bak), cut) << "the backup is the file as it was opened";
+    // An ordinary open of an unchanged project keeps no further copies.
+    w.window.shown.clear();
+    w.trigger("NewTVLx");
+    w.open(f);
+    EXPECT_FALSE(w.saw("BAK-копия")) << w.all();
+}
+
+// --- a failed write of the core's input files ----------------------------------------------------------
+struct WriteFailure {
+    const char* name;
+    const char* blocked;  ///< a folder made at this name of the work folder ("": a file-size limit)
+};
+
+const WriteFailure kWriteFailures[] = {
+    {"FolderAtTheDrawingTable", "TIRVELO.TKR"},
+    {"FolderAtTheTechnologyTable", "TIRVELO.TTR"},
+    {"FolderAtTheOptions", "TIRVELO.OPT"},
+    {"FullDisk", ""},
+};
+
+class ExchangeWrite : public ::testing::TestWithParam<WriteFailure> {};
+
+TEST_P(ExchangeWrite, FailureIsSaidAndTheProgramKeepsTheEdits)
+{
+    const WriteFailure& c = GetParam();
+    Bench w;
+    w.openSample();
+    w.type(indTableTKR, 1, 5, QStringLiteral("33"));
+    ASSERT_TRUE(w.ctl().GRIDEDITFLAG);
+    fs::create_directories(w.work());
+    std::string named = c.blocked;
+    if (!named.empty()) fs::create_directory(w.work() + named);
+    w.window.shown.clear();
+    {
+        // A full disk: files may not grow beyond a few bytes (writes fail with EFBIG).
+        struct Limit {
+            rlimit before{};
+            bool on = false;
+            void set(rlim_t bytes)
+            {
+                ::getrlimit(RLIMIT_FSIZE, &before);
+                const rlimit l{bytes, before.rlim_max};
+                on = ::setrlimit(RLIMIT_FSIZE, &l) == 0;
+            }
+            ~Limit()
+            {
+                if (on) ::setrlimit(RLIMIT_FSIZE, &before);
+            }
+        } limit;
+        struct sigaction ignore {
+        }, old{};
+        ignore.sa_handler = SIG_IGN;
+        ::sigaction(SIGXFSZ, &ignore, &old);
+        if (named.empty()) limit.set(64);
+        EXPECT_TRUE(w.trigger("MakeCalc_0"));
+        ::sigaction(SIGXFSZ, &old, nullptr);
+    }
+    EXPECT_FALSE(w.exit.code.has_value()) << "the program goes on\n" << w.all();
+    EXPECT_FALSE(w.saw("Система должна завершить работу")) << w.all();
+    EXPECT_FALSE(w.saw("Поврежден файл инициализации")) << w.all();
+    EXPECT_TRUE(w.saw(named.empty() ? std::string("/TVLs.tmp/TIRVELO.") : named)) << "the message names the file\n"
+                                                                                  << w.all();
+    EXPECT_TRUE(w.saw(named.empty() ? std::strerror(EFBIG) : "каталог")) << "and why\n" << w.all();
+    EXPECT_TRUE(w.saw("Ошибка записи файла")) << w.all();
+    EXPECT_TRUE(w.ctl().GRIDEDITFLAG) << "the edits are still to be saved";
+    EXPECT_EQ(w.cell(indTableTKR, 1, 5), QStringLiteral("33"));
+    // With the way clear again, the edits are saved and calculate (the save in between: a second
+    // click of the same command within a second is taken for a double click).
+    if (!named.empty()) fs::remove_all(w.work() + named);
+    w.window.shown.clear();
+    EXPECT_TRUE(w.trigger("SaveTVLx"));
+    EXPECT_FALSE(w.ctl().GRIDEDITFLAG) << w.all();
+    EXPECT_TRUE(w.trigger("MakeCalc_0"));
+    EXPECT_FALSE(w.saw("Ошибка записи файла")) << w.all();
+    EXPECT_TRUE(fs::is_regular_file(w.work() + "TIRVELO.REZ")) << w.all();
+}
+
+INSTANTIATE_TEST_SUITE_P(KeepWork, ExchangeWrite, ::testing::ValuesIn(kWriteFailures),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- a private project's work files stay private ----------------------------------------------------------
+class PrivateProject : public ::testing::TestWithParam<unsigned> {};
+
+TEST_P(PrivateProject, WorkFilesAndLockTakeNoMoreRightsThanTheProject)
+{
+    const unsigned mode = GetParam();
+    const mode_t oldMask = ::umask(022);
+    {
+        Bench w;
+        const std::string f = w.project("private.TVLq");
+        copyFile(kSample, f);
+        ::chmod(f.c_str(), mode);
+        // A work folder of an earlier, open project is narrowed too.
+        fs::create_directories(w.project("TVLs.tmp"));
+        ::chmod(w.project("TVLs.tmp").c_str(), 0755);
+        w.open(f);
+        ASSERT_EQ(w.ctl().TIRVELOx.TVLxFileName, f) << w.all();
+        ASSERT_TRUE(w.trigger("MakeCalc_0"));
+        ASSERT_TRUE(fs::is_regular_file(w.work() + "TIRVELO.REZ")) << w.all();
+        const unsigned others = ~mode & 0066;  // what the project does not give the group and others
+        const fs::path lock = projectLockFileName(f);
+        ASSERT_TRUE(fs::exists(lock));
+        EXPECT_EQ(modeOf(lock) & others, 0u) << std::oct << modeOf(lock);
+        // The folder: entered and read only by whom the project gives reading, written only by whom
+        // it gives writing.
+        unsigned folderOthers = 0;
+        if (!(mode & 040)) folderOthers |= 050;
+        if (!(mode & 020)) folderOthers |= 020;
+        if (!(mode & 004)) folderOthers |= 005;
+        if (!(mode & 002)) folderOthers |= 002;
+        EXPECT_EQ(modeOf(w.work()) & folderOthers, 0u) << std::oct << modeOf(w.work());
+        int files = 0;
+        for (const auto& e : fs::directory_iterator(w.work())) {
+            if (!fs::is_regular_file(fs::symlink_status(e.path()))) continue;
+            ++files;
+            EXPECT_EQ(modeOf(e.path()) & others, 0u) << e.path() << " " << std::oct << modeOf(e.path());
+        }
+        EXPECT_GE(files, 5);
+    }
+    ::umask(oldMask);
+}
+
+INSTANTIATE_TEST_SUITE_P(KeepWork, PrivateProject, ::testing::Values(0600u, 0640u),
+                         [](const auto& info) { return info.param == 0600u ? "OwnerOnly" : "GroupReads"; });
+
+// --- a read-only file is not saved over ---------------------------------------------------------------
+TEST(KeepWork, AFileMadeReadOnlyIsNotSavedOver)
+{
+    Bench w;
+    const std::string f = w.openSample();
+    ASSERT_EQ(w.ctl().TIRVELOx.TVLxFileName, f) << w.all();
+    w.type(indTableTKR, 1, 5, QStringLiteral("33"));
+    // Made read-only after opening (by its owner, or given to the administrator read-only): the
+    // administrator passes every check of the rights, so the file's mode must decide for him too.
+    ::chmod(f.c_str(), 0444);
+    const std::string before = readFileBytes(f);
+    w.window.shown.clear();
+    w.trigger("SaveTVLx");
+    EXPECT_EQ(readFileBytes(f), before) << w.all();
+    EXPECT_TRUE(w.saw("защищен от записи")) << w.all();
+    EXPECT_TRUE(w.ctl().GRIDEDITFLAG);
+    EXPECT_EQ(modeOf(f), 0444u);
+    if (::geteuid() != 0) std::cout << "[ note ] run as an ordinary user: the administrator's case is run as root\n";
+}
+
+// --- what a killed window left goes at the next open ------------------------------------------------------
+pid_t deadProcess()
+{
+    const pid_t p = ::fork();
+    if (p == 0) ::_exit(0);
+    int status = 0;
+    ::waitpid(p, &status, 0);
+    return p;
+}
+
+TEST(KeepWork, ADeadWindowsLeftoversGoAtTheNextOpen)
+{
+    Bench w;
+    const std::string f = w.project("killed.TVLq");
+    copyFile(kSample, f);
+    const std::string dead = std::to_string(deadProcess());
+    ASSERT_NE(::kill(pid_t(std::stol(dead)), 0), 0);
+    const fs::path dir = fs::path(f).parent_path();
+    // A save killed after writing its copies: the new version and the backup's copy.
+    const fs::path copy = dir / (".killed.TVLq." + dead + ".a1B2c3");
+    const fs::path bakCopy = dir / (".killed.TVLq.BAK." + dead + ".x9Y8z7");
+    const fs::path living = dir / (".killed.TVLq." + std::to_string(::getppid()) + ".q1W2e3");
+    for (const fs::path& p : {copy, bakCopy, living}) writeFileBytes(p.string(), readFileBytes(kSample));
+    // Its line in the lock file.
+    char host[256] = {};
+    ::gethostname(host, sizeof host - 1);
+    const std::string lock = projectLockFileName(f);
+    writeFileBytes(lock, std::string("someone,") + host + "," + dead + ",abc,01.01.2026 10:00\n");
+
+    // The current project is changed; the user cancels the question to save it: the open stops,
+    // but the dead window's leftovers are gone all the same.
+    w.type(indTableTKR, 1, 5, QStringLiteral("34"));
+    w.window.answers = {mr::Cancel};
+    w.open(f);
+    EXPECT_NE(w.ctl().TIRVELOx.TVLxFileName, f);
+    EXPECT_FALSE(fs::exists(copy));
+    EXPECT_FALSE(fs::exists(bakCopy));
+    EXPECT_TRUE(fs::exists(living)) << "a writer still alive keeps its file";
+    EXPECT_FALSE(fs::exists(lock)) << "no living window has the project open";
+    EXPECT_FALSE(w.saw("уже открыт в другом окне")) << w.all();
+}
+
+}  // namespace
