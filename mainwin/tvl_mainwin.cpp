@@ -886,7 +886,6 @@ int TMainWinController::SaveTIRVELOxToTVLxOrTVLtProjectFile(bool /*flSaveAs*/)
 
 void TMainWinController::SaveAsTVLxOrTVLtProject()
 {
-    if (ports.tidyDrawingBackup) ports.tidyDrawingBackup();
     std::string name;
     if (ports.askSaveName)
         name = ports.askSaveName(q(saveDialogDir()), q(fs::path(TIRVELOx.TVLxRootFileName).filename().string()))
@@ -906,7 +905,14 @@ void TMainWinController::SaveAsTVLxOrTVLtProject()
                                  q(name) + QStringLiteral("\rПерезаписать?");
         if (messages.ShowTIRVELO_Confirmation(kTvlShortCaption, question) != kAnswerYes) return;
     }
+    if (ports.tidyDrawingBackup) ports.tidyDrawingBackup();
     const std::string oldName = TIRVELOx.TVLxFileName;
+    // The drawings go with the project to its new name; the same name in another letter case is
+    // no new name.
+    if (QString::compare(q(name), q(oldName), Qt::CaseInsensitive) != 0 && ports.copyProjectCADfiles &&
+        ports.copyProjectCADfiles(TIRVELOx.TVLxRootFileName, fs::path(name).replace_extension().string()) ==
+            kAnswerCancel)
+        return;
     SetTVLxOrTVLtName(name);
     SetTVLxOrTVLtProject();
     if (SaveTVLxOrTVLtProject(true) != 0) {

@@ -110,6 +110,9 @@ struct TMainWinPorts {
     std::function<bool()> checkBeforeSave;
     /// Puts the backup of the CAD drawing last prepared in order (exit, open, new, save as).
     std::function<void()> tidyDrawingBackup;
+    /// Save as under another name: offers the project's CAD drawings for copying to the new
+    /// project (both names without extension); mr::Cancel stops the save (unset: nothing offered).
+    std::function<int(const std::string& oldRoot, const std::string& newRoot)> copyProjectCADfiles;
     /// The results view: the text appended to it, or the text in place of its content.
     std::function<void(const QString& text)> appendResults;
     std::function<void(const QString& text)> setResults;
