@@ -871,6 +871,7 @@ int TMainWinController::SaveTIRVELOxToTVLxOrTVLtProjectFile(bool /*flSaveAs*/)
     }
     if (const std::int32_t r = model.BuildTVLtTables(ini, file); r != 0) return r;
     if (ports.saveGridWidths) ports.saveGridWidths(ini);
+    if (ports.saveCalcModes) ports.saveCalcModes(ini);
     if (const std::string why = ReplaceProjectFile(file, ini.toBytes(), backupName()); !why.empty()) {
         messages.ShowTIRVELO_ERRMSG(badSaveTIRVELO_TVLx, q(file) + "\r" + q(why));
         return badSaveTIRVELO_TVLx;

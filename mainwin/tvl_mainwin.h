@@ -100,6 +100,8 @@ struct TMainWinPorts {
     /// The column widths of the grids into / from the project file.
     std::function<void(TIniFile& ini)> saveGridWidths;
     std::function<void(const TIniFile& ini)> restoreGridWidths;
+    /// The per-operation calculation modes into the project file being written (unset: none).
+    std::function<void(TIniFile& ini)> saveCalcModes;
     /// Ends the program with the exit code.
     std::function<void(int exitCode)> exitProgram;
     /// The options table into the option controls (after a project was read) and back (before the
