@@ -350,7 +350,7 @@ bool TCalcWindow::checkModelForCalculation()
     TMainWinController& c = ctl();
     TTvlModel& m = c.model;
     m_lastModelErrorTable = -1;
-    m.CheckGRIDsCellsArr.clear(-1);
+    m.CheckGRIDsCellsArr.ClearGridsCellsErrors(0);
     DownLoadGRIDtoTABLE(c.gridCells[indTableSURF], m.aSURF, -1);
     m.CopyGridSURFtosurfsPARAMarr(c.gridCells[indTableSURF]);
     m.CheckSurfsIDforTIRVELO();

@@ -678,7 +678,7 @@ int TMainWinController::ReadExistTVLxOrTVLtToTIRVELOx(const std::string& FileNam
     // The work files of the last run belong to the project that was open.
     if (!TIRVELOx.TVLxFileName.empty()) ClearWorkFiles(false);
     if (ports.clearMessages) ports.clearMessages();
-    model.CheckGRIDsCellsArr.clear(-1);
+    model.CheckGRIDsCellsArr.ClearGridsCellsErrors(0);
     TIRVELOx.ClearWarnErr();
     messages.checkTVLxTablesLoadRes = 0;
     const auto progressOver = [this] {

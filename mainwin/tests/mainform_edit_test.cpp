@@ -1204,10 +1204,10 @@ TEST(GridCommands, ClearingTheMarksOfAllTablesIncludesTheStageTemplate)
     TGridCellMarks& m = w.ctl().model.CheckGRIDsCellsArr;
     m.set(indTableETP, 2, 2, 1);
     m.set(indTableTKR, 2, 2, 1);
-    w.edit.cmds.ClearGridsCellsErrors(indTableTKR);
+    m.ClearGridsCellsErrors(indTableTKR);
     EXPECT_EQ(m.get(indTableTKR, 2, 2), 0);
     EXPECT_EQ(m.get(indTableETP, 2, 2), 1);
-    w.edit.cmds.ClearGridsCellsErrors(0);
+    m.ClearGridsCellsErrors(0);
     EXPECT_EQ(m.get(indTableETP, 2, 2), 0);
 }
 
