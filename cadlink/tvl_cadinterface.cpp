@@ -15,6 +15,8 @@
 #include <charconv>
 #include <filesystem>
 
+#include <sys/stat.h>
+
 namespace fs = std::filesystem;
 
 namespace tvl::cad {
@@ -421,34 +423,75 @@ std::vector<std::string> TCADinterface::ProjectCADfiles(const std::string& sTVLx
     return all;
 }
 
-int TCADinterface::CopyTVLxProjectCADfiles(const std::string& sTVLxName, const std::string& sTargetTVLxName,
-                                           const std::vector<std::string>& ticked)
+std::string TCADinterface::ProjectTemplateToCarry(const std::string& sTargetTVLxName) const
+{
+    if (option("USEPROJECTDWT") != "1") return {};
+    const std::string templ = option("PROJECTDWTFILE");
+    if (templ.find_first_not_of(" \t") == std::string::npos) return {};
+    // A template on the project's own file system stays reachable where it is; one elsewhere (a
+    // network share, another disk) is carried along. A missing template lies nowhere.
+    struct stat t {
+    }, p{};
+    const std::string newDir = fs::path(sTargetTVLxName).parent_path().string();
+    if (::stat(templ.c_str(), &t) != 0 || !S_ISREG(t.st_mode)) return {};
+    if (::stat((newDir.empty() ? std::string(".") : newDir).c_str(), &p) != 0) return {};
+    return t.st_dev != p.st_dev ? templ : std::string();
+}
+
+int TCADinterface::CopyTVLxProjectCADfiles(const std::string& sTVLxName, const std::string& sTargetTVLxName)
+{
+    // With no CAD linked there is no drawing extension: its placeholder ".???" would take any file
+    // of the project's name (the results document, a script) for a drawing.
+    if (nvx.cad.currCADsystem == TsetOfCAD::emptyCAD) return mrYes;
+    std::vector<std::string> sources = ProjectCADfiles(sTVLxName);
+    TProjectCADfilesChoice choice;
+    for (const std::string& f : sources) choice.items.push_back(fs::path(f).filename().string());
+    if (const std::string templ = ProjectTemplateToCarry(sTargetTVLxName); !templ.empty()) {
+        sources.push_back("<" + templ + ">");
+        choice.items.push_back("<" + fs::path(templ).filename().string() + ">");
+    }
+    if (sources.empty()) return mrYes;
+    choice.fromDir = fs::path(sTVLxName).parent_path().string() + "/";
+    choice.toDir = fs::path(sTargetTVLxName).parent_path().string() + "/";
+    choice.ticked.assign(sources.size(), true);
+    const int answer = m_ports.pickProjectCADfiles ? m_ports.pickProjectCADfiles(choice) : mrNo;
+    if (answer == mrCancel) return mrCancel;
+    if (answer != mrYes) return mrYes;
+    std::vector<std::string> ticked;
+    for (std::size_t i = 0; i < sources.size(); ++i)
+        if (i < choice.ticked.size() && choice.ticked[i]) ticked.push_back(sources[i]);
+    return CopyTickedProjectCADfiles(sTVLxName, sTargetTVLxName, ticked);
+}
+
+int TCADinterface::CopyTickedProjectCADfiles(const std::string& sTVLxName, const std::string& sTargetTVLxName,
+                                             const std::vector<std::string>& ticked)
 {
     const std::string oldRoot = fs::path(sTVLxName).filename().string();
     const std::string newRoot = fs::path(sTargetTVLxName).filename().string();
     const std::string newDir = fs::path(sTargetTVLxName).parent_path().string() + "/";
     std::string copied;
-    for (const std::string& src : ticked) {
-        std::string target;
-        if (src.size() > 2 && src.front() == '<' && src.back() == '>') {
-            const std::string t = src.substr(1, src.size() - 2);
-            target = newDir + fs::path(t).filename().string();
-            if (!CopyFileReplace(t, target)) return mrYes;
+    for (const std::string& item : ticked) {
+        std::string src, target;
+        if (item.size() > 2 && item.front() == '<' && item.back() == '>') {
+            src = item.substr(1, item.size() - 2);
+            target = newDir + fs::path(src).filename().string();
         } else {
+            src = item;
             QString name = QString::fromStdString(fs::path(src).filename().string());
             const int pos = name.indexOf(QString::fromStdString(oldRoot), 0, Qt::CaseInsensitive);
             if (pos >= 0)
                 name.replace(pos, int(QString::fromStdString(oldRoot).size()), QString::fromStdString(newRoot));
             target = withExt(newDir + name.toStdString(), nvx.cad.extCAD);
-            if (!CopyFileReplace(src, target)) {
-                const int a =
-                    ask("Ошибка при переносе/копировании ассоциированного с проектом CAD-файла.\rПродолжить "
-                        "копирование CAD-файлов (Да), отказаться (Нет) или отменить процедуру?\r" +
-                            src + "->" + target,
-                        true);
-                if (a == mrYes) continue;
-                return a == mrNo ? mrYes : mrCancel;
-            }
+        }
+        // A failed copy of the template is asked about like a drawing's: never taken for done.
+        if (!CopyFileReplace(src, target)) {
+            const int a =
+                ask("Ошибка при переносе/копировании ассоциированного с проектом CAD-файла.\rПродолжить "
+                    "копирование CAD-файлов (Да), отказаться (Нет) или отменить процедуру?\r" +
+                        src + "->" + target,
+                    true);
+            if (a == mrYes) continue;
+            return a == mrNo ? mrYes : mrCancel;
         }
         copied += fs::path(target).filename().string() + "\r";
     }

@@ -23,6 +23,17 @@ constexpr int kMaxRootNameChars = 45;
 /// Modal results of the questions.
 constexpr int mrYes = mr::Yes, mrNo = mr::No, mrCancel = mr::Cancel;
 
+/// What the window "Перенос CAD-файлов проекта" shows and what the user chose there.
+struct TProjectCADfilesChoice {
+    /// The old and the new project folder (the labels "Из" and "В").
+    std::string fromDir, toDir;
+    /// The entries of the check group: the drawings' file names, the project template as
+    /// "<" + its file name + ">".
+    std::vector<std::string> items;
+    /// One tick per entry: all ticked when the window opens, the user's choice when it closes.
+    std::vector<bool> ticked;
+};
+
 /// What the window asks of the user and of the rest of the program.
 struct TCADinterfacePorts {
     /// Question with Yes/No/Cancel or Yes/No; returns mrYes, mrNo or mrCancel.
@@ -39,6 +50,9 @@ struct TCADinterfacePorts {
     std::function<std::string(const std::string& titlePart)> windowTitleWith;
     /// The batch picker: the aliases of all entries in, one tick flag per entry out; false when cancelled.
     std::function<bool(const std::vector<std::string>& aliases, std::vector<int>& ticks)> pickBatch;
+    /// The window of the drawings that go with a project saved under a new name; mrYes (copy the
+    /// ticked entries), mrNo (save without them) or mrCancel. Unset: nothing is copied (mrNo).
+    std::function<int(TProjectCADfilesChoice& choice)> pickProjectCADfiles;
 };
 
 /// Sets the running-program and window probes of the ports to the platform's (/proc and the
@@ -87,9 +101,19 @@ public:
     std::vector<std::string> FindTVLxProjectDWGfiles(const std::string& TVLxName, const std::string& DWGmask) const;
     /// The drawings of the old project that go with it (the list "save as" offers).
     std::vector<std::string> ProjectCADfiles(const std::string& sTVLxName) const;
-    /// Copies the ticked drawings to the new project's names; mrYes (go on) or mrCancel.
-    int CopyTVLxProjectCADfiles(const std::string& sTVLxName, const std::string& sTargetTVLxName,
-                                const std::vector<std::string>& ticked);
+    /// The project template offered with the drawings: named, in use ("USEPROJECTDWT" is "1") and
+    /// on another file system than the new project's folder (it would not travel with the
+    /// project); else empty.
+    std::string ProjectTemplateToCarry(const std::string& sTargetTVLxName) const;
+    /// Saving as: offers the old project's drawings (and its template, see above) for copying to
+    /// the new project's names in the window "Перенос CAD-файлов проекта". Both names are
+    /// project paths without extension. mrYes to go on saving (also when nothing was to copy or
+    /// the user chose No), mrCancel when the user cancelled.
+    int CopyTVLxProjectCADfiles(const std::string& sTVLxName, const std::string& sTargetTVLxName);
+    /// Copies the given drawings (full names; a template as "<" + full name + ">") to the new
+    /// project's names; mrYes (go on) or mrCancel. A failed copy asks whether to go on.
+    int CopyTickedProjectCADfiles(const std::string& sTVLxName, const std::string& sTargetTVLxName,
+                                  const std::vector<std::string>& ticked);
 
     // --- the drawing and template controls of the window ----------------------------------------------
     /// Deletes the drawing of entry item (0-based) after the user's Yes; true when it was deleted.

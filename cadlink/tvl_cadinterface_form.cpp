@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QMouseEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -240,6 +241,54 @@ bool INIT_LIST_OPRES(QWidget* parent, const std::vector<std::string>& LIST_OPERS
     if (dlg.exec() != QDialog::Accepted) return false;
     for (QCheckBox* c : checks) LIST_OPRES_IND.push_back(c->isChecked() ? 1 : 0);
     return true;
+}
+
+// --- the drawings that go with a project saved under a new name -------------------------------------------
+Tfrm_CopyProjectCADfiles::Tfrm_CopyProjectCADfiles(const TProjectCADfilesChoice& choice, QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frm_CopyProjectCADfiles"));
+    setWindowTitle(QStringLiteral("Перенос CAD-файлов проекта"));
+    lbFrom = new QLabel(QStringLiteral("Из: ") + q(choice.fromDir));
+    lbTo = new QLabel(QStringLiteral("В: ") + q(choice.toDir));
+    cgCADfiles = new QGroupBox(QStringLiteral("CAD-файлы, ассоциированные с проектом"));
+    auto* grid = new QGridLayout(cgCADfiles);
+    int longestItem = 1;
+    for (const std::string& s : choice.items) longestItem = std::max(longestItem, int(q(s).size()));
+    const int longestCaption = int(std::max(lbFrom->text().size(), lbTo->text().size()));
+    m_columns = std::max(2, longestCaption / longestItem);
+    for (std::size_t i = 0; i < choice.items.size(); ++i) {
+        auto* box = new QCheckBox(q(choice.items[i]));
+        box->setChecked(i < choice.ticked.size() ? bool(choice.ticked[i]) : true);
+        items.push_back(box);
+        grid->addWidget(box, int(i) / m_columns, int(i) % m_columns);
+    }
+    bbYes = new QPushButton(QStringLiteral("&Да"));
+    bbNo = new QPushButton(QStringLiteral("&Нет"));
+    bbCancel = new QPushButton(QStringLiteral("Отмена"));
+    connect(bbYes, &QPushButton::clicked, this, [this] { done(mrYes); });
+    connect(bbNo, &QPushButton::clicked, this, [this] { done(mrNo); });
+    connect(bbCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(bbYes);
+    buttons->addWidget(bbNo);
+    buttons->addWidget(bbCancel);
+    auto* main = new QVBoxLayout(this);
+    main->addWidget(lbFrom);
+    main->addWidget(lbTo);
+    main->addWidget(cgCADfiles);
+    main->addLayout(buttons);
+    bbYes->setDefault(true);
+}
+
+int ShowCopyProjectCADfiles(QWidget* parent, TProjectCADfilesChoice& choice)
+{
+    Tfrm_CopyProjectCADfiles dlg(choice, parent);
+    const int r = dlg.exec();
+    choice.ticked.clear();
+    for (QCheckBox* b : dlg.items) choice.ticked.push_back(b->isChecked());
+    return r == mrYes || r == mrNo ? r : mrCancel;
 }
 
 }  // namespace tvl::cad

@@ -1,5 +1,5 @@
-// cadlink/tvl_cadinterface_form.h: the windows "Передача модели в CAD-систему" and "Список операций
-// для экспорта в CAD": thin widgets over TCADinterface.
+// cadlink/tvl_cadinterface_form.h: the windows "Передача модели в CAD-систему", "Список операций
+// для экспорта в CAD" and "Перенос CAD-файлов проекта": thin widgets over TCADinterface.
 #pragma once
 
 #include "cadlink/tvl_cadinterface.h"
@@ -8,6 +8,7 @@
 
 class QButtonGroup;
 class QCheckBox;
+class QGroupBox;
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -61,5 +62,29 @@ private:
 
 /// The batch picker: ticks per entry; false when cancelled.
 bool INIT_LIST_OPRES(QWidget* parent, const std::vector<std::string>& LIST_OPERS, std::vector<int>& LIST_OPRES_IND);
+
+/// The window "Перенос CAD-файлов проекта": the drawings (and the template) that go with a project
+/// saved under a new name, each ticked, between the labels of the old and the new folder.
+class Tfrm_CopyProjectCADfiles : public QDialog {
+    Q_OBJECT
+public:
+    Tfrm_CopyProjectCADfiles(const TProjectCADfilesChoice& choice, QWidget* parent = nullptr);
+    QGroupBox* cgCADfiles = nullptr;  ///< "CAD-файлы, ассоциированные с проектом"
+    std::vector<QCheckBox*> items;
+    QLabel* lbFrom = nullptr;
+    QLabel* lbTo = nullptr;
+    QPushButton* bbYes = nullptr;     ///< "&Да": mrYes
+    QPushButton* bbNo = nullptr;      ///< "&Нет": mrNo
+    QPushButton* bbCancel = nullptr;  ///< "Отмена": mrCancel
+    /// The columns of the check group: the longer folder caption over the longest entry, at least 2.
+    int columns() const { return m_columns; }
+
+private:
+    int m_columns = 2;
+};
+
+/// Shows the window modally; the user's ticks go back into `choice`. mrYes, mrNo, or mrCancel
+/// (also when the window is closed otherwise).
+int ShowCopyProjectCADfiles(QWidget* parent, TProjectCADfilesChoice& choice);
 
 }  // namespace tvl::cad

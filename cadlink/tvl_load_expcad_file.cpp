@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -101,8 +102,9 @@ std::vector<std::string> ListExpCADOperations(const std::string& fileName, const
 {
     std::set<std::string> labels;
     for (const std::string& line : ReadExpCADLines(fileName)) {
+        // Every NOP is listed, the part drawing's -1000 too (as "1000K").
         const auto nop = operationOf(line, kBadNop, error);
-        if (!nop || *nop == kOperDETAIL) continue;
+        if (!nop) continue;
         labels.insert(ExpCADLabel(*nop));
     }
     return {labels.begin(), labels.end()};
@@ -124,9 +126,13 @@ TGridValues _Load_TECH_Dims_From_expCAD_file(const std::string& fileName, const 
     TGridValues rows;
     const bool wantNom = std::find(cols.begin(), cols.end(), 7) != cols.end();
     const bool wantIT = std::find(cols.begin(), cols.end(), 10) != cols.end();
+    // A label takes the lines of its operation and of the operation's control operation alike
+    // (NOP 2 and NOP -2 under "2" as under "2K"), all written with the label.
+    const std::int64_t wanted = std::abs(std::int64_t(GetPureOperNumberSign(label)));
     for (const std::string& line : ReadExpCADLines(fileName)) {
         const auto nop = operationOf(line, kBadNop, error);
-        if (!nop || *nop == kOperDETAIL || ExpCADLabel(*nop) != label) continue;
+        if (!nop || std::abs(std::int64_t(*nop)) != wanted) continue;
+        if (rows.size() >= std::size_t(kMaxExpCADRowsPerOperation)) break;
         TRowValues row = techRow(line, label, cols);
         if (wantNom && wantIT) {
             auto cell = [&](int c) -> std::string& {
@@ -196,9 +202,8 @@ bool Clear_expCAD_fileName(const std::string& fileName, const std::vector<std::s
         const std::string line = utf8 ? raw : CP1251ToUTF8(raw);
         const auto nop = operationOf(line, kBadNop, error);
         if (!nop) continue;
-        if (*nop != kOperDETAIL &&
-            std::find(loadedLabels.begin(), loadedLabels.end(), ExpCADLabel(*nop)) != loadedLabels.end())
-            continue;
+        // A line goes with its own label only: after loading "2" the lines of NOP -2 stay ("2K").
+        if (std::find(loadedLabels.begin(), loadedLabels.end(), ExpCADLabel(*nop)) != loadedLabels.end()) continue;
         kept.insert(raw);
     }
     std::string out;

@@ -3,9 +3,10 @@
 // and the import of a 3-D CAD export: the part portion of its contour file into the surface grid
 // and the part lines of its ".DIM" file into the part-dimension grid.
 //
-// An operation label is the operation number, with "K" for a control operation. A label loads and
-// clears exactly its own lines: the lines of operation 2 under "2", those of control operation 2
-// under "2K"; lines of the part drawing (-1000) belong to the 3-D import and are not listed here.
+// An operation label is the operation number, with "K" for a control operation; the part drawing's
+// NOP -1000 is listed as "1000K" like any other. Loading a label takes the lines of the operation
+// and of its control operation alike (NOP 2 and -2 under "2"), at most 100 of them; clearing takes
+// out only the lines whose own label was loaded.
 #pragma once
 
 #include "cadlink/tvl_ctr_dim_files.h"
@@ -37,10 +38,15 @@ std::vector<std::string> ListExpCADOperations(const std::string& fileName, const
 std::vector<std::string> Get_Select_Load_expCAD_operations(const std::vector<std::string>& labels, bool allTicked,
                                                            const std::vector<bool>& ticked);
 
-/// The rows of one label for the technology grid columns `cols` (column 1 holds the label).
+/// The most rows one operation of the file gives the technology grid.
+constexpr int kMaxExpCADRowsPerOperation = 100;
+/// The rows of one label for the technology grid columns `cols` (column 1 holds the label): the
+/// lines whose NOP, taken without its sign, is the label's number; at most
+/// `kMaxExpCADRowsPerOperation`, then an empty closing row.
 TGridValues _Load_TECH_Dims_From_expCAD_file(const std::string& fileName, const std::string& label,
                                              const std::vector<int>& cols, const TErrorSink& error = {});
-/// The rows of every operation line (not the part drawing), column 1 the signed NOP.
+/// The rows of every operation line (not the part drawing), column 1 the signed NOP. Every line is
+/// read, however many: the dimension names of a large project must all reach their rows.
 TGridValues Load_ALL_TECH_Dims_and_Biens_From_expCAD_file(const std::string& fileName, const std::vector<int>& cols,
                                                           TLoad_DIM_file_mode mode, const TErrorSink& error = {});
 /// Replaces each chosen operation's rows of the technology grid by the file's lines.

@@ -168,7 +168,7 @@ int TCadArea::ReBuildIntegrationModelViaReLinkSurGridAndDimsGrid(bool check, boo
         gridsChanged();
     };
     int result = relinkOK;
-    m.CheckGRIDsCellsArr.clear(-1);
+    m.CheckGRIDsCellsArr.ClearGridsCellsErrors(0);
     m.OpenProtokolFile(ctl.TIRVELOx.TVLxFileName);
     if (m.ports.view) m.ports.view->setSurfListField({});
     DownLoadGRIDtoTABLE(GSURF, m.aSURF, -1);

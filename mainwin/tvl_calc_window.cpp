@@ -350,7 +350,7 @@ bool TCalcWindow::checkModelForCalculation()
     TMainWinController& c = ctl();
     TTvlModel& m = c.model;
     m_lastModelErrorTable = -1;
-    m.CheckGRIDsCellsArr.clear(-1);
+    m.CheckGRIDsCellsArr.ClearGridsCellsErrors(0);
     DownLoadGRIDtoTABLE(c.gridCells[indTableSURF], m.aSURF, -1);
     m.CopyGridSURFtosurfsPARAMarr(c.gridCells[indTableSURF]);
     m.CheckSurfsIDforTIRVELO();
@@ -406,8 +406,38 @@ bool TCalcWindow::checkModelForCalculation()
     DownLoadGRIDtoTABLE(c.gridCells[indTableTKR], m.aTKR, -1);
     DownLoadGRIDtoTABLE(c.gridCells[indTableTTR], m.aTTR, -1);
     FILL_BLANK_OPERNUMs_in_TABLE_aTTR(m.aTTR);
+    if (!checkBlankDimensionTree()) return false;
     m_plan.DownloadGridPLNtoArrPLN(planGrid());
     return true;
+}
+
+bool TCalcWindow::checkBlankDimensionTree()
+{
+    // The calculation and the sketches of the operations need the blank's dimensions as one tree
+    // per direction read away from its root; the part's sketch and the stage runs do not use them.
+    TMainWinController& c = ctl();
+    const int mode = c.calc.Last_TVL_CALC_MODE;
+    if (mode != NVX_TIRVELO_CLASSIC && mode != NVX_MAKE_DETAIL_AND_TECHNOLOGY_CONTOUR) return true;
+    TTvlModel& m = c.model;
+    const int result = m.Make_HORIZONTAL_SORT_ZAG_TH_TK_NO_ZNAK(c.gridCells[indTableTTR], m.aTTR);
+    // Turned rows changed the grid's cells under its view.
+    m_form.gridModel(indTableTTR)->reload();
+    if (result >= 0) return true;
+    m.LAST_ERROR_TABLE_INDEX = indTableTTR;
+    m_lastModelErrorTable = indTableTTR;
+    if (TEditModule* e = m_parts.edit)
+        e->ShowTTR();
+    else
+        ShowGridTable(indTableTTR);
+    // A tree cut in two is reported like a dimension joining two directions: in both cases a
+    // dimension of the blank is missing from the tree (a silent stop would leave the user guessing).
+    if (result == -int(_gerr_CYCLE_))
+        c.messages.ShowTIRVELO_Warning(kTvlCaption, QStringLiteral("Дерево размеров заготовки содержит цикл.\rУдалите "
+                                                                   "лишний размер в таблице \"Технология\"."));
+    else
+        c.messages.ShowTIRVELO_Warning(kTvlCaption, QStringLiteral("Дерево размеров заготовки не связано.\rДобавьте "
+                                                                   "недостающий размер в таблицу \"Технология\"."));
+    return false;
 }
 
 bool TCalcWindow::DownLoadGridsAndOptionsToTIRVELOx()

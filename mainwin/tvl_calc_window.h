@@ -194,6 +194,10 @@ public:
     /// tree ordered and its roots found, the grids into the tables. False (with the cells marked
     /// and the messages shown) when the model cannot be calculated.
     bool checkModelForCalculation();
+    /// The blank's dimension tree before a calculation or the operations' sketches: sorted (rows
+    /// read towards the root are turned in the technology grid) and checked. False, with the
+    /// technology page shown and the warning said, when it is cut or holds a cycle.
+    bool checkBlankDimensionTree();
 
 protected:
     /// A double click on the message area shows the cell of the current error.

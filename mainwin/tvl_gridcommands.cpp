@@ -350,14 +350,6 @@ void TGridCommands::ClearOneRowCheckGRIDsCellsArr(int table, int row)
     for (int c = 1; c <= lastCol(table); ++c) ctl.model.CheckGRIDsCellsArr.set(table, c, row, 0);
 }
 
-void TGridCommands::ClearGridsCellsErrors(int t)
-{
-    if (t == 0)
-        ctl.model.CheckGRIDsCellsArr.clear(-1);
-    else if (t >= 1 && t <= indTableETP)
-        ctl.model.CheckGRIDsCellsArr.clear(t);
-}
-
 // --- selection and one-row copy ---------------------------------------------------------------------
 void TGridCommands::ActionClearSelectionExecute(int tag)
 {

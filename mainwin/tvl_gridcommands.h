@@ -146,8 +146,6 @@ public:
     void ClearOneRowCheckGRIDsCellsArr(int table, int row);
     /// Moves the marks of row `from` to row `to`; the rows between close up.
     void MoveRowCheckGRIDsCellsArr(int table, int from, int to);
-    /// t = 0 all five tables; 1..4 that table only.
-    void ClearGridsCellsErrors(int t);
 
     // --- selection and one-row copy ------------------------------------------------------------
     /// tag 0 empties, 1 appends "*", 2 removes the first "*" in every selected cell.

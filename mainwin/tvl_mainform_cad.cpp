@@ -133,6 +133,10 @@ TCadModule::TCadModule(TTVLMainForm& f, const TCadModuleParts& parts)
     };
     area.ports.boardHoldsData = [this] { return boardExists && boardExists(); };
     form.controller().ports.tidyDrawingBackup = [this] { area.LastTryReorganiseDWGfilesBAK(); };
+    form.controller().ports.copyProjectCADfiles = [this](const std::string& oldRoot, const std::string& newRoot) {
+        cad::TCADinterface logic(area.nvx(), cadInterfacePorts());
+        return logic.CopyTVLxProjectCADfiles(oldRoot, newRoot);
+    };
     area.ports.loadBoard = [this](const std::string& ctr, const std::string& dim) {
         return loadBoard && loadBoard(ctr, dim);
     };
@@ -357,6 +361,9 @@ cad::TCADinterfacePorts TCadModule::cadInterfacePorts()
     p.saveOptionsFile = [this](const std::string& f) { return area.saveOptionsFile(f); };
     p.pickBatch = [this](const std::vector<std::string>& aliases, std::vector<int>& ticks) {
         return cad::INIT_LIST_OPRES(&form, aliases, ticks);
+    };
+    p.pickProjectCADfiles = [this](cad::TProjectCADfilesChoice& choice) {
+        return cad::ShowCopyProjectCADfiles(&form, choice);
     };
     cad::UsePlatformProbes(p);
     return p;
@@ -585,7 +592,21 @@ TCadModule* installCadCommands(TTVLMainForm& form, const TMainFormModules& modul
     TCommandTable& t = form.commands();
     TMainWinController& ctl = form.controller();
     auto hasProject = [&ctl] { return !ctl.TIRVELOx.TVLxFileName.empty(); };
-    auto page = [&form](int p) { form.pageControl()->setCurrentIndex(p); };
+    // A table's page through the edit module's path (the grid becomes the current one); the page
+    // control alone without it.
+    auto page = [&form, edit = modules.edit](int p) {
+        if (!edit) {
+            form.pageControl()->setCurrentIndex(p);
+            return;
+        }
+        switch (p) {
+        case indPageSURF: edit->ShowSURF(); break;
+        case indPageTKR: edit->ShowTKR(); break;
+        case indPageTTR: edit->ShowTTR(); break;
+        case indPagePLN: edit->ShowPLN(); break;
+        default: form.pageControl()->setCurrentIndex(p); break;
+        }
+    };
 
     t.add({QStringLiteral("LoadTAVRIKmodel"),
            QStringLiteral("Загрузить старую версию модели интеграции с ТАВРИК - TVLt"),

@@ -176,6 +176,10 @@ TEditModule::TEditModule(TTVLMainForm& f, const TEditModuleParts& parts)
     hatchDisabledButtons();
     // The sketch commands come from the calculation module, installed after this one.
     QTimer::singleShot(0, this, [this] { hatchDisabledButtons(); });
+    // The calculation modes chosen per operation are saved with the project.
+    form.controller().ports.saveCalcModes = [this](TIniFile& ini) {
+        cmds.calcModeSelect.save_calcmodeselect_to_ini(ini);
+    };
     connect(form.pageControl(), &QTabWidget::currentChanged, this, [this](int i) {
         cmds.pageChanged(i);
         form.commands().updateEnabled();

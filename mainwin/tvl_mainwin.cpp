@@ -731,7 +731,7 @@ int TMainWinController::ReadExistTVLxOrTVLtToTIRVELOx(const std::string& FileNam
     // The work files of the last run belong to the project that was open.
     if (!TIRVELOx.TVLxFileName.empty()) ClearWorkFiles(false);
     if (ports.clearMessages) ports.clearMessages();
-    model.CheckGRIDsCellsArr.clear(-1);
+    model.CheckGRIDsCellsArr.ClearGridsCellsErrors(0);
     TIRVELOx.ClearWarnErr();
     messages.checkTVLxTablesLoadRes = 0;
     const auto progressOver = [this] {
@@ -934,6 +934,7 @@ int TMainWinController::SaveTIRVELOxToTVLxOrTVLtProjectFile(bool /*flSaveAs*/)
     }
     if (const std::int32_t r = model.BuildTVLtTables(ini, file); r != 0) return r;
     if (ports.saveGridWidths) ports.saveGridWidths(ini);
+    if (ports.saveCalcModes) ports.saveCalcModes(ini);
     if (const std::string why = ReplaceProjectFile(file, ini.toBytes(), backupName()); !why.empty()) {
         messages.ShowTIRVELO_ERRMSG(badSaveTIRVELO_TVLx, q(file) + "\r" + q(why));
         return badSaveTIRVELO_TVLx;
@@ -949,7 +950,6 @@ int TMainWinController::SaveTIRVELOxToTVLxOrTVLtProjectFile(bool /*flSaveAs*/)
 
 void TMainWinController::SaveAsTVLxOrTVLtProject()
 {
-    if (ports.tidyDrawingBackup) ports.tidyDrawingBackup();
     std::string name;
     if (ports.askSaveName)
         name = ports.askSaveName(q(saveDialogDir()), q(fs::path(TIRVELOx.TVLxRootFileName).filename().string()))
@@ -969,7 +969,14 @@ void TMainWinController::SaveAsTVLxOrTVLtProject()
                                  q(name) + QStringLiteral("\rПерезаписать?");
         if (messages.ShowTIRVELO_Confirmation(kTvlShortCaption, question) != kAnswerYes) return;
     }
+    if (ports.tidyDrawingBackup) ports.tidyDrawingBackup();
     const std::string oldName = TIRVELOx.TVLxFileName;
+    // The drawings go with the project to its new name; the same name in another letter case is
+    // no new name.
+    if (QString::compare(q(name), q(oldName), Qt::CaseInsensitive) != 0 && ports.copyProjectCADfiles &&
+        ports.copyProjectCADfiles(TIRVELOx.TVLxRootFileName, fs::path(name).replace_extension().string()) ==
+            kAnswerCancel)
+        return;
     SetTVLxOrTVLtName(name);
     SetTVLxOrTVLtProject();
     if (SaveTVLxOrTVLtProject(true) != 0) {

@@ -100,6 +100,8 @@ struct TMainWinPorts {
     /// The column widths of the grids into / from the project file.
     std::function<void(TIniFile& ini)> saveGridWidths;
     std::function<void(const TIniFile& ini)> restoreGridWidths;
+    /// The per-operation calculation modes into the project file being written (unset: none).
+    std::function<void(TIniFile& ini)> saveCalcModes;
     /// Ends the program with the exit code.
     std::function<void(int exitCode)> exitProgram;
     /// The options table into the option controls (after a project was read) and back (before the
@@ -110,6 +112,9 @@ struct TMainWinPorts {
     std::function<bool()> checkBeforeSave;
     /// Puts the backup of the CAD drawing last prepared in order (exit, open, new, save as).
     std::function<void()> tidyDrawingBackup;
+    /// Save as under another name: offers the project's CAD drawings for copying to the new
+    /// project (both names without extension); mr::Cancel stops the save (unset: nothing offered).
+    std::function<int(const std::string& oldRoot, const std::string& newRoot)> copyProjectCADfiles;
     /// The results view: the text appended to it, or the text in place of its content.
     std::function<void(const QString& text)> appendResults;
     std::function<void(const QString& text)> setResults;

@@ -21,8 +21,7 @@ std::string cellText(const std::string& s)
 
 }  // namespace
 
-bool SaveGridToFileIni(const TTextGrid& grid, const std::string& IniFileName, const std::string& section,
-                       const std::string& key)
+bool SaveGridToIni(const TTextGrid& grid, TIniFile& ini, const std::string& section, const std::string& key)
 {
     std::string stream;
     for (const auto& row : grid) {
@@ -33,8 +32,14 @@ bool SaveGridToFileIni(const TTextGrid& grid, const std::string& IniFileName, co
         stream += "\r\n";
     }
     stream += std::to_string(grid.size());
+    return ini.writeBinary(section, key, stream);
+}
+
+bool SaveGridToFileIni(const TTextGrid& grid, const std::string& IniFileName, const std::string& section,
+                       const std::string& key)
+{
     TIniFile ini(IniFileName);
-    return ini.writeBinary(section, key, stream) && ini.updateFile();
+    return SaveGridToIni(grid, ini, section, key) && ini.updateFile();
 }
 
 bool LoadGridFromFileIni(TTextGrid& grid, const std::string& IniFileName, const std::string& section,
@@ -85,7 +90,19 @@ void TCalcModeSelect::set_calcmodeselect_firsttimeload_from_ini(const std::strin
 
 bool TCalcModeSelect::save_calcmodeselect_to_ini(const std::string& IniFileName) const
 {
-    return SaveGridToFileIni(sgSelectOpers, IniFileName, kCalcModeSection, kCalcModeKey);
+    TIniFile ini(IniFileName);
+    return save_calcmodeselect_to_ini(ini) && ini.updateFile();
+}
+
+bool TCalcModeSelect::save_calcmodeselect_to_ini(TIniFile& ini) const
+{
+    // Until the dialog was shown the grid still lies in the file the project was read from; it is
+    // taken from there, so a save under another name carries it along.
+    TTextGrid grid = sgSelectOpers;
+    if (firsttimeload_from_ini &&
+        !LoadGridFromFileIni(grid, calcmodeselect_IniFileName, kCalcModeSection, kCalcModeKey))
+        return true;
+    return SaveGridToIni(grid, ini, kCalcModeSection, kCalcModeKey);
 }
 
 bool TCalcModeSelect::LoadInit_calcModeSelectGrid(const std::string& IniFileName)

@@ -14,6 +14,8 @@
 
 namespace tvl {
 
+class TIniFile;
+
 constexpr const char* kCalcModeSection = "SG.CALCMODE";
 constexpr const char* kCalcModeKey = "Z-IT";
 
@@ -47,6 +49,9 @@ public:
     void set_calcmodeselect_firsttimeload_from_ini(const std::string& IniFileName);
     /// The project is saved: the grid goes into its file.
     bool save_calcmodeselect_to_ini(const std::string& IniFileName) const;
+    /// The same into a project file being built in memory (the grid of the project read last when
+    /// the dialog was not shown since).
+    bool save_calcmodeselect_to_ini(TIniFile& ini) const;
     /// Rebuilds the grid for the operations of the check group, taking values by operation name
     /// from the file (when it exists) or from the grid itself.
     bool LoadInit_calcModeSelectGrid(const std::string& IniFileName);

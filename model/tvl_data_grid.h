@@ -60,6 +60,15 @@ public:
     std::uint8_t get(int table, int col, int row) const;
     /// Clears one table's marks, or every table's with -1.
     void clear(int table = -1);
+    /// `ClearGridsCellsErrors`: 0 clears the marks of all five tables, 1 to 4 those of that table
+    /// (the surface table's only together with all others); other values clear nothing.
+    void ClearGridsCellsErrors(int t)
+    {
+        if (t == 0)
+            clear(-1);
+        else if (t >= 1 && t < kMarkTables)
+            clear(t);
+    }
     /// The table the grid "current in the main window" stands for (-65535).
     int currentTable = indTableSURF;
 

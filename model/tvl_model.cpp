@@ -174,7 +174,7 @@ void TTvlModel::ClearErrors()
     _errArr_.clear();
     _errIndex_ = 0;
     m_droppedErrors = 0;
-    CheckGRIDsCellsArr.clear();
+    CheckGRIDsCellsArr.ClearGridsCellsErrors(0);
 }
 
 std::string TTvlModel::_getErrMsgViaErrCode(std::int32_t errCode) const

@@ -398,6 +398,9 @@ public:
 
     // ---- horizontal ordering -----------------------------------------------------------------------
     TIntArr HorizontalSortDimNR_KRforTIRVELO(std::int32_t& errCode);
+    /// The blank dimensions (the rows of the first operation) of the technology grid and its table,
+    /// sorted and checked per direction. -1 a row joins two directions, otherwise the negated tree
+    /// error of the first failed direction (-2 a cycle, -3 or -4 cut), else the number of rows turned.
     int Make_HORIZONTAL_SORT_ZAG_TH_TK_NO_ZNAK(TStringGridModel& GTTR, TTKR_TTR& table);
     TIntArr Check_TKR_DIM_TREE_for_CYCLE_CONNECTIVITY_and_Make_DimRoots_and_HORIZONTAL_SORT_NR_KR_ZNAK(
         int idir, TGraphErrKind& errKind, TIntArr& arrgErr);

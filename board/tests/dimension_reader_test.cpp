@@ -190,14 +190,39 @@ TEST_P(DimensionReaderDirections, NameTheDirectionsNoSketchShows)
 INSTANTIATE_TEST_SUITE_P(DimensionReader, DimensionReaderDirections, ::testing::ValuesIn(kDirCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(DimensionReader, MetricOfAnotherDirectionStaysUnscaled)
+// The metric of a drawn direction (0 along the axis, 1 across it) follows the contour's scale: both
+// are multiplied by the smaller of the two header coefficients, never by their own direction's; a
+// fixed metric and one of a direction no sketch shows stay as read.
+struct MetricScaleCase {
+    const char* name;
+    int dir;
+    const char* extra;  ///< further fields of the line
+    float metric;       ///< the metric after reading 12.0
+};
+
+class MetricScale : public ::testing::TestWithParam<MetricScaleCase> {};
+
+TEST_P(MetricScale, ByTheSmallerHeaderCoefficient)
 {
     DimLoad l;
-    l.model.MIN_DIR_METRIX_COEFF_GSURF_via_CALC_DIMs = 2.0f;
-    ASSERT_EQ(l.load(dimLine(10, "A1", 3, 2, 6, 3, "10", "3.0") + "\r\n"), 1);
-    EXPECT_FLOAT_EQ(l.at(0).rMETRIX, 3.0f);
-    EXPECT_EQ(l.model.undrawableDirs, std::vector<std::int32_t>{3});
+    l.model.DIR_METRIX_COEFF_GSURF_via_CALC_DIMs[0] = 4.0f;
+    l.model.DIR_METRIX_COEFF_GSURF_via_CALC_DIMs[1] = 3.0f;
+    l.model.MIN_DIR_METRIX_COEFF_GSURF_via_CALC_DIMs = 0.5f;
+    ASSERT_EQ(l.load(dimLine(10, "A1", 3, 2, 6, GetParam().dir, "10", "12.0", GetParam().extra) + "\r\n"), 1);
+    EXPECT_FLOAT_EQ(l.at(0).rMETRIX, GetParam().metric);
+    EXPECT_FLOAT_EQ(l.at(0).rABSMETRIX, 12.0f) << "the absolute metric is never scaled";
+    const bool drawn = GetParam().dir == 0 || GetParam().dir == 1;
+    EXPECT_EQ(l.model.undrawableDirs, drawn ? std::vector<std::int32_t>{} : std::vector<std::int32_t>{GetParam().dir});
 }
+
+const MetricScaleCase kMetricScaleCases[] = {
+    {"along_the_axis", 0, "", 6.0f},
+    {"across_the_axis", 1, "", 6.0f},
+    {"across_the_axis_fixed", 1, "(\"DIMPREFIXED\" . 1)", 12.0f},
+    {"another_direction", 3, "", 12.0f},
+};
+INSTANTIATE_TEST_SUITE_P(DimensionReader, MetricScale, ::testing::ValuesIn(kMetricScaleCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DimensionReader, NotGivenDirectionIsNoFault)
 {

@@ -26,6 +26,10 @@ struct Fixture : public ::testing::Test {
     std::string windowTitle;
     std::vector<int> batchTicks;
     bool batchOk = true;
+    /// The window of the drawings on "save as": what it showed, and the answer with the ticks.
+    std::vector<TProjectCADfilesChoice> offered;
+    int copyAnswer = mrYes;
+    std::vector<bool> copyTicks;
 
     TCadSelect cad{d.file("sys/"), {}};
     std::unique_ptr<TNvx> nvx;
@@ -65,6 +69,11 @@ struct Fixture : public ::testing::Test {
         ports.pickBatch = [this](const std::vector<std::string>&, std::vector<int>& t) {
             t = batchTicks;
             return batchOk;
+        };
+        ports.pickProjectCADfiles = [this](TProjectCADfilesChoice& c) {
+            offered.push_back(c);
+            if (!copyTicks.empty()) c.ticked = copyTicks;
+            return copyAnswer;
         };
         ui = std::make_unique<TCADinterface>(*nvx, ports);
         std::string dim;
@@ -167,17 +176,88 @@ TEST_F(Fixture, RootNameOfFortyFiveCharactersIsFine)
     EXPECT_NE(ui->RootNameWarning(), "");
 }
 
-TEST_F(Fixture, SaveAsListsNumberedDrawingsAndCopiesThemToTheNewRoot)
+TEST_F(Fixture, SaveAsListsNumberedDrawingsAndCopiesTheTickedOnesToTheNewRoot)
 {
     for (const char* f : {"proj.DWG", "proj_0010.DWG", "proj_0010K.DWG", "proj_Чертеж.DWG", "proj_00a0.DWG"})
         writeFileBytes(d.file("old/") + f, f);
-    auto files = ui->ProjectCADfiles(d.file("old/proj"));
-    ASSERT_EQ(files.size(), 3u);
     std::filesystem::create_directories(d.file("new"));
-    EXPECT_EQ(ui->CopyTVLxProjectCADfiles(d.file("old/proj"), d.file("new/axle"), files), mrYes);
+    copyTicks = {true, false, true};
+    EXPECT_EQ(ui->CopyTVLxProjectCADfiles(d.file("old/proj"), d.file("new/axle")), mrYes);
+    ASSERT_EQ(offered.size(), 1u);
+    EXPECT_EQ(offered[0].items, (std::vector<std::string>{"proj.DWG", "proj_0010.DWG", "proj_0010K.DWG"}));
+    EXPECT_EQ(offered[0].ticked, (std::vector<bool>{true, true, true}));
+    EXPECT_EQ(offered[0].fromDir, d.file("old/"));
+    EXPECT_EQ(offered[0].toDir, d.file("new/"));
     EXPECT_EQ(readFileBytes(d.file("new/axle_0010K.DWG")), "proj_0010K.DWG");
     EXPECT_EQ(readFileBytes(d.file("new/axle.DWG")), "proj.DWG");
+    EXPECT_FALSE(std::filesystem::exists(d.file("new/axle_0010.DWG")));
     ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(popups[0], "Асоциированные CAD-файлы были скопированы в каталог размещения проекта:\r" + d.file("new/") +
+                             "\raxle.DWG\raxle_0010K.DWG\r");
+}
+
+// What the user answers in the window, and what a failed copy's question answers.
+struct CopyAnswerCase {
+    const char* name;
+    int windowAnswer;
+    int failureAnswer;  ///< the answer to the question after a failed copy
+    int result;
+    bool firstCopied;  ///< the drawing before the failing one was copied
+};
+
+class SaveAsCopy : public Fixture, public ::testing::WithParamInterface<CopyAnswerCase> {};
+
+TEST_P(SaveAsCopy, AnswersDecideWhatIsCopiedAndWhetherTheSaveGoesOn)
+{
+    writeFileBytes(d.file("old/proj.DWG"), "part");
+    writeFileBytes(d.file("old/proj_0010.DWG"), "op10");
+    writeFileBytes(d.file("old/proj_0020.DWG"), "op20");
+    std::filesystem::create_directories(d.file("new"));
+    // The target of operation 10 is a folder: that copy fails.
+    std::filesystem::create_directories(d.file("new/axle_0010.DWG"));
+    copyAnswer = GetParam().windowAnswer;
+    answer = GetParam().failureAnswer;
+    EXPECT_EQ(ui->CopyTVLxProjectCADfiles(d.file("old/proj"), d.file("new/axle")), GetParam().result);
+    EXPECT_EQ(std::filesystem::exists(d.file("new/axle.DWG")), GetParam().firstCopied);
+    const bool asked = GetParam().windowAnswer == mrYes;
+    ASSERT_EQ(questions.size(), asked ? 1u : 0u);
+    if (asked) {
+        EXPECT_EQ(questions[0].rfind("Ошибка при переносе/копировании ассоциированного с проектом CAD-файла.", 0), 0u);
+        EXPECT_NE(questions[0].find(d.file("old/proj_0010.DWG") + "->" + d.file("new/axle_0010.DWG")),
+                  std::string::npos);
+    }
+    // Yes to go on copies the drawing after the failed one; No and Cancel stop there.
+    EXPECT_EQ(std::filesystem::exists(d.file("new/axle_0020.DWG")), asked && GetParam().failureAnswer == mrYes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, SaveAsCopy,
+    ::testing::Values(CopyAnswerCase{"window_no_saves_without_drawings", mrNo, mrYes, mrYes, false},
+                      CopyAnswerCase{"window_cancel_stops_the_save", mrCancel, mrYes, mrCancel, false},
+                      CopyAnswerCase{"failure_yes_goes_on", mrYes, mrYes, mrYes, true},
+                      CopyAnswerCase{"failure_no_stops_copying_saves", mrYes, mrNo, mrYes, true},
+                      CopyAnswerCase{"failure_cancel_stops_the_save", mrYes, mrCancel, mrCancel, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Fixture, SaveAsWithoutDrawingsShowsNoWindow)
+{
+    writeFileBytes(d.file("old/proj_Чертеж.DWG"), "alias");
+    EXPECT_EQ(ui->CopyTVLxProjectCADfiles(d.file("old/proj"), d.file("new/axle")), mrYes);
+    EXPECT_TRUE(offered.empty());
+    EXPECT_TRUE(popups.empty());
+}
+
+TEST_F(Fixture, ProjectTemplateOnTheProjectsFileSystemStaysWhereItIs)
+{
+    writeFileBytes(d.file("templates/house.DWT"), "dwt");
+    writeFileBytes(d.file("old/proj.DWG"), "part");
+    std::filesystem::create_directories(d.file("new"));
+    options["USEPROJECTDWT"] = "1";
+    options["PROJECTDWTFILE"] = d.file("templates/house.DWT");
+    EXPECT_EQ(ui->ProjectTemplateToCarry(d.file("new/axle")), "");
+    ASSERT_EQ(ui->CopyTVLxProjectCADfiles(d.file("old/proj"), d.file("new/axle")), mrYes);
+    ASSERT_EQ(offered.size(), 1u);
+    EXPECT_EQ(offered[0].items, (std::vector<std::string>{"proj.DWG"}));
 }
 
 TEST_F(Fixture, ImportWritesTheOptionsFileFromTheProjectBesideTheDrawing)

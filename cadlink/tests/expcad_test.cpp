@@ -27,13 +27,13 @@ std::string cellOf(const TRowValues& r, int col)
     return "<none>";
 }
 
-TEST(ExpCad, LabelsInTextOrderEachOnceWithoutThePartDrawing)
+TEST(ExpCad, LabelsInTextOrderEachOnceThePartDrawingAs1000K)
 {
     ScratchDir d;
     std::vector<std::string> errors;
     writeFileBytes(d.file("p.expCAD"), line("10") + line("2") + line("-2") + line("10") + line("-1000") + line("x"));
     auto labels = ListExpCADOperations(d.file("p.expCAD"), [&](const std::string& e) { errors.push_back(e); });
-    EXPECT_EQ(labels, (std::vector<std::string>{"10", "2", "2K"}));
+    EXPECT_EQ(labels, (std::vector<std::string>{"10", "1000K", "2", "2K"}));
     EXPECT_EQ(errors, (std::vector<std::string>{"BAD expCAD NOP val: NOP = x"}));
 }
 
@@ -85,26 +85,43 @@ TEST(ExpCad, AllTickedChoosesEveryLabel)
     EXPECT_EQ(Get_Select_Load_expCAD_operations(labels, false, {false, true, false}), (std::vector<std::string>{"2"}));
 }
 
-TEST(ExpCad, OneLabelReadsOnlyItsOwnLinesAndDecodesTheNominal)
+TEST(ExpCad, OneLabelReadsItsOperationAndItsControlOperationAndDecodesTheNominal)
 {
     ScratchDir d;
     writeFileBytes(d.file("p.expCAD"),
                    line("2", "(\"NR\" . 1 )(\"KR\" . 3 )(\"NOM\" . \"D10.5h6\" )(\"CAD-ID\" . \"1F2\" )") +
-                       line("-2", "(\"NR\" . 1 )(\"KR\" . 4 )") + line("2", "(\"NR\" . 2 )(\"NOM\" . \"12f7\" )"));
+                       line("-2", "(\"NR\" . 1 )(\"KR\" . 4 )(\"NOM\" . \"30\" )") + line("10", "(\"NR\" . 9 )") +
+                       line("2", "(\"NR\" . 2 )(\"NOM\" . \"12f7\" )"));
     std::vector<std::string> errors;
     auto rows = _Load_TECH_Dims_From_expCAD_file(d.file("p.expCAD"), "2", {4, 5, 7, 10, 17},
                                                  [&](const std::string& e) { errors.push_back(e); });
-    ASSERT_EQ(rows.size(), 3u);  // two lines and the closing empty row
+    ASSERT_EQ(rows.size(), 4u);  // the lines of NOP 2 and NOP -2, and the closing empty row
     EXPECT_EQ(cellOf(rows[0], 1), "2");
     EXPECT_EQ(cellOf(rows[0], 7), "D10.5");
     EXPECT_EQ(cellOf(rows[0], 10), "h6");
     EXPECT_EQ(cellOf(rows[0], 17), "1F2");
-    EXPECT_EQ(cellOf(rows[1], 7), "12f7");
-    EXPECT_TRUE(rows[2].empty());
+    EXPECT_EQ(cellOf(rows[1], 1), "2") << "the control operation's line is written with the label";
+    EXPECT_EQ(cellOf(rows[1], 5), "4");
+    EXPECT_EQ(cellOf(rows[2], 7), "12f7");
+    EXPECT_TRUE(rows[3].empty());
     EXPECT_EQ(errors, (std::vector<std::string>{"BAD expCAD NOM val of: 12f7"}));
     auto control = _Load_TECH_Dims_From_expCAD_file(d.file("p.expCAD"), "2K", {4, 5});
-    ASSERT_EQ(control.size(), 2u);
-    EXPECT_EQ(cellOf(control[0], 5), "4");
+    ASSERT_EQ(control.size(), 4u);
+    EXPECT_EQ(cellOf(control[1], 1), "2K");
+    EXPECT_EQ(cellOf(control[1], 5), "4");
+}
+
+TEST(ExpCad, OneOperationGivesAtMostAHundredRows)
+{
+    ScratchDir d;
+    std::string text;
+    for (int i = 1; i <= 101; ++i) text += line(i % 2 ? "20" : "-20", "(\"NR\" . " + std::to_string(i) + " )");
+    writeFileBytes(d.file("p.expCAD"), text + line("30", "(\"NR\" . 7 )"));
+    auto rows = _Load_TECH_Dims_From_expCAD_file(d.file("p.expCAD"), "20", {4});
+    ASSERT_EQ(rows.size(), std::size_t(kMaxExpCADRowsPerOperation) + 1);
+    EXPECT_EQ(cellOf(rows[99], 4), "100");
+    EXPECT_TRUE(rows[100].empty());
+    EXPECT_EQ(_Load_TECH_Dims_From_expCAD_file(d.file("p.expCAD"), "30", {4}).size(), 2u);
 }
 
 TEST(ExpCad, AllOperationsReaderByMode)
@@ -127,10 +144,13 @@ TEST(ExpCad, AllOperationsReaderByMode)
 TEST(ExpCad, ClearingTakesOutExactlyTheLoadedLabels)
 {
     ScratchDir d;
-    writeFileBytes(d.file("p.expCAD"), line("2") + line("-2") + line("10") + line("10"));
+    writeFileBytes(d.file("p.expCAD"), line("2") + line("-2") + line("10") + line("10") + line("-1000"));
     ASSERT_TRUE(Clear_expCAD_fileName(d.file("p.expCAD"), {"2"}));
-    EXPECT_EQ(readFileBytes(d.file("p.expCAD")), line("-2") + line("10"));  // text order, duplicates once
+    // The lines of NOP -2 stay (their own label is "2K"); text order, duplicates once.
+    EXPECT_EQ(readFileBytes(d.file("p.expCAD")), line("-1000") + line("-2") + line("10"));
     ASSERT_TRUE(Clear_expCAD_fileName(d.file("p.expCAD"), {"2K", "10"}));
+    EXPECT_EQ(readFileBytes(d.file("p.expCAD")), line("-1000"));
+    ASSERT_TRUE(Clear_expCAD_fileName(d.file("p.expCAD"), {"1000K"}));
     EXPECT_FALSE(std::filesystem::exists(d.file("p.expCAD")));
 }
 

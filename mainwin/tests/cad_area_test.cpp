@@ -5,6 +5,7 @@
 #include "mainwin/tests/cad_test_support.h"
 
 #include "cadlink/tvl_ctr_dim_files.h"
+#include "cadlink/tvl_cadinterface_form.h"
 #include "cadlink/tvl_cadlink_forms.h"
 #include "cadlink/tvl_load_expcad_file.h"
 #include "cadlink/tvl_ettemplate.h"
@@ -31,6 +32,9 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTimer>
+#include <QGroupBox>
+#include <QApplication>
 
 #include <gtest/gtest.h>
 
@@ -450,6 +454,127 @@ TEST(CadArea, UpdateFileReplacesTheChosenOperationAndIsEmptiedOnYes)
     EXPECT_NE(nom.find("29.5"), std::string::npos) << nom;
     EXPECT_FALSE(fs::exists(expCAD)) << "the loaded operation left the update file";
     EXPECT_TRUE(w.form.controller().GRIDEDITFLAG);
+}
+
+// --- save as: the project's drawings go with it ------------------------------------------------------
+/// The window on a copy of the sample with AutoCAD linked and the sample's drawings beside it.
+struct SaveAsWithDrawings : CadWindow {
+    std::string root, newProject;
+    explicit SaveAsWithDrawings(const std::string& name) : CadWindow(name)
+    {
+        openSample();
+        cad::TCadSelect& sel = cad().area.cadSelect;
+        sel.currCADsystem = cad::TsetOfCAD::AutoCAD;
+        sel.ReInit_extCAD_viaCurrCADsystem(cad::TsetOfCAD::AutoCAD);
+        root = form.controller().TIRVELOx.TVLxRootFileName;
+        for (const char* tail : {".DWG", "_0010.DWG", "_0010K.DWG", "_Чертеж.DWG"})
+            writeFileBytes(root + tail, std::string("drawing") + tail);
+        fs::create_directories(dir.path / "moved");
+        newProject = (dir.path / "moved" / "axle.TVLq").string();
+        form.saveDialog = [this](const QString&, const QString&) { return QString::fromStdString(newProject); };
+    }
+    std::string moved(const std::string& file) const { return (dir.path / "moved" / file).string(); }
+};
+
+TEST(CadArea, SaveAsOffersTheProjectsDrawingsAndCopiesTheTickedOnes)
+{
+    SaveAsWithDrawings w("saveas_drawings");
+    const std::string oldName = fs::path(w.root).filename().string();
+    std::vector<std::string> listed;
+    QString title, group, from, to;
+    answerNextDialog<cad::Tfrm_CopyProjectCADfiles>([&](cad::Tfrm_CopyProjectCADfiles* d) {
+        title = d->windowTitle();
+        group = d->cgCADfiles->title();
+        from = d->lbFrom->text();
+        to = d->lbTo->text();
+        for (QCheckBox* b : d->items) {
+            listed.push_back(b->text().toStdString());
+            EXPECT_TRUE(b->isChecked()) << b->text().toStdString();
+        }
+        ASSERT_EQ(d->items.size(), 3u);
+        QTest::mouseClick(d->items[1], Qt::LeftButton, {}, QPoint(8, d->items[1]->height() / 2));  // not op. 10
+        d->bbYes->click();
+    });
+    ASSERT_TRUE(w.press("SaveAsTVLx"));
+    EXPECT_EQ(title, QStringLiteral("Перенос CAD-файлов проекта"));
+    EXPECT_EQ(group, QStringLiteral("CAD-файлы, ассоциированные с проектом"));
+    EXPECT_TRUE(from.endsWith(QString::fromStdString(fs::path(w.root).parent_path().string() + "/")))
+        << from.toStdString();
+    EXPECT_TRUE(to.endsWith(QString::fromStdString(w.moved("")))) << to.toStdString();
+    EXPECT_EQ(listed, (std::vector<std::string>{oldName + ".DWG", oldName + "_0010.DWG", oldName + "_0010K.DWG"}));
+    EXPECT_EQ(readFileBytes(w.moved("axle.DWG")), "drawing.DWG");
+    EXPECT_EQ(readFileBytes(w.moved("axle_0010K.DWG")), "drawing_0010K.DWG");
+    EXPECT_FALSE(fs::exists(w.moved("axle_0010.DWG"))) << "an unticked drawing was copied";
+    EXPECT_FALSE(fs::exists(w.moved("axle_Чертеж.DWG")));
+    EXPECT_TRUE(w.window.saw("Асоциированные CAD-файлы были скопированы в каталог размещения проекта:\r" + w.moved("") +
+                             "\raxle.DWG\raxle_0010K.DWG\r"))
+        << w.window.all();
+    EXPECT_EQ(w.form.controller().TIRVELOx.TVLxFileName, w.newProject);
+    EXPECT_TRUE(fs::exists(w.newProject));
+}
+
+TEST(CadArea, SaveAsCancelledInTheDrawingsWindowKeepsTheProjectAndItsName)
+{
+    SaveAsWithDrawings w("saveas_drawings_cancel");
+    const std::string before = w.form.controller().TIRVELOx.TVLxFileName;
+    answerNextDialog<cad::Tfrm_CopyProjectCADfiles>([](cad::Tfrm_CopyProjectCADfiles* d) { d->bbCancel->click(); });
+    ASSERT_TRUE(w.press("SaveAsTVLx"));
+    EXPECT_EQ(w.form.controller().TIRVELOx.TVLxFileName, before);
+    EXPECT_FALSE(fs::exists(w.newProject));
+    EXPECT_TRUE(fs::is_empty(w.moved("")));
+}
+
+TEST(CadArea, SaveAsUnderTheSameNameInAnotherCaseOffersNoDrawings)
+{
+    SaveAsWithDrawings w("saveas_same_name");
+    const std::string file = w.form.controller().TIRVELOx.TVLxFileName;
+    const fs::path p(file);
+    w.newProject =
+        (p.parent_path() / (QString::fromStdString(p.stem().string()).toUpper().toStdString() + p.extension().string()))
+            .string();
+    // Were the window to come, it would be recorded and cancelled.
+    bool offered = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&offered] {
+        if (auto* d = qobject_cast<cad::Tfrm_CopyProjectCADfiles*>(QApplication::activeModalWidget())) {
+            offered = true;
+            d->bbCancel->click();
+        }
+    });
+    watch.start(20);
+    w.window.answers = {mr::Yes};  // overwrite, should the file system tell the names apart
+    ASSERT_TRUE(w.press("SaveAsTVLx"));
+    watch.stop();
+    EXPECT_FALSE(offered);
+    EXPECT_EQ(w.form.controller().TIRVELOx.TVLxFileName, w.newProject);
+}
+
+// Loading an operation takes its control operation's lines with it, written with the operation's
+// label; the part drawing's lines are listed as "1000K"; the update file keeps what was not loaded.
+TEST(CadArea, UpdateFileOperationTakesItsControlOperationLines)
+{
+    CadWindow w("activate_expcad_control");
+    w.openSample();
+    const std::string expCAD = w.form.controller().TIRVELOx.TVLxRootFileName + ".expCAD";
+    const std::string control = "((\"NOP\" . -10 )(\"NR\" . 1 )(\"KR\" . 3 )(\"NOM\" . \"30\" ))\r\n";
+    const std::string part = "((\"NOP\" . -1000 )(\"NR\" . 1 )(\"KR\" . 5 )(\"NOM\" . \"60\" ))\r\n";
+    std::ofstream(expCAD) << "((\"NOP\" . 10 )(\"NR\" . 1 )(\"KR\" . 5 )(\"NOM\" . \"59.5\" ))\r\n" << control << part;
+    std::vector<std::string> listed;
+    answerNextDialog<cad::Tload_expCAD_file>([&listed](cad::Tload_expCAD_file* d) {
+        for (QCheckBox* b : d->cgLoad_expCAD) listed.push_back(b->text().toStdString());
+        ASSERT_EQ(listed.size(), 4u);
+        d->cgLoad_expCAD[1]->setChecked(true);  // operation 10
+        d->accept();
+    });
+    w.window.answers = {mr::Yes, mr::Yes};  // load the update; then take it out of the file
+    w.cad().area.ApplicationPropertiesActivate(false);
+    EXPECT_EQ(listed, (std::vector<std::string>{"Все операции", "10", "1000K", "10K"}));
+    std::vector<std::string> kr10;
+    for (int r = 1; r <= w.grid(2).lastRow(); ++r)
+        if (w.grid(2).cell(iTTR_NOP, r) == "10") kr10.push_back(w.grid(2).cell(iTTR_TK, r));
+    EXPECT_EQ(kr10, (std::vector<std::string>{"5", "3"}));
+    // The control operation's line stays in the file under its own label, with the part's.
+    EXPECT_EQ(readFileBytes(expCAD), control + part);  // text order
 }
 
 TEST(CadArea, OpeningAProjectOffersItsUpdateFile)

@@ -1204,10 +1204,10 @@ TEST(GridCommands, ClearingTheMarksOfAllTablesIncludesTheStageTemplate)
     TGridCellMarks& m = w.ctl().model.CheckGRIDsCellsArr;
     m.set(indTableETP, 2, 2, 1);
     m.set(indTableTKR, 2, 2, 1);
-    w.edit.cmds.ClearGridsCellsErrors(indTableTKR);
+    m.ClearGridsCellsErrors(indTableTKR);
     EXPECT_EQ(m.get(indTableTKR, 2, 2), 0);
     EXPECT_EQ(m.get(indTableETP, 2, 2), 1);
-    w.edit.cmds.ClearGridsCellsErrors(0);
+    m.ClearGridsCellsErrors(0);
     EXPECT_EQ(m.get(indTableETP, 2, 2), 0);
 }
 
@@ -1382,6 +1382,41 @@ TEST(GridWidths, AModifiedProjectKeepsItsColumnWidths)
     w.ctl().setGRIDEDITFLAG_OFF();
     w.form.commands().trigger(QStringLiteral("OpenTVLx"));
     EXPECT_EQ(w.form.gridView(2)->columnWidth(7), 123);
+}
+
+// The modes typed per operation are kept with the project, also when it is saved under a new name.
+TEST(OptionPages, CalculationModesPerOperationGoWithTheProjectWhenSavedUnderANewName)
+{
+    Window w("calcmode_saved");
+    const std::string file = w.dir.copySample();
+    w.form.openDialog = [&](const QString&, bool) { return QString::fromStdString(file); };
+    ASSERT_TRUE(w.form.FormShow({}));
+    w.form.actOpen->trigger();
+    std::string operation;
+    w.edit.execCalcMode = [&](Tfrm_calcmodeselect& d) {
+        d.show();  // the dialog reads the grid of the project when it is shown
+        TCalcModeSelect& s = w.edit.cmds.calcModeSelect;
+        EXPECT_GE(s.sgSelectOpers.size(), 2u);
+        if (s.sgSelectOpers.size() < 2) return 2;
+        operation = s.sgSelectOpers[1][0];
+        s.sgSelectOpers[1][1] = "0.45";
+        s.sgSelectOpers[1][2] = "11";
+        d.hide();
+        return 6;
+    };
+    w.edit.bbSelectCalcModeClick();
+    const std::string moved = w.dir.project("moved.TVLq");
+    w.form.saveDialog = [&](const QString&, const QString&) { return QString::fromStdString(moved); };
+    w.form.commands().trigger(QStringLiteral("SaveAsTVLx"));
+    ASSERT_EQ(w.ctl().TIRVELOx.TVLxFileName, moved);
+
+    // The new project file holds them, where the dialog reads them when the project is opened.
+    TTextGrid stored;
+    ASSERT_TRUE(LoadGridFromFileIni(stored, moved, kCalcModeSection, kCalcModeKey));
+    std::vector<std::string> row;
+    for (const auto& r : stored)
+        if (!r.empty() && r[0] == operation) row = r;
+    EXPECT_EQ(row, (std::vector<std::string>{operation, "0.45", "11"}));
 }
 
 TEST(OptionPages, CalculationModesPerOperationSetOrResetTheRowFilter)

@@ -142,26 +142,27 @@ TEST_F(Workflow, CoreErrorIsPlacedOnTheCellItNames)
 {
     Workbench w;
     w.openSample();
-    // A technological dimension to a surface the part does not have: the core stops on that row.
-    w.type(indTableTTR, 2, 5, QStringLiteral("7"));
+    // A technological dimension of an operation to a surface the part does not have: the core stops
+    // on that row (the blank's rows and the first row after them are checked before the core).
+    w.type(indTableTTR, 4, 5, QStringLiteral("7"));
     ASSERT_TRUE(w.trigger("MakeCalc_0"));
     const TWarnErrTIRVELO& e = w.ctl().TIRVELOx.WarnErr;
-    EXPECT_EQ(e.errCODE, "T445");
+    EXPECT_EQ(e.errCODE, "T443");
     EXPECT_EQ(w.form->pageControl()->currentIndex(), indPageTTR);
-    EXPECT_TRUE(w.marked(indTableTTR, 2, 5)) << "the cell the core names is marked";
+    EXPECT_TRUE(w.marked(indTableTTR, 4, 5)) << "the cell the core names is marked";
     EXPECT_FALSE(w.marked(indTableTTR, 1, 5));
     const QModelIndex cur = w.form->gridView(indTableTTR)->currentIndex();
-    EXPECT_EQ(cur.row(), 1);
+    EXPECT_EQ(cur.row(), 3);
     EXPECT_EQ(cur.column(), 5);
-    EXPECT_TRUE(w.form->messageArea()->toPlainText().contains(QStringLiteral("T445")));
-    EXPECT_TRUE(w.window.saw("T445")) << "the pop-up of the core's error";
+    EXPECT_TRUE(w.form->messageArea()->toPlainText().contains(QStringLiteral("T443")));
+    EXPECT_TRUE(w.window.saw("T443")) << "the pop-up of the core's error";
     // The results of the failed run are still there to read.
     EXPECT_FALSE(w.results().isEmpty());
     // From another page a double click on the message area leads back to the cell.
     w.form->pageControl()->setCurrentIndex(indPageTKR);
     QTest::mouseDClick(w.form->messageArea()->viewport(), Qt::LeftButton);
     EXPECT_EQ(w.form->pageControl()->currentIndex(), indPageTTR);
-    EXPECT_EQ(w.form->gridView(indTableTTR)->currentIndex().row(), 1);
+    EXPECT_EQ(w.form->gridView(indTableTTR)->currentIndex().row(), 3);
     // Alt+click on the error's code in the report does the same; on another word it explains.
     w.form->pageControl()->setCurrentIndex(indPageREZ);
     QTextEdit* view = w.form->resultsView();
@@ -174,7 +175,7 @@ TEST_F(Workflow, CoreErrorIsPlacedOnTheCellItNames)
         view->ensureCursorVisible();
         QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::AltModifier, view->cursorRect(mid).center());
     };
-    clickInside(QStringLiteral("T445"));
+    clickInside(QStringLiteral("T443"));
     EXPECT_EQ(w.form->pageControl()->currentIndex(), indPageTTR);
     w.form->pageControl()->setCurrentIndex(indPageREZ);
     clickInside(QStringLiteral("Координатное"));
