@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -168,8 +169,9 @@ void BM_FirstPaintOfLimitProject(benchmark::State& state)
 }
 
 /// A calculation of the limit project from the window, to the results page, while a timer counts
-/// its ticks: the largest time between two ticks (or between the command's start or end and the
-/// nearest tick) is the longest the window did not answer.
+/// its ticks: the largest time between two ticks (from the command's start to a quarter of a
+/// second after its end, so work the window leaves for later counts too) is the longest the
+/// window did not answer.
 void BM_EventLoopGapDuringLimitCalculation(benchmark::State& state)
 {
     OpenWindow w;
@@ -189,6 +191,9 @@ void BM_EventLoopGapDuringLimitCalculation(benchmark::State& state)
         timer.start();
         clock.start();
         const bool done = w.calculate(state);
+        QEventLoop settle;
+        QTimer::singleShot(250, &settle, &QEventLoop::quit);
+        settle.exec();
         gap = std::max(gap, clock.nsecsElapsed() - last);
         timer.stop();
         if (!done) break;
