@@ -135,11 +135,11 @@ private:
     /// The width of a value through the kept widths of the texts.
     int keptWidth(const QString& text);
 
-    std::vector<int> m_need;         ///< per column: the widest value measured
-    std::vector<char> m_measured;    ///< per row: measured
-    int m_unmeasured = 0;            ///< rows not measured yet
-    int m_nextRow = 0;               ///< where the idle steps go on
-    QHash<QString, int> m_widths;    ///< widths of the texts measured, in `m_widthsFont`
+    std::vector<int> m_need;       ///< per column: the widest value measured
+    std::vector<char> m_measured;  ///< per row: measured
+    int m_unmeasured = 0;          ///< rows not measured yet
+    int m_nextRow = 0;             ///< where the idle steps go on
+    QHash<QString, int> m_widths;  ///< widths of the texts measured, in `m_widthsFont`
     QFont m_widthsFont;
     QTimer m_idle;
 };

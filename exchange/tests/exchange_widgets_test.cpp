@@ -131,7 +131,6 @@ TEST(CancelHook, ButtonClickEndsAHangingRun)
     EXPECT_FALSE(hook.cancelRequested());
 }
 
-
 // --- the core's process while the window waits ---------------------------------------------------
 /// A run of a shell script as the core, with a file the script makes once it is under way.
 struct CoreRun : ::testing::Test {

@@ -119,7 +119,6 @@ void BM_FillResultsPageAtTheLimit(benchmark::State& state)
     }
 }
 
-
 /// Notes that the watched widget got a paint event once `ready` says its content is there.
 class PaintSeen : public QObject {
 public:
