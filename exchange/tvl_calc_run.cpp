@@ -270,11 +270,13 @@ int TCalcRun::Exec_DIMSOLV_TIRVELOcalc(int iCalc)
         if (t >= indTableSURF && t <= indTablePLN) m_host->ShowGridTable(t);
         return dimsolvRetNOT_RUN;
     }
+    m_host->letWindowAnswer();
     ClearTIRVELOTmpFiles_OPT_TKR_TTR_TTP_REZ_ERR_CTR_DIM_LTR_LOG();
     m_host->statusBar(QStringLiteral("Выгрузка и проверка исходных данных и параметров расчета..."));
     m_host->ClearAllArrays_PLATONVX();
     m_host->DestroyTirveloKTMplato();
     WarnErr = TWarnErrTIRVELO{};
+    m_host->letWindowAnswer();
     if (!MakeTIRVELO_OPT_TKR_TTR(iCalc, false)) return dimsolvRetNOT_RUN;
 
     const int status = ExecTIRVELOprogram(QString(), true);

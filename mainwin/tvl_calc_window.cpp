@@ -485,8 +485,14 @@ void TCalcWindow::clearResultsView() { m_form.resultsView()->clear(); }
 void TCalcWindow::resultsViewChanged()
 {
     QTextEdit* view = m_form.resultsView();
-    FillResultsDocument(ctl().calc.results, *view->document());
-    view->document()->setDefaultFont(reportFont());
+    // The report is built in a document of its own and then handed to the view: filling the
+    // document the view has shown before would lay out the whole report at once. The view's
+    // previous document is its child and goes with the hand-over.
+    auto* doc = new QTextDocument(view);
+    doc->setUndoRedoEnabled(false);
+    FillResultsDocument(ctl().calc.results, *doc);
+    doc->setDefaultFont(reportFont());
+    view->setDocument(doc);
     view->moveCursor(QTextCursor::Start);
 }
 

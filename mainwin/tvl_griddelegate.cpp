@@ -29,6 +29,9 @@ std::string trimmed(const std::string& s)
 }
 
 constexpr int kTitleMargin = 4;
+/// After a reset the idle measuring starts this much later, so the window paints what it shows
+/// first.
+constexpr int kIdleStartMs = 100;
 
 }  // namespace
 
@@ -185,7 +188,6 @@ TGridHeaderView::TGridHeaderView(QWidget* parent) : QHeaderView(Qt::Horizontal, 
         }
     });
     m_idle.setSingleShot(true);
-    m_idle.setInterval(0);
     connect(&m_idle, &QTimer::timeout, this, &TGridHeaderView::measureStep);
     // Rows that come into view are measured before they are painted: on scrolling, on a new size
     // of the view, when the view is shown.
@@ -291,7 +293,7 @@ void TGridHeaderView::followModelSize()
             if (!m_measured[r]) --m_unmeasured;
         m_measured.resize(std::size_t(rows));
     }
-    if (m_unmeasured > 0) m_idle.start();
+    if (m_unmeasured > 0) m_idle.start(kIdleStartMs);
 }
 
 void TGridHeaderView::valuesReset()
@@ -301,7 +303,7 @@ void TGridHeaderView::valuesReset()
     m_unmeasured = int(m_measured.size());
     m_nextRow = 0;
     fitShown();
-    if (m_unmeasured > 0) m_idle.start();
+    if (m_unmeasured > 0) m_idle.start(kIdleStartMs);
 }
 
 void TGridHeaderView::valuesChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight)
@@ -324,7 +326,7 @@ void TGridHeaderView::valuesChanged(const QModelIndex& topLeft, const QModelInde
             }
         m_nextRow = std::min(m_nextRow, r0);
         fitShown();
-        m_idle.start();
+        m_idle.start(kIdleStartMs);
     }
     widenToValues(c0, c1);
 }
@@ -372,7 +374,7 @@ void TGridHeaderView::measureStep()
         m_nextRow = last + 1;
     }
     widenToValues(0, count() - 1);
-    if (m_unmeasured > 0) m_idle.start();
+    if (m_unmeasured > 0) m_idle.start(0);
 }
 
 void TGridHeaderView::measureRows(int first, int last)
