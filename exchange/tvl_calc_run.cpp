@@ -148,8 +148,9 @@ int TCalcRun::ExecDimsolvTVLx(const QString& ParamInfo)
                                       program);
         break;
     }
-    // The core writes its console as UTF-8 text (its files keep code page 866).
-    if (!r.output.isEmpty()) {
+    // The core writes its console as UTF-8 text (its files keep code page 866). A core the user
+    // stopped is not heard any further.
+    if (!r.output.isEmpty() && r.end != CoreProcessResult::End::cancelled) {
         const QString text = QString::fromUtf8(r.output);
         const QString caption = status != dimsolvRetOK ? QStringLiteral("<err ") + QString::number(status) +
                                                              QStringLiteral(": Внутренняя ошибка расчета>")
@@ -187,8 +188,14 @@ int TCalcRun::ExecTIRVELOprogram(const QString& ParamInfo, bool ShowMsg)
     if (!workDirFitsCore()) return dimsolvRetNOT_RUN;
     if (ShowMsg)
         m_msg.ShowTIRVELO_NoModal(kCaptionTirvelo, QStringLiteral("Идет расчет размерной структуры и моделей...\r"));
+    m_host->letWindowAnswer();
     const int status = ExecDimsolvTVLx(ParamInfo);
-    Loaad_TIRVELO_REZ_err_To_MTVLmessage();
+    // A core stopped before its end (cancelled, or over its time) leaves its files half-written:
+    // none is read, and none stays for the pages, the board and the CAD link to read later.
+    if (status == dimsolvRetSTILL_RUNNING)
+        ClearTIRVELOTmpFiles_OPT_TKR_TTR_TTP_REZ_ERR_CTR_DIM_LTR_LOG();
+    else
+        Loaad_TIRVELO_REZ_err_To_MTVLmessage();
     if (ShowMsg) m_msg.ShowTIRVELO_NoModal_Close();
     if (status == dimsolvRetNO_ROOM_TO_WRITE || status == dimsolvRetWRITE_FAILED) {
         // The core's files are incomplete: nothing of them is read, the user learns why.
@@ -311,11 +318,13 @@ int TCalcRun::Exec_DIMSOLV_TIRVELOcalc(int iCalc)
         if (t >= indTableSURF && t <= indTablePLN) m_host->ShowGridTable(t);
         return dimsolvRetNOT_RUN;
     }
+    m_host->letWindowAnswer();
     ClearTIRVELOTmpFiles_OPT_TKR_TTR_TTP_REZ_ERR_CTR_DIM_LTR_LOG();
     m_host->statusBar(QStringLiteral("Выгрузка и проверка исходных данных и параметров расчета..."));
     m_host->ClearAllArrays_PLATONVX();
     m_host->DestroyTirveloKTMplato();
     WarnErr = TWarnErrTIRVELO{};
+    m_host->letWindowAnswer();
     if (!MakeTIRVELO_OPT_TKR_TTR(iCalc, false)) return dimsolvRetNOT_RUN;
 
     const int status = ExecTIRVELOprogram(QString(), true);
@@ -339,10 +348,15 @@ void TCalcRun::loadRunResults(bool failed)
     load.grChemeDecValue = StrToIntDefTVL(m_options.option("GRCHEMEDECVALUE"), 1);
     load.versionText = versionText;
     load.statusBar = [this](const QString& s) { m_host->statusBar(s); };
+    // The report at the limit takes a while to read, show and compare: the window answers
+    // between these steps.
     const int loaded = LoadCalcRezults(results, load);
+    m_host->letWindowAnswer();
     m_host->resultsViewChanged();
+    m_host->letWindowAnswer();
     m_host->ErasePreviosRezultMSWord97_2003file();
     m_host->RefreshAndCompareRezults();
+    m_host->letWindowAnswer();
     m_msg.ShowTIRVELO_NoModal_Close();
     if (loaded == -1)
         m_msg.ShowTIRVELO_Warning(QStringLiteral("Ошибка открытия файла результатов расчета. Возможно файл уже "

@@ -83,6 +83,9 @@ public:
     virtual void ErasePreviosRezultMSWord97_2003file() {}
     /// The dimension model file of the work folder (`getDIMmodelFileName`), empty when none.
     virtual std::string getDIMmodelFileName() { return {}; }
+    /// Called between the steps of a run: the window handles what waits meanwhile (painting,
+    /// timers; the user's input waits for the run's end), so it never stops answering for long.
+    virtual void letWindowAnswer() {}
 };
 
 /// The state and the steps of the calculation runs of one open project.

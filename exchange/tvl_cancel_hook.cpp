@@ -12,7 +12,15 @@ void TCancelHook::bindButton(QAbstractButton* button)
 
 void TCancelHook::bindProcess(QtCoreProcess& process)
 {
+    m_process = &process;
+    // A request made while the core starts (before it can be ended) is seen by the run's check.
     process.setCancelCheck([this] { return m_requested; });
+}
+
+void TCancelHook::requestCancel()
+{
+    m_requested = true;
+    if (m_process) m_process->cancel();
 }
 
 }  // namespace tvl

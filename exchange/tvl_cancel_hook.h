@@ -1,6 +1,5 @@
 // exchange/tvl_cancel_hook.h: a cancel request shared by a button and a running core process.
-// The process asks it between its waiting steps, in which the event loop runs, so a click on the
-// bound button ends the run.
+// The event loop runs while the core does, so a click on the bound button ends the run at once.
 #pragma once
 
 #include "exchange/tvl_core_process.h"
@@ -17,15 +16,17 @@ public:
     explicit TCancelHook(QObject* parent = nullptr) : QObject(parent) {}
     /// A click on the button requests the cancel.
     void bindButton(QAbstractButton* button);
-    /// Lets the process ask this hook; the hook must outlive the run.
+    /// A request ends the process's run under way; the process must outlive the hook's use.
     void bindProcess(QtCoreProcess& process);
-    void requestCancel() { m_requested = true; }
+    /// Records the request and ends the bound process's run, if one is under way.
+    void requestCancel();
     bool cancelRequested() const { return m_requested; }
     /// Clears the request before a new run.
     void reset() { m_requested = false; }
 
 private:
     bool m_requested = false;
+    QtCoreProcess* m_process = nullptr;
 };
 
 }  // namespace tvl

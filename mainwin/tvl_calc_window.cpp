@@ -298,23 +298,20 @@ int TCalcWindow::runCommand(const std::function<int()>& command)
     c.calc.systemDir = c.TIRVELOx.TVLxSystemDir;
     c.calc.projectDir = c.TIRVELOx.TVLxProjectDir;
     c.calc.projectFile = c.TIRVELOx.TVLxFileName;
-    // The notice comes with the first waiting step of the core, so it is shown only while the
-    // core runs; its button ends the core's process.
-    c.coreProcess.setCancelCheck([this] {
-        if (!m_progress) {
-            m_progress = new QProgressDialog(QStringLiteral("Идет расчет размерной структуры и моделей..."),
-                                             QStringLiteral("Прервать расчет"), 0, 0, &m_form);
-            m_progress->setObjectName(QStringLiteral("CalcProgress"));
-            m_progress->setWindowTitle(kTvlShortCaption);
-            m_progress->setWindowModality(Qt::ApplicationModal);
-            m_progress->setMinimumDuration(0);
-            m_progress->setAutoClose(false);
-            m_progress->setAutoReset(false);
-            connect(m_progress, &QProgressDialog::canceled, this, [this] { m_cancel.requestCancel(); });
-            m_progress->show();
-        }
-        if (m_progress->wasCanceled()) m_cancel.requestCancel();
-        return m_cancel.cancelRequested();
+    // The notice shows while the core runs: the window's event loop turns meanwhile, and the
+    // notice, modal, keeps the user from starting other work. Its button ends the core's process.
+    c.coreProcess.setStartedHook([this] {
+        if (m_progress) return;
+        m_progress = new QProgressDialog(QStringLiteral("Идет расчет размерной структуры и моделей..."),
+                                         QStringLiteral("Прервать расчет"), 0, 0, &m_form);
+        m_progress->setObjectName(QStringLiteral("CalcProgress"));
+        m_progress->setWindowTitle(kTvlShortCaption);
+        m_progress->setWindowModality(Qt::ApplicationModal);
+        m_progress->setMinimumDuration(0);
+        m_progress->setAutoClose(false);
+        m_progress->setAutoReset(false);
+        connect(m_progress, &QProgressDialog::canceled, this, [this] { m_cancel.requestCancel(); });
+        m_progress->show();
     });
     // The notice goes as soon as the core has ended: the questions after the run stand alone.
     auto closeNotice = [this] {
@@ -324,9 +321,15 @@ int TCalcWindow::runCommand(const std::function<int()>& command)
         m_progress = nullptr;
     };
     c.coreProcess.setFinishedHook(closeNotice);
+    // A notice reset by a call rather than its button (no `canceled` then) is seen on the checks.
+    c.coreProcess.setCancelCheck([this] {
+        if (m_progress && m_progress->wasCanceled()) m_cancel.requestCancel();
+        return m_cancel.cancelRequested();
+    });
     const int status = command();
-    c.coreProcess.setCancelCheck([this] { return m_cancel.cancelRequested(); });
+    c.coreProcess.setStartedHook({});
     c.coreProcess.setFinishedHook({});
+    c.coreProcess.setCancelCheck([this] { return m_cancel.cancelRequested(); });
     closeNotice();
     statusBar(QString());
     repaintMarks();
@@ -512,8 +515,14 @@ void TCalcWindow::clearResultsView() { m_form.resultsView()->clear(); }
 void TCalcWindow::resultsViewChanged()
 {
     QTextEdit* view = m_form.resultsView();
-    FillResultsDocument(ctl().calc.results, *view->document());
-    view->document()->setDefaultFont(reportFont());
+    // The report is built in a document of its own and then handed to the view: filling the
+    // document the view has shown before would lay out the whole report at once. The view's
+    // previous document is its child and goes with the hand-over.
+    auto* doc = new QTextDocument(view);
+    doc->setUndoRedoEnabled(false);
+    FillResultsDocument(ctl().calc.results, *doc);
+    doc->setDefaultFont(reportFont());
+    view->setDocument(doc);
     view->moveCursor(QTextCursor::Start);
 }
 
@@ -547,6 +556,12 @@ std::string TCalcWindow::getDIMmodelFileName()
 {
     if (ctl().TIRVELOx.TVLxProjectDir.empty()) return {};
     return ctl().TIRVELOx.TVLxProjectDir + kWorkDirName + "TIRVELO.DIM";
+}
+
+void TCalcWindow::letWindowAnswer()
+{
+    // Only while a command runs: its notice or its own steps keep the user's input for later.
+    if (m_running) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 // --- CalcCommandsHost -----------------------------------------------------------------------------

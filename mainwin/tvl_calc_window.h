@@ -146,6 +146,7 @@ public:
     void ShowRezultsOrPlatoNVX(int mode) override;
     void ErasePreviosRezultMSWord97_2003file() override;
     std::string getDIMmodelFileName() override;
+    void letWindowAnswer() override;
     // --- CalcCommandsHost --------------------------------------------------------------------------
     bool IsTirveloKTMplatoExists() override { return board.modelFilesExist && board.modelFilesExist(); }
     bool LoadAllModelsAndMakePlatoKTM(bool withContour, TKtmMode mode) override;

@@ -7,10 +7,12 @@
 #include <QApplication>
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QScrollBar>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QTableView>
 
 namespace tvl {
 using namespace gridcolor;
@@ -27,6 +29,9 @@ std::string trimmed(const std::string& s)
 }
 
 constexpr int kTitleMargin = 4;
+/// After a reset the idle measuring starts this much later, so the window paints what it shows
+/// first.
+constexpr int kIdleStartMs = 100;
 
 }  // namespace
 
@@ -182,6 +187,23 @@ TGridHeaderView::TGridHeaderView(QWidget* parent) : QHeaderView(Qt::Horizontal, 
             setMaximumHeight(h);
         }
     });
+    m_idle.setSingleShot(true);
+    connect(&m_idle, &QTimer::timeout, this, &TGridHeaderView::measureStep);
+    // Rows that come into view are measured before they are painted: on scrolling, on a new size
+    // of the view, when the view is shown.
+    if (auto* view = qobject_cast<QTableView*>(parent)) {
+        connect(view->verticalScrollBar(), &QAbstractSlider::valueChanged, this, &TGridHeaderView::fitShown);
+        view->viewport()->installEventFilter(this);
+    }
+}
+
+bool TGridHeaderView::eventFilter(QObject* watched, QEvent* event)
+{
+    if ((event->type() == QEvent::Show || event->type() == QEvent::Resize) && m_unmeasured > 0) {
+        const auto* view = qobject_cast<QTableView*>(parentWidget());
+        if (view && watched == view->viewport()) fitShown();
+    }
+    return QHeaderView::eventFilter(watched, event);
 }
 
 QString TGridHeaderView::title(int logicalIndex) const
@@ -243,17 +265,154 @@ int TGridHeaderView::valueWidth(const QString& text) const
 void TGridHeaderView::fitValues(int first, int last)
 {
     if (!model()) return;
-    const int rows = model()->rowCount();
+    followModelSize();
+    fitShown();
+    widenToValues(first, last);
+}
+
+void TGridHeaderView::widenToValues(int first, int last)
+{
     for (int c = std::max(first, 0); c <= std::min(last, count() - 1); ++c) {
         // A column narrower than this is one the user has put out of view (the row filter's rule).
-        if (isSectionHidden(c) || sectionSize(c) < 3) continue;
-        int need = 0;
-        for (int r = 0; r < rows; ++r) {
-            const QString t = model()->index(r, c).data(Qt::DisplayRole).toString();
-            if (!t.isEmpty()) need = std::max(need, valueWidth(t));
-        }
-        if (sectionSize(c) < need) widen(c, need);
+        if (isSectionHidden(c) || sectionSize(c) < 3 || c >= int(m_need.size())) continue;
+        if (sectionSize(c) < m_need[std::size_t(c)]) widen(c, m_need[std::size_t(c)]);
     }
+}
+
+void TGridHeaderView::followModelSize()
+{
+    if (!model()) return;
+    const int rows = model()->rowCount(), cols = model()->columnCount();
+    if (int(m_need.size()) < cols) m_need.resize(std::size_t(cols), 0);
+    if (int(m_measured.size()) == rows) return;
+    if (int(m_measured.size()) < rows) {
+        m_unmeasured += rows - int(m_measured.size());
+        m_measured.resize(std::size_t(rows), 0);
+    } else {
+        for (std::size_t r = std::size_t(rows); r < m_measured.size(); ++r)
+            if (!m_measured[r]) --m_unmeasured;
+        m_measured.resize(std::size_t(rows));
+    }
+    if (m_unmeasured > 0) m_idle.start(kIdleStartMs);
+}
+
+void TGridHeaderView::valuesReset()
+{
+    m_need.assign(std::size_t(model() ? model()->columnCount() : 0), 0);
+    m_measured.assign(std::size_t(model() ? model()->rowCount() : 0), 0);
+    m_unmeasured = int(m_measured.size());
+    m_nextRow = 0;
+    fitShown();
+    if (m_unmeasured > 0) m_idle.start(kIdleStartMs);
+}
+
+void TGridHeaderView::valuesChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight)
+{
+    if (!model() || !topLeft.isValid() || !bottomRight.isValid()) return;
+    followModelSize();
+    const int r0 = std::max(topLeft.row(), 0), r1 = std::min(bottomRight.row(), int(m_measured.size()) - 1);
+    const int c0 = std::max(topLeft.column(), 0), c1 = std::min(bottomRight.column(), int(m_need.size()) - 1);
+    if (r0 > r1 || c0 > c1) return;
+    // A few cells (an edit, a paste) are measured at once; a large range waits as after a reset.
+    constexpr int kCellsAtOnce = 2000;
+    if ((r1 - r0 + 1) * (c1 - c0 + 1) <= kCellsAtOnce) {
+        for (int r = r0; r <= r1; ++r)
+            for (int c = c0; c <= c1; ++c) measureCell(r, c);
+    } else {
+        for (int r = r0; r <= r1; ++r)
+            if (m_measured[std::size_t(r)]) {
+                m_measured[std::size_t(r)] = 0;
+                ++m_unmeasured;
+            }
+        m_nextRow = std::min(m_nextRow, r0);
+        fitShown();
+        m_idle.start(kIdleStartMs);
+    }
+    widenToValues(c0, c1);
+}
+
+void TGridHeaderView::fitShown()
+{
+    if (!model() || m_unmeasured <= 0) return;
+    followModelSize();
+    const int rows = int(m_measured.size());
+    if (rows == 0) return;
+    const auto* view = qobject_cast<QTableView*>(parentWidget());
+    if (!view) {
+        // No view tells what is shown: every row is.
+        measureRows(0, rows - 1);
+    } else {
+        if (!view->isVisible()) return;
+        const int height = view->viewport()->height();
+        int first = view->rowAt(0), last = view->rowAt(std::max(height - 1, 0));
+        if (first < 0) first = 0;
+        if (last < 0) {
+            // Below the last row, or a view not laid out yet: as many rows as its height holds.
+            const int rowHeight = std::max(view->verticalHeader()->defaultSectionSize(), 1);
+            last = first + height / rowHeight + 1;
+        }
+        measureRows(first, std::min(last, rows - 1));
+    }
+    widenToValues(0, count() - 1);
+}
+
+void TGridHeaderView::measureStep()
+{
+    if (!model()) return;
+    followModelSize();
+    QElapsedTimer clock;
+    clock.start();
+    // A step takes a few milliseconds, so the window answers between steps.
+    constexpr qint64 kStepNs = 4'000'000;
+    constexpr int kRowsBetweenClockReads = 8;
+    const int rows = int(m_measured.size());
+    if (rows == 0) return;
+    while (m_unmeasured > 0 && clock.nsecsElapsed() < kStepNs) {
+        if (m_nextRow >= rows) m_nextRow = 0;
+        const int last = std::min(m_nextRow + kRowsBetweenClockReads - 1, rows - 1);
+        measureRows(m_nextRow, last);
+        m_nextRow = last + 1;
+    }
+    widenToValues(0, count() - 1);
+    if (m_unmeasured > 0) m_idle.start(0);
+}
+
+void TGridHeaderView::measureRows(int first, int last)
+{
+    // The kept widths belong to the font they were measured in.
+    const QWidget* view = parentWidget();
+    const QFont font = view ? view->font() : this->font();
+    if (font != m_widthsFont) {
+        m_widths.clear();
+        m_widthsFont = font;
+    }
+    const int cols = int(m_need.size());
+    for (int r = std::max(first, 0); r <= last && r < int(m_measured.size()); ++r) {
+        if (m_measured[std::size_t(r)]) continue;
+        for (int c = 0; c < cols; ++c) measureCell(r, c);
+        m_measured[std::size_t(r)] = 1;
+        --m_unmeasured;
+    }
+}
+
+void TGridHeaderView::measureCell(int row, int col)
+{
+    const QString t = model()->index(row, col).data(Qt::DisplayRole).toString();
+    if (t.isEmpty()) return;
+    int& need = m_need[std::size_t(col)];
+    need = std::max(need, keptWidth(t));
+}
+
+int TGridHeaderView::keptWidth(const QString& text)
+{
+    // The texts of a grid repeat (operations, grades, deviations): most are measured once.
+    constexpr int kKeptTexts = 50000;
+    const auto it = m_widths.constFind(text);
+    if (it != m_widths.constEnd()) return it.value();
+    if (m_widths.size() >= kKeptTexts) m_widths.clear();
+    const int w = valueWidth(text);
+    m_widths.insert(text, w);
+    return w;
 }
 
 void TGridHeaderView::widen(int logicalIndex, int size)
@@ -270,10 +429,9 @@ void TGridHeaderView::setModel(QAbstractItemModel* m)
     QHeaderView::setModel(m);
     if (!m) return;
     // A value typed or loaded that is wider than its column widens the column.
-    m_modelConnections << connect(
-        m, &QAbstractItemModel::dataChanged, this,
-        [this](const QModelIndex& tl, const QModelIndex& br) { fitValues(tl.column(), br.column()); });
-    m_modelConnections << connect(m, &QAbstractItemModel::modelReset, this, [this] { fitValues(0, count() - 1); });
+    m_modelConnections << connect(m, &QAbstractItemModel::dataChanged, this, &TGridHeaderView::valuesChanged);
+    m_modelConnections << connect(m, &QAbstractItemModel::modelReset, this, &TGridHeaderView::valuesReset);
+    valuesReset();
 }
 
 void TGridHeaderView::fitTitles()

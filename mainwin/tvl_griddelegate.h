@@ -8,12 +8,16 @@
 #include "model/tvl_data_grid.h"
 
 #include <QColor>
+#include <QFont>
+#include <QHash>
 #include <QHeaderView>
 #include <QStyledItemDelegate>
+#include <QTimer>
 
 #include <functional>
 #include <map>
 #include <optional>
+#include <vector>
 
 namespace tvl {
 
@@ -64,7 +68,12 @@ private:
 
 /// A horizontal header that wraps its titles over several lines and is as high as the tallest
 /// wrapped title needs; a section is never narrower than the longest word of its title, nor than
-/// the widest value of its column, so no value and no caption is cut.
+/// the widest value of its column shown, so no value and no caption is cut.
+///
+/// Values are measured once: after the model is reset the rows the view shows are measured at once
+/// (and every row that scrolling brings into view before it is painted), the others in short steps
+/// while the program is idle; a changed cell is measured alone. The widest value of each column and
+/// the width of each text are kept.
 class TGridHeaderView : public QHeaderView {
     Q_OBJECT
 public:
@@ -73,8 +82,11 @@ public:
     /// Widens the visible sections to their longest title word and their widest value, and sets
     /// the height.
     void fitTitles();
-    /// Widens the visible sections among columns first..last to their widest value.
+    /// Widens the visible sections among columns first..last to the widest value measured (the
+    /// rows shown are measured first).
     void fitValues(int first, int last);
+    /// True while rows of the model wait to be measured in the idle steps.
+    bool measuring() const { return m_unmeasured > 0; }
     /// The height the titles need at the current widths.
     int titlesHeight() const;
     /// Keeps `px` pixels at the left of a section's title free for a control placed there.
@@ -91,6 +103,7 @@ protected:
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
     QSize sizeHint() const override;
     QSize sectionSizeFromContents(int logicalIndex) const override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QString title(int logicalIndex) const;
@@ -101,6 +114,34 @@ private:
     int m_fitting = 0;
     /// Resizes a section as a fit (see `fitting`).
     void widen(int logicalIndex, int size);
+
+    // --- measuring the values -----------------------------------------------------------------
+    /// All rows become unmeasured; the shown ones are measured at once, the others when idle.
+    void valuesReset();
+    /// Cells of the model changed: those are measured (a large range as after a reset).
+    void valuesChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight);
+    /// Measures the rows the view shows that are not measured yet, and widens their columns.
+    void fitShown();
+    /// One idle step: measures rows for a few milliseconds, widens, and plans the next step.
+    void measureStep();
+    /// Measures the unmeasured rows first..last (all columns).
+    void measureRows(int first, int last);
+    /// Measures one cell into its column's widest value.
+    void measureCell(int row, int col);
+    /// Widens the visible sections of columns first..last to their widest measured value.
+    void widenToValues(int first, int last);
+    /// The tables follow the model's size (rows or columns added without a reset).
+    void followModelSize();
+    /// The width of a value through the kept widths of the texts.
+    int keptWidth(const QString& text);
+
+    std::vector<int> m_need;       ///< per column: the widest value measured
+    std::vector<char> m_measured;  ///< per row: measured
+    int m_unmeasured = 0;          ///< rows not measured yet
+    int m_nextRow = 0;             ///< where the idle steps go on
+    QHash<QString, int> m_widths;  ///< widths of the texts measured, in `m_widthsFont`
+    QFont m_widthsFont;
+    QTimer m_idle;
 };
 
 }  // namespace tvl

@@ -5,6 +5,7 @@
 #include "exchange/tvl_trans_ttp_dialog.h"
 
 #include "testsupport/tvl_qt_app.h"
+#include "testsupport/tvl_scratch.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include <QRadioButton>
 #include <QTimer>
 
+#include <filesystem>
 #include <functional>
 
 namespace {
@@ -127,6 +129,79 @@ TEST(CancelHook, ButtonClickEndsAHangingRun)
     EXPECT_TRUE(hook.cancelRequested());
     hook.reset();
     EXPECT_FALSE(hook.cancelRequested());
+}
+
+// --- the core's process while the window waits ---------------------------------------------------
+/// A run of a shell script as the core, with a file the script makes once it is under way.
+struct CoreRun : ::testing::Test {
+    void SetUp() override { tvl::testing::qtApp(); }
+    tvl::testing::ScratchDir dir{"core_process"};
+    std::string marker = dir.file("under_way");
+    QtCoreProcess process{20000};
+    bool underWay() const { return std::filesystem::exists(marker); }
+    CoreProcessResult runScript(const std::string& script)
+    {
+        return process.run(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QString::fromStdString(script)});
+    }
+};
+
+TEST_F(CoreRun, TheEventLoopTurnsWhileTheCoreRunsAndACancelEndsIt)
+{
+    // A timer of the program fires while the core runs; once the core is under way it cancels.
+    int ticks = 0;
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        ++ticks;
+        if (underWay()) process.cancel();
+    });
+    timer.start();
+    const CoreProcessResult r = runScript("echo started; touch '" + marker + "'; exec sleep 30");
+    EXPECT_EQ(r.end, CoreProcessResult::End::cancelled);
+    EXPECT_GT(ticks, 0);
+    EXPECT_EQ(r.output, QByteArray("started\n")) << "the output before the cancel is kept";
+    EXPECT_FALSE(process.running());
+}
+
+TEST_F(CoreRun, ASecondRunWhileOneIsUnderWayIsRefused)
+{
+    CoreProcessResult second;
+    bool asked = false;
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (asked || !underWay()) return;
+        asked = true;
+        second = process.run(QStringLiteral("/bin/true"), {});
+        process.cancel();
+    });
+    timer.start();
+    const CoreProcessResult first = runScript("touch '" + marker + "'; exec sleep 30");
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(second.end, CoreProcessResult::End::failedToStart);
+    EXPECT_EQ(first.end, CoreProcessResult::End::cancelled);
+}
+
+TEST_F(CoreRun, AFinishedCoreGivesItsStatusAndMergedOutputBetweenItsHooks)
+{
+    std::vector<std::string> calls;
+    process.setStartedHook([&] { calls.push_back(process.running() ? "started while running" : "started"); });
+    process.setFinishedHook([&] { calls.push_back(process.running() ? "finished while running" : "finished"); });
+    const CoreProcessResult r = runScript("echo out; sleep 0.2; echo err >&2; exit 243");
+    EXPECT_EQ(r.end, CoreProcessResult::End::finished);
+    EXPECT_EQ(r.exitCode, 243);
+    EXPECT_EQ(r.output, QByteArray("out\nerr\n"));
+    EXPECT_EQ(calls, (std::vector<std::string>{"started while running", "finished"}));
+}
+
+TEST_F(CoreRun, AProgramThatCannotStartIsReportedWithoutHangingTheWait)
+{
+    bool started = false;
+    process.setStartedHook([&] { started = true; });
+    const CoreProcessResult r = process.run(QString::fromStdString(dir.file("no_such_core")), {});
+    EXPECT_EQ(r.end, CoreProcessResult::End::failedToStart);
+    EXPECT_FALSE(r.error.isEmpty());
+    EXPECT_FALSE(started);
 }
 
 }  // namespace

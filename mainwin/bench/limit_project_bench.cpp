@@ -1,6 +1,8 @@
 // mainwin/bench/limit_project_bench.cpp: the main window on a project at its declared limits (300
-// surfaces, 1600 technology rows; the file written by the fixtures' generator): opening it,
-// calculating it with the real core to the results page, and filling the results page alone.
+// surfaces, 1600 technology rows; the file written by the fixtures' generator): opening it (to the
+// first paint of its grid), calculating it with the real core to the results page (with the
+// largest gap of the event loop meanwhile), filling the results page alone, and one cell typed
+// into the technology grid.
 // Run build/bin/tvl_limit_project_bench (offscreen); report medians with
 // --benchmark_repetitions=N --benchmark_report_aggregates_only=true.
 #include "exchange/tvl_results_document.h"
@@ -12,14 +14,22 @@
 #include "tools/fixtures/window_limit_project.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 namespace {
 
@@ -109,6 +119,119 @@ void BM_FillResultsPageAtTheLimit(benchmark::State& state)
     }
 }
 
+/// Notes that the watched widget got a paint event once `ready` says its content is there.
+class PaintSeen : public QObject {
+public:
+    explicit PaintSeen(std::function<bool()> ready) : m_ready(std::move(ready)) {}
+    bool seen = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && m_ready()) seen = true;
+        return false;
+    }
+
+private:
+    std::function<bool()> m_ready;
+};
+
+/// From the start of opening the limit project to the end of the first paint of a grid of the
+/// window with the project's rows in it.
+void BM_FirstPaintOfLimitProject(benchmark::State& state)
+{
+    Bench b;
+    for (auto _ : state) {
+        TTVLMainForm form(b.messages, b.programDir, &b.prm);
+        form.exitProgram = [](int) {};
+        form.resize(1280, 900);
+        form.show();
+        QApplication::processEvents();
+        PaintSeen paint(
+            [&form] { return form.gridModel(indTableTTR)->rowCount() >= tvl_fixtures::kWindowTechnologyRows; });
+        for (int g = 0; g < kMainGridCount; ++g) form.gridView(g)->viewport()->installEventFilter(&paint);
+        QElapsedTimer clock;
+        clock.start();
+        form.FormShow(QString::fromStdString(b.project));
+        // The events are handled until the batch that painted the grid has ended.
+        while (!paint.seen && clock.elapsed() < 10000) QApplication::processEvents();
+        const qint64 painted = clock.nsecsElapsed();
+        for (int g = 0; g < kMainGridCount; ++g) form.gridView(g)->viewport()->removeEventFilter(&paint);
+        if (!paint.seen || form.gridModel(indTableTTR)->rowCount() < tvl_fixtures::kWindowTechnologyRows) {
+            state.SkipWithError("no grid of the project was painted");
+            break;
+        }
+        if (!b.quiet(state, "opening")) break;
+        state.SetIterationTime(double(painted) / 1e9);
+        form.close();
+    }
+}
+
+/// A calculation of the limit project from the window, to the results page, while a timer counts
+/// its ticks: the largest time between two ticks (from the command's start to a quarter of a
+/// second after its end, so work the window leaves for later counts too) is the longest the
+/// window did not answer.
+void BM_EventLoopGapDuringLimitCalculation(benchmark::State& state)
+{
+    OpenWindow w;
+    if (!w.b.quiet(state, "opening")) return;
+    double largestMs = 0, ticks = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        qint64 last = 0, gap = 0;
+        QTimer timer;
+        timer.setInterval(1);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            const qint64 now = clock.nsecsElapsed();
+            gap = std::max(gap, now - last);
+            last = now;
+            ++ticks;
+        });
+        timer.start();
+        clock.start();
+        const bool done = w.calculate(state);
+        QEventLoop settle;
+        QTimer::singleShot(250, &settle, &QEventLoop::quit);
+        settle.exec();
+        gap = std::max(gap, clock.nsecsElapsed() - last);
+        timer.stop();
+        if (!done) break;
+        largestMs = std::max(largestMs, double(gap) / 1e6);
+    }
+    state.counters["largest_gap_ms"] = largestMs;
+    state.counters["ticks"] = benchmark::Counter(ticks, benchmark::Counter::kAvgIterations);
+}
+
+/// One value typed into a cell of the technology grid at the limit, as a user does: the cell's
+/// editor opens, takes the text and commits it with Return, and the window repaints.
+void BM_OneCellEditAtTheLimit(benchmark::State& state)
+{
+    OpenWindow w;
+    if (!w.b.quiet(state, "opening")) return;
+    w.form.pageControl()->setCurrentIndex(indTableTTR);
+    QTableView* view = w.form.gridView(indTableTTR);
+    QApplication::processEvents();
+    const QModelIndex at = view->model()->index(tvl_fixtures::kWindowTechnologyRows / 2, iTTR_Zmin);
+    view->setCurrentIndex(at);
+    view->scrollTo(at);
+    QApplication::processEvents();
+    int n = 0;
+    for (auto _ : state) {
+        view->edit(at);
+        auto* line = qobject_cast<QLineEdit*>(view->indexWidget(at));
+        if (!line) {
+            state.SkipWithError("the cell opened no text editor");
+            break;
+        }
+        line->setText(QString::number(0.3 + 0.01 * (++n % 7), 'f', 2));
+        QKeyEvent ret(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(line, &ret);
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    if (!w.b.quiet(state, "editing")) return;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -120,6 +243,12 @@ int main(int argc, char** argv)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("FillResultsPageAtTheLimit", BM_FillResultsPageAtTheLimit)
         ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("FirstPaintOfLimitProject", BM_FirstPaintOfLimitProject)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("EventLoopGapDuringLimitCalculation", BM_EventLoopGapDuringLimitCalculation)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("OneCellEditAtTheLimit", BM_OneCellEditAtTheLimit)->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

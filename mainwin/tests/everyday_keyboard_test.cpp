@@ -20,6 +20,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -302,6 +303,8 @@ TEST(EverydayColumns, AnOpenedProjectShowsEveryValueAndCaptionWhole)
         QTableView* v = w.view(g);
         auto* h = qobject_cast<TGridHeaderView*>(v->horizontalHeader());
         ASSERT_NE(h, nullptr);
+        // The rows out of view are measured while the program is idle.
+        ASSERT_TRUE(waitFor([h] { return !h->measuring(); }));
         for (int c = 1; c < v->model()->columnCount(); ++c) {
             if (v->isColumnHidden(c) || v->columnWidth(c) < 3) continue;
             for (int r = 0; r < v->model()->rowCount(); ++r) {
@@ -311,6 +314,91 @@ TEST(EverydayColumns, AnOpenedProjectShowsEveryValueAndCaptionWhole)
             }
         }
     }
+    EXPECT_FALSE(w.form.controller().GRIDEDITFLAG) << "the idle fitting changes no project either";
+}
+
+/// A table model that counts how often its shown values are read.
+class CountingModel : public QStandardItemModel {
+public:
+    CountingModel(int rows, int cols) : QStandardItemModel(rows, cols)
+    {
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < cols; ++c) setItem(r, c, new QStandardItem(QString::number(10 + (r * 7 + c) % 90)));
+    }
+    mutable int reads = 0;
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role == Qt::DisplayRole) ++reads;
+        return QStandardItemModel::data(index, role);
+    }
+    /// Puts a text into a cell unannounced, then resets the model (as the window's grids reload).
+    void resetWith(int row, int col, const QString& text)
+    {
+        blockSignals(true);
+        item(row, col)->setText(text);
+        blockSignals(false);
+        beginResetModel();
+        endResetModel();
+    }
+};
+
+/// A grid at the row limit in a shown view with the window's header, every row measured.
+struct HeaderFit : ::testing::Test {
+    static void SetUpTestSuite() { qtApp(); }
+    static constexpr int kRows = 1600, kCols = 12;
+    QTableView view;
+    CountingModel model{kRows, kCols};
+    TGridHeaderView* header = nullptr;
+    const QString wide = QStringLiteral("a value wider than any column");
+    void SetUp() override
+    {
+        header = new TGridHeaderView(&view);
+        view.setHorizontalHeader(header);
+        view.setModel(&model);
+        view.resize(600, 400);
+        view.show();
+        ASSERT_TRUE(waitFor([this] { return !header->measuring(); }));
+        ASSERT_LT(view.columnWidth(3), header->valueWidth(wide));
+    }
+    /// The rows the view shows now.
+    int shownRows() const { return view.rowAt(view.viewport()->height() - 1) - view.rowAt(0) + 1; }
+};
+
+TEST_F(HeaderFit, AResetMeasuresTheRowsShownAtOnceAndTheOthersWhenIdle)
+{
+    model.reads = 0;
+    model.resetWith(kRows - 100, 3, wide);
+    EXPECT_LE(model.reads, (shownRows() + 2) * kCols) << "the reset measured rows nobody sees";
+    EXPECT_TRUE(header->measuring());
+    ASSERT_TRUE(waitFor([this] { return !header->measuring(); }));
+    EXPECT_GE(view.columnWidth(3), header->valueWidth(wide)) << "the idle steps fitted the row out of view";
+}
+
+TEST_F(HeaderFit, RowsScrolledIntoViewAreFittedBeforeTheyArePainted)
+{
+    model.resetWith(kRows - 100, 3, wide);
+    ASSERT_LT(view.columnWidth(3), header->valueWidth(wide));
+    view.scrollTo(model.index(kRows - 100, 3));
+    EXPECT_GE(view.columnWidth(3), header->valueWidth(wide));
+}
+
+TEST_F(HeaderFit, AChangedCellIsMeasuredAlone)
+{
+    model.reads = 0;
+    model.setData(model.index(kRows / 2, 3), wide);
+    EXPECT_LE(model.reads, 2) << "a one-cell change measured the column's other rows";
+    EXPECT_GE(view.columnWidth(3), header->valueWidth(wide));
+}
+
+TEST_F(HeaderFit, AWiderFontMeasuresTheValuesAnew)
+{
+    QFont f = view.font();
+    f.setPointSizeF(f.pointSizeF() * 2);
+    view.setFont(f);
+    view.setColumnWidth(5, 10);
+    model.resetWith(0, 5, QStringLiteral("10"));
+    ASSERT_TRUE(waitFor([this] { return !header->measuring(); }));
+    EXPECT_GE(view.columnWidth(5), header->valueWidth(QStringLiteral("99")));
 }
 
 TEST(EverydayColumns, TheAllowanceCheckBoxLeavesItsCaptionReadable)

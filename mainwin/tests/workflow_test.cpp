@@ -5,6 +5,9 @@
 #include "mainwin/tests/workbench.h"
 #include "mainwin/tvl_calc_documents.h"
 #include "mainwin/tvl_calc_window.h"
+#include "exchange/tvl_core_results.h"
+#include "exchange/tvl_results_document.h"
+#include "servicebase/tvl_utils.h"
 #include "chains/tvl_graphviz_form.h"
 #include "exchange/tvl_trans_ttp_dialog.h"
 #include "mainwin/tvl_mainform.h"
@@ -48,6 +51,7 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolBar>
@@ -553,6 +557,107 @@ INSTANTIATE_TEST_SUITE_P(Ends, FailingCore,
                                            StubRun{"unreadableResult", "sleep 0.3; mkdir -p \"$1TIRVELO.REZ\"; exit 0",
                                                    "Ошибка открытия файла результатов", false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Workflow, CancelOnTheNoticeKillsTheCoreAndLeavesNothingHalfRead)
+{
+    ScratchDir stubDir("stub");
+    const std::string pidFile = stubDir.file("core.pid");
+    // A core that has begun its report, its messages, its contour and its console when the user
+    // gives up on it.
+    Workbench w(writeStubCore(stubDir, "echo $$ > '" + pidFile +
+                                           "'\n"
+                                           "printf 'HALF-WRITTEN REPORT' > \"$1TIRVELO.REZ\"\n"
+                                           "printf 'HALF-WRITTEN MESSAGE' > \"$1TIRVELO.REZ.err\"\n"
+                                           "printf 'HALF-WRITTEN CONTOUR' > \"$1TIRVELO.CTR\"\n"
+                                           "echo HALF-WRITTEN CONSOLE\n"
+                                           "exec sleep 30"));
+    const std::string project = w.openSample();
+    ASSERT_FALSE(w.ctl().GRIDEDITFLAG);
+    const std::string projectBytes = readFileBytes(project);
+
+    // The user presses the notice's cancel button once the core has written its first bytes.
+    bool pressed = false, buttonShown = false;
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* notice = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+        if (pressed || !notice || !fs::exists(w.work() + "TIRVELO.CTR")) return;
+        pressed = true;
+        for (QPushButton* b : notice->findChildren<QPushButton*>())
+            if (b->text() == QStringLiteral("Прервать расчет") && b->isVisible()) {
+                buttonShown = true;
+                QTest::mouseClick(b, Qt::LeftButton);
+            }
+    });
+    watch.start();
+    ASSERT_TRUE(w.trigger("MakeCalc_0"));
+    watch.stop();
+    ASSERT_TRUE(pressed) << "the notice of the run never showed";
+    EXPECT_TRUE(buttonShown) << "the notice shows its cancel button";
+    EXPECT_EQ(w.calc().progress(), nullptr) << "the notice is closed after the run";
+
+    // The core is gone.
+    const std::string pid = readFileBytes(pidFile).substr(0, readFileBytes(pidFile).find('\n'));
+    ASSERT_FALSE(pid.empty());
+    EXPECT_FALSE(fs::exists("/proc/" + pid)) << "the core still runs";
+    // Nothing it began is read or shown, and nothing of it stays for a later reader.
+    const QString area = w.form->messageArea()->toPlainText();
+    EXPECT_TRUE(area.contains(QStringLiteral("Расчет прерван пользователем"))) << area.toStdString();
+    EXPECT_FALSE(area.contains(QStringLiteral("HALF-WRITTEN"))) << area.toStdString();
+    EXPECT_FALSE(w.window.saw("HALF-WRITTEN"));
+    EXPECT_TRUE(w.results().isEmpty());
+    for (const char* f : {"TIRVELO.REZ", "TIRVELO.REZ.err", "TIRVELO.CTR"})
+        EXPECT_FALSE(fs::exists(w.work() + f)) << f << " of the stopped core stays";
+    // The project is as it was.
+    EXPECT_FALSE(w.ctl().GRIDEDITFLAG);
+    EXPECT_EQ(readFileBytes(project), projectBytes);
+    // And the next calculation runs as ever (through the command table: the menu would take a
+    // second click this soon for a double click).
+    fs::remove(w.programDir + "dimsolv-Q");
+    fs::create_symlink(kBin + "/dimsolv-Q", w.programDir + "dimsolv-Q");
+    ASSERT_TRUE(w.form->commands().trigger(QStringLiteral("MakeCalc_0")));
+    EXPECT_EQ(w.form->pageControl()->currentIndex(), indPageREZ) << w.form->messageArea()->toPlainText().toStdString();
+    EXPECT_FALSE(w.results().isEmpty());
+}
+
+TEST_F(Workflow, CalculationFromTheWindowGivesTheCoresOwnResultsWhileTheWindowAnswers)
+{
+    Workbench w;
+    w.openSample();
+    // While the core runs the window's event loop turns: a timer ticks under the notice.
+    int ticksUnderNotice = 0;
+    QTimer tick;
+    tick.setInterval(5);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        if (w.calc().progress() && w.calc().progress()->isVisible()) ++ticksUnderNotice;
+    });
+    tick.start();
+    ASSERT_TRUE(w.trigger("MakeCalc_0"));
+    tick.stop();
+    ASSERT_EQ(w.form->pageControl()->currentIndex(), indPageREZ) << w.form->messageArea()->toPlainText().toStdString();
+    EXPECT_GT(ticksUnderNotice, 0);
+
+    // The core run by hand on the input the window wrote gives the same report, and the results
+    // page shows that report whole.
+    ScratchDir again("again");
+    for (const char* f : {"TIRVELO.OPT", "TIRVELO.TKR", "TIRVELO.TTR"}) fs::copy_file(w.work() + f, again.path() / f);
+    QProcess core;
+    core.start(QString::fromStdString(kBin + "/dimsolv-Q"),
+               {QString::fromStdString(again.dir()), QStringLiteral("TIRVELO.REZ"), QString()});
+    ASSERT_TRUE(core.waitForFinished(60000));
+    ASSERT_EQ(core.exitCode(), 0);
+    EXPECT_EQ(readFileBytes(again.dir() + "TIRVELO.REZ"), readFileBytes(w.work() + "TIRVELO.REZ"));
+    TResultsView byHand;
+    TRezultsLoad load;
+    load.fileName = again.dir() + "TIRVELO.REZ";
+    load.canvasDecValue = StrToIntDefTVL(w.ctl().optionsPort.option("CANVASDECVALUE"), 1);
+    load.grChemeDecValue = StrToIntDefTVL(w.ctl().optionsPort.option("GRCHEMEDECVALUE"), 1);
+    load.versionText = w.ctl().calc.versionText;
+    ASSERT_EQ(LoadCalcRezults(byHand, load), 0);
+    QTextDocument doc;
+    FillResultsDocument(byHand, doc);
+    EXPECT_EQ(w.results(), doc.toPlainText());
+}
 
 // --- the window as a whole -----------------------------------------------------------------------
 TEST_F(Workflow, BoardTabSaysTheBoardIsNotAvailableAndReturns)
