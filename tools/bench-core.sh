@@ -5,8 +5,11 @@
 # writes two work folders at the limits of the core (tools/fixtures/make_bench_project.cpp:
 # about 400 technological dimensions and 300 allowances in each of two directions, 99 and 98
 # drawing dimensions; the second with the optimisation of the bases), runs dimsolv-Q on each
-# RUNS times pinned to one core and prints the wall times and, when perf is there, the share of
-# each pipeline step and the routines that take the time.
+# RUNS times pinned to one core and prints the wall times, the CPU time and the reference ratio
+# (the core's CPU time over that of a fixed gzip job, run alternately with the core: the ratio
+# holds across machines and loads), and, when perf is there, the share of each pipeline step and
+# the routines that take the time. The fixed gzip job: gzip -6 of the numbers 1 to 2000000, one
+# a line (14.9 MB).
 # Usage: tools/bench-core.sh [RUNS]   (default 20)
 set -eu
 cd "$(dirname "$0")/.."
@@ -14,9 +17,11 @@ runs=${1:-20}
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTVL_TESTS=OFF -DTVL_GUI=OFF \
     -DTVL_ASSERTIONS=OFF >/dev/null
 cmake --build build-bench -j8 --target dimsolv-Q tvl_make_bench_project ext_data >/dev/null
-core="$PWD/build-bench/bin/dimsolv-Q"
+# TVL_BENCH_CORE: another build of dimsolv-Q to measure (an earlier state, for a before/after pair).
+core=${TVL_BENCH_CORE:-$PWD/build-bench/bin/dimsolv-Q}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+seq 1 2000000 >"$work/reference.txt"
 pin=""
 command -v taskset >/dev/null 2>&1 && pin="taskset -c 0"
 
@@ -27,20 +32,35 @@ for variant in plain optimised; do
     build-bench/bin/tvl_make_bench_project "$folder" "$opt"
     cp -R "$folder" "$folder.orig"
     echo "== $variant: $(wc -l <"$folder/TIRVELO.TKR") drawing lines, $(wc -l <"$folder/TIRVELO.TTR") technology lines"
-    python3 - "$core" "$folder" "$runs" "$pin" <<'EOF'
-import shutil, statistics, subprocess, sys, time
-core, folder, runs, pin = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4].split()
-times = []
+    python3 - "$core" "$folder" "$runs" "$pin" "$work/reference.txt" <<'EOF'
+import resource, shutil, statistics, subprocess, sys, time
+core, folder, runs, pin, reference = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4].split(), sys.argv[5]
+
+def cpu_of(argv, **kw):
+    """Wall and CPU (user + system) seconds of one child run, and its status."""
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
+    t = time.perf_counter()
+    status = subprocess.run(argv, **kw).returncode
+    wall = time.perf_counter() - t
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    return wall, (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime), status
+
+times, cpus, gzips = [], [], []
 for _ in range(runs):
     shutil.rmtree(folder)
     shutil.copytree(folder + ".orig", folder)
-    t = time.perf_counter()
-    status = subprocess.run(pin + [core, folder + "/", "TIRVELO.REZ", ""]).returncode
-    times.append(time.perf_counter() - t)
+    wall, cpu, status = cpu_of(pin + [core, folder + "/", "TIRVELO.REZ", ""])
     if status != 0:
         sys.exit(f"dimsolv-Q ended with status {status}")
+    times.append(wall)
+    cpus.append(cpu)
+    with open(reference, "rb") as src:
+        gzips.append(cpu_of(pin + ["gzip", "-6", "-c"], stdin=src, stdout=subprocess.DEVNULL)[1])
 print(f"   {runs} runs: min {min(times)*1000:.0f} ms, median {statistics.median(times)*1000:.0f} ms, "
       f"max {max(times)*1000:.0f} ms")
+core_cpu, gzip_cpu = statistics.median(cpus), statistics.median(gzips)
+print(f"   CPU: core median {core_cpu*1000:.0f} ms, gzip reference median {gzip_cpu*1000:.0f} ms, "
+      f"reference ratio {core_cpu / gzip_cpu:.3f}")
 EOF
     if command -v perf >/dev/null 2>&1; then
         rm -rf "$folder" && cp -R "$folder.orig" "$folder"

@@ -299,13 +299,19 @@ void Ipsfort::choizi(std::int16_t& ios, std::string_view table, std::int32_t fir
     }
 
     DbfTable* t = nullptr;
-    for (DbfTable& s : slots_) {
-        if (!s.courtb.empty() && s.courtb == tableName) t = &s;
+    std::size_t slot = 0;
+    for (std::size_t i = 0; i < slots_.size(); ++i) {
+        if (!slots_[i].courtb.empty() && slots_[i].courtb == tableName) {
+            t = &slots_[i];
+            slot = i;
+        }
     }
     if (t == nullptr) {
         lastSlot_ = lastSlot_ % kDbfSlots + 1;
-        DbfTable& s = slots_[static_cast<std::size_t>(lastSlot_ - 1)];
+        slot = static_cast<std::size_t>(lastSlot_ - 1);
+        DbfTable& s = slots_[slot];
         if (!rdbf(ios, s, tableName)) return;
+        found_[slot].clear();
         t = &s;
     }
 
@@ -332,18 +338,34 @@ void Ipsfort::choizi(std::int16_t& ios, std::string_view table, std::int32_t fir
     }
     if (count > 0 && results.size() < static_cast<std::size_t>(count)) callerBug("result array too small");
 
-    for (long r = 1; r <= t->numrcr; ++r) {
-        bool all = true;
-        for (int k = 0; k < nkeys && all; ++k) {
-            all = compare(t->cell(r, indchm[static_cast<std::size_t>(k)]), relat[static_cast<std::size_t>(k)],
-                          conditions[static_cast<std::size_t>(k)].value);
-        }
-        if (all) {
-            for (std::int32_t h = 0; h < count; ++h) {
-                results[static_cast<std::size_t>(h)] = static_cast<float>(t->cell(r, first + h).asReal());
+    // The conditions as field positions, relation codes and value bytes: the key of the record
+    // they select, looked up before the table is scanned.
+    std::string key;
+    key.reserve(static_cast<std::size_t>(nkeys) * 11);
+    for (int k = 0; k < nkeys; ++k) {
+        const int f = indchm[static_cast<std::size_t>(k)];
+        key.push_back(static_cast<char>(f & 0xFF));
+        key.push_back(static_cast<char>(f >> 8));
+        key.push_back(static_cast<char>(relat[static_cast<std::size_t>(k)]));
+        const auto& v = conditions[static_cast<std::size_t>(k)].value.bytes;
+        key.append(v.data(), v.size());
+    }
+    auto [at, fresh] = found_[slot].try_emplace(std::move(key), 0);
+    if (fresh) {
+        for (long r = 1; r <= t->numrcr && at->second == 0; ++r) {
+            bool all = true;
+            for (int k = 0; k < nkeys && all; ++k) {
+                all = compare(t->cell(r, indchm[static_cast<std::size_t>(k)]), relat[static_cast<std::size_t>(k)],
+                              conditions[static_cast<std::size_t>(k)].value);
             }
-            return;
+            if (all) at->second = static_cast<std::int32_t>(r);
         }
+    }
+    if (const long r = at->second; r > 0) {
+        for (std::int32_t h = 0; h < count; ++h) {
+            results[static_cast<std::size_t>(h)] = static_cast<float>(t->cell(r, first + h).asReal());
+        }
+        return;
     }
     fail(ios, kDbfNoRecord, "DBF:" + shortName + kNoRecord);
     if (debug_) {

@@ -13,6 +13,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace core {
@@ -106,6 +107,10 @@ private:
 
     std::string folder_;
     std::array<DbfTable, kDbfSlots> slots_{};
+    /// Per slot, the record each set of conditions asked so far selects (0: none), so that a
+    /// query repeated with other result fields, or for the same nominal again, does not scan
+    /// the table again. Emptied when the slot takes another table.
+    std::array<std::unordered_map<std::string, std::int32_t>, kDbfSlots> found_{};
     int lastSlot_ = 0;
     std::string errdbf_msg_ = std::string(kDbfMessageLength, ' ');
     DebugSink debug_;

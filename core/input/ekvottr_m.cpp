@@ -66,13 +66,6 @@ std::optional<std::int16_t> surfaceDirection(const tvl_preread& pr, std::int16_t
     return std::nullopt;
 }
 
-/// One line of the technology table as read with the layout (13, 45).
-struct TtrLine {
-    std::string rnop, sbnom, snom, ckt4, rz, handle, tag, dwg;
-    std::int16_t br = 0, nr = 0, kr = 0, rdr = 0;
-    float rbo = 0.0f, rho = 0.0f;
-};
-
 std::string ttrName(const RunContext& ctx) { return std::string(trimr(ctx.filesys.tirvelo_ttr_or_ttp)); }
 
 /// State of one read, kept for the end of the read.
@@ -201,6 +194,28 @@ void start_read(TtrLoop& lp)
     if (lp.runout && lp.pr.bien.autogenerbienbase == 1) load_bienbaselist(lp.ctx, lp.pr, "EKVOTTR HEAD");
 }
 
+/// The fields of a line with the layout (13, 45), decoded the first time the run meets the line's
+/// text; false when the line does not fit the layout.
+bool decode_line(TtrLoop& lp, const std::string& record, TtrLine& l)
+{
+    ttr_decoded_lines& memo = lp.ctx.ekvottr.lines;
+    if (memo.layout != lp.layout) {
+        memo.layout = lp.layout;
+        memo.byText.clear();
+    }
+    auto [at, fresh] = memo.byText.try_emplace(record);
+    ttr_decoded_lines::Line& d = at->second;
+    if (fresh) {
+        TtrLine& f = d.fields;
+        d.ok = read_record(lp.layout, record,
+                           {into(f.rnop, 10), into(f.br), into(f.sbnom, 10), into(f.nr), into(f.kr), into(f.rdr),
+                            into(f.snom, 12), into(f.rbo), into(f.rho), into(f.ckt4, 4), into(f.rz, 12),
+                            into(f.handle, 10), into(f.tag, 10), into(f.dwg, kDwgNameLen)}) != ReadStatus::bad;
+    }
+    l = d.fields;
+    return d.ok;
+}
+
 /// 1-2. The next line, and its CAD references kept by the line's row in the table (as the
 /// error files look them up).
 LineStep read_next_line(TtrLoop& lp, TtrLineWork& w)
@@ -217,10 +232,7 @@ LineStep read_next_line(TtrLoop& lp, TtrLineWork& w)
     const int st = ctx.units.read_line(kUnitTtr, record);
     if (st == 1) return LineStep::end_read;
     TtrLine& l = w.l;
-    if (st != 0 || read_record(lp.layout, record,
-                               {into(l.rnop, 10), into(l.br), into(l.sbnom, 10), into(l.nr), into(l.kr), into(l.rdr),
-                                into(l.snom, 12), into(l.rbo), into(l.rho), into(l.ckt4, 4), into(l.rz, 12),
-                                into(l.handle, 10), into(l.tag, 10), into(l.dwg, kDwgNameLen)}) == ReadStatus::bad) {
+    if (st != 0 || !decode_line(lp, record, l)) {
         report_unreadable(ctx);
         return LineStep::end_read;
     }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/base/not_given.h"
@@ -82,12 +83,30 @@ struct Tarrgaranty {
 };
 
 /// The list of technological dimensions handled by the metric search of one direction.
+/// A surface of the finished part with its coordinate.
+struct MetrixSurface {
+    std::int16_t id = 0;
+    float coord = 0.0f;
+};
+
 struct tdim_metrix_list {
     std::int16_t ittrmetrix = 0;
     FixedArray<std::int16_t, 1, kMetrixTMax> ttrmextrix_nop{"ttrmextrix_nop"};
     FixedArray<std::int16_t, 1, kMetrixTMax> ttrmextrix_th{"ttrmextrix_th"};
     FixedArray<std::int16_t, 1, kMetrixTMax> ttrmextrix_tk{"ttrmextrix_tk"};
     FixedArray<float, 1, kMetrixTMax> ttrmextrix_metrix{"ttrmextrix_metrix"};
+
+    /// Index of the finished entries (those before the one being handled), kept by the metric
+    /// search: it follows the count, and starts again when the count was set back.
+    struct Index {
+        long entries = 0;                                                ///< entries 1..entries are indexed
+        std::unordered_map<std::uint32_t, long> firstOfPair;             ///< surface pair (either order) -> first entry
+        std::unordered_map<std::int16_t, std::vector<long>> withMetric;  ///< per operation, entries with a metric
+        /// The surfaces of the last search and their coordinates sorted by surface number (the
+        /// first item of a number only), rebuilt when the surfaces change.
+        std::vector<MetrixSurface> surfaces;
+        std::vector<MetrixSurface> byNumber;
+    } index;
 };
 
 /// A drawing dimension item as the metric search reads it.
@@ -95,12 +114,6 @@ struct MetrixDrawingDim {
     std::int16_t nr = 0, kr = 0;
     float nominal = 0.0f;
     float metrix = kNoCoord;
-};
-
-/// A surface of the finished part with its coordinate.
-struct MetrixSurface {
-    std::int16_t id = 0;
-    float coord = 0.0f;
 };
 
 /// One technological dimension handed to the sketches.

@@ -2,7 +2,10 @@
 #include "core/results/tdim_metrix.h"
 
 #include <cmath>
+#include <algorithm>
+#include <cstring>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "core/sketches/sketch_items.h"
@@ -15,15 +18,58 @@ constexpr float kMetricGiven = kNoCoord;
 /// A drawing metric at or above this is a real metric.
 constexpr float kMetricReal = kNoCoord + 1.0f;
 
-std::optional<float> coordOf(std::span<const MetrixSurface> surfaces, std::int16_t s)
-{
-    for (const MetrixSurface& m : surfaces)
-        if (m.id == s) return m.coord;
-    return std::nullopt;
-}
-
 struct Compare {
     float cl, cr, metrix, delta;
+};
+
+std::uint32_t pairKey(std::int16_t a, std::int16_t b)
+{
+    const auto lo = static_cast<std::uint16_t>(std::min(a, b)), hi = static_cast<std::uint16_t>(std::max(a, b));
+    return std::uint32_t(lo) << 16 | hi;
+}
+
+/// Brings the index up to the entries before the newest one (their metrics are final).
+void indexFinishedEntries(tdim_metrix_list& list)
+{
+    tdim_metrix_list::Index& x = list.index;
+    const long finished = list.ittrmetrix - 1;
+    if (x.entries > finished) x = {};
+    for (long k = x.entries + 1; k <= finished; ++k) {
+        x.firstOfPair.try_emplace(pairKey(list.ttrmextrix_th[k], list.ttrmextrix_tk[k]), k);
+        if (list.ttrmextrix_metrix[k] > kMetricGiven) x.withMetric[list.ttrmextrix_nop[k]].push_back(k);
+    }
+    x.entries = finished;
+}
+
+/// Coordinates of the surfaces by number (the first item of a number counts), kept in the
+/// list's index while the surfaces stay the same.
+class Coordinates {
+public:
+    Coordinates(tdim_metrix_list::Index& x, std::span<const MetrixSurface> surfaces) : byNumber_(x.byNumber)
+    {
+        const bool same = std::equal(surfaces.begin(), surfaces.end(), x.surfaces.begin(), x.surfaces.end(),
+                                     [](const MetrixSurface& a, const MetrixSurface& b) {
+                                         return a.id == b.id && std::memcmp(&a.coord, &b.coord, sizeof a.coord) == 0;
+                                     });
+        if (same) return;
+        x.surfaces.assign(surfaces.begin(), surfaces.end());
+        x.byNumber = x.surfaces;
+        std::stable_sort(x.byNumber.begin(), x.byNumber.end(),
+                         [](const MetrixSurface& a, const MetrixSurface& b) { return a.id < b.id; });
+        x.byNumber.erase(std::unique(x.byNumber.begin(), x.byNumber.end(),
+                                     [](const MetrixSurface& a, const MetrixSurface& b) { return a.id == b.id; }),
+                         x.byNumber.end());
+    }
+    std::optional<float> of(std::int16_t s) const
+    {
+        const auto it = std::lower_bound(byNumber_.begin(), byNumber_.end(), s,
+                                         [](const MetrixSurface& m, std::int16_t v) { return m.id < v; });
+        if (it == byNumber_.end() || it->id != s) return std::nullopt;
+        return it->coord;
+    }
+
+private:
+    const std::vector<MetrixSurface>& byNumber_;
 };
 
 }  // namespace
@@ -60,7 +106,10 @@ float generatetdimmetrix_no_coord(tdim_metrix_list& list, std::span<const Metrix
                                   std::int16_t nr, std::int16_t kr, float metric)
 {
     // 2. The list has a fixed room; the caller issues the limit's message before it is full.
+    // The entries before this one are final: the index takes them in (at every call, so that it
+    // sees the list set back).
     const long me = ++list.ittrmetrix;
+    indexFinishedEntries(list);
     list.ttrmextrix_nop[me] = nop;
     list.ttrmextrix_th[me] = nr;
     list.ttrmextrix_tk[me] = kr;
@@ -74,11 +123,14 @@ float generatetdimmetrix_no_coord(tdim_metrix_list& list, std::span<const Metrix
     if (metric > kMetricGiven) return metric;
     if (const std::int16_t k = getdimpairk(drawing, nr, kr); k > 0 && drawing[k - 1].metrix > kMetricGiven)
         return result(drawing[k - 1].metrix);
-    if (const std::int16_t k = getdimpairt(list, nr, kr); k > 0 && list.ttrmextrix_metrix[k] > kMetricGiven)
-        return result(list.ttrmextrix_metrix[k]);
+    if (const auto at = list.index.firstOfPair.find(pairKey(nr, kr)); at != list.index.firstOfPair.end()) {
+        if (const long k = at->second; list.ttrmextrix_metrix[k] > kMetricGiven)
+            return result(list.ttrmextrix_metrix[k]);
+    }
 
     // 1. Span of the dimension; without coordinates there is nothing to compare.
-    const std::optional<float> cn = coordOf(surfaces, nr), ck = coordOf(surfaces, kr);
+    const Coordinates coords(list.index, surfaces);
+    const std::optional<float> cn = coords.of(nr), ck = coords.of(kr);
     if (!cn || !ck) return metric;
     const float left = std::min(*cn, *ck), right = std::max(*cn, *ck);
 
@@ -95,7 +147,7 @@ float generatetdimmetrix_no_coord(tdim_metrix_list& list, std::span<const Metrix
     // 7. Candidates from the drawing references.
     std::vector<std::optional<Compare>> cands;
     for (const MetrixDrawingDim& d : refs) {
-        const std::optional<float> a = coordOf(surfaces, d.nr), b = coordOf(surfaces, d.kr);
+        const std::optional<float> a = coords.of(d.nr), b = coords.of(d.kr);
         if (!a || !b) {
             cands.push_back(std::nullopt);
             continue;
@@ -111,10 +163,10 @@ float generatetdimmetrix_no_coord(tdim_metrix_list& list, std::span<const Metrix
 
     // 8. Earlier technological dimensions of the same operation whose spans overlap.
     std::vector<float> taken;
-    for (long j = 1; j <= list.ittrmetrix - 1; ++j) {
-        if (!(list.ttrmextrix_metrix[j] > kMetricGiven) || list.ttrmextrix_nop[j] != nop) continue;
-        const std::optional<float> a = coordOf(surfaces, list.ttrmextrix_th[j]),
-                                   b = coordOf(surfaces, list.ttrmextrix_tk[j]);
+    static const std::vector<long> kNone;
+    const auto same = list.index.withMetric.find(nop);
+    for (const long j : same == list.index.withMetric.end() ? kNone : same->second) {
+        const std::optional<float> a = coords.of(list.ttrmextrix_th[j]), b = coords.of(list.ttrmextrix_tk[j]);
         if (!a || !b) continue;
         const float cl = std::min(*a, *b), cr = std::max(*a, *b);
         if (cl <= right && left <= cr) taken.push_back(list.ttrmextrix_metrix[j]);

@@ -40,6 +40,58 @@ std::pair<const std::pair<int, int>*, const std::pair<int, int>*> ChainIncidence
     return {inc_.data() + start_[std::size_t(i)], inc_.data() + start_[std::size_t(i) + 1]};
 }
 
+bool ChainReach::build(com_tmr& graph, const ChainIncidence& inc, int nv)
+{
+    graph_ = &graph;
+    inc_ = &inc;
+    start_ = -1;
+    usable_ = false;
+    // The vertex list of the search holds at most 4002 entries (and nv + 1 vertices fit in it).
+    if (nv < 0 || nv + 1 > 4002) return false;
+    std::vector<char> head(std::size_t(nv) + 1, 0);
+    for (int e = 1; e <= inc.edgeCount(); ++e) {
+        const int a = graph.gth[e], b = graph.gtk[e];
+        if (a < 0 || a > nv || b < 0 || b > nv || a == b) return false;
+        if (head[std::size_t(b)]) return false;
+        head[std::size_t(b)] = 1;
+    }
+    level_.assign(std::size_t(nv) + 1, -1);
+    queue_.reserve(std::size_t(nv) + 1);
+    usable_ = true;
+    return true;
+}
+
+void ChainReach::from(int s)
+{
+    if (!usable_) return;
+    start_ = s;
+    std::fill(level_.begin(), level_.end(), -1);
+    if (s < 0 || s >= int(level_.size())) return;
+    queue_.clear();
+    queue_.push_back(s);
+    level_[std::size_t(s)] = 0;
+    for (std::size_t i = 0; i < queue_.size(); ++i) {
+        const int v = queue_[i];
+        auto [b, e] = inc_->at(v);
+        for (auto p = b; p != e; ++p) {
+            const int other = graph_->g(p->first, endver(p->second));
+            if (level_[std::size_t(other)] >= 0) continue;
+            level_[std::size_t(other)] = level_[std::size_t(v)] + 1;
+            queue_.push_back(other);
+        }
+    }
+}
+
+int ChainReach::ierr(int t) const
+{
+    if (!usable_ || start_ < 0 || t == start_) return -1;
+    if (start_ >= int(level_.size())) return kChainTargetUnreached;  // a start no edge touches
+    if (t < 0 || t >= int(level_.size())) return kChainTargetUnreached;
+    const int d = level_[std::size_t(t)];
+    if (d < 0) return kChainTargetUnreached;
+    return d <= kMaxPutPositions ? 0 : -1;
+}
+
 i16 getput(const StructureContext& ctx, int p, int c) { return ctx.tmk.put(p, c); }
 
 int setput(StructureContext& ctx, int p, int c, int e)

@@ -38,6 +38,32 @@ private:
     std::vector<std::pair<int, int>> inc_;
 };
 
+/// Answers, for every pair of vertices at once, what `butrim` would give, where that is sure
+/// without enumerating chains: in a graph whose vertices all lie in 0..nv, with no loop edge and
+/// no two edges with the same head. There the rule on alternatives never bars a chain, so a
+/// target is reached and has a chain exactly when it lies in the start's component; each
+/// component holds at most one cycle, so the shortest chains number at most two. Build once per
+/// graph, then set each start with from() and ask for its targets.
+class ChainReach {
+public:
+    /// False when the graph of `inc` is outside that class: then every answer is unknown.
+    bool build(com_tmr& graph, const ChainIncidence& inc, int nv);
+    /// Breadth-first levels from the start s.
+    void from(int s);
+    /// The error word of the search from the current start to t (0 or kChainTargetUnreached),
+    /// or -1 when only the search can tell: the start itself, or a chain longer than the path
+    /// store holds (the search reports that as an internal error).
+    int ierr(int t) const;
+
+private:
+    com_tmr* graph_ = nullptr;
+    const ChainIncidence* inc_ = nullptr;
+    bool usable_ = false;
+    int start_ = -1;
+    std::vector<int> level_;  ///< per vertex 0..nv: edges from the start, -1 unreached
+    std::vector<int> queue_;
+};
+
 /// Result of one search.
 struct ButrimResult {
     int length = 0;  ///< L: edges per chain (valid when ierr is 0 or 273)

@@ -220,7 +220,8 @@ void addDrawingEdges(StructureContext& ctx, int it)
     }
 }
 
-/// 11. The blank's dimensions must join all its vertices.
+/// 11. The blank's dimensions must join all its vertices. Where the blank's graph allows it, one
+/// breadth-first pass per start answers all its targets; otherwise each pair is searched.
 void checkBlankJoinsItsVertices(StructureContext& ctx)
 {
     StructureServices& svc = *ctx.svc;
@@ -229,9 +230,14 @@ void checkBlankJoinsItsVertices(StructureContext& ctx)
     ctx.tvl.ios = 0;
     ChainIncidence inc;
     inc.build(g, g.ngt1);
+    ChainReach reach;
+    reach.build(g, inc, g.ntt1);
     for (int i = 0; i <= g.ntt1; ++i) {
+        reach.from(i);
         for (int j = 1; j <= g.ntt1 && j != i; ++j) {
-            const ButrimResult r = butrim(ctx, inc, g.ntt1, i, j);
+            ButrimResult r;
+            r.ierr = reach.ierr(j);
+            if (r.ierr < 0) r = butrim(ctx, inc, g.ntt1, i, j);
             ctx.tvl.ios = i16(r.ierr);
             if (r.ierr < 1) continue;
             svc.errout("W274", {MsgParam::I(t.nop[j]), MsgParam::I(t.tk[i]), MsgParam::I(t.tk[j])}, t.ttr[j], 5);

@@ -189,6 +189,37 @@ TEST_F(IpsfortTest, FourTablesRotateThroughThreeSlots)
     EXPECT_EQ(sizeQuery("C.DBF", 1, out), 0);
 }
 
+// A query asked again (other result fields, the same nominal) answers from the record found
+// the first time; a slot that takes another table answers from that table's records.
+TEST_F(IpsfortTest, RepeatedQueriesAndReplacedSlotsAnswerFromTheirTable)
+{
+    writeSizes("A.DBF", threeRows());
+    writeSizes("D.DBF", {{"   0.00", "   1.00", "  0.110", "  0.120"},
+                         {"   1.00", "   3.00", "  0.210", "  0.220"},
+                         {"   3.00", "  10.00", "  0.310", "  0.320"}});
+    for (const char* n : {"B.DBF", "C.DBF"}) writeSizes(n, {});
+    float out[2] = {};
+    ASSERT_EQ(sizeQuery("A.DBF", 4.0, out), 0);
+    EXPECT_FLOAT_EQ(out[0], 0.012f);
+    std::int16_t ios = 0;
+    const core::DbfCondition c[] = {{"NOMMIN", ".LT.", core::DbfCell::number(4.0)},
+                                    {"NOMMAX", ".GE.", core::DbfCell::number(4.0)}};
+    float one[1] = {};
+    engine_.choizi(ios, "A.DBF", 4, 1, one, 2, c);
+    EXPECT_EQ(ios, 0);
+    EXPECT_FLOAT_EQ(one[0], 0.024f);
+    engine_.choizi(ios, "A.DBF", 4, 2, out, 2, c);
+    EXPECT_EQ(ios, core::kDbfTooManyResults);
+    // B and C find no record, again and again; D then takes A's slot.
+    for (const char* n : {"B.DBF", "C.DBF", "B.DBF"}) EXPECT_EQ(sizeQuery(n, 4.0, out), core::kDbfNoRecord) << n;
+    ASSERT_EQ(sizeQuery("D.DBF", 4.0, out), 0);
+    ASSERT_EQ(trimr(engine_.slot(1).courtb), "D.DBF");
+    EXPECT_FLOAT_EQ(out[0], 0.310f);
+    EXPECT_FLOAT_EQ(out[1], 0.320f);
+    ASSERT_EQ(sizeQuery("A.DBF", 4.0, out), 0);
+    EXPECT_FLOAT_EQ(out[0], 0.012f);
+}
+
 TEST_F(IpsfortTest, MissingFileIsCode93AndAdvancesTheRotation)
 {
     float out[2] = {};

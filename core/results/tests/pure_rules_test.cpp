@@ -138,6 +138,24 @@ TEST_P(Metrix, ChoosesTheMetric)
 INSTANTIATE_TEST_SUITE_P(Results, Metrix, ::testing::ValuesIn(kMetrics),
                          [](const auto& i) { return std::string(i.param.name); });
 
+// The list is set back before each direction: its earlier entries are gone, and the surfaces of
+// the new direction give the spans.
+TEST(Metrix, ListSetBackForgetsItsEntriesAndTakesNewSurfaces)
+{
+    core::tdim_metrix_list list;
+    const std::vector<core::MetrixDrawingDim> drawing = {{1, 3, 10.0f, 20.0f}};
+    EXPECT_FLOAT_EQ(core::generatetdimmetrix_no_coord(list, {}, kSurfaces, 3.0f, 10, 1, 2, 18.0f), 18.0f);
+    EXPECT_FLOAT_EQ(core::generatetdimmetrix_no_coord(list, {}, kSurfaces, 3.0f, 20, 2, 1, kNo), 18.0f);
+    list.ittrmetrix = 0;
+    EXPECT_FLOAT_EQ(core::generatetdimmetrix_no_coord(list, {}, kSurfaces, 3.0f, 30, 3, 4, 5.0f), 5.0f);
+    EXPECT_FLOAT_EQ(core::generatetdimmetrix_no_coord(list, {}, kSurfaces, 3.0f, 20, 2, 1, kNo), kNo);
+    EXPECT_FLOAT_EQ(core::generatetdimmetrix_no_coord(list, drawing, kSurfaces, 3.0f, 10, 1, 2, kNo), 23.0f);
+    // Surface 3 now lies beyond surface 2: the drawing dimension encloses the span and steps in.
+    const std::vector<core::MetrixSurface> moved = {{1, 10.0f}, {2, 30.0f}, {3, 35.0f}};
+    list.ittrmetrix = 0;
+    EXPECT_FLOAT_EQ(core::generatetdimmetrix_no_coord(list, drawing, moved, 3.0f, 10, 1, 2, kNo), 17.0f);
+}
+
 TEST(MetrixItems, DrawingItemsOfTheCurrentDirection)
 {
     core::contourdefs cd;

@@ -364,5 +364,92 @@ TEST(Butrim, SameChainsInSameOrderAsStepByStep)
     EXPECT_GT(multi, 300);
 }
 
+// ---- all pairs at once ------------------------------------------------------------------
+
+struct ReachCase {
+    const char* name;
+    int loops;         ///< per mille of edges made loops
+    int alternatives;  ///< per mille of heads given to a second edge
+    int outside;       ///< per mille of graphs with a vertex beyond nv
+    bool usable;       ///< the graphs are in the class the shortcut answers
+};
+
+void PrintTo(const ReachCase& c, std::ostream* os) { *os << c.name; }
+
+class Reach : public ::testing::TestWithParam<ReachCase> {};
+
+// Graphs as the blank makes them: every vertex 1..nv the head of one edge (its line) from any
+// other vertex, some edges left out (a vertex no line reaches); then, per row, loops, second
+// edges into a head, or a vertex out of range. Wherever the shortcut answers, the answer is the
+// search's; in the class it answers every pair but the start itself.
+TEST_P(Reach, AnswersAsTheSearchDoes)
+{
+    const ReachCase& c = GetParam();
+    std::mt19937 rng(31);
+    test::Fixture f;
+    int answered = 0, unreached = 0, refused = 0;
+    for (int round = 0; round < 400; ++round) {
+        const int nv = 1 + int(rng() % 12);
+        Edges edges;
+        for (int v = 1; v <= nv; ++v) {
+            if (rng() % 8 == 0) continue;
+            int tail = int(rng() % (nv + 1));
+            if (tail == v) tail = (tail + 1) % (nv + 1);
+            if (int(rng() % 1000) < c.loops) tail = v;
+            edges.push_back({tail, v});
+            if (int(rng() % 1000) < c.alternatives) edges.push_back({int(rng() % (nv + 1)), v});
+        }
+        if (int(rng() % 1000) < c.outside) edges.push_back({nv + 1, 1});
+        std::shuffle(edges.begin(), edges.end(), rng);
+        if (edges.empty()) continue;
+        test::setTGraph(*f.ctx, edges);
+        ChainIncidence inc;
+        inc.build(f.ctx->tmr, int(edges.size()));
+        ChainReach reach;
+        if (!reach.build(f.ctx->tmr, inc, nv)) ++refused;
+        for (int s = 0; s <= nv; ++s) {
+            reach.from(s);
+            for (int t = 0; t <= nv; ++t) {
+                const int known = reach.ierr(t);
+                if (known < 0) continue;
+                ASSERT_EQ(known, butrim(*f.ctx, inc, nv, s, t).ierr) << round << " " << s << "-" << t;
+                ++answered;
+                if (known == kChainTargetUnreached) ++unreached;
+            }
+        }
+    }
+    if (c.usable) {
+        EXPECT_EQ(refused, 0);
+        EXPECT_GT(answered, 10000);
+        EXPECT_GT(unreached, 1000);
+    } else {
+        EXPECT_GT(refused, 100);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Butrim, Reach,
+                         ::testing::Values(ReachCase{"one_line_per_vertex", 0, 0, 0, true},
+                                           ReachCase{"line_on_its_own_surface", 100, 0, 0, false},
+                                           ReachCase{"alternative_bases", 0, 150, 0, false},
+                                           ReachCase{"vertex_beyond_the_list", 0, 0, 500, false}),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+// A chain longer than the path store is left to the search, which reports it.
+TEST(Butrim, ReachLeavesTooLongChainsToTheSearch)
+{
+    test::Fixture f;
+    test::setTGraph(*f.ctx, pathGraph(101));
+    ChainIncidence inc;
+    inc.build(f.ctx->tmr, 101);
+    ChainReach reach;
+    ASSERT_TRUE(reach.build(f.ctx->tmr, inc, 101));
+    reach.from(0);
+    EXPECT_EQ(reach.ierr(100), 0);
+    EXPECT_EQ(reach.ierr(101), -1);
+    EXPECT_EQ(reach.ierr(0), -1);
+    reach.from(1);
+    EXPECT_EQ(reach.ierr(101), 0);
+}
+
 }  // namespace
 }  // namespace core

@@ -177,6 +177,28 @@ TEST(Optgk, UnconnectedBlankVertex)
     EXPECT_EQ(seen, (std::vector<std::string>{"W274 1 1 3 @2,5", "T274 1 3 @2,5", "W274 1 3 2 @1,5", "T274 1 2 @1,5"}));
 }
 
+TEST(Optgk, BlankInTwoPartsWithoutLoops)
+{
+    test::Fixture f;
+    // Lines 1 and 2 of the blank are based on each other's surface: vertices 1 and 2 join
+    // each other and not the root.
+    smallTechnology(*f.ctx, {{1, 3, 1, 1, 0.1f, -0.1f, 7}, {1, 2, 2, 2, 0.05f, 0.0f, 7}, {2, 3, 3, 3, 0.1f, 0.0f, 9}});
+    f.ctx->ttr.tk[0] = 1;
+    optgk(*f.ctx);
+    ASSERT_EQ(f.ctx->tmr.gth[1], 2);
+    ASSERT_EQ(f.ctx->tmr.gth[2], 1);
+    // Pairs (0, 1) and (0, 2) are unreached; (2, 1) is joined.
+    std::vector<std::string> seen;
+    for (const auto& m : f.svc.messages) {
+        std::string s = m.code;
+        for (const auto& p : m.params) s += " " + std::to_string(p.i);
+        s += " @" + std::to_string(m.row) + "," + std::to_string(m.column);
+        seen.push_back(s);
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"W274 1 1 2 @1,5", "T274 1 2 @1,5", "W274 1 1 3 @2,5", "T274 1 3 @2,5"}));
+    EXPECT_EQ(f.ctx->tvl.ios, 0);
+}
+
 TEST(Optgk, AllowanceWithoutQualityIsInternalError)
 {
     test::Fixture f;
