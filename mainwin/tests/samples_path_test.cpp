@@ -206,6 +206,28 @@ TEST_P(SamplePath, OpensCalculatesSketchesBoardsAndExports)
     EXPECT_FALSE(w.results().trimmed().isEmpty());
     EXPECT_TRUE(fs::exists(w.work() + "TIRVELO.REZ"));
 
+    // --- the 3-D model before any sketch: none can be made yet, and the engineer is told why ------
+    {
+        const fs::path stub = fs::path(w.dir.dir()) / "openscad-early.sh";
+        std::ofstream(stub) << "#!/bin/sh\nexit 0\n";
+        fs::permissions(stub, fs::perms::owner_all);
+        cadModule(*w.form)->area.cadSelect.OpenSCADlnk_exeName = stub.string();
+        const std::size_t before = w.window.shown.size();
+        calcWindowOf(*w.form)->resultsPage().btnOpenSCAD->click();
+        QCoreApplication::processEvents();
+        const bool told = w.window.shown.size() > before;
+        const bool written = fs::exists(w.work() + "3D-rotate-model_DET.scad");
+        EXPECT_TRUE(told || written) << "the 3-D button neither wrote a model nor said why";
+        if (told) {
+            EXPECT_EQ(w.window.shown.back().find("Абрис"), std::string::npos)
+                << "no outline mode is on: " << w.window.shown.back();
+            const std::string& why = w.window.shown.back();
+            EXPECT_TRUE(why.find("контур") != std::string::npos || why.find("ПЛОСКАЯ") != std::string::npos) << why;
+        }
+        fs::remove(w.work() + "3D-rotate-model_DET.scad");
+        w.newMessages();
+    }
+
     // --- the sketches, switched on through the option page --------------------------------------
     // A drawing in one direction (the assembly chain: joints and faces along the shaft) has no
     // second direction to sketch in: the core sketches two directions and more, and the board
