@@ -304,11 +304,28 @@ void addHelpAndSampleCommands(TTVLMainForm& form)
     t.add({QStringLiteral("LoadTypicalCases"),
            QStringLiteral("Примеры типовых ситуаций"),
            [&c] {
-               // The typical cases are projects of the classic mode.
-               c.model.SetTirveloTo_Standard_TVLx_mode();
                std::string dir = c.TVLxPROJECTS;
                if (!dir.empty() && dir.back() != '/') dir += '/';
-               c.OpenTVLxOrTVLtProject({}, false, q(dir + "Примеры"));
+               const QString cases = q(dir + "Примеры");
+               // No typical case is shipped with the program: a folder without projects is said
+               // to be so rather than shown empty.
+               if (QDir(cases)
+                       .entryList({QStringLiteral("*.TVLx"), QStringLiteral("*.tvlx"), QStringLiteral("*.TVLq"),
+                                   QStringLiteral("*.tvlq")},
+                                  QDir::Files)
+                       .isEmpty()) {
+                   c.messages.ShowTIRVELO_Information(
+                       kTvlShortCaption,
+                       QStringLiteral("Примеров типовых ситуаций нет: папка «Примеры» каталога проектов не "
+                                      "содержит проектов:\r") +
+                           cases +
+                           QStringLiteral("\rЭталонные примеры программы открываются из меню «Файл» - «Примеры "
+                                          "проектов»."));
+                   return;
+               }
+               // The typical cases are projects of the classic mode.
+               c.model.SetTirveloTo_Standard_TVLx_mode();
+               c.OpenTVLxOrTVLtProject({}, false, cases);
            },
            {},
            kMenuFile});

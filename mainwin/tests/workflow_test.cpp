@@ -816,6 +816,8 @@ TEST_F(Workflow, TypicalCasesOpenFromTheExamplesOfTheProjectsFolder)
 {
     Workbench w;
     w.ctl().TVLxPROJECTS = w.dir.dir() + "projects";
+    fs::create_directories(w.dir.dir() + "projects/Примеры");
+    std::ofstream(w.dir.dir() + "projects/Примеры/case.TVLx") << "[OPTIONS]\r\n";
     QString asked;
     w.form->openDialog = [&](const QString& dir, bool) {
         asked = dir;
