@@ -196,8 +196,14 @@ void addCalculationCommands(TTVLMainForm& form, TCalcWindow* calc)
            run([&cmd] { return cmd.MakeCalc_3_Execute(); }), hasProject, kMenuCalc, kToolBar});
     t.add({QStringLiteral("MakeCalc_4"), QStringLiteral("Проектный расчет по этапам обработки"),
            run([&cmd] { return cmd.MakeCalc_4_Execute(); }), hasProject, kMenuCalc, kToolBar});
+    // After a good run the stage board of the run comes up with its stage pictures.
     t.add({QStringLiteral("MakeCalc_5"), QStringLiteral("Плато этапов обработки"),
-           run([&cmd] { return cmd.MakeCalc_5_Execute(); }), hasProject, kMenuCalc});
+           [calc, &cmd] {
+               if (calc->runCommand([&cmd] { return cmd.MakeCalc_5_Execute(); }) == dimsolvRetOK &&
+                   calc->board.showStages)
+                   calc->board.showStages();
+           },
+           hasProject, kMenuCalc});
     t.add({QStringLiteral("MakeCalc_6"), QStringLiteral("Проверка топологии детали"),
            run([&cmd] { return cmd.MakeCalc_6_Execute(true); }), hasProject, kMenuCalc});
     t.addSeparator(kMenuCalc);
