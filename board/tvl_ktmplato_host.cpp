@@ -267,7 +267,7 @@ bool TKtmBoardHost::openSCAD3DCheck(const TKtmHostRequest& r)
         ports.zorora = &partType;
         ports.openscad = scad.get();
         contourRead = model.LoadSurfaceseAndContourListFromCTRorLTRFile(true, TKTM_EDIT_MODE::ktm_Opers_ReadWrite,
-                                                                       settings, ports) > 0;
+                                                                        settings, ports) > 0;
         if (!contourRead) scad->ResetOpenSCAD();
     }
     // A body of rotation without a closed contour in the last run's results (no sketch was made, or

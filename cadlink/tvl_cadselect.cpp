@@ -227,7 +227,8 @@ bool TCadSelect::TavrikReachable()
 
 std::string TCadSelect::TavrikNotFoundText()
 {
-    return "CAD-система " + std::string(_TAVRIK) + " не найдена на этом компьютере.\rСвязь с CAD-системой не установлена.";
+    return "CAD-система " + std::string(_TAVRIK) +
+           " не найдена на этом компьютере.\rСвязь с CAD-системой не установлена.";
 }
 
 void TCadSelect::ResetCAD()

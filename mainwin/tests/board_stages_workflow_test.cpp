@@ -189,10 +189,12 @@ TEST_F(StageOutline, StageBoardOfTheCalculationMenuOpensWithoutACoreWarning)
     ASSERT_GT(w.form->gridModel(indTablePLN)->rowCount(), 1);
     w.window.shown.clear();
     int pictures = -1;
-    answerNextDialog<TETAPS_KTM>([&](TETAPS_KTM* d) {
-        pictures = d->imgCount;
-        d->reject();
-    }, 30000);
+    answerNextDialog<TETAPS_KTM>(
+        [&](TETAPS_KTM* d) {
+            pictures = d->imgCount;
+            d->reject();
+        },
+        30000);
     ASSERT_TRUE(w.trigger("MakeCalc_5"));
     EXPECT_FALSE(w.window.saw("Internal FileSystem Warning")) << w.window.all();
     EXPECT_FALSE(w.window.saw("Предупреждение модуля расчета")) << w.window.all();

@@ -237,7 +237,8 @@ TEST(EverydayDocument, PrintedPdfHoldsEveryReportLineWithinThePage)
     // The pages at 50 dots per inch: nothing printed in the right margin (the outer 5 mm).
     const QString prefix = QString::fromStdString(out.dir()) + QStringLiteral("/m");
     run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-png"), pdf, prefix});
-    const QStringList pages = QDir(QString::fromStdString(out.dir())).entryList({QStringLiteral("m*.png")}, QDir::Files);
+    const QStringList pages =
+        QDir(QString::fromStdString(out.dir())).entryList({QStringLiteral("m*.png")}, QDir::Files);
     ASSERT_FALSE(pages.isEmpty());
     for (const QString& f : pages) {
         const QImage img(QString::fromStdString(out.dir()) + QLatin1Char('/') + f);

@@ -298,7 +298,8 @@ TEST_P(SamplePath, OpensCalculatesSketchesBoardsAndExports)
     {
         ASSERT_EQ(board->rgOpersItemIndex(), board->TvlKTM->ActiveOperIndex);
         std::vector<std::string> list;
-        for (const auto& d : board->activeOper()->TvlDimsDC) list.insert(list.end(), {d->sdimNOM, d->sdimBO, d->sdimHO});
+        for (const auto& d : board->activeOper()->TvlDimsDC)
+            list.insert(list.end(), {d->sdimNOM, d->sdimBO, d->sdimHO});
         EXPECT_EQ(board->arrNOM_BO_HO, list) << "as the board opens on " << board->activeOper()->operAlias;
     }
     for (int k = 0; k < board->rgOpersCount(); ++k) {

@@ -387,10 +387,12 @@ TEST_F(Workflow, DesignChainBoardWritesItsNominalsWithoutSigns)
     w.type(indTableTKR, row - 1, iTKR_NOM, QStringLiteral("@30"));
     ASSERT_EQ(w.cell(indTableTKR, row - 1, iTKR_NOM), QStringLiteral("@30"));
     // The calculation kind as the dialog offers it.
-    answerNextDialog<Tfrm_dimschain_askuser_calcmodeselect>([](Tfrm_dimschain_askuser_calcmodeselect* d) { d->BitBtn1->click(); });
+    answerNextDialog<Tfrm_dimschain_askuser_calcmodeselect>(
+        [](Tfrm_dimschain_askuser_calcmodeselect* d) { d->BitBtn1->click(); });
     ASSERT_TRUE(w.trigger("MakeCalc_DimChain"));
-    ASSERT_TRUE(w.ctl().TIRVELOx.WarnErr.errCODE.empty())
-        << w.ctl().TIRVELOx.WarnErr.errCODE << "\n" << w.results().toStdString() << "\n" << w.window.all();
+    ASSERT_TRUE(w.ctl().TIRVELOx.WarnErr.errCODE.empty()) << w.ctl().TIRVELOx.WarnErr.errCODE << "\n"
+                                                          << w.results().toStdString() << "\n"
+                                                          << w.window.all();
     w.form->pageControl()->setCurrentIndex(indPagePlato);
     auto* board = qobject_cast<Ttvl_KTMplatoForm*>(boardWindowOf(*w.form));
     ASSERT_NE(board, nullptr);
