@@ -51,6 +51,9 @@ void TETAPS_KTM::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
     FitWindowIntoScreen(*this);
+    // The pictures were laid out before the window had its size: laid out again on the box as
+    // shown, they are of a readable size at once (not only after "Обновить").
+    if (Get_Not_Empty_Etaps() > 0) Make_etapImages();
 }
 
 // --- window -----------------------------------------------------------------------------------

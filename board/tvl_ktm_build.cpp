@@ -11,6 +11,7 @@
 #include "model/tvl_const.h"
 #include "model/tvl_data.h"
 #include "model/tvl_xto_coat.h"
+#include "servicebase/tvl_text.h"
 #include "servicebase/tvl_utils.h"
 
 namespace tvl {
@@ -69,6 +70,15 @@ double throughBand(double v, double s, double h)
     if (v > s) return s;
     return v;
 }
+/// A nominal as the sketch writes it: the calculation's files carry the direction of a dimension
+/// as the sign of its nominal, which is no part of the size written on a drawing.
+std::string nominalWithoutSign(const std::string& sNOM)
+{
+    std::string s(tvl::trimWhitespace(sNOM));
+    if (!s.empty() && (s.front() == '+' || s.front() == '-')) s.erase(0, 1);
+    return s;
+}
+
 }  // namespace
 
 // --- model extent ----------------------------------------------------------------------------------------
@@ -399,7 +409,7 @@ void TKTMFrame::addDimensionsTo(TOperFrame& op, std::int32_t id)
         const std::string typeChar = Get_DIAM_RAD_SIMM_T_XTO_COAT_Char_Via_DimType(ds.iDTYPE);
         std::string label, nominal, guarantee, tmar, tmarHint;
         if (ds.iNOP == -1000) {
-            label = GetClear0value(typeChar + ds.sNOM);
+            label = GetClear0value(typeChar + nominalWithoutSign(ds.sNOM));
             nominal = label;
             if (ds.iGARANTGAUSS != -10000)
                 guarantee = " <" + std::to_string(ds.iGARANTGAUSS) + "/" + std::to_string(ds.iGARANTMINMAX) + "%>";
@@ -407,7 +417,7 @@ void TKTMFrame::addDimensionsTo(TOperFrame& op, std::int32_t id)
             tmarHint = kNoLabelText;
         } else {
             label = GetDimNameNoDirDot(ds.sDNAME);
-            nominal = label + "=" + GetClear0value(typeChar + ds.sNOM);
+            nominal = label + "=" + GetClear0value(typeChar + nominalWithoutSign(ds.sNOM));
             tmar = std::to_string(ds.iSEQNO);
             tmarHint = ds.sZMIN.empty() ? hintCtrlMouse : "Zmin=" + ds.sZMIN + "\r" + hintCtrlMouse;
         }

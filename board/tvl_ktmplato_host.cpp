@@ -254,6 +254,7 @@ bool TKtmBoardHost::openSCAD3DCheck(const TKtmHostRequest& r)
     if (!fn.empty()) scad->settings.fn = fn;
 
     const std::string ctr = KtmContourFileName(r.lastCalcMode, r.contourMakeOption);
+    bool contourRead = false;
     if (!ctr.empty() && !r.projectDir.empty() && fs::exists(fs::path(r.projectDir) / "TVLs.tmp" / ctr)) {
         TPlatoLoadSettings settings;
         settings.contourFile = fs::path(r.projectDir) / "TVLs.tmp" / ctr;
@@ -265,9 +266,21 @@ bool TKtmBoardHost::openSCAD3DCheck(const TKtmHostRequest& r)
         ports.messages = &d->messages;
         ports.zorora = &partType;
         ports.openscad = scad.get();
-        if (model.LoadSurfaceseAndContourListFromCTRorLTRFile(true, TKTM_EDIT_MODE::ktm_Opers_ReadWrite, settings,
-                                                              ports) <= 0)
-            scad->ResetOpenSCAD();
+        contourRead = model.LoadSurfaceseAndContourListFromCTRorLTRFile(true, TKTM_EDIT_MODE::ktm_Opers_ReadWrite,
+                                                                        settings, ports) > 0;
+        if (!contourRead) scad->ResetOpenSCAD();
+    }
+    // A body of rotation without a closed contour in the last run's results (no sketch was made, or
+    // the run wrote only the surfaces outside the contours): the model has nothing to turn, and the
+    // engineer is told what to do (the outline board and a flat part keep their own texts).
+    if (!scad->Is_OpenSCAD_exists() && option("DETAIL_3D_TYPE") != "0" && r.lastCalcMode != 101) {
+        d->scad = std::move(scad);
+        d->messages.warning("Dariz AZO",
+                            "3D-модель строится по замкнутому контуру детали, а в результатах последнего "
+                            "расчета его нет.\r"
+                            "Опишите контур детали на странице параметров и выполните расчет эскиза "
+                            "(«Генерация эскиза ДЕТАЛИ» или «Генерация технологических эскизов»).");
+        return false;
     }
     d->scad = std::move(scad);
     // DETAIL_3D_TYPE "0" is a flat part; a body of rotation otherwise.

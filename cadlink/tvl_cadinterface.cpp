@@ -83,6 +83,10 @@ int TCADinterface::PrepareCADexport_importForm(int Model_MODE)
         warn("CAD-система не задана. Используйте меню:\rКонфигурация->Конфигурация CAD-системы");
         return -1;
     }
+    if (cad.currCADsystem == TsetOfCAD::TavrikCAD && !TCadSelect::TavrikReachable()) {
+        warn(TCadSelect::TavrikNotFoundText());
+        return -1;
+    }
     if (Model_MODE == ModelExportMODE) {
         if (nvx.LoadOperationArr_DIM(true) && !nvx.nvxOperationArr.empty()) {
             selected = 0;
@@ -248,6 +252,11 @@ std::string TCADinterface::AskUserMakeBackUpAndCopyDWT(int mode, const std::stri
 bool TCADinterface::LoadCADfileToCADsystem(const std::string& CADfile0)
 {
     TCadSelect& cad = nvx.cad;
+    // Without TAVRIK no drawing is made for it (an empty drawing file would be left behind).
+    if (cad.currCADsystem == TsetOfCAD::TavrikCAD && !TCadSelect::TavrikReachable()) {
+        warn(TCadSelect::TavrikNotFoundText());
+        return false;
+    }
     std::string CADfile = CADfile0;
     int iOper = -1, mode = irbCADloadOnly;
     if (CADfile.empty()) {
@@ -303,6 +312,10 @@ bool TCADinterface::LoadCADfileToCADsystem(const std::string& CADfile0)
 bool TCADinterface::ImportModelFromCAD(const std::string& CADfile)
 {
     TCadSelect& cad = nvx.cad;
+    if (cad.currCADsystem == TsetOfCAD::TavrikCAD && !TCadSelect::TavrikReachable()) {
+        warn(TCadSelect::TavrikNotFoundText());
+        return false;
+    }
     CADEXPORTMODE = irbCADloadOnly;
     setOption("CADEXPORTMODE", "4");
     if (isDWGkind(cad.currCADsystem)) {

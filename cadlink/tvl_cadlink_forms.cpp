@@ -71,7 +71,7 @@ Tfrm_cadselect::Tfrm_cadselect(TCadSelect& cad, QWidget* parent) : QDialog(paren
     mAutoLISP->setPlainText(kDwgInstructions);
     mAutoLISP->setMaximumHeight(110);
     auto* BtnSelectCAD = new QPushButton(QStringLiteral("Выбор Auto[Brics/nano/Gstar/ZW]CAD-системы"));
-    auto* BBtnOKselectTAVRIK = new QPushButton(QStringLiteral("Выбор CAD-системы Таврик"));
+    BBtnOKselectTAVRIK = new QPushButton(QStringLiteral("Выбор CAD-системы Таврик"));
     BTestExecCADsystem = new QPushButton(QStringLiteral("Тестовый запуск CAD-системы"));
     BBtnResetselectCAD = new QPushButton(QStringLiteral("Сбросить CAD"));
     BBtnOK_OpenSCAD = new QPushButton(QStringLiteral("Настройка вызова OpenSCAD"));
@@ -112,7 +112,10 @@ void Tfrm_cadselect::UpDateAllCADselectForm()
     const bool linked = m_cad.currCADsystem != TsetOfCAD::emptyCAD;
     // Brand and version signature of the program; a program below the lowest version is marked.
     const QString exe = q(r.CADfullExeFileName);
-    QString brand = q(r.CADbrandName);
+    // Without a linked CAD the row's brand is a placeholder: the label says that none is chosen.
+    QString brand = linked ? q(r.CADbrandName) : QStringLiteral("CAD-система не выбрана");
+    if (m_cad.currCADsystem == TsetOfCAD::TavrikCAD && !TCadSelect::TavrikReachable())
+        brand += QStringLiteral(" (не найдена на этом компьютере)");
     if (linked) {
         const QString signature = GetFileVersionSignature(exe);
         if (!signature.isEmpty()) brand += QStringLiteral(" ") + signature;
@@ -142,6 +145,11 @@ void Tfrm_cadselect::BtnSelectCADClick()
 
 void Tfrm_cadselect::BBtnOKselectTAVRIKClick()
 {
+    // A link to a CAD system that is not there is no link: the choice stays as it was.
+    if (!TCadSelect::TavrikReachable()) {
+        QMessageBox::warning(this, QStringLiteral("A'TIRVELO"), msg(TCadSelect::TavrikNotFoundText()));
+        return;
+    }
     const bool ext = m_cad.SelectTavrik();
     UpDateAllCADselectForm();
     if (refreshExportPicture) refreshExportPicture();

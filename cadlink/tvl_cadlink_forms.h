@@ -36,6 +36,7 @@ public:
     QLabel* CADsysemBrandName = nullptr;
     QLabel* ImCAD = nullptr;              ///< the picture of the linked CAD
     QPlainTextEdit* mAutoLISP = nullptr;  ///< instructions for the DWG-based CAD programs
+    QPushButton* BBtnOKselectTAVRIK = nullptr;
     QPushButton* BTestExecCADsystem = nullptr;
     QPushButton* BBtnResetselectCAD = nullptr;
     QPushButton* BBtnOK_OpenSCAD = nullptr;

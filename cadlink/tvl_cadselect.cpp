@@ -219,6 +219,18 @@ bool TCadSelect::SelectTavrik()
     return ext;
 }
 
+bool TCadSelect::TavrikReachable()
+{
+    const char* journal = std::getenv("TAVRIK_JOURNAL");
+    return journal && *journal;
+}
+
+std::string TCadSelect::TavrikNotFoundText()
+{
+    return "CAD-система " + std::string(_TAVRIK) +
+           " не найдена на этом компьютере.\rСвязь с CAD-системой не установлена.";
+}
+
 void TCadSelect::ResetCAD()
 {
     if (m_ports.setSetting) m_ports.setSetting("CAD-system", "");

@@ -79,6 +79,12 @@ public:
     bool SelectTavrik();
     /// The reset button (after the user's Yes).
     void ResetCAD();
+    /// Whether the CAD system TAVRIK can be reached on this computer: the bridge drives TAVRIK's
+    /// automation here through a journal named by the setting "TAVRIK_JOURNAL"; without it the
+    /// bridge finds no TAVRIK.
+    static bool TavrikReachable();
+    /// The text telling that TAVRIK is not found (nothing is started, no drawing is made).
+    static std::string TavrikNotFoundText();
 
 private:
     std::string m_systemDir;

@@ -517,6 +517,10 @@ int TNvx::ExecCADsystem(const std::string& DWGname, const std::vector<std::strin
         "Ошибка запуска CAD-системы. Проверьте \"Конфигурацию CAD-системы\"\rи права текущего пользователя. При "
         "необходимости создайте ярлык запуска\rCAD-системы и установите в его разделе \"Дополнительные свойства\"\r"
         "\"Запускать с другими учетными данными\" или \"Запуск от имени Администратора\":\r";
+    if (cad.currCADsystem == TsetOfCAD::TavrikCAD && !TCadSelect::TavrikReachable()) {
+        warn(kCaptionDariz, TCadSelect::TavrikNotFoundText());
+        return -1;
+    }
     std::vector<std::string> texts{DWGname, project.TVLxFileName};
     texts.insert(texts.end(), params.begin(), params.end());
     for (const std::string& t : texts) {

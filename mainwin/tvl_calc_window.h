@@ -79,6 +79,8 @@ struct TBoardWindowPort {
     std::function<void()> linkDocuments;
     /// The window's document command in its view mode (`actKTMMakeOfficeFileExecute`).
     std::function<void()> makeDocument;
+    /// Builds the stage board of the last run (calculation mode 5) and shows its stage pictures.
+    std::function<bool()> showStages;
 };
 
 /// What the calculation area uses of the rest of the window, given when it is made.

@@ -188,6 +188,7 @@ public:
         p.makeDocument = [this] {
             if (Ttvl_KTMplatoForm* w = m_host->window()) w->actKTMMakeOfficeFileExecute(true);
         };
+        p.showStages = [this] { return showStages(); };
         return p;
     }
 

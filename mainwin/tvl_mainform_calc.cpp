@@ -196,8 +196,14 @@ void addCalculationCommands(TTVLMainForm& form, TCalcWindow* calc)
            run([&cmd] { return cmd.MakeCalc_3_Execute(); }), hasProject, kMenuCalc, kToolBar});
     t.add({QStringLiteral("MakeCalc_4"), QStringLiteral("Проектный расчет по этапам обработки"),
            run([&cmd] { return cmd.MakeCalc_4_Execute(); }), hasProject, kMenuCalc, kToolBar});
+    // After a good run the stage board of the run comes up with its stage pictures.
     t.add({QStringLiteral("MakeCalc_5"), QStringLiteral("Плато этапов обработки"),
-           run([&cmd] { return cmd.MakeCalc_5_Execute(); }), hasProject, kMenuCalc});
+           [calc, &cmd] {
+               if (calc->runCommand([&cmd] { return cmd.MakeCalc_5_Execute(); }) == dimsolvRetOK &&
+                   calc->board.showStages)
+                   calc->board.showStages();
+           },
+           hasProject, kMenuCalc});
     t.add({QStringLiteral("MakeCalc_6"), QStringLiteral("Проверка топологии детали"),
            run([&cmd] { return cmd.MakeCalc_6_Execute(true); }), hasProject, kMenuCalc});
     t.addSeparator(kMenuCalc);
@@ -304,11 +310,28 @@ void addHelpAndSampleCommands(TTVLMainForm& form)
     t.add({QStringLiteral("LoadTypicalCases"),
            QStringLiteral("Примеры типовых ситуаций"),
            [&c] {
-               // The typical cases are projects of the classic mode.
-               c.model.SetTirveloTo_Standard_TVLx_mode();
                std::string dir = c.TVLxPROJECTS;
                if (!dir.empty() && dir.back() != '/') dir += '/';
-               c.OpenTVLxOrTVLtProject({}, false, q(dir + "Примеры"));
+               const QString cases = q(dir + "Примеры");
+               // No typical case is shipped with the program: a folder without projects is said
+               // to be so rather than shown empty.
+               if (QDir(cases)
+                       .entryList({QStringLiteral("*.TVLx"), QStringLiteral("*.tvlx"), QStringLiteral("*.TVLq"),
+                                   QStringLiteral("*.tvlq")},
+                                  QDir::Files)
+                       .isEmpty()) {
+                   c.messages.ShowTIRVELO_Information(
+                       kTvlShortCaption,
+                       QStringLiteral("Примеров типовых ситуаций нет: папка «Примеры» каталога проектов не "
+                                      "содержит проектов:\r") +
+                           cases +
+                           QStringLiteral("\rЭталонные примеры программы открываются из меню «Файл» - «Примеры "
+                                          "проектов»."));
+                   return;
+               }
+               // The typical cases are projects of the classic mode.
+               c.model.SetTirveloTo_Standard_TVLx_mode();
+               c.OpenTVLxOrTVLtProject({}, false, cases);
            },
            {},
            kMenuFile});

@@ -23,16 +23,23 @@
 
 #include <QFontMetricsF>
 #include <QTextFrame>
+#include <QTextOption>
 
 #include <cmath>
 #include <memory>
 #include <vector>
+
+// The resolution the text layout takes a document's pixels at (Qt's own, exported for this use).
+Q_GUI_EXPORT int qt_defaultDpiX();
+Q_GUI_EXPORT int qt_defaultDpiY();
 
 namespace tvl::reports {
 
 namespace {
 
 constexpr double kPrintMarginMm = 2.0;
+/// The margin the text layout adds on each side of a page it prints a document on (2 cm).
+constexpr double kPrintLayoutMarginInch = 2.0 / 2.54;
 /// Text is measured at this pixel size, so the measure does not depend on the screen's resolution.
 constexpr double kMeasurePixels = 1000.0;
 /// Share of the text width a fitted line may take: office programs measure glyphs a little
@@ -43,6 +50,9 @@ constexpr double kFitMinPoints = 6.0;
 
 /// True when the block lies in a table (the picture table), whose widths are its own.
 bool inTable(const QTextBlock& b) { return QTextCursor(b).currentTable() != nullptr; }
+
+/// The width of a block's text in points, blanks at its end left out.
+double blockWidthPoints(const QTextBlock& b, const QFont& base);
 
 /// The point size a fragment is shown at.
 double fragmentPoints(const QTextCharFormat& f, const QFont& base)
@@ -396,18 +406,106 @@ double PageTextWidthPoints(const QString& layoutStr)
     return double(page.widthTw - page.marginLeftTw - page.marginRightTw) / 20.0;
 }
 
+namespace {
+
+/// The pictures' tables of a document made no wider than `widthPx` (the document's pixels), their
+/// columns and pictures shrunk by the same factor, so that the pictures keep their proportions.
+void FitTablesToWidth(QTextDocument& doc, double widthPx)
+{
+    for (QTextFrame* frame : doc.rootFrame()->childFrames()) {
+        auto* table = qobject_cast<QTextTable*>(frame);
+        if (!table) continue;
+        QTextTableFormat tf = table->format();
+        if (tf.width().type() != QTextLength::FixedLength || tf.width().rawValue() <= widthPx) continue;
+        const double k = widthPx / tf.width().rawValue();
+        tf.setWidth(QTextLength(QTextLength::FixedLength, widthPx));
+        QList<QTextLength> cols;
+        for (const QTextLength& l : tf.columnWidthConstraints())
+            cols.append(l.type() == QTextLength::FixedLength ? QTextLength(QTextLength::FixedLength, l.rawValue() * k)
+                                                             : l);
+        tf.setColumnWidthConstraints(cols);
+        table->setFormat(tf);
+        struct Picture {
+            int pos;
+            QTextImageFormat format;
+        };
+        std::vector<Picture> pictures;
+        for (int r = 0; r < table->rows(); ++r)
+            for (int c = 0; c < table->columns(); ++c) {
+                const QTextTableCell cell = table->cellAt(r, c);
+                for (QTextFrame::iterator it = cell.begin(); !it.atEnd(); ++it)
+                    for (auto f = it.currentBlock().begin(); !f.atEnd(); ++f)
+                        if (f.fragment().charFormat().isImageFormat())
+                            pictures.push_back({f.fragment().position(), f.fragment().charFormat().toImageFormat()});
+            }
+        for (Picture& p : pictures) {
+            p.format.setWidth(p.format.width() * k);
+            p.format.setHeight(p.format.height() * k);
+            QTextCursor c(&doc);
+            c.setPosition(p.pos);
+            c.setPosition(p.pos + 1, QTextCursor::KeepAnchor);
+            c.setCharFormat(p.format);
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+double blockWidthPoints(const QTextBlock& b, const QFont& base)
+{
+    QString text;
+    double width = 0;
+    for (auto it = b.begin(); !it.atEnd(); ++it) {
+        const QTextFragment frag = it.fragment();
+        if (!frag.isValid() || frag.charFormat().isImageFormat()) continue;
+        QFont f = frag.charFormat().font().resolve(base);
+        const double pt = fragmentPoints(frag.charFormat(), base);
+        f.setPixelSize(int(kMeasurePixels));
+        width += QFontMetricsF(f).horizontalAdvance(frag.text()) / kMeasurePixels * pt;
+        text += frag.text();
+    }
+    // Trailing blanks are no text: taken off at the size of the last piece.
+    qsizetype blanks = 0;
+    while (blanks < text.size() && text.at(text.size() - 1 - blanks).isSpace()) ++blanks;
+    if (blanks > 0 && width > 0) width -= width * double(blanks) / double(text.size());
+    return width;
+}
+
+}  // namespace
+
 int PrintDocument(const QTextDocument& doc, QPagedPaintDevice& device)
 {
     device.setPageMargins(QMarginsF(kPrintMarginMm, kPrintMarginMm, kPrintMarginMm, kPrintMarginMm),
                           QPageLayout::Millimeter);
     std::unique_ptr<QTextDocument> copy(doc.clone());
-    FitDocumentLinesToWidth(*copy, device.pageLayout().paintRect(QPageLayout::Point).width());
+    // The copy is paginated here, in the document's pixels (the resolution the text layout takes
+    // them at), on pages of the device's text area: the printing then scales it to the device as a
+    // whole (text, pictures and their table alike). Left to paginate it, the printing would add
+    // margins of its own of 2 cm on each side, and cut lines made to fit the page.
+    const QRectF area = device.pageLayout().paintRect(QPageLayout::Inch);
+    const double dpi = double(qt_defaultDpiX());
+    const double margin = copy->documentMargin();
+    const double widthPx = area.width() * dpi - 2.0 * margin;
+    FitDocumentLinesToWidth(*copy, widthPx * 72.0 / dpi);
+    FitTablesToWidth(*copy, widthPx * 0.97);
+    // A line still wider than the page (running text, left at a readable size) wraps on paper
+    // rather than running off its edge.
+    QTextOption wrap = copy->defaultTextOption();
+    wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    copy->setDefaultTextOption(wrap);
+    for (QTextBlock b = copy->begin(); b.isValid(); b = b.next())
+        if (b.blockFormat().nonBreakableLines() && !inTable(b) &&
+            blockWidthPoints(b, copy->defaultFont()) > widthPx * 72.0 / dpi) {
+            QTextCursor c(b);
+            QTextBlockFormat f = b.blockFormat();
+            f.setNonBreakableLines(false);
+            c.setBlockFormat(f);
+        }
+    copy->setPageSize(QSizeF(area.width() * dpi, area.height() * double(qt_defaultDpiY())));
     copy->print(&device);
-    // The pages as laid out on the device (what print produced).
-    std::unique_ptr<QTextDocument> counted(copy->clone());
-    counted->documentLayout()->setPaintDevice(&device);
-    counted->setPageSize(QSizeF(device.width(), device.height()));
-    return counted->pageCount();
+    return copy->pageCount();
 }
 
 }  // namespace tvl::reports

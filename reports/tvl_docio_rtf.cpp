@@ -431,9 +431,16 @@ private:
 QByteArray escapeRtf(const QString& s, QStringEncoder& enc1251)
 {
     QByteArray out;
-    for (const QChar ch : s) {
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar ch = s.at(i);
         const ushort u = ch.unicode();
-        if (u == '\\' || u == '{' || u == '}') {
+        const bool inBlankRun = u == ' ' && ((i > 0 && s.at(i - 1) == QLatin1Char(' ')) ||
+                                             (i + 1 < s.size() && s.at(i + 1) == QLatin1Char(' ')));
+        if (inBlankRun) {
+            // The report's columns are runs of blanks: as fixed spaces every reader keeps each one
+            // at the font's width (LibreOffice does not keep a run of plain blanks so).
+            out.append("\\~");
+        } else if (u == '\\' || u == '{' || u == '}') {
             out.append('\\').append(char(u));
         } else if (u == '\t') {
             out.append("\\tab ");

@@ -428,7 +428,8 @@ TEST(KtmBuild, DimensionsWithTheirTextsAndMissingSurfaces)
     d.dims.DIMs[1].rMETRIX = 12.5f;
     Built b(d);
     TDimTvlDC& drawing = *b.k->OperFramesList[0]->TvlDimsDC.at(0);
-    EXPECT_EQ(drawing.ID->text, "+100");
+    // The nominal's sign (the direction in the dimension file) is no part of the written size.
+    EXPECT_EQ(drawing.ID->text, "100");
     EXPECT_EQ(drawing.TableLine, -1);
     TOperFrame& o = *b.k->OperFramesList[2];
     ASSERT_EQ(o.TvlDimsDC.size(), 1u);

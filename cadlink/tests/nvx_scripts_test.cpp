@@ -1,5 +1,6 @@
 // Tests of the files handed to the CAD side, the drawing backups, the program starts and the metrics.
 #include "cadlink/tvl_nvx.h"
+#include "testsupport/tvl_scoped_env.h"
 #include "testsupport/tvl_scratch.h"
 #include "model/tvl_data_grid.h"
 #include "servicebase/tvl_codepage.h"
@@ -14,6 +15,13 @@
 
 namespace tvl::cad {
 namespace {
+
+/// TAVRIK present for the bridge: its automation journal is named, in a scratch folder.
+struct TavrikPresent {
+    tvl::testing::ScratchDir dir;
+    tvl::testing::ScopedEnv env;
+    TavrikPresent() { env.set("TAVRIK_JOURNAL", dir.file("journal.txt")); }
+};
 
 using tvl::testing::readFileBytes;
 using tvl::testing::ScratchDir;
@@ -195,6 +203,7 @@ TProcessPorts recordingPorts(Recorded& r, std::vector<std::string>& warnings, bo
 
 TEST(ExecCAD, BridgeGetsFiveQuotedTexts)
 {
+    TavrikPresent tavrik;
     Recorded r;
     std::vector<std::string> w;
     TCadSelect cad = cadOf("/opt/tvl/", TsetOfCAD::TavrikCAD);
@@ -252,6 +261,7 @@ TEST(LispLoader, ShippedLoaderIsBalancedAndDefinesTheActCommand)
 
 TEST(ExecCAD, PartDrawingOfAProjectNamedLikeAnOperationIsThePartDrawing)
 {
+    TavrikPresent tavrik;
     Recorded r;
     std::vector<std::string> w;
     TCadSelect cad = cadOf("/opt/tvl/", TsetOfCAD::TavrikCAD);
@@ -265,6 +275,7 @@ TEST(ExecCAD, PartDrawingOfAProjectNamedLikeAnOperationIsThePartDrawing)
 
 TEST(ExecCAD, EmptyDrawingGivesNoDrawingArgument)
 {
+    TavrikPresent tavrik;
     Recorded r;
     std::vector<std::string> w;
     TCadSelect cad = cadOf("/opt/tvl/", TsetOfCAD::TavrikCAD);
@@ -272,6 +283,24 @@ TEST(ExecCAD, EmptyDrawingGivesNoDrawingArgument)
     TNvx nvx(cad, TProjectPaths::fromProjectFile("/parts/shaft.TVLq"), recordingPorts(r, w));
     EXPECT_EQ(nvx.ExecCADsystem("", {}), 0);
     EXPECT_EQ(r.args, (std::vector<std::string>{"\"shaft.TVLq\"", "\"-1000\""}));
+}
+
+// Without TAVRIK on the computer the bridge is not started (it would only report that TAVRIK is
+// not found on its console): the user is told so.
+TEST(ExecCAD, TavrikNotFoundStartsNothingAndSaysSo)
+{
+    tvl::testing::ScopedEnv env;
+    env.unset("TAVRIK_JOURNAL");
+    Recorded r;
+    std::vector<std::string> w;
+    TCadSelect cad = cadOf("/opt/tvl/", TsetOfCAD::TavrikCAD);
+    cad.SelectTavrik();
+    TNvx nvx(cad, TProjectPaths::fromProjectFile("/parts/shaft.TVLq"), recordingPorts(r, w));
+    EXPECT_EQ(nvx.ExecCADsystem("", {}), -1);
+    EXPECT_EQ(nvx.ExecCADsystem("/parts/shaft_0010.FRW", {}), -1);
+    EXPECT_EQ(r.calls, 0);
+    ASSERT_EQ(w.size(), 2u);
+    EXPECT_NE(w[0].find("ТАВРИК не найдена"), std::string::npos) << w[0];
 }
 
 TEST(ExecCAD, DwgCadGetsSwitchDrawingLoadKeyAndScript)
@@ -298,6 +327,7 @@ TEST(ExecCAD, FailedStartWarnsWithBrandAndPath)
 
 TEST(ExecCAD, QuoteInsideAnArgumentIsRefused)
 {
+    TavrikPresent tavrik;
     Recorded r;
     std::vector<std::string> w;
     TCadSelect cad = cadOf("/opt/tvl/", TsetOfCAD::TavrikCAD);
@@ -311,6 +341,7 @@ TEST(ExecCAD, QuoteInsideAnArgumentIsRefused)
 /// The real start: a stub program records its arguments, folder and environment.
 TEST(ExecCAD, StubProgramRecordsArgumentsFolderAndEnvironment)
 {
+    TavrikPresent tavrik;
     ScratchDir d;
     const std::string out = d.file("record.txt");
     writeFileBytes(d.file("sys/tavrix"),

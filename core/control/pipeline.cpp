@@ -154,12 +154,11 @@ void write_generated_technology(RunSteps& s)
 void write_guarantees_into_dimension_file(RunSteps& s)
 {
     RunContext& ctx = s.ctx;
-    if (ctx.units.is_open(kUnitDimFile)) {
-        // The writers left the file open: it is finished now, so it is closed and read anew.
-        ctx.units.write_record(kUnitStderr,
-                               free_record({std::string("Internal FileSystem Warning. A.DIMSOLV:TIRVELO.DIM")}));
-        ctx.units.close(kUnitDimFile);
-    }
+    // The table readers and the contour writers keep the file open between them (a run of the
+    // stage board has nothing that closes it before this step): that is their normal hand-over,
+    // not a fault, so it is closed and read anew without a word on the console (the main program
+    // shows any console text of a run as a warning box).
+    if (ctx.units.is_open(kUnitDimFile)) ctx.units.close(kUnitDimFile);
     const Tarrgaranty& gl = s.garanty();
     std::vector<DimGuarantee> guarantees;
     for (long g = 1; g <= gl.count; ++g)

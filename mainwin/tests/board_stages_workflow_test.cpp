@@ -179,6 +179,32 @@ TEST_F(StageOutline, StagesOfThePlanOpenOnTheStageBoard)
     EXPECT_TRUE(w.ctl().GRIDEDITFLAG) << "the project is modified";
 }
 
+// The stage board from the calculation menu: the core's run leaves no console warning to show, and
+// the stage board opens with its pictures.
+TEST_F(StageOutline, StageBoardOfTheCalculationMenuOpensWithoutACoreWarning)
+{
+    Bench w;
+    w.openSample();
+    ASSERT_TRUE(w.trigger("MakeCalc_3"));
+    ASSERT_GT(w.form->gridModel(indTablePLN)->rowCount(), 1);
+    w.window.shown.clear();
+    int pictures = -1, narrowest = 100000;
+    answerNextDialog<TETAPS_KTM>(
+        [&](TETAPS_KTM* d) {
+            pictures = d->imgCount;
+            for (const auto* img : d->arrEtapImages)
+                if (img) narrowest = std::min(narrowest, img->width());
+            d->reject();
+        },
+        30000);
+    ASSERT_TRUE(w.trigger("MakeCalc_5"));
+    EXPECT_FALSE(w.window.saw("Internal FileSystem Warning")) << w.window.all();
+    EXPECT_FALSE(w.window.saw("Предупреждение модуля расчета")) << w.window.all();
+    EXPECT_GT(pictures, 0) << "the stage board opened with its pictures\n" << w.window.all();
+    // Four pictures side by side in the window's box, each about a quarter of it.
+    EXPECT_GE(narrowest, 150) << "the stage pictures are of a readable size as the board opens";
+}
+
 // The blank's sketch saved back into the plan keeps the blank grades the plan gives its surfaces;
 // only a surface the plan grades nowhere takes the blank's free grade.
 TEST_F(StageOutline, TheBlankStageSavedFromTheBoardKeepsThePlanGrades)

@@ -7,6 +7,7 @@
 #include "mainwin/tvl_optionpages.h"
 
 #include "cadlink/tvl_cadinterface_form.h"
+#include "cadlink/tvl_cadlink_forms.h"
 #include "cadlink/tvl_ctr_dim_files.h"
 #include "drafting/tvl_zorora.h"
 #include "services/tvl_environment_registry.h"
@@ -18,7 +19,9 @@
 #include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QProcess>
@@ -339,6 +342,60 @@ TEST(CadWorkflow, ContourDrawnOnTheDraftingBoardLandsInTheTables)
     EXPECT_EQ(w.form.controller().optionsPort.option("CONTOUR_MAKE"), "1");
     EXPECT_EQ(w.form.pageControl()->currentIndex(), indPageTKR);
     EXPECT_TRUE(w.form.controller().GRIDEDITFLAG);
+}
+
+// Without TAVRIK on the computer (no automation journal for the bridge): the CAD configuration
+// names no CAD as "???", choosing TAVRIK says it is not found instead of claiming a link, and the
+// test start and the export say so too, leaving no empty drawing or drawing list beside the project.
+TEST(CadWorkflow, WithoutTavrikNothingClaimsALinkAndNoEmptyDrawingIsLeft)
+{
+    CadWindow w("wf_no_tavrik");
+    w.env.unset("TAVRIK_JOURNAL");
+    besideTheProgram(w, "tavrix");
+    fs::create_directory_symlink(kBin + "/NVX", w.dir.path / "NVX");
+    w.openSample();
+    sketchRun(w);
+    TCadModule& m = w.cad();
+
+    QString brand, answer;
+    answerNextDialog<cad::Tfrm_cadselect>([&](cad::Tfrm_cadselect* d) {
+        brand = d->CADsysemBrandName->text();
+        answerNextDialog<QMessageBox>([&](QMessageBox* b) {
+            answer = b->text();
+            b->accept();
+        });
+        d->BBtnOKselectTAVRIK->click();
+        d->accept();
+    });
+    ASSERT_TRUE(w.press("ChangeCADcfg"));
+    EXPECT_FALSE(brand.contains(QStringLiteral("???"))) << brand.toStdString();
+    EXPECT_TRUE(brand.contains(QStringLiteral("не выбрана"))) << brand.toStdString();
+    EXPECT_FALSE(answer.contains(QStringLiteral("Установлена связь"))) << answer.toStdString();
+    EXPECT_TRUE(answer.contains(QStringLiteral("ТАВРИК не найдена"))) << answer.toStdString();
+    EXPECT_EQ(m.area.cadSelect.currCADsystem, cad::TsetOfCAD::emptyCAD) << "no link to a CAD that is not there";
+
+    // TAVRIK kept from an earlier run (the settings name the bridge): the test start says it is not found.
+    m.area.cadSelect.SelectTavrik();
+    w.window.shown.clear();
+    answerNextDialog<cad::Tfrm_cadselect>([&](cad::Tfrm_cadselect* d) {
+        brand = d->CADsysemBrandName->text();
+        d->BTestExecCADsystem->click();
+        d->accept();
+    });
+    ASSERT_TRUE(w.press("ChangeCADcfg"));
+    EXPECT_TRUE(brand.contains(QStringLiteral("не найдена"))) << brand.toStdString();
+    EXPECT_TRUE(w.window.saw("ТАВРИК не найдена")) << w.window.all();
+
+    // The export to TAVRIK: said so, and no drawing file made for it.
+    w.window.shown.clear();
+    w.press("MakeDWG");
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(w.window.saw("ТАВРИК не найдена")) << w.window.all();
+    for (const auto& e : fs::recursive_directory_iterator(fs::path(w.project).parent_path())) {
+        std::string x = e.path().extension().string();
+        for (char& c : x) c = char(std::toupper(static_cast<unsigned char>(c)));
+        EXPECT_FALSE(x == ".FRW" || x == ".FRWLIST") << e.path();
+    }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QImage>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QFileInfo>
@@ -192,6 +193,137 @@ TEST(EverydayDocument, WithoutAPrinterPrintingWritesAPdfAndThePreviewShowsThePag
         }
     EXPECT_TRUE(squeezed(text).contains(first)) << first.toStdString();
 }
+
+// The printed PDF holds every report line whole (pdftotext) and leaves the right margin of every
+// page clean (pdftoppm): the page is the A4 page of the layout, its text inside the margins.
+TEST(EverydayDocument, PrintedPdfHoldsEveryReportLineWithinThePage)
+{
+    if (!QPrinterInfo::defaultPrinter().isNull()) GTEST_SKIP() << "a printer is installed here";
+    Bench w;
+    w.calculate();
+    w.docs().ui().opener = [](const QString&) {};
+    ASSERT_FALSE(w.docs().OpenRezAsRTFExecute().isEmpty());
+    reports::Tfrm_Results_view* viewer = w.docs().resultsViewer();
+    ASSERT_NE(viewer, nullptr);
+    ScratchDir out("everydoc_pdf_fit");
+    const QString pdf = QString::fromStdString(out.dir()) + QStringLiteral("/report.pdf");
+    answerNextDialog<QFileDialog>([&](QFileDialog* d) {
+        auto* name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setText(pdf);
+        static_cast<QDialog*>(d)->done(QDialog::Accepted);
+    });
+    Bench::press(viewer, "tbtnPrint");
+    ASSERT_TRUE(QFileInfo::exists(pdf)) << "printing wrote no PDF";
+
+    const QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    QStringList pdfLines;
+    for (const QString& l : text.split(QLatin1Char('\n'))) pdfLines << squeezed(l);
+    const QStringList report = w.results().split(QLatin1Char('\n'));
+    const QRegularExpression frame(QStringLiteral("[│├┤└┘┌┐─]"));
+    qsizetype schemeWidth = 0;
+    for (const QString& line : report)
+        if (line.contains(frame)) schemeWidth = std::max(schemeWidth, line.trimmed().size());
+    ASSERT_GT(schemeWidth, 100) << "the report has wide dimension schemes to check";
+    int checked = 0;
+    for (const QString& line : report) {
+        const QString s = squeezed(line);
+        if (s.isEmpty() || line.trimmed().size() > schemeWidth) continue;
+        ++checked;
+        EXPECT_TRUE(pdfLines.contains(s)) << "cut, wrapped or lost: " << line.toStdString();
+    }
+    EXPECT_GT(checked, 20);
+
+    // The pages at 50 dots per inch: nothing printed in the right margin (the outer 5 mm).
+    const QString prefix = QString::fromStdString(out.dir()) + QStringLiteral("/m");
+    run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-png"), pdf, prefix});
+    const QStringList pages =
+        QDir(QString::fromStdString(out.dir())).entryList({QStringLiteral("m*.png")}, QDir::Files);
+    ASSERT_FALSE(pages.isEmpty());
+    for (const QString& f : pages) {
+        const QImage img(QString::fromStdString(out.dir()) + QLatin1Char('/') + f);
+        ASSERT_FALSE(img.isNull()) << f.toStdString();
+        const int margin = int(5.0 / 25.4 * 50);
+        int ink = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = img.width() - margin; x < img.width(); ++x)
+                if (qGray(img.pixel(x, y)) < 200) ++ink;
+        EXPECT_EQ(ink, 0) << f.toStdString() << ": ink in the right margin";
+    }
+}
+
+/// The columns of a dimension scheme's line: where each frame character stands, counted from the
+/// line's first one.
+QList<qsizetype> frameColumns(const QString& line)
+{
+    static const QString frame = QStringLiteral("│├┤└┘┌┐┬┴┼");
+    QList<qsizetype> cols;
+    qsizetype first = -1;
+    for (qsizetype i = 0; i < line.size(); ++i)
+        if (frame.contains(line.at(i))) {
+            if (first < 0) first = i;
+            cols << i - first;
+        }
+    return cols;
+}
+
+/// The report saved through the viewer's Save As in the format of the filter, rendered by
+/// LibreOffice: each dimension scheme line keeps its frame characters in the report's columns.
+void schemeColumnsStayInLine(const char* filterStart, const char* suffix)
+{
+    Bench w;
+    w.calculate();
+    w.docs().ui().opener = [](const QString&) {};
+    ASSERT_FALSE(w.docs().OpenRezAsRTFExecute().isEmpty());
+    reports::Tfrm_Results_view* viewer = w.docs().resultsViewer();
+    ASSERT_NE(viewer, nullptr);
+    ScratchDir out(std::string("everydoc_cols_") + suffix);
+    const QString file = QString::fromStdString(out.dir()) + QStringLiteral("/report.") + QString::fromLatin1(suffix);
+    answerNextDialog<QFileDialog>([&](QFileDialog* d) {
+        for (const QString& f : d->nameFilters())
+            if (f.startsWith(QString::fromLatin1(filterStart))) d->selectNameFilter(f);
+        auto* name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setText(file);
+        static_cast<QDialog*>(d)->done(QDialog::Accepted);
+    });
+    Bench::press(viewer, "tbtnSaveAs");
+    ASSERT_TRUE(QFileInfo::exists(file)) << file.toStdString();
+    const QString text = renderedText(file, out.dir());
+    ASSERT_FALSE(text.isEmpty()) << "LibreOffice rendered nothing";
+    // Report lines and rendered lines in their order: each scheme line is the next rendered line
+    // with the same text (blank runs aside); its frame characters stand in the same columns, give
+    // or take the one column pdftotext may shift a character by.
+    const QStringList rendered = text.split(QLatin1Char('\n'));
+    qsizetype next = 0;
+    int schemes = 0;
+    for (const QString& line : w.results().split(QLatin1Char('\n'))) {
+        const QList<qsizetype> cols = frameColumns(line);
+        if (cols.size() < 2 || line.trimmed().size() > 130) continue;
+        auto sameColumns = [&cols](const QString& r) {
+            const QList<qsizetype> got = frameColumns(r);
+            bool same = got.size() == cols.size();
+            for (qsizetype i = 0; same && i < cols.size(); ++i) same = std::abs(got[i] - cols[i]) <= 1;
+            return same;
+        };
+        // Lines of the same text (the blank lines of a scheme) differ only in their columns: the
+        // first of them near by that lines up is this one.
+        qsizetype first = -1, match = -1;
+        for (qsizetype k = next; k < rendered.size() && k < next + 40 && match < 0; ++k)
+            if (squeezed(rendered[k]) == squeezed(line)) {
+                if (first < 0) first = k;
+                if (sameColumns(rendered[k])) match = k;
+            }
+        if (first < 0) continue;  // a line the page wrapped is another test's
+        ++schemes;
+        EXPECT_GE(match, 0) << suffix << ": " << line.toStdString() << "\nrendered: " << rendered[first].toStdString();
+        next = (match >= 0 ? match : first) + 1;
+    }
+    EXPECT_GT(schemes, 5) << suffix << ": scheme lines found in the rendering";
+}
+
+TEST(EverydayDocument, SchemeColumnsOfTheRtfLineUpInLibreOffice) { schemeColumnsStayInLine("RTF", "rtf"); }
+TEST(EverydayDocument, SchemeColumnsOfTheDocxLineUpInLibreOffice) { schemeColumnsStayInLine("Microsoft Word", "docx"); }
 
 TEST(EverydayDocument, TheCalculationTimeNamesItsUnit)
 {

@@ -24,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 
 #include <gtest/gtest.h>
@@ -165,6 +166,17 @@ void exportsAModelOpenSCADReads(SampleBench& w, const std::string& model)
     EXPECT_TRUE(fs::exists(stl) && fs::file_size(stl) > 0) << out.toStdString();
 }
 
+/// The nominal of a sketch's dimension text ("A1=Ø45", "Ø45", "R5"): its first sign or digit.
+char nominalLead(const std::string& text)
+{
+    const std::size_t eq = text.rfind('=');
+    for (std::size_t i = eq == std::string::npos ? 0 : eq + 1; i < text.size(); ++i) {
+        const char ch = text[i];
+        if (ch == '+' || ch == '-' || (ch >= '0' && ch <= '9') || ch == '.') return ch;
+    }
+    return 0;
+}
+
 /// The File menu's Open command (a project that no sample command opens).
 const char* const kOpenCommand = "OpenTVLx";
 
@@ -193,6 +205,28 @@ TEST_P(SamplePath, OpensCalculatesSketchesBoardsAndExports)
     EXPECT_EQ(w.form->pageControl()->currentIndex(), indPageREZ);
     EXPECT_FALSE(w.results().trimmed().isEmpty());
     EXPECT_TRUE(fs::exists(w.work() + "TIRVELO.REZ"));
+
+    // --- the 3-D model before any sketch: none can be made yet, and the engineer is told why ------
+    {
+        const fs::path stub = fs::path(w.dir.dir()) / "openscad-early.sh";
+        std::ofstream(stub) << "#!/bin/sh\nexit 0\n";
+        fs::permissions(stub, fs::perms::owner_all);
+        cadModule(*w.form)->area.cadSelect.OpenSCADlnk_exeName = stub.string();
+        const std::size_t before = w.window.shown.size();
+        calcWindowOf(*w.form)->resultsPage().btnOpenSCAD->click();
+        QCoreApplication::processEvents();
+        const bool told = w.window.shown.size() > before;
+        const bool written = fs::exists(w.work() + "3D-rotate-model_DET.scad");
+        EXPECT_TRUE(told || written) << "the 3-D button neither wrote a model nor said why";
+        if (told) {
+            EXPECT_EQ(w.window.shown.back().find("Абрис"), std::string::npos)
+                << "no outline mode is on: " << w.window.shown.back();
+            const std::string& why = w.window.shown.back();
+            EXPECT_TRUE(why.find("контур") != std::string::npos || why.find("ПЛОСКАЯ") != std::string::npos) << why;
+        }
+        fs::remove(w.work() + "3D-rotate-model_DET.scad");
+        w.newMessages();
+    }
 
     // --- the sketches, switched on through the option page --------------------------------------
     // A drawing in one direction (the assembly chain: joints and faces along the shaft) has no
@@ -255,6 +289,39 @@ TEST_P(SamplePath, OpensCalculatesSketchesBoardsAndExports)
     if (sketchable) {
         EXPECT_GT(across, 0) << (flat ? "a flat part has heights on its sketches"
                                       : "a turned part has diameters on its sketches");
+    }
+
+    // --- the sketches as the engineer reads them, each selected in the list of sketches -----------
+    board->show();
+    QCoreApplication::processEvents();
+    // As the board opens, the list under the drawing is the one of the sketch selected.
+    {
+        ASSERT_EQ(board->rgOpersItemIndex(), board->TvlKTM->ActiveOperIndex);
+        std::vector<std::string> list;
+        for (const auto& d : board->activeOper()->TvlDimsDC)
+            list.insert(list.end(), {d->sdimNOM, d->sdimBO, d->sdimHO});
+        EXPECT_EQ(board->arrNOM_BO_HO, list) << "as the board opens on " << board->activeOper()->operAlias;
+    }
+    for (int k = 0; k < board->rgOpersCount(); ++k) {
+        board->rgOpersItems[std::size_t(k)]->click();
+        QCoreApplication::processEvents();
+        const TOperFrame* o = board->activeOper();
+        ASSERT_NE(o, nullptr);
+        ASSERT_EQ(board->TvlKTM->ActiveOperIndex, k);
+        const std::string sketch = o->operAlias;
+        // A nominal is written without the dimension's direction sign.
+        std::vector<std::string> list;
+        for (const auto& d : o->TvlDimsDC) {
+            EXPECT_TRUE(nominalLead(d->sdimNOM) != '+' && nominalLead(d->sdimNOM) != '-')
+                << sketch << ": " << d->sdimNOM;
+            if (d->ID) {
+                EXPECT_TRUE(nominalLead(d->ID->text) != '+' && nominalLead(d->ID->text) != '-')
+                    << sketch << ": " << d->ID->text;
+            }
+            list.insert(list.end(), {d->sdimNOM, d->sdimBO, d->sdimHO});
+        }
+        // The list under the drawing is the selected sketch's.
+        EXPECT_EQ(board->arrNOM_BO_HO, list) << sketch;
     }
 
     // --- the board's pictures ---------------------------------------------------------------------

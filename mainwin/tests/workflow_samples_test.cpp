@@ -23,6 +23,7 @@
 #include <ostream>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 
@@ -216,6 +217,8 @@ TEST(TypicalCases, OpenInTheClassicMode)
 {
     Workbench w;
     w.ctl().TVLxPROJECTS = w.dir.dir() + "projects";
+    fs::create_directories(w.dir.dir() + "projects/Примеры");
+    std::ofstream(w.dir.dir() + "projects/Примеры/case.TVLx") << "[OPTIONS]\r\n";
     // A sample command leaves the integration mode set.
     ASSERT_TRUE(w.trigger("LoadEtalonTVLx"));
     ASSERT_EQ(w.ctl().model.extTVLprj, ".TVLq");
@@ -229,6 +232,28 @@ TEST(TypicalCases, OpenInTheClassicMode)
     ASSERT_TRUE(w.trigger("LoadTypicalCases"));
     EXPECT_EQ(modeAtDialog, ".TVLx") << "the dialog opens in the classic mode";
     EXPECT_EQ(asked, QString::fromStdString(w.dir.dir() + "projects/") + QStringLiteral("Примеры"));
+}
+
+// No typical case is shipped: the command says so instead of showing an empty folder, and the
+// project open stays as it was.
+TEST(TypicalCases, WithoutAnyTheUserIsToldSo)
+{
+    Workbench w;
+    w.ctl().TVLxPROJECTS = w.dir.dir() + "projects";
+    fs::create_directories(w.dir.dir() + "projects/Примеры");
+    ASSERT_TRUE(w.trigger("LoadEtalonTVLx"));
+    const std::string open = w.ctl().TIRVELOx.TVLxFileName;
+    w.window.shown.clear();
+    bool dialog = false;
+    w.form->openDialog = [&](const QString&, bool) {
+        dialog = true;
+        return QString();
+    };
+    ASSERT_TRUE(w.trigger("LoadTypicalCases"));
+    EXPECT_FALSE(dialog) << "no open dialog on an empty folder";
+    EXPECT_TRUE(w.window.saw("Примеров типовых ситуаций нет")) << w.window.all();
+    EXPECT_EQ(w.ctl().TIRVELOx.TVLxFileName, open);
+    EXPECT_EQ(w.ctl().model.extTVLprj, ".TVLq") << "the mode of the open project stays";
 }
 
 }  // namespace

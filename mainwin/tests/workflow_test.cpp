@@ -3,11 +3,14 @@
 // cell, make the results document, run the design chain, draw the graph, compare two runs, save
 // and reopen. Offscreen; dialogs are answered when they appear.
 #include "mainwin/tests/workbench.h"
+#include "board/tvl_ktm_form.h"
+#include "board/tvl_surf_and_dim_drawcontrol.h"
 #include "mainwin/tvl_calc_documents.h"
 #include "mainwin/tvl_calc_window.h"
 #include "exchange/tvl_core_results.h"
 #include "exchange/tvl_results_document.h"
 #include "servicebase/tvl_utils.h"
+#include "chains/dimschain_askuser_calcmodeselect.h"
 #include "chains/tvl_graphviz_form.h"
 #include "exchange/tvl_trans_ttp_dialog.h"
 #include "mainwin/tvl_mainform.h"
@@ -372,6 +375,44 @@ TEST_F(Workflow, DesignChainRunsWithoutAQuestionAndShowsItsReport)
     EXPECT_TRUE(fs::exists(w.ctl().workDir() + "#TIRVELO.TMP"));
     EXPECT_TRUE(fs::exists(w.ctl().workDir() + "TIRVELO.REZ"));
     EXPECT_FALSE(w.results().isEmpty());
+}
+
+// The design chain's board: the chain's files give a link's direction as the sign of its nominal;
+// the sketch writes the nominal without it ("30", not "-30").
+TEST_F(Workflow, DesignChainBoardWritesItsNominalsWithoutSigns)
+{
+    Workbench w;
+    w.openSample();
+    // The closing link between faces 3 and 5, marked with "@" in place of the fourth row of the
+    // drawing table: the chain runs 3 - 1 - 5 over A1 (decreasing) and A2.
+    const int row = 5;
+    ASSERT_EQ(w.cell(indTableTKR, 1, iTKR_NOM), QStringLiteral("30"));
+    w.type(indTableTKR, row - 1, iTKR_KH, QStringLiteral("3"));
+    w.type(indTableTKR, row - 1, iTKR_KK, QStringLiteral("5"));
+    w.type(indTableTKR, row - 1, iTKR_NOM, QStringLiteral("@30"));
+    ASSERT_EQ(w.cell(indTableTKR, row - 1, iTKR_NOM), QStringLiteral("@30"));
+    // The calculation kind as the dialog offers it.
+    answerNextDialog<Tfrm_dimschain_askuser_calcmodeselect>(
+        [](Tfrm_dimschain_askuser_calcmodeselect* d) { d->BitBtn1->click(); });
+    ASSERT_TRUE(w.trigger("MakeCalc_DimChain"));
+    ASSERT_TRUE(w.ctl().TIRVELOx.WarnErr.errCODE.empty()) << w.ctl().TIRVELOx.WarnErr.errCODE << "\n"
+                                                          << w.results().toStdString() << "\n"
+                                                          << w.window.all();
+    w.form->pageControl()->setCurrentIndex(indPagePlato);
+    auto* board = qobject_cast<Ttvl_KTMplatoForm*>(boardWindowOf(*w.form));
+    ASSERT_NE(board, nullptr);
+    ASSERT_NE(board->TvlKTM, nullptr) << w.results().toStdString();
+    int dims = 0;
+    for (const auto& o : board->TvlKTM->OperFramesList)
+        for (const auto& d : o->TvlDimsDC) {
+            ++dims;
+            for (const std::string& t : {d->sdimNOM, d->ID ? d->ID->text : std::string()}) {
+                const std::size_t eq = t.rfind('=');
+                const std::string nominal = eq == std::string::npos ? t : t.substr(eq + 1);
+                EXPECT_EQ(nominal.find_first_of("+-"), std::string::npos) << o->operAlias << ": " << t;
+            }
+        }
+    EXPECT_EQ(dims, 3) << "the closing link and its two links";
 }
 
 TEST_F(Workflow, DrawingGraphIsWrittenAndHandedToTheViewer)
@@ -883,6 +924,8 @@ TEST_F(Workflow, TypicalCasesOpenFromTheExamplesOfTheProjectsFolder)
 {
     Workbench w;
     w.ctl().TVLxPROJECTS = w.dir.dir() + "projects";
+    fs::create_directories(w.dir.dir() + "projects/Примеры");
+    std::ofstream(w.dir.dir() + "projects/Примеры/case.TVLx") << "[OPTIONS]\r\n";
     QString asked;
     w.form->openDialog = [&](const QString& dir, bool) {
         asked = dir;
