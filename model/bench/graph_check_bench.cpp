@@ -12,7 +12,7 @@ using namespace tvl;
 void BM_LadderWithAPendantStart(benchmark::State& state)
 {
     TIntArr NR, KR;
-    tvl::testing::laddersWithAPendant(NR, KR);
+    tvl::graph_samples::laddersWithAPendant(NR, KR);
     for (auto _ : state) {
         TGraphErrKind kind = _gerr_NO_;
         benchmark::DoNotOptimize(Check_DimTree_Native_Vertexes_Nums_graph_CYCLE_CONNECTIVITY(NR, KR, kind));
@@ -24,8 +24,8 @@ void BM_TreeOfTheSameSize(benchmark::State& state)
 {
     TIntArr NR, KR;
     for (int i = 1; i < 598; ++i) {
-        NR.push_back(tvl::testing::ladderSurface(i / 2));
-        KR.push_back(tvl::testing::ladderSurface(i));
+        NR.push_back(tvl::graph_samples::ladderSurface(i / 2));
+        KR.push_back(tvl::graph_samples::ladderSurface(i));
     }
     for (auto _ : state) {
         TGraphErrKind kind = _gerr_NO_;

@@ -11,8 +11,8 @@
 namespace {
 
 using namespace tvl;
-using tvl::testing::ladderSurface;
-using tvl::testing::laddersWithAPendant;
+using tvl::graph_samples::ladderSurface;
+using tvl::graph_samples::laddersWithAPendant;
 
 /// The exhaustive cycle search over simple paths, kept here as the oracle (exponential).
 TIntArr exhaustiveCycles(const TIntArr& NR, const TIntArr& KR, int n)

@@ -5,7 +5,7 @@
 
 #include "model/tvl_tnvx_tkr_graph_check.h"
 
-namespace tvl::testing {
+namespace tvl::graph_samples {
 
 /// The number of the i-th surface of the ladder (0..598).
 inline int ladderSurface(int i) { return i < 199 ? i + 1 : (i < 398 ? i - 199 + 201 : i - 398 + 401); }
@@ -29,4 +29,4 @@ inline void laddersWithAPendant(TIntArr& NR, TIntArr& KR)
     }
 }
 
-}  // namespace tvl::testing
+}  // namespace tvl::graph_samples
