@@ -53,7 +53,7 @@ endif()
 
 # The headers precompiled for a target, by what it links: the standard library's and QtCore's
 # most used headers for every Qt target; QtGui's and QtWidgets' most used for those linking them;
-# Qt Test and GoogleTest for the tests.
+# GoogleTest for the tests.
 set(TVL_PCH_STD <string> <vector> <map> <memory> <functional> <algorithm> <optional> <filesystem>)
 set(TVL_PCH_CORE <QObject> <QString> <QStringList> <QByteArray> <QFile> <QFileInfo> <QDir> <QTimer> <QVariant>)
 set(TVL_PCH_GUI <QFont> <QImage> <QPainter> <QKeyEvent> <QTextDocument>)
@@ -99,8 +99,10 @@ function(tvl_precompile_headers)
         endif()
         _tvl_link_closure(${t} closure)
         set(libs)
+        # Not Qt Test: it defines its test folder (QT_TESTCASE_BUILDDIR) for each target, and a
+        # header that Qt Test's headers have seen serves no other folder.
         foreach(l IN ITEMS Qt6::Core Qt6::Gui Qt6::Widgets Qt6::PrintSupport Qt6::Xml Qt6::Network Qt6::Svg
-                           Qt6::Test GTest::gtest GTest::gmock)
+                           GTest::gtest GTest::gmock)
             if(l IN_LIST closure)
                 list(APPEND libs ${l})
             endif()
@@ -113,9 +115,6 @@ function(tvl_precompile_headers)
             endif()
             if("Qt6::Widgets" IN_LIST libs)
                 list(APPEND headers ${TVL_PCH_WIDGETS})
-            endif()
-            if("Qt6::Test" IN_LIST libs)
-                list(APPEND headers <QTest>)
             endif()
         endif()
         if("GTest::gtest" IN_LIST libs)
@@ -146,13 +145,5 @@ function(tvl_precompile_headers)
             target_precompile_headers(${donor} PRIVATE ${headers})
         endif()
         target_precompile_headers(${t} REUSE_FROM tvl_pch_${n})
-        # A source compiled for another language standard cannot take the header.
-        get_target_property(dir ${t} SOURCE_DIR)
-        foreach(src IN LISTS cxx)
-            get_source_file_property(opts ${src} DIRECTORY ${dir} COMPILE_OPTIONS)
-            if(opts MATCHES "-std=")
-                set_source_files_properties(${src} DIRECTORY ${dir} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
-            endif()
-        endforeach()
     endforeach()
 endfunction()
