@@ -5,7 +5,7 @@ include_guard(GLOBAL)
 include(${CMAKE_CURRENT_LIST_DIR}/tvl_links.cmake)
 
 option(TVL_CCACHE "Compile through ccache when it is installed (unless a compiler launcher is already set)" ON)
-option(TVL_PCH "Precompiled headers for the targets that use Qt or GoogleTest" ON)
+option(TVL_PCH "Precompiled headers for the targets that use Qt" ON)
 
 # What ccache must overlook to cache a source compiled with a precompiled header: the macros the
 # header defines, __TIME__ in it, and the times of the header itself (it is made just before).
@@ -74,8 +74,9 @@ function(_tvl_targets_below dir out)
     set(${out} ${targets} PARENT_SCOPE)
 endfunction()
 
-# tvl_precompile_headers(): every library and program of the tree that links Qt or GoogleTest and
-# has TVL_PCH_MIN_SOURCES C++ sources or more compiles them with a precompiled header. The header
+# tvl_precompile_headers(): every library and program of the tree that links Qt and has
+# TVL_PCH_MIN_SOURCES C++ sources or more compiles them with a precompiled header (the Qt-free
+# core's sources are small and include little: they are left as they are). The header
 # is compiled once per kind of target, not once per target: targets that link the same Qt modules
 # (and GoogleTest) share the one of a small library made for that kind (tvl_pch_<n>), which links
 # what they link so that it is compiled with the same definitions and options.
@@ -117,10 +118,7 @@ function(tvl_precompile_headers)
                 list(APPEND headers ${TVL_PCH_WIDGETS})
             endif()
         endif()
-        if("GTest::gtest" IN_LIST libs)
-            if(NOT headers)
-                list(APPEND headers ${TVL_PCH_STD})
-            endif()
+        if(headers AND "GTest::gtest" IN_LIST libs)
             list(APPEND headers <gtest/gtest.h>)
             if("GTest::gmock" IN_LIST libs)
                 list(APPEND headers <gmock/gmock.h>)
