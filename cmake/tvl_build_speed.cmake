@@ -5,7 +5,10 @@ include_guard(GLOBAL)
 include(${CMAKE_CURRENT_LIST_DIR}/tvl_links.cmake)
 
 option(TVL_CCACHE "Compile through ccache when it is installed (unless a compiler launcher is already set)" ON)
-option(TVL_PCH "Precompiled headers for the targets that use Qt" ON)
+# Off by default: with precompiled headers g++ 12 reports -Warray-bounds and -Wstringop-overflow
+# inside the standard library's string code (bits/char_traits.h) for some sources that build
+# without a warning otherwise, and the build treats warnings as errors.
+option(TVL_PCH "Precompiled headers for the targets that use Qt" OFF)
 
 # What ccache must overlook to cache a source compiled with a precompiled header: the macros the
 # header defines, __TIME__ in it, and the times of the header itself (it is made just before).
