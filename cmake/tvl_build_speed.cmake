@@ -9,8 +9,6 @@ option(TVL_CCACHE "Compile through ccache when it is installed (unless a compile
 # inside the standard library's string code (bits/char_traits.h) for some sources that build
 # without a warning otherwise, and the build treats warnings as errors.
 option(TVL_PCH "Precompiled headers for the targets that use Qt" OFF)
-# Those two warnings left out of the targets with a precompiled header (g++ 12 only).
-option(TVL_PCH_QUIET_STRING_WARNINGS "With TVL_PCH: no -Warray-bounds and -Wstringop-overflow there" OFF)
 
 # What ccache must overlook to cache a source compiled with a precompiled header: the macros the
 # header defines, __TIME__ in it, and the times of the header itself (it is made just before).
@@ -148,8 +146,5 @@ function(tvl_precompile_headers)
             target_precompile_headers(${donor} PRIVATE ${headers})
         endif()
         target_precompile_headers(${t} REUSE_FROM tvl_pch_${n})
-        if(TVL_PCH_QUIET_STRING_WARNINGS)
-            target_compile_options(${t} PRIVATE -Wno-array-bounds -Wno-stringop-overflow)
-        endif()
     endforeach()
 endfunction()
