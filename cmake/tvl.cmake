@@ -284,3 +284,43 @@ function(tvl_check_std_only)
         endif()
     endforeach()
 endfunction()
+
+# The font sets the windows' fixed-pitch texts are tested with: a system with nothing but the
+# fonts of one package the install step installs (name, then the package's font folder).
+set(TVL_FONT_SETS
+    dejavu /usr/share/fonts/truetype/dejavu
+    noto-mono /usr/share/fonts/truetype/noto
+    urw /usr/share/fonts/opentype/urw-base35)
+
+# tvl_add_font_set_tests(<target> <count> <test> ...): runs the given GoogleTest cases of <target>
+# (all <count> of them must pass) once per font set, as test font_set.<set>.<target>: fontconfig
+# then knows only that set's fonts and its own rules (which font stands in for which name), read
+# from the system's cache, never written.
+function(tvl_add_font_set_tests target count)
+    if(NOT TVL_TESTS)
+        return()
+    endif()
+    list(JOIN ARGN ":" filter)
+    set(sets ${TVL_FONT_SETS})
+    while(sets)
+        list(POP_FRONT sets set dir)
+        set(conf ${CMAKE_BINARY_DIR}/fontsets/${set}.conf)
+        file(CONFIGURE OUTPUT ${conf} CONTENT [[<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig>
+  <dir>@dir@</dir>
+  <include ignore_missing="yes">/etc/fonts/conf.d</include>
+  <cachedir>/var/cache/fontconfig</cachedir>
+</fontconfig>
+]] @ONLY)
+        set(test font_set.${set}.${target})
+        add_test(NAME ${test}
+                 COMMAND sh -c "test -d \"$1\" || { echo \"font set ${set}: $1 is missing (tools/install-deps.sh installs it)\"; exit 1; }; shift; exec \"$@\""
+                         sh ${dir} $<TARGET_FILE:${target}> --gtest_filter=${filter})
+        set_tests_properties(${test} PROPERTIES
+            ENVIRONMENT "QT_QPA_PLATFORM=offscreen;FONTCONFIG_FILE=${conf};TMPDIR=${TVL_TEST_TMP}"
+            PASS_REGULAR_EXPRESSION "\\[  PASSED  \\] ${count} tests?\\."
+            TIMEOUT ${TVL_TEST_TIMEOUT} FIXTURES_REQUIRED tvl_test_tmp LABELS fonts)
+        tvl_test_environment(${test})
+    endwhile()
+endfunction()

@@ -7,6 +7,7 @@
 #include "core/base/run_context.h"
 #include "core/control/dimsolv.h"
 #include "fuzz/fuzz_support.h"
+#include "testsupport/tvl_test_files.h"
 
 #include <array>
 #include <filesystem>
@@ -19,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static constexpr std::array<const char*, 2> kSamples = {"cmd4_plan_calculation", "cmd5_stage_board"};
     const fs::path work = tvl::fuzz::scratchFolder() / "work";
     fs::remove_all(work);
-    fs::copy(fs::path(TVL_SOURCE_DIR) / "testdata/samples" / kSamples[data[0] & 1], work);
+    // A writable copy, whatever the mode of the checkout's files.
+    tvl::testing::copyFolder(fs::path(TVL_SOURCE_DIR) / "testdata/samples" / kSamples[data[0] & 1], work);
     tvl::fuzz::inputFile("work/TIRVELO.PLN", data + 1, size - 1);
     auto ctx =
         core::make_run_context({std::string(TVL_BIN_DIR) + "/dimsolv-Q", work.string() + "/", "TIRVELO.REZ", ""});

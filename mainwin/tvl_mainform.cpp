@@ -385,7 +385,7 @@ void TTVLMainForm::buildPages()
     MTVLmessage = new QPlainTextEdit(split);
     MTVLmessage->setReadOnly(true);
     MTVLmessage->setCursorWidth(0);
-    MTVLmessage->setFont(QFont(QStringLiteral("Lucida Console")));
+    MTVLmessage->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     MTVLmessage->setEnabled(false);
     connect(MTVLmessage, &QPlainTextEdit::textChanged, this, [this] { MTVLmessage->setEnabled(true); });
     split->setStretchFactor(0, 5);

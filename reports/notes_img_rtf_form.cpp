@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -84,9 +85,7 @@ Tfrm_Notes_IMG_RTF::Tfrm_Notes_IMG_RTF(TNotesImgRtf& notes, ReportsUiPort& ui, Q
         [this] { actPasteRTFExecute(); });
     lv->addWidget(textTools);
     rmNotes_ = new QTextEdit(lower);
-    QFont mono(QStringLiteral("Courier New"));
-    mono.setStyleHint(QFont::Monospace);
-    rmNotes_->setFont(mono);
+    rmNotes_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     rmNotes_->setLineWrapMode(QTextEdit::NoWrap);
     // A rich text: pasted and loaded text keeps its formatting.
     rmNotes_->setAcceptRichText(true);

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -159,8 +160,7 @@ Tfrm_RezultsDiff::Tfrm_RezultsDiff(TRezultsDiffModel& model, ReportsUiPort& ui, 
     ResultGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     ResultGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     ResultGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    QFont mono(QStringLiteral("Courier New"));
-    mono.setStyleHint(QFont::Monospace);
+    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     mono.setPixelSize(10);
     ResultGrid->setFont(mono);
     ResultGrid->horizontalHeader()->setMinimumSectionSize(0);

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -196,10 +197,7 @@ void Tfrm_TableVariants::bbRepositNotesClick()
     dlg.setWindowTitle(QStringLiteral("Заметки к репозиторию проекта"));
     auto* edit = new QPlainTextEdit(&dlg);
     edit->setObjectName(QStringLiteral("notesText"));
-    QFont mono(QStringLiteral("Courier New"));
-    mono.setStyleHint(QFont::Monospace);
-    mono.setFixedPitch(true);
-    edit->setFont(mono);
+    edit->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     edit->setPlainText(m_repo.notes().join(QLatin1Char('\n')));
     auto* l = new QVBoxLayout(&dlg);
     l->addWidget(edit);

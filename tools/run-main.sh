@@ -9,9 +9,12 @@ cd "$(dirname "$0")/.."
 rm -rf build/run && mkdir -p build/run
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
     cp testdata/projects/shaft_1251.TVLq build/run/shaft.TVLq
+    chmod u+w build/run/shaft.TVLq
     exec build/bin/Tirvelo-Q "$PWD/build/run/shaft.TVLq"
 fi
 cp -R testdata/samples/shaft build/run/sample
+# Writable whatever the checkout's modes: the core writes its results beside its inputs.
+chmod -R u+w build/run/sample
 status=0
 build/bin/dimsolv-Q "$PWD/build/run/sample/" TIRVELO.REZ "" || status=$?
 echo "dimsolv-Q finished with exit status $status; results in build/run/sample/"

@@ -15,6 +15,7 @@
 #include "services/tvl_sendsupportemail.h"
 #include "testsupport/tvl_scoped_env.h"
 #include "testsupport/tvl_test_dialogs.h"
+#include "testsupport/tvl_test_files.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -596,7 +597,7 @@ TEST(Help, EveryPageDescribesItsWindowWithCommandsThatExist)
 TEST(Help, WithoutABrowserHelpSaysItCannotBeShown)
 {
     Window w("nobrowser");
-    fs::copy(TVL_SOURCE_DIR "/data/EXT/HELP", w.dir.path / "EXT/HELP");
+    tvl::testing::copyFolder(TVL_SOURCE_DIR "/data/EXT/HELP", w.dir.path / "EXT/HELP");
     // No program on the path opens a page, and no handler stands in for the desktop.
     ScopedEnv env;
     env.set("PATH", (w.dir.path / "nobin").string());

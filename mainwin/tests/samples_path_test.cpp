@@ -16,6 +16,7 @@
 #include "mainwin/tvl_optionpages.h"
 #include "model/tvl_model.h"
 #include "servicebase/tvl_utils.h"
+#include "testsupport/tvl_test_files.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -191,7 +192,8 @@ TEST_P(SamplePath, OpensCalculatesSketchesBoardsAndExports)
     // --- open, through the File menu -----------------------------------------------------------
     if (p.action == kOpenCommand) {
         const std::string copy = w.project(fs::path(p.file).filename().string());
-        fs::copy_file(p.file, copy);
+        // Writable, whatever the mode of the checkout's sample.
+        copyFile(p.file, copy);
         w.form->openDialog = [copy](const QString&, bool) { return QString::fromStdString(copy); };
     }
     ASSERT_TRUE(w.trigger(p.action.c_str())) << p.action;

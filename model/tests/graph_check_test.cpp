@@ -1,16 +1,18 @@
 // model/tests/graph_check_test.cpp: tree checks of dimension lists, against the exhaustive
 // simple-path search as an oracle.
+#include "model/tests/graph_ladder.h"
 #include "model/tvl_tnvx_tkr_graph_check.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <random>
 
 namespace {
 
 using namespace tvl;
+using tvl::graph_samples::ladderSurface;
+using tvl::graph_samples::laddersWithAPendant;
 
 /// The exhaustive cycle search over simple paths, kept here as the oracle (exponential).
 TIntArr exhaustiveCycles(const TIntArr& NR, const TIntArr& KR, int n)
@@ -150,39 +152,24 @@ TEST(GraphCheck, SameCyclesAsTheExhaustiveSearch)
     }
 }
 
-TEST(GraphCheck, LargeTreesAreFast)
+TEST(GraphCheck, LargeLaddersAndTreesAreDecidedWithoutAWalkOfEveryPath)
 {
     // A ladder of 600 surfaces (natives and their heat-treated and coated twins) hanging from a
-    // surface that lies on no cycle: the exhaustive search would walk every simple path of it.
+    // surface that lies on no cycle: the exhaustive search would walk every simple path of it and
+    // not end within the test's time limit. How fast it is decided is measured by the benchmark
+    // model/bench/graph_check_bench.cpp.
     TIntArr NR, KR;
-    auto id = [](int i) { return i < 199 ? i + 1 : (i < 398 ? i - 199 + 201 : i - 398 + 401); };
-    const int rungs = 299;
-    NR.push_back(id(598));
-    KR.push_back(id(0));  // the pendant start
-    for (int i = 0; i < rungs; ++i) {
-        const int a = i, b = i + rungs;
-        NR.push_back(id(a));
-        KR.push_back(id(b));
-        if (i + 1 < rungs) {
-            NR.push_back(id(a));
-            KR.push_back(id(a + 1));
-            NR.push_back(id(b));
-            KR.push_back(id(b + 1));
-        }
-    }
-    const auto t0 = std::chrono::steady_clock::now();
+    laddersWithAPendant(NR, KR);
     TGraphErrKind kind = _gerr_NO_;
     const TIntArr cycle = Check_DimTree_Native_Vertexes_Nums_graph_CYCLE_CONNECTIVITY(NR, KR, kind);
-    const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     EXPECT_EQ(kind, _gerr_CYCLE_);
     EXPECT_GE(cycle.size(), 4u);
-    EXPECT_LT(secs, 5.0);
 
-    // A proper tree of the same size: no cycle, decided at once.
+    // A proper tree of the same size: no cycle.
     TIntArr tNR, tKR;
     for (int i = 1; i < 598; ++i) {
-        tNR.push_back(id(i / 2));
-        tKR.push_back(id(i));
+        tNR.push_back(ladderSurface(i / 2));
+        tKR.push_back(ladderSurface(i));
     }
     EXPECT_TRUE(Check_DimTree_Native_Vertexes_Nums_graph_CYCLE_CONNECTIVITY(tNR, tKR, kind).empty());
     EXPECT_EQ(kind, _gerr_NO_);

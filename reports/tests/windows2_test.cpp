@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QPlainTextEdit>
 #include <QImageReader>
 #include <QTemporaryDir>
@@ -29,8 +30,30 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace tvl::reports;
 using namespace tvl::reports::test;
+
+namespace {
+
+/// Whether a font shows every letter of a note (Latin, Cyrillic, digits, signs; the glyphs the font
+/// lacks come from the fonts that stand in for it) in one width, so the columns of a fixed-pitch
+/// text line up on the screen whatever fonts the system has.
+::testing::AssertionResult ShowsInEvenColumns(const QFont& font)
+{
+    const QFontMetricsF m(font);
+    const QString sample = QStringLiteral("iIlW.m 0|вариант: ШЩЖыю");
+    const qreal width = m.horizontalAdvance(sample.at(0));
+    for (const QChar c : sample)
+        if (std::abs(m.horizontalAdvance(c) - width) > 0.01)
+            return ::testing::AssertionFailure()
+                   << QFontInfo(font).family().toStdString() << ": '" << QString(c).toStdString() << "' is "
+                   << m.horizontalAdvance(c) << " wide, 'i' " << width;
+    return ::testing::AssertionSuccess() << QFontInfo(font).family().toStdString();
+}
+
+}  // namespace
 
 TEST(RepositoryWindow, ChoiceEnablesCommandsAndLoadFillsCompartment)
 {
@@ -162,6 +185,8 @@ TEST(NotesWindow, RichTextAndPictureFilesThroughItsCommands)
     form.openRtfFile = [&] { return rtf; };
     form.action(QStringLiteral("actLoadRTF"))->trigger();
     EXPECT_EQ(form.rmNotes()->toPlainText(), QStringLiteral("Важно: проверить базу"));
+    // The notes are shown in a fixed-pitch font.
+    EXPECT_TRUE(ShowsInEvenColumns(form.rmNotes()->font()));
     QTextCursor at(form.rmNotes()->document());
     at.setPosition(2);
     EXPECT_EQ(at.charFormat().fontWeight(), QFont::Bold);
@@ -237,7 +262,7 @@ TEST(RepositoryWindow, SavedResultsFromAnRtfFileAndNotesInAFixedFont)
     form.execNotes = [](QDialog& d) {
         auto* edit = d.findChild<QPlainTextEdit*>(QStringLiteral("notesText"));
         ASSERT_NE(edit, nullptr);
-        EXPECT_TRUE(QFontInfo(edit->font()).fixedPitch());
+        EXPECT_TRUE(ShowsInEvenColumns(edit->font()));
         EXPECT_EQ(d.windowTitle(), QStringLiteral("Заметки к репозиторию проекта"));
         edit->setPlainText(QStringLiteral("вариант 2: без чистового точения"));
     };

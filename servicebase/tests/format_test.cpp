@@ -1,9 +1,13 @@
 // servicebase/tests/format_test.cpp: Pascal-style format strings and picture formats.
 #include "servicebase/tvl_format.h"
+#include "testsupport/tvl_scoped_env.h"
+#include "testsupport/tvl_scratch.h"
 
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -97,16 +101,48 @@ TEST_P(Format, Formats)
 INSTANTIATE_TEST_SUITE_P(PascalFormat, Format, testing::ValuesIn(kFormats),
                          [](const auto& info) { return std::string(info.param.name); });
 
+/// Switches LC_NUMERIC to a locale with a decimal comma for the object's life: the machine's
+/// ru_RU.UTF-8 or de_DE.UTF-8 (tools/install-deps.sh generates both), else ru_RU.UTF-8 made by
+/// localedef in a scratch folder (found through LOCPATH). `name` is empty when neither could be had.
+class DecimalCommaLocale {
+public:
+    DecimalCommaLocale()
+    {
+        const char* old = std::setlocale(LC_NUMERIC, nullptr);
+        saved_ = old ? old : "C";
+        for (const char* l : {"ru_RU.UTF-8", "de_DE.UTF-8"})
+            if (std::setlocale(LC_NUMERIC, l)) {
+                name = l;
+                return;
+            }
+        const std::string dir = (scratch_.path() / "ru_RU.UTF-8").string();
+        // -c: the locale is written though its sources define not every character.
+        const std::string command = "localedef -c -i ru_RU -f UTF-8 '" + dir + "' >/dev/null 2>&1";
+        const int status = std::system(command.c_str());
+        how = "localedef exited with " + std::to_string(status);
+        env_.set("LOCPATH", scratch_.path().string());
+        if (std::setlocale(LC_NUMERIC, "ru_RU.UTF-8")) name = "ru_RU.UTF-8 made by localedef";
+    }
+    ~DecimalCommaLocale() { std::setlocale(LC_NUMERIC, saved_.c_str()); }
+
+    std::string name, how;
+
+private:
+    std::string saved_;
+    tvl::testing::ScratchDir scratch_{"locale"};
+    tvl::testing::ScopedEnv env_;
+};
+
 TEST(Format, DecimalPointWhateverTheLocale)
 {
-    const char* old = std::setlocale(LC_NUMERIC, nullptr);
-    const std::string saved = old ? old : "C";
-    // A locale with a decimal comma, when the machine has one; the result must not change.
-    if (std::setlocale(LC_NUMERIC, "ru_RU.UTF-8") || std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) {
-        EXPECT_EQ(tvl::FormatFloat("0.00", 2.5), "2.50");
-        EXPECT_EQ(tvl::pascalFormat("%f", {2.5}).text, "2.50");
+    {
+        DecimalCommaLocale comma;
+        ASSERT_FALSE(comma.name.empty()) << "no locale with a decimal comma (" << comma.how
+                                         << "): install the package locales (tools/install-deps.sh)";
+        ASSERT_STREQ(std::localeconv()->decimal_point, ",") << comma.name;
+        EXPECT_EQ(tvl::FormatFloat("0.00", 2.5), "2.50") << comma.name;
+        EXPECT_EQ(tvl::pascalFormat("%f", {2.5}).text, "2.50") << comma.name;
     }
-    std::setlocale(LC_NUMERIC, saved.c_str());
     EXPECT_EQ(tvl::formatFixed(1.005, 2), "1.01");
     EXPECT_EQ(tvl::formatFixed(999.995, 2), "1000.00");
     EXPECT_EQ(tvl::FloatToStrGeneral(1e20), "1E20");

@@ -1,5 +1,5 @@
 // services/tests/tvl_platform_test_env.h: a fresh home for one test. HOME, XDG_CONFIG_HOME,
-// XDG_DATA_HOME and TEMP point into a temporary folder for the test's lifetime, and the
+// XDG_DATA_HOME, XDG_RUNTIME_DIR and TEMP point into a temporary folder for the test's lifetime, and the
 // variables the platform layer reads are restored afterwards.
 #pragma once
 
@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QFile>
 #include <QString>
 
 #include <gtest/gtest.h>
@@ -47,6 +48,12 @@ protected:
         data = root + "/home/.local/share";
         temp = root + "/tmp";
         for (const QString& d : {home, temp}) QDir().mkpath(d);
+        // Qt's runtime folder: without one it would make its own in the system's temporary
+        // folder (TMPDIR is unset below), outside the test's.
+        const QString runtime = root + "/runtime";
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        env.set("XDG_RUNTIME_DIR", runtime);
         env.set("HOME", home);
         env.set("XDG_CONFIG_HOME", config);
         env.set("XDG_DATA_HOME", data);

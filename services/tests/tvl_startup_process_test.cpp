@@ -37,6 +37,9 @@ protected:
         e.insert("QT_QPA_PLATFORM", "offscreen");
         e.insert("USER", "engineer");
         e.insert("TVL_PROBE_ADMIN", admin);
+        // The fixture leaves TMPDIR unset (the program takes TEMP); Qt would keep its runtime
+        // folder in the system's temporary folder, outside the test's own.
+        e.insert("TMPDIR", temp);
         p.setProcessEnvironment(e);
         p.start(kProbe, QStringList{mode} + args);
         EXPECT_TRUE(p.waitForFinished(60000));
