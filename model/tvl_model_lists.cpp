@@ -111,12 +111,15 @@ int TTvlModel::TransfertSURFdataToGridTKR(TStringGridModel& GTKR, bool CheckAndS
     TIntArr reportedNums;
     std::vector<std::string> reportedTexts;
     std::string dirMessages;
+    // The rows that name a surface the surfaces table lacks, so the user finds them.
+    std::string reportedRows;
     auto reportCell = [&](int col, int row, std::int32_t num, const std::string& text) {
         CheckGRIDsCellsArr.set(indTableTKR, col, row);
         if (std::find(reportedNums.begin(), reportedNums.end(), num) == reportedNums.end()) {
             reportedNums.push_back(num);
             reportedTexts.push_back(text);
         }
+        reportedRows += (reportedRows.empty() ? "" : ", ") + std::to_string(row);
         ++problems;
     };
     for (int g = 1; g <= GTKR.lastRow(); ++g) {
@@ -133,7 +136,9 @@ int TTvlModel::TransfertSURFdataToGridTKR(TStringGridModel& GTKR, bool CheckAndS
         const Entry* krE = kr == 0 ? nullptr : find(kr);
         const Entry* nrE = nr == 0 ? nullptr : find(nr);
         if (!krE) reportCell(iTKR_KK, g, kr, krText);
-        if (nr != 0 && nr == -999) reportCell(iTKR_KH, g, nr, nrText);
+        // A start surface the surfaces table lacks (a typo) breaks the dimension tree: it is named
+        // here, on its own cell, not left to the tree check that can only name the rows cut off.
+        if (nr != 0 && (nr == -999 || !nrE)) reportCell(iTKR_KH, g, nr, nrText);
         if (krE && !runout) {
             GTKR.setCell(iTKR_Dir_HIDEGRID, g, CP866ToUTF8(aSURF.at(iSURF_DIR, krE->row)));
             GTKR.setCell(iTKR_TPov_HIDEGRID, g, CP866ToUTF8(aSURF.at(iSURF_TYPE, krE->row)));
@@ -150,6 +155,7 @@ int TTvlModel::TransfertSURFdataToGridTKR(TStringGridModel& GTKR, bool CheckAndS
     if (problems > 0 && CheckAndShowError) {
         std::string list;
         for (std::size_t i = 0; i < reportedTexts.size(); ++i) list += (i ? ", " : "") + reportedTexts[i];
+        if (!reportedRows.empty()) list += "\rСтрока таблицы \"Чертеж\": " + reportedRows;
         if (!dirMessages.empty()) list += "\r" + dirMessages;
         errorBox(problems == 1
                      ? "В таблице \"Чертеж\" задана поверхность, которой нет в таблице \"Поверхности\":" + list

@@ -20,7 +20,7 @@ libreoffice-writer-nogui libreoffice-calc-nogui
 poppler-utils
 python3 openssl
 clang-format
-xvfb xauth
+xvfb xauth openbox xdotool wmctrl x11-utils imagemagick locales
 fonts-dejavu-core
 adwaita-icon-theme
 desktop-file-utils shared-mime-info libxml2-utils clang
