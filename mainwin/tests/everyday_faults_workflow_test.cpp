@@ -8,7 +8,6 @@
 #include "mainwin/tvl_calc_documents.h"
 #include "mainwin/tvl_mainform.h"
 #include "reports/tnvx_results_view.h"
-#include "testsupport/tvl_file_permissions.h"
 #include "testsupport/tvl_scoped_env.h"
 #include "testsupport/tvl_test_files.h"
 
@@ -23,6 +22,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 namespace {
 
@@ -116,6 +116,83 @@ TEST(EverydayFaults, AMistypedSurfaceIsNamedWithItsRowAndMarkedOnItsCell)
     EXPECT_TRUE(w.marked(indTableTKR, 5, iTKR_KH)) << "the cell with 99 is marked";
     EXPECT_FALSE(w.marked(indTableTKR, 6, iTKR_KH));
     EXPECT_FALSE(w.marked(indTableTKR, 7, iTKR_KH));
+}
+
+// --- a write-protected project, on every way of opening it -----------------------------------------
+struct OpenWay {
+    const char* name;
+    bool folder;  ///< the folder is write-protected (else the file)
+    std::function<void(Workbench&, const std::string&)> open;
+};
+
+const OpenWay kOpenWays[] = {
+    {"command_line", false, [](Workbench& w, const std::string& f) { w.ctl().OpenProjectFromCommandLine(f); }},
+    {"file_open", false,
+     [](Workbench& w, const std::string& f) {
+         w.form->openDialog = [f](const QString&, bool) { return QString::fromStdString(f); };
+         w.form->actOpen->trigger();
+     }},
+    {"recent_list", false,
+     [](Workbench& w, const std::string& f) {
+         QAction* recent = w.form->findChild<QAction*>(QStringLiteral("M_LoadP1"));
+         ASSERT_NE(recent, nullptr);
+         recent->setText(QString::fromStdString(f));
+         recent->trigger();
+     }},
+    {"file_open_folder", true,
+     [](Workbench& w, const std::string& f) {
+         w.form->openDialog = [f](const QString&, bool) { return QString::fromStdString(f); };
+         w.form->actOpen->trigger();
+     }},
+};
+
+class ReadOnlyProject : public ::testing::TestWithParam<OpenWay> {};
+
+TEST_P(ReadOnlyProject, IsRefusedWithTheMessageAndNothingElseIsSaid)
+{
+    const OpenWay& way = GetParam();
+    Workbench w;
+    const std::string before = w.ctl().TIRVELOx.TVLxFileName;
+    const fs::path folder = w.dir.path() / "ro";
+    fs::create_directories(folder);
+    const std::string file = (folder / "shaft.TVLq").string();
+    copyFile(std::string(TVL_TESTDATA_DIR) + "/projects/stepped_shaft.TVLq", file);
+    if (way.folder)
+        fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+    else
+        fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    // Marked read-only, it is write-protected for root too (who passes the system's checks).
+    way.open(w, file);
+    fs::permissions(folder, fs::perms::owner_all);
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_TRUE(w.window.saw("защищен по записи")) << w.window.all();
+    EXPECT_NE(w.ctl().TIRVELOx.TVLxFileName, file) << "the write-protected project is not opened";
+    EXPECT_EQ(w.ctl().TIRVELOx.TVLxFileName, before) << "the open project stays";
+    EXPECT_FALSE(w.window.saw("пуста")) << w.window.all();
+}
+
+INSTANTIATE_TEST_SUITE_P(EverydayFaults, ReadOnlyProject, ::testing::ValuesIn(kOpenWays),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A sample shipped read-only opens as a writable copy: the user's new project.
+TEST(EverydayFaults, ReadOnlySampleOpensAsAWritableCopy)
+{
+    Workbench w;
+    const fs::path shipped = fs::path(w.programDir) / "EXT";
+    fs::remove(shipped);
+    fs::create_directories(shipped);
+    for (const auto& e : fs::directory_iterator(std::string(TVL_BIN_DIR) + "/EXT"))
+        fs::create_symlink(e.path(), shipped / e.path().filename());
+    const fs::path sample = shipped / "TIRVELO.ETA";
+    fs::remove(sample);
+    copyFile(std::string(TVL_BIN_DIR) + "/EXT/TIRVELO.ETA", sample);
+    fs::permissions(sample, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    ASSERT_TRUE(w.trigger("LoadEtalonTVLx"));
+    const std::string copy = w.ctl().TIRVELOx.TVLxFileName;
+    EXPECT_TRUE(fs::exists(copy)) << w.window.all();
+    EXPECT_FALSE(w.window.saw("защищен по записи")) << w.window.all();
+    EXPECT_NE(fs::status(copy).permissions() & fs::perms::owner_write, fs::perms::none);
+    fs::permissions(sample, fs::perms::owner_read | fs::perms::owner_write);
 }
 
 // --- LibreOffice on PATH, and a document nothing opens ----------------------------------------------
