@@ -84,14 +84,15 @@ TEST(EverydayFaults, AFailedCalculationLeavesNothingBehind)
     // A typo in the start surface of row 5: the calculation stops.
     w.type(indTableTKR, 5, iTKR_KH, QStringLiteral("99"));
     w.window.shown.clear();
-    ASSERT_TRUE(w.trigger("MakeCalc_0"));
+    // Run from the command table: the window takes a second click within a second for a double click.
+    ASSERT_TRUE(w.form->commands().trigger(QStringLiteral("MakeCalc_0")));
     EXPECT_NE(w.form->pageControl()->currentIndex(), indPageREZ) << w.window.all();
     EXPECT_FALSE(w.window.shown.empty()) << "the stop is said";
 
     // Typed back: the next calculation runs as the first did.
     w.type(indTableTKR, 5, iTKR_KH, QStringLiteral("8"));
     w.window.shown.clear();
-    ASSERT_TRUE(w.trigger("MakeCalc_0"));
+    ASSERT_TRUE(w.form->commands().trigger(QStringLiteral("MakeCalc_0")));
     EXPECT_EQ(w.form->pageControl()->currentIndex(), indPageREZ) << w.window.all();
     EXPECT_FALSE(w.window.saw("-130")) << w.window.all();
     EXPECT_FALSE(w.window.saw("Общая ошибка связности")) << w.window.all();

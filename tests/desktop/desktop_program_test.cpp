@@ -3,7 +3,11 @@
 // checked (the focused window on top, every window and question inside the screen with its frame,
 // pictures that are not blank).
 #include "drafting/tvl_zorora_widget.h"
+#include "exchange/tvl_config.h"
+#include "mainwin/tvl_calc_documents.h"
 #include "mainwin/tvl_calc_window.h"
+#include "reports/tnvx_results_view.h"
+#include "services/tvl_environment_registry.h"
 #include "mainwin/tvl_mainform.h"
 #include "mainwin/tvl_mainform_cad.h"
 #include "mainwin/tvl_program.h"
@@ -21,6 +25,7 @@
 #include <QTableView>
 #include <QTextEdit>
 #include <QTimer>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -154,12 +159,33 @@ TEST(Desktop, SampleFromTheMenuCalculatedPrintedSavedClosedAndReopened)
                                                              form.resultsView()->size()))))
             << "the results page shows nothing";
 
-        // The results document to a PDF file: without a printer the user is told first.
-        q.answer(QStringLiteral("принтер"), QStringLiteral("OK"));
+        // The results document in the program's own viewer, printed to a PDF file with its print
+        // button: without a printer the user is told so first, then names the file.
+        if (TEnvironmentRegistry* env = form.shell.environment)
+            env->SetTIRELORegistryValueUTF8(registerOFFICESETTINGS, OfficeKindNames[TIRVELOINTERNALkind]);
+        ASSERT_TRUE(clickMenu(form, {QStringLiteral("Результаты")}, QStringLiteral("OpenRezAsRTF")));
+        reports::Tfrm_Results_view* viewer = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            viewer = calcDocumentsOf(form)->resultsViewer();
+            return viewer && viewer->isVisible();
+        }, 30000)) << q.all();
+        EXPECT_TRUE(onTopAndFocused(viewer, "the results viewer"));
+        EXPECT_TRUE(seenWhole(viewer, "the results viewer"));
+        const bool noPrinter = viewer->printsToPdf();
+        if (noPrinter) q.answer(QStringLiteral("Принтер не найден"), QStringLiteral("OK"));
         q.answer(QStringLiteral("PDF"), QString::fromStdString(pdf));
-        ASSERT_TRUE(form.commands().action(QStringLiteral("PrintREZ")));
-        form.commands().action(QStringLiteral("PrintREZ"))->trigger();
-        EXPECT_TRUE(waitUntil([&] { return fs::exists(pdf) && fs::file_size(pdf) > 1000; }, 30000)) << q.all();
+        auto* bar = viewer->findChild<QToolBar*>(QStringLiteral("ToolBar1"));
+        ASSERT_NE(bar, nullptr);
+        QAction* print = viewer->findChild<QAction*>(QStringLiteral("tbtnPrint"));
+        ASSERT_NE(print, nullptr);
+        XDesktop::click(centreOf(bar->widgetForAction(print)));
+        if (noPrinter) {
+            EXPECT_TRUE(waitUntil([&] { return fs::exists(pdf) && fs::file_size(pdf) > 1000; }, 30000)) << q.all();
+            EXPECT_TRUE(q.saw(QStringLiteral("Принтер не найден"))) << q.all();
+        }
+        viewer->close();
+        XDesktop::click(centreOf(form.statusBar()));
+        ASSERT_TRUE(onTopAndFocused(&form, "the main window after the viewer"));
 
         // An edit, saved with Ctrl+S.
         typeIntoCell(form, indTableTKR, 2, iTKR_BO, QStringLiteral("0.25"));

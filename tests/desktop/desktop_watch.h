@@ -97,7 +97,9 @@ private:
         }
         const std::string what = "the question \"" + caption.toStdString() + ": " + text.left(80).toStdString() + "\"";
         EXPECT_TRUE(onTopAndFocused(w, what.c_str(), m_over)) << all();
-        if (guard) EXPECT_TRUE(seenWhole(w, what.c_str()));
+        if (guard) {
+            EXPECT_TRUE(seenWhole(w, what.c_str()));
+        }
         if (!guard) {
             m_busy = false;
             return;
