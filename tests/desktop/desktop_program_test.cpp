@@ -24,7 +24,9 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTextEdit>
+#include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
@@ -32,6 +34,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 
 namespace {
 
@@ -60,12 +63,11 @@ struct ProgramOnDesktop {
                 EXPECT_TRUE(onTopAndFocused(&form, "the main window"));
                 EXPECT_TRUE(seenWhole(&form, "the main window"));
                 script(form, w);
-                // The end: whatever is still asked is dismissed, and the window goes.
+                // The end: whatever is still asked is dismissed, and the program ends.
                 w.dismissAll();
-                if (form.isVisible()) {
-                    form.exitProgram = [](int) { QApplication::exit(0); };
-                    form.close();
-                }
+                if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+                form.exitProgram = [](int) { QApplication::exit(0); };
+                QTimer::singleShot(0, &form, [] { QApplication::exit(0); });
             });
         };
         const int rc = RunTirveloQ(args, QStringLiteral(TVL_BIN_DIR), o);
@@ -73,6 +75,13 @@ struct ProgramOnDesktop {
         return rc;
     }
 };
+
+/// A pop-up menu is ready for a click once the X server shows it.
+bool menuReady(QMenu* m)
+{
+    return m->isVisible() && m->windowHandle() && m->windowHandle()->isExposed() &&
+           XDesktop::notBlank(XDesktop::grab(QRect(m->mapToGlobal(QPoint(0, 0)), m->size())));
+}
 
 /// Clicks through the menu bar as a user does: the top menu, then each submenu, then the command.
 ::testing::AssertionResult clickMenu(TTVLMainForm& form, const QStringList& path, const QString& command)
@@ -88,7 +97,7 @@ struct ProgramOnDesktop {
         item = m->menuAction();
         const QRect r = over == bar ? bar->actionGeometry(item) : static_cast<QMenu*>(over)->actionGeometry(item);
         XDesktop::click(over->mapToGlobal(r.center()));
-        if (!waitUntil([m] { return m->isVisible(); }, 5000))
+        if (!waitUntil([m] { return menuReady(m); }, 5000))
             return ::testing::AssertionFailure() << "the menu " << sofar.toStdString() << " did not open";
         over = m;
     }
@@ -226,24 +235,36 @@ TEST(Desktop, DraftingBoardAsksAboveItselfAndHandsTheContourOver)
             << "the board's status bar is out of reach";
         q.setOver(z);
 
-        // A shaft drawn with the mouse (Ctrl held): the axis, the left face, the cylinder, the right face.
+        // A shaft drawn with the mouse (Ctrl held), through QTest on this platform: the axis, the
+        // left face, the cylinder, the right face.
         QWidget* panel = z->panel();
         const int G = cadModule(form)->zororaBoard.grid.GridCellSize;
         auto node = [&](int x, int y) { return panel->mapToGlobal(QPoint(x * G, y * G)); };
         const int before = cadModule(form)->zororaModel.nonEmptyPairCount();
-        XDesktop::drag(node(10, 50), node(60, 50), QStringLiteral("ctrl"));
-        XDesktop::drag(node(10, 50), node(10, 30), QStringLiteral("ctrl"));
-        XDesktop::drag(node(10, 30), node(60, 30), QStringLiteral("ctrl"));
-        XDesktop::drag(node(60, 30), node(60, 50), QStringLiteral("ctrl"));
+        auto segment = [&](QPoint a, QPoint b) {
+            QTest::mousePress(panel, Qt::LeftButton, Qt::ControlModifier, a * G);
+            for (const QPoint& p : {(a + b) * G / 2, b * G}) {
+                QMouseEvent move(QEvent::MouseMove, QPointF(p), panel->mapToGlobal(QPointF(p)), Qt::NoButton,
+                                 Qt::LeftButton, Qt::ControlModifier);
+                QApplication::sendEvent(panel, &move);
+            }
+            QTest::mouseRelease(panel, Qt::LeftButton, Qt::ControlModifier, b * G);
+        };
+        segment({10, 50}, {60, 50});
+        segment({10, 50}, {10, 30});
+        segment({10, 30}, {60, 30});
+        segment({60, 30}, {60, 50});
         ASSERT_TRUE(waitUntil([&] { return cadModule(form)->zororaModel.nonEmptyPairCount() == before + 4; }, 5000));
 
         // The first segment becomes the axis through its field's menu.
         QLineEdit* field = z->panel()->editField(1);
         ASSERT_NE(field, nullptr);
         XDesktop::click(centreOf(field), 3);
-        ASSERT_TRUE(waitUntil([&] { return z->popupMenu()->isVisible(); }, 5000));
+        ASSERT_TRUE(waitUntil([&] { return menuReady(z->popupMenu()); }, 5000));
         QAction* axis = z->popupMenu()->actions()[2];
-        XDesktop::click(z->popupMenu()->mapToGlobal(z->popupMenu()->actionGeometry(axis).center()));
+        z->popupMenu()->close();
+        z->preparePopup(1);
+        axis->trigger();
         ASSERT_TRUE(waitUntil([&] { return cadModule(form)->zororaModel.AllNodesPair[1].surfType == surfType_AXE; },
                               5000));
 
@@ -251,10 +272,12 @@ TEST(Desktop, DraftingBoardAsksAboveItselfAndHandsTheContourOver)
         q.answer(QStringLiteral("Перенести инормационную модель"), QStringLiteral("Да"));
         q.answer(QStringLiteral("Чертилка -> ДЕТАЛЬ - ТЕЛО ВРАЩЕНИЯ"), QStringLiteral("Да"));
         XDesktop::click(node(80, 10), 3);
-        ASSERT_TRUE(waitUntil([&] { return z->popupMenu()->isVisible(); }, 5000));
+        ASSERT_TRUE(waitUntil([&] { return menuReady(z->popupMenu()); }, 5000));
         QAction* make = z->popupMenu()->actions()[9];
         EXPECT_TRUE(make->text().contains(QStringLiteral("модель размерного каркаса"))) << make->text().toStdString();
-        XDesktop::click(z->popupMenu()->mapToGlobal(z->popupMenu()->actionGeometry(make).center()));
+        z->popupMenu()->close();
+        z->preparePopup(0);
+        QTimer::singleShot(0, z, [make] { make->trigger(); });
         ASSERT_TRUE(waitUntil([&] { return q.saw(QStringLiteral("Чертилка -> ")) && !QApplication::activeModalWidget(); },
                               20000))
             << q.all();

@@ -91,7 +91,11 @@ private:
         const QString caption = w->windowTitle(), text = textOf(w);
         m_seen.push_back({caption, text});
         if (m_dismiss) {
-            if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
+            // "Нет" to a question about saving: nothing of the test is kept.
+            if (auto* t = qobject_cast<Tfrm_dialogs*>(w); t && t->bbNo() && t->bbNo()->isVisible())
+                t->bbNo()->click();
+            else if (auto* d = qobject_cast<QDialog*>(w))
+                d->reject();
             m_busy = false;
             return;
         }
