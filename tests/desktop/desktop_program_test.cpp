@@ -80,7 +80,7 @@ struct ProgramOnDesktop {
 bool menuReady(QMenu* m)
 {
     return m->isVisible() && m->windowHandle() && m->windowHandle()->isExposed() &&
-           XDesktop::notBlank(XDesktop::grab(QRect(m->mapToGlobal(QPoint(0, 0)), m->size())));
+           XDesktop::notBlank(XDesktop::grab(QRect(onScreen(m, QPoint(0, 0)), m->size())));
 }
 
 /// Clicks through the menu bar as a user does: the top menu, then each submenu, then the command.
@@ -95,10 +95,19 @@ bool menuReady(QMenu* m)
         QMenu* m = form.commands().menu(sofar);
         if (!m) return ::testing::AssertionFailure() << "no menu " << sofar.toStdString();
         item = m->menuAction();
+        const QList<QAction*> entries = over->actions();
+        for (QAction* a : entries)
+            if (a->menu() == m) item = a;
         const QRect r = over == bar ? bar->actionGeometry(item) : static_cast<QMenu*>(over)->actionGeometry(item);
-        XDesktop::click(over->mapToGlobal(r.center()));
-        if (!waitUntil([m] { return menuReady(m); }, 5000))
-            return ::testing::AssertionFailure() << "the menu " << sofar.toStdString() << " did not open";
+        if (r.isEmpty()) return ::testing::AssertionFailure() << "the menu " << sofar.toStdString() << " is not shown";
+        // The menu opens on the press; the button goes up once it is shown, as a hand does.
+        XDesktop::press(onScreen(over, r.center()));
+        const bool opened = waitUntil([m] { return menuReady(m); }, 5000);
+        XDesktop::release();
+        if (!opened)
+            return ::testing::AssertionFailure() << "the menu " << sofar.toStdString() << " did not open (visible "
+                                                 << m->isVisible() << ", active window \""
+                                                 << XDesktop::nameOf(XDesktop::activeWindow()).toStdString() << "\")";
         over = m;
     }
     item = form.commands().action(command);
@@ -106,9 +115,9 @@ bool menuReady(QMenu* m)
     auto* menu = static_cast<QMenu*>(over);
     const QRect r = menu->actionGeometry(item);
     if (r.isEmpty()) return ::testing::AssertionFailure() << command.toStdString() << " is not in the menu";
-    if (!XDesktop::screen().contains(menu->mapToGlobal(r.center())))
+    if (!XDesktop::screen().contains(onScreen(menu, r.center())))
         return ::testing::AssertionFailure() << command.toStdString() << " lies outside the screen";
-    XDesktop::click(menu->mapToGlobal(r.center()));
+    XDesktop::click(onScreen(menu, r.center()));
     return ::testing::AssertionSuccess();
 }
 
@@ -123,13 +132,13 @@ QString cellOf(TTVLMainForm& form, int grid, int row, int col)
 void typeIntoCell(TTVLMainForm& form, int page, int row, int col, const QString& text)
 {
     QTabBar* tabs = form.pageControl()->tabBar();
-    XDesktop::click(tabs->mapToGlobal(tabs->tabRect(page).center()));
+    XDesktop::click(onScreen(tabs, tabs->tabRect(page).center()));
     waitUntil([&] { return form.pageControl()->currentIndex() == page; }, 5000);
     QTableView* v = form.gridView(page);
     const QModelIndex i = v->model()->index(row - 1, col);
     v->scrollTo(i);
     const QRect r = v->visualRect(i);
-    XDesktop::click(v->viewport()->mapToGlobal(r.center()));
+    XDesktop::click(onScreen(v->viewport(), r.center()));
     waitUntil([&] { return v->currentIndex() == i; }, 5000);
     XDesktop::key(QStringLiteral("F2"));
     XDesktop::key(QStringLiteral("ctrl+a"));
@@ -164,7 +173,7 @@ TEST(Desktop, SampleFromTheMenuCalculatedPrintedSavedClosedAndReopened)
             << q.all();
         EXPECT_TRUE(form.controller().TIRVELOx.WarnErr.errCODE.empty()) << form.controller().TIRVELOx.WarnErr.errCODE;
         EXPECT_TRUE(seenWhole(&form, "the results page"));
-        EXPECT_TRUE(XDesktop::notBlank(XDesktop::grab(QRect(form.resultsView()->mapToGlobal(QPoint(0, 0)),
+        EXPECT_TRUE(XDesktop::notBlank(XDesktop::grab(QRect(onScreen(form.resultsView(), QPoint(0, 0)),
                                                              form.resultsView()->size()))))
             << "the results page shows nothing";
 
@@ -178,10 +187,17 @@ TEST(Desktop, SampleFromTheMenuCalculatedPrintedSavedClosedAndReopened)
             viewer = calcDocumentsOf(form)->resultsViewer();
             return viewer && viewer->isVisible();
         }, 30000)) << q.all();
+        // The document is made through the model board, which comes up with it: the user closes
+        // the board and goes to the viewer.
+        if (QWidget* board = boardWindowOf(form); board && board->isVisible()) {
+            EXPECT_TRUE(seenWhole(board, "the model board"));
+            board->close();
+        }
+        XDesktop::activate(viewer->winId());
         EXPECT_TRUE(onTopAndFocused(viewer, "the results viewer"));
         EXPECT_TRUE(seenWhole(viewer, "the results viewer"));
         const bool noPrinter = viewer->printsToPdf();
-        if (noPrinter) q.answer(QStringLiteral("Принтер не найден"), QStringLiteral("OK"));
+        if (noPrinter) q.answer(QStringLiteral("Принтер не найден"), QString());
         q.answer(QStringLiteral("PDF"), QString::fromStdString(pdf));
         auto* bar = viewer->findChild<QToolBar*>(QStringLiteral("ToolBar1"));
         ASSERT_NE(bar, nullptr);
@@ -193,7 +209,7 @@ TEST(Desktop, SampleFromTheMenuCalculatedPrintedSavedClosedAndReopened)
             EXPECT_TRUE(q.saw(QStringLiteral("Принтер не найден"))) << q.all();
         }
         viewer->close();
-        XDesktop::click(centreOf(form.statusBar()));
+        XDesktop::activate(form.winId());
         ASSERT_TRUE(onTopAndFocused(&form, "the main window after the viewer"));
 
         // An edit, saved with Ctrl+S.
@@ -231,7 +247,7 @@ TEST(Desktop, DraftingBoardAsksAboveItselfAndHandsTheContourOver)
         ASSERT_TRUE(seenWhole(z, "the drafting board"));
         auto* status = z->findChild<QStatusBar*>(QStringLiteral("ZororaStatusBar"));
         ASSERT_NE(status, nullptr);
-        EXPECT_TRUE(XDesktop::screen().contains(QRect(status->mapToGlobal(QPoint(0, 0)), status->size())))
+        EXPECT_TRUE(XDesktop::screen().contains(QRect(onScreen(status, QPoint(0, 0)), status->size())))
             << "the board's status bar is out of reach";
         q.setOver(z);
 
@@ -239,7 +255,6 @@ TEST(Desktop, DraftingBoardAsksAboveItselfAndHandsTheContourOver)
         // left face, the cylinder, the right face.
         QWidget* panel = z->panel();
         const int G = cadModule(form)->zororaBoard.grid.GridCellSize;
-        auto node = [&](int x, int y) { return panel->mapToGlobal(QPoint(x * G, y * G)); };
         const int before = cadModule(form)->zororaModel.nonEmptyPairCount();
         auto segment = [&](QPoint a, QPoint b) {
             QTest::mousePress(panel, Qt::LeftButton, Qt::ControlModifier, a * G);
@@ -271,7 +286,7 @@ TEST(Desktop, DraftingBoardAsksAboveItselfAndHandsTheContourOver)
         // "Сформировать модель размерного каркаса", from the board's menu on an empty spot.
         q.answer(QStringLiteral("Перенести инормационную модель"), QStringLiteral("Да"));
         q.answer(QStringLiteral("Чертилка -> ДЕТАЛЬ - ТЕЛО ВРАЩЕНИЯ"), QStringLiteral("Да"));
-        XDesktop::click(node(80, 10), 3);
+        XDesktop::click(onScreen(panel, QPoint(80 * G, 10 * G)), 3);
         ASSERT_TRUE(waitUntil([&] { return menuReady(z->popupMenu()); }, 5000));
         QAction* make = z->popupMenu()->actions()[9];
         EXPECT_TRUE(make->text().contains(QStringLiteral("модель размерного каркаса"))) << make->text().toStdString();
@@ -327,7 +342,7 @@ TEST(Desktop, StageBoardAndModelBoardFitTheScreen)
         // Every child the board shows (its dimension list among them) lies inside the screen.
         for (QWidget* c : board->findChildren<QWidget*>()) {
             if (!c->isVisible() || c->isWindow() || c->width() < 2 || c->height() < 2) continue;
-            const QRect g(c->mapToGlobal(QPoint(0, 0)), c->size());
+            const QRect g(onScreen(c, QPoint(0, 0)), c->size());
             if (c->parentWidget() && c->parentWidget()->inherits("QAbstractScrollArea")) continue;
             EXPECT_TRUE(XDesktop::screen().intersects(g) && g.bottom() < kScreenHeight + 1)
                 << c->metaObject()->className() << " " << c->objectName().toStdString() << " lies at " << g.y()

@@ -139,6 +139,14 @@ public:
                   b = m.captured(4).toInt();
         return QRect(x - l, y - t, w + l + r, h + t + b);
     }
+    /// Where the window's own area (inside its frame) begins on the screen, as the X server has it.
+    static QPoint clientOrigin(unsigned long id)
+    {
+        const QString info = xtool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(id)});
+        static const QRegularExpression x(QStringLiteral("Absolute upper-left X:\\s*(-?\\d+)")),
+            y(QStringLiteral("Absolute upper-left Y:\\s*(-?\\d+)"));
+        return {x.match(info).captured(1).toInt(), y.match(info).captured(1).toInt()};
+    }
     /// Whether the window's frame is known to the window manager (it has framed the window).
     static bool framed(unsigned long id)
     {
@@ -192,6 +200,18 @@ public:
         xtool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(global.x()),
                                           QString::number(global.y()), QStringLiteral("click"), QString::number(button)});
     }
+    /// Brings a window up as a click on its task bar entry does (through the window manager).
+    static void activate(unsigned long id)
+    {
+        xtool(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(id)});
+    }
+    /// The left button pressed at `global` (held until `release`).
+    static void press(const QPoint& global)
+    {
+        xtool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(global.x()),
+                                          QString::number(global.y()), QStringLiteral("mousedown"), QStringLiteral("1")});
+    }
+    static void release() { xtool(QStringLiteral("xdotool"), {QStringLiteral("mouseup"), QStringLiteral("1")}); }
     /// A drag with the left button from `a` to `b`, with `modifier` ("ctrl") held when given.
     static void drag(const QPoint& a, const QPoint& b, const QString& modifier = {})
     {
@@ -365,7 +385,14 @@ inline ::testing::AssertionResult onTopAndFocused(QWidget* w, const char* what, 
                                                                                           : std::string());
 }
 
+/// A point of a widget on the screen, from where the X server has put its window (not from the
+/// program's idea of it), so a click lands where the user sees the widget.
+inline QPoint onScreen(const QWidget* w, const QPoint& local)
+{
+    const QWidget* top = w->window();
+    return XDesktop::clientOrigin(top->winId()) + w->mapTo(top, local);
+}
 /// The centre of a widget on the screen, where a click reaches it.
-inline QPoint centreOf(const QWidget* w) { return w->mapToGlobal(w->rect().center()); }
+inline QPoint centreOf(const QWidget* w) { return onScreen(w, w->rect().center()); }
 
 }  // namespace tvl::desktop
