@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
 #include <cstdlib>
 #include <fcntl.h>
 #include <functional>
@@ -87,6 +88,8 @@ public:
     {
         stop(m_wm);
         stop(m_server);
+        std::error_code ec;
+        if (!m_home.empty()) std::filesystem::remove_all(m_home, ec);
     }
 
     // --- what the user sees --------------------------------------------------------------------------
@@ -265,6 +268,12 @@ private:
 
     void start()
     {
+        // A home of its own for this run (the window manager's log, the program's settings, Qt's
+        // file dialog settings), gone with the desktop.
+        m_home = (std::filesystem::temp_directory_path() / ("tvl_desktop_home_" + std::to_string(::getpid()))).string();
+        std::filesystem::create_directories(m_home);
+        for (const char* v : {"HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"})
+            ::setenv(v, (m_home + "/" + v).c_str(), 1);
         // The server picks a free display itself and writes its number to the pipe.
         int fds[2];
         if (::pipe2(fds, O_CLOEXEC) != 0) {
@@ -313,7 +322,7 @@ private:
     }
 
     pid_t m_server = -1, m_wm = -1;
-    std::string m_display;
+    std::string m_display, m_home;
     std::string m_failure;
     bool m_noServer = false;
 };
@@ -322,15 +331,18 @@ private:
 /// users. Made once, after the desktop is up.
 inline QApplication* desktopApp()
 {
-    static QApplication* app = [] {
+    static int argc = 1;
+    static char name[] = "tvl_desktop_tests";
+    static char* argv[] = {name, nullptr};
+    // Kept to the process's end (a Qt application does not go well at the static objects' end).
+    static const bool platform = [] {
         qputenv("QT_QPA_PLATFORM", "xcb");
         qputenv("LANG", "ru_RU.UTF-8");
         qputenv("LC_ALL", "ru_RU.UTF-8");
-        static int argc = 1;
-        static char name[] = "tvl_desktop_tests";
-        static char* argv[] = {name, nullptr};
-        return new QApplication(argc, argv);
+        return true;
     }();
+    (void)platform;
+    static QApplication* app = new QApplication(argc, argv);
     return app;
 }
 
