@@ -101,8 +101,8 @@ void TWindowReportsUi::openDocument(const QString& fileName)
     if (!office.isEmpty() && QProcess::startDetached(office, {fileName})) return;
     m_say.ShowTIRVELO_Warning(kTvlShortCaption,
                               QStringLiteral("Документ не открыт: в системе не найдена программа для его "
-                                                  "просмотра.\r") +
-                                       fileName);
+                                             "просмотра.\r") +
+                                  fileName);
 }
 
 TCalcDocuments::TCalcDocuments(TTVLMainForm& form, const TCalcDocumentsParts& parts)

@@ -774,8 +774,7 @@ bool TMainWinController::OpenTVLxOrTVLtProject(std::string TVLxName, bool OnClic
         TVLxName = newName;
     }
     const QFileInfo projectInfo(q(TVLxName));
-    const bool fileWritable =
-        !fileExists(TVLxName) || (projectInfo.isWritable() && !markedReadOnly(projectInfo));
+    const bool fileWritable = !fileExists(TVLxName) || (projectInfo.isWritable() && !markedReadOnly(projectInfo));
     if (!folderWritable(dir) || !fileWritable) {
         messages.ShowTIRVELO_Warning(
             QStringLiteral("Ошибка! Каталог размещения проекта\rили сам Файл TVLx-проекта защищен по записи:\r") +

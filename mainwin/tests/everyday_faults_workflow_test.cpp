@@ -112,7 +112,7 @@ TEST(EverydayFaults, AMistypedSurfaceIsNamedWithItsRowAndMarkedOnItsCell)
     EXPECT_TRUE(w.window.saw("которой нет в таблице \"Поверхности\"")) << w.window.all();
     EXPECT_TRUE(w.window.saw("Строка таблицы \"Чертеж\": 5")) << w.window.all();
     EXPECT_FALSE(w.window.saw("Дерево размеров детали не связано")) << "the general message names nothing\n"
-                                                                     << w.window.all();
+                                                                    << w.window.all();
     EXPECT_EQ(w.form->pageControl()->currentIndex(), indPageTKR);
     EXPECT_TRUE(w.marked(indTableTKR, 5, iTKR_KH)) << "the cell with 99 is marked";
     EXPECT_FALSE(w.marked(indTableTKR, 6, iTKR_KH));

@@ -134,7 +134,8 @@ public:
         const int x = number("Absolute upper-left X"), y = number("Absolute upper-left Y");
         const int w = number("Width"), h = number("Height");
         if (x == -100000 || y == -100000 || w <= 0 || h <= 0) return {};
-        const QString ext = xtool(QStringLiteral("xprop"), {QStringLiteral("-id"), win, QStringLiteral("_NET_FRAME_EXTENTS")});
+        const QString ext =
+            xtool(QStringLiteral("xprop"), {QStringLiteral("-id"), win, QStringLiteral("_NET_FRAME_EXTENTS")});
         static const QRegularExpression four(QStringLiteral("=\\s*(\\d+),\\s*(\\d+),\\s*(\\d+),\\s*(\\d+)"));
         const QRegularExpressionMatch m = four.match(ext);
         if (!m.hasMatch()) return QRect(x, y, w, h);
@@ -153,16 +154,16 @@ public:
     /// Whether the window's frame is known to the window manager (it has framed the window).
     static bool framed(unsigned long id)
     {
-        return xtool(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(id), QStringLiteral("_NET_FRAME_EXTENTS")})
+        return xtool(QStringLiteral("xprop"),
+                     {QStringLiteral("-id"), QString::number(id), QStringLiteral("_NET_FRAME_EXTENTS")})
             .contains(QLatin1Char('='));
     }
     static QRect screen() { return {0, 0, kScreenWidth, kScreenHeight}; }
     /// The visible windows of a process, by the process id the window carries.
     static std::vector<unsigned long> windowsOf(qint64 pid)
     {
-        const QString out = xtool(QStringLiteral("xdotool"),
-                                  {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                                   QString::number(pid)});
+        const QString out = xtool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                              QStringLiteral("--pid"), QString::number(pid)});
         std::vector<unsigned long> ids;
         for (const QString& l : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) ids.push_back(l.trimmed().toULong());
         return ids;
@@ -196,23 +197,27 @@ public:
     static void key(const QString& keys) { xtool(QStringLiteral("xdotool"), {QStringLiteral("key"), keys}); }
     static void type(const QString& text)
     {
-        xtool(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text});
+        xtool(QStringLiteral("xdotool"),
+              {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text});
     }
     static void click(const QPoint& global, int button = 1)
     {
-        xtool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(global.x()),
-                                          QString::number(global.y()), QStringLiteral("click"), QString::number(button)});
+        xtool(QStringLiteral("xdotool"),
+              {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(global.x()),
+               QString::number(global.y()), QStringLiteral("click"), QString::number(button)});
     }
     /// Brings a window up as a click on its task bar entry does (through the window manager).
     static void activate(unsigned long id)
     {
-        xtool(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(id)});
+        xtool(QStringLiteral("xdotool"),
+              {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(id)});
     }
     /// The left button pressed at `global` (held until `release`).
     static void press(const QPoint& global)
     {
-        xtool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(global.x()),
-                                          QString::number(global.y()), QStringLiteral("mousedown"), QStringLiteral("1")});
+        xtool(QStringLiteral("xdotool"),
+              {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(global.x()),
+               QString::number(global.y()), QStringLiteral("mousedown"), QStringLiteral("1")});
     }
     static void release() { xtool(QStringLiteral("xdotool"), {QStringLiteral("mouseup"), QStringLiteral("1")}); }
     /// A drag with the left button from `a` to `b`, with `modifier` ("ctrl") held when given.
@@ -221,11 +226,11 @@ public:
         QStringList args;
         if (!modifier.isEmpty()) args << QStringLiteral("keydown") << modifier;
         const QPoint mid = (a + b) / 2;
-        args << QStringLiteral("mousemove") << QStringLiteral("--sync") << QString::number(a.x()) << QString::number(a.y())
-             << QStringLiteral("mousedown") << QStringLiteral("1") << QStringLiteral("mousemove") << QStringLiteral("--sync")
-             << QString::number(mid.x()) << QString::number(mid.y()) << QStringLiteral("mousemove")
-             << QStringLiteral("--sync") << QString::number(b.x()) << QString::number(b.y()) << QStringLiteral("mouseup")
-             << QStringLiteral("1");
+        args << QStringLiteral("mousemove") << QStringLiteral("--sync") << QString::number(a.x())
+             << QString::number(a.y()) << QStringLiteral("mousedown") << QStringLiteral("1")
+             << QStringLiteral("mousemove") << QStringLiteral("--sync") << QString::number(mid.x())
+             << QString::number(mid.y()) << QStringLiteral("mousemove") << QStringLiteral("--sync")
+             << QString::number(b.x()) << QString::number(b.y()) << QStringLiteral("mouseup") << QStringLiteral("1");
         if (!modifier.isEmpty()) args << QStringLiteral("keyup") << modifier;
         xtool(QStringLiteral("xdotool"), args);
     }
@@ -241,8 +246,10 @@ private:
         posix_spawn_file_actions_t fa;
         posix_spawn_file_actions_init(&fa);
         const int devnull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-        if (stdoutFd >= 0) posix_spawn_file_actions_adddup2(&fa, stdoutFd, 1);
-        else if (devnull >= 0) posix_spawn_file_actions_adddup2(&fa, devnull, 1);
+        if (stdoutFd >= 0)
+            posix_spawn_file_actions_adddup2(&fa, stdoutFd, 1);
+        else if (devnull >= 0)
+            posix_spawn_file_actions_adddup2(&fa, devnull, 1);
         if (devnull >= 0) posix_spawn_file_actions_adddup2(&fa, devnull, 2);
         pid_t pid = -1;
         if (posix_spawnp(&pid, a[0], &fa, nullptr, a.data(), environ) != 0) pid = -1;
@@ -348,12 +355,12 @@ inline QApplication* desktopApp()
 
 /// What every desktop test begins with: a desktop and the application on it; a test is skipped
 /// only when no X server can start here, and says so.
-#define TVL_REQUIRE_DESKTOP()                                                                     \
-    do {                                                                                          \
-        ::tvl::desktop::XDesktop& xd = ::tvl::desktop::XDesktop::instance();                      \
-        if (xd.noServer()) GTEST_SKIP() << xd.failure();                                          \
-        ASSERT_TRUE(xd.running()) << xd.failure();                                                \
-        ::tvl::desktop::desktopApp();                                                             \
+#define TVL_REQUIRE_DESKTOP()                                                \
+    do {                                                                     \
+        ::tvl::desktop::XDesktop& xd = ::tvl::desktop::XDesktop::instance(); \
+        if (xd.noServer()) GTEST_SKIP() << xd.failure();                     \
+        ASSERT_TRUE(xd.running()) << xd.failure();                           \
+        ::tvl::desktop::desktopApp();                                        \
     } while (false)
 
 /// Checks what a user sees of one of our windows: it is framed by the window manager, lies with its
@@ -376,7 +383,8 @@ inline ::testing::AssertionResult seenWhole(QWidget* w, const char* what)
         return ::testing::AssertionFailure() << what << " with its frame lies at " << f.x() << "," << f.y() << " "
                                              << f.width() << "x" << f.height() << ", not inside the 1366x768 screen";
     }
-    if (!XDesktop::notBlank(XDesktop::grab(f))) return ::testing::AssertionFailure() << what << " shows a blank picture";
+    if (!XDesktop::notBlank(XDesktop::grab(f)))
+        return ::testing::AssertionFailure() << what << " shows a blank picture";
     return ::testing::AssertionSuccess();
 }
 
@@ -392,9 +400,9 @@ inline ::testing::AssertionResult onTopAndFocused(QWidget* w, const char* what, 
     return ::testing::AssertionFailure() << what << " \"" << w->windowTitle().toStdString()
                                          << "\" is not the focused window on top: the focus is on \""
                                          << XDesktop::nameOf(active).toStdString() << "\""
-                                         << (under && !XDesktop::above(id, under->winId()) ? ", and it lies under \"" +
-                                                                                                under->windowTitle().toStdString() + "\""
-                                                                                          : std::string());
+                                         << (under && !XDesktop::above(id, under->winId())
+                                                 ? ", and it lies under \"" + under->windowTitle().toStdString() + "\""
+                                                 : std::string());
 }
 
 /// A point of a widget on the screen, from where the X server has put its window (not from the
