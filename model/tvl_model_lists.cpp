@@ -111,15 +111,12 @@ int TTvlModel::TransfertSURFdataToGridTKR(TStringGridModel& GTKR, bool CheckAndS
     TIntArr reportedNums;
     std::vector<std::string> reportedTexts;
     std::string dirMessages;
-    // The rows that name a surface the surfaces table lacks, so the user finds them.
-    std::string reportedRows;
     auto reportCell = [&](int col, int row, std::int32_t num, const std::string& text) {
         CheckGRIDsCellsArr.set(indTableTKR, col, row);
         if (std::find(reportedNums.begin(), reportedNums.end(), num) == reportedNums.end()) {
             reportedNums.push_back(num);
             reportedTexts.push_back(text);
         }
-        reportedRows += (reportedRows.empty() ? "" : ", ") + std::to_string(row);
         ++problems;
     };
     for (int g = 1; g <= GTKR.lastRow(); ++g) {
@@ -155,7 +152,6 @@ int TTvlModel::TransfertSURFdataToGridTKR(TStringGridModel& GTKR, bool CheckAndS
     if (problems > 0 && CheckAndShowError) {
         std::string list;
         for (std::size_t i = 0; i < reportedTexts.size(); ++i) list += (i ? ", " : "") + reportedTexts[i];
-        if (!reportedRows.empty()) list += "\rСтрока таблицы \"Чертеж\": " + reportedRows;
         if (!dirMessages.empty()) list += "\r" + dirMessages;
         errorBox(problems == 1
                      ? "В таблице \"Чертеж\" задана поверхность, которой нет в таблице \"Поверхности\":" + list

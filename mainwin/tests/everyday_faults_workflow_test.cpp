@@ -102,7 +102,7 @@ TEST(EverydayFaults, AFailedCalculationLeavesNothingBehind)
 }
 
 // --- a mistyped surface is named on its cell --------------------------------------------------------
-TEST(EverydayFaults, AMistypedSurfaceIsNamedWithItsRowAndMarkedOnItsCell)
+TEST(EverydayFaults, AMistypedSurfaceIsNamedAndItsCellMarked)
 {
     ShaftBench w;
     w.type(indTableTKR, 5, iTKR_KH, QStringLiteral("99"));
@@ -110,7 +110,6 @@ TEST(EverydayFaults, AMistypedSurfaceIsNamedWithItsRowAndMarkedOnItsCell)
     ASSERT_TRUE(w.trigger("MakeCalc_0"));
     EXPECT_TRUE(w.window.saw("99")) << w.window.all();
     EXPECT_TRUE(w.window.saw("которой нет в таблице \"Поверхности\"")) << w.window.all();
-    EXPECT_TRUE(w.window.saw("Строка таблицы \"Чертеж\": 5")) << w.window.all();
     EXPECT_FALSE(w.window.saw("Дерево размеров детали не связано")) << "the general message names nothing\n"
                                                                     << w.window.all();
     EXPECT_EQ(w.form->pageControl()->currentIndex(), indPageTKR);
