@@ -2,6 +2,7 @@
 #include "auxprograms/tnvx_GraphViz_View.h"
 
 #include "auxprograms/tnvx_graphviz_saveas.h"
+#include "drafting/tvl_screen_fit.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -508,13 +509,7 @@ void Tfrm_GraphVizualization::Draw_DOT_FILE()
     if (screen()) want = want.boundedTo(screen()->availableGeometry().size() - QSize(16, 40));
     resize(want);
     // The window grew after it was placed: its frame is kept inside the screen's available area.
-    if (screen()) {
-        const QRect a = screen()->availableGeometry();
-        const QRect f = frameGeometry();
-        const int x = std::clamp(f.x(), a.left(), std::max(a.left(), a.left() + a.width() - f.width()));
-        const int y = std::clamp(f.y(), a.top(), std::max(a.top(), a.top() + a.height() - f.height()));
-        if (x != f.x() || y != f.y()) move(x, y);
-    }
+    tvl::FitWindowIntoScreen(*this);
 }
 
 void Tfrm_GraphVizualization::Export_DOT_FILE_To_Format(const QString& fileName, const QString& format)

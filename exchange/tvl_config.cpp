@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace tvl {
 
@@ -242,7 +243,19 @@ QString SystemOfficeText()
     QStringList data{env("XDG_DATA_HOME", home + QStringLiteral("/.local/share"))};
     data << env("XDG_DATA_DIRS", QStringLiteral("/usr/local/share:/usr/share"))
                 .split(QLatin1Char(':'), Qt::SkipEmptyParts);
-    return SystemOfficeText(config, data);
+    const QString named = SystemOfficeText(config, data);
+    if (named != QStringLiteral("программа для документов DOCX не найдена")) return named;
+    const QString onPath = OfficeProgramOnPath();
+    return onPath.isEmpty() ? named : onPath;
+}
+
+QString OfficeProgramOnPath()
+{
+    for (const QString& name : {QStringLiteral("soffice"), QStringLiteral("libreoffice")}) {
+        const QString found = QStandardPaths::findExecutable(name);
+        if (!found.isEmpty()) return found;
+    }
+    return {};
 }
 
 }  // namespace tvl

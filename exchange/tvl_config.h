@@ -52,6 +52,10 @@ QString SystemOfficeText(const QStringList& configDirs, const QStringList& dataD
 /// The same for the folders of this desktop ($XDG_CONFIG_HOME, $XDG_CONFIG_DIRS, $XDG_DATA_HOME,
 /// $XDG_DATA_DIRS with their defaults).
 QString SystemOfficeText();
+/// The office suite's program on PATH ("soffice", else "libreoffice"), as the CAD and OpenSCAD
+/// lookups find theirs: LibreOffice installed without a desktop entry for DOCX (its packages
+/// without a GUI) still opens the documents. Empty when there is none.
+QString OfficeProgramOnPath();
 
 /// What the settings dialog needs of the rest of the program.
 struct TConfigPorts {

@@ -27,6 +27,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QProxyStyle>
 #include <QSaveFile>
 #include <QStyleFactory>
@@ -90,10 +91,18 @@ int TMessageServiceBox::show(const QString& caption, const QString& msg, int fla
 
 void TWindowReportsUi::openDocument(const QString& fileName)
 {
-    if (opener)
+    if (opener) {
         opener(fileName);
-    else
-        QDesktopServices::openUrl(QUrl::fromLocalFile(fileName));
+        return;
+    }
+    if (QDesktopServices::openUrl(QUrl::fromLocalFile(fileName))) return;
+    // No launcher of the desktop (no xdg-open): the office suite on PATH opens the document.
+    const QString office = OfficeProgramOnPath();
+    if (!office.isEmpty() && QProcess::startDetached(office, {fileName})) return;
+    m_say.ShowTIRVELO_Warning(kTvlShortCaption,
+                              QStringLiteral("Документ не открыт: в системе не найдена программа для его "
+                                             "просмотра.\r") +
+                                  fileName);
 }
 
 TCalcDocuments::TCalcDocuments(TTVLMainForm& form, const TCalcDocumentsParts& parts)

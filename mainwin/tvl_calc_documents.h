@@ -50,9 +50,14 @@ private:
 /// (the system's program by default).
 class TWindowReportsUi : public reports::ServicesReportsUi {
 public:
-    TWindowReportsUi(TMessageService& m, TOsUtils& os) : ServicesReportsUi(m, os) {}
+    TWindowReportsUi(TMessageService& m, TOsUtils& os) : ServicesReportsUi(m, os), m_say(m) {}
     std::function<void(const QString&)> opener;
+    /// Through the opener when one is set; else the desktop's launcher, else the office suite on
+    /// PATH; a document nothing could open is said so.
     void openDocument(const QString& fileName) override;
+
+private:
+    TMessageService& m_say;
 };
 
 /// What the results documents use of the rest of the window, given when they are made.

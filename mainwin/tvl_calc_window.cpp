@@ -354,6 +354,20 @@ bool TCalcWindow::checkModelForCalculation()
     TTvlModel& m = c.model;
     m_lastModelErrorTable = -1;
     m.CheckGRIDsCellsArr.ClearGridsCellsErrors(0);
+    // Each check starts from nothing: the model errors of an earlier failed check are not this
+    // one's, and a failed check gives the drawing grid back as it was (its hidden type and
+    // direction columns included).
+    m.ClearErrors();
+    const TStringGridModel tkrBefore = c.gridCells[indTableTKR];
+    struct RestoreOnFailure {
+        TStringGridModel& grid;
+        const TStringGridModel& before;
+        bool ok = false;
+        ~RestoreOnFailure()
+        {
+            if (!ok) grid = before;
+        }
+    } restore{c.gridCells[indTableTKR], tkrBefore};
     DownLoadGRIDtoTABLE(c.gridCells[indTableSURF], m.aSURF, -1);
     m.CopyGridSURFtosurfsPARAMarr(c.gridCells[indTableSURF]);
     m.CheckSurfsIDforTIRVELO();
@@ -376,6 +390,12 @@ bool TCalcWindow::checkModelForCalculation()
                                                              StrToIntDefTVL(TrimTVL(g.cell(iTKR_KK, r)), 0))));
     }
     m.CopyGridTKRtodimsPARAMarr(c.gridCells[indTableTKR]);
+    // A surface the surfaces table lacks has been named on its cell: the tree check would only
+    // add the rows it cuts off.
+    if (surfFaults != 0) {
+        m_lastModelErrorTable = indTableTKR;
+        return false;
+    }
     std::int32_t errCode = 0;
     const TIntArr badRows = m.HorizontalSortDimNR_KRforTIRVELO(errCode);
     if (!badRows.empty()) {
@@ -391,10 +411,6 @@ bool TCalcWindow::checkModelForCalculation()
         return false;
     }
     m.CopydimsPARAMarrToGridTKR(c.gridCells[indTableTKR]);
-    if (surfFaults != 0) {
-        m_lastModelErrorTable = indTableTKR;
-        return false;
-    }
     if (m.IsNeedPrepareAndShowModelErrors(true, true)) {
         m_lastModelErrorTable = indTableTKR;
         return false;
@@ -411,6 +427,7 @@ bool TCalcWindow::checkModelForCalculation()
     FILL_BLANK_OPERNUMs_in_TABLE_aTTR(m.aTTR);
     if (!checkBlankDimensionTree()) return false;
     m_plan.DownloadGridPLNtoArrPLN(planGrid());
+    restore.ok = true;
     return true;
 }
 

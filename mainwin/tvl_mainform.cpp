@@ -614,6 +614,9 @@ bool TTVLMainForm::_LoadEtalonTVLx(const QString& fnEtalonSample, bool loadDWG)
                                                QString::fromStdString(target));
             return false;
         }
+        // The copy is the user's new project: a sample shipped read-only gives a writable copy.
+        fs::permissions(target, fs::perms::owner_write, fs::perm_options::add, ec);
+        ec.clear();
         const TCadModule* cad = m_modules.cad;
         const std::string extCAD = cad ? cad->area.cadSelect.extCAD : std::string(".???");
         if (loadDWG && extCAD != ".???") {

@@ -154,6 +154,8 @@ bool LoadEtalonSample(TTVLMainForm& form, const QString& fnEtalonSample)
                                            q(target));
         return false;
     }
+    // The copy is the user's new project: a sample shipped read-only gives a writable copy.
+    std::filesystem::permissions(target, std::filesystem::perms::owner_write, std::filesystem::perm_options::add, ec);
     return c.OpenTVLxOrTVLtProject(target, false);
 }
 

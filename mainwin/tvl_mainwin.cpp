@@ -193,10 +193,17 @@ bool fileExists(const std::string& name)
     return fs::exists(name, ec);
 }
 
+/// Whether a file or folder is marked read-only: no write permission for anyone. The system's
+/// check lets root write it all the same; the project is refused as it is for everyone else.
+bool markedReadOnly(const QFileInfo& fi)
+{
+    return !(fi.permissions() & (QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther));
+}
+
 bool folderWritable(const std::string& dir)
 {
     const QFileInfo fi(q(dir.empty() ? std::string(".") : dir));
-    return fi.isDir() && fi.isWritable();
+    return fi.isDir() && fi.isWritable() && !markedReadOnly(fi);
 }
 
 }  // namespace
@@ -819,7 +826,8 @@ bool TMainWinController::OpenTVLxOrTVLtProject(std::string TVLxName, bool OnClic
         ini.updateFile();
         TVLxName = newName;
     }
-    const bool fileWritable = !fileExists(TVLxName) || QFileInfo(q(TVLxName)).isWritable();
+    const QFileInfo projectInfo(q(TVLxName));
+    const bool fileWritable = !fileExists(TVLxName) || (projectInfo.isWritable() && !markedReadOnly(projectInfo));
     if (!folderWritable(dir) || !fileWritable) {
         messages.ShowTIRVELO_Warning(
             QStringLiteral("Ошибка! Каталог размещения проекта\rили сам Файл TVLx-проекта защищен по записи:\r") +

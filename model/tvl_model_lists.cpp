@@ -133,7 +133,9 @@ int TTvlModel::TransfertSURFdataToGridTKR(TStringGridModel& GTKR, bool CheckAndS
         const Entry* krE = kr == 0 ? nullptr : find(kr);
         const Entry* nrE = nr == 0 ? nullptr : find(nr);
         if (!krE) reportCell(iTKR_KK, g, kr, krText);
-        if (nr != 0 && nr == -999) reportCell(iTKR_KH, g, nr, nrText);
+        // A start surface the surfaces table lacks (a typo) breaks the dimension tree: it is named
+        // here, on its own cell, not left to the tree check that can only name the rows cut off.
+        if (nr != 0 && (nr == -999 || !nrE)) reportCell(iTKR_KH, g, nr, nrText);
         if (krE && !runout) {
             GTKR.setCell(iTKR_Dir_HIDEGRID, g, CP866ToUTF8(aSURF.at(iSURF_DIR, krE->row)));
             GTKR.setCell(iTKR_TPov_HIDEGRID, g, CP866ToUTF8(aSURF.at(iSURF_TYPE, krE->row)));

@@ -197,6 +197,9 @@ void Tfrm_Results_view::tbtnPrintClick()
 {
     if (!m_printer) return;
     if (printsToPdf()) {
+        // Said before the file dialog: the user asked for paper and gets a file.
+        m_ui.information(QStringLiteral("Печать документа"),
+                         QStringLiteral("Принтер не найден: документ будет напечатан в файл PDF."));
         printToPdfFile();
         return;
     }

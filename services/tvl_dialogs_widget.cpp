@@ -256,7 +256,19 @@ namespace {
 QWidget* messageOwner(QWidget* mainForm)
 {
     QWidget* active = QApplication::activeWindow();
-    return active && active->isVisible() ? active : mainForm;
+    if (active && active->isVisible()) return active;
+    // Between two messages (the first one gone, the window manager not yet back at the window
+    // under it) no window of ours is active. A message shown over the main form then would open
+    // under a window that stays on top (the drafting board) and could not be reached there: it
+    // goes over that window.
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible() || w == mainForm || !w->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) continue;
+        const Qt::WindowType type = w->windowType();
+        if (type == Qt::Tool || type == Qt::Popup || type == Qt::ToolTip || type == Qt::SplashScreen) continue;
+        if (w->windowFlags().testFlag(Qt::FramelessWindowHint) || qobject_cast<Tfrm_dialogs*>(w)) continue;
+        return w;
+    }
+    return mainForm;
 }
 }  // namespace
 

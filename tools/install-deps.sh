@@ -24,7 +24,7 @@ libreoffice-writer-nogui libreoffice-calc-nogui
 poppler-utils
 python3 openssl
 clang-format
-xvfb xauth
+xvfb xauth openbox xdotool wmctrl x11-utils imagemagick locales
 fonts-dejavu-core
 fonts-noto-mono fonts-urw-base35
 locales

@@ -2,6 +2,7 @@
 #include "normaliser/gui/normaliser_window.h"
 
 #include "normaliser/gui/model_panel.h"
+#include "drafting/tvl_screen_fit.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -301,6 +302,8 @@ Tfrm_ovek_raduverizForm::~Tfrm_ovek_raduverizForm() { m_logic.FormClose(); }
 void Tfrm_ovek_raduverizForm::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
+    // Centred at its designed size, the window with its frame may not fit a small screen.
+    tvl::FitWindowIntoScreen(*this);
     if (!m_shownOnce) {
         m_shownOnce = true;
         m_logic.SetPanelSizes({m_scaled->width(), m_scaled->height()}, {m_source->width(), m_source->height()});

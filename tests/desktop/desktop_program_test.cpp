@@ -1,0 +1,406 @@
+// tests/desktop/desktop_program_test.cpp: the engineer's paths through the real program on a real
+// X desktop (Xvfb, openbox, 1366x768, ru_RU.UTF-8), driven by real input: what a user sees is
+// checked (the focused window on top, every window and question inside the screen with its frame,
+// pictures that are not blank).
+#include "drafting/tvl_zorora_widget.h"
+#include "exchange/tvl_config.h"
+#include "mainwin/tvl_calc_documents.h"
+#include "mainwin/tvl_calc_window.h"
+#include "reports/tnvx_results_view.h"
+#include "services/tvl_environment_registry.h"
+#include "mainwin/tvl_mainform.h"
+#include "mainwin/tvl_mainform_cad.h"
+#include "mainwin/tvl_program.h"
+#include "model/tvl_grid_itemmodel.h"
+#include "board/tvl_etaps_ktm.h"
+#include "tests/desktop/desktop_watch.h"
+#include "testsupport/tvl_scratch.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTextEdit>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+
+namespace {
+
+using namespace tvl;
+using namespace tvl::desktop;
+namespace fs = std::filesystem;
+
+/// The program run on the desktop with a script that the user's hands play once its main window is
+/// shown; the script ends the program by closing the window as a user does (unless it already
+/// ended). New projects go into the test's scratch folder.
+struct ProgramOnDesktop {
+    tvl::testing::ScratchDir dir{"desktop"};
+    std::string fresh = dir.dir() + "projects";
+    QuestionWatch* watch = nullptr;
+
+    int run(const QStringList& args, const std::function<void(TTVLMainForm&, QuestionWatch&)>& script)
+    {
+        fs::create_directories(fresh);
+        qputenv("TVLxUSETMPDIRFORNEW", QByteArray::fromStdString(fresh));
+        QuestionWatch w;
+        watch = &w;
+        TProgramOptions o;
+        o.startPorts.showMessage = [](const QString&, const QString&) {};
+        o.onShown = [&](TTVLMainForm& form) {
+            QTimer::singleShot(0, &form, [&] {
+                EXPECT_TRUE(onTopAndFocused(&form, "the main window"));
+                EXPECT_TRUE(seenWhole(&form, "the main window"));
+                script(form, w);
+                // The end: whatever is still asked is dismissed, and the program ends.
+                w.dismissAll();
+                if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+                form.exitProgram = [](int) { QApplication::exit(0); };
+                QTimer::singleShot(0, &form, [] { QApplication::exit(0); });
+            });
+        };
+        const int rc = RunTirveloQ(args, QStringLiteral(TVL_BIN_DIR), o);
+        watch = nullptr;
+        return rc;
+    }
+};
+
+/// A pop-up menu is ready for a click once the X server shows it.
+bool menuReady(QMenu* m)
+{
+    return m->isVisible() && m->windowHandle() && m->windowHandle()->isExposed() &&
+           XDesktop::notBlank(XDesktop::grab(QRect(onScreen(m, QPoint(0, 0)), m->size())));
+}
+
+/// Clicks through the menu bar as a user does: the top menu, then each submenu, then the command.
+::testing::AssertionResult clickMenu(TTVLMainForm& form, const QStringList& path, const QString& command)
+{
+    QMenuBar* bar = form.menuBar();
+    QWidget* over = bar;
+    QAction* item = nullptr;
+    QString sofar;
+    for (const QString& part : path) {
+        sofar = sofar.isEmpty() ? part : sofar + QLatin1Char('/') + part;
+        QMenu* m = form.commands().menu(sofar);
+        if (!m) return ::testing::AssertionFailure() << "no menu " << sofar.toStdString();
+        item = m->menuAction();
+        const QList<QAction*> entries = over->actions();
+        for (QAction* a : entries)
+            if (a->menu() == m) item = a;
+        const QRect r = over == bar ? bar->actionGeometry(item) : static_cast<QMenu*>(over)->actionGeometry(item);
+        if (r.isEmpty()) return ::testing::AssertionFailure() << "the menu " << sofar.toStdString() << " is not shown";
+        // The menu opens on the press; the button goes up once it is shown, as a hand does.
+        XDesktop::press(onScreen(over, r.center()));
+        const bool opened = waitUntil([m] { return menuReady(m); }, 5000);
+        XDesktop::release();
+        if (!opened)
+            return ::testing::AssertionFailure()
+                   << "the menu " << sofar.toStdString() << " did not open (visible " << m->isVisible()
+                   << ", active window \"" << XDesktop::nameOf(XDesktop::activeWindow()).toStdString() << "\")";
+        over = m;
+    }
+    item = form.commands().action(command);
+    if (!item) return ::testing::AssertionFailure() << "no command " << command.toStdString();
+    auto* menu = static_cast<QMenu*>(over);
+    const QRect r = menu->actionGeometry(item);
+    if (r.isEmpty()) return ::testing::AssertionFailure() << command.toStdString() << " is not in the menu";
+    if (!XDesktop::screen().contains(onScreen(menu, r.center())))
+        return ::testing::AssertionFailure() << command.toStdString() << " lies outside the screen";
+    XDesktop::click(onScreen(menu, r.center()));
+    return ::testing::AssertionSuccess();
+}
+
+/// A cell of a main grid, as the grid shows it.
+QString cellOf(TTVLMainForm& form, int grid, int row, int col)
+{
+    TGridItemModel* m = form.gridModel(grid);
+    return m->data(m->index(row - 1, col)).toString();
+}
+
+/// Clicks a cell of a grid page (through its tab) and types into it, ending with Return.
+void typeIntoCell(TTVLMainForm& form, int page, int row, int col, const QString& text)
+{
+    QTabBar* tabs = form.pageControl()->tabBar();
+    XDesktop::click(onScreen(tabs, tabs->tabRect(page).center()));
+    waitUntil([&] { return form.pageControl()->currentIndex() == page; }, 5000);
+    QTableView* v = form.gridView(page);
+    const QModelIndex i = v->model()->index(row - 1, col);
+    v->scrollTo(i);
+    const QRect r = v->visualRect(i);
+    XDesktop::click(onScreen(v->viewport(), r.center()));
+    waitUntil([&] { return v->currentIndex() == i; }, 5000);
+    XDesktop::key(QStringLiteral("F2"));
+    XDesktop::key(QStringLiteral("ctrl+a"));
+    XDesktop::type(text);
+    XDesktop::key(QStringLiteral("Return"));
+}
+
+// --- open a sample from the menu, calculate, read the results, print to PDF, save, close, reopen --
+TEST(Desktop, SampleFromTheMenuCalculatedPrintedSavedClosedAndReopened)
+{
+    TVL_REQUIRE_DESKTOP();
+    ProgramOnDesktop p;
+    std::string project;
+    const std::string pdf = p.dir.file("results.pdf");
+    ASSERT_EQ(
+        p.run({},
+              [&](TTVLMainForm& form, QuestionWatch& q) {
+                  ASSERT_TRUE(clickMenu(form, {QStringLiteral("Файл"), QStringLiteral("Примеры проектов")},
+                                        QStringLiteral("LoadEtalon_stepped_shaft")));
+                  ASSERT_TRUE(waitUntil(
+                      [&] {
+                          return form.controller().TIRVELOx.TVLxFileName.find(p.fresh) == 0 &&
+                                 !cellOf(form, indTableSURF, 1, 1).isEmpty();
+                      },
+                      15000))
+                      << "the sample did not open\n"
+                      << q.all();
+                  project = form.controller().TIRVELOx.TVLxFileName;
+                  // The window may have put the sample's notes on top; the user comes back to the main window.
+                  XDesktop::click(centreOf(form.statusBar()));
+                  ASSERT_TRUE(onTopAndFocused(&form, "the main window with the sample"));
+
+                  // Calculate with F9: the results page comes with the nominals.
+                  XDesktop::key(QStringLiteral("F9"));
+                  ASSERT_TRUE(waitUntil(
+                      [&] {
+                          return form.pageControl()->currentIndex() == indPageREZ &&
+                                 !form.resultsView()->toPlainText().isEmpty();
+                      },
+                      60000))
+                      << q.all();
+                  EXPECT_TRUE(form.controller().TIRVELOx.WarnErr.errCODE.empty())
+                      << form.controller().TIRVELOx.WarnErr.errCODE;
+                  EXPECT_TRUE(seenWhole(&form, "the results page"));
+                  EXPECT_TRUE(XDesktop::notBlank(
+                      XDesktop::grab(QRect(onScreen(form.resultsView(), QPoint(0, 0)), form.resultsView()->size()))))
+                      << "the results page shows nothing";
+
+                  // The results document in the program's own viewer, printed to a PDF file with its print
+                  // button: without a printer the user is told so first, then names the file.
+                  if (TEnvironmentRegistry* env = form.shell.environment)
+                      env->SetTIRELORegistryValueUTF8(registerOFFICESETTINGS, OfficeKindNames[TIRVELOINTERNALkind]);
+                  ASSERT_TRUE(clickMenu(form, {QStringLiteral("Результаты")}, QStringLiteral("OpenRezAsRTF")));
+                  reports::Tfrm_Results_view* viewer = nullptr;
+                  ASSERT_TRUE(waitUntil(
+                      [&] {
+                          viewer = calcDocumentsOf(form)->resultsViewer();
+                          return viewer && viewer->isVisible();
+                      },
+                      30000))
+                      << q.all();
+                  // The document is made through the model board, which comes up with it: the user closes
+                  // the board and goes to the viewer.
+                  if (QWidget* board = boardWindowOf(form); board && board->isVisible()) {
+                      EXPECT_TRUE(seenWhole(board, "the model board"));
+                      board->close();
+                  }
+                  XDesktop::activate(viewer->winId());
+                  EXPECT_TRUE(onTopAndFocused(viewer, "the results viewer"));
+                  EXPECT_TRUE(seenWhole(viewer, "the results viewer"));
+                  const bool noPrinter = viewer->printsToPdf();
+                  if (noPrinter) q.answer(QStringLiteral("Принтер не найден"), QString());
+                  q.answer(QStringLiteral("PDF"), QString::fromStdString(pdf));
+                  auto* bar = viewer->findChild<QToolBar*>(QStringLiteral("ToolBar1"));
+                  ASSERT_NE(bar, nullptr);
+                  QAction* print = viewer->findChild<QAction*>(QStringLiteral("tbtnPrint"));
+                  ASSERT_NE(print, nullptr);
+                  XDesktop::click(centreOf(bar->widgetForAction(print)));
+                  if (noPrinter) {
+                      EXPECT_TRUE(waitUntil([&] { return fs::exists(pdf) && fs::file_size(pdf) > 1000; }, 30000))
+                          << q.all();
+                      EXPECT_TRUE(q.saw(QStringLiteral("Принтер не найден"))) << q.all();
+                  }
+                  viewer->close();
+                  XDesktop::activate(form.winId());
+                  ASSERT_TRUE(onTopAndFocused(&form, "the main window after the viewer"));
+
+                  // An edit, saved with Ctrl+S.
+                  typeIntoCell(form, indTableTKR, 2, iTKR_BO, QStringLiteral("0.25"));
+                  ASSERT_TRUE(
+                      waitUntil([&] { return cellOf(form, indTableTKR, 2, iTKR_BO) == QStringLiteral("0.25"); }, 5000));
+                  XDesktop::key(QStringLiteral("ctrl+s"));
+                  EXPECT_TRUE(waitUntil([&] { return !form.controller().GRIDEDITFLAG; }, 10000)) << q.all();
+                  // Closed as a user closes a window: through the window manager.
+                  XDesktop::key(QStringLiteral("alt+F4"));
+                  EXPECT_TRUE(waitUntil([&] { return !form.isVisible(); }, 10000)) << q.all();
+              }),
+        0);
+    ASSERT_FALSE(project.empty());
+    ASSERT_TRUE(fs::exists(project));
+
+    // Reopened from the command line: the edit is there.
+    ASSERT_EQ(p.run({QString::fromStdString(project)},
+                    [&](TTVLMainForm& form, QuestionWatch&) {
+                        EXPECT_EQ(form.controller().TIRVELOx.TVLxFileName, project);
+                        EXPECT_EQ(cellOf(form, indTableTKR, 2, iTKR_BO), QStringLiteral("0.25"));
+                    }),
+              0);
+}
+
+// --- the drafting board: its questions come up above it --------------------------------------------
+TEST(Desktop, DraftingBoardAsksAboveItselfAndHandsTheContourOver)
+{
+    TVL_REQUIRE_DESKTOP();
+    ProgramOnDesktop p;
+    ASSERT_EQ(
+        p.run({},
+              [&](TTVLMainForm& form, QuestionWatch& q) {
+                  ASSERT_TRUE(form.commands().action(QStringLiteral("act_ZororaClick")));
+                  form.commands().action(QStringLiteral("act_ZororaClick"))->trigger();
+                  TZorora* z = cadModule(form)->zororaWindow();
+                  ASSERT_NE(z, nullptr);
+                  ASSERT_TRUE(onTopAndFocused(z, "the drafting board"));
+                  ASSERT_TRUE(seenWhole(z, "the drafting board"));
+                  auto* status = z->findChild<QStatusBar*>(QStringLiteral("ZororaStatusBar"));
+                  ASSERT_NE(status, nullptr);
+                  EXPECT_TRUE(XDesktop::screen().contains(QRect(onScreen(status, QPoint(0, 0)), status->size())))
+                      << "the board's status bar is out of reach";
+                  q.setOver(z);
+
+                  // A shaft drawn with the mouse (Ctrl held), through QTest on this platform: the axis, the
+                  // left face, the cylinder, the right face.
+                  QWidget* panel = z->panel();
+                  const int G = cadModule(form)->zororaBoard.grid.GridCellSize;
+                  const int before = cadModule(form)->zororaModel.nonEmptyPairCount();
+                  auto segment = [&](QPoint a, QPoint b) {
+                      QTest::mousePress(panel, Qt::LeftButton, Qt::ControlModifier, a * G);
+                      for (const QPoint& p : {(a + b) * G / 2, b * G}) {
+                          QMouseEvent move(QEvent::MouseMove, QPointF(p), panel->mapToGlobal(QPointF(p)), Qt::NoButton,
+                                           Qt::LeftButton, Qt::ControlModifier);
+                          QApplication::sendEvent(panel, &move);
+                      }
+                      QTest::mouseRelease(panel, Qt::LeftButton, Qt::ControlModifier, b * G);
+                  };
+                  segment({10, 50}, {60, 50});
+                  segment({10, 50}, {10, 30});
+                  segment({10, 30}, {60, 30});
+                  segment({60, 30}, {60, 50});
+                  ASSERT_TRUE(
+                      waitUntil([&] { return cadModule(form)->zororaModel.nonEmptyPairCount() == before + 4; }, 5000));
+
+                  // The first segment becomes the axis through its field's menu.
+                  QLineEdit* field = z->panel()->editField(1);
+                  ASSERT_NE(field, nullptr);
+                  XDesktop::click(centreOf(field), 3);
+                  ASSERT_TRUE(waitUntil([&] { return menuReady(z->popupMenu()); }, 5000));
+                  QAction* axis = z->popupMenu()->actions()[2];
+                  z->popupMenu()->close();
+                  z->preparePopup(1);
+                  axis->trigger();
+                  ASSERT_TRUE(waitUntil(
+                      [&] { return cadModule(form)->zororaModel.AllNodesPair[1].surfType == surfType_AXE; }, 5000));
+
+                  // "Сформировать модель размерного каркаса", from the board's menu on an empty spot.
+                  q.answer(QStringLiteral("Перенести инормационную модель"), QStringLiteral("Да"));
+                  q.answer(QStringLiteral("Чертилка -> ДЕТАЛЬ - ТЕЛО ВРАЩЕНИЯ"), QStringLiteral("Да"));
+                  XDesktop::click(onScreen(panel, QPoint(80 * G, 10 * G)), 3);
+                  ASSERT_TRUE(waitUntil([&] { return menuReady(z->popupMenu()); }, 5000));
+                  QAction* make = z->popupMenu()->actions()[9];
+                  EXPECT_TRUE(make->text().contains(QStringLiteral("модель размерного каркаса")))
+                      << make->text().toStdString();
+                  z->popupMenu()->close();
+                  z->preparePopup(0);
+                  QTimer::singleShot(0, z, [make] { make->trigger(); });
+                  ASSERT_TRUE(waitUntil(
+                      [&] { return q.saw(QStringLiteral("Чертилка -> ")) && !QApplication::activeModalWidget(); },
+                      20000))
+                      << q.all();
+                  EXPECT_FALSE(q.saw(QStringLiteral("НЕ передан"))) << q.all();
+                  int surfaces = 0;
+                  for (int r = 1; r <= 10; ++r)
+                      if (!cellOf(form, indTableSURF, r, iSURF_ID).isEmpty()) ++surfaces;
+                  EXPECT_EQ(surfaces, 4) << "the board's contour is in the surfaces table\n" << q.all();
+                  q.setOver(nullptr);
+              }),
+        0);
+}
+
+// --- the stage board and the model board ----------------------------------------------------------
+TEST(Desktop, StageBoardAndModelBoardFitTheScreen)
+{
+    TVL_REQUIRE_DESKTOP();
+    ProgramOnDesktop p;
+    ASSERT_EQ(p.run({},
+                    [&](TTVLMainForm& form, QuestionWatch& q) {
+                        ASSERT_TRUE(form.commands().trigger(QStringLiteral("LoadEtalon_stepped_shaft")));
+                        q.answer(QStringLiteral("Загрузить и включить файл этапов"), QStringLiteral("Да"));
+                        ASSERT_TRUE(form.commands().trigger(QStringLiteral("MakeCalc_3")));
+                        ASSERT_TRUE(waitUntil(
+                            [&] {
+                                return q.saw(QStringLiteral("Загрузить и включить файл этапов")) &&
+                                       form.gridModel(indTablePLN)->rowCount() > 1;
+                            },
+                            60000))
+                            << q.all();
+                        // The stage board is a modal window: it is checked and a stage is picked on it by a click.
+                        bool stageBoard = false;
+                        QTimer poll;
+                        poll.setInterval(30);
+                        QObject::connect(&poll, &QTimer::timeout, [&] {
+                            auto* d = qobject_cast<TETAPS_KTM*>(QApplication::activeModalWidget());
+                            if (!d || stageBoard) return;
+                            stageBoard = true;
+                            EXPECT_TRUE(onTopAndFocused(d, "the stage board"));
+                            EXPECT_TRUE(seenWhole(d, "the stage board"));
+                            d->SpeedButtonClickOrImageDblClick(1);
+                        });
+                        poll.start();
+                        ASSERT_TRUE(form.commands().trigger(QStringLiteral("M_PLN_Abris")));
+                        EXPECT_TRUE(waitUntil([&] { return stageBoard; }, 30000)) << q.all();
+                        poll.stop();
+                        QWidget* board = boardWindowOf(form);
+                        ASSERT_NE(board, nullptr) << q.all();
+                        ASSERT_TRUE(waitUntil([&] { return board->isVisible(); }, 30000));
+                        EXPECT_TRUE(seenWhole(board, "the model board"));
+                        // Every child the board shows (its dimension list among them) lies inside the screen.
+                        for (QWidget* c : board->findChildren<QWidget*>()) {
+                            if (!c->isVisible() || c->isWindow() || c->width() < 2 || c->height() < 2) continue;
+                            const QRect g(onScreen(c, QPoint(0, 0)), c->size());
+                            if (c->parentWidget() && c->parentWidget()->inherits("QAbstractScrollArea")) continue;
+                            EXPECT_TRUE(XDesktop::screen().intersects(g) && g.bottom() < kScreenHeight + 1)
+                                << c->metaObject()->className() << " " << c->objectName().toStdString() << " lies at "
+                                << g.y() << ".." << g.bottom();
+                        }
+                        board->close();
+                    }),
+              0);
+}
+
+// --- the CAD choice -------------------------------------------------------------------------------
+TEST(Desktop, CadChoiceComesUpOnTopInsideTheScreen)
+{
+    TVL_REQUIRE_DESKTOP();
+    ProgramOnDesktop p;
+    ASSERT_EQ(p.run({},
+                    [&](TTVLMainForm& form, QuestionWatch& q) {
+                        bool shown = false;
+                        QTimer poll;
+                        poll.setInterval(30);
+                        QObject::connect(&poll, &QTimer::timeout, [&] {
+                            QWidget* d = QApplication::activeModalWidget();
+                            if (!d || shown || !d->inherits("tvl::cad::Tfrm_cadselect")) return;
+                            shown = true;
+                            EXPECT_TRUE(onTopAndFocused(d, "the CAD choice"));
+                            EXPECT_TRUE(seenWhole(d, "the CAD choice"));
+                            XDesktop::key(QStringLiteral("Escape"));
+                        });
+                        poll.start();
+                        ASSERT_TRUE(form.commands().trigger(QStringLiteral("ChangeCADcfg")));
+                        EXPECT_TRUE(waitUntil([&] { return shown; }, 10000)) << q.all();
+                    }),
+              0);
+}
+
+}  // namespace
