@@ -227,6 +227,14 @@ void allowanceWarnings(ResultsContext& rc, const Row& r)
     } else if (r.zmin + kShortAllowanceMargin < t.z[r.idx] - kNegativeAllowance) {
         p.push_back(MsgParam::R(t.z[r.idx]));
         rc.sc.svc->errout("W398", p, t.ttr[r.idx], 0);
+        p.pop_back();
+    }
+    // A largest allowance given with the smallest one (Zmin + its variation) that the blank or
+    // the tolerances do not let the cut hold.
+    const float largest = t.z[r.idx] + t.wz[r.idx];
+    if (t.wz[r.idx] > 0.0f && zmax > largest + kNegativeAllowance) {
+        p.push_back(MsgParam::R(largest));
+        rc.sc.svc->errout("W397", p, t.ttr[r.idx], 0);
     }
 }
 
@@ -424,6 +432,12 @@ float getqualitymesaure(float a, float c, float b, float g, float e)
     else if (up - e >= 0.0f)
         w -= up - e;
     return w / (e - g);
+}
+
+std::int16_t guaranteepercent(float q, float span)
+{
+    if (q < 1.0f && (1.0f - q) * std::fabs(span) <= kChainDelta) q = 1.0f;
+    return std::int16_t(std::trunc(100.0f * q));
 }
 
 bool isdimparallel(const ResultsContext& rc, std::int16_t nop, std::int16_t th, std::int16_t seqno,
@@ -749,8 +763,11 @@ bool reportChain(ResultsContext& rc, int k, const ChainCheck& cc, std::string& i
     ++gl.count;
     gl.dim_nr[gl.count] = cm.kh[cc.dk];
     gl.dim_kr[gl.count] = cm.kk[cc.dk];
-    gl.dim_gauss[gl.count] = std::int16_t(std::trunc(100.0f * std::max(cc.q1, cc.q2)));
-    gl.dim_minmax[gl.count] = std::int16_t(std::trunc(100.0f * cc.q1));
+    const float mmSpan = (cc.upper + cc.wb) - (cc.lower - cc.wb);
+    const float probSpan = (cc.probUp + cc.wb) - (cc.probLo - cc.wb);
+    gl.dim_gauss[gl.count] =
+        cc.q2 > cc.q1 ? guaranteepercent(cc.q2, probSpan) : guaranteepercent(cc.q1, mmSpan);
+    gl.dim_minmax[gl.count] = guaranteepercent(cc.q1, mmSpan);
     return true;
 }
 
