@@ -235,6 +235,17 @@ void allowanceWarnings(ResultsContext& rc, const Row& r)
     if (t.wz[r.idx] > 0.0f && zmax > largest + kNegativeAllowance) {
         p.push_back(MsgParam::R(largest));
         rc.sc.svc->errout("W397", p, t.ttr[r.idx], 0);
+        return;
+    }
+    // A later cut of a surface without a given largest allowance that took more than its share
+    // of the blank's surplus (not its tolerances alone: its smallest allowance lies above Zmin).
+    bool later = false;
+    for (int g = 1; g < r.idx && !later; ++g) later = t.tk[g] == r.tk && t.nop[g] != t.nop[1];
+    const float limit = std::max(kLaterCutFactor * t.z[r.idx], t.z[r.idx] + kLaterCutExtra);
+    if (later && t.wz[r.idx] <= 0.0f && t.z[r.idx] > 0.0f && zmax > limit + kNegativeAllowance &&
+        r.zmin > t.z[r.idx] + kLaterCutSurplus + kNegativeAllowance) {
+        p.push_back(MsgParam::R(limit));
+        rc.sc.svc->errout("W396", p, t.ttr[r.idx], 0);
     }
 }
 

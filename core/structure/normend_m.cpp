@@ -515,15 +515,8 @@ void settleNominal(NormendRun& run, int chosen, int jComp)
         ar.texnommid[jComp] = simq[jComp];
         return;
     }
-    // The chain the component is placed for: the chosen one, or, when that is the allowance of
-    // a first cut, a later cut's allowance the component also closes, which is to stay small
-    // (the first cut then takes the blank's surplus).
-    int aim = chosen;
-    if (run.isAllowance[std::size_t(chosen)] && !run.laterCut[std::size_t(chosen)])
-        for (int ch = 1; ch <= run.it && aim == chosen; ++ch)
-            if (run.laterCut[std::size_t(ch)] && ctx.tmr03.tmr(ch, jComp) != 0) aim = ch;
-    const float s = ctx.tmr03.tmr(aim, jComp) < 0 ? -1.0f : 1.0f;
-    const float m = ar.totalpogr[aim];
+    const float s = ctx.tmr03.tmr(chosen, jComp) < 0 ? -1.0f : 1.0f;
+    const float m = ar.totalpogr[chosen];
     const float CurrentPogr = s * m;
     float NomR = getnormalnom(simq[jComp], e.a11[jComp], e.a12[jComp]) - CurrentPogr;
     if (e.a12[jComp] + NomR < -kLowerLimitSlack) {
@@ -548,6 +541,10 @@ void settleNominal(NormendRun& run, int chosen, int jComp)
             if (k != 0) direct.add(run, ch, ar.totalpogr[ch], k > 0 ? 1.0f : -1.0f);
         }
         Choice choice = chooseInWindow(direct, N0, NomR, NomLE, NomNea, NomGE);
+        if (run.debug)
+            ctx.svc->debug(TextLine() << " NORMEND window N0=" << N0 << " dn=" << direct.dn << " up=" << direct.up
+                                      << " hard " << direct.hardDn << " " << direct.hardUp << " later=" << run.laterLimits
+                                      << " found=" << choice.found << " v=" << choice.value);
         if (!choice.normal && (!choice.found || decimalsOf(choice.value) > kShortDecimals)) {
             // Every chain as it ends: T + g d, g its final move per unit move of jComp. A chain
             // d does not move sets no bound; a window without any bound is no answer.
@@ -561,6 +558,10 @@ void settleNominal(NormendRun& run, int chosen, int jComp)
                 bounded = true;
             }
             const Choice other = bounded ? chooseInWindow(final, N0, NomR, NomLE, NomNea, NomGE) : Choice{};
+            if (run.debug)
+                ctx.svc->debug(TextLine() << " NORMEND final dn=" << final.dn << " up=" << final.up << " hard "
+                                          << final.hardDn << " " << final.hardUp << " found=" << other.found
+                                          << " v=" << other.value);
             if (other.found && (!choice.found || other.normal || decimalsOf(other.value) <= kShortDecimals))
                 choice = other;
         }
@@ -585,7 +586,7 @@ void settleNominal(NormendRun& run, int chosen, int jComp)
     const float NomRr = NomNew + (e.a11[jComp] + e.a12[jComp]) / 2.0f;
     ar.texnommid[jComp] = NomRr;
     if (run.debug)
-        ctx.svc->debug(TextLine() << " NORMEND chain " << chosen << " aim " << aim << " jComp " << jComp
+        ctx.svc->debug(TextLine() << " NORMEND chain " << chosen << " jComp " << jComp
                                   << " NomR=" << NomR << " LE=" << NomLE << " GE=" << NomGE << " New=" << NomNew);
 }
 

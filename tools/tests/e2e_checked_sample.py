@@ -8,14 +8,15 @@ Usage: e2e_checked_sample.py CORE SAMPLES_DIR SAMPLE
 
 The run passes when the core ends with status 0, every check of tools/check-results holds and the
 report holds none of the warnings that say the process is not sound (an allowance below its
-smallest value, W399; a given largest allowance that cannot be held, W397; links wider than the
+smallest value, W399; a later cut that took the surplus of the blank, W396, or a given largest
+allowance that cannot be held, W397; links wider than the
 closing link, W419). A warning does not explain a
 failed check: a sample is a process an engineer would sign, and an infeasible case belongs in a
 small test fixture that expects its warning.
 
 --warned is for such a fixture (a project built at the core's limits, not a sample): there a
-failed check passes where the report's coded warning names it: an allowance named by W397, W398,
-W399 or W400 ("Z(  14/  70)"), a chain that holds a dimension W643 names (its nominal left unrounded)."""
+failed check passes where the report's coded warning names it: an allowance named by W396, W397,
+W398, W399 or W400 ("Z(  14/  70)"), a chain that holds a dimension W643 names (its nominal left unrounded)."""
 
 import os
 import re
@@ -28,7 +29,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 CHECKER = os.path.join(HERE, "..", "check-results")
 
 # Warnings a sound process never gets.
-UNSOUND_WARNINGS = ("W397", "W399", "W419")
+UNSOUND_WARNINGS = ("W396", "W397", "W399", "W419")
 
 
 def messages(report, code):
@@ -41,7 +42,7 @@ def warned(row, report):
     m = re.search(r"(allowance|largest)\s+Z(\d+) op (\d+)", row)
     if m:
         name = "Z(%4d/%4d)" % (int(m.group(2)), int(m.group(3)))
-        codes = ("W397",) if m.group(1) == "largest" else ("W398", "W399", "W400")
+        codes = ("W396", "W397") if m.group(1) == "largest" else ("W398", "W399", "W400")
         for code in codes:
             if any(name in t for t in messages(report, code)):
                 return f"{code} {name}"

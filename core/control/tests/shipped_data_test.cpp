@@ -117,6 +117,8 @@ TEST_P(CatalogueWording, TextSaysTheConditionThatRaisesIt)
 }
 
 const Wording kWordings[] = {
+    {"W396", "a later cut's largest allowance above max(3 Zmin, Zmin + 0.5) with its smallest above Zmin",
+     "больше предела", "меньше предела"},
     {"W397", "computed largest allowance above Zmin + the given variation", "больше заданного наибольшего",
      "меньше заданного"},
     {"W398", "computed smallest allowance below the given smallest one", "меньше заданного наименьшего",
