@@ -100,8 +100,9 @@ void rowCommon(ResultsContext& rc, Row& r)
 {
     r.optext = getnop_dotnopstr(r.nop, r.sub);
     r.nomtext = text13(r.nom, nominal_format(r.nom), false, false);
-    r.uptext = text13(r.up, "F7.3 ", true, true);
-    r.lotext = text13(r.lo, "F7.3 ", true, true);
+    // Deviations are printed to three places, cut toward the inside of the field.
+    r.uptext = text13(inward_deviation(r.up, true, 3), "F7.3 ", true, true);
+    r.lotext = text13(inward_deviation(r.lo, false, 3), "F7.3 ", true, true);
     r.name = fit(std::string(1, r.typetext[0]) + dirDigit(rc) + "." + r.typetext.substr(1, 7), 10);
     r.seg = rc.sc.ttr.tmar_dimvianopsegments[r.line];
 }

@@ -254,6 +254,15 @@ class AlteredCopies(unittest.TestCase):
 
 
 class Arithmetic(unittest.TestCase):
+    def test_printed_deviations_are_cut_toward_the_inside(self):
+        # 315.5js5: +-0.0125 printed +-0.012 holds; +-0.013 (rounded to the nearest) lies outside.
+        self.assertTrue(checker.inward("+0.012", Fr("0.0125"), True))
+        self.assertTrue(checker.inward("-0.012", Fr("-0.0125"), False))
+        self.assertFalse(checker.inward("+0.013", Fr("0.0125"), True))
+        self.assertFalse(checker.inward("-0.013", Fr("-0.0125"), False))
+        self.assertFalse(checker.inward("+0.011", Fr("0.0125"), True))  # cut by more than a place
+        self.assertTrue(checker.inward("-0.062", Fr("-0.062"), False))
+
     def test_probabilistic_sum_of_equal_links(self):
         # Five links of 0.1: closing coefficient 0.344791, sum 0.24644.
         g = checker.probabilistic([Fr(1, 10)] * 5)
