@@ -777,8 +777,7 @@ bool reportChain(ResultsContext& rc, int k, const ChainCheck& cc, std::string& i
     gl.dim_kr[gl.count] = cm.kk[cc.dk];
     const float mmSpan = (cc.upper + cc.wb) - (cc.lower - cc.wb);
     const float probSpan = (cc.probUp + cc.wb) - (cc.probLo - cc.wb);
-    gl.dim_gauss[gl.count] =
-        cc.q2 > cc.q1 ? guaranteepercent(cc.q2, probSpan) : guaranteepercent(cc.q1, mmSpan);
+    gl.dim_gauss[gl.count] = cc.q2 > cc.q1 ? guaranteepercent(cc.q2, probSpan) : guaranteepercent(cc.q1, mmSpan);
     gl.dim_minmax[gl.count] = guaranteepercent(cc.q1, mmSpan);
     return true;
 }

@@ -28,9 +28,15 @@ void ResultsNeighbours::gennomerr(ResultsContext& rc, int chain, char mark)
     core::gennomerr(rc.sc, rc.sc.area.normal, rc.sc.simq.simqnom, 0, chain, mark);
 }
 
-std::string ResultsNeighbours::dimtypectrl(ResultsContext& rc, int) { step_not_available(rc.run, "dimtypectrl", "printrez"); }
+std::string ResultsNeighbours::dimtypectrl(ResultsContext& rc, int)
+{
+    step_not_available(rc.run, "dimtypectrl", "printrez");
+}
 
-float ResultsNeighbours::savedetailcoord(ResultsContext& rc) { step_not_available(rc.run, "savedetailcoord", "printrez"); }
+float ResultsNeighbours::savedetailcoord(ResultsContext& rc)
+{
+    step_not_available(rc.run, "savedetailcoord", "printrez");
+}
 
 void ResultsNeighbours::savetechnologicaldata_i(ResultsContext& rc, const TechDimItem&)
 {

@@ -333,7 +333,8 @@ int pickComponent(const NormendRun& run, const std::vector<int>& open, const std
             // Among equal counts a later cut's allowance goes first: its component is then
             // placed to keep that allowance small, and the first cut takes what remains.
             const bool later = run.laterCut[std::size_t(ch)] != 0;
-            if (n < bestA || (n == bestA && (later || chA == 0 || !run.laterCut[std::size_t(chA)]))) bestA = n, chA = ch;
+            if (n < bestA || (n == bestA && (later || chA == 0 || !run.laterCut[std::size_t(chA)])))
+                bestA = n, chA = ch;
         } else if (n <= bestD) {
             bestD = n, chD = ch;
         }
@@ -543,8 +544,8 @@ void settleNominal(NormendRun& run, int chosen, int jComp)
         Choice choice = chooseInWindow(direct, N0, NomR, NomLE, NomNea, NomGE);
         if (run.debug)
             ctx.svc->debug(TextLine() << " NORMEND window N0=" << N0 << " dn=" << direct.dn << " up=" << direct.up
-                                      << " hard " << direct.hardDn << " " << direct.hardUp << " later=" << run.laterLimits
-                                      << " found=" << choice.found << " v=" << choice.value);
+                                      << " hard " << direct.hardDn << " " << direct.hardUp << " later="
+                                      << run.laterLimits << " found=" << choice.found << " v=" << choice.value);
         if (!choice.normal && (!choice.found || decimalsOf(choice.value) > kShortDecimals)) {
             // Every chain as it ends: T + g d, g its final move per unit move of jComp. A chain
             // d does not move sets no bound; a window without any bound is no answer.
@@ -559,9 +560,9 @@ void settleNominal(NormendRun& run, int chosen, int jComp)
             }
             const Choice other = bounded ? chooseInWindow(final, N0, NomR, NomLE, NomNea, NomGE) : Choice{};
             if (run.debug)
-                ctx.svc->debug(TextLine() << " NORMEND final dn=" << final.dn << " up=" << final.up << " hard "
-                                          << final.hardDn << " " << final.hardUp << " found=" << other.found
-                                          << " v=" << other.value);
+                ctx.svc->debug(TextLine()
+                               << " NORMEND final dn=" << final.dn << " up=" << final.up << " hard " << final.hardDn
+                               << " " << final.hardUp << " found=" << other.found << " v=" << other.value);
             if (other.found && (!choice.found || other.normal || decimalsOf(other.value) <= kShortDecimals))
                 choice = other;
         }
@@ -586,8 +587,8 @@ void settleNominal(NormendRun& run, int chosen, int jComp)
     const float NomRr = NomNew + (e.a11[jComp] + e.a12[jComp]) / 2.0f;
     ar.texnommid[jComp] = NomRr;
     if (run.debug)
-        ctx.svc->debug(TextLine() << " NORMEND chain " << chosen << " jComp " << jComp
-                                  << " NomR=" << NomR << " LE=" << NomLE << " GE=" << NomGE << " New=" << NomNew);
+        ctx.svc->debug(TextLine() << " NORMEND chain " << chosen << " jComp " << jComp << " NomR=" << NomR
+                                  << " LE=" << NomLE << " GE=" << NomGE << " New=" << NomNew);
 }
 
 /// Carry the fixed component into its chains.

@@ -171,7 +171,10 @@ TEST(PrintrezRun, WritesResultTableReportAndDimensionLines)
     ASSERT_EQ(f.rc->iarrgaranty.count, 1);
     EXPECT_EQ(f.rc->iarrgaranty.dim_nr[1], 1);
     EXPECT_EQ(f.rc->iarrgaranty.dim_gauss[1], 100);
-    EXPECT_EQ(f.svc.messages.size(), 0u) << f.svc.messages[0].code;
+    // The allowance of row 2 (Zmin 0.3 with a variation of 0.4) comes out from 0.70 up: above
+    // its given largest allowance, which the one message names.
+    ASSERT_EQ(f.svc.messages.size(), 1u);
+    EXPECT_EQ(f.svc.messages[0].code, "W397");
 }
 
 // A dimension generated for a stage of the plan whose computed grade leaves the stage's range
@@ -516,7 +519,8 @@ TEST(PrintrezRun, WithTheStructureAnswers)
     EXPECT_EQ(f.lines("TIRVELO.RTR").size(), 3u);
     EXPECT_NE(f.run->bien.arrdimstrings[2].find("(\"ZMIN\" . \"0.70\")"), std::string::npos);
     EXPECT_EQ(rc->iarrgaranty.count, 1);
-    EXPECT_EQ(f.svc.messages.size(), 0u) << f.svc.messages[0].code;
+    ASSERT_EQ(f.svc.messages.size(), 1u);
+    EXPECT_EQ(f.svc.messages[0].code, "W397");  // 0.70 and up against at most 0.3 + 0.4
 }
 
 }  // namespace
