@@ -167,6 +167,11 @@ struct NormendRun {
     std::vector<float> upGiven, upLater;
     std::vector<char> laterCut;  ///< the allowance of a cut after the first one of its surface
     bool laterLimits = true;     ///< the later-cut limits take part in the windows
+    /// Components that found no window while other members of their chains were open: they wait
+    /// until no other chain is left to choose.
+    std::vector<char> deferred;
+    bool anyDeferred = false;
+    bool allowDeferred = false;
 
     /// The hard upper limit of a chain's shift in the windows now tried.
     float upHard(int ch) const
@@ -225,6 +230,7 @@ void prepareChains(NormendRun& run)
     run.upGiven.assign(std::size_t(it) + 1, kShiftBound);
     run.upLater.assign(std::size_t(it) + 1, kShiftBound);
     run.laterCut.assign(std::size_t(it) + 1, 0);
+    run.deferred.assign(std::size_t(it) + 1, 0);
     for (int ch = 1; ch <= it; ++ch) {
         for (int d = 1; d <= it; ++d)
             if (ctx.tmr03.tmr(ch, d) != 0) ++run.open[std::size_t(ch)];
@@ -325,6 +331,13 @@ int pickComponent(const NormendRun& run, const std::vector<int>& open, const std
             if (ctx.tmr03.tmr(ch, d) != 0 && !fixed[std::size_t(d)]) return d;
         return 0;
     };
+    // A chain whose last open member waits is passed over (asked only of a chain that would
+    // otherwise be taken: the search for the last open member is a scan).
+    auto waiting = [&](int ch) {
+        if (run.allowDeferred || !run.anyDeferred) return false;
+        const int d = lastOpen(ch);
+        return d > 0 && run.deferred[std::size_t(d)] != 0;
+    };
     int bestD = it, chD = 0, bestA = it, chA = 0;
     for (int ch = 1; ch <= it; ++ch) {
         const int n = open[std::size_t(ch)];
@@ -333,9 +346,9 @@ int pickComponent(const NormendRun& run, const std::vector<int>& open, const std
             // Among equal counts a later cut's allowance goes first: its component is then
             // placed to keep that allowance small, and the first cut takes what remains.
             const bool later = run.laterCut[std::size_t(ch)] != 0;
-            if (n < bestA || (n == bestA && (later || chA == 0 || !run.laterCut[std::size_t(chA)])))
+            if ((n < bestA || (n == bestA && (later || chA == 0 || !run.laterCut[std::size_t(chA)]))) && !waiting(ch))
                 bestA = n, chA = ch;
-        } else if (n <= bestD) {
+        } else if (n <= bestD && !waiting(ch)) {
             bestD = n, chD = ch;
         }
     }
@@ -347,7 +360,8 @@ int pickComponent(const NormendRun& run, const std::vector<int>& open, const std
     // still taken: the iteration needs a chain and drawing candidates exist.
     if (chD != 0 && (bestD < it || (chA == 0 && it > 1))) {
         for (int ch = 1; ch <= it; ++ch)
-            if (!run.isAllowance[std::size_t(ch)] && open[std::size_t(ch)] == bestD) candidates.push_back(ch);
+            if (!run.isAllowance[std::size_t(ch)] && open[std::size_t(ch)] == bestD && !waiting(ch))
+                candidates.push_back(ch);
         for (int cand : candidates) {
             const int d = lastOpen(cand);
             if (d == 0) continue;
@@ -378,7 +392,11 @@ bool chooseComponent(NormendRun& run, int& chosen, int& jComp)
 {
     StructureContext& ctx = run.ctx;
     std::vector<int> candidates;
-    const int found = pickComponent(run, run.open, fixedDimensions(run), candidates, chosen, jComp);
+    int found = pickComponent(run, run.open, fixedDimensions(run), candidates, chosen, jComp);
+    if (found == 0 && !run.allowDeferred) {
+        run.allowDeferred = true;
+        found = pickComponent(run, run.open, fixedDimensions(run), candidates, chosen, jComp);
+    }
     for (std::size_t m = 0; m < candidates.size(); ++m) ctx.area.klist[long(m) + 1] = i16(candidates[m]);
     if (found == 0) return false;
     if (found < 0) {
@@ -503,8 +521,10 @@ Choice chooseInWindow(const MoveBounds& b, float N0, float NomR, float NomLE, fl
 /// within its margins and its hard limits. That window first holds the chain's other members
 /// where they stand; when it leaves no normal size and only a long decimal, or nothing, the
 /// window of where every chain ends once the members still open take up what their chains ask
-/// of them is tried. With no window in either the computed value stays and W643 names it.
-void settleNominal(NormendRun& run, int chosen, int jComp)
+/// of them is tried. With no window in either, a component whose chains still hold other open
+/// members waits for them (false: not fixed); once nothing else is left to choose, the computed
+/// value stays and W643 names it.
+bool settleNominal(NormendRun& run, int chosen, int jComp)
 {
     StructureContext& ctx = run.ctx;
     auto& ar = ctx.area;
@@ -514,7 +534,7 @@ void settleNominal(NormendRun& run, int chosen, int jComp)
     ar.normal[jComp] = 1;
     if (!run.rounding) {
         ar.texnommid[jComp] = simq[jComp];
-        return;
+        return true;
     }
     const float s = ctx.tmr03.tmr(chosen, jComp) < 0 ? -1.0f : 1.0f;
     const float m = ar.totalpogr[chosen];
@@ -575,6 +595,19 @@ void settleNominal(NormendRun& run, int chosen, int jComp)
         choice = window();
         run.laterLimits = true;
     }
+    if (!choice.found && !run.allowDeferred) {
+        // The chains may leave room once their other open members are fixed: the component waits.
+        bool othersOpen = false;
+        for (int ch = 1; ch <= run.it; ++ch)
+            if (ctx.tmr03.tmr(ch, jComp) != 0 && run.open[std::size_t(ch)] > 1) othersOpen = true;
+        if (othersOpen) {
+            ar.normal[jComp] = 0;
+            run.deferred[std::size_t(jComp)] = 1;
+            run.anyDeferred = true;
+            if (run.debug) ctx.svc->debug(TextLine() << " NORMEND waits " << jComp);
+            return false;
+        }
+    }
     float NomNew = choice.value;
     if (!choice.found) {
         NomNew = NomR;
@@ -589,6 +622,7 @@ void settleNominal(NormendRun& run, int chosen, int jComp)
     if (run.debug)
         ctx.svc->debug(TextLine() << " NORMEND chain " << chosen << " jComp " << jComp << " NomR=" << NomR
                                   << " LE=" << NomLE << " GE=" << NomGE << " New=" << NomNew);
+    return true;
 }
 
 /// Carry the fixed component into its chains.
@@ -613,18 +647,19 @@ void normend(StructureContext& ctx)
 {
     const int it = ctx.ttr.it;
     if (it > kMaxChainLinks) bounds_failure("chains of the nominal calculation", it, 0, kMaxChainLinks);
-    NormendRun run{ctx, it, ctx.tvl.aproxnom != 0, ctx.svc->debugOn(), {}, {}, {}, {}, {}, {}, {}, {}, true};
+    NormendRun run{ctx,   it,   ctx.tvl.aproxnom != 0, ctx.svc->debugOn(), {}, {}, {}, {}, {}, {}, {}, {}, true, {},
+                   false, false};
     prepareChains(run);
     startNominals(run);
 
-    // Iterations: one component fixed per iteration.
+    // Iterations: one component fixed per iteration; a component that waits takes one more.
     int first = 1;
-    for (int guard = 0; guard < it; ++guard) {
+    for (int guard = 0; guard < 2 * it; ++guard) {
         int jComp = fixGivenComponent(run, first);
         if (jComp == 0) {
             int chosen = 0;
             if (!chooseComponent(run, chosen, jComp)) return;
-            settleNominal(run, chosen, jComp);
+            if (!settleNominal(run, chosen, jComp)) continue;
         }
         carryComponent(run, jComp);
     }
