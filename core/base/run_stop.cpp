@@ -10,11 +10,9 @@ namespace core {
 
 void stop_run(int status, std::string reason) { throw RunStop(status, std::move(reason)); }
 
-void step_not_available(RunContext& ctx, const char* step, int place)
+void step_not_available(RunContext& ctx, const char* step, const char* place)
 {
-    static const std::string kPrefix = cp866("расчет недоступен, шаг ");
-    static const std::string kSuffix = cp866(" не встроен в эту сборку ядра");
-    errout(ctx, "ESYS", {ErrArg::C(1, kPrefix + step + kSuffix), ErrArg::I(2, place), ErrArg::C(3, compile_date())});
+    errout(ctx, "ESTP", {ErrArg::C(1, step), ErrArg::C(2, place), ErrArg::C(3, compile_date())});
     halt(ctx);
 }
 

@@ -31,7 +31,7 @@ private:
 [[noreturn]] void stop_run(int status, std::string reason = {});
 
 /// Entry point of a step whose subsystem is not part of this build: reports it as coded
-/// message ESYS and stops the run.
-[[noreturn]] void step_not_available(RunContext& ctx, const char* step, int place);
+/// message ESTP with the step and the routine that called for it (`place`), and stops the run.
+[[noreturn]] void step_not_available(RunContext& ctx, const char* step, const char* place);
 
 }  // namespace core

@@ -59,6 +59,15 @@ std::string floattostr(float x, std::string_view descriptor)
     return fit(r, 10);
 }
 
+float inward_deviation(float v, bool upper, int decimals)
+{
+    constexpr double kNoise = 0.1;  // of the last place
+    const double unit = std::pow(10.0, decimals);
+    const double scaled = double(v) * unit;
+    const double cut = upper ? std::floor(scaled + kNoise) : std::ceil(scaled - kNoise);
+    return float(cut / unit);
+}
+
 std::string rformat(float x, std::string_view descriptor, bool plus, bool blank_zero)
 {
     constexpr float kBlankZeroLimit = 4e-7f;  // the 32-bit real nearest to 0.0000004

@@ -28,6 +28,10 @@ float strfloat(std::string_view text);
 std::string floattostr(float x, std::string_view descriptor);
 /// Real with sign and leading-zero rules of the result tables; text of 20.
 std::string rformat(float x, std::string_view descriptor, bool plus, bool blank_zero);
+/// A deviation cut to `decimals` places toward the inside of its field (an upper deviation down,
+/// a lower one up), so that a printed limit never lies outside the computed one. A value within a
+/// tenth of the last place below a whole place (single-precision noise) keeps that place.
+float inward_deviation(float v, bool upper, int decimals);
 /// x rounded to n decimals, halves away from zero (computed in double).
 float realround(float x, int n);
 /// Integer value of the pair with the key in a field line; -333 unreadable, -32767 missing.

@@ -405,8 +405,8 @@ void write_items_and_dim_lines(ReaderContext& rc, std::int16_t cur, bool writeDi
         std::string name = fit(std::string(1, preftype(t.tcoff[j], true)), 12);
         const std::string nomText = rformat(nominal, "F10.3", true, false).substr(0, 12);
         const std::int16_t znak = nominal < 0 ? -1 : 1;
-        const std::string boText = rformat(bo, "F7.3", true, true).substr(0, 12);
-        const std::string hoText = rformat(ho, "F7.3", true, true).substr(0, 12);
+        const std::string boText = rformat(inward_deviation(bo, true, 3), "F7.3", true, true).substr(0, 12);
+        const std::string hoText = rformat(inward_deviation(ho, false, 3), "F7.3", true, true).substr(0, 12);
         const std::int16_t line = c.tkrline[j];
         const std::string metric = dwg.khandle[line];
         if (printData) {

@@ -53,7 +53,7 @@ int RunStructureServices::ktest1(const std::vector<int>& bases, const std::vecto
 
 int RunStructureServices::getsurftype(int s)
 {
-    if (preread_ == nullptr) step_not_available(run_, "getsurftype", 6171);
+    if (preread_ == nullptr) step_not_available(run_, "getsurftype", "cntrlcalc_dim_and_bien_kk");
     return core::getsurftype(run_, *preread_, std::int16_t(s));
 }
 

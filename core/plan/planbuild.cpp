@@ -847,7 +847,7 @@ void makecoord_mirror_extaxe(RunContext& ctx, std::int16_t, std::span<const std:
 {
     // A step this build does not have stops the run in every message mode.
     ctx.params.ierrout_test = 0;
-    step_not_available(ctx, "makecoord_mirror_extaxe", 1);
+    step_not_available(ctx, "makecoord_mirror_extaxe", "checkplanviacontour");
 }
 
 }  // namespace core

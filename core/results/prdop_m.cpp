@@ -287,6 +287,14 @@ void takePatternDeviations(ResultsContext& rc, const PrdopCounts& n)
                 "T358",
                 {MsgParam::C(dimLabel(sc, i)), MsgParam::I(t.th[i]), MsgParam::I(t.tk[i]), MsgParam::I(t.nop[i])},
                 t.ttr[i], 0);
+        // The results print deviations to three places in table units: a computed one with more
+        // is cut toward the inside of its field, so that every chain is reckoned with the
+        // deviations as printed (a table's own deviations stay as given).
+        const float f = std::fabs(t.tcoff[i]) > 0.0f ? std::fabs(t.tcoff[i]) : 1.0f;
+        if (sc.area.texnom[i] >= 0.0f) {
+            bo = inward_deviation(bo * f, true, 3) / f;
+            ho = inward_deviation(ho * f, false, 3) / f;
+        }
         q.a11[i] = bo;
         q.a12[i] = ho;
     }

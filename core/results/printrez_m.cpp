@@ -100,8 +100,9 @@ void rowCommon(ResultsContext& rc, Row& r)
 {
     r.optext = getnop_dotnopstr(r.nop, r.sub);
     r.nomtext = text13(r.nom, nominal_format(r.nom), false, false);
-    r.uptext = text13(r.up, "F7.3 ", true, true);
-    r.lotext = text13(r.lo, "F7.3 ", true, true);
+    // Deviations are printed to three places, cut toward the inside of the field.
+    r.uptext = text13(inward_deviation(r.up, true, 3), "F7.3 ", true, true);
+    r.lotext = text13(inward_deviation(r.lo, false, 3), "F7.3 ", true, true);
     r.name = fit(std::string(1, r.typetext[0]) + dirDigit(rc) + "." + r.typetext.substr(1, 7), 10);
     r.seg = rc.sc.ttr.tmar_dimvianopsegments[r.line];
 }
@@ -227,6 +228,25 @@ void allowanceWarnings(ResultsContext& rc, const Row& r)
     } else if (r.zmin + kShortAllowanceMargin < t.z[r.idx] - kNegativeAllowance) {
         p.push_back(MsgParam::R(t.z[r.idx]));
         rc.sc.svc->errout("W398", p, t.ttr[r.idx], 0);
+        p.pop_back();
+    }
+    // A largest allowance given with the smallest one (Zmin + its variation) that the blank or
+    // the tolerances do not let the cut hold.
+    const float largest = t.z[r.idx] + t.wz[r.idx];
+    if (t.wz[r.idx] > 0.0f && zmax > largest + kNegativeAllowance) {
+        p.push_back(MsgParam::R(largest));
+        rc.sc.svc->errout("W397", p, t.ttr[r.idx], 0);
+        return;
+    }
+    // A later cut of a surface without a given largest allowance that took more than its share
+    // of the blank's surplus (not its tolerances alone: its smallest allowance lies above Zmin).
+    bool later = false;
+    for (int g = 1; g < r.idx && !later; ++g) later = t.tk[g] == r.tk && t.nop[g] != t.nop[1];
+    const float limit = std::max(kLaterCutFactor * t.z[r.idx], t.z[r.idx] + kLaterCutExtra);
+    if (later && t.wz[r.idx] <= 0.0f && t.z[r.idx] > 0.0f && zmax > limit + kNegativeAllowance &&
+        r.zmin > t.z[r.idx] + kLaterCutSurplus + kNegativeAllowance) {
+        p.push_back(MsgParam::R(limit));
+        rc.sc.svc->errout("W396", p, t.ttr[r.idx], 0);
     }
 }
 
@@ -424,6 +444,12 @@ float getqualitymesaure(float a, float c, float b, float g, float e)
     else if (up - e >= 0.0f)
         w -= up - e;
     return w / (e - g);
+}
+
+std::int16_t guaranteepercent(float q, float span)
+{
+    if (q < 1.0f && (1.0f - q) * std::fabs(span) <= kChainDelta) q = 1.0f;
+    return std::int16_t(std::trunc(100.0f * q));
 }
 
 bool isdimparallel(const ResultsContext& rc, std::int16_t nop, std::int16_t th, std::int16_t seqno,
@@ -749,8 +775,10 @@ bool reportChain(ResultsContext& rc, int k, const ChainCheck& cc, std::string& i
     ++gl.count;
     gl.dim_nr[gl.count] = cm.kh[cc.dk];
     gl.dim_kr[gl.count] = cm.kk[cc.dk];
-    gl.dim_gauss[gl.count] = std::int16_t(std::trunc(100.0f * std::max(cc.q1, cc.q2)));
-    gl.dim_minmax[gl.count] = std::int16_t(std::trunc(100.0f * cc.q1));
+    const float mmSpan = (cc.upper + cc.wb) - (cc.lower - cc.wb);
+    const float probSpan = (cc.probUp + cc.wb) - (cc.probLo - cc.wb);
+    gl.dim_gauss[gl.count] = cc.q2 > cc.q1 ? guaranteepercent(cc.q2, probSpan) : guaranteepercent(cc.q1, mmSpan);
+    gl.dim_minmax[gl.count] = guaranteepercent(cc.q1, mmSpan);
     return true;
 }
 

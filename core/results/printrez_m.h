@@ -44,6 +44,11 @@ float get_zmin_zmax_mesaure(float zmin, float v);
 
 /// Share of the computed interval [g, e] inside the required one [a + b, a + c].
 float getqualitymesaure(float a, float c, float b, float g, float e);
+/// The whole per cent a quality measure q guarantees, cut (not rounded). `span` is the width of
+/// the interval the chain gives; a measure that leaves out no more of it than the chain limit
+/// test's own slack (a chain that exactly fills its tolerance, computed in single precision) is
+/// whole.
+std::int16_t guaranteepercent(float q, float span);
 
 /// True when a group (operation, start surface, sub-operation, trimmed nominal) is registered.
 bool isdimparallel(const ResultsContext& rc, std::int16_t nop, std::int16_t th, std::int16_t seqno,

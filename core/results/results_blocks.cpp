@@ -28,26 +28,32 @@ void ResultsNeighbours::gennomerr(ResultsContext& rc, int chain, char mark)
     core::gennomerr(rc.sc, rc.sc.area.normal, rc.sc.simq.simqnom, 0, chain, mark);
 }
 
-std::string ResultsNeighbours::dimtypectrl(ResultsContext& rc, int) { step_not_available(rc.run, "dimtypectrl", 7105); }
+std::string ResultsNeighbours::dimtypectrl(ResultsContext& rc, int)
+{
+    step_not_available(rc.run, "dimtypectrl", "printrez");
+}
 
-float ResultsNeighbours::savedetailcoord(ResultsContext& rc) { step_not_available(rc.run, "savedetailcoord", 7121); }
+float ResultsNeighbours::savedetailcoord(ResultsContext& rc)
+{
+    step_not_available(rc.run, "savedetailcoord", "printrez");
+}
 
 void ResultsNeighbours::savetechnologicaldata_i(ResultsContext& rc, const TechDimItem&)
 {
-    step_not_available(rc.run, "savetechnologicaldata_i", 7102);
+    step_not_available(rc.run, "savetechnologicaldata_i", "printrez");
 }
 
 std::vector<MetrixDrawingDim> ResultsNeighbours::drawingDimItems(ResultsContext& rc)
 {
-    step_not_available(rc.run, "dimdetailseq", 9113);
+    step_not_available(rc.run, "dimdetailseq", "printrez");
 }
 
 std::vector<MetrixSurface> ResultsNeighbours::detailSurfaces(ResultsContext& rc)
 {
-    step_not_available(rc.run, "detailsurfit", 9114);
+    step_not_available(rc.run, "detailsurfit", "printrez");
 }
 
-float ResultsNeighbours::dimDist(ResultsContext& rc) { step_not_available(rc.run, "dim_dist", 9115); }
+float ResultsNeighbours::dimDist(ResultsContext& rc) { step_not_available(rc.run, "dim_dist", "printrez"); }
 ResultsNeighbours::PlanStage ResultsNeighbours::planStage(ResultsContext&, int) { return {}; }
 
 ResultsContext::ResultsContext(StructureContext& s, ResultsNeighbours& n) : sc(s), run(s.run), nb(n) {}

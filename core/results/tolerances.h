@@ -33,6 +33,12 @@ inline constexpr float kNegativeAllowance = 0.001f;
 /// A smallest allowance is short of the given one (W398) when, raised by the margin, it is still
 /// below the given one lowered by kNegativeAllowance.
 inline constexpr float kShortAllowanceMargin = 0.006f;
+/// A later cut of a surface without a given largest allowance leaves at most
+/// max(kLaterCutFactor x Zmin, Zmin + kLaterCutExtra); one whose smallest allowance lies more than
+/// kLaterCutSurplus above Zmin took a share of the blank's surplus (W396).
+inline constexpr float kLaterCutFactor = 3.0f;
+inline constexpr float kLaterCutExtra = 0.5f;
+inline constexpr float kLaterCutSurplus = 0.01f;
 /// Tolerance of the chain limit tests.
 inline constexpr float kChainDelta = 0.0005f;
 /// A chain outside its limits is marked "z-" when its lower limit lies below the computed one by

@@ -34,6 +34,10 @@ constexpr float kNoPriorTolerance = 0.00001f;
 constexpr float kShiftBound = 100.0f;
 constexpr float kNominalSlack = 100.0f;
 constexpr std::size_t kAddLine = 255;
+/// A later cut of a surface without a given largest allowance keeps it at most
+/// max(kLaterCutFactor x Zmin, Zmin + kLaterCutExtra).
+constexpr float kLaterCutFactor = 3.0f;
+constexpr float kLaterCutExtra = 0.5f;
 /// A nominal with more decimals than this, and no normal size, is tried in the wider window.
 constexpr int kShortDecimals = 2;
 
@@ -157,9 +161,53 @@ struct NormendRun {
     /// shrink below its smallest value but may grow (its upper margin is a preference, not a
     /// limit). A rounding never leaves them.
     std::vector<float> dnExact, upExact;
+    /// The largest shift of an allowance that a later cut of its surface may take without
+    /// growing above its limit: the given largest allowance (held always) or, without one, the
+    /// later-cut limit (held while some window keeps it). kShiftBound where none applies.
+    std::vector<float> upGiven, upLater;
+    std::vector<char> laterCut;  ///< the allowance of a cut after the first one of its surface
+    bool laterLimits = true;     ///< the later-cut limits take part in the windows
+    /// Components that found no window while other members of their chains were open: they wait
+    /// until no other chain is left to choose.
+    std::vector<char> deferred;
+    bool anyDeferred = false;
+    bool allowDeferred = false;
+
+    /// The hard upper limit of a chain's shift in the windows now tried.
+    float upHard(int ch) const
+    {
+        const auto c = std::size_t(ch);
+        return std::min({upExact[c], upGiven[c], laterLimits ? upLater[c] : kShiftBound});
+    }
 
     void setCount(int ch) { ctx.area.numberl[ch] = i8(std::min(open[std::size_t(ch)], 127)); }
 };
+
+/// The limits of an allowance's growth. The cut that removes it is the chain's last member; the
+/// first cut of a surface (its state before is the blank's) takes the blank's surplus, every later
+/// cut keeps near its smallest allowance: never above a given largest one (Zmin + the given
+/// variation), without one not above max(3 Zmin, Zmin + 0.5). The largest allowance at a shift T
+/// is the middle value plus T plus half the chain's maximum-minimum spread.
+void allowanceLimits(NormendRun& run, int ch)
+{
+    StructureContext& ctx = run.ctx;
+    const auto& t = ctx.ttr;
+    const auto& e = ctx.ttr01;
+    const int f = getlastmember(ctx, ch);
+    if (f <= 0) return;
+    float spread = 0.0f;
+    for (int d = 1; d <= run.it; ++d)
+        if (ctx.tmr03.tmr(ch, d) != 0) spread += std::fabs(e.a11[d] - e.a12[d]);
+    const float top = ctx.area.worknom[ch] + spread / 2.0f;
+    for (int g = 1; g < f; ++g)
+        if (t.tk[g] == t.tk[f] && t.nop[g] != t.nop[1]) run.laterCut[std::size_t(ch)] = 1;
+    // A limit the tolerances alone overrun still leaves the hundredth a rounding needs; the
+    // results then name the allowance.
+    auto shiftTo = [&](float zmax) { return std::max(zmax - top, kMinAllowanceMargin); };
+    if (t.wz[f] > 0.0f) run.upGiven[std::size_t(ch)] = shiftTo(t.z[f] + t.wz[f]);
+    if (run.laterCut[std::size_t(ch)] && t.z[f] > 0.0f)
+        run.upLater[std::size_t(ch)] = shiftTo(std::max(kLaterCutFactor * t.z[f], t.z[f] + kLaterCutExtra));
+}
 
 /// Preparation: the open members of each chain, its working nominal and its margins (an
 /// allowance may grow, a drawing dimension keeps within its tolerance and the error share).
@@ -179,6 +227,10 @@ void prepareChains(NormendRun& run)
     run.drawing.assign(std::size_t(it) + 1, 0);
     run.dnExact.assign(std::size_t(it) + 1, 0.0f);
     run.upExact.assign(std::size_t(it) + 1, 0.0f);
+    run.upGiven.assign(std::size_t(it) + 1, kShiftBound);
+    run.upLater.assign(std::size_t(it) + 1, kShiftBound);
+    run.laterCut.assign(std::size_t(it) + 1, 0);
+    run.deferred.assign(std::size_t(it) + 1, 0);
     for (int ch = 1; ch <= it; ++ch) {
         for (int d = 1; d <= it; ++d)
             if (ctx.tmr03.tmr(ch, d) != 0) ++run.open[std::size_t(ch)];
@@ -195,6 +247,7 @@ void prepareChains(NormendRun& run)
             ar.upmargin[ch] = std::max(MaxZstep * e.a5[jk], kMinAllowanceMargin);
             run.dnExact[std::size_t(ch)] = 0.0f;
             run.upExact[std::size_t(ch)] = kShiftBound;
+            allowanceLimits(run, ch);
         } else {
             run.drawing[std::size_t(ch)] = jk - it;
             const float BOk = e.a11[jk] > e.a6[jk] ? e.a6[jk] : e.a11[jk];
@@ -278,13 +331,24 @@ int pickComponent(const NormendRun& run, const std::vector<int>& open, const std
             if (ctx.tmr03.tmr(ch, d) != 0 && !fixed[std::size_t(d)]) return d;
         return 0;
     };
+    // A chain whose last open member waits is passed over (asked only of a chain that would
+    // otherwise be taken: the search for the last open member is a scan).
+    auto waiting = [&](int ch) {
+        if (run.allowDeferred || !run.anyDeferred) return false;
+        const int d = lastOpen(ch);
+        return d > 0 && run.deferred[std::size_t(d)] != 0;
+    };
     int bestD = it, chD = 0, bestA = it, chA = 0;
     for (int ch = 1; ch <= it; ++ch) {
         const int n = open[std::size_t(ch)];
         if (n == 0) continue;
         if (run.isAllowance[std::size_t(ch)]) {
-            if (n <= bestA) bestA = n, chA = ch;
-        } else if (n <= bestD) {
+            // Among equal counts a later cut's allowance goes first: its component is then
+            // placed to keep that allowance small, and the first cut takes what remains.
+            const bool later = run.laterCut[std::size_t(ch)] != 0;
+            if ((n < bestA || (n == bestA && (later || chA == 0 || !run.laterCut[std::size_t(chA)]))) && !waiting(ch))
+                bestA = n, chA = ch;
+        } else if (n <= bestD && !waiting(ch)) {
             bestD = n, chD = ch;
         }
     }
@@ -296,7 +360,8 @@ int pickComponent(const NormendRun& run, const std::vector<int>& open, const std
     // still taken: the iteration needs a chain and drawing candidates exist.
     if (chD != 0 && (bestD < it || (chA == 0 && it > 1))) {
         for (int ch = 1; ch <= it; ++ch)
-            if (!run.isAllowance[std::size_t(ch)] && open[std::size_t(ch)] == bestD) candidates.push_back(ch);
+            if (!run.isAllowance[std::size_t(ch)] && open[std::size_t(ch)] == bestD && !waiting(ch))
+                candidates.push_back(ch);
         for (int cand : candidates) {
             const int d = lastOpen(cand);
             if (d == 0) continue;
@@ -327,7 +392,11 @@ bool chooseComponent(NormendRun& run, int& chosen, int& jComp)
 {
     StructureContext& ctx = run.ctx;
     std::vector<int> candidates;
-    const int found = pickComponent(run, run.open, fixedDimensions(run), candidates, chosen, jComp);
+    int found = pickComponent(run, run.open, fixedDimensions(run), candidates, chosen, jComp);
+    if (found == 0 && !run.allowDeferred) {
+        run.allowDeferred = true;
+        found = pickComponent(run, run.open, fixedDimensions(run), candidates, chosen, jComp);
+    }
     for (std::size_t m = 0; m < candidates.size(); ++m) ctx.area.klist[long(m) + 1] = i16(candidates[m]);
     if (found == 0) return false;
     if (found < 0) {
@@ -389,7 +458,7 @@ struct MoveBounds {
         const auto& ar = run.ctx.area;
         const float lo1 = (ar.dnmargin[ch] - shift) / gain, hi1 = (ar.upmargin[ch] - shift) / gain;
         const float lo2 = (run.dnExact[std::size_t(ch)] - shift) / gain;
-        const float hi2 = (run.upExact[std::size_t(ch)] - shift) / gain;
+        const float hi2 = (run.upHard(ch) - shift) / gain;
         dn = std::max(dn, std::min(lo1, hi1));
         up = std::min(up, std::max(lo1, hi1));
         hardDn = std::max(hardDn, std::min(lo2, hi2));
@@ -452,8 +521,10 @@ Choice chooseInWindow(const MoveBounds& b, float N0, float NomR, float NomLE, fl
 /// within its margins and its hard limits. That window first holds the chain's other members
 /// where they stand; when it leaves no normal size and only a long decimal, or nothing, the
 /// window of where every chain ends once the members still open take up what their chains ask
-/// of them is tried. With no window in either the computed value stays and W643 names it.
-void settleNominal(NormendRun& run, int chosen, int jComp)
+/// of them is tried. With no window in either, a component whose chains still hold other open
+/// members waits for them (false: not fixed); once nothing else is left to choose, the computed
+/// value stays and W643 names it.
+bool settleNominal(NormendRun& run, int chosen, int jComp)
 {
     StructureContext& ctx = run.ctx;
     auto& ar = ctx.area;
@@ -463,14 +534,7 @@ void settleNominal(NormendRun& run, int chosen, int jComp)
     ar.normal[jComp] = 1;
     if (!run.rounding) {
         ar.texnommid[jComp] = simq[jComp];
-        return;
-    }
-    // Every chain that contains jComp, its other members where they stand: the closing link
-    // moves to T + sign(k) d.
-    MoveBounds direct;
-    for (int ch = 1; ch <= run.it; ++ch) {
-        const int k = ctx.tmr03.tmr(ch, jComp);
-        if (k != 0) direct.add(run, ch, ar.totalpogr[ch], k > 0 ? 1.0f : -1.0f);
+        return true;
     }
     const float s = ctx.tmr03.tmr(chosen, jComp) < 0 ? -1.0f : 1.0f;
     const float m = ar.totalpogr[chosen];
@@ -489,21 +553,60 @@ void settleNominal(NormendRun& run, int chosen, int jComp)
         NomGE /= DCoff;
     }
     const float N0 = getnormalnom(simq[jComp], e.a11[jComp], e.a12[jComp]);
-    Choice choice = chooseInWindow(direct, N0, NomR, NomLE, NomNea, NomGE);
-    if (!choice.normal && (!choice.found || decimalsOf(choice.value) > kShortDecimals)) {
-        // Every chain as it ends: T + g d, g its final move per unit move of jComp. A chain d
-        // does not move sets no bound; a window without any bound is no answer.
-        const FinalShift f = finalShifts(run, jComp);
-        MoveBounds final;
-        bool bounded = false;
+    auto window = [&]() {
+        // Every chain that contains jComp, its other members where they stand: the closing
+        // link moves to T + sign(k) d.
+        MoveBounds direct;
         for (int ch = 1; ch <= run.it; ++ch) {
-            const float g = f.gain[std::size_t(ch)];
-            if (std::fabs(g) < 0.5f) continue;
-            final.add(run, ch, f.base[std::size_t(ch)], g);
-            bounded = true;
+            const int k = ctx.tmr03.tmr(ch, jComp);
+            if (k != 0) direct.add(run, ch, ar.totalpogr[ch], k > 0 ? 1.0f : -1.0f);
         }
-        const Choice other = bounded ? chooseInWindow(final, N0, NomR, NomLE, NomNea, NomGE) : Choice{};
-        if (other.found && (!choice.found || other.normal || decimalsOf(other.value) <= kShortDecimals)) choice = other;
+        Choice choice = chooseInWindow(direct, N0, NomR, NomLE, NomNea, NomGE);
+        if (run.debug)
+            ctx.svc->debug(TextLine() << " NORMEND window N0=" << N0 << " dn=" << direct.dn << " up=" << direct.up
+                                      << " hard " << direct.hardDn << " " << direct.hardUp << " later="
+                                      << run.laterLimits << " found=" << choice.found << " v=" << choice.value);
+        if (!choice.normal && (!choice.found || decimalsOf(choice.value) > kShortDecimals)) {
+            // Every chain as it ends: T + g d, g its final move per unit move of jComp. A chain
+            // d does not move sets no bound; a window without any bound is no answer.
+            const FinalShift f = finalShifts(run, jComp);
+            MoveBounds final;
+            bool bounded = false;
+            for (int ch = 1; ch <= run.it; ++ch) {
+                const float g = f.gain[std::size_t(ch)];
+                if (std::fabs(g) < 0.5f) continue;
+                final.add(run, ch, f.base[std::size_t(ch)], g);
+                bounded = true;
+            }
+            const Choice other = bounded ? chooseInWindow(final, N0, NomR, NomLE, NomNea, NomGE) : Choice{};
+            if (run.debug)
+                ctx.svc->debug(TextLine()
+                               << " NORMEND final dn=" << final.dn << " up=" << final.up << " hard " << final.hardDn
+                               << " " << final.hardUp << " found=" << other.found << " v=" << other.value);
+            if (other.found && (!choice.found || other.normal || decimalsOf(other.value) <= kShortDecimals))
+                choice = other;
+        }
+        return choice;
+    };
+    Choice choice = window();
+    if (!choice.found) {
+        // The later-cut limits are a preference: where no window keeps them, they give way.
+        run.laterLimits = false;
+        choice = window();
+        run.laterLimits = true;
+    }
+    if (!choice.found && !run.allowDeferred) {
+        // The chains may leave room once their other open members are fixed: the component waits.
+        bool othersOpen = false;
+        for (int ch = 1; ch <= run.it; ++ch)
+            if (ctx.tmr03.tmr(ch, jComp) != 0 && run.open[std::size_t(ch)] > 1) othersOpen = true;
+        if (othersOpen) {
+            ar.normal[jComp] = 0;
+            run.deferred[std::size_t(jComp)] = 1;
+            run.anyDeferred = true;
+            if (run.debug) ctx.svc->debug(TextLine() << " NORMEND waits " << jComp);
+            return false;
+        }
     }
     float NomNew = choice.value;
     if (!choice.found) {
@@ -519,6 +622,7 @@ void settleNominal(NormendRun& run, int chosen, int jComp)
     if (run.debug)
         ctx.svc->debug(TextLine() << " NORMEND chain " << chosen << " jComp " << jComp << " NomR=" << NomR
                                   << " LE=" << NomLE << " GE=" << NomGE << " New=" << NomNew);
+    return true;
 }
 
 /// Carry the fixed component into its chains.
@@ -543,18 +647,19 @@ void normend(StructureContext& ctx)
 {
     const int it = ctx.ttr.it;
     if (it > kMaxChainLinks) bounds_failure("chains of the nominal calculation", it, 0, kMaxChainLinks);
-    NormendRun run{ctx, it, ctx.tvl.aproxnom != 0, ctx.svc->debugOn(), {}, {}, {}, {}, {}};
+    NormendRun run{ctx,   it,   ctx.tvl.aproxnom != 0, ctx.svc->debugOn(), {}, {}, {}, {}, {}, {}, {}, {}, true, {},
+                   false, false};
     prepareChains(run);
     startNominals(run);
 
-    // Iterations: one component fixed per iteration.
+    // Iterations: one component fixed per iteration; a component that waits takes one more.
     int first = 1;
-    for (int guard = 0; guard < it; ++guard) {
+    for (int guard = 0; guard < 2 * it; ++guard) {
         int jComp = fixGivenComponent(run, first);
         if (jComp == 0) {
             int chosen = 0;
             if (!chooseComponent(run, chosen, jComp)) return;
-            settleNominal(run, chosen, jComp);
+            if (!settleNominal(run, chosen, jComp)) continue;
         }
         carryComponent(run, jComp);
     }

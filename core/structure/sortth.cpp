@@ -21,7 +21,7 @@ constexpr int kTableBlankRunouts = 22;
 
 }  // namespace
 
-void sortth(RunContext& ctx) { step_not_available(ctx, "sortth", 0); }
+void sortth(RunContext& ctx) { step_not_available(ctx, "sortth", "ekvottr"); }
 
 namespace {
 

@@ -167,7 +167,9 @@ class AlteredCopies(unittest.TestCase):
         self.assertEqual(status, 1, out)
         self.assertIn("FAIL  dir 2  allowance Z6 op 60 (D2.5)        max-min 0.3850", out)
         self.assertIn("Zmin 0.700", out)
-        self.assertEqual(out.count("FAIL"), 1, out)
+        # The larger diameter also leaves the next cut of the surface more than its limit.
+        self.assertIn("FAIL  dir 2  largest   Z6 op 125 (D2.7)       0.7250..0.8310 limit 0.700", out)
+        self.assertEqual(out.count("FAIL"), 2, out)
 
     def test_the_spread_is_checked_from_the_report_without_a_results_table(self):
         # The finish face's lower deviation widened by 0.01 (still within the drawing): the
@@ -209,6 +211,37 @@ class AlteredCopies(unittest.TestCase):
         self.assertEqual(status, 1, out)
         self.assertIn("FAIL  dir 2  decode    5-405 0.02", out)
 
+    def test_a_later_cut_that_takes_the_blanks_surplus_fails(self):
+        # The coated diameter turned to 21.25 before hardening, as the core once did: the
+        # grinding after hardening then takes 1.224..1.289 a side for its Zmin of 0.1.
+        with Scratch(results("treated_coated")) as s:
+            s.replace("TIRVELO.DIM", '("NOM" . "20.25")("BO" . "")("HO" . "-0.052")("IT" . "9")("SEQNO" . 3)'
+                      '("TMAR" . 3)("TMAR" . 3)("ZMIN" . "1.50")',
+                      '("NOM" . "21.25")("BO" . "")("HO" . "-0.052")("IT" . "9")("SEQNO" . 3)'
+                      '("TMAR" . 3)("TMAR" . 3)("ZMIN" . "0.50")')
+            s.replace("TIRVELO.DIM", '("ZMIN" . "0.22")', '("ZMIN" . "1.22")')
+            s.replace("TIRVELO.REZ", "20.25                  -0.052        9 9    1.50",
+                      "21.25                  -0.052        9 9    0.50")
+            s.replace("TIRVELO.REZ", "-0.013        6 7    0.22", "-0.013        6 7    1.22")
+            status, out, _ = run(s.work)
+        self.assertEqual(status, 1, out)
+        self.assertIn("FAIL  dir 2  largest   Z405 op 30 (L2.5)      1.2240..1.2890 limit 0.600 (later cut)",
+                      out)
+        self.assertEqual(out.count("FAIL"), 1, out)
+
+    def test_a_given_largest_allowance_binds_a_later_cut_only(self):
+        # Zmin written "0.1+0.1": at most 0.2 for the grinding (a later cut), which leaves
+        # 0.224..0.289; "0.1+0.2" holds it. The first cut of a face keeps its surplus.
+        for zmin, ok in (("0.1+0.1", False), ("0.1+0.2", True)):
+            with self.subTest(zmin), Scratch(results("treated_coated")) as s:
+                s.replace("TIRVELO.TTR", "0.0000h7  0.1    ", "0.0000h7  " + zmin.ljust(7))
+                s.replace("TIRVELO.TTR", "0.0000h12 0.3    ", "0.0000h12 0.3+0.1")
+                status, out, _ = run(s.work)
+            self.assertEqual(status, 0 if ok else 1, out)
+            self.assertIn(("PASS" if ok else "FAIL") + "  dir 2  largest   Z405 op 30 (L2.5)      0.2240..0.2890 "
+                          "limit " + ("0.300" if ok else "0.200") + " (given)", out)
+            self.assertNotIn("largest   Z1 op 10", out)
+
     def test_the_sketch_command_is_checked_from_its_report(self):
         status, out, _ = run(results("cmd2_sketches"))
         self.assertEqual(status, 0, out)
@@ -221,6 +254,15 @@ class AlteredCopies(unittest.TestCase):
 
 
 class Arithmetic(unittest.TestCase):
+    def test_printed_deviations_are_cut_toward_the_inside(self):
+        # 315.5js5: +-0.0125 printed +-0.012 holds; +-0.013 (rounded to the nearest) lies outside.
+        self.assertTrue(checker.inward("+0.012", Fr("0.0125"), True))
+        self.assertTrue(checker.inward("-0.012", Fr("-0.0125"), False))
+        self.assertFalse(checker.inward("+0.013", Fr("0.0125"), True))
+        self.assertFalse(checker.inward("-0.013", Fr("-0.0125"), False))
+        self.assertFalse(checker.inward("+0.011", Fr("0.0125"), True))  # cut by more than a place
+        self.assertTrue(checker.inward("-0.062", Fr("-0.062"), False))
+
     def test_probabilistic_sum_of_equal_links(self):
         # Five links of 0.1: closing coefficient 0.344791, sum 0.24644.
         g = checker.probabilistic([Fr(1, 10)] * 5)

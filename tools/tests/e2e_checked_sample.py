@@ -8,13 +8,15 @@ Usage: e2e_checked_sample.py CORE SAMPLES_DIR SAMPLE
 
 The run passes when the core ends with status 0, every check of tools/check-results holds and the
 report holds none of the warnings that say the process is not sound (an allowance below its
-smallest value, W399; links wider than the closing link, W419). A warning does not explain a
+smallest value, W399; a later cut that took the surplus of the blank, W396, or a given largest
+allowance that cannot be held, W397; links wider than the
+closing link, W419). A warning does not explain a
 failed check: a sample is a process an engineer would sign, and an infeasible case belongs in a
 small test fixture that expects its warning.
 
 --warned is for such a fixture (a project built at the core's limits, not a sample): there a
-failed check passes where the report's coded warning names it: an allowance named by W398, W399
-or W400 ("Z(  14/  70)"), a chain that holds a dimension W643 names (its nominal left unrounded)."""
+failed check passes where the report's coded warning names it: an allowance named by W396, W397,
+W398, W399 or W400 ("Z(  14/  70)"), a chain that holds a dimension W643 names (its nominal left unrounded)."""
 
 import os
 import re
@@ -27,7 +29,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 CHECKER = os.path.join(HERE, "..", "check-results")
 
 # Warnings a sound process never gets.
-UNSOUND_WARNINGS = ("W399", "W419")
+UNSOUND_WARNINGS = ("W396", "W397", "W399", "W419")
 
 
 def messages(report, code):
@@ -37,10 +39,11 @@ def messages(report, code):
 
 def warned(row, report):
     """The coded warning that names the failed check, or None."""
-    m = re.search(r"allowance Z(\d+) op (\d+)", row)
+    m = re.search(r"(allowance|largest)\s+Z(\d+) op (\d+)", row)
     if m:
-        name = "Z(%4d/%4d)" % (int(m.group(1)), int(m.group(2)))
-        for code in ("W398", "W399", "W400"):
+        name = "Z(%4d/%4d)" % (int(m.group(2)), int(m.group(3)))
+        codes = ("W396", "W397") if m.group(1) == "largest" else ("W398", "W399", "W400")
+        for code in codes:
             if any(name in t for t in messages(report, code)):
                 return f"{code} {name}"
     chain = re.search(r"\[([^\]]*)\]\s*$", row)

@@ -9,6 +9,7 @@
 
 #include "core/base/codepage.h"
 #include "core/base/errout_m.h"
+#include "core/base/run_stop.h"
 #include "core/base/run_context.h"
 #include "core/base/tests/test_support.h"
 
@@ -119,6 +120,17 @@ TEST_F(ErroutDeathTest, ErrorWritesTheExactErrorFileAndExits243)
                   core::cp866("   Ошибка. Расчет прекращен.  ") + "\r\n");
     EXPECT_EQ(tvl::testing::readFileBytes(dir / "TIRVELO.REZ.err"),
               core::cp866(" При выполнении расчета возникла ошибка: K053") + "\r\n");
+}
+
+// A step this build does not have names itself and the routine that called for it in the
+// shipped catalogue's words, and stops the run.
+TEST_F(ErroutDeathTest, StepNotAvailableNamesTheStepAndItsPlace)
+{
+    core::initerrout(*ctx, std::string(TVL_SOURCE_DIR) + "/data/EXT", "ERRORS13.CNT");
+    EXPECT_STOP(core::step_not_available(*ctx, "dim_dist", "printrez"), 243, "");
+    const std::string rez = core::utf8_from_cp866(tvl::testing::readFileBytes(dir / "TIRVELO.REZ"));
+    EXPECT_NE(rez.find("ESTP Расчет недоступен: шаг dim_dist не встроен в эту сборку ядра."), std::string::npos) << rez;
+    EXPECT_NE(rez.find("Место: printrez"), std::string::npos) << rez;
 }
 
 TEST_F(ErroutDeathTest, WarningThenErrorKeepBothInTheErrorFile)

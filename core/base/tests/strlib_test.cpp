@@ -294,3 +294,47 @@ INSTANTIATE_TEST_SUITE_P(Strlib, Trims, ::testing::ValuesIn(kTrims),
                          [](const ::testing::TestParamInfo<TrimCase>& i) { return std::string(i.param.name); });
 
 }  // namespace
+
+namespace {
+
+struct InwardCase {
+    const char* name;
+    float v;
+    bool upper;
+    const char* printed;  ///< as the results print it (F7.3)
+};
+
+void PrintTo(const InwardCase& c, std::ostream* os) { *os << c.name; }
+
+// Deviations with more places than printed: 315.5js5 (+-0.0125), +0.0508, -0.0435. A printed
+// limit never lies outside the computed one; a deviation of three places, held a little off in
+// single precision, prints as it is.
+const InwardCase kInward[] = {
+    {"js5_upper_cut_down", 0.0125f, true, " +0.012"},
+    {"js5_lower_cut_up", -0.0125f, false, " -0.012"},
+    {"upper_0_0508", 0.0508f, true, " +0.050"},
+    {"lower_0_0435", -0.0435f, false, " -0.043"},
+    {"three_places_kept_upper", 0.013f, true, " +0.013"},
+    {"three_places_kept_lower", -0.039f, false, " -0.039"},
+    {"noise_below_a_place_kept", 0.0129999f, true, " +0.013"},
+    {"noise_above_a_place_kept", -0.0620001f, false, " -0.062"},
+    {"lower_above_zero_cut_up", 0.0125f, false, " +0.013"},
+};
+
+class InwardDeviation : public ::testing::TestWithParam<InwardCase> {};
+
+TEST_P(InwardDeviation, PrintedLimitInsideTheComputedOne)
+{
+    const InwardCase& c = GetParam();
+    const float d = core::inward_deviation(c.v, c.upper, 3);
+    EXPECT_EQ(core::rformat(d, "F7.3", true, true).substr(0, 7), c.printed);
+    if (c.upper)
+        EXPECT_LE(d, c.v + 1e-6f);
+    else
+        EXPECT_GE(d, c.v - 1e-6f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Strlib, InwardDeviation, ::testing::ValuesIn(kInward),
+                         [](const ::testing::TestParamInfo<InwardCase>& i) { return std::string(i.param.name); });
+
+}  // namespace

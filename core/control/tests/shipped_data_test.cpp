@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "core/base/codepage.h"
+
 namespace {
 
 std::vector<std::string> shippedLines(const std::string& name)
@@ -63,5 +65,83 @@ TEST(ShippedFormatFile, EveryFormatNumberIsUniqueWithinItsLevel)
     }
     EXPECT_GT(seen.size(), 50u);
 }
+
+}  // namespace
+
+namespace {
+
+/// The text of one catalogue record (its lines after the code, joined by blanks), in UTF-8.
+std::string catalogueText(const std::string& code)
+{
+    const std::vector<std::string> lines = shippedLines("ERRORS13.CNT");
+    std::string text;
+    bool in = false;
+    for (const std::string& line : lines) {
+        if (line == "@") {
+            if (in) break;
+            continue;
+        }
+        if (!in && line.rfind(code + " ", 0) == 0) {
+            in = true;
+            text = line.substr(5);
+        } else if (in) {
+            text += " " + line.substr(line.find_first_not_of(' ') == std::string::npos ? line.size()
+                                                                                       : line.find_first_not_of(' '));
+        }
+    }
+    return core::utf8_from_cp866(text);
+}
+
+/// A coded message whose text compares two values: the words that say the comparison the code
+/// makes, and the words that would say the opposite.
+struct Wording {
+    const char* code;
+    const char* condition;  ///< what raises the message (for the reader of a failure)
+    const char* says;
+    const char* never;
+};
+
+void PrintTo(const Wording& w, std::ostream* os) { *os << w.code; }
+
+class CatalogueWording : public ::testing::TestWithParam<Wording> {};
+
+TEST_P(CatalogueWording, TextSaysTheConditionThatRaisesIt)
+{
+    const Wording& w = GetParam();
+    const std::string text = catalogueText(w.code);
+    ASSERT_FALSE(text.empty()) << w.code << " is not in the catalogue";
+    EXPECT_NE(text.find(w.says), std::string::npos) << w.code << " (" << w.condition << "): " << text;
+    if (*w.never) {
+        EXPECT_EQ(text.find(w.never), std::string::npos) << w.code << " (" << w.condition << "): " << text;
+    }
+}
+
+const Wording kWordings[] = {
+    {"W396", "a later cut's largest allowance above max(3 Zmin, Zmin + 0.5) with its smallest above Zmin",
+     "больше предела", "меньше предела"},
+    {"W397", "computed largest allowance above Zmin + the given variation", "больше заданного наибольшего",
+     "меньше заданного"},
+    {"W398", "computed smallest allowance below the given smallest one", "меньше заданного наименьшего",
+     "больше заданного"},
+    {"W399", "computed smallest allowance negative, largest not", "наименьший припуск отрицателен", ""},
+    {"W400", "computed largest allowance negative too", "отрицателен во всем поле", ""},
+    {"W403", "lower limit of a component below zero (chain with given nominals)", "меньше нуля", "больше нуля"},
+    {"W404", "lower limit of a component below zero", "меньше нуля", "больше нуля"},
+    {"W413", "no grade up to the coarsest holds the tolerance", "не укладывается ни в один", ""},
+    {"W414", "the finest grade's tolerance already above the scaled one", "меньше допуска самого точного", ""},
+    {"W416", "runout not below the allowance's given variation", "не меньше колебания", ""},
+    {"W543", "smallest allowance less its runouts not above zero", "не больше нуля", ""},
+    {"W603", "computed runout tolerance above the given one", "заданное [F10.4] меньше рассчитанного", ""},
+    {"W642", "solved middle value below zero", "отрицателен", ""},
+    {"K123", "lower deviation not below the upper one", "Нижнее отклонение должно быть меньше верхнего", ""},
+    {"K414", "links that cannot change wider than the drawing tolerance", "допуск меньше суммы допусков", ""},
+    {"T416", "links that cannot change wider than the allowance tolerance", "больше допуска припуска", ""},
+    {"T002", "operation number below the one above it", "меньше номера операции выше", ""},
+    {"K008", "fewer than two dimensions between surfaces that are not axes", "меньше двух", ""},
+    {"K009", "more than ten directions", "больше 10", ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Core, CatalogueWording, ::testing::ValuesIn(kWordings),
+                         [](const ::testing::TestParamInfo<Wording>& i) { return std::string(i.param.code); });
 
 }  // namespace

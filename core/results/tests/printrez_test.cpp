@@ -171,7 +171,10 @@ TEST(PrintrezRun, WritesResultTableReportAndDimensionLines)
     ASSERT_EQ(f.rc->iarrgaranty.count, 1);
     EXPECT_EQ(f.rc->iarrgaranty.dim_nr[1], 1);
     EXPECT_EQ(f.rc->iarrgaranty.dim_gauss[1], 100);
-    EXPECT_EQ(f.svc.messages.size(), 0u) << f.svc.messages[0].code;
+    // The allowance of row 2 (Zmin 0.3 with a variation of 0.4) comes out from 0.70 up: above
+    // its given largest allowance, which the one message names.
+    ASSERT_EQ(f.svc.messages.size(), 1u);
+    EXPECT_EQ(f.svc.messages[0].code, "W397");
 }
 
 // A dimension generated for a stage of the plan whose computed grade leaves the stage's range
@@ -234,16 +237,20 @@ struct AllowanceCase {
     float mid;  ///< mid-tolerance nominal of the one member
     float tol;  ///< its tolerance
     float zgiven;
+    float zvariation;  ///< the given variation of the allowance, 0 for none
     const char* code;  ///< expected warning, "" for none
 };
 
 // One allowance chain of one member: Zmin = mid - tol/2, V = tol.
 const AllowanceCase kAllowances[] = {
-    {"slightly_negative_is_tolerated", 0.0045f, 0.01f, 0.0f, ""},
-    {"negative_smallest", 0.003f, 0.01f, 0.0f, "W399"},
-    {"negative_everywhere", -0.015f, 0.01f, 0.0f, "W400"},
-    {"much_larger_than_given", 0.105f, 0.01f, 0.108f, "W398"},
-    {"close_to_given", 0.105f, 0.01f, 0.106f, ""},
+    {"slightly_negative_is_tolerated", 0.0045f, 0.01f, 0.0f, 0.0f, ""},
+    {"negative_smallest", 0.003f, 0.01f, 0.0f, 0.0f, "W399"},
+    {"negative_everywhere", -0.015f, 0.01f, 0.0f, 0.0f, "W400"},
+    {"smaller_than_given", 0.105f, 0.01f, 0.108f, 0.0f, "W398"},
+    {"close_to_given", 0.105f, 0.01f, 0.106f, 0.0f, ""},
+    // 0.100..0.110 against a given largest allowance of 0.1 + 0.005.
+    {"above_given_largest", 0.105f, 0.01f, 0.1f, 0.005f, "W397"},
+    {"within_given_largest", 0.105f, 0.01f, 0.1f, 0.02f, ""},
 };
 
 class AllowanceWarnings : public ::testing::TestWithParam<AllowanceCase> {};
@@ -258,6 +265,7 @@ TEST_P(AllowanceWarnings, FromTheSmallestAllowance)
     core::com_ttr& t = r.ttr;
     t.it = 1, t.iz = 1;
     t.nop[1] = 10, t.subnop[1] = 0, t.th[1] = 1, t.tk[1] = 2, t.ttr[1] = 1, t.z[1] = c.zgiven, t.tcoff[1] = 1.0f;
+    t.wz[1] = c.zvariation;
     t.zh[1] = t.zk[1] = 2;
     t.vd[1] = 1, t.vd[2] = 2;
     f.sc->tmr03.tmr(1, 1) = 1;
@@ -266,13 +274,17 @@ TEST_P(AllowanceWarnings, FromTheSmallestAllowance)
     f.sc->ttr01.a11[1] = c.tol / 2.0f, f.sc->ttr01.a12[1] = -c.tol / 2.0f;
     f.nb.surfaces = {{1, 0.0f}, {2, 1.0f}};
     core::printrez(*f.rc);
-    for (const char* code : {"W398", "W399", "W400"})
+    for (const char* code : {"W397", "W398", "W399", "W400"})
         EXPECT_EQ(f.svc.count(code), std::string(code) == c.code ? 1 : 0) << code;
     if (*c.code) {
         const auto* m = f.svc.find(c.code);
         EXPECT_EQ(m->row, 1);
         EXPECT_NEAR(m->params[5].r, c.mid - c.tol / 2.0f, 1e-5f);
         EXPECT_EQ(m->params[4].c, " Z(   2/  10)");
+        if (std::string(c.code) == "W397") {
+            EXPECT_NEAR(m->params[6].r, c.mid + c.tol / 2.0f, 1e-5f);
+            EXPECT_NEAR(m->params[7].r, c.zgiven + c.zvariation, 1e-6f);
+        }
     }
 }
 
@@ -507,7 +519,8 @@ TEST(PrintrezRun, WithTheStructureAnswers)
     EXPECT_EQ(f.lines("TIRVELO.RTR").size(), 3u);
     EXPECT_NE(f.run->bien.arrdimstrings[2].find("(\"ZMIN\" . \"0.70\")"), std::string::npos);
     EXPECT_EQ(rc->iarrgaranty.count, 1);
-    EXPECT_EQ(f.svc.messages.size(), 0u) << f.svc.messages[0].code;
+    ASSERT_EQ(f.svc.messages.size(), 1u);
+    EXPECT_EQ(f.svc.messages[0].code, "W397");  // 0.70 and up against at most 0.3 + 0.4
 }
 
 }  // namespace

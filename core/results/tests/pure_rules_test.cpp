@@ -2,6 +2,8 @@
 // chain and the metric of a technological dimension without coordinates.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <vector>
 
 #include "core/results/prdop_m.h"
@@ -77,6 +79,45 @@ TEST_P(QualityMeasure, ShareInsideTheLimits)
 }
 
 INSTANTIATE_TEST_SUITE_P(Results, QualityMeasure, ::testing::ValuesIn(kQualities),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+// ---- Guarantee of a drawing dimension ------------------------------------------------------
+
+// A one-link chain that exactly fills D40h9 (radius 20, 0/-0.031), its lower end summed in
+// single precision one unit in the last place below the required one: the measure misses 1 by
+// that rounding alone, and the dimension file must say 100, as the report does.
+TEST(Guarantee, ExactFillIsWhole)
+{
+    const float lo = 20.0f + -0.031f;
+    const float g = std::nextafter(lo, 0.0f);
+    const float q = core::getqualitymesaure(20.0f, 0.0f, -0.031f, g, 20.0f);
+    ASSERT_LT(q, 1.0f);
+    EXPECT_EQ(core::guaranteepercent(q, 20.0f - g), 100);
+}
+
+struct GuaranteeCase {
+    const char* name;
+    float b;     ///< the lower deviation of the required interval 10 + b .. 10
+    float g, e;  ///< the chain's interval
+    int percent;
+};
+
+const GuaranteeCase kGuarantees[] = {
+    {"inside", -0.1f, 9.92f, 9.98f, 100},
+    {"a_micrometre_out_is_cut", -0.1f, 9.9f, 10.001f, 99},
+    {"share_is_cut_not_rounded", -1.0f, 8.996f, 10.0f, 99},
+};
+
+class GuaranteePercent : public ::testing::TestWithParam<GuaranteeCase> {};
+
+TEST_P(GuaranteePercent, CutToWholePerCent)
+{
+    const GuaranteeCase& c = GetParam();
+    const float q = core::getqualitymesaure(10.0f, 0.0f, c.b, c.g, c.e);
+    EXPECT_EQ(core::guaranteepercent(q, c.e - c.g), c.percent) << q;
+}
+
+INSTANTIATE_TEST_SUITE_P(Results, GuaranteePercent, ::testing::ValuesIn(kGuarantees),
                          [](const auto& i) { return std::string(i.param.name); });
 
 // ---- Metrics without coordinates -------------------------------------------------------------

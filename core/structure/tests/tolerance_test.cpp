@@ -134,7 +134,48 @@ TEST(ScaleFactors, NoFreeLinkAnswersOne)
     EXPECT_EQ(tdnn02(ctx, kmin), 1);
 }
 
+// Two chains whose scale factors are equal: the first of them is the chain of the smallest
+// factor (a later chain takes it only with a strictly smaller one).
+TEST(ScaleFactors, EqualFactorsTheFirstChainWins)
+{
+    Fixture2 f;
+    auto& ctx = *f.ctx;
+    defaults(ctx);
+    setChains(ctx, {{{1, 0}}, {{0, 1}}});
+    auto& w = ctx.wrk2105;
+    w.lami.fill(kLinkLambda);
+    w.lams[1] = w.lams[2] = kMaxMinChain;
+    ctx.area.texdop[1] = ctx.area.texdop[2] = 0.2f;
+    ctx.area.zamdop[1] = ctx.area.zamdop[2] = 0.1f;
+    w.kprcep.fill(10.0f);
+    int kmin = 0;
+    ASSERT_EQ(tdnn02(ctx, kmin), 0);
+    ASSERT_FLOAT_EQ(w.kprcep[1], w.kprcep[2]);
+    EXPECT_EQ(kmin, 1);
+}
+
 // ---- the choice of tolerances ------------------------------------------------------------
+
+// The grade walk takes a standard tolerance exactly equal to the scaled one: the scaled tolerance
+// here is exactly the finest grade's (binary-exact values), which the walk accepts and goes on;
+// stopping there would take it for a tolerance below the finest grade (W414).
+TEST(Tmnnn, GradeWalkAcceptsAToleranceEqualToTheScaledOne)
+{
+    Fixture2 f;
+    auto& ctx = *f.ctx;
+    defaults(ctx);
+    f.svc.dop = [](int q, float) { return NormResult{0.0625f * float(q - 3), 0}; };
+    setChains(ctx, {{{1, 1}}, {{0, 0}}});
+    ctx.area.texdop[1] = 0.0625f;  // free: scaled by (0.5625 - 0.5) / 0.0625 = 1
+    ctx.area.texnom[1] = 10.0f;
+    ctx.area.texdop[2] = 0.5f;  // given
+    ctx.area.texnom[2] = -10.0f;
+    ctx.area.zamdop[1] = 0.5625f;
+    tmnnn(ctx);
+    EXPECT_FLOAT_EQ(ctx.area.texdop[1], 0.0625f);
+    EXPECT_FALSE(f.svc.has("W414"));
+    EXPECT_FALSE(f.svc.has("W413"));
+}
 
 TEST(Tmnnn, ChainLengthSelectsTheMethod)
 {
