@@ -15,6 +15,7 @@
 #include "servicebase/tvl_dialogs.h"
 #include "services/tvl_environment_registry.h"
 #include "servicebase/tvl_errout.h"
+#include "servicebase/tvl_qstr.h"
 #include "services/tvl_settings_store.h"
 
 #include <QAction>
@@ -45,7 +46,6 @@
 namespace tvl {
 
 namespace {
-QString q(const std::string& s) { return QString::fromStdString(s); }
 const QString kMenuCad = QStringLiteral("CAD");
 const QString kMenuConfig = QStringLiteral("Конфигурация");
 const QString kMenuView = QStringLiteral("Визуализация");
