@@ -24,8 +24,6 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <cmath>
-#include <functional>
-#include <map>
 
 #include "board/tvl_dimedit.h"
 #include "board/tvl_ktm_config.h"
@@ -550,186 +548,163 @@ void Ttvl_KTMplatoForm::createActions()
     t.registerMenu(QStringLiteral("puSurfEditMenu"), puSurfEditMenu);
     t.registerMenu(QStringLiteral("puDimEditMenu"), puDimEditMenu);
     t.registerMenu(QStringLiteral("puOpersMenu"), puOpersMenu);
-    // The icon of each command of the tool bars, of the program's icon folder.
-    static const std::map<QString, QString> icons = {
-        {QStringLiteral("actKTMPrintRez"), QStringLiteral("document-print")},
-        {QStringLiteral("actKTMMakeOfficeFile"), QStringLiteral("x-office-document")},
-        {QStringLiteral("actScalePlus"), QStringLiteral("zoom-in")},
-        {QStringLiteral("actScaleMinus"), QStringLiteral("zoom-out")},
-        {QStringLiteral("actShowHideSurfID"), QStringLiteral("view-list-bullet")},
-        {QStringLiteral("actSetCurrentScaleToAll"), QStringLiteral("zoom-original")},
-        {QStringLiteral("actOnOffDimsPanel"), QStringLiteral("sidebar-show")},
-        {QStringLiteral("actSwitchToMainApp"), QStringLiteral("go-home")},
-        {QStringLiteral("actGapBandHorizontal"), QStringLiteral("object-flip-horizontal")},
-        {QStringLiteral("actGapBandVertical"), QStringLiteral("object-flip-vertical")},
-        {QStringLiteral("actQualitySign"), QStringLiteral("dialog-warning")},
-        {QStringLiteral("act3DOpenSCAD"), QStringLiteral("object-rotate-right")},
-        {QStringLiteral("actSetMETRIX"), QStringLiteral("send-to")},
-        {QStringLiteral("actKTMconfig"), QStringLiteral("preferences-other")},
-        {QStringLiteral("actKTMScaleToFrameClick"), QStringLiteral("zoom-fit-best")},
-        {QStringLiteral("actShowHideREDSurfID"), QStringLiteral("view-conceal")},
-        {QStringLiteral("actMakeNewDim"), QStringLiteral("insert-text")},
-        {QStringLiteral("actMakeNewDims"), QStringLiteral("edit-select-all")},
-        {QStringLiteral("actMakeNewSurf"), QStringLiteral("document-edit")},
-        {QStringLiteral("actMakeXTO_COAT"), QStringLiteral("color-select")},
-        {QStringLiteral("actAddEmptyOper"), QStringLiteral("list-add")},
-        {QStringLiteral("actRemoveCurrentOper"), QStringLiteral("edit-delete")},
-        {QStringLiteral("actCopyCurrentOper"), QStringLiteral("edit-copy")},
-        {QStringLiteral("actRenameCurrentOper"), QStringLiteral("insert-text")},
+    // The commands, one row each, in the order of their tool bars and menus. A field command works
+    // on the window's active field when it comes from a tool button or is triggered by name, and on
+    // the field its menu was opened on when it comes from its pop-up menu entry: that entry is a
+    // command of its own (`menuItem`, "mi..."), and the row's menu is the entry's.
+    using Form = Ttvl_KTMplatoForm;
+    struct CommandRow {
+        const char* name;
+        const char* icon;  ///< of the program's icon folder; "": the table's own choice
+        const char* caption;
+        const char* hint;
+        const char* toolBar;
+        const char* menu;
+        void (*run)(Form&, const TKtmSender&);
+        bool (*enabled)(const Form&);          ///< nullptr: always
+        QAction* Form::*action;                ///< the window's pointer to the command's action
+        QToolButton* Form::*button = nullptr;  ///< the window's pointer to its button on the board's tool bar
+        const char* menuItem = nullptr;        ///< a field command's pop-up menu entry
     };
-    auto add = [&t](const char* name, const char* caption, const char* hint, const char* toolBar, const char* menu,
-                    std::function<void()> run, std::function<bool()> enabled = {}) {
+    // What the board's state allows.
+    const auto onOperation = [](const Form& f) { return f.operationSketchShown(); };
+    const auto onDrawing = [](const Form& f) { return !f.operationSketchShown(); };
+    const auto dimsEditable = [](const Form& f) { return !f.stageBoardShown(); };
+    const char* const right = "tbarKTMright";
+    const char* const surfAndDims = "tbarSurfAndDims";
+    const char* const opers = "tbOpersTools";
+    const CommandRow rows[] = {
+        // tool bar of the board, in its order
+        {"actKTMPrintRez", "document-print", "Печать", "Печать результатов расчета и графических эскизов.", right, "",
+         [](Form& f, const TKtmSender&) { f.actKTMPrintRezExecute(); }, nullptr, &Form::actKTMPrintRez},
+        {"actKTMMakeOfficeFile", "x-office-document", "Документ",
+         "Загрузить результаты расчета и графические эскизы в текстовый редактор.", right, "",
+         [](Form& f, const TKtmSender&) { f.actKTMMakeOfficeFileExecute(); }, nullptr, &Form::actKTMMakeOfficeFile},
+        {"actScalePlus", "zoom-in", "+", "Изменение масштаба эскиза", right, "",
+         [](Form& f, const TKtmSender&) { f.ScaleClick(1); }, nullptr, &Form::actScalePlus},
+        {"actScaleMinus", "zoom-out", "-", "Изменение масштаба эскиза", right, "",
+         [](Form& f, const TKtmSender&) { f.ScaleClick(-1); }, nullptr, &Form::actScaleMinus},
+        {"actShowHideSurfID", "view-list-bullet", "ID", "Скрыть/показать номера поверхностей", right, "",
+         [](Form& f, const TKtmSender&) { f.actShowHideSurfIDExecute(); }, nullptr, &Form::actShowHideSurfID},
+        {"actSetCurrentScaleToAll", "zoom-original", "Масштаб всем", "Изменение масштаба всех эскизов, как у текущего",
+         right, "", [](Form& f, const TKtmSender&) { f.actSetCurrentScaleToAllExecute(); }, nullptr,
+         &Form::actSetCurrentScaleToAll},
+        {"actOnOffDimsPanel", "sidebar-show", "Панель",
+         "Включить/выключить панель показа номиналов и отклонений размеров", right, "",
+         [](Form& f, const TKtmSender&) { f.actOnOffDimsPanelExecute(); }, nullptr, &Form::actOnOffDimsPanel,
+         &Form::sbOnOffDimsPanel},
+        {"actSwitchToMainApp", "go-home", "Главная", "Показать главную форму \"A'TIRVELO-Норлит ВХ\"", right, "",
+         [](Form& f, const TKtmSender&) {
+             if (f.links.switchToMainApp) f.links.switchToMainApp();
+         },
+         nullptr, &Form::actSwitchToMainApp},
+        // The break-band views are always offered: without them the band dialog could not be reached.
+        {"actGapBandHorizontal", "object-flip-horizontal", "Полоса Г",
+         "Просмотр параметров горизонтальной полосы разрыва эскиза.", right, "",
+         [](Form& f, const TKtmSender&) { f.actGapBandExecute(_GapBand_Horizontal_); }, nullptr,
+         &Form::actGapBandHorizontal, &Form::sbGapBandHorizontal},
+        {"actGapBandVertical", "object-flip-vertical", "Полоса В",
+         "Просмотр параметров вертикальной полосы разрыва эскиза.", right, "",
+         [](Form& f, const TKtmSender&) { f.actGapBandExecute(_GapBand_VertiCal_); }, nullptr,
+         &Form::actGapBandVertical, &Form::sbGapBandVertical},
+        // The quality of the drawing's dimensions is shown on the drawing only.
+        {"actQualitySign", "dialog-warning", "Качество",
+         "Индикация чертежных размеров, параметры которых не в полной мере", right, "",
+         [](Form& f, const TKtmSender&) { f.actQualitySignExecute(); },
+         [](const Form& f) { return f.TvlKTM && f.TvlKTM->ActiveOperIndex == 0; }, &Form::actQualitySign,
+         &Form::sbQualitySign},
+        {"act3DOpenSCAD", "object-rotate-right", "3D", "Вызов открытой системы OpenSCAD для просмотра 3D-облика", right,
+         "", [](Form& f, const TKtmSender&) { f.act3DOpenSCADExecute(); },
+         [](const Form& f) { return f.openSCADOffered(); }, &Form::act3DOpenSCAD, &Form::sbOpenScad},
+        {"actSetMETRIX", "send-to", "Метрики",
+         "Перенос значений метрик размеро и координат расположения размерного текста", right, "",
+         [](Form& f, const TKtmSender&) { f.actSetMETRIXExecute(); }, nullptr, &Form::actSetMETRIX,
+         &Form::sbMetrixLoadToTables},
+        {"actKTMconfig", "preferences-other", "Конфигурация", "Конфигурация визуальных элментов КТМ", right, "",
+         [](Form& f, const TKtmSender&) { f.actKTMconfigExecute(); }, nullptr, &Form::actKTMconfig},
+        {"actKTMScaleToFrameClick", "zoom-fit-best", "F9", "Вписать эскиз в текущую рамку - F9", right, "",
+         [](Form& f, const TKtmSender&) { f.actKTMScaleToFrameClickExecute(); }, nullptr,
+         &Form::actKTMScaleToFrameClick},
+        {"actShowHideREDSurfID", "view-conceal", "ID красн.",
+         "Скрыть/показать номера поверхностей еще не полученных обработкой", right, "",
+         [](Form& f, const TKtmSender&) { f.actShowHideREDSurfIDExecute(); }, nullptr, &Form::actShowHideREDSurfID},
+        // surfaces and dimensions: the field commands, each with its pop-up menu entry
+        {"actAddMACHINING", "", "Ввести обработку", "Ввести обработку поверхности", "", "puSurfEditMenu",
+         [](Form& f, const TKtmSender& s) { f.actAddMACHININGExecute(s); }, onOperation, &Form::actAddMACHINING,
+         nullptr, "miAddMACHINING"},
+        {"actRemoveMACHINING", "", "Убрать обработку", "Убрать обработку поверхности", "", "puSurfEditMenu",
+         [](Form& f, const TKtmSender& s) { f.actRemoveMACHININGExecute(s); }, onOperation, &Form::actRemoveMACHINING,
+         nullptr, "miRemoveMACHINING"},
+        {"actEditSurf", "", "Редактировать поверхность", "Редактировать поверхность", "", "puSurfEditMenu",
+         [](Form& f, const TKtmSender& s) { f.actEditSurfExecute(s); }, nullptr, &Form::actEditSurf, nullptr,
+         "miEditSurf"},
+        {"actAddRealSurf", "", "Установить поверхность", "Сделать поверхность существующей на данном этапе/операции",
+         "", "puSurfEditMenu", [](Form& f, const TKtmSender& s) { f.actAddRealSurfExecute(s); }, nullptr,
+         &Form::actAddRealSurf, nullptr, "miSetSurfReal"},
+        {"actRemoveRealSurf", "", "Удалить поверхность", "Удалить поверхность из состава операции/этапа", "",
+         "puSurfEditMenu", [](Form& f, const TKtmSender& s) { f.actRemoveRealSurfExecute(s); }, nullptr,
+         &Form::actRemoveRealSurf, nullptr, "miRemoveRealSurf"},
+        {"actMakeNewDim", "insert-text", "Проставить размер", "Добавить новый размер к выбранной поверхности",
+         surfAndDims, "puSurfEditMenu", [](Form& f, const TKtmSender& s) { f.actMakeNewDimExecute(s); }, dimsEditable,
+         &Form::actMakeNewDim, nullptr, "miAddNewDim"},
+        {"actRemoveDim", "", "Удалить размер", "Удалить размер", "", "puDimEditMenu",
+         [](Form& f, const TKtmSender& s) { f.actRemoveDimExecute(s); }, dimsEditable, &Form::actRemoveDim, nullptr,
+         "miRemoveSelectedDim"},
+        {"actEditDim", "", "Редактировать размер", "Редактировать размер", "", "puDimEditMenu",
+         [](Form& f, const TKtmSender& s) { f.actEditDimExecute(s); }, dimsEditable, &Form::actEditDim, nullptr,
+         "miEditDim"},
+        // the rest of the surfaces and dimensions tool bar
+        {"actMakeNewDims", "edit-select-all", "Проставить несколько размеров", "Проставить несколько размеров",
+         surfAndDims, "", [](Form& f, const TKtmSender&) { f.actMakeNewDimsExecute(); }, dimsEditable,
+         &Form::actMakeNewDims},
+        {"actMakeNewSurf", "document-edit", "Нарисовать поверхность",
+         "Нарисовать на dariz AZO поверхность, задать ее атрибуты \nс возможностью ее "
+         "экспорта в таблицу \"Технология\"",
+         surfAndDims, "", [](Form& f, const TKtmSender&) { f.actMakeNewSurfExecute(); }, onDrawing,
+         &Form::actMakeNewSurf},
+        {"actMakeXTO_COAT", "color-select", "Создать ХТО или ПОКРЫТИЕ",
+         "Добавить размер ХТО или ПОКРЫТИЯ на выбранную поверхность", surfAndDims, "",
+         [](Form& f, const TKtmSender& s) { f.actMakeXTO_COATExecute(s); }, nullptr, &Form::actMakeXTO_COAT},
+        // operation list: its tool bar and the pop-up menu of the list
+        {"actAddEmptyOper", "list-add", "Вставить операцию", "Вставить пустую операцию.", opers, "puOpersMenu",
+         [](Form& f, const TKtmSender&) { f.actAddOper(); }, nullptr, &Form::actAddEmptyOper},
+        {"actRemoveCurrentOper", "edit-delete", "Удалить операцию", "Удалить текущую операцию.", opers, "puOpersMenu",
+         [](Form& f, const TKtmSender&) { f.actRemoveOper(); }, nullptr, &Form::actRemoveCurrentOper},
+        {"actCopyCurrentOper", "edit-copy", "Скопировать операцию", "Скопировать текущую операцию в новую.", opers,
+         "puOpersMenu", [](Form& f, const TKtmSender&) { f.actCopyOper(); }, nullptr, &Form::actCopyCurrentOper},
+        {"actRenameCurrentOper", "insert-text", "Переименовать операцию", "Переименовать операцию.", opers,
+         "puOpersMenu", [](Form& f, const TKtmSender&) { f.actRenameOper(); }, nullptr, &Form::actRenameCurrentOper},
+    };
+    auto add = [this, &t](const CommandRow& r, const char* name, const char* icon, const char* toolBar,
+                          const char* menu, TKtmSender::Kind from) {
         TCommand c;
         c.name = QString::fromLatin1(name);
-        if (auto it = icons.find(c.name); it != icons.end()) c.icon = it->second;
-        c.caption = QString::fromUtf8(caption);
-        c.hint = QString::fromUtf8(hint);
+        if (*icon) c.icon = QString::fromLatin1(icon);
+        c.caption = QString::fromUtf8(r.caption);
+        c.hint = QString::fromUtf8(r.hint);
         c.toolBar = QString::fromLatin1(toolBar);
         c.menu = QString::fromLatin1(menu);
-        c.run = std::move(run);
-        c.enabled = std::move(enabled);
+        c.run = [this, run = r.run, from] {
+            run(*this, TKtmSender{from, from == TKtmSender::menu ? popupLabel : activeLabel});
+        };
+        if (r.enabled) c.enabled = [this, enabled = r.enabled] { return enabled(*this); };
         return t.add(c);
     };
-    auto button = [](QToolBar* bar, QAction* a) { return qobject_cast<QToolButton*>(bar->widgetForAction(a)); };
-    // What the board's state allows.
-    const auto onOperation = [this] { return operationSketchShown(); };
-    const auto onDrawing = [this] { return !operationSketchShown(); };
-    const auto dimsEditable = [this] { return !stageBoardShown(); };
-
-    // tool bar of the board, in its order
-    const char* const right = "tbarKTMright";
-    actKTMPrintRez = add("actKTMPrintRez", "Печать", "Печать результатов расчета и графических эскизов.", right, "",
-                         [this] { actKTMPrintRezExecute(); });
+    for (const CommandRow& r : rows) {
+        QAction* a = nullptr;
+        if (r.menuItem) {
+            a = add(r, r.name, r.icon, r.toolBar, "", TKtmSender::toolButton);
+            add(r, r.menuItem, "", "", r.menu, TKtmSender::menu);
+        } else {
+            a = add(r, r.name, r.icon, r.toolBar, r.menu, TKtmSender::toolButton);
+        }
+        this->*r.action = a;
+        if (r.button) this->*r.button = qobject_cast<QToolButton*>(tbarKTMright->widgetForAction(a));
+    }
     actKTMPrintRez->setVisible(false);
-    actKTMMakeOfficeFile = add("actKTMMakeOfficeFile", "Документ",
-                               "Загрузить результаты расчета и графические эскизы в текстовый редактор.", right, "",
-                               [this] { actKTMMakeOfficeFileExecute(); });
-    actScalePlus = add("actScalePlus", "+", "Изменение масштаба эскиза", right, "", [this] { ScaleClick(1); });
-    actScaleMinus = add("actScaleMinus", "-", "Изменение масштаба эскиза", right, "", [this] { ScaleClick(-1); });
-    actShowHideSurfID = add("actShowHideSurfID", "ID", "Скрыть/показать номера поверхностей", right, "",
-                            [this] { actShowHideSurfIDExecute(); });
-    actSetCurrentScaleToAll =
-        add("actSetCurrentScaleToAll", "Масштаб всем", "Изменение масштаба всех эскизов, как у текущего", right, "",
-            [this] { actSetCurrentScaleToAllExecute(); });
-    actOnOffDimsPanel =
-        add("actOnOffDimsPanel", "Панель", "Включить/выключить панель показа номиналов и отклонений размеров", right,
-            "", [this] { actOnOffDimsPanelExecute(); });
-    sbOnOffDimsPanel = button(tbarKTMright, actOnOffDimsPanel);
-    actSwitchToMainApp =
-        add("actSwitchToMainApp", "Главная", "Показать главную форму \"A'TIRVELO-Норлит ВХ\"", right, "", [this] {
-            if (links.switchToMainApp) links.switchToMainApp();
-        });
-    // The break-band views are always offered: without them the band dialog could not be reached.
-    actGapBandHorizontal =
-        add("actGapBandHorizontal", "Полоса Г", "Просмотр параметров горизонтальной полосы разрыва эскиза.", right, "",
-            [this] { actGapBandExecute(_GapBand_Horizontal_); });
-    sbGapBandHorizontal = button(tbarKTMright, actGapBandHorizontal);
-    actGapBandVertical =
-        add("actGapBandVertical", "Полоса В", "Просмотр параметров вертикальной полосы разрыва эскиза.", right, "",
-            [this] { actGapBandExecute(_GapBand_VertiCal_); });
-    sbGapBandVertical = button(tbarKTMright, actGapBandVertical);
-    // The quality of the drawing's dimensions is shown on the drawing only.
-    actQualitySign = add(
-        "actQualitySign", "Качество", "Индикация чертежных размеров, параметры которых не в полной мере", right, "",
-        [this] { actQualitySignExecute(); }, [this] { return TvlKTM && TvlKTM->ActiveOperIndex == 0; });
-    sbQualitySign = button(tbarKTMright, actQualitySign);
-    act3DOpenSCAD = add(
-        "act3DOpenSCAD", "3D", "Вызов открытой системы OpenSCAD для просмотра 3D-облика", right, "",
-        [this] { act3DOpenSCADExecute(); }, [this] { return openSCADOffered(); });
-    sbOpenScad = button(tbarKTMright, act3DOpenSCAD);
-    actSetMETRIX =
-        add("actSetMETRIX", "Метрики", "Перенос значений метрик размеро и координат расположения размерного текста",
-            right, "", [this] { actSetMETRIXExecute(); });
-    sbMetrixLoadToTables = button(tbarKTMright, actSetMETRIX);
-    actKTMconfig = add("actKTMconfig", "Конфигурация", "Конфигурация визуальных элментов КТМ", right, "",
-                       [this] { actKTMconfigExecute(); });
-    actKTMScaleToFrameClick = add("actKTMScaleToFrameClick", "F9", "Вписать эскиз в текущую рамку - F9", right, "",
-                                  [this] { actKTMScaleToFrameClickExecute(); });
-    actShowHideREDSurfID =
-        add("actShowHideREDSurfID", "ID красн.", "Скрыть/показать номера поверхностей еще не полученных обработкой",
-            right, "", [this] { actShowHideREDSurfIDExecute(); });
     for (QToolButton* b : {sbGapBandHorizontal, sbGapBandVertical})
         if (b) b->installEventFilter(this);
     if (sbMetrixLoadToTables) sbMetrixLoadToTables->installEventFilter(this);
-
-    // Surfaces and dimensions. A command works on the window's active field when it comes from a
-    // tool button or is triggered by name, and on the field its menu was opened on when it comes
-    // from a pop-up menu: the menu entries are commands of their own ("mi...").
-    const auto tool = [this] { return TKtmSender{TKtmSender::toolButton, activeLabel}; };
-    const auto popup = [this] { return TKtmSender{TKtmSender::menu, popupLabel}; };
-    const char* const surfAndDims = "tbarSurfAndDims";
-    struct FieldCommand {
-        const char* name;
-        const char* menuItem;
-        const char* menu;
-        const char* toolBar;
-        const char* caption;
-        const char* hint;
-        void (Ttvl_KTMplatoForm::*run)(const TKtmSender&);
-        std::function<bool()> enabled;
-    };
-    const FieldCommand fieldCommands[] = {
-        {"actAddMACHINING", "miAddMACHINING", "puSurfEditMenu", "", "Ввести обработку", "Ввести обработку поверхности",
-         &Ttvl_KTMplatoForm::actAddMACHININGExecute, onOperation},
-        {"actRemoveMACHINING", "miRemoveMACHINING", "puSurfEditMenu", "", "Убрать обработку",
-         "Убрать обработку поверхности", &Ttvl_KTMplatoForm::actRemoveMACHININGExecute, onOperation},
-        {"actEditSurf",
-         "miEditSurf",
-         "puSurfEditMenu",
-         "",
-         "Редактировать поверхность",
-         "Редактировать поверхность",
-         &Ttvl_KTMplatoForm::actEditSurfExecute,
-         {}},
-        {"actAddRealSurf",
-         "miSetSurfReal",
-         "puSurfEditMenu",
-         "",
-         "Установить поверхность",
-         "Сделать поверхность существующей на данном этапе/операции",
-         &Ttvl_KTMplatoForm::actAddRealSurfExecute,
-         {}},
-        {"actRemoveRealSurf",
-         "miRemoveRealSurf",
-         "puSurfEditMenu",
-         "",
-         "Удалить поверхность",
-         "Удалить поверхность из состава операции/этапа",
-         &Ttvl_KTMplatoForm::actRemoveRealSurfExecute,
-         {}},
-        {"actMakeNewDim", "miAddNewDim", "puSurfEditMenu", surfAndDims, "Проставить размер",
-         "Добавить новый размер к выбранной поверхности", &Ttvl_KTMplatoForm::actMakeNewDimExecute, dimsEditable},
-        {"actRemoveDim", "miRemoveSelectedDim", "puDimEditMenu", "", "Удалить размер", "Удалить размер",
-         &Ttvl_KTMplatoForm::actRemoveDimExecute, dimsEditable},
-        {"actEditDim", "miEditDim", "puDimEditMenu", "", "Редактировать размер", "Редактировать размер",
-         &Ttvl_KTMplatoForm::actEditDimExecute, dimsEditable},
-    };
-    for (const FieldCommand& c : fieldCommands) {
-        const auto run = c.run;
-        add(
-            c.name, c.caption, c.hint, c.toolBar, "", [this, run, tool] { (this->*run)(tool()); }, c.enabled);
-        add(
-            c.menuItem, c.caption, c.hint, "", c.menu, [this, run, popup] { (this->*run)(popup()); }, c.enabled);
-    }
-    actMakeNewDims = add(
-        "actMakeNewDims", "Проставить несколько размеров", "Проставить несколько размеров", surfAndDims, "",
-        [this] { actMakeNewDimsExecute(); }, dimsEditable);
-    actMakeNewSurf = add(
-        "actMakeNewSurf", "Нарисовать поверхность",
-        "Нарисовать на dariz AZO поверхность, задать ее атрибуты \nс возможностью ее "
-        "экспорта в таблицу \"Технология\"",
-        surfAndDims, "", [this] { actMakeNewSurfExecute(); }, onDrawing);
-    actMakeXTO_COAT =
-        add("actMakeXTO_COAT", "Создать ХТО или ПОКРЫТИЕ", "Добавить размер ХТО или ПОКРЫТИЯ на выбранную поверхность",
-            surfAndDims, "", [this, tool] { actMakeXTO_COATExecute(tool()); });
-    actAddMACHINING = t.action(QStringLiteral("actAddMACHINING"));
-    actRemoveMACHINING = t.action(QStringLiteral("actRemoveMACHINING"));
-    actEditSurf = t.action(QStringLiteral("actEditSurf"));
-    actAddRealSurf = t.action(QStringLiteral("actAddRealSurf"));
-    actRemoveRealSurf = t.action(QStringLiteral("actRemoveRealSurf"));
-    actMakeNewDim = t.action(QStringLiteral("actMakeNewDim"));
-    actRemoveDim = t.action(QStringLiteral("actRemoveDim"));
-    actEditDim = t.action(QStringLiteral("actEditDim"));
     const std::pair<QAction*, const char*> surfButtons[] = {{actMakeNewDim, "sbMakeNewDim"},
                                                             {actMakeNewDims, "sbMakeNewDims"},
                                                             {actMakeNewSurf, "sbMakeNewSurf"},
@@ -737,16 +712,6 @@ void Ttvl_KTMplatoForm::createActions()
     for (const auto& [a, name] : surfButtons)
         if (QWidget* b = tbarSurfAndDims->widgetForAction(a)) b->setObjectName(QString::fromLatin1(name));
 
-    // operation list: its tool bar and the pop-up menu of the list
-    const char* const opers = "tbOpersTools";
-    actAddEmptyOper = add("actAddEmptyOper", "Вставить операцию", "Вставить пустую операцию.", opers, "puOpersMenu",
-                          [this] { actAddOper(); });
-    actRemoveCurrentOper = add("actRemoveCurrentOper", "Удалить операцию", "Удалить текущую операцию.", opers,
-                               "puOpersMenu", [this] { actRemoveOper(); });
-    actCopyCurrentOper = add("actCopyCurrentOper", "Скопировать операцию", "Скопировать текущую операцию в новую.",
-                             opers, "puOpersMenu", [this] { actCopyOper(); });
-    actRenameCurrentOper = add("actRenameCurrentOper", "Переименовать операцию", "Переименовать операцию.", opers,
-                               "puOpersMenu", [this] { actRenameOper(); });
     // The images of the program-wide list GridImageList48: 0, 1, 2 and 10.
     const std::pair<QAction*, const char*> operButtons[] = {{actAddEmptyOper, "sbAddOper"},
                                                             {actRemoveCurrentOper, "sbRemoveOper"},

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "board/tvl_etaps_const.h"
 #include "board/tvl_surf_and_dim_drawcontrol.h"
 #include "model/tvl_const.h"
 #include "servicebase/tvl_utils.h"
@@ -57,14 +58,6 @@ std::string SurfNumberOutOfRangeText(std::int32_t n, std::int32_t lo, std::int32
 {
     return "Номер поверхности " + std::to_string(n) + " вне допустимого диапазона " + std::to_string(lo) + ".." +
            std::to_string(hi) + ".";
-}
-
-std::string getETAPS_PLATO_ALIAS(int oper)
-{
-    static const char* const aliases[12] = {"Заг", "MO.1", "TO1",  "MO.2",    "ХТО",  "MO.хто",
-                                            "TO2", "MO.3", "ПОКР", "MO.покр", "MO.4", "ГАЛ"};
-    const int pos = std::abs(oper) - 1;
-    return pos >= 0 && pos < 12 ? std::string(aliases[pos]) : std::string();
 }
 
 void TGapBand::SetGeomParams(int p1, int p2)
@@ -374,7 +367,9 @@ std::string TKTMFrame::GetOperAlias(const std::string& oper) const
     if (KTM_ETAPS_mode != TKTM_EDIT_MODE::ktm_ETAPS_MODE_RW)
         return ports.operationAlias ? ports.operationAlias(oper) : oper;
     if (oper == "-1000") return std::string(DETAILname);
-    return getETAPS_PLATO_ALIAS(StrToIntDefTVL(oper, 0));
+    // A stage sketch's operation is its stage number, negative or not; the stage table counts from 0.
+    const int pos = std::abs(StrToIntDefTVL(oper, 0)) - 1;
+    return etaps::check_Etap_index(pos) ? etaps::getETAPS_PLATO_ALIAS(pos) : std::string();
 }
 
 std::vector<std::string> TKTMFrame::GetOpersNameStringList() const

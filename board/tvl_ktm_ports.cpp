@@ -4,12 +4,9 @@
 #include <QString>
 
 #include "servicebase/tvl_errout.h"
+#include "servicebase/tvl_qstr.h"
 
 namespace tvl {
-
-namespace {
-QString q(const std::string& s) { return QString::fromStdString(s); }
-}  // namespace
 
 void TKtmMessageServiceAdapter::popUp(const std::string& caption, const std::string& text, int milliseconds)
 {

@@ -124,9 +124,6 @@ public:
     virtual float GetETT_TEMPLATE_Zmin(int /*operInd*/) { return 0.5f; }
 };
 
-/// The stage alias of an operation number ("Заг", "MO.1" ... "ГАЛ"); empty when it has none.
-std::string getETAPS_PLATO_ALIAS(int oper);
-
 struct TKTMPorts {
     TPlatoMessages* messages = nullptr;  ///< required
     TKTMHost* host = nullptr;            ///< none: no window

@@ -4,6 +4,7 @@
 #include "model/tvl_const.h"
 #include "model/tvl_xto_coat.h"
 #include "servicebase/tvl_errout.h"
+#include "servicebase/tvl_qstr.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -14,7 +15,6 @@ namespace {
 const QString kCaptionNorlith = QStringLiteral("«A'TIRVELO-Норлит ВХ»");
 const QString kCaptionPlan = QStringLiteral("A'TIRVELO (этапы обработки)");
 const QString kCaptionTirvelo = QStringLiteral("A'TIRVELO");
-QString q(const std::string& s) { return QString::fromStdString(s); }
 }  // namespace
 
 TCalcCommands::TCalcCommands(CalcCommandsHost& host, TCalcRun& run, TMessageService& messages, OptionsPort& options,

@@ -4,6 +4,7 @@
 #include "model/tvl_const.h"
 #include "servicebase/tvl_codepage.h"
 #include "servicebase/tvl_errout.h"
+#include "servicebase/tvl_qstr.h"
 #include "servicebase/tvl_utils.h"
 #include "servicebase/tvl_text.h"
 
@@ -27,7 +28,6 @@ namespace {
 const QString kCaptionNorlith = QStringLiteral("«A'TIRVELO-Норлит ВХ»");
 const QString kCaptionTirvelo = QStringLiteral("A'TIRVELO");
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
 QString fromCp866(const std::string& s) { return q(CP866ToUTF8(s)); }
 
 void removeFile(const std::string& path)

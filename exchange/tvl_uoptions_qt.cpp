@@ -14,6 +14,8 @@
 
 #include <array>
 
+#include "servicebase/tvl_qstr.h"
+
 namespace tvl {
 
 namespace {
@@ -25,7 +27,6 @@ QList<QAbstractButton*> buttons(QWidget* w)
 {
     return w ? w->findChildren<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly) : QList<QAbstractButton*>{};
 }
-QString q(const std::string& s) { return QString::fromStdString(s); }
 }  // namespace
 
 TQtUIControl::TQtUIControl(QWidget* widget, TUIlist kind)

@@ -15,6 +15,7 @@
 #include "servicebase/tvl_dialogs.h"
 #include "servicebase/tvl_errout.h"
 #include "servicebase/tvl_format.h"
+#include "servicebase/tvl_qstr.h"
 #include "servicebase/tvl_utils.h"
 #include "services/tvl_program_wait.h"
 
@@ -32,8 +33,6 @@ namespace fs = std::filesystem;
 namespace tvl {
 
 namespace {
-
-QString q(const std::string& s) { return QString::fromStdString(s); }
 
 const QString kCaptionPreprocessor = QStringLiteral("Dariz AZO <Препроцессор>");
 const QString kCaptionAbris = QStringLiteral("Dariz AZO <Абрис>");

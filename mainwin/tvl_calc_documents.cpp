@@ -19,6 +19,7 @@
 #include "reports/tvl_errout_cfg.h"
 #include "servicebase/tvl_codepage.h"
 #include "servicebase/tvl_errout.h"
+#include "servicebase/tvl_qstr.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -44,7 +45,6 @@
 namespace tvl {
 
 namespace {
-QString q(const std::string& s) { return QString::fromStdString(s); }
 
 /// The application's style with the program-wide icon size: tool bars and buttons made after a
 /// change of the size (the results viewer, the notes, the repository, any dialog) start at it.

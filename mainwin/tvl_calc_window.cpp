@@ -14,6 +14,7 @@
 #include "model/tvl_oper.h"
 #include "servicebase/tvl_codepage.h"
 #include "servicebase/tvl_errout.h"
+#include "servicebase/tvl_qstr.h"
 
 #include <QCheckBox>
 #include <QApplication>
@@ -43,8 +44,6 @@
 namespace tvl {
 
 namespace {
-
-QString q(const std::string& s) { return QString::fromStdString(s); }
 
 /// The fixed-pitch font of the report: its columns line up only in such a font.
 QFont reportFont()

@@ -15,6 +15,7 @@
 #include "servicebase/tvl_dialogs.h"
 #include "services/tvl_environment_registry.h"
 #include "servicebase/tvl_errout.h"
+#include "servicebase/tvl_qstr.h"
 #include "services/tvl_settings_store.h"
 
 #include <QAction>
@@ -45,7 +46,6 @@
 namespace tvl {
 
 namespace {
-QString q(const std::string& s) { return QString::fromStdString(s); }
 const QString kMenuCad = QStringLiteral("CAD");
 const QString kMenuConfig = QStringLiteral("Конфигурация");
 const QString kMenuView = QStringLiteral("Визуализация");
@@ -124,22 +124,14 @@ TCadModule::TCadModule(TTVLMainForm& f, const TCadModuleParts& parts)
         };
         area.ports.contourOptionsChanged = [pages] { pages->showContourOptions(); };
     }
-    // The outline and the calculation load their files into the board model.
-    loadBoard = [&ctl](const std::string&, const std::string&) {
-        ctl.messages.ShowTIRVELO_Error(
-            QStringLiteral("Dariz AZO"),
-            QStringLiteral("Доска технологической модели в этой сборке программы недоступна."));
-        return false;
-    };
     area.ports.boardHoldsData = [this] { return boardExists && boardExists(); };
     form.controller().ports.tidyDrawingBackup = [this] { area.LastTryReorganiseDWGfilesBAK(); };
     form.controller().ports.copyProjectCADfiles = [this](const std::string& oldRoot, const std::string& newRoot) {
         cad::TCADinterface logic(area.nvx(), cadInterfacePorts());
         return logic.CopyTVLxProjectCADfiles(oldRoot, newRoot);
     };
-    area.ports.loadBoard = [this](const std::string& ctr, const std::string& dim) {
-        return loadBoard && loadBoard(ctr, dim);
-    };
+    // The outline and the calculation load their files into the board model.
+    area.ports.loadBoard = [this](const std::string& ctr, const std::string& dim) { return loadBoard(ctr, dim); };
     area.ports.pickExpCAD = [this](const std::vector<std::string>&, std::vector<std::string>& chosen) {
         const std::string file = form.controller().TIRVELOx.TVLxRootFileName + ".expCAD";
         cad::Tload_expCAD_file dlg(&form);
@@ -403,12 +395,6 @@ void TCadModule::MakeDWGExecute()
 
 void TCadModule::btnOpenSCADClick(int tag, int operIndex, const std::string& operText)
 {
-    if (!openSCAD3DCheck || !makeOpenSCADModel) {
-        form.controller().messages.ShowTIRVELO_Error(
-            kTvlCaption, QStringLiteral("Экспорт 3D-модели в OpenSCAD пока недоступен: модель строится доской "
-                                        "технологической модели, которой в этой сборке программы нет."));
-        return;
-    }
     if (!openSCAD3DCheck()) return;
     // The model is written with the facet number of the CAD selection window.
     if (m_parts.options) DownLoad_OPENSCAD_FN(form.controller().options, *m_parts.options->foreign("seScaleOpenSCAD"));

@@ -58,11 +58,10 @@ public:
     void act_ZororaClickExecute();
 
     // --- the board ---------------------------------------------------------------------------------
-    /// Loads the work files of the last run into the board window (`LoadAllModelsAndMakePlatoKTM`).
-    /// Until the board window is part of this program it says so and returns false; the board
-    /// window's module replaces it.
+    /// Loads the work files of the last run into the board window (`LoadAllModelsAndMakePlatoKTM`);
+    /// set by the board window's module, which the main window installs right after this one.
     std::function<bool(const std::string& contourFile, const std::string& dimFile)> loadBoard;
-    /// Whether the board window holds a board (`IsTirveloKTMplatoExists`); none until it is there.
+    /// Whether the board window holds a board (`IsTirveloKTMplatoExists`); set by the board window's module.
     std::function<bool()> boardExists;
 
     // --- preview of a recent project beside the recent-projects menu -------------------------------

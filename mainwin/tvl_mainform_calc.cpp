@@ -7,6 +7,7 @@
 #include "drafting/tvl_kulmanpreview.h"
 #include "model/tvl_project_write.h"
 #include "servicebase/tvl_errout.h"
+#include "servicebase/tvl_qstr.h"
 
 #include <QAction>
 #include <QApplication>
@@ -33,8 +34,6 @@
 namespace tvl {
 
 namespace {
-
-QString q(const std::string& s) { return QString::fromStdString(s); }
 
 /// The main window's print and printer commands point to the results viewer, which prints.
 const QString kPrintInViewer = QStringLiteral(

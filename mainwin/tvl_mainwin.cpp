@@ -7,6 +7,7 @@
 #include "servicebase/tvl_codepage.h"
 #include "servicebase/tvl_errout.h"
 #include "servicebase/tvl_inifile.h"
+#include "servicebase/tvl_qstr.h"
 #include "servicebase/tvl_utils.h"
 #include "services/tnvx_os_utils.h"
 
@@ -35,8 +36,6 @@ namespace tvl {
 namespace fs = std::filesystem;
 
 namespace {
-
-QString q(const std::string& s) { return QString::fromStdString(s); }
 
 std::string trimmed(std::string_view s)
 {

@@ -9,11 +9,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace tvl {
+#include "servicebase/tvl_qstr.h"
 
-namespace {
-QString q(std::string_view s) { return QString::fromUtf8(s.data(), int(s.size())); }
-}  // namespace
+namespace tvl {
 
 Tfrm_ModelConfig::Tfrm_ModelConfig(TModelConfig& locks, QWidget* parent) : QDialog(parent), m_locks(locks)
 {

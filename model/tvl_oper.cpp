@@ -6,6 +6,7 @@
 #include "model/tvl_data.h"
 #include "model/tvl_xto_coat.h"
 #include "servicebase/tvl_errout.h"
+#include "servicebase/tvl_qstr.h"
 #include "servicebase/tvl_text.h"
 
 #include <QString>
@@ -64,8 +65,6 @@ std::string removeMarks(std::string_view s, bool* had = nullptr)
     if (had) *had = found;
     return out;
 }
-
-QString q(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 
 }  // namespace
 

@@ -471,6 +471,30 @@ TEST(KtmSketch, BlankAndPartDrawing)
     EXPECT_TRUE(stages.op(2).IsOperZAGOTOVKA());
 }
 
+// A stage sketch's operation is its stage number 1..12 (negative too); its label is that stage's alias.
+struct StageSketchAliasCase {
+    const char* name;
+    const char* oper;
+    const char* alias;
+};
+const StageSketchAliasCase kStageSketchAliases[] = {{"blank", "1", "Заг"},
+                                                    {"first_machining", "2", "MO.1"},
+                                                    {"chemical_heat", "5", "ХТО"},
+                                                    {"negative_stage", "-4", "MO.2"},
+                                                    {"galvanic", "12", "ГАЛ"},
+                                                    {"beyond_last", "13", ""},
+                                                    {"zero", "0", ""},
+                                                    {"not_a_number", "abc", ""},
+                                                    {"part_drawing", "-1000", "Чертеж"}};
+class StageSketchAlias : public ::testing::TestWithParam<StageSketchAliasCase> {};
+TEST_P(StageSketchAlias, IsTheAliasOfItsStageNumber)
+{
+    MiniBoard stages({"-1000", "1"}, TKTM_EDIT_MODE::ktm_ETAPS_MODE_RW);
+    EXPECT_EQ(stages.k->GetOperAlias(GetParam().oper), GetParam().alias);
+}
+INSTANTIATE_TEST_SUITE_P(KtmSketch, StageSketchAlias, ::testing::ValuesIn(kStageSketchAliases),
+                         [](const auto& i) { return std::string(i.param.name); });
+
 TEST(KtmSketch, NoTmarOnDrawingAndBlankNorForLayerDimensions)
 {
     MiniBoard b;
