@@ -1,6 +1,8 @@
 // cadlink/tvl_cadinterface_form.cpp: the CAD export window and the batch picker.
 #include "cadlink/tvl_cadinterface_form.h"
 
+#include "servicebase/tvl_qstr.h"
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -26,7 +28,6 @@ namespace {
 const char* const kModeCaptions[kExportModeCount] = {
     "КОНТУР и РАЗМЕРЫ",       "Только КОНТУР",      "Только РАЗМЕРЫ",  "Только параметры РАЗМЕРОВ",
     "Загрузить без экспорта", "Загрузить 3D-облик", "Использовать API"};
-QString q(const std::string& s) { return QString::fromStdString(s); }
 }  // namespace
 
 Tfrm_CADinterface::Tfrm_CADinterface(TCADinterface& logic, QWidget* parent) : QDialog(parent), m_logic(logic)

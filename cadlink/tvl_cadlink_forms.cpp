@@ -2,6 +2,7 @@
 #include "cadlink/tvl_cadlink_forms.h"
 
 #include "model/tvl_oper.h"
+#include "servicebase/tvl_qstr.h"
 #include "services/os_lnk.h"
 #include "services/tnvx_os_utils.h"
 
@@ -26,7 +27,6 @@
 namespace tvl::cad {
 
 namespace {
-QString q(const std::string& s) { return QString::fromStdString(s); }
 QString msg(const std::string& s) { return q(s).replace('\r', '\n'); }
 
 /// Side of the CAD picture in pixels.

@@ -1,11 +1,8 @@
 // drafting/tvl_zorora_host.cpp: the board's host over the message service.
 #include "drafting/tvl_zorora_host.h"
+#include "servicebase/tvl_qstr.h"
 
 namespace tvl {
-
-namespace {
-QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-}  // namespace
 
 void TZororaMessageHost::notAvailable(const char* step)
 {
