@@ -10,6 +10,17 @@
 namespace tvl {
 
 namespace {
+/// The result of a core that ran to its end: its exit code, or the crash.
+CoreProcessResult resultAtTheEnd(const QProcess& p, CoreProcessResult res)
+{
+    if (p.exitStatus() == QProcess::CrashExit) {
+        res.end = CoreProcessResult::End::crashed;
+        res.error = p.errorString();
+    } else {
+        res.exitCode = p.exitCode();
+    }
+    return res;
+}
 /// How long a killed core is given to be reaped before the wait gives up on it.
 constexpr int kKillGraceMs = 5000;
 }  // namespace
@@ -108,13 +119,7 @@ CoreProcessResult QtCoreProcess::runProcess(const QString& program, const QStrin
         res.error = p.errorString();
         return res;
     }
-    if (p.exitStatus() == QProcess::CrashExit) {
-        res.end = CoreProcessResult::End::crashed;
-        res.error = p.errorString();
-        return res;
-    }
-    res.exitCode = p.exitCode();
-    return res;
+    return resultAtTheEnd(p, std::move(res));
 }
 
 CoreProcessResult QtCoreProcess::runBlocking(QProcess& p)
@@ -141,13 +146,7 @@ CoreProcessResult QtCoreProcess::runBlocking(QProcess& p)
         }
     }
     res.output += p.readAll();
-    if (p.exitStatus() == QProcess::CrashExit) {
-        res.end = CoreProcessResult::End::crashed;
-        res.error = p.errorString();
-        return res;
-    }
-    res.exitCode = p.exitCode();
-    return res;
+    return resultAtTheEnd(p, std::move(res));
 }
 
 }  // namespace tvl

@@ -83,6 +83,35 @@ QString renderedText(const QString& docx, const std::string& out)
     return run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), c.file, QStringLiteral("-")});
 }
 
+/// Lines checked against a rendered text: each line of the report's fixed columns, up to the widest
+/// line of a dimension scheme (drawn with frame characters), must stand whole as one line of the
+/// rendered text. Running text wider than any scheme (the list of the run's parameters) may wrap.
+struct ReportLinesOnPage {
+    int checked = 0;
+    int wide = 0;  ///< checked lines wider than 100 characters
+};
+
+ReportLinesOnPage expectReportLinesWhole(const QString& report, const QString& rendered, const char* fault)
+{
+    QStringList pageLines;
+    for (const QString& l : rendered.split(QLatin1Char('\n'))) pageLines << squeezed(l);
+    const QStringList lines = report.split(QLatin1Char('\n'));
+    const QRegularExpression frame(QStringLiteral("[│├┤└┘┌┐─]"));
+    qsizetype schemeWidth = 0;
+    for (const QString& line : lines)
+        if (line.contains(frame)) schemeWidth = std::max(schemeWidth, line.trimmed().size());
+    EXPECT_GT(schemeWidth, 100) << "the report has wide dimension schemes to check";
+    ReportLinesOnPage r;
+    for (const QString& line : lines) {
+        const QString s = squeezed(line);
+        if (s.isEmpty() || line.trimmed().size() > schemeWidth) continue;
+        ++r.checked;
+        if (line.trimmed().size() > 100) ++r.wide;
+        EXPECT_TRUE(pageLines.contains(s)) << fault << line.toStdString();
+    }
+    return r;
+}
+
 int pdfPages(const QString& pdf, const std::string& out)
 {
     const QString prefix = QString::fromStdString(out) + QStringLiteral("/page");
@@ -130,25 +159,8 @@ TEST(EverydayDocument, OnThePortraitA4PageNoReportLineWraps)
     ScratchDir out("everydoc_pdf");
     const QString text = renderedText(docx, out.dir());
     ASSERT_FALSE(text.isEmpty()) << "LibreOffice rendered nothing";
-    QStringList pdfLines;
-    for (const QString& l : text.split(QLatin1Char('\n'))) pdfLines << squeezed(l);
-    // Every line of the report's fixed columns, up to the widest line of a dimension scheme (drawn
-    // with frame characters), is one line on the page. Running text wider than any scheme (the
-    // list of the run's parameters) may wrap.
-    const QStringList report = w.results().split(QLatin1Char('\n'));
-    const QRegularExpression frame(QStringLiteral("[│├┤└┘┌┐─]"));
-    qsizetype schemeWidth = 0;
-    for (const QString& line : report)
-        if (line.contains(frame)) schemeWidth = std::max(schemeWidth, line.trimmed().size());
-    ASSERT_GT(schemeWidth, 100) << "the report has wide dimension schemes to check";
-    int wide = 0;
-    for (const QString& line : report) {
-        const QString s = squeezed(line);
-        if (s.isEmpty() || line.trimmed().size() > schemeWidth) continue;
-        if (line.trimmed().size() > 100) ++wide;
-        EXPECT_TRUE(pdfLines.contains(s)) << "wrapped or lost: " << line.toStdString();
-    }
-    EXPECT_GT(wide, 0) << "the report has wide lines to check";
+    const ReportLinesOnPage r = expectReportLinesWhole(w.results(), text, "wrapped or lost: ");
+    EXPECT_GT(r.wide, 0) << "the report has wide lines to check";
 }
 
 TEST(EverydayDocument, WithoutAPrinterPrintingWritesAPdfAndThePreviewShowsThePages)
@@ -217,22 +229,7 @@ TEST(EverydayDocument, PrintedPdfHoldsEveryReportLineWithinThePage)
     ASSERT_TRUE(QFileInfo::exists(pdf)) << "printing wrote no PDF";
 
     const QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    QStringList pdfLines;
-    for (const QString& l : text.split(QLatin1Char('\n'))) pdfLines << squeezed(l);
-    const QStringList report = w.results().split(QLatin1Char('\n'));
-    const QRegularExpression frame(QStringLiteral("[│├┤└┘┌┐─]"));
-    qsizetype schemeWidth = 0;
-    for (const QString& line : report)
-        if (line.contains(frame)) schemeWidth = std::max(schemeWidth, line.trimmed().size());
-    ASSERT_GT(schemeWidth, 100) << "the report has wide dimension schemes to check";
-    int checked = 0;
-    for (const QString& line : report) {
-        const QString s = squeezed(line);
-        if (s.isEmpty() || line.trimmed().size() > schemeWidth) continue;
-        ++checked;
-        EXPECT_TRUE(pdfLines.contains(s)) << "cut, wrapped or lost: " << line.toStdString();
-    }
-    EXPECT_GT(checked, 20);
+    EXPECT_GT(expectReportLinesWhole(w.results(), text, "cut, wrapped or lost: ").checked, 20);
 
     // The pages at 50 dots per inch: nothing printed in the right margin (the outer 5 mm).
     const QString prefix = QString::fromStdString(out.dir()) + QStringLiteral("/m");
