@@ -112,6 +112,20 @@ ReportLinesOnPage expectReportLinesWhole(const QString& report, const QString& r
     return r;
 }
 
+/// Prints from the results viewer without a printer: the PDF file dialog is answered with the whole
+/// path typed into its name field, as a user may (the answer does not depend on the dialog having
+/// read the folder yet).
+void printToPdf(reports::Tfrm_Results_view* viewer, const QString& pdf)
+{
+    answerNextDialog<QFileDialog>([&](QFileDialog* d) {
+        auto* name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setText(pdf);
+        static_cast<QDialog*>(d)->done(QDialog::Accepted);
+    });
+    Bench::press(viewer, "tbtnPrint");
+}
+
 int pdfPages(const QString& pdf, const std::string& out)
 {
     const QString prefix = QString::fromStdString(out) + QStringLiteral("/page");
@@ -185,15 +199,7 @@ TEST(EverydayDocument, WithoutAPrinterPrintingWritesAPdfAndThePreviewShowsThePag
 
     ScratchDir out("everydoc_print");
     const QString pdf = QString::fromStdString(out.dir()) + QStringLiteral("/report.pdf");
-    answerNextDialog<QFileDialog>([&](QFileDialog* d) {
-        // The whole path typed into the name field, as a user may: the answer does not depend on
-        // the dialog having read the folder yet.
-        auto* name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        ASSERT_NE(name, nullptr);
-        name->setText(pdf);
-        static_cast<QDialog*>(d)->done(QDialog::Accepted);
-    });
-    Bench::press(viewer, "tbtnPrint");
+    printToPdf(viewer, pdf);
     ASSERT_TRUE(QFileInfo::exists(pdf)) << "printing wrote no PDF";
     EXPECT_GT(pdfPages(pdf, out.dir()), 0) << "pdftoppm reads the printed file";
     const QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
@@ -219,13 +225,7 @@ TEST(EverydayDocument, PrintedPdfHoldsEveryReportLineWithinThePage)
     ASSERT_NE(viewer, nullptr);
     ScratchDir out("everydoc_pdf_fit");
     const QString pdf = QString::fromStdString(out.dir()) + QStringLiteral("/report.pdf");
-    answerNextDialog<QFileDialog>([&](QFileDialog* d) {
-        auto* name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        ASSERT_NE(name, nullptr);
-        name->setText(pdf);
-        static_cast<QDialog*>(d)->done(QDialog::Accepted);
-    });
-    Bench::press(viewer, "tbtnPrint");
+    printToPdf(viewer, pdf);
     ASSERT_TRUE(QFileInfo::exists(pdf)) << "printing wrote no PDF";
 
     const QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
