@@ -341,12 +341,17 @@ TEST_P(SamplePath, OpensCalculatesSketchesBoardsAndExports)
         // "Вписать эскиз в текущую рамку" (F9): the sketch's lines and labels inside the drawing area,
         // every label by its own line: a surface number touches the middle of its segment's box,
         // a dimension's text starts within a text line of its main line's middle.
+        const int cw = board->TVLScrollBox->width(), ch = board->TVLScrollBox->height();
+        auto inside = [&](TPoint p) { return p.X >= 0 && p.X <= cw && p.Y >= 0 && p.Y <= ch; };
+        // As the board opens, its sketches are already fitted into the drawing area.
+        for (const auto& sf : o->TvlSurfsDC)
+            EXPECT_TRUE(inside(sf->P1()) && inside(sf->P2()))
+                << sketch << " as opened: surface " << sf->SurfNativeID << " at " << sf->P1().X << ", " << sf->P1().Y
+                << " - " << sf->P2().X << ", " << sf->P2().Y << " outside " << cw << "x" << ch;
         QTest::keyClick(board, Qt::Key_F9);
         QCoreApplication::processEvents();
-        const int cw = board->TVLScrollBox->width(), ch = board->TVLScrollBox->height();
         const int line = board->TvlKTM->dc.metrics().textHeight("@", board->TvlKTM->settings.scrollBoxFontHeight);
         std::vector<const TTvlLabel*> shown;
-        auto inside = [&](TPoint p) { return p.X >= 0 && p.X <= cw && p.Y >= 0 && p.Y <= ch; };
         for (const auto& sf : o->TvlSurfsDC) {
             EXPECT_TRUE(inside(sf->P1()) && inside(sf->P2())) << sketch << ": surface " << sf->SurfNativeID;
             if (!sf->ID || !sf->ID->visible) continue;
