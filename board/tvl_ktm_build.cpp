@@ -203,7 +203,12 @@ void TKTMFrame::SetScaleViaSurfsAndDimsFrame(int dimsPanelH)
     yFrameScale = float(ScrollClientFrame.Y - dimsPanelH) / SurfsAndDimsMaxY * Default_Y_ScaleDecrement;
     FrameScale = std::min(xFrameScale, yFrameScale) * DefaultScaleDecrement;
     if (FrameScale < 0.1f) FrameScale = 1.0f;
-    hText = float(dc.metrics().textHeight("@", settings.scrollBoxFontHeight)) / FrameScale;
+    hText = TextHeightAt(FrameScale);
+}
+
+float TKTMFrame::TextHeightAt(float scale) const
+{
+    return float(dc.metrics().textHeight("@", settings.scrollBoxFontHeight)) / scale;
 }
 
 void TKTMFrame::SetF9ScalePlatoFrame(int dimsPanelH)

@@ -126,7 +126,7 @@ void TSurfTvlDC::UpDateIDpoint()
 {
     if (!ID) return;
     const float s = operFrame->OperFrameScale;
-    if (unset(IDuserRealPoint)) {
+    if (unset(IDuserRealPoint) || !IDplacedByUser) {
         const TPoint pt{Left + Width / 2 - ID->width, Top + Height / 2 - ID->height};
         IDuserRealPoint = m_ctx._GetRealModelPointFromTvlDC(pt, s);
     }
@@ -138,7 +138,7 @@ void TSurfTvlDC::UpDateTMARpoint()
 {
     if (!TMAR) return;
     const float s = operFrame->OperFrameScale;
-    if (IsTMARuserPointNULL()) {
+    if (IsTMARuserPointNULL() || !TMARplacedByUser) {
         if (ID) TMAR->setBounds(ID->left + ID->width + 1, ID->top, TMAR->width, TMAR->height);
         TMARuserRealPoint = m_ctx._GetRealModelPointFromTvlDC({TMAR->left, TMAR->top}, s);
     }
@@ -147,7 +147,11 @@ void TSurfTvlDC::UpDateTMARpoint()
 }
 
 bool TSurfTvlDC::IsTMARuserPointNULL() const { return unset(TMARuserRealPoint); }
-void TSurfTvlDC::SetTMARuserPointToNULL() { TMARuserRealPoint = {-65535.0f, -65535.0f}; }
+void TSurfTvlDC::SetTMARuserPointToNULL()
+{
+    TMARuserRealPoint = {-65535.0f, -65535.0f};
+    TMARplacedByUser = false;
+}
 
 void TSurfTvlDC::SurfMouseDown(TTvlLabel* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)
 {
@@ -182,9 +186,11 @@ void TSurfTvlDC::MouseUpID_TMAR(TTvlLabel* Sender, TMouseButton Button, TShiftSt
         const TPoint p{Sender->left, Sender->top};
         if (Sender->tag == _ID_) {
             IDuserRealPoint = m_ctx._GetRealModelPointFromTvlDC(p, s);
+            IDplacedByUser = true;
             UpDateIDpoint();
         } else if (Sender->tag == _TMAR_) {
             TMARuserRealPoint = m_ctx._GetRealModelPointFromTvlDC(p, s);
+            TMARplacedByUser = true;
             UpDateTMARpoint();
         }
         operFrame->KTM->host().Invalidate();
@@ -306,6 +312,15 @@ void TDimTvlDC::SetDim_IT(const std::string& s) { dimIT = StrToIntDefTVL(s, oper
 void TDimTvlDC::UpDateIDpoint()
 {
     if (!ID) return;
+    if (!IDplacedByUser && !Is_DimType_XTO_COAT()) {
+        // The default text sits half a text line left of the main line's middle and one line
+        // above it, a line measured at the scale the sketch is shown at.
+        const float h = operFrame->KTM->TextHeightAt(operFrame->OperFrameScale);
+        DimGeomSet.DimTextX = -h / 2;
+        DimGeomSet.DimTextY = h;
+        DimGeomSet.TextPoint = {DimGeomSet.MainLineMid.x - h / 2, DimGeomSet.MainLineMid.y + h};
+        IDuserRealPoint = DimGeomSet.TextPoint;
+    }
     if (unset(IDuserRealPoint.x)) IDuserRealPoint = DimGeomSet.TextPoint;
     IDcanvasPoint = m_ctx._GetTvlDCpointFromRealModel(IDuserRealPoint, operFrame->OperFrameScale);
     ID->setBounds(IDcanvasPoint.X, IDcanvasPoint.Y, ID->width, ID->height);
@@ -317,7 +332,7 @@ void TDimTvlDC::UpDateTMARpoint()
     TKTMFrame& k = *operFrame->KTM;
     const float s = operFrame->OperFrameScale;
     const bool diam = Is_DimType_Diam_Radius_Simm();
-    if (IsTMARuserPointNULL()) {
+    if (IsTMARuserPointNULL() || !TMARplacedByUser) {
         const double ang = angle2points(surfFloatPoints2.p1, surfFloatPoints2.p2);
         const double d = std::sqrt(double(TMAR->width) * TMAR->width + double(TMAR->height) * TMAR->height);
         const double rd = d / s;
@@ -391,6 +406,7 @@ void TDimTvlDC::MouseUpTMARdim(TTvlLabel* Sender, TMouseButton Button, TShiftSta
     const TPoint centre{TMAR->left + TMAR->width / 2, TMAR->top + TMAR->height / 2};
     const TPoint p = Point2PointRayNormailze(touch, ray, centre, 10.0f);
     TMARuserRealPoint = m_ctx._GetRealModelPointFromTvlDC(p, operFrame->OperFrameScale);
+    TMARplacedByUser = true;
     UpDateTMARpoint();
     operFrame->KTM->host().Invalidate();
 }

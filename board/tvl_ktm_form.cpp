@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
@@ -987,6 +988,8 @@ void Ttvl_KTMplatoForm::actKTMScaleToFrameClickExecute()
 {
     if (!TvlKTM) return;
     _VERTICAL_MOVE_DRAWING_ON_KTM_ = _HORIZONTAL_MOVE_DRAWING_ON_KTM_ = 0;
+    // The fit is taken in the drawing area as it is now (a resize may still be on its way).
+    TvlKTM->ScrollClientFrame = {TVLScrollBox->width(), TVLScrollBox->height()};
     TvlKTM->SetF9ScalePlatoFrame(pnlDimsInfo->isVisible() ? pnlDimsInfo->height() : 0);
     TVLScrollBox->update();
 }
@@ -1177,14 +1180,18 @@ void Ttvl_KTMplatoForm::BlinkErrorED(TTvlLabel* field, const std::string& text)
 void Ttvl_KTMplatoForm::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
-    FormShowResize();
+    // The window takes its place on the screen before the sketch is fitted into it.
     FitWindowIntoScreen(*this);
+    FormShowResize();
 }
 
 void Ttvl_KTMplatoForm::FormShowResize()
 {
     if (!TvlKTM || !TvlKTM->ReSizeKTMOnShow) return;
     TvlKTM->ReSizeKTMOnShow = false;
+    if (prevWidth != 0) setGeometry(prevLeft, prevTop, prevWidth, prevHeight);
+    // The window is laid out before the sketch is fitted into its drawing area.
+    if (QLayout* l = layout()) l->activate();
     actKTMScaleToFrameClickExecute();
     actSetCurrentScaleToAllExecute();
     SetVisibleDimsControlsViaIsDimsExist();
@@ -1193,7 +1200,6 @@ void Ttvl_KTMplatoForm::FormShowResize()
     setWindowTitle(_Caption + (useProjectXYcoordLock
                                    ? QStringLiteral(" (использованы расчетные размерные координаты)")
                                    : QStringLiteral(" (использованы координаты из табл. \"Поверхности\")")));
-    if (prevWidth != 0) setGeometry(prevLeft, prevTop, prevWidth, prevHeight);
 }
 
 void Ttvl_KTMplatoForm::closeEvent(QCloseEvent* e)

@@ -352,6 +352,7 @@ void Ttvl_KTMplatoForm::actCopyOper()
         copy.AddDim(id, idHint, tmar, tmarHint, nr, kr, d.DimGeomSet.Metrix, d.DimTypeKind, d.DimGeomSet.DimTextX,
                     d.DimGeomSet.DimTextY);
         TDimTvlDC& c = *copy.TvlDimsDC.back();
+        c.IDplacedByUser = d.IDplacedByUser;
         c.SetDimNOM_BO_HO(nom, d.sdimBO, d.sdimHO);
         c.sdimNOM = nom;
         c.sdimBO = d.sdimBO;

@@ -149,6 +149,8 @@ std::int32_t TOperFrame::AddDim(const std::string& dimID, const std::string& dim
         wide = d.ES(_surfTrace);
     } else {
         dim.DimGeomSet = CalcMetrix(Metrix, p1, p2, p3, p4, rDimTx, rDimTy, KTM->hText);
+        // A text position the tables give is the engineer's.
+        dim.IDplacedByUser = !IsFloatsEQ(rDimTx, 0, FloatTolerance) || !IsFloatsEQ(rDimTy, 0, FloatTolerance);
         const TDimGeom& g = dim.DimGeomSet;
         if (!IsPointsSetValue({g.MainLine.p1, g.MainLine.p2, g.Line1.p1, g.Line1.p2, g.Line2.p1, g.Line2.p2}))
             _CheckAndCutDimGeomCoords(dim.DimGeomSet, KTM->FrameRangeMIN, KTM->FrameRangeMAX, 1.0f);

@@ -182,6 +182,10 @@ public:
     TPointF IDuserRealPoint{-65535.0f, -65535.0f};
     TPoint TMARcanvasPoint;
     TPointF TMARuserRealPoint{-65535.0f, -65535.0f};
+    /// The engineer has put the ID (TMAR) label where it is; until then its default place is taken
+    /// again at every placement, so that it stays by its line at whatever scale the sketch is shown.
+    bool IDplacedByUser = false;
+    bool TMARplacedByUser = false;
     std::int32_t surf_IT_on_etap_only = -99;
     float surf_Zmin_on_etap_only = -88.0f;
 
@@ -385,6 +389,8 @@ public:
     std::vector<std::unique_ptr<TOperFrame>> OperFramesList;
     std::unique_ptr<TGapBand> FrameGapBandHorizontal, FrameGapBandVertical;
     float hText = 1.0f;
+    /// The height of one text line in model millimetres at a sketch's scale.
+    float TextHeightAt(float scale) const;
     TExtDrawDETAILlines arrExtDrawDETAILlines;
     std::int32_t ActiveOperIndex = 0;
     bool FreezeState = false;

@@ -306,6 +306,7 @@ void TZororaModel::ResetSemantic(bool FreeEdits)
 {
     // The fields belong to the pairs; without FreeEdits the caller has already dropped them.
     (void)FreeEdits;
+    HoldsNormalisedOutline = false;
     for (auto& e : AllNodesPairEdits) e.reset();
     AllNodesPair.fill(TNodesLink{});
     for (auto& col : DispGrid) col.fill(cNULL);

@@ -261,6 +261,10 @@ public:
     void MakeEditField(int i, std::string_view surfID, int kind, int editLeft, int editTop);
     void EraseEditField(int i);
 
+    /// The board holds the drawing normaliser's scaled outline of the part: a picture whose
+    /// coordinates are not the part's (cleared with the board).
+    bool HoldsNormalisedOutline = false;
+
     // --- lifetime ---------------------------------------------------------------------------------
     void ResetSemantic(bool FreeEdits);
     /// Internal error: ask for a reset; after three declined resets the program ends.

@@ -23,8 +23,10 @@
 #include <QProcess>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -671,6 +673,20 @@ void TCadArea::setRootsAndSurfListToSURFandTKR(const TZororaModel& z, bool Clear
     TStringGridModel& GTKR = ctl.gridCells[indTableTKR];
     const bool rotation = z._ROTATION_DETAIL_();
     auto twin = [](int s) { return (s >= 201 && s <= 399) || (s >= 401 && s <= 599); };
+    // The normaliser's outline is a picture of the part: a surface the table already holds keeps
+    // the part's own coordinates, only a new one takes the board's.
+    std::map<std::string, std::array<std::string, 4>> real;
+    if (z.HoldsNormalisedOutline)
+        for (int g = 1; g <= GSURF.lastRow(); ++g)
+            if (trim(GSURF.cell(0, g)) != "*" && !trim(GSURF.cell(iSURF_ID, g)).empty())
+                real.emplace(trim(GSURF.cell(iSURF_ID, g)),
+                             std::array<std::string, 4>{GSURF.cell(iSURF_X1, g), GSURF.cell(iSURF_Y1, g),
+                                                        GSURF.cell(iSURF_X2, g), GSURF.cell(iSURF_Y2, g)});
+    auto coords = [&real](const TZororaRow& row) {
+        const auto it = real.find(trim(row[tkrKR]));
+        return it != real.end() ? it->second
+                                : std::array<std::string, 4>{row[kulX1], row[kulY1], row[kulX2], row[kulY2]};
+    };
     if (ClearTable) {
         GSURF.clearAndAddEmptyRows(1);
         for (int r = 1; r <= z.ZororaDataSize; ++r) {
@@ -680,11 +696,17 @@ void TCadArea::setRootsAndSurfListToSURFandTKR(const TZororaModel& z, bool Clear
             const bool inMain = contains(MainCTR, surf), convertSub = contains(SubCTRs, -surf);
             const int at = GSURF.lastRow();
             GSURF.insertRowAfter(at - 1);
-            const std::vector<std::string> cells{
-                std::to_string(r), row[tkrKR], flatType(row[tkrVP], rotation, inMain, convertSub),
-                row[tkrDR],        "",         "",
-                row[kulX1],        row[kulY1], row[kulX2],
-                row[kulY2]};
+            const auto xy = coords(row);
+            const std::vector<std::string> cells{std::to_string(r),
+                                                 row[tkrKR],
+                                                 flatType(row[tkrVP], rotation, inMain, convertSub),
+                                                 row[tkrDR],
+                                                 "",
+                                                 "",
+                                                 xy[0],
+                                                 xy[1],
+                                                 xy[2],
+                                                 xy[3]};
             for (int c = 0; c < int(cells.size()); ++c) GSURF.setCell(c, at, cells[std::size_t(c)]);
         }
     } else {
@@ -700,10 +722,11 @@ void TCadArea::setRootsAndSurfListToSURFandTKR(const TZororaModel& z, bool Clear
                 GSURF.setCell(iSURF_ID, g, trim(row[tkrKR]));
                 if (trim(GSURF.cell(iSURF_TYPE, g)).empty()) GSURF.setCell(iSURF_TYPE, g, row[tkrVP]);
                 if (trim(row[tkrDR]) != "*") GSURF.setCell(iSURF_DIR, g, row[tkrDR]);
-                GSURF.setCell(iSURF_X1, g, row[kulX1]);
-                GSURF.setCell(iSURF_Y1, g, row[kulY1]);
-                GSURF.setCell(iSURF_X2, g, row[kulX2]);
-                GSURF.setCell(iSURF_Y2, g, row[kulY2]);
+                const auto xy = coords(row);
+                GSURF.setCell(iSURF_X1, g, xy[0]);
+                GSURF.setCell(iSURF_Y1, g, xy[1]);
+                GSURF.setCell(iSURF_X2, g, xy[2]);
+                GSURF.setCell(iSURF_Y2, g, xy[3]);
             }
             if (matched) continue;
             auto star = [](const std::string& s) { return trim(s) == "*" ? std::string() : s; };

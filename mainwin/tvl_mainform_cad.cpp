@@ -185,6 +185,7 @@ TCadModule::TCadModule(TTVLMainForm& f, const TCadModuleParts& parts)
         if (zororaSet.Prepare_NormalizeCTRviaMinZORORAcell())
             zororaSet.RebuildCTRlineToZororaSet(true, ctl.optionsPort.option("ZORORASTRETCH") == "1");
         zororaSet.SetPreventLoadCTRlineToZororaSet();
+        zororaModel.HoldsNormalisedOutline = true;
         if (m_zorora) m_zorora->RefreshSemantic();
     };
 

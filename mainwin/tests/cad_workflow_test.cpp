@@ -179,6 +179,48 @@ TEST(CadWorkflow, NormalisedPartDrawingComesBackIntoTheSurfacesTable)
     EXPECT_TRUE(w.form.controller().GRIDEDITFLAG);
 }
 
+// The normalised outline is a picture of the part: taken to the drafting board without its
+// coordinates into the table, "Сформировать модель" accepts the outline as a contour, and the
+// surfaces table keeps the part's own coordinates.
+TEST(CadWorkflow, NormalisedOutlineOnTheDraftingBoardMakesTheModelWithTheRealCoordinates)
+{
+    CadWindow w("wf_normalise_model");
+    normaliserThatSaves(w);
+    w.openSample();
+    std::map<std::string, std::vector<std::string>> before;
+    for (int r = 1; r <= w.grid(0).lastRow(); ++r)
+        before[w.grid(0).cell(iSURF_ID, r)] = {w.grid(0).cell(iSURF_X1, r), w.grid(0).cell(iSURF_Y1, r),
+                                               w.grid(0).cell(iSURF_X2, r), w.grid(0).cell(iSURF_Y2, r)};
+    // Normalise; take it to the drafting board (clearing it); keep the table's coordinates.
+    w.window.answers = {mr::Yes, mr::Yes, mr::Yes, mr::No};
+    ASSERT_TRUE(w.press("M_RaduVeriz"));
+    ASSERT_EQ(w.cad().zororaModel.nonEmptyPairCount(), 6) << w.window.all();
+    ASSERT_TRUE(w.press("act_ZororaClick"));
+    TZorora* z = w.cad().zororaWindow();
+    ASSERT_NE(z, nullptr);
+    QAction* make = nullptr;
+    for (QAction* a : z->popupMenu()->actions())
+        if (a->text() == QStringLiteral("Сформировать &модель размерного каркаса")) make = a;
+    ASSERT_NE(make, nullptr);
+    w.window.shown.clear();
+    w.window.answers = {mr::Yes, mr::Yes, mr::Yes, mr::Yes};
+    make->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(w.window.saw("Ошибка в последовательности обхода контура")) << w.window.all();
+    // Every surface of the part keeps its coordinates in the table.
+    int checked = 0;
+    for (int r = 1; r <= w.grid(0).lastRow(); ++r) {
+        const std::string id = w.grid(0).cell(iSURF_ID, r);
+        if (!before.count(id) || id.empty()) continue;
+        const std::vector<std::string> now{w.grid(0).cell(iSURF_X1, r), w.grid(0).cell(iSURF_Y1, r),
+                                           w.grid(0).cell(iSURF_X2, r), w.grid(0).cell(iSURF_Y2, r)};
+        EXPECT_EQ(now, before[id]) << "surface " << id;
+        ++checked;
+    }
+    EXPECT_GE(checked, 6) << w.window.all();
+    z->close();
+}
+
 TEST(CadWorkflow, HeatTreatedSurfaceIsDrawnAsSuchOnTheDraftingBoard)
 {
     CadWindow w("wf_normalise_xto");

@@ -27,12 +27,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -176,6 +178,19 @@ char nominalLead(const std::string& text)
         if (ch == '+' || ch == '-' || (ch >= '0' && ch <= '9') || ch == '.') return ch;
     }
     return 0;
+}
+
+/// Two label boxes that share pixels.
+bool overlap(const TTvlLabel& a, const TTvlLabel& b)
+{
+    return a.left < b.left + b.width && b.left < a.left + a.width && a.top < b.top + b.height &&
+           b.top < a.top + a.height;
+}
+
+/// A label box grown by `m` pixels on every side holds the point.
+bool near(const TTvlLabel& l, TPoint p, int m)
+{
+    return p.X >= l.left - m && p.X <= l.left + l.width + m && p.Y >= l.top - m && p.Y <= l.top + l.height + m;
 }
 
 /// The File menu's Open command (a project that no sample command opens).
@@ -324,6 +339,49 @@ TEST_P(SamplePath, OpensCalculatesSketchesBoardsAndExports)
         }
         // The list under the drawing is the selected sketch's.
         EXPECT_EQ(board->arrNOM_BO_HO, list) << sketch;
+
+        // "Вписать эскиз в текущую рамку" (F9): the sketch's lines and labels inside the drawing area,
+        // every label by its own line: a surface number touches the middle of its segment's box,
+        // a dimension's text starts within a text line of its main line's middle.
+        const int cw = board->TVLScrollBox->width(), ch = board->TVLScrollBox->height();
+        auto inside = [&](TPoint p) { return p.X >= 0 && p.X <= cw && p.Y >= 0 && p.Y <= ch; };
+        // As the board opens, its sketches are already fitted into the drawing area.
+        for (const auto& sf : o->TvlSurfsDC)
+            EXPECT_TRUE(inside(sf->P1()) && inside(sf->P2()))
+                << sketch << " as opened: surface " << sf->SurfNativeID << " at " << sf->P1().X << ", " << sf->P1().Y
+                << " - " << sf->P2().X << ", " << sf->P2().Y << " outside " << cw << "x" << ch;
+        QTest::keyClick(board, Qt::Key_F9);
+        QCoreApplication::processEvents();
+        const int line = board->TvlKTM->dc.metrics().textHeight("@", board->TvlKTM->settings.scrollBoxFontHeight);
+        std::vector<const TTvlLabel*> shown;
+        for (const auto& sf : o->TvlSurfsDC) {
+            EXPECT_TRUE(inside(sf->P1()) && inside(sf->P2())) << sketch << ": surface " << sf->SurfNativeID;
+            if (!sf->ID || !sf->ID->visible) continue;
+            shown.push_back(sf->ID.get());
+            EXPECT_TRUE(near(*sf->ID, {sf->Left + sf->Width / 2, sf->Top + sf->Height / 2}, 1))
+                << sketch << ": the number of surface " << sf->ID->text << " at " << sf->ID->left << ", " << sf->ID->top
+                << " is off its line at " << sf->P1().X << ", " << sf->P1().Y;
+        }
+        for (const auto& d : o->TvlDimsDC) {
+            EXPECT_TRUE(inside(d->P1()) && inside(d->P2())) << sketch << ": " << d->sdimNOM;
+            if (!d->ID || !d->ID->visible) continue;
+            shown.push_back(d->ID.get());
+            // A heat-treatment or coating trace has its text a third along the trace.
+            const int part = d->Is_DimType_XTO_COAT() ? 3 : 2;
+            const TPoint mid{d->P1().X + (d->P2().X - d->P1().X) / part, d->P1().Y + (d->P2().Y - d->P1().Y) / part};
+            EXPECT_TRUE(near(*d->ID, mid, line + 2))
+                << sketch << ": the text " << d->ID->text << " at " << d->ID->left << ", " << d->ID->top
+                << " is off its line's middle " << mid.X << ", " << mid.Y;
+        }
+        for (const TTvlLabel* l : shown)
+            EXPECT_TRUE(l->left >= 0 && l->top >= 0 && l->left + l->width <= cw && l->top + l->height <= ch)
+                << sketch << ": " << l->text << " at " << l->left << ", " << l->top << " outside " << cw << "x" << ch;
+        int overlaps = 0;
+        for (std::size_t a = 0; a < shown.size(); ++a)
+            for (std::size_t b = a + 1; b < shown.size(); ++b) overlaps += overlap(*shown[a], *shown[b]) ? 1 : 0;
+        ::testing::Test::RecordProperty("overlaps_" + std::to_string(k), overlaps);
+        std::cout << "[ sketch   ] " << p.name << " " << sketch << ": " << shown.size() << " labels, " << overlaps
+                  << " overlapping pairs at " << o->OperFrameScale << " px/mm in " << cw << "x" << ch << "\n";
     }
 
     // --- the board's pictures ---------------------------------------------------------------------
