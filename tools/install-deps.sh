@@ -22,12 +22,11 @@ shapelib
 openscad
 libreoffice-writer-nogui libreoffice-calc-nogui
 poppler-utils
-python3 openssl
+openssl
 clang-format
 xvfb xauth openbox xdotool wmctrl x11-utils imagemagick locales
 fonts-dejavu-core
 fonts-noto-mono fonts-urw-base35
-locales
 adwaita-icon-theme
 desktop-file-utils shared-mime-info libxml2-utils clang
 "
