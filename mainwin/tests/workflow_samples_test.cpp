@@ -202,8 +202,8 @@ TEST(StagesSample, PlanAndCalculationOnTheStages)
 // shows the chain.
 struct ChainMethod {
     const char* name;
-    int item;               ///< the method's item in the dialog
-    const char* closing;    ///< the closing link's result line, as a pattern
+    int item;             ///< the method's item in the dialog
+    const char* closing;  ///< the closing link's result line, as a pattern
 };
 
 void PrintTo(const ChainMethod& m, std::ostream* os) { *os << m.name; }
@@ -236,7 +236,7 @@ TEST_P(AssemblyChainSample, DesignChainRunsAndShowsTheChain)
                              "F2 HOM= +40\\.000 BO= +0\\.000 HO= +-0\\.062 +\\(2 -1\\)",
                              "F3 HOM= +60\\.500 BO= +\\+0\\.074 HO= +0\\.000 +\\(1 -4\\)"})
         EXPECT_TRUE(report.contains(QRegularExpression(QString::fromLatin1(link)))) << link << "\n"
-                                                                                   << report.toStdString();
+                                                                                    << report.toStdString();
 
     w.form->pageControl()->setCurrentIndex(indPagePlato);
     auto* board = qobject_cast<Ttvl_KTMplatoForm*>(boardWindowOf(*w.form));
