@@ -421,7 +421,9 @@ bool TCalcWindow::checkModelForCalculation()
         roots.push_back({int(r), m.FromModelCodePageToUTF8(m.GetSurfType(r)), int(m.GetSurfDIRint(r))});
     }
     c.calc.roots = std::move(roots);
-    DownLoadGRIDtoTABLE(c.gridCells[indTableTKR], m.aTKR, -1);
+    // The nominal column marks a design chain's links: its closing link ("@") is left out of the
+    // core's drawing table and the compensating link's "#" is dropped from its nominal.
+    DownLoadGRIDtoTABLE(c.gridCells[indTableTKR], m.aTKR, iTKR_NOM);
     DownLoadGRIDtoTABLE(c.gridCells[indTableTTR], m.aTTR, -1);
     FILL_BLANK_OPERNUMs_in_TABLE_aTTR(m.aTTR);
     if (!checkBlankDimensionTree()) return false;

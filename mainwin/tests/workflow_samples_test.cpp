@@ -2,7 +2,9 @@
 // window and the real core: the shipped sample opens as a copy, calculates without a message box,
 // its results are on the results page and tools/check-results certifies them; the typical cases
 // open in the classic mode.
+#include "board/tvl_ktm_form.h"
 #include "cadlink/tvl_ctr_dim_files.h"
+#include "chains/dimschain_askuser_calcmodeselect.h"
 #include "exchange/tvl_trans_ttp_dialog.h"
 #include "mainwin/tests/workbench.h"
 #include "mainwin/tvl_mainform.h"
@@ -11,9 +13,12 @@
 #include "model/tvl_model.h"
 #include "testsupport/tvl_test_dialogs.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 
 #include <gtest/gtest.h>
@@ -189,6 +194,66 @@ TEST(StagesSample, PlanAndCalculationOnTheStages)
     EXPECT_EQ(status, 0) << out;
     EXPECT_NE(out.find(" checks, 0 failed"), std::string::npos) << out;
 }
+
+// The assembly-chain sample's design chain: the gap between the spacer's face 3 and the retaining
+// ring's face 4 is its closing link; the chain runs 3 - 2 - 1 - 4 over the spacer and the gear
+// (decreasing) and the shoulder-ring distance, each given with its deviations. Each method of the
+// inverse task the dialog offers gives the gap the drawing asks for (0.1..0.4), and the board
+// shows the chain.
+struct ChainMethod {
+    const char* name;
+    int item;             ///< the method's item in the dialog
+    const char* closing;  ///< the closing link's result line, as a pattern
+};
+
+void PrintTo(const ChainMethod& m, std::ostream* os) { *os << m.name; }
+
+class AssemblyChainSample : public ::testing::TestWithParam<ChainMethod> {};
+
+TEST_P(AssemblyChainSample, DesignChainRunsAndShowsTheChain)
+{
+    const ChainMethod& m = GetParam();
+    Workbench w;
+    ASSERT_TRUE(w.trigger("LoadEtalonKTVLx"));
+    int offered = 0;
+    answerNextDialog<Tfrm_dimschain_askuser_calcmodeselect>([&](Tfrm_dimschain_askuser_calcmodeselect* d) {
+        ++offered;
+        d->rgCalcMode->button(m.item)->click();
+        d->BitBtn1->click();
+    });
+    ASSERT_TRUE(w.trigger("MakeCalc_DimChain"));
+    EXPECT_EQ(offered, 1) << "the calculation kind is asked";
+    EXPECT_TRUE(w.ctl().TIRVELOx.WarnErr.errCODE.empty()) << w.ctl().TIRVELOx.WarnErr.errCODE << "\n"
+                                                          << w.results().toStdString() << "\n"
+                                                          << w.window.all();
+    EXPECT_FALSE(w.window.saw("Ошибка")) << w.window.all();
+    EXPECT_EQ(w.form->pageControl()->currentIndex(), indPageREZ) << "the chain's results are shown";
+    const QString report = w.results();
+    EXPECT_TRUE(report.contains(QStringLiteral(" Z0=-F1-F2+F3"))) << report.toStdString();
+    EXPECT_TRUE(report.contains(QRegularExpression(QString::fromUtf8(m.closing)))) << report.toStdString();
+    EXPECT_FALSE(report.contains(QStringLiteral("WDC"))) << "no warning on the closing link\n" << report.toStdString();
+    for (const char* link : {"F1 HOM= +20\\.500 BO= +-0\\.100 HO= +-0\\.264 +\\(3 -2\\)",
+                             "F2 HOM= +40\\.000 BO= +0\\.000 HO= +-0\\.062 +\\(2 -1\\)",
+                             "F3 HOM= +60\\.500 BO= +\\+0\\.074 HO= +0\\.000 +\\(1 -4\\)"})
+        EXPECT_TRUE(report.contains(QRegularExpression(QString::fromLatin1(link)))) << link << "\n"
+                                                                                    << report.toStdString();
+
+    w.form->pageControl()->setCurrentIndex(indPagePlato);
+    auto* board = qobject_cast<Ttvl_KTMplatoForm*>(boardWindowOf(*w.form));
+    ASSERT_NE(board, nullptr);
+    ASSERT_NE(board->TvlKTM, nullptr);
+    int dims = 0;
+    for (const auto& o : board->TvlKTM->OperFramesList) dims += int(o->TvlDimsDC.size());
+    EXPECT_EQ(dims, 4) << "the closing link and its three links";
+}
+
+const ChainMethod kChainMethods[] = {
+    {"limit_values", 0, "Z0 HOM= +0\\.000 BO= +\\+0\\.400 HO= +\\+0\\.100 +\\(3 -4\\)"},
+    {"mid_values", 1, "Z0 HOM= +0\\.250 BO= +\\+0\\.150 HO= +-0\\.150 +\\(3 -4\\)"},
+    {"deviations", 2, "Z0 HOM= +0\\.000 BO= +\\+0\\.400 HO= +\\+0\\.100 +\\(3 -4\\)"},
+};
+INSTANTIATE_TEST_SUITE_P(Methods, AssemblyChainSample, ::testing::ValuesIn(kChainMethods),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The reference sample's surface table holds the real part: the normaliser, given the table's
 // outline, keeps its four diameters apart instead of merging them into one cylinder.
