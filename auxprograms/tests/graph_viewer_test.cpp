@@ -476,12 +476,21 @@ TEST_P(OversizedGraphProgram, IsRefusedWithItsReason)
     QProcess viewer;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
+#ifdef __SANITIZE_ADDRESS__
+    // AddressSanitizer reserves terabytes of address space for its shadow memory, so the limit is
+    // its own: an allocation over 2 GB, or a resident size over 2 GB, ends the viewer.
+    QString asan = env.value("ASAN_OPTIONS");
+    if (!asan.isEmpty()) asan += ':';
+    env.insert("ASAN_OPTIONS", asan + "max_allocation_size_mb=2048:hard_rss_limit_mb=2048");
     viewer.setProcessEnvironment(env);
-    viewer.setWorkingDirectory(dir.path());
+#else
+    viewer.setProcessEnvironment(env);
     viewer.setChildProcessModifier([] {
         const rlimit limit{rlim_t(2) << 30, rlim_t(2) << 30};
         ::setrlimit(RLIMIT_AS, &limit);
     });
+#endif
+    viewer.setWorkingDirectory(dir.path());
     viewer.start(auxtest::binDir() + "/GraphViz/Tirvelo_GraphViz", {"-Tpng", dot, "-o" + out});
     ASSERT_TRUE(viewer.waitForStarted());
     QByteArray err;
