@@ -159,6 +159,19 @@ INSTANTIATE_TEST_SUITE_P(Optgk, RootBase,
                                            RootCase{"from_nothing", 0, {5, 1}, true, 1}),
                          [](const auto& i) { return std::string(i.param.name); });
 
+/// Each coded message of the run as "code params @row,column".
+std::vector<std::string> messagesSaid(const test::Fixture& f)
+{
+    std::vector<std::string> seen;
+    for (const auto& m : f.svc.messages) {
+        std::string s = m.code;
+        for (const auto& p : m.params) s += " " + std::to_string(p.i);
+        s += " @" + std::to_string(m.row) + "," + std::to_string(m.column);
+        seen.push_back(s);
+    }
+    return seen;
+}
+
 TEST(Optgk, UnconnectedBlankVertex)
 {
     test::Fixture f;
@@ -167,14 +180,8 @@ TEST(Optgk, UnconnectedBlankVertex)
     optgk(*f.ctx);
     // Pairs (0, 2) and (2, 1): each a warning naming both surfaces, then the error of an
     // unreached target naming the target's surface, at the target's row, column 5.
-    std::vector<std::string> seen;
-    for (const auto& m : f.svc.messages) {
-        std::string s = m.code;
-        for (const auto& p : m.params) s += " " + std::to_string(p.i);
-        s += " @" + std::to_string(m.row) + "," + std::to_string(m.column);
-        seen.push_back(s);
-    }
-    EXPECT_EQ(seen, (std::vector<std::string>{"W274 1 1 3 @2,5", "T274 1 3 @2,5", "W274 1 3 2 @1,5", "T274 1 2 @1,5"}));
+    EXPECT_EQ(messagesSaid(f),
+              (std::vector<std::string>{"W274 1 1 3 @2,5", "T274 1 3 @2,5", "W274 1 3 2 @1,5", "T274 1 2 @1,5"}));
 }
 
 TEST(Optgk, BlankInTwoPartsWithoutLoops)
@@ -188,14 +195,8 @@ TEST(Optgk, BlankInTwoPartsWithoutLoops)
     ASSERT_EQ(f.ctx->tmr.gth[1], 2);
     ASSERT_EQ(f.ctx->tmr.gth[2], 1);
     // Pairs (0, 1) and (0, 2) are unreached; (2, 1) is joined.
-    std::vector<std::string> seen;
-    for (const auto& m : f.svc.messages) {
-        std::string s = m.code;
-        for (const auto& p : m.params) s += " " + std::to_string(p.i);
-        s += " @" + std::to_string(m.row) + "," + std::to_string(m.column);
-        seen.push_back(s);
-    }
-    EXPECT_EQ(seen, (std::vector<std::string>{"W274 1 1 2 @1,5", "T274 1 2 @1,5", "W274 1 1 3 @2,5", "T274 1 3 @2,5"}));
+    EXPECT_EQ(messagesSaid(f),
+              (std::vector<std::string>{"W274 1 1 2 @1,5", "T274 1 2 @1,5", "W274 1 1 3 @2,5", "T274 1 3 @2,5"}));
     EXPECT_EQ(f.ctx->tvl.ios, 0);
 }
 
