@@ -64,6 +64,7 @@ TEST_F(BuildFixture, ShaftGivesRowsLiteralsAndDescription)
     EXPECT_EQ(model.MAIN_DETAIL_AXE_OR_FLAT_SURF, 1);
     EXPECT_EQ(host.messages.back().caption, "Чертилка -> ДЕТАЛЬ - ТЕЛО ВРАЩЕНИЯ");
     EXPECT_EQ(host.messages.back().text, "Главный контур ДЕТАЛИ:  1 2 3 4");
+    EXPECT_EQ(host.tmpFilesCleared, 1) << "the last run's exchange files belong to the old model";
 }
 
 TEST_F(BuildFixture, ScaleMultipliesNominalsAndCoordinates)
@@ -255,6 +256,7 @@ TEST_F(BuildFixture, DeclinedBuildKeepsTheDescriptions)
     EXPECT_EQ(builder.pupMakeContourClick(0), BuildResult::stopped);
     EXPECT_EQ(host.contours[1], "");
     EXPECT_EQ(host.exports, 0);
+    EXPECT_EQ(host.tmpFilesCleared, 0);
     host.answers = {mr::No};
     EXPECT_EQ(builder.pupMakeContourClick(0), BuildResult::stopped);
     EXPECT_EQ(host.contours[1], "");
