@@ -224,6 +224,23 @@ TEST_F(Workflow, TopologyCheckSumsUp)
     EXPECT_TRUE(w.window.saw("Ошибок общей связности и расположения нет."));
 }
 
+TEST_F(Workflow, TopologyCheckMakesTheDimensionGraphicsForItsRunOnly)
+{
+    Workbench w;
+    w.openSample();
+    // The dimension graphics off, as the box on the integration page shows.
+    w.ctl().options.setValue(iDIM_MAKE, "0");
+    ASSERT_TRUE(w.trigger("MakeCalc_6"));
+    // The core was told to make the dimension graphics the check reads ...
+    const std::string opt = readFileBytes(w.work() + "TIRVELO.OPT");
+    EXPECT_NE(opt.find("DIM_MAKE=1"), std::string::npos) << opt;
+    // ... and the option and its box are as they were after the run.
+    EXPECT_EQ(w.ctl().options.value(iDIM_MAKE), "0");
+    QCheckBox* box = editModule(*w.form)->pages->control<QCheckBox>("CBDim_Make");
+    ASSERT_NE(box, nullptr);
+    EXPECT_FALSE(box->isChecked());
+}
+
 TEST_F(Workflow, GeneratedTechnologyIsImportedThroughTheTransferDialog)
 {
     Workbench w;
@@ -865,11 +882,13 @@ TEST_F(Workflow, EveryCommandOfTheToolBarsAndTheBoardHasAnIcon)
     // The board window of a run with sketches.
     w.openSample("shaft_sketch_1251.TVLq");
     TOptionPages* pages = editModule(*w.form)->pages;
-    if (!pages->CBContour_Make->isChecked()) pages->CBContour_Make->click();
-    if (pages->CBContourAsList->isChecked()) pages->CBContourAsList->click();
-    if (!pages->CBDim_Make->isChecked()) pages->CBDim_Make->click();
-    if (!pages->CBContour_Seq[0]->isChecked()) pages->CBContour_Seq[0]->click();
-    pages->EContour_Seq[0]->setText(QStringLiteral("100,1,2,3,4,5"));
+    if (!pages->control<QCheckBox>("CBContour_Make")->isChecked()) pages->control<QCheckBox>("CBContour_Make")->click();
+    if (pages->control<QCheckBox>("CBContourAsList")->isChecked())
+        pages->control<QCheckBox>("CBContourAsList")->click();
+    if (!pages->control<QCheckBox>("CBDim_Make")->isChecked()) pages->control<QCheckBox>("CBDim_Make")->click();
+    if (!pages->control<QCheckBox>(QStringLiteral("CBContour_Seq%1").arg(0))->isChecked())
+        pages->control<QCheckBox>(QStringLiteral("CBContour_Seq%1").arg(0))->click();
+    pages->control<QLineEdit>(QStringLiteral("EContour_Seq%1").arg(0))->setText(QStringLiteral("100,1,2,3,4,5"));
     w.form->commands().updateEnabled();
     ASSERT_TRUE(w.trigger("MakeCalc_2"));
     w.form->pageControl()->setCurrentIndex(indPagePlato);
@@ -910,8 +929,9 @@ TEST_F(Workflow, SketchCommandsSayWhyTheyAreNotAvailable)
     EXPECT_TRUE(a->toolTip().endsWith(QStringLiteral("Генерация эскиза ДЕТАЛИ")));
     // The user ticks the contour on the option page (the page's boxes reach the core's options).
     TOptionPages* pages = editModule(*w.form)->pages;
-    if (pages->CBContourAsList->isChecked()) pages->CBContourAsList->click();
-    if (!pages->CBContour_Make->isChecked()) pages->CBContour_Make->click();
+    if (pages->control<QCheckBox>("CBContourAsList")->isChecked())
+        pages->control<QCheckBox>("CBContourAsList")->click();
+    if (!pages->control<QCheckBox>("CBContour_Make")->isChecked()) pages->control<QCheckBox>("CBContour_Make")->click();
     EXPECT_TRUE(a->isEnabled());
     EXPECT_EQ(a->toolTip(), QStringLiteral("Генерация эскиза ДЕТАЛИ"));
     // The part sketch runs from the window: the core writes the part's contour file.
