@@ -1,7 +1,9 @@
 // mainwin/tvl_calc_window.cpp: the calculation area of the main window (see the header).
 #include "mainwin/tvl_calc_window.h"
 
+#include "cadlink/tnvx_check_detail_topology.h"
 #include "cadlink/tvl_ctr_dim_files.h"
+#include "cadlink/tvl_nvx.h"
 #include "cadlink/tvl_load_expcad_file.h"
 #include "exchange/tvl_core_input.h"
 #include "exchange/tvl_results_document.h"
@@ -740,13 +742,44 @@ int TCalcWindow::ExportSURF_table_To_CTR_file(const std::string& /*fileName*/) {
 // writes the option ETPTABLE as it stands.
 void TCalcWindow::LoadETTtablefromETPString() {}
 
-int TCalcWindow::Check_Detail_Topology(bool /*withContour*/, bool /*withCoords*/, QString& /*err*/)
+namespace {
+
+/// The topology check over the surfaces' table coordinates of the model.
+cad::TTopologyCheck topologyCheck(const TTvlModel& m)
 {
-    // Not checked from the calculation window.
-    return 0;
+    return cad::TTopologyCheck([&m](std::int32_t sID, float& x1, float& y1, float& x2, float& y2) {
+        return m.GetSurfCoordXY(sID, x1, y1, x2, y2);
+    });
 }
 
-int TCalcWindow::Check_Detail_Topology_via_SURFs_ELEVATION_in_DIM() { return -1; }
+}  // namespace
+
+int TCalcWindow::Check_Detail_Topology(bool withContour, bool withCoords, QString& err)
+{
+    // The contour file of the check's run: its segments must neither cross nor lie outside their
+    // directions, and with the table's coordinates they must keep to them.
+    TMainWinController& c = ctl();
+    cad::TTopologyCheck check = topologyCheck(c.model);
+    const std::string file =
+        cad::getCTRorLTRmodelFileName(c.TIRVELOx.TVLxProjectDir, c.calc.Last_TVL_CALC_MODE, withContour);
+    const int r = check.Check_Detail_Topology(file, withContour, withCoords);
+    if (r != 0) err = q(check.ERROR_Check_Detail_Topology.MSG);
+    return r;
+}
+
+int TCalcWindow::Check_Detail_Topology_via_SURFs_ELEVATION_in_DIM()
+{
+    // The sign of each drawing dimension's nominal against the surfaces' table coordinates: the
+    // core's row of the first wrong one, 0 when all agree, -1 when there is nothing to compare.
+    TMainWinController& c = ctl();
+    cad::TTopologyCheck check = topologyCheck(c.model);
+    const std::string dir = c.TIRVELOx.TVLxProjectDir;
+    const int r = check.Check_Detail_Topology_via_SURFs_ELEVATION_in_DIM(
+        cad::getCTRorLTRmodelFileName(dir, c.calc.Last_TVL_CALC_MODE, c.options.value(iCONTOUR_MAKE) != "0"),
+        cad::getDIMmodelFileName(dir),
+        [&c](const std::string& text) { c.messages.ShowTIRVELO_Warning(kTvlShortCaption, q(text)); });
+    return r < 0 ? -1 : r;
+}
 
 TTPTransferChoice TCalcWindow::askTTPTransfer(const QString& caption, const QString& question,
                                               const QStringList& choices)

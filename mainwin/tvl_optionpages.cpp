@@ -951,7 +951,7 @@ void TOptionPages::DownLoad_ModuleStates()
     const bool wasSyncing = m_syncing;
     m_syncing = true;
     DownLoad_opt_Sys(t, &m_ctl.TIRVELOx, 1);
-    DownLoad_NVX_opt_ZORORA(t, ui(cbZororaPrint, _TCHECKBOX), ui(fseZororaPrint, _TFLOATSPINEDIT), zorora());
+    DownLoad_NVX_opt_ZORORA_drawing(t, zorora());
     DownLoad_KTMFrame_GapBandSettings(t, gapBand);
     DownLoad_PageAndPicturesLayOutSettings(t, m_pageLayout);
     t.DownLoad_KTM_CONFIG();

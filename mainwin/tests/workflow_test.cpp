@@ -4,6 +4,10 @@
 // and reopen. Offscreen; dialogs are answered when they appear.
 #include "mainwin/tests/workbench.h"
 #include "board/tvl_ktm_form.h"
+#include "cadlink/tvl_ctr_dim_files.h"
+#include "testsupport/tvl_test_files.h"
+
+#include <tuple>
 #include "board/tvl_surf_and_dim_drawcontrol.h"
 #include "mainwin/tvl_calc_documents.h"
 #include "mainwin/tvl_calc_window.h"
@@ -239,6 +243,33 @@ TEST_F(Workflow, TopologyCheckMakesTheDimensionGraphicsForItsRunOnly)
     QCheckBox* box = editModule(*w.form)->pages->control<QCheckBox>("CBDim_Make");
     ASSERT_NE(box, nullptr);
     EXPECT_FALSE(box->isChecked());
+}
+
+TEST_F(Workflow, TopologyCheckReadsTheContourOfItsRun)
+{
+    Workbench w;
+    w.openSample();
+    ASSERT_TRUE(w.trigger("MakeCalc_6"));
+    ASSERT_TRUE(w.window.saw("Ошибок общей связности и расположения нет."));
+    // The same check on a contour whose two segments cross: the check says where.
+    std::string ctr = cad::write_CTR_LTR_ETR_file_operHeader(100, 50, -1000, 2) + "\r\n";
+    for (const auto& [sid, dir, x1, y1, x2, y2] : std::vector<std::tuple<int, int, double, double, double, double>>{
+             {1, 0, 0, 0, 10, 10}, {2, 1, 0, 10, 10, 0}}) {
+        TCTRline l;
+        l.sID = sid;
+        l.coordDir = dir;
+        l.sContour_ID = 1;
+        l.sAttr = 1;
+        l.x1 = x1;
+        l.y1 = y1;
+        l.x2 = x2;
+        l.y2 = y2;
+        ctr += cad::write_CTR_LTR_ETR_file_SurfLine(l) + "\r\n";
+    }
+    writeFileBytes(w.work() + "TIRVELO.CTR", ctr);
+    QString err;
+    EXPECT_NE(w.calc().Check_Detail_Topology(true, false, err), 0);
+    EXPECT_TRUE(err.contains(QStringLiteral("поверхностей 2 и 1"))) << err.toStdString();
 }
 
 TEST_F(Workflow, GeneratedTechnologyIsImportedThroughTheTransferDialog)
