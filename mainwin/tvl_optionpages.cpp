@@ -29,6 +29,8 @@
 #include <QTableWidget>
 #include <QTextEdit>
 #include <QVBoxLayout>
+
+#include <algorithm>
 #include <QWheelEvent>
 
 namespace tvl {
@@ -216,11 +218,17 @@ void TOptionPages::modelChanged(int row)
     }
     // The controls show the table at once, a whole read project too (its other options, kept of
     // other modules' states, come in with `UpLoad_All_Options`): a control that changes before
-    // then writes the project's values back, not those of the project before.
+    // then writes the project's values back, not those of the project before. A single option
+    // puts only its own group into the controls, so the others keep what is being typed in them.
     m_loading = true;
-    uploadControls();
-    followDependents();
+    bool shown = true;
+    if (row == TOptionsTable::kAllRows)
+        uploadControls();
+    else
+        shown = uploadGroupOf(row);
+    if (shown) followDependents();
     m_loading = false;
+    if (!shown) return;
     // The table takes the values as the controls hold them.
     controlsChanged();
 }
@@ -878,6 +886,75 @@ void TOptionPages::uploadControls()
     m_calcmodeselect_OPERS_msg = t.value(iCALCMODEOPERS);
     m_calcmodeselect_STATUS_msg = t.value(iCALCMODEINFO);
     seMAXOPTIM->setValue(StrToIntDefTVL(t.value(imaxOPTIM_VARIANTS), 1));
+}
+
+bool TOptionPages::uploadGroupOf(int row)
+{
+    const TOptionsTable& t = m_ctl.options;
+    const auto in = [row](std::initializer_list<TOptIndex> rows) {
+        return std::find(rows.begin(), rows.end(), TOptIndex(row)) != rows.end();
+    };
+    if (in({iDETAIL_3D_TYPE, iMAIN_DETAIL_AXE_OR_FLAT_SURF})) {
+        UpLoad_opt_DETAIL_3D_TYPE(t, ui(cb_DETAIL_3D_TYPE, _TCHECKBOX), {});
+        MAIN_DETAIL_AXE_OR_FLAT_SURF = std::int32_t(StrToFloatDefTVL(t.value(iMAIN_DETAIL_AXE_OR_FLAT_SURF), -11111));
+    } else if (in({iOPTIMIZATION, iOPTFL})) {
+        UpLoad_opt_OPTIMIZATION(t, ui(CBOptim, _TCHECKBOX), ui(CGOptim, _TCHECKGROUP));
+    } else if (in({iISO_OCT, iFREEDOP, iFREEDOP_ZAG})) {
+        UpLoad_opt_ISO_OCT_FreeDop(t, ui(RGISO_OCT, _TRADIOGROUP), ui(CBISO, _TCOMBOBOX), ui(CBOCT, _TCOMBOBOX),
+                                   ui(CBISO_ZAG, _TCOMBOBOX), ui(CBOCT_ZAG, _TCOMBOBOX));
+    } else if (in({iTPDESIGNER, iWORKSHOP, iPARTNUMBER})) {
+        UpLoad_opt_DESINER_WORKSHOP_PARTNUMBER(t, ui(EDTPDESIGNER, _TLABELEDEDIT), ui(EDWORKSHOP, _TLABELEDEDIT),
+                                               ui(EDPARTNUMBER, _TLABELEDEDIT));
+    } else if (in({iPRINBIEN, iNOMDIR, iBIEN_DET_BASE, iBIEN_DET_MODE, iBIEN_DET_CLASS_HKL, iBIEN_DET_VALUE,
+                   iBIEN_ZAG_BASE, iBIEN_ZAG_MODE, iBIEN_ZAG_CLASS_HKL, iBIEN_ZAG_VALUE, iZCHEME, iAUTOGENERBIENBASE,
+                   iBIENBASELIST, iBIEN_PATRON_CLASS})) {
+        UpLoad_opt_PRINBIEN_ZAG_MODE_DIR_AND_ZCHEME(t, runout());
+    } else if (in({iLGAUSS, iPOGR, iZKPR, iAPROXDOP, iAPROXNOM, iNOMFORMATSIZE, iSAVETTR_Z_USE_FLAG})) {
+        UpLoad_opt_LGAUSS_POGR_ZKPR_APROXDOP(t, calcControls());
+    } else if (in({iPRINDAN, iPRINCHEM, iPRINEQV, iPRINCONTR, iPRININFO, iPRINWARN, iPRINPARAMS, iGRCHEMEDECVALUE,
+                   iNOTPRINWARNLEVEL})) {
+        UpLoad_opt_PRIN(t, ui(CGPRIN, _TCHECKGROUP), ui(seGrChemaDecCoef, _TSPINEDIT), *m_cgNotPrintWarningLevel);
+    } else if (in({iPLAN_DIFFPROF, iPLAN_CUTITSTEP})) {
+        ui(CBPLAN_DIFFPROF, _TCOMBOBOX).setText(t.value(iPLAN_DIFFPROF));
+        ui(CBPLAN_CUTITSTEP, _TCOMBOBOX).setText(t.value(iPLAN_CUTITSTEP));
+    } else if (in({iCONTOUR_MAKE, iCONTOURASLIST, iCONTOUR_SEQ0, iCONTOUR_SEQ1, iCONTOUR_SEQ2, iCONTOUR_SEQ3,
+                   iCONTOUR_SEQ4})) {
+        UpLoad_NVX_opt_CONTOUR(t, contourControls());
+    } else if (in({iDIM_MAKE, iDIM_MODE, iDIM_EXT, iDIM_OVR, iDIM_TXT, iDIM_LAY, iCANVASDECVALUE})) {
+        UpLoad_NVX_opt_DIM(t, dimControls());
+    } else if (in({idimBASES, iPLAN_USETTRZAG, izagSURFACES, iaddBASES, iPLAN_LEFTSIDE, iETPSYSTEMUSE,
+                   iETOPERATIONSLAYOUT, iETPADDZAGTURNING})) {
+        UpLoad_NVX_opt_PLAN(t, planControls());
+    } else if (in({iCONTOUR_DRAW, iDIM_DRAW, iPLAN_DRAW})) {
+        UpLoad_NVX_opt_DRAW(t, ui(CBContour_Draw_OBSOLETE, _TCHECKBOX), ui(CBDim_Draw_OBSOLETE, _TCHECKBOX),
+                            ui(CBPlan_Draw, _TCHECKBOX));
+    } else if (in({iUSEPROJECTDWT, iPROJECTDWTFILE})) {
+        UpLoad_NVX_opt_USEPROJECTDWT(t, *m_CbUseProjectDWT, *m_lbDWTfile);
+    } else if (in({iNOTES, iNOTESFNT, iPRINNOTES})) {
+        const std::int32_t fnt = UpLoad_NVX_opt_NOTES(t, ui(mNotes, _TMEMO), ui(cbNotes, _TCHECKBOX));
+        if (fnt > 0) {
+            QFont f = mNotes->font();
+            f.setPixelSize(fnt);
+            mNotes->setFont(f);
+        }
+    } else if (in({iZORORAUPDATEMODE, iZORORASTRETCH, iZORORAGAPBANDHOR, iZORORASCALE, iZORORAPRN, iZORORAPRNCOEF})) {
+        UpLoad_NVX_opt_ZORORA(t, ui(cbZororaPrint, _TCHECKBOX), ui(fseZororaPrint, _TFLOATSPINEDIT),
+                              zororaControlsOnly());
+    } else if (in({iMAXDWGBACKUP})) {
+        UpLoad_NVX_opt_maxCADbackup(t, *m_SE_maxDWGbak);
+    } else if (in({iOPENSCAD_FN})) {
+        UpLoad_OPENSCAD_FN(t, *m_seScaleOpenSCAD);
+    } else if (in({iERROROFF, iCALCMODEOPERS, iCALCMODEINFO})) {
+        (*m_cbErrorOff).setChecked(t.value(iERROROFF) == "1");
+        m_calcmodeselect_OPERS_msg = t.value(iCALCMODEOPERS);
+        m_calcmodeselect_STATUS_msg = t.value(iCALCMODEINFO);
+    } else if (in({imaxOPTIM_VARIANTS})) {
+        seMAXOPTIM->setValue(StrToIntDefTVL(t.value(imaxOPTIM_VARIANTS), 1));
+    } else {
+        // An option no control of the pages shows.
+        return false;
+    }
+    return true;
 }
 
 void TOptionPages::followDependents()

@@ -222,6 +222,8 @@ private:
     /// The groups edited by controls: controls to table, table to controls.
     void downloadControls();
     void uploadControls();
+    /// The group of one option, table to controls; false for an option no control shows.
+    bool uploadGroupOf(int row);
     /// The controls that depend on others follow them.
     void followDependents();
     /// A control changed: the table takes the controls' values.

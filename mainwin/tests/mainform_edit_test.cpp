@@ -1211,6 +1211,32 @@ TEST(OptionPages, AChangedControlIsInTheOptionsAtOnceAndAChangedOptionInTheContr
     EXPECT_EQ(t.value(iPOGR), "1.50") << "the other options stay as the controls hold them";
 }
 
+TEST(OptionPages, AnOptionSetElsewhereLeavesWhatIsBeingTypedInTheOtherControls)
+{
+    Window w("typing");
+    TOptionPages& p = *w.edit.pages;
+    QTextEdit* notes = p.control<QTextEdit>("mNotes");
+    ASSERT_NE(notes, nullptr);
+    notes->clear();
+    QTest::keyClicks(notes, QStringLiteral("abc"));
+    ASSERT_TRUE(notes->document()->isUndoAvailable());
+    const int caret = notes->textCursor().position();
+    QLineEdit* workshop = p.control<QLineEdit>("EDWORKSHOP");
+    QTest::keyClicks(workshop, QStringLiteral("B-5"));
+    workshop->setCursorPosition(1);
+    // The run, a board or the drafting board sets options of other groups meanwhile.
+    w.ctl().options.setValue(iDIM_MAKE, "1");
+    w.ctl().options.setValue(iKTMDRAWDETAILLINES, "0");
+    EXPECT_TRUE(notes->document()->isUndoAvailable());
+    EXPECT_EQ(notes->textCursor().position(), caret);
+    EXPECT_EQ(notes->toPlainText(), QStringLiteral("abc"));
+    EXPECT_EQ(workshop->cursorPosition(), 1);
+    // Notes the user cleared stay cleared on the page (the project keeps its notes text).
+    notes->clear();
+    w.ctl().options.setValue(iDIM_MAKE, "0");
+    EXPECT_TRUE(notes->toPlainText().isEmpty());
+}
+
 TEST(OptionPages, TheSwitchesAfterACalculationAreThoseOfTheOptionsModel)
 {
     Window w("switches");
