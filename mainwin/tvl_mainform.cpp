@@ -786,10 +786,6 @@ void TTVLMainForm::buildShellCommands()
         connect(e->pages, &TOptionPages::warningLevelsWanted, this, [this] {
             if (TCalcDocuments* docs = m_modules.docs) docs->warningLevelsExecute();
         });
-        // Ctrl+wheel on the notes memo zooms its text.
-        e->pages->notesWheel = [this](QTextEdit& notes, int delta, Qt::KeyboardModifiers modifiers) {
-            return mNotesMouseWheel(notes, delta, modifiers);
-        };
     }
 
     SendEmailTimer = new QTimer(this);

@@ -119,9 +119,6 @@ TEditModule::TEditModule(TTVLMainForm& f, const TEditModuleParts& parts)
     ctl.actionUndo = m_undoPort.get();
     ctl.actionRedo = m_redoPort.get();
 
-    pages = new TOptionPages(ctl, m_parts.optionsPage, m_parts.cadOptionsPage,
-                             form.gridView(indTableTTR)->horizontalHeader());
-    pages->modified = [this] { form.commands().updateEnabled(); };
     {
         // The runout columns' widths at first show; a width of 0 takes that of column 4.
         QTableView* v = form.gridView(indTableTTR);
@@ -129,12 +126,20 @@ TEditModule::TEditModule(TTVLMainForm& f, const TEditModuleParts& parts)
         width_GTTR_bienBases = width(2) > 0 ? width(2) : width(4);
         width_GTTR_bienValues = width(3) > 0 ? width(3) : width(4);
     }
-    pages->runoutColumns = [this](bool on) { ShowOrHide_TKR_tpov_dir_and_TTR_biens_columns(on); };
-    ShowOrHide_TKR_tpov_dir_and_TTR_biens_columns(ctl.options.value(iPRINBIEN) == "1");
-    pages->sketchCommandsEnabled = [this](bool on) {
+    // The pages with what they ask of the window, set as they are made.
+    TOptionPagesHooks hooks;
+    hooks.modified = [this] { form.commands().updateEnabled(); };
+    hooks.runoutColumns = [this](bool on) { ShowOrHide_TKR_tpov_dir_and_TTR_biens_columns(on); };
+    hooks.sketchCommandsEnabled = [this](bool on) {
         for (const char* n : {"MakeCalc_1", "MakeCalc_2"})
             if (QAction* a = form.commands().action(QString::fromLatin1(n))) a->setEnabled(on);
     };
+    hooks.notesWheel = [this](QTextEdit& notes, int delta, Qt::KeyboardModifiers modifiers) {
+        return form.mNotesMouseWheel(notes, delta, modifiers);
+    };
+    pages = new TOptionPages(ctl, m_parts.optionsPage, m_parts.cadOptionsPage,
+                             form.gridView(indTableTTR)->horizontalHeader(), std::move(hooks));
+    ShowOrHide_TKR_tpov_dir_and_TTR_biens_columns(ctl.options.value(iPRINBIEN) == "1");
     ctl.ports.optionsToControls = [this] {
         ClearSelectCalcModeViaOpers();
         cmds.calcModeSelect.set_calcmodeselect_firsttimeload_from_ini(form.controller().TIRVELOx.TVLxFileName);

@@ -124,8 +124,14 @@ const std::array<std::pair<const char*, const char*>, 12> kStageLayout{{{"Заг
 
 }  // namespace
 
-TOptionPages::TOptionPages(TMainWinController& ctl, QWidget* page5, QWidget* page6, QWidget* cbZminParent)
-    : QObject(page5), m_ctl(ctl)
+TOptionPages::TOptionPages(TMainWinController& ctl, QWidget* page5, QWidget* page6, QWidget* cbZminParent,
+                           TOptionPagesHooks hooks)
+    : QObject(page5),
+      modified(std::move(hooks.modified)),
+      sketchCommandsEnabled(std::move(hooks.sketchCommandsEnabled)),
+      runoutColumns(std::move(hooks.runoutColumns)),
+      notesWheel(std::move(hooks.notesWheel)),
+      m_ctl(ctl)
 {
     m_loading = true;
     cbZmin = new QCheckBox(cbZminParent);

@@ -45,13 +45,27 @@ class TMainWinController;
 class TZororaModel;
 class Tfrm_BIEN_DET_ZAG;
 
+/// What the pages ask of the window, given when they are made.
+struct TOptionPagesHooks {
+    /// A control changed an option (the project is modified, the commands' enablement follows).
+    std::function<void()> modified;
+    /// Sketch commands of modes 1 and 2 enabled or not (`MakeCalc_1`, `MakeCalc_2`).
+    std::function<void(bool)> sketchCommandsEnabled;
+    /// The runout columns of the drawing and technology grids shown or hidden.
+    std::function<void(bool)> runoutColumns;
+    /// Ctrl+wheel on the notes memo zooms its text (`mNotesMouseWheel` of the main form); true
+    /// when used. Unset, the memo scrolls.
+    std::function<bool(QTextEdit& notes, int wheelDelta, Qt::KeyboardModifiers modifiers)> notesWheel;
+};
+
 class TOptionPages : public QObject {
     Q_OBJECT
 public:
     /// Fills `page5` and `page6`; `cbZminParent` is the widget the allowance check box sits on (the
     /// technology grid's header). Every control starts with its option's default, and the options
     /// table, the model the controls bind to, holds what they show.
-    TOptionPages(TMainWinController& ctl, QWidget* page5, QWidget* page6, QWidget* cbZminParent);
+    TOptionPages(TMainWinController& ctl, QWidget* page5, QWidget* page6, QWidget* cbZminParent,
+                 TOptionPagesHooks hooks = {});
     ~TOptionPages() override;
 
     /// Table to controls, every group in its order (the options kept for other modules' states
@@ -97,11 +111,9 @@ public:
     /// calculation has made new ones.
     std::int32_t MAIN_DETAIL_AXE_OR_FLAT_SURF = -11111;
     std::string genericRoots;
-    /// Set when a control changed an option (the project is modified).
+    /// The hooks given when the pages were made (see TOptionPagesHooks).
     std::function<void()> modified;
-    /// Sketch commands of modes 1 and 2 enabled or not (`MakeCalc_1`, `MakeCalc_2`).
     std::function<void(bool)> sketchCommandsEnabled;
-    /// The runout columns of the drawing and technology grids shown or hidden.
     std::function<void(bool)> runoutColumns;
 
     // --- what the window's other modules use of the pages -------------------------------------------
@@ -116,8 +128,6 @@ public:
     int zminBoxWidth() const;
     /// The notes window edits the memo of the notes page.
     void showNotesIn(reports::Tfrm_Notes_IMG_RTF& notesForm);
-    /// Ctrl+wheel on the notes memo zooms its text (`mNotesMouseWheel` of the main form); unset,
-    /// the memo scrolls.
     std::function<bool(QTextEdit& notes, int wheelDelta, Qt::KeyboardModifiers modifiers)> notesWheel;
     /// A control of the pages by its object name, for tests that drive the real widgets (null for
     /// an unknown name or another class).
