@@ -172,6 +172,36 @@ TEST_F(CommandsFixture, ClassicCalculationDeclinedImportClearsTheImportBox)
     EXPECT_FALSE(host.technologyLoaded);
 }
 
+/// The switches of the classic calculation as the options model holds them.
+struct ClassicSwitchCase {
+    const char* name;
+    bool noBoard, topology;
+    bool boardBuilt;
+    int lastMode;  ///< the mode of the last core run
+};
+
+class ClassicSwitches : public CommandsFixture, public ::testing::WithParamInterface<ClassicSwitchCase> {};
+
+TEST_P(ClassicSwitches, TheClassicCalculationFollowsTheSwitchesOfTheOptionsModel)
+{
+    const ClassicSwitchCase& c = GetParam();
+    options.setCalcSwitch(TCalcSwitch::NotShowKTMafterCLASSIC, c.noBoard);
+    options.setCalcSwitch(TCalcSwitch::TOPOLOGY_CONTROL, c.topology);
+    options.values["DIM_MAKE"] = "0";
+    writeStubCore(dir.path(), {{}, "", 0});
+    EXPECT_EQ(commands.MakeCalc_0_Execute(), dimsolvRetOK);
+    EXPECT_EQ(host.boardBuilt, c.boardBuilt);
+    EXPECT_EQ(run.Last_TVL_CALC_MODE, c.lastMode);
+    EXPECT_EQ(options.values["DIM_MAKE"], "0") << "the topology check gives the option back";
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, ClassicSwitches,
+                         ::testing::Values(ClassicSwitchCase{"none", false, false, true, NVX_TIRVELO_CLASSIC},
+                                           ClassicSwitchCase{"no_board", true, false, false, NVX_TIRVELO_CLASSIC},
+                                           ClassicSwitchCase{"topology", false, true, true,
+                                                             NVX_CHECK_DETAIL_TOPOLOGY_ONLY}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(CommandsFixture, BoardGuardDeclinedRunsNothing)
 {
     host.boardExists = true;
