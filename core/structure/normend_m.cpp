@@ -12,8 +12,12 @@
 #include "core/structure/structure_services.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <limits>
+#include <span>
+#include <vector>
 
 namespace core {
 
@@ -172,6 +176,10 @@ struct NormendRun {
     std::vector<char> deferred;
     bool anyDeferred = false;
     bool allowDeferred = false;
+    /// The non-zeros of the chain matrix: the members of each chain and the chains of each
+    /// dimension with their coefficients, both in increasing order.
+    std::vector<int> memberStart, members;
+    std::vector<int> chainStart, chains, coefficients;
 
     /// The hard upper limit of a chain's shift in the windows now tried.
     float upHard(int ch) const
@@ -181,6 +189,24 @@ struct NormendRun {
     }
 
     void setCount(int ch) { ctx.area.numberl[ch] = i8(std::min(open[std::size_t(ch)], 127)); }
+
+    /// The members of chain ch, in increasing order.
+    std::span<const int> membersOf(int ch) const
+    {
+        const auto c = std::size_t(ch);
+        return {members.data() + memberStart[c], std::size_t(memberStart[c + 1] - memberStart[c])};
+    }
+    /// The chains that contain dimension d, in increasing order, and d's coefficient in each.
+    std::span<const int> chainsOf(int d) const
+    {
+        const auto c = std::size_t(d);
+        return {chains.data() + chainStart[c], std::size_t(chainStart[c + 1] - chainStart[c])};
+    }
+    std::span<const int> coefficientsOf(int d) const
+    {
+        const auto c = std::size_t(d);
+        return {coefficients.data() + chainStart[c], std::size_t(chainStart[c + 1] - chainStart[c])};
+    }
 };
 
 /// The limits of an allowance's growth. The cut that removes it is the chain's last member; the
@@ -231,11 +257,32 @@ void prepareChains(NormendRun& run)
     run.upLater.assign(std::size_t(it) + 1, kShiftBound);
     run.laterCut.assign(std::size_t(it) + 1, 0);
     run.deferred.assign(std::size_t(it) + 1, 0);
+    run.memberStart.assign(std::size_t(it) + 2, 0);
+    run.members.clear();
+    std::vector<int> perDimension(std::size_t(it) + 2, 0);
     for (int ch = 1; ch <= it; ++ch) {
+        run.memberStart[std::size_t(ch)] = int(run.members.size());
         for (int d = 1; d <= it; ++d)
-            if (ctx.tmr03.tmr(ch, d) != 0) ++run.open[std::size_t(ch)];
+            if (ctx.tmr03.tmr(ch, d) != 0) {
+                run.members.push_back(d);
+                ++perDimension[std::size_t(d)];
+            }
+        run.open[std::size_t(ch)] = int(run.members.size()) - run.memberStart[std::size_t(ch)];
         run.setCount(ch);
     }
+    run.memberStart[std::size_t(it) + 1] = int(run.members.size());
+    run.chainStart.assign(std::size_t(it) + 2, 0);
+    for (int d = 1; d <= it; ++d)
+        run.chainStart[std::size_t(d) + 1] = run.chainStart[std::size_t(d)] + perDimension[std::size_t(d)];
+    run.chains.assign(run.members.size(), 0);
+    run.coefficients.assign(run.members.size(), 0);
+    std::vector<int> at(run.chainStart.begin(), run.chainStart.end());
+    for (int ch = 1; ch <= it; ++ch)
+        for (int d : run.membersOf(ch)) {
+            const auto slot = std::size_t(at[std::size_t(d)]++);
+            run.chains[slot] = ch;
+            run.coefficients[slot] = ctx.tmr03.tmr(ch, d);
+        }
     for (int ch = 1; ch <= it; ++ch) {
         std::int16_t kind = 0;
         const int jk = gettmri(ctx.run, std::int16_t(ch), kind);
@@ -317,66 +364,230 @@ int fixGivenComponent(NormendRun& run, int& first)
 }
 
 /// The choice of the next chain and component from the open counts and the fixed dimensions
-/// alone (the values do not enter it): 1 found, 0 no chain left (or the single-dimension stop),
-/// -1 no component found. The drawing candidates of the last count go to `candidates`.
-int pickComponent(const NormendRun& run, const std::vector<int>& open, const std::vector<char>& fixed,
-                  std::vector<int>& candidates, int& chosen, int& jComp)
-{
-    const StructureContext& ctx = run.ctx;
-    const auto& t = ctx.ttr;
-    const auto& c = ctx.common;
-    const int it = run.it;
-    auto lastOpen = [&](int ch) {
-        for (int d = it; d >= 1; --d)
-            if (ctx.tmr03.tmr(ch, d) != 0 && !fixed[std::size_t(d)]) return d;
-        return 0;
+/// alone (the values do not enter it). A chain is taken from those with the fewest open members,
+/// a drawing chain before an allowance: among drawing chains of that count (the candidates) the
+/// first whose last open member joins the drawing dimension's own two surfaces, else the last
+/// one; among allowance chains the last later cut's, else the last one. A chain whose last open
+/// member waits is passed over while waiting components are held back.
+///
+/// The chains are kept in buckets by kind and count of open members (bit sets over the chain
+/// numbers, so that the first and the last of a bucket are found at once), and each chain's last
+/// open member by a position in its member list that only moves down; fixing a dimension touches
+/// only the chains that contain it.
+class ChainChoice {
+public:
+    ChainChoice(const NormendRun& run, const std::vector<int>& open, const std::vector<char>& fixed)
+        : run_(run), it_(run.it), open_(open), fixed_(fixed), holdWaiting_(!run.allowDeferred && run.anyDeferred)
+    {
+        int most = 0;
+        for (int ch = 1; ch <= it_; ++ch) most = std::max(most, open_[std::size_t(ch)]);
+        counts_ = std::size_t(most) + 1;
+        words_ = std::size_t(it_) / 64 + 1;
+        countWords_ = counts_ / 64 + 1;
+        bits_.assign(kSets * counts_ * words_, 0);
+        sizes_.assign(kSets * counts_, 0);
+        irregular_.assign(counts_, 0);
+        nonEmpty_.assign(2 * countWords_, 0);
+        last_.assign(std::size_t(it_) + 1, -1);
+        placed_.assign(std::size_t(it_) + 1, Placement{});
+        for (int ch = 1; ch <= it_; ++ch) {
+            const auto m = run_.membersOf(ch);
+            int p = int(m.size()) - 1;
+            while (p >= 0 && fixed_[std::size_t(m[std::size_t(p)])]) --p;
+            last_[std::size_t(ch)] = p;
+            place(ch);
+        }
+    }
+
+    /// Dimension d fixed: one open member less in each of its chains.
+    void fix(int d)
+    {
+        fixed_[std::size_t(d)] = 1;
+        for (int ch : run_.chainsOf(d)) {
+            unplace(ch);
+            --open_[std::size_t(ch)];
+            const auto m = run_.membersOf(ch);
+            int& p = last_[std::size_t(ch)];
+            while (p >= 0 && fixed_[std::size_t(m[std::size_t(p)])]) --p;
+            place(ch);
+        }
+    }
+
+    /// 1 found, 0 no chain left (or the single-dimension stop), -1 no component found. The
+    /// drawing candidates go to `candidates` when it is given.
+    int pick(std::vector<int>* candidates, int& chosen, int& jComp) const
+    {
+        const int minD = firstCount(kDrawing);
+        const int minA = firstCount(kAllowance);
+        const int bestD = minD != 0 ? minD : it_;
+        int chA = 0;
+        if (minA != 0) chA = size(kLaterCut, minA) > 0 ? lastIn(kLaterCut, minA) : lastIn(kAllowance, minA);
+        if (minD == 0 && chA == 0) return 0;
+        chosen = 0;
+        jComp = 0;
+        if (candidates) candidates->clear();
+        // A drawing side whose smallest count equals `it` with no allowance chain left is
+        // still taken: the iteration needs a chain and drawing candidates exist.
+        if (minD != 0 && (bestD < it_ || (chA == 0 && it_ > 1))) {
+            if (candidates)
+                for (int ch = nextIn(kDrawing, bestD, 0); ch != 0; ch = nextIn(kDrawing, bestD, ch))
+                    candidates->push_back(ch);
+            if (irregular_[std::size_t(bestD)] > 0) {
+                // A candidate without an open member or without a drawing dimension in the
+                // tables: the candidates are gone through one by one.
+                for (int ch = nextIn(kDrawing, bestD, 0); ch != 0; ch = nextIn(kDrawing, bestD, ch)) {
+                    const int d = lastOpen(ch);
+                    if (d == 0) continue;
+                    chosen = ch;
+                    jComp = d;
+                    if (joinsOwnSurfaces(ch, d)) break;
+                }
+            } else {
+                chosen = size(kMatching, bestD) > 0 ? nextIn(kMatching, bestD, 0) : lastIn(kDrawing, bestD);
+                jComp = lastOpen(chosen);
+            }
+        } else {
+            if (it_ == 1) return 0;
+            chosen = chA;
+            jComp = chA != 0 ? lastOpen(chA) : 0;
+        }
+        return jComp == 0 ? -1 : 1;
+    }
+
+private:
+    /// The sets of each count: drawing chains, those of them whose last open member joins
+    /// the drawing dimension's surfaces, allowance chains, those of them of a later cut.
+    enum Set : std::size_t { kDrawing = 0, kMatching = 1, kAllowance = 2, kLaterCut = 3, kSets = 4 };
+
+    struct Placement {
+        int count = 0;  ///< the bucket, 0 when the chain is in none
+        bool matching = false, irregular = false;
     };
-    // A chain whose last open member waits is passed over (asked only of a chain that would
-    // otherwise be taken: the search for the last open member is a scan).
-    auto waiting = [&](int ch) {
-        if (run.allowDeferred || !run.anyDeferred) return false;
+
+    int lastOpen(int ch) const
+    {
+        const int p = last_[std::size_t(ch)];
+        return p < 0 ? 0 : run_.membersOf(ch)[std::size_t(p)];
+    }
+
+    bool joinsOwnSurfaces(int ch, int d) const
+    {
+        const auto& t = run_.ctx.ttr;
+        const auto& c = run_.ctx.common;
+        const int k = run_.drawing[std::size_t(ch)];
+        return (t.th[d] == c.kh[k] && t.tk[d] == c.kk[k]) || (t.th[d] == c.kk[k] && t.tk[d] == c.kh[k]);
+    }
+
+    void place(int ch)
+    {
+        Placement& pl = placed_[std::size_t(ch)];
+        pl = Placement{};
+        const int n = open_[std::size_t(ch)];
+        if (n <= 0) return;
         const int d = lastOpen(ch);
-        return d > 0 && run.deferred[std::size_t(d)] != 0;
-    };
-    int bestD = it, chD = 0, bestA = it, chA = 0;
-    for (int ch = 1; ch <= it; ++ch) {
-        const int n = open[std::size_t(ch)];
-        if (n == 0) continue;
-        if (run.isAllowance[std::size_t(ch)]) {
-            // Among equal counts a later cut's allowance goes first: its component is then
-            // placed to keep that allowance small, and the first cut takes what remains.
-            const bool later = run.laterCut[std::size_t(ch)] != 0;
-            if ((n < bestA || (n == bestA && (later || chA == 0 || !run.laterCut[std::size_t(chA)]))) && !waiting(ch))
-                bestA = n, chA = ch;
-        } else if (n <= bestD && !waiting(ch)) {
-            bestD = n, chD = ch;
+        if (holdWaiting_ && d > 0 && run_.deferred[std::size_t(d)] != 0) return;
+        pl.count = n;
+        if (run_.isAllowance[std::size_t(ch)]) {
+            add(kAllowance, n, ch);
+            if (run_.laterCut[std::size_t(ch)] != 0) add(kLaterCut, n, ch);
+            return;
+        }
+        add(kDrawing, n, ch);
+        const int k = run_.drawing[std::size_t(ch)];
+        if (d == 0 || k < 1 || k > long(kDrawingLineMax)) {
+            pl.irregular = true;
+            ++irregular_[std::size_t(n)];
+        } else if (joinsOwnSurfaces(ch, d)) {
+            pl.matching = true;
+            add(kMatching, n, ch);
         }
     }
-    if (chD == 0 && chA == 0) return 0;
-    chosen = 0;
-    jComp = 0;
-    candidates.clear();
-    // A drawing side whose smallest count equals `it` with no allowance chain left is
-    // still taken: the iteration needs a chain and drawing candidates exist.
-    if (chD != 0 && (bestD < it || (chA == 0 && it > 1))) {
-        for (int ch = 1; ch <= it; ++ch)
-            if (!run.isAllowance[std::size_t(ch)] && open[std::size_t(ch)] == bestD && !waiting(ch))
-                candidates.push_back(ch);
-        for (int cand : candidates) {
-            const int d = lastOpen(cand);
-            if (d == 0) continue;
-            const int k = run.drawing[std::size_t(cand)];
-            chosen = cand;
-            jComp = d;
-            if ((t.th[d] == c.kh[k] && t.tk[d] == c.kk[k]) || (t.th[d] == c.kk[k] && t.tk[d] == c.kh[k])) break;
+
+    void unplace(int ch)
+    {
+        const Placement pl = placed_[std::size_t(ch)];
+        if (pl.count == 0) return;
+        if (run_.isAllowance[std::size_t(ch)]) {
+            remove(kAllowance, pl.count, ch);
+            if (run_.laterCut[std::size_t(ch)] != 0) remove(kLaterCut, pl.count, ch);
+        } else {
+            remove(kDrawing, pl.count, ch);
+            if (pl.matching) remove(kMatching, pl.count, ch);
+            if (pl.irregular) --irregular_[std::size_t(pl.count)];
         }
-    } else {
-        if (it == 1) return 0;
-        chosen = chA;
-        jComp = lastOpen(chA);
+        placed_[std::size_t(ch)] = Placement{};
     }
-    return jComp == 0 ? -1 : 1;
-}
+
+    std::uint64_t* word(Set s, int n, int ch)
+    {
+        return &bits_[(std::size_t(s) * counts_ + std::size_t(n)) * words_ + std::size_t(ch) / 64];
+    }
+    const std::uint64_t* row(Set s, int n) const
+    {
+        return &bits_[(std::size_t(s) * counts_ + std::size_t(n)) * words_];
+    }
+    int size(Set s, int n) const { return sizes_[std::size_t(s) * counts_ + std::size_t(n)]; }
+    /// The words of the counts whose drawing (0) or allowance (1) bucket is not empty.
+    std::uint64_t* nonEmpty(Set s) { return &nonEmpty_[(s == kDrawing ? 0 : 1) * countWords_]; }
+
+    void add(Set s, int n, int ch)
+    {
+        *word(s, n, ch) |= std::uint64_t{1} << (ch % 64);
+        if (sizes_[std::size_t(s) * counts_ + std::size_t(n)]++ == 0 && (s == kDrawing || s == kAllowance))
+            nonEmpty(s)[std::size_t(n) / 64] |= std::uint64_t{1} << (n % 64);
+    }
+
+    void remove(Set s, int n, int ch)
+    {
+        *word(s, n, ch) &= ~(std::uint64_t{1} << (ch % 64));
+        if (--sizes_[std::size_t(s) * counts_ + std::size_t(n)] == 0 && (s == kDrawing || s == kAllowance))
+            nonEmpty(s)[std::size_t(n) / 64] &= ~(std::uint64_t{1} << (n % 64));
+    }
+
+    /// The smallest count whose bucket of the kind is not empty; 0 when all are.
+    int firstCount(Set s) const
+    {
+        const std::uint64_t* w = &nonEmpty_[(s == kDrawing ? 0 : 1) * countWords_];
+        for (std::size_t i = 0; i < countWords_; ++i)
+            if (w[i] != 0) return int(i * 64) + std::countr_zero(w[i]);
+        return 0;
+    }
+
+    /// The first chain of a bucket above `after`; 0 when none.
+    int nextIn(Set s, int n, int after) const
+    {
+        const std::uint64_t* w = row(s, n);
+        std::size_t i = std::size_t(after + 1) / 64;
+        if (i >= words_) return 0;
+        std::uint64_t v = w[i] & (~std::uint64_t{0} << (std::size_t(after + 1) % 64));
+        while (true) {
+            if (v != 0) return int(i * 64) + std::countr_zero(v);
+            if (++i == words_) return 0;
+            v = w[i];
+        }
+    }
+
+    /// The last chain of a bucket; 0 when it is empty.
+    int lastIn(Set s, int n) const
+    {
+        const std::uint64_t* w = row(s, n);
+        for (std::size_t i = words_; i-- > 0;)
+            if (w[i] != 0) return int(i * 64) + 63 - std::countl_zero(w[i]);
+        return 0;
+    }
+
+    const NormendRun& run_;
+    int it_;
+    std::vector<int> open_;
+    std::vector<char> fixed_;
+    bool holdWaiting_;
+    std::size_t counts_ = 0, words_ = 0, countWords_ = 0;
+    std::vector<std::uint64_t> bits_;
+    std::vector<int> sizes_, irregular_;
+    std::vector<std::uint64_t> nonEmpty_;
+    std::vector<int> last_;  ///< position of each chain's last open member in its list, -1 none
+    std::vector<Placement> placed_;
+};
 
 std::vector<char> fixedDimensions(const NormendRun& run)
 {
@@ -392,10 +603,10 @@ bool chooseComponent(NormendRun& run, int& chosen, int& jComp)
 {
     StructureContext& ctx = run.ctx;
     std::vector<int> candidates;
-    int found = pickComponent(run, run.open, fixedDimensions(run), candidates, chosen, jComp);
+    int found = ChainChoice(run, run.open, fixedDimensions(run)).pick(&candidates, chosen, jComp);
     if (found == 0 && !run.allowDeferred) {
         run.allowDeferred = true;
-        found = pickComponent(run, run.open, fixedDimensions(run), candidates, chosen, jComp);
+        found = ChainChoice(run, run.open, fixedDimensions(run)).pick(&candidates, chosen, jComp);
     }
     for (std::size_t m = 0; m < candidates.size(); ++m) ctx.area.klist[long(m) + 1] = i16(candidates[m]);
     if (found == 0) return false;
@@ -423,24 +634,21 @@ FinalShift finalShifts(const NormendRun& run, int jComp)
     f.base.assign(std::size_t(it) + 1, 0.0f);
     f.gain.assign(std::size_t(it) + 1, 0.0f);
     for (int ch = 1; ch <= it; ++ch) f.base[std::size_t(ch)] = ctx.area.totalpogr[ch];
-    std::vector<int> open = run.open;
-    std::vector<char> fixed = fixedDimensions(run);
+    ChainChoice choice(run, run.open, fixedDimensions(run));
     auto fix = [&](int d, float base, float gain) {
-        fixed[std::size_t(d)] = 1;
-        for (int ch = 1; ch <= it; ++ch) {
-            const int k = ctx.tmr03.tmr(ch, d);
-            if (k == 0) continue;
-            const float s = k > 0 ? 1.0f : -1.0f;
-            f.base[std::size_t(ch)] += s * base;
-            f.gain[std::size_t(ch)] += s * gain;
-            --open[std::size_t(ch)];
+        const auto chains = run.chainsOf(d);
+        const auto coefficients = run.coefficientsOf(d);
+        for (std::size_t i = 0; i < chains.size(); ++i) {
+            const float s = coefficients[i] > 0 ? 1.0f : -1.0f;
+            f.base[std::size_t(chains[i])] += s * base;
+            f.gain[std::size_t(chains[i])] += s * gain;
         }
+        choice.fix(d);
     };
     fix(jComp, 0.0f, 1.0f);
-    std::vector<int> candidates;
     for (int guard = 0; guard < it; ++guard) {
         int chosen = 0, d = 0;
-        if (pickComponent(run, open, fixed, candidates, chosen, d) <= 0) break;
+        if (choice.pick(nullptr, chosen, d) <= 0) break;
         const float s = ctx.tmr03.tmr(chosen, d) < 0 ? -1.0f : 1.0f;
         fix(d, -s * f.base[std::size_t(chosen)], -s * f.gain[std::size_t(chosen)]);
     }
@@ -557,10 +765,10 @@ bool settleNominal(NormendRun& run, int chosen, int jComp)
         // Every chain that contains jComp, its other members where they stand: the closing
         // link moves to T + sign(k) d.
         MoveBounds direct;
-        for (int ch = 1; ch <= run.it; ++ch) {
-            const int k = ctx.tmr03.tmr(ch, jComp);
-            if (k != 0) direct.add(run, ch, ar.totalpogr[ch], k > 0 ? 1.0f : -1.0f);
-        }
+        const auto chains = run.chainsOf(jComp);
+        const auto coefficients = run.coefficientsOf(jComp);
+        for (std::size_t i = 0; i < chains.size(); ++i)
+            direct.add(run, chains[i], ar.totalpogr[chains[i]], coefficients[i] > 0 ? 1.0f : -1.0f);
         Choice choice = chooseInWindow(direct, N0, NomR, NomLE, NomNea, NomGE);
         if (run.debug)
             ctx.svc->debug(TextLine() << " NORMEND window N0=" << N0 << " dn=" << direct.dn << " up=" << direct.up
@@ -598,8 +806,8 @@ bool settleNominal(NormendRun& run, int chosen, int jComp)
     if (!choice.found && !run.allowDeferred) {
         // The chains may leave room once their other open members are fixed: the component waits.
         bool othersOpen = false;
-        for (int ch = 1; ch <= run.it; ++ch)
-            if (ctx.tmr03.tmr(ch, jComp) != 0 && run.open[std::size_t(ch)] > 1) othersOpen = true;
+        for (int ch : run.chainsOf(jComp))
+            if (run.open[std::size_t(ch)] > 1) othersOpen = true;
         if (othersOpen) {
             ar.normal[jComp] = 0;
             run.deferred[std::size_t(jComp)] = 1;
@@ -631,9 +839,10 @@ void carryComponent(NormendRun& run, int jComp)
     StructureContext& ctx = run.ctx;
     auto& ar = ctx.area;
     const auto& simq = ctx.simq.simqnom;
-    for (int ch = 1; ch <= run.it; ++ch) {
-        const int k = ctx.tmr03.tmr(ch, jComp);
-        if (k == 0) continue;
+    const auto chains = run.chainsOf(jComp);
+    const auto coefficients = run.coefficientsOf(jComp);
+    for (std::size_t i = 0; i < chains.size(); ++i) {
+        const int ch = chains[i], k = coefficients[i];
         ar.worknom[ch] -= float(k) * ar.texnommid[jComp];
         ar.totalpogr[ch] += (k > 0 ? 1.0f : -1.0f) * (ar.texnommid[jComp] - simq[jComp]);
         --run.open[std::size_t(ch)];
@@ -647,8 +856,27 @@ void normend(StructureContext& ctx)
 {
     const int it = ctx.ttr.it;
     if (it > kMaxChainLinks) bounds_failure("chains of the nominal calculation", it, 0, kMaxChainLinks);
-    NormendRun run{ctx,   it,   ctx.tvl.aproxnom != 0, ctx.svc->debugOn(), {}, {}, {}, {}, {}, {}, {}, {}, true, {},
-                   false, false};
+    NormendRun run{ctx,
+                   it,
+                   ctx.tvl.aproxnom != 0,
+                   ctx.svc->debugOn(),
+                   {},
+                   {},
+                   {},
+                   {},
+                   {},
+                   {},
+                   {},
+                   {},
+                   true,
+                   {},
+                   false,
+                   false,
+                   {},
+                   {},
+                   {},
+                   {},
+                   {}};
     prepareChains(run);
     startNominals(run);
 
