@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -181,6 +182,9 @@ struct NormendRun {
     /// dimension with their coefficients, both in increasing order.
     std::vector<int> memberStart, members;
     std::vector<int> chainStart, chains, coefficients;
+    /// The choice of the next chain as the open counts and the fixed dimensions stand: kept up
+    /// as dimensions are fixed, built afresh when a component starts or stops waiting.
+    std::unique_ptr<ChainChoice<NormendRun>> live;
 
     /// The hard upper limit of a chain's shift in the windows now tried.
     float upHard(int ch) const
@@ -396,10 +400,12 @@ bool chooseComponent(NormendRun& run, int& chosen, int& jComp)
 {
     StructureContext& ctx = run.ctx;
     std::vector<int> candidates;
-    int found = ChainChoice<NormendRun>(run, run.open, fixedDimensions(run)).pick(&candidates, chosen, jComp);
+    if (!run.live) run.live = std::make_unique<ChainChoice<NormendRun>>(run, run.open, fixedDimensions(run));
+    int found = run.live->pick(&candidates, chosen, jComp);
     if (found == 0 && !run.allowDeferred) {
         run.allowDeferred = true;
-        found = ChainChoice<NormendRun>(run, run.open, fixedDimensions(run)).pick(&candidates, chosen, jComp);
+        run.live = std::make_unique<ChainChoice<NormendRun>>(run, run.open, fixedDimensions(run));
+        found = run.live->pick(&candidates, chosen, jComp);
     }
     for (std::size_t m = 0; m < candidates.size(); ++m) ctx.area.klist[long(m) + 1] = i16(candidates[m]);
     if (found == 0) return false;
@@ -427,7 +433,11 @@ FinalShift finalShifts(const NormendRun& run, int jComp)
     f.base.assign(std::size_t(it) + 1, 0.0f);
     f.gain.assign(std::size_t(it) + 1, 0.0f);
     for (int ch = 1; ch <= it; ++ch) f.base[std::size_t(ch)] = ctx.area.totalpogr[ch];
-    ChainChoice<NormendRun> choice(run, run.open, fixedDimensions(run));
+    // The choice as it stood when jComp was chosen (jComp still open), or as the counts and
+    // the fixed dimensions stand now (jComp already marked fixed): fixing jComp leads both to
+    // the same state.
+    ChainChoice<NormendRun> choice =
+        run.live ? *run.live : ChainChoice<NormendRun>(run, run.open, fixedDimensions(run));
     auto fix = [&](int d, float base, float gain) {
         const auto chains = run.chainsOf(d);
         const auto coefficients = run.coefficientsOf(d);
@@ -605,6 +615,7 @@ bool settleNominal(NormendRun& run, int chosen, int jComp)
             ar.normal[jComp] = 0;
             run.deferred[std::size_t(jComp)] = 1;
             run.anyDeferred = true;
+            run.live.reset();
             if (run.debug) ctx.svc->debug(TextLine() << " NORMEND waits " << jComp);
             return false;
         }
@@ -641,6 +652,7 @@ void carryComponent(NormendRun& run, int jComp)
         --run.open[std::size_t(ch)];
         run.setCount(ch);
     }
+    if (run.live) run.live->fix(jComp);
 }
 
 }  // namespace
@@ -665,6 +677,7 @@ void normend(StructureContext& ctx)
                    {},
                    false,
                    false,
+                   {},
                    {},
                    {},
                    {},
