@@ -565,6 +565,7 @@ private:
         using K = FmtTarget::Kind;
         if (it.kind == Item::A) {
             if (t.kind != K::text) return false;
+            if (text_widths_) text_widths_->push_back(it.w);
             std::size_t len = t.len;
             std::size_t w = it.w < 0 ? len : static_cast<std::size_t>(it.w);
             std::string field = fit(take(w), w);
@@ -602,6 +603,10 @@ private:
         return true;
     }
 
+public:
+    std::vector<int>* text_widths_ = nullptr;  ///< when set, the width of each A field read (-1: none)
+
+private:
     const std::function<bool(std::string&)>& next_record_;
     std::span<const FmtTarget> targets_;
     std::size_t next_ = 0;
@@ -714,6 +719,30 @@ ReadStatus read_record(std::string_view layout, std::string_view record, std::sp
         return true;
     };
     return read_records(layout, next, targets);
+}
+
+std::optional<std::vector<int>> text_field_widths(std::string_view layout, std::span<const FmtTarget> targets)
+{
+    const auto held = parsedLayout(trimr(layout));
+    const Layout& l = *held;
+    if (!l.ok) return std::nullopt;
+    // The walk through the layout does not depend on the record: a blank one, whose numeric
+    // fields read as 0, takes it through every item a record of the right kinds reaches.
+    bool given = false;
+    std::function<bool(std::string&)> next = [&](std::string& r) {
+        if (given) return false;
+        given = true;
+        r.clear();
+        return true;
+    };
+    std::vector<int> widths;
+    Reader reader(next, targets);
+    reader.text_widths_ = &widths;
+    if (reader.run(l) != ReadStatus::ok) return std::nullopt;
+    std::size_t texts = 0;
+    for (const FmtTarget& t : targets) texts += t.kind == FmtTarget::Kind::text ? 1 : 0;
+    if (widths.size() != texts) return std::nullopt;
+    return widths;
 }
 
 ReadStatus read_record(std::string_view layout, std::string_view record, std::initializer_list<FmtTarget> targets)

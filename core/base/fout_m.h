@@ -66,6 +66,12 @@ enum class ReadStatus : int { ok = 0, end = -1, bad = 1 };
 /// blanks; a blank numeric field reads as 0. Reversion past the record gives ReadStatus::end.
 ReadStatus read_record(std::string_view layout, std::string_view record, std::span<const FmtTarget> targets);
 ReadStatus read_record(std::string_view layout, std::string_view record, std::initializer_list<FmtTarget> targets);
+/// The width of each text field that a read of `targets` with the layout takes from one
+/// record, in the order of the text targets (-1 for an A without a width, which takes the
+/// target's length). The widths depend on the layout and the kinds of the targets, not on the
+/// record. None when the layout is bad or one record does not fill every target. The targets
+/// are written (with what a blank record gives).
+std::optional<std::vector<int>> text_field_widths(std::string_view layout, std::span<const FmtTarget> targets);
 /// Reads records taken one by one from `next_record` (false: no more records).
 ReadStatus read_records(std::string_view layout, const std::function<bool(std::string&)>& next_record,
                         std::span<const FmtTarget> targets);

@@ -80,6 +80,26 @@ struct ReadState {
 
 }  // namespace
 
+bool decode_ttr_line(RunContext& ctx, const std::string& layout, const std::string& record, TtrLine& l)
+{
+    ttr_decoded_lines& memo = ctx.ekvottr.lines;
+    if (memo.layout != layout) {
+        memo.layout = layout;
+        memo.byText.clear();
+    }
+    auto [at, fresh] = memo.byText.try_emplace(record);
+    ttr_decoded_lines::Line& d = at->second;
+    if (fresh) {
+        TtrLine& f = d.fields;
+        d.ok = read_record(layout, record,
+                           {into(f.rnop, kTtrOperationLen), into(f.br), into(f.sbnom, 10), into(f.nr), into(f.kr),
+                            into(f.rdr), into(f.snom, 12), into(f.rbo), into(f.rho), into(f.ckt4, 4), into(f.rz, 12),
+                            into(f.handle, 10), into(f.tag, 10), into(f.dwg, kDwgNameLen)}) != ReadStatus::bad;
+    }
+    l = d.fields;
+    return d.ok;
+}
+
 // ---- Quality of a technology line ------------------------------------------------------------
 
 std::int16_t get_ttr_it(ReaderContext& rc, std::int16_t index, std::string_view quality, float upper, float lower,
@@ -194,26 +214,9 @@ void start_read(TtrLoop& lp)
     if (lp.runout && lp.pr.bien.autogenerbienbase == 1) load_bienbaselist(lp.ctx, lp.pr, "EKVOTTR HEAD");
 }
 
-/// The fields of a line with the layout (13, 45), decoded the first time the run meets the line's
-/// text; false when the line does not fit the layout.
 bool decode_line(TtrLoop& lp, const std::string& record, TtrLine& l)
 {
-    ttr_decoded_lines& memo = lp.ctx.ekvottr.lines;
-    if (memo.layout != lp.layout) {
-        memo.layout = lp.layout;
-        memo.byText.clear();
-    }
-    auto [at, fresh] = memo.byText.try_emplace(record);
-    ttr_decoded_lines::Line& d = at->second;
-    if (fresh) {
-        TtrLine& f = d.fields;
-        d.ok = read_record(lp.layout, record,
-                           {into(f.rnop, 10), into(f.br), into(f.sbnom, 10), into(f.nr), into(f.kr), into(f.rdr),
-                            into(f.snom, 12), into(f.rbo), into(f.rho), into(f.ckt4, 4), into(f.rz, 12),
-                            into(f.handle, 10), into(f.tag, 10), into(f.dwg, kDwgNameLen)}) != ReadStatus::bad;
-    }
-    l = d.fields;
-    return d.ok;
+    return decode_ttr_line(lp.ctx, lp.layout, record, l);
 }
 
 /// 1-2. The next line, and its CAD references kept by the line's row in the table (as the

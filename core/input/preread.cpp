@@ -1,5 +1,7 @@
 // core/input/preread.cpp: the one quick read of the drawing and technology tables.
+#include <array>
 #include <cmath>
+#include <span>
 
 #include "core/base/codepage.h"
 #include "core/base/errout_m.h"
@@ -9,6 +11,7 @@
 #include "core/base/decod_m.h"
 #include "core/base/tvl_literals.h"
 #include "core/base/tvl_preread.h"
+#include "core/input/ekvottr_m.h"
 
 namespace core {
 
@@ -175,28 +178,75 @@ void prereadtkrfordirdefined(RunContext& ctx, tvl_preread& pr)
     traceList(ctx, "PRER  XTO:", c.xtolist, c.xtolistsize);
 }
 
+namespace {
+
+/// The operation text of a technology line as the pre-read takes it (12 characters), and
+/// whether the line fits the layout at all.
+struct PrereadFields {
+    std::string op, t2, t3, t4, t5, t6, t7, t8;
+    std::int16_t i1 = 0, i2 = 0, i3 = 0, i4 = 0;
+    float r1 = 0, r2 = 0;
+
+    std::array<FmtTarget, 14> targets()
+    {
+        return {into(op, 12), into(i1), into(t2, 12), into(i2),     into(i3),     into(i4),     into(t3, 12),
+                into(r1),     into(r2), into(t4, 12), into(t5, 12), into(t6, 12), into(t7, 12), into(t8, 12)};
+    }
+    ReadStatus read(const std::string& layout, const std::string& record)
+    {
+        const auto t = targets();
+        return read_record(layout, record, std::span<const FmtTarget>(t));
+    }
+};
+
+/// Whether the technology reader's decoding of a line (the same layout, targets of the same
+/// kinds in the same order, texts of other lengths) gives the pre-read what its own read gives.
+/// The receiving lengths change what a read takes only where an A field has no width (it then
+/// takes the receiving length) or is wider than its receiver (the receiver keeps the field's
+/// right end). With every text field of explicit width and the operation field no wider than
+/// the reader's operation text, both reads take the same fields from the same positions, fail
+/// on the same lines, and give the same operation text but for the blanks at its end, which
+/// neither the operation decoding nor the heat-treatment test looks at.
+bool readerDecodingServes(const std::string& layout)
+{
+    PrereadFields f;
+    const auto t = f.targets();
+    const auto widths = text_field_widths(layout, std::span<const FmtTarget>(t));
+    if (!widths || widths->empty()) return false;
+    for (int w : *widths)
+        if (w < 0) return false;
+    return std::size_t(widths->front()) <= kTtrOperationLen;
+}
+
+}  // namespace
+
 void prereadttrfortmargenerate(RunContext& ctx)
 {
     const std::string path =
         std::string(trimr(ctx.filesys.prjroot)) + std::string(trimr(ctx.filesys.tirvelo_ttr_or_ttp));
     if (ctx.units.open(kUnitTtr, path, Units::Mode::read_records) != 0) return;
     const std::string layout = fout(ctx.formats, 13, 45);
+    // Where the technology reader's decoding serves, each line is decoded once for the run:
+    // here, and taken from memory by the reads of the directions.
+    const bool shared = readerDecodingServes(layout);
     std::int16_t current = 0;
     std::int16_t count = 0;
     std::string record;
+    TtrLine decoded;
     // The numbers are kept for 4000 lines, the size of the technology lists.
     for (long line = 1; line <= std::min(kTechnologyLinesRead, kTtrTextLines); ++line) {
         const int st = ctx.units.read_line(kUnitTtr, record);
         ctx.filesys.ioresult = st;
         if (st != 0) break;
-        std::string op, t2, t3, t4, t5, t6, t7, t8;
-        std::int16_t i1 = 0, i2 = 0, i3 = 0, i4 = 0;
-        float r1 = 0, r2 = 0;
-        const ReadStatus rs =
-            read_record(layout, record,
-                        {into(op, 12), into(i1), into(t2, 12), into(i2), into(i3), into(i4), into(t3, 12), into(r1),
-                         into(r2), into(t4, 12), into(t5, 12), into(t6, 12), into(t7, 12), into(t8, 12)});
-        if (rs == ReadStatus::bad) break;
+        std::string_view op;
+        PrereadFields own;
+        if (shared) {
+            if (!decode_ttr_line(ctx, layout, record, decoded)) break;
+            op = decoded.rnop;
+        } else {
+            if (own.read(layout, record) == ReadStatus::bad) break;
+            op = own.op;
+        }
         std::int16_t nop = 0, control = 0, sub = 0;
         if (!decodnop(op, nop, control, sub)) break;
         if (isittooperationid(op)) break;

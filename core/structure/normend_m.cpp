@@ -9,11 +9,17 @@
 #include "core/base/fixed_text.h"
 #include "core/base/tvl_literals.h"
 #include "core/structure/getcep_m.h"
+#include "core/structure/normend_choice.h"
 #include "core/structure/structure_services.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <span>
+#include <vector>
 
 namespace core {
 
@@ -172,6 +178,13 @@ struct NormendRun {
     std::vector<char> deferred;
     bool anyDeferred = false;
     bool allowDeferred = false;
+    /// The non-zeros of the chain matrix: the members of each chain and the chains of each
+    /// dimension with their coefficients, both in increasing order.
+    std::vector<int> memberStart, members;
+    std::vector<int> chainStart, chains, coefficients;
+    /// The choice of the next chain as the open counts and the fixed dimensions stand: kept up
+    /// as dimensions are fixed, built afresh when a component starts or stops waiting.
+    std::unique_ptr<ChainChoice<NormendRun>> live;
 
     /// The hard upper limit of a chain's shift in the windows now tried.
     float upHard(int ch) const
@@ -181,6 +194,42 @@ struct NormendRun {
     }
 
     void setCount(int ch) { ctx.area.numberl[ch] = i8(std::min(open[std::size_t(ch)], 127)); }
+
+    bool allowanceChain(int ch) const { return isAllowance[std::size_t(ch)]; }
+    bool laterCutChain(int ch) const { return laterCut[std::size_t(ch)] != 0; }
+    bool waits(int d) const { return deferred[std::size_t(d)] != 0; }
+    bool holdsWaiting() const { return !allowDeferred && anyDeferred; }
+    bool regularDrawing(int ch) const
+    {
+        const int k = drawing[std::size_t(ch)];
+        return k >= 1 && k <= long(kDrawingLineMax);
+    }
+    /// Whether dimension d joins the two surfaces of chain ch's drawing dimension.
+    bool joinsOwnSurfaces(int ch, int d) const
+    {
+        const auto& t = ctx.ttr;
+        const auto& c = ctx.common;
+        const int k = drawing[std::size_t(ch)];
+        return (t.th[d] == c.kh[k] && t.tk[d] == c.kk[k]) || (t.th[d] == c.kk[k] && t.tk[d] == c.kh[k]);
+    }
+
+    /// The members of chain ch, in increasing order.
+    std::span<const int> membersOf(int ch) const
+    {
+        const auto c = std::size_t(ch);
+        return {members.data() + memberStart[c], std::size_t(memberStart[c + 1] - memberStart[c])};
+    }
+    /// The chains that contain dimension d, in increasing order, and d's coefficient in each.
+    std::span<const int> chainsOf(int d) const
+    {
+        const auto c = std::size_t(d);
+        return {chains.data() + chainStart[c], std::size_t(chainStart[c + 1] - chainStart[c])};
+    }
+    std::span<const int> coefficientsOf(int d) const
+    {
+        const auto c = std::size_t(d);
+        return {coefficients.data() + chainStart[c], std::size_t(chainStart[c + 1] - chainStart[c])};
+    }
 };
 
 /// The limits of an allowance's growth. The cut that removes it is the chain's last member; the
@@ -231,11 +280,32 @@ void prepareChains(NormendRun& run)
     run.upLater.assign(std::size_t(it) + 1, kShiftBound);
     run.laterCut.assign(std::size_t(it) + 1, 0);
     run.deferred.assign(std::size_t(it) + 1, 0);
+    run.memberStart.assign(std::size_t(it) + 2, 0);
+    run.members.clear();
+    std::vector<int> perDimension(std::size_t(it) + 2, 0);
     for (int ch = 1; ch <= it; ++ch) {
+        run.memberStart[std::size_t(ch)] = int(run.members.size());
         for (int d = 1; d <= it; ++d)
-            if (ctx.tmr03.tmr(ch, d) != 0) ++run.open[std::size_t(ch)];
+            if (ctx.tmr03.tmr(ch, d) != 0) {
+                run.members.push_back(d);
+                ++perDimension[std::size_t(d)];
+            }
+        run.open[std::size_t(ch)] = int(run.members.size()) - run.memberStart[std::size_t(ch)];
         run.setCount(ch);
     }
+    run.memberStart[std::size_t(it) + 1] = int(run.members.size());
+    run.chainStart.assign(std::size_t(it) + 2, 0);
+    for (int d = 1; d <= it; ++d)
+        run.chainStart[std::size_t(d) + 1] = run.chainStart[std::size_t(d)] + perDimension[std::size_t(d)];
+    run.chains.assign(run.members.size(), 0);
+    run.coefficients.assign(run.members.size(), 0);
+    std::vector<int> at(run.chainStart.begin(), run.chainStart.end());
+    for (int ch = 1; ch <= it; ++ch)
+        for (int d : run.membersOf(ch)) {
+            const auto slot = std::size_t(at[std::size_t(d)]++);
+            run.chains[slot] = ch;
+            run.coefficients[slot] = ctx.tmr03.tmr(ch, d);
+        }
     for (int ch = 1; ch <= it; ++ch) {
         std::int16_t kind = 0;
         const int jk = gettmri(ctx.run, std::int16_t(ch), kind);
@@ -316,68 +386,6 @@ int fixGivenComponent(NormendRun& run, int& first)
     return jComp;
 }
 
-/// The choice of the next chain and component from the open counts and the fixed dimensions
-/// alone (the values do not enter it): 1 found, 0 no chain left (or the single-dimension stop),
-/// -1 no component found. The drawing candidates of the last count go to `candidates`.
-int pickComponent(const NormendRun& run, const std::vector<int>& open, const std::vector<char>& fixed,
-                  std::vector<int>& candidates, int& chosen, int& jComp)
-{
-    const StructureContext& ctx = run.ctx;
-    const auto& t = ctx.ttr;
-    const auto& c = ctx.common;
-    const int it = run.it;
-    auto lastOpen = [&](int ch) {
-        for (int d = it; d >= 1; --d)
-            if (ctx.tmr03.tmr(ch, d) != 0 && !fixed[std::size_t(d)]) return d;
-        return 0;
-    };
-    // A chain whose last open member waits is passed over (asked only of a chain that would
-    // otherwise be taken: the search for the last open member is a scan).
-    auto waiting = [&](int ch) {
-        if (run.allowDeferred || !run.anyDeferred) return false;
-        const int d = lastOpen(ch);
-        return d > 0 && run.deferred[std::size_t(d)] != 0;
-    };
-    int bestD = it, chD = 0, bestA = it, chA = 0;
-    for (int ch = 1; ch <= it; ++ch) {
-        const int n = open[std::size_t(ch)];
-        if (n == 0) continue;
-        if (run.isAllowance[std::size_t(ch)]) {
-            // Among equal counts a later cut's allowance goes first: its component is then
-            // placed to keep that allowance small, and the first cut takes what remains.
-            const bool later = run.laterCut[std::size_t(ch)] != 0;
-            if ((n < bestA || (n == bestA && (later || chA == 0 || !run.laterCut[std::size_t(chA)]))) && !waiting(ch))
-                bestA = n, chA = ch;
-        } else if (n <= bestD && !waiting(ch)) {
-            bestD = n, chD = ch;
-        }
-    }
-    if (chD == 0 && chA == 0) return 0;
-    chosen = 0;
-    jComp = 0;
-    candidates.clear();
-    // A drawing side whose smallest count equals `it` with no allowance chain left is
-    // still taken: the iteration needs a chain and drawing candidates exist.
-    if (chD != 0 && (bestD < it || (chA == 0 && it > 1))) {
-        for (int ch = 1; ch <= it; ++ch)
-            if (!run.isAllowance[std::size_t(ch)] && open[std::size_t(ch)] == bestD && !waiting(ch))
-                candidates.push_back(ch);
-        for (int cand : candidates) {
-            const int d = lastOpen(cand);
-            if (d == 0) continue;
-            const int k = run.drawing[std::size_t(cand)];
-            chosen = cand;
-            jComp = d;
-            if ((t.th[d] == c.kh[k] && t.tk[d] == c.kk[k]) || (t.th[d] == c.kk[k] && t.tk[d] == c.kh[k])) break;
-        }
-    } else {
-        if (it == 1) return 0;
-        chosen = chA;
-        jComp = lastOpen(chA);
-    }
-    return jComp == 0 ? -1 : 1;
-}
-
 std::vector<char> fixedDimensions(const NormendRun& run)
 {
     std::vector<char> fixed(std::size_t(run.it) + 1, 0);
@@ -392,10 +400,12 @@ bool chooseComponent(NormendRun& run, int& chosen, int& jComp)
 {
     StructureContext& ctx = run.ctx;
     std::vector<int> candidates;
-    int found = pickComponent(run, run.open, fixedDimensions(run), candidates, chosen, jComp);
+    if (!run.live) run.live = std::make_unique<ChainChoice<NormendRun>>(run, run.open, fixedDimensions(run));
+    int found = run.live->pick(&candidates, chosen, jComp);
     if (found == 0 && !run.allowDeferred) {
         run.allowDeferred = true;
-        found = pickComponent(run, run.open, fixedDimensions(run), candidates, chosen, jComp);
+        run.live = std::make_unique<ChainChoice<NormendRun>>(run, run.open, fixedDimensions(run));
+        found = run.live->pick(&candidates, chosen, jComp);
     }
     for (std::size_t m = 0; m < candidates.size(); ++m) ctx.area.klist[long(m) + 1] = i16(candidates[m]);
     if (found == 0) return false;
@@ -423,24 +433,25 @@ FinalShift finalShifts(const NormendRun& run, int jComp)
     f.base.assign(std::size_t(it) + 1, 0.0f);
     f.gain.assign(std::size_t(it) + 1, 0.0f);
     for (int ch = 1; ch <= it; ++ch) f.base[std::size_t(ch)] = ctx.area.totalpogr[ch];
-    std::vector<int> open = run.open;
-    std::vector<char> fixed = fixedDimensions(run);
+    // The choice as it stood when jComp was chosen (jComp still open), or as the counts and
+    // the fixed dimensions stand now (jComp already marked fixed): fixing jComp leads both to
+    // the same state.
+    ChainChoice<NormendRun> choice =
+        run.live ? *run.live : ChainChoice<NormendRun>(run, run.open, fixedDimensions(run));
     auto fix = [&](int d, float base, float gain) {
-        fixed[std::size_t(d)] = 1;
-        for (int ch = 1; ch <= it; ++ch) {
-            const int k = ctx.tmr03.tmr(ch, d);
-            if (k == 0) continue;
-            const float s = k > 0 ? 1.0f : -1.0f;
-            f.base[std::size_t(ch)] += s * base;
-            f.gain[std::size_t(ch)] += s * gain;
-            --open[std::size_t(ch)];
+        const auto chains = run.chainsOf(d);
+        const auto coefficients = run.coefficientsOf(d);
+        for (std::size_t i = 0; i < chains.size(); ++i) {
+            const float s = coefficients[i] > 0 ? 1.0f : -1.0f;
+            f.base[std::size_t(chains[i])] += s * base;
+            f.gain[std::size_t(chains[i])] += s * gain;
         }
+        choice.fix(d);
     };
     fix(jComp, 0.0f, 1.0f);
-    std::vector<int> candidates;
     for (int guard = 0; guard < it; ++guard) {
         int chosen = 0, d = 0;
-        if (pickComponent(run, open, fixed, candidates, chosen, d) <= 0) break;
+        if (choice.pick(nullptr, chosen, d) <= 0) break;
         const float s = ctx.tmr03.tmr(chosen, d) < 0 ? -1.0f : 1.0f;
         fix(d, -s * f.base[std::size_t(chosen)], -s * f.gain[std::size_t(chosen)]);
     }
@@ -557,10 +568,10 @@ bool settleNominal(NormendRun& run, int chosen, int jComp)
         // Every chain that contains jComp, its other members where they stand: the closing
         // link moves to T + sign(k) d.
         MoveBounds direct;
-        for (int ch = 1; ch <= run.it; ++ch) {
-            const int k = ctx.tmr03.tmr(ch, jComp);
-            if (k != 0) direct.add(run, ch, ar.totalpogr[ch], k > 0 ? 1.0f : -1.0f);
-        }
+        const auto chains = run.chainsOf(jComp);
+        const auto coefficients = run.coefficientsOf(jComp);
+        for (std::size_t i = 0; i < chains.size(); ++i)
+            direct.add(run, chains[i], ar.totalpogr[chains[i]], coefficients[i] > 0 ? 1.0f : -1.0f);
         Choice choice = chooseInWindow(direct, N0, NomR, NomLE, NomNea, NomGE);
         if (run.debug)
             ctx.svc->debug(TextLine() << " NORMEND window N0=" << N0 << " dn=" << direct.dn << " up=" << direct.up
@@ -598,12 +609,13 @@ bool settleNominal(NormendRun& run, int chosen, int jComp)
     if (!choice.found && !run.allowDeferred) {
         // The chains may leave room once their other open members are fixed: the component waits.
         bool othersOpen = false;
-        for (int ch = 1; ch <= run.it; ++ch)
-            if (ctx.tmr03.tmr(ch, jComp) != 0 && run.open[std::size_t(ch)] > 1) othersOpen = true;
+        for (int ch : run.chainsOf(jComp))
+            if (run.open[std::size_t(ch)] > 1) othersOpen = true;
         if (othersOpen) {
             ar.normal[jComp] = 0;
             run.deferred[std::size_t(jComp)] = 1;
             run.anyDeferred = true;
+            run.live.reset();
             if (run.debug) ctx.svc->debug(TextLine() << " NORMEND waits " << jComp);
             return false;
         }
@@ -631,14 +643,16 @@ void carryComponent(NormendRun& run, int jComp)
     StructureContext& ctx = run.ctx;
     auto& ar = ctx.area;
     const auto& simq = ctx.simq.simqnom;
-    for (int ch = 1; ch <= run.it; ++ch) {
-        const int k = ctx.tmr03.tmr(ch, jComp);
-        if (k == 0) continue;
+    const auto chains = run.chainsOf(jComp);
+    const auto coefficients = run.coefficientsOf(jComp);
+    for (std::size_t i = 0; i < chains.size(); ++i) {
+        const int ch = chains[i], k = coefficients[i];
         ar.worknom[ch] -= float(k) * ar.texnommid[jComp];
         ar.totalpogr[ch] += (k > 0 ? 1.0f : -1.0f) * (ar.texnommid[jComp] - simq[jComp]);
         --run.open[std::size_t(ch)];
         run.setCount(ch);
     }
+    if (run.live) run.live->fix(jComp);
 }
 
 }  // namespace
@@ -647,8 +661,28 @@ void normend(StructureContext& ctx)
 {
     const int it = ctx.ttr.it;
     if (it > kMaxChainLinks) bounds_failure("chains of the nominal calculation", it, 0, kMaxChainLinks);
-    NormendRun run{ctx,   it,   ctx.tvl.aproxnom != 0, ctx.svc->debugOn(), {}, {}, {}, {}, {}, {}, {}, {}, true, {},
-                   false, false};
+    NormendRun run{ctx,
+                   it,
+                   ctx.tvl.aproxnom != 0,
+                   ctx.svc->debugOn(),
+                   {},
+                   {},
+                   {},
+                   {},
+                   {},
+                   {},
+                   {},
+                   {},
+                   true,
+                   {},
+                   false,
+                   false,
+                   {},
+                   {},
+                   {},
+                   {},
+                   {},
+                   {}};
     prepareChains(run);
     startNominals(run);
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -197,6 +198,35 @@ TEST(LayoutInput, ReversionAsksForTheNextRecord)
     EXPECT_EQ(a, 1);
     EXPECT_EQ(b, 2);
 }
+
+/// The text widths a read takes: for a text, an integer and a text.
+struct WidthCase {
+    const char* name;
+    const char* layout;
+    std::optional<std::vector<int>> widths;
+};
+
+const WidthCase kWidthCases[] = {
+    {"widthsGiven", "(A10,I4,A11)", std::vector<int>{10, 11}},
+    {"widthMissing", "(A,I4,A11)", std::vector<int>{-1, 11}},
+    {"skipsGroupsAndRepeats", "(2X,A10,2(I4,A3))", std::vector<int>{10, 3}},
+    {"tooFewItemsForOneRecord", "(A10,I4)", std::nullopt},
+    {"integerForAText", "(I4,I4,A11)", std::nullopt},
+    {"badLayout", "(A10,I4", std::nullopt},
+};
+
+class TextFieldWidths : public ::testing::TestWithParam<WidthCase> {};
+
+TEST_P(TextFieldWidths, FollowTheLayout)
+{
+    std::string a, b;
+    std::int16_t i = 0;
+    const std::vector<core::FmtTarget> t = {core::into(a, 12), core::into(i), core::into(b, 12)};
+    EXPECT_EQ(core::text_field_widths(GetParam().layout, t), GetParam().widths);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fout, TextFieldWidths, ::testing::ValuesIn(kWidthCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FreeInput, SeparatorsNullValuesAndEnd)
 {

@@ -3,6 +3,7 @@
 
 #include "core/base/tests/expect_stop.h"
 
+#include <fstream>
 #include <vector>
 
 #include "core/base/fout_m.h"
@@ -143,6 +144,30 @@ TEST_F(Preread, TechnologyLinesNumberedWithinOperations)
     core::prereadttrfortmargenerate(*ctx_);
     const std::int16_t expected[] = {1, 2, 1, 2, 0, 0};
     for (long i = 1; i <= 6; ++i) EXPECT_EQ(ctx_->ttr.tmar_dimvianopsegments[i], expected[i - 1]) << i;
+}
+
+TEST_F(Preread, TechnologyLinesDecodedOnceForTheReader)
+{
+    fixture("TIRVELO.TTR", "TIRVELO.TTR");
+    core::prereadttrfortmargenerate(*ctx_);
+    // The numbered lines (up to the heat-treatment line) wait decoded for the technology reader.
+    EXPECT_EQ(ctx_->ekvottr.lines.byText.size(), 4u);
+    EXPECT_EQ(ctx_->ekvottr.lines.layout, core::fout(ctx_->formats, 13, 45));
+}
+
+TEST_F(Preread, WideOperationFieldReadOnItsOwn)
+{
+    // An operation field of 12 characters: the technology reader keeps its last 10 (which
+    // lose the operation number of "5         .3"), the pre-read keeps all 12.
+    ctx_->formats = core::fout_table{};
+    ASSERT_EQ(core::load_extekvo_fmt_text(
+                  ctx_->formats, "@LEVEL 13\nF  45#\n(A12,I4,A10,I4,I4,I2,A11,F7.4,F7.4,A4,A11,A10,A10,A50)\n"),
+              0);
+    std::ofstream(dir_ / "TIRVELO.TTR", std::ios::binary) << "5         .3\r\n5         .3\r\n10\r\n";
+    core::prereadttrfortmargenerate(*ctx_);
+    const std::int16_t expected[] = {1, 2, 1, 0};
+    for (long i = 1; i <= 4; ++i) EXPECT_EQ(ctx_->ttr.tmar_dimvianopsegments[i], expected[i - 1]) << i;
+    EXPECT_TRUE(ctx_->ekvottr.lines.byText.empty());
 }
 
 TEST_F(Preread, TechnologyLinesKeptAsTexts)

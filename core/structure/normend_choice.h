@@ -1,0 +1,237 @@
+// core/structure/normend_choice.h: the choice of the next chain and component of the nominal
+// calculation, kept in buckets so that a choice and the fixing of a dimension cost the
+// non-zeros of the chain matrix they touch.
+#pragma once
+
+#include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace core {
+
+/// The choice of the next chain and component from the open counts and the fixed dimensions
+/// alone (the values do not enter it). A chain is taken from those with the fewest open members,
+/// a drawing chain before an allowance: among drawing chains of that count (the candidates) the
+/// first whose last open member joins the drawing dimension's own two surfaces, else the last
+/// one; among allowance chains the last later cut's, else the last one. A chain whose last open
+/// member waits is passed over while waiting components are held back.
+///
+/// The chains are kept in buckets by kind and count of open members (bit sets over the chain
+/// numbers, so that the first and the last of a bucket are found at once), and each chain's last
+/// open member by a position in its member list that only moves down; fixing a dimension touches
+/// only the chains that contain it.
+///
+/// `Chains` is the calculation's view of its chains: `it`; `membersOf(ch)` and `chainsOf(d)`
+/// (increasing); `allowanceChain(ch)`, `laterCutChain(ch)`; `waits(d)` (a waiting component)
+/// and `holdsWaiting()` (waiting components are held back); `regularDrawing(ch)` (the chain's
+/// drawing dimension lies in the tables) and `joinsOwnSurfaces(ch, d)`.
+template <class Chains>
+class ChainChoice {
+public:
+    ChainChoice(const Chains& run, const std::vector<int>& open, const std::vector<char>& fixed)
+        : run_(run), it_(run.it), open_(open), fixed_(fixed), holdWaiting_(run.holdsWaiting())
+    {
+        int most = 0;
+        for (int ch = 1; ch <= it_; ++ch) most = std::max(most, open_[std::size_t(ch)]);
+        counts_ = std::size_t(most) + 1;
+        words_ = std::size_t(it_) / 64 + 1;
+        countWords_ = counts_ / 64 + 1;
+        bits_.assign(kSets * counts_ * words_, 0);
+        sizes_.assign(kSets * counts_, 0);
+        irregular_.assign(counts_, 0);
+        nonEmpty_.assign(2 * countWords_, 0);
+        last_.assign(std::size_t(it_) + 1, -1);
+        placed_.assign(std::size_t(it_) + 1, Placement{});
+        for (int ch = 1; ch <= it_; ++ch) {
+            const auto m = run_.membersOf(ch);
+            int p = int(m.size()) - 1;
+            while (p >= 0 && fixed_[std::size_t(m[std::size_t(p)])]) --p;
+            last_[std::size_t(ch)] = p;
+            place(ch);
+        }
+    }
+
+    /// Dimension d fixed: one open member less in each of its chains.
+    void fix(int d)
+    {
+        fixed_[std::size_t(d)] = 1;
+        for (int ch : run_.chainsOf(d)) {
+            unplace(ch);
+            --open_[std::size_t(ch)];
+            const auto m = run_.membersOf(ch);
+            int& p = last_[std::size_t(ch)];
+            while (p >= 0 && fixed_[std::size_t(m[std::size_t(p)])]) --p;
+            place(ch);
+        }
+    }
+
+    /// 1 found, 0 no chain left (or the single-dimension stop), -1 no component found. The
+    /// drawing candidates go to `candidates` when it is given.
+    int pick(std::vector<int>* candidates, int& chosen, int& jComp) const
+    {
+        const int minD = firstCount(kDrawing);
+        const int minA = firstCount(kAllowance);
+        const int bestD = minD != 0 ? minD : it_;
+        int chA = 0;
+        if (minA != 0) chA = size(kLaterCut, minA) > 0 ? lastIn(kLaterCut, minA) : lastIn(kAllowance, minA);
+        if (minD == 0 && chA == 0) return 0;
+        chosen = 0;
+        jComp = 0;
+        if (candidates) candidates->clear();
+        // A drawing side whose smallest count equals `it` with no allowance chain left is
+        // still taken: the iteration needs a chain and drawing candidates exist.
+        if (minD != 0 && (bestD < it_ || (chA == 0 && it_ > 1))) {
+            if (candidates)
+                for (int ch = nextIn(kDrawing, bestD, 0); ch != 0; ch = nextIn(kDrawing, bestD, ch))
+                    candidates->push_back(ch);
+            if (irregular_[std::size_t(bestD)] > 0) {
+                // A candidate without an open member or without a drawing dimension in the
+                // tables: the candidates are gone through one by one.
+                for (int ch = nextIn(kDrawing, bestD, 0); ch != 0; ch = nextIn(kDrawing, bestD, ch)) {
+                    const int d = lastOpen(ch);
+                    if (d == 0) continue;
+                    chosen = ch;
+                    jComp = d;
+                    if (run_.joinsOwnSurfaces(ch, d)) break;
+                }
+            } else {
+                chosen = size(kMatching, bestD) > 0 ? nextIn(kMatching, bestD, 0) : lastIn(kDrawing, bestD);
+                jComp = lastOpen(chosen);
+            }
+        } else {
+            if (it_ == 1) return 0;
+            chosen = chA;
+            jComp = chA != 0 ? lastOpen(chA) : 0;
+        }
+        return jComp == 0 ? -1 : 1;
+    }
+
+private:
+    /// The sets of each count: drawing chains, those of them whose last open member joins
+    /// the drawing dimension's surfaces, allowance chains, those of them of a later cut.
+    enum Set : std::size_t { kDrawing = 0, kMatching = 1, kAllowance = 2, kLaterCut = 3, kSets = 4 };
+
+    struct Placement {
+        int count = 0;  ///< the bucket, 0 when the chain is in none
+        bool matching = false, irregular = false;
+    };
+
+    int lastOpen(int ch) const
+    {
+        const int p = last_[std::size_t(ch)];
+        return p < 0 ? 0 : run_.membersOf(ch)[std::size_t(p)];
+    }
+
+    void place(int ch)
+    {
+        Placement& pl = placed_[std::size_t(ch)];
+        pl = Placement{};
+        const int n = open_[std::size_t(ch)];
+        if (n <= 0) return;
+        const int d = lastOpen(ch);
+        if (holdWaiting_ && d > 0 && run_.waits(d)) return;
+        pl.count = n;
+        if (run_.allowanceChain(ch)) {
+            add(kAllowance, n, ch);
+            if (run_.laterCutChain(ch)) add(kLaterCut, n, ch);
+            return;
+        }
+        add(kDrawing, n, ch);
+        if (d == 0 || !run_.regularDrawing(ch)) {
+            pl.irregular = true;
+            ++irregular_[std::size_t(n)];
+        } else if (run_.joinsOwnSurfaces(ch, d)) {
+            pl.matching = true;
+            add(kMatching, n, ch);
+        }
+    }
+
+    void unplace(int ch)
+    {
+        const Placement pl = placed_[std::size_t(ch)];
+        if (pl.count == 0) return;
+        if (run_.allowanceChain(ch)) {
+            remove(kAllowance, pl.count, ch);
+            if (run_.laterCutChain(ch)) remove(kLaterCut, pl.count, ch);
+        } else {
+            remove(kDrawing, pl.count, ch);
+            if (pl.matching) remove(kMatching, pl.count, ch);
+            if (pl.irregular) --irregular_[std::size_t(pl.count)];
+        }
+        placed_[std::size_t(ch)] = Placement{};
+    }
+
+    std::uint64_t* word(Set s, int n, int ch)
+    {
+        return &bits_[(std::size_t(s) * counts_ + std::size_t(n)) * words_ + std::size_t(ch) / 64];
+    }
+    const std::uint64_t* row(Set s, int n) const
+    {
+        return &bits_[(std::size_t(s) * counts_ + std::size_t(n)) * words_];
+    }
+    int size(Set s, int n) const { return sizes_[std::size_t(s) * counts_ + std::size_t(n)]; }
+    /// The words of the counts whose drawing (0) or allowance (1) bucket is not empty.
+    std::uint64_t* nonEmpty(Set s) { return &nonEmpty_[(s == kDrawing ? 0 : 1) * countWords_]; }
+
+    void add(Set s, int n, int ch)
+    {
+        *word(s, n, ch) |= std::uint64_t{1} << (ch % 64);
+        if (sizes_[std::size_t(s) * counts_ + std::size_t(n)]++ == 0 && (s == kDrawing || s == kAllowance))
+            nonEmpty(s)[std::size_t(n) / 64] |= std::uint64_t{1} << (n % 64);
+    }
+
+    void remove(Set s, int n, int ch)
+    {
+        *word(s, n, ch) &= ~(std::uint64_t{1} << (ch % 64));
+        if (--sizes_[std::size_t(s) * counts_ + std::size_t(n)] == 0 && (s == kDrawing || s == kAllowance))
+            nonEmpty(s)[std::size_t(n) / 64] &= ~(std::uint64_t{1} << (n % 64));
+    }
+
+    /// The smallest count whose bucket of the kind is not empty; 0 when all are.
+    int firstCount(Set s) const
+    {
+        const std::uint64_t* w = &nonEmpty_[(s == kDrawing ? 0 : 1) * countWords_];
+        for (std::size_t i = 0; i < countWords_; ++i)
+            if (w[i] != 0) return int(i * 64) + std::countr_zero(w[i]);
+        return 0;
+    }
+
+    /// The first chain of a bucket above `after`; 0 when none.
+    int nextIn(Set s, int n, int after) const
+    {
+        const std::uint64_t* w = row(s, n);
+        std::size_t i = std::size_t(after + 1) / 64;
+        if (i >= words_) return 0;
+        std::uint64_t v = w[i] & (~std::uint64_t{0} << (std::size_t(after + 1) % 64));
+        while (true) {
+            if (v != 0) return int(i * 64) + std::countr_zero(v);
+            if (++i == words_) return 0;
+            v = w[i];
+        }
+    }
+
+    /// The last chain of a bucket; 0 when it is empty.
+    int lastIn(Set s, int n) const
+    {
+        const std::uint64_t* w = row(s, n);
+        for (std::size_t i = words_; i-- > 0;)
+            if (w[i] != 0) return int(i * 64) + 63 - std::countl_zero(w[i]);
+        return 0;
+    }
+
+    const Chains& run_;
+    int it_;
+    std::vector<int> open_;
+    std::vector<char> fixed_;
+    bool holdWaiting_;
+    std::size_t counts_ = 0, words_ = 0, countWords_ = 0;
+    std::vector<std::uint64_t> bits_;
+    std::vector<int> sizes_, irregular_;
+    std::vector<std::uint64_t> nonEmpty_;
+    std::vector<int> last_;  ///< position of each chain's last open member in its list, -1 none
+    std::vector<Placement> placed_;
+};
+
+}  // namespace core

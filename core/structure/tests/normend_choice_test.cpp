@@ -1,0 +1,192 @@
+// The bucketed choice of the next chain of the nominal calculation against the plain scan over
+// every chain and every member that it replaces: the same chain, component and candidates at
+// every step of random chain systems, with waiting components, later cuts and irregular chains.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "core/structure/normend_choice.h"
+
+namespace {
+
+/// A random chain system as the choice sees it.
+struct RandomChains {
+    int it = 0;
+    std::vector<std::vector<int>> members, chains;  ///< by chain, by dimension (increasing)
+    std::vector<char> allowance, laterCut, waiting, regular;
+    std::vector<std::vector<char>> joins;  ///< joins[ch][d]: d joins ch's drawing surfaces
+    bool hold = false;
+
+    std::span<const int> membersOf(int ch) const { return members[std::size_t(ch)]; }
+    std::span<const int> chainsOf(int d) const { return chains[std::size_t(d)]; }
+    bool allowanceChain(int ch) const { return allowance[std::size_t(ch)] != 0; }
+    bool laterCutChain(int ch) const { return laterCut[std::size_t(ch)] != 0; }
+    bool waits(int d) const { return waiting[std::size_t(d)] != 0; }
+    bool holdsWaiting() const { return hold; }
+    bool regularDrawing(int ch) const { return regular[std::size_t(ch)] != 0; }
+    bool joinsOwnSurfaces(int ch, int d) const { return joins[std::size_t(ch)][std::size_t(d)] != 0; }
+    bool has(int ch, int d) const
+    {
+        for (int m : members[std::size_t(ch)])
+            if (m == d) return true;
+        return false;
+    }
+};
+
+/// The choice as a scan over every chain, and over every dimension for a chain's last open member.
+int scanPick(const RandomChains& f, const std::vector<int>& open, const std::vector<char>& fixed,
+             std::vector<int>& candidates, int& chosen, int& jComp)
+{
+    const int it = f.it;
+    auto lastOpen = [&](int ch) {
+        for (int d = it; d >= 1; --d)
+            if (f.has(ch, d) && !fixed[std::size_t(d)]) return d;
+        return 0;
+    };
+    auto waiting = [&](int ch) {
+        if (!f.holdsWaiting()) return false;
+        const int d = lastOpen(ch);
+        return d > 0 && f.waits(d);
+    };
+    int bestD = it, chD = 0, bestA = it, chA = 0;
+    for (int ch = 1; ch <= it; ++ch) {
+        const int n = open[std::size_t(ch)];
+        if (n == 0) continue;
+        if (f.allowanceChain(ch)) {
+            const bool later = f.laterCutChain(ch);
+            if ((n < bestA || (n == bestA && (later || chA == 0 || !f.laterCutChain(chA)))) && !waiting(ch))
+                bestA = n, chA = ch;
+        } else if (n <= bestD && !waiting(ch)) {
+            bestD = n, chD = ch;
+        }
+    }
+    if (chD == 0 && chA == 0) return 0;
+    chosen = 0;
+    jComp = 0;
+    candidates.clear();
+    if (chD != 0 && (bestD < it || (chA == 0 && it > 1))) {
+        for (int ch = 1; ch <= it; ++ch)
+            if (!f.allowanceChain(ch) && open[std::size_t(ch)] == bestD && !waiting(ch)) candidates.push_back(ch);
+        for (int cand : candidates) {
+            const int d = lastOpen(cand);
+            if (d == 0) continue;
+            chosen = cand;
+            jComp = d;
+            if (f.joinsOwnSurfaces(cand, d)) break;
+        }
+    } else {
+        if (it == 1) return 0;
+        chosen = chA;
+        jComp = lastOpen(chA);
+    }
+    return jComp == 0 ? -1 : 1;
+}
+
+struct Shape {
+    const char* name;
+    int it;            ///< dimensions and chains
+    int longest;       ///< most members of a chain
+    double waiting;    ///< share of waiting components
+    double irregular;  ///< share of drawing chains without a drawing dimension in the tables
+    int systems;       ///< random systems tried
+};
+
+RandomChains randomChains(const Shape& s, std::mt19937& rng)
+{
+    RandomChains f;
+    f.it = std::uniform_int_distribution<int>(1, s.it)(rng);
+    const auto n = std::size_t(f.it) + 1;
+    f.members.assign(n, {});
+    f.chains.assign(n, {});
+    f.joins.assign(n, std::vector<char>(n, 0));
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    std::uniform_int_distribution<int> dim(1, f.it);
+    for (int ch = 1; ch <= f.it; ++ch) {
+        const int count = std::uniform_int_distribution<int>(1, std::min(s.longest, f.it))(rng);
+        std::vector<char> in(n, 0);
+        for (int k = 0; k < count; ++k) in[std::size_t(dim(rng))] = 1;
+        for (int d = 1; d <= f.it; ++d)
+            if (in[std::size_t(d)]) {
+                f.members[std::size_t(ch)].push_back(d);
+                f.chains[std::size_t(d)].push_back(ch);
+                f.joins[std::size_t(ch)][std::size_t(d)] = u(rng) < 0.3;
+            }
+    }
+    for (auto* flags : {&f.allowance, &f.laterCut, &f.waiting, &f.regular}) flags->assign(n, 0);
+    for (int k = 1; k <= f.it; ++k) {
+        f.allowance[std::size_t(k)] = u(rng) < 0.5;
+        f.laterCut[std::size_t(k)] = u(rng) < 0.3;
+        f.waiting[std::size_t(k)] = u(rng) < s.waiting;
+        f.regular[std::size_t(k)] = u(rng) >= s.irregular;
+    }
+    f.hold = s.waiting > 0.0 && u(rng) < 0.8;
+    return f;
+}
+
+class ChainChoiceAgainstScan : public ::testing::TestWithParam<Shape> {};
+
+TEST_P(ChainChoiceAgainstScan, SamePicksToTheEnd)
+{
+    const Shape& s = GetParam();
+    std::mt19937 rng(20261218u + unsigned(s.it));
+    for (int system = 0; system < s.systems; ++system) {
+        const RandomChains f = randomChains(s, rng);
+        const auto n = std::size_t(f.it) + 1;
+        std::vector<int> open(n, 0);
+        std::vector<char> fixed(n, 0);
+        for (int ch = 1; ch <= f.it; ++ch) open[std::size_t(ch)] = int(f.members[std::size_t(ch)].size());
+        auto fixInScan = [&](int d) {
+            fixed[std::size_t(d)] = 1;
+            for (int ch : f.chainsOf(d)) --open[std::size_t(ch)];
+        };
+        // Some dimensions fixed before, and one marked fixed whose chains still count it (as
+        // the replay of the later choices starts).
+        std::uniform_real_distribution<double> u(0.0, 1.0);
+        for (int d = 1; d <= f.it; ++d)
+            if (u(rng) < 0.2) fixInScan(d);
+        const int started = std::uniform_int_distribution<int>(1, f.it)(rng);
+        const bool replay = !fixed[std::size_t(started)];
+        if (replay) fixed[std::size_t(started)] = 1;
+        core::ChainChoice<RandomChains> choice(f, open, fixed);
+        if (replay) {
+            fixed[std::size_t(started)] = 0;
+            fixInScan(started);
+            choice.fix(started);
+        }
+        for (int step = 0; step <= f.it; ++step) {
+            std::vector<int> want, got, fresh;
+            int wantChain = -7, wantComp = -7, gotChain = -7, gotComp = -7, freshChain = -7, freshComp = -7;
+            const int w = scanPick(f, open, fixed, want, wantChain, wantComp);
+            const int g = choice.pick(&got, gotChain, gotComp);
+            const int h = core::ChainChoice<RandomChains>(f, open, fixed).pick(&fresh, freshChain, freshComp);
+            const std::string where = "system " + std::to_string(system) + " step " + std::to_string(step);
+            ASSERT_EQ(g, w) << where;
+            ASSERT_EQ(gotChain, wantChain) << where;
+            ASSERT_EQ(gotComp, wantComp) << where;
+            ASSERT_EQ(got, want) << where;
+            ASSERT_EQ(h, w) << where;
+            ASSERT_EQ(freshChain, wantChain) << where;
+            ASSERT_EQ(freshComp, wantComp) << where;
+            ASSERT_EQ(fresh, want) << where;
+            if (w <= 0) break;
+            fixInScan(wantComp);
+            choice.fix(wantComp);
+        }
+    }
+}
+
+const Shape kShapes[] = {
+    {"small", 6, 4, 0.0, 0.0, 3000},
+    {"smallWaiting", 8, 4, 0.3, 0.0, 3000},
+    {"irregularDrawings", 10, 5, 0.2, 0.3, 2000},
+    {"manyEqualCounts", 120, 2, 0.1, 0.0, 200},
+    {"atTheLimit", 400, 12, 0.05, 0.01, 6},
+};
+
+INSTANTIATE_TEST_SUITE_P(Normend, ChainChoiceAgainstScan, ::testing::ValuesIn(kShapes),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
