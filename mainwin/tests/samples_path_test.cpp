@@ -14,6 +14,7 @@
 #include "mainwin/tvl_mainform_cad.h"
 #include "mainwin/tvl_mainform_edit.h"
 #include "mainwin/tvl_optionpages.h"
+#include "model/tvl_dimfile.h"
 #include "model/tvl_model.h"
 #include "servicebase/tvl_utils.h"
 #include "testsupport/tvl_test_files.h"
@@ -31,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -193,6 +195,18 @@ bool near(const TTvlLabel& l, TPoint p, int m)
     return p.X >= l.left - m && p.X <= l.left + l.width + m && p.Y >= l.top - m && p.Y <= l.top + l.height + m;
 }
 
+/// The metrics the core wrote for the part drawing's dimensions, by their two surfaces.
+std::vector<TDimensionSet> partDrawingMetrics(const std::string& dimFile)
+{
+    std::vector<TDimensionSet> out;
+    std::ifstream in(dimFile, std::ios::binary);
+    for (std::string line; std::getline(in, line);) {
+        const TDimensionSet d = ReadDimensionLine(line, {-11111.0f});
+        if (d.iNOP == -1000 && d.rMETRIX > -11111.0f + 0.1f) out.push_back(d);
+    }
+    return out;
+}
+
 /// The File menu's Open command (a project that no sample command opens).
 const char* const kOpenCommand = "OpenTVLx";
 
@@ -306,6 +320,19 @@ TEST_P(SamplePath, OpensCalculatesSketchesBoardsAndExports)
     if (sketchable) {
         EXPECT_GT(across, 0) << (flat ? "a flat part has heights on its sketches"
                                       : "a turned part has diameters on its sketches");
+        // The part drawing's dimension lines stand where the core placed them: a diameter of a
+        // turned part, whose contour the core draws with its mirror image, too.
+        std::vector<TDimensionSet> core = partDrawingMetrics(w.work() + "TIRVELO.DIM");
+        for (const auto& d : board->TvlKTM->OperFramesList.front()->TvlDimsDC) {
+            if (d->Is_DimType_XTO_COAT()) continue;
+            const auto it = std::find_if(core.begin(), core.end(), [&](const TDimensionSet& c) {
+                return c.iNR == d->dimSurfNativeNR && c.iKR == d->dimSurfNativeKR;
+            });
+            if (it == core.end()) continue;
+            EXPECT_NEAR(d->DimGeomSet.Metrix, it->rMETRIX, 0.051)
+                << d->sdimNOM << " between " << it->iNR << " and " << it->iKR;
+            core.erase(it);
+        }
     }
 
     // --- the sketches as the engineer reads them, each selected in the list of sketches -----------
