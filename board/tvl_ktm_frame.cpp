@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "board/tvl_etaps_const.h"
+#include "board/tvl_ktm_labels.h"
 #include "board/tvl_surf_and_dim_drawcontrol.h"
 #include "model/tvl_const.h"
 #include "servicebase/tvl_utils.h"
@@ -328,6 +329,7 @@ void TKTMFrame::TVLScrollBoxMouseWheel(TShiftState Shift, int WheelDelta, bool& 
                 d->ID->height = dc.metrics().textHeight(d->ID->text, d->ID->fontHeight);
                 correct(*d->ID);
             }
+            SpreadOperFrameLabels(*o, false);
         }
         host().Invalidate();
     } else if (Shift & ssShift) {
