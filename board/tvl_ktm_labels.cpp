@@ -254,6 +254,24 @@ void SpreadOperFrameLabels(TOperFrame& o, bool fromOwnPlaces)
         owners.push_back(d.get());
         choices.push_back(dimensionPlaces(*d));
     }
+    // What the labels keep clear of but do not move: the sequence numbers in their circles, and the
+    // numbers of the part drawing's surfaces the operation has not made yet (centred on their red
+    // lines as the painting puts them).
+    for (auto& d : o.TvlDimsDC)
+        if (d->TMAR) choices.push_back({{{d->TMAR->left, d->TMAR->top, d->TMAR->width, d->TMAR->height}}, true});
+    if (k.dc.colors.DrawDETAILlinesMode && k.AllOperFramesIDsVisible && k.AllOperFramesRED_SURFS_IDsVisible) {
+        const TPoint off = o.ScaledGlobalOffset();
+        auto onSketch = [&](std::int32_t n) {
+            return std::find(o.TvlSurfsArr.begin(), o.TvlSurfsArr.end(), n) != o.TvlSurfsArr.end();
+        };
+        for (const auto& l : k.arrExtDrawDETAILlines) {
+            if (!l.idED || onSketch(l.id) || onSketch(-l.id)) continue;
+            const TPoint a = k.dc.pix(l.fpnts.p1, o.OperFrameScale, o.OperFrameScale, off);
+            const TPoint b = k.dc.pix(l.fpnts.p2, o.OperFrameScale, o.OperFrameScale, off);
+            const int w = l.idED->width, h = l.idED->height;
+            choices.push_back({{{(a.X + b.X) / 2 - w / 2, (a.Y + b.Y) / 2 - h / 2, w, h}}, true});
+        }
+    }
     const TLabelRect view{0, 0, k.ScrollClientFrame.X, k.ScrollClientFrame.Y};
     const TLabelRect drawing{0, 0, std::max(k.MaxKTMFrame.X, view.width), std::max(k.MaxKTMFrame.Y, view.height)};
     const std::vector<int> chosen = ChooseLabelPlaces(choices, view, drawing);

@@ -219,6 +219,13 @@ TEST_F(CrowdedSketch, LabelsKeepOffEachOtherByTheirOwnLinesAtEveryScale)
     for (const float f : {1.0f, 1.5f, 0.8f}) {
         ASSERT_TRUE(o.SafetyScaleAllSurfsAndDims(f, true));
         EXPECT_EQ(overlappingPairs(shownLabels(o)), 0) << "at " << o.OperFrameScale << " px/mm";
+        // Nor does a label cover a sequence number in its circle.
+        for (const TTvlLabel* l : shownLabels(o))
+            for (const auto& d : o.TvlDimsDC)
+                EXPECT_EQ(LabelOverlapArea({l->left, l->top, l->width, l->height},
+                                           {d->TMAR->left, d->TMAR->top, d->TMAR->width, d->TMAR->height}),
+                          0)
+                    << l->text << " covers the circle of " << d->ID->text;
         for (const auto& s : o.TvlSurfsDC)
             EXPECT_TRUE(touchesBox(*s->ID, s->Left, s->Top, s->Width, s->Height, 1)) << s->ID->text;
         // A text stays by its main line: within a text line of it.

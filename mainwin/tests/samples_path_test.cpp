@@ -431,6 +431,20 @@ TEST_P(SamplePath, OpensCalculatesSketchesBoardsAndExports)
                                   << shown[a]->top << " and \"" << shown[b]->text << "\" at " << shown[b]->left << ", "
                                   << shown[b]->top << " overlap";
                 }
+        // Nor does a number or a text cover a sequence number in its circle or the number of a
+        // surface the operation has not made yet.
+        std::vector<const TTvlLabel*> marks;
+        for (const auto& d : o->TvlDimsDC)
+            if (d->TMAR && d->TMAR->visible) marks.push_back(d->TMAR.get());
+        for (const TTvlLabel* l : board->TvlKTM->VisibleLabels())
+            if (l->tag == -100) marks.push_back(l);
+        for (const TTvlLabel* a : shown)
+            for (const TTvlLabel* m : marks)
+                if (overlap(*a, *m)) {
+                    ++overlaps;
+                    ADD_FAILURE() << sketch << ": \"" << a->text << "\" at " << a->left << ", " << a->top
+                                  << " covers \"" << m->text << "\" at " << m->left << ", " << m->top;
+                }
         ::testing::Test::RecordProperty("overlaps_" + std::to_string(k), overlaps);
         std::cout << "[ sketch   ] " << p.name << " " << sketch << ": " << shown.size() << " labels, " << overlaps
                   << " overlapping pairs at " << o->OperFrameScale << " px/mm in " << cw << "x" << ch << "\n";
