@@ -28,11 +28,13 @@ struct TLabelChoices {
 /// Pixels two boxes share.
 long LabelOverlapArea(const TLabelRect& a, const TLabelRect& b);
 
-/// The place (an index into its places) each label gets. The labels are taken in order (fixed ones
-/// first): each keeps the first of its places that covers no label placed before it and stays
-/// inside its bounds, else the place covered least; then a label still covered is moved once more
-/// against all the others. A label's bounds are `view` when its default place lies inside the
-/// view, else `drawing`. The result depends on the input only.
+/// The place (an index into its places) each label gets. The fixed labels come first, then the
+/// others, those with fewer places first: each keeps the first of its places that covers no label
+/// placed before it and stays inside its bounds, else the place covered least. A label still
+/// covered then gets a few more tries against all the others: the first place free of them, or a
+/// place whose occupants can each go to a free place of their own, else the least covered. A
+/// label's bounds are `view` when its default place lies inside the view, else `drawing`. The
+/// result depends on the input only.
 std::vector<int> ChooseLabelPlaces(const std::vector<TLabelChoices>& labels, const TLabelRect& view,
                                    const TLabelRect& drawing);
 
