@@ -258,6 +258,7 @@ void TKTMFrame::_FrameControlPaint_RED_DETAIL_LINES(TBoardCanvas* c)
     TOperFrame* o = ActiveOper();
     if (!o) return;
     for (auto& l : *ptrExtDrawDETAILlines) DrawExt_RED_DETAIL_lines(o, l, c);
+    SpreadRedLineLabels(*o);
 }
 
 void TKTMFrame::DrawExt_RED_DETAIL_lines(TOperFrame* tmpOper, TExtDrawDETAILlineGeom& line, TBoardCanvas* c)

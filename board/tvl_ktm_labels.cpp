@@ -117,6 +117,18 @@ TLabelChoices dimensionPlaces(const TDimTvlDC& d)
     return c;
 }
 
+/// Places round the points of the segment a-b, its middle first: a corner or the middle of a side
+/// of the box on the point, the box centred on it first.
+void placesAlong(TLabelChoices& c, TPoint p1, TPoint p2, int w, int h)
+{
+    const double fw = w, fh = h;
+    const double offsets[9][2] = {{-fw / 2, -fh / 2}, {-fw, -fh},   {0, -fh},       {-fw, 0},    {0, 0},
+                                  {-fw / 2, -fh},     {-fw / 2, 0}, {-fw, -fh / 2}, {0, -fh / 2}};
+    const Pt a{double(p1.X), double(p1.Y)}, b{double(p2.X), double(p2.Y)};
+    for (const Pt& p : anchorsAlong(a, b, {(a.x + b.x) / 2, (a.y + b.y) / 2}))
+        for (const auto& o : offsets) c.places.push_back(rectAt(p.x + o[0], p.y + o[1], w, h));
+}
+
 bool shownNumber(const TSurfTvlDC& s, bool numbersShown)
 {
     return numbersShown && s.ID && s.ID->text != _NOT_SHOW_ID_ && s.SurfAttr < attr_NON_KTM_VISIBLE;
@@ -279,6 +291,34 @@ void SpreadOperFrameLabels(TOperFrame& o, bool fromOwnPlaces)
         const TLabelRect& r = choices[i].places[std::size_t(chosen[i])];
         owners[i]->ID->setBounds(r.left, r.top, r.width, r.height);
         owners[i]->IDcanvasPoint = {r.left, r.top};
+    }
+}
+
+void SpreadRedLineLabels(TOperFrame& o)
+{
+    TKTMFrame& k = *o.KTM;
+    if (!k.ptrExtDrawDETAILlines) return;
+    std::vector<TLabelChoices> choices;
+    for (const TTvlLabel* l : k.VisibleLabels())
+        if (l->tag != -100) choices.push_back({{{l->left, l->top, l->width, l->height}}, true});
+    std::vector<TTvlLabel*> red;
+    for (auto& l : *k.ptrExtDrawDETAILlines) {
+        if (!l.idED || !l.idED->visible) continue;
+        TTvlLabel& e = *l.idED;
+        red.push_back(&e);
+        TLabelChoices c;
+        c.places.push_back({e.left, e.top, e.width, e.height});
+        placesAlong(c, l.ipnts.p1, l.ipnts.p2, e.width, e.height);
+        choices.push_back(std::move(c));
+    }
+    if (red.empty()) return;
+    const TLabelRect view{0, 0, k.ScrollClientFrame.X, k.ScrollClientFrame.Y};
+    const TLabelRect drawing{0, 0, std::max(k.MaxKTMFrame.X, view.width), std::max(k.MaxKTMFrame.Y, view.height)};
+    const std::vector<int> chosen = ChooseLabelPlaces(choices, view, drawing);
+    const std::size_t first = choices.size() - red.size();
+    for (std::size_t i = 0; i < red.size(); ++i) {
+        const TLabelRect& r = choices[first + i].places[std::size_t(chosen[first + i])];
+        red[i]->setBounds(r.left, r.top, r.width, r.height);
     }
 }
 

@@ -43,4 +43,8 @@ std::vector<int> ChooseLabelPlaces(const std::vector<TLabelChoices>& labels, con
 /// start from where they stand (the label zoom has just moved them by its own rule).
 void SpreadOperFrameLabels(TOperFrame& o, bool fromOwnPlaces = true);
 
+/// The shown numbers of the red part-drawing lines of the active sketch, centred on their lines,
+/// moved off each other and off the sketch's own labels (which stay) along their lines.
+void SpreadRedLineLabels(TOperFrame& o);
+
 }  // namespace tvl

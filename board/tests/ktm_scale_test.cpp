@@ -263,4 +263,40 @@ TEST_F(CrowdedSketch, TheEngineersPlaceStaysAndTheOthersKeepClearOfIt)
     EXPECT_EQ(overlappingPairs(shownLabels(o)), 0);
 }
 
+TEST(KtmLabels, NumbersOfRedLinesKeepOffEachOtherAlongTheirLines)
+{
+    MiniBoard b;
+    TKTMFrame& k = *b.k;
+    k.ActiveOperIndex = 2;
+    TOperFrame& o = b.op(2);
+    // Two surfaces of the part drawing 1 mm apart that operation 10 has not made: their numbers
+    // are centred on their lines, one over the other.
+    for (const auto& [n, y] : {std::pair{5, 20.0f}, std::pair{6, 21.0f}}) {
+        TExtDrawDETAILlineGeom l;
+        l.fpnts = {{10, y}, {40, y}};
+        l.id = n;
+        l.sid = std::to_string(n);
+        l.idED = std::make_unique<TTvlLabel>();
+        l.idED->tag = -100;
+        l.idED->text = l.sid;
+        l.idED->fontHeight = 16;
+        l.idED->fitToText(k.dc.metrics());
+        k.arrExtDrawDETAILlines.push_back(std::move(l));
+    }
+    k.ptrExtDrawDETAILlines = &k.arrExtDrawDETAILlines;
+    o.SetExtDrawDETAILlinesGeomParams(o.OperFrameScale, o.ScaledGlobalOffset());
+    o.VisibleON_OFF(true);
+    k._FrameControlPaint_RED_DETAIL_LINES(nullptr);
+    const TTvlLabel& a = *k.arrExtDrawDETAILlines[0].idED;
+    const TTvlLabel& c = *k.arrExtDrawDETAILlines[1].idED;
+    ASSERT_TRUE(a.visible && c.visible);
+    EXPECT_EQ(LabelOverlapArea({a.left, a.top, a.width, a.height}, {c.left, c.top, c.width, c.height}), 0);
+    for (const auto& l : k.arrExtDrawDETAILlines) {
+        const T2Points& p = l.ipnts;
+        EXPECT_TRUE(touchesBox(*l.idED, std::min(p.p1.X, p.p2.X), std::min(p.p1.Y, p.p2.Y), std::abs(p.p2.X - p.p1.X),
+                               std::abs(p.p2.Y - p.p1.Y), 1))
+            << l.sid;
+    }
+}
+
 }  // namespace

@@ -432,7 +432,7 @@ TEST_P(SamplePath, OpensCalculatesSketchesBoardsAndExports)
                                   << shown[b]->top << " overlap";
                 }
         // Nor does a number or a text cover a sequence number in its circle or the number of a
-        // surface the operation has not made yet.
+        // surface the operation has not made yet, nor do those cover each other.
         std::vector<const TTvlLabel*> marks;
         for (const auto& d : o->TvlDimsDC)
             if (d->TMAR && d->TMAR->visible) marks.push_back(d->TMAR.get());
@@ -444,6 +444,14 @@ TEST_P(SamplePath, OpensCalculatesSketchesBoardsAndExports)
                     ++overlaps;
                     ADD_FAILURE() << sketch << ": \"" << a->text << "\" at " << a->left << ", " << a->top
                                   << " covers \"" << m->text << "\" at " << m->left << ", " << m->top;
+                }
+        for (std::size_t a = 0; a < marks.size(); ++a)
+            for (std::size_t b = a + 1; b < marks.size(); ++b)
+                if (overlap(*marks[a], *marks[b])) {
+                    ++overlaps;
+                    ADD_FAILURE() << sketch << ": \"" << marks[a]->text << "\" at " << marks[a]->left << ", "
+                                  << marks[a]->top << " and \"" << marks[b]->text << "\" at " << marks[b]->left << ", "
+                                  << marks[b]->top << " overlap";
                 }
         ::testing::Test::RecordProperty("overlaps_" + std::to_string(k), overlaps);
         std::cout << "[ sketch   ] " << p.name << " " << sketch << ": " << shown.size() << " labels, " << overlaps
