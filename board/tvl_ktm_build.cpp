@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "board/tvl_etaps_const.h"
+#include "board/tvl_ktm_labels.h"
 #include "board/tvl_surf_and_dim_drawcontrol.h"
 #include "board/tvl_tolerances.h"
 #include "model/tvl_const.h"
@@ -398,6 +399,7 @@ void TKTMFrame::buildOperFrame(int k, std::int32_t id)
     }
     if (!ktmDimensionSet.empty()) DELTA_iIDTTRRAW_OLD_ROOTS_TKR = ktmDimensionSet.front().iIDTTRRAW - 1;
     addDimensionsTo(op, id);
+    SpreadOperFrameLabels(op);
     for (auto& d : op.TvlDimsDC) d->SetIDonTop();
     op.VisibleON_OFF(false);
     const TPoint o = PointFloatToPointViaScale(dc.GlobalOffsetPoint, FrameScale, FrameScale);

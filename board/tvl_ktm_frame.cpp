@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "board/tvl_etaps_const.h"
+#include "board/tvl_ktm_labels.h"
 #include "board/tvl_surf_and_dim_drawcontrol.h"
 #include "model/tvl_const.h"
 #include "servicebase/tvl_utils.h"
@@ -257,6 +258,7 @@ void TKTMFrame::_FrameControlPaint_RED_DETAIL_LINES(TBoardCanvas* c)
     TOperFrame* o = ActiveOper();
     if (!o) return;
     for (auto& l : *ptrExtDrawDETAILlines) DrawExt_RED_DETAIL_lines(o, l, c);
+    SpreadRedLineLabels(*o);
 }
 
 void TKTMFrame::DrawExt_RED_DETAIL_lines(TOperFrame* tmpOper, TExtDrawDETAILlineGeom& line, TBoardCanvas* c)
@@ -328,6 +330,7 @@ void TKTMFrame::TVLScrollBoxMouseWheel(TShiftState Shift, int WheelDelta, bool& 
                 d->ID->height = dc.metrics().textHeight(d->ID->text, d->ID->fontHeight);
                 correct(*d->ID);
             }
+            SpreadOperFrameLabels(*o, false);
         }
         host().Invalidate();
     } else if (Shift & ssShift) {

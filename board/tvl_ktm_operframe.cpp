@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "board/tvl_ktm_labels.h"
 #include "board/tvl_surf_and_dim_drawcontrol.h"
 #include "board/tvl_tolerances.h"
 #include "model/tvl_const.h"
@@ -247,6 +248,8 @@ void TOperFrame::VisibleID_ON_OFF(bool v)
 {
     const bool active = KTM->ActiveOperIndex == OperInd;
     for (auto& s : TvlSurfsDC) s->VisibleID_ON_OFF(v && active);
+    // Shown or hidden surface numbers change what the other labels must keep clear of.
+    SpreadOperFrameLabels(*this);
     if (!KTM->ptrExtDrawDETAILlines) return;
     for (auto& l : *KTM->ptrExtDrawDETAILlines)
         if (l.idED) l.idED->visible = v && !GetSurfTvlDC(l.sid);
@@ -335,6 +338,7 @@ bool TOperFrame::ScaleAllSurfsAndDims(float xScale, float yScale, bool LockUnLoc
         dim->SetGeomParams(d._Point2FloatToPoint2CanvasViaScale(dim->surfFloatPoints2, xScale, yScale), off, -6);
     }
     k.PlaceGapBands(OperFrameScale);
+    SpreadOperFrameLabels(*this);
     if (LockUnLock) VisibleON_OFF(true);
     return true;
 }

@@ -461,8 +461,15 @@ int TNvxPlatoModel::LoadSurfaceseAndContourListFromCTRorLTRFile(bool CheckTIRVEL
     if (headerX >= kMinHeaderExtent && headerY >= kMinHeaderExtent) {
         DIR_METRIX_COEFF_GSURF_via_CALC_DIMs[0] = float(def.MAXpointX / headerX);
         DIR_METRIX_COEFF_GSURF_via_CALC_DIMs[1] = float(def.MAXpointY / headerY);
+        // The core draws a mirrored contour whole, so its extent across the axis holds both
+        // halves, while the surface table's coordinates hold one: across the axis the two extents
+        // do not measure a scale (their ratio is 1/2 and would halve every metric), along it they do.
+        const bool mirrored =
+            !NOTuseSurfTableCoordXY && std::any_of(def.AllLinesViaOperations.begin(), def.AllLinesViaOperations.end(),
+                                                   [](const TCTRline& l) { return (l.sAttr & attr_MIRROR) != 0; });
         MIN_DIR_METRIX_COEFF_GSURF_via_CALC_DIMs =
-            std::min(DIR_METRIX_COEFF_GSURF_via_CALC_DIMs[0], DIR_METRIX_COEFF_GSURF_via_CALC_DIMs[1]);
+            !mirrored ? std::min(DIR_METRIX_COEFF_GSURF_via_CALC_DIMs[0], DIR_METRIX_COEFF_GSURF_via_CALC_DIMs[1])
+                      : DIR_METRIX_COEFF_GSURF_via_CALC_DIMs[mainAXEisHorizontal ? 0 : 1];
     } else {
         MIN_DIR_METRIX_COEFF_GSURF_via_CALC_DIMs = 1.0f;
     }

@@ -14,6 +14,7 @@
 #include "mainwin/tvl_mainform_cad.h"
 #include "mainwin/tvl_mainform_edit.h"
 #include "mainwin/tvl_optionpages.h"
+#include "model/tvl_dimfile.h"
 #include "model/tvl_model.h"
 #include "servicebase/tvl_utils.h"
 #include "testsupport/tvl_test_files.h"
@@ -31,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -187,10 +189,44 @@ bool overlap(const TTvlLabel& a, const TTvlLabel& b)
            b.top < a.top + a.height;
 }
 
-/// A label box grown by `m` pixels on every side holds the point.
-bool near(const TTvlLabel& l, TPoint p, int m)
+/// A label box grown by `m` pixels on every side and the segment a-b share a point.
+bool touches(const TTvlLabel& l, TPoint a, TPoint b, int m)
 {
-    return p.X >= l.left - m && p.X <= l.left + l.width + m && p.Y >= l.top - m && p.Y <= l.top + l.height + m;
+    const double x0 = l.left - m, y0 = l.top - m, x1 = l.left + l.width + m, y1 = l.top + l.height + m;
+    // Clip the segment to the box (Liang-Barsky): it touches when something of it is left.
+    double t0 = 0, t1 = 1;
+    const double dx = b.X - a.X, dy = b.Y - a.Y;
+    const double p[4] = {-dx, dx, -dy, dy}, q[4] = {a.X - x0, x1 - a.X, a.Y - y0, y1 - a.Y};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0) return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+    }
+    return t0 <= t1;
+}
+
+/// A label box grown by `m` pixels on every side and the box (l, t, w, h) share a point.
+bool touchesBox(const TTvlLabel& a, int l, int t, int w, int h, int m)
+{
+    return a.left - m <= l + w && l <= a.left + a.width + m && a.top - m <= t + h && t <= a.top + a.height + m;
+}
+
+/// The metrics the core wrote for the part drawing's dimensions, by their two surfaces.
+std::vector<TDimensionSet> partDrawingMetrics(const std::string& dimFile)
+{
+    std::vector<TDimensionSet> out;
+    std::ifstream in(dimFile, std::ios::binary);
+    for (std::string line; std::getline(in, line);) {
+        const TDimensionSet d = ReadDimensionLine(line, {-11111.0f});
+        if (d.iNOP == -1000 && d.rMETRIX > -11111.0f + 0.1f) out.push_back(d);
+    }
+    return out;
 }
 
 /// The File menu's Open command (a project that no sample command opens).
@@ -307,6 +343,19 @@ TEST_P(SamplePath, OpensCalculatesSketchesBoardsAndExports)
     if (sketchable) {
         EXPECT_GT(across, 0) << (flat ? "a flat part has heights on its sketches"
                                       : "a turned part has diameters on its sketches");
+        // The part drawing's dimension lines stand where the core placed them: a diameter of a
+        // turned part, whose contour the core draws with its mirror image, too.
+        std::vector<TDimensionSet> core = partDrawingMetrics(w.work() + "TIRVELO.DIM");
+        for (const auto& d : board->TvlKTM->OperFramesList.front()->TvlDimsDC) {
+            if (d->Is_DimType_XTO_COAT()) continue;
+            const auto it = std::find_if(core.begin(), core.end(), [&](const TDimensionSet& c) {
+                return c.iNR == d->dimSurfNativeNR && c.iKR == d->dimSurfNativeKR;
+            });
+            if (it == core.end()) continue;
+            EXPECT_NEAR(d->DimGeomSet.Metrix, it->rMETRIX, 0.051)
+                << d->sdimNOM << " between " << it->iNR << " and " << it->iKR;
+            core.erase(it);
+        }
     }
 
     // --- the sketches as the engineer reads them, each selected in the list of sketches -----------
@@ -342,8 +391,8 @@ TEST_P(SamplePath, OpensCalculatesSketchesBoardsAndExports)
         EXPECT_EQ(board->arrNOM_BO_HO, list) << sketch;
 
         // "Вписать эскиз в текущую рамку" (F9): the sketch's lines and labels inside the drawing area,
-        // every label by its own line: a surface number touches the middle of its segment's box,
-        // a dimension's text starts within a text line of its main line's middle.
+        // every label by its own line and clear of the others: a surface number touches its
+        // segment, a dimension's text lies within a text line of its main line.
         const int cw = board->TVLScrollBox->width(), ch = board->TVLScrollBox->height();
         auto inside = [&](TPoint p) { return p.X >= 0 && p.X <= cw && p.Y >= 0 && p.Y <= ch; };
         // As the board opens, its sketches are already fitted into the drawing area.
@@ -359,27 +408,52 @@ TEST_P(SamplePath, OpensCalculatesSketchesBoardsAndExports)
             EXPECT_TRUE(inside(sf->P1()) && inside(sf->P2())) << sketch << ": surface " << sf->SurfNativeID;
             if (!sf->ID || !sf->ID->visible) continue;
             shown.push_back(sf->ID.get());
-            EXPECT_TRUE(near(*sf->ID, {sf->Left + sf->Width / 2, sf->Top + sf->Height / 2}, 1))
+            EXPECT_TRUE(touchesBox(*sf->ID, sf->Left, sf->Top, sf->Width, sf->Height, 1))
                 << sketch << ": the number of surface " << sf->ID->text << " at " << sf->ID->left << ", " << sf->ID->top
-                << " is off its line at " << sf->P1().X << ", " << sf->P1().Y;
+                << " is off its line's box " << sf->Left << ", " << sf->Top << " " << sf->Width << "x" << sf->Height;
         }
         for (const auto& d : o->TvlDimsDC) {
             EXPECT_TRUE(inside(d->P1()) && inside(d->P2())) << sketch << ": " << d->sdimNOM;
             if (!d->ID || !d->ID->visible) continue;
             shown.push_back(d->ID.get());
-            // A heat-treatment or coating trace has its text a third along the trace.
-            const int part = d->Is_DimType_XTO_COAT() ? 3 : 2;
-            const TPoint mid{d->P1().X + (d->P2().X - d->P1().X) / part, d->P1().Y + (d->P2().Y - d->P1().Y) / part};
-            EXPECT_TRUE(near(*d->ID, mid, line + 2))
+            EXPECT_TRUE(touches(*d->ID, d->P1(), d->P2(), line + 2))
                 << sketch << ": the text " << d->ID->text << " at " << d->ID->left << ", " << d->ID->top
-                << " is off its line's middle " << mid.X << ", " << mid.Y;
+                << " is off its line " << d->P1().X << ", " << d->P1().Y << " - " << d->P2().X << ", " << d->P2().Y;
         }
         for (const TTvlLabel* l : shown)
             EXPECT_TRUE(l->left >= 0 && l->top >= 0 && l->left + l->width <= cw && l->top + l->height <= ch)
                 << sketch << ": " << l->text << " at " << l->left << ", " << l->top << " outside " << cw << "x" << ch;
         int overlaps = 0;
         for (std::size_t a = 0; a < shown.size(); ++a)
-            for (std::size_t b = a + 1; b < shown.size(); ++b) overlaps += overlap(*shown[a], *shown[b]) ? 1 : 0;
+            for (std::size_t b = a + 1; b < shown.size(); ++b)
+                if (overlap(*shown[a], *shown[b])) {
+                    ++overlaps;
+                    ADD_FAILURE() << sketch << ": \"" << shown[a]->text << "\" at " << shown[a]->left << ", "
+                                  << shown[a]->top << " and \"" << shown[b]->text << "\" at " << shown[b]->left << ", "
+                                  << shown[b]->top << " overlap";
+                }
+        // Nor does a number or a text cover a sequence number in its circle or the number of a
+        // surface the operation has not made yet, nor do those cover each other.
+        std::vector<const TTvlLabel*> marks;
+        for (const auto& d : o->TvlDimsDC)
+            if (d->TMAR && d->TMAR->visible) marks.push_back(d->TMAR.get());
+        for (const TTvlLabel* l : board->TvlKTM->VisibleLabels())
+            if (l->tag == -100) marks.push_back(l);
+        for (const TTvlLabel* a : shown)
+            for (const TTvlLabel* m : marks)
+                if (overlap(*a, *m)) {
+                    ++overlaps;
+                    ADD_FAILURE() << sketch << ": \"" << a->text << "\" at " << a->left << ", " << a->top
+                                  << " covers \"" << m->text << "\" at " << m->left << ", " << m->top;
+                }
+        for (std::size_t a = 0; a < marks.size(); ++a)
+            for (std::size_t b = a + 1; b < marks.size(); ++b)
+                if (overlap(*marks[a], *marks[b])) {
+                    ++overlaps;
+                    ADD_FAILURE() << sketch << ": \"" << marks[a]->text << "\" at " << marks[a]->left << ", "
+                                  << marks[a]->top << " and \"" << marks[b]->text << "\" at " << marks[b]->left << ", "
+                                  << marks[b]->top << " overlap";
+                }
         ::testing::Test::RecordProperty("overlaps_" + std::to_string(k), overlaps);
         std::cout << "[ sketch   ] " << p.name << " " << sketch << ": " << shown.size() << " labels, " << overlaps
                   << " overlapping pairs at " << o->OperFrameScale << " px/mm in " << cw << "x" << ch << "\n";
