@@ -579,74 +579,22 @@ const std::array<TTVLMainForm::TEtalonSample, 10> TTVLMainForm::kEtalonSamples{{
 
 bool TTVLMainForm::_LoadEtalonTVLx(const QString& fnEtalonSample, bool loadDWG)
 {
-    namespace fs = std::filesystem;
-    TMainWinController& c = *m_ctl;
-    const QString notFound = QStringLiteral("Эталонный пример A'TIRVELO не найден:\r") + fnEtalonSample;
-    try {
-        c.model.SetTirveloTo_Classic_or_Tavrik_mode(1);
-        const std::string newDir = GetTirveloNewFileDir(c.TVLxUSETMPDIRFORNEW);
-        std::string target = GetTIRVELOxUniqFileName(newDir, ".TVLq");
-        std::error_code ec;
-        // A fresh project lives in memory under a new-project name that is not on disk yet: the
-        // copy must not take it, or saving that project would overwrite the copy.
-        const std::string open = c.TIRVELOx.TVLxFileName;
-        if (!open.empty() && fs::path(target) == fs::path(open) && !fs::exists(open, ec)) {
-            // A placeholder made afresh (a link in its place is not followed), so the next name is free.
-            if (const int fd = ::open(open.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-                fd >= 0)
-                ::close(fd);
-            target = GetTIRVELOxUniqFileName(newDir, ".TVLq");
-            fs::remove(open, ec);
+    return openSample(fnEtalonSample, loadDWG ? TSampleDrawing::copy : TSampleDrawing::none);
+}
+
+bool TTVLMainForm::openSample(const QString& fnEtalonSample, TSampleDrawing drawing)
+{
+    const TCadModule* cad = m_modules.cad;
+    const std::string extCAD = cad ? cad->area.cadSelect.extCAD : std::string(".???");
+    if (!m_ctl->LoadEtalonTVLx(fnEtalonSample.toStdString(), drawing, extCAD)) return false;
+    // The notes window that the opening may have put up for a moment stays, on top, so that
+    // the sample's notes can be read.
+    if (TCalcDocuments* docs = m_modules.docs)
+        if (auto* notes = docs->notesWindow(); notes && notes->isVisible()) {
+            if (QTimer* t = notes->Timer_ShowPNG()) t->stop();
+            notes->raise();
         }
-        fs::create_directories(fs::path(target).parent_path(), ec);
-        ec.clear();
-        // A sample that is not a file (a folder of that name) is as good as missing.
-        if (!fs::is_regular_file(fnEtalonSample.toStdString(), ec))
-            ec = std::make_error_code(std::errc::no_such_file_or_directory);
-        else
-            // Under a name foreseeable in a shared folder: a link found there is replaced, not followed.
-            ec = CopyFileNoFollow(fnEtalonSample.toStdString(), target).empty()
-                     ? std::error_code()
-                     : std::make_error_code(std::errc::io_error);
-        if (ec) {
-            c.messages.ShowTIRVELO_Warning(kTvlShortCaption, notFound);
-            c.messages.ShowTIRVELO_Information(QStringLiteral("Ошибка создания эталонного примера A'TIRVELO:\r") +
-                                               QString::fromStdString(target));
-            return false;
-        }
-        // The copy is the user's new project: a sample shipped read-only gives a writable copy.
-        fs::permissions(target, fs::perms::owner_write, fs::perm_options::add, ec);
-        ec.clear();
-        const TCadModule* cad = m_modules.cad;
-        const std::string extCAD = cad ? cad->area.cadSelect.extCAD : std::string(".???");
-        if (loadDWG && extCAD != ".???") {
-            const std::string drawing = fs::path(fnEtalonSample.toStdString()).replace_extension(extCAD).string();
-            const std::string copy = fs::path(target).replace_extension(extCAD).string();
-            ec.clear();
-            if (!fs::is_regular_file(drawing, ec))
-                ec = std::make_error_code(std::errc::no_such_file_or_directory);
-            else
-                ec = CopyFileNoFollow(drawing, copy).empty() ? std::error_code()
-                                                             : std::make_error_code(std::errc::io_error);
-            if (ec)
-                c.messages.ShowTIRVELO_Warning(
-                    kTvlShortCaption, QStringLiteral("CAD-файл, асоциированный с эталонным примером A'TIRVELO, не "
-                                                     "найден:\r") +
-                                          QString::fromStdString(drawing));
-        }
-        if (!c.OpenTVLxOrTVLtProject(target, false)) return false;
-        // The notes window that the opening may have put up for a moment stays, on top, so that
-        // the sample's notes can be read.
-        if (TCalcDocuments* docs = m_modules.docs)
-            if (auto* notes = docs->notesWindow(); notes && notes->isVisible()) {
-                if (QTimer* t = notes->Timer_ShowPNG()) t->stop();
-                notes->raise();
-            }
-        return true;
-    } catch (const std::exception&) {
-        c.messages.ShowTIRVELO_Warning(kTvlShortCaption, notFound);
-        return false;
-    }
+    return true;
 }
 
 void TTVLMainForm::buildSampleCommands()

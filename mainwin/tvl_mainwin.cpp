@@ -1050,6 +1050,68 @@ bool TMainWinController::OpenProjectFromCommandLine(const std::string& fileName)
     return true;
 }
 
+// --- sample projects -------------------------------------------------------------------------------
+bool TMainWinController::LoadEtalonTVLx(const std::string& fnEtalonSample, TSampleDrawing drawing,
+                                        const std::string& extCAD)
+{
+    namespace fs = std::filesystem;
+    const QString notFound = QStringLiteral("Эталонный пример A'TIRVELO не найден:\r") + q(fnEtalonSample);
+    try {
+        model.SetTirveloTo_Classic_or_Tavrik_mode(1);
+        const std::string newDir = GetTirveloNewFileDir(TVLxUSETMPDIRFORNEW);
+        std::string target = GetTIRVELOxUniqFileName(newDir, ".TVLq");
+        std::error_code ec;
+        // A fresh project lives in memory under a new-project name that is not on disk yet: the
+        // copy must not take it, or saving that project would overwrite the copy.
+        const std::string open = TIRVELOx.TVLxFileName;
+        if (!open.empty() && fs::path(target) == fs::path(open) && !fs::exists(open, ec)) {
+            // A placeholder made afresh (a link in its place is not followed), so the next name is free.
+            if (const int fd = ::open(open.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+                fd >= 0)
+                ::close(fd);
+            target = GetTIRVELOxUniqFileName(newDir, ".TVLq");
+            fs::remove(open, ec);
+        }
+        fs::create_directories(fs::path(target).parent_path(), ec);
+        ec.clear();
+        // A sample that is not a file (a folder of that name) is as good as missing.
+        if (!fs::is_regular_file(fnEtalonSample, ec))
+            ec = std::make_error_code(std::errc::no_such_file_or_directory);
+        else
+            // Under a name foreseeable in a shared folder: a link found there is replaced, not followed.
+            ec = CopyFileNoFollow(fnEtalonSample, target).empty() ? std::error_code()
+                                                                  : std::make_error_code(std::errc::io_error);
+        if (ec) {
+            messages.ShowTIRVELO_Warning(kTvlShortCaption, notFound);
+            messages.ShowTIRVELO_Information(QStringLiteral("Ошибка создания эталонного примера A'TIRVELO:\r") +
+                                             q(target));
+            return false;
+        }
+        // The copy is the user's new project: a sample shipped read-only gives a writable copy.
+        fs::permissions(target, fs::perms::owner_write, fs::perm_options::add, ec);
+        ec.clear();
+        if (drawing != TSampleDrawing::none && extCAD != ".???") {
+            const std::string dwg = fs::path(fnEtalonSample).replace_extension(extCAD).string();
+            const std::string copy = fs::path(target).replace_extension(extCAD).string();
+            const bool present = fs::is_regular_file(dwg, ec);
+            ec.clear();
+            if (!present)
+                ec = std::make_error_code(std::errc::no_such_file_or_directory);
+            else
+                ec = CopyFileNoFollow(dwg, copy).empty() ? std::error_code()
+                                                         : std::make_error_code(std::errc::io_error);
+            if (ec && (present || drawing == TSampleDrawing::copy))
+                messages.ShowTIRVELO_Warning(
+                    kTvlShortCaption,
+                    QStringLiteral("CAD-файл, асоциированный с эталонным примером A'TIRVELO, не найден:\r") + q(dwg));
+        }
+        return OpenTVLxOrTVLtProject(target, false);
+    } catch (const std::exception&) {
+        messages.ShowTIRVELO_Warning(kTvlShortCaption, notFound);
+        return false;
+    }
+}
+
 // --- exit ----------------------------------------------------------------------------------------
 void TMainWinController::_ClearTVLxBAK()
 {

@@ -140,6 +140,9 @@ struct TProjectLockHolder {
 /// (of any instance of the program) that has the project open.
 std::string projectLockFileName(const std::string& projectFile);
 
+/// Whether a sample project's CAD drawing goes with its copy.
+enum class TSampleDrawing { none, copy, copyWhenPresent };
+
 /// The open project and the main window's commands on it.
 class TMainWinController {
 public:
@@ -236,6 +239,16 @@ public:
     /// ".TVLq"/".TVLt" name is opened (a missing one becomes a start project under that name);
     /// any other name is refused with a warning and false is returned (the program then ends).
     bool OpenProjectFromCommandLine(const std::string& fileName);
+
+    // --- sample projects ---------------------------------------------------------------------------
+    /// `_LoadEtalonTVLx`: copies the shipped sample `fnEtalonSample` under a new-project name in the
+    /// folder for new projects (a sample that is not a regular file counts as missing; the name of
+    /// the fresh project in memory is never taken) and opens the copy like any project. `drawing`
+    /// says whether the sample's CAD drawing (its name with `extCAD`, ".???" when no CAD kind is
+    /// chosen) goes with it: `copy` warns when it is missing, `copyWhenPresent` takes it only when
+    /// the sample has one. False when the copy or the opening failed (the user was told why); the
+    /// open project then stays.
+    bool LoadEtalonTVLx(const std::string& fnEtalonSample, TSampleDrawing drawing, const std::string& extCAD);
 
     // --- exit --------------------------------------------------------------------------------------
     /// kAnswerCancel when the user cancelled; otherwise the program is ended with exit code 0

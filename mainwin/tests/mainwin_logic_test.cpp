@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -255,6 +256,75 @@ TEST(Lifecycle, AutosaveOfAnAutosaveWritesNothing)
     EXPECT_FALSE(fs::exists(f.dir.project("TVLs.tmp/TVLs.tmp/AUTOSAVE.AUTOSAVE.shaft_1251.TVLq")));
     EXPECT_TRUE(fs::is_empty(f.dir.project("TVLs.tmp")));
 }
+
+// --- sample projects -------------------------------------------------------------------------------
+// One opener serves the sample commands of the menu (their drawing flag) and the other shipped
+// projects (a drawing goes with the copy when the project has one).
+struct SampleCase {
+    const char* name;
+    TSampleDrawing drawing;
+    bool sampleIsFolder;     ///< a folder stands where the sample should be
+    bool drawingShipped;     ///< the sample's drawing "<sample>.DWG" lies beside it
+    const char* extCAD;
+    bool opened;
+    bool drawingCopied;
+    bool drawingWarned;
+};
+class SampleOpener : public ::testing::TestWithParam<SampleCase> {};
+
+TEST_P(SampleOpener, CopiesChecksAndOpens)
+{
+    const SampleCase& c = GetParam();
+    Fixture f(std::string("sample_") + c.name);
+    f.window.noticesInShown = true;
+    const fs::path shipped = f.dir.path / "EXT" / "SAMPLES";
+    fs::create_directories(shipped);
+    const std::string sample = (shipped / "bush.TVLq").string();
+    if (c.sampleIsFolder)
+        fs::create_directory(sample);
+    else
+        copyFile(std::string(TVL_TESTDATA_DIR) + "/projects/shaft_1251.TVLq", sample);
+    if (c.drawingShipped) std::ofstream((shipped / "bush.DWG").string(), std::ios::binary) << "AC1032 bush";
+    // The fresh project in memory carries the first new-project name, not yet on disk.
+    ASSERT_TRUE(f.ctl.OpenProjectFromCommandLine({}));
+    const std::string fresh = f.ctl.TIRVELOx.TVLxFileName;
+    ASSERT_FALSE(fs::exists(fresh));
+
+    EXPECT_EQ(f.ctl.LoadEtalonTVLx(sample, c.drawing, c.extCAD), c.opened);
+    const std::string open = f.ctl.TIRVELOx.TVLxFileName;
+    if (!c.opened) {
+        EXPECT_EQ(open, fresh) << "the open project stays";
+        EXPECT_TRUE(f.window.saw("Эталонный пример A'TIRVELO не найден:\r" + sample));
+        EXPECT_TRUE(f.window.saw("Ошибка создания эталонного примера A'TIRVELO:\r"));
+        EXPECT_TRUE(fs::is_empty(f.dir.path / "projects")) << "no copy is left behind";
+        return;
+    }
+    EXPECT_NE(open, fresh) << "the copy never takes the fresh project's name";
+    EXPECT_FALSE(fs::exists(fresh)) << "nor leaves a file under it";
+    EXPECT_EQ(fs::path(open).parent_path(), f.dir.path / "projects");
+    EXPECT_EQ(readFileBytes(open), readFileBytes(sample)) << "the copy is the sample";
+    const std::string drawing = fs::path(open).replace_extension(".DWG").string();
+    EXPECT_EQ(fs::exists(drawing), c.drawingCopied);
+    if (c.drawingCopied) {
+        EXPECT_EQ(readFileBytes(drawing), "AC1032 bush");
+    }
+    EXPECT_EQ(f.window.saw("CAD-файл, асоциированный с эталонным примером A'TIRVELO, не найден:\r" +
+                           (shipped / "bush.DWG").string()),
+              c.drawingWarned);
+}
+
+const SampleCase kSampleCases[] = {
+    {"shipped_project_takes_its_drawing", TSampleDrawing::copyWhenPresent, false, true, ".DWG", true, true, false},
+    {"shipped_project_without_drawing_says_nothing", TSampleDrawing::copyWhenPresent, false, false, ".DWG", true,
+     false, false},
+    {"shipped_project_that_is_a_folder_is_refused", TSampleDrawing::copyWhenPresent, true, false, ".DWG", false,
+     false, false},
+    {"no_cad_kind_copies_no_drawing", TSampleDrawing::copyWhenPresent, false, true, ".???", true, false, false},
+    {"menu_sample_without_drawing_warns", TSampleDrawing::copy, false, false, ".DWG", true, false, true},
+    {"menu_sample_without_drawing_flag_copies_none", TSampleDrawing::none, false, true, ".DWG", true, false, false},
+};
+INSTANTIATE_TEST_SUITE_P(Samples, SampleOpener, ::testing::ValuesIn(kSampleCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Exit, UnchangedProjectEndsWithZeroAndTidiesTheWorkFolder)
 {
