@@ -1098,8 +1098,8 @@ bool TMainWinController::LoadEtalonTVLx(const std::string& fnEtalonSample, TSamp
             if (!present)
                 ec = std::make_error_code(std::errc::no_such_file_or_directory);
             else
-                ec = CopyFileNoFollow(dwg, copy).empty() ? std::error_code()
-                                                         : std::make_error_code(std::errc::io_error);
+                ec =
+                    CopyFileNoFollow(dwg, copy).empty() ? std::error_code() : std::make_error_code(std::errc::io_error);
             if (ec && (present || drawing == TSampleDrawing::copy))
                 messages.ShowTIRVELO_Warning(
                     kTvlShortCaption,

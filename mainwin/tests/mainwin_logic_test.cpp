@@ -263,8 +263,8 @@ TEST(Lifecycle, AutosaveOfAnAutosaveWritesNothing)
 struct SampleCase {
     const char* name;
     TSampleDrawing drawing;
-    bool sampleIsFolder;     ///< a folder stands where the sample should be
-    bool drawingShipped;     ///< the sample's drawing "<sample>.DWG" lies beside it
+    bool sampleIsFolder;  ///< a folder stands where the sample should be
+    bool drawingShipped;  ///< the sample's drawing "<sample>.DWG" lies beside it
     const char* extCAD;
     bool opened;
     bool drawingCopied;
@@ -315,10 +315,10 @@ TEST_P(SampleOpener, CopiesChecksAndOpens)
 
 const SampleCase kSampleCases[] = {
     {"shipped_project_takes_its_drawing", TSampleDrawing::copyWhenPresent, false, true, ".DWG", true, true, false},
-    {"shipped_project_without_drawing_says_nothing", TSampleDrawing::copyWhenPresent, false, false, ".DWG", true,
-     false, false},
-    {"shipped_project_that_is_a_folder_is_refused", TSampleDrawing::copyWhenPresent, true, false, ".DWG", false,
-     false, false},
+    {"shipped_project_without_drawing_says_nothing", TSampleDrawing::copyWhenPresent, false, false, ".DWG", true, false,
+     false},
+    {"shipped_project_that_is_a_folder_is_refused", TSampleDrawing::copyWhenPresent, true, false, ".DWG", false, false,
+     false},
     {"no_cad_kind_copies_no_drawing", TSampleDrawing::copyWhenPresent, false, true, ".???", true, false, false},
     {"menu_sample_without_drawing_warns", TSampleDrawing::copy, false, false, ".DWG", true, false, true},
     {"menu_sample_without_drawing_flag_copies_none", TSampleDrawing::none, false, true, ".DWG", true, false, false},
