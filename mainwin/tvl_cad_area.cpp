@@ -2,7 +2,6 @@
 // activation and the drawing normaliser of the main window.
 #include "mainwin/tvl_cad_area.h"
 
-#include "cadlink/tvl_cadinterface.h"
 #include "cadlink/tvl_ctr_dim_files.h"
 #include "cadlink/tvl_load_expcad_file.h"
 #include "drafting/tvl_zorora.h"
@@ -17,7 +16,7 @@
 #include "servicebase/tvl_format.h"
 #include "servicebase/tvl_qstr.h"
 #include "servicebase/tvl_utils.h"
-#include "services/tvl_program_wait.h"
+#include "services/tnvx_os_utils.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -1015,7 +1014,7 @@ std::string TCadArea::PreProcess_CTR_via_Call_OVEK_Topology_Geom_Normalize(const
         p.start(q(program), {q(fNameCTR), QStringLiteral("--SHOW")});
         if (!p.waitForStarted(10000)) {
             status = -1;
-        } else if (!WaitForProgramEnd(p, normaliserWaitLimitMs, caption(), kNormaliserWaitText)) {
+        } else if (!WaitForStartedProgram(p, normaliserWaitLimitMs, caption(), kNormaliserWaitText)) {
             p.kill();
             p.waitForFinished(5000);
             status = -2;
@@ -1097,10 +1096,8 @@ void TCadArea::LastTryReorganiseDWGfilesBAK()
     n.LastLoadDWGfileName.clear();
     n.LastSaveBAKfileName.clear();
     if (drawing.empty() || backup.empty()) return;
-    cad::TCADinterfacePorts probes;
-    cad::UsePlatformProbes(probes);
-    cad::TCADinterface link(n, probes);
-    if (link.CheckCADAlreadyExec("*", "") != 0) return;
+    // While a CAD program runs it may still save the drawing: both files stay as they are.
+    if (!ports.cadRunning || ports.cadRunning()) return;
     const QFileInfo d(q(drawing)), b(q(backup));
     if (!d.exists() || !b.exists()) return;
     if (d.lastModified() > b.lastModified()) return;  // the CAD saved the drawing: both stay

@@ -1,6 +1,7 @@
 // mainwin/tvl_mainform.cpp: the main window, the about box and the splash window.
 #include "mainwin/tvl_mainform.h"
 
+#include "cadlink/tvl_cadinterface.h"
 #include "exchange/tvl_config_form.h"
 #include "exchange/tvl_prop.h"
 #include "drafting/tvl_kulmanpreview.h"
@@ -243,6 +244,13 @@ TTVLMainForm::TTVLMainForm(TMessageService& messages, const std::string& systemD
     m_modules.edit = installEditCommands(*this);
     installCalcCommands(*this, m_modules);
     m_modules.cad = installCadCommands(*this, m_modules);
+    // The CAD area's drawing backups wait while the CAD link's process probes see a CAD program at work.
+    if (TCadModule* cad = m_modules.cad)
+        cad->area.ports.cadRunning = [cad] {
+            cad::TCADinterfacePorts probes;
+            cad::UsePlatformProbes(probes);
+            return cad::TCADinterface(cad->area.nvx(), probes).CheckCADAlreadyExec("*", "") != 0;
+        };
     m_modules.board = installBoardWindow(*this, m_modules);
     buildShellCommands();
     buildSampleCommands();
