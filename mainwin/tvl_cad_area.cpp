@@ -118,7 +118,7 @@ TCadArea::TCadArea(TMainWinController& c, TCadAreaPorts p)
       cadSelect(c.TIRVELOx.TVLxSystemDir, cad::TCadSelectPorts{}),
       processPorts(cad::DefaultProcessPorts())
 {
-    if (programDir.empty()) programDir = c.model.TVLxSystemDir;
+    if (programDir.empty()) programDir = c.model.TVLxSystemDir();
     processPorts.warn = [this](const std::string& cap, const std::string& t) {
         ctl.messages.ShowTIRVELO_Warning(q(cap), q(t));
     };
@@ -320,7 +320,7 @@ int TCadArea::ExportSURF_table_To_CTR_file(const std::string& ctrFileName)
         showPage(indPageSURF);
         return -1;
     }
-    if (m.SurfCoordXYarr.size() < 2) m.SurfCoordXYarr.resize(501);
+    if (m.SurfCoordXYarr().size() < 2) m.SurfCoordXYarr().resize(501);
     if (n == 0) {
         TCTRline axis;
         axis.sID = 100;
@@ -329,12 +329,12 @@ int TCadArea::ExportSURF_table_To_CTR_file(const std::string& ctrFileName)
         axis.stype = 4;
         axis.sAttr = 1;
         axis.x2 = 100;
-        m.SurfCoordXYarr[1] = axis;
+        m.SurfCoordXYarr()[1] = axis;
     }
     float maxX = -65535, maxY = -65535;
     int count = 0;
-    for (std::size_t i = 1; i < m.SurfCoordXYarr.size() && m.SurfCoordXYarr[i].sID != 0; ++i) {
-        TCTRline& s = m.SurfCoordXYarr[i];
+    for (std::size_t i = 1; i < m.SurfCoordXYarr().size() && m.SurfCoordXYarr()[i].sID != 0; ++i) {
+        TCTRline& s = m.SurfCoordXYarr()[i];
         maxX = std::max({maxX, float(s.x1), float(s.x2)});
         maxY = std::max({maxY, float(s.y1), float(s.y2)});
         const int cat = s.sID / 1000;
@@ -347,7 +347,7 @@ int TCadArea::ExportSURF_table_To_CTR_file(const std::string& ctrFileName)
         return -1;
     }
     cad::write_CTR_LTR_ETR_file_operHeader(out, maxX, maxY, cad::kOperDETAIL, count);
-    for (int i = 1; i <= count; ++i) cad::write_CTR_LTR_ETR_file_SurfLine(out, m.SurfCoordXYarr[std::size_t(i)]);
+    for (int i = 1; i <= count; ++i) cad::write_CTR_LTR_ETR_file_SurfLine(out, m.SurfCoordXYarr()[std::size_t(i)]);
     out.close();
     return out ? count : -1;
 }

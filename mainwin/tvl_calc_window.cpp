@@ -416,7 +416,7 @@ bool TCalcWindow::checkModelForCalculation()
     }
     // The roots of the dimension trees, one per direction, go to the core before the rows.
     std::vector<TRootSurface> roots;
-    for (std::int32_t r : m.chkRoots_from_tvl_model) {
+    for (std::int32_t r : m.chkRoots_from_tvl_model()) {
         if (r == 0) continue;
         roots.push_back({int(r), m.FromModelCodePageToUTF8(m.GetSurfType(r)), int(m.GetSurfDIRint(r))});
     }
@@ -444,7 +444,7 @@ bool TCalcWindow::checkBlankDimensionTree()
     // Turned rows changed the grid's cells under its view.
     m_form.gridModel(indTableTTR)->reload();
     if (result >= 0) return true;
-    m.LAST_ERROR_TABLE_INDEX = indTableTTR;
+    m.setLastErrorTable(indTableTTR);
     m_lastModelErrorTable = indTableTTR;
     if (TEditModule* e = m_parts.edit)
         e->ShowTTR();

@@ -426,7 +426,7 @@ TMainWinController::TMainWinController(TMessageService& msg, std::string systemD
     TIRVELOx.TVLxOptions = &options;
     TIRVELOx.TKR = &model.aTKR;
     TIRVELOx.TTR = &model.aTTR;
-    model.TVLxSystemDir = systemDir;
+    model.setSystemDir(systemDir);
     calc.systemDir = systemDir;
     calc.aTKR = &model.aTKR;
     calc.aTTR = &model.aTTR;
@@ -808,7 +808,7 @@ bool TMainWinController::OpenTVLxOrTVLtProject(std::string TVLxName, bool OnClic
         return false;
     }
     if (extensionUpper(TVLxName) == ".TVLT") {
-        model.OLD_STYLE_FORMAT_TVLt = true;
+        model.setOldStyleFormat(true);
         const std::string newName = (fs::path(TVLxName).replace_extension(".TVLq")).string();
         const int a = messages.ShowTIRVELO_ConfirmationYesNo(
             kTvlCaption,
@@ -946,7 +946,7 @@ int TMainWinController::SaveTIRVELOxToTVLxOrTVLtProjectFile(bool /*flSaveAs*/)
         messages.ShowTIRVELO_ERRMSG(badSaveTIRVELO_TVLx, q(file) + "\r" + q(why));
         return badSaveTIRVELO_TVLx;
     }
-    model.OLD_STYLE_FORMAT_TVLt = false;
+    model.setOldStyleFormat(false);
     // The file now holds what this window wrote: the rows lost on loading are gone by consent.
     m_loadedFile = file;
     m_loadedFingerprint = saveFingerprint(ini);

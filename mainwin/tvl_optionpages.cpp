@@ -767,7 +767,7 @@ void TOptionPages::UpLoad_All_Options()
     UpLoad_NVX_opt_maxCADbackup(t, *foreign("SE_maxDWGbak"));
     UpLoad_OPENSCAD_FN(t, *foreign("seScaleOpenSCAD"));
     UpLoad_KTM_CONFIG(t, m_ctl.colors);
-    UpLoad_GENERIC_ROOTS(t, m_ctl.model._roots);
+    UpLoad_GENERIC_ROOTS(t, m_ctl.model._roots());
     genericRoots = t.value(iGENERIC_ROOTS);
     MAIN_DETAIL_AXE_OR_FLAT_SURF = std::int32_t(StrToFloatDefTVL(t.value(iMAIN_DETAIL_AXE_OR_FLAT_SURF), -11111));
     // The values that have only a download step are shown too, for the same reason.
@@ -820,8 +820,8 @@ void TOptionPages::DownLoad_All_Options()
     DownLoad_OPENSCAD_FN(t, *foreign("seScaleOpenSCAD"));
     t.DownLoad_KTM_CONFIG();
     // Without a calculation the generated roots are unknown: the project's list stays as it was.
-    if (!m_ctl.model.chkRoots_from_tvl_model.empty())
-        DownLoad_GENERIC_ROOTS(t, m_ctl.model.chkRoots_from_tvl_model);
+    if (!m_ctl.model.chkRoots_from_tvl_model().empty())
+        DownLoad_GENERIC_ROOTS(t, m_ctl.model.chkRoots_from_tvl_model());
     else
         t.setValue(iGENERIC_ROOTS, genericRoots);
     DownLoadOnly_CADexportANDfileMODE(t, CADEXPORTMODE, CADFILEMODE);

@@ -26,13 +26,13 @@ std::string TTvlModel::MakeGroupSurfList()
 {
     std::string list, prevGroup;
     bool open = false, prevMarked = false;
-    for (int i = 1; i <= surfsPARAMarrSize; ++i) {
-        const TModelRow& row = surfsPARAMarr[std::size_t(i)];
+    for (int i = 1; i <= m_surfsPARAMarr.count(); ++i) {
+        const TModelRow& row = m_surfsPARAMarr[std::size_t(i)];
         std::string item = row[iSURF_ID];
         const std::int32_t n = StrToIntDefTVL(item, -999);
         bool marked = prevMarked;  // numbers outside 1..4198 keep the marking of the row before
         if (n >= 1 && n < maxSurfsNum4199) {
-            marked = SurfWeightAndDir[_idsurf_][std::size_t(n)] == 0;
+            marked = m_SurfWeightAndDir[_idsurf_][std::size_t(n)] == 0;
         } else if (n >= maxSurfsNum4199) {
             platformMessage("ERROR 0 of too big surf:" + itos(n));
             WriteError(_BadSurfID_is_too_BIG_, {itos(n)}, {indTableSURF, iSURF_ID, i});
@@ -49,8 +49,9 @@ std::string TTvlModel::MakeGroupSurfList()
         if (marked) text += "*";
         text += item;
         if (open) {
-            const std::string nextGroup = i < surfsPARAMarrSize ? surfsPARAMarr[std::size_t(i + 1)][iSURF_GROUP] : "";
-            if (nextGroup != group || i == surfsPARAMarrSize) {
+            const std::string nextGroup =
+                i < m_surfsPARAMarr.count() ? m_surfsPARAMarr[std::size_t(i + 1)][iSURF_GROUP] : "";
+            if (nextGroup != group || i == m_surfsPARAMarr.count()) {
                 text += ")";
                 open = false;
             }
@@ -165,7 +166,7 @@ int TTvlModel::TransfertSURFdataToGridTKR(TStringGridModel& GTKR, bool CheckAndS
 
 int TTvlModel::MakeSurfCoordXYarr(bool CheckEmptyCoord)
 {
-    for (auto& e : SurfCoordXYarr) e = {};
+    for (auto& e : m_SurfCoordXYarr) e = {};
     int n = 0;
     for (int r = 1; r <= aSURF.maxRow; ++r) {
         if (TrimTVL(aSURF.at(0, r)) == "*") continue;
@@ -175,7 +176,7 @@ int TTvlModel::MakeSurfCoordXYarr(bool CheckEmptyCoord)
             WriteError(_BadTableTooManyRows_, {"coordinates", "500"});
             break;
         }
-        TCTRline& e = SurfCoordXYarr[std::size_t(n + 1)];
+        TCTRline& e = m_SurfCoordXYarr[std::size_t(n + 1)];
         e = {};
         e.sID = id;
         e.coordDir = StrToIntDefTVL(aSURF.at(iSURF_DIR, r), iNO_COORD);
@@ -206,8 +207,8 @@ int TTvlModel::MakeSurfCoordXYarr(bool CheckEmptyCoord)
 
 bool TTvlModel::GetSurfCoordXY(std::int32_t surf, float& x1, float& y1, float& x2, float& y2) const
 {
-    for (std::size_t i = 1; i < SurfCoordXYarr.size() && SurfCoordXYarr[i].sID != 0; ++i) {
-        const TCTRline& e = SurfCoordXYarr[i];
+    for (std::size_t i = 1; i < m_SurfCoordXYarr.size() && m_SurfCoordXYarr[i].sID != 0; ++i) {
+        const TCTRline& e = m_SurfCoordXYarr[i];
         if (e.sID != surf) continue;
         x1 = float(e.x1);
         y1 = float(e.y1);
@@ -263,13 +264,13 @@ int TTvlModel::Get_attr_NON_KTM_VISIBLE_via_surfID_and_Oper(std::int32_t surf, s
 
 void TTvlModel::Make_arrNONE_DIM_FRAME_SurfIDs_()
 {
-    _arrNONE_DIM_FRAME_SurfIDs_.clear();
-    for (int i = 1; i <= surfsPARAMarrSize; ++i) {
-        const TModelRow& row = surfsPARAMarr[std::size_t(i)];
+    m_arrNONE_DIM_FRAME_SurfIDs_.clear();
+    for (int i = 1; i <= m_surfsPARAMarr.count(); ++i) {
+        const TModelRow& row = m_surfsPARAMarr[std::size_t(i)];
         if (row[0].find('*') != std::string::npos) continue;
         const std::int32_t n = StrToIntDefTVL(TrimTVL(row[iSURF_ID]), -999);
         if (std::find(dimSurfsListArr.begin(), dimSurfsListArr.end(), n) == dimSurfsListArr.end())
-            _arrNONE_DIM_FRAME_SurfIDs_.push_back(n);
+            m_arrNONE_DIM_FRAME_SurfIDs_.push_back(n);
     }
 }
 
@@ -328,12 +329,12 @@ TIntArr TTvlModel::HorizontalSortDimNR_KRforTIRVELO(std::int32_t& errCode)
 {
     errCode = 0;
     dimSurfsListArr.clear();
-    chkRoots_from_tvl_model.clear();
+    m_chkRoots_from_tvl_model.clear();
     for (int d = _MIN_DIR_; d <= _MAX_DIR_; ++d) {
-        if (SurfDirsArr[std::size_t(d)] == 0) continue;
+        if (m_SurfDirsArr[std::size_t(d)] == 0) continue;
         DimSetArrTKR.clear();
-        for (int i = 1; i <= dimsPARAMarrSize; ++i) {
-            TModelRow& row = dimsPARAMarr[std::size_t(i)];
+        for (int i = 1; i <= m_dimsPARAMarr.count(); ++i) {
+            TModelRow& row = m_dimsPARAMarr[std::size_t(i)];
             if (row[inddimVAL].find('@') != std::string::npos || row[0] == "*" || _IsItDimBIEN(i)) continue;
             const std::string nrT = TrimTVL(row[indsurfID1]), krT = TrimTVL(row[indsurfID2]);
             if (nrT.empty() && krT.empty()) continue;
@@ -358,21 +359,21 @@ TIntArr TTvlModel::HorizontalSortDimNR_KRforTIRVELO(std::int32_t& errCode)
                     dimSurfsListArr.push_back(s);
         }
         if (DimSetArrTKR.empty()) continue;
-        chkRoots_from_tvl_model.push_back(0);
+        m_chkRoots_from_tvl_model.push_back(0);
         TGraphErrKind kind = _gerr_NO_;
         TIntArr offending;
         const TIntArr root = Check_TKR_DIM_TREE_for_CYCLE_CONNECTIVITY_and_Make_DimRoots_and_HORIZONTAL_SORT_NR_KR_ZNAK(
             d, kind, offending);
         if (root.empty()) {
             WriteError(_BadDimTreeSurfs_);
-            LAST_ERROR_TABLE_INDEX = indTableTKR;
+            m_LAST_ERROR_TABLE_INDEX = indTableTKR;
             errCode = -std::int32_t(kind);
             DimSetArrTKR.clear();
             return offending;
         }
-        chkRoots_from_tvl_model.back() = root[0];
+        m_chkRoots_from_tvl_model.back() = root[0];
         for (const TModelDimensionSet& e : DimSetArrTKR) {
-            TModelRow& row = dimsPARAMarr[std::size_t(e.iGRIDRAW)];
+            TModelRow& row = m_dimsPARAMarr[std::size_t(e.iGRIDRAW)];
             row[indsurfID1] = itos(e.iNR);
             row[indsurfID2] = itos(e.iKR);
             row[inddimVAL] = e.sNOM;
@@ -383,7 +384,7 @@ TIntArr TTvlModel::HorizontalSortDimNR_KRforTIRVELO(std::int32_t& errCode)
     if (!lockOn(&TModelLocksQuery::IsSurfCheckLOCK)) {
         std::string list;
         for (int i = 1; i <= surfsLISTarrIntSize; ++i) {
-            const std::int32_t s = surfsLISTarrInt[std::size_t(i)];
+            const std::int32_t s = m_surfsLISTarrInt[std::size_t(i)];
             if (s > 0 && std::find(dimSurfsListArr.begin(), dimSurfsListArr.end(), s) == dimSurfsListArr.end())
                 list += " " + itos(s);
         }
