@@ -232,7 +232,7 @@ bool Tfrm_abouttirvelo::eventFilter(QObject* watched, QEvent* event)
 
 // --- main window ----------------------------------------------------------------------------------
 TTVLMainForm::TTVLMainForm(TMessageService& messages, const std::string& systemDir, TIniFile* prm, QWidget* parent)
-    : QMainWindow(parent), m_ctl(std::make_unique<TMainWinController>(messages, systemDir, prm))
+    : QMainWindow(parent), m_ctl(std::make_unique<TMainWinController>(messages, systemDir, prm, windowPorts()))
 {
     setObjectName(QStringLiteral("TVLMainForm"));
     setWindowTitle(kTvlCaption);
@@ -240,7 +240,6 @@ TTVLMainForm::TTVLMainForm(TMessageService& messages, const std::string& systemD
     InstallProgramWait();
     buildActions();
     buildPages();
-    bindPorts();
     m_modules.edit = installEditCommands(*this);
     installCalcCommands(*this, m_modules);
     m_modules.cad = installCadCommands(*this, m_modules);
@@ -402,9 +401,10 @@ void TTVLMainForm::buildPages()
     statusBar();
 }
 
-void TTVLMainForm::bindPorts()
+TMainWinPorts TTVLMainForm::windowPorts()
 {
-    TMainWinPorts& p = m_ctl->ports;
+    // Called while the window is made: the ports run only once it stands.
+    TMainWinPorts p;
     p.askOpenName = [this](const QString& dir, bool oldFormat) {
         if (openDialog) return openDialog(dir, oldFormat);
         QFileDialog d(this, QStringLiteral("Открыть файл проекта ") + kTvlCaption + QStringLiteral(" - TVLq"), dir);
@@ -460,6 +460,7 @@ void TTVLMainForm::bindPorts()
         else
             QCoreApplication::exit(code);
     };
+    return p;
 }
 
 void TTVLMainForm::showLoadProgress(int done, int total, const QString& what)

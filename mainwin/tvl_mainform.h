@@ -246,7 +246,8 @@ private:
     /// The open dialog's preview of the project file chosen in it (its drafting-board outline).
     void addProjectPreview(QFileDialog& d);
     void buildPages();
-    void bindPorts();
+    /// What the controller asks of this window, handed to it when it is made.
+    TMainWinPorts windowPorts();
     void saveGridWidths(TIniFile& ini);
     void restoreGridWidths(const TIniFile& ini);
 

@@ -154,13 +154,23 @@ public:
     TMainWinController& operator=(const TMainWinController&) = delete;
 
     TMessageService& messages;
+    /// The window's ports, given at construction. The window's modules made after the controller
+    /// (options pages, calculation documents, CAD area) add the ports of their part to it.
     TMainWinPorts ports;
+
+private:
     TIniFile* TVLxSystemPRM;
+
+public:
     TTirvelo TIRVELOx;
     TKtmColorState colors;
     TOptionsTable options;
     TModelConfig locks;
+
+private:
     TProjectOptions projectOptions;
+
+public:
     /// The processing-stage plan of the project (its grid is GPLN); read and written with the project.
     TPlanTable plan;
 
@@ -172,9 +182,17 @@ private:
 public:
     TTvlModel model;
     std::array<TStringGridModel, kMainGridCount> gridCells;
+
+private:
     std::array<std::unique_ptr<TStringGrid>, kMainGridCount> grids;
+
+public:
     TGridUndoRedoContainer undo;
+
+private:
     CalcRunHost calcHost;
+
+public:
     QtCoreProcess coreProcess;
     TOptionsTablePort optionsPort;
     /// The calculation runs of the project (work files, the core's information run).
@@ -222,9 +240,6 @@ public:
     /// The stage plan grid as the plan routines take it.
     TPlanGrid planGrid() const;
 
-    /// Rows of the open project's file were not loaded (a table beyond its limit or damaged): the
-    /// file is not saved over without the user's consent.
-    bool loadLostRows = false;
     /// The other windows that have a project open (their lock entries), this one left out.
     std::vector<TProjectLockHolder> otherLockHolders(const std::string& projectFile) const;
     /// The question asked when the open project's file changed on disk while the window was not
@@ -270,8 +285,6 @@ public:
     /// The projects folder (setting TVLxPROJECTS; empty: the open dialog starts in the project's
     /// own folder). A confirmed save dialog makes its folder the projects folder of this run.
     std::string TVLxPROJECTS;
-    /// The open dialog's last folder.
-    std::string lastOpenDialogDir;
     /// The folders the open and save dialogs start in.
     std::string openDialogDir(const QString& sDir) const;
     std::string saveDialogDir() const;
@@ -292,6 +305,11 @@ private:
     /// loading; false when the user declined.
     bool confirmOverwrite(const TIniFile& onDisk, const std::string& file);
     bool m_loading = false;
+    /// Rows of the open project's file were not loaded (a table beyond its limit or damaged): the
+    /// file is not saved over without the user's consent.
+    bool loadLostRows = false;
+    /// The open dialog's last folder.
+    std::string lastOpenDialogDir;
     std::string m_lockToken;
     std::string m_lockedFile;
     /// The file as it was read or last written by this window (its fingerprint), or "".

@@ -50,11 +50,17 @@ struct Fixture {
     int exitCode = -1;
     std::vector<std::string> recent;
     TMainWinController ctl;
-    explicit Fixture(const std::string& name) : dir(name), ctl(messages, dir.systemDir(), &prm)
+    explicit Fixture(const std::string& name) : dir(name), ctl(messages, dir.systemDir(), &prm, recordingPorts())
     {
         ctl.TVLxUSETMPDIRFORNEW = (dir.path / "projects").string();
-        ctl.ports.exitProgram = [this](int c) { exitCode = c; };
-        ctl.ports.recentChanged = [this](const std::vector<std::string>& n) { recent = n; };
+    }
+    /// The exit code and the recent list, recorded.
+    TMainWinPorts recordingPorts()
+    {
+        TMainWinPorts p;
+        p.exitProgram = [this](int c) { exitCode = c; };
+        p.recentChanged = [this](const std::vector<std::string>& n) { recent = n; };
+        return p;
     }
 };
 
