@@ -160,18 +160,18 @@ int TCadArea::ReBuildIntegrationModelViaReLinkSurGridAndDimsGrid(bool check, boo
     TStringGridModel& GTKR = ctl.gridCells[indTableTKR];
     // What a failed relink must give back untouched.
     const TStringGridModel surfBefore = GSURF, tkrBefore = GTKR;
-    const TTKR_TTR aSURFBefore = m.aSURF;
+    const TTKR_TTR aSURFBefore = m.aSURF();
     auto restore = [&] {
         GSURF = surfBefore;
         GTKR = tkrBefore;
-        m.aSURF = aSURFBefore;
+        m.aSURF() = aSURFBefore;
         gridsChanged();
     };
     int result = relinkOK;
-    m.CheckGRIDsCellsArr.ClearGridsCellsErrors(0);
+    m.CheckGRIDsCellsArr().ClearGridsCellsErrors(0);
     m.OpenProtokolFile(ctl.TIRVELOx.TVLxFileName);
     if (m.ports.view) m.ports.view->setSurfListField({});
-    DownLoadGRIDtoTABLE(GSURF, m.aSURF, -1);
+    DownLoadGRIDtoTABLE(GSURF, m.aSURF(), -1);
     const std::string list = m.CopyGridSURFtosurfsPARAMarr(GSURF);
     if (const int n = CeckNoUincSurfs(list); n != 0) {
         m.CloseProtokolFile();
@@ -182,7 +182,7 @@ int TCadArea::ReBuildIntegrationModelViaReLinkSurGridAndDimsGrid(bool check, boo
                 row = g;
                 break;
             }
-        m.CheckGRIDsCellsArr.set(indTableSURF, iSURF_ID, row);
+        m.CheckGRIDsCellsArr().set(indTableSURF, iSURF_ID, row);
         if (check) {
             ctl.messages.ShowTIRVELO_Warning(
                 kCaptionPreprocessor, QStringLiteral("ERROR!!! Surf is NOT UNIC: ") + QString::number(n) +
@@ -190,8 +190,8 @@ int TCadArea::ReBuildIntegrationModelViaReLinkSurGridAndDimsGrid(bool check, boo
             restore();
             return (relinkDuplicateSurface);
         }
-        if (trim(m.aSURF.at(0, row)) != "*")
-            m.aSURF.at(iSURF_ID, row) = ("*" + m.aSURF.at(iSURF_ID, row)).substr(0, 128);
+        if (trim(m.aSURF().at(0, row)) != "*")
+            m.aSURF().at(iSURF_ID, row) = ("*" + m.aSURF().at(iSURF_ID, row)).substr(0, 128);
         showPage(indPageSURF);
         return relinkOK;
     }
@@ -313,7 +313,7 @@ bool TCadArea::_check_PLATO_status_to_Prevent_Loose_Data()
 int TCadArea::ExportSURF_table_To_CTR_file(const std::string& ctrFileName)
 {
     TTvlModel& m = ctl.model;
-    DownLoadGRIDtoTABLE(ctl.gridCells[indTableSURF], m.aSURF, -1);
+    DownLoadGRIDtoTABLE(ctl.gridCells[indTableSURF], m.aSURF(), -1);
     int n = m.MakeSurfCoordXYarr(true);
     if (n < 0) {
         ctl.messages.ShowTIRVELO_Warning(kCaptionPreprocessor, kCoordinatesWarning);
@@ -356,11 +356,11 @@ bool TCadArea::ExportTKR_table_To_DIM_file(const std::string& dimFileName)
 {
     TTvlModel& m = ctl.model;
     const TStringGridModel& g = ctl.gridCells[indTableTKR];
-    DownLoadGRIDtoTABLE(g, m.aTKR, -1);
+    DownLoadGRIDtoTABLE(g, m.aTKR(), -1);
     std::vector<std::string> lines;
     for (int j = 1; j <= g.lastRow(); ++j) {
         if (isRowBlank(g, j)) {
-            if (TTKR_TTR::inside(0, j)) m.aTKR.at(0, j) = std::string(1, '\0');
+            if (TTKR_TTR::inside(0, j)) m.aTKR().at(0, j) = std::string(1, '\0');
             continue;
         }
         if (trim(g.cell(0, j)) == "*") continue;
@@ -404,8 +404,8 @@ bool TCadArea::ExportTTR_table_To_DIM_file(const std::string& dimFileName, const
 {
     TTvlModel& m = ctl.model;
     const TStringGridModel& g = ctl.gridCells[indTableTTR];
-    DownLoadGRIDtoTABLE(g, m.aTTR, -1);
-    FILL_BLANK_OPERNUMs_in_TABLE_aTTR(m.aTTR);
+    DownLoadGRIDtoTABLE(g, m.aTTR(), -1);
+    FILL_BLANK_OPERNUMs_in_TABLE_aTTR(m.aTTR());
     std::error_code ec;
     if (!fs::exists(dimFileName, ec)) return false;
     const cad::CtrDetailPortion part = cad::Read_CTR_DETAIL_PORTION_to_SurfsCTR_ONE_oper_Data(ctrFileName);
@@ -413,7 +413,7 @@ bool TCadArea::ExportTTR_table_To_DIM_file(const std::string& dimFileName, const
     std::vector<std::string> dimLines;
     std::ostringstream ctrOut;
     variantSurfaces.clear();
-    TTechGridOps ops(&ctl.messages, &m.CheckGRIDsCellsArr);
+    TTechGridOps ops(&ctl.messages, &m.CheckGRIDsCellsArr());
     if (!ops.GetTTR_NOPlist(g, true, true)) return false;
     std::vector<std::int32_t> AllOpersSurfList;
     std::array<int, 10> names{}, controlNames{};
@@ -431,7 +431,7 @@ bool TCadArea::ExportTTR_table_To_DIM_file(const std::string& dimFileName, const
             const int j = iStart + k - 1;
             if (trim(g.cell(0, j)) == "*") continue;
             if (isRowBlank(g, j)) {
-                if (TTKR_TTR::inside(0, j)) m.aTTR.at(0, j) = std::string(1, '\0');
+                if (TTKR_TTR::inside(0, j)) m.aTTR().at(0, j) = std::string(1, '\0');
                 continue;
             }
             const std::string thText = trim(g.cell(iTTR_TH, j));
@@ -973,7 +973,7 @@ void TCadArea::ApplicationPropertiesActivate(bool realEvent)
     const bool yes = ports.pickExpCAD ? ports.pickExpCAD(labels, chosen) : false;
     if (yes && !chosen.empty()) {
         if (auto* u = ctl.undo.getUndoRedoSystemContainer(indTableTTR)) u->CreateGridControlPoint();
-        TTechGridOps ops(&ctl.messages, &ctl.model.CheckGRIDsCellsArr);
+        TTechGridOps ops(&ctl.messages, &ctl.model.CheckGRIDsCellsArr());
         cad::LoadExpCADOperationsIntoGrid(expCAD, chosen, ctl.gridCells[indTableTTR], ops, errorSink);
         QString joined;
         for (const auto& l : chosen) joined += QStringLiteral(" ") + q(l);

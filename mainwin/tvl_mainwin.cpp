@@ -381,7 +381,7 @@ public:
     void LoadTVLtPLN(const std::string& projectFile) override
     {
         TPlanTable& plan = m_c.plan;
-        plan.marks = &m_c.model.CheckGRIDsCellsArr;
+        plan.marks = &m_c.model.CheckGRIDsCellsArr();
         plan.loadErrorCount = &m_c.messages.checkTVLxTablesLoadRes;
         const int r = plan._readTABLE_PLN(readTextLines(projectFile), kSectionPLN);
         if (r == badTABLEmaxrows) {
@@ -417,20 +417,20 @@ TMainWinController::TMainWinController(TMessageService& msg, std::string systemD
       projectOptions(options, locks),
       m_modelLink(std::make_unique<ModelLink>(*this)),
       model(TModelPorts{&msg, &locks, &projectOptions, m_modelLink.get(), m_modelLink.get(), m_modelLink.get()}),
-      undo(&model.CheckGRIDsCellsArr,
+      undo(&model.CheckGRIDsCellsArr(),
            [&msg](const QString& caption, const QString& text) { msg.ShowTIRVELO_Error(caption, text); }),
       optionsPort(options),
       calc(calcHost, msg, coreProcess, optionsPort, TIRVELOx.WarnErr)
 {
     TIRVELOx.TVLxSystemDir = systemDir;
     TIRVELOx.TVLxOptions = &options;
-    TIRVELOx.TKR = &model.aTKR;
-    TIRVELOx.TTR = &model.aTTR;
+    TIRVELOx.TKR = &model.aTKR();
+    TIRVELOx.TTR = &model.aTTR();
     model.setSystemDir(systemDir);
     calc.systemDir = systemDir;
-    calc.aTKR = &model.aTKR;
-    calc.aTTR = &model.aTTR;
-    calc.marks = &model.CheckGRIDsCellsArr;
+    calc.aTKR = &model.aTKR();
+    calc.aTTR = &model.aTTR();
+    calc.marks = &model.CheckGRIDsCellsArr();
     for (int i = 0; i < kMainGridCount; ++i) {
         gridCells[std::size_t(i)] = TStringGridModel(kGridColCounts[std::size_t(i)], 2);
         grids[std::size_t(i)] =
@@ -737,7 +737,7 @@ int TMainWinController::ReadExistTVLxOrTVLtToTIRVELOx(const std::string& FileNam
     // The work files of the last run belong to the project that was open.
     if (!TIRVELOx.TVLxFileName.empty()) ClearWorkFiles(false);
     if (ports.clearMessages) ports.clearMessages();
-    model.CheckGRIDsCellsArr.ClearGridsCellsErrors(0);
+    model.CheckGRIDsCellsArr().ClearGridsCellsErrors(0);
     TIRVELOx.ClearWarnErr();
     messages.checkTVLxTablesLoadRes = 0;
     const auto progressOver = [this] {
@@ -760,9 +760,9 @@ int TMainWinController::ReadExistTVLxOrTVLtToTIRVELOx(const std::string& FileNam
     for (const TErrorRec& e : model.errors())
         if (e.err == _BadTableTooManyRows_ || e.err == _BadTableDamaged_) loadLostRows = true;
     if (ports.loadProgress) ports.loadProgress(TTvlModel::kLoadSteps, TTvlModel::kLoadSteps, QStringLiteral("сетки"));
-    LoadTABLEtoGrid(grid(indTableSURF), model.aSURF, false);
-    LoadTABLEtoGrid(grid(indTableTKR), model.aTKR, false);
-    LoadTABLEtoGrid(grid(indTableTTR), model.aTTR, false);
+    LoadTABLEtoGrid(grid(indTableSURF), model.aSURF(), false);
+    LoadTABLEtoGrid(grid(indTableTKR), model.aTKR(), false);
+    LoadTABLEtoGrid(grid(indTableTTR), model.aTTR(), false);
     LoadArrPLNtoGridPLN();
     if (ports.optionsToControls) ports.optionsToControls();
     SetTVLxOrTVLtName(projectName);
@@ -890,10 +890,10 @@ bool TMainWinController::LoadTVLxOrTVLtProjectFile(const std::string& TVLxName)
 
 void TMainWinController::DownLoadGridsToTables()
 {
-    DownLoadGRIDtoTABLE(gridCells[indTableSURF], model.aSURF, -1);
-    DownLoadGRIDtoTABLE(gridCells[indTableTKR], model.aTKR, -1);
-    DownLoadGRIDtoTABLE(gridCells[indTableTTR], model.aTTR, -1);
-    FILL_BLANK_OPERNUMs_in_TABLE_aTTR(model.aTTR);
+    DownLoadGRIDtoTABLE(gridCells[indTableSURF], model.aSURF(), -1);
+    DownLoadGRIDtoTABLE(gridCells[indTableTKR], model.aTKR(), -1);
+    DownLoadGRIDtoTABLE(gridCells[indTableTTR], model.aTTR(), -1);
+    FILL_BLANK_OPERNUMs_in_TABLE_aTTR(model.aTTR());
 }
 
 int TMainWinController::SaveTVLxOrTVLtProject(bool flSaveAs)

@@ -163,7 +163,7 @@ void TTvlModel::ClearErrors()
     _errArr_.clear();
     _errIndex_ = 0;
     m_droppedErrors = 0;
-    CheckGRIDsCellsArr.ClearGridsCellsErrors(0);
+    m_CheckGRIDsCellsArr.ClearGridsCellsErrors(0);
 }
 
 std::string TTvlModel::_getErrMsgViaErrCode(std::int32_t errCode) const
@@ -181,7 +181,7 @@ void TTvlModel::WriteError(std::int32_t errCode, const std::vector<std::string>&
     // Cell marks first: a full list must still show the user where the faults are.
     for (std::size_t i = 0; i + 2 < errYellowCells.size(); i += 3) {
         const int table = errYellowCells[i], col = errYellowCells[i + 1], row = errYellowCells[i + 2];
-        if (col != 0 && row != 0) CheckGRIDsCellsArr.set(table, col, row, 1);
+        if (col != 0 && row != 0) m_CheckGRIDsCellsArr.set(table, col, row, 1);
         m_LAST_ERROR_TABLE_INDEX = table;
     }
     if (_errIndex_ >= _MAX_ERROR_) {

@@ -239,8 +239,17 @@ public:
     TModelPorts ports;
 
     // ---- grid tables and marks ----------------------------------------------------------------
-    TTKR_TTR aSURF, aTKR, aTTR;
-    TGridCellMarks CheckGRIDsCellsArr;
+    /// The grid tables of the surfaces, the part dimensions and the technology (cell text in code
+    /// page 866): the grids' way to and from the project file and the core's files.
+    TTKR_TTR& aSURF() { return m_aSURF; }
+    const TTKR_TTR& aSURF() const { return m_aSURF; }
+    TTKR_TTR& aTKR() { return m_aTKR; }
+    const TTKR_TTR& aTKR() const { return m_aTKR; }
+    TTKR_TTR& aTTR() { return m_aTTR; }
+    const TTKR_TTR& aTTR() const { return m_aTTR; }
+    /// The cell error marks of the five grid tables.
+    TGridCellMarks& CheckGRIDsCellsArr() { return m_CheckGRIDsCellsArr; }
+    const TGridCellMarks& CheckGRIDsCellsArr() const { return m_CheckGRIDsCellsArr; }
 
     // ---- the tables as read (rows and entries count from 1) ----------------------------------------
     /// The surface list of the project ("*" before a repeated entry).
@@ -432,6 +441,9 @@ public:
 private:
     /// Tests fill the tables row by row (model/tests/model_test_access.h).
     friend class TTvlModelTestAccess;
+
+    TTKR_TTR m_aSURF, m_aTKR, m_aTTR;
+    TGridCellMarks m_CheckGRIDsCellsArr;
 
     // ---- tables (rows and entries count from 1; element 0 is unused) -----------------------------
     TModelRows<std::string> m_surfsLISTarr;

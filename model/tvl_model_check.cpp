@@ -119,7 +119,7 @@ std::int32_t TTvlModel::Get_MainDETALUnicSurfList_SurfDir(std::int32_t surf) con
 
 void TTvlModel::SetError_to_CheckGRIDsCellsArr(int flag, int col, int row, int table)
 {
-    CheckGRIDsCellsArr.SetError_to_CheckGRIDsCellsArr(flag, col, row, table);
+    m_CheckGRIDsCellsArr.SetError_to_CheckGRIDsCellsArr(flag, col, row, table);
 }
 
 // ---- surface checks ------------------------------------------------------------------------------

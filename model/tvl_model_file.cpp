@@ -266,7 +266,7 @@ int TTvlModel::LoadDetailSurfs_TVLq(bool /*notTemplate*/)
                                 row[iSURF_TYPE] = FromUTF8toModelCodePage(GetSURFliteralType(code));
                                 if (code != iLV && code != iOTV && code != iCEN && code != iPR && code != iVAL &&
                                     code != iSTK && code != iNONESURF)
-                                    CheckGRIDsCellsArr.set(indTableSURF, iSURF_TYPE, i);
+                                    m_CheckGRIDsCellsArr.set(indTableSURF, iSURF_TYPE, i);
                                 continue;
                             }
                             row[std::size_t(j + 1)] = v;
@@ -291,23 +291,23 @@ int TTvlModel::SaveDetailSurfs_TVLq(TIniFile& ini)
 {
     std::vector<std::string> list;
     std::vector<std::pair<std::string, std::string>> entries;
-    for (int r = 1; r <= aSURF.maxRow; ++r) {
+    for (int r = 1; r <= m_aSURF.maxRow; ++r) {
         // A row without any text (the one blank row of an empty table) is no surface.
         bool blank = true;
-        for (int c = 0; c <= iSURF_CADid && blank; ++c) blank = TrimTVL(aSURF.at(c, r)).empty();
+        for (int c = 0; c <= iSURF_CADid && blank; ++c) blank = TrimTVL(m_aSURF.at(c, r)).empty();
         if (blank) continue;
-        const bool commented = TrimTVL(aSURF.at(0, r)) == "*";
-        if (!commented) list.push_back(escapeCell(aSURF.at(iSURF_ID, r), kKeySpecials));
+        const bool commented = TrimTVL(m_aSURF.at(0, r)) == "*";
+        if (!commented) list.push_back(escapeCell(m_aSURF.at(iSURF_ID, r), kKeySpecials));
         std::vector<std::string> f;
         for (int c = iSURF_TYPE; c <= iSURF_CADid; ++c) {
             if (c == iSURF_TYPE) {
-                f.push_back(std::to_string(GetSURFcodeType(TrimTVL(CP866ToUTF8(aSURF.at(c, r))))));
+                f.push_back(std::to_string(GetSURFcodeType(TrimTVL(CP866ToUTF8(m_aSURF.at(c, r))))));
                 continue;
             }
-            f.push_back(escapeCell(FromInternalCP866toModelCodePage(aSURF.at(c, r))));
+            f.push_back(escapeCell(FromInternalCP866toModelCodePage(m_aSURF.at(c, r))));
         }
         f.push_back("*");
-        entries.emplace_back((commented ? "*" : "") + escapeCell(aSURF.at(iSURF_ID, r), kKeySpecials), joinFields(f));
+        entries.emplace_back((commented ? "*" : "") + escapeCell(m_aSURF.at(iSURF_ID, r), kKeySpecials), joinFields(f));
     }
     ini.writeString("SURFS", "surfsLIST", joinFields(list));
     ReplaceSectionBody(ini, "surfsPARAM", entries);
@@ -369,17 +369,17 @@ void TTvlModel::SaveDetailDims_TVLq(TIniFile& ini)
     std::vector<std::string> roots;
     std::vector<std::pair<std::string, std::string>> entries;
     int n = 0;
-    for (int r = 1; r <= aTKR.maxRow; ++r) {
-        const bool commented = TrimTVL(aTKR.at(0, r)) == "*";
-        if (TrimTVL(aTKR.at(iTKR_KH, r)).empty() && !commented) {
-            const std::string kr = TrimTVL(aTKR.at(iTKR_KK, r));
+    for (int r = 1; r <= m_aTKR.maxRow; ++r) {
+        const bool commented = TrimTVL(m_aTKR.at(0, r)) == "*";
+        if (TrimTVL(m_aTKR.at(iTKR_KH, r)).empty() && !commented) {
+            const std::string kr = TrimTVL(m_aTKR.at(iTKR_KK, r));
             if (!kr.empty()) roots.push_back(FromInternalCP866toModelCodePage(kr));
             continue;
         }
         ++n;
         std::vector<std::string> f;
         for (int c : {1, 2, 5, 6, 7, 8, 9, 10, 11, 12, 13})
-            f.push_back(escapeCell(FromInternalCP866toModelCodePage(aTKR.at(c, r))));
+            f.push_back(escapeCell(FromInternalCP866toModelCodePage(m_aTKR.at(c, r))));
         entries.emplace_back(std::to_string(n) + (commented ? "*" : ""), joinFields(f));
     }
     ReplaceSectionBody(ini, "dimsPARAM", entries);
@@ -440,12 +440,12 @@ void TTvlModel::SaveTechDims_TVLq(TIniFile& ini)
     std::vector<std::pair<std::string, std::string>> entries;
     // Every column of the technology row is written, whatever column count the table was marked
     // with: the text position and CAD identifier (columns 15 to 17) must not be lost.
-    const int lastCol = std::max<int>(aTTR.maxCol, iTTR_CADid);
-    for (int r = 1; r <= aTTR.maxRow; ++r) {
+    const int lastCol = std::max<int>(m_aTTR.maxCol, iTTR_CADid);
+    for (int r = 1; r <= m_aTTR.maxRow; ++r) {
         std::vector<std::string> f;
         for (int c = 1; c <= lastCol && c < kTableCols; ++c) {
             if (c == iTTR_DIR_HIDEGRID) continue;
-            const std::string v = FromInternalCP866toModelCodePage(aTTR.at(c, r));
+            const std::string v = FromInternalCP866toModelCodePage(m_aTTR.at(c, r));
             if (c == iTTR_NOP) {
                 std::string op, sub;
                 _decomposeOper(TrimTVL(v), op, sub);
@@ -455,7 +455,7 @@ void TTvlModel::SaveTechDims_TVLq(TIniFile& ini)
             }
             f.push_back(escapeCell(v));
         }
-        const bool commented = TrimTVL(aTTR.at(0, r)) == "*";
+        const bool commented = TrimTVL(m_aTTR.at(0, r)) == "*";
         entries.emplace_back((commented ? "*" : "") + std::to_string(r), joinFields(f));
     }
     ReplaceSectionBody(ini, "dimsPARAM.T", entries);
@@ -713,11 +713,11 @@ void TTvlModel::LoadTIRVELO_TAVRIK_MODEL(const std::string& fileName, const std:
     WriteProtokolLine("------  END MODEL DATA LOAD  -----");
     WriteProtokolLine("------BEGIN MODEL DATA TRANS -----");
     loadStep(8, "таблицы");
-    ClearTABLEarr(aSURF);
+    ClearTABLEarr(m_aSURF);
     TransferModelToSURFarr();
-    ClearTABLEarr(aTKR);
+    ClearTABLEarr(m_aTKR);
     TransferModelToTKRarr();
-    TransferModelToTTRarrViaNOP(aTTR, {});
+    TransferModelToTTRarrViaNOP(m_aTTR, {});
     WriteProtokolLine("------  END MODEL DATA TRANS -----");
     CloseProtokolFile();
     IsNeedPrepareAndShowModelErrors(true, true);
@@ -785,49 +785,49 @@ std::int32_t TTvlModel::SaveTVLtTables(const std::string& fileName, const std::s
 
 void TTvlModel::TransferModelToSURFarr()
 {
-    aSURF.maxCol = maxSURFCols;
-    aSURF.maxRow = std::uint16_t(m_surfsPARAMarr.count());
+    m_aSURF.maxCol = maxSURFCols;
+    m_aSURF.maxRow = std::uint16_t(m_surfsPARAMarr.count());
     for (int r = 1; r <= m_surfsPARAMarr.count(); ++r) {
-        aSURF.at(0, r) = m_surfsPARAMarr[std::size_t(r)][0];
+        m_aSURF.at(0, r) = m_surfsPARAMarr[std::size_t(r)][0];
         for (int c = 1; c <= maxSURFCols; ++c)
-            aSURF.at(c, r) = fromModelCodePageToInternalCP866(m_surfsPARAMarr[std::size_t(r)][std::size_t(c)]);
+            m_aSURF.at(c, r) = fromModelCodePageToInternalCP866(m_surfsPARAMarr[std::size_t(r)][std::size_t(c)]);
     }
     if (m_surfsPARAMarr.count() == 0) {
-        aSURF.maxRow = 1;
-        for (int c = 1; c <= maxSURFCols; ++c) aSURF.at(c, 1) = " ";
+        m_aSURF.maxRow = 1;
+        for (int c = 1; c <= maxSURFCols; ++c) m_aSURF.at(c, 1) = " ";
     }
     RegenCONTOUR_SEQ0(m_surfsGROUPlist);
 }
 
 void TTvlModel::TransferModelToTKRarr()
 {
-    aTKR.maxCol = maxTKRCols;
-    aTKR.maxRow = std::uint16_t(m_dimsPARAMarr.count());
+    m_aTKR.maxCol = maxTKRCols;
+    m_aTKR.maxRow = std::uint16_t(m_dimsPARAMarr.count());
     constexpr double kNotNumber = 1048575;
     for (int r = 1; r <= m_dimsPARAMarr.count(); ++r) {
         const TModelRow& m = m_dimsPARAMarr[std::size_t(r)];
-        for (int c : {0, 1, 2, 4, 8, 9, 10, 11, 12, 13}) aTKR.at(c, r) = m[std::size_t(c)];
-        aTKR.at(3, r) = "?";
+        for (int c : {0, 1, 2, 4, 8, 9, 10, 11, 12, 13}) m_aTKR.at(c, r) = m[std::size_t(c)];
+        m_aTKR.at(3, r) = "?";
         const double nom = StrToFloatDefTVL(m[5], kNotNumber), up = StrToFloatDefTVL(m[6], kNotNumber),
                      low = StrToFloatDefTVL(m[7], kNotNumber);
         const bool numbers = nom != kNotNumber && up != kNotNumber && low != kNotNumber;
         if (numbers && std::fabs(std::fabs(nom) - std::fabs(up)) < _About_Zerro_ && std::fabs(up) > _About_Zerro_) {
-            aTKR.at(5, r) = std::string(nom < 0 ? "-" : "") + shortestNumber(std::fabs(nom) + low) + ".." +
-                            shortestNumber(std::fabs(nom) + up);
-            aTKR.at(6, r) = "*" + m[6];
-            aTKR.at(7, r) = "*" + m[7];
+            m_aTKR.at(5, r) = std::string(nom < 0 ? "-" : "") + shortestNumber(std::fabs(nom) + low) + ".." +
+                              shortestNumber(std::fabs(nom) + up);
+            m_aTKR.at(6, r) = "*" + m[6];
+            m_aTKR.at(7, r) = "*" + m[7];
         } else {
-            for (int c : {5, 6, 7}) aTKR.at(c, r) = m[std::size_t(c)];
+            for (int c : {5, 6, 7}) m_aTKR.at(c, r) = m[std::size_t(c)];
         }
     }
     // The roots of the file stay in the model's root list: they are not drawing rows. The core's
     // drawing table begins with the generated root rows, so a root kept as a row as well would
     // reach the core twice (K117). The writer stores the list in surfsROOT again.
     const int n = m_dimsPARAMarr.count();
-    aTKR.maxRow = std::uint16_t(n);
+    m_aTKR.maxRow = std::uint16_t(n);
     if (n == 0) {
-        aTKR.maxRow = 1;
-        for (int c = 1; c <= maxTKRCols; ++c) aTKR.at(c, 1) = " ";
+        m_aTKR.maxRow = 1;
+        for (int c = 1; c <= maxTKRCols; ++c) m_aTKR.at(c, 1) = " ";
     }
 }
 

@@ -94,10 +94,10 @@ TEST(ProjectRoundTrip, ModelHoldsTheRowsAsTheFileHasThem)
     EXPECT_EQ(m.SurfDirsArr()[0], 1);
     EXPECT_EQ(m.SurfDirsArr()[1], 100);
     // grid tables in 866
-    EXPECT_EQ(CP866ToUTF8(m.aSURF.at(iSURF_TYPE, 5)), "ВАЛ");
-    EXPECT_EQ(m.aTKR.at(3, 1), "?");
-    EXPECT_EQ(m.aTTR.at(iTTR_NOP, 4), "10.1");
-    EXPECT_EQ(m.aTTR.at(iTTR_IT, 4), "12");
+    EXPECT_EQ(CP866ToUTF8(m.aSURF().at(iSURF_TYPE, 5)), "ВАЛ");
+    EXPECT_EQ(m.aTKR().at(3, 1), "?");
+    EXPECT_EQ(m.aTTR().at(iTTR_NOP, 4), "10.1");
+    EXPECT_EQ(m.aTTR().at(iTTR_IT, 4), "12");
     // the contour list goes into the option and the main window's fields
     EXPECT_EQ(p.options.value(iCONTOUR_SEQ0), "100,1,(2,3,4),5");
     EXPECT_EQ(p.view.surfListField, "100,1,(2,3,4),5");
@@ -116,9 +116,9 @@ TEST(ProjectRoundTrip, RootsStayInTheRootListAndAreNoDrawingRows)
     const std::string f = p.copySample();
     ASSERT_EQ(p.model.Read_TVLT_file(f), 0);
     EXPECT_EQ(p.model._roots(), (TIntArr{1, 100}));
-    EXPECT_EQ(p.model.aTKR.maxRow, p.model.dimsPARAMarr().count());
-    for (int r = 1; r <= p.model.aTKR.maxRow; ++r)
-        EXPECT_FALSE(TrimTVL(p.model.aTKR.at(iTKR_KH, r)).empty() && TrimTVL(p.model.aTKR.at(0, r)) != "*")
+    EXPECT_EQ(p.model.aTKR().maxRow, p.model.dimsPARAMarr().count());
+    for (int r = 1; r <= p.model.aTKR().maxRow; ++r)
+        EXPECT_FALSE(TrimTVL(p.model.aTKR().at(iTKR_KH, r)).empty() && TrimTVL(p.model.aTKR().at(0, r)) != "*")
             << "row " << r << " is a root";
     // and the list is written back unchanged
     ASSERT_EQ(p.model.SaveTVLtTables(f), 0);
@@ -188,18 +188,18 @@ TEST(ProjectRoundTrip, NewProjectFromTheTemplateSavesItsTables)
     EXPECT_EQ(p.model.surfsHEADALIASarr()[1], "Тип");
     // The main window's grids handed back one surface and one drawing row.
     TTvlModel& m = p.model;
-    ClearTABLEarr(m.aSURF);
-    m.aSURF.maxRow = 1;
-    m.aSURF.at(1, 1) = "7";
-    m.aSURF.at(2, 1) = UTF8ToCP866("ОТВ");
-    m.aSURF.at(3, 1) = "1";
-    ClearTABLEarr(m.aTKR);
-    m.aTKR.maxRow = 2;
-    m.aTKR.at(2, 1) = "7";  // a root
-    m.aTKR.at(1, 2) = "7";
-    m.aTKR.at(2, 2) = "7";
-    m.aTKR.at(5, 2) = UTF8ToCP866("D20");
-    m.aTKR.at(9, 2) = UTF8ToCP866("Ж1");
+    ClearTABLEarr(m.aSURF());
+    m.aSURF().maxRow = 1;
+    m.aSURF().at(1, 1) = "7";
+    m.aSURF().at(2, 1) = UTF8ToCP866("ОТВ");
+    m.aSURF().at(3, 1) = "1";
+    ClearTABLEarr(m.aTKR());
+    m.aTKR().maxRow = 2;
+    m.aTKR().at(2, 1) = "7";  // a root
+    m.aTKR().at(1, 2) = "7";
+    m.aTKR().at(2, 2) = "7";
+    m.aTKR().at(5, 2) = UTF8ToCP866("D20");
+    m.aTKR().at(9, 2) = UTF8ToCP866("Ж1");
     ASSERT_EQ(m.SaveTVLtTables(f), 0);
     const std::string saved = readFileBytes(f);
     EXPECT_NE(saved.find("[surfsPARAM]\r\n7=2, 1, , , , , , , , , , , , *\r\n"), std::string::npos) << saved;
@@ -220,10 +220,10 @@ TEST(Transfers, RangeNominalWhenNominalEqualsUpperDeviation)
     TTvlModelTestAccess::dims(m)[2][6] = "20";
     TTvlModelTestAccess::dims(m)[2][7] = "0.1";
     m.TransferModelToTKRarr();
-    EXPECT_EQ(m.aTKR.at(5, 1), "20.1..40");
-    EXPECT_EQ(m.aTKR.at(6, 1), "*20");
-    EXPECT_EQ(m.aTKR.at(7, 1), "*0.1");
-    EXPECT_EQ(m.aTKR.at(5, 2), "-20.1..40");
+    EXPECT_EQ(m.aTKR().at(5, 1), "20.1..40");
+    EXPECT_EQ(m.aTKR().at(6, 1), "*20");
+    EXPECT_EQ(m.aTKR().at(7, 1), "*0.1");
+    EXPECT_EQ(m.aTKR().at(5, 2), "-20.1..40");
 }
 
 TEST(Transfers, TechnologyOperationJoinsItsSubOperation)
@@ -234,17 +234,17 @@ TEST(Transfers, TechnologyOperationJoinsItsSubOperation)
     TTvlModelTestAccess::techDims(m)[1][indoperID] = "10";
     TTvlModelTestAccess::techDims(m)[1][indsuboperSEQ] = "2";
     TTvlModelTestAccess::techDims(m)[2][indoperID] = "10";
-    EXPECT_EQ(m.TransferModelToTTRarrViaNOP(m.aTTR), 2);
-    EXPECT_EQ(m.aTTR.at(1, 1), "10.2");
-    EXPECT_EQ(m.aTTR.at(1, 2), "10");
+    EXPECT_EQ(m.TransferModelToTTRarrViaNOP(m.aTTR()), 2);
+    EXPECT_EQ(m.aTTR().at(1, 1), "10.2");
+    EXPECT_EQ(m.aTTR().at(1, 2), "10");
 }
 
 TEST(Transfers, EmptyModelGivesOneBlankRow)
 {
     TTvlModel m;
     m.TransferModelToSURFarr();
-    EXPECT_EQ(m.aSURF.maxRow, 1);
-    EXPECT_EQ(m.aSURF.at(14, 1), " ");
+    EXPECT_EQ(m.aSURF().maxRow, 1);
+    EXPECT_EQ(m.aSURF().at(14, 1), " ");
 }
 
 TEST(Transfers, ContourLockKeepsTheOptionButFillsTheListField)
@@ -373,21 +373,21 @@ TEST(ProjectFiles, SurfacesFromTheDrawing)
     TTvlModel m;
     m.setModelCodePage(_UTF8_);
     m.SetPovAndBienTypeListCodePage();
-    m.aTKR.maxRow = 4;
+    m.aTKR().maxRow = 4;
     auto row = [&](int r, const char* mark, const char* kr, const char* type, const char* dir) {
-        m.aTKR.at(0, r) = mark;
-        m.aTKR.at(2, r) = kr;
-        m.aTKR.at(3, r) = UTF8ToCP866(type);
-        m.aTKR.at(4, r) = dir;
+        m.aTKR().at(0, r) = mark;
+        m.aTKR().at(2, r) = kr;
+        m.aTKR().at(3, r) = UTF8ToCP866(type);
+        m.aTKR().at(4, r) = dir;
     };
     row(1, "", "5", "ПР", "0");
     row(2, "*", "6", "ЛВ", "0");
     row(3, "", "205", "ПР", "0");
     row(4, "", "7", "РБ", "1");
     EXPECT_EQ(m.TransfertDetailDimsToDetailSurfs(), 0);
-    EXPECT_EQ(m.aSURF.maxRow, 1);
-    EXPECT_EQ(m.aSURF.at(1, 1), "5");
-    EXPECT_EQ(CP866ToUTF8(m.aSURF.at(2, 1)), "ПР");
+    EXPECT_EQ(m.aSURF().maxRow, 1);
+    EXPECT_EQ(m.aSURF().at(1, 1), "5");
+    EXPECT_EQ(CP866ToUTF8(m.aSURF().at(2, 1)), "ПР");
 }
 
 TEST(ProjectFiles, PreviousVersionRowsAreReadAndSavedInTheCurrentForm)

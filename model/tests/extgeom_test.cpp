@@ -85,7 +85,7 @@ TEST_F(ExtGeom, UnknownKeyRejectsTheList)
     surface("6", "0", "0", "0", "10", "5", "X1;C9");
     load();
     EXPECT_EQ(codes(), (std::vector<int>{_badExtGeomModificator_}));
-    EXPECT_EQ(m.CheckGRIDsCellsArr.get(0, 11, 1), 1);
+    EXPECT_EQ(m.CheckGRIDsCellsArr().get(0, 11, 1), 1);
     EXPECT_EQ(geom.GetExtNONESurfGeomParamViaSurfID(6)->penColor, (TRGB{128, 128, 128}));
 }
 

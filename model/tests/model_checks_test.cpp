@@ -81,7 +81,7 @@ TEST_F(ModelFixture, DuplicateSurfaceIsSwitchedOffAndReported)
     m.CheckSurfsIDforTIRVELO();
     EXPECT_EQ(codes(), (std::vector<int>{_WarnTwiseSurfID_}));
     EXPECT_EQ(m.surfsPARAMarr()[2][0], "*");
-    EXPECT_EQ(m.CheckGRIDsCellsArr.get(0, 1, 2), 1);
+    EXPECT_EQ(m.CheckGRIDsCellsArr().get(0, 1, 2), 1);
     EXPECT_EQ(m.surfsLISTarrInt()[3], -999);
 }
 
@@ -124,7 +124,7 @@ TEST_F(ModelFixture, SurfaceListAgainstRows)
     m.CheckSurfsListViasurfsPARAM();
     EXPECT_EQ(codes(), (std::vector<int>{_BadsurfsLISTandsurfsPARAM_}));
     EXPECT_EQ(m.errors()[0].errText.errParam[0], "9");
-    EXPECT_EQ(m.CheckGRIDsCellsArr.get(0, 1, 2), 1);
+    EXPECT_EQ(m.CheckGRIDsCellsArr().get(0, 1, 2), 1);
 }
 
 TEST_F(ModelFixture, RootsGiveDirectionsLaterOneWins)
@@ -155,8 +155,8 @@ TEST_F(ModelFixture, UnknownSurfaceReportedOnceBothRowsSwitchedOff)
     EXPECT_EQ(codes(), (std::vector<int>{_BadLinkDimSurfID_, _WarnRowSwitchedOff_}));
     EXPECT_EQ(m.dimsPARAMarr()[1][0], "*");
     EXPECT_EQ(m.dimsPARAMarr()[2][0], "*");
-    EXPECT_EQ(m.CheckGRIDsCellsArr.get(1, 2, 1), 1);
-    EXPECT_EQ(m.CheckGRIDsCellsArr.get(1, 2, 2), 1);
+    EXPECT_EQ(m.CheckGRIDsCellsArr().get(1, 2, 1), 1);
+    EXPECT_EQ(m.CheckGRIDsCellsArr().get(1, 2, 2), 1);
 }
 
 TEST_F(ModelFixture, AxisExchangeForTurnedSurfaces)
@@ -216,7 +216,7 @@ TEST_F(ModelFixture, DimensionDirections)
     EXPECT_EQ(codes(), (std::vector<int>{_badDimDIR_, _badDimPairSurfDIR_}));
     EXPECT_EQ(m.dimsPARAMarr()[1][inddimDIR], "0");
     EXPECT_EQ(m.dimsPARAMarr()[1][indsurfID2TYPE], "ПР");
-    EXPECT_EQ(m.CheckGRIDsCellsArr.get(1, 1, 2), 1);
+    EXPECT_EQ(m.CheckGRIDsCellsArr().get(1, 1, 2), 1);
 }
 
 TEST_F(ModelFixture, TechnologyRowsWithDifferentDirections)
@@ -229,7 +229,7 @@ TEST_F(ModelFixture, TechnologyRowsWithDifferentDirections)
     TTvlModelTestAccess::techDims(m)[2][indsurfTID1] = "1";
     m.CheckDimTSurfsID1_ID2forTIRVELO();
     EXPECT_EQ(codes(), (std::vector<int>{_badDimDIR_}));
-    EXPECT_EQ(m.CheckGRIDsCellsArr.get(2, 4, 1), 1);
+    EXPECT_EQ(m.CheckGRIDsCellsArr().get(2, 4, 1), 1);
     ASSERT_EQ(messages.window.shown.size(), 1u);
     EXPECT_EQ(messages.window.shown[0], "A'TIRVELO-Q|ERROR! TechDIR:1 2");
 }
@@ -274,11 +274,11 @@ TEST_F(ModelFixture, ContourListIsNotCut)
 TEST(HiddenSurfaces, RangesOfOperations)
 {
     TTvlModel m;
-    m.aSURF.maxRow = 2;
-    m.aSURF.at(1, 1) = "7";
-    m.aSURF.at(5, 1) = "10..20;35";
-    m.aSURF.at(1, 2) = "8";
-    m.aSURF.at(5, 2) = "-1";
+    m.aSURF().maxRow = 2;
+    m.aSURF().at(1, 1) = "7";
+    m.aSURF().at(5, 1) = "10..20;35";
+    m.aSURF().at(1, 2) = "8";
+    m.aSURF().at(5, 2) = "-1";
     EXPECT_EQ(m.Make_ALL_Surfs_NON_KTM_VISIBLE_OperPairs_via_SurfGrid_RzRa(), 2);
     EXPECT_EQ(m.Get_attr_NON_KTM_VISIBLE_via_surfID_and_Oper(7, 15), attr_NON_KTM_VISIBLE);
     EXPECT_EQ(m.Get_attr_NON_KTM_VISIBLE_via_surfID_and_Oper(7, 35), attr_NON_KTM_VISIBLE);
@@ -319,12 +319,12 @@ TEST_P(SurfCoordinates, GridCellsBecomeSegments)
 {
     const CoordCase& c = GetParam();
     TTvlModel m;
-    m.aSURF.maxRow = 2;
-    m.aSURF.at(1, 1) = "100";
-    for (int k = 0; k < 4; ++k) m.aSURF.at(iSURF_X1 + k, 1) = k == 2 ? "50" : "0";
-    m.aSURF.at(0, 2) = "2";  // the grid row of the table row
-    m.aSURF.at(1, 2) = c.surface;
-    for (int k = 0; k < 4; ++k) m.aSURF.at(iSURF_X1 + k, 2) = c.cells[std::size_t(k)];
+    m.aSURF().maxRow = 2;
+    m.aSURF().at(1, 1) = "100";
+    for (int k = 0; k < 4; ++k) m.aSURF().at(iSURF_X1 + k, 1) = k == 2 ? "50" : "0";
+    m.aSURF().at(0, 2) = "2";  // the grid row of the table row
+    m.aSURF().at(1, 2) = c.surface;
+    for (int k = 0; k < 4; ++k) m.aSURF().at(iSURF_X1 + k, 2) = c.cells[std::size_t(k)];
 
     ASSERT_EQ(m.MakeSurfCoordXYarr(false), 2);
     const TCTRline& e = m.SurfCoordXYarr()[2];
@@ -334,10 +334,10 @@ TEST_P(SurfCoordinates, GridCellsBecomeSegments)
     const int checked = m.MakeSurfCoordXYarr(true);
     if (c.usable) {
         EXPECT_EQ(checked, 2);
-        EXPECT_EQ(m.CheckGRIDsCellsArr.get(indTableSURF, iSURF_X1, 2), 0);
+        EXPECT_EQ(m.CheckGRIDsCellsArr().get(indTableSURF, iSURF_X1, 2), 0);
     } else {
         EXPECT_EQ(checked, -2) << "minus the table row";
-        for (int col = iSURF_X1; col <= iSURF_Y2; ++col) EXPECT_EQ(m.CheckGRIDsCellsArr.get(indTableSURF, col, 2), 1);
+        for (int col = iSURF_X1; col <= iSURF_Y2; ++col) EXPECT_EQ(m.CheckGRIDsCellsArr().get(indTableSURF, col, 2), 1);
         float x1, y1, x2, y2;
         EXPECT_FALSE(m.GetSurfCoordXY(std::stoi(c.surface), x1, y1, x2, y2)) << "the refused row is no entry";
     }
@@ -351,16 +351,16 @@ INSTANTIATE_TEST_SUITE_P(Coordinates, SurfCoordinates, ::testing::ValuesIn(kCoor
 
 TEST_F(ModelFixture, RelinkFillsHiddenColumnsAndReportsMissingSurfaces)
 {
-    m.aSURF.maxRow = 3;
-    m.aSURF.at(1, 1) = "5";
-    m.aSURF.at(2, 1) = UTF8ToCP866("ПР");
-    m.aSURF.at(3, 1) = "0";
-    m.aSURF.at(1, 2) = "7";
-    m.aSURF.at(2, 2) = UTF8ToCP866("ВАЛ");
-    m.aSURF.at(3, 2) = "1";
-    m.aSURF.at(1, 3) = "1";
-    m.aSURF.at(2, 3) = UTF8ToCP866("ЛВ");
-    m.aSURF.at(3, 3) = "0";
+    m.aSURF().maxRow = 3;
+    m.aSURF().at(1, 1) = "5";
+    m.aSURF().at(2, 1) = UTF8ToCP866("ПР");
+    m.aSURF().at(3, 1) = "0";
+    m.aSURF().at(1, 2) = "7";
+    m.aSURF().at(2, 2) = UTF8ToCP866("ВАЛ");
+    m.aSURF().at(3, 2) = "1";
+    m.aSURF().at(1, 3) = "1";
+    m.aSURF().at(2, 3) = UTF8ToCP866("ЛВ");
+    m.aSURF().at(3, 3) = "0";
     TStringGridModel g(14, 5);
     g.setCell(1, 1, "1");
     g.setCell(2, 1, "5");
@@ -377,7 +377,7 @@ TEST_F(ModelFixture, RelinkFillsHiddenColumnsAndReportsMissingSurfaces)
     EXPECT_EQ(g.cell(4, 1), "0");
     EXPECT_EQ(g.cell(3, 3), "ВАЛ") << "the twin 207 takes surface 7";
     EXPECT_EQ(g.cell(3, 4), "keep") << "a runout row (Cyrillic sign) keeps its hidden columns";
-    EXPECT_EQ(m.CheckGRIDsCellsArr.get(1, 2, 2), 1);
+    EXPECT_EQ(m.CheckGRIDsCellsArr().get(1, 2, 2), 1);
     ASSERT_EQ(messages.window.shown.size(), 1u);
     EXPECT_NE(messages.window.shown[0].find("заданы поверхности, которых нет в таблице \"Поверхности\".\rСписок: 9\r"
                                             "Опорные поверхности размера имеют разное направление: 1 - 207\r"),
@@ -387,8 +387,8 @@ TEST_F(ModelFixture, RelinkFillsHiddenColumnsAndReportsMissingSurfaces)
 
 TEST_F(ModelFixture, RelinkOneMissingSurface)
 {
-    m.aSURF.maxRow = 1;
-    m.aSURF.at(1, 1) = "5";
+    m.aSURF().maxRow = 1;
+    m.aSURF().at(1, 1) = "5";
     TStringGridModel g(14, 2);
     g.setCell(1, 1, "5");
     g.setCell(2, 1, "7");
@@ -449,7 +449,7 @@ TEST_F(ModelFixture, TwoDirectionsInOneDimensionStopTheOrdering)
     EXPECT_FALSE(m.HorizontalSortDimNR_KRforTIRVELO(err).empty());
     EXPECT_EQ(err, -5);
     EXPECT_EQ(codes().back(), _BadDimTreeSurfs_);
-    EXPECT_EQ(m.CheckGRIDsCellsArr.get(1, 2, 2), 1);
+    EXPECT_EQ(m.CheckGRIDsCellsArr().get(1, 2, 2), 1);
 }
 
 TEST_F(ModelFixture, DisconnectedTreeAndUnusedSurfaceWarning)

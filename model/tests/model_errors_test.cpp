@@ -64,9 +64,9 @@ TEST_F(ModelErrors, TripleWithoutColumnMarksNoCellButNamesTheTable)
 {
     model.WriteError(_BadSurfID_, {}, {1, 0, 7});
     EXPECT_EQ(model.LAST_ERROR_TABLE_INDEX(), 1);
-    for (int c = 1; c <= kMarkCols; ++c) EXPECT_EQ(model.CheckGRIDsCellsArr.get(1, c, 7), 0);
+    for (int c = 1; c <= kMarkCols; ++c) EXPECT_EQ(model.CheckGRIDsCellsArr().get(1, c, 7), 0);
     model.WriteError(_BadSurfID_, {}, {2, 4, 9});
-    EXPECT_EQ(model.CheckGRIDsCellsArr.get(2, 4, 9), 1);
+    EXPECT_EQ(model.CheckGRIDsCellsArr().get(2, 4, 9), 1);
     EXPECT_EQ(model.LAST_ERROR_TABLE_INDEX(), 2);
 }
 
@@ -87,7 +87,7 @@ TEST_F(ModelErrors, ListStopsAtItsLimitAndSaysSo)
     const std::string prot = protocol();
     EXPECT_NE(prot.find("1000: Список ошибок модели переполнен"), std::string::npos);
     // marks of the dropped errors still show the user the cells
-    EXPECT_EQ(model.CheckGRIDsCellsArr.get(0, 1, 1 + 1004 % 1600), 1);
+    EXPECT_EQ(model.CheckGRIDsCellsArr().get(0, 1, 1 + 1004 % 1600), 1);
 }
 
 TEST_F(ModelErrors, EleventhParameterIsNotStored)
