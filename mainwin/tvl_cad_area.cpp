@@ -170,7 +170,7 @@ int TCadArea::ReBuildIntegrationModelViaReLinkSurGridAndDimsGrid(bool check, boo
     int result = relinkOK;
     m.CheckGRIDsCellsArr().ClearGridsCellsErrors(0);
     m.OpenProtokolFile(ctl.TIRVELOx.TVLxFileName);
-    if (m.ports.view) m.ports.view->setSurfListField({});
+    if (m.ports().view) m.ports().view->setSurfListField({});
     DownLoadGRIDtoTABLE(GSURF, m.aSURF(), -1);
     const std::string list = m.CopyGridSURFtosurfsPARAMarr(GSURF);
     if (const int n = CeckNoUincSurfs(list); n != 0) {
@@ -260,7 +260,7 @@ int TCadArea::ReBuildIntegrationModelViaReLinkSurGridAndDimsGrid(bool check, boo
     m.CloseProtokolFile();
     if (m.IsNeedPrepareAndShowModelErrors(true, ShowErrors)) {
         // Without a results view the list goes to the user as a message.
-        if (!m.ports.view)
+        if (!m.ports().view)
             ctl.messages.ShowTIRVELO_Warning(QStringLiteral("«A'TIRVELO-Норлит ВХ» (Ошибки модели)"), q(errorText));
         result -= 1;
     } else if (ShowGoodPopUp && result == 0) {

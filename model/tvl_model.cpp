@@ -79,11 +79,8 @@ namespace {
 const std::string_view kSignature = _TvlNvxSignature;
 }
 
-TTvlModel::TTvlModel(TModelPorts p) : ports(p)
+TTvlModel::TTvlModel(TModelPorts p) : m_ports(p)
 {
-    m_surfsLISTarrInt.assign(_MAX_SURFS_ + 1, 0);
-    surfsLISTarrIntDir.assign(_MAX_SURFS_ + 1, 0);
-    surfsLISTarrStrType.resize(_MAX_SURFS_ + 1);
     m_SurfWeightAndDir[_idsurf_].assign(maxSurfsNum4199 + 1, 0);
     m_SurfWeightAndDir[_surfDir_].assign(maxSurfsNum4199 + 1, 0);
     m_SurfCoordXYarr.resize(501);
@@ -139,21 +136,21 @@ void TTvlModel::SetPovAndBienTypeListCodePage()
 
 void TTvlModel::errorBox(std::string_view text)
 {
-    if (ports.messages)
-        ports.messages->ShowTIRVELO_Error(QString::fromUtf8(kSignature.data(), qsizetype(kSignature.size())),
-                                          QString::fromUtf8(text.data(), qsizetype(text.size())));
+    if (m_ports.messages)
+        m_ports.messages->ShowTIRVELO_Error(QString::fromUtf8(kSignature.data(), qsizetype(kSignature.size())),
+                                            QString::fromUtf8(text.data(), qsizetype(text.size())));
 }
 
 void TTvlModel::platformMessage(std::string_view text)
 {
-    if (ports.messages) ports.messages->TNVX_ErrorMessage(QString::fromUtf8(text.data(), qsizetype(text.size())));
+    if (m_ports.messages) m_ports.messages->TNVX_ErrorMessage(QString::fromUtf8(text.data(), qsizetype(text.size())));
 }
 
 void TTvlModel::popUp(std::string_view caption, std::string_view text)
 {
-    if (ports.messages)
-        ports.messages->ShowTIRVELO_PopUp(QString::fromUtf8(caption.data(), qsizetype(caption.size())),
-                                          QString::fromUtf8(text.data(), qsizetype(text.size())), popUp_period);
+    if (m_ports.messages)
+        m_ports.messages->ShowTIRVELO_PopUp(QString::fromUtf8(caption.data(), qsizetype(caption.size())),
+                                            QString::fromUtf8(text.data(), qsizetype(text.size())), popUp_period);
 }
 
 // ---- error list -----------------------------------------------------------------------------------
@@ -240,19 +237,19 @@ bool TTvlModel::IsNeedPrepareAndShowModelErrors(bool /*ShowConfigModelPopUp*/, b
     const bool show = IsError() && ShowErrors;
     if (show) {
         const std::string text = PrintAllErrors(false);
-        if (ports.view) {
+        if (m_ports.view) {
             if (lockOn(&TModelLocksQuery::IsWrtModelStructLOCK))
-                ports.view->appendResults(text);
+                m_ports.view->appendResults(text);
             else
-                ports.view->replaceResultsWithFile(m_fnProtokol);
-            ports.view->showFixedFontText("«A'TIRVELO-Норлит ВХ» (Ошибки модели)", text);
-            ports.view->modelConfigExecute();
+                m_ports.view->replaceResultsWithFile(m_fnProtokol);
+            m_ports.view->showFixedFontText("«A'TIRVELO-Норлит ВХ» (Ошибки модели)", text);
+            m_ports.view->modelConfigExecute();
         }
         return true;
     }
     std::error_code ec;
     const auto size = std::filesystem::file_size(m_fnProtokol, ec);
-    if (!ec && size > 3 && ports.view) ports.view->replaceResultsWithFile(m_fnProtokol);
+    if (!ec && size > 3 && m_ports.view) m_ports.view->replaceResultsWithFile(m_fnProtokol);
     std::filesystem::remove(m_fnProtokol, ec);
     return false;
 }

@@ -236,7 +236,8 @@ struct TModelDimensionSet {
 class TTvlModel {
 public:
     explicit TTvlModel(TModelPorts ports = {});
-    TModelPorts ports;
+    /// What the model reports into and asks, given when it was made.
+    const TModelPorts& ports() const { return m_ports; }
 
     // ---- grid tables and marks ----------------------------------------------------------------
     /// The grid tables of the surfaces, the part dimensions and the technology (cell text in code
@@ -263,8 +264,12 @@ public:
     /// The display heads of the surface and part-dimension rows.
     const TModelRows<std::string>& surfsHEADALIASarr() const { return m_surfsHEADALIASarr; }
     const TModelRows<std::string>& dimsHEADALIASarr() const { return m_dimsHEADALIASarr; }
-    /// The surface numbers of the surface rows as the surface check read them (-999: none).
-    const std::vector<std::int32_t>& surfsLISTarrInt() const { return m_surfsLISTarrInt; }
+    /// The surface number of a surface row as the surface check read it (-999: none; 0 for a row
+    /// the last check did not see).
+    std::int32_t surfsLISTarrInt(int row) const
+    {
+        return row >= 1 && row <= m_surfaceItems.count() ? m_surfaceItems[std::size_t(row)].id : 0;
+    }
     /// The contour list built from the surface rows.
     const std::string& surfsGROUPlist() const { return m_surfsGROUPlist; }
 
@@ -442,18 +447,22 @@ private:
     /// Tests fill the tables row by row (model/tests/model_test_access.h).
     friend class TTvlModelTestAccess;
 
+    TModelPorts m_ports;
+
     TTKR_TTR m_aSURF, m_aTKR, m_aTTR;
     TGridCellMarks m_CheckGRIDsCellsArr;
 
     // ---- tables (rows and entries count from 1; element 0 is unused) -----------------------------
     TModelRows<std::string> m_surfsLISTarr;
     TModelRows<TModelRow> m_surfsPARAMarr;
-    /// Number, direction and type of each surface row, filled by the surface check for the rows
-    /// 1..surfsLISTarrIntSize (the vectors keep 300 entries: later readers take the surface rows'
-    /// count as their bound).
-    std::vector<std::int32_t> m_surfsLISTarrInt, surfsLISTarrIntDir;
-    std::vector<std::string> surfsLISTarrStrType;
-    std::int32_t surfsLISTarrIntSize = 0;
+    /// What the surface check read of a surface row: its number, direction and type literal.
+    struct TSurfaceListItem {
+        std::int32_t id = 0, dir = 0;
+        std::string type;
+    };
+    /// One entry per surface row the last surface check saw (`surfsLISTarrInt`,
+    /// `surfsLISTarrIntDir`, `surfsLISTarrStrType`).
+    TModelRows<TSurfaceListItem> m_surfaceItems;
     std::string m_surfsGROUPlist;
     /// The heads of the three row kinds and their display heads, one entry per word.
     TModelRows<std::string> surfsHEADarr, m_surfsHEADALIASarr;
@@ -487,10 +496,10 @@ private:
 
     /// Reads the surface list of the project's "SURFS" section into `surfsLISTarr`; the list as read.
     std::string ReadSurfsList(const TIniFile& ini);
-    bool lockOn(bool (TModelLocksQuery::*q)() const) const { return ports.locks && (ports.locks->*q)(); }
+    bool lockOn(bool (TModelLocksQuery::*q)() const) const { return m_ports.locks && (m_ports.locks->*q)(); }
     void loadStep(int done, const char* whatUtf8)
     {
-        if (ports.progress) ports.progress->loadStep(done, kLoadSteps, whatUtf8);
+        if (m_ports.progress) m_ports.progress->loadStep(done, kLoadSteps, whatUtf8);
     }
     void errorBox(std::string_view text);
     void platformMessage(std::string_view text);

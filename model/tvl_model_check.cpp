@@ -106,15 +106,15 @@ std::int32_t TTvlModel::FindBestRootInDir(std::int32_t dir) const
 
 int TTvlModel::Get_MainDETALUnicSurfList_SurfIndex(std::int32_t surf) const
 {
-    for (int i = 1; i <= surfsLISTarrIntSize; ++i)
-        if (m_surfsLISTarrInt[std::size_t(i)] == surf) return i;
+    for (int i = 1; i <= m_surfaceItems.count(); ++i)
+        if (m_surfaceItems[std::size_t(i)].id == surf) return i;
     return -1;
 }
 
 std::int32_t TTvlModel::Get_MainDETALUnicSurfList_SurfDir(std::int32_t surf) const
 {
     const int i = Get_MainDETALUnicSurfList_SurfIndex(surf);
-    return i < 0 ? -1 : surfsLISTarrIntDir[std::size_t(i)];
+    return i < 0 ? -1 : m_surfaceItems[std::size_t(i)].dir;
 }
 
 void TTvlModel::SetError_to_CheckGRIDsCellsArr(int flag, int col, int row, int table)
@@ -139,19 +139,19 @@ void TTvlModel::CheckSurfsListViasurfsPARAM()
 
 void TTvlModel::CheckSurfsIDforTIRVELO()
 {
-    std::fill(m_surfsLISTarrInt.begin(), m_surfsLISTarrInt.end(), 0);
-    std::fill(surfsLISTarrIntDir.begin(), surfsLISTarrIntDir.end(), 0);
+    m_surfaceItems.clear();
     for (int i = 1; i <= m_surfsPARAMarr.count(); ++i) {
         TModelRow& row = m_surfsPARAMarr[std::size_t(i)];
+        TSurfaceListItem& item = m_surfaceItems.append();
         if (row[0] == "*" || row[iSURF_ID].empty()) {
-            m_surfsLISTarrInt[std::size_t(i)] = -999;
+            item.id = -999;
             continue;
         }
         std::int32_t n = StrToIntDefTVL(TrimTVL(row[iSURF_ID]), -999);
         if (n == -999) WriteError(_BadSurfID_, {row[iSURF_ID]});
         if (n != -999) {
             bool seen = false;
-            for (int k = 1; k < i && !seen; ++k) seen = m_surfsLISTarrInt[std::size_t(k)] == n;
+            for (int k = 1; k < i && !seen; ++k) seen = m_surfaceItems[std::size_t(k)].id == n;
             if (seen) {
                 row[0] = "*";
                 if (!lockOn(&TModelLocksQuery::IsWarnSurfTwiseLOCK))
@@ -161,18 +161,17 @@ void TTvlModel::CheckSurfsIDforTIRVELO()
                 n = -999;
             }
         }
-        m_surfsLISTarrInt[std::size_t(i)] = n;
+        item.id = n;
         const std::string type = TrimTVL(row[iSURF_TYPE]);
         if (type.empty() || !IsWholeItemOfList(type, PovTypeNoBienModelCodePage))
             WriteError(_BadSurfType_, {row[iSURF_ID], FromModelCodePageToUTF8(type)});
-        surfsLISTarrStrType[std::size_t(i)] = type;
+        item.type = type;
         std::string d = TrimTVL(row[iSURF_DIR]);
         if (d.empty()) d = "0";
         const std::int32_t dir = StrToIntDefTVL(d, -999);
         if (!CheckSurfDIR(dir)) WriteError(_badSurfDIR_, {row[iSURF_ID], FromModelCodePageToUTF8(row[iSURF_DIR])});
-        surfsLISTarrIntDir[std::size_t(i)] = dir;
+        item.dir = dir;
     }
-    surfsLISTarrIntSize = m_surfsPARAMarr.count();
 }
 
 void TTvlModel::CheckAndLoadSurfsDirsFromSurfsROOT()
@@ -242,8 +241,7 @@ void TTvlModel::CheckDimSurfsID1_ID2forTIRVELO(int Start)
             if (IsSurfIsXTOorCOATviaDelta(n)) n = GetNativeSurfIDfromXTOorCOAT(n);
             ids[k] = n;
             bool listed = false;
-            for (int s = 1; s <= m_surfsPARAMarr.count() && !listed; ++s)
-                listed = m_surfsLISTarrInt[std::size_t(s)] == n;
+            for (int s = 1; s <= m_surfsPARAMarr.count() && !listed; ++s) listed = surfsLISTarrInt(s) == n;
             const bool already = std::find(reported.begin(), reported.end(), n) != reported.end();
             if (!listed) {
                 if (!already) {

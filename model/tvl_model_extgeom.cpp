@@ -99,14 +99,14 @@ bool TExtGeometry::_LoadAndCheckExtParamsModificator(TExtNONESsurfsGeom& rec, co
 bool TExtGeometry::surfListed(std::int32_t surf) const
 {
     for (int i = 1; i <= m.surfsPARAMarr().count(); ++i)
-        if (m.surfsLISTarrInt()[std::size_t(i)] == surf) return true;
+        if (m.surfsLISTarrInt(i) == surf) return true;
     return false;
 }
 
 void TExtGeometry::LoadExtNONESurfsGeomParamFromSurfPARAMarr()
 {
     _arrExtNONESurfsGeomParam_.clear();
-    if (m.ports.locks && m.ports.locks->IsDrawExtGeomLOCK()) return;
+    if (m.ports().locks && m.ports().locks->IsDrawExtGeomLOCK()) return;
     for (int i = 1; i <= m.surfsPARAMarr().count(); ++i) {
         const TModelRow& row = m.surfsPARAMarr()[std::size_t(i)];
         if (row[0].find('*') != std::string::npos || row[iSURF_Kind].find('*') != std::string::npos) continue;
@@ -188,8 +188,8 @@ void TExtGeometry::_ConvertGeomExtParamsAlienSurfs()
         if (r.geomKind == RADIUSROUND_OBJ) {
             TPointF s1, s2;
             if (!surfaceEnds(r.surfIDnative, s1, s2)) {
-                if (m.ports.messages)
-                    m.ports.messages->ShowTIRVELO_Error(
+                if (m.ports().messages)
+                    m.ports().messages->ShowTIRVELO_Error(
                         QString::fromUtf8(_TvlNvxSignature.data(), qsizetype(_TvlNvxSignature.size())),
                         QStringLiteral("При обработке параметров расширенной геометрии в таблице\r\"Поверхности\" "
                                        "произошла непредвиденная ошибка. Поверхность: ") +

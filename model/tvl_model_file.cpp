@@ -622,12 +622,12 @@ int TTvlModel::LoadTechDims()
 
 void TTvlModel::LoadTVLtPLN()
 {
-    if (ports.plan) ports.plan->LoadTVLtPLN(TvlModelTVLtFile);
+    if (m_ports.plan) m_ports.plan->LoadTVLtPLN(TvlModelTVLtFile);
 }
 
 void TTvlModel::SaveTVLtPLN(TIniFile& project)
 {
-    if (ports.plan) ports.plan->SaveTVLtPLN(project);
+    if (m_ports.plan) m_ports.plan->SaveTVLtPLN(project);
 }
 
 // ---- load and save of a project ---------------------------------------------------------------------
@@ -636,10 +636,10 @@ std::int32_t TTvlModel::Read_TVLT_file(const std::string& fileName)
 {
     SetTirveloTo_Tavrik_TVLt_mode();
     std::int32_t r = 0;
-    if (ports.options) {
+    if (m_ports.options) {
         loadStep(1, "параметры проекта");
-        r = ports.options->Read_ProjectOPtions(fileName, false);
-        ports.options->ReloadModelConfigFrom_tvlOPT(false);
+        r = m_ports.options->Read_ProjectOPtions(fileName, false);
+        m_ports.options->ReloadModelConfigFrom_tvlOPT(false);
     } else {
         r = std::filesystem::exists(fileName) ? 0 : 4;
     }
@@ -748,7 +748,7 @@ std::int32_t TTvlModel::BuildTVLtTables(TIniFile& ini, const std::string& fileNa
     WtiteInitTIRVELO_INTEGRATION_MODEL_surfs(ini);
     WtiteInitTIRVELO_INTEGRATION_MODEL_dims(ini);
     WtiteInitTIRVELO_INTEGRATION_MODEL_dimsT(ini);
-    if (ports.options && ports.options->WriteOptionsAndClearTVLxSECTIONS(ini, fileName) != 0) {
+    if (m_ports.options && m_ports.options->WriteOptionsAndClearTVLxSECTIONS(ini, fileName) != 0) {
         TvlModelTVLtFile = remembered;
         return -2;
     }
@@ -852,10 +852,10 @@ void TTvlModel::RegenCONTOUR_SEQ0(const std::string& contourList)
 {
     const std::string utf8 = FromModelCodePageToUTF8(contourList);
     if (!contourList.empty() && !lockOn(&TModelLocksQuery::IsContourLOCK)) {
-        if (ports.options) ports.options->SetContourSeq0(utf8);
-        if (ports.view) ports.view->setContourSeq0Field(utf8);
+        if (m_ports.options) m_ports.options->SetContourSeq0(utf8);
+        if (m_ports.view) m_ports.view->setContourSeq0Field(utf8);
     }
-    if (ports.view) ports.view->setSurfListField(utf8);
+    if (m_ports.view) m_ports.view->setSurfListField(utf8);
 }
 
 bool TTvlModel::IsItTirveloProjectFile(const std::string& fileName)

@@ -383,8 +383,8 @@ TIntArr TTvlModel::HorizontalSortDimNR_KRforTIRVELO(std::int32_t& errCode)
     }
     if (!lockOn(&TModelLocksQuery::IsSurfCheckLOCK)) {
         std::string list;
-        for (int i = 1; i <= surfsLISTarrIntSize; ++i) {
-            const std::int32_t s = m_surfsLISTarrInt[std::size_t(i)];
+        for (int i = 1; i <= m_surfaceItems.count(); ++i) {
+            const std::int32_t s = m_surfaceItems[std::size_t(i)].id;
             if (s > 0 && std::find(dimSurfsListArr.begin(), dimSurfsListArr.end(), s) == dimSurfsListArr.end())
                 list += " " + itos(s);
         }

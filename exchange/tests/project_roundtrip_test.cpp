@@ -252,9 +252,9 @@ TEST(Transfers, ContourLockKeepsTheOptionButFillsTheListField)
     Project p;
     FakeLocks locks;
     locks.contour = true;
-    p.model.ports.locks = &locks;
+    TTvlModel model{{&p.messages.service, &locks, &p.projectOptions, &p.view, nullptr}};
     p.options.setValue(iCONTOUR_SEQ0, "kept");
-    p.model.RegenCONTOUR_SEQ0("1,2");
+    model.RegenCONTOUR_SEQ0("1,2");
     EXPECT_EQ(p.options.value(iCONTOUR_SEQ0), "kept");
     EXPECT_EQ(p.view.contourField, "");
     EXPECT_EQ(p.view.surfListField, "1,2");

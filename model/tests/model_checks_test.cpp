@@ -82,7 +82,7 @@ TEST_F(ModelFixture, DuplicateSurfaceIsSwitchedOffAndReported)
     EXPECT_EQ(codes(), (std::vector<int>{_WarnTwiseSurfID_}));
     EXPECT_EQ(m.surfsPARAMarr()[2][0], "*");
     EXPECT_EQ(m.CheckGRIDsCellsArr().get(0, 1, 2), 1);
-    EXPECT_EQ(m.surfsLISTarrInt()[3], -999);
+    EXPECT_EQ(m.surfsLISTarrInt(3), -999);
 }
 
 TEST_F(ModelFixture, DuplicateUnderTheWarningLockIsStillListedAsSwitchedOff)
