@@ -1,11 +1,13 @@
 // mainwin/tests/mainwin_logic_test.cpp: the main window's logic without widgets: tables into
 // grids, the recent list, the project lifecycle and the exit sequence.
 #include "mainwin/tests/mainwin_test_support.h"
+#include "mainwin/tvl_cad_area.h"
 #include "mainwin/tvl_mainwin.h"
 #include "servicebase/tvl_codepage.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -330,6 +332,42 @@ const SampleCase kSampleCases[] = {
     {"menu_sample_without_drawing_flag_copies_none", TSampleDrawing::none, false, true, ".DWG", true, false, false},
 };
 INSTANTIATE_TEST_SUITE_P(Samples, SampleOpener, ::testing::ValuesIn(kSampleCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- the CAD area ---------------------------------------------------------------------------------
+// The CAD area is part of the window's logic: it runs here without a widget. Its drawing backup
+// is tidied only when the CAD link sees no CAD program at work (a running one may still save).
+struct BackupCase {
+    const char* name;
+    int cad;  ///< -1: no CAD probe given, 0: no CAD program at work, 1: one at work
+    bool backupStays;
+};
+class CadAreaBackup : public ::testing::TestWithParam<BackupCase> {};
+
+TEST_P(CadAreaBackup, NeedlessBackupGoesOnlyWhenNoCadIsAtWork)
+{
+    const BackupCase& c = GetParam();
+    Fixture f(std::string("cad_") + c.name);
+    ASSERT_TRUE(f.ctl.OpenTVLxOrTVLtProject(f.dir.copySample(), false));
+    TCadAreaPorts ports;
+    if (c.cad >= 0) ports.cadRunning = [&c] { return c.cad == 1; };
+    TCadArea area(f.ctl, ports);
+    const std::string drawing = f.dir.project("shaft_1251_0010.DWG"), backup = drawing + ".BAK01";
+    std::ofstream(backup, std::ios::binary) << "old drawing";
+    std::ofstream(drawing, std::ios::binary) << "old drawing";  // the CAD program never saved it
+    fs::last_write_time(drawing, fs::last_write_time(backup) - std::chrono::minutes(1));
+    area.nvx().LastLoadDWGfileName = drawing;
+    area.nvx().LastSaveBAKfileName = backup;
+    area.LastTryReorganiseDWGfilesBAK();
+    EXPECT_EQ(fs::exists(backup), c.backupStays);
+    EXPECT_EQ(readFileBytes(drawing), "old drawing");
+    EXPECT_TRUE(area.nvx().LastLoadDWGfileName.empty()) << "the names are forgotten in every case";
+}
+
+INSTANTIATE_TEST_SUITE_P(CadArea, CadAreaBackup,
+                         ::testing::Values(BackupCase{"no_cad_at_work_drops_the_needless_backup", 0, false},
+                                           BackupCase{"cad_at_work_keeps_both", 1, true},
+                                           BackupCase{"no_probe_keeps_both", -1, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Exit, UnchangedProjectEndsWithZeroAndTidiesTheWorkFolder)
