@@ -14,7 +14,6 @@
 #include "exchange/tvl_options.h"
 #include "mainwin/tvl_optionpages.h"
 #include "model/tvl_grid_itemmodel.h"
-#include "model/tvl_project_write.h"
 #include "servicebase/tvl_errout.h"
 #include "gridsvc/tvl_stringgrid_view.h"
 #include "services/tvl_program_wait.h"
@@ -51,12 +50,6 @@
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTimer>
-
-#include <filesystem>
-
-#include <fcntl.h>
-#include <unistd.h>
-#include <fstream>
 #include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
