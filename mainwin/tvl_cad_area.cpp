@@ -1097,7 +1097,7 @@ void TCadArea::LastTryReorganiseDWGfilesBAK()
     n.LastSaveBAKfileName.clear();
     if (drawing.empty() || backup.empty()) return;
     // While a CAD program runs it may still save the drawing: both files stay as they are.
-    if (!ports.cadRunning || ports.cadRunning()) return;
+    if (!ctl.ports.cadRunning || ctl.ports.cadRunning()) return;
     const QFileInfo d(q(drawing)), b(q(backup));
     if (!d.exists() || !b.exists()) return;
     if (d.lastModified() > b.lastModified()) return;  // the CAD saved the drawing: both stay

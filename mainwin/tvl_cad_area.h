@@ -65,9 +65,6 @@ struct TCadAreaPorts {
     std::function<int(const std::string& program, const std::vector<std::string>& args, int limitMs,
                       std::string& output)>
         runAndWait;
-    /// Whether a CAD program of the chosen kind runs, or a window shows a CAD drawing; unset: as if
-    /// one did (the drawing backups are then left as they are).
-    std::function<bool()> cadRunning;
 };
 
 class TCadArea {

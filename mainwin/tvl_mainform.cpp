@@ -236,13 +236,6 @@ TTVLMainForm::TTVLMainForm(TMessageService& messages, const std::string& systemD
     m_modules.edit = installEditCommands(*this);
     installCalcCommands(*this, m_modules);
     m_modules.cad = installCadCommands(*this, m_modules);
-    // The CAD area's drawing backups wait while the CAD link's process probes see a CAD program at work.
-    if (TCadModule* cad = m_modules.cad)
-        cad->area.ports.cadRunning = [cad] {
-            cad::TCADinterfacePorts probes;
-            cad::UsePlatformProbes(probes);
-            return cad::TCADinterface(cad->area.nvx(), probes).CheckCADAlreadyExec("*", "") != 0;
-        };
     m_modules.board = installBoardWindow(*this, m_modules);
     buildShellCommands();
     buildSampleCommands();
@@ -446,6 +439,14 @@ TMainWinPorts TTVLMainForm::windowPorts()
     p.loadProgress = [this](int done, int total, const QString& what) { showLoadProgress(done, total, what); };
     p.saveGridWidths = [this](TIniFile& ini) { saveGridWidths(ini); };
     p.restoreGridWidths = [this](const TIniFile& ini) { restoreGridWidths(ini); };
+    // The drawing backups wait while the CAD link's process probes see a CAD program at work.
+    p.cadRunning = [this] {
+        TCadModule* cad = m_modules.cad;
+        if (!cad) return true;
+        cad::TCADinterfacePorts probes;
+        cad::UsePlatformProbes(probes);
+        return cad::TCADinterface(cad->area.nvx(), probes).CheckCADAlreadyExec("*", "") != 0;
+    };
     p.exitProgram = [this](int code) {
         m_exiting = true;
         if (exitProgram)

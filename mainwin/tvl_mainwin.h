@@ -112,6 +112,9 @@ struct TMainWinPorts {
     std::function<bool()> checkBeforeSave;
     /// Puts the backup of the CAD drawing last prepared in order (exit, open, new, save as).
     std::function<void()> tidyDrawingBackup;
+    /// Whether a CAD program of the chosen kind runs, or a window shows a CAD drawing (the CAD
+    /// link's process probes); unset: as if one did, so the drawing backups are left as they are.
+    std::function<bool()> cadRunning;
     /// Save as under another name: offers the project's CAD drawings for copying to the new
     /// project (both names without extension); mr::Cancel stops the save (unset: nothing offered).
     std::function<int(const std::string& oldRoot, const std::string& newRoot)> copyProjectCADfiles;

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 namespace {
@@ -52,16 +53,19 @@ struct Fixture {
     int exitCode = -1;
     std::vector<std::string> recent;
     TMainWinController ctl;
-    explicit Fixture(const std::string& name) : dir(name), ctl(messages, dir.systemDir(), &prm, recordingPorts())
+    /// `more` adds the ports a test needs besides the recorders.
+    explicit Fixture(const std::string& name, const std::function<void(TMainWinPorts&)>& more = {})
+        : dir(name), ctl(messages, dir.systemDir(), &prm, recordingPorts(more))
     {
         ctl.TVLxUSETMPDIRFORNEW = (dir.path / "projects").string();
     }
     /// The exit code and the recent list, recorded.
-    TMainWinPorts recordingPorts()
+    TMainWinPorts recordingPorts(const std::function<void(TMainWinPorts&)>& more)
     {
         TMainWinPorts p;
         p.exitProgram = [this](int c) { exitCode = c; };
         p.recentChanged = [this](const std::vector<std::string>& n) { recent = n; };
+        if (more) more(p);
         return p;
     }
 };
@@ -347,11 +351,11 @@ class CadAreaBackup : public ::testing::TestWithParam<BackupCase> {};
 TEST_P(CadAreaBackup, NeedlessBackupGoesOnlyWhenNoCadIsAtWork)
 {
     const BackupCase& c = GetParam();
-    Fixture f(std::string("cad_") + c.name);
+    Fixture f(std::string("cad_") + c.name, [&c](TMainWinPorts& p) {
+        if (c.cad >= 0) p.cadRunning = [&c] { return c.cad == 1; };
+    });
     ASSERT_TRUE(f.ctl.OpenTVLxOrTVLtProject(f.dir.copySample(), false));
-    TCadAreaPorts ports;
-    if (c.cad >= 0) ports.cadRunning = [&c] { return c.cad == 1; };
-    TCadArea area(f.ctl, ports);
+    TCadArea area(f.ctl);
     const std::string drawing = f.dir.project("shaft_1251_0010.DWG"), backup = drawing + ".BAK01";
     std::ofstream(backup, std::ios::binary) << "old drawing";
     std::ofstream(drawing, std::ios::binary) << "old drawing";  // the CAD program never saved it
