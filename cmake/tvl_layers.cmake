@@ -1,24 +1,32 @@
 # The main program's libraries link in one direction only, from the window on top down to the
 # code-page and INI services at the bottom. Each library has a level; it may link libraries of a
-# lower level, and those of its own level only inside its own folder (tvl_board -> tvl_ktm ->
-# tvl_board_window). A link up, or sideways into another window library, is refused at configure
-# time, so a change in a window cannot reach the layers it is built on and each library can be
-# built and tested on what lies below it. What a window library needs of another one it takes
-# through a port the main window fills (the board window's operation names, stage template and
-# stages file from the CAD link: TKtmHostLinks; its results document: TKtmWindowLinks).
+# lower level, and those of its own level only inside its own folder (tvl_board -> tvl_ktm,
+# tvl_board_widgets -> tvl_board_window). A link up, or sideways into another window library, is
+# refused at configure time, so a change in a window cannot reach the layers it is built on and
+# each library can be built and tested on what lies below it. A window library takes the logic
+# of its own folder only: what it needs of another window folder it takes through a port the main
+# window fills (the board window's operation names, stage template and stages file from the CAD
+# link: TKtmHostLinks; its results document: TKtmWindowLinks).
 #
-#   0 tvl_ctrfile        contour-file lines (standard library only)
-#   1 tvl_servicebase    code pages, messages, INI files, formatting (QtCore)
-#   2 tvl_platform       the platform layer: OS helpers, environment, settings store, started
-#                        programs, support e-mail (QtCore and QtNetwork; no widget, no GUI)
-#   3 tvl_services       the GUI services: message window, platform message box, dialogs
-#   4 tvl_model          the project's tables
-#   5 tvl_gridsvc        grid services over the model's tables; their widgets: tvl_gridsvc_widgets
-#   6 tvl_exchange       the core's exchange files and runs; their dialogs and views:
-#                        tvl_exchange_widgets
-#   7 tvl_mainwin_logic  the main window's logic over ports, without widgets
-#   8 window libraries   reports, chains, cadlink, drafting, board
-#   9 tvl_mainwin        the main window
+# A library's sources include headers of the libraries it links only (directly or through
+# others): a header whose source is built into a library it does not link would compile and then
+# leave its calls to whoever links both (tvl_check_includes).
+#
+#    0 tvl_ctrfile        contour-file lines (standard library only)
+#    1 tvl_servicebase    code pages, messages, INI files, formatting (QtCore)
+#    2 tvl_platform       the platform layer: OS helpers, environment, settings store, started
+#                         programs, support e-mail (QtCore and QtNetwork; no widget, no GUI)
+#    3 tvl_services       the GUI services: message window, platform message box, dialogs;
+#                         tvl_shell: shell links and the desktop's programs (no widget)
+#    4 tvl_model          the project's tables
+#    5 tvl_gridsvc        grid services over the model's tables; their widgets: tvl_gridsvc_widgets
+#    6 tvl_exchange       the core's exchange files and runs; their dialogs and views:
+#                         tvl_exchange_widgets
+#    7 folder logic       what the window folders do without widgets: the CAD link, the drafting
+#                         board's model, the board's plato and sketches
+#    8 tvl_mainwin_logic  the main window's logic over ports, without widgets
+#    9 window libraries   reports, chains and the widgets of cadlink, drafting and board
+#   10 tvl_mainwin        the main window
 
 include(${CMAKE_CURRENT_LIST_DIR}/tvl_links.cmake)
 
@@ -26,16 +34,22 @@ set(TVL_LAYER_tvl_ctrfile 0)
 set(TVL_LAYER_tvl_servicebase 1)
 set(TVL_LAYER_tvl_platform 2)
 set(TVL_LAYER_tvl_services 3)
+set(TVL_LAYER_tvl_shell 3)
 set(TVL_LAYER_tvl_model 4)
 set(TVL_LAYER_tvl_gridsvc 5)
 set(TVL_LAYER_tvl_gridsvc_widgets 5)
 set(TVL_LAYER_tvl_exchange 6)
 set(TVL_LAYER_tvl_exchange_widgets 6)
-set(TVL_LAYER_tvl_mainwin_logic 7)
-foreach(_lib tvl_reports tvl_chains tvl_cadlink tvl_drafting tvl_drafting_widgets tvl_board tvl_ktm tvl_board_window)
-    set(TVL_LAYER_${_lib} 8)
+set(TVL_FOLDER_LOGIC_LEVEL 7)
+foreach(_lib tvl_cadlink tvl_drafting tvl_board tvl_ktm)
+    set(TVL_LAYER_${_lib} ${TVL_FOLDER_LOGIC_LEVEL})
 endforeach()
-set(TVL_LAYER_tvl_mainwin 9)
+set(TVL_LAYER_tvl_mainwin_logic 8)
+set(TVL_WINDOW_LEVEL 9)
+foreach(_lib tvl_reports tvl_chains tvl_cadlink_widgets tvl_drafting_widgets tvl_board_widgets tvl_board_window)
+    set(TVL_LAYER_${_lib} ${TVL_WINDOW_LEVEL})
+endforeach()
+set(TVL_LAYER_tvl_mainwin 10)
 
 # The libraries below the GUI: they link none of Qt's GUI modules, not even through another
 # library, so that a console program or a test can take them without a display.
@@ -48,7 +62,7 @@ set(TVL_GUI_MODULES Qt6::Gui Qt6::Widgets Qt6::PrintSupport Qt6::Svg Qt6::OpenGL
 # through another library, and their sources include no header of those modules, so the logic
 # builds and runs without a widget. QtGui stays allowed: the model's colours and the results
 # document are QtGui types, and they need no display.
-set(TVL_NO_WIDGET_LIBS tvl_model tvl_gridsvc tvl_exchange tvl_mainwin_logic)
+set(TVL_NO_WIDGET_LIBS tvl_model tvl_gridsvc tvl_exchange tvl_cadlink tvl_drafting tvl_board tvl_ktm tvl_mainwin_logic)
 # Qt's widget modules, and the folders of their headers below Qt's include folder.
 set(TVL_WIDGET_MODULES Qt6::Widgets Qt6::PrintSupport Qt6::OpenGLWidgets Qt6::SvgWidgets)
 set(TVL_WIDGET_HEADER_FOLDERS QtWidgets QtPrintSupport QtOpenGLWidgets QtSvgWidgets)
@@ -58,9 +72,10 @@ set(TVL_WIDGET_HEADERS QWidget QDialog QMessageBox QApplication QMainWindow QFil
     QPrinter QPrintDialog)
 
 # tvl_check_layers([TARGETS <t>...]): refuses every link among the given targets (default: every
-# target that has a level) that goes up a level or sideways between window folders. Called
-# without targets it also keeps the libraries below the GUI free of it (tvl_check_no_gui) and the
-# libraries without widgets free of them (tvl_check_no_widgets).
+# target that has a level) that goes up a level, sideways between window folders, or from a
+# window library into another folder's logic. Called without targets it also keeps the libraries
+# below the GUI free of it (tvl_check_no_gui), the libraries without widgets free of them
+# (tvl_check_no_widgets), and every library's includes within what it links (tvl_check_includes).
 function(tvl_check_layers)
     cmake_parse_arguments(arg "" "" "TARGETS" ${ARGN})
     set(targets ${arg_TARGETS})
@@ -90,19 +105,116 @@ function(tvl_check_layers)
                 message(FATAL_ERROR "${t} (level ${TVL_LAYER_${t}}) links ${l} (level ${TVL_LAYER_${l}}): "
                                     "a library links only the layers below it")
             endif()
-            if(TVL_LAYER_${l} EQUAL TVL_LAYER_${t})
-                get_target_property(l_dir ${l} SOURCE_DIR)
-                if(NOT t_dir STREQUAL l_dir)
-                    message(FATAL_ERROR "${t} links ${l}, a library of the same level in another folder: "
-                                        "a window library reaches another one through a port of the main window")
-                endif()
+            get_target_property(l_dir ${l} SOURCE_DIR)
+            if(TVL_LAYER_${l} EQUAL TVL_LAYER_${t} AND NOT t_dir STREQUAL l_dir)
+                message(FATAL_ERROR "${t} links ${l}, a library of the same level in another folder: "
+                                    "a window library reaches another one through a port of the main window")
+            endif()
+            if(DEFINED TVL_WINDOW_LEVEL AND TVL_LAYER_${t} EQUAL TVL_WINDOW_LEVEL
+               AND TVL_LAYER_${l} EQUAL TVL_FOLDER_LOGIC_LEVEL AND NOT t_dir STREQUAL l_dir)
+                message(FATAL_ERROR "${t} links ${l}, the logic of another window folder: "
+                                    "a window library reaches another one through a port of the main window")
             endif()
         endforeach()
     endforeach()
     if(check_gui)
         tvl_check_no_gui()
         tvl_check_no_widgets()
+        tvl_check_includes()
     endif()
+endfunction()
+
+# tvl_check_includes([TARGETS <t>...]): refuses a library of the given ones (default: every target
+# that has a level) one of whose sources includes a header of a library of this tree that it does
+# not link, directly or through the libraries it links. A header belongs to the library that
+# builds the source of its name beside it (tvl_x.h: tvl_x.cpp); a header without one belongs to
+# whoever includes it, so the includes are followed through it.
+function(tvl_check_includes)
+    cmake_parse_arguments(arg "" "" "TARGETS" ${ARGN})
+    set(all)
+    get_cmake_property(vars VARIABLES)
+    foreach(v IN LISTS vars)
+        if(v MATCHES "^TVL_LAYER_(.+)$")
+            if(TARGET ${CMAKE_MATCH_1})
+                list(APPEND all ${CMAKE_MATCH_1})
+            endif()
+        endif()
+    endforeach()
+    set(targets ${arg_TARGETS})
+    if(NOT targets)
+        set(targets ${all})
+    endif()
+    # The owner of each header: the library that builds the source of the header's name.
+    foreach(t IN LISTS all)
+        get_target_property(t_dir ${t} SOURCE_DIR)
+        get_target_property(sources ${t} SOURCES)
+        foreach(src IN LISTS sources)
+            if(src MATCHES "\\$<" OR NOT src MATCHES "\\.(c|cc|cpp|cxx)$")
+                continue()
+            endif()
+            cmake_path(ABSOLUTE_PATH src BASE_DIRECTORY ${t_dir} NORMALIZE OUTPUT_VARIABLE file)
+            foreach(ext h hpp)
+                cmake_path(REPLACE_EXTENSION file LAST_ONLY ${ext} OUTPUT_VARIABLE header)
+                if(EXISTS ${header})
+                    string(MAKE_C_IDENTIFIER "${header}" id)
+                    set(owner_${id} ${t})
+                endif()
+            endforeach()
+        endforeach()
+    endforeach()
+    foreach(t IN LISTS targets)
+        if(NOT TARGET ${t})
+            continue()
+        endif()
+        _tvl_link_closure(${t} closure)
+        get_target_property(t_dir ${t} SOURCE_DIR)
+        get_target_property(sources ${t} SOURCES)
+        set(queue)
+        foreach(src IN LISTS sources)
+            if(src MATCHES "\\$<")
+                continue()
+            endif()
+            cmake_path(ABSOLUTE_PATH src BASE_DIRECTORY ${t_dir} NORMALIZE OUTPUT_VARIABLE file)
+            if(EXISTS ${file})
+                list(APPEND queue ${file})
+            endif()
+        endforeach()
+        set(seen ${queue})
+        while(queue)
+            list(POP_FRONT queue file)
+            get_filename_component(file_dir ${file} DIRECTORY)
+            file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+            foreach(line IN LISTS lines)
+                if(NOT line MATCHES "include[ \t]*\"([^\"]+)\"")
+                    continue()
+                endif()
+                set(name ${CMAKE_MATCH_1})
+                set(found)
+                foreach(base_dir ${file_dir} ${CMAKE_SOURCE_DIR})
+                    cmake_path(ABSOLUTE_PATH name BASE_DIRECTORY ${base_dir} NORMALIZE OUTPUT_VARIABLE candidate)
+                    if(EXISTS ${candidate} AND NOT IS_DIRECTORY ${candidate})
+                        set(found ${candidate})
+                        break()
+                    endif()
+                endforeach()
+                if(NOT found OR found IN_LIST seen)
+                    continue()
+                endif()
+                list(APPEND seen ${found})
+                string(MAKE_C_IDENTIFIER "${found}" id)
+                set(owner ${owner_${id}})
+                if(NOT owner)
+                    # A header of its own: what it includes counts as included here.
+                    list(APPEND queue ${found})
+                elseif(NOT owner STREQUAL t AND NOT owner IN_LIST closure)
+                    file(RELATIVE_PATH rel_file ${CMAKE_SOURCE_DIR} ${file})
+                    file(RELATIVE_PATH rel_found ${CMAKE_SOURCE_DIR} ${found})
+                    message(FATAL_ERROR "${t} includes ${rel_found} of ${owner} (${rel_file}), which it does not "
+                                        "link: a library includes headers only of the libraries it links")
+                endif()
+            endforeach()
+        endwhile()
+    endforeach()
 endfunction()
 
 # tvl_check_no_gui([TARGETS <t>...]): refuses a library of the given ones (default:

@@ -22,8 +22,8 @@ inline void readProjectModel(const std::string& file, const std::string& dir, bo
     TModelConfig locks(options);
     TProjectOptions projectOptions(options, locks);
     TTvlModel model({nullptr, &locks, &projectOptions, nullptr, nullptr});
-    model.TVLxSystemDir = dir;
-    model.OLD_STYLE_FORMAT_TVLt = oldStyle;
+    model.setSystemDir(dir);
+    model.setOldStyleFormat(oldStyle);
     model.Read_TVLT_file(file);
     std::int32_t err = 0;
     model.HorizontalSortDimNR_KRforTIRVELO(err);

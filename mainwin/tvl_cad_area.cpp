@@ -2,7 +2,6 @@
 // activation and the drawing normaliser of the main window.
 #include "mainwin/tvl_cad_area.h"
 
-#include "cadlink/tvl_cadinterface.h"
 #include "cadlink/tvl_ctr_dim_files.h"
 #include "cadlink/tvl_load_expcad_file.h"
 #include "drafting/tvl_zorora.h"
@@ -17,7 +16,7 @@
 #include "servicebase/tvl_format.h"
 #include "servicebase/tvl_qstr.h"
 #include "servicebase/tvl_utils.h"
-#include "services/tvl_program_wait.h"
+#include "services/tnvx_os_utils.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -119,7 +118,7 @@ TCadArea::TCadArea(TMainWinController& c, TCadAreaPorts p)
       cadSelect(c.TIRVELOx.TVLxSystemDir, cad::TCadSelectPorts{}),
       processPorts(cad::DefaultProcessPorts())
 {
-    if (programDir.empty()) programDir = c.model.TVLxSystemDir;
+    if (programDir.empty()) programDir = c.model.TVLxSystemDir();
     processPorts.warn = [this](const std::string& cap, const std::string& t) {
         ctl.messages.ShowTIRVELO_Warning(q(cap), q(t));
     };
@@ -161,18 +160,18 @@ int TCadArea::ReBuildIntegrationModelViaReLinkSurGridAndDimsGrid(bool check, boo
     TStringGridModel& GTKR = ctl.gridCells[indTableTKR];
     // What a failed relink must give back untouched.
     const TStringGridModel surfBefore = GSURF, tkrBefore = GTKR;
-    const TTKR_TTR aSURFBefore = m.aSURF;
+    const TTKR_TTR aSURFBefore = m.aSURF();
     auto restore = [&] {
         GSURF = surfBefore;
         GTKR = tkrBefore;
-        m.aSURF = aSURFBefore;
+        m.aSURF() = aSURFBefore;
         gridsChanged();
     };
     int result = relinkOK;
-    m.CheckGRIDsCellsArr.ClearGridsCellsErrors(0);
+    m.CheckGRIDsCellsArr().ClearGridsCellsErrors(0);
     m.OpenProtokolFile(ctl.TIRVELOx.TVLxFileName);
-    if (m.ports.view) m.ports.view->setSurfListField({});
-    DownLoadGRIDtoTABLE(GSURF, m.aSURF, -1);
+    if (m.ports().view) m.ports().view->setSurfListField({});
+    DownLoadGRIDtoTABLE(GSURF, m.aSURF(), -1);
     const std::string list = m.CopyGridSURFtosurfsPARAMarr(GSURF);
     if (const int n = CeckNoUincSurfs(list); n != 0) {
         m.CloseProtokolFile();
@@ -183,7 +182,7 @@ int TCadArea::ReBuildIntegrationModelViaReLinkSurGridAndDimsGrid(bool check, boo
                 row = g;
                 break;
             }
-        m.CheckGRIDsCellsArr.set(indTableSURF, iSURF_ID, row);
+        m.CheckGRIDsCellsArr().set(indTableSURF, iSURF_ID, row);
         if (check) {
             ctl.messages.ShowTIRVELO_Warning(
                 kCaptionPreprocessor, QStringLiteral("ERROR!!! Surf is NOT UNIC: ") + QString::number(n) +
@@ -191,8 +190,8 @@ int TCadArea::ReBuildIntegrationModelViaReLinkSurGridAndDimsGrid(bool check, boo
             restore();
             return (relinkDuplicateSurface);
         }
-        if (trim(m.aSURF.at(0, row)) != "*")
-            m.aSURF.at(iSURF_ID, row) = ("*" + m.aSURF.at(iSURF_ID, row)).substr(0, 128);
+        if (trim(m.aSURF().at(0, row)) != "*")
+            m.aSURF().at(iSURF_ID, row) = ("*" + m.aSURF().at(iSURF_ID, row)).substr(0, 128);
         showPage(indPageSURF);
         return relinkOK;
     }
@@ -261,7 +260,7 @@ int TCadArea::ReBuildIntegrationModelViaReLinkSurGridAndDimsGrid(bool check, boo
     m.CloseProtokolFile();
     if (m.IsNeedPrepareAndShowModelErrors(true, ShowErrors)) {
         // Without a results view the list goes to the user as a message.
-        if (!m.ports.view)
+        if (!m.ports().view)
             ctl.messages.ShowTIRVELO_Warning(QStringLiteral("«A'TIRVELO-Норлит ВХ» (Ошибки модели)"), q(errorText));
         result -= 1;
     } else if (ShowGoodPopUp && result == 0) {
@@ -314,14 +313,14 @@ bool TCadArea::_check_PLATO_status_to_Prevent_Loose_Data()
 int TCadArea::ExportSURF_table_To_CTR_file(const std::string& ctrFileName)
 {
     TTvlModel& m = ctl.model;
-    DownLoadGRIDtoTABLE(ctl.gridCells[indTableSURF], m.aSURF, -1);
+    DownLoadGRIDtoTABLE(ctl.gridCells[indTableSURF], m.aSURF(), -1);
     int n = m.MakeSurfCoordXYarr(true);
     if (n < 0) {
         ctl.messages.ShowTIRVELO_Warning(kCaptionPreprocessor, kCoordinatesWarning);
         showPage(indPageSURF);
         return -1;
     }
-    if (m.SurfCoordXYarr.size() < 2) m.SurfCoordXYarr.resize(501);
+    if (m.SurfCoordXYarr().size() < 2) m.SurfCoordXYarr().resize(501);
     if (n == 0) {
         TCTRline axis;
         axis.sID = 100;
@@ -330,12 +329,12 @@ int TCadArea::ExportSURF_table_To_CTR_file(const std::string& ctrFileName)
         axis.stype = 4;
         axis.sAttr = 1;
         axis.x2 = 100;
-        m.SurfCoordXYarr[1] = axis;
+        m.SurfCoordXYarr()[1] = axis;
     }
     float maxX = -65535, maxY = -65535;
     int count = 0;
-    for (std::size_t i = 1; i < m.SurfCoordXYarr.size() && m.SurfCoordXYarr[i].sID != 0; ++i) {
-        TCTRline& s = m.SurfCoordXYarr[i];
+    for (std::size_t i = 1; i < m.SurfCoordXYarr().size() && m.SurfCoordXYarr()[i].sID != 0; ++i) {
+        TCTRline& s = m.SurfCoordXYarr()[i];
         maxX = std::max({maxX, float(s.x1), float(s.x2)});
         maxY = std::max({maxY, float(s.y1), float(s.y2)});
         const int cat = s.sID / 1000;
@@ -348,7 +347,7 @@ int TCadArea::ExportSURF_table_To_CTR_file(const std::string& ctrFileName)
         return -1;
     }
     cad::write_CTR_LTR_ETR_file_operHeader(out, maxX, maxY, cad::kOperDETAIL, count);
-    for (int i = 1; i <= count; ++i) cad::write_CTR_LTR_ETR_file_SurfLine(out, m.SurfCoordXYarr[std::size_t(i)]);
+    for (int i = 1; i <= count; ++i) cad::write_CTR_LTR_ETR_file_SurfLine(out, m.SurfCoordXYarr()[std::size_t(i)]);
     out.close();
     return out ? count : -1;
 }
@@ -357,11 +356,11 @@ bool TCadArea::ExportTKR_table_To_DIM_file(const std::string& dimFileName)
 {
     TTvlModel& m = ctl.model;
     const TStringGridModel& g = ctl.gridCells[indTableTKR];
-    DownLoadGRIDtoTABLE(g, m.aTKR, -1);
+    DownLoadGRIDtoTABLE(g, m.aTKR(), -1);
     std::vector<std::string> lines;
     for (int j = 1; j <= g.lastRow(); ++j) {
         if (isRowBlank(g, j)) {
-            if (TTKR_TTR::inside(0, j)) m.aTKR.at(0, j) = std::string(1, '\0');
+            if (TTKR_TTR::inside(0, j)) m.aTKR().at(0, j) = std::string(1, '\0');
             continue;
         }
         if (trim(g.cell(0, j)) == "*") continue;
@@ -405,8 +404,8 @@ bool TCadArea::ExportTTR_table_To_DIM_file(const std::string& dimFileName, const
 {
     TTvlModel& m = ctl.model;
     const TStringGridModel& g = ctl.gridCells[indTableTTR];
-    DownLoadGRIDtoTABLE(g, m.aTTR, -1);
-    FILL_BLANK_OPERNUMs_in_TABLE_aTTR(m.aTTR);
+    DownLoadGRIDtoTABLE(g, m.aTTR(), -1);
+    FILL_BLANK_OPERNUMs_in_TABLE_aTTR(m.aTTR());
     std::error_code ec;
     if (!fs::exists(dimFileName, ec)) return false;
     const cad::CtrDetailPortion part = cad::Read_CTR_DETAIL_PORTION_to_SurfsCTR_ONE_oper_Data(ctrFileName);
@@ -414,7 +413,7 @@ bool TCadArea::ExportTTR_table_To_DIM_file(const std::string& dimFileName, const
     std::vector<std::string> dimLines;
     std::ostringstream ctrOut;
     variantSurfaces.clear();
-    TTechGridOps ops(&ctl.messages, &m.CheckGRIDsCellsArr);
+    TTechGridOps ops(&ctl.messages, &m.CheckGRIDsCellsArr());
     if (!ops.GetTTR_NOPlist(g, true, true)) return false;
     std::vector<std::int32_t> AllOpersSurfList;
     std::array<int, 10> names{}, controlNames{};
@@ -432,7 +431,7 @@ bool TCadArea::ExportTTR_table_To_DIM_file(const std::string& dimFileName, const
             const int j = iStart + k - 1;
             if (trim(g.cell(0, j)) == "*") continue;
             if (isRowBlank(g, j)) {
-                if (TTKR_TTR::inside(0, j)) m.aTTR.at(0, j) = std::string(1, '\0');
+                if (TTKR_TTR::inside(0, j)) m.aTTR().at(0, j) = std::string(1, '\0');
                 continue;
             }
             const std::string thText = trim(g.cell(iTTR_TH, j));
@@ -974,7 +973,7 @@ void TCadArea::ApplicationPropertiesActivate(bool realEvent)
     const bool yes = ports.pickExpCAD ? ports.pickExpCAD(labels, chosen) : false;
     if (yes && !chosen.empty()) {
         if (auto* u = ctl.undo.getUndoRedoSystemContainer(indTableTTR)) u->CreateGridControlPoint();
-        TTechGridOps ops(&ctl.messages, &ctl.model.CheckGRIDsCellsArr);
+        TTechGridOps ops(&ctl.messages, &ctl.model.CheckGRIDsCellsArr());
         cad::LoadExpCADOperationsIntoGrid(expCAD, chosen, ctl.gridCells[indTableTTR], ops, errorSink);
         QString joined;
         for (const auto& l : chosen) joined += QStringLiteral(" ") + q(l);
@@ -1015,7 +1014,7 @@ std::string TCadArea::PreProcess_CTR_via_Call_OVEK_Topology_Geom_Normalize(const
         p.start(q(program), {q(fNameCTR), QStringLiteral("--SHOW")});
         if (!p.waitForStarted(10000)) {
             status = -1;
-        } else if (!WaitForProgramEnd(p, normaliserWaitLimitMs, caption(), kNormaliserWaitText)) {
+        } else if (!WaitForStartedProgram(p, normaliserWaitLimitMs, caption(), kNormaliserWaitText)) {
             p.kill();
             p.waitForFinished(5000);
             status = -2;
@@ -1097,10 +1096,8 @@ void TCadArea::LastTryReorganiseDWGfilesBAK()
     n.LastLoadDWGfileName.clear();
     n.LastSaveBAKfileName.clear();
     if (drawing.empty() || backup.empty()) return;
-    cad::TCADinterfacePorts probes;
-    cad::UsePlatformProbes(probes);
-    cad::TCADinterface link(n, probes);
-    if (link.CheckCADAlreadyExec("*", "") != 0) return;
+    // While a CAD program runs it may still save the drawing: both files stay as they are.
+    if (!ctl.ports.cadRunning || ctl.ports.cadRunning()) return;
     const QFileInfo d(q(drawing)), b(q(backup));
     if (!d.exists() || !b.exists()) return;
     if (d.lastModified() > b.lastModified()) return;  // the CAD saved the drawing: both stay

@@ -545,10 +545,10 @@ void TCalcDocuments::LoadGraphVizExecute()
 void TCalcDocuments::Save_SURF_TKR_Grids_To_TVLq(const std::string& fileName)
 {
     TMainWinController& c = m_form.controller();
-    DownLoadGRIDtoTABLE(c.gridCells[indTableSURF], c.model.aSURF, -1);
-    DownLoadGRIDtoTABLE(c.gridCells[indTableTKR], c.model.aTKR, -1);
-    DownLoadGRIDtoTABLE(c.gridCells[indTableTTR], c.model.aTTR, -1);
-    FILL_BLANK_OPERNUMs_in_TABLE_aTTR(c.model.aTTR);
+    DownLoadGRIDtoTABLE(c.gridCells[indTableSURF], c.model.aSURF(), -1);
+    DownLoadGRIDtoTABLE(c.gridCells[indTableTKR], c.model.aTKR(), -1);
+    DownLoadGRIDtoTABLE(c.gridCells[indTableTTR], c.model.aTTR(), -1);
+    FILL_BLANK_OPERNUMs_in_TABLE_aTTR(c.model.aTTR());
     std::error_code ec;
     std::filesystem::remove(fileName, ec);
     // The copy is a project file of its own: made from the open project, then rewritten.

@@ -226,7 +226,7 @@ TCalcWindow::TCalcWindow(TTVLMainForm& form, const TCalcWindowParts& parts)
     setObjectName(QStringLiteral("TCalcWindow"));
     TMainWinController& c = form.controller();
     m_commands = std::make_unique<TCalcCommands>(ports(), c.calc, c.messages, c.optionsPort, m_plan);
-    m_plan.marks = &c.model.CheckGRIDsCellsArr;
+    m_plan.marks = &c.model.CheckGRIDsCellsArr();
     m_results = new TResultsPage(form, this);
     m_results->followWord = [this](const QString& word, int dir) { RMRezultsLinkDIMwithGrid(word, dir); };
     // The project's runs report to this window.
@@ -340,7 +340,7 @@ bool TCalcWindow::checkModelForCalculation()
     TMainWinController& c = ctl();
     TTvlModel& m = c.model;
     m_lastModelErrorTable = -1;
-    m.CheckGRIDsCellsArr.ClearGridsCellsErrors(0);
+    m.CheckGRIDsCellsArr().ClearGridsCellsErrors(0);
     // Each check starts from nothing: the model errors of an earlier failed check are not this
     // one's, and a failed check gives the drawing grid back as it was (its hidden type and
     // direction columns included).
@@ -355,7 +355,7 @@ bool TCalcWindow::checkModelForCalculation()
             if (!ok) grid = before;
         }
     } restore{c.gridCells[indTableTKR], tkrBefore};
-    DownLoadGRIDtoTABLE(c.gridCells[indTableSURF], m.aSURF, -1);
+    DownLoadGRIDtoTABLE(c.gridCells[indTableSURF], m.aSURF(), -1);
     m.CopyGridSURFtosurfsPARAMarr(c.gridCells[indTableSURF]);
     m.CheckSurfsIDforTIRVELO();
     if (!m.CheckAndLoadSurfsDirsFromSurfPARAMarr(true)) {
@@ -404,16 +404,16 @@ bool TCalcWindow::checkModelForCalculation()
     }
     // The roots of the dimension trees, one per direction, go to the core before the rows.
     std::vector<TRootSurface> roots;
-    for (std::int32_t r : m.chkRoots_from_tvl_model) {
+    for (std::int32_t r : m.chkRoots_from_tvl_model()) {
         if (r == 0) continue;
         roots.push_back({int(r), m.FromModelCodePageToUTF8(m.GetSurfType(r)), int(m.GetSurfDIRint(r))});
     }
     c.calc.roots = std::move(roots);
     // The nominal column marks a design chain's links: its closing link ("@") is left out of the
     // core's drawing table and the compensating link's "#" is dropped from its nominal.
-    DownLoadGRIDtoTABLE(c.gridCells[indTableTKR], m.aTKR, iTKR_NOM);
-    DownLoadGRIDtoTABLE(c.gridCells[indTableTTR], m.aTTR, -1);
-    FILL_BLANK_OPERNUMs_in_TABLE_aTTR(m.aTTR);
+    DownLoadGRIDtoTABLE(c.gridCells[indTableTKR], m.aTKR(), iTKR_NOM);
+    DownLoadGRIDtoTABLE(c.gridCells[indTableTTR], m.aTTR(), -1);
+    FILL_BLANK_OPERNUMs_in_TABLE_aTTR(m.aTTR());
     if (!checkBlankDimensionTree()) return false;
     m_plan.DownloadGridPLNtoArrPLN(planGrid());
     restore.ok = true;
@@ -428,11 +428,11 @@ bool TCalcWindow::checkBlankDimensionTree()
     const int mode = c.calc.Last_TVL_CALC_MODE;
     if (mode != NVX_TIRVELO_CLASSIC && mode != NVX_MAKE_DETAIL_AND_TECHNOLOGY_CONTOUR) return true;
     TTvlModel& m = c.model;
-    const int result = m.Make_HORIZONTAL_SORT_ZAG_TH_TK_NO_ZNAK(c.gridCells[indTableTTR], m.aTTR);
+    const int result = m.Make_HORIZONTAL_SORT_ZAG_TH_TK_NO_ZNAK(c.gridCells[indTableTTR], m.aTTR());
     // Turned rows changed the grid's cells under its view.
     m_form.gridModel(indTableTTR)->reload();
     if (result >= 0) return true;
-    m.LAST_ERROR_TABLE_INDEX = indTableTTR;
+    m.setLastErrorTable(indTableTTR);
     m_lastModelErrorTable = indTableTTR;
     if (TEditModule* e = m_parts.edit)
         e->ShowTTR();
@@ -629,7 +629,7 @@ void TCalcWindow::LoadDIMnamesIn0columnGTTR(const std::string& dimFile)
 {
     TMainWinController& c = ctl();
     CalcDimFile source;
-    tvl::LoadDIMnamesIn0columnGTTR(c.gridCells[indTableTTR], dimFile, c.model.aTTR, &source, &c.messages);
+    tvl::LoadDIMnamesIn0columnGTTR(c.gridCells[indTableTTR], dimFile, c.model.aTTR(), &source, &c.messages);
     m_form.gridModel(indTableTTR)->reload();
 }
 
@@ -649,7 +649,7 @@ void TCalcWindow::RefreshUndoRedo_GTTR()
 
 void TCalcWindow::loadTechnologyGrid()
 {
-    ctl().LoadTABLEtoGrid(ctl().grid(indTableTTR), ctl().model.aTTR, true);
+    ctl().LoadTABLEtoGrid(ctl().grid(indTableTTR), ctl().model.aTTR(), true);
     m_form.gridModel(indTableTTR)->reload();
     ShowGridTable(indTableTTR);
 }
@@ -828,7 +828,7 @@ void TCalcWindow::MakeDimsChainTIRVELO_REZULTs_File(const std::string& fileName,
 int TCalcWindow::MakeSurfCoordXYarr()
 {
     TMainWinController& c = ctl();
-    DownLoadGRIDtoTABLE(c.gridCells[indTableSURF], c.model.aSURF, -1);
+    DownLoadGRIDtoTABLE(c.gridCells[indTableSURF], c.model.aSURF(), -1);
     c.model.CopyGridSURFtosurfsPARAMarr(c.gridCells[indTableSURF]);
     return c.model.MakeSurfCoordXYarr(true);
 }

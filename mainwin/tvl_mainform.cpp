@@ -1,6 +1,7 @@
 // mainwin/tvl_mainform.cpp: the main window, the about box and the splash window.
 #include "mainwin/tvl_mainform.h"
 
+#include "cadlink/tvl_cadinterface.h"
 #include "exchange/tvl_config_form.h"
 #include "exchange/tvl_prop.h"
 #include "drafting/tvl_kulmanpreview.h"
@@ -13,7 +14,6 @@
 #include "exchange/tvl_options.h"
 #include "mainwin/tvl_optionpages.h"
 #include "model/tvl_grid_itemmodel.h"
-#include "model/tvl_project_write.h"
 #include "servicebase/tvl_errout.h"
 #include "gridsvc/tvl_stringgrid_view.h"
 #include "services/tvl_program_wait.h"
@@ -50,12 +50,6 @@
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTimer>
-
-#include <filesystem>
-
-#include <fcntl.h>
-#include <unistd.h>
-#include <fstream>
 #include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -231,7 +225,7 @@ bool Tfrm_abouttirvelo::eventFilter(QObject* watched, QEvent* event)
 
 // --- main window ----------------------------------------------------------------------------------
 TTVLMainForm::TTVLMainForm(TMessageService& messages, const std::string& systemDir, TIniFile* prm, QWidget* parent)
-    : QMainWindow(parent), m_ctl(std::make_unique<TMainWinController>(messages, systemDir, prm))
+    : QMainWindow(parent), m_ctl(std::make_unique<TMainWinController>(messages, systemDir, prm, windowPorts()))
 {
     setObjectName(QStringLiteral("TVLMainForm"));
     setWindowTitle(kTvlCaption);
@@ -239,7 +233,6 @@ TTVLMainForm::TTVLMainForm(TMessageService& messages, const std::string& systemD
     InstallProgramWait();
     buildActions();
     buildPages();
-    bindPorts();
     m_modules.edit = installEditCommands(*this);
     installCalcCommands(*this, m_modules);
     m_modules.cad = installCadCommands(*this, m_modules);
@@ -337,7 +330,7 @@ void TTVLMainForm::buildPages()
     m_gridState = std::make_unique<TGridCommState>();
     m_gridAsk = std::make_unique<TMessageBoxQuestion>(this);
     for (int i = 0; i < kMainGridCount; ++i) {
-        auto* model = new TStringGridItemModel(m_ctl->grid(i), &m_ctl->model.CheckGRIDsCellsArr, i, this);
+        auto* model = new TStringGridItemModel(m_ctl->grid(i), &m_ctl->model.CheckGRIDsCellsArr(), i, this);
         auto* view = new TStringGridView(*model, *m_gridState, *m_gridAsk);
         model->setParent(view);
         view->setObjectName(
@@ -346,7 +339,7 @@ void TTVLMainForm::buildPages()
         view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
         auto* header = new TGridHeaderView(view);
         view->setHorizontalHeader(header);
-        auto* delegate = new TGridCellDelegate(m_ctl->gridCells[std::size_t(i)], &m_ctl->model.CheckGRIDsCellsArr, i,
+        auto* delegate = new TGridCellDelegate(m_ctl->gridCells[std::size_t(i)], &m_ctl->model.CheckGRIDsCellsArr(), i,
                                                *m_gridState, view);
         delegate->cadMode = [] { return TTvlModel::IsItTavrikMode(); };
         view->setItemDelegate(delegate);
@@ -394,9 +387,10 @@ void TTVLMainForm::buildPages()
     statusBar();
 }
 
-void TTVLMainForm::bindPorts()
+TMainWinPorts TTVLMainForm::windowPorts()
 {
-    TMainWinPorts& p = m_ctl->ports;
+    // Called while the window is made: the ports run only once it stands.
+    TMainWinPorts p;
     p.askOpenName = [this](const QString& dir, bool oldFormat) {
         if (openDialog) return openDialog(dir, oldFormat);
         QFileDialog d(this, QStringLiteral("Открыть файл проекта ") + kTvlCaption + QStringLiteral(" - TVLq"), dir);
@@ -445,6 +439,14 @@ void TTVLMainForm::bindPorts()
     p.loadProgress = [this](int done, int total, const QString& what) { showLoadProgress(done, total, what); };
     p.saveGridWidths = [this](TIniFile& ini) { saveGridWidths(ini); };
     p.restoreGridWidths = [this](const TIniFile& ini) { restoreGridWidths(ini); };
+    // The drawing backups wait while the CAD link's process probes see a CAD program at work.
+    p.cadRunning = [this] {
+        TCadModule* cad = m_modules.cad;
+        if (!cad) return true;
+        cad::TCADinterfacePorts probes;
+        cad::UsePlatformProbes(probes);
+        return cad::TCADinterface(cad->area.nvx(), probes).CheckCADAlreadyExec("*", "") != 0;
+    };
     p.exitProgram = [this](int code) {
         m_exiting = true;
         if (exitProgram)
@@ -452,6 +454,7 @@ void TTVLMainForm::bindPorts()
         else
             QCoreApplication::exit(code);
     };
+    return p;
 }
 
 void TTVLMainForm::showLoadProgress(int done, int total, const QString& what)
@@ -579,74 +582,22 @@ const std::array<TTVLMainForm::TEtalonSample, 10> TTVLMainForm::kEtalonSamples{{
 
 bool TTVLMainForm::_LoadEtalonTVLx(const QString& fnEtalonSample, bool loadDWG)
 {
-    namespace fs = std::filesystem;
-    TMainWinController& c = *m_ctl;
-    const QString notFound = QStringLiteral("Эталонный пример A'TIRVELO не найден:\r") + fnEtalonSample;
-    try {
-        c.model.SetTirveloTo_Classic_or_Tavrik_mode(1);
-        const std::string newDir = GetTirveloNewFileDir(c.TVLxUSETMPDIRFORNEW);
-        std::string target = GetTIRVELOxUniqFileName(newDir, ".TVLq");
-        std::error_code ec;
-        // A fresh project lives in memory under a new-project name that is not on disk yet: the
-        // copy must not take it, or saving that project would overwrite the copy.
-        const std::string open = c.TIRVELOx.TVLxFileName;
-        if (!open.empty() && fs::path(target) == fs::path(open) && !fs::exists(open, ec)) {
-            // A placeholder made afresh (a link in its place is not followed), so the next name is free.
-            if (const int fd = ::open(open.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-                fd >= 0)
-                ::close(fd);
-            target = GetTIRVELOxUniqFileName(newDir, ".TVLq");
-            fs::remove(open, ec);
+    return openSample(fnEtalonSample, loadDWG ? TSampleDrawing::copy : TSampleDrawing::none);
+}
+
+bool TTVLMainForm::openSample(const QString& fnEtalonSample, TSampleDrawing drawing)
+{
+    const TCadModule* cad = m_modules.cad;
+    const std::string extCAD = cad ? cad->area.cadSelect.extCAD : std::string(".???");
+    if (!m_ctl->LoadEtalonTVLx(fnEtalonSample.toStdString(), drawing, extCAD)) return false;
+    // The notes window that the opening may have put up for a moment stays, on top, so that
+    // the sample's notes can be read.
+    if (TCalcDocuments* docs = m_modules.docs)
+        if (auto* notes = docs->notesWindow(); notes && notes->isVisible()) {
+            if (QTimer* t = notes->Timer_ShowPNG()) t->stop();
+            notes->raise();
         }
-        fs::create_directories(fs::path(target).parent_path(), ec);
-        ec.clear();
-        // A sample that is not a file (a folder of that name) is as good as missing.
-        if (!fs::is_regular_file(fnEtalonSample.toStdString(), ec))
-            ec = std::make_error_code(std::errc::no_such_file_or_directory);
-        else
-            // Under a name foreseeable in a shared folder: a link found there is replaced, not followed.
-            ec = CopyFileNoFollow(fnEtalonSample.toStdString(), target).empty()
-                     ? std::error_code()
-                     : std::make_error_code(std::errc::io_error);
-        if (ec) {
-            c.messages.ShowTIRVELO_Warning(kTvlShortCaption, notFound);
-            c.messages.ShowTIRVELO_Information(QStringLiteral("Ошибка создания эталонного примера A'TIRVELO:\r") +
-                                               QString::fromStdString(target));
-            return false;
-        }
-        // The copy is the user's new project: a sample shipped read-only gives a writable copy.
-        fs::permissions(target, fs::perms::owner_write, fs::perm_options::add, ec);
-        ec.clear();
-        const TCadModule* cad = m_modules.cad;
-        const std::string extCAD = cad ? cad->area.cadSelect.extCAD : std::string(".???");
-        if (loadDWG && extCAD != ".???") {
-            const std::string drawing = fs::path(fnEtalonSample.toStdString()).replace_extension(extCAD).string();
-            const std::string copy = fs::path(target).replace_extension(extCAD).string();
-            ec.clear();
-            if (!fs::is_regular_file(drawing, ec))
-                ec = std::make_error_code(std::errc::no_such_file_or_directory);
-            else
-                ec = CopyFileNoFollow(drawing, copy).empty() ? std::error_code()
-                                                             : std::make_error_code(std::errc::io_error);
-            if (ec)
-                c.messages.ShowTIRVELO_Warning(
-                    kTvlShortCaption, QStringLiteral("CAD-файл, асоциированный с эталонным примером A'TIRVELO, не "
-                                                     "найден:\r") +
-                                          QString::fromStdString(drawing));
-        }
-        if (!c.OpenTVLxOrTVLtProject(target, false)) return false;
-        // The notes window that the opening may have put up for a moment stays, on top, so that
-        // the sample's notes can be read.
-        if (TCalcDocuments* docs = m_modules.docs)
-            if (auto* notes = docs->notesWindow(); notes && notes->isVisible()) {
-                if (QTimer* t = notes->Timer_ShowPNG()) t->stop();
-                notes->raise();
-            }
-        return true;
-    } catch (const std::exception&) {
-        c.messages.ShowTIRVELO_Warning(kTvlShortCaption, notFound);
-        return false;
-    }
+    return true;
 }
 
 void TTVLMainForm::buildSampleCommands()

@@ -173,6 +173,9 @@ public:
     /// chosen, its CAD drawing) under a new-project name into the new-projects folder and opens the
     /// copy. False when nothing was opened; the shipped files are never changed.
     bool _LoadEtalonTVLx(const QString& fnEtalonSample, bool loadDWG);
+    /// Any shipped sample: the controller's sample opener with the CAD kind chosen now, then the
+    /// sample's notes kept on top.
+    bool openSample(const QString& fnEtalonSample, TSampleDrawing drawing);
     void ShowGridTable(int iTable);
     void ClearTVLMessage();
     /// The about command: the core's information run into the about box, shown modally.
@@ -243,7 +246,8 @@ private:
     /// The open dialog's preview of the project file chosen in it (its drafting-board outline).
     void addProjectPreview(QFileDialog& d);
     void buildPages();
-    void bindPorts();
+    /// What the controller asks of this window, handed to it when it is made.
+    TMainWinPorts windowPorts();
     void saveGridWidths(TIniFile& ini);
     void restoreGridWidths(const TIniFile& ini);
 

@@ -200,7 +200,7 @@ private:
         TMainWinController& c = m_form.controller();
         // The outline has just made the list from the table (with its cone marks): it stays.
         if (c.locks.IsUseProjectXYcoordLOCK() || c.calc.Last_TVL_CALC_MODE == NVX_MAKE_ABRIS_PLATO_DETAIL) return;
-        DownLoadGRIDtoTABLE(c.gridCells[indTableSURF], c.model.aSURF, -1);
+        DownLoadGRIDtoTABLE(c.gridCells[indTableSURF], c.model.aSURF(), -1);
         c.model.MakeSurfCoordXYarr(false);
     }
 

@@ -71,9 +71,9 @@ TCadModule::TCadModule(TTVLMainForm& f, const TCadModuleParts& parts)
     setObjectName(QStringLiteral("TCadModule"));
     TMainWinController& ctl = f.controller();
     // The other programs lie in the program folder.
-    area.programDir = !ctl.TIRVELOx.TVLxSystemDir.empty() ? ctl.TIRVELOx.TVLxSystemDir
-                      : !ctl.model.TVLxSystemDir.empty()  ? ctl.model.TVLxSystemDir
-                                                          : QCoreApplication::applicationDirPath().toStdString() + "/";
+    area.programDir = !ctl.TIRVELOx.TVLxSystemDir.empty()  ? ctl.TIRVELOx.TVLxSystemDir
+                      : !ctl.model.TVLxSystemDir().empty() ? ctl.model.TVLxSystemDir()
+                                                           : QCoreApplication::applicationDirPath().toStdString() + "/";
     // The drafting board hands its drawing to the tables and its contours to the options.
     zororaHost.tablesHook = [this](bool clear, bool surfsOnly, const std::vector<int>& mainCTR,
                                    const std::vector<int>& subCTRs) {

@@ -137,25 +137,11 @@ QString PreviewStatusNoteText(TTVLMainForm& form)
     return n ? n->note() : QString();
 }
 
-/// Opens a copy of a shipped sample under a new-project name (the shipped file stays as it is).
+/// Opens a copy of a shipped sample under a new-project name (the shipped file stays as it is), with
+/// its CAD drawing when it has one.
 bool LoadEtalonSample(TTVLMainForm& form, const QString& fnEtalonSample)
 {
-    TMainWinController& c = form.controller();
-    c.model.SetTirveloTo_Classic_or_Tavrik_mode(1);
-    const std::string target = GetTIRVELOxUniqFileName(GetTirveloNewFileDir(c.TVLxUSETMPDIRFORNEW), ".TVLq");
-    std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(target).parent_path(), ec);
-    // Under a name foreseeable in a shared folder: a link found there is replaced, not followed.
-    if (!CopyFileNoFollow(fnEtalonSample.toStdString(), target).empty()) {
-        c.messages.ShowTIRVELO_Warning(kTvlShortCaption,
-                                       QStringLiteral("Эталонный пример A'TIRVELO не найден:\r") + fnEtalonSample);
-        c.messages.ShowTIRVELO_Information(QStringLiteral("Ошибка создания эталонного примера A'TIRVELO:\r") +
-                                           q(target));
-        return false;
-    }
-    // The copy is the user's new project: a sample shipped read-only gives a writable copy.
-    std::filesystem::permissions(target, std::filesystem::perms::owner_write, std::filesystem::perm_options::add, ec);
-    return c.OpenTVLxOrTVLtProject(target, false);
+    return form.openSample(fnEtalonSample, TSampleDrawing::copyWhenPresent);
 }
 
 namespace {

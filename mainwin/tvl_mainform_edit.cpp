@@ -223,11 +223,11 @@ void TEditModule::fillDrawingTypes()
     TStringGridModel& g = ctl.gridCells[indTableTKR];
     bool placeholder = false;
     for (int r = 1; r < g.rowCount() && !placeholder; ++r) placeholder = g.cell(iTKR_TPov_HIDEGRID, r) == "?";
-    if (!placeholder || ctl.model.aSURF.maxRow == 0) return;
+    if (!placeholder || ctl.model.aSURF().maxRow == 0) return;
     ctl.model.TransfertSURFdataToGridTKR(g, false);
     // Rows the relink leaves alone (commented ones, runouts, unknown surfaces) show their end
     // surface's type when the surfaces table has it, else nothing.
-    const TTKR_TTR& surf = ctl.model.aSURF;
+    const TTKR_TTR& surf = ctl.model.aSURF();
     for (int r = 1; r < g.rowCount(); ++r) {
         if (g.cell(iTKR_TPov_HIDEGRID, r) != "?") continue;
         std::string type;
@@ -602,7 +602,7 @@ int TEditModule::AltClickRow(int gridIndex, int row)
     if (row < 1 || row >= g.rowCount()) return -1;
     if (findOnBoard) {
         // The row key counts the rows as the core does: commented and empty rows above are left out.
-        const TTKR_TTR& table = gridIndex == indTableTKR ? ctl.model.aTKR : ctl.model.aTTR;
+        const TTKR_TTR& table = gridIndex == indTableTKR ? ctl.model.aTKR() : ctl.model.aTTR();
         const int key = row - HowManyCommentsAndEmptyLinesAboveCurrentLine(table, row);
         if (findOnBoard(gridIndex, gridIndex == indTableTKR ? -key : key)) {
             _ALT_MOUSE_DOWN_ = true;
@@ -618,7 +618,7 @@ int TEditModule::AltClickRow(int gridIndex, int row)
         if (!IsItBien_SIGN_in_DIM_NOM(g.cell(iTKR_NOM, row))) {
             std::int32_t kr = StrToIntDefTVL(TrimTVL(g.cell(iTKR_KK, row)), 0);
             if (IsSurfIsXTOorCOATviaDelta(kr)) kr = GetNativeSurfIDfromXTOorCOAT(kr);
-            const TTKR_TTR& surf = ctl.model.aSURF;
+            const TTKR_TTR& surf = ctl.model.aSURF();
             for (int s = 1; s <= surf.maxRow; ++s)
                 if (TrimTVL(surf.at(iSURF_ID, s)) == std::to_string(kr)) {
                     type = QString::fromStdString(TrimTVL(CP866ToUTF8(surf.at(iSURF_TYPE, s))));
@@ -687,18 +687,18 @@ void TEditModule::bTransDetToZagClick()
     const bool TransDetToZagMode = msg.checkBoxes().cbTransDetToZag.checked;
     msg.SetCheckBoxTransDetToZagVisible(false);
     if (answer != kAnswerYes) return;
-    DownLoadGRIDtoTABLE(ctl.gridCells[indTableTKR], ctl.model.aTKR, -1);
+    DownLoadGRIDtoTABLE(ctl.gridCells[indTableTKR], ctl.model.aTKR(), -1);
     ctl.model.CopyGridSURFtosurfsPARAMarr(ctl.gridCells[indTableSURF]);
     cmds.RefreshUndoRedo(indTableTTR);
     const TStringGridModel& surf = ctl.gridCells[indTableSURF];
-    const TransferResult r = MakeTransferDetToZag(gridTexts(ctl.gridCells[indTableTKR]), ctl.model.aTKR, ctl.model.aTTR,
-                                                  TransDetToZagMode, [&surf](int id) {
+    const TransferResult r = MakeTransferDetToZag(gridTexts(ctl.gridCells[indTableTKR]), ctl.model.aTKR(),
+                                                  ctl.model.aTTR(), TransDetToZagMode, [&surf](int id) {
                                                       for (int row = 1; row < surf.rowCount(); ++row)
                                                           if (TrimTVL(surf.cell(iSURF_ID, row)) == std::to_string(id))
                                                               return TrimTVL(surf.cell(iSURF_TYPE, row));
                                                       return std::string();
                                                   });
-    ctl.LoadTABLEtoGrid(ctl.grid(indTableTTR), ctl.model.aTTR, true);
+    ctl.LoadTABLEtoGrid(ctl.grid(indTableTTR), ctl.model.aTTR(), true);
     ctl.options.setValue(izagSURFACES, r.surfaces);
     cmds.RefreshUndoRedo(indTableTTR);
     ctl.setGRIDEDITFLAG_ON();

@@ -381,7 +381,7 @@ public:
     void LoadTVLtPLN(const std::string& projectFile) override
     {
         TPlanTable& plan = m_c.plan;
-        plan.marks = &m_c.model.CheckGRIDsCellsArr;
+        plan.marks = &m_c.model.CheckGRIDsCellsArr();
         plan.loadErrorCount = &m_c.messages.checkTVLxTablesLoadRes;
         const int r = plan._readTABLE_PLN(readTextLines(projectFile), kSectionPLN);
         if (r == badTABLEmaxrows) {
@@ -417,20 +417,20 @@ TMainWinController::TMainWinController(TMessageService& msg, std::string systemD
       projectOptions(options, locks),
       m_modelLink(std::make_unique<ModelLink>(*this)),
       model(TModelPorts{&msg, &locks, &projectOptions, m_modelLink.get(), m_modelLink.get(), m_modelLink.get()}),
-      undo(&model.CheckGRIDsCellsArr,
+      undo(&model.CheckGRIDsCellsArr(),
            [&msg](const QString& caption, const QString& text) { msg.ShowTIRVELO_Error(caption, text); }),
       optionsPort(options),
       calc(msg, coreProcess, optionsPort, TIRVELOx.WarnErr)
 {
     TIRVELOx.TVLxSystemDir = systemDir;
     TIRVELOx.TVLxOptions = &options;
-    TIRVELOx.TKR = &model.aTKR;
-    TIRVELOx.TTR = &model.aTTR;
-    model.TVLxSystemDir = systemDir;
+    TIRVELOx.TKR = &model.aTKR();
+    TIRVELOx.TTR = &model.aTTR();
+    model.setSystemDir(systemDir);
     calc.systemDir = systemDir;
-    calc.aTKR = &model.aTKR;
-    calc.aTTR = &model.aTTR;
-    calc.marks = &model.CheckGRIDsCellsArr;
+    calc.aTKR = &model.aTKR();
+    calc.aTTR = &model.aTTR();
+    calc.marks = &model.CheckGRIDsCellsArr();
     for (int i = 0; i < kMainGridCount; ++i) {
         gridCells[std::size_t(i)] = TStringGridModel(kGridColCounts[std::size_t(i)], 2);
         grids[std::size_t(i)] =
@@ -737,7 +737,7 @@ int TMainWinController::ReadExistTVLxOrTVLtToTIRVELOx(const std::string& FileNam
     // The work files of the last run belong to the project that was open.
     if (!TIRVELOx.TVLxFileName.empty()) ClearWorkFiles(false);
     if (ports.clearMessages) ports.clearMessages();
-    model.CheckGRIDsCellsArr.ClearGridsCellsErrors(0);
+    model.CheckGRIDsCellsArr().ClearGridsCellsErrors(0);
     TIRVELOx.ClearWarnErr();
     messages.checkTVLxTablesLoadRes = 0;
     const auto progressOver = [this] {
@@ -760,9 +760,9 @@ int TMainWinController::ReadExistTVLxOrTVLtToTIRVELOx(const std::string& FileNam
     for (const TErrorRec& e : model.errors())
         if (e.err == _BadTableTooManyRows_ || e.err == _BadTableDamaged_) loadLostRows = true;
     if (ports.loadProgress) ports.loadProgress(TTvlModel::kLoadSteps, TTvlModel::kLoadSteps, QStringLiteral("сетки"));
-    LoadTABLEtoGrid(grid(indTableSURF), model.aSURF, false);
-    LoadTABLEtoGrid(grid(indTableTKR), model.aTKR, false);
-    LoadTABLEtoGrid(grid(indTableTTR), model.aTTR, false);
+    LoadTABLEtoGrid(grid(indTableSURF), model.aSURF(), false);
+    LoadTABLEtoGrid(grid(indTableTKR), model.aTKR(), false);
+    LoadTABLEtoGrid(grid(indTableTTR), model.aTTR(), false);
     LoadArrPLNtoGridPLN();
     if (ports.optionsToControls) ports.optionsToControls();
     SetTVLxOrTVLtName(projectName);
@@ -808,7 +808,7 @@ bool TMainWinController::OpenTVLxOrTVLtProject(std::string TVLxName, bool OnClic
         return false;
     }
     if (extensionUpper(TVLxName) == ".TVLT") {
-        model.OLD_STYLE_FORMAT_TVLt = true;
+        model.setOldStyleFormat(true);
         const std::string newName = (fs::path(TVLxName).replace_extension(".TVLq")).string();
         const int a = messages.ShowTIRVELO_ConfirmationYesNo(
             kTvlCaption,
@@ -890,10 +890,10 @@ bool TMainWinController::LoadTVLxOrTVLtProjectFile(const std::string& TVLxName)
 
 void TMainWinController::DownLoadGridsToTables()
 {
-    DownLoadGRIDtoTABLE(gridCells[indTableSURF], model.aSURF, -1);
-    DownLoadGRIDtoTABLE(gridCells[indTableTKR], model.aTKR, -1);
-    DownLoadGRIDtoTABLE(gridCells[indTableTTR], model.aTTR, -1);
-    FILL_BLANK_OPERNUMs_in_TABLE_aTTR(model.aTTR);
+    DownLoadGRIDtoTABLE(gridCells[indTableSURF], model.aSURF(), -1);
+    DownLoadGRIDtoTABLE(gridCells[indTableTKR], model.aTKR(), -1);
+    DownLoadGRIDtoTABLE(gridCells[indTableTTR], model.aTTR(), -1);
+    FILL_BLANK_OPERNUMs_in_TABLE_aTTR(model.aTTR());
 }
 
 int TMainWinController::SaveTVLxOrTVLtProject(bool flSaveAs)
@@ -946,7 +946,7 @@ int TMainWinController::SaveTIRVELOxToTVLxOrTVLtProjectFile(bool /*flSaveAs*/)
         messages.ShowTIRVELO_ERRMSG(badSaveTIRVELO_TVLx, q(file) + "\r" + q(why));
         return badSaveTIRVELO_TVLx;
     }
-    model.OLD_STYLE_FORMAT_TVLt = false;
+    model.setOldStyleFormat(false);
     // The file now holds what this window wrote: the rows lost on loading are gone by consent.
     m_loadedFile = file;
     m_loadedFingerprint = saveFingerprint(ini);
@@ -1048,6 +1048,68 @@ bool TMainWinController::OpenProjectFromCommandLine(const std::string& fileName)
     if (!OpenTVLxOrTVLtProject(fileName, true) && TIRVELOx.TVLxFileName.empty())
         return CreateStartPureTVLxOrTVLtProject({});
     return true;
+}
+
+// --- sample projects -------------------------------------------------------------------------------
+bool TMainWinController::LoadEtalonTVLx(const std::string& fnEtalonSample, TSampleDrawing drawing,
+                                        const std::string& extCAD)
+{
+    namespace fs = std::filesystem;
+    const QString notFound = QStringLiteral("Эталонный пример A'TIRVELO не найден:\r") + q(fnEtalonSample);
+    try {
+        model.SetTirveloTo_Classic_or_Tavrik_mode(1);
+        const std::string newDir = GetTirveloNewFileDir(TVLxUSETMPDIRFORNEW);
+        std::string target = GetTIRVELOxUniqFileName(newDir, ".TVLq");
+        std::error_code ec;
+        // A fresh project lives in memory under a new-project name that is not on disk yet: the
+        // copy must not take it, or saving that project would overwrite the copy.
+        const std::string open = TIRVELOx.TVLxFileName;
+        if (!open.empty() && fs::path(target) == fs::path(open) && !fs::exists(open, ec)) {
+            // A placeholder made afresh (a link in its place is not followed), so the next name is free.
+            if (const int fd = ::open(open.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+                fd >= 0)
+                ::close(fd);
+            target = GetTIRVELOxUniqFileName(newDir, ".TVLq");
+            fs::remove(open, ec);
+        }
+        fs::create_directories(fs::path(target).parent_path(), ec);
+        ec.clear();
+        // A sample that is not a file (a folder of that name) is as good as missing.
+        if (!fs::is_regular_file(fnEtalonSample, ec))
+            ec = std::make_error_code(std::errc::no_such_file_or_directory);
+        else
+            // Under a name foreseeable in a shared folder: a link found there is replaced, not followed.
+            ec = CopyFileNoFollow(fnEtalonSample, target).empty() ? std::error_code()
+                                                                  : std::make_error_code(std::errc::io_error);
+        if (ec) {
+            messages.ShowTIRVELO_Warning(kTvlShortCaption, notFound);
+            messages.ShowTIRVELO_Information(QStringLiteral("Ошибка создания эталонного примера A'TIRVELO:\r") +
+                                             q(target));
+            return false;
+        }
+        // The copy is the user's new project: a sample shipped read-only gives a writable copy.
+        fs::permissions(target, fs::perms::owner_write, fs::perm_options::add, ec);
+        ec.clear();
+        if (drawing != TSampleDrawing::none && extCAD != ".???") {
+            const std::string dwg = fs::path(fnEtalonSample).replace_extension(extCAD).string();
+            const std::string copy = fs::path(target).replace_extension(extCAD).string();
+            const bool present = fs::is_regular_file(dwg, ec);
+            ec.clear();
+            if (!present)
+                ec = std::make_error_code(std::errc::no_such_file_or_directory);
+            else
+                ec =
+                    CopyFileNoFollow(dwg, copy).empty() ? std::error_code() : std::make_error_code(std::errc::io_error);
+            if (ec && (present || drawing == TSampleDrawing::copy))
+                messages.ShowTIRVELO_Warning(
+                    kTvlShortCaption,
+                    QStringLiteral("CAD-файл, асоциированный с эталонным примером A'TIRVELO, не найден:\r") + q(dwg));
+        }
+        return OpenTVLxOrTVLtProject(target, false);
+    } catch (const std::exception&) {
+        messages.ShowTIRVELO_Warning(kTvlShortCaption, notFound);
+        return false;
+    }
 }
 
 // --- exit ----------------------------------------------------------------------------------------

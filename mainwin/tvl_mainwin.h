@@ -112,6 +112,9 @@ struct TMainWinPorts {
     std::function<bool()> checkBeforeSave;
     /// Puts the backup of the CAD drawing last prepared in order (exit, open, new, save as).
     std::function<void()> tidyDrawingBackup;
+    /// Whether a CAD program of the chosen kind runs, or a window shows a CAD drawing (the CAD
+    /// link's process probes); unset: as if one did, so the drawing backups are left as they are.
+    std::function<bool()> cadRunning;
     /// Save as under another name: offers the project's CAD drawings for copying to the new
     /// project (both names without extension); mr::Cancel stops the save (unset: nothing offered).
     std::function<int(const std::string& oldRoot, const std::string& newRoot)> copyProjectCADfiles;
@@ -140,6 +143,9 @@ struct TProjectLockHolder {
 /// (of any instance of the program) that has the project open.
 std::string projectLockFileName(const std::string& projectFile);
 
+/// Whether a sample project's CAD drawing goes with its copy.
+enum class TSampleDrawing { none, copy, copyWhenPresent };
+
 /// The open project and the main window's commands on it.
 class TMainWinController {
 public:
@@ -151,13 +157,23 @@ public:
     TMainWinController& operator=(const TMainWinController&) = delete;
 
     TMessageService& messages;
+    /// The window's ports, given at construction. The window's modules made after the controller
+    /// (options pages, calculation documents, CAD area) add the ports of their part to it.
     TMainWinPorts ports;
+
+private:
     TIniFile* TVLxSystemPRM;
+
+public:
     TTirvelo TIRVELOx;
     TKtmColorState colors;
     TOptionsTable options;
     TModelConfig locks;
+
+private:
     TProjectOptions projectOptions;
+
+public:
     /// The processing-stage plan of the project (its grid is GPLN); read and written with the project.
     TPlanTable plan;
 
@@ -169,7 +185,11 @@ private:
 public:
     TTvlModel model;
     std::array<TStringGridModel, kMainGridCount> gridCells;
+
+private:
     std::array<std::unique_ptr<TStringGrid>, kMainGridCount> grids;
+
+public:
     TGridUndoRedoContainer undo;
     QtCoreProcess coreProcess;
     TOptionsTablePort optionsPort;
@@ -218,9 +238,6 @@ public:
     /// The stage plan grid as the plan routines take it.
     TPlanGrid planGrid() const;
 
-    /// Rows of the open project's file were not loaded (a table beyond its limit or damaged): the
-    /// file is not saved over without the user's consent.
-    bool loadLostRows = false;
     /// The other windows that have a project open (their lock entries), this one left out.
     std::vector<TProjectLockHolder> otherLockHolders(const std::string& projectFile) const;
     /// The question asked when the open project's file changed on disk while the window was not
@@ -235,6 +252,16 @@ public:
     /// ".TVLq"/".TVLt" name is opened (a missing one becomes a start project under that name);
     /// any other name is refused with a warning and false is returned (the program then ends).
     bool OpenProjectFromCommandLine(const std::string& fileName);
+
+    // --- sample projects ---------------------------------------------------------------------------
+    /// `_LoadEtalonTVLx`: copies the shipped sample `fnEtalonSample` under a new-project name in the
+    /// folder for new projects (a sample that is not a regular file counts as missing; the name of
+    /// the fresh project in memory is never taken) and opens the copy like any project. `drawing`
+    /// says whether the sample's CAD drawing (its name with `extCAD`, ".???" when no CAD kind is
+    /// chosen) goes with it: `copy` warns when it is missing, `copyWhenPresent` takes it only when
+    /// the sample has one. False when the copy or the opening failed (the user was told why); the
+    /// open project then stays.
+    bool LoadEtalonTVLx(const std::string& fnEtalonSample, TSampleDrawing drawing, const std::string& extCAD);
 
     // --- exit --------------------------------------------------------------------------------------
     /// kAnswerCancel when the user cancelled; otherwise the program is ended with exit code 0
@@ -256,8 +283,6 @@ public:
     /// The projects folder (setting TVLxPROJECTS; empty: the open dialog starts in the project's
     /// own folder). A confirmed save dialog makes its folder the projects folder of this run.
     std::string TVLxPROJECTS;
-    /// The open dialog's last folder.
-    std::string lastOpenDialogDir;
     /// The folders the open and save dialogs start in.
     std::string openDialogDir(const QString& sDir) const;
     std::string saveDialogDir() const;
@@ -278,6 +303,11 @@ private:
     /// loading; false when the user declined.
     bool confirmOverwrite(const TIniFile& onDisk, const std::string& file);
     bool m_loading = false;
+    /// Rows of the open project's file were not loaded (a table beyond its limit or damaged): the
+    /// file is not saved over without the user's consent.
+    bool loadLostRows = false;
+    /// The open dialog's last folder.
+    std::string lastOpenDialogDir;
     std::string m_lockToken;
     std::string m_lockedFile;
     /// The file as it was read or last written by this window (its fingerprint), or "".

@@ -79,25 +79,11 @@ namespace {
 const std::string_view kSignature = _TvlNvxSignature;
 }
 
-TTvlModel::TTvlModel(TModelPorts p) : ports(p)
+TTvlModel::TTvlModel(TModelPorts p) : m_ports(p)
 {
-    surfsLISTarr.resize(_MAX_SURFS_ + 1);
-    surfsPARAMarr.resize(_MAX_SURFS_ + 1);
-    surfsLISTarrInt.assign(_MAX_SURFS_ + 1, 0);
-    surfsLISTarrIntDir.assign(_MAX_SURFS_ + 1, 0);
-    surfsLISTarrStrType.resize(_MAX_SURFS_ + 1);
-    surfsHEADarr.resize(_MAX_HEADS_ + 1);
-    surfsHEADALIASarr.resize(_MAX_HEADS_ + 1);
-    dimsHEADarr.resize(_MAX_HEADS_ + 1);
-    dimsHEADALIASarr.resize(_MAX_HEADS_ + 1);
-    dimsTHEADarr.resize(_MAX_HEADS_ + 1);
-    dimsTHEADALIASarr.resize(_MAX_HEADS_ + 1);
-    dimsPARAMarr.resize(_MAX_DIMS_ + 1);
-    dimsTPARAMarr.resize(_MAX_DIMS_ + 1);
-    opersPARAMarr.resize(_MAX_OPERS_ + 1);
-    SurfWeightAndDir[_idsurf_].assign(maxSurfsNum4199 + 1, 0);
-    SurfWeightAndDir[_surfDir_].assign(maxSurfsNum4199 + 1, 0);
-    SurfCoordXYarr.resize(501);
+    m_SurfWeightAndDir[_idsurf_].assign(maxSurfsNum4199 + 1, 0);
+    m_SurfWeightAndDir[_surfDir_].assign(maxSurfsNum4199 + 1, 0);
+    m_SurfCoordXYarr.resize(501);
     PovTypeNoBienModelCodePage = std::string(PovTypeNoBien);
     PovTypeBienOnlyModelCodePage = std::string(PovTypeBienOnly);
 }
@@ -106,7 +92,7 @@ TTvlModel::TTvlModel(TModelPorts p) : ports(p)
 
 std::string TTvlModel::FromInternalCP866toModelCodePage(std::string_view s) const
 {
-    switch (ModelCodePage) {
+    switch (m_ModelCodePage) {
     case _CP866_: return std::string(s);
     case _CP1251_: return CP866ToWinCP(s);
     default: return codePageToUtf8(s, CodePage::CP866);
@@ -115,7 +101,7 @@ std::string TTvlModel::FromInternalCP866toModelCodePage(std::string_view s) cons
 
 std::string TTvlModel::fromModelCodePageToInternalCP866(std::string_view s) const
 {
-    switch (ModelCodePage) {
+    switch (m_ModelCodePage) {
     case _CP866_: return std::string(s);
     case _CP1251_: return WinCPtoCP866(s);
     default: return utf8ToCodePage(s, CodePage::CP866);
@@ -124,7 +110,7 @@ std::string TTvlModel::fromModelCodePageToInternalCP866(std::string_view s) cons
 
 std::string TTvlModel::FromUTF8toModelCodePage(std::string_view s) const
 {
-    switch (ModelCodePage) {
+    switch (m_ModelCodePage) {
     case _CP866_: return utf8ToCodePage(s, CodePage::CP866);
     case _CP1251_: return utf8ToCodePage(s, CodePage::CP1251);
     default: return std::string(s);
@@ -133,7 +119,7 @@ std::string TTvlModel::FromUTF8toModelCodePage(std::string_view s) const
 
 std::string TTvlModel::FromModelCodePageToUTF8(std::string_view s) const
 {
-    switch (ModelCodePage) {
+    switch (m_ModelCodePage) {
     case _CP866_: return codePageToUtf8(s, CodePage::CP866);
     case _CP1251_: return codePageToUtf8(s, CodePage::CP1251);
     default: return std::string(s);
@@ -150,21 +136,21 @@ void TTvlModel::SetPovAndBienTypeListCodePage()
 
 void TTvlModel::errorBox(std::string_view text)
 {
-    if (ports.messages)
-        ports.messages->ShowTIRVELO_Error(QString::fromUtf8(kSignature.data(), qsizetype(kSignature.size())),
-                                          QString::fromUtf8(text.data(), qsizetype(text.size())));
+    if (m_ports.messages)
+        m_ports.messages->ShowTIRVELO_Error(QString::fromUtf8(kSignature.data(), qsizetype(kSignature.size())),
+                                            QString::fromUtf8(text.data(), qsizetype(text.size())));
 }
 
 void TTvlModel::platformMessage(std::string_view text)
 {
-    if (ports.messages) ports.messages->TNVX_ErrorMessage(QString::fromUtf8(text.data(), qsizetype(text.size())));
+    if (m_ports.messages) m_ports.messages->TNVX_ErrorMessage(QString::fromUtf8(text.data(), qsizetype(text.size())));
 }
 
 void TTvlModel::popUp(std::string_view caption, std::string_view text)
 {
-    if (ports.messages)
-        ports.messages->ShowTIRVELO_PopUp(QString::fromUtf8(caption.data(), qsizetype(caption.size())),
-                                          QString::fromUtf8(text.data(), qsizetype(text.size())), popUp_period);
+    if (m_ports.messages)
+        m_ports.messages->ShowTIRVELO_PopUp(QString::fromUtf8(caption.data(), qsizetype(caption.size())),
+                                            QString::fromUtf8(text.data(), qsizetype(text.size())), popUp_period);
 }
 
 // ---- error list -----------------------------------------------------------------------------------
@@ -174,7 +160,7 @@ void TTvlModel::ClearErrors()
     _errArr_.clear();
     _errIndex_ = 0;
     m_droppedErrors = 0;
-    CheckGRIDsCellsArr.ClearGridsCellsErrors(0);
+    m_CheckGRIDsCellsArr.ClearGridsCellsErrors(0);
 }
 
 std::string TTvlModel::_getErrMsgViaErrCode(std::int32_t errCode) const
@@ -192,8 +178,8 @@ void TTvlModel::WriteError(std::int32_t errCode, const std::vector<std::string>&
     // Cell marks first: a full list must still show the user where the faults are.
     for (std::size_t i = 0; i + 2 < errYellowCells.size(); i += 3) {
         const int table = errYellowCells[i], col = errYellowCells[i + 1], row = errYellowCells[i + 2];
-        if (col != 0 && row != 0) CheckGRIDsCellsArr.set(table, col, row, 1);
-        LAST_ERROR_TABLE_INDEX = table;
+        if (col != 0 && row != 0) m_CheckGRIDsCellsArr.set(table, col, row, 1);
+        m_LAST_ERROR_TABLE_INDEX = table;
     }
     if (_errIndex_ >= _MAX_ERROR_) {
         if (m_droppedErrors == 0) WriteProtokolLine(" " + _getErrMsgViaErrCode(_ErrListFull_));
@@ -251,20 +237,20 @@ bool TTvlModel::IsNeedPrepareAndShowModelErrors(bool /*ShowConfigModelPopUp*/, b
     const bool show = IsError() && ShowErrors;
     if (show) {
         const std::string text = PrintAllErrors(false);
-        if (ports.view) {
+        if (m_ports.view) {
             if (lockOn(&TModelLocksQuery::IsWrtModelStructLOCK))
-                ports.view->appendResults(text);
+                m_ports.view->appendResults(text);
             else
-                ports.view->replaceResultsWithFile(fnProtokol);
-            ports.view->showFixedFontText("«A'TIRVELO-Норлит ВХ» (Ошибки модели)", text);
-            ports.view->modelConfigExecute();
+                m_ports.view->replaceResultsWithFile(m_fnProtokol);
+            m_ports.view->showFixedFontText("«A'TIRVELO-Норлит ВХ» (Ошибки модели)", text);
+            m_ports.view->modelConfigExecute();
         }
         return true;
     }
     std::error_code ec;
-    const auto size = std::filesystem::file_size(fnProtokol, ec);
-    if (!ec && size > 3 && ports.view) ports.view->replaceResultsWithFile(fnProtokol);
-    std::filesystem::remove(fnProtokol, ec);
+    const auto size = std::filesystem::file_size(m_fnProtokol, ec);
+    if (!ec && size > 3 && m_ports.view) m_ports.view->replaceResultsWithFile(m_fnProtokol);
+    std::filesystem::remove(m_fnProtokol, ec);
     return false;
 }
 
@@ -273,17 +259,17 @@ bool TTvlModel::IsNeedPrepareAndShowModelErrors(bool /*ShowConfigModelPopUp*/, b
 void TTvlModel::OpenProtokolFile(const std::string& fileName)
 {
     ClearErrors();
-    fnProtokol = (fileName.empty() ? TvlModelTVLtFile : fileName) + ".LOG";
+    m_fnProtokol = (fileName.empty() ? TvlModelTVLtFile : fileName) + ".LOG";
     if (IsProtokolOpen()) return;
     // The protocol is written beside the project: a link planted under its name is replaced, never
     // written through.
     struct stat st {};
-    if (::lstat(fnProtokol.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) ::unlink(fnProtokol.c_str());
-    const int fd = ::open(fnProtokol.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (::lstat(m_fnProtokol.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) ::unlink(m_fnProtokol.c_str());
+    const int fd = ::open(m_fnProtokol.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
     std::FILE* f = fd < 0 ? nullptr : ::fdopen(fd, "wb");
     if (!f) {
         if (fd >= 0) ::close(fd);
-        errorBox("Ошибка записи файла протокола загрузки модели интеграции:\r" + fnProtokol);
+        errorBox("Ошибка записи файла протокола загрузки модели интеграции:\r" + m_fnProtokol);
         return;
     }
     m_prot.reset(f);
@@ -334,18 +320,15 @@ void TTvlModel::ClearTVLtModelDATA()
 {
     ModelStatus = 0;
     ClearErrors();
-    for (auto& s : surfsLISTarr) s.clear();
-    surfsLISTarrSize = 0;
+    m_surfsLISTarr.clear();
     for (auto* v :
-         {&surfsHEADarr, &surfsHEADALIASarr, &dimsHEADarr, &dimsHEADALIASarr, &dimsTHEADarr, &dimsTHEADALIASarr})
-        for (auto& s : *v) s.clear();
-    surfsHEADarrSize = dimsHEADarrSize = dimsTHEADarrSize = 0;
-    for (auto& r : surfsPARAMarr) r = {};
-    for (auto& r : dimsPARAMarr) r = {};
-    for (auto& r : dimsTPARAMarr) r = {};
-    surfsPARAMarrSize = dimsPARAMarrSize = dimsTPARAMarrSize = 0;
-    _roots.clear();
-    surfsGROUPlist.clear();
+         {&surfsHEADarr, &m_surfsHEADALIASarr, &dimsHEADarr, &m_dimsHEADALIASarr, &dimsTHEADarr, &dimsTHEADALIASarr})
+        v->clear();
+    m_surfsPARAMarr.clear();
+    m_dimsPARAMarr.clear();
+    m_dimsTPARAMarr.clear();
+    m_roots.clear();
+    m_surfsGROUPlist.clear();
 }
 
 // ---- section bodies in place ------------------------------------------------------------------------

@@ -63,8 +63,27 @@ constexpr int indOperName = 1, indCADfileName = 2;
 using StringModel = std::string;
 /// One row of a model table, columns 0..30.
 using TModelRow = std::array<StringModel, kModelCols>;
-/// Rows 1..1600 of a dimension table (element 0 unused).
-using TypeDimsPARAM = std::vector<TModelRow>;
+
+/// The rows or entries of a model table, counted from 1 as in the project file and the grids
+/// (element 0 is unused): as many as are in use, so the table's size is its count.
+template <class Row>
+class TModelRows {
+public:
+    int count() const { return int(m_rows.size()) - 1; }
+    /// \pre 0 <= i <= count()
+    Row& operator[](std::size_t i) { return m_rows[i]; }
+    const Row& operator[](std::size_t i) const { return m_rows[i]; }
+    /// A new empty row after the last one.
+    Row& append() { return m_rows.emplace_back(); }
+    void clear() { m_rows.assign(1, Row{}); }
+
+private:
+    std::vector<Row> m_rows = std::vector<Row>(1);
+};
+/// Rows 1..1600 of a dimension table.
+using TypeDimsPARAM = TModelRows<TModelRow>;
+/// An operation of the operation list: column 1 its name, column 2 its CAD file (not filled).
+using TOperRow = std::array<std::string, 3>;
 /// The two rows of `SurfWeightAndDir`.
 enum TKind : int { _idsurf_ = 0, _surfDir_ = 1 };
 
@@ -217,61 +236,81 @@ struct TModelDimensionSet {
 class TTvlModel {
 public:
     explicit TTvlModel(TModelPorts ports = {});
-    TModelPorts ports;
-
-    // ---- tables (rows and entries count from 1; element 0 is unused) -----------------------------
-    std::vector<std::string> surfsLISTarr;  ///< 1..300
-    std::int32_t surfsLISTarrSize = 0;
-    std::vector<TModelRow> surfsPARAMarr;  ///< 1..300
-    std::int32_t surfsPARAMarrSize = 0;
-    std::vector<std::int32_t> surfsLISTarrInt, surfsLISTarrIntDir;  ///< 1..300
-    std::vector<std::string> surfsLISTarrStrType;                   ///< 1..300
-    std::int32_t surfsLISTarrIntSize = 0;
-    std::string surfsGROUPlist;
-
-    std::vector<std::string> surfsHEADarr, surfsHEADALIASarr;  ///< 1..14 / 1..30
-    std::int32_t surfsHEADarrSize = 0;
-    std::vector<std::string> dimsHEADarr, dimsHEADALIASarr;  ///< 1..30
-    std::int32_t dimsHEADarrSize = 0;
-    std::vector<std::string> dimsTHEADarr, dimsTHEADALIASarr;  ///< 1..30
-    std::int32_t dimsTHEADarrSize = 0;
-
-    TypeDimsPARAM dimsPARAMarr;  ///< 1..1600
-    std::int32_t dimsPARAMarrSize = 0;
-    TypeDimsPARAM dimsTPARAMarr;  ///< 1..1600
-    std::int32_t dimsTPARAMarrSize = 0;
-
-    std::vector<std::array<std::string, 3>> opersPARAMarr;  ///< 1..500, columns 1..2
-    std::int32_t opersPARAMarrSize = 0;
-    std::array<std::string, kCommonDataCount> CommonDataValues;
-
-    std::array<std::int32_t, 10> SurfDirsArr{};
-    std::vector<std::int32_t> _roots;  ///< 0-based list of the roots (at most 600)
-    /// Weight (row 0) and direction (row 1) by surface number 1..4199.
-    std::array<std::vector<std::int32_t>, 2> SurfWeightAndDir;
-    std::vector<TCTRline> SurfCoordXYarr;  ///< 1..500
-    TIntArr Surfs_with_NON_KTM_VISIBLE_OpersPairs;
-    std::vector<TIntArr> ALL_Surfs_NON_KTM_VISIBLE_OpersPairs;
-    TIntArr _arrNONE_DIM_FRAME_SurfIDs_;
-    TIntArr dimSurfsListArr;
-    TIntArr chkRoots_from_tvl_model;
-    std::vector<TModelDimensionSet> DimSetArrTKR, DimSetArrTTR;
+    /// What the model reports into and asks, given when it was made.
+    const TModelPorts& ports() const { return m_ports; }
 
     // ---- grid tables and marks ----------------------------------------------------------------
-    TTKR_TTR aSURF, aTKR, aTTR;
-    TGridCellMarks CheckGRIDsCellsArr;
-    std::int32_t LAST_ERROR_TABLE_INDEX = 0;
+    /// The grid tables of the surfaces, the part dimensions and the technology (cell text in code
+    /// page 866): the grids' way to and from the project file and the core's files.
+    TTKR_TTR& aSURF() { return m_aSURF; }
+    const TTKR_TTR& aSURF() const { return m_aSURF; }
+    TTKR_TTR& aTKR() { return m_aTKR; }
+    const TTKR_TTR& aTKR() const { return m_aTKR; }
+    TTKR_TTR& aTTR() { return m_aTTR; }
+    const TTKR_TTR& aTTR() const { return m_aTTR; }
+    /// The cell error marks of the five grid tables.
+    TGridCellMarks& CheckGRIDsCellsArr() { return m_CheckGRIDsCellsArr; }
+    const TGridCellMarks& CheckGRIDsCellsArr() const { return m_CheckGRIDsCellsArr; }
+
+    // ---- the tables as read (rows and entries count from 1) ----------------------------------------
+    /// The surface list of the project ("*" before a repeated entry).
+    const TModelRows<std::string>& surfsLISTarr() const { return m_surfsLISTarr; }
+    /// The surface rows (1..300), the part dimensions and the technology rows (1..1600 each), the
+    /// operation list (1..500).
+    const TModelRows<TModelRow>& surfsPARAMarr() const { return m_surfsPARAMarr; }
+    const TypeDimsPARAM& dimsPARAMarr() const { return m_dimsPARAMarr; }
+    const TypeDimsPARAM& dimsTPARAMarr() const { return m_dimsTPARAMarr; }
+    const TModelRows<TOperRow>& opersPARAMarr() const { return m_opersPARAMarr; }
+    /// The display heads of the surface and part-dimension rows.
+    const TModelRows<std::string>& surfsHEADALIASarr() const { return m_surfsHEADALIASarr; }
+    const TModelRows<std::string>& dimsHEADALIASarr() const { return m_dimsHEADALIASarr; }
+    /// The surface number of a surface row as the surface check read it (-999: none; 0 for a row
+    /// the last check did not see).
+    std::int32_t surfsLISTarrInt(int row) const
+    {
+        return row >= 1 && row <= m_surfaceItems.count() ? m_surfaceItems[std::size_t(row)].id : 0;
+    }
+    /// The contour list built from the surface rows.
+    const std::string& surfsGROUPlist() const { return m_surfsGROUPlist; }
+
+    // ---- the lists the checks derive ---------------------------------------------------------------
+    /// The root surface number of each direction 0..9 (0: the direction is not used). The board's
+    /// drawing export fills it and the weights below afresh.
+    const std::array<std::int32_t, 10>& SurfDirsArr() const { return m_SurfDirsArr; }
+    std::array<std::int32_t, 10>& SurfDirsArr() { return m_SurfDirsArr; }
+    /// The roots the project file gives (at most 600).
+    const std::vector<std::int32_t>& _roots() const { return m_roots; }
+    /// Weight (row 0) and direction (row 1) by surface number 1..4199.
+    const std::array<std::vector<std::int32_t>, 2>& SurfWeightAndDir() const { return m_SurfWeightAndDir; }
+    std::array<std::vector<std::int32_t>, 2>& SurfWeightAndDir() { return m_SurfWeightAndDir; }
+    /// The surface lines with coordinates (1..500, up to the first without a surface); the outline
+    /// export completes the axis and the cone marks in place.
+    const std::vector<TCTRline>& SurfCoordXYarr() const { return m_SurfCoordXYarr; }
+    std::vector<TCTRline>& SurfCoordXYarr() { return m_SurfCoordXYarr; }
+    /// Surfaces the board draws without a dimension frame.
+    const TIntArr& _arrNONE_DIM_FRAME_SurfIDs_() const { return m_arrNONE_DIM_FRAME_SurfIDs_; }
+    /// The root of each direction with part dimensions, in direction order, from the last ordering.
+    const TIntArr& chkRoots_from_tvl_model() const { return m_chkRoots_from_tvl_model; }
 
     // ---- status ---------------------------------------------------------------------------------
-    int ModelStatus = 0;  ///< bits of TModelStatusItem
+    /// The grid table named by the last error that named cells (a run shows that grid).
+    std::int32_t LAST_ERROR_TABLE_INDEX() const { return m_LAST_ERROR_TABLE_INDEX; }
+    void setLastErrorTable(std::int32_t table) { m_LAST_ERROR_TABLE_INDEX = table; }
     bool hasStatus(TModelStatusItem s) const { return (ModelStatus & int(s)) != 0; }
-    bool OLD_STYLE_FORMAT_TVLt = false;
-    std::string TvlModelTVLtFile = "NULL";
-    std::string fnProtokol = "NULL";
-    std::int32_t ModelCodePage = 0;
-    std::string PovTypeNoBienModelCodePage, PovTypeBienOnlyModelCodePage;
+    /// The project being read is of the previous version (its old section readers are used).
+    bool OLD_STYLE_FORMAT_TVLt() const { return m_OLD_STYLE_FORMAT_TVLt; }
+    void setOldStyleFormat(bool old) { m_OLD_STYLE_FORMAT_TVLt = old; }
+    /// The load protocol file ("NULL" before the first).
+    const std::string& fnProtokol() const { return m_fnProtokol; }
+    /// The code page of the project's texts (`_CP866_`, `_CP1251_`, `_UTF8_`; 0 before the first
+    /// project, taken as UTF-8).
+    std::int32_t ModelCodePage() const { return m_ModelCodePage; }
+    void setModelCodePage(std::int32_t cp) { m_ModelCodePage = cp; }
     /// The program folder with a trailing "/" (where EXT/TIRVELO_TVLq.INI lies).
-    std::string TVLxSystemDir;
+    const std::string& TVLxSystemDir() const { return m_TVLxSystemDir; }
+    void setSystemDir(std::string dir) { m_TVLxSystemDir = std::move(dir); }
+    /// The project extension of the mode: ".TVLq" (integration) or ".TVLx" (classic).
+    const std::string& extTVLprj() const { return m_extTVLprj; }
 
     // ---- code pages -------------------------------------------------------------------------------
     std::string FromInternalCP866toModelCodePage(std::string_view s) const;
@@ -326,7 +365,7 @@ public:
     void LoadTVLtPLN();
     void SaveTVLtPLN(TIniFile& project);
     /// The template file: TVLxSystemDir + "EXT/TIRVELO_TVLq.INI".
-    std::string templateFile() const { return TVLxSystemDir + "EXT/TIRVELO_TVLq.INI"; }
+    std::string templateFile() const { return m_TVLxSystemDir + "EXT/TIRVELO_TVLq.INI"; }
 
     // ---- project load and save ---------------------------------------------------------------------
     /// The steps of a project load reported through the progress port (the last one is the grids').
@@ -344,10 +383,9 @@ public:
     void TransferModelToTKRarr();
     int TransferModelToTTRarrViaNOP(TTKR_TTR& table, const std::string& operFilter = {});
     void RegenCONTOUR_SEQ0(const std::string& contourList);
-    std::string extTVLprj = ".TVLq";
     static bool IsItTirveloProjectFile(const std::string& fileName);
-    void SetTirveloTo_Tavrik_TVLt_mode() { extTVLprj = ".TVLq"; }
-    void SetTirveloTo_Standard_TVLx_mode() { extTVLprj = ".TVLx"; }
+    void SetTirveloTo_Tavrik_TVLt_mode() { m_extTVLprj = ".TVLq"; }
+    void SetTirveloTo_Standard_TVLx_mode() { m_extTVLprj = ".TVLx"; }
     void SetTirveloTo_Classic_or_Tavrik_mode(int mode);
     void SetTirveloModeVia_EXT_of_FileName(const std::string& fileName);
     static std::int32_t GetModelIntegrationModeViaRegistry() { return 1; }
@@ -394,7 +432,7 @@ public:
     int Make_ALL_Surfs_NON_KTM_VISIBLE_OperPairs_via_SurfGrid_RzRa();
     int Get_attr_NON_KTM_VISIBLE_via_surfID_and_Oper(std::int32_t surf, std::int32_t oper) const;
     void Make_arrNONE_DIM_FRAME_SurfIDs_();
-    void Clear_arrNONE_DIM_FRAME_SurfIDs_() { _arrNONE_DIM_FRAME_SurfIDs_.clear(); }
+    void Clear_arrNONE_DIM_FRAME_SurfIDs_() { m_arrNONE_DIM_FRAME_SurfIDs_.clear(); }
 
     // ---- horizontal ordering -----------------------------------------------------------------------
     TIntArr HorizontalSortDimNR_KRforTIRVELO(std::int32_t& errCode);
@@ -406,12 +444,62 @@ public:
         int idir, TGraphErrKind& errKind, TIntArr& arrgErr);
 
 private:
+    /// Tests fill the tables row by row (model/tests/model_test_access.h).
+    friend class TTvlModelTestAccess;
+
+    TModelPorts m_ports;
+
+    TTKR_TTR m_aSURF, m_aTKR, m_aTTR;
+    TGridCellMarks m_CheckGRIDsCellsArr;
+
+    // ---- tables (rows and entries count from 1; element 0 is unused) -----------------------------
+    TModelRows<std::string> m_surfsLISTarr;
+    TModelRows<TModelRow> m_surfsPARAMarr;
+    /// What the surface check read of a surface row: its number, direction and type literal.
+    struct TSurfaceListItem {
+        std::int32_t id = 0, dir = 0;
+        std::string type;
+    };
+    /// One entry per surface row the last surface check saw (`surfsLISTarrInt`,
+    /// `surfsLISTarrIntDir`, `surfsLISTarrStrType`).
+    TModelRows<TSurfaceListItem> m_surfaceItems;
+    std::string m_surfsGROUPlist;
+    /// The heads of the three row kinds and their display heads, one entry per word.
+    TModelRows<std::string> surfsHEADarr, m_surfsHEADALIASarr;
+    TModelRows<std::string> dimsHEADarr, m_dimsHEADALIASarr;
+    TModelRows<std::string> dimsTHEADarr, dimsTHEADALIASarr;
+    TypeDimsPARAM m_dimsPARAMarr;
+    TypeDimsPARAM m_dimsTPARAMarr;
+    TModelRows<TOperRow> m_opersPARAMarr;
+    std::array<std::string, kCommonDataCount> CommonDataValues;
+
+    std::array<std::int32_t, 10> m_SurfDirsArr{};
+    std::vector<std::int32_t> m_roots;
+    std::array<std::vector<std::int32_t>, 2> m_SurfWeightAndDir;
+    std::vector<TCTRline> m_SurfCoordXYarr;
+    TIntArr Surfs_with_NON_KTM_VISIBLE_OpersPairs;
+    std::vector<TIntArr> ALL_Surfs_NON_KTM_VISIBLE_OpersPairs;
+    TIntArr m_arrNONE_DIM_FRAME_SurfIDs_;
+    TIntArr dimSurfsListArr;
+    TIntArr m_chkRoots_from_tvl_model;
+    std::vector<TModelDimensionSet> DimSetArrTKR, DimSetArrTTR;
+    std::int32_t m_LAST_ERROR_TABLE_INDEX = 0;
+
+    int ModelStatus = 0;  ///< bits of TModelStatusItem
+    bool m_OLD_STYLE_FORMAT_TVLt = false;
+    std::string TvlModelTVLtFile = "NULL";
+    std::string m_fnProtokol = "NULL";
+    std::int32_t m_ModelCodePage = 0;
+    std::string PovTypeNoBienModelCodePage, PovTypeBienOnlyModelCodePage;
+    std::string m_TVLxSystemDir;
+    std::string m_extTVLprj = ".TVLq";
+
     /// Reads the surface list of the project's "SURFS" section into `surfsLISTarr`; the list as read.
     std::string ReadSurfsList(const TIniFile& ini);
-    bool lockOn(bool (TModelLocksQuery::*q)() const) const { return ports.locks && (ports.locks->*q)(); }
+    bool lockOn(bool (TModelLocksQuery::*q)() const) const { return m_ports.locks && (m_ports.locks->*q)(); }
     void loadStep(int done, const char* whatUtf8)
     {
-        if (ports.progress) ports.progress->loadStep(done, kLoadSteps, whatUtf8);
+        if (m_ports.progress) m_ports.progress->loadStep(done, kLoadSteps, whatUtf8);
     }
     void errorBox(std::string_view text);
     void platformMessage(std::string_view text);
@@ -420,10 +508,9 @@ private:
     /// Reads a head and its alias; the shared part of the three head readers.
     bool readHead(const std::string& iniFile, std::string_view section, std::string_view headKey,
                   std::string_view aliasKey, bool useSystemModelOnly866, int errCode, bool surfaces,
-                  std::vector<std::string>& head, std::vector<std::string>& alias, std::int32_t& headSize,
-                  TModelStatusItem status);
+                  TModelRows<std::string>& head, TModelRows<std::string>& alias, TModelStatusItem status);
     void writeHead(TIniFile& ini, std::string_view section, std::string_view headKey, std::string_view aliasKey,
-                   const std::vector<std::string>& head, const std::vector<std::string>& alias, std::int32_t size);
+                   const TModelRows<std::string>& head, const TModelRows<std::string>& alias);
     std::string typeListToUtf8(std::string_view literal) const { return FromModelCodePageToUTF8(literal); }
 
     /// The project file parsed once while a load reads it (see LoadTIRVELO_TAVRIK_MODEL).

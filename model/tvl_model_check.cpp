@@ -19,15 +19,15 @@ std::string itos(std::int32_t v) { return std::to_string(v); }
 int TTvlModel::GetSurfInd(std::int32_t surf) const
 {
     const std::string s = itos(surf);
-    for (int i = 1; i <= surfsPARAMarrSize; ++i)
-        if (surfsPARAMarr[std::size_t(i)][iSURF_ID] == s) return i;
+    for (int i = 1; i <= m_surfsPARAMarr.count(); ++i)
+        if (m_surfsPARAMarr[std::size_t(i)][iSURF_ID] == s) return i;
     return 0;
 }
 
 std::string TTvlModel::GetSurfType(std::int32_t surf) const
 {
     const int i = GetSurfInd(surf);
-    return i == 0 ? std::string() : surfsPARAMarr[std::size_t(i)][iSURF_TYPE];
+    return i == 0 ? std::string() : m_surfsPARAMarr[std::size_t(i)][iSURF_TYPE];
 }
 
 std::int32_t TTvlModel::GetSurfDIRint(std::int32_t surf) const
@@ -35,7 +35,7 @@ std::int32_t TTvlModel::GetSurfDIRint(std::int32_t surf) const
     int i = GetSurfInd(surf);
     if (i == 0 && IsSurfIsXTOorCOATviaDelta(surf)) i = GetSurfInd(GetNativeSurfIDfromXTOorCOAT(surf));
     if (i == 0) return _badSurfDIR_;
-    const std::string d = TrimTVL(surfsPARAMarr[std::size_t(i)][iSURF_DIR]);
+    const std::string d = TrimTVL(m_surfsPARAMarr[std::size_t(i)][iSURF_DIR]);
     if (d.empty()) return 0;
     return StrToIntDefTVL(d, _badSurfDIR_);
 }
@@ -48,7 +48,7 @@ std::string TTvlModel::GetSurfDIR(std::int32_t surf) const
 
 std::int32_t TTvlModel::GetDimDIRviaSurfsID1_ID2(int row) const
 {
-    const TModelRow& r = dimsPARAMarr[std::size_t(row)];
+    const TModelRow& r = m_dimsPARAMarr[std::size_t(row)];
     const std::int32_t a = GetSurfDIRint(StrToIntDefTVL(r[indsurfID1], 0));
     const std::int32_t b = GetSurfDIRint(StrToIntDefTVL(r[indsurfID2], 0));
     return a == b ? a : _badDimPairSurfDIR_;
@@ -86,14 +86,17 @@ bool TTvlModel::IsItSurfTypeBIEN(std::string_view literal) const
     return !t.empty() && IsWholeItemOfList(t, PovTypeBienOnlyModelCodePage);
 }
 
-bool TTvlModel::_IsItDimBIEN(int row) const { return IsItSurfTypeBIEN(dimsPARAMarr[std::size_t(row)][indsurfID2TYPE]); }
+bool TTvlModel::_IsItDimBIEN(int row) const
+{
+    return IsItSurfTypeBIEN(m_dimsPARAMarr[std::size_t(row)][indsurfID2TYPE]);
+}
 
 std::int32_t TTvlModel::FindBestRootInDir(std::int32_t dir) const
 {
     std::int32_t best = -1, bestW = 0;
     for (int s = 1; s <= maxSurfsNum4199; ++s) {
-        const std::int32_t w = SurfWeightAndDir[_idsurf_][std::size_t(s)];
-        if (w > 0 && SurfWeightAndDir[_surfDir_][std::size_t(s)] == dir && w > bestW) {
+        const std::int32_t w = m_SurfWeightAndDir[_idsurf_][std::size_t(s)];
+        if (w > 0 && m_SurfWeightAndDir[_surfDir_][std::size_t(s)] == dir && w > bestW) {
             best = s;
             bestW = w;
         }
@@ -103,51 +106,52 @@ std::int32_t TTvlModel::FindBestRootInDir(std::int32_t dir) const
 
 int TTvlModel::Get_MainDETALUnicSurfList_SurfIndex(std::int32_t surf) const
 {
-    for (int i = 1; i <= surfsLISTarrIntSize; ++i)
-        if (surfsLISTarrInt[std::size_t(i)] == surf) return i;
+    for (int i = 1; i <= m_surfaceItems.count(); ++i)
+        if (m_surfaceItems[std::size_t(i)].id == surf) return i;
     return -1;
 }
 
 std::int32_t TTvlModel::Get_MainDETALUnicSurfList_SurfDir(std::int32_t surf) const
 {
     const int i = Get_MainDETALUnicSurfList_SurfIndex(surf);
-    return i < 0 ? -1 : surfsLISTarrIntDir[std::size_t(i)];
+    return i < 0 ? -1 : m_surfaceItems[std::size_t(i)].dir;
 }
 
 void TTvlModel::SetError_to_CheckGRIDsCellsArr(int flag, int col, int row, int table)
 {
-    CheckGRIDsCellsArr.SetError_to_CheckGRIDsCellsArr(flag, col, row, table);
+    m_CheckGRIDsCellsArr.SetError_to_CheckGRIDsCellsArr(flag, col, row, table);
 }
 
 // ---- surface checks ------------------------------------------------------------------------------
 
 void TTvlModel::CheckSurfsListViasurfsPARAM()
 {
-    for (int i = 1; i <= surfsLISTarrSize; ++i) {
-        const std::string& e = surfsLISTarr[std::size_t(i)];
+    for (int i = 1; i <= m_surfsLISTarr.count(); ++i) {
+        const std::string& e = m_surfsLISTarr[std::size_t(i)];
         if (e.empty()) continue;
         bool match = false;
-        for (int r = 1; r <= surfsPARAMarrSize && !match; ++r) match = surfsPARAMarr[std::size_t(r)][iSURF_ID] == e;
-        if (!match && surfsLISTarrSize > 1 && e.find('*') == std::string::npos)
+        for (int r = 1; r <= m_surfsPARAMarr.count() && !match; ++r)
+            match = m_surfsPARAMarr[std::size_t(r)][iSURF_ID] == e;
+        if (!match && m_surfsLISTarr.count() > 1 && e.find('*') == std::string::npos)
             WriteError(_BadsurfsLISTandsurfsPARAM_, {e}, {indTableSURF, iSURF_ID, i});
     }
 }
 
 void TTvlModel::CheckSurfsIDforTIRVELO()
 {
-    std::fill(surfsLISTarrInt.begin(), surfsLISTarrInt.end(), 0);
-    std::fill(surfsLISTarrIntDir.begin(), surfsLISTarrIntDir.end(), 0);
-    for (int i = 1; i <= surfsPARAMarrSize; ++i) {
-        TModelRow& row = surfsPARAMarr[std::size_t(i)];
+    m_surfaceItems.clear();
+    for (int i = 1; i <= m_surfsPARAMarr.count(); ++i) {
+        TModelRow& row = m_surfsPARAMarr[std::size_t(i)];
+        TSurfaceListItem& item = m_surfaceItems.append();
         if (row[0] == "*" || row[iSURF_ID].empty()) {
-            surfsLISTarrInt[std::size_t(i)] = -999;
+            item.id = -999;
             continue;
         }
         std::int32_t n = StrToIntDefTVL(TrimTVL(row[iSURF_ID]), -999);
         if (n == -999) WriteError(_BadSurfID_, {row[iSURF_ID]});
         if (n != -999) {
             bool seen = false;
-            for (int k = 1; k < i && !seen; ++k) seen = surfsLISTarrInt[std::size_t(k)] == n;
+            for (int k = 1; k < i && !seen; ++k) seen = m_surfaceItems[std::size_t(k)].id == n;
             if (seen) {
                 row[0] = "*";
                 if (!lockOn(&TModelLocksQuery::IsWarnSurfTwiseLOCK))
@@ -157,46 +161,46 @@ void TTvlModel::CheckSurfsIDforTIRVELO()
                 n = -999;
             }
         }
-        surfsLISTarrInt[std::size_t(i)] = n;
+        item.id = n;
         const std::string type = TrimTVL(row[iSURF_TYPE]);
         if (type.empty() || !IsWholeItemOfList(type, PovTypeNoBienModelCodePage))
             WriteError(_BadSurfType_, {row[iSURF_ID], FromModelCodePageToUTF8(type)});
-        surfsLISTarrStrType[std::size_t(i)] = type;
+        item.type = type;
         std::string d = TrimTVL(row[iSURF_DIR]);
         if (d.empty()) d = "0";
         const std::int32_t dir = StrToIntDefTVL(d, -999);
         if (!CheckSurfDIR(dir)) WriteError(_badSurfDIR_, {row[iSURF_ID], FromModelCodePageToUTF8(row[iSURF_DIR])});
-        surfsLISTarrIntDir[std::size_t(i)] = dir;
+        item.dir = dir;
     }
-    surfsLISTarrIntSize = surfsPARAMarrSize;
 }
 
 void TTvlModel::CheckAndLoadSurfsDirsFromSurfsROOT()
 {
-    SurfDirsArr.fill(0);
-    for (std::int32_t r : _roots) {
+    m_SurfDirsArr.fill(0);
+    for (std::int32_t r : m_roots) {
         const std::int32_t d = GetSurfDIRint(r);
         if (!CheckSurfDIR(d)) {
             WriteError(_badRootDIR_, {itos(r)});
             continue;
         }
-        SurfDirsArr[std::size_t(d)] = r;
+        m_SurfDirsArr[std::size_t(d)] = r;
     }
 }
 
 bool TTvlModel::CheckAndLoadSurfsDirsFromSurfPARAMarr(bool MakeSurfDirsArr)
 {
     bool result = true;
-    SurfDirsArr.fill(0);
-    for (int i = 1; i <= surfsPARAMarrSize; ++i) {
-        TModelRow& row = surfsPARAMarr[std::size_t(i)];
+    m_SurfDirsArr.fill(0);
+    for (int i = 1; i <= m_surfsPARAMarr.count(); ++i) {
+        TModelRow& row = m_surfsPARAMarr[std::size_t(i)];
         std::string d = TrimTVL(row[iSURF_DIR]);
         if (d.empty()) d = "0";
         row[iSURF_DIR] = d;
         if (!MakeSurfDirsArr) continue;
         const std::int32_t dir = StrToIntDefTVL(d, -999);
         if (CheckSurfDIR(dir)) {
-            if (SurfDirsArr[std::size_t(dir)] == 0) SurfDirsArr[std::size_t(dir)] = StrToIntDefTVL(row[iSURF_ID], -1);
+            if (m_SurfDirsArr[std::size_t(dir)] == 0)
+                m_SurfDirsArr[std::size_t(dir)] = StrToIntDefTVL(row[iSURF_ID], -1);
         } else {
             WriteError(_badSurfDIR_, {row[iSURF_ID], row[iSURF_DIR]});
             result = false;
@@ -209,8 +213,8 @@ bool TTvlModel::CheckAndLoadSurfsDirsFromSurfPARAMarr(bool MakeSurfDirsArr)
 
 void TTvlModel::CheckDimSurfsID1_ID2forTIRVELO(int Start)
 {
-    std::fill(SurfWeightAndDir[_idsurf_].begin(), SurfWeightAndDir[_idsurf_].end(), 0);
-    std::fill(SurfWeightAndDir[_surfDir_].begin(), SurfWeightAndDir[_surfDir_].end(), 0);
+    std::fill(m_SurfWeightAndDir[_idsurf_].begin(), m_SurfWeightAndDir[_idsurf_].end(), 0);
+    std::fill(m_SurfWeightAndDir[_surfDir_].begin(), m_SurfWeightAndDir[_surfDir_].end(), 0);
     TIntArr reported;
     bool reportedFull = false;
     auto report = [&](std::int32_t n) {
@@ -222,8 +226,8 @@ void TTvlModel::CheckDimSurfsID1_ID2forTIRVELO(int Start)
         }
     };
     const std::string axe = FromUTF8toModelCodePage("ОСЬ");
-    for (int i = Start; i <= dimsPARAMarrSize; ++i) {
-        TModelRow& row = dimsPARAMarr[std::size_t(i)];
+    for (int i = Start; i <= m_dimsPARAMarr.count(); ++i) {
+        TModelRow& row = m_dimsPARAMarr[std::size_t(i)];
         if (row[0] == "*") continue;
         std::int32_t ids[2];
         for (int k = 0; k < 2; ++k) {
@@ -237,7 +241,7 @@ void TTvlModel::CheckDimSurfsID1_ID2forTIRVELO(int Start)
             if (IsSurfIsXTOorCOATviaDelta(n)) n = GetNativeSurfIDfromXTOorCOAT(n);
             ids[k] = n;
             bool listed = false;
-            for (int s = 1; s <= surfsPARAMarrSize && !listed; ++s) listed = surfsLISTarrInt[std::size_t(s)] == n;
+            for (int s = 1; s <= m_surfsPARAMarr.count() && !listed; ++s) listed = surfsLISTarrInt(s) == n;
             const bool already = std::find(reported.begin(), reported.end(), n) != reported.end();
             if (!listed) {
                 if (!already) {
@@ -254,8 +258,8 @@ void TTvlModel::CheckDimSurfsID1_ID2forTIRVELO(int Start)
                 WriteError(_BadLinkDimSurfID_is_too_BIG_, {row[std::size_t(col)]}, {indTableTKR, col, i});
                 report(n);
             } else if (n >= 1) {
-                SurfWeightAndDir[_idsurf_][std::size_t(n)] += IsIt_MAIN_AXE_(n, axe);
-                SurfWeightAndDir[_surfDir_][std::size_t(n)] = GetSurfDIRint(n);
+                m_SurfWeightAndDir[_idsurf_][std::size_t(n)] += IsIt_MAIN_AXE_(n, axe);
+                m_SurfWeightAndDir[_surfDir_][std::size_t(n)] = GetSurfDIRint(n);
             }
         }
         // Axis exchange: a dimension to an axis starts at the axis.
@@ -273,8 +277,8 @@ void TTvlModel::CheckDimSurfsID1_ID2forTIRVELO(int Start)
 
 void TTvlModel::GetDimKRsurtTypeforTIRVELO(int Start)
 {
-    for (int i = Start; i <= dimsPARAMarrSize; ++i) {
-        TModelRow& row = dimsPARAMarr[std::size_t(i)];
+    for (int i = Start; i <= m_dimsPARAMarr.count(); ++i) {
+        TModelRow& row = m_dimsPARAMarr[std::size_t(i)];
         if (row[0] == "*") continue;
         const std::int32_t kr = StrToIntDefTVL(row[indsurfID2], -999);
         if (kr == -999) {
@@ -298,8 +302,8 @@ void TTvlModel::GetDimKRsurtTypeforTIRVELO(int Start)
 
 void TTvlModel::CheckDimsDirs(int Start)
 {
-    for (int i = Start; i <= dimsPARAMarrSize; ++i) {
-        TModelRow& row = dimsPARAMarr[std::size_t(i)];
+    for (int i = Start; i <= m_dimsPARAMarr.count(); ++i) {
+        TModelRow& row = m_dimsPARAMarr[std::size_t(i)];
         if (row[0] == "*" || _IsItDimBIEN(i)) continue;
         const std::int32_t d = GetDimDIRviaSurfsID1_ID2(i);
         if (d == _badDimPairSurfDIR_) {
@@ -318,8 +322,8 @@ void TTvlModel::CheckDimsDirs(int Start)
 
 void TTvlModel::CheckDimTSurfsID1_ID2forTIRVELO()
 {
-    for (int i = 1; i <= dimsTPARAMarrSize; ++i) {
-        const TModelRow& row = dimsTPARAMarr[std::size_t(i)];
+    for (int i = 1; i <= m_dimsTPARAMarr.count(); ++i) {
+        const TModelRow& row = m_dimsTPARAMarr[std::size_t(i)];
         if (!TrimTVL(row[0]).empty()) continue;
         std::int32_t s[2];
         for (int k = 0; k < 2; ++k) {
@@ -339,15 +343,14 @@ void TTvlModel::CheckDimTSurfsID1_ID2forTIRVELO()
 
 std::string TTvlModel::CopyGridSURFtosurfsPARAMarr(const TStringGridModel& grid)
 {
-    for (auto& r : surfsPARAMarr) r = {};
-    surfsPARAMarrSize = 0;
+    m_surfsPARAMarr.clear();
     std::string list;
     for (int g = 1; g <= grid.lastRow(); ++g) {
-        if (surfsPARAMarrSize >= _MAX_SURFS_) {
+        if (m_surfsPARAMarr.count() >= _MAX_SURFS_) {
             WriteError(_BadTableTooManyRows_, {"surfaces", itos(_MAX_SURFS_)});
             break;
         }
-        TModelRow& row = surfsPARAMarr[std::size_t(++surfsPARAMarrSize)];
+        TModelRow& row = m_surfsPARAMarr.append();
         for (int c = 0; c <= iSURF_Param3; ++c) {
             if (c == iSURF_ROUGH) continue;
             std::string v = TrimTVL(grid.cell(c, g));
@@ -360,14 +363,13 @@ std::string TTvlModel::CopyGridSURFtosurfsPARAMarr(const TStringGridModel& grid)
 
 void TTvlModel::CopyGridTKRtodimsPARAMarr(const TStringGridModel& grid)
 {
-    for (auto& r : dimsPARAMarr) r = {};
-    dimsPARAMarrSize = 0;
+    m_dimsPARAMarr.clear();
     for (int g = 1; g <= grid.lastRow(); ++g) {
-        if (dimsPARAMarrSize >= _MAX_DIMS_) {
+        if (m_dimsPARAMarr.count() >= _MAX_DIMS_) {
             WriteError(_BadTableTooManyRows_, {"drawing", itos(_MAX_DIMS_)});
             break;
         }
-        TModelRow& row = dimsPARAMarr[std::size_t(++dimsPARAMarrSize)];
+        TModelRow& row = m_dimsPARAMarr.append();
         for (int c = 0; c <= inddimVAL; ++c)
             row[std::size_t(c)] = c == indsurfID2TYPE ? FromUTF8toModelCodePage(grid.cell(c, g)) : grid.cell(c, g);
     }
@@ -375,9 +377,9 @@ void TTvlModel::CopyGridTKRtodimsPARAMarr(const TStringGridModel& grid)
 
 void TTvlModel::CopydimsPARAMarrToGridTKR(TStringGridModel& grid) const
 {
-    if (grid.lastRow() < dimsPARAMarrSize) grid.setRowCount(dimsPARAMarrSize + 1);
-    for (int r = 1; r <= dimsPARAMarrSize; ++r) {
-        const TModelRow& m = dimsPARAMarr[std::size_t(r)];
+    if (grid.lastRow() < m_dimsPARAMarr.count()) grid.setRowCount(m_dimsPARAMarr.count() + 1);
+    for (int r = 1; r <= m_dimsPARAMarr.count(); ++r) {
+        const TModelRow& m = m_dimsPARAMarr[std::size_t(r)];
         grid.setCell(0, r, m[0]);
         grid.setCell(1, r, m[1]);
         grid.setCell(2, r, m[2]);

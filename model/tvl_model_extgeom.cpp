@@ -98,17 +98,17 @@ bool TExtGeometry::_LoadAndCheckExtParamsModificator(TExtNONESsurfsGeom& rec, co
 
 bool TExtGeometry::surfListed(std::int32_t surf) const
 {
-    for (int i = 1; i <= m.surfsPARAMarrSize; ++i)
-        if (m.surfsLISTarrInt[std::size_t(i)] == surf) return true;
+    for (int i = 1; i <= m.surfsPARAMarr().count(); ++i)
+        if (m.surfsLISTarrInt(i) == surf) return true;
     return false;
 }
 
 void TExtGeometry::LoadExtNONESurfsGeomParamFromSurfPARAMarr()
 {
     _arrExtNONESurfsGeomParam_.clear();
-    if (m.ports.locks && m.ports.locks->IsDrawExtGeomLOCK()) return;
-    for (int i = 1; i <= m.surfsPARAMarrSize; ++i) {
-        const TModelRow& row = m.surfsPARAMarr[std::size_t(i)];
+    if (m.ports().locks && m.ports().locks->IsDrawExtGeomLOCK()) return;
+    for (int i = 1; i <= m.surfsPARAMarr().count(); ++i) {
+        const TModelRow& row = m.surfsPARAMarr()[std::size_t(i)];
         if (row[0].find('*') != std::string::npos || row[iSURF_Kind].find('*') != std::string::npos) continue;
         TExtNONESsurfsGeom rec;
         rec.row = i;
@@ -140,7 +140,7 @@ bool TExtGeometry::_CheckExtParamsAlienSurfs()
     // Every alien surface must exist before any coordinate is converted.
     for (const TExtNONESsurfsGeom& r : _arrExtNONESurfsGeomParam_) {
         if (r.geomKind == 0 || surfListed(r.surfIDalien)) continue;
-        const TModelRow& row = m.surfsPARAMarr[std::size_t(r.row)];
+        const TModelRow& row = m.surfsPARAMarr()[std::size_t(r.row)];
         m.WriteError(_badExtGeomAlienSurf_, {row[iSURF_ID], row[iSURF_Param1]}, {indTableSURF, iSURF_Param1, r.row});
         return false;
     }
@@ -151,7 +151,7 @@ bool TExtGeometry::surfaceEnds(std::int32_t surf, TPointF& p1, TPointF& p2) cons
 {
     const int idx = m.GetSurfInd(surf);
     if (idx == 0) return false;
-    const TModelRow& row = m.surfsPARAMarr[std::size_t(idx)];
+    const TModelRow& row = m.surfsPARAMarr()[std::size_t(idx)];
     auto num = [&](int c) { return float(StrToFloatDefTVL(row[std::size_t(c)], 0)); };
     p1 = {num(iSURF_X1), num(iSURF_Y1)};
     p2 = {num(iSURF_X2), num(iSURF_Y2)};
@@ -188,8 +188,8 @@ void TExtGeometry::_ConvertGeomExtParamsAlienSurfs()
         if (r.geomKind == RADIUSROUND_OBJ) {
             TPointF s1, s2;
             if (!surfaceEnds(r.surfIDnative, s1, s2)) {
-                if (m.ports.messages)
-                    m.ports.messages->ShowTIRVELO_Error(
+                if (m.ports().messages)
+                    m.ports().messages->ShowTIRVELO_Error(
                         QString::fromUtf8(_TvlNvxSignature.data(), qsizetype(_TvlNvxSignature.size())),
                         QStringLiteral("При обработке параметров расширенной геометрии в таблице\r\"Поверхности\" "
                                        "произошла непредвиденная ошибка. Поверхность: ") +

@@ -132,18 +132,17 @@ std::string joinFields(const std::vector<std::string>& f)
 /// Empties the table `rows` and fills one row per entry of `section`, at most `max`; a further
 /// entry is reported as a table with too many rows. `fill(index, row, key, value)` fills a row.
 template <class Fill>
-void readSectionRows(TTvlModel& m, const TIniFile& ini, const char* section, std::vector<TModelRow>& rows,
-                     std::int32_t& count, int max, Fill fill)
+void readSectionRows(TTvlModel& m, const TIniFile& ini, const char* section, TModelRows<TModelRow>& rows, int max,
+                     Fill fill)
 {
-    for (auto& r : rows) r = {};
-    count = 0;
+    rows.clear();
     for (const auto& [key, value] : ini.readSectionValues(section)) {
-        if (count >= max) {
+        if (rows.count() >= max) {
             m.WriteError(_BadTableTooManyRows_, {section, std::to_string(max)});
             break;
         }
-        ++count;
-        fill(int(count), rows[std::size_t(count)], key, value);
+        TModelRow& row = rows.append();
+        fill(rows.count(), row, key, value);
     }
 }
 
@@ -171,10 +170,10 @@ void TTvlModel::LoadDetailCommonData(const std::string& fileName)
             ClearCommentAndTrim(ini.readString("COMMONDATA", CommonDataNames[std::size_t(i)], ""));
     // The code page is read without its comment: "866 ; note" is code page 866.
     const std::string cp = upperAscii(CommonDataValues[CODEPAGE]);
-    ModelCodePage = ModelCodePageDEFAULT;
+    m_ModelCodePage = ModelCodePageDEFAULT;
     for (std::size_t i = 0; i < _MODEL_CODEPAGE_.size(); ++i)
-        if (cp == _MODEL_CODEPAGE_[i]) ModelCodePage = std::int32_t(i) + 1;
-    CommonDataValues[CODEPAGE] = std::string(_MODEL_CODEPAGE_[std::size_t(ModelCodePage - 1)]);
+        if (cp == _MODEL_CODEPAGE_[i]) m_ModelCodePage = std::int32_t(i) + 1;
+    CommonDataValues[CODEPAGE] = std::string(_MODEL_CODEPAGE_[std::size_t(m_ModelCodePage - 1)]);
     SetPovAndBienTypeListCodePage();
 }
 
@@ -195,17 +194,16 @@ void TTvlModel::LoadOpersAndCADfileList()
     const TIniFile& ini = *parsed;
     // The whole list is kept: 500 operations do not fit in 128 characters.
     const std::string list = ClearCommentAndTrim(ini.readString("OPERS", "opersLIST", "NULL"));
-    for (auto& r : opersPARAMarr) r = {};
-    opersPARAMarrSize = 0;
+    m_opersPARAMarr.clear();
     std::string prot = "OpersList=";
     if (list != "NULL") {
         for (const std::string& piece : SplitFieldsTrimmed(list)) {
             if (piece.empty()) continue;
-            if (opersPARAMarrSize >= _MAX_OPERS_) {
+            if (m_opersPARAMarr.count() >= _MAX_OPERS_) {
                 WriteError(_BadTableTooManyRows_, {"OPERS/opersLIST", std::to_string(_MAX_OPERS_)});
                 break;
             }
-            opersPARAMarr[std::size_t(++opersPARAMarrSize)][indOperName] = piece;
+            m_opersPARAMarr.append()[indOperName] = piece;
             prot += piece + ", ";
         }
     }
@@ -219,18 +217,17 @@ void TTvlModel::LoadOpersAndCADfileList()
 std::string TTvlModel::ReadSurfsList(const TIniFile& ini)
 {
     const std::string list = ini.readString("SURFS", "surfsLIST", "NULL");
-    for (auto& s : surfsLISTarr) s.clear();
-    surfsLISTarrSize = 0;
+    m_surfsLISTarr.clear();
     for (const std::string& escaped : SplitFieldsTrimmed(list)) {
         const std::string piece = unescapeCell(escaped);
-        if (surfsLISTarrSize >= _MAX_SURFS_) {
+        if (m_surfsLISTarr.count() >= _MAX_SURFS_) {
             WriteError(_BadTableTooManyRows_, {"SURFS/surfsLIST", std::to_string(_MAX_SURFS_)});
             break;
         }
         bool repeated = false;
-        for (int i = 1; i <= surfsLISTarrSize; ++i)
-            if (surfsLISTarr[std::size_t(i)] == piece) repeated = true;
-        surfsLISTarr[std::size_t(++surfsLISTarrSize)] = repeated ? "*" + piece : piece;
+        for (int i = 1; i <= m_surfsLISTarr.count(); ++i)
+            if (m_surfsLISTarr[std::size_t(i)] == piece) repeated = true;
+        m_surfsLISTarr.append() = repeated ? "*" + piece : piece;
     }
     WriteProtokolLine("surfsLIST=" + list);
     return list;
@@ -243,21 +240,21 @@ int TTvlModel::LoadDetailSurfs_TVLq(bool /*notTemplate*/)
     ReadSurfsList(ini);  // 1. the surface list
 
     // 2. the roots
-    _roots.clear();
+    m_roots.clear();
     const std::string roots = ini.readString("SURFS", "surfsROOT", "NULL");
     for (const std::string& piece : SplitFieldsTrimmed(roots)) {
         const std::int32_t r = StrToIntDefTVL(piece, 0);
         if (r == 0) continue;
-        if (int(_roots.size()) >= _MAX_ROOTS_) {
+        if (int(m_roots.size()) >= _MAX_ROOTS_) {
             WriteError(_BadTableTooManyRows_, {"SURFS/surfsROOT", std::to_string(_MAX_ROOTS_)});
             break;
         }
-        _roots.push_back(r);
+        m_roots.push_back(r);
     }
     WriteProtokolLine("surfsROOT=NULL A'TIRVELO-Q-util style" + roots);
 
     // 3., 4. the surface rows
-    readSectionRows(*this, ini, "surfsPARAM", surfsPARAMarr, surfsPARAMarrSize, _MAX_SURFS_,
+    readSectionRows(*this, ini, "surfsPARAM", m_surfsPARAMarr, _MAX_SURFS_,
                     [this](int i, TModelRow& row, const std::string& key0, const std::string& value) {
                         row[iSURF_ID] = unescapeCell(surfaceRowKey(key0, row));
                         const std::vector<std::string> f = SplitFieldsTrimmed(replaceDoubleCommas(value));
@@ -269,7 +266,7 @@ int TTvlModel::LoadDetailSurfs_TVLq(bool /*notTemplate*/)
                                 row[iSURF_TYPE] = FromUTF8toModelCodePage(GetSURFliteralType(code));
                                 if (code != iLV && code != iOTV && code != iCEN && code != iPR && code != iVAL &&
                                     code != iSTK && code != iNONESURF)
-                                    CheckGRIDsCellsArr.set(indTableSURF, iSURF_TYPE, i);
+                                    m_CheckGRIDsCellsArr.set(indTableSURF, iSURF_TYPE, i);
                                 continue;
                             }
                             row[std::size_t(j + 1)] = v;
@@ -279,38 +276,38 @@ int TTvlModel::LoadDetailSurfs_TVLq(bool /*notTemplate*/)
     // 5. checks
     CheckSurfsListViasurfsPARAM();
     CheckSurfsIDforTIRVELO();
-    CheckAndLoadSurfsDirsFromSurfPARAMarr(_roots.empty());
-    if (!_roots.empty()) CheckAndLoadSurfsDirsFromSurfsROOT();
+    CheckAndLoadSurfsDirsFromSurfPARAMarr(m_roots.empty());
+    if (!m_roots.empty()) CheckAndLoadSurfsDirsFromSurfsROOT();
 
     // 6. directions with a root
     std::string dirs = "dirLIST=";
     for (int d = _MIN_DIR_; d <= _MAX_DIR_; ++d)
-        if (SurfDirsArr[std::size_t(d)] != 0) dirs += LeftPad(std::to_string(d), 3);
+        if (m_SurfDirsArr[std::size_t(d)] != 0) dirs += LeftPad(std::to_string(d), 3);
     WriteProtokolLine(dirs);
-    return surfsPARAMarrSize;
+    return m_surfsPARAMarr.count();
 }
 
 int TTvlModel::SaveDetailSurfs_TVLq(TIniFile& ini)
 {
     std::vector<std::string> list;
     std::vector<std::pair<std::string, std::string>> entries;
-    for (int r = 1; r <= aSURF.maxRow; ++r) {
+    for (int r = 1; r <= m_aSURF.maxRow; ++r) {
         // A row without any text (the one blank row of an empty table) is no surface.
         bool blank = true;
-        for (int c = 0; c <= iSURF_CADid && blank; ++c) blank = TrimTVL(aSURF.at(c, r)).empty();
+        for (int c = 0; c <= iSURF_CADid && blank; ++c) blank = TrimTVL(m_aSURF.at(c, r)).empty();
         if (blank) continue;
-        const bool commented = TrimTVL(aSURF.at(0, r)) == "*";
-        if (!commented) list.push_back(escapeCell(aSURF.at(iSURF_ID, r), kKeySpecials));
+        const bool commented = TrimTVL(m_aSURF.at(0, r)) == "*";
+        if (!commented) list.push_back(escapeCell(m_aSURF.at(iSURF_ID, r), kKeySpecials));
         std::vector<std::string> f;
         for (int c = iSURF_TYPE; c <= iSURF_CADid; ++c) {
             if (c == iSURF_TYPE) {
-                f.push_back(std::to_string(GetSURFcodeType(TrimTVL(CP866ToUTF8(aSURF.at(c, r))))));
+                f.push_back(std::to_string(GetSURFcodeType(TrimTVL(CP866ToUTF8(m_aSURF.at(c, r))))));
                 continue;
             }
-            f.push_back(escapeCell(FromInternalCP866toModelCodePage(aSURF.at(c, r))));
+            f.push_back(escapeCell(FromInternalCP866toModelCodePage(m_aSURF.at(c, r))));
         }
         f.push_back("*");
-        entries.emplace_back((commented ? "*" : "") + escapeCell(aSURF.at(iSURF_ID, r), kKeySpecials), joinFields(f));
+        entries.emplace_back((commented ? "*" : "") + escapeCell(m_aSURF.at(iSURF_ID, r), kKeySpecials), joinFields(f));
     }
     ini.writeString("SURFS", "surfsLIST", joinFields(list));
     ReplaceSectionBody(ini, "surfsPARAM", entries);
@@ -325,7 +322,7 @@ int TTvlModel::LoadDetailDims_TVLq()
     const TIniFile& ini = *parsed;
     const std::string axe = FromUTF8toModelCodePage("ОСЬ");
     readSectionRows(
-        *this, ini, "dimsPARAM", dimsPARAMarr, dimsPARAMarrSize, _MAX_DIMS_,
+        *this, ini, "dimsPARAM", m_dimsPARAMarr, _MAX_DIMS_,
         [&](int, TModelRow& row, const std::string& key, const std::string& value0) {
             std::string value = fromModelCodePageToInternalCP866(" " + value0);
             if (IsCommaValueStr_IsEmpty(value)) {
@@ -335,7 +332,7 @@ int TTvlModel::LoadDetailDims_TVLq()
             value = replaceDoubleCommas(value);
             row[0] = hasStar(key) ? "*" : key;
             const std::vector<std::string> f = SplitFieldsTrimmed(value);
-            for (int j = 1; j <= dimsHEADarrSize + 1 && j <= int(f.size()); ++j) {
+            for (int j = 1; j <= dimsHEADarr.count() + 1 && j <= int(f.size()); ++j) {
                 const std::string v = unescapeCell(f[std::size_t(j - 1)]);
                 if (j == 1) {
                     row[indsurfID1] = v;
@@ -362,9 +359,9 @@ int TTvlModel::LoadDetailDims_TVLq()
     CheckDimSurfsID1_ID2forTIRVELO(1);
     GetDimKRsurtTypeforTIRVELO(1);
     CheckDimsDirs(1);
-    surfsGROUPlist = MakeGroupSurfList();
-    WriteProtokolLine("surfsGROUPlist=" + surfsGROUPlist);
-    return dimsPARAMarrSize;
+    m_surfsGROUPlist = MakeGroupSurfList();
+    WriteProtokolLine("surfsGROUPlist=" + m_surfsGROUPlist);
+    return m_dimsPARAMarr.count();
 }
 
 void TTvlModel::SaveDetailDims_TVLq(TIniFile& ini)
@@ -372,22 +369,22 @@ void TTvlModel::SaveDetailDims_TVLq(TIniFile& ini)
     std::vector<std::string> roots;
     std::vector<std::pair<std::string, std::string>> entries;
     int n = 0;
-    for (int r = 1; r <= aTKR.maxRow; ++r) {
-        const bool commented = TrimTVL(aTKR.at(0, r)) == "*";
-        if (TrimTVL(aTKR.at(iTKR_KH, r)).empty() && !commented) {
-            const std::string kr = TrimTVL(aTKR.at(iTKR_KK, r));
+    for (int r = 1; r <= m_aTKR.maxRow; ++r) {
+        const bool commented = TrimTVL(m_aTKR.at(0, r)) == "*";
+        if (TrimTVL(m_aTKR.at(iTKR_KH, r)).empty() && !commented) {
+            const std::string kr = TrimTVL(m_aTKR.at(iTKR_KK, r));
             if (!kr.empty()) roots.push_back(FromInternalCP866toModelCodePage(kr));
             continue;
         }
         ++n;
         std::vector<std::string> f;
         for (int c : {1, 2, 5, 6, 7, 8, 9, 10, 11, 12, 13})
-            f.push_back(escapeCell(FromInternalCP866toModelCodePage(aTKR.at(c, r))));
+            f.push_back(escapeCell(FromInternalCP866toModelCodePage(m_aTKR.at(c, r))));
         entries.emplace_back(std::to_string(n) + (commented ? "*" : ""), joinFields(f));
     }
     ReplaceSectionBody(ini, "dimsPARAM", entries);
     // The roots read from the file are kept after those typed into the grid as rows without a start.
-    for (std::int32_t root : _roots) {
+    for (std::int32_t root : m_roots) {
         const std::string r = std::to_string(root);
         if (std::find(roots.begin(), roots.end(), r) == roots.end()) roots.push_back(r);
     }
@@ -402,7 +399,7 @@ int TTvlModel::LoadTechDims_TVLq()
 {
     const std::shared_ptr<const TIniFile> parsed = iniOf(TvlModelTVLtFile);
     const TIniFile& ini = *parsed;
-    readSectionRows(*this, ini, "dimsPARAM.T", dimsTPARAMarr, dimsTPARAMarrSize, _MAX_DIMS_,
+    readSectionRows(*this, ini, "dimsPARAM.T", m_dimsTPARAMarr, _MAX_DIMS_,
                     [this](int, TModelRow& row, const std::string& key, const std::string& value0) {
                         const std::string value = fromModelCodePageToInternalCP866(value0);
                         if (!key.empty() && key[0] == '*') row[0] = "*";
@@ -417,13 +414,13 @@ int TTvlModel::LoadTechDims_TVLq()
                             if (p == std::string::npos) break;
                             start = p + 1;
                         }
-                        for (int j = 1; j <= dimsTHEADarrSize + 2 && j <= int(f.size()); ++j) {
+                        for (int j = 1; j <= dimsTHEADarr.count() + 2 && j <= int(f.size()); ++j) {
                             const int col = j <= 6 ? j : j + 1;
                             if (col < kModelCols) row[std::size_t(col)] = f[std::size_t(j - 1)];
                         }
                     });
     CheckDimTSurfsID1_ID2forTIRVELO();
-    return dimsTPARAMarrSize;
+    return m_dimsTPARAMarr.count();
 }
 
 void TTvlModel::_decomposeOper(std::string_view sOper, std::string& oper, std::string& subOper)
@@ -443,12 +440,12 @@ void TTvlModel::SaveTechDims_TVLq(TIniFile& ini)
     std::vector<std::pair<std::string, std::string>> entries;
     // Every column of the technology row is written, whatever column count the table was marked
     // with: the text position and CAD identifier (columns 15 to 17) must not be lost.
-    const int lastCol = std::max<int>(aTTR.maxCol, iTTR_CADid);
-    for (int r = 1; r <= aTTR.maxRow; ++r) {
+    const int lastCol = std::max<int>(m_aTTR.maxCol, iTTR_CADid);
+    for (int r = 1; r <= m_aTTR.maxRow; ++r) {
         std::vector<std::string> f;
         for (int c = 1; c <= lastCol && c < kTableCols; ++c) {
             if (c == iTTR_DIR_HIDEGRID) continue;
-            const std::string v = FromInternalCP866toModelCodePage(aTTR.at(c, r));
+            const std::string v = FromInternalCP866toModelCodePage(m_aTTR.at(c, r));
             if (c == iTTR_NOP) {
                 std::string op, sub;
                 _decomposeOper(TrimTVL(v), op, sub);
@@ -458,7 +455,7 @@ void TTvlModel::SaveTechDims_TVLq(TIniFile& ini)
             }
             f.push_back(escapeCell(v));
         }
-        const bool commented = TrimTVL(aTTR.at(0, r)) == "*";
+        const bool commented = TrimTVL(m_aTTR.at(0, r)) == "*";
         entries.emplace_back((commented ? "*" : "") + std::to_string(r), joinFields(f));
     }
     ReplaceSectionBody(ini, "dimsPARAM.T", entries);
@@ -468,17 +465,16 @@ void TTvlModel::SaveTechDims_TVLq(TIniFile& ini)
 
 bool TTvlModel::readHead(const std::string& iniFile, std::string_view section, std::string_view headKey,
                          std::string_view aliasKey, bool useSystemModelOnly866, int errCode, bool surfaces,
-                         std::vector<std::string>& head, std::vector<std::string>& alias, std::int32_t& headSize,
-                         TModelStatusItem status)
+                         TModelRows<std::string>& head, TModelRows<std::string>& alias, TModelStatusItem status)
 {
     const std::shared_ptr<const TIniFile> parsed = iniOf(iniFile);
     const TIniFile& ini = *parsed;
     const std::string headText = ini.readString(section, headKey, "NULL");
     std::string aliasText = ini.readString(section, aliasKey, "NULL");
     // The alias is in the code page of the file it comes from: the project's, or the template's own.
-    const int cp = useSystemModelOnly866                                 ? _CP866_
-                   : (iniFile == TvlModelTVLtFile && ModelCodePage != 0) ? int(ModelCodePage)
-                                                                         : fileCodePage(ini);
+    const int cp = useSystemModelOnly866                                   ? _CP866_
+                   : (iniFile == TvlModelTVLtFile && m_ModelCodePage != 0) ? int(m_ModelCodePage)
+                                                                           : fileCodePage(ini);
     aliasText = codePageToUtf8(aliasText, toCodePage(cp));
     if (!surfaces && aliasText == "NULL") aliasText = headText;
     const bool ok = headText != "NULL";
@@ -495,32 +491,36 @@ bool TTvlModel::readHead(const std::string& iniFile, std::string_view section, s
         hw.resize(limit);
         aw.resize(limit);
     }
-    for (auto& s : head) s.clear();
-    for (auto& s : alias) s.clear();
+    head.clear();
+    alias.clear();
     for (std::size_t i = 0; i < hw.size(); ++i) {
-        head[i + 1] = hw[i];
-        alias[i + 1] = aw[i];
+        head.append() = hw[i];
+        alias.append() = aw[i];
     }
-    headSize = surfaces ? _MAX_HEADS_SURFS : std::int32_t(hw.size());
+    // The surface head keeps all its columns: the ones the file does not name stay empty.
+    while (surfaces && head.count() < _MAX_HEADS_SURFS) {
+        head.append();
+        alias.append();
+    }
     return ok;
 }
 
 bool TTvlModel::InitTIRVELO_INTEGRATION_MODEL_surfs(const std::string& iniFile, bool only866)
 {
     return readHead(iniFile, "SURFS", "surfsHEAD", "surfsHEADALIAS", only866, _BadStructuresurfsHeadAndAlias_, true,
-                    surfsHEADarr, surfsHEADALIASarr, surfsHEADarrSize, TModelStatusItem::surfsHEAD_OK);
+                    surfsHEADarr, m_surfsHEADALIASarr, TModelStatusItem::surfsHEAD_OK);
 }
 
 bool TTvlModel::InitTIRVELO_INTEGRATION_MODEL_dims(const std::string& iniFile, bool only866)
 {
     return readHead(iniFile, "DIMS", "dimsHEAD", "dimsHEADALIAS", only866, _BadStructureDimsHeadAndAlias_, false,
-                    dimsHEADarr, dimsHEADALIASarr, dimsHEADarrSize, TModelStatusItem::dimsHEAD_OK);
+                    dimsHEADarr, m_dimsHEADALIASarr, TModelStatusItem::dimsHEAD_OK);
 }
 
 bool TTvlModel::InitTIRVELO_INTEGRATION_MODEL_dimsT(const std::string& iniFile, bool only866)
 {
     return readHead(iniFile, "DIMS.T", "dimsHEAD", "dimsHEADALIAS", only866, _BadStructureDimsTHeadAndAlias_, false,
-                    dimsTHEADarr, dimsTHEADALIASarr, dimsTHEADarrSize, TModelStatusItem::dimsTHEAD_OK);
+                    dimsTHEADarr, dimsTHEADALIASarr, TModelStatusItem::dimsTHEAD_OK);
 }
 
 void TTvlModel::InitTIRVELO_INTEGRATION_MODEL_environment(const std::string& iniFile)
@@ -531,11 +531,10 @@ void TTvlModel::InitTIRVELO_INTEGRATION_MODEL_environment(const std::string& ini
 }
 
 void TTvlModel::writeHead(TIniFile& ini, std::string_view section, std::string_view headKey, std::string_view aliasKey,
-                          const std::vector<std::string>& head, const std::vector<std::string>& alias,
-                          std::int32_t size)
+                          const TModelRows<std::string>& head, const TModelRows<std::string>& alias)
 {
     std::string h, a;
-    for (int i = 1; i <= size && i < int(head.size()); ++i) {
+    for (int i = 1; i <= head.count(); ++i) {
         if (head[std::size_t(i)].empty() && alias[std::size_t(i)].empty()) continue;
         h += head[std::size_t(i)] + ", ";
         a += FromUTF8toModelCodePage(alias[std::size_t(i)]) + ", ";
@@ -546,17 +545,17 @@ void TTvlModel::writeHead(TIniFile& ini, std::string_view section, std::string_v
 
 void TTvlModel::WtiteInitTIRVELO_INTEGRATION_MODEL_surfs(TIniFile& f)
 {
-    writeHead(f, "SURFS", "surfsHEAD", "surfsHEADALIAS", surfsHEADarr, surfsHEADALIASarr, surfsHEADarrSize);
+    writeHead(f, "SURFS", "surfsHEAD", "surfsHEADALIAS", surfsHEADarr, m_surfsHEADALIASarr);
 }
 
 void TTvlModel::WtiteInitTIRVELO_INTEGRATION_MODEL_dims(TIniFile& f)
 {
-    writeHead(f, "DIMS", "dimsHEAD", "dimsHEADALIAS", dimsHEADarr, dimsHEADALIASarr, dimsHEADarrSize);
+    writeHead(f, "DIMS", "dimsHEAD", "dimsHEADALIAS", dimsHEADarr, m_dimsHEADALIASarr);
 }
 
 void TTvlModel::WtiteInitTIRVELO_INTEGRATION_MODEL_dimsT(TIniFile& f)
 {
-    writeHead(f, "DIMS.T", "dimsHEAD", "dimsHEADALIAS", dimsTHEADarr, dimsTHEADALIASarr, dimsTHEADarrSize);
+    writeHead(f, "DIMS.T", "dimsHEAD", "dimsHEADALIAS", dimsTHEADarr, dimsTHEADALIASarr);
 }
 
 // ---- previous version's readers -------------------------------------------------------------------
@@ -566,9 +565,9 @@ int TTvlModel::LoadDetailSurfs(bool /*notTemplate*/)
     const std::shared_ptr<const TIniFile> parsed = iniOf(TvlModelTVLtFile);
     const TIniFile& ini = *parsed;
     const std::string list = ReadSurfsList(ini);
-    _roots.clear();
+    m_roots.clear();
     WriteProtokolLine("surfsROOT=NULL A'TIRVELO-Q-util style conversion" + list);
-    readSectionRows(*this, ini, "surfsPARAM", surfsPARAMarr, surfsPARAMarrSize, _MAX_SURFS_,
+    readSectionRows(*this, ini, "surfsPARAM", m_surfsPARAMarr, _MAX_SURFS_,
                     [](int, TModelRow& row, const std::string& key0, const std::string& value) {
                         row[iSURF_ID] = surfaceRowKey(key0, row);
                         const auto f = SplitFieldsTrimmed(replaceDoubleCommas(value));
@@ -578,18 +577,18 @@ int TTvlModel::LoadDetailSurfs(bool /*notTemplate*/)
     CheckSurfsListViasurfsPARAM();
     CheckSurfsIDforTIRVELO();
     CheckAndLoadSurfsDirsFromSurfPARAMarr(true);
-    return surfsPARAMarrSize;
+    return m_surfsPARAMarr.count();
 }
 
 int TTvlModel::LoadDetailDims()
 {
     const std::shared_ptr<const TIniFile> parsed = iniOf(TvlModelTVLtFile);
     const TIniFile& ini = *parsed;
-    readSectionRows(*this, ini, "dimsPARAM", dimsPARAMarr, dimsPARAMarrSize, _MAX_DIMS_,
+    readSectionRows(*this, ini, "dimsPARAM", m_dimsPARAMarr, _MAX_DIMS_,
                     [this](int, TModelRow& row, const std::string& key, const std::string& value0) {
                         row[0] = hasStar(key) ? "*" : key;
                         const auto f = SplitFieldsTrimmed(replaceDoubleCommas(" " + value0));
-                        for (int j = 1; j <= dimsHEADarrSize && j <= int(f.size()) && j < kModelCols; ++j)
+                        for (int j = 1; j <= dimsHEADarr.count() && j <= int(f.size()) && j < kModelCols; ++j)
                             row[std::size_t(j)] = f[std::size_t(j - 1)];
                         if (IsItSurfTypeBIEN(row[indsurfID2TYPE])) {
                             const std::string nomUtf8 = FromModelCodePageToUTF8(row[inddimVAL]);
@@ -599,36 +598,36 @@ int TTvlModel::LoadDetailDims()
     CheckDimSurfsID1_ID2forTIRVELO(1);
     GetDimKRsurtTypeforTIRVELO(1);
     CheckDimsDirs(1);
-    surfsGROUPlist = MakeGroupSurfList();
-    WriteProtokolLine("surfsGROUPlist=" + surfsGROUPlist);
-    return dimsPARAMarrSize;
+    m_surfsGROUPlist = MakeGroupSurfList();
+    WriteProtokolLine("surfsGROUPlist=" + m_surfsGROUPlist);
+    return m_dimsPARAMarr.count();
 }
 
 int TTvlModel::LoadTechDims()
 {
     const std::shared_ptr<const TIniFile> parsed = iniOf(TvlModelTVLtFile);
     const TIniFile& ini = *parsed;
-    readSectionRows(*this, ini, "dimsPARAM.T", dimsTPARAMarr, dimsTPARAMarrSize, _MAX_DIMS_,
+    readSectionRows(*this, ini, "dimsPARAM.T", m_dimsTPARAMarr, _MAX_DIMS_,
                     [this](int, TModelRow& row, const std::string& key, const std::string& value) {
                         if (!key.empty() && key[0] == '*') row[0] = "*";
                         const auto f = SplitFieldsTrimmed(value);
-                        for (int j = 1; j <= dimsTHEADarrSize && j <= int(f.size()) && j < kModelCols; ++j)
+                        for (int j = 1; j <= dimsTHEADarr.count() && j <= int(f.size()) && j < kModelCols; ++j)
                             row[std::size_t(j)] = f[std::size_t(j - 1)];
                     });
     CheckDimTSurfsID1_ID2forTIRVELO();
-    return dimsTPARAMarrSize;
+    return m_dimsTPARAMarr.count();
 }
 
 // ---- stage plan ----------------------------------------------------------------------------------
 
 void TTvlModel::LoadTVLtPLN()
 {
-    if (ports.plan) ports.plan->LoadTVLtPLN(TvlModelTVLtFile);
+    if (m_ports.plan) m_ports.plan->LoadTVLtPLN(TvlModelTVLtFile);
 }
 
 void TTvlModel::SaveTVLtPLN(TIniFile& project)
 {
-    if (ports.plan) ports.plan->SaveTVLtPLN(project);
+    if (m_ports.plan) m_ports.plan->SaveTVLtPLN(project);
 }
 
 // ---- load and save of a project ---------------------------------------------------------------------
@@ -637,10 +636,10 @@ std::int32_t TTvlModel::Read_TVLT_file(const std::string& fileName)
 {
     SetTirveloTo_Tavrik_TVLt_mode();
     std::int32_t r = 0;
-    if (ports.options) {
+    if (m_ports.options) {
         loadStep(1, "параметры проекта");
-        r = ports.options->Read_ProjectOPtions(fileName, false);
-        ports.options->ReloadModelConfigFrom_tvlOPT(false);
+        r = m_ports.options->Read_ProjectOPtions(fileName, false);
+        m_ports.options->ReloadModelConfigFrom_tvlOPT(false);
     } else {
         r = std::filesystem::exists(fileName) ? 0 : 4;
     }
@@ -692,7 +691,7 @@ void TTvlModel::LoadTIRVELO_TAVRIK_MODEL(const std::string& fileName, const std:
     WriteProtokolLine("ProjectModelFile: " + fileName);
     const bool notTemplate = std::filesystem::path(fileName).lexically_normal() !=
                              std::filesystem::path(templateFileName).lexically_normal();
-    if (OLD_STYLE_FORMAT_TVLt) {
+    if (m_OLD_STYLE_FORMAT_TVLt) {
         loadStep(3, "поверхности");
         LoadDetailSurfs(notTemplate);
         loadStep(4, "размеры чертежа");
@@ -714,11 +713,11 @@ void TTvlModel::LoadTIRVELO_TAVRIK_MODEL(const std::string& fileName, const std:
     WriteProtokolLine("------  END MODEL DATA LOAD  -----");
     WriteProtokolLine("------BEGIN MODEL DATA TRANS -----");
     loadStep(8, "таблицы");
-    ClearTABLEarr(aSURF);
+    ClearTABLEarr(m_aSURF);
     TransferModelToSURFarr();
-    ClearTABLEarr(aTKR);
+    ClearTABLEarr(m_aTKR);
     TransferModelToTKRarr();
-    TransferModelToTTRarrViaNOP(aTTR, {});
+    TransferModelToTTRarrViaNOP(m_aTTR, {});
     WriteProtokolLine("------  END MODEL DATA TRANS -----");
     CloseProtokolFile();
     IsNeedPrepareAndShowModelErrors(true, true);
@@ -749,7 +748,7 @@ std::int32_t TTvlModel::BuildTVLtTables(TIniFile& ini, const std::string& fileNa
     WtiteInitTIRVELO_INTEGRATION_MODEL_surfs(ini);
     WtiteInitTIRVELO_INTEGRATION_MODEL_dims(ini);
     WtiteInitTIRVELO_INTEGRATION_MODEL_dimsT(ini);
-    if (ports.options && ports.options->WriteOptionsAndClearTVLxSECTIONS(ini, fileName) != 0) {
+    if (m_ports.options && m_ports.options->WriteOptionsAndClearTVLxSECTIONS(ini, fileName) != 0) {
         TvlModelTVLtFile = remembered;
         return -2;
     }
@@ -778,7 +777,7 @@ std::int32_t TTvlModel::SaveTVLtTables(const std::string& fileName, const std::s
         return -2;
     }
     // The file now holds the current format: a reopen reads it with the current readers.
-    OLD_STYLE_FORMAT_TVLt = false;
+    m_OLD_STYLE_FORMAT_TVLt = false;
     return 0;
 }
 
@@ -786,77 +785,77 @@ std::int32_t TTvlModel::SaveTVLtTables(const std::string& fileName, const std::s
 
 void TTvlModel::TransferModelToSURFarr()
 {
-    aSURF.maxCol = maxSURFCols;
-    aSURF.maxRow = std::uint16_t(surfsPARAMarrSize);
-    for (int r = 1; r <= surfsPARAMarrSize; ++r) {
-        aSURF.at(0, r) = surfsPARAMarr[std::size_t(r)][0];
+    m_aSURF.maxCol = maxSURFCols;
+    m_aSURF.maxRow = std::uint16_t(m_surfsPARAMarr.count());
+    for (int r = 1; r <= m_surfsPARAMarr.count(); ++r) {
+        m_aSURF.at(0, r) = m_surfsPARAMarr[std::size_t(r)][0];
         for (int c = 1; c <= maxSURFCols; ++c)
-            aSURF.at(c, r) = fromModelCodePageToInternalCP866(surfsPARAMarr[std::size_t(r)][std::size_t(c)]);
+            m_aSURF.at(c, r) = fromModelCodePageToInternalCP866(m_surfsPARAMarr[std::size_t(r)][std::size_t(c)]);
     }
-    if (surfsPARAMarrSize == 0) {
-        aSURF.maxRow = 1;
-        for (int c = 1; c <= maxSURFCols; ++c) aSURF.at(c, 1) = " ";
+    if (m_surfsPARAMarr.count() == 0) {
+        m_aSURF.maxRow = 1;
+        for (int c = 1; c <= maxSURFCols; ++c) m_aSURF.at(c, 1) = " ";
     }
-    RegenCONTOUR_SEQ0(surfsGROUPlist);
+    RegenCONTOUR_SEQ0(m_surfsGROUPlist);
 }
 
 void TTvlModel::TransferModelToTKRarr()
 {
-    aTKR.maxCol = maxTKRCols;
-    aTKR.maxRow = std::uint16_t(dimsPARAMarrSize);
+    m_aTKR.maxCol = maxTKRCols;
+    m_aTKR.maxRow = std::uint16_t(m_dimsPARAMarr.count());
     constexpr double kNotNumber = 1048575;
-    for (int r = 1; r <= dimsPARAMarrSize; ++r) {
-        const TModelRow& m = dimsPARAMarr[std::size_t(r)];
-        for (int c : {0, 1, 2, 4, 8, 9, 10, 11, 12, 13}) aTKR.at(c, r) = m[std::size_t(c)];
-        aTKR.at(3, r) = "?";
+    for (int r = 1; r <= m_dimsPARAMarr.count(); ++r) {
+        const TModelRow& m = m_dimsPARAMarr[std::size_t(r)];
+        for (int c : {0, 1, 2, 4, 8, 9, 10, 11, 12, 13}) m_aTKR.at(c, r) = m[std::size_t(c)];
+        m_aTKR.at(3, r) = "?";
         const double nom = StrToFloatDefTVL(m[5], kNotNumber), up = StrToFloatDefTVL(m[6], kNotNumber),
                      low = StrToFloatDefTVL(m[7], kNotNumber);
         const bool numbers = nom != kNotNumber && up != kNotNumber && low != kNotNumber;
         if (numbers && std::fabs(std::fabs(nom) - std::fabs(up)) < _About_Zerro_ && std::fabs(up) > _About_Zerro_) {
-            aTKR.at(5, r) = std::string(nom < 0 ? "-" : "") + shortestNumber(std::fabs(nom) + low) + ".." +
-                            shortestNumber(std::fabs(nom) + up);
-            aTKR.at(6, r) = "*" + m[6];
-            aTKR.at(7, r) = "*" + m[7];
+            m_aTKR.at(5, r) = std::string(nom < 0 ? "-" : "") + shortestNumber(std::fabs(nom) + low) + ".." +
+                              shortestNumber(std::fabs(nom) + up);
+            m_aTKR.at(6, r) = "*" + m[6];
+            m_aTKR.at(7, r) = "*" + m[7];
         } else {
-            for (int c : {5, 6, 7}) aTKR.at(c, r) = m[std::size_t(c)];
+            for (int c : {5, 6, 7}) m_aTKR.at(c, r) = m[std::size_t(c)];
         }
     }
     // The roots of the file stay in the model's root list: they are not drawing rows. The core's
     // drawing table begins with the generated root rows, so a root kept as a row as well would
     // reach the core twice (K117). The writer stores the list in surfsROOT again.
-    const int n = dimsPARAMarrSize;
-    aTKR.maxRow = std::uint16_t(n);
+    const int n = m_dimsPARAMarr.count();
+    m_aTKR.maxRow = std::uint16_t(n);
     if (n == 0) {
-        aTKR.maxRow = 1;
-        for (int c = 1; c <= maxTKRCols; ++c) aTKR.at(c, 1) = " ";
+        m_aTKR.maxRow = 1;
+        for (int c = 1; c <= maxTKRCols; ++c) m_aTKR.at(c, 1) = " ";
     }
 }
 
 int TTvlModel::TransferModelToTTRarrViaNOP(TTKR_TTR& table, const std::string& /*operFilter*/)
 {
     table.maxCol = maxTTRCols;
-    table.maxRow = std::uint16_t(dimsTPARAMarrSize);
-    for (int r = 1; r <= dimsTPARAMarrSize; ++r) {
-        const TModelRow& m = dimsTPARAMarr[std::size_t(r)];
+    table.maxRow = std::uint16_t(m_dimsTPARAMarr.count());
+    for (int r = 1; r <= m_dimsTPARAMarr.count(); ++r) {
+        const TModelRow& m = m_dimsTPARAMarr[std::size_t(r)];
         table.at(0, r) = m[0];
         table.at(1, r) = m[indoperID] + (m[indsuboperSEQ].empty() ? "" : "." + m[indsuboperSEQ]);
         for (int c = 2; c <= iTTR_CADid; ++c) table.at(c, r) = m[std::size_t(c + 1)];
     }
-    if (dimsTPARAMarrSize == 0) {
+    if (m_dimsTPARAMarr.count() == 0) {
         table.maxRow = 1;
         for (int c = 1; c <= maxTTRCols; ++c) table.at(c, 1) = " ";
     }
-    return dimsTPARAMarrSize;
+    return m_dimsTPARAMarr.count();
 }
 
 void TTvlModel::RegenCONTOUR_SEQ0(const std::string& contourList)
 {
     const std::string utf8 = FromModelCodePageToUTF8(contourList);
     if (!contourList.empty() && !lockOn(&TModelLocksQuery::IsContourLOCK)) {
-        if (ports.options) ports.options->SetContourSeq0(utf8);
-        if (ports.view) ports.view->setContourSeq0Field(utf8);
+        if (m_ports.options) m_ports.options->SetContourSeq0(utf8);
+        if (m_ports.view) m_ports.view->setContourSeq0Field(utf8);
     }
-    if (ports.view) ports.view->setSurfListField(utf8);
+    if (m_ports.view) m_ports.view->setSurfListField(utf8);
 }
 
 bool TTvlModel::IsItTirveloProjectFile(const std::string& fileName)

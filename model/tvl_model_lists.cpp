@@ -26,13 +26,13 @@ std::string TTvlModel::MakeGroupSurfList()
 {
     std::string list, prevGroup;
     bool open = false, prevMarked = false;
-    for (int i = 1; i <= surfsPARAMarrSize; ++i) {
-        const TModelRow& row = surfsPARAMarr[std::size_t(i)];
+    for (int i = 1; i <= m_surfsPARAMarr.count(); ++i) {
+        const TModelRow& row = m_surfsPARAMarr[std::size_t(i)];
         std::string item = row[iSURF_ID];
         const std::int32_t n = StrToIntDefTVL(item, -999);
         bool marked = prevMarked;  // numbers outside 1..4198 keep the marking of the row before
         if (n >= 1 && n < maxSurfsNum4199) {
-            marked = SurfWeightAndDir[_idsurf_][std::size_t(n)] == 0;
+            marked = m_SurfWeightAndDir[_idsurf_][std::size_t(n)] == 0;
         } else if (n >= maxSurfsNum4199) {
             platformMessage("ERROR 0 of too big surf:" + itos(n));
             WriteError(_BadSurfID_is_too_BIG_, {itos(n)}, {indTableSURF, iSURF_ID, i});
@@ -49,8 +49,9 @@ std::string TTvlModel::MakeGroupSurfList()
         if (marked) text += "*";
         text += item;
         if (open) {
-            const std::string nextGroup = i < surfsPARAMarrSize ? surfsPARAMarr[std::size_t(i + 1)][iSURF_GROUP] : "";
-            if (nextGroup != group || i == surfsPARAMarrSize) {
+            const std::string nextGroup =
+                i < m_surfsPARAMarr.count() ? m_surfsPARAMarr[std::size_t(i + 1)][iSURF_GROUP] : "";
+            if (nextGroup != group || i == m_surfsPARAMarr.count()) {
                 text += ")";
                 open = false;
             }
@@ -67,24 +68,24 @@ std::string TTvlModel::MakeGroupSurfList()
 
 int TTvlModel::TransfertDetailDimsToDetailSurfs()
 {
-    ClearTABLEarr(aSURF);
+    ClearTABLEarr(m_aSURF);
     int n = 0;
-    for (int r = 1; r <= aTKR.maxRow; ++r) {
-        if (TrimTVL(aTKR.at(0, r)) == "*") continue;
-        const std::int32_t kr = StrToIntDefTVL(aTKR.at(iTKR_KK, r), 0);
+    for (int r = 1; r <= m_aTKR.maxRow; ++r) {
+        if (TrimTVL(m_aTKR.at(0, r)) == "*") continue;
+        const std::int32_t kr = StrToIntDefTVL(m_aTKR.at(iTKR_KK, r), 0);
         if (IsSurfIsXTOorCOATviaDelta(kr)) continue;
-        if (IsItSurfTypeBIEN(FromUTF8toModelCodePage(CP866ToUTF8(aTKR.at(iTKR_TPov_HIDEGRID, r))))) continue;
+        if (IsItSurfTypeBIEN(FromUTF8toModelCodePage(CP866ToUTF8(m_aTKR.at(iTKR_TPov_HIDEGRID, r))))) continue;
         if (n >= _MAX_SURFS_) {
             WriteError(_BadTableTooManyRows_, {"surfaces", itos(_MAX_SURFS_)});
             break;
         }
         ++n;
-        aSURF.at(iSURF_ID, n) = aTKR.at(iTKR_KK, r);
-        aSURF.at(iSURF_TYPE, n) = aTKR.at(iTKR_TPov_HIDEGRID, r);
-        aSURF.at(iSURF_DIR, n) = aTKR.at(iTKR_Dir_HIDEGRID, r);
+        m_aSURF.at(iSURF_ID, n) = m_aTKR.at(iTKR_KK, r);
+        m_aSURF.at(iSURF_TYPE, n) = m_aTKR.at(iTKR_TPov_HIDEGRID, r);
+        m_aSURF.at(iSURF_DIR, n) = m_aTKR.at(iTKR_Dir_HIDEGRID, r);
     }
-    aSURF.maxRow = std::uint16_t(n);
-    aSURF.maxCol = maxSURFCols;
+    m_aSURF.maxRow = std::uint16_t(n);
+    m_aSURF.maxCol = maxSURFCols;
     return 0;
 }
 
@@ -95,12 +96,12 @@ int TTvlModel::TransfertSURFdataToGridTKR(TStringGridModel& GTKR, bool CheckAndS
         int row;
     };
     std::vector<Entry> surfs;
-    if (aSURF.maxRow > _MAX_REPORTED_SURFS_)
+    if (m_aSURF.maxRow > _MAX_REPORTED_SURFS_)
         WriteError(_BadTableTooManyRows_, {"surfaces", std::to_string(_MAX_REPORTED_SURFS_)});
-    for (int r = 1; r <= aSURF.maxRow && int(surfs.size()) < _MAX_REPORTED_SURFS_; ++r) {
-        const bool commented = TrimTVL(aSURF.at(0, r)) == "*";
-        const std::int32_t id = commented ? -999 : StrToIntDefTVL(TrimTVL(aSURF.at(iSURF_ID, r)), -999);
-        surfs.push_back({id, StrToIntDefTVL(aSURF.at(iSURF_DIR, r), 0), r});
+    for (int r = 1; r <= m_aSURF.maxRow && int(surfs.size()) < _MAX_REPORTED_SURFS_; ++r) {
+        const bool commented = TrimTVL(m_aSURF.at(0, r)) == "*";
+        const std::int32_t id = commented ? -999 : StrToIntDefTVL(TrimTVL(m_aSURF.at(iSURF_ID, r)), -999);
+        surfs.push_back({id, StrToIntDefTVL(m_aSURF.at(iSURF_DIR, r), 0), r});
     }
     auto find = [&](std::int32_t id) -> const Entry* {
         for (const Entry& e : surfs)
@@ -112,7 +113,7 @@ int TTvlModel::TransfertSURFdataToGridTKR(TStringGridModel& GTKR, bool CheckAndS
     std::vector<std::string> reportedTexts;
     std::string dirMessages;
     auto reportCell = [&](int col, int row, std::int32_t num, const std::string& text) {
-        CheckGRIDsCellsArr.set(indTableTKR, col, row);
+        m_CheckGRIDsCellsArr.set(indTableTKR, col, row);
         if (std::find(reportedNums.begin(), reportedNums.end(), num) == reportedNums.end()) {
             reportedNums.push_back(num);
             reportedTexts.push_back(text);
@@ -137,12 +138,12 @@ int TTvlModel::TransfertSURFdataToGridTKR(TStringGridModel& GTKR, bool CheckAndS
         // here, on its own cell, not left to the tree check that can only name the rows cut off.
         if (nr != 0 && (nr == -999 || !nrE)) reportCell(iTKR_KH, g, nr, nrText);
         if (krE && !runout) {
-            GTKR.setCell(iTKR_Dir_HIDEGRID, g, CP866ToUTF8(aSURF.at(iSURF_DIR, krE->row)));
-            GTKR.setCell(iTKR_TPov_HIDEGRID, g, CP866ToUTF8(aSURF.at(iSURF_TYPE, krE->row)));
+            GTKR.setCell(iTKR_Dir_HIDEGRID, g, CP866ToUTF8(m_aSURF.at(iSURF_DIR, krE->row)));
+            GTKR.setCell(iTKR_TPov_HIDEGRID, g, CP866ToUTF8(m_aSURF.at(iSURF_TYPE, krE->row)));
             // Only this row's own start surface is compared with its end surface.
             if (nrE && nrE->dir != krE->dir) {
-                CheckGRIDsCellsArr.set(indTableTKR, iTKR_KH, g);
-                CheckGRIDsCellsArr.set(indTableTKR, iTKR_KK, g);
+                m_CheckGRIDsCellsArr.set(indTableTKR, iTKR_KH, g);
+                m_CheckGRIDsCellsArr.set(indTableTKR, iTKR_KK, g);
                 dirMessages +=
                     "Опорные поверхности размера имеют разное направление: " + nrText + " - " + krText + "\r";
                 ++problems;
@@ -165,27 +166,27 @@ int TTvlModel::TransfertSURFdataToGridTKR(TStringGridModel& GTKR, bool CheckAndS
 
 int TTvlModel::MakeSurfCoordXYarr(bool CheckEmptyCoord)
 {
-    for (auto& e : SurfCoordXYarr) e = {};
+    for (auto& e : m_SurfCoordXYarr) e = {};
     int n = 0;
-    for (int r = 1; r <= aSURF.maxRow; ++r) {
-        if (TrimTVL(aSURF.at(0, r)) == "*") continue;
-        const std::int32_t id = StrToIntDefTVL(aSURF.at(iSURF_ID, r), 0);
+    for (int r = 1; r <= m_aSURF.maxRow; ++r) {
+        if (TrimTVL(m_aSURF.at(0, r)) == "*") continue;
+        const std::int32_t id = StrToIntDefTVL(m_aSURF.at(iSURF_ID, r), 0);
         if (id == 0) continue;
         if (n >= 500) {
             WriteError(_BadTableTooManyRows_, {"coordinates", "500"});
             break;
         }
-        TCTRline& e = SurfCoordXYarr[std::size_t(n + 1)];
+        TCTRline& e = m_SurfCoordXYarr[std::size_t(n + 1)];
         e = {};
         e.sID = id;
-        e.coordDir = StrToIntDefTVL(aSURF.at(iSURF_DIR, r), iNO_COORD);
-        e.stype = GetSURFcodeType(TrimTVL(CP866ToUTF8(aSURF.at(iSURF_TYPE, r))));
+        e.coordDir = StrToIntDefTVL(m_aSURF.at(iSURF_DIR, r), iNO_COORD);
+        e.stype = GetSURFcodeType(TrimTVL(CP866ToUTF8(m_aSURF.at(iSURF_TYPE, r))));
         e.sContour_ID = iNO_COORD;
         e.sAttr = 1;
         // The grids show a zero coordinate as an empty cell: an empty cell reads as 0, and only a
         // text that is no number is "not given". A row without any coordinate thus makes a point
         // and is refused below as degenerate.
-        auto coord = [&](int c) { return StrToFloatDefTVL(aSURF.at(c, r), iNO_COORD); };
+        auto coord = [&](int c) { return StrToFloatDefTVL(m_aSURF.at(c, r), iNO_COORD); };
         e.x1 = coord(iSURF_X1);
         e.y1 = coord(iSURF_Y1);
         e.x2 = coord(iSURF_X2);
@@ -193,9 +194,9 @@ int TTvlModel::MakeSurfCoordXYarr(bool CheckEmptyCoord)
         const bool good = e.x1 != iNO_COORD && e.y1 != iNO_COORD && e.x2 != iNO_COORD && e.y2 != iNO_COORD &&
                           !(e.x1 == e.x2 && e.y1 == e.y2);
         if (CheckEmptyCoord && !good && !IsSurfCONE_SPEC(id)) {
-            const std::int32_t gridRow = StrToIntDefTVL(aSURF.at(0, r), 1);
+            const std::int32_t gridRow = StrToIntDefTVL(m_aSURF.at(0, r), 1);
             for (int c = iSURF_X1; c <= iSURF_Y2; ++c)
-                CheckGRIDsCellsArr.set(indTableSURF, c, gridRow == 0 ? r : gridRow);
+                m_CheckGRIDsCellsArr.set(indTableSURF, c, gridRow == 0 ? r : gridRow);
             e = {};
             return -r;
         }
@@ -206,8 +207,8 @@ int TTvlModel::MakeSurfCoordXYarr(bool CheckEmptyCoord)
 
 bool TTvlModel::GetSurfCoordXY(std::int32_t surf, float& x1, float& y1, float& x2, float& y2) const
 {
-    for (std::size_t i = 1; i < SurfCoordXYarr.size() && SurfCoordXYarr[i].sID != 0; ++i) {
-        const TCTRline& e = SurfCoordXYarr[i];
+    for (std::size_t i = 1; i < m_SurfCoordXYarr.size() && m_SurfCoordXYarr[i].sID != 0; ++i) {
+        const TCTRline& e = m_SurfCoordXYarr[i];
         if (e.sID != surf) continue;
         x1 = float(e.x1);
         y1 = float(e.y1);
@@ -232,10 +233,10 @@ int TTvlModel::Make_ALL_Surfs_NON_KTM_VISIBLE_OperPairs_via_SurfGrid_RzRa()
 {
     Surfs_with_NON_KTM_VISIBLE_OpersPairs.clear();
     ALL_Surfs_NON_KTM_VISIBLE_OpersPairs.clear();
-    for (int r = 1; r <= aSURF.maxRow; ++r) {
-        if (TrimTVL(aSURF.at(0, r)) == "*") continue;
-        const std::int32_t id = StrToIntDefTVL(aSURF.at(iSURF_ID, r), 0);
-        const std::string text = CP866ToUTF8(aSURF.at(iSURF_ROUGH, r));
+    for (int r = 1; r <= m_aSURF.maxRow; ++r) {
+        if (TrimTVL(m_aSURF.at(0, r)) == "*") continue;
+        const std::int32_t id = StrToIntDefTVL(m_aSURF.at(iSURF_ID, r), 0);
+        const std::string text = CP866ToUTF8(m_aSURF.at(iSURF_ROUGH, r));
         if (id == 0 || text.empty()) continue;
         Surfs_with_NON_KTM_VISIBLE_OpersPairs.push_back(id);
         ALL_Surfs_NON_KTM_VISIBLE_OpersPairs.push_back(Make_ONE_Surf_NON_KTM_VISIBLE_OpersPairs(text));
@@ -263,13 +264,13 @@ int TTvlModel::Get_attr_NON_KTM_VISIBLE_via_surfID_and_Oper(std::int32_t surf, s
 
 void TTvlModel::Make_arrNONE_DIM_FRAME_SurfIDs_()
 {
-    _arrNONE_DIM_FRAME_SurfIDs_.clear();
-    for (int i = 1; i <= surfsPARAMarrSize; ++i) {
-        const TModelRow& row = surfsPARAMarr[std::size_t(i)];
+    m_arrNONE_DIM_FRAME_SurfIDs_.clear();
+    for (int i = 1; i <= m_surfsPARAMarr.count(); ++i) {
+        const TModelRow& row = m_surfsPARAMarr[std::size_t(i)];
         if (row[0].find('*') != std::string::npos) continue;
         const std::int32_t n = StrToIntDefTVL(TrimTVL(row[iSURF_ID]), -999);
         if (std::find(dimSurfsListArr.begin(), dimSurfsListArr.end(), n) == dimSurfsListArr.end())
-            _arrNONE_DIM_FRAME_SurfIDs_.push_back(n);
+            m_arrNONE_DIM_FRAME_SurfIDs_.push_back(n);
     }
 }
 
@@ -293,8 +294,8 @@ TIntArr TTvlModel::Check_TKR_DIM_TREE_for_CYCLE_CONNECTIVITY_and_Make_DimRoots_a
             if (Is_Dim_XTO_COAT(e.iNR, e.iKR) && std::max(dNR, dKR) == idir) {
                 // a dimension between a surface and its twin stays in the tree
             } else {
-                CheckGRIDsCellsArr.set(indTableTKR, 1, e.iGRIDRAW);
-                CheckGRIDsCellsArr.set(indTableTKR, 2, e.iGRIDRAW);
+                m_CheckGRIDsCellsArr.set(indTableTKR, 1, e.iGRIDRAW);
+                m_CheckGRIDsCellsArr.set(indTableTKR, 2, e.iGRIDRAW);
                 arrgErr.push_back(e.iGRIDRAW);
                 errKind = _gerr_Diff_dir_;
                 return {};
@@ -307,7 +308,7 @@ TIntArr TTvlModel::Check_TKR_DIM_TREE_for_CYCLE_CONNECTIVITY_and_Make_DimRoots_a
         nomSign.push_back(e.sNOM.find('-') != std::string::npos ? -1 : 1);
         sign.push_back(1);
     }
-    arrgErr = Check_DETAIL_DimTree_graph_CYCLE_and_CONNECT(aNR, aKR, aGridRow, errKind, CheckGRIDsCellsArr);
+    arrgErr = Check_DETAIL_DimTree_graph_CYCLE_and_CONNECT(aNR, aKR, aGridRow, errKind, m_CheckGRIDsCellsArr);
     if (errKind != _gerr_NO_) return {};
     const std::int32_t root = HorizontalSortDimensionTree(aNR, aKR, sign);
     for (std::size_t i = 0; i < kept.size(); ++i) {
@@ -328,12 +329,12 @@ TIntArr TTvlModel::HorizontalSortDimNR_KRforTIRVELO(std::int32_t& errCode)
 {
     errCode = 0;
     dimSurfsListArr.clear();
-    chkRoots_from_tvl_model.clear();
+    m_chkRoots_from_tvl_model.clear();
     for (int d = _MIN_DIR_; d <= _MAX_DIR_; ++d) {
-        if (SurfDirsArr[std::size_t(d)] == 0) continue;
+        if (m_SurfDirsArr[std::size_t(d)] == 0) continue;
         DimSetArrTKR.clear();
-        for (int i = 1; i <= dimsPARAMarrSize; ++i) {
-            TModelRow& row = dimsPARAMarr[std::size_t(i)];
+        for (int i = 1; i <= m_dimsPARAMarr.count(); ++i) {
+            TModelRow& row = m_dimsPARAMarr[std::size_t(i)];
             if (row[inddimVAL].find('@') != std::string::npos || row[0] == "*" || _IsItDimBIEN(i)) continue;
             const std::string nrT = TrimTVL(row[indsurfID1]), krT = TrimTVL(row[indsurfID2]);
             if (nrT.empty() && krT.empty()) continue;
@@ -358,21 +359,21 @@ TIntArr TTvlModel::HorizontalSortDimNR_KRforTIRVELO(std::int32_t& errCode)
                     dimSurfsListArr.push_back(s);
         }
         if (DimSetArrTKR.empty()) continue;
-        chkRoots_from_tvl_model.push_back(0);
+        m_chkRoots_from_tvl_model.push_back(0);
         TGraphErrKind kind = _gerr_NO_;
         TIntArr offending;
         const TIntArr root = Check_TKR_DIM_TREE_for_CYCLE_CONNECTIVITY_and_Make_DimRoots_and_HORIZONTAL_SORT_NR_KR_ZNAK(
             d, kind, offending);
         if (root.empty()) {
             WriteError(_BadDimTreeSurfs_);
-            LAST_ERROR_TABLE_INDEX = indTableTKR;
+            m_LAST_ERROR_TABLE_INDEX = indTableTKR;
             errCode = -std::int32_t(kind);
             DimSetArrTKR.clear();
             return offending;
         }
-        chkRoots_from_tvl_model.back() = root[0];
+        m_chkRoots_from_tvl_model.back() = root[0];
         for (const TModelDimensionSet& e : DimSetArrTKR) {
-            TModelRow& row = dimsPARAMarr[std::size_t(e.iGRIDRAW)];
+            TModelRow& row = m_dimsPARAMarr[std::size_t(e.iGRIDRAW)];
             row[indsurfID1] = itos(e.iNR);
             row[indsurfID2] = itos(e.iKR);
             row[inddimVAL] = e.sNOM;
@@ -382,8 +383,8 @@ TIntArr TTvlModel::HorizontalSortDimNR_KRforTIRVELO(std::int32_t& errCode)
     }
     if (!lockOn(&TModelLocksQuery::IsSurfCheckLOCK)) {
         std::string list;
-        for (int i = 1; i <= surfsLISTarrIntSize; ++i) {
-            const std::int32_t s = surfsLISTarrInt[std::size_t(i)];
+        for (int i = 1; i <= m_surfaceItems.count(); ++i) {
+            const std::int32_t s = m_surfaceItems[std::size_t(i)].id;
             if (s > 0 && std::find(dimSurfsListArr.begin(), dimSurfsListArr.end(), s) == dimSurfsListArr.end())
                 list += " " + itos(s);
         }
@@ -448,7 +449,7 @@ int TTvlModel::Make_HORIZONTAL_SORT_ZAG_TH_TK_NO_ZNAK(TStringGridModel& GTTR, TT
             }
         if (th.empty()) continue;
         TIntArr err;
-        const TGraphErrKind kind = Check_ZAG_DimTree_graph_CYCLE_and_CONNECT(th, tk, rows, err, CheckGRIDsCellsArr);
+        const TGraphErrKind kind = Check_ZAG_DimTree_graph_CYCLE_and_CONNECT(th, tk, rows, err, m_CheckGRIDsCellsArr);
         if (kind != _gerr_NO_) return -int(kind);
         HorizontalSortDimensionTree(th, tk, sign);
         for (std::size_t i = 0; i < sign.size(); ++i) {

@@ -60,7 +60,7 @@ void Grids::addTTRRow(const std::string& op, const std::string& nr)
     g.setCell(4, row, nr);
 }
 
-int Grids::dimsInDirection(int dir) const { return m->model.SurfDirsArr[std::size_t(dir)]; }
-int Grids::surfaceDirection(int surf) const { return m->model.SurfWeightAndDir[tvl::_surfDir_][std::size_t(surf)]; }
+int Grids::dimsInDirection(int dir) const { return m->model.SurfDirsArr()[std::size_t(dir)]; }
+int Grids::surfaceDirection(int surf) const { return m->model.SurfWeightAndDir()[tvl::_surfDir_][std::size_t(surf)]; }
 
 }  // namespace ktmtest

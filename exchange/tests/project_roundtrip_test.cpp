@@ -1,5 +1,6 @@
 // exchange/tests/project_roundtrip_test.cpp: a sample project (model sections in code page 1251,
 // option sections in 866) read and saved again, the load protocol, the template, and the transfers.
+#include "model/tests/model_test_access.h"
 #include "exchange/tvl_modelconfig.h"
 #include "exchange/tvl_options.h"
 #include "model/tests/model_test_support.h"
@@ -33,7 +34,7 @@ struct Project {
         std::filesystem::create_directories(dir.path() / "EXT");
         tvl::testing::copyFile(std::string(TVL_SOURCE_DIR) + "/data/EXT/TIRVELO_TVLq.INI",
                                dir.file("EXT/TIRVELO_TVLq.INI"));
-        model.TVLxSystemDir = dir.path().string() + "/";
+        model.setSystemDir(dir.path().string() + "/");
     }
     std::string copySample(const std::string& name = "shaft_1251.TVLq")
     {
@@ -76,27 +77,27 @@ TEST(ProjectRoundTrip, ModelHoldsTheRowsAsTheFileHasThem)
     const std::string f = p.copySample();
     ASSERT_EQ(p.model.Read_TVLT_file(f), 0);
     TTvlModel& m = p.model;
-    EXPECT_EQ(m.ModelCodePage, _CP1251_);
-    EXPECT_EQ(m.surfsPARAMarrSize, 6);
-    EXPECT_EQ(m.FromModelCodePageToUTF8(m.surfsPARAMarr[3][iSURF_TYPE]), "ВАЛ");
-    EXPECT_EQ(m.surfsPARAMarr[4][iSURF_ROUGH], "10..20;35");
-    EXPECT_EQ(m.dimsPARAMarrSize, 5);
-    EXPECT_EQ(m.dimsPARAMarr[5][0], "*");
-    EXPECT_EQ(CP866ToUTF8(m.dimsPARAMarr[1][indTAG]), "А1");
-    EXPECT_EQ(m.dimsPARAMarr[3][inddimDIR], "1");
-    EXPECT_EQ(m.dimsTPARAMarrSize, 6);
-    EXPECT_EQ(m.dimsTPARAMarr[4][indsuboperSEQ], "1");
-    EXPECT_EQ(m.dimsTPARAMarr[6][0], "*");
-    EXPECT_EQ(m._roots, (TIntArr{1, 100}));
-    EXPECT_EQ(m.opersPARAMarrSize, 3);
-    EXPECT_EQ(m.surfsGROUPlist, "100,1,(2,3,4),5");
-    EXPECT_EQ(m.SurfDirsArr[0], 1);
-    EXPECT_EQ(m.SurfDirsArr[1], 100);
+    EXPECT_EQ(m.ModelCodePage(), _CP1251_);
+    EXPECT_EQ(m.surfsPARAMarr().count(), 6);
+    EXPECT_EQ(m.FromModelCodePageToUTF8(m.surfsPARAMarr()[3][iSURF_TYPE]), "ВАЛ");
+    EXPECT_EQ(m.surfsPARAMarr()[4][iSURF_ROUGH], "10..20;35");
+    EXPECT_EQ(m.dimsPARAMarr().count(), 5);
+    EXPECT_EQ(m.dimsPARAMarr()[5][0], "*");
+    EXPECT_EQ(CP866ToUTF8(m.dimsPARAMarr()[1][indTAG]), "А1");
+    EXPECT_EQ(m.dimsPARAMarr()[3][inddimDIR], "1");
+    EXPECT_EQ(m.dimsTPARAMarr().count(), 6);
+    EXPECT_EQ(m.dimsTPARAMarr()[4][indsuboperSEQ], "1");
+    EXPECT_EQ(m.dimsTPARAMarr()[6][0], "*");
+    EXPECT_EQ(m._roots(), (TIntArr{1, 100}));
+    EXPECT_EQ(m.opersPARAMarr().count(), 3);
+    EXPECT_EQ(m.surfsGROUPlist(), "100,1,(2,3,4),5");
+    EXPECT_EQ(m.SurfDirsArr()[0], 1);
+    EXPECT_EQ(m.SurfDirsArr()[1], 100);
     // grid tables in 866
-    EXPECT_EQ(CP866ToUTF8(m.aSURF.at(iSURF_TYPE, 5)), "ВАЛ");
-    EXPECT_EQ(m.aTKR.at(3, 1), "?");
-    EXPECT_EQ(m.aTTR.at(iTTR_NOP, 4), "10.1");
-    EXPECT_EQ(m.aTTR.at(iTTR_IT, 4), "12");
+    EXPECT_EQ(CP866ToUTF8(m.aSURF().at(iSURF_TYPE, 5)), "ВАЛ");
+    EXPECT_EQ(m.aTKR().at(3, 1), "?");
+    EXPECT_EQ(m.aTTR().at(iTTR_NOP, 4), "10.1");
+    EXPECT_EQ(m.aTTR().at(iTTR_IT, 4), "12");
     // the contour list goes into the option and the main window's fields
     EXPECT_EQ(p.options.value(iCONTOUR_SEQ0), "100,1,(2,3,4),5");
     EXPECT_EQ(p.view.surfListField, "100,1,(2,3,4),5");
@@ -114,10 +115,10 @@ TEST(ProjectRoundTrip, RootsStayInTheRootListAndAreNoDrawingRows)
     Project p;
     const std::string f = p.copySample();
     ASSERT_EQ(p.model.Read_TVLT_file(f), 0);
-    EXPECT_EQ(p.model._roots, (TIntArr{1, 100}));
-    EXPECT_EQ(p.model.aTKR.maxRow, p.model.dimsPARAMarrSize);
-    for (int r = 1; r <= p.model.aTKR.maxRow; ++r)
-        EXPECT_FALSE(TrimTVL(p.model.aTKR.at(iTKR_KH, r)).empty() && TrimTVL(p.model.aTKR.at(0, r)) != "*")
+    EXPECT_EQ(p.model._roots(), (TIntArr{1, 100}));
+    EXPECT_EQ(p.model.aTKR().maxRow, p.model.dimsPARAMarr().count());
+    for (int r = 1; r <= p.model.aTKR().maxRow; ++r)
+        EXPECT_FALSE(TrimTVL(p.model.aTKR().at(iTKR_KH, r)).empty() && TrimTVL(p.model.aTKR().at(0, r)) != "*")
             << "row " << r << " is a root";
     // and the list is written back unchanged
     ASSERT_EQ(p.model.SaveTVLtTables(f), 0);
@@ -137,8 +138,8 @@ TEST(ProjectRoundTrip, MissingHeadsComeFromTheTemplateAndAreLogged)
     bytes.replace(bytes.find("2=7, 1, A"), 9, "2=7, 12, A");
     writeFileBytes(f, bytes);
     ASSERT_EQ(p.model.Read_TVLT_file(f), 0);
-    EXPECT_EQ(p.model.dimsHEADarrSize, 11);
-    EXPECT_EQ(p.model.dimsHEADALIASarr[3], "Номинал");
+    EXPECT_EQ(p.model.dimsHEADALIASarr().count(), 11);
+    EXPECT_EQ(p.model.dimsHEADALIASarr()[3], "Номинал");
     const std::string prot = readFileBytes(f + ".LOG");
     EXPECT_NE(prot.find("ERROR:  RELOAD dimsHEAD from SysEtalon: " + p.model.templateFile()), std::string::npos);
     EXPECT_EQ(prot.find("RELOAD surfsHEAD"), std::string::npos);
@@ -164,7 +165,7 @@ TEST(ProjectRoundTrip, CodePageFollowedByCommentIsReadAsItsValue)
     bytes.replace(bytes.find("CODEPAGE=1251"), 13, "CODEPAGE=1251 ; Windows");
     writeFileBytes(f, bytes);
     ASSERT_EQ(p.model.Read_TVLT_file(f), 0);
-    EXPECT_EQ(p.model.ModelCodePage, _CP1251_);
+    EXPECT_EQ(p.model.ModelCodePage(), _CP1251_);
     ASSERT_EQ(p.model.SaveTVLtTables(f), 0);
     EXPECT_NE(readFileBytes(f).find("CODEPAGE=1251\r\n"), std::string::npos);
 }
@@ -173,7 +174,7 @@ TEST(ProjectRoundTrip, MissingFileGivesFourAndLeavesTheModel)
 {
     Project p;
     EXPECT_EQ(p.model.Read_TVLT_file(p.dir.file("none.TVLq")), 4);
-    EXPECT_EQ(p.model.surfsPARAMarrSize, 0);
+    EXPECT_EQ(p.model.surfsPARAMarr().count(), 0);
 }
 
 TEST(ProjectRoundTrip, NewProjectFromTheTemplateSavesItsTables)
@@ -183,22 +184,22 @@ TEST(ProjectRoundTrip, NewProjectFromTheTemplateSavesItsTables)
     tvl::testing::copyFile(p.model.templateFile(), f);
     p.record.setProjectFile(f);
     ASSERT_EQ(p.model.Read_TVLT_file(f), 0);
-    EXPECT_EQ(p.model.ModelCodePage, _UTF8_);
-    EXPECT_EQ(p.model.surfsHEADALIASarr[1], "Тип");
+    EXPECT_EQ(p.model.ModelCodePage(), _UTF8_);
+    EXPECT_EQ(p.model.surfsHEADALIASarr()[1], "Тип");
     // The main window's grids handed back one surface and one drawing row.
     TTvlModel& m = p.model;
-    ClearTABLEarr(m.aSURF);
-    m.aSURF.maxRow = 1;
-    m.aSURF.at(1, 1) = "7";
-    m.aSURF.at(2, 1) = UTF8ToCP866("ОТВ");
-    m.aSURF.at(3, 1) = "1";
-    ClearTABLEarr(m.aTKR);
-    m.aTKR.maxRow = 2;
-    m.aTKR.at(2, 1) = "7";  // a root
-    m.aTKR.at(1, 2) = "7";
-    m.aTKR.at(2, 2) = "7";
-    m.aTKR.at(5, 2) = UTF8ToCP866("D20");
-    m.aTKR.at(9, 2) = UTF8ToCP866("Ж1");
+    ClearTABLEarr(m.aSURF());
+    m.aSURF().maxRow = 1;
+    m.aSURF().at(1, 1) = "7";
+    m.aSURF().at(2, 1) = UTF8ToCP866("ОТВ");
+    m.aSURF().at(3, 1) = "1";
+    ClearTABLEarr(m.aTKR());
+    m.aTKR().maxRow = 2;
+    m.aTKR().at(2, 1) = "7";  // a root
+    m.aTKR().at(1, 2) = "7";
+    m.aTKR().at(2, 2) = "7";
+    m.aTKR().at(5, 2) = UTF8ToCP866("D20");
+    m.aTKR().at(9, 2) = UTF8ToCP866("Ж1");
     ASSERT_EQ(m.SaveTVLtTables(f), 0);
     const std::string saved = readFileBytes(f);
     EXPECT_NE(saved.find("[surfsPARAM]\r\n7=2, 1, , , , , , , , , , , , *\r\n"), std::string::npos) << saved;
@@ -210,38 +211,40 @@ TEST(ProjectRoundTrip, NewProjectFromTheTemplateSavesItsTables)
 TEST(Transfers, RangeNominalWhenNominalEqualsUpperDeviation)
 {
     TTvlModel m;
-    m.dimsPARAMarrSize = 2;
-    m.dimsPARAMarr[1][5] = "20";
-    m.dimsPARAMarr[1][6] = "20";
-    m.dimsPARAMarr[1][7] = "0.1";
-    m.dimsPARAMarr[2][5] = "-20";
-    m.dimsPARAMarr[2][6] = "20";
-    m.dimsPARAMarr[2][7] = "0.1";
+    TTvlModelTestAccess::dims(m).append();
+    TTvlModelTestAccess::dims(m).append();
+    TTvlModelTestAccess::dims(m)[1][5] = "20";
+    TTvlModelTestAccess::dims(m)[1][6] = "20";
+    TTvlModelTestAccess::dims(m)[1][7] = "0.1";
+    TTvlModelTestAccess::dims(m)[2][5] = "-20";
+    TTvlModelTestAccess::dims(m)[2][6] = "20";
+    TTvlModelTestAccess::dims(m)[2][7] = "0.1";
     m.TransferModelToTKRarr();
-    EXPECT_EQ(m.aTKR.at(5, 1), "20.1..40");
-    EXPECT_EQ(m.aTKR.at(6, 1), "*20");
-    EXPECT_EQ(m.aTKR.at(7, 1), "*0.1");
-    EXPECT_EQ(m.aTKR.at(5, 2), "-20.1..40");
+    EXPECT_EQ(m.aTKR().at(5, 1), "20.1..40");
+    EXPECT_EQ(m.aTKR().at(6, 1), "*20");
+    EXPECT_EQ(m.aTKR().at(7, 1), "*0.1");
+    EXPECT_EQ(m.aTKR().at(5, 2), "-20.1..40");
 }
 
 TEST(Transfers, TechnologyOperationJoinsItsSubOperation)
 {
     TTvlModel m;
-    m.dimsTPARAMarrSize = 2;
-    m.dimsTPARAMarr[1][indoperID] = "10";
-    m.dimsTPARAMarr[1][indsuboperSEQ] = "2";
-    m.dimsTPARAMarr[2][indoperID] = "10";
-    EXPECT_EQ(m.TransferModelToTTRarrViaNOP(m.aTTR), 2);
-    EXPECT_EQ(m.aTTR.at(1, 1), "10.2");
-    EXPECT_EQ(m.aTTR.at(1, 2), "10");
+    TTvlModelTestAccess::techDims(m).append();
+    TTvlModelTestAccess::techDims(m).append();
+    TTvlModelTestAccess::techDims(m)[1][indoperID] = "10";
+    TTvlModelTestAccess::techDims(m)[1][indsuboperSEQ] = "2";
+    TTvlModelTestAccess::techDims(m)[2][indoperID] = "10";
+    EXPECT_EQ(m.TransferModelToTTRarrViaNOP(m.aTTR()), 2);
+    EXPECT_EQ(m.aTTR().at(1, 1), "10.2");
+    EXPECT_EQ(m.aTTR().at(1, 2), "10");
 }
 
 TEST(Transfers, EmptyModelGivesOneBlankRow)
 {
     TTvlModel m;
     m.TransferModelToSURFarr();
-    EXPECT_EQ(m.aSURF.maxRow, 1);
-    EXPECT_EQ(m.aSURF.at(14, 1), " ");
+    EXPECT_EQ(m.aSURF().maxRow, 1);
+    EXPECT_EQ(m.aSURF().at(14, 1), " ");
 }
 
 TEST(Transfers, ContourLockKeepsTheOptionButFillsTheListField)
@@ -249,9 +252,9 @@ TEST(Transfers, ContourLockKeepsTheOptionButFillsTheListField)
     Project p;
     FakeLocks locks;
     locks.contour = true;
-    p.model.ports.locks = &locks;
+    TTvlModel model{{&p.messages.service, &locks, &p.projectOptions, &p.view, nullptr}};
     p.options.setValue(iCONTOUR_SEQ0, "kept");
-    p.model.RegenCONTOUR_SEQ0("1,2");
+    model.RegenCONTOUR_SEQ0("1,2");
     EXPECT_EQ(p.options.value(iCONTOUR_SEQ0), "kept");
     EXPECT_EQ(p.view.contourField, "");
     EXPECT_EQ(p.view.surfListField, "1,2");
@@ -299,9 +302,9 @@ TEST(ProjectLimits, RowsBeyondTheTablesAreReportedNotOverrun)
     writeFileBytes(f, s);
     p.record.setProjectFile(f);
     ASSERT_EQ(p.model.Read_TVLT_file(f), 0);
-    EXPECT_EQ(p.model.surfsPARAMarrSize, 300);
-    EXPECT_EQ(p.model.dimsTPARAMarrSize, 1600);
-    EXPECT_EQ(p.model.opersPARAMarrSize, 500);
+    EXPECT_EQ(p.model.surfsPARAMarr().count(), 300);
+    EXPECT_EQ(p.model.dimsTPARAMarr().count(), 1600);
+    EXPECT_EQ(p.model.opersPARAMarr().count(), 500);
     int tooMany = 0;
     for (const auto& e : p.model.errors())
         if (e.err == _BadTableTooManyRows_) ++tooMany;
@@ -318,8 +321,8 @@ TEST(ProjectLimits, LongOperationListIsKeptWhole)
     s.replace(s.find("opersLIST=0, 10, 20"), 19, "opersLIST=" + list);
     writeFileBytes(f, s);
     ASSERT_EQ(p.model.Read_TVLT_file(f), 0);
-    EXPECT_EQ(p.model.opersPARAMarrSize, 60);
-    EXPECT_EQ(p.model.opersPARAMarr[60][indOperName], "300");
+    EXPECT_EQ(p.model.opersPARAMarr().count(), 60);
+    EXPECT_EQ(p.model.opersPARAMarr()[60][indOperName], "300");
 }
 
 }  // namespace
@@ -368,23 +371,23 @@ TEST(ProjectFiles, ExtensionsOfThisSystem)
 TEST(ProjectFiles, SurfacesFromTheDrawing)
 {
     TTvlModel m;
-    m.ModelCodePage = _UTF8_;
+    m.setModelCodePage(_UTF8_);
     m.SetPovAndBienTypeListCodePage();
-    m.aTKR.maxRow = 4;
+    m.aTKR().maxRow = 4;
     auto row = [&](int r, const char* mark, const char* kr, const char* type, const char* dir) {
-        m.aTKR.at(0, r) = mark;
-        m.aTKR.at(2, r) = kr;
-        m.aTKR.at(3, r) = UTF8ToCP866(type);
-        m.aTKR.at(4, r) = dir;
+        m.aTKR().at(0, r) = mark;
+        m.aTKR().at(2, r) = kr;
+        m.aTKR().at(3, r) = UTF8ToCP866(type);
+        m.aTKR().at(4, r) = dir;
     };
     row(1, "", "5", "ПР", "0");
     row(2, "*", "6", "ЛВ", "0");
     row(3, "", "205", "ПР", "0");
     row(4, "", "7", "РБ", "1");
     EXPECT_EQ(m.TransfertDetailDimsToDetailSurfs(), 0);
-    EXPECT_EQ(m.aSURF.maxRow, 1);
-    EXPECT_EQ(m.aSURF.at(1, 1), "5");
-    EXPECT_EQ(CP866ToUTF8(m.aSURF.at(2, 1)), "ПР");
+    EXPECT_EQ(m.aSURF().maxRow, 1);
+    EXPECT_EQ(m.aSURF().at(1, 1), "5");
+    EXPECT_EQ(CP866ToUTF8(m.aSURF().at(2, 1)), "ПР");
 }
 
 TEST(ProjectFiles, PreviousVersionRowsAreReadAndSavedInTheCurrentForm)
@@ -396,12 +399,12 @@ TEST(ProjectFiles, PreviousVersionRowsAreReadAndSavedInTheCurrentForm)
     s += "\r\n[dimsPARAM]\r\n1=1, 2, ПР, 0, 5, 0.1, -0.1\r\n";
     writeFileBytes(f, s);
     p.record.setProjectFile(f);
-    p.model.OLD_STYLE_FORMAT_TVLt = true;
+    p.model.setOldStyleFormat(true);
     ASSERT_EQ(p.model.Read_TVLT_file(f), 0);
-    EXPECT_EQ(p.model.surfsPARAMarr[2][iSURF_TYPE], "ПР");
-    EXPECT_EQ(p.model.dimsPARAMarr[1][inddimVAL], "5");
+    EXPECT_EQ(p.model.surfsPARAMarr()[2][iSURF_TYPE], "ПР");
+    EXPECT_EQ(p.model.dimsPARAMarr()[1][inddimVAL], "5");
     ASSERT_EQ(p.model.SaveTVLtTables(f), 0);
-    EXPECT_FALSE(p.model.OLD_STYLE_FORMAT_TVLt);
+    EXPECT_FALSE(p.model.OLD_STYLE_FORMAT_TVLt());
     const std::string saved = readFileBytes(f);
     EXPECT_NE(saved.find("2=6, 0, , , 5, 0, 5, 10, , , , , , *\r\n"), std::string::npos) << saved;
     EXPECT_NE(saved.find("1=1, 2, 5, 0.1, -0.1, , , , , , \r\n"), std::string::npos);

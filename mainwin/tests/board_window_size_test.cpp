@@ -109,7 +109,7 @@ TEST(CadArea, OldIntegrationModelIsConvertedOpenedAndSaved)
     EXPECT_TRUE(w.window.saw("Открыт файл предыдущей версии системы")) << w.window.all();
     const std::string converted = w.dir.project("part.TVLq");
     EXPECT_EQ(w.form.controller().TIRVELOx.TVLxFileName, converted);
-    EXPECT_EQ(w.form.controller().model.extTVLprj, ".TVLq");
+    EXPECT_EQ(w.form.controller().model.extTVLprj(), ".TVLq");
     ASSERT_TRUE(fs::exists(converted));
     EXPECT_GT(fs::last_write_time(converted), then) << "the converted project was saved";
     EXPECT_FALSE(w.form.controller().GRIDEDITFLAG);

@@ -190,7 +190,7 @@ TEST(GridCommands, ErrorMarksMoveWithTheRows)
 {
     Window w("marks");
     w.startOn(indTableTKR);
-    TGridCellMarks& m = w.ctl().model.CheckGRIDsCellsArr;
+    TGridCellMarks& m = w.ctl().model.CheckGRIDsCellsArr();
     w.cells(1).setRowCount(3);
     m.set(indTableTKR, 5, 2, 1);
     w.select(1, 1, 1);
@@ -254,7 +254,7 @@ TEST(GridCommands, ADraggedRowMovesWithItsMarksAndUndoPutsItBack)
         g.setCell(0, r, nums[std::size_t(r)]);
         for (int c = 1; c <= 4; ++c) g.setCell(c, r, std::to_string(r * 10 + c));
     }
-    TGridCellMarks& m = w.ctl().model.CheckGRIDsCellsArr;
+    TGridCellMarks& m = w.ctl().model.CheckGRIDsCellsArr();
     m.set(indTableTTR, 4, 1, 1);
     m.set(indTableTTR, 2, 3, 1);
     w.form.gridModel(indTableTTR)->reload();
@@ -640,7 +640,7 @@ TEST(CellEditing, SeparatorsTypedIntoAnyCellNeverReachTheTables)
     w.type(indTableSURF, 2, 1, QStringLiteral("В,А"));
     EXPECT_EQ(w.cells(0).cell(2, 1), "В.А");
     w.ctl().DownLoadGridsToTables();
-    for (const TTKR_TTR* t : {&w.ctl().model.aSURF, &w.ctl().model.aTKR, &w.ctl().model.aTTR})
+    for (const TTKR_TTR* t : {&w.ctl().model.aSURF(), &w.ctl().model.aTKR(), &w.ctl().model.aTTR()})
         for (int c = 0; c < kTableCols; ++c) EXPECT_EQ(t->at(c, 1).find(','), std::string::npos) << c;
 }
 
@@ -678,10 +678,10 @@ TEST(CellEditing, SameTextLeavesTheProjectUnmodifiedAFaultyValueIsMarked)
     w.type(1, 1, 1, QStringLiteral("5"));
     EXPECT_FALSE(w.ctl().GRIDEDITFLAG) << "the same text again is no change";
     w.type(1, 1, 1, QStringLiteral("x7"));
-    EXPECT_EQ(w.ctl().model.CheckGRIDsCellsArr.get(indTableTKR, 1, 1), 1);
+    EXPECT_EQ(w.ctl().model.CheckGRIDsCellsArr().get(indTableTKR, 1, 1), 1);
     EXPECT_FALSE(w.form.messageArea()->toPlainText().isEmpty());
     w.type(1, 1, 1, QStringLiteral("7"));
-    EXPECT_EQ(w.ctl().model.CheckGRIDsCellsArr.get(indTableTKR, 1, 1), 0);
+    EXPECT_EQ(w.ctl().model.CheckGRIDsCellsArr().get(indTableTKR, 1, 1), 0);
     EXPECT_TRUE(w.form.messageArea()->toPlainText().isEmpty());
 }
 
@@ -752,7 +752,7 @@ TEST(TablesIntoGrids, TheBlankOperationKeepsItsNumberAndZerosElsewhereAreBlanked
     EXPECT_EQ(w.cells(2).cell(iTTR_BO, 2), "");
     EXPECT_EQ(w.cells(2).cell(iTTR_HO, 2), "0.01");
     w.ctl().DownLoadGridsToTables();
-    EXPECT_EQ(w.ctl().model.aTTR.at(iTTR_NOP, 2), "0") << "the blank never takes the operation above";
+    EXPECT_EQ(w.ctl().model.aTTR().at(iTTR_NOP, 2), "0") << "the blank never takes the operation above";
 }
 
 TEST(TablesIntoGrids, TheDrawingGridShowsTheSurfaceTypesOfTheSample)
@@ -824,7 +824,7 @@ TEST(DuplicateSurfaces, ADuplicateStopsTheSaveWithAMessage)
     g.setCell(iSURF_ID, 3, "5");
     EXPECT_FALSE(CheckSurfNumbersBeforeSave(w.ctl()));
     EXPECT_TRUE(w.window.saw("ERROR!!! Surf is NOT UNIC: 3"));
-    EXPECT_EQ(w.ctl().model.CheckGRIDsCellsArr.get(indTableSURF, iSURF_ID, 3), 1);
+    EXPECT_EQ(w.ctl().model.CheckGRIDsCellsArr().get(indTableSURF, iSURF_ID, 3), 1);
     EXPECT_EQ(w.form.pageControl()->currentIndex(), indPageSURF);
     g.setCell(iSURF_ID, 3, "6");
     EXPECT_TRUE(CheckSurfNumbersBeforeSave(w.ctl()));
@@ -1301,7 +1301,7 @@ TEST(OptionPages, AControlOfAnotherFormBoundLaterTakesTheHeldValue)
 TEST(GridCommands, ClearingTheMarksOfAllTablesIncludesTheStageTemplate)
 {
     Window w("clearmarks");
-    TGridCellMarks& m = w.ctl().model.CheckGRIDsCellsArr;
+    TGridCellMarks& m = w.ctl().model.CheckGRIDsCellsArr();
     m.set(indTableETP, 2, 2, 1);
     m.set(indTableTKR, 2, 2, 1);
     m.ClearGridsCellsErrors(indTableTKR);

@@ -112,7 +112,7 @@ TEST(MainForm, OpensTheSampleFillsTheGridsAndSavesARoundTrip)
     ASSERT_EQ(surf->rowCount(), 6);
     EXPECT_EQ(surf->data(surf->index(4, iSURF_TYPE)).toString(), "ВАЛ");
     TGridItemModel* tkr = w.form.gridModel(1);
-    const int tkrRows = w.form.controller().model.aTKR.maxRow;
+    const int tkrRows = w.form.controller().model.aTKR().maxRow;
     EXPECT_GE(tkrRows, 5);
     EXPECT_EQ(tkr->rowCount(), tkrRows);
     EXPECT_GT(w.form.gridModel(2)->rowCount(), 0);

@@ -1,12 +1,16 @@
 // mainwin/tests/mainwin_logic_test.cpp: the main window's logic without widgets: tables into
 // grids, the recent list, the project lifecycle and the exit sequence.
 #include "mainwin/tests/mainwin_test_support.h"
+#include "mainwin/tvl_cad_area.h"
 #include "mainwin/tvl_mainwin.h"
 #include "servicebase/tvl_codepage.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <fstream>
 
 namespace {
 
@@ -49,11 +53,20 @@ struct Fixture {
     int exitCode = -1;
     std::vector<std::string> recent;
     TMainWinController ctl;
-    explicit Fixture(const std::string& name) : dir(name), ctl(messages, dir.systemDir(), &prm)
+    /// `more` adds the ports a test needs besides the recorders.
+    explicit Fixture(const std::string& name, const std::function<void(TMainWinPorts&)>& more = {})
+        : dir(name), ctl(messages, dir.systemDir(), &prm, recordingPorts(more))
     {
         ctl.TVLxUSETMPDIRFORNEW = (dir.path / "projects").string();
-        ctl.ports.exitProgram = [this](int c) { exitCode = c; };
-        ctl.ports.recentChanged = [this](const std::vector<std::string>& n) { recent = n; };
+    }
+    /// The exit code and the recent list, recorded.
+    TMainWinPorts recordingPorts(const std::function<void(TMainWinPorts&)>& more)
+    {
+        TMainWinPorts p;
+        p.exitProgram = [this](int c) { exitCode = c; };
+        p.recentChanged = [this](const std::vector<std::string>& n) { recent = n; };
+        if (more) more(p);
+        return p;
     }
 };
 
@@ -255,6 +268,111 @@ TEST(Lifecycle, AutosaveOfAnAutosaveWritesNothing)
     EXPECT_FALSE(fs::exists(f.dir.project("TVLs.tmp/TVLs.tmp/AUTOSAVE.AUTOSAVE.shaft_1251.TVLq")));
     EXPECT_TRUE(fs::is_empty(f.dir.project("TVLs.tmp")));
 }
+
+// --- sample projects -------------------------------------------------------------------------------
+// One opener serves the sample commands of the menu (their drawing flag) and the other shipped
+// projects (a drawing goes with the copy when the project has one).
+struct SampleCase {
+    const char* name;
+    TSampleDrawing drawing;
+    bool sampleIsFolder;  ///< a folder stands where the sample should be
+    bool drawingShipped;  ///< the sample's drawing "<sample>.DWG" lies beside it
+    const char* extCAD;
+    bool opened;
+    bool drawingCopied;
+    bool drawingWarned;
+};
+class SampleOpener : public ::testing::TestWithParam<SampleCase> {};
+
+TEST_P(SampleOpener, CopiesChecksAndOpens)
+{
+    const SampleCase& c = GetParam();
+    Fixture f(std::string("sample_") + c.name);
+    f.window.noticesInShown = true;
+    const fs::path shipped = f.dir.path / "EXT" / "SAMPLES";
+    fs::create_directories(shipped);
+    const std::string sample = (shipped / "bush.TVLq").string();
+    if (c.sampleIsFolder)
+        fs::create_directory(sample);
+    else
+        copyFile(std::string(TVL_TESTDATA_DIR) + "/projects/shaft_1251.TVLq", sample);
+    if (c.drawingShipped) std::ofstream((shipped / "bush.DWG").string(), std::ios::binary) << "AC1032 bush";
+    // The fresh project in memory carries the first new-project name, not yet on disk.
+    ASSERT_TRUE(f.ctl.OpenProjectFromCommandLine({}));
+    const std::string fresh = f.ctl.TIRVELOx.TVLxFileName;
+    ASSERT_FALSE(fs::exists(fresh));
+
+    EXPECT_EQ(f.ctl.LoadEtalonTVLx(sample, c.drawing, c.extCAD), c.opened);
+    const std::string open = f.ctl.TIRVELOx.TVLxFileName;
+    if (!c.opened) {
+        EXPECT_EQ(open, fresh) << "the open project stays";
+        EXPECT_TRUE(f.window.saw("Эталонный пример A'TIRVELO не найден:\r" + sample));
+        EXPECT_TRUE(f.window.saw("Ошибка создания эталонного примера A'TIRVELO:\r"));
+        EXPECT_TRUE(fs::is_empty(f.dir.path / "projects")) << "no copy is left behind";
+        return;
+    }
+    EXPECT_NE(open, fresh) << "the copy never takes the fresh project's name";
+    EXPECT_FALSE(fs::exists(fresh)) << "nor leaves a file under it";
+    EXPECT_EQ(fs::path(open).parent_path(), f.dir.path / "projects");
+    EXPECT_EQ(readFileBytes(open), readFileBytes(sample)) << "the copy is the sample";
+    const std::string drawing = fs::path(open).replace_extension(".DWG").string();
+    EXPECT_EQ(fs::exists(drawing), c.drawingCopied);
+    if (c.drawingCopied) {
+        EXPECT_EQ(readFileBytes(drawing), "AC1032 bush");
+    }
+    EXPECT_EQ(f.window.saw("CAD-файл, асоциированный с эталонным примером A'TIRVELO, не найден:\r" +
+                           (shipped / "bush.DWG").string()),
+              c.drawingWarned);
+}
+
+const SampleCase kSampleCases[] = {
+    {"shipped_project_takes_its_drawing", TSampleDrawing::copyWhenPresent, false, true, ".DWG", true, true, false},
+    {"shipped_project_without_drawing_says_nothing", TSampleDrawing::copyWhenPresent, false, false, ".DWG", true, false,
+     false},
+    {"shipped_project_that_is_a_folder_is_refused", TSampleDrawing::copyWhenPresent, true, false, ".DWG", false, false,
+     false},
+    {"no_cad_kind_copies_no_drawing", TSampleDrawing::copyWhenPresent, false, true, ".???", true, false, false},
+    {"menu_sample_without_drawing_warns", TSampleDrawing::copy, false, false, ".DWG", true, false, true},
+    {"menu_sample_without_drawing_flag_copies_none", TSampleDrawing::none, false, true, ".DWG", true, false, false},
+};
+INSTANTIATE_TEST_SUITE_P(Samples, SampleOpener, ::testing::ValuesIn(kSampleCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- the CAD area ---------------------------------------------------------------------------------
+// The CAD area is part of the window's logic: it runs here without a widget. Its drawing backup
+// is tidied only when the CAD link sees no CAD program at work (a running one may still save).
+struct BackupCase {
+    const char* name;
+    int cad;  ///< -1: no CAD probe given, 0: no CAD program at work, 1: one at work
+    bool backupStays;
+};
+class CadAreaBackup : public ::testing::TestWithParam<BackupCase> {};
+
+TEST_P(CadAreaBackup, NeedlessBackupGoesOnlyWhenNoCadIsAtWork)
+{
+    const BackupCase& c = GetParam();
+    Fixture f(std::string("cad_") + c.name, [&c](TMainWinPorts& p) {
+        if (c.cad >= 0) p.cadRunning = [&c] { return c.cad == 1; };
+    });
+    ASSERT_TRUE(f.ctl.OpenTVLxOrTVLtProject(f.dir.copySample(), false));
+    TCadArea area(f.ctl);
+    const std::string drawing = f.dir.project("shaft_1251_0010.DWG"), backup = drawing + ".BAK01";
+    std::ofstream(backup, std::ios::binary) << "old drawing";
+    std::ofstream(drawing, std::ios::binary) << "old drawing";  // the CAD program never saved it
+    fs::last_write_time(drawing, fs::last_write_time(backup) - std::chrono::minutes(1));
+    area.nvx().LastLoadDWGfileName = drawing;
+    area.nvx().LastSaveBAKfileName = backup;
+    area.LastTryReorganiseDWGfilesBAK();
+    EXPECT_EQ(fs::exists(backup), c.backupStays);
+    EXPECT_EQ(readFileBytes(drawing), "old drawing");
+    EXPECT_TRUE(area.nvx().LastLoadDWGfileName.empty()) << "the names are forgotten in every case";
+}
+
+INSTANTIATE_TEST_SUITE_P(CadArea, CadAreaBackup,
+                         ::testing::Values(BackupCase{"no_cad_at_work_drops_the_needless_backup", 0, false},
+                                           BackupCase{"cad_at_work_keeps_both", 1, true},
+                                           BackupCase{"no_probe_keeps_both", -1, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Exit, UnchangedProjectEndsWithZeroAndTidiesTheWorkFolder)
 {

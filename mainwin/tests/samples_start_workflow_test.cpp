@@ -169,6 +169,33 @@ const DrawingCase kDrawingCases[] = {
 INSTANTIATE_TEST_SUITE_P(Samples, SampleDrawing, ::testing::ValuesIn(kDrawingCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The other shipped projects of the menu go through the same opener: a drawing beside one goes
+// with its copy, and a folder in place of one is refused.
+TEST(SampleProjects, ShippedProjectTakesItsDrawingAndAFolderInItsPlaceIsRefused)
+{
+    SampleBench w;
+    const fs::path samples = fs::path(w.ext("SAMPLES"));
+    fs::remove(samples);
+    fs::create_directory(samples);
+    copyFile(kBin + "/EXT/SAMPLES/bush_tube.TVLq", samples / "bush_tube.TVLq");
+    std::ofstream((samples / "bush_tube.DWG").string(), std::ios::binary) << "AC1032 drawing of the tube";
+    fs::create_directory(samples / "flange.TVLq");
+    w.setCad(cad::TsetOfCAD::AutoCAD);
+    w.window.shown.clear();
+
+    ASSERT_TRUE(w.trigger("LoadEtalon_bush_tube"));
+    const std::string opened = w.ctl().TIRVELOx.TVLxFileName;
+    ASSERT_EQ(fs::path(opened).parent_path(), fs::path(w.project("x")).parent_path()) << "the copy is open";
+    EXPECT_EQ(readFileBytes(fs::path(opened).replace_extension(".DWG").string()), "AC1032 drawing of the tube");
+    EXPECT_FALSE(w.window.saw("не найден")) << w.window.shown.size();
+
+    const auto before = w.newProjects();
+    ASSERT_TRUE(w.form->commands().trigger(QStringLiteral("LoadEtalon_flange")));
+    EXPECT_TRUE(w.window.saw("Эталонный пример A'TIRVELO не найден:\r" + (samples / "flange.TVLq").string()));
+    EXPECT_EQ(w.ctl().TIRVELOx.TVLxFileName, opened) << "the open project stays";
+    EXPECT_EQ(w.newProjects(), before) << "no copy is left behind";
+}
+
 TEST(SampleProjects, NotesPictureOfTheSampleStaysOnScreen)
 {
     SampleBench w;

@@ -289,11 +289,11 @@ TEST(TypicalCases, OpenInTheClassicMode)
     std::ofstream(w.dir.dir() + "projects/Примеры/case.TVLx") << "[OPTIONS]\r\n";
     // A sample command leaves the integration mode set.
     ASSERT_TRUE(w.trigger("LoadEtalonTVLx"));
-    ASSERT_EQ(w.ctl().model.extTVLprj, ".TVLq");
+    ASSERT_EQ(w.ctl().model.extTVLprj(), ".TVLq");
     std::string modeAtDialog;
     QString asked;
     w.form->openDialog = [&](const QString& dir, bool) {
-        modeAtDialog = w.ctl().model.extTVLprj;
+        modeAtDialog = w.ctl().model.extTVLprj();
         asked = dir;
         return QString();
     };
@@ -321,7 +321,7 @@ TEST(TypicalCases, WithoutAnyTheUserIsToldSo)
     EXPECT_FALSE(dialog) << "no open dialog on an empty folder";
     EXPECT_TRUE(w.window.saw("Примеров типовых ситуаций нет")) << w.window.all();
     EXPECT_EQ(w.ctl().TIRVELOx.TVLxFileName, open);
-    EXPECT_EQ(w.ctl().model.extTVLprj, ".TVLq") << "the mode of the open project stays";
+    EXPECT_EQ(w.ctl().model.extTVLprj(), ".TVLq") << "the mode of the open project stays";
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // model/tests/extgeom_test.cpp: extended geometry of surface rows: modifiers, parameters, shifts
 // against the alien surface, mirroring, and the checks -113, -114, -115.
+#include "model/tests/model_test_access.h"
 #include "model/tests/model_test_support.h"
 #include "model/tvl_model_extgeom.h"
 
@@ -17,14 +18,14 @@ protected:
     TExtGeometry geom{m};
     void SetUp() override
     {
-        m.ModelCodePage = _UTF8_;
+        m.setModelCodePage(_UTF8_);
         m.SetPovAndBienTypeListCodePage();
     }
     TModelRow& surface(const std::string& id, const std::string& x1, const std::string& y1, const std::string& x2,
                        const std::string& y2, const std::string& kind = "", const std::string& mods = "",
                        const std::string& p2 = "", const std::string& p3 = "")
     {
-        TModelRow& r = m.surfsPARAMarr[std::size_t(++m.surfsPARAMarrSize)];
+        TModelRow& r = TTvlModelTestAccess::surfaces(m).append();
         r[iSURF_ID] = id;
         r[iSURF_TYPE] = "ЛВ";
         r[iSURF_DIR] = "0";
@@ -84,7 +85,7 @@ TEST_F(ExtGeom, UnknownKeyRejectsTheList)
     surface("6", "0", "0", "0", "10", "5", "X1;C9");
     load();
     EXPECT_EQ(codes(), (std::vector<int>{_badExtGeomModificator_}));
-    EXPECT_EQ(m.CheckGRIDsCellsArr.get(0, 11, 1), 1);
+    EXPECT_EQ(m.CheckGRIDsCellsArr().get(0, 11, 1), 1);
     EXPECT_EQ(geom.GetExtNONESurfGeomParamViaSurfID(6)->penColor, (TRGB{128, 128, 128}));
 }
 

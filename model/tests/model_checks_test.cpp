@@ -1,5 +1,6 @@
 // model/tests/model_checks_test.cpp: the model checks before a calculation, the surface lists, the
 // drawing-grid relink and the horizontal ordering of the dimension trees.
+#include "model/tests/model_test_access.h"
 #include "model/tests/model_test_support.h"
 #include "model/tvl_model.h"
 #include "servicebase/tvl_codepage.h"
@@ -23,14 +24,14 @@ protected:
 
     void SetUp() override
     {
-        m.ModelCodePage = _UTF8_;
+        m.setModelCodePage(_UTF8_);
         m.SetPovAndBienTypeListCodePage();
         m.OpenProtokolFile(dir.file("m.TVLq"));
     }
     void surface(const std::string& id, const std::string& type, const std::string& dir, const std::string& group = "",
                  const std::string& mark = "")
     {
-        TModelRow& r = m.surfsPARAMarr[std::size_t(++m.surfsPARAMarrSize)];
+        TModelRow& r = TTvlModelTestAccess::surfaces(m).append();
         r[0] = mark;
         r[iSURF_ID] = id;
         r[iSURF_TYPE] = type;
@@ -39,7 +40,7 @@ protected:
     }
     void dim(const std::string& nr, const std::string& kr, const std::string& nom = "10", const std::string& mark = "")
     {
-        TModelRow& r = m.dimsPARAMarr[std::size_t(++m.dimsPARAMarrSize)];
+        TModelRow& r = TTvlModelTestAccess::dims(m).append();
         r[0] = mark;
         r[indsurfID1] = nr;
         r[indsurfID2] = kr;
@@ -54,7 +55,7 @@ protected:
     std::string protocol()
     {
         m.CloseProtokolFile();
-        return readFileBytes(m.fnProtokol);
+        return readFileBytes(m.fnProtokol());
     }
     /// A turned part: faces 1, 3, 5 in direction 0, shafts 2, 4 and the axis 100 in direction 1.
     void shaft()
@@ -79,9 +80,9 @@ TEST_F(ModelFixture, DuplicateSurfaceIsSwitchedOffAndReported)
     surface("2", "ВАЛ", "1", "", "*");
     m.CheckSurfsIDforTIRVELO();
     EXPECT_EQ(codes(), (std::vector<int>{_WarnTwiseSurfID_}));
-    EXPECT_EQ(m.surfsPARAMarr[2][0], "*");
-    EXPECT_EQ(m.CheckGRIDsCellsArr.get(0, 1, 2), 1);
-    EXPECT_EQ(m.surfsLISTarrInt[3], -999);
+    EXPECT_EQ(m.surfsPARAMarr()[2][0], "*");
+    EXPECT_EQ(m.CheckGRIDsCellsArr().get(0, 1, 2), 1);
+    EXPECT_EQ(m.surfsLISTarrInt(3), -999);
 }
 
 TEST_F(ModelFixture, DuplicateUnderTheWarningLockIsStillListedAsSwitchedOff)
@@ -91,7 +92,7 @@ TEST_F(ModelFixture, DuplicateUnderTheWarningLockIsStillListedAsSwitchedOff)
     surface("1", "ПР", "0");
     m.CheckSurfsIDforTIRVELO();
     EXPECT_EQ(codes(), (std::vector<int>{_WarnRowSwitchedOff_}));
-    EXPECT_EQ(m.surfsPARAMarr[2][0], "*");
+    EXPECT_EQ(m.surfsPARAMarr()[2][0], "*");
 }
 
 struct TypeRow {
@@ -119,31 +120,28 @@ INSTANTIATE_TEST_SUITE_P(Rows, SurfaceRows,
 TEST_F(ModelFixture, SurfaceListAgainstRows)
 {
     surface("1", "ЛВ", "0");
-    m.surfsLISTarrSize = 3;
-    m.surfsLISTarr[1] = "1";
-    m.surfsLISTarr[2] = "9";
-    m.surfsLISTarr[3] = "*1";
+    for (const char* e : {"1", "9", "*1"}) TTvlModelTestAccess::surfaceList(m).append() = e;
     m.CheckSurfsListViasurfsPARAM();
     EXPECT_EQ(codes(), (std::vector<int>{_BadsurfsLISTandsurfsPARAM_}));
     EXPECT_EQ(m.errors()[0].errText.errParam[0], "9");
-    EXPECT_EQ(m.CheckGRIDsCellsArr.get(0, 1, 2), 1);
+    EXPECT_EQ(m.CheckGRIDsCellsArr().get(0, 1, 2), 1);
 }
 
 TEST_F(ModelFixture, RootsGiveDirectionsLaterOneWins)
 {
     shaft();
-    m._roots = {1, 5, 100, 77};
+    TTvlModelTestAccess::roots(m) = {1, 5, 100, 77};
     m.CheckAndLoadSurfsDirsFromSurfsROOT();
-    EXPECT_EQ(m.SurfDirsArr[0], 5);
-    EXPECT_EQ(m.SurfDirsArr[1], 100);
+    EXPECT_EQ(m.SurfDirsArr()[0], 5);
+    EXPECT_EQ(m.SurfDirsArr()[1], 100);
     EXPECT_EQ(codes(), (std::vector<int>{_badRootDIR_}));
 }
 
 TEST_F(ModelFixture, FirstSurfaceOfADirectionIsItsRoot)
 {
     shaft();
-    EXPECT_EQ(m.SurfDirsArr[0], 1);
-    EXPECT_EQ(m.SurfDirsArr[1], 2);
+    EXPECT_EQ(m.SurfDirsArr()[0], 1);
+    EXPECT_EQ(m.SurfDirsArr()[1], 2);
 }
 
 // ---- part dimensions ----------------------------------------------------------------------------
@@ -155,10 +153,10 @@ TEST_F(ModelFixture, UnknownSurfaceReportedOnceBothRowsSwitchedOff)
     dim("3", "7");
     m.CheckDimSurfsID1_ID2forTIRVELO(1);
     EXPECT_EQ(codes(), (std::vector<int>{_BadLinkDimSurfID_, _WarnRowSwitchedOff_}));
-    EXPECT_EQ(m.dimsPARAMarr[1][0], "*");
-    EXPECT_EQ(m.dimsPARAMarr[2][0], "*");
-    EXPECT_EQ(m.CheckGRIDsCellsArr.get(1, 2, 1), 1);
-    EXPECT_EQ(m.CheckGRIDsCellsArr.get(1, 2, 2), 1);
+    EXPECT_EQ(m.dimsPARAMarr()[1][0], "*");
+    EXPECT_EQ(m.dimsPARAMarr()[2][0], "*");
+    EXPECT_EQ(m.CheckGRIDsCellsArr().get(1, 2, 1), 1);
+    EXPECT_EQ(m.CheckGRIDsCellsArr().get(1, 2, 2), 1);
 }
 
 TEST_F(ModelFixture, AxisExchangeForTurnedSurfaces)
@@ -167,9 +165,9 @@ TEST_F(ModelFixture, AxisExchangeForTurnedSurfaces)
     dim("2", "100");
     dim("1", "100");
     m.CheckDimSurfsID1_ID2forTIRVELO(1);
-    EXPECT_EQ(m.dimsPARAMarr[1][indsurfID1], "100");
-    EXPECT_EQ(m.dimsPARAMarr[1][indsurfID2], "2");
-    EXPECT_EQ(m.dimsPARAMarr[2][indsurfID1], "1");
+    EXPECT_EQ(m.dimsPARAMarr()[1][indsurfID1], "100");
+    EXPECT_EQ(m.dimsPARAMarr()[1][indsurfID2], "2");
+    EXPECT_EQ(m.dimsPARAMarr()[2][indsurfID1], "1");
     const std::string prot = protocol();
     EXPECT_NE(prot.find("Выполнена перестановка ОСИ 100\r"), std::string::npos);
     EXPECT_NE(prot.find("Перестановка ОСИ 100 отброшена.\r"), std::string::npos);
@@ -182,8 +180,8 @@ TEST_F(ModelFixture, MainAxisWeighsAHundredAndBecomesTheBestRoot)
     dim("100", "4");
     dim("2", "4");  // a shaft-to-shaft dimension (twin-free)
     m.CheckDimSurfsID1_ID2forTIRVELO(1);
-    EXPECT_EQ(m.SurfWeightAndDir[0][100], 200);
-    EXPECT_EQ(m.SurfWeightAndDir[0][2], 2);
+    EXPECT_EQ(m.SurfWeightAndDir()[0][100], 200);
+    EXPECT_EQ(m.SurfWeightAndDir()[0][2], 2);
     EXPECT_EQ(m.FindBestRootInDir(1), 100);
     EXPECT_EQ(m.FindBestRootInDir(5), -1);
 }
@@ -204,7 +202,7 @@ TEST_F(ModelFixture, TwinCountsForItsNativeSurface)
     dim("205", "1");
     m.CheckDimSurfsID1_ID2forTIRVELO(1);
     EXPECT_TRUE(codes().empty());
-    EXPECT_EQ(m.SurfWeightAndDir[0][5], 1);
+    EXPECT_EQ(m.SurfWeightAndDir()[0][5], 1);
 }
 
 TEST_F(ModelFixture, DimensionDirections)
@@ -212,25 +210,26 @@ TEST_F(ModelFixture, DimensionDirections)
     shaft();
     dim("1", "3");
     dim("1", "2");
-    m.dimsPARAMarr[1][inddimDIR] = "5";
+    TTvlModelTestAccess::dims(m)[1][inddimDIR] = "5";
     m.GetDimKRsurtTypeforTIRVELO(1);
     m.CheckDimsDirs(1);
     EXPECT_EQ(codes(), (std::vector<int>{_badDimDIR_, _badDimPairSurfDIR_}));
-    EXPECT_EQ(m.dimsPARAMarr[1][inddimDIR], "0");
-    EXPECT_EQ(m.dimsPARAMarr[1][indsurfID2TYPE], "ПР");
-    EXPECT_EQ(m.CheckGRIDsCellsArr.get(1, 1, 2), 1);
+    EXPECT_EQ(m.dimsPARAMarr()[1][inddimDIR], "0");
+    EXPECT_EQ(m.dimsPARAMarr()[1][indsurfID2TYPE], "ПР");
+    EXPECT_EQ(m.CheckGRIDsCellsArr().get(1, 1, 2), 1);
 }
 
 TEST_F(ModelFixture, TechnologyRowsWithDifferentDirections)
 {
     shaft();
-    m.dimsTPARAMarrSize = 2;
-    m.dimsTPARAMarr[1][indsurfTID1] = "1";
-    m.dimsTPARAMarr[1][indsurfTID2] = "2";
-    m.dimsTPARAMarr[2][indsurfTID1] = "1";
+    TTvlModelTestAccess::techDims(m).append();
+    TTvlModelTestAccess::techDims(m).append();
+    TTvlModelTestAccess::techDims(m)[1][indsurfTID1] = "1";
+    TTvlModelTestAccess::techDims(m)[1][indsurfTID2] = "2";
+    TTvlModelTestAccess::techDims(m)[2][indsurfTID1] = "1";
     m.CheckDimTSurfsID1_ID2forTIRVELO();
     EXPECT_EQ(codes(), (std::vector<int>{_badDimDIR_}));
-    EXPECT_EQ(m.CheckGRIDsCellsArr.get(2, 4, 1), 1);
+    EXPECT_EQ(m.CheckGRIDsCellsArr().get(2, 4, 1), 1);
     ASSERT_EQ(messages.window.shown.size(), 1u);
     EXPECT_EQ(messages.window.shown[0], "A'TIRVELO-Q|ERROR! TechDIR:1 2");
 }
@@ -243,7 +242,7 @@ TEST_F(ModelFixture, GridCopiesCountEmptyRowsAndMarkLeftOutOnes)
     g.setCell(0, 3, "*");
     g.setCell(1, 3, "3");
     EXPECT_EQ(m.CopyGridSURFtosurfsPARAMarr(g), "1,*3,");
-    EXPECT_EQ(m.surfsPARAMarrSize, 3);
+    EXPECT_EQ(m.surfsPARAMarr().count(), 3);
 }
 
 // ---- lists ---------------------------------------------------------------------------------------------
@@ -254,11 +253,12 @@ TEST_F(ModelFixture, ContourListGroupsAndMarksUntouchedSurfaces)
     surface("2", "ВАЛ", "1");
     surface("3", "ПР", "0", "A");
     surface("4", "ВАЛ", "1", "A");
-    m.SurfWeightAndDir[0][1] = m.SurfWeightAndDir[0][2] = m.SurfWeightAndDir[0][3] = m.SurfWeightAndDir[0][4] = 1;
+    m.SurfWeightAndDir()[0][1] = m.SurfWeightAndDir()[0][2] = m.SurfWeightAndDir()[0][3] = m.SurfWeightAndDir()[0][4] =
+        1;
     EXPECT_EQ(m.MakeGroupSurfList(), "1,2,(3,4)");
     surface("5", "ПР", "0", "B");
     surface("6", "ЛВ", "0");
-    m.SurfWeightAndDir[0][5] = 1;
+    m.SurfWeightAndDir()[0][5] = 1;
     EXPECT_EQ(m.MakeGroupSurfList(), "1,2,(3,4),(5),*6");
 }
 
@@ -266,7 +266,7 @@ TEST_F(ModelFixture, ContourListIsNotCut)
 {
     for (int i = 1; i <= 60; ++i) {
         surface(std::to_string(i), "ЛВ", "0");
-        m.SurfWeightAndDir[0][std::size_t(i)] = 1;
+        m.SurfWeightAndDir()[0][std::size_t(i)] = 1;
     }
     EXPECT_GT(m.MakeGroupSurfList().size(), 128u);
 }
@@ -274,11 +274,11 @@ TEST_F(ModelFixture, ContourListIsNotCut)
 TEST(HiddenSurfaces, RangesOfOperations)
 {
     TTvlModel m;
-    m.aSURF.maxRow = 2;
-    m.aSURF.at(1, 1) = "7";
-    m.aSURF.at(5, 1) = "10..20;35";
-    m.aSURF.at(1, 2) = "8";
-    m.aSURF.at(5, 2) = "-1";
+    m.aSURF().maxRow = 2;
+    m.aSURF().at(1, 1) = "7";
+    m.aSURF().at(5, 1) = "10..20;35";
+    m.aSURF().at(1, 2) = "8";
+    m.aSURF().at(5, 2) = "-1";
     EXPECT_EQ(m.Make_ALL_Surfs_NON_KTM_VISIBLE_OperPairs_via_SurfGrid_RzRa(), 2);
     EXPECT_EQ(m.Get_attr_NON_KTM_VISIBLE_via_surfID_and_Oper(7, 15), attr_NON_KTM_VISIBLE);
     EXPECT_EQ(m.Get_attr_NON_KTM_VISIBLE_via_surfID_and_Oper(7, 35), attr_NON_KTM_VISIBLE);
@@ -319,25 +319,25 @@ TEST_P(SurfCoordinates, GridCellsBecomeSegments)
 {
     const CoordCase& c = GetParam();
     TTvlModel m;
-    m.aSURF.maxRow = 2;
-    m.aSURF.at(1, 1) = "100";
-    for (int k = 0; k < 4; ++k) m.aSURF.at(iSURF_X1 + k, 1) = k == 2 ? "50" : "0";
-    m.aSURF.at(0, 2) = "2";  // the grid row of the table row
-    m.aSURF.at(1, 2) = c.surface;
-    for (int k = 0; k < 4; ++k) m.aSURF.at(iSURF_X1 + k, 2) = c.cells[std::size_t(k)];
+    m.aSURF().maxRow = 2;
+    m.aSURF().at(1, 1) = "100";
+    for (int k = 0; k < 4; ++k) m.aSURF().at(iSURF_X1 + k, 1) = k == 2 ? "50" : "0";
+    m.aSURF().at(0, 2) = "2";  // the grid row of the table row
+    m.aSURF().at(1, 2) = c.surface;
+    for (int k = 0; k < 4; ++k) m.aSURF().at(iSURF_X1 + k, 2) = c.cells[std::size_t(k)];
 
     ASSERT_EQ(m.MakeSurfCoordXYarr(false), 2);
-    const TCTRline& e = m.SurfCoordXYarr[2];
+    const TCTRline& e = m.SurfCoordXYarr()[2];
     EXPECT_EQ(e.sID, std::stoi(c.surface));
     EXPECT_EQ((std::array<double, 4>{e.x1, e.y1, e.x2, e.y2}), c.coords);
 
     const int checked = m.MakeSurfCoordXYarr(true);
     if (c.usable) {
         EXPECT_EQ(checked, 2);
-        EXPECT_EQ(m.CheckGRIDsCellsArr.get(indTableSURF, iSURF_X1, 2), 0);
+        EXPECT_EQ(m.CheckGRIDsCellsArr().get(indTableSURF, iSURF_X1, 2), 0);
     } else {
         EXPECT_EQ(checked, -2) << "minus the table row";
-        for (int col = iSURF_X1; col <= iSURF_Y2; ++col) EXPECT_EQ(m.CheckGRIDsCellsArr.get(indTableSURF, col, 2), 1);
+        for (int col = iSURF_X1; col <= iSURF_Y2; ++col) EXPECT_EQ(m.CheckGRIDsCellsArr().get(indTableSURF, col, 2), 1);
         float x1, y1, x2, y2;
         EXPECT_FALSE(m.GetSurfCoordXY(std::stoi(c.surface), x1, y1, x2, y2)) << "the refused row is no entry";
     }
@@ -351,16 +351,16 @@ INSTANTIATE_TEST_SUITE_P(Coordinates, SurfCoordinates, ::testing::ValuesIn(kCoor
 
 TEST_F(ModelFixture, RelinkFillsHiddenColumnsAndReportsMissingSurfaces)
 {
-    m.aSURF.maxRow = 3;
-    m.aSURF.at(1, 1) = "5";
-    m.aSURF.at(2, 1) = UTF8ToCP866("ПР");
-    m.aSURF.at(3, 1) = "0";
-    m.aSURF.at(1, 2) = "7";
-    m.aSURF.at(2, 2) = UTF8ToCP866("ВАЛ");
-    m.aSURF.at(3, 2) = "1";
-    m.aSURF.at(1, 3) = "1";
-    m.aSURF.at(2, 3) = UTF8ToCP866("ЛВ");
-    m.aSURF.at(3, 3) = "0";
+    m.aSURF().maxRow = 3;
+    m.aSURF().at(1, 1) = "5";
+    m.aSURF().at(2, 1) = UTF8ToCP866("ПР");
+    m.aSURF().at(3, 1) = "0";
+    m.aSURF().at(1, 2) = "7";
+    m.aSURF().at(2, 2) = UTF8ToCP866("ВАЛ");
+    m.aSURF().at(3, 2) = "1";
+    m.aSURF().at(1, 3) = "1";
+    m.aSURF().at(2, 3) = UTF8ToCP866("ЛВ");
+    m.aSURF().at(3, 3) = "0";
     TStringGridModel g(14, 5);
     g.setCell(1, 1, "1");
     g.setCell(2, 1, "5");
@@ -377,7 +377,7 @@ TEST_F(ModelFixture, RelinkFillsHiddenColumnsAndReportsMissingSurfaces)
     EXPECT_EQ(g.cell(4, 1), "0");
     EXPECT_EQ(g.cell(3, 3), "ВАЛ") << "the twin 207 takes surface 7";
     EXPECT_EQ(g.cell(3, 4), "keep") << "a runout row (Cyrillic sign) keeps its hidden columns";
-    EXPECT_EQ(m.CheckGRIDsCellsArr.get(1, 2, 2), 1);
+    EXPECT_EQ(m.CheckGRIDsCellsArr().get(1, 2, 2), 1);
     ASSERT_EQ(messages.window.shown.size(), 1u);
     EXPECT_NE(messages.window.shown[0].find("заданы поверхности, которых нет в таблице \"Поверхности\".\rСписок: 9\r"
                                             "Опорные поверхности размера имеют разное направление: 1 - 207\r"),
@@ -387,8 +387,8 @@ TEST_F(ModelFixture, RelinkFillsHiddenColumnsAndReportsMissingSurfaces)
 
 TEST_F(ModelFixture, RelinkOneMissingSurface)
 {
-    m.aSURF.maxRow = 1;
-    m.aSURF.at(1, 1) = "5";
+    m.aSURF().maxRow = 1;
+    m.aSURF().at(1, 1) = "5";
     TStringGridModel g(14, 2);
     g.setCell(1, 1, "5");
     g.setCell(2, 1, "7");
@@ -408,17 +408,17 @@ TEST_F(ModelFixture, TreeIsOrientedFromItsMainPoint)
     surface("3", "ЛВ", "0");
     surface("4", "ПР", "0");
     m.CheckSurfsIDforTIRVELO();
-    m.SurfDirsArr[0] = 3;
+    m.SurfDirsArr()[0] = 3;
     dim("1", "2", "10");
     dim("2", "3", "5");
     dim("4", "3", "12");
     std::int32_t err = 99;
     EXPECT_TRUE(m.HorizontalSortDimNR_KRforTIRVELO(err).empty());
     EXPECT_EQ(err, 0);
-    EXPECT_EQ(m.dimsPARAMarr[3][indsurfID1], "3");
-    EXPECT_EQ(m.dimsPARAMarr[3][indsurfID2], "4");
-    EXPECT_EQ(m.dimsPARAMarr[3][inddimVAL], "-12");
-    EXPECT_EQ(m.chkRoots_from_tvl_model, (TIntArr{1}));
+    EXPECT_EQ(m.dimsPARAMarr()[3][indsurfID1], "3");
+    EXPECT_EQ(m.dimsPARAMarr()[3][indsurfID2], "4");
+    EXPECT_EQ(m.dimsPARAMarr()[3][inddimVAL], "-12");
+    EXPECT_EQ(m.chkRoots_from_tvl_model(), (TIntArr{1}));
 }
 
 TEST_F(ModelFixture, TurnedNegativeNominalBecomesPositive)
@@ -428,15 +428,15 @@ TEST_F(ModelFixture, TurnedNegativeNominalBecomesPositive)
     surface("3", "ЛВ", "0");
     surface("4", "ПР", "0");
     m.CheckSurfsIDforTIRVELO();
-    m.SurfDirsArr[0] = 1;
+    m.SurfDirsArr()[0] = 1;
     dim("1", "2");
     dim("2", "3");
     dim("4", "3", "-12");
     dim("1", "4", "@5");  // at sign: not part of the ordering
     std::int32_t err = 0;
     m.HorizontalSortDimNR_KRforTIRVELO(err);
-    EXPECT_EQ(m.dimsPARAMarr[3][inddimVAL], "12");
-    EXPECT_EQ(m.dimsPARAMarr[4][indsurfID1], "1");
+    EXPECT_EQ(m.dimsPARAMarr()[3][inddimVAL], "12");
+    EXPECT_EQ(m.dimsPARAMarr()[4][indsurfID1], "1");
 }
 
 TEST_F(ModelFixture, TwoDirectionsInOneDimensionStopTheOrdering)
@@ -444,12 +444,12 @@ TEST_F(ModelFixture, TwoDirectionsInOneDimensionStopTheOrdering)
     shaft();
     dim("1", "3");
     dim("1", "2");
-    m.dimsPARAMarr[2][inddimDIR] = "0";
+    TTvlModelTestAccess::dims(m)[2][inddimDIR] = "0";
     std::int32_t err = 0;
     EXPECT_FALSE(m.HorizontalSortDimNR_KRforTIRVELO(err).empty());
     EXPECT_EQ(err, -5);
     EXPECT_EQ(codes().back(), _BadDimTreeSurfs_);
-    EXPECT_EQ(m.CheckGRIDsCellsArr.get(1, 2, 2), 1);
+    EXPECT_EQ(m.CheckGRIDsCellsArr().get(1, 2, 2), 1);
 }
 
 TEST_F(ModelFixture, DisconnectedTreeAndUnusedSurfaceWarning)
@@ -460,14 +460,14 @@ TEST_F(ModelFixture, DisconnectedTreeAndUnusedSurfaceWarning)
     surface("4", "ПР", "0");
     surface("9", "ЛВ", "0");
     m.CheckSurfsIDforTIRVELO();
-    m.SurfDirsArr[0] = 1;
+    m.SurfDirsArr()[0] = 1;
     dim("1", "2");
     dim("3", "4");
     std::int32_t err = 0;
     EXPECT_EQ(m.HorizontalSortDimNR_KRforTIRVELO(err), (TIntArr{2}));
     EXPECT_EQ(err, -4);
-    m.dimsPARAMarr[2][indsurfID1] = "2";
-    m.dimsPARAMarr[2][indsurfID2] = "3";
+    TTvlModelTestAccess::dims(m)[2][indsurfID1] = "2";
+    TTvlModelTestAccess::dims(m)[2][indsurfID2] = "3";
     dim("3", "4");
     m.ClearErrors();
     EXPECT_TRUE(m.HorizontalSortDimNR_KRforTIRVELO(err).empty());
@@ -548,13 +548,13 @@ TEST_F(ModelFixture, DimensionToATwinStaysInTheTree)
     surface("1", "ЛВ", "0");
     surface("2", "ПР", "0");
     m.CheckSurfsIDforTIRVELO();
-    m.SurfDirsArr[0] = 1;
+    m.SurfDirsArr()[0] = 1;
     dim("1", "2");
     dim("2", "202");  // to the heat-treated twin of 2
     std::int32_t err = 0;
     EXPECT_TRUE(m.HorizontalSortDimNR_KRforTIRVELO(err).empty());
     EXPECT_EQ(err, 0);
-    EXPECT_EQ(m.dimsPARAMarr[2][indsurfID2TYPE], "ПР") << "the twin takes the type of its native surface";
+    EXPECT_EQ(m.dimsPARAMarr()[2][indsurfID2TYPE], "ПР") << "the twin takes the type of its native surface";
 }
 
 }  // namespace

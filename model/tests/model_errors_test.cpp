@@ -18,7 +18,7 @@ protected:
     std::string protocol()
     {
         model.CloseProtokolFile();
-        return readFileBytes(model.fnProtokol);
+        return readFileBytes(model.fnProtokol());
     }
     void SetUp() override { model.OpenProtokolFile(dir.file("p.TVLq")); }
 };
@@ -63,11 +63,11 @@ TEST_F(ModelErrors, UnknownCodeListsNotFoundMessage)
 TEST_F(ModelErrors, TripleWithoutColumnMarksNoCellButNamesTheTable)
 {
     model.WriteError(_BadSurfID_, {}, {1, 0, 7});
-    EXPECT_EQ(model.LAST_ERROR_TABLE_INDEX, 1);
-    for (int c = 1; c <= kMarkCols; ++c) EXPECT_EQ(model.CheckGRIDsCellsArr.get(1, c, 7), 0);
+    EXPECT_EQ(model.LAST_ERROR_TABLE_INDEX(), 1);
+    for (int c = 1; c <= kMarkCols; ++c) EXPECT_EQ(model.CheckGRIDsCellsArr().get(1, c, 7), 0);
     model.WriteError(_BadSurfID_, {}, {2, 4, 9});
-    EXPECT_EQ(model.CheckGRIDsCellsArr.get(2, 4, 9), 1);
-    EXPECT_EQ(model.LAST_ERROR_TABLE_INDEX, 2);
+    EXPECT_EQ(model.CheckGRIDsCellsArr().get(2, 4, 9), 1);
+    EXPECT_EQ(model.LAST_ERROR_TABLE_INDEX(), 2);
 }
 
 TEST_F(ModelErrors, MarksOutsideTheGridsAreIgnored)
@@ -87,7 +87,7 @@ TEST_F(ModelErrors, ListStopsAtItsLimitAndSaysSo)
     const std::string prot = protocol();
     EXPECT_NE(prot.find("1000: Список ошибок модели переполнен"), std::string::npos);
     // marks of the dropped errors still show the user the cells
-    EXPECT_EQ(model.CheckGRIDsCellsArr.get(0, 1, 1 + 1004 % 1600), 1);
+    EXPECT_EQ(model.CheckGRIDsCellsArr().get(0, 1, 1 + 1004 % 1600), 1);
 }
 
 TEST_F(ModelErrors, EleventhParameterIsNotStored)
@@ -109,7 +109,7 @@ TEST(CodePages, UnreadModelPassesUtf8Unchanged)
 {
     TTvlModel m;
     EXPECT_EQ(m.FromUTF8toModelCodePage("ВАЛ"), "ВАЛ");
-    m.ModelCodePage = _CP1251_;
+    m.setModelCodePage(_CP1251_);
     EXPECT_EQ(m.FromUTF8toModelCodePage("ВАЛ"), "\xC2\xC0\xCB");
     EXPECT_EQ(m.fromModelCodePageToInternalCP866("\xC2\xC0\xCB"), "\x82\x80\x8B");
     EXPECT_EQ(m.FromInternalCP866toModelCodePage("\x82\x80\x8B"), "\xC2\xC0\xCB");
@@ -125,7 +125,7 @@ TEST(ShowErrors, NoErrorsPutsProtocolIntoResultsAndDeletesIt)
     m.CloseProtokolFile();
     EXPECT_FALSE(m.IsNeedPrepareAndShowModelErrors(true, true));
     EXPECT_EQ(view.resultsFileText, "some load lines\n");
-    EXPECT_FALSE(std::filesystem::exists(m.fnProtokol));
+    EXPECT_FALSE(std::filesystem::exists(m.fnProtokol()));
     EXPECT_EQ(view.modelConfigCalls, 0);
 }
 
@@ -143,7 +143,7 @@ TEST(ShowErrors, ErrorsAreShownAndProtocolKept)
     EXPECT_EQ(view.results, "-101: Поверхность. Неверный тип: <3><XX>\r");
     EXPECT_EQ(view.fixedFontCaption, "«A'TIRVELO-Норлит ВХ» (Ошибки модели)");
     EXPECT_EQ(view.modelConfigCalls, 1);
-    EXPECT_TRUE(std::filesystem::exists(m.fnProtokol));
+    EXPECT_TRUE(std::filesystem::exists(m.fnProtokol()));
 }
 
 TEST(ReplaceSectionBody, KeepsPositionSpacingAndDuplicateKeys)
