@@ -732,6 +732,7 @@ bool Ttvl_KTMplatoForm::stageBoardShown() const
 
 bool Ttvl_KTMplatoForm::openSCADOffered() const
 {
+    if (!links.view3D) return false;
     // By the last calculation's mode: never after modes 0, 3 and 4; after mode 5 only when the
     // contour is made (option CONTOUR_MAKE).
     switch (lastCalcMode) {
@@ -1146,8 +1147,9 @@ void Ttvl_KTMplatoForm::actGapBandExecute(TGapBandKind kind)
 
 void Ttvl_KTMplatoForm::act3DOpenSCADExecute()
 {
-    if (links.openSCAD3DCheck && !links.openSCAD3DCheck()) return;
-    if (links.openSCAD) links.openSCAD(rgOpersItemIndex());
+    if (!links.view3D) return;
+    const int i = rgOpersItemIndex();
+    links.view3D->viewOperation(i, i >= 0 && i < rgOpersCount() ? rgOpersItem(i) : std::string());
 }
 
 void Ttvl_KTMplatoForm::actKTMconfigExecute()

@@ -19,6 +19,7 @@
 #include "board/tvl_gapband.h"
 #include "board/tvl_ktm_ports.h"
 #include "board/tvl_ktm_tables.h"
+#include "board/tvl_openscad_export.h"
 #include "board/tvl_surf_and_dim_drawcontrol.h"
 
 class QAction;
@@ -47,10 +48,9 @@ class Ttvl_KTMplatoForm;
 /// The main window's commands and settings the board window uses.
 struct TKtmWindowLinks {
     std::function<void()> switchToMainApp;
-    /// openSCAD_3D_ROTATE_CHECK (explains itself when it refuses).
-    std::function<bool()> openSCAD3DCheck;
-    /// btnOpenSCADClick with the board window as sender (it takes the operation of rgOpers).
-    std::function<void(int operIndex)> openSCAD;
+    /// The program's 3-D view: the window's 3-D command hands it the entry chosen in rgOpers (the
+    /// view checks the model and explains a refusal). None: the window offers no 3-D view.
+    TOpenSCADView* view3D = nullptr;
     /// LoadMetrixToTablesExecute with the button's tag (2000 the board, negative its second
     /// variant).
     std::function<void(int tag)> loadMetrixToTables;

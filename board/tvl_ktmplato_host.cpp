@@ -6,11 +6,8 @@
 #include "board/tvl_ktm_ports.h"
 #include "board/tvl_ktmplato_window.h"
 #include "board/tvl_nvxplato_view.h"
-#include "board/tvl_openscad.h"
 #include "exchange/tvl_planet.h"
 #include "model/tvl_data_grid.h"
-
-#include <QCoreApplication>
 
 #include <filesystem>
 
@@ -43,14 +40,11 @@ private:
 }  // namespace
 
 struct TKtmBoardHost::Impl {
-    Impl(TMessageService& m, TKtmHostLinks l) : messages(m), links(std::move(l)) {}
+    Impl(TMessageService& m, TKtmHostLinks l, TOpenSCADView* v) : messages(m), links(std::move(l)), view3D(v) {}
     TKtmMessageServiceAdapter messages;
     TKtmHostLinks links;
+    TOpenSCADView* view3D;
     std::unique_ptr<Ttvl_KTMplatoForm> form;
-    std::unique_ptr<TOpenSCADModels> scad;
-    std::function<void(int)>* openSCAD = nullptr;
-    TKtmBoardHost* owner = nullptr;
-    TKtmHostRequest shown;  ///< what the window was last opened on
     /// The stage board, fed while the window's board is built in stage mode.
     std::unique_ptr<TETAPS_KTM> stages;
     std::unique_ptr<TProgramStagePort> stagePort;
@@ -131,12 +125,7 @@ struct TKtmBoardHost::Impl {
         w.isETTlineIsMOonly = links.isETTlineIsMOonly;
         w.operationAlias = links.operationAlias;
         w.drawingNamePostfix = links.drawingNamePostfix;
-        // The window checks its own board's model before the main window's export is called.
-        // The window's 3-D command checks the models of the files its board was opened on.
-        w.openSCAD3DCheck = [this] { return owner->openSCAD3DCheck(shown); };
-        w.openSCAD = [this](int operIndex) {
-            if (openSCAD && *openSCAD) (*openSCAD)(operIndex);
-        };
+        w.view3D = view3D;
         form = std::make_unique<Ttvl_KTMplatoForm>(messages, tables, w, nullptr);
         form->setAttribute(Qt::WA_QuitOnClose, false);
         stages = std::make_unique<TETAPS_KTM>(messages, form.get());
@@ -146,11 +135,9 @@ struct TKtmBoardHost::Impl {
     }
 };
 
-TKtmBoardHost::TKtmBoardHost(TMessageService& messages, TKtmHostLinks links)
-    : d(std::make_unique<Impl>(messages, std::move(links)))
+TKtmBoardHost::TKtmBoardHost(TMessageService& messages, TKtmHostLinks links, TOpenSCADView* view3D)
+    : d(std::make_unique<Impl>(messages, std::move(links), view3D))
 {
-    d->openSCAD = &openSCAD;
-    d->owner = this;
 }
 
 TKtmBoardHost::~TKtmBoardHost() = default;
@@ -174,7 +161,6 @@ bool TKtmBoardHost::show(const TKtmHostRequest& r, std::string& reason)
     o.rotationDetail = !d->links.option || d->links.option("DETAIL_3D_TYPE") != "0";
     o.surfCoord = d->surfCoord();
     if (!OpenKtmPlatoWindow(w, o, reason)) return false;
-    d->shown = r;
     w.show();
     w.raise();
     w.activateWindow();
@@ -223,9 +209,8 @@ bool TKtmBoardHost::showStages(const TKtmHostRequest& r)
         d->stages->exec();
         return d->stages->Selected_ETAP;
     };
-    b.ShowKTMplatoForm = [this, &w, &r](int stage) {
+    b.ShowKTMplatoForm = [&w](int stage) {
         w.TvlKTM->ShowKTMplatoForm(stage, false);
-        d->shown = r;
         w.show();
         w.raise();
         w.activateWindow();
@@ -238,73 +223,5 @@ Ttvl_KTMplatoForm* TKtmBoardHost::window() const { return d->form.get(); }
 QWidget* TKtmBoardHost::widget() const { return d->form.get(); }
 
 bool TKtmBoardHost::hasBoard() const { return d->form && d->form->TvlKTM; }
-
-bool TKtmBoardHost::openSCAD3DCheck(const TKtmHostRequest& r)
-{
-    namespace fs = std::filesystem;
-    auto option = [this](const char* k) { return d->links.option ? d->links.option(k) : std::string(); };
-    auto scad = std::make_unique<TOpenSCADModels>();
-    scad->messages = &d->messages;
-    scad->settings.projectDir = r.projectDir;
-    scad->settings.projectFileName = r.projectFileName;
-    scad->settings.signature = scadtext::signaturePrefix + QCoreApplication::applicationVersion().toStdString();
-    for (int i = 0; i < 4; ++i)
-        scad->settings.contourSeq[std::size_t(i)] = option(("CONTOUR_SEQ" + std::to_string(i + 1)).c_str());
-    const std::string fn = option("OPENSCAD$FN");
-    if (!fn.empty()) scad->settings.fn = fn;
-
-    const std::string ctr = KtmContourFileName(r.lastCalcMode, r.contourMakeOption);
-    bool contourRead = false;
-    if (!ctr.empty() && !r.projectDir.empty() && fs::exists(fs::path(r.projectDir) / "TVLs.tmp" / ctr)) {
-        TPlatoLoadSettings settings;
-        settings.contourFile = fs::path(r.projectDir) / "TVLs.tmp" / ctr;
-        settings.lastCalcMode = r.lastCalcMode;
-        settings.contourMakeOption = r.contourMakeOption;
-        TNvxPlatoModel model;
-        TPartTypePort partType(option("DETAIL_3D_TYPE") != "0");
-        TPlatoPorts ports;
-        ports.messages = &d->messages;
-        ports.zorora = &partType;
-        ports.openscad = scad.get();
-        contourRead = model.LoadSurfaceseAndContourListFromCTRorLTRFile(true, TKTM_EDIT_MODE::ktm_Opers_ReadWrite,
-                                                                        settings, ports) > 0;
-        if (!contourRead) scad->ResetOpenSCAD();
-    }
-    // A body of rotation without a closed contour in the last run's results (no sketch was made, or
-    // the run wrote only the surfaces outside the contours): the model has nothing to turn, and the
-    // engineer is told what to do (the outline board and a flat part keep their own texts).
-    if (!scad->Is_OpenSCAD_exists() && option("DETAIL_3D_TYPE") != "0" && r.lastCalcMode != 101) {
-        d->scad = std::move(scad);
-        d->messages.warning("Dariz AZO",
-                            "3D-модель строится по замкнутому контуру детали, а в результатах последнего "
-                            "расчета его нет.\r"
-                            "Опишите контур детали на странице параметров и выполните расчет эскиза "
-                            "(«Генерация эскиза ДЕТАЛИ» или «Генерация технологических эскизов»).");
-        return false;
-    }
-    d->scad = std::move(scad);
-    // DETAIL_3D_TYPE "0" is a flat part; a body of rotation otherwise.
-    return openSCAD_3D_ROTATE_CHECK(*d->scad, option("DETAIL_3D_TYPE") != "0", r.lastCalcMode, d->messages);
-}
-
-std::string TKtmBoardHost::makeOpenSCADModel(const TKtmHostRequest& r, int model, const std::string& relativeName,
-                                             bool transparent)
-{
-    if (!d->scad || !d->scad->Is_OpenSCAD_exists() || model < 1 || model > kOpenSCADModels) return {};
-    d->scad->settings.projectDir = r.projectDir;
-    // The facet number as the option holds it now: the window stores it after the 3-D check.
-    const std::string fn = d->links.option ? d->links.option("OPENSCAD$FN") : std::string();
-    if (!fn.empty()) d->scad->settings.fn = fn;
-    return d->scad->MakeOpenSCADfile(model, relativeName, transparent);
-}
-
-int TKtmBoardHost::selectedOperation(std::string& text) const
-{
-    text.clear();
-    if (!d->form) return -1;
-    const int i = d->form->rgOpersItemIndex();
-    if (i >= 0 && i < d->form->rgOpersCount()) text = d->form->rgOpersItem(i);
-    return i;
-}
 
 }  // namespace tvl

@@ -13,6 +13,7 @@ class QWidget;
 namespace tvl {
 
 class TMessageService;
+class TOpenSCADView;
 class TStringGridModel;
 class TTvlModel;
 class Ttvl_KTMplatoForm;
@@ -67,7 +68,6 @@ struct TKtmHostRequest {
     std::string rootFileName;
     int lastCalcMode = 0;
     bool contourMakeOption = false;
-    std::string projectFileName;  ///< written into the head of a 3-D model
     /// The model configuration forbids the surfaces table's coordinates (`LOCK_XY`): the board
     /// takes the coordinates of the contour file.
     bool useProjectXYcoordLock = true;
@@ -75,7 +75,9 @@ struct TKtmHostRequest {
 
 class TKtmBoardHost {
 public:
-    TKtmBoardHost(TMessageService& messages, TKtmHostLinks links);
+    /// `view3D`: the program's 3-D view, which the window's 3-D command hands its chosen entry
+    /// (none: the window offers no 3-D view).
+    TKtmBoardHost(TMessageService& messages, TKtmHostLinks links, TOpenSCADView* view3D);
     ~TKtmBoardHost();
     TKtmBoardHost(const TKtmBoardHost&) = delete;
     TKtmBoardHost& operator=(const TKtmBoardHost&) = delete;
@@ -95,18 +97,6 @@ public:
     QWidget* widget() const;
     /// True when the window holds a built board.
     bool hasBoard() const;
-
-    /// Reads the contour file of the last run into the 3-D models of the part and its operations
-    /// and checks that a model of a body of rotation exists; false when not (the reason is shown).
-    bool openSCAD3DCheck(const TKtmHostRequest& request);
-    /// Writes 3-D model `model` (1 the part, n + 1 operation n of the list) read by the last check
-    /// as request.projectDir / relativeName; the full name, empty when it could not be written.
-    std::string makeOpenSCADModel(const TKtmHostRequest& request, int model, const std::string& relativeName,
-                                  bool transparent);
-    /// The index of the operation selected in the board window (0 the part), and its text.
-    int selectedOperation(std::string& text) const;
-    /// The board window's own 3-D command (after its check) calls this with its operation index.
-    std::function<void(int operIndex)> openSCAD;
 
 private:
     struct Impl;

@@ -91,7 +91,8 @@ public:
             if (!st.ok()) reason = cad::CtrReadErrorText(st, from);
             return st.ok();
         };
-        m_host = std::make_unique<TKtmBoardHost>(c.messages, std::move(l));
+        // The window's 3-D command is the CAD module's 3-D view of the window's chosen entry.
+        m_host = std::make_unique<TKtmBoardHost>(c.messages, std::move(l), cad ? &cad->openSCAD : nullptr);
     }
 
     TKtmHostRequest request() const
@@ -102,7 +103,6 @@ public:
         r.rootFileName = c.TIRVELOx.TVLxRootFileName;
         r.lastCalcMode = c.calc.Last_TVL_CALC_MODE;
         r.contourMakeOption = c.optionsPort.option("CONTOUR_MAKE") == "1";
-        r.projectFileName = c.TIRVELOx.TVLxFileName;
         r.useProjectXYcoordLock = c.locks.IsUseProjectXYcoordLOCK();
         return r;
     }
@@ -237,17 +237,6 @@ TBoardModule* installBoardWindow(TTVLMainForm& form, const TMainFormModules& mod
         cad->boardExists = [board] { return board->host().hasBoard(); };
         // The outline commands wrote the files of the outline board: the window shows them.
         cad->loadBoard = [board](const std::string&, const std::string&) { return board->show(); };
-        // The 3-D models come from the contour file of the last run, read as the board reads it.
-        cad->openSCAD3DCheck = [board] { return board->host().openSCAD3DCheck(board->request()); };
-        cad->makeOpenSCADModel = [board](int model, const std::string& relativeName, bool transparent) {
-            return board->host().makeOpenSCADModel(board->request(), model, relativeName, transparent);
-        };
-        // The board window's 3-D command has checked its own board: the operation is the window's.
-        board->host().openSCAD = [board, cad](int operIndex) {
-            std::string text;
-            board->host().selectedOperation(text);
-            cad->btnOpenSCADClick(0, operIndex, text);
-        };
     }
     return board;
 }
