@@ -833,6 +833,11 @@ void Ttvl_KTMplatoForm::ScrollBoxResized() { TVLScrollBoxResize(); }
 
 void Ttvl_KTMplatoForm::Invalidate() { TVLScrollBox->update(); }
 
+void Ttvl_KTMplatoForm::ShowSourceTableGrid(int table, int rowKey)
+{
+    if (tables.showSourceRow) tables.showSourceRow(table, rowKey);
+}
+
 void Ttvl_KTMplatoForm::SelectOperAndBlink(int operIndex, TTvlLabel* label)
 {
     rgOpersSetItemIndex(operIndex);

@@ -196,6 +196,8 @@ public:
     void EditOneDim(TDimTvlDC& dim) override;
     void SetVisibleDimsPanel() override { SetVisibleDimsPanelResult(); }
     void SelectOperAndBlink(int operIndex, TTvlLabel* label) override;
+    /// The source row of a dimension: the main window shows it in its table (TKtmTables).
+    void ShowSourceTableGrid(int table, int rowKey) override;
     void ShowForm(const std::vector<std::string>& names, int selected, bool modal) override;
 
     // --- commands -------------------------------------------------------------------------------

@@ -31,6 +31,9 @@ struct TKtmTables {
     std::function<bool(int stage, const std::vector<std::tuple<int, int, float>>& items, bool blank)> exportStageColumn;
     /// getZAG_IT of the stage plan: the blank grade of a surface, -10000 when none.
     std::function<int(int surf)> getZAG_IT;
+    /// Shows the row of a dimension's source (table 1 the part dimensions, 2 the technology; the
+    /// core's row key) selected in the main window's table and brings the main window up.
+    std::function<void(int table, int rowKey)> showSourceRow;
 };
 
 /// The surface weights and directions of the model that the drawing export fills: cleared, one

@@ -24,14 +24,8 @@ public:
     }
     int getETAPS_TABLE_IT(int stage, int surface) override { return m_plan.getETAPS_TABLE_IT(stage, surface); }
     float getETAPS_TABLE_Zmin(int stage, int surface) override { return m_plan.getETAPS_TABLE_Zmin(stage, surface); }
-    int GetETT_TEMPLATE_IT(int operInd) override
-    {
-        return m_ett.IT ? m_ett.IT(operInd) : TEtapsKtmStagePort::GetETT_TEMPLATE_IT(operInd);
-    }
-    float GetETT_TEMPLATE_Zmin(int operInd) override
-    {
-        return m_ett.Zmin ? m_ett.Zmin(operInd) : TEtapsKtmStagePort::GetETT_TEMPLATE_Zmin(operInd);
-    }
+    int GetETT_TEMPLATE_IT(int operInd) override { return m_ett.IT ? m_ett.IT(operInd) : kStageTemplateIT; }
+    float GetETT_TEMPLATE_Zmin(int operInd) override { return m_ett.Zmin ? m_ett.Zmin(operInd) : kStageTemplateZmin; }
 
 private:
     const TPlanTable& m_plan;
@@ -107,6 +101,7 @@ struct TKtmBoardHost::Impl {
         tables.RefreshUndoRedo = links.RefreshUndoRedo;
         tables.ReBuildIntegrationModel = links.ReBuildIntegrationModel;
         tables.setGRIDEDITFLAG_ON = links.tablesChanged;
+        tables.showSourceRow = links.showSourceRow;
         tables.exportStageColumn = [this](int stage, const std::vector<std::tuple<int, int, float>>& items,
                                           bool blank) { return exportStageColumn(stage, items, blank); };
         // The blank's grade of a surface as the plan grid gives it now.

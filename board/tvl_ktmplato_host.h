@@ -36,6 +36,8 @@ struct TKtmHostLinks {
     /// The tables changed under the grids (the project is modified, the grids are redrawn).
     std::function<void()> tablesChanged;
     std::function<void(int tag)> loadMetrixToTables;
+    /// The source row of a dimension shown in the main window's table (TKtmTables::showSourceRow).
+    std::function<void(int table, int rowKey)> showSourceRow;
     /// The program's icon folder ("<program folder>EXT/ICONS/"), where the window's commands take
     /// their icons (TKtmWindowLinks::iconFolder).
     std::string iconFolder;

@@ -8,6 +8,9 @@
 #include "cadlink/tvl_ctr_dim_files.h"
 #include "cadlink/tvl_ettemplate.h"
 #include "cadlink/tvl_nvx.h"
+#include "exchange/tvl_core_input.h"
+#include "gridsvc/componentscommfunc.h"
+#include "gridsvc/tvl_stringgrid_view.h"
 #include "mainwin/tvl_calc_documents.h"
 #include "mainwin/tvl_calc_window.h"
 #include "services/tvl_commands.h"
@@ -17,6 +20,7 @@
 
 #include <QObject>
 
+#include <cstdlib>
 #include <memory>
 
 namespace tvl {
@@ -63,6 +67,19 @@ public:
         };
         l.loadMetrixToTables = [edit](int tag) {
             if (edit) edit->LoadMetrixToTablesExecute(tag);
+        };
+        // Alt-release on a dimension of the board: its row in the drawing or technology table.
+        l.showSourceRow = [f, edit](int table, int rowKey) {
+            if (table != indTableTKR && table != indTableTTR) return;
+            TMainWinController& ctl = f->controller();
+            if (edit) edit->SelectAndShowGridByIndTable(table);
+            TTKR_TTR rows;
+            DownLoadGRIDtoTABLE(ctl.gridCells[std::size_t(table)], rows, -1);
+            StringGridSellectRow(ctl.grid(table), std::abs(GetAbsoluteGridLineViaDimsolvDataSet(rows, rowKey, false)));
+            if (edit)
+                if (TStringGridView* v = edit->view(table)) v->syncFromGrid();
+            f->raise();
+            f->activateWindow();
         };
         l.iconFolder = form.commands().iconFolder().toStdString();
         l.option = [f](const std::string& key) { return f->controller().optionsPort.option(key); };

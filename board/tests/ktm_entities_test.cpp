@@ -233,7 +233,7 @@ TEST(KtmSurf, RenameChecksTheNumberAndTheSketchList)
 
 TEST(KtmSurf, StageValuesFallBackToTheTemplate)
 {
-    struct Stages : TKTMStagePort {
+    struct Stages : TKTMNoStages {
         int GetETT_TEMPLATE_IT(int) override { return 9; }
         float GetETT_TEMPLATE_Zmin(int) override { return 0.3f; }
     } stages;
